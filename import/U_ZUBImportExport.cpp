@@ -1,0 +1,38 @@
+#include "U_ZUBImportExport.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array<bool, 256> CaracteresAutorises()
+{
+    std::array<bool, 256> autorises{};
+    for (char16_t c : u" !$%'()+,-./=?_")
+        if (c != 0)
+            autorises[c] = true;
+    for (char16_t c = u'0'; c <= u'9'; ++c)
+        autorises[c] = true;
+    for (char16_t c = u'A'; c <= u'Z'; ++c)
+        autorises[c] = true;
+    for (char16_t c = u'a'; c <= u'z'; ++c)
+        autorises[c] = true;
+    for (char16_t c : {0x80, 0x8C, 0x9C})
+        autorises[c] = true;
+    for (char16_t c : u"£ÀÂÄÇÈÉÊËÎÏÔÖÙÛàâäçèéêëîïôöùû")
+        if (c != 0)
+            autorises[c] = true;
+    return autorises;
+}
+
+constexpr std::array<bool, 256> Autorises = CaracteresAutorises();
+
+} // namespace
+
+QString TZUBExportFEC::TraiterCaracSpeciauxFEC(const QString& Chaine)
+{
+    QString resultat = Chaine;
+    for (QChar& c : resultat)
+        if (c.unicode() > 0xFF || !Autorises[c.unicode()])
+            c = u' ';
+    return resultat;
+}

@@ -1,0 +1,188 @@
+#include "U_IntMelixConversions.h"
+
+#include "TStringList.h"
+#include "U_ZUBException.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+bool EstChiffre(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool QueDesChiffres(QStringView texte)
+{
+    for (QChar c : texte)
+        if (!EstChiffre(c))
+            return false;
+    return true;
+}
+
+bool ContientLettre(const QString& texte)
+{
+    for (QChar c : texte)
+        if (c >= u'A' && c <= u'Z')
+            return true;
+    return false;
+}
+
+// Digits with an optional leading "-" and the decimal separator ",", as the
+// signed fields are written; a lone "-" is not a number.
+bool EstNumerique(const QString& valeur)
+{
+    const QString texte = valeur.trimmed();
+    QStringView corps(texte);
+    if (corps.startsWith(u'-'))
+        corps = corps.mid(1);
+    if (corps.isEmpty())
+        return false;
+    for (QChar c : corps)
+        if (!EstChiffre(c) && c != u',')
+            return false;
+    return true;
+}
+
+QString TypeNonGere(const QString& code)
+{
+    return QStringLiteral("Type de compte non géré (%1) !").arg(code);
+}
+
+// Codes beginning with "0" or "9", by the first character of CAB_CPT09.
+QString ConvertirCompte09(const QString& code, IDossierImportation& dossier)
+{
+    const QString parametre = dossier.ParametreCpt09();
+    if (parametre.isEmpty())
+        throw EZUBException(QStringLiteral("ConvertirCodeCompte"),
+                            QStringLiteral("Le paramètre CAB_CPT09 du cabinet n'est pas renseigné, "
+                                           "le compte \"%1\" ne peut pas être converti !").arg(code));
+    const bool zero = code[0] == u'0';
+    switch (parametre[0].unicode()) {
+    case u'1': return (zero ? u'C' : u'F') + code;
+    case u'2': return (zero ? u'F' : u'C') + code;
+    case u'C': return (zero ? u'C' : u'F') + code.mid(1);
+    case u'F': return (zero ? u'F' : u'C') + code.mid(1);
+    default: return code;
+    }
+}
+
+// Cuts the trailing "0" and blanks past the account length, then pads a code
+// without letters with "0" up to it. A dossier without a length keeps its code.
+QString LimiterCompte(QString code, int longueur)
+{
+    if (longueur <= 0)
+        return code;
+    while (code.size() > longueur && (code.back() == u'0' || code.back() == u' '))
+        code.chop(1);
+    if (!ContientLettre(code) && code.size() < longueur)
+        code += QString(longueur - code.size(), u'0');
+    return code;
+}
+
+QString ConvertirCompteGeneral(const QString& code, QString& erreur, const TContexteConversion& ctx)
+{
+    if (code == u"G40" || code == u"G41")
+        return code.mid(1);
+    QStringView suite = QStringView(code).mid(1);
+    if (suite.count(u'0') == suite.size()) {
+        erreur = TypeNonGere(code);
+        return code;
+    }
+    QString resultat = suite.toString();
+    if (!(resultat.size() >= 2 && EstChiffre(resultat[0]) && EstChiffre(resultat[1]))) {
+        const QString avant = resultat;
+        resultat = QStringLiteral("471") + resultat;
+        ctx.ListeAvert.Add(QStringLiteral("Le compte général \"%1\" n'était pas conforme et a été renommé en \"%2\"")
+                               .arg(avant, resultat));
+    }
+    if (ctx.LimiterCodeComptes)
+        resultat = LimiterCompte(resultat, ctx.Dossier.LongueurCompte());
+    return resultat;
+}
+
+} // namespace
+
+QString ConvertirCodeCompte(const QString& Code, QString& Erreur, const TContexteConversion& Contexte)
+{
+    Erreur.clear();
+    if (Code.trimmed().isEmpty()) {
+        Erreur = QStringLiteral("Ligne %1 : N° de compte non renseigné !").arg(Contexte.NumLgn);
+        return Code;
+    }
+    QString code = Code.toUpper().trimmed();
+    if (code[0] >= u'1' && code[0] <= u'8' && QueDesChiffres(QStringView(code).mid(1))) {
+        code.prepend(u'G');
+        Contexte.ListeErr.Add(QStringLiteral("Ligne %1 : Ajout automatique du type de compte %2")
+                                  .arg(Contexte.NumLgn).arg(code));
+    }
+    switch (code[0].unicode()) {
+    case u'0':
+    case u'9':
+        code = ConvertirCompte09(code, Contexte.Dossier);
+        break;
+    case u'C':
+    case u'F':
+    case u'X':
+        break;
+    case u'G':
+        code = ConvertirCompteGeneral(code, Erreur, Contexte);
+        break;
+    default:
+        Erreur = TypeNonGere(code);
+        break;
+    }
+    static const QRegularExpression illegaux(QStringLiteral("[^0-9a-zA-Z._ ]"));
+    QString nettoye = code;
+    nettoye.replace(illegaux, QStringLiteral("_"));
+    if (nettoye != code)
+        Contexte.ListeErr.Add(QStringLiteral("Ligne %1: Le compte '%2' contenait des caractères illégaux, "
+                                             "il a été renommé '%3'")
+                                  .arg(Contexte.NumLgn).arg(code, nettoye));
+    return nettoye;
+}
+
+bool NettoyerCode(QString& Code)
+{
+    if (Code == u"..")
+        return true;
+    QString resultat;
+    resultat.reserve(Code.size());
+    for (QChar c : Code) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - u'a' + u'A');
+        if (EstChiffre(c) || (c >= u'A' && c <= u'Z') || c == u'_')
+            resultat += c;
+    }
+    const bool inchange = resultat.size() == Code.size();
+    Code = resultat;
+    return inchange;
+}
+
+QString ConvertirNombreSigne(const QString& Valeur)
+{
+    if (Valeur.trimmed().isEmpty())
+        return QStringLiteral("0");
+    if (EstNumerique(Valeur))
+        return Valeur;
+    QString resultat = Valeur;
+    const QChar derniere = resultat.back();
+    if (derniere >= u'p' && derniere <= u'y')
+        resultat.back() = QChar(u'0' + (derniere.unicode() - u'p'));
+    return u'-' + resultat;
+}
+
+void CreerCompteImporte(IDossierImportation& Dossier, const QString& Code, const QString& Libelle,
+                        bool& CompteCree)
+{
+    if (Code == u"40" || Code == u"41")
+        return;
+    if (Dossier.CreerCompte(Code, Libelle))
+        CompteCree = true;
+}
+
+void CreerJournalImporte(IDossierImportation& Dossier, const QString& Code, const QString& Nature)
+{
+    if (!Dossier.JournalExiste(Code))
+        Dossier.AjouterJournal(Code, Nature, QStringLiteral("B"));
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Conversions shared by the record handlers of the interface import: the
+// account-code conversion, the cleaning of codes, signed numbers, and the
+// creation of a missing account or journal.
+
+#include <QString>
+
+class TStringList;
+
+// What the conversions need of the open dossier and firm. The accounting
+// import implements it over the dossier's data; tests give a small fake.
+class IDossierImportation {
+public:
+    virtual ~IDossierImportation() = default;
+    // First-character rule of codes beginning with "0" or "9" (firm
+    // parameter CAB_CPT09); may be empty.
+    virtual QString ParametreCpt09() = 0;
+    // Length of the dossier's account codes, -1 when the dossier has none.
+    virtual int LongueurCompte() = 0;
+    // Creates the general account with that label when the chart lacks it;
+    // true when it was created.
+    virtual bool CreerCompte(const QString& Code, const QString& Libelle) = 0;
+    virtual bool JournalExiste(const QString& Code) = 0;
+    // Appends and posts a JOURNAL row with JNL_CODE, JNL_NATURE and JNL_TYPE.
+    virtual void AjouterJournal(const QString& Code, const QString& Nature, const QString& Type) = 0;
+};
+
+// The importer's state the account-code conversion reads and reports into.
+struct TContexteConversion {
+    IDossierImportation& Dossier;
+    TStringList& ListeErr;
+    TStringList& ListeAvert;
+    int NumLgn = 0;
+    bool LimiterCodeComptes = false;
+};
+
+// The account code as the dossier stores it: general codes lose their "G",
+// customer, supplier and analytic codes keep their letter. A refused code
+// leaves its reason in Erreur (empty when accepted) and is never raised; the
+// only exception is an empty CAB_CPT09 for a code beginning with "0" or "9".
+QString ConvertirCodeCompte(const QString& Code, QString& Erreur, const TContexteConversion& Contexte);
+
+// Upper-cases Code and removes every character but digits, "A" to "Z" and
+// "_"; ".." is left alone. False when a character was removed.
+bool NettoyerCode(QString& Code);
+
+// A blank value gives "0"; a value ending with "p" to "y" (a negative number
+// whose last digit is 0 to 9) gets that digit back and a leading "-"; a
+// number is returned unchanged. Nothing else is checked.
+QString ConvertirNombreSigne(const QString& Valeur);
+
+// Creates the account when missing, unless the code is "40" or "41";
+// CompteCree is set when it was created.
+void CreerCompteImporte(IDossierImportation& Dossier, const QString& Code, const QString& Libelle,
+                        bool& CompteCree);
+
+// Appends the journal with type "B" when the dossier lacks it.
+void CreerJournalImporte(IDossierImportation& Dossier, const QString& Code, const QString& Nature);

@@ -1,0 +1,183 @@
+// Conversions of values read from interface files, and the export's
+// character filter.
+
+#include "AideTests.h"
+#include "TStringList.h"
+#include "U_IntMelixConversions.h"
+#include "U_ZUBImportExport.h"
+#include "U_ZUBException.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DossierFictif : public IDossierImportation {
+public:
+    QString Cpt09 = "1";
+    int Longueur = 6;
+    QStringList Comptes;
+    QStringList Journaux;
+    QStringList JournauxAjoutes;
+
+    QString ParametreCpt09() override { return Cpt09; }
+    int LongueurCompte() override { return Longueur; }
+    bool CreerCompte(const QString& Code, const QString&) override
+    {
+        if (Comptes.contains(Code))
+            return false;
+        Comptes << Code;
+        return true;
+    }
+    bool JournalExiste(const QString& Code) override { return Journaux.contains(Code); }
+    void AjouterJournal(const QString& Code, const QString& Nature, const QString& Type) override
+    {
+        Journaux << Code;
+        JournauxAjoutes << Code + "/" + Nature + "/" + Type;
+    }
+};
+
+struct Conversion : ::testing::Test {
+    DossierFictif dossier;
+    TStringList err, avert;
+    TContexteConversion ctx{dossier, err, avert, 7, false};
+
+    QString Convertir(const QString& code, QString& erreur)
+    {
+        return ConvertirCodeCompte(code, erreur, ctx);
+    }
+};
+
+TEST_F(Conversion, CodesDeCompte)
+{
+    struct Cas { const char* Code; const char* Cpt09; const char* Attendu; const char* Erreur; };
+    const Cas cas[] = {
+        {"601", "1", "601", ""},
+        {" c12 ", "1", "C12", ""},
+        {"F001", "1", "F001", ""},
+        {"X12", "1", "X12", ""},
+        {"G40", "1", "40", ""},
+        {"G41", "1", "41", ""},
+        {"G411000", "1", "411000", ""},
+        {"G000", "1", "G000", "Type de compte non géré (G000) !"},
+        {"G", "1", "G", "Type de compte non géré (G) !"},
+        {"Z12", "1", "Z12", "Type de compte non géré (Z12) !"},
+        {"012", "1", "C012", ""},
+        {"912", "1", "F912", ""},
+        {"012", "2", "F012", ""},
+        {"912", "2", "C912", ""},
+        {"012", "C", "C12", ""},
+        {"912", "C", "F12", ""},
+        {"012", "F", "F12", ""},
+        {"912", "F", "C12", ""},
+        {"012", "Z", "012", ""},
+        {"   ", "1", "   ", "Ligne 7 : N° de compte non renseigné !"},
+    };
+    for (const Cas& c : cas) {
+        dossier.Cpt09 = c.Cpt09;
+        QString erreur = "ancienne";
+        EXPECT_EQ(Convertir(c.Code, erreur), QString::fromUtf8(c.Attendu)) << c.Code << " " << c.Cpt09;
+        EXPECT_EQ(erreur, QString::fromUtf8(c.Erreur)) << c.Code;
+    }
+}
+
+TEST_F(Conversion, LignesDeRapport)
+{
+    QString erreur;
+    EXPECT_EQ(Convertir("601", erreur), "601");
+    EXPECT_EQ(Convertir("GAB1", erreur), "471AB1");
+    EXPECT_EQ(Convertir("G60-1", erreur), "60_1");
+    EXPECT_EQ(erreur, "");
+    EXPECT_EQ(Convertir("Z-1", erreur), "Z_1") << "illegal characters are replaced after an error too";
+    ASSERT_EQ(err.Count(), 3);
+    EXPECT_EQ(err[0], "Ligne 7 : Ajout automatique du type de compte G601");
+    EXPECT_EQ(err[1], "Ligne 7: Le compte '60-1' contenait des caractères illégaux, il a été renommé '60_1'");
+    EXPECT_EQ(err[2], "Ligne 7: Le compte 'Z-1' contenait des caractères illégaux, il a été renommé 'Z_1'");
+    ASSERT_EQ(avert.Count(), 1);
+    EXPECT_EQ(avert[0], QString::fromUtf8("Le compte général \"AB1\" n'était pas conforme et a été renommé en \"471AB1\""));
+}
+
+TEST_F(Conversion, LongueurLimitee)
+{
+    ctx.LimiterCodeComptes = true;
+    struct Cas { const char* Code; int Longueur; const char* Attendu; };
+    const Cas cas[] = {
+        {"G41100000", 6, "411000"},   // 8 characters: the extra zeros go
+        {"G41100012", 6, "41100012"}, // ends with another digit: stays longer
+        {"G6010", 6, "601000"},       // padded with zeros
+        {"G60AB", 6, "60AB"},         // letters: not padded
+        {"G411000", -1, "411000"},    // no length: unchanged
+        {"G4110", -1, "4110"},
+    };
+    for (const Cas& c : cas) {
+        dossier.Longueur = c.Longueur;
+        QString erreur;
+        EXPECT_EQ(Convertir(c.Code, erreur), c.Attendu) << c.Code;
+    }
+}
+
+TEST_F(Conversion, Cpt09VideRefuseLaLigne)
+{
+    dossier.Cpt09 = "";
+    QString erreur;
+    EXPECT_THROW(Convertir("012", erreur), EZUBException);
+    EXPECT_EQ(Convertir("C012", erreur), "C012") << "other codes do not read the parameter";
+}
+
+TEST(Conversions, NombresSignesEtCodes)
+{
+    const std::pair<const char*, const char*> nombres[] = {
+        {"125", "125"}, {"12p", "-120"}, {"12y", "-129"}, {"1q", "-11"}, {"", "0"},
+        {"   ", "0"}, {"-12", "-12"}, {"12,5", "12,5"}, {"12z", "-12z"},
+    };
+    for (const auto& [valeur, attendu] : nombres)
+        EXPECT_EQ(ConvertirNombreSigne(valeur), attendu) << valeur;
+
+    const std::tuple<const char*, const char*, bool> codes[] = {
+        {"ac-1", "AC1", false}, {"AC1", "AC1", true}, {"..", "..", true},
+        {"a_b", "A_B", true}, {"é1", "1", false}, {"", "", true},
+    };
+    for (const auto& [code, attendu, inchange] : codes) {
+        QString c = QString::fromUtf8(code);
+        EXPECT_EQ(NettoyerCode(c), inchange) << code;
+        EXPECT_EQ(c, attendu) << code;
+    }
+}
+
+TEST(Conversions, CreationDeCompteEtDeJournal)
+{
+    DossierFictif dossier;
+    bool cree = false;
+    CreerCompteImporte(dossier, "40", "Fournisseurs", cree);
+    CreerCompteImporte(dossier, "41", "Clients", cree);
+    EXPECT_FALSE(cree);
+    EXPECT_TRUE(dossier.Comptes.isEmpty());
+    CreerCompteImporte(dossier, "512000", "Banque", cree);
+    EXPECT_TRUE(cree);
+    cree = false;
+    CreerCompteImporte(dossier, "512000", "Banque", cree);
+    EXPECT_FALSE(cree) << "an existing account is not created again";
+
+    dossier.Journaux << "AC";
+    CreerJournalImporte(dossier, "AC", "1");
+    CreerJournalImporte(dossier, "VT", "2");
+    EXPECT_EQ(dossier.JournauxAjoutes, QStringList{"VT/2/B"});
+}
+
+TEST(ExportFEC, CaracteresHorsEnsembleDeviennentDesBlancs)
+{
+    const std::pair<const char*, const char*> cas[] = {
+        {"Café & Crème €5", "Café   Crème  5"},
+        {"Œuvre œ £1", " uvre   £1"},
+        {"A:B;C\t\"D\"", "A B C  D "},
+        {"ÀÂÄÇÈÉÊËÎÏÔÖÙÛàâäçèéêëîïôöùû", "ÀÂÄÇÈÉÊËÎÏÔÖÙÛàâäçèéêëîïôöùû"},
+        {"!$%'()+,-./=?_", "!$%'()+,-./=?_"},
+        {"ñÿ@#", "    "},
+    };
+    for (const auto& [texte, attendu] : cas)
+        EXPECT_EQ(TZUBExportFEC::TraiterCaracSpeciauxFEC(QString::fromUtf8(texte)), QString::fromUtf8(attendu))
+            << texte;
+    const QString c1 = QString(QChar(0x80)) + QChar(0x8C) + QChar(0x9C) + QChar(0x81);
+    EXPECT_EQ(TZUBExportFEC::TraiterCaracSpeciauxFEC(c1), c1.left(3) + " ");
+}
+
+} // namespace
