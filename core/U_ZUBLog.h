@@ -1,0 +1,58 @@
+#pragma once
+// The error report of the program and its trace.
+//
+// ZUBLog::Signaler writes one timestamped line ("dd/mm/yyyy hh:nn:ss:zzz text")
+// to the error report "erreurs_<program>.rpt" of the user's temporary folder;
+// ZUBLog::Ecrire writes one trace line, to that file when the trace is on,
+// otherwise to a small in-memory cache of the last lines, so that the steps
+// before an error can still be reported. The file is Windows-1252 text with
+// CR LF line ends, opened and closed for every line.
+//
+// Writing the report never throws into the caller: when a line cannot be
+// written (full disk, folder not writable) the report is switched off with one
+// line on standard error and the program goes on.
+//
+// Every operation may be called from any thread.
+
+#include <QString>
+
+class TStringList;
+
+class ZUBLog {
+public:
+    ZUBLog() = delete;
+
+    // Most trace lines kept in memory while the trace is off.
+    static constexpr int TailleCacheTrace = 30;
+
+    // Start of the program: trace cache ready, no report file, trace off.
+    static void Initialiser();
+    // End of the program: the cache is dropped and the report closed; later
+    // calls write nothing.
+    static void Finaliser();
+
+    // Opens the error report in Repertoire, named NomFichier or, when empty,
+    // "erreurs_<program>.rpt"; an existing file is overwritten unless Forcer
+    // is false and the running module is a library loaded by another program.
+    // True when a report file is now active.
+    static bool CreerFichierLog(const QString& Repertoire, const QString& NomFichier = QString(),
+                                bool Forcer = false);
+    static void Signaler(const QString& Chaine);
+    static void Ecrire(const QString& Methode, const QString& Chaine = QString());
+    // The three lines identifying the program: version, path, file date.
+    static void EcrireInfoAppli();
+
+    static void Activer();
+    static void Desactiver();
+    static void DefinirSiActive(bool Valeur);
+    static bool EstActive();
+
+    static bool EstFichierErreurActif();
+    static QString ObtenirNomFichierErreurEnCours();
+
+    // Appends the cached trace lines ("TRACE|..."), oldest first.
+    static void AjouterErreursEnCache(TStringList& Liste);
+    // Fills Liste with the last Limite trace lines: the end of the report
+    // file when the trace is on, the cache otherwise.
+    static void RetournerFinTracer(TStringList& Liste, int Limite);
+};

@@ -1,0 +1,42 @@
+#pragma once
+// A user interface driven by a test: every dialog takes the next answer given
+// with Repondre, in order, and is recorded. A dialog with no answer left, or
+// answered with a button it does not offer, fails loudly: SurEchec is called
+// (by default: the message on standard error and the process aborted, so a
+// test cannot pass over it), then EScenarioDialogue is raised.
+
+#include "InterfaceUtilisateur.h"
+
+#include <Exceptions.h>
+
+#include <QList>
+
+MELIX_EXCEPTION(EScenarioDialogue, Exception);
+
+class TInterfaceScenario : public IInterfaceUtilisateur {
+public:
+    TInterfaceScenario();
+
+    // Queues the answer (a modal result) of the next dialog.
+    TInterfaceScenario& Repondre(int Reponse);
+    // Called with a French message when the scenario is broken.
+    std::function<void(const QString&)> SurEchec;
+
+    const QList<TDemandeDialogue>& Dialogues() const { return FDialogues; }
+    int ReponsesRestantes() const { return static_cast<int>(FReponses.size()); }
+    int NombreAttentes() const { return FNombreAttentes; }
+    bool StylesVisuelsCharges() const { return FStylesVisuels; }
+
+    int AfficherDialogue(const TDemandeDialogue& Demande) override;
+    void MontrerAttente(TAttente& Attente, const std::function<void()>& Traitement) override;
+    void RafraichirAttente(TAttente& Attente) override;
+    void ChargerStylesVisuels() override;
+
+private:
+    [[noreturn]] void Echouer(const QString& Message);
+
+    QList<int> FReponses;
+    QList<TDemandeDialogue> FDialogues;
+    int FNombreAttentes = 0;
+    bool FStylesVisuels = false;
+};

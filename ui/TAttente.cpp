@@ -1,0 +1,72 @@
+#include "TAttente.h"
+
+#include "FilPrincipal.h"
+#include "InterfaceUtilisateur.h"
+
+#include <Exceptions.h>
+
+TAttente::TAttente(const QString& Name) : Name(Name)
+{
+}
+
+void TAttente::Executer()
+{
+    if (!SurTraitement) return;
+    if (!EstFilPrincipal()) {
+        SurTraitement(nullptr);
+        return;
+    }
+    if (FEnCours)
+        throw Exception(ClassName() + QStringLiteral(".Executer() : ") + Name + QStringLiteral(" s'appelle lui-même"));
+
+    struct TFenetreOuverte {
+        bool& EnCours;
+        explicit TFenetreOuverte(bool& e) : EnCours(e) { EnCours = true; }
+        ~TFenetreOuverte() { EnCours = false; }
+    } fenetre(FEnCours);
+
+    bool erreur = false;
+    InterfaceUtilisateur().MontrerAttente(*this, [this, &erreur]() {
+        try {
+            SurTraitement(this);
+        } catch (const EAbort&) {
+            erreur = true;
+        } catch (const Exception& e) {
+            erreur = true;
+            ZubMessageDlg::Afficher(e.Message(), mtError, {mbOK});
+        } catch (const std::exception& e) {
+            erreur = true;
+            ZubMessageDlg::Afficher(QString::fromLocal8Bit(e.what()), mtError, {mbOK});
+        }
+    });
+    if (erreur) throw EAbort(QStringLiteral("Opération abandonnée"));
+}
+
+void TAttente::Rafraichir()
+{
+    if (FEnCours) InterfaceUtilisateur().RafraichirAttente(*this);
+}
+
+void TAttente::SetTitre(const QString& Valeur)
+{
+    FTitre = Valeur;
+    Rafraichir();
+}
+
+void TAttente::SetTexte(const QString& Valeur)
+{
+    FTexte = Valeur;
+    Rafraichir();
+}
+
+void TAttente::SetValeurMax(int Valeur)
+{
+    FValeurMax = Valeur;
+    Rafraichir();
+}
+
+void TAttente::SetPosition(int Valeur)
+{
+    FPosition = Valeur;
+    Rafraichir();
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The wait component under which every long treatment runs. On the main
+// thread Executer shows the modal wait window of the process-wide user
+// interface, which runs the treatment exactly once; a treatment that fails
+// with anything but EAbort has its message shown as an error, and Executer
+// then raises EAbort. Off the main thread the treatment is called directly
+// (Sender null) and its exceptions reach the caller unchanged.
+
+#include <QString>
+
+#include <functional>
+
+class TAttente;
+using TSurTraitement = std::function<void(TAttente* Sender)>;
+
+class TAttente {
+public:
+    explicit TAttente(const QString& Name = QString());
+    TAttente(const TAttente&) = delete;
+    TAttente& operator=(const TAttente&) = delete;
+
+    static QString ClassName() { return QStringLiteral("TAttente"); }
+
+    void Executer();
+    // Keeps the wait window alive during a treatment that changes no property;
+    // every property setter calls it.
+    void Rafraichir();
+
+    QString Name;
+    TSurTraitement SurTraitement;
+
+    const QString& Titre() const { return FTitre; }
+    void SetTitre(const QString& Valeur);
+    const QString& Texte() const { return FTexte; }
+    void SetTexte(const QString& Valeur);
+    int ValeurMax() const { return FValeurMax; }
+    void SetValeurMax(int Valeur);
+    int Position() const { return FPosition; }
+    void SetPosition(int Valeur);
+
+    // The wait window is shown (Executer is running on the main thread).
+    bool EnCours() const { return FEnCours; }
+
+private:
+    QString FTitre = QStringLiteral("Patientez");
+    QString FTexte = QStringLiteral("Traitement en cours...");
+    int FValeurMax = 0;
+    int FPosition = 0;
+    bool FEnCours = false;
+};
