@@ -62,3 +62,6 @@ MELIX_EXCEPTION(EVariantError, Exception);
 MELIX_EXCEPTION(EInOutError, Exception);        // file input and output
 MELIX_EXCEPTION(EOSError, Exception);           // a system call failed
 MELIX_EXCEPTION(EArgumentException, Exception);
+MELIX_EXCEPTION(EStreamError, Exception);       // reading or writing a stream or file
+MELIX_EXCEPTION(EFOpenError, EStreamError);     // a file cannot be opened
+MELIX_EXCEPTION(EFCreateError, EStreamError);   // a file cannot be created

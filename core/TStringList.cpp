@@ -1,0 +1,500 @@
+#include "TStringList.h"
+
+#include <QCollator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+const QCollator& collateur(bool sensibleCasse)
+{
+    // One per thread: a collator is not meant to be shared between threads.
+    thread_local const QCollator sensible = [] {
+        QCollator c(QLocale(QLocale::French, QLocale::France));
+        c.setCaseSensitivity(Qt::CaseSensitive);
+        return c;
+    }();
+    thread_local const QCollator insensible = [] {
+        QCollator c(QLocale(QLocale::French, QLocale::France));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return sensibleCasse ? sensible : insensible;
+}
+
+int signe(int valeur)
+{
+    return (valeur > 0) - (valeur < 0);
+}
+
+bool estBlanc(QChar c)
+{
+    return c.unicode() >= 1 && c.unicode() <= 0x20;
+}
+
+QString citer(const QString& s, QChar guillemet)
+{
+    QString resultat = guillemet;
+    for (QChar c : s) {
+        resultat += c;
+        if (c == guillemet)
+            resultat += c;
+    }
+    return resultat + guillemet;
+}
+
+// A quoted element starting at `pos` (on the quote): its content with doubled
+// quotes made single; `pos` ends after the closing quote, or at the end of the
+// text when the quote is never closed.
+QString extraireCite(const QString& texte, qsizetype& pos, QChar guillemet)
+{
+    QString resultat;
+    ++pos;
+    while (pos < texte.size()) {
+        const QChar c = texte[pos++];
+        if (c != guillemet) {
+            resultat += c;
+        } else if (pos < texte.size() && texte[pos] == guillemet) {
+            resultat += c;
+            ++pos;
+        } else {
+            break;
+        }
+    }
+    return resultat;
+}
+
+QString raisonFichier(const QString& fichier, const QFileDevice& f)
+{
+    if (f.error() == QFileDevice::PermissionsError)
+        return QStringLiteral("Accès refusé.");
+    if (!QFileInfo::exists(fichier))
+        return QStringLiteral("Le fichier spécifié est introuvable.");
+    return f.errorString();
+}
+
+} // namespace
+
+TStringList::TStringList() = default;
+TStringList::~TStringList() = default;
+
+void TStringList::VerifierIndex(int index) const
+{
+    if (index < 0 || index >= Count())
+        throw EStringListError(QStringLiteral("Index de liste hors limites (%1)").arg(index));
+}
+
+void TStringList::VerifierNonTrie() const
+{
+    if (FSorted)
+        throw EStringListError(QStringLiteral("Opération non autorisée sur une liste triée"));
+}
+
+const QString& TStringList::Strings(int index) const
+{
+    VerifierIndex(index);
+    return FItems[index].texte;
+}
+
+void TStringList::SetStrings(int index, const QString& s)
+{
+    VerifierNonTrie();
+    VerifierIndex(index);
+    FItems[index].texte = s;
+}
+
+int TStringList::AddItem(Item item)
+{
+    if (!FSorted) {
+        FItems.push_back(std::move(item));
+        return Count() - 1;
+    }
+    int index = 0;
+    if (Find(item.texte, index)) {
+        if (FDuplicates == dupIgnore)
+            return index;
+        if (FDuplicates == dupError)
+            throw EStringListError(QStringLiteral("Les doublons ne sont pas autorisés dans cette liste"));
+    }
+    FItems.insert(FItems.begin() + index, std::move(item));
+    return index;
+}
+
+int TStringList::Add(const QString& s)
+{
+    return AddItem({s, nullptr});
+}
+
+int TStringList::AddObject(const QString& s, void* objet)
+{
+    return AddItem({s, std::shared_ptr<void>(objet, [](void*) {})});
+}
+
+int TStringList::AddPossede(const QString& s, std::shared_ptr<void> objet)
+{
+    return AddItem({s, std::move(objet)});
+}
+
+void TStringList::AddStrings(const TStringList& autre)
+{
+    if (&autre == this) {
+        const TStringList copie = autre;
+        AddStrings(copie);
+        return;
+    }
+    for (const Item& item : autre.FItems)
+        AddItem(item);
+}
+
+void TStringList::AddStrings(const QStringList& textes)
+{
+    for (const QString& s : textes)
+        Add(s);
+}
+
+void TStringList::InsererItem(int index, Item item)
+{
+    VerifierNonTrie();
+    if (index < 0 || index > Count())
+        throw EStringListError(QStringLiteral("Index de liste hors limites (%1)").arg(index));
+    FItems.insert(FItems.begin() + index, std::move(item));
+}
+
+void TStringList::Insert(int index, const QString& s)
+{
+    InsererItem(index, {s, nullptr});
+}
+
+void TStringList::InsertObject(int index, const QString& s, void* objet)
+{
+    InsererItem(index, {s, std::shared_ptr<void>(objet, [](void*) {})});
+}
+
+void TStringList::Delete(int index)
+{
+    VerifierIndex(index);
+    FItems.erase(FItems.begin() + index);
+}
+
+void TStringList::Clear()
+{
+    FItems.clear();
+}
+
+void TStringList::Exchange(int index1, int index2)
+{
+    VerifierNonTrie();
+    VerifierIndex(index1);
+    VerifierIndex(index2);
+    std::swap(FItems[index1], FItems[index2]);
+}
+
+void TStringList::Move(int indexCourant, int nouvelIndex)
+{
+    if (indexCourant == nouvelIndex)
+        return;
+    VerifierNonTrie();
+    VerifierIndex(indexCourant);
+    VerifierIndex(nouvelIndex);
+    Item item = std::move(FItems[indexCourant]);
+    FItems.erase(FItems.begin() + indexCourant);
+    FItems.insert(FItems.begin() + nouvelIndex, std::move(item));
+}
+
+QStringList TStringList::ToStringList() const
+{
+    QStringList textes;
+    textes.reserve(Count());
+    for (const Item& item : FItems)
+        textes.append(item.texte);
+    return textes;
+}
+
+void* TStringList::Objects(int index) const
+{
+    VerifierIndex(index);
+    return FItems[index].objet.get();
+}
+
+void TStringList::SetObjects(int index, void* objet)
+{
+    SetPossede(index, std::shared_ptr<void>(objet, [](void*) {}));
+}
+
+void TStringList::SetPossede(int index, std::shared_ptr<void> objet)
+{
+    VerifierIndex(index);
+    FItems[index].objet = std::move(objet);
+}
+
+int TStringList::IndexOfObject(const void* objet) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (FItems[i].objet.get() == objet)
+            return i;
+    return -1;
+}
+
+int TStringList::CompareStrings(const QString& s1, const QString& s2) const
+{
+    const Qt::CaseSensitivity casse = FCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    if (QString::compare(s1, s2, casse) == 0)
+        return 0;
+    // Texts the collation holds equal (ignorable characters) are still told
+    // apart, so that equality stays exact and the order total.
+    const int ordre = collateur(FCaseSensitive).compare(s1, s2);
+    return ordre != 0 ? signe(ordre) : signe(QString::compare(s1, s2, casse));
+}
+
+bool TStringList::Find(const QString& s, int& index) const
+{
+    // Lower bound: the first item not before `s`.
+    int bas = 0;
+    int haut = Count() - 1;
+    bool trouve = false;
+    while (bas <= haut) {
+        const int milieu = (bas + haut) / 2;
+        const int c = CompareStrings(FItems[milieu].texte, s);
+        if (c < 0) {
+            bas = milieu + 1;
+        } else {
+            haut = milieu - 1;
+            trouve = trouve || c == 0;
+        }
+    }
+    index = bas;
+    return trouve;
+}
+
+int TStringList::IndexOf(const QString& s) const
+{
+    if (FSorted) {
+        int index = 0;
+        return Find(s, index) ? index : -1;
+    }
+    for (int i = 0; i < Count(); ++i)
+        if (CompareStrings(FItems[i].texte, s) == 0)
+            return i;
+    return -1;
+}
+
+void TStringList::SetSorted(bool trie)
+{
+    if (trie && !FSorted)
+        Sort();
+    FSorted = trie;
+}
+
+void TStringList::SetCaseSensitive(bool sensible)
+{
+    if (sensible == FCaseSensitive)
+        return;
+    FCaseSensitive = sensible;
+    if (FSorted)
+        Sort();
+}
+
+void TStringList::Sort()
+{
+    std::stable_sort(FItems.begin(), FItems.end(), [this](const Item& a, const Item& b) {
+        return CompareStrings(a.texte, b.texte) < 0;
+    });
+}
+
+void TStringList::CustomSort(const std::function<int(const TStringList&, int, int)>& comparer)
+{
+    std::vector<int> ordre(FItems.size());
+    std::iota(ordre.begin(), ordre.end(), 0);
+    std::stable_sort(ordre.begin(), ordre.end(), [&](int a, int b) { return comparer(*this, a, b) < 0; });
+    std::vector<Item> tries;
+    tries.reserve(FItems.size());
+    for (int i : ordre)
+        tries.push_back(std::move(FItems[i]));
+    FItems = std::move(tries);
+    FSorted = false;
+}
+
+int TStringList::PositionSeparateur(const QString& ligne) const
+{
+    return static_cast<int>(ligne.indexOf(FNameValueSeparator));
+}
+
+QString TStringList::Names(int index) const
+{
+    const QString& ligne = Strings(index);
+    const int pos = PositionSeparateur(ligne);
+    return pos >= 0 ? ligne.left(pos) : QString();
+}
+
+QString TStringList::ValueFromIndex(int index) const
+{
+    const QString& ligne = Strings(index);
+    const int pos = PositionSeparateur(ligne);
+    return pos >= 0 ? ligne.mid(pos + 1) : QString();
+}
+
+void TStringList::SetValueFromIndex(int index, const QString& valeur)
+{
+    if (valeur.isEmpty()) {
+        Delete(index);
+        return;
+    }
+    SetStrings(index, Names(index) + FNameValueSeparator + valeur);
+}
+
+int TStringList::IndexOfName(const QString& nom) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        const QString& ligne = FItems[i].texte;
+        const int pos = PositionSeparateur(ligne);
+        if (pos >= 0 && CompareStrings(ligne.left(pos), nom) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString TStringList::Values(const QString& nom) const
+{
+    const int index = IndexOfName(nom);
+    return index >= 0 ? ValueFromIndex(index) : QString();
+}
+
+void TStringList::SetValues(const QString& nom, const QString& valeur)
+{
+    const int index = IndexOfName(nom);
+    if (valeur.isEmpty()) {
+        if (index >= 0)
+            Delete(index);
+    } else if (index < 0) {
+        Add(nom + FNameValueSeparator + valeur);
+    } else {
+        SetStrings(index, nom + FNameValueSeparator + valeur);
+    }
+}
+
+QString TStringList::Text() const
+{
+    QString texte;
+    for (const Item& item : FItems)
+        texte += item.texte + QLatin1String("\r\n");
+    return texte;
+}
+
+void TStringList::SetText(const QString& texte)
+{
+    Clear();
+    qsizetype pos = 0;
+    const qsizetype n = texte.size();
+    while (pos < n) {
+        const qsizetype debut = pos;
+        while (pos < n && texte[pos] != QLatin1Char('\r') && texte[pos] != QLatin1Char('\n'))
+            ++pos;
+        Add(texte.mid(debut, pos - debut));
+        if (pos < n && texte[pos] == QLatin1Char('\r'))
+            ++pos;
+        if (pos < n && texte[pos] == QLatin1Char('\n'))
+            ++pos;
+    }
+}
+
+QString TStringList::Delimite(const Delimitation& d) const
+{
+    if (Count() == 1 && FItems[0].texte.isEmpty())
+        return QString(2, d.guillemet);
+    auto doitEtreCite = [&d](const QString& s) {
+        for (QChar c : s)
+            if (c == d.guillemet || c == d.delimiteur || (!d.strict && estBlanc(c)))
+                return true;
+        return false;
+    };
+    QString texte;
+    for (int i = 0; i < Count(); ++i) {
+        if (i > 0)
+            texte += d.delimiteur;
+        const QString& s = FItems[i].texte;
+        texte += doitEtreCite(s) ? citer(s, d.guillemet) : s;
+    }
+    return texte;
+}
+
+void TStringList::LireDelimite(const QString& texte, const Delimitation& d)
+{
+    Clear();
+    const qsizetype n = texte.size();
+    qsizetype pos = 0;
+    auto sauterBlancs = [&] {
+        if (!d.strict)
+            while (pos < n && estBlanc(texte[pos]))
+                ++pos;
+    };
+    sauterBlancs();
+    while (pos < n) {
+        if (texte[pos] == d.guillemet) {
+            Add(extraireCite(texte, pos, d.guillemet));
+        } else {
+            // Text after a closing quote and before the next delimiter makes
+            // an item of its own.
+            const qsizetype debut = pos;
+            while (pos < n && texte[pos] != d.delimiteur && (d.strict || texte[pos].unicode() > 0x20))
+                ++pos;
+            Add(texte.mid(debut, pos - debut));
+        }
+        sauterBlancs();
+        if (pos < n && texte[pos] == d.delimiteur) {
+            // A delimiter ending the text stands before one last empty item.
+            if (pos + 1 == n)
+                Add(QString());
+            ++pos;
+            sauterBlancs();
+        }
+    }
+}
+
+QString TStringList::DelimitedText() const
+{
+    return Delimite({FDelimiter, FQuoteChar, FStrictDelimiter});
+}
+
+void TStringList::SetDelimitedText(const QString& texte)
+{
+    LireDelimite(texte, {FDelimiter, FQuoteChar, FStrictDelimiter});
+}
+
+QString TStringList::CommaText() const
+{
+    return Delimite({QLatin1Char(','), QLatin1Char('"'), false});
+}
+
+void TStringList::SetCommaText(const QString& texte)
+{
+    LireDelimite(texte, {QLatin1Char(','), QLatin1Char('"'), false});
+}
+
+void TStringList::LoadFromFile(const QString& fichier, TEncodageTexte encodage)
+{
+    QFile f(fichier);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\". %2").arg(fichier, raisonFichier(fichier, f)));
+    const QByteArray octets = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw EFOpenError(QStringLiteral("Impossible de lire le fichier \"%1\". %2").arg(fichier, f.errorString()));
+    TEncodageTexte lu = encodage;
+    const QString texte = CodePage::DecoderFichier(octets, encodage, &lu);
+    SetText(texte);
+    FEncodage = lu;
+}
+
+void TStringList::SaveToFile(const QString& fichier, TEncodageTexte encodage) const
+{
+    QSaveFile f(fichier);
+    if (!f.open(QIODevice::WriteOnly))
+        throw EFCreateError(QStringLiteral("Impossible de créer le fichier \"%1\". %2").arg(fichier, raisonFichier(fichier, f)));
+    const QByteArray octets = CodePage::Encoder(Text(), encodage);
+    if (f.write(octets) != octets.size() || !f.commit())
+        throw EFCreateError(QStringLiteral("Impossible d'écrire le fichier \"%1\". %2").arg(fichier, f.errorString()));
+}
