@@ -1,0 +1,206 @@
+#include "CheminWindows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QChar AntiSlash = QLatin1Char('\\');
+const QChar Barre = QLatin1Char('/');
+
+QString avecAntiSlash(const QString& chemin)
+{
+    QString s = chemin;
+    s.replace(Barre, AntiSlash);
+    return s;
+}
+
+bool estLecteur(const QString& s)
+{
+    return s.size() >= 2 && s[1] == QLatin1Char(':') && s[0].isLetter() && s[0].unicode() < 128;
+}
+
+bool estReseau(const QString& s)
+{
+    return s.startsWith(QLatin1String("\\\\"));
+}
+
+// Whether `chemin` begins with `prefixe` ending on a component boundary.
+bool commencePar(const QString& chemin, const QString& prefixe, QChar separateur)
+{
+    if (!chemin.startsWith(prefixe, Qt::CaseInsensitive))
+        return false;
+    return chemin.size() == prefixe.size() || chemin[prefixe.size()] == separateur
+           || prefixe.endsWith(separateur);
+}
+
+// The components after a prefix, empty ones dropped, joined with "/".
+QString reste(const QString& chemin, qsizetype debut)
+{
+    const QStringList composants = chemin.mid(debut).split(AntiSlash, Qt::SkipEmptyParts);
+    return composants.join(Barre);
+}
+
+QString combiner(const QString& dossier, const QString& suite)
+{
+    if (suite.isEmpty())
+        return dossier;
+    return dossier.endsWith(Barre) ? dossier + suite : dossier + Barre + suite;
+}
+
+// The entry of `dossier` named `nom` in another letter case, if any.
+QString nomDansDossier(const QString& dossier, const QString& nom)
+{
+    const QDir dir(dossier.isEmpty() ? QStringLiteral(".") : dossier);
+    const QStringList entrees =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& entree : entrees)
+        if (entree.compare(nom, Qt::CaseInsensitive) == 0)
+            return entree;
+    return QString();
+}
+
+bool existe(const QString& chemin)
+{
+    // A dangling link is still a name in its folder.
+    return QFileInfo::exists(chemin) || QFileInfo(chemin).isSymLink();
+}
+
+QString resoudreCasse(const QString& local)
+{
+    if (existe(local))
+        return local;
+    const bool absolu = local.startsWith(Barre);
+    const QStringList composants = local.split(Barre, Qt::SkipEmptyParts);
+    QString resolu = absolu ? QStringLiteral("/") : QString();
+    for (qsizetype i = 0; i < composants.size(); ++i) {
+        const QString& composant = composants[i];
+        QString candidat = combiner(resolu, composant);
+        if (composant != QLatin1String(".") && composant != QLatin1String("..") && !existe(candidat)) {
+            const QString trouve = nomDansDossier(resolu, composant);
+            if (trouve.isEmpty()) {
+                // The rest does not exist in any case: kept as written, so
+                // that a file can be created under that name.
+                return combiner(resolu, composants.mid(i).join(Barre));
+            }
+            candidat = combiner(resolu, trouve);
+        }
+        resolu = candidat;
+    }
+    return resolu;
+}
+
+} // namespace
+
+QList<CheminWindows::Correspondance> CheminWindows::Table()
+{
+    QList<Correspondance> table;
+    const QString texte = QString::fromLocal8Bit(qgetenv("MELIX_LECTEURS"));
+    for (const QString& entree : texte.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        const qsizetype egal = entree.indexOf(QLatin1Char('='));
+        if (egal <= 0)
+            continue;
+        QString prefixe = avecAntiSlash(entree.left(egal).trimmed());
+        while (prefixe.size() > 2 && prefixe.endsWith(AntiSlash))
+            prefixe.chop(1);
+        const QString dossier = QDir::cleanPath(entree.mid(egal + 1).trimmed());
+        if ((!estLecteur(prefixe) && !estReseau(prefixe)) || dossier.isEmpty() || dossier == QLatin1String("."))
+            continue;
+        table.append({prefixe, dossier});
+    }
+    return table;
+}
+
+QString CheminWindows::VersLocalSansResolution(const QString& chemin)
+{
+    const QString w = avecAntiSlash(chemin.trimmed());
+    if (w.isEmpty())
+        return QString();
+    if (!estLecteur(w) && !estReseau(w)) {
+        QString local = w;
+        local.replace(AntiSlash, Barre);
+        while (local.size() > 1 && local.endsWith(Barre))
+            local.chop(1);
+        return local;
+    }
+    const Correspondance* retenue = nullptr;
+    const QList<Correspondance> table = Table();
+    for (const Correspondance& c : table)
+        if (commencePar(w, c.Prefixe, AntiSlash) && (!retenue || c.Prefixe.size() > retenue->Prefixe.size()))
+            retenue = &c;
+    if (!retenue)
+        return QString();
+    return combiner(retenue->Dossier, reste(w, retenue->Prefixe.size()));
+}
+
+QString CheminWindows::VersLocal(const QString& chemin)
+{
+    const QString local = VersLocalSansResolution(chemin);
+    return local.isEmpty() ? local : resoudreCasse(local);
+}
+
+QString CheminWindows::VersUNC(const QString& chemin)
+{
+    const QString w = avecAntiSlash(chemin.trimmed());
+    if (estReseau(w))
+        return w;
+    const QString local = VersLocalSansResolution(chemin);
+    if (local.isEmpty())
+        return QString();
+    const Correspondance* retenue = nullptr;
+    const QList<Correspondance> table = Table();
+    for (const Correspondance& c : table)
+        if (estReseau(c.Prefixe) && commencePar(local, c.Dossier, Barre)
+            && (!retenue || c.Dossier.size() > retenue->Dossier.size()))
+            retenue = &c;
+    if (!retenue)
+        return QString();
+    QString suite = local.mid(retenue->Dossier.size());
+    suite.replace(Barre, AntiSlash);
+    if (!suite.isEmpty() && !suite.startsWith(AntiSlash))
+        suite.prepend(AntiSlash);
+    return retenue->Prefixe + suite;
+}
+
+bool CheminWindows::EstAbsolu(const QString& chemin)
+{
+    const QString w = avecAntiSlash(chemin.trimmed());
+    return estLecteur(w) || w.startsWith(AntiSlash);
+}
+
+QString CheminWindows::Joindre(const QString& dossier, const QString& nom)
+{
+    if (dossier.isEmpty())
+        return nom;
+    if (dossier.endsWith(AntiSlash) || dossier.endsWith(Barre))
+        return dossier + nom;
+    return dossier + AntiSlash + nom;
+}
+
+bool CheminWindows::RenommerSansEcraser(const QString& source, const QString& cible)
+{
+    const QString localSource = VersLocal(source);
+    const QString localCible = VersLocal(cible);
+    if (localSource.isEmpty() || localCible.isEmpty()) {
+        errno = ENOENT;
+        return false;
+    }
+    const QByteArray de = QFile::encodeName(localSource);
+    const QByteArray vers = QFile::encodeName(localCible);
+    if (renameat2(AT_FDCWD, de.constData(), AT_FDCWD, vers.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: a hard link cannot replace a name
+    // either, and the old name goes once the new one holds the file.
+    if (link(de.constData(), vers.constData()) != 0)
+        return false;
+    unlink(de.constData());
+    return true;
+}

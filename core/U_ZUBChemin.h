@@ -1,0 +1,29 @@
+#pragma once
+// Path and folder helpers.
+
+#include <QString>
+
+class ZUBChemin {
+public:
+    ZUBChemin() = delete;
+
+    // The network form ("\\serveur\partage\...") of a path whose drive or
+    // folder belongs to a share of the drive table (CheminWindows). Otherwise
+    // EOSError "Echec de conversion de \"<path>\" en UNC", or, with
+    // IgnorerErreur, the path unchanged.
+    static QString ConvertirEnUNC(const QString& FichierOuRepertoire, bool IgnorerErreur);
+    // The temporary folder (TMPDIR, else /tmp), without trailing separator.
+    static QString GetCheminTemp();
+    // Every IPv4 address of Chemin replaced by the host name of the first one
+    // (reverse look-up); unchanged when it holds none. A failed look-up or a
+    // replacement that changes nothing raises Exception.
+    static QString ConvertirCheminIPVersHote(const QString& Chemin);
+    // The user's desktop folder; empty when there is none.
+    static QString CheminBureau();
+    // The file of Chemin can be opened (or, when absent, a probe file created
+    // in its folder) for reading, or reading and writing with Ecriture, while
+    // no other process holds a lock on it.
+    static bool CheminEstAccessible(const QString& Chemin, bool Ecriture);
+    // Begins with a single "\" followed by another character, or with ".".
+    static bool CheminEstRelatif(const QString& Chemin);
+};

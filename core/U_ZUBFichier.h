@@ -1,0 +1,74 @@
+#pragma once
+// File helpers. Every path may be a stored Windows path: it goes through the
+// path layer (CheminWindows) before reaching the disk.
+
+#include <QString>
+#include <QStringList>
+
+class TStringList;
+
+// Attributes of a directory search, as the stored search filters give them.
+// An entry that is a folder, hidden (name beginning with ".") or a system
+// file is found only when the filter holds that attribute; other files always.
+inline constexpr int faReadOnly = 0x01;
+inline constexpr int faHidden = 0x02;
+inline constexpr int faSysFile = 0x04;
+inline constexpr int faVolumeID = 0x08;
+inline constexpr int faDirectory = 0x10;
+inline constexpr int faArchive = 0x20;
+inline constexpr int faNormal = 0x80;
+inline constexpr int faAnyFile = 0x1FF;
+
+class ZUBFichier {
+public:
+    ZUBFichier() = delete;
+
+    // The characters a file name may not hold, in this order.
+    static const QString& CaracteresInterdits();
+
+    // With a "*": a search of that pattern finds any entry (files, hidden
+    // files and folders, "." and ".." included, as a directory search lists
+    // them). Otherwise: Fichier is an existing file, not a folder.
+    static bool Existe(const QString& Fichier);
+    // The whole file is valid UTF-8 holding at least one byte above 127.
+    static bool EstFichierUTF8(const QString& Fichier);
+    // Fichier without the extension of its file name; the folder stays.
+    static QString ExtraireNomSansExtension(const QString& Fichier);
+    // The file's lines, read as ANSI text, joined with CR LF; empty when the
+    // file does not exist.
+    static QString LireFichier(const QString& S);
+    // The number of text lines; 0 when the file does not exist.
+    static int CompterNombreLignes(const QString& CheminFichier);
+
+    // Appends Repertoire + "\" + name of every entry matching the pattern
+    // Fichiers whose attributes pass the filter Attributs.
+    static void Chercher(const QString& Repertoire, const QString& Fichiers, int Attributs, TStringList& Liste);
+    // Plain files, hidden and system ones included, no folders.
+    static void Chercher(const QString& Repertoire, const QString& Fichiers, TStringList& Liste);
+    // The same, then every listed name (earlier ones too) whose extension,
+    // dot included, is one of ExtNonAutorisees ignoring case is removed.
+    static void Chercher(const QString& Repertoire, const QString& Fichiers, TStringList& Liste,
+                         const QStringList& ExtNonAutorisees);
+
+    // Deletes every entry matching "*." + Extension (a leading "." dropped);
+    // true when nothing matched or every deletion succeeded. An empty
+    // extension raises ERangeError.
+    static bool SupprimerSelonExtension(const QString& Repertoire, const QString& Extension);
+    static bool SupprimerSelonExtension(const QString& Repertoire, const QStringList& Extensions);
+    static bool SupprimerSelonExtension(const QString& Repertoire, int Attributs, const QString& Extension);
+    static bool SupprimerSelonExtension(const QString& Repertoire, int Attributs, const QStringList& Extensions);
+    static bool SupprimerSelonExtension(const QString& Repertoire, const char* Extension)
+    {
+        return SupprimerSelonExtension(Repertoire, QString::fromUtf8(Extension));
+    }
+
+    // Deletes every entry matching the pattern Fichier in Repertoire (an
+    // absolute pattern is used alone; a character invalid in a path, wildcards
+    // apart, raises EArgumentException), failures ignored; then, when asked,
+    // removes the folder if it is empty.
+    static void SupprimerFichiers(const QString& Repertoire, const QString& Fichier, bool SuppRepEnCoursSiVide);
+
+    static QString RemplacerCaracteresInterdit(const QString& Fichier, const QString& CaractereRemplacement);
+    // Forbidden characters removed, then every CR LF pair.
+    static QString SupprimerCaracteresInterdit(const QString& FileName);
+};
