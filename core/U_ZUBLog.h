@@ -14,7 +14,11 @@
 //
 // Every operation may be called from any thread.
 
+#include "TDateTime.h"
+
 #include <QString>
+
+#include <functional>
 
 class TStringList;
 
@@ -55,4 +59,33 @@ public:
     // Fills Liste with the last Limite trace lines: the end of the report
     // file when the trace is on, the cache otherwise.
     static void RetournerFinTracer(TStringList& Liste, int Limite);
+};
+
+// The log of an unattended run: every line carries the date and time, and at
+// the first line of a new day the file is archived into "<file>_J-1.zub",
+// the former archives moving up to "_J-7.zub" (the oldest kept). A failure of
+// this log is written to the error report and never stops the run. One
+// object is used by one thread; the file is opened and closed for every line.
+class TZUBLogHorodatage {
+public:
+    using THorloge = std::function<TDateTime()>;
+
+    // Raises an exception when FichierLog is empty; otherwise writes an empty
+    // line, "Activation des logs du programme <program>" and an empty line.
+    // Horloge gives the current local date and time (Now when not given).
+    explicit TZUBLogHorodatage(const QString& FichierLog, THorloge Horloge = THorloge());
+
+    void Ecrire(const QString& Texte);
+    const QString& FichierLogHorodatage() const { return FFichierLogHorodatage; }
+    // The name of archive n (1: the latest).
+    QString FichierArchive(int n) const;
+
+private:
+    void VerifierArchivage(const QString& Fichier, TDateTime Maintenant);
+    TDateTime LireDateFichier(const QString& Fichier) const;
+    void Archiver(const QString& Fichier, TDateTime Maintenant);
+
+    TDateTime FDateFichierLogHorodatage = 0;
+    QString FFichierLogHorodatage;
+    THorloge FHorloge;
 };

@@ -1,0 +1,67 @@
+#include "U_UtilsDivers.h"
+
+#include "ServicesRapports.h"
+#include "U_ZUBChemin.h"
+#include "U_ZUBLog.h"
+#include "U_ZUBParametre.h"
+#include "U_ZUBRegistre.h"
+#include "U_ZUBType.h"
+
+#include <CouleurForcee.h>
+#include <InterfaceUtilisateur.h>
+#include <ScriptMacro.h>
+#include <ZubMessageDlg.h>
+
+namespace {
+
+// The trace is on with /TRACER, or when the user's value "Tracer" is exactly
+// "1".
+bool TraceDemandee()
+{
+    if (ZUBParametre::Existe(QStringLiteral("/TRACER"))) return true;
+    try {
+        return ZUBRegistre::Lire(HKEY_CURRENT_USER, QStringLiteral("Software\\MELIX-TUVEN\\Global"),
+                                 QStringLiteral("Tracer"))
+               == QStringLiteral("1");
+    } catch (const ERegistryException& e) {
+        // A value of another type is not "1": the start goes on without trace.
+        ZUBLog::Signaler(e.Message());
+        return false;
+    }
+}
+
+int CouleurDemandee()
+{
+    if (!ZUBParametre::Existe(QStringLiteral("/COULEUR"))) return 0;
+    return ZUBChaine::ConvertirEnEntier(ZUBParametre::Lire(QStringLiteral("/COULEUR"), u'=', u' '), true);
+}
+
+} // namespace
+
+void InitialiserUtilsDivers()
+{
+    ServicesRapports().InitialiserRTF();
+    // This program never runs inside its development environment.
+    InitialiserDemarrage();
+}
+
+void InitialiserDemarrage()
+{
+    ZUBLog::CreerFichierLog(ZUBChemin::GetCheminTemp(), QString(), false);
+    ZUBLog::EcrireInfoAppli();
+    SignalerDirectivesCompilation();
+
+    ZUBLog::DefinirSiActive(TraceDemandee());
+    if (ZUBLog::EstActive())
+        ZubMessageDlg::Afficher(QStringLiteral("Mode trace : l'application peut subir quelques ralentissements !"),
+                                mtWarning, {mbOK});
+
+    if (!ZUBParametre::Existe(QStringLiteral("/THEME-"))) InterfaceUtilisateur().ChargerStylesVisuels();
+    ChargerMacro();
+    DefinirCouleurForcee(CouleurDemandee());
+}
+
+void SignalerDirectivesCompilation()
+{
+    ZUBLog::Signaler(QStringLiteral("Compilé avec les directives suivantes : DAL"));
+}

@@ -1,0 +1,266 @@
+#include "U_ZUBLog.h"
+
+#include "CodePage.h"
+#include "Exceptions.h"
+#include "TDateTime.h"
+#include "TStringList.h"
+#include "U_ZUBSysteme.h"
+#include "U_ZUBVersionFichier.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+// Longest trace detail kept; the rest is replaced by "[...]".
+constexpr int TailleDetailTrace = 256;
+// Lines dropped from the cache when it is full.
+constexpr int PurgeCacheTrace = 5;
+
+struct TEtatLog {
+    // The report file: its name and every line written to it.
+    std::mutex VerrouFichier;
+    QString NomFichier;
+    std::atomic<bool> Trace{false};
+    // The trace cache, with a lock of its own: never held with the other.
+    std::mutex VerrouCache;
+    bool CacheExiste = true;
+    QStringList Cache;
+};
+
+TEtatLog& Etat()
+{
+    static TEtatLog etat;
+    return etat;
+}
+
+QString Horodatage()
+{
+    return FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss:zzz"), Now());
+}
+
+QString LigneHorodatee(QString Chaine)
+{
+    return Horodatage() + u' ' + Chaine.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+}
+
+// Appends one line, in Windows-1252 with CR LF, opening and closing the file;
+// the reason of the failure when it cannot.
+bool AjouterLigne(const QString& Fichier, const QString& Ligne, QIODevice::OpenMode Mode, QString& Erreur)
+{
+    QFile fichier(Fichier);
+    if (!fichier.open(Mode)) {
+        Erreur = fichier.errorString();
+        return false;
+    }
+    const QByteArray octets = CodePage::EncoderAnsi(QString(Ligne + QStringLiteral("\r\n")));
+    const bool ecrit = fichier.write(octets) == octets.size() && fichier.flush();
+    if (!ecrit) Erreur = fichier.errorString();
+    fichier.close();
+    return ecrit;
+}
+
+// The report is switched off, with one line on standard error, and the
+// program goes on. Called without the file lock: the user name may be traced.
+void SignalerDesactivation(const QString& Fichier, const QString& Chaine, const QString& Erreur)
+{
+    const QString message = QStringLiteral("Ecriture dans le fichier de log impossible (\"%1\"/\"%2\"/\"%3\"/\"%4\") !")
+                                .arg(ZUBSysteme::ObtenirNomUtilisateur(), Fichier, Chaine, Erreur);
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+// Memory in use, in bytes, as glibc's allocator counts it.
+qint64 MemoireUtilisee()
+{
+    const struct mallinfo2 infos = mallinfo2();
+    return static_cast<qint64>(infos.uordblks + infos.hblkhd);
+}
+
+QString NomProgrammeSansExtension()
+{
+    return QFileInfo(ZUBSysteme::ObtenirNomExecutable()).completeBaseName().toLower();
+}
+
+QString CheminProgramme()
+{
+    if (QCoreApplication::instance()) return QCoreApplication::applicationFilePath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+}
+
+TDateTime VersTDateTime(const QDateTime& Moment)
+{
+    const QDate d = Moment.date();
+    const QTime t = Moment.time();
+    return EncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
+}
+
+} // namespace
+
+void ZUBLog::Initialiser()
+{
+    TEtatLog& etat = Etat();
+    {
+        std::lock_guard verrou(etat.VerrouFichier);
+        etat.NomFichier.clear();
+    }
+    {
+        std::lock_guard verrou(etat.VerrouCache);
+        etat.CacheExiste = true;
+        etat.Cache.clear();
+    }
+    etat.Trace = false;
+}
+
+void ZUBLog::Finaliser()
+{
+    TEtatLog& etat = Etat();
+    {
+        std::lock_guard verrou(etat.VerrouCache);
+        etat.CacheExiste = false;
+        etat.Cache.clear();
+    }
+    std::lock_guard verrou(etat.VerrouFichier);
+    etat.NomFichier.clear();
+}
+
+bool ZUBLog::CreerFichierLog(const QString& Repertoire, const QString& NomFichier, bool Forcer)
+{
+    // This program is never a library loaded by another one: the report of
+    // the previous run is always replaced.
+    const QString nom = NomFichier.isEmpty()
+                            ? QStringLiteral("erreurs_%1.rpt").arg(NomProgrammeSansExtension())
+                            : NomFichier;
+    const QString fichier = Repertoire + u'/' + nom;
+    const QString entete = QStringLiteral("Rapport d'erreurs (%1/%2)")
+                               .arg(ZUBSysteme::ObtenirNomOrdinateur(), ZUBSysteme::ObtenirNomUtilisateur());
+    QString erreur;
+    {
+        TEtatLog& etat = Etat();
+        std::lock_guard verrou(etat.VerrouFichier);
+        etat.NomFichier = fichier;
+        if (AjouterLigne(fichier, LigneHorodatee(entete), QIODevice::WriteOnly | QIODevice::Truncate, erreur))
+            return true;
+        etat.NomFichier.clear();
+    }
+    SignalerDesactivation(fichier, entete, erreur);
+    return false;
+}
+
+void ZUBLog::Signaler(const QString& Chaine)
+{
+    TEtatLog& etat = Etat();
+    QString fichier;
+    QString erreur;
+    {
+        std::lock_guard verrou(etat.VerrouFichier);
+        if (etat.NomFichier.isEmpty()) return;
+        bool ecrit = true;
+        if (!QFileInfo::exists(etat.NomFichier)) {
+            const QString avertissement = QStringLiteral("*** Droits insuffisants sur le répertoire (droit de listage) "
+                                                         "ou fichier de log recréé suite à effacement !");
+            ecrit = AjouterLigne(etat.NomFichier, LigneHorodatee(avertissement), QIODevice::Append, erreur);
+        }
+        if (ecrit && AjouterLigne(etat.NomFichier, LigneHorodatee(Chaine), QIODevice::Append, erreur)) return;
+        fichier = etat.NomFichier;
+        etat.NomFichier.clear();
+    }
+    SignalerDesactivation(fichier, Chaine, erreur);
+}
+
+void ZUBLog::Ecrire(const QString& Methode, const QString& Chaine)
+{
+    QString detail = Chaine;
+    if (detail.size() > TailleDetailTrace) detail = detail.left(TailleDetailTrace) + QStringLiteral("[...]");
+    if (!detail.isEmpty()) detail = QStringLiteral(" -> ") + detail.replace(QStringLiteral("\r\n"), QStringLiteral("<CRLF>"));
+    const QString ligne = Methode + detail;
+
+    TEtatLog& etat = Etat();
+    if (etat.Trace) {
+        Signaler(QStringLiteral("TRACE|(%1)|").arg(MemoireUtilisee()) + ligne);
+        return;
+    }
+    std::lock_guard verrou(etat.VerrouCache);
+    if (!etat.CacheExiste) return;
+    while (etat.Cache.size() >= TailleCacheTrace) etat.Cache.remove(0, PurgeCacheTrace);
+    etat.Cache.append(QStringLiteral("TRACE|") + ligne);
+}
+
+void ZUBLog::EcrireInfoAppli()
+{
+    const QString programme = CheminProgramme();
+    Signaler(QStringLiteral("Version du logiciel : ")
+             + ZUBVersionFichier::ObtenirChaineDepuisFichier(programme, zubfvfMajMinSsVerConstr));
+    Signaler(QStringLiteral("Nom du répertoire : ") + programme);
+    const TFormatSettings& reglages = FormatSettings();
+    const TDateTime date = VersTDateTime(QFileInfo(programme).lastModified());
+    Signaler(QStringLiteral("Date de l'exécutable : ")
+             + FormatDateTime(reglages.ShortDateFormat + u' ' + reglages.LongTimeFormat, date));
+}
+
+void ZUBLog::Activer()
+{
+    Etat().Trace = true;
+}
+
+void ZUBLog::Desactiver()
+{
+    Etat().Trace = false;
+}
+
+void ZUBLog::DefinirSiActive(bool Valeur)
+{
+    Etat().Trace = Valeur;
+}
+
+bool ZUBLog::EstActive()
+{
+    return Etat().Trace;
+}
+
+bool ZUBLog::EstFichierErreurActif()
+{
+    return !ObtenirNomFichierErreurEnCours().isEmpty();
+}
+
+QString ZUBLog::ObtenirNomFichierErreurEnCours()
+{
+    TEtatLog& etat = Etat();
+    std::lock_guard verrou(etat.VerrouFichier);
+    return etat.NomFichier;
+}
+
+void ZUBLog::AjouterErreursEnCache(TStringList& Liste)
+{
+    TEtatLog& etat = Etat();
+    std::lock_guard verrou(etat.VerrouCache);
+    for (const QString& ligne : etat.Cache) Liste.Add(ligne);
+}
+
+void ZUBLog::RetournerFinTracer(TStringList& Liste, int Limite)
+{
+    Liste.Clear();
+    if (!EstActive()) {
+        AjouterErreursEnCache(Liste);
+        while (Liste.Count() > Limite && Liste.Count() > 0) Liste.Delete(0);
+        return;
+    }
+    QByteArray contenu;
+    {
+        TEtatLog& etat = Etat();
+        std::lock_guard verrou(etat.VerrouFichier);
+        QFile fichier(etat.NomFichier);
+        if (etat.NomFichier.isEmpty() || !fichier.open(QIODevice::ReadOnly)) return;
+        contenu = fichier.readAll();
+    }
+    QStringList lignes = CodePage::DecoderAnsi(contenu).split(QStringLiteral("\r\n"));
+    if (!lignes.isEmpty() && lignes.last().isEmpty()) lignes.removeLast();
+    for (qsizetype i = std::max<qsizetype>(0, lignes.size() - Limite); i < lignes.size(); ++i) Liste.Add(lignes[i]);
+}
