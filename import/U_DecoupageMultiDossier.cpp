@@ -1,0 +1,141 @@
+#include "U_DecoupageMultiDossier.h"
+
+#include "CheminWindows.h"
+#include "CodePage.h"
+#include "Exceptions.h"
+#include "TAttente.h"
+#include "U_ZUBFichier.h"
+#include "U_LigneMultiDossier.h"
+#include "ZubMessageDlg.h"
+
+#include <QFile>
+
+namespace {
+
+// A line without its line end, decoded; a UTF-8 byte-order mark is dropped.
+QString DecoderLigne(QByteArray octets, bool utf8)
+{
+    while (!octets.isEmpty() && (octets.back() == '\n' || octets.back() == '\r'))
+        octets.chop(1);
+    if (!utf8)
+        return CodePage::DecoderAnsi(octets);
+    if (octets.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(QByteArrayView(octets).sliced(3));
+    return QString::fromUtf8(octets);
+}
+
+bool EstBlanche(const QString& ligne)
+{
+    for (QChar c : ligne)
+        if (c.unicode() > u' ')
+            return false;
+    return true;
+}
+
+struct TCle {
+    QString Dossier;
+    QString Journal;
+    QString Date;
+    bool EstVide() const { return Dossier.isEmpty() && Journal.isEmpty() && Date.isEmpty(); }
+};
+
+} // namespace
+
+TDecoupageMultiDossier::TDecoupageMultiDossier(const QString& RepTemporaire, const QString& CodeCabinet)
+    : FRepTemporaire(RepTemporaire), FCodeCabinet(CodeCabinet)
+{
+}
+
+QString TDecoupageMultiDossier::NomFichierDossier(const QString& CodeDossier) const
+{
+    return CheminWindows::Joindre(FRepTemporaire, FCodeCabinet + CodeDossier + QStringLiteral("IN"));
+}
+
+void TDecoupageMultiDossier::Executer(const QString& Fichier)
+{
+    FSLEcriture.Clear();
+    FSLListeIN.Clear();
+    FItemsIN.clear();
+    const QString chemin = CheminWindows::VersLocal(Fichier);
+    const bool utf8 = ZUBFichier::EstFichierUTF8(chemin);
+    QFile entree(chemin);
+    if (!entree.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(Fichier, entree.errorString()));
+    if (Attente)
+        Attente->SetTexte(QStringLiteral("Traitement du fichier..."));
+    if (Rapporter)
+        Rapporter(QStringLiteral("Traitement du fichier %1").arg(Fichier));
+
+    TCle cle;
+    int numLigne = 0;
+    while (!entree.atEnd()) {
+        const QString texte = DecoderLigne(entree.readLine(), utf8);
+        ++numLigne;
+        if (EstBlanche(texte))
+            continue;
+        const TLigneMultiDossier ligne = LireLigneMultiDossier(DecouperColonnes(texte), Fichier, numLigne);
+        if (cle.EstVide()) {
+            cle = {ligne.Dossier, ligne.Journal, ligne.DateEcriture};
+        } else if (ligne.Dossier != cle.Dossier) {
+            EcrireGroupe(cle.Dossier);
+            cle = {ligne.Dossier, ligne.Journal, ligne.DateEcriture};
+        } else if (ligne.Journal != cle.Journal || MoisAnneeDifferents(cle.Date, ligne.DateEcriture)) {
+            EcrireGroupe(cle.Dossier);
+            cle.Journal = ligne.Journal;
+            cle.Date = ligne.DateEcriture;
+        }
+        FSLEcriture.Add(ligne.Joindre());
+    }
+    if (entree.error() != QFileDevice::NoError)
+        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(Fichier, entree.errorString()));
+    entree.close();
+    // A file without any entry line gives no interface file at all.
+    if (FSLEcriture.Count() > 0)
+        EcrireGroupe(cle.Dossier);
+}
+
+void TDecoupageMultiDossier::EcrireGroupe(const QString& CodeDossier)
+{
+    EcrireFichierDossier(FSLEcriture, CodeDossier);
+    FSLEcriture.Clear();
+}
+
+void TDecoupageMultiDossier::EcrireFichierDossier(const TStringList& Groupe, const QString& CodeDossier)
+{
+    const QString nom = NomFichierDossier(CodeDossier);
+    const QString item = nom + u';' + CodeDossier;
+    const QString chemin = CheminWindows::VersLocal(nom);
+    const bool nouvelItem = !FItemsIN.contains(item);
+    QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Truncate;
+    if (QFile::exists(chemin)) {
+        const bool supprimer =
+            nouvelItem
+            && ZubMessageDlg::Afficher(
+                   QStringLiteral("ATTENTION un fichier d'importation pour le dossier \"%1\" est déjà "
+                                  "présent dans les temporaires, voulez-vous le supprimer ?").arg(CodeDossier),
+                   mtWarning, mbYesNo) == mrYes;
+        if (!supprimer)
+            mode = QIODevice::WriteOnly | QIODevice::Append;
+    }
+    QFile sortie(chemin);
+    if (!sortie.open(mode))
+        throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2").arg(nom, sortie.errorString()));
+
+    QByteArray octets("1\r\n");
+    octets.reserve(qsizetype(Groupe.Count() + 2) * 745);
+    for (int i = 0; i < Groupe.Count(); ++i) {
+        const QString enregistrement = EnregistrementType2(TLigneMultiDossier::Separer(Groupe[i]));
+        if (enregistrement.isEmpty())
+            continue;
+        octets += CodePage::EncoderOem(enregistrement);
+        octets += "\r\n";
+    }
+    octets += "3\r\n";
+    if (sortie.write(octets) != octets.size() || !sortie.flush())
+        throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2").arg(nom, sortie.errorString()));
+    sortie.close();
+    if (nouvelItem) {
+        FSLListeIN.Add(item);
+        FItemsIN.insert(item);
+    }
+}

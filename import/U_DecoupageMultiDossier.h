@@ -1,0 +1,53 @@
+#pragma once
+// Splitting of the multi-dossier entries file into one interface file per
+// dossier in the temporary folder: runs of consecutive lines with one dossier,
+// one journal and one month become blocks "1", type 2 records, "3".
+//
+// Interface files are written in code page 850 (the euro as byte 0x80), CR LF
+// line ends, since the reader takes every field value as OEM text.
+
+#include "TStringList.h"
+
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+class TAttente;
+
+class TDecoupageMultiDossier {
+public:
+    // RepTemporaire: folder of the interface files; CodeCabinet: the open firm.
+    TDecoupageMultiDossier(const QString& RepTemporaire, const QString& CodeCabinet);
+
+    // Receives the report lines of the run ("Traitement du fichier %s").
+    std::function<void(const QString&)> Rapporter;
+    // The wait window running the treatment, when there is one.
+    TAttente* Attente = nullptr;
+
+    // Reads, cleans and groups the entries file and writes the interface
+    // files. A bad line stops the run with EConvertError naming it; the files
+    // written so far stay. Input and output errors raise EInOutError.
+    void Executer(const QString& Fichier);
+
+    // Writes one group as a block into the dossier's interface file. A file
+    // left by an earlier run is deleted or appended to as the user answers.
+    void EcrireFichierDossier(const TStringList& Groupe, const QString& CodeDossier);
+
+    // The path of the dossier's interface file (firm, dossier, "IN").
+    QString NomFichierDossier(const QString& CodeDossier) const;
+
+    // The pending group: one rebuilt line per entries line.
+    TStringList& SLEcriture() { return FSLEcriture; }
+    // One item per interface file written by this run: path, ";", dossier.
+    const TStringList& SLListeIN() const { return FSLListeIN; }
+
+private:
+    void EcrireGroupe(const QString& CodeDossier);
+
+    QString FRepTemporaire;
+    QString FCodeCabinet;
+    TStringList FSLEcriture;
+    TStringList FSLListeIN;
+    QSet<QString> FItemsIN;   // the items of FSLListeIN, for a quick test
+};

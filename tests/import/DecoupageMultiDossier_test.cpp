@@ -1,0 +1,226 @@
+// Splitting of the multi-dossier entries file into interface files.
+
+#include "AideTests.h"
+#include "CodePage.h"
+#include "InterfaceScenario.h"
+#include "U_DecoupageMultiDossier.h"
+#include "U_IntMelix.h"
+#include "U_LigneMultiDossier.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString Fixtures = QStringLiteral(MELIX_TEST_DATA "/import/");
+
+struct Decoupage : ::testing::Test {
+    QTemporaryDir dossier;
+    std::unique_ptr<TGardeInterfaceUtilisateur> garde;
+    TInterfaceScenario* scenario = nullptr;
+    TDecoupageMultiDossier decoupage{dossier.path(), "CAB"};
+    QStringList rapport;
+
+    void SetUp() override
+    {
+        auto s = std::make_unique<TInterfaceScenario>();
+        scenario = s.get();
+        garde = std::make_unique<TGardeInterfaceUtilisateur>(std::move(s));
+        decoupage.Rapporter = [this](const QString& ligne) { rapport << ligne; };
+    }
+    QString Chemin(const QString& nom) const { return dossier.filePath(nom); }
+    QString Entrees(const QByteArray& octets)
+    {
+        const QString chemin = Chemin("entrees.txt");
+        EXPECT_TRUE(EcrireOctets(chemin, octets));
+        return chemin;
+    }
+    // The records of an interface file, each decoded from code page 850.
+    QStringList Lignes(const QString& nom) const
+    {
+        const QByteArray octets = LireOctets(Chemin(nom));
+        QStringList lignes;
+        for (const QByteArray& l : octets.split('\n'))
+            if (!l.isEmpty())
+                lignes << CodePage::DecoderOem(l.chopped(1));
+        return lignes;
+    }
+    QString Champ(const QString& ligne, const char* nom) const
+    {
+        QString v;
+        ExtraireChampParNom(ligne, nom, COMPTA_ENREG_TYPE_2, v, false);
+        return v;
+    }
+};
+
+TEST_F(Decoupage, FichiersDeReferenceUtf8EtAnsi)
+{
+    for (const char* entrees : {"entrees_utf8.txt", "entrees_ansi.txt"}) {
+        SCOPED_TRACE(entrees);
+        for (const QString& f : QDir(dossier.path()).entryList(QDir::Files))
+            QFile::remove(Chemin(f));
+        decoupage.Executer(Fixtures + entrees);
+        EXPECT_EQ(rapport.last(), "Traitement du fichier " + Fixtures + entrees);
+        QStringList attendus;
+        for (const char* nom : {"CABD01IN", "CABD02IN", "CABD03IN"}) {
+            const QByteArray ecrit = LireOctets(Chemin(nom));
+            EXPECT_EQ(ecrit, LireOctets(Fixtures + "attendu/" + nom)) << nom;
+            attendus << decoupage.NomFichierDossier(QString(nom).mid(3, 3)) + ";" + QString(nom).mid(3, 3);
+        }
+        EXPECT_EQ(decoupage.SLListeIN().ToStringList(), attendus);
+        EXPECT_EQ(QDir(dossier.path()).entryList(QDir::Files).size(), 3);
+        EXPECT_TRUE(scenario->Dialogues().isEmpty()) << "a dossier met again in the same run is not asked about";
+    }
+}
+
+// What a line of the entries file becomes in its record.
+TEST_F(Decoupage, ValeursEcritesParLigne)
+{
+    struct Cas { const char* Ligne; const char* Champ; const char* Attendu; };
+    const Cas cas[] = {
+        {"D1;AC;15/01/2024;P;411000;A;B;12,50;;;", "INT_MT", "000000001250"},
+        {"D1;AC;15/01/2024;P;411000;A;B;12,50;;;", "INT_DC", "0"},
+        {"D1;AC;15/01/2024;P;411000;A;B;10;5;;", "INT_DC", "1"},
+        {"D1;AC;15/01/2024;P;411000;A;B;10;5;;", "INT_MT", "000000000500"},
+        {"D1;AC;15/01/2024;P;411000;A;B;-7,5;;;", "INT_DC", "1"},
+        {"D1;AC;15/01/2024;P;411000;A;B;;-7,5;;", "INT_DC", "0"},
+        {"D1;AC;15/01/2024;P;411000;A;B;;-7,5;;", "INT_MT", "000000000750"},
+        {"D1;AC;15/01/2024;P;411000;A;B;0,005;;;", "INT_MT", "000000000001"},
+        {"D1;AC;15/01/2024;P;411000;A;B;9999999999,99;;;", "INT_MT", "999999999999"},
+        {"D1;AC;15/01/2024;P;411000;A;B;1;;;", "INT_CPT", "G411000"},
+        {"D1;AC;15/01/2024;P;C001;A;B;1;;;", "INT_CPT", "C001"},
+        {"D1;AC;15/01/2024;P;F001;A;B;1;;;", "INT_CPT", "F001"},
+        {"D1;AC;15/01/2024;P;401 000;A;B;1;;;", "INT_CPT", "G401 000"},
+        {"D1;AC;15/01/2024;P;c001;A;B;1;;;", "INT_CPT", "Gc001"},
+        {"D1;AC;15/01/2024;P;4110000000001234;A;B;1;;;", "INT_CPT", "G411000000000"},
+        {"D1;AC;5/1/2024;P;411000;A;B;1;;;", "INT_DAT", "240105"},
+        {"D1;AC;05/01/99;P;411000;A;B;1;;;", "INT_DAT", "990105"},
+        {"D1;AC;15/01/2024;P;411000;A;B;1;;29/2/2024;", "INT_ECH", "240229"},
+        {"D1;AC;15/01/2024;P;411000;A;B;1;;;", "INT_ECH", "000000"},
+        {"D1;ACHAT;15/01/2024;P;411000;A;B;1;;;", "INT_JAL", "ACHA"},
+        {"D1;AC;15/01/2024;P;411000;Café: 10° €12;B;1;;;", "INT_INT", "Café 10 €12"},
+        {"D1;AC;15/01/2024;P;411000;A;Crème & sucre;1;;;", "INT_LIB2", "Crème  sucre"},
+        {"D1;AC;15/01/2024;P;411000;A;Crème & sucre;1;;;", "INT_PIE", ""},
+        {"D1;AC;15/01/2024;ABCDEFGHIJKLMNOPQ;411000;A;B;1;;;", "INT_PIE3", "ABCDEFGHIJKLMNOP"},
+        {"D1\tAC\t15/01/2024\tP\t411000\t A \t B \t1\t\t\t", "INT_INT", "A"},
+    };
+    for (const Cas& c : cas) {
+        for (const QString& f : QDir(dossier.path()).entryList(QDir::Files))
+            QFile::remove(Chemin(f));
+        decoupage.Executer(Entrees(QByteArray(c.Ligne) + "\r\n"));
+        const QStringList lignes = Lignes("CABD1IN");
+        ASSERT_EQ(lignes.size(), 3) << c.Ligne;
+        EXPECT_EQ(lignes[1].size(), 743);
+        EXPECT_EQ(Champ(lignes[1], c.Champ), QString::fromUtf8(c.Attendu)) << c.Ligne << " " << c.Champ;
+    }
+}
+
+TEST_F(Decoupage, BlocsParDossierJournalEtMois)
+{
+    decoupage.Executer(Entrees(
+        "D1;AC;15/01/2024;P;411000;A;B;1;;;\n"
+        "D1;AC;20/01/2024;P;411000;A;B;1;;;\n"
+        "D1;AC;03/02/2024;P;411000;A;B;1;;;\n"   // new month
+        "D1;AC;03/02/2025;P;411000;A;B;1;;;\n"   // same month, new year
+        "D1;VT;03/02/2025;P;411000;A;B;1;;;\n"   // new journal
+        "D2;VT;03/02/2025;P;411000;A;B;1;;;\n"
+        "D1;VT;04/02/2025;P;411000;A;B;1;;;\n"   // D1 again: one more block
+        "D1;VT;04/02/2025;P;411000;A;B;0;0;;\n"  // no amount: not written
+        "\n"));
+    QStringList types;
+    for (const QString& l : Lignes("CABD1IN"))
+        types << l.left(1);
+    EXPECT_EQ(types.join(""), "1223123123123123");
+    EXPECT_EQ(Lignes("CABD2IN").size(), 3);
+    EXPECT_TRUE(scenario->Dialogues().isEmpty());
+}
+
+TEST_F(Decoupage, FichierRestantDUnePrecedenteExecution)
+{
+    const QByteArray ancien = "1\r\nancien\r\n3\r\n";
+    const QByteArray ligne = "D1;AC;15/01/2024;P;411000;A;B;1;;;\n";
+    for (int reponse : {mrNo, mrYes}) {
+        ASSERT_TRUE(EcrireOctets(Chemin("CABD1IN"), ancien));
+        QFile::remove(Chemin("CABD2IN"));
+        scenario->Repondre(reponse);
+        decoupage.Executer(Entrees(ligne + "D2;AC;15/01/2024;P;411000;A;B;1;;;\n" + ligne));
+        const QByteArray ecrit = LireOctets(Chemin("CABD1IN"));
+        EXPECT_EQ(ecrit.startsWith(ancien), reponse == mrNo);
+        EXPECT_EQ(ecrit.count("1\r\n2"), 2) << "both blocks of the run are written";
+        EXPECT_EQ(decoupage.SLListeIN().Count(), 2);
+    }
+    ASSERT_EQ(scenario->Dialogues().size(), 2) << "asked once per run";
+    EXPECT_EQ(scenario->Dialogues()[0].Message,
+              QString::fromUtf8("ATTENTION un fichier d'importation pour le dossier \"D1\" est déjà présent "
+                                "dans les temporaires, voulez-vous le supprimer ?"));
+    EXPECT_EQ(scenario->Dialogues()[0].Type, mtWarning);
+}
+
+TEST_F(Decoupage, LigneInvalideArreteAvantToutImport)
+{
+    struct Cas { const char* Ligne; const char* Message; };
+    const Cas cas[] = {
+        {"D1;AC;31/02/2024;P;411000;A;B;1;;;", "ligne 2, colonne 3 (date d'écriture) : \"31/02/2024\" n'est pas une date valide"},
+        {"D1;AC;15/13/2024;P;411000;A;B;1;;;", "colonne 3 (date d'écriture)"},
+        {"D1;AC;15/01/224;P;411000;A;B;1;;;", "colonne 3 (date d'écriture)"},
+        {"D1;AC;15/01/1975;P;411000;A;B;1;;;", "colonne 3 (date d'écriture)"},
+        {"D1;AC;;P;411000;A;B;1;;;", "colonne 3 (date d'écriture)"},
+        {"D1;AC;15/01/2024;P;411000;A;B;1;;1/1;", "colonne 10 (date d'échéance)"},
+        {"D1;AC;15/01/2024;P;411000;A;B;12.50;;;", "ligne 2, colonne 8 (débit) : \"12.50\" n'est pas un montant valide"},
+        {"D1;AC;15/01/2024;P;411000;A;B;;1 000,00;;", "colonne 9 (crédit)"},
+        {"D1;AC;15/01/2024;P;411000;A;B;;abc;;", "colonne 9 (crédit)"},
+        {"D1;AC;15/01/2024;P;411000;A;B;10000000000;;;", "colonne 8 (débit) : le montant \"10000000000\" dépasse"},
+        {"D1;AC;15/01/2024;P;411000;A;B;;-9999999999,996;;", "colonne 9 (crédit) : le montant"},
+        {"D1;AC;15/01/2024;P;;A;B;1;;;", "ligne 2, colonne 5 (compte)"},
+    };
+    for (const Cas& c : cas) {
+        const QString entrees = Entrees(QByteArray("D0;AC;15/01/2024;P;411000;A;B;1;;;\n") + c.Ligne + "\n");
+        try {
+            decoupage.Executer(entrees);
+            ADD_FAILURE() << "accepted: " << c.Ligne;
+        } catch (const EConvertError& e) {
+            EXPECT_TRUE(e.Message().startsWith("Fichier \"" + entrees + "\", ")) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Message))) << e.Message().toStdString();
+        }
+    }
+}
+
+TEST_F(Decoupage, FichierSansLigneNEcritRien)
+{
+    decoupage.Executer(Entrees("\r\n  \r\n\t\r\n"));
+    EXPECT_TRUE(QDir(dossier.path()).entryList(QDir::Files).filter("IN").isEmpty());
+    EXPECT_EQ(decoupage.SLListeIN().Count(), 0);
+}
+
+TEST(LigneMultiDossier, Colonnes)
+{
+    struct Cas { const char* Ligne; QStringList Attendu; };
+    const Cas cas[] = {
+        {"a;b;c", {"a", "b", "c", "", "", "", "", "", "", "", ""}},
+        {" a ;b", {" a ", "b", "", "", "", "", "", "", "", "", ""}},
+        {"\tb\tc", {"", "b", "c", "", "", "", "", "", "", "", ""}},
+        {" a \t b;c ", {"a", "b", "c", "", "", "", "", "", "", "", ""}},
+        {"1;2;3;4;5;6;7;8;9;10;11;12", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(DecouperColonnes(c.Ligne), c.Attendu) << c.Ligne;
+}
+
+TEST(LigneMultiDossier, DatesEtFiltre)
+{
+    const std::pair<const char*, const char*> dates[] = {
+        {"15/01/2024", "240115"}, {"5/1/2024", "240105"}, {"05/01/24", "240105"},
+        {"15/01", "000115"}, {"", "000000"},
+    };
+    for (const auto& [date, attendu] : dates)
+        EXPECT_EQ(FormaterDateAAMMJJ(date), attendu) << date;
+    EXPECT_FALSE(MoisAnneeDifferents("15/01/2024", "31/01/2024"));
+    EXPECT_TRUE(MoisAnneeDifferents("15/01/2024", "15/02/2024"));
+    EXPECT_TRUE(MoisAnneeDifferents("15/01/2024", "15/01/2025"));
+    EXPECT_EQ(FiltrerCaracteres(QString::fromUtf8("Café: 10° €12 %'-/_\tàçèéê ÉË!")),
+              QString::fromUtf8("Café 10 €12 %'-/_\tàçèéê "));
+}
+
+} // namespace

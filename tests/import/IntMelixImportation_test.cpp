@@ -1,0 +1,235 @@
+// The reader engine run through a small subclass: passes, guards, progress
+// and what becomes of the file at the end.
+
+#include "AideTests.h"
+#include "InterfaceScenario.h"
+#include "TAttente.h"
+#include "U_IntMelixImportation.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+// Records the texts the wait window shows.
+class InterfaceTexte : public TInterfaceScenario {
+public:
+    QStringList Textes;
+    int DernierePosition = 0;
+    void RafraichirAttente(TAttente& Attente) override
+    {
+        if (Textes.isEmpty() || Textes.last() != Attente.Texte())
+            Textes << Attente.Texte();
+        DernierePosition = Attente.Position();
+    }
+};
+
+// A line "!..." fails; a line "+n" reads the n following lines itself.
+class ImportationTest : public TImportation {
+public:
+    QStringList Lues;
+    std::function<void(ImportationTest&)> Avant;
+    bool FinPassee = false;
+
+    using TImportation::ExtraireChamp;
+    void Refuser() { ImportNonAutorise = true; }
+
+protected:
+    void AvantLecture() override
+    {
+        if (Avant)
+            Avant(*this);
+    }
+    void RecupererLigne(QString& Ligne) override
+    {
+        Lues << QStringLiteral("%1:%2").arg(NumLgn).arg(Ligne);
+        if (Ligne.startsWith(u'!'))
+            throw Exception(Ligne.mid(1).replace(u'|', QStringLiteral("\r\n")));
+        if (Ligne.startsWith(u'+')) {
+            QString suivante;
+            for (int n = Ligne.mid(1).toInt(); n > 0 && LireLigne(suivante); --n)
+                Lues << QStringLiteral("%1:(%2)").arg(NumLgn).arg(suivante);
+        }
+    }
+    // As the accounting import's end pass: the collected errors go to the report.
+    void ApresLecture() override
+    {
+        TImportation::ApresLecture();
+        FinPassee = true;
+        if (Erreurs())
+            for (int i = 0; i < ListeErr.Count(); ++i)
+                Erreurs()->Add(ListeErr[i]);
+    }
+};
+
+struct Importation : ::testing::Test {
+    QTemporaryDir dossier;
+    InterfaceTexte* ui = nullptr;
+    std::unique_ptr<TGardeInterfaceUtilisateur> garde;
+    ImportationTest importation;
+    TStringList rapport;
+    QString fichier;
+
+    void SetUp() override
+    {
+        auto i = std::make_unique<InterfaceTexte>();
+        ui = i.get();
+        garde = std::make_unique<TGardeInterfaceUtilisateur>(std::move(i));
+        fichier = dossier.filePath("CABD01IN");
+        importation.SetFichier(fichier);
+    }
+    void Ecrire(const QByteArray& octets) { ASSERT_TRUE(EcrireOctets(fichier, octets)); }
+};
+
+TEST_F(Importation, ProgressionParCentaineDeLignes)
+{
+    QByteArray octets;
+    for (int i = 1; i <= 250; ++i)
+        octets += "3\r\n";
+    Ecrire(octets);
+    importation.Executer();
+    EXPECT_EQ(ui->NombreAttentes(), 1);
+    EXPECT_EQ(ui->Textes.filter("Ligne"), (QStringList{"Ligne n°1 à 99", "Ligne n°100 à 199", "Ligne n°200 à 299"}));
+    EXPECT_EQ(ui->DernierePosition, 300);
+    EXPECT_EQ(importation.Lues.size(), 250);
+}
+
+TEST_F(Importation, FichierVideOuAbsent)
+{
+    Ecrire("");
+    importation.SetErreurs(&rapport);
+    rapport.Add("ancien");
+    importation.Executer();
+    EXPECT_EQ(ui->NombreAttentes(), 0);
+    EXPECT_TRUE(QFile::exists(fichier)) << "an empty file is neither emptied nor deleted";
+    EXPECT_EQ(rapport.ToStringList(), QStringList{"ancien"});
+
+    importation.SetFichier(dossier.filePath("absent"));
+    EXPECT_THROW(importation.Executer(), EInOutError);
+}
+
+TEST_F(Importation, LignesVidesEtLignesLuesParLeTraitement)
+{
+    Ecrire("1\r\n\r\n+2\r\n2a\r\n2b\r\n3\n");
+    importation.Executer();
+    EXPECT_EQ(importation.Lues, (QStringList{"1:1", "3:+2", "4:(2a)", "5:(2b)", "6:3"}));
+    EXPECT_TRUE(importation.FinPassee);
+}
+
+// What becomes of the file at the end, by the report list, the errors and the flags.
+TEST_F(Importation, SortDuFichierEnFinDeLecture)
+{
+    enum Sort { Renomme, Supprime, Vide, Inchange };
+    struct Cas { bool Rapport; bool Erreur; bool RAZ; bool Effacement; Sort Attendu; int NbErreurs; };
+    const Cas cas[] = {
+        {true, true, true, false, Renomme, 1},
+        {true, true, false, true, Renomme, 1},
+        {false, true, true, false, Vide, 0},
+        {true, false, true, false, Vide, 0},
+        {true, false, true, true, Supprime, 0},
+        {true, false, false, false, Inchange, 0},
+    };
+    const QByteArray contenu = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n!Compte absent\r\n8\r\n";
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(testing::Message() << c.Rapport << c.Erreur << c.RAZ << c.Effacement);
+        QFile::remove(fichier + ".ERR");
+        Ecrire(c.Erreur ? contenu : QByteArray("1\r\n3\r\n"));
+        rapport.Clear();
+        importation.SetErreurs(c.Rapport ? &rapport : nullptr);
+        importation.SetRAZ(c.RAZ);
+        importation.SetEffacement(c.Effacement);
+        importation.Executer();
+        EXPECT_EQ(importation.NbLgnErreur(), c.NbErreurs);
+        if (c.Rapport && c.Erreur)
+            EXPECT_EQ(rapport.ToStringList(), QStringList{"ligne 7: Compte absent"});
+        EXPECT_EQ(QFile::exists(fichier + ".ERR"), c.Attendu == Renomme);
+        if (c.Attendu == Renomme)
+            EXPECT_EQ(LireOctets(fichier + ".ERR"), contenu);
+        EXPECT_EQ(QFile::exists(fichier), c.Attendu == Vide || c.Attendu == Inchange);
+        if (c.Attendu == Vide)
+            EXPECT_EQ(LireOctets(fichier), QByteArray());
+        if (c.Attendu == Inchange)
+            EXPECT_EQ(LireOctets(fichier), "1\r\n3\r\n");
+    }
+}
+
+TEST_F(Importation, ErreurHorsLigneArreteLaLecture)
+{
+    Ecrire("1\r\n2\r\n");
+    importation.SetErreurs(&rapport);
+    importation.Avant = [](ImportationTest&) { throw Exception("Le fichier d'interface ne contient pas d'information dossier !"); };
+    importation.Executer();
+    EXPECT_TRUE(importation.Lues.isEmpty());
+    EXPECT_FALSE(importation.FinPassee);
+    EXPECT_EQ(rapport.ToStringList(),
+              QStringList{"ligne 0: Le fichier d'interface ne contient pas d'information dossier !"});
+    EXPECT_TRUE(QFile::exists(fichier + ".ERR"));
+
+    // Deleting the movements needs an open dossier.
+    Ecrire("1\r\n");
+    importation.Avant = nullptr;
+    importation.SetEffacementMouvements(true);
+    importation.Executer();
+    ASSERT_EQ(rapport.Count(), 1);
+    EXPECT_TRUE(rapport[0].contains("Suppression des mouvements N et N+1 impossible"));
+}
+
+TEST_F(Importation, FichierRefuseParLaPremierePasse)
+{
+    Ecrire("6\r\n2\r\n");
+    importation.SetErreurs(&rapport);
+    importation.Avant = [](ImportationTest& i) { i.Refuser(); };
+    importation.Executer();
+    EXPECT_TRUE(importation.Lues.isEmpty());
+    EXPECT_EQ(LireOctets(fichier), "6\r\n2\r\n");
+}
+
+TEST_F(Importation, RapportSurUneLigneEtRAZErreurs)
+{
+    Ecrire("!premiere|seconde\r\n");
+    rapport.Add("ligne d'un autre fichier");
+    importation.SetErreurs(&rapport);
+    importation.SetRAZErreurs(false);
+    importation.Executer();
+    EXPECT_EQ(rapport.ToStringList(),
+              (QStringList{"ligne d'un autre fichier", "ligne 1: premiere;seconde"}));
+}
+
+class DossierOuvert : public IDossierCourant {
+public:
+    QStringList Appels;
+    QString CodeDossier() override { return "D01"; }
+    void InitialiserDossier(const QString& Code) override { Appels << "InitialiserDossier " + Code; }
+    void SupprimerMouvementsNNp1() override { Appels << "SupprimerMouvementsNNp1"; }
+};
+
+TEST_F(Importation, DossierOuvertRechargeEtMouvementsSupprimes)
+{
+    DossierOuvert dos;
+    Ecrire("1\r\n");
+    importation.SetDossierCourant(&dos);
+    importation.SetEffacementMouvements(true);
+    importation.Avant = [&dos](ImportationTest&) { dos.Appels << "AvantLecture"; };
+    importation.Executer();
+    EXPECT_EQ(dos.Appels, (QStringList{"SupprimerMouvementsNNp1", "AvantLecture", "InitialiserDossier D01"}));
+}
+
+TEST_F(Importation, ExtraireChampParDisposition)
+{
+    const QString ligne = "7AC  Achats" + QString(30 - 6, u' ') + "1";
+    QString v;
+    importation.ExtraireChamp(ligne, "INJ_NOM", v, true, "COMPTA_ENREG_TYPE_7");
+    EXPECT_EQ(v, "Achats");
+    importation.ExtraireChamp(ligne, "INJ_NAT", v, true, "COMPTA_ENREG_TYPE_7");
+    EXPECT_EQ(v, "1");
+    importation.ExtraireChamp(ligne, "INJ_NOM", v, true, "COMPTA_ENREG_TYPE_Z");
+    EXPECT_EQ(v, "");
+    importation.ExtraireChamp(ligne, "INT_JAL", v, true, "COMPTA_ENREG_TYPE_7");
+    EXPECT_EQ(v, "");
+}
+
+} // namespace
