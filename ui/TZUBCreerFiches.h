@@ -46,5 +46,7 @@ private:
     QList<std::function<void()>> FFiches;
 };
 
-// The process-wide registry, created at its first call.
+// The process-wide registry, created at its first call. The program calls
+// ZUBCreerFiches().DetruireFiches() before its application object goes, since
+// windows cannot outlive it; whatever is left is freed at exit.
 TZUBCreerFiches& ZUBCreerFiches();
