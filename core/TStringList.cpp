@@ -1,5 +1,7 @@
 #include "TStringList.h"
 
+#include "CheminWindows.h"
+
 #include <QCollator>
 #include <QFile>
 #include <QFileInfo>
@@ -69,11 +71,11 @@ QString extraireCite(const QString& texte, qsizetype& pos, QChar guillemet)
     return resultat;
 }
 
-QString raisonFichier(const QString& fichier, const QFileDevice& f)
+QString raisonFichier(const QFileDevice& f)
 {
     if (f.error() == QFileDevice::PermissionsError)
         return QStringLiteral("Accès refusé.");
-    if (!QFileInfo::exists(fichier))
+    if (f.fileName().isEmpty() || !QFileInfo::exists(f.fileName()))
         return QStringLiteral("Le fichier spécifié est introuvable.");
     return f.errorString();
 }
@@ -242,9 +244,9 @@ int TStringList::IndexOfObject(const void* objet) const
 
 int TStringList::CompareStrings(const QString& s1, const QString& s2) const
 {
-    const Qt::CaseSensitivity casse = FCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    if (QString::compare(s1, s2, casse) == 0)
+    if (Egal(s1, s2))
         return 0;
+    const Qt::CaseSensitivity casse = FCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     // Texts the collation holds equal (ignorable characters) are still told
     // apart, so that equality stays exact and the order total.
     const int ordre = collateur(FCaseSensitive).compare(s1, s2);
@@ -271,6 +273,11 @@ bool TStringList::Find(const QString& s, int& index) const
     return trouve;
 }
 
+bool TStringList::Egal(const QString& s1, const QString& s2) const
+{
+    return QString::compare(s1, s2, FCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
+}
+
 int TStringList::IndexOf(const QString& s) const
 {
     if (FSorted) {
@@ -278,7 +285,7 @@ int TStringList::IndexOf(const QString& s) const
         return Find(s, index) ? index : -1;
     }
     for (int i = 0; i < Count(); ++i)
-        if (CompareStrings(FItems[i].texte, s) == 0)
+        if (Egal(FItems[i].texte, s))
             return i;
     return -1;
 }
@@ -352,7 +359,7 @@ int TStringList::IndexOfName(const QString& nom) const
     for (int i = 0; i < Count(); ++i) {
         const QString& ligne = FItems[i].texte;
         const int pos = PositionSeparateur(ligne);
-        if (pos >= 0 && CompareStrings(ligne.left(pos), nom) == 0)
+        if (pos >= 0 && Egal(ligne.left(pos), nom))
             return i;
     }
     return -1;
@@ -477,9 +484,9 @@ void TStringList::SetCommaText(const QString& texte)
 
 void TStringList::LoadFromFile(const QString& fichier, TEncodageTexte encodage)
 {
-    QFile f(fichier);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\". %2").arg(fichier, raisonFichier(fichier, f)));
+    QFile f(CheminWindows::VersLocal(fichier));
+    if (f.fileName().isEmpty() || !f.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\". %2").arg(fichier, raisonFichier(f)));
     const QByteArray octets = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw EFOpenError(QStringLiteral("Impossible de lire le fichier \"%1\". %2").arg(fichier, f.errorString()));
@@ -491,9 +498,9 @@ void TStringList::LoadFromFile(const QString& fichier, TEncodageTexte encodage)
 
 void TStringList::SaveToFile(const QString& fichier, TEncodageTexte encodage) const
 {
-    QSaveFile f(fichier);
-    if (!f.open(QIODevice::WriteOnly))
-        throw EFCreateError(QStringLiteral("Impossible de créer le fichier \"%1\". %2").arg(fichier, raisonFichier(fichier, f)));
+    QSaveFile f(CheminWindows::VersLocal(fichier));
+    if (f.fileName().isEmpty() || !f.open(QIODevice::WriteOnly))
+        throw EFCreateError(QStringLiteral("Impossible de créer le fichier \"%1\". %2").arg(fichier, raisonFichier(f)));
     const QByteArray octets = CodePage::Encoder(Text(), encodage);
     if (f.write(octets) != octets.size() || !f.commit())
         throw EFCreateError(QStringLiteral("Impossible d'écrire le fichier \"%1\". %2").arg(fichier, f.errorString()));

@@ -80,7 +80,10 @@ public:
     // Sorts with `comparer` (negative, 0, positive for the items at two
     // indexes); the list is left unsorted in the sense of Sorted().
     void CustomSort(const std::function<int(const TStringList&, int, int)>& comparer);
+    // The order of a sorted list. Its 0 is Egal: texts equal exactly, or
+    // ignoring case when CaseSensitive is not set.
     virtual int CompareStrings(const QString& s1, const QString& s2) const;
+    bool Egal(const QString& s1, const QString& s2) const;
 
     // name=value lines.
     QChar NameValueSeparator() const { return FNameValueSeparator; }
@@ -111,7 +114,8 @@ public:
     QString CommaText() const;
     void SetCommaText(const QString& texte);
 
-    // Files. Loading honours a byte-order mark at the start of the file,
+    // Files, named as stored data names them (Windows paths go through
+    // CheminWindows). Loading honours a byte-order mark at the start of the file,
     // whatever `encodage` says, and remembers the encoding read; saving
     // without an encoding uses the remembered one (ANSI by default). A file
     // that cannot be read or written raises EFOpenError or EFCreateError.

@@ -282,3 +282,13 @@ TEST(TStringList, MoveExchangeAndCustomSort)
     });
     EXPECT_EQ(l.ToStringList(), QStringList({"9", "10", "100"}));
 }
+
+TEST(TStringList, StoredWindowsNamesReachTheFile)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    liste({"ligne"}).SaveToFile(dossier.filePath("Liste.TXT"));
+    TStringList relue;
+    relue.LoadFromFile(dossier.path() + "\\LISTE.txt");
+    EXPECT_EQ(relue.ToStringList(), QStringList({"ligne"}));
+}
