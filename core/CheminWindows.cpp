@@ -180,7 +180,9 @@ QString CheminWindows::Joindre(const QString& dossier, const QString& nom)
         return nom;
     if (dossier.endsWith(AntiSlash) || dossier.endsWith(Barre))
         return dossier + nom;
-    return dossier + AntiSlash + nom;
+    // A local folder keeps its own separator, a stored one gets "\".
+    const bool local = dossier.startsWith(Barre) && !dossier.contains(AntiSlash);
+    return dossier + (local ? Barre : AntiSlash) + nom;
 }
 
 bool CheminWindows::RenommerSansEcraser(const QString& source, const QString& cible)

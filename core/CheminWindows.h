@@ -47,7 +47,8 @@ public:
     // True for a drive ("C:..."), network ("\\...") or local absolute path.
     static bool EstAbsolu(const QString& chemin);
 
-    // Joins a folder and a name with one "\" (the separator of stored paths).
+    // Joins a folder and a name with one separator: "/" after a local folder
+    // ("/tmp"), "\" after any other.
     static QString Joindre(const QString& dossier, const QString& nom);
 
     // Renames without ever replacing an existing target; false with errno set

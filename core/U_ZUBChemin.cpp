@@ -1,0 +1,141 @@
+#include "U_ZUBChemin.h"
+
+#include "CheminWindows.h"
+#include "Exceptions.h"
+#include "U_ZUBFichier.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netdb.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+const QString NomSonde = QStringLiteral("_ZUB_TEST_.tmp");
+
+const QRegularExpression& expressionIPv4()
+{
+    static const QRegularExpression expression(QStringLiteral(
+        "\\b(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\."
+        "(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\b"));
+    return expression;
+}
+
+// The host name of an address by reverse look-up; empty when none.
+QString nomHote(const QString& adresse)
+{
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    if (inet_pton(AF_INET, adresse.toLatin1().constData(), &sa.sin_addr) != 1)
+        return QString();
+    char hote[NI_MAXHOST] = {};
+    if (getnameinfo(reinterpret_cast<const sockaddr*>(&sa), sizeof sa, hote, sizeof hote, nullptr, 0, NI_NAMEREQD)
+        != 0)
+        return QString();
+    return QString::fromLocal8Bit(hote);
+}
+
+// Opened alone: another process holding a lock on the file makes it
+// inaccessible, as a file opened without sharing would be.
+bool ouvrirSansPartage(const QString& fichier, bool ecriture)
+{
+    const int fd = open(QFile::encodeName(fichier).constData(), (ecriture ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool seul = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    close(fd);
+    return seul;
+}
+
+// A file can be created in the folder; the probe leaves nothing behind.
+bool sonderDossier(const QString& dossier)
+{
+    const QByteArray local = QFile::encodeName(dossier);
+    int fd = open(local.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        close(fd);
+        return true;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return false;
+    const QByteArray sonde = QFile::encodeName(QDir(dossier).filePath(NomSonde));
+    fd = open(sonde.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    close(fd);
+    unlink(sonde.constData());
+    return true;
+}
+
+} // namespace
+
+QString ZUBChemin::ConvertirEnUNC(const QString& FichierOuRepertoire, bool IgnorerErreur)
+{
+    const QString unc = CheminWindows::VersUNC(FichierOuRepertoire);
+    if (!unc.isEmpty())
+        return unc;
+    if (IgnorerErreur)
+        return FichierOuRepertoire;
+    throw EOSError(QStringLiteral("Echec de conversion de \"%1\" en UNC").arg(FichierOuRepertoire));
+}
+
+QString ZUBChemin::GetCheminTemp()
+{
+    return QDir::tempPath();
+}
+
+QString ZUBChemin::ConvertirCheminIPVersHote(const QString& Chemin)
+{
+    const QRegularExpressionMatch premiere = expressionIPv4().match(Chemin);
+    if (!premiere.hasMatch())
+        return Chemin;
+    const QString adresse = premiere.captured(0);
+    const QString hote = nomHote(adresse);
+    if (hote.isEmpty())
+        throw Exception(QStringLiteral("Impossible de récupérer le nom d'hôte de l'adresse : ") + adresse);
+    QString resultat = Chemin;
+    resultat.replace(expressionIPv4(), hote);
+    if (resultat == Chemin)
+        throw Exception(QStringLiteral("Impossible d'effectuer la conversion de l'adresse ") + adresse
+                        + QStringLiteral(" avec le nom d'hôte ") + hote);
+    return resultat;
+}
+
+QString ZUBChemin::CheminBureau()
+{
+    const QString bureau = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return QFileInfo(bureau).isDir() ? bureau : QString();
+}
+
+bool ZUBChemin::CheminEstAccessible(const QString& Chemin, bool Ecriture)
+{
+    const QString chemin = Chemin.trimmed();
+    const qsizetype separateur =
+        std::max(chemin.lastIndexOf(QLatin1Char('\\')), chemin.lastIndexOf(QLatin1Char('/')));
+    const QString dossier = chemin.left(separateur + 1);
+    const QString nom = ZUBFichier::SupprimerCaracteresInterdit(chemin.mid(separateur + 1));
+    const QString dossierLocal = dossier.isEmpty() ? QStringLiteral(".") : CheminWindows::VersLocal(dossier);
+    if (dossierLocal.isEmpty() || !QFileInfo(dossierLocal).isDir())
+        return false;
+    if (!nom.isEmpty()) {
+        const QString fichier = CheminWindows::VersLocal(CheminWindows::Joindre(dossier, nom));
+        if (QFileInfo(fichier).isFile())
+            return ouvrirSansPartage(fichier, Ecriture);
+    }
+    return sonderDossier(dossierLocal);
+}
+
+bool ZUBChemin::CheminEstRelatif(const QString& Chemin)
+{
+    if (Chemin.startsWith(QLatin1Char('.')))
+        return true;
+    return Chemin.size() >= 2 && Chemin[0] == QLatin1Char('\\') && Chemin[1] != QLatin1Char('\\');
+}
