@@ -1,0 +1,333 @@
+#pragma once
+// The in-memory dataset every table, query, cache and list of the system is built on: rows in a
+// column store, typed fields with Null, the browse/edit/insert states and their events, named
+// indexes kept up to date, key searches, text filters, ranges for master/detail, bookmarks, a tag
+// and an identifier per row and an auto-increment counter. The derived datasets of the data layer
+// override the virtual steps. Not thread-safe: one thread uses a dataset at a time.
+
+#include "TDataSetEvents.h"
+#include "TField.h"
+#include "TFieldDef.h"
+#include "TFilterExpr.h"
+#include "TIndexDef.h"
+#include "TMemIndex.h"
+#include "TRecordStore.h"
+#include "Variant.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TDataSource;
+
+enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
+using TLocateOptions = int;
+
+enum TFilterOption { foCaseInsensitive = 1, foNoPartialCompare = 2 };
+using TFilterOptions = int;
+
+MELIX_EXCEPTION(EDatabaseError, Exception);
+
+// Names a row of a dataset; stays valid while that row exists.
+struct TBookmark {
+    RowId Row = NoRow;
+    std::uint32_t RecordID = 0;
+    bool IsNull() const { return RecordID == 0; }
+    friend bool operator==(const TBookmark&, const TBookmark&) = default;
+};
+
+class TMemDataSet {
+public:
+    explicit TMemDataSet(const QString& name = QString());
+    virtual ~TMemDataSet();
+    TMemDataSet(const TMemDataSet&) = delete;
+    TMemDataSet& operator=(const TMemDataSet&) = delete;
+
+    QString Name;
+    bool ReadOnly = false;
+    // An ftAutoInc field left null by the caller is given AutoIncMax + 1 at Post, unless this is set.
+    bool IgnoreAutoIncPopulation = false;
+    // After posting an edit the cursor follows the record to its new place; when off it stays at
+    // the same position of the current order.
+    bool AutoReposition = true;
+
+    // ---- life
+    void Open();
+    void Close();
+    bool Active() const { return FState != dsInactive; }
+    void SetActive(bool active) { active ? Open() : Close(); }
+    TDataSetState State() const { return FState; }
+    // Drops every row (a pending edit or insert is cancelled); the dataset stays open.
+    void EmptyTable();
+
+    // ---- fields
+    std::vector<TFieldDef>& FieldDefs() { return FFieldDefs; }
+    // Adds a field; only on a closed dataset. A duplicate name raises.
+    TField& AddField(const QString& name, TFieldType type, int size = 0, bool required = false);
+    // Removes every field; only on a closed dataset.
+    void RemoveFields();
+    int FieldCount() const { return static_cast<int>(FFields.size()); }
+    TField& Fields(int index) const { return *FFields[index]; }
+    TField* FindField(const QString& name) const;
+    TField& FieldByName(const QString& name) const;
+
+    // ---- states
+    void Append();
+    void Insert();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    // Posts a pending edit or insert that has changes, cancels one without.
+    void CheckBrowseMode();
+    bool Modified() const { return FModified; }
+    // Fields changed in the current edit or insert, in the order of their first change.
+    QStringList ChangedFields() const;
+    bool FieldChanged(int index) const { return FChanged[index]; }
+    // The changed fields of the current edit that belong to the ";"-separated key list, each with
+    // its value before the edit. Names are compared whole, ignoring case.
+    QList<std::pair<QString, Variant>> ChangedKeyFields(const QString& keyFields) const;
+
+    // ---- navigation
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    int MoveBy(int distance);
+    bool Eof() const { return FEof; }
+    bool Bof() const { return FBof; }
+    bool IsEmpty();
+    int RecordCount() { return GetRecordCount(); }
+    int RecNo();
+    void SetRecNo(int recNo);
+
+    // ---- bookmarks, tags
+    TBookmark GetBookmark() const;
+    bool BookmarkValid(const TBookmark& bookmark) const;
+    void GotoBookmark(const TBookmark& bookmark);
+    std::int32_t RecordTag() const;
+    void SetRecordTag(std::int32_t tag);
+    std::uint32_t RecordID() const;
+    qint64 AutoIncMax() const { return FAutoIncMax; }
+    void SetAutoIncMax(qint64 value) { FAutoIncMax = value; }
+
+    // ---- indexes
+    void AddIndex(const QString& name, const QString& fields, TIndexOptions options = 0,
+                  const QString& descFields = QString(), const QString& caseInsFields = QString());
+    void DeleteIndex(const QString& name);
+    const std::vector<TIndexDef>& IndexDefs() const { return FIndexDefs; }
+    const TIndexDef* FindIndexDef(const QString& name) const;
+    QString IndexName() const { return FIndexName; }
+    void SetIndexName(const QString& name);
+    // The fields of the current order ("" for the natural order).
+    QString IndexFieldNames() const;
+    void SetIndexFieldNames(const QString& fields);
+    // Off: posts and deletes leave the indexes alone; on again, or at the next read, they are
+    // rebuilt. Unique keys are not checked while it is off.
+    void EnableIndexes(bool enable);
+    bool IndexesEnabled() const { return FIndexesEnabled; }
+    void UpdateIndexes();
+
+    // ---- searches
+    virtual bool FindKey(const QList<Variant>& keyValues);
+    void FindNearest(const QList<Variant>& keyValues);
+    virtual bool Locate(const QString& keyFields, const QList<Variant>& keyValues, TLocateOptions options = 0);
+    // The value of `resultField` in the first row that matches, Null when none. The cursor does
+    // not move.
+    virtual Variant Lookup(const QString& keyFields, const QList<Variant>& keyValues, const QString& resultField);
+    QList<Variant> LookupValues(const QString& keyFields, const QList<Variant>& keyValues, const QString& resultFields);
+
+    // ---- filters
+    QString Filter() const { return FFilterText; }
+    void SetFilter(const QString& text) { SetFilterText(text); }
+    bool Filtered() const { return FFiltered; }
+    TFilterOptions FilterOptions() const { return FFilterOptions; }
+    void SetFilterOptions(TFilterOptions options);
+    void SetOnFilterRecord(TFilterRecordEvent handler);
+
+    // ---- ranges and master/detail
+    void SetRange(const QList<Variant>& startValues, const QList<Variant>& endValues);
+    void CancelRange();
+    bool RangeActive() const { return FRange.active; }
+    TDataSource* MasterSource() const { return FMasterSource; }
+    void SetMasterSource(TDataSource* source);
+    QString MasterFields() const { return FMasterFields; }
+    void SetMasterFields(const QString& fields);
+    QString DetailFields() const { return FDetailFields; }
+    void SetDetailFields(const QString& fields);
+
+    // ---- events and controls
+    TDataSetEvents& Events() { return FEvents; }
+    // Saves and clears every dataset handler and the field handlers of the mask.
+    TSavedEvents SuspendEvents(int fieldMask = feAll);
+    // Gives back each saved handler where none was set meanwhile.
+    void RestoreEvents(const TSavedEvents& saved);
+    void DisableControls() { ++FDisableCount; }
+    void EnableControls() { if (FDisableCount > 0) --FDisableCount; }
+    bool ControlsDisabled() const { return FDisableCount > 0; }
+
+    // ---- bulk
+    // Appends every visible row of `source`, fields matched by name, without events and without
+    // default values; indexes are rebuilt once afterwards. Opens this dataset when closed.
+    void LoadFromDataSet(TMemDataSet& source);
+
+    // ---- access for fields and derived classes
+    Variant ReadValue(int field) const;
+    Variant ReadOldValue(int field) const;
+    QString ReadText(int field) const;
+    QByteArray ReadBytes(int field) const;
+    bool ReadIsNull(int field) const;
+    void WriteBytes(TField& field, const QByteArray& value);
+    const TRecordStore& Store() const { return FStore; }
+    // The row whose values the fields show (the record buffer while editing or inserting).
+    RowId ActiveRow() const;
+    RowId CurrentRow() const { return FCurRow; }
+
+protected:
+    // Every assignment of a field goes through here.
+    virtual void SetFieldValue(TField& field, const Variant& value);
+    virtual void DoBeforeOpen();
+    virtual void DoAfterOpen();
+    virtual void DoBeforeClose();
+    virtual void DoAfterClose();
+    virtual void DoBeforeInsert();
+    virtual void DoAfterInsert();
+    virtual void DoOnNewRecord();
+    virtual void DoBeforeEdit();
+    virtual void DoAfterEdit();
+    virtual void DoBeforePost();
+    virtual void DoAfterPost();
+    virtual void DoBeforeCancel();
+    virtual void DoAfterCancel();
+    virtual void DoBeforeDelete();
+    virtual void DoAfterDelete();
+    virtual void DoBeforeScroll();
+    virtual void DoAfterScroll();
+    // Removes the current row from memory.
+    virtual void InternalDelete();
+    virtual int GetRecordCount();
+    virtual void SetFiltered(bool filtered);
+    virtual void SetFilterText(const QString& text);
+    // The master moved: the detail shows the rows of the master's current values.
+    virtual void MasterChanged();
+
+    [[noreturn]] void Raise(const QString& message) const;
+    void CheckActive() const;
+
+private:
+    friend class TDataSource;
+    friend class TField;
+    struct Range {
+        bool active = false;
+        int fields = 0;
+        std::vector<int> cols;
+        RowId start = NoRow;
+        RowId end = NoRow;
+    };
+
+    // life and fields (TMemDataSet.cpp)
+    void BuildStore();
+    void ResetRows();
+    // `truncate`: a text longer than a sized text field is cut (never for search keys).
+    void EncodeValue(RowId row, const TField& field, const Variant& value, bool truncate = true);
+    Variant DecodeValue(RowId row, const TField& field) const;
+    void ApplyDefaults(RowId row);
+    int FieldIndexOf(const QString& name) const;
+
+    // order and cursor (TMemDataSetNavigation.cpp)
+    const std::vector<RowId>& Order();
+    TMemIndex* CurrentIndex();
+    std::pair<std::size_t, std::size_t> Bounds();
+    bool Visible(RowId row);
+    bool PassFilter(RowId row);
+    std::size_t PosOf(RowId row);
+    std::size_t NextVisible(std::size_t pos, std::size_t hi);
+    std::size_t PriorVisible(std::size_t pos, std::size_t lo);
+    void SetCursor(RowId row);
+    void OrderChanged() { ++FOrderStamp; }
+    void NotifyDetails();
+
+    // editing (TMemDataSetEdit.cpp)
+    void StartInsert(bool append);
+    void MarkChanged(int field);
+    void CheckRequired();
+    void CheckUnique(RowId buffer, RowId except);
+    void FillAutoInc(RowId row);
+    void PostInsert();
+    void PostEdit();
+    void FreeBuffer();
+    void LinkRow(RowId row, std::size_t naturalPos);
+    void UnlinkRow(RowId row);
+
+    // indexes (TMemDataSetIndexes.cpp)
+    std::unique_ptr<TMemIndex> MakeIndex(const TIndexDef& def);
+    TMemIndex* IndexFor(const QString& fields);
+    void ForEachIndex(const std::function<void(TMemIndex&)>& action);
+
+    // searches (TMemDataSetSearch.cpp)
+    struct KeySpec;
+    KeySpec EncodeKey(RowId keyRow, const QString& fields, const QList<Variant>& values);
+    bool MatchRow(const KeySpec& key, RowId row) const;
+    RowId FindRow(const KeySpec& key);
+    RowId FindByIndex(TMemIndex& index, const KeySpec& key, bool currentOrder);
+    void GotoRow(RowId row);
+
+    // filters and ranges (TMemDataSetFilter.cpp)
+    void BindFilter();
+    bool InRange(RowId row) const;
+    bool VisibleAnywhere(RowId row);
+    void FreeRange();
+    bool RangeByIndex();
+    void ApplyRange(const std::vector<int>& cols, const QList<Variant>& start, const QList<Variant>& end);
+    void DetachMaster();
+
+    TDataSetState FState = dsInactive;
+    std::vector<TFieldDef> FFieldDefs;
+    std::vector<std::unique_ptr<TField>> FFields;
+    TRecordStore FStore;
+    std::vector<RowId> FNatural;
+    RowId FCurRow = NoRow;
+    std::size_t FCurPos = 0;
+    std::uint64_t FCurPosStamp = 0;
+    std::uint64_t FOrderStamp = 1;
+    bool FBof = true;
+    bool FEof = true;
+
+    RowId FBufferRow = NoRow;   // the record being edited or inserted
+    RowId FKeyRow = NoRow;      // values of searches
+    RowId FRowBeforeInsert = NoRow;
+    bool FAppending = false;
+    bool FModified = false;
+    std::vector<bool> FChanged;
+    QStringList FChangedOrder;
+    RowId FReadRow = NoRow;     // a row read by a filter handler or a lookup
+
+    std::vector<TIndexDef> FIndexDefs;
+    std::vector<std::unique_ptr<TMemIndex>> FIndexes;  // parallel to FIndexDefs
+    std::vector<std::pair<QString, std::unique_ptr<TMemIndex>>> FFieldIndexes;  // by IndexFieldNames
+    QString FIndexName;
+    QString FIndexFieldNames;
+    TMemIndex* FCurrentIndex = nullptr;
+    bool FIndexesEnabled = true;
+
+    QString FFilterText;
+    std::unique_ptr<TFilterExpr> FFilterExpr;
+    bool FFiltered = false;
+    TFilterOptions FFilterOptions = 0;
+
+    Range FRange;
+    TDataSource* FMasterSource = nullptr;
+    QString FMasterFields;
+    QString FDetailFields;
+    std::vector<TDataSource*> FSources;  // data sources whose dataset this is
+
+    TDataSetEvents FEvents;
+    int FDisableCount = 0;
+    qint64 FAutoIncMax = 0;
+};

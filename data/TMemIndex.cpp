@@ -1,0 +1,171 @@
+#include "TMemIndex.h"
+
+#include <algorithm>
+
+namespace {
+template <typename T>
+int Cmp(T a, T b) { return a < b ? -1 : (b < a ? 1 : 0); }
+
+// The side vector is merged once it holds this many rows, or about the square root of the
+// index size when that is more.
+constexpr std::size_t MergeThreshold = 256;
+}
+
+TMemIndex::TMemIndex(const TRecordStore& store, const std::vector<RowId>& allRows, std::vector<TIndexField> fields)
+    : FStore(store), FAllRows(allRows), FFields(std::move(fields))
+{
+}
+
+int TMemIndex::CompareValues(const TRecordStore& store, RowId a, RowId b, int col, bool caseInsensitive)
+{
+    const bool nullA = store.IsNull(a, col);
+    const bool nullB = store.IsNull(b, col);
+    if (nullA || nullB)
+        return nullA == nullB ? 0 : (nullA ? -1 : 1);
+    switch (store.Kind(col)) {
+    case TStorageKind::Float:
+    case TStorageKind::DateTime:
+        return Cmp(store.Float(a, col), store.Float(b, col));
+    case TStorageKind::Text:
+        return Cmp(store.Text(a, col).compare(store.Text(b, col), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive), 0);
+    case TStorageKind::Blob:
+        return Cmp(store.Blob(a, col).compare(store.Blob(b, col)), 0);
+    default:
+        return Cmp(store.Int(a, col), store.Int(b, col));
+    }
+}
+
+int TMemIndex::Compare(RowId key, RowId row, int n, bool partialLast) const
+{
+    for (int i = 0; i < n; ++i) {
+        const TIndexField& f = FFields[i];
+        int r;
+        if (partialLast && i == n - 1 && FStore.Kind(f.col) == TStorageKind::Text && !FStore.IsNull(key, f.col)
+            && !FStore.IsNull(row, f.col)
+            && FStore.Text(row, f.col).startsWith(FStore.Text(key, f.col), f.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive))
+            r = 0;
+        else
+            r = CompareValues(FStore, key, row, f.col, f.caseInsensitive);
+        if (r != 0)
+            return f.descending ? -r : r;
+    }
+    return 0;
+}
+
+bool TMemIndex::Less(RowId a, RowId b) const
+{
+    const int r = Compare(a, b, FieldCount());
+    if (r != 0)
+        return r < 0;
+    return FStore.RecordID(a) < FStore.RecordID(b);
+}
+
+void TMemIndex::Flush()
+{
+    auto less = [this](RowId a, RowId b) { return Less(a, b); };
+    if (FStale) {
+        FSorted = FAllRows;
+        FPending.clear();
+        std::sort(FSorted.begin(), FSorted.end(), less);
+        FStale = false;
+        return;
+    }
+    if (FPending.empty())
+        return;
+    // Insertion points of the sorted side rows, then one backward pass of moves.
+    std::vector<std::size_t> at(FPending.size());
+    auto from = FSorted.begin();
+    for (std::size_t i = 0; i < FPending.size(); ++i) {
+        from = std::upper_bound(from, FSorted.end(), FPending[i], less);
+        at[i] = static_cast<std::size_t>(from - FSorted.begin());
+    }
+    std::size_t oldSize = FSorted.size();
+    FSorted.resize(oldSize + FPending.size());
+    std::size_t write = FSorted.size();
+    for (std::size_t i = FPending.size(); i-- > 0;) {
+        const std::size_t count = oldSize - at[i];
+        write -= count;
+        std::move_backward(FSorted.begin() + static_cast<std::ptrdiff_t>(at[i]),
+                           FSorted.begin() + static_cast<std::ptrdiff_t>(oldSize),
+                           FSorted.begin() + static_cast<std::ptrdiff_t>(write + count));
+        oldSize = at[i];
+        FSorted[--write] = FPending[i];
+    }
+    FPending.clear();
+}
+
+const std::vector<RowId>& TMemIndex::Rows()
+{
+    Flush();
+    return FSorted;
+}
+
+void TMemIndex::Insert(RowId row)
+{
+    if (FStale)
+        return;
+    auto less = [this](RowId a, RowId b) { return Less(a, b); };
+    FPending.insert(std::upper_bound(FPending.begin(), FPending.end(), row, less), row);
+    std::size_t limit = MergeThreshold;
+    while (limit * limit < FSorted.size())
+        limit *= 2;
+    if (FPending.size() >= limit)
+        Flush();
+}
+
+void TMemIndex::Remove(RowId row)
+{
+    if (FStale)
+        return;
+    Flush();
+    const std::size_t pos = Position(row);
+    if (pos != npos)
+        FSorted.erase(FSorted.begin() + static_cast<std::ptrdiff_t>(pos));
+}
+
+void TMemIndex::Clear()
+{
+    FSorted.clear();
+    FPending.clear();
+    FStale = false;
+}
+
+std::size_t TMemIndex::LowerBound(RowId key, int n, bool partialLast)
+{
+    Flush();
+    auto it = std::lower_bound(FSorted.begin(), FSorted.end(), key,
+        [&](RowId row, RowId k) { return Compare(k, row, n, partialLast) > 0; });
+    return static_cast<std::size_t>(it - FSorted.begin());
+}
+
+std::size_t TMemIndex::UpperBound(RowId key, int n, bool partialLast)
+{
+    Flush();
+    auto it = std::upper_bound(FSorted.begin(), FSorted.end(), key,
+        [&](RowId k, RowId row) { return Compare(k, row, n, partialLast) < 0; });
+    return static_cast<std::size_t>(it - FSorted.begin());
+}
+
+std::size_t TMemIndex::Position(RowId row)
+{
+    Flush();
+    auto it = std::lower_bound(FSorted.begin(), FSorted.end(), row, [this](RowId a, RowId b) { return Less(a, b); });
+    if (it != FSorted.end() && *it == row)
+        return static_cast<std::size_t>(it - FSorted.begin());
+    return npos;
+}
+
+RowId TMemIndex::FindEqual(RowId key, RowId except)
+{
+    if (FStale)
+        Flush();
+    const int n = FieldCount();
+    for (const std::vector<RowId>* rows : {&FSorted, &FPending}) {
+        auto it = std::lower_bound(rows->begin(), rows->end(), key,
+            [&](RowId row, RowId k) { return Compare(k, row, n) > 0; });
+        for (; it != rows->end() && Compare(key, *it, n) == 0; ++it)
+            if (*it != except)
+                return *it;
+    }
+    return NoRow;
+}
