@@ -84,6 +84,27 @@ QString raisonFichier(const QFileDevice& f)
 
 TStringList::TStringList() = default;
 TStringList::~TStringList() = default;
+TStringList::TStringList(TStringList&&) noexcept = default;
+TStringList& TStringList::operator=(TStringList&&) noexcept = default;
+
+TStringList::TStringList(const TStringList& autre)
+    : FSorted(autre.FSorted), FDuplicates(autre.FDuplicates), FCaseSensitive(autre.FCaseSensitive),
+      FNameValueSeparator(autre.FNameValueSeparator), FDelimiter(autre.FDelimiter),
+      FQuoteChar(autre.FQuoteChar), FStrictDelimiter(autre.FStrictDelimiter), FEncodage(autre.FEncodage)
+{
+    FItems.reserve(autre.FItems.size());
+    for (const auto& item : autre.FItems)
+        FItems.push_back(std::make_unique<Item>(*item));
+}
+
+TStringList& TStringList::operator=(const TStringList& autre)
+{
+    if (this != &autre) {
+        TStringList copie(autre);
+        *this = std::move(copie);
+    }
+    return *this;
+}
 
 void TStringList::VerifierIndex(int index) const
 {
@@ -100,20 +121,20 @@ void TStringList::VerifierNonTrie() const
 const QString& TStringList::Strings(int index) const
 {
     VerifierIndex(index);
-    return FItems[index].texte;
+    return FItems[index]->texte;
 }
 
 void TStringList::SetStrings(int index, const QString& s)
 {
     VerifierNonTrie();
     VerifierIndex(index);
-    FItems[index].texte = s;
+    FItems[index]->texte = s;
 }
 
 int TStringList::AddItem(Item item)
 {
     if (!FSorted) {
-        FItems.push_back(std::move(item));
+        FItems.push_back(std::make_unique<Item>(std::move(item)));
         return Count() - 1;
     }
     int index = 0;
@@ -123,7 +144,7 @@ int TStringList::AddItem(Item item)
         if (FDuplicates == dupError)
             throw EStringListError(QStringLiteral("Les doublons ne sont pas autorisés dans cette liste"));
     }
-    FItems.insert(FItems.begin() + index, std::move(item));
+    FItems.insert(FItems.begin() + index, std::make_unique<Item>(std::move(item)));
     return index;
 }
 
@@ -149,8 +170,8 @@ void TStringList::AddStrings(const TStringList& autre)
         AddStrings(copie);
         return;
     }
-    for (const Item& item : autre.FItems)
-        AddItem(item);
+    for (const auto& item : autre.FItems)
+        AddItem(*item);
 }
 
 void TStringList::AddStrings(const QStringList& textes)
@@ -164,7 +185,7 @@ void TStringList::InsererItem(int index, Item item)
     VerifierNonTrie();
     if (index < 0 || index > Count())
         throw EStringListError(QStringLiteral("Index de liste hors limites (%1)").arg(index));
-    FItems.insert(FItems.begin() + index, std::move(item));
+    FItems.insert(FItems.begin() + index, std::make_unique<Item>(std::move(item)));
 }
 
 void TStringList::Insert(int index, const QString& s)
@@ -203,7 +224,7 @@ void TStringList::Move(int indexCourant, int nouvelIndex)
     VerifierNonTrie();
     VerifierIndex(indexCourant);
     VerifierIndex(nouvelIndex);
-    Item item = std::move(FItems[indexCourant]);
+    std::unique_ptr<Item> item = std::move(FItems[indexCourant]);
     FItems.erase(FItems.begin() + indexCourant);
     FItems.insert(FItems.begin() + nouvelIndex, std::move(item));
 }
@@ -212,15 +233,15 @@ QStringList TStringList::ToStringList() const
 {
     QStringList textes;
     textes.reserve(Count());
-    for (const Item& item : FItems)
-        textes.append(item.texte);
+    for (const auto& item : FItems)
+        textes.append(item->texte);
     return textes;
 }
 
 void* TStringList::Objects(int index) const
 {
     VerifierIndex(index);
-    return FItems[index].objet.get();
+    return FItems[index]->objet.get();
 }
 
 void TStringList::SetObjects(int index, void* objet)
@@ -231,13 +252,13 @@ void TStringList::SetObjects(int index, void* objet)
 void TStringList::SetPossede(int index, std::shared_ptr<void> objet)
 {
     VerifierIndex(index);
-    FItems[index].objet = std::move(objet);
+    FItems[index]->objet = std::move(objet);
 }
 
 int TStringList::IndexOfObject(const void* objet) const
 {
     for (int i = 0; i < Count(); ++i)
-        if (FItems[i].objet.get() == objet)
+        if (FItems[i]->objet.get() == objet)
             return i;
     return -1;
 }
@@ -261,7 +282,7 @@ bool TStringList::Find(const QString& s, int& index) const
     bool trouve = false;
     while (bas <= haut) {
         const int milieu = (bas + haut) / 2;
-        const int c = CompareStrings(FItems[milieu].texte, s);
+        const int c = CompareStrings(FItems[milieu]->texte, s);
         if (c < 0) {
             bas = milieu + 1;
         } else {
@@ -285,7 +306,7 @@ int TStringList::IndexOf(const QString& s) const
         return Find(s, index) ? index : -1;
     }
     for (int i = 0; i < Count(); ++i)
-        if (Egal(FItems[i].texte, s))
+        if (Egal(FItems[i]->texte, s))
             return i;
     return -1;
 }
@@ -308,8 +329,8 @@ void TStringList::SetCaseSensitive(bool sensible)
 
 void TStringList::Sort()
 {
-    std::stable_sort(FItems.begin(), FItems.end(), [this](const Item& a, const Item& b) {
-        return CompareStrings(a.texte, b.texte) < 0;
+    std::stable_sort(FItems.begin(), FItems.end(), [this](const auto& a, const auto& b) {
+        return CompareStrings(a->texte, b->texte) < 0;
     });
 }
 
@@ -318,7 +339,7 @@ void TStringList::CustomSort(const std::function<int(const TStringList&, int, in
     std::vector<int> ordre(FItems.size());
     std::iota(ordre.begin(), ordre.end(), 0);
     std::stable_sort(ordre.begin(), ordre.end(), [&](int a, int b) { return comparer(*this, a, b) < 0; });
-    std::vector<Item> tries;
+    std::vector<std::unique_ptr<Item>> tries;
     tries.reserve(FItems.size());
     for (int i : ordre)
         tries.push_back(std::move(FItems[i]));
@@ -357,7 +378,7 @@ void TStringList::SetValueFromIndex(int index, const QString& valeur)
 int TStringList::IndexOfName(const QString& nom) const
 {
     for (int i = 0; i < Count(); ++i) {
-        const QString& ligne = FItems[i].texte;
+        const QString& ligne = FItems[i]->texte;
         const int pos = PositionSeparateur(ligne);
         if (pos >= 0 && Egal(ligne.left(pos), nom))
             return i;
@@ -387,8 +408,8 @@ void TStringList::SetValues(const QString& nom, const QString& valeur)
 QString TStringList::Text() const
 {
     QString texte;
-    for (const Item& item : FItems)
-        texte += item.texte + QLatin1String("\r\n");
+    for (const auto& item : FItems)
+        texte += item->texte + QLatin1String("\r\n");
     return texte;
 }
 
@@ -411,7 +432,7 @@ void TStringList::SetText(const QString& texte)
 
 QString TStringList::Delimite(const Delimitation& d) const
 {
-    if (Count() == 1 && FItems[0].texte.isEmpty())
+    if (Count() == 1 && FItems[0]->texte.isEmpty())
         return QString(2, d.guillemet);
     auto doitEtreCite = [&d](const QString& s) {
         for (QChar c : s)
@@ -423,7 +444,7 @@ QString TStringList::Delimite(const Delimitation& d) const
     for (int i = 0; i < Count(); ++i) {
         if (i > 0)
             texte += d.delimiteur;
-        const QString& s = FItems[i].texte;
+        const QString& s = FItems[i]->texte;
         texte += doitEtreCite(s) ? citer(s, d.guillemet) : s;
     }
     return texte;

@@ -23,10 +23,10 @@ class TStringList {
 public:
     TStringList();
     virtual ~TStringList();
-    TStringList(const TStringList&) = default;
-    TStringList& operator=(const TStringList&) = default;
-    TStringList(TStringList&&) noexcept = default;
-    TStringList& operator=(TStringList&&) noexcept = default;
+    TStringList(const TStringList& autre);
+    TStringList& operator=(const TStringList& autre);
+    TStringList(TStringList&&) noexcept;
+    TStringList& operator=(TStringList&&) noexcept;
 
     // Items.
     int Count() const { return static_cast<int>(FItems.size()); }
@@ -145,7 +145,9 @@ private:
     QString Delimite(const Delimitation& d) const;
     void LireDelimite(const QString& texte, const Delimitation& d);
 
-    std::vector<Item> FItems;
+    // Items stay where they are allocated, so that inserting into a long
+    // sorted list only shifts pointers.
+    std::vector<std::unique_ptr<Item>> FItems;
     bool FSorted = false;
     TDuplicates FDuplicates = dupIgnore;
     bool FCaseSensitive = false;
