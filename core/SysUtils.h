@@ -6,11 +6,34 @@
 #include "FormatSettings.h"
 #include "VarRec.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 #include <initializer_list>
+
+// A number as decimal digits: 0.<Digits> x 10^Exponent. Digits holds '0' to
+// '9' without leading or trailing zero, and is empty for zero.
+struct TFloatRec {
+    enum TGenre : quint8 { Fini, Infini, PasUnNombre };
+    TGenre Genre = Fini;
+    bool Negative = false;
+    int Exponent = 0;
+    QByteArray Digits;
+};
+
+// The double's 18 first significant digits, correctly rounded.
+TFloatRec FloatToDecimal(double valeur);
+// Every digit of the amount.
+TFloatRec CurrToDecimal(Currency valeur);
+// Reads "[blanks][sign]digits[<separator>digits][E[sign]digits][blanks]" with
+// at least one digit; false for anything else.
+bool TextToDecimal(QStringView texte, QChar separateur, TFloatRec& nombre);
+// The layouts of FloatToStrF for a value given by its digits.
+QString FloatToText(const TFloatRec& valeur, TFloatFormat format, int precision, int chiffres,
+                    const TFormatSettings& reglages);
 
 // "%" [index ":"] ["-"] [width] ["." precision] type, with "*" for an index,
 // width or precision taken from the next integer argument, "%%" for "%".

@@ -1,0 +1,225 @@
+#include "Currency.h"
+
+#include "Exceptions.h"
+#include "SysUtils.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using Int128 = __int128;
+
+constexpr long double DeuxPuissance63 = 9223372036854775808.0L;
+
+[[noreturn]] void debordement()
+{
+    throw EOverflow(QStringLiteral("Débordement de virgule flottante"));
+}
+
+qint64 verifier(Int128 valeur)
+{
+    if (valeur > Int128(std::numeric_limits<qint64>::max()) || valeur < Int128(std::numeric_limits<qint64>::min()))
+        debordement();
+    return qint64(valeur);
+}
+
+// n / d rounded half to even; d is not zero.
+Int128 diviserArrondi(Int128 n, Int128 d)
+{
+    Int128 q = n / d;
+    const Int128 r = n % d;
+    const Int128 deuxR = (r < 0 ? -r : r) * 2;
+    const Int128 absD = d < 0 ? -d : d;
+    if (deuxR > absD || (deuxR == absD && (q & 1) != 0))
+        q += ((n < 0) != (d < 0)) ? -1 : 1;
+    return q;
+}
+
+// The x87 store: round to nearest, ties to even, out of range is an overflow.
+qint64 arrondirEtendu(long double x)
+{
+    if (!std::isfinite(x))
+        debordement();
+    const long double r = std::rintl(x);
+    if (r >= DeuxPuissance63 || r < -DeuxPuissance63)
+        debordement();
+    return static_cast<qint64>(r);
+}
+
+qint64 depuisEntier(long long valeur)
+{
+    return verifier(Int128(valeur) * Currency::Echelle);
+}
+
+} // namespace
+
+Currency::Currency(int valeur) : FValeur(depuisEntier(valeur)) {}
+Currency::Currency(long valeur) : FValeur(depuisEntier(valeur)) {}
+Currency::Currency(long long valeur) : FValeur(depuisEntier(valeur)) {}
+
+Currency::Currency(double valeur)
+    : FValeur(arrondirEtendu(static_cast<long double>(valeur) * Echelle))
+{
+}
+
+double Currency::ToDouble() const
+{
+    return static_cast<double>(static_cast<long double>(FValeur) / Echelle);
+}
+
+qint64 Currency::Trunc() const
+{
+    return FValeur / Echelle;
+}
+
+qint64 Currency::Round() const
+{
+    return qint64(diviserArrondi(FValeur, Echelle));
+}
+
+Currency Currency::operator-() const
+{
+    return FromRaw(verifier(-Int128(FValeur)));
+}
+
+Currency& Currency::operator+=(Currency autre)
+{
+    FValeur = verifier(Int128(FValeur) + autre.FValeur);
+    return *this;
+}
+
+Currency& Currency::operator-=(Currency autre)
+{
+    FValeur = verifier(Int128(FValeur) - autre.FValeur);
+    return *this;
+}
+
+Currency& Currency::operator*=(Currency autre)
+{
+    FValeur = verifier(diviserArrondi(Int128(FValeur) * autre.FValeur, Echelle));
+    return *this;
+}
+
+Currency& Currency::operator/=(Currency autre)
+{
+    if (autre.FValeur == 0)
+        throw EZeroDivide(QStringLiteral("Division par zéro"));
+    FValeur = verifier(diviserArrondi(Int128(FValeur) * Echelle, autre.FValeur));
+    return *this;
+}
+
+Currency operator+(Currency a, Currency b) { return a += b; }
+Currency operator-(Currency a, Currency b) { return a -= b; }
+Currency operator*(Currency a, Currency b) { return a *= b; }
+Currency operator/(Currency a, Currency b) { return a /= b; }
+
+Currency operator*(Currency a, double taux)
+{
+    return Currency::FromRaw(arrondirEtendu(static_cast<long double>(a.Raw()) * taux));
+}
+
+Currency operator*(double taux, Currency a)
+{
+    return a * taux;
+}
+
+Currency operator/(Currency a, double taux)
+{
+    if (taux == 0.0)
+        throw EZeroDivide(QStringLiteral("Division par zéro"));
+    return Currency::FromRaw(arrondirEtendu(static_cast<long double>(a.Raw()) / taux));
+}
+
+// ---- Text ------------------------------------------------------------------
+
+QString CurrToStr(Currency valeur)
+{
+    return CurrToStr(valeur, FormatSettings());
+}
+
+QString CurrToStr(Currency valeur, const TFormatSettings& reglages)
+{
+    return FloatToText(CurrToDecimal(valeur), ffGeneral, 19, 0, reglages);
+}
+
+QString CurrToStrF(Currency valeur, TFloatFormat format, int chiffres)
+{
+    return CurrToStrF(valeur, format, chiffres, FormatSettings());
+}
+
+QString CurrToStrF(Currency valeur, TFloatFormat format, int chiffres, const TFormatSettings& reglages)
+{
+    if (format == ffGeneral)
+        return CurrToStr(valeur, reglages);
+    return FloatToText(CurrToDecimal(valeur), format, 19, std::clamp(chiffres, 0, 4), reglages);
+}
+
+bool TryStrToCurr(const QString& texte, Currency& valeur)
+{
+    return TryStrToCurr(texte, valeur, FormatSettings());
+}
+
+bool TryStrToCurr(const QString& texte, Currency& valeur, const TFormatSettings& reglages)
+{
+    TFloatRec r;
+    if (!TextToDecimal(texte, reglages.DecimalSeparator, r))
+        return false;
+    if (r.Digits.isEmpty()) {
+        valeur = Currency();
+        return true;
+    }
+    // The ten-thousandths are the digits shifted by Exponent + 4 places.
+    const int decalage = r.Exponent + 4 - int(r.Digits.size());
+    if (r.Exponent > 19)
+        return false;
+    Int128 brut = 0;
+    if (int(r.Digits.size()) + decalage < 0) {
+        valeur = Currency();   // below half a ten-thousandth
+        return true;
+    }
+    const int gardes = int(r.Digits.size()) + std::min(decalage, 0);
+    for (int i = 0; i < gardes; ++i)
+        brut = brut * 10 + (r.Digits[i] - '0');
+    for (int i = 0; i < decalage; ++i)
+        brut *= 10;
+    if (decalage < 0) {
+        // Dropped digits round the last kept one, half to even.
+        const QByteArray reste = r.Digits.mid(gardes);
+        const bool moitie = !reste.isEmpty() && reste[0] == '5'
+            && reste.mid(1).count('0') == reste.size() - 1;
+        const bool auDessus = !reste.isEmpty() && (reste[0] > '5' || (reste[0] == '5' && !moitie));
+        if (auDessus || (moitie && (brut & 1) != 0))
+            ++brut;
+    }
+    if (r.Negative)
+        brut = -brut;
+    if (brut > Int128(std::numeric_limits<qint64>::max()) || brut < Int128(std::numeric_limits<qint64>::min()))
+        return false;
+    valeur = Currency::FromRaw(qint64(brut));
+    return true;
+}
+
+Currency StrToCurr(const QString& texte)
+{
+    return StrToCurr(texte, FormatSettings());
+}
+
+Currency StrToCurr(const QString& texte, const TFormatSettings& reglages)
+{
+    Currency c;
+    if (!TryStrToCurr(texte, c, reglages))
+        throw EConvertError(QStringLiteral("'%1' n'est pas une valeur en virgule flottante correcte").arg(texte));
+    return c;
+}
+
+Currency StrToCurrDef(const QString& texte, Currency defaut)
+{
+    return StrToCurrDef(texte, defaut, FormatSettings());
+}
+
+Currency StrToCurrDef(const QString& texte, Currency defaut, const TFormatSettings& reglages)
+{
+    Currency c;
+    return TryStrToCurr(texte, c, reglages) ? c : defaut;
+}

@@ -1,0 +1,987 @@
+#include "SysUtils.h"
+
+#include "Exceptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+constexpr int ChiffresDouble = 18;
+
+QString messageEntier(const QString& texte)
+{
+    return QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(texte);
+}
+
+QString messageReel(const QString& texte)
+{
+    return QStringLiteral("'%1' n'est pas une valeur en virgule flottante correcte").arg(texte);
+}
+
+// Removes trailing zeros; an all-zero number becomes the zero record.
+void normaliser(TFloatRec& r)
+{
+    int fin = r.Digits.size();
+    while (fin > 0 && r.Digits[fin - 1] == '0')
+        --fin;
+    r.Digits.truncate(fin);
+    if (r.Digits.isEmpty())
+        r.Exponent = 0;
+}
+
+// Keeps `garder` significant digits, the next one rounding half away from
+// zero (Delphi rounds the decimal digits, not the binary value).
+TFloatRec arrondir(const TFloatRec& source, int garder)
+{
+    TFloatRec r = source;
+    if (r.Genre != TFloatRec::Fini || garder >= r.Digits.size())
+        return r;
+    if (garder < 0) {
+        r.Digits.clear();
+        r.Exponent = 0;
+        return r;
+    }
+    const bool monter = r.Digits[garder] >= '5';
+    r.Digits.truncate(garder);
+    if (monter) {
+        int i = garder - 1;
+        while (i >= 0 && r.Digits[i] == '9')
+            r.Digits[i--] = '0';
+        if (i >= 0) {
+            ++r.Digits[i];
+        } else {
+            r.Digits.prepend('1');
+            ++r.Exponent;
+        }
+    }
+    normaliser(r);
+    return r;
+}
+
+int borner(int valeur, int mini, int maxi)
+{
+    return valeur < mini ? mini : (valeur > maxi ? maxi : valeur);
+}
+
+QString zerosAGauche(QString texte, int largeur)
+{
+    if (texte.size() < largeur)
+        texte.prepend(QString(largeur - texte.size(), QLatin1Char('0')));
+    return texte;
+}
+
+QString chiffre(const TFloatRec& r, int i)
+{
+    return QString(QLatin1Char(i >= 0 && i < r.Digits.size() ? r.Digits[i] : '0'));
+}
+
+QString texteExposant(int exposant, bool signePlus, int chiffresMini)
+{
+    QString t = exposant < 0 ? QStringLiteral("-") : (signePlus ? QStringLiteral("+") : QString());
+    return t + zerosAGauche(QString::number(std::abs(exposant)), chiffresMini);
+}
+
+// Whole part of an already rounded record, with thousands separators when asked.
+QString partieEntiere(const TFloatRec& r, QChar separateurMilliers)
+{
+    if (r.Exponent <= 0)
+        return QStringLiteral("0");
+    QString t;
+    for (int i = 0; i < r.Exponent; ++i) {
+        if (i > 0 && !separateurMilliers.isNull() && (r.Exponent - i) % 3 == 0)
+            t += separateurMilliers;
+        t += chiffre(r, i);
+    }
+    return t;
+}
+
+QString partieDecimale(const TFloatRec& r, int decimales)
+{
+    QString t;
+    for (int i = 0; i < decimales; ++i)
+        t += chiffre(r, r.Exponent + i);
+    return t;
+}
+
+QString formeGenerale(const TFloatRec& source, int precision, int chiffresExposant, QChar sepDec)
+{
+    const TFloatRec r = arrondir(source, precision);
+    if (r.Digits.isEmpty())
+        return QStringLiteral("0");
+    QString t = r.Negative ? QStringLiteral("-") : QString();
+    if (r.Exponent > precision || r.Exponent < -3) {
+        t += QLatin1Char(r.Digits[0]);
+        if (r.Digits.size() > 1)
+            t += sepDec + QString::fromLatin1(r.Digits.mid(1));
+        return t + QLatin1Char('E') + texteExposant(r.Exponent - 1, false, chiffresExposant);
+    }
+    t += partieEntiere(r, QChar());
+    const int decimales = r.Digits.size() - r.Exponent;
+    if (decimales > 0)
+        t += sepDec + partieDecimale(r, decimales);
+    return t;
+}
+
+QString formeExposant(const TFloatRec& source, int precision, int chiffresExposant, QChar sepDec)
+{
+    const TFloatRec r = arrondir(source, precision);
+    QString t = r.Negative && !r.Digits.isEmpty() ? QStringLiteral("-") : QString();
+    t += chiffre(r, 0);
+    if (precision > 1) {
+        t += sepDec;
+        for (int i = 1; i < precision; ++i)
+            t += chiffre(r, i);
+    }
+    const int exposant = r.Digits.isEmpty() ? 0 : r.Exponent - 1;
+    return t + QLatin1Char('E') + texteExposant(exposant, true, chiffresExposant);
+}
+
+// CurrencyFormat and NegCurrFormat placed around the amount's text.
+QString avecMonnaie(const QString& montant, bool negatif, const TFormatSettings& s)
+{
+    const QString& m = s.CurrencyString;
+    if (!negatif) {
+        switch (s.CurrencyFormat) {
+        case 0: return m + montant;
+        case 1: return montant + m;
+        case 2: return m + QLatin1Char(' ') + montant;
+        default: return montant + QLatin1Char(' ') + m;
+        }
+    }
+    const QString a = montant;
+    switch (s.NegCurrFormat) {
+    case 0: return QLatin1Char('(') + m + a + QLatin1Char(')');
+    case 1: return QLatin1Char('-') + m + a;
+    case 2: return m + QLatin1Char('-') + a;
+    case 3: return m + a + QLatin1Char('-');
+    case 4: return QLatin1Char('(') + a + m + QLatin1Char(')');
+    case 5: return QLatin1Char('-') + a + m;
+    case 6: return a + QLatin1Char('-') + m;
+    case 7: return a + m + QLatin1Char('-');
+    case 8: return QLatin1Char('-') + a + QLatin1Char(' ') + m;
+    case 9: return QLatin1Char('-') + m + QLatin1Char(' ') + a;
+    case 10: return a + QLatin1Char(' ') + m + QLatin1Char('-');
+    case 11: return m + QLatin1Char(' ') + a + QLatin1Char('-');
+    case 12: return m + QStringLiteral(" -") + a;
+    case 13: return a + QStringLiteral("- ") + m;
+    case 14: return QStringLiteral("(") + m + QLatin1Char(' ') + a + QLatin1Char(')');
+    default: return QLatin1Char('(') + a + QLatin1Char(' ') + m + QLatin1Char(')');
+    }
+}
+
+QString formeFixe(const TFloatRec& source, TFloatFormat format, int precision, int decimales,
+                  const TFormatSettings& s)
+{
+    decimales = borner(decimales, 0, ChiffresDouble);
+    const TFloatRec r = arrondir(source, std::min(precision, source.Exponent + decimales));
+    if (r.Exponent > precision)
+        return formeGenerale(source, precision, 0, s.DecimalSeparator);
+    const QChar milliers = format == ffFixed ? QChar() : s.ThousandSeparator;
+    QString t = partieEntiere(r, milliers);
+    if (decimales > 0)
+        t += s.DecimalSeparator + partieDecimale(r, decimales);
+    const bool negatif = r.Negative && !r.Digits.isEmpty();
+    if (format == ffCurrency)
+        return avecMonnaie(t, negatif, s);
+    return negatif ? QLatin1Char('-') + t : t;
+}
+
+} // namespace
+
+// ---- Decimal digits --------------------------------------------------------
+
+TFloatRec FloatToDecimal(double valeur)
+{
+    TFloatRec r;
+    r.Negative = std::signbit(valeur);
+    if (std::isnan(valeur)) {
+        r.Genre = TFloatRec::PasUnNombre;
+        r.Negative = false;
+        return r;
+    }
+    if (std::isinf(valeur)) {
+        r.Genre = TFloatRec::Infini;
+        return r;
+    }
+    if (valeur == 0.0)
+        return r;
+    char tampon[40];
+    std::snprintf(tampon, sizeof tampon, "%.*e", ChiffresDouble - 1, std::fabs(valeur));
+    // "d.ddddddddddddddddde[+-]xx"
+    r.Digits.append(tampon[0]);
+    r.Digits.append(tampon + 2, ChiffresDouble - 1);
+    r.Exponent = std::atoi(tampon + ChiffresDouble + 2) + 1;
+    normaliser(r);
+    return r;
+}
+
+TFloatRec CurrToDecimal(Currency valeur)
+{
+    TFloatRec r;
+    const qint64 brut = valeur.Raw();
+    r.Negative = brut < 0;
+    const quint64 magnitude = brut < 0 ? quint64(0) - quint64(brut) : quint64(brut);
+    if (magnitude == 0)
+        return r;
+    r.Digits = QByteArray::number(magnitude);
+    r.Exponent = r.Digits.size() - 4;
+    normaliser(r);
+    return r;
+}
+
+bool TextToDecimal(QStringView texte, QChar separateur, TFloatRec& nombre)
+{
+    nombre = TFloatRec();
+    qsizetype i = 0;
+    const qsizetype n = texte.size();
+    while (i < n && texte[i] == QLatin1Char(' '))
+        ++i;
+    if (i < n && (texte[i] == QLatin1Char('+') || texte[i] == QLatin1Char('-')))
+        nombre.Negative = texte[i++] == QLatin1Char('-');
+    int chiffresEntiers = 0;
+    bool auMoinsUn = false;
+    bool apresSeparateur = false;
+    for (; i < n; ++i) {
+        const QChar c = texte[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            auMoinsUn = true;
+            if (nombre.Digits.isEmpty() && c == QLatin1Char('0')) {
+                if (apresSeparateur)
+                    --chiffresEntiers;   // a leading zero after the separator
+                continue;
+            }
+            nombre.Digits.append(char(c.unicode()));
+            if (!apresSeparateur)
+                ++chiffresEntiers;
+        } else if (c == separateur && !apresSeparateur) {
+            apresSeparateur = true;
+        } else {
+            break;
+        }
+    }
+    if (!auMoinsUn)
+        return false;
+    long long exposant = 0;
+    if (i < n && (texte[i] == QLatin1Char('E') || texte[i] == QLatin1Char('e'))) {
+        ++i;
+        bool negatif = false;
+        if (i < n && (texte[i] == QLatin1Char('+') || texte[i] == QLatin1Char('-')))
+            negatif = texte[i++] == QLatin1Char('-');
+        const qsizetype debut = i;
+        for (; i < n && texte[i] >= QLatin1Char('0') && texte[i] <= QLatin1Char('9'); ++i)
+            exposant = std::min<long long>(exposant * 10 + (texte[i].unicode() - '0'), 100000);
+        if (i == debut)
+            return false;
+        if (negatif)
+            exposant = -exposant;
+    }
+    while (i < n && texte[i] == QLatin1Char(' '))
+        ++i;
+    if (i != n)
+        return false;
+    nombre.Exponent = int(chiffresEntiers + exposant);
+    normaliser(nombre);
+    return true;
+}
+
+QString FloatToText(const TFloatRec& valeur, TFloatFormat format, int precision, int chiffres,
+                    const TFormatSettings& reglages)
+{
+    if (valeur.Genre == TFloatRec::PasUnNombre)
+        return QStringLiteral("NAN");
+    if (valeur.Genre == TFloatRec::Infini)
+        return valeur.Negative ? QStringLiteral("-INF") : QStringLiteral("INF");
+    precision = borner(precision, 1, 19);
+    switch (format) {
+    case ffGeneral:
+        return formeGenerale(valeur, precision, borner(chiffres, 0, 4), reglages.DecimalSeparator);
+    case ffExponent:
+        return formeExposant(valeur, precision, borner(chiffres, 0, 4), reglages.DecimalSeparator);
+    default:
+        return formeFixe(valeur, format, precision, chiffres, reglages);
+    }
+}
+
+// ---- Reals -----------------------------------------------------------------
+
+QString FloatToStr(double valeur)
+{
+    return FloatToStr(valeur, FormatSettings());
+}
+
+QString FloatToStr(double valeur, const TFormatSettings& reglages)
+{
+    return FloatToStrF(valeur, ffGeneral, 15, 0, reglages);
+}
+
+QString FloatToStrF(double valeur, TFloatFormat format, int precision, int chiffres)
+{
+    return FloatToStrF(valeur, format, precision, chiffres, FormatSettings());
+}
+
+QString FloatToStrF(double valeur, TFloatFormat format, int precision, int chiffres,
+                    const TFormatSettings& reglages)
+{
+    return FloatToText(FloatToDecimal(valeur), format, std::min(precision, ChiffresDouble), chiffres,
+                       reglages);
+}
+
+bool TryStrToFloat(const QString& texte, double& valeur)
+{
+    return TryStrToFloat(texte, valeur, FormatSettings());
+}
+
+bool TryStrToFloat(const QString& texte, double& valeur, const TFormatSettings& reglages)
+{
+    TFloatRec r;
+    if (!TextToDecimal(texte, reglages.DecimalSeparator, r))
+        return false;
+    if (r.Digits.isEmpty()) {
+        valeur = r.Negative ? -0.0 : 0.0;
+        return true;
+    }
+    const QByteArray c = "0." + r.Digits + 'e' + QByteArray::number(r.Exponent);
+    double v = 0.0;
+    const auto [fin, erreur] = std::from_chars(c.constData(), c.constData() + c.size(), v);
+    if (erreur == std::errc::result_out_of_range) {
+        if (r.Exponent > 0)
+            return false;     // beyond the largest double
+        v = 0.0;              // below the smallest: zero, as the FPU gives
+    } else if (erreur != std::errc()) {
+        return false;
+    }
+    valeur = r.Negative ? -v : v;
+    return true;
+}
+
+double StrToFloat(const QString& texte)
+{
+    return StrToFloat(texte, FormatSettings());
+}
+
+double StrToFloat(const QString& texte, const TFormatSettings& reglages)
+{
+    double v = 0.0;
+    if (!TryStrToFloat(texte, v, reglages))
+        throw EConvertError(messageReel(texte));
+    return v;
+}
+
+double StrToFloatDef(const QString& texte, double defaut)
+{
+    return StrToFloatDef(texte, defaut, FormatSettings());
+}
+
+double StrToFloatDef(const QString& texte, double defaut, const TFormatSettings& reglages)
+{
+    double v = 0.0;
+    return TryStrToFloat(texte, v, reglages) ? v : defaut;
+}
+
+// ---- Integers --------------------------------------------------------------
+
+namespace {
+
+// Val's rules; `bits` is 32 or 64.
+bool lireEntier(QStringView t, int bits, qint64& resultat)
+{
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    while (i < n && t[i] == QLatin1Char(' '))
+        ++i;
+    bool negatif = false;
+    if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+        negatif = t[i++] == QLatin1Char('-');
+    int base = 10;
+    if (i < n && t[i] == QLatin1Char('$')) {
+        base = 16;
+        ++i;
+    } else if (i < n && (t[i] == QLatin1Char('x') || t[i] == QLatin1Char('X'))) {
+        base = 16;
+        ++i;
+    } else if (i + 1 < n && t[i] == QLatin1Char('0') && (t[i + 1] == QLatin1Char('x') || t[i + 1] == QLatin1Char('X'))) {
+        base = 16;
+        i += 2;
+    }
+    // Decimal stops at the signed limit, hexadecimal at the unsigned one.
+    const quint64 limite = base == 16 ? (bits == 32 ? 0xFFFFFFFFull : ~0ull)
+                                      : (bits == 32 ? 0x7FFFFFFFull : 0x7FFFFFFFFFFFFFFFull) + (negatif ? 1 : 0);
+    quint64 v = 0;
+    const qsizetype debut = i;
+    for (; i < n; ++i) {
+        const int c = t[i].unicode();
+        int d;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else
+            return false;
+        if (v > (limite - quint64(d)) / quint64(base))
+            return false;
+        v = v * quint64(base) + quint64(d);
+    }
+    if (i == debut)
+        return false;
+    if (bits == 32 && base == 16)
+        v = quint64(qint64(qint32(quint32(v))));
+    const quint64 signe = negatif ? quint64(0) - v : v;
+    resultat = qint64(signe);
+    return true;
+}
+
+} // namespace
+
+bool TryStrToInt(const QString& texte, int& valeur)
+{
+    qint64 v = 0;
+    if (!lireEntier(texte, 32, v))
+        return false;
+    valeur = int(v);
+    return true;
+}
+
+int StrToInt(const QString& texte)
+{
+    int v = 0;
+    if (!TryStrToInt(texte, v))
+        throw EConvertError(messageEntier(texte));
+    return v;
+}
+
+int StrToIntDef(const QString& texte, int defaut)
+{
+    int v = 0;
+    return TryStrToInt(texte, v) ? v : defaut;
+}
+
+bool TryStrToInt64(const QString& texte, qint64& valeur)
+{
+    return lireEntier(texte, 64, valeur);
+}
+
+qint64 StrToInt64(const QString& texte)
+{
+    qint64 v = 0;
+    if (!TryStrToInt64(texte, v))
+        throw EConvertError(messageEntier(texte));
+    return v;
+}
+
+qint64 StrToInt64Def(const QString& texte, qint64 defaut)
+{
+    qint64 v = 0;
+    return TryStrToInt64(texte, v) ? v : defaut;
+}
+
+QString IntToStr(int valeur)
+{
+    return QString::number(valeur);
+}
+
+QString IntToStr(qint64 valeur)
+{
+    return QString::number(valeur);
+}
+
+QString IntToStr(long valeur)
+{
+    return QString::number(valeur);
+}
+
+QString IntToHex(qint64 valeur, int chiffres)
+{
+    return zerosAGauche(QString::number(quint64(valeur), 16).toUpper(), chiffres);
+}
+
+// ---- Text ------------------------------------------------------------------
+
+QString Trim(const QString& texte)
+{
+    return TrimRight(TrimLeft(texte));
+}
+
+QString TrimLeft(const QString& texte)
+{
+    qsizetype i = 0;
+    while (i < texte.size() && texte[i].unicode() <= ' ')
+        ++i;
+    return texte.mid(i);
+}
+
+QString TrimRight(const QString& texte)
+{
+    qsizetype fin = texte.size();
+    while (fin > 0 && texte[fin - 1].unicode() <= ' ')
+        --fin;
+    return texte.left(fin);
+}
+
+QString UpperCase(const QString& texte)
+{
+    QString r = texte;
+    for (QChar& c : r)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 32);
+    return r;
+}
+
+QString LowerCase(const QString& texte)
+{
+    QString r = texte;
+    for (QChar& c : r)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + 32);
+    return r;
+}
+
+QString AnsiUpperCase(const QString& texte)
+{
+    return texte.toUpper();
+}
+
+QString AnsiLowerCase(const QString& texte)
+{
+    return texte.toLower();
+}
+
+int CompareText(const QString& a, const QString& b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t ca = a[i].unicode();
+        char16_t cb = b[i].unicode();
+        if (ca >= 'a' && ca <= 'z')
+            ca -= 32;
+        if (cb >= 'a' && cb <= 'z')
+            cb -= 32;
+        if (ca != cb)
+            return int(ca) - int(cb);
+    }
+    return int(a.size() - b.size());
+}
+
+bool SameText(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && CompareText(a, b) == 0;
+}
+
+// ---- FormatFloat -----------------------------------------------------------
+
+namespace {
+
+// Sections split at ";" outside quotes.
+QList<QString> sectionsFormat(const QString& format)
+{
+    QList<QString> sections{QString()};
+    QChar guillemet;
+    for (const QChar c : format) {
+        if (!guillemet.isNull()) {
+            if (c == guillemet)
+                guillemet = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            guillemet = c;
+        } else if (c == QLatin1Char(';')) {
+            sections.append(QString());
+            continue;
+        }
+        sections.last() += c;
+    }
+    return sections;
+}
+
+struct TAnalyseSection {
+    int avant = 0;            // digit placeholders before the decimal point
+    int apres = 0;            // after it
+    int zerosAvant = 0;       // placeholders from the first "0" to the point
+    int zerosApres = 0;       // placeholders up to the last "0" after the point
+    bool milliers = false;
+    bool scientifique = false;
+};
+
+bool estExposant(const QString& s, qsizetype i)
+{
+    return (s[i] == QLatin1Char('E') || s[i] == QLatin1Char('e')) && i + 1 < s.size()
+        && (s[i + 1] == QLatin1Char('+') || s[i + 1] == QLatin1Char('-'));
+}
+
+TAnalyseSection analyser(const QString& s)
+{
+    TAnalyseSection a;
+    bool point = false;
+    int premierZero = -1;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const qsizetype fin = s.indexOf(c, i + 1);
+            i = fin < 0 ? s.size() : fin;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            if (point) {
+                ++a.apres;
+                if (c == QLatin1Char('0'))
+                    a.zerosApres = a.apres;
+            } else {
+                if (c == QLatin1Char('0') && premierZero < 0)
+                    premierZero = a.avant;
+                ++a.avant;
+            }
+        } else if (c == QLatin1Char('.')) {
+            point = true;
+        } else if (c == QLatin1Char(',')) {
+            a.milliers = true;
+        } else if (estExposant(s, i)) {
+            a.scientifique = true;
+            break;
+        }
+    }
+    a.zerosAvant = premierZero < 0 ? 0 : a.avant - premierZero;
+    return a;
+}
+
+// Writes the section with the digits of `r`, already rounded for it.
+QString appliquerSection(const QString& s, const TAnalyseSection& a, const TFloatRec& r,
+                         int exposant, const TFormatSettings& reglages)
+{
+    // Whole digits shown: those of the value, or zeros forced by the format.
+    const int entiers = r.Digits.isEmpty() ? 0 : std::max(r.Exponent - exposant, 0);
+    QString chiffresEntiers;
+    for (int i = 0; i < std::max(entiers, a.zerosAvant); ++i)
+        chiffresEntiers += chiffre(r, i - (std::max(entiers, a.zerosAvant) - entiers));
+    int decimalesSignificatives = 0;
+    for (int i = 0; i < a.apres; ++i)
+        if (chiffre(r, r.Exponent - exposant + i) != QLatin1String("0"))
+            decimalesSignificatives = i + 1;
+    const int decimales = std::max(decimalesSignificatives, a.zerosApres);
+
+    QString t;
+    bool point = false;
+    int placeEntiere = 0;
+    int placeDecimale = 0;
+    const int surplus = chiffresEntiers.size() - a.avant;
+    auto ecrireEntier = [&](int index) {
+        t += chiffresEntiers[index];
+        const int reste = chiffresEntiers.size() - 1 - index;
+        if (a.milliers && reste > 0 && reste % 3 == 0)
+            t += reglages.ThousandSeparator;
+    };
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const qsizetype fin = s.indexOf(c, i + 1);
+            t += s.mid(i + 1, (fin < 0 ? s.size() : fin) - i - 1);
+            i = fin < 0 ? s.size() : fin;
+        } else if ((c == QLatin1Char('0') || c == QLatin1Char('#')) && !point) {
+            if (placeEntiere == 0)
+                for (int k = 0; k < surplus; ++k)
+                    ecrireEntier(k);
+            // Digits are aligned on the last placeholder; extra ones go first.
+            const int index = placeEntiere + surplus;
+            if (index >= 0)
+                ecrireEntier(index);
+            ++placeEntiere;
+        } else if ((c == QLatin1Char('0') || c == QLatin1Char('#')) && point) {
+            if (placeDecimale < decimales)
+                t += chiffre(r, r.Exponent - exposant + placeDecimale);
+            ++placeDecimale;
+        } else if (c == QLatin1Char('.')) {
+            if (!point && decimales > 0)
+                t += reglages.DecimalSeparator;
+            point = true;
+        } else if (c == QLatin1Char(',')) {
+            continue;
+        } else if (estExposant(s, i)) {
+            int zeros = 0;
+            qsizetype j = i + 2;
+            for (; j < s.size() && s[j] == QLatin1Char('0'); ++j)
+                ++zeros;
+            t += c;
+            t += texteExposant(exposant, s[i + 1] == QLatin1Char('+'), zeros);
+            i = j - 1;
+        } else {
+            t += c;
+        }
+    }
+    return t;
+}
+
+} // namespace
+
+QString FormatFloat(const QString& format, double valeur)
+{
+    return FormatFloat(format, valeur, FormatSettings());
+}
+
+QString FormatFloat(const QString& format, double valeur, const TFormatSettings& reglages)
+{
+    const TFloatRec source = FloatToDecimal(valeur);
+    if (format.isEmpty() || source.Genre != TFloatRec::Fini)
+        return FloatToText(source, ffGeneral, 15, 0, reglages);
+    const QList<QString> sections = sectionsFormat(format);
+    auto section = [&](int n) { return n < sections.size() && !sections[n].isEmpty() ? n : 0; };
+    int choix = source.Digits.isEmpty() ? section(2) : (source.Negative ? section(1) : 0);
+
+    auto arrondiPour = [&](int n, int& exposant) {
+        const TAnalyseSection a = analyser(sections[n]);
+        exposant = 0;
+        if (a.scientifique) {
+            TFloatRec r = arrondir(source, a.avant + a.apres);
+            if (!r.Digits.isEmpty())
+                exposant = r.Exponent - a.avant;
+            return r;
+        }
+        return arrondir(source, std::min(15, source.Exponent + a.apres));
+    };
+    int exposant = 0;
+    TFloatRec r = arrondiPour(choix, exposant);
+    if (r.Digits.isEmpty() && choix != section(2)) {
+        choix = section(2);
+        r = arrondiPour(choix, exposant);
+    }
+    const QString texte = appliquerSection(sections[choix], analyser(sections[choix]), r, exposant, reglages);
+    // The minus sign comes only with the first section, and never before a zero.
+    return choix == 0 && r.Negative && !r.Digits.isEmpty() ? QLatin1Char('-') + texte : texte;
+}
+
+// ---- Format ----------------------------------------------------------------
+
+namespace {
+
+class TFormateur {
+public:
+    TFormateur(const QString& format, const TVarRec* args, qsizetype nombre, const TFormatSettings& s)
+        : FFormat(format), FArgs(args), FNombre(nombre), FReglages(s)
+    {
+    }
+
+    QString Executer();
+
+private:
+    [[noreturn]] void erreurFormat() const
+    {
+        throw EConvertError(
+            QStringLiteral("Format '%1' incorrect ou incompatible avec l'argument").arg(FFormat));
+    }
+
+    const TVarRec& argumentSuivant()
+    {
+        if (FArgument < 0 || FArgument >= FNombre)
+            throw EConvertError(QStringLiteral("Aucun argument pour le format '%1'").arg(FFormat));
+        return FArgs[FArgument++];
+    }
+
+    // A number of the format or "*" taken from the arguments; -1 when absent.
+    int lireNombre();
+    void specification();
+    QString convertir(QChar type, int precision);
+    QString entier(const TVarRec& a, QChar type, int precision);
+    QString reel(const TVarRec& a, QChar type, int precision);
+    QString texte(const TVarRec& a, int precision);
+
+    const QString& FFormat;
+    const TVarRec* FArgs;
+    qsizetype FNombre;
+    const TFormatSettings& FReglages;
+    qsizetype FPos = 0;
+    qsizetype FArgument = 0;
+    QString FResultat;
+};
+
+QString TFormateur::Executer()
+{
+    while (FPos < FFormat.size()) {
+        const qsizetype pourcent = FFormat.indexOf(QLatin1Char('%'), FPos);
+        if (pourcent < 0) {
+            FResultat += QStringView(FFormat).mid(FPos);
+            break;
+        }
+        FResultat += QStringView(FFormat).mid(FPos, pourcent - FPos);
+        FPos = pourcent + 1;
+        specification();
+    }
+    return FResultat;
+}
+
+int TFormateur::lireNombre()
+{
+    if (FPos < FFormat.size() && FFormat[FPos] == QLatin1Char('*')) {
+        ++FPos;
+        const TVarRec& a = argumentSuivant();
+        if (a.VType != vtInteger)
+            erreurFormat();
+        return a.VInteger();
+    }
+    int n = -1;
+    while (FPos < FFormat.size() && FFormat[FPos].isDigit() && FFormat[FPos].unicode() < 128) {
+        n = std::max(n, 0);
+        if (n > 100000000)
+            erreurFormat();
+        n = n * 10 + (FFormat[FPos].unicode() - '0');
+        ++FPos;
+    }
+    return n;
+}
+
+void TFormateur::specification()
+{
+    if (FPos < FFormat.size() && FFormat[FPos] == QLatin1Char('%')) {
+        FResultat += QLatin1Char('%');
+        ++FPos;
+        return;
+    }
+    int nombre = lireNombre();
+    if (FPos < FFormat.size() && FFormat[FPos] == QLatin1Char(':')) {
+        ++FPos;
+        FArgument = std::max(nombre, 0);
+        nombre = -1;
+    }
+    bool gauche = false;
+    if (nombre < 0 && FPos < FFormat.size() && FFormat[FPos] == QLatin1Char('-')) {
+        gauche = true;
+        ++FPos;
+    }
+    const int largeur = nombre >= 0 ? nombre : lireNombre();
+    int precision = -1;
+    if (FPos < FFormat.size() && FFormat[FPos] == QLatin1Char('.')) {
+        ++FPos;
+        precision = std::max(lireNombre(), 0);
+    }
+    if (FPos >= FFormat.size())
+        erreurFormat();
+    const QChar type = FFormat[FPos++].toLower();
+    QString t = convertir(type, precision);
+    if (largeur > t.size()) {
+        const QString blancs(largeur - t.size(), QLatin1Char(' '));
+        t = gauche ? t + blancs : blancs + t;
+    }
+    FResultat += t;
+}
+
+QString TFormateur::convertir(QChar type, int precision)
+{
+    switch (type.unicode()) {
+    case 'd':
+    case 'u':
+    case 'x':
+        return entier(argumentSuivant(), type, precision);
+    case 'e':
+    case 'f':
+    case 'g':
+    case 'n':
+    case 'm':
+        return reel(argumentSuivant(), type, precision);
+    case 's':
+        return texte(argumentSuivant(), precision);
+    case 'p': {
+        const TVarRec& a = argumentSuivant();
+        if (a.VType != vtPointer)
+            erreurFormat();
+        return IntToHex(qint64(reinterpret_cast<quintptr>(a.VPointer())), int(sizeof(void*) * 2));
+    }
+    default:
+        erreurFormat();
+    }
+}
+
+QString TFormateur::entier(const TVarRec& a, QChar type, int precision)
+{
+    qint64 v = 0;
+    bool sur32 = false;
+    if (a.VType == vtInteger) {
+        v = a.VInteger();
+        sur32 = true;
+    } else if (a.VType == vtInt64) {
+        v = a.VInt64();
+    } else if (a.VType == vtVariant) {
+        const TVarType vt = a.VVariant().Type();
+        sur32 = vt == varInteger || vt == varBoolean;
+        v = a.VVariant().AsInt64();
+    } else {
+        erreurFormat();
+    }
+    QString chiffres;
+    bool negatif = false;
+    if (type == QLatin1Char('x')) {
+        chiffres = QString::number(sur32 ? quint64(quint32(v)) : quint64(v), 16).toUpper();
+    } else if (type == QLatin1Char('u')) {
+        chiffres = QString::number(sur32 ? quint64(quint32(v)) : quint64(v));
+    } else {
+        negatif = v < 0;
+        chiffres = QString::number(negatif ? quint64(0) - quint64(v) : quint64(v));
+    }
+    chiffres = zerosAGauche(chiffres, precision);
+    return negatif ? QLatin1Char('-') + chiffres : chiffres;
+}
+
+QString TFormateur::reel(const TVarRec& a, QChar type, int precision)
+{
+    TFloatRec r;
+    int maxChiffres = ChiffresDouble;
+    auto depuisVariant = [&](const Variant& v) {
+        if (v.Type() == varCurrency) {
+            r = CurrToDecimal(v.AsCurrency());
+            maxChiffres = 19;
+        } else {
+            r = FloatToDecimal(v.AsDouble());
+        }
+    };
+    if (a.VType == vtExtended)
+        r = FloatToDecimal(a.VExtended());
+    else if (a.VType == vtCurrency)
+        depuisVariant(Variant(a.VCurrency()));
+    else if (a.VType == vtVariant)
+        depuisVariant(a.VVariant());
+    else
+        erreurFormat();
+    const char t = char(type.unicode());
+    if (precision < 0)
+        precision = (t == 'e' || t == 'g') ? 15 : (t == 'm' ? FReglages.CurrencyDecimals : 2);
+    precision = std::min(precision, ChiffresDouble);
+    switch (t) {
+    case 'e': return FloatToText(r, ffExponent, precision, 3, FReglages);
+    case 'g': return FloatToText(r, ffGeneral, precision, 3, FReglages);
+    case 'f': return FloatToText(r, ffFixed, maxChiffres, precision, FReglages);
+    case 'n': return FloatToText(r, ffNumber, maxChiffres, precision, FReglages);
+    default: return FloatToText(r, ffCurrency, maxChiffres, precision, FReglages);
+    }
+}
+
+QString TFormateur::texte(const TVarRec& a, int precision)
+{
+    QString t;
+    if (a.VType == vtUnicodeString)
+        t = a.VString();
+    else if (a.VType == vtChar)
+        t = QString(a.VChar());
+    else if (a.VType == vtVariant)
+        t = VarToStr(a.VVariant());
+    else
+        erreurFormat();
+    return precision >= 0 && precision < t.size() ? t.left(precision) : t;
+}
+
+} // namespace
+
+QString Format(const QString& format, std::initializer_list<TVarRec> arguments)
+{
+    return Format(format, arguments, FormatSettings());
+}
+
+QString Format(const QString& format, std::initializer_list<TVarRec> arguments, const TFormatSettings& reglages)
+{
+    return TFormateur(format, arguments.begin(), qsizetype(arguments.size()), reglages).Executer();
+}
+
+QString Format(const QString& format, const QList<TVarRec>& arguments)
+{
+    return Format(format, arguments, FormatSettings());
+}
+
+QString Format(const QString& format, const QList<TVarRec>& arguments, const TFormatSettings& reglages)
+{
+    return TFormateur(format, arguments.constData(), arguments.size(), reglages).Executer();
+}

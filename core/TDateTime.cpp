@@ -1,0 +1,701 @@
+#include "TDateTime.h"
+
+#include "Exceptions.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+namespace {
+
+constexpr int JoursMois[2][12] = {{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
+                                  {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}};
+
+// A date-time as whole days from 01/01/0001 (that day being 1) and
+// milliseconds of the day, the time rounded to the millisecond; false when
+// the value lies outside the valid range.
+bool enJoursEtMillis(double date, int& jours, int& millis)
+{
+    if (!std::isfinite(date) || date < MinDateTime - 1.0 || date > MaxDateTime + 1.0)
+        return false;
+    const double totalMillis = std::nearbyint(date * MSecsPerDay);
+    const qint64 total = static_cast<qint64>(totalMillis);
+    // Before 1899 the day is the whole part toward zero and the time counts
+    // forward from it, so the quotient truncates and the remainder is positive.
+    qint64 j = total / MSecsPerDay;
+    qint64 m = total % MSecsPerDay;
+    if (m < 0)
+        m = -m;
+    jours = int(j + DateDelta);
+    millis = int(m);
+    return jours >= 1 && jours <= 3652059;
+}
+
+[[noreturn]] void erreurDecodage()
+{
+    throw EConvertError(QStringLiteral("Argument de décodage de date incorrect"));
+}
+
+void jourEnDate(int jours, int& annee, int& mois, int& jour)
+{
+    constexpr int D1 = 365;
+    constexpr int D4 = D1 * 4 + 1;
+    constexpr int D100 = D4 * 25 - 1;
+    constexpr int D400 = D100 * 4 + 1;
+    int t = jours - 1;
+    int y = 1;
+    y += (t / D400) * 400;
+    t %= D400;
+    int i = t / D100;
+    int d = t % D100;
+    if (i == 4) {
+        --i;
+        d += D100;
+    }
+    y += i * 100;
+    y += (d / D4) * 4;
+    d %= D4;
+    i = d / D1;
+    d %= D1;
+    if (i == 4) {
+        --i;
+        d += D1;
+    }
+    y += i;
+    const int* table = JoursMois[IsLeapYear(y) ? 1 : 0];
+    int m = 0;
+    while (d >= table[m]) {
+        d -= table[m];
+        ++m;
+    }
+    annee = y;
+    mois = m + 1;
+    jour = d + 1;
+}
+
+} // namespace
+
+bool IsLeapYear(int annee)
+{
+    return annee % 4 == 0 && (annee % 100 != 0 || annee % 400 == 0);
+}
+
+int DaysInAMonth(int annee, int mois)
+{
+    if (mois < 1 || mois > 12)
+        throw ERangeError(QStringLiteral("Erreur d'étendue"));
+    return JoursMois[IsLeapYear(annee) ? 1 : 0][mois - 1];
+}
+
+bool TryEncodeDate(int annee, int mois, int jour, TDateTime& date)
+{
+    if (annee < 1 || annee > 9999 || mois < 1 || mois > 12 || jour < 1)
+        return false;
+    const int* table = JoursMois[IsLeapYear(annee) ? 1 : 0];
+    if (jour > table[mois - 1])
+        return false;
+    int j = jour;
+    for (int m = 0; m < mois - 1; ++m)
+        j += table[m];
+    const int a = annee - 1;
+    date = TDateTime(double(a * 365 + a / 4 - a / 100 + a / 400 + j - DateDelta));
+    return true;
+}
+
+TDateTime EncodeDate(int annee, int mois, int jour)
+{
+    TDateTime d;
+    if (!TryEncodeDate(annee, mois, jour, d))
+        throw EConvertError(QStringLiteral("Argument de codage de date incorrect"));
+    return d;
+}
+
+bool TryEncodeTime(int heure, int minute, int seconde, int milli, TDateTime& heureJour)
+{
+    if (heure < 0 || heure >= HoursPerDay || minute < 0 || minute >= 60 || seconde < 0 || seconde >= 60
+        || milli < 0 || milli >= 1000)
+        return false;
+    const qint64 total = ((qint64(heure) * 60 + minute) * 60 + seconde) * 1000 + milli;
+    heureJour = TDateTime(double(total) / MSecsPerDay);
+    return true;
+}
+
+TDateTime EncodeTime(int heure, int minute, int seconde, int milli)
+{
+    TDateTime t;
+    if (!TryEncodeTime(heure, minute, seconde, milli, t))
+        throw EConvertError(QStringLiteral("Argument de codage d'heure incorrect"));
+    return t;
+}
+
+TDateTime EncodeDateTime(int annee, int mois, int jour, int heure, int minute, int seconde, int milli)
+{
+    const TDateTime d = EncodeDate(annee, mois, jour);
+    const TDateTime t = EncodeTime(heure, minute, seconde, milli);
+    return d.Valeur >= 0 ? TDateTime(d + t) : TDateTime(d - t);
+}
+
+void DecodeDate(TDateTime date, int& annee, int& mois, int& jour)
+{
+    int jours = 0;
+    int millis = 0;
+    if (!enJoursEtMillis(date, jours, millis))
+        erreurDecodage();
+    jourEnDate(jours, annee, mois, jour);
+}
+
+void DecodeTime(TDateTime date, int& heure, int& minute, int& seconde, int& milli)
+{
+    int jours = 0;
+    int millis = 0;
+    if (!enJoursEtMillis(date, jours, millis))
+        erreurDecodage();
+    heure = millis / 3600000;
+    minute = millis / 60000 % 60;
+    seconde = millis / 1000 % 60;
+    milli = millis % 1000;
+}
+
+void DecodeDateTime(TDateTime date, int& annee, int& mois, int& jour, int& heure, int& minute,
+                    int& seconde, int& milli)
+{
+    DecodeDate(date, annee, mois, jour);
+    DecodeTime(date, heure, minute, seconde, milli);
+}
+
+int DayOfWeek(TDateTime date)
+{
+    int jours = 0;
+    int millis = 0;
+    if (!enJoursEtMillis(date, jours, millis))
+        erreurDecodage();
+    return jours % 7 + 1;
+}
+
+TDateTime Date()
+{
+    const QDate d = QDate::currentDate();
+    return EncodeDate(d.year(), d.month(), d.day());
+}
+
+TDateTime Time()
+{
+    const QTime t = QTime::currentTime();
+    return EncodeTime(t.hour(), t.minute(), t.second(), t.msec());
+}
+
+TDateTime Now()
+{
+    const QDateTime maintenant = QDateTime::currentDateTime();
+    const QDate d = maintenant.date();
+    const QTime t = maintenant.time();
+    return EncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
+}
+
+int CurrentYear()
+{
+    return QDate::currentDate().year();
+}
+
+// ---- Writing ---------------------------------------------------------------
+
+namespace {
+
+struct TElementsDate {
+    int Annee = 0, Mois = 0, Jour = 0, Heure = 0, Minute = 0, Seconde = 0, Milli = 0, JourSemaine = 0;
+};
+
+class TEcrivainDate {
+public:
+    TEcrivainDate(TDateTime date, const TFormatSettings& s) : FReglages(s)
+    {
+        DecodeDateTime(date, FE.Annee, FE.Mois, FE.Jour, FE.Heure, FE.Minute, FE.Seconde, FE.Milli);
+        FE.JourSemaine = DayOfWeek(date);
+    }
+
+    QString Ecrire(const QString& format)
+    {
+        ajouter(format.isEmpty() ? QStringLiteral("c") : format, 0);
+        return FResultat;
+    }
+
+private:
+    void ajouter(const QString& format, int profondeur);
+    void lettre(const QString& f, qsizetype& i, QChar jeton, int nombre, int profondeur);
+    bool horloge12(const QString& f, qsizetype depuis) const;
+    bool marqueurMatin(const QString& f, qsizetype& i);
+    void nombre(int valeur, int chiffres)
+    {
+        FResultat += QString::number(valeur).rightJustified(chiffres, QLatin1Char('0'));
+    }
+
+    const TFormatSettings& FReglages;
+    TElementsDate FE;
+    QString FResultat;
+    QChar FDernierJeton;
+};
+
+int compter(const QString& f, qsizetype i)
+{
+    const QChar c = f[i].toUpper();
+    int n = 1;
+    while (i + n < f.size() && f[i + n].toUpper() == c)
+        ++n;
+    return n;
+}
+
+bool commencePar(const QString& f, qsizetype i, QLatin1StringView mot)
+{
+    return QStringView(f).mid(i).startsWith(mot, Qt::CaseInsensitive);
+}
+
+void TEcrivainDate::ajouter(const QString& f, int profondeur)
+{
+    // The nested formats (c, ddddd, t ...) may not nest themselves further.
+    if (profondeur > 2)
+        return;
+    for (qsizetype i = 0; i < f.size();) {
+        const QChar c = f[i];
+        QChar jeton = c.unicode() < 128 ? c.toUpper() : c;
+        if (jeton >= QLatin1Char('A') && jeton <= QLatin1Char('Z')) {
+            if (jeton == QLatin1Char('M') && FDernierJeton == QLatin1Char('H'))
+                jeton = QLatin1Char('N');
+            FDernierJeton = jeton;
+            if (jeton == QLatin1Char('A')) {
+                if (!marqueurMatin(f, i))
+                    FResultat += f[i++];
+                continue;
+            }
+            const int n = compter(f, i);
+            lettre(f, i, jeton, n, profondeur);
+            continue;
+        }
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const qsizetype fin = f.indexOf(c, i + 1);
+            const qsizetype arret = fin < 0 ? f.size() : fin;
+            FResultat += QStringView(f).mid(i + 1, arret - i - 1);
+            i = arret + 1;
+            continue;
+        }
+        if (c == QLatin1Char('/'))
+            FResultat += FReglages.DateSeparator;
+        else if (c == QLatin1Char(':'))
+            FResultat += FReglages.TimeSeparator;
+        else
+            FResultat += c;
+        ++i;
+    }
+}
+
+void TEcrivainDate::lettre(const QString& f, qsizetype& i, QChar jeton, int n, int profondeur)
+{
+    const int jourSemaine = FE.JourSemaine - 1;
+    switch (jeton.unicode()) {
+    case 'Y':
+        if (n <= 2)
+            nombre(FE.Annee % 100, 2);
+        else
+            nombre(FE.Annee, 4);
+        break;
+    case 'M':
+        if (n <= 2)
+            nombre(FE.Mois, n);
+        else
+            FResultat += n == 3 ? FReglages.ShortMonthNames[FE.Mois - 1] : FReglages.LongMonthNames[FE.Mois - 1];
+        break;
+    case 'D':
+        if (n <= 2)
+            nombre(FE.Jour, n);
+        else if (n == 3)
+            FResultat += FReglages.ShortDayNames[jourSemaine];
+        else if (n == 4)
+            FResultat += FReglages.LongDayNames[jourSemaine];
+        else
+            ajouter(n == 5 ? FReglages.ShortDateFormat : FReglages.LongDateFormat, profondeur + 1);
+        break;
+    case 'H': {
+        int h = FE.Heure;
+        if (horloge12(f, i + n))
+            h = h == 0 ? 12 : (h > 12 ? h - 12 : h);
+        nombre(h, std::min(n, 2));
+        break;
+    }
+    case 'N':
+        nombre(FE.Minute, std::min(n, 2));
+        break;
+    case 'S':
+        nombre(FE.Seconde, std::min(n, 2));
+        break;
+    case 'Z':
+        nombre(FE.Milli, n >= 3 ? 3 : 1);
+        break;
+    case 'T':
+        ajouter(n == 1 ? FReglages.ShortTimeFormat : FReglages.LongTimeFormat, profondeur + 1);
+        break;
+    case 'C':
+        ajouter(FReglages.ShortDateFormat, profondeur + 1);
+        if (FE.Heure != 0 || FE.Minute != 0 || FE.Seconde != 0) {
+            FResultat += QLatin1Char(' ');
+            ajouter(FReglages.LongTimeFormat, profondeur + 1);
+        }
+        break;
+    default:
+        // Letters that are no token are written as they stand.
+        FResultat += QStringView(f).mid(i, n);
+        break;
+    }
+    i += n;
+}
+
+// An hour is on 12 hours when an AM/PM marker comes after it, before the next hour.
+bool TEcrivainDate::horloge12(const QString& f, qsizetype depuis) const
+{
+    bool entreGuillemets = false;
+    for (qsizetype p = depuis; p < f.size(); ++p) {
+        const QChar c = f[p];
+        if (c == QLatin1Char('"') || c == QLatin1Char('\''))
+            entreGuillemets = !entreGuillemets;
+        else if (entreGuillemets)
+            continue;
+        else if (c == QLatin1Char('h') || c == QLatin1Char('H'))
+            return false;
+        else if (c == QLatin1Char('a') || c == QLatin1Char('A'))
+            return commencePar(f, p, QLatin1StringView("am/pm")) || commencePar(f, p, QLatin1StringView("a/p"))
+                || commencePar(f, p, QLatin1StringView("ampm"));
+    }
+    return false;
+}
+
+// "am/pm" and "a/p" are written in the case of the format; "ampm" gives the
+// strings of the settings.
+bool TEcrivainDate::marqueurMatin(const QString& f, qsizetype& i)
+{
+    const bool apresMidi = FE.Heure >= 12;
+    if (commencePar(f, i, QLatin1StringView("am/pm"))) {
+        FResultat += f.mid(apresMidi ? i + 3 : i, 2);
+        i += 5;
+    } else if (commencePar(f, i, QLatin1StringView("a/p"))) {
+        FResultat += f[apresMidi ? i + 2 : i];
+        i += 3;
+    } else if (commencePar(f, i, QLatin1StringView("ampm"))) {
+        FResultat += apresMidi ? FReglages.TimePMString : FReglages.TimeAMString;
+        i += 4;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString FormatDateTime(const QString& format, TDateTime date)
+{
+    return FormatDateTime(format, date, FormatSettings());
+}
+
+QString FormatDateTime(const QString& format, TDateTime date, const TFormatSettings& reglages)
+{
+    return TEcrivainDate(date, reglages).Ecrire(format);
+}
+
+QString DateToStr(TDateTime date)
+{
+    return DateToStr(date, FormatSettings());
+}
+
+QString DateToStr(TDateTime date, const TFormatSettings& reglages)
+{
+    return FormatDateTime(reglages.ShortDateFormat, date, reglages);
+}
+
+QString TimeToStr(TDateTime date)
+{
+    return TimeToStr(date, FormatSettings());
+}
+
+QString TimeToStr(TDateTime date, const TFormatSettings& reglages)
+{
+    return FormatDateTime(reglages.LongTimeFormat, date, reglages);
+}
+
+QString DateTimeToStr(TDateTime date)
+{
+    return DateTimeToStr(date, FormatSettings());
+}
+
+QString DateTimeToStr(TDateTime date, const TFormatSettings& reglages)
+{
+    return FormatDateTime(QStringLiteral("c"), date, reglages);
+}
+
+// ---- Reading ---------------------------------------------------------------
+
+namespace {
+
+class TLecteurDate {
+public:
+    TLecteurDate(const QString& texte, const TFormatSettings& s) : FTexte(texte), FReglages(s) {}
+
+    bool Date(TDateTime& date);
+    bool Heure(TDateTime& heure);
+    bool AuBout()
+    {
+        blancs();
+        return FPos >= FTexte.size();
+    }
+    void Recommencer() { FPos = 0; }
+
+private:
+    void blancs()
+    {
+        while (FPos < FTexte.size() && FTexte[FPos] == QLatin1Char(' '))
+            ++FPos;
+    }
+    bool caractere(QChar c)
+    {
+        blancs();
+        if (c.isNull() || FPos >= FTexte.size() || FTexte[FPos] != c)
+            return false;
+        ++FPos;
+        return true;
+    }
+    bool mot(const QString& m)
+    {
+        blancs();
+        if (m.isEmpty() || !QStringView(FTexte).mid(FPos).startsWith(m, Qt::CaseInsensitive))
+            return false;
+        FPos += m.size();
+        return true;
+    }
+    // Up to four digits (the reading stops once the number reaches 1000).
+    bool nombre(int& valeur, int& chiffres)
+    {
+        blancs();
+        const qsizetype debut = FPos;
+        int n = 0;
+        while (FPos < FTexte.size() && FTexte[FPos] >= QLatin1Char('0') && FTexte[FPos] <= QLatin1Char('9')
+               && n < 1000) {
+            n = n * 10 + (FTexte[FPos].unicode() - '0');
+            ++FPos;
+        }
+        if (FPos == debut)
+            return false;
+        valeur = n;
+        chiffres = int(FPos - debut);
+        return true;
+    }
+    int marqueurMatin()
+    {
+        if (mot(FReglages.TimeAMString) || mot(QStringLiteral("AM")))
+            return 0;
+        if (mot(FReglages.TimePMString) || mot(QStringLiteral("PM")))
+            return 12;
+        return -1;
+    }
+
+    const QString& FTexte;
+    const TFormatSettings& FReglages;
+    qsizetype FPos = 0;
+};
+
+enum class TOrdreDate { JMA, MJA, AMJ };
+
+TOrdreDate ordreDate(const QString& format)
+{
+    for (const QChar c : format) {
+        const QChar u = c.toUpper();
+        if (u == QLatin1Char('D'))
+            return TOrdreDate::JMA;
+        if (u == QLatin1Char('M'))
+            return TOrdreDate::MJA;
+        if (u == QLatin1Char('Y'))
+            return TOrdreDate::AMJ;
+    }
+    return TOrdreDate::MJA;
+}
+
+bool TLecteurDate::Date(TDateTime& date)
+{
+    int n1 = 0, n2 = 0, n3 = 0, l1 = 0, l2 = 0, l3 = 0;
+    if (!(nombre(n1, l1) && caractere(FReglages.DateSeparator) && nombre(n2, l2)))
+        return false;
+    const TOrdreDate ordre = ordreDate(FReglages.ShortDateFormat);
+    int a = 0, m = 0, j = 0;
+    if (caractere(FReglages.DateSeparator)) {
+        if (!nombre(n3, l3))
+            return false;
+        int chiffresAnnee = l3;
+        switch (ordre) {
+        case TOrdreDate::JMA: j = n1; m = n2; a = n3; break;
+        case TOrdreDate::MJA: m = n1; j = n2; a = n3; break;
+        case TOrdreDate::AMJ: a = n1; m = n2; j = n3; chiffresAnnee = l1; break;
+        }
+        if (chiffresAnnee <= 2) {
+            // The century that puts the year within the window around today.
+            const int pivot = CurrentYear() - FReglages.TwoDigitYearCenturyWindow;
+            a += pivot / 100 * 100;
+            if (FReglages.TwoDigitYearCenturyWindow > 0 && a < pivot)
+                a += 100;
+        }
+    } else {
+        a = CurrentYear();
+        if (ordre == TOrdreDate::JMA) {
+            j = n1;
+            m = n2;
+        } else {
+            m = n1;
+            j = n2;
+        }
+    }
+    blancs();
+    return TryEncodeDate(a, m, j, date);
+}
+
+bool TLecteurDate::Heure(TDateTime& heure)
+{
+    int base = marqueurMatin();
+    int h = 0, n = 0, s = 0, z = 0, chiffres = 0;
+    if (!nombre(h, chiffres))
+        return false;
+    if (caractere(FReglages.TimeSeparator)) {
+        if (!nombre(n, chiffres))
+            return false;
+        if (caractere(FReglages.TimeSeparator)) {
+            if (!nombre(s, chiffres))
+                return false;
+            if (caractere(FReglages.DecimalSeparator) && !nombre(z, chiffres))
+                return false;
+        }
+    }
+    if (base < 0)
+        base = marqueurMatin();
+    if (base >= 0) {
+        if (h == 0 || h > 12)
+            return false;
+        h = (h == 12 ? 0 : h) + base;
+    }
+    blancs();
+    return TryEncodeTime(h, n, s, z, heure);
+}
+
+} // namespace
+
+bool TryStrToDate(const QString& texte, TDateTime& date)
+{
+    return TryStrToDate(texte, date, FormatSettings());
+}
+
+bool TryStrToDate(const QString& texte, TDateTime& date, const TFormatSettings& reglages)
+{
+    TLecteurDate l(texte, reglages);
+    TDateTime d;
+    if (!l.Date(d) || !l.AuBout())
+        return false;
+    date = d;
+    return true;
+}
+
+TDateTime StrToDate(const QString& texte)
+{
+    return StrToDate(texte, FormatSettings());
+}
+
+TDateTime StrToDate(const QString& texte, const TFormatSettings& reglages)
+{
+    TDateTime d;
+    if (!TryStrToDate(texte, d, reglages))
+        throw EConvertError(QStringLiteral("'%1' n'est pas une date correcte").arg(texte));
+    return d;
+}
+
+TDateTime StrToDateDef(const QString& texte, TDateTime defaut)
+{
+    return StrToDateDef(texte, defaut, FormatSettings());
+}
+
+TDateTime StrToDateDef(const QString& texte, TDateTime defaut, const TFormatSettings& reglages)
+{
+    TDateTime d;
+    return TryStrToDate(texte, d, reglages) ? d : defaut;
+}
+
+bool TryStrToTime(const QString& texte, TDateTime& heure)
+{
+    return TryStrToTime(texte, heure, FormatSettings());
+}
+
+bool TryStrToTime(const QString& texte, TDateTime& heure, const TFormatSettings& reglages)
+{
+    TLecteurDate l(texte, reglages);
+    TDateTime t;
+    if (!l.Heure(t) || !l.AuBout())
+        return false;
+    heure = t;
+    return true;
+}
+
+TDateTime StrToTime(const QString& texte)
+{
+    return StrToTime(texte, FormatSettings());
+}
+
+TDateTime StrToTime(const QString& texte, const TFormatSettings& reglages)
+{
+    TDateTime t;
+    if (!TryStrToTime(texte, t, reglages))
+        throw EConvertError(QStringLiteral("'%1' n'est pas une heure correcte").arg(texte));
+    return t;
+}
+
+TDateTime StrToTimeDef(const QString& texte, TDateTime defaut)
+{
+    return StrToTimeDef(texte, defaut, FormatSettings());
+}
+
+TDateTime StrToTimeDef(const QString& texte, TDateTime defaut, const TFormatSettings& reglages)
+{
+    TDateTime t;
+    return TryStrToTime(texte, t, reglages) ? t : defaut;
+}
+
+bool TryStrToDateTime(const QString& texte, TDateTime& date)
+{
+    return TryStrToDateTime(texte, date, FormatSettings());
+}
+
+bool TryStrToDateTime(const QString& texte, TDateTime& date, const TFormatSettings& reglages)
+{
+    TLecteurDate l(texte, reglages);
+    TDateTime d;
+    TDateTime t;
+    if (l.Date(d) && (l.AuBout() || (l.Heure(t) && l.AuBout()))) {
+        // Before 1899 the time counts forward from a negative day number.
+        date = d.Valeur >= 0 ? TDateTime(d + t) : TDateTime(d - t);
+        return true;
+    }
+    return TryStrToTime(texte, date, reglages);
+}
+
+TDateTime StrToDateTime(const QString& texte)
+{
+    return StrToDateTime(texte, FormatSettings());
+}
+
+TDateTime StrToDateTime(const QString& texte, const TFormatSettings& reglages)
+{
+    TDateTime d;
+    if (!TryStrToDateTime(texte, d, reglages))
+        throw EConvertError(QStringLiteral("'%1' n'est pas une date et heure correcte").arg(texte));
+    return d;
+}
+
+TDateTime StrToDateTimeDef(const QString& texte, TDateTime defaut)
+{
+    return StrToDateTimeDef(texte, defaut, FormatSettings());
+}
+
+TDateTime StrToDateTimeDef(const QString& texte, TDateTime defaut, const TFormatSettings& reglages)
+{
+    TDateTime d;
+    return TryStrToDateTime(texte, d, reglages) ? d : defaut;
+}

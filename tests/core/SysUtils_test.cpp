@@ -1,0 +1,232 @@
+#include "Exceptions.h"
+#include "SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+QString u(const char* texte)
+{
+    return QString::fromUtf8(texte);
+}
+
+QString messageDe(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const EConvertError& e) {
+        return e.Message();
+    }
+    return QStringLiteral("aucune erreur");
+}
+
+} // namespace
+
+TEST(Format, IndexWidthPrecisionAndTypes)
+{
+    const QString texte = QStringLiteral("Compte");
+    struct Cas {
+        QString format;
+        QList<TVarRec> arguments;
+        const char* attendu;
+    };
+    const QList<Cas> cas = {
+        {u("%s (%d)"), {texte, 12}, "Compte (12)"},
+        {u("%1:s %0:s %s"), {u("a"), u("b")}, "b a b"},
+        {u("%0:s-%0:s-%s"), {u("x"), u("y")}, "x-x-y"},
+        {u("%.2d s %.3d ms"), {7, 5}, "07 s 005 ms"},
+        {u("%.2d%s%.2d%1:s%3:.2d"), {9, u(":"), 5, 7}, "09:05:07"},
+        {u("[%5s][%-5s][%.2s]"), {u("ab"), u("ab"), u("abc")}, "[   ab][ab   ][ab]"},
+        {u("[%*d][%-*d][%.*d]"), {4, 7, 3, 7, 3, 7}, "[   7][7  ][007]"},
+        {u("%d %d %u %x"), {-5, qint64(1) << 40, -1, 255}, "-5 1099511627776 4294967295 FF"},
+        {u("%x %.4x"), {qint64(-1), 10}, "FFFFFFFFFFFFFFFF 000A"},
+        {u("%f|%.3f|%.0f"), {1234.5, 2.0005, 2.5}, "1234,50|2,001|3"},
+        {u("%n|%.1n"), {1234567.891, -1234.56}, "1 234 567,89|-1 234,6"},
+        {u("%e"), {1234.5}, "1,23450000000000E+003"},
+        {u("%.3e"), {-0.000123456}, "-1,23E-004"},
+        {u("%g|%g|%g"), {0.1 + 0.2, 1e20, 1e-5}, "0,3|1E020|1E-005"},
+        {u("%m|%m"), {1234.5, Currency(-3)}, "1 234,50 €|-3,00 €"},
+        {u("%f"), {Currency::FromRaw(125)}, "0,01"},
+        {u("%s %s %s"), {QChar(u'é'), Variant(2.5), Variant::Null()}, "é 2,5 "},
+        {u("%d|%f"), {Variant(12), Variant(u("1,5"))}, "12|1,50"},
+        {u("100%% %s"), {u("net")}, "100% net"},
+        {u("sans argument"), {}, "sans argument"},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(Format(c.format, c.arguments), u(c.attendu)) << c.format.toStdString();
+    EXPECT_EQ(Format(QStringLiteral("ligne %d: %s"), {3, "journal"}), "ligne 3: journal");
+}
+
+TEST(Format, BadFormatsAndArgumentsRaise)
+{
+    struct Cas {
+        QString format;
+        QList<TVarRec> arguments;
+        const char* message;
+    };
+    const QList<Cas> cas = {
+        {u("%d"), {u("12")}, "Format '%d' incorrect ou incompatible avec l'argument"},
+        {u("%s"), {12}, "Format '%s' incorrect ou incompatible avec l'argument"},
+        {u("%f"), {12}, "Format '%f' incorrect ou incompatible avec l'argument"},
+        {u("%s"), {true}, "Format '%s' incorrect ou incompatible avec l'argument"},
+        {u("%k"), {1}, "Format '%k' incorrect ou incompatible avec l'argument"},
+        {u("abc %"), {1}, "Format 'abc %' incorrect ou incompatible avec l'argument"},
+        {u("%*d"), {u("x"), 1}, "Format '%*d' incorrect ou incompatible avec l'argument"},
+        {u("%s %s"), {u("a")}, "Aucun argument pour le format '%s %s'"},
+        {u("%2:s"), {u("a"), u("b")}, "Aucun argument pour le format '%2:s'"},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(messageDe([&] { Format(c.format, c.arguments); }), u(c.message)) << c.format.toStdString();
+}
+
+TEST(FloatToStr, FifteenDigitsAndExponentRule)
+{
+    struct Cas {
+        double valeur;
+        const char* attendu;
+    };
+    const Cas cas[] = {
+        {0.1 + 0.2, "0,3"},         {1.0 / 3.0, "0,333333333333333"}, {2.0 / 3.0, "0,666666666666667"},
+        {-12.5, "-12,5"},           {100.0, "100"},                   {0.0, "0"},
+        {-0.0, "0"},                {0.0001, "0,0001"},               {0.00001, "1E-5"},
+        {0.000012345, "1,2345E-5"}, {123456789012345.0, "123456789012345"},
+        {1234567890123456.0, "1,23456789012346E15"},                  {1e20, "1E20"},
+        {999999999999999.9, "1E15"}, {std::numeric_limits<double>::infinity(), "INF"},
+        {-std::numeric_limits<double>::infinity(), "-INF"}, {std::nan(""), "NAN"},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(FloatToStr(c.valeur), u(c.attendu)) << c.valeur;
+}
+
+TEST(FloatToStrF, Layouts)
+{
+    struct Cas {
+        double valeur;
+        TFloatFormat format;
+        int precision, chiffres;
+        const char* attendu;
+    };
+    const Cas cas[] = {
+        {2.675, ffFixed, 15, 2, "2,67"},             // the double lies just below the half
+        {0.125, ffFixed, 15, 2, "0,13"},
+        {-0.125, ffFixed, 15, 2, "-0,13"},
+        {-0.001, ffFixed, 15, 2, "0,00"},
+        {1234567.891, ffNumber, 15, 2, "1 234 567,89"},
+        {-999.5, ffNumber, 15, 0, "-1 000"},
+        {1234.5, ffExponent, 4, 2, "1,235E+03"},
+        {0.0, ffExponent, 3, 2, "0,00E+00"},
+        {1234.5, ffCurrency, 15, 2, "1 234,50 €"},
+        {-1234.5, ffCurrency, 15, 2, "-1 234,50 €"},
+        {1e20, ffFixed, 15, 2, "1E20"},
+        {12.5, ffGeneral, 2, 0, "13"},
+        {0.00001234, ffGeneral, 3, 2, "1,23E-05"},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(FloatToStrF(c.valeur, c.format, c.precision, c.chiffres), u(c.attendu)) << c.valeur;
+}
+
+TEST(FormatFloat, SectionsPlaceholdersAndExponents)
+{
+    struct Cas {
+        const char* format;
+        double valeur;
+        const char* attendu;
+    };
+    const Cas cas[] = {
+        {"#,##0.00", 1234.5, "1 234,50"},      {"#,##0.00", -1234567.891, "-1 234 567,89"},
+        {"0.##", 1.5, "1,5"},                  {"0.##", 1.0, "1"},
+        {"#", 0.0, ""},                        {"#.##", 0.5, ",5"},
+        {"000", 7.0, "007"},                   {"0", 1234.0, "1234"},
+        {"00.0", 1234.56, "1234,6"},           {"0.00E+00", 12345.0, "1,23E+04"},
+        {"0.0e-0", 0.00012, "1,2e-4"},         {"0.0E+00", 0.0, "0,0E+00"},
+        {"0.00;(0.00)", -5.5, "(5,50)"},       {"0.00;(0.00);\"zéro\"", 0.0, "zéro"},
+        {"0.00;;'rien'", 0.001, "rien"},       {"0.00", -0.001, "0,00"},
+        {"'Total : '#,##0 'EUR'", 1500.0, "Total : 1 500 EUR"},
+        {"00-00", 1234.0, "12-34"},            {"", 0.1 + 0.2, "0,3"},
+        {"0.00", 2.675, "2,67"},               {"#,##0", 999999.5, "1 000 000"},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(FormatFloat(u(c.format), c.valeur), u(c.attendu)) << c.format << " / " << c.valeur;
+}
+
+TEST(StrToFloat, AcceptanceUnderTheProcessSettings)
+{
+    struct Cas {
+        const char* texte;
+        double valeur;
+    };
+    const Cas bons[] = {
+        {"12,5", 12.5}, {"  -12,5  ", -12.5}, {"+3", 3.0},     {",5", 0.5},     {"5,", 5.0},
+        {"1E3", 1000.0}, {"1,5e-2", 0.015},   {"0,1", 0.1},    {"1e-400", 0.0}, {"007", 7.0},
+    };
+    for (const Cas& c : bons)
+        EXPECT_EQ(StrToFloat(u(c.texte)), c.valeur) << c.texte;
+    for (const char* t : {"12.5", "", " ", "1 000", "1,2,3", "abc", "1e", "1e+", "--1", "1e400", "0x10", ",", "12,5a"}) {
+        double v = 9.0;
+        EXPECT_FALSE(TryStrToFloat(u(t), v)) << t;
+        EXPECT_EQ(v, 9.0) << t;
+        EXPECT_EQ(StrToFloatDef(u(t), -1.0), -1.0) << t;
+    }
+    EXPECT_EQ(messageDe([] { StrToFloat(QStringLiteral("12.5")); }),
+              "'12.5' n'est pas une valeur en virgule flottante correcte");
+    TFormatSettings point = TFormatSettings::Francais();
+    point.DecimalSeparator = QLatin1Char('.');
+    EXPECT_EQ(StrToFloat(QStringLiteral("12.5"), point), 12.5);
+    EXPECT_EQ(FloatToStr(12.5, point), "12.5");
+}
+
+TEST(StrToInt, AcceptanceAndRanges)
+{
+    struct Cas {
+        const char* texte;
+        qint64 valeur;
+    };
+    const Cas bons32[] = {
+        {"12", 12}, {"  -12", -12}, {"+7", 7}, {"$FF", 255}, {"0x1f", 31}, {"x10", 16}, {"-$10", -16},
+        {"2147483647", 2147483647}, {"-2147483648", -2147483648LL}, {"$FFFFFFFF", -1}, {"007", 7},
+    };
+    for (const Cas& c : bons32)
+        EXPECT_EQ(StrToInt(u(c.texte)), c.valeur) << c.texte;
+    for (const char* t : {"", " ", "12 ", "1.5", "1,5", "2147483648", "-2147483649", "$100000000", "$", "0x", "1e3", "abc"}) {
+        int v = 9;
+        EXPECT_FALSE(TryStrToInt(u(t), v)) << t;
+        EXPECT_EQ(v, 9) << t;
+        EXPECT_EQ(StrToIntDef(u(t), -1), -1) << t;
+    }
+    EXPECT_EQ(messageDe([] { StrToInt(QStringLiteral("12a")); }), "'12a' n'est pas une valeur entière correcte");
+
+    EXPECT_EQ(StrToInt64(QStringLiteral("9223372036854775807")), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(StrToInt64(QStringLiteral("-9223372036854775808")), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(StrToInt64(QStringLiteral("$FFFFFFFFFFFFFFFF")), -1);
+    EXPECT_EQ(StrToInt64(QStringLiteral("2147483648")), 2147483648LL);
+    EXPECT_THROW(StrToInt64(QStringLiteral("9223372036854775808")), EConvertError);
+    EXPECT_EQ(StrToInt64Def(QStringLiteral("x"), 4), 4);
+}
+
+TEST(IntegerText, IntToStrAndIntToHex)
+{
+    EXPECT_EQ(IntToStr(-42), "-42");
+    EXPECT_EQ(IntToStr(std::numeric_limits<qint64>::min()), "-9223372036854775808");
+    EXPECT_EQ(IntToHex(255, 4), "00FF");
+    EXPECT_EQ(IntToHex(0x12345, 2), "12345");
+    EXPECT_EQ(IntToHex(-1, 2), "FFFFFFFFFFFFFFFF");
+}
+
+TEST(TextHelpers, TrimAndCase)
+{
+    EXPECT_EQ(Trim(u(" \t\r\n abc \x01 ")), "abc");
+    EXPECT_EQ(TrimLeft(u("  a b  ")), "a b  ");
+    EXPECT_EQ(TrimRight(u("  a b  ")), "  a b");
+    EXPECT_EQ(Trim(u("\u00a0a\u00a0")), u("\u00a0a\u00a0"));   // a no-break space is not trimmed
+    EXPECT_EQ(UpperCase(u("abc éçà xyz")), u("ABC éçà XYZ"));
+    EXPECT_EQ(LowerCase(u("ABC ÉÇÀ XYZ")), u("abc ÉÇÀ xyz"));
+    EXPECT_EQ(AnsiUpperCase(u("éçà")), u("ÉÇÀ"));
+    EXPECT_EQ(AnsiLowerCase(u("ÉÇÀ")), u("éçà"));
+    EXPECT_TRUE(SameText(u("Compte"), u("COMPTE")));
+    EXPECT_FALSE(SameText(u("é"), u("É")));
+    EXPECT_LT(CompareText(u("abc"), u("ABD")), 0);
+    EXPECT_GT(CompareText(u("abcd"), u("ABC")), 0);
+}
