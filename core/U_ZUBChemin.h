@@ -1,6 +1,8 @@
 #pragma once
 // Path and folder helpers.
 
+#include "Exceptions.h"
+
 #include <QString>
 
 class ZUBChemin {

@@ -1,0 +1,119 @@
+#include "U_ZUBChemin.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+class ZUBCheminTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FRacine.isValid());
+        QDir().mkpath(R("partage/Dossiers"));
+        const QString table = "X:=" + R("partage") + "|\\\\serveur\\partage=" + R("partage") + "|C:=" + R("c");
+        setenv("MELIX_LECTEURS", table.toLocal8Bit().constData(), 1);
+    }
+    void TearDown() override { unsetenv("MELIX_LECTEURS"); }
+
+    QString R(const QString& relatif) const { return FRacine.filePath(relatif); }
+
+    QTemporaryDir FRacine;
+};
+
+} // namespace
+
+TEST(ZUBChemin, RelativePaths)
+{
+    const struct {
+        const char* chemin;
+        bool relatif;
+    } cas[] = {
+        {"\\dossier\\f", true}, {".\\f", true},         {"..\\f", true},
+        {"\\\\serveur\\p", false}, {"\\", false},       {"dossier\\fichier", false},
+        {"C:\\x", false},       {"/tmp/x", false},      {"", false},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(ZUBChemin::CheminEstRelatif(c.chemin), c.relatif) << c.chemin;
+}
+
+TEST_F(ZUBCheminTest, NetworkForm)
+{
+    EXPECT_EQ(ZUBChemin::ConvertirEnUNC("X:\\Dossiers\\a.mdb", false), "\\\\serveur\\partage\\Dossiers\\a.mdb");
+    EXPECT_EQ(ZUBChemin::ConvertirEnUNC("C:\\local", true), "C:\\local");
+    try {
+        ZUBChemin::ConvertirEnUNC("C:\\local", false);
+        FAIL();
+    } catch (const EOSError& e) {
+        EXPECT_EQ(e.Message(), "Echec de conversion de \"C:\\local\" en UNC");
+    }
+}
+
+TEST_F(ZUBCheminTest, AccessibleWhenOpenedAloneOrWhenAProbeCanBeCreated)
+{
+    QFile fichier(R("partage/Dossiers/Compta.mdb"));
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.close();
+    EXPECT_TRUE(ZUBChemin::CheminEstAccessible("  X:\\DOSSIERS\\compta.mdb ", true));
+    EXPECT_TRUE(ZUBChemin::CheminEstAccessible("X:\\Dossiers\\absent.mdb", true));
+    EXPECT_TRUE(ZUBChemin::CheminEstAccessible("X:\\Dossiers\\", false));
+    EXPECT_FALSE(ZUBChemin::CheminEstAccessible("X:\\Absent\\f.mdb", false));
+    EXPECT_FALSE(ZUBChemin::CheminEstAccessible("D:\\f.mdb", false));
+    // The probe leaves nothing behind.
+    EXPECT_EQ(QDir(R("partage/Dossiers")).entryList(QDir::Files), QStringList{"Compta.mdb"});
+
+    // A file another holder keeps locked is not accessible.
+    const int fd = open(QFile::encodeName(fichier.fileName()).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    EXPECT_FALSE(ZUBChemin::CheminEstAccessible("X:\\Dossiers\\Compta.mdb", false));
+    close(fd);
+    EXPECT_TRUE(ZUBChemin::CheminEstAccessible("X:\\Dossiers\\Compta.mdb", false));
+}
+
+TEST_F(ZUBCheminTest, ReadOnlyFolderIsNotAccessible)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not hold for the superuser";
+    QDir().mkpath(R("lecture"));
+    QFile::setPermissions(R("lecture"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(ZUBChemin::CheminEstAccessible(R("lecture/nouveau.txt"), false));
+    QFile::setPermissions(R("lecture"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(ZUBChemin, AddressesBecomeHostNames)
+{
+    EXPECT_EQ(ZUBChemin::ConvertirCheminIPVersHote("\\\\serveur\\partage"), "\\\\serveur\\partage");
+    EXPECT_EQ(ZUBChemin::ConvertirCheminIPVersHote("\\\\256.1.1.1\\p"), "\\\\256.1.1.1\\p");
+    const QString converti = ZUBChemin::ConvertirCheminIPVersHote("\\\\127.0.0.1\\partage\\127.0.0.1");
+    // Every address is replaced by the one host name.
+    const QString hote = converti.mid(2).section('\\', 0, 0);
+    EXPECT_FALSE(hote.isEmpty() || hote.contains("127.0.0.1")) << converti.toStdString();
+    EXPECT_EQ(converti, "\\\\" + hote + "\\partage\\" + hote);
+    // A documentation address has no name.
+    try {
+        ZUBChemin::ConvertirCheminIPVersHote("\\\\192.0.2.123\\p");
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Impossible de récupérer le nom d'hôte de l'adresse : 192.0.2.123");
+    }
+}
+
+TEST(ZUBChemin, TemporaryFolderFollowsTheEnvironment)
+{
+    QTemporaryDir dossier;
+    const QByteArray ancien = qgetenv("TMPDIR");
+    setenv("TMPDIR", (dossier.path() + "/").toLocal8Bit().constData(), 1);
+    EXPECT_EQ(ZUBChemin::GetCheminTemp(), dossier.path());
+    setenv("TMPDIR", ancien.constData(), 1);
+    if (ancien.isEmpty())
+        unsetenv("TMPDIR");
+}
