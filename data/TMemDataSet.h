@@ -147,6 +147,9 @@ public:
     QString Filter() const { return FFilterText; }
     void SetFilter(const QString& text) { SetFilterText(text); }
     bool Filtered() const { return FFiltered; }
+    virtual void SetFiltered(bool filtered);
+    // Parses the text at once: a bad text raises EFilterError and leaves the filter as it was.
+    virtual void SetFilterText(const QString& text);
     TFilterOptions FilterOptions() const { return FFilterOptions; }
     void SetFilterOptions(TFilterOptions options);
     void SetOnFilterRecord(TFilterRecordEvent handler);
@@ -212,8 +215,6 @@ protected:
     // Removes the current row from memory.
     virtual void InternalDelete();
     virtual int GetRecordCount();
-    virtual void SetFiltered(bool filtered);
-    virtual void SetFilterText(const QString& text);
     // The master moved: the detail shows the rows of the master's current values.
     virtual void MasterChanged();
 

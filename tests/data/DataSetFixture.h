@@ -6,6 +6,12 @@
 #include <QString>
 
 #include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 struct Ligne {
     const char* dossier;
