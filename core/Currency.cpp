@@ -138,9 +138,34 @@ QString CurrToStr(Currency valeur)
     return CurrToStr(valeur, FormatSettings());
 }
 
+// The general form of an amount never needs an exponent (15 whole digits at
+// most), so it is written straight from the integer: the most frequent call.
 QString CurrToStr(Currency valeur, const TFormatSettings& reglages)
 {
-    return FloatToText(CurrToDecimal(valeur), ffGeneral, 19, 0, reglages);
+    const qint64 brut = valeur.Raw();
+    const quint64 magnitude = brut < 0 ? quint64(0) - quint64(brut) : quint64(brut);
+    char16_t tampon[32];
+    char16_t* fin = tampon + 32;
+    char16_t* p = fin;
+    quint64 fraction = magnitude % Currency::Echelle;
+    quint64 entier = magnitude / Currency::Echelle;
+    if (fraction != 0) {
+        int chiffres = 4;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --chiffres;
+        }
+        for (; chiffres > 0; --chiffres, fraction /= 10)
+            *--p = char16_t(u'0' + fraction % 10);
+        *--p = reglages.DecimalSeparator.unicode();
+    }
+    do {
+        *--p = char16_t(u'0' + entier % 10);
+        entier /= 10;
+    } while (entier != 0);
+    if (brut < 0)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar*>(p), fin - p);
 }
 
 QString CurrToStrF(Currency valeur, TFloatFormat format, int chiffres)

@@ -73,9 +73,9 @@ QString zerosAGauche(QString texte, int largeur)
     return texte;
 }
 
-QString chiffre(const TFloatRec& r, int i)
+QLatin1Char chiffre(const TFloatRec& r, int i)
 {
-    return QString(QLatin1Char(i >= 0 && i < r.Digits.size() ? r.Digits[i] : '0'));
+    return QLatin1Char(i >= 0 && i < r.Digits.size() ? r.Digits[i] : '0');
 }
 
 QString texteExposant(int exposant, bool signePlus, int chiffresMini)
@@ -90,6 +90,7 @@ QString partieEntiere(const TFloatRec& r, QChar separateurMilliers)
     if (r.Exponent <= 0)
         return QStringLiteral("0");
     QString t;
+    t.reserve(r.Exponent + r.Exponent / 3);
     for (int i = 0; i < r.Exponent; ++i) {
         if (i > 0 && !separateurMilliers.isNull() && (r.Exponent - i) % 3 == 0)
             t += separateurMilliers;
@@ -101,6 +102,7 @@ QString partieEntiere(const TFloatRec& r, QChar separateurMilliers)
 QString partieDecimale(const TFloatRec& r, int decimales)
 {
     QString t;
+    t.reserve(decimales);
     for (int i = 0; i < decimales; ++i)
         t += chiffre(r, r.Exponent + i);
     return t;
@@ -654,7 +656,7 @@ QString appliquerSection(const QString& s, const TAnalyseSection& a, const TFloa
         chiffresEntiers += chiffre(r, i - (std::max(entiers, a.zerosAvant) - entiers));
     int decimalesSignificatives = 0;
     for (int i = 0; i < a.apres; ++i)
-        if (chiffre(r, r.Exponent - exposant + i) != QLatin1String("0"))
+        if (chiffre(r, r.Exponent - exposant + i) != QLatin1Char('0'))
             decimalesSignificatives = i + 1;
     const int decimales = std::max(decimalesSignificatives, a.zerosApres);
 
