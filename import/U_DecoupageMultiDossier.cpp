@@ -53,7 +53,7 @@ QString TDecoupageMultiDossier::NomFichierDossier(const QString& CodeDossier) co
 
 void TDecoupageMultiDossier::Executer(const QString& Fichier)
 {
-    FSLEcriture.Clear();
+    FSLEcriture.clear();
     FSLListeIN.Clear();
     FItemsIN.clear();
     const QString chemin = CheminWindows::VersLocal(Fichier);
@@ -67,6 +67,7 @@ void TDecoupageMultiDossier::Executer(const QString& Fichier)
         Rapporter(QStringLiteral("Traitement du fichier %1").arg(Fichier));
 
     TCle cle;
+    bool lignesLues = false;
     int numLigne = 0;
     while (!entree.atEnd()) {
         const QString texte = DecoderLigne(entree.readLine(), utf8);
@@ -84,23 +85,24 @@ void TDecoupageMultiDossier::Executer(const QString& Fichier)
             cle.Journal = ligne.Journal;
             cle.Date = ligne.DateEcriture;
         }
-        FSLEcriture.Add(ligne.Joindre());
+        AjouterEnregistrementType2(FSLEcriture, ligne);
+        lignesLues = true;
     }
     if (entree.error() != QFileDevice::NoError)
         throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(Fichier, entree.errorString()));
     entree.close();
     // A file without any entry line gives no interface file at all.
-    if (FSLEcriture.Count() > 0)
+    if (lignesLues)
         EcrireGroupe(cle.Dossier);
 }
 
 void TDecoupageMultiDossier::EcrireGroupe(const QString& CodeDossier)
 {
     EcrireFichierDossier(FSLEcriture, CodeDossier);
-    FSLEcriture.Clear();
+    FSLEcriture.resize(0);   // keeps the buffer for the next group
 }
 
-void TDecoupageMultiDossier::EcrireFichierDossier(const TStringList& Groupe, const QString& CodeDossier)
+void TDecoupageMultiDossier::EcrireFichierDossier(const QByteArray& Groupe, const QString& CodeDossier)
 {
     const QString nom = NomFichierDossier(CodeDossier);
     const QString item = nom + u';' + CodeDossier;
@@ -121,17 +123,9 @@ void TDecoupageMultiDossier::EcrireFichierDossier(const TStringList& Groupe, con
     if (!sortie.open(mode))
         throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2").arg(nom, sortie.errorString()));
 
-    QByteArray octets("1\r\n");
-    octets.reserve(qsizetype(Groupe.Count() + 2) * 745);
-    for (int i = 0; i < Groupe.Count(); ++i) {
-        const QString enregistrement = EnregistrementType2(TLigneMultiDossier::Separer(Groupe[i]));
-        if (enregistrement.isEmpty())
-            continue;
-        octets += CodePage::EncoderOem(enregistrement);
-        octets += "\r\n";
-    }
-    octets += "3\r\n";
-    if (sortie.write(octets) != octets.size() || !sortie.flush())
+    const bool ecrit = sortie.write("1\r\n", 3) == 3 && sortie.write(Groupe) == Groupe.size()
+        && sortie.write("3\r\n", 3) == 3 && sortie.flush();
+    if (!ecrit)
         throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2").arg(nom, sortie.errorString()));
     sortie.close();
     if (nouvelItem) {

@@ -8,6 +8,7 @@
 
 #include "TStringList.h"
 
+#include <QByteArray>
 #include <QSet>
 #include <QString>
 
@@ -30,15 +31,16 @@ public:
     // written so far stay. Input and output errors raise EInOutError.
     void Executer(const QString& Fichier);
 
-    // Writes one group as a block into the dossier's interface file. A file
-    // left by an earlier run is deleted or appended to as the user answers.
-    void EcrireFichierDossier(const TStringList& Groupe, const QString& CodeDossier);
+    // Writes one group (its type 2 records, each ended by CR LF) as a block
+    // into the dossier's interface file. A file left by an earlier run is
+    // deleted or appended to as the user answers.
+    void EcrireFichierDossier(const QByteArray& Groupe, const QString& CodeDossier);
 
     // The path of the dossier's interface file (firm, dossier, "IN").
     QString NomFichierDossier(const QString& CodeDossier) const;
 
-    // The pending group: one rebuilt line per entries line.
-    TStringList& SLEcriture() { return FSLEcriture; }
+    // The pending group: the encoded records of its lines.
+    const QByteArray& SLEcriture() const { return FSLEcriture; }
     // One item per interface file written by this run: path, ";", dossier.
     const TStringList& SLListeIN() const { return FSLListeIN; }
 
@@ -47,7 +49,7 @@ private:
 
     QString FRepTemporaire;
     QString FCodeCabinet;
-    TStringList FSLEcriture;
+    QByteArray FSLEcriture;
     TStringList FSLListeIN;
     QSet<QString> FItemsIN;   // the items of FSLListeIN, for a quick test
 };

@@ -1,9 +1,10 @@
 #include "U_LigneMultiDossier.h"
 
+#include "CodePage.h"
+#include "Currency.h"
 #include "Exceptions.h"
 #include "TDateTime.h"
 #include "U_IntMelix.h"
-
 
 namespace {
 
@@ -23,41 +24,59 @@ const char* const NomsColonnes[NbColonnes] = {
                             .arg(QString::fromUtf8(NomsColonnes[colonne]), detail));
 }
 
-bool ChiffresSeulement(const QString& texte, int minimum, int maximum)
+bool EstChiffre(QChar c)
 {
-    if (texte.size() < minimum || texte.size() > maximum)
-        return false;
-    for (QChar c : texte)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
+    return c >= u'0' && c <= u'9';
 }
 
-// "d/m/yyyy" or "d/m/yy" of a day of the calendar whose year the six-digit form
-// can hold (1981 to 2080), as "dd/mm/yy"; empty when the text is not one.
-QString NormaliserDate(const QString& texte)
+// The value of one to `maximum` digits; -1 when the text is not that.
+int LireEntier(QStringView texte, int maximum)
 {
-    const QStringList parties = texte.trimmed().split(u'/');
-    if (parties.size() != 3)
+    if (texte.isEmpty() || texte.size() > maximum)
+        return -1;
+    int valeur = 0;
+    for (QChar c : texte) {
+        if (!EstChiffre(c))
+            return -1;
+        valeur = valeur * 10 + (c.unicode() - u'0');
+    }
+    return valeur;
+}
+
+QString DeuxChiffres(int valeur)
+{
+    const QChar chiffres[2] = {QChar(u'0' + valeur / 10), QChar(u'0' + valeur % 10)};
+    return QString(chiffres, 2);
+}
+
+// "d/m/yyyy" or "d/m/yy" of a day of the calendar whose year the six-digit
+// form can hold (1981 to 2080), as "dd/mm/yy"; empty when it is not one.
+QString NormaliserDate(QStringView texte)
+{
+    texte = texte.trimmed();
+    const qsizetype barre1 = texte.indexOf(u'/');
+    const qsizetype barre2 = barre1 < 0 ? -1 : texte.indexOf(u'/', barre1 + 1);
+    if (barre2 < 0 || texte.indexOf(u'/', barre2 + 1) >= 0)
         return QString();
-    const QString &jour = parties[0], &mois = parties[1], &annee = parties[2];
-    if (!ChiffresSeulement(jour, 1, 2) || !ChiffresSeulement(mois, 1, 2)
-        || !(ChiffresSeulement(annee, 2, 2) || ChiffresSeulement(annee, 4, 4)))
+    const QStringView annee = texte.mid(barre2 + 1);
+    const int jour = LireEntier(texte.first(barre1), 2);
+    const int mois = LireEntier(texte.mid(barre1 + 1, barre2 - barre1 - 1), 2);
+    int a = (annee.size() == 2 || annee.size() == 4) ? LireEntier(annee, 4) : -1;
+    if (jour < 0 || mois < 0 || a < 0)
         return QString();
-    int a = annee.toInt();
     if (annee.size() == 2)
         a += a <= 80 ? 2000 : 1900;
     TDateTime date;
-    if (a < 1981 || a > 2080 || !TryEncodeDate(a, mois.toInt(), jour.toInt(), date))
+    if (a < 1981 || a > 2080 || !TryEncodeDate(a, mois, jour, date))
         return QString();
-    return jour.rightJustified(2, u'0') + u'/' + mois.rightJustified(2, u'0') + u'/' + annee.right(2);
+    return DeuxChiffres(jour) + u'/' + DeuxChiffres(mois) + u'/' + DeuxChiffres(a % 100);
 }
 
-QString LireDate(const QString& texte, bool videAccepte, const QString& fichier, int numLigne, int colonne)
+QString LireDate(QStringView texte, bool videAccepte, const QString& fichier, int numLigne, int colonne)
 {
     if (videAccepte && texte.trimmed().isEmpty())
         return QString();
-    const QString date = NormaliserDate(texte);
+    QString date = NormaliserDate(texte);
     if (date.isEmpty())
         Refuser(fichier, numLigne, colonne,
                 QStringLiteral("\"%1\" n'est pas une date valide (jj/mm/aaaa ou jj/mm/aa, "
@@ -65,13 +84,42 @@ QString LireDate(const QString& texte, bool videAccepte, const QString& fichier,
     return date;
 }
 
-// Empty or zero gives 0; anything StrToCurr refuses stops the run.
-Currency LireMontant(const QString& texte, const QString& fichier, int numLigne, int colonne)
+// Digits with at most four decimals after a comma, the common form, read
+// exactly; false for anything else.
+bool LireMontantSimple(QStringView texte, Currency& montant)
+{
+    const bool negatif = texte.startsWith(u'-');
+    if (negatif)
+        texte = texte.mid(1);
+    const qsizetype virgule = texte.indexOf(u',');
+    const QStringView entiers = virgule < 0 ? texte : texte.first(virgule);
+    const QStringView decimales = virgule < 0 ? QStringView() : texte.mid(virgule + 1);
+    if (entiers.isEmpty() || entiers.size() > 14 || decimales.size() > 4 || (virgule >= 0 && decimales.isEmpty()))
+        return false;
+    qint64 brut = 0;
+    for (QChar c : entiers) {
+        if (!EstChiffre(c))
+            return false;
+        brut = brut * 10 + (c.unicode() - u'0');
+    }
+    for (int i = 0; i < 4; ++i) {
+        const QChar c = i < decimales.size() ? decimales[i] : QChar(u'0');
+        if (!EstChiffre(c))
+            return false;
+        brut = brut * 10 + (c.unicode() - u'0');
+    }
+    montant = Currency::FromRaw(negatif ? -brut : brut);
+    return true;
+}
+
+// Empty gives 0; any other text is read with the process-wide number settings
+// (a comma as decimal separator, no thousands separator).
+Currency LireMontant(QStringView texte, const QString& fichier, int numLigne, int colonne)
 {
     if (texte.isEmpty())
         return Currency();
     Currency montant;
-    if (!TryStrToCurr(texte, montant))
+    if (!LireMontantSimple(texte, montant) && !TryStrToCurr(texte.toString(), montant))
         Refuser(fichier, numLigne, colonne,
                 QStringLiteral("\"%1\" n'est pas un montant valide (virgule décimale, "
                                "sans séparateur de milliers)").arg(texte));
@@ -82,12 +130,10 @@ Currency LireMontant(const QString& texte, const QString& fichier, int numLigne,
 qint64 Centimes(Currency montant)
 {
     const qint64 brut = montant.Raw();
-    const qint64 demi = brut < 0 ? -50 : 50;
-    return (brut + demi) / 100;
+    return (brut + (brut < 0 ? -50 : 50)) / 100;
 }
 
-void VerifierTaille(Currency montant, const QString& texte, const QString& fichier, int numLigne,
-                    int colonne)
+void VerifierTaille(Currency montant, QStringView texte, const QString& fichier, int numLigne, int colonne)
 {
     const qint64 centimes = Centimes(montant);
     if (centimes > CentimesMax || centimes < -CentimesMax)
@@ -100,25 +146,47 @@ void VerifierTaille(Currency montant, const QString& texte, const QString& fichi
 // other side with its absolute value.
 void PlacerMontant(TLigneMultiDossier& ligne, Currency debit, Currency credit)
 {
-    const Currency montant = credit != Currency() ? credit : debit;
-    bool auCredit = credit != Currency();
-    if (montant < Currency())
-        auCredit = !auCredit;
-    ligne.Debit.clear();
-    ligne.Credit.clear();
-    if (montant == Currency())
-        return;
-    const QString texte = CurrToStr(montant < Currency() ? -montant : montant);
-    (auCredit ? ligne.Credit : ligne.Debit) = texte;
+    const bool credite = credit != Currency();
+    const Currency montant = credite ? credit : debit;
+    const bool negatif = montant < Currency();
+    ligne.AvecMontant = montant != Currency();
+    ligne.Sens = (credite != negatif) ? '1' : '0';
+    ligne.Centimes = negatif ? -Centimes(montant) : Centimes(montant);
 }
 
-// Writes the value at the field's place, cut or padded with blanks to its width.
-void Ecrire(QString& texte, TPositionLigne p, QStringView valeur)
+// Writes the value at the field's place in code page 850, cut or padded with
+// blanks to its width.
+void Ecrire(char* enregistrement, TPositionLigne p, QStringView valeur)
 {
-    QChar* d = texte.data() + (p.Debut - 1);
+    char* d = enregistrement + (p.Debut - 1);
     const qsizetype n = qMin<qsizetype>(valeur.size(), p.Taille);
-    std::copy(valeur.begin(), valeur.begin() + n, d);
-    std::fill(d + n, d + p.Taille, QChar(u' '));
+    for (qsizetype i = 0; i < n; ++i)
+        d[i] = CodePage::VersOem(valeur[i]);
+    std::fill(d + n, d + p.Taille, ' ');
+}
+
+// A positive number right-aligned with leading zeros over the field's width.
+void EcrireNombre(char* enregistrement, TPositionLigne p, qint64 valeur)
+{
+    char* d = enregistrement + (p.Debut - 1);
+    for (int i = p.Taille - 1; i >= 0; --i) {
+        d[i] = char('0' + valeur % 10);
+        valeur /= 10;
+    }
+}
+
+// FormaterDateAAMMJJ of a normalised "dd/mm/yy" date, written in place; an
+// empty date as "000000".
+void EcrireDate(char* enregistrement, TPositionLigne p, const QString& date)
+{
+    char* d = enregistrement + (p.Debut - 1);
+    if (date.isEmpty()) {
+        std::fill(d, d + 6, '0');
+        return;
+    }
+    const int ordre[6] = {6, 7, 3, 4, 0, 1};
+    for (int i = 0; i < 6; ++i)
+        d[i] = char(date[ordre[i]].unicode());
 }
 
 // The splitter writes the fields of type 2 up to INT_INT_50.
@@ -127,14 +195,14 @@ constexpr int NbChampsEcrits = 59;
 // Positions of the written fields and the record with its constant values.
 struct TModeleType2 {
     TDictionnairePositions Positions;
-    QString Texte;
+    QByteArray Octets;
     TPositionLigne Dat, Lib, Cpt, Dc, Mt, Ech, Int, Jal, Pie3, Lib2, Int50;
 
     TModeleType2()
     {
         const TEnregistrement champs = TEnregistrement(COMPTA_ENREG_TYPE_2).first(NbChampsEcrits);
         Positions = CreerDictionnairePositions(champs);
-        Texte = QString(LongueurEnregistrement(champs), u' ');
+        Octets = QByteArray(LongueurEnregistrement(champs), ' ');
         const std::pair<const char*, const char16_t*> constantes[] = {
             {"INT_TYP", u"2"}, {"INT_JL", u"00"}, {"INT_REG", u"00"}, {"INT_LET", u"0"},
             {"INT_TJL", u"O"}, {"INT_DEVISE", u"E"}, {"INT_ANCIEN", u"0000"},
@@ -143,7 +211,7 @@ struct TModeleType2 {
             {"INT_NUM_FEC", u"000000000000"},
         };
         for (const auto& [champ, valeur] : constantes)
-            Ecrire(Texte, Position(champ), QStringView(valeur));
+            Ecrire(Octets.data(), Position(champ), QStringView(valeur));
         Dat = Position("INT_DAT");
         Lib = Position("INT_LIB");
         Cpt = Position("INT_CPT");
@@ -159,23 +227,33 @@ struct TModeleType2 {
     TPositionLigne Position(const char* champ) const { return Positions.value(QString::fromLatin1(champ)); }
 };
 
+// The parts of a date split at "/", a missing part being "00".
+void PartiesDate(QStringView date, QStringView& jour, QStringView& mois, QStringView& annee)
+{
+    QStringView parties[3] = {u"00", u"00", u"00"};
+    int n = 0;
+    qsizetype debut = 0;
+    for (qsizetype i = 0; i <= date.size() && n < 3; ++i) {
+        if (i == date.size() || date[i] == u'/') {
+            parties[n++] = date.mid(debut, i - debut);
+            debut = i + 1;
+        }
+    }
+    if (date.isEmpty())
+        parties[0] = u"00";
+    jour = parties[0];
+    mois = parties[1];
+    annee = parties[2];
+}
+
+QString CompleterA2(QStringView partie)
+{
+    return partie.size() >= 2 ? partie.toString() : QString(2 - partie.size(), u'0') + partie.toString();
+}
+
 } // namespace
 
-QString TLigneMultiDossier::Joindre() const
-{
-    return QStringList{Dossier, Journal, DateEcriture, Piece, Compte, LibelleA, LibelleB,
-                       Debit, Credit, Echeance, Libre}.join(u';');
-}
-
-TLigneMultiDossier TLigneMultiDossier::Separer(const QString& Ligne)
-{
-    QStringList c = Ligne.split(u';');
-    while (c.size() < NbColonnes)
-        c.append(QString());
-    return {c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8], c[9], c[10]};
-}
-
-QString FiltrerCaracteres(const QString& Texte)
+QString FiltrerCaracteres(QStringView Texte)
 {
     QString resultat;
     resultat.reserve(Texte.size());
@@ -190,105 +268,89 @@ QString FiltrerCaracteres(const QString& Texte)
     return resultat;
 }
 
-namespace {
-void PartiesDate(const QString& date, QString& jour, QString& mois, QString& annee)
-{
-    const QStringList p = date.split(u'/');
-    jour = p.size() > 0 && !p[0].isEmpty() ? p[0] : QStringLiteral("00");
-    mois = p.size() > 1 ? p[1] : QStringLiteral("00");
-    annee = p.size() > 2 ? p[2] : QStringLiteral("00");
-}
-} // namespace
-
 QString FormaterDateAAMMJJ(const QString& Date)
 {
-    QString jour, mois, annee;
+    QStringView jour, mois, annee;
     PartiesDate(Date, jour, mois, annee);
     if (annee.size() == 4)
-        annee = annee.right(2);
-    return annee + mois.rightJustified(2, u'0') + jour.rightJustified(2, u'0');
+        annee = annee.last(2);
+    return annee.toString() + CompleterA2(mois) + CompleterA2(jour);
 }
 
 bool MoisAnneeDifferents(const QString& DateGroupe, const QString& DateLigne)
 {
-    QString j1, m1, a1, j2, m2, a2;
+    QStringView j1, m1, a1, j2, m2, a2;
     PartiesDate(DateGroupe, j1, m1, a1);
     PartiesDate(DateLigne, j2, m2, a2);
     return m1 != m2 || a1 != a2;
 }
 
-QStringList DecouperColonnes(const QString& Ligne)
+TColonnes DecouperColonnes(QStringView Ligne)
 {
-    QStringList colonnes;
-    if (Ligne.contains(u'\t')) {
-        qsizetype debut = 0;
-        for (qsizetype i = 0; i <= Ligne.size(); ++i) {
-            if (i == Ligne.size() || Ligne[i] == u'\t' || Ligne[i] == u';') {
-                colonnes.append(QStringView(Ligne).mid(debut, i - debut).trimmed().toString());
-                debut = i + 1;
-            }
+    TColonnes colonnes;
+    const bool tabulations = Ligne.contains(u'\t');
+    int n = 0;
+    qsizetype debut = 0;
+    for (qsizetype i = 0; i <= Ligne.size() && n < NbColonnes; ++i) {
+        if (i == Ligne.size() || Ligne[i] == u';' || (tabulations && Ligne[i] == u'\t')) {
+            const QStringView valeur = Ligne.mid(debut, i - debut);
+            colonnes.Valeurs[n++] = tabulations ? valeur.trimmed() : valeur;
+            debut = i + 1;
         }
-    } else {
-        colonnes = Ligne.split(u';');
     }
-    while (colonnes.size() < NbColonnes)
-        colonnes.append(QString());
-    if (colonnes.size() > NbColonnes)
-        colonnes.resize(NbColonnes);
     return colonnes;
 }
 
-TLigneMultiDossier LireLigneMultiDossier(const QStringList& Colonnes, const QString& Fichier, int NumLigne)
+TLigneMultiDossier LireLigneMultiDossier(const TColonnes& Colonnes, const QString& Fichier, int NumLigne)
 {
+    const QStringView* c = Colonnes.Valeurs;
     TLigneMultiDossier ligne;
-    ligne.Dossier = FiltrerCaracteres(Colonnes[0]);
-    ligne.Journal = Colonnes[1];
-    ligne.DateEcriture = LireDate(Colonnes[2], false, Fichier, NumLigne, 2);
-    ligne.Piece = Colonnes[3];
-    ligne.Compte = Colonnes[4];
+    ligne.Dossier = FiltrerCaracteres(c[0]);
+    ligne.Journal = c[1].toString();
+    ligne.DateEcriture = LireDate(c[2], false, Fichier, NumLigne, 2);
+    ligne.Piece = c[3].toString();
+    ligne.Compte = c[4].toString();
     if (ligne.Compte.isEmpty())
         Refuser(Fichier, NumLigne, 4, QStringLiteral("le numéro de compte n'est pas renseigné"));
-    ligne.LibelleA = FiltrerCaracteres(Colonnes[5]);
-    ligne.LibelleB = FiltrerCaracteres(Colonnes[6]);
-    const Currency debit = LireMontant(Colonnes[7], Fichier, NumLigne, 7);
-    const Currency credit = LireMontant(Colonnes[8], Fichier, NumLigne, 8);
-    VerifierTaille(debit, Colonnes[7], Fichier, NumLigne, 7);
-    VerifierTaille(credit, Colonnes[8], Fichier, NumLigne, 8);
+    ligne.LibelleA = FiltrerCaracteres(c[5]);
+    ligne.LibelleB = FiltrerCaracteres(c[6]);
+    const Currency debit = LireMontant(c[7], Fichier, NumLigne, 7);
+    const Currency credit = LireMontant(c[8], Fichier, NumLigne, 8);
+    VerifierTaille(debit, c[7], Fichier, NumLigne, 7);
+    VerifierTaille(credit, c[8], Fichier, NumLigne, 8);
     PlacerMontant(ligne, debit, credit);
-    ligne.Echeance = LireDate(Colonnes[9], true, Fichier, NumLigne, 9);
-    ligne.Libre = Colonnes[10];
+    ligne.Echeance = LireDate(c[9], true, Fichier, NumLigne, 9);
     return ligne;
 }
 
-QString PrefixerCompte(const QString& Compte)
+void AjouterEnregistrementType2(QByteArray& Bloc, const TLigneMultiDossier& Ligne)
 {
-    const QString compte = Compte.left(12);
-    if (compte.startsWith(u'C') || compte.startsWith(u'F'))
-        return compte;
-    return u'G' + compte;
-}
-
-QString EnregistrementType2(const TLigneMultiDossier& Ligne)
-{
-    const bool credit = !Ligne.Credit.isEmpty();
-    const QString& texteMontant = credit ? Ligne.Credit : Ligne.Debit;
-    if (texteMontant.isEmpty())
-        return QString();
+    if (!Ligne.AvecMontant)
+        return;
     static const TModeleType2 m;
-    const QString libelleA = Ligne.LibelleA.left(50);
-    const QString libelleB = Ligne.LibelleB.left(50);
-    QString texte = m.Texte;
-    Ecrire(texte, m.Dat, FormaterDateAAMMJJ(Ligne.DateEcriture));
-    Ecrire(texte, m.Lib, libelleB);
-    Ecrire(texte, m.Cpt, PrefixerCompte(Ligne.Compte));
-    Ecrire(texte, m.Dc, credit ? u"1" : u"0");
-    Ecrire(texte, m.Mt, QString::number(Centimes(StrToCurr(texteMontant))).rightJustified(12, u'0'));
-    Ecrire(texte, m.Ech, Ligne.Echeance.isEmpty() ? QStringLiteral("000000")
-                                                  : FormaterDateAAMMJJ(Ligne.Echeance));
-    Ecrire(texte, m.Int, libelleA);
-    Ecrire(texte, m.Jal, Ligne.Journal.left(4));
-    Ecrire(texte, m.Pie3, Ligne.Piece.left(16));
-    Ecrire(texte, m.Lib2, libelleB);
-    Ecrire(texte, m.Int50, libelleA);
-    return texte;
+    const qsizetype debut = Bloc.size();
+    Bloc.append(m.Octets);
+    Bloc.append("\r\n", 2);
+    char* e = Bloc.data() + debut;
+    const QStringView libelleA = QStringView(Ligne.LibelleA).left(50);
+    const QStringView libelleB = QStringView(Ligne.LibelleB).left(50);
+    EcrireDate(e, m.Dat, Ligne.DateEcriture);
+    Ecrire(e, m.Lib, libelleB);
+    // "C..." and "F..." stay as they are; any other code, digits included,
+    // takes "G" in front.
+    const QStringView compte = QStringView(Ligne.Compte).left(12);
+    if (compte.startsWith(u'C') || compte.startsWith(u'F')) {
+        Ecrire(e, m.Cpt, compte);
+    } else {
+        e[m.Cpt.Debut - 1] = 'G';
+        Ecrire(e, {m.Cpt.Debut + 1, m.Cpt.Taille - 1}, compte);
+    }
+    e[m.Dc.Debut - 1] = Ligne.Sens;
+    EcrireNombre(e, m.Mt, Ligne.Centimes);
+    EcrireDate(e, m.Ech, Ligne.Echeance);
+    Ecrire(e, m.Int, libelleA);
+    Ecrire(e, m.Jal, QStringView(Ligne.Journal).left(4));
+    Ecrire(e, m.Pie3, QStringView(Ligne.Piece).left(16));
+    Ecrire(e, m.Lib2, libelleB);
+    Ecrire(e, m.Int50, libelleA);
 }

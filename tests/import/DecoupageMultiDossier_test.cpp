@@ -204,8 +204,14 @@ TEST(LigneMultiDossier, Colonnes)
         {" a \t b;c ", {"a", "b", "c", "", "", "", "", "", "", "", ""}},
         {"1;2;3;4;5;6;7;8;9;10;11;12", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}},
     };
-    for (const Cas& c : cas)
-        EXPECT_EQ(DecouperColonnes(c.Ligne), c.Attendu) << c.Ligne;
+    for (const Cas& c : cas) {
+        const QString ligne = c.Ligne;
+        const TColonnes colonnes = DecouperColonnes(ligne);
+        QStringList valeurs;
+        for (QStringView v : colonnes.Valeurs)
+            valeurs << v.toString();
+        EXPECT_EQ(valeurs, c.Attendu) << c.Ligne;
+    }
 }
 
 TEST(LigneMultiDossier, DatesEtFiltre)
