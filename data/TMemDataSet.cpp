@@ -94,11 +94,7 @@ void TMemDataSet::BuildStore()
     for (const TIndexDef& def : FIndexDefs)
         FIndexes.push_back(MakeIndex(def));
     FFieldIndexes.clear();
-    FCurrentIndex = nullptr;
-    if (!FIndexName.isEmpty())
-        SetIndexName(FIndexName);
-    else if (!FIndexFieldNames.isEmpty())
-        SetIndexFieldNames(FIndexFieldNames);
+    ResolveCurrentIndex();
     BindFilter();
 }
 

@@ -269,6 +269,7 @@ private:
     // indexes (TMemDataSetIndexes.cpp)
     std::unique_ptr<TMemIndex> MakeIndex(const TIndexDef& def);
     TMemIndex* IndexFor(const QString& fields);
+    void ResolveCurrentIndex();
     void ForEachIndex(const std::function<void(TMemIndex&)>& action);
 
     // searches (TMemDataSetSearch.cpp)

@@ -83,7 +83,7 @@ void TMemDataSet::SetIndexName(const QString& name)
     FIndexName = def->Name;
     FIndexFieldNames.clear();
     if (Active())
-        FCurrentIndex = FIndexes[static_cast<std::size_t>(def - FIndexDefs.data())].get();
+        ResolveCurrentIndex();
     OrderChanged();
 }
 
@@ -120,10 +120,8 @@ void TMemDataSet::SetIndexFieldNames(const QString& fields)
         CheckBrowseMode();
     FIndexName.clear();
     FIndexFieldNames = fields.trimmed();
-    if (FIndexFieldNames.isEmpty())
-        FCurrentIndex = nullptr;
-    else if (Active())
-        FCurrentIndex = IndexFor(FIndexFieldNames);
+    if (Active())
+        ResolveCurrentIndex();
     OrderChanged();
 }
 
@@ -141,4 +139,15 @@ void TMemDataSet::UpdateIndexes()
         index.Rows();
     });
     OrderChanged();
+}
+
+void TMemDataSet::ResolveCurrentIndex()
+{
+    FCurrentIndex = nullptr;
+    if (!FIndexName.isEmpty()) {
+        if (const TIndexDef* def = FindIndexDef(FIndexName))
+            FCurrentIndex = FIndexes[static_cast<std::size_t>(def - FIndexDefs.data())].get();
+    } else if (!FIndexFieldNames.isEmpty()) {
+        FCurrentIndex = IndexFor(FIndexFieldNames);
+    }
 }

@@ -1,0 +1,186 @@
+// Bookmarks, row tags and identifiers, field values, the row store and bulk loading.
+#include "DataSetFixture.h"
+
+#include <gtest/gtest.h>
+
+TEST(Bookmarks, SurviveInsertsDeletesAndIndexChanges)
+{
+    auto ds = MakeLignes({{"D1", "AC", 1, "1", "a"}, {"D1", "AC", 2, "2", "b"}, {"D1", "AC", 3, "3", "c"}});
+    ds->AddIndex("ParLib", "LIB", ixDescending);
+    ds->First();
+    ds->Next();
+    const TBookmark b = ds->GetBookmark();
+    const std::uint32_t id = ds->RecordID();
+
+    struct Step {
+        const char* name;
+        std::function<void(TMemDataSet&)> change;
+    } steps[] = {
+        {"insert before", [](TMemDataSet& d) { d.First(); d.Insert(); d.FieldByName("LIB").SetAsString("z"); d.Post(); }},
+        {"append", [](TMemDataSet& d) { d.Append(); d.FieldByName("LIB").SetAsString("y"); d.Post(); }},
+        {"delete another", [](TMemDataSet& d) { d.Last(); d.Delete(); }},
+        {"change of index", [](TMemDataSet& d) { d.SetIndexName("ParLib"); d.First(); }},
+        {"filter that hides it", [](TMemDataSet& d) { d.SetFilter("LIB <> 'b'"); d.SetFiltered(true); }},
+        {"edit of the row itself", [](TMemDataSet& d) {
+             d.SetFiltered(false);
+             d.Locate("LIB", {"b"});
+             d.Edit();
+             d.FieldByName("NUM").SetAsInteger(20);
+             d.Post();
+             d.First();
+         }},
+    };
+    for (const Step& s : steps) {
+        s.change(*ds);
+        ASSERT_TRUE(ds->BookmarkValid(b)) << s.name;
+        ds->GotoBookmark(b);
+        EXPECT_EQ(ds->FieldByName("LIB").AsString(), "b") << s.name;
+        EXPECT_EQ(ds->RecordID(), id) << s.name;
+    }
+    ds->Delete();
+    EXPECT_FALSE(ds->BookmarkValid(b));
+    EXPECT_THROW(ds->GotoBookmark(b), EDatabaseError);
+    // The freed row is used again by a new record, which the old bookmark does not name.
+    ds->Append();
+    ds->FieldByName("LIB").SetAsString("n");
+    ds->Post();
+    EXPECT_FALSE(ds->BookmarkValid(b));
+    EXPECT_NE(ds->RecordID(), id);
+    EXPECT_FALSE(ds->BookmarkValid(TBookmark{}));
+}
+
+TEST(Rows, TagsBelongToTheirRow)
+{
+    auto ds = MakeLignes({{"D1", "AC", 1, "1", "a"}, {"D1", "AC", 2, "2", "b"}});
+    ds->Last();
+    EXPECT_EQ(ds->RecordTag(), 0);
+    ds->SetRecordTag(1);
+    ds->First();
+    EXPECT_EQ(ds->RecordTag(), 0);
+    ds->Edit();
+    ds->FieldByName("LIB").SetAsString("x");
+    ds->Post();
+    ds->Last();
+    EXPECT_EQ(ds->RecordTag(), 1);
+    ds->EmptyTable();
+    EXPECT_THROW(ds->SetRecordTag(2), EDatabaseError);
+}
+
+TEST(Fields, AccessorsAndNull)
+{
+    TMemDataSet ds(QStringLiteral("T"));
+    ds.AddField("S", ftString, 5);
+    ds.AddField("I", ftInteger);
+    ds.AddField("L", ftLargeint);
+    ds.AddField("F", ftFloat);
+    ds.AddField("C", ftCurrency);
+    ds.AddField("D", ftDateTime);
+    ds.AddField("B", ftBoolean);
+    ds.AddField("M", ftMemo);
+    ds.AddField("X", ftBlob);
+    EXPECT_THROW(ds.AddField("s", ftInteger), EDatabaseError);  // names ignore case
+    ds.Open();
+    EXPECT_THROW(ds.AddField("Y", ftInteger), EDatabaseError);
+    EXPECT_EQ(ds.FindField("absent"), nullptr);
+    EXPECT_THROW(ds.FieldByName("absent"), EDatabaseError);
+    ds.Append();
+    for (int i = 0; i < ds.FieldCount(); ++i) {
+        EXPECT_TRUE(ds.Fields(i).IsNull());
+        EXPECT_TRUE(ds.Fields(i).Value().IsNull());
+    }
+    EXPECT_EQ(ds.FieldByName("I").AsInteger(), 0);
+    EXPECT_EQ(ds.FieldByName("S").AsString(), "");
+    EXPECT_EQ(ds.FieldByName("C").AsCurrency(), Currency());
+    EXPECT_FALSE(ds.FieldByName("B").AsBoolean());
+
+    ds.FieldByName("S").SetAsString("abcdefgh");  // cut at the field's size
+    ds.FieldByName("i").SetAsString("42");
+    ds.FieldByName("L").SetAsLargeInt(9000000000LL);
+    ds.FieldByName("F").SetAsString("2,5");
+    ds.FieldByName("C").SetAsFloat(0.1 + 0.2);
+    ds.FieldByName("D").SetAsDateTime(EncodeDate(2024, 2, 29));
+    ds.FieldByName("B").SetAsString("True");
+    ds.FieldByName("M").SetAsString(QString(1000, u'é'));
+    ds.FieldByName("X").SetAsBytes(QByteArray("\x00\x01\xff", 3));
+    ds.Post();
+
+    EXPECT_EQ(ds.FieldByName("S").AsString(), "abcde");
+    EXPECT_EQ(ds.FieldByName("I").AsInteger(), 42);
+    EXPECT_EQ(ds.FieldByName("I").AsString(), "42");
+    EXPECT_EQ(ds.FieldByName("L").AsLargeInt(), 9000000000LL);
+    EXPECT_EQ(ds.FieldByName("F").AsFloat(), 2.5);
+    EXPECT_EQ(ds.FieldByName("C").AsCurrency(), Currency::FromRaw(3000));
+    EXPECT_EQ(ds.FieldByName("D").AsString(), "29/02/2024");
+    EXPECT_TRUE(ds.FieldByName("B").AsBoolean());
+    EXPECT_EQ(ds.FieldByName("M").AsString().size(), 1000);
+    EXPECT_EQ(ds.FieldByName("X").AsBytes(), QByteArray("\x00\x01\xff", 3));
+
+    ds.Edit();
+    ds.FieldByName("I").SetAsString("");  // an empty text clears a number
+    ds.FieldByName("S").SetAsString("");  // but not a text
+    EXPECT_THROW(ds.FieldByName("I").SetAsString("douze"), Exception);
+    ds.FieldByName("C").Clear();
+    ds.Post();
+    EXPECT_TRUE(ds.FieldByName("I").IsNull());
+    EXPECT_FALSE(ds.FieldByName("S").IsNull());
+    EXPECT_TRUE(ds.FieldByName("C").IsNull());
+
+    ds.FieldByName("I").Events.OnGetText = [](TField& f, QString& text, bool) { text = f.IsNull() ? "vide" : f.AsString(); };
+    EXPECT_EQ(ds.FieldByName("I").Text(), "vide");
+}
+
+TEST(Rows, TextStoreKeepsEveryValueThroughRewrites)
+{
+    // Enough rewrites of growing and shrinking texts to make the arena compact itself.
+    TRecordStore store;
+    store.SetColumns({TStorageKind::Text, TStorageKind::Integer});
+    std::vector<RowId> rows;
+    for (int i = 0; i < 200; ++i) {
+        rows.push_back(store.NewRow());
+        store.SetInt(rows.back(), 1, i);
+    }
+    for (int round = 0; round < 60; ++round)
+        for (int i = 0; i < 200; ++i)
+            store.SetText(rows[i], 0, QString(1 + (i * 7 + round * 13) % 300, QChar(u'a' + i % 26)));
+    store.FreeRow(rows[5]);
+    store.SetNull(rows[6], 0);
+    for (int i = 0; i < 200; ++i) {
+        if (i == 5)
+            continue;
+        if (i == 6) {
+            EXPECT_TRUE(store.IsNull(rows[i], 0));
+            continue;
+        }
+        const QString wanted(1 + (i * 7 + 59 * 13) % 300, QChar(u'a' + i % 26));
+        EXPECT_EQ(store.Text(rows[i], 0).toString(), wanted) << i;
+        EXPECT_EQ(store.Int(rows[i], 1), i);
+    }
+    EXPECT_LT(store.MemoryUsage(), std::size_t(200 * 300 * 2 * 3));
+    EXPECT_EQ(store.AliveCount(), 199u);
+}
+
+TEST(Rows, LoadFromDataSetWithoutDefaultsOrEvents)
+{
+    auto source = MakeLignes({{"D1", "AC", 1, "1,5", "a"}, {"D2", "VE", 2, "2", "b"}, {"D3", "OD", 3, "3", "c"}});
+    source->SetFilter("JNL_CODE <> 'VE'");
+    source->SetFiltered(true);
+    TMemDataSet copie(QStringLiteral("Copie"));
+    copie.AddField("ID", ftAutoInc);
+    copie.AddField("DOS_CODE", ftString, 10);
+    copie.AddField("MONTANT", ftString, 10);  // another type: converted
+    copie.AddField("ETAT", ftString, 1).DefaultExpression = "N";
+    copie.AddIndex("ParDossier", "DOS_CODE", ixDescending);
+    copie.SetIndexName("ParDossier");
+    copie.SetAutoIncMax(10);
+    int events = 0;
+    copie.Events().AfterPost = [&](TMemDataSet&) { ++events; };
+    copie.Events().AfterScroll = [&](TMemDataSet&) { ++events; };
+    copie.LoadFromDataSet(*source);
+    EXPECT_EQ(events, 0);
+    EXPECT_EQ(Colonne(copie, "DOS_CODE"), "D3,D1");
+    EXPECT_EQ(Colonne(copie, "MONTANT"), "3,1,5");
+    EXPECT_EQ(Colonne(copie, "ID"), "12,11");
+    copie.First();
+    EXPECT_TRUE(copie.FieldByName("ETAT").IsNull());
+    EXPECT_THROW(copie.LoadFromDataSet(copie), EDatabaseError);
+}
