@@ -1,6 +1,6 @@
 #include "U_IntMelix.h"
 
-#include "CodePage.h"
+#include "U_ZUBType.h"
 
 namespace {
 
@@ -12,13 +12,6 @@ QStringView SansBlancsFinaux(QStringView valeur)
     while (fin > 0 && valeur[fin - 1].unicode() <= u' ')
         --fin;
     return valeur.first(fin);
-}
-
-// The line is read as ANSI text while its fields were written as OEM bytes:
-// turn the characters back into their bytes and read those as OEM text.
-QString LireCommeOem(QStringView valeur)
-{
-    return CodePage::DecoderOem(CodePage::EncoderAnsi(valeur));
 }
 
 } // namespace
@@ -50,9 +43,12 @@ QString ExtraireValeur(const QString& Ligne, TPositionLigne Position, bool OEM)
         return QString();
     const QStringView valeur =
         SansBlancsFinaux(QStringView(Ligne).mid(debut, Position.Taille));
-    if (OEM && !valeur.isEmpty())
-        return LireCommeOem(valeur);
-    return valeur.toString();
+    QString resultat = valeur.toString();
+    // The line is read as ANSI text while its fields were written as OEM
+    // bytes: the characters are turned back into their bytes, read as OEM.
+    if (OEM && !resultat.isEmpty())
+        ZUBOEM::ConvertirEnChar(resultat, resultat);
+    return resultat;
 }
 
 void ExtraireChampParPosition(const QString& Ligne, int Index, TEnregistrement Enreg,

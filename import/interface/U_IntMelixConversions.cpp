@@ -2,6 +2,7 @@
 
 #include "TStringList.h"
 #include "U_ZUBException.h"
+#include "U_ZUBType.h"
 
 #include <QRegularExpression>
 
@@ -149,9 +150,8 @@ bool NettoyerCode(QString& Code)
     QString resultat;
     resultat.reserve(Code.size());
     for (QChar c : Code) {
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - u'a' + u'A');
-        if (EstChiffre(c) || (c >= u'A' && c <= u'Z') || c == u'_')
+        ZUBChaine::CaracteresCodeAutorise(c, false, false);
+        if (!c.isNull())
             resultat += c;
     }
     const bool inchange = resultat.size() == Code.size();

@@ -5,6 +5,7 @@
 #include "InterfaceScenario.h"
 #include "U_DecoupageMultiDossier.h"
 #include "U_IntMelix.h"
+#include "U_IntMelixImportation.h"
 #include "U_LigneMultiDossier.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,35 @@ TEST_F(Decoupage, ValeursEcritesParLigne)
         ASSERT_EQ(lignes.size(), 3) << c.Ligne;
         EXPECT_EQ(lignes[1].size(), 743);
         EXPECT_EQ(Champ(lignes[1], c.Champ), QString::fromUtf8(c.Attendu)) << c.Ligne << " " << c.Champ;
+    }
+}
+
+// Reads back the labels of the type 2 records as the interface import does.
+class LecteurLibelles : public TImportation {
+public:
+    QStringList Libelles;
+
+protected:
+    void RecupererLigne(QString& Ligne) override
+    {
+        if (!Ligne.startsWith(u'2'))
+            return;
+        QString libelle;
+        ExtraireChamp(Ligne, "INT_INT_50", libelle, true, "COMPTA_ENREG_TYPE_2");
+        Libelles << libelle;
+    }
+};
+
+TEST_F(Decoupage, LibellesRelusParLImportInchanges)
+{
+    const QString libelle = QString::fromUtf8("Café € reçu à è ê");
+    for (TEncodageTexte encodage : {TEncodageTexte::Utf8, TEncodageTexte::Ansi}) {
+        QFile::remove(Chemin("CABD1IN"));
+        decoupage.Executer(Entrees(CodePage::Encoder("D1;AC;15/01/2024;P;411000;" + libelle + ";B;1;;;", encodage)));
+        LecteurLibelles lecteur;
+        lecteur.SetFichier(Chemin("CABD1IN"));
+        lecteur.Executer();
+        EXPECT_EQ(lecteur.Libelles, QStringList{libelle});
     }
 }
 
