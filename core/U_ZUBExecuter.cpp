@@ -81,6 +81,27 @@ bool attendre(pid_t pid, int& statut)
     return true;
 }
 
+// The argument vector of a command line. An unquoted program path holding
+// blanks ("C:\Program Files\x.exe /a") names, as on Windows, the shortest
+// run of words that is an existing file.
+QStringList decouperLigne(const QString& ligne)
+{
+    const QStringList mots = LigneCommande::Decouper(ligne);
+    const QString debut = ligne.trimmed();
+    if (mots.isEmpty() || debut.startsWith(QLatin1Char('"')) || QFileInfo(programmeLocal(mots.first())).isFile())
+        return mots;
+    for (qsizetype blanc = debut.indexOf(QLatin1Char(' ')); blanc >= 0;
+         blanc = debut.indexOf(QLatin1Char(' '), blanc + 1)) {
+        const QString programme = debut.left(blanc);
+        const bool chemin = programme.contains(QLatin1Char('\\')) || programme.contains(QLatin1Char('/'));
+        if (chemin && QFileInfo(programmeLocal(programme)).isFile())
+            return QStringList{programme} + LigneCommande::DecouperArguments(debut.mid(blanc + 1));
+    }
+    if (QFileInfo(programmeLocal(debut)).isFile())
+        return {debut};
+    return mots;
+}
+
 // What "open" means for a program, a document or an address.
 QStringList commandeOuvrir(const QString& programme, const QString& parametres)
 {
@@ -114,7 +135,7 @@ THandleProcessus ZUBExecuter::ExecWin(const QString& Programme, bool ControlerEx
         if (!ZUBFichier::Existe(fichier))
             throw EZUBExecuter(QStringLiteral("Programme \"%1\" non trouvé !").arg(fichier));
     }
-    const pid_t pid = demarrer(LigneCommande::Decouper(Programme));
+    const pid_t pid = demarrer(decouperLigne(Programme));
     if (pid == 0)
         return 0;
     if (LibererHandle) {

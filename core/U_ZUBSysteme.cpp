@@ -16,9 +16,11 @@ namespace {
 
 constexpr int LongueurMaxNomOrdinateur = 15;
 
+// The file name of a path; the kernel marks a replaced program " (deleted)".
 QString nomFichier(const QString& chemin)
 {
-    return chemin.mid(chemin.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString nom = chemin.mid(chemin.lastIndexOf(QLatin1Char('/')) + 1);
+    return nom.endsWith(QLatin1String(" (deleted)")) ? nom.chopped(10) : nom;
 }
 
 QByteArray lireProc(const QString& chemin)
@@ -35,7 +37,7 @@ QString nomProcessus(const QString& dossier)
 {
     const QString exe = QFile::symLinkTarget(dossier + QStringLiteral("/exe"));
     if (!exe.isEmpty())
-        return nomFichier(exe.endsWith(QLatin1String(" (deleted)")) ? exe.chopped(10) : exe);
+        return nomFichier(exe);
     const QByteArray ligne = lireProc(dossier + QStringLiteral("/cmdline"));
     const QByteArray premier = ligne.left(ligne.indexOf('\0'));
     if (!premier.isEmpty())

@@ -75,6 +75,8 @@ TEST_F(ZUBExecuterTest, ExistenceControlNamesTheMissingProgram)
 {
     Script("Program Files/x.exe", "exit 7");
     EXPECT_EQ(ZUBExecuter::ExecDOS(R"("C:\Program Files\x.exe" /a)", true, SW_HIDE), 7);
+    // Unquoted, the path is still found when nothing checks it first.
+    EXPECT_EQ(ZUBExecuter::ExecDOS(R"(C:\Program Files\x.exe /a)", false, SW_HIDE), 7);
     try {
         ZUBExecuter::ExecWin(R"(C:\Program Files\x.exe /a)", true, SW_HIDE, false);
         FAIL();
