@@ -77,7 +77,7 @@ private:
     union {
         bool FBooleen;
         qint32 FEntier;
-        qint64 FEntier64;
+        qint64 FEntier64 = 0;   // every scalar starts from eight zero bytes
         double FReel;      // varDouble and varDate
         qint64 FMonnaie;   // ten-thousandths
         QString FTexte;

@@ -230,3 +230,16 @@ TEST(TextHelpers, TrimAndCase)
     EXPECT_LT(CompareText(u("abc"), u("ABD")), 0);
     EXPECT_GT(CompareText(u("abcd"), u("ABC")), 0);
 }
+
+TEST(Format, SettingsForcedAtStartUp)
+{
+    // The start-up of the application empties the currency string and puts
+    // the sign before the amount.
+    TFormatSettings s = TFormatSettings::Francais();
+    s.CurrencyString.clear();
+    s.CurrencyFormat = 1;
+    s.NegCurrFormat = 5;
+    EXPECT_EQ(Format(QStringLiteral("solde: %m"), {-1234.5}, s), "solde: -1 234,50");
+    EXPECT_EQ(Format(QStringLiteral("%m"), {Currency(12)}, s), "12,00");
+    EXPECT_EQ(FloatToStrF(0.5, ffCurrency, 15, 2, s), "0,50");
+}
