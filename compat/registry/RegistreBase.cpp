@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -73,9 +74,13 @@ RegistreBase::~RegistreBase()
 LSTATUS RegistreBase::Ouvrir(HKEY racine)
 {
     const QString dossier = RegDossier();
-    if (!QDir().mkpath(dossier))
-        return ERROR_CANTOPEN;
-    QFile::setPermissions(dossier, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!QFileInfo(dossier).isDir()) {
+        if (!QDir().mkpath(dossier))
+            return ERROR_CANTOPEN;
+        // A folder made here is the user's own; one given by the environment
+        // (shared by the machine's users) keeps the rights it was given.
+        QFile::setPermissions(dossier, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
     const QByteArray fichier = QFile::encodeName(RegFichier(racine));
     const int code = sqlite3_open_v2(fichier.constData(), &FBase,
                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -100,7 +105,7 @@ LSTATUS RegistreBase::CreerSchema()
             return RegErreurSqlite(sqlite3_errcode(FBase), false);
         version = int(lecture.Nombre(0));
     }
-    if (version == VersionSchema)
+    if (version >= VersionSchema)
         return ERROR_SUCCESS;
     LSTATUS statut = Debuter();
     if (statut != ERROR_SUCCESS)
