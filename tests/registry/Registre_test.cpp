@@ -209,6 +209,19 @@ TEST_F(Registre, FolderThatCannotBeCreatedIsReported)
     EXPECT_FALSE(cle.EstOuverte());
 }
 
+TEST_F(Registre, DamagedFileIsReported)
+{
+    QFile fichier(RegFichier(HKEY_CURRENT_USER));
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.write(QByteArray(4096, 'x'));
+    fichier.close();
+    RegCle cle;
+    EXPECT_EQ(cle.Creer(HKEY_CURRENT_USER, "K"), ERROR_BADDB);
+    EXPECT_EQ(cle.Ouvrir(HKEY_CURRENT_USER, "K"), ERROR_BADDB);
+    // The other root is a file of its own.
+    EXPECT_EQ(cle.Creer(HKEY_LOCAL_MACHINE, "K"), ERROR_SUCCESS);
+}
+
 TEST_F(Registre, TwoProcessesWritingAtOnceLoseNothing)
 {
     constexpr int Valeurs = 150;
