@@ -25,6 +25,7 @@ TEST(Currency, FromDoubleRoundsHalfToEvenAfterScaling)
         {1.5, 15000},            {0.1, 1000},             {0.00005, 1},
         {-0.00004, 0},           {1.23456789, 12346},     {2.675, 26750},
         {922337203685477.0, 9223372036854770000},
+        {0.005, 50},             {1.005, 10050},          {-2.675, -26750},
     };
     for (const CasDouble& c : cas)
         EXPECT_EQ(Currency(c.valeur).Raw(), c.brut) << c.valeur;
@@ -137,6 +138,10 @@ TEST(Currency, FormattedText)
         {15000, ffFixed, 0, "2"},                    {15000, ffFixed, 6, "1,5000"},
         {125000, ffGeneral, 2, "12,5"},              {12345678900, ffCurrency, 2, "1 234 567,89 €"},
         {-12345678900, ffCurrency, 2, "-1 234 567,89 €"},
+        // Half cents round away from zero when written with two decimals.
+        {50, ffFixed, 2, "0,01"},   {150, ffFixed, 2, "0,02"},   {250, ffFixed, 2, "0,03"},
+        {-50, ffFixed, 2, "-0,01"}, {26750, ffFixed, 2, "2,68"}, {99950, ffNumber, 2, "10,00"},
+        {9999950, ffNumber, 2, "1 000,00"},
     };
     for (const Cas& c : cas)
         EXPECT_EQ(CurrToStrF(Currency::FromRaw(c.brut), c.format, c.chiffres), QString::fromUtf8(c.attendu))
