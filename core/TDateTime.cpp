@@ -87,6 +87,13 @@ int DaysInAMonth(int annee, int mois)
     return JoursMois[IsLeapYear(annee) ? 1 : 0][mois - 1];
 }
 
+int DaysInMonth(TDateTime date)
+{
+    int annee = 0, mois = 0, jour = 0;
+    DecodeDate(date, annee, mois, jour);
+    return DaysInAMonth(annee, mois);
+}
+
 bool TryEncodeDate(int annee, int mois, int jour, TDateTime& date)
 {
     if (annee < 1 || annee > 9999 || mois < 1 || mois > 12 || jour < 1)

@@ -34,6 +34,8 @@ constexpr double MaxDateTime = 2958465.99999999; // 31/12/9999 23:59:59.999
 bool IsLeapYear(int annee);
 // Days of `mois` (1 to 12) in `annee`; a month outside 1 to 12 raises ERangeError.
 int DaysInAMonth(int annee, int mois);
+// Days of the month `date` lies in.
+int DaysInMonth(TDateTime date);
 
 // Year 1 to 9999, month 1 to 12, day 1 to the month's length; anything else
 // raises EConvertError "Argument de codage de date incorrect".

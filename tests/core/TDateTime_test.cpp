@@ -78,6 +78,8 @@ TEST(TDateTime, LeapYearsAndMonthLengths)
     EXPECT_EQ(DaysInAMonth(2024, 2), 29);
     EXPECT_EQ(DaysInAMonth(2023, 2), 28);
     EXPECT_EQ(DaysInAMonth(2023, 4), 30);
+    EXPECT_EQ(DaysInMonth(EncodeDate(2024, 2, 10)), 29);
+    EXPECT_EQ(DaysInMonth(EncodeDate(1900, 2, 10)), 28);
 }
 
 TEST(TDateTime, FormatDateTimeTokens)
