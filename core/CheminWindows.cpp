@@ -36,8 +36,9 @@ bool commencePar(const QString& chemin, const QString& prefixe, QChar separateur
 {
     if (!chemin.startsWith(prefixe, Qt::CaseInsensitive))
         return false;
+    // "C:fichier" lies on drive C: as "C:\fichier" does.
     return chemin.size() == prefixe.size() || chemin[prefixe.size()] == separateur
-           || prefixe.endsWith(separateur);
+           || prefixe.endsWith(separateur) || (estLecteur(prefixe) && prefixe.size() == 2);
 }
 
 // The components after a prefix, empty ones dropped, joined with "/".

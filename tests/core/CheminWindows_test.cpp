@@ -67,6 +67,7 @@ TEST_F(CheminWindowsTest, PrefixesAndSeparatorsBecomeLocal)
         {"C:\\Dossiers\\X.MDB", R("c/Dossiers/X.MDB")},
         {"c:/Dossiers//X\\", R("c/Dossiers/X")},
         {"C:", R("c")},
+        {"c:relatif\\x", R("c/relatif/x")},
         {"\\\\serveur\\partage\\Y", R("partage/Y")},
         {"\\\\SERVEUR\\Partage\\y", R("partage/y")},
         {"\\\\serveur\\partage\\Sous\\z", R("sous/z")},   // the longest prefix wins
