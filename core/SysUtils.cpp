@@ -496,9 +496,19 @@ QString IntToStr(long valeur)
     return QString::number(valeur);
 }
 
+QString IntToHex(int valeur, int chiffres)
+{
+    return zerosAGauche(QString::number(quint32(valeur), 16).toUpper(), chiffres);
+}
+
 QString IntToHex(qint64 valeur, int chiffres)
 {
     return zerosAGauche(QString::number(quint64(valeur), 16).toUpper(), chiffres);
+}
+
+QString IntToHex(long valeur, int chiffres)
+{
+    return IntToHex(static_cast<qint64>(valeur), chiffres);
 }
 
 // ---- Text ------------------------------------------------------------------

@@ -49,8 +49,8 @@ QString Format(const QString& format, std::initializer_list<TVarRec> arguments, 
 QString Format(const QString& format, const QList<TVarRec>& arguments);
 QString Format(const QString& format, const QList<TVarRec>& arguments, const TFormatSettings& reglages);
 
-// 15 significant digits, shortest form: fixed notation unless the exponent is
-// above 15 or below -4 ("1E-5", "1,5E20"); FloatToStr(0.1 + 0.2) is "0,3".
+// 15 significant digits, shortest form: fixed notation from 0,0001 to below
+// 1E15, scientific otherwise ("1E-5", "1,5E20"); FloatToStr(0.1 + 0.2) is "0,3".
 // NaN and the infinities give "NAN", "INF" and "-INF".
 QString FloatToStr(double valeur);
 QString FloatToStr(double valeur, const TFormatSettings& reglages);
@@ -70,8 +70,12 @@ QString FormatFloat(const QString& format, double valeur, const TFormatSettings&
 QString IntToStr(int valeur);
 QString IntToStr(qint64 valeur);
 QString IntToStr(long valeur);
-// Upper-case hexadecimal of the two's complement, at least `chiffres` digits.
+// Upper-case hexadecimal of the two's complement on 32 or 64 bits, at least
+// `chiffres` digits: IntToHex(-1, 2) is "FFFFFFFF", IntToHex(qint64(-1), 2)
+// sixteen "F".
+QString IntToHex(int valeur, int chiffres);
 QString IntToHex(qint64 valeur, int chiffres);
+QString IntToHex(long valeur, int chiffres);
 
 // Leading blanks, a sign, decimal digits or "$", "0x", "x" and hexadecimal
 // digits (hexadecimal covers the unsigned range of the type and wraps, so

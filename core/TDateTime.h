@@ -49,9 +49,9 @@ bool TryEncodeTime(int heure, int minute, int seconde, int milli, TDateTime& heu
 TDateTime EncodeDateTime(int annee, int mois, int jour, int heure, int minute, int seconde, int milli);
 
 // The time of day is rounded to the millisecond; a time that rounds up to
-// 24:00 belongs to the next day. A value outside the valid range raises
-// EConvertError "Argument de décodage de date incorrect" (DecodeDate), while
-// DecodeTime only looks at the fraction.
+// 24:00 belongs to the next day. A value outside the valid range (NaN and the
+// infinities included) raises EConvertError "Argument de décodage de date
+// incorrect", and so do DayOfWeek and the writers below.
 void DecodeDate(TDateTime date, int& annee, int& mois, int& jour);
 void DecodeTime(TDateTime date, int& heure, int& minute, int& seconde, int& milli);
 void DecodeDateTime(TDateTime date, int& annee, int& mois, int& jour,

@@ -212,7 +212,8 @@ TEST(IntegerText, IntToStrAndIntToHex)
     EXPECT_EQ(IntToStr(std::numeric_limits<qint64>::min()), "-9223372036854775808");
     EXPECT_EQ(IntToHex(255, 4), "00FF");
     EXPECT_EQ(IntToHex(0x12345, 2), "12345");
-    EXPECT_EQ(IntToHex(-1, 2), "FFFFFFFFFFFFFFFF");
+    EXPECT_EQ(IntToHex(-1, 2), "FFFFFFFF");
+    EXPECT_EQ(IntToHex(qint64(-1), 2), "FFFFFFFFFFFFFFFF");
 }
 
 TEST(TextHelpers, TrimAndCase)
