@@ -226,8 +226,8 @@ QString ZUBFormater::Chaine(const QString& Chn, TZUBTypeChamp Fmt)
 {
     try {
         return ChaineFormatee(Chn, Fmt);
-    } catch (const std::exception&) {
-        // Whatever failed inside, the caller sees one message naming the cause.
+    } catch (const Exception&) {
+        // Whatever conversion failed inside, the caller sees this one message.
         throw EConvertError(MsgParametreIncorrect);
     }
 }
