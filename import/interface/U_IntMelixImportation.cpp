@@ -89,6 +89,7 @@ void TImportation::Reinitialiser()
     ListeAvert.Clear();
     TypeGOk = false;
     PremierPassGed = true;
+    FDerniereLigne.clear();
 }
 
 void TImportation::ExecuterTraitement()
