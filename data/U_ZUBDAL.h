@@ -1,0 +1,164 @@
+#pragma once
+// The engine contract of the data access layer. A database (TZUBDataBase) owns one engine; the
+// datasets, the batch copy, the database helper and the query builder call only these virtual
+// operations, never a concrete engine. Callers write SQL in the Jet dialect and each engine
+// adapts it before running it. Every failure of the layer is a TZUBDALException.
+
+#include "Exceptions.h"
+#include "Variant.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class TMemDataSet;
+class TStringList;
+class TZUBDAL;
+class TZUBDataBase;
+class TZUBDataSet;
+
+// The exception of the whole data access layer. Building one writes its message to the error
+// report (unless the message is blank), whether it is raised or not.
+class TZUBDALException : public Exception {
+public:
+    explicit TZUBDALException(const QString& Msg);
+    QString ClassName() const override { return QStringLiteral("TZUBDALException"); }
+};
+
+// Time-out scale of an engine's statements.
+enum TTimeOut { tmCourt, tmNormal, tmLong, tmTresLong };
+int MillisecondesTimeOut(TTimeOut Valeur);
+
+// One bound parameter of a parametrised statement.
+struct TChampValeur {
+    QString Parametre;  // name of the parameter in the statement text
+    QString Champ;      // the table field it stands for
+    Variant Valeur;
+};
+
+// A parametrised statement handed to an engine: its text, its parameters and its tables.
+struct TZUBQueryInfos {
+    QString Requete;
+    QList<TChampValeur> Parametres;
+    QStringList Tables;
+};
+
+// Values indexed by field position: the new values of a row being written.
+using TValeursChamps = QList<Variant>;
+
+// What a database tells its engine when it creates it; each engine reads the entries of its kind.
+struct TConfigurationMoteur {
+    QString MotDePasse;
+    QString Source;            // file engines: the database file
+    QString Host;              // MySQL
+    int Port = 0;              // MySQL; 0 when not given
+    QString NomBaseDeDonnees;  // MySQL, SQLite, web service
+    QString NomUtilisateur;    // MySQL
+    QString Url;               // web service
+    QString BaseDeReference;   // web service
+    // MySQL: the engine whose native connection this one shares; not owned.
+    TZUBDAL* ConnexionPartagee = nullptr;
+};
+
+class TZUBDAL {
+public:
+    TZUBDAL();
+    virtual ~TZUBDAL();
+    TZUBDAL(const TZUBDAL&) = delete;
+    TZUBDAL& operator=(const TZUBDAL&) = delete;
+
+    QString Name;
+
+    int NbEnregLecture() const { return FNbEnregLecture; }
+    void SetNbEnregLecture(int Valeur) { FNbEnregLecture = Valeur; }
+    TTimeOut TimeOut() const { return FTimeOut; }
+    // Applies the new time-out only when it differs from the current one.
+    void SetTimeOut(TTimeOut Valeur);
+    bool GestionCaractereEchappement() const { return FGestionCaractereEchappement; }
+    void SetGestionCaractereEchappement(bool Valeur) { FGestionCaractereEchappement = Valeur; }
+    bool BlocTransactionnelActif() const { return FBlocTransactionnelActif; }
+    bool BlocSynchronisationActif() const { return FBlocSynchronisationActif; }
+    bool RequeteDejaAdaptee() const { return FRequeteDejaAdaptee; }
+    void SetRequeteDejaAdaptee(bool Valeur) { FRequeteDejaAdaptee = Valeur; }
+    // The database this engine is linked to, nullptr when none.
+    TZUBDataBase* DataBaseReliee() const { return ZUBDataBaseReliee; }
+
+    // The settings given by the database that created the engine. An engine that overrides
+    // Configurer calls this base version first.
+    const TConfigurationMoteur& Configuration() const { return FConfiguration; }
+    virtual void Configurer(const TConfigurationMoteur& Configuration);
+
+    // Raises "Bloc transactionnel est déjà actif !" when a block is active, else marks it active.
+    void ActiverBlocTransactionnel();
+    // The path of a SELECT result into a dataset: handlers suspended, master link detached,
+    // index maintenance off and read-only lifted while RemplirDataSet runs, all restored after,
+    // also when it fails.
+    void RemplirDataSetSansEvenements(TMemDataSet& DataSet, bool CreerChampsPersistants);
+
+    // ---- public operations of every engine
+    virtual QString NomMoteur() const = 0;  // "Jet", "MySQL", "SQLite" or "WS"
+    virtual void Rafraichir() = 0;
+    virtual void OuvrirConnexion() = 0;
+    virtual void FermerConnexion() = 0;
+    virtual void CreerTable(bool AjouterIndex, TZUBDataSet& ZUBDataSetSource, TZUBDataSet& ZUBDataSetDest) = 0;
+    virtual void DetruireTable(TZUBDataSet& ZUBDataSet) = 0;
+    virtual void OuvrirTable(TZUBDataSet& ZUBDataSet) = 0;
+    virtual void ViderTable(const QString& Table) = 0;
+    virtual void Ajouter(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps) = 0;
+    // ChampsModifies: comma-separated names; ChampsClePrimaireModifies: "FIELD=former value".
+    virtual void Modifier(TZUBDataSet& ZUBDataSet, const QString& ChampsModifies,
+                          const QStringList& ChampsClePrimaireModifies, const TValeursChamps& ModifiesValeurChamps) = 0;
+    virtual void Supprimer(TZUBDataSet& ZUBDataSet) = 0;
+    virtual void EnvoyerRequete(const QString& Requete) = 0;
+    virtual void EnvoyerRequeteParametree(const TZUBQueryInfos& QueryInfos) = 0;
+    virtual void ExecuterSQL(TZUBDataSet& ZUBDataSet, const QString& Requete, bool CreerChampsPersistants,
+                             bool ForcerAdapterRequete, bool ForcerSynchrone, bool ForcerEnvoi) = 0;
+    virtual int ExecuterSQLInsert(TZUBDataSet& ZUBDataSet, const QString& Requete, bool RenvoyerAutoInc) = 0;
+    // A read-only reader of up to NbEnregLecture rows by key; the caller owns it.
+    virtual std::unique_ptr<TMemDataSet> ObtenirDataSetReference(TZUBDataSet& ZUBDataSet, const QString& ChampsClePrimaire) = 0;
+    virtual bool BaseDeDonneesExiste(const QString& NomBase) = 0;
+    virtual void ObtenirListeTables(TStringList& Liste) = 0;
+    virtual void RenseignerTableDetail(TZUBDataSet& ZUBDataSet, const QString& ChampsCle, const QList<Variant>& ValeursCle) = 0;
+    // One entry per row, its key values joined by "£¤".
+    virtual void RecupererEnregistrements(TZUBDataSet& ZUBDataSet, TMemDataSet& DataSetReference,
+                                          const QString& ChampsClePrimaire, const QStringList& ValeurClesPrimaires) = 0;
+    virtual bool ChargerEnregistrement(TZUBDataSet& ZUBDataSet, const QString& ChampsIndex, const QList<Variant>& KeyValues) = 0;
+    virtual Variant ObtenirValeurChamp(TZUBDataSet& ZUBDataSet, TMemDataSet& DataSetReference,
+                                       int NoZUBDataSetChamp, int NoDataSetChamp) = 0;
+    virtual int NbEnregFindKey(TZUBDataSet& Table) = 0;
+
+protected:
+    friend class TZUBDataBase;
+    friend class TZUBDataSet;
+
+    virtual void AppliquerTimeOut(int Millisecondes) = 0;
+    virtual int Executer(const QString& Requete) = 0;
+    virtual int Executer(const QString& Requete, TStringList& Liste) = 0;
+    virtual void AdapterRequete(QString& Requete) = 0;
+    virtual void RemplirDataSet(TMemDataSet& DataSet, bool CreerChampsPersistants) = 0;
+    // Adapts a statement built by the layer itself (its null conditions, for every engine).
+    virtual void AdapterRequeteGeneree(QString& Requete) = 0;
+    virtual QString FormaterDateSQL(double DateHeure, quint16 Annee, quint16 Mois, quint16 Jour) = 0;
+    virtual void DebutBlocTransactionnel() = 0;
+    virtual void FinBlocTransactionnel() = 0;
+
+    // For an operation an engine does not support: "\"<operation>\" - n'est pas géré par le
+    // moteur \"<class>\" !".
+    [[noreturn]] void NonGere(const QString& Operation, const QString& NomClasse) const;
+
+    TZUBDataBase* ZUBDataBaseReliee = nullptr;
+    TZUBDataBase* ZUBDatabaseSynchro = nullptr;
+    bool FBlocTransactionnelActif = false;
+    bool FBlocSynchronisationActif = false;
+    bool ChampAutoAIgnorer = false;
+    bool SynchroEffectuee = false;
+
+private:
+    int FNbEnregLecture = 0;
+    TTimeOut FTimeOut = tmCourt;
+    bool FGestionCaractereEchappement = true;
+    bool FRequeteDejaAdaptee = false;
+    TConfigurationMoteur FConfiguration;
+};

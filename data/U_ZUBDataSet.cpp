@@ -1,0 +1,368 @@
+// The dataset's database link and the life of a record: new record, edit, field changes, post,
+// cancel, opening and closing.
+#include "U_ZUBDataSet.h"
+
+#include "SysUtils.h"
+#include "TDataSource.h"
+#include "TIndexDef.h"
+#include "U_ZUBChampsSQLite.h"
+#include "U_ZUBDAL_TypeMoteur.h"
+#include "U_ZUBDataBase.h"
+
+namespace {
+
+// Lifts a field's read-only flag for one write and puts it back, also when the write fails.
+class TEcritureForcee {
+public:
+    explicit TEcritureForcee(TField& Champ) : FChamp(Champ), FLectureSeule(Champ.ReadOnly) { FChamp.ReadOnly = false; }
+    ~TEcritureForcee() { FChamp.ReadOnly = FLectureSeule; }
+    TEcritureForcee(const TEcritureForcee&) = delete;
+    TEcritureForcee& operator=(const TEcritureForcee&) = delete;
+
+private:
+    TField& FChamp;
+    bool FLectureSeule;
+};
+
+bool MoteurSQLite(TZUBDataBase* Base)
+{
+    return Base && Base->Moteur() && TypeMoteurDe(*Base->Moteur()) == TTypeMoteurZUB::SQLite;
+}
+
+} // namespace
+
+TZUBDataSet::TZUBDataSet(const QString& Name) : TMemDataSet(Name)
+{
+    AutoReposition = true;
+    ListeChampsIgnorerTrimRight.SetSorted(true);
+    ListeChampsIgnorerTrimRight.SetCaseSensitive(false);
+    ListeChampsModifies.SetSorted(true);
+    ListeChampsModifies.SetCaseSensitive(false);
+}
+
+TZUBDataSet::~TZUBDataSet()
+{
+    if (Active()) {
+        // Closing runs the handlers, which must not see a half-destroyed object: they are dropped.
+        Events() = TDataSetEvents();
+        Close();
+    }
+    RelierDataBase(nullptr);
+}
+
+// ---- the database
+
+void TZUBDataSet::RelierDataBase(TZUBDataBase* Base)
+{
+    if (Base == FDataBase)
+        return;
+    if (FDataBase)
+        FDataBase->DesinscrireReference(this);
+    FDataBase = Base;
+    if (FDataBase)
+        FDataBase->InscrireReference(this);
+}
+
+TZUBDataBase* TZUBDataSet::DataBase()
+{
+    if (!FDataBase)
+        RelierDataBase(RechercherDataBase(FDatabaseName));
+    return FDataBase;
+}
+
+void TZUBDataSet::SetDataBase(TZUBDataBase* Valeur)
+{
+    RelierDataBase(Valeur);
+}
+
+QString TZUBDataSet::DatabaseName() const
+{
+    if (FDatabaseName.isEmpty() && FDataBase)
+        return FDataBase->DatabaseName();
+    return FDatabaseName;
+}
+
+void TZUBDataSet::SetDatabaseName(const QString& Valeur)
+{
+    FDatabaseName = Valeur;
+    if (!Valeur.isEmpty())
+        RelierDataBase(RechercherDataBase(Valeur));
+}
+
+void TZUBDataSet::CreerTable(TZUBDataSet& ZUBDataSetSource)
+{
+    TZUBDataBase* base = DataBase();
+    if (!base || !base->Moteur())
+        throw TZUBDALException(Format(QStringLiteral("Aucun moteur d'assigné pour la base de données \"%s\" !"), {DatabaseName()}));
+    base->Moteur()->CreerTable(false, ZUBDataSetSource, *this);
+}
+
+bool TZUBDataSet::IgnorerTrimRightSurChamp(const QString& NomChamp) const
+{
+    return ListeChampsIgnorerTrimRight.IndexOf(NomChamp) >= 0;
+}
+
+// ---- field classes
+
+TZUBClasseChamp TZUBDataSet::ClasseChamp(const TField& Champ) const
+{
+    return FClassesChamps.value(UpperCase(Champ.FieldName()), TZUBClasseChamp::Standard);
+}
+
+void TZUBDataSet::DefinirClasseChamp(const QString& NomChamp, TZUBClasseChamp Classe)
+{
+    if (Classe == TZUBClasseChamp::Standard)
+        FClassesChamps.remove(UpperCase(NomChamp));
+    else
+        FClassesChamps.insert(UpperCase(NomChamp), Classe);
+}
+
+bool TZUBDataSet::EstChampCalcule(const TField& Champ) const
+{
+    return FChampsCalcules.contains(UpperCase(Champ.FieldName()));
+}
+
+void TZUBDataSet::DefinirChampCalcule(const QString& NomChamp, bool Calcule)
+{
+    if (Calcule)
+        FChampsCalcules.insert(UpperCase(NomChamp));
+    else
+        FChampsCalcules.remove(UpperCase(NomChamp));
+}
+
+int TZUBDataSet::LireEntier(const TField& Champ) const
+{
+    return ClasseChamp(Champ) == TZUBClasseChamp::WideMemoSQLite ? TWideMemoFieldSQLite::AsInteger(Champ) : Champ.AsInteger();
+}
+
+double TZUBDataSet::LireFlottant(const TField& Champ) const
+{
+    return ClasseChamp(Champ) == TZUBClasseChamp::WideMemoSQLite ? TWideMemoFieldSQLite::AsFloat(Champ) : Champ.AsFloat();
+}
+
+Currency TZUBDataSet::LireMonnaie(const TField& Champ) const
+{
+    return ClasseChamp(Champ) == TZUBClasseChamp::WideMemoSQLite ? TWideMemoFieldSQLite::AsCurrency(Champ) : Champ.AsCurrency();
+}
+
+TDateTime TZUBDataSet::LireDateHeure(const TField& Champ) const
+{
+    switch (ClasseChamp(Champ)) {
+    case TZUBClasseChamp::WideMemoSQLite: return TWideMemoFieldSQLite::AsDateTime(Champ);
+    case TZUBClasseChamp::IntegerSQLite: return TIntegerFieldSQLite::AsDateTime(Champ);
+    case TZUBClasseChamp::Standard: break;
+    }
+    return Champ.AsDateTime();
+}
+
+void TZUBDataSet::RemplacerChamp(const QString& NomChamp, TFieldType Type, int Taille)
+{
+    struct TDescription {
+        QString Nom;
+        TFieldType Type;
+        int Taille;
+        bool Requis, Visible, LectureSeule;
+        QString Libelle, Defaut;
+        int Tag;
+        TFieldEvents Evenements;
+    };
+    std::vector<TDescription> champs;
+    for (int i = 0; i < FieldCount(); ++i) {
+        const TField& f = Fields(i);
+        const bool cible = SameFieldName(f.FieldName(), NomChamp);
+        champs.push_back({f.FieldName(), cible ? Type : f.DataType(), cible ? Taille : f.Size(), f.Required, f.Visible,
+                          f.ReadOnly, f.DisplayLabel, f.DefaultExpression, f.Tag, f.Events});
+    }
+    RemoveFields();
+    for (const TDescription& d : champs) {
+        TField& f = AddField(d.Nom, d.Type, d.Taille, d.Requis);
+        f.Visible = d.Visible;
+        f.ReadOnly = d.LectureSeule;
+        f.DisplayLabel = d.Libelle;
+        f.DefaultExpression = d.Defaut;
+        f.Tag = d.Tag;
+        f.Events = d.Evenements;
+    }
+}
+
+// A memo field becomes a wide memo field at the same place, with the same settings.
+void TZUBDataSet::RemplacerChampsMemo()
+{
+    for (int i = 0; i < FieldCount(); ++i)
+        if (Fields(i).DataType() == ftMemo) {
+            const QString nom = Fields(i).FieldName();
+            RemplacerChamp(nom, ftWideMemo, Fields(i).Size());
+        }
+}
+
+// ---- new values and key values
+
+void TZUBDataSet::InitialiserNouvellesValeurs(bool Forcer)
+{
+    if (!Forcer && (EnAlimentation || PostEnCours))
+        return;
+    NouvellesValeurChamps.clear();
+    if (FieldCount() > 0)
+        for (int i = 0; i <= FieldCount(); ++i)
+            NouvellesValeurChamps.append(Variant());
+}
+
+void TZUBDataSet::SauverAnciennesValeursClePrimaire(bool Forcer)
+{
+    if (!Forcer && EnAlimentation)
+        return;
+    AnciennesValeurClePrimaire.Clear();
+    for (const QString& champ : SplitFieldNames(ChampsClePrimaire))
+        AnciennesValeurClePrimaire.Add(FieldByName(champ).AsString());
+}
+
+const TStringList& TZUBDataSet::ObtenirValeursClePrimaire()
+{
+    if (EnAlimentation)
+        return ListeValeursClePrimaire;
+    const QStringList champs = SplitFieldNames(ChampsClePrimaire);
+    for (int i = 0; i < champs.size(); ++i) {
+        const QString valeur = FieldByName(champs[i]).AsString();
+        if (i < ListeValeursClePrimaire.Count())
+            ListeValeursClePrimaire.SetStrings(i, valeur);
+        else
+            ListeValeursClePrimaire.Add(valeur);
+    }
+    return ListeValeursClePrimaire;
+}
+
+void TZUBDataSet::OuvrirDataSetMaitre()
+{
+    TDataSource* source = MasterSource();
+    if (!source)
+        return;
+    if (!source->DataSet())
+        throw TZUBDALException(Format(QStringLiteral("Il faut renseigner le dataset pour \"%s\" !"), {source->Name}));
+    if (!source->DataSet()->Active())
+        source->DataSet()->Open();
+}
+
+// ---- a field value is stored
+
+void TZUBDataSet::SetFieldValue(TField& Champ, const Variant& Valeur)
+{
+    TEcritureForcee ecriture(Champ);
+    if (EnAlimentation || EstChampCalcule(Champ)) {
+        TMemDataSet::SetFieldValue(Champ, Valeur);
+        return;
+    }
+    if (State() == dsEdit) {
+        const bool premierChangement = ListeChampsModifies.IndexOf(Champ.FieldName()) < 0;
+        const QString ancienneValeur = Champ.AsString();
+        TMemDataSet::SetFieldValue(Champ, Valeur);
+        if (premierChangement) {
+            ListeChampsModifies.Add(Champ.FieldName());
+            // Whole key names only: editing CODE never records a change of the key DOS_CODE.
+            if (IsKeyField(Champ.FieldName(), ChampsClePrimaire))
+                ListeChampsClePrimaireModifies.Add(Champ.FieldName() + u'=' + ancienneValeur);
+        }
+        return;
+    }
+    if (State() == dsInsert && MoteurSQLite(DataBase()) && ChampAutoInc == UpperCase(Champ.FieldName()))
+        ChampAutoIncForce = true;
+    TMemDataSet::SetFieldValue(Champ, Valeur);
+}
+
+// ---- steps of a record's life
+
+void TZUBDataSet::DoOnNewRecord()
+{
+    if (!EnAlimentation)
+        for (int i = 0; i < FieldCount(); ++i) {
+            TField& champ = Fields(i);
+            const bool texte = champ.DataType() == ftString || champ.DataType() == ftWideString;
+            if (texte && champ.DefaultExpression.isEmpty() && champ.IsNull())
+                SetFieldValue(champ, Variant(QString()));
+        }
+    TMemDataSet::DoOnNewRecord();
+    ChampAutoIncForce = false;
+}
+
+void TZUBDataSet::DoBeforeInsert()
+{
+    InitialiserNouvellesValeurs(false);
+    TMemDataSet::DoBeforeInsert();
+}
+
+void TZUBDataSet::DoBeforeEdit()
+{
+    InitialiserNouvellesValeurs(false);
+    SauverAnciennesValeursClePrimaire(false);
+    TMemDataSet::DoBeforeEdit();
+}
+
+void TZUBDataSet::DoBeforePost()
+{
+    if (!EnAlimentation) {
+        TMemDataSet::DoBeforePost();
+        return;
+    }
+    // Loaded rows raise the auto-increment maximum, so that later inserts continue after them.
+    if (PosChampAutoInc < 0 && !ChampAutoInc.isEmpty())
+        if (const TField* champ = FindField(ChampAutoInc))
+            PosChampAutoInc = champ->Index();
+    if (PosChampAutoInc >= 0) {
+        const TField& champ = Fields(PosChampAutoInc);
+        if (!champ.IsNull() && champ.AsLargeInt() > AutoIncMax())
+            SetAutoIncMax(champ.AsLargeInt());
+    }
+}
+
+void TZUBDataSet::DoAfterCancel()
+{
+    TMemDataSet::DoAfterCancel();
+    ListeChampsModifies.Clear();
+    ListeChampsClePrimaireModifies.Clear();
+    ChampAutoIncForce = false;
+}
+
+// ---- opening and closing
+
+void TZUBDataSet::DoBeforeOpen()
+{
+    RemplacerChampsMemo();
+    if (!RafraichissementEnCours)
+        TMemDataSet::DoBeforeOpen();
+    if (!EstRequete() || RequestLive())
+        if (TZUBDataBase* base = DataBase())
+            ChampAutoInc = base->ObtenirChampAutoInc(NomTable(false));
+}
+
+void TZUBDataSet::DoBeforeClose()
+{
+    FOperationInterneEnCours = true;
+    TMemDataSet::DoBeforeClose();
+    if (FDataBase)
+        FDataBase->RetirerZUBDataSet(*this);
+}
+
+void TZUBDataSet::DoAfterClose()
+{
+    TMemDataSet::DoAfterClose();
+    if (!FChampsPersistantsExiste) {
+        while (!IndexDefs().empty())
+            DeleteIndex(IndexDefs().front().Name);
+        RemoveFields();
+        FClassesChamps.clear();
+        FChampsPersistantsExiste = true;
+    }
+    PosChampAutoInc = -1;
+    FOperationInterneEnCours = false;
+}
+
+int TZUBDataSet::GetRecordCount()
+{
+    if (!Active())
+        EnsembleFerme();
+    return TMemDataSet::GetRecordCount();
+}
+
+void TZUBDataSet::EnsembleFerme() const
+{
+    throw TZUBDALException(Format(QStringLiteral("%s: Impossible d'effectuer cette opération sur un ensemble de données fermé !"), {Name}));
+}
