@@ -1,0 +1,303 @@
+// The database object: alias registry, engine creation and linking, opening and closing, the
+// structure file's name and place, the banned tables and the engine forwarders.
+#include "MoteurEnregistreur.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Message(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QStringLiteral("(aucune erreur)");
+}
+
+class DataBase : public ::testing::Test {
+protected:
+    TFabriquesEnregistreur Fabriques;
+};
+
+} // namespace
+
+TEST_F(DataBase, RegistreParAliasSansEgardALaCasse)
+{
+    EXPECT_EQ(RechercherDataBase("DB_REGISTRE"), nullptr);
+    auto premiere = std::make_unique<TZUBDataBase>("Premiere");
+    premiere->SetDatabaseName("DB_Registre");
+    TZUBDataBase seconde("Seconde");
+    seconde.SetDatabaseName("db_registre");
+    EXPECT_EQ(RechercherDataBase("DB_REGISTRE"), premiere.get());
+    EXPECT_EQ(RechercherDataBase("db_registre"), premiere.get());
+    const auto taille = ListeZUBDataBase().size();
+    premiere.reset();
+    EXPECT_EQ(ListeZUBDataBase().size(), taille - 1);
+    EXPECT_EQ(RechercherDataBase("DB_REGISTRE"), &seconde);
+}
+
+TEST_F(DataBase, AliasFigeTantQueLaBaseEstOuverte)
+{
+    auto base = BaseTest("DB_FIGE");
+    base->CreerMoteur(TTypeMoteurZUB::Aucun);
+    base->Open();
+    base->SetDatabaseName("DB_FIGE");
+    EXPECT_EQ(Message([&] { base->SetDatabaseName("DB_AUTRE"); }),
+              "Impossible de modifier le nom de la base de données si celle-ci est ouverte !");
+    base->Close();
+    base->SetDatabaseName("DB_AUTRE");
+    EXPECT_EQ(base->DatabaseName(), "DB_AUTRE");
+}
+
+TEST_F(DataBase, CreerMoteurConfigureSelonLeType)
+{
+    TZUBDataBase base("Base");
+    base.SetPassword("secret");
+    const struct {
+        TTypeMoteurZUB type;
+        QString chemin, mdp, nomBase, reference, user;
+        TConfigurationMoteur attendu;
+    } cas[] = {
+        {TTypeMoteurZUB::Aucun, "C:\\D\\D_COMPTA.MDB", "", "", "", "", {"secret", "C:\\D\\D_COMPTA.MDB"}},
+        {TTypeMoteurZUB::Jet, "C:\\D\\D_COMPTA.MDB", "mdp", "", "", "", {"mdp", "C:\\D\\D_COMPTA.MDB"}},
+        {TTypeMoteurZUB::MySQL, "srv:3307", "", "C:\\D\\D_COMPTA.MDB", "", "util",
+         {"secret", "", "srv", 3307, "D_COMPTA", "util"}},
+        {TTypeMoteurZUB::MySQL, "srv:abc", "", "dossier", "", "", {"secret", "", "srv", 0, "dossier"}},
+        {TTypeMoteurZUB::SQLite, "/tmp/T.DB", "", "TEMP.DB", "", "", {"secret", "/tmp/T.DB", "", 0, "TEMP"}},
+        {TTypeMoteurZUB::WebService, "https://ws", "", "D_COMPTA.MDB", "C_COMMUN", "",
+         {"", "", "", 0, "D_COMPTA", "", "https://ws", "C_COMMUN"}},
+    };
+    for (const auto& c : cas) {
+        base.CreerMoteur(c.type, c.chemin, c.mdp, c.nomBase, c.reference, c.user);
+        const TConfigurationMoteur& obtenu = base.Moteur()->Configuration();
+        const std::string contexte = NomTypeMoteur(c.type).toStdString() + " " + c.chemin.toStdString();
+        EXPECT_EQ(obtenu.MotDePasse, c.attendu.MotDePasse) << contexte;
+        EXPECT_EQ(obtenu.Source, c.attendu.Source) << contexte;
+        EXPECT_EQ(obtenu.Host, c.attendu.Host) << contexte;
+        EXPECT_EQ(obtenu.Port, c.attendu.Port) << contexte;
+        EXPECT_EQ(obtenu.NomBaseDeDonnees, c.attendu.NomBaseDeDonnees) << contexte;
+        EXPECT_EQ(obtenu.NomUtilisateur, c.attendu.NomUtilisateur) << contexte;
+        EXPECT_EQ(obtenu.Url, c.attendu.Url) << contexte;
+        EXPECT_EQ(obtenu.BaseDeReference, c.attendu.BaseDeReference) << contexte;
+        EXPECT_TRUE(base.DetruireMoteur());
+        EXPECT_EQ(base.Moteur()->DataBaseReliee(), &base);
+    }
+    EXPECT_EQ(base.Moteur()->NomMoteur(), "WS");
+}
+
+TEST_F(DataBase, CreerMoteurDeuxFoisLibereLePremierMaisPasUnMoteurRelie)
+{
+    int detruits = 0;
+    class TMoteurCompte : public TMoteurEnregistreur {
+    public:
+        explicit TMoteurCompte(int& Compteur) : FCompteur(Compteur) {}
+        ~TMoteurCompte() override { ++FCompteur; }
+
+    private:
+        int& FCompteur;
+    };
+    TZUBFabriqueMoteurs::Enregistrer(TTypeMoteurZUB::Jet, [&] { return std::make_unique<TMoteurCompte>(detruits); });
+    TZUBDataBase base("Base");
+    base.CreerMoteur(TTypeMoteurZUB::Jet);
+    base.CreerMoteur(TTypeMoteurZUB::Jet);
+    EXPECT_EQ(detruits, 1);
+    TMoteurCompte relie(detruits);
+    base.SetMoteur(&relie);
+    base.CreerMoteur(TTypeMoteurZUB::Jet);  // the linked engine belongs to its creator
+    EXPECT_EQ(detruits, 2);
+    EXPECT_EQ(relie.DataBaseReliee(), nullptr);
+}
+
+TEST_F(DataBase, RelierUnMoteur)
+{
+    TZUBDataBase a("A"), b("B"), c("C");
+    a.SetDatabaseName("DB_A");
+    b.SetDatabaseName("DB_B");
+    c.SetDatabaseName("DB_A");
+    TMoteurEnregistreur moteur;
+    moteur.Name = "MoteurPartage";
+    a.SetMoteur(&moteur);
+    EXPECT_EQ(moteur.DataBaseReliee(), &a);
+    EXPECT_EQ(Message([&] { b.SetMoteur(&moteur); }), "Le moteur \"MoteurPartage\" a déjà une base de données reliée !");
+    EXPECT_EQ(b.Moteur(), nullptr);
+    c.SetMoteur(&moteur);  // same alias: shared, the link stays with the first
+    EXPECT_EQ(c.Moteur(), &moteur);
+    EXPECT_EQ(moteur.DataBaseReliee(), &a);
+    a.SetMoteur(nullptr);
+    EXPECT_EQ(moteur.DataBaseReliee(), nullptr);
+    {
+        TMoteurEnregistreur ephemere;
+        b.SetMoteur(&ephemere);
+    }
+    EXPECT_EQ(b.Moteur(), nullptr);  // an engine that goes away leaves no dangling link
+}
+
+TEST_F(DataBase, MoteurDeReference)
+{
+    auto reference = BaseTest("DB_REFERENCE");
+    reference->CreerMoteur(TTypeMoteurZUB::WebService, "https://ws", "", "C_COMPTA.MDB");
+    TZUBDataBase base("Base");
+    base.CreerMoteurReference(TTypeMoteurZUB::WebService, *reference, false);  // reference closed
+    EXPECT_EQ(base.Moteur()->Configuration().BaseDeReference, "");
+    reference->Open();
+    base.CreerMoteurReference(TTypeMoteurZUB::WebService, *reference, false);
+    EXPECT_EQ(base.Moteur()->Configuration().BaseDeReference, "C_COMPTA");
+    reference->Close();
+    reference->CreerMoteur(TTypeMoteurZUB::MySQL, "srv:3306", "", "D_COMPTA");
+    reference->Open();
+    base.CreerMoteurReference(TTypeMoteurZUB::MySQL, *reference, true);
+    EXPECT_EQ(base.Moteur()->Configuration().ConnexionPartagee, reference->Moteur());
+    base.CreerMoteurReference(TTypeMoteurZUB::MySQL, *reference, false);
+    EXPECT_EQ(base.Moteur()->Configuration().ConnexionPartagee, nullptr);
+    reference->SetMoteur(nullptr);
+    EXPECT_EQ(Message([&] { base.CreerMoteurReference(TTypeMoteurZUB::MySQL, *reference, true); }),
+              "Aucun moteur d'assigné pour la base de données \"DB_REFERENCE\" !");
+}
+
+TEST_F(DataBase, OuvrirSansMoteurOuConnexionImpossible)
+{
+    auto base = BaseTest("DB_OUVERTURE");
+    EXPECT_EQ(Message([&] { base->Open(); }), "Aucun moteur d'attribué pour DataBaseDB_OUVERTURE !");
+    EXPECT_FALSE(base->Connected());
+    base->CreerMoteur(TTypeMoteurZUB::Jet);
+    Enregistreur(*base).EchecConnexion = true;
+    EXPECT_EQ(Message([&] { base->SetConnected(true); }), "Serveur injoignable");
+    EXPECT_FALSE(base->Connected());
+    Enregistreur(*base).EchecConnexion = false;
+    base->Open();
+    EXPECT_TRUE(base->Connected());
+    EXPECT_EQ(Enregistreur(*base).Appels, QStringList({"OuvrirConnexion", "OuvrirConnexion"}));
+}
+
+TEST_F(DataBase, FichierStructureIllisibleLaisseLaBaseFermee)
+{
+    auto base = BaseTest("DB_MAL_FORME", "DB_TAILLE_FAUSSE.STRUCT");
+    base->CreerMoteur(TTypeMoteurZUB::Jet);
+    const QString message = Message([&] { base->Open(); });
+    EXPECT_TRUE(message.contains("DB_TAILLE_FAUSSE.STRUCT\", ligne 3, élément TAILLE : \"cent\"")) << message.toStdString();
+    EXPECT_FALSE(base->Connected());
+    EXPECT_TRUE(Enregistreur(*base).Appels.isEmpty());
+}
+
+TEST_F(DataBase, FermerFermeLesDataSetsEtRouvrirRelitLaStructure)
+{
+    auto base = BaseTest("DB_TEST");
+    base->CreerMoteur(TTypeMoteurZUB::Jet);
+    TTableTest table("DOSSIER");
+    table.Open();
+    EXPECT_EQ(base->ZUBDataSetsRelies().size(), 1u);
+    EXPECT_EQ(base->NumVersionFichierStruct(), 512);
+    base->Close();
+    EXPECT_FALSE(table.Active());
+    EXPECT_TRUE(base->ZUBDataSetsRelies().empty());
+    EXPECT_EQ(Enregistreur(*base).Appels.last(), "FermerConnexion");
+    base->SetNomFichierStruct("DB_UTF8.STRUCT");
+    base->Open();
+    EXPECT_EQ(base->NumVersionFichierStruct(), 7);
+    EXPECT_FALSE(base->StructureTableExiste("DOSSIER"));
+}
+
+TEST_F(DataBase, DetruireSansPosseder)
+{
+    TMoteurEnregistreur moteur;
+    {
+        auto base = BaseTest("DB_DETRUITE");
+        base->SetMoteur(&moteur);
+        base->Open();
+        EXPECT_FALSE(base->DetruireMoteur());
+    }
+    EXPECT_EQ(moteur.DataBaseReliee(), nullptr);
+    EXPECT_EQ(moteur.Appels.last(), "FermerConnexion");
+}
+
+TEST_F(DataBase, UnDataSetSurviveASaBase)
+{
+    auto base = BaseTest("DB_EPHEMERE");
+    base->CreerMoteur(TTypeMoteurZUB::Jet);
+    TTableTest table("DOSSIER", "DB_EPHEMERE");
+    table.Open();
+    base.reset();
+    EXPECT_FALSE(table.Active());
+    EXPECT_EQ(table.DataBase(), nullptr);
+}
+
+TEST_F(DataBase, ConnexionDemandeePendantLeChargement)
+{
+    auto base = BaseTest("DB_CHARGEE");
+    base->DebutChargement();
+    base->SetConnected(true);  // the engine comes later in the set-up
+    EXPECT_FALSE(base->Connected());
+    base->CreerMoteur(TTypeMoteurZUB::Jet);
+    base->Loaded();
+    EXPECT_TRUE(base->Connected());
+    EXPECT_EQ(Enregistreur(*base).Appels, QStringList({"OuvrirConnexion"}));
+}
+
+TEST_F(DataBase, NomEtCheminDuFichierStructure)
+{
+    TZUBDataBase base("Base");
+    const struct {
+        QString alias, nom, attendu;
+    } noms[] = {
+        {"DB_D_COMPTA", "", "DB_D_COMPTA.STRUCT"},
+        {"C:\\Dossiers\\D_COMPTA.MDB", "", "DB_D_COMPTA.STRUCT"},
+        {"DB_X", "  MaStructure  ", "MaStructure.STRUCT"},
+        {"DB_X", "base.txt", "base.txt"},
+    };
+    for (const auto& c : noms) {
+        base.SetDatabaseName(c.alias);
+        base.SetNomFichierStruct(c.nom);
+        EXPECT_EQ(base.NomFichierStruct(), c.attendu) << c.alias.toStdString();
+    }
+    base.SetRepertoireStructure(QStringLiteral(MELIX_TEST_DATA "/dataspine/"));
+    EXPECT_EQ(base.RepertoireStructure(), QStringLiteral(MELIX_TEST_DATA "/dataspine"));
+    // Found under the name as set, even without the prefix; otherwise the prefix is added.
+    base.SetNomFichierStruct("SANSPREFIXE.STRUCT");
+    EXPECT_EQ(base.CheminFichierStruct(), Fixture("SANSPREFIXE.STRUCT"));
+    base.SetNomFichierStruct("SANSPREFIXE");
+    EXPECT_EQ(base.CheminFichierStruct(), Fixture("DB_SANSPREFIXE.STRUCT"));
+    EXPECT_EQ(base.NomFichierStruct(), "DB_SANSPREFIXE.STRUCT");
+}
+
+TEST_F(DataBase, FichierStructureAbsentDonneUneStructureVide)
+{
+    auto base = BaseTest("DB_SANS_FICHIER", "DB_ABSENT.STRUCT");
+    base->CreerMoteur(TTypeMoteurZUB::Jet);
+    base->Open();
+    EXPECT_TRUE(base->Connected());
+    EXPECT_EQ(base->NumVersionFichierStruct(), -1);
+    EXPECT_FALSE(base->StructureTableExiste("ECRITURE"));
+}
+
+TEST_F(DataBase, TablesInterditesEtListesDePilotage)
+{
+    TZUBDataBase base("Base");
+    base.InterdireInstanciationTable("compte");
+    base.InterdireInstanciationTable("COMPTE");
+    EXPECT_TRUE(base.InstanciationInterdite("Compte"));
+    base.RetirerInterdireInstanciationTable("compte");
+    EXPECT_FALSE(base.InstanciationInterdite("COMPTE"));
+    base.SetTablesChargeesEnComplet({"JOURNAL", "compte", "Journal"});
+    EXPECT_EQ(base.TablesChargeesEnComplet().Count(), 2);
+    EXPECT_GE(base.TablesChargeesEnComplet().IndexOf("COMPTE"), 0);
+}
+
+TEST_F(DataBase, TransmissionsAuMoteur)
+{
+    auto base = BaseTest("DB_TEST");
+    TStringList liste;
+    EXPECT_EQ(Message([&] { base->Executer("dELETE FROM [T]"); }), "Aucun moteur d'assigné pour la base de données \"DB_TEST\" !");
+    EXPECT_EQ(Message([&] { base->GetTableNames(liste, false); }), "Aucun moteur d'assigné pour la base de données \"DB_TEST\" !");
+    base->CreerMoteur(TTypeMoteurZUB::Jet);
+    base->Open();
+    base->GetTableNames(liste, true);
+    EXPECT_EQ(liste.ToStringList(), QStringList({"ECRITURE", "LIGNE", "DOSSIER"}));
+    Enregistreur(*base).Tables = {"T1"};
+    base->GetTableNames(liste, false);
+    EXPECT_EQ(liste.ToStringList(), QStringList({"T1"}));
+    EXPECT_EQ(base->Executer("dELETE FROM [T]"), 3);
+    EXPECT_EQ(base->Executer("sELECT 1", liste), 1);
+    EXPECT_TRUE(Enregistreur(*base).Appels.contains("Executer dELETE FROM [T]"));
+}
