@@ -1,12 +1,50 @@
-// The analytic settings dialog.
+// The audit identifiers stamped on imported rows and the analytic settings
+// dialog.
 
 #include "AideTests.h"
 #include "F_ParamIntAna.h"
 #include "InterfaceScenario.h"
+#include "TField.h"
+#include "TMemDataSet.h"
+#include "U_Quivane.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+TEST(InfosEIC, IdentifiantsPosesSurLesLignes)
+{
+    TMemDataSet ecriture;
+    ecriture.AddField("ECR_CODE", ftInteger);
+    ecriture.AddField("ECR_EIC", ftInteger);
+    ecriture.Open();
+    ecriture.Append();
+    ecriture.FieldByName("ECR_CODE").SetAsInteger(1);
+    ecriture.FieldByName("ECR_EIC").SetAsInteger(5);
+    ecriture.Post();
+
+    TInfosEIC infos;
+    EXPECT_EQ(infos.Jour(), 0);
+    EXPECT_EQ(infos.EcrEIC(), 0);
+    EXPECT_EQ(infos.LEInfosEIC(), "");
+
+    infos.SetEcrEIC(5);
+    infos.MAJInfosEICEcriture(ecriture);
+    EXPECT_EQ(ecriture.State(), dsBrowse);
+    infos.SetEcrEIC(42);
+    infos.MAJInfosEICEcriture(ecriture);
+    EXPECT_EQ(ecriture.State(), dsBrowse) << "the row is posted";
+    EXPECT_EQ(ecriture.FieldByName("ECR_EIC").AsInteger(), 42);
+
+    TMemDataSet ligne;
+    ligne.AddField("LE_INFOS_EIC", ftString, 50);
+    ligne.Open();
+    ligne.Append();
+    infos.SetLEInfosEIC("EIC;7");
+    infos.MAJInfosEICLigneEcriture(ligne);
+    EXPECT_EQ(ligne.State(), dsInsert) << "the row being written stays in its writing";
+    EXPECT_EQ(ligne.FieldByName("LE_INFOS_EIC").AsString(), "EIC;7");
+}
 
 TEST(ParamIntAna, ToucheEtValidation)
 {

@@ -144,16 +144,20 @@ TEST_F(Importation, SortDuFichierEnFinDeLecture)
         importation.SetEffacement(c.Effacement);
         importation.Executer();
         EXPECT_EQ(importation.NbLgnErreur(), c.NbErreurs);
-        if (c.Rapport && c.Erreur)
+        if (c.Rapport && c.Erreur) {
             EXPECT_EQ(rapport.ToStringList(), QStringList{"ligne 7: Compte absent"});
+        }
         EXPECT_EQ(QFile::exists(fichier + ".ERR"), c.Attendu == Renomme);
-        if (c.Attendu == Renomme)
+        if (c.Attendu == Renomme) {
             EXPECT_EQ(LireOctets(fichier + ".ERR"), contenu);
+        }
         EXPECT_EQ(QFile::exists(fichier), c.Attendu == Vide || c.Attendu == Inchange);
-        if (c.Attendu == Vide)
+        if (c.Attendu == Vide) {
             EXPECT_EQ(LireOctets(fichier), QByteArray());
-        if (c.Attendu == Inchange)
+        }
+        if (c.Attendu == Inchange) {
             EXPECT_EQ(LireOctets(fichier), "1\r\n3\r\n");
+        }
     }
 }
 
