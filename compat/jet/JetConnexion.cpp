@@ -1,0 +1,254 @@
+#include "JetConnexion.h"
+
+#include "JetFonctions.h"
+#include "JetMonnaie.h"
+#include "JetTexte.h"
+#include "JetTraduction.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+namespace {
+
+QString MessageSQLite(sqlite3* base)
+{
+    return QString::fromUtf8(sqlite3_errmsg(base));
+}
+
+// "'x'" as a SQL text literal, quotes doubled.
+QString Litteral(const QString& texte)
+{
+    QString double_ = texte;
+    double_.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + double_ + QLatin1Char('\'');
+}
+
+} // namespace
+
+JetConnexion::JetConnexion() = default;
+
+JetConnexion::~JetConnexion()
+{
+    Fermer();
+}
+
+bool JetConnexion::Echec(const QString& Message, const QString& Requete)
+{
+    FErreur = Requete.isEmpty() ? Message : QStringLiteral("%1\nRequête : %2").arg(Message, Requete);
+    return false;
+}
+
+bool JetConnexion::Ouvrir(const QString& Chemin, bool Creer)
+{
+    Fermer();
+    FErreur.clear();
+    if (!Creer && !QFile::exists(Chemin))
+        return Echec(QStringLiteral("La base de données \"%1\" n'existe pas").arg(Chemin));
+    const int options = SQLITE_OPEN_READWRITE | (Creer ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(Chemin.toUtf8().constData(), &FBase, options, nullptr) != SQLITE_OK) {
+        const QString message = FBase ? MessageSQLite(FBase) : QStringLiteral("mémoire insuffisante");
+        Fermer();
+        return Echec(QStringLiteral("Ouverture de la base \"%1\" impossible : %2").arg(Chemin, message));
+    }
+    FChemin = Chemin;
+    // Other processes may hold the file a moment: wait for them.
+    sqlite3_busy_timeout(FBase, 10000);
+    if (!JetTexte::Enregistrer(FBase) || !JetMonnaie::Enregistrer(FBase) || !JetFonctions::Enregistrer(FBase)) {
+        const QString message = MessageSQLite(FBase);
+        Fermer();
+        return Echec(QStringLiteral("Initialisation de la base \"%1\" impossible : %2").arg(Chemin, message));
+    }
+    return ExecuterSQLite(QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
+void JetConnexion::Fermer()
+{
+    if (FBase)
+        sqlite3_close_v2(FBase);
+    FBase = nullptr;
+    FChemin.clear();
+}
+
+bool JetConnexion::Traduire(const QString& RequeteJet, QString& RequeteSQLite, QString& Erreur)
+{
+    return JetTraduction::Traduire(RequeteJet, RequeteSQLite, Erreur);
+}
+
+bool JetConnexion::ExecuterSQLite(const QString& Requete)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(FBase, Requete.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK)
+        return true;
+    const QString texte = QString::fromUtf8(message ? message : "erreur SQLite");
+    sqlite3_free(message);
+    return Echec(texte, Requete);
+}
+
+qint64 JetConnexion::Executer(const QString& RequeteJet)
+{
+    if (!FBase)
+        return Echec(QStringLiteral("La base de données n'est pas ouverte"), RequeteJet), -1;
+    QString requete;
+    QString erreur;
+    if (!Traduire(RequeteJet, requete, erreur))
+        return Echec(erreur, RequeteJet), -1;
+    const bool transactionPropre = !TransactionActive();
+    if (transactionPropre && !DebutTransaction())
+        return -1;
+    const int avant = sqlite3_total_changes(FBase);
+    if (!ExecuterSQLite(requete)) {
+        if (transactionPropre)
+            sqlite3_exec(FBase, "ROLLBACK", nullptr, nullptr, nullptr);
+        FErreur += QStringLiteral("\nRequête Jet : ") + RequeteJet;
+        return -1;
+    }
+    const qint64 lignes = sqlite3_total_changes(FBase) - avant;
+    if (transactionPropre && !Valider())
+        return -1;
+    return lignes;
+}
+
+std::unique_ptr<JetRequete> JetConnexion::Preparer(const QString& RequeteJet)
+{
+    if (!FBase)
+        return Echec(QStringLiteral("La base de données n'est pas ouverte"), RequeteJet), nullptr;
+    QString requete;
+    QString erreur;
+    if (!Traduire(RequeteJet, requete, erreur))
+        return Echec(erreur, RequeteJet), nullptr;
+    sqlite3_stmt* instruction = nullptr;
+    const QByteArray utf8 = requete.toUtf8();
+    const char* reste = nullptr;
+    if (sqlite3_prepare_v2(FBase, utf8.constData(), static_cast<int>(utf8.size()), &instruction, &reste) != SQLITE_OK)
+        return Echec(MessageSQLite(FBase), requete), nullptr;
+    if (reste && QByteArray(reste).trimmed().size() > 0) {
+        sqlite3_finalize(instruction);
+        return Echec(QStringLiteral("Une requête préparée ne peut contenir qu'une instruction"), requete), nullptr;
+    }
+    return std::make_unique<JetRequete>(FBase, instruction, requete);
+}
+
+bool JetConnexion::DebutTransaction()
+{
+    return ExecuterSQLite(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+bool JetConnexion::Valider()
+{
+    return ExecuterSQLite(QStringLiteral("COMMIT"));
+}
+
+bool JetConnexion::Annuler()
+{
+    return ExecuterSQLite(QStringLiteral("ROLLBACK"));
+}
+
+bool JetConnexion::TransactionActive() const
+{
+    return FBase && !sqlite3_get_autocommit(FBase);
+}
+
+qint64 JetConnexion::DernierIdentifiant() const
+{
+    return FBase ? sqlite3_last_insert_rowid(FBase) : 0;
+}
+
+QStringList JetConnexion::ListeTables()
+{
+    QStringList tables;
+    auto requete = Preparer(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite[_]%' "
+        "AND name NOT LIKE 'MSys*' ORDER BY name"));
+    while (requete && requete->Suivant())
+        tables << requete->Valeur(0).Texte;
+    return tables;
+}
+
+QList<JetColonne> JetConnexion::ListeColonnes(const QString& Table)
+{
+    QList<JetColonne> colonnes;
+    sqlite3_stmt* instruction = nullptr;
+    const QByteArray sql = QStringLiteral("PRAGMA table_info(%1)").arg(Litteral(Table)).toUtf8();
+    if (!FBase || sqlite3_prepare_v2(FBase, sql.constData(), -1, &instruction, nullptr) != SQLITE_OK) {
+        Echec(FBase ? MessageSQLite(FBase) : QStringLiteral("La base de données n'est pas ouverte"));
+        return colonnes;
+    }
+    while (sqlite3_step(instruction) == SQLITE_ROW) {
+        JetColonne colonne;
+        colonne.Nom = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(instruction, 1)));
+        colonne.Type = TypeDeclare(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(instruction, 2))),
+                                   &colonne.Taille);
+        colonne.Requis = sqlite3_column_int(instruction, 3) != 0;
+        colonnes << colonne;
+    }
+    sqlite3_finalize(instruction);
+    return colonnes;
+}
+
+QList<JetIndex> JetConnexion::ListeIndex(const QString& Table)
+{
+    QList<JetIndex> liste;
+    auto index = Preparer(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = %1 "
+                                         "AND sql IS NOT NULL ORDER BY name")
+                              .arg(Litteral(Table)));
+    const QString prefixe = Table + QLatin1Char('_');
+    while (index && index->Suivant()) {
+        const QString nom = index->Valeur(0).Texte;
+        const QString sql = index->Valeur(1).Texte;
+        JetIndex jet;
+        jet.Nom = nom.startsWith(prefixe, Qt::CaseInsensitive) ? nom.mid(prefixe.size()) : nom;
+        jet.Primaire = sql.contains(QLatin1String(JetTraduction::MarquePrimaire));
+        jet.Unique = jet.Primaire || sql.startsWith(QLatin1String("CREATE UNIQUE"), Qt::CaseInsensitive);
+        sqlite3_stmt* colonnes = nullptr;
+        const QByteArray pragma = QStringLiteral("PRAGMA index_xinfo(%1)").arg(Litteral(nom)).toUtf8();
+        if (sqlite3_prepare_v2(FBase, pragma.constData(), -1, &colonnes, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(colonnes) == SQLITE_ROW) {
+                if (sqlite3_column_int(colonnes, 5) == 0)
+                    continue; // the row id that ends every index entry
+                jet.Colonnes << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(colonnes, 2)));
+                jet.Descendant << (sqlite3_column_int(colonnes, 3) != 0);
+            }
+        }
+        sqlite3_finalize(colonnes);
+        liste << jet;
+    }
+    return liste;
+}
+
+QStringList JetConnexion::ListeClesEtrangeres(const QString& Table)
+{
+    QStringList noms;
+    sqlite3_stmt* instruction = nullptr;
+    const QByteArray sql = QStringLiteral("PRAGMA foreign_key_list(%1)").arg(Litteral(Table)).toUtf8();
+    if (!FBase || sqlite3_prepare_v2(FBase, sql.constData(), -1, &instruction, nullptr) != SQLITE_OK)
+        return noms;
+    while (sqlite3_step(instruction) == SQLITE_ROW) {
+        // SQLite keeps no name for a foreign key: the referenced table names it.
+        const QString nom = Table + QLatin1Char('_') + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(instruction, 2)));
+        if (!noms.contains(nom))
+            noms << nom;
+    }
+    sqlite3_finalize(instruction);
+    return noms;
+}
+
+bool JetConnexion::Compacter(const QString& Cible)
+{
+    if (!FBase)
+        return Echec(QStringLiteral("La base de données n'est pas ouverte"));
+    if (QFile::exists(Cible))
+        return Echec(QStringLiteral("Le fichier \"%1\" existe déjà").arg(Cible));
+    return ExecuterSQLite(QStringLiteral("VACUUM INTO %1").arg(Litteral(Cible)));
+}
+
+bool JetConnexion::VerifierIntegrite()
+{
+    auto requete = Preparer(QStringLiteral("PRAGMA integrity_check"));
+    if (!requete || !requete->Suivant())
+        return false;
+    const QString resultat = requete->Valeur(0).Texte;
+    if (resultat == QLatin1String("ok"))
+        return true;
+    return Echec(QStringLiteral("Base \"%1\" endommagée : %2").arg(FChemin, resultat));
+}

@@ -1,0 +1,84 @@
+#pragma once
+// A connection to a Jet database, which is a SQLite file at the database's
+// path. Statements are given in the Jet dialect and rewritten for SQLite
+// (JetTraduction); the Jet functions, the JET text collation, Jet's LIKE and
+// the exact money sums are registered on the connection. Failures are
+// returned (false, -1 or null) with their French message in DerniereErreur().
+// A connection belongs to one thread at a time.
+
+#include "JetRequete.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+struct sqlite3;
+
+struct JetIndex {
+    QString Nom;           // the Jet name, without the table prefix
+    QStringList Colonnes;  // in key order
+    QList<bool> Descendant;
+    bool Primaire = false;
+    bool Unique = false;
+};
+
+struct JetColonne {
+    QString Nom;
+    JetType Type = JetType::Texte;
+    int Taille = 0;        // declared size of text columns
+    bool Requis = false;
+};
+
+class JetConnexion {
+public:
+    JetConnexion();
+    ~JetConnexion();
+    JetConnexion(const JetConnexion&) = delete;
+    JetConnexion& operator=(const JetConnexion&) = delete;
+
+    // Opens the file; without Creer a missing file is an error.
+    bool Ouvrir(const QString& Chemin, bool Creer = false);
+    void Fermer();
+    bool EstOuverte() const { return FBase != nullptr; }
+    const QString& Chemin() const { return FChemin; }
+
+    // Runs a Jet statement (or the several it becomes) inside one
+    // transaction unless one is open; returns the rows changed, -1 on failure.
+    qint64 Executer(const QString& RequeteJet);
+    // A statement to bind and step; null on failure.
+    std::unique_ptr<JetRequete> Preparer(const QString& RequeteJet);
+
+    bool DebutTransaction();
+    bool Valider();
+    bool Annuler();
+    bool TransactionActive() const;
+
+    // The counter value of the last row this connection inserted.
+    qint64 DernierIdentifiant() const;
+
+    // User tables (system and internal tables excluded), columns, indexes
+    // and the names of foreign keys of a table.
+    QStringList ListeTables();
+    QList<JetColonne> ListeColonnes(const QString& Table);
+    QList<JetIndex> ListeIndex(const QString& Table);
+    QStringList ListeClesEtrangeres(const QString& Table);
+
+    // The rewritten form of a Jet statement, for traces and tests.
+    static bool Traduire(const QString& RequeteJet, QString& RequeteSQLite, QString& Erreur);
+
+    const QString& DerniereErreur() const { return FErreur; }
+
+    // Copies the database into Cible, compacted; Cible must not exist.
+    bool Compacter(const QString& Cible);
+    // True when SQLite's integrity check finds nothing wrong.
+    bool VerifierIntegrite();
+
+private:
+    bool Echec(const QString& Message, const QString& Requete = QString());
+    bool ExecuterSQLite(const QString& Requete);
+
+    sqlite3* FBase = nullptr;
+    QString FChemin;
+    QString FErreur;
+};

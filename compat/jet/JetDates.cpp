@@ -1,0 +1,112 @@
+#include "JetDates.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace JetDates {
+
+namespace {
+
+const QDate& Origine()
+{
+    static const QDate origine(1899, 12, 30);
+    return origine;
+}
+
+bool Valide(int Annee, int Mois, int Jour, int Heure, int Minute, int Seconde)
+{
+    return Annee >= 100 && Annee <= 9999 && QDate::isValid(Annee, Mois, Jour) && Heure >= 0 && Heure < 24
+        && Minute >= 0 && Minute < 60 && Seconde >= 0 && Seconde < 60;
+}
+
+} // namespace
+
+double Serie(int Annee, int Mois, int Jour, int Heure, int Minute, int Seconde)
+{
+    const double jours = static_cast<double>(Origine().daysTo(QDate(Annee, Mois, Jour)));
+    return jours + (Heure * 3600 + Minute * 60 + Seconde) / 86400.0;
+}
+
+bool Decoder(double Serie, int& Annee, int& Mois, int& Jour, int& Heure, int& Minute, int& Seconde)
+{
+    if (!std::isfinite(Serie) || std::fabs(Serie) > 3e6)
+        return false;
+    // Rounded to the second first, so that 23:59:59.6 moves to the next day.
+    const double secondes = std::round(Serie * 86400.0);
+    double jours = std::floor(secondes / 86400.0);
+    qint64 reste = static_cast<qint64>(secondes - jours * 86400.0);
+    const QDate date = Origine().addDays(static_cast<qint64>(jours));
+    if (!date.isValid() || date.year() < 100 || date.year() > 9999)
+        return false;
+    Annee = date.year();
+    Mois = date.month();
+    Jour = date.day();
+    Heure = static_cast<int>(reste / 3600);
+    Minute = static_cast<int>(reste / 60 % 60);
+    Seconde = static_cast<int>(reste % 60);
+    return true;
+}
+
+QString Texte(double Serie)
+{
+    int a = 0, m = 0, j = 0, h = 0, n = 0, s = 0;
+    if (Serie == 0 || !Decoder(Serie, a, m, j, h, n, s))
+        return QString();
+    return QStringLiteral("%1-%2-%3 %4:%5:%6")
+        .arg(a, 4, 10, QLatin1Char('0'))
+        .arg(m, 2, 10, QLatin1Char('0'))
+        .arg(j, 2, 10, QLatin1Char('0'))
+        .arg(h, 2, 10, QLatin1Char('0'))
+        .arg(n, 2, 10, QLatin1Char('0'))
+        .arg(s, 2, 10, QLatin1Char('0'));
+}
+
+bool Lire(const QString& Texte, double& Serie, bool MoisEnPremier)
+{
+    static const QRegularExpression iso(
+        QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?(?:\\.\\d+)?)?$"));
+    static const QRegularExpression jourDabord(
+        QStringLiteral("^(\\d{1,2})[/-](\\d{1,2})[/-](\\d{2,4})(?: +(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?$"));
+    static const QRegularExpression heureSeule(QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?$"));
+    const QString texte = Texte.trimmed();
+    int a = 1899, m = 12, j = 30, h = 0, n = 0, s = 0;
+    QRegularExpressionMatch lu = iso.match(texte);
+    if (lu.hasMatch()) {
+        a = lu.captured(1).toInt();
+        m = lu.captured(2).toInt();
+        j = lu.captured(3).toInt();
+        h = lu.captured(4).toInt();
+        n = lu.captured(5).toInt();
+        s = lu.captured(6).toInt();
+    } else if ((lu = jourDabord.match(texte)).hasMatch()) {
+        j = lu.captured(MoisEnPremier ? 2 : 1).toInt();
+        m = lu.captured(MoisEnPremier ? 1 : 2).toInt();
+        a = lu.captured(3).toInt();
+        if (lu.captured(3).size() <= 2)
+            a += a < 30 ? 2000 : 1900;
+        h = lu.captured(4).toInt();
+        n = lu.captured(5).toInt();
+        s = lu.captured(6).toInt();
+    } else if ((lu = heureSeule.match(texte)).hasMatch()) {
+        h = lu.captured(1).toInt();
+        n = lu.captured(2).toInt();
+        s = lu.captured(3).toInt();
+    } else
+        return false;
+    if (!Valide(a, m, j, h, n, s))
+        return false;
+    Serie = JetDates::Serie(a, m, j, h, n, s);
+    return true;
+}
+
+double SerieNormalisee(int Annee, int Mois, int Jour)
+{
+    const int moisDepuisZero = Annee * 12 + (Mois - 1);
+    const int annee = moisDepuisZero >= 0 ? moisDepuisZero / 12 : (moisDepuisZero - 11) / 12;
+    const int mois = moisDepuisZero - annee * 12 + 1;
+    return static_cast<double>(Origine().daysTo(QDate(annee, mois, 1))) + (Jour - 1);
+}
+
+} // namespace JetDates

@@ -1,0 +1,74 @@
+#pragma once
+// A prepared statement of a Jet connection: values bound by position (from
+// 1) or by name (":NOM"), rows read one by one with typed columns. Column
+// types come from the declared Jet types of the table columns; a computed
+// column takes the type of its value.
+
+#include <QByteArray>
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+enum class JetType { Null, Entier, Reel, Monnaie, Texte, Memo, DateHeure, Booleen, Binaire };
+
+// A value read or bound. Money is an integer of 1/10 000 (the program's
+// Currency), a date a serial (days since 30/12/1899), a Boolean Jet's -1 or 0.
+struct JetValeur {
+    JetType Type = JetType::Null;
+    qint64 Entier = 0;
+    double Reel = 0;
+    QString Texte;
+    QByteArray Binaire;
+
+    static JetValeur Null() { return {}; }
+    static JetValeur DeEntier(qint64 v) { return {JetType::Entier, v, 0, {}, {}}; }
+    static JetValeur DeReel(double v) { return {JetType::Reel, 0, v, {}, {}}; }
+    static JetValeur DeMonnaie(qint64 DixMilliemes) { return {JetType::Monnaie, DixMilliemes, 0, {}, {}}; }
+    static JetValeur DeTexte(const QString& v) { return {JetType::Texte, 0, 0, v, {}}; }
+    static JetValeur DeDate(double Serie) { return {JetType::DateHeure, 0, Serie, {}, {}}; }
+    static JetValeur DeBooleen(bool v) { return {JetType::Booleen, v ? -1 : 0, 0, {}, {}}; }
+    bool EstNull() const { return Type == JetType::Null; }
+};
+
+class JetRequete {
+public:
+    JetRequete(sqlite3* Base, sqlite3_stmt* Instruction, QString Texte);
+    ~JetRequete();
+    JetRequete(const JetRequete&) = delete;
+    JetRequete& operator=(const JetRequete&) = delete;
+
+    const QString& Texte() const { return FTexte; }
+
+    int NbParametres() const;
+    QString NomParametre(int Index) const; // without its ":"
+    bool Lier(int Index, const JetValeur& Valeur);
+    bool Lier(const QString& Nom, const JetValeur& Valeur);
+    // Back before the first row, bindings kept.
+    void Reinitialiser();
+    void EffacerParametres();
+
+    // Moves to the next row: true on a row, false at the end or on failure
+    // (DerniereErreur() not empty then). A statement without rows runs on
+    // its first call.
+    bool Suivant();
+    const QString& DerniereErreur() const { return FErreur; }
+
+    int NbColonnes() const;
+    QString NomColonne(int Index) const;
+    // The Jet type of a column: declared type of a table column, else the
+    // type of the current value.
+    JetType TypeColonne(int Index) const;
+    // Declared size of a text column, 0 otherwise.
+    int TailleColonne(int Index) const;
+    JetValeur Valeur(int Index) const;
+
+private:
+    sqlite3* FBase;
+    sqlite3_stmt* FInstruction;
+    QString FTexte;
+    QString FErreur;
+};
+
+// The Jet type of a declared SQLite column type, and its size ("VARCHAR(20)").
+JetType TypeDeclare(const QString& Declaration, int* Taille = nullptr);

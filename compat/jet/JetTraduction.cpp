@@ -1,0 +1,197 @@
+#include "JetTraduction.h"
+
+#include "JetDates.h"
+#include "JetTraductionDDL.h"
+#include "JetJetons.h"
+
+namespace JetTraduction {
+
+using namespace JetJetons;
+
+namespace {
+
+// Literals and operators that differ between the dialects.
+void TraduireJetons(Jetons& jetons)
+{
+    for (qsizetype i = 0; i < jetons.size(); ++i) {
+        Jeton& j = jetons[i];
+        if (j.Type == TypeJeton::Chaine && j.Texte.startsWith(QLatin1Char('"'))) {
+            QString contenu = j.Texte.mid(1, j.Texte.size() - 2);
+            contenu.replace(QLatin1String("\"\""), QLatin1String("\""));
+            contenu.replace(QLatin1String("'"), QLatin1String("''"));
+            j.Texte = QLatin1Char('\'') + contenu + QLatin1Char('\'');
+        } else if (j.Type == TypeJeton::DateDiese) {
+            double serie = 0;
+            if (JetDates::Lire(j.Texte.mid(1, j.Texte.size() - 2), serie, true)) {
+                const QString texte = JetDates::Texte(serie);
+                j = {TypeJeton::Nombre, texte.isEmpty() ? QStringLiteral("0") : QLatin1Char('\'') + texte + QLatin1Char('\'')};
+            }
+        } else if (j.Type == TypeJeton::Mot && !PrecedePoint(jetons, i)) {
+            if (j.Est("TRUE"))
+                j = {TypeJeton::Nombre, QStringLiteral("-1")};
+            else if (j.Est("FALSE"))
+                j = {TypeJeton::Nombre, QStringLiteral("0")};
+        } else if (j.Type == TypeJeton::Symbole && j.Texte == QLatin1String("&"))
+            j.Texte = QStringLiteral("||");
+    }
+}
+
+// SELECT [DISTINCT] TOP n: TOP leaves, LIMIT n closes the SELECT (at the
+// parenthesis that ends its sub-query, or at the end of the statement).
+bool TraduireTop(Jetons& jetons, QString& erreur)
+{
+    for (qsizetype i = 0; i < jetons.size(); ++i) {
+        if (!jetons[i].Est("SELECT"))
+            continue;
+        qsizetype k = Suivant(jetons, i);
+        if (k < jetons.size() && jetons[k].Est("DISTINCTROW"))
+            jetons[k].Texte = QStringLiteral("DISTINCT");
+        if (k < jetons.size() && (jetons[k].Est("DISTINCT") || jetons[k].Est("ALL")))
+            k = Suivant(jetons, k);
+        if (k >= jetons.size() || !jetons[k].Est("TOP"))
+            continue;
+        const qsizetype n = Suivant(jetons, k);
+        if (n >= jetons.size() || jetons[n].Type != TypeJeton::Nombre) {
+            erreur = QStringLiteral("TOP doit être suivi d'un nombre de lignes");
+            return false;
+        }
+        const QString nombre = jetons[n].Texte;
+        const qsizetype apres = Suivant(jetons, n);
+        if (apres < jetons.size() && jetons[apres].Est("PERCENT")) {
+            erreur = QStringLiteral("TOP ... PERCENT n'est pas géré");
+            return false;
+        }
+        jetons.erase(jetons.begin() + k, jetons.begin() + apres);
+        const qsizetype fin = FinNiveau(jetons, i);
+        jetons.insert(jetons.begin() + fin, {TypeJeton::Mot, QStringLiteral(" LIMIT ") + nombre});
+    }
+    return true;
+}
+
+// The table a qualifier names in a FROM clause: "T AS A" or "T A" give T
+// for A; a name that is no alias is the table itself.
+QString TableDuQualificatif(const Jetons& source, const QString& qualificatif)
+{
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        if (!source[i].EstNom() || source[i].Nom().compare(qualificatif, Qt::CaseInsensitive) != 0)
+            continue;
+        qsizetype avant = Precedent(source, i);
+        if (avant >= 0 && source[avant].Est("AS"))
+            avant = Precedent(source, avant);
+        if (avant >= 0 && source[avant].EstNom() && !source[avant].EstMotCle())
+            return source[avant].Texte;
+    }
+    return qualificatif;
+}
+
+bool ContientJointure(const Jetons& jetons)
+{
+    for (const Jeton& j : jetons)
+        if (j.Est("JOIN"))
+            return true;
+    return false;
+}
+
+// DELETE [*|T.*] FROM source [WHERE ...].
+void TraduireDelete(Jetons& jetons)
+{
+    const qsizetype del = Suivant(jetons, -1);
+    const qsizetype from = Chercher(jetons, "FROM", del + 1);
+    if (from >= jetons.size())
+        return;
+    QString qualificatif;
+    for (qsizetype k = del + 1; k < from; ++k)
+        if (jetons[k].EstNom())
+            qualificatif = jetons[k].Nom();
+    Jetons reste(jetons.begin() + from + 1, jetons.end());
+    if (!ContientJointure(reste)) {
+        jetons.erase(jetons.begin() + del + 1, jetons.begin() + from);
+        jetons.insert(jetons.begin() + del + 1, {TypeJeton::Blanc, QStringLiteral(" ")});
+        return;
+    }
+    const qsizetype premier = Suivant(reste, -1);
+    if (qualificatif.isEmpty() && premier < reste.size())
+        qualificatif = reste[premier].Nom();
+    const QString table = TableDuQualificatif(reste, qualificatif);
+    jetons = Decouper(QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT %2.rowid FROM ")
+                          .arg(table, Citer(qualificatif)));
+    jetons += reste;
+    jetons.append({TypeJeton::Symbole, QStringLiteral(")")});
+}
+
+// UPDATE source-with-join SET Q.c = v, ... [WHERE w].
+bool TraduireUpdate(Jetons& jetons, QString& erreur)
+{
+    const qsizetype upd = Suivant(jetons, -1);
+    const qsizetype set = Chercher(jetons, "SET", upd + 1);
+    if (set >= jetons.size())
+        return true;
+    const Jetons source(jetons.begin() + upd + 1, jetons.begin() + set);
+    if (!ContientJointure(source))
+        return true;
+    const qsizetype where = Chercher(jetons, "WHERE", set + 1);
+    const QString texteSource = Assembler(source).trimmed();
+    const QString condition = where < jetons.size() ? Assembler(Jetons(jetons.begin() + where + 1, jetons.end())).trimmed()
+                                                   : QString();
+    const QList<Jetons> affectations = DecouperVirgules(Jetons(jetons.begin() + set + 1, jetons.begin() + where));
+    QString qualificatif;
+    QStringList sets;
+    for (const Jetons& affectation : affectations) {
+        const qsizetype egal = Chercher(affectation, "=", 0);
+        if (egal >= affectation.size()) {
+            erreur = QStringLiteral("Affectation sans \"=\" dans la mise à jour");
+            return false;
+        }
+        const Jetons cible(affectation.begin(), affectation.begin() + egal);
+        QString colonne;
+        QString qual;
+        for (qsizetype k = 0; k < cible.size(); ++k)
+            if (cible[k].EstNom()) {
+                qual = colonne;
+                colonne = cible[k].Texte;
+            }
+        if (qualificatif.isEmpty())
+            qualificatif = qual;
+        const QString valeur = Assembler(Jetons(affectation.begin() + egal + 1, affectation.end())).trimmed();
+        sets << QStringLiteral("%1 = (SELECT %2 FROM %3 WHERE %4.rowid = jet_cible.rowid%5 LIMIT 1)")
+                    .arg(colonne, valeur, texteSource, QStringLiteral("%Q%"),
+                         condition.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(condition));
+    }
+    if (qualificatif.isEmpty()) {
+        const qsizetype premier = Suivant(source, -1);
+        qualificatif = premier < source.size() ? source[premier].Nom() : QString();
+    }
+    const QString table = TableDuQualificatif(source, qualificatif);
+    QString texte = QStringLiteral("UPDATE %1 AS jet_cible SET %2 WHERE rowid IN (SELECT %3.rowid FROM %4%5)")
+                        .arg(table, sets.join(QStringLiteral(", ")), QStringLiteral("%Q%"), texteSource,
+                             condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition);
+    texte.replace(QStringLiteral("%Q%"), Citer(qualificatif));
+    jetons = Decouper(texte);
+    return true;
+}
+
+} // namespace
+
+bool Traduire(const QString& Jet, QString& SQLite, QString& Erreur)
+{
+    Jetons jetons = Decouper(Jet.trimmed());
+    while (!jetons.isEmpty() && (jetons.back().Texte == QLatin1String(";") || jetons.back().Type == TypeJeton::Blanc))
+        jetons.removeLast();
+    TraduireJetons(jetons);
+    const qsizetype premier = Suivant(jetons, -1);
+    const QString ordre = premier < jetons.size() ? jetons[premier].Texte.toUpper() : QString();
+    bool ok = true;
+    if (ordre == QLatin1String("DELETE"))
+        TraduireDelete(jetons);
+    else if (ordre == QLatin1String("UPDATE"))
+        ok = TraduireUpdate(jetons, Erreur);
+    else if (ordre == QLatin1String("CREATE") || ordre == QLatin1String("ALTER") || ordre == QLatin1String("DROP"))
+        ok = JetTraductionDDL::Traduire(jetons, Erreur);
+    ok = ok && TraduireTop(jetons, Erreur);
+    if (!ok)
+        return false;
+    SQLite = Assembler(jetons);
+    return true;
+}
+
+} // namespace JetTraduction

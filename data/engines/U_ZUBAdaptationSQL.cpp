@@ -1,0 +1,380 @@
+#include "U_ZUBAdaptationSQL.h"
+
+#include "U_ZUBAdaptationSQL_Texte.h"
+
+#include "Exceptions.h"
+#include "U_ZUBValSQL.h"
+
+#include <QStringList>
+
+using namespace AdaptationTexte;
+
+namespace {
+
+bool EstGuillemet(QChar c)
+{
+    return c == QLatin1Char('\'') || c == QLatin1Char('"');
+}
+
+// Text before the first blank (the whole text without one).
+QString PremierMot(const QString& Texte)
+{
+    const qsizetype blanc = Texte.indexOf(QLatin1Char(' '));
+    return blanc < 0 ? Texte : Texte.left(blanc);
+}
+
+QString SansBlancsAGauche(const QString& Texte)
+{
+    qsizetype i = 0;
+    while (i < Texte.size() && Texte[i] == QLatin1Char(' '))
+        ++i;
+    return Texte.mid(i);
+}
+
+// Every run of blanks outside quoted strings becomes one blank.
+QString ReduireEspaces(const QString& Requete)
+{
+    const QString texte = Requete.trimmed();
+    QString resultat;
+    resultat.reserve(texte.size());
+    for (qsizetype i = 0; i < texte.size();) {
+        const QChar c = texte[i];
+        if (EstGuillemet(c)) {
+            const qsizetype fin = FinChaine(texte, i, true);
+            const qsizetype jusque = fin < 0 ? texte.size() : fin;
+            resultat += QStringView(texte).mid(i, jusque - i);
+            i = jusque;
+            continue;
+        }
+        resultat += c;
+        ++i;
+        if (c == QLatin1Char(' '))
+            while (i < texte.size() && texte[i] == QLatin1Char(' '))
+                ++i;
+    }
+    return resultat;
+}
+
+// Jet wildcards of one LIKE literal, opened by the quote at Debut, written to
+// Sortie. A one-character class "[c]" is Jet's escape of c: it stays as it is
+// for Jet and becomes the bare character for SQLite, where *, ? and # are not
+// wildcards. Returns the index after the closing quote.
+qsizetype AdapterDeclarationLike(const QString& Requete, qsizetype Debut, QString& Sortie, bool MoteurSQLite)
+{
+    const QChar quote = Requete[Debut];
+    const qsizetype fermeture = Requete.indexOf(quote, Debut + 1);
+    if (fermeture < 0)
+        throw Exception(QStringLiteral("AdapterDeclarationLike: Caractère de fermeture pour la déclaration LIKE non trouvé !"));
+    Sortie += quote;
+    for (qsizetype i = Debut + 1; i < fermeture; ++i) {
+        const QChar c = Requete[i];
+        const bool classeUnique = c == QLatin1Char('[') && i + 2 < fermeture && Requete[i + 2] == QLatin1Char(']');
+        if (classeUnique) {
+            if (MoteurSQLite)
+                Sortie += Requete[i + 1];
+            else
+                Sortie += QStringView(Requete).mid(i, 3);
+            i += 2;
+        } else if (c == QLatin1Char('*'))
+            Sortie += QLatin1Char('%');
+        else if (c == QLatin1Char('?'))
+            Sortie += QLatin1Char('_');
+        else if (MoteurSQLite && (c == QLatin1Char('[') || c == QLatin1Char(']')))
+            continue;
+        else
+            Sortie += c;
+    }
+    Sortie += quote;
+    return fermeture + 1;
+}
+
+// Operand of LIKE starting at i: a literal, or a parenthesised expression
+// whose literals are all patterns. Returns the index after what was written.
+qsizetype AdapterOperandeLike(const QString& Requete, qsizetype i, QString& Sortie, bool MoteurSQLite)
+{
+    if (EstGuillemet(Requete[i]))
+        return AdapterDeclarationLike(Requete, i, Sortie, MoteurSQLite);
+    if (Requete[i] != QLatin1Char('('))
+        return i;
+    int profondeur = 0;
+    while (i < Requete.size()) {
+        const QChar c = Requete[i];
+        if (EstGuillemet(c)) {
+            i = AdapterDeclarationLike(Requete, i, Sortie, MoteurSQLite);
+            continue;
+        }
+        Sortie += c;
+        ++i;
+        if (c == QLatin1Char('('))
+            ++profondeur;
+        else if (c == QLatin1Char(')') && --profondeur == 0)
+            break;
+    }
+    return i;
+}
+
+} // namespace
+
+// A call NAME( outside strings at a word boundary; -1 when none.
+qsizetype AdaptationTexte::PosAppel(const QString& Requete, const QString& Nom, qsizetype Depuis)
+{
+    return PosMotHorsChaines(Requete, Nom + QLatin1Char('('), Depuis);
+}
+
+// DATEVALUE('dd/mm/yyyy') becomes DATESERIAL(yyyy,mm,dd), for both engines.
+void AdaptationTexte::RemplacerDateValue(QString& Requete)
+{
+    for (qsizetype pos = PosAppel(Requete, QStringLiteral("DATEVALUE")); pos >= 0;
+         pos = PosAppel(Requete, QStringLiteral("DATEVALUE"), pos + 1)) {
+        const qsizetype ouverture = pos + 9;
+        qsizetype fermeture = ParentheseFermante(Requete, ouverture);
+        if (fermeture < 0)
+            fermeture = Requete.size() - 1;
+        const QString appel = Requete.mid(pos, fermeture - pos + 1);
+        const QChar quote = appel.contains(QLatin1Char('"')) ? QLatin1Char('"') : QLatin1Char('\'');
+        const QStringList morceaux = appel.split(quote);
+        const QString date = morceaux.size() > 1 ? morceaux[1].trimmed() : QString();
+        const QString jour = date.section(QLatin1Char('/'), 0, 0);
+        const QString mois = date.section(QLatin1Char('/'), 1, 1);
+        const QString annee = date.section(QLatin1Char('/'), 2);
+        Requete.replace(pos, appel.size(), QStringLiteral("DATESERIAL(%1,%2,%3)").arg(annee, mois, jour));
+    }
+}
+
+QString ZUBAdaptationSQL::ExtraireOrdre(const QString& Requete)
+{
+    QString texte = SansBlancsAGauche(Requete);
+    while (texte.startsWith(QLatin1Char('(')))
+        texte = SansBlancsAGauche(texte.mid(1));
+    return PremierMot(texte).toUpper();
+}
+
+void ZUBAdaptationSQL::RemplacerTopEnLimit(QString& Requete)
+{
+    if (Requete.startsWith(QLatin1String("INSERT INTO "), Qt::CaseInsensitive))
+        return;
+    RemplacerTout(Requete, QStringLiteral("\r\nTOP "), QStringLiteral("\r\n TOP "));
+    const qsizetype from = Requete.indexOf(QLatin1String(" FROM "));
+    const QString tete = from < 0 ? QString() : Requete.left(from);
+    const qsizetype top = tete.indexOf(QLatin1String(" TOP "), 0, Qt::CaseInsensitive);
+    if (top < 0)
+        return;
+    const QString premierMot = PremierMot(Requete);
+    // What stands between the first word and TOP (DISTINCT) must stay, or
+    // the rows would no longer be distinct.
+    const QString entre = premierMot.size() < top ? Requete.mid(premierMot.size(), top - premierMot.size()).trimmed()
+                                                  : QString();
+    const QString reste = SansBlancsAGauche(Requete.mid(top + 5));
+    QString nombre = PremierMot(reste);
+    nombre = nombre.section(QLatin1Char(','), 0, 0);
+    const qsizetype blanc = reste.indexOf(QLatin1Char(' '));
+    const QString queue = blanc < 0 ? QString() : SansBlancsAGauche(reste.mid(blanc + 1));
+    const QString debut = entre.isEmpty() ? premierMot : premierMot + QLatin1Char(' ') + entre;
+    Requete = QStringLiteral("%1 %2 LIMIT %3").arg(debut, queue, nombre);
+}
+
+void ZUBAdaptationSQL::RemplacerConcat(QString& Requete)
+{
+    for (qsizetype pos = PosAppel(Requete, QStringLiteral("CONCAT")); pos >= 0;
+         pos = PosAppel(Requete, QStringLiteral("CONCAT"))) {
+        Requete.remove(pos, 6);
+        int profondeur = 0;
+        int imbrication = 0;
+        for (qsizetype i = pos; i < Requete.size(); ++i) {
+            const QChar c = Requete[i];
+            if (EstGuillemet(c)) {
+                const qsizetype fin = FinChaine(Requete, i);
+                if (fin < 0)
+                    break;
+                i = fin - 1;
+            } else if (c == QLatin1Char('(')) {
+                const bool appel = i > pos && Requete[i - 1].unicode() < 128 && Requete[i - 1].isLetterOrNumber();
+                if (imbrication > 0 || appel)
+                    ++imbrication;
+                else
+                    ++profondeur;
+            } else if (c == QLatin1Char(')')) {
+                if (imbrication > 0)
+                    --imbrication;
+                else if (--profondeur == 0)
+                    break;
+            } else if (c == QLatin1Char(',') && imbrication == 0)
+                Requete[i] = QLatin1Char('&');
+        }
+    }
+}
+
+void ZUBAdaptationSQL::RemplacerConditionNull(QString& Requete)
+{
+    Requete = ReduireEspaces(Requete);
+    RemplacerTout(Requete, QStringLiteral("\r\nWHERE "), QStringLiteral("\r\n WHERE "));
+    const qsizetype where = PosHorsChaines(Requete, QStringLiteral(" WHERE "));
+    if (where < 0)
+        return;
+    const QString tete = Requete.left(where + 1).trimmed();
+    QString reste = Requete.mid(where + 1);
+    RemplacerMotHorsChaines(reste, QStringLiteral("<>NULL"), QStringLiteral(" IS NOT NULL"));
+    RemplacerMotHorsChaines(reste, QStringLiteral("<> NULL"), QStringLiteral(" IS NOT NULL"));
+    RemplacerMotHorsChaines(reste, QStringLiteral("=NULL"), QStringLiteral(" IS NULL"));
+    RemplacerMotHorsChaines(reste, QStringLiteral("= NULL"), QStringLiteral(" IS NULL"));
+    Requete = tete + QLatin1Char(' ') + reste;
+}
+
+void ZUBAdaptationSQL::RemplacerConditionLike(QString& Requete, bool MoteurSQLite)
+{
+    RemplacerTout(Requete, QStringLiteral("\r\nLIKE "), QStringLiteral("\r\n LIKE "));
+    const QString like = QStringLiteral(" LIKE ");
+    QString sortie;
+    sortie.reserve(Requete.size());
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype trouve = PosHorsChaines(Requete, like, pos);
+        if (trouve < 0) {
+            sortie += QStringView(Requete).mid(pos);
+            break;
+        }
+        sortie += QStringView(Requete).mid(pos, trouve + like.size() - pos);
+        qsizetype i = trouve + like.size();
+        while (i < Requete.size() && Requete[i] == QLatin1Char(' '))
+            ++i;
+        if (i >= Requete.size())
+            break;
+        if (QStringView(Requete).mid(i, 6).compare(QLatin1String("CONCAT"), Qt::CaseInsensitive) == 0) {
+            sortie += QStringView(Requete).mid(i, 6);
+            i += 6;
+        }
+        pos = i < Requete.size() ? AdapterOperandeLike(Requete, i, sortie, MoteurSQLite) : i;
+    }
+    Requete = sortie;
+}
+
+void Jet2MySQL::RemplacerTopEnLimit(QString& Requete)
+{
+    ZUBAdaptationSQL::RemplacerTopEnLimit(Requete);
+}
+
+void Jet2MySQL::GererCaractereEchappement(QString& Requete)
+{
+    QString sortie;
+    sortie.reserve(Requete.size() + 16);
+    for (qsizetype i = 0; i < Requete.size();) {
+        const QChar c = Requete[i];
+        if (!EstGuillemet(c)) {
+            sortie += c;
+            ++i;
+            continue;
+        }
+        const qsizetype fermeture = Requete.indexOf(c, i + 1);
+        if (fermeture < 0) {
+            sortie += QStringView(Requete).mid(i);
+            break;
+        }
+        const QString echappe = ZUBValSQL::TexteMySQL(Requete.mid(i + 1, fermeture - i - 1));
+        sortie += c + echappe.mid(1, echappe.size() - 2) + c;
+        i = fermeture + 1;
+    }
+    Requete = sortie;
+}
+
+void Jet2MySQL::RetirerEtoileDelete(QString& Requete)
+{
+    if (PremierMot(Requete).toUpper() != QLatin1String("DELETE"))
+        return;
+    RemplacerTout(Requete, QStringLiteral("\r\nFROM "), QStringLiteral("\r\n FROM "));
+    const qsizetype from = Requete.indexOf(QLatin1String(" FROM "), 0, Qt::CaseInsensitive);
+    if (from < 0)
+        return;
+    QString tete = Requete.left(from);
+    if (tete.contains(QLatin1Char('*')) && !tete.contains(QLatin1String(".*"))) {
+        tete.remove(QLatin1Char('*'));
+        Requete = tete + Requete.mid(from);
+    }
+}
+
+void Jet2MySQL::RetirerCrochets(QString& Requete)
+{
+    if (!Requete.contains(QLatin1Char('[')))
+        return;
+    QString sortie;
+    sortie.reserve(Requete.size());
+    for (qsizetype i = 0; i < Requete.size();) {
+        const QChar c = Requete[i];
+        if (EstGuillemet(c)) {
+            const qsizetype fin = FinChaine(Requete, i, true);
+            const qsizetype jusque = fin < 0 ? Requete.size() : fin;
+            sortie += QStringView(Requete).mid(i, jusque - i);
+            i = jusque;
+            continue;
+        }
+        if (c != QLatin1Char('[') && c != QLatin1Char(']'))
+            sortie += c;
+        ++i;
+    }
+    Requete = sortie;
+}
+
+void Jet2MySQL::RemplacerDateSerial(QString& Requete)
+{
+    RemplacerDateValue(Requete);
+    const QString nom = QStringLiteral("DATESERIAL");
+    for (qsizetype pos = PosAppel(Requete, nom); pos >= 0; pos = PosAppel(Requete, nom, pos + 1)) {
+        qsizetype ouverture = pos + nom.size();
+        qsizetype fermeture = ParentheseFermante(Requete, ouverture);
+        if (fermeture < 0)
+            fermeture = Requete.size() - 1;
+        // MAX over DATE values gives a text on MySQL: DATE( around it keeps a date.
+        if (pos >= 4 && Requete.mid(pos - 4, 4).compare(QLatin1String("MAX("), Qt::CaseInsensitive) == 0) {
+            Requete.insert(fermeture + 1, QLatin1Char(')'));
+            Requete.insert(pos - 4, QLatin1String("DATE("));
+            pos += 5;
+            ouverture += 5;
+            fermeture += 5;
+        }
+        const QStringList args = Arguments(Requete, ouverture, fermeture);
+        QString annee = args.value(0), mois = args.value(1), jour = args.value(2);
+        QString remplacement;
+        if (args.size() == 3 && EstEntier(annee) && EstEntier(mois) && EstEntier(jour)) {
+            if (annee.toInt() == 1899 && mois.toInt() == 12 && jour.toInt() == 30) {
+                annee = QStringLiteral("0000");
+                mois = jour = QStringLiteral("00");
+            }
+            remplacement = QStringLiteral("DATE('%1-%2-%3')").arg(annee, mois, jour);
+        } else
+            remplacement = QStringLiteral("DATE(CONCAT(%1, '-', %2, '-', %3))").arg(annee, mois, jour);
+        Requete.replace(pos, fermeture - pos + 1, remplacement);
+    }
+}
+
+void Jet2MySQL::Transformer(QString& Requete)
+{
+    Requete = Requete.trimmed();
+    if (Requete.isEmpty())
+        return;
+    if (Requete.endsWith(QLatin1Char(';')))
+        Requete.chop(1);
+    RemplacerMotHorsChaines(Requete, QStringLiteral("iif("), QStringLiteral("if("));
+    RetirerEtoileDelete(Requete);
+    RetirerCrochets(Requete);
+    RemplacerConditionLike(Requete, false);
+    RemplacerTopEnLimit(Requete);
+    if (SansBlancsAGauche(Requete).startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
+        RemplacerMotHorsChaines(Requete, QStringLiteral("LEN("), QStringLiteral("LENGTH("));
+    RemplacerConditionNull(Requete);
+    for (const char* faux : {"= FALSE", "=FALSE"})
+        RemplacerMotHorsChaines(Requete, QLatin1String(faux), QStringLiteral("= 0"));
+    for (const char* vrai : {"= TRUE", "=TRUE"})
+        RemplacerMotHorsChaines(Requete, QLatin1String(vrai), QStringLiteral("= 1"));
+    RemplacerDateSerial(Requete);
+    const QString nom = QStringLiteral("TIMESERIAL");
+    for (qsizetype pos = PosAppel(Requete, nom); pos >= 0; pos = PosAppel(Requete, nom, pos + 1)) {
+        const qsizetype ouverture = pos + nom.size();
+        qsizetype fermeture = ParentheseFermante(Requete, ouverture);
+        if (fermeture < 0)
+            fermeture = Requete.size() - 1;
+        const QStringList args = Arguments(Requete, ouverture, fermeture);
+        if (args.size() != 3 || !EstEntier(args[0]) || !EstEntier(args[1]) || !EstEntier(args[2]))
+            throw Exception(QStringLiteral("Utilisation d'opérateurs dans la fonction TimeSerial non géré !"));
+        Requete.replace(pos, fermeture - pos + 1,
+                        QStringLiteral("'0-0-0 %1:%2:%3'").arg(args[0], args[1], args[2]));
+    }
+}
