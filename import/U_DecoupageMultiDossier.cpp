@@ -42,7 +42,8 @@ struct TCle {
 } // namespace
 
 TDecoupageMultiDossier::TDecoupageMultiDossier(const QString& RepTemporaire, const QString& CodeCabinet)
-    : FRepTemporaire(RepTemporaire), FCodeCabinet(CodeCabinet)
+    : FRepTemporaire(RepTemporaire), FCodeCabinet(CodeCabinet),
+      FSLEcriture(CheminWindows::VersLocal(RepTemporaire))
 {
 }
 
@@ -53,7 +54,7 @@ QString TDecoupageMultiDossier::NomFichierDossier(const QString& CodeDossier) co
 
 void TDecoupageMultiDossier::Executer(const QString& Fichier)
 {
-    FSLEcriture.clear();
+    FSLEcriture.Vider();
     FSLListeIN.Clear();
     FItemsIN.clear();
     const QString chemin = CheminWindows::VersLocal(Fichier);
@@ -85,7 +86,7 @@ void TDecoupageMultiDossier::Executer(const QString& Fichier)
             cle.Journal = ligne.Journal;
             cle.Date = ligne.DateEcriture;
         }
-        AjouterEnregistrementType2(FSLEcriture, ligne);
+        FSLEcriture.Ajouter(ligne);
         lignesLues = true;
     }
     if (entree.error() != QFileDevice::NoError)
@@ -99,10 +100,10 @@ void TDecoupageMultiDossier::Executer(const QString& Fichier)
 void TDecoupageMultiDossier::EcrireGroupe(const QString& CodeDossier)
 {
     EcrireFichierDossier(FSLEcriture, CodeDossier);
-    FSLEcriture.resize(0);   // keeps the buffer for the next group
+    FSLEcriture.Vider();
 }
 
-void TDecoupageMultiDossier::EcrireFichierDossier(const QByteArray& Groupe, const QString& CodeDossier)
+void TDecoupageMultiDossier::EcrireFichierDossier(const TGroupeEcritures& Groupe, const QString& CodeDossier)
 {
     const QString nom = NomFichierDossier(CodeDossier);
     const QString item = nom + u';' + CodeDossier;
@@ -123,7 +124,7 @@ void TDecoupageMultiDossier::EcrireFichierDossier(const QByteArray& Groupe, cons
     if (!sortie.open(mode))
         throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2").arg(nom, sortie.errorString()));
 
-    const bool ecrit = sortie.write("1\r\n", 3) == 3 && sortie.write(Groupe) == Groupe.size()
+    const bool ecrit = sortie.write("1\r\n", 3) == 3 && Groupe.EcrireDans(sortie)
         && sortie.write("3\r\n", 3) == 3 && sortie.flush();
     if (!ecrit)
         throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2").arg(nom, sortie.errorString()));

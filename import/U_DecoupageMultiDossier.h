@@ -7,8 +7,8 @@
 // line ends, since the reader takes every field value as OEM text.
 
 #include "TStringList.h"
+#include "U_GroupeEcritures.h"
 
-#include <QByteArray>
 #include <QSet>
 #include <QString>
 
@@ -31,16 +31,16 @@ public:
     // written so far stay. Input and output errors raise EInOutError.
     void Executer(const QString& Fichier);
 
-    // Writes one group (its type 2 records, each ended by CR LF) as a block
-    // into the dossier's interface file. A file left by an earlier run is
-    // deleted or appended to as the user answers.
-    void EcrireFichierDossier(const QByteArray& Groupe, const QString& CodeDossier);
+    // Writes one group as a block ("1", its type 2 records, "3") into the
+    // dossier's interface file. A file left by an earlier run is deleted or
+    // appended to as the user answers.
+    void EcrireFichierDossier(const TGroupeEcritures& Groupe, const QString& CodeDossier);
 
     // The path of the dossier's interface file (firm, dossier, "IN").
     QString NomFichierDossier(const QString& CodeDossier) const;
 
-    // The pending group: the encoded records of its lines.
-    const QByteArray& SLEcriture() const { return FSLEcriture; }
+    // The pending group.
+    const TGroupeEcritures& SLEcriture() const { return FSLEcriture; }
     // One item per interface file written by this run: path, ";", dossier.
     const TStringList& SLListeIN() const { return FSLListeIN; }
 
@@ -49,7 +49,7 @@ private:
 
     QString FRepTemporaire;
     QString FCodeCabinet;
-    QByteArray FSLEcriture;
+    TGroupeEcritures FSLEcriture;
     TStringList FSLListeIN;
     QSet<QString> FItemsIN;   // the items of FSLListeIN, for a quick test
 };

@@ -17,9 +17,9 @@ namespace {
 
 constexpr int NbDossiers = 200;
 
-// Runs of ten lines share a dossier, a journal and a month; an entry of two
-// lines balances. Labels carry accented letters and the euro sign.
-void GenererEntrees(const QString& chemin, int nbLignes)
+// Runs of `longueurRun` lines share a dossier, a journal and a month; an entry
+// of two lines balances. Labels carry accented letters and the euro sign.
+void GenererEntrees(const QString& chemin, int nbLignes, int longueurRun)
 {
     QFile f(chemin);
     if (!f.open(QIODevice::WriteOnly))
@@ -27,7 +27,7 @@ void GenererEntrees(const QString& chemin, int nbLignes)
     const char* journaux[] = {"AC", "VT", "BQ"};
     QByteArray tampon;
     for (int i = 0; i < nbLignes; ++i) {
-        const int groupe = i / 10;
+        const int groupe = i / longueurRun;
         const int dossier = (groupe * 7) % NbDossiers;
         const int mois = 1 + (groupe / 3) % 12;
         const bool debit = i % 2 == 0;
@@ -55,12 +55,13 @@ long PicMemoireKo()
     return usage.ru_maxrss;
 }
 
+// Arguments: the number of lines and the length of the runs.
 void BM_Decoupage(benchmark::State& state)
 {
     const int nbLignes = int(state.range(0));
     QTemporaryDir dossier;
     const QString entrees = dossier.filePath("entrees.txt");
-    GenererEntrees(entrees, nbLignes);
+    GenererEntrees(entrees, nbLignes, int(state.range(1)));
     const QString sortie = dossier.filePath("temp");
     for (auto _ : state) {
         state.PauseTiming();
@@ -78,8 +79,14 @@ void BM_Decoupage(benchmark::State& state)
 
 } // namespace
 
-// The smaller run first: the peak memory of the larger one shows whether the
-// memory grows with the file.
-BENCHMARK(BM_Decoupage)->Arg(100'000)->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The smaller file first: the peak memory of the larger ones shows whether the
+// memory grows with the file. The last file is one run of a million lines.
+BENCHMARK(BM_Decoupage)
+    ->Args({100'000, 10})
+    ->Args({1'000'000, 10})
+    ->Args({1'000'000, 1'000'000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -4,12 +4,14 @@
 #include "CodePage.h"
 #include "InterfaceScenario.h"
 #include "U_DecoupageMultiDossier.h"
+#include "U_GroupeEcritures.h"
 #include "U_IntMelix.h"
 #include "U_IntMelixImportation.h"
 #include "U_LigneMultiDossier.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -222,6 +224,38 @@ TEST_F(Decoupage, FichierSansLigneNEcritRien)
     decoupage.Executer(Entrees("\r\n  \r\n\t\r\n"));
     EXPECT_TRUE(QDir(dossier.path()).entryList(QDir::Files).filter("IN").isEmpty());
     EXPECT_EQ(decoupage.SLListeIN().Count(), 0);
+}
+
+// A group larger than its memory goes through the scratch file and comes
+// out the same, also when it is used again for the next group.
+TEST(GroupeEcritures, DebordementSurFichierDeTravail)
+{
+    QTemporaryDir dossier;
+    TGroupeEcritures enMemoire(dossier.path());
+    TGroupeEcritures deborde(dossier.path(), 1000);
+    auto remplir = [](TGroupeEcritures& groupe, int nombre) {
+        for (int i = 0; i < nombre; ++i) {
+            TLigneMultiDossier ligne;
+            ligne.DateEcriture = "15/01/24";
+            ligne.Compte = QString::number(401000 + i);
+            ligne.AvecMontant = i % 3 != 0;
+            ligne.Centimes = i;
+            groupe.Ajouter(ligne);
+        }
+    };
+    for (int nombre : {10, 4}) {
+        enMemoire.Vider();
+        deborde.Vider();
+        remplir(enMemoire, nombre);
+        remplir(deborde, nombre);
+        QBuffer a, b;
+        a.open(QIODevice::WriteOnly);
+        b.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(enMemoire.EcrireDans(a));
+        ASSERT_TRUE(deborde.EcrireDans(b));
+        EXPECT_EQ(b.data(), a.data());
+        EXPECT_EQ(a.data().size(), qsizetype(745) * (nombre - (nombre + 2) / 3));
+    }
 }
 
 TEST(LigneMultiDossier, Colonnes)

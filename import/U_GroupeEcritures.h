@@ -1,0 +1,41 @@
+#pragma once
+// The pending group of the splitter: the encoded type 2 records of a run of
+// lines with one dossier, one journal and one month. Past a few megabytes the
+// records go to a scratch file, so a file holding a single huge run is split
+// with the same memory as any other.
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class QIODevice;
+class QTemporaryFile;
+struct TLigneMultiDossier;
+
+class TGroupeEcritures {
+public:
+    // Records are kept in memory up to TailleMemoire bytes; the scratch file,
+    // when needed, is created in Repertoire.
+    explicit TGroupeEcritures(const QString& Repertoire, qsizetype TailleMemoire = 8 << 20);
+    ~TGroupeEcritures();
+    TGroupeEcritures(const TGroupeEcritures&) = delete;
+    TGroupeEcritures& operator=(const TGroupeEcritures&) = delete;
+
+    // Adds the record of a line that carries an amount; nothing otherwise.
+    void Ajouter(const TLigneMultiDossier& Ligne);
+    // Writes the records in order; false when a write fails.
+    bool EcrireDans(QIODevice& Sortie) const;
+    // Forgets the records (the scratch file is kept for the next group).
+    void Vider();
+    qint64 Taille() const { return FTailleDebordement + FTampon.size(); }
+
+private:
+    void Deborder();
+
+    QString FRepertoire;
+    qsizetype FTailleMemoire;
+    QByteArray FTampon;
+    std::unique_ptr<QTemporaryFile> FDebordement;
+    qint64 FTailleDebordement = 0;
+};
