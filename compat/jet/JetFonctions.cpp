@@ -255,14 +255,32 @@ void CDate(sqlite3_context* c, int, Args a)
     });
 }
 
+// An integral result as an integer, so that it reads "2" and not "2.0" in a text.
+void ResultatNombre(sqlite3_context* c, double x)
+{
+    if (x == std::trunc(x) && std::fabs(x) < 9e15)
+        return sqlite3_result_int64(c, static_cast<sqlite3_int64>(x));
+    sqlite3_result_double(c, x);
+}
+
+void AjouterDates(sqlite3_context* c, int, Args a)
+{
+    if (EstNull(a[0]) || EstNull(a[1]))
+        return sqlite3_result_null(c);
+    double d1 = 0, d2 = 0;
+    if (!Serie(a[0], d1) || !Serie(a[1], d2))
+        return sqlite3_result_error(c, "Type incompatible : date attendue", -1);
+    ResultatDate(c, d1 + d2);
+}
+
 void Int(sqlite3_context* c, int, Args a)
 {
-    Conversion(c, a[0], [&](double x) { sqlite3_result_double(c, std::floor(x)); });
+    Conversion(c, a[0], [&](double x) { ResultatNombre(c, std::floor(x)); });
 }
 
 void Fix(sqlite3_context* c, int, Args a)
 {
-    Conversion(c, a[0], [&](double x) { sqlite3_result_double(c, std::trunc(x)); });
+    Conversion(c, a[0], [&](double x) { ResultatNombre(c, std::trunc(x)); });
 }
 
 void Sgn(sqlite3_context* c, int, Args a)
@@ -273,7 +291,7 @@ void Sgn(sqlite3_context* c, int, Args a)
 void Round(sqlite3_context* c, int n, Args a)
 {
     const int decimales = n > 1 ? sqlite3_value_int(a[1]) : 0;
-    Conversion(c, a[0], [&](double x) { sqlite3_result_double(c, ArrondiPair(x, decimales)); });
+    Conversion(c, a[0], [&](double x) { ResultatNombre(c, ArrondiPair(x, decimales)); });
 }
 
 void Format(sqlite3_context* c, int n, Args a)
@@ -416,7 +434,7 @@ const Definition Definitions[] = {
     {"time", 0, Time, false},      {"year", 1, PartieDate<0>, true}, {"month", 1, PartieDate<1>, true},
     {"day", 1, PartieDate<2>, true}, {"hour", 1, PartieDate<3>, true}, {"minute", 1, PartieDate<4>, true},
     {"second", 1, PartieDate<5>, true}, {"weekday", 1, Weekday, true}, {"dateadd", 3, DateAdd, true},
-    {"datediff", 3, DateDiff, true},
+    {"datediff", 3, DateDiff, true}, {"jetajouterdates", 2, AjouterDates, true},
 };
 
 } // namespace

@@ -36,6 +36,32 @@ void TraduireJetons(Jetons& jetons)
     }
 }
 
+// DATESERIAL(..) + TIMESERIAL(..), the date-and-time literal: "+" on two
+// date texts would add numbers, so both go to jetajouterdates().
+void JoindreDateEtHeure(Jetons& jetons)
+{
+    for (qsizetype i = 0; i < jetons.size(); ++i) {
+        if (!jetons[i].Est("DATESERIAL"))
+            continue;
+        const qsizetype ouverture = Suivant(jetons, i);
+        if (ouverture >= jetons.size() || jetons[ouverture].Texte != QLatin1String("("))
+            continue;
+        const qsizetype fermeture = FinNiveau(jetons, ouverture + 1);
+        const qsizetype plus = Suivant(jetons, fermeture);
+        const qsizetype heure = Suivant(jetons, plus);
+        if (heure >= jetons.size() || jetons[plus].Texte != QLatin1String("+") || !jetons[heure].Est("TIMESERIAL"))
+            continue;
+        const qsizetype ouvertureHeure = Suivant(jetons, heure);
+        if (ouvertureHeure >= jetons.size())
+            continue;
+        const qsizetype fin = FinNiveau(jetons, ouvertureHeure + 1);
+        jetons.insert(jetons.begin() + qMin(fin + 1, jetons.size()), {TypeJeton::Symbole, QStringLiteral(")")});
+        jetons[plus].Texte = QStringLiteral(",");
+        jetons.insert(jetons.begin() + i, {TypeJeton::Mot, QStringLiteral("jetajouterdates(")});
+        i = fin + 2;
+    }
+}
+
 // SELECT [DISTINCT] TOP n: TOP leaves, LIMIT n closes the SELECT (at the
 // parenthesis that ends its sub-query, or at the end of the statement).
 bool TraduireTop(Jetons& jetons, QString& erreur)
@@ -104,6 +130,8 @@ void TraduireDelete(Jetons& jetons)
         if (jetons[k].EstNom())
             qualificatif = jetons[k].Nom();
     Jetons reste(jetons.begin() + from + 1, jetons.end());
+    while (!reste.isEmpty() && reste.front().Type == TypeJeton::Blanc)
+        reste.removeFirst();
     if (!ContientJointure(reste)) {
         jetons.erase(jetons.begin() + del + 1, jetons.begin() + from);
         jetons.insert(jetons.begin() + del + 1, {TypeJeton::Blanc, QStringLiteral(" ")});
@@ -178,6 +206,7 @@ bool Traduire(const QString& Jet, QString& SQLite, QString& Erreur)
     while (!jetons.isEmpty() && (jetons.back().Texte == QLatin1String(";") || jetons.back().Type == TypeJeton::Blanc))
         jetons.removeLast();
     TraduireJetons(jetons);
+    JoindreDateEtHeure(jetons);
     const qsizetype premier = Suivant(jetons, -1);
     const QString ordre = premier < jetons.size() ? jetons[premier].Texte.toUpper() : QString();
     bool ok = true;

@@ -3,6 +3,7 @@
 // provider, into SQLite's dialect. Works on tokens, so nothing inside a
 // quoted string is ever changed:
 // - "text" literals become 'text'; #m/d/yyyy# dates become stored date texts;
+//   DATESERIAL(..) + TIMESERIAL(..) becomes one date-and-time value;
 //   TRUE and FALSE become -1 and 0; & becomes ||;
 // - SELECT [DISTINCT] TOP n ... becomes SELECT [DISTINCT] ... LIMIT n, in
 //   sub-queries too;

@@ -1,0 +1,284 @@
+#include "JetConnexion.h"
+#include "JetTexte.h"
+
+#include "ImpressionQString.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+class JetBase : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dossier.isValid());
+        ASSERT_TRUE(Base.Ouvrir(Dossier.filePath(QStringLiteral("D_COMPTA.MDB")), true)) << Base.DerniereErreur().toStdString();
+    }
+
+    void Executer(const QString& requete)
+    {
+        ASSERT_GE(Base.Executer(requete), 0) << Base.DerniereErreur().toStdString();
+    }
+
+    // The first column of every row, as text.
+    QStringList Colonne(const QString& requete)
+    {
+        QStringList valeurs;
+        auto r = Base.Preparer(requete);
+        EXPECT_TRUE(r) << Base.DerniereErreur().toStdString();
+        while (r && r->Suivant()) {
+            const JetValeur v = r->Valeur(0);
+            valeurs << (v.EstNull() ? QStringLiteral("NULL")
+                        : v.Type == JetType::Texte || v.Type == JetType::Memo ? v.Texte
+                        : v.Type == JetType::Reel ? QString::number(v.Reel)
+                                                  : QString::number(v.Entier));
+        }
+        return valeurs;
+    }
+
+    QTemporaryDir Dossier;
+    JetConnexion Base;
+};
+
+TEST(JetTraduction, JetStatementsAndTheirSQLiteForm)
+{
+    const char* cas[][2] = {
+        {"SELECT A FROM T WHERE B = \"l'an \"\"2\"\"\"", "SELECT A FROM T WHERE B = 'l''an \"2\"'"},
+        {"SELECT DISTINCT TOP 2 A FROM T ORDER BY A;", "SELECT DISTINCT A FROM T ORDER BY A LIMIT 2"},
+        {"SELECT A FROM T WHERE B IN (SELECT TOP 1 B FROM U ORDER BY B)",
+         "SELECT A FROM T WHERE B IN (SELECT B FROM U ORDER BY B LIMIT 1)"},
+        {"SELECT TOP 1 TRUE FROM [T] WHERE (A = FALSE)", "SELECT -1 FROM [T] WHERE (A = 0) LIMIT 1"},
+        {"SELECT A & \"-\" & B FROM T", "SELECT A || '-' || B FROM T"},
+        {"SELECT A FROM T WHERE D = #12/31/2024#", "SELECT A FROM T WHERE D = '2024-12-31 00:00:00'"},
+        {"DELETE * FROM T WHERE A = 'TRUE'", "DELETE FROM T WHERE A = 'TRUE'"},
+        {"DELETE T.* FROM T WHERE A = 1", "DELETE FROM T WHERE A = 1"},
+        {"DELETE A.* FROM L INNER JOIN A ON L.C = A.C WHERE L.K = 1",
+         "DELETE FROM A WHERE rowid IN (SELECT A.rowid FROM L INNER JOIN A ON L.C = A.C WHERE L.K = 1)"},
+        {"UPDATE E INNER JOIN L ON E.C = L.C SET L.O = O + 1 WHERE (E.K = 3)",
+         "UPDATE L AS jet_cible SET O = (SELECT O + 1 FROM E INNER JOIN L ON E.C = L.C WHERE L.rowid = "
+         "jet_cible.rowid AND ((E.K = 3)) LIMIT 1) WHERE rowid IN (SELECT L.rowid FROM E INNER JOIN L ON E.C = "
+         "L.C WHERE (E.K = 3))"},
+        {"CREATE TABLE T (ID COUNTER, A TEXT(20), B MEMO, C BYTE, D CURRENCY, E DATETIME, F YESNO, G LONG)",
+         "CREATE TABLE T (ID INTEGER PRIMARY KEY AUTOINCREMENT, A VARCHAR(20) COLLATE JET, B LONGTEXT COLLATE JET, "
+         "C TINYINT, D CURRENCY, E DATETIME, F BOOLEAN, G INTEGER)"},
+        {"CREATE INDEX PrimaryKey ON T (A, C) WITH PRIMARY",
+         "CREATE UNIQUE INDEX \"T_PrimaryKey\" ON T (A, C) /*JET PRIMARY*/"},
+        {"DROP INDEX I ON T", "DROP INDEX \"T_I\""},
+    };
+    for (const auto& c : cas) {
+        QString sqlite, erreur;
+        ASSERT_TRUE(JetConnexion::Traduire(QString::fromUtf8(c[0]), sqlite, erreur)) << erreur.toStdString();
+        EXPECT_EQ(sqlite, QString::fromUtf8(c[1])) << c[0];
+    }
+}
+
+TEST_F(JetBase, TheSameStatementsRunOnTheFile)
+{
+    Executer(QStringLiteral("CREATE TABLE E (C LONG, K LONG, CONSTRAINT PK PRIMARY KEY (C))"));
+    Executer(QStringLiteral("CREATE TABLE L (ID COUNTER, C LONG, O LONG, LIB TEXT(30), DEB CURRENCY, D DATETIME, OK YESNO)"));
+    Executer(QStringLiteral("CREATE TABLE A (C LONG, X TEXT(10))"));
+    Executer(QStringLiteral("INSERT INTO E (C, K) VALUES (1, 3)"));
+    Executer(QStringLiteral("INSERT INTO E (C, K) VALUES (2, 4)"));
+    for (int i = 1; i <= 4; ++i)
+        Executer(QStringLiteral("INSERT INTO L (C, O, LIB, DEB, D, OK) VALUES (%1, %2, \"ligne \"\"%2\"\"\", 12.34, "
+                                "DATESERIAL(2024, %2, 1) + TIMESERIAL(8, 5, 0), %3)")
+                     .arg(i <= 2 ? 1 : 2).arg(i).arg(i % 2 ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
+    EXPECT_EQ(Base.DernierIdentifiant(), 4);
+    Executer(QStringLiteral("INSERT INTO A (C, X) VALUES (1, 'a'), (2, 'b')"));
+
+    Executer(QStringLiteral("UPDATE E INNER JOIN L ON E.C = L.C SET L.O = O + 10 WHERE (E.K = 3)"));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT O FROM L ORDER BY ID")), QStringList({"11", "12", "3", "4"}));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT LIB FROM L WHERE OK = TRUE ORDER BY ID")),
+              QStringList({"ligne \"1\"", "ligne \"3\""}));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT FORMAT(D, \"dd/mm/yyyy hh:nn\") FROM L WHERE ID = 2")),
+              QStringList({"01/02/2024 08:05"}));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT DISTINCT TOP 1 C FROM L ORDER BY C DESC")), QStringList({"2"}));
+    Executer(QStringLiteral("DELETE A.* FROM E INNER JOIN A ON E.C = A.C WHERE E.K = 4"));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT X FROM A")), QStringList({"a"}));
+    Executer(QStringLiteral("DELETE * FROM L WHERE C = 2"));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT COUNT(*) FROM L")), QStringList({"2"}));
+
+    auto r = Base.Preparer(QStringLiteral("SELECT DEB, D, OK, LIB FROM L WHERE ID = 1"));
+    ASSERT_TRUE(r && r->Suivant());
+    EXPECT_EQ(r->Valeur(0).Type, JetType::Monnaie);
+    EXPECT_EQ(r->Valeur(0).Entier, 123400);
+    EXPECT_EQ(r->Valeur(1).Type, JetType::DateHeure);
+    EXPECT_NEAR(r->Valeur(1).Reel, 45292 + (8 * 60 + 5) / 1440.0, 1e-9); // 01/01/2024 08:05
+    EXPECT_EQ(r->Valeur(2).Entier, -1);
+    EXPECT_EQ(r->TailleColonne(3), 30);
+}
+
+TEST_F(JetBase, BoundValuesRoundTripAndCountersComeFromTheConnection)
+{
+    Executer(QStringLiteral("CREATE TABLE T (ID COUNTER, M CURRENCY, D DATETIME, B YESNO, S TEXT(50))"));
+    Executer(QStringLiteral("INSERT INTO T (M) VALUES (1)"));
+    Executer(QStringLiteral("DELETE * FROM T"));
+    auto insertion = Base.Preparer(QStringLiteral("INSERT INTO T (M, D, B, S) VALUES (:M, :D, :B, :S)"));
+    ASSERT_TRUE(insertion);
+    ASSERT_TRUE(insertion->Lier(QStringLiteral("M"), JetValeur::DeMonnaie(-12345678901234)));
+    ASSERT_TRUE(insertion->Lier(QStringLiteral("D"), JetValeur::DeDate(0)));
+    ASSERT_TRUE(insertion->Lier(QStringLiteral("B"), JetValeur::DeBooleen(true)));
+    ASSERT_TRUE(insertion->Lier(QStringLiteral("S"), JetValeur::DeTexte(QStringLiteral("'; DROP TABLE T; --"))));
+    EXPECT_FALSE(insertion->Suivant());
+    EXPECT_TRUE(insertion->DerniereErreur().isEmpty());
+    // A counter never reuses the number of a deleted row; MAX() would.
+    EXPECT_EQ(Base.DernierIdentifiant(), 2);
+    auto lecture = Base.Preparer(QStringLiteral("SELECT M, D, B, S FROM T WHERE D = 0"));
+    ASSERT_TRUE(lecture && lecture->Suivant());
+    EXPECT_EQ(lecture->Valeur(0).Entier, -12345678901234);
+    EXPECT_EQ(lecture->Valeur(1).Reel, 0.0);
+    EXPECT_EQ(lecture->Valeur(2).Entier, -1);
+    EXPECT_EQ(lecture->Valeur(3).Texte, QStringLiteral("'; DROP TABLE T; --"));
+}
+
+TEST_F(JetBase, TextComparesIgnoringCaseNotAccents)
+{
+    Executer(QStringLiteral("CREATE TABLE T (N TEXT(20))"));
+    Executer(QStringLiteral("INSERT INTO T VALUES ('Élise'), ('elise'), ('ELISE'), ('Emile'), ('zoé'), ('Abel')"));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT N FROM T WHERE N = 'Elise' ORDER BY N")).size(), 2);
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT N FROM T WHERE N = 'élise'")), QStringList({"Élise"}));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT N FROM T WHERE N LIKE 'É*'")), QStringList({"Élise"}));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT N FROM T WHERE N LIKE 'e?i%' ORDER BY N")),
+              QStringList({"elise", "ELISE", "Emile"}));
+    const QStringList tries = Colonne(QStringLiteral("SELECT N FROM T ORDER BY N"));
+    EXPECT_EQ(tries.first(), QStringLiteral("Abel"));
+    EXPECT_EQ(tries.last(), QStringLiteral("zoé"));
+    EXPECT_EQ(tries.indexOf(QStringLiteral("Élise")), 3); // after elise and ELISE, before Emile
+}
+
+TEST(JetTexte, LikePatterns)
+{
+    const struct {
+        const char* Motif;
+        const char* Texte;
+        bool Attendu;
+    } cas[] = {
+        {"AB*", "abc", true},     {"A?C", "aXc", true},     {"#AC@%", "1ac@x", true}, {"[#]AC@*", "#AC@x", true},
+        {"[#]AC@*", "1AC@x", false}, {"[a-c]x", "Bx", true}, {"[!a-c]x", "Bx", false}, {"[*]X", "*x", true},
+        {"[*]X", "aX", false},   {"%ab%", "xxabyy", true}, {"a_c", "ac", false},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(JetTexte::Correspond(QString::fromUtf8(c.Motif), QString::fromUtf8(c.Texte)), c.Attendu)
+            << c.Motif << " / " << c.Texte;
+}
+
+TEST_F(JetBase, JetFunctions)
+{
+    const char* cas[][2] = {
+        {"SELECT IIF(1 = 2, 'x', 'y')", "y"},
+        {"SELECT MID('abcdef', 2, 3)", "bcd"},
+        {"SELECT MID('abcdef', 4)", "def"},
+        {"SELECT LEN('été')", "3"},
+        {"SELECT UCASE('élise') & LCASE('AB')", "ÉLISEab"},
+        {"SELECT INSTR('Compte@x', '@')", "7"},
+        {"SELECT INSTR('abcA', 'A')", "1"},
+        {"SELECT NZ(NULL, 'vide')", "vide"},
+        {"SELECT VAL(' 12.5abc')", "12.5"},
+        {"SELECT CSTR(12)", "12"},
+        {"SELECT ROUND(2.5) & '/' & ROUND(3.5)", "2/4"},
+        {"SELECT INT(-2.5) & '/' & FIX(-2.5)", "-3/-2"},
+        {"SELECT DATESERIAL(2024, 13, 1)", "2025-01-01 00:00:00"},
+        {"SELECT DATESERIAL(2024, 3, 0)", "2024-02-29 00:00:00"},
+        {"SELECT YEAR(DATESERIAL(2024, 3, 1)) & '-' & MONTH('01/03/2024') & '-' & DAY(#3/5/2024#)", "2024-3-5"},
+        {"SELECT DATEVALUE('31/12/2024 10:00:00')", "2024-12-31 00:00:00"},
+        {"SELECT FORMAT(DATESERIAL(2024, 3, 1) + TIMESERIAL(8, 5, 9), 'dd/mm/yyyy hh:mm:ss')", "01/03/2024 08:05:09"},
+        {"SELECT FORMAT(1234.5, '0.00')", "1234,50"},
+        {"SELECT DATEDIFF('h', '01/03/2024 08:59:00', '01/03/2024 09:00:00')", "1"},
+        {"SELECT DATEDIFF(\"s\", FORMAT('01/03/2024 08:59:00', \"dd/mm/yyyy hh:mm:ss\"), '01/03/2024 09:00:00')", "60"},
+        {"SELECT DATEADD('m', 1, DATESERIAL(2024, 1, 31))", "2024-02-29 00:00:00"},
+        {"SELECT LEN(FORMAT(NOW(), 'dd/mm/yyyy hh:mm:ss'))", "19"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(Colonne(QString::fromUtf8(c[0])), QStringList(QString::fromUtf8(c[1]))) << c[0];
+}
+
+TEST_F(JetBase, DropTableDropsTheNamedTableAndIndexesKeepTheirJetNames)
+{
+    Executer(QStringLiteral("CREATE TABLE X (A LONG, B TEXT(5))"));
+    Executer(QStringLiteral("CREATE TABLE Y (A LONG)"));
+    Executer(QStringLiteral("CREATE INDEX PrimaryKey ON X (A) WITH PRIMARY"));
+    Executer(QStringLiteral("CREATE INDEX B_A ON X (B DESC, A)"));
+    Executer(QStringLiteral("CREATE INDEX PrimaryKey ON Y (A) WITH PRIMARY"));
+    const QList<JetIndex> index = Base.ListeIndex(QStringLiteral("X"));
+    ASSERT_EQ(index.size(), 2);
+    EXPECT_EQ(index[0].Nom, QStringLiteral("B_A"));
+    EXPECT_EQ(index[0].Colonnes, QStringList({"B", "A"}));
+    EXPECT_EQ(index[0].Descendant, QList<bool>({true, false}));
+    EXPECT_FALSE(index[0].Primaire);
+    EXPECT_EQ(index[1].Nom, QStringLiteral("PrimaryKey"));
+    EXPECT_TRUE(index[1].Primaire);
+    Executer(QStringLiteral("INSERT INTO X (A, B) VALUES (1, 'a')"));
+    EXPECT_EQ(Base.Executer(QStringLiteral("INSERT INTO X (A, B) VALUES (1, 'b')")), -1);
+    EXPECT_TRUE(Base.DerniereErreur().contains(QStringLiteral("UNIQUE")));
+    Executer(QStringLiteral("DROP INDEX B_A ON X"));
+    Executer(QStringLiteral("DROP TABLE X"));
+    EXPECT_EQ(Base.ListeTables(), QStringList({"Y"}));
+}
+
+TEST_F(JetBase, AFailedStatementLeavesNothingHalfDone)
+{
+    Executer(QStringLiteral("CREATE TABLE T (A LONG, CONSTRAINT PK PRIMARY KEY (A))"));
+    EXPECT_EQ(Base.Executer(QStringLiteral("INSERT INTO T (A) VALUES (1), (2), (1)")), -1);
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT COUNT(*) FROM T")), QStringList({"0"}));
+    EXPECT_FALSE(Base.TransactionActive());
+    QString sqlite, erreur;
+    EXPECT_FALSE(JetConnexion::Traduire(QStringLiteral("SELECT TOP 10 PERCENT A FROM T"), sqlite, erreur));
+    EXPECT_FALSE(erreur.isEmpty());
+}
+
+TEST_F(JetBase, MoneySumsAreExactOverOneHundredThousandRandomCents)
+{
+    Executer(QStringLiteral("CREATE TABLE LE (ID COUNTER, CPT TEXT(10), DEB CURRENCY, CRE CURRENCY)"));
+    std::mt19937_64 hasard(20240301);
+    std::uniform_int_distribution<qint64> centimes(1, 99999999);
+    std::uniform_int_distribution<int> compte(0, 9);
+    ASSERT_TRUE(Base.DebutTransaction());
+    auto insertion = Base.Preparer(QStringLiteral("INSERT INTO LE (CPT, DEB, CRE) VALUES (?, ?, ?)"));
+    ASSERT_TRUE(insertion);
+    qint64 solde = 0;
+    for (int i = 0; i < 100000; ++i) {
+        // Each debit is balanced by a credit of another amount split over
+        // the next line: the lines balance overall, not line by line.
+        const qint64 montant = i == 99999 ? solde : centimes(hasard);
+        const bool debit = i != 99999 && (solde <= 0);
+        const qint64 valeur = i == 99999 ? (solde > 0 ? solde : -solde) : montant;
+        const bool estDebit = i == 99999 ? solde < 0 : debit;
+        solde += estDebit ? valeur : -valeur;
+        insertion->Reinitialiser();
+        insertion->Lier(1, JetValeur::DeTexte(QStringLiteral("C%1").arg(compte(hasard))));
+        insertion->Lier(2, JetValeur::DeMonnaie(estDebit ? valeur * 100 : 0));
+        insertion->Lier(3, JetValeur::DeMonnaie(estDebit ? 0 : valeur * 100));
+        ASSERT_FALSE(insertion->Suivant());
+        ASSERT_TRUE(insertion->DerniereErreur().isEmpty()) << insertion->DerniereErreur().toStdString();
+    }
+    ASSERT_TRUE(Base.Valider());
+    ASSERT_EQ(solde, 0);
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT COUNT(*) FROM LE WHERE 0 = (SELECT SUM(DEB - CRE) FROM LE)")),
+              QStringList({"100000"}));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT COUNT(*) FROM LE HAVING SUM(DEB) = SUM(CRE)")), QStringList({"100000"}));
+    // Each account's balance read back as an exact amount equals the sum of
+    // its lines computed in integers.
+    auto parCompte = Base.Preparer(QStringLiteral("SELECT CPT, SUM(DEB - CRE) FROM LE GROUP BY CPT ORDER BY CPT"));
+    QHash<QString, qint64> attendu;
+    auto lignes = Base.Preparer(QStringLiteral("SELECT CPT, DEB, CRE FROM LE"));
+    while (lignes->Suivant())
+        attendu[lignes->Valeur(0).Texte] += lignes->Valeur(1).Entier - lignes->Valeur(2).Entier;
+    int comptes = 0;
+    while (parCompte->Suivant()) {
+        ++comptes;
+        const double somme = parCompte->Valeur(1).Reel;
+        EXPECT_EQ(somme, static_cast<double>(attendu[parCompte->Valeur(0).Texte]) / 10000.0);
+        const QString compte = parCompte->Valeur(0).Texte;
+        auto egalite = Base.Preparer(QStringLiteral("SELECT COUNT(*) FROM LE WHERE CPT = '%1' HAVING SUM(DEB - CRE) = %2")
+                                         .arg(compte, QString::number(somme, 'f', 2)));
+        ASSERT_TRUE(egalite && egalite->Suivant());
+        EXPECT_GT(egalite->Valeur(0).Entier, 0) << compte.toStdString();
+    }
+    EXPECT_EQ(comptes, 10);
+}
+
+} // namespace
