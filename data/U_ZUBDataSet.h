@@ -110,6 +110,9 @@ public:
     void FinTrace(const QString& Suffixe = QString());
     // Reloads the rows and finds the current record again.
     void Refresh();
+    // On an open dataset, a pending edit with changes is written back first.
+    void SetFiltered(bool Valeur) override;
+    void SetFilterText(const QString& Texte) override;
 
     // ---- field classes and kinds
     TZUBClasseChamp ClasseChamp(const TField& Champ) const;
@@ -144,8 +147,6 @@ protected:
     void DoBeforePost() override;
     void DoAfterCancel() override;
     int GetRecordCount() override;
-    void SetFiltered(bool Valeur) override;
-    void SetFilterText(const QString& Texte) override;
 
     [[noreturn]] void EnsembleFerme() const;
 

@@ -115,7 +115,8 @@ protected:
         for (const auto& ligne : Lignes.value(FTableEnCours)) {
             DataSet.Append();
             for (auto it = ligne.begin(); it != ligne.end(); ++it)
-                DataSet.FieldByName(it.key()).SetValue(it.value());
+                if (TField* champ = DataSet.FindField(it.key()))
+                    champ->SetValue(it.value());
             DataSet.Post();
         }
     }
