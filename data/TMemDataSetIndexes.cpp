@@ -18,7 +18,9 @@ std::unique_ptr<TMemIndex> TMemDataSet::MakeIndex(const TIndexDef& def)
                                                                   : IsKeyField(name, def.CaseInsFields);
         fields.push_back(f);
     }
-    return std::make_unique<TMemIndex>(FStore, FNatural, std::move(fields));
+    auto index = std::make_unique<TMemIndex>(FStore, FNatural, std::move(fields));
+    index->SetUnique((def.Options & (ixUnique | ixPrimary)) != 0);
+    return index;
 }
 
 void TMemDataSet::ForEachIndex(const std::function<void(TMemIndex&)>& action)

@@ -103,6 +103,8 @@ void TMemDataSet::SetCursor(RowId row)
 
 void TMemDataSet::NotifyDetails()
 {
+    if (FSources.empty())
+        return;
     for (TDataSource* source : std::vector<TDataSource*>(FSources))
         source->NotifyDetails();
 }

@@ -30,6 +30,9 @@ bool TMemDataSet::MatchRow(const KeySpec& key, RowId row) const
             const Qt::CaseSensitivity cs = key.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
             const QStringView wanted = FStore.Text(FKeyRow, col);
             const QStringView value = FStore.Text(row, col);
+            // Case folding keeps the length in UTF-16 units: texts of other lengths differ.
+            if (!key.partial && wanted.size() != value.size())
+                return false;
             if (key.partial ? !value.startsWith(wanted, cs) : value.compare(wanted, cs) != 0)
                 return false;
             continue;
@@ -102,12 +105,27 @@ RowId TMemDataSet::FindRow(const KeySpec& key)
     });
     if (other)
         return FindByIndex(*other, key, false);
-    const auto [lo, hi] = Bounds();
-    const std::vector<RowId>& order = Order();
-    for (std::size_t p = lo; p < hi; ++p)
-        if (MatchRow(key, order[p]) && Visible(order[p]))
-            return order[p];
-    return NoRow;
+    if (!FCurrentIndex) {
+        const auto [lo, hi] = Bounds();
+        for (std::size_t p = lo; p < hi; ++p)
+            if (MatchRow(key, FNatural[p]) && Visible(FNatural[p]))
+                return FNatural[p];
+        return NoRow;
+    }
+    // Rows read in the order they were stored (the index order would jump across memory); the
+    // match that comes first in the index wins.
+    RowId best = NoRow;
+    std::size_t bestPos = 0;
+    for (RowId row : FNatural) {
+        if (!MatchRow(key, row) || !VisibleAnywhere(row))
+            continue;
+        const std::size_t pos = PosOf(row);
+        if (best == NoRow || pos < bestPos) {
+            best = row;
+            bestPos = pos;
+        }
+    }
+    return best;
 }
 
 bool TMemDataSet::FindKey(const QList<Variant>& keyValues)
@@ -121,6 +139,12 @@ bool TMemDataSet::FindKey(const QList<Variant>& keyValues)
         Raise(QStringLiteral("La recherche d'enregistrement contient trop de champs !"));
     for (int i = 0; i < k; ++i)
         EncodeValue(FKeyRow, *FFields[FCurrentIndex->Fields()[i].col], keyValues[i], false);
+    if (k == FCurrentIndex->FieldCount() && FCurrentIndex->Unique() && !FRange.active) {
+        const RowId row = FCurrentIndex->FindFullKey(FKeyRow, [this](RowId r) { return !FFiltered || PassFilter(r); });
+        if (row != NoRow)
+            GotoRow(row);
+        return row != NoRow;
+    }
     const auto [blo, bhi] = Bounds();
     const std::vector<RowId>& rows = FCurrentIndex->Rows();
     for (std::size_t p = std::max(FCurrentIndex->LowerBound(FKeyRow, k), blo);

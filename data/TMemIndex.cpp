@@ -1,6 +1,9 @@
 #include "TMemIndex.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <bit>
 
 namespace {
 template <typename T>
@@ -68,6 +71,7 @@ void TMemIndex::Flush()
         FPending.clear();
         std::sort(FSorted.begin(), FSorted.end(), less);
         FStale = false;
+        DropHash();
         return;
     }
     if (FPending.empty())
@@ -104,6 +108,8 @@ void TMemIndex::Insert(RowId row)
 {
     if (FStale)
         return;
+    if (FHashed)
+        FHash.Insert(HashRow(row), row);
     auto less = [this](RowId a, RowId b) { return Less(a, b); };
     FPending.insert(std::upper_bound(FPending.begin(), FPending.end(), row, less), row);
     std::size_t limit = MergeThreshold;
@@ -117,6 +123,8 @@ void TMemIndex::Remove(RowId row)
 {
     if (FStale)
         return;
+    if (FHashed)
+        FHash.Remove(HashRow(row), row);
     Flush();
     const std::size_t pos = Position(row);
     if (pos != npos)
@@ -128,6 +136,54 @@ void TMemIndex::Clear()
     FSorted.clear();
     FPending.clear();
     FStale = false;
+    DropHash();
+}
+
+bool TMemIndex::Hashable() const
+{
+    // Equality without case is not what a plain hash of the text sees.
+    for (const TIndexField& f : FFields)
+        if (f.caseInsensitive && FStore.Kind(f.col) == TStorageKind::Text)
+            return false;
+    return true;
+}
+
+std::uint64_t TMemIndex::HashRow(RowId row) const
+{
+    std::uint64_t h = 0x9E3779B97F4A7C15ULL;
+    for (const TIndexField& f : FFields) {
+        std::uint64_t v;
+        if (FStore.IsNull(row, f.col)) {
+            v = 0x51ED27;
+        } else {
+            switch (FStore.Kind(f.col)) {
+            case TStorageKind::Text: v = qHash(FStore.Text(row, f.col)); break;
+            case TStorageKind::Blob: v = qHash(FStore.Blob(row, f.col)); break;
+            case TStorageKind::Float:
+            case TStorageKind::DateTime: {
+                const double d = FStore.Float(row, f.col);
+                v = d == 0 ? 0 : std::bit_cast<std::uint64_t>(d);  // -0 equals 0
+                break;
+            }
+            default: v = static_cast<std::uint64_t>(FStore.Int(row, f.col)); break;
+            }
+        }
+        h ^= v + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
+        h *= 0xFF51AFD7ED558CCDULL;
+    }
+    return h ^ (h >> 33);
+}
+
+void TMemIndex::BuildHash()
+{
+    Flush();
+    FHash.Clear();
+    FHash.Reserve(FSorted.size() + FPending.size());
+    for (RowId row : FSorted)
+        FHash.Insert(HashRow(row), row);
+    for (RowId row : FPending)
+        FHash.Insert(HashRow(row), row);
+    FHashed = true;
 }
 
 std::size_t TMemIndex::LowerBound(RowId key, int n, bool partialLast)
@@ -159,6 +215,18 @@ RowId TMemIndex::FindEqual(RowId key, RowId except)
 {
     if (FStale)
         Flush();
+    if (FUnique && Hashable()) {
+        if (!FHashed)
+            BuildHash();
+        const int n = FieldCount();
+        RowId found = NoRow;
+        FHash.ForEach(HashRow(key), [&](RowId row) {
+            if (row != except && Compare(key, row, n) == 0)
+                found = row;
+            return found != NoRow;
+        });
+        return found;
+    }
     const int n = FieldCount();
     for (const std::vector<RowId>* rows : {&FSorted, &FPending}) {
         auto it = std::lower_bound(rows->begin(), rows->end(), key,

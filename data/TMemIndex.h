@@ -7,6 +7,7 @@
 // O(n log n) comparisons. A stale index (maintenance switched off) is rebuilt whole when read.
 
 #include "TRecordStore.h"
+#include "TRowHash.h"
 
 #include <cstddef>
 #include <vector>
@@ -25,6 +26,14 @@ public:
     TMemIndex(const TRecordStore& store, const std::vector<RowId>& allRows, std::vector<TIndexField> fields);
 
     const std::vector<TIndexField>& Fields() const { return FFields; }
+    // A unique index also keeps its rows in a hash table by full key, for key searches and for
+    // the duplicate checks of posts.
+    void SetUnique(bool unique) { FUnique = unique; }
+    bool Unique() const { return FUnique; }
+    // The first row, in index order, whose full key equals that of `key` and that `accept` takes;
+    // NoRow when none.
+    template <typename Accept>
+    RowId FindFullKey(RowId key, Accept accept);
     int FieldCount() const { return static_cast<int>(FFields.size()); }
 
     // Compares row `key` with `row` on the first `n` index fields; with `partialLast` a text value
@@ -38,7 +47,7 @@ public:
     void Insert(RowId row);
     void Remove(RowId row);  // the row must still hold the values it was inserted with
     void Clear();
-    void Invalidate() { FStale = true; FPending.clear(); }
+    void Invalidate() { FStale = true; FPending.clear(); DropHash(); }
     bool Stale() const { return FStale; }
 
     // First position whose row is not below `key` on `n` fields; first position above it.
@@ -53,6 +62,10 @@ public:
 private:
     bool Less(RowId a, RowId b) const;
     void Flush();
+    bool Hashable() const;
+    std::uint64_t HashRow(RowId row) const;
+    void BuildHash();
+    void DropHash() { FHash.Clear(); FHashed = false; }
 
     const TRecordStore& FStore;
     const std::vector<RowId>& FAllRows;
@@ -60,4 +73,32 @@ private:
     std::vector<RowId> FSorted;
     std::vector<RowId> FPending;
     bool FStale = true;
+    bool FUnique = false;
+    bool FHashed = false;
+    TRowHash FHash;
 };
+
+template <typename Accept>
+RowId TMemIndex::FindFullKey(RowId key, Accept accept)
+{
+    const int n = FieldCount();
+    if (!FUnique || !Hashable()) {
+        const std::size_t lo = LowerBound(key, n);
+        for (std::size_t p = lo; p < FSorted.size() && Compare(key, FSorted[p], n) == 0; ++p)
+            if (accept(FSorted[p]))
+                return FSorted[p];
+        return NoRow;
+    }
+    if (FStale)
+        Flush();
+    if (!FHashed)
+        BuildHash();
+    // Rows of equal keys (kept while maintenance was off) come in index order: by RecordID.
+    RowId best = NoRow;
+    FHash.ForEach(HashRow(key), [&](RowId row) {
+        if (Compare(key, row, n) == 0 && (best == NoRow || FStore.RecordID(row) < FStore.RecordID(best)) && accept(row))
+            best = row;
+        return false;
+    });
+    return best;
+}
