@@ -24,10 +24,12 @@ QString DecoderLigne(QByteArray octets, bool utf8)
     return QString::fromUtf8(octets);
 }
 
+// Nothing but blanks, control characters and separators: an empty row, as
+// spreadsheets export them.
 bool EstBlanche(const QString& ligne)
 {
     for (QChar c : ligne)
-        if (c.unicode() > u' ')
+        if (c.unicode() > u' ' && c != u';')
             return false;
     return true;
 }

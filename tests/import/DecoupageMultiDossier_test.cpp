@@ -160,7 +160,9 @@ TEST_F(Decoupage, BlocsParDossierJournalEtMois)
         "D2;VT;03/02/2025;P;411000;A;B;1;;;\n"
         "D1;VT;04/02/2025;P;411000;A;B;1;;;\n"   // D1 again: one more block
         "D1;VT;04/02/2025;P;411000;A;B;0;0;;\n"  // no amount: not written
-        "\n"));
+        "\n"
+        ";;;;;;;;;;\n"
+        " \t \r\n"));
     QStringList types;
     for (const QString& l : Lignes("CABD1IN"))
         types << l.left(1);
@@ -221,7 +223,7 @@ TEST_F(Decoupage, LigneInvalideArreteAvantToutImport)
 
 TEST_F(Decoupage, FichierSansLigneNEcritRien)
 {
-    decoupage.Executer(Entrees("\r\n  \r\n\t\r\n"));
+    decoupage.Executer(Entrees("\r\n  \r\n\t\r\n;;;;\r\n"));
     EXPECT_TRUE(QDir(dossier.path()).entryList(QDir::Files).filter("IN").isEmpty());
     EXPECT_EQ(decoupage.SLListeIN().Count(), 0);
 }
