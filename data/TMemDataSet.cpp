@@ -59,6 +59,7 @@ void TMemDataSet::Open()
     FState = dsBrowse;
     SetCursor(NoRow);
     FBof = FEof = true;
+    ApplyMasterRange();
     DoAfterOpen();
     if (FCurRow != NoRow)
         DoAfterScroll();

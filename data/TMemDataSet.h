@@ -288,6 +288,8 @@ private:
     bool RangeByIndex();
     void ApplyRange(const std::vector<int>& cols, const QList<Variant>& start, const QList<Variant>& end);
     void DetachMaster();
+    // Sets the range of the master's current values; false when there is no master link.
+    bool ApplyMasterRange();
 
     TDataSetState FState = dsInactive;
     std::vector<TFieldDef> FFieldDefs;

@@ -189,14 +189,14 @@ void TMemDataSet::SetDetailFields(const QString& fields)
         MasterChanged();
 }
 
-void TMemDataSet::MasterChanged()
+bool TMemDataSet::ApplyMasterRange()
 {
-    if (!Active() || !FMasterSource || !FMasterSource->DataSet())
-        return;
+    if (!FMasterSource || !FMasterSource->DataSet())
+        return false;
     TMemDataSet& master = *FMasterSource->DataSet();
     const QStringList masterNames = SplitFieldNames(FMasterFields);
     if (masterNames.isEmpty())
-        return;
+        return false;
     std::vector<int> cols;
     const QStringList detailNames = SplitFieldNames(FDetailFields);
     if (!detailNames.isEmpty()) {
@@ -213,7 +213,15 @@ void TMemDataSet::MasterChanged()
     QList<Variant> values;
     for (const QString& name : masterNames)
         values.append(master.Active() ? master.FieldByName(name).Value() : Variant::Null());
-    CheckBrowseMode();
     ApplyRange(cols, values, values);
-    First();
+    return true;
+}
+
+void TMemDataSet::MasterChanged()
+{
+    if (!Active())
+        return;
+    CheckBrowseMode();
+    if (ApplyMasterRange())
+        First();
 }

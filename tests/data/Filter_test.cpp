@@ -173,6 +173,30 @@ TEST(Ranges, DetailFollowsItsMaster)
         journaux->Locate("JNL_CODE", {c.journal});
         EXPECT_EQ(Colonne(*lignes, "LIB"), QString::fromUtf8(c.libs)) << c.journal;
     }
+    // Reopened, the detail starts within its master's range.
+    journaux->First();
+    lignes->Close();
+    lignes->Open();
+    for (const char* lib : {"x1", "x2"}) {
+        lignes->Append();
+        lignes->FieldByName("JNL_CODE").SetAsString(QString::fromUtf8(lib[1] == '1' ? "AC" : "VE"));
+        lignes->FieldByName("LIB").SetAsString(QString::fromUtf8(lib));
+        lignes->Post();
+    }
+    EXPECT_EQ(Colonne(*lignes, "LIB"), "x1");
+    // A detail row being edited is posted before the detail follows its master.
+    lignes->First();
+    lignes->Edit();
+    lignes->FieldByName("NUM").SetAsInteger(7);
+    journaux->Next();
+    EXPECT_EQ(lignes->State(), dsBrowse);
+    EXPECT_EQ(Colonne(*lignes, "LIB"), "x2");
+    journaux->First();
+    EXPECT_EQ(lignes->FieldByName("NUM").AsInteger(), 7);
+    // Back to the rows of the first test.
+    lignes->Close();
+    lignes->Open();
+    lignes->LoadFromDataSet(*MakeLignes({{"D1", "VE", 1, "1", "v1"}, {"D1", "AC", 1, "1", "a1"}, {"D1", "VE", 2, "1", "v2"}}));
     // Detail fields other than the index: the range is tested row by row.
     lignes->SetIndexFieldNames("");
     lignes->SetDetailFields("JNL_CODE");
