@@ -56,6 +56,15 @@ QString ExpressionParDefaut(TFieldType Type, const QString& Defaut)
         return QStringLiteral("NULL");
     if (Defaut == u"\"\"")
         return QString();
+    // The file writes decimals with "." as SQL does, while a new record reads its default as a
+    // text in the process format: "15.5" becomes "15,5".
+    if (Type == ftFloat || Type == ftCurrency) {
+        TFormatSettings point = FormatSettings();
+        point.DecimalSeparator = u'.';
+        double valeur = 0;
+        if (TryStrToFloat(Defaut, valeur, point))
+            return FloatToStr(valeur);
+    }
     return Defaut;
 }
 

@@ -104,3 +104,12 @@ QList<const TLigneIndex*> TZUBStructure::IndexTable(const QString& Table) const
             lignes.append(&ligne);
     return lignes;
 }
+
+QStringList TZUBStructure::TablesDecrites() const
+{
+    QStringList tables;
+    for (auto it = FTables.constBegin(); it != FTables.constEnd(); ++it)
+        if (!it->Champs.isEmpty())
+            tables.append(it.key());
+    return tables;
+}

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 struct TLigneStructure {
     QString Table;         // upper case when read from a file
@@ -45,6 +46,9 @@ public:
     QList<const TLigneStructure*> ChampsNommes(const QString& Champ) const;
     // The index rows of a table in file order.
     QList<const TLigneIndex*> IndexTable(const QString& Table) const;
+
+    // Upper-cased names of the tables that have described fields, in no particular order.
+    QStringList TablesDecrites() const;
 
     int NombreChamps() const { return FNombreChamps; }
     int NombreIndex() const { return FNombreIndex; }

@@ -194,6 +194,7 @@ TEST_F(Champs, ValeursParDefaut)
     Base->CreerChampsPersistantsTable(ligne);
     Base->AjouterValeursParDefaut(ligne);
     EXPECT_EQ(ligne.FieldByName("LE_LETTRE").DefaultExpression, "False");
+    EXPECT_EQ(ligne.FieldByName("LE_TAUX").DefaultExpression, "15,5");  // written with "." in the file
 }
 
 TEST_F(Champs, NouvelEnregistrementSelonLaStructure)
@@ -209,6 +210,12 @@ TEST_F(Champs, NouvelEnregistrementSelonLaStructure)
     EXPECT_EQ(ecriture.FieldByName("ECR_MONTANT").AsFloat(), 0.0);
     EXPECT_TRUE(ecriture.FieldByName("ECR_NUM").IsNull());
     ecriture.Cancel();
+    TTableTest ligne("LIGNE");
+    ligne.Open();
+    ligne.Append();
+    EXPECT_DOUBLE_EQ(ligne.FieldByName("LE_TAUX").AsFloat(), 15.5);
+    EXPECT_FALSE(ligne.FieldByName("LE_LETTRE").AsBoolean());
+    ligne.Cancel();
 }
 
 TEST_F(Champs, TaillesDesChampsPersistants)
