@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -124,6 +125,8 @@ public:
     const std::vector<TIndexDef>& IndexDefs() const { return FIndexDefs; }
     const TIndexDef* FindIndexDef(const QString& name) const;
     QString IndexName() const { return FIndexName; }
+    // On an open dataset the name must be a definition's; on a closed one it is kept and takes
+    // effect once an index of that name exists (at Open, or when AddIndex declares it).
     void SetIndexName(const QString& name);
     // The fields of the current order ("" for the natural order).
     QString IndexFieldNames() const;
@@ -142,6 +145,10 @@ public:
     // not move.
     virtual Variant Lookup(const QString& keyFields, const QList<Variant>& keyValues, const QString& resultField);
     QList<Variant> LookupValues(const QString& keyFields, const QList<Variant>& keyValues, const QString& resultFields);
+    // The first (next) row in the current order that the filter text and OnFilterRecord accept,
+    // whether Filtered is on or not; the cursor moves there when found.
+    bool FindFirst();
+    bool FindNext();
 
     // ---- filters
     QString Filter() const { return FFilterText; }
@@ -174,6 +181,10 @@ public:
     void DisableControls() { ++FDisableCount; }
     void EnableControls() { if (FDisableCount > 0) --FDisableCount; }
     bool ControlsDisabled() const { return FDisableCount > 0; }
+    // A dataset is used by one thread at a time; threads that share one take this lock around
+    // their use (recursive).
+    void Lock() { FLock.lock(); }
+    void Unlock() { FLock.unlock(); }
 
     // ---- bulk
     // Appends every visible row of `source`, fields matched by name, without events and without
@@ -249,6 +260,7 @@ private:
     bool PassFilter(RowId row);
     std::size_t PosOf(RowId row);
     std::size_t NextVisible(std::size_t pos, std::size_t hi);
+    bool FindFrom(std::size_t pos);
     std::size_t PriorVisible(std::size_t pos, std::size_t lo);
     void SetCursor(RowId row);
     void OrderChanged() { ++FOrderStamp; }
@@ -334,4 +346,5 @@ private:
     TDataSetEvents FEvents;
     int FDisableCount = 0;
     qint64 FAutoIncMax = 0;
+    std::recursive_mutex FLock;
 };

@@ -311,10 +311,13 @@ void TMemDataSet::LinkRow(RowId row, std::size_t naturalPos)
 
 void TMemDataSet::UnlinkRow(RowId row)
 {
+    // In the natural order the current row's position is usually known already.
+    std::size_t pos = !FCurrentIndex && row == FCurRow ? PosOf(row) : static_cast<std::size_t>(-1);
+    if (pos >= FNatural.size() || FNatural[pos] != row)
+        pos = static_cast<std::size_t>(std::find(FNatural.begin(), FNatural.end(), row) - FNatural.begin());
     ForEachIndex([&](TMemIndex& index) { FIndexesEnabled ? index.Remove(row) : index.Invalidate(); });
-    auto it = std::find(FNatural.begin(), FNatural.end(), row);
-    if (it != FNatural.end())
-        FNatural.erase(it);
+    if (pos < FNatural.size())
+        FNatural.erase(FNatural.begin() + static_cast<std::ptrdiff_t>(pos));
     OrderChanged();
 }
 

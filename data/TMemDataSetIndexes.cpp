@@ -50,6 +50,10 @@ void TMemDataSet::AddIndex(const QString& name, const QString& fields, TIndexOpt
     if (Active())
         FIndexes.push_back(MakeIndex(def));
     FIndexDefs.push_back(def);
+    if (Active() && SameFieldName(FIndexName, def.Name)) {
+        ResolveCurrentIndex();
+        OrderChanged();
+    }
 }
 
 void TMemDataSet::DeleteIndex(const QString& name)
@@ -80,9 +84,9 @@ void TMemDataSet::SetIndexName(const QString& name)
         return;
     }
     const TIndexDef* def = FindIndexDef(name);
-    if (!def)
+    if (!def && Active())
         Raise(QStringLiteral("Index \"%1\" introuvable").arg(name));
-    FIndexName = def->Name;
+    FIndexName = def ? def->Name : name.trimmed();
     FIndexFieldNames.clear();
     if (Active())
         ResolveCurrentIndex();

@@ -208,3 +208,34 @@ Variant TMemDataSet::Lookup(const QString& keyFields, const QList<Variant>& keyV
     const QList<Variant> values = LookupValues(keyFields, keyValues, resultField);
     return values.isEmpty() ? Variant::Null() : values.front();
 }
+
+bool TMemDataSet::FindFrom(std::size_t pos)
+{
+    const auto [lo, hi] = Bounds();
+    const std::vector<RowId>& order = Order();
+    for (std::size_t p = std::max(pos, lo); p < hi; ++p) {
+        const RowId row = order[p];
+        if (FRange.active && !RangeByIndex() && !InRange(row))
+            continue;
+        if (PassFilter(row)) {
+            GotoRow(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TMemDataSet::FindFirst()
+{
+    CheckActive();
+    CheckBrowseMode();
+    return FindFrom(0);
+}
+
+bool TMemDataSet::FindNext()
+{
+    CheckActive();
+    CheckBrowseMode();
+    const std::size_t pos = PosOf(FCurRow);
+    return pos != static_cast<std::size_t>(-1) && FindFrom(pos + 1);
+}

@@ -129,6 +129,19 @@ TEST(Filters, RecordHandlerAndRecNo)
     EXPECT_EQ(Colonne(*ds, "CPT_CODE"), "706");
 }
 
+TEST(Filters, FindFirstAndFindNextWithoutFiltering)
+{
+    auto ds = Comptes();
+    ds->SetFilter("CPT_CODE = '4*' AND LET_CODE > 5");
+    EXPECT_TRUE(ds->FindFirst());
+    EXPECT_EQ(ds->FieldByName("CPT_CODE").AsString(), "401DUPONT");
+    EXPECT_TRUE(ds->FindNext());
+    EXPECT_EQ(ds->FieldByName("CPT_CODE").AsString(), "411000");
+    EXPECT_FALSE(ds->FindNext());
+    EXPECT_EQ(ds->FieldByName("CPT_CODE").AsString(), "411000");
+    EXPECT_EQ(ds->RecordCount(), 5);  // the rows stay visible
+}
+
 TEST(Ranges, SetRangeAndCancelRange)
 {
     auto ds = Comptes();

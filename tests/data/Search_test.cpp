@@ -47,6 +47,23 @@ TEST(Indexes, OrderOfEachIndex)
     EXPECT_EQ(ds->FindIndexDef("Mauvais"), nullptr);
 }
 
+TEST(Indexes, NameGivenBeforeTheIndexExists)
+{
+    TMemDataSet ds(QStringLiteral("T"));
+    ds.AddField("CODE", ftString, 5);
+    ds.SetIndexName("PrimaryKey");  // closed: kept until the index is declared
+    ds.Open();
+    for (const char* code : {"B", "C", "A"}) {
+        ds.Append();
+        ds.FieldByName("CODE").SetAsString(QString::fromUtf8(code));
+        ds.Post();
+    }
+    EXPECT_EQ(Colonne(ds, "CODE"), "B,C,A");
+    ds.AddIndex("PrimaryKey", "CODE", ixPrimary | ixUnique);
+    EXPECT_EQ(Colonne(ds, "CODE"), "A,B,C");
+    EXPECT_TRUE(ds.FindKey({"C"}));
+}
+
 TEST(Indexes, FollowEditsAndCanBeSwitchedOff)
 {
     auto ds = Lignes();
