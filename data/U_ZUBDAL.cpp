@@ -29,8 +29,9 @@ TZUBDAL::TZUBDAL() = default;
 
 TZUBDAL::~TZUBDAL()
 {
-    if (ZUBDataBaseReliee)
-        ZUBDataBaseReliee->MoteurDetruit(this);
+    // Every database using this engine (the linked one and those sharing its alias) forgets it.
+    for (TZUBDataBase* base : ListeZUBDataBase())
+        base->MoteurDetruit(this);
 }
 
 void TZUBDAL::SetTimeOut(TTimeOut Valeur)

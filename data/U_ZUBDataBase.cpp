@@ -210,14 +210,15 @@ void TZUBDataBase::SetTablesSansFastOpen(const QStringList& Valeur)
 
 void TZUBDataBase::SetMoteur(TZUBDAL* Valeur)
 {
+    // An engine shared by two databases of one alias keeps its link to the one it was linked to.
     if (!Valeur) {
-        if (FMoteur)
+        if (FMoteur && FMoteur->ZUBDataBaseReliee == this)
             FMoteur->ZUBDataBaseReliee = nullptr;
         FMoteur = nullptr;
         return;
     }
     if (!Valeur->ZUBDataBaseReliee) {
-        if (FMoteur && FMoteur != Valeur)
+        if (FMoteur && FMoteur != Valeur && FMoteur->ZUBDataBaseReliee == this)
             FMoteur->ZUBDataBaseReliee = nullptr;
         Valeur->ZUBDataBaseReliee = this;
         FMoteur = Valeur;
@@ -236,7 +237,7 @@ void TZUBDataBase::MoteurDetruit(TZUBDAL* Moteur)
 
 void TZUBDataBase::LibererMoteur()
 {
-    if (FMoteur)
+    if (FMoteur && FMoteur->ZUBDataBaseReliee == this)
         FMoteur->ZUBDataBaseReliee = nullptr;
     if (FMoteurPossede && FMoteurPossede.get() == FMoteur)
         FMoteur = nullptr;

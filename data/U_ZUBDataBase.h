@@ -13,6 +13,7 @@
 #include "TStringList.h"
 #include "U_ZUBDAL_TypeMoteur.h"
 #include "U_ZUBStructure.h"
+#include "Variant.h"
 
 #include <QRecursiveMutex>
 #include <QString>
@@ -108,10 +109,27 @@ public:
     int Executer(const QString& Requete);
     int Executer(const QString& Requete, TStringList& Liste);
 
-    // ---- cached copies of whole tables (by table name, without regard to case)
+    // ---- transaction and synchronisation blocks (U_ZUBDataBase_Blocs.cpp)
+    void DebutBlocTransactionnel(bool IgnorerRecupChampAuto = false);
+    void FinBlocTransactionnel();
+    void DebutBlocSynchronisation(const QString& CheminBase, const QString& MdpBase, const QString& CheminStruct,
+                                  const QString& FichierStruct);
+    void FinBlocSynchronisation();
+
+    // ---- cached copies of whole tables (by table name, without regard to case;
+    //      U_ZUBDataBase_Cache.cpp)
     // Drops the cached copies of the comma-separated tables; names not cached are skipped.
     void SupprimerTableIndexEnCache(const QString& Tables);
     int NombreTablesEnCache() const { return static_cast<int>(FTablesEnCache.size()); }
+    bool AutoriserCache(const QString& Table) const;
+    void AjouterTableIndexEnCache(TZUBDataSet& ZUBDataSet, const QStringList& ListeIndex, const QString& ChampsClePrimaire);
+    bool TableIndexEnCache(const QString& Table, int& Idx);
+    TMemDataSet& ObtenirTableIndexEnCache(int Idx);
+    void AjouterEnregTableEnCache(TZUBDataSet& ZUBDataSet);
+    void AjouterEnregTableEnCache(TZUBDataSet& ZUBDataSet, const QList<Variant>& ArrayValeurChamps);
+    void ModifierEnregTableEnCache(TZUBDataSet& ZUBDataSet, const QStringList& ValeurClePrimaire);
+    void SupprimerEnregTableEnCache(const QString& Table, const QStringList& ValeurClePrimaire);
+    void VerifierEnregCacheExiste(const QString& Table, const QStringList& ValeurClePrimaire);
 
     // ---- structure (the structure file's fields, indexes and tables)
     // The file's path: RepertoireStructure and the name as set when that file exists; otherwise
@@ -168,6 +186,11 @@ private:
     void LibererMoteur();
     void LibererTablesEnCache();
     [[noreturn]] void AucunMoteurAssigne() const;
+
+    // record cache (U_ZUBDataBase_Cache.cpp)
+    TMemDataSet* TableEnCache(const QString& Table);
+    void LocaliserEnregCache(TMemDataSet& Cache, const QString& Table, const QStringList& ValeurClePrimaire);
+    void LibererTableIndexEnCache(int Idx);
 
     // structure (U_ZUBDataBase_Structure.cpp)
     void ChargerStructure();

@@ -125,13 +125,17 @@ TEST_F(DataBase, RelierUnMoteur)
     c.SetMoteur(&moteur);  // same alias: shared, the link stays with the first
     EXPECT_EQ(c.Moteur(), &moteur);
     EXPECT_EQ(moteur.DataBaseReliee(), &a);
+    c.SetMoteur(nullptr);  // c shared it: a's link stays
+    EXPECT_EQ(moteur.DataBaseReliee(), &a);
     a.SetMoteur(nullptr);
     EXPECT_EQ(moteur.DataBaseReliee(), nullptr);
     {
         TMoteurEnregistreur ephemere;
-        b.SetMoteur(&ephemere);
+        a.SetMoteur(&ephemere);
+        c.SetMoteur(&ephemere);
     }
-    EXPECT_EQ(b.Moteur(), nullptr);  // an engine that goes away leaves no dangling link
+    EXPECT_EQ(a.Moteur(), nullptr);  // an engine that goes away leaves no dangling link
+    EXPECT_EQ(c.Moteur(), nullptr);
 }
 
 TEST_F(DataBase, MoteurDeReference)
