@@ -80,16 +80,25 @@ void TMemDataSet::FreeRange()
 
 void TMemDataSet::ApplyRange(const std::vector<int>& cols, const QList<Variant>& start, const QList<Variant>& end)
 {
+    // The new bounds are converted first: a value that does not convert leaves the range as it was.
+    const RowId first = FStore.NewRow();
+    const RowId last = FStore.NewRow();
+    try {
+        for (std::size_t i = 0; i < cols.size(); ++i) {
+            EncodeValue(first, *FFields[cols[i]], start[static_cast<qsizetype>(i)], false);
+            EncodeValue(last, *FFields[cols[i]], end[static_cast<qsizetype>(i)], false);
+        }
+    } catch (...) {
+        FStore.FreeRow(first);
+        FStore.FreeRow(last);
+        throw;
+    }
     FreeRange();
-    FRange.start = FStore.NewRow();
-    FRange.end = FStore.NewRow();
+    FRange.start = first;
+    FRange.end = last;
     FRange.cols = cols;
     FRange.fields = static_cast<int>(cols.size());
     FRange.active = true;
-    for (std::size_t i = 0; i < cols.size(); ++i) {
-        EncodeValue(FRange.start, *FFields[cols[i]], start[static_cast<qsizetype>(i)], false);
-        EncodeValue(FRange.end, *FFields[cols[i]], end[static_cast<qsizetype>(i)], false);
-    }
     OrderChanged();
 }
 

@@ -156,6 +156,10 @@ TEST(Ranges, SetRangeAndCancelRange)
     ds->SetFiltered(true);
     EXPECT_EQ(Colonne(*ds, "CPT_CODE"), "401DUPONT,411000");
     ds->SetFiltered(false);
+    ds->SetIndexFieldNames("LET_CODE");
+    ds->SetRange({2}, {7});
+    EXPECT_THROW(ds->SetRange({"deux"}, {7}), Exception);  // the range stays as it was
+    EXPECT_EQ(Colonne(*ds, "CPT_CODE"), "706,401000,411000");
     ds->CancelRange();
     EXPECT_EQ(ds->RecordCount(), 5);
     ds->SetIndexFieldNames("");
