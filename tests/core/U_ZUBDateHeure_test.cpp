@@ -167,8 +167,9 @@ TEST(ZUBDateHeure, DureesLuesDesTextes)
         QString message;
         EXPECT_EQ(ZUBDateHeure::ConvertirChaineEnHrsMinSec(QString::fromUtf8(c.texte), lu, message), c.valide) << c.texte;
         EXPECT_EQ(message, QString::fromUtf8(c.message)) << c.texte;
-        if (c.valide)
+        if (c.valide) {
             EXPECT_EQ(lu, c.attendu) << c.texte;
+        }
         EXPECT_EQ(ZUBDateHeure::EstUneDureeEnHeures(QString::fromUtf8(c.texte)), c.duree) << c.texte;
     }
     EXPECT_EQ(ZUBDateHeure::ConvertirChaineEnHeuresDec(QStringLiteral("1:30:30")), Heures(15050));

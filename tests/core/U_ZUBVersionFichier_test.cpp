@@ -81,8 +81,9 @@ TEST(ZUBVersionFichier, RunningProgramCarriesTheVersionItSets)
         VersionProgramme version(c.texte);
         EXPECT_EQ(ZUBVersionFichier::Obtenir(v), c.presente) << c.texte;
         EXPECT_EQ(ZUBVersionFichier::EstVersionAlpha(), c.alpha) << c.texte;
-        if (!c.presente)
+        if (!c.presente) {
             EXPECT_EQ(ZUBVersionFichier::ObtenirChaine(zubfvfMajMin), "<Pas de version>");
+        }
     }
 }
 
