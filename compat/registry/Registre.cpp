@@ -189,6 +189,28 @@ struct RegCle::Etat {
         return RegErreurSqlite(code, ecriture);
     }
 
+    // The names a statement lists for this key (its one parameter), each cut
+    // to its last path component when asked; `noms` changes only on success.
+    LSTATUS ListerNoms(const char* sql, bool dernierSeulement, QStringList& noms)
+    {
+        const LSTATUS statut = Debuter(false);
+        if (statut != ERROR_SUCCESS)
+            return statut;
+        RegRequete requete(Connexion(), sql);
+        if (!requete.Valide())
+            return Echec(false);
+        requete.Lier(1, Pli);
+        QStringList resultat;
+        int code;
+        while ((code = requete.Pas()) == SQLITE_ROW)
+            resultat << (dernierSeulement ? dernierComposant(requete.Texte(0)) : requete.Texte(0));
+        if (code != SQLITE_DONE)
+            return Echec(false);
+        Base.Annuler();
+        noms = resultat;
+        return ERROR_SUCCESS;
+    }
+
     // Removes the keys whose folded path begins with prefixe + "\", and their
     // values ("" as prefix: every key but the root).
     bool SupprimerDescendants(const QString& prefixe)
@@ -447,46 +469,14 @@ LSTATUS RegCle::SupprimerValeur(const QString& nom)
 
 LSTATUS RegCle::ListerValeurs(QStringList& noms) const
 {
-    if (!d)
-        return ERROR_INVALID_HANDLE;
-    const LSTATUS statut = d->Debuter(false);
-    if (statut != ERROR_SUCCESS)
-        return statut;
-    RegRequete requete(d->Connexion(), "SELECT nom FROM valeur WHERE cle = ? ORDER BY id");
-    if (!requete.Valide())
-        return d->Echec(false);
-    requete.Lier(1, d->Pli);
-    QStringList resultat;
-    int code;
-    while ((code = requete.Pas()) == SQLITE_ROW)
-        resultat << requete.Texte(0);
-    if (code != SQLITE_DONE)
-        return d->Echec(false);
-    d->Base.Annuler();
-    noms = resultat;
-    return ERROR_SUCCESS;
+    return d ? d->ListerNoms("SELECT nom FROM valeur WHERE cle = ? ORDER BY id", false, noms)
+             : ERROR_INVALID_HANDLE;
 }
 
 LSTATUS RegCle::ListerSousCles(QStringList& noms) const
 {
-    if (!d)
-        return ERROR_INVALID_HANDLE;
-    const LSTATUS statut = d->Debuter(false);
-    if (statut != ERROR_SUCCESS)
-        return statut;
-    RegRequete requete(d->Connexion(), "SELECT chemin FROM cle WHERE parent = ? ORDER BY pli");
-    if (!requete.Valide())
-        return d->Echec(false);
-    requete.Lier(1, d->Pli);
-    QStringList resultat;
-    int code;
-    while ((code = requete.Pas()) == SQLITE_ROW)
-        resultat << dernierComposant(requete.Texte(0));
-    if (code != SQLITE_DONE)
-        return d->Echec(false);
-    d->Base.Annuler();
-    noms = resultat;
-    return ERROR_SUCCESS;
+    return d ? d->ListerNoms("SELECT chemin FROM cle WHERE parent = ? ORDER BY pli", true, noms)
+             : ERROR_INVALID_HANDLE;
 }
 
 LSTATUS RegCle::SupprimerSousCle(const QString& sousChemin)
