@@ -92,6 +92,10 @@ public:
 
     // Raises "Bloc transactionnel est déjà actif !" when a block is active, else marks it active.
     void ActiverBlocTransactionnel();
+    // The synchronisation block of a MySQL engine: its writes are mirrored into the local copy
+    // ZUBDatabaseSynchro while it is active (U_ZUBDataBase_Blocs.cpp).
+    void ActiverBlocSynchronisation();
+    void DesactiverBlocSynchronisation();
     // The path of a SELECT result into a dataset: handlers suspended, master link detached,
     // index maintenance off and read-only lifted while RemplirDataSet runs, all restored after,
     // also when it fails.
@@ -143,6 +147,10 @@ protected:
     virtual QString FormaterDateSQL(double DateHeure, quint16 Annee, quint16 Mois, quint16 Jour) = 0;
     virtual void DebutBlocTransactionnel() = 0;
     virtual void FinBlocTransactionnel() = 0;
+    // Ends a block without sending what it holds (U_ZUBDataBase_Blocs.cpp).
+    virtual void AnnulerBlocTransactionnel();
+    // Sends a write to the local copy while the synchronisation block is active.
+    void EnvoyerRequeteSynchronisation(const QString& Requete);
 
     // For an operation an engine does not support: "\"<operation>\" - n'est pas géré par le
     // moteur \"<class>\" !".

@@ -83,6 +83,7 @@ TZUBDataBase::~TZUBDataBase()
         dataSet->FDataBase = nullptr;
     FReferences.clear();
     FRelationsIntegrites.reset();
+    LibererBaseSynchronisation();
     LibererMoteur();
     LibererTablesEnCache();
     auto& liste = Registre();

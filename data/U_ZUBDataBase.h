@@ -112,6 +112,7 @@ public:
     // ---- transaction and synchronisation blocks (U_ZUBDataBase_Blocs.cpp)
     void DebutBlocTransactionnel(bool IgnorerRecupChampAuto = false);
     void FinBlocTransactionnel();
+    void AnnulerBlocTransactionnel();
     void DebutBlocSynchronisation(const QString& CheminBase, const QString& MdpBase, const QString& CheminStruct,
                                   const QString& FichierStruct);
     void FinBlocSynchronisation();
@@ -187,6 +188,10 @@ private:
     void LibererTablesEnCache();
     [[noreturn]] void AucunMoteurAssigne() const;
 
+    // blocks (U_ZUBDataBase_Blocs.cpp)
+    [[noreturn]] void AucunMoteurRelie() const;
+    void LibererBaseSynchronisation();
+
     // record cache (U_ZUBDataBase_Cache.cpp)
     TMemDataSet* TableEnCache(const QString& Table);
     void LocaliserEnregCache(TMemDataSet& Cache, const QString& Table, const QStringList& ValeurClePrimaire);
@@ -233,6 +238,8 @@ private:
     TStringList FTablesSansFastOpen;
     TStringList ListeInstanciationsInterdites;
     std::shared_ptr<TIntegritesBase> FRelationsIntegrites;
+    // The local copy written while a synchronisation block is active.
+    std::unique_ptr<TZUBDataBase> FBaseSynchronisation;
     int FNumVersionFichierStruct = -1;
     QString FNomTableVersion = QStringLiteral("VERSION");
 };

@@ -161,6 +161,16 @@ TEST_F(DataSet, FermetureRetireLesChampsFaitsPourLOuverture)
     EXPECT_EQ(persistants.FieldCount(), 2);
 }
 
+TEST_F(DataSet, CreationDeLaTableParLeMoteur)
+{
+    TTableTest source("ECRITURE");
+    TTableTest cible("TMP_ECRITURE");
+    cible.CreerTable(source);
+    EXPECT_EQ(Enregistreur(*Base).Appels.last(), "CreerTable 0 ECRITURE TMP_ECRITURE");  // without indexes
+    TTableTest orpheline("T", "DB_INCONNUE");
+    EXPECT_EQ(Message([&] { orpheline.CreerTable(source); }), "Aucun moteur d'assigné pour la base de données \"DB_INCONNUE\" !");
+}
+
 TEST_F(DataSet, NombreEnregistrements)
 {
     TTableTest dossier("DOSSIER");
