@@ -262,9 +262,17 @@ Variant TMemDataSet::DecodeValue(RowId row, const TField& field) const
     return Variant(static_cast<int>(FStore.Int(row, col)));
 }
 
+RowId TMemDataSet::ReadRow() const
+{
+    const RowId row = ActiveRow();
+    if (FCompleteOnRead && row != FBufferRow)
+        const_cast<TMemDataSet*>(this)->CompleteIfNeeded(row);
+    return row;
+}
+
 Variant TMemDataSet::ReadValue(int field) const
 {
-    return DecodeValue(ActiveRow(), *FFields[field]);
+    return DecodeValue(ReadRow(), *FFields[field]);
 }
 
 Variant TMemDataSet::ReadOldValue(int field) const
@@ -278,13 +286,13 @@ Variant TMemDataSet::ReadOldValue(int field) const
 
 bool TMemDataSet::ReadIsNull(int field) const
 {
-    const RowId row = ActiveRow();
+    const RowId row = ReadRow();
     return row == NoRow || FStore.IsNull(row, field);
 }
 
 QString TMemDataSet::ReadText(int field) const
 {
-    const RowId row = ActiveRow();
+    const RowId row = ReadRow();
     if (row == NoRow || FStore.IsNull(row, field))
         return QString();
     if (FStore.Kind(field) == TStorageKind::Text)
@@ -294,7 +302,7 @@ QString TMemDataSet::ReadText(int field) const
 
 QByteArray TMemDataSet::ReadBytes(int field) const
 {
-    const RowId row = ActiveRow();
+    const RowId row = ReadRow();
     if (row == NoRow || FStore.IsNull(row, field))
         return QByteArray();
     if (FStore.Kind(field) == TStorageKind::Blob)

@@ -232,6 +232,18 @@ protected:
     [[noreturn]] void Raise(const QString& message) const;
     void CheckActive() const;
 
+    // Rows completed on first read: when switched on, reading a field of a stored row whose tag is
+    // 0 (and editing such a row) first calls CompleteRecord, which fills the row (StoreRowValue)
+    // and gives it another tag. A row being completed is not completed again meanwhile.
+    void SetCompleteOnRead(bool on) { FCompleteOnRead = on; }
+    virtual void CompleteRecord(RowId row);
+    // Up to `count` visible rows of the current order from `row` (included), forward or backward.
+    std::vector<RowId> VisibleRowsFrom(RowId row, std::size_t count, bool backward);
+    // Writes one value into a stored row without events or change tracking; the indexes on that
+    // field follow.
+    void StoreRowValue(RowId row, int field, const Variant& value);
+    void SetRowTag(RowId row, std::int32_t tag) { FStore.SetTag(row, tag); }
+
 private:
     friend class TDataSource;
     friend class TField;
@@ -251,6 +263,9 @@ private:
     Variant DecodeValue(RowId row, const TField& field) const;
     void ApplyDefaults(RowId row);
     int FieldIndexOf(const QString& name) const;
+    // ActiveRow, completed first when rows are completed on read.
+    RowId ReadRow() const;
+    void CompleteIfNeeded(RowId row);
 
     // order and cursor (TMemDataSetNavigation.cpp)
     const std::vector<RowId>& Order();
@@ -323,6 +338,8 @@ private:
     std::vector<bool> FChanged;
     QStringList FChangedOrder;
     RowId FReadRow = NoRow;     // a row read by a filter handler or a lookup
+    bool FCompleteOnRead = false;
+    bool FCompleting = false;
 
     std::vector<TIndexDef> FIndexDefs;
     std::vector<std::unique_ptr<TMemIndex>> FIndexes;  // parallel to FIndexDefs

@@ -149,6 +149,7 @@ void TMemDataSet::Edit()
     if (ReadOnly)
         Raise(QStringLiteral("Impossible de modifier un ensemble de données en lecture seule"));
     DoBeforeEdit();
+    CompleteIfNeeded(FCurRow);
     FBufferRow = FStore.NewRow();
     for (int col = 0; col < FStore.ColumnCount(); ++col)
         FStore.CopyValue(FCurRow, FBufferRow, col);

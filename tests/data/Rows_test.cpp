@@ -184,3 +184,56 @@ TEST(Rows, LoadFromDataSetWithoutDefaultsOrEvents)
     EXPECT_TRUE(copie.FieldByName("ETAT").IsNull());
     EXPECT_THROW(copie.LoadFromDataSet(copie), EDatabaseError);
 }
+
+namespace {
+// Rows loaded with their key only; the label is read on demand, two rows at a time, as a table
+// loaded partially does.
+class Partielle : public TMemDataSet {
+public:
+    Partielle() : TMemDataSet(QStringLiteral("Partielle"))
+    {
+        AddField("CODE", ftInteger);
+        AddField("LIB", ftString, 10);
+        Open();
+        for (int code : {3, 1, 2}) {
+            Append();
+            FieldByName("CODE").SetAsInteger(code);
+            Post();
+        }
+        SetIndexFieldNames("CODE");
+        SetCompleteOnRead(true);
+    }
+    QStringList lectures;
+
+protected:
+    void CompleteRecord(RowId row) override
+    {
+        QStringList group;
+        for (RowId r : VisibleRowsFrom(row, 2, false)) {
+            if (Store().Tag(r) != 0)
+                continue;
+            const int code = static_cast<int>(Store().Int(r, 0));
+            StoreRowValue(r, 1, Variant(QStringLiteral("lib%1").arg(code)));
+            SetRowTag(r, 1);
+            group.append(QString::number(code));
+        }
+        lectures.append(group.join(u'+'));
+    }
+};
+} // namespace
+
+TEST(Rows, RecordsCompletedOnFirstRead)
+{
+    Partielle ds;
+    ds.First();
+    EXPECT_TRUE(ds.lectures.isEmpty());  // nothing read yet
+    EXPECT_EQ(ds.FieldByName("LIB").AsString(), "lib1");
+    ds.Next();
+    EXPECT_EQ(ds.FieldByName("LIB").AsString(), "lib2");  // completed with the first one
+    ds.Next();
+    ds.Edit();  // an edit completes the row before copying it
+    EXPECT_EQ(ds.lectures, (QStringList{"1+2", "3"}));
+    EXPECT_EQ(ds.FieldByName("LIB").AsString(), "lib3");
+    ds.Cancel();
+    EXPECT_EQ(ds.RecordTag(), 1);
+}

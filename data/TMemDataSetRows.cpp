@@ -1,0 +1,68 @@
+// Row-level access for the derived datasets: completion of rows on first read, rows around a
+// position, values written into a stored row.
+#include "TMemDataSet.h"
+
+void TMemDataSet::CompleteRecord(RowId)
+{
+}
+
+void TMemDataSet::CompleteIfNeeded(RowId row)
+{
+    if (!FCompleteOnRead || FCompleting || row == NoRow || !FStore.IsAlive(row) || FStore.Tag(row) != 0)
+        return;
+    FCompleting = true;
+    try {
+        CompleteRecord(row);
+    } catch (...) {
+        // The row keeps its tag and is completed again at its next read.
+        FCompleting = false;
+        throw;
+    }
+    FCompleting = false;
+}
+
+std::vector<RowId> TMemDataSet::VisibleRowsFrom(RowId row, std::size_t count, bool backward)
+{
+    std::vector<RowId> rows;
+    const std::size_t pos = PosOf(row);
+    if (pos == static_cast<std::size_t>(-1))
+        return rows;
+    const auto [lo, hi] = Bounds();
+    const std::vector<RowId>& order = Order();
+    if (backward) {
+        for (std::size_t p = std::min(pos, hi == 0 ? 0 : hi - 1) + 1; p-- > lo && rows.size() < count;)
+            if (Visible(order[p]))
+                rows.push_back(order[p]);
+    } else {
+        for (std::size_t p = std::max(pos, lo); p < hi && rows.size() < count; ++p)
+            if (Visible(order[p]))
+                rows.push_back(order[p]);
+    }
+    return rows;
+}
+
+void TMemDataSet::StoreRowValue(RowId row, int field, const Variant& value)
+{
+    std::vector<TMemIndex*> moved;
+    ForEachIndex([&](TMemIndex& index) {
+        for (const TIndexField& f : index.Fields())
+            if (f.col == field) {
+                moved.push_back(&index);
+                return;
+            }
+    });
+    for (TMemIndex* index : moved)
+        FIndexesEnabled ? index->Remove(row) : index->Invalidate();
+    try {
+        EncodeValue(row, *FFields[field], value);
+    } catch (...) {
+        // A value that does not convert leaves the row unchanged: it goes back into its indexes.
+        for (TMemIndex* index : moved)
+            FIndexesEnabled ? index->Insert(row) : index->Invalidate();
+        throw;
+    }
+    for (TMemIndex* index : moved)
+        FIndexesEnabled ? index->Insert(row) : index->Invalidate();
+    if (!moved.empty())
+        OrderChanged();
+}
