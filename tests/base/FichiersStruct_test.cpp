@@ -12,7 +12,7 @@
 
 namespace {
 
-const QStringList kBases = {"C_COMMUN", "C_COMPTA", "D_COMPTA", "D_NETVANE", "D_IMMO", "D_REVISION", "C_REVISION",
+const QStringList kBases = {"C_COMMUN", "C_COMPTA", "C_NETVANE", "D_COMPTA", "D_NETVANE", "D_IMMO", "D_REVISION", "C_REVISION",
                             "C_GRPERS", "C_GRMT", "C_PLAQPERS", "C_PLAQMT", "C_PAIE", "C_PAIEMT", "D_PAIE", "TEMP"};
 
 const QSet<QString> kTypes = {"VARCHAR", "MEMO", "SMALLINT", "INTEGER", "BIGINT", "AUTOINC", "BOOLEAN",
