@@ -1,5 +1,6 @@
 #include "Currency.h"
 
+#include "ConversionTexte.h"
 #include "Exceptions.h"
 #include "SysUtils.h"
 
@@ -133,11 +134,6 @@ Currency operator/(Currency a, double taux)
 
 // ---- Text ------------------------------------------------------------------
 
-QString CurrToStr(Currency valeur)
-{
-    return CurrToStr(valeur, FormatSettings());
-}
-
 // The general form of an amount never needs an exponent (15 whole digits at
 // most), so it is written straight from the integer: the most frequent call.
 QString CurrToStr(Currency valeur, const TFormatSettings& reglages)
@@ -168,21 +164,11 @@ QString CurrToStr(Currency valeur, const TFormatSettings& reglages)
     return QString(reinterpret_cast<const QChar*>(p), fin - p);
 }
 
-QString CurrToStrF(Currency valeur, TFloatFormat format, int chiffres)
-{
-    return CurrToStrF(valeur, format, chiffres, FormatSettings());
-}
-
 QString CurrToStrF(Currency valeur, TFloatFormat format, int chiffres, const TFormatSettings& reglages)
 {
     if (format == ffGeneral)
         return CurrToStr(valeur, reglages);
     return FloatToText(CurrToDecimal(valeur), format, 19, std::clamp(chiffres, 0, 4), reglages);
-}
-
-bool TryStrToCurr(const QString& texte, Currency& valeur)
-{
-    return TryStrToCurr(texte, valeur, FormatSettings());
 }
 
 bool TryStrToCurr(const QString& texte, Currency& valeur, const TFormatSettings& reglages)
@@ -225,26 +211,14 @@ bool TryStrToCurr(const QString& texte, Currency& valeur, const TFormatSettings&
     return true;
 }
 
-Currency StrToCurr(const QString& texte)
-{
-    return StrToCurr(texte, FormatSettings());
-}
-
 Currency StrToCurr(const QString& texte, const TFormatSettings& reglages)
 {
-    Currency c;
-    if (!TryStrToCurr(texte, c, reglages))
-        throw EConvertError(QStringLiteral("'%1' n'est pas une valeur en virgule flottante correcte").arg(texte));
-    return c;
-}
-
-Currency StrToCurrDef(const QString& texte, Currency defaut)
-{
-    return StrToCurrDef(texte, defaut, FormatSettings());
+    return LireOuLever<Currency>(texte, TGenreConversion::Reel, [&](const QString& t, Currency& v) {
+        return TryStrToCurr(t, v, reglages);
+    });
 }
 
 Currency StrToCurrDef(const QString& texte, Currency defaut, const TFormatSettings& reglages)
 {
-    Currency c;
-    return TryStrToCurr(texte, c, reglages) ? c : defaut;
+    return LireOuDefaut(texte, defaut, [&](const QString& t, Currency& v) { return TryStrToCurr(t, v, reglages); });
 }

@@ -1,5 +1,6 @@
 #include "SysUtils.h"
 
+#include "ConversionTexte.h"
 #include "Exceptions.h"
 
 #include <charconv>
@@ -10,16 +11,6 @@
 namespace {
 
 constexpr int ChiffresDouble = 18;
-
-QString messageEntier(const QString& texte)
-{
-    return QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(texte);
-}
-
-QString messageReel(const QString& texte)
-{
-    return QStringLiteral("'%1' n'est pas une valeur en virgule flottante correcte").arg(texte);
-}
 
 // Removes trailing zeros; an all-zero number becomes the zero record.
 void normaliser(TFloatRec& r)
@@ -309,19 +300,9 @@ QString FloatToText(const TFloatRec& valeur, TFloatFormat format, int precision,
 
 // ---- Reals -----------------------------------------------------------------
 
-QString FloatToStr(double valeur)
-{
-    return FloatToStr(valeur, FormatSettings());
-}
-
 QString FloatToStr(double valeur, const TFormatSettings& reglages)
 {
     return FloatToStrF(valeur, ffGeneral, 15, 0, reglages);
-}
-
-QString FloatToStrF(double valeur, TFloatFormat format, int precision, int chiffres)
-{
-    return FloatToStrF(valeur, format, precision, chiffres, FormatSettings());
 }
 
 QString FloatToStrF(double valeur, TFloatFormat format, int precision, int chiffres,
@@ -329,11 +310,6 @@ QString FloatToStrF(double valeur, TFloatFormat format, int precision, int chiff
 {
     return FloatToText(FloatToDecimal(valeur), format, std::min(precision, ChiffresDouble), chiffres,
                        reglages);
-}
-
-bool TryStrToFloat(const QString& texte, double& valeur)
-{
-    return TryStrToFloat(texte, valeur, FormatSettings());
 }
 
 bool TryStrToFloat(const QString& texte, double& valeur, const TFormatSettings& reglages)
@@ -359,28 +335,16 @@ bool TryStrToFloat(const QString& texte, double& valeur, const TFormatSettings& 
     return true;
 }
 
-double StrToFloat(const QString& texte)
-{
-    return StrToFloat(texte, FormatSettings());
-}
-
 double StrToFloat(const QString& texte, const TFormatSettings& reglages)
 {
-    double v = 0.0;
-    if (!TryStrToFloat(texte, v, reglages))
-        throw EConvertError(messageReel(texte));
-    return v;
-}
-
-double StrToFloatDef(const QString& texte, double defaut)
-{
-    return StrToFloatDef(texte, defaut, FormatSettings());
+    return LireOuLever<double>(texte, TGenreConversion::Reel, [&](const QString& t, double& v) {
+        return TryStrToFloat(t, v, reglages);
+    });
 }
 
 double StrToFloatDef(const QString& texte, double defaut, const TFormatSettings& reglages)
 {
-    double v = 0.0;
-    return TryStrToFloat(texte, v, reglages) ? v : defaut;
+    return LireOuDefaut(texte, defaut, [&](const QString& t, double& v) { return TryStrToFloat(t, v, reglages); });
 }
 
 // ---- Integers --------------------------------------------------------------
@@ -450,16 +414,12 @@ bool TryStrToInt(const QString& texte, int& valeur)
 
 int StrToInt(const QString& texte)
 {
-    int v = 0;
-    if (!TryStrToInt(texte, v))
-        throw EConvertError(messageEntier(texte));
-    return v;
+    return LireOuLever<int>(texte, TGenreConversion::Entier, [](const QString& t, int& v) { return TryStrToInt(t, v); });
 }
 
 int StrToIntDef(const QString& texte, int defaut)
 {
-    int v = 0;
-    return TryStrToInt(texte, v) ? v : defaut;
+    return LireOuDefaut(texte, defaut, [](const QString& t, int& v) { return TryStrToInt(t, v); });
 }
 
 bool TryStrToInt64(const QString& texte, qint64& valeur)
@@ -469,16 +429,13 @@ bool TryStrToInt64(const QString& texte, qint64& valeur)
 
 qint64 StrToInt64(const QString& texte)
 {
-    qint64 v = 0;
-    if (!TryStrToInt64(texte, v))
-        throw EConvertError(messageEntier(texte));
-    return v;
+    return LireOuLever<qint64>(texte, TGenreConversion::Entier,
+                               [](const QString& t, qint64& v) { return TryStrToInt64(t, v); });
 }
 
 qint64 StrToInt64Def(const QString& texte, qint64 defaut)
 {
-    qint64 v = 0;
-    return TryStrToInt64(texte, v) ? v : defaut;
+    return LireOuDefaut(texte, defaut, [](const QString& t, qint64& v) { return TryStrToInt64(t, v); });
 }
 
 QString IntToStr(int valeur)
@@ -722,11 +679,6 @@ QString appliquerSection(const QString& s, const TAnalyseSection& a, const TFloa
 }
 
 } // namespace
-
-QString FormatFloat(const QString& format, double valeur)
-{
-    return FormatFloat(format, valeur, FormatSettings());
-}
 
 QString FormatFloat(const QString& format, double valeur, const TFormatSettings& reglages)
 {
@@ -978,19 +930,9 @@ QString TFormateur::texte(const TVarRec& a, int precision)
 
 } // namespace
 
-QString Format(const QString& format, std::initializer_list<TVarRec> arguments)
-{
-    return Format(format, arguments, FormatSettings());
-}
-
 QString Format(const QString& format, std::initializer_list<TVarRec> arguments, const TFormatSettings& reglages)
 {
     return TFormateur(format, arguments.begin(), qsizetype(arguments.size()), reglages).Executer();
-}
-
-QString Format(const QString& format, const QList<TVarRec>& arguments)
-{
-    return Format(format, arguments, FormatSettings());
 }
 
 QString Format(const QString& format, const QList<TVarRec>& arguments, const TFormatSettings& reglages)

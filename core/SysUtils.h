@@ -44,28 +44,23 @@ QString FloatToText(const TFloatRec& valeur, TFloatFormat format, int precision,
 // not fit its argument raises EConvertError
 // "Format '<format>' incorrect ou incompatible avec l'argument"; a missing
 // argument "Aucun argument pour le format '<format>'".
-QString Format(const QString& format, std::initializer_list<TVarRec> arguments);
-QString Format(const QString& format, std::initializer_list<TVarRec> arguments, const TFormatSettings& reglages);
-QString Format(const QString& format, const QList<TVarRec>& arguments);
-QString Format(const QString& format, const QList<TVarRec>& arguments, const TFormatSettings& reglages);
+QString Format(const QString& format, std::initializer_list<TVarRec> arguments, const TFormatSettings& reglages = FormatSettings());
+QString Format(const QString& format, const QList<TVarRec>& arguments, const TFormatSettings& reglages = FormatSettings());
 
 // 15 significant digits, shortest form: fixed notation from 0,0001 to below
 // 1E15, scientific otherwise ("1E-5", "1,5E20"); FloatToStr(0.1 + 0.2) is "0,3".
 // NaN and the infinities give "NAN", "INF" and "-INF".
-QString FloatToStr(double valeur);
-QString FloatToStr(double valeur, const TFormatSettings& reglages);
+QString FloatToStr(double valeur, const TFormatSettings& reglages = FormatSettings());
 // `precision` significant digits (at most 18), `chiffres` decimals for
 // ffFixed, ffNumber and ffCurrency, minimum exponent digits (0 to 4) for
 // ffGeneral and ffExponent. The last kept digit rounds half away from zero.
-QString FloatToStrF(double valeur, TFloatFormat format, int precision, int chiffres);
 QString FloatToStrF(double valeur, TFloatFormat format, int precision, int chiffres,
-                    const TFormatSettings& reglages);
+                    const TFormatSettings& reglages = FormatSettings());
 // Up to three sections "positive;negative;zero"; "0" a digit always written,
 // "#" a digit written when significant, "." the decimal separator, "," anywhere
 // in the integer part groups thousands, "E+" "E-" "e+" "e-" followed by "0"s an
 // exponent, text between quotes as it stands. An empty format is FloatToStr.
-QString FormatFloat(const QString& format, double valeur);
-QString FormatFloat(const QString& format, double valeur, const TFormatSettings& reglages);
+QString FormatFloat(const QString& format, double valeur, const TFormatSettings& reglages = FormatSettings());
 
 QString IntToStr(int valeur);
 QString IntToStr(qint64 valeur);
@@ -92,12 +87,9 @@ bool TryStrToInt64(const QString& texte, qint64& valeur);
 // settings (no thousands separator), an optional exponent "E"/"e" with a sign.
 // "12,5" is read and "12.5" refused under the French settings. Otherwise
 // EConvertError "'<texte>' n'est pas une valeur en virgule flottante correcte".
-double StrToFloat(const QString& texte);
-double StrToFloat(const QString& texte, const TFormatSettings& reglages);
-double StrToFloatDef(const QString& texte, double defaut);
-double StrToFloatDef(const QString& texte, double defaut, const TFormatSettings& reglages);
-bool TryStrToFloat(const QString& texte, double& valeur);
-bool TryStrToFloat(const QString& texte, double& valeur, const TFormatSettings& reglages);
+double StrToFloat(const QString& texte, const TFormatSettings& reglages = FormatSettings());
+double StrToFloatDef(const QString& texte, double defaut, const TFormatSettings& reglages = FormatSettings());
+bool TryStrToFloat(const QString& texte, double& valeur, const TFormatSettings& reglages = FormatSettings());
 
 // Characters up to the blank (control characters included) removed at both
 // ends, at the start or at the end.

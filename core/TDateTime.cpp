@@ -1,5 +1,6 @@
 #include "TDateTime.h"
 
+#include "ConversionTexte.h"
 #include "Exceptions.h"
 
 #include <QDateTime>
@@ -395,19 +396,9 @@ bool TEcrivainDate::marqueurMatin(const QString& f, qsizetype& i)
 
 } // namespace
 
-QString FormatDateTime(const QString& format, TDateTime date)
-{
-    return FormatDateTime(format, date, FormatSettings());
-}
-
 QString FormatDateTime(const QString& format, TDateTime date, const TFormatSettings& reglages)
 {
     return TEcrivainDate(date, reglages).Ecrire(format);
-}
-
-QString DateToStr(TDateTime date)
-{
-    return DateToStr(date, FormatSettings());
 }
 
 QString DateToStr(TDateTime date, const TFormatSettings& reglages)
@@ -415,19 +406,9 @@ QString DateToStr(TDateTime date, const TFormatSettings& reglages)
     return FormatDateTime(reglages.ShortDateFormat, date, reglages);
 }
 
-QString TimeToStr(TDateTime date)
-{
-    return TimeToStr(date, FormatSettings());
-}
-
 QString TimeToStr(TDateTime date, const TFormatSettings& reglages)
 {
     return FormatDateTime(reglages.LongTimeFormat, date, reglages);
-}
-
-QString DateTimeToStr(TDateTime date)
-{
-    return DateTimeToStr(date, FormatSettings());
 }
 
 QString DateTimeToStr(TDateTime date, const TFormatSettings& reglages)
@@ -587,11 +568,6 @@ bool TLecteurDate::Heure(TDateTime& heure)
 
 } // namespace
 
-bool TryStrToDate(const QString& texte, TDateTime& date)
-{
-    return TryStrToDate(texte, date, FormatSettings());
-}
-
 bool TryStrToDate(const QString& texte, TDateTime& date, const TFormatSettings& reglages)
 {
     TLecteurDate l(texte, reglages);
@@ -602,33 +578,16 @@ bool TryStrToDate(const QString& texte, TDateTime& date, const TFormatSettings& 
     return true;
 }
 
-TDateTime StrToDate(const QString& texte)
-{
-    return StrToDate(texte, FormatSettings());
-}
-
 TDateTime StrToDate(const QString& texte, const TFormatSettings& reglages)
 {
-    TDateTime d;
-    if (!TryStrToDate(texte, d, reglages))
-        throw EConvertError(QStringLiteral("'%1' n'est pas une date correcte").arg(texte));
-    return d;
-}
-
-TDateTime StrToDateDef(const QString& texte, TDateTime defaut)
-{
-    return StrToDateDef(texte, defaut, FormatSettings());
+    return LireOuLever<TDateTime>(texte, TGenreConversion::Date, [&](const QString& t, TDateTime& v) {
+        return TryStrToDate(t, v, reglages);
+    });
 }
 
 TDateTime StrToDateDef(const QString& texte, TDateTime defaut, const TFormatSettings& reglages)
 {
-    TDateTime d;
-    return TryStrToDate(texte, d, reglages) ? d : defaut;
-}
-
-bool TryStrToTime(const QString& texte, TDateTime& heure)
-{
-    return TryStrToTime(texte, heure, FormatSettings());
+    return LireOuDefaut(texte, defaut, [&](const QString& t, TDateTime& v) { return TryStrToDate(t, v, reglages); });
 }
 
 bool TryStrToTime(const QString& texte, TDateTime& heure, const TFormatSettings& reglages)
@@ -641,33 +600,16 @@ bool TryStrToTime(const QString& texte, TDateTime& heure, const TFormatSettings&
     return true;
 }
 
-TDateTime StrToTime(const QString& texte)
-{
-    return StrToTime(texte, FormatSettings());
-}
-
 TDateTime StrToTime(const QString& texte, const TFormatSettings& reglages)
 {
-    TDateTime t;
-    if (!TryStrToTime(texte, t, reglages))
-        throw EConvertError(QStringLiteral("'%1' n'est pas une heure correcte").arg(texte));
-    return t;
-}
-
-TDateTime StrToTimeDef(const QString& texte, TDateTime defaut)
-{
-    return StrToTimeDef(texte, defaut, FormatSettings());
+    return LireOuLever<TDateTime>(texte, TGenreConversion::Heure, [&](const QString& t, TDateTime& v) {
+        return TryStrToTime(t, v, reglages);
+    });
 }
 
 TDateTime StrToTimeDef(const QString& texte, TDateTime defaut, const TFormatSettings& reglages)
 {
-    TDateTime t;
-    return TryStrToTime(texte, t, reglages) ? t : defaut;
-}
-
-bool TryStrToDateTime(const QString& texte, TDateTime& date)
-{
-    return TryStrToDateTime(texte, date, FormatSettings());
+    return LireOuDefaut(texte, defaut, [&](const QString& t, TDateTime& v) { return TryStrToTime(t, v, reglages); });
 }
 
 bool TryStrToDateTime(const QString& texte, TDateTime& date, const TFormatSettings& reglages)
@@ -683,26 +625,14 @@ bool TryStrToDateTime(const QString& texte, TDateTime& date, const TFormatSettin
     return TryStrToTime(texte, date, reglages);
 }
 
-TDateTime StrToDateTime(const QString& texte)
-{
-    return StrToDateTime(texte, FormatSettings());
-}
-
 TDateTime StrToDateTime(const QString& texte, const TFormatSettings& reglages)
 {
-    TDateTime d;
-    if (!TryStrToDateTime(texte, d, reglages))
-        throw EConvertError(QStringLiteral("'%1' n'est pas une date et heure correcte").arg(texte));
-    return d;
-}
-
-TDateTime StrToDateTimeDef(const QString& texte, TDateTime defaut)
-{
-    return StrToDateTimeDef(texte, defaut, FormatSettings());
+    return LireOuLever<TDateTime>(texte, TGenreConversion::DateHeure, [&](const QString& t, TDateTime& v) {
+        return TryStrToDateTime(t, v, reglages);
+    });
 }
 
 TDateTime StrToDateTimeDef(const QString& texte, TDateTime defaut, const TFormatSettings& reglages)
 {
-    TDateTime d;
-    return TryStrToDateTime(texte, d, reglages) ? d : defaut;
+    return LireOuDefaut(texte, defaut, [&](const QString& t, TDateTime& v) { return TryStrToDateTime(t, v, reglages); });
 }

@@ -70,43 +70,30 @@ int CurrentYear();
 // after h or hh), yy, yyyy, h, hh, n, nn, s, ss, z, zzz, t, tt, am/pm, a/p,
 // ampm, "/" and ":" for the separators of the settings, text between double
 // or single quotes as it stands. An empty format is "c".
-QString FormatDateTime(const QString& format, TDateTime date);
-QString FormatDateTime(const QString& format, TDateTime date, const TFormatSettings& reglages);
+QString FormatDateTime(const QString& format, TDateTime date, const TFormatSettings& reglages = FormatSettings());
 // ShortDateFormat; LongTimeFormat; the short date then, unless the time is
 // 00:00:00, a blank and the long time.
-QString DateToStr(TDateTime date);
-QString DateToStr(TDateTime date, const TFormatSettings& reglages);
-QString TimeToStr(TDateTime date);
-QString TimeToStr(TDateTime date, const TFormatSettings& reglages);
-QString DateTimeToStr(TDateTime date);
-QString DateTimeToStr(TDateTime date, const TFormatSettings& reglages);
+QString DateToStr(TDateTime date, const TFormatSettings& reglages = FormatSettings());
+QString TimeToStr(TDateTime date, const TFormatSettings& reglages = FormatSettings());
+QString DateTimeToStr(TDateTime date, const TFormatSettings& reglages = FormatSettings());
 
 // Day, month and optional year in the order of ShortDateFormat, separated by
 // DateSeparator, blanks allowed around the numbers; a missing year is the
 // current year; a year written with one or two digits is placed by
 // TwoDigitYearCenturyWindow. A bad text raises EConvertError
 // "'<texte>' n'est pas une date correcte".
-TDateTime StrToDate(const QString& texte);
-TDateTime StrToDate(const QString& texte, const TFormatSettings& reglages);
-TDateTime StrToDateDef(const QString& texte, TDateTime defaut);
-TDateTime StrToDateDef(const QString& texte, TDateTime defaut, const TFormatSettings& reglages);
-bool TryStrToDate(const QString& texte, TDateTime& date);
-bool TryStrToDate(const QString& texte, TDateTime& date, const TFormatSettings& reglages);
+TDateTime StrToDate(const QString& texte, const TFormatSettings& reglages = FormatSettings());
+TDateTime StrToDateDef(const QString& texte, TDateTime defaut, const TFormatSettings& reglages = FormatSettings());
+bool TryStrToDate(const QString& texte, TDateTime& date, const TFormatSettings& reglages = FormatSettings());
 
 // "h[:n[:s[<decimal separator>z]]]" with an optional AM/PM marker before or
 // after; "'<texte>' n'est pas une heure correcte" when bad.
-TDateTime StrToTime(const QString& texte);
-TDateTime StrToTime(const QString& texte, const TFormatSettings& reglages);
-TDateTime StrToTimeDef(const QString& texte, TDateTime defaut);
-TDateTime StrToTimeDef(const QString& texte, TDateTime defaut, const TFormatSettings& reglages);
-bool TryStrToTime(const QString& texte, TDateTime& heure);
-bool TryStrToTime(const QString& texte, TDateTime& heure, const TFormatSettings& reglages);
+TDateTime StrToTime(const QString& texte, const TFormatSettings& reglages = FormatSettings());
+TDateTime StrToTimeDef(const QString& texte, TDateTime defaut, const TFormatSettings& reglages = FormatSettings());
+bool TryStrToTime(const QString& texte, TDateTime& heure, const TFormatSettings& reglages = FormatSettings());
 
 // A date optionally followed by a time, or a time alone;
 // "'<texte>' n'est pas une date et heure correcte" when bad.
-TDateTime StrToDateTime(const QString& texte);
-TDateTime StrToDateTime(const QString& texte, const TFormatSettings& reglages);
-TDateTime StrToDateTimeDef(const QString& texte, TDateTime defaut);
-TDateTime StrToDateTimeDef(const QString& texte, TDateTime defaut, const TFormatSettings& reglages);
-bool TryStrToDateTime(const QString& texte, TDateTime& date);
-bool TryStrToDateTime(const QString& texte, TDateTime& date, const TFormatSettings& reglages);
+TDateTime StrToDateTime(const QString& texte, const TFormatSettings& reglages = FormatSettings());
+TDateTime StrToDateTimeDef(const QString& texte, TDateTime defaut, const TFormatSettings& reglages = FormatSettings());
+bool TryStrToDateTime(const QString& texte, TDateTime& date, const TFormatSettings& reglages = FormatSettings());

@@ -2,6 +2,7 @@
 #include "U_ZUBType.h"
 
 #include "CodePage.h"
+#include "ConversionTexte.h"
 #include "FormatSettings.h"
 #include "SysUtils.h"
 #include "TStringList.h"
@@ -17,7 +18,7 @@ QString sansEspaces(const QString& Chaine)
 
 [[noreturn]] void leverEntierIncorrect(const QString& Chaine)
 {
-    throw EConvertError(QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(Chaine));
+    throw EConvertError(MessageConversion(Chaine, TGenreConversion::Entier));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "U_ZUBValSQL.h"
 
+#include "ConversionTexte.h"
 #include "Exceptions.h"
 #include "SysUtils.h"
 #include "U_ZUBType.h"
@@ -53,7 +54,7 @@ bool EstEntierSQL(const QString& texte)
 QString EntierSQL(const QString& texte)
 {
     if (!EstEntierSQL(texte))
-        throw EConvertError(QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(texte));
+        throw EConvertError(MessageConversion(texte, TGenreConversion::Entier));
     return texte;
 }
 
