@@ -194,9 +194,13 @@ TDateTime Time()
 
 TDateTime Now()
 {
-    const QDateTime maintenant = QDateTime::currentDateTime();
-    const QDate d = maintenant.date();
-    const QTime t = maintenant.time();
+    return QDateTimeToDateTime(QDateTime::currentDateTime());
+}
+
+TDateTime QDateTimeToDateTime(const QDateTime& moment)
+{
+    const QDate d = moment.date();
+    const QTime t = moment.time();
     return EncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
 }
 

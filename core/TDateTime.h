@@ -6,6 +6,7 @@
 
 #include "FormatSettings.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QtGlobal>
 
@@ -64,6 +65,8 @@ int DayOfWeek(TDateTime date);
 TDateTime Date();
 TDateTime Time();
 TDateTime Now();
+// A local date and time of Qt, to the millisecond.
+TDateTime QDateTimeToDateTime(const QDateTime& moment);
 int CurrentYear();
 
 // Delphi's tokens: c, d, dd, ddd, dddd, ddddd, dddddd, m, mm, mmm, mmmm (minutes

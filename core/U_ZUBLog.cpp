@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "Exceptions.h"
+#include "LigneJournal.h"
 #include "TDateTime.h"
 #include "TStringList.h"
 #include "U_ZUBSysteme.h"
@@ -52,22 +53,6 @@ QString LigneHorodatee(QString Chaine)
     return Horodatage() + u' ' + Chaine.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
 }
 
-// Appends one line, in Windows-1252 with CR LF, opening and closing the file;
-// the reason of the failure when it cannot.
-bool AjouterLigne(const QString& Fichier, const QString& Ligne, QIODevice::OpenMode Mode, QString& Erreur)
-{
-    QFile fichier(Fichier);
-    if (!fichier.open(Mode)) {
-        Erreur = fichier.errorString();
-        return false;
-    }
-    const QByteArray octets = CodePage::EncoderAnsi(QString(Ligne + QStringLiteral("\r\n")));
-    const bool ecrit = fichier.write(octets) == octets.size() && fichier.flush();
-    if (!ecrit) Erreur = fichier.errorString();
-    fichier.close();
-    return ecrit;
-}
-
 // The report is switched off, with one line on standard error, and the
 // program goes on. Called without the file lock: the user name may be traced.
 void SignalerDesactivation(const QString& Fichier, const QString& Chaine, const QString& Erreur)
@@ -93,13 +78,6 @@ QString CheminProgramme()
 {
     if (QCoreApplication::instance()) return QCoreApplication::applicationFilePath();
     return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-}
-
-TDateTime VersTDateTime(const QDateTime& Moment)
-{
-    const QDate d = Moment.date();
-    const QTime t = Moment.time();
-    return EncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
 }
 
 } // namespace
@@ -146,7 +124,7 @@ bool ZUBLog::CreerFichierLog(const QString& Repertoire, const QString& NomFichie
         TEtatLog& etat = Etat();
         std::lock_guard verrou(etat.VerrouFichier);
         etat.NomFichier = fichier;
-        if (AjouterLigne(fichier, LigneHorodatee(entete), QIODevice::WriteOnly | QIODevice::Truncate, erreur))
+        if (AjouterLigneJournal(fichier, LigneHorodatee(entete), true, erreur))
             return true;
         etat.NomFichier.clear();
     }
@@ -166,9 +144,9 @@ void ZUBLog::Signaler(const QString& Chaine)
         if (!QFileInfo::exists(etat.NomFichier)) {
             const QString avertissement = QStringLiteral("*** Droits insuffisants sur le répertoire (droit de listage) "
                                                          "ou fichier de log recréé suite à effacement !");
-            ecrit = AjouterLigne(etat.NomFichier, LigneHorodatee(avertissement), QIODevice::Append, erreur);
+            ecrit = AjouterLigneJournal(etat.NomFichier, LigneHorodatee(avertissement), false, erreur);
         }
-        if (ecrit && AjouterLigne(etat.NomFichier, LigneHorodatee(Chaine), QIODevice::Append, erreur)) return;
+        if (ecrit && AjouterLigneJournal(etat.NomFichier, LigneHorodatee(Chaine), false, erreur)) return;
         fichier = etat.NomFichier;
         etat.NomFichier.clear();
     }
@@ -200,7 +178,7 @@ void ZUBLog::EcrireInfoAppli()
              + ZUBVersionFichier::ObtenirChaineDepuisFichier(programme, zubfvfMajMinSsVerConstr));
     Signaler(QStringLiteral("Nom du répertoire : ") + programme);
     const TFormatSettings& reglages = FormatSettings();
-    const TDateTime date = VersTDateTime(QFileInfo(programme).lastModified());
+    const TDateTime date = QDateTimeToDateTime(QFileInfo(programme).lastModified());
     Signaler(QStringLiteral("Date de l'exécutable : ")
              + FormatDateTime(reglages.ShortDateFormat + u' ' + reglages.LongTimeFormat, date));
 }

@@ -3,6 +3,7 @@
 #include "CheminWindows.h"
 #include "CodePage.h"
 #include "Exceptions.h"
+#include "LigneJournal.h"
 #include "U_ZUBSysteme.h"
 
 #include <QDateTime>
@@ -17,25 +18,15 @@ constexpr int NombreArchives = 7;
 
 void AjouterLigne(const QString& Fichier, const QString& Ligne)
 {
-    QFile fichier(Fichier);
-    if (!fichier.open(QIODevice::Append))
-        throw EInOutError(QStringLiteral("%1 : %2").arg(Fichier, fichier.errorString()));
-    const QByteArray octets = CodePage::EncoderAnsi(QString(Ligne + QStringLiteral("\r\n")));
-    if (fichier.write(octets) != octets.size() || !fichier.flush())
-        throw EInOutError(QStringLiteral("%1 : %2").arg(Fichier, fichier.errorString()));
+    QString erreur;
+    if (!AjouterLigneJournal(Fichier, Ligne, false, erreur))
+        throw EInOutError(QStringLiteral("%1 : %2").arg(Fichier, erreur));
 }
 
 QString FormatDateEtHeure()
 {
     const TFormatSettings& reglages = FormatSettings();
     return reglages.ShortDateFormat + u' ' + reglages.LongTimeFormat;
-}
-
-TDateTime VersTDateTime(const QDateTime& Moment)
-{
-    const QDate d = Moment.date();
-    const QTime t = Moment.time();
-    return EncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
 }
 
 // The local form of a stored path; an unmapped drive has none.
@@ -97,7 +88,7 @@ TDateTime TZUBLogHorodatage::LireDateFichier(const QString& Fichier) const
     const QFileInfo infos(Fichier);
     QDateTime creation = infos.birthTime();
     if (!creation.isValid()) creation = infos.lastModified();
-    TDateTime date = VersTDateTime(creation);
+    TDateTime date = QDateTimeToDateTime(creation);
 
     QFile fichier(Fichier);
     if (!fichier.open(QIODevice::ReadOnly))
