@@ -46,6 +46,11 @@ bool AUneExtension(const QString& Chemin)
 
 } // namespace
 
+bool TZUBDataBase::TCompareTexte::operator()(const QString& a, const QString& b) const
+{
+    return CompareText(a, b) < 0;
+}
+
 const std::vector<TZUBDataBase*>& ListeZUBDataBase()
 {
     return Registre();
@@ -54,7 +59,7 @@ const std::vector<TZUBDataBase*>& ListeZUBDataBase()
 TZUBDataBase* RechercherDataBase(const QString& Nom)
 {
     for (TZUBDataBase* base : Registre())
-        if (base->DatabaseName().compare(Nom, Qt::CaseInsensitive) == 0)
+        if (SameText(base->DatabaseName(), Nom))
             return base;
     return nullptr;
 }

@@ -178,8 +178,9 @@ private:
     friend class TZUBDAL;
     friend class TZUBDataSet;
 
+    // Names compare folding the ASCII letters only.
     struct TCompareTexte {
-        bool operator()(const QString& a, const QString& b) const { return a.compare(b, Qt::CaseInsensitive) < 0; }
+        bool operator()(const QString& a, const QString& b) const;
     };
 
     // lifecycle (U_ZUBDataBase.cpp)

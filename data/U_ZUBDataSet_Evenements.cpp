@@ -50,7 +50,7 @@ std::unique_ptr<TEvenementsChamps> TZUBDataSet::SauverEvenementsChamps(int Masqu
             champ.Events.OnValidate = nullptr;
     }
     std::sort(liste->begin(), liste->end(),
-              [](const auto& a, const auto& b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
+              [](const auto& a, const auto& b) { return CompareText(a.first, b.first) < 0; });
     return liste;
 }
 
