@@ -466,9 +466,10 @@ void TStringList::LireDelimite(const QString& texte, const Delimitation& d)
             Add(extraireCite(texte, pos, d.guillemet));
         } else {
             // Text after a closing quote and before the next delimiter makes
-            // an item of its own.
+            // an item of its own. A character 0 is no blank: it stays in its
+            // item (stopping on it would read the same place for ever).
             const qsizetype debut = pos;
-            while (pos < n && texte[pos] != d.delimiteur && (d.strict || texte[pos].unicode() > 0x20))
+            while (pos < n && texte[pos] != d.delimiteur && (d.strict || !estBlanc(texte[pos])))
                 ++pos;
             Add(texte.mid(debut, pos - debut));
         }

@@ -81,6 +81,15 @@ TEST(TStringList, ReadingCommaText)
     }
 }
 
+TEST(TStringList, CharacterZeroStaysInItsItem)
+{
+    const QString texte = QStringLiteral("a,x") + QChar(0) + QStringLiteral("y,b");
+    TStringList l;
+    l.SetCommaText(texte);
+    EXPECT_EQ(l.ToStringList(), QStringList({"a", QStringLiteral("x") + QChar(0) + "y", "b"}));
+    EXPECT_EQ(l.CommaText(), texte);
+}
+
 TEST(TStringList, WritingCommaText)
 {
     struct Cas {
