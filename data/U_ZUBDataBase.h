@@ -15,7 +15,7 @@
 #include "U_ZUBStructure.h"
 #include "Variant.h"
 
-#include <QRecursiveMutex>
+#include <mutex>
 #include <QString>
 #include <QStringList>
 
@@ -228,8 +228,8 @@ private:
     QString FNomFichierStruct;
 
     // The structure file's copy and its locks. The structure exists while open.
-    QRecursiveMutex SCStructure;
-    QRecursiveMutex SCIndex;
+    std::recursive_mutex SCStructure;
+    std::recursive_mutex SCIndex;
     std::unique_ptr<TZUBStructure> FStructure;
     QStringList ListeTables;
 

@@ -6,7 +6,7 @@
 #include "U_ZUBDAL.h"
 #include "U_ZUBDataSet.h"
 
-#include <QMutexLocker>
+#include <mutex>
 
 namespace {
 
@@ -92,7 +92,7 @@ void TZUBDataBase::CreerChampDecrit(TZUBDataSet& ZUBDataSet, const TLigneStructu
 void TZUBDataBase::CreerChampsPersistantsTable(TZUBDataSet& ZUBDataSet)
 {
     const QString table = TableDe(ZUBDataSet);
-    QMutexLocker verrou(&SCStructure);
+    std::lock_guard verrou(SCStructure);
     const QList<const TLigneStructure*> lignes = Structure().ChampsTable(table);
     if (lignes.isEmpty())
         throw TZUBDALException(Format(QStringLiteral("Table \"%s\" inexistante dans la base de données !"), {table}));
@@ -103,7 +103,7 @@ void TZUBDataBase::CreerChampsPersistantsTable(TZUBDataSet& ZUBDataSet)
 void TZUBDataBase::CreerChampsPersistantsTable(TZUBDataSet& ZUBDataSet, const QStringList& Champs)
 {
     const QString table = TableDe(ZUBDataSet);
-    QMutexLocker verrou(&SCStructure);
+    std::lock_guard verrou(SCStructure);
     for (const QString& nom : Champs) {
         const TLigneStructure* ligne = Structure().Champ(table, UpperCase(nom));
         if (!ligne)
@@ -117,7 +117,7 @@ void TZUBDataBase::CreerChampsPersistantsTable(TZUBDataSet& ZUBDataSet, const TS
     const QString table = TableDe(ZUBDataSet);
     // Items may themselves hold several names separated by ";" or ",".
     const QStringList noms = SplitFieldNames(UpperCase(ListeChamps.ToStringList().join(u',')));
-    QMutexLocker verrou(&SCStructure);
+    std::lock_guard verrou(SCStructure);
     for (const QString& nom : noms)
         if (const TLigneStructure* ligne = Structure().Champ(table, nom))
             CreerChampDecrit(ZUBDataSet, *ligne, true);
@@ -126,8 +126,8 @@ void TZUBDataBase::CreerChampsPersistantsTable(TZUBDataSet& ZUBDataSet, const TS
 void TZUBDataBase::AjouterChampsIndexInvisible(TZUBDataSet& ZUBDataSet, const QString& Table)
 {
     const QString table = TableDe(ZUBDataSet, Table);
-    QMutexLocker verrouIndex(&SCIndex);
-    QMutexLocker verrouStructure(&SCStructure);
+    std::lock_guard verrouIndex(SCIndex);
+    std::lock_guard verrouStructure(SCStructure);
     for (const TLigneIndex* index : Structure().IndexTable(table))
         for (const QString& nom : SplitFieldNames(index->Champs)) {
             if (ZUBDataSet.FindField(nom))
@@ -140,8 +140,8 @@ void TZUBDataBase::AjouterChampsIndexInvisible(TZUBDataSet& ZUBDataSet, const QS
 void TZUBDataBase::AjouterChampsClePrimaireInvisible(TZUBDataSet& ZUBDataSet, const QString& Table)
 {
     const QString table = TableDe(ZUBDataSet, Table);
-    QMutexLocker verrouIndex(&SCIndex);
-    QMutexLocker verrouStructure(&SCStructure);
+    std::lock_guard verrouIndex(SCIndex);
+    std::lock_guard verrouStructure(SCStructure);
     const TLigneIndex* index = IndexClePrimaire(table);
     if (!index)
         throw TZUBDALException(Format(QStringLiteral("Pas de clé primaire trouvée dans la table: \"%s\" !"), {table}));
@@ -159,8 +159,8 @@ void TZUBDataBase::AjouterChampsClePrimaireInvisible(TZUBDataSet& ZUBDataSet, co
 void TZUBDataBase::AjouterIndex(TZUBDataSet& ZUBDataSet, const QString& Table, bool DeclarerPropUnique)
 {
     const QString table = TableDe(ZUBDataSet, Table);
-    QMutexLocker verrouIndex(&SCIndex);
-    QMutexLocker verrouStructure(&SCStructure);
+    std::lock_guard verrouIndex(SCIndex);
+    std::lock_guard verrouStructure(SCStructure);
     for (const TLigneIndex* index : Structure().IndexTable(table)) {
         if (const TIndexDef* declare = ZUBDataSet.FindIndexDef(index->Index))
             if (!SameFieldList(declare->Fields, index->Champs))
@@ -195,7 +195,7 @@ void TZUBDataBase::AjouterIndex(TZUBDataSet& ZUBDataSet, const QString& Table, b
 void TZUBDataBase::AjouterValeursParDefaut(TZUBDataSet& ZUBDataSet)
 {
     const QString table = TableDe(ZUBDataSet);
-    QMutexLocker verrou(&SCStructure);
+    std::lock_guard verrou(SCStructure);
     for (int i = 0; i < ZUBDataSet.FieldCount(); ++i) {
         TField& champ = ZUBDataSet.Fields(i);
         if (const TLigneStructure* ligne = Structure().Champ(table, champ.FieldName()))
@@ -206,7 +206,7 @@ void TZUBDataBase::AjouterValeursParDefaut(TZUBDataSet& ZUBDataSet)
 void TZUBDataBase::AttribuerTailleChamps(TZUBDataSet& ZUBDataSet)
 {
     const QString table = TableDe(ZUBDataSet);
-    QMutexLocker verrou(&SCStructure);
+    std::lock_guard verrou(SCStructure);
     for (int i = 0; i < ZUBDataSet.FieldCount(); ++i) {
         const TField& champ = ZUBDataSet.Fields(i);
         if (ZUBDataSet.EstChampCalcule(champ))
@@ -230,7 +230,7 @@ void TZUBDataBase::AttribuerTailleChamps(TZUBDataSet& ZUBDataSet)
 void TZUBDataBase::VerifierNomChampsCalcule(TZUBDataSet& ZUBDataSet)
 {
     const QString table = TableDe(ZUBDataSet);
-    QMutexLocker verrou(&SCStructure);
+    std::lock_guard verrou(SCStructure);
     for (int i = 0; i < ZUBDataSet.FieldCount(); ++i) {
         const TField& champ = ZUBDataSet.Fields(i);
         if (ZUBDataSet.EstChampCalcule(champ) && Structure().Champ(table, champ.FieldName()))

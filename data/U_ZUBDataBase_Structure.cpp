@@ -11,7 +11,7 @@
 #include "U_ZUBLog.h"
 
 #include <QFileInfo>
-#include <QMutexLocker>
+#include <mutex>
 
 namespace {
 
@@ -48,8 +48,8 @@ QString TZUBDataBase::CheminFichierStruct()
 
 void TZUBDataBase::ChargerStructure()
 {
-    QMutexLocker verrouIndex(&SCIndex);
-    QMutexLocker verrouStructure(&SCStructure);
+    std::lock_guard verrouIndex(SCIndex);
+    std::lock_guard verrouStructure(SCStructure);
     const QString chemin = CheminFichierStruct();
     auto fichier = std::make_unique<TFichierStruct>();
     FStructure = std::make_unique<TZUBStructure>();
@@ -65,8 +65,8 @@ void TZUBDataBase::ChargerStructure()
 
 void TZUBDataBase::ViderStructure()
 {
-    QMutexLocker verrouIndex(&SCIndex);
-    QMutexLocker verrouStructure(&SCStructure);
+    std::lock_guard verrouIndex(SCIndex);
+    std::lock_guard verrouStructure(SCStructure);
     FStructure.reset();
     ListeTables.clear();
 }
@@ -127,7 +127,7 @@ QString TZUBDataBase::TypeChampEnTexte(TFieldType Type)
 
 TFieldType TZUBDataBase::ObtenirTypeChamp(const QString& Table, const QString& Champ)
 {
-    QMutexLocker verrou(&SCStructure);
+    std::lock_guard verrou(SCStructure);
     const TLigneStructure* ligne = Structure().Champ(Table, Champ);
     if (!ligne)
         throw TZUBDALException(Format(QStringLiteral("%s: type de champ non trouvé !"), {Champ}));
@@ -136,7 +136,7 @@ TFieldType TZUBDataBase::ObtenirTypeChamp(const QString& Table, const QString& C
 
 bool TZUBDataBase::RenseignerInfosChamp(const QString& Table, const QString& Champ, TFieldType& TypeChamp, int& TailleChamp)
 {
-    QMutexLocker verrou(&SCStructure);
+    std::lock_guard verrou(SCStructure);
     const TLigneStructure* ligne = Structure().Champ(Table, Champ);
     if (!ligne)
         return false;
@@ -149,33 +149,33 @@ bool TZUBDataBase::RenseignerInfosChamp(const QString& Table, const QString& Cha
 
 bool TZUBDataBase::ChaineVideAutorisee(const QString& Table, const QString& Champ)
 {
-    QMutexLocker verrou(&SCStructure);
+    std::lock_guard verrou(SCStructure);
     const TLigneStructure* ligne = Structure().Champ(Table, Champ);
     return !ligne || ligne->VideAutorise == u"O";
 }
 
 bool TZUBDataBase::NullInterdit(const QString& Table, const QString& Champ)
 {
-    QMutexLocker verrou(&SCStructure);
+    std::lock_guard verrou(SCStructure);
     const TLigneStructure* ligne = Structure().Champ(Table, Champ);
     return !ligne || ligne->NullInterdit == u"O";
 }
 
 bool TZUBDataBase::StructureTableExiste(const QString& Table)
 {
-    QMutexLocker verrou(&SCStructure);
+    std::lock_guard verrou(SCStructure);
     return !Structure().ChampsTable(Table).isEmpty();
 }
 
 bool TZUBDataBase::StructureChampExiste(const QString& Champ, const QString& Table)
 {
-    QMutexLocker verrou(&SCStructure);
+    std::lock_guard verrou(SCStructure);
     return Structure().Champ(Table, Champ) != nullptr;
 }
 
 QString TZUBDataBase::ObtenirChampAutoInc(const QString& Table)
 {
-    QMutexLocker verrou(&SCStructure);
+    std::lock_guard verrou(SCStructure);
     for (const TLigneStructure* ligne : Structure().ChampsTable(Table))
         if (ligne->Type == u"AUTOINC")
             return ligne->Champ;
@@ -184,7 +184,7 @@ QString TZUBDataBase::ObtenirChampAutoInc(const QString& Table)
 
 bool TZUBDataBase::ChampBoolean(const QString& NomChamp)
 {
-    QMutexLocker verrou(&SCStructure);
+    std::lock_guard verrou(SCStructure);
     const QList<const TLigneStructure*> lignes = Structure().ChampsNommes(NomChamp);
     if (lignes.isEmpty())
         return false;
@@ -211,14 +211,14 @@ const TLigneIndex* TZUBDataBase::IndexClePrimaire(const QString& Table)
 
 QString TZUBDataBase::ObtenirIndexClePrimaire(const QString& Table)
 {
-    QMutexLocker verrou(&SCIndex);
+    std::lock_guard verrou(SCIndex);
     const TLigneIndex* index = IndexClePrimaire(Table);
     return index ? index->Index : QString();
 }
 
 QString TZUBDataBase::ObtenirChampsClePrimaire(const QString& Table)
 {
-    QMutexLocker verrou(&SCIndex);
+    std::lock_guard verrou(SCIndex);
     const TLigneIndex* index = IndexClePrimaire(Table);
     return index ? index->Champs : QString();
 }
@@ -231,7 +231,7 @@ bool TZUBDataBase::ChampClePrimaire(const QString& Table, const QString& Champ)
 
 bool TZUBDataBase::ExisteIndexUnique(const QString& Table)
 {
-    QMutexLocker verrou(&SCIndex);
+    std::lock_guard verrou(SCIndex);
     for (const TLigneIndex* index : Structure().IndexTable(Table))
         if (index->Prop == u"U")
             return true;
@@ -240,7 +240,7 @@ bool TZUBDataBase::ExisteIndexUnique(const QString& Table)
 
 QStringList TZUBDataBase::ObtenirListeCleUnique(TZUBDataSet& ZUBDataSet)
 {
-    QMutexLocker verrou(&SCIndex);
+    std::lock_guard verrou(SCIndex);
     QStringList champs;
     for (const TLigneIndex* index : Structure().IndexTable(TableDe(ZUBDataSet))) {
         if (index->Prop != u"P" && index->Prop != u"U")
@@ -254,7 +254,7 @@ QStringList TZUBDataBase::ObtenirListeCleUnique(TZUBDataSet& ZUBDataSet)
 
 QStringList TZUBDataBase::ObtenirListeChampsIndex(TZUBDataSet& ZUBDataSet)
 {
-    QMutexLocker verrou(&SCIndex);
+    std::lock_guard verrou(SCIndex);
     QStringList champs;
     for (const TLigneIndex* index : Structure().IndexTable(TableDe(ZUBDataSet)))
         for (const QString& champ : SplitFieldNames(index->Champs))
@@ -275,25 +275,25 @@ void TZUBDataBase::AjouterStructureTable(const QString& Table, const QString& Ch
     ligne.Taille = QString::number(Taille);
     ligne.VideAutorise = VideAutorise ? QStringLiteral("O") : QStringLiteral("N");
     ligne.NullInterdit = NullInterdit ? QStringLiteral("O") : QStringLiteral("N");
-    QMutexLocker verrou(&SCStructure);
+    std::lock_guard verrou(SCStructure);
     Structure().AjouterChamp(std::move(ligne));
 }
 
 void TZUBDataBase::AjouterStructureIndex(const QString& Table, const QString& NomIndex, const QString& Prop,
                                          const QString& Tri, const QString& Champs)
 {
-    QMutexLocker verrou(&SCIndex);
+    std::lock_guard verrou(SCIndex);
     Structure().AjouterIndex({UpperCase(Table), NomIndex, Prop, Tri, Champs});
 }
 
 void TZUBDataBase::SupprimerStructureTable(const QString& Table)
 {
-    QMutexLocker verrou(&SCStructure);
+    std::lock_guard verrou(SCStructure);
     Structure().SupprimerChamps(Table);
 }
 
 void TZUBDataBase::SupprimerStructureIndex(const QString& Table)
 {
-    QMutexLocker verrou(&SCIndex);
+    std::lock_guard verrou(SCIndex);
     Structure().SupprimerIndex(Table);
 }
