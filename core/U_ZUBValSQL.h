@@ -9,7 +9,7 @@
 #include "Currency.h"
 #include "TDateTime.h"
 // The dataset field types are the data layer's; core only needs the enumeration.
-#include "../data/TFieldType.h"
+#include "TFieldType.h"
 
 #include <QString>
 
