@@ -248,6 +248,24 @@ TEST_F(DataSet, RafraichirRelitEtRetrouveLEnregistrement)
     EXPECT_FALSE(sansCle.ControlsDisabled());
 }
 
+// A query finds its record again by all its data fields but memos and blobs, nulls included.
+TEST_F(DataSet, RafraichirUneRequete)
+{
+    class TRequeteTest : public TTableTest {
+    public:
+        TRequeteTest() : TTableTest("ECRITURE") {}
+
+    protected:
+        bool EstRequete() const override { return true; }
+    } requete;
+    requete.Open();
+    requete.Last();  // ECR_CODE 41; the reopened query starts on 7
+    requete.Refresh();
+    EXPECT_EQ(requete.ChampsLocate, "ECR_CODE;JNL_CODE;ECR_DATE;ECR_LIB;ECR_VIDE;ECR_BLOQ;ECR_MONTANT;ECR_NUM");
+    EXPECT_EQ(requete.FieldByName("ECR_CODE").AsInteger(), 41);
+    EXPECT_EQ(requete.ChampAutoInc, "");  // a query without RequestLive does not read it
+}
+
 TEST_F(DataSet, EvenementsSuspendusPuisRendus)
 {
     TTableTest dossier("DOSSIER");
