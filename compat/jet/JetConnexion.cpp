@@ -75,6 +75,18 @@ bool JetConnexion::Traduire(const QString& RequeteJet, QString& RequeteSQLite, Q
     return JetTraduction::Traduire(RequeteJet, RequeteSQLite, Erreur);
 }
 
+bool JetConnexion::Convertir(const QString& Requete, QString& RequeteSQLite)
+{
+    if (!FTraduire) {
+        RequeteSQLite = Requete;
+        return true;
+    }
+    QString erreur;
+    if (!Traduire(Requete, RequeteSQLite, erreur))
+        return Echec(erreur, Requete);
+    return true;
+}
+
 bool JetConnexion::ExecuterSQLite(const QString& Requete)
 {
     char* message = nullptr;
@@ -90,9 +102,8 @@ qint64 JetConnexion::Executer(const QString& RequeteJet)
     if (!FBase)
         return Echec(QStringLiteral("La base de données n'est pas ouverte"), RequeteJet), -1;
     QString requete;
-    QString erreur;
-    if (!Traduire(RequeteJet, requete, erreur))
-        return Echec(erreur, RequeteJet), -1;
+    if (!Convertir(RequeteJet, requete))
+        return -1;
     const bool transactionPropre = !TransactionActive();
     if (transactionPropre && !DebutTransaction())
         return -1;
@@ -114,9 +125,8 @@ std::unique_ptr<JetRequete> JetConnexion::Preparer(const QString& RequeteJet)
     if (!FBase)
         return Echec(QStringLiteral("La base de données n'est pas ouverte"), RequeteJet), nullptr;
     QString requete;
-    QString erreur;
-    if (!Traduire(RequeteJet, requete, erreur))
-        return Echec(erreur, RequeteJet), nullptr;
+    if (!Convertir(RequeteJet, requete))
+        return nullptr;
     sqlite3_stmt* instruction = nullptr;
     const QByteArray utf8 = requete.toUtf8();
     const char* reste = nullptr;

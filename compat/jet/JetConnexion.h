@@ -64,6 +64,12 @@ public:
     QList<JetIndex> ListeIndex(const QString& Table);
     QStringList ListeClesEtrangeres(const QString& Table);
 
+    // Off: statements are given in SQLite's dialect and run as written (an
+    // engine that rewrites them itself); the Jet functions, collation, LIKE
+    // and money sums stay registered. On by default.
+    void DefinirTraduction(bool Valeur) { FTraduire = Valeur; }
+    bool Traduction() const { return FTraduire; }
+
     // The rewritten form of a Jet statement, for traces and tests.
     static bool Traduire(const QString& RequeteJet, QString& RequeteSQLite, QString& Erreur);
 
@@ -77,8 +83,10 @@ public:
 private:
     bool Echec(const QString& Message, const QString& Requete = QString());
     bool ExecuterSQLite(const QString& Requete);
+    bool Convertir(const QString& Requete, QString& RequeteSQLite);
 
     sqlite3* FBase = nullptr;
     QString FChemin;
     QString FErreur;
+    bool FTraduire = true;
 };
