@@ -604,8 +604,12 @@ TAnalyseSection analyser(const QString& s)
         } else if (c == QLatin1Char(',')) {
             a.milliers = true;
         } else if (estExposant(s, i)) {
+            // The exponent's sign and zeros are its own; placeholders after
+            // it are counted as the writer meets them.
             a.scientifique = true;
-            break;
+            ++i;
+            while (i + 1 < s.size() && s[i + 1] == QLatin1Char('0'))
+                ++i;
         }
     }
     a.zerosAvant = premierZero < 0 ? 0 : a.avant - premierZero;

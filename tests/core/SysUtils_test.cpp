@@ -147,6 +147,7 @@ TEST(FormatFloat, SectionsPlaceholdersAndExponents)
         {"'Total : '#,##0 'EUR'", 1500.0, "Total : 1 500 EUR"},
         {"00-00", 1234.0, "12-34"},            {"", 0.1 + 0.2, "0,3"},
         {"0.00", 2.675, "2,67"},               {"#,##0", 999999.5, "1 000 000"},
+        {"0E+0#", 1234.0, "1E+22"},            // a placeholder after the exponent takes a digit too
     };
     for (const Cas& c : cas)
         EXPECT_EQ(FormatFloat(u(c.format), c.valeur), u(c.attendu)) << c.format << " / " << c.valeur;
