@@ -145,11 +145,30 @@ protected:
     // Adapts a statement built by the layer itself (its null conditions, for every engine).
     virtual void AdapterRequeteGeneree(QString& Requete) = 0;
     virtual QString FormaterDateSQL(double DateHeure, quint16 Annee, quint16 Mois, quint16 Jour) = 0;
+    // Transaction blocks, the contract of every engine (the database's operations of the same
+    // names call these; blocks do not nest):
+    // - DebutBlocTransactionnel calls ActiverBlocTransactionnel first, so that a second block is
+    //   refused and leaves the first one active; then a file engine begins its database
+    //   transaction and a server engine starts queueing its writes.
+    // - FinBlocTransactionnel validates the block: the transaction is committed, the queue sent.
+    //   The block is inactive afterwards, also when that fails; a file engine whose commit fails
+    //   rolls back, so that the block is written whole or not at all.
+    // - AnnulerBlocTransactionnel ends the block of a write sequence that failed: the transaction
+    //   is rolled back and the statements still queued are dropped unsent (those a server engine
+    //   already sent during the block stay sent). The block is inactive afterwards, also when the
+    //   roll back fails, which then raises. The base body only clears the flag: an engine that
+    //   queues or holds a transaction overrides it.
     virtual void DebutBlocTransactionnel() = 0;
     virtual void FinBlocTransactionnel() = 0;
-    // Ends a block without sending what it holds (U_ZUBDataBase_Blocs.cpp).
     virtual void AnnulerBlocTransactionnel();
-    // Sends a write to the local copy while the synchronisation block is active.
+    // Raises "Impossible d'obtenir un champ auto-incrémenté quand le bloc transactionnel est
+    // actif !" inside a block: always for a value asked back (ValeurDemandee, as ExecuterSQLInsert
+    // with RenvoyerAutoInc), and for a row added to a table with an auto-increment field unless
+    // the block was opened with IgnorerRecupChampAuto (U_ZUBDataBase_Blocs.cpp).
+    void VerifierAutoIncHorsBloc(bool ValeurDemandee) const;
+    // Sends a write, unchanged, to the local copy while the synchronisation block is active; a
+    // failure there goes to the error report ("Erreur de synchronisation : ") and the caller's
+    // own write goes on.
     void EnvoyerRequeteSynchronisation(const QString& Requete);
 
     // For an operation an engine does not support: "\"<operation>\" - n'est pas géré par le
