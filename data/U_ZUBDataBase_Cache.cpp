@@ -24,8 +24,8 @@ void Affecter(TField& Champ, const Variant& Valeur)
         Champ.SetValue(Valeur);
 }
 
-// Runs an edit or insert of the cached table and posts it; on failure the pending change is
-// cancelled, so that the copy is left as it was.
+// Starts an edit or insert of the cached table, fills it and posts it; on failure the pending
+// change is cancelled, so that the copy is left as it was.
 template <class Action>
 void EcrireEnregistrement(TMemDataSet& Cache, Action&& Ecrire)
 {
@@ -100,8 +100,8 @@ void TZUBDataBase::AjouterEnregTableEnCache(TZUBDataSet& ZUBDataSet)
     TMemDataSet* cache = TableEnCache(ZUBDataSet.NomTable(false));
     if (!cache)
         return;
-    cache->Append();
     EcrireEnregistrement(*cache, [&] {
+        cache->Append();
         for (int i = 0; i < cache->FieldCount(); ++i) {
             TField& champ = cache->Fields(i);
             Affecter(champ, ZUBDataSet.FieldByName(champ.FieldName()).Value());
@@ -114,8 +114,8 @@ void TZUBDataBase::AjouterEnregTableEnCache(TZUBDataSet& ZUBDataSet, const QList
     TMemDataSet* cache = TableEnCache(ZUBDataSet.NomTable(false));
     if (!cache)
         return;
-    cache->Append();
     EcrireEnregistrement(*cache, [&] {
+        cache->Append();
         for (int i = 0; i < cache->FieldCount(); ++i) {
             TField& champ = cache->Fields(i);
             const int position = ZUBDataSet.FieldByName(champ.FieldName()).Index();
@@ -131,8 +131,8 @@ void TZUBDataBase::ModifierEnregTableEnCache(TZUBDataSet& ZUBDataSet, const QStr
     if (!cache)
         return;
     LocaliserEnregCache(*cache, table, ValeurClePrimaire);
-    cache->Edit();
     EcrireEnregistrement(*cache, [&] {
+        cache->Edit();
         for (int i = 0; i < cache->FieldCount(); ++i) {
             TField& champ = cache->Fields(i);
             if (const TField* source = ZUBDataSet.FindField(champ.FieldName()))
