@@ -143,15 +143,17 @@ void VerifierTaille(Currency montant, QStringView texte, const QString& fichier,
 }
 
 // The credit wins when both sides are given; a negative amount goes to the
-// other side with its absolute value.
+// other side with its absolute value. Sides are judged on the cents the record
+// holds: an amount that rounds to 0,00 is absent, so it neither writes an empty
+// line nor takes the place of the other side.
 void PlacerMontant(TLigneMultiDossier& ligne, Currency debit, Currency credit)
 {
-    const bool credite = credit != Currency();
-    const Currency montant = credite ? credit : debit;
-    const bool negatif = montant < Currency();
-    ligne.AvecMontant = montant != Currency();
-    ligne.Sens = (credite != negatif) ? '1' : '0';
-    ligne.Centimes = negatif ? -Centimes(montant) : Centimes(montant);
+    const qint64 centimesCredit = Centimes(credit);
+    const bool credite = centimesCredit != 0;
+    const qint64 centimes = credite ? centimesCredit : Centimes(debit);
+    ligne.AvecMontant = centimes != 0;
+    ligne.Sens = (credite != (centimes < 0)) ? '1' : '0';
+    ligne.Centimes = centimes < 0 ? -centimes : centimes;
 }
 
 // Writes the value at the field's place in code page 850, cut or padded with

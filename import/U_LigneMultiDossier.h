@@ -18,7 +18,7 @@ struct TLigneMultiDossier {
     QString LibelleA;
     QString LibelleB;
     QString Echeance;
-    bool AvecMontant = false; // a zero or empty amount counts as absent
+    bool AvecMontant = false; // an empty amount, or one of 0,00 in cents, counts as absent
     char Sens = '0';          // '0' debit, '1' credit
     qint64 Centimes = 0;
 };

@@ -91,6 +91,8 @@ TEST_F(Decoupage, ValeursEcritesParLigne)
         {"D1;AC;15/01/2024;P;411000;A;B;;-7,5;;", "INT_DC", "0"},
         {"D1;AC;15/01/2024;P;411000;A;B;;-7,5;;", "INT_MT", "000000000750"},
         {"D1;AC;15/01/2024;P;411000;A;B;0,005;;;", "INT_MT", "000000000001"},
+        {"D1;AC;15/01/2024;P;411000;A;B;5;0,004;;", "INT_DC", "0"},   // a credit of 0,00 is no credit
+        {"D1;AC;15/01/2024;P;411000;A;B;5;-0,004;;", "INT_MT", "000000000500"},
         {"D1;AC;15/01/2024;P;411000;A;B;9999999999,99;;;", "INT_MT", "999999999999"},
         {"D1;AC;15/01/2024;P;411000;A;B;1;;;", "INT_CPT", "G411000"},
         {"D1;AC;15/01/2024;P;C001;A;B;1;;;", "INT_CPT", "C001"},
@@ -160,6 +162,7 @@ TEST_F(Decoupage, BlocsParDossierJournalEtMois)
         "D2;VT;03/02/2025;P;411000;A;B;1;;;\n"
         "D1;VT;04/02/2025;P;411000;A;B;1;;;\n"   // D1 again: one more block
         "D1;VT;04/02/2025;P;411000;A;B;0;0;;\n"  // no amount: not written
+        "D1;VT;04/02/2025;P;411000;A;B;0,004;;;\n"  // 0,00 in cents: not written either
         "\n"
         ";;;;;;;;;;\n"
         " \t \r\n"));
