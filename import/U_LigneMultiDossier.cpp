@@ -112,18 +112,47 @@ bool LireMontantSimple(QStringView texte, Currency& montant)
     return true;
 }
 
+[[noreturn]] void RefuserTropGrand(QStringView texte, const QString& fichier, int numLigne, int colonne)
+{
+    Refuser(fichier, numLigne, colonne,
+            QStringLiteral("le montant \"%1\" dépasse les douze chiffres du fichier "
+                           "d'interface (9999999999,99 au plus)").arg(texte));
+}
+
+// Digits, an optional leading "-" and decimals after a comma: a number,
+// whatever its size.
+bool FormeDeNombre(QStringView texte)
+{
+    texte = texte.trimmed();
+    if (texte.startsWith(u'-'))
+        texte = texte.mid(1);
+    const qsizetype virgule = texte.indexOf(u',');
+    const QStringView entiers = virgule < 0 ? texte : texte.first(virgule);
+    const QStringView decimales = virgule < 0 ? QStringView() : texte.mid(virgule + 1);
+    if (entiers.isEmpty())
+        return false;
+    for (QStringView partie : {entiers, decimales})
+        for (QChar c : partie)
+            if (!EstChiffre(c))
+                return false;
+    return true;
+}
+
 // Empty gives 0; any other text is read with the process-wide number settings
-// (a comma as decimal separator, no thousands separator).
+// (a comma as decimal separator, no thousands separator). A number too large
+// for an amount is refused as too large, not as a text that is no number.
 Currency LireMontant(QStringView texte, const QString& fichier, int numLigne, int colonne)
 {
     if (texte.isEmpty())
         return Currency();
     Currency montant;
-    if (!LireMontantSimple(texte, montant) && !TryStrToCurr(texte.toString(), montant))
-        Refuser(fichier, numLigne, colonne,
-                QStringLiteral("\"%1\" n'est pas un montant valide (virgule décimale, "
-                               "sans séparateur de milliers)").arg(texte));
-    return montant;
+    if (LireMontantSimple(texte, montant) || TryStrToCurr(texte.toString(), montant))
+        return montant;
+    if (FormeDeNombre(texte))
+        RefuserTropGrand(texte, fichier, numLigne, colonne);
+    Refuser(fichier, numLigne, colonne,
+            QStringLiteral("\"%1\" n'est pas un montant valide (virgule décimale, "
+                           "sans séparateur de milliers)").arg(texte));
 }
 
 // Rounded to cents, halves away from zero.
@@ -137,9 +166,7 @@ void VerifierTaille(Currency montant, QStringView texte, const QString& fichier,
 {
     const qint64 centimes = Centimes(montant);
     if (centimes > CentimesMax || centimes < -CentimesMax)
-        Refuser(fichier, numLigne, colonne,
-                QStringLiteral("le montant \"%1\" dépasse les douze chiffres du fichier "
-                               "d'interface (9999999999,99 au plus)").arg(texte));
+        RefuserTropGrand(texte, fichier, numLigne, colonne);
 }
 
 // The credit wins when both sides are given; a negative amount goes to the

@@ -210,6 +210,8 @@ TEST_F(Decoupage, LigneInvalideArreteAvantToutImport)
         {"D1;AC;15/01/2024;P;411000;A;B;;abc;;", "colonne 9 (crédit)"},
         {"D1;AC;15/01/2024;P;411000;A;B;10000000000;;;", "colonne 8 (débit) : le montant \"10000000000\" dépasse"},
         {"D1;AC;15/01/2024;P;411000;A;B;;-9999999999,996;;", "colonne 9 (crédit) : le montant"},
+        {"D1;AC;15/01/2024;P;411000;A;B;;-99999999999999999999,5;;", "colonne 9 (crédit) : le montant \"-99999999999999999999,5\" dépasse"},
+        {"D1;AC;15/01/2024;P;411000;A;B;1,2,3;;;", "colonne 8 (débit) : \"1,2,3\" n'est pas un montant valide"},
         {"D1;AC;15/01/2024;P;;A;B;1;;;", "ligne 2, colonne 5 (compte)"},
     };
     for (const Cas& c : cas) {
