@@ -48,6 +48,42 @@ QString reste(const QString& chemin, qsizetype debut)
     return composants.join(Barre);
 }
 
+// The length of the root of a drive path ("C:") or a network path
+// ("\\serveur\partage").
+qsizetype longueurRacine(const QString& w)
+{
+    if (estLecteur(w))
+        return 2;
+    const qsizetype serveur = w.indexOf(AntiSlash, 2);
+    if (serveur < 0)
+        return w.size();
+    const qsizetype partage = w.indexOf(AntiSlash, serveur + 1);
+    return partage < 0 ? w.size() : partage;
+}
+
+// The drive or network path as Windows reads it: empty components and "."
+// dropped, ".." removing the component before it and staying at the root
+// when there is none, so that a stored path never leads outside the folder
+// its drive or share maps to.
+QString normaliser(const QString& w)
+{
+    const qsizetype racine = longueurRacine(w);
+    QStringList composants;
+    for (const QString& composant : w.mid(racine).split(AntiSlash, Qt::SkipEmptyParts)) {
+        if (composant == QLatin1String("..")) {
+            if (!composants.isEmpty())
+                composants.removeLast();
+        } else if (composant != QLatin1String(".")) {
+            composants.append(composant);
+        }
+    }
+    const bool relatifAuLecteur = racine == 2 && (w.size() == 2 || w[2] != AntiSlash);
+    const QString suite = composants.join(AntiSlash);
+    if (suite.isEmpty())
+        return w.left(racine);
+    return w.left(racine) + (relatifAuLecteur ? QString() : QString(AntiSlash)) + suite;
+}
+
 QString combiner(const QString& dossier, const QString& suite)
 {
     if (suite.isEmpty())
@@ -130,14 +166,15 @@ QString CheminWindows::VersLocalSansResolution(const QString& chemin)
             local.chop(1);
         return local;
     }
+    const QString n = normaliser(w);
     const Correspondance* retenue = nullptr;
     const QList<Correspondance> table = Table();
     for (const Correspondance& c : table)
-        if (commencePar(w, c.Prefixe, AntiSlash) && (!retenue || c.Prefixe.size() > retenue->Prefixe.size()))
+        if (commencePar(n, c.Prefixe, AntiSlash) && (!retenue || c.Prefixe.size() > retenue->Prefixe.size()))
             retenue = &c;
     if (!retenue)
         return QString();
-    return combiner(retenue->Dossier, reste(w, retenue->Prefixe.size()));
+    return combiner(retenue->Dossier, reste(n, retenue->Prefixe.size()));
 }
 
 QString CheminWindows::VersLocal(const QString& chemin)

@@ -74,6 +74,11 @@ TEST_F(CheminWindowsTest, PrefixesAndSeparatorsBecomeLocal)
         {"\\\\serveur\\partageB\\x", ""},                 // a prefix ends on a separator
         {"D:\\x", ""},                                    // drive not in the table
         {"\\\\autre\\p\\x", ""},
+        {"C:\\a\\.\\b\\..\\c", R("c/a/c")},                // read as Windows reads it
+        {"C:\\..\\..\\etc\\passwd", R("c/etc/passwd")},     // never above the mapped folder
+        {"\\\\serveur\\partage\\..\\x", R("partage/x")},
+        {"\\\\serveur\\partage\\sous\\..\\x", R("partage/x")},
+        {"c:..\\x", R("c/x")},
         {"/tmp/x", "/tmp/x"},
         {"dossier\\fichier", "dossier/fichier"},
         {"\\racine\\f", "/racine/f"},
