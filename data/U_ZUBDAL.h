@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class TField;
 class TMemDataSet;
 class TStringList;
 class TZUBDAL;
@@ -101,6 +102,40 @@ public:
     // also when it fails.
     void RemplirDataSetSansEvenements(TMemDataSet& DataSet, bool CreerChampsPersistants);
 
+    // ---- statements built from a table dataset, and the SQL values of field contents
+    // (U_ZUBDAL_Requetes.cpp). Built statements begin with a lower-case letter ("sELECT" ...);
+    // table and field names are quoted for the engine; every value goes through the SQL-literal
+    // helpers.
+    QString NomTableMotReserve(const QString& NomTable) const;
+    QString NomChampMotReserve(const QString& NomChamp) const;
+    // The literal of a value (as text) for a field: "null" for an empty value of a non-key field
+    // that may not hold an empty text, dates through FormaterDateSQL, texts escaped for MySQL on
+    // the MySQL engine, otherwise ZUBValSQL::ValeurChamp.
+    QString ValeurChamp(const TField& F, const QString& Valeur, bool GererCaractereEchap);
+    QString RecupererValeurChamp(const TField& F, bool GererCaractereEchap);
+    QString ValeurVariantChamp(const TField& F, const Variant& Valeur, bool GererCaractereEchap);
+    void RequeteSelect(TZUBDataSet& ZUBDataSet, const QString& Champs, QString& Requete, bool Adapter);
+    void RequeteSelectDetail(TZUBDataSet& ZUBDataSet, const QString& ChampsCle, QString& Requete,
+                             const QList<Variant>& ValeursCle);
+    // One entry of ValeursCles per row, its key values joined by "£¤".
+    void RequeteSelectEnregistrements(TZUBDataSet& ZUBDataSet, const QString& ChampsCle, QString& Requete,
+                                      const QStringList& ValeursCles);
+    // ValeurChamps by field position; a position it does not give (or Empty) takes the field's value.
+    void RequeteInsert(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps, QString& Requete);
+    void RequeteUpdate(TZUBDataSet& ZUBDataSet, const QString& ChampsModifies, QString& Requete,
+                       const TValeursChamps& ValeurChamps, const QStringList& ChampsClePrimaireModifies);
+    void RequeteDelete(TZUBDataSet& ZUBDataSet, QString& Requete);
+    QString ClauseWhereClePrimaire(TZUBDataSet& ZUBDataSet);
+    QString ClauseWhereModification(TZUBDataSet& ZUBDataSet, const QStringList& ChampsClePrimaireModifies,
+                                    const TValeursChamps& ValeurChamps);
+    void EnvoyerRequeteInsert(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps);
+    void EnvoyerRequeteUpdate(TZUBDataSet& ZUBDataSet, const QString& ChampsModifies, const TValeursChamps& ValeurChamps,
+                              const QStringList& ChampsClePrimaireModifies);
+    void EnvoyerRequeteDelete(TZUBDataSet& ZUBDataSet);
+    void RemplirChamps(TZUBDataSet& ZUBDataSet, const QString& ChampsARemplir);
+    // Stores a text received from an engine into a field ("NULL" clears it).
+    static void AttribuerValeurChamp(TField& Field, const QString& Valeur);
+
     // ---- public operations of every engine
     virtual QString NomMoteur() const = 0;  // "Jet", "MySQL", "SQLite" or "WS"
     virtual void Rafraichir() = 0;
@@ -170,6 +205,14 @@ protected:
     // failure there goes to the error report ("Erreur de synchronisation : ") and the caller's
     // own write goes on.
     void EnvoyerRequeteSynchronisation(const QString& Requete);
+
+    // A web-service engine whose remote base is MySQL quotes names as MySQL does.
+    virtual bool BaseDistanteMySQL() const;
+    // The key fields of a dataset: its own, else the structure's primary key of its table.
+    QStringList ChampsCleDe(TZUBDataSet& ZUBDataSet);
+    // A query dataset whose statement is not live: the callers' statements are adapted.
+    static bool EstRequeteNonLive(TZUBDataSet& ZUBDataSet);
+    static bool EstRequeteLive(TZUBDataSet& ZUBDataSet);
 
     // For an operation an engine does not support: "\"<operation>\" - n'est pas géré par le
     // moteur \"<class>\" !".

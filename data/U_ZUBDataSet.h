@@ -152,6 +152,7 @@ protected:
 
 private:
     friend class TZUBDataBase;
+    friend class TZUBDAL;
 
     void RemplacerChampsMemo();
     void RelierDataBase(TZUBDataBase* Base);

@@ -1,0 +1,231 @@
+// One million entry lines (15 columns: integers, texts, amounts, dates) inserted through the Jet
+// engine in one transaction block, beside raw sqlite3 prepared inserts of the same rows into the
+// same schema. Prints both rates and their ratio.
+
+#include "JetConnexion.h"
+#include "JetDates.h"
+#include "JetTexte.h"
+#include "TDateTime.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBDataSet.h"
+#include "U_ZUBMoteurJet.h"
+#include "U_ZUBMoteursFichiers.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int NombreLignes = 1000000;
+
+const char* const Creation =
+    "CREATE TABLE %1 (ECR_CODE LONG, LE_LIGNE SMALLINT, JNL_CODE TEXT(3), LE_DATE DATETIME, CPT_CODE TEXT(10), "
+    "LE_LIB TEXT(50), LE_LIB2 TEXT(50), LE_DEB CURRENCY, LE_CRE CURRENCY, LE_ECHEANCE DATETIME, LE_PIECE TEXT(10), "
+    "LE_LETTRE TEXT(3), LE_QTE DOUBLE, LE_POINTE YESNO, LE_MAJ DATETIME)";
+
+struct Ligne {
+    qint64 Ecriture;
+    int Numero;
+    QString Journal;
+    double Date;
+    QString Compte;
+    QString Libelle;
+    QString Libelle2;
+    qint64 Debit;   // ten-thousandths
+    qint64 Credit;
+    double Echeance;
+    QString Piece;
+    QString Lettre;
+    double Quantite;
+    bool Pointee;
+    double Maj;
+};
+
+Ligne Generer(int i)
+{
+    const double jour = JetDates::Serie(2024, 1, 1) + i % 365;
+    return {i / 4 + 1,
+            i % 4 + 1,
+            QStringLiteral("AC"),
+            jour,
+            QStringLiteral("4010%1").arg(i % 997),
+            QStringLiteral("Facture fournisseur %1").arg(i),
+            QString(),
+            i % 2 ? 0 : (i % 100000) * 123,
+            i % 2 ? (i % 100000) * 123 : 0,
+            jour + 30,
+            QStringLiteral("P%1").arg(i / 4),
+            QString(),
+            1.5,
+            i % 3 == 0,
+            jour + 0.5};
+}
+
+class TLigneEcriture : public TZUBDataSet {
+public:
+    TLigneEcriture() : TZUBDataSet(QStringLiteral("LigneEcriture"))
+    {
+        AddField(QStringLiteral("ECR_CODE"), ftInteger);
+        AddField(QStringLiteral("LE_LIGNE"), ftSmallint);
+        AddField(QStringLiteral("JNL_CODE"), ftString, 3);
+        AddField(QStringLiteral("LE_DATE"), ftDateTime);
+        AddField(QStringLiteral("CPT_CODE"), ftString, 10);
+        AddField(QStringLiteral("LE_LIB"), ftString, 50);
+        AddField(QStringLiteral("LE_LIB2"), ftString, 50);
+        AddField(QStringLiteral("LE_DEB"), ftCurrency);
+        AddField(QStringLiteral("LE_CRE"), ftCurrency);
+        AddField(QStringLiteral("LE_ECHEANCE"), ftDateTime);
+        AddField(QStringLiteral("LE_PIECE"), ftString, 10);
+        AddField(QStringLiteral("LE_LETTRE"), ftString, 3);
+        AddField(QStringLiteral("LE_QTE"), ftFloat);
+        AddField(QStringLiteral("LE_POINTE"), ftBoolean);
+        AddField(QStringLiteral("LE_MAJ"), ftDateTime);
+    }
+    QString NomTable(bool) override { return QStringLiteral("LIGNE_ECRITURE"); }
+};
+
+double SecondesJet = 0;
+double SecondesBrut = 0;
+
+QTemporaryDir& Dossier()
+{
+    static QTemporaryDir dossier;
+    return dossier;
+}
+
+void InsertionMoteurJet(benchmark::State& etat)
+{
+    EnregistrerMoteursFichiers();
+    for (auto _ : etat) {
+        const QString chemin = QDir(Dossier().path()).filePath(QStringLiteral("D_COMPTA.MDB"));
+        QFile::remove(chemin);
+        {
+            JetConnexion creation;
+            creation.Ouvrir(chemin, true);
+        }
+        TZUBDataBase base(QStringLiteral("DB_D_COMPTA"));
+        base.SetDatabaseName(QStringLiteral("DB_D_COMPTA"));
+        base.CreerMoteur(TTypeMoteurZUB::Jet, chemin);
+        base.Open();
+        TZUBDAL& moteur = *base.Moteur();
+        moteur.EnvoyerRequete(QString::fromLatin1(Creation).arg(QStringLiteral("LIGNE_ECRITURE")));
+        moteur.EnvoyerRequete(QStringLiteral("CREATE UNIQUE INDEX PK_LE ON LIGNE_ECRITURE (ECR_CODE, LE_LIGNE)"));
+        TLigneEcriture dataSet;
+        dataSet.SetDataBase(&base);
+        dataSet.Open();
+        TValeursChamps valeurs(15);
+        const auto debut = std::chrono::steady_clock::now();
+        base.DebutBlocTransactionnel();
+        for (int i = 0; i < NombreLignes; ++i) {
+            const Ligne l = Generer(i);
+            valeurs[0] = Variant(static_cast<long long>(l.Ecriture));
+            valeurs[1] = Variant(l.Numero);
+            valeurs[2] = Variant(l.Journal);
+            valeurs[3] = Variant(TDateTime(l.Date));
+            valeurs[4] = Variant(l.Compte);
+            valeurs[5] = Variant(l.Libelle);
+            valeurs[6] = Variant(l.Libelle2);
+            valeurs[7] = Variant(Currency::FromRaw(l.Debit));
+            valeurs[8] = Variant(Currency::FromRaw(l.Credit));
+            valeurs[9] = Variant(TDateTime(l.Echeance));
+            valeurs[10] = Variant(l.Piece);
+            valeurs[11] = Variant(l.Lettre);
+            valeurs[12] = Variant(l.Quantite);
+            valeurs[13] = Variant(l.Pointee);
+            valeurs[14] = Variant(TDateTime(l.Maj));
+            moteur.Ajouter(dataSet, valeurs);
+        }
+        base.FinBlocTransactionnel();
+        SecondesJet = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+        etat.SetIterationTime(SecondesJet);
+    }
+    etat.counters["lignes/s"] = NombreLignes / SecondesJet;
+}
+
+void LierTexte(sqlite3_stmt* Instruction, int Index, const QString& Texte)
+{
+    const QByteArray utf8 = Texte.toUtf8();
+    sqlite3_bind_text(Instruction, Index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void InsertionSQLiteBrute(benchmark::State& etat)
+{
+    for (auto _ : etat) {
+        // The same schema: the table the Jet provider made, created again in a raw file.
+        const QString cheminJet = QDir(Dossier().path()).filePath(QStringLiteral("SCHEMA.MDB"));
+        QFile::remove(cheminJet);
+        QString schema;
+        QString index;
+        {
+            JetConnexion jet;
+            jet.Ouvrir(cheminJet, true);
+            jet.Executer(QString::fromLatin1(Creation).arg(QStringLiteral("LIGNE_ECRITURE")));
+            jet.Executer(QStringLiteral("CREATE UNIQUE INDEX PK_LE ON LIGNE_ECRITURE (ECR_CODE, LE_LIGNE)"));
+            jet.DefinirTraduction(false);
+            auto lecture = jet.Preparer(QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = 'LIGNE_ECRITURE' ORDER BY type DESC"));
+            lecture->Suivant();
+            schema = lecture->Valeur(0).Texte;
+            lecture->Suivant();
+            index = lecture->Valeur(0).Texte;
+        }
+        const QByteArray chemin = QDir(Dossier().path()).filePath(QStringLiteral("BRUT.DB")).toUtf8();
+        QFile::remove(QString::fromUtf8(chemin));
+        sqlite3* base = nullptr;
+        sqlite3_open(chemin.constData(), &base);
+        JetTexte::Enregistrer(base);
+        sqlite3_exec(base, schema.toUtf8().constData(), nullptr, nullptr, nullptr);
+        sqlite3_exec(base, index.toUtf8().constData(), nullptr, nullptr, nullptr);
+        sqlite3_stmt* insertion = nullptr;
+        sqlite3_prepare_v2(base,
+                           "INSERT INTO LIGNE_ECRITURE VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &insertion, nullptr);
+        const auto debut = std::chrono::steady_clock::now();
+        sqlite3_exec(base, "BEGIN", nullptr, nullptr, nullptr);
+        for (int i = 0; i < NombreLignes; ++i) {
+            const Ligne l = Generer(i);
+            sqlite3_reset(insertion);
+            sqlite3_bind_int64(insertion, 1, l.Ecriture);
+            sqlite3_bind_int(insertion, 2, l.Numero);
+            LierTexte(insertion, 3, l.Journal);
+            LierTexte(insertion, 4, JetDates::Texte(l.Date));
+            LierTexte(insertion, 5, l.Compte);
+            LierTexte(insertion, 6, l.Libelle);
+            LierTexte(insertion, 7, l.Libelle2);
+            sqlite3_bind_double(insertion, 8, static_cast<double>(l.Debit) / 10000.0);
+            sqlite3_bind_double(insertion, 9, static_cast<double>(l.Credit) / 10000.0);
+            LierTexte(insertion, 10, JetDates::Texte(l.Echeance));
+            LierTexte(insertion, 11, l.Piece);
+            LierTexte(insertion, 12, l.Lettre);
+            sqlite3_bind_double(insertion, 13, l.Quantite);
+            sqlite3_bind_int(insertion, 14, l.Pointee ? -1 : 0);
+            LierTexte(insertion, 15, JetDates::Texte(l.Maj));
+            sqlite3_step(insertion);
+        }
+        sqlite3_exec(base, "COMMIT", nullptr, nullptr, nullptr);
+        SecondesBrut = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+        sqlite3_finalize(insertion);
+        sqlite3_close(base);
+        etat.SetIterationTime(SecondesBrut);
+    }
+    etat.counters["lignes/s"] = NombreLignes / SecondesBrut;
+}
+
+} // namespace
+
+BENCHMARK(InsertionSQLiteBrute)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(InsertionMoteurJet)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (SecondesJet > 0 && SecondesBrut > 0)
+        std::printf("SQLite brut : %.0f lignes/s ; moteur Jet : %.0f lignes/s ; rapport : %.2f\n", NombreLignes / SecondesBrut,
+                    NombreLignes / SecondesJet, SecondesJet / SecondesBrut);
+    return 0;
+}

@@ -1,0 +1,366 @@
+#include "U_ZUBMoteurFichier.h"
+
+#include "JetRequete.h"
+#include "SysUtils.h"
+#include "U_ZUBAdaptationSQL.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBDataSet.h"
+#include "U_ZUBFichier.h"
+#include "U_ZUBLog.h"
+
+#include <QMutexLocker>
+
+TZUBMoteurFichier::TZUBMoteurFichier()
+{
+    SetNbEnregLecture(50);
+    FListeTablesModifie.SetCaseSensitive(false);
+    FListeTablesModifie.SetSorted(true);
+    FListeTablesModifie.SetDuplicates(dupIgnore);
+}
+
+TZUBMoteurFichier::~TZUBMoteurFichier() = default;
+
+void TZUBMoteurFichier::SetSource(const QString& Valeur)
+{
+    if (FConnexion && Valeur != FSource)
+        FermerConnexion();
+    FSource = Valeur;
+}
+
+void TZUBMoteurFichier::Configurer(const TConfigurationMoteur& Configuration)
+{
+    TZUBDAL::Configurer(Configuration);
+    // The password first: the path may reconnect.
+    SetMotDePasse(Configuration.MotDePasse);
+    SetSource(Configuration.Source);
+}
+
+void TZUBMoteurFichier::Tracer(const QString& Operation, const QString& Texte) const
+{
+    ZUBLog::Ecrire(NomClasse() + u'.' + Operation, Texte);
+}
+
+void TZUBMoteurFichier::EchecConnexion(const QString& Contexte) const
+{
+    const QString message = FConnexion ? FConnexion->DerniereErreur() : QString();
+    throw TZUBDALException(Contexte.isEmpty() ? message : Contexte + QStringLiteral(" : ") + message);
+}
+
+JetConnexion& TZUBMoteurFichier::Connexion()
+{
+    QMutexLocker verrou(&FVerrou);
+    if (!FConnexion)
+        FConnexion = ObtenirConnexion();
+    return *FConnexion;
+}
+
+void TZUBMoteurFichier::OuvrirConnexion()
+{
+    Connexion();
+}
+
+void TZUBMoteurFichier::LibererConnexion()
+{
+    FConnexion.reset();
+}
+
+void TZUBMoteurFichier::FermerConnexion()
+{
+    QMutexLocker verrou(&FVerrou);
+    if (!FConnexion)
+        return;
+    // A block left open when the connection goes is not committed.
+    if (FBlocTransactionnelActif && FConnexion->TransactionActive())
+        FConnexion->Annuler();
+    FBlocTransactionnelActif = false;
+    LibererConnexion();
+}
+
+void TZUBMoteurFichier::FermerSiDemande()
+{
+    if (!ConserverConnexion && !FBlocTransactionnelActif)
+        FermerConnexion();
+}
+
+qint64 TZUBMoteurFichier::ExecuterRequete(const QString& Requete)
+{
+    QMutexLocker verrou(&FVerrou);
+    const qint64 lignes = Connexion().Executer(Requete);
+    if (lignes < 0)
+        EchecConnexion(QString());
+    return lignes;
+}
+
+std::unique_ptr<JetRequete> TZUBMoteurFichier::Preparer(const QString& Requete)
+{
+    QMutexLocker verrou(&FVerrou);
+    std::unique_ptr<JetRequete> requete = Connexion().Preparer(Requete);
+    if (!requete)
+        EchecConnexion(QString());
+    return requete;
+}
+
+void TZUBMoteurFichier::DebutBlocTransactionnel()
+{
+    QMutexLocker verrou(&FVerrou);
+    ActiverBlocTransactionnel();
+    if (!Connexion().DebutTransaction()) {
+        FBlocTransactionnelActif = false;
+        EchecConnexion(QStringLiteral("Début du bloc transactionnel impossible"));
+    }
+}
+
+void TZUBMoteurFichier::FinBlocTransactionnel()
+{
+    QMutexLocker verrou(&FVerrou);
+    FBlocTransactionnelActif = false;
+    if (!FConnexion || !FConnexion->TransactionActive())
+        return;
+    if (!FConnexion->Valider()) {
+        // What cannot be committed is not left pending for the next block.
+        const QString message = FConnexion->DerniereErreur();
+        FConnexion->Annuler();
+        throw TZUBDALException(QStringLiteral("Validation du bloc transactionnel impossible : ") + message);
+    }
+}
+
+void TZUBMoteurFichier::AnnulerBlocTransactionnel()
+{
+    QMutexLocker verrou(&FVerrou);
+    FBlocTransactionnelActif = false;
+    ChampAutoAIgnorer = false;
+    if (FConnexion && FConnexion->TransactionActive() && !FConnexion->Annuler())
+        EchecConnexion(QStringLiteral("Annulation du bloc transactionnel impossible"));
+}
+
+void TZUBMoteurFichier::MarquerTableModifiee(TZUBDataSet& ZUBDataSet)
+{
+    const QString table = ZUBDataSet.NomTable(false);
+    if (FListeTablesModifie.IndexOf(table) >= 0)
+        return;
+    if (ZUBDataBaseReliee)
+        ZUBDataBaseReliee->SetRafraichirBaseDeDonnees(true);
+    FListeTablesModifie.Add(table);
+}
+
+qint64 TZUBMoteurFichier::LireAutoInc(const QString& Champ, const QString& Table)
+{
+    QMutexLocker verrou(&FVerrou);
+    // The row this connection inserted, whatever other writers did since.
+    const qint64 ligne = Connexion().DernierIdentifiant();
+    std::unique_ptr<JetRequete> lecture =
+        Preparer(QStringLiteral("SELECT [%1] AS ID FROM [%2] WHERE rowid = %3").arg(Champ, Table).arg(ligne));
+    if (!lecture->Suivant()) {
+        if (!lecture->DerniereErreur().isEmpty())
+            throw TZUBDALException(lecture->DerniereErreur());
+        throw TZUBDALException(Format(QStringLiteral("La valeur du champ auto-incrémenté \"%s\" de la table \"%s\" est introuvable !"),
+                                      {Champ, Table}));
+    }
+    return lecture->Valeur(0).Entier;
+}
+
+void TZUBMoteurFichier::EnvoyerRequete(const QString& Requete)
+{
+    ExecuterRequete(Requete);
+}
+
+void TZUBMoteurFichier::ViderTable(const QString& Table)
+{
+    ExecuterRequete(InstructionViderTable(Table));
+    if (ZUBDataBaseReliee)
+        ZUBDataBaseReliee->SupprimerTableIndexEnCache(Table);
+}
+
+void TZUBMoteurFichier::OuvrirTable(TZUBDataSet& ZUBDataSet)
+{
+    Tracer(QStringLiteral("OuvrirTable"));
+    QString requete;
+    RequeteSelect(ZUBDataSet, QString(), requete, true);
+    ExecuterSQL(ZUBDataSet, requete, false, false, false, false);
+}
+
+void TZUBMoteurFichier::Modifier(TZUBDataSet& ZUBDataSet, const QString& ChampsModifies,
+                                 const QStringList& ChampsClePrimaireModifies, const TValeursChamps& ModifiesValeurChamps)
+{
+    Tracer(QStringLiteral("Modifier"));
+    QString requete;
+    RequeteUpdate(ZUBDataSet, ChampsModifies, requete, ModifiesValeurChamps, ChampsClePrimaireModifies);
+    ExecuterSQL(ZUBDataSet, requete, false, false, false, false);
+}
+
+void TZUBMoteurFichier::Supprimer(TZUBDataSet& ZUBDataSet)
+{
+    Tracer(QStringLiteral("Supprimer"));
+    QString requete;
+    RequeteDelete(ZUBDataSet, requete);
+    ExecuterSQL(ZUBDataSet, requete, false, false, false, false);
+}
+
+bool TZUBMoteurFichier::PreparerInstructionTable(QString&)
+{
+    return true;
+}
+
+namespace {
+
+// The table a "DROP TABLE" statement names, without its quoting.
+QString TableSupprimee(const QString& Requete)
+{
+    const qsizetype pos = Requete.indexOf(QStringLiteral(" TABLE "), 0, Qt::CaseInsensitive);
+    QString nom = Trim(Requete.mid(pos + 7));
+    if (nom.startsWith(QStringLiteral("IF EXISTS "), Qt::CaseInsensitive))
+        nom = Trim(nom.mid(10));
+    if (nom.endsWith(u';'))
+        nom.chop(1);
+    nom = Trim(nom);
+    if (nom.size() >= 2 && (nom.front() == u'[' || nom.front() == u'"' || nom.front() == u'`'))
+        nom = nom.mid(1, nom.size() - 2);
+    return nom;
+}
+
+} // namespace
+
+void TZUBMoteurFichier::ExecuterSQL(TZUBDataSet& ZUBDataSet, const QString& Requete, bool CreerChampsPersistants,
+                                    bool ForcerAdapterRequete, bool, bool)
+{
+    QMutexLocker verrou(&FVerrou);
+    Tracer(QStringLiteral("ExecuterSQL"), Requete);
+    const QString ordre = ZUBAdaptationSQL::ExtraireOrdre(Requete);
+    QString requete = Requete;
+    if (EstRequeteNonLive(ZUBDataSet) || ForcerAdapterRequete)
+        AdapterRequete(requete);
+    if (Trim(requete) != Trim(Requete))
+        Tracer(QStringLiteral("ExecuterSQL (adaptée au moteur)"), TrimRight(requete));
+    FRequete = requete;
+    try {
+        if (ordre == u"SELECT") {
+            RemplirDataSetSansEvenements(ZUBDataSet, CreerChampsPersistants);
+        } else if (ordre == u"UPDATE" || ordre == u"DELETE") {
+            ExecuterRequete(requete);
+        } else if (ordre == u"CREATE" || ordre == u"DROP" || ordre == u"ALTER") {
+            if (ordre == u"DROP" && requete.contains(QStringLiteral(" TABLE "), Qt::CaseInsensitive))
+                DetruireTableNommee(TableSupprimee(requete));
+            else if (PreparerInstructionTable(requete)) {
+                ExecuterRequete(requete);
+                MarquerTableModifiee(ZUBDataSet);
+            }
+        } else if (ordre == u"INSERT") {
+            ExecuterRequete(requete);
+            RelireAutoInc(ZUBDataSet);
+        } else {
+            throw TZUBDALException(QStringLiteral("Ordre SQL non reconnu !"));
+        }
+    } catch (...) {
+        FermerSiDemande();
+        throw;
+    }
+    FermerSiDemande();
+}
+
+void TZUBMoteurFichier::RelireAutoInc(TZUBDataSet& ZUBDataSet)
+{
+    if (ZUBDataSet.ChampAutoInc.isEmpty() || !ZUBDataSet.Active() || ZUBDataSet.ChampAutoIncForce)
+        return;
+    TField* champ = ZUBDataSet.FindField(ZUBDataSet.ChampAutoInc);
+    if (!champ)
+        return;
+    const qint64 valeur = LireAutoInc(champ->FieldName(), ZUBDataSet.NomTable(false));
+    // The value goes into the record being written back; a dataset at rest is not put in edit.
+    // Written as the layer's own value: not a change of the caller, not a forced value.
+    if (ZUBDataSet.State() == dsInsert || ZUBDataSet.State() == dsEdit) {
+        const bool enAlimentation = ZUBDataSet.EnAlimentation;
+        ZUBDataSet.EnAlimentation = true;
+        champ->SetAsLargeInt(valeur);
+        ZUBDataSet.EnAlimentation = enAlimentation;
+    }
+}
+
+int TZUBMoteurFichier::ExecuterSQLInsert(TZUBDataSet& ZUBDataSet, const QString& Requete, bool RenvoyerAutoInc)
+{
+    QMutexLocker verrou(&FVerrou);
+    Tracer(QStringLiteral("ExecuterSQLInsert"), Requete);
+    QString requete = Requete;
+    AdapterRequete(requete);
+    VerifierRenvoiAutoInc(RenvoyerAutoInc);
+    ExecuterSQL(ZUBDataSet, requete, false, false, false, false);
+    if (!RenvoyerAutoInc)
+        return -1;
+    const QString table = ZUBDataSet.NomTable(true);
+    const QString champ = ZUBDataBaseReliee ? ZUBDataBaseReliee->ObtenirChampAutoInc(table) : ZUBDataSet.ChampAutoInc;
+    return static_cast<int>(LireAutoInc(champ, table));
+}
+
+void TZUBMoteurFichier::VerifierRenvoiAutoInc(bool)
+{
+}
+
+bool TZUBMoteurFichier::BaseDeDonneesExiste(const QString& NomBase)
+{
+    return ZUBFichier::Existe(NomBase);
+}
+
+void TZUBMoteurFichier::ObtenirListeTables(TStringList& Liste)
+{
+    QMutexLocker verrou(&FVerrou);
+    Liste.Clear();
+    Liste.AddStrings(Connexion().ListeTables());
+}
+
+bool TZUBMoteurFichier::TableExiste(const QString& Table)
+{
+    QMutexLocker verrou(&FVerrou);
+    return Connexion().ListeTables().contains(Table, Qt::CaseInsensitive);
+}
+
+JetValeur TZUBMoteurFichier::ValeurALier(const Variant& Valeur, TFieldType Type) const
+{
+    if (Valeur.IsNull() || Valeur.IsEmpty())
+        return JetValeur::Null();
+    switch (Type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+        return JetValeur::DeEntier(Valeur.AsInt64());
+    case ftBoolean:
+        return ValeurBooleen(Valeur.AsBoolean());
+    case ftFloat:
+        return JetValeur::DeReel(Valeur.AsDouble());
+    case ftCurrency:
+    case ftBCD:
+        return JetValeur::DeMonnaie(Valeur.AsCurrency().Raw());
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+        return JetValeur::DeDate(Valeur.AsDateTime().Valeur);
+    case ftBlob:
+    case ftBytes: {
+        JetValeur binaire{JetType::Binaire, 0, 0, {}, Valeur.AsString().toLatin1()};
+        return binaire;
+    }
+    case ftMemo:
+    case ftWideMemo: {
+        JetValeur memo = JetValeur::DeTexte(Valeur.AsString());
+        memo.Type = JetType::Memo;
+        return memo;
+    }
+    default:
+        return JetValeur::DeTexte(Valeur.AsString());
+    }
+}
+
+JetValeur TZUBMoteurFichier::ValeurALier(const Variant& Valeur) const
+{
+    switch (Valeur.Type()) {
+    case varEmpty:
+    case varNull: return JetValeur::Null();
+    case varBoolean: return ValeurBooleen(Valeur.AsBoolean());
+    case varInteger:
+    case varInt64: return JetValeur::DeEntier(Valeur.AsInt64());
+    case varDouble: return JetValeur::DeReel(Valeur.AsDouble());
+    case varCurrency: return JetValeur::DeMonnaie(Valeur.AsCurrency().Raw());
+    case varDate: return JetValeur::DeDate(Valeur.AsDateTime().Valeur);
+    default: return JetValeur::DeTexte(Valeur.AsString());
+    }
+}

@@ -1,0 +1,146 @@
+#pragma once
+// What the Jet and SQLite engines share: both keep their database in a SQLite file and reach it
+// through a JetConnexion (the Jet engine with the Jet dialect rewritten by the provider, the
+// SQLite engine with its own rewriting and the provider's rewriting off). This base runs the
+// statements, reads rows into datasets, creates and drops tables and refreshes the structure;
+// each engine gives its dialect, its date literals and its own rules.
+//
+// A statement run outside a transaction block runs in its own SQLite transaction, rolled back
+// when it fails. A transaction block is one SQLite transaction: FinBlocTransactionnel commits it,
+// AnnulerBlocTransactionnel rolls it back. An auto-increment value read back is the one SQLite
+// gave to the row this connection inserted (sqlite3_last_insert_rowid), never a MAX().
+//
+// The engine's lock guards its statement text and its connection; it is re-entrant.
+
+#include "U_ZUBDAL.h"
+
+#include "JetConnexion.h"
+#include "JetRequete.h"
+#include "TFieldType.h"
+#include "TStringList.h"
+
+#include <QRecursiveMutex>
+#include <QString>
+
+#include <memory>
+
+class TField;
+
+class TZUBMoteurFichier : public TZUBDAL {
+public:
+    TZUBMoteurFichier();
+    ~TZUBMoteurFichier() override;
+
+    QString Source() const { return FSource; }
+    // Closes the connection held, which the next use opens on the new path.
+    void SetSource(const QString& Valeur);
+    QString MotDePasse() const { return FMotDePasse; }
+    void SetMotDePasse(const QString& Valeur) { FMotDePasse = Valeur; }
+    // False: the connection is closed after each ExecuterSQL, CreerTable and DetruireTable.
+    bool ConserverConnexion = true;
+
+    void Configurer(const TConfigurationMoteur& Configuration) override;
+
+    void Rafraichir() override;
+    void OuvrirConnexion() override;
+    void FermerConnexion() override;
+    void CreerTable(bool AjouterIndex, TZUBDataSet& ZUBDataSetSource, TZUBDataSet& ZUBDataSetDest) override;
+    void DetruireTable(TZUBDataSet& ZUBDataSet) override;
+    void OuvrirTable(TZUBDataSet& ZUBDataSet) override;
+    void ViderTable(const QString& Table) override;
+    void Modifier(TZUBDataSet& ZUBDataSet, const QString& ChampsModifies, const QStringList& ChampsClePrimaireModifies,
+                  const TValeursChamps& ModifiesValeurChamps) override;
+    void Supprimer(TZUBDataSet& ZUBDataSet) override;
+    void EnvoyerRequete(const QString& Requete) override;
+    void ExecuterSQL(TZUBDataSet& ZUBDataSet, const QString& Requete, bool CreerChampsPersistants,
+                     bool ForcerAdapterRequete, bool ForcerSynchrone, bool ForcerEnvoi) override;
+    int ExecuterSQLInsert(TZUBDataSet& ZUBDataSet, const QString& Requete, bool RenvoyerAutoInc) override;
+    std::unique_ptr<TMemDataSet> ObtenirDataSetReference(TZUBDataSet& ZUBDataSet, const QString& ChampsClePrimaire) override;
+    bool BaseDeDonneesExiste(const QString& NomBase) override;
+    void ObtenirListeTables(TStringList& Liste) override;
+    void RenseignerTableDetail(TZUBDataSet& ZUBDataSet, const QString& ChampsCle, const QList<Variant>& ValeursCle) override;
+    void RecupererEnregistrements(TZUBDataSet& ZUBDataSet, TMemDataSet& DataSetReference, const QString& ChampsClePrimaire,
+                                  const QStringList& ValeurClesPrimaires) override;
+    bool ChargerEnregistrement(TZUBDataSet& ZUBDataSet, const QString& ChampsIndex, const QList<Variant>& KeyValues) override;
+    Variant ObtenirValeurChamp(TZUBDataSet& ZUBDataSet, TMemDataSet& DataSetReference, int NoZUBDataSetChamp,
+                               int NoDataSetChamp) override;
+    int NbEnregFindKey(TZUBDataSet&) override { return 1; }
+
+    // The transaction block: one SQLite transaction, committed at its end or rolled back whole.
+    void DebutBlocTransactionnel() override;
+    void FinBlocTransactionnel() override;
+    void AnnulerBlocTransactionnel() override;
+    // Tables created or altered since the last Rafraichir.
+    const TStringList& ListeTablesModifie() const { return FListeTablesModifie; }
+
+protected:
+    // The class name in messages and traces ("TZUBMoteurJet").
+    virtual QString NomClasse() const = 0;
+    // The connection of the engine: its own, or one shared with other engines on the same file.
+    virtual std::shared_ptr<JetConnexion> ObtenirConnexion() = 0;
+    // Lets go of the connection (closing it when no other engine uses it).
+    virtual void LibererConnexion();
+    // The column type of a field in CREATE TABLE.
+    virtual QString TypeColonneChamp(TFieldType Type, int Taille) const = 0;
+    // The engine's own check or rewrite of a CREATE or ALTER statement before it runs; false
+    // when the statement has been carried out another way.
+    virtual bool PreparerInstructionTable(QString& Requete);
+    // The statement that empties a table.
+    virtual QString InstructionViderTable(const QString& Table) const = 0;
+    virtual QString InstructionCreerTable(const QString& Table, const QString& Colonnes) const = 0;
+    // The clause of CREATE TABLE naming its primary key.
+    virtual QString ContraintePrimaire(const QString& Nom, const QString& Champs) const = 0;
+    // The name an index of a table is created under.
+    virtual QString NomIndexCree(const QString& Table, const QString& Index) const = 0;
+    // The suffix of the trace line timing the opening of a reading statement.
+    virtual QString TraceOuvertureLecture() const = 0;
+    // Raises when the engine cannot give an auto-increment value back now.
+    virtual void VerifierRenvoiAutoInc(bool RenvoyerAutoInc);
+    // How a Boolean is bound: -1 in Jet files, 1 in SQLite files.
+    virtual JetValeur ValeurBooleen(bool Valeur) const = 0;
+
+    void AppliquerTimeOut(int) override {}
+    void RemplirDataSet(TMemDataSet& DataSet, bool CreerChampsPersistants) override;
+
+    // The connection, opened when needed.
+    JetConnexion& Connexion();
+    bool ConnexionOuverte() const { return FConnexion != nullptr; }
+    // Runs a statement as written on the connection; raises with the connection's message.
+    qint64 ExecuterRequete(const QString& Requete);
+    std::unique_ptr<JetRequete> Preparer(const QString& Requete);
+    // The auto-increment value of the row this connection inserted last.
+    qint64 LireAutoInc(const QString& Champ, const QString& Table);
+    void MarquerTableModifiee(TZUBDataSet& ZUBDataSet);
+    // After an INSERT for a dataset: its auto-increment field receives the row's value.
+    void RelireAutoInc(TZUBDataSet& ZUBDataSet);
+    // Drops the table when the file has it, and forgets its cached copy.
+    void DetruireTableNommee(const QString& Table);
+    void FermerSiDemande();
+    void Tracer(const QString& Operation, const QString& Texte = QString()) const;
+    [[noreturn]] void EchecConnexion(const QString& Contexte) const;
+
+    // Copies the reader's rows into the dataset, fields mapped by name on the first row.
+    void CopierEnregistrements(JetRequete& Source, TMemDataSet& DataSet);
+    static Variant ValeurLue(const JetValeur& Valeur, const TField& Champ);
+    // A text value right-trimmed for a dataset field longer than one character, unless the
+    // dataset or the field keeps trailing blanks; a single blank is kept.
+    static Variant ValeurTrimee(TMemDataSet& DataSet, int NoChamp, const Variant& Valeur, bool ColonneTexte);
+    // A value bound for a field of that type, or by its own type.
+    JetValeur ValeurALier(const Variant& Valeur, TFieldType Type) const;
+    JetValeur ValeurALier(const Variant& Valeur) const;
+
+    std::shared_ptr<JetConnexion> FConnexion;
+    QRecursiveMutex FVerrou;
+    // The text of the engine's statement, which RemplirDataSet reads.
+    QString FRequete;
+    TStringList FListeTablesModifie;
+
+private:
+    bool TableExiste(const QString& Table);
+    void RelireStructureTable(const QString& Table);
+    void RelireStructureIndex(const QString& Table);
+    QString DeclarationTable(const QString& Table);
+
+    QString FSource;
+    QString FMotDePasse;
+};

@@ -1,0 +1,365 @@
+#include "U_ZUBMoteurJet.h"
+
+#include "CheminWindows.h"
+#include "JetRequete.h"
+#include "SysUtils.h"
+#include "TDateTime.h"
+#include "TField.h"
+#include "U_ZUBAdaptationSQL.h"
+#include "U_ZUBDAL_Adaptation.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBDataSet.h"
+#include "U_ZUBLog.h"
+
+#include <QDir>
+#include <QMutexLocker>
+
+#include <map>
+
+namespace {
+
+const QString FormatInitial =
+    QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%s;Jet OLEDB:Database Password=%s");
+
+QString& FormatCourant()
+{
+    static QString format = FormatInitial;
+    return format;
+}
+
+bool& JetInitialise()
+{
+    static bool fait = false;
+    return fait;
+}
+
+// One entry of the connection cache: the connection of a file and the aliases of the databases
+// that use it.
+struct TConnexionJet {
+    std::shared_ptr<JetConnexion> Connexion;
+    QStringList ListeNomBasesReliees;
+};
+
+// The connection cache, by upper-cased file path. Used on the thread that runs the treatment.
+std::map<QString, TConnexionJet>& ListeConnexionsJet()
+{
+    static std::map<QString, TConnexionJet> liste;
+    return liste;
+}
+
+QString CheminLocal(const QString& Source)
+{
+    const QString local = CheminWindows::VersLocal(Source);
+    return local.isEmpty() ? Source : local;
+}
+
+} // namespace
+
+QString FormatChaineConnexionJet()
+{
+    return FormatCourant();
+}
+
+void DefinirFormatChaineConnexionJet(const QString& Valeur)
+{
+    FormatCourant() = Valeur;
+}
+
+QString FormatChaineConnexionJetInitial()
+{
+    return FormatInitial;
+}
+
+void ConnexionJet(bool ApplicationEmpaquetee)
+{
+    QString format = FormatInitial;
+    if (ApplicationEmpaquetee)
+        format += QStringLiteral(";Jet OLEDB:System database=\"%1\"")
+                      .arg(QDir::toNativeSeparators(QDir::temp().filePath(QStringLiteral("system.mdw"))));
+    DefinirFormatChaineConnexionJet(format);
+    ZUBLog::Signaler(QStringLiteral("Connexion JET !"));
+    JetInitialise() = true;
+}
+
+bool ConnexionJetEffectuee()
+{
+    return JetInitialise();
+}
+
+int NombreAliasConnexionJet(const QString& Source)
+{
+    const auto it = ListeConnexionsJet().find(UpperCase(Source));
+    return it == ListeConnexionsJet().end() ? 0 : static_cast<int>(it->second.ListeNomBasesReliees.size());
+}
+
+TZUBMoteurJet::TZUBMoteurJet() = default;
+
+TZUBMoteurJet::~TZUBMoteurJet()
+{
+    if (FListeTablesModifie.Count() > 0 && ZUBDataBaseReliee) {
+        try {
+            Rafraichir();
+        } catch (const Exception& e) {
+            // A destructor cannot raise: the failure stays in the error report.
+            ZUBLog::Signaler(e.Message());
+        }
+    }
+    FermerConnexion();
+}
+
+QString TZUBMoteurJet::AliasRelie() const
+{
+    return ZUBDataBaseReliee ? ZUBDataBaseReliee->DatabaseName() : QString();
+}
+
+std::shared_ptr<JetConnexion> TZUBMoteurJet::ObtenirConnexion()
+{
+    const QString cle = UpperCase(Source());
+    auto& liste = ListeConnexionsJet();
+    const auto it = liste.find(cle);
+    if (it != liste.end()) {
+        if (!it->second.ListeNomBasesReliees.contains(AliasRelie(), Qt::CaseInsensitive))
+            it->second.ListeNomBasesReliees << AliasRelie();
+        return it->second.Connexion;
+    }
+    auto connexion = std::make_shared<JetConnexion>();
+    if (!connexion->Ouvrir(CheminLocal(Source())))
+        throw TZUBDALException(connexion->DerniereErreur());
+    liste[cle] = TConnexionJet{connexion, {AliasRelie()}};
+    return connexion;
+}
+
+void TZUBMoteurJet::LibererConnexion()
+{
+    auto& liste = ListeConnexionsJet();
+    const auto it = liste.find(UpperCase(Source()));
+    if (it != liste.end() && it->second.Connexion == FConnexion) {
+        const qsizetype position = it->second.ListeNomBasesReliees.indexOf(AliasRelie());
+        if (position >= 0)
+            it->second.ListeNomBasesReliees.removeAt(position);
+        // The last database of the file closes it; the others keep it open.
+        if (it->second.ListeNomBasesReliees.isEmpty())
+            liste.erase(it);
+    }
+    FConnexion.reset();
+}
+
+void TZUBMoteurJet::FermerConnexion()
+{
+    QMutexLocker verrou(&FVerrou);
+    FInsertionBloc.reset();
+    FCommande.reset();
+    FMappageCommande.clear();
+    TZUBMoteurFichier::FermerConnexion();
+}
+
+QString TZUBMoteurJet::TypeColonneChamp(TFieldType Type, int Taille) const
+{
+    switch (Type) {
+    case ftString: return QStringLiteral("VARCHAR(%1)").arg(Taille);
+    case ftSmallint: return QStringLiteral("SMALLINT");
+    case ftInteger: return Taille != 0 ? QStringLiteral("LONG(%1)").arg(Taille) : QStringLiteral("LONG");
+    case ftWord: return QStringLiteral("BYTE");
+    case ftBoolean: return QStringLiteral("YESNO");
+    case ftFloat: return Taille != 0 ? QStringLiteral("FLOAT(%1)").arg(Taille) : QStringLiteral("FLOAT");
+    case ftBCD: return Taille != 0 ? QStringLiteral("DECIMAL(%1)").arg(Taille) : QStringLiteral("DECIMAL");
+    case ftDate:
+    case ftDateTime: return QStringLiteral("TIMESTAMP");
+    case ftAutoInc: return QStringLiteral("AUTOINCREMENT");
+    case ftMemo:
+    case ftWideMemo: return QStringLiteral("MEMO");
+    case ftLargeint: return QStringLiteral("BIGINT");
+    default: break;
+    }
+    throw TZUBDALException(Format(QStringLiteral("%s n'est pas un DataType connue !"), {FieldTypeName(Type).mid(2)}));
+}
+
+QString TZUBMoteurJet::ContraintePrimaire(const QString& Nom, const QString& Champs) const
+{
+    return QStringLiteral(" CONSTRAINT [%1] PRIMARY KEY (%2)").arg(Nom, Champs);
+}
+
+QString TZUBMoteurJet::InstructionCreerTable(const QString& Table, const QString& Colonnes) const
+{
+    return QStringLiteral("CREATE TABLE [%1] (%2);").arg(Table, Colonnes);
+}
+
+QString TZUBMoteurJet::InstructionViderTable(const QString& Table) const
+{
+    return QStringLiteral("DELETE * FROM [%1]").arg(Table);
+}
+
+JetValeur TZUBMoteurJet::ValeurBooleen(bool Valeur) const
+{
+    return JetValeur::DeBooleen(Valeur);
+}
+
+bool TZUBMoteurJet::PreparerInstructionTable(QString& Requete)
+{
+    // Every TEXT column carries its size: TEXT(50), blanks and letters allowed before the "(".
+    const QString texte = UpperCase(Requete);
+    qsizetype position = 0;
+    while ((position = texte.indexOf(QStringLiteral(" TEXT"), position)) >= 0) {
+        qsizetype i = position + 5;
+        while (i < texte.size() && (texte[i] == u' ' || (texte[i] >= u'A' && texte[i] <= u'Z')))
+            ++i;
+        if (i >= texte.size() || texte[i] != u'(')
+            throw TZUBDALException(Format(QStringLiteral("Il faut indiquer la taille du champ TEXT. Requete: %s"), {Requete}));
+        position = i;
+    }
+    return true;
+}
+
+void TZUBMoteurJet::VerifierRenvoiAutoInc(bool RenvoyerAutoInc)
+{
+    if (RenvoyerAutoInc && FBlocTransactionnelActif)
+        throw TZUBDALException(
+            QStringLiteral("Impossible d'obtenir un champ auto-incrémenté quand le bloc transactionnel est actif !"));
+}
+
+int TZUBMoteurJet::Executer(const QString& Requete)
+{
+    QMutexLocker verrou(&FVerrou);
+    try {
+        return static_cast<int>(Connexion().Executer(Requete));
+    } catch (const TZUBDALException&) {
+        // The exception has written its message to the error report; this operation answers -1.
+        return -1;
+    }
+}
+
+int TZUBMoteurJet::Executer(const QString&, TStringList&)
+{
+    NonGere(QStringLiteral("Executer"), NomClasse());
+}
+
+void TZUBMoteurJet::AdapterRequete(QString& Requete)
+{
+    AdapterRequeteJet(Requete);
+}
+
+void TZUBMoteurJet::AdapterRequeteGeneree(QString& Requete)
+{
+    ZUBAdaptationSQL::RemplacerConditionNull(Requete);
+}
+
+QString TZUBMoteurJet::FormaterDateSQL(double DateHeure, quint16 Annee, quint16 Mois, quint16 Jour)
+{
+    int heure = 0, minute = 0, seconde = 0, milli = 0;
+    DecodeTime(TDateTime(DateHeure), heure, minute, seconde, milli);
+    const bool sansDate = Annee == 0 && Mois == 0 && Jour == 0;
+    const bool sansHeure = heure == 0 && minute == 0 && seconde == 0;
+    const QString temps = QStringLiteral("TIMESERIAL(%1,%2,%3)").arg(heure).arg(minute).arg(seconde);
+    const QString date = QStringLiteral("DATESERIAL(%1,%2,%3)").arg(Annee).arg(Mois).arg(Jour);
+    if (sansDate)
+        return sansHeure ? QStringLiteral("0") : temps;
+    // A date with a time is one value of the provider, stored in the same form as the others.
+    return sansHeure ? date : date + u'+' + temps;
+}
+
+void TZUBMoteurJet::FinBlocTransactionnel()
+{
+    QMutexLocker verrou(&FVerrou);
+    FInsertionBloc.reset();
+    TZUBMoteurFichier::FinBlocTransactionnel();
+}
+
+void TZUBMoteurJet::AnnulerBlocTransactionnel()
+{
+    QMutexLocker verrou(&FVerrou);
+    FInsertionBloc.reset();
+    TZUBMoteurFichier::AnnulerBlocTransactionnel();
+}
+
+void TZUBMoteurJet::Ajouter(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps)
+{
+    QMutexLocker verrou(&FVerrou);
+    Tracer(QStringLiteral("Ajouter"));
+    const bool autoInc = !ZUBDataSet.ChampAutoInc.isEmpty();
+    const bool baseTemp = AliasRelie().compare(QStringLiteral("DB_TEMP"), Qt::CaseInsensitive) == 0;
+    if (FBlocTransactionnelActif && !ChampAutoAIgnorer && autoInc && !baseTemp)
+        throw TZUBDALException(
+            QStringLiteral("Impossible d'obtenir un champ auto-incrémenté quand le bloc transactionnel est actif !"));
+    if (!FBlocTransactionnelActif || (autoInc && !ChampAutoAIgnorer)) {
+        QString requete;
+        RequeteInsert(ZUBDataSet, ValeurChamps, requete);
+        ExecuterSQL(ZUBDataSet, requete, false, false, false, false);
+        return;
+    }
+    AjouterDansBloc(ZUBDataSet, ValeurChamps);
+}
+
+void TZUBMoteurJet::PreparerInsertionBloc(TZUBDataSet& ZUBDataSet)
+{
+    auto insertion = std::make_unique<TInsertionBloc>();
+    insertion->Table = ZUBDataSet.NomTable(false);
+    QStringList colonnesTable;
+    for (const JetColonne& colonne : Connexion().ListeColonnes(insertion->Table))
+        colonnesTable << colonne.Nom;
+    QStringList noms;
+    QStringList parametres;
+    for (int i = 0; i < ZUBDataSet.FieldCount(); ++i) {
+        const TField& champ = ZUBDataSet.Fields(i);
+        if (ZUBDataSet.EstChampCalcule(champ) || !colonnesTable.contains(champ.FieldName(), Qt::CaseInsensitive)) {
+            insertion->Mappage.push_back(-1);
+            continue;
+        }
+        noms << u'[' + champ.FieldName() + u']';
+        parametres << QStringLiteral(":P%1").arg(noms.size());
+        insertion->Mappage.push_back(static_cast<int>(noms.size()));
+    }
+    insertion->Requete = Preparer(QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
+                                      .arg(insertion->Table, noms.join(u','), parametres.join(u',')));
+    FInsertionBloc = std::move(insertion);
+}
+
+void TZUBMoteurJet::AjouterDansBloc(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps)
+{
+    if (!FInsertionBloc || FInsertionBloc->Table.compare(ZUBDataSet.NomTable(false), Qt::CaseInsensitive) != 0
+        || FInsertionBloc->Mappage.size() != static_cast<std::size_t>(ZUBDataSet.FieldCount()))
+        PreparerInsertionBloc(ZUBDataSet);
+    JetRequete& requete = *FInsertionBloc->Requete;
+    requete.Reinitialiser();
+    for (int i = 0; i < ZUBDataSet.FieldCount(); ++i) {
+        const int parametre = FInsertionBloc->Mappage[i];
+        if (parametre < 0)
+            continue;
+        const TField& champ = ZUBDataSet.Fields(i);
+        const bool donnee = i < ValeurChamps.size() && !ValeurChamps[i].IsEmpty();
+        const Variant valeur = donnee ? ValeurChamps[i] : champ.Value();
+        if (!requete.Lier(parametre, ValeurALier(valeur, champ.DataType())))
+            throw TZUBDALException(requete.DerniereErreur());
+    }
+    if (!requete.Suivant() && !requete.DerniereErreur().isEmpty())
+        throw TZUBDALException(requete.DerniereErreur());
+}
+
+void TZUBMoteurJet::EnvoyerRequeteParametree(const TZUBQueryInfos& QueryInfos)
+{
+    QMutexLocker verrou(&FVerrou);
+    if (!FCommande || FTexteCommande.compare(QueryInfos.Requete, Qt::CaseInsensitive) != 0) {
+        FCommande.reset();
+        FCommande = Preparer(QueryInfos.Requete);
+        FTexteCommande = QueryInfos.Requete;
+        FMappageCommande.clear();
+        for (int p = 1; p <= FCommande->NbParametres(); ++p) {
+            const QString nom = FCommande->NomParametre(p);
+            int position = -1;
+            for (int v = 0; v < QueryInfos.Parametres.size() && position < 0; ++v)
+                if (QueryInfos.Parametres[v].Parametre == nom)
+                    position = v;
+            FMappageCommande.push_back(position);
+        }
+    }
+    FCommande->EffacerParametres();
+    for (int p = 0; p < static_cast<int>(FMappageCommande.size()); ++p) {
+        const int position = FMappageCommande[p];
+        const Variant valeur = position >= 0 && position < QueryInfos.Parametres.size() ? QueryInfos.Parametres[position].Valeur
+                                                                                         : Variant::Null();
+        if (!FCommande->Lier(p + 1, ValeurALier(valeur)))
+            throw TZUBDALException(FCommande->DerniereErreur());
+    }
+    if (!FCommande->Suivant() && !FCommande->DerniereErreur().isEmpty())
+        throw TZUBDALException(FCommande->DerniereErreur());
+    FCommande->Reinitialiser();
+}

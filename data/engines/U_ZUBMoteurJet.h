@@ -1,0 +1,80 @@
+#pragma once
+// The engine of the databases kept in Access files: a Jet database path is a SQLite file at that
+// path, reached through the Jet provider (compat/jet), which rewrites the Jet dialect and gives
+// SQLite the Jet functions. Databases opened on the same file under different aliases share one
+// connection through the process-wide connection cache of this unit.
+//
+// Inside a transaction block (one SQLite transaction), rows added by Ajouter that need no
+// auto-increment value read back go through one prepared INSERT per table, bound for each row.
+
+#include "U_ZUBMoteurFichier.h"
+
+#include <vector>
+
+class TZUBMoteurJet : public TZUBMoteurFichier {
+public:
+    TZUBMoteurJet();
+    ~TZUBMoteurJet() override;
+
+    QString NomMoteur() const override { return QStringLiteral("Jet"); }
+    void Ajouter(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps) override;
+    void EnvoyerRequeteParametree(const TZUBQueryInfos& QueryInfos) override;
+    void FermerConnexion() override;
+    void FinBlocTransactionnel() override;
+    void AnnulerBlocTransactionnel() override;
+
+protected:
+    QString NomClasse() const override { return QStringLiteral("TZUBMoteurJet"); }
+    QString TraceOuvertureLecture() const override { return QStringLiteral(".CreerADOAlimentation (tps ouverture ADOQuery)"); }
+    std::shared_ptr<JetConnexion> ObtenirConnexion() override;
+    void LibererConnexion() override;
+    QString TypeColonneChamp(TFieldType Type, int Taille) const override;
+    QString ContraintePrimaire(const QString& Nom, const QString& Champs) const override;
+    QString NomIndexCree(const QString&, const QString& Index) const override { return Index; }
+    QString InstructionCreerTable(const QString& Table, const QString& Colonnes) const override;
+    QString InstructionViderTable(const QString& Table) const override;
+    bool PreparerInstructionTable(QString& Requete) override;
+    void VerifierRenvoiAutoInc(bool RenvoyerAutoInc) override;
+    JetValeur ValeurBooleen(bool Valeur) const override;
+
+    int Executer(const QString& Requete) override;
+    int Executer(const QString& Requete, TStringList& Liste) override;
+    void AdapterRequete(QString& Requete) override;
+    void AdapterRequeteGeneree(QString& Requete) override;
+    QString FormaterDateSQL(double DateHeure, quint16 Annee, quint16 Mois, quint16 Jour) override;
+
+private:
+    // The block's append statement: one table, its statement and, per dataset field, the
+    // parameter it binds (-1 when the table has no such column).
+    struct TInsertionBloc {
+        QString Table;
+        std::unique_ptr<JetRequete> Requete;
+        std::vector<int> Mappage;
+    };
+    QString AliasRelie() const;
+    void PreparerInsertionBloc(TZUBDataSet& ZUBDataSet);
+    void AjouterDansBloc(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps);
+
+    std::unique_ptr<TInsertionBloc> FInsertionBloc;
+    // The parametrised command: its text and, per parameter, the position of its value.
+    std::unique_ptr<JetRequete> FCommande;
+    QString FTexteCommande;
+    std::vector<int> FMappageCommande;
+};
+
+// The pattern of the connection strings of Jet databases (file path, then password). With a
+// SQLite file in place of the Access provider it is kept for the callers that compare it.
+QString FormatChaineConnexionJet();
+void DefinirFormatChaineConnexionJet(const QString& Valeur);
+// The initial pattern.
+QString FormatChaineConnexionJetInitial();
+
+// The Jet set-up of the application environment, run for the first Jet database initialised in
+// the process: puts the pattern back to its initial value (with the system-database clause of a
+// packaged application when asked), writes "Connexion JET !" to the error report and marks the
+// set-up done.
+void ConnexionJet(bool ApplicationEmpaquetee = false);
+bool ConnexionJetEffectuee();
+
+// How many aliases share the cached connection of a file (0 when the file has none); for tests.
+int NombreAliasConnexionJet(const QString& Source);

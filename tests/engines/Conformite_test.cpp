@@ -1,0 +1,256 @@
+// The behaviour both file engines owe their callers, run on each.
+
+#include "ContexteMoteur.h"
+
+#include "SysUtils.h"
+#include "TDateTime.h"
+
+TYPED_TEST_SUITE(MoteurFichier, MoteursFichiers);
+
+TYPED_TEST(MoteurFichier, InsertionSelectionModificationSuppression)
+{
+    TTableEssai table(*this->Base, QStringLiteral("ECRITURE"));
+    this->Moteur().OuvrirTable(table);
+    EXPECT_EQ(table.RecordCount(), 0);
+
+    table.Append();
+    table.FieldByName(QStringLiteral("JNL_CODE")).SetAsString(QStringLiteral("AC"));
+    table.FieldByName(QStringLiteral("ECR_DATE")).SetAsDateTime(EncodeDateTime(2024, 3, 1, 8, 5, 0, 0));
+    table.FieldByName(QStringLiteral("ECR_LIB")).SetAsString(QStringLiteral("Facture l'été  "));
+    table.FieldByName(QStringLiteral("ECR_REF")).SetAsString(QStringLiteral("F-1"));
+    table.FieldByName(QStringLiteral("ECR_MONTANT")).SetAsCurrency(Currency::FromRaw(12345678));
+    table.FieldByName(QStringLiteral("ECR_BLOQ")).SetAsBoolean(true);
+    table.FieldByName(QStringLiteral("ECR_NOTE")).SetAsString(QStringLiteral("ligne 1\r\nligne \"2\""));
+    this->Moteur().Ajouter(table, {});
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ECR_CODE")).AsInteger(), 1);
+    table.Post();
+
+    // Read back by another dataset, field by field.
+    TTableEssai relue(*this->Base, QStringLiteral("ECRITURE"));
+    this->Moteur().OuvrirTable(relue);
+    ASSERT_EQ(relue.RecordCount(), 1);
+    EXPECT_EQ(relue.FieldByName(QStringLiteral("ECR_CODE")).AsInteger(), 1);
+    EXPECT_EQ(relue.FieldByName(QStringLiteral("JNL_CODE")).AsString(), QStringLiteral("AC"));
+    EXPECT_EQ(relue.FieldByName(QStringLiteral("ECR_DATE")).AsDateTime().Valeur, EncodeDateTime(2024, 3, 1, 8, 5, 0, 0).Valeur);
+    EXPECT_EQ(relue.FieldByName(QStringLiteral("ECR_LIB")).AsString(), QStringLiteral("Facture l'été"));
+    EXPECT_EQ(relue.FieldByName(QStringLiteral("ECR_MONTANT")).AsFloat(), 1234.5678);
+    EXPECT_TRUE(relue.FieldByName(QStringLiteral("ECR_BLOQ")).AsBoolean());
+    EXPECT_EQ(relue.FieldByName(QStringLiteral("ECR_NOTE")).AsString(), QStringLiteral("ligne 1\r\nligne \"2\""));
+
+    table.Edit();
+    table.FieldByName(QStringLiteral("ECR_LIB")).SetAsString(QStringLiteral("Avoir"));
+    this->Moteur().Modifier(table, QStringLiteral("ECR_LIB"), {}, {});
+    table.Post();
+    EXPECT_EQ(this->LireHorsMoteur(QStringLiteral("SELECT ECR_LIB FROM ECRITURE WHERE ECR_CODE = 1")), QStringLiteral("Avoir"));
+
+    this->Moteur().Supprimer(table);
+    EXPECT_EQ(this->LireHorsMoteur(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringLiteral("0"));
+}
+
+TYPED_TEST(MoteurFichier, ModificationDeCleParSonAncienneValeur)
+{
+    TTableEssai ligne(*this->Base, QStringLiteral("LIGNE"));
+    this->Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT, LE_DEB, LE_CRE) VALUES (7, '411', 1, 0)"));
+    this->Moteur().OuvrirTable(ligne);
+    ASSERT_EQ(ligne.RecordCount(), 1);
+    ligne.Edit();
+    ligne.FieldByName(QStringLiteral("LE_NUM")).SetAsInteger(8);
+    this->Moteur().Modifier(ligne, QStringLiteral("LE_NUM"), ligne.ListeChampsClePrimaireModifies.ToStringList(), {});
+    ligne.Post();
+    EXPECT_EQ(this->LireHorsMoteur(QStringLiteral("SELECT LE_NUM FROM LIGNE")), QStringLiteral("8"));
+}
+
+TYPED_TEST(MoteurFichier, DeuxEcrivainsAlternesRelisentChacunLeurLigne)
+{
+    // A second database on the same file: on SQLite its own connection; a Jet file shares its
+    // connection between aliases, so the second writer there is a connection of its own.
+    TTableEssai table(*this->Base, QStringLiteral("ECRITURE"));
+    JetConnexion autre;
+    autre.DefinirTraduction(false);
+    ASSERT_TRUE(autre.Ouvrir(this->Chemin()));
+    for (int tour = 0; tour < 3; ++tour) {
+        const qint64 mien = this->AjouterEcriture(table, QStringLiteral("moteur %1").arg(tour));
+        ASSERT_GE(autre.Executer(QStringLiteral("INSERT INTO ECRITURE (JNL_CODE, ECR_LIB, ECR_REF, ECR_MONTANT) "
+                                                "VALUES ('VT', 'autre %1', 'R', 0)").arg(tour)), 1)
+            << autre.DerniereErreur().toStdString();
+        const qint64 sien = autre.DernierIdentifiant();
+        EXPECT_NE(mien, sien);
+        EXPECT_EQ(this->LireHorsMoteur(QStringLiteral("SELECT ECR_LIB FROM ECRITURE WHERE ECR_CODE = %1").arg(mien)),
+                  QStringLiteral("moteur %1").arg(tour));
+    }
+    // Another writer's row lands between the insert and the read-back (a trigger stands for
+    // it): both read-backs still answer the row this connection inserted, not the greatest.
+    ASSERT_GE(autre.Executer(QStringLiteral("CREATE TRIGGER INTRUS AFTER INSERT ON ECRITURE WHEN NEW.JNL_CODE = 'OD' "
+                                            "BEGIN INSERT INTO ECRITURE (JNL_CODE, ECR_LIB, ECR_REF, ECR_MONTANT) "
+                                            "VALUES ('XX', 'intrus', 'R', 0); END")), 0)
+        << autre.DerniereErreur().toStdString();
+    TTableEssai requete(*this->Base, QStringLiteral("ECRITURE"));
+    const int code = this->Moteur().ExecuterSQLInsert(
+        requete, QStringLiteral("INSERT INTO ECRITURE (JNL_CODE, ECR_LIB, ECR_REF, ECR_MONTANT) VALUES ('OD', 'x', 'R', 0)"),
+        true);
+    EXPECT_EQ(this->LireHorsMoteur(QStringLiteral("SELECT ECR_LIB FROM ECRITURE WHERE ECR_CODE = %1").arg(code)),
+              QStringLiteral("x"));
+    table.Append();
+    table.FieldByName(QStringLiteral("JNL_CODE")).SetAsString(QStringLiteral("OD"));
+    table.FieldByName(QStringLiteral("ECR_LIB")).SetAsString(QStringLiteral("y"));
+    table.FieldByName(QStringLiteral("ECR_REF")).SetAsString(QStringLiteral("R"));
+    this->Moteur().Ajouter(table, {});
+    const qint64 relu = table.FieldByName(QStringLiteral("ECR_CODE")).AsLargeInt();
+    table.Post();
+    EXPECT_EQ(this->LireHorsMoteur(QStringLiteral("SELECT ECR_LIB FROM ECRITURE WHERE ECR_CODE = %1").arg(relu)),
+              QStringLiteral("y"));
+    EXPECT_EQ(this->LireHorsMoteur(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")), QString::number(relu + 1));
+}
+
+TYPED_TEST(MoteurFichier, BlocEnEchecAnnuleToutEtBlocValideEcritTout)
+{
+    TTableEssai table(*this->Base, QStringLiteral("LIGNE"));
+    this->Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT, LE_DEB, LE_CRE) VALUES (1, '401', 0, 5)"));
+
+    this->Moteur().DebutBlocTransactionnel();
+    EXPECT_TRUE(this->Moteur().BlocTransactionnelActif());
+    this->Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT, LE_DEB, LE_CRE) VALUES (2, '401', 5, 0)"));
+    EXPECT_THROW(this->Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO TABLE_ABSENTE (X) VALUES (1)")), TZUBDALException);
+    this->Moteur().AnnulerBlocTransactionnel();
+    EXPECT_FALSE(this->Moteur().BlocTransactionnelActif());
+    EXPECT_EQ(this->LireHorsMoteur(QStringLiteral("SELECT COUNT(*) FROM LIGNE")), QStringLiteral("1"));
+
+    this->Moteur().DebutBlocTransactionnel();
+    EXPECT_THROW(this->Moteur().DebutBlocTransactionnel(), TZUBDALException);
+    this->Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT, LE_DEB, LE_CRE) VALUES (3, '401', 5, 0)"));
+    this->Moteur().FinBlocTransactionnel();
+    EXPECT_EQ(this->LireHorsMoteur(QStringLiteral("SELECT COUNT(*) FROM LIGNE")), QStringLiteral("2"));
+}
+
+TYPED_TEST(MoteurFichier, InstructionEnEchecHorsBlocNeLaisseRien)
+{
+    // Two statements sent at once run in one transaction: the failure of the second undoes the first.
+    this->Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT, LE_DEB, LE_CRE) VALUES (1, '401', 0, 5)"));
+    EXPECT_THROW(this->Moteur().EnvoyerRequete(QStringLiteral("UPDATE LIGNE SET LE_CPT = '512'; UPDATE ABSENTE SET X = 1")),
+                 TZUBDALException);
+    EXPECT_EQ(this->LireHorsMoteur(QStringLiteral("SELECT LE_CPT FROM LIGNE")), QStringLiteral("401"));
+}
+
+TYPED_TEST(MoteurFichier, SommesEtComparaisonsDeMontantsAuCentime)
+{
+    TTableEssai table(*this->Base, QStringLiteral("ECRITURE"));
+    for (const qint64 brut : {1000LL, 2000LL, -3000LL, 1234567890123LL, -1234567890123LL})
+        this->AjouterEcriture(table, QStringLiteral("m"), Currency::FromRaw(brut));
+    TTableEssai resultat(*this->Base, QStringLiteral("ECRITURE"), false);
+    this->Moteur().ExecuterSQL(resultat,
+                               QStringLiteral("SELECT SUM(ECR_MONTANT) AS S, COUNT(*) AS N FROM ECRITURE "
+                                              "WHERE ECR_MONTANT = 0.1 OR ECR_MONTANT = -0.3 OR ECR_MONTANT = 0.2"),
+                               true, true, false, false);
+    ASSERT_EQ(resultat.RecordCount(), 1);
+    EXPECT_EQ(resultat.FieldByName(QStringLiteral("N")).AsInteger(), 3);
+    EXPECT_EQ(resultat.FieldByName(QStringLiteral("S")).AsFloat(), 0.0);
+    resultat.Close();
+    this->Moteur().ExecuterSQL(resultat, QStringLiteral("SELECT SUM(ECR_MONTANT) AS S FROM ECRITURE"), true, true, false, false);
+    EXPECT_EQ(resultat.FieldByName(QStringLiteral("S")).AsFloat(), 0.0);
+}
+
+TYPED_TEST(MoteurFichier, LitterauxDeDatesRelusALIdentique)
+{
+    struct Cas {
+        TDateTime Valeur;
+        QString Litteral;
+    };
+    const Cas cas[] = {
+        {TDateTime(0.0), QStringLiteral("0")},
+        {EncodeDateTime(1899, 12, 30, 8, 5, 0, 0), TypeParam::Heure()},
+        {EncodeDateTime(2024, 3, 1, 0, 0, 0, 0), TypeParam::Date()},
+        {EncodeDateTime(2024, 3, 1, 8, 5, 0, 0), TypeParam::DateHeure()},
+    };
+    TTableEssai table(*this->Base, QStringLiteral("ECRITURE"));
+    table.Open();
+    table.Append();
+    TField& date = table.FieldByName(QStringLiteral("ECR_DATE"));
+    for (const Cas& c : cas) {
+        date.SetAsDateTime(c.Valeur);
+        const QString litteral = this->Moteur().RecupererValeurChamp(date, true);
+        EXPECT_EQ(litteral, c.Litteral);
+        this->Moteur().EnvoyerRequete(QStringLiteral("DELETE FROM ECRITURE"));
+        this->Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO ECRITURE (JNL_CODE, ECR_REF, ECR_MONTANT, ECR_DATE) "
+                                                     "VALUES ('AC', 'R', 0, %1)").arg(litteral));
+        TTableEssai relue(*this->Base, QStringLiteral("ECRITURE"));
+        this->Moteur().OuvrirTable(relue);
+        EXPECT_EQ(relue.FieldByName(QStringLiteral("ECR_DATE")).AsDateTime().Valeur, c.Valeur.Valeur) << litteral.toStdString();
+    }
+    table.Cancel();
+}
+
+TYPED_TEST(MoteurFichier, DropTableSupprimeLaTableNommee)
+{
+    this->Moteur().EnvoyerRequete(QStringLiteral("CREATE TABLE TMP_X (A INTEGER)"));
+    TTableEssai table(*this->Base, QStringLiteral("ECRITURE"));
+    this->Moteur().ExecuterSQL(table, QStringLiteral("DROP TABLE TMP_X"), false, false, false, false);
+    TStringList tables;
+    this->Moteur().ObtenirListeTables(tables);
+    EXPECT_EQ(tables.IndexOf(QStringLiteral("TMP_X")), -1);
+    EXPECT_GE(tables.IndexOf(QStringLiteral("ECRITURE")), 0);
+    // A missing table is no error.
+    this->Moteur().ExecuterSQL(table, QStringLiteral("DROP TABLE TMP_X"), false, false, false, false);
+}
+
+TYPED_TEST(MoteurFichier, OrdreInconnuRefuseSansBloquerLeMoteur)
+{
+    TTableEssai table(*this->Base, QStringLiteral("LIGNE"));
+    try {
+        this->Moteur().ExecuterSQL(table, QStringLiteral("TRUNCATE TABLE LIGNE"), false, false, false, false);
+        FAIL() << "TRUNCATE accepté";
+    } catch (const TZUBDALException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Ordre SQL non reconnu !"));
+    }
+    this->Moteur().OuvrirTable(table);
+    EXPECT_EQ(table.RecordCount(), 0);
+}
+
+TYPED_TEST(MoteurFichier, ChargementDUnEnregistrementParCle)
+{
+    TTableEssai table(*this->Base, QStringLiteral("ECRITURE"));
+    this->AjouterEcriture(table, QStringLiteral("un"));
+    this->AjouterEcriture(table, QStringLiteral("deux"));
+    TTableEssai cible(*this->Base, QStringLiteral("ECRITURE"));
+    cible.Open();
+    EXPECT_TRUE(this->Moteur().ChargerEnregistrement(cible, QStringLiteral("ECR_CODE"), {Variant(2)}));
+    EXPECT_EQ(cible.FieldByName(QStringLiteral("ECR_LIB")).AsString(), QStringLiteral("deux"));
+    EXPECT_FALSE(this->Moteur().ChargerEnregistrement(cible, QStringLiteral("ECR_CODE"), {Variant(9)}));
+    EXPECT_THROW(this->Moteur().ChargerEnregistrement(cible, QStringLiteral("JNL_CODE"), {Variant(QStringLiteral("AC"))}),
+                 TZUBDALException);
+
+    // The key reader fetches several rows by their keys in one prepared statement.
+    auto lecteur = this->Moteur().ObtenirDataSetReference(table, QStringLiteral("ECR_CODE"));
+    this->Moteur().RecupererEnregistrements(table, *lecteur, QStringLiteral("ECR_CODE"),
+                                            {QStringLiteral("1"), QStringLiteral("2")});
+    EXPECT_EQ(lecteur->RecordCount(), 2);
+}
+
+TYPED_TEST(MoteurFichier, CreationDeTableEtRelectureDeLaStructure)
+{
+    TTableEssai source(*this->Base, QStringLiteral("TMP_COPIE"), false);
+    source.AddField(QStringLiteral("A"), ftInteger);
+    source.AddField(QStringLiteral("B"), ftString, 20);
+    source.AddField(QStringLiteral("C"), ftDateTime);
+    source.AddIndex(QStringLiteral("PK_COPIE"), QStringLiteral("A;B"), ixPrimary | ixUnique);
+    source.AddIndex(QStringLiteral("IX_C"), QStringLiteral("C"), 0);
+    this->Moteur().CreerTable(true, source, source);
+    EXPECT_TRUE(this->Base->RafraichirBaseDeDonnees());
+    EXPECT_THROW(this->Moteur().CreerTable(true, source, source), TZUBDALException);
+
+    this->Moteur().Rafraichir();
+    EXPECT_FALSE(this->Base->RafraichirBaseDeDonnees());
+    EXPECT_TRUE(this->Base->StructureChampExiste(QStringLiteral("B"), QStringLiteral("TMP_COPIE")));
+    EXPECT_EQ(this->Base->ObtenirChampsClePrimaire(QStringLiteral("TMP_COPIE")), QStringLiteral("A;B"));
+    EXPECT_EQ(this->Base->ObtenirIndexClePrimaire(QStringLiteral("TMP_COPIE")), QStringLiteral("PK_COPIE"));
+
+    TTableEssai vide(*this->Base, QStringLiteral("TMP_VIDE"), false);
+    EXPECT_THROW(this->Moteur().CreerTable(false, vide, vide), TZUBDALException);
+    TTableEssai monnaie(*this->Base, QStringLiteral("TMP_M"), false);
+    monnaie.AddField(QStringLiteral("M"), ftCurrency);
+    try {
+        this->Moteur().CreerTable(false, monnaie, monnaie);
+        FAIL() << "type Currency accepté";
+    } catch (const TZUBDALException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Currency n'est pas un DataType connue !"));
+    }
+}
