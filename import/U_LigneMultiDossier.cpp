@@ -335,6 +335,12 @@ TLigneMultiDossier LireLigneMultiDossier(const TColonnes& Colonnes, const QStrin
     const QStringView* c = Colonnes.Valeurs;
     TLigneMultiDossier ligne;
     ligne.Dossier = FiltrerCaracteres(c[0]);
+    // The code names the dossier's interface file: a "/" would put that file
+    // in another folder.
+    if (ligne.Dossier.contains(u'/'))
+        Refuser(Fichier, NumLigne, 0,
+                QStringLiteral("le code dossier \"%1\" contient \"/\", qui ne peut pas entrer "
+                               "dans un nom de fichier").arg(ligne.Dossier));
     ligne.Journal = c[1].toString();
     ligne.DateEcriture = LireDate(c[2], false, Fichier, NumLigne, 2);
     ligne.Piece = c[3].toString();

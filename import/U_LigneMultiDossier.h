@@ -44,10 +44,10 @@ struct TColonnes {
 };
 TColonnes DecouperColonnes(QStringView Ligne);
 
-// Takes, cleans and checks the columns of line NumLigne of Fichier. A date
-// that is not a day of the calendar, an amount that is not a number or does
-// not fit twelve digits in cents, or an empty account raise EConvertError
-// naming the file, the line and the column.
+// Takes, cleans and checks the columns of line NumLigne of Fichier. A dossier
+// code holding "/", a date that is not a day of the calendar, an amount that
+// is not a number or does not fit twelve digits in cents, or an empty account
+// raise EConvertError naming the file, the line and the column.
 TLigneMultiDossier LireLigneMultiDossier(const TColonnes& Colonnes, const QString& Fichier, int NumLigne);
 
 // Appends to Bloc the type 2 record (the fields up to INT_INT_50, 743

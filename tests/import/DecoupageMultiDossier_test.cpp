@@ -213,6 +213,7 @@ TEST_F(Decoupage, LigneInvalideArreteAvantToutImport)
         {"D1;AC;15/01/2024;P;411000;A;B;;-99999999999999999999,5;;", "colonne 9 (crédit) : le montant \"-99999999999999999999,5\" dépasse"},
         {"D1;AC;15/01/2024;P;411000;A;B;1,2,3;;;", "colonne 8 (débit) : \"1,2,3\" n'est pas un montant valide"},
         {"D1;AC;15/01/2024;P;;A;B;1;;;", "ligne 2, colonne 5 (compte)"},
+        {"D/1;AC;15/01/2024;P;411000;A;B;1;;;", "ligne 2, colonne 1 (dossier) : le code dossier \"D/1\" contient"},
     };
     for (const Cas& c : cas) {
         const QString entrees = Entrees(QByteArray("D0;AC;15/01/2024;P;411000;A;B;1;;;\n") + c.Ligne + "\n");
