@@ -151,7 +151,8 @@ bool NettoyerCode(QString& Code)
     resultat.reserve(Code.size());
     for (QChar c : Code) {
         ZUBChaine::CaracteresCodeAutorise(c, false, false);
-        if (!c.isNull())
+        // The key filter lets backspace through for edits; a code never holds it.
+        if (!c.isNull() && c != QChar(8))
             resultat += c;
     }
     const bool inchange = resultat.size() == Code.size();

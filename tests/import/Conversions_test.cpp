@@ -134,7 +134,7 @@ TEST(Conversions, NombresSignesEtCodes)
 
     const std::tuple<const char*, const char*, bool> codes[] = {
         {"ac-1", "AC1", false}, {"AC1", "AC1", true}, {"..", "..", true},
-        {"a_b", "A_B", true}, {"é1", "1", false}, {"", "", true},
+        {"a_b", "A_B", true}, {"é1", "1", false}, {"", "", true}, {"A\bB", "AB", false},
     };
     for (const auto& [code, attendu, inchange] : codes) {
         QString c = QString::fromUtf8(code);
