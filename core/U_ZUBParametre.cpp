@@ -1,5 +1,6 @@
 #include "U_ZUBParametre.h"
 
+#include "SysUtils.h"
 #include "U_ZUBLog.h"
 
 #include <Exceptions.h>
@@ -22,13 +23,6 @@ const QStringList& SwitchsSecrets()
                                      QStringLiteral("/PASSCRYPTE="), QStringLiteral("/UUID="),
                                      QStringLiteral("-CONNEXION=")};
     return secrets;
-}
-
-QString MajusculesAscii(QString Texte)
-{
-    for (QChar& c : Texte)
-        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - (u'a' - u'A'));
-    return Texte;
 }
 
 QString EspacesStockes(QString Texte)
@@ -55,8 +49,8 @@ bool EstLeSwitch(QStringView Argument, QStringView Nom)
 // when none is.
 qsizetype PositionSwitch(const QString& Param)
 {
-    const QString ligne = MajusculesAscii(Ligne());
-    const QString nom = MajusculesAscii(Param);
+    const QString ligne = UpperCase(Ligne());
+    const QString nom = UpperCase(Param);
     qsizetype debut = 0;
     while (debut <= ligne.size()) {
         qsizetype fin = ligne.indexOf(u' ', debut);
@@ -101,8 +95,8 @@ void ZUBParametre::Initialiser(const QStringList& Arguments)
     Ligne().clear();
     for (const QString& argument : Arguments) {
         const qsizetype egal = argument.indexOf(u'=');
-        QString stocke = egal < 0 ? MajusculesAscii(argument)
-                                  : MajusculesAscii(argument.left(egal)) + argument.mid(egal);
+        QString stocke = egal < 0 ? UpperCase(argument)
+                                  : UpperCase(argument.left(egal)) + argument.mid(egal);
         Ligne() += u' ' + EspacesStockes(stocke);
     }
     ZUBLog::Ecrire(QStringLiteral("Paramètres"), ObtenirChaineMasquee());
@@ -129,7 +123,7 @@ QString ZUBParametre::ObtenirChaineMasquee()
 {
     QStringList arguments = Arguments();
     for (QString& argument : arguments) {
-        const QString nom = MajusculesAscii(argument);
+        const QString nom = UpperCase(argument);
         for (const QString& secret : SwitchsSecrets()) {
             if (nom.startsWith(secret) && argument.size() > secret.size()) {
                 argument = argument.left(secret.size()) + QStringLiteral("********");

@@ -2,6 +2,7 @@
 
 #include <CheminWindows.h>
 #include <CodePage.h>
+#include <SysUtils.h>
 #include <U_ZUBChemin.h>
 #include <U_ZUBParametre.h>
 
@@ -19,13 +20,6 @@ TEtatMacro& Etat()
     return etat;
 }
 
-QString MajusculesAscii(QString Texte)
-{
-    for (QChar& c : Texte)
-        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - (u'a' - u'A'));
-    return Texte;
-}
-
 // Component names and keywords are case-insensitive: a line is upper-cased
 // whole, except the texts of the report lines, which keep their case.
 // An empty result drops the line (blank line or comment).
@@ -34,10 +28,10 @@ QString NormaliserLigne(const QString& Brute)
     const QString ligne = Brute.trimmed();
     if (ligne.isEmpty() || ligne.startsWith(u';')) return QString();
     const qsizetype blanc = ligne.indexOf(u' ');
-    const QString mot = MajusculesAscii(blanc < 0 ? ligne : ligne.left(blanc));
+    const QString mot = UpperCase(blanc < 0 ? ligne : ligne.left(blanc));
     if (mot == u"DEBUT" || mot == u"FIN" || mot == u"MESSAGE")
         return mot + (blanc < 0 ? QString() : ligne.mid(blanc, TailleTexteRapport));
-    return MajusculesAscii(ligne);
+    return UpperCase(ligne);
 }
 
 } // namespace
