@@ -12,11 +12,13 @@
 #include "U_ZUBMoteursFichiers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -143,6 +145,11 @@ void InsertionMoteurJet(benchmark::State& etat)
         base.FinBlocTransactionnel();
         SecondesJet = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
         etat.SetIterationTime(SecondesJet);
+        JetConnexion controle;
+        controle.Ouvrir(chemin);
+        auto compte = controle.Preparer(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE"));
+        if (!compte || !compte->Suivant() || compte->Valeur(0).Entier != NombreLignes)
+            etat.SkipWithError("les lignes du moteur Jet ne sont pas toutes écrites");
     }
     etat.counters["lignes/s"] = NombreLignes / SecondesJet;
 }

@@ -96,6 +96,8 @@ protected:
     virtual QString TraceOuvertureLecture() const = 0;
     // Raises when the engine cannot give an auto-increment value back now.
     virtual void VerifierRenvoiAutoInc(bool RenvoyerAutoInc);
+    // A failure to fetch rows by key: raised as it came, or in the engine's own words.
+    [[noreturn]] virtual void EchecRecuperation(TZUBDataSet& ZUBDataSet, const JetRequete& Lecteur, const QString& Message);
     // How a Boolean is bound: -1 in Jet files, 1 in SQLite files.
     virtual JetValeur ValeurBooleen(bool Valeur) const = 0;
 

@@ -321,7 +321,7 @@ void TZUBMoteurFichier::RecupererEnregistrements(TZUBDataSet& ZUBDataSet, TMemDa
                                        ? ValeurBooleen(UpperCase(valeur) == u"VRAI")
                                        : JetValeur::DeTexte(valeur);
             if (!requete.Lier(QStringLiteral("P%1%2").arg(i + 1).arg(cle[c]), liee))
-                throw TZUBDALException(requete.DerniereErreur());
+                EchecRecuperation(ZUBDataSet, requete, requete.DerniereErreur());
         }
     }
     // The reader's fields follow the statement's columns.
@@ -331,6 +331,15 @@ void TZUBMoteurFichier::RecupererEnregistrements(TZUBDataSet& ZUBDataSet, TMemDa
         lecteur->AddField(requete.NomColonne(i), type, type == ftString ? std::max(requete.TailleColonne(i), 255) : 0);
     }
     lecteur->Open();
-    CopierEnregistrements(requete, *lecteur);
+    try {
+        CopierEnregistrements(requete, *lecteur);
+    } catch (const TZUBDALException& e) {
+        EchecRecuperation(ZUBDataSet, requete, e.Message());
+    }
     lecteur->First();
+}
+
+void TZUBMoteurFichier::EchecRecuperation(TZUBDataSet&, const JetRequete&, const QString& Message)
+{
+    throw TZUBDALException(Message);
 }

@@ -194,6 +194,14 @@ JetValeur TZUBMoteurJet::ValeurBooleen(bool Valeur) const
     return JetValeur::DeBooleen(Valeur);
 }
 
+void TZUBMoteurJet::EchecRecuperation(TZUBDataSet& ZUBDataSet, const JetRequete& Lecteur, const QString& Message)
+{
+    ZUBLog::Signaler(QStringLiteral("Erreur récupération d'enregistrements : ") + Lecteur.Texte() + QStringLiteral("\r\n")
+                     + Message);
+    throw TZUBDALException(Format(QStringLiteral("Une erreur est survenue lors de la récupération des données de la table \"%s\" !"),
+                                  {ZUBDataSet.NomTable(false)}));
+}
+
 bool TZUBMoteurJet::PreparerInstructionTable(QString& Requete)
 {
     // Every TEXT column carries its size: TEXT(50), blanks and letters allowed before the "(".

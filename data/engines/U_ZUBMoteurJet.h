@@ -36,6 +36,7 @@ protected:
     bool PreparerInstructionTable(QString& Requete) override;
     void VerifierRenvoiAutoInc(bool RenvoyerAutoInc) override;
     JetValeur ValeurBooleen(bool Valeur) const override;
+    [[noreturn]] void EchecRecuperation(TZUBDataSet& ZUBDataSet, const JetRequete& Lecteur, const QString& Message) override;
 
     int Executer(const QString& Requete) override;
     int Executer(const QString& Requete, TStringList& Liste) override;

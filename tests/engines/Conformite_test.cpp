@@ -3,6 +3,7 @@
 #include "ContexteMoteur.h"
 
 #include "SysUtils.h"
+#include "U_ZUBDataBase_Blocs.h"
 #include "TDateTime.h"
 
 TYPED_TEST_SUITE(MoteurFichier, MoteursFichiers);
@@ -122,6 +123,25 @@ TYPED_TEST(MoteurFichier, BlocEnEchecAnnuleToutEtBlocValideEcritTout)
     EXPECT_EQ(this->LireHorsMoteur(QStringLiteral("SELECT COUNT(*) FROM LIGNE")), QStringLiteral("2"));
 }
 
+TYPED_TEST(MoteurFichier, UniteDeTravailNonValideeLaisseLeFichierInchange)
+{
+    this->Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT, LE_DEB, LE_CRE) VALUES (1, '401', 0, 5)"));
+    {
+        TZUBBlocTransactionnel bloc(*this->Base);
+        this->Moteur().EnvoyerRequete(QStringLiteral("UPDATE LIGNE SET LE_CPT = '512'"));
+        this->Moteur().ViderTable(QStringLiteral("LIGNE"));
+        EXPECT_THROW(this->Moteur().EnvoyerRequete(QStringLiteral("DELETE FROM ABSENTE")), TZUBDALException);
+    }
+    EXPECT_FALSE(this->Moteur().BlocTransactionnelActif());
+    EXPECT_EQ(this->LireHorsMoteur(QStringLiteral("SELECT LE_CPT FROM LIGNE")), QStringLiteral("401"));
+    {
+        TZUBBlocTransactionnel bloc(*this->Base);
+        this->Moteur().ViderTable(QStringLiteral("LIGNE"));
+        bloc.Valider();
+    }
+    EXPECT_EQ(this->LireHorsMoteur(QStringLiteral("SELECT COUNT(*) FROM LIGNE")), QStringLiteral("0"));
+}
+
 TYPED_TEST(MoteurFichier, InstructionEnEchecHorsBlocNeLaisseRien)
 {
     // Two statements sent at once run in one transaction: the failure of the second undoes the first.
@@ -223,6 +243,40 @@ TYPED_TEST(MoteurFichier, ChargementDUnEnregistrementParCle)
     this->Moteur().RecupererEnregistrements(table, *lecteur, QStringLiteral("ECR_CODE"),
                                             {QStringLiteral("1"), QStringLiteral("2")});
     EXPECT_EQ(lecteur->RecordCount(), 2);
+    // Callers pass at most NbEnregLecture rows at a time.
+    QStringList trop;
+    for (int i = 0; i <= this->Moteur().NbEnregLecture(); ++i)
+        trop << QString::number(i);
+    EXPECT_THROW(this->Moteur().RecupererEnregistrements(table, *lecteur, QStringLiteral("ECR_CODE"), trop), TZUBDALException);
+}
+
+TYPED_TEST(MoteurFichier, TextesRelusSansLeursBlancsFinaux)
+{
+    TTableEssai table(*this->Base, QStringLiteral("ECRITURE"));
+    table.Open();
+    TMemDataSet lecteur;
+    lecteur.AddField(QStringLiteral("T"), ftString, 20);
+    lecteur.Open();
+    lecteur.Append();
+    struct Cas {
+        const char* Champ;
+        QString Lu;
+        QString Attendu;
+    };
+    const Cas cas[] = {
+        {"ECR_LIB", QStringLiteral("abc  "), QStringLiteral("abc")},
+        {"ECR_LIB", QStringLiteral(" "), QStringLiteral(" ")},
+        {"JNL_CODE", QStringLiteral("A  "), QStringLiteral("A")},
+    };
+    for (const Cas& c : cas) {
+        lecteur.Fields(0).SetAsString(c.Lu);
+        const int champ = table.FieldByName(QString::fromUtf8(c.Champ)).Index();
+        EXPECT_EQ(this->Moteur().ObtenirValeurChamp(table, lecteur, champ, 0).AsString(), c.Attendu);
+    }
+    table.IgnorerTrimRight = true;
+    lecteur.Fields(0).SetAsString(QStringLiteral("abc  "));
+    EXPECT_EQ(this->Moteur().ObtenirValeurChamp(table, lecteur, 3, 0).AsString(), QStringLiteral("abc  "));
+    lecteur.Cancel();
 }
 
 TYPED_TEST(MoteurFichier, CreationDeTableEtRelectureDeLaStructure)

@@ -100,6 +100,37 @@ TEST_F(MoteurJet, CompteurRefuseDansUnBloc)
     EXPECT_EQ(LireHorsMoteur(QStringLiteral("SELECT COUNT(*) FROM LIGNE")), QStringLiteral("0"));
 }
 
+TEST_F(MoteurJet, CompteursIgnoresDansUnBlocDeLaBase)
+{
+    TTableEssai table(*Base, QStringLiteral("ECRITURE"));
+    table.Open();
+    Base->DebutBlocTransactionnel(true);
+    for (int i = 0; i < 2; ++i) {
+        table.Append();
+        table.FieldByName(QStringLiteral("JNL_CODE")).SetAsString(QStringLiteral("AC"));
+        table.FieldByName(QStringLiteral("ECR_REF")).SetAsString(QStringLiteral("R"));
+        Moteur().Ajouter(table, {});
+        table.Post();
+    }
+    Base->FinBlocTransactionnel();
+    EXPECT_EQ(LireHorsMoteur(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringLiteral("2"));
+}
+
+TEST_F(MoteurJet, RecuperationEnEchecNommeLaTable)
+{
+    TTableEssai table(*Base, QStringLiteral("LIGNE"));
+    auto lecteur = Moteur().ObtenirDataSetReference(table, QStringLiteral("LE_NUM"));
+    QStringList trop;
+    for (int i = 0; i <= Moteur().NbEnregLecture(); ++i)
+        trop << QString::number(i);
+    try {
+        Moteur().RecupererEnregistrements(table, *lecteur, QStringLiteral("LE_NUM"), trop);
+        ADD_FAILURE();
+    } catch (const TZUBDALException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Une erreur est survenue lors de la récupération des données de la table \"LIGNE\" !"));
+    }
+}
+
 TEST_F(MoteurJet, CommandeParametreePrepareeUneFois)
 {
     TZUBQueryInfos infos;
