@@ -208,6 +208,7 @@ TYPED_TEST(MoteurFichier, DropTableSupprimeLaTableNommee)
     this->Moteur().ObtenirListeTables(tables);
     EXPECT_EQ(tables.IndexOf(QStringLiteral("TMP_X")), -1);
     EXPECT_GE(tables.IndexOf(QStringLiteral("ECRITURE")), 0);
+    EXPECT_EQ(tables.IndexOf(QStringLiteral("sqlite_sequence")), -1);
     // A missing table is no error.
     this->Moteur().ExecuterSQL(table, QStringLiteral("DROP TABLE TMP_X"), false, false, false, false);
 }

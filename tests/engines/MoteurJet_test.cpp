@@ -35,6 +35,33 @@ TEST_F(MoteurJet, ColonnesTexteSansTailleRefusees)
     EXPECT_GE(Moteur().ListeTablesModifie().IndexOf(QStringLiteral("T")), 0);
 }
 
+TEST_F(MoteurJet, CreationDeTableDeTousLesTypes)
+{
+    TTableEssai source(*Base, QStringLiteral("TMP_TYPES"), false);
+    source.AddField(QStringLiteral("A"), ftAutoInc);
+    source.AddField(QStringLiteral("B"), ftString, 20);
+    source.AddField(QStringLiteral("C"), ftSmallint);
+    source.AddField(QStringLiteral("D"), ftInteger, 4);
+    source.AddField(QStringLiteral("E"), ftWord);
+    source.AddField(QStringLiteral("F"), ftBoolean);
+    source.AddField(QStringLiteral("G"), ftFloat, 8);
+    source.AddField(QStringLiteral("H"), ftBCD, 10);
+    source.AddField(QStringLiteral("I"), ftDateTime);
+    source.AddField(QStringLiteral("J"), ftWideMemo);
+    source.AddField(QStringLiteral("K"), ftLargeint);
+    Moteur().CreerTable(false, source, source);
+    Moteur().Rafraichir();
+    EXPECT_EQ(Base->ObtenirChampAutoInc(QStringLiteral("TMP_TYPES")), QStringLiteral("A"));
+    TFieldType type = ftUnknown;
+    int taille = 0;
+    ASSERT_TRUE(Base->RenseignerInfosChamp(QStringLiteral("TMP_TYPES"), QStringLiteral("B"), type, taille));
+    EXPECT_EQ(taille, 20);
+    // Text columns accept empty texts and need no value.
+    Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO TMP_TYPES (B, J) VALUES ('', '')"));
+    Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO TMP_TYPES (C) VALUES (1)"));
+    EXPECT_EQ(LireHorsMoteur(QStringLiteral("SELECT COUNT(*) FROM TMP_TYPES")), QStringLiteral("2"));
+}
+
 TEST_F(MoteurJet, UneConnexionParFichierPartageeEntreAlias)
 {
     EXPECT_EQ(NombreAliasConnexionJet(Chemin()), 1);
