@@ -96,7 +96,7 @@ void TMemDataSet::BuildStore()
         FIndexes.push_back(MakeIndex(def));
     FFieldIndexes.clear();
     ResolveCurrentIndex();
-    BindFilter();
+    BindFilter(FFilterExpr.get());
 }
 
 void TMemDataSet::ResetRows()

@@ -308,7 +308,8 @@ private:
     void GotoRow(RowId row);
 
     // filters and ranges (TMemDataSetFilter.cpp)
-    void BindFilter();
+    // Binds an expression to the fields; the dataset's own filter stays as it is when this raises.
+    void BindFilter(TFilterExpr* expr);
     bool InRange(RowId row) const;
     bool VisibleAnywhere(RowId row);
     void FreeRange();

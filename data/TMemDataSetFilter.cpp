@@ -7,11 +7,11 @@
 
 // ---- filters
 
-void TMemDataSet::BindFilter()
+void TMemDataSet::BindFilter(TFilterExpr* expr)
 {
-    if (!FFilterExpr || FFields.empty())
+    if (!expr || FFields.empty())
         return;
-    FFilterExpr->Bind(
+    expr->Bind(
         [this](const QString& name) -> std::optional<TFilterField> {
             const int i = FieldIndexOf(name);
             if (i < 0)
@@ -40,7 +40,7 @@ void TMemDataSet::SetFilterText(const QString& text)
     if (!text.trimmed().isEmpty()) {
         expr = std::make_unique<TFilterExpr>(text);
         if (Active())
-            std::swap(expr, FFilterExpr), BindFilter(), std::swap(expr, FFilterExpr);
+            BindFilter(expr.get());
     }
     // Parsed and bound without fault: the new filter replaces the old one.
     FFilterExpr = std::move(expr);
@@ -55,7 +55,7 @@ void TMemDataSet::SetFilterOptions(TFilterOptions options)
     if (!Active())
         return;
     CheckBrowseMode();
-    BindFilter();
+    BindFilter(FFilterExpr.get());
     if (FFiltered)
         First();
 }

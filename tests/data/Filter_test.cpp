@@ -103,11 +103,14 @@ TEST(Filters, BadTextsAreRefusedAndTheOldFilterStays)
     auto ds = Comptes();
     ds->SetFilter("LET_CODE < 10");
     ds->SetFiltered(true);
+    // Texts refused while parsing and texts refused while binding to the fields: after each one
+    // the former filter still selects the rows.
     for (const char* bad : {"LET_CODE <", "INCONNU = 1", "LET_CODE = 'abc'", "(LET_CODE = 1", "CPT_CODE = 'x", "LET_CODE ~ 1",
-                            "CPT_COL = 'peut-être'", "AND"})
+                            "CPT_COL = 'peut-être'", "AND"}) {
         EXPECT_THROW(ds->SetFilter(QString::fromUtf8(bad)), EFilterError) << bad;
-    EXPECT_EQ(ds->Filter(), "LET_CODE < 10");
-    EXPECT_EQ(ds->RecordCount(), 3);
+        EXPECT_EQ(ds->Filter(), "LET_CODE < 10") << bad;
+        EXPECT_EQ(Colonne(*ds, "CPT_CODE"), "401000,411000,706") << bad;
+    }
 }
 
 TEST(Filters, RecordHandlerAndRecNo)
