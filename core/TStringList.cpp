@@ -413,21 +413,34 @@ QString TStringList::Text() const
     return texte;
 }
 
+void TStringList::Remplir(const std::function<void()>& remplissage)
+{
+    std::vector<std::unique_ptr<Item>> anciens = std::move(FItems);
+    FItems.clear();
+    try {
+        remplissage();
+    } catch (...) {
+        FItems = std::move(anciens);
+        throw;
+    }
+}
+
 void TStringList::SetText(const QString& texte)
 {
-    Clear();
-    qsizetype pos = 0;
-    const qsizetype n = texte.size();
-    while (pos < n) {
-        const qsizetype debut = pos;
-        while (pos < n && texte[pos] != QLatin1Char('\r') && texte[pos] != QLatin1Char('\n'))
-            ++pos;
-        Add(texte.mid(debut, pos - debut));
-        if (pos < n && texte[pos] == QLatin1Char('\r'))
-            ++pos;
-        if (pos < n && texte[pos] == QLatin1Char('\n'))
-            ++pos;
-    }
+    Remplir([&] {
+        qsizetype pos = 0;
+        const qsizetype n = texte.size();
+        while (pos < n) {
+            const qsizetype debut = pos;
+            while (pos < n && texte[pos] != QLatin1Char('\r') && texte[pos] != QLatin1Char('\n'))
+                ++pos;
+            Add(texte.mid(debut, pos - debut));
+            if (pos < n && texte[pos] == QLatin1Char('\r'))
+                ++pos;
+            if (pos < n && texte[pos] == QLatin1Char('\n'))
+                ++pos;
+        }
+    });
 }
 
 QString TStringList::Delimite(const Delimitation& d) const
@@ -452,7 +465,11 @@ QString TStringList::Delimite(const Delimitation& d) const
 
 void TStringList::LireDelimite(const QString& texte, const Delimitation& d)
 {
-    Clear();
+    Remplir([&] { LireElements(texte, d); });
+}
+
+void TStringList::LireElements(const QString& texte, const Delimitation& d)
+{
     const qsizetype n = texte.size();
     qsizetype pos = 0;
     auto sauterBlancs = [&] {

@@ -144,6 +144,10 @@ private:
     };
     QString Delimite(const Delimitation& d) const;
     void LireDelimite(const QString& texte, const Delimitation& d);
+    void LireElements(const QString& texte, const Delimitation& d);
+    // Empties the list and fills it again; when filling fails the former
+    // items come back, so that a refused text or file loses nothing.
+    void Remplir(const std::function<void()>& remplissage);
 
     // Items stay where they are allocated, so that inserting into a long
     // sorted list only shifts pointers.

@@ -278,6 +278,24 @@ TEST(TStringList, MissingFileRaisesNamingIt)
     EXPECT_THROW(l.SaveToFile(fichier), EFCreateError);
 }
 
+TEST(TStringList, RefusedDuplicateLeavesTheListAsItWas)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QString fichier = dossier.filePath("doublons.txt");
+    liste({"b", "a", "b"}).SaveToFile(fichier);
+    TStringList l;
+    l.SetSorted(true);
+    l.SetDuplicates(dupError);
+    l.Add("garde");
+    EXPECT_THROW(l.LoadFromFile(fichier), EStringListError);
+    EXPECT_EQ(l.ToStringList(), QStringList({"garde"}));
+    EXPECT_THROW(l.SetText("x\r\ny\r\nx"), EStringListError);
+    EXPECT_EQ(l.ToStringList(), QStringList({"garde"}));
+    EXPECT_THROW(l.SetCommaText("x,y,x"), EStringListError);
+    EXPECT_EQ(l.ToStringList(), QStringList({"garde"}));
+}
+
 TEST(TStringList, MoveExchangeAndCustomSort)
 {
     TStringList l = liste({"c", "a", "b"});
