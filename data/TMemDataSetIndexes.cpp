@@ -62,14 +62,18 @@ void TMemDataSet::DeleteIndex(const QString& name)
     if (!def)
         Raise(QStringLiteral("Index \"%1\" introuvable").arg(name));
     const auto i = static_cast<std::size_t>(def - FIndexDefs.data());
-    if (SameFieldName(FIndexName, def->Name)) {
+    if (SameFieldName(FIndexName, def->Name))
         FIndexName.clear();
-        FCurrentIndex = nullptr;
-        OrderChanged();
-    }
+    // An order given by field names may run on this index too: the current order is resolved
+    // again once it is gone, so that nothing points to it.
+    const bool current = i < FIndexes.size() && FCurrentIndex == FIndexes[i].get();
     if (i < FIndexes.size())
         FIndexes.erase(FIndexes.begin() + static_cast<std::ptrdiff_t>(i));
     FIndexDefs.erase(FIndexDefs.begin() + static_cast<std::ptrdiff_t>(i));
+    if (Active() && (current || FIndexName.isEmpty())) {
+        ResolveCurrentIndex();
+        OrderChanged();
+    }
 }
 
 void TMemDataSet::SetIndexName(const QString& name)

@@ -45,6 +45,18 @@ TEST(Indexes, OrderOfEachIndex)
     EXPECT_THROW(ds->SetIndexName("Absent"), EDatabaseError);
     EXPECT_THROW(ds->AddIndex("Mauvais", "NUM;INCONNU"), EDatabaseError);
     EXPECT_EQ(ds->FindIndexDef("Mauvais"), nullptr);
+    // An order given by field names runs on the declared index of those fields; dropping that
+    // index keeps the order and its searches.
+    ds->SetIndexFieldNames("DOS_CODE;JNL_CODE;NUM");
+    ds->DeleteIndex("PrimaryKey");
+    ds->Append();
+    ds->FieldByName("DOS_CODE").SetAsString("D0");
+    ds->FieldByName("NUM").SetAsInteger(0);
+    ds->Post();
+    EXPECT_EQ(ds->IndexFieldNames(), "DOS_CODE;JNL_CODE;NUM");
+    EXPECT_EQ(Colonne(*ds, "NUM"), "0,1,2,1,1,3");
+    EXPECT_TRUE(ds->FindKey({"D2", "AC"}));
+    EXPECT_EQ(ds->FieldByName("LIB").AsString(), "ACHAT LOCAL");
 }
 
 TEST(Indexes, NameGivenBeforeTheIndexExists)
