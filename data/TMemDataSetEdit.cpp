@@ -388,12 +388,17 @@ void TMemDataSet::LoadFromDataSet(TMemDataSet& source)
     std::vector<int> from(FFields.size(), -1);
     for (std::size_t i = 0; i < FFields.size(); ++i)
         from[i] = source.FieldIndexOf(FFields[i]->FieldName());
+    // A value that does not convert fails the whole load: the rows appended so far are dropped
+    // and the counter put back, so the dataset is left as it was.
+    const std::size_t formerRows = FNatural.size();
+    const qint64 formerAutoIncMax = FAutoIncMax;
     const auto [lo, hi] = source.Bounds();
     for (std::size_t p = lo; p < hi; ++p) {
         const RowId src = source.Order()[p];
         if ((source.FFiltered || source.FRange.active) && !source.Visible(src))
             continue;
         const RowId row = FStore.NewRow();
+        FNatural.push_back(row);
         for (std::size_t i = 0; i < FFields.size(); ++i) {
             if (from[i] < 0)
                 continue;
@@ -402,12 +407,15 @@ void TMemDataSet::LoadFromDataSet(TMemDataSet& source)
             try {
                 EncodeValue(row, target, source.DecodeValue(src, origin));
             } catch (const Exception& e) {
-                FStore.FreeRow(row);
+                for (std::size_t r = formerRows; r < FNatural.size(); ++r)
+                    FStore.FreeRow(FNatural[r]);
+                FNatural.resize(formerRows);
+                FAutoIncMax = formerAutoIncMax;
+                OrderChanged();
                 Raise(QStringLiteral("Erreur de conversion pour le champ \"%1\"\r\n%2").arg(target.FieldName(), e.Message()));
             }
         }
         FillAutoInc(row);
-        FNatural.push_back(row);
     }
     ForEachIndex([](TMemIndex& index) { index.Invalidate(); });
     OrderChanged();

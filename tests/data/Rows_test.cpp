@@ -185,6 +185,31 @@ TEST(Rows, LoadFromDataSetWithoutDefaultsOrEvents)
     EXPECT_THROW(copie.LoadFromDataSet(copie), EDatabaseError);
 }
 
+TEST(Rows, LoadFromDataSetThatFailsKeepsTheFormerRows)
+{
+    auto source = MakeLignes({{"D7", "AC", 1, "1", "12"}, {"D8", "VE", 2, "2", "douze"}});
+    TMemDataSet copie(QStringLiteral("Copie"));
+    copie.AddField("ID", ftAutoInc);
+    copie.AddField("DOS_CODE", ftString, 10);
+    copie.AddField("LIB", ftInteger);  // the second label does not convert
+    copie.AddIndex("ParDossier", "DOS_CODE");
+    copie.SetIndexName("ParDossier");
+    copie.Open();
+    copie.Append();
+    copie.FieldByName("DOS_CODE").SetAsString("D1");
+    copie.Post();
+    EXPECT_THROW(copie.LoadFromDataSet(*source), EDatabaseError);
+    EXPECT_EQ(copie.RecordCount(), 1);
+    EXPECT_EQ(Colonne(copie, "DOS_CODE"), "D1");
+    EXPECT_FALSE(copie.FindKey({"D7"}));
+    EXPECT_EQ(copie.AutoIncMax(), 1);
+    copie.Append();
+    copie.FieldByName("DOS_CODE").SetAsString("D0");
+    copie.Post();
+    EXPECT_EQ(Colonne(copie, "DOS_CODE"), "D0,D1");
+    EXPECT_EQ(Colonne(copie, "ID"), "2,1");
+}
+
 namespace {
 // Rows loaded with their key only; the label is read on demand, two rows at a time, as a table
 // loaded partially does.
