@@ -1,5 +1,7 @@
 #include "CheminWindows.h"
 
+#include "SysUtils.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -143,10 +145,10 @@ QList<CheminWindows::Correspondance> CheminWindows::Table()
         const qsizetype egal = entree.indexOf(QLatin1Char('='));
         if (egal <= 0)
             continue;
-        QString prefixe = avecAntiSlash(entree.left(egal).trimmed());
+        QString prefixe = avecAntiSlash(Trim(entree.left(egal)));
         while (prefixe.size() > 2 && prefixe.endsWith(AntiSlash))
             prefixe.chop(1);
-        const QString dossier = QDir::cleanPath(entree.mid(egal + 1).trimmed());
+        const QString dossier = QDir::cleanPath(Trim(entree.mid(egal + 1)));
         if ((!estLecteur(prefixe) && !estReseau(prefixe)) || dossier.isEmpty() || dossier == QLatin1String("."))
             continue;
         table.append({prefixe, dossier});
@@ -156,7 +158,7 @@ QList<CheminWindows::Correspondance> CheminWindows::Table()
 
 QString CheminWindows::VersLocalSansResolution(const QString& chemin)
 {
-    const QString w = avecAntiSlash(chemin.trimmed());
+    const QString w = avecAntiSlash(Trim(chemin));
     if (w.isEmpty())
         return QString();
     if (!estLecteur(w) && !estReseau(w)) {
@@ -185,7 +187,7 @@ QString CheminWindows::VersLocal(const QString& chemin)
 
 QString CheminWindows::VersUNC(const QString& chemin)
 {
-    const QString w = avecAntiSlash(chemin.trimmed());
+    const QString w = avecAntiSlash(Trim(chemin));
     if (estReseau(w))
         return w;
     const QString local = VersLocalSansResolution(chemin);
@@ -208,7 +210,7 @@ QString CheminWindows::VersUNC(const QString& chemin)
 
 bool CheminWindows::EstAbsolu(const QString& chemin)
 {
-    const QString w = avecAntiSlash(chemin.trimmed());
+    const QString w = avecAntiSlash(Trim(chemin));
     return estLecteur(w) || w.startsWith(AntiSlash);
 }
 

@@ -2,6 +2,7 @@
 
 #include "CheminWindows.h"
 #include "Exceptions.h"
+#include "SysUtils.h"
 #include "U_ZUBFichier.h"
 
 #include <QDir>
@@ -117,7 +118,7 @@ QString ZUBChemin::CheminBureau()
 
 bool ZUBChemin::CheminEstAccessible(const QString& Chemin, bool Ecriture)
 {
-    const QString chemin = Chemin.trimmed();
+    const QString chemin = Trim(Chemin);
     const qsizetype separateur =
         std::max(chemin.lastIndexOf(QLatin1Char('\\')), chemin.lastIndexOf(QLatin1Char('/')));
     const QString dossier = chemin.left(separateur + 1);

@@ -2,6 +2,7 @@
 
 #include "CheminWindows.h"
 #include "LigneCommande.h"
+#include "SysUtils.h"
 #include "U_ZUBChemin.h"
 #include "U_ZUBFichier.h"
 #include "U_ZUBSysteme.h"
@@ -87,7 +88,7 @@ bool attendre(pid_t pid, int& statut)
 QStringList decouperLigne(const QString& ligne)
 {
     const QStringList mots = LigneCommande::Decouper(ligne);
-    const QString debut = ligne.trimmed();
+    const QString debut = Trim(ligne);
     if (mots.isEmpty() || debut.startsWith(QLatin1Char('"')) || QFileInfo(programmeLocal(mots.first())).isFile())
         return mots;
     for (qsizetype blanc = debut.indexOf(QLatin1Char(' ')); blanc >= 0;

@@ -61,7 +61,7 @@ QString ZeroAvecDecimales(int decimales)
 // An empty (or blank) value counts as zero.
 double LireNombre(const QString& chn)
 {
-    return chn.trimmed().isEmpty() ? 0.0 : StrToFloat(chn);
+    return Trim(chn).isEmpty() ? 0.0 : StrToFloat(chn);
 }
 
 QString TexteNumerique(double valeur)
@@ -267,7 +267,7 @@ QString ZUBFormater::ChainePersonnalisee(const QString& Chn)
 {
     QString format = Chn;
     const QString valeur = ZUBChaine::ExtraireEltSyntaxical(format, QLatin1Char(';'));
-    if (valeur.trimmed().isEmpty())
+    if (Trim(valeur).isEmpty())
         return QString();
     format = format.toLower();
     if (format.startsWith(QLatin1Char('@')))

@@ -41,7 +41,7 @@ QString EntreQuotes(const QString& valeur, QChar quote)
 // as it stands, so anything else could change the statement.
 bool EstEntierSQL(const QString& texte)
 {
-    const QString t = texte.trimmed();
+    const QString t = Trim(texte);
     int i = (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) ? 1 : 0;
     if (i >= t.size())
         return false;
@@ -103,7 +103,7 @@ QString DateChamp(const QString& valeur)
 
 QString ReelChamp(TFieldType type, const QString& valeur)
 {
-    if (valeur.trimmed().isEmpty())
+    if (Trim(valeur).isEmpty())
         return QStringLiteral("NULL");
     // Currency and decimal fields hold at most four decimals: read them as
     // amounts, so that no digit goes through a double.
@@ -136,7 +136,7 @@ QString ZUBValSQL::ValeurChamp(TFieldType TypeChamp, const QString& Valeur)
         return EntreQuotes(memo ? ZUBMemo::Formater(Valeur) : Valeur, QLatin1Char('\''));
     }
     if (EstTypeEntier(TypeChamp))
-        return Valeur.trimmed().isEmpty() ? QStringLiteral("NULL") : EntierSQL(Valeur);
+        return Trim(Valeur).isEmpty() ? QStringLiteral("NULL") : EntierSQL(Valeur);
     switch (TypeChamp) {
     case ftBoolean:
         return BooleenChamp(Valeur);

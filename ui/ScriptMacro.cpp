@@ -25,7 +25,7 @@ TEtatMacro& Etat()
 // An empty result drops the line (blank line or comment).
 QString NormaliserLigne(const QString& Brute)
 {
-    const QString ligne = Brute.trimmed();
+    const QString ligne = Trim(Brute);
     if (ligne.isEmpty() || ligne.startsWith(u';')) return QString();
     const qsizetype blanc = ligne.indexOf(u' ');
     const QString mot = UpperCase(blanc < 0 ? ligne : ligne.left(blanc));

@@ -163,6 +163,7 @@ TEST(ZUBValSQL, ValeurChampRefuseCeQuiNEstPasDuType)
         {ftInteger, "1; DELETE FROM T", ""},
         {ftInteger, "1 2", ""},
         {ftInteger, "$1F", ""},
+        {ftInteger, "\u00A012\u00A0", ""},   // trimmed as every text is: blanks and control characters only
         {ftBoolean, "OUI", ""},
         {ftBoolean, "TRUE OR 1=1", ""},
         {ftFloat, "12.5", ""},
