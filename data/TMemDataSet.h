@@ -302,6 +302,9 @@ private:
     // searches (TMemDataSetSearch.cpp)
     struct KeySpec;
     KeySpec EncodeKey(RowId keyRow, const QString& fields, const QList<Variant>& values);
+    // Puts the values of a key search on the current index into the key row (the edit pending
+    // posted first); the number of values.
+    int EncodeIndexKey(const QList<Variant>& keyValues);
     bool MatchRow(const KeySpec& key, RowId row) const;
     RowId FindRow(const KeySpec& key);
     RowId FindByIndex(TMemIndex& index, const KeySpec& key, bool currentOrder);

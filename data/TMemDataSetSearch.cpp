@@ -128,7 +128,7 @@ RowId TMemDataSet::FindRow(const KeySpec& key)
     return best;
 }
 
-bool TMemDataSet::FindKey(const QList<Variant>& keyValues)
+int TMemDataSet::EncodeIndexKey(const QList<Variant>& keyValues)
 {
     CheckActive();
     CheckBrowseMode();
@@ -139,6 +139,12 @@ bool TMemDataSet::FindKey(const QList<Variant>& keyValues)
         Raise(QStringLiteral("La recherche d'enregistrement contient trop de champs !"));
     for (int i = 0; i < k; ++i)
         EncodeValue(FKeyRow, *FFields[FCurrentIndex->Fields()[i].col], keyValues[i], false);
+    return k;
+}
+
+bool TMemDataSet::FindKey(const QList<Variant>& keyValues)
+{
+    const int k = EncodeIndexKey(keyValues);
     if (k == FCurrentIndex->FieldCount() && FCurrentIndex->Unique() && !FRange.active) {
         const RowId row = FCurrentIndex->FindFullKey(FKeyRow, [this](RowId r) { return !FFiltered || PassFilter(r); });
         if (row != NoRow)
@@ -159,15 +165,7 @@ bool TMemDataSet::FindKey(const QList<Variant>& keyValues)
 
 void TMemDataSet::FindNearest(const QList<Variant>& keyValues)
 {
-    CheckActive();
-    CheckBrowseMode();
-    if (!FCurrentIndex)
-        Raise(QStringLiteral("Aucun index actif pour la recherche par clé"));
-    const int k = static_cast<int>(keyValues.size());
-    if (k == 0 || k > FCurrentIndex->FieldCount())
-        Raise(QStringLiteral("La recherche d'enregistrement contient trop de champs !"));
-    for (int i = 0; i < k; ++i)
-        EncodeValue(FKeyRow, *FFields[FCurrentIndex->Fields()[i].col], keyValues[i], false);
+    const int k = EncodeIndexKey(keyValues);
     const auto [blo, bhi] = Bounds();
     const std::size_t p = NextVisible(std::max(FCurrentIndex->LowerBound(FKeyRow, k), blo), bhi);
     if (p < bhi) {
