@@ -39,6 +39,19 @@ void EcrireEnregistrement(TMemDataSet& Cache, Action&& Ecrire)
     }
 }
 
+// Appends a row to the cached table, each field taking the value `Valeur` gives for its name.
+template <class ValeurDe>
+void AjouterEnregistrement(TMemDataSet& Cache, ValeurDe&& Valeur)
+{
+    EcrireEnregistrement(Cache, [&] {
+        Cache.Append();
+        for (int i = 0; i < Cache.FieldCount(); ++i) {
+            TField& champ = Cache.Fields(i);
+            Affecter(champ, Valeur(champ.FieldName()));
+        }
+    });
+}
+
 // The entry at a position of the list of cached tables.
 template <class Liste>
 auto Entree(Liste& Tables, int Idx)
@@ -97,31 +110,17 @@ TMemDataSet& TZUBDataBase::ObtenirTableIndexEnCache(int Idx)
 
 void TZUBDataBase::AjouterEnregTableEnCache(TZUBDataSet& ZUBDataSet)
 {
-    TMemDataSet* cache = TableEnCache(ZUBDataSet.NomTable(false));
-    if (!cache)
-        return;
-    EcrireEnregistrement(*cache, [&] {
-        cache->Append();
-        for (int i = 0; i < cache->FieldCount(); ++i) {
-            TField& champ = cache->Fields(i);
-            Affecter(champ, ZUBDataSet.FieldByName(champ.FieldName()).Value());
-        }
-    });
+    if (TMemDataSet* cache = TableEnCache(ZUBDataSet.NomTable(false)))
+        AjouterEnregistrement(*cache, [&](const QString& Nom) { return ZUBDataSet.FieldByName(Nom).Value(); });
 }
 
 void TZUBDataBase::AjouterEnregTableEnCache(TZUBDataSet& ZUBDataSet, const QList<Variant>& ArrayValeurChamps)
 {
-    TMemDataSet* cache = TableEnCache(ZUBDataSet.NomTable(false));
-    if (!cache)
-        return;
-    EcrireEnregistrement(*cache, [&] {
-        cache->Append();
-        for (int i = 0; i < cache->FieldCount(); ++i) {
-            TField& champ = cache->Fields(i);
-            const int position = ZUBDataSet.FieldByName(champ.FieldName()).Index();
-            Affecter(champ, position < ArrayValeurChamps.size() ? ArrayValeurChamps[position] : Variant());
-        }
-    });
+    if (TMemDataSet* cache = TableEnCache(ZUBDataSet.NomTable(false)))
+        AjouterEnregistrement(*cache, [&](const QString& Nom) {
+            const int position = ZUBDataSet.FieldByName(Nom).Index();
+            return position < ArrayValeurChamps.size() ? ArrayValeurChamps[position] : Variant();
+        });
 }
 
 void TZUBDataBase::ModifierEnregTableEnCache(TZUBDataSet& ZUBDataSet, const QStringList& ValeurClePrimaire)
