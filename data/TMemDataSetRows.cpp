@@ -2,6 +2,8 @@
 // position, values written into a stored row.
 #include "TMemDataSet.h"
 
+#include "TScopeExit.h"
+
 void TMemDataSet::CompleteRecord(RowId)
 {
 }
@@ -10,15 +12,10 @@ void TMemDataSet::CompleteIfNeeded(RowId row)
 {
     if (!FCompleteOnRead || FCompleting || row == NoRow || !FStore.IsAlive(row) || FStore.Tag(row) != 0)
         return;
+    // A failure leaves the row's tag as it was: it is completed again at its next read.
     FCompleting = true;
-    try {
-        CompleteRecord(row);
-    } catch (...) {
-        // The row keeps its tag and is completed again at its next read.
-        FCompleting = false;
-        throw;
-    }
-    FCompleting = false;
+    const TScopeExit fin([this] { FCompleting = false; });
+    CompleteRecord(row);
 }
 
 std::vector<RowId> TMemDataSet::VisibleRowsFrom(RowId row, std::size_t count, bool backward)
@@ -53,16 +50,13 @@ void TMemDataSet::StoreRowValue(RowId row, int field, const Variant& value)
     });
     for (TMemIndex* index : moved)
         FIndexesEnabled ? index->Remove(row) : index->Invalidate();
-    try {
-        EncodeValue(row, *FFields[field], value);
-    } catch (...) {
-        // A value that does not convert leaves the row unchanged: it goes back into its indexes.
+    // The row goes back into its indexes also when the value does not convert (it is then
+    // unchanged).
+    const TScopeExit remettre([&] {
         for (TMemIndex* index : moved)
             FIndexesEnabled ? index->Insert(row) : index->Invalidate();
-        throw;
-    }
-    for (TMemIndex* index : moved)
-        FIndexesEnabled ? index->Insert(row) : index->Invalidate();
-    if (!moved.empty())
-        OrderChanged();
+        if (!moved.empty())
+            OrderChanged();
+    });
+    EncodeValue(row, *FFields[field], value);
 }

@@ -3,6 +3,7 @@
 
 #include "SysUtils.h"
 #include "TIndexDef.h"
+#include "TScopeExit.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBLog.h"
 
@@ -89,18 +90,14 @@ void TZUBDataSet::RetrouverEnregistrement(const QStringList& ValeursCle)
 {
     const TDataSetNotifyEvent avant = std::exchange(Events().BeforeScroll, nullptr);
     const TDataSetNotifyEvent apres = std::exchange(Events().AfterScroll, nullptr);
-    try {
-        if (!EstRequete() && ChargeEnModeRecherche())
-            ChercherCle(*this, ValeursCle);
-        else
-            Locate(ChampsLocate, Arr, 0);
-    } catch (...) {
+    const TScopeExit rendre([&] {
         RendreSiAbsent(Events().BeforeScroll, avant);
         RendreSiAbsent(Events().AfterScroll, apres);
-        throw;
-    }
-    RendreSiAbsent(Events().BeforeScroll, avant);
-    RendreSiAbsent(Events().AfterScroll, apres);
+    });
+    if (!EstRequete() && ChargeEnModeRecherche())
+        ChercherCle(*this, ValeursCle);
+    else
+        Locate(ChampsLocate, Arr, 0);
 }
 
 void TZUBDataSet::Refresh()
@@ -114,49 +111,40 @@ void TZUBDataSet::Refresh()
     RafraichissementEnCours = true;
     FOperationInterneEnCours = true;
     bool controlesDesactives = false;
-    auto terminer = [&] {
+    const TScopeExit terminer([&] {
         if (controlesDesactives)
             EnableControls();
         Arr.clear();
         FOperationInterneEnCours = false;
         RafraichissementEnCours = false;
-    };
-    try {
-        CheckBrowseMode();
-        ChampsLocate = ConstruireChampsLocate();
-        if (SplitFieldNames(ChampsLocate).isEmpty())
-            throw TZUBDALException(QStringLiteral("Rafraichissement impossible! Aucun champ identifié pour la recherche d'enregistrement !"));
-        Arr.clear();
-        QStringList valeursCle;
-        for (const QString& nom : SplitFieldNames(ChampsLocate)) {
-            const TField& champ = FieldByName(nom);
-            Arr.append(champ.Value());
-            valeursCle.append(champ.AsString());
-        }
-        DisableControls();
-        controlesDesactives = true;
-        if (!EstRequete())
-            if (TZUBDataBase* base = DataBase())
-                base->SupprimerTableIndexEnCache(NomTable(false));
-        auto evenements = DesactiverEvenements();
-        try {
-            Close();
-            Open();
-        } catch (...) {
-            ReactiverEvenements(std::move(evenements));
-            throw;
-        }
-        ReactiverEvenements(std::move(evenements));
-        FOperationInterneEnCours = true;
-        if (Events().AfterRefresh)
-            Events().AfterRefresh(*this);
-        if (RafraichissementEnCours && !EnAlimentation)
-            RetrouverEnregistrement(valeursCle);
-    } catch (...) {
-        terminer();
-        throw;
+    });
+    CheckBrowseMode();
+    ChampsLocate = ConstruireChampsLocate();
+    if (SplitFieldNames(ChampsLocate).isEmpty())
+        throw TZUBDALException(QStringLiteral("Rafraichissement impossible! Aucun champ identifié pour la recherche d'enregistrement !"));
+    Arr.clear();
+    QStringList valeursCle;
+    for (const QString& nom : SplitFieldNames(ChampsLocate)) {
+        const TField& champ = FieldByName(nom);
+        Arr.append(champ.Value());
+        valeursCle.append(champ.AsString());
     }
-    terminer();
+    DisableControls();
+    controlesDesactives = true;
+    if (!EstRequete())
+        if (TZUBDataBase* base = DataBase())
+            base->SupprimerTableIndexEnCache(NomTable(false));
+    {
+        auto evenements = DesactiverEvenements();
+        const TScopeExit reactiver([&] { ReactiverEvenements(std::move(evenements)); });
+        Close();
+        Open();
+    }
+    FOperationInterneEnCours = true;
+    if (Events().AfterRefresh)
+        Events().AfterRefresh(*this);
+    if (RafraichissementEnCours && !EnAlimentation)
+        RetrouverEnregistrement(valeursCle);
 }
 
 // ---- filters
@@ -170,26 +158,21 @@ void TZUBDataSet::AppliquerFiltre(bool PosterEnCours, Action&& Appliquer)
     const TDataSetNotifyEvent avant = std::exchange(Events().BeforeRefresh, nullptr);
     const TDataSetNotifyEvent apres = std::exchange(Events().AfterRefresh, nullptr);
     const bool enAlimentation = EnAlimentation;
-    try {
-        if (PosterEnCours && (State() == dsEdit || State() == dsInsert)) {
-            if (Modified()) {
-                EnAlimentation = false;
-                Post();
-            } else {
-                Cancel();
-            }
-        }
-        EnAlimentation = true;
-        Appliquer();
-    } catch (...) {
+    const TScopeExit rendre([&] {
         EnAlimentation = enAlimentation;
         RendreSiAbsent(Events().BeforeRefresh, avant);
         RendreSiAbsent(Events().AfterRefresh, apres);
-        throw;
+    });
+    if (PosterEnCours && (State() == dsEdit || State() == dsInsert)) {
+        if (Modified()) {
+            EnAlimentation = false;
+            Post();
+        } else {
+            Cancel();
+        }
     }
-    EnAlimentation = enAlimentation;
-    RendreSiAbsent(Events().BeforeRefresh, avant);
-    RendreSiAbsent(Events().AfterRefresh, apres);
+    EnAlimentation = true;
+    Appliquer();
 }
 
 void TZUBDataSet::SetFiltered(bool Valeur)
