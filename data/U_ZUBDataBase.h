@@ -191,6 +191,7 @@ private:
 
     // blocks (U_ZUBDataBase_Blocs.cpp)
     [[noreturn]] void AucunMoteurRelie() const;
+    void TerminerBloc(void (TZUBDAL::*Terminer)());
     void LibererBaseSynchronisation();
 
     // record cache (U_ZUBDataBase_Cache.cpp)

@@ -7,6 +7,7 @@
 #include "U_ZUBDataBase.h"
 #include "U_ZUBFichier.h"
 #include "U_ZUBLog.h"
+#include "TScopeExit.h"
 
 #include <algorithm>
 
@@ -110,28 +111,22 @@ void TZUBDataBase::DebutBlocTransactionnel(bool IgnorerRecupChampAuto)
 
 void TZUBDataBase::FinBlocTransactionnel()
 {
-    if (!FMoteur)
-        AucunMoteurRelie();
-    try {
-        FMoteur->FinBlocTransactionnel();
-    } catch (...) {
-        FMoteur->ChampAutoAIgnorer = false;
-        throw;
-    }
-    FMoteur->ChampAutoAIgnorer = false;
+    TerminerBloc(&TZUBDAL::FinBlocTransactionnel);
 }
 
 void TZUBDataBase::AnnulerBlocTransactionnel()
 {
+    TerminerBloc(&TZUBDAL::AnnulerBlocTransactionnel);
+}
+
+// Ends the block by the engine's operation; the block's setting is cleared also when it fails.
+void TZUBDataBase::TerminerBloc(void (TZUBDAL::*Terminer)())
+{
     if (!FMoteur)
         AucunMoteurRelie();
-    try {
-        FMoteur->AnnulerBlocTransactionnel();
-    } catch (...) {
-        FMoteur->ChampAutoAIgnorer = false;
-        throw;
-    }
-    FMoteur->ChampAutoAIgnorer = false;
+    TZUBDAL& moteur = *FMoteur;
+    const TScopeExit effacer([&moteur] { moteur.ChampAutoAIgnorer = false; });
+    (moteur.*Terminer)();
 }
 
 void TZUBDataBase::AucunMoteurRelie() const
