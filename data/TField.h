@@ -15,6 +15,10 @@
 
 class TMemDataSet;
 
+// What a field stands for: a column of the rows (fkData), or a value its dataset computes, which
+// is never read from nor written to a database (fkCalculated).
+enum TFieldKind { fkData, fkCalculated };
+
 class TField {
 public:
     TField(TMemDataSet& dataSet, int index, const QString& name, TFieldType type, int size);
@@ -60,6 +64,7 @@ public:
 
     QString DisplayLabel;
     QString DefaultExpression;  // applied to a new record: "NULL" keeps it null
+    TFieldKind FieldKind = fkData;
     bool Visible = true;
     bool Required = false;
     bool ReadOnly = false;

@@ -117,17 +117,9 @@ void TZUBDataSet::DefinirClasseChamp(const QString& NomChamp, TZUBClasseChamp Cl
         FClassesChamps.insert(UpperCase(NomChamp), Classe);
 }
 
-bool TZUBDataSet::EstChampCalcule(const TField& Champ) const
-{
-    return FChampsCalcules.contains(UpperCase(Champ.FieldName()));
-}
-
 void TZUBDataSet::DefinirChampCalcule(const QString& NomChamp, bool Calcule)
 {
-    if (Calcule)
-        FChampsCalcules.insert(UpperCase(NomChamp));
-    else
-        FChampsCalcules.remove(UpperCase(NomChamp));
+    FieldByName(NomChamp).FieldKind = Calcule ? fkCalculated : fkData;
 }
 
 int TZUBDataSet::LireEntier(const TField& Champ) const
@@ -164,6 +156,7 @@ void TZUBDataSet::RemplacerChamp(const QString& NomChamp, TFieldType Type, int T
         bool Requis, Visible, LectureSeule;
         QString Libelle, Defaut;
         int Tag;
+        TFieldKind Genre;
         TFieldEvents Evenements;
     };
     std::vector<TDescription> champs;
@@ -171,7 +164,7 @@ void TZUBDataSet::RemplacerChamp(const QString& NomChamp, TFieldType Type, int T
         const TField& f = Fields(i);
         const bool cible = SameFieldName(f.FieldName(), NomChamp);
         champs.push_back({f.FieldName(), cible ? Type : f.DataType(), cible ? Taille : f.Size(), f.Required, f.Visible,
-                          f.ReadOnly, f.DisplayLabel, f.DefaultExpression, f.Tag, f.Events});
+                          f.ReadOnly, f.DisplayLabel, f.DefaultExpression, f.Tag, f.FieldKind, f.Events});
     }
     RemoveFields();
     for (const TDescription& d : champs) {
@@ -181,6 +174,7 @@ void TZUBDataSet::RemplacerChamp(const QString& NomChamp, TFieldType Type, int T
         f.DisplayLabel = d.Libelle;
         f.DefaultExpression = d.Defaut;
         f.Tag = d.Tag;
+        f.FieldKind = d.Genre;
         f.Events = d.Evenements;
     }
 }

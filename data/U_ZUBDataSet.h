@@ -13,7 +13,6 @@
 
 #include <QElapsedTimer>
 #include <QHash>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -117,8 +116,9 @@ public:
     // ---- field classes and kinds
     TZUBClasseChamp ClasseChamp(const TField& Champ) const;
     void DefinirClasseChamp(const QString& NomChamp, TZUBClasseChamp Classe);
-    // A calculated field holds no stored value: it is filled by OnCalcFields.
-    bool EstChampCalcule(const TField& Champ) const;
+    // A calculated field (FieldKind fkCalculated) is filled by OnCalcFields and never reaches
+    // the database.
+    bool EstChampCalcule(const TField& Champ) const { return Champ.FieldKind == fkCalculated; }
     void DefinirChampCalcule(const QString& NomChamp, bool Calcule = true);
     // Re-creates a field of a closed dataset with another type or size, at the same place and
     // with the same settings and handlers.
@@ -167,7 +167,6 @@ private:
     bool FChampsPersistantsExiste = true;
     QElapsedTimer TempsTrace;
     QHash<QString, TZUBClasseChamp> FClassesChamps;  // by upper-cased field name
-    QSet<QString> FChampsCalcules;                   // upper-cased field names
 };
 
 // Positions Table on a key given as texts, in the order of its index fields (1 to 4 values);

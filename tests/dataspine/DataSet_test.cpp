@@ -154,11 +154,15 @@ TEST_F(DataSet, FermetureRetireLesChampsFaitsPourLOuverture)
     TTableTest persistants("DOSSIER");
     persistants.AddField("DOS_CODE", ftString, 10);
     persistants.AddField("NOTE", ftMemo);
+    persistants.AddField("RESUME", ftMemo);
+    persistants.DefinirChampCalcule("RESUME");
     persistants.Open();
     EXPECT_EQ(persistants.FieldByName("NOTE").DataType(), ftWideMemo);  // memo fields become wide memos
     EXPECT_EQ(persistants.Fields(1).FieldName(), "NOTE");
+    EXPECT_TRUE(persistants.EstChampCalcule(persistants.FieldByName("RESUME")));  // and keep their kind
+    EXPECT_FALSE(persistants.EstChampCalcule(persistants.FieldByName("NOTE")));
     persistants.Close();
-    EXPECT_EQ(persistants.FieldCount(), 2);
+    EXPECT_EQ(persistants.FieldCount(), 3);
 }
 
 TEST_F(DataSet, CreationDeLaTableParLeMoteur)
