@@ -6,9 +6,10 @@
 
 #include "FormatSettings.h"
 
-#include <QDateTime>
 #include <QString>
 #include <QtGlobal>
+
+class QDateTime;
 
 // A double of its own type, so that a Variant and an overload can tell a date
 // from a number; it converts both ways implicitly and computes as a double.
