@@ -30,7 +30,9 @@ int TInterfaceScenario::AfficherDialogue(const TDemandeDialogue& Demande)
         Echouer(QStringLiteral("Scénario de dialogues : aucune réponse prévue pour le message \"%1\"")
                     .arg(Demande.Message));
     const int reponse = FReponses.takeFirst();
-    for (TMsgDlgBtn bouton : Demande.Boutons.Liste())
+    // A dialog given no buttons shows OK, as every implementation does.
+    const QList<TMsgDlgBtn> boutons = Demande.Boutons.EstVide() ? QList<TMsgDlgBtn>{mbOK} : Demande.Boutons.Liste();
+    for (TMsgDlgBtn bouton : boutons)
         if (ResultatBouton(bouton) == reponse) return reponse;
     Echouer(QStringLiteral("Scénario de dialogues : la réponse %1 n'est pas un bouton du message \"%2\"")
                 .arg(reponse)

@@ -140,6 +140,13 @@ TEST_F(ScenarioTest, ReponsesDonneesDansLOrdre)
     EXPECT_TRUE(Echecs.isEmpty());
 }
 
+TEST_F(ScenarioTest, DialogueSansBoutonsMontreOk)
+{
+    Scenario->Repondre(mrOk);
+    EXPECT_EQ(ZubMessageDlg::Afficher("Information", mtInformation, TMsgDlgButtons()), mrOk);
+    EXPECT_TRUE(Echecs.isEmpty());
+}
+
 TEST_F(ScenarioTest, QuestionSansReponseEchoueBruyamment)
 {
     EXPECT_THROW(ZubMessageDlg::Afficher("Imprévue ?", mtConfirmation, mbYesNo), EScenarioDialogue);
