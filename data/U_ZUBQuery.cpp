@@ -350,11 +350,16 @@ void TZUBQuery::DoBeforePost()
     PostEnCours = true;
     StatePrecedent = State();
     try {
+        // Memo and blob fields are changed when their text is: the same text assigned again is
+        // no change.
         for (int i = 0; i < ListeValeursChampsMemo.Count(); ++i) {
             const QString nom = ListeValeursChampsMemo.Names(i);
-            if (ZUBHachage::MD5(FieldByName(nom).AsString()) != ListeValeursChampsMemo.ValueFromIndex(i)
-                && ListeChampsModifies.IndexOf(nom) < 0)
+            const bool change = ZUBHachage::MD5(FieldByName(nom).AsString()) != ListeValeursChampsMemo.ValueFromIndex(i);
+            const int position = ListeChampsModifies.IndexOf(nom);
+            if (change && position < 0)
                 ListeChampsModifies.Add(nom);
+            else if (!change && position >= 0)
+                ListeChampsModifies.Delete(position);
         }
         if (NouvellesValeurChamps.isEmpty()) {
             InitialiserNouvellesValeurs(true);
