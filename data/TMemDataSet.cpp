@@ -101,6 +101,7 @@ void TMemDataSet::BuildStore()
 
 void TMemDataSet::ResetRows()
 {
+    DataChanged();
     FStore.Clear();
     FNatural.clear();
     FBufferRow = NoRow;
@@ -199,6 +200,7 @@ void TMemDataSet::EncodeValue(RowId row, const TField& field, const Variant& val
 {
     const int col = field.Index();
     TRecordStore& store = FStore;
+    DataChanged();
     if (value.IsNull() || value.IsEmpty()) {
         store.SetNull(row, col);
         return;
@@ -270,9 +272,17 @@ RowId TMemDataSet::ReadRow() const
     return row;
 }
 
+RowId TMemDataSet::ReadRowOf(int field) const
+{
+    const RowId row = ReadRow();
+    if (FFields[field]->FieldKind == fkCalculated)
+        const_cast<TMemDataSet*>(this)->CalculateFields(row);
+    return row;
+}
+
 Variant TMemDataSet::ReadValue(int field) const
 {
-    return DecodeValue(ReadRow(), *FFields[field]);
+    return DecodeValue(ReadRowOf(field), *FFields[field]);
 }
 
 Variant TMemDataSet::ReadOldValue(int field) const
@@ -286,13 +296,13 @@ Variant TMemDataSet::ReadOldValue(int field) const
 
 bool TMemDataSet::ReadIsNull(int field) const
 {
-    const RowId row = ReadRow();
+    const RowId row = ReadRowOf(field);
     return row == NoRow || FStore.IsNull(row, field);
 }
 
 QString TMemDataSet::ReadText(int field) const
 {
-    const RowId row = ReadRow();
+    const RowId row = ReadRowOf(field);
     if (row == NoRow || FStore.IsNull(row, field))
         return QString();
     if (FStore.Kind(field) == TStorageKind::Text)
@@ -302,7 +312,7 @@ QString TMemDataSet::ReadText(int field) const
 
 QByteArray TMemDataSet::ReadBytes(int field) const
 {
-    const RowId row = ReadRow();
+    const RowId row = ReadRowOf(field);
     if (row == NoRow || FStore.IsNull(row, field))
         return QByteArray();
     if (FStore.Kind(field) == TStorageKind::Blob)

@@ -265,6 +265,8 @@ private:
     int FieldIndexOf(const QString& name) const;
     // ActiveRow, completed first when rows are completed on read.
     RowId ReadRow() const;
+    // ReadRow, with its calculated fields brought up to date when `field` is one of them.
+    RowId ReadRowOf(int field) const;
     void CompleteIfNeeded(RowId row);
 
     // order and cursor (TMemDataSetNavigation.cpp)
@@ -298,6 +300,16 @@ private:
     TMemIndex* IndexFor(const QString& fields);
     void ResolveCurrentIndex();
     void ForEachIndex(const std::function<void(TMemIndex&)>& action);
+
+    // calculated fields (TMemDataSetCalc.cpp)
+    void CalculateFields(RowId row);
+    void SetCalculatedValue(TField& field, const Variant& value);
+    // A value of the rows changed: the calculated values last computed are out of date.
+    void DataChanged()
+    {
+        if (!FCalculating)
+            FCalcRow = NoRow;
+    }
 
     // searches (TMemDataSetSearch.cpp)
     struct KeySpec;
@@ -342,6 +354,8 @@ private:
     std::vector<bool> FChanged;
     QStringList FChangedOrder;
     RowId FReadRow = NoRow;     // a row read by a filter handler or a lookup
+    RowId FCalcRow = NoRow;     // the row whose calculated fields are up to date
+    bool FCalculating = false;  // OnCalcFields is running on FReadRow
     bool FCompleteOnRead = false;
     bool FCompleting = false;
 

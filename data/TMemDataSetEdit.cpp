@@ -35,6 +35,10 @@ void TMemDataSet::DoAfterScroll() { Call(FEvents.AfterScroll, *this); }
 
 void TMemDataSet::SetFieldValue(TField& field, const Variant& value)
 {
+    if (FCalculating) {
+        SetCalculatedValue(field, value);
+        return;
+    }
     if (FState != dsEdit && FState != dsInsert)
         Raise(QStringLiteral("L'ensemble de données n'est pas en mode édition ou insertion (champ '%1')").arg(field.FieldName()));
     if (field.ReadOnly)
@@ -67,6 +71,7 @@ void TMemDataSet::WriteBytes(TField& field, const QByteArray& value)
     }
     if (field.ReadOnly)
         Raise(QStringLiteral("Le champ '%1' ne peut pas être modifié").arg(field.FieldName()));
+    DataChanged();
     FStore.SetBlob(FBufferRow, field.Index(), value);
     MarkChanged(field.Index());
     if (field.Events.OnChange)
@@ -185,8 +190,10 @@ void TMemDataSet::FillAutoInc(RowId row)
             continue;
         const int col = f->Index();
         if (FStore.IsNull(row, col)) {
-            if (!IgnoreAutoIncPopulation)
+            if (!IgnoreAutoIncPopulation) {
+                DataChanged();
                 FStore.SetInt(row, col, ++FAutoIncMax);
+            }
         } else if (FStore.Int(row, col) > FAutoIncMax) {
             FAutoIncMax = FStore.Int(row, col);
         }
@@ -256,6 +263,7 @@ void TMemDataSet::PostEdit()
     });
     for (TMemIndex* index : moved)
         FIndexesEnabled ? index->Remove(row) : index->Invalidate();
+    DataChanged();
     for (int col = 0; col < FStore.ColumnCount(); ++col)
         if (FChanged[col])
             FStore.CopyValue(FBufferRow, row, col);
@@ -272,8 +280,10 @@ void TMemDataSet::PostEdit()
 
 void TMemDataSet::FreeBuffer()
 {
-    if (FBufferRow != NoRow)
+    if (FBufferRow != NoRow) {
+        DataChanged();
         FStore.FreeRow(FBufferRow);
+    }
     FBufferRow = NoRow;
 }
 
@@ -326,6 +336,7 @@ void TMemDataSet::InternalDelete()
 {
     const RowId row = FCurRow;
     UnlinkRow(row);
+    DataChanged();
     FStore.FreeRow(row);
     SetCursor(NoRow);
 }
@@ -407,6 +418,7 @@ void TMemDataSet::LoadFromDataSet(TMemDataSet& source)
             try {
                 EncodeValue(row, target, source.DecodeValue(src, origin));
             } catch (const Exception& e) {
+                DataChanged();
                 for (std::size_t r = formerRows; r < FNatural.size(); ++r)
                     FStore.FreeRow(FNatural[r]);
                 FNatural.resize(formerRows);

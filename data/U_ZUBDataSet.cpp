@@ -270,7 +270,8 @@ void TZUBDataSet::DoOnNewRecord()
         for (int i = 0; i < FieldCount(); ++i) {
             TField& champ = Fields(i);
             const bool texte = champ.DataType() == ftString || champ.DataType() == ftWideString;
-            if (texte && champ.DefaultExpression.isEmpty() && champ.IsNull())
+            // A calculated text is computed, not given an empty value.
+            if (texte && champ.FieldKind == fkData && champ.DefaultExpression.isEmpty() && champ.IsNull())
                 SetFieldValue(champ, Variant(QString()));
         }
     TMemDataSet::DoOnNewRecord();

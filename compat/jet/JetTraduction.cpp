@@ -163,7 +163,8 @@ bool TraduireUpdate(Jetons& jetons, QString& erreur)
                                                    : QString();
     const QList<Jetons> affectations = DecouperVirgules(Jetons(jetons.begin() + set + 1, jetons.begin() + where));
     QString qualificatif;
-    QStringList sets;
+    QStringList colonnes;
+    QStringList valeurs;
     for (const Jetons& affectation : affectations) {
         const qsizetype egal = Chercher(affectation, "=", 0);
         if (egal >= affectation.size()) {
@@ -180,20 +181,25 @@ bool TraduireUpdate(Jetons& jetons, QString& erreur)
             }
         if (qualificatif.isEmpty())
             qualificatif = qual;
-        const QString valeur = Assembler(Jetons(affectation.begin() + egal + 1, affectation.end())).trimmed();
-        sets << QStringLiteral("%1 = (SELECT %2 FROM %3 WHERE %4.rowid = jet_cible.rowid%5 LIMIT 1)")
-                    .arg(colonne, valeur, texteSource, QStringLiteral("%Q%"),
-                         condition.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(condition));
+        colonnes << colonne;
+        valeurs << Assembler(Jetons(affectation.begin() + egal + 1, affectation.end())).trimmed();
     }
     if (qualificatif.isEmpty()) {
         const qsizetype premier = Suivant(source, -1);
         qualificatif = premier < source.size() ? source[premier].Nom() : QString();
     }
+    // Every part is placed once, by a single arg(): a value holding "%1" or any
+    // other text is never read again as a place to fill.
+    const QString cite = Citer(qualificatif);
+    const QString et = condition.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(condition);
+    QStringList sets;
+    for (qsizetype k = 0; k < colonnes.size(); ++k)
+        sets << QStringLiteral("%1 = (SELECT %2 FROM %3 WHERE %4.rowid = jet_cible.rowid%5 LIMIT 1)")
+                    .arg(colonnes[k], valeurs[k], texteSource, cite, et);
     const QString table = TableDuQualificatif(source, qualificatif);
-    QString texte = QStringLiteral("UPDATE %1 AS jet_cible SET %2 WHERE rowid IN (SELECT %3.rowid FROM %4%5)")
-                        .arg(table, sets.join(QStringLiteral(", ")), QStringLiteral("%Q%"), texteSource,
-                             condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition);
-    texte.replace(QStringLiteral("%Q%"), Citer(qualificatif));
+    const QString texte = QStringLiteral("UPDATE %1 AS jet_cible SET %2 WHERE rowid IN (SELECT %3.rowid FROM %4%5)")
+                              .arg(table, sets.join(QStringLiteral(", ")), cite, texteSource,
+                                   condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition);
     jetons = Decouper(texte);
     return true;
 }

@@ -32,7 +32,7 @@ QString SansBlancsAGauche(const QString& Texte)
 }
 
 // Every run of blanks outside quoted strings becomes one blank.
-QString ReduireEspaces(const QString& Requete)
+QString ReduireEspaces(const QString& Requete, bool EchappementActif)
 {
     const QString texte = Requete.trimmed();
     QString resultat;
@@ -40,7 +40,7 @@ QString ReduireEspaces(const QString& Requete)
     for (qsizetype i = 0; i < texte.size();) {
         const QChar c = texte[i];
         if (EstGuillemet(c)) {
-            const qsizetype fin = FinChaine(texte, i, true);
+            const qsizetype fin = FinChaine(texte, i, EchappementActif);
             const qsizetype jusque = fin < 0 ? texte.size() : fin;
             resultat += QStringView(texte).mid(i, jusque - i);
             i = jusque;
@@ -137,6 +137,10 @@ void AdaptationTexte::RemplacerDateValue(QString& Requete)
         const QString jour = date.section(QLatin1Char('/'), 0, 0);
         const QString mois = date.section(QLatin1Char('/'), 1, 1);
         const QString annee = date.section(QLatin1Char('/'), 2);
+        // The parts leave their quotes: only numbers may, or the text of a literal would become
+        // part of the statement. Anything else is left to the engine, which refuses it.
+        if (!EstEntier(jour) || !EstEntier(mois) || !EstEntier(annee))
+            continue;
         Requete.replace(pos, appel.size(), QStringLiteral("DATESERIAL(%1,%2,%3)").arg(annee, mois, jour));
     }
 }
@@ -154,9 +158,10 @@ void ZUBAdaptationSQL::RemplacerTopEnLimit(QString& Requete)
     if (Requete.startsWith(QLatin1String("INSERT INTO "), Qt::CaseInsensitive))
         return;
     RemplacerTout(Requete, QStringLiteral("\r\nTOP "), QStringLiteral("\r\n TOP "));
-    const qsizetype from = Requete.indexOf(QLatin1String(" FROM "));
-    const QString tete = from < 0 ? QString() : Requete.left(from);
-    const qsizetype top = tete.indexOf(QLatin1String(" TOP "), 0, Qt::CaseInsensitive);
+    // FROM and TOP are looked for outside quoted strings only: a value holding " TOP " and
+    // " FROM " must not move the statement's text around its quotes.
+    const qsizetype from = PosHorsChaines(Requete, QStringLiteral(" FROM "));
+    const qsizetype top = from < 0 ? -1 : PosHorsChaines(Requete.left(from), QStringLiteral(" TOP "));
     if (top < 0)
         return;
     const QString premierMot = PremierMot(Requete);
@@ -204,9 +209,9 @@ void ZUBAdaptationSQL::RemplacerConcat(QString& Requete)
     }
 }
 
-void ZUBAdaptationSQL::RemplacerConditionNull(QString& Requete)
+void ZUBAdaptationSQL::RemplacerConditionNull(QString& Requete, bool EchappementActif)
 {
-    Requete = ReduireEspaces(Requete);
+    Requete = ReduireEspaces(Requete, EchappementActif);
     RemplacerTout(Requete, QStringLiteral("\r\nWHERE "), QStringLiteral("\r\n WHERE "));
     const qsizetype where = PosHorsChaines(Requete, QStringLiteral(" WHERE "));
     if (where < 0)

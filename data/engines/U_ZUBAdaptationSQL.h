@@ -24,8 +24,11 @@ public:
     // CONCAT(a, b, ...) becomes (a& b& ...).
     static void RemplacerConcat(QString& Requete);
     // Runs of blanks reduced to one; after WHERE, "= NULL" and "<> NULL"
-    // become IS NULL and IS NOT NULL.
-    static void RemplacerConditionNull(QString& Requete);
+    // become IS NULL and IS NOT NULL. With EchappementActif a quote after a
+    // backslash does not end a string, as in MySQL's literals; Jet and SQLite
+    // literals have no such escape ('C:\' is a whole string), so their engines
+    // pass false, or the blanks of the next literal would be reduced.
+    static void RemplacerConditionNull(QString& Requete, bool EchappementActif = true);
     // In LIKE patterns "*" and "?" become "%" and "_"; for SQLite the
     // brackets of Jet's character classes are removed.
     static void RemplacerConditionLike(QString& Requete, bool MoteurSQLite);

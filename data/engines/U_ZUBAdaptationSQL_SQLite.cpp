@@ -168,8 +168,9 @@ void Jet2SQLite::RemplacerConcatenation(QString& Requete)
     RemplacerConcat(Requete);
     if (!Requete.contains(QLatin1Char('&')))
         return;
-    for (qsizetype pos = PosHorsChaines(Requete, QStringLiteral("&"), 0, true); pos >= 0;
-         pos = PosHorsChaines(Requete, QStringLiteral("&"), pos + 2, true))
+    // A backslash escapes nothing in SQLite: 'C:\' is a whole string.
+    for (qsizetype pos = PosHorsChaines(Requete, QStringLiteral("&")); pos >= 0;
+         pos = PosHorsChaines(Requete, QStringLiteral("&"), pos + 2))
         Requete.replace(pos, 1, QLatin1String("||"));
 }
 
@@ -194,7 +195,7 @@ void Jet2SQLite::RemplacerBooleens(QString& Requete)
 
 void Jet2SQLite::AdapterRequeteCommune(QString& Requete)
 {
-    RemplacerConditionNull(Requete);
+    RemplacerConditionNull(Requete, false);
     AdapterTypesColonnes(Requete);
     RemplacerFonctionsDate(Requete);
     RemplacerMid(Requete);

@@ -72,13 +72,13 @@ void AdapterRequeteJet(QString& Requete)
 {
     ZUBAdaptationSQL::RemplacerConditionLike(Requete, false);
     ZUBAdaptationSQL::RemplacerConcat(Requete);
-    ZUBAdaptationSQL::RemplacerConditionNull(Requete);
+    ZUBAdaptationSQL::RemplacerConditionNull(Requete, false);
 }
 
 void AdapterRequeteSQLite(QString& Requete)
 {
     ZUBAdaptationSQL::RemplacerConditionLike(Requete, true);
-    ZUBAdaptationSQL::RemplacerConditionNull(Requete);
+    ZUBAdaptationSQL::RemplacerConditionNull(Requete, false);
 }
 
 void AdapterRequeteMySQL(const TZUBDAL& Moteur, QString& Requete, bool Transformer)

@@ -248,7 +248,7 @@ void TZUBMoteurJet::AdapterRequete(QString& Requete)
 
 void TZUBMoteurJet::AdapterRequeteGeneree(QString& Requete)
 {
-    ZUBAdaptationSQL::RemplacerConditionNull(Requete);
+    ZUBAdaptationSQL::RemplacerConditionNull(Requete, false);
 }
 
 QString TZUBMoteurJet::FormaterDateSQL(double DateHeure, quint16 Annee, quint16 Mois, quint16 Jour)

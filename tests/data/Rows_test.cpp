@@ -185,6 +185,59 @@ TEST(Rows, LoadFromDataSetWithoutDefaultsOrEvents)
     EXPECT_THROW(copie.LoadFromDataSet(copie), EDatabaseError);
 }
 
+TEST(Rows, CalculatedFieldsFollowTheirRow)
+{
+    auto ds = std::make_unique<TMemDataSet>(QStringLiteral("Lignes"));
+    ds->AddField("NUM", ftInteger);
+    ds->AddField("MONTANT", ftCurrency);
+    ds->AddField("TTC", ftCurrency).FieldKind = fkCalculated;
+    ds->AddField("SENS", ftString, 1).FieldKind = fkCalculated;
+    ds->Open();
+    for (int num : {1, 2}) {
+        ds->Append();
+        ds->FieldByName("NUM").SetAsInteger(num);
+        ds->FieldByName("MONTANT").SetAsInteger(num * 100);
+        ds->Post();
+    }
+    int calculs = 0;
+    ds->Events().OnCalcFields = [&](TMemDataSet& d) {
+        ++calculs;
+        EXPECT_TRUE(d.FieldByName("TTC").IsNull());  // computed from null each time
+        const Currency montant = d.FieldByName("MONTANT").AsCurrency();
+        d.FieldByName("TTC").SetAsCurrency(montant * Currency::FromRaw(12000));
+        if (montant > Currency(150))
+            d.FieldByName("SENS").SetAsString("D");
+    };
+    ds->First();
+    EXPECT_EQ(ds->FieldByName("TTC").AsString(), "120");
+    EXPECT_TRUE(ds->FieldByName("SENS").IsNull());
+    EXPECT_EQ(calculs, 1);  // once per row, not once per read
+    ds->Next();
+    EXPECT_EQ(ds->FieldByName("TTC").AsString(), "240");
+    EXPECT_EQ(ds->FieldByName("SENS").AsString(), "D");
+    ds->Edit();  // a change of the row computes it again, also before the post
+    ds->FieldByName("MONTANT").SetAsInteger(50);
+    EXPECT_EQ(ds->FieldByName("TTC").AsString(), "60");
+    EXPECT_TRUE(ds->FieldByName("SENS").IsNull());
+    ds->Post();
+    EXPECT_EQ(ds->FieldByName("TTC").AsString(), "60");
+    EXPECT_EQ(ds->Lookup("NUM", {1}, "TTC").AsString(), "120");  // any row read is computed
+    EXPECT_EQ(ds->FieldByName("TTC").AsString(), "60");
+    ds->Events().OnFilterRecord = [](TMemDataSet& d, bool& accept) { accept = d.FieldByName("TTC").AsCurrency() > Currency(100); };
+    ds->SetFiltered(true);
+    EXPECT_EQ(Colonne(*ds, "NUM"), "1");
+    ds->SetFiltered(false);
+    // Inside the handler only the calculated fields may be assigned.
+    ds->Events().OnCalcFields = [](TMemDataSet& d) { d.FieldByName("MONTANT").SetAsInteger(0); };
+    ds->Last();
+    ds->Edit();
+    ds->FieldByName("MONTANT").SetAsInteger(70);
+    EXPECT_THROW(ds->FieldByName("TTC").AsString(), EDatabaseError);
+    EXPECT_EQ(ds->FieldByName("MONTANT").AsString(), "70");
+    ds->Cancel();
+    EXPECT_EQ(ds->FieldByName("MONTANT").AsString(), "50");
+}
+
 TEST(Rows, LoadFromDataSetThatFailsKeepsTheFormerRows)
 {
     auto source = MakeLignes({{"D7", "AC", 1, "1", "12"}, {"D8", "VE", 2, "2", "douze"}});
