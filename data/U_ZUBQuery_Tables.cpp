@@ -20,14 +20,15 @@ qsizetype Chercher(const QString& Texte, const QString& Mot, qsizetype Depuis = 
     return Texte.indexOf(Mot, Depuis, Qt::CaseInsensitive);
 }
 
-// The first word of a statement, upper-cased, leading "(" left out.
+// The first word of a statement, upper-cased, leading "(" left out; Reste is what follows it,
+// from the blank after it.
 QString Ordre(const QString& Normalisee, QString& Reste)
 {
     QString texte = Normalisee;
     while (texte.startsWith(u'('))
         texte = TrimLeft(texte.mid(1));
     const qsizetype blanc = texte.indexOf(u' ');
-    Reste = blanc < 0 ? QString() : texte.mid(blanc + 1);
+    Reste = blanc < 0 ? QString() : texte.mid(blanc);
     return UpperCase(blanc < 0 ? texte : texte.left(blanc));
 }
 

@@ -1,0 +1,191 @@
+// The query dataset: the tables of a statement, its parameters as literals, opening, running
+// statements and writing back a live query.
+#include "MoteurTables.h"
+
+#include "U_ZUBQuery.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Query : public ::testing::Test {
+protected:
+    TBaseTables B;
+    TMoteurTables& M = *B.Moteur;
+
+    std::unique_ptr<TZUBQuery> Requete(const QString& Texte)
+    {
+        auto requete = std::make_unique<TZUBQuery>(QStringLiteral("Requete"));
+        requete->SetDatabaseName(QStringLiteral("DB_TABLES"));
+        requete->SetSQL(Texte);
+        return requete;
+    }
+};
+
+TEST_F(Query, LesTablesDUneRequete)
+{
+    const std::pair<const char*, const char*> cas[] = {
+        {"SELECT C.CPT_CODE FROM COMPTE C WHERE C.CPT_CODE = 1", "COMPTE"},
+        {"SELECT * FROM compte", "compte"},
+        {"SELECT C.CPT_LIB, J.JNL_LIB FROM COMPTE C INNER JOIN JOURNAL J ON C.CPT_CODE = J.JNL_CODE ORDER BY 1", "COMPTE,JOURNAL"},
+        {"INSERT INTO JOURNAL (JNL_CODE) VALUES (1)", "JOURNAL"},
+        {"INSERT INTO JOURNAL VALUES (1)", "JOURNAL"},
+        {"UPDATE [COMPTE] SET CPT_LIB = 'X'", "COMPTE"},
+        {"DELETE FROM LIGNE WHERE LIG_NUM = 2", "LIGNE"},
+        {"CREATE INDEX IDX ON COMPTE (CPT_CODE)", "COMPTE"},
+        {"DROP TABLE TMP_X", "TMP_X"},
+        {"SELECT LAST_INSERT_ID()", "LAST_INSERT_ID"},
+        {"SHOW TABLES", ""},
+    };
+    B.Base->Open();
+    for (const auto& [texte, tables] : cas)
+        EXPECT_EQ(Requete(QString::fromUtf8(texte))->NomTable(true), QString::fromUtf8(tables)) << texte;
+}
+
+TEST_F(Query, LesRequetesSansTableOuDOrdreInconnuSontRefusees)
+{
+    B.Base->Open();
+    try {
+        Requete(QStringLiteral("EXEC PROC"))->NomTable(true);
+        FAIL() << "EXEC accepted";
+    } catch (const TZUBDALException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Ordre SQL non reconnu !"));
+    }
+    try {
+        Requete(QStringLiteral("SELECT A.X FROM INCONNUE A"))->NomTable(true);
+        FAIL() << "no table accepted";
+    } catch (const TZUBDALException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Aucune table n'a été identifiée dans la requête !"));
+    }
+    EXPECT_THROW(Requete(QStringLiteral("SELECT * FROM COMPTE C, JOURNAL J"))->NomTable(false), TZUBDALException);
+}
+
+TEST_F(Query, LesParametresDeviennentDesLitteraux)
+{
+    auto requete = Requete(QStringLiteral("SELECT * FROM COMPTE WHERE A = :CODE AND B = :CODE2 AND C = ':CODE' AND D = :MONTANT"));
+    ASSERT_EQ(requete->GetParamsCount(), 3);
+    EXPECT_EQ(requete->Text(), QStringLiteral("SELECT * FROM COMPTE WHERE A = ? AND B = ? AND C = ':CODE' AND D = ?"));
+    requete->ParamByName(QStringLiteral("code")).DataType = ftInteger;
+    requete->ParamByName(QStringLiteral("CODE")).Value = Variant(12);
+    requete->ParamByName(QStringLiteral("CODE2")).DataType = ftString;
+    requete->ParamByName(QStringLiteral("CODE2")).Value = Variant(QStringLiteral("A\"B"));
+    requete->ParamByName(QStringLiteral("MONTANT")).DataType = ftCurrency;
+    requete->ParamByName(QStringLiteral("MONTANT")).Value = Variant(QStringLiteral("1,5"));
+    EXPECT_EQ(requete->RequeteAEnvoyer(),
+              QStringLiteral("SELECT * FROM COMPTE WHERE A = 12 AND B = \"A\"\"B\" AND C = ':CODE' AND D = 1.5"));
+
+    // A number parameter holding anything but a number is refused rather than written into the text.
+    requete->ParamByName(QStringLiteral("CODE")).Value = Variant(QStringLiteral("1 OR 1=1"));
+    EXPECT_ANY_THROW(requete->RequeteAEnvoyer());
+    requete->ParamByName(QStringLiteral("CODE")).DataType = ftUnknown;
+    try {
+        requete->RequeteAEnvoyer();
+        FAIL() << "unknown type accepted";
+    } catch (const TZUBDALException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Le type de paramètre du champ \"CODE\" n'est pas affecté !"));
+    }
+}
+
+TEST_F(Query, UneRequeteSurPlusieursLignesPartSurUneLigneSaufDansSesTextes)
+{
+    EXPECT_EQ(TZUBQuery::Normaliser(QStringLiteral("SELECT *\r\nFROM COMPTE\r\nWHERE CPT_NOTE = 'a\r\nb'\r\n")),
+              QStringLiteral("SELECT * FROM COMPTE WHERE CPT_NOTE = 'a\r\nb'"));
+}
+
+TEST_F(Query, LOuvertureCreeLesChampsEtChargeLesLignes)
+{
+    B.RemplirComptes(3);
+    auto requete = Requete(QStringLiteral("SELECT CPT_CODE, CPT_LIB FROM COMPTE"));
+    requete->Open();
+    ASSERT_EQ(requete->FieldCount(), 2);
+    EXPECT_EQ(requete->RecordCount(), 3);
+    EXPECT_EQ(requete->FieldByName(QStringLiteral("CPT_LIB")).AsString(), QStringLiteral("Compte 1"));
+    requete->Close();
+    EXPECT_EQ(requete->FieldCount(), 0) << "fields made for the opening go with it";
+    requete->Open();
+    EXPECT_EQ(requete->RecordCount(), 3);
+}
+
+TEST_F(Query, LesRefusDeLOuverture)
+{
+    auto vide = Requete(QString());
+    try {
+        vide->Open();
+        FAIL() << "opened without SQL";
+    } catch (const TZUBDALException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Requete: Propriété SQL manquante !"));
+    }
+    auto deuxTables = Requete(QStringLiteral("SELECT * FROM COMPTE C, JOURNAL J"));
+    EXPECT_THROW(deuxTables->SetRequestLive(true), TZUBDALException);
+    EXPECT_FALSE(deuxTables->RequestLive());
+}
+
+TEST_F(Query, ExecSQL)
+{
+    B.RemplirComptes(2);
+    auto lecture = Requete(QStringLiteral("SELECT * FROM COMPTE"));
+    lecture->ExecSQL();
+    EXPECT_TRUE(lecture->Active());
+
+    B.Base->AjouterTableIndexEnCache(*lecture, {QStringLiteral("CPT_CODE")}, QStringLiteral("CPT_CODE"));
+    ASSERT_EQ(B.Base->NombreTablesEnCache(), 1);
+    auto ecriture = Requete(QStringLiteral("UPDATE COMPTE SET CPT_LIB = :LIB"));
+    ecriture->ParamByName(QStringLiteral("LIB")).DataType = ftString;
+    ecriture->ParamByName(QStringLiteral("LIB")).Value = Variant(QStringLiteral("l'autre"));
+    ecriture->ExecSQL();
+    EXPECT_EQ(M.Appels.last(), QStringLiteral("ExecuterSQL UPDATE COMPTE SET CPT_LIB = \"l'autre\""));
+    EXPECT_EQ(B.Base->NombreTablesEnCache(), 0) << "the written table's cached copy is dropped";
+}
+
+TEST_F(Query, ExecSQLInsert)
+{
+    auto requete = Requete(QStringLiteral("INSERT INTO JOURNAL (JNL_CODE) VALUES ('ACH')"));
+    try {
+        requete->ExecSQLInsert(true);
+        FAIL() << "ran on a closed database";
+    } catch (const TZUBDALException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("La base de données n'est pas connectée !"));
+    }
+    B.Base->Open();
+    EXPECT_EQ(requete->ExecSQLInsert(true), 100);
+    EXPECT_EQ(requete->ExecSQLInsert(false), -1);
+
+    auto sansCompteur = Requete(QStringLiteral("INSERT INTO COMPTE (CPT_CODE) VALUES ('X')"));
+    EXPECT_THROW(sansCompteur->ExecSQLInsert(true), TZUBDALException);
+    auto pasUnAjout = Requete(QStringLiteral("DELETE FROM COMPTE"));
+    try {
+        pasUnAjout->ExecSQLInsert(false);
+        FAIL() << "not an insert";
+    } catch (const TZUBDALException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("La requête indiquée ne correspond pas à une insertion !"));
+    }
+    B.Base->DebutBlocTransactionnel(false);
+    EXPECT_THROW(requete->ExecSQLInsert(true), TZUBDALException) << "no counter read back inside a block";
+    B.Base->FinBlocTransactionnel();
+}
+
+TEST_F(Query, UneRequeteVivanteEcritSesModificationsEtSesSuppressions)
+{
+    B.RemplirComptes(2);
+    auto requete = Requete(QStringLiteral("SELECT * FROM COMPTE"));
+    requete->SetRequestLive(true);
+    requete->Open();
+    EXPECT_EQ(requete->ChampsClePrimaire, QStringLiteral("CPT_CODE"));
+    requete->Edit();
+    requete->FieldByName(QStringLiteral("CPT_LIB")).SetAsString(QStringLiteral("Nouveau"));
+    requete->Post();
+    EXPECT_EQ(M.Appels.last(), QStringLiteral("Modifier uPDATE [COMPTE] SET [CPT_LIB] = 'Nouveau' WHERE CPT_CODE = 'C001'"));
+    requete->Delete();
+    EXPECT_EQ(M.Appels.last(), QStringLiteral("Supprimer dELETE FROM [COMPTE] WHERE CPT_CODE = 'C001'"));
+    EXPECT_EQ(M.Table(QStringLiteral("COMPTE")).size(), 1);
+
+    auto lecture = Requete(QStringLiteral("SELECT * FROM COMPTE"));
+    lecture->Open();
+    const int appels = static_cast<int>(M.Appels.size());
+    lecture->Edit();
+    lecture->FieldByName(QStringLiteral("CPT_LIB")).SetAsString(QStringLiteral("En mémoire"));
+    lecture->Post();
+    EXPECT_EQ(M.Appels.size(), appels) << "a query that is not live writes nothing";
+}
+
+} // namespace
