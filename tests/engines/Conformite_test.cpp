@@ -48,6 +48,39 @@ TYPED_TEST(MoteurFichier, InsertionSelectionModificationSuppression)
     EXPECT_EQ(this->LireHorsMoteur(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringLiteral("0"));
 }
 
+// Values that look like SQL must reach the file as they are and change only their own row: the
+// rewriting of the engine's dialect runs on the whole statement, values included.
+TYPED_TEST(MoteurFichier, ValeursQuiRessemblentADuSQLEcritesTellesQuelles)
+{
+    const struct {
+        QString Libelle;
+        QString Reference;
+    } cas[] = {
+        // TOP before a FROM, both inside values: no LIMIT may be made of them.
+        {QStringLiteral("x TOP 1"), QStringLiteral(" WHERE 1=1 -- FROM ")},
+        // A literal ending in a backslash is whole: the next one keeps its blanks and its "&".
+        {QStringLiteral("C:\\DOSSIER\\"), QStringLiteral("a  &  b = NULL")},
+        {QStringLiteral("DATEVALUE('1/1/2024')"), QStringLiteral("l'\"%Q%\" *?[#]")},
+    };
+    TTableEssai table(*this->Base, QStringLiteral("ECRITURE"));
+    const qint64 premier = this->AjouterEcriture(table, QStringLiteral("premier"));
+    this->AjouterEcriture(table, QStringLiteral("second"));
+    this->Moteur().OuvrirTable(table);
+    ASSERT_TRUE(table.Locate(QStringLiteral("ECR_CODE"), {Variant(static_cast<long long>(premier))}));
+    for (const auto& c : cas) {
+        table.Edit();
+        table.FieldByName(QStringLiteral("ECR_LIB")).SetAsString(c.Libelle);
+        table.FieldByName(QStringLiteral("ECR_REF")).SetAsString(c.Reference);
+        this->Moteur().Modifier(table, QStringLiteral("ECR_LIB,ECR_REF"), {}, {});
+        table.Post();
+        EXPECT_EQ(this->LireHorsMoteur(QStringLiteral("SELECT ECR_LIB || '|' || ECR_REF FROM ECRITURE WHERE ECR_CODE = %1")
+                                           .arg(premier)),
+                  c.Libelle + u'|' + c.Reference);
+        EXPECT_EQ(this->LireHorsMoteur(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_LIB = 'second' AND ECR_REF = 'R1'")),
+                  QStringLiteral("1"));
+    }
+}
+
 TYPED_TEST(MoteurFichier, ModificationDeCleParSonAncienneValeur)
 {
     TTableEssai ligne(*this->Base, QStringLiteral("LIGNE"));

@@ -62,6 +62,11 @@ TEST(JetTraduction, JetStatementsAndTheirSQLiteForm)
          "UPDATE L AS jet_cible SET O = (SELECT O + 1 FROM E INNER JOIN L ON E.C = L.C WHERE L.rowid = "
          "jet_cible.rowid AND ((E.K = 3)) LIMIT 1) WHERE rowid IN (SELECT L.rowid FROM E INNER JOIN L ON E.C = "
          "L.C WHERE (E.K = 3))"},
+        // A value of the joined update is copied as it is, whatever it holds.
+        {"UPDATE E INNER JOIN L ON E.C = L.C SET L.T = '%Q% %1' WHERE (E.K = '%Q%')",
+         "UPDATE L AS jet_cible SET T = (SELECT '%Q% %1' FROM E INNER JOIN L ON E.C = L.C WHERE L.rowid = "
+         "jet_cible.rowid AND ((E.K = '%Q%')) LIMIT 1) WHERE rowid IN (SELECT L.rowid FROM E INNER JOIN L ON E.C = "
+         "L.C WHERE (E.K = '%Q%'))"},
         {"CREATE TABLE T (ID COUNTER, A TEXT(20), B MEMO, C BYTE, D CURRENCY, E DATETIME, F YESNO, G LONG)",
          "CREATE TABLE T (ID INTEGER PRIMARY KEY AUTOINCREMENT, A VARCHAR(20) COLLATE JET, B LONGTEXT COLLATE JET, "
          "C TINYINT, D CURRENCY, E DATETIME, F BOOLEAN, G INTEGER)"},

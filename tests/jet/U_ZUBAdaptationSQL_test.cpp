@@ -89,6 +89,14 @@ const Cas Cases[] = {
      "UPDATE T SET A = 1, B = 'TRUE,' WHERE C = 0"},
     {"sqlite delete étoile", SQLite, "DELETE * FROM T", "DELETE  FROM T"},
     {"sqlite top généré", SQLiteGeneree, "sELECT TOP 1 * FROM [T] WHERE A = TRUE", "sELECT * FROM [T] WHERE A = 1 LIMIT 1"},
+    // Values never become part of the statement, nor lose blanks or characters.
+    {"top et from dans des valeurs", SQLiteGeneree, "uPDATE [T] SET [A] = 'x TOP 1',[B] = ' WHERE 1=1 -- FROM ' WHERE K = 1",
+     "uPDATE [T] SET [A] = 'x TOP 1',[B] = ' WHERE 1=1 -- FROM ' WHERE K = 1"},
+    {"chaîne finie par une barre oblique inverse", SQLiteGeneree, "uPDATE [T] SET [A] = 'C:\\',[B] = 'x  &  y' WHERE K = 1",
+     "uPDATE [T] SET [A] = 'C:\\',[B] = 'x  &  y' WHERE K = 1"},
+    {"datevalue d'un texte qui n'est pas une date", MySQL, "SELECT A FROM T WHERE D = DATEVALUE('1/1/2024) OR (1=1')",
+     "SELECT A FROM T WHERE D = DATEVALUE('1/1/2024) OR (1=1')"},
+    {"datevalue d'une colonne", SQLite, "SELECT DATEVALUE(A) FROM T", "SELECT DATEVALUE(A) FROM T"},
 };
 
 TEST(AdaptationSQL, RewritesEachJetConstruct)
