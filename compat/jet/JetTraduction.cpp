@@ -10,8 +10,10 @@ using namespace JetJetons;
 
 namespace {
 
-// Literals and operators that differ between the dialects.
-void TraduireJetons(Jetons& jetons)
+// Literals and operators that differ between the dialects. False on a #date#
+// that is no date: SQLite would read its "#" as a parameter and its quotes as
+// strings, so what lies between the two "#" must not go through.
+bool TraduireJetons(Jetons& jetons, QString& erreur)
 {
     for (qsizetype i = 0; i < jetons.size(); ++i) {
         Jeton& j = jetons[i];
@@ -22,10 +24,12 @@ void TraduireJetons(Jetons& jetons)
             j.Texte = QLatin1Char('\'') + contenu + QLatin1Char('\'');
         } else if (j.Type == TypeJeton::DateDiese) {
             double serie = 0;
-            if (JetDates::Lire(j.Texte.mid(1, j.Texte.size() - 2), serie, true)) {
-                const QString texte = JetDates::Texte(serie);
-                j = {TypeJeton::Nombre, texte.isEmpty() ? QStringLiteral("0") : QLatin1Char('\'') + texte + QLatin1Char('\'')};
+            if (!JetDates::Lire(j.Texte.mid(1, j.Texte.size() - 2), serie, true)) {
+                erreur = QStringLiteral("Date incorrecte : %1").arg(j.Texte);
+                return false;
             }
+            const QString texte = JetDates::Texte(serie);
+            j = {TypeJeton::Nombre, texte.isEmpty() ? QStringLiteral("0") : QLatin1Char('\'') + texte + QLatin1Char('\'')};
         } else if (j.Type == TypeJeton::Mot && !PrecedePoint(jetons, i)) {
             if (j.Est("TRUE"))
                 j = {TypeJeton::Nombre, QStringLiteral("-1")};
@@ -33,7 +37,11 @@ void TraduireJetons(Jetons& jetons)
                 j = {TypeJeton::Nombre, QStringLiteral("0")};
         } else if (j.Type == TypeJeton::Symbole && j.Texte == QLatin1String("&"))
             j.Texte = QStringLiteral("||");
+        else if (j.Texte == QLatin1String("-") && i + 1 < jetons.size() && jetons[i + 1].Texte.startsWith(QLatin1Char('-')))
+            // Jet has no comments: "A--1" is A minus -1, which SQLite would cut at "--".
+            j.Texte = QStringLiteral("- ");
     }
+    return true;
 }
 
 // DATESERIAL(..) + TIMESERIAL(..), the date-and-time literal: "+" on two
@@ -211,7 +219,8 @@ bool Traduire(const QString& Jet, QString& SQLite, QString& Erreur)
     Jetons jetons = Decouper(Jet.trimmed());
     while (!jetons.isEmpty() && (jetons.back().Texte == QLatin1String(";") || jetons.back().Type == TypeJeton::Blanc))
         jetons.removeLast();
-    TraduireJetons(jetons);
+    if (!TraduireJetons(jetons, Erreur))
+        return false;
     JoindreDateEtHeure(jetons);
     const qsizetype premier = Suivant(jetons, -1);
     const QString ordre = premier < jetons.size() ? jetons[premier].Texte.toUpper() : QString();

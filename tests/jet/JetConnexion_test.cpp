@@ -73,12 +73,18 @@ TEST(JetTraduction, JetStatementsAndTheirSQLiteForm)
         {"CREATE INDEX PrimaryKey ON T (A, C) WITH PRIMARY",
          "CREATE UNIQUE INDEX \"T_PrimaryKey\" ON T (A, C) /*JET PRIMARY*/"},
         {"DROP INDEX I ON T", "DROP INDEX \"T_I\""},
+        // Jet has no comments: two minus signs stay two operators.
+        {"UPDATE T SET A = A--1", "UPDATE T SET A = A- -1"},
     };
     for (const auto& c : cas) {
         QString sqlite, erreur;
         ASSERT_TRUE(JetConnexion::Traduire(QString::fromUtf8(c[0]), sqlite, erreur)) << erreur.toStdString();
         EXPECT_EQ(sqlite, QString::fromUtf8(c[1])) << c[0];
     }
+    // SQLite would read "#x" as a parameter and the quotes between the "#" as strings.
+    QString sqlite, erreur;
+    EXPECT_FALSE(JetConnexion::Traduire(QStringLiteral("DELETE FROM T WHERE D = #x' OR 'y#"), sqlite, erreur));
+    EXPECT_EQ(erreur, QStringLiteral("Date incorrecte : #x' OR 'y#"));
 }
 
 TEST_F(JetBase, TheSameStatementsRunOnTheFile)
