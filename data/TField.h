@@ -15,9 +15,10 @@
 
 class TMemDataSet;
 
-// What a field stands for: a column of the rows (fkData), or a value its dataset computes, which
-// is never read from nor written to a database (fkCalculated).
-enum TFieldKind { fkData, fkCalculated };
+// What a field stands for: a column of the rows (fkData), a value its dataset's OnCalcFields
+// computes (fkCalculated), or a value found in another dataset by the row's key fields
+// (fkLookup). Neither of the last two is read from or written to a database.
+enum TFieldKind { fkData, fkCalculated, fkLookup };
 
 class TField {
 public:
@@ -65,6 +66,12 @@ public:
     QString DisplayLabel;
     QString DefaultExpression;  // applied to a new record: "NULL" keeps it null
     TFieldKind FieldKind = fkData;
+    // A lookup field shows LookupResultField of the row of LookupDataSet whose LookupKeyFields
+    // equal this row's KeyFields (";"-separated lists of the same length); Null when none.
+    TMemDataSet* LookupDataSet = nullptr;
+    QString KeyFields;
+    QString LookupKeyFields;
+    QString LookupResultField;
     bool Visible = true;
     bool Required = false;
     bool ReadOnly = false;

@@ -275,7 +275,7 @@ RowId TMemDataSet::ReadRow() const
 RowId TMemDataSet::ReadRowOf(int field) const
 {
     const RowId row = ReadRow();
-    if (FFields[field]->FieldKind == fkCalculated)
+    if (FFields[field]->FieldKind != fkData)
         const_cast<TMemDataSet*>(this)->CalculateFields(row);
     return row;
 }

@@ -265,7 +265,7 @@ private:
     int FieldIndexOf(const QString& name) const;
     // ActiveRow, completed first when rows are completed on read.
     RowId ReadRow() const;
-    // ReadRow, with its calculated fields brought up to date when `field` is one of them.
+    // ReadRow, with its calculated and lookup fields brought up to date when `field` is one.
     RowId ReadRowOf(int field) const;
     void CompleteIfNeeded(RowId row);
 
@@ -304,6 +304,7 @@ private:
     // calculated fields (TMemDataSetCalc.cpp)
     void CalculateFields(RowId row);
     void SetCalculatedValue(TField& field, const Variant& value);
+    Variant LookupFieldValue(const TField& field);
     // A value of the rows changed: the calculated values last computed are out of date.
     void DataChanged()
     {
@@ -354,7 +355,7 @@ private:
     std::vector<bool> FChanged;
     QStringList FChangedOrder;
     RowId FReadRow = NoRow;     // a row read by a filter handler or a lookup
-    RowId FCalcRow = NoRow;     // the row whose calculated fields are up to date
+    RowId FCalcRow = NoRow;     // the row whose calculated and lookup fields are up to date
     bool FCalculating = false;  // OnCalcFields is running on FReadRow
     bool FCompleteOnRead = false;
     bool FCompleting = false;

@@ -233,7 +233,7 @@ void TZUBDataBase::VerifierNomChampsCalcule(TZUBDataSet& ZUBDataSet)
     std::lock_guard verrou(SCStructure);
     for (int i = 0; i < ZUBDataSet.FieldCount(); ++i) {
         const TField& champ = ZUBDataSet.Fields(i);
-        if (ZUBDataSet.EstChampCalcule(champ) && Structure().Champ(table, champ.FieldName()))
+        if (champ.FieldKind == fkCalculated && Structure().Champ(table, champ.FieldName()))
             throw TZUBDALException(Format(QStringLiteral("Champ calculé \"%s\" a le même nom que un champ de la table \"%s\" !"),
                                           {champ.FieldName(), table}));
     }

@@ -157,6 +157,8 @@ void TZUBDataSet::RemplacerChamp(const QString& NomChamp, TFieldType Type, int T
         QString Libelle, Defaut;
         int Tag;
         TFieldKind Genre;
+        TMemDataSet* Reference;
+        QString ChampsCle, ChampsCleReference, ChampResultat;
         TFieldEvents Evenements;
     };
     std::vector<TDescription> champs;
@@ -164,7 +166,8 @@ void TZUBDataSet::RemplacerChamp(const QString& NomChamp, TFieldType Type, int T
         const TField& f = Fields(i);
         const bool cible = SameFieldName(f.FieldName(), NomChamp);
         champs.push_back({f.FieldName(), cible ? Type : f.DataType(), cible ? Taille : f.Size(), f.Required, f.Visible,
-                          f.ReadOnly, f.DisplayLabel, f.DefaultExpression, f.Tag, f.FieldKind, f.Events});
+                          f.ReadOnly, f.DisplayLabel, f.DefaultExpression, f.Tag, f.FieldKind, f.LookupDataSet, f.KeyFields,
+                          f.LookupKeyFields, f.LookupResultField, f.Events});
     }
     RemoveFields();
     for (const TDescription& d : champs) {
@@ -175,6 +178,10 @@ void TZUBDataSet::RemplacerChamp(const QString& NomChamp, TFieldType Type, int T
         f.DefaultExpression = d.Defaut;
         f.Tag = d.Tag;
         f.FieldKind = d.Genre;
+        f.LookupDataSet = d.Reference;
+        f.KeyFields = d.ChampsCle;
+        f.LookupKeyFields = d.ChampsCleReference;
+        f.LookupResultField = d.ChampResultat;
         f.Events = d.Evenements;
     }
 }

@@ -116,9 +116,9 @@ public:
     // ---- field classes and kinds
     TZUBClasseChamp ClasseChamp(const TField& Champ) const;
     void DefinirClasseChamp(const QString& NomChamp, TZUBClasseChamp Classe);
-    // A calculated field (FieldKind fkCalculated) is filled by OnCalcFields and never reaches
-    // the database.
-    bool EstChampCalcule(const TField& Champ) const { return Champ.FieldKind == fkCalculated; }
+    // A calculated or lookup field (FieldKind other than fkData): the dataset computes its value,
+    // which never comes from nor goes to the database.
+    bool EstChampCalcule(const TField& Champ) const { return Champ.FieldKind != fkData; }
     void DefinirChampCalcule(const QString& NomChamp, bool Calcule = true);
     // Re-creates a field of a closed dataset with another type or size, at the same place and
     // with the same settings and handlers.

@@ -238,6 +238,39 @@ TEST(Rows, CalculatedFieldsFollowTheirRow)
     EXPECT_EQ(ds->FieldByName("MONTANT").AsString(), "50");
 }
 
+TEST(Rows, LookupFieldsFollowTheirKey)
+{
+    auto comptes = MakeLignes({{"401", "AC", 1, "0", "Fournisseurs"}, {"411", "VE", 2, "0", "Clients"}});
+    comptes->SetIndexFieldNames("NUM");
+    comptes->Last();
+    TMemDataSet balance(QStringLiteral("Balance"));
+    balance.AddField("CPT_CODE", ftString, 13);
+    TField& libelle = balance.AddField("CPT_LIB", ftString, 30);
+    libelle.FieldKind = fkLookup;
+    libelle.LookupDataSet = comptes.get();
+    libelle.KeyFields = "CPT_CODE";
+    libelle.LookupKeyFields = "DOS_CODE";
+    libelle.LookupResultField = "LIB";
+    balance.Open();
+    for (const char* code : {"411", "999", "401"}) {
+        balance.Append();
+        balance.FieldByName("CPT_CODE").SetAsString(QString::fromUtf8(code));
+        balance.Post();
+    }
+    balance.First();
+    EXPECT_EQ(balance.FieldByName("CPT_LIB").AsString(), "Clients");
+    balance.Next();
+    EXPECT_TRUE(balance.FieldByName("CPT_LIB").IsNull());  // no such account
+    balance.Edit();
+    balance.FieldByName("CPT_CODE").SetAsString("401");
+    EXPECT_EQ(balance.FieldByName("CPT_LIB").AsString(), "Fournisseurs");
+    balance.Post();
+    EXPECT_EQ(comptes->FieldByName("NUM").AsInteger(), 2);  // the looked-up dataset does not move
+    comptes->Close();
+    balance.Last();
+    EXPECT_TRUE(balance.FieldByName("CPT_LIB").IsNull());
+}
+
 TEST(Rows, LoadFromDataSetThatFailsKeepsTheFormerRows)
 {
     auto source = MakeLignes({{"D7", "AC", 1, "1", "12"}, {"D8", "VE", 2, "2", "douze"}});

@@ -156,11 +156,13 @@ TEST_F(DataSet, FermetureRetireLesChampsFaitsPourLOuverture)
     persistants.AddField("NOTE", ftMemo);
     persistants.AddField("RESUME", ftMemo);
     persistants.DefinirChampCalcule("RESUME");
+    persistants.FieldByName("NOTE").KeyFields = "DOS_CODE";
     persistants.Open();
     EXPECT_EQ(persistants.FieldByName("NOTE").DataType(), ftWideMemo);  // memo fields become wide memos
     EXPECT_EQ(persistants.Fields(1).FieldName(), "NOTE");
     EXPECT_TRUE(persistants.EstChampCalcule(persistants.FieldByName("RESUME")));  // and keep their kind
     EXPECT_FALSE(persistants.EstChampCalcule(persistants.FieldByName("NOTE")));
+    EXPECT_EQ(persistants.FieldByName("NOTE").KeyFields, "DOS_CODE");
     persistants.Close();
     EXPECT_EQ(persistants.FieldCount(), 3);
 }
