@@ -17,8 +17,9 @@
 // "@MAX" bind tighter than "+" and "-" and group from left to right among
 // themselves, so A+B=C means A+(B=C). Every parenthesised group, including
 // the ones that grouping adds, is rounded to 6 decimals (15 significant
-// digits). Names in square brackets may hold any character; parts between
-// double quotes are handed to the events as written (not upper-cased).
+// digits). Blanks are dropped except inside square brackets, where names may
+// hold any character; parts between double quotes keep their case and their
+// parentheses and brackets, and reach the events that way.
 //
 // Errors are exceptions whose message begins with the statement being
 // evaluated and a line break.
