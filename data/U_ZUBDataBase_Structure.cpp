@@ -52,13 +52,13 @@ void TZUBDataBase::ChargerStructure()
     std::lock_guard verrouStructure(SCStructure);
     const QString chemin = CheminFichierStruct();
     auto fichier = std::make_unique<TFichierStruct>();
-    FStructure = std::make_unique<TZUBStructure>();
-    ListeTables.clear();
-    FNumVersionFichierStruct = -1;
-    // A missing structure file is no error: the database opens with an empty structure.
+    // A missing structure file is no error: the database opens with an empty structure. A file
+    // that cannot be read leaves no structure behind, so the next question reads it again.
     if (ZUBFichier::Existe(chemin))
         ZUBFichierStruct::Analyser(ZUBFichierStruct::LireLignes(chemin), chemin, *fichier);
-    *FStructure = std::move(fichier->Structure);
+    auto structure = std::make_unique<TZUBStructure>();
+    *structure = std::move(fichier->Structure);
+    FStructure = std::move(structure);
     ListeTables = fichier->Tables;
     FNumVersionFichierStruct = fichier->Version;
 }

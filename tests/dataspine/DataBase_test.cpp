@@ -183,6 +183,9 @@ TEST_F(DataBase, FichierStructureIllisibleLaisseLaBaseFermee)
     EXPECT_TRUE(message.contains("DB_TAILLE_FAUSSE.STRUCT\", ligne 3, élément TAILLE : \"cent\"")) << message.toStdString();
     EXPECT_FALSE(base->Connected());
     EXPECT_TRUE(Enregistreur(*base).Appels.isEmpty());
+    // Asked while closed, the structure is read then and refused every time, never taken as empty.
+    for (int essai = 0; essai < 2; ++essai)
+        EXPECT_TRUE(Message([&] { base->StructureTableExiste("T"); }).contains("élément TAILLE")) << essai;
 }
 
 TEST_F(DataBase, FermerFermeLesDataSetsEtRouvrirRelitLaStructure)
