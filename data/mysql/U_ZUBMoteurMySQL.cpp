@@ -1,0 +1,553 @@
+#include "U_ZUBMoteurMySQL.h"
+
+#include "SysUtils.h"
+#include "TDateTime.h"
+#include "TField.h"
+#include "TScopeExit.h"
+#include "U_ZUBAdaptationSQL.h"
+#include "U_ZUBAdaptationSQL_Texte.h"
+#include "U_ZUBDAL_Adaptation.h"
+#include "U_ZUBDAL_TypeMoteur.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBDataSet.h"
+#include "U_ZUBLog.h"
+#include "U_ZUBMoteurMySQL_Commande.h"
+#include "U_ZUBValSQL.h"
+
+#include <QMutexLocker>
+
+namespace {
+
+const QString SeparateurValeurs = QStringLiteral("£¤");
+
+// Every occurrence of Ancien outside quoted strings (backslash escapes inside them honoured, as
+// the statements built for MySQL carry them), ignoring case, replaced by Nouveau; a word ending
+// with a letter must not run on into another letter, digit or "_".
+void RemplacerHorsChainesEchappees(QString& Texte, const QString& Ancien, const QString& Nouveau)
+{
+    QString sortie;
+    sortie.reserve(Texte.size());
+    for (qsizetype i = 0; i < Texte.size();) {
+        const QChar c = Texte[i];
+        if (c == u'\'' || c == u'"') {
+            const qsizetype fin = AdaptationTexte::FinChaine(Texte, i, true);
+            const qsizetype jusque = fin < 0 ? Texte.size() : fin;
+            sortie += QStringView(Texte).mid(i, jusque - i);
+            i = jusque;
+            continue;
+        }
+        const qsizetype apres = i + Ancien.size();
+        if (QStringView(Texte).mid(i, Ancien.size()).compare(Ancien, Qt::CaseInsensitive) == 0
+            && (apres >= Texte.size() || !AdaptationTexte::EstCaractereMot(Texte[apres]))) {
+            sortie += Nouveau;
+            i = apres;
+            continue;
+        }
+        sortie += c;
+        ++i;
+    }
+    Texte = sortie;
+}
+
+// The table a "DROP TABLE" statement names, without its quoting.
+QString TableSupprimee(const QString& Requete)
+{
+    const qsizetype pos = Requete.indexOf(QStringLiteral(" TABLE "), 0, Qt::CaseInsensitive);
+    QString nom = Trim(Requete.mid(pos + 7));
+    if (nom.startsWith(QStringLiteral("IF EXISTS "), Qt::CaseInsensitive))
+        nom = Trim(nom.mid(10));
+    if (nom.endsWith(u';'))
+        nom.chop(1);
+    nom = Trim(nom);
+    if (nom.size() >= 2 && (nom.front() == u'[' || nom.front() == u'"' || nom.front() == u'`'))
+        nom = nom.mid(1, nom.size() - 2);
+    return nom;
+}
+
+QString NomQuote(const QString& Nom)
+{
+    return u'`' + QString(Nom).replace(u'`', QStringLiteral("``")) + u'`';
+}
+
+} // namespace
+
+TZUBMoteurMySQL::TZUBMoteurMySQL()
+{
+    SetNbEnregLecture(50);
+}
+
+TZUBMoteurMySQL::~TZUBMoteurMySQL()
+{
+    try {
+        FermerConnexion();
+    } catch (const Exception& e) {
+        // The message is already in the error report; the buffered statements go with the engine.
+        ZUBLog::Signaler(Format(QStringLiteral("TZUBMoteurMySQL détruit : %s"), {e.Message()}));
+        FMySQLCommand.reset();
+        FMySQLDataBase.reset();
+    }
+}
+
+void TZUBMoteurMySQL::Tracer(const QString& Operation, const QString& Texte) const
+{
+    ZUBLog::Ecrire(QStringLiteral("TZUBMoteurMySQL.") + Operation, Texte);
+}
+
+// ---- settings and connection object
+
+TParametresMySQL TZUBMoteurMySQL::ParametresConnexion() const
+{
+    return {FHost, FPort, FNomUtilisateur, FMotDePasse, FNomBaseDeDonnees};
+}
+
+void TZUBMoteurMySQL::SetHost(const QString& Valeur)
+{
+    FHost = Valeur;
+    if (FMySQLDataBase) {
+        TParametresMySQL p = FMySQLDataBase->Parametres();
+        p.Host = Valeur;
+        FMySQLDataBase->SetParametres(p);
+    }
+}
+
+void TZUBMoteurMySQL::SetPort(int Valeur)
+{
+    FPort = Valeur;
+    if (FMySQLDataBase) {
+        TParametresMySQL p = FMySQLDataBase->Parametres();
+        p.Port = Valeur;
+        FMySQLDataBase->SetParametres(p);
+    }
+}
+
+void TZUBMoteurMySQL::SetNomUtilisateur(const QString& Valeur)
+{
+    FNomUtilisateur = Valeur;
+    if (FMySQLDataBase) {
+        TParametresMySQL p = FMySQLDataBase->Parametres();
+        p.NomUtilisateur = Valeur;
+        FMySQLDataBase->SetParametres(p);
+    }
+}
+
+void TZUBMoteurMySQL::SetMotDePasse(const QString& Valeur)
+{
+    FMotDePasse = Valeur;
+    if (FMySQLDataBase) {
+        TParametresMySQL p = FMySQLDataBase->Parametres();
+        p.MotDePasse = Valeur;
+        FMySQLDataBase->SetParametres(p);
+    }
+}
+
+void TZUBMoteurMySQL::SetNomBaseDeDonnees(const QString& Valeur)
+{
+    FNomBaseDeDonnees = Valeur;
+    if (FMySQLDataBase) {
+        TParametresMySQL p = FMySQLDataBase->Parametres();
+        p.NomBaseDeDonnees = Valeur;
+        FMySQLDataBase->SetParametres(p);
+    }
+}
+
+std::shared_ptr<TZUBConnexionMySQL> TZUBMoteurMySQL::MySQLDataBase()
+{
+    if (FMySQLDataBase && FMySQLDataBase->Parametres().NomBaseDeDonnees == FNomBaseDeDonnees)
+        return FMySQLDataBase;
+    FMySQLCommand.reset();
+    FMySQLDataBase = std::make_shared<TZUBConnexionMySQL>(ParametresConnexion());
+    FCreateur = true;
+    return FMySQLDataBase;
+}
+
+void TZUBMoteurMySQL::SetMySQLDataBase(std::shared_ptr<TZUBConnexionMySQL> Valeur)
+{
+    FMySQLCommand.reset();
+    FMySQLDataBase = std::move(Valeur);
+    FCreateur = false;
+}
+
+TZUBConnexionMySQL& TZUBMoteurMySQL::Connexion()
+{
+    return *MySQLDataBase();
+}
+
+void TZUBMoteurMySQL::Configurer(const TConfigurationMoteur& Configuration)
+{
+    TZUBDAL::Configurer(Configuration);
+    if (auto* reference = dynamic_cast<TZUBMoteurMySQL*>(Configuration.ConnexionPartagee)) {
+        std::shared_ptr<TZUBConnexionMySQL> partagee = reference->MySQLDataBase();
+        // A database made to share the connection works on the same schema unless told otherwise.
+        if (Configuration.NomBaseDeDonnees.isEmpty()) {
+            const TParametresMySQL& p = partagee->Parametres();
+            FHost = p.Host;
+            FPort = p.Port;
+            FNomUtilisateur = p.NomUtilisateur;
+            FMotDePasse = p.MotDePasse;
+            FNomBaseDeDonnees = p.NomBaseDeDonnees;
+        } else {
+            FNomBaseDeDonnees = Configuration.NomBaseDeDonnees;
+        }
+        SetMySQLDataBase(std::move(partagee));
+        return;
+    }
+    SetMotDePasse(Configuration.MotDePasse);
+    SetHost(Configuration.Host);
+    if (Configuration.Port != 0)
+        SetPort(Configuration.Port);
+    SetNomUtilisateur(Configuration.NomUtilisateur);
+    SetNomBaseDeDonnees(Configuration.NomBaseDeDonnees);
+}
+
+std::unique_ptr<TZUBConnexionMySQL> TZUBMoteurMySQL::ConnexionServeur() const
+{
+    TParametresMySQL parametres = ParametresConnexion();
+    parametres.NomBaseDeDonnees.clear();
+    auto connexion = std::make_unique<TZUBConnexionMySQL>(parametres);
+    connexion->Connecter();
+    return connexion;
+}
+
+// ---- life
+
+void TZUBMoteurMySQL::OuvrirConnexion()
+{
+    if (!FMySQLDataBase) {
+        Connexion().Connecter();
+        return;
+    }
+    // An open, idle connection is let go, so that the next statement starts a fresh session;
+    // never while a block is running on it.
+    if (FMySQLDataBase->Connecte() && !FBlocTransactionnelActif && !FMySQLDataBase->TransactionOuverte())
+        FermerConnexion();
+}
+
+void TZUBMoteurMySQL::FermerConnexion()
+{
+    const int enAttente = static_cast<int>(ListeTransactions.size()) + FNbEnvoyesNonValides;
+    if (FBlocTransactionnelActif && enAttente > 0)
+        throw TZUBDALException(Format(QStringLiteral("%s - %d transactions n'ont pas été envoyées au serveur de données !"),
+                                      {ZUBDataBaseReliee ? ZUBDataBaseReliee->DatabaseName() : Name, enAttente}));
+    FMySQLCommand.reset();
+    if (FCreateur) {
+        // Engines that took this connection keep it alive; it closes with the last of them.
+        FMySQLDataBase.reset();
+        FCreateur = false;
+    }
+}
+
+void TZUBMoteurMySQL::Rafraichir()
+{
+    if (!FMySQLDataBase)
+        return;
+    QMutexLocker verrou(&FMySQLDataBase->Verrou());
+    if (FMySQLDataBase->TransactionOuverte())
+        return;
+    FMySQLDataBase->Deconnecter();
+    FMySQLDataBase->Connecter();
+}
+
+// ---- dialect
+
+void TZUBMoteurMySQL::AdapterRequete(QString& Requete)
+{
+    AdapterRequeteMySQL(*this, Requete, true);
+}
+
+void TZUBMoteurMySQL::AdapterRequeteGeneree(QString& Requete)
+{
+    Requete = Trim(Requete);
+    ZUBAdaptationSQL::RemplacerConditionNull(Requete);
+    Jet2MySQL::RetirerCrochets(Requete);
+    for (const QString& faux : {QStringLiteral("= FALSE"), QStringLiteral("=FALSE")})
+        RemplacerHorsChainesEchappees(Requete, faux, QStringLiteral("= 0"));
+    for (const QString& vrai : {QStringLiteral("= TRUE"), QStringLiteral("=TRUE")})
+        RemplacerHorsChainesEchappees(Requete, vrai, QStringLiteral("= 1"));
+    Jet2MySQL::RemplacerDateSerial(Requete);
+}
+
+QString TZUBMoteurMySQL::FormaterDateSQL(double DateHeure, quint16 Annee, quint16 Mois, quint16 Jour)
+{
+    int heure = 0, minute = 0, seconde = 0, milli = 0;
+    DecodeTime(TDateTime(DateHeure), heure, minute, seconde, milli);
+    const bool sansDate = Annee == 0 && Mois == 0 && Jour == 0;
+    const bool sansHeure = heure == 0 && minute == 0 && seconde == 0;
+    if (sansDate && sansHeure)
+        return QStringLiteral("DATE(0-0-0)");
+    const QString temps = QStringLiteral("%1:%2:%3").arg(heure).arg(minute).arg(seconde);
+    if (sansDate)
+        return QStringLiteral("'0-0-0 %1'").arg(temps);
+    return QStringLiteral("TIMESTAMP('%1-%2-%3 %4')").arg(Annee).arg(Mois).arg(Jour).arg(temps);
+}
+
+// ---- server-level statements
+
+int TZUBMoteurMySQL::Executer(const QString& Requete)
+{
+    Tracer(QStringLiteral("Executer"), Requete);
+    QString requete = Requete;
+    AdapterRequete(requete);
+    return static_cast<int>(ConnexionServeur()->Executer(requete));
+}
+
+int TZUBMoteurMySQL::Executer(const QString& Requete, TStringList& Liste)
+{
+    Tracer(QStringLiteral("Executer"), Requete);
+    QString requete = Requete;
+    AdapterRequete(requete);
+    std::unique_ptr<TZUBConnexionMySQL> connexion = ConnexionServeur();
+    std::unique_ptr<TResultatMySQL> resultat = connexion->Interroger(requete);
+    while (resultat->Suivant()) {
+        QStringList valeurs;
+        for (int i = 0; i < resultat->NbColonnes(); ++i)
+            valeurs << resultat->Texte(i);
+        Liste.Add(valeurs.join(SeparateurValeurs));
+    }
+    return static_cast<int>(resultat->NbLignes());
+}
+
+bool TZUBMoteurMySQL::BaseDeDonneesExiste(const QString& NomBase)
+{
+    return Executer(QStringLiteral("SELECT SCHEMA_NAME FROM INFORMATION_SCHEMA.SCHEMATA WHERE SCHEMA_NAME = %1")
+                        .arg(ZUBValSQL::TexteMySQL(NomBase)))
+           > 0;
+}
+
+void TZUBMoteurMySQL::ObtenirListeTables(TStringList& Liste)
+{
+    QMutexLocker verrou(&Connexion().Verrou());
+    Liste.Clear();
+    Liste.AddStrings(Connexion().ListeTables());
+}
+
+// ---- tables
+
+void TZUBMoteurMySQL::CreerTable(bool, TZUBDataSet&, TZUBDataSet&)
+{
+    NonGere(QStringLiteral("CreerTable"), QStringLiteral("TZUBMoteurMySQL"));
+}
+
+void TZUBMoteurMySQL::DetruireTable(TZUBDataSet& ZUBDataSet)
+{
+    Tracer(QStringLiteral("DetruireTable"));
+    const QString table = ZUBDataSet.NomTable(false);
+    QMutexLocker verrou(&Connexion().Verrou());
+    if (!Connexion().ListeTables().contains(table, Qt::CaseInsensitive))
+        return;
+    Connexion().Executer(QStringLiteral("DROP TABLE ") + NomQuote(table));
+    if (ZUBDataBaseReliee)
+        ZUBDataBaseReliee->SupprimerTableIndexEnCache(table);
+}
+
+void TZUBMoteurMySQL::OuvrirTable(TZUBDataSet& ZUBDataSet)
+{
+    Tracer(QStringLiteral("OuvrirTable"));
+    QString requete;
+    RequeteSelect(ZUBDataSet, QString(), requete, true);
+    ExecuterSQL(ZUBDataSet, requete, false, false, false, false);
+}
+
+void TZUBMoteurMySQL::ViderTable(const QString& Table)
+{
+    const QString requete = QStringLiteral("DELETE FROM ") + NomQuote(Table);
+    // Inside a block the emptying waits its turn with the other writes, and is undone with them.
+    if (FBlocTransactionnelActif)
+        Bufferiser(requete);
+    else
+        ExecuterRequete(requete);
+    if (ZUBDataBaseReliee)
+        ZUBDataBaseReliee->SupprimerTableIndexEnCache(Table);
+    Synchroniser(QStringLiteral("DELETE FROM [%1]").arg(Table));
+}
+
+// ---- writes
+
+void TZUBMoteurMySQL::ExecuterRequete(const QString& Requete)
+{
+    TZUBConnexionMySQL& connexion = Connexion();
+    QMutexLocker verrou(&connexion.Verrou());
+    connexion.Executer(Requete);
+    FDernierAutoInc = connexion.DernierIdentifiant();
+}
+
+void TZUBMoteurMySQL::EnvoyerRequete(const QString& Requete)
+{
+    Tracer(QStringLiteral("EnvoyerRequete"), Requete);
+    QString requete = Requete;
+    AdapterRequete(requete);
+    if (FBlocTransactionnelActif)
+        ListeTransactions << requete;
+    else
+        ExecuterRequete(requete);
+    Synchroniser(Requete);
+}
+
+void TZUBMoteurMySQL::EnvoyerRequeteSansAdaptation(const QString& Requete)
+{
+    Tracer(QStringLiteral("EnvoyerRequete"), Requete);
+    QString requete = Requete;
+    if (!RequeteDejaAdaptee())
+        AdapterRequeteMySQL(*this, requete, false);
+    if (FBlocTransactionnelActif)
+        ListeTransactions << requete;
+    else
+        ExecuterRequete(requete);
+    Synchroniser(Requete);
+}
+
+void TZUBMoteurMySQL::ExecuterSQL(TZUBDataSet& ZUBDataSet, const QString& Requete, bool CreerChampsPersistants,
+                                  bool ForcerAdapterRequete, bool, bool)
+{
+    QMutexLocker verrou(&Connexion().Verrou());
+    Tracer(QStringLiteral("ExecuterSQL"), Trim(Requete));
+    const QString ordre = ZUBAdaptationSQL::ExtraireOrdre(Requete);
+    const bool lecture = ordre == u"SELECT" || ordre == u"SHOW";
+    const bool miroir = !lecture && FBlocSynchronisationActif && !SynchroEffectuee;
+    SynchroEffectuee = false;
+    QString requete = Requete;
+    if (EstRequeteNonLive(ZUBDataSet) || ForcerAdapterRequete) {
+        AdapterRequete(requete);
+        if (Trim(requete) != Trim(Requete))
+            Tracer(QStringLiteral("ExecuterSQL (adaptée au moteur)"), requete);
+    }
+    FRequete = requete;
+    if (lecture) {
+        RemplirDataSetSansEvenements(ZUBDataSet, CreerChampsPersistants);
+        return;
+    }
+    const bool dropTable = ordre == u"DROP" && requete.contains(QStringLiteral(" TABLE "), Qt::CaseInsensitive);
+    if (ordre != u"INSERT" && ordre != u"UPDATE" && ordre != u"DELETE" && !dropTable)
+        throw TZUBDALException(QStringLiteral("Ordre SQL non reconnu !"));
+    TField* champAuto = ZUBDataSet.ChampAutoInc.isEmpty() ? nullptr : ZUBDataSet.FindField(ZUBDataSet.ChampAutoInc);
+    const bool valeurAuto = ordre == u"INSERT" && ZUBDataSet.Active() && champAuto && !ZUBDataSet.ChampAutoIncForce;
+    if (FBlocTransactionnelActif) {
+        if (valeurAuto)
+            VerifierAutoIncHorsBloc(false);
+        Bufferiser(requete);
+    } else if (dropTable) {
+        // The table the statement names, whatever the dataset it came with.
+        const QString table = TableSupprimee(requete);
+        if (Connexion().ListeTables().contains(table, Qt::CaseInsensitive)) {
+            ExecuterRequete(QStringLiteral("DROP TABLE ") + NomQuote(table));
+            if (ZUBDataBaseReliee)
+                ZUBDataBaseReliee->SupprimerTableIndexEnCache(table);
+        }
+    } else {
+        ExecuterRequete(requete);
+        if (valeurAuto)
+            RelireAutoInc(ZUBDataSet);
+    }
+    if (miroir)
+        Synchroniser(Requete);
+}
+
+qint64 TZUBMoteurMySQL::AutoIncInsere(const QString& Champ, const QString& Table) const
+{
+    if (FDernierAutoInc == 0)
+        throw TZUBDALException(Format(QStringLiteral("La valeur du champ auto-incrémenté \"%s\" de la table \"%s\" est introuvable !"),
+                                      {Champ, Table}));
+    return static_cast<qint64>(FDernierAutoInc);
+}
+
+void TZUBMoteurMySQL::RelireAutoInc(TZUBDataSet& ZUBDataSet)
+{
+    TField* champ = ZUBDataSet.FindField(ZUBDataSet.ChampAutoInc);
+    const qint64 valeur = AutoIncInsere(champ->FieldName(), ZUBDataSet.NomTable(false));
+    // Written as the layer's own value: not a change of the caller.
+    if (ZUBDataSet.State() == dsInsert || ZUBDataSet.State() == dsEdit) {
+        const bool enAlimentation = ZUBDataSet.EnAlimentation;
+        ZUBDataSet.EnAlimentation = true;
+        champ->SetAsLargeInt(valeur);
+        ZUBDataSet.EnAlimentation = enAlimentation;
+    }
+}
+
+int TZUBMoteurMySQL::ExecuterSQLInsert(TZUBDataSet& ZUBDataSet, const QString& Requete, bool RenvoyerAutoInc)
+{
+    Tracer(QStringLiteral("ExecuterSQLInsert"), Requete);
+    if (RenvoyerAutoInc)
+        VerifierAutoIncHorsBloc(true);
+    QMutexLocker verrou(&Connexion().Verrou());
+    ExecuterSQL(ZUBDataSet, Requete, false, false, false, false);
+    if (!RenvoyerAutoInc)
+        return -1;
+    const QString table = ZUBDataSet.NomTable(true);
+    const QString champ = ZUBDataBaseReliee ? ZUBDataBaseReliee->ObtenirChampAutoInc(table) : ZUBDataSet.ChampAutoInc;
+    return static_cast<int>(AutoIncInsere(champ, table));
+}
+
+void TZUBMoteurMySQL::Ajouter(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps)
+{
+    Tracer(QStringLiteral("Ajouter"));
+    QString requete;
+    RequeteInsert(ZUBDataSet, ValeurChamps, requete);
+    const bool miroir = FBlocSynchronisationActif;
+    SynchroEffectuee = miroir;
+    ExecuterSQL(ZUBDataSet, requete, false, false, false, false);
+    if (!miroir)
+        return;
+    // The copy receives the row the server accepted, with the counter value the server gave it,
+    // so that later writes by key reach the same row in both.
+    TField* champAuto = ZUBDataSet.ChampAutoInc.isEmpty() ? nullptr : ZUBDataSet.FindField(ZUBDataSet.ChampAutoInc);
+    const bool valeurServeur = champAuto && !FBlocTransactionnelActif && !ZUBDataSet.ChampAutoIncForce;
+    MiroirCopie([&](TZUBDAL& Copie) {
+        const bool force = ZUBDataSet.ChampAutoIncForce;
+        const TScopeExit remettre([&ZUBDataSet, force] { ZUBDataSet.ChampAutoIncForce = force; });
+        ZUBDataSet.ChampAutoIncForce = force || valeurServeur;
+        Copie.EnvoyerRequeteInsert(ZUBDataSet, ValeurChamps);
+    });
+}
+
+void TZUBMoteurMySQL::Modifier(TZUBDataSet& ZUBDataSet, const QString& ChampsModifies,
+                               const QStringList& ChampsClePrimaireModifies, const TValeursChamps& ModifiesValeurChamps)
+{
+    Tracer(QStringLiteral("Modifier"));
+    QString requete;
+    RequeteUpdate(ZUBDataSet, ChampsModifies, requete, ModifiesValeurChamps, ChampsClePrimaireModifies);
+    const bool miroir = FBlocSynchronisationActif;
+    SynchroEffectuee = miroir;
+    ExecuterSQL(ZUBDataSet, requete, false, false, false, false);
+    if (!miroir)
+        return;
+    MiroirCopie([&](TZUBDAL& Copie) {
+        Copie.EnvoyerRequeteUpdate(ZUBDataSet, ChampsModifies, ModifiesValeurChamps, ChampsClePrimaireModifies);
+    });
+}
+
+void TZUBMoteurMySQL::Supprimer(TZUBDataSet& ZUBDataSet)
+{
+    Tracer(QStringLiteral("Supprimer"));
+    QString requete;
+    RequeteDelete(ZUBDataSet, requete);
+    const bool miroir = FBlocSynchronisationActif;
+    SynchroEffectuee = miroir;
+    ExecuterSQL(ZUBDataSet, requete, false, false, false, false);
+    if (!miroir)
+        return;
+    MiroirCopie([&](TZUBDAL& Copie) { Copie.EnvoyerRequeteDelete(ZUBDataSet); });
+}
+
+void TZUBMoteurMySQL::Synchroniser(const QString& Requete)
+{
+    EnvoyerRequeteSynchronisation(Requete);
+}
+
+void TZUBMoteurMySQL::MiroirCopie(const std::function<void(TZUBDAL&)>& Ecrire)
+{
+    try {
+        TZUBDAL* copie = ZUBDatabaseSynchro ? ZUBDatabaseSynchro->Moteur() : nullptr;
+        if (!copie)
+            throw TZUBDALException(QStringLiteral("La base de synchronisation n'a pas de moteur !"));
+        Ecrire(*copie);
+    } catch (const Exception& e) {
+        // The copy follows the server: its failure is reported, the server's write stands.
+        ZUBLog::Signaler(QStringLiteral("Erreur de synchronisation : ") + e.Message());
+    }
+}
+
+// ---- registration
+
+void EnregistrerMoteurMySQL()
+{
+    TZUBFabriqueMoteurs::Enregistrer(TTypeMoteurZUB::MySQL, [] { return std::make_unique<TZUBMoteurMySQL>(); });
+}

@@ -1,0 +1,166 @@
+#pragma once
+// The engine of a schema on a MySQL or MariaDB server: the commons and dossier databases of a
+// firm working on a database server, and the dossier's copy used by the web portal. Callers write
+// Jet-dialect SQL, which the engine rewrites for MySQL; the statements it builds itself quote
+// names with grave accents and escape texts for MySQL.
+//
+// Transaction blocks: the writes of a block are buffered and sent in batches of at most 300
+// statements and 4 194 304 characters, each batch one multi-statement request. The batches of a
+// block run inside one server transaction committed when the block ends, so a block is written
+// whole or not at all: a batch that fails, or AnnulerBlocTransactionnel, rolls back what the block
+// had sent and drops what it still buffered. (Statements that change the schema, such as DROP
+// TABLE, make the server commit at once; they have no place inside a block.)
+//
+// An auto-increment value read back is the one the server gave to the row this engine's session
+// inserted (mysql_insert_id), never a MAX().
+//
+// While a synchronisation block is active, every write the server accepted (or the block
+// buffered) is also sent, in the Jet dialect, to the local copy.
+//
+// Engines created to share a connection hold the same connection object and take its lock around
+// every use of it.
+
+#include "U_ZUBDAL.h"
+#include "U_ZUBMoteurMySQL_Connexion.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class TResultatMySQL;
+class TCommandeMySQL;
+
+class TZUBMoteurMySQL : public TZUBDAL {
+public:
+    TZUBMoteurMySQL();
+    ~TZUBMoteurMySQL() override;
+
+    // Setters pass the new value to the connection object when it exists, then store it.
+    QString Host() const { return FHost; }
+    void SetHost(const QString& Valeur);
+    int Port() const { return FPort; }
+    void SetPort(int Valeur);
+    QString NomUtilisateur() const { return FNomUtilisateur; }
+    void SetNomUtilisateur(const QString& Valeur);
+    QString MotDePasse() const { return FMotDePasse; }
+    void SetMotDePasse(const QString& Valeur);
+    QString NomBaseDeDonnees() const { return FNomBaseDeDonnees; }
+    void SetNomBaseDeDonnees(const QString& Valeur);
+
+    // The connection object: the one held when it is on NomBaseDeDonnees, else a new one that
+    // this engine creates (Createur). Not connected yet.
+    std::shared_ptr<TZUBConnexionMySQL> MySQLDataBase();
+    // Takes the connection object of another engine; this engine never closes it for the others.
+    void SetMySQLDataBase(std::shared_ptr<TZUBConnexionMySQL> Valeur);
+    bool Createur() const { return FCreateur; }
+    // Statements buffered by the current block and not sent yet.
+    int NbTransactionsEnAttente() const { return static_cast<int>(ListeTransactions.size()); }
+    // Batches sent since the engine was created (one request each).
+    int NbEnvoisBloc() const { return FNbEnvoisBloc; }
+
+    // Reads the host, port, schema, user and password; takes the connection of the engine
+    // named by ConnexionPartagee, whose settings it adopts when it has no schema of its own.
+    void Configurer(const TConfigurationMoteur& Configuration) override;
+
+    QString NomMoteur() const override { return QStringLiteral("MySQL"); }
+    void Rafraichir() override;
+    void OuvrirConnexion() override;
+    void FermerConnexion() override;
+    void CreerTable(bool AjouterIndex, TZUBDataSet& ZUBDataSetSource, TZUBDataSet& ZUBDataSetDest) override;
+    void DetruireTable(TZUBDataSet& ZUBDataSet) override;
+    void OuvrirTable(TZUBDataSet& ZUBDataSet) override;
+    void ViderTable(const QString& Table) override;
+    void Ajouter(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps) override;
+    void Modifier(TZUBDataSet& ZUBDataSet, const QString& ChampsModifies, const QStringList& ChampsClePrimaireModifies,
+                  const TValeursChamps& ModifiesValeurChamps) override;
+    void Supprimer(TZUBDataSet& ZUBDataSet) override;
+    void EnvoyerRequete(const QString& Requete) override;
+    // The same as EnvoyerRequete, with the MySQL escapes and aliases only (no Jet rewriting),
+    // and none when the statement is flagged as already adapted.
+    void EnvoyerRequeteSansAdaptation(const QString& Requete);
+    void EnvoyerRequeteParametree(const TZUBQueryInfos& QueryInfos) override;
+    void ExecuterSQL(TZUBDataSet& ZUBDataSet, const QString& Requete, bool CreerChampsPersistants,
+                     bool ForcerAdapterRequete, bool ForcerSynchrone, bool ForcerEnvoi) override;
+    int ExecuterSQLInsert(TZUBDataSet& ZUBDataSet, const QString& Requete, bool RenvoyerAutoInc) override;
+    std::unique_ptr<TMemDataSet> ObtenirDataSetReference(TZUBDataSet& ZUBDataSet, const QString& ChampsClePrimaire) override;
+    bool BaseDeDonneesExiste(const QString& NomBase) override;
+    void ObtenirListeTables(TStringList& Liste) override;
+    void RenseignerTableDetail(TZUBDataSet& ZUBDataSet, const QString& ChampsCle, const QList<Variant>& ValeursCle) override;
+    void RecupererEnregistrements(TZUBDataSet& ZUBDataSet, TMemDataSet& DataSetReference, const QString& ChampsClePrimaire,
+                                  const QStringList& ValeurClesPrimaires) override;
+    bool ChargerEnregistrement(TZUBDataSet& ZUBDataSet, const QString& ChampsIndex, const QList<Variant>& KeyValues) override;
+    Variant ObtenirValeurChamp(TZUBDataSet& ZUBDataSet, TMemDataSet& DataSetReference, int NoZUBDataSetChamp,
+                               int NoDataSetChamp) override;
+    int NbEnregFindKey(TZUBDataSet&) override { return 1; }
+
+    void DebutBlocTransactionnel() override;
+    void FinBlocTransactionnel() override;
+    void AnnulerBlocTransactionnel() override;
+
+    // Server-level statements, run on a connection of their own without a current schema, so
+    // that the engine's session (and an open block) is left as it was.
+    int Executer(const QString& Requete) override;
+    int Executer(const QString& Requete, TStringList& Liste) override;
+    void AdapterRequete(QString& Requete) override;
+    void AdapterRequeteGeneree(QString& Requete) override;
+    QString FormaterDateSQL(double DateHeure, quint16 Annee, quint16 Mois, quint16 Jour) override;
+
+    // Copies the rows of a result into a dataset, columns mapped to fields by name; exposed for
+    // the readers of this engine.
+    static void RemplirDataSetRequeteDirecte(TResultatMySQL& Lecteur, TMemDataSet& DataSet);
+
+protected:
+    void AppliquerTimeOut(int) override {}
+    void RemplirDataSet(TMemDataSet& DataSet, bool CreerChampsPersistants) override;
+
+private:
+    // The connection object, created when needed, and its lock.
+    TZUBConnexionMySQL& Connexion();
+    // Runs a write at once on the session; the auto-increment value it stored is kept.
+    void ExecuterRequete(const QString& Requete);
+    // Buffers a write of the block; a full batch is sent.
+    void Bufferiser(const QString& Requete);
+    // Sends one batch from the head of the buffer inside the block's server transaction.
+    void EnvoyerBloc();
+    // Rolls the block's server transaction back and drops what is buffered.
+    void AbandonnerBloc();
+    // Sends a Jet-dialect write to the synchronisation copy (failures go to the error report).
+    void Synchroniser(const QString& Requete);
+    // Writes a row operation into the synchronisation copy with the copy's own statement
+    // builders (failures go to the error report).
+    void MiroirCopie(const std::function<void(TZUBDAL&)>& Ecrire);
+    // Fills a dataset from a result, creating its fields first when asked.
+    void OuvrirRequeteDirecte(TMemDataSet& DataSet, const QString& Requete, bool CreerChampsPersistants);
+    void CreerChampsDepuisColonnes(TResultatMySQL& Resultat, TMemDataSet& DataSet);
+    // After an INSERT for a dataset: its auto-increment field receives the value the server gave.
+    void RelireAutoInc(TZUBDataSet& ZUBDataSet);
+    qint64 AutoIncInsere(const QString& Champ, const QString& Table) const;
+    // A connection without current schema, with this engine's settings.
+    std::unique_ptr<TZUBConnexionMySQL> ConnexionServeur() const;
+    TParametresMySQL ParametresConnexion() const;
+    void Tracer(const QString& Operation, const QString& Texte = QString()) const;
+
+    QString FNomUtilisateur;
+    QString FMotDePasse;
+    QString FNomBaseDeDonnees;
+    QString FHost;
+    int FPort = 3306;
+    std::shared_ptr<TZUBConnexionMySQL> FMySQLDataBase;
+    std::unique_ptr<TCommandeMySQL> FMySQLCommand;
+    // The text of the engine's last statement, which RemplirDataSet runs.
+    QString FRequete;
+    QStringList ListeTransactions;
+    // Statements of the block already sent inside its open server transaction.
+    int FNbEnvoyesNonValides = 0;
+    int FNbEnvoisBloc = 0;
+    // A batch of the current block failed: it was rolled back, and its end raises this message.
+    bool FBlocEnEchec = false;
+    QString FEchecBloc;
+    bool FCreateur = false;
+    quint64 FDernierAutoInc = 0;
+};
+
+// Makes the MySQL/MariaDB engine known to the engine factory; called once at start, beside
+// EnregistrerMoteursFichiers.
+void EnregistrerMoteurMySQL();

@@ -1,0 +1,222 @@
+#include "U_ZUBMoteurMySQL_Commande.h"
+
+#include "Currency.h"
+#include "SysUtils.h"
+#include "TDateTime.h"
+#include "U_ZUBMoteurMySQL.h"
+#include "U_ZUBMoteurMySQL_Connexion.h"
+
+#include <mysql.h>
+
+#include <QMutexLocker>
+
+#include <cstring>
+#include <deque>
+
+namespace {
+
+constexpr int NbMaxParametres = 1024;
+
+bool EstCaractereNom(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+// The decimal text of an amount, exact: "-1234.5678".
+QByteArray TexteMonnaie(Currency Valeur)
+{
+    const qint64 brut = Valeur.Raw();
+    const quint64 absolu = brut < 0 ? 0 - static_cast<quint64>(brut) : static_cast<quint64>(brut);
+    return QStringLiteral("%1%2.%3")
+        .arg(brut < 0 ? QStringLiteral("-") : QString())
+        .arg(absolu / 10000)
+        .arg(absolu % 10000, 4, 10, QLatin1Char('0'))
+        .toLatin1();
+}
+
+// The storage of the bound values, alive while the statement runs.
+struct TValeursLiees {
+    std::deque<QByteArray> Textes;
+    std::deque<long long> Entiers;
+    std::deque<double> Reels;
+    std::deque<signed char> Booleens;
+    std::deque<MYSQL_TIME> Dates;
+    std::deque<unsigned long> Longueurs;
+};
+
+void Lier(MYSQL_BIND& Lien, const Variant& Valeur, TValeursLiees& Stock)
+{
+    std::memset(&Lien, 0, sizeof(Lien));
+    switch (Valeur.Type()) {
+    case varEmpty:
+    case varNull:
+        Lien.buffer_type = MYSQL_TYPE_NULL;
+        return;
+    case varBoolean:
+        Stock.Booleens.push_back(Valeur.AsBoolean() ? 1 : 0);
+        Lien.buffer_type = MYSQL_TYPE_TINY;
+        Lien.buffer = &Stock.Booleens.back();
+        return;
+    case varInteger:
+    case varInt64:
+        Stock.Entiers.push_back(Valeur.AsInt64());
+        Lien.buffer_type = MYSQL_TYPE_LONGLONG;
+        Lien.buffer = &Stock.Entiers.back();
+        return;
+    case varDouble:
+        Stock.Reels.push_back(Valeur.AsDouble());
+        Lien.buffer_type = MYSQL_TYPE_DOUBLE;
+        Lien.buffer = &Stock.Reels.back();
+        return;
+    case varDate: {
+        MYSQL_TIME t;
+        std::memset(&t, 0, sizeof(t));
+        const TDateTime d = Valeur.AsDateTime();
+        int annee = 0, mois = 0, jour = 0, heure = 0, minute = 0, seconde = 0, milli = 0;
+        // The day 0 (30/12/1899) is the empty date of the suite.
+        if (static_cast<qint64>(d.Valeur) != 0)
+            DecodeDate(d, annee, mois, jour);
+        DecodeTime(d, heure, minute, seconde, milli);
+        t.year = static_cast<unsigned int>(annee);
+        t.month = static_cast<unsigned int>(mois);
+        t.day = static_cast<unsigned int>(jour);
+        t.hour = static_cast<unsigned int>(heure);
+        t.minute = static_cast<unsigned int>(minute);
+        t.second = static_cast<unsigned int>(seconde);
+        t.time_type = MYSQL_TIMESTAMP_DATETIME;
+        Stock.Dates.push_back(t);
+        Lien.buffer_type = MYSQL_TYPE_DATETIME;
+        Lien.buffer = &Stock.Dates.back();
+        return;
+    }
+    case varCurrency:
+        Stock.Textes.push_back(TexteMonnaie(Valeur.AsCurrency()));
+        Lien.buffer_type = MYSQL_TYPE_NEWDECIMAL;
+        break;
+    default:
+        Stock.Textes.push_back(Valeur.AsString().toUtf8());
+        Lien.buffer_type = MYSQL_TYPE_STRING;
+        break;
+    }
+    Stock.Longueurs.push_back(static_cast<unsigned long>(Stock.Textes.back().size()));
+    Lien.buffer = Stock.Textes.back().data();
+    Lien.buffer_length = Stock.Longueurs.back();
+    Lien.length = &Stock.Longueurs.back();
+}
+
+} // namespace
+
+TCommandeMySQL::~TCommandeMySQL()
+{
+    Liberer();
+}
+
+void TCommandeMySQL::Liberer()
+{
+    if (FCommande)
+        mysql_stmt_close(FCommande);
+    FCommande = nullptr;
+    FTexte.clear();
+}
+
+QString TCommandeMySQL::TexteAvecMarques(const QString& Requete, QStringList& Noms)
+{
+    QString sortie;
+    Noms.clear();
+    for (qsizetype i = 0; i < Requete.size();) {
+        const QChar c = Requete[i];
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            // The quoted text is copied whole, backslash escapes included.
+            qsizetype j = i + 1;
+            while (j < Requete.size() && Requete[j] != c)
+                j += Requete[j] == u'\\' ? 2 : 1;
+            j = std::min(j + 1, Requete.size());
+            sortie += QStringView(Requete).mid(i, j - i);
+            i = j;
+            continue;
+        }
+        if (c == u':' && i + 1 < Requete.size() && EstCaractereNom(Requete[i + 1])
+            && (i == 0 || Requete[i - 1] != u':')) {
+            qsizetype j = i + 1;
+            while (j < Requete.size() && EstCaractereNom(Requete[j]))
+                ++j;
+            Noms << Requete.mid(i + 1, j - i - 1);
+            sortie += u'?';
+            i = j;
+            continue;
+        }
+        sortie += c;
+        ++i;
+    }
+    return sortie;
+}
+
+void TCommandeMySQL::Preparer(TZUBConnexionMySQL& Connexion, const TZUBQueryInfos& QueryInfos)
+{
+    Liberer();
+    QStringList noms;
+    const QByteArray texte = TexteAvecMarques(QueryInfos.Requete, noms).toUtf8();
+    if (noms.size() > NbMaxParametres)
+        throw TZUBDALException(Format(QStringLiteral("Trop de paramètres dans la requête (%d, au plus %d) !"),
+                                      {static_cast<int>(noms.size()), NbMaxParametres}));
+    FCommande = mysql_stmt_init(Connexion.Natif());
+    if (!FCommande)
+        Connexion.Echec(QueryInfos.Requete);
+    if (mysql_stmt_prepare(FCommande, texte.constData(), static_cast<unsigned long>(texte.size())) != 0) {
+        const QString message = QString::fromUtf8(mysql_stmt_error(FCommande));
+        Liberer();
+        throw TZUBDALException(Format(QStringLiteral("Erreur du serveur MySQL : %s\r\nRequête : %s"),
+                                      {message, QueryInfos.Requete}));
+    }
+    FTexte = QueryInfos.Requete;
+    FGeneration = Connexion.Generation();
+    MappageCommand.clear();
+    for (const QString& nom : noms) {
+        int position = -1;
+        for (int v = 0; v < QueryInfos.Parametres.size() && position < 0; ++v)
+            if (QueryInfos.Parametres[v].Parametre.compare(nom, Qt::CaseInsensitive) == 0)
+                position = v;
+        MappageCommand.push_back(position);
+    }
+}
+
+void TCommandeMySQL::Executer(TZUBConnexionMySQL& Connexion, const TZUBQueryInfos& QueryInfos)
+{
+    QMutexLocker verrou(&Connexion.Verrou());
+    Connexion.Connecter();
+    if (!FCommande || FGeneration != Connexion.Generation()
+        || FTexte.compare(QueryInfos.Requete, Qt::CaseInsensitive) != 0)
+        Preparer(Connexion, QueryInfos);
+    TValeursLiees stock;
+    std::vector<MYSQL_BIND> liens(MappageCommand.size());
+    for (size_t p = 0; p < MappageCommand.size(); ++p) {
+        const int position = MappageCommand[p];
+        const Variant valeur = position >= 0 && position < QueryInfos.Parametres.size() ? QueryInfos.Parametres[position].Valeur
+                                                                                         : Variant::Null();
+        Lier(liens[p], valeur, stock);
+    }
+    if ((!liens.empty() && mysql_stmt_bind_param(FCommande, liens.data())) || mysql_stmt_execute(FCommande) != 0) {
+        const QString message = QString::fromUtf8(mysql_stmt_error(FCommande));
+        throw TZUBDALException(Format(QStringLiteral("Erreur du serveur MySQL : %s\r\nRequête : %s"),
+                                      {message, QueryInfos.Requete}));
+    }
+}
+
+void TZUBMoteurMySQL::EnvoyerRequeteParametree(const TZUBQueryInfos& QueryInfos)
+{
+    Tracer(QStringLiteral("EnvoyerRequeteParametree"), QueryInfos.Requete);
+    TZUBConnexionMySQL& connexion = Connexion();
+    QMutexLocker verrou(&connexion.Verrou());
+    if (!FMySQLCommand)
+        FMySQLCommand = std::make_unique<TCommandeMySQL>();
+    // Inside a block the statement runs after the writes buffered before it, in the block's
+    // server transaction, so that it is undone with the block.
+    if (FBlocTransactionnelActif) {
+        while (!ListeTransactions.isEmpty())
+            EnvoyerBloc();
+        connexion.OuvrirTransaction();
+    }
+    FMySQLCommand->Executer(connexion, QueryInfos);
+    if (FBlocTransactionnelActif)
+        ++FNbEnvoyesNonValides;
+}

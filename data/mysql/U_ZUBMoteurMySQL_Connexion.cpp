@@ -1,0 +1,286 @@
+#include "U_ZUBMoteurMySQL_Connexion.h"
+
+#include "SysUtils.h"
+#include "U_ZUBDAL.h"
+
+#include <mysql.h>
+
+#include <QMutexLocker>
+
+namespace {
+
+// A statement quoted in an error message is cut here: a batch may hold megabytes.
+constexpr qsizetype LongueurRequeteMessage = 2000;
+
+QByteArray Utf8(const QString& Texte)
+{
+    return Texte.toUtf8();
+}
+
+QString RequetePourMessage(const QString& Requete)
+{
+    const QString texte = Trim(Requete);
+    return texte.size() > LongueurRequeteMessage ? texte.left(LongueurRequeteMessage) + QStringLiteral(" ...") : texte;
+}
+
+bool EstTypeTexteOuBinaire(enum_field_types Type)
+{
+    switch (Type) {
+    case MYSQL_TYPE_STRING:
+    case MYSQL_TYPE_VAR_STRING:
+    case MYSQL_TYPE_VARCHAR:
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// ---- rows
+
+TResultatMySQL::TResultatMySQL(st_mysql_res* Resultat) : FResultat(Resultat)
+{
+    const unsigned int n = mysql_num_fields(FResultat);
+    MYSQL_FIELD* champs = mysql_fetch_fields(FResultat);
+    for (unsigned int i = 0; i < n; ++i) {
+        const MYSQL_FIELD& f = champs[i];
+        TColonneMySQL colonne;
+        colonne.Nom = QString::fromUtf8(f.name, static_cast<qsizetype>(f.name_length));
+        colonne.TypeNatif = f.type;
+        colonne.Decimales = static_cast<int>(f.decimals);
+        colonne.NonNull = (f.flags & NOT_NULL_FLAG) != 0;
+        colonne.AutoIncrement = (f.flags & AUTO_INCREMENT_FLAG) != 0;
+        colonne.Binaire = EstTypeTexteOuBinaire(f.type) && f.charsetnr == 63;
+        unsigned int octetsParCaractere = 1;
+        if (EstTypeTexteOuBinaire(f.type) && !colonne.Binaire)
+            if (const MARIADB_CHARSET_INFO* jeu = mariadb_get_charset_by_nr(f.charsetnr); jeu && jeu->char_maxlen > 0)
+                octetsParCaractere = jeu->char_maxlen;
+        colonne.Taille = static_cast<int>(std::min<unsigned long>(f.length / octetsParCaractere, 0x7fffffff));
+        colonne.Booleen = (f.type == MYSQL_TYPE_BIT || f.type == MYSQL_TYPE_TINY) && f.length == 1;
+        FColonnes.push_back(colonne);
+    }
+}
+
+TResultatMySQL::~TResultatMySQL()
+{
+    mysql_free_result(FResultat);
+}
+
+int TResultatMySQL::IndexColonne(const QString& Nom) const
+{
+    for (int i = 0; i < NbColonnes(); ++i)
+        if (FColonnes[i].Nom.compare(Nom, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+qint64 TResultatMySQL::NbLignes() const
+{
+    return static_cast<qint64>(mysql_num_rows(FResultat));
+}
+
+bool TResultatMySQL::Suivant()
+{
+    FLigne = mysql_fetch_row(FResultat);
+    FLongueurs = FLigne ? mysql_fetch_lengths(FResultat) : nullptr;
+    return FLigne != nullptr;
+}
+
+bool TResultatMySQL::EstNull(int Colonne) const
+{
+    return !FLigne || !FLigne[Colonne];
+}
+
+QString TResultatMySQL::Texte(int Colonne) const
+{
+    if (EstNull(Colonne))
+        return QString();
+    return QString::fromUtf8(FLigne[Colonne], static_cast<qsizetype>(FLongueurs[Colonne]));
+}
+
+QByteArray TResultatMySQL::Octets(int Colonne) const
+{
+    if (EstNull(Colonne))
+        return QByteArray();
+    return QByteArray(FLigne[Colonne], static_cast<qsizetype>(FLongueurs[Colonne]));
+}
+
+// ---- connection
+
+TZUBConnexionMySQL::TZUBConnexionMySQL(TParametresMySQL Parametres) : FParametres(std::move(Parametres)) {}
+
+TZUBConnexionMySQL::~TZUBConnexionMySQL()
+{
+    Deconnecter();
+}
+
+void TZUBConnexionMySQL::Connecter()
+{
+    QMutexLocker verrou(&FVerrou);
+    if (FMySQL)
+        return;
+    MYSQL* mysql = mysql_init(nullptr);
+    if (!mysql)
+        throw TZUBDALException(QStringLiteral("Mémoire insuffisante pour la connexion au serveur MySQL !"));
+    mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    // A lost connection is reported, never silently replaced by a fresh session that would
+    // have lost the open transaction.
+    my_bool non = 0;
+    mysql_options(mysql, MYSQL_OPT_RECONNECT, &non);
+    mysql_options(mysql, MYSQL_OPT_LOCAL_INFILE, &non);
+    const QByteArray host = Utf8(FParametres.Host), user = Utf8(FParametres.NomUtilisateur),
+                     mdp = Utf8(FParametres.MotDePasse), base = Utf8(FParametres.NomBaseDeDonnees);
+    const unsigned int port = FParametres.Port == 0 ? 3306u : static_cast<unsigned int>(FParametres.Port);
+    if (!mysql_real_connect(mysql, host.isEmpty() ? nullptr : host.constData(), user.constData(), mdp.constData(),
+                            base.isEmpty() ? nullptr : base.constData(), port, nullptr,
+                            CLIENT_MULTI_STATEMENTS | CLIENT_FOUND_ROWS)) {
+        const QString message = QString::fromUtf8(mysql_error(mysql));
+        mysql_close(mysql);
+        throw TZUBDALException(Format(QStringLiteral("Connexion impossible au serveur MySQL \"%s:%d\" (base \"%s\") : %s"),
+                                      {FParametres.Host, static_cast<int>(port), FParametres.NomBaseDeDonnees, message}));
+    }
+    FMySQL = mysql;
+    ++FGeneration;
+    FTransactionOuverte = false;
+    try {
+        // The layer escapes texts with backslashes and may quote literals with '"'; it stores
+        // the empty date as zeros.
+        EnvoyerTexte(QStringLiteral(
+            "SET SESSION sql_mode = REPLACE(REPLACE(REPLACE(REPLACE(@@SESSION.sql_mode, 'NO_BACKSLASH_ESCAPES', ''), "
+            "'ANSI_QUOTES', ''), 'NO_ZERO_IN_DATE', ''), 'NO_ZERO_DATE', '')"));
+    } catch (...) {
+        Deconnecter();
+        throw;
+    }
+}
+
+void TZUBConnexionMySQL::Deconnecter()
+{
+    QMutexLocker verrou(&FVerrou);
+    if (!FMySQL)
+        return;
+    mysql_close(FMySQL);
+    FMySQL = nullptr;
+    FTransactionOuverte = false;
+}
+
+st_mysql* TZUBConnexionMySQL::Natif()
+{
+    Connecter();
+    return FMySQL;
+}
+
+void TZUBConnexionMySQL::Echec(const QString& Requete) const
+{
+    const QString message = FMySQL ? QString::fromUtf8(mysql_error(FMySQL)) : QString();
+    const int code = FMySQL ? static_cast<int>(mysql_errno(FMySQL)) : 0;
+    throw TZUBDALException(Format(QStringLiteral("Erreur du serveur MySQL %d : %s\r\nRequête : %s"),
+                                  {code, message, RequetePourMessage(Requete)}));
+}
+
+// Sends the text and drains every result of a multi-statement text, so that the session is ready
+// for the next statement even when one of them fails.
+void TZUBConnexionMySQL::EnvoyerTexte(const QString& Requete)
+{
+    const QByteArray texte = Utf8(Requete);
+    if (mysql_real_query(FMySQL, texte.constData(), static_cast<unsigned long>(texte.size())) != 0)
+        Echec(Requete);
+}
+
+qint64 TZUBConnexionMySQL::Executer(const QString& Requete)
+{
+    QMutexLocker verrou(&FVerrou);
+    MYSQL* mysql = Natif();
+    EnvoyerTexte(Requete);
+    qint64 lignes = 0;
+    for (;;) {
+        if (MYSQL_RES* resultat = mysql_store_result(mysql)) {
+            lignes += static_cast<qint64>(mysql_num_rows(resultat));
+            mysql_free_result(resultat);
+        } else if (mysql_field_count(mysql) == 0) {
+            lignes += static_cast<qint64>(mysql_affected_rows(mysql));
+        } else {
+            Echec(Requete);
+        }
+        const int suite = mysql_next_result(mysql);
+        if (suite < 0)
+            break;
+        if (suite > 0)
+            Echec(Requete);
+    }
+    return lignes;
+}
+
+std::unique_ptr<TResultatMySQL> TZUBConnexionMySQL::Interroger(const QString& Requete)
+{
+    QMutexLocker verrou(&FVerrou);
+    MYSQL* mysql = Natif();
+    EnvoyerTexte(Requete);
+    MYSQL_RES* resultat = mysql_store_result(mysql);
+    // Results of any further statement of the text are read and dropped.
+    for (int suite = mysql_next_result(mysql); suite == 0; suite = mysql_next_result(mysql))
+        if (MYSQL_RES* autre = mysql_store_result(mysql))
+            mysql_free_result(autre);
+    if (!resultat) {
+        if (mysql_field_count(mysql) != 0 || mysql_errno(mysql) != 0)
+            Echec(Requete);
+        throw TZUBDALException(Format(QStringLiteral("La requête ne renvoie aucun enregistrement : %s"),
+                                      {RequetePourMessage(Requete)}));
+    }
+    return std::make_unique<TResultatMySQL>(resultat);
+}
+
+quint64 TZUBConnexionMySQL::DernierIdentifiant() const
+{
+    return FMySQL ? mysql_insert_id(FMySQL) : 0;
+}
+
+QStringList TZUBConnexionMySQL::ListeTables()
+{
+    QMutexLocker verrou(&FVerrou);
+    QStringList tables;
+    std::unique_ptr<TResultatMySQL> resultat = Interroger(QStringLiteral(
+        "SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA = DATABASE() ORDER BY TABLE_NAME"));
+    while (resultat->Suivant())
+        tables << resultat->Texte(0);
+    return tables;
+}
+
+void TZUBConnexionMySQL::OuvrirTransaction()
+{
+    QMutexLocker verrou(&FVerrou);
+    if (FTransactionOuverte)
+        return;
+    Executer(QStringLiteral("START TRANSACTION"));
+    FTransactionOuverte = true;
+}
+
+void TZUBConnexionMySQL::ValiderTransaction()
+{
+    QMutexLocker verrou(&FVerrou);
+    if (!FTransactionOuverte)
+        return;
+    Executer(QStringLiteral("COMMIT"));
+    FTransactionOuverte = false;
+}
+
+void TZUBConnexionMySQL::AnnulerTransaction()
+{
+    QMutexLocker verrou(&FVerrou);
+    if (!FTransactionOuverte)
+        return;
+    // The transaction is over whatever the answer: a session that cannot roll back is dropped,
+    // which makes the server roll back.
+    FTransactionOuverte = false;
+    try {
+        Executer(QStringLiteral("ROLLBACK"));
+    } catch (...) {
+        Deconnecter();
+        throw;
+    }
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The native server connection of the MySQL/MariaDB engine, over the libmariadb C API, and the
+// rows a statement gives back. One connection may serve several engines (databases created to
+// share it): they hold it together and take its lock around every use, so their statements never
+// interleave. The lock is re-entrant for the thread that holds it.
+//
+// The session is set up so that the statements the data layer writes read as it means them:
+// texts in utf8mb4, backslash escapes and double-quoted literals on, zero dates accepted, and
+// UPDATE counting the rows it matched.
+
+#include <QByteArray>
+#include <QRecursiveMutex>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+struct st_mysql;
+struct st_mysql_res;
+
+// The settings of a server connection.
+struct TParametresMySQL {
+    QString Host;
+    int Port = 0;  // 0: 3306
+    QString NomUtilisateur;
+    QString MotDePasse;
+    QString NomBaseDeDonnees;  // empty: no current schema
+};
+
+// The description of a result column.
+struct TColonneMySQL {
+    QString Nom;
+    int TypeNatif = 0;         // enum_field_types
+    int Taille = 0;            // in characters for texts
+    int Decimales = 0;
+    bool NonNull = false;
+    bool Binaire = false;      // bytes, not text
+    bool Booleen = false;      // BIT(1) or TINYINT(1)
+    bool AutoIncrement = false;
+};
+
+// Every row of a result, held in memory once read.
+class TResultatMySQL {
+public:
+    TResultatMySQL(st_mysql_res* Resultat);
+    ~TResultatMySQL();
+    TResultatMySQL(const TResultatMySQL&) = delete;
+    TResultatMySQL& operator=(const TResultatMySQL&) = delete;
+
+    const std::vector<TColonneMySQL>& Colonnes() const { return FColonnes; }
+    int NbColonnes() const { return static_cast<int>(FColonnes.size()); }
+    int IndexColonne(const QString& Nom) const;  // -1 when absent; case ignored
+    qint64 NbLignes() const;
+    // Moves to the next row; false at the end.
+    bool Suivant();
+    // The current row's value of a column: Null, text (UTF-8 decoded) or bytes.
+    bool EstNull(int Colonne) const;
+    QString Texte(int Colonne) const;
+    QByteArray Octets(int Colonne) const;
+
+private:
+    st_mysql_res* FResultat;
+    std::vector<TColonneMySQL> FColonnes;
+    char** FLigne = nullptr;
+    unsigned long* FLongueurs = nullptr;
+};
+
+class TZUBConnexionMySQL {
+public:
+    explicit TZUBConnexionMySQL(TParametresMySQL Parametres);
+    ~TZUBConnexionMySQL();
+    TZUBConnexionMySQL(const TZUBConnexionMySQL&) = delete;
+    TZUBConnexionMySQL& operator=(const TZUBConnexionMySQL&) = delete;
+
+    // The lock of the connection, shared by every engine using it.
+    QRecursiveMutex& Verrou() { return FVerrou; }
+
+    const TParametresMySQL& Parametres() const { return FParametres; }
+    // Changing a setting of a connected connection takes effect at the next connection.
+    void SetParametres(const TParametresMySQL& Valeur) { FParametres = Valeur; }
+
+    bool Connecte() const { return FMySQL != nullptr; }
+    // Raises TZUBDALException naming the server when the connection is refused.
+    void Connecter();
+    // An open server transaction is rolled back by the server when the session ends.
+    void Deconnecter();
+    // Counts the connections made, so that prepared statements know when to prepare again.
+    quint64 Generation() const { return FGeneration; }
+
+    // Runs one statement, or several separated by ";", every result drained; the rows affected
+    // (rows read for a statement giving rows), added up. Connects first when needed. A failure
+    // raises with the server's message and the statement.
+    qint64 Executer(const QString& Requete);
+    // Runs a statement that gives rows.
+    std::unique_ptr<TResultatMySQL> Interroger(const QString& Requete);
+    // The auto-increment value the last INSERT of this session stored.
+    quint64 DernierIdentifiant() const;
+    QStringList ListeTables();
+
+    // The server transaction of a transaction block (START TRANSACTION ... COMMIT/ROLLBACK).
+    bool TransactionOuverte() const { return FTransactionOuverte; }
+    void OuvrirTransaction();
+    void ValiderTransaction();
+    void AnnulerTransaction();
+
+    st_mysql* Natif();  // connected
+    [[noreturn]] void Echec(const QString& Requete) const;
+
+private:
+    void EnvoyerTexte(const QString& Requete);
+
+    TParametresMySQL FParametres;
+    st_mysql* FMySQL = nullptr;
+    QRecursiveMutex FVerrou;
+    quint64 FGeneration = 0;
+    bool FTransactionOuverte = false;
+};
