@@ -104,18 +104,23 @@ qint64 JetConnexion::Executer(const QString& RequeteJet)
     QString requete;
     if (!Convertir(RequeteJet, requete))
         return -1;
+    // A statement is whole or nothing: in its own transaction, or inside the
+    // caller's under a savepoint, so that a caller who goes on after the
+    // failure does not commit half of it.
     const bool transactionPropre = !TransactionActive();
-    if (transactionPropre && !DebutTransaction())
+    if (!(transactionPropre ? DebutTransaction() : ExecuterSQLite(QStringLiteral("SAVEPOINT jet_instruction"))))
         return -1;
     const int avant = sqlite3_total_changes(FBase);
     if (!ExecuterSQLite(requete)) {
         if (transactionPropre)
             sqlite3_exec(FBase, "ROLLBACK", nullptr, nullptr, nullptr);
+        else if (TransactionActive())
+            sqlite3_exec(FBase, "ROLLBACK TO jet_instruction; RELEASE jet_instruction", nullptr, nullptr, nullptr);
         FErreur += QStringLiteral("\nRequête Jet : ") + RequeteJet;
         return -1;
     }
     const qint64 lignes = sqlite3_total_changes(FBase) - avant;
-    if (transactionPropre && !Valider())
+    if (!(transactionPropre ? Valider() : ExecuterSQLite(QStringLiteral("RELEASE jet_instruction"))))
         return -1;
     return lignes;
 }

@@ -44,7 +44,8 @@ public:
     const QString& Chemin() const { return FChemin; }
 
     // Runs a Jet statement (or the several it becomes) inside one
-    // transaction unless one is open; returns the rows changed, -1 on failure.
+    // transaction, or under a savepoint of the one open; a failure undoes the
+    // whole statement and nothing else. Returns the rows changed, -1 on failure.
     qint64 Executer(const QString& RequeteJet);
     // A statement to bind and step; null on failure.
     std::unique_ptr<JetRequete> Preparer(const QString& RequeteJet);

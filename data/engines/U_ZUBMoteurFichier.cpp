@@ -82,9 +82,19 @@ void TZUBMoteurFichier::FermerSiDemande()
         FermerConnexion();
 }
 
+void TZUBMoteurFichier::VerifierBlocEnCours()
+{
+    // SQLite undoes a whole transaction on some failures (disk full, I/O): a statement of the
+    // block must not then run on its own and stay written when the block is abandoned.
+    if (FBlocTransactionnelActif && FConnexion && !FConnexion->TransactionActive())
+        throw TZUBDALException(QStringLiteral("Le bloc transactionnel a été annulé par la base de données, "
+                                              "l'instruction n'est pas exécutée !"));
+}
+
 qint64 TZUBMoteurFichier::ExecuterRequete(const QString& Requete)
 {
     QMutexLocker verrou(&FVerrou);
+    VerifierBlocEnCours();
     const qint64 lignes = Connexion().Executer(Requete);
     if (lignes < 0)
         EchecConnexion(QString());

@@ -109,6 +109,8 @@ protected:
     bool ConnexionOuverte() const { return FConnexion != nullptr; }
     // Runs a statement as written on the connection; raises with the connection's message.
     qint64 ExecuterRequete(const QString& Requete);
+    // Raises when the block is active but its transaction was undone by the database.
+    void VerifierBlocEnCours();
     std::unique_ptr<JetRequete> Preparer(const QString& Requete);
     // The auto-increment value of the row this connection inserted last.
     qint64 LireAutoInc(const QString& Champ, const QString& Table);

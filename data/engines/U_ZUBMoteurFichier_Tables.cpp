@@ -64,6 +64,11 @@ void TZUBMoteurFichier::CreerTable(bool AjouterIndex, TZUBDataSet& ZUBDataSetSou
     QMutexLocker verrou(&FVerrou);
     Tracer(QStringLiteral("CreerTable"));
     const QString table = ZUBDataSetDest.NomTable(false);
+    // The table and its indexes are created together or not at all: a table left without the
+    // indexes it was given would accept duplicate keys. Inside a block, the block decides.
+    const bool transactionPropre = !Connexion().TransactionActive();
+    if (transactionPropre && !Connexion().DebutTransaction())
+        EchecConnexion(QStringLiteral("Création de la table \"%1\" impossible").arg(table));
     try {
         const QList<TColonne> colonnes = ColonnesDe(ZUBDataSetSource);
         if (colonnes.isEmpty())
@@ -89,8 +94,12 @@ void TZUBMoteurFichier::CreerTable(bool AjouterIndex, TZUBDataSet& ZUBDataSetSou
                                                                  : QStringLiteral("CREATE INDEX %1 ON %2 (%3)");
                 ExecuterRequete(forme.arg(NomIndexCree(table, index.Name), table, ListeChampsSQL(index.Fields)));
             }
+        if (transactionPropre && !Connexion().Valider())
+            EchecConnexion(QStringLiteral("Création de la table \"%1\" impossible").arg(table));
         MarquerTableModifiee(ZUBDataSetDest);
     } catch (...) {
+        if (transactionPropre && FConnexion && FConnexion->TransactionActive())
+            FConnexion->Annuler();
         FermerSiDemande();
         throw;
     }

@@ -323,6 +323,7 @@ void TZUBMoteurJet::PreparerInsertionBloc(TZUBDataSet& ZUBDataSet)
 
 void TZUBMoteurJet::AjouterDansBloc(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps)
 {
+    VerifierBlocEnCours();
     if (!FInsertionBloc || FInsertionBloc->Table.compare(ZUBDataSet.NomTable(false), Qt::CaseInsensitive) != 0
         || FInsertionBloc->Mappage.size() != static_cast<std::size_t>(ZUBDataSet.FieldCount()))
         PreparerInsertionBloc(ZUBDataSet);

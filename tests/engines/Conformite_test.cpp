@@ -175,6 +175,31 @@ TYPED_TEST(MoteurFichier, UniteDeTravailNonValideeLaisseLeFichierInchange)
     EXPECT_EQ(this->LireHorsMoteur(QStringLiteral("SELECT COUNT(*) FROM LIGNE")), QStringLiteral("0"));
 }
 
+TYPED_TEST(MoteurFichier, InstructionEnEchecDansUnBlocNAnnuleQuElleMeme)
+{
+    // The caller catches the failure and validates its block: what the failed statement did
+    // before failing is not written, what the block did before it is.
+    this->Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT, LE_DEB, LE_CRE) VALUES (1, '401', 0, 5)"));
+    this->Moteur().DebutBlocTransactionnel();
+    this->Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT, LE_DEB, LE_CRE) VALUES (2, '401', 5, 0)"));
+    EXPECT_THROW(this->Moteur().EnvoyerRequete(QStringLiteral("UPDATE LIGNE SET LE_CPT = '512'; UPDATE ABSENTE SET X = 1")),
+                 TZUBDALException);
+    this->Moteur().FinBlocTransactionnel();
+    EXPECT_EQ(this->LireHorsMoteur(QStringLiteral("SELECT COUNT(*) FROM LIGNE WHERE LE_CPT = '401'")), QStringLiteral("2"));
+}
+
+TYPED_TEST(MoteurFichier, TableCreeeAvecTousSesIndexOuPasDuTout)
+{
+    TTableEssai source(*this->Base, QStringLiteral("TMP_INDEX"), false);
+    source.AddField(QStringLiteral("A"), ftInteger);
+    source.AddIndex(QStringLiteral("PK_INDEX"), QStringLiteral("A"), ixPrimary | ixUnique);
+    source.AddIndex(QStringLiteral("IX_ABSENT"), QStringLiteral("Z"), 0);
+    EXPECT_THROW(this->Moteur().CreerTable(true, source, source), TZUBDALException);
+    TStringList tables;
+    this->Moteur().ObtenirListeTables(tables);
+    EXPECT_EQ(tables.IndexOf(QStringLiteral("TMP_INDEX")), -1);
+}
+
 TYPED_TEST(MoteurFichier, InstructionEnEchecHorsBlocNeLaisseRien)
 {
     // Two statements sent at once run in one transaction: the failure of the second undoes the first.
