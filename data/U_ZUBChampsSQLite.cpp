@@ -1,5 +1,6 @@
 #include "U_ZUBChampsSQLite.h"
 
+#include "Currency.h"
 #include "SysUtils.h"
 #include "TField.h"
 #include "U_ZUBDAL.h"
@@ -25,6 +26,16 @@ double TWideMemoFieldSQLite::AsFloat(const TField& Champ)
 
 Currency TWideMemoFieldSQLite::AsCurrency(const TField& Champ)
 {
+    // Read as an exact decimal, never through a double, so that every digit of an amount stays;
+    // a text that is no number fails as the float reading does.
+    const QString texte = Champ.AsString();
+    if (texte.isEmpty())
+        return Currency();
+    TFormatSettings reglages = FormatSettings();
+    reglages.DecimalSeparator = u'.';
+    Currency valeur;
+    if (TryStrToCurr(texte, valeur, reglages))
+        return valeur;
     return Currency(AsFloat(Champ));
 }
 

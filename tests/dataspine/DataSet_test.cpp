@@ -392,6 +392,8 @@ TEST(ChampsSQLite, ConversionsDesTextes)
     EXPECT_EQ(TWideMemoFieldSQLite::AsInteger(memo), 17);
     memo.SetAsString("2.75");
     EXPECT_EQ(TWideMemoFieldSQLite::AsCurrency(memo), Currency(2.75));
+    memo.SetAsString("999999999999.9997");  // every digit, which a double would not keep
+    EXPECT_EQ(TWideMemoFieldSQLite::AsCurrency(memo), StrToCurr("999999999999,9997"));
     memo.SetAsString("2024-02-29 10:00:00");
     EXPECT_EQ(TWideMemoFieldSQLite::AsDateTime(memo).Valeur, EncodeDate(2024, 2, 29).Valeur);
     memo.SetAsString("2023-02-29");
