@@ -94,7 +94,9 @@ QString TZUBMoteurSQLite::TypeColonneChamp(TFieldType Type, int Taille) const
     case ftWord: return QStringLiteral("BYTES");
     case ftBoolean: return QStringLiteral("BIT");
     case ftFloat: return QStringLiteral("FLOAT");
-    case ftBCD:
+    // Amounts as numbers, read back exactly to the ten-thousandth: in a TEXT column they would
+    // compare and sort as texts ("10" below "9").
+    case ftBCD: return QStringLiteral("CURRENCY");
     case ftMemo:
     case ftWideMemo: return QStringLiteral("TEXT");
     case ftDate:

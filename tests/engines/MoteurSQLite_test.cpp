@@ -73,3 +73,38 @@ TEST_F(MoteurSQLite, DossierDeLaLibrairie)
     DefinirRepertoireLibrairieSQLite(QString());
     Base->Open();
 }
+
+TEST_F(MoteurSQLite, MontantsDUneTableCreeeComparesCommeDesNombres)
+{
+    // Amounts of a table the engine creates (the temporary database's copies) compare, sort and
+    // sum as numbers: "10" is above 9, and the cents add up exactly.
+    TTableEssai source(*Base, QStringLiteral("TMP_MONTANT"), false);
+    source.AddField(QStringLiteral("N"), ftInteger);
+    source.AddField(QStringLiteral("M"), ftBCD);
+    Moteur().CreerTable(false, source, source);
+    source.Open();
+    const qint64 montants[] = {90000, 100000, 1000, 2000, -3000, 1234567890123};
+    int n = 0;
+    for (const qint64 brut : montants) {
+        source.Append();
+        source.FieldByName(QStringLiteral("N")).SetAsInteger(++n);
+        source.FieldByName(QStringLiteral("M")).SetAsCurrency(Currency::FromRaw(brut));
+        Moteur().Ajouter(source, {});
+        source.Post();
+    }
+    EXPECT_EQ(LireHorsMoteur(QStringLiteral("SELECT COUNT(*) FROM TMP_MONTANT WHERE M > 9")), QStringLiteral("2"));
+    EXPECT_EQ(LireHorsMoteur(QStringLiteral("SELECT group_concat(N) FROM (SELECT N FROM TMP_MONTANT ORDER BY M)")),
+              QStringLiteral("5,3,4,1,2,6"));
+    EXPECT_EQ(LireHorsMoteur(QStringLiteral("SELECT SUM(M) = 0 FROM TMP_MONTANT WHERE N BETWEEN 3 AND 5")), QStringLiteral("1"));
+
+    TTableEssai relue(*Base, QStringLiteral("TMP_MONTANT"), false);
+    relue.AddField(QStringLiteral("N"), ftInteger);
+    relue.AddField(QStringLiteral("M"), ftBCD);
+    Moteur().ExecuterSQL(relue, QStringLiteral("SELECT N, M FROM TMP_MONTANT WHERE N = 6"), false, true, false, false);
+    ASSERT_EQ(relue.RecordCount(), 1);
+    EXPECT_EQ(relue.FieldByName(QStringLiteral("M")).AsCurrency().Raw(), 1234567890123);
+    Moteur().Rafraichir();
+    // Read back as the structure describes its amounts, not as a text.
+    EXPECT_EQ(Base->ObtenirTypeChamp(QStringLiteral("TMP_MONTANT"), QStringLiteral("M")),
+              TZUBDataBase::ObtenirTypeChamp(QStringLiteral("DECIMAL")));
+}
