@@ -257,6 +257,42 @@ TYPED_TEST(MoteurFichier, LitterauxDeDatesRelusALIdentique)
     table.Cancel();
 }
 
+TYPED_TEST(MoteurFichier, DatesEcritesTrouveesParLesLitterauxDesAppelants)
+{
+    // Dates written by the engine (a literal of the insert, or a bound value in a Jet block)
+    // are found by the date literals callers write in their conditions.
+    TTableEssai table(*this->Base, QStringLiteral("ECRITURE"));
+    const TDateTime dates[] = {EncodeDateTime(2024, 3, 1, 0, 0, 0, 0), EncodeDateTime(2024, 3, 1, 8, 5, 0, 0),
+                               EncodeDateTime(2024, 2, 29, 23, 59, 59, 0), TDateTime(0.0)};
+    table.Open();
+    for (const TDateTime& date : dates) {
+        table.Append();
+        table.FieldByName(QStringLiteral("JNL_CODE")).SetAsString(QStringLiteral("AC"));
+        table.FieldByName(QStringLiteral("ECR_REF")).SetAsString(QStringLiteral("R"));
+        table.FieldByName(QStringLiteral("ECR_DATE")).SetAsDateTime(date);
+        this->Moteur().Ajouter(table, {});
+        table.Post();
+    }
+    const struct {
+        const char* Condition;
+        int Nombre;
+    } cas[] = {
+        {"ECR_DATE = DATESERIAL(2024,3,1)", 1},
+        {"ECR_DATE = DATESERIAL(2024, 3, 1) + TIMESERIAL(8, 5, 0)", 1},
+        {"ECR_DATE >= DATESERIAL(2024,3,1) AND ECR_DATE < DATESERIAL(2024,3,2)", 2},
+        {"ECR_DATE < DATESERIAL(2024,3,1) AND ECR_DATE > 0", 1},
+        {"ECR_DATE = DATEVALUE('01/03/2024')", 1},
+        {"ECR_DATE = 0", 1},
+    };
+    for (const auto& c : cas) {
+        TTableEssai resultat(*this->Base, QStringLiteral("ECRITURE"), false);
+        this->Moteur().ExecuterSQL(resultat,
+                                   QStringLiteral("SELECT COUNT(*) AS N FROM ECRITURE WHERE ") + QString::fromUtf8(c.Condition),
+                                   true, true, false, false);
+        EXPECT_EQ(resultat.FieldByName(QStringLiteral("N")).AsInteger(), c.Nombre) << c.Condition;
+    }
+}
+
 TYPED_TEST(MoteurFichier, DropTableSupprimeLaTableNommee)
 {
     this->Moteur().EnvoyerRequete(QStringLiteral("CREATE TABLE TMP_X (A INTEGER)"));
