@@ -31,28 +31,39 @@ QString SansBlancsAGauche(const QString& Texte)
     return Texte.mid(i);
 }
 
+// Copies Texte with its quoted strings as they are; every other character goes to Traiter,
+// which appends what it makes of it and returns the index to go on from.
+template <typename F>
+QString HorsChaines(const QString& Texte, bool EchappementActif, F Traiter)
+{
+    QString sortie;
+    sortie.reserve(Texte.size());
+    for (qsizetype i = 0; i < Texte.size();) {
+        if (EstGuillemet(Texte[i])) {
+            const qsizetype fin = FinChaine(Texte, i, EchappementActif);
+            const qsizetype jusque = fin < 0 ? Texte.size() : fin;
+            sortie += QStringView(Texte).mid(i, jusque - i);
+            i = jusque;
+        } else {
+            i = Traiter(sortie, i);
+        }
+    }
+    return sortie;
+}
+
 // Every run of blanks outside quoted strings becomes one blank.
 QString ReduireEspaces(const QString& Requete, bool EchappementActif)
 {
     const QString texte = Requete.trimmed();
-    QString resultat;
-    resultat.reserve(texte.size());
-    for (qsizetype i = 0; i < texte.size();) {
+    return HorsChaines(texte, EchappementActif, [&texte](QString& sortie, qsizetype i) {
         const QChar c = texte[i];
-        if (EstGuillemet(c)) {
-            const qsizetype fin = FinChaine(texte, i, EchappementActif);
-            const qsizetype jusque = fin < 0 ? texte.size() : fin;
-            resultat += QStringView(texte).mid(i, jusque - i);
-            i = jusque;
-            continue;
-        }
-        resultat += c;
+        sortie += c;
         ++i;
         if (c == QLatin1Char(' '))
             while (i < texte.size() && texte[i] == QLatin1Char(' '))
                 ++i;
-    }
-    return resultat;
+        return i;
+    });
 }
 
 // Jet wildcards of one LIKE literal, opened by the quote at Debut, written to
@@ -300,22 +311,12 @@ void Jet2MySQL::RetirerCrochets(QString& Requete)
 {
     if (!Requete.contains(QLatin1Char('[')))
         return;
-    QString sortie;
-    sortie.reserve(Requete.size());
-    for (qsizetype i = 0; i < Requete.size();) {
-        const QChar c = Requete[i];
-        if (EstGuillemet(c)) {
-            const qsizetype fin = FinChaine(Requete, i, true);
-            const qsizetype jusque = fin < 0 ? Requete.size() : fin;
-            sortie += QStringView(Requete).mid(i, jusque - i);
-            i = jusque;
-            continue;
-        }
-        if (c != QLatin1Char('[') && c != QLatin1Char(']'))
-            sortie += c;
-        ++i;
-    }
-    Requete = sortie;
+    const QString texte = Requete;
+    Requete = HorsChaines(texte, true, [&texte](QString& sortie, qsizetype i) {
+        if (texte[i] != QLatin1Char('[') && texte[i] != QLatin1Char(']'))
+            sortie += texte[i];
+        return i + 1;
+    });
 }
 
 void Jet2MySQL::RemplacerDateSerial(QString& Requete)
