@@ -261,8 +261,16 @@ void TZUBQuery::DoAfterOpen()
         if (AutoIncMax() < 0)
             SetAutoIncMax(0);
     } catch (...) {
+        // An opening that could not read its rows leaves the query closed, as it was asked.
         FResultat.reset();
+        if (!FRequestLive)
+            ReadOnly = LectureSeule;
         FinOperationInterne();
+        try {
+            Close();
+        } catch (const Exception& e) {
+            ZUBLog::Signaler(e.Message());
+        }
         throw;
     }
     FinOperationInterne();

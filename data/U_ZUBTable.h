@@ -147,6 +147,8 @@ private:
 
     // loading (U_ZUBTable_Chargement.cpp)
     void ChargerEnregistrements();
+    void PreparerEtLire();
+    void LireSelonLeMode(TZUBDataBase& Base);
     void ChargerPartiel(TZUBDataBase& Base);
     void CopierDepuisCache(TMemDataSet& Cache);
     bool CacheAutorise();

@@ -14,9 +14,24 @@
 
 void TZUBTable::ChargerEnregistrements()
 {
-    TZUBDataBase* base = DataBase();
-    if (!base && Trim(DatabaseName()).isEmpty())
+    if (!DataBase() && Trim(DatabaseName()).isEmpty())
         return;
+    try {
+        PreparerEtLire();
+    } catch (...) {
+        // A table asked read-only stays so, whether its records could be read or not.
+        if (LectureSeule)
+            ReadOnly = true;
+        throw;
+    }
+    if (LectureSeule)
+        ReadOnly = true;
+    FTableChargee = true;
+}
+
+void TZUBTable::PreparerEtLire()
+{
+    TZUBDataBase* base = DataBase();
     if (!base || !base->Connected())
         throw TZUBDALException(QStringLiteral("La base de données n'est pas connectée !"));
     if (FTableChargee)
@@ -39,24 +54,26 @@ void TZUBTable::ChargerEnregistrements()
             throw TZUBDALException(QStringLiteral("Chargement partiel n'est pas supporté par ce moteur !"));
     }
     MappageActif = false;
+    LireSelonLeMode(*base);
+}
+
+void TZUBTable::LireSelonLeMode(TZUBDataBase& Base)
+{
     if (!MasterSource() || FModeChargement == mcComplet) {
         int idx = -1;
         switch (FModeChargement) {
         case mcComplet:
-            base->Moteur()->OuvrirTable(*this);
-            if (!base->TableIndexEnCache(FTableName, idx))
+            Base.Moteur()->OuvrirTable(*this);
+            if (!Base.TableIndexEnCache(FTableName, idx))
                 AjouterDansCache = CacheAutorise();
             break;
         case mcPartiel:
-            ChargerPartiel(*base);
+            ChargerPartiel(Base);
             break;
         case mcRecherche:
             break;
         }
     }
-    if (LectureSeule)
-        ReadOnly = true;
-    FTableChargee = true;
 }
 
 void TZUBTable::ChargerPartiel(TZUBDataBase& Base)

@@ -161,10 +161,13 @@ bool TZUBTable::CleCouranteEgale(const QList<Variant>& KeyValues)
         && Trim(index->CaseInsFields).isEmpty();
     if (!uniqueSensible || CurrentRow() == NoRow)
         return false;
+    // Read from the stored row: comparing keys must not complete a partial record.
     const QStringList champs = SplitFieldNames(IndexFieldNames());
-    for (int i = 0; i < KeyValues.size(); ++i)
-        if (TZUBDataSet::FieldByName(champs[i]).AsString() != ZUBVariant::ConvertirEnChaine(KeyValues[i]))
+    for (int i = 0; i < KeyValues.size(); ++i) {
+        const Variant valeur = ValeurLigne(Store(), CurrentRow(), TZUBDataSet::FieldByName(champs[i]));
+        if (VarToStrDef(valeur, QString()) != ZUBVariant::ConvertirEnChaine(KeyValues[i]))
             return false;
+    }
     return true;
 }
 

@@ -87,6 +87,7 @@ TEST_F(Chargement, LesTablesDeVersionEtCellesDeLaBaseSontLuesEnComplet)
 TEST_F(Chargement, UneTableSansCleNeSOuvrePasEnPartielMaisSOuvreEnComplet)
 {
     auto partielle = Table(QStringLiteral("SANSCLE"));
+    partielle->ReadOnly = true;
     try {
         partielle->Open();
         FAIL() << "opened";
@@ -95,6 +96,7 @@ TEST_F(Chargement, UneTableSansCleNeSOuvrePasEnPartielMaisSOuvreEnComplet)
     }
     EXPECT_FALSE(partielle->Active());
     EXPECT_EQ(partielle->FieldCount(), 0) << "fields made for the refused opening are removed";
+    EXPECT_TRUE(partielle->ReadOnly);
 
     auto complete = Table(QStringLiteral("SANSCLE"), mcComplet);
     complete->Open();
@@ -215,6 +217,27 @@ TEST_F(Chargement, UneTableEnLectureSeuleLeResteApresSonChargement)
     table->Open();
     EXPECT_EQ(table->RecordCount(), 2);
     EXPECT_TRUE(table->ReadOnly);
+}
+
+TEST_F(Chargement, LesTablesTemporairesDesFenetresAncreesSeRouvrentEnsemble)
+{
+    TBaseTables temp(QStringLiteral("DB_TEMP"));
+    auto ancree = std::make_unique<TZUBTable>(QStringLiteral("Ancree"));
+    ancree->SetDatabaseName(QStringLiteral("DB_TEMP"));
+    ancree->SetTableName(QStringLiteral("COMPTE"));
+    ancree->ProprietaireFenetreAncree = true;
+    auto autre = Table(QStringLiteral("COMPTE"));
+    ancree->Open();
+    autre->Open();
+    ASSERT_EQ(TZUBTable::ListeTablesAncrees(), std::vector<TZUBTable*>{ancree.get()});
+    EXPECT_FALSE(ancree->SauvEnCache()) << "tables of the temporary database are not cached";
+
+    temp.Base->Close();
+    EXPECT_FALSE(ancree->Active());
+    TZUBTable::OuvrirTablesAncrees();
+    EXPECT_TRUE(ancree->Active());
+    ancree.reset();
+    EXPECT_TRUE(TZUBTable::ListeTablesAncrees().empty()) << "a destroyed table leaves the list";
 }
 
 } // namespace

@@ -229,4 +229,30 @@ TEST_F(Ecriture, UnNouveauDetailPrendLesValeursDuMaitreEtResteDansSaPlage)
     EXPECT_EQ(M.Table(QStringLiteral("LIGNE"))[0].value(QStringLiteral("LIG_CPT")).AsString(), QStringLiteral("C001"));
 }
 
+TEST_F(Ecriture, UnRefusDeLaBaseRemonteEtLaissePosterDeNouveau)
+{
+    auto table = Table(QStringLiteral("JOURNAL"));
+    table->Open();
+    table->Append();
+    table->FieldByName(QStringLiteral("JNL_CODE")).SetAsString(QStringLiteral("ACH"));
+    M.EchecSur = QStringLiteral("iNSERT");
+    EXPECT_THROW(table->Post(), TZUBDALException);
+    EXPECT_EQ(table->State(), dsInsert) << "the record refused by the database is not stored";
+    EXPECT_EQ(table->RecordCount(), 0);
+    M.EchecSur.clear();
+    table->Post();
+    EXPECT_EQ(M.Table(QStringLiteral("JOURNAL")).size(), 1);
+
+    B.RemplirComptes(1);
+    auto comptes = Table(QStringLiteral("COMPTE"));
+    comptes->Open();
+    comptes->Delete();
+    M.EchecSur = QStringLiteral("dELETE");
+    B.RemplirComptes(1);
+    comptes->Close();
+    comptes->Open();
+    EXPECT_THROW(comptes->Delete(), TZUBDALException);
+    EXPECT_EQ(comptes->RecordCount(), 1) << "a deletion refused by the database keeps the record";
+}
+
 } // namespace

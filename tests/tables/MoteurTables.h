@@ -35,6 +35,13 @@ public:
     bool SansLecteur = false;              // ObtenirDataSetReference gives none
     int ProchainAutoInc = 100;
     int NbFindKey = 1;
+    QString EchecSur;  // a statement holding this text is refused
+
+    void Refuser(const QString& Requete) const
+    {
+        if (!EchecSur.isEmpty() && Requete.contains(EchecSur))
+            throw TZUBDALException(QStringLiteral("Requête refusée : ") + Requete);
+    }
 
     // The calls whose text begins with Debut.
     int Compter(const QString& Debut) const
@@ -80,6 +87,7 @@ public:
         }
         QString requete;
         RequeteInsert(DataSet, autoInc ? TValeursChamps() : Valeurs, requete);
+        Refuser(requete);
         Appels << QStringLiteral("Ajouter ") + requete;
         TLigne ligne;
         for (int i = 0; i < DataSet.FieldCount(); ++i) {
@@ -93,6 +101,7 @@ public:
     {
         QString requete;
         RequeteUpdate(DataSet, Champs, requete, Valeurs, Cles);
+        Refuser(requete);
         Appels << QStringLiteral("Modifier ") + requete;
         TLigne* ligne = Trouver(DataSet, [&](const QString& Cle) {
             for (const QString& c : Cles)
@@ -109,6 +118,7 @@ public:
     {
         QString requete;
         RequeteDelete(DataSet, requete);
+        Refuser(requete);
         Appels << QStringLiteral("Supprimer ") + requete;
         QList<TLigne>& lignes = Table(DataSet.NomTable(false));
         TLigne* ligne = Trouver(DataSet, [&](const QString& Cle) { return DataSet.FieldByName(Cle).Value(); });
@@ -122,6 +132,7 @@ public:
     void EnvoyerRequeteParametree(const TZUBQueryInfos&) override {}
     void ExecuterSQL(TZUBDataSet& DataSet, const QString& Requete, bool CreerChampsPersistants, bool, bool, bool) override
     {
+        Refuser(Requete);
         Appels << QStringLiteral("ExecuterSQL ") + Requete;
         const QString ordre = Requete.section(u' ', 0, 0).toUpper();
         if (ordre != u"SELECT")

@@ -2,6 +2,7 @@
 // statements and writing back a live query.
 #include "MoteurTables.h"
 
+#include "TDataSource.h"
 #include "U_ZUBQuery.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,11 @@ TEST_F(Query, LesRefusDeLOuverture)
     } catch (const TZUBDALException& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Requete: Propriété SQL manquante !"));
     }
+    auto refusee = Requete(QStringLiteral("SELECT * FROM COMPTE"));
+    M.EchecSur = QStringLiteral("COMPTE");
+    EXPECT_THROW(refusee->Open(), TZUBDALException);
+    EXPECT_FALSE(refusee->Active());
+    M.EchecSur.clear();
     auto deuxTables = Requete(QStringLiteral("SELECT * FROM COMPTE C, JOURNAL J"));
     EXPECT_THROW(deuxTables->SetRequestLive(true), TZUBDALException);
     EXPECT_FALSE(deuxTables->RequestLive());
@@ -186,6 +192,35 @@ TEST_F(Query, UneRequeteVivanteEcritSesModificationsEtSesSuppressions)
     lecture->FieldByName(QStringLiteral("CPT_LIB")).SetAsString(QStringLiteral("En mémoire"));
     lecture->Post();
     EXPECT_EQ(M.Appels.size(), appels) << "a query that is not live writes nothing";
+}
+
+TEST_F(Query, LesParametresSuiventLeMaitre)
+{
+    TMemDataSet maitre(QStringLiteral("Maitre"));
+    maitre.AddField(QStringLiteral("CODE"), ftString, 10);
+    maitre.Open();
+    for (const char* code : {"C001", "C002"}) {
+        maitre.Append();
+        maitre.FieldByName(QStringLiteral("CODE")).SetAsString(QString::fromLatin1(code));
+        maitre.Post();
+    }
+    maitre.First();
+    TDataSource source(&maitre, QStringLiteral("SourceMaitre"));
+    auto requete = Requete(QStringLiteral("SELECT * FROM COMPTE WHERE CPT_CODE = :CODE"));
+    requete->SetDataSource(&source);
+    requete->Open();
+    EXPECT_EQ(M.Appels.last(), QStringLiteral("ExecuterSQL SELECT * FROM COMPTE WHERE CPT_CODE = \"C001\""));
+    maitre.Next();
+    EXPECT_EQ(M.Appels.last(), QStringLiteral("ExecuterSQL SELECT * FROM COMPTE WHERE CPT_CODE = \"C002\""));
+
+    auto sansChamp = Requete(QStringLiteral("SELECT * FROM COMPTE WHERE CPT_CODE = :AUTRE"));
+    sansChamp->SetDataSource(&source);
+    try {
+        sansChamp->Open();
+        FAIL() << "opened";
+    } catch (const TZUBDALException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Maitre: Champ 'AUTRE' non trouvé."));
+    }
 }
 
 } // namespace

@@ -160,4 +160,15 @@ TEST_F(Recherche, UnDetailPartielLitLesLignesDUnMaitreUneSeuleFois)
     EXPECT_EQ(M.Compter(QStringLiteral("RenseignerTableDetail")), 2) << "the first master's rows come from memory";
 }
 
+TEST_F(Recherche, UneRechercheParCleCompleteLeGroupeDuMoteurPourLesRecherches)
+{
+    B.RemplirComptes(60);
+    M.NbFindKey = 10;
+    auto table = Table(QStringLiteral("COMPTE"));
+    table->Open();
+    ASSERT_TRUE(table->FindKey({Variant(QStringLiteral("C030"))}));
+    EXPECT_EQ(M.Appels.filter(QStringLiteral("RecupererEnregistrements")), QStringList{QStringLiteral("RecupererEnregistrements COMPTE 10")});
+    EXPECT_EQ(table->FieldByName(QStringLiteral("CPT_LIB")).AsString(), QStringLiteral("Compte 30"));
+}
+
 } // namespace
