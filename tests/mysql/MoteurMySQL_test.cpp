@@ -1,0 +1,274 @@
+// What only the MySQL engine does: batches of a block, the counter refused inside a block, a
+// connection shared by two databases, the synchronisation copy, parametrised statements,
+// server-level statements and the conversions of the server's values.
+
+#include "ContexteMySQL.h"
+
+#include "JetConnexion.h"
+#include "JetRequete.h"
+#include "SysUtils.h"
+#include "TDateTime.h"
+#include "TStringList.h"
+#include "U_ZUBMoteursFichiers.h"
+#include "U_ZUBMoteurMySQL_Commande.h"
+
+#include <QTemporaryDir>
+
+TEST_F(MoteurMySQL, BlocDe650InsertionsEnvoyeEnTroisLots)
+{
+    TTableEssai table(*Base, QStringLiteral("LIGNE"));
+    const int envoisAvant = Moteur().NbEnvoisBloc();
+    Moteur().DebutBlocTransactionnel();
+    for (int i = 1; i <= 650; ++i) {
+        // A statement already ending with ";" gets no second one, trailing blanks or not.
+        const QString fin = i % 3 == 0 ? QStringLiteral(";") : i % 3 == 1 ? QStringLiteral(";  ") : QString();
+        Moteur().ExecuterSQL(table, QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (%1, '401')%2").arg(i).arg(fin),
+                             false, true, false, false);
+        if (i == 299)
+            EXPECT_EQ(Moteur().NbEnvoisBloc(), envoisAvant);
+        if (i == 300 || i == 600)
+            EXPECT_EQ(Moteur().NbTransactionsEnAttente(), 0) << i;
+    }
+    EXPECT_EQ(Moteur().NbEnvoisBloc(), envoisAvant + 2);
+    EXPECT_EQ(Moteur().NbTransactionsEnAttente(), 50);
+    Moteur().FinBlocTransactionnel();
+    EXPECT_EQ(Moteur().NbEnvoisBloc(), envoisAvant + 3);
+    EXPECT_EQ(Lire(QStringLiteral("SELECT COUNT(*) FROM LIGNE")), QStringLiteral("650"));
+}
+
+TEST_F(MoteurMySQL, CompteurRefuseDansUnBlocSaufSiIgnore)
+{
+    const QString message = QStringLiteral("Impossible d'obtenir un champ auto-incrémenté quand le bloc transactionnel est actif !");
+    TTableEssai table(*Base, QStringLiteral("ECRITURE"));
+    Base->DebutBlocTransactionnel();
+    try {
+        Moteur().ExecuterSQLInsert(table, QStringLiteral("INSERT INTO ECRITURE (JNL_CODE, ECR_REF) VALUES ('AC', 'R')"), true);
+        FAIL() << "valeur rendue dans un bloc";
+    } catch (const TZUBDALException& e) {
+        EXPECT_EQ(e.Message(), message);
+    }
+    try {
+        AjouterEcriture(table, QStringLiteral("refusée"));
+        FAIL() << "ligne à compteur ajoutée dans un bloc";
+    } catch (const TZUBDALException& e) {
+        EXPECT_EQ(e.Message(), message);
+        table.Cancel();
+    }
+    Base->AnnulerBlocTransactionnel();
+
+    Base->DebutBlocTransactionnel(true);
+    AjouterEcriture(table, QStringLiteral("acceptée"));
+    EXPECT_EQ(Lire(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringLiteral("0"));
+    Base->FinBlocTransactionnel();
+    EXPECT_EQ(Lire(QStringLiteral("SELECT ECR_LIB FROM ECRITURE")), QStringLiteral("acceptée"));
+}
+
+TEST_F(MoteurMySQL, FermetureAvecInstructionsEnAttenteRefuseeSansRienPerdre)
+{
+    Moteur().DebutBlocTransactionnel();
+    Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (1, '401')"));
+    Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (2, '401')"));
+    try {
+        Moteur().FermerConnexion();
+        FAIL() << "fermeture acceptée";
+    } catch (const TZUBDALException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("DB_D_COMPTA - 2 transactions n'ont pas été envoyées au serveur de données !"));
+    }
+    EXPECT_EQ(Moteur().NbTransactionsEnAttente(), 2);
+    Moteur().FinBlocTransactionnel();
+    EXPECT_EQ(Lire(QStringLiteral("SELECT COUNT(*) FROM LIGNE")), QStringLiteral("2"));
+}
+
+TEST_F(MoteurMySQL, ConnexionPartageeParDeuxBases)
+{
+    auto seconde = std::make_unique<TZUBDataBase>(QStringLiteral("DB_D_COMPTA_BIS"));
+    seconde->SetDatabaseName(QStringLiteral("DB_D_COMPTA_BIS"));
+    seconde->SetNomFichierStruct(QStringLiteral("DB_D_COMPTA.STRUCT"));
+    seconde->SetRepertoireStructure(QStringLiteral(MELIX_TEST_DATA "/mysql"));
+    seconde->CreerMoteurReference(TTypeMoteurZUB::MySQL, *Base, true);
+    auto& autre = dynamic_cast<TZUBMoteurMySQL&>(*seconde->Moteur());
+    EXPECT_EQ(autre.MySQLDataBase(), Moteur().MySQLDataBase());
+    EXPECT_FALSE(autre.Createur());
+    EXPECT_TRUE(Moteur().Createur());
+    EXPECT_EQ(autre.NomBaseDeDonnees(), Schema);
+
+    TTableEssai table(*seconde, QStringLiteral("ECRITURE"));
+    seconde->Open();
+    const qint64 code = AjouterEcriture(table, QStringLiteral("partagée"));
+    EXPECT_EQ(Lire(QStringLiteral("SELECT ECR_LIB FROM ECRITURE WHERE ECR_CODE = %1").arg(code)), QStringLiteral("partagée"));
+
+    // The creator closes first: the connection stays for the engine that took it.
+    Base.reset();
+    AjouterEcriture(table, QStringLiteral("après"));
+    EXPECT_EQ(Lire(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringLiteral("2"));
+}
+
+TEST_F(MoteurMySQL, BlocDeSynchronisationRecopieCeQueLeServeurAccepte)
+{
+    EnregistrerMoteursFichiers();
+    QTemporaryDir dossier;
+    const QString copie = dossier.filePath(QStringLiteral("D_COMPTA.DB"));
+    {
+        TZUBDataBase locale(QStringLiteral("DB_LOCALE"));
+        locale.SetDatabaseName(QStringLiteral("DB_LOCALE"));
+        locale.SetNomFichierStruct(QStringLiteral("DB_D_COMPTA.STRUCT"));
+        locale.SetRepertoireStructure(QStringLiteral(MELIX_TEST_DATA "/mysql"));
+        locale.CreerMoteur(TTypeMoteurZUB::SQLite, copie);
+        locale.Open();
+        locale.Moteur()->EnvoyerRequete(QStringLiteral(
+            "CREATE TABLE ECRITURE (ECR_CODE INTEGER PRIMARY KEY AUTOINCREMENT, JNL_CODE TEXT(3), ECR_DATE DATETIME, "
+            "ECR_LIB TEXT(50), ECR_REF TEXT(20), ECR_MONTANT CURRENCY, ECR_BLOQ BOOLEAN, ECR_NOTE MEMO)"));
+        locale.Close();
+    }
+    // The server's counter is ahead of the copy's.
+    Lecteur->Executer(QStringLiteral("ALTER TABLE ECRITURE AUTO_INCREMENT = 41"));
+
+    Base->DebutBlocSynchronisation(copie, QString(), QStringLiteral(MELIX_TEST_DATA "/mysql"),
+                                   QStringLiteral("DB_D_COMPTA.STRUCT"));
+    ASSERT_TRUE(Moteur().BlocSynchronisationActif());
+    TTableEssai table(*Base, QStringLiteral("ECRITURE"));
+    const qint64 code = AjouterEcriture(table, QStringLiteral("l'original \\ copié"));
+    EXPECT_EQ(code, 41);
+    table.Edit();
+    table.FieldByName(QStringLiteral("ECR_REF")).SetAsString(QStringLiteral("R2"));
+    Moteur().Modifier(table, QStringLiteral("ECR_REF"), {}, {});
+    table.Post();
+    Moteur().EnvoyerRequete(QStringLiteral("UPDATE ECRITURE SET ECR_NOTE = 'vu' WHERE ECR_CODE = 41"));
+    // Refused by the server: not copied.
+    EXPECT_THROW(Moteur().EnvoyerRequete(QStringLiteral("UPDATE ECRITURE SET ECR_ABSENT = 1")), TZUBDALException);
+    // Refused by the copy only (it has no LIGNE): the server's write stands.
+    Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (1, '401')"));
+    EXPECT_EQ(Lire(QStringLiteral("SELECT COUNT(*) FROM LIGNE")), QStringLiteral("1"));
+    Base->FinBlocSynchronisation();
+    EXPECT_FALSE(Moteur().BlocSynchronisationActif());
+
+    JetConnexion lecture;
+    lecture.DefinirTraduction(false);
+    ASSERT_TRUE(lecture.Ouvrir(copie));
+    auto ligne = lecture.Preparer(QStringLiteral("SELECT ECR_LIB, ECR_REF, ECR_NOTE, COUNT(*) FROM ECRITURE WHERE ECR_CODE = 41"));
+    ASSERT_TRUE(ligne && ligne->Suivant());
+    EXPECT_EQ(ligne->Valeur(0).Texte, QStringLiteral("l'original \\ copié"));
+    EXPECT_EQ(ligne->Valeur(1).Texte, QStringLiteral("R2"));
+    EXPECT_EQ(ligne->Valeur(2).Texte, QStringLiteral("vu"));
+    EXPECT_EQ(ligne->Valeur(3).Entier, 1);
+}
+
+TEST_F(MoteurMySQL, InstructionParametreePrepareeUneFoisEtLiee)
+{
+    TZUBQueryInfos infos;
+    infos.Requete = QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT, LE_DEB, LE_CRE) VALUES (:NUM, :CPT, :DEB, 0)");
+    infos.Parametres = {{QStringLiteral("NUM"), QStringLiteral("LE_NUM"), Variant(1)},
+                        {QStringLiteral("CPT"), QStringLiteral("LE_CPT"), Variant(QStringLiteral("4'0\\1"))},
+                        {QStringLiteral("DEB"), QStringLiteral("LE_DEB"), Variant(Currency::FromRaw(-12345))}};
+    Moteur().EnvoyerRequeteParametree(infos);
+    infos.Parametres[0].Valeur = Variant(2);
+    Moteur().EnvoyerRequeteParametree(infos);
+    EXPECT_EQ(Lire(QStringLiteral("SELECT COUNT(*) FROM LIGNE WHERE LE_CPT = '4\\'0\\\\1' AND LE_DEB = -1.2345")),
+              QStringLiteral("2"));
+
+    // Inside a block it runs after what was buffered before it, and is undone with the block.
+    Moteur().DebutBlocTransactionnel();
+    Moteur().EnvoyerRequete(QStringLiteral("DELETE FROM LIGNE"));
+    infos.Parametres[0].Valeur = Variant(3);
+    Moteur().EnvoyerRequeteParametree(infos);
+    EXPECT_EQ(Lire(QStringLiteral("SELECT COUNT(*) FROM LIGNE")), QStringLiteral("2"));
+    Moteur().AnnulerBlocTransactionnel();
+    EXPECT_EQ(Lire(QStringLiteral("SELECT GROUP_CONCAT(LE_NUM ORDER BY LE_NUM) FROM LIGNE")), QStringLiteral("1,2"));
+
+    QStringList noms;
+    EXPECT_EQ(TCommandeMySQL::TexteAvecMarques(QStringLiteral("SELECT ':X', `a:b` FROM T WHERE A = :A AND B=:B_2"), noms),
+              QStringLiteral("SELECT ':X', `a:b` FROM T WHERE A = ? AND B=?"));
+    EXPECT_EQ(noms, (QStringList{QStringLiteral("A"), QStringLiteral("B_2")}));
+}
+
+TEST_F(MoteurMySQL, InstructionsServeurSansSchemaCourant)
+{
+    const QString autre = Schema + QStringLiteral("_cree");
+    EXPECT_FALSE(Moteur().BaseDeDonneesExiste(autre));
+    Moteur().Executer(QStringLiteral("CREATE DATABASE ") + autre);
+    EXPECT_TRUE(Moteur().BaseDeDonneesExiste(autre));
+    TStringList liste;
+    EXPECT_EQ(Moteur().Executer(QStringLiteral("SELECT SCHEMA_NAME, 'x' FROM INFORMATION_SCHEMA.SCHEMATA WHERE SCHEMA_NAME = '%1'")
+                                    .arg(autre),
+                                liste),
+              1);
+    EXPECT_EQ(liste[0], autre + QStringLiteral("£¤x"));
+    Moteur().Executer(QStringLiteral("DROP DATABASE ") + autre);
+
+    // The engine's own session is still on its schema.
+    TTableEssai resultat(*Base, QStringLiteral("LIGNE"), false);
+    Moteur().ExecuterSQL(resultat, QStringLiteral("SELECT DATABASE() AS S"), true, false, false, false);
+    EXPECT_EQ(resultat.FieldByName(QStringLiteral("S")).AsString(), Schema);
+}
+
+TEST_F(MoteurMySQL, OuvertureSurUneConnexionOuverteEtInactiveLaReprend)
+{
+    TTableEssai table(*Base, QStringLiteral("LIGNE"));
+    Moteur().OuvrirTable(table);
+    const auto avant = Moteur().MySQLDataBase();
+    ASSERT_TRUE(avant->Connecte());
+    Moteur().OuvrirConnexion();
+    EXPECT_NE(Moteur().MySQLDataBase(), avant);
+    TTableEssai relue(*Base, QStringLiteral("LIGNE"));
+    Moteur().OuvrirTable(relue);
+    EXPECT_TRUE(Moteur().MySQLDataBase()->Connecte());
+    EXPECT_THROW(Moteur().CreerTable(false, table, table), TZUBDALException);
+}
+
+TEST_F(MoteurMySQL, ValeursDuServeurConvertiesSelonLeurColonne)
+{
+    TTableEssai resultat(*Base, QStringLiteral("LIGNE"), false);
+    Moteur().ExecuterSQL(resultat,
+                         QStringLiteral("SELECT CAST('2024-03-05 10:00:00' AS DATETIME) AS DH, CAST('2024-03-05' AS DATE) AS D, "
+                                        "CAST('10:00:00' AS TIME) AS H, CAST(-12.5 AS DECIMAL(10,2)) AS M, "
+                                        "CAST(1.5 AS DOUBLE) AS R, 'ab  ' AS TX, ' ' AS BL, NULL AS N, "
+                                        "CAST(9000000000 AS SIGNED) AS G, ECR_BLOQ FROM ECRITURE RIGHT JOIN (SELECT 1) X ON 1 = 0"),
+                         true, false, false, false);
+    ASSERT_EQ(resultat.RecordCount(), 1);
+    EXPECT_EQ(resultat.FieldByName(QStringLiteral("DH")).AsDateTime().Valeur, EncodeDateTime(2024, 3, 5, 10, 0, 0, 0).Valeur);
+    EXPECT_EQ(resultat.FieldByName(QStringLiteral("D")).AsDateTime().Valeur, EncodeDate(2024, 3, 5).Valeur);
+    EXPECT_EQ(resultat.FieldByName(QStringLiteral("H")).AsDateTime().Valeur, EncodeTime(10, 0, 0, 0).Valeur);
+    EXPECT_EQ(resultat.FieldByName(QStringLiteral("M")).DataType(), ftCurrency);
+    EXPECT_EQ(resultat.FieldByName(QStringLiteral("M")).AsCurrency(), Currency::FromRaw(-125000));
+    EXPECT_EQ(resultat.FieldByName(QStringLiteral("R")).AsFloat(), 1.5);
+    EXPECT_EQ(resultat.FieldByName(QStringLiteral("TX")).AsString(), QStringLiteral("ab"));
+    EXPECT_EQ(resultat.FieldByName(QStringLiteral("BL")).AsString(), QStringLiteral(" "));
+    EXPECT_TRUE(resultat.FieldByName(QStringLiteral("N")).IsNull());
+    EXPECT_EQ(resultat.FieldByName(QStringLiteral("G")).AsLargeInt(), 9000000000LL);
+    // A flag of the structure read from an integer column is a Boolean.
+    EXPECT_EQ(resultat.FieldByName(QStringLiteral("ECR_BLOQ")).DataType(), ftBoolean);
+
+    // A stored empty date and a date the server holds as zeros read as no date.
+    Lecteur->Executer(QStringLiteral("INSERT INTO ECRITURE (JNL_CODE, ECR_REF, ECR_DATE) VALUES ('AC', 'R', '0000-00-00 00:00:00')"));
+    TTableEssai table(*Base, QStringLiteral("ECRITURE"));
+    Moteur().OuvrirTable(table);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ECR_DATE")).AsDateTime().Valeur, 0.0);
+}
+
+TEST(MoteurMySQLSansServeur, AdaptationDesInstructionsGenerees)
+{
+    TZUBMoteurMySQL moteur;
+    struct Cas {
+        QString Entree;
+        QString Attendu;
+    };
+    const Cas cas[] = {
+        {QStringLiteral("sELECT * FROM [T] WHERE B = TRUE"), QStringLiteral("sELECT * FROM T WHERE B = 1")},
+        {QStringLiteral("sELECT * FROM T WHERE A =FALSE AND L = 'x = TRUE'"),
+         QStringLiteral("sELECT * FROM T WHERE A = 0 AND L = 'x = TRUE'")},
+        {QStringLiteral("uPDATE T SET L = 'l\\'a = TRUE [b]' WHERE B = true"),
+         QStringLiteral("uPDATE T SET L = 'l\\'a = TRUE [b]' WHERE B = 1")},
+        {QStringLiteral("sELECT * FROM T WHERE C = NULL AND B = TRUEVALEUR"),
+         QStringLiteral("sELECT * FROM T WHERE C  IS NULL AND B = TRUEVALEUR")},
+    };
+    for (const Cas& c : cas) {
+        QString requete = c.Entree;
+        moteur.AdapterRequeteGeneree(requete);
+        EXPECT_EQ(requete, c.Attendu);
+    }
+    EXPECT_EQ(moteur.FormaterDateSQL(EncodeDateTime(2024, 3, 5, 10, 0, 7, 0).Valeur, 2024, 3, 5),
+              QStringLiteral("TIMESTAMP('2024-3-5 10:0:7')"));
+    EXPECT_EQ(moteur.NomMoteur(), QStringLiteral("MySQL"));
+    EXPECT_EQ(moteur.Port(), 3306);
+    EXPECT_EQ(moteur.NbEnregLecture(), 50);
+}
