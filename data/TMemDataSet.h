@@ -178,6 +178,10 @@ public:
     TSavedEvents SuspendEvents(int fieldMask = feAll);
     // Gives back each saved handler where none was set meanwhile.
     void RestoreEvents(const TSavedEvents& saved);
+    // The same for the fields alone: the handlers of the fields that have one are saved and those
+    // of the mask cleared; given back where none was set meanwhile.
+    TSavedFieldEvents SaveFieldEvents(int fieldMask);
+    void RestoreFieldEvents(const TSavedFieldEvents& saved);
     void DisableControls() { ++FDisableCount; }
     void EnableControls() { if (FDisableCount > 0) --FDisableCount; }
     bool ControlsDisabled() const { return FDisableCount > 0; }

@@ -38,7 +38,7 @@ private:
 };
 
 // The handlers of the fields that had one, by field name.
-using TEvenementsChamps = std::vector<std::pair<QString, TFieldEvents>>;
+using TEvenementsChamps = TSavedFieldEvents;
 
 class TZUBDataSet : public TMemDataSet {
 public:

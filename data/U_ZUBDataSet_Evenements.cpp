@@ -9,17 +9,6 @@
 
 #include <algorithm>
 
-namespace {
-
-template <class Handler>
-void RendreSiAbsent(Handler& Actuel, const Handler& Sauve)
-{
-    if (!Actuel)
-        Actuel = Sauve;
-}
-
-} // namespace
-
 // ---- handlers
 
 std::unique_ptr<TEvenementsZUBDataSet> TZUBDataSet::DesactiverEvenements()
@@ -35,21 +24,7 @@ void TZUBDataSet::ReactiverEvenements(std::unique_ptr<TEvenementsZUBDataSet> Eve
 
 std::unique_ptr<TEvenementsChamps> TZUBDataSet::SauverEvenementsChamps(int Masque)
 {
-    auto liste = std::make_unique<TEvenementsChamps>();
-    for (int i = 0; i < FieldCount(); ++i) {
-        TField& champ = Fields(i);
-        if (!champ.Events.Any())
-            continue;
-        liste->emplace_back(champ.FieldName(), champ.Events);
-        if (Masque & feOnChange)
-            champ.Events.OnChange = nullptr;
-        if (Masque & feOnGetText)
-            champ.Events.OnGetText = nullptr;
-        if (Masque & feOnSetText)
-            champ.Events.OnSetText = nullptr;
-        if (Masque & feOnValidate)
-            champ.Events.OnValidate = nullptr;
-    }
+    auto liste = std::make_unique<TEvenementsChamps>(SaveFieldEvents(Masque));
     std::sort(liste->begin(), liste->end(),
               [](const auto& a, const auto& b) { return CompareText(a.first, b.first) < 0; });
     return liste;
@@ -59,15 +34,7 @@ void TZUBDataSet::RestaurerEvenementsChamps(std::unique_ptr<TEvenementsChamps>& 
 {
     if (!Liste)
         return;
-    for (const auto& [nom, evenements] : *Liste) {
-        TField* champ = FindField(nom);
-        if (!champ)
-            continue;
-        RendreSiAbsent(champ->Events.OnChange, evenements.OnChange);
-        RendreSiAbsent(champ->Events.OnGetText, evenements.OnGetText);
-        RendreSiAbsent(champ->Events.OnSetText, evenements.OnSetText);
-        RendreSiAbsent(champ->Events.OnValidate, evenements.OnValidate);
-    }
+    RestoreFieldEvents(*Liste);
     Liste.reset();
 }
 
@@ -91,8 +58,8 @@ void TZUBDataSet::RetrouverEnregistrement(const QStringList& ValeursCle)
     const TDataSetNotifyEvent avant = std::exchange(Events().BeforeScroll, nullptr);
     const TDataSetNotifyEvent apres = std::exchange(Events().AfterScroll, nullptr);
     const TScopeExit rendre([&] {
-        RendreSiAbsent(Events().BeforeScroll, avant);
-        RendreSiAbsent(Events().AfterScroll, apres);
+        RestoreIfMissing(Events().BeforeScroll, avant);
+        RestoreIfMissing(Events().AfterScroll, apres);
     });
     if (!EstRequete() && ChargeEnModeRecherche())
         ChercherCle(*this, ValeursCle);
@@ -160,8 +127,8 @@ void TZUBDataSet::AppliquerFiltre(bool PosterEnCours, Action&& Appliquer)
     const bool enAlimentation = EnAlimentation;
     const TScopeExit rendre([&] {
         EnAlimentation = enAlimentation;
-        RendreSiAbsent(Events().BeforeRefresh, avant);
-        RendreSiAbsent(Events().AfterRefresh, apres);
+        RestoreIfMissing(Events().BeforeRefresh, avant);
+        RestoreIfMissing(Events().AfterRefresh, apres);
     });
     if (PosterEnCours && (State() == dsEdit || State() == dsInsert)) {
         if (Modified()) {
