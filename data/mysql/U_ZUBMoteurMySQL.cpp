@@ -177,17 +177,14 @@ void TZUBMoteurMySQL::Configurer(const TConfigurationMoteur& Configuration)
     TZUBDAL::Configurer(Configuration);
     if (auto* reference = dynamic_cast<TZUBMoteurMySQL*>(Configuration.ConnexionPartagee)) {
         std::shared_ptr<TZUBConnexionMySQL> partagee = reference->MySQLDataBase();
-        // A database made to share the connection works on the same schema unless told otherwise.
-        if (Configuration.NomBaseDeDonnees.isEmpty()) {
-            const TParametresMySQL& p = partagee->Parametres();
-            FHost = p.Host;
-            FPort = p.Port;
-            FNomUtilisateur = p.NomUtilisateur;
-            FMotDePasse = p.MotDePasse;
-            FNomBaseDeDonnees = p.NomBaseDeDonnees;
-        } else {
-            FNomBaseDeDonnees = Configuration.NomBaseDeDonnees;
-        }
+        // A database made to share the connection reaches the same server, on the same schema
+        // unless told otherwise.
+        const TParametresMySQL& p = partagee->Parametres();
+        FHost = p.Host;
+        FPort = p.Port;
+        FNomUtilisateur = p.NomUtilisateur;
+        FMotDePasse = p.MotDePasse;
+        FNomBaseDeDonnees = Configuration.NomBaseDeDonnees.isEmpty() ? p.NomBaseDeDonnees : Configuration.NomBaseDeDonnees;
         SetMySQLDataBase(std::move(partagee));
         return;
     }

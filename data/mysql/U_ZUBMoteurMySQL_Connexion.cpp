@@ -119,6 +119,17 @@ TZUBConnexionMySQL::~TZUBConnexionMySQL()
     Deconnecter();
 }
 
+void TZUBConnexionMySQL::SetParametres(const TParametresMySQL& Valeur)
+{
+    QMutexLocker verrou(&FVerrou);
+    const bool change = Valeur.Host != FParametres.Host || Valeur.Port != FParametres.Port
+                        || Valeur.NomUtilisateur != FParametres.NomUtilisateur || Valeur.MotDePasse != FParametres.MotDePasse
+                        || Valeur.NomBaseDeDonnees != FParametres.NomBaseDeDonnees;
+    FParametres = Valeur;
+    if (change && FMySQL && !FTransactionOuverte)
+        Deconnecter();
+}
+
 void TZUBConnexionMySQL::Connecter()
 {
     QMutexLocker verrou(&FVerrou);

@@ -77,8 +77,10 @@ public:
     QRecursiveMutex& Verrou() { return FVerrou; }
 
     const TParametresMySQL& Parametres() const { return FParametres; }
-    // Changing a setting of a connected connection takes effect at the next connection.
-    void SetParametres(const TParametresMySQL& Valeur) { FParametres = Valeur; }
+    // A connected connection whose settings change is let go, so that the next statement opens a
+    // session with them (on the new schema); while a transaction is open, they wait for the next
+    // connection.
+    void SetParametres(const TParametresMySQL& Valeur);
 
     bool Connecte() const { return FMySQL != nullptr; }
     // Raises TZUBDALException naming the server when the connection is refused.

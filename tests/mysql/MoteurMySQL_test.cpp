@@ -24,10 +24,12 @@ TEST_F(MoteurMySQL, BlocDe650InsertionsEnvoyeEnTroisLots)
         const QString fin = i % 3 == 0 ? QStringLiteral(";") : i % 3 == 1 ? QStringLiteral(";  ") : QString();
         Moteur().ExecuterSQL(table, QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (%1, '401')%2").arg(i).arg(fin),
                              false, true, false, false);
-        if (i == 299)
+        if (i == 299) {
             EXPECT_EQ(Moteur().NbEnvoisBloc(), envoisAvant);
-        if (i == 300 || i == 600)
+        }
+        if (i == 300 || i == 600) {
             EXPECT_EQ(Moteur().NbTransactionsEnAttente(), 0) << i;
+        }
     }
     EXPECT_EQ(Moteur().NbEnvoisBloc(), envoisAvant + 2);
     EXPECT_EQ(Moteur().NbTransactionsEnAttente(), 50);
