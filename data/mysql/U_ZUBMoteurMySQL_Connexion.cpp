@@ -3,6 +3,7 @@
 #include "SysUtils.h"
 #include "U_ZUBDAL.h"
 
+#include <errmsg.h>
 #include <mysql.h>
 
 #include <QMutexLocker>
@@ -186,10 +187,12 @@ st_mysql* TZUBConnexionMySQL::Natif()
     return FMySQL;
 }
 
-void TZUBConnexionMySQL::Echec(const QString& Requete) const
+void TZUBConnexionMySQL::Echec(const QString& Requete)
 {
     const QString message = FMySQL ? QString::fromUtf8(mysql_error(FMySQL)) : QString();
     const int code = FMySQL ? static_cast<int>(mysql_errno(FMySQL)) : 0;
+    if (code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST)
+        Deconnecter();
     throw TZUBDALException(Format(QStringLiteral("Erreur du serveur MySQL %d : %s\r\nRequête : %s"),
                                   {code, message, RequetePourMessage(Requete)}));
 }

@@ -107,7 +107,9 @@ public:
     void AnnulerTransaction();
 
     st_mysql* Natif();  // connected
-    [[noreturn]] void Echec(const QString& Requete) const;
+    // Raises the server's error for a statement. A session the server lost is let go, so that
+    // the next statement opens a new one (the failed statement is not sent again).
+    [[noreturn]] void Echec(const QString& Requete);
 
 private:
     void EnvoyerTexte(const QString& Requete);

@@ -274,3 +274,14 @@ TEST(MoteurMySQLSansServeur, AdaptationDesInstructionsGenerees)
     EXPECT_EQ(moteur.Port(), 3306);
     EXPECT_EQ(moteur.NbEnregLecture(), 50);
 }
+
+TEST_F(MoteurMySQL, SessionPerdueReouverteAuStatementSuivant)
+{
+    TTableEssai resultat(*Base, QStringLiteral("LIGNE"), false);
+    Moteur().ExecuterSQL(resultat, QStringLiteral("SELECT CONNECTION_ID() AS ID"), true, false, false, false);
+    Admin->Executer(QStringLiteral("KILL %1").arg(resultat.FieldByName(QStringLiteral("ID")).AsLargeInt()));
+    EXPECT_THROW(Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (1, '401')")),
+                 TZUBDALException);
+    Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (2, '401')"));
+    EXPECT_EQ(Lire(QStringLiteral("SELECT GROUP_CONCAT(LE_NUM) FROM LIGNE")), QStringLiteral("2"));
+}
