@@ -236,10 +236,17 @@ std::unique_ptr<TResultatMySQL> TZUBConnexionMySQL::Interroger(const QString& Re
     MYSQL* mysql = Natif();
     EnvoyerTexte(Requete);
     MYSQL_RES* resultat = mysql_store_result(mysql);
-    // Results of any further statement of the text are read and dropped.
-    for (int suite = mysql_next_result(mysql); suite == 0; suite = mysql_next_result(mysql))
+    // Results of any further statement of the text are read and dropped; a failure among them
+    // fails the whole text.
+    int suite = mysql_next_result(mysql);
+    for (; suite == 0; suite = mysql_next_result(mysql))
         if (MYSQL_RES* autre = mysql_store_result(mysql))
             mysql_free_result(autre);
+    if (suite > 0) {
+        if (resultat)
+            mysql_free_result(resultat);
+        Echec(Requete);
+    }
     if (!resultat) {
         if (mysql_field_count(mysql) != 0 || mysql_errno(mysql) != 0)
             Echec(Requete);

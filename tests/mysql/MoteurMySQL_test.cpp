@@ -195,12 +195,19 @@ TEST_F(MoteurMySQL, InstructionsServeurSansSchemaCourant)
                                 liste),
               1);
     EXPECT_EQ(liste[0], autre + QStringLiteral("£¤x"));
-    Moteur().Executer(QStringLiteral("DROP DATABASE ") + autre);
 
-    // The engine's own session is still on its schema.
-    TTableEssai resultat(*Base, QStringLiteral("LIGNE"), false);
-    Moteur().ExecuterSQL(resultat, QStringLiteral("SELECT DATABASE() AS S"), true, false, false, false);
-    EXPECT_EQ(resultat.FieldByName(QStringLiteral("S")).AsString(), Schema);
+    // The engine's own session is still on its schema, and follows a new schema name.
+    const auto schemaCourant = [this] {
+        TTableEssai resultat(*Base, QStringLiteral("LIGNE"), false);
+        Moteur().ExecuterSQL(resultat, QStringLiteral("SELECT DATABASE() AS S"), true, false, false, false);
+        return resultat.FieldByName(QStringLiteral("S")).AsString();
+    };
+    EXPECT_EQ(schemaCourant(), Schema);
+    Moteur().SetNomBaseDeDonnees(autre);
+    EXPECT_EQ(schemaCourant(), autre);
+    Moteur().SetNomBaseDeDonnees(Schema);
+    EXPECT_EQ(schemaCourant(), Schema);
+    Moteur().Executer(QStringLiteral("DROP DATABASE ") + autre);
 }
 
 TEST_F(MoteurMySQL, OuvertureSurUneConnexionOuverteEtInactiveLaReprend)
