@@ -1,0 +1,186 @@
+// Reading archives: extraction, first name, password test, gzip entries.
+
+#include "U_Zip.h"
+
+#include "CodePage.h"
+#include "Exceptions.h"
+#include "RechercheRepertoire.h"
+#include "SysUtils.h"
+#include "U_ZUBFichier.h"
+#include "U_Zip_Interne.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+using namespace ZipInterne;
+
+namespace {
+
+// The path below the target folder where an entry goes, or empty when its
+// name is absolute or leads out of the folder.
+QString CheminCible(const QString& Nom, bool AvecArborescence)
+{
+    static const QRegularExpression lecteur(QStringLiteral("^[A-Za-z]:"));
+    if (Nom.startsWith(QLatin1Char('/')) || lecteur.match(Nom).hasMatch())
+        return {};
+    QStringList parties = Nom.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    parties.removeAll(QStringLiteral("."));
+    if (parties.isEmpty() || parties.contains(QStringLiteral("..")))
+        return {};
+    return AvecArborescence ? parties.join(QLatin1Char('/')) : parties.last();
+}
+
+// Refuses the whole archive, before anything is written, when one of its
+// names would lead outside the target folder.
+void VerifierNoms(zip_t* Archive, const QString& FichierZip, bool AvecArborescence)
+{
+    const zip_int64_t nombre = zip_get_num_entries(Archive, 0);
+    for (zip_int64_t i = 0; i < nombre; ++i) {
+        const QString nom = NomEntree(Archive, i);
+        if (CheminCible(nom, AvecArborescence).isEmpty())
+            throw Exception(Format(QStringLiteral("L'archive \"%s\" contient le nom \"%s\", qui sort du répertoire "
+                                                  "de décompression : rien n'a été extrait !"),
+                                   {FichierZip, nom}));
+    }
+}
+
+[[noreturn]] void EchecExtraction(const QString& Nom, const QString& Cause)
+{
+    throw Exception(Format(QStringLiteral("Extraction du fichier \"%s\" impossible : %s"), {Nom, Cause}));
+}
+
+// Writes one entry to Cible through a temporary file, so that an existing
+// file is replaced only by a complete, verified copy.
+void ExtraireEntree(zip_t* Archive, zip_uint64_t Index, const QString& Nom, const QString& Racine,
+                    const QString& Cible)
+{
+    const QFileInfo info(Cible);
+    if (!QDir().mkpath(info.absolutePath()))
+        EchecExtraction(Nom, QStringLiteral("création du répertoire impossible"));
+    // A folder reached through a link placed beforehand must not carry the
+    // file outside the target folder.
+    const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (parent != Racine && !parent.startsWith(Racine + QLatin1Char('/')))
+        EchecExtraction(Nom, QStringLiteral("le répertoire de destination sort du répertoire de décompression"));
+    if (info.isSymLink() && !QFile::remove(Cible))
+        EchecExtraction(Nom, QStringLiteral("un lien existant ne peut être remplacé"));
+    zip_file_t* entree = zip_fopen_index(Archive, Index, 0);
+    if (!entree)
+        EchecExtraction(Nom, QString::fromUtf8(zip_strerror(Archive)));
+    std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> garde(entree, zip_fclose);
+    QSaveFile sortie(Cible);
+    if (!sortie.open(QIODevice::WriteOnly))
+        EchecExtraction(Nom, sortie.errorString());
+    char tampon[65536];
+    zip_int64_t lus = 0;
+    while ((lus = zip_fread(entree, tampon, sizeof tampon)) > 0)
+        if (sortie.write(tampon, lus) != lus)
+            EchecExtraction(Nom, sortie.errorString());
+    if (lus < 0)
+        EchecExtraction(Nom, QString::fromUtf8(zip_file_strerror(entree)));
+    if (!sortie.commit())
+        EchecExtraction(Nom, sortie.errorString());
+}
+
+// The target folder, created when missing; empty when it cannot be.
+QString PreparerRepertoire(const QString& CheminDecompression)
+{
+    const QString local = CheminLocal(CheminDecompression);
+    if (local.isEmpty() || !QDir().mkpath(local))
+        return {};
+    return QFileInfo(local).canonicalFilePath();
+}
+
+} // namespace
+
+bool ZUBZip::ExtraireArchive(const QString& FichierZip, const QString& CheminDecompression,
+                             const QString& MotDePasse, bool AvecArborescence)
+{
+    if (!ZUBFichier::Existe(FichierZip)) {
+        Avertir(Format(QStringLiteral("Le fichier de compression \"%s\" n'existe pas !"), {FichierZip}));
+        return false;
+    }
+    const QString racine = PreparerRepertoire(CheminDecompression);
+    if (racine.isEmpty()) {
+        Avertir(Format(QStringLiteral("Impossible de créer le répertoire de décompression \"%s\" !"),
+                       {CheminDecompression}));
+        return false;
+    }
+    TArchive archive;
+    if (OuvrirLecture(FichierZip, archive) != TOuverture::Ouverte) {
+        AvertirPasUneArchive(FichierZip);
+        return false;
+    }
+    const QByteArray motDePasse = CodePage::EncoderAnsi(MotDePasse);
+    const zip_int64_t premier = PremierFichier(archive.get());
+    if (!MotDePasse.isEmpty() && premier >= 0 && !LireEntierement(archive.get(), premier, motDePasse)) {
+        Avertir(QStringLiteral("Mot de passe de l'archive incorrect !"));
+        return false;
+    }
+    if (!MotDePasse.isEmpty())
+        zip_set_default_password(archive.get(), motDePasse.constData());
+    VerifierNoms(archive.get(), FichierZip, AvecArborescence);
+    const zip_int64_t nombre = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t i = 0; i < nombre; ++i) {
+        const QString nom = NomEntree(archive.get(), i);
+        const QString cible = racine + QLatin1Char('/') + CheminCible(nom, AvecArborescence);
+        if (!EstDossier(nom))
+            ExtraireEntree(archive.get(), i, nom, racine, cible);
+        else if (AvecArborescence && !QDir().mkpath(cible))
+            EchecExtraction(nom, QStringLiteral("création du répertoire impossible"));
+    }
+    return true;
+}
+
+bool ZUBZip::ExtraireArchiveEnMemoire(const QString&, QBuffer&, const QString&)
+{
+    Avertir(QStringLiteral("Code non pris en charge !"));
+    return false;
+}
+
+QString ZUBZip::RetournerNomFichierDansZip(const QString& FichierZip)
+{
+    const QString local = CheminLocal(FichierZip);
+    if (local.isEmpty() || !QFileInfo(local).isFile() || QFileInfo(local).size() == 0)
+        return {};
+    TArchive archive;
+    if (OuvrirLecture(FichierZip, archive) != TOuverture::Ouverte) {
+        AvertirPasUneArchive(FichierZip);
+        return {};
+    }
+    const zip_int64_t premier = PremierFichier(archive.get());
+    return premier < 0 ? QString() : NomEntree(archive.get(), premier).section(QLatin1Char('/'), -1);
+}
+
+bool ZUBZip::TesterMotDePasseZip(const QString& FichierZip, const QString& MotDePasse)
+{
+    TArchive archive;
+    if (OuvrirLecture(FichierZip, archive) != TOuverture::Ouverte)
+        return false;
+    const zip_int64_t premier = PremierFichier(archive.get());
+    return premier < 0 || LireEntierement(archive.get(), premier, CodePage::EncoderAnsi(MotDePasse));
+}
+
+bool ZUBZip::VerifierPresenceGZ(const QString& FichierZip)
+{
+    TArchive archive;
+    switch (OuvrirLecture(FichierZip, archive)) {
+    case TOuverture::Absente:
+        return false;
+    case TOuverture::PasUneArchive:
+        AvertirPasUneArchive(FichierZip);
+        return false;
+    case TOuverture::Ouverte:
+        break;
+    }
+    const zip_int64_t nombre = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t i = 0; i < nombre; ++i) {
+        const QString nom = NomEntree(archive.get(), i);
+        if (!EstDossier(nom) && RechercheRepertoire::Correspond(nom, QStringLiteral("*.gz*")))
+            return true;
+    }
+    return false;
+}
