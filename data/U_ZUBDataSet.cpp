@@ -287,12 +287,14 @@ void TZUBDataSet::DoOnNewRecord()
 
 void TZUBDataSet::DoBeforeInsert()
 {
+    OublierChangements();
     InitialiserNouvellesValeurs(false);
     TMemDataSet::DoBeforeInsert();
 }
 
 void TZUBDataSet::DoBeforeEdit()
 {
+    OublierChangements();
     InitialiserNouvellesValeurs(false);
     SauverAnciennesValeursClePrimaire(false);
     TMemDataSet::DoBeforeEdit();
@@ -318,9 +320,16 @@ void TZUBDataSet::DoBeforePost()
 void TZUBDataSet::DoAfterCancel()
 {
     TMemDataSet::DoAfterCancel();
+    OublierChangements();
+    ChampAutoIncForce = false;
+}
+
+// A new edit starts with no change recorded: one given up without a cancel (its record deleted)
+// must not pass its fields, nor a former key value, to the next write.
+void TZUBDataSet::OublierChangements()
+{
     ListeChampsModifies.Clear();
     ListeChampsClePrimaireModifies.Clear();
-    ChampAutoIncForce = false;
 }
 
 // ---- opening and closing

@@ -155,6 +155,7 @@ private:
     friend class TZUBDAL;
 
     void RemplacerChampsMemo();
+    void OublierChangements();
     void RelierDataBase(TZUBDataBase* Base);
     QString ConstruireChampsLocate();
     void RetrouverEnregistrement(const QStringList& ValeursCle);

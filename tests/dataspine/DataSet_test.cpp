@@ -87,6 +87,18 @@ TEST_F(DataSet, SuiviDesChampsModifies)
         EXPECT_EQ(dossier.ListeChampsModifies.Count(), 0);
         EXPECT_EQ(dossier.ListeChampsClePrimaireModifies.Count(), 0);
     }
+    // An edit given up by deleting its record leaves nothing to the next one: changing a name
+    // there is not taken for a change of the key.
+    dossier.First();
+    dossier.Edit();
+    dossier.FieldByName("DOS_CODE").SetAsString("D9");
+    dossier.Delete();
+    dossier.First();
+    dossier.Edit();
+    dossier.FieldByName("DOS_NOM").SetAsString("Nouveau");
+    EXPECT_EQ(dossier.ListeChampsModifies.ToStringList(), QStringList({"DOS_NOM"}));
+    EXPECT_EQ(dossier.ListeChampsClePrimaireModifies.Count(), 0);
+    dossier.Cancel();
 }
 
 TEST_F(DataSet, ValeursDeCleDeLEnregistrementCourant)
