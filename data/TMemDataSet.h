@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 class TDataSource;
@@ -325,6 +326,8 @@ private:
     bool MatchRow(const KeySpec& key, RowId row) const;
     RowId FindRow(const KeySpec& key);
     RowId FindByIndex(TMemIndex& index, const KeySpec& key, bool currentOrder);
+    // Of the candidates, the visible row matching the key that comes first in the current order.
+    RowId FirstInCurrentOrder(const KeySpec& key, std::span<const RowId> candidates);
     void GotoRow(RowId row);
 
     // filters and ranges (TMemDataSetFilter.cpp)

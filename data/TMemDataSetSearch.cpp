@@ -79,10 +79,16 @@ RowId TMemDataSet::FindByIndex(TMemIndex& index, const KeySpec& key, bool curren
         return NoRow;
     }
     // Another index found the candidates: the first of them in the current order wins.
+    if (hi <= lo)
+        return NoRow;
+    return FirstInCurrentOrder(key, std::span<const RowId>(rows).subspan(lo, hi - lo));
+}
+
+RowId TMemDataSet::FirstInCurrentOrder(const KeySpec& key, std::span<const RowId> candidates)
+{
     RowId best = NoRow;
-    std::size_t bestPos = static_cast<std::size_t>(-1);
-    for (std::size_t p = lo; p < hi; ++p) {
-        const RowId row = rows[p];
+    std::size_t bestPos = 0;
+    for (RowId row : candidates) {
         if (!MatchRow(key, row) || !VisibleAnywhere(row))
             continue;
         const std::size_t pos = PosOf(row);
@@ -114,18 +120,7 @@ RowId TMemDataSet::FindRow(const KeySpec& key)
     }
     // Rows read in the order they were stored (the index order would jump across memory); the
     // match that comes first in the index wins.
-    RowId best = NoRow;
-    std::size_t bestPos = 0;
-    for (RowId row : FNatural) {
-        if (!MatchRow(key, row) || !VisibleAnywhere(row))
-            continue;
-        const std::size_t pos = PosOf(row);
-        if (best == NoRow || pos < bestPos) {
-            best = row;
-            bestPos = pos;
-        }
-    }
-    return best;
+    return FirstInCurrentOrder(key, FNatural);
 }
 
 int TMemDataSet::EncodeIndexKey(const QList<Variant>& keyValues)
