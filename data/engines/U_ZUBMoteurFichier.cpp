@@ -255,8 +255,11 @@ void TZUBMoteurFichier::ExecuterSQL(TZUBDataSet& ZUBDataSet, const QString& Requ
                 MarquerTableModifiee(ZUBDataSet);
             }
         } else if (ordre == u"INSERT") {
-            ExecuterRequete(requete);
-            RelireAutoInc(ZUBDataSet);
+            // An insert that added no row has no counter value: the connection's last one
+            // belongs to an earlier row.
+            FLignesInserees = ExecuterRequete(requete);
+            if (FLignesInserees > 0)
+                RelireAutoInc(ZUBDataSet);
         } else {
             throw TZUBDALException(QStringLiteral("Ordre SQL non reconnu !"));
         }
@@ -292,10 +295,15 @@ int TZUBMoteurFichier::ExecuterSQLInsert(TZUBDataSet& ZUBDataSet, const QString&
     QString requete = Requete;
     AdapterRequete(requete);
     VerifierRenvoiAutoInc(RenvoyerAutoInc);
+    FLignesInserees = -1;
     ExecuterSQL(ZUBDataSet, requete, false, false, false, false);
     if (!RenvoyerAutoInc)
         return -1;
     const QString table = ZUBDataSet.NomTable(true);
+    if (FLignesInserees == 0)
+        throw TZUBDALException(Format(QStringLiteral("Aucun enregistrement n'a été ajouté à la table \"%s\" : "
+                                                     "pas de valeur auto-incrémentée à renvoyer !"),
+                                      {table}));
     const QString champ = ZUBDataBaseReliee ? ZUBDataBaseReliee->ObtenirChampAutoInc(table) : ZUBDataSet.ChampAutoInc;
     return static_cast<int>(LireAutoInc(champ, table));
 }

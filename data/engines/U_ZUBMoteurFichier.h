@@ -138,6 +138,8 @@ protected:
     // The text of the engine's statement, which RemplirDataSet reads.
     QString FRequete;
     TStringList FListeTablesModifie;
+    // Rows added by the last INSERT that ExecuterSQL ran (-1 before any).
+    qint64 FLignesInserees = -1;
 
 private:
     bool TableExiste(const QString& Table);

@@ -136,6 +136,18 @@ TYPED_TEST(MoteurFichier, DeuxEcrivainsAlternesRelisentChacunLeurLigne)
     EXPECT_EQ(this->LireHorsMoteur(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")), QString::number(relu + 1));
 }
 
+TYPED_TEST(MoteurFichier, InsertionSansLigneNeRenvoiePasLeCompteurDUneAutre)
+{
+    TTableEssai table(*this->Base, QStringLiteral("ECRITURE"));
+    this->AjouterEcriture(table, QStringLiteral("existante"));
+    const QString rien = QStringLiteral("INSERT INTO ECRITURE (JNL_CODE, ECR_LIB, ECR_REF, ECR_MONTANT) "
+                                        "SELECT JNL_CODE, ECR_LIB, ECR_REF, ECR_MONTANT FROM ECRITURE WHERE ECR_CODE = 0");
+    TTableEssai requete(*this->Base, QStringLiteral("ECRITURE"));
+    EXPECT_THROW(this->Moteur().ExecuterSQLInsert(requete, rien, true), TZUBDALException);
+    EXPECT_EQ(this->Moteur().ExecuterSQLInsert(requete, rien, false), -1);
+    EXPECT_EQ(this->LireHorsMoteur(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringLiteral("1"));
+}
+
 TYPED_TEST(MoteurFichier, BlocEnEchecAnnuleToutEtBlocValideEcritTout)
 {
     TTableEssai table(*this->Base, QStringLiteral("LIGNE"));
