@@ -9,16 +9,6 @@
 
 namespace {
 
-QString Message(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(aucune erreur)");
-}
-
 const QString AutoIncRefuse =
     QStringLiteral("Impossible d'obtenir un champ auto-incrémenté quand le bloc transactionnel est actif !");
 

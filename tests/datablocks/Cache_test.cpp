@@ -9,16 +9,6 @@
 
 namespace {
 
-QString Message(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(aucune erreur)");
-}
-
 QString Introuvable(const QString& Table)
 {
     return QStringLiteral("Enregistrement introuvable dans la table \"%1\" du cache !\r\n"

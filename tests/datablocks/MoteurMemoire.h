@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <ostream>
@@ -206,3 +207,14 @@ public:
 private:
     QString FTable;
 };
+
+// The message of the error an action raises, "(aucune erreur)" when it raises none.
+inline QString Message(const std::function<void()>& Action)
+{
+    try {
+        Action();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QStringLiteral("(aucune erreur)");
+}

@@ -12,16 +12,6 @@
 
 namespace {
 
-QString Message(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(aucune erreur)");
-}
-
 class Synchro : public ::testing::Test {
 protected:
     void SetUp() override
