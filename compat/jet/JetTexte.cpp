@@ -76,37 +76,52 @@ bool CorrespondClasse(QStringView Motif, qsizetype& i, QChar c)
     return trouve != negation;
 }
 
-bool CorrespondDepuis(QStringView Motif, qsizetype i, QStringView Texte, qsizetype j)
+bool EstEtoile(QChar m)
 {
-    while (i < Motif.size()) {
-        const QChar m = Motif[i];
-        if (m == QLatin1Char('*') || m == QLatin1Char('%')) {
-            while (i < Motif.size() && (Motif[i] == QLatin1Char('*') || Motif[i] == QLatin1Char('%')))
-                ++i;
-            if (i == Motif.size())
-                return true;
-            for (qsizetype k = j; k <= Texte.size(); ++k)
-                if (CorrespondDepuis(Motif, i, Texte, k))
-                    return true;
-            return false;
+    return m == QLatin1Char('*') || m == QLatin1Char('%');
+}
+
+// Whether the pattern element at i matches c; i then moves past the element.
+bool CorrespondElement(QStringView Motif, qsizetype& i, QChar c)
+{
+    const QChar m = Motif[i];
+    if (m == QLatin1Char('[') && Motif.indexOf(QLatin1Char(']'), i + 1) > i + 1)
+        return CorrespondClasse(Motif, i, c);
+    ++i;
+    if (m == QLatin1Char('?') || m == QLatin1Char('_'))
+        return true;
+    if (m == QLatin1Char('#'))
+        return c.isDigit();
+    return m == c;
+}
+
+// Matching by one pass with a return to the last star on a mismatch: the
+// time stays proportional to the pattern times the text, whatever stars a
+// searched text holds (trying every split would take exponential time).
+bool CorrespondDepuis(QStringView Motif, QStringView Texte)
+{
+    qsizetype i = 0, j = 0;
+    qsizetype etoile = -1, reprise = 0;
+    while (j < Texte.size()) {
+        if (i < Motif.size() && EstEtoile(Motif[i])) {
+            etoile = i++;
+            reprise = j;
+            continue;
         }
-        if (j >= Texte.size())
-            return false;
-        const QChar c = Texte[j];
-        if (m == QLatin1Char('[') && Motif.indexOf(QLatin1Char(']'), i + 1) > i + 1) {
-            if (!CorrespondClasse(Motif, i, c))
-                return false;
-        } else {
-            const bool ok = m == QLatin1Char('?') || m == QLatin1Char('_') ? true
-                          : m == QLatin1Char('#')                       ? c.isDigit()
-                                                                         : m == c;
-            if (!ok)
-                return false;
-            ++i;
+        qsizetype suivant = i;
+        if (i < Motif.size() && CorrespondElement(Motif, suivant, Texte[j])) {
+            i = suivant;
+            ++j;
+            continue;
         }
-        ++j;
+        if (etoile < 0)
+            return false;
+        i = etoile + 1;
+        j = ++reprise;
     }
-    return j == Texte.size();
+    while (i < Motif.size() && EstEtoile(Motif[i]))
+        ++i;
+    return i == Motif.size();
 }
 
 void FonctionLike(sqlite3_context* contexte, int nbArgs, sqlite3_value** args)
@@ -136,7 +151,7 @@ bool Correspond(QStringView Motif, QStringView Texte)
 {
     const QString motif = Motif.toString().toCaseFolded();
     const QString texte = Texte.toString().toCaseFolded();
-    return CorrespondDepuis(motif, 0, texte, 0);
+    return CorrespondDepuis(motif, texte);
 }
 
 bool Enregistrer(sqlite3* Base)

@@ -171,10 +171,15 @@ TEST(JetTexte, LikePatterns)
         {"AB*", "abc", true},     {"A?C", "aXc", true},     {"#AC@%", "1ac@x", true}, {"[#]AC@*", "#AC@x", true},
         {"[#]AC@*", "1AC@x", false}, {"[a-c]x", "Bx", true}, {"[!a-c]x", "Bx", false}, {"[*]X", "*x", true},
         {"[*]X", "aX", false},   {"%ab%", "xxabyy", true}, {"a_c", "ac", false},
+        {"*a*b", "xaybzb", true}, {"*a*b", "xayb z", false}, {"a*", "", false}, {"**", "", true},
+        {"*[0-9]#", "ab12", true}, {"*[0-9]#", "ab1x", false},
     };
     for (const auto& c : cas)
         EXPECT_EQ(JetTexte::Correspond(QString::fromUtf8(c.Motif), QString::fromUtf8(c.Texte)), c.Attendu)
-            << c.Motif << " / " << c.Texte;
+            << c.Motif << " / " << c.Texte;    // A searched text full of stars against a long text that almost matches: an answer comes,
+    // where trying every way of splitting the text would not end in any useful time.
+    EXPECT_FALSE(JetTexte::Correspond(QString(24, u'*').replace(QLatin1String("**"), QLatin1String("*a")) + u'b',
+                                      QString(5000, u'a')));
 }
 
 TEST_F(JetBase, JetFunctions)
