@@ -347,7 +347,13 @@ void TZUBDataSet::DoBeforeOpen()
 void TZUBDataSet::DoBeforeClose()
 {
     FOperationInterneEnCours = true;
-    TMemDataSet::DoBeforeClose();
+    try {
+        TMemDataSet::DoBeforeClose();
+    } catch (...) {
+        // A handler that refuses the close leaves the dataset open and usable.
+        FOperationInterneEnCours = false;
+        throw;
+    }
     if (FDataBase)
         FDataBase->RetirerZUBDataSet(*this);
 }

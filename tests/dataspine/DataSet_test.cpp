@@ -175,6 +175,12 @@ TEST_F(DataSet, FermetureRetireLesChampsFaitsPourLOuverture)
     EXPECT_TRUE(persistants.EstChampCalcule(persistants.FieldByName("RESUME")));  // and keep their kind
     EXPECT_FALSE(persistants.EstChampCalcule(persistants.FieldByName("NOTE")));
     EXPECT_EQ(persistants.FieldByName("NOTE").KeyFields, "DOS_CODE");
+    persistants.Events().BeforeClose = [](TMemDataSet&) { throw EAbort(QStringLiteral("Opération abandonnée")); };
+    EXPECT_THROW(persistants.Close(), EAbort);  // refused: still open, and not left inside an operation of the layer
+    EXPECT_TRUE(persistants.Active());
+    EXPECT_FALSE(persistants.OperationInterneEnCours());
+    EXPECT_EQ(Base->ZUBDataSetsRelies().size(), 1u);
+    persistants.Events().BeforeClose = nullptr;
     persistants.Close();
     EXPECT_EQ(persistants.FieldCount(), 3);
 }
