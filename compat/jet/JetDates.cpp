@@ -101,12 +101,20 @@ bool Lire(const QString& Texte, double& Serie, bool MoisEnPremier)
     return true;
 }
 
-double SerieNormalisee(int Annee, int Mois, int Jour)
+double SerieNormalisee(qint64 Annee, qint64 Mois, qint64 Jour)
 {
-    const int moisDepuisZero = Annee * 12 + (Mois - 1);
-    const int annee = moisDepuisZero >= 0 ? moisDepuisZero / 12 : (moisDepuisZero - 11) / 12;
-    const int mois = moisDepuisZero - annee * 12 + 1;
-    return static_cast<double>(Origine().daysTo(QDate(annee, mois, 1))) + (Jour - 1);
+    // Far outside the dates a serial can hold: no date, rather than an overflow.
+    constexpr qint64 Limite = 10000000;
+    if (Annee < -Limite || Annee > Limite || Mois < -Limite * 12 || Mois > Limite * 12 || Jour < -Limite * 366
+        || Jour > Limite * 366)
+        return std::nan("");
+    const qint64 moisDepuisZero = Annee * 12 + (Mois - 1);
+    const qint64 annee = moisDepuisZero >= 0 ? moisDepuisZero / 12 : (moisDepuisZero - 11) / 12;
+    const int mois = static_cast<int>(moisDepuisZero - annee * 12 + 1);
+    const QDate premier(static_cast<int>(annee), mois, 1);
+    if (!premier.isValid())
+        return std::nan("");
+    return static_cast<double>(Origine().daysTo(premier)) + static_cast<double>(Jour - 1);
 }
 
 } // namespace JetDates

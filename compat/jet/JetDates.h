@@ -24,6 +24,7 @@ bool Lire(const QString& Texte, double& Serie, bool MoisEnPremier = false);
 
 // A serial of a date part overflowing its range as Jet allows it:
 // month 13 is January of the next year, day 0 the last day of the month before.
-double SerieNormalisee(int Annee, int Mois, int Jour);
+// NaN for parts far outside any date.
+double SerieNormalisee(qint64 Annee, qint64 Mois, qint64 Jour);
 
 } // namespace JetDates

@@ -316,8 +316,11 @@ void DateSerial(sqlite3_context* c, int, Args a)
 {
     if (EstNull(a[0]) || EstNull(a[1]) || EstNull(a[2]))
         return sqlite3_result_null(c);
-    ResultatDate(c, JetDates::SerieNormalisee(sqlite3_value_int(a[0]), sqlite3_value_int(a[1]),
-                                              sqlite3_value_int(a[2])));
+    const double serie = JetDates::SerieNormalisee(sqlite3_value_int64(a[0]), sqlite3_value_int64(a[1]),
+                                                   sqlite3_value_int64(a[2]));
+    if (std::isnan(serie))
+        return sqlite3_result_error(c, "Date hors limites", -1);
+    ResultatDate(c, serie);
 }
 
 void TimeSerial(sqlite3_context* c, int, Args a)

@@ -210,6 +210,11 @@ TEST_F(JetBase, JetFunctions)
     };
     for (const auto& c : cas)
         EXPECT_EQ(Colonne(QString::fromUtf8(c[0])), QStringList(QString::fromUtf8(c[1]))) << c[0];
+    // A year far outside any date is refused, not wrapped into another date.
+    auto horsLimites = Base.Preparer(QStringLiteral("SELECT DATESERIAL(300000000, 1, 1)"));
+    ASSERT_TRUE(horsLimites);
+    EXPECT_FALSE(horsLimites->Suivant());
+    EXPECT_TRUE(horsLimites->DerniereErreur().startsWith(QStringLiteral("Date hors limites")));
 }
 
 TEST_F(JetBase, DropTableDropsTheNamedTableAndIndexesKeepTheirJetNames)
