@@ -14,6 +14,8 @@
 
 #include <QTemporaryDir>
 
+#include <thread>
+
 TEST_F(MoteurMySQL, BlocDe650InsertionsEnvoyeEnTroisLots)
 {
     TTableEssai table(*Base, QStringLiteral("LIGNE"));
@@ -98,6 +100,17 @@ TEST_F(MoteurMySQL, ConnexionPartageeParDeuxBases)
     seconde->Open();
     const qint64 code = AjouterEcriture(table, QStringLiteral("partagée"));
     EXPECT_EQ(Lire(QStringLiteral("SELECT ECR_LIB FROM ECRITURE WHERE ECR_CODE = %1").arg(code)), QStringLiteral("partagée"));
+
+    // Both engines write at once from two threads: the shared lock keeps their statements apart.
+    auto ecrire = [](TZUBMoteurMySQL& Moteur, int Debut) {
+        for (int i = Debut; i < Debut + 200; ++i)
+            Moteur.EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (%1, '401')").arg(i));
+    };
+    std::thread premier([&] { ecrire(Moteur(), 1000); });
+    std::thread second([&] { ecrire(autre, 2000); });
+    premier.join();
+    second.join();
+    EXPECT_EQ(Lire(QStringLiteral("SELECT COUNT(*) FROM LIGNE")), QStringLiteral("400"));
 
     // The creator closes first: the connection stays for the engine that took it.
     Base.reset();
