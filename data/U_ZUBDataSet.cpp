@@ -4,6 +4,7 @@
 
 #include "SysUtils.h"
 #include "TDataSource.h"
+#include "TScopeExit.h"
 #include "TIndexDef.h"
 #include "U_ZUBChampsSQLite.h"
 #include "U_ZUBDAL_TypeMoteur.h"
@@ -360,7 +361,14 @@ void TZUBDataSet::DoBeforeClose()
 
 void TZUBDataSet::DoAfterClose()
 {
+    // The dataset is closed whatever its handler does: the fields made for this opening go and
+    // the operation of the layer ends also when the handler raises.
+    const TScopeExit nettoyer([this] { NettoyerApresFermeture(); });
     TMemDataSet::DoAfterClose();
+}
+
+void TZUBDataSet::NettoyerApresFermeture()
+{
     if (!FChampsPersistantsExiste) {
         while (!IndexDefs().empty())
             DeleteIndex(IndexDefs().front().Name);

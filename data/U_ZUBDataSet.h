@@ -156,6 +156,7 @@ private:
 
     void RemplacerChampsMemo();
     void OublierChangements();
+    void NettoyerApresFermeture();
     void RelierDataBase(TZUBDataBase* Base);
     QString ConstruireChampsLocate();
     void RetrouverEnregistrement(const QStringList& ValeursCle);

@@ -159,7 +159,10 @@ TEST_F(DataSet, FermetureRetireLesChampsFaitsPourLOuverture)
     TTableTest faits("DOSSIER");
     faits.Open();
     EXPECT_EQ(Base->ZUBDataSetsRelies().size(), 1u);
-    faits.Close();
+    faits.Events().AfterClose = [](TMemDataSet&) { throw EAbort(QStringLiteral("Opération abandonnée")); };
+    EXPECT_THROW(faits.Close(), EAbort);  // closed all the same, its handler's failure passed on
+    EXPECT_FALSE(faits.Active());
+    EXPECT_FALSE(faits.OperationInterneEnCours());
     EXPECT_EQ(faits.FieldCount(), 0);
     EXPECT_TRUE(faits.IndexDefs().empty());
     EXPECT_TRUE(Base->ZUBDataSetsRelies().empty());
