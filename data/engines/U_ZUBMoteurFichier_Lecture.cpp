@@ -3,6 +3,8 @@
 
 #include "U_ZUBMoteurFichier.h"
 
+#include "Currency.h"
+#include "FormatSettings.h"
 #include "JetDates.h"
 #include "JetRequete.h"
 #include "SysUtils.h"
@@ -48,6 +50,16 @@ TFieldType TypeChampDe(JetType Type)
 }
 
 // Numbers written by SQLite in texts use "." whatever the process's settings.
+const TFormatSettings& ReglagesSQLite()
+{
+    static const TFormatSettings reglages = [] {
+        TFormatSettings r = TFormatSettings::Francais();
+        r.DecimalSeparator = u'.';
+        return r;
+    }();
+    return reglages;
+}
+
 double ReelDeTexte(const QString& Texte)
 {
     bool ok = false;
@@ -115,6 +127,13 @@ Variant TZUBMoteurFichier::ValeurLue(const JetValeur& Valeur, const TField& Cham
             return Variant(Currency::FromRaw(Valeur.Entier));
         if (Valeur.Type == JetType::Entier)
             return Variant(Currency(static_cast<double>(Valeur.Entier)));
+        if (Valeur.Type == JetType::Texte || Valeur.Type == JetType::Memo) {
+            // An amount kept as a text is read digit by digit: through a double, the last
+            // decimals of a large amount would change.
+            Currency exact;
+            if (TryStrToCurr(Trim(Valeur.Texte), exact, ReglagesSQLite()))
+                return Variant(exact);
+        }
         return Variant(Currency(reel()));
     case ftDate:
     case ftDateTime:

@@ -103,6 +103,15 @@ TEST_F(MoteurSQLite, MontantsDUneTableCreeeComparesCommeDesNombres)
     Moteur().ExecuterSQL(relue, QStringLiteral("SELECT N, M FROM TMP_MONTANT WHERE N = 6"), false, true, false, false);
     ASSERT_EQ(relue.RecordCount(), 1);
     EXPECT_EQ(relue.FieldByName(QStringLiteral("M")).AsCurrency().Raw(), 1234567890123);
+    // An amount a former file keeps as a text reads back to the last decimal.
+    Moteur().EnvoyerRequete(QStringLiteral("CREATE TABLE TMP_TEXTE (N INTEGER, M TEXT)"));
+    Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO TMP_TEXTE (N, M) VALUES (6, '98765432101234.5678')"));
+    TTableEssai texte(*Base, QStringLiteral("TMP_TEXTE"), false);
+    texte.AddField(QStringLiteral("N"), ftInteger);
+    texte.AddField(QStringLiteral("M"), ftCurrency);
+    Moteur().ExecuterSQL(texte, QStringLiteral("SELECT N, M FROM TMP_TEXTE"), false, true, false, false);
+    ASSERT_EQ(texte.RecordCount(), 1);
+    EXPECT_EQ(texte.FieldByName(QStringLiteral("M")).AsCurrency().Raw(), 987654321012345678);
     Moteur().Rafraichir();
     // Read back as the structure describes its amounts, not as a text.
     EXPECT_EQ(Base->ObtenirTypeChamp(QStringLiteral("TMP_MONTANT"), QStringLiteral("M")),
