@@ -1,0 +1,56 @@
+#pragma once
+// The transport under TWebPostService: one libcurl handle sending one request
+// at a time. Connections are kept between requests when persistent. TLS
+// accepts versions 1.0 and up and, as the suite's servers require, checks no
+// peer certificate. No proxy is ever used, whatever the environment says.
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QIODevice;
+
+struct TRequeteHTTP {
+    QString Url;
+    QString Methode;                           // "GET", "POST", "PUT", "DELETE", "PATCH"
+    QList<QPair<QString, QString>> EnTetes;    // name, value; an empty value removes the header
+    QByteArray Corps;                          // sent with POST, PUT and PATCH
+    // Multipart form: fields in order, then the file under the field "file".
+    bool Multipart = false;
+    QList<QPair<QByteArray, QByteArray>> Champs;
+    QString FichierLocal;
+    QString Agent;
+    int TimeOut = 0;                           // milliseconds without data; 0: no limit
+    bool TimeOutConnexion = true;
+    QIODevice* Telechargement = nullptr;       // receives the answer's body when set
+};
+
+struct TReponseHTTP {
+    int Code = 0;
+    QString LigneStatut;                       // "HTTP/1.1 404 Not Found"
+    QStringList EnTetes;                       // raw header lines of the final answer
+    QByteArray Corps;                          // empty when downloaded into a device
+    QString EnTete(const QString& Nom) const;  // value of the first header Nom, case ignored
+};
+
+class TClientHTTP {
+public:
+    explicit TClientHTTP(bool Persistante);
+    ~TClientHTTP();
+    TClientHTTP(const TClientHTTP&) = delete;
+    TClientHTTP& operator=(const TClientHTTP&) = delete;
+
+    bool Persistante() const { return FPersistante; }
+    // Sends the request. False, with Erreur set, when no answer came back
+    // (connection refused, time-out, TLS failure ...).
+    bool Envoyer(const TRequeteHTTP& Requete, TReponseHTTP& Reponse, QString& Erreur);
+
+private:
+    struct TPoignee;
+    bool FPersistante;
+    std::unique_ptr<TPoignee> FPoignee;
+};
