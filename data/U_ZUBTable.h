@@ -12,10 +12,10 @@
 // openings of the same table copy instead of querying. FastOpen defers the reading until the
 // data is first needed.
 //
-// Browsing, field access and the edge tests go through the table's own First, Last, Next, Prior,
-// Eof, Bof, IsEmpty, FieldByName, FindField and Fields: they load a fast-opened table first, guard
-// a search-mode table and tell the completion of partial records in which direction the table
-// moves. Call them on the TZUBTable itself.
+// Browsing, field access, edits and the edge tests go through the table's own First, Last, Next,
+// Prior, Eof, Bof, IsEmpty, FieldByName, FindField, Fields, Edit and Delete: they read a
+// fast-opened table first, guard a search-mode table and tell the completion of partial records
+// in which direction the table moves. Call them on the TZUBTable itself.
 //
 // A table is used by one thread at a time; it holds no lock.
 
@@ -102,6 +102,9 @@ public:
     Variant Lookup(const QString& KeyFields, const QList<Variant>& KeyValues, const QString& ResultField) override;
 
     // ---- editing and table-level operations
+    // A fast-opened table is read first, so that there is a record to edit or delete.
+    void Edit();
+    void Delete();
     // Edit without reading the record again from the database.
     void EditAsync();
     // Empties the table in memory and in the database, and drops the cached copy.
@@ -129,7 +132,6 @@ protected:
     void DoOnNewRecord() override;
     void DoBeforePost() override;
     void DoAfterPost() override;
-    void DoBeforeDelete() override;
     void InternalDelete() override;
     int GetRecordCount() override;
     void MasterChanged() override;

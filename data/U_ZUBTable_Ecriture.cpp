@@ -48,6 +48,18 @@ bool BlobsEgaux(const Variant& Valeur1, const Variant& Valeur2)
 
 // ---- table-level operations
 
+void TZUBTable::Edit()
+{
+    ChargerTable();
+    TZUBDataSet::Edit();
+}
+
+void TZUBTable::Delete()
+{
+    ChargerTable();
+    TZUBDataSet::Delete();
+}
+
 void TZUBTable::EditAsync()
 {
     TDrapeau relire(RecupDerniereVersionEnreg, false);
@@ -131,7 +143,6 @@ void TZUBTable::DoBeforeEdit()
         TZUBDataSet::DoBeforeEdit();
         return;
     }
-    ChargerTable();
     DebutOperationInterne();
     try {
         TZUBDataSet::DoBeforeEdit();
@@ -322,12 +333,6 @@ void TZUBTable::DoAfterPost()
 }
 
 // ---- delete
-
-void TZUBTable::DoBeforeDelete()
-{
-    ChargerTable();
-    TZUBDataSet::DoBeforeDelete();
-}
 
 void TZUBTable::EcrireSuppression(TZUBDataBase& Base)
 {

@@ -149,6 +149,14 @@ TEST_F(Chargement, UneOuvertureRapideLitALaPremiereLectureOuAussitotAvecUnGestio
     EXPECT_TRUE(table->TableChargee());
     EXPECT_EQ(table->FieldByName(QStringLiteral("CPT_CODE")).AsString(), QStringLiteral("C001"));
 
+    // An edit of a fast-opened table edits its first record.
+    auto edition = Table(QStringLiteral("COMPTE"));
+    edition->FastOpen();
+    edition->Edit();
+    EXPECT_EQ(edition->State(), dsEdit);
+    EXPECT_EQ(edition->FieldByName(QStringLiteral("CPT_CODE")).AsString(), QStringLiteral("C001"));
+    edition->Cancel();
+
     auto avecGestionnaire = Table(QStringLiteral("COMPTE"));
     int ouvertures = 0;
     avecGestionnaire->Events().AfterOpen = [&](TMemDataSet&) { ++ouvertures; };
