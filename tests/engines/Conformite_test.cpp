@@ -168,6 +168,22 @@ TYPED_TEST(MoteurFichier, BlocEnEchecAnnuleToutEtBlocValideEcritTout)
     EXPECT_EQ(this->LireHorsMoteur(QStringLiteral("SELECT COUNT(*) FROM LIGNE")), QStringLiteral("2"));
 }
 
+TYPED_TEST(MoteurFichier, FermetureDansUnBlocAnnuleLeBloc)
+{
+    TTableEssai table(*this->Base, QStringLiteral("LIGNE"));
+    this->Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT, LE_DEB, LE_CRE) VALUES (1, '401', 0, 5)"));
+    // A connection closed after each statement stays open while a block runs.
+    this->Moteur().ConserverConnexion = false;
+    this->Moteur().DebutBlocTransactionnel();
+    this->Moteur().ExecuterSQL(table, QStringLiteral("UPDATE LIGNE SET LE_CPT = '512'"), false, false, false, false);
+    this->Moteur().ExecuterSQL(table, QStringLiteral("DELETE FROM LIGNE WHERE LE_NUM = 1"), false, false, false, false);
+    this->Moteur().FermerConnexion();
+    EXPECT_FALSE(this->Moteur().BlocTransactionnelActif());
+    EXPECT_EQ(this->LireHorsMoteur(QStringLiteral("SELECT LE_CPT FROM LIGNE")), QStringLiteral("401"));
+    this->Moteur().OuvrirTable(table);
+    EXPECT_EQ(table.RecordCount(), 1);
+}
+
 TYPED_TEST(MoteurFichier, UniteDeTravailNonValideeLaisseLeFichierInchange)
 {
     this->Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT, LE_DEB, LE_CRE) VALUES (1, '401', 0, 5)"));
