@@ -363,8 +363,9 @@ void TZUBMoteurMySQL::ExecuterRequete(const QString& Requete)
 {
     TZUBConnexionMySQL& connexion = Connexion();
     QMutexLocker verrou(&connexion.Verrou());
-    connexion.Executer(Requete);
-    FDernierAutoInc = connexion.DernierIdentifiant();
+    FLignesEcrites = connexion.Executer(Requete);
+    // A statement that added no row has no counter value.
+    FDernierAutoInc = FLignesEcrites > 0 ? connexion.DernierIdentifiant() : 0;
 }
 
 void TZUBMoteurMySQL::EnvoyerRequete(const QString& Requete)
@@ -431,7 +432,7 @@ void TZUBMoteurMySQL::ExecuterSQL(TZUBDataSet& ZUBDataSet, const QString& Requet
         }
     } else {
         ExecuterRequete(requete);
-        if (valeurAuto)
+        if (valeurAuto && FLignesEcrites > 0)
             RelireAutoInc(ZUBDataSet);
     }
     if (miroir)
@@ -440,6 +441,10 @@ void TZUBMoteurMySQL::ExecuterSQL(TZUBDataSet& ZUBDataSet, const QString& Requet
 
 qint64 TZUBMoteurMySQL::AutoIncInsere(const QString& Champ, const QString& Table) const
 {
+    if (FLignesEcrites == 0)
+        throw TZUBDALException(Format(QStringLiteral("Aucun enregistrement n'a été ajouté à la table \"%s\" : "
+                                                     "pas de valeur auto-incrémentée à renvoyer !"),
+                                      {Table}));
     if (FDernierAutoInc == 0)
         throw TZUBDALException(Format(QStringLiteral("La valeur du champ auto-incrémenté \"%s\" de la table \"%s\" est introuvable !"),
                                       {Champ, Table}));

@@ -158,6 +158,8 @@ private:
     bool FBlocEnEchec = false;
     QString FEchecBloc;
     bool FCreateur = false;
+    // Rows written by the engine's last write, and the counter value it stored (0: none).
+    qint64 FLignesEcrites = -1;
     quint64 FDernierAutoInc = 0;
 };
 

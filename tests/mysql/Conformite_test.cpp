@@ -118,6 +118,18 @@ TEST_F(MoteurMySQL, DeuxConnexionsAlterneesRelisentChacuneLeurIdentifiant)
     AjouterEcriture(autre, QStringLiteral("intrus"));
     EXPECT_EQ(Lire(QStringLiteral("SELECT ECR_LIB FROM ECRITURE WHERE ECR_CODE = %1").arg(code)), QStringLiteral("x"));
     EXPECT_EQ(Lire(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")), QString::number(code + 1));
+
+    // An insert that adds no row gives no value, not the one of an earlier row.
+    try {
+        Moteur().ExecuterSQLInsert(requete,
+                                   QStringLiteral("INSERT INTO ECRITURE (JNL_CODE, ECR_REF) SELECT JNL_CODE, ECR_REF "
+                                                  "FROM ECRITURE WHERE ECR_CODE = 0"),
+                                   true);
+        FAIL() << "valeur rendue sans ligne ajoutée";
+    } catch (const TZUBDALException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Aucun enregistrement n'a été ajouté à la table \"ECRITURE\" : "
+                                              "pas de valeur auto-incrémentée à renvoyer !"));
+    }
 }
 
 TEST_F(MoteurMySQL, BlocEnEchecNeLaisseRienEtBlocValideEcritTout)
