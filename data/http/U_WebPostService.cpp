@@ -107,7 +107,8 @@ void TWebPostService::SaveToFile(const QString& Fn) const
 
 void TWebPostService::PreparerContenu(TRequeteHTTP& Requete) const
 {
-    if (!FCheminFichier.isEmpty()) {
+    // Only a POST carries the file; other methods send their body.
+    if (FMethode == TMethode::Post && !FCheminFichier.trimmed().isEmpty()) {
         Requete.Multipart = true;
         for (int i = 0; i < FItems.Count(); ++i)
             Requete.Champs.append({FItems.GetItem(i).Name().toUtf8(), FItems.GetItem(i).Value().toUtf8()});

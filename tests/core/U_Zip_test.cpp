@@ -137,7 +137,8 @@ TEST_F(ZipTest, StoredNames)
     Ecrire("d/x.log", "1");
     Ecrire("d/y.txt", "2");
     Ecrire("d/z.txt", "3");
-    const QString archive = Chemin("n.zip");
+    // Whatever file bore the archive's name is replaced.
+    const QString archive = Ecrire("n.zip", "pas une archive");
     // A mask adds the matching files, exclusions apart; without folders only names are kept.
     const TStringList exclus = Liste({"z.*"});
     ASSERT_TRUE(ZUBZip::ArchiverFichiers(archive, Liste({Chemin("d/*.txt"), Chemin("d/x.log")}), "", "", "", false,

@@ -389,6 +389,14 @@ TEST_F(WebPostServiceTest, FileUpload)
     EXPECT_EQ(r.Fichiers.find("file")->second.content, std::string("contenu\x00binaire", 15));
     EXPECT_EQ(r.Fichiers.find("file")->second.filename, "pièce.txt");
 
+    // Another method sends its body and no file.
+    s->SetMethode(TMethode::Put);
+    s->SetBody("corps");
+    s->Execute();
+    EXPECT_EQ(Recu().Corps, "corps");
+    EXPECT_TRUE(Recu().Fichiers.empty());
+
+    s->SetMethode(TMethode::Post);
     s->SetCheminFichier(temp.filePath("absent.txt"));
     EXPECT_THROW(s->Execute(), EFOpenError);
 }
