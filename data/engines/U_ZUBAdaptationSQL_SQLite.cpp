@@ -200,6 +200,11 @@ void Jet2SQLite::AdapterRequeteCommune(QString& Requete)
     RemplacerFonctionsDate(Requete);
     RemplacerMid(Requete);
     RemplacerConcatenation(Requete);
+    // Jet has no comments: "A--1" is A minus -1, which SQLite would cut at "--", dropping the
+    // rest of the statement (its WHERE with it).
+    for (qsizetype pos = PosHorsChaines(Requete, QStringLiteral("--")); pos >= 0;
+         pos = PosHorsChaines(Requete, QStringLiteral("--"), pos + 2))
+        Requete.insert(pos + 1, QLatin1Char(' '));
     Jet2MySQL::RetirerEtoileDelete(Requete);
     AdapterDropIndex(Requete);
     RemplacerBooleens(Requete);
