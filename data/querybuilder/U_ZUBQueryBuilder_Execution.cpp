@@ -1,0 +1,65 @@
+#include "U_ZUBQueryBuilder.h"
+
+#include "SysUtils.h"
+#include "U_ZUBDataBase.h"
+
+namespace {
+
+// The open database of that alias (case ignored), nullptr when none.
+TZUBDataBase* OpenDatabase(const QString& pDatabaseName)
+{
+    for (TZUBDataBase* base : ListeZUBDataBase())
+        if (base->Connected() && base->Moteur() && SameText(base->DatabaseName(), pDatabaseName))
+            return base;
+    return nullptr;
+}
+
+// The renderers put a line break between the parts of a statement; the text is sent on one line.
+// A backslash before a doubled quote is dropped, and on MySQL, where the backslash escapes, every
+// remaining backslash is doubled so that it stands for itself.
+QString PostProcess(const TZUBDAL& Moteur, QString Texte)
+{
+    Texte.replace(QStringLiteral("\r\n"), QString());
+    Texte.replace(QStringLiteral("\\''"), QStringLiteral("''"));
+    if (QueryBuilderEngine::OverMySQL(Moteur))
+        Texte.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
+    return Texte;
+}
+
+// Marks the text as already written for the engine for the duration of one call.
+class TAlreadyAdapted {
+public:
+    explicit TAlreadyAdapted(TZUBDAL& Moteur) : FMoteur(Moteur) { FMoteur.SetRequeteDejaAdaptee(true); }
+    ~TAlreadyAdapted() { FMoteur.SetRequeteDejaAdaptee(false); }
+    TAlreadyAdapted(const TAlreadyAdapted&) = delete;
+    TAlreadyAdapted& operator=(const TAlreadyAdapted&) = delete;
+
+private:
+    TZUBDAL& FMoteur;
+};
+
+void Send(TZUBDAL& Moteur, const TZUBQueryInfos& Infos)
+{
+    TAlreadyAdapted adaptee(Moteur);
+    if (QueryBuilderEngine::IsJet(Moteur) || Moteur.NomMoteur() == u"MySQL")
+        Moteur.EnvoyerRequeteParametree(Infos);
+    else
+        Moteur.EnvoyerRequete(Infos.Requete);
+}
+
+} // namespace
+
+TZUBQueryInfos TSQL::PrepareQuery(TZUBDAL& Moteur)
+{
+    TZUBQueryInfos infos;
+    infos.Requete = PostProcess(Moteur, GenererSQL(Moteur, infos.Tables, infos.Parametres));
+    return infos;
+}
+
+void TSQL::Executer(const QString& pDatabaseName)
+{
+    TZUBDataBase* base = OpenDatabase(pDatabaseName);
+    if (!base)
+        throw Exception(Format(QStringLiteral("La database %s n'existe pas !"), {pDatabaseName}));
+    Send(*base->Moteur(), PrepareQuery(*base->Moteur()));
+}

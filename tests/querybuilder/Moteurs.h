@@ -1,0 +1,38 @@
+#pragma once
+// The engines the builder tests render for: the Jet, SQLite and MySQL engines themselves
+// (rendering only asks an engine what it is), and a web-service engine whose remote base is or
+// is not MySQL, standing on a SQLite engine.
+
+#include "U_ZUBMoteurJet.h"
+#include "U_ZUBMoteurMySQL.h"
+#include "U_ZUBMoteurSQLite.h"
+#include "U_ZUBQueryBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+class TMoteurWebServiceEssai : public TZUBMoteurSQLite {
+public:
+    explicit TMoteurWebServiceEssai(bool BaseMySQL) : FBaseMySQL(BaseMySQL) {}
+    QString NomMoteur() const override { return QStringLiteral("WS"); }
+
+protected:
+    bool BaseDistanteMySQL() const override { return FBaseMySQL; }
+
+private:
+    bool FBaseMySQL;
+};
+
+struct TMoteursEssai {
+    TZUBMoteurJet Jet;
+    TZUBMoteurSQLite SQLite;
+    TZUBMoteurMySQL MySQL;
+    TMoteurWebServiceEssai WebService{false};
+    TMoteurWebServiceEssai WebServiceMySQL{true};
+};
