@@ -47,6 +47,17 @@ void VerifierNoms(zip_t* Archive, const QString& FichierZip, bool AvecArborescen
     }
 }
 
+// Whether the folder Chemin, or its nearest existing ancestor, really lies in
+// Racine once links are resolved.
+bool DansRacine(const QString& Chemin, const QString& Racine)
+{
+    QString existant = Chemin;
+    while (!QFileInfo::exists(existant) && existant != QFileInfo(existant).absolutePath())
+        existant = QFileInfo(existant).absolutePath();
+    const QString reel = QFileInfo(existant).canonicalFilePath();
+    return reel == Racine || reel.startsWith(Racine + QLatin1Char('/'));
+}
+
 [[noreturn]] void EchecExtraction(const QString& Nom, const QString& Cause)
 {
     throw Exception(Format(QStringLiteral("Extraction du fichier \"%s\" impossible : %s"), {Nom, Cause}));
@@ -58,13 +69,12 @@ void ExtraireEntree(zip_t* Archive, zip_uint64_t Index, const QString& Nom, cons
                     const QString& Cible)
 {
     const QFileInfo info(Cible);
+    // A folder reached through a link placed beforehand must not carry the
+    // file, nor a folder created for it, outside the target folder.
+    if (!DansRacine(info.absolutePath(), Racine))
+        EchecExtraction(Nom, QStringLiteral("le répertoire de destination sort du répertoire de décompression"));
     if (!QDir().mkpath(info.absolutePath()))
         EchecExtraction(Nom, QStringLiteral("création du répertoire impossible"));
-    // A folder reached through a link placed beforehand must not carry the
-    // file outside the target folder.
-    const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
-    if (parent != Racine && !parent.startsWith(Racine + QLatin1Char('/')))
-        EchecExtraction(Nom, QStringLiteral("le répertoire de destination sort du répertoire de décompression"));
     if (info.isSymLink() && !QFile::remove(Cible))
         EchecExtraction(Nom, QStringLiteral("un lien existant ne peut être remplacé"));
     zip_file_t* entree = zip_fopen_index(Archive, Index, 0);
@@ -129,7 +139,7 @@ bool ZUBZip::ExtraireArchive(const QString& FichierZip, const QString& CheminDec
         const QString cible = racine + QLatin1Char('/') + CheminCible(nom, AvecArborescence);
         if (!EstDossier(nom))
             ExtraireEntree(archive.get(), i, nom, racine, cible);
-        else if (AvecArborescence && !QDir().mkpath(cible))
+        else if (AvecArborescence && (!DansRacine(cible, racine) || !QDir().mkpath(cible)))
             EchecExtraction(nom, QStringLiteral("création du répertoire impossible"));
     }
     return true;

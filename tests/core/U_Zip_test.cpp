@@ -303,6 +303,15 @@ TEST_F(ZipTest, ExtractionStaysInsideItsFolder)
     ASSERT_TRUE(ZUBZip::ExtraireArchive(Chemin("l.zip"), Chemin("lien"), "", true));
     EXPECT_EQ(Lire(Chemin("dehors.txt")), "intact");
     EXPECT_EQ(Lire(Chemin("lien/f.txt")), "nouveau");
+
+    // Nor is a folder link followed out of it, not even to create a folder.
+    QDir().mkpath(Chemin("ailleurs"));
+    ASSERT_TRUE(QFile::link(Chemin("ailleurs"), Chemin("lien/sortie")));
+    for (const char* nom : {"sortie/sous/f.txt", "sortie/sous/"}) {
+        EcrireBrut(Chemin("d.zip"), {{nom, "x"}});
+        EXPECT_THROW(ZUBZip::ExtraireArchive(Chemin("d.zip"), Chemin("lien"), "", true), Exception) << nom;
+        EXPECT_FALSE(QFileInfo::exists(Chemin("ailleurs/sous"))) << nom;
+    }
 }
 
 TEST_F(ZipTest, CorruptedEntryLeavesTheExistingFile)
