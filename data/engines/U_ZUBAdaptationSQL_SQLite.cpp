@@ -98,6 +98,52 @@ Appel HeureAjoutee(const QString& Requete, qsizetype Apres)
     return heure;
 }
 
+// Jet's "text" literals as SQLite's 'text': SQLite reads a double-quoted word as a column name
+// first, so a value equal to a column's name would compare the column with itself.
+void GuillemetsEnApostrophes(QString& Requete)
+{
+    if (!Requete.contains(QLatin1Char('"')))
+        return;
+    QString sortie;
+    sortie.reserve(Requete.size() + 8);
+    for (qsizetype i = 0; i < Requete.size();) {
+        const QChar c = Requete[i];
+        if (c == QLatin1Char('\'')) {
+            const qsizetype fin = FinChaine(Requete, i);
+            const qsizetype jusque = fin < 0 ? Requete.size() : fin;
+            sortie += QStringView(Requete).mid(i, jusque - i);
+            i = jusque;
+            continue;
+        }
+        if (c != QLatin1Char('"')) {
+            sortie += c;
+            ++i;
+            continue;
+        }
+        // The literal runs to the quote that is not doubled.
+        QString contenu;
+        qsizetype j = i + 1;
+        for (; j < Requete.size(); ++j) {
+            if (Requete[j] == QLatin1Char('"')) {
+                if (j + 1 < Requete.size() && Requete[j + 1] == QLatin1Char('"')) {
+                    contenu += QLatin1Char('"');
+                    ++j;
+                    continue;
+                }
+                break;
+            }
+            contenu += Requete[j] == QLatin1Char('\'') ? QStringLiteral("''") : QString(Requete[j]);
+        }
+        if (j >= Requete.size()) {
+            sortie += QStringView(Requete).mid(i);
+            break;
+        }
+        sortie += QLatin1Char('\'') + contenu + QLatin1Char('\'');
+        i = j + 1;
+    }
+    Requete = sortie;
+}
+
 } // namespace
 
 void Jet2SQLite::RemplacerTopEnLimit(QString& Requete)
@@ -195,6 +241,7 @@ void Jet2SQLite::RemplacerBooleens(QString& Requete)
 
 void Jet2SQLite::AdapterRequeteCommune(QString& Requete)
 {
+    GuillemetsEnApostrophes(Requete);
     RemplacerConditionNull(Requete, false);
     AdapterTypesColonnes(Requete);
     RemplacerFonctionsDate(Requete);

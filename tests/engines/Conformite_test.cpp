@@ -81,6 +81,16 @@ TYPED_TEST(MoteurFichier, ValeursQuiRessemblentADuSQLEcritesTellesQuelles)
     }
 }
 
+TYPED_TEST(MoteurFichier, TexteEntreGuillemetsJamaisLuCommeUneColonne)
+{
+    // Jet writes texts between double quotes; a text equal to a column's name stays a text.
+    this->Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT, LE_DEB, LE_CRE) VALUES (1, '401', 0, 5)"));
+    TTableEssai resultat(*this->Base, QStringLiteral("LIGNE"), false);
+    this->Moteur().ExecuterSQL(resultat, QStringLiteral("SELECT COUNT(*) AS N FROM LIGNE WHERE LE_CPT = \"LE_CPT\""), true, true,
+                               false, false);
+    EXPECT_EQ(resultat.FieldByName(QStringLiteral("N")).AsInteger(), 0);
+}
+
 TYPED_TEST(MoteurFichier, ModificationDeCleParSonAncienneValeur)
 {
     TTableEssai ligne(*this->Base, QStringLiteral("LIGNE"));

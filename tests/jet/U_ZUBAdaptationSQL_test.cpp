@@ -97,6 +97,8 @@ const Cas Cases[] = {
     {"datevalue d'un texte qui n'est pas une date", MySQL, "SELECT A FROM T WHERE D = DATEVALUE('1/1/2024) OR (1=1')",
      "SELECT A FROM T WHERE D = DATEVALUE('1/1/2024) OR (1=1')"},
     {"datevalue d'une colonne", SQLite, "SELECT DATEVALUE(A) FROM T", "SELECT DATEVALUE(A) FROM T"},
+    {"guillemets en apostrophes", SQLite, "SELECT A FROM T WHERE B = \"ECR_LIB\" AND C = \"l'an \"\"2\"\"\" AND D = 'x\"y'",
+     "SELECT A FROM T WHERE B = 'ECR_LIB' AND C = 'l''an \"2\"' AND D = 'x\"y'"},
     {"deux moins ne font pas un commentaire", SQLite, "UPDATE T SET A = A--1 WHERE B = '--'",
      "UPDATE T SET A = A- -1 WHERE B = '--'"},
 };
