@@ -18,6 +18,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -203,7 +204,7 @@ void EcrireArchive(const QString& Local, const QList<QPair<QString, QString>>& F
         Echouer(MessageCreation, Local);
     if (!Reglages.Commentaire.isEmpty() &&
         zip_set_archive_comment(archive.get(), Reglages.Commentaire.constData(),
-                                static_cast<zip_uint16_t>(std::min<qsizetype>(Reglages.Commentaire.size(), 0xFFFF))) != 0)
+                                static_cast<zip_uint16_t>(Reglages.Commentaire.size())) != 0)
         Echouer(MessageCreation, QString::fromUtf8(zip_strerror(archive.get())));
     for (const auto& [nom, local] : Fichiers) {
         QString cause;
@@ -266,6 +267,9 @@ bool ZUBZip::ArchiverFichiers(const QString& FichierZip, const TStringList& List
 {
     const QString cible = CibleArchive(FichierZip);
     TReglagesArchive reglages{CodePage::EncoderAnsi(MotDePasse), Commentaire.toUtf8(), true};
+    // The format keeps at most 65535 bytes of comment: a longer one is refused, not cut.
+    if (reglages.Commentaire.size() > 0xFFFF)
+        Echouer(MessageCreation, FichierZip + QStringLiteral(" : commentaire de plus de 65535 octets"));
     QList<QPair<QString, QString>> fichiers;
     // A file that cannot be added stops the work unless the handler leaves it out.
     const auto echec = [&](const QString& fichier, const QString& cause) {

@@ -172,6 +172,8 @@ TEST_F(ZipTest, CreationFailuresRaiseAndKeepTheFormerArchive)
               "Compression du fichier impossible !");
     EXPECT_EQ(message([&] { ZUBZip::ArchiverFichiers(archive, Liste({Chemin("*.absent")}), "", "", "", false); }),
               "Compression du fichier impossible !");
+    EXPECT_EQ(message([&] { ZUBZip::ArchiverFichier(archive, Chemin("a.txt"), "", QString(70000, 'c'), "", false); }),
+              "Création de l'archive zip impossible !");
     EXPECT_EQ(Lire(archive), avant);
     EXPECT_EQ(message([&] { ZUBZip::ArchiverFichier(Chemin("nulle/part/x.zip"), Chemin("a.txt"), "", "", "", false); }),
               "Création de l'archive zip impossible !");
