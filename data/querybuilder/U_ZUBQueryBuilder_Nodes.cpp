@@ -15,9 +15,10 @@ struct EngineAccess : TZUBDAL {
     static bool RemoteMySQL(const TZUBDAL& Moteur) { return (Moteur.*(&EngineAccess::BaseDistanteMySQL))(); }
 };
 
+// A name the engine would read as an identifier: a number (an ORDER BY position) is not one.
 bool IsPlainName(const QString& Name)
 {
-    if (Name.isEmpty())
+    if (Name.isEmpty() || Name.front().isDigit())
         return false;
     for (const QChar c : Name)
         if (!(c.isLetterOrNumber() || c == u'_'))

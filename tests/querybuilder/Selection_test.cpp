@@ -72,6 +72,8 @@ TEST(Selection, ClausesDeResultat)
               QStringLiteral("Select  *  From [T] Order By [X] Desc  ,  [Y] Asc "));
     EXPECT_EQ(Texte(t->GroupBy(), m.SQLite), QStringLiteral("Select  *  From [T] Group By [A]"));
     EXPECT_EQ(Texte(B::OrderBy(QStringList{"X", "Y"}, srAsc), m.SQLite), QStringLiteral(" Order By [X] Asc  ,  [Y] Asc "));
+    // A position is written as a number, a qualified name part by part.
+    EXPECT_EQ(Texte(B::OrderBy("1", srDesc)->Column("T.X", srNone), m.MySQL), QStringLiteral(" Order By 1 Desc  ,  `T`.`X` "));
     EXPECT_EQ(Texte(B::Having(QStringList{"A > 1", "B < 2"}), m.SQLite), QStringLiteral(" Having (A > 1) And (B < 2)"));
 }
 
