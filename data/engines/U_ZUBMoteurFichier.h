@@ -132,6 +132,8 @@ protected:
     // A value bound for a field of that type, or by its own type.
     JetValeur ValeurALier(const Variant& Valeur, TFieldType Type) const;
     JetValeur ValeurALier(const Variant& Valeur) const;
+    // A key value of the "£¤" key texts, bound as the stored value of a field of that type.
+    JetValeur ValeurCle(TFieldType Type, const QString& Valeur) const;
 
     std::shared_ptr<JetConnexion> FConnexion;
     QRecursiveMutex FVerrou;

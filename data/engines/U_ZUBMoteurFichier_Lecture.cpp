@@ -336,9 +336,7 @@ void TZUBMoteurFichier::RecupererEnregistrements(TZUBDataSet& ZUBDataSet, TMemDa
         for (int c = 0; c < cle.size(); ++c) {
             const QString valeur = valeurs.value(c);
             TField* champ = ZUBDataSet.FindField(cle[c]);
-            const JetValeur liee = champ && champ->DataType() == ftBoolean
-                                       ? ValeurBooleen(UpperCase(valeur) == u"VRAI")
-                                       : JetValeur::DeTexte(valeur);
+            const JetValeur liee = ValeurCle(champ ? champ->DataType() : ftString, valeur);
             if (!requete.Lier(QStringLiteral("P%1%2").arg(i + 1).arg(cle[c]), liee))
                 EchecRecuperation(ZUBDataSet, requete, requete.DerniereErreur());
         }
@@ -356,6 +354,28 @@ void TZUBMoteurFichier::RecupererEnregistrements(TZUBDataSet& ZUBDataSet, TMemDa
         EchecRecuperation(ZUBDataSet, requete, e.Message());
     }
     lecteur->First();
+}
+
+JetValeur TZUBMoteurFichier::ValeurCle(TFieldType Type, const QString& Valeur) const
+{
+    // The key texts are written in the process's formats; a date or an amount bound as such a
+    // text would never equal the stored value ("01/03/2024" is not "2024-03-01 00:00:00").
+    const bool vide = Trim(Valeur).isEmpty();
+    switch (Type) {
+    case ftBoolean:
+        return ValeurBooleen(UpperCase(Valeur) == u"VRAI");
+    case ftDate:
+    case ftDateTime:
+    case ftTime:
+        return vide ? JetValeur::DeTexte(Valeur) : JetValeur::DeDate(StrToDateTime(Valeur).Valeur);
+    case ftFloat:
+        return vide ? JetValeur::DeTexte(Valeur) : JetValeur::DeReel(StrToFloat(Valeur));
+    case ftCurrency:
+    case ftBCD:
+        return vide ? JetValeur::DeTexte(Valeur) : JetValeur::DeMonnaie(StrToCurr(Valeur).Raw());
+    default:
+        return JetValeur::DeTexte(Valeur);
+    }
 }
 
 void TZUBMoteurFichier::EchecRecuperation(TZUBDataSet&, const JetRequete&, const QString& Message)

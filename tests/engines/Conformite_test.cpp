@@ -381,6 +381,15 @@ TYPED_TEST(MoteurFichier, ChargementDUnEnregistrementParCle)
     for (int i = 0; i <= this->Moteur().NbEnregLecture(); ++i)
         trop << QString::number(i);
     EXPECT_THROW(this->Moteur().RecupererEnregistrements(table, *lecteur, QStringLiteral("ECR_CODE"), trop), TZUBDALException);
+
+    // Key texts are in the process's formats: a date and an amount of a key still find their row.
+    this->Moteur().EnvoyerRequete(QStringLiteral("UPDATE ECRITURE SET ECR_DATE = %1, ECR_MONTANT = 12.5 WHERE ECR_CODE = 2")
+                                      .arg(TypeParam::Date()));
+    auto parDate = this->Moteur().ObtenirDataSetReference(table, QStringLiteral("ECR_DATE;ECR_MONTANT"));
+    this->Moteur().RecupererEnregistrements(table, *parDate, QStringLiteral("ECR_DATE;ECR_MONTANT"),
+                                            {DateTimeToStr(EncodeDateTime(2024, 3, 1, 0, 0, 0, 0)) + QStringLiteral("£¤12,5")});
+    ASSERT_EQ(parDate->RecordCount(), 1);
+    EXPECT_EQ(parDate->FieldByName(QStringLiteral("ECR_LIB")).AsString(), QStringLiteral("deux"));
 }
 
 TYPED_TEST(MoteurFichier, TextesRelusSansLeursBlancsFinaux)
