@@ -255,4 +255,25 @@ TEST_F(Ecriture, UnRefusDeLaBaseRemonteEtLaissePosterDeNouveau)
     EXPECT_EQ(comptes->RecordCount(), 1) << "a deletion refused by the database keeps the record";
 }
 
+TEST_F(Ecriture, UnChangementDeCleEstAdresseParLAncienneCle)
+{
+    B.RemplirComptes(2);
+    auto table = Table(QStringLiteral("COMPTE"), mcPartiel);
+    table->Open();
+    table->Edit();
+    table->FieldByName(QStringLiteral("CPT_CODE")).SetAsString(QStringLiteral("C900"));
+    table->Post();
+    EXPECT_EQ(Ecritures(), QStringList{QStringLiteral("Modifier uPDATE [COMPTE] SET [CPT_CODE] = 'C900' WHERE CPT_CODE = 'C001'")});
+    EXPECT_EQ(LigneCompte(0).value(QStringLiteral("CPT_CODE")).AsString(), QStringLiteral("C900"));
+    int idx = -1;
+    ASSERT_TRUE(B.Base->TableIndexEnCache(QStringLiteral("COMPTE"), idx));
+    TMemDataSet& cache = B.Base->ObtenirTableIndexEnCache(idx);
+    EXPECT_TRUE(cache.Lookup(QStringLiteral("CPT_CODE"), {Variant(QStringLiteral("C001"))}, QStringLiteral("CPT_CODE")).IsNull());
+    EXPECT_FALSE(cache.Lookup(QStringLiteral("CPT_CODE"), {Variant(QStringLiteral("C900"))}, QStringLiteral("CPT_CODE")).IsNull());
+    // The record under its new key is edited again from the database.
+    table->Edit();
+    EXPECT_EQ(table->FieldByName(QStringLiteral("CPT_LIB")).AsString(), QStringLiteral("Compte 1"));
+    table->Cancel();
+}
+
 } // namespace
