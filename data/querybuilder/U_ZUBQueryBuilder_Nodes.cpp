@@ -45,6 +45,11 @@ bool IsJet(const TZUBDAL& Moteur)
     return Moteur.NomMoteur() == u"Jet";
 }
 
+bool IsFileEngine(const TZUBDAL& Moteur)
+{
+    return Moteur.NomMoteur() == u"Jet" || Moteur.NomMoteur() == u"SQLite";
+}
+
 bool IsWebService(const TZUBDAL& Moteur)
 {
     return Moteur.NomMoteur() == u"WS";
@@ -176,10 +181,11 @@ QString TSQLValue::LiteralSQL(TZUBDAL& Moteur) const
     switch (valeur.Type()) {
     case varDate: {
         const TDateTime date = valeur.AsDateTime();
-        if (date.Valeur != 0)
+        if (date.Valeur != 0 || (QueryBuilderEngine::IsWebService(Moteur) && !QueryBuilderEngine::OverMySQL(Moteur)))
             return DateLiteral(Moteur, date);
-        if (QueryBuilderEngine::IsWebService(Moteur) && !QueryBuilderEngine::OverMySQL(Moteur))
-            return DateLiteral(Moteur, date);
+        // The file engines store the empty date as the number 0.
+        if (QueryBuilderEngine::IsFileEngine(Moteur))
+            return QStringLiteral("0");
         return QStringLiteral("'0000-00-00 00:00:00'");
     }
     case varBoolean:
@@ -225,12 +231,14 @@ QString TSQLValue::CaseFunction(TZUBDAL& Moteur) const
     return FCase == vcUpper ? QStringLiteral("UCASE(") : QStringLiteral("LCASE(");
 }
 
+// MySQL reads "yyyy-mm-dd hh:mm:ss", and the file engines store dates as that text, so a date
+// written there compares and sorts with the rows the other writers store.
 QString TSQLValue::DateLiteral(TZUBDAL& Moteur, TDateTime Valeur)
 {
     TFormatSettings reglages = FormatSettings();
     reglages.DateSeparator = u'/';
     reglages.TimeSeparator = u':';
-    const QString format = QueryBuilderEngine::OverMySQL(Moteur) ? QStringLiteral("yyyy-mm-dd hh:mm:ss")
-                                                                 : QStringLiteral("dd/mm/yyyy hh:mm:ss");
+    const bool iso = QueryBuilderEngine::OverMySQL(Moteur) || QueryBuilderEngine::IsFileEngine(Moteur);
+    const QString format = iso ? QStringLiteral("yyyy-mm-dd hh:mm:ss") : QStringLiteral("dd/mm/yyyy hh:mm:ss");
     return ZUBValSQL::ValeurChamp(ftString, FormatDateTime(format, Valeur, reglages));
 }

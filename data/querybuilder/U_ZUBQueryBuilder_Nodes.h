@@ -89,6 +89,8 @@ template <class N> concept ValueNode = std::derived_from<N, TSQLValue>;
 // parameters, date and Boolean literals, case functions and quoted names.
 namespace QueryBuilderEngine {
 bool IsJet(const TZUBDAL& Moteur);
+// The engines that keep a database in a SQLite file: Jet and SQLite.
+bool IsFileEngine(const TZUBDAL& Moteur);
 bool IsWebService(const TZUBDAL& Moteur);
 // A MySQL engine, or a web-service engine whose remote base is MySQL.
 bool OverMySQL(const TZUBDAL& Moteur);

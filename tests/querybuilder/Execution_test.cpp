@@ -5,6 +5,7 @@
 #include "JetConnexion.h"
 #include "JetRequete.h"
 #include "U_ZUBDataBase.h"
+#include "TDateTime.h"
 #include "U_ZUBValSQL.h"
 #include "U_ZUBMoteursFichiers.h"
 
@@ -28,7 +29,7 @@ struct ContexteJet {
     static QString Ecriture()
     {
         return QStringLiteral("CREATE TABLE ECRITURE (ECR_CODE INTEGER, ECR_CODE_TEMP INTEGER, ECR_THREADID INTEGER, "
-                              "JNL_CODE TEXT(3), ECR_LIB TEXT(50), ECR_MONTANT CURRENCY, ECR_BLOQ YESNO)");
+                              "JNL_CODE TEXT(3), ECR_LIB TEXT(50), ECR_MONTANT CURRENCY, ECR_BLOQ YESNO, ECR_DATE DATETIME)");
     }
 };
 
@@ -40,7 +41,7 @@ struct ContexteSQLite {
     static QString Ecriture()
     {
         return QStringLiteral("CREATE TABLE ECRITURE (ECR_CODE INTEGER, ECR_CODE_TEMP INTEGER, ECR_THREADID INTEGER, "
-                              "JNL_CODE TEXT(3), ECR_LIB TEXT(50), ECR_MONTANT CURRENCY, ECR_BLOQ BOOLEAN)");
+                              "JNL_CODE TEXT(3), ECR_LIB TEXT(50), ECR_MONTANT CURRENCY, ECR_BLOQ BOOLEAN, ECR_DATE DATETIME)");
     }
 };
 
@@ -64,19 +65,21 @@ protected:
 
     QString Chemin() const { return FDossier.filePath(Contexte::Fichier()); }
 
-    void AjouterEcriture(int Code, int Thread, const char* Journal, const QString& Libelle, qint64 MontantCentimes, bool Bloque)
+    void AjouterEcriture(int Code, int Thread, const char* Journal, const QString& Libelle, qint64 MontantCentimes, bool Bloque,
+                         TDateTime Date = TDateTime(0))
     {
         B::Insert()->Into("ECRITURE")->ColumnValue("ECR_CODE", Code)->ColumnValue("ECR_CODE_TEMP", Code + 100)
             ->ColumnValue("ECR_THREADID", Thread)->ColumnValue("JNL_CODE", Journal)->ColumnValue("ECR_LIB", Libelle)
             ->ColumnValue("ECR_MONTANT", Currency::FromRaw(MontantCentimes * 100))->ColumnValue("ECR_BLOQ", Bloque)
-            ->Executer(QStringLiteral("db_d_synchro"));
+            ->ColumnValue("ECR_DATE", Date)->Executer(QStringLiteral("db_d_synchro"));
     }
 
     void Remplir()
     {
-        AjouterEcriture(1, 7, "AC", QStringLiteral("Achat O'Brien"), 1050, false);
-        AjouterEcriture(2, 7, "AC", QStringLiteral("Avoir"), 20000, true);
-        AjouterEcriture(3, 8, "VT", QStringLiteral("Vente"), 30025, false);
+        AjouterEcriture(1, 7, "AC", QStringLiteral("Achat O'Brien"), 1050, false, EncodeDate(2024, 3, 5));
+        AjouterEcriture(2, 7, "AC", QStringLiteral("Avoir"), 20000, true,
+                        TDateTime(EncodeDate(2024, 1, 15).Valeur + EncodeTime(14, 7, 9, 0).Valeur));
+        AjouterEcriture(3, 8, "VT", QStringLiteral("Vente"), 30025, false, EncodeDate(2023, 12, 20));
         AjouterEcriture(4, 8, "BQ", QStringLiteral("Banque"), 400, false);
         B::Insert()->Into("JOURNAL")->Columns({"JNL_CODE", "JNL_LIB"})->Values(QList<Variant>{"AC", "Achats"})->Executer(Alias);
         B::Insert()->Into("JOURNAL")->Columns({"JNL_CODE", "JNL_LIB"})->Values(QList<Variant>{"VT", "Ventes"})->Executer(Alias);
@@ -144,6 +147,23 @@ TYPED_TEST(Execution, InsererModifierSupprimer)
     // Without its WHERE clause the statement deletes every row.
     B::Delete()->From("ECRITURE")->Executer(this->Alias);
     EXPECT_TRUE(this->Lire(B::Select()->Column("ECR_CODE")->From("ECRITURE")).isEmpty());
+}
+
+// Dates written by the builder (bound on Jet, literals on SQLite) compare and sort as dates, and
+// the empty date stays apart.
+TYPED_TEST(Execution, LesDatesSeComparentEtSeTrient)
+{
+    this->Remplir();
+    EXPECT_EQ(this->Lire(B::Select()->Column("ECR_CODE")->From("ECRITURE")->Where("ECR_DATE")
+                             ->GreaterOrEqual(B::Value(EncodeDate(2024, 1, 1)))->OrderBy()->Column("ECR_DATE", srAsc)),
+              (QStringList{"2", "1"}));
+    EXPECT_EQ(this->Lire(B::Select()->Column("ECR_CODE")->From("ECRITURE")->Where("ECR_DATE")
+                             ->Equal(B::Value(TDateTime(0)))),
+              QStringList{"4"});
+    B::Delete()->From("ECRITURE")->Where("ECR_DATE")->Less(EncodeDate(2024, 3, 1))->And("ECR_DATE")
+        ->Different(TDateTime(0))->Executer(this->Alias);
+    EXPECT_EQ(this->Lire(B::Select()->Column("ECR_CODE")->From("ECRITURE")->OrderBy()->Column("ECR_CODE", srAsc)),
+              (QStringList{"1", "4"}));
 }
 
 TYPED_TEST(Execution, LectureAvecJointureAgregatsCaseCoalesceEtUnion)

@@ -32,10 +32,11 @@ TEST(Valeurs, UneValeurSansColonneEstUnLitteralPourChaqueMoteur)
         {"null en expression", [] { return B::Value(Null())->Expression(); }, "Null", "Null", "Null"},
         {"texte vide", [] { return B::Value(""); }, "''", "''", "''"},
         {"apostrophe", [] { return B::Value("O'Brien"); }, "'O''Brien'", "'O''Brien'", "'O''Brien'"},
-        {"date et heure", [] { return B::Value(Le5Mars2024()); }, "'05/03/2024 14:07:09'", "'05/03/2024 14:07:09'",
+        {"date et heure", [] { return B::Value(Le5Mars2024()); }, "'2024-03-05 14:07:09'", "'2024-03-05 14:07:09'",
          "'2024-03-05 14:07:09'"},
-        {"date zéro", [] { return B::Value(TDateTime(0)); }, "'0000-00-00 00:00:00'", "'0000-00-00 00:00:00'",
-         "'0000-00-00 00:00:00'"},
+        {"heure seule", [] { return B::Value(EncodeTime(8, 5, 0, 0)); }, "'1899-12-30 08:05:00'", "'1899-12-30 08:05:00'",
+         "'1899-12-30 08:05:00'"},
+        {"date zéro", [] { return B::Value(TDateTime(0)); }, "0", "0", "'0000-00-00 00:00:00'"},
         {"vrai", [] { return B::Value(true); }, "True", "True", "1"},
         {"faux", [] { return B::Value(false); }, "False", "False", "0"},
         {"motif insensible", [] { return B::Value("abc")->Like(loContaining)->Insensetive(); }, "LCASE('%abc%')",
@@ -59,6 +60,7 @@ TEST(Valeurs, LeServiceWebSuitSaBaseDistante)
 {
     TMoteursEssai m;
     EXPECT_EQ(B::Value(TDateTime(0))->GenererSQL(m.WebService), QStringLiteral("'30/12/1899 00:00:00'"));
+    EXPECT_EQ(B::Value(Le5Mars2024())->GenererSQL(m.WebService), QStringLiteral("'05/03/2024 14:07:09'"));
     EXPECT_EQ(B::Value(TDateTime(0))->GenererSQL(m.WebServiceMySQL), QStringLiteral("'0000-00-00 00:00:00'"));
     EXPECT_EQ(B::Value(Le5Mars2024())->GenererSQL(m.WebServiceMySQL), QStringLiteral("'2024-03-05 14:07:09'"));
     EXPECT_EQ(B::Value(true)->GenererSQL(m.WebService), QStringLiteral("True"));
