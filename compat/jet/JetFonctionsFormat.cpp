@@ -136,8 +136,13 @@ bool AjouterIntervalle(const QString& Intervalle, qint64 Nombre, double Serie, d
         return false;
     const double heure = Serie - std::floor(Serie);
     if (i == QLatin1String("yyyy") || i == QLatin1String("q") || i == QLatin1String("m")) {
+        // Beyond the years a date can hold, no date (and no overflow of the month count).
+        if (Nombre < -120000 || Nombre > 120000)
+            return false;
         const qint64 mois = i == QLatin1String("yyyy") ? Nombre * 12 : i == QLatin1String("q") ? Nombre * 3 : Nombre;
         const QDate date = QDate(a, m, 1).addMonths(mois);
+        if (!date.isValid() || date.year() < 100 || date.year() > 9999)
+            return false;
         const int jour = qMin(j, date.daysInMonth());
         Resultat = JetDates::Serie(date.year(), date.month(), jour) + heure;
         return true;

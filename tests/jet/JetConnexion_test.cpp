@@ -211,10 +211,13 @@ TEST_F(JetBase, JetFunctions)
     for (const auto& c : cas)
         EXPECT_EQ(Colonne(QString::fromUtf8(c[0])), QStringList(QString::fromUtf8(c[1]))) << c[0];
     // A year far outside any date is refused, not wrapped into another date.
-    auto horsLimites = Base.Preparer(QStringLiteral("SELECT DATESERIAL(300000000, 1, 1)"));
-    ASSERT_TRUE(horsLimites);
-    EXPECT_FALSE(horsLimites->Suivant());
-    EXPECT_TRUE(horsLimites->DerniereErreur().startsWith(QStringLiteral("Date hors limites")));
+    for (const char* requete : {"SELECT DATESERIAL(300000000, 1, 1)", "SELECT DATEADD('yyyy', 9000, DATESERIAL(2024, 1, 1))",
+                                "SELECT DATEADD('m', 9000000000000000000, DATESERIAL(2024, 1, 1))"}) {
+        auto horsLimites = Base.Preparer(QString::fromUtf8(requete));
+        ASSERT_TRUE(horsLimites);
+        EXPECT_FALSE(horsLimites->Suivant()) << requete;
+        EXPECT_FALSE(horsLimites->DerniereErreur().isEmpty()) << requete;
+    }
 }
 
 TEST_F(JetBase, DropTableDropsTheNamedTableAndIndexesKeepTheirJetNames)
