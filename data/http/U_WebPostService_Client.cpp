@@ -89,6 +89,43 @@ int SurProgression(void* Etat, curl_off_t, curl_off_t Recu, curl_off_t, curl_off
     return 0;
 }
 
+// The server's certificate and host name are always checked. The authorities
+// are the system's, or those of the PEM file MELIX_CERTIFICATS_AC names, for a
+// firm whose server holds a certificate of its own authority.
+bool ConfigurerVerificationTLS(CURL* Curl, QString& Erreur)
+{
+    curl_easy_setopt(Curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(Curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    const QString fichierAC = qEnvironmentVariable(VariableCertificatsAC);
+    if (fichierAC.isEmpty())
+        return true;
+    const QFileInfo info(fichierAC);
+    if (!info.isFile() || !info.isReadable()) {
+        Erreur = QStringLiteral("Fichier des autorités de certification \"%1\" (variable %2) introuvable ou illisible")
+                     .arg(fichierAC, QLatin1String(VariableCertificatsAC));
+        return false;
+    }
+    const QByteArray chemin = QFile::encodeName(fichierAC);
+    curl_easy_setopt(Curl, CURLOPT_CAINFO, chemin.constData());
+    return true;
+}
+
+// A refused certificate is told in French; libcurl's own words follow.
+QString MessageEchec(CURLcode Resultat, const char* Detail)
+{
+    const QString detail = Detail[0] ? QString::fromUtf8(Detail) : QString::fromUtf8(curl_easy_strerror(Resultat));
+    switch (Resultat) {
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return QStringLiteral("Certificat du serveur refusé, la connexion sécurisée n'est pas établie : %1").arg(detail);
+    case CURLE_SSL_CACERT_BADFILE:
+        return QStringLiteral("Autorités de certification illisibles : %1").arg(detail);
+    case CURLE_SSL_CONNECT_ERROR:
+        return QStringLiteral("Échec de la connexion sécurisée : %1").arg(detail);
+    default:
+        return detail;
+    }
+}
+
 } // namespace
 
 struct TClientHTTP::TPoignee {
@@ -146,8 +183,8 @@ bool TClientHTTP::Envoyer(const TRequeteHTTP& Requete, TReponseHTTP& Reponse, QS
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip");
     curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_0));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+    if (!ConfigurerVerificationTLS(curl, Erreur))
+        return false;
     curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, FPersistante ? 0L : 1L);
     if (Requete.TimeOutConnexion && Requete.TimeOut > 0)
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(Requete.TimeOut));
@@ -207,6 +244,6 @@ bool TClientHTTP::Envoyer(const TRequeteHTTP& Requete, TReponseHTTP& Reponse, QS
     else if (transfert.EchecEcriture)
         Erreur = QStringLiteral("Écriture de la réponse impossible : %1").arg(Requete.Telechargement->errorString());
     else
-        Erreur = FPoignee->Erreur[0] ? QString::fromUtf8(FPoignee->Erreur) : QString::fromUtf8(curl_easy_strerror(resultat));
+        Erreur = MessageEchec(resultat, FPoignee->Erreur);
     return false;
 }

@@ -1,8 +1,12 @@
 #pragma once
 // The transport under TWebPostService: one libcurl handle sending one request
 // at a time. Connections are kept between requests when persistent. TLS
-// accepts versions 1.0 and up and, as the suite's servers require, checks no
-// peer certificate. No proxy is ever used, whatever the environment says.
+// accepts versions 1.0 and up and always verifies the server: its certificate
+// against the system's certificate store, or against the PEM file that the
+// environment variable MELIX_CERTIFICATS_AC names (a firm whose server has a
+// private certificate authority), and the host name against the certificate.
+// A refused certificate fails the request with a French message. No proxy is
+// ever used, whatever the environment says.
 
 #include <QByteArray>
 #include <QList>
@@ -13,6 +17,9 @@
 #include <memory>
 
 class QIODevice;
+
+// Names a PEM file of certificate authorities used in place of the system's.
+inline constexpr const char* VariableCertificatsAC = "MELIX_CERTIFICATS_AC";
 
 struct TRequeteHTTP {
     QString Url;
