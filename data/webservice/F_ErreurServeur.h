@@ -1,0 +1,55 @@
+#pragma once
+// The connection-problem window of the web-service engine: after a failed post it tells the user
+// that the connection has a problem, counts down 30 seconds before the next try, lets the user try
+// again at once, or close the application after a confirmation. It counts the tries, which the
+// engine reads to lengthen its time-outs and to give up after the maximum.
+//
+// The window's logic lives here without widgets. ShowModal asks its question through the message
+// dialog of the user-interface seam (buttons Retry and Close, Retry by default, so an unattended
+// run tries again); the countdown (Afficher, SecondeEcoulee) is driven by whatever front end shows
+// it with a timer.
+
+#include <QString>
+
+enum class TIssueErreurServeur { Reessayer, FermerApplication };
+
+class TFormErreurServeur {
+public:
+    static constexpr int DelaiSecondes = 30;
+
+    TFormErreurServeur();
+
+    int NbEssai() const { return FNbEssai; }
+    int MaxEssais() const { return FMaxEssais; }
+    void SetMaxEssais(int Valeur) { FMaxEssais = Valeur; }
+    // Back to the first try; called after every post that ended.
+    void Reinitialiser() { FNbEssai = 1; }
+
+    // Shows the window modally and gives its outcome.
+    TIssueErreurServeur ShowModal();
+
+    // ---- the window's logic
+    // On show: caption with the try count, 30 seconds left, countdown running.
+    void Afficher();
+    // One second of the countdown; true when it reached 0 and the retry was pressed by it.
+    bool SecondeEcoulee();
+    // Retry, by the button or the countdown: the next try, the window may close.
+    void Reessayer();
+    // Any other closing; true when the user confirmed closing the application. Unless a retry
+    // allowed the closing, the countdown pauses during the confirmation and goes on after a No.
+    bool DemandeFermeture();
+
+    QString Caption() const { return FCaption; }
+    QString CaptionReessayer() const;
+    int TempsRestant() const { return FTempsRestant; }
+    bool TimerActif() const { return FTimerActif; }
+    static QString TexteConseil() { return QStringLiteral("Patientez quelques secondes avant de réessayer."); }
+
+private:
+    QString FCaption = QStringLiteral("Problème de connexion");
+    bool FTimerActif = false;
+    bool AutoriserFermeture = false;
+    int FNbEssai = 1;
+    int FMaxEssais = 5;
+    int FTempsRestant = DelaiSecondes;
+};

@@ -1,0 +1,428 @@
+// Writes through the service: the queue drained by the sender thread, the inserts whose
+// auto-increment value the caller waits for, the statements without result and the transaction
+// blocks sent 300 writes at a time.
+#include "U_ZUBMoteurWebService.h"
+
+#include "CorpsJSON.h"
+#include "SysUtils.h"
+#include "TField.h"
+#include "U_WebPostService.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBDAL_Adaptation.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBDataSet.h"
+#include "U_ZUBLog.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+constexpr int TimeOutLong = 90000;
+enum { ordreLecture = 0, ordreInsert = 1, ordreUpdate = 2, ordreDelete = 3 };
+
+QString ErreurServeur(const QString& Texte)
+{
+    return QStringLiteral("Le serveur à renvoyé une erreur: \r\n\"%1\"").arg(Texte);
+}
+
+} // namespace
+
+// ---- statements
+
+int TZUBMoteurWebService::TypeOrdre(const QString& Requete) const
+{
+    QString texte = TrimLeft(Requete);
+    if (texte.startsWith(u'"'))
+        texte.remove(0, 1);
+    const QString ordre = ZUBBdd::ExtraireOrdre(texte);
+    if (ordre == u"SELECT" || ordre == u"SHOW")
+        return ordreLecture;
+    if (ordre == u"INSERT")
+        return ordreInsert;
+    if (ordre == u"UPDATE")
+        return ordreUpdate;
+    if (ordre == u"DELETE")
+        return ordreDelete;
+    if (ordre == u"CREATE" || ordre == u"ALTER" || ordre == u"DROP")
+        throw TZUBDALException(QStringLiteral("Moteur \"%1\" ne permet pas la modification de structure des tables !").arg(Name));
+    throw TZUBDALException(QStringLiteral("%1: méthode non gérée !").arg(ordre));
+}
+
+QString TZUBMoteurWebService::ConstruireRequeteJSON(const QString& Requete, const QString& Table,
+                                                    const QString& ChampAutoInc) const
+{
+    TCorpsJSON corps;
+    corps.Texte("Rq", Chiffrer(Requete)).Texte("Db", NomBaseDeDonneesEncrypte).Texte("Tb", Chiffrer(Table)).Texte("Dbr", Dbr());
+    if (!ChampAutoInc.isEmpty())
+        corps.Texte("Cai", ChampAutoInc);
+    return corps.Ecrire();
+}
+
+void TZUBMoteurWebService::ExecuterSQL(TZUBDataSet& ZUBDataSet, const QString& Requete, bool CreerChampsPersistants,
+                                       bool ForcerAdapterRequete, bool ForcerSynchrone, bool ForcerEnvoi)
+{
+    Tracer(QStringLiteral("ZUBMoteurWebService.ExecuterSQL"), Requete);
+    OuvrirSiDeconnecte();
+    QString requete = Requete;
+    if (EstRequeteNonLive(ZUBDataSet) || ForcerAdapterRequete) {
+        AdapterRequete(requete);
+        if (ZUBLog::EstActive() && Trim(requete) != Trim(Requete))
+            Tracer(QStringLiteral("TZUBMoteurWebService.ExecuterSQL (adaptée au moteur)"), requete);
+    }
+    VolumeImportantActif = ZUBDataSet.VolumeImportant;
+    if (ForcerEnvoi) {
+        std::lock_guard verrou(SCPoster);
+        DernierMessage.clear();
+    }
+    const int ordre = TypeOrdre(requete);
+    if (ordre == ordreLecture) {
+        ExecuterSelect(requete, ZUBDataSet.NomTable(true), CreerChampsPersistants);
+        RemplirDataSetSansEvenements(ZUBDataSet, CreerChampsPersistants);
+        return;
+    }
+    ExecuterEcriture(ZUBDataSet, requete, ordre, ForcerSynchrone);
+}
+
+void TZUBMoteurWebService::ExecuterEcriture(TZUBDataSet& ZUBDataSet, const QString& Requete, int Ordre, bool ForcerSynchrone)
+{
+    const QString table = ZUBDataSet.NomTable(true);
+    if (Ordre == ordreUpdate || Ordre == ordreDelete) {
+        AjouterTransaction(Ordre == ordreUpdate ? QStringLiteral("Update") : QStringLiteral("Delete"),
+                           ConstruireRequeteJSON(Requete, table, QString()), false, ForcerSynchrone);
+        return;
+    }
+    TField* champAuto = ZUBDataSet.ChampAutoInc.isEmpty() ? nullptr : ZUBDataSet.FindField(ZUBDataSet.ChampAutoInc);
+    if (!champAuto || ZUBDataSet.ChampAutoIncForce || ChampAutoAIgnorer) {
+        AjouterTransaction(QStringLiteral("Insert"), ConstruireRequeteJSON(Requete, table, QString()), false, ForcerSynchrone);
+        return;
+    }
+    VerifierAutoIncHorsBloc(true);
+    const int code = AjouterTransaction(QStringLiteral("Insert"), ConstruireRequeteJSON(Requete, table, champAuto->FieldName()),
+                                        true, ForcerSynchrone);
+    QString message;
+    int valeur = -1;
+    {
+        std::unique_lock verrou(FSCResultat);
+        ResultatPret.wait(verrou, [this, code] { return FResultats.count(code) > 0; });
+    }
+    valeur = LireResultat(code, message);
+    if (valeur == -2) {
+        if (ZUBDataSet.State() == dsInsert || ZUBDataSet.State() == dsEdit)
+            ZUBDataSet.Cancel();
+        throw TZUBDALException(ErreurServeur(message));
+    }
+    // The value is the layer's own, not a change of the caller.
+    if (ZUBDataSet.State() == dsInsert || ZUBDataSet.State() == dsEdit) {
+        const bool enAlimentation = ZUBDataSet.EnAlimentation;
+        ZUBDataSet.EnAlimentation = true;
+        champAuto->SetAsLargeInt(valeur);
+        ZUBDataSet.EnAlimentation = enAlimentation;
+    }
+}
+
+void TZUBMoteurWebService::Ajouter(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps)
+{
+    Tracer(QStringLiteral("ZUBMoteurWebService.Ajouter"));
+    QString requete;
+    RequeteInsert(ZUBDataSet, ValeurChamps, requete);
+    ExecuterSQL(ZUBDataSet, requete, false, false, ZUBDataSet.ForcerOrdreSynchrone, false);
+}
+
+void TZUBMoteurWebService::Modifier(TZUBDataSet& ZUBDataSet, const QString& ChampsModifies,
+                                    const QStringList& ChampsClePrimaireModifies, const TValeursChamps& ModifiesValeurChamps)
+{
+    Tracer(QStringLiteral("ZUBMoteurWebService.Modifier"));
+    QString requete;
+    RequeteUpdate(ZUBDataSet, ChampsModifies, requete, ModifiesValeurChamps, ChampsClePrimaireModifies);
+    ExecuterSQL(ZUBDataSet, requete, false, false, ZUBDataSet.ForcerOrdreSynchrone, false);
+}
+
+void TZUBMoteurWebService::Supprimer(TZUBDataSet& ZUBDataSet)
+{
+    Tracer(QStringLiteral("ZUBMoteurWebService.Supprimer"));
+    QString requete;
+    RequeteDelete(ZUBDataSet, requete);
+    ExecuterSQL(ZUBDataSet, requete, false, false, ZUBDataSet.ForcerOrdreSynchrone, false);
+}
+
+int TZUBMoteurWebService::ExecuterSQLInsert(TZUBDataSet& ZUBDataSet, const QString& Requete, bool RenvoyerAutoInc)
+{
+    Tracer(QStringLiteral("ZUBMoteurWebService.ExecuterSQLInsert"), Requete);
+    if (!RenvoyerAutoInc) {
+        ExecuterSQL(ZUBDataSet, Requete, false, false, false, false);
+        return -1;
+    }
+    VerifierAutoIncHorsBloc(true);
+    OuvrirSiDeconnecte();
+    QString requete = Requete;
+    AdapterRequete(requete);
+    if (ZUBLog::EstActive() && Trim(requete) != Trim(Requete))
+        Tracer(QStringLiteral("TZUBMoteurWebService.ExecuterSQLInsert (adaptée au moteur)"), requete);
+    const QString table = ZUBDataSet.NomTable(true);
+    const QString champ = ZUBDataBaseReliee ? ZUBDataBaseReliee->ObtenirChampAutoInc(table) : ZUBDataSet.ChampAutoInc;
+    // Posted at once, after every queued write.
+    AttendreEnvoiTermine();
+    const TReponsePost reponse =
+        Poster(TMethode::Post, QStringLiteral("Insert"), true, ConstruireRequeteJSON(requete, table, champ));
+    if (reponse.Erreur)
+        throw TZUBDALException(ErreurServeur(reponse.Resultat));
+    return StrToInt(Trim(reponse.Resultat));
+}
+
+void TZUBMoteurWebService::EnvoyerRequete(const QString& Requete)
+{
+    OuvrirSiDeconnecte();
+    Tracer(QStringLiteral("TZUBMoteurWebService.EnvoyerRequete"), Trim(Requete));
+    QString requete = Requete;
+    AdapterRequete(requete);
+    if (ZUBLog::EstActive() && Trim(requete) != Trim(Requete))
+        Tracer(QStringLiteral("TZUBMoteurWebService.EnvoyerRequete (adaptée au moteur)"), requete);
+    EnvoyerRequeteAdaptee(requete);
+}
+
+void TZUBMoteurWebService::EnvoyerRequeteSansAdaptation(const QString& Requete)
+{
+    OuvrirSiDeconnecte();
+    Tracer(QStringLiteral("TZUBMoteurWebService.EnvoyerRequete"), Trim(Requete));
+    QString requete = Requete;
+    if (!RequeteDejaAdaptee()) {
+        if (FBaseMySQL)
+            AdapterRequeteMySQL(*this, requete, false);
+        else
+            AdapterRequeteJet(requete);
+    }
+    EnvoyerRequeteAdaptee(requete);
+}
+
+void TZUBMoteurWebService::EnvoyerRequeteAdaptee(const QString& Requete)
+{
+    if (BlocTransactionnelActif()) {
+        AjouterTransaction(QStringLiteral("Requete"), ConstruireRequeteJSON(Requete, QString(), QString()), false, false);
+        return;
+    }
+    // Posted at once by the calling thread, after every queued write.
+    AttendreEnvoiTermine();
+    std::lock_guard verrou(SCPoster);
+    DernierMessage.clear();
+    const int timeOut = FWebPostAsynchrone->TimeOut();
+    FWebPostAsynchrone->SetTimeOut(TimeOutLong);
+    TReponsePost reponse;
+    try {
+        reponse = Poster(TMethode::Post, QStringLiteral("Requete"), false,
+                         TCorpsJSON()
+                             .Texte("Rq", Chiffrer(Requete))
+                             .Texte("Db", NomBaseDeDonneesEncrypte)
+                             .Texte("Dbr", Dbr())
+                             .Texte("Tb", QString())
+                             .Ecrire());
+    } catch (...) {
+        FWebPostAsynchrone->SetTimeOut(timeOut);
+        throw;
+    }
+    FWebPostAsynchrone->SetTimeOut(timeOut);
+    // A statement the service refused is not reported as done.
+    if (reponse.Erreur)
+        throw TZUBDALException(ErreurServeur(reponse.Resultat));
+}
+
+void TZUBMoteurWebService::EnvoyerRequeteParametree(const TZUBQueryInfos&)
+{
+    NonGere(QStringLiteral("EnvoyerRequeteParametree"), QStringLiteral("TZUBMoteurWebService"));
+}
+
+// ---- queue
+
+int TZUBMoteurWebService::NbTransactionsEnAttente() const
+{
+    std::lock_guard verrou(FSCTransaction);
+    return static_cast<int>(FTransactions.size());
+}
+
+void TZUBMoteurWebService::ReveillerEnvoi()
+{
+    if (!FThreadSuspendu)
+        return;
+    FThreadSuspendu = false;
+    FReveil = true;
+    EtatEnvoi.notify_all();
+}
+
+void TZUBMoteurWebService::AttendreEnvoiTermine()
+{
+    std::unique_lock verrou(FSCTransaction);
+    if (!ThreadTransaction)
+        return;
+    EtatEnvoi.wait(verrou, [this] { return FThreadSuspendu; });
+}
+
+int TZUBMoteurWebService::AjouterTransaction(const QString& Ordre, const QString& Requete, bool AutoInc, bool Synchrone)
+{
+    if (!Synchrone || AutoInc) {
+        std::lock_guard verrou(FSCTransaction);
+        TEntreeTransaction entree{++FDernierCode, Ordre, Requete, AutoInc};
+        FTransactions.push_back(entree);
+        Tracer(QStringLiteral("ZUBMoteurWebService.AjouterTransaction - %1").arg(entree.Code));
+        if (BlocTransactionnelActif()) {
+            if (static_cast<int>(FTransactions.size()) >= TailleBloc)
+                EnvoyerBloc();
+        } else {
+            ReveillerEnvoi();
+        }
+        return entree.Code;
+    }
+    // A synchronous write follows every queued one and is posted at once, even inside a block.
+    AttendreEnvoiTermine();
+    QString requete = Requete;
+    ExecuterTransaction(Ordre, requete, -1, true);
+    return 0;
+}
+
+bool TZUBMoteurWebService::ExecuterTransaction(const QString& Ordre, QString& Requete, int Numero, bool Synchrone)
+{
+    const QString numero = Numero == -1 ? QString() : QStringLiteral(" - %1").arg(Numero);
+    Tracer(QStringLiteral("ZUBMoteurWebService.ExecuterTransaction (demande%1)").arg(numero), Requete);
+    const QString ordre = Ordre.toUpper();
+    if (ordre != u"INSERT" && ordre != u"UPDATE" && ordre != u"DELETE")
+        throw TZUBDALException(QStringLiteral("Ordre de transaction inconnu ou non autorisé pour ce type de moteur !"));
+    bool erreur = false;
+    try {
+        const TReponsePost reponse = Poster(TMethode::Post, Ordre, Synchrone, Requete);
+        Requete = reponse.Resultat;
+        erreur = reponse.Erreur;
+    } catch (const Exception& e) {
+        TWebPostService& canal = Synchrone ? *FWebPostSynchrone : *FWebPostAsynchrone;
+        Requete = canal.PostErreur() ? canal.PostResult() : e.Message();
+        if (Synchrone)
+            throw TZUBDALException(Requete);
+        erreur = true;
+    }
+    Tracer(QStringLiteral("ZUBMoteurWebService.ExecuterTransaction (retour serveur%1)").arg(numero), Requete);
+    // A synchronous write the service refused is not reported as done.
+    if (erreur && Synchrone)
+        throw TZUBDALException(ErreurServeur(Requete));
+    return erreur;
+}
+
+int TZUBMoteurWebService::LireResultat(int Code, QString& Message)
+{
+    std::lock_guard verrou(FSCResultat);
+    const auto it = FResultats.find(Code);
+    if (it == FResultats.end())
+        return -1;
+    const int resultat = it->second.Resultat;
+    Message = it->second.Message;
+    FResultats.erase(it);
+    return resultat;
+}
+
+void TZUBMoteurWebService::EcrireResultat(int Code, int Resultat, const QString& Message)
+{
+    {
+        std::lock_guard verrou(FSCResultat);
+        FResultats[Code] = {Resultat, Message.left(1000)};
+    }
+    ResultatPret.notify_all();
+}
+
+bool TZUBMoteurWebService::TraiterTransactionSuivante()
+{
+    std::unique_lock verrou(FSCTransaction);
+    // 1. Idle when there is nothing to send or nobody woke the thread (writes of a block wait).
+    if (FTransactions.empty() || !FReveil) {
+        FThreadSuspendu = true;
+        FReveil = false;
+        EtatEnvoi.notify_all();
+        EtatEnvoi.wait(verrou, [this] { return FReveil || FTerminer; });
+        if (!FReveil)
+            return false;
+        if (FTransactions.empty())
+            return true;
+    }
+    FThreadSuspendu = false;
+    // 2. The first entry.
+    TEntreeTransaction entree = FTransactions.front();
+    // 3. An auto-increment insert is posted with the queue held, so nothing is queued meanwhile.
+    if (!entree.AutoInc)
+        verrou.unlock();
+    // 4. The post.
+    QString requete = entree.Requete;
+    bool echec = true;
+    try {
+        echec = ExecuterTransaction(entree.Ordre, requete, entree.Code, entree.AutoInc);
+    } catch (const Exception& e) {
+        requete = e.Message();
+    }
+    // 5. The outcome.
+    if (entree.AutoInc)
+        EcrireResultat(entree.Code, echec ? -2 : StrToIntDef(Trim(requete), -2), echec ? requete : QString());
+    else if (echec)
+        SetErreurAsynchrone(requete);
+    // 6. The entry leaves the queue: posted once, whatever the outcome.
+    if (!verrou.owns_lock())
+        verrou.lock();
+    if (!FTransactions.empty() && FTransactions.front().Code == entree.Code)
+        FTransactions.pop_front();
+    return true;
+}
+
+// ---- blocks
+
+void TZUBMoteurWebService::EnvoyerBloc()
+{
+    Tracer(QStringLiteral("ZUBMoteurWebService.EnvoyerBloc"));
+    std::lock_guard verrou(FSCTransaction);
+    const int n = std::min<int>(static_cast<int>(FTransactions.size()), TailleBloc);
+    QJsonArray bloc;
+    for (int i = 0; i < n; ++i) {
+        const TEntreeTransaction entree = FTransactions.front();
+        FTransactions.pop_front();
+        bloc.append(QJsonObject{{QStringLiteral("Od"), entree.Ordre}, {QStringLiteral("Rq"), entree.Requete}});
+    }
+    EtatEnvoi.notify_all();
+    const TReponsePost reponse = Poster(TMethode::Post, QStringLiteral("BlocTransactionnel"), true,
+                                        QString::fromUtf8(QJsonDocument(bloc).toJson(QJsonDocument::Compact)));
+    if (reponse.Erreur || !Trim(reponse.Resultat).isEmpty())
+        throw TZUBDALException(ErreurServeur(reponse.Resultat));
+}
+
+void TZUBMoteurWebService::DebutBlocTransactionnel()
+{
+    Tracer(QStringLiteral("ZUBMoteurWebService.DebutBlocTransactionnel"));
+    if (ThreadTransaction) {
+        std::unique_lock verrou(FSCTransaction);
+        if (!FTransactions.empty())
+            ReveillerEnvoi();
+        EtatEnvoi.wait(verrou, [this] { return FThreadSuspendu && FTransactions.empty(); });
+    }
+    ActiverBlocTransactionnel();
+}
+
+void TZUBMoteurWebService::FinBlocTransactionnel()
+{
+    Tracer(QStringLiteral("ZUBMoteurWebService.FinBlocTransactionnel"));
+    if (!BlocTransactionnelActif())
+        throw TZUBDALException(QStringLiteral("Bloc transactionnel n'est pas activé !"));
+    try {
+        while (NbTransactionsEnAttente() > 0)
+            EnvoyerBloc();
+    } catch (...) {
+        // After a refused request the rest of the block is never sent: it is dropped, traced.
+        std::lock_guard verrou(FSCTransaction);
+        AbandonnerTransactions();
+        FBlocTransactionnelActif = false;
+        throw;
+    }
+    FBlocTransactionnelActif = false;
+}
+
+void TZUBMoteurWebService::AnnulerBlocTransactionnel()
+{
+    Tracer(QStringLiteral("ZUBMoteurWebService.AnnulerBlocTransactionnel"));
+    if (FBlocTransactionnelActif) {
+        std::lock_guard verrou(FSCTransaction);
+        AbandonnerTransactions();
+    }
+    FBlocTransactionnelActif = false;
+}

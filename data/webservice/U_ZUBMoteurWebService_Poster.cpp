@@ -1,0 +1,158 @@
+// Posting to the service: the cache of the last Select, the retries with longer time-outs, the
+// connection-problem window and the fatal error dialog.
+#include "U_ZUBMoteurWebService.h"
+
+#include "FilPrincipal.h"
+#include "TAttente.h"
+#include "U_WebPostService.h"
+#include "U_ZUBLog.h"
+#include "ZubMessageDlg.h"
+
+namespace {
+
+constexpr int TimeOutLong = 90000;
+
+} // namespace
+
+TZUBMoteurWebService::TReponsePost TZUBMoteurWebService::PosterDirect(TWebPostService& Canal, const QString& Action,
+                                                                      const QString& Corps)
+{
+    Canal.SetAction(FActionWebPost + Action);
+    Canal.SetMethode(TMethode::Post);
+    Canal.SetBody(Corps);
+    try {
+        Canal.Execute();
+    } catch (const Exception&) {
+        // The channel's state tells the failure; each caller decides what it means.
+    }
+    return {Canal.PostResult(), Canal.PostErreur()};
+}
+
+TZUBMoteurWebService::TReponsePost TZUBMoteurWebService::Poster(TMethode Methode, const QString& Action, bool Synchrone,
+                                                                const QString& Corps)
+{
+    std::lock_guard verrou(SCPoster);
+    // 1. An error left by the sender thread is raised by the next post.
+    {
+        std::lock_guard erreur(SCErreurAsynchrone);
+        if (!FErreurAsynchrone.isEmpty()) {
+            const QString texte = FErreurAsynchrone;
+            FErreurAsynchrone.clear();
+            throw TZUBDALException(QStringLiteral("Le serveur à renvoyé une erreur: \r\n\"%1\"").arg(texte));
+        }
+    }
+    // 2. The same Select again: the answer of the last post.
+    if (Corps == DernierMessage && Action.toUpper() == u"SELECT")
+        return {DernierResultat, false};
+    // 3. The channel and its settings for this post.
+    DernierMessage = Corps;
+    WebPost = Synchrone ? FWebPostSynchrone.get() : FWebPostAsynchrone.get();
+    Tracer(QStringLiteral("ZUBMoteurWebService.Poster"), QStringLiteral("Serveur: ") + WebPost->Server());
+    WebPost->SetAction(FActionWebPost + Action);
+    WebPost->SetMethode(Methode);
+    const int timeOutInitial = WebPost->TimeOut();
+    if (VolumeImportantActif || BlocTransactionnelActif())
+        WebPost->SetTimeOut(TimeOutLong);
+    // 4. Posts until one succeeds or the loop gives up.
+    bool premierEssai = true;
+    int nbErreursCache = 0;
+    do {
+        ReponseDlg = 7;
+        try {
+            EssayerPost(*WebPost, Corps, premierEssai, Synchrone);
+            premierEssai = false;
+        } catch (const Exception& e) {
+            premierEssai = false;
+            DernierMessage.clear();
+            if (WebPost->PostResult().contains(QStringLiteral("ERREUR CACHE"), Qt::CaseInsensitive)) {
+                if (++nbErreursCache == 1) {
+                    ReinitialiserConnexion();
+                    ReponseDlg = 6;
+                } else {
+                    AfficherErreurFatale(WebPost->PostResult());
+                }
+            } else if (PremiereConnexion) {
+                // One silent retry after an opening.
+                ReponseDlg = 6;
+                PremiereConnexion = false;
+            } else if (Synchrone && Action.toUpper() != u"SELECT") {
+                WebPost->SetTimeOut(timeOutInitial);
+                throw TZUBDALException(e.Message());
+            } else if (!Synchrone && WebPost->TimeOut() != timeOutInitial) {
+                // A write that already waited with a longer time-out stops here; its error flag
+                // reaches the caller.
+            } else {
+                GererErreurServeur(*WebPost, e.Message());
+            }
+        }
+    } while (ReponseDlg != 7);
+    // 5. End of the post.
+    WebPost->SetTimeOut(timeOutInitial);
+    if (FermerAppli)
+        Arreter();
+    if (EstFilPrincipal() && FFormErreurServeur)
+        FFormErreurServeur->Reinitialiser();
+    PremiereConnexion = false;
+    // 6. The answer.
+    TReponsePost reponse{WebPost->PostResult(), WebPost->PostErreur()};
+    if (reponse.Erreur)
+        DernierMessage.clear();
+    else
+        DernierResultat = reponse.Resultat;
+    return reponse;
+}
+
+void TZUBMoteurWebService::EssayerPost(TWebPostService& Canal, const QString& Corps, bool PremierEssai, bool Synchrone)
+{
+    Canal.SetBody(Corps);
+    if (PremierEssai || !Synchrone) {
+        Canal.Execute();
+        return;
+    }
+    // A later try of a read runs under the wait window; its failure is read from the channel.
+    AttenteEnvoiAuServeur->SurTraitement = [&Canal](TAttente*) {
+        try {
+            Canal.Execute();
+        } catch (const Exception&) {
+            // Read from the channel's state below.
+        }
+    };
+    AttenteEnvoiAuServeur->Executer();
+    if (Canal.PostErreur())
+        throw TZUBDALException(Canal.PostResult());
+}
+
+void TZUBMoteurWebService::GererErreurServeur(TWebPostService& Canal, const QString& Message)
+{
+    if (Canal.StatusCode() == u"400" || !EstFilPrincipal() || !FFormErreurServeur)
+        throw TZUBDALException(Message);
+    TFormErreurServeur& fenetre = *FFormErreurServeur;
+    ReponseDlg = 7;
+    if (fenetre.NbEssai() > fenetre.MaxEssais() || BlocTransactionnelActif()) {
+        AfficherErreurFatale(Message);
+        return;
+    }
+    if (Canal.TimeOut() == 10000) {
+        AppliquerTimeOut(30000);
+        ReponseDlg = 6;
+        return;
+    }
+    if (fenetre.NbEssai() == fenetre.MaxEssais())
+        AppliquerTimeOut(90000);
+    else if (fenetre.NbEssai() == 3)
+        AppliquerTimeOut(Canal.TimeOut() == 30000 ? 60000 : 90000);
+    if (fenetre.ShowModal() == TIssueErreurServeur::FermerApplication) {
+        FermerAppli = true;
+        ReponseDlg = 7;
+    } else {
+        ReponseDlg = 6;
+    }
+}
+
+void TZUBMoteurWebService::AfficherErreurFatale(const QString& Message)
+{
+    // The dialog's one button closes the application.
+    ZubMessageDlg::Afficher(Message + QStringLiteral("\r\n\r\nFermer l'application"), mtError, {mbOK});
+    FermerAppli = true;
+    ReponseDlg = 7;
+}
