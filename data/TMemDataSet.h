@@ -293,7 +293,8 @@ private:
     void MarkChanged(int field);
     void CheckRequired();
     void CheckUnique(RowId buffer, RowId except);
-    void FillAutoInc(RowId row);
+    // Numbers the null counters of the row and follows a higher given value; the columns numbered.
+    std::vector<int> FillAutoInc(RowId row);
     void PostInsert();
     void PostEdit();
     void FreeBuffer();

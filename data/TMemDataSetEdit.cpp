@@ -183,8 +183,9 @@ void TMemDataSet::CheckRequired()
             Raise(QStringLiteral("Le champ '%1' doit avoir une valeur").arg(f->FieldName()));
 }
 
-void TMemDataSet::FillAutoInc(RowId row)
+std::vector<int> TMemDataSet::FillAutoInc(RowId row)
 {
+    std::vector<int> numbered;
     for (const auto& f : FFields) {
         if (f->DataType() != ftAutoInc)
             continue;
@@ -193,11 +194,13 @@ void TMemDataSet::FillAutoInc(RowId row)
             if (!IgnoreAutoIncPopulation) {
                 DataChanged();
                 FStore.SetInt(row, col, ++FAutoIncMax);
+                numbered.push_back(col);
             }
         } else if (FStore.Int(row, col) > FAutoIncMax) {
             FAutoIncMax = FStore.Int(row, col);
         }
     }
+    return numbered;
 }
 
 void TMemDataSet::CheckUnique(RowId buffer, RowId except)
@@ -218,8 +221,21 @@ void TMemDataSet::Post()
     if (FState != dsEdit && FState != dsInsert)
         return;
     DoBeforePost();
-    FillAutoInc(FBufferRow);
-    CheckRequired();
+    // The numbers are given before the checks, since a unique key may hold the counter; a refused
+    // post gives them back, so that the numbering has no gap.
+    const qint64 formerAutoIncMax = FAutoIncMax;
+    const std::vector<int> numbered = FillAutoInc(FBufferRow);
+    try {
+        CheckRequired();
+        CheckUnique(FBufferRow, FState == dsInsert ? NoRow : FCurRow);
+    } catch (...) {
+        if (!numbered.empty())
+            DataChanged();
+        for (int col : numbered)
+            FStore.SetNull(FBufferRow, col);
+        FAutoIncMax = formerAutoIncMax;
+        throw;
+    }
     if (FState == dsInsert)
         PostInsert();
     else
@@ -234,7 +250,6 @@ void TMemDataSet::Post()
 
 void TMemDataSet::PostInsert()
 {
-    CheckUnique(FBufferRow, NoRow);
     std::size_t pos = FNatural.size();
     if (!FAppending && FRowBeforeInsert != NoRow) {
         auto it = std::find(FNatural.begin(), FNatural.end(), FRowBeforeInsert);
@@ -250,7 +265,6 @@ void TMemDataSet::PostInsert()
 void TMemDataSet::PostEdit()
 {
     const RowId row = FCurRow;
-    CheckUnique(FBufferRow, row);
     const std::size_t oldPos = AutoReposition ? 0 : PosOf(row);
     // Only the indexes on a changed field move the row.
     std::vector<TMemIndex*> moved;

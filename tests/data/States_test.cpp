@@ -125,6 +125,18 @@ TEST(States, RefusalsLeaveTheRecordAsItWas)
     ds->Post();
     EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 1);
 
+    // A refused post gives its number back: the next row takes it, with no gap.
+    ds->Append();
+    ds->FieldByName("CODE").SetAsString("A");
+    EXPECT_THROW(ds->Post(), EDatabaseError);  // duplicate primary key
+    EXPECT_TRUE(ds->FieldByName("ID").IsNull());
+    ds->Cancel();
+    ds->Append();
+    ds->FieldByName("CODE").SetAsString("Z");
+    ds->Post();
+    EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 2);
+    ds->Delete();
+
     ds->Append();
     ds->FieldByName("CODE").SetAsString("A");
     EXPECT_THROW(ds->Post(), EDatabaseError);  // duplicate primary key
