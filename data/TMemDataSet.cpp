@@ -77,7 +77,7 @@ void TMemDataSet::Close()
     FIndexes.clear();
     FFieldIndexes.clear();
     FCurrentIndex = nullptr;
-    FFilterExpr.reset();
+    // The filter stays: the next opening binds it again to the fields of that time.
     FRange = Range{};
     DoAfterClose();
     NotifyDetails();

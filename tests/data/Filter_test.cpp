@@ -113,6 +113,23 @@ TEST(Filters, BadTextsAreRefusedAndTheOldFilterStays)
     }
 }
 
+TEST(Filters, AFilterHoldsAgainAfterCloseAndOpen)
+{
+    auto ds = Comptes();
+    ds->SetFilter("LET_CODE < 10");
+    ds->SetFiltered(true);
+    ds->Close();
+    ds->Open();
+    for (const auto& [code, let] : {std::pair{"512", 3}, std::pair{"530", 12}}) {
+        ds->Append();
+        ds->FieldByName("CPT_CODE").SetAsString(QString::fromUtf8(code));
+        ds->FieldByName("LET_CODE").SetAsInteger(let);
+        ds->Post();
+    }
+    EXPECT_TRUE(ds->Filtered());
+    EXPECT_EQ(Colonne(*ds, "CPT_CODE"), "512");
+}
+
 TEST(Filters, RecordHandlerAndRecNo)
 {
     auto ds = Comptes();

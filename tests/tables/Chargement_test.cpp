@@ -175,6 +175,9 @@ TEST_F(Chargement, UnFiltreSurUneTablePartielleLaRelitEnComplet)
     EXPECT_EQ(table->ModeChargement(), mcComplet);
     EXPECT_EQ(M.Compter(QStringLiteral("OuvrirTable COMPTE")), 1) << "reopened and read whole";
     EXPECT_TRUE(table->Filtered());
+    // The filter holds on the rows read again.
+    EXPECT_EQ(table->RecordCount(), 1);
+    EXPECT_EQ(table->FieldByName(QStringLiteral("CPT_LIB")).AsString(), QStringLiteral("Compte 2"));
 
     auto avecGestionnaire = Table(QStringLiteral("COMPTE"));
     avecGestionnaire->SetOnFilterRecord([](TMemDataSet&, bool& accepter) { accepter = true; });
