@@ -54,6 +54,19 @@ void TZUBDAL::ActiverBlocTransactionnel()
     FBlocTransactionnelActif = true;
 }
 
+void TZUBDAL::EnvoyerRequeteSansAdaptation(const QString& Requete)
+{
+    const bool avant = FRequeteDejaAdaptee;
+    FRequeteDejaAdaptee = true;
+    try {
+        EnvoyerRequete(Requete);
+    } catch (...) {
+        FRequeteDejaAdaptee = avant;
+        throw;
+    }
+    FRequeteDejaAdaptee = avant;
+}
+
 void TZUBDAL::NonGere(const QString& Operation, const QString& NomClasse) const
 {
     throw TZUBDALException(Format(QStringLiteral("\"%s\" - n'est pas géré par le moteur \"%s\" !"), {Operation, NomClasse}));

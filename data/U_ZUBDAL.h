@@ -151,6 +151,9 @@ public:
                           const QStringList& ChampsClePrimaireModifies, const TValeursChamps& ModifiesValeurChamps) = 0;
     virtual void Supprimer(TZUBDataSet& ZUBDataSet) = 0;
     virtual void EnvoyerRequete(const QString& Requete) = 0;
+    // Sends a write already written in the engine's dialect (the query builder's texts). The base
+    // body sends it through EnvoyerRequete with RequeteDejaAdaptee set for the call.
+    virtual void EnvoyerRequeteSansAdaptation(const QString& Requete);
     virtual void EnvoyerRequeteParametree(const TZUBQueryInfos& QueryInfos) = 0;
     virtual void ExecuterSQL(TZUBDataSet& ZUBDataSet, const QString& Requete, bool CreerChampsPersistants,
                              bool ForcerAdapterRequete, bool ForcerSynchrone, bool ForcerEnvoi) = 0;
@@ -167,6 +170,9 @@ public:
     virtual Variant ObtenirValeurChamp(TZUBDataSet& ZUBDataSet, TMemDataSet& DataSetReference,
                                        int NoZUBDataSetChamp, int NoDataSetChamp) = 0;
     virtual int NbEnregFindKey(TZUBDataSet& Table) = 0;
+    // A web-service engine whose remote base is MySQL quotes names and writes values as MySQL
+    // does; false for every other engine.
+    virtual bool BaseDistanteMySQL() const;
 
 protected:
     friend class TZUBDataBase;
@@ -206,8 +212,6 @@ protected:
     // own write goes on.
     void EnvoyerRequeteSynchronisation(const QString& Requete);
 
-    // A web-service engine whose remote base is MySQL quotes names as MySQL does.
-    virtual bool BaseDistanteMySQL() const;
     // The key fields of a dataset: its own, else the structure's primary key of its table.
     QStringList ChampsCleDe(TZUBDataSet& ZUBDataSet);
     // A query dataset whose statement is not live: the callers' statements are adapted.

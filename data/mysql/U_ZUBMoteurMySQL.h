@@ -78,7 +78,7 @@ public:
     void EnvoyerRequete(const QString& Requete) override;
     // The same as EnvoyerRequete, with the MySQL escapes and aliases only (no Jet rewriting),
     // and none when the statement is flagged as already adapted.
-    void EnvoyerRequeteSansAdaptation(const QString& Requete);
+    void EnvoyerRequeteSansAdaptation(const QString& Requete) override;
     void EnvoyerRequeteParametree(const TZUBQueryInfos& QueryInfos) override;
     void ExecuterSQL(TZUBDataSet& ZUBDataSet, const QString& Requete, bool CreerChampsPersistants,
                      bool ForcerAdapterRequete, bool ForcerSynchrone, bool ForcerEnvoi) override;

@@ -43,6 +43,8 @@ void Send(TZUBDAL& Moteur, const TZUBQueryInfos& Infos)
     TAlreadyAdapted adaptee(Moteur);
     if (QueryBuilderEngine::IsJet(Moteur) || Moteur.NomMoteur() == u"MySQL")
         Moteur.EnvoyerRequeteParametree(Infos);
+    else if (QueryBuilderEngine::IsWebService(Moteur))
+        Moteur.EnvoyerRequeteSansAdaptation(Infos.Requete);
     else
         Moteur.EnvoyerRequete(Infos.Requete);
 }

@@ -8,13 +8,6 @@
 
 namespace {
 
-// Whether the remote base of a web-service engine is MySQL. The engine contract keeps this
-// question to the engines and the layer's own classes; the builder reads it through a member
-// pointer named by a derived class, the one access C++ grants to a non-friend.
-struct EngineAccess : TZUBDAL {
-    static bool RemoteMySQL(const TZUBDAL& Moteur) { return (Moteur.*(&EngineAccess::BaseDistanteMySQL))(); }
-};
-
 // A name the engine would read as an identifier: a number (an ORDER BY position) is not one.
 bool IsPlainName(const QString& Name)
 {
@@ -57,7 +50,7 @@ bool IsWebService(const TZUBDAL& Moteur)
 
 bool OverMySQL(const TZUBDAL& Moteur)
 {
-    return Moteur.NomMoteur() == u"MySQL" || (IsWebService(Moteur) && EngineAccess::RemoteMySQL(Moteur));
+    return Moteur.NomMoteur() == u"MySQL" || (IsWebService(Moteur) && Moteur.BaseDistanteMySQL());
 }
 
 QString QuoteName(const TZUBDAL& Moteur, const QString& Name)

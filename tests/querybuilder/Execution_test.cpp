@@ -218,4 +218,29 @@ TYPED_TEST(Execution, AliasInconnuEtEchecDuMoteur)
     EXPECT_THROW(B::Delete()->From("ECRITURE")->Executer(this->Alias), Exception);
 }
 
+// The web-service engine receives the builder's text as written for it, flagged as such, and a
+// backslash doubled when its remote base is MySQL.
+TEST(ExecutionServiceWeb, LeTexteEstEnvoyeSansAdaptation)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    for (const bool baseMySQL : {false, true}) {
+        TMoteurWebServiceEssai moteur(baseMySQL);
+        moteur.SetSource(dossier.filePath(QStringLiteral("WS.DB")));
+        TZUBDataBase base(QStringLiteral("DB_WS"));
+        base.SetDatabaseName(QStringLiteral("DB_WS"));
+        base.SetNomFichierStruct(QStringLiteral("DB_D_SYNCHRO.STRUCT"));
+        base.SetRepertoireStructure(QStringLiteral(MELIX_TEST_DATA "/querybuilder"));
+        base.SetMoteur(&moteur);
+        base.Open();
+        B::Delete()->From("ECRITURE")->Where("ECR_LIB")->Equal("a\\b")->Executer(QStringLiteral("db_ws"));
+        const QString attendu = baseMySQL ? QStringLiteral("Delete From `ECRITURE` Where (`ECR_LIB` = 'a\\\\b')")
+                                          : QStringLiteral("Delete From [ECRITURE] Where ([ECR_LIB] = 'a\\b')");
+        EXPECT_EQ(moteur.EnvoisSansAdaptation, (QStringList{attendu, QStringLiteral("adaptée")}));
+        EXPECT_FALSE(moteur.RequeteDejaAdaptee());
+        base.Close();
+        base.SetMoteur(nullptr);
+    }
+}
+
 } // namespace

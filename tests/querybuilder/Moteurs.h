@@ -21,9 +21,14 @@ class TMoteurWebServiceEssai : public TZUBMoteurSQLite {
 public:
     explicit TMoteurWebServiceEssai(bool BaseMySQL) : FBaseMySQL(BaseMySQL) {}
     QString NomMoteur() const override { return QStringLiteral("WS"); }
-
-protected:
     bool BaseDistanteMySQL() const override { return FBaseMySQL; }
+
+    // What was sent without adaptation, each text followed by whether it was flagged adapted.
+    QStringList EnvoisSansAdaptation;
+    void EnvoyerRequeteSansAdaptation(const QString& Requete) override
+    {
+        EnvoisSansAdaptation << Requete << (RequeteDejaAdaptee() ? QStringLiteral("adaptée") : QStringLiteral("à adapter"));
+    }
 
 private:
     bool FBaseMySQL;
