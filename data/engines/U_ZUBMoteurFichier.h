@@ -88,6 +88,8 @@ protected:
     // The statement that empties a table.
     virtual QString InstructionViderTable(const QString& Table) const = 0;
     virtual QString InstructionCreerTable(const QString& Table, const QString& Colonnes) const = 0;
+    // True where a counter column generates its values only as the table's primary key.
+    virtual bool CompteurPorteParLaCle() const;
     // The clause of CREATE TABLE naming its primary key.
     virtual QString ContraintePrimaire(const QString& Nom, const QString& Champs) const = 0;
     // The name an index of a table is created under.

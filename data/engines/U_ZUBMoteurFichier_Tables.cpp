@@ -57,7 +57,34 @@ TFieldType TypeStructure(JetType Type)
     }
 }
 
+// Where a counter generates its values only as the table's primary key (SQLite), the counter
+// column is declared so: with AUTOINCREMENT in the primary-key clause when the key is the counter
+// alone, as the column's own primary key when the table is given none. A counter beside another
+// primary key stays a plain integer column, the key being kept.
+void DeclarerCompteur(const QList<TColonne>& Colonnes, QStringList& Definitions, QString& ChampsPrimaires)
+{
+    qsizetype position = -1;
+    for (qsizetype i = 0; i < Colonnes.size(); ++i)
+        if (Colonnes[i].Type == ftAutoInc) {
+            if (position >= 0)
+                return;
+            position = i;
+        }
+    if (position < 0)
+        return;
+    const QString nom = Colonnes[position].Nom;
+    if (ChampsPrimaires.isEmpty())
+        Definitions[position] = nom + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+    else if (Trim(ChampsPrimaires).compare(nom, Qt::CaseInsensitive) == 0)
+        ChampsPrimaires = nom + QStringLiteral(" AUTOINCREMENT");
+}
+
 } // namespace
+
+bool TZUBMoteurFichier::CompteurPorteParLaCle() const
+{
+    return false;
+}
 
 void TZUBMoteurFichier::CreerTable(bool AjouterIndex, TZUBDataSet& ZUBDataSetSource, TZUBDataSet& ZUBDataSetDest)
 {
@@ -79,12 +106,18 @@ void TZUBMoteurFichier::CreerTable(bool AjouterIndex, TZUBDataSet& ZUBDataSetSou
             definitions << colonne.Nom + u' ' + TypeColonneChamp(colonne.Type, colonne.Taille);
         if (TableExiste(table))
             throw TZUBDALException(Format(QStringLiteral("Table: \"%s\" existe déjà !"), {table}));
+        const TIndexDef* primaire = nullptr;
         if (AjouterIndex)
             for (const TIndexDef& index : ZUBDataSetSource.IndexDefs())
                 if (index.Options & ixPrimary) {
-                    definitions << ContraintePrimaire(index.Name, ListeChampsSQL(index.Fields));
+                    primaire = &index;
                     break;
                 }
+        QString champsPrimaires = primaire ? ListeChampsSQL(primaire->Fields) : QString();
+        if (CompteurPorteParLaCle())
+            DeclarerCompteur(colonnes, definitions, champsPrimaires);
+        if (primaire)
+            definitions << ContraintePrimaire(primaire->Name, champsPrimaires);
         ExecuterRequete(InstructionCreerTable(table, definitions.join(u',')));
         if (AjouterIndex)
             for (const TIndexDef& index : ZUBDataSetSource.IndexDefs()) {
@@ -158,11 +191,16 @@ void TZUBMoteurFichier::RelireStructureTable(const QString& Table)
     // A counter column is the table's INTEGER PRIMARY KEY declared AUTOINCREMENT.
     const QString declaration = DeclarationTable(Table);
     for (const JetColonne& colonne : Connexion().ListeColonnes(Table)) {
+        const QString nom = QRegularExpression::escape(colonne.Nom);
         const QRegularExpression compteur(
-            QStringLiteral("[\\[\"`(,\\s]%1[\\]\"`]?\\s+INTEGER\\s+PRIMARY\\s+KEY\\s+AUTOINCREMENT")
-                .arg(QRegularExpression::escape(colonne.Nom)),
+            QStringLiteral("[\\[\"`(,\\s]%1[\\]\"`]?\\s+INTEGER\\s+PRIMARY\\s+KEY\\s+AUTOINCREMENT").arg(nom),
             QRegularExpression::CaseInsensitiveOption);
-        const TFieldType type = declaration.contains(compteur) ? ftAutoInc : TypeStructure(colonne.Type);
+        // Or the key clause of the table naming it alone: PRIMARY KEY (A AUTOINCREMENT).
+        const QRegularExpression compteurCle(
+            QStringLiteral("PRIMARY\\s+KEY\\s*\\(\\s*[\\[\"`]?%1[\\]\"`]?\\s+AUTOINCREMENT\\s*\\)").arg(nom),
+            QRegularExpression::CaseInsensitiveOption);
+        const bool estCompteur = declaration.contains(compteur) || declaration.contains(compteurCle);
+        const TFieldType type = estCompteur ? ftAutoInc : TypeStructure(colonne.Type);
         ZUBDataBaseReliee->AjouterStructureTable(Table, colonne.Nom, colonne.Taille, type, true, false);
     }
 }
@@ -189,7 +227,8 @@ void TZUBMoteurFichier::RelireStructureIndex(const QString& Table)
         QStringList champs;
         QString tri;
         for (const QString& champ : trouve.captured(2).split(u',')) {
-            champs << Trim(QString(champ).remove(u'"').remove(u'[').remove(u']'));
+            QString nom = QString(champ).remove(QStringLiteral("AUTOINCREMENT"), Qt::CaseInsensitive);
+            champs << Trim(nom.remove(u'"').remove(u'[').remove(u']'));
             tri += QStringLiteral("C;");
         }
         ZUBDataBaseReliee->AjouterStructureIndex(Table, trouve.captured(1), QStringLiteral("P"), tri, champs.join(u';'));

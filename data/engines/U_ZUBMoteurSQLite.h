@@ -27,6 +27,7 @@ protected:
     std::shared_ptr<JetConnexion> ObtenirConnexion() override;
     QString TypeColonneChamp(TFieldType Type, int Taille) const override;
     QString ContraintePrimaire(const QString& Nom, const QString& Champs) const override;
+    bool CompteurPorteParLaCle() const override { return true; }
     QString NomIndexCree(const QString& Table, const QString& Index) const override { return Table + u'_' + Index; }
     QString InstructionCreerTable(const QString& Table, const QString& Colonnes) const override;
     QString InstructionViderTable(const QString& Table) const override;

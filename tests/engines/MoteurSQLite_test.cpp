@@ -39,6 +39,29 @@ TEST_F(MoteurSQLite, IndexNommesParLeurTableEtClePrimaireAjoutee)
     EXPECT_EQ(LireHorsMoteur(QStringLiteral("SELECT COUNT(*) FROM SANS_CLE")), QStringLiteral("1"));
 }
 
+TEST_F(MoteurSQLite, CompteurDUneTableCreeeGenereParLeFichierEtRelu)
+{
+    // A counter alone, and a counter that is the table's primary key.
+    for (const bool avecCle : {false, true}) {
+        const QString nom = avecCle ? QStringLiteral("TMP_CPT_CLE") : QStringLiteral("TMP_CPT");
+        TTableEssai source(*Base, nom, false);
+        source.AddField(QStringLiteral("ID"), ftAutoInc);
+        source.AddField(QStringLiteral("LIB"), ftString, 20);
+        source.AddIndex(QStringLiteral("PK_CPT"), QStringLiteral("ID"), ixPrimary | ixUnique);
+        Moteur().CreerTable(avecCle, source, source);
+        Moteur().Rafraichir();
+        EXPECT_EQ(Base->ObtenirChampAutoInc(nom), QStringLiteral("ID")) << nom.toStdString();
+        EXPECT_EQ(Base->ObtenirChampsClePrimaire(nom), avecCle ? QStringLiteral("ID") : QString()) << nom.toStdString();
+        // The file numbers the rows and never gives a number twice.
+        for (const char* lib : {"a", "b"})
+            Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO %1 (LIB) VALUES ('%2')").arg(nom, QLatin1String(lib)));
+        Moteur().EnvoyerRequete(QStringLiteral("DELETE FROM %1 WHERE ID = 2").arg(nom));
+        Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO %1 (LIB) VALUES ('c')").arg(nom));
+        EXPECT_EQ(LireHorsMoteur(QStringLiteral("SELECT group_concat(ID) FROM (SELECT ID FROM %1 ORDER BY ID)").arg(nom)),
+                  QStringLiteral("1,3"));
+    }
+}
+
 TEST_F(MoteurSQLite, CompteurReluDansUnBloc)
 {
     TTableEssai table(*Base, QStringLiteral("ECRITURE"));
