@@ -4,6 +4,9 @@
 #include "TMemDataSet.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBLog.h"
+#include "U_ZUBStructure.h"
+
+#include <QHash>
 
 #include <algorithm>
 #include <vector>
@@ -65,6 +68,29 @@ void TZUBDAL::EnvoyerRequeteSansAdaptation(const QString& Requete)
         throw;
     }
     FRequeteDejaAdaptee = avant;
+}
+
+void TZUBDAL::RemplacerStructureTable(const QString& Table, const QList<TChampRelu>& Champs)
+{
+    if (!ZUBDataBaseReliee)
+        return;
+    std::lock_guard verrou(ZUBDataBaseReliee->SCStructure);
+    TZUBStructure& structure = ZUBDataBaseReliee->Structure();
+    QHash<QString, QString> defauts;
+    for (const TLigneStructure* ligne : structure.ChampsTable(Table))
+        defauts.insert(UpperCase(ligne->Champ), ligne->Defaut);
+    structure.SupprimerChamps(Table);
+    for (const TChampRelu& champ : Champs) {
+        TLigneStructure ligne;
+        ligne.Table = UpperCase(Table);
+        ligne.Champ = champ.Nom;
+        ligne.Type = TZUBDataBase::TypeChampEnTexte(champ.Type);
+        ligne.Taille = QString::number(champ.Taille);
+        ligne.VideAutorise = QStringLiteral("O");
+        ligne.NullInterdit = QStringLiteral("N");
+        ligne.Defaut = defauts.value(UpperCase(champ.Nom));
+        structure.AjouterChamp(std::move(ligne));
+    }
 }
 
 void TZUBDAL::NonGere(const QString& Operation, const QString& NomClasse) const

@@ -5,6 +5,7 @@
 // adapts it before running it. Every failure of the layer is a TZUBDALException.
 
 #include "Exceptions.h"
+#include "TFieldType.h"
 #include "Variant.h"
 
 #include <QList>
@@ -217,6 +218,17 @@ protected:
     // A query dataset whose statement is not live: the callers' statements are adapted.
     static bool EstRequeteNonLive(TZUBDataSet& ZUBDataSet);
     static bool EstRequeteLive(TZUBDataSet& ZUBDataSet);
+
+    // One field of a table as read back from the database.
+    struct TChampRelu {
+        QString Nom;
+        int Taille = 0;
+        TFieldType Type = ftUnknown;
+    };
+    // Replaces the linked database's structure rows of a table by the fields read back from the
+    // database (empty texts allowed, null allowed). A field keeps the default value its former row
+    // gave it: the database holds no such default, and new records still need it.
+    void RemplacerStructureTable(const QString& Table, const QList<TChampRelu>& Champs);
 
     // For an operation an engine does not support: "\"<operation>\" - n'est pas géré par le
     // moteur \"<class>\" !".

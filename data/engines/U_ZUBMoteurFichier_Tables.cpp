@@ -187,7 +187,7 @@ void TZUBMoteurFichier::Rafraichir()
 
 void TZUBMoteurFichier::RelireStructureTable(const QString& Table)
 {
-    ZUBDataBaseReliee->SupprimerStructureTable(Table);
+    QList<TChampRelu> champs;
     // A counter column is the table's INTEGER PRIMARY KEY declared AUTOINCREMENT.
     const QString declaration = DeclarationTable(Table);
     for (const JetColonne& colonne : Connexion().ListeColonnes(Table)) {
@@ -201,8 +201,9 @@ void TZUBMoteurFichier::RelireStructureTable(const QString& Table)
             QRegularExpression::CaseInsensitiveOption);
         const bool estCompteur = declaration.contains(compteur) || declaration.contains(compteurCle);
         const TFieldType type = estCompteur ? ftAutoInc : TypeStructure(colonne.Type);
-        ZUBDataBaseReliee->AjouterStructureTable(Table, colonne.Nom, colonne.Taille, type, true, false);
+        champs.append({colonne.Nom, colonne.Taille, type});
     }
+    RemplacerStructureTable(Table, champs);
 }
 
 QString TZUBMoteurFichier::DeclarationTable(const QString& Table)

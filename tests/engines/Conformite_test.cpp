@@ -450,3 +450,23 @@ TYPED_TEST(MoteurFichier, CreationDeTableEtRelectureDeLaStructure)
         EXPECT_EQ(e.Message(), QStringLiteral("Currency n'est pas un DataType connue !"));
     }
 }
+
+TYPED_TEST(MoteurFichier, StructureRelueGardeSesValeursParDefaut)
+{
+    // A table described with defaults, created by the engine: the structure read back from the
+    // file still gives new records those defaults.
+    TTableEssai source(*this->Base, QStringLiteral("PARAM"), false);
+    source.AddField(QStringLiteral("PAR_CODE"), ftString, 10);
+    source.AddField(QStringLiteral("PAR_ACTIF"), ftBoolean);
+    source.AddField(QStringLiteral("PAR_TAUX"), ftFloat);
+    this->Moteur().CreerTable(false, source, source);
+    this->Moteur().Rafraichir();
+    TTableEssai table(*this->Base, QStringLiteral("PARAM"));
+    this->Base->AjouterValeursParDefaut(table);
+    EXPECT_FALSE(table.FieldByName(QStringLiteral("PAR_ACTIF")).DefaultExpression.isEmpty());
+    table.Open();
+    table.Append();
+    EXPECT_EQ(table.FieldByName(QStringLiteral("PAR_TAUX")).AsFloat(), 15.5);
+    EXPECT_TRUE(table.FieldByName(QStringLiteral("PAR_CODE")).IsNull());
+    table.Cancel();
+}
