@@ -3,6 +3,7 @@
 #include "SysUtils.h"
 #include "TMemDataSet.h"
 #include "U_ZUBDataBase.h"
+#include "U_ZUBDataSet.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBStructure.h"
 
@@ -68,6 +69,14 @@ void TZUBDAL::EnvoyerRequeteSansAdaptation(const QString& Requete)
         throw;
     }
     FRequeteDejaAdaptee = avant;
+}
+
+void TZUBDAL::ExigerChampsCle(TZUBDataSet& ZUBDataSet, const QString& ChampsClePrimaire) const
+{
+    const QStringList champs = ChampsClePrimaire.split(u';');
+    if (std::all_of(champs.begin(), champs.end(), [](const QString& c) { return Trim(c).isEmpty(); }))
+        throw TZUBDALException(
+            Format(QStringLiteral("Pas de clé primaire trouvée dans la table: \"%s\" !"), {ZUBDataSet.NomTable(false)}));
 }
 
 void TZUBDAL::RemplacerStructureTable(const QString& Table, const QList<TChampRelu>& Champs)

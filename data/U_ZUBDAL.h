@@ -230,6 +230,10 @@ protected:
     // gave it: the database holds no such default, and new records still need it.
     void RemplacerStructureTable(const QString& Table, const QList<TChampRelu>& Champs);
 
+    // Rows are fetched by key only when there is a key: raises "Pas de clé primaire trouvée dans
+    // la table: \"<table>\" !" when ChampsClePrimaire names no field.
+    void ExigerChampsCle(TZUBDataSet& ZUBDataSet, const QString& ChampsClePrimaire) const;
+
     // For an operation an engine does not support: "\"<operation>\" - n'est pas géré par le
     // moteur \"<class>\" !".
     [[noreturn]] void NonGere(const QString& Operation, const QString& NomClasse) const;

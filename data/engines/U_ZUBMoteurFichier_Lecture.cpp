@@ -303,6 +303,7 @@ bool TZUBMoteurFichier::ChargerEnregistrement(TZUBDataSet& ZUBDataSet, const QSt
 std::unique_ptr<TMemDataSet> TZUBMoteurFichier::ObtenirDataSetReference(TZUBDataSet& ZUBDataSet,
                                                                         const QString& ChampsClePrimaire)
 {
+    ExigerChampsCle(ZUBDataSet, ChampsClePrimaire);
     const QStringList cle = NomsListe(ChampsClePrimaire);
     QStringList groupes;
     for (int i = 1; i <= NbEnregLecture(); ++i) {

@@ -345,8 +345,10 @@ bool TZUBMoteurMySQL::ChargerEnregistrement(TZUBDataSet& ZUBDataSet, const QStri
     return true;
 }
 
-std::unique_ptr<TMemDataSet> TZUBMoteurMySQL::ObtenirDataSetReference(TZUBDataSet& ZUBDataSet, const QString&)
+std::unique_ptr<TMemDataSet> TZUBMoteurMySQL::ObtenirDataSetReference(TZUBDataSet& ZUBDataSet,
+                                                                      const QString& ChampsClePrimaire)
 {
+    ExigerChampsCle(ZUBDataSet, ChampsClePrimaire);
     QString requete;
     RequeteSelect(ZUBDataSet, QString(), requete, false);
     return std::make_unique<TLecteurClesMySQL>(requete);

@@ -381,6 +381,15 @@ TYPED_TEST(MoteurFichier, ChargementDUnEnregistrementParCle)
     for (int i = 0; i <= this->Moteur().NbEnregLecture(); ++i)
         trop << QString::number(i);
     EXPECT_THROW(this->Moteur().RecupererEnregistrements(table, *lecteur, QStringLiteral("ECR_CODE"), trop), TZUBDALException);
+    // Without a key field there is nothing to fetch rows by: refused, naming the table.
+    for (const QString& sansCle : {QString(), QStringLiteral(" ; ")}) {
+        try {
+            this->Moteur().ObtenirDataSetReference(table, sansCle);
+            ADD_FAILURE() << "lecteur sans clé accepté";
+        } catch (const TZUBDALException& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Pas de clé primaire trouvée dans la table: \"ECRITURE\" !"));
+        }
+    }
 
     // Key texts are in the process's formats: a date and an amount of a key still find their row.
     this->Moteur().EnvoyerRequete(QStringLiteral("UPDATE ECRITURE SET ECR_DATE = %1, ECR_MONTANT = 12.5 WHERE ECR_CODE = 2")
