@@ -70,7 +70,7 @@ TEST_F(MoteurJet, UneConnexionParFichierPartageeEntreAlias)
     seconde->SetNomFichierStruct(QStringLiteral("DB_D_COMPTA.STRUCT"));
     seconde->SetRepertoireStructure(QStringLiteral(MELIX_TEST_DATA "/engines"));
     // The same file named in another case.
-    seconde->CreerMoteur(TTypeMoteurZUB::Jet, QDir(FDossier.path()).filePath(QStringLiteral("d_compta.mdb")));
+    seconde->CreerMoteur(TTypeMoteurZUB::Jet, QDir(Dossier()).filePath(QStringLiteral("d_compta.mdb")));
     seconde->Open();
     EXPECT_EQ(NombreAliasConnexionJet(Chemin()), 2);
     Base->Close();

@@ -1,65 +1,28 @@
 #pragma once
-// What the MySQL engine tests share: a fresh schema on the server started by
-// scripts/test-mariadb, with the tables ECRITURE and LIGNE, a database D_COMPTA opened on it
-// through the engine, and a second connection that reads the server as another workstation would.
-// Outside CI, without the server, every test skips; under CI (CI set) a missing server fails.
+// The MySQL engine under test: a fresh schema on the server started by scripts/test-mariadb,
+// with the tables ECRITURE and LIGNE, a database D_COMPTA opened on it through the engine, and a
+// second connection that reads the server as another workstation would. Outside CI, without the
+// server, every test skips; under CI (CI set) a missing server fails. The MySQL-only tests use
+// the fixture MoteurMySQL, which adds the concrete engine and the server's connections.
 
-#include "TField.h"
-#include "U_ZUBDataBase.h"
-#include "U_ZUBDataSet.h"
+#include "../engines/ContexteConformite.h"
+
 #include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBMoteurMySQL_Connexion.h"
 
-#include <gtest/gtest.h>
-
-#include <QString>
-
-#include <cstdlib>
-#include <memory>
-#include <ostream>
 #include <unistd.h>
 
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
-inline QString Env(const char* Nom)
-{
-    const char* v = std::getenv(Nom);
-    return v ? QString::fromUtf8(v) : QString();
-}
-
-// A table dataset over one table of the database, its fields from the structure.
-class TTableEssai : public TZUBDataSet {
-public:
-    TTableEssai(TZUBDataBase& Base, QString Table, bool ChampsDeStructure = true)
-        : TZUBDataSet(QStringLiteral("Table") + Table), FTable(std::move(Table))
+struct ContexteMySQL {
+    static QString Absence()
     {
-        SetDataBase(&Base);
-        if (ChampsDeStructure) {
-            Base.CreerChampsPersistantsTable(*this);
-            ChampsClePrimaire = Base.ObtenirChampsClePrimaire(FTable);
-            ChampAutoInc = Base.ObtenirChampAutoInc(FTable);
-        } else {
-            SetChampsPersistantsExiste(false);
-        }
+        return Env("MELIX_TEST_MYSQL_HOST").isEmpty() ? QStringLiteral("no test server: run under scripts/test-mariadb")
+                                                      : QString();
     }
-    QString NomTable(bool) override { return FTable; }
+    // Writes inside a block are queued and sent at its end.
+    static constexpr bool EcrituresDifferees = true;
 
-private:
-    QString FTable;
-};
-
-class MoteurMySQL : public ::testing::Test {
-protected:
-    void SetUp() override
+    void Preparer()
     {
-        if (Env("MELIX_TEST_MYSQL_HOST").isEmpty()) {
-            if (Env("CI").isEmpty())
-                GTEST_SKIP() << "no test server: run under scripts/test-mariadb";
-            FAIL() << "CI runs the tests under scripts/test-mariadb";
-        }
         EnregistrerMoteurMySQL();
         static int numero = 0;
         Schema = QStringLiteral("melix_%1_%2").arg(getpid()).arg(++numero);
@@ -67,29 +30,6 @@ protected:
         Admin->Executer(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(Schema));
         Admin->Executer(QStringLiteral("CREATE DATABASE %1").arg(Schema));
         Lecteur = std::make_unique<TZUBConnexionMySQL>(Parametres(Schema));
-        Lecteur->Executer(QStringLiteral(
-            "CREATE TABLE ECRITURE (ECR_CODE INT AUTO_INCREMENT PRIMARY KEY, JNL_CODE VARCHAR(3) NOT NULL, "
-            "ECR_DATE DATETIME NULL, ECR_LIB VARCHAR(50) NULL, ECR_REF VARCHAR(20) NOT NULL, "
-            "ECR_MONTANT DECIMAL(19,4) NOT NULL DEFAULT 0, ECR_BLOQ TINYINT(1) NULL DEFAULT 0, ECR_NOTE TEXT NULL) "
-            "ENGINE=InnoDB"));
-        Lecteur->Executer(QStringLiteral("CREATE TABLE LIGNE (LE_NUM INT PRIMARY KEY, LE_CPT VARCHAR(10) NOT NULL, "
-                                         "LE_DEB DECIMAL(19,4) NOT NULL DEFAULT 0, LE_CRE DECIMAL(19,4) NOT NULL DEFAULT 0) "
-                                         "ENGINE=InnoDB"));
-        Base = OuvrirBase(QStringLiteral("DB_D_COMPTA"));
-    }
-
-    void TearDown() override
-    {
-        Base.reset();
-        Lecteur.reset();
-        if (Admin)
-            Admin->Executer(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(Schema));
-    }
-
-    static TParametresMySQL Parametres(const QString& Schema)
-    {
-        return {Env("MELIX_TEST_MYSQL_HOST"), Env("MELIX_TEST_MYSQL_PORT").toInt(), Env("MELIX_TEST_MYSQL_USER"),
-                Env("MELIX_TEST_MYSQL_PASSWORD"), Schema};
     }
 
     // A database on the test schema, with an engine of its own, as the database object makes it.
@@ -99,14 +39,23 @@ protected:
         base->SetDatabaseName(Alias);
         base->SetNomFichierStruct(QStringLiteral("DB_D_COMPTA.STRUCT"));
         base->SetRepertoireStructure(QStringLiteral(MELIX_TEST_DATA "/mysql"));
-        base->CreerMoteur(TTypeMoteurZUB::MySQL,
-                          Env("MELIX_TEST_MYSQL_HOST") + u':' + Env("MELIX_TEST_MYSQL_PORT"),
+        base->CreerMoteur(TTypeMoteurZUB::MySQL, Env("MELIX_TEST_MYSQL_HOST") + u':' + Env("MELIX_TEST_MYSQL_PORT"),
                           Env("MELIX_TEST_MYSQL_PASSWORD"), Schema, QString(), Env("MELIX_TEST_MYSQL_USER"));
         base->Open();
         return base;
     }
 
-    TZUBMoteurMySQL& Moteur() { return dynamic_cast<TZUBMoteurMySQL&>(*Base->Moteur()); }
+    void CreerTables(TZUBDataBase&)
+    {
+        Lecteur->Executer(QStringLiteral(
+            "CREATE TABLE ECRITURE (ECR_CODE INT AUTO_INCREMENT PRIMARY KEY, JNL_CODE VARCHAR(3) NOT NULL, "
+            "ECR_DATE DATETIME NULL, ECR_LIB VARCHAR(50) NULL, ECR_REF VARCHAR(20) NOT NULL, "
+            "ECR_MONTANT DECIMAL(19,4) NOT NULL DEFAULT 0, ECR_BLOQ TINYINT(1) NULL DEFAULT 0, ECR_NOTE TEXT NULL) "
+            "ENGINE=InnoDB"));
+        Lecteur->Executer(QStringLiteral("CREATE TABLE LIGNE (LE_NUM INT PRIMARY KEY, LE_CPT VARCHAR(10) NOT NULL, "
+                                         "LE_DEB DECIMAL(19,4) NOT NULL DEFAULT 0, LE_CRE DECIMAL(19,4) NOT NULL DEFAULT 0) "
+                                         "ENGINE=InnoDB"));
+    }
 
     // The single cell of a statement, read by another session (what other workstations see).
     QString Lire(const QString& Requete)
@@ -116,24 +65,37 @@ protected:
         return resultat->Texte(0);
     }
 
-    // A new row of ECRITURE written through Ajouter; its counter as read back.
-    qint64 AjouterEcriture(TTableEssai& Table, const QString& Libelle, Currency Montant = Currency())
+    void Terminer()
     {
-        if (!Table.Active())
-            Table.Open();
-        Table.Append();
-        Table.FieldByName(QStringLiteral("JNL_CODE")).SetAsString(QStringLiteral("AC"));
-        Table.FieldByName(QStringLiteral("ECR_LIB")).SetAsString(Libelle);
-        Table.FieldByName(QStringLiteral("ECR_REF")).SetAsString(QStringLiteral("R1"));
-        Table.FieldByName(QStringLiteral("ECR_MONTANT")).SetAsCurrency(Montant);
-        dynamic_cast<TZUBMoteurMySQL&>(*Table.DataBase()->Moteur()).Ajouter(Table, {});
-        const qint64 code = Table.FieldByName(QStringLiteral("ECR_CODE")).AsLargeInt();
-        Table.Post();
-        return code;
+        Lecteur.reset();
+        if (Admin)
+            Admin->Executer(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(Schema));
+        Admin.reset();
+    }
+
+    static QString DateVide() { return QStringLiteral("DATE(0-0-0)"); }
+    static QString Heure() { return QStringLiteral("'0-0-0 8:5:0'"); }
+    static QString Date() { return QStringLiteral("TIMESTAMP('2024-3-1 0:0:0')"); }
+    static QString DateHeure() { return QStringLiteral("TIMESTAMP('2024-3-1 8:5:0')"); }
+
+    static TParametresMySQL Parametres(const QString& Schema)
+    {
+        return {Env("MELIX_TEST_MYSQL_HOST"), Env("MELIX_TEST_MYSQL_PORT").toInt(), Env("MELIX_TEST_MYSQL_USER"),
+                Env("MELIX_TEST_MYSQL_PASSWORD"), Schema};
     }
 
     QString Schema;
     std::unique_ptr<TZUBConnexionMySQL> Admin;
     std::unique_ptr<TZUBConnexionMySQL> Lecteur;
-    std::unique_ptr<TZUBDataBase> Base;
+};
+
+class MoteurMySQL : public Conformite<ContexteMySQL> {
+protected:
+    std::unique_ptr<TZUBDataBase> OuvrirBase(const QString& Alias) { return FContexte.OuvrirBase(Alias); }
+    TZUBMoteurMySQL& Moteur() { return dynamic_cast<TZUBMoteurMySQL&>(*Base->Moteur()); }
+    static TParametresMySQL Parametres(const QString& Schema) { return ContexteMySQL::Parametres(Schema); }
+
+    QString& Schema = FContexte.Schema;
+    std::unique_ptr<TZUBConnexionMySQL>& Admin = FContexte.Admin;
+    std::unique_ptr<TZUBConnexionMySQL>& Lecteur = FContexte.Lecteur;
 };
