@@ -1,0 +1,172 @@
+#include "U_ZUBBddJet_Fichiers.h"
+
+#include "CheminWindows.h"
+#include "U_ZUBFichier.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ZUBBddJetFichiers {
+
+namespace {
+
+QByteArray Octets(const QString& Fichier)
+{
+    return QFile::encodeName(Fichier);
+}
+
+// The descriptor still names the file at that path (nobody deleted or replaced it meanwhile).
+bool MemeFichier(int Descripteur, const QByteArray& Chemin)
+{
+    struct stat ouvert{};
+    struct stat nomme{};
+    return fstat(Descripteur, &ouvert) == 0 && stat(Chemin.constData(), &nomme) == 0 && ouvert.st_dev == nomme.st_dev
+        && ouvert.st_ino == nomme.st_ino;
+}
+
+bool EcrireTout(int Descripteur, const char* Donnees, qint64 Taille)
+{
+    while (Taille > 0) {
+        const ssize_t ecrit = write(Descripteur, Donnees, static_cast<size_t>(Taille));
+        if (ecrit < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        Donnees += ecrit;
+        Taille -= ecrit;
+    }
+    return true;
+}
+
+// Writes the bytes of Source into the open descriptor and flushes them to disk.
+bool CopierContenu(const QString& Source, int Descripteur)
+{
+    QFile source(Source);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bloc(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 lu = source.read(bloc.data(), bloc.size());
+        if (lu < 0)
+            return false;
+        if (lu == 0)
+            break;
+        if (!EcrireTout(Descripteur, bloc.constData(), lu))
+            return false;
+    }
+    return fsync(Descripteur) == 0;
+}
+
+} // namespace
+
+TVerrou::~TVerrou()
+{
+    Liberer();
+}
+
+bool TVerrou::PrendreFichier(const QString& Fichier)
+{
+    Liberer();
+    const int descripteur = open(Octets(Fichier).constData(), O_RDONLY | O_CLOEXEC);
+    if (descripteur < 0)
+        return false;
+    if (flock(descripteur, LOCK_EX | LOCK_NB) != 0) {
+        close(descripteur);
+        return false;
+    }
+    FDescripteur = descripteur;
+    FFichier = Fichier;
+    return true;
+}
+
+bool TVerrou::PrendreFichierVerrou(const QString& Fichier)
+{
+    Liberer();
+    const QByteArray chemin = Octets(Fichier);
+    // A holder that deletes the lock file between our open and our lock leaves us holding a
+    // file nobody else can see: open again until the lock held is the one at the path.
+    for (int essai = 0; essai < 5; ++essai) {
+        const int descripteur = open(chemin.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (descripteur < 0)
+            return false;
+        if (flock(descripteur, LOCK_EX | LOCK_NB) != 0) {
+            close(descripteur);
+            return false;
+        }
+        if (MemeFichier(descripteur, chemin)) {
+            FDescripteur = descripteur;
+            FFichier = Fichier;
+            return true;
+        }
+        close(descripteur);
+    }
+    return false;
+}
+
+void TVerrou::SupprimerEtLiberer()
+{
+    if (FDescripteur >= 0 && MemeFichier(FDescripteur, Octets(FFichier)))
+        unlink(Octets(FFichier).constData());
+    Liberer();
+}
+
+void TVerrou::Liberer()
+{
+    if (FDescripteur >= 0)
+        close(FDescripteur);
+    FDescripteur = -1;
+    FFichier.clear();
+}
+
+bool CopierEnEcrasant(const QString& Source, const QString& Cible)
+{
+    const QFileInfo source(Source);
+    if (!source.isFile())
+        return false;
+    const QFileInfo cible(Cible);
+    const QString temporaire = cible.absoluteFilePath() + QStringLiteral(".copie-XXXXXX");
+    QByteArray modele = Octets(temporaire);
+    const int descripteur = mkostemp(modele.data(), O_CLOEXEC);
+    if (descripteur < 0)
+        return false;
+    const QFileInfo reference = cible.exists() ? cible : source;
+    struct stat etat{};
+    const bool copie = stat(Octets(reference.absoluteFilePath()).constData(), &etat) == 0
+        && fchmod(descripteur, etat.st_mode & 07777) == 0 && CopierContenu(Source, descripteur);
+    const bool ferme = close(descripteur) == 0;
+    if (!copie || !ferme || rename(modele.constData(), Octets(cible.absoluteFilePath()).constData()) != 0) {
+        unlink(modele.constData());
+        return false;
+    }
+    return true;
+}
+
+QString NomFichier(const QString& Chemin)
+{
+    for (qsizetype i = Chemin.size() - 1; i >= 0; --i) {
+        const QChar c = Chemin[i];
+        if (c == QLatin1Char('\\') || c == QLatin1Char('/') || c == QLatin1Char(':'))
+            return Chemin.mid(i + 1);
+    }
+    return Chemin;
+}
+
+QString ChangerExtension(const QString& Chemin, const QString& Extension)
+{
+    return ZUBFichier::ExtraireNomSansExtension(Chemin) + Extension;
+}
+
+QString Local(const QString& Chemin)
+{
+    const QString local = CheminWindows::VersLocal(Chemin);
+    return local.isEmpty() ? Chemin : local;
+}
+
+} // namespace ZUBBddJetFichiers

@@ -1,0 +1,45 @@
+#pragma once
+// The file work of the compaction of Access files: locks between processes on the base and its
+// lock file, copies that replace their target in one rename, and names of the side files.
+
+#include <QString>
+
+namespace ZUBBddJetFichiers {
+
+// A flock held on a file for the life of the object.
+class TVerrou {
+public:
+    TVerrou() = default;
+    ~TVerrou();
+    TVerrou(const TVerrou&) = delete;
+    TVerrou& operator=(const TVerrou&) = delete;
+
+    // Takes the exclusive lock without waiting on the existing file Fichier; false when another
+    // holder keeps a lock on it or it cannot be opened.
+    bool PrendreFichier(const QString& Fichier);
+    // Creates Fichier when absent and takes its exclusive lock, the way a lock file is held;
+    // false when another holder keeps it.
+    bool PrendreFichierVerrou(const QString& Fichier);
+    // Deletes the lock file while still holding it, then lets it go.
+    void SupprimerEtLiberer();
+    void Liberer();
+    bool Pris() const { return FDescripteur >= 0; }
+
+private:
+    int FDescripteur = -1;
+    QString FFichier;
+};
+
+// Copies Source over Cible: the copy is written beside Cible, flushed to disk and renamed over
+// it, so Cible is either left as it was or holds the whole copy. Cible keeps its permissions
+// (a new Cible takes those of Source). False on any failure, which leaves nothing behind.
+bool CopierEnEcrasant(const QString& Source, const QString& Cible);
+
+// The part after the last "\", "/" or ":".
+QString NomFichier(const QString& Chemin);
+// The path with its extension replaced (Extension begins with ".").
+QString ChangerExtension(const QString& Chemin, const QString& Extension);
+// The local form of a path; an unmapped drive or share keeps its text.
+QString Local(const QString& Chemin);
+
+} // namespace ZUBBddJetFichiers
