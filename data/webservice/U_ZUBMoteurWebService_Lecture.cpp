@@ -196,6 +196,7 @@ void TZUBMoteurWebService::ObtenirListeTables(TStringList& Liste)
 void TZUBMoteurWebService::ExecuterSelect(const QString& Requete, const QString& Table, bool Ric)
 {
     Tracer(QStringLiteral("ZUBMoteurWebService.ExecuterSelect"), Requete);
+    OuvrirSiDeconnecte();
     // A read never overtakes a queued write.
     AttendreEnvoiTermine();
     const TReponsePost reponse = Poster(TMethode::Post, QStringLiteral("Select"), true,
@@ -216,6 +217,8 @@ void TZUBMoteurWebService::RemplirDataSet(TMemDataSet& DataSet, bool CreerChamps
 {
     const QJsonObject resultat = LireObjet(JSON);
     const QJsonArray descriptions = resultat.value(QStringLiteral("P")).toArray();
+    // The fields made for the descriptions, in order: a renamed one still receives its column.
+    std::vector<TField*> champsCrees;
     if (CreerChampsPersistants) {
         for (const QJsonValue& valeur : descriptions) {
             const QJsonObject description = valeur.toObject();
@@ -227,10 +230,11 @@ void TZUBMoteurWebService::RemplirDataSet(TMemDataSet& DataSet, bool CreerChamps
             const TFieldType type = TZUBDataBase::ObtenirTypeChamp(description.value(QStringLiteral("Dt")).toString());
             const int taille = TexteValeur(description.value(QStringLiteral("Sz"))).toInt();
             if (ZUBDataBaseReliee) {
-                ZUBDataBaseReliee->CreerChamp(DataSet, type, libelle, nom, taille, true, requis);
+                champsCrees.push_back(&ZUBDataBaseReliee->CreerChamp(DataSet, type, libelle, nom, taille, true, requis));
             } else {
                 TField& champ = DataSet.AddField(nom, type, taille, requis);
                 champ.DisplayLabel = libelle;
+                champsCrees.push_back(&champ);
             }
         }
     }
@@ -246,9 +250,13 @@ void TZUBMoteurWebService::RemplirDataSet(TMemDataSet& DataSet, bool CreerChamps
     std::vector<TField*> champs;
     const qsizetype nbColonnes = std::min<qsizetype>(colonnesC.isEmpty() ? descriptions.size() : colonnesC.size(), NbMaxColonnes);
     for (qsizetype i = 0; i < nbColonnes; ++i) {
-        const QString nom = colonnesC.isEmpty() ? descriptions[i].toObject().value(QStringLiteral("Fn")).toString()
-                                                : colonnesC[i].toString();
-        TField* champ = DataSet.FindField(nom);
+        TField* champ = nullptr;
+        if (!colonnesC.isEmpty())
+            champ = DataSet.FindField(colonnesC[i].toString());
+        else if (i < static_cast<qsizetype>(champsCrees.size()))
+            champ = champsCrees[i];
+        else
+            champ = DataSet.FindField(descriptions[i].toObject().value(QStringLiteral("Fn")).toString());
         champs.push_back(champ && !(zub && zub->EstChampCalcule(*champ)) ? champ : nullptr);
     }
     QString champEnCours;

@@ -32,6 +32,8 @@ TZUBMoteurWebService::TReponsePost TZUBMoteurWebService::Poster(TMethode Methode
                                                                 const QString& Corps)
 {
     std::lock_guard verrou(SCPoster);
+    if (!FWebPostSynchrone || !Connecte())
+        throw TZUBDALException(QStringLiteral("La base de données n'est pas connectée !"));
     // 1. An error left by the sender thread is raised by the next post.
     {
         std::lock_guard erreur(SCErreurAsynchrone);
