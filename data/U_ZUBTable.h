@@ -19,6 +19,7 @@
 //
 // A table is used by one thread at a time; it holds no lock.
 
+#include "U_ZUBBatchMove.h"
 #include "U_ZUBDataSet.h"
 
 #include <QString>
@@ -111,6 +112,8 @@ public:
     void EmptyTable();
     // Creates the database table with its indexes from this dataset's fields.
     void CreateTable();
+    // Copies the records of the source into this table in the given mode (TZUBBatchMove).
+    void BatchMove(TZUBDataSet& ZUBDataSetSource, TZUBBatchMode ZUBMode);
     // A table copied into another dataset must be loaded whole (checked beside the development
     // environment).
     void CheckLoadFromDataSet();

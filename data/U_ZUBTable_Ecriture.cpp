@@ -86,6 +86,18 @@ void TZUBTable::CreateTable()
     base->Moteur()->Rafraichir();
 }
 
+void TZUBTable::BatchMove(TZUBDataSet& ZUBDataSetSource, TZUBBatchMode ZUBMode)
+{
+    Tracer(QStringLiteral("BatchMove"));
+    // Nothing reads the copy after its run, so it is freed at once rather than kept until the
+    // table goes.
+    TZUBBatchMove copie;
+    copie.SetDestination(this);
+    copie.SetSource(&ZUBDataSetSource);
+    copie.SetMode(ZUBMode);
+    copie.Execute();
+}
+
 void TZUBTable::CheckLoadFromDataSet()
 {
     if (ZUBSysteme::EstIDEEnExecution(false) && FModeChargement != mcComplet && !RemplissageCache)
