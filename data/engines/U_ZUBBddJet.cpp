@@ -107,8 +107,9 @@ bool JournalSolde(const QString& BaseLocale)
 // the base locked by nobody else and opened by no database of this process.
 void Verrouiller(const TFichiersCompactage& Fichiers, TVerrousCompactage& Verrous)
 {
-    const bool verrouExistait = QFile::exists(Fichiers.VerrouLocal);
-    if (!Verrous.FichierVerrou.PrendreFichierVerrou(Fichiers.VerrouLocal) && verrouExistait)
+    // A lock file that cannot be created in the base's folder is no refusal by itself: the
+    // copies will say whether the folder can be written.
+    if (!Verrous.FichierVerrou.PrendreFichierVerrou(Fichiers.VerrouLocal) && QFile::exists(Fichiers.VerrouLocal))
         RefuserVerrouillee(Fichiers);
     if (OuverteDansLeProcessus(Fichiers.BaseLocale))
         RefuserVerrouillee(Fichiers);

@@ -158,3 +158,35 @@ TEST_F(Compactage, MoteurLitLesDefinitionsDesTables)
     EXPECT_EQ(champs[1].Size, 40);
     EXPECT_THROW(base->Fields("ABSENTE"), EDatabaseError);
 }
+
+TEST_F(Compactage, BaseNommeeParUnLecteurWindows)
+{
+    const QByteArray ancien = qgetenv("MELIX_LECTEURS");
+    qputenv("MELIX_LECTEURS", "X:=" + QFile::encodeName(Dossier().path()));
+    CreerBaseAvecTrous(Base());
+
+    ZUBBddJet::CompacterBase(QStringLiteral("X:\\d_compta.mdb"), QString());
+
+    // The base is found in another case; a new side file takes the case it was named in.
+    EXPECT_EQ(Octets(Fichier("d_compta.AOK")), Octets(Base()));
+    EXPECT_EQ(LireEntier(Base(), "SELECT COUNT(*) FROM T"), 10);
+    EXPECT_TRUE(Rapport().contains(QStringLiteral("Compactage de la base \"X:\\d_compta.AOK\" réussi")));
+    qputenv("MELIX_LECTEURS", ancien);
+}
+
+TEST_F(Compactage, DossierDeTravailImpossible)
+{
+    CreerBaseAvecTrous(Base());
+    EcrireOctets(Fichier("fichier"), "x");
+    qputenv("TMPDIR", QFile::encodeName(Fichier("fichier")));
+    try {
+        ZUBBddJet::CompacterBase(Base(), QString());
+        ADD_FAILURE();
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral(
+            "Erreur : compactage impossible ! (Impossible de créer le répertoire temporaire \"%1/CompactageZUB").arg(Fichier("fichier"))))
+            << e.Message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(Fichier("D_COMPTA.AOK")));
+    EXPECT_FALSE(QFile::exists(Fichier("D_COMPTA.ldb")));
+}
