@@ -4,6 +4,7 @@
 #include "U_ZUBBddJet.h"
 
 #include "CheminWindows.h"
+#include "TAttente.h"
 #include "TMemDataSet.h"
 #include "TStringList.h"
 #include "U_ZUBBddJet_Fichiers.h"
@@ -16,7 +17,6 @@
 #include "U_ZUBMoteurJet.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBSysteme.h"
-#include "TAttente.h"
 
 namespace {
 

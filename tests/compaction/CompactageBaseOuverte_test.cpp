@@ -91,3 +91,13 @@ TEST_F(CompactageBaseOuverte, AvecAttenteRendLeResultatSansLever)
     EXPECT_TRUE(Rapport().contains(QStringLiteral("Erreur : compactage impossible : la base %1 est verrouillée !").arg(Base())));
     EXPECT_TRUE(FBase->Connected());
 }
+
+TEST_F(CompactageBaseOuverte, SeuleUneBaseAccessSeCompacte)
+{
+    TZUBDataBase sqlite;
+    sqlite.SetDatabaseName(QStringLiteral("DB_SQLITE"));
+    sqlite.CreerMoteur(TTypeMoteurZUB::SQLite, Fichier("TEMP.DB"));
+    ExpectRefus([&] { ZUBBddJet::CompacterBase(sqlite, QString()); },
+                QStringLiteral("La base de données \"DB_SQLITE\" n'est pas une base Access : compactage impossible !"));
+    EXPECT_FALSE(ZUBBddJet::CompacterBaseAvecAttente(sqlite, QString()));
+}

@@ -88,7 +88,7 @@ protected:
         }
     }
 
-    // Runs SQL on a raw SQLite connection; Ecrire false opens it read-only.
+    // Runs SQL on a raw SQLite connection, behind the layer's back.
     static void Executer(const QString& Chemin, const char* Sql)
     {
         sqlite3* base = nullptr;
