@@ -76,7 +76,7 @@ public:
     static void AssignerDataBase(TZUBDataBase& Base, const std::vector<TZUBDataSet*>& Datasets);
     // Inserts when the table is filtered or a detail and NbEnregTables is 0 (or -1 with an empty
     // table); appends otherwise.
-    static void AjouterEnreg(TZUBTable& Table, int NbEnregTables = 0);
+    static void AjouterEnreg(TZUBTable& Table, int NbEnregTables = -1);
     static void EditerEnreg(TZUBTable& Table);
     static void EditerEnreg(TMemDataSet& DataSet);
     // Tries NbEssais times, sleeping Delai ms between tries; a last failure is not raised.
