@@ -315,11 +315,16 @@ void TZUBBatchMove::AjouterEnregistrements()
             AjouterEnregistrement();
         bloc.Valider();
     } catch (...) {
-        // The rows rolled back leave the in-memory destination: it is read again when it stays open.
-        if (FDestination->State() == dsInsert || FDestination->State() == dsEdit)
-            FDestination->Cancel();
-        FDestination->Close();
-        FDestination->Open();
+        // The rows rolled back leave the in-memory destination: it is read again. A failure of
+        // that reading is only reported, the run's own failure reaches the caller.
+        try {
+            if (FDestination->State() == dsInsert || FDestination->State() == dsEdit)
+                FDestination->Cancel();
+            FDestination->Close();
+            FDestination->Open();
+        } catch (const Exception& e) {
+            ZUBLog::Signaler(QStringLiteral("BatchMove : ") + e.Message());
+        }
         throw;
     }
     if (autoInc) {
