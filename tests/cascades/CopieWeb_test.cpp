@@ -1,0 +1,125 @@
+// The movements of years N and N+1 deleted from the dossier's MySQL web copy, on the server that
+// scripts/test-mariadb starts: the statements written in the Jet dialect reach MySQL adapted, and
+// an exercise not yet closed keeps its entries. Outside CI, without the server, the test skips;
+// under CI a missing server fails.
+#include "DossierCompta.h"
+
+#include "U_ZUBMoteurMySQL.h"
+#include "U_ZUBMoteurMySQL_Connexion.h"
+#include "U_ZUBRelationsCompta.h"
+
+#include <unistd.h>
+
+namespace {
+
+QString Env(const char* Nom)
+{
+    return qEnvironmentVariable(Nom);
+}
+
+TParametresMySQL Parametres(const QString& Schema)
+{
+    return {Env("MELIX_TEST_MYSQL_HOST"), Env("MELIX_TEST_MYSQL_PORT").toInt(), Env("MELIX_TEST_MYSQL_USER"),
+            Env("MELIX_TEST_MYSQL_PASSWORD"), Schema};
+}
+
+class TCopieWeb : public TDossierTest {
+public:
+    TCopieWeb(TZUBDataBase& Compta, TZUBDataBase& Copie) : TDossierTest(Compta), FCopie(Copie) {}
+    TZUBDataBase* MySQLDataBaseDB_D_COMPTA() const override { return &FCopie; }
+
+private:
+    TZUBDataBase& FCopie;
+};
+
+class CopieWeb : public DossierCompta<Jet> {
+protected:
+    void SetUp() override
+    {
+        if (Env("MELIX_TEST_MYSQL_HOST").isEmpty()) {
+            if (!Env("CI").isEmpty())
+                FAIL() << "no test server: run under scripts/test-mariadb";
+            GTEST_SKIP() << "no test server: run under scripts/test-mariadb";
+        }
+        DossierCompta<Jet>::SetUp();
+        EnregistrerMoteurMySQL();
+        Schema = QStringLiteral("melix_cascades_%1").arg(getpid());
+        Admin = std::make_unique<TZUBConnexionMySQL>(Parametres(QString()));
+        Admin->Executer(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(Schema));
+        Admin->Executer(QStringLiteral("CREATE DATABASE %1").arg(Schema));
+        Copie = std::make_unique<TZUBDataBase>(QStringLiteral("MySQLDataBaseDB_D_COMPTA"));
+        Copie->SetDatabaseName(QStringLiteral("DB_D_COMPTA_WEB"));
+        Copie->SetRepertoireStructure(QStringLiteral(MELIX_BASE_DIR));
+        Copie->SetNomFichierStruct(QStringLiteral("DB_D_NETVANE.STRUCT"));
+        Copie->CreerMoteur(TTypeMoteurZUB::MySQL, Env("MELIX_TEST_MYSQL_HOST") + u':' + Env("MELIX_TEST_MYSQL_PORT"),
+                           Env("MELIX_TEST_MYSQL_PASSWORD"), Schema, QString(), Env("MELIX_TEST_MYSQL_USER"));
+        Copie->Open();
+        // The engine creates no table on the server: the copy's tables come from its own schema.
+        for (const char* table : {
+                 "ECRITURE (ECR_CODE INT PRIMARY KEY, JNL_CODE VARCHAR(4), ECR_ANNEE INT, ECR_MOIS INT)",
+                 "LIGNE_ECRITURE (LE_CODE INT PRIMARY KEY, ECR_CODE INT, CPT_CODE VARCHAR(12), LE_JOUR INT)",
+                 "ANALYTIQUE (ANA_CODE INT PRIMARY KEY, LE_CODE INT)", "ECHEANCE (ECH_CODE INT PRIMARY KEY, LE_CODE INT)",
+                 "HISTO_ECRITURE (HE_CODE INT PRIMARY KEY, JNL_CODE VARCHAR(4), HE_ANNEE INT, HE_MOIS INT)",
+                 "HISTO_LIGNE_ECRITURE (HLE_CODE INT PRIMARY KEY, HE_CODE INT, CPT_CODE VARCHAR(12), HLE_JOUR INT)",
+                 "HISTO_ANALYTIQUE (HANA_CODE INT PRIMARY KEY, HLE_CODE INT)", "BALANCE (CPT_CODE VARCHAR(12) PRIMARY KEY)"})
+            Admin->Executer(QStringLiteral("CREATE TABLE %1.%2 ENGINE=InnoDB").arg(Schema, QString::fromLatin1(table)));
+        CreerIntegrites<TIntegritesVISTANE>(*Copie);
+        DefinirDonneesDossier(std::make_unique<TCopieWeb>(*Base, *Copie));
+    }
+
+    void TearDown() override
+    {
+        DefinirDonneesDossier(nullptr);
+        Copie.reset();
+        if (Admin)
+            Admin->Executer(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(Schema));
+        DossierCompta<Jet>::TearDown();
+    }
+
+    void Web(const QString& Requete) { ZUBBdd::ExecuterSQL(*Copie, Requete); }
+
+    int CompterWeb(const QString& Table)
+    {
+        auto requete = ZUBBdd::CreerRequete(*Copie, QStringLiteral("SELECT COUNT(*) AS NB FROM ") + Table, true);
+        return requete->Fields(0).AsInteger();
+    }
+
+    void EcritureWeb(int Code, int Annee, int Mois)
+    {
+        Web(QStringLiteral("INSERT INTO ECRITURE (ECR_CODE, JNL_CODE, ECR_ANNEE, ECR_MOIS) VALUES (%1, 'AC', %2, %3)")
+                .arg(Code).arg(Annee).arg(Mois));
+        Web(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, CPT_CODE, LE_JOUR) VALUES (%1, %1, '411000', 1)").arg(Code));
+        Web(QStringLiteral("INSERT INTO ANALYTIQUE (ANA_CODE, LE_CODE) VALUES (%1, %1)").arg(Code));
+        Web(QStringLiteral("INSERT INTO ECHEANCE (ECH_CODE, LE_CODE) VALUES (%1, %1)").arg(Code));
+    }
+
+    QString Schema;
+    std::unique_ptr<TZUBConnexionMySQL> Admin;
+    std::unique_ptr<TZUBDataBase> Copie;
+};
+
+TEST_F(CopieWeb, LesMouvementsNEtNp1QuittentLaCopieWebSansLExerciceAnterieur)
+{
+    EcritureWeb(1, 2023, 12);
+    EcritureWeb(2, 2024, 1);
+    EcritureWeb(3, 2025, 12);
+    Web(QStringLiteral("INSERT INTO HISTO_ECRITURE (HE_CODE, JNL_CODE, HE_ANNEE, HE_MOIS) VALUES (1, 'AC', 2022, 6)"));
+    Web(QStringLiteral("INSERT INTO BALANCE (CPT_CODE) VALUES ('411000')"));
+
+    ZUBRelationsCompta::SupprimerEcritureVistaneNNp1(true);
+    EXPECT_EQ(CompterWeb(QStringLiteral("ECRITURE")), 1);
+    EXPECT_EQ(CompterWeb(QStringLiteral("LIGNE_ECRITURE")), 1);
+    EXPECT_EQ(CompterWeb(QStringLiteral("ANALYTIQUE")), 1);
+    EXPECT_EQ(CompterWeb(QStringLiteral("ECHEANCE")), 1);
+    EXPECT_EQ(CompterWeb(QStringLiteral("HISTO_ECRITURE")), 1);
+    EXPECT_EQ(CompterWeb(QStringLiteral("BALANCE")), 0);
+
+    // Without an earlier exercise left, the tables are emptied whole.
+    Web(QStringLiteral("DELETE FROM ECRITURE"));
+    EcritureWeb(4, 2024, 6);
+    ZUBRelationsCompta::SupprimerEcritureVistaneNNp1(false);
+    EXPECT_EQ(CompterWeb(QStringLiteral("LIGNE_ECRITURE")), 0);
+    EXPECT_EQ(CompterWeb(QStringLiteral("ANALYTIQUE")), 0);
+}
+
+} // namespace
