@@ -78,10 +78,15 @@ QString Canonique(const QString& Chemin)
 // would leave it writing into the former one.
 bool OuverteDansLeProcessus(const QString& BaseLocale)
 {
+    if (BaseLocale.isEmpty())
+        return false;
     const QString cible = Canonique(BaseLocale);
     for (TZUBDataBase* base : ListeZUBDataBase()) {
         const auto* moteur = dynamic_cast<const TZUBMoteurFichier*>(base->Moteur());
-        if (base->Connected() && moteur && Canonique(Local(moteur->Source())) == cible)
+        if (!base->Connected() || !moteur)
+            continue;
+        const QString source = Local(moteur->Source());
+        if (!source.isEmpty() && Canonique(source) == cible)
             return true;
     }
     return false;

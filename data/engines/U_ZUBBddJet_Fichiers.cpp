@@ -74,6 +74,8 @@ TVerrou::~TVerrou()
 bool TVerrou::PrendreFichier(const QString& Fichier)
 {
     Liberer();
+    if (Fichier.isEmpty())
+        return false;
     const int descripteur = open(Octets(Fichier).constData(), O_RDONLY | O_CLOEXEC);
     if (descripteur < 0)
         return false;
@@ -89,6 +91,8 @@ bool TVerrou::PrendreFichier(const QString& Fichier)
 bool TVerrou::PrendreFichierVerrou(const QString& Fichier)
 {
     Liberer();
+    if (Fichier.isEmpty())
+        return false;
     const QByteArray chemin = Octets(Fichier);
     // A holder that deletes the lock file between our open and our lock leaves us holding a
     // file nobody else can see: open again until the lock held is the one at the path.
@@ -127,6 +131,8 @@ void TVerrou::Liberer()
 
 bool CopierEnEcrasant(const QString& Source, const QString& Cible)
 {
+    if (Source.isEmpty() || Cible.isEmpty())
+        return false;
     const QFileInfo source(Source);
     if (!source.isFile())
         return false;
@@ -144,6 +150,12 @@ bool CopierEnEcrasant(const QString& Source, const QString& Cible)
     if (!copie || !ferme || rename(modele.constData(), Octets(cible.absoluteFilePath()).constData()) != 0) {
         unlink(modele.constData());
         return false;
+    }
+    // The rename itself reaches the disk with its folder.
+    const int dossier = open(Octets(cible.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dossier >= 0) {
+        fsync(dossier);
+        close(dossier);
     }
     return true;
 }
@@ -165,8 +177,7 @@ QString ChangerExtension(const QString& Chemin, const QString& Extension)
 
 QString Local(const QString& Chemin)
 {
-    const QString local = CheminWindows::VersLocal(Chemin);
-    return local.isEmpty() ? Chemin : local;
+    return CheminWindows::VersLocal(Chemin);
 }
 
 } // namespace ZUBBddJetFichiers

@@ -39,7 +39,8 @@ bool CopierEnEcrasant(const QString& Source, const QString& Cible);
 QString NomFichier(const QString& Chemin);
 // The path with its extension replaced (Extension begins with ".").
 QString ChangerExtension(const QString& Chemin, const QString& Extension);
-// The local form of a path; an unmapped drive or share keeps its text.
+// The local form of a path; empty for a drive or share that the drive table does not map, which
+// every file operation here treats as absent.
 QString Local(const QString& Chemin);
 
 } // namespace ZUBBddJetFichiers

@@ -13,8 +13,11 @@ using ZUBBddJetFichiers::Local;
 // The file opened alone, statements given in SQLite's dialect.
 std::unique_ptr<JetConnexion> Ouvrir(const QString& Fichier)
 {
+    const QString local = Local(Fichier);
+    if (local.isEmpty())
+        throw EDatabaseError(QStringLiteral("La base de données \"%1\" n'existe pas").arg(Fichier));
     auto connexion = std::make_unique<JetConnexion>();
-    if (!connexion->Ouvrir(Local(Fichier)))
+    if (!connexion->Ouvrir(local))
         throw EDatabaseError(connexion->DerniereErreur());
     connexion->DefinirTraduction(false);
     return connexion;
@@ -75,6 +78,8 @@ TMoteurDAO::TMoteurDAO(const QString& Version)
 void TMoteurDAO::CompactDataBase(const QString& Source, const QString& Cible, const QString& /*Locale*/)
 {
     const QString cible = Local(Cible);
+    if (cible.isEmpty())
+        throw EDatabaseError(QStringLiteral("Création du fichier \"%1\" impossible").arg(Cible));
     {
         auto source = Ouvrir(Source);
         if (!source->Compacter(cible))

@@ -116,6 +116,13 @@ TEST_F(Compactage, BaseAbsente)
     ExpectRefus([&] { ZUBBddJet::CompacterBase(Base(), QString()); },
                 QStringLiteral("Erreur : copie du fichier \"D_COMPTA.MDB\" en fichier \"D_COMPTA.AOK\" impossible !"));
     EXPECT_FALSE(QFile::exists(Fichier("D_COMPTA.ldb")));
+    // A drive the drive table does not map names no file, here or in the current folder.
+    const QString courant = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(Dossier().path()));
+    ExpectRefus([&] { ZUBBddJet::CompacterBase(QStringLiteral("Q:\\D_COMPTA.MDB"), QString()); },
+                QStringLiteral("Erreur : copie du fichier \"D_COMPTA.MDB\" en fichier \"D_COMPTA.AOK\" impossible !"));
+    QDir::setCurrent(courant);
+    EXPECT_EQ(Dossier().entryList(QDir::Files), QStringList({"erreurs.rpt"}));
 }
 
 TEST_F(Compactage, JournalInterrompuSoldeAvantLaCopie)
