@@ -141,7 +141,8 @@ public:
 
     void DebutBlocTransactionnel() override;
     void FinBlocTransactionnel() override;
-    // Drops the writes still queued unsent (each written to the trace) and ends the block.
+    // Drops the writes still queued unsent (each written to the trace) and ends the block. Once the
+    // service refused a request of a block, the block takes no more writes and its end raises.
     void AnnulerBlocTransactionnel() override;
 
     int Executer(const QString& Requete) override;
@@ -253,6 +254,8 @@ private:
     bool FThreadSuspendu = true;
     bool FReveil = false;
     bool FTerminer = false;
+    // The service refused a request of the current block: its answer, until the block ends.
+    QString FEchecBloc;
     std::unique_ptr<TThreadTransaction> ThreadTransaction;
 
     // Results of auto-increment inserts, by queue code, until their caller takes them.

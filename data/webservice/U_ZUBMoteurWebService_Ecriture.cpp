@@ -261,6 +261,10 @@ int TZUBMoteurWebService::AjouterTransaction(const QString& Ordre, const QString
 {
     if (!Synchrone || AutoInc) {
         std::lock_guard verrou(FSCTransaction);
+        // A block the service refused takes no more writes: they would be sent without the
+        // ones it lost.
+        if (BlocTransactionnelActif() && !FEchecBloc.isEmpty())
+            throw TZUBDALException(ErreurServeur(FEchecBloc));
         TEntreeTransaction entree{++FDernierCode, Ordre, Requete, AutoInc};
         FTransactions.push_back(entree);
         Tracer(QStringLiteral("ZUBMoteurWebService.AjouterTransaction - %1").arg(entree.Code));
@@ -383,8 +387,11 @@ void TZUBMoteurWebService::EnvoyerBloc()
     EtatEnvoi.notify_all();
     const TReponsePost reponse = Poster(TMethode::Post, QStringLiteral("BlocTransactionnel"), true,
                                         QString::fromUtf8(QJsonDocument(bloc).toJson(QJsonDocument::Compact)));
-    if (reponse.Erreur || !Trim(reponse.Resultat).isEmpty())
+    if (reponse.Erreur || !Trim(reponse.Resultat).isEmpty()) {
+        FEchecBloc = Trim(reponse.Resultat).isEmpty() ? QStringLiteral("Bloc refusé") : reponse.Resultat;
+        AbandonnerTransactions();
         throw TZUBDALException(ErreurServeur(reponse.Resultat));
+    }
 }
 
 void TZUBMoteurWebService::DebutBlocTransactionnel()
@@ -404,14 +411,17 @@ void TZUBMoteurWebService::FinBlocTransactionnel()
     Tracer(QStringLiteral("ZUBMoteurWebService.FinBlocTransactionnel"));
     if (!BlocTransactionnelActif())
         throw TZUBDALException(QStringLiteral("Bloc transactionnel n'est pas activé !"));
+    if (!FEchecBloc.isEmpty()) {
+        const QString echec = FEchecBloc;
+        AnnulerBlocTransactionnel();
+        throw TZUBDALException(ErreurServeur(echec));
+    }
     try {
         while (NbTransactionsEnAttente() > 0)
             EnvoyerBloc();
     } catch (...) {
         // After a refused request the rest of the block is never sent: it is dropped, traced.
-        std::lock_guard verrou(FSCTransaction);
-        AbandonnerTransactions();
-        FBlocTransactionnelActif = false;
+        AnnulerBlocTransactionnel();
         throw;
     }
     FBlocTransactionnelActif = false;
@@ -420,9 +430,9 @@ void TZUBMoteurWebService::FinBlocTransactionnel()
 void TZUBMoteurWebService::AnnulerBlocTransactionnel()
 {
     Tracer(QStringLiteral("ZUBMoteurWebService.AnnulerBlocTransactionnel"));
-    if (FBlocTransactionnelActif) {
-        std::lock_guard verrou(FSCTransaction);
+    std::lock_guard verrou(FSCTransaction);
+    if (FBlocTransactionnelActif)
         AbandonnerTransactions();
-    }
+    FEchecBloc.clear();
     FBlocTransactionnelActif = false;
 }

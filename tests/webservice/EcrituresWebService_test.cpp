@@ -1,0 +1,301 @@
+// Writes of the web-service engine: the queue and its sender thread, auto-increment inserts,
+// errors reported to the next call, and transaction blocks.
+#include "ServiceFactice.h"
+
+#include "InterfaceScenario.h"
+#include "TField.h"
+#include "TStringList.h"
+#include "U_WebPostService.h"
+#include "U_ZUBDataSet.h"
+#include "U_ZUBLog.h"
+#include "U_ZUBMoteurWebService.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+
+namespace {
+
+class TClients : public TZUBDataSet {
+public:
+    explicit TClients(bool AutoInc = false)
+    {
+        AddField(QStringLiteral("CODE"), ftInteger);
+        AddField(QStringLiteral("NOM"), ftString, 20);
+        if (AutoInc)
+            ChampAutoInc = QStringLiteral("CODE");
+    }
+    QString NomTable(bool) override { return QStringLiteral("CLIENT"); }
+};
+
+class EcrituresWebServiceTest : public ::testing::Test {
+protected:
+    EcrituresWebServiceTest()
+        : scenario(new TInterfaceScenario)
+        , garde(std::unique_ptr<IInterfaceUtilisateur>(scenario))
+    {
+        scenario->SurEchec = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
+        moteur = std::make_unique<TZUBMoteurWebService>();
+        moteur->Name = QStringLiteral("MoteurWS");
+        moteur->SetUrl(service.Url());
+        moteur->SetNomBaseDeDonnees(QStringLiteral("DOSSIER1"));
+        moteur->SetCleEncryptage(CleServiceTest);
+        moteur->ArreterApplication = [] { throw Exception(QStringLiteral("fin de l'application")); };
+        moteur->OuvrirConnexion();
+        // The silent retry that follows an opening is spent by a first read.
+        TClients d;
+        Ecrire(d, QStringLiteral("SELECT CODE, NOM FROM CLIENT"));
+        service.Oublier();
+    }
+
+    void Ecrire(TZUBDataSet& DataSet, const QString& Requete, bool Synchrone = false)
+    {
+        moteur->ExecuterSQL(DataSet, Requete, false, false, Synchrone, false);
+    }
+
+    // The writes of a block request: its orders and its decrypted statements.
+    static QList<std::pair<QString, QString>> ContenuBloc(const TRequeteRecue& Bloc)
+    {
+        QList<std::pair<QString, QString>> contenu;
+        for (const QJsonValue& v : Bloc.Json.array()) {
+            TRequeteRecue ecriture;
+            ecriture.Json = QJsonDocument::fromJson(v.toObject().value("Rq").toString().toUtf8());
+            contenu.append({v.toObject().value("Od").toString(), ecriture.Clair("Rq")});
+        }
+        return contenu;
+    }
+
+    static QString Message(const std::function<void()>& Action)
+    {
+        try {
+            Action();
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return QStringLiteral("<rien>");
+    }
+
+    TServiceFactice service;
+    TInterfaceScenario* scenario;
+    TGardeInterfaceUtilisateur garde;
+    std::unique_ptr<TZUBMoteurWebService> moteur;
+};
+
+TEST_F(EcrituresWebServiceTest, QueuedWritesGoInOrderBeforeTheNextRead)
+{
+    service.DelaiEcrituresMs = 60;
+    TClients d;
+    for (int i = 1; i <= 3; ++i)
+        Ecrire(d, QStringLiteral("UPDATE CLIENT SET NOM='n%1' WHERE CODE=%1").arg(i));
+    // The writes returned before the service answered them.
+    EXPECT_GE(moteur->NbTransactionsEnAttente(), 1);
+    TClients lu;
+    Ecrire(lu, QStringLiteral("SELECT CODE, NOM FROM CLIENT WHERE CODE=1"));
+    const auto recues = service.Recues();
+    ASSERT_EQ(recues.size(), 4u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(recues[i].Action, "Update");
+        EXPECT_EQ(recues[i].Clair("Rq"), QStringLiteral("UPDATE CLIENT SET NOM='n%1' WHERE CODE=%1").arg(i + 1));
+        EXPECT_EQ(recues[i].Clair("Tb"), "CLIENT");
+        EXPECT_FALSE(recues[i].Json.object().contains("Cai"));
+    }
+    EXPECT_EQ(recues[3].Action, "Select");
+    EXPECT_TRUE(moteur->WebPostAsynchrone()->Action().endsWith("Update"));
+    EXPECT_EQ(moteur->NbTransactionsEnAttente(), 0);
+
+    Ecrire(d, QStringLiteral("DELETE FROM CLIENT WHERE CODE=2"));
+    moteur->FermerConnexion();
+    EXPECT_EQ(service.Recues(QStringLiteral("Delete")).size(), 1u);
+}
+
+TEST_F(EcrituresWebServiceTest, AutoIncrementInsertWaitsForItsValue)
+{
+    TClients d(true);
+    d.Open();
+    d.Append();
+    d.FieldByName("NOM").SetAsString(QStringLiteral("nouveau"));
+    Ecrire(d, QStringLiteral("INSERT INTO CLIENT (NOM) VALUES ('nouveau')"));
+    EXPECT_EQ(d.FieldByName("CODE").AsInteger(), 41);
+    const auto inserts = service.Recues(QStringLiteral("Insert"));
+    ASSERT_EQ(inserts.size(), 1u);
+    EXPECT_EQ(inserts[0].Json.object().value("Cai").toString(), "CODE");
+    d.Post();
+
+    service.DefinirReponse([](const TRequeteRecue& r, httplib::Response& res) {
+        if (r.Action != u"Insert")
+            return false;
+        res.status = 500;
+        res.set_content("doublon", "text/plain");
+        return true;
+    });
+    d.Append();
+    const QString message = Message([&] { Ecrire(d, QStringLiteral("INSERT INTO CLIENT (NOM) VALUES ('x')")); });
+    EXPECT_TRUE(message.startsWith("Le serveur à renvoyé une erreur: \r\n\"")) << message.toStdString();
+    EXPECT_TRUE(message.contains("doublon"));
+    EXPECT_EQ(d.State(), dsBrowse);
+    EXPECT_EQ(d.RecordCount(), 1);
+
+    // Asked back at once, bypassing the queue.
+    service.DefinirReponse(nullptr);
+    EXPECT_EQ(moteur->ExecuterSQLInsert(d, QStringLiteral("INSERT INTO CLIENT (NOM) VALUES ('y')"), true), 41);
+}
+
+TEST_F(EcrituresWebServiceTest, FailedQueuedWriteIsRaisedByTheNextPost)
+{
+    service.DefinirReponse([](const TRequeteRecue& r, httplib::Response& res) {
+        if (r.Action != u"Update")
+            return false;
+        res.status = 500;
+        res.set_content("verrou", "text/plain");
+        return true;
+    });
+    TClients d;
+    // The write itself returns: the failure comes back with the next call.
+    Ecrire(d, QStringLiteral("UPDATE CLIENT SET NOM='a' WHERE CODE=1"));
+    TClients lu;
+    const QString message = Message([&] { Ecrire(lu, QStringLiteral("SELECT CODE FROM CLIENT")); });
+    EXPECT_TRUE(message.startsWith("Le serveur à renvoyé une erreur: \r\n\"")) << message.toStdString();
+    EXPECT_TRUE(message.contains("verrou"));
+    EXPECT_TRUE(message.endsWith("\""));
+    // Reported once; the write was posted once and dropped.
+    EXPECT_EQ(Message([&] { Ecrire(lu, QStringLiteral("SELECT CODE FROM CLIENT")); }), "<rien>");
+    EXPECT_EQ(moteur->NbTransactionsEnAttente(), 0);
+}
+
+TEST_F(EcrituresWebServiceTest, BlocksSendThreeHundredWritesPerRequest)
+{
+    TClients d;
+    moteur->DebutBlocTransactionnel();
+    for (int i = 1; i <= 650; ++i) {
+        Ecrire(d, QStringLiteral("INSERT INTO CLIENT (CODE) VALUES (%1)").arg(i));
+        if (i == 299)
+            EXPECT_TRUE(service.Recues(QStringLiteral("BlocTransactionnel")).empty());
+        if (i == 300 || i == 600)
+            EXPECT_EQ(service.Recues(QStringLiteral("BlocTransactionnel")).size(), static_cast<size_t>(i / 300));
+    }
+    moteur->EnvoyerRequete(QStringLiteral("DELETE FROM CLIENT WHERE CODE > 1000"));
+    EXPECT_EQ(moteur->NbTransactionsEnAttente(), 51);
+    moteur->FinBlocTransactionnel();
+    EXPECT_FALSE(moteur->BlocTransactionnelActif());
+    const auto blocs = service.Recues(QStringLiteral("BlocTransactionnel"));
+    ASSERT_EQ(blocs.size(), 3u);
+    EXPECT_EQ(blocs[0].Json.array().size(), 300);
+    EXPECT_EQ(blocs[1].Json.array().size(), 300);
+    const auto dernier = ContenuBloc(blocs[2]);
+    ASSERT_EQ(dernier.size(), 51);
+    EXPECT_EQ(dernier[0], std::make_pair(QStringLiteral("Insert"), QStringLiteral("INSERT INTO CLIENT (CODE) VALUES (601)")));
+    EXPECT_EQ(dernier[50].first, "Requete");
+    EXPECT_EQ(ContenuBloc(blocs[0])[0].second, "INSERT INTO CLIENT (CODE) VALUES (1)");
+    EXPECT_TRUE(service.Recues(QStringLiteral("Insert")).empty());
+
+    EXPECT_EQ(Message([&] { moteur->FinBlocTransactionnel(); }), "Bloc transactionnel n'est pas activé !");
+}
+
+TEST_F(EcrituresWebServiceTest, InsideABlock)
+{
+    TClients avecAuto(true);
+    avecAuto.Open();
+    avecAuto.Append();
+    moteur->DebutBlocTransactionnel();
+    EXPECT_EQ(Message([&] { Ecrire(avecAuto, QStringLiteral("INSERT INTO CLIENT (NOM) VALUES ('x')")); }),
+              "Impossible d'obtenir un champ auto-incrémenté quand le bloc transactionnel est actif !");
+    // A synchronous write is posted at once, outside the block.
+    TClients d;
+    Ecrire(d, QStringLiteral("UPDATE CLIENT SET NOM='s' WHERE CODE=1"), true);
+    EXPECT_EQ(service.Recues(QStringLiteral("Update")).size(), 1u);
+    Ecrire(d, QStringLiteral("UPDATE CLIENT SET NOM='b' WHERE CODE=2"));
+    EXPECT_EQ(moteur->NbTransactionsEnAttente(), 1);
+    EXPECT_EQ(service.Recues(QStringLiteral("Update")).size(), 1u);
+    moteur->FinBlocTransactionnel();
+    EXPECT_EQ(service.Recues(QStringLiteral("BlocTransactionnel")).size(), 1u);
+}
+
+TEST_F(EcrituresWebServiceTest, AFailingBlockSendsNothingMore)
+{
+    int blocs = 0;
+    service.DefinirReponse([&blocs](const TRequeteRecue& r, httplib::Response& res) {
+        if (r.Action != u"BlocTransactionnel")
+            return false;
+        ++blocs;
+        res.set_content("clé en double", "text/plain; charset=utf-8");
+        return true;
+    });
+    TClients d;
+    moteur->DebutBlocTransactionnel();
+    for (int i = 1; i <= 299; ++i)
+        Ecrire(d, QStringLiteral("INSERT INTO CLIENT (CODE) VALUES (%1)").arg(i));
+    // The 300th write sends the first request, which the service refuses.
+    const QString refus = "Le serveur à renvoyé une erreur: \r\n\"clé en double\"";
+    EXPECT_EQ(Message([&] { moteur->EnvoyerRequete(QStringLiteral("DELETE FROM CLIENT WHERE CODE > 1000")); }), refus);
+    EXPECT_EQ(blocs, 1);
+    // The block takes no more writes, and its end sends nothing.
+    EXPECT_EQ(Message([&] { Ecrire(d, QStringLiteral("INSERT INTO CLIENT (CODE) VALUES (1001)")); }), refus);
+    EXPECT_EQ(moteur->NbTransactionsEnAttente(), 0);
+    EXPECT_EQ(Message([&] { moteur->FinBlocTransactionnel(); }), refus);
+    EXPECT_EQ(blocs, 1);
+    EXPECT_FALSE(moteur->BlocTransactionnelActif());
+
+    // A refusal at the end of the block.
+    moteur->DebutBlocTransactionnel();
+    Ecrire(d, QStringLiteral("INSERT INTO CLIENT (CODE) VALUES (2000)"));
+    EXPECT_EQ(Message([&] { moteur->FinBlocTransactionnel(); }), refus);
+    EXPECT_EQ(blocs, 2);
+    EXPECT_FALSE(moteur->BlocTransactionnelActif());
+    EXPECT_EQ(moteur->NbTransactionsEnAttente(), 0);
+
+    // An abandoned block sends nothing at all.
+    service.DefinirReponse(nullptr);
+    moteur->DebutBlocTransactionnel();
+    for (int i = 1; i <= 20; ++i)
+        Ecrire(d, QStringLiteral("DELETE FROM CLIENT WHERE CODE=%1").arg(i));
+    moteur->AnnulerBlocTransactionnel();
+    EXPECT_FALSE(moteur->BlocTransactionnelActif());
+    EXPECT_EQ(moteur->NbTransactionsEnAttente(), 0);
+    EXPECT_EQ(blocs, 2);
+    EXPECT_TRUE(service.Recues(QStringLiteral("Delete")).empty());
+}
+
+TEST_F(EcrituresWebServiceTest, ClosingDropsAnUnfinishedBlockToTheTrace)
+{
+    ZUBLog::Initialiser();
+    TClients d;
+    moteur->DebutBlocTransactionnel();
+    Ecrire(d, QStringLiteral("DELETE FROM CLIENT WHERE CODE=7"));
+    Ecrire(d, QStringLiteral("DELETE FROM CLIENT WHERE CODE=8"));
+    moteur->FermerConnexion();
+    EXPECT_FALSE(moteur->Connecte());
+    EXPECT_TRUE(service.Recues(QStringLiteral("BlocTransactionnel")).empty());
+    EXPECT_TRUE(service.Recues(QStringLiteral("Delete")).empty());
+    TStringList trace;
+    ZUBLog::AjouterErreursEnCache(trace);
+    int nonEnvoyees = 0;
+    for (int i = 0; i < trace.Count(); ++i)
+        nonEnvoyees += trace[i].contains("MoteurWS - Transaction non envoyée") ? 1 : 0;
+    EXPECT_EQ(nonEnvoyees, 2);
+}
+
+TEST_F(EcrituresWebServiceTest, StatementsWithoutResult)
+{
+    moteur->EnvoyerRequete(QStringLiteral("UPDATE CLIENT SET NOM = \"a\\\"b\""));
+    const auto requetes = service.Recues(QStringLiteral("Requete"));
+    ASSERT_EQ(requetes.size(), 1u);
+    EXPECT_EQ(requetes[0].Json.object().value("Tb").toString(), "");
+    EXPECT_TRUE(requetes[0].Clair("Rq").startsWith("UPDATE CLIENT SET NOM"));
+
+    service.DefinirReponse([](const TRequeteRecue& r, httplib::Response& res) {
+        res.status = r.Action == u"Requete" ? 400 : 200;
+        res.set_content("table inconnue", "text/plain");
+        return r.Action == u"Requete";
+    });
+    EXPECT_TRUE(Message([&] { moteur->EnvoyerRequete(QStringLiteral("DELETE FROM X")); }).contains("table inconnue"));
+
+    TClients d;
+    moteur->DebutBlocTransactionnel();
+    Ecrire(d, QStringLiteral("DELETE FROM CLIENT WHERE CODE=7"));
+    moteur->SetTransactionsBloquees(true);
+    EXPECT_TRUE(moteur->TransactionsBloquees());
+    EXPECT_EQ(moteur->NbTransactionsEnAttente(), 0);
+    moteur->AnnulerBlocTransactionnel();
+}
+
+} // namespace
