@@ -80,14 +80,17 @@ void TMoteurDAO::CompactDataBase(const QString& Source, const QString& Cible, co
     const QString cible = Local(Cible);
     if (cible.isEmpty())
         throw EDatabaseError(QStringLiteral("Création du fichier \"%1\" impossible").arg(Cible));
-    {
-        auto source = Ouvrir(Source);
-        if (!source->Compacter(cible))
-            throw EDatabaseError(source->DerniereErreur());
-    }
-    // The copy keeps the pages as they are: a damaged index reaches it unchanged, so the copy is
-    // checked before anyone may take it for the base.
+    if (QFile::exists(cible))
+        throw EDatabaseError(QStringLiteral("Le fichier \"%1\" existe déjà").arg(Cible));
+    // Whatever stops the compaction, the target it began is deleted, so that a second attempt
+    // finds the place free. The copy keeps the pages as they are: a damaged index reaches it
+    // unchanged, so the copy is checked before anyone may take it for the base.
     try {
+        {
+            auto source = Ouvrir(Source);
+            if (!source->Compacter(cible))
+                throw EDatabaseError(source->DerniereErreur());
+        }
         auto copie = Ouvrir(cible);
         Verifier(*copie, Cible);
     } catch (...) {

@@ -197,3 +197,20 @@ TEST_F(Compactage, DossierDeTravailImpossible)
     EXPECT_FALSE(QFile::exists(Fichier("D_COMPTA.AOK")));
     EXPECT_FALSE(QFile::exists(Fichier("D_COMPTA.ldb")));
 }
+
+TEST_F(Compactage, MoteurNeLaisseQueDesCopiesVerifiees)
+{
+    auto moteur = ZUBBddJet::CreerMoteur();
+    CreerBaseIndexFaux(Base());
+    const QString cible = Fichier("CIBLE.MDB");
+    // A damaged copy is not left behind, so a second attempt finds the place free.
+    EXPECT_THROW(moteur->CompactDataBase(Base(), cible), EDatabaseError);
+    EXPECT_FALSE(QFile::exists(cible));
+    moteur->RepairDataBase(Base());
+    moteur->CompactDataBase(Base(), cible, QStringLiteral(";pwd=secret"));
+    EXPECT_TRUE(Integre(cible));
+    // An existing target is never overwritten.
+    EcrireOctets(Fichier("AUTRE.MDB"), "autre");
+    EXPECT_THROW(moteur->CompactDataBase(Base(), Fichier("AUTRE.MDB")), EDatabaseError);
+    EXPECT_EQ(Octets(Fichier("AUTRE.MDB")), QByteArray("autre"));
+}
