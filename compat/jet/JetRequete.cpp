@@ -21,9 +21,10 @@ JetType TypeDeclare(const QString& Declaration, int* Taille)
         return JetType::Monnaie;
     if (d.startsWith(QLatin1String("DATETIME")))
         return JetType::DateHeure;
-    if (d.startsWith(QLatin1String("BOOLEAN")))
+    // The SQLite engine declares Booleans BIT and words BYTES; Jet DDL says YESNO and BYTE.
+    if (d.startsWith(QLatin1String("BOOLEAN")) || d == QLatin1String("BIT") || d.startsWith(QLatin1String("YESNO")))
         return JetType::Booleen;
-    if (d.contains(QLatin1String("INT")))
+    if (d.contains(QLatin1String("INT")) || d.startsWith(QLatin1String("BYTE")))
         return JetType::Entier;
     if (d.startsWith(QLatin1String("DOUBLE")) || d.startsWith(QLatin1String("FLOAT")) || d.startsWith(QLatin1String("DECIMAL")))
         return JetType::Reel;

@@ -264,6 +264,8 @@ TYPED_TEST(MoteurFichier, StructureRelueGardeSesValeursParDefaut)
     table.Open();
     table.Append();
     EXPECT_EQ(table.FieldByName(QStringLiteral("PAR_TAUX")).AsFloat(), 15.5);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("PAR_ACTIF")).DataType(), ftBoolean);
+    EXPECT_TRUE(table.FieldByName(QStringLiteral("PAR_ACTIF")).AsBoolean());
     EXPECT_TRUE(table.FieldByName(QStringLiteral("PAR_CODE")).IsNull());
     table.Cancel();
 }
