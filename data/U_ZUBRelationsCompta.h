@@ -39,7 +39,7 @@ public:
     static void ToutSupprimer(const QString& BaseDeDonnee, const QString& NomTableMere);
 
     // The movements of years N and N+1: BALANCE when asked, then ECRITURE and its dependents.
-    // Entries dated before the current exercise are never deleted.
+    // Entries of another exercise (before N, after N+1) are never deleted.
     static void SupprimerEcritureNNp1(bool SupprimerBalance);
     // The same on the dossier's MySQL web copy.
     static void SupprimerEcritureVistaneNNp1(bool SupprimerBalance);

@@ -15,14 +15,19 @@
 
 namespace {
 
-// Entries dated before the month in which the exercise starts; an entry without date (year 0)
-// belongs to no earlier exercise.
-QString ConditionAvantExercice(TDateTime Debut)
+// Entries of another exercise than N and N+1: dated before the month in which N starts, or after
+// the month in which N+1 ends (one year after the end of N). An entry without date (year 0)
+// belongs to no other exercise.
+QString ConditionHorsNNp1(TDateTime Debut, TDateTime Fin)
 {
     int annee = 0, mois = 0, jour = 0;
     DecodeDate(Debut, annee, mois, jour);
-    return Format(QStringLiteral("(ECR_ANNEE > 0) AND ((ECR_ANNEE < %d) OR ((ECR_ANNEE = %d) AND (ECR_MOIS < %d)))"),
-                  {annee, annee, mois});
+    int anneeFin = 0, moisFin = 0, jourFin = 0;
+    DecodeDate(Fin, anneeFin, moisFin, jourFin);
+    ++anneeFin;
+    return Format(QStringLiteral("(ECR_ANNEE > 0) AND ((ECR_ANNEE < %d) OR ((ECR_ANNEE = %d) AND (ECR_MOIS < %d)) "
+                                 "OR (ECR_ANNEE > %d) OR ((ECR_ANNEE = %d) AND (ECR_MOIS > %d)))"),
+                  {annee, annee, mois, anneeFin, anneeFin, moisFin});
 }
 
 int CompterLignes(TZUBDataBase& Base, const QString& Requete)
@@ -49,23 +54,24 @@ void SupprimerEcrituresSelectionnees(TZUBDataBase& Base, TTableIntegrite& Ecritu
 
 } // namespace
 
-// The current entries table holds the open exercises. Where it still holds entries of an earlier
-// exercise, those are kept: only the entries from the start of the current exercise go, through
-// the tree; otherwise every table is emptied.
+// The current entries table holds the open exercises N and N+1. Where it still holds entries of
+// another exercise (an earlier one not yet closed, a later one), those are kept: only the entries
+// of N and N+1 go, through the tree; otherwise every table is emptied.
 void ZUBRelationsCompta::ViderEcritures(TZUBDataBase& Base, bool SupprimerBalance)
 {
     TZUBBlocTransactionnel bloc(Base);
     if (SupprimerBalance)
         ToutSupprimer(Base, QStringLiteral("BALANCE"));
-    const QString avant = ConditionAvantExercice(DonneesDossier().DateDebutExercice());
+    const TDonneesDossier& dossier = DonneesDossier();
+    const QString autres = ConditionHorsNNp1(dossier.DateDebutExercice(), dossier.DateFinExercice());
     const TIntegritesBase* arbres = Base.RelationsIntegrites();
     TTableIntegrite* ecriture = arbres ? arbres->Relation(QStringLiteral("ECRITURE")) : nullptr;
-    const bool anterieures = CompterLignes(Base, QStringLiteral("SELECT COUNT(*) AS NB FROM ECRITURE WHERE ") + avant) > 0;
-    if (anterieures && ecriture) {
-        SupprimerEcrituresSelectionnees(Base, *ecriture, QStringLiteral("SELECT ECR_CODE FROM ECRITURE WHERE NOT (%1)").arg(avant));
+    const bool autresExercices = CompterLignes(Base, QStringLiteral("SELECT COUNT(*) AS NB FROM ECRITURE WHERE ") + autres) > 0;
+    if (autresExercices && ecriture) {
+        SupprimerEcrituresSelectionnees(Base, *ecriture, QStringLiteral("SELECT ECR_CODE FROM ECRITURE WHERE NOT (%1)").arg(autres));
         Base.SupprimerTableIndexEnCache(QStringLiteral("ECRITURE"));
-    } else if (anterieures) {
-        ZUBBdd::ExecuterSQL(Base, QStringLiteral("DELETE * FROM ECRITURE WHERE NOT (%1)").arg(avant));
+    } else if (autresExercices) {
+        ZUBBdd::ExecuterSQL(Base, QStringLiteral("DELETE * FROM ECRITURE WHERE NOT (%1)").arg(autres));
         Base.SupprimerTableIndexEnCache(QStringLiteral("ECRITURE"));
     } else {
         ToutSupprimer(Base, QStringLiteral("ECRITURE"));

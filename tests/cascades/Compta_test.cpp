@@ -53,17 +53,18 @@ TYPED_TEST(Compta, LesMouvementsNEtNp1PartentSansToucherAuxAutresAnnees)
     this->AttendreHistoIntact();
 }
 
-// An exercise not yet closed keeps its entries in the current table: they are not years N or
-// N+1 and stay, with their lines and the lines' dependents.
-TYPED_TEST(Compta, UneEcritureDeLExerciceAnterieurNonClotureReste)
+// An exercise not yet closed keeps its entries in the current table, and so may an exercise after
+// N+1: they are not years N or N+1 and stay, with their lines and the lines' dependents.
+TYPED_TEST(Compta, LesEcrituresDesAutresExercicesRestent)
 {
     this->Ecriture(5, QStringLiteral("AC"), 2023, 12, 31);
+    this->Ecriture(6, QStringLiteral("AC"), 2026, 1, 1);
     ZUBRelationsCompta::SupprimerEcritureNNp1(false);
-    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 1);
-    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE = 5")), 1);
-    EXPECT_EQ(this->Lignes(), 2);
-    EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE")), 2);
-    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE"), QStringLiteral("LE_CODE IN (500, 501)")), 2);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 2);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE IN (5, 6)")), 2);
+    EXPECT_EQ(this->Lignes(), 4);
+    EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE")), 4);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE"), QStringLiteral("LE_CODE IN (500, 501, 600, 601)")), 4);
     this->AttendreHistoIntact();
 }
 
