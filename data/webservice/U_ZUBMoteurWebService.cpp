@@ -236,6 +236,11 @@ void TZUBMoteurWebService::OuvrirConnexion()
 {
     if (Connecte())
         return;
+    // A re-opening by the sender thread holds the posting lock: the caller waits for its end
+    // rather than opening a second time.
+    std::lock_guard verrou(SCPoster);
+    if (Connecte())
+        return;
     PremiereConnexion = true;
     if (!ReinitialisationConnexion) {
         if (Trim(FNomBaseDeDonnees).isEmpty())
@@ -366,6 +371,7 @@ void TZUBMoteurWebService::AbandonnerTransactions()
 void TZUBMoteurWebService::FermerConnexionService()
 {
     AttendreEnvoiTermine();
+    std::lock_guard verrou(SCPoster);
     DernierMessage.clear();
     CreerCanaux();
     const TReponsePost reponse = PosterDirect(*FWebPostSynchrone, QStringLiteral("FermerConnexion"), QString());

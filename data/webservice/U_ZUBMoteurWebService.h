@@ -18,6 +18,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -228,7 +229,7 @@ private:
     int FTempsTimeOut = 0;
     int ReponseDlg = 7;
     bool PremiereConnexion = false;
-    bool VolumeImportantActif = false;
+    std::atomic<bool> VolumeImportantActif{false};
     bool BaseExiste = true;
     bool FermerAppli = false;
     bool ReinitialisationConnexion = false;

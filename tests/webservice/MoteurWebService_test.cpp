@@ -6,6 +6,7 @@
 #include "U_WebPostService.h"
 #include "U_ZUBDataSet.h"
 #include "U_ZUBLog.h"
+#include "U_ZUBDAL_TypeMoteur.h"
 #include "U_ZUBMoteurWebService.h"
 
 #include <gtest/gtest.h>
@@ -427,6 +428,84 @@ TEST_F(MoteurWebServiceTest, CacheErrorReopensOnceThenIsFatal)
     EXPECT_THROW(Lire(d2, QStringLiteral("SELECT NOM FROM CLIENT")), EArretApplication);
     ASSERT_EQ(scenario->Dialogues().size(), 1);
     EXPECT_TRUE(scenario->Dialogues()[0].Message.contains("ERREUR CACHE"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MoteurWebServiceTest, DocumentSynchronisationAndServiceActions)
+{
+    service.DefinirReponse([](const TRequeteRecue& r, httplib::Response& res) {
+        if (r.Action == u"SynchroOuvertureDossier")
+            res.set_content(R"({"Fnt":["a.pdf","b.pdf"],"Far":["c.doc"]})", "application/json");
+        else if (r.Action == u"SynchroRecuperationFichier" && r.Clair("Nm") == "absent.pdf")
+            res.status = 404;
+        else if (r.Action == u"SynchroRecuperationFichier")
+            res.set_content(R"({"Ct":"contenu"})", "application/json");
+        else if (r.Action == u"RecupererTempsTransmission")
+            res.status = 404, res.set_content("Action RecupererTempsTransmission inconnue", "text/plain");
+        else
+            return false;
+        return true;
+    });
+    TStringList hash, taille;
+    hash.Add(QStringLiteral("C:\\Dossiers\\D1\\a.pdf=h1"));
+    taille.Add(QStringLiteral("C:\\Dossiers\\D1\\a.pdf=120"));
+    QString nonTrouves;
+    EXPECT_EQ(moteur->ObtenirFichiersModifies(QStringLiteral("C:\\Dossiers\\D1"), hash, taille,
+                                              {QStringLiteral("pdf"), QStringLiteral("doc")}, nonTrouves),
+              "c.doc;");
+    EXPECT_EQ(nonTrouves, "a.pdf;b.pdf;");
+    const TRequeteRecue ouverture = service.Recues(QStringLiteral("SynchroOuvertureDossier")).at(0);
+    EXPECT_EQ(ouverture.Clair("Ds"), "D1\\");
+    EXPECT_EQ(ouverture.Clair("As"), "pdf;doc;");
+    const QJsonObject fichier = ouverture.Json.object().value("If").toArray().at(0).toObject();
+    EXPECT_EQ(DechiffrerDouble(fichier.value("Nm").toString()), "a.pdf");
+    EXPECT_EQ(fichier.value("Hs").toString(), "h1");
+    EXPECT_EQ(fichier.value("Tl").toString(), "120");
+
+    EXPECT_EQ(moteur->RecevoirFichier(QStringLiteral("c.doc")), "contenu");
+    scenario->Repondre(mrOk);
+    EXPECT_EQ(moteur->RecevoirFichier(QStringLiteral("absent.pdf")), "");
+    ASSERT_EQ(scenario->Dialogues().size(), 1);
+    EXPECT_EQ(scenario->Dialogues()[0].Message, "Fichier \"absent.pdf\" n'a pas pu être synchronisé !");
+
+    moteur->EnvoyerFichiers(QStringLiteral("C:\\Dossiers\\D1"), QStringLiteral("x.pdf;y.pdf"), QStringLiteral("n.txt"),
+                            QByteArray("abc"));
+    const QJsonObject fermeture = service.Recues(QStringLiteral("SynchroFermetureDossier")).at(0).Json.object();
+    EXPECT_EQ(fermeture.value("Fs").toArray().size(), 2);
+    EXPECT_EQ(DechiffrerDouble(fermeture.value("Fs").toArray().at(1).toString()), "y.pdf");
+    EXPECT_EQ(fermeture.value("Cf").toObject().value("Ct").toString(), "YWJj");
+
+    try {
+        moteur->RecupererTempsTransmission(QStringLiteral("SELECT 1"));
+        ADD_FAILURE();
+    } catch (const TZUBDALException& e) {
+        EXPECT_TRUE(e.Message().startsWith("Fonctionnalité non disponible !"));
+    }
+
+    moteur->FermerConnexionService();
+    EXPECT_EQ(service.Recues(QStringLiteral("FermerConnexion")).size(), 1u);
+    EXPECT_EQ(service.Recues(QStringLiteral("FermerConnexion"))[0].Corps, "");
+}
+
+TEST_F(MoteurWebServiceTest, MadeByTheEngineFactory)
+{
+    EnregistrerMoteurWebService();
+    std::unique_ptr<TZUBDAL> m = TZUBFabriqueMoteurs::Creer(ObtenirTypeMoteur(QStringLiteral("https://serveur/api?x=1")));
+    ASSERT_EQ(m->NomMoteur(), "WS");
+    TConfigurationMoteur configuration;
+    configuration.Url = QStringLiteral("https://serveur/api?x=1");
+    configuration.NomBaseDeDonnees = QStringLiteral("DOSSIER2");
+    configuration.BaseDeReference = QStringLiteral("REF");
+    m->Configurer(configuration);
+    auto* ws = dynamic_cast<TZUBMoteurWebService*>(m.get());
+    ASSERT_NE(ws, nullptr);
+    EXPECT_EQ(ws->Url(), "https://serveur/api/");
+    EXPECT_EQ(ws->ParamsUrl(), "?x=1");
+    EXPECT_EQ(ws->NomBaseDeDonnees(), "DOSSIER2");
+    EXPECT_EQ(ws->BaseDeReference, "REF");
 }
 
 } // namespace
