@@ -154,7 +154,7 @@ void TZUBMoteurWebService::GererErreurServeur(TWebPostService& Canal, const QStr
 void TZUBMoteurWebService::AfficherErreurFatale(const QString& Message)
 {
     // The dialog's one button closes the application.
-    ZubMessageDlg::Afficher(Message + QStringLiteral("\r\n\r\nFermer l'application"), mtError, {mbOK});
+    ZubMessageDlg::Afficher(Message, mtError, {mbClose}, 0, mrClose);
     FermerAppli = true;
     ReponseDlg = 7;
 }

@@ -423,11 +423,12 @@ TEST_F(MoteurWebServiceTest, CacheErrorReopensOnceThenIsFatal)
 
     erreurs = 0;
     limite = 2;
-    scenario->Repondre(mrOk);
+    scenario->Repondre(mrClose);
     TDataSetTest d2;
     EXPECT_THROW(Lire(d2, QStringLiteral("SELECT NOM FROM CLIENT")), EArretApplication);
     ASSERT_EQ(scenario->Dialogues().size(), 1);
     EXPECT_TRUE(scenario->Dialogues()[0].Message.contains("ERREUR CACHE"));
+    EXPECT_EQ(scenario->Dialogues()[0].Boutons, (TMsgDlgButtons{mbClose}));
 }
 
 } // namespace
@@ -506,6 +507,31 @@ TEST_F(MoteurWebServiceTest, MadeByTheEngineFactory)
     EXPECT_EQ(ws->ParamsUrl(), "?x=1");
     EXPECT_EQ(ws->NomBaseDeDonnees(), "DOSSIER2");
     EXPECT_EQ(ws->BaseDeReference, "REF");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MoteurWebServiceTest, AfterTheLastTryTheApplicationEnds)
+{
+    service.DefinirReponse([](const TRequeteRecue& r, httplib::Response& res) {
+        if (r.Action != u"Select")
+            return false;
+        res.status = 503;
+        return true;
+    });
+    for (int i = 0; i < 5; ++i)
+        scenario->Repondre(mrRetry);
+    scenario->Repondre(mrClose);
+    TDataSetTest d;
+    EXPECT_THROW(Lire(d), EArretApplication);
+    ASSERT_EQ(scenario->Dialogues().size(), 6);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(scenario->Dialogues()[i].Message.startsWith(QStringLiteral("Problème de connexion (%1/5)").arg(i + 1)));
+    EXPECT_EQ(scenario->Dialogues()[5].Type, mtError);
+    // The opening's silent retry, the one at 30 s, then one per window.
+    EXPECT_EQ(service.Recues(QStringLiteral("Select")).size(), 8u);
 }
 
 } // namespace
