@@ -236,13 +236,16 @@ void TZUBMoteurWebService::OuvrirConnexion()
 {
     if (Connecte())
         return;
+    if (!ThreadTransaction)
+        ViderFile();
     // A re-opening by the sender thread holds the posting lock: the caller waits for its end
     // rather than opening a second time.
     std::lock_guard verrou(SCPoster);
     if (Connecte())
         return;
+    const bool reouverture = EnReinitialisation();
     PremiereConnexion = true;
-    if (!ReinitialisationConnexion) {
+    if (!reouverture) {
         if (Trim(FNomBaseDeDonnees).isEmpty())
             throw TZUBDALException(
                 QStringLiteral("Nom de la base de données n'a pas été indiqué pour l'ZUBMoteurWebService !"));
@@ -254,18 +257,21 @@ void TZUBMoteurWebService::OuvrirConnexion()
         CreerCanaux();
     }
     PosterOuverture();
-    if (!ReinitialisationConnexion) {
-        std::lock_guard verrou(FSCTransaction);
-        FTransactions.clear();
-        FThreadSuspendu = true;
-        FReveil = false;
-        FTerminer = false;
-        std::lock_guard resultats(FSCResultat);
-        FResultats.clear();
-    }
     SetConnecte(true);
-    if (!ReinitialisationConnexion)
+    if (!ThreadTransaction)
         ThreadTransaction = std::make_unique<TThreadTransaction>(*this);
+}
+
+void TZUBMoteurWebService::ViderFile()
+{
+    std::lock_guard verrou(FSCTransaction);
+    FTransactions.clear();
+    FThreadSuspendu = true;
+    FReveil = false;
+    FTerminer = false;
+    FEchecBloc.clear();
+    std::lock_guard resultats(FSCResultat);
+    FResultats.clear();
 }
 
 void TZUBMoteurWebService::PosterOuverture()
@@ -304,7 +310,7 @@ void TZUBMoteurWebService::LireReponseOuverture(const QString& Reponse)
     const QJsonObject objet = QJsonDocument::fromJson(Reponse.toUtf8()).object();
     FBaseMySQL = objet.value(QStringLiteral("typeMoteurStr")).toString().toUpper() == u"MYSQL";
     const QString message = objet.value(QStringLiteral("Msg")).toString();
-    if (!ReinitialisationConnexion && message.contains(QStringLiteral("mise à jour"), Qt::CaseInsensitive))
+    if (!EnReinitialisation() && message.contains(QStringLiteral("mise à jour"), Qt::CaseInsensitive))
         ZubMessageDlg::Afficher(message, mtWarning, {mbOK});
 }
 
@@ -316,15 +322,15 @@ void TZUBMoteurWebService::ReinitialiserConnexion()
     const QString action = canal.Action();
     const TMethode methode = canal.Methode();
     const int timeOut = canal.TimeOut();
-    ReinitialisationConnexion = true;
+    FilReinitialisation = std::this_thread::get_id();
     try {
         FermerConnexion();
         OuvrirConnexion();
     } catch (...) {
-        ReinitialisationConnexion = false;
+        FilReinitialisation = std::thread::id();
         throw;
     }
-    ReinitialisationConnexion = false;
+    FilReinitialisation = std::thread::id();
     WebPost = synchrone ? FWebPostSynchrone.get() : FWebPostAsynchrone.get();
     WebPost->SetBody(corps);
     WebPost->SetAction(action);
@@ -336,7 +342,7 @@ void TZUBMoteurWebService::ReinitialiserConnexion()
 
 void TZUBMoteurWebService::FermerConnexion()
 {
-    if (ReinitialisationConnexion) {
+    if (EnReinitialisation()) {
         SetConnecte(false);
         return;
     }

@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 class TAttente;
 class TCleAES;
@@ -177,6 +178,8 @@ private:
     void EchecOuverture(const QString& Reponse);
     void LireReponseOuverture(const QString& Reponse);
     void ReinitialiserConnexion();
+    // Empties the queue and the results before a full opening (no sender thread yet).
+    void ViderFile();
     void Arreter();
     QString Dbr() const;
     void Tracer(const QString& Methode, const QString& Detail = QString()) const;
@@ -232,7 +235,9 @@ private:
     std::atomic<bool> VolumeImportantActif{false};
     bool BaseExiste = true;
     bool FermerAppli = false;
-    bool ReinitialisationConnexion = false;
+    // The thread re-opening the connection after a cache error; the re-opening concerns it alone.
+    std::atomic<std::thread::id> FilReinitialisation{};
+    bool EnReinitialisation() const { return FilReinitialisation.load() == std::this_thread::get_id(); }
     bool FBaseMySQL = true;
     QString JSON;
     QString DernierMessage;

@@ -168,10 +168,12 @@ TEST_F(EcrituresWebServiceTest, BlocksSendThreeHundredWritesPerRequest)
     moteur->DebutBlocTransactionnel();
     for (int i = 1; i <= 650; ++i) {
         Ecrire(d, QStringLiteral("INSERT INTO CLIENT (CODE) VALUES (%1)").arg(i));
-        if (i == 299)
+        if (i == 299) {
             EXPECT_TRUE(service.Recues(QStringLiteral("BlocTransactionnel")).empty());
-        if (i == 300 || i == 600)
+        }
+        if (i == 300 || i == 600) {
             EXPECT_EQ(service.Recues(QStringLiteral("BlocTransactionnel")).size(), static_cast<size_t>(i / 300));
+        }
     }
     moteur->EnvoyerRequete(QStringLiteral("DELETE FROM CLIENT WHERE CODE > 1000"));
     EXPECT_EQ(moteur->NbTransactionsEnAttente(), 51);
