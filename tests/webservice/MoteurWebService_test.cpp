@@ -535,3 +535,33 @@ TEST_F(MoteurWebServiceTest, AfterTheLastTryTheApplicationEnds)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MoteurWebServiceTest, RecordsCompletedByKey)
+{
+    TDataSetTest d;
+    d.ChampsClePrimaire = QStringLiteral("CODE");
+    d.Open();
+    std::unique_ptr<TMemDataSet> reference = moteur->ObtenirDataSetReference(d, QStringLiteral("CODE"));
+    ASSERT_EQ(reference->FieldCount(), 2);
+    EXPECT_EQ(reference->Fields(1).FieldName(), "NOM");
+    EXPECT_EQ(reference->Fields(1).Size(), 20);
+    moteur->RecupererEnregistrements(d, *reference, QStringLiteral("CODE"), {QStringLiteral("1"), QStringLiteral("2")});
+    const QString requete = service.Recues(QStringLiteral("Select")).at(0).Clair("Rq");
+    EXPECT_TRUE(requete.contains("CODE IN (1,2)")) << requete.toStdString();
+    ASSERT_EQ(reference->RecordCount(), 2);
+    EXPECT_EQ(moteur->ObtenirValeurChamp(d, *reference, 1, 1).AsString(), "un");
+    // A second reading replaces the rows of the first.
+    moteur->RecupererEnregistrements(d, *reference, QStringLiteral("CODE"), {QStringLiteral("3")});
+    EXPECT_EQ(reference->RecordCount(), 2);
+    EXPECT_EQ(service.Recues(QStringLiteral("Select")).size(), 2u);
+
+    TStringList tables;
+    moteur->ObtenirListeTables(tables);
+    const QString schema = service.Recues(QStringLiteral("Executer")).at(0).Clair("Rq");
+    EXPECT_TRUE(schema.startsWith("SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA = '"));
+    EXPECT_EQ(tables.Count(), 2);
+}
+
+} // namespace
