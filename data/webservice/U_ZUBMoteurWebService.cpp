@@ -368,8 +368,12 @@ void TZUBMoteurWebService::FermerConnexion()
 void TZUBMoteurWebService::AbandonnerTransactions()
 {
     const QString alias = ZUBDataBaseReliee ? ZUBDataBaseReliee->DatabaseName() : Name;
-    for (const TEntreeTransaction& entree : FTransactions)
+    for (const TEntreeTransaction& entree : FTransactions) {
         Tracer(QStringLiteral("%1 - Transaction non envoyée").arg(alias), entree.Requete);
+        // A caller waiting for the value of an insert learns that it was never sent.
+        if (entree.AutoInc)
+            EcrireResultat(entree.Code, -2, QStringLiteral("Transaction non envoyée"));
+    }
     FTransactions.clear();
     EtatEnvoi.notify_all();
 }

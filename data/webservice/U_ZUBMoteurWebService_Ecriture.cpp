@@ -385,13 +385,21 @@ void TZUBMoteurWebService::EnvoyerBloc()
         bloc.append(QJsonObject{{QStringLiteral("Od"), entree.Ordre}, {QStringLiteral("Rq"), entree.Requete}});
     }
     EtatEnvoi.notify_all();
-    const TReponsePost reponse = Poster(TMethode::Post, QStringLiteral("BlocTransactionnel"), true,
-                                        QString::fromUtf8(QJsonDocument(bloc).toJson(QJsonDocument::Compact)));
-    if (reponse.Erreur || !Trim(reponse.Resultat).isEmpty()) {
-        FEchecBloc = Trim(reponse.Resultat).isEmpty() ? QStringLiteral("Bloc refusé") : reponse.Resultat;
+    // Once a request of the block failed, the block sends nothing more (see AjouterTransaction).
+    const auto echouer = [this](const QString& Texte) {
+        FEchecBloc = Trim(Texte).isEmpty() ? QStringLiteral("Bloc refusé") : Texte;
         AbandonnerTransactions();
-        throw TZUBDALException(ErreurServeur(reponse.Resultat));
+        return TZUBDALException(ErreurServeur(FEchecBloc));
+    };
+    TReponsePost reponse;
+    try {
+        reponse = Poster(TMethode::Post, QStringLiteral("BlocTransactionnel"), true,
+                         QString::fromUtf8(QJsonDocument(bloc).toJson(QJsonDocument::Compact)));
+    } catch (const Exception& e) {
+        throw echouer(e.Message());
     }
+    if (reponse.Erreur || !Trim(reponse.Resultat).isEmpty())
+        throw echouer(reponse.Resultat);
 }
 
 void TZUBMoteurWebService::DebutBlocTransactionnel()

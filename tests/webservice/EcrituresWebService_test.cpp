@@ -245,6 +245,24 @@ TEST_F(EcrituresWebServiceTest, AFailingBlockSendsNothingMore)
     EXPECT_FALSE(moteur->BlocTransactionnelActif());
     EXPECT_EQ(moteur->NbTransactionsEnAttente(), 0);
 
+    // A request that fails on the way (status 500) stops the block the same way.
+    service.DefinirReponse([&blocs](const TRequeteRecue& r, httplib::Response& res) {
+        if (r.Action != u"BlocTransactionnel")
+            return false;
+        ++blocs;
+        res.status = 500;
+        res.set_content("base verrouillée", "text/plain; charset=utf-8");
+        return true;
+    });
+    moteur->DebutBlocTransactionnel();
+    for (int i = 1; i <= 299; ++i)
+        Ecrire(d, QStringLiteral("INSERT INTO CLIENT (CODE) VALUES (%1)").arg(i));
+    EXPECT_TRUE(Message([&] { Ecrire(d, QStringLiteral("INSERT INTO CLIENT (CODE) VALUES (300)")); }).contains("base verrouillée"));
+    EXPECT_TRUE(Message([&] { Ecrire(d, QStringLiteral("INSERT INTO CLIENT (CODE) VALUES (301)")); }).contains("base verrouillée"));
+    EXPECT_TRUE(Message([&] { moteur->FinBlocTransactionnel(); }).contains("base verrouillée"));
+    EXPECT_EQ(blocs, 3);
+    EXPECT_EQ(moteur->NbTransactionsEnAttente(), 0);
+
     // An abandoned block sends nothing at all.
     service.DefinirReponse(nullptr);
     moteur->DebutBlocTransactionnel();
@@ -253,7 +271,7 @@ TEST_F(EcrituresWebServiceTest, AFailingBlockSendsNothingMore)
     moteur->AnnulerBlocTransactionnel();
     EXPECT_FALSE(moteur->BlocTransactionnelActif());
     EXPECT_EQ(moteur->NbTransactionsEnAttente(), 0);
-    EXPECT_EQ(blocs, 2);
+    EXPECT_EQ(blocs, 3);
     EXPECT_TRUE(service.Recues(QStringLiteral("Delete")).empty());
 }
 
