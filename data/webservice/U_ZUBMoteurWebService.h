@@ -99,7 +99,10 @@ public:
 
     // ---- public operations of this engine
     void FermerConnexionService();
-    void EnvoyerRequeteSansAdaptation(const QString& Requete);
+    // Adapted only when not flagged as already adapted, and then without the Jet rewriting.
+    void EnvoyerRequeteSansAdaptation(const QString& Requete) override;
+    // The service's database as the opening answer said (MySQL until then); never raises.
+    bool BaseDistanteMySQL() const override { return FBaseMySQL; }
     static QString RepertoireDossier(const QString& Rep);
     TTempsTransmission RecupererTempsTransmission(const QString& Requete);
     // SLHash and SLTaille hold path=value lines; the result and FichNonTrouves list names, each
@@ -157,9 +160,6 @@ public:
 
     // enc(x): x encrypted with the fixed key, then with the second key, in Base64.
     QString Chiffrer(const QString& Texte) const;
-
-protected:
-    bool BaseDistanteMySQL() const override { return FBaseMySQL; }
 
 private:
     friend class TThreadTransaction;
@@ -238,7 +238,7 @@ private:
     // The thread re-opening the connection after a cache error; the re-opening concerns it alone.
     std::atomic<std::thread::id> FilReinitialisation{};
     bool EnReinitialisation() const { return FilReinitialisation.load() == std::this_thread::get_id(); }
-    bool FBaseMySQL = true;
+    std::atomic<bool> FBaseMySQL{true};
     QString JSON;
     QString DernierMessage;
     QString DernierResultat;
