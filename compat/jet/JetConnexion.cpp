@@ -6,8 +6,15 @@
 #include "JetTraduction.h"
 
 #include <QFile>
+#include <QDir>
+#include <QFileInfo>
 
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +59,7 @@ bool JetConnexion::Ouvrir(const QString& Chemin, bool Creer)
         return Echec(QStringLiteral("Ouverture de la base \"%1\" impossible : %2").arg(Chemin, message));
     }
     FChemin = Chemin;
+    PrendreVerrouPartage();
     // Other processes may hold the file a moment: wait for them.
     sqlite3_busy_timeout(FBase, 10000);
     if (!JetTexte::Enregistrer(FBase) || !JetMonnaie::Enregistrer(FBase) || !JetFonctions::Enregistrer(FBase)) {
@@ -68,6 +76,44 @@ void JetConnexion::Fermer()
         sqlite3_close_v2(FBase);
     FBase = nullptr;
     FChemin.clear();
+    LibererVerrouPartage();
+}
+
+void JetConnexion::PrendreVerrouPartage()
+{
+    const QFileInfo base(FChemin);
+    FFichierVerrou = QFile::encodeName(base.dir().filePath(base.completeBaseName() + QStringLiteral(".ldb")));
+    // A last user deleting the lock file between our open and our lock would
+    // leave us holding a file nobody else sees: open again until the lock held
+    // is the one at the path. A folder where the file cannot be made (read-only
+    // media) leaves the base unlocked, as Jet opens such bases too; so does a
+    // compaction holding the file alone, whose own connection opens the base.
+    for (int essai = 0; essai < 5 && FVerrou < 0; ++essai) {
+        const int descripteur = open(FFichierVerrou.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (descripteur < 0)
+            return;
+        if (flock(descripteur, LOCK_SH | LOCK_NB) != 0) {
+            close(descripteur);
+            return;
+        }
+        struct stat ouvert {}, chemin {};
+        if (fstat(descripteur, &ouvert) == 0 && stat(FFichierVerrou.constData(), &chemin) == 0
+            && ouvert.st_ino == chemin.st_ino && ouvert.st_dev == chemin.st_dev)
+            FVerrou = descripteur;
+        else
+            close(descripteur);
+    }
+}
+
+void JetConnexion::LibererVerrouPartage()
+{
+    if (FVerrou < 0)
+        return;
+    // The last user removes the lock file: holding it alone proves nobody else uses the base.
+    if (flock(FVerrou, LOCK_EX | LOCK_NB) == 0)
+        unlink(FFichierVerrou.constData());
+    close(FVerrou);
+    FVerrou = -1;
 }
 
 bool JetConnexion::Traduire(const QString& RequeteJet, QString& RequeteSQLite, QString& Erreur)

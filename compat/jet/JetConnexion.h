@@ -37,7 +37,10 @@ public:
     JetConnexion(const JetConnexion&) = delete;
     JetConnexion& operator=(const JetConnexion&) = delete;
 
-    // Opens the file; without Creer a missing file is an error.
+    // Opens the file; without Creer a missing file is an error. While open, the
+    // connection holds a shared lock on "<base>.ldb" beside the file, as Jet's
+    // users do, so that a compaction (which needs it alone) sees the base is in
+    // use, from this process or another; the last user to close removes it.
     bool Ouvrir(const QString& Chemin, bool Creer = false);
     void Fermer();
     bool EstOuverte() const { return FBase != nullptr; }
@@ -86,8 +89,13 @@ private:
     bool ExecuterSQLite(const QString& Requete);
     bool Convertir(const QString& Requete, QString& RequeteSQLite);
 
+    void PrendreVerrouPartage();
+    void LibererVerrouPartage();
+
     sqlite3* FBase = nullptr;
     QString FChemin;
+    QByteArray FFichierVerrou;
+    int FVerrou = -1;
     QString FErreur;
     bool FTraduire = true;
 };

@@ -3,6 +3,7 @@
 // leave the base as it was.
 
 #include "ContexteCompactage.h"
+#include "JetConnexion.h"
 
 #include <QFile>
 
@@ -58,6 +59,25 @@ TEST_F(Compactage, BaseTenueAilleursRefuseeAvantTouteCopie)
     }
     // The lock file of the other holder is left to it.
     EXPECT_TRUE(QFile::exists(Fichier("D_COMPTA.ldb")));
+}
+
+TEST_F(Compactage, BaseOuverteParUnAutreUtilisateurRefusee)
+{
+    // An idle connection holds the base's lock file while it is open, as Jet's users do, so the
+    // compaction sees the base in use; the last user to close removes the lock file.
+    CreerBaseAvecTrous(Base());
+    const QByteArray contenu = Octets(Base());
+    {
+        JetConnexion utilisateur;
+        ASSERT_TRUE(utilisateur.Ouvrir(Base())) << utilisateur.DerniereErreur().toStdString();
+        EXPECT_TRUE(QFile::exists(Fichier("D_COMPTA.ldb")));
+        ExpectRefus([&] { ZUBBddJet::CompacterBase(Base(), QString()); },
+                    QStringLiteral("Erreur : compactage impossible : la base %1 est verrouillée !").arg(Base()));
+        EXPECT_EQ(Octets(Base()), contenu);
+    }
+    EXPECT_FALSE(QFile::exists(Fichier("D_COMPTA.ldb")));
+    ZUBBddJet::CompacterBase(Base(), QString());
+    EXPECT_EQ(LireEntier(Base(), "SELECT COUNT(*) FROM T"), 10);
 }
 
 TEST_F(Compactage, FichierVerrouAbandonneRepris)
