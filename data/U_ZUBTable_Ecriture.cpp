@@ -12,6 +12,7 @@
 #include "U_ZUBDAL_TypeMoteur.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBHachage.h"
+#include "U_ZUBIntegrites.h"
 #include "U_ZUBSysteme.h"
 #include "U_ZUBTable_Outils.h"
 
@@ -284,10 +285,11 @@ void TZUBTable::DoBeforePost()
     }
 }
 
+// Writes go through the database's relation trees, which carry key changes and deletions to
+// the dependent tables; a table without trees is written by the engine alone.
 void TZUBTable::EcrireModification(TZUBDataBase& Base)
 {
-    Base.Moteur()->Modifier(*this, ListeChampsModifies.ToStringList().join(u','), ListeChampsClePrimaireModifies.ToStringList(),
-                            NouvellesValeurChamps);
+    ModificationCascade(Base, *this, ListeChampsModifies, ListeChampsClePrimaireModifies, NouvellesValeurChamps);
 }
 
 void TZUBTable::DoAfterPost()
@@ -348,7 +350,7 @@ void TZUBTable::DoAfterPost()
 
 void TZUBTable::EcrireSuppression(TZUBDataBase& Base)
 {
-    Base.Moteur()->Supprimer(*this);
+    SuppressionCascade(Base, *this);
 }
 
 void TZUBTable::InternalDelete()

@@ -178,3 +178,32 @@ TYPED_TEST(Cascades, LeNoeudRefuseDesClesDeLongueursDifferentes)
 }
 
 } // namespace
+
+namespace {
+
+template <class Moteur>
+class CascadesParLaTable : public Cascades<Moteur> {
+};
+
+TYPED_TEST_SUITE(CascadesParLaTable, Moteurs);
+
+// The table dataset's own Delete and Post go through the trees: deleting an entry takes its lines
+// and their dependents, and a journal's key change follows into its entries.
+TYPED_TEST(CascadesParLaTable, DeleteEtPostDeLaTablePassentParLesArbres)
+{
+    auto ecritures = this->Table(QStringLiteral("ECRITURE"));
+    ASSERT_TRUE(ecritures->Locate(QStringLiteral("ECR_CODE"), {Variant(2)}));
+    ecritures->Delete();
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = 2")), 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE")), 4);
+
+    auto journaux = this->Table(QStringLiteral("JOURNAL"));
+    ASSERT_TRUE(journaux->Locate(QStringLiteral("JNL_CODE"), {Variant(QStringLiteral("VT"))}));
+    journaux->Edit();
+    journaux->FieldByName(QStringLiteral("JNL_CODE")).SetAsString(QStringLiteral("VE"));
+    journaux->Post();
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("JNL_CODE = 'VE'")), 1);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("JNL_CODE = 'VT'")), 0);
+}
+
+} // namespace
