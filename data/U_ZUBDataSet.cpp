@@ -1,6 +1,7 @@
 // The dataset's database link and the life of a record: new record, edit, field changes, post,
 // cancel, opening and closing.
 #include "U_ZUBDataSet.h"
+#include "U_ZUBHachage.h"
 
 #include "SysUtils.h"
 #include "TDataSource.h"
@@ -390,4 +391,28 @@ int TZUBDataSet::GetRecordCount()
 void TZUBDataSet::EnsembleFerme() const
 {
     throw TZUBDALException(Format(QStringLiteral("%s: Impossible d'effectuer cette opération sur un ensemble de données fermé !"), {Name}));
+}
+
+void TZUBDataSet::AjouterHachagesMemo()
+{
+    ListeValeursChampsMemo.Clear();
+    for (int i = 0; i < FieldCount(); ++i) {
+        const TField& champ = Fields(i);
+        const TFieldType type = champ.DataType();
+        if (type == ftMemo || type == ftWideMemo || type == ftBlob)
+            ListeValeursChampsMemo.Add(champ.FieldName() + u'=' + ZUBHachage::MD5(champ.AsString()));
+    }
+}
+
+void TZUBDataSet::ActualiserChampsMemoModifies()
+{
+    for (int i = 0; i < ListeValeursChampsMemo.Count(); ++i) {
+        const QString nom = ListeValeursChampsMemo.Names(i);
+        const bool change = ZUBHachage::MD5(FieldByName(nom).AsString()) != ListeValeursChampsMemo.ValueFromIndex(i);
+        const int position = ListeChampsModifies.IndexOf(nom);
+        if (change && position < 0)
+            ListeChampsModifies.Add(nom);
+        else if (!change && position >= 0)
+            ListeChampsModifies.Delete(position);
+    }
 }

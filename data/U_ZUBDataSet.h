@@ -131,6 +131,11 @@ public:
     TDateTime LireDateHeure(const TField& Champ) const;
 
 protected:
+    // Memo and blob fields count as changed only when their text is: their hashes are kept when
+    // an edit starts, and compared when it is posted to correct ListeChampsModifies.
+    void AjouterHachagesMemo();
+    void ActualiserChampsMemoModifies();
+
     // A query answers true; its RequestLive says whether its auto-increment field is read.
     virtual bool EstRequete() const { return false; }
     virtual bool RequestLive() const { return false; }

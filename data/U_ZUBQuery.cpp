@@ -5,7 +5,6 @@
 #include "SysUtils.h"
 #include "TDataSource.h"
 #include "U_ZUBDataBase.h"
-#include "U_ZUBHachage.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBTable_Outils.h"
 
@@ -317,16 +316,6 @@ int TZUBQuery::ExecSQLInsert(bool RenvoyerAutoInc)
 
 // ---- editing a live query
 
-void TZUBQuery::AjouterHachagesMemo()
-{
-    ListeValeursChampsMemo.Clear();
-    for (int i = 0; i < FieldCount(); ++i) {
-        const TField& champ = Fields(i);
-        if (champ.DataType() == ftMemo || champ.DataType() == ftWideMemo || champ.DataType() == ftBlob)
-            ListeValeursChampsMemo.Add(champ.FieldName() + u'=' + ZUBHachage::MD5(champ.AsString()));
-    }
-}
-
 void TZUBQuery::DoBeforeEdit()
 {
     TZUBDataSet::DoBeforeEdit();
@@ -358,17 +347,7 @@ void TZUBQuery::DoBeforePost()
     PostEnCours = true;
     StatePrecedent = State();
     try {
-        // Memo and blob fields are changed when their text is: the same text assigned again is
-        // no change.
-        for (int i = 0; i < ListeValeursChampsMemo.Count(); ++i) {
-            const QString nom = ListeValeursChampsMemo.Names(i);
-            const bool change = ZUBHachage::MD5(FieldByName(nom).AsString()) != ListeValeursChampsMemo.ValueFromIndex(i);
-            const int position = ListeChampsModifies.IndexOf(nom);
-            if (change && position < 0)
-                ListeChampsModifies.Add(nom);
-            else if (!change && position >= 0)
-                ListeChampsModifies.Delete(position);
-        }
+        ActualiserChampsMemoModifies();
         if (NouvellesValeurChamps.isEmpty()) {
             InitialiserNouvellesValeurs(true);
             SauverAnciennesValeursClePrimaire(true);

@@ -97,7 +97,6 @@ private:
     void PrendreParametresMaitre();
     void ChargerAvecChamps(TZUBDataBase& Base);
     void ChargerLignes(TZUBDataBase& Base);
-    void AjouterHachagesMemo();
     bool Modifiable() const { return FRequestLive && !ReadOnly; }
     void Tracer(const QString& Operation);
 

@@ -172,7 +172,6 @@ private:
 
     // editing (U_ZUBTable_Ecriture.cpp)
     void RelireEnregistrement(TZUBDataBase& Base, const QString& CleTexte);
-    void AjouterHachagesMemo();
     void EcrireModification(TZUBDataBase& Base);
     void EcrireSuppression(TZUBDataBase& Base);
 

@@ -11,7 +11,6 @@
 #include "TIndexDef.h"
 #include "U_ZUBDAL_TypeMoteur.h"
 #include "U_ZUBDataBase.h"
-#include "U_ZUBHachage.h"
 #include "U_ZUBIntegrites.h"
 #include "U_ZUBSysteme.h"
 #include "U_ZUBTable_Outils.h"
@@ -107,16 +106,6 @@ void TZUBTable::CheckLoadFromDataSet()
 }
 
 // ---- edit
-
-void TZUBTable::AjouterHachagesMemo()
-{
-    ListeValeursChampsMemo.Clear();
-    for (int i = 0; i < FieldCount(); ++i) {
-        const TField& champ = TZUBDataSet::Fields(i);
-        if (EstMemoOuBlob(champ.DataType()))
-            ListeValeursChampsMemo.Add(champ.FieldName() + u'=' + ZUBHachage::MD5(champ.AsString()));
-    }
-}
 
 // The record as the database holds it now replaces the one in memory, field by field, before the
 // caller's edit starts on it; a record the database no longer has cannot be edited.
@@ -249,17 +238,7 @@ void TZUBTable::DoBeforePost()
     PostEnCours = true;
     StatePrecedent = State();
     try {
-        // Memo and blob fields are changed when their text is: the same text assigned again is
-        // no change.
-        for (int i = 0; i < ListeValeursChampsMemo.Count(); ++i) {
-            const QString nom = ListeValeursChampsMemo.Names(i);
-            const bool change = ZUBHachage::MD5(TZUBDataSet::FieldByName(nom).AsString()) != ListeValeursChampsMemo.ValueFromIndex(i);
-            const int position = ListeChampsModifies.IndexOf(nom);
-            if (change && position < 0)
-                ListeChampsModifies.Add(nom);
-            else if (!change && position >= 0)
-                ListeChampsModifies.Delete(position);
-        }
+        ActualiserChampsMemoModifies();
         if (NouvellesValeurChamps.isEmpty()) {
             InitialiserNouvellesValeurs(true);
             SauverAnciennesValeursClePrimaire(true);
