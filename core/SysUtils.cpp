@@ -744,7 +744,7 @@ private:
 
     // A number of the format or "*" taken from the arguments; -1 when absent.
     int lireNombre();
-    void specification();
+    void lireSpecificateur();
     QString convertir(QChar type, int precision);
     QString entier(const TVarRec& a, QChar type, int precision);
     QString reel(const TVarRec& a, QChar type, int precision);
@@ -769,7 +769,7 @@ QString TFormateur::Executer()
         }
         FResultat += QStringView(FFormat).mid(FPos, pourcent - FPos);
         FPos = pourcent + 1;
-        specification();
+        lireSpecificateur();
     }
     return FResultat;
 }
@@ -794,7 +794,7 @@ int TFormateur::lireNombre()
     return n;
 }
 
-void TFormateur::specification()
+void TFormateur::lireSpecificateur()
 {
     if (FPos < FFormat.size() && FFormat[FPos] == QLatin1Char('%')) {
         FResultat += QLatin1Char('%');
