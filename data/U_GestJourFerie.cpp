@@ -266,7 +266,7 @@ bool TGestJourFerie::EstFerie(TDateTime DateJour, QString& Libelle, bool EstAlsa
     if (!FTable[sjfDossier])
         throw EGestJourFerie(QStringLiteral("Il faut au préalable charger la liste des jours fériés du dossier pour "
                                             "permettre l'opération de contrôle d'un jour férié."));
-    const TDateTime jour = std::floor(DateJour.Valeur);
+    const TDateTime jour = std::trunc(DateJour.Valeur);
     int a = 0, m = 0, j = 0;
     DecodeDate(jour, a, m, j);
     if (EstAlsaceMoselle) {

@@ -182,7 +182,13 @@ bool TGestJourFerie::ValiderJour(TDateTime DateJour, const QString& Libelle, boo
     edition ? FMemTable->Edit() : FMemTable->Append();
     EcrireLigne(*FMemTable, {Repete ? 0 : annee, mois, jour, Libelle, Variant(Actif)});
     FMemTable->FieldByName(QStringLiteral("JF_SOURCE")).SetAsString(QString::fromLatin1(SourcesJF[source].Code));
-    FMemTable->Post();
+    try {
+        FMemTable->Post();
+    } catch (...) {
+        // A key already held by another row of the view: the list is left as it was.
+        FMemTable->Cancel();
+        throw;
+    }
 
     try {
         EcrireEnBase(source, annee, Repete ? 0 : annee, mois, jour, Libelle, Actif);

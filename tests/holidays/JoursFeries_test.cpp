@@ -138,6 +138,20 @@ TEST_F(JoursFeries, CreationAjouteLesFetesMobilesEtPurgeLesAnciennesAnnees)
     EXPECT_EQ(second.MemTable().RecordCount(), 2 + 4 * 3 - 1);
 }
 
+TEST_F(JoursFeries, FetesMobilesRefuseesNArretentPasLaCreation)
+{
+    ZUBBdd::ExecuterSQL(*Bases[0], QStringLiteral("CREATE TRIGGER REFUS BEFORE INSERT ON JOUR_FERIE "
+                                                  "BEGIN SELECT RAISE(ABORT, 'refus'); END"));
+    Ajouter(Perso, 0, 12, 25, QStringLiteral("Noël"));
+    TGestJourFerie gest;
+    EXPECT_EQ(gest.Vue(), vjfAucune);
+    // The refused holiday is not shown as if it were stored.
+    gest.SetVue(vjfStandard);
+    EXPECT_FALSE(gest.PossedeDesEnregs());
+    gest.SetVue(vjfPerso);
+    EXPECT_EQ(gest.Libelle(), QStringLiteral("Noël"));
+}
+
 TEST_F(JoursFeries, ListeIntrouvableNommee)
 {
     Bases[1].reset();
@@ -396,6 +410,27 @@ TEST_F(JoursFeries, EcritureRefuseeLaisseLaListeCommeEnBase)
     gest->MemTable().First();
     EXPECT_EQ(gest->Libelle(), QStringLiteral("Fête nationale"));
     EXPECT_TRUE(gest->Repete());
+}
+
+TEST_F(JoursFeries, ModificationVersUneCleDejaPriseRefusee)
+{
+    const int a = Annee();
+    Ajouter(Dossier, a, 5, 1, QStringLiteral("Cette année"));
+    Ajouter(Dossier, 0, 5, 1, QStringLiteral("Chaque année"));
+    Scenario scenario;
+    scenario.Ui->Repondre(mrYes);
+    auto gest = Gestionnaire();
+    gest->SetVue(vjfDossier);
+
+    // The dated row would become a second every-year row of the same day.
+    EXPECT_ANY_THROW(gest->ValiderJour(EncodeDate(a, 5, 1), QStringLiteral("Doublon"), true, true));
+    EXPECT_EQ(gest->MemTable().State(), dsBrowse);
+    EXPECT_EQ(gest->MemTable().RecordCount(), 2);
+    EXPECT_TRUE(EnBase(Dossier, a, 5, 1));
+    EXPECT_TRUE(EnBase(Dossier, 0, 5, 1));
+    QString libelle;
+    EXPECT_TRUE(gest->EstFerie(EncodeDate(a, 5, 1), libelle, false));
+    EXPECT_EQ(libelle, QStringLiteral("Cette année"));
 }
 
 TEST_F(JoursFeries, SupprimerUnJour)
