@@ -57,7 +57,8 @@ TFiltreLeve::~TFiltreLeve()
             FTable.GotoBookmark(FPosition);
     } catch (const std::exception& e) {
         // A destructor may not raise: the view stays unfiltered and the report says why.
-        ZUBLog::Signaler(QStringLiteral("TGestJourFerie : filtre de la vue non rétabli : ") + QString::fromUtf8(e.what()));
+        ZUBLog::Signaler(QStringLiteral("TGestJourFerie : filtre de la vue non rétabli : ")
+                         + QString::fromUtf8(e.what()));
     }
 }
 
@@ -204,7 +205,8 @@ void TGestJourFerie::AjouterJoursFeriesNationaux()
             }
         }
     } catch (const std::exception& e) {
-        ZUBLog::Signaler(QStringLiteral("TGestJourFerie.AjouterJoursFeriesNationaux : Echec de calcul des jours fériés nationaux"));
+        ZUBLog::Signaler(QStringLiteral("TGestJourFerie.AjouterJoursFeriesNationaux : "
+                                        "Echec de calcul des jours fériés nationaux"));
         ZUBLog::Signaler(QString::fromUtf8(e.what()));
     }
     SetVue(vjfAucune);

@@ -57,8 +57,8 @@ void TGestJourFerie::SetVue(TVueJF Value)
     if (Value == FVue)
         return;
     if (Value == vjfDossier && !FTable[sjfDossier])
-        throw EGestJourFerie(QStringLiteral("Impossible d'afficher la vue des jours fériés au niveau dossier étant donné "
-                                            "que la liste n'est actuellement pas chargée !"));
+        throw EGestJourFerie(QStringLiteral("Impossible d'afficher la vue des jours fériés au niveau dossier "
+                                            "étant donné que la liste n'est actuellement pas chargée !"));
     if (Value < vjfAucune || Value > vjfDossier)
         throw EGestJourFerie(QStringLiteral("Le type de vue des jours fériés demandée n'est pas valide."));
     {
@@ -66,7 +66,8 @@ void TGestJourFerie::SetVue(TVueJF Value)
         FMemTable->SetFiltered(false);
         FVue = Value;
         if (Value != vjfAucune) {
-            FMemTable->SetFilterText(QStringLiteral("%1 = '%2'").arg(QStringLiteral("JF_SOURCE"), SourcesJF[SourceVue()].Code));
+            const QString code = QString::fromLatin1(SourcesJF[SourceVue()].Code);
+            FMemTable->SetFilterText(QStringLiteral("%1 = '%2'").arg(QStringLiteral("JF_SOURCE"), code));
             FMemTable->SetFiltered(true);
         }
     }

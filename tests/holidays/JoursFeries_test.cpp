@@ -56,18 +56,20 @@ protected:
     // A row written straight into a list's table; the standard one has no JF_ACTIF.
     static void Ajouter(const QString& Alias, int Annee, int Mois, int Jour, const QString& Libelle, bool Actif = true)
     {
-        const QString valeurs = QStringLiteral("%1, %2, %3, %4").arg(Annee).arg(Mois).arg(Jour).arg(ZUBValSQLJet::Texte(Libelle));
-        if (Alias == Standard)
-            ZUBBdd::ExecuterSQL(Alias, QStringLiteral("INSERT INTO JOUR_FERIE (JF_ANNEE, JF_MOIS, JF_JOUR, JF_LIBELLE) VALUES (%1)").arg(valeurs));
-        else
-            ZUBBdd::ExecuterSQL(Alias, QStringLiteral("INSERT INTO JOUR_FERIE (JF_ANNEE, JF_MOIS, JF_JOUR, JF_LIBELLE, JF_ACTIF) "
-                                                      "VALUES (%1, %2)").arg(valeurs, Actif ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
+        QString colonnes = QStringLiteral("JF_ANNEE, JF_MOIS, JF_JOUR, JF_LIBELLE");
+        QString valeurs = QStringLiteral("%1, %2, %3, %4").arg(Annee).arg(Mois).arg(Jour).arg(ZUBValSQLJet::Texte(Libelle));
+        if (Alias != Standard) {
+            colonnes += QStringLiteral(", JF_ACTIF");
+            valeurs += Actif ? QStringLiteral(", TRUE") : QStringLiteral(", FALSE");
+        }
+        ZUBBdd::ExecuterSQL(Alias, QStringLiteral("INSERT INTO JOUR_FERIE (%1) VALUES (%2)").arg(colonnes, valeurs));
     }
 
     static bool EnBase(const QString& Alias, int Annee, int Mois, int Jour)
     {
-        return ZUBBdd::ExisteClause(Alias, QStringLiteral("JOUR_FERIE"),
-                                    QStringLiteral("WHERE JF_ANNEE = %1 AND JF_MOIS = %2 AND JF_JOUR = %3").arg(Annee).arg(Mois).arg(Jour));
+        const QString clause =
+            QStringLiteral("WHERE JF_ANNEE = %1 AND JF_MOIS = %2 AND JF_JOUR = %3").arg(Annee).arg(Mois).arg(Jour);
+        return ZUBBdd::ExisteClause(Alias, QStringLiteral("JOUR_FERIE"), clause);
     }
 
     static int Annee() { return CurrentYear(); }
