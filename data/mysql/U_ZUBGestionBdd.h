@@ -1,0 +1,44 @@
+#pragma once
+// The names and system tables of the databases that live on a MySQL/MariaDB server instead of in
+// Access files, and the maintenance login to the client platform's server.
+//
+// Names that reach a statement are checked: a schema name holds letters, digits, "_" and "$" only;
+// a table name is a plain name (ZUBBddOutils::Nom). Texts placed into statements are escaped.
+
+#include <QString>
+
+class TZUBDataBase;
+
+class ZUBGestionBdd {
+public:
+    ZUBGestionBdd() = delete;
+
+    // The description file of a schema name: "compta.ini", "pvpaie.ini" or "dsn.ini" for the
+    // schemas of a dossier's accounting, payroll and DSN data, else the name followed by ".ini".
+    static QString NomFichierDescription(const QString& NomBaseDeDonnes);
+    // "VERSION_" followed by the last "_"-separated part of the name without its extension
+    // (D_COMPTA.MDB gives VERSION_COMPTA).
+    static QString ObtenirNomTableVersionAvecSuffixe(const QString& NomBase);
+};
+
+class ZUBGestionBddSQL {
+public:
+    ZUBGestionBddSQL() = delete;
+
+    // The MySQL schema of an Access database of a dossier: "prod_commun" for the commons,
+    // "compta_<dossier>", "dsn_<dossier>", "pvpaie_<dossier>_<vintage>", else the file name
+    // upper-cased. EGestion when the result is not a plain schema name.
+    static QString ObtenirNomSchema(const QString& NomBaseJet, const QString& DosCode);
+
+    // Each creates its system table in the database's schema when the table is absent. EGestion
+    // when the database is not on the MySQL engine (or, for the description, when its file is
+    // missing); server errors propagate.
+    static void CreerTableDescription(TZUBDataBase& ZUBDataBase, const QString& FichierDescription);
+    static void CreerTableParametre(TZUBDataBase& ZUBDataBase);
+    static void CreerTableModeleParam(TZUBDataBase& ZUBDataBase);
+    static void CreerTableVersion(TZUBDataBase& ZUBDataBase, const QString& NomTableVersion);
+
+    // Maintenance login to the client platform's SQL server; true when that server is MariaDB.
+    // EGestion when the platform cannot be reached or the login fails.
+    static bool ConnexionMariaDB(const QString& Login, const QString& Mdp, const QString& Serveur);
+};
