@@ -12,7 +12,13 @@
 #include <ScriptMacro.h>
 #include <ZubMessageDlg.h>
 
+#include <atomic>
+
 namespace {
+
+// The application mode: set once by the program's kind (desktop, web server,
+// web client), reset at start-up.
+std::atomic<std::uint8_t> GModeApplicatif{0};
 
 // The trace is on with /TRACER, or when the user's value "Tracer" is exactly
 // "1".
@@ -59,9 +65,25 @@ void InitialiserDemarrage()
     if (!ZUBParametre::Existe(QStringLiteral("/THEME-"))) InterfaceUtilisateur().ChargerStylesVisuels();
     ChargerMacro();
     DefinirCouleurForcee(CouleurDemandee());
+    GModeApplicatif = 0;
 }
 
 void SignalerDirectivesCompilation()
 {
     ZUBLog::Signaler(QStringLiteral("Compilé avec les directives suivantes : DAL"));
+}
+
+void DefinirModeApplicatif(std::uint8_t Mode)
+{
+    if (InfosIDE::EstProcessIDE()) return;
+    std::uint8_t aucun = 0;
+    // Compare and set in one step, so two callers cannot both record a mode.
+    if (!GModeApplicatif.compare_exchange_strong(aucun, Mode))
+        throw EModeApplicatif(QStringLiteral("Impossible de définir plusieurs modes applicatifs simultanément "
+                                             "(Application win32/Serveur Web/Client Web) !"));
+}
+
+std::uint8_t ModeApplicatif()
+{
+    return GModeApplicatif;
 }

@@ -158,3 +158,28 @@ TEST_F(DemarrageTest, MacroAbsenteNeChargeRien)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DemarrageTest, ModeApplicatifUniqueEtRemisAZeroAuDemarrage)
+{
+    Demarrer({});
+    EXPECT_EQ(ModeApplicatif(), 0);
+    DefinirModeApplicatif(2);
+    EXPECT_EQ(ModeApplicatif(), 2);
+    try {
+        DefinirModeApplicatif(1);
+        FAIL() << "second mode accepted";
+    } catch (const EModeApplicatif& e) {
+        EXPECT_EQ(e.Message(), "Impossible de définir plusieurs modes applicatifs simultanément "
+                               "(Application win32/Serveur Web/Client Web) !");
+    }
+    EXPECT_EQ(ModeApplicatif(), 2);
+    Demarrer({});
+    EXPECT_EQ(ModeApplicatif(), 0);
+    DefinirModeApplicatif(1);
+    EXPECT_EQ(ModeApplicatif(), 1);
+    Demarrer({});
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+#include "U_UtilsDiversExecuter.h"
+
+#include <QHash>
+
+#include <mutex>
+
+namespace {
+
+struct RegistreClasses {
+    std::mutex Verrou;
+    QHash<QString, TFabriqueExecuter> Fabriques;
+};
+
+RegistreClasses& Registre()
+{
+    static RegistreClasses registre;
+    return registre;
+}
+
+} // namespace
+
+void TExecuter::Executer()
+{
+    throw EAbstractError(QStringLiteral("Erreur abstraite"));
+}
+
+void EnregistrerClasseExecuter(const QString& Nom, TFabriqueExecuter Fabrique)
+{
+    RegistreClasses& registre = Registre();
+    std::lock_guard verrou(registre.Verrou);
+    registre.Fabriques.insert(Nom, std::move(Fabrique));
+}
+
+bool ClasseExecuterExiste(const QString& Nom)
+{
+    RegistreClasses& registre = Registre();
+    std::lock_guard verrou(registre.Verrou);
+    return registre.Fabriques.contains(Nom);
+}
+
+std::unique_ptr<TExecuter> CreerExecuter(const QString& Nom)
+{
+    TFabriqueExecuter fabrique;
+    {
+        RegistreClasses& registre = Registre();
+        std::lock_guard verrou(registre.Verrou);
+        fabrique = registre.Fabriques.value(Nom);
+    }
+    // The constructor runs outside the lock: it may register classes itself.
+    return fabrique ? fabrique() : nullptr;
+}
+
+void RetirerClasseExecuter(const QString& Nom)
+{
+    RegistreClasses& registre = Registre();
+    std::lock_guard verrou(registre.Verrou);
+    registre.Fabriques.remove(Nom);
+}
