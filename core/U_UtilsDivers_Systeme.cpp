@@ -131,6 +131,8 @@ QString ObtenirRepExe()
 qint64 TailleFichier(const QString& Fichier)
 {
     QFile fichier(CheminWindows::VersLocal(Fichier));
+    if (!fichier.exists())
+        throw EInOutError(QStringLiteral("Le fichier \"%1\" est introuvable.").arg(Fichier));
     if (QFileInfo(fichier).isDir() || !fichier.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("Le fichier \"%1\" ne peut pas être ouvert en lecture.").arg(Fichier));
     return fichier.size();

@@ -1,6 +1,7 @@
 #include "U_IntMelixConversions.h"
 
 #include "TStringList.h"
+#include "U_UtilsDivers.h"
 #include "U_ZUBException.h"
 #include "U_ZUBType.h"
 
@@ -27,22 +28,6 @@ bool ContientLettre(const QString& texte)
         if (c >= u'A' && c <= u'Z')
             return true;
     return false;
-}
-
-// Digits with an optional leading "-" and the decimal separator ",", as the
-// signed fields are written; a lone "-" is not a number.
-bool EstNumerique(const QString& valeur)
-{
-    const QString texte = valeur.trimmed();
-    QStringView corps(texte);
-    if (corps.startsWith(u'-'))
-        corps = corps.mid(1);
-    if (corps.isEmpty())
-        return false;
-    for (QChar c : corps)
-        if (!EstChiffre(c) && c != u',')
-            return false;
-    return true;
 }
 
 QString TypeNonGere(const QString& code)
@@ -164,7 +149,7 @@ QString ConvertirNombreSigne(const QString& Valeur)
 {
     if (Valeur.trimmed().isEmpty())
         return QStringLiteral("0");
-    if (EstNumerique(Valeur))
+    if (EstNumerique(Valeur, false))
         return Valeur;
     QString resultat = Valeur;
     const QChar derniere = resultat.back();

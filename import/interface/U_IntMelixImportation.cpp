@@ -4,6 +4,7 @@
 #include "CodePage.h"
 #include "Exceptions.h"
 #include "TAttente.h"
+#include "U_UtilsDivers.h"
 #include "U_ZUBFichier.h"
 #include "U_ZUBLog.h"
 
@@ -13,15 +14,6 @@
 namespace {
 
 const QString TitreInterface = QStringLiteral("Interface en cours...");
-
-// Size of the file; a missing file is an input/output error.
-qint64 TailleFichier(const QString& chemin)
-{
-    const QFileInfo info(chemin);
-    if (!info.exists() || !info.isFile())
-        throw EInOutError(QStringLiteral("Le fichier \"%1\" est introuvable.").arg(chemin));
-    return info.size();
-}
 
 QString MessageDe(const std::exception& e)
 {
@@ -56,7 +48,7 @@ TImportation::~TImportation() = default;
 
 void TImportation::Executer()
 {
-    if (TailleFichier(CheminWindows::VersLocal(FFichier)) != 0)
+    if (TailleFichier(FFichier) != 0)
         FAttente->Executer();
 }
 
