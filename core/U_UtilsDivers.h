@@ -14,6 +14,7 @@
 // any thread.
 
 #include "Currency.h"
+#include "Exceptions.h"
 #include "TDateTime.h"
 // CrypterMotDePasse and DecrypterMotDePasse are reached through this header.
 #include "U_Cryptage.h"

@@ -167,7 +167,7 @@ void LireVersionFichier(const QString& Fichier, int& Majeure, int& Mineure, int&
 void LireVersionEtDateFichier(int& Majeure, int& Mineure, int& Release, int& Construction, TDateTime& DateFichier,
                               const QString& Fichier)
 {
-    const QString fichier = Fichier.isEmpty() ? QCoreApplication::applicationFilePath() : Fichier;
+    const QString fichier = Fichier.isEmpty() ? QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath() : Fichier;
     LireVersionFichier(fichier, Majeure, Mineure, Release, Construction);
     const QFileInfo info(CheminWindows::VersLocal(fichier));
     DateFichier = info.exists() ? QDateTimeToDateTime(info.lastModified()) : TDateTime();

@@ -3,6 +3,7 @@
 #include <TStringList.h>
 #include <U_UtilsDivers.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -145,6 +146,21 @@ TEST(Versions, FichierSansVersion)
     EXPECT_EQ(ClesVersion().size(), 25);
     EXPECT_EQ(ClesVersion()[8], "DB_C_COMMUN");
     EXPECT_EQ(ClesVersion().last(), "DB_D_REVISION");
+}
+
+TEST(Versions, ProgrammeEnCours)
+{
+    const QString ancienne = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion("24.1.2.36");
+    int majeure = 0, mineure = 0, release = 0, construction = 0;
+    TDateTime date;
+    LireVersionEtDateFichier(majeure, mineure, release, construction, date, "");
+    EXPECT_EQ(QList<int>({majeure, mineure, release, construction}), QList<int>({24, 1, 2, 36}));
+    EXPECT_GT(double(date), 40000.0);
+    TStringList liste;
+    LireInfosVersion("/proc/self/exe", liste);
+    QCoreApplication::setApplicationVersion(ancienne);
+    EXPECT_EQ(liste.ToStringList(), (QStringList{"FileVersion=24.1.2.36", "ProductVersion=24.1.2.36"}));
 }
 
 } // namespace
