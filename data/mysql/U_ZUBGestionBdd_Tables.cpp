@@ -2,6 +2,7 @@
 // version table. Each is created only when INFORMATION_SCHEMA does not list it yet.
 #include "U_ZUBGestionBdd.h"
 
+#include "CodePage.h"
 #include "EGestion.h"
 #include "TStringList.h"
 #include "U_ZUBBdd_Outils.h"
@@ -109,9 +110,10 @@ void ZUBGestionBddSQL::CreerTableDescription(TZUBDataBase& ZUBDataBase, const QS
         return;
     TStringList lignes;
     lignes.LoadFromFile(FichierDescription);
-    // The file's text is stored as it is: escaped so that no quote or backslash of it is lost.
-    EnvoyerMySQL(moteur, QStringLiteral("INSERT INTO description (DESC_BLOB) VALUES (%1)")
-                             .arg(ZUBValSQL::TexteMySQL(lignes.Text())));
+    // The file's text is stored as its ANSI bytes, the way blobs are read back, and written as a
+    // hexadecimal literal, so no quote or backslash of it can end the value.
+    EnvoyerMySQL(moteur, QStringLiteral("INSERT INTO description (DESC_BLOB) VALUES (X'%1')")
+                             .arg(QString::fromLatin1(CodePage::EncoderAnsi(lignes.Text()).toHex())));
 }
 
 void ZUBGestionBddSQL::CreerTableParametre(TZUBDataBase& ZUBDataBase)

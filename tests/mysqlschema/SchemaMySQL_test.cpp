@@ -2,7 +2,10 @@
 // (scripts/test-mariadb). Outside CI, without the server, the tests skip; under CI they fail.
 #include "EGestion.h"
 #include "U_InfoSchemaMySQL.h"
+#include "TField.h"
+#include "U_ZUBBdd.h"
 #include "U_ZUBDAL.h"
+#include "U_ZUBQuery.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBGestionBdd.h"
 #include "U_ZUBMoteurMySQL.h"
@@ -157,8 +160,12 @@ TEST_F(SchemaMySQL, TableDescriptionGardeLeTexteDuFichierTelQuel)
     ZUBGestionBddSQL::CreerTableDescription(*Base, fichier);
 
     EXPECT_EQ(Lire(QStringLiteral("SELECT COUNT(*) FROM description")), QStringLiteral("1"));
-    EXPECT_EQ(Lire(QStringLiteral("SELECT CONVERT(DESC_BLOB USING utf8mb4) FROM description")),
-              QStringLiteral("[Tables]\r\nNom=\"l'écriture\"\r\nChemin=C:\\Base\\\r\n"));
+    // The file's ANSI bytes, lines ended by CR LF.
+    EXPECT_EQ(Lire(QStringLiteral("SELECT HEX(DESC_BLOB) FROM description")),
+              QString::fromLatin1(QByteArray("[Tables]\r\nNom=\"l'\xe9" "criture\"\r\nChemin=C:\\Base\\\r\n").toHex().toUpper()));
+    // Read back through the engine, as the program reads it.
+    auto requete = ZUBBdd::CreerRequete(*Base, QStringLiteral("SELECT DESC_BLOB FROM description"), true);
+    EXPECT_EQ(requete->Fields(0).AsString(), QStringLiteral("[Tables]\r\nNom=\"l'écriture\"\r\nChemin=C:\\Base\\\r\n"));
     EXPECT_EQ(Colonnes(QStringLiteral("description")),
               (QStringList{QStringLiteral("DESC_ID int(11) NO - auto_increment"),
                            QStringLiteral("DESC_BLOB longblob YES NULL ")}));
