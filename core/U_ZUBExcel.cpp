@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -47,31 +48,29 @@ bool EgauxSansCasseAscii(const QString& A, const QString& B)
     return true;
 }
 
-// The program registered for the companion server class; found = false when the key is missing.
-// The classes root is the user's classes over the machine's.
-QString ServeurEnregistre(bool& Trouve)
+// The program registered for the companion server class; none when its key is missing. The
+// classes root is the user's classes over the machine's.
+std::optional<QString> ServeurEnregistre()
 {
     const QString cle = QStringLiteral("Software\\Classes\\CLSID\\%1\\LocalServer32").arg(ZUBExcel::ClsidServeurComplement);
     for (const HKEY racine : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
         RegCle registre;
         if (registre.Ouvrir(racine, cle) != ERROR_SUCCESS)
             continue;
-        Trouve = true;
         QString programme;
+        // A default value missing or not a text reads empty: the program is registered again.
         registre.LireChaine(QString(), programme);
         return programme;
     }
-    Trouve = false;
-    return QString();
+    return std::nullopt;
 }
 
 void EnregistrerServeurSiBesoin(const QString& FichierEXE)
 {
-    bool trouve = false;
-    const QString enregistre = ServeurEnregistre(trouve);
-    if (trouve
-        && (enregistre.compare(FichierEXE, Qt::CaseInsensitive) == 0
-            || enregistre.compare(ZUBChemin::ConvertirEnUNC(FichierEXE, true), Qt::CaseInsensitive) == 0))
+    const std::optional<QString> enregistre = ServeurEnregistre();
+    if (enregistre
+        && (enregistre->compare(FichierEXE, Qt::CaseInsensitive) == 0
+            || enregistre->compare(ZUBChemin::ConvertirEnUNC(FichierEXE, true), Qt::CaseInsensitive) == 0))
         return;
     ZUBExecuter::ExecShellAttendre(FichierEXE, QStringLiteral(" /regserver"), true, false, SW_SHOWNORMAL);
 }
