@@ -55,8 +55,9 @@ TEST(IndexModel, RandomChangesKeepEveryIndexSortedAndUnique)
                 ds.Edit();
                 ds.FieldByName("K").SetAsInteger(other);
                 if (model.count(other) && other != it->first) {
-                    if (checked)
+                    if (checked) {
                         EXPECT_THROW(ds.Post(), EDatabaseError) << step;
+                    }
                     ds.Cancel();
                 } else {
                     ds.Post();

@@ -172,8 +172,9 @@ TEST(Search, LocateWithAndWithoutCase)
         ds->First();
         const bool found = ds->Locate(QString::fromUtf8(c.fields), c.values, c.options);
         EXPECT_EQ(found, *c.at != 0) << c.index << " " << c.fields;
-        if (found)
+        if (found) {
             EXPECT_EQ(Cle(*ds), QString::fromUtf8(c.at)) << c.index << " " << c.fields;
+        }
     }
     EXPECT_THROW(ds->Locate("LIB;NUM", {"x"}), EDatabaseError);
     EXPECT_THROW(ds->Locate("INCONNU", {"x"}), EDatabaseError);

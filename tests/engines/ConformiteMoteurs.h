@@ -77,8 +77,9 @@ TYPED_TEST_P(Conformite, UniteDeTravailNonValideeLaisseLaBaseInchangee)
         this->Moteur().ViderTable(QStringLiteral("LIGNE"));
         // The write sequence fails before Valider (where writes wait for the block's end, the
         // bad statement would fail only there).
-        if (!TypeParam::EcrituresDifferees)
+        if (!TypeParam::EcrituresDifferees) {
             EXPECT_THROW(this->Moteur().EnvoyerRequete(QStringLiteral("DELETE FROM ABSENTE")), TZUBDALException);
+        }
     }
     EXPECT_FALSE(this->Moteur().BlocTransactionnelActif());
     EXPECT_EQ(this->Lire(QStringLiteral("SELECT LE_CPT FROM LIGNE")), QStringLiteral("401"));
