@@ -51,6 +51,26 @@ TEST_F(DataBase, AliasFigeTantQueLaBaseEstOuverte)
     EXPECT_EQ(base->DatabaseName(), "DB_AUTRE");
 }
 
+namespace {
+
+TConfigurationMoteur Attendu(const QString& MotDePasse, const QString& Source, const QString& Host = {}, int Port = 0,
+                             const QString& NomBase = {}, const QString& Utilisateur = {}, const QString& Url = {},
+                             const QString& Reference = {})
+{
+    TConfigurationMoteur configuration;
+    configuration.MotDePasse = MotDePasse;
+    configuration.Source = Source;
+    configuration.Host = Host;
+    configuration.Port = Port;
+    configuration.NomBaseDeDonnees = NomBase;
+    configuration.NomUtilisateur = Utilisateur;
+    configuration.Url = Url;
+    configuration.BaseDeReference = Reference;
+    return configuration;
+}
+
+} // namespace
+
 TEST_F(DataBase, CreerMoteurConfigureSelonLeType)
 {
     TZUBDataBase base("Base");
@@ -60,14 +80,14 @@ TEST_F(DataBase, CreerMoteurConfigureSelonLeType)
         QString chemin, mdp, nomBase, reference, user;
         TConfigurationMoteur attendu;
     } cas[] = {
-        {TTypeMoteurZUB::Aucun, "C:\\D\\D_COMPTA.MDB", "", "", "", "", {"secret", "C:\\D\\D_COMPTA.MDB"}},
-        {TTypeMoteurZUB::Jet, "C:\\D\\D_COMPTA.MDB", "mdp", "", "", "", {"mdp", "C:\\D\\D_COMPTA.MDB"}},
+        {TTypeMoteurZUB::Aucun, "C:\\D\\D_COMPTA.MDB", "", "", "", "", Attendu("secret", "C:\\D\\D_COMPTA.MDB")},
+        {TTypeMoteurZUB::Jet, "C:\\D\\D_COMPTA.MDB", "mdp", "", "", "", Attendu("mdp", "C:\\D\\D_COMPTA.MDB")},
         {TTypeMoteurZUB::MySQL, "srv:3307", "", "C:\\D\\D_COMPTA.MDB", "", "util",
-         {"secret", "", "srv", 3307, "D_COMPTA", "util"}},
-        {TTypeMoteurZUB::MySQL, "srv:abc", "", "dossier", "", "", {"secret", "", "srv", 0, "dossier"}},
-        {TTypeMoteurZUB::SQLite, "/tmp/T.DB", "", "TEMP.DB", "", "", {"secret", "/tmp/T.DB", "", 0, "TEMP"}},
+         Attendu("secret", "", "srv", 3307, "D_COMPTA", "util")},
+        {TTypeMoteurZUB::MySQL, "srv:abc", "", "dossier", "", "", Attendu("secret", "", "srv", 0, "dossier")},
+        {TTypeMoteurZUB::SQLite, "/tmp/T.DB", "", "TEMP.DB", "", "", Attendu("secret", "/tmp/T.DB", "", 0, "TEMP")},
         {TTypeMoteurZUB::WebService, "https://ws", "", "D_COMPTA.MDB", "C_COMMUN", "",
-         {"", "", "", 0, "D_COMPTA", "", "https://ws", "C_COMMUN"}},
+         Attendu("", "", "", 0, "D_COMPTA", "", "https://ws", "C_COMMUN")},
     };
     for (const auto& c : cas) {
         base.CreerMoteur(c.type, c.chemin, c.mdp, c.nomBase, c.reference, c.user);
