@@ -218,7 +218,9 @@ void ZUBRelationsCompta::SupprimerEcrVide()
 // ---- entries older than a date
 
 // The dependents of every line of the entries about to go are deleted with them: an entry goes
-// whole once one of its lines is dated within the range.
+// whole once one of its lines is dated within the range. A simulation's reference starts with
+// "SIMU_", compared as text: a LIKE pattern would take "_" for any character on the engines that
+// read it so, and sweep references such as "SIMUL3".
 void ZUBRelationsCompta::SupprimerEcrSimuN()
 {
     int annee = 0, mois = 0, jour = 0;
@@ -226,7 +228,7 @@ void ZUBRelationsCompta::SupprimerEcrSimuN()
     const QString entrees = Format(
         QStringLiteral("SELECT DISTINCT (ECRITURE.ECR_CODE) AS ECR_CODE FROM ECRITURE INNER JOIN LIGNE_ECRITURE ON "
                        "ECRITURE.ECR_CODE = LIGNE_ECRITURE.ECR_CODE WHERE (DateSerial(ECR_ANNEE,ECR_MOIS,LE_JOUR) <= "
-                       "DateSerial(%d,%d,%d)) AND (ECR_REF LIKE \"SIMU_*\")"),
+                       "DateSerial(%d,%d,%d)) AND (Mid(ECR_REF, 1, 5) = \"SIMU_\")"),
         {annee + 1, mois, jour});
     TZUBBlocTransactionnel bloc(BaseCompta());
     SupprimerLiesLignesEcriture(

@@ -148,10 +148,15 @@ TYPED_TEST(Compta, LesSimulationsJusquAUnAnApresLExerciceSontSupprimees)
 {
     this->Ecriture(30, QStringLiteral("OD"), 2025, 12, 31, 1, QStringLiteral("411000"), QStringLiteral("SIMU_1"));
     this->Ecriture(31, QStringLiteral("OD"), 2026, 1, 1, 1, QStringLiteral("411000"), QStringLiteral("SIMU_2"));
+    // "_" is a plain character of the pattern: neither a reference without it nor one with
+    // something before "SIMU_" is a simulation.
+    this->Ecriture(32, QStringLiteral("OD"), 2025, 6, 1, 1, QStringLiteral("411000"), QStringLiteral("SIMUL3"));
+    this->Ecriture(33, QStringLiteral("OD"), 2025, 6, 1, 1, QStringLiteral("411000"), QStringLiteral("XSIMU_4"));
     ZUBRelationsCompta::SupprimerEcrSimuN();
     EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE = 30")), 0);
     EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE"), QStringLiteral("LE_CODE = 3000")), 0);
-    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 4);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE IN (31, 32, 33)")), 3);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 6);
 }
 
 TYPED_TEST(Compta, LesLignesEtEcrituresDegenereesSontNettoyees)
