@@ -68,6 +68,34 @@ TYPED_TEST(Compta, LesEcrituresDesAutresExercicesRestent)
     this->AttendreHistoIntact();
 }
 
+// An exercise from July to June: N is 2024-07 to 2025-06, N+1 ends in 2026-06. The months on
+// either side of both boundaries tell the years N and N+1 from the others.
+TYPED_TEST(Compta, LesBornesDeNEtNp1SuiventLesMoisDeLExercice)
+{
+    DefinirDonneesDossier(std::make_unique<TDossierTest>(*this->Base, EncodeDate(2024, 7, 1), EncodeDate(2025, 6, 30)));
+    this->Sql(QStringLiteral("DELETE * FROM ECHEANCE"));
+    this->Sql(QStringLiteral("DELETE * FROM ANALYTIQUE"));
+    this->Sql(QStringLiteral("DELETE * FROM LIGNE_ECRITURE"));
+    this->Sql(QStringLiteral("DELETE * FROM ECRITURE"));
+    struct Cas {
+        int Code, Annee, Mois;
+        bool Reste;
+    };
+    const Cas cas[] = {{50, 2023, 12, true}, {51, 2024, 6, true},  {52, 2024, 7, false}, {53, 2025, 1, false},
+                       {54, 2025, 12, false}, {55, 2026, 6, false}, {56, 2026, 7, true},  {57, 2027, 1, true},
+                       {58, 0, 0, false}};
+    for (const Cas& c : cas)
+        this->Ecriture(c.Code, QStringLiteral("AC"), c.Annee, c.Mois, 15, 1);
+    ZUBRelationsCompta::SupprimerEcritureNNp1(false);
+    for (const Cas& c : cas) {
+        const QString code = QStringLiteral("ECR_CODE = %1").arg(c.Code);
+        const QString ligne = QStringLiteral("LE_CODE = %1").arg(c.Code * 100);
+        EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), code), c.Reste ? 1 : 0) << c.Annee << '-' << c.Mois;
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), code), c.Reste ? 1 : 0) << c.Annee << '-' << c.Mois;
+        EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE"), ligne), c.Reste ? 1 : 0) << c.Annee << '-' << c.Mois;
+    }
+}
+
 TYPED_TEST(Compta, UnEchecLaisseLeDossierCommeAvant)
 {
     this->Sql(QStringLiteral("DROP TABLE LIGNE_TVA_DECAISSEMENT"));

@@ -45,14 +45,20 @@ struct SQLite {
 // The open dossier as the accounting data module would give it.
 class TDossierTest : public TDonneesDossier {
 public:
-    explicit TDossierTest(TZUBDataBase& Base) : FBase(Base) {}
+    explicit TDossierTest(TZUBDataBase& Base, TDateTime Debut = EncodeDate(2024, 1, 1),
+                          TDateTime Fin = EncodeDate(2024, 12, 31))
+        : FBase(Base), FDebut(Debut), FFin(Fin)
+    {
+    }
     TZUBDataBase* DatabaseD_COMPTA() const override { return &FBase; }
     bool DossierSurMySQL() const override { return false; }
-    TDateTime DateDebutExercice() const override { return EncodeDate(2024, 1, 1); }
-    TDateTime DateFinExercice() const override { return EncodeDate(2024, 12, 31); }
+    TDateTime DateDebutExercice() const override { return FDebut; }
+    TDateTime DateFinExercice() const override { return FFin; }
 
 private:
     TZUBDataBase& FBase;
+    TDateTime FDebut;
+    TDateTime FFin;
 };
 
 inline const QString AliasCompta = QStringLiteral("DB_D_COMPTA");
