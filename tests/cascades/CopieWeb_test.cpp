@@ -32,6 +32,13 @@ private:
     TZUBDataBase& FCopie;
 };
 
+// A dossier whose accounting database is itself on the server.
+class TDossierMySQL : public TDossierTest {
+public:
+    using TDossierTest::TDossierTest;
+    bool DossierSurMySQL() const override { return true; }
+};
+
 class CopieWeb : public DossierCompta<Jet> {
 protected:
     void SetUp() override
@@ -56,7 +63,7 @@ protected:
         Copie->Open();
         // The engine creates no table on the server: the copy's tables come from its own schema.
         for (const char* table : {
-                 "ECRITURE (ECR_CODE INT PRIMARY KEY, JNL_CODE VARCHAR(4), ECR_ANNEE INT, ECR_MOIS INT)",
+                 "ECRITURE (ECR_CODE INT PRIMARY KEY, JNL_CODE VARCHAR(4), ECR_ANNEE INT, ECR_MOIS INT, ECR_REF VARCHAR(32))",
                  "LIGNE_ECRITURE (LE_CODE INT PRIMARY KEY, ECR_CODE INT, CPT_CODE VARCHAR(12), LE_JOUR INT)",
                  "ANALYTIQUE (ANA_CODE INT PRIMARY KEY, LE_CODE INT)", "ECHEANCE (ECH_CODE INT PRIMARY KEY, LE_CODE INT)",
                  "HISTO_ECRITURE (HE_CODE INT PRIMARY KEY, JNL_CODE VARCHAR(4), HE_ANNEE INT, HE_MOIS INT)",
@@ -78,17 +85,32 @@ protected:
 
     void Web(const QString& Requete) { ZUBBdd::ExecuterSQL(*Copie, Requete); }
 
-    int CompterWeb(const QString& Table)
+    int CompterWeb(const QString& Table, const QString& Condition = QString())
     {
-        auto requete = ZUBBdd::CreerRequete(*Copie, QStringLiteral("SELECT COUNT(*) AS NB FROM ") + Table, true);
+        auto requete = ZUBBdd::CreerRequete(*Copie, QStringLiteral("SELECT COUNT(*) AS NB FROM ") + Table
+                                                        + (Condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + Condition),
+                                            true);
         return requete->Fields(0).AsInteger();
     }
 
-    void EcritureWeb(int Code, int Annee, int Mois)
+    // The codes of the entries left, with their line and analytic row each.
+    QList<int> EcrituresRestantes()
     {
-        Web(QStringLiteral("INSERT INTO ECRITURE (ECR_CODE, JNL_CODE, ECR_ANNEE, ECR_MOIS) VALUES (%1, 'AC', %2, %3)")
-                .arg(Code).arg(Annee).arg(Mois));
-        Web(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, CPT_CODE, LE_JOUR) VALUES (%1, %1, '411000', 1)").arg(Code));
+        QList<int> codes;
+        auto requete = ZUBBdd::CreerRequete(*Copie, QStringLiteral("SELECT ECR_CODE FROM ECRITURE ORDER BY ECR_CODE"), true);
+        for (requete->First(); !requete->Eof(); requete->Next())
+            codes << requete->Fields(0).AsInteger();
+        EXPECT_EQ(CompterWeb(QStringLiteral("LIGNE_ECRITURE")), codes.size());
+        EXPECT_EQ(CompterWeb(QStringLiteral("ANALYTIQUE")), codes.size());
+        return codes;
+    }
+
+    void EcritureWeb(int Code, int Annee, int Mois, int Jour = 1, const QString& Ref = QString())
+    {
+        Web(QStringLiteral("INSERT INTO ECRITURE (ECR_CODE, JNL_CODE, ECR_ANNEE, ECR_MOIS, ECR_REF) VALUES (%1, 'AC', %2, %3, '%4')")
+                .arg(Code).arg(Annee).arg(Mois).arg(Ref));
+        Web(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, CPT_CODE, LE_JOUR) VALUES (%1, %1, '411000', %2)")
+                .arg(Code).arg(Jour));
         Web(QStringLiteral("INSERT INTO ANALYTIQUE (ANA_CODE, LE_CODE) VALUES (%1, %1)").arg(Code));
         Web(QStringLiteral("INSERT INTO ECHEANCE (ECH_CODE, LE_CODE) VALUES (%1, %1)").arg(Code));
     }
@@ -120,6 +142,26 @@ TEST_F(CopieWeb, LesMouvementsNEtNp1QuittentLaCopieWebSansLExerciceAnterieur)
     ZUBRelationsCompta::SupprimerEcritureVistaneNNp1(false);
     EXPECT_EQ(CompterWeb(QStringLiteral("LIGNE_ECRITURE")), 0);
     EXPECT_EQ(CompterWeb(QStringLiteral("ANALYTIQUE")), 0);
+}
+
+// The sweeps of a dossier on the server: the dates built from year, month and day, the references
+// of simulations and the entries without date reach MySQL with their exact conditions.
+TEST_F(CopieWeb, LesBalayagesDUnDossierSurLeServeurGardentLesBonnesLignes)
+{
+    DefinirDonneesDossier(std::make_unique<TDossierMySQL>(*Copie));
+    EcritureWeb(1, 2024, 3, 10);
+    EcritureWeb(2, 2024, 3, 11);
+    EcritureWeb(3, 2025, 12, 31, QStringLiteral("SIMU_1"));
+    EcritureWeb(4, 2026, 1, 1, QStringLiteral("SIMU_2"));
+    EcritureWeb(5, 2025, 6, 1, QStringLiteral("SIMUL3"));
+    EcritureWeb(6, 0, 0);
+
+    ZUBRelationsCompta::SupprimerEcrSimuN();
+    EXPECT_EQ(EcrituresRestantes(), (QList<int>{1, 2, 4, 5, 6}));
+    ZUBRelationsCompta::SupprimerEcrSansDate();
+    EXPECT_EQ(EcrituresRestantes(), (QList<int>{1, 2, 4, 5}));
+    ZUBRelationsCompta::SuppEcrParDate(EncodeDate(2024, 3, 11), true);
+    EXPECT_EQ(EcrituresRestantes(), (QList<int>{2, 4, 5}));
 }
 
 } // namespace
