@@ -7,6 +7,8 @@
 #include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBRelationsCompta.h"
 
+#include <functional>
+
 namespace {
 
 template <class Moteur>
@@ -104,6 +106,46 @@ TYPED_TEST(Compta, UnEchecLaisseLeDossierCommeAvant)
     EXPECT_EQ(this->Compter(QStringLiteral("BALANCE")), 1);
     EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE")), 6);
     EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 3);
+}
+
+// A table missing in the middle of a sweep makes it fail after some rows went: every table is
+// then as it was and no block is left open.
+TYPED_TEST(Compta, UnEchecEnCoursDeBalayageRemetChaqueTable)
+{
+    this->Ecriture(60, QString(), 0, 0);
+    for (const char* code : {"40", "411000"})
+        this->Sql(QStringLiteral("INSERT INTO COMPTE (CPT_CODE) VALUES ('%1')").arg(QString::fromLatin1(code)));
+    const QStringList tables = {QStringLiteral("COMPTE"),         QStringLiteral("BALANCE"),
+                                QStringLiteral("ARCHIVAGE"),      QStringLiteral("ECRITURE"),
+                                QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ANALYTIQUE"),
+                                QStringLiteral("ECHEANCE"),       QStringLiteral("HISTO_ECRITURE"),
+                                QStringLiteral("HISTO_LIGNE_ECRITURE")};
+    const auto compter = [&] {
+        QList<int> nombres;
+        for (const QString& table : tables)
+            nombres << this->Compter(table);
+        return nombres;
+    };
+    const QList<int> avant = compter();
+    struct Cas {
+        const char* Nom;
+        const char* TableManquante;
+        std::function<void()> Operation;
+    };
+    const Cas cas[] = {
+        {"par date", "LIGNE_TVA_DECAISSEMENT", [] { ZUBRelationsCompta::SuppEcrParDate(EncodeDate(2025, 12, 31), false); }},
+        {"sans date", "LIGNE_TVA_DECAISSEMENT", [] { ZUBRelationsCompta::SupprimerEcrSansDate(); }},
+        {"historique", "HISTO_ANALYTIQUE", [] { ZUBRelationsCompta::SupprimerEcritureHisto(true); }},
+        {"plan", "NOTES_TIERS", [] { ZUBRelationsCompta::SupprimerCompte(); }},
+    };
+    for (const Cas& c : cas) {
+        const QString table = QString::fromLatin1(c.TableManquante);
+        this->Sql(QStringLiteral("ALTER TABLE %1 RENAME TO %1_ABSENTE").arg(table));
+        EXPECT_THROW(c.Operation(), Exception) << c.Nom;
+        this->Sql(QStringLiteral("ALTER TABLE %1_ABSENTE RENAME TO %1").arg(table));
+        EXPECT_FALSE(this->Base->Moteur()->BlocTransactionnelActif()) << c.Nom;
+        EXPECT_EQ(compter(), avant) << c.Nom;
+    }
 }
 
 TYPED_TEST(Compta, ToutSupprimerRejointLeBlocDeLAppelant)
