@@ -5,6 +5,7 @@
 #include "U_DonneesDossier.h"
 #include "U_Relations.h"
 #include "U_ZUBBdd.h"
+#include "U_ZUBBdd_Outils.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBIntegrites.h"
@@ -151,9 +152,11 @@ void ZUBRelationsCompta::SuppressionEnCascade(const QString& BaseDeDonnee, const
         SuppressionEnCascade(*base, NomTable, Valeur);
 }
 
-// A table without registration, or a database without trees, has only itself emptied.
+// A table without registration, or a database without trees, has only itself emptied. The name
+// goes into the statement as it is: only a plain table name is taken.
 void ZUBRelationsCompta::ToutSupprimer(TZUBDataBase& BaseDeDonnee, const QString& NomTableMere)
 {
+    ZUBBddOutils::Nom(NomTableMere);
     TZUBBlocTransactionnel bloc(BaseDeDonnee);
     if (const TTableIntegrite* noeud = Relation(BaseDeDonnee, NomTableMere)) {
         for (const TTableIntegrite* dependant : noeud->ListeTablesReliees())

@@ -157,6 +157,10 @@ TYPED_TEST(Compta, ToutSupprimerRejointLeBlocDeLAppelant)
         EXPECT_EQ(this->Lignes(), 0);
     }
     EXPECT_EQ(this->Lignes(), 6);
+    // The name goes into the statement: one carrying a condition is refused before anything goes.
+    EXPECT_THROW(ZUBRelationsCompta::ToutSupprimer(*this->Base, QStringLiteral("LIGNE_ECRITURE WHERE LE_CODE = 1000")),
+                 TZUBDALException);
+    EXPECT_EQ(this->Lignes(), 6);
 }
 
 TYPED_TEST(Compta, LHistoriqueSeVideAvecSesDependants)
