@@ -315,16 +315,7 @@ void TZUBBatchMove::AjouterEnregistrements()
             AjouterEnregistrement();
         bloc.Valider();
     } catch (...) {
-        // The rows rolled back leave the in-memory destination: it is read again. A failure of
-        // that reading is only reported, the run's own failure reaches the caller.
-        try {
-            if (FDestination->State() == dsInsert || FDestination->State() == dsEdit)
-                FDestination->Cancel();
-            FDestination->Close();
-            FDestination->Open();
-        } catch (const Exception& e) {
-            ZUBLog::Signaler(QStringLiteral("BatchMove : ") + e.Message());
-        }
+        RelireDestination();
         throw;
     }
     if (autoInc) {
@@ -363,17 +354,37 @@ void TZUBBatchMove::MettreAJourEnregistrements()
     Premier(*FSource);
     MappageActif = false;
     CalculerMappage();
+    TZUBDataBase* base = FDestination->DataBase();
+    if (!base)
+        throw TZUBDALException(Format(QStringLiteral("Base de données \"%s\" manquante !"), {FDestination->DatabaseName()}));
     try {
+        // The updates and appends of the run are written whole or not at all: a record refused
+        // halfway leaves no destination half updated.
+        TZUBBlocTransactionnel bloc(*base);
         for (; !Fin(*FSource); Avancer()) {
             if (LocaliserEnregistrement(clesSource))
                 ModifierEnregistrement(clesDestination);
             else if (FMode == batAppendUpdate)
                 AjouterEnregistrement();
         }
+        bloc.Valider();
     } catch (...) {
+        RelireDestination();
+        throw;
+    }
+}
+
+// After a run rolled back, the in-memory destination no longer matches the database: it is read
+// again. A failure of that reading is only reported, the run's own failure reaches the caller.
+void TZUBBatchMove::RelireDestination()
+{
+    try {
         if (FDestination->State() == dsInsert || FDestination->State() == dsEdit)
             FDestination->Cancel();
-        throw;
+        FDestination->Close();
+        FDestination->Open();
+    } catch (const Exception& e) {
+        ZUBLog::Signaler(QStringLiteral("BatchMove : ") + e.Message());
     }
 }
 

@@ -7,7 +7,8 @@
 //
 // Modes: batAppend appends every source record, in one transaction block of the destination's
 // database that is rolled back when the run fails; batUpdate updates the destination records
-// found by key; batAppendUpdate updates those found and appends the others; batDelete empties a
+// found by key; batAppendUpdate updates those found and appends the others (both in one block
+// too, rolled back the same way); batDelete empties a
 // destination table; batCopy creates the destination table from the source's fields and appends
 // every record.
 //
@@ -77,6 +78,7 @@ private:
     void CopierAvecCreation();
     void AjouterEnregistrements();
     void MettreAJourEnregistrements();
+    void RelireDestination();
     bool ChampsCle(QStringList& ChampsDestination, QStringList& ChampsSource);
     void AjouterEnregistrement();
     void ModifierEnregistrement(const QStringList& ChampsDestination);

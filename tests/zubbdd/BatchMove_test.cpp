@@ -182,6 +182,33 @@ TYPED_TEST(BatchMove, AjoutRefuseAnnuleToutLePassage)
     EXPECT_EQ(this->Cible->State(), dsBrowse);
 }
 
+// A keyed run refused at its second record: the first record's update is rolled back too.
+TYPED_TEST(BatchMove, MiseAJourRefuseeAnnuleToutLePassage)
+{
+    this->AjouterCible(QStringLiteral("C1"), QStringLiteral("Ancien1"));
+    this->AjouterCible(QStringLiteral("C2"), QStringLiteral("Ancien2"));
+    this->Cible->Open();
+    int posts = 0;
+    this->Cible->Events().BeforePost = [&posts](TMemDataSet&) {
+        if (++posts == 2)
+            throw TZUBDALException(QStringLiteral("Enregistrement refusé"));
+    };
+    TZUBBatchMove copie;
+    copie.SetSource(this->Source.get());
+    copie.SetDestination(this->Cible.get());
+    copie.SetMode(batUpdate);
+    copie.SetMappings({QStringLiteral("CODE=CPT_CODE"), QStringLiteral("NUM_TEXTE=CPT_NUM")});
+    EXPECT_THROW(copie.Execute(), TZUBDALException);
+    this->Cible->Events().BeforePost = nullptr;
+    EXPECT_FALSE(this->Base->Moteur()->BlocTransactionnelActif());
+    EXPECT_EQ(this->ValeurCible(QStringLiteral("C1"), QStringLiteral("NUM_TEXTE")), QStringLiteral("0"));
+    EXPECT_EQ(this->ValeurCible(QStringLiteral("C2"), QStringLiteral("NUM_TEXTE")), QStringLiteral("0"));
+    ASSERT_TRUE(this->Cible->Active());
+    EXPECT_EQ(this->Cible->State(), dsBrowse);
+    ASSERT_TRUE(this->Cible->Locate(QStringLiteral("CODE"), {Variant(QStringLiteral("C1"))}));
+    EXPECT_EQ(this->Cible->FieldByName(QStringLiteral("NUM_TEXTE")).AsString(), QStringLiteral("0"));
+}
+
 TYPED_TEST(BatchMove, CopieAvecCreationDeLaTable)
 {
     TZUBTable copieTable(QStringLiteral("TableCopie"));
