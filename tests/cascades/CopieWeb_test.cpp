@@ -164,4 +164,40 @@ TEST_F(CopieWeb, LesBalayagesDUnDossierSurLeServeurGardentLesBonnesLignes)
     EXPECT_EQ(EcrituresRestantes(), (QList<int>{2, 4, 5}));
 }
 
+// An account renamed on a dossier on the server: quotes and a backslash of the new code are
+// written as they are, in every table that cites the account.
+TEST_F(CopieWeb, UnCompteRenommeSurLeServeurGardeSonCodeExact)
+{
+    for (const char* table : {"COMPTE (CPT_CODE VARCHAR(13) PRIMARY KEY, CPT_COMPTE_REF VARCHAR(13))",
+                              "ARCHIVAGE (ARC_CODE INT PRIMARY KEY, CPT_CODE VARCHAR(13))",
+                              "ARCHIVAGE_ANALYTIQUE (AA_CODE INT PRIMARY KEY, CPT_CODE VARCHAR(13))",
+                              "ARCHIVAGE_NOTES (AN_CODE INT PRIMARY KEY, CPT_CODE VARCHAR(13))",
+                              "TVA (TVA_CODE VARCHAR(5) PRIMARY KEY, TVA_CPT_DEDUCTIBLE VARCHAR(13), TVA_CPT_COLLECTEE VARCHAR(13))",
+                              "ASSOCIE (ASS_CODE INT PRIMARY KEY, ASS_NUM_CPT VARCHAR(13), ASS_NUM_CPT_ICC VARCHAR(13))",
+                              "COMPTE_RECIPROQUE (CR_CODE INT PRIMARY KEY, CR_CPT VARCHAR(13))",
+                              "AUTRE_COMPTE_HT (ACH_CODE INT PRIMARY KEY, CPT_CODE VARCHAR(13), ACH_CPT_CODE VARCHAR(13))"})
+        Admin->Executer(QStringLiteral("CREATE TABLE %1.%2 ENGINE=InnoDB").arg(Schema, QString::fromLatin1(table)));
+    DefinirDonneesDossier(std::make_unique<TDossierMySQL>(*Copie));
+    Web(QStringLiteral("INSERT INTO COMPTE (CPT_CODE, CPT_COMPTE_REF) VALUES ('401000', '401000')"));
+    Web(QStringLiteral("INSERT INTO TVA (TVA_CODE, TVA_CPT_DEDUCTIBLE) VALUES ('N', '401000')"));
+    EcritureWeb(1, 2024, 3);
+    Web(QStringLiteral("UPDATE LIGNE_ECRITURE SET CPT_CODE = '401000'"));
+
+    const QString nouveau = QStringLiteral("40\\1\"'0");
+    ZUBRelationsCompta::ModifierNomCompte(QStringLiteral("401000"), nouveau);
+    // Read back without a literal, so that only the renaming's own writing is tested.
+    const auto valeurs = [&](const char* Table, const char* Colonne) {
+        QStringList lues;
+        auto requete = ZUBBdd::CreerRequete(*Copie, QStringLiteral("SELECT %1 FROM %2").arg(QString::fromLatin1(Colonne),
+                                                                                            QString::fromLatin1(Table)), true);
+        for (requete->First(); !requete->Eof(); requete->Next())
+            lues << requete->Fields(0).AsString();
+        return lues;
+    };
+    EXPECT_EQ(valeurs("COMPTE", "CPT_CODE"), QStringList{nouveau});
+    EXPECT_EQ(valeurs("COMPTE", "CPT_COMPTE_REF"), QStringList{nouveau});
+    EXPECT_EQ(valeurs("LIGNE_ECRITURE", "CPT_CODE"), QStringList{nouveau});
+    EXPECT_EQ(valeurs("TVA", "TVA_CPT_DEDUCTIBLE"), QStringList{nouveau});
+}
+
 } // namespace
