@@ -196,30 +196,13 @@ QByteArray AppliquerFlux(const QString& cle, const QByteArray& donnees, bool chi
                      chiffrer, false);
 }
 
-int ValeurHexa(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    return -1;
-}
-
 QByteArray OctetsDepuisHexa(const QString& texte)
 {
     if (texte.size() % 2 != 0)
         throw EConvertError(QStringLiteral("Texte crypté incorrect : nombre impair de chiffres hexadécimaux"));
     QByteArray octets(texte.size() / 2, Qt::Uninitialized);
-    for (qsizetype i = 0; i < octets.size(); ++i) {
-        const int fort = ValeurHexa(texte[2 * i]);
-        const int faible = ValeurHexa(texte[2 * i + 1]);
-        if (fort < 0 || faible < 0)
-            throw EConvertError(QStringLiteral("'%1' n'est pas une valeur hexadécimale correcte").arg(texte.mid(2 * i, 2)));
-        octets[i] = char(fort * 16 + faible);
-    }
+    for (qsizetype i = 0; i < octets.size(); ++i)
+        octets[i] = char(HexaVersEntier(texte.mid(2 * i, 2)));
     return octets;
 }
 
