@@ -4,6 +4,7 @@
 #include "FormatSettings.h"
 #include "SysUtils.h"
 #include "U_ZUBType.h"
+#include "U_ZUBValSQL.h"
 
 #include <limits>
 
@@ -55,9 +56,7 @@ QString EntreGuillemets(const QString& Chaine)
 
 QString ValSQLTexte(const QString& Chaine)
 {
-    QString interieur = Chaine;
-    interieur.replace(Guillemet, QStringLiteral("\"\""));
-    return EntreGuillemets(interieur);
+    return ZUBValSQLJet::Texte(Chaine);
 }
 
 QString ValeurOuGuillemets(const QString& Chaine)
