@@ -44,6 +44,8 @@ QString TZUBMoteurWebService::RepertoireDossier(const QString& Rep)
 
 TTempsTransmission TZUBMoteurWebService::RecupererTempsTransmission(const QString& Requete)
 {
+    // Taken before the check: a re-opening by the sender thread ends before this post starts.
+    std::lock_guard verrou(SCPoster);
     if (!Connecte())
         throw TZUBDALException(QStringLiteral("La base de données n'est pas connectée !"));
     const QString corps = TCorpsJSON()
@@ -103,6 +105,8 @@ QString TZUBMoteurWebService::ObtenirFichiersModifies(const QString& Rep, const 
 
 QString TZUBMoteurWebService::RecevoirFichier(const QString& Fichier)
 {
+    // Taken before the check: a re-opening by the sender thread ends before this post starts.
+    std::lock_guard verrou(SCPoster);
     if (!Connecte())
         throw TZUBDALException(QStringLiteral("La base de données n'est pas connectée !"));
     const QString corps = TCorpsJSON()
@@ -122,6 +126,8 @@ QString TZUBMoteurWebService::RecevoirFichier(const QString& Fichier)
 void TZUBMoteurWebService::EnvoyerFichiers(const QString& Rep, const QString& FichiersASupprimer, const QString& NomFichier,
                                            const QByteArray& ContenuFichier)
 {
+    // Taken before the check: a re-opening by the sender thread ends before this post starts.
+    std::lock_guard verrou(SCPoster);
     if (!Connecte())
         throw TZUBDALException(QStringLiteral("La base de données n'est pas connectée !"));
     QString fichierEnvoye;

@@ -17,6 +17,8 @@ constexpr int TimeOutLong = 90000;
 TZUBMoteurWebService::TReponsePost TZUBMoteurWebService::PosterDirect(TWebPostService& Canal, const QString& Action,
                                                                       const QString& Corps)
 {
+    // The sender thread may be posting, or re-opening the connection on this very channel.
+    std::lock_guard verrou(SCPoster);
     Canal.SetAction(FActionWebPost + Action);
     Canal.SetMethode(TMethode::Post);
     Canal.SetBody(Corps);

@@ -14,6 +14,10 @@
 
 #include <QJsonArray>
 
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 namespace {
 
 class TClients : public TZUBDataSet {
@@ -316,6 +320,50 @@ TEST_F(EcrituresWebServiceTest, StatementsWithoutResult)
     EXPECT_TRUE(moteur->TransactionsBloquees());
     EXPECT_EQ(moteur->NbTransactionsEnAttente(), 0);
     moteur->AnnulerBlocTransactionnel();
+}
+
+// The sender thread and the caller's thread share the engine: a post of the caller waits for the
+// one the sender is making, and a closing sends every write queued before it.
+TEST_F(EcrituresWebServiceTest, ThePostsOfBothThreadsNeverOverlap)
+{
+    std::mutex mutex;
+    QStringList evenements;
+    service.DefinirReponse([&](const TRequeteRecue& r, httplib::Response&) {
+        if (r.Action == u"Update") {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            std::lock_guard verrou(mutex);
+            evenements << QStringLiteral("fin Update");
+        } else {
+            std::lock_guard verrou(mutex);
+            evenements << QStringLiteral("début ") + r.Action;
+        }
+        return false;
+    });
+    TClients d;
+    Ecrire(d, QStringLiteral("UPDATE CLIENT SET NOM='a' WHERE CODE=1"));
+    while (service.Recues(QStringLiteral("Update")).empty())
+        std::this_thread::yield();
+    moteur->RecevoirFichier(QStringLiteral("Plan.txt"));
+    // The sender ends its post before the handler's state goes.
+    moteur->FermerConnexion();
+    std::lock_guard verrou(mutex);
+    EXPECT_EQ(evenements.join(QStringLiteral(" | ")).toStdString(), "fin Update | début SynchroRecuperationFichier");
+}
+
+TEST_F(EcrituresWebServiceTest, ClosingWhileSendingSendsEveryQueuedWrite)
+{
+    service.DelaiEcrituresMs = 15;
+    TClients d;
+    QStringList attendues;
+    for (int i = 1; i <= 8; ++i) {
+        attendues << QStringLiteral("UPDATE CLIENT SET NOM='n%1' WHERE CODE=%1").arg(i);
+        Ecrire(d, attendues.last());
+    }
+    moteur.reset();
+    QStringList recues;
+    for (const TRequeteRecue& r : service.Recues(QStringLiteral("Update")))
+        recues << r.Clair("Rq");
+    EXPECT_EQ(recues, attendues);
 }
 
 } // namespace
