@@ -3,6 +3,7 @@
 
 #include "FormatSettings.h"
 #include "SysUtils.h"
+#include "TDateTime.h"
 #include "U_ZUBType.h"
 #include "U_ZUBValSQL.h"
 
@@ -151,11 +152,10 @@ TDateTime ConvertirChaineEnDate(const QString& Chaine)
 
 int NbJoursDansMois(int Mois, int Annee)
 {
-    static constexpr int Longueurs[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    // Checked here so that the message names the month.
     if (Mois < 1 || Mois > 12)
         throw ERangeError(QStringLiteral("Erreur de vérification d'étendue : mois %1").arg(Mois));
-    if (Mois == 2 && IsLeapYear(Annee)) return 29;
-    return Longueurs[Mois - 1];
+    return DaysInAMonth(Annee, Mois);
 }
 
 bool EstDernierJourMois(TDateTime LaDate)
