@@ -358,10 +358,12 @@ bool TZUBMoteurWebService::TraiterTransactionSuivante()
     } catch (const Exception& e) {
         requete = e.Message();
     }
-    // 5. The outcome.
-    if (entree.AutoInc)
-        EcrireResultat(entree.Code, echec ? -2 : StrToIntDef(Trim(requete), -2), echec ? requete : QString());
-    else if (echec)
+    // 5. The outcome. An answer that is no number fails the insert with that answer as its reason.
+    if (entree.AutoInc) {
+        int valeur = -2;
+        const bool nombre = !echec && TryStrToInt(Trim(requete), valeur);
+        EcrireResultat(entree.Code, nombre ? valeur : -2, nombre ? QString() : requete);
+    } else if (echec)
         SetErreurAsynchrone(requete);
     // 6. The entry leaves the queue: posted once, whatever the outcome.
     if (!verrou.owns_lock())

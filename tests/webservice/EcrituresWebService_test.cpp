@@ -139,6 +139,16 @@ TEST_F(EcrituresWebServiceTest, AutoIncrementInsertWaitsForItsValue)
     EXPECT_EQ(d.State(), dsBrowse);
     EXPECT_EQ(d.RecordCount(), 1);
 
+    // An accepted insert whose answer is no number: the caller is told what came back.
+    service.DefinirReponse([](const TRequeteRecue& r, httplib::Response& res) {
+        res.set_content("Service en maintenance", "text/plain");
+        return r.Action == u"Insert";
+    });
+    d.Append();
+    const QString illisible = Message([&] { Ecrire(d, QStringLiteral("INSERT INTO CLIENT (NOM) VALUES ('y')")); });
+    EXPECT_TRUE(illisible.contains("Service en maintenance")) << illisible.toStdString();
+    EXPECT_EQ(d.State(), dsBrowse);
+
     // Asked back at once, bypassing the queue.
     service.DefinirReponse(nullptr);
     EXPECT_EQ(moteur->ExecuterSQLInsert(d, QStringLiteral("INSERT INTO CLIENT (NOM) VALUES ('y')"), true), 41);
