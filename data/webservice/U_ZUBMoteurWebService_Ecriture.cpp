@@ -17,6 +17,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <exception>
+
 namespace {
 
 constexpr int TimeOutLong = 90000;
@@ -357,6 +359,9 @@ bool TZUBMoteurWebService::TraiterTransactionSuivante()
         echec = ExecuterTransaction(entree.Ordre, requete, entree.Code, entree.AutoInc);
     } catch (const Exception& e) {
         requete = e.Message();
+    } catch (const std::exception& e) {
+        // Anything else would end the process from this thread: it is the entry's failure too.
+        requete = QString::fromUtf8(e.what());
     }
     // 5. The outcome. An answer that is no number fails the insert with that answer as its reason.
     if (entree.AutoInc) {

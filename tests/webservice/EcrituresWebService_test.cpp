@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -374,6 +375,27 @@ TEST_F(EcrituresWebServiceTest, ClosingWhileSendingSendsEveryQueuedWrite)
     for (const TRequeteRecue& r : service.Recues(QStringLiteral("Update")))
         recues << r.Clair("Rq");
     EXPECT_EQ(recues, attendues);
+}
+
+// What the sender thread meets while posting stays on its side: it is handed to the caller's
+// thread by the next post, whatever its kind.
+TEST_F(EcrituresWebServiceTest, AnyFailureOfTheSenderReachesTheNextPost)
+{
+    moteur->ArreterApplication = [] { throw std::runtime_error("arrêt demandé"); };
+    service.DefinirReponse([](const TRequeteRecue& r, httplib::Response& res) {
+        if (r.Action != u"Update")
+            return false;
+        res.status = 500;
+        res.set_content("ERREUR CACHE : contexte perdu", "text/plain");
+        return true;
+    });
+    scenario->Repondre(mrClose);
+    TClients d;
+    Ecrire(d, QStringLiteral("UPDATE CLIENT SET NOM='a' WHERE CODE=1"));
+    TClients lu;
+    const QString message = Message([&] { Ecrire(lu, QStringLiteral("SELECT CODE, NOM FROM CLIENT")); });
+    EXPECT_EQ(message, "Le serveur à renvoyé une erreur: \r\n\"arrêt demandé\"");
+    EXPECT_EQ(moteur->NbTransactionsEnAttente(), 0);
 }
 
 } // namespace
