@@ -118,6 +118,10 @@ public:
     void RequeteSelect(TZUBDataSet& ZUBDataSet, const QString& Champs, QString& Requete, bool Adapter);
     void RequeteSelectDetail(TZUBDataSet& ZUBDataSet, const QString& ChampsCle, QString& Requete,
                              const QList<Variant>& ValeursCle);
+    // The adapted SELECT of the row whose index fields (ChampsIndex, ";"-separated) hold
+    // KeyValues; dates are compared through FormaterDateSQL, other values through ValeurChamp.
+    QString RequeteChargerEnregistrement(TZUBDataSet& ZUBDataSet, const QString& ChampsIndex,
+                                         const QList<Variant>& KeyValues);
     // One entry of ValeursCles per row, its key values joined by "£¤".
     void RequeteSelectEnregistrements(TZUBDataSet& ZUBDataSet, const QString& ChampsCle, QString& Requete,
                                       const QStringList& ValeursCles);

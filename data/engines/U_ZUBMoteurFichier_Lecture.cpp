@@ -270,22 +270,8 @@ void TZUBMoteurFichier::RenseignerTableDetail(TZUBDataSet& ZUBDataSet, const QSt
 bool TZUBMoteurFichier::ChargerEnregistrement(TZUBDataSet& ZUBDataSet, const QString& ChampsIndex,
                                               const QList<Variant>& KeyValues)
 {
-    QStringList termes;
-    QString reste = ChampsIndex;
-    for (const Variant& valeur : KeyValues) {
-        const QString nom = Trim(ZUBChaine::ExtraireEltSyntaxical(reste, u';'));
-        TField& champ = ZUBDataSet.FieldByName(nom);
-        const bool date = champ.DataType() == ftDate || champ.DataType() == ftDateTime;
-        const QString texte = valeur.IsNull() ? QStringLiteral("null")
-                              : date          ? DateTimeToStr(valeur.AsDateTime())
-                                              : ZUBVariant::ConvertirEnChaine(valeur);
-        termes << QStringLiteral("%1=%2").arg(nom, ValeurChamp(champ, texte, true));
-    }
+    const QString requete = RequeteChargerEnregistrement(ZUBDataSet, ChampsIndex, KeyValues);
     QMutexLocker verrou(&FVerrou);
-    QString requete;
-    RequeteSelect(ZUBDataSet, QString(), requete, false);
-    requete += QStringLiteral(" WHERE ") + termes.join(QStringLiteral(" AND "));
-    AdapterRequeteGeneree(requete);
     FRequete = requete;
     std::unique_ptr<JetRequete> lecture = Preparer(requete);
     if (!lecture->Suivant()) {

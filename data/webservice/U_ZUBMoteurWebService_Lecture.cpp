@@ -306,21 +306,7 @@ void TZUBMoteurWebService::RenseignerTableDetail(TZUBDataSet& ZUBDataSet, const 
 bool TZUBMoteurWebService::ChargerEnregistrement(TZUBDataSet& ZUBDataSet, const QString& ChampsIndex,
                                                  const QList<Variant>& KeyValues)
 {
-    QStringList termes;
-    QString reste = ChampsIndex;
-    for (const Variant& valeur : KeyValues) {
-        const QString nom = Trim(ZUBChaine::ExtraireEltSyntaxical(reste, u';'));
-        TField& champ = ZUBDataSet.FieldByName(nom);
-        const bool date = champ.DataType() == ftDate || champ.DataType() == ftDateTime;
-        const QString texte = valeur.IsNull() ? QStringLiteral("null")
-                              : date          ? DateTimeToStr(valeur.AsDateTime())
-                                              : ZUBVariant::ConvertirEnChaine(valeur);
-        termes << QStringLiteral("%1=%2").arg(nom, ValeurChamp(champ, texte, true));
-    }
-    QString requete;
-    RequeteSelect(ZUBDataSet, QString(), requete, false);
-    requete += QStringLiteral(" WHERE ") + termes.join(QStringLiteral(" AND "));
-    AdapterRequeteGeneree(requete);
+    const QString requete = RequeteChargerEnregistrement(ZUBDataSet, ChampsIndex, KeyValues);
     ExecuterSelect(requete, ZUBDataSet.NomTable(true), false);
     const QJsonObject resultat = LireObjet(JSON);
     if (resultat.value(QStringLiteral("C")).toArray().isEmpty())
