@@ -365,11 +365,16 @@ void TZUBMoteurWebService::FermerConnexion()
     AbandonnerTransactions();
 }
 
-void TZUBMoteurWebService::AbandonnerTransactions()
+void TZUBMoteurWebService::TracerNonEnvoyee(const TEntreeTransaction& Entree) const
 {
     const QString alias = ZUBDataBaseReliee ? ZUBDataBaseReliee->DatabaseName() : Name;
+    Tracer(QStringLiteral("%1 - Transaction non envoyée").arg(alias), Entree.Requete);
+}
+
+void TZUBMoteurWebService::AbandonnerTransactions()
+{
     for (const TEntreeTransaction& entree : FTransactions) {
-        Tracer(QStringLiteral("%1 - Transaction non envoyée").arg(alias), entree.Requete);
+        TracerNonEnvoyee(entree);
         // A caller waiting for the value of an insert learns that it was never sent.
         if (entree.AutoInc)
             EcrireResultat(entree.Code, -2, QStringLiteral("Transaction non envoyée"));

@@ -210,6 +210,7 @@ private:
     void ReveillerEnvoi();
     // Writes each queued entry to the trace as not sent and forgets it; FSCTransaction held.
     void AbandonnerTransactions();
+    void TracerNonEnvoyee(const TEntreeTransaction& Entree) const;
     // The sender thread's turn: false when it must end.
     bool TraiterTransactionSuivante();
 

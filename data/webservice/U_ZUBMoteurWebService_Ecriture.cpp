@@ -349,6 +349,13 @@ bool TZUBMoteurWebService::TraiterTransactionSuivante()
     FThreadSuspendu = false;
     // 2. The first entry.
     TEntreeTransaction entree = FTransactions.front();
+    // A write queued behind one that failed is held back until the caller has been told: it is
+    // written to the trace as not sent rather than dropped unseen.
+    if (!entree.AutoInc && !ErreurAsynchrone().isEmpty()) {
+        TracerNonEnvoyee(entree);
+        FTransactions.pop_front();
+        return true;
+    }
     // 3. An auto-increment insert is posted with the queue held, so nothing is queued meanwhile.
     if (!entree.AutoInc)
         verrou.unlock();

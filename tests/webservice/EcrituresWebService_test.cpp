@@ -177,6 +177,38 @@ TEST_F(EcrituresWebServiceTest, FailedQueuedWriteIsRaisedByTheNextPost)
     EXPECT_EQ(moteur->NbTransactionsEnAttente(), 0);
 }
 
+TEST_F(EcrituresWebServiceTest, WritesQueuedBehindAFailedOneAreHeldBackAndTraced)
+{
+    ZUBLog::Initialiser();
+    service.DefinirReponse([](const TRequeteRecue& r, httplib::Response& res) {
+        if (r.Action != u"Update")
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        res.status = 500;
+        res.set_content("verrou", "text/plain");
+        return true;
+    });
+    TClients d;
+    Ecrire(d, QStringLiteral("UPDATE CLIENT SET NOM='a' WHERE CODE=1"));
+    Ecrire(d, QStringLiteral("DELETE FROM CLIENT WHERE CODE=2"));
+    Ecrire(d, QStringLiteral("DELETE FROM CLIENT WHERE CODE=3"));
+    TClients lu;
+    const QString message = Message([&] { Ecrire(lu, QStringLiteral("SELECT CODE FROM CLIENT")); });
+    EXPECT_TRUE(message.contains("verrou")) << message.toStdString();
+    EXPECT_EQ(service.Recues(QStringLiteral("Update")).size(), 1u);
+    EXPECT_TRUE(service.Recues(QStringLiteral("Delete")).empty());
+    TStringList trace;
+    ZUBLog::AjouterErreursEnCache(trace);
+    int nonEnvoyees = 0;
+    for (int i = 0; i < trace.Count(); ++i)
+        nonEnvoyees += trace[i].contains("MoteurWS - Transaction non envoyée") ? 1 : 0;
+    EXPECT_EQ(nonEnvoyees, 2);
+    // Once the caller was told, writes go again.
+    Ecrire(d, QStringLiteral("DELETE FROM CLIENT WHERE CODE=4"));
+    moteur->FermerConnexion();
+    EXPECT_EQ(service.Recues(QStringLiteral("Delete")).size(), 1u);
+}
+
 TEST_F(EcrituresWebServiceTest, BlocksSendThreeHundredWritesPerRequest)
 {
     TClients d;
