@@ -3,6 +3,7 @@
 #include "U_ZUBAdaptationSQL_Texte.h"
 
 #include "Exceptions.h"
+#include "SysUtils.h"
 #include "U_ZUBValSQL.h"
 
 #include <QStringList>
@@ -383,4 +384,18 @@ void Jet2MySQL::Transformer(QString& Requete)
         Requete.replace(pos, fermeture - pos + 1,
                         QStringLiteral("'0-0-0 %1:%2:%3'").arg(args[0], args[1], args[2]));
     }
+}
+
+QString ZUBAdaptationSQL::TableSupprimee(const QString& Requete)
+{
+    const qsizetype pos = Requete.indexOf(QStringLiteral(" TABLE "), 0, Qt::CaseInsensitive);
+    QString nom = Trim(Requete.mid(pos + 7));
+    if (nom.startsWith(QStringLiteral("IF EXISTS "), Qt::CaseInsensitive))
+        nom = Trim(nom.mid(10));
+    if (nom.endsWith(u';'))
+        nom.chop(1);
+    nom = Trim(nom);
+    if (nom.size() >= 2 && (nom.front() == u'[' || nom.front() == u'"' || nom.front() == u'`'))
+        nom = nom.mid(1, nom.size() - 2);
+    return nom;
 }

@@ -18,6 +18,8 @@ public:
     // The statement's first keyword, upper-cased, after any leading blanks
     // and opening parentheses: "SELECT" for "  ((select ...".
     static QString ExtraireOrdre(const QString& Requete);
+    // The table a "DROP TABLE" statement names, without its quoting.
+    static QString TableSupprimee(const QString& Requete);
 
     // TOP n becomes LIMIT n at the end of the statement; DISTINCT is kept.
     static void RemplacerTopEnLimit(QString& Requete);

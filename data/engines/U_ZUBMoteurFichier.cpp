@@ -211,25 +211,6 @@ bool TZUBMoteurFichier::PreparerInstructionTable(QString&)
     return true;
 }
 
-namespace {
-
-// The table a "DROP TABLE" statement names, without its quoting.
-QString TableSupprimee(const QString& Requete)
-{
-    const qsizetype pos = Requete.indexOf(QStringLiteral(" TABLE "), 0, Qt::CaseInsensitive);
-    QString nom = Trim(Requete.mid(pos + 7));
-    if (nom.startsWith(QStringLiteral("IF EXISTS "), Qt::CaseInsensitive))
-        nom = Trim(nom.mid(10));
-    if (nom.endsWith(u';'))
-        nom.chop(1);
-    nom = Trim(nom);
-    if (nom.size() >= 2 && (nom.front() == u'[' || nom.front() == u'"' || nom.front() == u'`'))
-        nom = nom.mid(1, nom.size() - 2);
-    return nom;
-}
-
-} // namespace
-
 void TZUBMoteurFichier::ExecuterSQL(TZUBDataSet& ZUBDataSet, const QString& Requete, bool CreerChampsPersistants,
                                     bool ForcerAdapterRequete, bool, bool)
 {
@@ -249,7 +230,7 @@ void TZUBMoteurFichier::ExecuterSQL(TZUBDataSet& ZUBDataSet, const QString& Requ
             ExecuterRequete(requete);
         } else if (ordre == u"CREATE" || ordre == u"DROP" || ordre == u"ALTER") {
             if (ordre == u"DROP" && requete.contains(QStringLiteral(" TABLE "), Qt::CaseInsensitive))
-                DetruireTableNommee(TableSupprimee(requete));
+                DetruireTableNommee(ZUBAdaptationSQL::TableSupprimee(requete));
             else if (PreparerInstructionTable(requete)) {
                 ExecuterRequete(requete);
                 MarquerTableModifiee(ZUBDataSet);

@@ -49,21 +49,6 @@ void RemplacerHorsChainesEchappees(QString& Texte, const QString& Ancien, const 
     Texte = sortie;
 }
 
-// The table a "DROP TABLE" statement names, without its quoting.
-QString TableSupprimee(const QString& Requete)
-{
-    const qsizetype pos = Requete.indexOf(QStringLiteral(" TABLE "), 0, Qt::CaseInsensitive);
-    QString nom = Trim(Requete.mid(pos + 7));
-    if (nom.startsWith(QStringLiteral("IF EXISTS "), Qt::CaseInsensitive))
-        nom = Trim(nom.mid(10));
-    if (nom.endsWith(u';'))
-        nom.chop(1);
-    nom = Trim(nom);
-    if (nom.size() >= 2 && (nom.front() == u'[' || nom.front() == u'"' || nom.front() == u'`'))
-        nom = nom.mid(1, nom.size() - 2);
-    return nom;
-}
-
 QString NomQuote(const QString& Nom)
 {
     return u'`' + QString(Nom).replace(u'`', QStringLiteral("``")) + u'`';
@@ -424,7 +409,7 @@ void TZUBMoteurMySQL::ExecuterSQL(TZUBDataSet& ZUBDataSet, const QString& Requet
         Bufferiser(requete);
     } else if (dropTable) {
         // The table the statement names, whatever the dataset it came with.
-        const QString table = TableSupprimee(requete);
+        const QString table = ZUBAdaptationSQL::TableSupprimee(requete);
         if (Connexion().ListeTables().contains(table, Qt::CaseInsensitive)) {
             ExecuterRequete(QStringLiteral("DROP TABLE ") + NomQuote(table));
             if (ZUBDataBaseReliee)
