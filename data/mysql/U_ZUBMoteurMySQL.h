@@ -123,6 +123,9 @@ private:
     void Bufferiser(const QString& Requete);
     // Sends one batch from the head of the buffer inside the block's server transaction.
     void EnvoyerBloc();
+    // Opens, or goes on with, the block's server transaction; when the session that held the
+    // writes already sent is gone, the block has failed.
+    void OuvrirTransactionBloc(TZUBConnexionMySQL& Connexion);
     // Rolls the block's server transaction back and drops what is buffered.
     void AbandonnerBloc();
     // Sends a Jet-dialect write to the synchronisation copy (failures go to the error report).

@@ -55,8 +55,8 @@ void TZUBMoteurMySQL::EnvoyerBloc()
         return;
     TZUBConnexionMySQL& connexion = Connexion();
     QMutexLocker verrou(&connexion.Verrou());
+    OuvrirTransactionBloc(connexion);
     try {
-        connexion.OuvrirTransaction();
         connexion.Executer(lot);
     } catch (const Exception& e) {
         FBlocEnEchec = true;
@@ -66,6 +66,27 @@ void TZUBMoteurMySQL::EnvoyerBloc()
     }
     FNbEnvoyesNonValides += nombre;
     ++FNbEnvoisBloc;
+}
+
+void TZUBMoteurMySQL::OuvrirTransactionBloc(TZUBConnexionMySQL& Connexion)
+{
+    // Writes already sent live only in the server transaction of their session: when that
+    // session was lost (and perhaps replaced by a fresh one), they are gone, and going on would
+    // commit the rest of the block alone.
+    if (FNbEnvoyesNonValides > 0 && !Connexion.TransactionOuverte()) {
+        FBlocEnEchec = true;
+        FEchecBloc = QStringLiteral("la connexion au serveur MySQL a été perdue pendant le bloc transactionnel.");
+        AbandonnerBloc();
+        throw TZUBDALException(QStringLiteral("Le bloc transactionnel a été annulé, rien n'a été écrit : ") + FEchecBloc);
+    }
+    try {
+        Connexion.OuvrirTransaction();
+    } catch (const Exception& e) {
+        FBlocEnEchec = true;
+        FEchecBloc = e.Message();
+        AbandonnerBloc();
+        throw;
+    }
 }
 
 void TZUBMoteurMySQL::AbandonnerBloc()
@@ -90,6 +111,8 @@ void TZUBMoteurMySQL::FinBlocTransactionnel()
             throw TZUBDALException(QStringLiteral("Le bloc transactionnel a été annulé, rien n'a été écrit : ") + FEchecBloc);
         while (!ListeTransactions.isEmpty())
             EnvoyerBloc();
+        if (FNbEnvoyesNonValides > 0)
+            OuvrirTransactionBloc(Connexion());
         if (FMySQLDataBase && FMySQLDataBase->TransactionOuverte())
             FMySQLDataBase->ValiderTransaction();
     } catch (...) {

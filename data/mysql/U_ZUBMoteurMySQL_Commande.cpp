@@ -214,7 +214,7 @@ void TZUBMoteurMySQL::EnvoyerRequeteParametree(const TZUBQueryInfos& QueryInfos)
     if (FBlocTransactionnelActif) {
         while (!ListeTransactions.isEmpty())
             EnvoyerBloc();
-        connexion.OuvrirTransaction();
+        OuvrirTransactionBloc(connexion);
     }
     FMySQLCommand->Executer(connexion, QueryInfos);
     if (FBlocTransactionnelActif)

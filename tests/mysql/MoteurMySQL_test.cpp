@@ -305,3 +305,27 @@ TEST_F(MoteurMySQL, SessionPerdueReouverteAuStatementSuivant)
     Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (2, '401')"));
     EXPECT_EQ(Lire(QStringLiteral("SELECT GROUP_CONCAT(LE_NUM) FROM LIGNE")), QStringLiteral("2"));
 }
+
+// A session lost in the middle of a block takes the writes already sent with it: the block
+// fails at its end, and nothing of it is stored, even once a fresh session has answered a read.
+TEST_F(MoteurMySQL, SessionPerdueDansUnBlocLeFaitEchouerSansRienEcrire)
+{
+    TTableEssai resultat(*Base, QStringLiteral("LIGNE"), false);
+    TZUBQueryInfos infos;
+    infos.Requete = QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (:NUM, '401')");
+    infos.Parametres = {{QStringLiteral("NUM"), QStringLiteral("LE_NUM"), Variant(1)}};
+    Moteur().DebutBlocTransactionnel();
+    Moteur().EnvoyerRequeteParametree(infos);
+    Moteur().ExecuterSQL(resultat, QStringLiteral("SELECT CONNECTION_ID() AS ID"), true, false, false, false);
+    Admin->Executer(QStringLiteral("KILL %1").arg(resultat.FieldByName(QStringLiteral("ID")).AsLargeInt()));
+    TTableEssai compte(*Base, QStringLiteral("LIGNE"), false);
+    EXPECT_THROW(Moteur().ExecuterSQL(compte, QStringLiteral("SELECT COUNT(*) AS N FROM LIGNE"), true, false, false, false),
+                 TZUBDALException);
+    TTableEssai relecture(*Base, QStringLiteral("LIGNE"), false);
+    Moteur().ExecuterSQL(relecture, QStringLiteral("SELECT COUNT(*) AS N FROM LIGNE"), true, false, false, false);
+    Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (2, '401')"));
+    infos.Parametres[0].Valeur = Variant(3);
+    EXPECT_THROW(Moteur().EnvoyerRequeteParametree(infos), TZUBDALException);
+    EXPECT_THROW(Moteur().FinBlocTransactionnel(), TZUBDALException);
+    EXPECT_EQ(Lire(QStringLiteral("SELECT COUNT(*) FROM LIGNE")), QStringLiteral("0"));
+}
