@@ -15,15 +15,36 @@ TZUBDataBase* OpenDatabase(const QString& pDatabaseName)
 }
 
 // The renderers put a line break between the parts of a statement; the text is sent on one line.
-// A backslash before a doubled quote is dropped, and on MySQL, where the backslash escapes, every
-// remaining backslash is doubled so that it stands for itself.
-QString PostProcess(const TZUBDAL& Moteur, QString Texte)
+// Outside the quoted literals a backslash before a doubled quote is dropped; on MySQL, where the
+// backslash escapes, every backslash is doubled so that it stands for itself. A literal's own
+// line breaks and backslashes are the value's and are kept.
+QString PostProcess(const TZUBDAL& Moteur, const QString& Texte)
 {
-    Texte.replace(QStringLiteral("\r\n"), QString());
-    Texte.replace(QStringLiteral("\\''"), QStringLiteral("''"));
-    if (QueryBuilderEngine::OverMySQL(Moteur))
-        Texte.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
-    return Texte;
+    const bool mysql = QueryBuilderEngine::OverMySQL(Moteur);
+    QString sortie;
+    sortie.reserve(Texte.size());
+    bool litteral = false;
+    for (qsizetype i = 0; i < Texte.size(); ++i) {
+        const QChar c = Texte[i];
+        const QStringView suite = QStringView(Texte).mid(i + 1);
+        if (c == u'\'') {
+            if (litteral && suite.startsWith(u'\'')) {
+                sortie += QStringLiteral("''");
+                ++i;
+                continue;
+            }
+            litteral = !litteral;
+        } else if (!litteral && c == u'\r' && suite.startsWith(u'\n')) {
+            ++i;
+            continue;
+        } else if (!litteral && c == u'\\' && suite.startsWith(QStringLiteral("''"))) {
+            continue;
+        }
+        sortie += c;
+        if (mysql && c == u'\\')
+            sortie += c;
+    }
+    return sortie;
 }
 
 // Marks the text as already written for the engine for the duration of one call.

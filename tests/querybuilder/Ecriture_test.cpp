@@ -161,17 +161,17 @@ TEST(Ecriture, RendreDeuxFoisDonneLeMemeTexte)
 TEST(Ecriture, LeTexteEnvoye)
 {
     TMoteursEssai m;
-    // The line breaks between the parts go; so do those inside a literal. A bound value keeps its own.
+    // The line breaks between the parts go; a literal keeps its own, as a bound value does.
     const ISQLInsert i = B::Insert()->Into("T")->ColumnValue("A", "l1\r\nl2")->ColumnValue("B", B::Value("m\\n"));
-    EXPECT_EQ(i->PrepareQuery(m.SQLite).Requete, QStringLiteral("Insert Into [T] ([A],  [B]) Values ('l1l2',  'm\\n')"));
-    EXPECT_EQ(i->PrepareQuery(m.MySQL).Requete, QStringLiteral("Insert Into `T` (`A`,  `B`) Values ('l1l2',  'm\\\\n')"));
+    EXPECT_EQ(i->PrepareQuery(m.SQLite).Requete, QStringLiteral("Insert Into [T] ([A],  [B]) Values ('l1\r\nl2',  'm\\n')"));
+    EXPECT_EQ(i->PrepareQuery(m.MySQL).Requete, QStringLiteral("Insert Into `T` (`A`,  `B`) Values ('l1\r\nl2',  'm\\\\n')"));
     const TZUBQueryInfos jet = i->PrepareQuery(m.Jet);
     EXPECT_EQ(jet.Requete, QStringLiteral("Insert Into [T] ([A],  [B]) Values (:A,  'm\\n')"));
     EXPECT_EQ(jet.Parametres[0].Valeur.AsString(), QStringLiteral("l1\r\nl2"));
-    // A backslash before a doubled quote is dropped on every engine; the literal stays closed.
+    // A backslash before a quote of a literal is the value's: it is kept (doubled on MySQL).
     const ISQLValue v = B::Value("a\\'b");
-    EXPECT_EQ(B::Where("X")->Equal(v)->PrepareQuery(m.SQLite).Requete, QStringLiteral(" Where ([X] = 'a''b')"));
-    EXPECT_EQ(B::Where("X")->Equal(v)->PrepareQuery(m.MySQL).Requete, QStringLiteral(" Where (`X` = 'a''b')"));
+    EXPECT_EQ(B::Where("X")->Equal(v)->PrepareQuery(m.SQLite).Requete, QStringLiteral(" Where ([X] = 'a\\''b')"));
+    EXPECT_EQ(B::Where("X")->Equal(v)->PrepareQuery(m.MySQL).Requete, QStringLiteral(" Where (`X` = 'a\\\\''b')"));
     EXPECT_EQ(B::Where("X")->Equal(B::Value("\\"))->PrepareQuery(m.MySQL).Requete, QStringLiteral(" Where (`X` = '\\\\')"));
 }
 

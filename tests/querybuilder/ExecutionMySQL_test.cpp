@@ -122,4 +122,22 @@ TEST_F(ExecutionMySQL, EcrireEtRelire)
               (QStringList{"2", "Achats"}));
 }
 
+// Texts looking like SQL, with quotes, backslashes, line breaks and a NUL, are stored and matched
+// as they are: a WHERE on each finds its own row only.
+TEST_F(ExecutionMySQL, TextesEcritsEtRetrouvesTelsQuels)
+{
+    QStringList textes = TextesHostiles();
+    textes << QStringLiteral("avant") + QChar(0) + QStringLiteral("apres");
+    for (int i = 0; i < textes.size(); ++i)
+        AjouterEcriture(i + 1, 7, "AC", textes[i], 100, false);
+    EXPECT_EQ(Lire(B::Select()->Column("ECR_LIB")->From("ECRITURE")->OrderBy()->Column("ECR_CODE", srAsc)), textes);
+    for (int i = 0; i < textes.size(); ++i) {
+        B::Update()->Table("ECRITURE")->ColumnSetValue("ECR_THREADID", i + 10)->Where("ECR_LIB")->Equal(textes[i])
+            ->Executer(Alias);
+        EXPECT_EQ(Lire(B::Select()->Column("ECR_CODE")->From("ECRITURE")->Where("ECR_THREADID")->Equal(i + 10)),
+                  QStringList{QString::number(i + 1)})
+            << textes[i].toStdString();
+    }
+}
+
 } // namespace

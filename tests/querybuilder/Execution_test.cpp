@@ -200,6 +200,26 @@ TYPED_TEST(Execution, LectureAvecJointureAgregatsCaseCoalesceEtUnion)
     EXPECT_NO_THROW(unis->Executer(this->Alias));
 }
 
+// Texts looking like SQL, with quotes, backslashes and line breaks, are stored and matched as
+// they are: a WHERE on each finds its own row only.
+TYPED_TEST(Execution, TextesEcritsEtRetrouvesTelsQuels)
+{
+    const QStringList textes = TextesHostiles();
+    for (int i = 0; i < textes.size(); ++i)
+        this->AjouterEcriture(i + 1, 7, "AC", textes[i], 100, false);
+    EXPECT_EQ(this->Lire(B::Select()->Column("ECR_LIB")->From("ECRITURE")->OrderBy()->Column("ECR_CODE", srAsc)), textes);
+    for (int i = 0; i < textes.size(); ++i) {
+        B::Update()->Table("ECRITURE")->ColumnSetValue("ECR_THREADID", i + 10)->Where("ECR_LIB")->Equal(textes[i])
+            ->Executer(this->Alias);
+        EXPECT_EQ(this->Lire(B::Select()->Column("ECR_CODE")->From("ECRITURE")->Where("ECR_THREADID")->Equal(B::Value(i + 10))),
+                  QStringList{QString::number(i + 1)})
+            << textes[i].toStdString();
+        EXPECT_EQ(this->Lire(B::Select()->Column("ECR_CODE")->From("ECRITURE")->Where("ECR_LIB")->Equal(B::Value(textes[i]))),
+                  QStringList{QString::number(i + 1)})
+            << textes[i].toStdString();
+    }
+}
+
 TYPED_TEST(Execution, AliasInconnuEtEchecDuMoteur)
 {
     try {

@@ -41,3 +41,15 @@ struct TMoteursEssai {
     TMoteurWebServiceEssai WebService{false};
     TMoteurWebServiceEssai WebServiceMySQL{true};
 };
+
+// Texts that must be written and found back exactly, whatever SQL they look like.
+inline QStringList TextesHostiles()
+{
+    return {QStringLiteral("Achat O'Brien"),
+            QStringLiteral("a\\'b"),
+            QStringLiteral("c:\\''d"),
+            QStringLiteral("ligne 1\r\nligne 2"),
+            QStringLiteral("x'); DELETE FROM ECRITURE; --"),
+            QStringLiteral("/* 50%_ ; # \\"),
+            QStringLiteral("\"guillemets\" :NOM ?")};
+}
