@@ -6,6 +6,7 @@
 #include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBMoteurMySQL_Connexion.h"
 
+#include <errmsg.h>
 #include <mysql.h>
 
 #include <QMutexLocker>
@@ -197,6 +198,12 @@ void TCommandeMySQL::Executer(TZUBConnexionMySQL& Connexion, const TZUBQueryInfo
     }
     if ((!liens.empty() && mysql_stmt_bind_param(FCommande, liens.data())) || mysql_stmt_execute(FCommande) != 0) {
         const QString message = QString::fromUtf8(mysql_stmt_error(FCommande));
+        const unsigned int code = mysql_stmt_errno(FCommande);
+        // A lost session is let go, so that the next statement runs on a fresh one.
+        if (code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST) {
+            Liberer();
+            Connexion.Deconnecter();
+        }
         throw TZUBDALException(Format(QStringLiteral("Erreur du serveur MySQL : %s\r\nRequête : %s"),
                                       {message, QueryInfos.Requete}));
     }

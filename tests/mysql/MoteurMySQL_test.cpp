@@ -329,3 +329,21 @@ TEST_F(MoteurMySQL, SessionPerdueDansUnBlocLeFaitEchouerSansRienEcrire)
     EXPECT_THROW(Moteur().FinBlocTransactionnel(), TZUBDALException);
     EXPECT_EQ(Lire(QStringLiteral("SELECT COUNT(*) FROM LIGNE")), QStringLiteral("0"));
 }
+
+// A parametrised statement that finds its session lost lets it go, like any other statement: the
+// next one runs on a fresh session.
+TEST_F(MoteurMySQL, SessionPerdueReouverteApresUneInstructionParametree)
+{
+    TTableEssai resultat(*Base, QStringLiteral("LIGNE"), false);
+    TZUBQueryInfos infos;
+    infos.Requete = QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (:NUM, '401')");
+    infos.Parametres = {{QStringLiteral("NUM"), QStringLiteral("LE_NUM"), Variant(1)}};
+    Moteur().EnvoyerRequeteParametree(infos);
+    Moteur().ExecuterSQL(resultat, QStringLiteral("SELECT CONNECTION_ID() AS ID"), true, false, false, false);
+    Admin->Executer(QStringLiteral("KILL %1").arg(resultat.FieldByName(QStringLiteral("ID")).AsLargeInt()));
+    infos.Parametres[0].Valeur = Variant(2);
+    EXPECT_THROW(Moteur().EnvoyerRequeteParametree(infos), TZUBDALException);
+    infos.Parametres[0].Valeur = Variant(3);
+    Moteur().EnvoyerRequeteParametree(infos);
+    EXPECT_EQ(Lire(QStringLiteral("SELECT GROUP_CONCAT(LE_NUM ORDER BY LE_NUM) FROM LIGNE")), QStringLiteral("1,3"));
+}
