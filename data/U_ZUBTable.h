@@ -174,7 +174,13 @@ private:
     void RelireEnregistrement(TZUBDataBase& Base, const QString& CleTexte);
     void EcrireModification(TZUBDataBase& Base);
     void EcrireSuppression(TZUBDataBase& Base);
+    // A write the database refused after the record was stored in memory is undone in memory too:
+    // an edited record takes back its former values, an inserted one is removed.
+    void AnnulerPostEnMemoire(bool Edition);
 
+    // The stored values of the record being edited, kept from the before-post step to the
+    // after-post step for AnnulerPostEnMemoire.
+    std::vector<Variant> FValeursAvantPost;
     QString FTableName;
     TZUBModeChargement FModeChargement = mcPartiel;
     bool FAutoTailleChamp = true;

@@ -237,6 +237,10 @@ void TZUBTable::DoBeforePost()
         throw TZUBDALException(QStringLiteral("Impossible d'exécuter cette action, la propriété AutoReposition a été modifié !"));
     PostEnCours = true;
     StatePrecedent = State();
+    FValeursAvantPost.clear();
+    if (State() == dsEdit)
+        for (int i = 0; i < FieldCount(); ++i)
+            FValeursAvantPost.push_back(ReadOldValue(i));
     try {
         ActualiserChampsMemoModifies();
         if (NouvellesValeurChamps.isEmpty()) {
@@ -280,6 +284,8 @@ void TZUBTable::DoAfterPost()
     const bool edition = StatePrecedent == dsEdit;
     const bool modifies = !ListeChampsModifies.IsEmpty();
     const bool sansAutoInc = ChampAutoInc.isEmpty();
+    // Updates and inserts without a value from the database are written after memory.
+    const bool ecritApresMemoire = edition || sansAutoInc || ChampAutoIncForce;
     TZUBDataBase* base = DataBase();
     try {
         if (base) {
@@ -300,8 +306,11 @@ void TZUBTable::DoAfterPost()
         ListeValeursChampsMemo.Clear();
         ListeChampsModifies.Clear();
         ListeChampsClePrimaireModifies.Clear();
+        if (ecritApresMemoire)
+            AnnulerPostEnMemoire(edition);
         throw;
     }
+    FValeursAvantPost.clear();
     PostEnCours = false;
     ListeValeursChampsMemo.Clear();
     if (MasterSource() && ((edition && modifies) || (!edition && sansAutoInc)))
@@ -323,6 +332,22 @@ void TZUBTable::DoAfterPost()
             base->AjouterEnregTableEnCache(*this, NouvellesValeurChamps);
     }
     ListeChampsModifies.Clear();
+}
+
+void TZUBTable::AnnulerPostEnMemoire(bool Edition)
+{
+    const RowId ligne = CurrentRow();
+    if (ligne == NoRow)
+        return;
+    if (Edition) {
+        for (int i = 0; i < FieldCount() && i < static_cast<int>(FValeursAvantPost.size()); ++i)
+            if (TZUBDataSet::Fields(i).FieldKind == fkData)
+                StoreRowValue(ligne, i, FValeursAvantPost[static_cast<std::size_t>(i)]);
+        FValeursAvantPost.clear();
+        return;
+    }
+    TZUBDataSet::InternalDelete();
+    TZUBDataSet::First();
 }
 
 // ---- delete

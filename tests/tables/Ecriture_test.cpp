@@ -142,6 +142,7 @@ TEST_F(Ecriture, LaSuppressionEcritLaBaseEtLeCacheAvantLaMemoire)
     int idx = -1;
     ASSERT_TRUE(B.Base->TableIndexEnCache(QStringLiteral("COMPTE"), idx));
     EXPECT_EQ(B.Base->ObtenirTableIndexEnCache(idx).RecordCount(), 2);
+
 }
 
 TEST_F(Ecriture, LeCacheSuitLesModificationsEtLesAjouts)
@@ -253,6 +254,41 @@ TEST_F(Ecriture, UnRefusDeLaBaseRemonteEtLaissePosterDeNouveau)
     comptes->Open();
     EXPECT_THROW(comptes->Delete(), TZUBDALException);
     EXPECT_EQ(comptes->RecordCount(), 1) << "a deletion refused by the database keeps the record";
+}
+
+// An update or an insert is written after the record is stored in memory: when the database
+// refuses it, memory goes back to what the database holds.
+TEST_F(Ecriture, UneEcritureRefuseeApresLaMemoireEstDefaiteEnMemoire)
+{
+    B.RemplirComptes(2);
+    auto table = Table(QStringLiteral("COMPTE"));
+    table->Open();
+    table->Edit();
+    table->FieldByName(QStringLiteral("CPT_CODE")).SetAsString(QStringLiteral("C900"));
+    table->FieldByName(QStringLiteral("CPT_LIB")).SetAsString(QStringLiteral("Refusé"));
+    M.EchecSur = QStringLiteral("uPDATE");
+    EXPECT_THROW(table->Post(), TZUBDALException);
+    EXPECT_EQ(table->FieldByName(QStringLiteral("CPT_CODE")).AsString(), QStringLiteral("C001"));
+    EXPECT_EQ(table->FieldByName(QStringLiteral("CPT_LIB")).AsString(), QStringLiteral("Compte 1"));
+    EXPECT_FALSE(table->FindKey({Variant(QStringLiteral("C900"))})) << "the index follows the values put back";
+    EXPECT_TRUE(table->FindKey({Variant(QStringLiteral("C001"))}));
+    EXPECT_EQ(LigneCompte(0).value(QStringLiteral("CPT_LIB")).AsString(), QStringLiteral("Compte 1"));
+
+    M.EchecSur = QStringLiteral("iNSERT");
+    table->Append();
+    table->FieldByName(QStringLiteral("CPT_CODE")).SetAsString(QStringLiteral("C500"));
+    EXPECT_THROW(table->Post(), TZUBDALException);
+    EXPECT_EQ(table->RecordCount(), 2);
+    EXPECT_FALSE(table->FindKey({Variant(QStringLiteral("C500"))}));
+    EXPECT_EQ(M.Table(QStringLiteral("COMPTE")).size(), 2);
+
+    // Nothing is left behind that would turn the next writes wrong.
+    M.EchecSur.clear();
+    ASSERT_TRUE(table->FindKey({Variant(QStringLiteral("C002"))}));
+    table->Edit();
+    table->FieldByName(QStringLiteral("CPT_LIB")).SetAsString(QStringLiteral("Admis"));
+    table->Post();
+    EXPECT_EQ(M.Table(QStringLiteral("COMPTE"))[1].value(QStringLiteral("CPT_LIB")).AsString(), QStringLiteral("Admis"));
 }
 
 TEST_F(Ecriture, UnChangementDeCleEstAdresseParLAncienneCle)
