@@ -367,7 +367,14 @@ void TZUBTable::InternalDelete()
         QStringList valeurs = ChaineClePrimaire(*this, ChampsClePrimaire).split(SeparateurCle);
         valeurs.removeLast();
         EcrireSuppression(*base);
-        base->SupprimerEnregTableEnCache(FTableName, valeurs);
+        try {
+            base->SupprimerEnregTableEnCache(FTableName, valeurs);
+        } catch (const Exception&) {
+            // The database has deleted the row: memory must follow. A cached copy that lacked
+            // the row no longer agrees with the database, so it is dropped and read again at
+            // the next opening.
+            base->SupprimerTableIndexEnCache(FTableName);
+        }
     }
     TZUBDataSet::InternalDelete();
 }

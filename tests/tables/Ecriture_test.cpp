@@ -143,6 +143,15 @@ TEST_F(Ecriture, LaSuppressionEcritLaBaseEtLeCacheAvantLaMemoire)
     ASSERT_TRUE(B.Base->TableIndexEnCache(QStringLiteral("COMPTE"), idx));
     EXPECT_EQ(B.Base->ObtenirTableIndexEnCache(idx).RecordCount(), 2);
 
+    // A cached copy that lacks the record does not keep in memory a row the database deleted.
+    TMemDataSet& cache = B.Base->ObtenirTableIndexEnCache(idx);
+    ASSERT_TRUE(cache.Locate(QStringLiteral("CPT_CODE"), {Variant(QStringLiteral("C003"))}));
+    cache.Delete();
+    ASSERT_TRUE(partielle->FindKey({Variant(QStringLiteral("C003"))}));
+    partielle->Delete();
+    EXPECT_EQ(M.Table(QStringLiteral("COMPTE")).size(), 1);
+    EXPECT_EQ(partielle->RecordCount(), 1);
+    EXPECT_FALSE(B.Base->TableIndexEnCache(QStringLiteral("COMPTE"), idx)) << "the copy that disagreed is dropped";
 }
 
 TEST_F(Ecriture, LeCacheSuitLesModificationsEtLesAjouts)
