@@ -346,6 +346,10 @@ void TZUBQuery::DoBeforePost()
         throw TZUBDALException(QStringLiteral("Impossible d'exécuter cette action, la propriété AutoReposition a été modifié !"));
     PostEnCours = true;
     StatePrecedent = State();
+    FValeursAvantPost.clear();
+    if (State() == dsEdit)
+        for (int i = 0; i < FieldCount(); ++i)
+            FValeursAvantPost.push_back(ReadOldValue(i));
     try {
         ActualiserChampsMemoModifies();
         if (NouvellesValeurChamps.isEmpty()) {
@@ -373,17 +377,22 @@ void TZUBQuery::DoAfterPost()
         if (!Modifiable())
             return;
         const bool edition = StatePrecedent == dsEdit;
+        // Updates and inserts without a value from the database are written after memory.
+        const bool ecritApresMemoire = edition || ChampAutoInc.isEmpty() || ChampAutoIncForce;
+        bool ecrit = false;
         try {
             if (!base->Connected())
                 NonConnectee();
             if (edition && !ListeChampsModifies.IsEmpty()) {
                 base->Moteur()->Modifier(*this, ListeChampsModifies.ToStringList().join(u','),
                                          ListeChampsClePrimaireModifies.ToStringList(), NouvellesValeurChamps);
+                ecrit = true;
                 ListeChampsModifies.Clear();
                 ListeChampsClePrimaireModifies.Clear();
                 base->ModifierEnregTableEnCache(*this, AnciennesValeurClePrimaire.ToStringList());
             } else if (!edition && (ChampAutoInc.isEmpty() || ChampAutoIncForce)) {
                 base->Moteur()->Ajouter(*this, NouvellesValeurChamps);
+                ecrit = true;
                 base->AjouterEnregTableEnCache(*this);
             }
         } catch (...) {
@@ -392,8 +401,11 @@ void TZUBQuery::DoAfterPost()
             ListeValeursChampsMemo.Clear();
             ListeChampsModifies.Clear();
             ListeChampsClePrimaireModifies.Clear();
+            if (ecritApresMemoire && !ecrit)
+                AnnulerPostEnMemoire(edition);
             throw;
         }
+        FValeursAvantPost.clear();
         ChampAutoIncForce = false;
         ListeValeursChampsMemo.Clear();
         PostEnCours = false;
@@ -404,6 +416,22 @@ void TZUBQuery::DoAfterPost()
                        &TDataSetEvents::AfterScroll})
         Events().*garde = evenements.Sauves().*garde;
     TZUBDataSet::DoAfterPost();
+}
+
+void TZUBQuery::AnnulerPostEnMemoire(bool Edition)
+{
+    const RowId ligne = CurrentRow();
+    if (ligne == NoRow)
+        return;
+    if (Edition) {
+        for (int i = 0; i < FieldCount() && i < static_cast<int>(FValeursAvantPost.size()); ++i)
+            if (Fields(i).FieldKind == fkData)
+                StoreRowValue(ligne, i, FValeursAvantPost[static_cast<std::size_t>(i)]);
+        FValeursAvantPost.clear();
+        return;
+    }
+    TZUBDataSet::InternalDelete();
+    First();
 }
 
 void TZUBQuery::InternalDelete()

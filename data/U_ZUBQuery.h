@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class TDataSource;
 
@@ -99,6 +100,9 @@ private:
     void ChargerLignes(TZUBDataBase& Base);
     bool Modifiable() const { return FRequestLive && !ReadOnly; }
     void Tracer(const QString& Operation);
+    // A write the database refused after the record was stored in memory is undone in memory too:
+    // an edited record takes back its former values, an inserted one is removed.
+    void AnnulerPostEnMemoire(bool Edition);
 
     QStringList FSQL;
     TParams FParams;
@@ -107,6 +111,9 @@ private:
     bool FRequestLive = false;
     bool LectureSeule = false;
     TDataSetState StatePrecedent = dsInactive;
+    // The stored values of the record being edited, from the before-post step to the after-post
+    // step.
+    std::vector<Variant> FValeursAvantPost;
     qint64 SauvAutoIncMax = -1;
     QStringList ListeTables;  // sorted, filled on demand, emptied when the query closes
     // The rows read with the fields the engine made, kept from the steps before the opening to

@@ -185,6 +185,20 @@ TEST_F(Query, UneRequeteVivanteEcritSesModificationsEtSesSuppressions)
     EXPECT_EQ(M.Appels.last(), QStringLiteral("Supprimer dELETE FROM [COMPTE] WHERE CPT_CODE = 'C001'"));
     EXPECT_EQ(M.Table(QStringLiteral("COMPTE")).size(), 1);
 
+    // A write the database refuses after the in-memory post is undone in memory too.
+    M.EchecSur = QStringLiteral("uPDATE");
+    requete->Edit();
+    requete->FieldByName(QStringLiteral("CPT_LIB")).SetAsString(QStringLiteral("Refusé"));
+    EXPECT_THROW(requete->Post(), TZUBDALException);
+    EXPECT_EQ(requete->FieldByName(QStringLiteral("CPT_LIB")).AsString(), QStringLiteral("Compte 2"));
+    M.EchecSur = QStringLiteral("iNSERT");
+    requete->Append();
+    requete->FieldByName(QStringLiteral("CPT_CODE")).SetAsString(QStringLiteral("C500"));
+    EXPECT_THROW(requete->Post(), TZUBDALException);
+    EXPECT_EQ(requete->RecordCount(), 1);
+    EXPECT_EQ(M.Table(QStringLiteral("COMPTE")).size(), 1);
+    M.EchecSur.clear();
+
     auto lecture = Requete(QStringLiteral("SELECT * FROM COMPTE"));
     lecture->Open();
     const int appels = static_cast<int>(M.Appels.size());
