@@ -447,7 +447,14 @@ void TZUBQuery::InternalDelete()
         for (const QString& nom : SplitFieldNames(ChampsClePrimaire))
             valeurs << FieldByName(nom).AsString();
         base->Moteur()->Supprimer(*this);
-        base->SupprimerEnregTableEnCache(NomTable(false), valeurs);
+        try {
+            base->SupprimerEnregTableEnCache(NomTable(false), valeurs);
+        } catch (const Exception&) {
+            // The database has deleted the row: memory must follow. A cached copy that lacked
+            // the row no longer agrees with the database, so it is dropped and read again at
+            // the next opening.
+            base->SupprimerTableIndexEnCache(NomTable(false));
+        }
     }
     TZUBDataSet::InternalDelete();
 }

@@ -4,6 +4,7 @@
 
 #include "TDataSource.h"
 #include "U_ZUBQuery.h"
+#include "U_ZUBTable.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,25 @@ TEST_F(Query, UneRequeteVivanteEcritSesModificationsEtSesSuppressions)
     EXPECT_EQ(requete->RecordCount(), 1);
     EXPECT_EQ(M.Table(QStringLiteral("COMPTE")).size(), 1);
     M.EchecSur.clear();
+
+    // A cached copy of the table that lacks the record does not keep in memory a row the database
+    // deleted.
+    B.RemplirComptes(1);
+    TZUBTable table(QStringLiteral("TableCOMPTE"));
+    table.SetDatabaseName(QStringLiteral("DB_TABLES"));
+    table.SetTableName(QStringLiteral("COMPTE"));
+    table.SetModeChargement(mcComplet);
+    table.Open();
+    int idx = -1;
+    ASSERT_TRUE(B.Base->TableIndexEnCache(QStringLiteral("COMPTE"), idx));
+    B.Base->ObtenirTableIndexEnCache(idx).EmptyTable();
+    requete->Close();
+    requete->Open();
+    ASSERT_TRUE(requete->Locate(QStringLiteral("CPT_CODE"), {Variant(QStringLiteral("C001"))}));
+    const int lignes = requete->RecordCount();
+    requete->Delete();
+    EXPECT_EQ(requete->RecordCount(), lignes - 1);
+    EXPECT_FALSE(B.Base->TableIndexEnCache(QStringLiteral("COMPTE"), idx)) << "the copy that disagreed is dropped";
 
     auto lecture = Requete(QStringLiteral("SELECT * FROM COMPTE"));
     lecture->Open();
