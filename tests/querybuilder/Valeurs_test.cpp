@@ -27,6 +27,10 @@ TEST(Valeurs, UneValeurSansColonneEstUnLitteralPourChaqueMoteur)
     const TCasValeur cas[] = {
         {"réel", [] { return B::Value(1234.5); }, "1234.5", "1234.5", "1234.5"},
         {"montant", [] { return B::Value(Currency::FromRaw(123400)); }, "12.34", "12.34", "12.34"},
+        {"grand montant négatif", [] { return B::Value(Currency::FromRaw(-9223372036854775807LL)); },
+         "-922337203685477.5807", "-922337203685477.5807", "-922337203685477.5807"},
+        {"montant aux dix-millièmes", [] { return B::Value(Currency::FromRaw(12345678901234567LL)); },
+         "1234567890123.4567", "1234567890123.4567", "1234567890123.4567"},
         {"entier", [] { return B::Value(42); }, "42", "42", "42"},
         {"null", [] { return B::Value(Null()); }, "''", "''", "''"},
         {"null en expression", [] { return B::Value(Null())->Expression(); }, "Null", "Null", "Null"},
