@@ -212,7 +212,11 @@ QString TSQLValue::TextSQL(TZUBDAL& Moteur, const QString& Texte) const
     const bool casse = FIsInsensetive || FCase != vcNone;
     if (FIsColumn || FIsExpression)
         return casse ? CaseFunction(Moteur) + Texte + u')' : Texte;
-    const QString motif = FIsLike ? WithWildcards(Texte, FLikeOp) : Texte;
+    QString motif = FIsLike ? WithWildcards(Texte, FLikeOp) : Texte;
+    // MySQL's LIKE reads a backslash as an escape; a pattern's backslash stands for itself, as
+    // on the other engines.
+    if (FIsLike && QueryBuilderEngine::OverMySQL(Moteur))
+        motif.replace(u'\\', QStringLiteral("\\\\"));
     const QString litteral = ZUBValSQL::ValeurChamp(ftString, motif);
     return casse ? CaseFunction(Moteur) + litteral + u')' : litteral;
 }

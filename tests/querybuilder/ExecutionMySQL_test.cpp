@@ -138,6 +138,11 @@ TEST_F(ExecutionMySQL, TextesEcritsEtRetrouvesTelsQuels)
                   QStringList{QString::number(i + 1)})
             << textes[i].toStdString();
     }
+    // In a LIKE pattern the backslash is a character like the others, as on the file engines.
+    for (const int i : {1, 2, 5})
+        EXPECT_EQ(Lire(B::Select()->Column("ECR_CODE")->From("ECRITURE")->Where("ECR_LIB")->Like(textes[i], loEqual)),
+                  QStringList{QString::number(i + 1)})
+            << textes[i].toStdString();
 }
 
 } // namespace

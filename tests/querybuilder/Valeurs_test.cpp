@@ -46,6 +46,8 @@ TEST(Valeurs, UneValeurSansColonneEstUnLitteralPourChaqueMoteur)
         {"motif insensible", [] { return B::Value("abc")->Like(loContaining)->Insensetive(); }, "LCASE('%abc%')",
          "LCASE('%abc%')", "LOWER('%abc%')"},
         {"motif de début", [] { return B::Value("ab")->Like(loStarting); }, "'ab%'", "'ab%'", "'ab%'"},
+        {"motif avec barre oblique inverse", [] { return B::Value("a\\b")->Like(loStarting); }, "'a\\b%'", "'a\\b%'",
+         "'a\\\\b%'"},
         {"motif de fin en majuscules", [] { return B::Value("ab")->Like(loEnding)->Upper(); }, "UCASE('%ab')",
          "UCASE('%ab')", "UPPER('%ab')"},
         {"colonne en majuscules", [] { return B::Value("T1.CODE")->Column()->Upper(); }, "UCASE(T1.CODE)",
