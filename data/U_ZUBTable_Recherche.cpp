@@ -78,10 +78,11 @@ void TZUBTable::CompleteRecord(RowId Row)
 {
     if (RemplissageCache || EnAlimentation || FModeChargement != mcPartiel || !ExisteChampsNonCharge)
         return;
-    if (PostEnCours) {
-        SetRowTag(Row, 1);
+    // The database may not hold the posted values yet, so nothing is read while a post runs; a
+    // row read meanwhile keeps its tag and is completed at its next read (the posted record itself
+    // is marked whole by the after-post step).
+    if (PostEnCours)
         return;
-    }
     if (!Store().IsAlive(Row))
         throw TZUBDALException(QStringLiteral("Aucun enregistrement présent !"));
     TZUBDAL& moteur = *DataBase()->Moteur();

@@ -171,4 +171,29 @@ TEST_F(Recherche, UneRechercheParCleCompleteLeGroupeDuMoteurPourLesRecherches)
     EXPECT_EQ(table->FieldByName(QStringLiteral("CPT_LIB")).AsString(), QStringLiteral("Compte 30"));
 }
 
+// While a post runs, rows read are not completed, yet they stay to be completed at their next
+// read; only the posted record counts as whole.
+TEST_F(Recherche, UnEnregistrementLuPendantUnPostEstCompleteALaLectureSuivante)
+{
+    B.RemplirComptes(60);
+    auto table = Table(QStringLiteral("COMPTE"));
+    table->Open();
+    QString luPendantLePost;
+    table->Events().AfterPost = [&](TMemDataSet& t) {
+        const TBookmark poste = t.GetBookmark();
+        t.Last();
+        luPendantLePost = t.FieldByName(QStringLiteral("CPT_CODE")).AsString() + t.FieldByName(QStringLiteral("CPT_LIB")).AsString();
+        t.GotoBookmark(poste);
+    };
+    table->Edit();
+    table->FieldByName(QStringLiteral("CPT_LIB")).SetAsString(QStringLiteral("Modifié"));
+    table->Post();
+    table->Events().AfterPost = nullptr;
+    EXPECT_EQ(luPendantLePost, QStringLiteral("C060"));
+    table->Last();
+    EXPECT_EQ(table->FieldByName(QStringLiteral("CPT_LIB")).AsString(), QStringLiteral("Compte 60"));
+    table->First();
+    EXPECT_EQ(table->FieldByName(QStringLiteral("CPT_LIB")).AsString(), QStringLiteral("Modifié"));
+}
+
 } // namespace
