@@ -147,6 +147,17 @@ QString WithWildcards(const QString& Texte, TSQLLikeOperator Op)
     return Texte;
 }
 
+// The name of the parameter of a column: the column's name, with every character a marker
+// cannot hold (the "." of a qualified name, blanks, brackets, accented letters) replaced by "_".
+QString ParameterBaseName(const QString& Column)
+{
+    QString nom = Column;
+    for (QChar& c : nom)
+        if (c.unicode() > 127 || (!c.isLetterOrNumber() && c != u'_'))
+            c = u'_';
+    return nom;
+}
+
 } // namespace
 
 QString TSQLValue::GenererSQL(TZUBDAL& Moteur, QStringList&, QList<TChampValeur>& Parametres)
@@ -155,7 +166,7 @@ QString TSQLValue::GenererSQL(TZUBDAL& Moteur, QStringList&, QList<TChampValeur>
     if (!bound)
         return LiteralSQL(Moteur);
     // Named from the column on every rendering, so a node renders alike whatever it met before.
-    FValue.Parametre = ZUBQueryBuilder::UniqueParameterName(Parametres, FValue.Champ);
+    FValue.Parametre = ZUBQueryBuilder::UniqueParameterName(Parametres, ParameterBaseName(FValue.Champ));
     TChampValeur parametre = FValue;
     // A pattern keeps its meaning when bound: the wildcards travel with the value and the case
     // function encloses the marker, as they would a literal.

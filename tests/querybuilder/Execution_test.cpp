@@ -220,6 +220,16 @@ TYPED_TEST(Execution, TextesEcritsEtRetrouvesTelsQuels)
     }
 }
 
+// A column named with its table, or with blanks, gives a parameter marker the engine can bind.
+TYPED_TEST(Execution, ColonneQualifieeDansUneCondition)
+{
+    this->Remplir();
+    B::Update()->Table("ECRITURE")->ColumnSetValue("ECR_THREADID", 5)->Where("ECRITURE.ECR_CODE")->Equal(2)
+        ->Executer(this->Alias);
+    EXPECT_EQ(this->Lire(B::Select()->Column("ECR_CODE")->From("ECRITURE")->Where("ECR_THREADID")->Equal(B::Value(5))),
+              QStringList{"2"});
+}
+
 TYPED_TEST(Execution, AliasInconnuEtEchecDuMoteur)
 {
     try {
