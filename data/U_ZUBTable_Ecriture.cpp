@@ -9,6 +9,7 @@
 #include "SysUtils.h"
 #include "TDataSource.h"
 #include "TIndexDef.h"
+#include "TScopeExit.h"
 #include "U_ZUBDAL_TypeMoteur.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBIntegrites.h"
@@ -311,8 +312,17 @@ void TZUBTable::DoAfterPost()
         throw;
     }
     FValeursAvantPost.clear();
+    const TScopeExit viderModifies([this] { ListeChampsModifies.Clear(); });
     PostEnCours = false;
     ListeValeursChampsMemo.Clear();
+    // The cached copy follows the posted record before the detail range is refreshed and before
+    // AfterPost, whose handlers may move the table to another record.
+    if (base) {
+        if (edition && modifies)
+            base->ModifierEnregTableEnCache(*this, AnciennesValeurClePrimaire.ToStringList());
+        else if (!edition && sansAutoInc)
+            base->AjouterEnregTableEnCache(*this, NouvellesValeurChamps);
+    }
     if (MasterSource() && ((edition && modifies) || (!edition && sansAutoInc)))
         MasterChanged();
     {
@@ -325,13 +335,6 @@ void TZUBTable::DoAfterPost()
         TDrapeau detail(DesactiverChargementDetail, true);
         TZUBDataSet::DoAfterPost();
     }
-    if (base) {
-        if (edition && modifies)
-            base->ModifierEnregTableEnCache(*this, AnciennesValeurClePrimaire.ToStringList());
-        else if (!edition && sansAutoInc)
-            base->AjouterEnregTableEnCache(*this, NouvellesValeurChamps);
-    }
-    ListeChampsModifies.Clear();
 }
 
 void TZUBTable::AnnulerPostEnMemoire(bool Edition)

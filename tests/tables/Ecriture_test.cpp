@@ -159,9 +159,12 @@ TEST_F(Ecriture, LeCacheSuitLesModificationsEtLesAjouts)
     B.RemplirComptes(2);
     auto table = Table(QStringLiteral("COMPTE"), mcPartiel);
     table->Open();
+    // A handler that moves the table does not turn the cache's record into another one.
+    table->Events().AfterPost = [](TMemDataSet& t) { t.Last(); };
     table->Edit();
     table->FieldByName(QStringLiteral("CPT_CLASSE")).SetAsString(QStringLiteral("9"));
     table->Post();
+    table->Events().AfterPost = nullptr;
     table->Append();
     table->FieldByName(QStringLiteral("CPT_CODE")).SetAsString(QStringLiteral("C500"));
     table->FieldByName(QStringLiteral("CPT_CLASSE")).SetAsString(QStringLiteral("5"));
@@ -173,6 +176,8 @@ TEST_F(Ecriture, LeCacheSuitLesModificationsEtLesAjouts)
     EXPECT_EQ(cache.RecordCount(), 3);
     EXPECT_EQ(cache.Lookup(QStringLiteral("CPT_CODE"), {Variant(QStringLiteral("C001"))}, QStringLiteral("CPT_CLASSE")).AsString(),
               QStringLiteral("9"));
+    EXPECT_EQ(cache.Lookup(QStringLiteral("CPT_CODE"), {Variant(QStringLiteral("C002"))}, QStringLiteral("CPT_CLASSE")).AsString(),
+              QStringLiteral("0"));
     EXPECT_EQ(cache.Lookup(QStringLiteral("CPT_CODE"), {Variant(QStringLiteral("C500"))}, QStringLiteral("CPT_CLASSE")).AsString(),
               QStringLiteral("5"));
 }
