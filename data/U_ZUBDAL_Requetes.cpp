@@ -64,18 +64,29 @@ bool TZUBDAL::BaseDistanteMySQL() const
     return false;
 }
 
+namespace {
+
+// A name between grave accents (MySQL) keeps an accent of its own by doubling it; between square
+// brackets no "]" can be written, so such a name is refused rather than allowed to end the quoting.
+QString QuoterNom(const QString& Nom, bool MySQL)
+{
+    if (MySQL)
+        return u'`' + QString(Nom).replace(u'`', QStringLiteral("``")) + u'`';
+    if (Nom.contains(u']'))
+        throw TZUBDALException(QStringLiteral("Nom de table ou de champ incorrect : \"%1\" !").arg(Nom));
+    return u'[' + Nom + u']';
+}
+
+} // namespace
+
 QString TZUBDAL::NomTableMotReserve(const QString& NomTable) const
 {
-    if (NomMoteur() == u"MySQL" || (NomMoteur() == u"WS" && BaseDistanteMySQL()))
-        return u'`' + NomTable + u'`';
-    return u'[' + NomTable + u']';
+    return QuoterNom(NomTable, NomMoteur() == u"MySQL" || (NomMoteur() == u"WS" && BaseDistanteMySQL()));
 }
 
 QString TZUBDAL::NomChampMotReserve(const QString& NomChamp) const
 {
-    if (NomMoteur() == u"MySQL" || (NomMoteur() == u"WS" && BaseDistanteMySQL()))
-        return u'`' + NomChamp + u'`';
-    return u'[' + NomChamp + u']';
+    return QuoterNom(NomChamp, NomMoteur() == u"MySQL" || (NomMoteur() == u"WS" && BaseDistanteMySQL()));
 }
 
 QString TZUBDAL::ValeurChamp(const TField& F, const QString& Valeur, bool GererCaractereEchap)

@@ -54,6 +54,14 @@ TEST_F(Requetes, ValeursDeChamps)
                  EConvertError);
 }
 
+TEST_F(Requetes, NomsEntreCrochets)
+{
+    EXPECT_EQ(Moteur().NomChampMotReserve(QStringLiteral("ECR_LIB")), QStringLiteral("[ECR_LIB]"));
+    EXPECT_EQ(Moteur().NomTableMotReserve(QStringLiteral("LIGNE ECRITURE")), QStringLiteral("[LIGNE ECRITURE]"));
+    // A "]" would end the quoting and let the rest of the name be read as SQL.
+    EXPECT_THROW(Moteur().NomChampMotReserve(QStringLiteral("A] FROM X; --")), TZUBDALException);
+}
+
 TEST_F(Requetes, InstructionsDUneLigne)
 {
     QString requete;
