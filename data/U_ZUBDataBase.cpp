@@ -138,6 +138,17 @@ void TZUBDataBase::Close()
     FRelationsIntegrites.reset();
 }
 
+void TZUBDataBase::VerifierConnectee() const
+{
+    if (!FConnected)
+        LeverNonConnectee();
+}
+
+void TZUBDataBase::LeverNonConnectee()
+{
+    throw TZUBDALException(QStringLiteral("La base de données n'est pas connectée !"));
+}
+
 void TZUBDataBase::SetConnected(bool Valeur)
 {
     if (FEnChargement) {

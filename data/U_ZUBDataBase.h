@@ -42,6 +42,9 @@ public:
     void Open();
     void Close();
     bool Connected() const { return FConnected; }
+    // Raises "La base de données n'est pas connectée !" unless the database is connected.
+    void VerifierConnectee() const;
+    [[noreturn]] static void LeverNonConnectee();
     // Opens or closes; while the database is being set up by its data module (between
     // DebutChargement and Loaded) only the wish is stored.
     void SetConnected(bool Valeur);

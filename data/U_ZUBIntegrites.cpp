@@ -6,19 +6,9 @@
 #include "U_Relations.h"
 #include "U_ZUBDataBase.h"
 
-namespace {
-
-[[noreturn]] void NonConnectee()
-{
-    throw TZUBDALException(QStringLiteral("La base de données n'est pas connectée !"));
-}
-
-} // namespace
-
 TIntegritesBase::TIntegritesBase(TZUBDataBase& ZUBDataBase) : FDataBase(ZUBDataBase)
 {
-    if (!FDataBase.Connected())
-        NonConnectee();
+    FDataBase.VerifierConnectee();
 }
 
 TIntegritesBase::~TIntegritesBase() = default;
@@ -79,7 +69,6 @@ void AttacherIntegrites(TZUBDataBase& Base, std::shared_ptr<TIntegritesBase> Int
 
 bool AutoriserGestionRelations(TZUBDataBase& Base)
 {
-    if (!Base.Connected())
-        NonConnectee();
+    Base.VerifierConnectee();
     return true;
 }

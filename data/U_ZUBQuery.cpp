@@ -8,15 +8,6 @@
 #include "U_ZUBLog.h"
 #include "U_ZUBTable_Outils.h"
 
-namespace {
-
-[[noreturn]] void NonConnectee()
-{
-    throw TZUBDALException(QStringLiteral("La base de données n'est pas connectée !"));
-}
-
-} // namespace
-
 TZUBQuery::TZUBQuery(const QString& Name) : TZUBDataSet(Name) {}
 
 TZUBQuery::~TZUBQuery()
@@ -236,8 +227,7 @@ void TZUBQuery::DoAfterOpen()
     try {
         SetAutoIncMax(SauvAutoIncMax);
         if (TZUBDataBase* base = DataBase()) {
-            if (!base->Connected())
-                NonConnectee();
+            base->VerifierConnectee();
             ChargerLignes(*base);
         }
         {
@@ -303,8 +293,9 @@ void TZUBQuery::ExecSQL()
 int TZUBQuery::ExecSQLInsert(bool RenvoyerAutoInc)
 {
     TZUBDataBase* base = DataBase();
-    if (!base || !base->Moteur() || !base->Connected())
-        NonConnectee();
+    if (!base || !base->Moteur())
+        TZUBDataBase::LeverNonConnectee();
+    base->VerifierConnectee();
     if (OrdreRequete() != u"INSERT")
         throw TZUBDALException(QStringLiteral("La requête indiquée ne correspond pas à une insertion !"));
     if (RenvoyerAutoInc && base->ObtenirChampAutoInc(NomTable(true)).isEmpty())
@@ -340,8 +331,7 @@ void TZUBQuery::DoBeforePost()
     TZUBDataBase* base = DataBase();
     if (!Modifiable() || !base)
         return;
-    if (!base->Connected())
-        NonConnectee();
+    base->VerifierConnectee();
     if (!AutoReposition)
         throw TZUBDALException(QStringLiteral("Impossible d'exécuter cette action, la propriété AutoReposition a été modifié !"));
     PostEnCours = true;
@@ -381,8 +371,7 @@ void TZUBQuery::DoAfterPost()
         const bool ecritApresMemoire = edition || ChampAutoInc.isEmpty() || ChampAutoIncForce;
         bool ecrit = false;
         try {
-            if (!base->Connected())
-                NonConnectee();
+            base->VerifierConnectee();
             if (edition && !ListeChampsModifies.IsEmpty()) {
                 base->Moteur()->Modifier(*this, ListeChampsModifies.ToStringList().join(u','),
                                          ListeChampsClePrimaireModifies.ToStringList(), NouvellesValeurChamps);
@@ -441,8 +430,7 @@ void TZUBQuery::InternalDelete()
     if (!Modifiable())
         return;
     if (TZUBDataBase* base = DataBase()) {
-        if (!base->Connected())
-            NonConnectee();
+        base->VerifierConnectee();
         QStringList valeurs;
         for (const QString& nom : SplitFieldNames(ChampsClePrimaire))
             valeurs << FieldByName(nom).AsString();

@@ -32,8 +32,9 @@ void TZUBTable::ChargerEnregistrements()
 void TZUBTable::PreparerEtLire()
 {
     TZUBDataBase* base = DataBase();
-    if (!base || !base->Connected())
-        throw TZUBDALException(QStringLiteral("La base de données n'est pas connectée !"));
+    if (!base)
+        TZUBDataBase::LeverNonConnectee();
+    base->VerifierConnectee();
     if (FTableChargee)
         throw TZUBDALException(Format(QStringLiteral("Table \"%s\" est déjà chargée !"), {Name}));
     const bool filtre = (Filtered() && !Trim(Filter()).isEmpty()) || static_cast<bool>(Events().OnFilterRecord);

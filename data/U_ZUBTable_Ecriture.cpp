@@ -35,11 +35,6 @@ bool BlobsEgaux(const Variant& Valeur1, const Variant& Valeur2)
     return Valeur1.AsString().toLatin1() == Valeur2.AsString().toLatin1();
 }
 
-[[noreturn]] void NonConnectee()
-{
-    throw TZUBDALException(QStringLiteral("La base de données n'est pas connectée !"));
-}
-
 [[noreturn]] void OperationInterne()
 {
     throw TZUBDALException(QStringLiteral("Opération interne en cours !"));
@@ -232,8 +227,7 @@ void TZUBTable::DoBeforePost()
     TZUBDataBase* base = DataBase();
     if (!base)
         return;
-    if (!base->Connected())
-        NonConnectee();
+    base->VerifierConnectee();
     if (!AutoReposition)
         throw TZUBDALException(QStringLiteral("Impossible d'exécuter cette action, la propriété AutoReposition a été modifié !"));
     PostEnCours = true;
@@ -290,8 +284,7 @@ void TZUBTable::DoAfterPost()
     TZUBDataBase* base = DataBase();
     try {
         if (base) {
-            if (!base->Connected())
-                NonConnectee();
+            base->VerifierConnectee();
             if (MasterSource())
                 DesactiverChargementDetail = false;
             if (edition && modifies) {
@@ -365,8 +358,7 @@ void TZUBTable::InternalDelete()
     if (OperationInterneEnCours())
         OperationInterne();
     if (TZUBDataBase* base = DataBase()) {
-        if (!base->Connected())
-            NonConnectee();
+        base->VerifierConnectee();
         QStringList valeurs = ChaineClePrimaire(*this, ChampsClePrimaire).split(SeparateurCle);
         valeurs.removeLast();
         EcrireSuppression(*base);
