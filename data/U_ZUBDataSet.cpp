@@ -416,3 +416,28 @@ void TZUBDataSet::ActualiserChampsMemoModifies()
             ListeChampsModifies.Delete(position);
     }
 }
+
+void TZUBDataSet::DebuterEcriture(TZUBDataBase& Base)
+{
+    Base.VerifierConnectee();
+    if (!AutoReposition)
+        throw TZUBDALException(QStringLiteral("Impossible d'exécuter cette action, la propriété AutoReposition a été modifié !"));
+    PostEnCours = true;
+    StatePrecedent = State();
+    FValeursAvantPost.clear();
+    if (State() == dsEdit)
+        for (int i = 0; i < FieldCount(); ++i)
+            FValeursAvantPost.push_back(ReadOldValue(i));
+    try {
+        ActualiserChampsMemoModifies();
+        if (NouvellesValeurChamps.isEmpty()) {
+            InitialiserNouvellesValeurs(true);
+            SauverAnciennesValeursClePrimaire(true);
+        }
+        for (int i = 0; i < FieldCount() && i < NouvellesValeurChamps.size(); ++i)
+            NouvellesValeurChamps[i] = Fields(i).Value();
+    } catch (...) {
+        PostEnCours = false;
+        throw;
+    }
+}

@@ -135,6 +135,16 @@ protected:
     // an edit starts, and compared when it is posted to correct ListeChampsModifies.
     void AjouterHachagesMemo();
     void ActualiserChampsMemoModifies();
+    // The start of a post written back to the database: the database connected and AutoReposition
+    // untouched, the post marked under way with its state and the stored values of the record kept,
+    // the memo changes settled and NouvellesValeurChamps holding the record's values. A failure
+    // ends the post.
+    void DebuterEcriture(TZUBDataBase& Base);
+
+    // The state the record was posted from, and the stored values of a record being edited, kept
+    // from the before-post step to the after-post step so that a refused write can be undone.
+    TDataSetState StatePrecedent = dsInactive;
+    std::vector<Variant> FValeursAvantPost;
 
     // A query answers true; its RequestLive says whether its auto-increment field is read.
     virtual bool EstRequete() const { return false; }

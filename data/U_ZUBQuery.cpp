@@ -331,23 +331,8 @@ void TZUBQuery::DoBeforePost()
     TZUBDataBase* base = DataBase();
     if (!Modifiable() || !base)
         return;
-    base->VerifierConnectee();
-    if (!AutoReposition)
-        throw TZUBDALException(QStringLiteral("Impossible d'exécuter cette action, la propriété AutoReposition a été modifié !"));
-    PostEnCours = true;
-    StatePrecedent = State();
-    FValeursAvantPost.clear();
-    if (State() == dsEdit)
-        for (int i = 0; i < FieldCount(); ++i)
-            FValeursAvantPost.push_back(ReadOldValue(i));
+    DebuterEcriture(*base);
     try {
-        ActualiserChampsMemoModifies();
-        if (NouvellesValeurChamps.isEmpty()) {
-            InitialiserNouvellesValeurs(true);
-            SauverAnciennesValeursClePrimaire(true);
-        }
-        for (int i = 0; i < FieldCount() && i < NouvellesValeurChamps.size(); ++i)
-            NouvellesValeurChamps[i] = Fields(i).Value();
         if (State() == dsInsert && !ChampAutoInc.isEmpty() && !ChampAutoIncForce) {
             base->Moteur()->Ajouter(*this, NouvellesValeurChamps);
             ChampAutoIncForce = false;

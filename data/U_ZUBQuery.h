@@ -110,10 +110,6 @@ private:
     bool FParamCheck = true;
     bool FRequestLive = false;
     bool LectureSeule = false;
-    TDataSetState StatePrecedent = dsInactive;
-    // The stored values of the record being edited, from the before-post step to the after-post
-    // step.
-    std::vector<Variant> FValeursAvantPost;
     qint64 SauvAutoIncMax = -1;
     QStringList ListeTables;  // sorted, filled on demand, emptied when the query closes
     // The rows read with the fields the engine made, kept from the steps before the opening to

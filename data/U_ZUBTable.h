@@ -178,9 +178,6 @@ private:
     // an edited record takes back its former values, an inserted one is removed.
     void AnnulerPostEnMemoire(bool Edition);
 
-    // The stored values of the record being edited, kept from the before-post step to the
-    // after-post step for AnnulerPostEnMemoire.
-    std::vector<Variant> FValeursAvantPost;
     QString FTableName;
     TZUBModeChargement FModeChargement = mcPartiel;
     bool FAutoTailleChamp = true;
@@ -198,7 +195,6 @@ private:
     bool LectureSeule = false;
     bool ExisteChampsNonCharge = false;
     bool LectureArriere = false;
-    TDataSetState StatePrecedent = dsInactive;
 
     // Partial records: for each field, its position in the reference reader (-1 when the reader
     // lacks it, when it is not a data field or when it was loaded at opening), and whether it was

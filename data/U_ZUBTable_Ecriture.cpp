@@ -227,23 +227,8 @@ void TZUBTable::DoBeforePost()
     TZUBDataBase* base = DataBase();
     if (!base)
         return;
-    base->VerifierConnectee();
-    if (!AutoReposition)
-        throw TZUBDALException(QStringLiteral("Impossible d'exécuter cette action, la propriété AutoReposition a été modifié !"));
-    PostEnCours = true;
-    StatePrecedent = State();
-    FValeursAvantPost.clear();
-    if (State() == dsEdit)
-        for (int i = 0; i < FieldCount(); ++i)
-            FValeursAvantPost.push_back(ReadOldValue(i));
+    DebuterEcriture(*base);
     try {
-        ActualiserChampsMemoModifies();
-        if (NouvellesValeurChamps.isEmpty()) {
-            InitialiserNouvellesValeurs(true);
-            SauverAnciennesValeursClePrimaire(true);
-        }
-        for (int i = 0; i < FieldCount() && i < NouvellesValeurChamps.size(); ++i)
-            NouvellesValeurChamps[i] = TZUBDataSet::Fields(i).Value();
         if (State() == dsInsert && !ChampAutoInc.isEmpty() && !ChampAutoIncForce) {
             // The database gives the auto-increment value, which the record must hold when stored.
             base->Moteur()->Ajouter(*this, NouvellesValeurChamps);
