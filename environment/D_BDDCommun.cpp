@@ -59,6 +59,8 @@ int Entier(TZUBTable& Table, const QString& Champ)
 // the index the current one.
 void ChargerTableMemoire(TMemDataSet& Cible, TMemDataSet& Source, const QString& Index, const QString& Champs)
 {
+    // A table opened fast reads its rows at its first use, which copying them must not skip.
+    if (auto* table = dynamic_cast<TZUBTable*>(&Source)) table->ChargerTable();
     Cible.Close();
     while (!Cible.IndexDefs().empty()) Cible.DeleteIndex(Cible.IndexDefs().front().Name);
     Cible.RemoveFields();

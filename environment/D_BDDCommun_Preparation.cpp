@@ -94,7 +94,7 @@ void TDataModuleBDDCommun::Parametrer()
     if (!fichierConfiguration) {
         TEnvironnementZUB& environnements = TEnvironnementZUB::ObtenirInstance();
         const QString config = ZUBParametre::Lire(QStringLiteral("/CONFIG"), u':');
-        if (!EnvironnementConfigure() && environnements.ObtenirNumeroEnvParDefaut(true) == -1) {
+        if (!EnvironnementConfigure() && environnements.ObtenirNumeroEnvParDefaut(false) == -1) {
             if (ZUBParametre::Existe(QStringLiteral("/CONFIG")) && ZUBParametre::Existe(QStringLiteral("/SERVER"))
                 && ZUBParametre::Existe(QStringLiteral("/BASE"))) {
                 if (environnements.Existe(config)) {

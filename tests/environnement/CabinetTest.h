@@ -19,6 +19,9 @@
 #include "U_ZUBMoteurWebService.h"
 #include "U_ZUBParametre.h"
 #include "UqaClient.h"
+#include "UqaClientFactice.h"
+
+#include <QFile>
 
 #include <QTemporaryDir>
 
@@ -33,6 +36,18 @@ inline TDescriptionCabinet DescriptionTest(const QString& Repertoire)
     description.Collaborateurs << TCollaborateurFabrique{QStringLiteral("JEAN"), QStringLiteral("DUPONT Jean"),
                                                          QStringLiteral("Mot \"de\" pa\\sse"), QStringLiteral("ADMI")};
     return description;
+}
+
+// A collaborator of the client platform's stand-in.
+inline TCollaborateurFactice CollaborateurPlateforme(const QString& Code, const QString& Nom, const QString& Prenom,
+                                                     const QString& MotDePasse)
+{
+    TCollaborateurFactice collaborateur;
+    collaborateur.Collaborateur.Code = Code;
+    collaborateur.Collaborateur.Nom = Nom;
+    collaborateur.Collaborateur.Prenom = Prenom;
+    collaborateur.MotDePasse = MotDePasse;
+    return collaborateur;
 }
 
 class TCabinetTest {
@@ -78,6 +93,25 @@ public:
         ZUBParametre::Initialiser(Cabinet.ParametresProgramme + Autres);
     }
     QString Chemin(const QString& Relatif) const { return FDossier.filePath(QStringLiteral("cabinet/") + Relatif); }
+    // Runs statements on the firm's commons file before the firm opens.
+    void ExecuterCommun(const QStringList& Requetes)
+    {
+        TZUBDataBase base(QStringLiteral("DB_TEST_COMMUN"));
+        base.SetDatabaseName(QStringLiteral("DB_TEST_COMMUN"));
+        base.SetRepertoireStructure(Chemin(QStringLiteral("Programme/Base")));
+        base.SetNomFichierStruct(QStringLiteral("DB_C_COMMUN.STRUCT"));
+        base.CreerMoteur(TTypeMoteurZUB::Jet, Chemin(QStringLiteral("Commun/C_COMMUN.MDB")));
+        base.Open();
+        for (const QString& requete : Requetes) ZUBBdd::ExecuterSQL(QStringLiteral("DB_TEST_COMMUN"), requete);
+        base.Close();
+    }
+    // Adds a line to the firm's configuration file.
+    void AjouterConfiguration(const QString& Ligne)
+    {
+        QFile fichier(Cabinet.FichierConfiguration);
+        ASSERT_TRUE(fichier.open(QIODevice::Append | QIODevice::Text));
+        fichier.write((Ligne + u'\n').toUtf8());
+    }
 
     TCabinetFabrique Cabinet;
     TInterfaceScenario* Scenario = nullptr;
