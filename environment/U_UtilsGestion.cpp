@@ -122,6 +122,11 @@ QString RepertoireLibrairie(quint8 Kind)
 void InitialiserApplication()
 {
     DefinirModeApplicatif(1);
+    InitialiserReglagesProcessus();
+}
+
+void InitialiserReglagesProcessus()
+{
     const QString format = SondesDemarrage().FormatDateRegional().toLower();
     if (format != QLatin1String("dd/mm/yyyy") && format != QLatin1String("m/d/yyyy"))
         ZubMessageDlg::Afficher(QStringLiteral("ATTENTION : le format de date courte dans le panneau de "

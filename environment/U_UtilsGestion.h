@@ -25,6 +25,9 @@ int ToucheOptionsAvancees();
 void InitialiserUtilsGestion();
 void FinaliserUtilsGestion();
 void InitialiserApplication();
+// InitialiserApplication after the declaration of the application mode (which can be made once
+// per process): the checks, the forced formats and the start values.
+void InitialiserReglagesProcessus();
 
 // The folder of a library loaded at run time: 0 the bridge run time, 1 SQLite, 2 the client
 // platform's library; any other kind raises EGestion.

@@ -290,7 +290,11 @@ void TStructureDAO::Reconstruire(const QString& Table, const std::function<void(
         while (index && index->Suivant())
             recreations << index->Valeur(0).Texte;
     }
-    const QString sequence = Requete1(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = %1").arg(Litteral(table)));
+    // A table with a counter keeps its numbering: a counter value is never given twice.
+    const bool avecSequence = !Requete1(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'sqlite_sequence'")).isEmpty();
+    const QString sequence = avecSequence
+                                 ? Requete1(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = %1").arg(Litteral(table)))
+                                 : QString();
     const QString temporaire = QStringLiteral("__maj_") + table;
     const auto pragma = [&](const QString& Sql) {
         auto requete = connexion.Preparer(Sql);

@@ -70,7 +70,7 @@ QString Colonne(const TLigneStructure& Ligne)
         return colonne;
     const QString defaut = Ligne.Defaut.trimmed();
     if (type == QLatin1String("VARCHAR")) {
-        if (defaut.startsWith(u'"'))
+        if (defaut.size() >= 2 && (defaut.startsWith(u'"') || defaut.startsWith(u'\'')))
             colonne += QStringLiteral(" DEFAULT ") + ZUBValSQL::TexteMySQL(defaut.mid(1, defaut.size() - 2));
     } else if (type == QLatin1String("BOOLEAN")) {
         if (!defaut.isEmpty())
