@@ -178,6 +178,9 @@ bool TDataModuleBDDCompta::OuvrirDossier(const QString& DosCode, bool Script, bo
             RecalculerBalanceDemandee();
         Tracer(QStringLiteral("TDataModuleBDDCompta.OuvrirDossier"),
                QStringLiteral("ParNetvane = ") + ZUBValSQLJet::Booleen(FParNetvane));
+    } catch (const EAbort&) {
+        // A wait window of the opening has shown its failure already.
+        resultat = false;
     } catch (const Exception& e) {
         resultat = false;
         AfficherMessage(QStringLiteral("Une erreur est survenue lors de l'ouverture du dossier : \r\n") + e.ClassName()

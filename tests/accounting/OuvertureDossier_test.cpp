@@ -172,13 +172,14 @@ TEST(OuvertureDossierCompta, DossierSurLeServeurMariaDB)
 
 namespace {
 
-// Statements on the dossier's file while no program has it open.
-void SurLeFichier(const QString& Fichier, const QStringList& Requetes)
+// Statements on a file of the firm while no program has it open.
+void SurLeFichier(const QString& Fichier, const QStringList& Requetes,
+                  const QString& Structure = QStringLiteral("DB_D_COMPTA.STRUCT"))
 {
     TZUBDataBase base(QStringLiteral("FichierDossier"));
     base.SetDatabaseName(QStringLiteral("FICHIER_DOSSIER"));
     base.SetRepertoireStructure(QStringLiteral(MELIX_BASE_DIR));
-    base.SetNomFichierStruct(QStringLiteral("DB_D_COMPTA.STRUCT"));
+    base.SetNomFichierStruct(Structure);
     base.CreerMoteur(TTypeMoteurZUB::Jet, Fichier);
     base.Open();
     for (const QString& requete : Requetes)
@@ -360,5 +361,24 @@ TEST(OuvertureDossierCompta, BalanceDansLaBaseTemporaire)
     EXPECT_EQ(requete->FieldByName(QStringLiteral("CYC_CODE")).AsString(), DataModuleBDDCompta().CycleAutres());
     EXPECT_DOUBLE_EQ(requete->FieldByName(QStringLiteral("SOLDE_PER0")).AsFloat(), 10.0);
     EXPECT_DOUBLE_EQ(requete->FieldByName(QStringLiteral("DEB_PER4")).AsFloat(), 0.0);
+    FermerDossier(TAppli(), false);
+}
+
+// A dossier published on the web opens without its web copy in this program.
+TEST(OuvertureDossierCompta, DossierPublieSurLeWeb)
+{
+    TModulesCompta modules;
+    TCabinetTest t;
+    t.Creer(DescriptionTest(QString()));
+    SurLeFichier(t.Chemin(QStringLiteral("Commun/C_COMMUN.MDB")),
+                 {QStringLiteral("UPDATE DOSSIER SET DOS_PUBLI_WEB = TRUE WHERE DOS_CODE = 'DUPONT'")},
+                 QStringLiteral("DB_C_COMMUN.STRUCT"));
+    t.Parametres({QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")});
+    ASSERT_TRUE(OuvrirLeCabinet());
+    OuvrirDossier(QStringLiteral("DUPONT"), {aCompta}, false, true, true, false, false);
+    EXPECT_TRUE(DossierOuvert());
+    EXPECT_FALSE(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA().Connected());
+    EXPECT_FALSE(DataModuleBDDCompta().ParNetvane());
+    EXPECT_FALSE(DossierPublieSurWeb(true));
     FermerDossier(TAppli(), false);
 }
