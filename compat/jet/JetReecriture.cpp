@@ -387,11 +387,14 @@ void ArrondirModification(Jetons& jetons, qsizetype update, const Schema& schema
     QList<Jetons> affectations = DecouperVirgules(Jetons(jetons.begin() + set + 1, jetons.begin() + fin));
     bool change = false;
     for (Jetons& affectation : affectations) {
-        const qsizetype egal = Chercher(affectation, "=", 0);
+        qsizetype egal = Chercher(affectation, "=", 0);
         QString colonne;
-        for (qsizetype k = 0; k < egal; ++k)
+        // A list of columns set together, (A, B) = (...), is left as written.
+        for (qsizetype k = 0; k < egal && k < affectation.size(); ++k)
             if (affectation[k].EstNom())
                 colonne = affectation[k].Nom();
+            else if (EstSymbole(affectation[k], "("))
+                egal = affectation.size();
         if (egal >= affectation.size() || colonne.isEmpty() || !schema.EstMonnaie(nomTable, colonne))
             continue;
         const Jetons valeur = Envelopper(Jetons(affectation.begin() + egal + 1, affectation.end()),

@@ -418,7 +418,11 @@ TEST_F(JetBase, AmountsAreStoredWithFourDecimalsAsACurrencyIs)
     auto insertion = Base.Preparer(QStringLiteral("INSERT INTO T (ID, M) VALUES (4, ?)"));
     ASSERT_TRUE(insertion && insertion->Lier(1, JetValeur::DeReel(0.00016)));
     EXPECT_FALSE(insertion->Suivant());
-    EXPECT_EQ(Colonne(QStringLiteral("SELECT M * 10000 FROM T ORDER BY ID")), QStringList({"1764", "6667", "24691", "2"}));
+    // The SQLite engine's own statements are rounded the same way.
+    Base.DefinirTraduction(false);
+    Executer(QStringLiteral("INSERT INTO [T] (ID, [M]) VALUES (5, 0.00004), (6, '0.00006')"));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT M * 10000 FROM T ORDER BY ID")),
+              QStringList({"1764", "6667", "24691", "2", "0", "1"}));
     EXPECT_EQ(Colonne(QStringLiteral("SELECT D FROM T WHERE ID = 2")), QStringList({QString::number(2.0 / 3.0)}));
     // Beyond Currency's range the statement fails and stores nothing.
     EXPECT_EQ(Base.Executer(QStringLiteral("UPDATE T SET M = 1000000000000000")), -1);
