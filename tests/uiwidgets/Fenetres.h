@@ -19,14 +19,15 @@
 
 #include <functional>
 
-// The application object of the test program, created once.
+// The application object of the test program, created once. It is never destroyed: at exit Qt's
+// own statics may already be gone.
 inline QApplication& Application()
 {
     static int argc = 1;
     static char nom[] = "tests_uiwidgets";
     static char* argv[] = {nom, nullptr};
-    static QApplication application(argc, argv);
-    return application;
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
 }
 
 // Answers each message box as it is shown by clicking the button of the next caption given.

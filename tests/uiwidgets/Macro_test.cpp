@@ -3,6 +3,7 @@
 // answered by the script or by the user.
 #include "Fenetres.h"
 
+#include <U_DialogueImpression.h>
 #include <U_FicheMacro.h>
 #include <U_UtilsDiversExecuter.h>
 #include <ZubMessageDlg.h>
@@ -13,6 +14,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace {
 
@@ -172,6 +175,16 @@ TEST_F(MacroFenetreTest, QuestionReponduParLeScriptOuParLUtilisateur)
     EXPECT_EQ(ZubMessageDlg::Afficher("Supprimer ?", mtConfirmation, mbYesNo), mrNo);
     ASSERT_EQ(Repondeur.Messages().size(), 1);
     EXPECT_EQ(Repondeur.Messages()[0].Titre, "Confirmation");
+}
+
+TEST_F(MacroFenetreTest, DialogueDImpressionReponduParLeScript)
+{
+    ChargerScript({"IMPRIMANTE Imprimante absente;3", "FIN"});
+    QPrinter imprimante;
+    QPrintDialog dialogue(&imprimante);
+    EXPECT_TRUE(ExecuterDialogueImpression(dialogue));
+    EXPECT_EQ(imprimante.copyCount(), 3);
+    EXPECT_EQ(EtatMacro().Index, 1);
 }
 
 } // namespace

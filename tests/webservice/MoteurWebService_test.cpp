@@ -378,8 +378,9 @@ TEST_F(MoteurWebServiceTest, CloseChosenInTheWindowEndsTheApplication)
     scenario->Repondre(mrClose).Repondre(mrNo).Repondre(mrClose).Repondre(mrYes);
     TDataSetTest d;
     EXPECT_THROW(Lire(d), EArretApplication);
-    ASSERT_EQ(scenario->Dialogues().size(), 4);
-    EXPECT_EQ(scenario->Dialogues()[1].Message, "Etes-vous sûr de vouloir fermer l'application ?");
+    EXPECT_EQ(scenario->ComptesARebours().size(), 1);
+    ASSERT_EQ(scenario->Dialogues().size(), 2);
+    EXPECT_EQ(scenario->Dialogues()[0].Message, "Etes-vous sûr de vouloir fermer l'application ?");
 }
 
 TEST_F(MoteurWebServiceTest, RefusalsRaiseAtOnce)

@@ -178,8 +178,15 @@ void TFicheBDD::TrierControles()
             grille->viewport()->installEventFilter(this);
         }
     }
-    // The authors' size check, beside the development environment only.
+    // The authors' size checks, beside the development environment only.
     if (TestTaille && ZUBSysteme::EstIDEEnExecution(false)) {
+        if (minimumSize() != maximumSize() && (windowFlags() & Qt::WindowMinimizeButtonHint)
+            && this != FichePrincipale())
+            ZubMessageDlg::Afficher(
+                QStringLiteral("La fenêtre \"%1\" est en BorderStyle = bsSizeable et inclue biMinimize dans le "
+                               "BorderIcons !")
+                    .arg(objectName()),
+                mtWarning, {mbOK});
         const double echelle = ResolutionEcran() == PPIConception ? 1.0 : ResolutionEcran() / double(PPIConception);
         if (minimumSize() == maximumSize()
             && (width() > int(LargeurMaxDialogue * echelle) || height() > int(HauteurMaxDialogue * echelle)))
