@@ -171,43 +171,36 @@ void TDoubleBarreProgression::Executer()
 
 void TDoubleBarreProgression::SetTitre(const QString& Valeur)
 {
-    FTitre = Valeur;
     FForm->SetTitre(Valeur);
 }
 
 void TDoubleBarreProgression::SetIntituleHaut(const QString& Valeur)
 {
-    FIntituleHaut = Valeur;
     FForm->SetIntituleHaut(Valeur);
 }
 
 void TDoubleBarreProgression::SetIntituleBas(const QString& Valeur)
 {
-    FIntituleBas = Valeur;
     FForm->SetIntituleBas(Valeur);
 }
 
 void TDoubleBarreProgression::SetMaxBarreHaut(int Valeur)
 {
-    FMaxBarreHaut = Valeur;
     FForm->SetMaxBarreHaut(Valeur);
 }
 
 void TDoubleBarreProgression::SetMaxBarreBas(int Valeur)
 {
-    FMaxBarreBas = Valeur;
     FForm->SetMaxBarreBas(Valeur);
 }
 
 void TDoubleBarreProgression::SetPositionBarreHaut(int Valeur)
 {
-    FPositionBarreHaut = Valeur;
     FForm->SetPositionBarreHaut(Valeur);
 }
 
 void TDoubleBarreProgression::SetPositionBarreBas(int Valeur)
 {
-    FPositionBarreBas = Valeur;
     FForm->SetPositionBarreBas(Valeur);
 }
 

@@ -83,14 +83,11 @@ public:
     // Shows or hides the window without modality.
     void SetVisible(bool Valeur);
 
-    const QString& Titre() const { return FTitre; }
     TTraitementDoubleBarre SurTraitement;
 
-    // The window, which lives as long as the component.
+    // The window, which lives as long as the component and keeps the values.
     TFormDoubleBarreProgression* Form() const { return FForm; }
 
 private:
-    QString FTitre, FIntituleHaut, FIntituleBas;
-    int FMaxBarreHaut = 0, FMaxBarreBas = 0, FPositionBarreHaut = 0, FPositionBarreBas = 0;
     TFormDoubleBarreProgression* FForm;
 };

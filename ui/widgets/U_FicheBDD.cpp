@@ -44,42 +44,39 @@ QList<TMemDataSet*> CommeDonnees(const QList<T*>& Liste)
 
 } // namespace
 
-// ---- frames
+// ---- data components
+
+template <class T>
+T& TComposantsDonnees::Creer(const QString& Nom, int Tag, QList<T*>& Liste)
+{
+    auto composant = std::make_unique<T>(Nom);
+    T& reference = *composant;
+    FComposants.push_back(std::move(composant));
+    Liste.append(&reference);
+    FTags.insert(&reference, Tag);
+    return reference;
+}
+
+TZUBTable& TComposantsDonnees::CreerTable(const QString& Nom, int Tag)
+{
+    return Creer(Nom, Tag, FTables);
+}
+
+TZUBQuery& TComposantsDonnees::CreerRequete(const QString& Nom, int Tag)
+{
+    return Creer(Nom, Tag, FRequetes);
+}
+
+TMemDataSet& TComposantsDonnees::CreerMemTable(const QString& Nom, int Tag)
+{
+    return Creer(Nom, Tag, FMemTables);
+}
 
 TFrameBDD::TFrameBDD(QWidget* Parent) : QFrame(Parent)
 {
 }
 
 TFrameBDD::~TFrameBDD() = default;
-
-TZUBTable& TFrameBDD::CreerTable(const QString& Nom)
-{
-    auto table = std::make_unique<TZUBTable>(Nom);
-    TZUBTable& reference = *table;
-    FComposants.push_back(std::move(table));
-    FTables.append(&reference);
-    return reference;
-}
-
-TZUBQuery& TFrameBDD::CreerRequete(const QString& Nom, int Tag)
-{
-    auto requete = std::make_unique<TZUBQuery>(Nom);
-    TZUBQuery& reference = *requete;
-    FComposants.push_back(std::move(requete));
-    FRequetes.append(&reference);
-    FTags.insert(&reference, Tag);
-    return reference;
-}
-
-TMemDataSet& TFrameBDD::CreerMemTable(const QString& Nom, int Tag)
-{
-    auto table = std::make_unique<TMemDataSet>(Nom);
-    TMemDataSet& reference = *table;
-    FComposants.push_back(std::move(table));
-    FMemTables.append(&reference);
-    FTags.insert(&reference, Tag);
-    return reference;
-}
 
 // ---- construction and destruction
 
@@ -104,28 +101,14 @@ void TFicheBDD::SetGererTouchePoint(bool Valeur)
 void TFicheBDD::SetFenetreAncree(bool Valeur)
 {
     FFenetreAncree = Valeur;
-    for (TZUBTable* table : FTables) table->ProprietaireFenetreAncree = Valeur;
+    for (TZUBTable* table : Tables()) table->ProprietaireFenetreAncree = Valeur;
 }
 
 TZUBTable& TFicheBDD::CreerTable(const QString& Nom, int Tag)
 {
-    auto table = std::make_unique<TZUBTable>(Nom);
-    TZUBTable& reference = *table;
-    reference.ProprietaireFenetreAncree = FFenetreAncree;
-    FComposants.push_back(std::move(table));
-    FTables.append(&reference);
-    FTags.insert(&reference, Tag);
-    return reference;
-}
-
-TZUBQuery& TFicheBDD::CreerRequete(const QString& Nom, int Tag)
-{
-    auto requete = std::make_unique<TZUBQuery>(Nom);
-    TZUBQuery& reference = *requete;
-    FComposants.push_back(std::move(requete));
-    FRequetes.append(&reference);
-    FTags.insert(&reference, Tag);
-    return reference;
+    TZUBTable& table = TComposantsDonnees::CreerTable(Nom, Tag);
+    table.ProprietaireFenetreAncree = FFenetreAncree;
+    return table;
 }
 
 TDataSource& TFicheBDD::CreerDataSource(const QString& Nom, TMemDataSet* DataSet)
@@ -133,16 +116,6 @@ TDataSource& TFicheBDD::CreerDataSource(const QString& Nom, TMemDataSet* DataSet
     FSources.push_back(std::make_unique<TDataSource>(DataSet, Nom));
     FDataSources.append(FSources.back().get());
     return *FSources.back();
-}
-
-TMemDataSet& TFicheBDD::CreerMemTable(const QString& Nom, int Tag)
-{
-    auto table = std::make_unique<TMemDataSet>(Nom);
-    TMemDataSet& reference = *table;
-    FComposants.push_back(std::move(table));
-    FMemTables.append(&reference);
-    FTags.insert(&reference, Tag);
-    return reference;
 }
 
 void TFicheBDD::PlacerBatchMove(TZUBBatchMove& Copie)
@@ -245,14 +218,14 @@ void TFicheBDD::OuvrirTable(TZUBTable& Table)
 
 void TFicheBDD::OuvrirTables(bool ToutOuvrir)
 {
-    for (TZUBTable* table : FTables)
+    for (TZUBTable* table : Tables())
         if (ToutOuvrir || Tag(table) != -1) OuvrirTable(*table);
 }
 
 void TFicheBDD::FermerTables()
 {
-    FermerEnOrdreInverse(CommeDonnees(FTables), [](const TMemDataSet*) { return false; });
-    ZUBLog::Ecrire(QStringLiteral("%1.FermerTable").arg(objectName()), QStringLiteral("Nb : %1").arg(FTables.size()));
+    FermerEnOrdreInverse(CommeDonnees(Tables()), [](const TMemDataSet*) { return false; });
+    ZUBLog::Ecrire(QStringLiteral("%1.FermerTable").arg(objectName()), QStringLiteral("Nb : %1").arg(Tables().size()));
     for (qsizetype i = FFrames.size() - 1; i >= 0; --i) {
         const TFrameBDD* frame = FFrames[i];
         FermerEnOrdreInverse(CommeDonnees(frame->Tables()), [](const TMemDataSet*) { return false; });
@@ -263,9 +236,9 @@ void TFicheBDD::FermerTables()
 
 void TFicheBDD::FermerRequetes()
 {
-    FermerEnOrdreInverse(CommeDonnees(FRequetes), [this](const TMemDataSet* d) { return Tag(d) == -2; });
+    FermerEnOrdreInverse(CommeDonnees(Requetes()), [this](const TMemDataSet* d) { return Tag(d) == -2; });
     ZUBLog::Ecrire(QStringLiteral("%1.FermerRequetes").arg(objectName()),
-                   QStringLiteral("Nb : %1").arg(FRequetes.size()));
+                   QStringLiteral("Nb : %1").arg(Requetes().size()));
     for (qsizetype i = FFrames.size() - 1; i >= 0; --i) {
         const TFrameBDD* frame = FFrames[i];
         FermerEnOrdreInverse(CommeDonnees(frame->Requetes()), [frame](const TMemDataSet* d) { return frame->Tag(d) == -2; });
@@ -276,9 +249,9 @@ void TFicheBDD::FermerRequetes()
 
 void TFicheBDD::FermerKbmMemTables()
 {
-    FermerEnOrdreInverse(FMemTables, [this](const TMemDataSet* d) { return Tag(d) == -2; });
+    FermerEnOrdreInverse(KbmMemTables(), [this](const TMemDataSet* d) { return Tag(d) == -2; });
     ZUBLog::Ecrire(QStringLiteral("%1.FermerKbmMemTable").arg(objectName()),
-                   QStringLiteral("Nb : %1").arg(FMemTables.size()));
+                   QStringLiteral("Nb : %1").arg(KbmMemTables().size()));
     for (qsizetype i = FFrames.size() - 1; i >= 0; --i) {
         const TFrameBDD* frame = FFrames[i];
         FermerEnOrdreInverse(frame->KbmMemTables(), [frame](const TMemDataSet* d) { return frame->Tag(d) == -2; });
@@ -290,14 +263,14 @@ void TFicheBDD::FermerKbmMemTables()
 void TFicheBDD::ChangerDataBase(const QString& NomDB)
 {
     FermerTables();
-    for (TZUBTable* table : FTables)
+    for (TZUBTable* table : Tables())
         if (Tag(table) != -2) table->SetDatabaseName(NomDB);
 }
 
 void TFicheBDD::ChangerDataBaseRequete(const QString& NomDB)
 {
     FermerRequetes();
-    for (TZUBQuery* requete : FRequetes)
+    for (TZUBQuery* requete : Requetes())
         if (Tag(requete) != -3) requete->SetDatabaseName(NomDB);
 }
 

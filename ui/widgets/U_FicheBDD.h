@@ -36,15 +36,15 @@ class TZUBBatchMove;
 class TZUBQuery;
 class TZUBTable;
 
-// A frame placed on a database window: its own tables, queries and in-memory
-// tables close with the window's.
-class TFrameBDD : public QFrame {
-    Q_OBJECT
+// The data components a window or a frame owns, in the order of their
+// creation, with their tags.
+class TComposantsDonnees {
 public:
-    explicit TFrameBDD(QWidget* Parent = nullptr);
-    ~TFrameBDD() override;
+    TComposantsDonnees() = default;
+    TComposantsDonnees(const TComposantsDonnees&) = delete;
+    TComposantsDonnees& operator=(const TComposantsDonnees&) = delete;
 
-    TZUBTable& CreerTable(const QString& Nom);
+    TZUBTable& CreerTable(const QString& Nom, int Tag = 0);
     TZUBQuery& CreerRequete(const QString& Nom, int Tag = 0);
     TMemDataSet& CreerMemTable(const QString& Nom, int Tag = 0);
 
@@ -54,6 +54,9 @@ public:
     int Tag(const void* Composant) const { return FTags.value(Composant); }
 
 private:
+    template <class T>
+    T& Creer(const QString& Nom, int Tag, QList<T*>& Liste);
+
     std::vector<std::unique_ptr<TMemDataSet>> FComposants;
     QList<TZUBTable*> FTables;
     QList<TZUBQuery*> FRequetes;
@@ -61,7 +64,16 @@ private:
     QHash<const void*, int> FTags;
 };
 
-class TFicheBDD : public TFicheMacro {
+// A frame placed on a database window: its own tables, queries and in-memory
+// tables close with the window's.
+class TFrameBDD : public QFrame, public TComposantsDonnees {
+    Q_OBJECT
+public:
+    explicit TFrameBDD(QWidget* Parent = nullptr);
+    ~TFrameBDD() override;
+};
+
+class TFicheBDD : public TFicheMacro, public TComposantsDonnees {
     Q_OBJECT
 public:
     explicit TFicheBDD(QWidget* Parent = nullptr);
@@ -83,26 +95,20 @@ public:
     // A document opened by F1 instead of the online help.
     QString AidePDF;
 
-    // ---- the window's data components, in the order of their creation
+    // ---- the window's data components (TComposantsDonnees), in the order of their creation
     TZUBTable& CreerTable(const QString& Nom, int Tag = 0);
-    TZUBQuery& CreerRequete(const QString& Nom, int Tag = 0);
     TDataSource& CreerDataSource(const QString& Nom, TMemDataSet* DataSet);
-    TMemDataSet& CreerMemTable(const QString& Nom, int Tag = 0);
     // A dataset copier of the window: its source and destination tables are
     // read whole.
     void PlacerBatchMove(TZUBBatchMove& Copie);
     void PlacerFrame(TFrameBDD& Frame);
 
-    const QList<TZUBTable*>& Tables() const { return FTables; }
-    const QList<TZUBQuery*>& Requetes() const { return FRequetes; }
     const QList<TDataSource*>& DataSources() const { return FDataSources; }
-    const QList<TMemDataSet*>& KbmMemTables() const { return FMemTables; }
     const QList<TFrameBDD*>& Frames() const { return FFrames; }
     // Panels tagged -2, found when the window is first shown.
     const QList<QFrame*>& PanelsRedim() const { return FPanelsRedim; }
     // The first page control; null when none.
     QTabWidget* PageControl() const { return FPageControl; }
-    int Tag(const void* Composant) const { return FTags.value(Composant); }
 
     // ---- tables and queries
     void OuvrirTable(TZUBTable& Table);
@@ -168,13 +174,8 @@ private:
     Qt::WindowStates FWindowStateOrigine = Qt::WindowNoState;
 
     std::vector<std::unique_ptr<TDataSource>> FSources;
-    std::vector<std::unique_ptr<TMemDataSet>> FComposants;
-    QList<TZUBTable*> FTables;
-    QList<TZUBQuery*> FRequetes;
     QList<TDataSource*> FDataSources;
-    QList<TMemDataSet*> FMemTables;
     QList<TFrameBDD*> FFrames;
     QList<QFrame*> FPanelsRedim;
     QTabWidget* FPageControl = nullptr;
-    QHash<const void*, int> FTags;
 };

@@ -61,7 +61,7 @@ void TFicheBDD::Valider(TZUBTable& Table)
 
 void TFicheBDD::ToutValider()
 {
-    for (TZUBTable* table : FTables)
+    for (TZUBTable* table : Tables())
         if (table->State() == dsEdit || table->State() == dsInsert) Valider(*table);
 }
 
