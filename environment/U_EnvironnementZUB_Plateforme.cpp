@@ -42,13 +42,6 @@ bool ClientPlateformeInstalle()
     return RepertoireRuZivari(repertoire);
 }
 
-QString MessageDe(const std::exception& E)
-{
-    if (const auto* e = dynamic_cast<const Exception*>(&E))
-        return e->Message();
-    return QString::fromUtf8(E.what());
-}
-
 } // namespace
 
 TEnregIdentifiantsUQA TEnvironnementZUB::LireIdentifiantsUqa()
@@ -117,7 +110,7 @@ bool TEnvironnementZUB::ConnecterProductionUqa()
         ZubMessageDlg::Afficher(e.Message(), mtError, {mbOK});
         throw EArretApplication(1, e.Message());
     } catch (const std::exception& e) {
-        ZUBLog::Signaler(MessageDe(e));
+        ZUBLog::Signaler(MessageException(e));
         return false;
     }
 }
