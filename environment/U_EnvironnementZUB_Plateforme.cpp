@@ -230,7 +230,7 @@ void TEnvironnementZUB::ChoisirServeursSQL(int, const QString& SrvCommun, const 
     if (!connexion || !connexion->Connecter(ids.Utilisateur, ids.MotDePasse, ids.Serveur, ids.Base))
         return;
     TZUBConnexionSysteme compte;
-    connexion->GetCompteZUBSys(QStringLiteral("@tkwanfel8536"), compte);
+    connexion->GetCompteZUBSys(QString::fromLatin1(CleCompteSysteme), compte);
     const auto connecterMaintenance = [&](const QString& Serveur, const QString& Titre) {
         if (connexion->ConnectMaintenance(compte.Login, compte.Password, Serveur))
             return;
