@@ -55,10 +55,10 @@ private:
     int ProchaineReponse(const QString& Message);
 
     QList<TDemandeDialogue> FDialogues;
-    QList<QString> FTextes;
-    QList<TDemandeSaisie> FSaisies;
     QList<TDemandeDialogue> FDialoguesBrefs;
     QStringList FComptesARebours;
+    QList<QString> FTextes;
+    QList<TDemandeSaisie> FSaisies;
     int FNombreAttentes = 0;
     bool FStylesVisuels = false;
 };
