@@ -88,6 +88,25 @@ TEST_F(BaseUtils, TransactionEchecGardeLaFile)
     EXPECT_EQ(transaction.Requetes().Count(), 2);
 }
 
+// A batch the database refused stays queued with what follows it; the batches before it are
+// gone, so sending again never repeats them (a repeated insert would break the key).
+TEST_F(BaseUtils, TransactionReprendSansRenvoyerLesLotsPasses)
+{
+    TTransaction transaction(*Base);
+    transaction.SetMaxRequetes(10);
+    for (const QString& r : {Insertion(1), Insertion(2), QStringLiteral("INSERT INTO ABSENTE (A) VALUES (1)"), Insertion(4)})
+        transaction.ExecuterSQL(r);
+    transaction.SetMaxRequetes(2);
+    EXPECT_THROW(transaction.Valider(), Exception);
+    ASSERT_EQ(transaction.Requetes().Count(), 2);
+    EXPECT_EQ(transaction.Requetes()[0], QStringLiteral("INSERT INTO ABSENTE (A) VALUES (1)"));
+    EXPECT_EQ(Codes(), (QStringList{"L1", "L2"}));
+    ExecuterSQL(*Base, "CREATE TABLE ABSENTE (A INTEGER)");
+    transaction.Valider();
+    EXPECT_EQ(transaction.Requetes().Count(), 0);
+    EXPECT_EQ(Codes(), (QStringList{"L1", "L2", "L4"}));
+}
+
 TEST_F(BaseUtils, TransactionAnnuler)
 {
     TTransaction transaction(*Base);

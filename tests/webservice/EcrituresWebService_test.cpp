@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <mutex>
@@ -20,6 +22,12 @@
 #include <thread>
 
 namespace {
+
+QString LireRapport()
+{
+    QFile f(ZUBLog::ObtenirNomFichierErreurEnCours());
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+}
 
 class TClients : public TZUBDataSet {
 public:
@@ -177,6 +185,32 @@ TEST_F(EcrituresWebServiceTest, FailedQueuedWriteIsRaisedByTheNextPost)
     EXPECT_EQ(moteur->NbTransactionsEnAttente(), 0);
 }
 
+// With no post after it, a failed write is raised where the engine waits for its queue: the start
+// of a block, or the closing, which closes all the same and writes it to the error report.
+TEST_F(EcrituresWebServiceTest, FailedQueuedWriteWithNoPostAfterItIsNotLost)
+{
+    ZUBLog::Initialiser();
+    QTemporaryDir dossier;
+    ASSERT_TRUE(ZUBLog::CreerFichierLog(dossier.path(), "erreurs_test.rpt", true));
+    service.DefinirReponse([](const TRequeteRecue& r, httplib::Response& res) {
+        if (r.Action != u"Update")
+            return false;
+        res.status = 500;
+        res.set_content("verrou", "text/plain");
+        return true;
+    });
+    TClients d;
+    Ecrire(d, QStringLiteral("UPDATE CLIENT SET NOM='a' WHERE CODE=1"));
+    EXPECT_EQ(Message([&] { moteur->DebutBlocTransactionnel(); }), "Le serveur à renvoyé une erreur: \r\n\"verrou\"");
+    EXPECT_FALSE(moteur->BlocTransactionnelActif());
+
+    Ecrire(d, QStringLiteral("UPDATE CLIENT SET NOM='b' WHERE CODE=2"));
+    EXPECT_EQ(Message([&] { moteur->FermerConnexion(); }), "Le serveur à renvoyé une erreur: \r\n\"verrou\"");
+    EXPECT_FALSE(moteur->Connecte());
+    EXPECT_EQ(LireRapport().count("verrou"), 2);
+    EXPECT_EQ(service.Recues(QStringLiteral("Update")).size(), 2u);
+}
+
 TEST_F(EcrituresWebServiceTest, WritesQueuedBehindAFailedOneAreHeldBackAndTraced)
 {
     ZUBLog::Initialiser();
@@ -322,15 +356,18 @@ TEST_F(EcrituresWebServiceTest, AFailingBlockSendsNothingMore)
     EXPECT_TRUE(service.Recues(QStringLiteral("Delete")).empty());
 }
 
-TEST_F(EcrituresWebServiceTest, ClosingDropsAnUnfinishedBlockToTheTrace)
+TEST_F(EcrituresWebServiceTest, ClosingReportsAnUnfinishedBlockAsNotSent)
 {
     ZUBLog::Initialiser();
+    QTemporaryDir dossier;
+    ASSERT_TRUE(ZUBLog::CreerFichierLog(dossier.path(), "erreurs_test.rpt", true));
     TClients d;
     moteur->DebutBlocTransactionnel();
     Ecrire(d, QStringLiteral("DELETE FROM CLIENT WHERE CODE=7"));
     Ecrire(d, QStringLiteral("DELETE FROM CLIENT WHERE CODE=8"));
-    moteur->FermerConnexion();
+    EXPECT_EQ(Message([&] { moteur->FermerConnexion(); }), "MoteurWS - 2 transaction(s) non envoyée(s) à la fermeture");
     EXPECT_FALSE(moteur->Connecte());
+    EXPECT_TRUE(LireRapport().contains("MoteurWS - 2 transaction(s) non envoyée(s) à la fermeture"));
     EXPECT_TRUE(service.Recues(QStringLiteral("BlocTransactionnel")).empty());
     EXPECT_TRUE(service.Recues(QStringLiteral("Delete")).empty());
     TStringList trace;
