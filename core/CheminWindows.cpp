@@ -43,10 +43,19 @@ bool commencePar(const QString& chemin, const QString& prefixe, QChar separateur
            || prefixe.endsWith(separateur) || (estLecteur(prefixe) && prefixe.size() == 2);
 }
 
-// The components after a prefix, empty ones dropped, joined with "/".
+// The components after a prefix, empty ones and "." dropped, joined with "/". A ".." left there
+// (the share part of a server-only prefix, "\\srv\..\x") goes no higher than the prefix's folder.
 QString reste(const QString& chemin, qsizetype debut)
 {
-    const QStringList composants = chemin.mid(debut).split(AntiSlash, Qt::SkipEmptyParts);
+    QStringList composants;
+    for (const QString& composant : chemin.mid(debut).split(AntiSlash, Qt::SkipEmptyParts)) {
+        if (composant == QLatin1String("..")) {
+            if (!composants.isEmpty())
+                composants.removeLast();
+        } else if (composant != QLatin1String(".")) {
+            composants.append(composant);
+        }
+    }
     return composants.join(Barre);
 }
 
@@ -86,10 +95,13 @@ QString normaliser(const QString& w)
     return w.left(racine) + (relatifAuLecteur ? QString() : QString(AntiSlash)) + suite;
 }
 
+// A relative path starts from an empty folder and stays relative.
 QString combiner(const QString& dossier, const QString& suite)
 {
     if (suite.isEmpty())
         return dossier;
+    if (dossier.isEmpty())
+        return suite;
     return dossier.endsWith(Barre) ? dossier + suite : dossier + Barre + suite;
 }
 

@@ -475,6 +475,15 @@ QString Trim(const QString& texte)
     return TrimRight(TrimLeft(texte));
 }
 
+QStringView TrimVue(QStringView texte)
+{
+    while (!texte.isEmpty() && texte.front().unicode() <= ' ')
+        texte = texte.sliced(1);
+    while (!texte.isEmpty() && texte.back().unicode() <= ' ')
+        texte.chop(1);
+    return texte;
+}
+
 QString TrimLeft(const QString& texte)
 {
     qsizetype i = 0;
@@ -812,11 +821,14 @@ void TFormateur::lireSpecificateur()
         gauche = true;
         ++FPos;
     }
-    const int largeur = nombre >= 0 ? nombre : lireNombre();
+    // A width or precision beyond any text a program writes is taken at that bound, so that a
+    // format read from data cannot ask for gigabytes.
+    constexpr int Borne = 4096;
+    const int largeur = std::min(nombre >= 0 ? nombre : lireNombre(), Borne);
     int precision = -1;
     if (FPos < FFormat.size() && FFormat[FPos] == QLatin1Char('.')) {
         ++FPos;
-        precision = std::max(lireNombre(), 0);
+        precision = std::clamp(lireNombre(), 0, Borne);
     }
     if (FPos >= FFormat.size())
         erreurFormat();

@@ -96,6 +96,8 @@ bool TryStrToFloat(const QString& texte, double& valeur, const TFormatSettings& 
 QString Trim(const QString& texte);
 QString TrimLeft(const QString& texte);
 QString TrimRight(const QString& texte);
+// The same as Trim, on a view of the text.
+QStringView TrimVue(QStringView texte);
 // a-z and A-Z only; every other character as it stands.
 QString UpperCase(const QString& texte);
 QString LowerCase(const QString& texte);

@@ -4,6 +4,7 @@
 
 #include "ContexteCompactage.h"
 #include "JetConnexion.h"
+#include "U_ZUBBdd.h"
 
 #include <QFile>
 
@@ -184,6 +185,12 @@ TEST_F(Compactage, MoteurLitLesDefinitionsDesTables)
     EXPECT_EQ(champs[1].Name, QStringLiteral("B"));
     EXPECT_EQ(champs[1].Size, 40);
     EXPECT_THROW(base->Fields("ABSENTE"), EDatabaseError);
+    base.reset();
+
+    // The helper reads the same size through its own engine, which it frees.
+    EXPECT_EQ(ZUBBdd::RecupererLongueurChamp(Base(), "t", "b"), 40);
+    EXPECT_THROW(ZUBBdd::RecupererLongueurChamp(Base(), "T", "ABSENT"), EDatabaseError);
+    EXPECT_THROW(ZUBBdd::RecupererLongueurChamp(Base(), "ABSENTE", "B"), EDatabaseError);
 }
 
 TEST_F(Compactage, BaseNommeeParUnLecteurWindows)

@@ -207,7 +207,8 @@ TEST_F(EcrituresWebServiceTest, FailedQueuedWriteWithNoPostAfterItIsNotLost)
     Ecrire(d, QStringLiteral("UPDATE CLIENT SET NOM='b' WHERE CODE=2"));
     EXPECT_EQ(Message([&] { moteur->FermerConnexion(); }), "Le serveur à renvoyé une erreur: \r\n\"verrou\"");
     EXPECT_FALSE(moteur->Connecte());
-    EXPECT_EQ(LireRapport().count("verrou"), 2);
+    // Both raised errors are in the error report, beside the sender's own lines.
+    EXPECT_EQ(LireRapport().count(QStringLiteral("Le serveur à renvoyé une erreur:  \"verrou\"")), 2) << LireRapport().toStdString();
     EXPECT_EQ(service.Recues(QStringLiteral("Update")).size(), 2u);
 }
 
