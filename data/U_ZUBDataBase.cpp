@@ -88,7 +88,7 @@ TZUBDataBase::~TZUBDataBase()
     for (TZUBDataSet* dataSet : FReferences)
         dataSet->FDataBase = nullptr;
     FReferences.clear();
-    FRelationsIntegrites.reset();
+    SetRelationsIntegrites(nullptr, nullptr);
     LibererBaseSynchronisation();
     LibererMoteur();
     LibererTablesEnCache();
@@ -144,7 +144,7 @@ void TZUBDataBase::Close()
     LibererTablesEnCache();
     FConnected = false;
     ViderStructure();
-    FRelationsIntegrites.reset();
+    SetRelationsIntegrites(nullptr, nullptr);
     if (erreur)
         std::rethrow_exception(erreur);
 }

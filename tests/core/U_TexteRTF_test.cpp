@@ -1,5 +1,5 @@
 // The plain text of a rich text.
-#include "U_UtilsDivers.h"
+#include "U_TexteRTF.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ TEST(TexteRTF, TexteVisible)
         {"{\\rtf1 \\u99999999999999999999? c}", " c"},   // a code beyond 16 bits gives nothing
     };
     for (const Cas& c : cas)
-        EXPECT_EQ(ConvertirRTFEnTexte(QString::fromUtf8(c.Rtf)), QString::fromUtf8(c.Texte)) << c.Rtf;
+        EXPECT_EQ(TexteDepuisRTF(QString::fromUtf8(c.Rtf)), QString::fromUtf8(c.Texte)) << c.Rtf;
 }
 
 } // namespace
