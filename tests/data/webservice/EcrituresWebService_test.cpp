@@ -78,6 +78,18 @@ protected:
         return contenu;
     }
 
+    // The service refuses every update with the text "verrou".
+    void RefuserLesMisesAJour()
+    {
+        service.DefinirReponse([](const TRequeteRecue& r, httplib::Response& res) {
+            if (r.Action != u"Update")
+                return false;
+            res.status = 500;
+            res.set_content("verrou", "text/plain");
+            return true;
+        });
+    }
+
     static QString Message(const std::function<void()>& Action)
     {
         try {
@@ -165,13 +177,7 @@ TEST_F(EcrituresWebServiceTest, AutoIncrementInsertWaitsForItsValue)
 
 TEST_F(EcrituresWebServiceTest, FailedQueuedWriteIsRaisedByTheNextPost)
 {
-    service.DefinirReponse([](const TRequeteRecue& r, httplib::Response& res) {
-        if (r.Action != u"Update")
-            return false;
-        res.status = 500;
-        res.set_content("verrou", "text/plain");
-        return true;
-    });
+    RefuserLesMisesAJour();
     TClients d;
     // The write itself returns: the failure comes back with the next call.
     Ecrire(d, QStringLiteral("UPDATE CLIENT SET NOM='a' WHERE CODE=1"));
@@ -192,13 +198,7 @@ TEST_F(EcrituresWebServiceTest, FailedQueuedWriteWithNoPostAfterItIsNotLost)
     ZUBLog::Initialiser();
     QTemporaryDir dossier;
     ASSERT_TRUE(ZUBLog::CreerFichierLog(dossier.path(), "erreurs_test.rpt", true));
-    service.DefinirReponse([](const TRequeteRecue& r, httplib::Response& res) {
-        if (r.Action != u"Update")
-            return false;
-        res.status = 500;
-        res.set_content("verrou", "text/plain");
-        return true;
-    });
+    RefuserLesMisesAJour();
     TClients d;
     Ecrire(d, QStringLiteral("UPDATE CLIENT SET NOM='a' WHERE CODE=1"));
     EXPECT_EQ(Message([&] { moteur->DebutBlocTransactionnel(); }), "Le serveur à renvoyé une erreur: \r\n\"verrou\"");
