@@ -31,6 +31,13 @@ void EnregistrerClasseExecuter(const QString& Nom, TFabriqueExecuter Fabrique)
     registre.Fabriques.insert(Nom, std::move(Fabrique));
 }
 
+QStringList NomsClassesExecuter()
+{
+    RegistreClasses& registre = Registre();
+    std::lock_guard verrou(registre.Verrou);
+    return registre.Fabriques.keys();
+}
+
 bool ClasseExecuterExiste(const QString& Nom)
 {
     RegistreClasses& registre = Registre();
@@ -55,4 +62,16 @@ void RetirerClasseExecuter(const QString& Nom)
     RegistreClasses& registre = Registre();
     std::lock_guard verrou(registre.Verrou);
     registre.Fabriques.remove(Nom);
+}
+
+QString TrouverClasseExecuter(const QString& Nom)
+{
+    RegistreClasses& registre = Registre();
+    std::lock_guard verrou(registre.Verrou);
+    if (registre.Fabriques.contains(Nom))
+        return Nom;
+    for (auto it = registre.Fabriques.cbegin(); it != registre.Fabriques.cend(); ++it)
+        if (it.key().compare(Nom, Qt::CaseInsensitive) == 0)
+            return it.key();
+    return QString();
 }

@@ -2,9 +2,10 @@
 
 #include "CodePage.h"
 #include "Currency.h"
+#include "TexteNombre.h"
 #include "Exceptions.h"
-#include "SysUtils.h"
 #include "TDateTime.h"
+#include "TexteOutils.h"
 #include "U_IntMelix.h"
 
 namespace {

@@ -7,6 +7,8 @@
 
 #include "ZubMessageDlg.h"
 
+class IFenetreCompteARebours;
+
 #include <functional>
 #include <memory>
 
@@ -21,12 +23,25 @@ struct TDemandeDialogue {
     std::uint16_t Defaut = 0;
 };
 
+// One text to ask (a password: masked).
+struct TDemandeSaisie {
+    QString Titre;
+    QString Invite;
+    bool Masquee = false;
+};
+
 class IInterfaceUtilisateur {
 public:
     virtual ~IInterfaceUtilisateur() = default;
 
     // Shows the dialog modally; returns the modal result chosen.
     virtual int AfficherDialogue(const TDemandeDialogue& Demande) = 0;
+    // Shows the dialog for a moment without waiting for anybody: its answer,
+    // Reponse, came from the macro script being replayed.
+    virtual void MontrerDialogueBref(const TDemandeDialogue& Demande, int Reponse, int Millisecondes) = 0;
+    // Shows the countdown window modally; true when it closed with its action
+    // (by its button or at the end of the countdown).
+    virtual bool MontrerCompteARebours(IFenetreCompteARebours& Fenetre) = 0;
     // Shows the wait window of Attente and runs Traitement once from it;
     // returns when the window is closed. Traitement throws only what a
     // dialog it opens throws.
@@ -35,6 +50,9 @@ public:
     virtual void RafraichirAttente(TAttente& Attente) = 0;
     // Start-up: loads the platform's visual styles (skipped with /THEME-).
     virtual void ChargerStylesVisuels() = 0;
+    // Asks one line of text; false when it is not given (cancelled). An interface that cannot
+    // ask (no display) refuses: the request goes to the error report and the answer is false.
+    virtual bool SaisirTexte(const TDemandeSaisie& Demande, QString& Valeur);
 };
 
 // The implementation in force.
