@@ -14,8 +14,9 @@ const QSet<QString>& MotsSQL()
                                        "IS", "NULL", "TRUE", "FALSE", "LIKE", "BETWEEN", "COUNT", "MAX", "MIN", "SUM",
                                        "AVG", "ORDER", "BY", "GROUP", "HAVING", "ASC", "DESC", "LIMIT", "EXISTS",
                                        "DATESERIAL", "TIMESERIAL", "MID", "LEFT", "RIGHT", "TRIM", "UCASE", "LCASE",
-                                       "IIF", "FORMAT", "YEAR", "MONTH", "DAY", "CONCAT", "DATE", "IFNULL", "COALESCE",
-                                       "NOW", "CAST", "VAL", "CSTR", "CINT", "CLNG", "ABS", "ROUND", "INT", "LEN"};
+                                       "IIF", "FORMAT", "YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND", "CONCAT",
+                                       "DATE", "IFNULL", "COALESCE", "NOW", "CAST", "VAL", "CSTR", "CINT", "CLNG",
+                                       "ABS", "ROUND", "INT", "LEN"};
     return mots;
 }
 
