@@ -119,9 +119,9 @@ bool ZUBCabinet::SelectionnerCabinet(TInfosConnexionCabinet& Infos)
     return accepte;
 }
 
-// ---- TFormOuvrirCabinet
+// ---- TFicheCabinet
 
-TFormOuvrirCabinet::TFormOuvrirCabinet()
+TFicheCabinet::TFicheCabinet()
     : TableCABINET(QStringLiteral("TableCABINET"))
     , TableCOLLABORATEUR(QStringLiteral("TableCOLLABORATEUR"))
 {
@@ -129,11 +129,13 @@ TFormOuvrirCabinet::TFormOuvrirCabinet()
     PreparerTable(TableCOLLABORATEUR, QStringLiteral("COLLABORATEUR"));
 }
 
-void TFormOuvrirCabinet::OuvrirTables()
+void TFicheCabinet::OuvrirTables()
 {
     TableCABINET.Open();
     TableCOLLABORATEUR.Open();
 }
+
+// ---- TFormOuvrirCabinet
 
 int TFormOuvrirCabinet::ShowModal()
 {
@@ -217,20 +219,6 @@ void TFormOuvrirCabinet::BitBtnOkClick()
 }
 
 // ---- TFormSelectionCabinet
-
-TFormSelectionCabinet::TFormSelectionCabinet()
-    : TableCABINET(QStringLiteral("TableCABINET"))
-    , TableCOLLABORATEUR(QStringLiteral("TableCOLLABORATEUR"))
-{
-    PreparerTable(TableCABINET, QStringLiteral("CABINET"));
-    PreparerTable(TableCOLLABORATEUR, QStringLiteral("COLLABORATEUR"));
-}
-
-void TFormSelectionCabinet::OuvrirTables()
-{
-    TableCABINET.Open();
-    TableCOLLABORATEUR.Open();
-}
 
 int TFormSelectionCabinet::ShowModal()
 {

@@ -134,3 +134,25 @@ TEST_F(Connexions, UnProgrammeDePaieSeuleNePrendPasLesServeursDeLEnvironnement)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Connexions, LeCompteSystemeVientDesParametresOuDeLaPlateforme)
+{
+    DefinirModuleCommun(std::make_unique<TModuleCommun>());
+    ZUBParametre::Initialiser(QStringList{QStringLiteral("/UTIL_SQL=maint"), QStringLiteral("/MDPC_SQL=secret")});
+    QString login, motDePasse;
+    ModuleCommun().GetCompteSysteme(login, motDePasse);
+    EXPECT_EQ(login, QStringLiteral("maint"));
+    EXPECT_EQ(motDePasse, QStringLiteral("secret"));
+    DefinirModuleCommun(std::make_unique<TModuleCommun>());
+    ZUBParametre::Initialiser(QStringList{QStringLiteral("/UTIL_SQL=maint")});
+    EXPECT_THROW(ModuleCommun().GetCompteSysteme(login, motDePasse), EGestion);
+    auto plateforme = std::make_unique<TBibliothequeUqaClientFactice>();
+    plateforme->SetCompteSysteme(QStringLiteral("systeme"), QStringLiteral("mdp"));
+    DefinirBibliothequeUqaClient(std::move(plateforme));
+    ModuleCommun().GetCompteSysteme(login, motDePasse);
+    EXPECT_EQ(login, QStringLiteral("systeme"));
+}
+
+} // namespace

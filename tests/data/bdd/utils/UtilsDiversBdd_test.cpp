@@ -7,7 +7,9 @@
 #include "U_UtilsDiversTransaction.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
+#include "U_ZUBDAL_TypeMoteur.h"
 #include "U_ZUBMoteurDAO.h"
+#include "U_ZUBMoteurSQLite.h"
 #include "U_ZUBMoteursFichiers.h"
 #include "U_ZUBQuery.h"
 
@@ -19,11 +21,34 @@ namespace {
 
 const QString Alias = QStringLiteral("DB_UTILS");
 
+// The statement queue sends its batches as one text, as a MySQL schema takes them; a file engine
+// runs one statement per call. The engine of these tests runs each statement of a text in turn,
+// as the server does, and keeps the texts it was sent.
+class TMoteurLots : public TZUBMoteurSQLite {
+public:
+    static inline QStringList Textes;
+    void EnvoyerRequete(const QString& Requete) override
+    {
+        Textes << Requete;
+        for (const QString& instruction : Requete.split(u';', Qt::SkipEmptyParts))
+            if (!instruction.trimmed().isEmpty())
+                TZUBMoteurSQLite::EnvoyerRequete(instruction);
+    }
+};
+
 class BaseUtils : public ::testing::Test {
 protected:
+    void TearDown() override
+    {
+        Base.reset();
+        EnregistrerMoteursFichiers();
+    }
+
     void SetUp() override
     {
         EnregistrerMoteursFichiers();
+        TZUBFabriqueMoteurs::Enregistrer(TTypeMoteurZUB::SQLite, [] { return std::make_unique<TMoteurLots>(); });
+        TMoteurLots::Textes.clear();
         ASSERT_TRUE(Dossier.isValid());
         Base = CreerConnexion(Dossier.filePath("UTILS.DB"), Alias, true, QString(),
                               QStringLiteral(MELIX_TEST_DATA "/utils"), QStringLiteral("DB_UTILS.STRUCT"));
@@ -75,6 +100,7 @@ TEST_F(BaseUtils, TransactionUnSeulTexteParLot)
     transaction.ExecuterSQL(QStringLiteral("UPDATE LIGNE SET LIG_CODE = \"X\" WHERE LIG_ID = 1;"));
     transaction.ExecuterSQL(QString());
     transaction.Valider();
+    EXPECT_EQ(TMoteurLots::Textes.last(), Insertion(1) + QStringLiteral(";UPDATE LIGNE SET LIG_CODE = \"X\" WHERE LIG_ID = 1;;"));
     EXPECT_EQ(Codes(), QStringList{"X"});
 }
 
@@ -86,6 +112,35 @@ TEST_F(BaseUtils, TransactionEchecGardeLaFile)
     transaction.ExecuterSQL("INSERT INTO ABSENTE (A) VALUES (1)");
     EXPECT_THROW(transaction.Valider(), Exception);
     EXPECT_EQ(transaction.Requetes().Count(), 2);
+}
+
+// A batch the database refused stays queued with what follows it; the batches before it are
+// gone, so sending again never repeats them (a repeated insert would break the key).
+TEST_F(BaseUtils, TransactionReprendSansRenvoyerLesLotsPasses)
+{
+    TTransaction transaction(*Base);
+    transaction.SetMaxRequetes(10);
+    for (const QString& r : {Insertion(1), Insertion(2), QStringLiteral("INSERT INTO ABSENTE (A) VALUES (1)"), Insertion(4)})
+        transaction.ExecuterSQL(r);
+    transaction.SetMaxRequetes(2);
+    EXPECT_THROW(transaction.Valider(), Exception);
+    ASSERT_EQ(transaction.Requetes().Count(), 2);
+    EXPECT_EQ(transaction.Requetes()[0], QStringLiteral("INSERT INTO ABSENTE (A) VALUES (1)"));
+    EXPECT_EQ(Codes(), (QStringList{"L1", "L2"}));
+    ExecuterSQL(*Base, "CREATE TABLE ABSENTE (A INTEGER)");
+    transaction.Valider();
+    EXPECT_EQ(transaction.Requetes().Count(), 0);
+    EXPECT_EQ(Codes(), (QStringList{"L1", "L2", "L4"}));
+}
+
+// The declared size of a column, read through the file engine on the file itself.
+TEST_F(BaseUtils, LongueurDUnChampDuFichier)
+{
+    const QString fichier = Dossier.filePath("UTILS.DB");
+    EXPECT_EQ(ZUBBdd::RecupererLongueurChamp(fichier, "ligne", "lig_code"), 10);
+    EXPECT_EQ(ZUBBdd::RecupererLongueurChamp(fichier, "LIGNE", "LIG_ID"), 0);
+    EXPECT_THROW(ZUBBdd::RecupererLongueurChamp(fichier, "LIGNE", "ABSENT"), EDatabaseError);
+    EXPECT_THROW(ZUBBdd::RecupererLongueurChamp(fichier, "ABSENTE", "LIG_CODE"), EDatabaseError);
 }
 
 TEST_F(BaseUtils, TransactionAnnuler)
