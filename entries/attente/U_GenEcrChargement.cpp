@@ -7,6 +7,7 @@
 #include "EGestion.h"
 #include "U_GenEcrListes.h"
 #include "U_GenEcrSuppression.h"
+#include "U_UtilsDivers.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBTable.h"
@@ -17,8 +18,9 @@ QChar PremierCaractere(const QString& Texte, QChar Defaut, const char* Colonne)
 {
     if (!Texte.isEmpty())
         return Texte[0];
-    ZUBLog::Ecrire(QStringLiteral("TGenererEcriture.ChargerEcriture"),
-                   QStringLiteral("%1 vide : \"%2\" est pris par défaut").arg(QString::fromLatin1(Colonne)).arg(Defaut));
+    ZUBLog::Signaler(QStringLiteral("TGenererEcriture.ChargerEcriture : %1 vide, \"%2\" est pris par défaut")
+                         .arg(QString::fromLatin1(Colonne))
+                         .arg(Defaut));
     return Defaut;
 }
 

@@ -10,6 +10,7 @@
 #include "U_GenEcrSuppression.h"
 #include "U_Lettrage.h"
 #include "U_ThreadBalanceCpt.h"
+#include "U_UtilsDivers.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBFormater.h"
 #include "U_ZUBTable.h"
@@ -188,8 +189,8 @@ TErreurEcriture TGenererEcriture::EcrireEntete(int EcrAnnee, quint8 EcrMois, QCh
     int code = FEcriture.ECR_CODE;
     if (!ExportIN()) {
         TZUBTable& ecritures = DataModuleBDDCompta().TableECRITURE();
-        const bool detail = ecritures.DesactiverChargementDetail();
-        ecritures.SetDesactiverChargementDetail(true);
+        const bool detail = ecritures.DesactiverChargementDetail;
+        ecritures.DesactiverChargementDetail = true;
         try {
             ZUBBdd::AjouterEnreg(ecritures, -1);
             ecritures.FieldByName(QStringLiteral("ECR_ANNEE")).SetAsInteger(EcrAnnee);
@@ -209,10 +210,10 @@ TErreurEcriture TGenererEcriture::EcrireEntete(int EcrAnnee, quint8 EcrMois, QCh
                 ecritures.FieldByName(QStringLiteral("ECR_NETVANE")).SetAsDateTime(Date());
             ZUBBdd::ValiderEnreg(ecritures);
         } catch (...) {
-            ecritures.SetDesactiverChargementDetail(detail);
+            ecritures.DesactiverChargementDetail = detail;
             throw;
         }
-        ecritures.SetDesactiverChargementDetail(detail);
+        ecritures.DesactiverChargementDetail = detail;
         code = ecritures.FieldByName(QStringLiteral("ECR_CODE")).AsInteger();
     }
     const int codeMySQL = DossierPublieSurWeb(false) ? FEcriture.ECR_CODE_MYSQL : 0;

@@ -10,8 +10,10 @@
 #include "U_GenEcrRepartition.h"
 #include "U_ThreadBalanceCpt.h"
 #include "U_TVA.h"
+#include "U_UtilsDivers.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBLog.h"
+#include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
 #include "ZubMessageDlg.h"
 
@@ -59,8 +61,8 @@ QString Reglement(QChar Regl)
 {
     if (!Regl.isNull() && Regl != u' ')
         return QString(Regl);
-    ZUBLog::Ecrire(QStringLiteral("TGenererEcriture.EcrireLigne"),
-                   QStringLiteral("Mode de règlement vide : le mode \"R\" est pris par défaut"));
+    ZUBLog::Signaler(QStringLiteral("TGenererEcriture.EcrireLigne : "
+                                    "Mode de règlement vide : le mode \"R\" est pris par défaut"));
     return QStringLiteral("R");
 }
 
@@ -222,7 +224,7 @@ TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L)
                 ZUBBdd::ValiderEnreg(lignes);
             }
         } catch (const std::exception& e) {
-            ZUBLog::SignalerErreur(QStringLiteral("TGenererEcriture.EcrireLigne : la ligne %1 n'a pu être remise en "
+            ZUBLog::Signaler(QStringLiteral("TGenererEcriture.EcrireLigne : la ligne %1 n'a pu être remise en "
                                                   "état après l'échec de la mise à jour de la balance : %2")
                                        .arg(L.LE_CODE)
                                        .arg(QString::fromUtf8(e.what())));

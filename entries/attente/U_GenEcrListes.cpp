@@ -21,8 +21,8 @@ QChar ReglementOuDefaut(QChar Regl, const char* Origine)
 {
     if (!Regl.isNull() && Regl != u' ')
         return Regl;
-    ZUBLog::Ecrire(QString::fromLatin1(Origine),
-                   QStringLiteral("Mode de règlement vide : le mode \"R\" est pris par défaut"));
+    ZUBLog::Signaler(QStringLiteral("%1 : mode de règlement vide, le mode \"R\" est pris par défaut")
+                         .arg(QString::fromLatin1(Origine)));
     return u'R';
 }
 

@@ -180,7 +180,7 @@ void RelireTables()
 
 void SignalerEchec(int EcrCode, const QString& Message, QString* MessageErreur)
 {
-    ZUBLog::SignalerErreur(QStringLiteral("Suppression de l'écriture %1 annulée : %2").arg(EcrCode).arg(Message));
+    ZUBLog::Signaler(QStringLiteral("Suppression de l'écriture %1 annulée : %2").arg(EcrCode).arg(Message));
     if (MessageErreur)
         *MessageErreur = Message;
 }
