@@ -87,7 +87,7 @@ TZUBDataBase::~TZUBDataBase()
     for (TZUBDataSet* dataSet : FReferences)
         dataSet->FDataBase = nullptr;
     FReferences.clear();
-    FRelationsIntegrites.reset();
+    SetRelationsIntegrites(nullptr, nullptr);
     LibererBaseSynchronisation();
     LibererMoteur();
     LibererTablesEnCache();
@@ -135,7 +135,7 @@ void TZUBDataBase::Close()
     LibererTablesEnCache();
     FConnected = false;
     ViderStructure();
-    FRelationsIntegrites.reset();
+    SetRelationsIntegrites(nullptr, nullptr);
 }
 
 void TZUBDataBase::VerifierConnectee() const

@@ -24,6 +24,7 @@
 #include <vector>
 
 class TField;
+class TCascadesBase;
 class TIntegritesBase;
 class TMemDataSet;
 class TZUBDAL;
@@ -78,9 +79,15 @@ public:
     const TStringList& TablesSansFastOpen() const { return FTablesSansFastOpen; }
     void SetTablesSansFastOpen(const QStringList& Valeur);
 
-    // The relation trees, owned; freed when the database closes.
-    TIntegritesBase* RelationsIntegrites() const { return FRelationsIntegrites.get(); }
-    void SetRelationsIntegrites(std::shared_ptr<TIntegritesBase> Valeur) { FRelationsIntegrites = std::move(Valeur); }
+    // The relation trees, owned; freed when the database closes. The table datasets see them as
+    // the cascades they write through; the trees' own code sees them whole.
+    TIntegritesBase* RelationsIntegrites() const { return FRelationsIntegrites; }
+    TCascadesBase* Cascades() const { return FCascades.get(); }
+    void SetRelationsIntegrites(std::shared_ptr<TCascadesBase> Cascades, TIntegritesBase* Arbres)
+    {
+        FCascades = std::move(Cascades);
+        FRelationsIntegrites = FCascades ? Arbres : nullptr;
+    }
 
     // ---- engine
     TZUBDAL* Moteur() const { return FMoteur; }
@@ -242,7 +249,8 @@ private:
     TStringList FTablesChargeesEnComplet;
     TStringList FTablesSansFastOpen;
     TStringList ListeInstanciationsInterdites;
-    std::shared_ptr<TIntegritesBase> FRelationsIntegrites;
+    std::shared_ptr<TCascadesBase> FCascades;
+    TIntegritesBase* FRelationsIntegrites = nullptr;
     // The local copy written while a synchronisation block is active.
     std::unique_ptr<TZUBDataBase> FBaseSynchronisation;
     int FNumVersionFichierStruct = -1;
