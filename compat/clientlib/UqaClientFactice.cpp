@@ -10,9 +10,18 @@
 
 namespace {
 
+std::unique_ptr<TSchemasFactices>& SchemasInstalles()
+{
+    static std::unique_ptr<TSchemasFactices> schemas;
+    return schemas;
+}
+
 class TConnexionFactice : public TIConnexion {
 public:
-    explicit TConnexionFactice(const QList<TServeurUqaFactice>& Serveurs) : FServeurs(Serveurs) {}
+    TConnexionFactice(const QList<TServeurUqaFactice>& Serveurs, bool AvecCompte, const TZUBConnexionSysteme& Compte)
+        : FServeurs(Serveurs), FAvecCompte(AvecCompte), FCompte(Compte)
+    {
+    }
 
     bool ConnectMaintenance(const QString& Utilisateur, const QString& MotDePasse, const QString& Adresse) override
     {
@@ -36,8 +45,52 @@ public:
     bool IsMariaDb() const override { return FConnecte && FConnecte->MariaDb; }
     QString GetMessageErreurComplet() const override { return FErreur; }
 
+    bool MajNecessaire(const QString& NomBaseDeDonnees, const QString& FichierDescription) override
+    {
+        bool necessaire = false;
+        return Schemas([&](TSchemasFactices& s) {
+                   return s.MajNecessaire(*FConnecte, NomBaseDeDonnees, FichierDescription, necessaire, FErreur);
+               })
+               && necessaire;
+    }
+
+    bool MettreAJourBaseSQL(const QString& NomBaseDeDonnees, const QString& FichierDescription, const QString&) override
+    {
+        return Schemas([&](TSchemasFactices& s) { return s.MettreAJour(*FConnecte, NomBaseDeDonnees, FichierDescription, FErreur); });
+    }
+
+    bool CreerBaseDeDonneesSQL(const QString& NomBaseDeDonnees, const QString& FichierDescription, const QString&) override
+    {
+        return Schemas([&](TSchemasFactices& s) { return s.Creer(*FConnecte, NomBaseDeDonnees, FichierDescription, FErreur); });
+    }
+
+    void GetCompteZUBSys(const QString&, TZUBConnexionSysteme& Compte) override
+    {
+        if (!FAvecCompte)
+            throw std::runtime_error("La plateforme ne connaît pas de compte système.");
+        Compte = FCompte;
+    }
+
 private:
+    template <class F>
+    bool Schemas(F Action)
+    {
+        if (!FConnecte) {
+            FErreur = QStringLiteral("Aucune connexion de maintenance n'est ouverte.");
+            return false;
+        }
+        TSchemasFactices* schemas = SchemasInstalles().get();
+        if (!schemas) {
+            FErreur = QStringLiteral("La gestion des bases de données n'est pas disponible.");
+            return false;
+        }
+        FErreur.clear();
+        return Action(*schemas);
+    }
+
     const QList<TServeurUqaFactice> FServeurs;
+    const bool FAvecCompte;
+    const TZUBConnexionSysteme FCompte;
     const TServeurUqaFactice* FConnecte = nullptr;
     QString FErreur;
 };
@@ -80,6 +133,13 @@ std::unique_ptr<TBibliothequeUqaClientFactice> TBibliothequeUqaClientFactice::Ch
     const QJsonObject racine = document.object();
     auto bibliotheque = std::make_unique<TBibliothequeUqaClientFactice>();
     bibliotheque->SetJoignable(racine.value(QStringLiteral("joignable")).toBool(true));
+    if (racine.contains(QStringLiteral("compteSysteme"))) {
+        const QJsonObject compte = racine.value(QStringLiteral("compteSysteme")).toObject();
+        if (!compte.value(QStringLiteral("login")).isString() || !compte.value(QStringLiteral("motDePasse")).isString())
+            ScenarioIncorrect(Fichier, QStringLiteral("compte système incomplet"));
+        bibliotheque->SetCompteSysteme(compte.value(QStringLiteral("login")).toString(),
+                                       compte.value(QStringLiteral("motDePasse")).toString());
+    }
     const QJsonArray serveurs = racine.value(QStringLiteral("serveurs")).toArray();
     for (int i = 0; i < serveurs.size(); ++i)
         bibliotheque->AjouterServeur(LireServeur(Fichier, serveurs.at(i), i + 1));
@@ -91,5 +151,17 @@ std::unique_ptr<TIConnexion> TBibliothequeUqaClientFactice::CreerConnexion()
     if (!FJoignable)
         return nullptr;
     ++FNbConnexionsCreees;
-    return std::make_unique<TConnexionFactice>(FServeurs);
+    return std::make_unique<TConnexionFactice>(FServeurs, FAvecCompteSysteme, FCompteSysteme);
+}
+
+TSchemasFactices::~TSchemasFactices() = default;
+
+void DefinirSchemasFactices(std::unique_ptr<TSchemasFactices> Schemas)
+{
+    SchemasInstalles() = std::move(Schemas);
+}
+
+TSchemasFactices* SchemasFactices()
+{
+    return SchemasInstalles().get();
 }

@@ -9,6 +9,12 @@
 //     "serveurs": [ { "adresse": "srv-sql", "utilisateur": "maint", "motDePasse": "secret",
 //                     "mariadb": true } ] }
 // "joignable" false (default true) makes the library unreachable: no wrapper can be made.
+// "compteSysteme": { "login": "...", "motDePasse": "..." } is the SQL system account the
+// platform gives (none when absent).
+//
+// The schema calls (MajNecessaire, MettreAJourBaseSQL, CreerBaseDeDonneesSQL) are done by the
+// schema worker installed with DefinirSchemasFactices, on the server of the maintenance
+// connection with its user and password; without a worker they fail.
 
 #include "UqaClient.h"
 
@@ -21,6 +27,25 @@ struct TServeurUqaFactice {
     bool MariaDb = true;
 };
 
+// The schema work of the stand-in: the data layer installs one that applies the structure files
+// named by a description file to a MySQL schema. Each answers false with its reason in Erreur.
+class TSchemasFactices {
+public:
+    TSchemasFactices() = default;
+    virtual ~TSchemasFactices();
+    TSchemasFactices(const TSchemasFactices&) = delete;
+    TSchemasFactices& operator=(const TSchemasFactices&) = delete;
+
+    virtual bool MajNecessaire(const TServeurUqaFactice& Serveur, const QString& Schema,
+                               const QString& FichierDescription, bool& Necessaire, QString& Erreur) = 0;
+    virtual bool MettreAJour(const TServeurUqaFactice& Serveur, const QString& Schema,
+                             const QString& FichierDescription, QString& Erreur) = 0;
+    virtual bool Creer(const TServeurUqaFactice& Serveur, const QString& Schema, const QString& FichierDescription,
+                       QString& Erreur) = 0;
+};
+void DefinirSchemasFactices(std::unique_ptr<TSchemasFactices> Schemas);
+TSchemasFactices* SchemasFactices();
+
 class TBibliothequeUqaClientFactice : public TBibliothequeUqaClient {
 public:
     // The stand-in described by a scenario file; std::runtime_error naming the file and the
@@ -29,6 +54,11 @@ public:
 
     void AjouterServeur(const TServeurUqaFactice& Serveur) { FServeurs << Serveur; }
     void SetJoignable(bool Valeur) { FJoignable = Valeur; }
+    void SetCompteSysteme(const QString& Login, const QString& MotDePasse)
+    {
+        FCompteSysteme = {Login, MotDePasse};
+        FAvecCompteSysteme = true;
+    }
     // Wrappers made so far (still alive or not).
     int NbConnexionsCreees() const { return FNbConnexionsCreees; }
 
@@ -37,5 +67,7 @@ public:
 private:
     QList<TServeurUqaFactice> FServeurs;
     bool FJoignable = true;
+    bool FAvecCompteSysteme = false;
+    TZUBConnexionSysteme FCompteSysteme;
     int FNbConnexionsCreees = 0;
 };
