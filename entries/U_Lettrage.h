@@ -15,22 +15,16 @@
 #include "Currency.h"
 #include "TDateTime.h"
 #include "U_GenEcr.h"
+#include "U_TypesGestion.h"
 
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <memory>
 #include <vector>
 
 class TMemDataSet;
-
-struct TFourchette {
-    QString Deb;
-    QString Fin;
-};
-using TFourchettes = std::array<TFourchette, 3>;
 
 // Partial lettering is allowed in the open dossier (PAR_LET_PARTIEL, "C" taking the firm's).
 bool LettragePartielActif();

@@ -7,6 +7,7 @@
 #include "U_GenEcrListes.h"
 #include "U_GenEcrSuppression.h"
 #include "U_Lettrage.h"
+#include "U_ModulesDonnees.h"
 #include "U_TVA.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,32 @@ TEST_F(AffichageErreurTest, CodesSansMessage)
         EXPECT_EQ(e, code);
     }
     EXPECT_TRUE(Scenario->Dialogues().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+class TCommunRegime : public TModuleCommun {
+public:
+    explicit TCommunRegime(const QString& Regime) : FRegime(Regime) {}
+    Variant ChampDossier(const QString& Champ) const override
+    {
+        return Champ == QStringLiteral("DOS_REG") ? Variant(FRegime) : Variant();
+    }
+
+private:
+    QString FRegime;
+};
+
+TEST(TVA, DeclarationSelonRegime)
+{
+    const std::pair<const char*, int> cas[] = {{"AST", 2}, {"ADT", 2}, {" ST ", 1}, {"ST", 1}, {"RN", 0}, {"", 0}};
+    for (const auto& [regime, attendu] : cas) {
+        DefinirModuleCommun(std::make_unique<TCommunRegime>(QString::fromLatin1(regime)));
+        EXPECT_EQ(TypeDeclarationTVADossier(), attendu) << regime;
+    }
+    DefinirModuleCommun(nullptr);
 }
 
 } // namespace
