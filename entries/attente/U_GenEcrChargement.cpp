@@ -4,6 +4,9 @@
 #include "U_GenEcrGenerateur.h"
 
 #include "D_BDDCompta.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Exercices.h"
+#include "U_ModulesDonnees.h"
 #include "EGestion.h"
 #include "U_GenEcrListes.h"
 #include "U_GenEcrSuppression.h"
@@ -271,7 +274,7 @@ TErreurEcriture TGenererEcriture::ModifierEcriture(int EcrAnnee, quint8 EcrMois,
         if (EcrNetvaneExiste())
             ModifierEnteteWeb();
         else if (!EcrNetvaneSupprime()) {
-            InsererEnteteWeb(DataModuleBDDCommun().ModeAccesClient());
+            InsererEnteteWeb(ModuleCommun().ModeAccesClient());
             FEcrNetvaneExiste = true;
         }
     }

@@ -4,6 +4,8 @@
 #include "U_GenEcrGenerateur.h"
 
 #include "D_BDDCompta.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Exercices.h"
 #include "EGestion.h"
 #include "U_UtilsDivers.h"
 #include "U_ZUBBdd.h"

@@ -3,6 +3,7 @@
 #include "U_GenEcrGenerateur.h"
 
 #include "D_BDDCompta.h"
+#include "U_UtilsGestion_Acces.h"
 #include "U_GenEcrExport.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBTable.h"

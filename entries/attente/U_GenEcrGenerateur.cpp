@@ -4,6 +4,9 @@
 #include "U_GenEcrGenerateur.h"
 
 #include "D_BDDCompta.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Exercices.h"
+#include "U_ModulesDonnees.h"
 #include "EGestion.h"
 #include "SysUtils.h"
 #include "U_GenEcrListes.h"
@@ -206,7 +209,7 @@ TErreurEcriture TGenererEcriture::EcrireEntete(int EcrAnnee, quint8 EcrMois, QCh
             ecritures.FieldByName(QStringLiteral("ECR_COL_ORG")).SetAsString(CodeCollaborateur());
             ecritures.FieldByName(QStringLiteral("ECR_DATE_ORG")).SetAsDateTime(Date());
             ecritures.FieldByName(QStringLiteral("ECR_STATUT")).SetAsInteger(EcrStatut);
-            if (DataModuleBDDCommun().ModeAccesClient())
+            if (ModuleCommun().ModeAccesClient())
                 ecritures.FieldByName(QStringLiteral("ECR_NETVANE")).SetAsDateTime(Date());
             ZUBBdd::ValiderEnreg(ecritures);
         } catch (...) {
@@ -231,7 +234,7 @@ TErreurEcriture TGenererEcriture::EcrireEntete(int EcrAnnee, quint8 EcrMois, QCh
     FEcriture.ECR_NETVANE = Date();
     FEcriture.ECR_TYPE_FACT = EcrTypFacture;
     if (!ExportIN() && DossierPublieSurWeb(false)) {
-        InsererEnteteWeb(DataModuleBDDCommun().ModeAccesClient());
+        InsererEnteteWeb(ModuleCommun().ModeAccesClient());
         FEcrNetvaneExiste = true;
         FInitNetvane = true;
     }

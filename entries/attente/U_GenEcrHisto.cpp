@@ -1,6 +1,8 @@
 #include "U_GenEcrHisto.h"
 
 #include "D_BDDCompta.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Exercices.h"
 #include "EGestion.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBQuery.h"

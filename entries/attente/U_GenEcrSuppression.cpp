@@ -5,13 +5,15 @@
 #include "U_GenEcrSuppression.h"
 
 #include "D_BDDCompta.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Exercices.h"
+#include "U_Appli.h"
 #include "EGestion.h"
 #include "SysUtils.h"
 #include "U_GenEcrGenerateur.h"
 #include "U_GenEcrRepartition.h"
 #include "U_Lettrage.h"
 #include "U_UtilsDivers.h"
-#include "U_UtilsGestion.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBDataBase_Blocs.h"
@@ -188,7 +190,7 @@ void SignalerEchec(int EcrCode, const QString& Message, QString* MessageErreur)
 // Resets the review control that generated the entry (review application, reference with "ORI").
 void ReinitialiserControleRevision(const QString& Reference, TDateTime DateEcriture)
 {
-    if (!ApplisOuvertes().contains(aORI) || !Reference.contains(QStringLiteral("ORI")))
+    if (!AppliEnCours().Contient(aORI) || !Reference.contains(QStringLiteral("ORI")))
         return;
     const auto& controles = TableORI();
     auto referenceControle = [](const TEnregORI& c) {

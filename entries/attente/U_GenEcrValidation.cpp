@@ -4,6 +4,7 @@
 #include "U_GenEcrGenerateur.h"
 
 #include "D_BDDCompta.h"
+#include "U_UtilsGestion_Acces.h"
 #include "EGestion.h"
 #include "TMemDataSet.h"
 #include "U_GenEcrExport.h"

@@ -3,6 +3,9 @@
 #include "U_GenEcrSuppression.h"
 
 #include "D_BDDCompta.h"
+#include "U_UtilsGestion_Connexion.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Exercices.h"
 #include "EGestion.h"
 #include "SysUtils.h"
 #include "U_UtilsDivers.h"

@@ -4,6 +4,7 @@
 #include "U_GenEcrGenerateur.h"
 
 #include "D_BDDCompta.h"
+#include "U_ModulesDonnees.h"
 #include "U_GenEcrSuppression.h"
 #include "U_GenEcrCopieWeb.h"
 #include "U_GenEcrRepartition.h"
@@ -136,7 +137,7 @@ void TGenererEcriture::CopierLigneWeb(const TLigneEcriture& L, bool Nouvelle, in
                                          lignes.FieldByName(QStringLiteral("LE_CRE_PIV")).AsCurrency());
     TCopieWeb::AjouterCompte(L.CPT_CODE);
     bool modifier = false;
-    if (DataModuleBDDCommun().ModeAccesClient())
+    if (ModuleCommun().ModeAccesClient())
         modifier = !Nouvelle;
     else
         modifier = ZUBBdd::ExisteValeur(Copie(), QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_CODE_MDB"), LeCode);

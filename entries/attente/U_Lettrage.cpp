@@ -3,6 +3,8 @@
 #include "U_Lettrage.h"
 
 #include "D_BDDCompta.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Exercices.h"
 #include "EGestion.h"
 #include "SysUtils.h"
 #include "TMemDataSet.h"

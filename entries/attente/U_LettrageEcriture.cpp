@@ -3,6 +3,7 @@
 #include "U_Lettrage.h"
 
 #include "D_BDDCompta.h"
+#include "U_UtilsGestion_Exercices.h"
 #include "TMemDataSet.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"

@@ -1,6 +1,8 @@
 #include "U_VerifEcrituresDossier.h"
 
 #include "D_BDDCompta.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Exercices.h"
 #include "TAttente.h"
 #include "TStringList.h"
 #include "U_GenEcrListes.h"
