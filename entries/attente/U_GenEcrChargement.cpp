@@ -4,6 +4,7 @@
 #include "U_GenEcrGenerateur.h"
 
 #include "D_BDDCompta.h"
+#include "U_Analytique.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_Exercices.h"
 #include "U_ModulesDonnees.h"
@@ -119,7 +120,7 @@ void TGenererEcriture::Charger(int EcrCode, bool Complet)
     FEcriture.ECR_STATUT = StatutEcriture(c("ECR_STATUT").AsInteger());
     if (Complet && DossierPublieSurWeb(false)) {
         if (EcritureExisteDansCopieMySQL(EcrCode)) {
-            FEcriture.ECR_CODE_MYSQL = ZUBBdd::RecupererValeurChampInteger(*dm.MySQLDataBaseDB_D_COMPTA(),
+            FEcriture.ECR_CODE_MYSQL = ZUBBdd::RecupererValeurChampInteger(dm.MySQLDataBaseDB_D_COMPTA(),
                                                                            QStringLiteral("ECRITURE"),
                                                                            QStringLiteral("ECR_CODE_MDB"), EcrCode,
                                                                            QStringLiteral("ECR_CODE"));

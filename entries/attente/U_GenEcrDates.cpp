@@ -102,7 +102,7 @@ int InsererLigneAnalytique(bool AuCredit, const QString& AnaN1, const QString& A
             .arg(cote, valeurs),
         RenvoyerCode);
     if (DossierPublieSurWeb(false)) {
-        TZUBDataBase& copie = *DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
+        TZUBDataBase& copie = DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
         const int codeCopie = ZUBBdd::RecupererValeurChampInteger(copie, QStringLiteral("ligne_ecriture"),
                                                                   QStringLiteral("le_code_mdb"), LeCode,
                                                                   QStringLiteral("le_code"));

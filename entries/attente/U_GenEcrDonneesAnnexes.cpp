@@ -37,7 +37,7 @@ void ExecuterCopie(TStringList& Liste)
 {
     if (DossierPublieSurWeb(false))
         for (int i = 0; i < Liste.Count(); ++i)
-            ZUBBdd::ExecuterSQL(*DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), Liste[i]);
+            ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), Liste[i]);
     Liste.Clear();
 }
 

@@ -36,7 +36,7 @@ QString DateMySQL(TDateTime Date)
 // The web copy's LE_CODE of a line, when exactly one copied line carries its key.
 bool CodeLigneCopie(int LeCode, int& CodeCopie)
 {
-    auto requete = ZUBBdd::CreerRequete(*DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+    auto requete = ZUBBdd::CreerRequete(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
                                         QStringLiteral("SELECT LE_CODE FROM LIGNE_ECRITURE WHERE (LE_CODE_MDB = %1)")
                                             .arg(LeCode),
                                         true);
@@ -130,7 +130,7 @@ void TListeEcheances::Ajouter(TDateTime EchDate, Currency EchMontant, int EchVal
     FElements.push_back({FLeCode, code, EchDate, EchMontant, EchValEcr, EchBqeDossier, EchBqeTiers, regl});
     int codeCopie = 0;
     if (!FExportIN && DossierPublieSurWeb(false) && CodeLigneCopie(FLeCode, codeCopie))
-        ZUBBdd::ExecuterSQL(*DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+        ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
                             QStringLiteral("INSERT INTO ECHEANCE (LE_CODE, ECH_DATE, ECH_MONTANT, ECH_VAL_ECR, "
                                            "ECH_BQE_DOSSIER, ECH_BQE_TIERS, ECH_REGL, ECH_CODE_MDB) VALUES (%1, %2, "
                                            "%3, %4, %5, %6, %7, %8)")
@@ -163,7 +163,7 @@ void TListeEcheances::Modifier(int Idx, const TEcheance& Echeance)
                                         .arg(Echeance.ECH_CODE));
     int codeCopie = 0;
     if (DossierPublieSurWeb(false) && CodeLigneCopie(Echeance.LE_CODE, codeCopie))
-        ZUBBdd::ExecuterSQL(*DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+        ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
                             QStringLiteral("UPDATE ECHEANCE SET ECH_DATE = %1, %2, LE_CODE = %3 WHERE "
                                            "(ECH_CODE_MDB = %4)")
                                 .arg(DateMySQL(Echeance.ECH_DATE), valeurs)
@@ -180,7 +180,7 @@ void TListeEcheances::Supprimer(int Num)
             throw EGestion(QStringLiteral("Impossible de supprimer une échéance vide !"));
         ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("DELETE * FROM ECHEANCE WHERE (ECH_CODE = %1)").arg(code));
         if (DossierPublieSurWeb(false))
-            ZUBBdd::ExecuterSQL(*DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+            ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
                                 QStringLiteral("DELETE FROM ECHEANCE WHERE (ECH_CODE_MDB = %1)").arg(code));
     }
     SupprimerCache(Num);

@@ -142,7 +142,7 @@ TErreurEcriture TGenererEcriture::InsererEnregLigne(int Index, const TLigneEcrit
                                 .arg(nouvelle.LE_CODE));
         ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableLIGNE_ECRITURE()});
         if (DossierPublieSurWeb(false) && EcrNetvaneExiste())
-            ZUBBdd::ExecuterSQL(*DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+            ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
                                 QStringLiteral("update ecriture inner join ligne_ecriture on ecriture.ecr_code = "
                                                "ligne_ecriture.ecr_code set ligne_ecriture.le_ordre = le_ordre + 1 where "
                                                "((ecr_code_mdb = %1) and (le_ordre >= %2) and (le_code_mdb <> %3))")
@@ -190,7 +190,7 @@ void TGenererEcriture::SupprimerEnregLigne(int NumLgn)
         ZUBBdd::SupprimerEnreg(lignes);
         if (DossierPublieSurWeb(false) && !IgnorerSynchroMySQL()) {
             SupprimerAnalytiqueLigneMySQL(l.LE_CODE);
-            ZUBBdd::ExecuterSQL(*dm.MySQLDataBaseDB_D_COMPTA(),
+            ZUBBdd::ExecuterSQL(dm.MySQLDataBaseDB_D_COMPTA(),
                                 QStringLiteral("DELETE FROM LIGNE_ECRITURE WHERE (LE_CODE_MDB = %1)").arg(l.LE_CODE));
         }
     }
@@ -215,7 +215,7 @@ void TGenererEcriture::Annuler()
                                     QStringLiteral("UPDATE ECRITURE SET ECR_REF = \"\" WHERE (ECR_REF = %1)")
                                         .arg(ZUBValSQLJet::Texte(QStringLiteral(">") + FEcriture.ECR_REF)));
             if (DossierPublieSurWeb(false))
-                ZUBBdd::ExecuterSQL(*dm.MySQLDataBaseDB_D_COMPTA(),
+                ZUBBdd::ExecuterSQL(dm.MySQLDataBaseDB_D_COMPTA(),
                                     QStringLiteral("DELETE FROM ECRITURE WHERE (ECR_CODE_MDB = %1)").arg(FEcriture.ECR_CODE));
         }
     } else {

@@ -2,6 +2,7 @@
 
 #include "Currency.h"
 #include "D_BDDCompta.h"
+#include "U_Analytique.h"
 #include "U_GenEcrListes.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
@@ -41,7 +42,7 @@ void SupprimerAnalytiqueLigneMySQL(int LeCode)
 {
     if (!AnalytiqueActive())
         return;
-    ZUBBdd::ExecuterSQL(*DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+    ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
                         QStringLiteral("delete analytique from ligne_ecriture inner join analytique on "
                                        "ligne_ecriture.le_code = analytique.le_code where ligne_ecriture.le_code_mdb = %1")
                             .arg(LeCode));

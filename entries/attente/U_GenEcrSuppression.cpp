@@ -5,6 +5,7 @@
 #include "U_GenEcrSuppression.h"
 
 #include "D_BDDCompta.h"
+#include "U_TableORI.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_Exercices.h"
 #include "U_Appli.h"
@@ -137,7 +138,7 @@ void SupprimerLignesCopie(int EcrCode)
 {
     if (!DossierPublieSurWeb(false))
         return;
-    ZUBBdd::ExecuterSQL(*DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+    ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
                         QStringLiteral("delete echeance, analytique, ligne_ecriture from ecriture inner join "
                                        "((ligne_ecriture left join analytique on ligne_ecriture.le_code = "
                                        "analytique.le_code) left join echeance on ligne_ecriture.le_code = "
@@ -165,7 +166,7 @@ void SupprimerEnteteCopie(int EcrCode)
 {
     if (!DossierPublieSurWeb(false))
         return;
-    TZUBDataBase& copie = *DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
+    TZUBDataBase& copie = DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
     ZUBBdd::ExecuterSQL(copie, QStringLiteral("DELETE FROM ECRITURE WHERE (ECR_CODE_MDB = %1)").arg(EcrCode));
     ZUBBdd::ExecuterSQL(copie, QStringLiteral("delete from synchro_enreg where (se_fonc_code = \"CCOR\") and "
                                               "(se_commentaire = \"%1\")")
@@ -200,13 +201,13 @@ void ReinitialiserControleRevision(const QString& Reference, TDateTime DateEcrit
     int code = -1;
     for (const TEnregORI& c : controles)
         if (!referenceControle(c).isEmpty() && referenceControle(c) == Reference) {
-            code = static_cast<int>(c.Code);
+            code = c.Code;
             break;
         }
     if (code < 0)
         for (const TEnregORI& c : controles)
             if (!referenceControle(c).isEmpty() && Reference.contains(referenceControle(c))) {
-                code = static_cast<int>(c.Code);
+                code = c.Code;
                 break;
             }
     if (code < 0)

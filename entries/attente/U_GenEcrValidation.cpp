@@ -4,6 +4,7 @@
 #include "U_GenEcrGenerateur.h"
 
 #include "D_BDDCompta.h"
+#include "U_EditCompte.h"
 #include "U_UtilsGestion_Acces.h"
 #include "EGestion.h"
 #include "TMemDataSet.h"
@@ -109,7 +110,7 @@ void TGenererEcriture::OrdonnerLignes()
     if (tuples.isEmpty())
         return;
     // The copy follows on its own thread; validation does not wait for it.
-    TZUBDataBase* base = DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
+    TZUBDataBase* base = &DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
     const QString requete = QStringLiteral("update LIGNE_ECRITURE LE set LE.LE_ORDRE = coalesce((  select LE_ORDRE   "
                                            "from (%1) LignesLedvane   where LE.LE_CODE_MDB = LignesLedvane.LE_CODE), "
                                            "LE.LE_ORDRE) where LE.ECR_CODE = (select ECR_CODE from ECRITURE where "

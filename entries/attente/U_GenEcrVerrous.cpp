@@ -147,13 +147,13 @@ bool EcritureExisteDansCopieMySQL(int EcrCode)
 {
     if (!DossierPublieSurWeb(true))
         return false;
-    return ZUBBdd::ExisteValeur(*DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), QStringLiteral("ECRITURE"),
+    return ZUBBdd::ExisteValeur(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), QStringLiteral("ECRITURE"),
                                 QStringLiteral("ECR_CODE_MDB"), EcrCode);
 }
 
 bool SynchroCCOREnAttente(int EcrCode)
 {
-    auto requete = ZUBBdd::CreerRequete(*DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+    auto requete = ZUBBdd::CreerRequete(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
                                         QStringLiteral("select count(se_code) as NbEnreg from synchro_enreg where "
                                                        "(se_fonc_code = \"CCOR\") and (se_commentaire = \"%1\")")
                                             .arg(EcrCode),

@@ -4,6 +4,7 @@
 #include "U_GenEcrGenerateur.h"
 
 #include "D_BDDCompta.h"
+#include "U_Analytique.h"
 #include "U_ModulesDonnees.h"
 #include "U_GenEcrSuppression.h"
 #include "U_GenEcrCopieWeb.h"
@@ -19,7 +20,7 @@ namespace {
 
 TZUBDataBase& Copie()
 {
-    return *DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
+    return DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
 }
 
 // Jet literals: the engine rewrites them for the copy's server, escapes included.

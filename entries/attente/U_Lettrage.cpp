@@ -46,7 +46,7 @@ void SupprimerLettragesPartiels()
     ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = \"\", LE_LET_PARTIEL = FALSE, "
                                                    "LE_LETP1 = FALSE WHERE (LE_LET_PARTIEL = TRUE)"));
     if (DossierPublieSurWeb(true))
-        ZUBBdd::ExecuterSQL(*DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+        ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
                             QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = \"\", LE_LET_PARTIEL = 0, LE_LETP1 = 0 "
                                            "WHERE (LE_LET_PARTIEL = 1)"));
 }
@@ -283,7 +283,7 @@ void TLettrage::DelettrerGroupe(const QString& Groupe, bool RafraichirTableLigne
                                                        "LE_LETP1 = FALSE, LE_DATE_LET = 0 WHERE %1 AND %2")
                                             .arg(clause, clauseCodes));
         if (copie)
-            ZUBBdd::ExecuterSQL(*DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+            ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
                                 QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = \"\", LE_LET_PARTIEL = FALSE, "
                                                "LE_LETP1 = 0 , LE_DATE_LET = 0 WHERE %1 AND %2")
                                     .arg(clause, clauseCodes));

@@ -17,7 +17,7 @@ const QString BaseCompta = QStringLiteral("DB_D_COMPTA");
 
 TZUBDataBase& Copie()
 {
-    return *DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
+    return DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
 }
 
 QString Texte(const QString& Valeur)

@@ -1,6 +1,7 @@
 #include "U_VerifEcrituresDossier.h"
 
 #include "D_BDDCompta.h"
+#include "U_Analytique.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_Exercices.h"
 #include "TAttente.h"
