@@ -100,6 +100,53 @@ void TIConnexionBase::RecupererEnvironnementParDossier(const QString&, TZUBEnvir
     throw std::runtime_error("Environnement inconnu de la plateforme");
 }
 
+bool TIConnexionBase::MySqlAccessible()
+{
+    return false;
+}
+
+bool TIConnexionBase::Connecter()
+{
+    return false;
+}
+
+bool TIConnexionBase::ConnectAvecIHM(const QString&, const QString&, const QString&, const QString&)
+{
+    return false;
+}
+
+QString TIConnexionBase::GetDatabase() const
+{
+    return QString();
+}
+
+std::unique_ptr<TCollaborateurUqa> TIConnexionBase::GetCollab()
+{
+    return nullptr;
+}
+
+QString TIConnexionBase::RecupererPhotoCollaborateur()
+{
+    return QString();
+}
+
+void TIConnexionBase::RecupererEnvironnementParSociete(const QString&, TZUBEnvironnement&)
+{
+    throw std::runtime_error("Environnement inconnu de la plateforme");
+}
+
+int TIConnexionBase::RecupererListeSocietesProduction(int)
+{
+    return 0;
+}
+
+void TIConnexionBase::RecupererSocieteProduction(int, TZUBSociete&)
+{
+    throw std::runtime_error("Société inconnue de la plateforme");
+}
+
+void TIConnexionBase::AjouterVersionProduit(int, const QString&) {}
+
 std::unique_ptr<TZUBProduction> TZUBProduction::Instancier(TBibliothequeUqaClient& Bibliotheque)
 {
     return Bibliotheque.CreerProduction();

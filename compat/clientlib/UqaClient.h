@@ -100,6 +100,33 @@ struct TZUBConnexionSysteme {
     QString Password;
 };
 
+// One security profile of a collaborator on the platform.
+struct TSecuriteUqa {
+    QString Code;
+};
+
+// A collaborator as the platform knows him.
+struct TCollaborateurUqa {
+    QString Code;
+    QString Nom;
+    QString Prenom;
+    QString CodeSecuCompta;
+    QString MotpasseCrypte;  // his password scrambled as the suite stores passwords
+    QString Email;
+    QString FonctionLibelle;
+    QString Telephone;
+    QList<TSecuriteUqa> Securites;
+
+    int getNbsecuriteUqa() const { return static_cast<int>(Securites.size()); }
+    const TSecuriteUqa& getSecurite(int Index) const { return Securites.at(Index); }
+};
+
+// A production company of a product.
+struct TZUBSociete {
+    QString Code;
+    QString Nom;
+};
+
 // The platform's connection: logins to the platform and to its SQL server.
 class TIConnexionBase : public TDialogueUqaClient {
 public:
@@ -133,6 +160,28 @@ public:
     // std::runtime_error on a platform failure.
     virtual void GetDossier(const QString& CodeDossier, TypeIDossier& Dossier);
     virtual void RecupererEnvironnementParDossier(const QString& CodeDossier, TZUBEnvironnement& Environnement);
+
+    // The platform's MySQL server answers.
+    virtual bool MySqlAccessible();
+    // Connects with the credentials of the collaborator logged in to the platform in this session.
+    virtual bool Connecter();
+    // The platform's own login window; afterwards GetServeur, GetDatabase and GetCollab give what
+    // the person chose. False when he gave up.
+    virtual bool ConnectAvecIHM(const QString& Utilisateur, const QString& Serveur, const QString& Base,
+                                const QString& TitreFenetre);
+    virtual QString GetDatabase() const;
+    // The connected collaborator; nullptr without a connection.
+    virtual std::unique_ptr<TCollaborateurUqa> GetCollab();
+    // The path of the connected collaborator's picture file.
+    virtual QString RecupererPhotoCollaborateur();
+    // The production environment of a company; raises std::runtime_error on a platform failure.
+    virtual void RecupererEnvironnementParSociete(const QString& CodeSociete, TZUBEnvironnement& Environnement);
+    // Loads the production companies of a product (1 accounting, 2 payroll) and gives their count;
+    // RecupererSocieteProduction reads one by position.
+    virtual int RecupererListeSocietesProduction(int CodeProduit);
+    virtual void RecupererSocieteProduction(int Position, TZUBSociete& Societe);
+    // Records on the platform the version of a product (1 accounting, 2 payroll).
+    virtual void AjouterVersionProduit(int CodeProduit, const QString& Version);
 };
 
 // The decoder of the connection strings that sibling programs hand over.

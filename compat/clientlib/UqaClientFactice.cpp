@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QVariant>
 
 #include <stdexcept>
 
@@ -18,9 +19,61 @@ std::unique_ptr<TSchemasFactices>& SchemasInstalles()
 
 class TConnexionFactice : public TIConnexion {
 public:
-    TConnexionFactice(const QList<TServeurUqaFactice>& Serveurs, bool AvecCompte, const TZUBConnexionSysteme& Compte)
-        : FServeurs(Serveurs), FAvecCompte(AvecCompte), FCompte(Compte)
+    TConnexionFactice(const QList<TServeurUqaFactice>& Serveurs, bool AvecCompte, const TZUBConnexionSysteme& Compte,
+                      std::shared_ptr<TPlateformeFactice> Plateforme)
+        : FServeurs(Serveurs), FAvecCompte(AvecCompte), FCompte(Compte), FPlateforme(std::move(Plateforme))
     {
+    }
+
+    // ---- the collaborators' side
+    bool MySqlAccessible() override
+    {
+        if (!FPlateforme->MySqlAccessible) FErreur = QStringLiteral("Le serveur MySQL de la plateforme ne répond pas.");
+        return FPlateforme->MySqlAccessible;
+    }
+    bool Connecter(const QString& Utilisateur, const QString& MotDePasse, const QString& Adresse,
+                   const QString& NomBase) override
+    {
+        const TCollaborateurFactice* collaborateur = Chercher(Utilisateur);
+        if (!FPlateforme->MySqlAccessible || !collaborateur || collaborateur->MotDePasse != MotDePasse) {
+            FErreur = QStringLiteral("Connexion refusée pour le collaborateur \"%1\".").arg(Utilisateur);
+            return false;
+        }
+        return Connecte(*collaborateur, Adresse, NomBase);
+    }
+    bool Connecter() override
+    {
+        const TCollaborateurFactice* collaborateur = Chercher(FPlateforme->CollaborateurConnecte);
+        if (!collaborateur) {
+            FErreur = QStringLiteral("Aucun collaborateur n'est connecté à la plateforme.");
+            return false;
+        }
+        return Connecte(*collaborateur, FServeur, FBase);
+    }
+    bool ConnectAvecIHM(const QString&, const QString& Serveur, const QString& Base, const QString&) override
+    {
+        const TCollaborateurFactice* collaborateur = Chercher(FPlateforme->CollaborateurFenetre);
+        return collaborateur && Connecte(*collaborateur, Serveur, Base);
+    }
+    QString GetServeur() const override { return FServeur; }
+    QString GetDatabase() const override { return FBase; }
+    std::unique_ptr<TCollaborateurUqa> GetCollab() override
+    {
+        const TCollaborateurFactice* collaborateur = Chercher(FCollaborateur);
+        return collaborateur ? std::make_unique<TCollaborateurUqa>(collaborateur->Collaborateur) : nullptr;
+    }
+    void RecupererEnvironnementParSociete(const QString& CodeSociete, TZUBEnvironnement& Environnement) override
+    {
+        const auto trouve = FPlateforme->EnvironnementsSocietes.constFind(CodeSociete);
+        if (trouve == FPlateforme->EnvironnementsSocietes.constEnd())
+            throw std::runtime_error(QStringLiteral("Société \"%1\" inconnue de la plateforme.").arg(CodeSociete).toStdString());
+        Environnement = *trouve;
+    }
+    int RecupererListeSocietesProduction(int) override { return static_cast<int>(FPlateforme->Societes.size()); }
+    void RecupererSocieteProduction(int Position, TZUBSociete& Societe) override { Societe = FPlateforme->Societes.at(Position); }
+    void AjouterVersionProduit(int CodeProduit, const QString& Version) override
+    {
+        FPlateforme->VersionsPubliees << QStringLiteral("%1=%2").arg(CodeProduit).arg(Version);
     }
 
     bool ConnectMaintenance(const QString& Utilisateur, const QString& MotDePasse, const QString& Adresse) override
@@ -72,6 +125,22 @@ public:
     }
 
 private:
+    const TCollaborateurFactice* Chercher(const QString& Code) const
+    {
+        for (const TCollaborateurFactice& c : FPlateforme->Collaborateurs)
+            if (!Code.isEmpty() && c.Collaborateur.Code.compare(Code, Qt::CaseInsensitive) == 0) return &c;
+        return nullptr;
+    }
+    bool Connecte(const TCollaborateurFactice& Collaborateur, const QString& Serveur, const QString& Base)
+    {
+        FCollaborateur = Collaborateur.Collaborateur.Code;
+        FPlateforme->CollaborateurConnecte = FCollaborateur;
+        FServeur = Serveur;
+        FBase = Base;
+        FErreur.clear();
+        return true;
+    }
+
     template <class F>
     bool Schemas(F Action)
     {
@@ -93,6 +162,10 @@ private:
     const TZUBConnexionSysteme FCompte;
     const TServeurUqaFactice* FConnecte = nullptr;
     QString FErreur;
+    const std::shared_ptr<TPlateformeFactice> FPlateforme;
+    QString FCollaborateur;
+    QString FServeur;
+    QString FBase;
 };
 
 [[noreturn]] void ScenarioIncorrect(const QString& Fichier, const QString& Raison)
@@ -115,6 +188,40 @@ TServeurUqaFactice LireServeur(const QString& Fichier, const QJsonValue& Valeur,
     serveur.MotDePasse = objet.value(champs[2]).toString();
     serveur.MariaDb = objet.value(QStringLiteral("mariadb")).toBool(true);
     return serveur;
+}
+
+QString Texte(const QJsonObject& Objet, const char* Nom)
+{
+    return Objet.value(QLatin1String(Nom)).toVariant().toString();
+}
+
+void LirePlateforme(const QJsonObject& Racine, TPlateformeFactice& Plateforme)
+{
+    Plateforme.MySqlAccessible = Racine.value(QStringLiteral("mysqlAccessible")).toBool(true);
+    Plateforme.CollaborateurFenetre = Texte(Racine, "fenetre");
+    for (const QJsonValue& valeur : Racine.value(QStringLiteral("collaborateurs")).toArray()) {
+        const QJsonObject objet = valeur.toObject();
+        TCollaborateurFactice collaborateur;
+        collaborateur.Collaborateur.Code = Texte(objet, "code");
+        collaborateur.Collaborateur.Nom = Texte(objet, "nom");
+        collaborateur.Collaborateur.Prenom = Texte(objet, "prenom");
+        collaborateur.Collaborateur.CodeSecuCompta = Texte(objet, "codeSecuCompta");
+        collaborateur.Collaborateur.MotpasseCrypte = Texte(objet, "motDePasseCrypte");
+        for (const QJsonValue& securite : objet.value(QStringLiteral("securites")).toArray())
+            collaborateur.Collaborateur.Securites << TSecuriteUqa{securite.toString()};
+        collaborateur.MotDePasse = Texte(objet, "motDePasse");
+        Plateforme.Collaborateurs << collaborateur;
+    }
+    for (const QJsonValue& valeur : Racine.value(QStringLiteral("societes")).toArray()) {
+        const QJsonObject objet = valeur.toObject();
+        const TZUBSociete societe{Texte(objet, "code"), Texte(objet, "nom")};
+        TZUBEnvironnement environnement;
+        environnement.Numero = Texte(objet, "numero");
+        environnement.CodeCabCompta = Texte(objet, "cabCompta");
+        environnement.CodeCabPaie = Texte(objet, "cabPaie");
+        Plateforme.Societes << societe;
+        Plateforme.EnvironnementsSocietes.insert(societe.Code, environnement);
+    }
 }
 
 } // namespace
@@ -143,6 +250,7 @@ std::unique_ptr<TBibliothequeUqaClientFactice> TBibliothequeUqaClientFactice::Ch
     const QJsonArray serveurs = racine.value(QStringLiteral("serveurs")).toArray();
     for (int i = 0; i < serveurs.size(); ++i)
         bibliotheque->AjouterServeur(LireServeur(Fichier, serveurs.at(i), i + 1));
+    LirePlateforme(racine, bibliotheque->Plateforme());
     return bibliotheque;
 }
 
@@ -151,7 +259,7 @@ std::unique_ptr<TIConnexion> TBibliothequeUqaClientFactice::CreerConnexion()
     if (!FJoignable)
         return nullptr;
     ++FNbConnexionsCreees;
-    return std::make_unique<TConnexionFactice>(FServeurs, FAvecCompteSysteme, FCompteSysteme);
+    return std::make_unique<TConnexionFactice>(FServeurs, FAvecCompteSysteme, FCompteSysteme, FPlateforme);
 }
 
 TSchemasFactices::~TSchemasFactices() = default;

@@ -12,13 +12,23 @@
 // "compteSysteme": { "login": "...", "motDePasse": "..." } is the SQL system account the
 // platform gives (none when absent).
 //
+// The collaborators' side (TPlateformeFactice): "mysqlAccessible" (default true), "collaborateurs":
+// [ { "code", "nom", "prenom", "motDePasse", "codeSecuCompta", "motDePasseCrypte",
+// "securites": [ "S1" ] } ] whose log-in succeeds with that password, "fenetre": the code the
+// platform's own login window gives (empty: the person gives up), "societes": [ { "code", "nom",
+// "numero", "cabCompta", "cabPaie" } ] the production companies and their environments.
+//
 // The schema calls (MajNecessaire, MettreAJourBaseSQL, CreerBaseDeDonneesSQL) are done by the
 // schema worker installed with DefinirSchemasFactices, on the server of the maintenance
 // connection with its user and password; without a worker they fail.
 
 #include "UqaClient.h"
 
+#include <QHash>
 #include <QList>
+#include <QStringList>
+
+#include <memory>
 
 struct TServeurUqaFactice {
     QString Adresse;
@@ -46,6 +56,27 @@ public:
 void DefinirSchemasFactices(std::unique_ptr<TSchemasFactices> Schemas);
 TSchemasFactices* SchemasFactices();
 
+// A collaborator the stand-in platform knows, with his password in clear.
+struct TCollaborateurFactice {
+    TCollaborateurUqa Collaborateur;
+    QString MotDePasse;
+};
+
+// What the stand-in platform knows of its collaborators and production, and what it recorded;
+// shared by the library and every wrapper it made.
+struct TPlateformeFactice {
+    bool MySqlAccessible = true;
+    QList<TCollaborateurFactice> Collaborateurs;
+    // The collaborator the platform's own login window gives; empty: the person gives up.
+    QString CollaborateurFenetre;
+    QList<TZUBSociete> Societes;
+    QHash<QString, TZUBEnvironnement> EnvironnementsSocietes;  // by company code
+    // The collaborator logged in during this session, and the product versions published
+    // ("<product>=<version>").
+    QString CollaborateurConnecte;
+    QStringList VersionsPubliees;
+};
+
 class TBibliothequeUqaClientFactice : public TBibliothequeUqaClient {
 public:
     // The stand-in described by a scenario file; std::runtime_error naming the file and the
@@ -59,6 +90,7 @@ public:
         FCompteSysteme = {Login, MotDePasse};
         FAvecCompteSysteme = true;
     }
+    TPlateformeFactice& Plateforme() { return *FPlateforme; }
     // Wrappers made so far (still alive or not).
     int NbConnexionsCreees() const { return FNbConnexionsCreees; }
 
@@ -70,4 +102,5 @@ private:
     bool FAvecCompteSysteme = false;
     TZUBConnexionSysteme FCompteSysteme;
     int FNbConnexionsCreees = 0;
+    std::shared_ptr<TPlateformeFactice> FPlateforme = std::make_shared<TPlateformeFactice>();
 };
