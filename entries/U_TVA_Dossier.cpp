@@ -9,6 +9,7 @@
 #include "U_DataModuleBDDGuideRev.h"
 #include "U_ModulesDonnees.h"
 #include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Comptes.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBQuery.h"
@@ -48,6 +49,18 @@ QString Racines6(const QString& Liste)
         if (racine.startsWith(u'6'))
             racines << racine;
     return racines.join(u';');
+}
+
+// The roots of a column of PARAM_TVA: Valeur when given, else the review text; empty unless the
+// review application is open.
+QString Racines(const QString& Valeur, const char* Colonne, TMemDataSet* DataSetDossier, TMemDataSet* DataSetCabinet)
+{
+    if (!AppliEnCours().Contient(aORI))
+        return QString();
+    const QString texte = !Valeur.isEmpty() ? Valeur
+                                            : LireTexteRevision(QStringLiteral("PARAM_TVA"), QString::fromLatin1(Colonne),
+                                                                DataSetDossier, DataSetCabinet, false, false, QString());
+    return EnListe(texte);
 }
 
 QString Colonne(TMemDataSet& DataSet, const char* Nom)
@@ -123,4 +136,22 @@ void LireRacinesTVA(QString& RacinesTTC, QString& RacinesInversion6, QString& Ra
     RacinesTTC = EnListe(RacinesTTC);
     RacinesInversion6 = Racines6(EnListe(RacinesInversion6));
     RacinesAchatsFranchise = EnListe(RacinesAchatsFranchise);
+}
+
+void RacinesComptesTTC(const QString& Valeur, TMemDataSet* DataSetDossier, TMemDataSet* DataSetCabinet,
+                       QString& Racines_)
+{
+    Racines_ = Racines(Valeur, "TP_RAC_TTC", DataSetDossier, DataSetCabinet);
+}
+
+void RacinesComptesInversion6(const QString& Valeur, TMemDataSet* DataSetDossier, TMemDataSet* DataSetCabinet,
+                              QString& Racines_)
+{
+    Racines_ = Racines6(Racines(Valeur, "TP_RAC_INV6", DataSetDossier, DataSetCabinet));
+}
+
+void RacinesComptesAchatsFranchise(const QString& Valeur, TMemDataSet* DataSetDossier, TMemDataSet* DataSetCabinet,
+                                   QString& Racines_)
+{
+    Racines_ = Racines(Valeur, "TP_RAC_ACH_FRAN", DataSetDossier, DataSetCabinet);
 }

@@ -3,6 +3,7 @@
 #include "U_GenEcrGenerateur.h"
 
 #include "D_BDDCompta.h"
+#include "U_UtilsGestion_Comptes.h"
 #include "U_UtilsGestion_Exercices.h"
 #include "EGestion.h"
 #include "SysUtils.h"

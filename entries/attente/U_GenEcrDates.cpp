@@ -3,6 +3,7 @@
 #include "U_GenEcrListes.h"
 
 #include "D_BDDCompta.h"
+#include "U_UtilsGestion_Comptes.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_Exercices.h"
 #include "U_GenEcrSuppression.h"

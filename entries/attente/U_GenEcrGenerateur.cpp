@@ -4,6 +4,7 @@
 #include "U_GenEcrGenerateur.h"
 
 #include "D_BDDCompta.h"
+#include "U_SecuriteCollaborateur.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_Exercices.h"
 #include "U_ModulesDonnees.h"

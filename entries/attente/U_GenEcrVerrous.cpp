@@ -3,6 +3,7 @@
 #include "U_GenEcrSuppression.h"
 
 #include "D_BDDCompta.h"
+#include "U_SecuriteCollaborateur.h"
 #include "U_UtilsGestion_Connexion.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_Exercices.h"

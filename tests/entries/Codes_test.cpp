@@ -7,6 +7,7 @@
 #include "U_GenEcrListes.h"
 #include "U_GenEcrSuppression.h"
 #include "U_Lettrage.h"
+#include "U_Appli.h"
 #include "U_ModulesDonnees.h"
 #include "U_TVA.h"
 
@@ -133,6 +134,26 @@ TEST(TVA, DeclarationSelonRegime)
         EXPECT_EQ(TypeDeclarationTVADossier(), attendu) << regime;
     }
     DefinirModuleCommun(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The VAT roots of the review application: only when it is open; the inversion list keeps the
+// roots of class 6.
+TEST(TVA, RacinesDeRevision)
+{
+    QString racines;
+    DefinirAppliEnCours({aCompta});
+    RacinesComptesInversion6(QStringLiteral("607\r\n7097\r\n6037"), nullptr, nullptr, racines);
+    EXPECT_EQ(racines, QString());
+    DefinirAppliEnCours({aCompta, aORI});
+    RacinesComptesInversion6(QStringLiteral("607\r\n7097\r\n6037"), nullptr, nullptr, racines);
+    EXPECT_EQ(racines, QStringLiteral("607;6037"));
+    RacinesComptesTTC(QStringLiteral("60\r\n61"), nullptr, nullptr, racines);
+    EXPECT_EQ(racines, QStringLiteral("60;61"));
+    DefinirAppliEnCours({});
 }
 
 } // namespace
