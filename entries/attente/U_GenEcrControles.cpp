@@ -22,12 +22,8 @@ int NatureJournal(const QString& JnlCode, const QString& Message)
     return journaux.FieldByName(QStringLiteral("JNL_NATURE")).AsInteger();
 }
 
-bool EstCompteTVA(const QString& Compte)
-{
-    return Compte.startsWith(QStringLiteral("445"));
-}
-
-bool EstCompteHorsTaxe(const QString& Compte)
+// The entry rule's own class test: classes 2, 6 and 7 whole.
+bool ClasseHorsTaxe(const QString& Compte)
 {
     return !Compte.isEmpty() && (Compte[0] == u'2' || Compte[0] == u'6' || Compte[0] == u'7');
 }
@@ -127,7 +123,7 @@ TErreurEcriture TGenererEcriture::ControlerEcriture()
             solde += net;
             if (EstCompteTVA(l.CPT_CODE))
                 tva += absolu;
-            if (EstCompteHorsTaxe(l.CPT_CODE))
+            if (ClasseHorsTaxe(l.CPT_CODE))
                 horsTaxe += absolu;
         }
         if (solde != Currency())

@@ -4,6 +4,7 @@
 #include "U_GenEcrGenerateur.h"
 
 #include "D_BDDCompta.h"
+#include "U_UtilsGestion_Comptes.h"
 #include "U_SecuriteCollaborateur.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_Exercices.h"
@@ -17,15 +18,28 @@
 #include "U_UtilsDivers.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBFormater.h"
+#include "U_ZUBLog.h"
 #include "U_ZUBTable.h"
 
 TGenererEcriture::TGenererEcriture() = default;
 
 TGenererEcriture::~TGenererEcriture()
 {
-    // The thread first: it may still be applying a movement to the data module's tables.
-    auto thread = std::move(FThreadBalanceCpt);
-    thread.reset();
+    // The thread first: it may still be applying a movement to the data module's tables. A
+    // movement it could not apply is applied here; a destructor cannot raise, so a second failure
+    // goes to the error report.
+    if (auto thread = std::move(FThreadBalanceCpt)) {
+        for (const TEchecBalance& echec : thread->PrendreEchecs()) {
+            const TMouvementBalance& m = echec.Mouvement;
+            try {
+                DataModuleBDDCompta().MAJBalance(m.CptCode, m.Debit, m.Credit, m.DateEcr, m.IgnorerSynchroMySQL,
+                                                 m.IgnorerRazVisasNp1, true, m.RazVisasRevCptCode);
+            } catch (const std::exception& e) {
+                ZUBLog::Signaler(QStringLiteral("Mouvement de balance du compte %1 non appliqué : %2")
+                                     .arg(m.CptCode, QString::fromUtf8(e.what())));
+            }
+        }
+    }
     ReinitialiserCache(false);
 }
 
@@ -99,7 +113,7 @@ bool TGenererEcriture::IndiceLigneExiste(int IndiceLigne) const
 int TGenererEcriture::NumLigneTVA() const
 {
     for (std::size_t i = 0; i < LE.size(); ++i)
-        if (LE[i].CPT_CODE.startsWith(QStringLiteral("445")))
+        if (EstCompteTVA(LE[i].CPT_CODE))
             return static_cast<int>(i);
     return -1;
 }
