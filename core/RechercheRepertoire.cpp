@@ -1,7 +1,5 @@
 #include "RechercheRepertoire.h"
 
-#include "U_ZUBFichier.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>

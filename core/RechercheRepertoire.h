@@ -3,11 +3,23 @@
 // wildcards compared without regard to letter case ("*.*" is every name, a
 // pattern ending with "." only names without extension), and an attribute
 // filter that lets folders, hidden and system entries through only when asked
-// (faDirectory, faHidden, faSysFile of U_ZUBFichier.h). As a Windows search
+// (faDirectory, faHidden, faSysFile below). As a Windows search
 // does, "." and ".." are listed in every folder but "/".
 
 #include <QList>
 #include <QString>
+
+// Attributes of a directory search, as the stored search filters give them.
+// An entry that is a folder, hidden (name beginning with ".") or a system
+// file is found only when the filter holds that attribute; other files always.
+inline constexpr int faReadOnly = 0x01;
+inline constexpr int faHidden = 0x02;
+inline constexpr int faSysFile = 0x04;
+inline constexpr int faVolumeID = 0x08;
+inline constexpr int faDirectory = 0x10;
+inline constexpr int faArchive = 0x20;
+inline constexpr int faNormal = 0x80;
+inline constexpr int faAnyFile = 0x1FF;
 
 class RechercheRepertoire {
 public:

@@ -31,6 +31,13 @@ void EnregistrerClasseExecuter(const QString& Nom, TFabriqueExecuter Fabrique)
     registre.Fabriques.insert(Nom, std::move(Fabrique));
 }
 
+QStringList NomsClassesExecuter()
+{
+    RegistreClasses& registre = Registre();
+    std::lock_guard verrou(registre.Verrou);
+    return registre.Fabriques.keys();
+}
+
 bool ClasseExecuterExiste(const QString& Nom)
 {
     RegistreClasses& registre = Registre();

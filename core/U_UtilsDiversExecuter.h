@@ -10,6 +10,7 @@
 #include "Exceptions.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -52,6 +53,8 @@ void EnregistrerClasseExecuter(const QString& Nom)
 {
     EnregistrerClasseExecuter(Nom, [] { return std::unique_ptr<TExecuter>(std::make_unique<TClasse>()); });
 }
+// The names registered, in no particular order.
+QStringList NomsClassesExecuter();
 // The class is registered under exactly that name.
 bool ClasseExecuterExiste(const QString& Nom);
 // A new instance of the class registered under exactly that name; null when

@@ -2,22 +2,12 @@
 // File helpers. Every path may be a stored Windows path: it goes through the
 // path layer (CheminWindows) before reaching the disk.
 
+#include "RechercheRepertoire.h"
+
 #include <QString>
 #include <QStringList>
 
 class TStringList;
-
-// Attributes of a directory search, as the stored search filters give them.
-// An entry that is a folder, hidden (name beginning with ".") or a system
-// file is found only when the filter holds that attribute; other files always.
-inline constexpr int faReadOnly = 0x01;
-inline constexpr int faHidden = 0x02;
-inline constexpr int faSysFile = 0x04;
-inline constexpr int faVolumeID = 0x08;
-inline constexpr int faDirectory = 0x10;
-inline constexpr int faArchive = 0x20;
-inline constexpr int faNormal = 0x80;
-inline constexpr int faAnyFile = 0x1FF;
 
 class ZUBFichier {
 public:

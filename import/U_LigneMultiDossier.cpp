@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "Currency.h"
+#include "TexteNombre.h"
 #include "Exceptions.h"
 #include "TDateTime.h"
 #include "U_IntMelix.h"

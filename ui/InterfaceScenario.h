@@ -4,12 +4,19 @@
 // answered with a button it does not offer, fails loudly: SurEchec is called
 // (by default: the message on standard error and the process aborted, so a
 // test cannot pass over it), then EScenarioDialogue is raised.
+//
+// A countdown window takes answers too: mrRetry presses its action button,
+// mrCancel (or mrClose) asks to close it and takes the next answer when the
+// closing is refused, mrNone lets the countdown run out at once. Dialogs shown
+// for a moment with the macro script's answer take no answer; they are
+// recorded apart.
 
 #include "InterfaceUtilisateur.h"
 
 #include <Exceptions.h>
 
 #include <QList>
+#include <QStringList>
 
 MELIX_EXCEPTION(EScenarioDialogue, Exception);
 
@@ -25,11 +32,16 @@ public:
     std::function<void(const QString&)> SurEchec;
 
     const QList<TDemandeDialogue>& Dialogues() const { return FDialogues; }
+    const QList<TDemandeDialogue>& DialoguesBrefs() const { return FDialoguesBrefs; }
+    // The captions of the countdown windows shown.
+    const QStringList& ComptesARebours() const { return FComptesARebours; }
     int ReponsesRestantes() const { return static_cast<int>(FReponses.size()); }
     int NombreAttentes() const { return FNombreAttentes; }
     bool StylesVisuelsCharges() const { return FStylesVisuels; }
 
     int AfficherDialogue(const TDemandeDialogue& Demande) override;
+    void MontrerDialogueBref(const TDemandeDialogue& Demande, int Reponse, int Millisecondes) override;
+    bool MontrerCompteARebours(IFenetreCompteARebours& Fenetre) override;
     void MontrerAttente(TAttente& Attente, const std::function<void()>& Traitement) override;
     void RafraichirAttente(TAttente& Attente) override;
     void ChargerStylesVisuels() override;
@@ -40,7 +52,11 @@ private:
     [[noreturn]] void Echouer(const QString& Message);
 
     QList<int> FReponses;
+    int ProchaineReponse(const QString& Message);
+
     QList<TDemandeDialogue> FDialogues;
+    QList<TDemandeDialogue> FDialoguesBrefs;
+    QStringList FComptesARebours;
     QList<QString> FTextes;
     QList<TDemandeSaisie> FSaisies;
     int FNombreAttentes = 0;

@@ -7,6 +7,8 @@
 
 #include "ZubMessageDlg.h"
 
+class IFenetreCompteARebours;
+
 #include <functional>
 #include <memory>
 
@@ -34,6 +36,12 @@ public:
 
     // Shows the dialog modally; returns the modal result chosen.
     virtual int AfficherDialogue(const TDemandeDialogue& Demande) = 0;
+    // Shows the dialog for a moment without waiting for anybody: its answer,
+    // Reponse, came from the macro script being replayed.
+    virtual void MontrerDialogueBref(const TDemandeDialogue& Demande, int Reponse, int Millisecondes) = 0;
+    // Shows the countdown window modally; true when it closed with its action
+    // (by its button or at the end of the countdown).
+    virtual bool MontrerCompteARebours(IFenetreCompteARebours& Fenetre) = 0;
     // Shows the wait window of Attente and runs Traitement once from it;
     // returns when the window is closed. Traitement throws only what a
     // dialog it opens throws.

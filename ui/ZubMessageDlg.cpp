@@ -2,8 +2,10 @@
 
 #include "FilPrincipal.h"
 #include "InterfaceUtilisateur.h"
+#include "ScriptMacro.h"
 
 #include <Exceptions.h>
+#include <SysUtils.h>
 #include <U_ZUBLog.h>
 
 #include <limits>
@@ -84,7 +86,41 @@ int ZubMessageDlg::Afficher(const QString& AMessage, TMsgDlgType ADialogType, co
         return mrOk;
     }
     ZUBLog::Ecrire(QStringLiteral("ZubMessageDlg.Afficher"), AMessage);
-    return InterfaceUtilisateur().AfficherDialogue({AMessage, ADialogType, AButtons, HelpCtx, Defaut});
+    const TDemandeDialogue demande{AMessage, ADialogType, AButtons, HelpCtx, Defaut};
+    if (MacroEnCours()) {
+        const int reponse = ReponseMacro(AMessage, AButtons, Defaut);
+        if (reponse != mrNone) {
+            InterfaceUtilisateur().MontrerDialogueBref(demande, reponse, DureeMessageMacro);
+            return reponse;
+        }
+    }
+    return InterfaceUtilisateur().AfficherDialogue(demande);
+}
+
+int ZubMessageDlg::ReponseMacro(const QString& AMessage, const TMsgDlgButtons& AButtons, std::uint16_t Defaut)
+{
+    QString reste = LigneMacroCourante();
+    const QString mot = ExtrairePremierMot(reste);
+    if (AButtons == TMsgDlgButtons{mbOK}) {
+        AjouterCompteRendu(AMessage);
+        return mrOk;
+    }
+    if (mot != u"CONFIRMATION") return Defaut;
+    AvancerMacro();
+    static const struct {
+        const char16_t* Mot;
+        int Reponse;
+    } reponses[] = {{u"OK", mrOk},         {u"ANNULER", mrCancel}, {u"OUI", mrYes},
+                    {u"NON", mrNo},        {u"IGNORER", mrIgnore}, {u"RECOMMENCER", mrRetry}};
+    for (const auto& r : reponses)
+        if (reste == QStringView(r.Mot)) return r.Reponse;
+    return mrNone;
+}
+
+int ZubMessageDlg::AfficherFMT(const QString& AMessage, const QList<TVarRec>& Args, TMsgDlgType ADialogType,
+                               const TMsgDlgButtons& AButtons, int HelpCtx, std::uint16_t Defaut, QObject* FormAppel)
+{
+    return Afficher(Format(AMessage, Args), ADialogType, AButtons, HelpCtx, Defaut, FormAppel);
 }
 
 std::uint16_t AfficherMessage(const QString& Msg, TMsgDlgType DlgType, const TMsgDlgButtons& Buttons,

@@ -3,6 +3,15 @@
 // ZubMessageDlg::Afficher, which records the message as a trace line and hands
 // it to the process-wide user interface (see InterfaceUtilisateur.h). Off the
 // main thread nothing is shown and the answer is 1 (OK).
+//
+// While a macro script is replayed (ScriptMacro.h) the answer may come from
+// the script: a message with the single button OK goes to the replay report
+// and is answered OK; a question is answered by a current line
+// "CONFIRMATION <answer>" (OK, ANNULER, OUI, NON, IGNORER, RECOMMENCER), which
+// is consumed, or else by the caller's Defaut. Such a message is shown for
+// 800 ms without waiting; any other goes to the user.
+
+#include <VarRec.h>
 
 #include <QList>
 #include <QString>
@@ -67,6 +76,17 @@ public:
     // FormAppel, the calling form, does not change what is shown.
     static int Afficher(const QString& AMessage, TMsgDlgType ADialogType, const TMsgDlgButtons& AButtons,
                         int HelpCtx = 0, std::uint16_t Defaut = 0, QObject* FormAppel = nullptr);
+    // Afficher with AMessage formatted with Args (Format's rules: %s, %d ...).
+    static int AfficherFMT(const QString& AMessage, const QList<TVarRec>& Args, TMsgDlgType ADialogType,
+                           const TMsgDlgButtons& AButtons, int HelpCtx = 0, std::uint16_t Defaut = 0,
+                           QObject* FormAppel = nullptr);
+
+    // How long a message answered by the macro script stays on screen.
+    static constexpr int DureeMessageMacro = 800;
+
+private:
+    // The answer the macro script gives, 0 when it gives none.
+    static int ReponseMacro(const QString& AMessage, const TMsgDlgButtons& AButtons, std::uint16_t Defaut);
 };
 
 // Afficher with the same arguments, its answer as a 16-bit value (ERangeError

@@ -1,5 +1,6 @@
 // Parsing and writing amounts as an import does: one million short texts.
 #include "Currency.h"
+#include "TexteNombre.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,6 +2,7 @@
 
 #include "JetFonctions.h"
 #include "JetMonnaie.h"
+#include "JetReecriture.h"
 #include "JetTexte.h"
 #include "JetTraduction.h"
 
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 
 #include <sqlite3.h>
+
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -31,7 +34,44 @@ QString Litteral(const QString& texte)
     return QLatin1Char('\'') + double_ + QLatin1Char('\'');
 }
 
+// A text that holds nothing but blanks and ";": the end of a statement.
+bool SansInstruction(const char* Texte, const char* Fin)
+{
+    for (; Texte < Fin; ++Texte)
+        if (!std::strchr(" \t\r\n\f\v;", *Texte) || *Texte == '\0')
+            return false;
+    return true;
+}
+
+const QString UneSeuleInstruction = QStringLiteral("Une requête ne peut contenir qu'une instruction");
+
 } // namespace
+
+// The rewriting's view of the tables: declared column types, as SQLite keeps them.
+class JetConnexion::SchemaBase : public JetReecriture::Schema {
+public:
+    explicit SchemaBase(JetConnexion& Connexion) : FConnexion(Connexion) {}
+
+    QStringList Colonnes(const QString& Table) const override
+    {
+        QStringList noms;
+        for (const JetColonne& colonne : FConnexion.ListeColonnes(Table))
+            noms << colonne.Nom;
+        return noms;
+    }
+
+    bool EstMonnaie(const QString& Table, const QString& Colonne) const override
+    {
+        const char* type = nullptr;
+        return sqlite3_table_column_metadata(FConnexion.FBase, nullptr, Table.toUtf8().constData(),
+                                             Colonne.toUtf8().constData(), &type, nullptr, nullptr, nullptr, nullptr)
+                   == SQLITE_OK
+            && type && TypeDeclare(QString::fromUtf8(type)) == JetType::Monnaie;
+    }
+
+private:
+    JetConnexion& FConnexion;
+};
 
 JetConnexion::JetConnexion() = default;
 
@@ -123,13 +163,39 @@ bool JetConnexion::Traduire(const QString& RequeteJet, QString& RequeteSQLite, Q
 
 bool JetConnexion::Convertir(const QString& Requete, QString& RequeteSQLite)
 {
-    if (!FTraduire) {
-        RequeteSQLite = Requete;
-        return true;
-    }
+    const SchemaBase schema(*this);
     QString erreur;
-    if (!Traduire(Requete, RequeteSQLite, erreur))
-        return Echec(erreur, Requete);
+    RequeteSQLite = Requete;
+    const bool converti = FTraduire ? JetTraduction::Traduire(Requete, RequeteSQLite, erreur, &schema)
+                                    : JetReecriture::Reecrire(RequeteSQLite, &schema, erreur);
+    return converti || Echec(erreur, Requete);
+}
+
+bool JetConnexion::ExecuterInstructions(const QString& Requete, bool Plusieurs)
+{
+    const QByteArray utf8 = Requete.toUtf8();
+    const char* debut = utf8.constData();
+    const char* fin = debut + utf8.size();
+    while (!SansInstruction(debut, fin)) {
+        sqlite3_stmt* instruction = nullptr;
+        const char* reste = nullptr;
+        if (sqlite3_prepare_v2(FBase, debut, static_cast<int>(fin - debut), &instruction, &reste) != SQLITE_OK)
+            return Echec(MessageSQLite(FBase), Requete);
+        if (!instruction && reste == debut)
+            break;
+        // A second statement in a caller's text is refused before anything runs.
+        if (!Plusieurs && !SansInstruction(reste, fin)) {
+            sqlite3_finalize(instruction);
+            return Echec(UneSeuleInstruction, Requete);
+        }
+        int rc = SQLITE_ROW;
+        while (instruction && rc == SQLITE_ROW)
+            rc = sqlite3_step(instruction);
+        sqlite3_finalize(instruction);
+        if (instruction && rc != SQLITE_DONE)
+            return Echec(MessageSQLite(FBase), Requete);
+        debut = reste;
+    }
     return true;
 }
 
@@ -145,10 +211,20 @@ bool JetConnexion::ExecuterSQLite(const QString& Requete)
 
 qint64 JetConnexion::Executer(const QString& RequeteJet)
 {
+    return Lancer(RequeteJet, false);
+}
+
+qint64 JetConnexion::ExecuterLot(const QString& Requetes)
+{
+    return Lancer(Requetes, true);
+}
+
+qint64 JetConnexion::Lancer(const QString& RequeteJet, bool Lot)
+{
     if (!FBase)
         return Echec(QStringLiteral("La base de données n'est pas ouverte"), RequeteJet), -1;
-    QString requete;
-    if (!Convertir(RequeteJet, requete))
+    QString requete = RequeteJet;
+    if (!Lot && !Convertir(RequeteJet, requete))
         return -1;
     // A statement is whole or nothing: in its own transaction, or inside the
     // caller's under a savepoint, so that a caller who goes on after the
@@ -157,7 +233,8 @@ qint64 JetConnexion::Executer(const QString& RequeteJet)
     if (!(transactionPropre ? DebutTransaction() : ExecuterSQLite(QStringLiteral("SAVEPOINT jet_instruction"))))
         return -1;
     const int avant = sqlite3_total_changes(FBase);
-    if (!ExecuterSQLite(requete)) {
+    // The translation of one Jet statement may be several SQLite statements.
+    if (!ExecuterInstructions(requete, Lot || FTraduire)) {
         if (transactionPropre)
             sqlite3_exec(FBase, "ROLLBACK", nullptr, nullptr, nullptr);
         else if (TransactionActive())
@@ -183,9 +260,9 @@ std::unique_ptr<JetRequete> JetConnexion::Preparer(const QString& RequeteJet)
     const char* reste = nullptr;
     if (sqlite3_prepare_v2(FBase, utf8.constData(), static_cast<int>(utf8.size()), &instruction, &reste) != SQLITE_OK)
         return Echec(MessageSQLite(FBase), requete), nullptr;
-    if (reste && QByteArray(reste).trimmed().size() > 0) {
+    if (reste && !SansInstruction(reste, utf8.constData() + utf8.size())) {
         sqlite3_finalize(instruction);
-        return Echec(QStringLiteral("Une requête préparée ne peut contenir qu'une instruction"), requete), nullptr;
+        return Echec(UneSeuleInstruction, requete), nullptr;
     }
     return std::make_unique<JetRequete>(FBase, instruction, requete);
 }

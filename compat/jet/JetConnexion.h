@@ -49,7 +49,11 @@ public:
     // Runs a Jet statement (or the several it becomes) inside one
     // transaction, or under a savepoint of the one open; a failure undoes the
     // whole statement and nothing else. Returns the rows changed, -1 on failure.
+    // The text holds one statement: a second one is refused and nothing runs.
     qint64 Executer(const QString& RequeteJet);
+    // Several SQLite statements an engine wrote itself, run as they are, in the
+    // same way, all or nothing.
+    qint64 ExecuterLot(const QString& Requetes);
     // A statement to bind and step; null on failure.
     std::unique_ptr<JetRequete> Preparer(const QString& RequeteJet);
 
@@ -69,8 +73,9 @@ public:
     QStringList ListeClesEtrangeres(const QString& Table);
 
     // Off: statements are given in SQLite's dialect and run as written (an
-    // engine that rewrites them itself); the Jet functions, collation, LIKE
-    // and money sums stay registered. On by default.
+    // engine that rewrites them itself), but for what JetReecriture rewrites
+    // in every statement (exact money, NUL in texts); the Jet functions,
+    // collation, LIKE and money sums stay registered. On by default.
     void DefinirTraduction(bool Valeur) { FTraduire = Valeur; }
     bool Traduction() const { return FTraduire; }
 
@@ -85,8 +90,12 @@ public:
     bool VerifierIntegrite();
 
 private:
+    class SchemaBase;
+
     bool Echec(const QString& Message, const QString& Requete = QString());
     bool ExecuterSQLite(const QString& Requete);
+    qint64 Lancer(const QString& Requete, bool Lot);
+    bool ExecuterInstructions(const QString& Requete, bool Plusieurs);
     bool Convertir(const QString& Requete, QString& RequeteSQLite);
 
     void PrendreVerrouPartage();

@@ -3,6 +3,7 @@
 #include "JetDates.h"
 #include "JetTraductionDDL.h"
 #include "JetJetons.h"
+#include "JetReecriture.h"
 
 namespace JetTraduction {
 
@@ -39,7 +40,7 @@ bool TraduireJetons(Jetons& jetons, QString& erreur)
             j.Texte = QStringLiteral("||");
         else if (j.Texte == QLatin1String("-") && i + 1 < jetons.size() && jetons[i + 1].Texte.startsWith(QLatin1Char('-')))
             // Jet has no comments: "A--1" is A minus -1, which SQLite would cut at "--".
-            j.Texte = QStringLiteral("- ");
+            jetons.insert(i + 1, {TypeJeton::Blanc, QStringLiteral(" ")});
     }
     return true;
 }
@@ -64,9 +65,10 @@ void JoindreDateEtHeure(Jetons& jetons)
             continue;
         const qsizetype fin = FinNiveau(jetons, ouvertureHeure + 1);
         jetons.insert(jetons.begin() + qMin(fin + 1, jetons.size()), {TypeJeton::Symbole, QStringLiteral(")")});
-        jetons[plus].Texte = QStringLiteral(",");
-        jetons.insert(jetons.begin() + i, {TypeJeton::Mot, QStringLiteral("jetajouterdates(")});
-        i = fin + 2;
+        jetons[plus] = {TypeJeton::Symbole, QStringLiteral(",")};
+        jetons.insert(jetons.begin() + i, {TypeJeton::Symbole, QStringLiteral("(")});
+        jetons.insert(jetons.begin() + i, {TypeJeton::Mot, QStringLiteral("jetajouterdates")});
+        i = fin + 3;
     }
 }
 
@@ -97,7 +99,10 @@ bool TraduireTop(Jetons& jetons, QString& erreur)
         }
         jetons.erase(jetons.begin() + k, jetons.begin() + apres);
         const qsizetype fin = FinNiveau(jetons, i);
-        jetons.insert(jetons.begin() + fin, {TypeJeton::Mot, QStringLiteral(" LIMIT ") + nombre});
+        const Jetons limite{{TypeJeton::Blanc, QStringLiteral(" ")}, {TypeJeton::Mot, QStringLiteral("LIMIT")},
+                            {TypeJeton::Blanc, QStringLiteral(" ")}, {TypeJeton::Nombre, nombre}};
+        for (qsizetype k = 0; k < limite.size(); ++k)
+            jetons.insert(jetons.begin() + fin + k, limite[k]);
     }
     return true;
 }
@@ -214,13 +219,16 @@ bool TraduireUpdate(Jetons& jetons, QString& erreur)
 
 } // namespace
 
-bool Traduire(const QString& Jet, QString& SQLite, QString& Erreur)
+bool Traduire(const QString& Jet, QString& SQLite, QString& Erreur, const JetReecriture::Schema* Schema)
 {
     Jetons jetons = Decouper(Jet.trimmed());
+    if (!JetReecriture::Controler(jetons, Erreur))
+        return false;
     while (!jetons.isEmpty() && (jetons.back().Texte == QLatin1String(";") || jetons.back().Type == TypeJeton::Blanc))
         jetons.removeLast();
     if (!TraduireJetons(jetons, Erreur))
         return false;
+    JetReecriture::RemplacerCaracteresNuls(jetons);
     JoindreDateEtHeure(jetons);
     const qsizetype premier = Suivant(jetons, -1);
     const QString ordre = premier < jetons.size() ? jetons[premier].Texte.toUpper() : QString();
@@ -234,6 +242,9 @@ bool Traduire(const QString& Jet, QString& SQLite, QString& Erreur)
     ok = ok && TraduireTop(jetons, Erreur);
     if (!ok)
         return false;
+    if (Schema)
+        JetReecriture::ArrondirMonnaie(jetons, *Schema);
+    JetReecriture::RendreExact(jetons);
     SQLite = Assembler(jetons);
     return true;
 }

@@ -17,9 +17,17 @@
 //   after their table ("T_I", as index names are per table in Jet), and a
 //   primary key other than the counter becomes a unique index marked
 //   primary; DROP INDEX I ON T drops that index.
-// A statement may become several, separated by ";".
+// - "+" and "-" become exact calls, and with a schema the values written into money columns are
+//   rounded (JetReecriture).
+// A statement may become several, separated by ";". A caller's text holds one statement (a
+// final ";" is allowed); a second one, a text or a name left open, or a form that cannot be
+// translated is refused.
 
 #include <QString>
+
+namespace JetReecriture {
+class Schema;
+}
 
 namespace JetTraduction {
 
@@ -27,6 +35,6 @@ namespace JetTraduction {
 inline constexpr const char* MarquePrimaire = "/*JET PRIMARY*/";
 
 // False with a French message when the statement uses a form SQLite cannot run.
-bool Traduire(const QString& Jet, QString& SQLite, QString& Erreur);
+bool Traduire(const QString& Jet, QString& SQLite, QString& Erreur, const JetReecriture::Schema* Schema = nullptr);
 
 } // namespace JetTraduction

@@ -32,6 +32,24 @@ QStringList ListeColonnes(const Jetons& jetons, qsizetype Debut)
     return colonnes;
 }
 
+// The message of a form that has no SQLite translation.
+QString Intraduisible(const QString& Detail)
+{
+    return QStringLiteral("Instruction Jet non traduisible : %1").arg(Detail);
+}
+
+// True when nothing but blanks follows the token at i; otherwise the statement would lose its
+// end, and is refused.
+bool Fin(const Jetons& jetons, qsizetype i, QString& erreur)
+{
+    const qsizetype suite = Suivant(jetons, i);
+    if (suite >= jetons.size())
+        return true;
+    erreur = Intraduisible(QStringLiteral("texte inattendu en fin d'instruction : %1")
+                               .arg(Assembler(Jetons(jetons.begin() + suite, jetons.end())).trimmed()));
+    return false;
+}
+
 QString IndexPrimaire(const QString& table, const QString& nom, const QStringList& colonnes)
 {
     return QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3) %4")
@@ -76,23 +94,41 @@ bool CreerTable(Jetons& jetons, QString& erreur)
         return true;
     const QString nomTable = jetons[table].Nom();
     const qsizetype fermeture = FinNiveau(jetons, ouverture + 1);
+    if (fermeture >= jetons.size()) {
+        erreur = Intraduisible(QStringLiteral("parenthèse non fermée dans la création de la table %1").arg(nomTable));
+        return false;
+    }
+    if (!Fin(jetons, fermeture, erreur))
+        return false;
     const QList<Jetons> definitions = DecouperVirgules(Jetons(jetons.begin() + ouverture + 1, jetons.begin() + fermeture));
     QStringList colonnes;
     QStringList index;
     QString colonneCompteur;
     for (const Jetons& def : definitions) {
         const qsizetype premier = Suivant(def, -1);
-        if (premier >= def.size())
-            continue;
+        if (premier >= def.size()) {
+            erreur = Intraduisible(QStringLiteral("définition de colonne vide dans la création de la table %1").arg(nomTable));
+            return false;
+        }
         qsizetype mot = premier;
         QString nomContrainte = QStringLiteral("PrimaryKey");
         if (def[mot].Est("CONSTRAINT")) {
-            nomContrainte = def[Suivant(def, mot)].Nom();
-            mot = Suivant(def, Suivant(def, mot));
+            const qsizetype nom = Suivant(def, mot);
+            mot = Suivant(def, nom);
+            if (mot >= def.size()) {
+                erreur = Intraduisible(QStringLiteral("contrainte incomplète dans la création de la table %1 : %2")
+                                           .arg(nomTable, Assembler(def).trimmed()));
+                return false;
+            }
+            nomContrainte = def[nom].Nom();
         }
-        if (mot < def.size() && def[mot].Est("PRIMARY")) {
+        if (def[mot].Est("PRIMARY")) {
             const qsizetype parenthese = Chercher(def, "(", mot);
-            const QStringList cles = ListeColonnes(def, parenthese + 1);
+            const QStringList cles = parenthese < def.size() ? ListeColonnes(def, parenthese + 1) : QStringList();
+            if (cles.isEmpty()) {
+                erreur = Intraduisible(QStringLiteral("clé primaire sans colonne dans la création de la table %1").arg(nomTable));
+                return false;
+            }
             index << IndexPrimaire(nomTable, nomContrainte, cles);
             continue;
         }
@@ -136,8 +172,18 @@ bool CreerIndex(Jetons& jetons, QString& erreur)
         return false;
     }
     const qsizetype fermeture = FinNiveau(jetons, ouverture + 1);
+    if (fermeture >= jetons.size()) {
+        erreur = Intraduisible(QStringLiteral("parenthèse non fermée dans la création de l'index %1").arg(jetons[nom].Texte));
+        return false;
+    }
     const QString colonnes = Assembler(Jetons(jetons.begin() + ouverture + 1, jetons.begin() + fermeture)).trimmed();
-    const QString options = Assembler(Jetons(jetons.begin() + qMin(fermeture + 1, jetons.size()), jetons.end())).toUpper();
+    // WITH PRIMARY makes the primary key; WITH IGNORE NULL changes nothing SQLite keeps. Other
+    // options have no SQLite form.
+    const QString options = Assembler(Jetons(jetons.begin() + fermeture + 1, jetons.end())).simplified().toUpper();
+    if (!options.isEmpty() && options != QLatin1String("WITH PRIMARY") && options != QLatin1String("WITH IGNORE NULL")) {
+        erreur = Intraduisible(QStringLiteral("option d'index non gérée : %1").arg(options));
+        return false;
+    }
     const QString nomTable = jetons[table].Nom();
     QString texte;
     if (options.contains(QLatin1String("PRIMARY")))
@@ -152,13 +198,15 @@ bool CreerIndex(Jetons& jetons, QString& erreur)
     return true;
 }
 
-bool DetruireIndex(Jetons& jetons)
+bool DetruireIndex(Jetons& jetons, QString& erreur)
 {
     const qsizetype nom = Suivant(jetons, Chercher(jetons, "INDEX", 0));
     const qsizetype on = Chercher(jetons, "ON", nom);
     const qsizetype table = Suivant(jetons, on);
     if (table >= jetons.size())
         return true;
+    if (!Fin(jetons, table, erreur))
+        return false;
     jetons = Decouper(QStringLiteral("DROP INDEX %1").arg(NomIndex(jetons[table].Nom(), jetons[nom].Nom())));
     return true;
 }
@@ -176,7 +224,14 @@ bool ModifierTable(Jetons& jetons, QString& erreur)
         const qsizetype nom = Suivant(jetons, suite);
         const qsizetype genre = Suivant(jetons, nom);
         if (genre < jetons.size() && jetons[genre].Est("PRIMARY")) {
-            const QStringList cles = ListeColonnes(jetons, Chercher(jetons, "(", genre) + 1);
+            const qsizetype ouverture = Chercher(jetons, "(", genre);
+            const QStringList cles = ListeColonnes(jetons, ouverture + 1);
+            if (cles.isEmpty()) {
+                erreur = Intraduisible(QStringLiteral("clé primaire sans colonne ajoutée à la table %1").arg(nomTable));
+                return false;
+            }
+            if (!Fin(jetons, FinNiveau(jetons, ouverture + 1), erreur))
+                return false;
             jetons = Decouper(IndexPrimaire(nomTable, jetons[nom].Nom(), cles));
             return true;
         }
@@ -253,7 +308,7 @@ bool Traduire(Jetons& jetons, QString& Erreur)
     if (creer && Chercher(jetons, "INDEX", 0) < jetons.size())
         return CreerIndex(jetons, Erreur);
     if (jetons[ordre].Est("DROP") && jetons[objet].Est("INDEX"))
-        return DetruireIndex(jetons);
+        return DetruireIndex(jetons, Erreur);
     if (jetons[ordre].Est("ALTER") && jetons[objet].Est("TABLE"))
         return ModifierTable(jetons, Erreur);
     return true;

@@ -1,8 +1,6 @@
 #include "Currency.h"
 
-#include "ConversionTexte.h"
 #include "Exceptions.h"
-#include "SysUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,95 +128,4 @@ Currency operator/(Currency a, double taux)
     if (taux == 0.0)
         throw EZeroDivide(QStringLiteral("Division par zéro"));
     return Currency::FromRaw(arrondirEtendu(static_cast<long double>(a.Raw()) / taux));
-}
-
-// ---- Text ------------------------------------------------------------------
-
-// The general form of an amount never needs an exponent (15 whole digits at
-// most), so it is written straight from the integer: the most frequent call.
-QString CurrToStr(Currency valeur, const TFormatSettings& reglages)
-{
-    const qint64 brut = valeur.Raw();
-    const quint64 magnitude = brut < 0 ? quint64(0) - quint64(brut) : quint64(brut);
-    char16_t tampon[32];
-    char16_t* fin = tampon + 32;
-    char16_t* p = fin;
-    quint64 fraction = magnitude % Currency::Echelle;
-    quint64 entier = magnitude / Currency::Echelle;
-    if (fraction != 0) {
-        int chiffres = 4;
-        while (fraction % 10 == 0) {
-            fraction /= 10;
-            --chiffres;
-        }
-        for (; chiffres > 0; --chiffres, fraction /= 10)
-            *--p = char16_t(u'0' + fraction % 10);
-        *--p = reglages.DecimalSeparator.unicode();
-    }
-    do {
-        *--p = char16_t(u'0' + entier % 10);
-        entier /= 10;
-    } while (entier != 0);
-    if (brut < 0)
-        *--p = u'-';
-    return QString(reinterpret_cast<const QChar*>(p), fin - p);
-}
-
-QString CurrToStrF(Currency valeur, TFloatFormat format, int chiffres, const TFormatSettings& reglages)
-{
-    if (format == ffGeneral)
-        return CurrToStr(valeur, reglages);
-    return FloatToText(CurrToDecimal(valeur), format, 19, std::clamp(chiffres, 0, 4), reglages);
-}
-
-bool TryStrToCurr(const QString& texte, Currency& valeur, const TFormatSettings& reglages)
-{
-    TFloatRec r;
-    if (!TextToDecimal(texte, reglages.DecimalSeparator, r))
-        return false;
-    if (r.Digits.isEmpty()) {
-        valeur = Currency();
-        return true;
-    }
-    // The ten-thousandths are the digits shifted by Exponent + 4 places.
-    const int decalage = r.Exponent + 4 - int(r.Digits.size());
-    if (r.Exponent > 19)
-        return false;
-    Int128 brut = 0;
-    if (int(r.Digits.size()) + decalage < 0) {
-        valeur = Currency();   // below half a ten-thousandth
-        return true;
-    }
-    const int gardes = int(r.Digits.size()) + std::min(decalage, 0);
-    for (int i = 0; i < gardes; ++i)
-        brut = brut * 10 + (r.Digits[i] - '0');
-    for (int i = 0; i < decalage; ++i)
-        brut *= 10;
-    if (decalage < 0) {
-        // Dropped digits round the last kept one, half to even.
-        const QByteArray reste = r.Digits.mid(gardes);
-        const bool moitie = !reste.isEmpty() && reste[0] == '5'
-            && reste.mid(1).count('0') == reste.size() - 1;
-        const bool auDessus = !reste.isEmpty() && (reste[0] > '5' || (reste[0] == '5' && !moitie));
-        if (auDessus || (moitie && (brut & 1) != 0))
-            ++brut;
-    }
-    if (r.Negative)
-        brut = -brut;
-    if (brut > Int128(std::numeric_limits<qint64>::max()) || brut < Int128(std::numeric_limits<qint64>::min()))
-        return false;
-    valeur = Currency::FromRaw(qint64(brut));
-    return true;
-}
-
-Currency StrToCurr(const QString& texte, const TFormatSettings& reglages)
-{
-    return LireOuLever<Currency>(texte, TGenreConversion::Reel, [&](const QString& t, Currency& v) {
-        return TryStrToCurr(t, v, reglages);
-    });
-}
-
-Currency StrToCurrDef(const QString& texte, Currency defaut, const TFormatSettings& reglages)
-{
-    return LireOuDefaut(texte, defaut, [&](const QString& t, Currency& v) { return TryStrToCurr(t, v, reglages); });
 }

@@ -69,17 +69,3 @@ private:
     qint64 FValeur = 0;
 };
 
-// Shortest text: "12,5", "-0,0001", "12" (no thousands separator).
-QString CurrToStr(Currency valeur, const TFormatSettings& reglages = FormatSettings());
-// `chiffres` decimals (0 to 4, rounded half away from zero on the decimal
-// digits); ffNumber groups thousands, ffCurrency follows CurrencyFormat and
-// NegCurrFormat, ffGeneral is CurrToStr, ffExponent as for a double.
-QString CurrToStrF(Currency valeur, TFloatFormat format, int chiffres, const TFormatSettings& reglages = FormatSettings());
-
-// Blanks around, a sign, digits with at most one decimal separator of the
-// settings, an optional exponent ("1,5E3"); digits past the fourth decimal
-// round half to even. Anything else, or a value out of range, raises
-// EConvertError "'<texte>' n'est pas une valeur en virgule flottante correcte".
-Currency StrToCurr(const QString& texte, const TFormatSettings& reglages = FormatSettings());
-Currency StrToCurrDef(const QString& texte, Currency defaut, const TFormatSettings& reglages = FormatSettings());
-bool TryStrToCurr(const QString& texte, Currency& valeur, const TFormatSettings& reglages = FormatSettings());

@@ -1,7 +1,9 @@
 #include "Variant.h"
 
 #include "Exceptions.h"
-#include "SysUtils.h"
+#include "TDateTime.h"
+#include "TexteNombre.h"
+#include "TexteOutils.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,7 @@
 #include "TFilterLiteral.h"
 
 #include "Currency.h"
+#include "TexteNombre.h"
 #include "TDateTime.h"
 
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "U_ZUBMoteurFichier.h"
 
+#include "JetReecriture.h"
 #include "JetRequete.h"
 #include "SysUtils.h"
 #include "U_ZUBAdaptationSQL.h"
@@ -91,11 +92,11 @@ void TZUBMoteurFichier::VerifierBlocEnCours()
                                               "l'instruction n'est pas exécutée !"));
 }
 
-qint64 TZUBMoteurFichier::ExecuterRequete(const QString& Requete)
+qint64 TZUBMoteurFichier::ExecuterRequete(const QString& Requete, bool Lot)
 {
     QMutexLocker verrou(&FVerrou);
     VerifierBlocEnCours();
-    const qint64 lignes = Connexion().Executer(Requete);
+    const qint64 lignes = Lot ? Connexion().ExecuterLot(Requete) : Connexion().Executer(Requete);
     if (lignes < 0)
         EchecConnexion(QString());
     return lignes;
@@ -206,7 +207,7 @@ void TZUBMoteurFichier::Supprimer(TZUBDataSet& ZUBDataSet)
     ExecuterSQL(ZUBDataSet, requete, false, false, false, false);
 }
 
-bool TZUBMoteurFichier::PreparerInstructionTable(QString&)
+bool TZUBMoteurFichier::PreparerInstructionTable(QString&, bool&)
 {
     return true;
 }
@@ -216,6 +217,10 @@ void TZUBMoteurFichier::ExecuterSQL(TZUBDataSet& ZUBDataSet, const QString& Requ
 {
     QMutexLocker verrou(&FVerrou);
     Tracer(QStringLiteral("ExecuterSQL"), Requete);
+    // One statement per call, whatever its order: the rest of a text would otherwise be lost or
+    // run unseen.
+    if (!JetReecriture::UneSeuleInstruction(Requete))
+        throw TZUBDALException(QStringLiteral("Une requête ne peut contenir qu'une instruction : %1").arg(Requete));
     const QString ordre = ZUBAdaptationSQL::ExtraireOrdre(Requete);
     QString requete = Requete;
     if (EstRequeteNonLive(ZUBDataSet) || ForcerAdapterRequete)
@@ -231,8 +236,8 @@ void TZUBMoteurFichier::ExecuterSQL(TZUBDataSet& ZUBDataSet, const QString& Requ
         } else if (ordre == u"CREATE" || ordre == u"DROP" || ordre == u"ALTER") {
             if (ordre == u"DROP" && requete.contains(QStringLiteral(" TABLE "), Qt::CaseInsensitive))
                 DetruireTableNommee(ZUBAdaptationSQL::TableSupprimee(requete));
-            else if (PreparerInstructionTable(requete)) {
-                ExecuterRequete(requete);
+            else if (bool lot = false; PreparerInstructionTable(requete, lot)) {
+                ExecuterRequete(requete, lot);
                 MarquerTableModifiee(ZUBDataSet);
             }
         } else if (ordre == u"INSERT") {

@@ -83,8 +83,9 @@ protected:
     // The column type of a field in CREATE TABLE.
     virtual QString TypeColonneChamp(TFieldType Type, int Taille) const = 0;
     // The engine's own check or rewrite of a CREATE or ALTER statement before it runs; false
-    // when the statement has been carried out another way.
-    virtual bool PreparerInstructionTable(QString& Requete);
+    // when the statement has been carried out another way. Lot: the rewritten text holds several
+    // statements of the engine's own, to run together.
+    virtual bool PreparerInstructionTable(QString& Requete, bool& Lot);
     // The statement that empties a table.
     virtual QString InstructionViderTable(const QString& Table) const = 0;
     virtual QString InstructionCreerTable(const QString& Table, const QString& Colonnes) const = 0;
@@ -109,8 +110,9 @@ protected:
     // The connection, opened when needed.
     JetConnexion& Connexion();
     bool ConnexionOuverte() const { return FConnexion != nullptr; }
-    // Runs a statement as written on the connection; raises with the connection's message.
-    qint64 ExecuterRequete(const QString& Requete);
+    // Runs a statement as written on the connection; raises with the connection's message. A
+    // caller's text holds one statement; Lot: several of the engine's own.
+    qint64 ExecuterRequete(const QString& Requete, bool Lot = false);
     // Raises when the block is active but its transaction was undone by the database.
     void VerifierBlocEnCours();
     std::unique_ptr<JetRequete> Preparer(const QString& Requete);

@@ -37,6 +37,13 @@ QList<TColonne> ColonnesDe(TZUBDataSet& Source)
     return colonnes;
 }
 
+// Text columns of a table made at run time default to the empty text: a row added without them
+// holds '' as the dataset's own fields do, never NULL.
+bool EstTexte(TFieldType Type)
+{
+    return Type == ftString || Type == ftWideString || Type == ftMemo || Type == ftWideMemo;
+}
+
 QString ListeChampsSQL(const QString& Champs)
 {
     return QString(Champs).replace(u';', u',');
@@ -103,7 +110,8 @@ void TZUBMoteurFichier::CreerTable(bool AjouterIndex, TZUBDataSet& ZUBDataSetSou
                 Format(QStringLiteral("Aucun champ n'a été indiqué pour la création de la table \"%s\" !"), {table}));
         QStringList definitions;
         for (const TColonne& colonne : colonnes)
-            definitions << colonne.Nom + u' ' + TypeColonneChamp(colonne.Type, colonne.Taille);
+            definitions << colonne.Nom + u' ' + TypeColonneChamp(colonne.Type, colonne.Taille)
+                               + (EstTexte(colonne.Type) ? QStringLiteral(" DEFAULT ''") : QString());
         if (TableExiste(table))
             throw TZUBDALException(Format(QStringLiteral("Table: \"%s\" existe déjà !"), {table}));
         const TIndexDef* primaire = nullptr;

@@ -202,7 +202,7 @@ void TZUBMoteurJet::EchecRecuperation(TZUBDataSet& ZUBDataSet, const JetRequete&
                                   {ZUBDataSet.NomTable(false)}));
 }
 
-bool TZUBMoteurJet::PreparerInstructionTable(QString& Requete)
+bool TZUBMoteurJet::PreparerInstructionTable(QString& Requete, bool&)
 {
     // Every TEXT column carries its size: TEXT(50), blanks and letters allowed before the "(".
     const QString texte = UpperCase(Requete);

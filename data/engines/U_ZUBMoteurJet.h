@@ -33,7 +33,7 @@ protected:
     QString NomIndexCree(const QString&, const QString& Index) const override { return Index; }
     QString InstructionCreerTable(const QString& Table, const QString& Colonnes) const override;
     QString InstructionViderTable(const QString& Table) const override;
-    bool PreparerInstructionTable(QString& Requete) override;
+    bool PreparerInstructionTable(QString& Requete, bool& Lot) override;
     void VerifierRenvoiAutoInc(bool RenvoyerAutoInc) override;
     JetValeur ValeurBooleen(bool Valeur) const override;
     [[noreturn]] void EchecRecuperation(TZUBDataSet& ZUBDataSet, const JetRequete& Lecteur, const QString& Message) override;

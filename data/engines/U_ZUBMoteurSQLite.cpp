@@ -128,7 +128,7 @@ JetValeur TZUBMoteurSQLite::ValeurBooleen(bool Valeur) const
     return JetValeur::DeEntier(Valeur ? 1 : 0);
 }
 
-bool TZUBMoteurSQLite::PreparerInstructionTable(QString& Requete)
+bool TZUBMoteurSQLite::PreparerInstructionTable(QString& Requete, bool& Lot)
 {
     QString texte = Trim(Requete);
     QString genre;
@@ -160,6 +160,7 @@ bool TZUBMoteurSQLite::PreparerInstructionTable(QString& Requete)
         champs += suite[i];
     }
     CreerClePrimaire(table, nomIndex, champs, Requete);
+    Lot = true;
     return true;
 }
 

@@ -31,7 +31,7 @@ protected:
     QString NomIndexCree(const QString& Table, const QString& Index) const override { return Table + u'_' + Index; }
     QString InstructionCreerTable(const QString& Table, const QString& Colonnes) const override;
     QString InstructionViderTable(const QString& Table) const override;
-    bool PreparerInstructionTable(QString& Requete) override;
+    bool PreparerInstructionTable(QString& Requete, bool& Lot) override;
     JetValeur ValeurBooleen(bool Valeur) const override;
 
     int Executer(const QString& Requete) override;

@@ -8,8 +8,6 @@
 
 namespace {
 
-const QString MarqueLigne = QStringLiteral("£¤");
-
 // Words that follow FROM without being tables.
 const QStringList MotsNonTables = {QStringLiteral("IN"),    QStringLiteral("ON"),    QStringLiteral("INNER"),
                                    QStringLiteral("JOIN"),  QStringLiteral("LEFT"),  QStringLiteral("RIGHT"),
@@ -101,11 +99,11 @@ QString TexteTables(const QString& OrdreSQL, const QString& Reste)
 
 } // namespace
 
+// Each line break (CR LF, or a lone LF) outside the literals becomes a blank; inside them the
+// text stays as it is written, a lone LF staying a lone LF.
 QString TZUBQuery::Normaliser(const QString& Requete)
 {
-    QString texte = Requete;
-    texte.replace(QStringLiteral("\r\n"), MarqueLigne).replace(u'\n', MarqueLigne);
-    texte = Trim(texte);
+    const QString texte = Trim(Requete);
     QString resultat;
     resultat.reserve(texte.size());
     QChar guillemet;
@@ -116,14 +114,16 @@ QString TZUBQuery::Normaliser(const QString& Requete)
                 guillemet = QChar();
         } else if (c == u'"' || c == u'\'') {
             guillemet = c;
-        } else if (c == MarqueLigne[0] && i + 1 < texte.size() && texte[i + 1] == MarqueLigne[1]) {
+        } else if (c == u'\r' && i + 1 < texte.size() && texte[i + 1] == u'\n') {
             resultat += u' ';
             ++i;
+            continue;
+        } else if (c == u'\n') {
+            resultat += u' ';
             continue;
         }
         resultat += c;
     }
-    resultat.replace(MarqueLigne, QStringLiteral("\r\n"));
     return Trim(resultat);
 }
 

@@ -1,5 +1,6 @@
 #include "F_ErreurServeur.h"
 
+#include "InterfaceUtilisateur.h"
 #include "ZubMessageDlg.h"
 
 TFormErreurServeur::TFormErreurServeur()
@@ -57,14 +58,6 @@ bool TFormErreurServeur::DemandeFermeture()
 TIssueErreurServeur TFormErreurServeur::ShowModal()
 {
     Afficher();
-    for (;;) {
-        const int reponse = ZubMessageDlg::Afficher(FCaption + QStringLiteral("\r\n") + TexteConseil(), mtWarning,
-                                                    TMsgDlgButtons{mbRetry, mbClose}, 0, mrRetry);
-        if (reponse == mrRetry) {
-            Reessayer();
-            return TIssueErreurServeur::Reessayer;
-        }
-        if (DemandeFermeture())
-            return TIssueErreurServeur::FermerApplication;
-    }
+    return InterfaceUtilisateur().MontrerCompteARebours(*this) ? TIssueErreurServeur::Reessayer
+                                                                : TIssueErreurServeur::FermerApplication;
 }

@@ -4,16 +4,17 @@
 // again at once, or close the application after a confirmation. It counts the tries, which the
 // engine reads to lengthen its time-outs and to give up after the maximum.
 //
-// The window's logic lives here without widgets. ShowModal asks its question through the message
-// dialog of the user-interface seam (buttons Retry and Close, Retry by default, so an unattended
-// run tries again); the countdown (Afficher, SecondeEcoulee) is driven by whatever front end shows
-// it with a timer.
+// The window's logic lives here without widgets; ShowModal hands it to the user interface in
+// force, which shows it with a one-second timer (on a display), or lets the countdown run out
+// (without a display), so that a retry always comes 30 seconds after the failure.
+
+#include "FenetreCompteARebours.h"
 
 #include <QString>
 
 enum class TIssueErreurServeur { Reessayer, FermerApplication };
 
-class TFormErreurServeur {
+class TFormErreurServeur : public IFenetreCompteARebours {
 public:
     static constexpr int DelaiSecondes = 30;
 
@@ -32,18 +33,18 @@ public:
     // On show: caption with the try count, 30 seconds left, countdown running.
     void Afficher();
     // One second of the countdown; true when it reached 0 and the retry was pressed by it.
-    bool SecondeEcoulee();
+    bool SecondeEcoulee() override;
     // Retry, by the button or the countdown: the next try, the window may close.
-    void Reessayer();
+    void Reessayer() override;
     // Any other closing; true when the user confirmed closing the application. Unless a retry
     // allowed the closing, the countdown pauses during the confirmation and goes on after a No.
-    bool DemandeFermeture();
+    bool DemandeFermeture() override;
 
-    QString Caption() const { return FCaption; }
-    QString CaptionReessayer() const;
+    QString Caption() const override { return FCaption; }
+    QString CaptionReessayer() const override;
     int TempsRestant() const { return FTempsRestant; }
     bool TimerActif() const { return FTimerActif; }
-    static QString TexteConseil() { return QStringLiteral("Patientez quelques secondes avant de réessayer."); }
+    QString TexteConseil() const override { return QStringLiteral("Patientez quelques secondes avant de réessayer."); }
 
 private:
     QString FCaption = QStringLiteral("Problème de connexion");

@@ -59,7 +59,7 @@ TEST(JetTraduction, JetStatementsAndTheirSQLiteForm)
         {"DELETE A.* FROM L INNER JOIN A ON L.C = A.C WHERE L.K = 1",
          "DELETE FROM A WHERE rowid IN (SELECT A.rowid FROM L INNER JOIN A ON L.C = A.C WHERE L.K = 1)"},
         {"UPDATE E INNER JOIN L ON E.C = L.C SET L.O = O + 1 WHERE (E.K = 3)",
-         "UPDATE L AS jet_cible SET O = (SELECT O + 1 FROM E INNER JOIN L ON E.C = L.C WHERE L.rowid = "
+         "UPDATE L AS jet_cible SET O = (SELECT jetplus(O, 1) FROM E INNER JOIN L ON E.C = L.C WHERE L.rowid = "
          "jet_cible.rowid AND ((E.K = 3)) LIMIT 1) WHERE rowid IN (SELECT L.rowid FROM E INNER JOIN L ON E.C = "
          "L.C WHERE (E.K = 3))"},
         // A value of the joined update is copied as it is, whatever it holds.
@@ -74,7 +74,21 @@ TEST(JetTraduction, JetStatementsAndTheirSQLiteForm)
          "CREATE UNIQUE INDEX \"T_PrimaryKey\" ON T (A, C) /*JET PRIMARY*/"},
         {"DROP INDEX I ON T", "DROP INDEX \"T_I\""},
         // Jet has no comments: two minus signs stay two operators.
-        {"UPDATE T SET A = A--1", "UPDATE T SET A = A- -1"},
+        {"UPDATE T SET A = A--1", "UPDATE T SET A = jetmoins(A, -1)"},
+        // Additions and subtractions become exact calls with SQLite's grouping: "*", "||" and
+        // the unary signs bind tighter, comparisons, AND, BETWEEN and commas end an operand.
+        {"SELECT A + B * C - D, -A FROM T WHERE B - 1 > 0 AND C BETWEEN 1 + 1 AND 5",
+         "SELECT jetmoins(jetplus(A, B * C), D), -A FROM T WHERE jetmoins(B, 1) > 0 AND C BETWEEN jetplus(1, 1) AND 5"},
+        {"SELECT SUM(DEB) - SUM(CRE) AS S FROM T HAVING SUM(DEB - CRE) = 0",
+         "SELECT jetmoins(SUM(DEB), SUM(CRE)) AS S FROM T HAVING SUM(jetmoins(DEB, CRE)) = 0"},
+        {"SELECT LEFT(A, 2) + -(B - 1) FROM T LEFT JOIN U ON T.K = U.K - 1",
+         "SELECT jetplus(LEFT(A, 2), -(jetmoins(B, 1))) FROM T LEFT JOIN U ON T.K = jetmoins(U.K, 1)"},
+        {"SELECT A & B + 1, IIF(A > 0, A - 1, 0) FROM T", "SELECT jetplus(A || B, 1), IIF(A > 0, jetmoins(A, 1), 0) FROM T"},
+        {"SELECT DATESERIAL(2024, 1, 1) + TIMESERIAL(8, 0, 0) - 1 FROM T",
+         "SELECT jetmoins(jetajouterdates(DATESERIAL(2024, 1, 1) , TIMESERIAL(8, 0, 0)), 1) FROM T"},
+        // A final ";" is no second statement.
+        {"SELECT A - 1 FROM T ; ;", "SELECT jetmoins(A, 1) FROM T"},
+        {"CREATE TABLE T (A LONG DEFAULT -1 + 2)", "CREATE TABLE T (A INTEGER DEFAULT -1 + 2)"},
     };
     for (const auto& c : cas) {
         QString sqlite, erreur;
@@ -85,6 +99,31 @@ TEST(JetTraduction, JetStatementsAndTheirSQLiteForm)
     QString sqlite, erreur;
     EXPECT_FALSE(JetConnexion::Traduire(QStringLiteral("DELETE FROM T WHERE D = #x' OR 'y#"), sqlite, erreur));
     EXPECT_EQ(erreur, QStringLiteral("Date incorrecte : #x' OR 'y#"));
+}
+
+TEST(JetTraduction, WhatCannotBeTranslatedWholeIsRefused)
+{
+    const char* cas[][2] = {
+        {"CREATE TABLE T (A LONG, CONSTRAINT)", "Instruction Jet non traduisible : contrainte incomplète"},
+        {"CREATE TABLE T (A LONG, CONSTRAINT PK)", "Instruction Jet non traduisible : contrainte incomplète"},
+        {"CREATE TABLE T (A LONG, CONSTRAINT PK PRIMARY KEY)", "Instruction Jet non traduisible : clé primaire sans colonne"},
+        {"CREATE TABLE T (A LONG,)", "Instruction Jet non traduisible : définition de colonne vide"},
+        {"CREATE TABLE T (A LONG", "Instruction Jet non traduisible : parenthèse non fermée"},
+        {"CREATE TABLE Z1 (A INTEGER) DROP TABLE Y", "Instruction Jet non traduisible : texte inattendu en fin d'instruction"},
+        {"CREATE INDEX I ON T (A) WITH DISALLOW NULL", "Instruction Jet non traduisible : option d'index non gérée"},
+        {"DROP INDEX I ON T X", "Instruction Jet non traduisible : texte inattendu en fin d'instruction"},
+        {"ALTER TABLE T ADD CONSTRAINT PK PRIMARY KEY (A) X", "Instruction Jet non traduisible : texte inattendu"},
+        {"CREATE TABLE Z1 (A INTEGER); DROP TABLE Y", "Une requête ne peut contenir qu'une instruction"},
+        {"SELECT 1; DROP TABLE Y", "Une requête ne peut contenir qu'une instruction"},
+        {"SELECT \"abc", "Texte entre guillemets non terminé : \"abc"},
+        {"SELECT 'ab''", "Texte entre guillemets non terminé : 'ab''"},
+        {"SELECT [abc FROM T", "Nom entre crochets non terminé : [abc FROM T"},
+    };
+    for (const auto& c : cas) {
+        QString sqlite, erreur;
+        EXPECT_FALSE(JetConnexion::Traduire(QString::fromUtf8(c[0]), sqlite, erreur)) << c[0];
+        EXPECT_TRUE(erreur.startsWith(QString::fromUtf8(c[1]))) << c[0] << " : " << erreur.toStdString();
+    }
 }
 
 TEST_F(JetBase, TheSameStatementsRunOnTheFile)
@@ -303,6 +342,122 @@ TEST_F(JetBase, MoneySumsAreExactOverOneHundredThousandRandomCents)
         EXPECT_GT(egalite->Valeur(0).Entier, 0) << compte.toStdString();
     }
     EXPECT_EQ(comptes, 10);
+}
+
+TEST_F(JetBase, SumsOfRealsWithMoreThanFourDecimals)
+{
+    // The exact sums keep a 128-bit total in SQLite's aggregate memory, which is only 8-byte
+    // aligned: a real that is no amount went through the other part of the state and faulted.
+    Executer(QStringLiteral("CREATE TABLE T (V DOUBLE, G LONG)"));
+    Executer(QStringLiteral("INSERT INTO T (V, G) VALUES (0.123456789, 1), (1.5, 1), (0.25, 2)"));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT SUM(V) FROM T")), QStringList({"1.87346"}));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT TOTAL(V) FROM T WHERE G = 1")), QStringList({"1.62346"}));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT AVG(V) FROM T GROUP BY G ORDER BY G")), QStringList({"0.811728", "0.25"}));
+}
+
+TEST_F(JetBase, ABalanceMovedOneMillionTimesByRandomCentsStaysExact)
+{
+    Executer(QStringLiteral("CREATE TABLE BALANCE (CPT TEXT(10), BAL_DEB CURRENCY, BAL_CRE CURRENCY)"));
+    Executer(QStringLiteral("INSERT INTO BALANCE VALUES ('411', 0, 0), ('401', 0, 0), ('512', 0, 0)"));
+    std::mt19937_64 hasard(20240302);
+    std::uniform_int_distribution<qint64> centimes(-999999, 999999);
+    // Each move is a double of two decimals, bound as the callers' values are: the sum is exact
+    // in SQL only if every addition is.
+    auto mouvement = Base.Preparer(QStringLiteral("UPDATE BALANCE SET BAL_DEB = BAL_DEB + :M WHERE CPT = :C"));
+    ASSERT_TRUE(mouvement);
+    const auto deplacer = [&](const QString& compte, qint64 centimes) {
+        mouvement->Reinitialiser();
+        mouvement->Lier(QStringLiteral("M"), JetValeur::DeReel(static_cast<double>(centimes) / 100.0));
+        mouvement->Lier(QStringLiteral("C"), JetValeur::DeTexte(compte));
+        return !mouvement->Suivant() && mouvement->DerniereErreur().isEmpty();
+    };
+    ASSERT_TRUE(Base.DebutTransaction());
+    qint64 solde = 0;
+    for (int i = 0; i < 1000000; ++i) {
+        const qint64 montant = centimes(hasard);
+        solde += montant;
+        ASSERT_TRUE(deplacer(QStringLiteral("411"), montant)) << mouvement->DerniereErreur().toStdString();
+    }
+    // 401 takes moves that cancel out, in an order where the partial balances wander.
+    QList<qint64> aller;
+    for (int i = 0; i < 10000; ++i)
+        aller << centimes(hasard);
+    for (qint64 montant : aller)
+        ASSERT_TRUE(deplacer(QStringLiteral("401"), montant));
+    for (qsizetype i = aller.size() - 1; i >= 0; --i)
+        ASSERT_TRUE(deplacer(QStringLiteral("401"), -aller[i]));
+    ASSERT_TRUE(Base.Valider());
+    const QString litteral = QStringLiteral("%1%2.%3")
+                                 .arg(solde < 0 ? QStringLiteral("-") : QString())
+                                 .arg(std::abs(solde) / 100)
+                                 .arg(std::abs(solde) % 100, 2, 10, QLatin1Char('0'));
+    auto lecture = Base.Preparer(QStringLiteral("SELECT BAL_DEB FROM BALANCE WHERE CPT = '411'"));
+    ASSERT_TRUE(lecture && lecture->Suivant());
+    EXPECT_EQ(lecture->Valeur(0).Entier, solde * 100);
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT CPT FROM BALANCE WHERE BAL_DEB = %1").arg(litteral)), QStringList({"411"}));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT CPT FROM BALANCE WHERE BAL_DEB - BAL_CRE = 0 ORDER BY CPT")),
+              QStringList({"401", "512"}));
+
+    // Ten times a tenth is one; a difference of equal sums is zero, and their sum is exact.
+    for (int i = 0; i < 10; ++i)
+        Executer(QStringLiteral("UPDATE BALANCE SET BAL_CRE = BAL_CRE + 0.1 WHERE CPT = '512'"));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT CPT FROM BALANCE WHERE BAL_CRE = 1")), QStringList({"512"}));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT COUNT(*) FROM BALANCE WHERE BAL_CRE - 0.7 = 0.3 AND 0.1 + 0.2 = 0.3")),
+              QStringList({"1"}));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT SUM(BAL_DEB) - SUM(BAL_CRE) = %1 - 1 FROM BALANCE").arg(litteral)),
+              QStringList({"1"}));
+}
+
+TEST_F(JetBase, AmountsAreStoredWithFourDecimalsAsACurrencyIs)
+{
+    Executer(QStringLiteral("CREATE TABLE T (ID LONG, M CURRENCY, D DOUBLE)"));
+    Executer(QStringLiteral("INSERT INTO T (ID, M, D) VALUES (1, 1.23456, 1.23456)"));
+    Executer(QStringLiteral("INSERT INTO T VALUES (2, 2.0 / 3, 2.0 / 3)"));
+    Executer(QStringLiteral("INSERT INTO T (ID, M) SELECT 3, D * 2 AS X FROM T WHERE ID = 1"));
+    Executer(QStringLiteral("UPDATE T SET M = M / 7, D = D / 7 WHERE ID = 1"));
+    auto insertion = Base.Preparer(QStringLiteral("INSERT INTO T (ID, M) VALUES (4, ?)"));
+    ASSERT_TRUE(insertion && insertion->Lier(1, JetValeur::DeReel(0.00016)));
+    EXPECT_FALSE(insertion->Suivant());
+    // The SQLite engine's own statements are rounded the same way.
+    Base.DefinirTraduction(false);
+    Executer(QStringLiteral("INSERT INTO [T] (ID, [M]) VALUES (5, 0.00004), (6, '0.00006')"));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT M * 10000 FROM T ORDER BY ID")),
+              QStringList({"1764", "6667", "24691", "2", "0", "1"}));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT D FROM T WHERE ID = 2")), QStringList({QString::number(2.0 / 3.0)}));
+    // Beyond Currency's range the statement fails and stores nothing.
+    EXPECT_EQ(Base.Executer(QStringLiteral("UPDATE T SET M = 1000000000000000")), -1);
+    EXPECT_TRUE(Base.DerniereErreur().contains(QStringLiteral("Dépassement de capacité")));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT COUNT(*) FROM T WHERE M > 1")), QStringList({"1"}));
+}
+
+TEST_F(JetBase, ATextHoldingTheNulCharacterIsStoredWhole)
+{
+    const QString texte = QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b'c");
+    const QString litteral = QStringLiteral("'a") + QChar(u'\0') + QStringLiteral("b''c'");
+    Executer(QStringLiteral("CREATE TABLE T (S TEXT(20))"));
+    Executer(QStringLiteral("INSERT INTO T (S) VALUES (%1)").arg(litteral));
+    Base.DefinirTraduction(false);
+    Executer(QStringLiteral("INSERT INTO T (S) VALUES (%1)").arg(litteral));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT S FROM T WHERE S = %1").arg(litteral)), QStringList({texte, texte}));
+    EXPECT_EQ(Base.Executer(QStringLiteral("SELECT [a") + QChar(u'\0') + QStringLiteral("] FROM T")), -1);
+    EXPECT_TRUE(Base.DerniereErreur().startsWith(QStringLiteral("Le caractère nul (code 0)")));
+}
+
+TEST_F(JetBase, OneStatementPerCallTheOthersAreRefusedUnrun)
+{
+    Executer(QStringLiteral("CREATE TABLE Y (A LONG)"));
+    for (const bool traduction : {true, false}) {
+        Base.DefinirTraduction(traduction);
+        for (const char* requete : {"CREATE TABLE Z1 (A INTEGER); DROP TABLE Y", "INSERT INTO Y VALUES (1); DROP TABLE Y"}) {
+            EXPECT_EQ(Base.Executer(QString::fromUtf8(requete)), -1) << requete;
+            EXPECT_TRUE(Base.DerniereErreur().startsWith(QStringLiteral("Une requête ne peut contenir qu'une instruction")))
+                << Base.DerniereErreur().toStdString();
+            EXPECT_FALSE(Base.Preparer(QString::fromUtf8(requete))) << requete;
+        }
+        EXPECT_EQ(Base.ListeTables(), QStringList({"Y"}));
+        EXPECT_EQ(Colonne(QStringLiteral("SELECT COUNT(*) FROM Y")), QStringList({"0"}));
+        EXPECT_EQ(Base.Executer(QStringLiteral("DELETE FROM Y;  ; ")), 0);
+    }
 }
 
 } // namespace

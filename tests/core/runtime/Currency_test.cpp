@@ -1,4 +1,5 @@
 #include "Currency.h"
+#include "TexteNombre.h"
 #include "Exceptions.h"
 
 #include <gtest/gtest.h>

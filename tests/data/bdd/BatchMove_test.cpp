@@ -2,6 +2,7 @@
 // field types, nulls, the keyed modes, emptying, creation of the destination, errors accumulated
 // over runs and an append run rolled back whole when a row is refused.
 #include "ContexteFichier.h"
+#include "TexteNombre.h"
 
 #include "InterfaceScenario.h"
 #include "InterfaceUtilisateur.h"

@@ -2,6 +2,7 @@
 // refused names, existence tests, counts with the record cache, single values, SQL files,
 // temporary tables, records and connections.
 #include "ContexteFichier.h"
+#include "TexteNombre.h"
 
 #include "Exceptions.h"
 #include "TDateTime.h"

@@ -10,7 +10,16 @@
 #include "TStringList.h"
 #include "U_ZUBDataBase_Blocs.h"
 
+#include <random>
+
 TYPED_TEST_SUITE_P(Conformite);
+
+// An amount of cents as a SQL literal: -1234.05.
+inline QString LitteralCentimes(qint64 Centimes)
+{
+    const qint64 absolu = Centimes < 0 ? -Centimes : Centimes;
+    return QStringLiteral("%1%2.%3").arg(Centimes < 0 ? QStringLiteral("-") : QString()).arg(absolu / 100).arg(absolu % 100, 2, 10, QLatin1Char('0'));
+}
 
 TYPED_TEST_P(Conformite, InsertionSelectionModificationSuppression)
 {
@@ -235,6 +244,56 @@ TYPED_TEST_P(Conformite, TexteEntreGuillemetsJamaisLuCommeUneColonne)
     EXPECT_EQ(resultat.FieldByName(QStringLiteral("N")).AsInteger(), 0);
 }
 
+// Amounts are exact in every form of statement, as Jet's Currency and DECIMAL columns are: a
+// balance moved by many random cents holds their exact sum and equals its literal, a balance
+// whose moves cancel is found by "= 0", ten tenths make one, and a difference of sums is exact.
+TYPED_TEST_P(Conformite, MontantsExactsDansToutesLesInstructions)
+{
+    constexpr int NombreMouvements = 100000;
+    for (int numero = 1; numero <= 3; ++numero)
+        this->Moteur().EnvoyerRequete(
+            QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT, LE_DEB, LE_CRE) VALUES (%1, '411', 0, 0)").arg(numero));
+    std::mt19937_64 hasard(20240303);
+    std::uniform_int_distribution<qint64> centimes(-999999, 999999);
+    qint64 solde = 0;
+    QList<qint64> aller;
+    {
+        TZUBBlocTransactionnel bloc(*this->Base);
+        const auto deplacer = [&](int numero, const char* colonne, const QString& montant) {
+            this->Moteur().EnvoyerRequete(QStringLiteral("UPDATE LIGNE SET %1 = %1 + %2 WHERE LE_NUM = %3")
+                                              .arg(QLatin1String(colonne), montant)
+                                              .arg(numero));
+        };
+        for (int i = 0; i < NombreMouvements; ++i) {
+            const qint64 montant = centimes(hasard);
+            solde += montant;
+            deplacer(1, "LE_DEB", LitteralCentimes(montant));
+        }
+        for (int i = 0; i < 1000; ++i) {
+            aller << centimes(hasard);
+            deplacer(2, "LE_DEB", LitteralCentimes(aller.back()));
+        }
+        for (qsizetype i = aller.size() - 1; i >= 0; --i)
+            deplacer(2, "LE_DEB", LitteralCentimes(-aller[i]));
+        for (int i = 0; i < 10; ++i)
+            deplacer(3, "LE_CRE", QStringLiteral("0.1"));
+        bloc.Valider();
+    }
+    EXPECT_EQ(this->Lire(QStringLiteral("SELECT COUNT(*) FROM LIGNE WHERE LE_NUM = 1 AND LE_DEB = %1").arg(LitteralCentimes(solde))),
+              QStringLiteral("1"));
+    EXPECT_EQ(this->Lire(QStringLiteral("SELECT LE_NUM FROM LIGNE WHERE LE_DEB - LE_CRE = 0")), QStringLiteral("2"));
+    EXPECT_EQ(this->Lire(QStringLiteral("SELECT LE_NUM FROM LIGNE WHERE LE_CRE = 1 AND LE_CRE - 0.7 = 0.3")), QStringLiteral("3"));
+
+    TTableEssai resultat(*this->Base, QStringLiteral("LIGNE"), false);
+    this->Moteur().ExecuterSQL(resultat,
+                               QStringLiteral("SELECT SUM(LE_DEB) - SUM(LE_CRE) AS S, COUNT(*) AS N FROM LIGNE "
+                                              "WHERE LE_DEB - LE_CRE <> %1 - 1").arg(LitteralCentimes(solde)),
+                               true, true, false, false);
+    ASSERT_EQ(resultat.RecordCount(), 1);
+    EXPECT_EQ(resultat.FieldByName(QStringLiteral("N")).AsInteger(), 3);
+    EXPECT_EQ(resultat.FieldByName(QStringLiteral("S")).AsCurrency(), Currency::FromRaw(solde * 100 - 10000));
+}
+
 REGISTER_TYPED_TEST_SUITE_P(Conformite,
                             InsertionSelectionModificationSuppression,
                             ModificationDeCleParSonAncienneValeur,
@@ -244,4 +303,5 @@ REGISTER_TYPED_TEST_SUITE_P(Conformite,
                             OrdreInconnuRefuseSansBloquerLeMoteur,
                             ChargementDUnEnregistrementParCle,
                             TextesRelusSansLeursBlancsFinaux,
-                            TexteEntreGuillemetsJamaisLuCommeUneColonne);
+                            TexteEntreGuillemetsJamaisLuCommeUneColonne,
+                            MontantsExactsDansToutesLesInstructions);

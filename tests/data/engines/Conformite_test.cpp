@@ -20,6 +20,8 @@ TYPED_TEST(MoteurFichier, ValeursQuiRessemblentADuSQLEcritesTellesQuelles)
         // A literal ending in a backslash is whole: the next one keeps its blanks and its "&".
         {QStringLiteral("C:\\DOSSIER\\"), QStringLiteral("a  &  b = NULL")},
         {QStringLiteral("DATEVALUE('1/1/2024')"), QStringLiteral("l'\"%Q%\" *?[#]")},
+        // SQLite's reader stops at the NUL character: the text is still written whole.
+        {QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"), QString(QChar(u'\0'))},
     };
     TTableEssai table(*this->Base, QStringLiteral("ECRITURE"));
     const qint64 premier = this->AjouterEcriture(table, QStringLiteral("premier"));
@@ -137,7 +139,10 @@ TYPED_TEST(MoteurFichier, InstructionEnEchecDansUnBlocNAnnuleQuElleMeme)
     this->Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT, LE_DEB, LE_CRE) VALUES (1, '401', 0, 5)"));
     this->Moteur().DebutBlocTransactionnel();
     this->Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT, LE_DEB, LE_CRE) VALUES (2, '401', 5, 0)"));
-    EXPECT_THROW(this->Moteur().EnvoyerRequete(QStringLiteral("UPDATE LIGNE SET LE_CPT = '512'; UPDATE ABSENTE SET X = 1")),
+    // The first row takes an amount, the second one beyond Currency's range: the statement fails
+    // after writing the first.
+    EXPECT_THROW(this->Moteur().EnvoyerRequete(
+                     QStringLiteral("UPDATE LIGNE SET LE_CPT = '512', LE_DEB = 500000000000000 * LE_NUM")),
                  TZUBDALException);
     this->Moteur().FinBlocTransactionnel();
     EXPECT_EQ(this->LireHorsMoteur(QStringLiteral("SELECT COUNT(*) FROM LIGNE WHERE LE_CPT = '401'")), QStringLiteral("2"));
@@ -157,11 +162,58 @@ TYPED_TEST(MoteurFichier, TableCreeeAvecTousSesIndexOuPasDuTout)
 
 TYPED_TEST(MoteurFichier, InstructionEnEchecHorsBlocNeLaisseRien)
 {
-    // Two statements sent at once run in one transaction: the failure of the second undoes the first.
-    this->Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT, LE_DEB, LE_CRE) VALUES (1, '401', 0, 5)"));
-    EXPECT_THROW(this->Moteur().EnvoyerRequete(QStringLiteral("UPDATE LIGNE SET LE_CPT = '512'; UPDATE ABSENTE SET X = 1")),
+    // A statement runs in its own transaction: failing on its second row undoes the first.
+    for (int numero : {1, 2})
+        this->Moteur().EnvoyerRequete(
+            QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT, LE_DEB, LE_CRE) VALUES (%1, '401', 0, 5)").arg(numero));
+    EXPECT_THROW(this->Moteur().EnvoyerRequete(
+                     QStringLiteral("UPDATE LIGNE SET LE_CPT = '512', LE_DEB = 500000000000000 * LE_NUM")),
                  TZUBDALException);
+    EXPECT_EQ(this->LireHorsMoteur(QStringLiteral("SELECT COUNT(*) FROM LIGNE WHERE LE_CPT = '401' AND LE_DEB = 0")),
+              QStringLiteral("2"));
+}
+
+TYPED_TEST(MoteurFichier, UneSeuleInstructionParAppelLesAutresRefusees)
+{
+    this->Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT, LE_DEB, LE_CRE) VALUES (1, '401', 0, 5)"));
+    this->Moteur().EnvoyerRequete(QStringLiteral("CREATE TABLE Y (A INTEGER)"));
+    TTableEssai table(*this->Base, QStringLiteral("LIGNE"));
+    const QString empilees[] = {
+        QStringLiteral("UPDATE LIGNE SET LE_CPT = '512'; DROP TABLE Y"),
+        QStringLiteral("DELETE FROM LIGNE WHERE LE_NUM = 9;DROP TABLE Y;"),
+        QStringLiteral("SELECT * FROM LIGNE; DROP TABLE Y"),
+        QStringLiteral("DROP TABLE LIGNE; DROP TABLE Y"),
+        QStringLiteral("CREATE TABLE Z1 (A INTEGER); DROP TABLE Y"),
+    };
+    for (const QString& requete : empilees) {
+        EXPECT_THROW(this->Moteur().EnvoyerRequete(requete), TZUBDALException) << requete.toStdString();
+        try {
+            this->Moteur().ExecuterSQL(table, requete, false, true, false, false);
+            ADD_FAILURE() << requete.toStdString();
+        } catch (const TZUBDALException& e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Une requête ne peut contenir qu'une instruction")))
+                << e.Message().toStdString();
+        }
+    }
+    TStringList tables;
+    this->Moteur().ObtenirListeTables(tables);
+    EXPECT_EQ(tables.IndexOf(QStringLiteral("Z1")), -1);
+    EXPECT_GE(tables.IndexOf(QStringLiteral("Y")), 0);
     EXPECT_EQ(this->LireHorsMoteur(QStringLiteral("SELECT LE_CPT FROM LIGNE")), QStringLiteral("401"));
+    // A final ";" ends the one statement.
+    this->Moteur().EnvoyerRequete(QStringLiteral("UPDATE LIGNE SET LE_CPT = '512';  "));
+    EXPECT_EQ(this->LireHorsMoteur(QStringLiteral("SELECT LE_CPT FROM LIGNE")), QStringLiteral("512"));
+}
+
+TYPED_TEST(MoteurFichier, TexteOmisDansUneTableCreeeVautLeTexteVide)
+{
+    TTableEssai source(*this->Base, QStringLiteral("TMP_TEXTE"), false);
+    source.AddField(QStringLiteral("A"), ftInteger);
+    source.AddField(QStringLiteral("B"), ftString, 20);
+    source.AddField(QStringLiteral("C"), ftWideMemo);
+    this->Moteur().CreerTable(false, source, source);
+    this->Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO TMP_TEXTE (A) VALUES (1)"));
+    EXPECT_EQ(this->LireHorsMoteur(QStringLiteral("SELECT COUNT(*) FROM TMP_TEXTE WHERE B = '' AND C = ''")), QStringLiteral("1"));
 }
 
 TYPED_TEST(MoteurFichier, SommesEtComparaisonsDeMontantsAuCentime)

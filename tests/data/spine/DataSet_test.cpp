@@ -2,6 +2,7 @@
 // changes, record counts, refresh, suspended handlers, key search by texts, the timing trace and
 // the SQLite field conversions.
 #include "MoteurEnregistreur.h"
+#include "TexteNombre.h"
 #include "TDataSource.h"
 #include "U_ZUBChampsSQLite.h"
 #include "U_ZUBLog.h"

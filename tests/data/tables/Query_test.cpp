@@ -90,8 +90,13 @@ TEST_F(Query, LesParametresDeviennentDesLitteraux)
 
 TEST_F(Query, UneRequeteSurPlusieursLignesPartSurUneLigneSaufDansSesTextes)
 {
-    EXPECT_EQ(TZUBQuery::Normaliser(QStringLiteral("SELECT *\r\nFROM COMPTE\r\nWHERE CPT_NOTE = 'a\r\nb'\r\n")),
-              QStringLiteral("SELECT * FROM COMPTE WHERE CPT_NOTE = 'a\r\nb'"));
+    const char* cas[][2] = {
+        {"SELECT *\r\nFROM COMPTE\r\nWHERE CPT_NOTE = 'a\r\nb'\r\n", "SELECT * FROM COMPTE WHERE CPT_NOTE = 'a\r\nb'"},
+        // Inside a text, a lone line feed and the key separator stay as written.
+        {"SELECT *\nFROM COMPTE WHERE CPT_NOTE = 'a\nb' OR CPT_LIB = \"x£¤y\"", "SELECT * FROM COMPTE WHERE CPT_NOTE = 'a\nb' OR CPT_LIB = \"x£¤y\""},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(TZUBQuery::Normaliser(QString::fromUtf8(c[0])), QString::fromUtf8(c[1])) << c[0];
 }
 
 TEST_F(Query, LOuvertureCreeLesChampsEtChargeLesLignes)

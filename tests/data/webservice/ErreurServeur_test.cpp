@@ -1,5 +1,6 @@
 #include "F_ErreurServeur.h"
 
+#include "InterfaceSansEcran.h"
 #include "InterfaceScenario.h"
 
 #include <gtest/gtest.h>
@@ -64,13 +65,32 @@ TEST_F(ErreurServeurTest, ModalOutcomes)
     scenario->Repondre(mrRetry);
     EXPECT_EQ(fenetre.ShowModal(), TIssueErreurServeur::Reessayer);
     EXPECT_EQ(fenetre.NbEssai(), 2);
+    // Left alone, the countdown retries by itself.
+    scenario->Repondre(mrNone);
+    EXPECT_EQ(fenetre.ShowModal(), TIssueErreurServeur::Reessayer);
+    EXPECT_EQ(fenetre.NbEssai(), 3);
     scenario->Repondre(mrClose).Repondre(mrNo).Repondre(mrClose).Repondre(mrYes);
     EXPECT_EQ(fenetre.ShowModal(), TIssueErreurServeur::FermerApplication);
-    ASSERT_EQ(scenario->Dialogues().size(), 5);
-    EXPECT_EQ(scenario->Dialogues()[1].Message,
-              "Problème de connexion (2/5)\r\nPatientez quelques secondes avant de réessayer.");
-    EXPECT_TRUE(scenario->Dialogues()[1].Boutons.Contient(mbRetry));
-    EXPECT_TRUE(scenario->Dialogues()[1].Boutons.Contient(mbClose));
+    EXPECT_EQ(scenario->ComptesARebours(),
+              (QStringList{"Problème de connexion (1/5)", "Problème de connexion (2/5)", "Problème de connexion (3/5)"}));
+    ASSERT_EQ(scenario->Dialogues().size(), 2);
+    EXPECT_EQ(scenario->Dialogues()[1].Message, "Etes-vous sûr de vouloir fermer l'application ?");
+}
+
+// Without a display nobody answers: the window waits its 30 seconds, then the engine tries again.
+TEST(ErreurServeurSansEcran, CountsDownThenRetries)
+{
+    auto sansEcran = std::make_unique<TInterfaceSansEcran>();
+    int secondes = 0;
+    sansEcran->AttendreSeconde = [&secondes] { ++secondes; };
+    TGardeInterfaceUtilisateur garde(std::move(sansEcran));
+    TFormErreurServeur fenetre;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(fenetre.ShowModal(), TIssueErreurServeur::Reessayer);
+    const std::string erreur = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(secondes, 30);
+    EXPECT_EQ(fenetre.NbEssai(), 2);
+    EXPECT_NE(erreur.find("Problème de connexion (1/5)"), std::string::npos) << erreur;
 }
 
 } // namespace

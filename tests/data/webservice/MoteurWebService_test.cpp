@@ -362,8 +362,8 @@ TEST_F(MoteurWebServiceTest, SelectRetriesThenShowsTheWindow)
     Lire(d);
     EXPECT_EQ(d.RecordCount(), 2);
     EXPECT_EQ(service.Recues(QStringLiteral("Select")).size(), 4u);
-    ASSERT_EQ(scenario->Dialogues().size(), 1);
-    EXPECT_TRUE(scenario->Dialogues()[0].Message.startsWith("Problème de connexion (1/5)"));
+    EXPECT_TRUE(scenario->Dialogues().isEmpty());
+    EXPECT_EQ(scenario->ComptesARebours(), QStringList{"Problème de connexion (1/5)"});
     EXPECT_EQ(moteur->FormErreurServeur()->NbEssai(), 1);
 }
 
@@ -378,8 +378,9 @@ TEST_F(MoteurWebServiceTest, CloseChosenInTheWindowEndsTheApplication)
     scenario->Repondre(mrClose).Repondre(mrNo).Repondre(mrClose).Repondre(mrYes);
     TDataSetTest d;
     EXPECT_THROW(Lire(d), EArretApplication);
-    ASSERT_EQ(scenario->Dialogues().size(), 4);
-    EXPECT_EQ(scenario->Dialogues()[1].Message, "Etes-vous sûr de vouloir fermer l'application ?");
+    EXPECT_EQ(scenario->ComptesARebours().size(), 1);
+    ASSERT_EQ(scenario->Dialogues().size(), 2);
+    EXPECT_EQ(scenario->Dialogues()[0].Message, "Etes-vous sûr de vouloir fermer l'application ?");
 }
 
 TEST_F(MoteurWebServiceTest, RefusalsRaiseAtOnce)
@@ -526,10 +527,11 @@ TEST_F(MoteurWebServiceTest, AfterTheLastTryTheApplicationEnds)
     scenario->Repondre(mrClose);
     TDataSetTest d;
     EXPECT_THROW(Lire(d), EArretApplication);
-    ASSERT_EQ(scenario->Dialogues().size(), 6);
+    ASSERT_EQ(scenario->ComptesARebours().size(), 5);
     for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(scenario->Dialogues()[i].Message.startsWith(QStringLiteral("Problème de connexion (%1/5)").arg(i + 1)));
-    EXPECT_EQ(scenario->Dialogues()[5].Type, mtError);
+        EXPECT_EQ(scenario->ComptesARebours()[i], QStringLiteral("Problème de connexion (%1/5)").arg(i + 1));
+    ASSERT_EQ(scenario->Dialogues().size(), 1);
+    EXPECT_EQ(scenario->Dialogues()[0].Type, mtError);
     // The opening's silent retry, the one at 30 s, then one per window.
     EXPECT_EQ(service.Recues(QStringLiteral("Select")).size(), 8u);
 }

@@ -142,8 +142,14 @@ TEST_F(JoursFeries, CreationAjouteLesFetesMobilesEtPurgeLesAnciennesAnnees)
 
 TEST_F(JoursFeries, FetesMobilesRefuseesNArretentPasLaCreation)
 {
-    ZUBBdd::ExecuterSQL(*Bases[0], QStringLiteral("CREATE TRIGGER REFUS BEFORE INSERT ON JOUR_FERIE "
-                                                  "BEGIN SELECT RAISE(ABORT, 'refus'); END"));
+    // A trigger of the file stands for a database that refuses the rows: a statement of SQLite's
+    // own, sent by a connection that does not translate the Jet dialect.
+    JetConnexion fichier;
+    fichier.DefinirTraduction(false);
+    ASSERT_TRUE(fichier.Ouvrir(FDossier.filePath(QStringLiteral("C_PAIEMT.MDB"))));
+    ASSERT_GE(fichier.Executer(QStringLiteral("CREATE TRIGGER REFUS BEFORE INSERT ON JOUR_FERIE "
+                                              "BEGIN SELECT RAISE(ABORT, 'refus'); END")), 0)
+        << fichier.DerniereErreur().toStdString();
     Ajouter(Perso, 0, 12, 25, QStringLiteral("Noël"));
     TGestJourFerie gest;
     EXPECT_EQ(gest.Vue(), vjfAucune);

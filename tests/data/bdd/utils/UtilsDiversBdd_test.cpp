@@ -7,7 +7,9 @@
 #include "U_UtilsDiversTransaction.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
+#include "U_ZUBDAL_TypeMoteur.h"
 #include "U_ZUBMoteurDAO.h"
+#include "U_ZUBMoteurSQLite.h"
 #include "U_ZUBMoteursFichiers.h"
 #include "U_ZUBQuery.h"
 
@@ -19,11 +21,34 @@ namespace {
 
 const QString Alias = QStringLiteral("DB_UTILS");
 
+// The statement queue sends its batches as one text, as a MySQL schema takes them; a file engine
+// runs one statement per call. The engine of these tests runs each statement of a text in turn,
+// as the server does, and keeps the texts it was sent.
+class TMoteurLots : public TZUBMoteurSQLite {
+public:
+    static inline QStringList Textes;
+    void EnvoyerRequete(const QString& Requete) override
+    {
+        Textes << Requete;
+        for (const QString& instruction : Requete.split(u';', Qt::SkipEmptyParts))
+            if (!instruction.trimmed().isEmpty())
+                TZUBMoteurSQLite::EnvoyerRequete(instruction);
+    }
+};
+
 class BaseUtils : public ::testing::Test {
 protected:
+    void TearDown() override
+    {
+        Base.reset();
+        EnregistrerMoteursFichiers();
+    }
+
     void SetUp() override
     {
         EnregistrerMoteursFichiers();
+        TZUBFabriqueMoteurs::Enregistrer(TTypeMoteurZUB::SQLite, [] { return std::make_unique<TMoteurLots>(); });
+        TMoteurLots::Textes.clear();
         ASSERT_TRUE(Dossier.isValid());
         Base = CreerConnexion(Dossier.filePath("UTILS.DB"), Alias, true, QString(),
                               QStringLiteral(MELIX_TEST_DATA "/utils"), QStringLiteral("DB_UTILS.STRUCT"));
@@ -75,6 +100,7 @@ TEST_F(BaseUtils, TransactionUnSeulTexteParLot)
     transaction.ExecuterSQL(QStringLiteral("UPDATE LIGNE SET LIG_CODE = \"X\" WHERE LIG_ID = 1;"));
     transaction.ExecuterSQL(QString());
     transaction.Valider();
+    EXPECT_EQ(TMoteurLots::Textes.last(), Insertion(1) + QStringLiteral(";UPDATE LIGNE SET LIG_CODE = \"X\" WHERE LIG_ID = 1;;"));
     EXPECT_EQ(Codes(), QStringList{"X"});
 }
 

@@ -1,0 +1,88 @@
+// The error list window: Continuer and Annuler, the replay road, printing an empty list, links.
+#include "Fenetres.h"
+
+#include <F_Erreurs.h>
+#include <mdBUTTONS.h>
+
+#include <QListWidget>
+
+namespace {
+
+class ErreursTest : public FenetresTest {
+protected:
+    void Remplir(const QStringList& Lignes) { Fenetre.ListBoxErreurs->addItems(Lignes); }
+    TFormErreurs Fenetre;
+};
+
+TEST_F(ErreursTest, ContinuerOuAnnuler)
+{
+    EXPECT_FALSE(Fenetre.BoutonContinuer());
+    EXPECT_EQ(Fenetre.BitBtnFermer->text(), "&Fermer");
+    EXPECT_FALSE(Fenetre.BitBtnImprimer->isEnabled());
+    Fenetre.SetBoutonContinuer(true);
+    EXPECT_EQ(Fenetre.BitBtnContinuer->text(), "&Continuer");
+    EXPECT_EQ(Fenetre.BitBtnFermer->text(), "A&nnuler");
+    Remplir({"Dossier 0001 : 3 lignes refusées"});
+
+    struct Cas {
+        const char* nom;
+        std::function<void(TFormErreurs&)> action;
+        bool attendu;
+    };
+    const Cas cas[] = {
+        {"Continuer", [](TFormErreurs& f) { f.BitBtnContinuer->click(); }, true},
+        {"Annuler", [](TFormErreurs& f) { f.BitBtnFermer->click(); }, false},
+        {"fermeture", [](TFormErreurs& f) { f.close(); }, false},
+    };
+    for (const Cas& c : cas) {
+        PendantAffichage([&] { c.action(Fenetre); });
+        EXPECT_EQ(Fenetre.AfficherFeuille(), c.attendu) << c.nom;
+    }
+    // Without Continuer the list can only be closed.
+    Fenetre.SetBoutonContinuer(false);
+    PendantAffichage([&] { Fenetre.BitBtnFermer->click(); });
+    EXPECT_FALSE(Fenetre.AfficherFeuille());
+}
+
+TEST_F(ErreursTest, PendantUnRejeuLesLignesVontAuCompteRendu)
+{
+    ChargerScript({"#FormImport", "FIN"});
+    Remplir({"Ligne 1", "Ligne \"2\"", "Ligne 3"});
+    EXPECT_FALSE(Fenetre.AfficherFeuille());
+    EXPECT_EQ(EtatMacro().CompteRendu, (QStringList{"Ligne 1", "Ligne 2", "Ligne 3"}));
+    EXPECT_EQ(Attentes, QList<int>{1000});
+    EXPECT_FALSE(Fenetre.isVisible());
+    Fenetre.ListBoxErreurs->clear();
+    EXPECT_TRUE(Fenetre.AfficherFeuille());
+}
+
+TEST_F(ErreursTest, ImprimerUneListeVide)
+{
+    Repondeur.Repondre("OK");
+    Fenetre.BitBtnImprimerClick();
+    ASSERT_EQ(Repondeur.Messages().size(), 1);
+    EXPECT_EQ(Repondeur.Messages()[0].Texte, "Aucune information à imprimer !");
+}
+
+TEST_F(ErreursTest, DoubleClicOuvreLeLienDeLaLigne)
+{
+    QStringList ouverts;
+    const auto precedent = TFormErreurs::OuvrirLien();
+    TFormErreurs::OuvrirLien() = [&](const QString& Lien) { ouverts << Lien; };
+    Remplir({"Sans lien", "Pièce jointe"});
+    const QMap<int, QString> liens{{1, "/tmp/piece.pdf"}};
+    Fenetre.AlimenterDictionnaireLienErreur(&liens);
+    Fenetre.ListBoxErreurs->setCurrentRow(0);
+    Fenetre.ListBoxErreursDblClick();
+    Fenetre.ListBoxErreurs->setCurrentRow(1);
+    Fenetre.ListBoxErreursDblClick();
+    EXPECT_EQ(ouverts, QStringList{"/tmp/piece.pdf"});
+    // A closed window has no links left.
+    PendantAffichage([&] { Fenetre.close(); });
+    Fenetre.AfficherFeuille();
+    Fenetre.ListBoxErreursDblClick();
+    EXPECT_EQ(ouverts.size(), 1);
+    TFormErreurs::OuvrirLien() = precedent;
+}
+
+} // namespace

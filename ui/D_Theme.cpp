@@ -1,0 +1,7 @@
+#include "D_Theme.h"
+
+TDataModuleTheme& DataModuleTheme()
+{
+    static TDataModuleTheme module;
+    return module;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The small modal window of a wait component (TAttente): a caption, a line of
+// text and a progress bar shown only while its maximum is above 0. It runs
+// its treatment once, from its first activation, and closes itself when the
+// treatment has ended; the user cannot close it.
+
+#include "U_FicheMacro.h"
+
+#include <exception>
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QProgressBar;
+class TAttente;
+
+class TFormAttente : public TFicheMacro {
+    Q_OBJECT
+public:
+    TFormAttente(TAttente& Proprietaire, std::function<void()> Traitement);
+
+    // Applies the owner's caption, text, position and maximum.
+    void Appliquer();
+    // The treatment has been started by this window.
+    bool TraitementEnCours() const { return FTraitementEnCours; }
+    // What the treatment raised past its own handling, raised again by the
+    // caller once the window has closed.
+    std::exception_ptr Echec() const { return FEchec; }
+
+    QFrame* Panel;
+    QLabel* LabelAttente;
+    QProgressBar* AdvProgressBar;
+
+protected:
+    void Activate() override;
+    void reject() override;
+
+private:
+    TAttente& FProprietaire;
+    std::function<void()> FTraitement;
+    bool FTraitementEnCours = false;
+    bool FFermetureAutorisee = false;
+    std::exception_ptr FEchec;
+};

@@ -1,0 +1,126 @@
+#include "InterfaceQt.h"
+
+#include "F_Attente.h"
+#include "F_CompteARebours.h"
+
+#include <ScriptMacro.h>
+#include <TAttente.h>
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <memory>
+
+namespace {
+
+QMessageBox::Icon Icone(TMsgDlgType Type)
+{
+    switch (Type) {
+    case mtWarning: return QMessageBox::Warning;
+    case mtError: return QMessageBox::Critical;
+    case mtInformation: return QMessageBox::Information;
+    case mtConfirmation: return QMessageBox::Question;
+    case mtCustom: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::ButtonRole Role(TMsgDlgBtn Bouton)
+{
+    switch (Bouton) {
+    case mbYes:
+    case mbOK:
+    case mbYesToAll:
+    case mbAll: return QMessageBox::AcceptRole;
+    case mbNo:
+    case mbNoToAll: return QMessageBox::NoRole;
+    case mbCancel:
+    case mbClose:
+    case mbAbort: return QMessageBox::RejectRole;
+    case mbHelp: return QMessageBox::HelpRole;
+    case mbRetry:
+    case mbIgnore: return QMessageBox::ActionRole;
+    }
+    return QMessageBox::ActionRole;
+}
+
+// The message box of a dialog; Boutons maps each button to its answer.
+std::unique_ptr<QMessageBox> CreerBoite(const TDemandeDialogue& Demande, QHash<QAbstractButton*, int>& Boutons)
+{
+    auto boite = std::make_unique<QMessageBox>(Icone(Demande.Type), NomTypeDialogue(Demande.Type), Demande.Message);
+    boite->setObjectName(QStringLiteral("MessageDlg"));
+    const QList<TMsgDlgBtn> liste = Demande.Boutons.EstVide() ? QList<TMsgDlgBtn>{mbOK} : Demande.Boutons.Liste();
+    for (TMsgDlgBtn b : liste) {
+        QPushButton* bouton = boite->addButton(NomBouton(b), Role(b));
+        Boutons.insert(bouton, ResultatBouton(b));
+        if (b == BoutonParDefaut(Demande.Boutons)) boite->setDefaultButton(bouton);
+    }
+    for (TMsgDlgBtn echap : {mbCancel, mbNo, mbClose, mbOK})
+        for (auto it = Boutons.cbegin(); it != Boutons.cend(); ++it)
+            if (it.value() == ResultatBouton(echap) && !boite->escapeButton()) boite->setEscapeButton(it.key());
+    return boite;
+}
+
+} // namespace
+
+int TInterfaceQt::AfficherDialogue(const TDemandeDialogue& Demande)
+{
+    QHash<QAbstractButton*, int> boutons;
+    std::unique_ptr<QMessageBox> boite = CreerBoite(Demande, boutons);
+    boite->exec();
+    // Closed without a button: as Cancel.
+    return boutons.value(boite->clickedButton(), mrCancel);
+}
+
+void TInterfaceQt::MontrerDialogueBref(const TDemandeDialogue& Demande, int Reponse, int Millisecondes)
+{
+    QHash<QAbstractButton*, int> boutons;
+    std::unique_ptr<QMessageBox> boite = CreerBoite(Demande, boutons);
+    boite->setModal(false);
+    boite->show();
+    boite->repaint();
+    QApplication::processEvents();
+    AttendreMacro(Millisecondes);
+}
+
+bool TInterfaceQt::MontrerCompteARebours(IFenetreCompteARebours& Fenetre)
+{
+    TFormCompteARebours fenetre(Fenetre);
+    return fenetre.Executer();
+}
+
+void TInterfaceQt::MontrerAttente(TAttente& Attente, const std::function<void()>& Traitement)
+{
+    TFormAttente fenetre(Attente, Traitement);
+    fenetre.Appliquer();
+    FAttentes.insert(&Attente, &fenetre);
+    fenetre.exec();
+    FAttentes.remove(&Attente);
+    if (fenetre.Echec()) std::rethrow_exception(fenetre.Echec());
+}
+
+void TInterfaceQt::RafraichirAttente(TAttente& Attente)
+{
+    TFormAttente* fenetre = FAttentes.value(&Attente);
+    if (!fenetre) return;
+    fenetre->Appliquer();
+    if (fenetre->isVisible()) QApplication::processEvents();
+}
+
+void TInterfaceQt::ChargerStylesVisuels()
+{
+    // The platform's style is in force from the start.
+}
+
+bool TInterfaceQt::SaisirTexte(const TDemandeSaisie& Demande, QString& Valeur)
+{
+    bool ok = false;
+    const QString texte = QInputDialog::getText(nullptr, Demande.Titre, Demande.Invite,
+                                                Demande.Masquee ? QLineEdit::Password : QLineEdit::Normal, QString(), &ok);
+    if (ok)
+        Valeur = texte;
+    return ok;
+}

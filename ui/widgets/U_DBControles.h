@@ -1,0 +1,41 @@
+#pragma once
+// An edit bound to a field of a data source's dataset: it shows the field's
+// text when asked (Rafraichir) and writes what the user types back to the
+// field, putting the dataset in edit mode.
+
+#include <QLineEdit>
+
+#include <functional>
+
+class TDataSource;
+class TField;
+
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+
+class TDBEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TDBEdit(QWidget* Parent = nullptr);
+
+    TDataSource* DataSource = nullptr;
+    QString DataField;
+    TEditCharCase CharCase = ecNormal;
+    // Filters a typed character; it may change it or clear it (no character).
+    std::function<void(QChar& Key)> SurKeyPress;
+
+    // The bound field; null without an open dataset or such a field.
+    TField* Field() const;
+    // Shows the field's text.
+    void Rafraichir();
+
+protected:
+    void keyPressEvent(QKeyEvent* Evenement) override;
+
+private:
+    void Ecrire(const QString& Texte);
+    bool FLecture = false;
+};
+
+// The character a typed key gives once filtered by Filtre and the case rule;
+// a null character when it is cleared.
+QChar FiltrerCaractere(QChar Caractere, const std::function<void(QChar&)>& Filtre, TEditCharCase CharCase);

@@ -1,0 +1,126 @@
+#include "U_DBGrid.h"
+
+#include "U_ZUBGrid.h"
+
+#include <TAttente.h>
+#include <TDataSource.h>
+#include <TField.h>
+#include <TMemDataSet.h>
+#include <TScopeExit.h>
+
+#include <QHeaderView>
+
+TDBGrid::TDBGrid(QWidget* Parent) : QTableView(Parent)
+{
+    setModel(&FModele);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& Courant, const QModelIndex&) { LigneChoisie(Courant); });
+}
+
+void TDBGrid::SetDataSource(TDataSource* Source)
+{
+    FDataSource = Source;
+    Rafraichir();
+}
+
+TMemDataSet* TDBGrid::DataSet() const
+{
+    return FDataSource ? FDataSource->DataSet() : nullptr;
+}
+
+QList<TDBGrid::TColonne> TDBGrid::ColonnesAffichees() const
+{
+    if (!Columns.isEmpty()) return Columns;
+    QList<TColonne> colonnes;
+    if (TMemDataSet* donnees = DataSet())
+        for (int i = 0; i < donnees->FieldCount(); ++i)
+            if (donnees->Fields(i).Visible) colonnes.append({donnees->Fields(i).FieldName(), QString(), true});
+    return colonnes;
+}
+
+int TDBGrid::SelectedIndex() const
+{
+    return currentIndex().isValid() ? currentIndex().column() : 0;
+}
+
+void TDBGrid::SetSelectedIndex(int Index)
+{
+    const int ligne = currentIndex().isValid() ? currentIndex().row() : 0;
+    setCurrentIndex(FModele.index(ligne, Index));
+}
+
+TField* TDBGrid::SelectedField() const
+{
+    TMemDataSet* donnees = DataSet();
+    const QList<TColonne> colonnes = ColonnesAffichees();
+    const int index = SelectedIndex();
+    if (!donnees || !donnees->Active() || index < 0 || index >= colonnes.size()) return nullptr;
+    return donnees->FindField(colonnes[index].FieldName);
+}
+
+QList<int> TDBGrid::LignesSelectionnees() const
+{
+    QList<int> lignes;
+    for (const QModelIndex& index : selectionModel()->selectedRows()) lignes.append(index.row() + 1);
+    return lignes;
+}
+
+void TDBGrid::Rafraichir()
+{
+    FLecture = true;
+    FModele.clear();
+    TMemDataSet* donnees = DataSet();
+    const QList<TColonne> colonnes = ColonnesAffichees();
+    horizontalHeader()->setVisible(ShowTitles);
+    verticalHeader()->setVisible(ShowIndicator);
+    setSelectionMode(MultiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    if (!donnees || !donnees->Active()) {
+        FLecture = false;
+        return;
+    }
+    FModele.setColumnCount(static_cast<int>(colonnes.size()));
+    for (int c = 0; c < colonnes.size(); ++c) {
+        const TField* champ = donnees->FindField(colonnes[c].FieldName);
+        FModele.setHeaderData(c, Qt::Horizontal,
+                              colonnes[c].Title.isEmpty() && champ ? champ->DisplayLabel : colonnes[c].Title);
+    }
+    const int courant = donnees->RecNo();
+    donnees->DisableControls();
+    donnees->First();
+    while (!donnees->Eof()) {
+        QList<QStandardItem*> ligne;
+        for (const TColonne& colonne : colonnes) {
+            const TField* champ = donnees->FindField(colonne.FieldName);
+            ligne.append(new QStandardItem(champ ? champ->Text() : QString()));
+        }
+        FModele.appendRow(ligne);
+        donnees->Next();
+    }
+    if (courant > 0) donnees->SetRecNo(courant);
+    donnees->EnableControls();
+    if (courant > 0) setCurrentIndex(FModele.index(courant - 1, 0));
+    FLecture = false;
+}
+
+void TDBGrid::LigneChoisie(const QModelIndex& Courant)
+{
+    TMemDataSet* donnees = DataSet();
+    if (FLecture || !donnees || !donnees->Active() || !Courant.isValid()) return;
+    if (donnees->RecNo() != Courant.row() + 1) donnees->SetRecNo(Courant.row() + 1);
+}
+
+void TDBGrid::CopierDansPressePapier()
+{
+    FCopieEnCours = true;
+    setUpdatesEnabled(false);
+    TScopeExit fin([this] {
+        FCopieEnCours = false;
+        setUpdatesEnabled(true);
+    });
+    TAttente attente(QStringLiteral("AttenteCopie"));
+    attente.SetTexte(QStringLiteral("Copie de la grille..."));
+    attente.SurTraitement = [this](TAttente*) { ZUBGrid::CopierDBGridDansClipBoard(this, true); };
+    attente.Executer();
+}

@@ -1,0 +1,62 @@
+#pragma once
+// A data grid over the dataset of a data source: one column per visible field
+// (or per declared column), one line per visible record, the current line
+// following the dataset's current record. It reads the dataset again when
+// asked (Rafraichir); what the user clicks becomes the current record.
+//
+// Ctrl+C in a database window copies it to the clipboard as tab-separated
+// lines (ZUBGrid), inside a wait window.
+
+#include <QStandardItemModel>
+#include <QTableView>
+
+class TDataSource;
+class TField;
+class TMemDataSet;
+
+class TDBGrid : public QTableView {
+    Q_OBJECT
+public:
+    struct TColonne {
+        QString FieldName;
+        QString Title; // empty: the field's display label
+        bool Visible = true;
+    };
+
+    explicit TDBGrid(QWidget* Parent = nullptr);
+
+    TDataSource* DataSource() const { return FDataSource; }
+    void SetDataSource(TDataSource* Source);
+    // The dataset of the data source; null when none.
+    TMemDataSet* DataSet() const;
+
+    // Declared columns; empty: one column per visible field.
+    QList<TColonne> Columns;
+    bool ShowTitles = true;
+    bool ShowIndicator = true;
+    bool MultiSelect = false;
+
+    // The columns shown (declared, or one per visible field).
+    QList<TColonne> ColonnesAffichees() const;
+    int SelectedIndex() const;
+    void SetSelectedIndex(int Index);
+    // The field of the selected column; null when none.
+    TField* SelectedField() const;
+    // The records selected, as record numbers (from 1), in selection order.
+    QList<int> LignesSelectionnees() const;
+
+    // Reads the dataset again; the current line follows the current record.
+    void Rafraichir();
+
+    // A copy started by Ctrl+C is running: repaints are skipped meanwhile.
+    bool CopieEnCours() const { return FCopieEnCours; }
+    void CopierDansPressePapier();
+
+private:
+    void LigneChoisie(const QModelIndex& Courant);
+
+    TDataSource* FDataSource = nullptr;
+    QStandardItemModel FModele;
+    bool FCopieEnCours = false;
+    bool FLecture = false;
+};

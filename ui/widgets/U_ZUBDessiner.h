@@ -1,0 +1,39 @@
+#pragma once
+// Drawing of cell contents (an amount, a text, a date, a rate) into a
+// rectangle, with the theme's colours. The painter's brush is the cell's
+// background: the highlight colour means a selected cell, whose text takes
+// the selected-text colour.
+
+#include <TDateTime.h>
+#include <U_GestionCouleurs.h>
+#include <U_ZUBFormater.h>
+
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+class ZUBDessiner {
+public:
+    ZUBDessiner() = delete;
+
+    // Nothing for an empty S; otherwise the background, then, unless the
+    // value is 0 and AffZeros is false, S formatted by Fmt, right-aligned
+    // Decalage pixels inside the right edge, in the sign's colour.
+    static void Monnaie(QPainter& Canvas, const QRect& Rect, const QString& S, bool AffZeros, TZUBTypeChamp Fmt,
+                        int Decalage);
+    // The background, then the text clipped to Rect, 2 pixels inside the
+    // edge of its alignment; a centred text wider than the cell starts at
+    // the left. CouleurTexte is used unless it is clNone (the grid's text
+    // colour) or the cell is selected (unless ForcerCouleur).
+    static void Texte(QPainter& Canvas, const QRect& Rect, const QString& Texte, bool Gras,
+                      Qt::Alignment Alignement, TColor CouleurTexte, bool ForcerCouleur);
+    // The date in the short format of the process, left-aligned, in black.
+    static void Date(QPainter& Canvas, const QRect& Rect, TDateTime LaDate, bool Gras);
+    // The rate with at least NbDecimal decimals, blue for 0 or more, red below.
+    static void Taux(QPainter& Canvas, const QRect& Rect, double Taux, bool Gras, Qt::Alignment Alignement,
+                     int NbDecimal);
+
+    // The cell is selected: the painter's brush is the highlight colour.
+    static bool EstCelluleSelectionnee(const QPainter& Canvas);
+};
