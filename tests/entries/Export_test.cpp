@@ -27,7 +27,7 @@ TYPED_TEST(Export, FichierDeReference)
     this->Ouvrir();
     QTemporaryDir dossier;
     const QString fichier = dossier.filePath(QStringLiteral("EXPORT.IN"));
-    auto g = this->Generateur();
+    auto g = this->NouveauGenerateur();
     g->SetFichierIN(fichier);
     ASSERT_EQ(g->InitEcriture(2024, 5, u'E', QStringLiteral("AC"), false, QStringLiteral("FAC-001"), QString(),
                               tesDefaut, 0, 0),

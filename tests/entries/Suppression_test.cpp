@@ -14,7 +14,7 @@ protected:
     int Ecrire(int Mois, const char* Journal = "OD", const QString& Reference = QStringLiteral("R1"),
                const char* Compte = "606100")
     {
-        auto g = this->Generateur();
+        auto g = this->NouveauGenerateur();
         EXPECT_EQ(g->InitEcriture(2024, static_cast<quint8>(Mois), u'E', QString::fromLatin1(Journal), false, Reference,
                                   QString(), tesDefaut, 0, 0),
                   eeOk);
@@ -119,7 +119,7 @@ TYPED_TEST(Suppression, JournalBloqueALaSaisie)
     this->Sql(QStringLiteral("UPDATE JOURNAL SET JNL_DATE_BLOQ = DATESERIAL(2024, 4, 30) WHERE JNL_CODE = 'OD'"));
     this->Sql(QStringLiteral("UPDATE JOURNAL SET JNL_DATE_BLOQ = DATESERIAL(2024, 4, 29) WHERE JNL_CODE = 'AC'"));
     ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableJOURNAL()});
-    auto g = this->Generateur();
+    auto g = this->NouveauGenerateur();
     EXPECT_EQ(g->InitEcriture(2024, 4, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0),
               eeJournalBloque);
     EXPECT_EQ(g->InitEcriture(2024, 4, u'E', QStringLiteral("AC"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);

@@ -4,7 +4,7 @@
 // of the entries engine ends with: each entry balances, and the balance of each account equals
 // the sum of its lines, N and N+1 apart.
 
-#include "../../accounting/DossierCompta.h"
+#include "../accounting/DossierCompta.h"
 
 #include "InterfaceScenario.h"
 #include "U_GenEcrGenerateur.h"
@@ -51,7 +51,7 @@ protected:
     }
 
     // A generator whose check results are recorded and accepted when they are warnings.
-    std::unique_ptr<TGenererEcriture> Generateur()
+    std::unique_ptr<TGenererEcriture> NouveauGenerateur()
     {
         auto g = std::make_unique<TGenererEcriture>();
         g->SetMethodeErreurEcriture([this](TErreurEcriture& e) {

@@ -16,7 +16,7 @@ TYPED_TEST_SUITE(Generateur, Moteurs);
 TYPED_TEST(Generateur, EcritureEcriteModifieeRaccourcieEtDeplacee)
 {
     this->Ouvrir();
-    auto g = this->Generateur();
+    auto g = this->NouveauGenerateur();
     EXPECT_EQ(g->NbLignes(), -1);
     ASSERT_EQ(g->InitEcriture(2024, 12, u'E', QStringLiteral("OD"), false, QStringLiteral("R1"), QString(), tesImport, 0,
                               0),
@@ -70,7 +70,7 @@ TYPED_TEST(Generateur, EcritureEcriteModifieeRaccourcieEtDeplacee)
 TYPED_TEST(Generateur, LesLignesSontRenumeroteesDansLOrdreDesDates)
 {
     this->Ouvrir();
-    auto g = this->Generateur();
+    auto g = this->NouveauGenerateur();
     ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
     ASSERT_EQ(this->Ligne(*g, 12, "512000", "10", "0", QStringLiteral("A")), eeOk);
     ASSERT_EQ(this->Ligne(*g, 3, "606100", "0", "4", QStringLiteral("B")), eeOk);
@@ -91,7 +91,7 @@ TYPED_TEST(Generateur, LesLignesSontRenumeroteesDansLOrdreDesDates)
 TYPED_TEST(Generateur, UneInsertionDecaleLesLignesSuivantes)
 {
     this->Ouvrir();
-    auto g = this->Generateur();
+    auto g = this->NouveauGenerateur();
     ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
     ASSERT_EQ(this->Ligne(*g, 1, "512000", "10", "0"), eeOk);
     ASSERT_EQ(this->Ligne(*g, 1, "606100", "0", "4"), eeOk);
@@ -128,7 +128,7 @@ TYPED_TEST(Generateur, ControlesDesLignesSelonLeJournal)
         {"OD", "999999", "10", "0", eeCptCodeNonTrouve},
     };
     for (const Cas& c : cas) {
-        auto g = this->Generateur();
+        auto g = this->NouveauGenerateur();
         g->SetMethodeErreurEcriture([](TErreurEcriture&) {});
         ASSERT_EQ(g->InitEcriture(2024, 5, u'E', QString::fromLatin1(c.Journal), false, QString(), QString(), tesDefaut,
                                   0, 0),
@@ -143,7 +143,7 @@ TYPED_TEST(Generateur, ControlesDesLignesSelonLeJournal)
 TYPED_TEST(Generateur, LignesRefuseesSansAppel)
 {
     this->Ouvrir();
-    auto g = this->Generateur();
+    auto g = this->NouveauGenerateur();
     g->SetControles(false);
     ASSERT_EQ(g->InitEcriture(2024, 5, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
     EXPECT_THROW(this->Ligne(*g, 2, "512000", "0", "0"), EGestion);
@@ -157,7 +157,7 @@ TYPED_TEST(Generateur, LignesRefuseesSansAppel)
 TYPED_TEST(Generateur, ControleDeLaPeriode)
 {
     this->Ouvrir();
-    auto g = this->Generateur();
+    auto g = this->NouveauGenerateur();
     EXPECT_EQ(g->InitEcriture(2023, 12, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0),
               eeInfDateDebEx);
     EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 0);
@@ -174,7 +174,7 @@ TYPED_TEST(Generateur, ControleDeLaPeriode)
 TYPED_TEST(Generateur, ControleDeLEcriture)
 {
     this->Ouvrir();
-    auto g = this->Generateur();
+    auto g = this->NouveauGenerateur();
     ASSERT_EQ(g->InitEcriture(2024, 5, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
     ASSERT_EQ(this->Ligne(*g, 2, "512000", "10", "0"), eeOk);
     EXPECT_EQ(g->Valider(true), eeDebDifCre);
@@ -191,7 +191,7 @@ TYPED_TEST(Generateur, ControleDeLEcriture)
 TYPED_TEST(Generateur, CompteEtMontantNormalises)
 {
     this->Ouvrir();
-    auto g = this->Generateur();
+    auto g = this->NouveauGenerateur();
     ASSERT_EQ(g->InitEcriture(2024, 5, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
     ASSERT_EQ(g->AjouterLigne(2, QString(), QString(), QStringLiteral("L"), Currency(10.005), Currency(),
                               QStringLiteral("  c0001 "), QString(), 1.0, TDateTime(), u'R', Currency(), QString(),
@@ -209,7 +209,7 @@ TYPED_TEST(Generateur, LigneEcartDeConversion)
     this->SqlCommun(QStringLiteral("INSERT INTO PARAMETRAGE (PAR_CPT_EURO_CRE, PAR_CPT_EURO_DEB) VALUES ('477000', "
                                    "'476000')"));
     this->Ouvrir();
-    auto g = this->Generateur();
+    auto g = this->NouveauGenerateur();
     ASSERT_EQ(g->InitEcriture(2024, 5, u'F', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
     // 100 F and 100 F give 15,24 each; 200 F would give 30,49.
     ASSERT_EQ(this->Ligne(*g, 2, "512000", "200", "0"), eeOk);
@@ -237,7 +237,7 @@ TYPED_TEST(Generateur, ModeExportNEcritRien)
 {
     this->Ouvrir();
     QTemporaryDir dossier;
-    auto g = this->Generateur();
+    auto g = this->NouveauGenerateur();
     g->SetFichierIN(dossier.filePath(QStringLiteral("EXPORT.IN")));
     ASSERT_EQ(g->InitEcriture(2024, 5, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
     EXPECT_EQ(g->Ecriture().ECR_CODE, CodeExportIN);

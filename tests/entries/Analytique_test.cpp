@@ -3,6 +3,7 @@
 
 #include "DossierEcritures.h"
 
+#include "TexteNombre.h"
 #include "TStringList.h"
 #include "U_GenEcrRepartition.h"
 #include "U_VerifEcrituresDossier.h"
@@ -32,7 +33,7 @@ protected:
     // A two-line entry of day Jour: 606100 debit Montant against 512000; the 606100 line's code.
     int Charge(const char* Montant, bool Analytique = true)
     {
-        auto g = this->Generateur();
+        auto g = this->NouveauGenerateur();
         g->SetAnalytique(Analytique);
         EXPECT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0),
                   eeOk);

@@ -13,7 +13,7 @@ protected:
     // A two-line entry on 411000 of the given day: its 411000 line's code.
     int Facture(int Mois, const char* Debit, const char* Credit)
     {
-        auto g = this->Generateur();
+        auto g = this->NouveauGenerateur();
         EXPECT_EQ(g->InitEcriture(2024, static_cast<quint8>(Mois), u'E', QStringLiteral("OD"), false, QString(),
                                   QString(), tesDefaut, 0, 0),
                   eeOk);
@@ -40,7 +40,7 @@ TYPED_TEST(Lettrage, GroupeLettreEtDelettre)
     this->Ouvrir();
     const int facture = this->Facture(3, "100", "0");
     const int reglement = this->Facture(4, "0", "100");
-    auto g = this->Generateur();
+    auto g = this->NouveauGenerateur();
     EXPECT_EQ(g->AjouterLettrage(QStringLiteral("411000"), {{facture, TDateTime()}, {reglement, TDateTime()}}, QString(),
                                  false),
               QStringLiteral("A"));
@@ -61,7 +61,7 @@ TYPED_TEST(Lettrage, LettragePartiel)
     const int facture = this->Facture(3, "100", "0");
     const int acompte = this->Facture(4, "0", "40");
     const int solde = this->Facture(5, "0", "60");
-    auto g = this->Generateur();
+    auto g = this->NouveauGenerateur();
     const QString code =
         g->AjouterLettrage(QStringLiteral("411000"), {{facture, TDateTime()}, {acompte, TDateTime()}}, QString(), true);
     EXPECT_TRUE(this->Partiel(facture));
@@ -102,7 +102,7 @@ TYPED_TEST(Lettrage, LeCodeSuivantEstLibre)
 TYPED_TEST(Lettrage, CentVingtLignes)
 {
     this->Ouvrir();
-    auto g = this->Generateur();
+    auto g = this->NouveauGenerateur();
     ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
     for (int i = 0; i < 60; ++i) {
         ASSERT_EQ(this->Ligne(*g, 1, "411000", "1", "0"), eeOk);

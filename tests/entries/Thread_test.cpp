@@ -17,7 +17,7 @@ TYPED_TEST(ThreadBalance, LesMouvementsSontTousAppliques)
 {
     this->Ouvrir();
     {
-        auto g = this->Generateur();
+        auto g = this->NouveauGenerateur();
         g->SetBalanceThreadSecondaire(true);
         ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0),
                   eeOk);
