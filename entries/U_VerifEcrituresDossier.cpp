@@ -91,7 +91,7 @@ void TVerification::LirePassage(int Annee, int Mois, const QString& Clause)
     auto lignes = ZUBBdd::CreerRequete(
         BaseCompta,
         QStringLiteral("SELECT LE_CODE, LE_JOUR, LE_DEB_ORG, LE_CRE_ORG, LE_DEB_PIV, LE_CRE_PIV, LE_NOTE, LE_PIECE, "
-                       "CPT_CODE, ECR_ANNEE, ECR_MOIS, JNL_CODE, ECR_MON, ECR_MOIS, ECR_ANNEE, ECR_NUM_FEC, "
+                       "CPT_CODE, ECR_ANNEE, ECR_MOIS, JNL_CODE, ECR_MON, ECR_NUM_FEC, "
                        "ECRITURE.ECR_CODE FROM ECRITURE INNER JOIN LIGNE_ECRITURE ON ECRITURE.ECR_CODE = "
                        "LIGNE_ECRITURE.ECR_CODE WHERE (ECR_MOIS = %1) AND (ECR_ANNEE = %2) %3 ORDER BY "
                        "ECRITURE.ECR_CODE, ECR_ANNEE, ECR_MOIS, LE_JOUR;")

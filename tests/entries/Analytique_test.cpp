@@ -44,11 +44,10 @@ protected:
     }
     Currency SommeAnalytique(int LeCode, const char* Condition = "1 = 1")
     {
-        return this->Valeur(QStringLiteral("SELECT SUM(ANA_DEB_ORG - ANA_CRE_ORG) FROM ANALYTIQUE WHERE LE_CODE = %1 AND "
-                                           "%2")
-                                .arg(LeCode)
-                                .arg(QString::fromLatin1(Condition)))
-            .AsCurrency();
+        return this->Somme(QStringLiteral("SELECT SUM(ANA_DEB_ORG - ANA_CRE_ORG) FROM ANALYTIQUE WHERE LE_CODE = %1 AND "
+                                          "%2")
+                               .arg(LeCode)
+                               .arg(QString::fromLatin1(Condition)));
     }
 };
 

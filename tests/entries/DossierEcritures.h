@@ -70,6 +70,19 @@ protected:
                               QString(), QString(), false, Currency(), QString(), QString());
     }
 
+    // A column of the account's BALANCE row; 0 when the account has no row.
+    Currency Solde(const QString& Compte, const QString& Colonne)
+    {
+        const Variant valeur =
+            this->Valeur(QStringLiteral("SELECT %1 FROM BALANCE WHERE CPT_CODE = '%2'").arg(Colonne, Compte));
+        return valeur.IsNull() ? Currency() : valeur.AsCurrency();
+    }
+    Currency Somme(const QString& Requete)
+    {
+        const Variant valeur = this->Valeur(Requete);
+        return valeur.IsNull() ? Currency() : valeur.AsCurrency();
+    }
+
     // Every entry balances; BALANCE equals the sum of the lines of each account, N and N+1 apart.
     void VerifierCoherence()
     {
@@ -84,11 +97,10 @@ protected:
                 const Currency balance = this->Solde(compte, QStringLiteral("BAL_DEB_N") + suffixe)
                                          - this->Solde(compte, QStringLiteral("BAL_CRE_N") + suffixe);
                 const Currency lignes =
-                    this->Valeur(QStringLiteral("SELECT SUM(LE_DEB_PIV - LE_CRE_PIV) FROM LIGNE_ECRITURE INNER JOIN "
+                    Somme(QStringLiteral("SELECT SUM(LE_DEB_PIV - LE_CRE_PIV) FROM LIGNE_ECRITURE INNER JOIN "
                                                 "ECRITURE ON LIGNE_ECRITURE.ECR_CODE = ECRITURE.ECR_CODE WHERE CPT_CODE "
                                                 "= '%1' AND ECR_ANNEE %2 2024")
-                                     .arg(compte, np1 ? QStringLiteral(">") : QStringLiteral("<=")))
-                        .AsCurrency();
+                                     .arg(compte, np1 ? QStringLiteral(">") : QStringLiteral("<=")));
                 EXPECT_EQ(balance, lignes) << compte.toStdString() << (np1 ? " N+1" : " N");
             }
         }
