@@ -6,6 +6,7 @@
 
 #include "../accounting/DossierCompta.h"
 
+#include "D_BDDCommun.h"
 #include "InterfaceScenario.h"
 #include "U_GenEcrGenerateur.h"
 
@@ -19,6 +20,14 @@ protected:
         DossierCompta<Contexte>::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure())
             return;
+        // The commons module installs itself as the source of the open firm when first made (the
+        // rights checks make it); made here, the test's firm is put back in its place.
+        auto commun = std::make_unique<TCommunTest>();
+        commun->Dossier = this->FCommun->Dossier;
+        commun->Cabinet = this->FCommun->Cabinet;
+        DataModuleBDDCommun();
+        this->FCommun = commun.get();
+        DefinirModuleCommun(std::move(commun));
         auto scenario = std::make_unique<TInterfaceScenario>();
         scenario->SurEchec = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
         Dialogues = scenario.get();
@@ -43,7 +52,7 @@ protected:
     // The dossier's parameter row, then the opening.
     void Ouvrir(const QString& Colonnes = QString(), const QString& Valeurs = QString())
     {
-        this->Sql(QStringLiteral("INSERT INTO PARAMETRE_COMPTA (PAR_REV_DATE, PAR_ED_DEF%1) VALUES (%2, 0%3)")
+        this->Sql(QStringLiteral("INSERT INTO PARAMETRE_COMPTA (PAR_REV_DATE, PAR_ED_DEF, PAR_SAISIE_SUPERV%1) VALUES (%2, 0, 'N'%3)")
                       .arg(Colonnes.isEmpty() ? QString() : QStringLiteral(", ") + Colonnes,
                            QStringLiteral("DATESERIAL(2024, 12, 31)"),
                            Valeurs.isEmpty() ? QString() : QStringLiteral(", ") + Valeurs));
