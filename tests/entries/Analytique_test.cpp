@@ -92,9 +92,9 @@ TYPED_TEST(Analytique, ReequilibrageDesLignes)
 {
     this->OuvrirAnalytique(2);
     const int ligne = this->Charge("100", false);
-    this->Sql(QStringLiteral("INSERT INTO ANALYTIQUE (LE_CODE, ANA_N1, ANA_DEB_ORG, ANA_DEB_PIV) VALUES (%1, 'S1', 60, 60)")
+    this->Sql(QStringLiteral("INSERT INTO ANALYTIQUE (LE_CODE, ANA_N1, ANA_DEB_ORG, ANA_DEB_PIV, ANA_CRE_ORG, ANA_CRE_PIV) VALUES (%1, 'S1', 60, 60, 0, 0)")
                   .arg(ligne));
-    this->Sql(QStringLiteral("INSERT INTO ANALYTIQUE (LE_CODE, ANA_N1, ANA_DEB_ORG, ANA_DEB_PIV) VALUES (%1, 'S1', 5, 5)")
+    this->Sql(QStringLiteral("INSERT INTO ANALYTIQUE (LE_CODE, ANA_N1, ANA_DEB_ORG, ANA_DEB_PIV, ANA_CRE_ORG, ANA_CRE_PIV) VALUES (%1, 'S1', 5, 5, 0, 0)")
                   .arg(ligne + 1));
     VerifierEcrituresDossier(nullptr, nullptr, true);
     EXPECT_EQ(this->SommeAnalytique(ligne, "ANA_N1 = '#ANA'"), Mt("40"));
@@ -113,9 +113,9 @@ TYPED_TEST(Analytique, ReequilibrageDevenuInutile)
 {
     this->OuvrirAnalytique();
     const int ligne = this->Charge("100", false);
-    this->Sql(QStringLiteral("INSERT INTO ANALYTIQUE (LE_CODE, ANA_N1, ANA_DEB_ORG, ANA_DEB_PIV) VALUES (%1, 'S1', 100, 100)")
+    this->Sql(QStringLiteral("INSERT INTO ANALYTIQUE (LE_CODE, ANA_N1, ANA_DEB_ORG, ANA_DEB_PIV, ANA_CRE_ORG, ANA_CRE_PIV) VALUES (%1, 'S1', 100, 100, 0, 0)")
                   .arg(ligne));
-    this->Sql(QStringLiteral("INSERT INTO ANALYTIQUE (LE_CODE, ANA_N1, ANA_DEB_ORG, ANA_DEB_PIV) VALUES (%1, '#ANA', 7, 7)")
+    this->Sql(QStringLiteral("INSERT INTO ANALYTIQUE (LE_CODE, ANA_N1, ANA_DEB_ORG, ANA_DEB_PIV, ANA_CRE_ORG, ANA_CRE_PIV) VALUES (%1, '#ANA', 7, 7, 0, 0)")
                   .arg(ligne));
     VerifierEcrituresDossier(nullptr, nullptr, true);
     EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE"), QStringLiteral("LE_CODE = %1").arg(ligne)), 1);
