@@ -20,11 +20,12 @@ protected:
             return;
         this->Sql(QStringLiteral("UPDATE COMPTE SET CPT_ANA = 'O' WHERE CPT_CODE LIKE '6%'"));
         this->Sql(QStringLiteral("INSERT INTO CLE_REPARTITION (CR_CODE, CR_LIB, CR_AUTO) VALUES ('TIERS', 'Tiers', TRUE)"));
-        for (const char* section : {"S1", "S2", "S3"})
-            this->Sql(QStringLiteral("INSERT INTO LIGNE_REPARTITION (CR_CODE, LR_N1, LR_REPARTITION) VALUES ('TIERS', "
-                                     "'%1', %2)")
-                          .arg(QString::fromLatin1(section), section[1] == '3' ? QStringLiteral("33.34")
-                                                                                : QStringLiteral("33.33")));
+        for (int i = 0; i < 3; ++i)
+            this->Sql(QStringLiteral("INSERT INTO LIGNE_REPARTITION (CR_CODE, LR_ORDRE, LR_N1, LR_REPARTITION) VALUES "
+                                     "('TIERS', %1, 'S%2', %3)")
+                          .arg(i)
+                          .arg(i + 1)
+                          .arg(i == 2 ? QStringLiteral("33.34") : QStringLiteral("33.33")));
     }
     void OuvrirAnalytique(int Niveaux = 1)
     {

@@ -52,7 +52,7 @@ protected:
     // The dossier's parameter row, then the opening.
     void Ouvrir(const QString& Colonnes = QString(), const QString& Valeurs = QString())
     {
-        this->Sql(QStringLiteral("INSERT INTO PARAMETRE_COMPTA (PAR_REV_DATE, PAR_ED_DEF, PAR_SAISIE_SUPERV%1) VALUES (%2, 0, 'N'%3)")
+        this->Sql(QStringLiteral("INSERT INTO PARAMETRE_COMPTA (PAR_REV_DATE, PAR_ED_DEF, PAR_SAISIE_SUPERV%1) VALUES (%2, 0, FALSE%3)")
                       .arg(Colonnes.isEmpty() ? QString() : QStringLiteral(", ") + Colonnes,
                            QStringLiteral("DATESERIAL(2024, 12, 31)"),
                            Valeurs.isEmpty() ? QString() : QStringLiteral(", ") + Valeurs));
