@@ -1,4 +1,4 @@
-// The next piece number.
+// The next document number of an entry (its "pièce").
 
 #include "U_GenEcrListes.h"
 
