@@ -2,6 +2,7 @@
 // balance, and the temporary table of the reports.
 #include "D_BDDCompta_BalArc.h"
 
+#include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
 #include "SysUtils.h"
 #include "U_EditCompte.h"
@@ -31,10 +32,7 @@ Currency Champ(TMemDataSet& Requete, const char* Nom)
 // The temporary database is reconnected around the making of a table, so that its readers see it.
 void RafraichirBaseTemporaire()
 {
-    if (TZUBDataBase* base = RechercherDataBase(BDDTemp)) {
-        base->Close();
-        base->Open();
-    }
+    DataModuleBDDCommun().RafraichirDBTemp();
 }
 
 void AfficherListeErreurs(const QString& Titre, const QStringList& Lignes)
