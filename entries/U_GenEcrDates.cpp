@@ -91,6 +91,8 @@ int InsererLigneAnalytique(bool AuCredit, const QString& AnaN1, const QString& A
         pivot = ConvertirMontant(MonnaieExercice(), ligne.Monnaie, date, Montant, ligne.Taux);
     }
     const QString cote = AuCredit ? QStringLiteral("CRE") : QStringLiteral("DEB");
+    // The side not used holds 0: left null, it would make every sum of debit minus credit null.
+    const QString autre = AuCredit ? QStringLiteral("DEB") : QStringLiteral("CRE");
     const QString valeurs = QStringLiteral("%1, %2, %3, %4, %5, %6, %7")
                                 .arg(ZUBValSQLJet::Texte(AnaN1), ZUBValSQLJet::Texte(AnaN2), ZUBValSQLJet::Texte(AnaN3),
                                      ZUBValSQL::Monnaie(Montant), ZUBValSQL::Monnaie(pivot))
@@ -98,9 +100,9 @@ int InsererLigneAnalytique(bool AuCredit, const QString& AnaN1, const QString& A
                                 .arg(ZUBValSQL::Monnaie(Qte));
     const int code = ZUBBdd::ExecuterSQLInsert(
         QStringLiteral("DB_D_COMPTA"),
-        QStringLiteral("INSERT INTO ANALYTIQUE (ANA_N1, ANA_N2, ANA_N3, ANA_%1_ORG, ANA_%1_PIV, LE_CODE, ANA_QTE) "
-                       "VALUES (%2)")
-            .arg(cote, valeurs),
+        QStringLiteral("INSERT INTO ANALYTIQUE (ANA_N1, ANA_N2, ANA_N3, ANA_%1_ORG, ANA_%1_PIV, LE_CODE, ANA_QTE, "
+                       "ANA_%2_ORG, ANA_%2_PIV) VALUES (%3, 0, 0)")
+            .arg(cote, autre, valeurs),
         RenvoyerCode);
     if (DossierPublieSurWeb(false)) {
         TZUBDataBase& copie = DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
@@ -109,12 +111,13 @@ int InsererLigneAnalytique(bool AuCredit, const QString& AnaN1, const QString& A
                                                                   QStringLiteral("le_code"));
         if (codeCopie > 0)
             ZUBBdd::ExecuterSQL(copie, QStringLiteral("insert into analytique (ana_n1, ana_n2, ana_n3, ana_%1_org, "
-                                                      "ana_%1_piv, le_code, ana_qte) values (%2, %3, %4, %5, %6, %7, %8)")
+                                                      "ana_%1_piv, le_code, ana_qte, ana_%9_org, ana_%9_piv) values (%2, %3, "
+                                                      "%4, %5, %6, %7, %8, 0, 0)")
                                            .arg(cote.toLower(), ZUBValSQLJet::Texte(AnaN1), ZUBValSQLJet::Texte(AnaN2),
                                                 ZUBValSQLJet::Texte(AnaN3), ZUBValSQL::Monnaie(Montant),
                                                 ZUBValSQL::Monnaie(pivot))
                                            .arg(codeCopie)
-                                           .arg(ZUBValSQL::Monnaie(Qte)));
+                                           .arg(ZUBValSQL::Monnaie(Qte), autre.toLower()));
     }
     SupprimerSectionAnaRevision(AnaN1, AnaN2, AnaN3);
     return RenvoyerCode ? code : CodeNonEcrit;

@@ -168,14 +168,16 @@ void TGenererEcritureHisto::AjouterAnalytique(int NumLgn, const QString& AnaN1, 
     const Currency montant = debit ? AnaDebOrg : AnaCreOrg;
     const Currency pivot = Pivot(monnaie.isEmpty() ? MonnaieExercice() : monnaie[0],
                                  requete->FieldByName(QStringLiteral("HLE_TAUX")).AsFloat(), date, montant);
+    // The side not used holds 0, so that sums of debit minus credit stay defined.
     ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("INSERT INTO HISTO_ANALYTIQUE (HANA_N1, HANA_N2, HANA_N3, "
-                                                   "HANA_%1_ORG, HANA_%1_PIV, HLE_CODE, HANA_QTE, HANA_QTE2)  VALUES "
-                                                   "(%2, %3, %4, %5, %6, %7, %8, %9)")
+                                                   "HANA_%1_ORG, HANA_%1_PIV, HLE_CODE, HANA_QTE, HANA_QTE2, HANA_%10_ORG, "
+                                                   "HANA_%10_PIV)  VALUES (%2, %3, %4, %5, %6, %7, %8, %9, 0, 0)")
                                         .arg(debit ? QStringLiteral("DEB") : QStringLiteral("CRE"),
                                              ZUBValSQLJet::Texte(AnaN1), ZUBValSQLJet::Texte(AnaN2),
                                              ZUBValSQLJet::Texte(AnaN3), ZUBValSQL::Monnaie(montant),
                                              ZUBValSQL::Monnaie(pivot), QString::number(ligne),
-                                             ZUBValSQL::Monnaie(AnaQte), ZUBValSQL::Monnaie(AnaQte2)));
+                                             ZUBValSQL::Monnaie(AnaQte), ZUBValSQL::Monnaie(AnaQte2),
+                                             debit ? QStringLiteral("CRE") : QStringLiteral("DEB")));
 }
 
 void TGenererEcritureHisto::AjouterMiseAJour(TStringList& Liste, const QString& Table, const QString& Colonne,

@@ -112,7 +112,7 @@ TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L)
     if (resultat != eeOk)
         return resultat;
 
-    // The balance thread shares the database connection: it must not run while this write does.
+    // The balance thread shares the database connection: it must not run while the row is written.
     std::unique_lock<std::recursive_mutex> exclusion;
     if (FThreadBalanceCpt)
         exclusion = std::unique_lock(FThreadBalanceCpt->SCThreadBalanceSuspendu);
@@ -191,6 +191,9 @@ TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L)
     L.LE_CODE = Champ(lignes, "LE_CODE").AsInteger();
     const Currency debPiv = Champ(lignes, "LE_DEB_PIV").AsCurrency();
     const Currency crePiv = Champ(lignes, "LE_CRE_PIV").AsCurrency();
+    // A hand-over waits for the thread, which needs the lock to apply the previous movement.
+    if (exclusion.owns_lock())
+        exclusion.unlock();
 
     // The movements of step 8, applied before anything else, undone with the row when one fails.
     std::vector<TMouvement> mouvements;
@@ -216,6 +219,8 @@ TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L)
                 const TMouvement& m = mouvements[i];
                 MAJBalanceCompte(m.Compte, -m.Debit, -m.Credit, m.Date);
             }
+            if (FThreadBalanceCpt)
+                exclusion = std::unique_lock(FThreadBalanceCpt->SCThreadBalanceSuspendu);
             if (!lignes.Locate(QStringLiteral("LE_CODE"), {Variant(L.LE_CODE)}, {}))
                 throw EGestion(QStringLiteral("Ligne écriture %1 non trouvée !").arg(L.LE_CODE));
             if (nouvelle) {

@@ -9,6 +9,7 @@
 #include "SysUtils.h"
 #include "TMemDataSet.h"
 #include "U_GenEcrGenerateur.h"
+#include "U_GenEcrValeurs.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDAL.h"
 #include "U_ZUBDataBase.h"
@@ -69,7 +70,7 @@ TDateTime DateLettrage(const TDictionaryLeCodeDate& DictionaryLeCodeDateLet)
                                                            "IN (%1)")
                                                 .arg(groupe.join(u',')),
                                             true);
-        plusTard = qMax<double>(plusTard, requete->FieldByName(QStringLiteral("DATE_LET")).AsDateTime());
+        plusTard = qMax<double>(plusTard, DateCalculee(requete->FieldByName(QStringLiteral("DATE_LET"))));
     }
     return plusTard;
 }

@@ -5,6 +5,7 @@
 #include "D_BDDCompta.h"
 #include "U_UtilsGestion_Exercices.h"
 #include "TMemDataSet.h"
+#include "U_GenEcrValeurs.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBQuery.h"
@@ -191,7 +192,7 @@ void TLettrage::CompleterGroupePartiel(const QString& CodeLettre)
                                     "INNER JOIN LIGNE_ECRITURE ON ECRITURE.ECR_CODE = LIGNE_ECRITURE.ECR_CODE WHERE "
                                     "LE_LET = %1 AND LE_LET_PARTIEL = TRUE AND CPT_CODE = %2")
                          .arg(Texte(CodeLettre), Texte(FCptCode)));
-    const QString dateLettrage = ZUBValSQLJet::LaDate(date->FieldByName(QStringLiteral("DATE_LET")).AsDateTime());
+    const QString dateLettrage = ZUBValSQLJet::LaDate(DateCalculee(date->FieldByName(QStringLiteral("DATE_LET"))));
     Executer(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET_PARTIEL = FALSE, LE_DATE_LET = %1 WHERE (CPT_CODE = %2) "
                             "AND (LE_LET = %3)")
                  .arg(dateLettrage, Texte(FCptCode), Texte(CodeLettre)),
@@ -246,7 +247,7 @@ void TLettrage::NettoyerApresSuppression()
                            .arg(compte));
     for (soldes->First(); !soldes->Eof(); soldes->Next()) {
         const QString code = Texte(soldes->FieldByName(QStringLiteral("LE_LET")).AsString());
-        const QString date = ZUBValSQLJet::LaDate(soldes->FieldByName(QStringLiteral("DATE_LET")).AsDateTime());
+        const QString date = ZUBValSQLJet::LaDate(DateCalculee(soldes->FieldByName(QStringLiteral("DATE_LET"))));
         Executer(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET_PARTIEL = FALSE, LE_DATE_LET = %1 WHERE (CPT_CODE = "
                                 "%2) AND (LE_LET = %3)")
                      .arg(date, compte, code),

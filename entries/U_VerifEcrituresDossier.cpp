@@ -91,7 +91,7 @@ void TVerification::LirePassage(int Annee, int Mois, const QString& Clause)
     auto lignes = ZUBBdd::CreerRequete(
         BaseCompta,
         QStringLiteral("SELECT LE_CODE, LE_JOUR, LE_DEB_ORG, LE_CRE_ORG, LE_DEB_PIV, LE_CRE_PIV, LE_NOTE, LE_PIECE, "
-                       "CPT_CODE, ECR_ANNEE, ECR_MOIS, JNL_CODE, ECR_MON, ECR_MOIS, ECR_ANNEE, ECR_NUM_FEC, "
+                       "CPT_CODE, ECR_ANNEE, ECR_MOIS, JNL_CODE, ECR_MON, ECR_NUM_FEC, "
                        "ECRITURE.ECR_CODE FROM ECRITURE INNER JOIN LIGNE_ECRITURE ON ECRITURE.ECR_CODE = "
                        "LIGNE_ECRITURE.ECR_CODE WHERE (ECR_MOIS = %1) AND (ECR_ANNEE = %2) %3 ORDER BY "
                        "ECRITURE.ECR_CODE, ECR_ANNEE, ECR_MOIS, LE_JOUR;")
@@ -269,12 +269,14 @@ void TVerification::VerifierAnalytique(TZUBQuery& L)
             const Currency ecart = soldePiv - reelPiv;
             const bool auDebit = c("LE_DEB_PIV").AsCurrency() != Currency();
             ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("INSERT INTO ANALYTIQUE (ANA_N1, ANA_N2, ANA_N3, ANA_%1_ORG, "
-                                                           "ANA_%1_PIV, LE_CODE) VALUES (%2, %3, %4, 0, %5, %6)")
+                                                           "ANA_%1_PIV, LE_CODE, ANA_%7_ORG, ANA_%7_PIV) VALUES (%2, %3, "
+                                                           "%4, 0, %5, %6, 0, 0)")
                                                 .arg(auDebit ? QStringLiteral("DEB") : QStringLiteral("CRE"),
                                                      ZUBValSQLJet::Texte(codes[0]), ZUBValSQLJet::Texte(codes[1]),
                                                      ZUBValSQLJet::Texte(codes[2]),
                                                      ZUBValSQL::Monnaie(auDebit ? ecart : -ecart))
-                                                .arg(leCode));
+                                                .arg(leCode)
+                                                .arg(auDebit ? QStringLiteral("CRE") : QStringLiteral("DEB")));
         }
     }
     if (suppressions.isEmpty())

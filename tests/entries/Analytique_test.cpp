@@ -20,11 +20,12 @@ protected:
             return;
         this->Sql(QStringLiteral("UPDATE COMPTE SET CPT_ANA = 'O' WHERE CPT_CODE LIKE '6%'"));
         this->Sql(QStringLiteral("INSERT INTO CLE_REPARTITION (CR_CODE, CR_LIB, CR_AUTO) VALUES ('TIERS', 'Tiers', TRUE)"));
-        for (const char* section : {"S1", "S2", "S3"})
-            this->Sql(QStringLiteral("INSERT INTO LIGNE_REPARTITION (CR_CODE, LR_N1, LR_REPARTITION) VALUES ('TIERS', "
-                                     "'%1', %2)")
-                          .arg(QString::fromLatin1(section), section[1] == '3' ? QStringLiteral("33.34")
-                                                                                : QStringLiteral("33.33")));
+        for (int i = 0; i < 3; ++i)
+            this->Sql(QStringLiteral("INSERT INTO LIGNE_REPARTITION (CR_CODE, LR_ORDRE, LR_N1, LR_REPARTITION) VALUES "
+                                     "('TIERS', %1, 'S%2', %3)")
+                          .arg(i)
+                          .arg(i + 1)
+                          .arg(i == 2 ? QStringLiteral("33.34") : QStringLiteral("33.33")));
     }
     void OuvrirAnalytique(int Niveaux = 1)
     {
@@ -44,11 +45,10 @@ protected:
     }
     Currency SommeAnalytique(int LeCode, const char* Condition = "1 = 1")
     {
-        return this->Valeur(QStringLiteral("SELECT SUM(ANA_DEB_ORG - ANA_CRE_ORG) FROM ANALYTIQUE WHERE LE_CODE = %1 AND "
-                                           "%2")
-                                .arg(LeCode)
-                                .arg(QString::fromLatin1(Condition)))
-            .AsCurrency();
+        return this->Somme(QStringLiteral("SELECT SUM(ANA_DEB_ORG - ANA_CRE_ORG) FROM ANALYTIQUE WHERE LE_CODE = %1 AND "
+                                          "%2")
+                               .arg(LeCode)
+                               .arg(QString::fromLatin1(Condition)));
     }
 };
 
@@ -93,9 +93,9 @@ TYPED_TEST(Analytique, ReequilibrageDesLignes)
 {
     this->OuvrirAnalytique(2);
     const int ligne = this->Charge("100", false);
-    this->Sql(QStringLiteral("INSERT INTO ANALYTIQUE (LE_CODE, ANA_N1, ANA_DEB_ORG, ANA_DEB_PIV) VALUES (%1, 'S1', 60, 60)")
+    this->Sql(QStringLiteral("INSERT INTO ANALYTIQUE (LE_CODE, ANA_N1, ANA_DEB_ORG, ANA_DEB_PIV, ANA_CRE_ORG, ANA_CRE_PIV) VALUES (%1, 'S1', 60, 60, 0, 0)")
                   .arg(ligne));
-    this->Sql(QStringLiteral("INSERT INTO ANALYTIQUE (LE_CODE, ANA_N1, ANA_DEB_ORG, ANA_DEB_PIV) VALUES (%1, 'S1', 5, 5)")
+    this->Sql(QStringLiteral("INSERT INTO ANALYTIQUE (LE_CODE, ANA_N1, ANA_DEB_ORG, ANA_DEB_PIV, ANA_CRE_ORG, ANA_CRE_PIV) VALUES (%1, 'S1', 5, 5, 0, 0)")
                   .arg(ligne + 1));
     VerifierEcrituresDossier(nullptr, nullptr, true);
     EXPECT_EQ(this->SommeAnalytique(ligne, "ANA_N1 = '#ANA'"), Mt("40"));
@@ -114,9 +114,9 @@ TYPED_TEST(Analytique, ReequilibrageDevenuInutile)
 {
     this->OuvrirAnalytique();
     const int ligne = this->Charge("100", false);
-    this->Sql(QStringLiteral("INSERT INTO ANALYTIQUE (LE_CODE, ANA_N1, ANA_DEB_ORG, ANA_DEB_PIV) VALUES (%1, 'S1', 100, 100)")
+    this->Sql(QStringLiteral("INSERT INTO ANALYTIQUE (LE_CODE, ANA_N1, ANA_DEB_ORG, ANA_DEB_PIV, ANA_CRE_ORG, ANA_CRE_PIV) VALUES (%1, 'S1', 100, 100, 0, 0)")
                   .arg(ligne));
-    this->Sql(QStringLiteral("INSERT INTO ANALYTIQUE (LE_CODE, ANA_N1, ANA_DEB_ORG, ANA_DEB_PIV) VALUES (%1, '#ANA', 7, 7)")
+    this->Sql(QStringLiteral("INSERT INTO ANALYTIQUE (LE_CODE, ANA_N1, ANA_DEB_ORG, ANA_DEB_PIV, ANA_CRE_ORG, ANA_CRE_PIV) VALUES (%1, '#ANA', 7, 7, 0, 0)")
                   .arg(ligne));
     VerifierEcrituresDossier(nullptr, nullptr, true);
     EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE"), QStringLiteral("LE_CODE = %1").arg(ligne)), 1);
@@ -144,6 +144,32 @@ TYPED_TEST(Analytique, ReparationsDesLignes)
     EXPECT_EQ(rapport[1], QStringLiteral("  comportait une ligne avec le jour supérieur (31) au nombre de jour du mois (30)"));
     EXPECT_EQ(rapport[2], QStringLiteral("- L'écriture du journal \"OD\" avec le numéro de pièce A&B a été remplacé par "
                                          "ce numéro de pièce : A B"));
+}
+
+} // namespace
+
+namespace {
+
+// An exercise ending on the 15th: its last month is read twice, and a piece repaired in the first
+// reading is not reported again in the second.
+TYPED_TEST(Analytique, ExerciceFinissantLe15)
+{
+    this->FCommun->Dossier[QStringLiteral("DOS_FIN_EX0")] = EncodeDate(2024, 6, 15);
+    this->Ouvrir();
+    this->Sql(QStringLiteral("INSERT INTO ECRITURE (ECR_CODE, JNL_CODE, ECR_ANNEE, ECR_MOIS, ECR_MON, ECR_NUM_FEC) "
+                             "VALUES (5, 'OD', 2024, 6, 'E', 0)"));
+    this->Sql(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, CPT_CODE, LE_JOUR, LE_DEB_ORG, LE_CRE_ORG, "
+                             "LE_DEB_PIV, LE_CRE_PIV, LE_PIECE) VALUES (50, 5, '512000', 10, 10, 0, 10, 0, 'A&B')"));
+    // Day 20 lies past the end day: only the second reading sees it.
+    this->Sql(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, CPT_CODE, LE_JOUR, LE_DEB_ORG, LE_CRE_ORG, "
+                             "LE_DEB_PIV, LE_CRE_PIV, LE_PIECE) VALUES (51, 5, '606100', 20, 0, 10, 0, 10, 'X&Y')"));
+    TStringList rapport;
+    VerifierEcrituresDossier(nullptr, &rapport, false);
+    EXPECT_EQ(rapport.Count(), 2);
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT LE_PIECE FROM LIGNE_ECRITURE WHERE LE_CODE = 50")).AsString(),
+              QStringLiteral("A B"));
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT LE_PIECE FROM LIGNE_ECRITURE WHERE LE_CODE = 51")).AsString(),
+              QStringLiteral("X Y"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "../accounting/DossierCompta.h"
 
+#include "D_BDDCommun.h"
 #include "InterfaceScenario.h"
 #include "U_GenEcrGenerateur.h"
 
@@ -19,6 +20,14 @@ protected:
         DossierCompta<Contexte>::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure())
             return;
+        // The commons module installs itself as the source of the open firm when first made (the
+        // rights checks make it); made here, the test's firm is put back in its place.
+        auto commun = std::make_unique<TCommunTest>();
+        commun->Dossier = this->FCommun->Dossier;
+        commun->Cabinet = this->FCommun->Cabinet;
+        DataModuleBDDCommun();
+        this->FCommun = commun.get();
+        DefinirModuleCommun(std::move(commun));
         auto scenario = std::make_unique<TInterfaceScenario>();
         scenario->SurEchec = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
         Dialogues = scenario.get();
@@ -43,7 +52,7 @@ protected:
     // The dossier's parameter row, then the opening.
     void Ouvrir(const QString& Colonnes = QString(), const QString& Valeurs = QString())
     {
-        this->Sql(QStringLiteral("INSERT INTO PARAMETRE_COMPTA (PAR_REV_DATE, PAR_ED_DEF%1) VALUES (%2, 0%3)")
+        this->Sql(QStringLiteral("INSERT INTO PARAMETRE_COMPTA (PAR_REV_DATE, PAR_ED_DEF, PAR_SAISIE_SUPERV%1) VALUES (%2, 0, FALSE%3)")
                       .arg(Colonnes.isEmpty() ? QString() : QStringLiteral(", ") + Colonnes,
                            QStringLiteral("DATESERIAL(2024, 12, 31)"),
                            Valeurs.isEmpty() ? QString() : QStringLiteral(", ") + Valeurs));
@@ -70,6 +79,19 @@ protected:
                               QString(), QString(), false, Currency(), QString(), QString());
     }
 
+    // A column of the account's BALANCE row; 0 when the account has no row.
+    Currency Solde(const QString& Compte, const QString& Colonne)
+    {
+        const Variant valeur =
+            this->Valeur(QStringLiteral("SELECT %1 FROM BALANCE WHERE CPT_CODE = '%2'").arg(Colonne, Compte));
+        return valeur.IsNull() ? Currency() : valeur.AsCurrency();
+    }
+    Currency Somme(const QString& Requete)
+    {
+        const Variant valeur = this->Valeur(Requete);
+        return valeur.IsNull() ? Currency() : valeur.AsCurrency();
+    }
+
     // Every entry balances; BALANCE equals the sum of the lines of each account, N and N+1 apart.
     void VerifierCoherence()
     {
@@ -84,11 +106,10 @@ protected:
                 const Currency balance = this->Solde(compte, QStringLiteral("BAL_DEB_N") + suffixe)
                                          - this->Solde(compte, QStringLiteral("BAL_CRE_N") + suffixe);
                 const Currency lignes =
-                    this->Valeur(QStringLiteral("SELECT SUM(LE_DEB_PIV - LE_CRE_PIV) FROM LIGNE_ECRITURE INNER JOIN "
+                    Somme(QStringLiteral("SELECT SUM(LE_DEB_PIV - LE_CRE_PIV) FROM LIGNE_ECRITURE INNER JOIN "
                                                 "ECRITURE ON LIGNE_ECRITURE.ECR_CODE = ECRITURE.ECR_CODE WHERE CPT_CODE "
                                                 "= '%1' AND ECR_ANNEE %2 2024")
-                                     .arg(compte, np1 ? QStringLiteral(">") : QStringLiteral("<=")))
-                        .AsCurrency();
+                                     .arg(compte, np1 ? QStringLiteral(">") : QStringLiteral("<=")));
                 EXPECT_EQ(balance, lignes) << compte.toStdString() << (np1 ? " N+1" : " N");
             }
         }

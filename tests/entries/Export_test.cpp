@@ -74,9 +74,11 @@ TYPED_TEST(Export, FichierDeReference)
     EXPECT_EQ(octets, attendu.readAll());
 
     const QStringList lignes = CodePage::DecoderOem(octets).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    ASSERT_EQ(lignes.size(), 10);
+    ASSERT_EQ(lignes.size(), 11);
     EXPECT_EQ(lignes[0], QStringLiteral("1"));
     EXPECT_EQ(lignes[6], QStringLiteral("3"));
+    EXPECT_EQ(lignes[7], QStringLiteral("1"));
+    EXPECT_EQ(lignes[10], QStringLiteral("3"));
     EXPECT_EQ(Champ(lignes[1], "INT_LIB"), QStringLiteral("Fournitures été"));
     EXPECT_EQ(Champ(lignes[1], "INT_CPT"), QStringLiteral("G606100"));
     EXPECT_EQ(Champ(lignes[1], "INT_TJL"), QStringLiteral("1"));
@@ -87,7 +89,7 @@ TYPED_TEST(Export, FichierDeReference)
     EXPECT_EQ(Champ(lignes[5], "INT_LP1"), QStringLiteral("*"));
     EXPECT_EQ(Champ(lignes[5], "INT_LET_CODE"), QStringLiteral("AB"));
     EXPECT_EQ(Champ(lignes[8], "INT_CPT"), QStringLiteral("G999"));
-    EXPECT_EQ(Champ(lignes[8], "INT_INT"), QStringLiteral("Divers"));
+    EXPECT_EQ(Champ(lignes[8], "INT_INT"), QStringLiteral("DIVERS"));
     EXPECT_EQ(Champ(lignes[8], "INT_DC"), QStringLiteral("3"));
     EXPECT_EQ(Champ(lignes[8], "INT_TJL"), QStringLiteral("O"));
     EXPECT_EQ(Champ(lignes[9], "INT_DC"), QStringLiteral("2"));

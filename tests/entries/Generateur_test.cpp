@@ -41,7 +41,7 @@ TYPED_TEST(Generateur, EcritureEcriteModifieeRaccourcieEtDeplacee)
                                QStringLiteral("401000"), QString(), Currency(), QString(), QString(), Currency(), QString()),
               eeOk);
     ASSERT_EQ(g->Valider(true), eeOk);
-    EXPECT_EQ(this->Solde("606100", "BAL_DEB_N"), Mt("150"));
+    EXPECT_EQ(this->Solde(QStringLiteral("606100"), QStringLiteral("BAL_DEB_N")), Mt("150"));
     this->VerifierCoherence();
 
     // A line deleted takes its balance with it.
@@ -51,7 +51,7 @@ TYPED_TEST(Generateur, EcritureEcriteModifieeRaccourcieEtDeplacee)
               eeOk);
     ASSERT_EQ(g->Valider(true), eeOk);
     EXPECT_EQ(g->NbLignes(), 2);
-    EXPECT_EQ(this->Solde("445660", "BAL_DEB_N"), Currency());
+    EXPECT_EQ(this->Solde(QStringLiteral("445660"), QStringLiteral("BAL_DEB_N")), Currency());
     this->VerifierCoherence();
 
     // Moved into the next exercise (accepted warning): every line leaves N for N+1, the day 31 of a
@@ -60,9 +60,9 @@ TYPED_TEST(Generateur, EcritureEcriteModifieeRaccourcieEtDeplacee)
     ASSERT_EQ(g->ModifierEcriture(2025, 1, QStringLiteral("OD"), false, QStringLiteral("R1"), 0), eeOk);
     EXPECT_TRUE(this->Erreurs.contains(eeSupN));
     ASSERT_EQ(g->Valider(true), eeOk);
-    EXPECT_EQ(this->Solde("606100", "BAL_DEB_N"), Currency());
-    EXPECT_EQ(this->Solde("606100", "BAL_DEB_NP1"), Mt("150"));
-    EXPECT_EQ(this->Solde("401000", "BAL_CRE_NP1"), Mt("150"));
+    EXPECT_EQ(this->Solde(QStringLiteral("606100"), QStringLiteral("BAL_DEB_N")), Currency());
+    EXPECT_EQ(this->Solde(QStringLiteral("606100"), QStringLiteral("BAL_DEB_NP1")), Mt("150"));
+    EXPECT_EQ(this->Solde(QStringLiteral("401000"), QStringLiteral("BAL_CRE_NP1")), Mt("150"));
     this->VerifierCoherence();
 }
 
@@ -220,16 +220,16 @@ TYPED_TEST(Generateur, LigneEcartDeConversion)
     EXPECT_EQ(ecart.CPT_CODE, QStringLiteral("477000"));
     EXPECT_EQ(ecart.LE_CRE_PIV, Mt("0.01"));
     EXPECT_EQ(g->NbLignes(), 3);
-    EXPECT_EQ(this->Solde("477000", "BAL_CRE_N"), Mt("0.01"));
+    EXPECT_EQ(this->Solde(QStringLiteral("477000"), QStringLiteral("BAL_CRE_N")), Mt("0.01"));
     EXPECT_EQ(this->Valeur(QStringLiteral("SELECT SUM(LE_DEB_PIV - LE_CRE_PIV) FROM LIGNE_ECRITURE")).AsCurrency(),
               Currency());
 
     g->ChargerEcriture(g->Ecriture().ECR_CODE, false);
     EXPECT_EQ(g->NbLignes(), 3);
     EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_CONV = TRUE")), 0);
-    EXPECT_EQ(this->Solde("477000", "BAL_CRE_N"), Currency());
+    EXPECT_EQ(this->Solde(QStringLiteral("477000"), QStringLiteral("BAL_CRE_N")), Currency());
     ASSERT_EQ(g->Valider(true), eeOk);
-    EXPECT_EQ(this->Solde("477000", "BAL_CRE_N"), Mt("0.01"));
+    EXPECT_EQ(this->Solde(QStringLiteral("477000"), QStringLiteral("BAL_CRE_N")), Mt("0.01"));
 }
 
 // In export mode nothing reaches the dossier.

@@ -127,7 +127,7 @@ TYPED_TEST(Lettrage, ContrepartieDeLEcart)
     const int reglement = this->Facture(4, "0", "100");
     TLettrage lettrage(QStringLiteral("411000"), Currency(), -1, TDateTime());
     lettrage.LettrerLignes({{facture, TDateTime()}, {reglement, TDateTime()}}, Mt("12.50"));
-    EXPECT_EQ(this->Solde("658000", "BAL_DEB_N"), Mt("12.50"));
+    EXPECT_EQ(this->Solde(QStringLiteral("658000"), QStringLiteral("BAL_DEB_N")), Mt("12.50"));
     EXPECT_EQ(this->Lettre(lettrage.CodeContrepartie()), this->Lettre(facture));
     EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("CPT_CODE = '411000' AND LE_LET = 'A'")), 3);
     this->VerifierCoherence();

@@ -49,7 +49,7 @@ TYPED_TEST(Suppression, UnEchecEnCoursLaisseLeDossierInchange)
     this->Compte(QStringLiteral("658000"));
     this->Ouvrir();
     const int ecriture = this->Ecrire(4, "OD", QStringLiteral("R1"), "658000");
-    const Currency avant = this->Solde("512000", "BAL_CRE_N");
+    const Currency avant = this->Solde(QStringLiteral("512000"), QStringLiteral("BAL_CRE_N"));
     this->Sql(QStringLiteral("DELETE FROM COMPTE WHERE CPT_CODE = '658000'"));
     ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableCOMPTE()});
     this->Dialogues->Repondre(mrOk);
@@ -59,7 +59,7 @@ TYPED_TEST(Suppression, UnEchecEnCoursLaisseLeDossierInchange)
     EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(ecriture)), 1);
     EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 2);
     EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE_SUPPRIMEE")), 0);
-    EXPECT_EQ(this->Solde("512000", "BAL_CRE_N"), avant);
+    EXPECT_EQ(this->Solde(QStringLiteral("512000"), QStringLiteral("BAL_CRE_N")), avant);
     EXPECT_EQ(DataModuleBDDCompta().TableBALANCEBrute().FindKey({Variant(QStringLiteral("512000"))}), true);
     EXPECT_EQ(DataModuleBDDCompta().TableBALANCEBrute().FieldByName(QStringLiteral("BAL_CRE_N")).AsCurrency(), avant);
 }
@@ -74,8 +74,8 @@ TYPED_TEST(Suppression, LEcritureValideeEstExtournee)
     EXPECT_EQ(SupprimerOuExtournerEcriture(ecriture, false, false, {}, true, false, true, false), eeOk);
     EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 2);
     EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_REF = 'EXT-R1'")), 2);
-    EXPECT_EQ(this->Solde("512000", "BAL_CRE_N"), Mt("80"));
-    EXPECT_EQ(this->Solde("512000", "BAL_DEB_N"), Mt("80"));
+    EXPECT_EQ(this->Solde(QStringLiteral("512000"), QStringLiteral("BAL_CRE_N")), Mt("80"));
+    EXPECT_EQ(this->Solde(QStringLiteral("512000"), QStringLiteral("BAL_DEB_N")), Mt("80"));
     this->VerifierCoherence();
 }
 

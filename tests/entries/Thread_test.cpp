@@ -28,7 +28,7 @@ TYPED_TEST(ThreadBalance, LesMouvementsSontTousAppliques)
         ASSERT_EQ(g->Valider(true), eeOk);
         EXPECT_NE(g->ThreadBalanceCpt(), nullptr);
     }
-    EXPECT_EQ(this->Solde("606100", "BAL_DEB_N"), Mt("11"));
+    EXPECT_EQ(this->Solde(QStringLiteral("606100"), QStringLiteral("BAL_DEB_N")), Mt("11"));
     this->VerifierCoherence();
 }
 
@@ -40,7 +40,7 @@ TYPED_TEST(ThreadBalance, DeuxMouvementsDeSuite)
     thread.Resume(QStringLiteral("606100"), Mt("5"), Currency(), EncodeDate(2024, 3, 1), true, false, true);
     thread.Resume(QStringLiteral("606100"), Mt("7"), Currency(), EncodeDate(2024, 3, 1), true, false, true);
     EXPECT_TRUE(thread.PrendreEchecs().empty());
-    EXPECT_EQ(this->Solde("606100", "BAL_DEB_N"), Mt("12"));
+    EXPECT_EQ(this->Solde(QStringLiteral("606100"), QStringLiteral("BAL_DEB_N")), Mt("12"));
 }
 
 } // namespace
