@@ -16,6 +16,7 @@
 #include "U_ZUBDataBase.h"
 #include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBFormater.h"
+#include "U_ZUBLangue.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBValSQL.h"
 #include "ZubMessageDlg.h"
@@ -277,4 +278,6 @@ void TCreationTableBalArc::LibelleCompteBalance(const QString& Cle, QString& Lib
         Libelle = QStringLiteral("Bénéfice sur l'exercice");
     else if (Cle.startsWith(QStringLiteral("129")))
         Libelle = QStringLiteral("Perte sur l'exercice");
+    if (!Libelle.isEmpty() && Langue > 0)
+        Libelle = ZUBLangue::Traduire(Contexte, Libelle, static_cast<quint8>(Langue));
 }

@@ -147,3 +147,29 @@ TYPED_TEST(Analytique, ReparationsDesLignes)
 }
 
 } // namespace
+
+namespace {
+
+// An exercise ending on the 15th: its last month is read twice, and a piece repaired in the first
+// reading is not reported again in the second.
+TYPED_TEST(Analytique, ExerciceFinissantLe15)
+{
+    this->FCommun->Dossier[QStringLiteral("DOS_FIN_EX0")] = EncodeDate(2024, 6, 15);
+    this->Ouvrir();
+    this->Sql(QStringLiteral("INSERT INTO ECRITURE (ECR_CODE, JNL_CODE, ECR_ANNEE, ECR_MOIS, ECR_MON, ECR_NUM_FEC) "
+                             "VALUES (5, 'OD', 2024, 6, 'E', 0)"));
+    this->Sql(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, CPT_CODE, LE_JOUR, LE_DEB_ORG, LE_CRE_ORG, "
+                             "LE_DEB_PIV, LE_CRE_PIV, LE_PIECE) VALUES (50, 5, '512000', 10, 10, 0, 10, 0, 'A&B')"));
+    // Day 20 lies past the end day: only the second reading sees it.
+    this->Sql(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, CPT_CODE, LE_JOUR, LE_DEB_ORG, LE_CRE_ORG, "
+                             "LE_DEB_PIV, LE_CRE_PIV, LE_PIECE) VALUES (51, 5, '606100', 20, 0, 10, 0, 10, 'X&Y')"));
+    TStringList rapport;
+    VerifierEcrituresDossier(nullptr, &rapport, false);
+    EXPECT_EQ(rapport.Count(), 2);
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT LE_PIECE FROM LIGNE_ECRITURE WHERE LE_CODE = 50")).AsString(),
+              QStringLiteral("A B"));
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT LE_PIECE FROM LIGNE_ECRITURE WHERE LE_CODE = 51")).AsString(),
+              QStringLiteral("X Y"));
+}
+
+} // namespace

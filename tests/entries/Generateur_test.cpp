@@ -252,3 +252,37 @@ TYPED_TEST(Generateur, ModeExportNEcritRien)
 }
 
 } // namespace
+
+namespace {
+
+// The side data queued for an entry reach the dossier when their Valider... runs, once: VAT
+// splits (the line's earlier rows replaced), URLs, validation data.
+TYPED_TEST(Generateur, DonneesAnnexes)
+{
+    this->Ouvrir();
+    auto g = this->NouveauGenerateur();
+    ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("VE"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 1, "C0001", "120", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 1, "706000", "0", "120"), eeOk);
+    ASSERT_EQ(g->Valider(true), eeOk);
+    const int ligne = g->LLignes(0).LE_CODE;
+    const int ecriture = g->Ecriture().ECR_CODE;
+    this->Sql(QStringLiteral("INSERT INTO LIGNE_TVA_ENCAISSEMENT (LTE_OP, LE_CODE, LTE_MT) VALUES ('ANCIEN', %1, 1)").arg(ligne));
+    g->AjouterRepartTVA(0, tedEncaissement, QStringLiteral("V"), QStringLiteral("T20"), Mt("20"), EncodeDate(2024, 3, 1),
+                        QString());
+    g->ValiderRepartTVA(ligne, tedEncaissement);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_TVA_ENCAISSEMENT")), 1);
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT LTE_MT FROM LIGNE_TVA_ENCAISSEMENT")).AsCurrency(), Mt("20"));
+    g->AjouterUrlEcriture(QStringLiteral("https://x/?a=1&b='2'"), ecriture, false);
+    g->AjouterInfosEcriture(ecriture, 42, 2024, 4, 1, 2024, 3, 2, 2024, 4, 2, QStringLiteral("VAL"), QStringLiteral("SAI"),
+                            QStringLiteral("COL1"));
+    g->ValiderUrls();
+    g->ValiderInfosEcriture();
+    g->ValiderUrls();
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT ECR_URL FROM ECRITURE")).AsString(), QStringLiteral("https://x/?a=1&b='2'"));
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT ECR_NUM_FEC FROM ECRITURE")).AsInteger(), 42);
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT ECR_DATE_VAL FROM ECRITURE")).AsDateTime(), EncodeDate(2024, 4, 1));
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT ECR_COL_VAL FROM ECRITURE")).AsString(), QStringLiteral("VAL"));
+}
+
+} // namespace

@@ -134,3 +134,37 @@ TYPED_TEST(Lettrage, ContrepartieDeLEcart)
 }
 
 } // namespace
+
+namespace {
+
+// A group touching a line dated after the exercise is flagged N+1 on all its lines; removed
+// through several accounts at once, every account's lines lose the code.
+TYPED_TEST(Lettrage, GroupeSurNp1EtSuppressionParComptes)
+{
+    this->Ouvrir();
+    auto g = this->NouveauGenerateur();
+    ASSERT_EQ(g->InitEcriture(2024, 12, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 20, "411000", "100", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 20, "C0001", "0", "100"), eeOk);
+    ASSERT_EQ(g->Valider(true), eeOk);
+    const int facture = g->LLignes(0).LE_CODE;
+    const int client = g->LLignes(1).LE_CODE;
+    auto r = this->NouveauGenerateur();
+    ASSERT_EQ(r->InitEcriture(2025, 1, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+    ASSERT_EQ(this->Ligne(*r, 5, "411000", "0", "100"), eeOk);
+    ASSERT_EQ(this->Ligne(*r, 5, "C0001", "100", "0"), eeOk);
+    ASSERT_EQ(r->Valider(true), eeOk);
+    g->AjouterLettrage(QStringLiteral("411000"), {{facture, TDateTime()}, {r->LLignes(0).LE_CODE, TDateTime()}}, QString(),
+                       false);
+    g->AjouterLettrage(QStringLiteral("C0001"), {{client, TDateTime()}, {r->LLignes(1).LE_CODE, TDateTime()}}, QString(),
+                       false);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LETP1 = TRUE")), 4);
+
+    const QStringList comptes{QStringLiteral("411000"), QStringLiteral("C0001")};
+    TLettrage lettrage(&comptes, TFourchettes(), Currency(), -1, TDateTime());
+    lettrage.DelettrerGroupe(QStringLiteral("A;B"), true);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LET <> ''")), 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LETP1 = TRUE")), 0);
+}
+
+} // namespace
