@@ -71,8 +71,8 @@ public:
     bool EffacementMouvements = false;
     // The wait window of the run, when there is one.
     TAttente* Attente = nullptr;
-    // The import of one dossier's file; ImporterFichierCompta by default.
-    TImporterFichier ImporterFichier = ImporterFichierCompta;
+    // The import of one dossier's file (the program gives ImporterFichierCompta).
+    TImporterFichier ImporterFichier;
 
     // Runs the import of the entries file. A missing file or an error that stops the run (the
     // splitting of a bad entries file) is reported and raised again; the exit code says it.

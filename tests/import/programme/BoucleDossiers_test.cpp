@@ -5,6 +5,9 @@
 #include "../../environment/communs/CabinetTest.h"
 
 #include "D_BDDCompta.h"
+#include "D_BDDImmo.h"
+#include "U_DonneesDossier.h"
+#include "U_ModulesDonnees.h"
 #include "EGestion.h"
 #include "U_ImportMultiDossier.h"
 #include "U_OuvrirCabinet.h"
@@ -12,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -158,6 +162,7 @@ TEST_F(BoucleDossiers, UnDossierQuiNePeutSOuvrirNArretePasLaBoucle)
     // MARTIN's accounting database is not a database any more.
     Ecrire(Cabinet.Chemin(QStringLiteral("Donnees/1MARTIN/D_COMPTA.MDB")), "illisible");
     Ecrire(Entrees, Lignes("MARTIN") + Lignes("DUPONT"));
+    Cabinet.Scenario->Repondre(mrOk).Repondre(mrOk).Repondre(mrOk);
     Executer();
     EXPECT_EQ(Importes, QStringList{QStringLiteral("DUPONT")});
     EXPECT_EQ(Import->DossiersNonIntegres(), QStringList{QStringLiteral("MARTIN")});
