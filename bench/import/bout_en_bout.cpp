@@ -1,0 +1,184 @@
+// The whole import, end to end: an entries file of one million lines over 200 dossiers imported by
+// the program, run unattended as a process on a firm made by the firm maker (Jet dossiers over
+// SQLite), beside raw sqlite3 prepared inserts of the same entries and lines into one dossier's
+// database in one transaction. Prints lines per second, the ratio and the program's peak memory.
+// With the MariaDB test server (scripts/test-mariadb), 100 000 lines on MariaDB dossiers too.
+//   MELIX_BENCH_LIGNES, MELIX_BENCH_DOSSIERS change the size.
+#include "GenerateurEntrees.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QDate>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct TMesure {
+    double Secondes = 0;
+    long PicKo = 0;
+    int Code = -1;
+};
+
+int Taille(const char* Variable, int Defaut)
+{
+    const int valeur = qEnvironmentVariableIntValue(Variable);
+    return valeur > 0 ? valeur : Defaut;
+}
+
+// Makes a firm of NbDossiers dossiers "D000" ... in Racine; the switches that start the program.
+QStringList CreerCabinet(const QString& Racine, int NbDossiers, bool SurMariaDB)
+{
+    QStringList arguments;
+    for (int i = 0; i < NbDossiers; ++i) arguments << QStringLiteral("--dossier") << QStringLiteral("D%1").arg(i, 3, 10, QChar(u'0'));
+    if (SurMariaDB)
+        arguments << QStringLiteral("--mariadb")
+                  << qEnvironmentVariable("MELIX_TEST_MYSQL_HOST") + u':' + qEnvironmentVariable("MELIX_TEST_MYSQL_PORT")
+                  << QStringLiteral("--utilisateur-sql") << qEnvironmentVariable("MELIX_TEST_MYSQL_USER")
+                  << QStringLiteral("--mot-de-passe-sql") << qEnvironmentVariable("MELIX_TEST_MYSQL_PASSWORD");
+    QProcess maker;
+    maker.start(QStringLiteral(MELIX_CREER_CABINET), arguments << QDir(Racine).filePath(QStringLiteral("cabinet")));
+    maker.waitForFinished(-1);
+    const QString sortie = QString::fromUtf8(maker.readAllStandardOutput());
+    if (maker.exitCode() != 0) throw std::runtime_error(maker.readAllStandardError().toStdString());
+    return QRegularExpression(QStringLiteral("Paramètres du programme : (.*)")).match(sortie).captured(1).trimmed().split(u' ');
+}
+
+// Runs the program and waits for it: its wall time and its own peak memory.
+TMesure Lancer(const QStringList& Arguments)
+{
+    std::vector<QByteArray> textes{QByteArray(MELIX_PROGRAMME_IMPORT)};
+    for (const QString& argument : Arguments) textes.push_back(argument.toUtf8());
+    std::vector<char*> argv;
+    for (QByteArray& texte : textes) argv.push_back(texte.data());
+    argv.push_back(nullptr);
+    const auto debut = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    TMesure mesure;
+    if (posix_spawn(&pid, MELIX_PROGRAMME_IMPORT, nullptr, nullptr, argv.data(), environ) != 0) return mesure;
+    int statut = 0;
+    rusage usage{};
+    wait4(pid, &statut, 0, &usage);
+    mesure.Secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+    mesure.PicKo = usage.ru_maxrss;
+    mesure.Code = WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
+    return mesure;
+}
+
+// The same entries (two lines each) inserted by raw prepared statements into ECRITURE and
+// LIGNE_ECRITURE of a copy of one dossier's database, in one transaction.
+double InsertionBrute(const QString& Base, int NbLignes)
+{
+    sqlite3* base = nullptr;
+    sqlite3_open(Base.toUtf8().constData(), &base);
+    sqlite3_stmt* ecriture = nullptr;
+    sqlite3_stmt* ligne = nullptr;
+    sqlite3_prepare_v2(base, "INSERT INTO ECRITURE (ECR_CODE, JNL_CODE, ECR_ANNEE, ECR_MOIS, ECR_MON, ECR_REF) VALUES (?, ?, ?, ?, 'E', ?)",
+                       -1, &ecriture, nullptr);
+    sqlite3_prepare_v2(base, "INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, LE_ORDRE, LE_JOUR, LE_PIECE, LE_LIB, CPT_CODE, "
+                             "LE_DEB_ORG, LE_CRE_ORG, LE_DEB_PIV, LE_CRE_PIV) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                       -1, &ligne, nullptr);
+    const auto debut = std::chrono::steady_clock::now();
+    sqlite3_exec(base, "BEGIN", nullptr, nullptr, nullptr);
+    const int annee = QDate::currentDate().year();
+    for (int i = 0; i < NbLignes; ++i) {
+        const int code = i / 2 + 1;
+        const QByteArray piece = QByteArray("P") + QByteArray::number(i / 2);
+        if (i % 2 == 0) {
+            sqlite3_bind_int(ecriture, 1, code);
+            sqlite3_bind_text(ecriture, 2, "AC", -1, SQLITE_STATIC);
+            sqlite3_bind_int(ecriture, 3, annee);
+            sqlite3_bind_int(ecriture, 4, 1 + (i / 10 / 3) % 12);
+            sqlite3_bind_text(ecriture, 5, piece.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(ecriture);
+            sqlite3_reset(ecriture);
+        }
+        const QByteArray libelle = QStringLiteral("Achat café n°%1").arg(i / 2).toUtf8();
+        const bool debit = i % 2 == 0;
+        sqlite3_bind_int(ligne, 1, i + 1);
+        sqlite3_bind_int(ligne, 2, code);
+        sqlite3_bind_int(ligne, 3, i % 2 + 1);
+        sqlite3_bind_int(ligne, 4, 1 + i % 28);
+        sqlite3_bind_text(ligne, 5, piece.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(ligne, 6, libelle.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(ligne, 7, debit ? "601000" : "401000", -1, SQLITE_STATIC);
+        for (int c : {8, 10}) sqlite3_bind_double(ligne, c, debit ? 123.45 : 0);
+        for (int c : {9, 11}) sqlite3_bind_double(ligne, c, debit ? 0 : 123.45);
+        sqlite3_step(ligne);
+        sqlite3_reset(ligne);
+    }
+    sqlite3_exec(base, "COMMIT", nullptr, nullptr, nullptr);
+    const double secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+    sqlite3_finalize(ecriture);
+    sqlite3_finalize(ligne);
+    sqlite3_close(base);
+    return secondes;
+}
+
+// One end-to-end import of NbLignes over NbDossiers; the raw insert beside it on files.
+void Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, bool SurMariaDB)
+{
+    QTemporaryDir racine;
+    qputenv("MELIX_REGISTRE", QDir(racine.path()).filePath(QStringLiteral("registre")).toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QStringList parametres = CreerCabinet(racine.path(), NbDossiers, SurMariaDB);
+    const QString entrees = QDir(racine.path()).filePath(QStringLiteral("entrees.txt"));
+    GenererEntrees(entrees, NbLignes, 10, NbDossiers, QDate::currentDate().year());
+    TMesure mesure;
+    for (auto _ : Etat) {
+        mesure = Lancer(QStringList{QStringLiteral("/FICHIER=") + entrees, QStringLiteral("/AUTO"),
+                                    QStringLiteral("/FICHIER_LOG=") + QDir(racine.path()).filePath(QStringLiteral("import.log")),
+                                    QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")}
+                        + parametres);
+        Etat.SetIterationTime(mesure.Secondes);
+    }
+    Etat.counters["lignes/s"] = NbLignes / mesure.Secondes;
+    Etat.counters["pic_memoire_Mo"] = double(mesure.PicKo) / 1024.0;
+    Etat.counters["code_sortie"] = mesure.Code;
+    std::printf("%s : %d lignes, %d dossiers : %.1f s, %.0f lignes/s, pic mémoire %.0f Mo, code de sortie %d\n",
+                SurMariaDB ? "Import MariaDB" : "Import fichiers", NbLignes, NbDossiers, mesure.Secondes,
+                NbLignes / mesure.Secondes, double(mesure.PicKo) / 1024.0, mesure.Code);
+    if (SurMariaDB) return;
+    const QString copie = QDir(racine.path()).filePath(QStringLiteral("brut.MDB"));
+    QFile::copy(QDir(racine.path()).filePath(QStringLiteral("cabinet/Programme/Base/D_COMPTA.MDB")), copie);
+    const double brut = InsertionBrute(copie, NbLignes);
+    Etat.counters["brut_lignes/s"] = NbLignes / brut;
+    Etat.counters["rapport"] = mesure.Secondes / brut;
+    std::printf("Insertion brute préparée : %.1f s, %.0f lignes/s ; rapport import / brut : %.1f\n", brut, NbLignes / brut,
+                mesure.Secondes / brut);
+}
+
+void ImportFichiers(benchmark::State& Etat)
+{
+    Importer(Etat, Taille("MELIX_BENCH_LIGNES", 1000000), Taille("MELIX_BENCH_DOSSIERS", 200), false);
+}
+
+void ImportMariaDB(benchmark::State& Etat)
+{
+    if (qEnvironmentVariable("MELIX_TEST_MYSQL_PORT").isEmpty()) {
+        Etat.SkipWithError("pas de serveur MariaDB de test (scripts/test-mariadb)");
+        for (auto _ : Etat) {
+        }
+        return;
+    }
+    Importer(Etat, Taille("MELIX_BENCH_LIGNES_MARIADB", 100000), Taille("MELIX_BENCH_DOSSIERS_MARIADB", 20), true);
+}
+
+} // namespace
+
+BENCHMARK(ImportFichiers)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(ImportMariaDB)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+BENCHMARK_MAIN();
