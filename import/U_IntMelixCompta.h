@@ -16,6 +16,7 @@
 #include "U_IntMelixImportation.h"
 
 #include <QMap>
+#include <QStringList>
 #include <QString>
 
 #include <functional>
@@ -89,6 +90,7 @@ public:
     const TStringList& ListeIntErreurs() const { return FormIntErreursComptaMelix; }
 
 protected:
+    void ControlerAvantLecture() override;
     void AvantLecture() override;
     void RecupererLigne(QString& Ligne) override;
     void ApresLecture() override;
@@ -99,13 +101,18 @@ protected:
 
     // ---- set-up, dispatch and first pass (U_IntMelixCompta.cpp, U_IntMelixCompta_PremierePasse.cpp)
     void ReinitialiserEtat();
-    void TraiterIdentitesEtPurges();
-    bool TraiterLigneIdentite(const QString& Ligne);
+    QStringList LireLignesFichier() const;
+    // The leading run of dossier-identity lines of the file.
+    QStringList LignesIdentite(const QStringList& Lignes) const;
+    QString CodeDossierIdentite(const QString& Ligne) const;
+    // Makes the dossier of the identity line the open one (its commons row created when missing).
+    void BasculerDossier(const QString& Code);
     void TraiterPurge(const QString& Ligne);
+    void MarquerBalanceARecalculer(bool Valeur);
     void CreerGenerateurs();
     void OuvrirTablesArchivage();
     void ChargerListesReference();
-    void LireEnregistrementsPremierePasse();
+    void LireEnregistrementsPremierePasse(const QStringList& Lignes);
     void ExecuterRequetesArchivage();
     void TraiterRapprochements(const QStringList& Lignes);
 

@@ -3,6 +3,8 @@
 // account-code conversion, the cleaning of codes, signed numbers, and the
 // creation of a missing account or journal.
 
+#include "TDateTime.h"
+
 #include <QString>
 
 class TStringList;
@@ -56,3 +58,10 @@ void CreerCompteImporte(IDossierImportation& Dossier, const QString& Code, const
 
 // Appends the journal with type "B" when the dossier lacks it.
 void CreerJournalImporte(IDossierImportation& Dossier, const QString& Code, const QString& Nature);
+
+// A "yymmdd" date: years 00 to 80 are 2000 to 2080, 81 to 99 are 1981 to 1999. The parts are
+// not checked against the calendar; a value that is not six digits raises EConvertError.
+void LireDateAAMMJJ(const QString& Valeur, int& Annee, int& Mois, int& Jour);
+
+// A "yyyymmdd" date; 0 (30 December 1899) when empty, "00000000", not digits or not a day.
+TDateTime LireDateAAAAMMJJ(const QString& Valeur);

@@ -2,6 +2,7 @@
 // character filter.
 
 #include "AideTests.h"
+#include "Exceptions.h"
 #include "TStringList.h"
 #include "U_IntMelixConversions.h"
 #include "U_ZUBImportExport.h"
@@ -88,12 +89,38 @@ TEST_F(Conversion, LignesDeRapport)
     EXPECT_EQ(Convertir("G60-1", erreur), "60_1");
     EXPECT_EQ(erreur, "");
     EXPECT_EQ(Convertir("Z-1", erreur), "Z_1") << "illegal characters are replaced after an error too";
-    ASSERT_EQ(err.Count(), 3);
-    EXPECT_EQ(err[0], "Ligne 7 : Ajout automatique du type de compte G601");
-    EXPECT_EQ(err[1], "Ligne 7: Le compte '60-1' contenait des caractères illégaux, il a été renommé '60_1'");
-    EXPECT_EQ(err[2], "Ligne 7: Le compte 'Z-1' contenait des caractères illégaux, il a été renommé 'Z_1'");
-    ASSERT_EQ(avert.Count(), 1);
-    EXPECT_EQ(avert[0], QString::fromUtf8("Le compte général \"AB1\" n'était pas conforme et a été renommé en \"471AB1\""));
+    // Every one of these lines is imported: warnings, never errors counted as ignored lines.
+    EXPECT_EQ(err.Count(), 0);
+    ASSERT_EQ(avert.Count(), 4);
+    EXPECT_EQ(avert[0], "Ligne 7 : Ajout automatique du type de compte G601");
+    EXPECT_EQ(avert[1], QString::fromUtf8("Le compte général \"AB1\" n'était pas conforme et a été renommé en \"471AB1\""));
+    EXPECT_EQ(avert[2], "Ligne 7: Le compte '60-1' contenait des caractères illégaux, il a été renommé '60_1'");
+    EXPECT_EQ(avert[3], "Ligne 7: Le compte 'Z-1' contenait des caractères illégaux, il a été renommé 'Z_1'");
+}
+
+TEST(ConversionDates, AAMMJJAvecPivot)
+{
+    struct Cas { const char* Texte; int Annee, Mois, Jour; };
+    const Cas cas[] = {
+        {"000101", 2000, 1, 1}, {"240229", 2024, 2, 29}, {"801231", 2080, 12, 31},
+        {"810101", 1981, 1, 1}, {"991231", 1999, 12, 31}, {"240231", 2024, 2, 31},
+    };
+    for (const Cas& c : cas) {
+        int a = 0, m = 0, j = 0;
+        LireDateAAMMJJ(c.Texte, a, m, j);
+        EXPECT_EQ(QList<int>({a, m, j}), QList<int>({c.Annee, c.Mois, c.Jour})) << c.Texte;
+    }
+    for (const char* faux : {"", "24010", "2401011", "24a101", " 40101"}) {
+        int a, m, j;
+        EXPECT_THROW(LireDateAAMMJJ(faux, a, m, j), EConvertError) << faux;
+    }
+}
+
+TEST(ConversionDates, AAAAMMJJVideOuFauxDonneZero)
+{
+    EXPECT_EQ(LireDateAAAAMMJJ("20240229"), EncodeDate(2024, 2, 29));
+    for (const char* zero : {"", "00000000", "2024022", "2024a229", "20230229"})
+        EXPECT_EQ(LireDateAAAAMMJJ(zero), TDateTime(0)) << zero;
 }
 
 TEST_F(Conversion, LongueurLimitee)
