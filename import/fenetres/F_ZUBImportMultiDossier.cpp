@@ -27,14 +27,6 @@ QLabel* Etiquette(const QString& Nom, const QString& Texte, QWidget* Parent)
     return etiquette;
 }
 
-TXPBitBtn* Bouton(const QString& Nom, const QString& Texte, QWidget* Parent)
-{
-    auto* bouton = new TXPBitBtn(Texte, Parent);
-    bouton->setObjectName(Nom);
-    bouton->setFixedSize(85, 25);
-    return bouton;
-}
-
 } // namespace
 
 TFormZUBImportMultiDossier::TFormZUBImportMultiDossier(QWidget* Parent) : TFicheBDD(Parent)
@@ -90,10 +82,13 @@ TFormZUBImportMultiDossier::TFormZUBImportMultiDossier(QWidget* Parent) : TFiche
     PanelBas = new QFrame(this);
     PanelBas->setObjectName(QStringLiteral("PanelBas"));
     PanelBas->setFixedHeight(41);
-    XPBitBtnOk = Bouton(QStringLiteral("XPBitBtnOk"), QStringLiteral("&OK"), PanelBas);
+    XPBitBtnOk = new TXPBitBtn(QStringLiteral("&OK"), PanelBas);
+    XPBitBtnOk->setObjectName(QStringLiteral("XPBitBtnOk"));
     XPBitBtnOk->setDefault(true);
-    XPBitBtnFermer = Bouton(QStringLiteral("XPBitBtnFermer"), QStringLiteral("&Fermer"), PanelBas);
+    XPBitBtnFermer = new TXPBitBtn(QStringLiteral("&Fermer"), PanelBas);
+    XPBitBtnFermer->setObjectName(QStringLiteral("XPBitBtnFermer"));
     XPBitBtnFermer->SetCancel(true);
+    for (TXPBitBtn* bouton : {XPBitBtnOk, XPBitBtnFermer}) bouton->setFixedSize(85, 25);
     auto* bas = new QHBoxLayout(PanelBas);
     bas->setContentsMargins(8, 8, 8, 8);
     bas->addStretch();
