@@ -142,9 +142,13 @@ QStringList FichiersTemp(const TCabinetProcessus& Cabinet)
     return fichiers;
 }
 
-void ImporterTroisDossiers(bool SurMariaDB)
+void ImporterTroisDossiers(bool SurMariaDB, bool GenerationLocale = false)
 {
     TCabinetProcessus cabinet(TroisDossiers, SurMariaDB);
+    if (GenerationLocale) {
+        cabinet.ExecuterCommun(QStringLiteral("DELETE FROM PARAMETRES_APPLICATION"));
+        cabinet.ExecuterCommun(QStringLiteral("INSERT INTO PARAMETRES_APPLICATION (PAR_GENECR_LOCAL) VALUES (TRUE)"));
+    }
     const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
     Ecrire(entrees, Entrees());
     const TExecution execution = cabinet.Importer(entrees);
@@ -165,6 +169,12 @@ TEST(ImportProcessus, TroisDossiersQuatreJournauxSurMariaDB)
 {
     if (!MariaDBDisponible()) GTEST_SKIP() << "pas de serveur MariaDB de test (scripts/test-mariadb)";
     ImporterTroisDossiers(true);
+}
+
+// The firm asks for entries built in memory and synchronised in bulk: the same rows.
+TEST(ImportProcessus, TroisDossiersParLaGenerationEnMemoire)
+{
+    ImporterTroisDossiers(false, true);
 }
 
 TEST(ImportProcessus, UneLigneRefuseeGardeLeFichierEnErrEtLeCodeZero)

@@ -140,6 +140,19 @@ public:
         return base;
     }
 
+    // Runs a statement on the firm's commons file (a firm on files).
+    void ExecuterCommun(const QString& Requete) const
+    {
+        TZUBDataBase base(QStringLiteral("DB_TEST_COMMUN"));
+        base.SetDatabaseName(QStringLiteral("DB_TEST_COMMUN"));
+        base.SetRepertoireStructure(Chemin(QStringLiteral("cabinet/Programme/Base")));
+        base.SetNomFichierStruct(QStringLiteral("DB_C_COMMUN.STRUCT"));
+        base.CreerMoteur(TTypeMoteurZUB::Jet, Chemin(QStringLiteral("cabinet/Commun/C_COMMUN.MDB")));
+        base.Open();
+        ZUBBdd::ExecuterSQL(base, Requete);
+        base.Close();
+    }
+
     QStringList Parametres;
 
 private:
