@@ -165,7 +165,9 @@ protected:
     void ReconstituerArchivageHisto();
 
     // ---- end of file (U_IntMelixCompta_FinFichier.cpp)
-    void AttendreSynchronisation(IProgressionGeneration& Progression);
+    void EcrireFilesAttente();
+    void RafraichirBalance();
+    void DelettrerGroupesIncomplets();
     void VerifierAnalytique();
     void EcrireCompteRendu();
 
