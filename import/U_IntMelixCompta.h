@@ -108,6 +108,8 @@ protected:
     // Makes the dossier of the identity line the open one (its commons row created when missing).
     void BasculerDossier(const QString& Code);
     void TraiterPurge(const QString& Ligne);
+    // Edits and posts the dossier's parameter when it differs.
+    void ModifierParametre(const QString& NomChamp, const QString& Valeur);
     void MarquerBalanceARecalculer(bool Valeur);
     void CreerGenerateurs();
     void OuvrirTablesArchivage();
@@ -117,16 +119,63 @@ protected:
     void TraiterRapprochements(const QStringList& Lignes);
 
     // ---- entry records and their sub-records (U_IntMelixCompta_Ecritures.cpp)
+    // The working values of one entry, from its first line to its "3" line.
+    struct TEcritureEnCours {
+        bool Historique = false;
+        IGenererEcriture* Generateur = nullptr;
+        std::unique_ptr<TInfosEIC> InfosEIC;
+        QString Journal;
+        int Nature = 4;
+        QChar Devise;
+        int Annee = 0, Mois = 0;
+        QString DateTexte;
+        bool Deplacee = false;
+        bool Extourne = false;
+        QString Reference, ReferenceGed;
+        TEcrStatut Statut = tesImport;
+        int TypeFacture = -1;
+        // the last general line
+        int Jour = 0;
+        QString Compte;
+        Currency Debit, Credit;
+        bool Positif = false, CoteDebit = false;
+        QChar TypeCompteEcheance = u'G';
+        double Taux = 1.0;
+        bool SauterAnalytique = false;
+        TEcritureEnCours();
+        ~TEcritureEnCours();
+    };
     void ImporterEcriture(QString& Ligne, bool Historique);
+    // False when the entry is refused (a locked date, a date past exercise N+1).
+    bool OuvrirEcriture(const QString& Ligne, TEcritureEnCours& E);
+    void TraiterLigneEcriture(const QString& Ligne, TEcritureEnCours& E);
+    void ImporterLigneGenerale(const QString& Ligne, TEcritureEnCours& E);
+    void AjouterLigneGenerale(const QString& Ligne, TEcritureEnCours& E, int Jour, const QString& Piece);
+    void ImporterEcheance(const QString& Ligne, TEcritureEnCours& E);
+    void ImporterNote(const QString& Ligne, TEcritureEnCours& E);
+    void ImporterUrl(const QString& Ligne, TEcritureEnCours& E);
+    Currency MontantEcheance(Currency Montant, const TEcritureEnCours& E) const;
+    QString ValeurChampLibre(int Numero, const QString& Ligne, const QString& Compte, const TEcritureEnCours& E);
+    void RepartirTVAEncaissement(const QString& CompteLigne, const TEcritureEnCours& E);
+    void AjouterCompteALettrer(const QString& Compte);
+    void ReporterBordereau(const QString& Ligne, TEcritureEnCours& E);
+    void CloreEcriture(TEcritureEnCours& E);
+    QString Champ(const QString& Ligne, const QString& Nom, const char* Enregistrement = "COMPTA_ENREG_TYPE_2") const;
     void MAJDernieresPieces();
     void ReconstituerArchivageHisto();
 
     // ---- end of file (U_IntMelixCompta_FinFichier.cpp)
-    void AttendreSynchronisation(IProgressionGeneration& Progression);
+    void EcrireFilesAttente();
+    void RafraichirBalance();
+    void DelettrerGroupesIncomplets();
     void VerifierAnalytique();
     void EcrireCompteRendu();
 
     // ---- analytic breakdown (U_IntMelixCompta_Analytique.cpp)
+    // A general line left out by the adaptation of general accounting to analytics.
+    bool LigneExclueParAnalytique(const QString& Ligne);
+    // Code: INT_CPT of an analytic line, or "X" for the general line's own fields.
+    void ImporterLigneAnalytique(const QString& Code, int Jour, const QString& Ligne, TEcritureEnCours& E);
     void ChargerSectionsAna();
     void AfficherParametresAnalytiques();
 

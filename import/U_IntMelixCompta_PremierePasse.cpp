@@ -149,21 +149,24 @@ void TImportationComptaMelix::TraiterPurge(const QString& Ligne)
         ZUBRelationsCompta::SupprimerEcritureHisto(false);
 }
 
-// The dossier's balance is to be rebuilt at its next opening until this import has rebuilt it,
-// so an import cut short never leaves a balance that disagrees with the lines.
-void TImportationComptaMelix::MarquerBalanceARecalculer(bool Valeur)
+void TImportationComptaMelix::ModifierParametre(const QString& NomChamp, const QString& Valeur)
 {
     TZUBTable& parametres = DataModuleBDDCompta().TablePARAMETRE();
     if (!parametres.Active())
         parametres.Open();
-    if (parametres.IsEmpty() || !parametres.FindField(QStringLiteral("PAR_RECALCULER_BALANCE")))
-        return;
-    const QString texte = Valeur ? QStringLiteral("O") : QStringLiteral("N");
-    if (parametres.FieldByName(QStringLiteral("PAR_RECALCULER_BALANCE")).AsString() == texte)
+    TField* champ = parametres.FindField(NomChamp);
+    if (parametres.IsEmpty() || !champ || champ->AsString() == Valeur)
         return;
     ZUBBdd::EditerEnreg(parametres);
-    parametres.FieldByName(QStringLiteral("PAR_RECALCULER_BALANCE")).SetAsString(texte);
+    champ->SetAsString(Valeur);
     ZUBBdd::ValiderEnreg(parametres);
+}
+
+// The dossier's balance is to be rebuilt at its next opening until this import has rebuilt it,
+// so an import cut short never leaves a balance that disagrees with the lines.
+void TImportationComptaMelix::MarquerBalanceARecalculer(bool Valeur)
+{
+    ModifierParametre(QStringLiteral("PAR_RECALCULER_BALANCE"), Valeur ? QStringLiteral("O") : QStringLiteral("N"));
 }
 
 void TImportationComptaMelix::CreerGenerateurs()
