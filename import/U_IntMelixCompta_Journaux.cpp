@@ -16,6 +16,7 @@
 #include "U_UtilsDivers.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_Exercices.h"
+#include "U_ZUBType.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDateHeure.h"
 #include "U_ZUBValSQL.h"
@@ -401,9 +402,7 @@ void TImportationComptaMelix::ImporterNoteCompte(const QString& Ligne)
         const QString ligneCalcul =
             QStringList{ordre, texte.left(45).trimmed(), valeur, valeur}.join(u'\t');
         TField& calcul = compte.FieldByName(QStringLiteral("CPT_CALCUL"));
-        QString existant = calcul.AsString();
-        while (existant.endsWith(QChar(0)))
-            existant.chop(1);
+        const QString existant = ZUBMemo::Formater(calcul.AsString());
         if (ordre == u"01")
             calcul.SetAsString(ligneCalcul);
         else
