@@ -3,13 +3,18 @@
 // interface, the report goes to the log of /FICHIER_LOG= (or to standard output without /AUTO),
 // and the process always ends with its exit code.
 #include "ChoixInterface.h"
+#include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
+#include "D_BDDImmo.h"
 #include "EGestion.h"
 #include "F_IntErreurs.h"
 #include "F_ZUBImportMultiDossier.h"
 #include "TZUBCreerFiches.h"
 #include "U_FenetresEnvironnementQt.h"
 #include "U_LancementImport.h"
+#include "U_OuvertureDossier.h"
+#include "U_PresenceDossier.h"
+#include "U_UtilsGestion_Acces.h"
 #include "U_UtilsDivers.h"
 #include "U_UtilsGestion.h"
 #include "U_ZUBLog.h"
@@ -69,12 +74,27 @@ int Executer(QCoreApplication& Application)
 {
     InitialiserUtilsDivers();
     InitialiserUtilsGestion();
-    InitialiserApplication();
     EnregistrerMoteursFichiers();
     EnregistrerMoteurMySQL();
     InitialiserComptabilite();
     if (qobject_cast<QApplication*>(&Application)) return DemarrerFenetre(Application);
     return DemarrerSansFenetre();
+}
+
+// What the run left open (the last dossier, the commons) is closed before the process ends: the
+// data modules live in statics whose order of destruction is not theirs.
+void Fermer()
+{
+    try {
+        TPresenceDossier::Arreter();
+        if (DossierOuvert()) FermerDossier(TAppli(), false);
+        FermerCommun(AppliEnCours(), nullptr);
+    } catch (const std::exception& e) {
+        ZUBLog::Signaler(QStringLiteral("Fermeture du programme : ") + MessageException(e));
+    }
+    LibererDataModuleBDDImmo();
+    LibererDataModuleBDDCompta();
+    LibererDataModuleBDDCommun();
 }
 
 } // namespace
@@ -95,6 +115,7 @@ int main(int argc, char* argv[])
             QTextStream(stderr) << MessageException(e) << '\n';
             code = TImportMultiDossier::SortieErreur;
         }
+        Fermer();
         FinaliserUtilsGestion();
     }
     ZUBParametre::Finaliser();

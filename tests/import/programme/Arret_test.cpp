@@ -10,16 +10,16 @@ namespace {
 QByteArray Entrees()
 {
     QString texte;
-    const int annee = QDate::currentDate().year();
+    const QString annee = QString::number(QDate::currentDate().year());
     for (const char* dossier : {"DUPONT", "MARTIN", "DURAND", "PETIT"})
         for (int piece = 1; piece <= 6; ++piece) {
-            const QString journal = piece % 2 ? QStringLiteral("AC") : QStringLiteral("VE");
-            const QString date = QStringLiteral("%1/%2/%3").arg(piece + 1, 2, 10, QChar(u'0')).arg(piece, 2, 10, QChar(u'0')).arg(annee);
-            texte += QStringLiteral("%1;%2;%3;P%4;606000;Achat;Achat %4;%40,00;;;\r\n").arg(QString::fromLatin1(dossier), journal, date).arg(piece);
-            texte += QStringLiteral("%1;%2;%3;P%4;445660;Achat;TVA %4;%4,00;;;\r\n").arg(QString::fromLatin1(dossier), journal, date).arg(piece);
-            texte += QStringLiteral("%1;%2;%3;P%4;401000;Achat;Fournisseur %4;;%45,00;%3;\r\n")
-                         .arg(QString::fromLatin1(dossier), journal, date)
-                         .arg(piece);
+            const QString debut = QString::fromLatin1(dossier) + (piece % 2 ? QStringLiteral(";AC;") : QStringLiteral(";VE;"))
+                                  + QStringLiteral("%1/%2/").arg(piece + 1, 2, 10, QChar(u'0')).arg(piece, 2, 10, QChar(u'0'))
+                                  + annee + QStringLiteral(";P") + QString::number(piece) + u';';
+            const QString n = QString::number(piece);
+            texte += debut + QStringLiteral("606000;Achat;Achat ") + n + u';' + n + QStringLiteral("0,00;;;\r\n");
+            texte += debut + QStringLiteral("445660;Achat;TVA ") + n + u';' + n + QStringLiteral(",00;;;\r\n");
+            texte += debut + QStringLiteral("401000;Achat;Fournisseur ") + n + QStringLiteral(";;") + n + QStringLiteral("1,00;;\r\n");
         }
     return texte.toUtf8();
 }

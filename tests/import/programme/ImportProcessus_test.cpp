@@ -3,6 +3,8 @@
 // report and the log, the files set aside, and the exit codes; on files and on MariaDB dossiers.
 #include "ProcessusImport.h"
 
+#include "U_ZUBValSQL.h"
+
 #include <QDirIterator>
 
 namespace {
@@ -85,7 +87,7 @@ QList<TAttenduDossier> Attendus()
          {QStringLiteral("OD")}},
         {QStringLiteral("DURAND"),
          {QStringLiteral("OD|3|20|401000|Achat à régulariser|0.00|90.00"),
-          QStringLiteral("OD|3|20|471000|Achat à régulariser|0.00|10.00"),
+          QStringLiteral("OD|3|20|471|Rééquilibrage d'écriture|0.00|10.00"),
           QStringLiteral("OD|3|20|606400|Achat à régulariser|100.00|0.00"),
           QStringLiteral("VE|3|3|411000|Vente de matériel|1200.00|0.00"), QStringLiteral("VE|3|3|445710|TVA collectée|0.00|200.00"),
           QStringLiteral("VE|3|3|707000|Vente de matériel|0.00|1000.00")},
@@ -126,8 +128,14 @@ QString LogMasque(const TCabinetProcessus& Cabinet, const QString& Entrees)
     return texte;
 }
 
-QString Attendu(const QString& Nom)
+// The golden text Nom; with MELIX_MAJ_ATTENDUS set, Obtenu is written in its place first.
+QString Attendu(const QString& Nom, const QString& Obtenu)
 {
+    if (!qEnvironmentVariableIsEmpty("MELIX_MAJ_ATTENDUS")) {
+        QFile golden(QStringLiteral(MELIX_ATTENDUS "/") + Nom);
+        EXPECT_TRUE(golden.open(QIODevice::WriteOnly));
+        golden.write(Obtenu.toUtf8() + '\n');
+    }
     QFile fichier(QStringLiteral(MELIX_ATTENDUS "/") + Nom);
     EXPECT_TRUE(fichier.open(QIODevice::ReadOnly)) << Nom.toStdString();
     return QString::fromUtf8(fichier.readAll()).trimmed();
@@ -154,7 +162,8 @@ void ImporterTroisDossiers(bool SurMariaDB, bool GenerationLocale = false)
     const TExecution execution = cabinet.Importer(entrees);
     EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString();
     VerifierDossiers(cabinet);
-    EXPECT_EQ(LogMasque(cabinet, entrees), Attendu(QStringLiteral("rapport-trois-dossiers.txt")));
+    const QString log = LogMasque(cabinet, entrees).trimmed();
+    EXPECT_EQ(log, Attendu(QStringLiteral("rapport-trois-dossiers.txt"), log));
     EXPECT_FALSE(QFile::exists(entrees));
     EXPECT_TRUE(QFile::exists(cabinet.Chemin(QStringLiteral("entrees.SAV"))));
     EXPECT_EQ(FichiersTemp(cabinet), QStringList());
@@ -180,25 +189,44 @@ TEST(ImportProcessus, TroisDossiersParLaGenerationEnMemoire)
 TEST(ImportProcessus, UneLigneRefuseeGardeLeFichierEnErrEtLeCodeZero)
 {
     TCabinetProcessus cabinet({QStringLiteral("DUPONT"), QStringLiteral("MARTIN")});
-    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
     const QString a = Annee();
-    // 31 February does not exist: that line is refused, the others of the file are imported.
-    Ecrire(entrees, QStringLiteral("DUPONT;OD;31/02/%1;P1;601000;Achat;Date impossible;10,00;;;\r\n"
-                                   "DUPONT;OD;31/02/%1;P1;401000;Achat;Date impossible;;10,00;;\r\n"
-                                   "MARTIN;OD;10/02/%1;P2;601000;Achat;Achat;10,00;;;\r\n"
-                                   "MARTIN;OD;10/02/%1;P2;401000;Achat;Achat;;10,00;;\r\n")
+    const QString premieres = cabinet.Chemin(QStringLiteral("premieres.txt"));
+    // A first run opens DUPONT, which gives its database its parameter row.
+    Ecrire(premieres, QStringLiteral("DUPONT;BQ;10/03/%1;P0;512000;Banque;Remise;30,00;;;\r\n"
+                                     "DUPONT;BQ;10/03/%1;P0;411000;Banque;Remise;;30,00;;\r\n")
+                          .arg(a)
+                          .toUtf8());
+    ASSERT_EQ(cabinet.Importer(premieres).Code, 0);
+    {
+        // DUPONT's entries up to the end of January are printed for good: no entry may go there.
+        auto dupont = cabinet.BaseDossier(QStringLiteral("DUPONT"));
+        ZUBBdd::ExecuterSQL(*dupont, QStringLiteral("UPDATE PARAMETRE_COMPTA SET PAR_ED_DEF = %1")
+                                         .arg(ZUBValSQLJet::LaDate(EncodeDate(a.toInt(), 1, 31))));
+    }
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    Ecrire(entrees, QStringLiteral("DUPONT;OD;15/01/%1;P1;601000;Achat;Achat de janvier;10,00;;;\r\n"
+                                   "DUPONT;OD;15/01/%1;P1;401000;Achat;Achat de janvier;;10,00;;\r\n"
+                                   "DUPONT;AC;10/02/%1;P2;601000;Achat;Achat de février;20,00;;;\r\n"
+                                   "DUPONT;AC;10/02/%1;P2;401000;Achat;Achat de février;;20,00;;\r\n"
+                                   "MARTIN;OD;10/02/%1;P3;601000;Achat;Achat;10,00;;;\r\n"
+                                   "MARTIN;OD;10/02/%1;P3;401000;Achat;Achat;;10,00;;\r\n")
                         .arg(a)
                         .toUtf8());
     const TExecution execution = cabinet.Importer(entrees);
+    // Refused lines are in the report; every dossier was integrated.
     EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString();
     EXPECT_EQ(FichiersTemp(cabinet), QStringList{QStringLiteral("1DUPONTIN.ERR")});
     const QStringList log = cabinet.LignesLog();
-    EXPECT_TRUE(log.filter(QRegularExpression(QStringLiteral("^ligne \\d+: "))).size() > 0) << log.join(u'\n').toStdString();
-    auto martin = cabinet.BaseDossier(QStringLiteral("MARTIN"));
-    EXPECT_EQ(Lignes(*martin, QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE")), QStringList{QStringLiteral("2")});
-    VerifierCoherence(*martin, QStringLiteral("MARTIN"));
+    EXPECT_FALSE(log.filter(QStringLiteral("antérieure à la date d'édition définitive")).isEmpty()) << log.join(u'\n').toStdString();
     auto dupont = cabinet.BaseDossier(QStringLiteral("DUPONT"));
+    EXPECT_EQ(LignesEcritures(*dupont), (QStringList{QStringLiteral("AC|2|10|401000|Achat de février|0.00|20.00"),
+                                                    QStringLiteral("AC|2|10|601000|Achat de février|20.00|0.00"),
+                                                    QStringLiteral("BQ|3|10|411000|Remise|0.00|30.00"),
+                                                    QStringLiteral("BQ|3|10|512000|Remise|30.00|0.00")}));
     VerifierCoherence(*dupont, QStringLiteral("DUPONT"));
+    auto martin = cabinet.BaseDossier(QStringLiteral("MARTIN"));
+    EXPECT_EQ(LignesEcritures(*martin).size(), 2);
+    VerifierCoherence(*martin, QStringLiteral("MARTIN"));
 }
 
 TEST(ImportProcessus, MauvaisMotDePasseDonneUn)

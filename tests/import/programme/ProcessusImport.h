@@ -3,6 +3,7 @@
 // a temporary folder with a registry and a temporary folder of its own; the dossiers' rows read
 // back through the data layer.
 
+#include "CodePage.h"
 #include "TDateTime.h"
 #include "TStringList.h"
 #include "U_ZUBBdd.h"
@@ -19,6 +20,13 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 struct TExecution {
     int Code = -1;
@@ -111,7 +119,7 @@ public:
         if (!fichier.open(QIODevice::ReadOnly)) return {};
         QStringList lignes;
         const QRegularExpression horodatage(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d  ?"));
-        for (const QString& ligne : QString::fromUtf8(fichier.readAll()).split(u'\n')) {
+        for (const QString& ligne : CodePage::DecoderAnsi(fichier.readAll()).split(u'\n')) {
             QString texte = ligne;
             texte.remove(u'\r');
             const QRegularExpressionMatch m = horodatage.match(texte);
@@ -183,6 +191,19 @@ inline QStringList Lignes(TZUBDataBase& Base, const QString& Requete)
     return lignes;
 }
 
+// Rows "account|debit|credit" with the amounts written with two decimals, whatever type the
+// database gives a sum.
+inline QStringList Soldes(TZUBDataBase& Base, const QString& Requete)
+{
+    QStringList soldes;
+    for (const QString& ligne : Lignes(Base, Requete)) {
+        const QStringList champs = ligne.split(u'|');
+        soldes << champs.value(0) + u'|' + QString::number(champs.value(1).toDouble(), 'f', 2) + u'|'
+                      + QString::number(champs.value(2).toDouble(), 'f', 2);
+    }
+    return soldes;
+}
+
 // What must hold in every dossier whatever happened: every entry has lines and balances, and the
 // balance of exercise N is the sum of the lines dated in it.
 inline void VerifierCoherence(TZUBDataBase& Base, const QString& Dossier)
@@ -195,9 +216,9 @@ inline void VerifierCoherence(TZUBDataBase& Base, const QString& Dossier)
                                           "GROUP BY ECR_CODE HAVING SUM(LE_DEB_PIV) <> SUM(LE_CRE_PIV)")),
               QStringList())
         << Dossier.toStdString() << " : écritures déséquilibrées";
-    EXPECT_EQ(Lignes(Base, QStringLiteral("SELECT CPT_CODE, BAL_DEB_N, BAL_CRE_N FROM BALANCE WHERE BAL_DEB_N <> 0 OR "
+    EXPECT_EQ(Soldes(Base, QStringLiteral("SELECT CPT_CODE, BAL_DEB_N, BAL_CRE_N FROM BALANCE WHERE BAL_DEB_N <> 0 OR "
                                           "BAL_CRE_N <> 0 ORDER BY CPT_CODE")),
-              Lignes(Base, QStringLiteral("SELECT L.CPT_CODE, SUM(L.LE_DEB_PIV), SUM(L.LE_CRE_PIV) FROM LIGNE_ECRITURE L "
+              Soldes(Base, QStringLiteral("SELECT L.CPT_CODE, SUM(L.LE_DEB_PIV), SUM(L.LE_CRE_PIV) FROM LIGNE_ECRITURE L "
                                           "INNER JOIN ECRITURE E ON E.ECR_CODE = L.ECR_CODE WHERE E.ECR_ANNEE = %1 "
                                           "GROUP BY L.CPT_CODE ORDER BY L.CPT_CODE")
                                 .arg(QDate::currentDate().year())))
