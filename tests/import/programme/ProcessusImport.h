@@ -8,6 +8,7 @@
 #include "TStringList.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
+#include "U_ZUBGestionBdd.h"
 #include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBMoteursFichiers.h"
 #include "U_ZUBQuery.h"
@@ -55,7 +56,11 @@ public:
         QDir().mkpath(Chemin(QStringLiteral("registre")));
         QDir().mkpath(Chemin(QStringLiteral("tmp")));
         QStringList arguments;
-        for (const QString& dossier : Dossiers) arguments << QStringLiteral("--dossier") << dossier;
+        for (const QString& dossier : Dossiers) {
+            arguments << QStringLiteral("--dossier") << dossier;
+            FCodes << dossier.section(u':', 0, 0).toUpper();
+        }
+        if (SurMariaDB) EcrireScenarioPlateforme();
         if (SurMariaDB)
             arguments << QStringLiteral("--mariadb")
                       << EnvTest("MELIX_TEST_MYSQL_HOST") + u':' + EnvTest("MELIX_TEST_MYSQL_PORT")
@@ -74,9 +79,36 @@ public:
     QString Temp() const { return Chemin(QStringLiteral("cabinet/Temp")); }
     QString Log() const { return Chemin(QStringLiteral("import.log")); }
 
+    // The schemas of a firm on MariaDB go with it.
+    ~TCabinetProcessus()
+    {
+        if (!FSurMariaDB) return;
+        auto serveur = ZUBBdd::CreerConnexionMariaDB(QString(), EnvTest("MELIX_TEST_MYSQL_HOST"), EnvTest("MELIX_TEST_MYSQL_PORT"),
+                                                     EnvTest("MELIX_TEST_MYSQL_USER"), EnvTest("MELIX_TEST_MYSQL_PASSWORD"),
+                                                     QString(), QString(), true);
+        serveur->Moteur()->EnvoyerRequete(QStringLiteral("DROP DATABASE IF EXISTS prod_commun"));
+        for (const QString& code : FCodes)
+            for (const char* base : {"D_COMPTA.MDB", "D_IMMO.MDB"})
+                serveur->Moteur()->EnvoyerRequete(QStringLiteral("DROP DATABASE IF EXISTS ")
+                                                  + ZUBGestionBddSQL::ObtenirNomSchema(QString::fromLatin1(base), code));
+    }
+
+    // The client platform's stand-in that knows the test server, which the program asks for the
+    // schemas of MariaDB dossiers.
+    void EcrireScenarioPlateforme()
+    {
+        QFile scenario(Chemin(QStringLiteral("uqaclient.json")));
+        ASSERT_TRUE(scenario.open(QIODevice::WriteOnly));
+        scenario.write(QStringLiteral(R"({"serveurs": [{"adresse": "%1:%2", "utilisateur": "%3", "motDePasse": "%4", "mariadb": true}]})")
+                           .arg(EnvTest("MELIX_TEST_MYSQL_HOST"), EnvTest("MELIX_TEST_MYSQL_PORT"), EnvTest("MELIX_TEST_MYSQL_USER"),
+                                EnvTest("MELIX_TEST_MYSQL_PASSWORD"))
+                           .toUtf8());
+    }
+
     QProcessEnvironment Environnement() const
     {
         QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+        if (FSurMariaDB) environnement.insert(QStringLiteral("MELIX_UQACLIENT"), Chemin(QStringLiteral("uqaclient.json")));
         environnement.insert(QStringLiteral("MELIX_REGISTRE"), Chemin(QStringLiteral("registre")));
         environnement.insert(QStringLiteral("TMPDIR"), Chemin(QStringLiteral("tmp")));
         environnement.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -140,7 +172,8 @@ public:
         base->SetNomFichierStruct(QStringLiteral("DB_D_COMPTA.STRUCT"));
         if (FSurMariaDB)
             base->CreerMoteur(TTypeMoteurZUB::MySQL, EnvTest("MELIX_TEST_MYSQL_HOST") + u':' + EnvTest("MELIX_TEST_MYSQL_PORT"),
-                              EnvTest("MELIX_TEST_MYSQL_PASSWORD"), QStringLiteral("compta_") + Code.toLower(), QString(),
+                              EnvTest("MELIX_TEST_MYSQL_PASSWORD"),
+                              ZUBGestionBddSQL::ObtenirNomSchema(QStringLiteral("D_COMPTA.MDB"), Code), QString(),
                               EnvTest("MELIX_TEST_MYSQL_USER"));
         else
             base->CreerMoteur(TTypeMoteurZUB::Jet, Chemin(QStringLiteral("cabinet/Donnees/1%1/D_COMPTA.MDB").arg(Code)));
@@ -166,6 +199,7 @@ public:
 private:
     QTemporaryDir FRacine;
     bool FSurMariaDB = false;
+    QStringList FCodes;
 };
 
 // The rows of a query, each row its fields joined by "|" (amounts with two decimals, dates
