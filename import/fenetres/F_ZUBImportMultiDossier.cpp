@@ -33,7 +33,6 @@ TFormZUBImportMultiDossier::TFormZUBImportMultiDossier(QWidget* Parent) : TFiche
 {
     setObjectName(QStringLiteral("FormZUBImportMultiDossier"));
     setWindowTitle(QStringLiteral("ZUB Importation d'écritures multi-dossier"));
-    setFixedSize(420, 193);
 
     PanelClient = new QFrame(this);
     PanelClient->setObjectName(QStringLiteral("PanelClient"));
@@ -113,6 +112,10 @@ TFormZUBImportMultiDossier::TFormZUBImportMultiDossier(QWidget* Parent) : TFiche
         }
     });
     connect(XPBitBtnFermer, &QPushButton::clicked, this, &QDialog::reject);
+
+    // 420 by 193 on the display it was drawn for; wider when this display's font needs it for the
+    // check box's caption.
+    setFixedSize(qMax(420, sizeHint().width()), 193);
 
     ZUBCreerFiches().CreerFiche(FormIntErreurs);
     EditFichierImportationChange();
