@@ -25,6 +25,8 @@
 class TDossierImportation;
 class TInfosEIC;
 class TZUBTable;
+class TField;
+struct TContexteConversion;
 
 // The start and length of one analytic level inside the code of an analytic line ("X" at 1).
 struct TFormatAna {
@@ -185,6 +187,9 @@ protected:
 
     // ---- dossier identity (U_IntMelixCompta_Dossier.cpp)
     void ImporterDossier(const QString& Ligne);
+    void CopierChampsIdentite(const QString& Ligne, TZUBTable& Dossier, TZUBTable& Parametre, TZUBTable& ParametreSaisie);
+    void CopierChampIdentite(const QString& Src, const QString& Dest, const QString& Valeur, TField& Colonne);
+    void CopierNiveauxAnalytiques(const QString& Valeur, TZUBTable& Parametre);
 
     // ---- third parties, banks, units, grouping codes and other records (U_IntMelixCompta_Tiers.cpp)
     void ImporterTiers(const QString& Ligne);
@@ -195,6 +200,8 @@ protected:
     void AjouterObservation(const QString& Ligne);
     void SupprimerEcrituresReference(const QString& Ligne);
     void EcrireObservation() override;
+    // The dossier's TIERS table, made at first use.
+    TZUBTable& TableTiers();
 
     // ---- document links (U_IntMelixCompta_Documents.cpp)
     void PremierPassageGED();
@@ -208,6 +215,16 @@ protected:
     void ImporterNoteCompte(const QString& Ligne);
     void ImporterBalanceArchivee(const QString& Ligne);
     void ImporterRapprochement(const QString& Ligne);
+    void ImporterExtraComptable(const QString& Ligne, const QString& Code);
+    void ImporterCompteGeneral(const QString& Ligne, const QString& Code);
+    void EcrireChampsCompte(const QString& Ligne, const QString& Code, TZUBTable& Table, bool Nouveau);
+    void ImporterBalancesAnterieures(const QString& Ligne, const QString& Code);
+    void ImporterBalanceCompte(const QString& Ligne, const QString& Code);
+    void ImporterExtraComptableMensuel(const QString& Ligne, const QString& Code);
+    // The field Nom of the record layout Enregistrement, read as OEM text.
+    QString Champ(const QString& Ligne, const QString& Nom, const QString& Enregistrement) const;
+    // What the account-code conversion reads of the import and reports into.
+    TContexteConversion ContexteConversion();
 
     // ---- state
     TInfosAnalytique InfosAnalytique;

@@ -1,0 +1,113 @@
+#pragma once
+// The interface import on an open dossier of the entries tests (exercise 2024 in euros, firm "A",
+// dossier "123", on each engine): interface records built from the layouts, and an importer
+// whose record handlers the tests call one line at a time, as the passes of the import do.
+
+#include "../entries/DossierEcritures.h"
+
+#include "CodePage.h"
+#include "U_IntMelix.h"
+#include "U_IntMelixCompta.h"
+#include "U_ZUBQuery.h"
+
+#include <initializer_list>
+#include <utility>
+
+// A record of the layout as the import reads it from a file: each field its value (blank when
+// not given) padded to its width, the type field its default; written as OEM bytes, read as ANSI.
+inline QString Enregistrement(TEnregistrement Layout, std::initializer_list<std::pair<const char*, QString>> Valeurs)
+{
+    QString ligne;
+    for (const TChamp& champ : Layout) {
+        QString valeur = QString::fromLatin1(champ.ValDef);
+        if (&champ != &Layout.front())
+            valeur.clear();
+        for (const auto& [nom, texte] : Valeurs)
+            if (qstrcmp(nom, champ.Src) == 0)
+                valeur = texte;
+        ligne += valeur.leftJustified(champ.Taille, u' ', true);
+    }
+    return CodePage::DecoderAnsi(CodePage::EncoderOem(ligne));
+}
+
+// The importer with its handlers and state open to the tests.
+class TImportEssai : public TImportationComptaMelix {
+public:
+    using TImportation::ListeAvert;
+    using TImportation::ListeErr;
+    using TImportation::NbLignesBanqTiers;
+    using TImportation::NbLignesBanqTiersMaj;
+    using TImportation::NbLignesTiers;
+    using TImportation::NbLignesTiersMaj;
+    using TImportation::Observation;
+    using TImportationComptaMelix::AjouterObservation;
+    using TImportationComptaMelix::CptCodeRev;
+    using TImportationComptaMelix::DernierTiers;
+    using TImportationComptaMelix::DossierVide;
+    using TImportationComptaMelix::EcrireObservation;
+    using TImportationComptaMelix::ImporterBalanceArchivee;
+    using TImportationComptaMelix::ImporterBanqueDossier;
+    using TImportationComptaMelix::ImporterBanqueTiers;
+    using TImportationComptaMelix::ImporterCompte;
+    using TImportationComptaMelix::ImporterDossier;
+    using TImportationComptaMelix::ImporterJournal;
+    using TImportationComptaMelix::ImporterNoteCompte;
+    using TImportationComptaMelix::ImporterRapprochement;
+    using TImportationComptaMelix::ImporterRegroupement;
+    using TImportationComptaMelix::ImporterTiers;
+    using TImportationComptaMelix::ImporterUnite;
+    using TImportationComptaMelix::InfosAnalytique;
+    using TImportationComptaMelix::KbmMemTableRqArchivage;
+    using TImportationComptaMelix::ListeInsertBanque;
+    using TImportationComptaMelix::ListeInsertRegroupement;
+    using TImportationComptaMelix::ListeInsertUnite;
+    using TImportationComptaMelix::ListeRequetesRapprochement;
+    using TImportationComptaMelix::SupprimerEcrituresReference;
+
+    // What the first pass prepares before its records: the archive tables and the reference lists.
+    void Preparer()
+    {
+        OuvrirTablesArchivage();
+        ChargerListesReference();
+    }
+    void SetNumLgn(int Valeur) { NumLgn = Valeur; }
+    void SetPremiereLigneTypeO(bool Valeur) { PremiereLigneTypeO = Valeur; }
+};
+
+template <class Contexte>
+class DossierImport : public DossierEcritures<Contexte> {
+protected:
+    void SetUp() override
+    {
+        DossierEcritures<Contexte>::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure())
+            return;
+        this->Ouvrir();
+        Import = std::make_unique<TImportEssai>();
+        Import->SetErreurs(&CompteRendu);
+        Import->Preparer();
+    }
+    void TearDown() override
+    {
+        Import.reset();
+        DossierEcritures<Contexte>::TearDown();
+    }
+
+    // Runs the statements the importer queued, as the end of the file does.
+    void Executer(const TStringList& Requetes, TZUBDataBase& Base)
+    {
+        for (int i = 0; i < Requetes.Count(); ++i)
+            ZUBBdd::ExecuterSQL(Base, Requetes[i]);
+    }
+    // The text of the single value of a statement on the dossier.
+    QString Texte(const QString& Requete) { return VarToStr(this->Valeur(Requete)).trimmed(); }
+    // The same on the firm's commons.
+    Variant ValeurCommun(const QString& Requete)
+    {
+        auto requete = ZUBBdd::CreerRequete(*this->Commun, Requete, true);
+        return requete->IsEmpty() ? Null() : requete->Fields(0).Value();
+    }
+
+    TStringList CompteRendu;
+    std::unique_ptr<TImportEssai> Import;
+};
