@@ -72,6 +72,12 @@ using TFabriqueProgressionGeneration = std::function<std::unique_ptr<IProgressio
 TFabriqueProgressionGeneration DefinirFabriqueProgressionGeneration(TFabriqueProgressionGeneration Fabrique);
 std::unique_ptr<IProgressionGeneration> CreerProgressionGeneration();
 
+class TFormParamIntAna;
+// Shows the analytic-parameters dialog modally; true when it closed with OK. The program installs
+// the window; without it the dialog is not shown and nothing changes.
+using TAfficherParamIntAna = std::function<bool(TFormParamIntAna& Dialogue)>;
+TAfficherParamIntAna DefinirAfficherParamIntAna(TAfficherParamIntAna Afficher);
+
 class TImportationComptaMelix : public TImportation {
 public:
     TImportationComptaMelix();
