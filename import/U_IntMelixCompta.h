@@ -208,6 +208,7 @@ protected:
     // Ligne is the "G" record; the link goes to the current entry of the generator.
     void ImporterLienGED(const QString& Ligne, IGenererEcriture& Generateur);
     void ImporterLienGEDHisto(const QString& Ligne, IGenererEcritureHisto& Generateur);
+    void SignalerDocumentNonClasse(const QString& Ligne, const TEcriture& Ecriture);
 
     // ---- journal, account, note, archived-balance and reconciliation records (U_IntMelixCompta_Journaux.cpp)
     void ImporterJournal(const QString& Ligne);
