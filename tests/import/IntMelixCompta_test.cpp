@@ -5,6 +5,7 @@
 
 #include "DossierImport.h"
 
+#include "D_BDDCommun.h"
 #include "Exceptions.h"
 #include "TexteNombre.h"
 #include "U_ZUBBdd.h"
@@ -59,13 +60,15 @@ protected:
         DossierImport<Contexte>::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure())
             return;
+        // The end of the file reloads the dossier's row of the firm's commons.
+        DataModuleBDDCommun().EnregCabinet().CAB_CODE = QStringLiteral("A");
         this->Import = std::make_unique<TImportObserve>();
         this->Import->SetErreurs(&this->CompteRendu);
         Fichier = this->FDossier.filePath(QStringLiteral("A123IN"));
         this->Import->SetFichier(Fichier);
     }
 
-    TImportObserve& Import() { return static_cast<TImportObserve&>(*this->Import); }
+    TImportObserve& Observe() { return static_cast<TImportObserve&>(*this->Import); }
 
     void Importer(const QStringList& Lignes)
     {
@@ -121,7 +124,7 @@ TYPED_TEST(ImportFichier, EcritureEquilibreeEtBalanceReconstruite)
               (QStringList{"60", "30"}));
     EXPECT_TRUE(this->CompteRendu.ToStringList().contains(QStringLiteral("Ajout de 1 lignes de rééquilibrage d'écriture.")));
     this->VerifierCoherence();
-    EXPECT_EQ(this->Import().MarquesPendantLImport.value(0), QStringLiteral("O"))
+    EXPECT_EQ(this->Observe().MarquesPendantLImport.value(0), QStringLiteral("O"))
         << "an import cut short leaves the balance to be rebuilt at the next opening";
     EXPECT_EQ(this->Texte(QStringLiteral("SELECT PAR_RECALCULER_BALANCE FROM PARAMETRE_COMPTA")), QStringLiteral("N"));
     EXPECT_FALSE(QFile::exists(this->FDossier.filePath(QStringLiteral("A123IN.ERR"))));
