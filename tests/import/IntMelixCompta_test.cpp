@@ -191,7 +191,7 @@ TYPED_TEST(ImportFichier, ValeursEchappeesEtAnalytique)
                     L2("OD", "240310", "G606100", "0", "5000",
                        {{"INT_UNI", QStringLiteral("K\"G")}, {"INT_QTE", QStringLiteral("125")},
                         {"INT_ANA1", QStringLiteral("A1")}, {"INT_ANA2", QStringLiteral("B'2")},
-                        {"INT_LIBANA", QStringLiteral("Atelier \"nord\"")}}),
+                        {"INT_LIBANA", QStringLiteral("Atelier \"nord\" \\ 2")}}),
                     L2("OD", "240310", "G512000", "1", "5000"), QStringLiteral("3")});
     EXPECT_EQ(this->Lignes(QStringLiteral("SELECT UN_CODE, UN_LIB FROM UNITE")), QStringList{"K\"G|K\"G"});
     EXPECT_EQ(this->Texte(QStringLiteral("SELECT UN_CODE FROM LIGNE_ECRITURE WHERE CPT_CODE = '606100'")), "K\"G");
@@ -200,7 +200,7 @@ TYPED_TEST(ImportFichier, ValeursEchappeesEtAnalytique)
     EXPECT_EQ(this->Lignes(QStringLiteral("SELECT ANA_N1, ANA_N2, ANA_N3, ANA_DEB_ORG FROM ANALYTIQUE")),
               QStringList{"A1|B'2||50"});
     EXPECT_EQ(this->Lignes(QStringLiteral("SELECT SEC_N1, SEC_N2, SEC_N3, SEC_LIB FROM SECTION_ANA ORDER BY SEC_N2")),
-              (QStringList{"A1|||Atelier \"nord\"", "A1|B'2||Atelier \"nord\""}));
+              (QStringList{"A1|||Atelier \"nord\" \\ 2", "A1|B'2||Atelier \"nord\" \\ 2"}));
     this->VerifierCoherence();
 }
 
