@@ -204,6 +204,32 @@ TYPED_TEST(ImportFichier, ValeursEchappeesEtAnalytique)
     this->VerifierCoherence();
 }
 
+// An entry cut by the end of the file is validated with every line it has, its last one too.
+TYPED_TEST(ImportFichier, EcritureSansLigneDeFin)
+{
+    this->Importer({QStringLiteral("1"), L2("OD", "240310", "G606100", "0", "5000"),
+                    L2("OD", "240312", "G512000", "1", "5000")});
+    EXPECT_EQ(this->LignesEcritures(), (QStringList{"OD|2024|3|10|606100|50|0", "OD|2024|3|12|512000|0|50"}));
+    this->VerifierCoherence();
+}
+
+// The first entry of a block on a locked journal date is reported with its line and journal, the
+// next ones of the block silently refused; after the next "1" line a locked entry is reported
+// again. Entries of other journals go in.
+TYPED_TEST(ImportFichier, JournalBloqueUneLigneParBloc)
+{
+    this->Sql(QStringLiteral("UPDATE JOURNAL SET JNL_DATE_BLOQ = DATESERIAL(2024, 3, 31) WHERE JNL_CODE = 'OD'"));
+    this->Importer({QStringLiteral("1"), L2("OD", "240310", "G606100", "0", "5000"), L2("OD", "240310", "G512000", "1", "5000"),
+                    QStringLiteral("3"), L2("OD", "240311", "G606100", "0", "100"), QStringLiteral("3"),
+                    QStringLiteral("1"), L2("OD", "240312", "G606100", "0", "100"), QStringLiteral("3"),
+                    QStringLiteral("1"), L2("BQ", "240312", "G512000", "0", "100"), L2("BQ", "240312", "G706000", "1", "100"),
+                    QStringLiteral("3")});
+    EXPECT_EQ(this->LignesEcritures(), (QStringList{"BQ|2024|3|12|512000|1|0", "BQ|2024|3|12|706000|0|1"}));
+    EXPECT_EQ(this->CompteRendu.ToStringList().filter(QStringLiteral("date de blocage du journal OD!")),
+              (QStringList{"ligne 2: Une écriture correspond à la date de blocage du journal OD!",
+                           "ligne 8: Une écriture correspond à la date de blocage du journal OD!"}));
+}
+
 // Without an open dossier the file is refused with its message and nothing is written.
 TYPED_TEST(ImportFichier, SansDossierOuvert)
 {
