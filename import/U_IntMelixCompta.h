@@ -167,6 +167,8 @@ protected:
     void ReporterBordereau(const QString& Ligne, TEcritureEnCours& E);
     void CloreEcriture(TEcritureEnCours& E);
     QString Champ(const QString& Ligne, const QString& Nom, const char* Enregistrement = "COMPTA_ENREG_TYPE_2") const;
+    // INT_LONG_MT when given and not zero, else INT_MT, in cents.
+    Currency MontantLigne(const QString& Ligne) const;
     void MAJDernieresPieces();
     void ReconstituerArchivageHisto();
 

@@ -77,6 +77,13 @@ Currency Quantite(QString Texte)
 TImportationComptaMelix::TEcritureEnCours::TEcritureEnCours() : InfosEIC(std::make_unique<TInfosEIC>()) {}
 TImportationComptaMelix::TEcritureEnCours::~TEcritureEnCours() = default;
 
+Currency TImportationComptaMelix::MontantLigne(const QString& Ligne) const
+{
+    const QString longMt = Champ(Ligne, QStringLiteral("INT_LONG_MT"));
+    return Centimes(Renseigne(longMt) && StrToCurr(longMt.trimmed()) != Currency() ? longMt
+                                                                                    : Champ(Ligne, QStringLiteral("INT_MT")));
+}
+
 QString TImportationComptaMelix::Champ(const QString& Ligne, const QString& Nom, const char* Enregistrement) const
 {
     QString valeur;
@@ -400,15 +407,10 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
     if (!lettrage.isEmpty() && !EstCompteTiers(E.Compte))
         AjouterCompteALettrer(E.Compte);
     const bool premierLettrage = Champ(Ligne, QStringLiteral("INT_LP1")) == u"*" && !lettrage.isEmpty();
-    const QString longMt = Champ(Ligne, QStringLiteral("INT_LONG_MT"));
-    const Currency montant =
-        Centimes(Renseigne(longMt) && StrToCurr(longMt.trimmed()) != Currency() ? longMt : Champ(Ligne, QStringLiteral("INT_MT")));
-    E.Debit = E.Credit = Currency();
     const QString sens = Champ(Ligne, QStringLiteral("INT_DC"));
-    if (sens == u"0" || sens == u"1" || sens == u"2" || sens == u"3") {
+    if (RepartirMontant(sens, MontantLigne(Ligne), E.Debit, E.Credit)) {
         E.Positif = sens == u"0" || sens == u"1";
         E.CoteDebit = sens == u"0" || sens == u"2";
-        (E.CoteDebit ? E.Debit : E.Credit) = E.Positif ? montant : -montant;
     }
     QString codeTVA = Champ(Ligne, QStringLiteral("INT_TVA"));
     if (codeTVA.isEmpty() && EstCompteHT(E.Compte)) {
