@@ -12,6 +12,7 @@
 #include "TAttente.h"
 #include "TexteNombre.h"
 #include "U_DossierImportation.h"
+#include "U_GenEcrGenerateur.h"
 #include "U_GenEcrListes.h"
 #include "U_IntMelixConversions.h"
 #include "U_Lettrage.h"
@@ -95,6 +96,17 @@ void TImportationComptaMelix::ImporterEcriture(QString& Ligne, bool Historique)
 {
     TEcritureEnCours e;
     e.Historique = Historique;
+    // The audit hooks point into this entry's values: they leave the generator with the entry.
+    struct TRetraitCrochets {
+        IGenererEcriture* Generateur;
+        ~TRetraitCrochets()
+        {
+            if (Generateur) {
+                Generateur->SetSurAvantValiderECRITURE({});
+                Generateur->SetSurAvantValiderLIGNE_ECRITURE({});
+            }
+        }
+    } retrait{Historique ? nullptr : GE_NetNp1.get()};
     if (!OuvrirEcriture(Ligne, e))
         return;
     for (;;) {
@@ -131,7 +143,7 @@ bool TImportationComptaMelix::OuvrirEcriture(const QString& Ligne, TEcritureEnCo
     g.SetAnalytique(FRepAnalytique);
     if ((!FMajBalanceEnDirect && !E.Historique) || (E.Historique && CompteCree))
         BalanceARafraichir = true;
-    if (!E.Historique) {
+    if (!E.Historique && dynamic_cast<TGenererEcriture*>(E.Generateur)) {
         TInfosEIC* infos = E.InfosEIC.get();
         g.SetSurAvantValiderECRITURE(
             [infos](IGenererEcriture&) { infos->MAJInfosEICEcriture(DataModuleBDDCompta().TableECRITURE()); });
