@@ -166,7 +166,6 @@ protected:
     void AjouterCompteALettrer(const QString& Compte);
     void ReporterBordereau(const QString& Ligne, TEcritureEnCours& E);
     void CloreEcriture(TEcritureEnCours& E);
-    QString Champ(const QString& Ligne, const QString& Nom, const char* Enregistrement = "COMPTA_ENREG_TYPE_2") const;
     // INT_LONG_MT when given and not zero, else INT_MT, in cents.
     Currency MontantLigne(const QString& Ligne) const;
     void MAJDernieresPieces();
@@ -225,7 +224,8 @@ protected:
     void ImporterBalanceCompte(const QString& Ligne, const QString& Code);
     void ImporterExtraComptableMensuel(const QString& Ligne, const QString& Code);
     // The field Nom of the record layout Enregistrement, read as OEM text.
-    QString Champ(const QString& Ligne, const QString& Nom, const QString& Enregistrement) const;
+    QString Champ(const QString& Ligne, const QString& Nom,
+                  const QString& Enregistrement = QStringLiteral("COMPTA_ENREG_TYPE_2")) const;
     // What the account-code conversion reads of the import and reports into.
     TContexteConversion ContexteConversion();
 

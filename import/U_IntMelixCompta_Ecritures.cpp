@@ -14,6 +14,7 @@
 #include "U_DossierImportation.h"
 #include "U_GenEcrGenerateur.h"
 #include "U_GenEcrListes.h"
+#include "U_IntMelixComptaValeurs.h"
 #include "U_IntMelixConversions.h"
 #include "U_Lettrage.h"
 #include "U_Quivane.h"
@@ -51,12 +52,6 @@ bool Renseigne(const QString& Texte)
     return !Texte.trimmed().isEmpty();
 }
 
-// An amount field in cents.
-Currency Centimes(const QString& Texte)
-{
-    return StrToCurr(Texte.trimmed()) / 100;
-}
-
 QChar Reglement(const QString& Texte)
 {
     return Texte.isEmpty() || Texte == u"0" || Texte == u"00" ? QChar(u'R') : Texte.at(0);
@@ -81,15 +76,10 @@ TImportationComptaMelix::TEcritureEnCours::~TEcritureEnCours() = default;
 Currency TImportationComptaMelix::MontantLigne(const QString& Ligne) const
 {
     const QString longMt = Champ(Ligne, QStringLiteral("INT_LONG_MT"));
-    return Centimes(Renseigne(longMt) && StrToCurr(longMt.trimmed()) != Currency() ? longMt
-                                                                                    : Champ(Ligne, QStringLiteral("INT_MT")));
-}
-
-QString TImportationComptaMelix::Champ(const QString& Ligne, const QString& Nom, const char* Enregistrement) const
-{
-    QString valeur;
-    ExtraireChamp(Ligne, Nom, valeur, true, QString::fromLatin1(Enregistrement));
-    return valeur;
+    if (Renseigne(longMt))
+        if (const Currency montant = MontantCentiemes(longMt); montant != Currency())
+            return montant;
+    return MontantCentiemes(Champ(Ligne, QStringLiteral("INT_MT")));
 }
 
 void TImportationComptaMelix::ImporterEcriture(QString& Ligne, bool Historique)
@@ -334,7 +324,7 @@ void TImportationComptaMelix::ImporterLigneGenerale(const QString& Ligne, TEcrit
         compteLu = QStringLiteral("G411");
         ++NbCpt41;
     }
-    const TContexteConversion contexte{Dossier(), ListeErr, ListeAvert, NumLgn, FLimiterCodeComptes};
+    const TContexteConversion contexte = ContexteConversion();
     {
         TTraceSuspendue trace;
         QString erreur;
@@ -503,7 +493,7 @@ Currency TImportationComptaMelix::MontantEcheance(Currency Montant, const TEcrit
 
 void TImportationComptaMelix::ImporterEcheance(const QString& Ligne, TEcritureEnCours& E)
 {
-    const char* layout = "COMPTA_ENREG_TYPE_E";
+    const QString layout = QStringLiteral("COMPTA_ENREG_TYPE_E");
     const QString date = Champ(Ligne, QStringLiteral("INE_DAT"), layout);
     if (date.isEmpty() || date == u"000000")
         return;
@@ -512,7 +502,7 @@ void TImportationComptaMelix::ImporterEcheance(const QString& Ligne, TEcritureEn
     TDateTime echeance = 0;
     if (!TryEncodeDate(a, m, j, echeance))
         throw EGestion(QStringLiteral("La date d'échéance \"%1\" n'existe pas !").arg(date));
-    Currency montant = Centimes(Champ(Ligne, QStringLiteral("INE_MT"), layout));
+    Currency montant = MontantCentiemes(Champ(Ligne, QStringLiteral("INE_MT"), layout));
     if (!E.Positif)
         montant = -montant;
     IGenererEcriture& g = *E.Generateur;
@@ -522,7 +512,7 @@ void TImportationComptaMelix::ImporterEcheance(const QString& Ligne, TEcritureEn
 
 void TImportationComptaMelix::ImporterNote(const QString& Ligne, TEcritureEnCours& E)
 {
-    const char* layout = "COMPTA_ENREG_TYPE_L";
+    const QString layout = QStringLiteral("COMPTA_ENREG_TYPE_L");
     QString note = Champ(Ligne, QStringLiteral("INL_NOTE"), layout);
     const QString cible = Champ(Ligne, QStringLiteral("INL_EL"), layout);
     IGenererEcriture& g = *E.Generateur;
@@ -544,7 +534,7 @@ void TImportationComptaMelix::ImporterNote(const QString& Ligne, TEcritureEnCour
 
 void TImportationComptaMelix::ImporterUrl(const QString& Ligne, TEcritureEnCours& E)
 {
-    const char* layout = "COMPTA_ENREG_TYPE_U";
+    const QString layout = QStringLiteral("COMPTA_ENREG_TYPE_U");
     const QString url = Champ(Ligne, QStringLiteral("INU_URL"), layout);
     const QString cible = Champ(Ligne, QStringLiteral("INU_EL"), layout);
     IGenererEcriture& g = *E.Generateur;
