@@ -124,7 +124,8 @@ protected:
     void ExecuterRequetesArchivage();
     void TraiterRapprochements(const QStringList& Lignes);
 
-    // ---- entry records and their sub-records (U_IntMelixCompta_Ecritures.cpp)
+    // ---- entry records and their sub-records (U_IntMelixCompta_Ecritures.cpp,
+    //      U_IntMelixCompta_SousEnregistrements.cpp, U_IntMelixCompta_Archivage.cpp)
     // The working values of one entry, from its first line to its "3" line.
     struct TEcritureEnCours {
         bool Historique = false;

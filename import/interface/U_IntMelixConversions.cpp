@@ -203,3 +203,8 @@ bool RepartirMontant(const QString& Sens, Currency Montant, Currency& Debit, Cur
     (debit ? Debit : Credit) = Sens[0] <= u'1' ? Montant : -Montant;
     return true;
 }
+
+QChar LettreReglement(const QString& Valeur)
+{
+    return Valeur.isEmpty() || Valeur == u"0" || Valeur == u"00" ? QChar(u'R') : Valeur.at(0);
+}

@@ -71,3 +71,6 @@ TDateTime LireDateAAAAMMJJ(const QString& Valeur);
 // credit, "2" debit negated, "3" credit negated; any other code leaves both at zero and answers
 // false.
 bool RepartirMontant(const QString& Sens, Currency Montant, Currency& Debit, Currency& Credit);
+
+// The settlement letter of a record: its first character; "R" when empty, "0" or "00".
+QChar LettreReglement(const QString& Valeur);
