@@ -155,6 +155,12 @@ protected:
     void ImporterEcriture(QString& Ligne, bool Historique);
     // False when the entry is refused (a locked date, a date past exercise N+1).
     bool OuvrirEcriture(const QString& Ligne, TEcritureEnCours& E);
+    TZUBTable& Journaux();
+    void PreparerGenerateur(TEcritureEnCours& E);
+    void LireJournalEtDevise(const QString& Ligne, TEcritureEnCours& E);
+    void LireReferences(const QString& Ligne, TEcritureEnCours& E);
+    bool EcritureRefusee(const QString& Ligne, const TEcritureEnCours& E, int Jour);
+    void DemarrerEcriture(const QString& Ligne, TEcritureEnCours& E);
     void TraiterLigneEcriture(const QString& Ligne, TEcritureEnCours& E);
     void ImporterLigneGenerale(const QString& Ligne, TEcritureEnCours& E);
     void AjouterLigneGenerale(const QString& Ligne, TEcritureEnCours& E, int Jour, const QString& Piece);

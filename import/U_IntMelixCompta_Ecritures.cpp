@@ -118,6 +118,54 @@ void TImportationComptaMelix::ImporterEcriture(QString& Ligne, bool Historique)
 
 bool TImportationComptaMelix::OuvrirEcriture(const QString& Ligne, TEcritureEnCours& E)
 {
+    PreparerGenerateur(E);
+    LireJournalEtDevise(Ligne, E);
+    int annee = 0, mois = 0, jour = 0;
+    LireDateAAMMJJ(Champ(Ligne, QStringLiteral("INT_DAT")), annee, mois, jour);
+    TDateTime dateLigne = 0;
+    const bool dateValide = TryEncodeDate(annee, mois, jour, dateLigne);
+    const TDateTime editionDefinitive = DateEditionDefinitive();
+    if (!E.Historique && dateValide && dateLigne <= editionDefinitive && DateDebutExercice() <= editionDefinitive
+        && editionDefinitive <= DateFinExercice())
+        throw EGestion(QStringLiteral("Impossible de remonter une écriture antérieure à la date d'édition définitive !"));
+
+    LireReferences(Ligne, E);
+    E.Annee = annee;
+    E.Mois = mois;
+    E.DateTexte = dateValide ? DateToStr(dateLigne) : Champ(Ligne, QStringLiteral("INT_DAT"));
+    const TDateTime debut = DateDebutExercice();
+    if (!E.Historique && dateValide && dateLigne < debut) {
+        int a, m, j;
+        DecodeDate(debut, a, m, j);
+        E.Annee = a;
+        E.Mois = m;
+        E.Deplacee = true;
+    }
+    if (E.Reference == u"@ZEQ") {
+        E.Statut = tesZeq;
+        E.Reference.clear();
+    } else {
+        E.Statut = FStatutImport;
+    }
+    const QString typeFacture = Champ(Ligne, QStringLiteral("INT_TYPE_FACT"));
+    E.TypeFacture = typeFacture.isEmpty() ? -1 : typeFacture.toInt();
+
+    if (EcritureRefusee(Ligne, E, jour))
+        return false;
+    DemarrerEcriture(Ligne, E);
+    return true;
+}
+
+TZUBTable& TImportationComptaMelix::Journaux()
+{
+    TZUBTable& journaux = DataModuleBDDCompta().TableJOURNAL();
+    if (!journaux.Active())
+        journaux.Open();
+    return journaux;
+}
+
+void TImportationComptaMelix::PreparerGenerateur(TEcritureEnCours& E)
+{
     E.Generateur = E.Historique ? static_cast<IGenererEcriture*>(GE_Histo.get()) : GE_NetNp1.get();
     if (!E.Generateur)
         throw EGestion(QStringLiteral("Aucun générateur d'écritures n'est prêt pour l'import !"));
@@ -137,15 +185,17 @@ bool TImportationComptaMelix::OuvrirEcriture(const QString& Ligne, TEcritureEnCo
             [infos](IGenererEcriture&) { infos->MAJInfosEICLigneEcriture(DataModuleBDDCompta().TableLIGNE_ECRITURE()); });
     }
 
+}
+
+void TImportationComptaMelix::LireJournalEtDevise(const QString& Ligne, TEcritureEnCours& E)
+{
     E.Journal = Champ(Ligne, QStringLiteral("INT_JAL"));
     if (E.Journal.isEmpty())
         throw EGestion(QStringLiteral("Le code journal ne peut être une chaîne vide !"));
     QString nettoye = E.Journal;
     NettoyerCode(nettoye);
     const QString nature = Champ(Ligne, QStringLiteral("INT_TJL"));
-    TZUBTable& journaux = DataModuleBDDCompta().TableJOURNAL();
-    if (!journaux.Active())
-        journaux.Open();
+    TZUBTable& journaux = Journaux();
     bool ok = false;
     E.Nature = nature.toInt(&ok);
     if (!ok)
@@ -157,15 +207,10 @@ bool TImportationComptaMelix::OuvrirEcriture(const QString& Ligne, TEcritureEnCo
     if (E.Devise == u'F')
         throw EGestion(QStringLiteral("Impossible de remonter des lignes en Francs !"));
 
-    int annee = 0, mois = 0, jour = 0;
-    LireDateAAMMJJ(Champ(Ligne, QStringLiteral("INT_DAT")), annee, mois, jour);
-    TDateTime dateLigne = 0;
-    const bool dateValide = TryEncodeDate(annee, mois, jour, dateLigne);
-    const TDateTime editionDefinitive = DateEditionDefinitive();
-    if (!E.Historique && dateValide && dateLigne <= editionDefinitive && DateDebutExercice() <= editionDefinitive
-        && editionDefinitive <= DateFinExercice())
-        throw EGestion(QStringLiteral("Impossible de remonter une écriture antérieure à la date d'édition définitive !"));
+}
 
+void TImportationComptaMelix::LireReferences(const QString& Ligne, TEcritureEnCours& E)
+{
     const QString eic = Champ(Ligne, QStringLiteral("INT_EIC")).rightJustified(10, u' ');
     const QString ext = Champ(Ligne, QStringLiteral("INT_EXT"));
     E.Extourne = ext.isEmpty() ? eic.at(2) == u'1' : ext == u"O";
@@ -193,33 +238,18 @@ bool TImportationComptaMelix::OuvrirEcriture(const QString& Ligne, TEcritureEnCo
         E.Reference.clear();
     }
 
-    E.Annee = annee;
-    E.Mois = mois;
-    E.DateTexte = dateValide ? DateToStr(dateLigne) : Champ(Ligne, QStringLiteral("INT_DAT"));
-    const TDateTime debut = DateDebutExercice();
-    if (!E.Historique && dateValide && dateLigne < debut) {
-        int a, m, j;
-        DecodeDate(debut, a, m, j);
-        E.Annee = a;
-        E.Mois = m;
-        E.Deplacee = true;
-    }
-    if (E.Reference == u"@ZEQ") {
-        E.Statut = tesZeq;
-        E.Reference.clear();
-    } else {
-        E.Statut = FStatutImport;
-    }
-    const QString typeFacture = Champ(Ligne, QStringLiteral("INT_TYPE_FACT"));
-    E.TypeFacture = typeFacture.isEmpty() ? -1 : typeFacture.toInt();
+}
 
+// A locked date or a date past exercise N+1 refuses the entry; the first of a block is reported.
+bool TImportationComptaMelix::EcritureRefusee(const QString& Ligne, const TEcritureEnCours& E, int Jour)
+{
     TDateTime dateEcriture = 0;
-    if (!TryEncodeDate(E.Annee, E.Mois, jour, dateEcriture))
+    if (!TryEncodeDate(E.Annee, E.Mois, Jour, dateEcriture))
         throw EGestion(QStringLiteral("La date \"%1\" de l'écriture n'existe pas !").arg(Champ(Ligne, QStringLiteral("INT_DAT"))));
     const TDateTime blocage = DateBlocageEcritures();
     const bool bloquee = ErreurEcrJnlBoque
-                         || (!ImportType6 && journaux.FindKey({Variant(E.Journal)})
-                             && dateEcriture <= journaux.FieldByName(QStringLiteral("JNL_DATE_BLOQ")).AsDateTime())
+                         || (!ImportType6 && Journaux().FindKey({Variant(E.Journal)})
+                             && dateEcriture <= Journaux().FieldByName(QStringLiteral("JNL_DATE_BLOQ")).AsDateTime())
                          || (dateEcriture <= blocage && DateBlocageAccesClient());
     if (bloquee) {
         if (!ErreurEcrJnlBoque)
@@ -230,16 +260,21 @@ bool TImportationComptaMelix::OuvrirEcriture(const QString& Ligne, TEcritureEnCo
                                                     "écritures antérieures au %2 sur le journal %3!")
                                          .arg(NumLgn).arg(DateToStr(blocage), E.Journal));
         ErreurEcrJnlBoque = true;
-        return false;
+        return true;
     }
     if (dateEcriture > DateFinExerciceDecale(1) || EcritureSupANp1) {
         if (!EcritureSupANp1)
             AjouterCompteRendu(
                 QStringLiteral("ligne %1: La date d'écriture est supérieure à la fin d'exercice N+1 !").arg(NumLgn));
         EcritureSupANp1 = true;
-        return false;
+        return true;
     }
+    return false;
+}
 
+void TImportationComptaMelix::DemarrerEcriture(const QString& Ligne, TEcritureEnCours& E)
+{
+    IGenererEcriture& g = *E.Generateur;
     {
         TTraceSuspendue trace;
         g.InitEcriture(E.Annee, static_cast<quint8>(E.Mois), E.Devise, E.Journal, E.Extourne, E.Reference,
@@ -262,8 +297,8 @@ bool TImportationComptaMelix::OuvrirEcriture(const QString& Ligne, TEcritureEnCo
                                jJour, Champ(Ligne, QStringLiteral("INT_COL_VAL")),
                                Champ(Ligne, QStringLiteral("INT_COL_SAI")), CodeCollaborateur());
     }
-    return true;
 }
+
 
 void TImportationComptaMelix::TraiterLigneEcriture(const QString& Ligne, TEcritureEnCours& E)
 {
