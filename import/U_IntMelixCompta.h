@@ -164,6 +164,11 @@ protected:
     void TraiterLigneEcriture(const QString& Ligne, TEcritureEnCours& E);
     void ImporterLigneGenerale(const QString& Ligne, TEcritureEnCours& E);
     void AjouterLigneGenerale(const QString& Ligne, TEcritureEnCours& E, int Jour, const QString& Piece);
+    QString LettrageLigne(const QString& Ligne, bool& Partiel);
+    void NoterUnites(const QStringList& Codes);
+    double TauxLigne(const QString& Ligne, const TEcritureEnCours& E, int Jour);
+    void ApresAjoutLigne(const QString& Ligne, TEcritureEnCours& E, QChar Reglement, const QString& Lettrage,
+                         bool Partiel);
     void ImporterEcheance(const QString& Ligne, TEcritureEnCours& E);
     void ImporterNote(const QString& Ligne, TEcritureEnCours& E);
     void ImporterUrl(const QString& Ligne, TEcritureEnCours& E);

@@ -404,26 +404,12 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
         DerPiece.SetValues(E.Journal, Piece);
     const QString lib2 = Champ(Ligne, QStringLiteral("INT_LIB2"));
     const QString libelle = Renseigne(lib2) ? lib2 : Champ(Ligne, QStringLiteral("INT_LIB"));
-    QString lettrage = Champ(Ligne, QStringLiteral("INT_LET_CODE")).trimmed();
-    if (lettrage.size() > 4)
-        lettrage = lettrage.mid(1, 4);
-    if (lettrage.isEmpty())
-        lettrage = Champ(Ligne, QStringLiteral("INT_NLET"));
     bool partiel = false;
-    if (Champ(Ligne, QStringLiteral("INT_LET_PARTIEL")) == u"O") {
-        partiel = !lettrage.isEmpty() && LettragePartielActif();
-        if (!partiel)
-            lettrage.clear();
-    }
+    const QString lettrage = LettrageLigne(Ligne, partiel);
     const QString uni = Champ(Ligne, QStringLiteral("INT_UNI"));
     const QString unite = Renseigne(uni) ? uni : Champ(Ligne, QStringLiteral("INT_QTU"));
     const QString unite2 = Champ(Ligne, QStringLiteral("INT_UNI2"));
-    for (const QString& code : {unite, unite2})
-        if (!code.isEmpty() && ListeUnite.IndexOf(code) < 0) {
-            ListeUnite.Add(code);
-            ListeInsertUnite.Add(QStringLiteral("INSERT INTO UNITE (UN_CODE, UN_LIB) VALUES (%1, %1)")
-                                     .arg(ZUBValSQLJet::Texte(code)));
-        }
+    NoterUnites({unite, unite2});
     const QString rapDor = Champ(Ligne, QStringLiteral("INT_RAPDOR"));
     TDateTime rapprochement = 0;
     if (!rapDor.isEmpty() && rapDor != u"000000") {
@@ -458,20 +444,7 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
         quantite2 = Quantite(qte2);
     if (unite == unite2 && !unite.isEmpty())
         ListeAvert.Add(QStringLiteral("Erreur Ligne %1 : La même unité est renseignée sur les deux quantités.").arg(NumLgn));
-    double taux = 1.0;
-    if (E.Devise != u'E') {
-        QString texte = Champ(Ligne, QStringLiteral("INT_TAUX")).trimmed();
-        if (!texte.isEmpty()) {
-            texte.replace(u',', u'.');
-            taux = texte.contains(u'.') ? texte.toDouble()
-                                        : StrToCurr(ConvertirNombreSigne(texte)).ToDouble() / 100000.0;
-        } else {
-            TDateTime dateLigne = 0;
-            TryEncodeDate(E.Annee, E.Mois, Jour, dateLigne);
-            taux = TauxParite(QString(E.Devise), false, dateLigne);
-        }
-    }
-    E.Taux = taux;
+    const double taux = E.Taux = TauxLigne(Ligne, E, Jour);
     E.Jour = Jour;
     const TDateTime dateTVA = LireDateAAAAMMJJ(Champ(Ligne, QStringLiteral("INT_DATE_TVA")));
     const QString libre1 = ValeurChampLibre(1, Ligne, E.Compte, E);
@@ -485,6 +458,59 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
                        dateTVA, QString(), partiel, libre1, libre2, quantite2, unite2, dateLettrage,
                        E.InfosEIC->LEInfosEIC(), -1);
     }
+    ApresAjoutLigne(Ligne, E, regl, lettrage, partiel);
+    ReporterBordereau(Ligne, E);
+}
+
+QString TImportationComptaMelix::LettrageLigne(const QString& Ligne, bool& Partiel)
+{
+    QString lettrage = Champ(Ligne, QStringLiteral("INT_LET_CODE")).trimmed();
+    if (lettrage.size() > 4)
+        lettrage = lettrage.mid(1, 4);
+    if (lettrage.isEmpty())
+        lettrage = Champ(Ligne, QStringLiteral("INT_NLET"));
+    Partiel = false;
+    if (Champ(Ligne, QStringLiteral("INT_LET_PARTIEL")) == u"O") {
+        Partiel = !lettrage.isEmpty() && LettragePartielActif();
+        if (!Partiel)
+            lettrage.clear();
+    }
+    return lettrage;
+}
+
+// Units first met on an entry line are created at the end of the file, labelled with their code.
+void TImportationComptaMelix::NoterUnites(const QStringList& Codes)
+{
+    for (const QString& code : Codes)
+        if (!code.isEmpty() && ListeUnite.IndexOf(code) < 0) {
+            ListeUnite.Add(code);
+            ListeInsertUnite.Add(QStringLiteral("INSERT INTO UNITE (UN_CODE, UN_LIB) VALUES (%1, %1)")
+                                     .arg(ZUBValSQLJet::Texte(code)));
+        }
+}
+
+// 1 in euros; else INT_TAUX (with a separator a decimal number, without one five implied
+// decimals), or the currency's parity at the line's date.
+double TImportationComptaMelix::TauxLigne(const QString& Ligne, const TEcritureEnCours& E, int Jour)
+{
+    if (E.Devise == u'E')
+        return 1.0;
+    QString texte = Champ(Ligne, QStringLiteral("INT_TAUX")).trimmed();
+    if (!texte.isEmpty()) {
+        texte.replace(u',', u'.');
+        return texte.contains(u'.') ? texte.toDouble() : StrToCurr(ConvertirNombreSigne(texte)).ToDouble() / 100000.0;
+    }
+    TDateTime date = 0;
+    TryEncodeDate(E.Annee, E.Mois, Jour, date);
+    return TauxParite(QString(E.Devise), false, date);
+}
+
+// What follows a general line once added: its due date, VAT on receipts, analytic fields and
+// lettering group.
+void TImportationComptaMelix::ApresAjoutLigne(const QString& Ligne, TEcritureEnCours& E, QChar Reglement,
+                                              const QString& Lettrage, bool Partiel)
+{
+    IGenererEcriture& g = *E.Generateur;
     const QChar premier = E.Compte.isEmpty() ? QChar() : E.Compte.at(0);
     E.TypeCompteEcheance = premier == u'C' || premier == u'F' ? premier
                            : E.Compte.startsWith(QStringLiteral("40")) ? QChar(u'F')
@@ -497,16 +523,15 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
         int a, m, j;
         LireDateAAMMJJ(echeance, a, m, j);
         g.AjouterEcheance(g.NbLignes() - 1, EncodeDate(a, m, j),
-                          MontantEcheance(E.Debit != Currency() ? E.Debit : E.Credit, E), 0, 0, 0, regl, false);
+                          MontantEcheance(E.Debit != Currency() ? E.Debit : E.Credit, E), 0, 0, 0, Reglement, false);
     }
     if (!Champ(Ligne, QStringLiteral("INT_ANA1")).isEmpty()) {
-        ImporterLigneAnalytique(QStringLiteral("X"), Jour, Ligne, E);
+        ImporterLigneAnalytique(QStringLiteral("X"), E.Jour, Ligne, E);
         E.SauterAnalytique = true;
     }
-    if (!lettrage.isEmpty() && !E.Historique && !partiel)
-        DictSoldeLettrage[E.Compte + QStringLiteral("£¤") + lettrage] += g.ObtenirSoldePivot();
+    if (!Lettrage.isEmpty() && !E.Historique && !Partiel)
+        DictSoldeLettrage[E.Compte + QStringLiteral("£¤") + Lettrage] += g.ObtenirSoldePivot();
     ++NbLigIN;
-    ReporterBordereau(Ligne, E);
 }
 
 void TImportationComptaMelix::CloreEcriture(TEcritureEnCours& E)
