@@ -49,12 +49,6 @@ QString DateSerial(const QString& Valeur)
     return ZUBValSQLJet::LaDate(DateAAAAMMJJ(Valeur));
 }
 
-// Year of a two-digit "yy": 00 to 80 are 2000 to 2080, the others 1900 onwards.
-int AnneeDeuxChiffres(int Annee)
-{
-    return Annee <= 80 ? 2000 + Annee : 1900 + Annee;
-}
-
 }   // namespace
 
 // ---- third party "T"
@@ -264,9 +258,8 @@ void TImportationComptaMelix::SupprimerEcrituresReference(const QString& Ligne)
     ReferenceAEffacer = Champ(Ligne, QStringLiteral("INT_EIC"), Enreg2);
     if (!ReferenceAEffacer.startsWith(QStringLiteral("C$")))
         return;
-    const QString date = Champ(Ligne, QStringLiteral("INT_DAT"), Enreg2);
-    const int annee = AnneeDeuxChiffres(StrToInt(date.left(2)));
-    const int mois = StrToInt(date.mid(2, 2));
+    int annee = 0, mois = 0, jour = 0;
+    LireDateAAMMJJ(Champ(Ligne, QStringLiteral("INT_DAT"), Enreg2), annee, mois, jour);
     QList<int> codes;
     {
         auto requete = ZUBBdd::CreerRequete(

@@ -159,8 +159,8 @@ TYPED_TEST(Tiers, UnitesEtRegroupementsEnAttenteSansDoublonNiInjection)
     this->Executer(import.ListeInsertRegroupement, this->Base());
     EXPECT_EQ(this->Compter(QStringLiteral("UNITE")), 3);
     EXPECT_EQ(this->Texte(QStringLiteral("SELECT UN_LIB FROM UNITE WHERE UN_CODE = 'L'")), QStringLiteral("Litre d'eau"));
-    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT UN_MINQTE FROM UNITE WHERE UN_CODE = 'L'")).AsFloat(), 12.5);
-    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT UN_MAXPRIXUNI FROM UNITE WHERE UN_CODE = 'L'")).AsFloat(), 99.99);
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT UN_MINQTE FROM UNITE WHERE UN_CODE = 'L'")).AsDouble(), 12.5);
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT UN_MAXPRIXUNI FROM UNITE WHERE UN_CODE = 'L'")).AsDouble(), 99.99);
     EXPECT_EQ(this->Valeur(QStringLiteral("SELECT UN_DEC FROM UNITE WHERE UN_CODE = 'M'")).AsInteger(), 0);
     EXPECT_EQ(this->Texte(QStringLiteral("SELECT REG_LIBELLE FROM REGROUPEMENT WHERE REG_CODE = 'R1'")),
               QStringLiteral("Frais \"généraux\" d'agence"));
