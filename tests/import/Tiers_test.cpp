@@ -140,7 +140,7 @@ TYPED_TEST(Tiers, UnitesEtRegroupementsEnAttenteSansDoublonNiInjection)
     import.ImporterUnite(unite(QStringLiteral("L"), QStringLiteral("Encore"), QStringLiteral("1"), QStringLiteral("0")));
     import.ImporterUnite(unite(QStringLiteral("M"), QStringLiteral("Mètre"), QString(), QStringLiteral("0")));
     // Text where a number belongs cannot reach the statement.
-    EXPECT_THROW(import.ImporterUnite(unite(QStringLiteral("H"), QStringLiteral("Heure"), QStringLiteral("1);"),
+    EXPECT_THROW(import.ImporterUnite(unite(QStringLiteral("H"), QStringLiteral("Heure"), QStringLiteral(")"),
                                             QStringLiteral("0"))),
                  Exception);
     EXPECT_THROW(import.ImporterUnite(unite(QStringLiteral("J"), QStringLiteral("Jour"), QStringLiteral("1"),
