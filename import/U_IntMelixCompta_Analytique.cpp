@@ -18,6 +18,7 @@
 #include "U_ZUBBdd.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
+#include "U_ZUBValSQL.h"
 
 #include <array>
 
@@ -129,7 +130,7 @@ void TImportationComptaMelix::ImporterLigneAnalytique(const QString& Code, int J
         if (ListeSecAna.IndexOf(Cle(cle)) >= 0)
             continue;
         ListeInsertSecAna.Add(QStringLiteral("INSERT INTO SECTION_ANA (SEC_N1, SEC_N2, SEC_N3, SEC_LIB) VALUES (%1, %2, %3, %4)")
-                                  .arg(ValSQLTexte(cle[0]), ValSQLTexte(cle[1]), ValSQLTexte(cle[2]), ValSQLTexte(lib)));
+                                  .arg(ZUBValSQLJet::Texte(cle[0]), ZUBValSQLJet::Texte(cle[1]), ZUBValSQLJet::Texte(cle[2]), ZUBValSQLJet::Texte(lib)));
         ListeSecAna.Add(Cle(cle));
     }
 

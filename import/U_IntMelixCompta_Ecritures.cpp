@@ -382,7 +382,7 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
         if (!code.isEmpty() && ListeUnite.IndexOf(code) < 0) {
             ListeUnite.Add(code);
             ListeInsertUnite.Add(QStringLiteral("INSERT INTO UNITE (UN_CODE, UN_LIB) VALUES (%1, %1)")
-                                     .arg(ValSQLTexte(code)));
+                                     .arg(ZUBValSQLJet::Texte(code)));
         }
     const QString rapDor = Champ(Ligne, QStringLiteral("INT_RAPDOR"));
     TDateTime rapprochement = 0;

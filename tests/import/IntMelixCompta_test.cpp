@@ -1,0 +1,243 @@
+// The interface import of whole files into an open dossier, on each engine: the entries, lines
+// and due dates written, the journals and accounts created, the balancing on 471, the balance
+// rebuilt to the sum of the lines, the lettering groups, the analytic rows, and the reported
+// errors of lines and entries that could not be imported.
+
+#include "DossierImport.h"
+
+#include "D_BDDCommun.h"
+#include "Exceptions.h"
+#include "TexteNombre.h"
+#include "U_ZUBBdd.h"
+
+#include <QFile>
+
+namespace {
+
+// One "2" line: journal, date "yymmdd", account, side ("0" debit, "1" credit), amount in cents.
+QString L2(const char* Journal, const char* Date, const char* Compte, const char* Sens, const char* Montant,
+           std::initializer_list<std::pair<const char*, QString>> Autres = {})
+{
+    QList<std::pair<const char*, QString>> valeurs{{"INT_JAL", QString::fromLatin1(Journal)},
+                                                   {"INT_DAT", QString::fromLatin1(Date)},
+                                                   {"INT_CPT", QString::fromLatin1(Compte)},
+                                                   {"INT_DC", QString::fromLatin1(Sens)},
+                                                   {"INT_MT", QString::fromLatin1(Montant)},
+                                                   {"INT_LIB", QStringLiteral("Libellé")}};
+    for (const auto& autre : Autres)
+        valeurs << autre;
+    QString ligne;
+    for (const TChamp& champ : COMPTA_ENREG_TYPE_2) {
+        QString valeur = &champ == &COMPTA_ENREG_TYPE_2[0] ? QStringLiteral("2") : QString();
+        for (const auto& [nom, texte] : valeurs)
+            if (qstrcmp(nom, champ.Src) == 0)
+                valeur = texte;
+        ligne += valeur.leftJustified(champ.Taille, u' ', true);
+    }
+    return ligne;
+}
+
+// The importer, which notes the balance mark of the dossier while the main pass runs.
+class TImportObserve : public TImportEssai {
+public:
+    QStringList MarquesPendantLImport;
+
+protected:
+    void RecupererLigne(QString& Ligne) override
+    {
+        auto requete = ZUBBdd::CreerRequete(QStringLiteral("DB_D_COMPTA"),
+                                            QStringLiteral("SELECT PAR_RECALCULER_BALANCE FROM PARAMETRE_COMPTA"), true);
+        MarquesPendantLImport << requete->Fields(0).AsString();
+        TImportEssai::RecupererLigne(Ligne);
+    }
+};
+
+template <class Contexte>
+class ImportFichier : public DossierImport<Contexte> {
+protected:
+    void SetUp() override
+    {
+        DossierImport<Contexte>::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure())
+            return;
+        // The end of the file reloads the dossier's row of the firm's commons.
+        DataModuleBDDCommun().EnregCabinet().CAB_CODE = QStringLiteral("A");
+        this->Import = std::make_unique<TImportObserve>();
+        this->Import->SetErreurs(&this->CompteRendu);
+        Fichier = this->FDossier.filePath(QStringLiteral("A123IN"));
+        this->Import->SetFichier(Fichier);
+    }
+
+    TImportObserve& Observe() { return static_cast<TImportObserve&>(*this->Import); }
+
+    void Importer(const QStringList& Lignes)
+    {
+        QFile fichier(Fichier);
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write(CodePage::EncoderAnsi(Lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        fichier.close();
+        this->Import->Executer();
+    }
+    QStringList Lignes(const QString& Requete)
+    {
+        QStringList resultat;
+        auto requete = ZUBBdd::CreerRequete(this->Base(), Requete, true);
+        for (requete->First(); !requete->Eof(); requete->Next()) {
+            QStringList champs;
+            for (int i = 0; i < requete->FieldCount(); ++i)
+                champs << requete->Fields(i).AsString().trimmed();
+            resultat << champs.join(u'|');
+        }
+        return resultat;
+    }
+    // Every line with its entry, in entry and day order: journal|year|month|day|account|debit|credit.
+    QStringList LignesEcritures()
+    {
+        return Lignes(QStringLiteral(
+            "SELECT JNL_CODE, ECR_ANNEE, ECR_MOIS, LE_JOUR, CPT_CODE, LE_DEB_ORG, LE_CRE_ORG FROM ECRITURE INNER JOIN "
+            "LIGNE_ECRITURE ON ECRITURE.ECR_CODE = LIGNE_ECRITURE.ECR_CODE ORDER BY ECRITURE.ECR_CODE, LE_JOUR, CPT_CODE"));
+    }
+
+    QString Fichier;
+};
+
+TYPED_TEST_SUITE(ImportFichier, Moteurs);
+
+// One block, one entry whose later lines carry other journals and dates: the entry is in the
+// journal and month of its first line, each line on its own day; a due date follows its line; a
+// new journal and a new account are created; the entry short of 10.00 is balanced on 471; the
+// balance is rebuilt to the sum of the lines and its mark cleared at the end.
+TYPED_TEST(ImportFichier, EcritureEquilibreeEtBalanceReconstruite)
+{
+    this->Importer({QStringLiteral("1"),
+                    L2("NV", "240305", "G606400", "0", "10000", {{"INT_TJL", QStringLiteral("1")}}),
+                    L2("AC", "240310", "F0001", "1", "6000", {{"INT_ECH", QStringLiteral("240430")}}),
+                    QStringLiteral("E240531000000003000"),
+                    L2("VE", "240420", "G401000", "1", "3000"),
+                    QStringLiteral("3")});
+    EXPECT_EQ(this->LignesEcritures(), (QStringList{"NV|2024|3|5|606400|100|0", "NV|2024|3|10|F0001|0|60",
+                                                    "NV|2024|3|20|401000|0|30", "NV|2024|3|20|471|0|10"}))
+        << this->CompteRendu.ToStringList().join(u'\n').toStdString();
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT JNL_NATURE FROM JOURNAL WHERE JNL_CODE = 'NV'")), QStringLiteral("1"));
+    EXPECT_EQ(this->Compter(QStringLiteral("COMPTE"), QStringLiteral("CPT_CODE IN ('606400', '471')")), 2);
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT ECH_MONTANT FROM ECHEANCE ORDER BY ECH_DATE")),
+              (QStringList{"60", "30"}));
+    EXPECT_TRUE(this->CompteRendu.ToStringList().contains(QStringLiteral("Ajout de 1 lignes de rééquilibrage d'écriture.")));
+    this->VerifierCoherence();
+    EXPECT_EQ(this->Observe().MarquesPendantLImport.value(0), QStringLiteral("O"))
+        << "an import cut short leaves the balance to be rebuilt at the next opening";
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT PAR_RECALCULER_BALANCE FROM PARAMETRE_COMPTA")), QStringLiteral("N"));
+    EXPECT_FALSE(QFile::exists(this->FDossier.filePath(QStringLiteral("A123IN.ERR"))));
+}
+
+// A line whose day does not exist in its entry's month is a reported error, not a silent loss;
+// the other lines of the entry are imported and the file is kept as ".ERR".
+TYPED_TEST(ImportFichier, LigneAUneDateInexistanteSignalee)
+{
+    this->Importer({QStringLiteral("1"), L2("OD", "240210", "G606100", "0", "5000"),
+                    L2("OD", "240231", "G606200", "0", "7000"), L2("OD", "240211", "G512000", "1", "5000"),
+                    QStringLiteral("3")});
+    EXPECT_EQ(this->LignesEcritures(), (QStringList{"OD|2024|2|10|606100|50|0", "OD|2024|2|11|512000|0|50"}));
+    const QStringList rapport = this->CompteRendu.ToStringList();
+    EXPECT_TRUE(rapport.contains(QStringLiteral("Erreur constatée (ligne ignorée):"))) << rapport.join(u'\n').toStdString();
+    ASSERT_EQ(rapport.filter(QStringLiteral("ligne 3: ")).size(), 1) << rapport.join(u'\n').toStdString();
+    EXPECT_TRUE(rapport.filter(QStringLiteral("ligne 3: ")).front().contains(QStringLiteral("240231")));
+    EXPECT_TRUE(QFile::exists(this->FDossier.filePath(QStringLiteral("A123IN.ERR"))));
+    this->VerifierCoherence();
+}
+
+// An entry that cannot be opened reads none of its lines: each following entry line opens an
+// entry of its own, so valid lines after a refused one are still imported.
+TYPED_TEST(ImportFichier, LignesApresUneEcritureRefuseeImportees)
+{
+    this->Importer({QStringLiteral("1"), L2("OD", "240310", "G606100", "0", "5000", {{"INT_DEVISE", QStringLiteral("F")}}),
+                    L2("OD", "240311", "G512000", "1", "5000"), QStringLiteral("3"),
+                    L2("BQ", "240312", "G512000", "0", "1200"), L2("BQ", "240312", "G706000", "1", "1200"),
+                    QStringLiteral("3")});
+    EXPECT_EQ(this->LignesEcritures(), (QStringList{"OD|2024|3|11|471|50|0", "OD|2024|3|11|512000|0|50",
+                                                    "BQ|2024|3|12|512000|12|0", "BQ|2024|3|12|706000|0|12"}));
+    const QStringList rapport = this->CompteRendu.ToStringList();
+    EXPECT_EQ(rapport.filter(QStringLiteral("ligne 2: Impossible de remonter des lignes en Francs !")).size(), 1)
+        << rapport.join(u'\n').toStdString();
+    this->VerifierCoherence();
+}
+
+// A lettering group whose lines do not balance at the end of the file loses its lettering, with
+// one warning; a balanced group keeps it. The account of a lettered line becomes letterable.
+TYPED_TEST(ImportFichier, GroupesDeLettrageIncompletsDelettres)
+{
+    this->Importer({QStringLiteral("1"),
+                    L2("VE", "240310", "G411000", "0", "12000", {{"INT_LET_CODE", QStringLiteral("AA")}}),
+                    L2("VE", "240310", "G706000", "1", "12000", {{"INT_LET_CODE", QStringLiteral("B")}}),
+                    QStringLiteral("3"),
+                    L2("BQ", "240320", "G411000", "1", "10000", {{"INT_LET_CODE", QStringLiteral("AA")}}),
+                    L2("BQ", "240320", "G512000", "0", "10000"), QStringLiteral("3"),
+                    L2("BQ", "240321", "G706000", "0", "12000", {{"INT_LET_CODE", QStringLiteral("B")}}),
+                    L2("BQ", "240321", "G512000", "1", "12000"), QStringLiteral("3")});
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT CPT_CODE, LE_LET FROM LIGNE_ECRITURE WHERE CPT_CODE IN ('411000', "
+                                          "'706000') ORDER BY CPT_CODE, LE_CODE")),
+              (QStringList{"411000|", "411000|", "706000|B", "706000|B"}));
+    EXPECT_TRUE(this->CompteRendu.ToStringList().contains(
+        QStringLiteral("Il manque une partie du lettrage pour le compte \"411000\" groupe \"AA\" !")));
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT CPT_LETTRABLE FROM COMPTE WHERE CPT_CODE = '706000'")), QStringLiteral("O"));
+    this->VerifierCoherence();
+}
+
+// Values from the file reach the statements escaped: quotes in a unit and a label are stored as
+// they are; the analytic fields of a general line give one row and their new sections.
+TYPED_TEST(ImportFichier, ValeursEchappeesEtAnalytique)
+{
+    this->Importer({QStringLiteral("1"),
+                    L2("OD", "240310", "G606100", "0", "5000",
+                       {{"INT_UNI", QStringLiteral("K\"G")}, {"INT_QTE", QStringLiteral("125")},
+                        {"INT_ANA1", QStringLiteral("A1")}, {"INT_ANA2", QStringLiteral("B'2")},
+                        {"INT_LIBANA", QStringLiteral("Atelier \"nord\" \\ 2")}}),
+                    L2("OD", "240310", "G512000", "1", "5000"), QStringLiteral("3")});
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT UN_CODE, UN_LIB FROM UNITE")), QStringList{"K\"G|K\"G"});
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT UN_CODE FROM LIGNE_ECRITURE WHERE CPT_CODE = '606100'")), "K\"G");
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT LE_QTE FROM LIGNE_ECRITURE WHERE CPT_CODE = '606100'")).AsCurrency(),
+              Currency(0.0125));
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT ANA_N1, ANA_N2, ANA_N3, ANA_DEB_ORG FROM ANALYTIQUE")),
+              QStringList{"A1|B'2||50"});
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT SEC_N1, SEC_N2, SEC_N3, SEC_LIB FROM SECTION_ANA ORDER BY SEC_N2")),
+              (QStringList{"A1|||Atelier \"nord\" \\ 2", "A1|B'2||Atelier \"nord\" \\ 2"}));
+    this->VerifierCoherence();
+}
+
+// An entry cut by the end of the file is validated with every line it has, its last one too.
+TYPED_TEST(ImportFichier, EcritureSansLigneDeFin)
+{
+    this->Importer({QStringLiteral("1"), L2("OD", "240310", "G606100", "0", "5000"),
+                    L2("OD", "240312", "G512000", "1", "5000")});
+    EXPECT_EQ(this->LignesEcritures(), (QStringList{"OD|2024|3|10|606100|50|0", "OD|2024|3|12|512000|0|50"}));
+    this->VerifierCoherence();
+}
+
+// The first entry of a block on a locked journal date is reported with its line and journal, the
+// next ones of the block silently refused; after the next "1" line a locked entry is reported
+// again. Entries of other journals go in.
+TYPED_TEST(ImportFichier, JournalBloqueUneLigneParBloc)
+{
+    this->Sql(QStringLiteral("UPDATE JOURNAL SET JNL_DATE_BLOQ = DATESERIAL(2024, 3, 31) WHERE JNL_CODE = 'OD'"));
+    this->Importer({QStringLiteral("1"), L2("OD", "240310", "G606100", "0", "5000"), L2("OD", "240310", "G512000", "1", "5000"),
+                    QStringLiteral("3"), L2("OD", "240311", "G606100", "0", "100"), QStringLiteral("3"),
+                    QStringLiteral("1"), L2("OD", "240312", "G606100", "0", "100"), QStringLiteral("3"),
+                    QStringLiteral("1"), L2("BQ", "240312", "G512000", "0", "100"), L2("BQ", "240312", "G706000", "1", "100"),
+                    QStringLiteral("3")});
+    EXPECT_EQ(this->LignesEcritures(), (QStringList{"BQ|2024|3|12|512000|1|0", "BQ|2024|3|12|706000|0|1"}));
+    EXPECT_EQ(this->CompteRendu.ToStringList().filter(QStringLiteral("date de blocage du journal OD!")),
+              (QStringList{"ligne 2: Une écriture correspond à la date de blocage du journal OD!",
+                           "ligne 8: Une écriture correspond à la date de blocage du journal OD!"}));
+}
+
+// Without an open dossier the file is refused with its message and nothing is written.
+TYPED_TEST(ImportFichier, SansDossierOuvert)
+{
+    this->FCommun->Dossier[QStringLiteral("DOS_CODE")] = QString();
+    this->Importer({QStringLiteral("1"), L2("OD", "240310", "G606100", "0", "5000"), QStringLiteral("3")});
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 0);
+    EXPECT_TRUE(this->CompteRendu.ToStringList().join(u'\n').contains(
+        QStringLiteral("Le fichier d'interface ne contient pas d'information dossier !")));
+}
+
+} // namespace
