@@ -6,6 +6,7 @@
 #include "../entries/DossierEcritures.h"
 
 #include "CodePage.h"
+#include "D_BDDCommun.h"
 #include "U_IntMelix.h"
 #include "U_IntMelixCompta.h"
 #include "U_ZUBQuery.h"
@@ -91,6 +92,36 @@ protected:
     {
         Import.reset();
         DossierEcritures<Contexte>::TearDown();
+    }
+
+    // A balanced entry of the month of 2024 with that reference, written through the generator;
+    // its code.
+    int Ecrire(const QString& Reference = QStringLiteral("R1"), int Mois = 3)
+    {
+        auto g = this->NouveauGenerateur();
+        EXPECT_EQ(g->InitEcriture(2024, static_cast<quint8>(Mois), u'E', QStringLiteral("OD"), false, Reference,
+                                  QString(), tesImport, 0, 0),
+                  eeOk);
+        EXPECT_EQ(this->Ligne(*g, 15, "512000", "0", "80"), eeOk);
+        EXPECT_EQ(this->Ligne(*g, 15, "606100", "80", "0"), eeOk);
+        EXPECT_EQ(g->Valider(true), eeOk);
+        return g->Ecriture().ECR_CODE;
+    }
+
+    // The firm's functions as the commons module loads them, the right to import included; with no
+    // collaborator declared, every collaborator holds it.
+    void AutoriserImport()
+    {
+        TMemDataSet& fonctions = DataModuleBDDCommun().kbmMemTableFONCTION;
+        if (!fonctions.Active()) {
+            fonctions.AddField(QStringLiteral("FONC_CODE"), ftString, 4);
+            fonctions.AddIndex(QStringLiteral("PrimaryKey"), QStringLiteral("FONC_CODE"), ixPrimary);
+            fonctions.SetIndexName(QStringLiteral("PrimaryKey"));
+            fonctions.Open();
+        }
+        fonctions.Append();
+        fonctions.FieldByName(QStringLiteral("FONC_CODE")).SetAsString(QStringLiteral("TRST"));
+        fonctions.Post();
     }
 
     // Runs the statements the importer queued, as the end of the file does.

@@ -25,18 +25,6 @@ protected:
                                {"INI_GUI", QStringLiteral("00550")}, {"INI_CPT", Compte},
                                {"INI_IBAN", QStringLiteral("FR76")}, {"INI_DATE_RUM", DateRum}, {"INI_DEF", Def}});
     }
-    // An entry of March 2024 of the reference, written through the generator; its code.
-    int Ecrire(const QString& Reference, int Mois = 3)
-    {
-        auto g = this->NouveauGenerateur();
-        EXPECT_EQ(g->InitEcriture(2024, static_cast<quint8>(Mois), u'E', QStringLiteral("OD"), false, Reference,
-                                  QString(), tesImport, 0, 0),
-                  eeOk);
-        EXPECT_EQ(this->Ligne(*g, 15, "512000", "0", "80"), eeOk);
-        EXPECT_EQ(this->Ligne(*g, 15, "606100", "80", "0"), eeOk);
-        EXPECT_EQ(g->Valider(true), eeOk);
-        return g->Ecriture().ECR_CODE;
-    }
 };
 
 TYPED_TEST_SUITE(Tiers, Moteurs);
