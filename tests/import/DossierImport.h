@@ -11,6 +11,8 @@
 #include "U_IntMelixCompta.h"
 #include "U_ZUBQuery.h"
 
+#include <QFile>
+
 #include <initializer_list>
 #include <utility>
 
@@ -122,6 +124,21 @@ protected:
         fonctions.Append();
         fonctions.FieldByName(QStringLiteral("FONC_CODE")).SetAsString(QStringLiteral("TRST"));
         fonctions.Post();
+    }
+
+    // Writes the lines as the dossier's interface file and imports it whole, as the import loop
+    // does.
+    void ImporterFichier(const QStringList& Lignes)
+    {
+        // The end of the file reloads the dossier's row of the firm's commons.
+        DataModuleBDDCommun().EnregCabinet().CAB_CODE = QStringLiteral("A");
+        const QString chemin = this->FDossier.filePath(QStringLiteral("A123IN"));
+        QFile fichier(chemin);
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write(CodePage::EncoderAnsi(Lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        fichier.close();
+        Import->SetFichier(chemin);
+        Import->Executer();
     }
 
     // Runs the statements the importer queued, as the end of the file does.
