@@ -54,6 +54,10 @@ public:
     using TImportationComptaMelix::ImporterCompte;
     using TImportationComptaMelix::ImporterDossier;
     using TImportationComptaMelix::ImporterJournal;
+    using TImportationComptaMelix::ImporterLienGED;
+    using TImportationComptaMelix::PremierPassageGED;
+    using TImportation::PremierPassGed;
+    using TImportation::TypeGOk;
     using TImportationComptaMelix::ImporterNoteCompte;
     using TImportationComptaMelix::ImporterRapprochement;
     using TImportationComptaMelix::ImporterRegroupement;
