@@ -238,18 +238,22 @@ inline QStringList Soldes(TZUBDataBase& Base, const QString& Requete)
     return soldes;
 }
 
-// What must hold in every dossier whatever happened: every entry has lines and balances, and the
-// balance of exercise N is the sum of the lines dated in it.
-inline void VerifierCoherence(TZUBDataBase& Base, const QString& Dossier)
+// The entries of the dossier that have no lines or are out of balance, one text each.
+inline QStringList EcrituresIncompletes(TZUBDataBase& Base)
 {
-    EXPECT_EQ(Lignes(Base, QStringLiteral("SELECT ECR_CODE FROM ECRITURE WHERE ECR_CODE NOT IN "
-                                          "(SELECT ECR_CODE FROM LIGNE_ECRITURE)")),
-              QStringList())
-        << Dossier.toStdString() << " : écritures sans lignes";
-    EXPECT_EQ(Lignes(Base, QStringLiteral("SELECT ECR_CODE, SUM(LE_DEB_PIV), SUM(LE_CRE_PIV) FROM LIGNE_ECRITURE "
-                                          "GROUP BY ECR_CODE HAVING SUM(LE_DEB_PIV) <> SUM(LE_CRE_PIV)")),
-              QStringList())
-        << Dossier.toStdString() << " : écritures déséquilibrées";
+    QStringList incompletes;
+    for (const QString& code : Lignes(Base, QStringLiteral("SELECT ECR_CODE FROM ECRITURE WHERE ECR_CODE NOT IN "
+                                                           "(SELECT ECR_CODE FROM LIGNE_ECRITURE)")))
+        incompletes << QStringLiteral("écriture %1 sans lignes").arg(code);
+    for (const QString& ligne : Lignes(Base, QStringLiteral("SELECT ECR_CODE, SUM(LE_DEB_PIV), SUM(LE_CRE_PIV) FROM LIGNE_ECRITURE "
+                                                            "GROUP BY ECR_CODE HAVING SUM(LE_DEB_PIV) <> SUM(LE_CRE_PIV)")))
+        incompletes << QStringLiteral("écriture déséquilibrée %1").arg(ligne);
+    return incompletes;
+}
+
+// The balance of exercise N is the sum of the lines dated in it.
+inline void VerifierBalance(TZUBDataBase& Base, const QString& Dossier)
+{
     EXPECT_EQ(Soldes(Base, QStringLiteral("SELECT CPT_CODE, BAL_DEB_N, BAL_CRE_N FROM BALANCE WHERE BAL_DEB_N <> 0 OR "
                                           "BAL_CRE_N <> 0 ORDER BY CPT_CODE")),
               Soldes(Base, QStringLiteral("SELECT L.CPT_CODE, SUM(L.LE_DEB_PIV), SUM(L.LE_CRE_PIV) FROM LIGNE_ECRITURE L "
@@ -257,4 +261,12 @@ inline void VerifierCoherence(TZUBDataBase& Base, const QString& Dossier)
                                           "GROUP BY L.CPT_CODE ORDER BY L.CPT_CODE")
                                 .arg(QDate::currentDate().year())))
         << Dossier.toStdString() << " : balance différente de la somme des lignes";
+}
+
+// What must hold in every dossier whatever happened: every entry has lines and balances, and the
+// balance of exercise N is the sum of the lines dated in it.
+inline void VerifierCoherence(TZUBDataBase& Base, const QString& Dossier)
+{
+    EXPECT_EQ(EcrituresIncompletes(Base), QStringList()) << Dossier.toStdString();
+    VerifierBalance(Base, Dossier);
 }
