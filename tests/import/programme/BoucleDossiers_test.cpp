@@ -18,18 +18,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-namespace {
+#include <optional>
 
-struct TModulesCompta {
-    TModulesCompta() { InitialiserComptabilite(); }
-    ~TModulesCompta()
-    {
-        LibererDataModuleBDDImmo();
-        LibererDataModuleBDDCompta();
-        DefinirModuleCompta(nullptr);
-        DefinirDonneesDossier(nullptr);
-    }
-};
+namespace {
 
 void Ecrire(const QString& Chemin, const QByteArray& Texte)
 {
@@ -49,12 +40,13 @@ class BoucleDossiers : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        InitialiserComptabilite();
         TDescriptionCabinet description = DescriptionTest(QString());
         description.Dossiers = {{QStringLiteral("DUPONT"), QStringLiteral("Dupont"), QString(), QString()},
                                 {QStringLiteral("MARTIN"), QStringLiteral("Martin"), QString(), QString()},
                                 {QStringLiteral("SECRET"), QStringLiteral("Secret"), QStringLiteral("mdp"), QString()}};
-        Cabinet.Creer(description);
-        Cabinet.Parametres({QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")});
+        Cabinet->Creer(description);
+        Cabinet->Parametres({QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")});
         TOuvrirCabinet ouverture;
         ouverture.Appli = {aCompta, aImmo, aPlaq, aSecurite};
         ASSERT_TRUE(ouverture.Executer());
@@ -79,10 +71,20 @@ protected:
         Import->Executer(Entrees);
     }
 
+    // The accounting modules go with the firm, after it has closed.
+    void TearDown() override
+    {
+        Import.reset();
+        Cabinet.reset();
+        LibererDataModuleBDDImmo();
+        LibererDataModuleBDDCompta();
+        DefinirModuleCompta(nullptr);
+        DefinirDonneesDossier(nullptr);
+    }
+
     QString FichierIN(const QString& Dossier) const { return QDir(Temp).filePath(QStringLiteral("1") + Dossier + QStringLiteral("IN")); }
 
-    TModulesCompta Modules;
-    TCabinetTest Cabinet;
+    std::optional<TCabinetTest> Cabinet{std::in_place};
     QTemporaryDir Scratch;
     QString Temp;
     QString Entrees;
@@ -160,9 +162,9 @@ TEST_F(BoucleDossiers, UnDossierEnEchecEstSignaleEtLaBoucleContinue)
 TEST_F(BoucleDossiers, UnDossierQuiNePeutSOuvrirNArretePasLaBoucle)
 {
     // MARTIN's accounting database is not a database any more.
-    Ecrire(Cabinet.Chemin(QStringLiteral("Donnees/1MARTIN/D_COMPTA.MDB")), "illisible");
+    Ecrire(Cabinet->Chemin(QStringLiteral("Donnees/1MARTIN/D_COMPTA.MDB")), "illisible");
     Ecrire(Entrees, Lignes("MARTIN") + Lignes("DUPONT"));
-    Cabinet.Scenario->Repondre(mrOk).Repondre(mrOk).Repondre(mrOk);
+    Cabinet->Scenario->Repondre(mrOk).Repondre(mrOk).Repondre(mrOk);
     Executer();
     EXPECT_EQ(Importes, QStringList{QStringLiteral("DUPONT")});
     EXPECT_EQ(Import->DossiersNonIntegres(), QStringList{QStringLiteral("MARTIN")});
