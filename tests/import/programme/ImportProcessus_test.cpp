@@ -3,6 +3,7 @@
 // report and the log, the files set aside, and the exit codes; on files and on MariaDB dossiers.
 #include "ProcessusImport.h"
 
+#include "U_DecoupageMultiDossier.h"
 #include "U_ZUBValSQL.h"
 
 #include <QDirIterator>
@@ -227,6 +228,29 @@ TEST(ImportProcessus, UneLigneRefuseeGardeLeFichierEnErrEtLeCodeZero)
     auto martin = cabinet.BaseDossier(QStringLiteral("MARTIN"));
     EXPECT_EQ(LignesEcritures(*martin).size(), 2);
     VerifierCoherence(*martin, QStringLiteral("MARTIN"));
+}
+
+// A run killed earlier left DUPONT's interface file behind. Unattended, the question about it is
+// answered without anybody (the stale file is deleted, so nothing is imported twice) and the run
+// ends by itself.
+TEST(ImportProcessus, UnFichierLaisseParUnArretNeRetientPasLeRunSansSurveillance)
+{
+    TCabinetProcessus cabinet({QStringLiteral("DUPONT")});
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    Ecrire(entrees, QStringLiteral("DUPONT;OD;15/01/%1;P1;601000;Achat;Achat;10,00;;;\r\n"
+                                   "DUPONT;OD;15/01/%1;P1;401000;Achat;Achat;;10,00;;\r\n")
+                        .arg(Annee())
+                        .toUtf8());
+    // What a run killed after its splitting leaves in the temporary folder.
+    TDecoupageMultiDossier(cabinet.Temp(), QStringLiteral("1")).Executer(entrees);
+    ASSERT_EQ(FichiersTemp(cabinet), QStringList{QStringLiteral("1DUPONTIN")});
+
+    const TExecution execution = cabinet.Importer(entrees);
+    EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString();
+    EXPECT_TRUE(execution.Erreurs.contains(QStringLiteral("voulez-vous le supprimer ? -> réponse automatique")))
+        << execution.Erreurs.toStdString();
+    auto dupont = cabinet.BaseDossier(QStringLiteral("DUPONT"));
+    EXPECT_EQ(LignesEcritures(*dupont).size(), 2);
 }
 
 TEST(ImportProcessus, MauvaisMotDePasseDonneUn)
