@@ -52,8 +52,9 @@ int TLancementImport::Importer(const QString& Fichier, bool EffacementMouvements
         try {
             import.Executer(Fichier);
         } catch (const EArretApplication& e) {
+            // Its message has been shown already: the wait window closes silently.
             arret = e.CodeSortie();
-            throw;
+            throw EAbort(e.Message());
         } catch (...) {
             code = import.CodeSortie();
             FNonIntegres = import.DossiersNonIntegres();
