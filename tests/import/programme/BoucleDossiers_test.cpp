@@ -10,6 +10,7 @@
 #include "U_ModulesDonnees.h"
 #include "EGestion.h"
 #include "U_ImportMultiDossier.h"
+#include "U_LancementImport.h"
 #include "U_OuvrirCabinet.h"
 #include "U_UtilsGestion_Parametrage.h"
 
@@ -214,6 +215,24 @@ TEST_F(BoucleDossiers, UneDemandeDeFinDuProgrammeGardeSonCode)
     }
     EXPECT_EQ(Import->CodeSortie(), 3);
     EXPECT_EQ(Importes, QStringList{QStringLiteral("DUPONT")});
+}
+
+// The program's run around the loop: a request to end the program leaves its wait window silently
+// and reaches the program with its code; a missing entries file is a warning and exit code 2.
+TEST_F(BoucleDossiers, LeLancementRendLaFinDuProgrammeEtLeFichierAbsent)
+{
+    Ecrire(Entrees, Lignes("DUPONT"));
+    TLancementImport lancement;
+    lancement.ImporterFichier = [](const QString&, TStringList&, bool, TAttente*) { throw EArretApplication(3); };
+    try {
+        lancement.Importer(Entrees, false, Rapport);
+        FAIL() << "fin du programme perdue";
+    } catch (const EArretApplication& e) {
+        EXPECT_EQ(e.CodeSortie(), 3);
+    }
+    Cabinet->Scenario->Repondre(mrOk);
+    EXPECT_EQ(lancement.Importer(Scratch.filePath(QStringLiteral("absent.txt")), false, Rapport), 2);
+    EXPECT_EQ(Cabinet->Scenario->Dialogues().last().Message, QStringLiteral("Le fichier d'importation n'existe pas !"));
 }
 
 } // namespace
