@@ -9,13 +9,14 @@
 #include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
 #include "EGestion.h"
-#include "TexteNombre.h"
 #include "U_ConnexionUtilisateur.h"
 #include "U_IntMelixComptaValeurs.h"
 #include "U_SecuriteCollaborateur.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_IntMelixConversions.h"
 #include "U_ZUBBdd.h"
+#include "U_ZUBLog.h"
+#include "U_ZUBType.h"
 #include "U_ZUBQuery.h"
 
 #include <functional>
@@ -93,7 +94,9 @@ void TImportationComptaMelix::ImporterDossier(const QString& Ligne)
                           ->FieldByName(QStringLiteral("NB"))
                           .AsInteger()
                       < 1;
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        // The user reads the import's own message; the cause goes to the error report.
+        ZUBLog::Signaler(QStringLiteral("Reprise du dossier %1 : %2").arg(dossierCode, e.Message()));
         lignes.Annuler();
         throw EGestion(QStringLiteral("Impossible de reprendre le dossier !"));
     }
@@ -165,7 +168,7 @@ void TImportationComptaMelix::CopierChampIdentite(const QString& Src, const QStr
         if (Colonne.DataType() == ftBoolean)
             Colonne.SetAsBoolean(Valeur == u"O");
         else if (Colonne.DataType() == ftInteger || Colonne.DataType() == ftSmallint || Colonne.DataType() == ftAutoInc)
-            Colonne.SetAsInteger(StrToInt(Valeur));
+            Colonne.SetAsInteger(ZUBChaine::ConvertirEnEntier(Valeur, true));
         else
             Colonne.SetAsString(Valeur);
     } else if (Src == u"IND_DECL_2258") {

@@ -609,7 +609,8 @@ void TImportationComptaMelix::ImporterRapprochement(const QString& Ligne)
     };
     ListeRequetesRapprochement.Add(ligne(debit, credit, debitPivot, creditPivot, code, ZUBValSQLJet::LaDate(dateRapp)));
     CreerCompteImporte(Dossier(), QStringLiteral("471"), QString(), CompteCree);
-    // The counterpart carries the number 8 as its reconciliation mark.
+    // The counterpart carries day 8 of the date count (7 January 1900) as its reconciliation mark,
+    // written as a date so that every engine takes it.
     ListeRequetesRapprochement.Add(
-        ligne(credit, debit, creditPivot, debitPivot, QStringLiteral("471"), QStringLiteral("8")));
+        ligne(credit, debit, creditPivot, debitPivot, QStringLiteral("471"), ZUBValSQLJet::LaDate(TDateTime(8))));
 }

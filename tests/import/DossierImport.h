@@ -6,9 +6,12 @@
 #include "../entries/DossierEcritures.h"
 
 #include "CodePage.h"
+#include "D_BDDCommun.h"
 #include "U_IntMelix.h"
 #include "U_IntMelixCompta.h"
 #include "U_ZUBQuery.h"
+
+#include <QFile>
 
 #include <initializer_list>
 #include <utility>
@@ -51,6 +54,10 @@ public:
     using TImportationComptaMelix::ImporterCompte;
     using TImportationComptaMelix::ImporterDossier;
     using TImportationComptaMelix::ImporterJournal;
+    using TImportationComptaMelix::ImporterLienGED;
+    using TImportationComptaMelix::PremierPassageGED;
+    using TImportation::PremierPassGed;
+    using TImportation::TypeGOk;
     using TImportationComptaMelix::ImporterNoteCompte;
     using TImportationComptaMelix::ImporterRapprochement;
     using TImportationComptaMelix::ImporterRegroupement;
@@ -91,6 +98,51 @@ protected:
     {
         Import.reset();
         DossierEcritures<Contexte>::TearDown();
+    }
+
+    // A balanced entry of the month of 2024 with that reference, written through the generator;
+    // its code.
+    int Ecrire(const QString& Reference = QStringLiteral("R1"), int Mois = 3)
+    {
+        auto g = this->NouveauGenerateur();
+        EXPECT_EQ(g->InitEcriture(2024, static_cast<quint8>(Mois), u'E', QStringLiteral("OD"), false, Reference,
+                                  QString(), tesImport, 0, 0),
+                  eeOk);
+        EXPECT_EQ(this->Ligne(*g, 15, "512000", "0", "80"), eeOk);
+        EXPECT_EQ(this->Ligne(*g, 15, "606100", "80", "0"), eeOk);
+        EXPECT_EQ(g->Valider(true), eeOk);
+        return g->Ecriture().ECR_CODE;
+    }
+
+    // The firm's functions as the commons module loads them, the right to import included; with no
+    // collaborator declared, every collaborator holds it.
+    void AutoriserImport()
+    {
+        TMemDataSet& fonctions = DataModuleBDDCommun().kbmMemTableFONCTION;
+        if (!fonctions.Active()) {
+            fonctions.AddField(QStringLiteral("FONC_CODE"), ftString, 4);
+            fonctions.AddIndex(QStringLiteral("PrimaryKey"), QStringLiteral("FONC_CODE"), ixPrimary);
+            fonctions.SetIndexName(QStringLiteral("PrimaryKey"));
+            fonctions.Open();
+        }
+        fonctions.Append();
+        fonctions.FieldByName(QStringLiteral("FONC_CODE")).SetAsString(QStringLiteral("TRST"));
+        fonctions.Post();
+    }
+
+    // Writes the lines as the dossier's interface file and imports it whole, as the import loop
+    // does.
+    void ImporterFichier(const QStringList& Lignes)
+    {
+        // The end of the file reloads the dossier's row of the firm's commons.
+        DataModuleBDDCommun().EnregCabinet().CAB_CODE = QStringLiteral("A");
+        const QString chemin = this->FDossier.filePath(QStringLiteral("A123IN"));
+        QFile fichier(chemin);
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write(CodePage::EncoderAnsi(Lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        fichier.close();
+        Import->SetFichier(chemin);
+        Import->Executer();
     }
 
     // Runs the statements the importer queued, as the end of the file does.

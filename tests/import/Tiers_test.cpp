@@ -25,18 +25,6 @@ protected:
                                {"INI_GUI", QStringLiteral("00550")}, {"INI_CPT", Compte},
                                {"INI_IBAN", QStringLiteral("FR76")}, {"INI_DATE_RUM", DateRum}, {"INI_DEF", Def}});
     }
-    // An entry of March 2024 of the reference, written through the generator; its code.
-    int Ecrire(const QString& Reference, int Mois = 3)
-    {
-        auto g = this->NouveauGenerateur();
-        EXPECT_EQ(g->InitEcriture(2024, static_cast<quint8>(Mois), u'E', QStringLiteral("OD"), false, Reference,
-                                  QString(), tesImport, 0, 0),
-                  eeOk);
-        EXPECT_EQ(this->Ligne(*g, 15, "512000", "0", "80"), eeOk);
-        EXPECT_EQ(this->Ligne(*g, 15, "606100", "80", "0"), eeOk);
-        EXPECT_EQ(g->Valider(true), eeOk);
-        return g->Ecriture().ECR_CODE;
-    }
 };
 
 TYPED_TEST_SUITE(Tiers, Moteurs);
@@ -140,7 +128,7 @@ TYPED_TEST(Tiers, UnitesEtRegroupementsEnAttenteSansDoublonNiInjection)
     import.ImporterUnite(unite(QStringLiteral("L"), QStringLiteral("Encore"), QStringLiteral("1"), QStringLiteral("0")));
     import.ImporterUnite(unite(QStringLiteral("M"), QStringLiteral("Mètre"), QString(), QStringLiteral("0")));
     // Text where a number belongs cannot reach the statement.
-    EXPECT_THROW(import.ImporterUnite(unite(QStringLiteral("H"), QStringLiteral("Heure"), QStringLiteral("1);"),
+    EXPECT_THROW(import.ImporterUnite(unite(QStringLiteral("H"), QStringLiteral("Heure"), QStringLiteral(")"),
                                             QStringLiteral("0"))),
                  Exception);
     EXPECT_THROW(import.ImporterUnite(unite(QStringLiteral("J"), QStringLiteral("Jour"), QStringLiteral("1"),
@@ -199,6 +187,42 @@ TYPED_TEST(Tiers, LaSuppressionParReferenceNeVisteQueLesReferencesC)
     for (const int reste : {autreMois, autreReference, sansDollar})
         EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(reste)), 1) << reste;
     this->VerifierCoherence();
+}
+
+// The whole file: third parties written at once, the queued banks, units and grouping codes
+// written by the end of the file with every value intact, the observation before the next line.
+TYPED_TEST(Tiers, UnFichierEntierEcritSesEnregistrementsAnnexes)
+{
+    this->ImporterFichier({
+        QStringLiteral("OObservation d'un \"client\""),
+        this->LigneTiers(QStringLiteral("C0003"), QStringLiteral("Chez l'ami \"Jo\"")),
+        this->LigneBanqueTiers(QStringLiteral("11111111111"), QStringLiteral("O")),
+        Enregistrement(COMPTA_ENREG_TYPE_B, {{"INQ_LIB", QStringLiteral("Banque d'\"ici\"")},
+                                             {"INQ_ETA", QStringLiteral("10000")},
+                                             {"INQ_GUI", QStringLiteral("00001")},
+                                             {"INQ_CPT", QStringLiteral("42")}}),
+        Enregistrement(COMPTA_ENREG_TYPE_Q, {{"INQTE_CODE", QStringLiteral("T")},
+                                             {"INQTE_LIB", QStringLiteral("Tonne d'\"acier\"")},
+                                             {"INQTE_DEC", QStringLiteral("3")},
+                                             {"INQTE_MINQTE", QStringLiteral("0")},
+                                             {"INQTE_MAXQTE", QStringLiteral("0")},
+                                             {"INQTE_MINPRIXUNI", QStringLiteral("0")},
+                                             {"INQTE_MAXPRIXUNI", QStringLiteral("0")}}),
+        Enregistrement(COMPTA_ENREG_TYPE_R, {{"INR_CODE", QStringLiteral("R'1")}, {"INR_LIB", QStringLiteral("Groupe \"A\"")}}),
+    });
+    EXPECT_TRUE(this->CompteRendu.Text().contains(QStringLiteral("Ajout de 1 tiers")));
+    for (const QString& ligne : this->CompteRendu.ToStringList())
+        EXPECT_FALSE(ligne.startsWith(QStringLiteral("ligne "))) << ligne.toStdString();
+    EXPECT_EQ(this->Compter(QStringLiteral("TIERS"), QStringLiteral("TIER_RS = 'Chez l''ami \"Jo\"'")), 1);
+    EXPECT_EQ(this->Compter(QStringLiteral("BANQUE"), QStringLiteral("BQE_CPT = '11111111111'")), 1);
+    EXPECT_EQ(VarToStr(this->ValeurCommun(QStringLiteral("SELECT BQE_LIB FROM BANQUE WHERE BQE_CPT = '42'"))),
+              QStringLiteral("Banque d'\"ici\""));
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT UN_LIB FROM UNITE WHERE UN_CODE = 'T'")), QStringLiteral("Tonne d'\"acier\""));
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT REG_LIBELLE FROM REGROUPEMENT WHERE REG_CODE = 'R''1'")),
+              QStringLiteral("Groupe \"A\""));
+    EXPECT_EQ(VarToStr(this->ValeurCommun(
+                  QStringLiteral("SELECT DOS_OBS FROM DOSSIER WHERE CAB_CODE = 'A' AND DOS_CODE = '123'"))),
+              QStringLiteral("Observation d'un \"client\""));
 }
 
 }   // namespace

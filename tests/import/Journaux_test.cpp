@@ -1,0 +1,283 @@
+// The first pass's records on a dossier: journals and accounts created or updated (labels kept
+// unless asked), notes and calculations, the balances of earlier exercises and the archived
+// balances as one statement per month, year and account (the last read), monthly
+// extra-accounting values, and the reconciliation lines of the history; quotes land intact.
+
+#include "DossierImport.h"
+
+#include "EGestion.h"
+
+namespace {
+
+template <class Contexte>
+class Journaux : public DossierImport<Contexte> {
+protected:
+    QString LigneCompte(std::initializer_list<std::pair<const char*, QString>> Valeurs)
+    {
+        return Enregistrement(COMPTA_ENREG_TYPE_4, Valeurs);
+    }
+    // Runs the archived-balance statements in key order, as the end of the first pass's block.
+    void ExecuterArchivage()
+    {
+        for (const QString& requete : std::as_const(this->Import->KbmMemTableRqArchivage))
+            this->Sql(requete);
+        this->Import->KbmMemTableRqArchivage.clear();
+        this->Import->Preparer();
+    }
+    Currency Archive(const QString& Colonne, int Annee, int Mois, const QString& Compte)
+    {
+        return this->Valeur(QStringLiteral("SELECT %1 FROM ARCHIVAGE WHERE ARC_ANNEE = %2 AND ARC_MOIS = %3 AND "
+                                           "CPT_CODE = '%4'")
+                                .arg(Colonne)
+                                .arg(Annee)
+                                .arg(Mois)
+                                .arg(Compte))
+            .AsCurrency();
+    }
+};
+
+TYPED_TEST_SUITE(Journaux, Moteurs);
+
+TYPED_TEST(Journaux, UnJournalEstCreeOuMisAJourAvecSesValeursParDefaut)
+{
+    TImportEssai& import = *this->Import;
+    import.ImporterJournal(Enregistrement(COMPTA_ENREG_TYPE_7, {{"INJ_NUM", QStringLiteral("v-t")},
+                                                                 {"INJ_NOM", QStringLiteral("Ventes d'été")},
+                                                                 {"INJ_TTVA", QStringLiteral("0550")},
+                                                                 {"INJ_DDS", QStringLiteral("202403")},
+                                                                 {"INJ_PSA", QStringLiteral("00012")},
+                                                                 {"INJ_PSA2", QStringLiteral("F-2024-0001")}}));
+    import.ImporterJournal(Enregistrement(COMPTA_ENREG_TYPE_7, {{"INJ_NUM", QStringLiteral("AC")},
+                                                                 {"INJ_NOM", QStringLiteral("Achats")},
+                                                                 {"INJ_NAT", QStringLiteral("1")},
+                                                                 {"INJ_TYS", QStringLiteral("B")},
+                                                                 {"INJ_PSA", QStringLiteral("00007")}}));
+    ASSERT_EQ(this->CompteRendu.Count(), 1);
+    EXPECT_EQ(this->CompteRendu[0], QStringLiteral("Le code journal v-t est invalide et à été renommé en VT"));
+    const QString vt = QStringLiteral("FROM JOURNAL WHERE JNL_CODE = 'VT'");
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT JNL_LIB ") + vt), QStringLiteral("Ventes d'été"));
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT JNL_NATURE ") + vt).AsInteger(), 4);
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT JNL_TYPE ") + vt), QStringLiteral("P"));
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT JNL_CONTR_AUTO ") + vt), QStringLiteral("N"));
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT JNL_TVA ") + vt).AsDouble(), 5.5);
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT JNL_DER_ANNEE ") + vt).AsInteger(), 2024);
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT JNL_DER_MOIS ") + vt).AsInteger(), 3);
+    // Two fields feed the last piece: the later non-empty one remains.
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT JNL_DER_PIECE ") + vt), QStringLiteral("F-2024-0001"));
+    const QString ac = QStringLiteral("FROM JOURNAL WHERE JNL_CODE = 'AC'");
+    EXPECT_EQ(this->Compter(QStringLiteral("JOURNAL"), QStringLiteral("JNL_CODE = 'AC'")), 1);
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT JNL_LIB ") + ac), QStringLiteral("Achats"));
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT JNL_NATURE ") + ac).AsInteger(), 1);
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT JNL_DER_PIECE ") + ac), QStringLiteral("00007"));
+}
+
+TYPED_TEST(Journaux, UnCompteEstCreeOuMisAJourSansPerdreSonLibelle)
+{
+    TImportEssai& import = *this->Import;
+    import.SetRepriseLibelle(false);
+    import.ImporterCompte(this->LigneCompte({{"INP_CPT", QStringLiteral("G601000")},
+                                             {"INP_NOM", QStringLiteral("Achats d'été")},
+                                             {"INP_CEN", QStringLiteral("1")},
+                                             {"INP_LET", QStringLiteral("1")},
+                                             {"INP_NLET", QStringLiteral("050")},
+                                             {"INP_REV", QStringLiteral("O")},
+                                             {"INP_TVA", QStringLiteral("T20")},
+                                             {"INP_CPT_REF", QStringLiteral("G6010")},
+                                             {"INP_DATE_REL", QStringLiteral("20240131")}}));
+    import.ImporterCompte(this->LigneCompte({{"INP_CPT", QStringLiteral("G606100")},
+                                             {"INP_NOM", QStringLiteral("Nouveau libellé")},
+                                             {"INP_LET", QStringLiteral("O")},
+                                             {"INP_CEN", QStringLiteral("2")},
+                                             {"INP_NLET", QStringLiteral("023")},
+                                             {"INP_CH_LIBRE1", QStringLiteral("O")}}));
+    import.ImporterCompte(this->LigneCompte({{"INP_CPT", QStringLiteral("G401")},
+                                             {"INP_COL", QStringLiteral("O")},
+                                             {"INP_DERN_LET", QStringLiteral("XABCD")}}));
+    // A code the conversion refuses is a warning, and the line is left.
+    import.ImporterCompte(this->LigneCompte({{"INP_CPT", QStringLiteral("G000")}}));
+    import.ImporterCompte(this->LigneCompte({{"INP_CPT", QStringLiteral("X12")}}));
+
+    const QString nouveau = QStringLiteral("FROM COMPTE WHERE CPT_CODE = '601000'");
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT CPT_LIB ") + nouveau), QStringLiteral("Achats d'été"));
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT CPT_CATEG ") + nouveau), QStringLiteral("G"));
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT CPT_JNL_CENTR ") + nouveau), QStringLiteral("A"));
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT CPT_LETTRABLE ") + nouveau), QStringLiteral("O"));
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT CPT_DER_LET ") + nouveau), QStringLiteral("AA"));
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT TVA_CODE ") + nouveau), QStringLiteral("T20"));
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT CPT_COMPTE_REF ") + nouveau), QStringLiteral("6010"));
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT CPT_DATE_REL ") + nouveau).AsDateTime(), EncodeDate(2024, 1, 31));
+    EXPECT_EQ(import.CptCodeRev.IndexOf(QStringLiteral("601000")), 0);
+
+    // The existing account keeps its label, its letterable mark and its centralisation.
+    const QString existant = QStringLiteral("FROM COMPTE WHERE CPT_CODE = '606100'");
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT CPT_LIB ") + existant), QStringLiteral("Compte 606100"));
+    EXPECT_TRUE(this->Texte(QStringLiteral("SELECT CPT_LETTRABLE ") + existant).isEmpty());
+    EXPECT_TRUE(this->Texte(QStringLiteral("SELECT CPT_JNL_CENTR ") + existant).isEmpty());
+    EXPECT_TRUE(this->Texte(QStringLiteral("SELECT CPT_DER_LET ") + existant).isEmpty());
+    EXPECT_TRUE(this->Valeur(QStringLiteral("SELECT CPT_CH_LIBRE1 ") + existant).AsBoolean());
+    import.SetRepriseLibelle(true);
+    import.ImporterCompte(this->LigneCompte({{"INP_CPT", QStringLiteral("G606100")}, {"INP_NOM", QStringLiteral("Repris")}}));
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT CPT_LIB ") + existant), QStringLiteral("Repris"));
+
+    // A new collective account, with a label made from its code.
+    const QString collectif = QStringLiteral("FROM COMPTE WHERE CPT_CODE = '401'");
+    EXPECT_TRUE(this->Valeur(QStringLiteral("SELECT CPT_COL ") + collectif).AsBoolean());
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT CPT_LIB ") + collectif), QStringLiteral("Compte n°401"));
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT CPT_DER_LET ") + collectif), QStringLiteral("ABCD"));
+    EXPECT_EQ(import.ListeAvert.Count(), 1);
+    EXPECT_EQ(this->Compter(QStringLiteral("COMPTE"), QStringLiteral("CPT_CODE IN ('000', 'G000', 'X12')")), 0);
+}
+
+TYPED_TEST(Journaux, LeNombreDeLettragesDonneLeDernierCode)
+{
+    struct Cas {
+        const char* Nombre;
+        const char* Code;
+    };
+    const Cas cas[] = {{"024", "A"}, {"049", "Z"}, {"050", "AA"}, {"023", ""}};
+    int n = 0;
+    for (const Cas& c : cas) {
+        const QString code = QStringLiteral("62%1").arg(++n);
+        this->Import->ImporterCompte(this->LigneCompte({{"INP_CPT", QStringLiteral("G") + code},
+                                                        {"INP_NLET", QString::fromLatin1(c.Nombre)}}));
+        EXPECT_EQ(this->Texte(QStringLiteral("SELECT CPT_DER_LET FROM COMPTE WHERE CPT_CODE = '%1'").arg(code)),
+                  QString::fromLatin1(c.Code))
+            << c.Nombre;
+    }
+}
+
+TYPED_TEST(Journaux, LesSoldesAnterieursCreentLesExercicesEtUneRequeteParMoisAnneeCompte)
+{
+    TImportEssai& import = *this->Import;
+    import.ImporterCompte(this->LigneCompte({{"INP_CPT", QStringLiteral("G601000")}, {"CUM7", QStringLiteral("100000")}}));
+    // Only N-5 carries an amount: N-1 to N-5 all get their dates, N-5 alone a statement; a signed
+    // field ending in "r" is minus the number with its last digit 2.
+    import.ImporterCompte(this->LigneCompte({{"INP_CPT", QStringLiteral("G606100")}, {"CUM_NM5_C", QStringLiteral("1r")}}));
+    TZUBTable& parametre = DataModuleBDDCompta().TablePARAMETRE();
+    EXPECT_EQ(parametre.FieldByName(QStringLiteral("PAR_DEB_EX1")).AsDateTime(), EncodeDate(2023, 1, 1));
+    EXPECT_EQ(parametre.FieldByName(QStringLiteral("PAR_FIN_EX1")).AsDateTime(), EncodeDate(2023, 12, 31));
+    EXPECT_EQ(parametre.FieldByName(QStringLiteral("PAR_FIN_EX5")).AsDateTime(), EncodeDate(2019, 12, 31));
+    EXPECT_EQ(parametre.FieldByName(QStringLiteral("PAR_DEB_EX5")).AsDateTime(), EncodeDate(2019, 1, 1));
+    EXPECT_EQ(import.KbmMemTableRqArchivage.keys(), (QStringList{QStringLiteral("12;2019;606100"),
+                                                                 QStringLiteral("12;2023;601000")}));
+    // A second account record and a balance record of the same month: one statement, the last read.
+    import.ImporterCompte(this->LigneCompte({{"INP_CPT", QStringLiteral("G601000")}, {"CUM7", QStringLiteral("200000")}}));
+    import.ImporterBalanceArchivee(Enregistrement(COMPTA_ENREG_TYPE_8, {{"INB_AA", QStringLiteral("2023")},
+                                                                        {"INB_MM", QStringLiteral("12")},
+                                                                        {"INB_NUM", QStringLiteral("G601000")},
+                                                                        {"INB_DEB", QStringLiteral("5000")},
+                                                                        {"INB_DEB_CUM", QStringLiteral("300000")}}));
+    EXPECT_EQ(import.KbmMemTableRqArchivage.size(), 2);
+    this->ExecuterArchivage();
+    EXPECT_EQ(this->Archive(QStringLiteral("ARC_DEB_CUM"), 2023, 12, QStringLiteral("601000")), Mt("3000"));
+    EXPECT_EQ(this->Archive(QStringLiteral("ARC_DEB"), 2023, 12, QStringLiteral("601000")), Mt("50"));
+    EXPECT_EQ(this->Archive(QStringLiteral("ARC_CRE_CUM"), 2019, 12, QStringLiteral("606100")), Mt("-0.12"));
+
+    // Once the row exists, the account's balance updates it.
+    import.ImporterCompte(this->LigneCompte({{"INP_CPT", QStringLiteral("G601000")}, {"CUM7", QStringLiteral("700000")}}));
+    this->ExecuterArchivage();
+    EXPECT_EQ(this->Compter(QStringLiteral("ARCHIVAGE"), QStringLiteral("CPT_CODE = '601000'")), 1);
+    EXPECT_EQ(this->Archive(QStringLiteral("ARC_DEB_CUM"), 2023, 12, QStringLiteral("601000")), Mt("7000"));
+    EXPECT_EQ(this->Archive(QStringLiteral("ARC_DEB"), 2023, 12, QStringLiteral("601000")), Mt("50"));
+}
+
+TYPED_TEST(Journaux, LesBalancesArchiveesEtValeursExtraComptables)
+{
+    TImportEssai& import = *this->Import;
+    auto balance = [](const QString& Code, const QString& Mois, const QString& Annee, const QString& Debit) {
+        return Enregistrement(COMPTA_ENREG_TYPE_8, {{"INB_AA", Annee}, {"INB_MM", Mois}, {"INB_NUM", Code},
+                                                    {"INB_DEB_CUM", Debit}, {"INB_CRE_CUM", QStringLiteral("100")}});
+    };
+    // An account code holding a quote is renamed, and the statement stays whole.
+    import.ImporterBalanceArchivee(balance(QStringLiteral("C'01"), QStringLiteral("03"), QStringLiteral("2024"),
+                                           QStringLiteral("2500")));
+    import.ImporterBalanceArchivee(balance(QStringLiteral("SCA"), QStringLiteral("03"), QStringLiteral("2024"),
+                                           QStringLiteral("2500")));
+    // Nothing to set on an existing row: no statement that could not run.
+    this->ExecuterArchivage();
+    import.ImporterBalanceArchivee(Enregistrement(COMPTA_ENREG_TYPE_8, {{"INB_AA", QStringLiteral("2024")},
+                                                                        {"INB_MM", QStringLiteral("03")},
+                                                                        {"INB_NUM", QStringLiteral("C'01")}}));
+    EXPECT_TRUE(import.KbmMemTableRqArchivage.isEmpty());
+    EXPECT_EQ(this->Archive(QStringLiteral("ARC_DEB_CUM"), 2024, 3, QStringLiteral("C_01")), Mt("25"));
+    EXPECT_EQ(this->Compter(QStringLiteral("COMPTE"), QStringLiteral("CPT_CODE = 'C_01'")), 1);
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT EC_V0 FROM EXTRA_COMPTABLE WHERE EC_CODE = 'SCA' AND EC_MOIS = 3"))
+                  .AsCurrency(),
+              Mt("24"));
+    EXPECT_THROW(import.ImporterBalanceArchivee(balance(QStringLiteral("SCA"), QStringLiteral("03"), QStringLiteral("2015"),
+                                                        QStringLiteral("1"))),
+                 EGestion);
+
+    // Extra-accounting values of an account record; a date code holds a date.
+    import.ImporterCompte(this->LigneCompte({{"INP_CPT", QStringLiteral("SCHIFFRE")}, {"INP_NOM", QStringLiteral("Chiffre")},
+                                             {"CUM3", QStringLiteral("150000")}, {"CUM4", QStringLiteral("50000")}}));
+    import.ImporterCompte(this->LigneCompte({{"INP_CPT", QStringLiteral("SDATE")}, {"CUM3", QStringLiteral("1503202400")}}));
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT EC_LIB FROM EXTRA_COMPTABLE WHERE EC_CODE = 'SCHIFFRE'")),
+              QStringLiteral("Chiffre"));
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT EC_V0 FROM EXTRA_COMPTABLE WHERE EC_CODE = 'SCHIFFRE' AND EC_MOIS = 0"))
+                  .AsCurrency(),
+              Mt("1000"));
+    EXPECT_TRUE(this->Valeur(QStringLiteral("SELECT EC_V1 FROM EXTRA_COMPTABLE WHERE EC_CODE = 'SCHIFFRE'")).IsNull());
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT EC_V0 FROM EXTRA_COMPTABLE WHERE EC_CODE = 'SDATE'")).AsDouble(),
+              static_cast<double>(EncodeDate(2024, 3, 15)));
+}
+
+TYPED_TEST(Journaux, LesNotesEtCalculsDUnCompte)
+{
+    TImportEssai& import = *this->Import;
+    auto note = [](const QString& Ordre, const QString& Texte) {
+        return Enregistrement(COMPTA_ENREG_TYPE_N,
+                              {{"INN_CPT", QStringLiteral("G606100")}, {"INN_ORD", Ordre}, {"INN_TXT", Texte}});
+    };
+    import.ImporterNoteCompte(note(QStringLiteral("01"), QStringLiteral("Première note d'achat")));
+    import.ImporterNoteCompte(note(QStringLiteral("02"), QStringLiteral("Suite")));
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT CPT_NOTA FROM COMPTE WHERE CPT_CODE = '606100'")),
+              QStringLiteral("Première note d'achat\r\nSuite"));
+    // A line whose amount (characters 46 to 60 of the text) and columns 74 and 75 of the line are
+    // numbers is a calculation line; the blanks of the amount are dropped.
+    auto calcul = [&](const QString& Ordre, const QString& Libelle, const QString& Montant) {
+        return note(Ordre, Libelle.leftJustified(45, u' ') + Montant.rightJustified(15, u' '));
+    };
+    import.ImporterNoteCompte(calcul(QStringLiteral("01"), QStringLiteral("Loyer"), QStringLiteral("1 200")));
+    import.ImporterNoteCompte(calcul(QStringLiteral("02"), QStringLiteral("Charges"), QStringLiteral("30")));
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT CPT_CALCUL FROM COMPTE WHERE CPT_CODE = '606100'")),
+              QStringLiteral("01\tLoyer\t1200\t1200\t02\tCharges\t30\t30"));
+}
+
+TYPED_TEST(Journaux, UnRapprochementEcritUnEnteteEtDeuxLignesEnAttente)
+{
+    TImportEssai& import = *this->Import;
+    import.ImporterRapprochement(Enregistrement(COMPTA_ENREG_TYPE_9, {{"INR_JL", QStringLiteral("b-2")},
+                                                                      {"INR_DAT", QStringLiteral("20231115")},
+                                                                      {"INR_COMPTE", QStringLiteral("G512000")},
+                                                                      {"INR_DC", QStringLiteral("2")},
+                                                                      {"INR_PIE", QStringLiteral("P1")},
+                                                                      {"INR_LIB", QStringLiteral("Chèque d'\"avance\"")},
+                                                                      {"INR_RAPDOR", QStringLiteral("202312")},
+                                                                      {"INR_DEVISE", QStringLiteral("E")},
+                                                                      {"INR_MTO", QStringLiteral("12345")},
+                                                                      {"INR_TAUX", QStringLiteral("123456")}}));
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT JNL_NATURE FROM JOURNAL WHERE JNL_CODE = 'B2'")).AsInteger(), 3);
+    const int entete = this->Valeur(QStringLiteral("SELECT HE_CODE FROM HISTO_ECRITURE WHERE JNL_CODE = 'B2' AND "
+                                                   "HE_ANNEE = 2023 AND HE_MOIS = 11"))
+                           .AsInteger();
+    EXPECT_GT(entete, 0);
+    ASSERT_EQ(import.ListeRequetesRapprochement.Count(), 2);
+    this->Executer(import.ListeRequetesRapprochement, this->Base());
+    const QString banque = QStringLiteral("FROM HISTO_LIGNE_ECRITURE WHERE CPT_CODE = '512000' AND HE_CODE = %1").arg(entete);
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT HLE_DEB_ORG ") + banque).AsCurrency(), Mt("-123.45"));
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT HLE_DEB_PIV ") + banque).AsCurrency(), Mt("-123.45"));
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT HLE_CRE_ORG ") + banque).AsCurrency(), Currency());
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT HLE_JOUR ") + banque).AsInteger(), 15);
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT HLE_RAPP ") + banque).AsDateTime(), EncodeDate(2023, 12, 31));
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT HLE_LIB ") + banque), QStringLiteral("Chèque d'\"avance\""));
+    // The rate keeps its five decimals.
+    EXPECT_DOUBLE_EQ(this->Valeur(QStringLiteral("SELECT HLE_TAUX ") + banque).AsDouble(), 1.23456);
+    const QString contrepartie = QStringLiteral("FROM HISTO_LIGNE_ECRITURE WHERE CPT_CODE = '471' AND HE_CODE = %1").arg(entete);
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT HLE_CRE_ORG ") + contrepartie).AsCurrency(), Mt("-123.45"));
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT HLE_DEB_ORG ") + contrepartie).AsCurrency(), Currency());
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT HLE_RAPP ") + contrepartie).AsDateTime(), TDateTime(8));
+    EXPECT_EQ(this->Compter(QStringLiteral("COMPTE"), QStringLiteral("CPT_CODE = '471'")), 1);
+}
+
+}   // namespace
