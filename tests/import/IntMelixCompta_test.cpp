@@ -6,6 +6,7 @@
 #include "DossierImport.h"
 
 #include "D_BDDCommun.h"
+#include "D_BDDCompta.h"
 #include "Exceptions.h"
 #include "TexteNombre.h"
 #include "U_ZUBBdd.h"
@@ -278,6 +279,22 @@ TYPED_TEST(ImportFichier, AutreUtilisateurConnecte)
     EXPECT_EQ(this->LignesEcritures(), (QStringList{"OD|2024|3|10|512000|0|50", "OD|2024|3|10|606100|50|0"}))
         << this->CompteRendu.ToStringList().join(u'\n').toStdString();
     this->VerifierCoherence();
+}
+
+// Non-hierarchical sections: each level is its own list; the upper level of a row whose next level
+// is given takes no label. A section met twice is queued once.
+TYPED_TEST(ImportFichier, SectionsNonHierarchiques)
+{
+    this->Sql(QStringLiteral("UPDATE PARAMETRE_COMPTA SET PAR_ANA_NON_HIERARCHIQUE = TRUE"));
+    DataModuleBDDCompta().TablePARAMETRE().Refresh();
+    const auto analytique = [](const char* Compte, const char* Sens) {
+        return L2("OD", "240310", Compte, Sens, "5000",
+                  {{"INT_ANA1", QStringLiteral("A")}, {"INT_ANA2", QStringLiteral("B")}, {"INT_LIBANA", QStringLiteral("Lib")}});
+    };
+    this->ImporterFichier({QStringLiteral("1"), analytique("G606100", "0"), analytique("G706000", "1"), QStringLiteral("3")});
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT SEC_N1, SEC_N2, SEC_N3, SEC_LIB FROM SECTION_ANA ORDER BY SEC_N1 DESC")),
+              (QStringList{"A|||", "|B||Lib"}));
+    EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE")), 2);
 }
 
 // Without an open dossier the file is refused with its message and nothing is written.
