@@ -297,6 +297,30 @@ TYPED_TEST(ImportFichier, SectionsNonHierarchiques)
     EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE")), 2);
 }
 
+// History entries go to the history tables with their URL; the archived totals of the exercise
+// they fall in are rebuilt from them, that exercise's bounds recorded when the dossier had none.
+TYPED_TEST(ImportFichier, HistoriqueEtArchivage)
+{
+    auto h = [](const char* Compte, const char* Sens) {
+        QString ligne = L2("OD", "230615", Compte, Sens, "4000");
+        ligne[0] = u'H';
+        return ligne;
+    };
+    this->ImporterFichier({QStringLiteral("1"), h("G606100", "0"), h("G512000", "1"),
+                           Enregistrement(COMPTA_ENREG_TYPE_U, {{"INU_EL", QStringLiteral("E")},
+                                                                {"INU_URL", QStringLiteral("https://exemple/piece?a='1'")}}),
+                           QStringLiteral("3")});
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 0);
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT HE_ANNEE, HE_MOIS, HE_URL FROM HISTO_ECRITURE")),
+              QStringList{"2023|6|https://exemple/piece?a='1'"})
+        << this->CompteRendu.ToStringList().join(u'\n').toStdString();
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT ARC_ANNEE, ARC_MOIS, CPT_CODE, ARC_DEB_CUM, ARC_CRE_CUM FROM ARCHIVAGE "
+                                          "ORDER BY CPT_CODE")),
+              (QStringList{"2023|12|512000|0|40", "2023|12|606100|40|0"}));
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT PAR_FIN_EX1 FROM PARAMETRE_COMPTA")).AsDateTime(), EncodeDate(2023, 12, 31));
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT PAR_DEB_EX1 FROM PARAMETRE_COMPTA")).AsDateTime(), EncodeDate(2023, 1, 1));
+}
+
 // Without an open dossier the file is refused with its message and nothing is written.
 TYPED_TEST(ImportFichier, SansDossierOuvert)
 {
