@@ -136,6 +136,20 @@ TYPED_TEST(ImportFichier, LigneAUneDateInexistanteSignalee)
     this->VerifierCoherence();
 }
 
+// An entry none of whose lines could be added leaves nothing behind, or a line alone that
+// cannot stand as an entry: no header without its lines.
+TYPED_TEST(ImportFichier, EcritureSansLigneValideRetiree)
+{
+    this->ImporterFichier({QStringLiteral("1"), L2("OD", "240210", "G606100", "0", "5000"), QStringLiteral("3"),
+                           QStringLiteral("1"), L2("OD", "240210", "G606100", "0", "0"), QStringLiteral("3")});
+    this->ImporterFichier({QStringLiteral("1"),
+                           L2("OD", "240210", "G606100", "0", "5000", {{"INT_RAPDOR", QStringLiteral("202413")}}),
+                           QStringLiteral("3")});
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 1) << this->CompteRendu.ToStringList().join(u'\n').toStdString();
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE NOT IN (SELECT ECR_CODE FROM LIGNE_ECRITURE)")), 0);
+    EXPECT_EQ(this->CompteRendu.ToStringList().filter(QStringLiteral("ligne 2: ")).size(), 1);
+}
+
 // An entry that cannot be opened reads none of its lines: each following entry line opens an
 // entry of its own, so valid lines after a refused one are still imported.
 TYPED_TEST(ImportFichier, LignesApresUneEcritureRefuseeImportees)
