@@ -559,17 +559,8 @@ void TImportationComptaMelix::ImporterRapprochement(const QString& Ligne)
     }
     const int heCode = entete.FieldByName(QStringLiteral("HE_CODE")).AsInteger();
 
-    const Currency montant = MontantCentiemes(champ("INR_MTO"));
     Currency debit, credit;
-    const QString sens = champ("INR_DC");
-    if (sens == u"0")
-        debit = montant;
-    else if (sens == u"1")
-        credit = montant;
-    else if (sens == u"2")
-        debit = -montant;
-    else if (sens == u"3")
-        credit = -montant;
+    RepartirMontant(champ("INR_DC"), MontantCentiemes(champ("INR_MTO")), debit, credit);
     const QString tauxLu = champ("INR_TAUX").trimmed();
     double taux = 1.0;
     if (EstNumerique(tauxLu) && StrToFloat(tauxLu) != 0.0)

@@ -90,6 +90,8 @@ protected:
         if (this->IsSkipped() || this->HasFatalFailure())
             return;
         this->Ouvrir();
+        // The end of a file and the identity record reload the dossier's row of the firm's commons.
+        DataModuleBDDCommun().EnregCabinet().CAB_CODE = QStringLiteral("A");
         Import = std::make_unique<TImportEssai>();
         Import->SetErreurs(&CompteRendu);
         Import->Preparer();
@@ -134,8 +136,6 @@ protected:
     // does.
     void ImporterFichier(const QStringList& Lignes)
     {
-        // The end of the file reloads the dossier's row of the firm's commons.
-        DataModuleBDDCommun().EnregCabinet().CAB_CODE = QStringLiteral("A");
         const QString chemin = this->FDossier.filePath(QStringLiteral("A123IN"));
         QFile fichier(chemin);
         ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
