@@ -124,7 +124,8 @@ protected:
     void ExecuterRequetesArchivage();
     void TraiterRapprochements(const QStringList& Lignes);
 
-    // ---- entry records and their sub-records (U_IntMelixCompta_Ecritures.cpp)
+    // ---- entry records and their sub-records (U_IntMelixCompta_Ecritures.cpp,
+    //      U_IntMelixCompta_SousEnregistrements.cpp, U_IntMelixCompta_Archivage.cpp)
     // The working values of one entry, from its first line to its "3" line.
     struct TEcritureEnCours {
         bool Historique = false;
@@ -154,9 +155,20 @@ protected:
     void ImporterEcriture(QString& Ligne, bool Historique);
     // False when the entry is refused (a locked date, a date past exercise N+1).
     bool OuvrirEcriture(const QString& Ligne, TEcritureEnCours& E);
+    TZUBTable& Journaux();
+    void PreparerGenerateur(TEcritureEnCours& E);
+    void LireJournalEtDevise(const QString& Ligne, TEcritureEnCours& E);
+    void LireReferences(const QString& Ligne, TEcritureEnCours& E);
+    bool EcritureRefusee(const QString& Ligne, const TEcritureEnCours& E, int Jour);
+    void DemarrerEcriture(const QString& Ligne, TEcritureEnCours& E);
     void TraiterLigneEcriture(const QString& Ligne, TEcritureEnCours& E);
     void ImporterLigneGenerale(const QString& Ligne, TEcritureEnCours& E);
     void AjouterLigneGenerale(const QString& Ligne, TEcritureEnCours& E, int Jour, const QString& Piece);
+    QString LettrageLigne(const QString& Ligne, bool& Partiel);
+    void NoterUnites(const QStringList& Codes);
+    double TauxLigne(const QString& Ligne, const TEcritureEnCours& E, int Jour);
+    void ApresAjoutLigne(const QString& Ligne, TEcritureEnCours& E, QChar Reglement, const QString& Lettrage,
+                         bool Partiel);
     void ImporterEcheance(const QString& Ligne, TEcritureEnCours& E);
     void ImporterNote(const QString& Ligne, TEcritureEnCours& E);
     void ImporterUrl(const QString& Ligne, TEcritureEnCours& E);
@@ -166,7 +178,8 @@ protected:
     void AjouterCompteALettrer(const QString& Compte);
     void ReporterBordereau(const QString& Ligne, TEcritureEnCours& E);
     void CloreEcriture(TEcritureEnCours& E);
-    QString Champ(const QString& Ligne, const QString& Nom, const char* Enregistrement = "COMPTA_ENREG_TYPE_2") const;
+    // INT_LONG_MT when given and not zero, else INT_MT, in cents.
+    Currency MontantLigne(const QString& Ligne) const;
     void MAJDernieresPieces();
     void ReconstituerArchivageHisto();
 
@@ -223,7 +236,8 @@ protected:
     void ImporterBalanceCompte(const QString& Ligne, const QString& Code);
     void ImporterExtraComptableMensuel(const QString& Ligne, const QString& Code);
     // The field Nom of the record layout Enregistrement, read as OEM text.
-    QString Champ(const QString& Ligne, const QString& Nom, const QString& Enregistrement) const;
+    QString Champ(const QString& Ligne, const QString& Nom,
+                  const QString& Enregistrement = QStringLiteral("COMPTA_ENREG_TYPE_2")) const;
     // What the account-code conversion reads of the import and reports into.
     TContexteConversion ContexteConversion();
 

@@ -134,20 +134,8 @@ void TImportationComptaMelix::ImporterLigneAnalytique(const QString& Code, int J
         ListeSecAna.Add(Cle(cle));
     }
 
-    const QString longMt = Champ(Ligne, QStringLiteral("INT_LONG_MT"));
-    const QString texteMt = !longMt.trimmed().isEmpty() && StrToCurr(longMt.trimmed()) != Currency() ? longMt
-                                                                                                        : Champ(Ligne, QStringLiteral("INT_MT"));
-    const Currency montant = StrToCurr(texteMt.trimmed()) / 100;
-    const QString sens = Champ(Ligne, QStringLiteral("INT_DC"));
     Currency debit, credit;
-    if (sens == u"0")
-        debit = montant;
-    else if (sens == u"1")
-        credit = montant;
-    else if (sens == u"2")
-        debit = -montant;
-    else if (sens == u"3")
-        credit = -montant;
+    RepartirMontant(Champ(Ligne, QStringLiteral("INT_DC")), MontantLigne(Ligne), debit, credit);
     Currency debitPivot = debit, creditPivot = credit;
     if (g.Ecriture().ECR_MON != MonnaieExercice()) {
         TDateTime date = 0;

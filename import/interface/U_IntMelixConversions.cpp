@@ -193,3 +193,18 @@ TDateTime LireDateAAAAMMJJ(const QString& Valeur)
         return date;
     return 0;
 }
+
+bool RepartirMontant(const QString& Sens, Currency Montant, Currency& Debit, Currency& Credit)
+{
+    Debit = Credit = Currency();
+    if (Sens.size() != 1 || Sens[0] < u'0' || Sens[0] > u'3')
+        return false;
+    const bool debit = Sens[0] == u'0' || Sens[0] == u'2';
+    (debit ? Debit : Credit) = Sens[0] <= u'1' ? Montant : -Montant;
+    return true;
+}
+
+QChar LettreReglement(const QString& Valeur)
+{
+    return Valeur.isEmpty() || Valeur == u"0" || Valeur == u"00" ? QChar(u'R') : Valeur.at(0);
+}

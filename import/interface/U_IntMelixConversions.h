@@ -3,6 +3,7 @@
 // account-code conversion, the cleaning of codes, signed numbers, and the
 // creation of a missing account or journal.
 
+#include "Currency.h"
 #include "TDateTime.h"
 
 #include <QString>
@@ -65,3 +66,11 @@ void LireDateAAMMJJ(const QString& Valeur, int& Annee, int& Mois, int& Jour);
 
 // A "yyyymmdd" date; 0 (30 December 1899) when empty, "00000000", not digits or not a day.
 TDateTime LireDateAAAAMMJJ(const QString& Valeur);
+
+// The debit and credit of an amount by the side code of an interface record: "0" debit, "1"
+// credit, "2" debit negated, "3" credit negated; any other code leaves both at zero and answers
+// false.
+bool RepartirMontant(const QString& Sens, Currency Montant, Currency& Debit, Currency& Credit);
+
+// The settlement letter of a record: its first character; "R" when empty, "0" or "00".
+QChar LettreReglement(const QString& Valeur);

@@ -208,3 +208,16 @@ TEST(ExportFEC, CaracteresHorsEnsembleDeviennentDesBlancs)
 }
 
 } // namespace
+
+TEST(ConversionMontants, SensDUneLigne)
+{
+    struct Cas { const char* Sens; bool Reconnu; double Debit, Credit; };
+    const Cas cas[] = {{"0", true, 9.99, 0}, {"1", true, 0, 9.99}, {"2", true, -9.99, 0}, {"3", true, 0, -9.99},
+                       {"4", false, 0, 0}, {"", false, 0, 0}, {"01", false, 0, 0}};
+    for (const Cas& c : cas) {
+        Currency debit(1), credit(1);
+        EXPECT_EQ(RepartirMontant(c.Sens, Currency(9.99), debit, credit), c.Reconnu) << c.Sens;
+        EXPECT_EQ(debit, Currency(c.Debit)) << c.Sens;
+        EXPECT_EQ(credit, Currency(c.Credit)) << c.Sens;
+    }
+}

@@ -230,6 +230,41 @@ TYPED_TEST(ImportFichier, JournalBloqueUneLigneParBloc)
                            "ligne 8: Une écriture correspond à la date de blocage du journal OD!"}));
 }
 
+// A file whose identity record is refused (here the right "TRST" is missing) is left untouched
+// and deletes nothing, even when the movements of N and N+1 were to be deleted first.
+TYPED_TEST(ImportFichier, RefusAvantSuppressionDesMouvements)
+{
+    this->DossierCompta<TypeParam>::Ligne(900, QStringLiteral("606100"), EncodeDate(2024, 3, 1), QStringLiteral("10"), QStringLiteral("0"));
+    this->Import->SetEffacementMouvements(true);
+    this->Importer({Enregistrement(COMPTA_ENREG_TYPE_6, {{"IND_DOS_CODE", QStringLiteral("123")}}), QStringLiteral("1"),
+                    L2("OD", "240310", "G606100", "0", "5000"), L2("OD", "240310", "G512000", "1", "5000"),
+                    QStringLiteral("3")});
+    EXPECT_EQ(this->CompteRendu.ToStringList(),
+              QStringList{"Impossible d'importer le dossier, vous n'avez pas la fonction TRST !"});
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT ECR_CODE FROM ECRITURE")), QStringList{"900"});
+    QFile fichier(this->Fichier);
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fichier.readAll().count("\r\n"), 5) << "the file stays as it was";
+}
+
+// The audit identifier of an entry without reference gives its number; each line keeps the rest
+// of its identifier; a reference "@ZEQ" marks the entry's origin and is not kept.
+TYPED_TEST(ImportFichier, IdentifiantsDAuditEtStatut)
+{
+    this->Importer({QStringLiteral("1"),
+                    L2("OD", "240310", "G606100", "0", "5000",
+                       {{"INT_EIC", QStringLiteral("ABXC000123")}, {"INT_EICCCP", QStringLiteral("CP")}}),
+                    L2("OD", "240310", "G512000", "1", "5000", {{"INT_EIC", QStringLiteral("ABXC000456")}}),
+                    QStringLiteral("3"),
+                    L2("BQ", "240311", "G512000", "0", "100", {{"INT_REF", QStringLiteral("@ZEQ")}}),
+                    L2("BQ", "240311", "G706000", "1", "100"), QStringLiteral("3")});
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT JNL_CODE, ECR_EIC, ECR_EXT, ECR_STATUT, ECR_REF FROM ECRITURE ORDER BY ECR_CODE")),
+              (QStringList{QStringLiteral("OD|%1|False|%2|").arg(66 * 16777216 + 65 * 65536 + 67).arg(int(tesImport)),
+                           QStringLiteral("BQ|0|False|%1|").arg(int(tesZeq))}));
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT LE_INFOS_EIC FROM LIGNE_ECRITURE WHERE CPT_CODE <> '706000' ORDER BY LE_CODE")),
+              (QStringList{"000123CP", "000456", ""}));
+}
+
 // Without an open dossier the file is refused with its message and nothing is written.
 TYPED_TEST(ImportFichier, SansDossierOuvert)
 {
