@@ -21,17 +21,3 @@ TDateTime FinDeMois(int Annee, int Mois)
 {
     return EncodeDate(Annee, Mois, ZUBDateHeure::NbJoursMois(Mois, Annee));
 }
-
-void RepartirMontant(const QString& Sens, Currency Montant, Currency& Debit, Currency& Credit)
-{
-    Debit = Currency();
-    Credit = Currency();
-    if (Sens == u"0")
-        Debit = Montant;
-    else if (Sens == u"1")
-        Credit = Montant;
-    else if (Sens == u"2")
-        Debit = -Montant;
-    else if (Sens == u"3")
-        Credit = -Montant;
-}

@@ -15,6 +15,3 @@ Currency MontantCentiemes(const QString& Valeur);
 TDateTime DateAAAAMMJJ(const QString& Valeur);
 // The last day of the month; a month outside 1 to 12 raises.
 TDateTime FinDeMois(int Annee, int Mois);
-// The amount on its side by the interface's side code: "0" debit, "1" credit, "2" debit and "3"
-// credit negated; any other code leaves both at zero.
-void RepartirMontant(const QString& Sens, Currency Montant, Currency& Debit, Currency& Credit);
