@@ -280,4 +280,52 @@ TYPED_TEST(Journaux, UnRapprochementEcritUnEnteteEtDeuxLignesEnAttente)
     EXPECT_EQ(this->Compter(QStringLiteral("COMPTE"), QStringLiteral("CPT_CODE = '471'")), 1);
 }
 
+// The whole file: the first pass writes the journals, accounts, notes and archived balances in
+// its block, then the reconciliation lines, before the entries that use them.
+TYPED_TEST(Journaux, UnFichierEntierPasseSesEnregistrementsDePremierePasse)
+{
+    this->Import->SetRepriseLibelle(false);
+    this->ImporterFichier({
+        Enregistrement(COMPTA_ENREG_TYPE_7, {{"INJ_NUM", QStringLiteral("VT")}, {"INJ_NOM", QStringLiteral("Ventes d'\"été\"")},
+                                             {"INJ_NAT", QStringLiteral("2")}}),
+        this->LigneCompte({{"INP_CPT", QStringLiteral("G707000")}, {"INP_NOM", QStringLiteral("Produits d'\"art\"")},
+                           {"CUM7", QStringLiteral("250000")}}),
+        this->LigneCompte({{"INP_CPT", QStringLiteral("G606100")}, {"INP_NOM", QStringLiteral("Autre libellé")}}),
+        Enregistrement(COMPTA_ENREG_TYPE_N, {{"INN_CPT", QStringLiteral("G707000")}, {"INN_ORD", QStringLiteral("01")},
+                                             {"INN_TXT", QStringLiteral("Note d'\"essai\"")}}),
+        Enregistrement(COMPTA_ENREG_TYPE_8, {{"INB_AA", QStringLiteral("2023")}, {"INB_MM", QStringLiteral("06")},
+                                             {"INB_NUM", QStringLiteral("G707000")}, {"INB_CRE", QStringLiteral("1234")}}),
+        Enregistrement(COMPTA_ENREG_TYPE_9, {{"INR_JL", QStringLiteral("BQ")}, {"INR_DAT", QStringLiteral("20231231")},
+                                             {"INR_COMPTE", QStringLiteral("G512000")}, {"INR_DC", QStringLiteral("0")},
+                                             {"INR_LIB", QStringLiteral("Remise d'\"espèces\"")},
+                                             {"INR_RAPDOR", QStringLiteral("000000")}, {"INR_DEVISE", QStringLiteral("E")},
+                                             {"INR_MTO", QStringLiteral("5000")}}),
+        Enregistrement(COMPTA_ENREG_TYPE_2, {{"INT_JAL", QStringLiteral("VT")}, {"INT_DAT", QStringLiteral("240315")},
+                                             {"INT_CPT", QStringLiteral("G707000")}, {"INT_DC", QStringLiteral("1")},
+                                             {"INT_MT", QStringLiteral("10000")}}),
+        Enregistrement(COMPTA_ENREG_TYPE_2, {{"INT_JAL", QStringLiteral("VT")}, {"INT_DAT", QStringLiteral("240315")},
+                                             {"INT_CPT", QStringLiteral("G411000")}, {"INT_DC", QStringLiteral("0")},
+                                             {"INT_MT", QStringLiteral("10000")}}),
+    });
+    for (const QString& ligne : this->CompteRendu.ToStringList())
+        EXPECT_FALSE(ligne.startsWith(QStringLiteral("ligne "))) << ligne.toStdString();
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT JNL_LIB FROM JOURNAL WHERE JNL_CODE = 'VT'")),
+              QStringLiteral("Ventes d'\"été\""));
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT CPT_LIB FROM COMPTE WHERE CPT_CODE = '707000'")),
+              QStringLiteral("Produits d'\"art\""));
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT CPT_LIB FROM COMPTE WHERE CPT_CODE = '606100'")),
+              QStringLiteral("Compte 606100"));
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT CPT_NOTA FROM COMPTE WHERE CPT_CODE = '707000'")),
+              QStringLiteral("Note d'\"essai\""));
+    EXPECT_EQ(this->Archive(QStringLiteral("ARC_DEB_CUM"), 2023, 12, QStringLiteral("707000")), Mt("2500"));
+    EXPECT_EQ(this->Archive(QStringLiteral("ARC_CRE"), 2023, 6, QStringLiteral("707000")), Mt("12.34"));
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT HLE_LIB FROM HISTO_LIGNE_ECRITURE WHERE CPT_CODE = '512000'")),
+              QStringLiteral("Remise d'\"espèces\""));
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT HLE_RAPP FROM HISTO_LIGNE_ECRITURE WHERE CPT_CODE = '512000'"))
+                  .AsDateTime(),
+              TDateTime());
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("JNL_CODE = 'VT'")), 1);
+    this->VerifierCoherence();
+}
+
 }   // namespace
