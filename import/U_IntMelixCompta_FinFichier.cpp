@@ -21,6 +21,8 @@
 #include "U_ZUBValSQL.h"
 #include "ZubMessageDlg.h"
 
+#include <QThread>
+
 namespace {
 
 const QString BaseCompta = QStringLiteral("DB_D_COMPTA");
@@ -37,7 +39,7 @@ public:
     void SetPositionBarreHaut(int) override {}
     void SetPositionBarreBas(int) override {}
     void SetVisible(bool) override {}
-    void Patienter(int) override {}
+    void Patienter(int Millisecondes) override { QThread::msleep(static_cast<unsigned long>(Millisecondes)); }
     QString Executer(const std::function<void()>& Traitement) override
     {
         try {

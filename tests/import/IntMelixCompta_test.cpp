@@ -6,6 +6,7 @@
 #include "DossierImport.h"
 
 #include "D_BDDCommun.h"
+#include "D_BDDCompta.h"
 #include "Exceptions.h"
 #include "TexteNombre.h"
 #include "U_ZUBBdd.h"
@@ -60,24 +61,13 @@ protected:
         DossierImport<Contexte>::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure())
             return;
-        // The end of the file reloads the dossier's row of the firm's commons.
-        DataModuleBDDCommun().EnregCabinet().CAB_CODE = QStringLiteral("A");
         this->Import = std::make_unique<TImportObserve>();
         this->Import->SetErreurs(&this->CompteRendu);
         Fichier = this->FDossier.filePath(QStringLiteral("A123IN"));
-        this->Import->SetFichier(Fichier);
     }
 
     TImportObserve& Observe() { return static_cast<TImportObserve&>(*this->Import); }
 
-    void Importer(const QStringList& Lignes)
-    {
-        QFile fichier(Fichier);
-        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-        fichier.write(CodePage::EncoderAnsi(Lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-        fichier.close();
-        this->Import->Executer();
-    }
     QStringList Lignes(const QString& Requete)
     {
         QStringList resultat;
@@ -109,7 +99,7 @@ TYPED_TEST_SUITE(ImportFichier, Moteurs);
 // balance is rebuilt to the sum of the lines and its mark cleared at the end.
 TYPED_TEST(ImportFichier, EcritureEquilibreeEtBalanceReconstruite)
 {
-    this->Importer({QStringLiteral("1"),
+    this->ImporterFichier({QStringLiteral("1"),
                     L2("NV", "240305", "G606400", "0", "10000", {{"INT_TJL", QStringLiteral("1")}}),
                     L2("AC", "240310", "F0001", "1", "6000", {{"INT_ECH", QStringLiteral("240430")}}),
                     QStringLiteral("E240531000000003000"),
@@ -134,7 +124,7 @@ TYPED_TEST(ImportFichier, EcritureEquilibreeEtBalanceReconstruite)
 // the other lines of the entry are imported and the file is kept as ".ERR".
 TYPED_TEST(ImportFichier, LigneAUneDateInexistanteSignalee)
 {
-    this->Importer({QStringLiteral("1"), L2("OD", "240210", "G606100", "0", "5000"),
+    this->ImporterFichier({QStringLiteral("1"), L2("OD", "240210", "G606100", "0", "5000"),
                     L2("OD", "240231", "G606200", "0", "7000"), L2("OD", "240211", "G512000", "1", "5000"),
                     QStringLiteral("3")});
     EXPECT_EQ(this->LignesEcritures(), (QStringList{"OD|2024|2|10|606100|50|0", "OD|2024|2|11|512000|0|50"}));
@@ -150,7 +140,7 @@ TYPED_TEST(ImportFichier, LigneAUneDateInexistanteSignalee)
 // entry of its own, so valid lines after a refused one are still imported.
 TYPED_TEST(ImportFichier, LignesApresUneEcritureRefuseeImportees)
 {
-    this->Importer({QStringLiteral("1"), L2("OD", "240310", "G606100", "0", "5000", {{"INT_DEVISE", QStringLiteral("F")}}),
+    this->ImporterFichier({QStringLiteral("1"), L2("OD", "240310", "G606100", "0", "5000", {{"INT_DEVISE", QStringLiteral("F")}}),
                     L2("OD", "240311", "G512000", "1", "5000"), QStringLiteral("3"),
                     L2("BQ", "240312", "G512000", "0", "1200"), L2("BQ", "240312", "G706000", "1", "1200"),
                     QStringLiteral("3")});
@@ -166,7 +156,7 @@ TYPED_TEST(ImportFichier, LignesApresUneEcritureRefuseeImportees)
 // one warning; a balanced group keeps it. The account of a lettered line becomes letterable.
 TYPED_TEST(ImportFichier, GroupesDeLettrageIncompletsDelettres)
 {
-    this->Importer({QStringLiteral("1"),
+    this->ImporterFichier({QStringLiteral("1"),
                     L2("VE", "240310", "G411000", "0", "12000", {{"INT_LET_CODE", QStringLiteral("AA")}}),
                     L2("VE", "240310", "G706000", "1", "12000", {{"INT_LET_CODE", QStringLiteral("B")}}),
                     QStringLiteral("3"),
@@ -187,7 +177,7 @@ TYPED_TEST(ImportFichier, GroupesDeLettrageIncompletsDelettres)
 // they are; the analytic fields of a general line give one row and their new sections.
 TYPED_TEST(ImportFichier, ValeursEchappeesEtAnalytique)
 {
-    this->Importer({QStringLiteral("1"),
+    this->ImporterFichier({QStringLiteral("1"),
                     L2("OD", "240310", "G606100", "0", "5000",
                        {{"INT_UNI", QStringLiteral("K\"G")}, {"INT_QTE", QStringLiteral("125")},
                         {"INT_ANA1", QStringLiteral("A1")}, {"INT_ANA2", QStringLiteral("B'2")},
@@ -207,7 +197,7 @@ TYPED_TEST(ImportFichier, ValeursEchappeesEtAnalytique)
 // An entry cut by the end of the file is validated with every line it has, its last one too.
 TYPED_TEST(ImportFichier, EcritureSansLigneDeFin)
 {
-    this->Importer({QStringLiteral("1"), L2("OD", "240310", "G606100", "0", "5000"),
+    this->ImporterFichier({QStringLiteral("1"), L2("OD", "240310", "G606100", "0", "5000"),
                     L2("OD", "240312", "G512000", "1", "5000")});
     EXPECT_EQ(this->LignesEcritures(), (QStringList{"OD|2024|3|10|606100|50|0", "OD|2024|3|12|512000|0|50"}));
     this->VerifierCoherence();
@@ -219,7 +209,7 @@ TYPED_TEST(ImportFichier, EcritureSansLigneDeFin)
 TYPED_TEST(ImportFichier, JournalBloqueUneLigneParBloc)
 {
     this->Sql(QStringLiteral("UPDATE JOURNAL SET JNL_DATE_BLOQ = DATESERIAL(2024, 3, 31) WHERE JNL_CODE = 'OD'"));
-    this->Importer({QStringLiteral("1"), L2("OD", "240310", "G606100", "0", "5000"), L2("OD", "240310", "G512000", "1", "5000"),
+    this->ImporterFichier({QStringLiteral("1"), L2("OD", "240310", "G606100", "0", "5000"), L2("OD", "240310", "G512000", "1", "5000"),
                     QStringLiteral("3"), L2("OD", "240311", "G606100", "0", "100"), QStringLiteral("3"),
                     QStringLiteral("1"), L2("OD", "240312", "G606100", "0", "100"), QStringLiteral("3"),
                     QStringLiteral("1"), L2("BQ", "240312", "G512000", "0", "100"), L2("BQ", "240312", "G706000", "1", "100"),
@@ -236,7 +226,7 @@ TYPED_TEST(ImportFichier, RefusAvantSuppressionDesMouvements)
 {
     this->DossierCompta<TypeParam>::Ligne(900, QStringLiteral("606100"), EncodeDate(2024, 3, 1), QStringLiteral("10"), QStringLiteral("0"));
     this->Import->SetEffacementMouvements(true);
-    this->Importer({Enregistrement(COMPTA_ENREG_TYPE_6, {{"IND_DOS_CODE", QStringLiteral("123")}}), QStringLiteral("1"),
+    this->ImporterFichier({Enregistrement(COMPTA_ENREG_TYPE_6, {{"IND_DOS_CODE", QStringLiteral("123")}}), QStringLiteral("1"),
                     L2("OD", "240310", "G606100", "0", "5000"), L2("OD", "240310", "G512000", "1", "5000"),
                     QStringLiteral("3")});
     EXPECT_EQ(this->CompteRendu.ToStringList(),
@@ -251,7 +241,7 @@ TYPED_TEST(ImportFichier, RefusAvantSuppressionDesMouvements)
 // of its identifier; a reference "@ZEQ" marks the entry's origin and is not kept.
 TYPED_TEST(ImportFichier, IdentifiantsDAuditEtStatut)
 {
-    this->Importer({QStringLiteral("1"),
+    this->ImporterFichier({QStringLiteral("1"),
                     L2("OD", "240310", "G606100", "0", "5000",
                        {{"INT_EIC", QStringLiteral("ABXC000123")}, {"INT_EICCCP", QStringLiteral("CP")}}),
                     L2("OD", "240310", "G512000", "1", "5000", {{"INT_EIC", QStringLiteral("ABXC000456")}}),
@@ -265,11 +255,53 @@ TYPED_TEST(ImportFichier, IdentifiantsDAuditEtStatut)
               (QStringList{"000123CP", "000456", ""}));
 }
 
+// With the right, another user seen on the dossier refuses the file before anything is deleted;
+// once nobody else is there, the same file is imported with its identity record.
+TYPED_TEST(ImportFichier, AutreUtilisateurConnecte)
+{
+    this->AutoriserImport();
+    this->DossierCompta<TypeParam>::Ligne(900, QStringLiteral("606100"), EncodeDate(2024, 3, 1), QStringLiteral("10"),
+                                          QStringLiteral("0"));
+    this->Sql(QStringLiteral("INSERT INTO UTILISATEUR (UTI_CODE, UTI_DATE_HEURE, UTI_COL_CODE) VALUES ('AUTRE@POSTE', NOW(), "
+                             "'COL2')"));
+    this->Import->SetEffacementMouvements(true);
+    const QStringList fichier{Enregistrement(COMPTA_ENREG_TYPE_6, {{"IND_DOS_CODE", QStringLiteral("123")}}),
+                              QStringLiteral("1"), L2("OD", "240310", "G606100", "0", "5000"),
+                              L2("OD", "240310", "G512000", "1", "5000"), QStringLiteral("3")};
+    this->ImporterFichier(fichier);
+    EXPECT_EQ(this->CompteRendu.ToStringList(),
+              QStringList{"Impossible d'importer le dossier, un autre utilisateur est connecté sur ce dossier !"});
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT ECR_CODE FROM ECRITURE")), QStringList{"900"});
+
+    // Nobody else: the movements of N and N+1 are deleted, then the file is imported.
+    this->Sql(QStringLiteral("DELETE FROM UTILISATEUR"));
+    this->ImporterFichier(fichier);
+    EXPECT_EQ(this->LignesEcritures(), (QStringList{"OD|2024|3|10|512000|0|50", "OD|2024|3|10|606100|50|0"}))
+        << this->CompteRendu.ToStringList().join(u'\n').toStdString();
+    this->VerifierCoherence();
+}
+
+// Non-hierarchical sections: each level is its own list; the upper level of a row whose next level
+// is given takes no label. A section met twice is queued once.
+TYPED_TEST(ImportFichier, SectionsNonHierarchiques)
+{
+    this->Sql(QStringLiteral("UPDATE PARAMETRE_COMPTA SET PAR_ANA_NON_HIERARCHIQUE = TRUE"));
+    DataModuleBDDCompta().TablePARAMETRE().Refresh();
+    const auto analytique = [](const char* Compte, const char* Sens) {
+        return L2("OD", "240310", Compte, Sens, "5000",
+                  {{"INT_ANA1", QStringLiteral("A")}, {"INT_ANA2", QStringLiteral("B")}, {"INT_LIBANA", QStringLiteral("Lib")}});
+    };
+    this->ImporterFichier({QStringLiteral("1"), analytique("G606100", "0"), analytique("G706000", "1"), QStringLiteral("3")});
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT SEC_N1, SEC_N2, SEC_N3, SEC_LIB FROM SECTION_ANA ORDER BY SEC_N1 DESC")),
+              (QStringList{"A|||", "|B||Lib"}));
+    EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE")), 2);
+}
+
 // Without an open dossier the file is refused with its message and nothing is written.
 TYPED_TEST(ImportFichier, SansDossierOuvert)
 {
     this->FCommun->Dossier[QStringLiteral("DOS_CODE")] = QString();
-    this->Importer({QStringLiteral("1"), L2("OD", "240310", "G606100", "0", "5000"), QStringLiteral("3")});
+    this->ImporterFichier({QStringLiteral("1"), L2("OD", "240310", "G606100", "0", "5000"), QStringLiteral("3")});
     EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 0);
     EXPECT_TRUE(this->CompteRendu.ToStringList().join(u'\n').contains(
         QStringLiteral("Le fichier d'interface ne contient pas d'information dossier !")));
