@@ -537,6 +537,12 @@ void TImportationComptaMelix::ApresAjoutLigne(const QString& Ligne, TEcritureEnC
 void TImportationComptaMelix::CloreEcriture(TEcritureEnCours& E)
 {
     IGenererEcriture& g = *E.Generateur;
+    // The header of a current entry is written when it opens: an entry none of whose lines could
+    // be added (each was reported) is removed rather than left without lines.
+    if (!E.Historique && g.NbLignes() <= 0) {
+        g.Annuler();
+        return;
+    }
     const Currency solde = g.Solde();
     const Currency zero;
     if (solde != zero) {
@@ -550,6 +556,19 @@ void TImportationComptaMelix::CloreEcriture(TEcritureEnCours& E)
                        solde < zero ? -solde : zero, solde > zero ? solde : zero, QStringLiteral("471"), QString(), taux,
                        0, u'R', zero, QString(), QString(), QString(), false, zero, QString(), QString());
     }
-    g.Valider(false);
+    TErreurEcriture resultat = eeOk;
+    try {
+        resultat = g.Valider(false);
+    } catch (...) {
+        if (!E.Historique)
+            g.Annuler();
+        throw;
+    }
+    if (resultat != eeOk && !E.Historique) {
+        g.Annuler();
+        throw EGestion(QStringLiteral("L'écriture du journal %1 n'a pas pu être validée (code %2), elle n'est pas importée !")
+                           .arg(E.Journal)
+                           .arg(int(resultat)));
+    }
     ++NbEcr;
 }

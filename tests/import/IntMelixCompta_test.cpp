@@ -136,6 +136,20 @@ TYPED_TEST(ImportFichier, LigneAUneDateInexistanteSignalee)
     this->VerifierCoherence();
 }
 
+// An entry none of whose lines could be added leaves nothing behind, or a line alone that
+// cannot stand as an entry: no header without its lines.
+TYPED_TEST(ImportFichier, EcritureSansLigneValideRetiree)
+{
+    this->ImporterFichier({QStringLiteral("1"), L2("OD", "240210", "G606100", "0", "5000"), QStringLiteral("3"),
+                           QStringLiteral("1"), L2("OD", "240210", "G606100", "0", "0"), QStringLiteral("3")});
+    this->ImporterFichier({QStringLiteral("1"),
+                           L2("OD", "240210", "G606100", "0", "5000", {{"INT_RAPDOR", QStringLiteral("202413")}}),
+                           QStringLiteral("3")});
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 1) << this->CompteRendu.ToStringList().join(u'\n').toStdString();
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE NOT IN (SELECT ECR_CODE FROM LIGNE_ECRITURE)")), 0);
+    EXPECT_EQ(this->CompteRendu.ToStringList().filter(QStringLiteral("ligne 2: ")).size(), 1);
+}
+
 // An entry that cannot be opened reads none of its lines: each following entry line opens an
 // entry of its own, so valid lines after a refused one are still imported.
 TYPED_TEST(ImportFichier, LignesApresUneEcritureRefuseeImportees)
@@ -295,6 +309,30 @@ TYPED_TEST(ImportFichier, SectionsNonHierarchiques)
     EXPECT_EQ(this->Lignes(QStringLiteral("SELECT SEC_N1, SEC_N2, SEC_N3, SEC_LIB FROM SECTION_ANA ORDER BY SEC_N1 DESC")),
               (QStringList{"A|||", "|B||Lib"}));
     EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE")), 2);
+}
+
+// History entries go to the history tables with their URL; the archived totals of the exercise
+// they fall in are rebuilt from them, that exercise's bounds recorded when the dossier had none.
+TYPED_TEST(ImportFichier, HistoriqueEtArchivage)
+{
+    auto h = [](const char* Compte, const char* Sens) {
+        QString ligne = L2("OD", "230615", Compte, Sens, "4000");
+        ligne[0] = u'H';
+        return ligne;
+    };
+    this->ImporterFichier({QStringLiteral("1"), h("G606100", "0"), h("G512000", "1"),
+                           Enregistrement(COMPTA_ENREG_TYPE_U, {{"INU_EL", QStringLiteral("E")},
+                                                                {"INU_URL", QStringLiteral("https://exemple/piece?a='1'")}}),
+                           QStringLiteral("3")});
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 0);
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT HE_ANNEE, HE_MOIS, HE_URL FROM HISTO_ECRITURE")),
+              QStringList{"2023|6|https://exemple/piece?a='1'"})
+        << this->CompteRendu.ToStringList().join(u'\n').toStdString();
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT ARC_ANNEE, ARC_MOIS, CPT_CODE, ARC_DEB_CUM, ARC_CRE_CUM FROM ARCHIVAGE "
+                                          "ORDER BY CPT_CODE")),
+              (QStringList{"2023|12|512000|0|40", "2023|12|606100|40|0"}));
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT PAR_FIN_EX1 FROM PARAMETRE_COMPTA")).AsDateTime(), EncodeDate(2023, 12, 31));
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT PAR_DEB_EX1 FROM PARAMETRE_COMPTA")).AsDateTime(), EncodeDate(2023, 1, 1));
 }
 
 // Without an open dossier the file is refused with its message and nothing is written.
