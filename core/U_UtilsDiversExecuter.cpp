@@ -63,3 +63,15 @@ void RetirerClasseExecuter(const QString& Nom)
     std::lock_guard verrou(registre.Verrou);
     registre.Fabriques.remove(Nom);
 }
+
+QString TrouverClasseExecuter(const QString& Nom)
+{
+    RegistreClasses& registre = Registre();
+    std::lock_guard verrou(registre.Verrou);
+    if (registre.Fabriques.contains(Nom))
+        return Nom;
+    for (auto it = registre.Fabriques.cbegin(); it != registre.Fabriques.cend(); ++it)
+        if (it.key().compare(Nom, Qt::CaseInsensitive) == 0)
+            return it.key();
+    return QString();
+}

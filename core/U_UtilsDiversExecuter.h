@@ -60,5 +60,7 @@ bool ClasseExecuterExiste(const QString& Nom);
 // A new instance of the class registered under exactly that name; null when
 // none is.
 std::unique_ptr<TExecuter> CreerExecuter(const QString& Nom);
+// The registered name equal to Nom without regard to case (the exact one first); empty when none.
+QString TrouverClasseExecuter(const QString& Nom);
 // Removes a registration (the program's end, tests).
 void RetirerClasseExecuter(const QString& Nom);

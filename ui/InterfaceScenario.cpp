@@ -87,3 +87,21 @@ void TInterfaceScenario::ChargerStylesVisuels()
 {
     FStylesVisuels = true;
 }
+
+TInterfaceScenario& TInterfaceScenario::Saisir(const QString& Texte)
+{
+    FTextes.append(Texte);
+    return *this;
+}
+
+bool TInterfaceScenario::SaisirTexte(const TDemandeSaisie& Demande, QString& Valeur)
+{
+    FSaisies.append(Demande);
+    if (FTextes.isEmpty())
+        Echouer(QStringLiteral("Scénario de dialogues : aucune saisie prévue pour \"%1\"").arg(Demande.Invite));
+    const QString texte = FTextes.takeFirst();
+    if (texte.isNull())
+        return false;
+    Valeur = texte;
+    return true;
+}

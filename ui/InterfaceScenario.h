@@ -26,6 +26,8 @@ public:
 
     // Queues the answer (a modal result) of the next dialog.
     TInterfaceScenario& Repondre(int Reponse);
+    // Queues the text typed in the next text request; a null text cancels it.
+    TInterfaceScenario& Saisir(const QString& Texte);
     // Called with a French message when the scenario is broken.
     std::function<void(const QString&)> SurEchec;
 
@@ -43,6 +45,8 @@ public:
     void MontrerAttente(TAttente& Attente, const std::function<void()>& Traitement) override;
     void RafraichirAttente(TAttente& Attente) override;
     void ChargerStylesVisuels() override;
+    bool SaisirTexte(const TDemandeSaisie& Demande, QString& Valeur) override;
+    const QList<TDemandeSaisie>& Saisies() const { return FSaisies; }
 
 private:
     [[noreturn]] void Echouer(const QString& Message);
@@ -53,6 +57,8 @@ private:
     QList<TDemandeDialogue> FDialogues;
     QList<TDemandeDialogue> FDialoguesBrefs;
     QStringList FComptesARebours;
+    QList<QString> FTextes;
+    QList<TDemandeSaisie> FSaisies;
     int FNombreAttentes = 0;
     bool FStylesVisuels = false;
 };

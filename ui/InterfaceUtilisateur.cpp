@@ -1,6 +1,9 @@
 #include "InterfaceUtilisateur.h"
 
 #include "InterfaceSansEcran.h"
+#include "U_ZUBLog.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -32,4 +35,12 @@ TGardeInterfaceUtilisateur::TGardeInterfaceUtilisateur(std::unique_ptr<IInterfac
 TGardeInterfaceUtilisateur::~TGardeInterfaceUtilisateur()
 {
     DefinirInterfaceUtilisateur(std::move(FPrecedente));
+}
+
+bool IInterfaceUtilisateur::SaisirTexte(const TDemandeSaisie& Demande, QString&)
+{
+    const QString ligne = QStringLiteral("Saisie (sans affichage) : %1 - %2 -> refusée").arg(Demande.Titre, Demande.Invite);
+    ZUBLog::Signaler(ligne);
+    std::fprintf(stderr, "%s\n", ligne.toLocal8Bit().constData());
+    return false;
 }

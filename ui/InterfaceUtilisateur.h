@@ -23,6 +23,13 @@ struct TDemandeDialogue {
     std::uint16_t Defaut = 0;
 };
 
+// One text to ask (a password: masked).
+struct TDemandeSaisie {
+    QString Titre;
+    QString Invite;
+    bool Masquee = false;
+};
+
 class IInterfaceUtilisateur {
 public:
     virtual ~IInterfaceUtilisateur() = default;
@@ -43,6 +50,9 @@ public:
     virtual void RafraichirAttente(TAttente& Attente) = 0;
     // Start-up: loads the platform's visual styles (skipped with /THEME-).
     virtual void ChargerStylesVisuels() = 0;
+    // Asks one line of text; false when it is not given (cancelled). An interface that cannot
+    // ask (no display) refuses: the request goes to the error report and the answer is false.
+    virtual bool SaisirTexte(const TDemandeSaisie& Demande, QString& Valeur);
 };
 
 // The implementation in force.

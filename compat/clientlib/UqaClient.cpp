@@ -5,6 +5,8 @@
 
 #include <QtGlobal>
 
+#include <stdexcept>
+
 namespace {
 
 // The library when it is not installed on this computer: no wrapper can be made.
@@ -30,7 +32,125 @@ std::unique_ptr<TBibliothequeUqaClient>& Installee()
 } // namespace
 
 TDialogueUqaClient::~TDialogueUqaClient() = default;
+
+// A wrapper of a library that does not offer the schema calls refuses them.
+bool TIConnexionBase::MajNecessaire(const QString&, const QString&)
+{
+    return false;
+}
+
+bool TIConnexionBase::MettreAJourBaseSQL(const QString&, const QString&, const QString&)
+{
+    return false;
+}
+
+bool TIConnexionBase::CreerBaseDeDonneesSQL(const QString&, const QString&, const QString&)
+{
+    return false;
+}
+
+bool TIConnexionBase::Connecter(const QString&, const QString&, const QString&, const QString&)
+{
+    return false;
+}
+
+bool TIConnexionBase::ConnectMaintenanceAvecIHM(const QString&, const QString&)
+{
+    return false;
+}
+
+QString TIConnexionBase::GetServeur() const
+{
+    return QString();
+}
+
+bool TIConnexionBase::CreerUtilisateur(const QString&, const QString&)
+{
+    return false;
+}
+
+void TIConnexionBase::GetCompteZUBSys(const QString&, TZUBConnexionSysteme&)
+{
+    throw std::runtime_error("Compte système indisponible");
+}
 TBibliothequeUqaClient::~TBibliothequeUqaClient() = default;
+
+std::unique_ptr<TZUBProduction> TBibliothequeUqaClient::CreerProduction()
+{
+    return nullptr;
+}
+
+std::unique_ptr<TZUBERPBase> TBibliothequeUqaClient::CreerERP()
+{
+    return nullptr;
+}
+
+std::unique_ptr<TZUBERPBase> TZUBERPBase::Instancier(TBibliothequeUqaClient& Bibliotheque)
+{
+    return Bibliotheque.CreerERP();
+}
+
+void TIConnexionBase::GetDossier(const QString&, TypeIDossier&)
+{
+    throw std::runtime_error("Dossier inconnu de la plateforme");
+}
+
+void TIConnexionBase::RecupererEnvironnementParDossier(const QString&, TZUBEnvironnement&)
+{
+    throw std::runtime_error("Environnement inconnu de la plateforme");
+}
+
+bool TIConnexionBase::MySqlAccessible()
+{
+    return false;
+}
+
+bool TIConnexionBase::Connecter()
+{
+    return false;
+}
+
+bool TIConnexionBase::ConnectAvecIHM(const QString&, const QString&, const QString&, const QString&)
+{
+    return false;
+}
+
+QString TIConnexionBase::GetDatabase() const
+{
+    return QString();
+}
+
+std::unique_ptr<TCollaborateurUqa> TIConnexionBase::GetCollab()
+{
+    return nullptr;
+}
+
+QString TIConnexionBase::RecupererPhotoCollaborateur()
+{
+    return QString();
+}
+
+void TIConnexionBase::RecupererEnvironnementParSociete(const QString&, TZUBEnvironnement&)
+{
+    throw std::runtime_error("Environnement inconnu de la plateforme");
+}
+
+int TIConnexionBase::RecupererListeSocietesProduction(int)
+{
+    return 0;
+}
+
+void TIConnexionBase::RecupererSocieteProduction(int, TZUBSociete&)
+{
+    throw std::runtime_error("Société inconnue de la plateforme");
+}
+
+void TIConnexionBase::AjouterVersionProduit(int, const QString&) {}
+
+std::unique_ptr<TZUBProduction> TZUBProduction::Instancier(TBibliothequeUqaClient& Bibliotheque)
+{
+    return Bibliotheque.CreerProduction();
+}
 
 std::unique_ptr<TIConnexion> TIConnexion::Instancier(TBibliothequeUqaClient& Bibliotheque)
 {

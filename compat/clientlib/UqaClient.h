@@ -9,9 +9,12 @@
 // environment names: MELIX_UQACLIENT holding the path of a scenario file loads the scriptable
 // stand-in (UqaClientFactice.h); without it, the library is absent.
 
+#include <QList>
 #include <QString>
 
 #include <memory>
+
+class TBibliothequeUqaClient;
 
 // Base of every wrapper of a platform class.
 class TDialogueUqaClient {
@@ -23,6 +26,105 @@ public:
 
     // The full text of the last error, empty when none.
     virtual QString GetMessageErreurComplet() const = 0;
+    // The short text of the last error; the full one unless a wrapper has a shorter form.
+    virtual QString GetMessageErreur() const { return GetMessageErreurComplet(); }
+};
+
+// One environment of the suite as the platform exchanges it (an installation layout: folders, SQL
+// servers, document-management settings, flags).
+struct TZUBEnvironnement {
+    QString Numero;
+    QString Libelle;
+    QString CodeCabCompta;
+    QString CodeCabPaie;
+    QString SrvSQLCommuns;
+    QString SrvSQLDossiers;
+    QString JsonConfig;
+    QString WinProgramme;
+    QString WinCommun;
+    QString WinCompta;
+    QString WinPaie;
+    QString WinHolvane;
+    QString WinEtats;
+    QString WinImages;
+    QString WinTransfert;
+    QString WinTemporaire;
+    QString WinLumvane;
+    bool WinConfigMaj = false;
+    bool WinRecupParamPerso = false;
+    QString DOSProgramme;
+    QString DOSCommun;
+    QString DOSCompta;
+    QString DOSPaie;
+    QString DOSHolvane;
+    QString DOSTemporaire;
+    QString DOSQuivane;
+    int ProgrammeGED = 0;
+    QString NovaxelDossier;
+    QString NovaxelUtilMdp;
+    QString NovaxelRechercheDossier;
+    QString NovaxelNovaPilote;
+    QString NovaxelSQL;
+    QString DocvaneServeur;
+    QString DocvaneBase;
+    bool DocvaneForcerCodeCabinet = false;
+    QString ImageDeFond;
+    bool VerifierMiseAJour = false;
+    QString UqaPaieCheminEnv;
+    bool EstDeployeDansUqaClient = false;
+    QString SrvSQLCommunsPaie;
+    QString SrvSQLDossiersPaie;
+    QString SrvSQLVistane;
+};
+
+// A connection handed over by a sibling program, decoded.
+struct TZUBChaineCnxAES128 {
+    QString Login;
+    QString MotDePasse;  // in clear
+    QString Serveur;
+    QString BDD;
+    QString CodeDossier;
+};
+
+// The platform's record of a dossier; Code empty when the platform does not know it.
+struct TypeIDossier {
+    int AdrId = 0;
+    QString Code;
+    QString CodePaie;
+    QString CodeCompta;
+};
+
+// The SQL system account of the servers.
+struct TZUBConnexionSysteme {
+    QString Login;
+    QString Password;
+};
+
+// One security profile of a collaborator on the platform.
+struct TSecuriteUqa {
+    QString Code;
+};
+
+// A collaborator as the platform knows him.
+struct TCollaborateurUqa {
+    QString Code;
+    QString Nom;
+    QString Prenom;
+    QString CodeSecuCompta;
+    QString MotpasseCrypte;  // his password scrambled as the suite stores passwords
+    QString Email;
+    QString FonctionLibelle;
+    QString Telephone;
+    QList<TSecuriteUqa> Securites;
+
+    int getNbsecuriteUqa() const { return static_cast<int>(Securites.size()); }
+    const TSecuriteUqa& getSecurite(int Index) const { return Securites.at(Index); }
+};
+
+// A production company of a product.
+struct TZUBSociete {
+    QString Code;
+    QString Nom;
 };
 
 // The platform's connection: logins to the platform and to its SQL server.
@@ -33,9 +135,77 @@ public:
     virtual bool ConnectMaintenance(const QString& Utilisateur, const QString& MotDePasse, const QString& Adresse) = 0;
     // Whether the SQL server of the current connection is MariaDB; false without a connection.
     virtual bool IsMariaDb() const = 0;
+
+    // Schemas on the server of the maintenance connection, described by a description file:
+    // whether the schema needs an upgrade, the upgrade itself, and the creation of a schema (with
+    // an optional SQL dump). Each answers false with its reason in GetMessageErreurComplet.
+    virtual bool MajNecessaire(const QString& NomBaseDeDonnees, const QString& FichierDescription);
+    virtual bool MettreAJourBaseSQL(const QString& NomBaseDeDonnees, const QString& FichierDescription,
+                                    const QString& FichierDumpSQL);
+    virtual bool CreerBaseDeDonneesSQL(const QString& NomBaseDeDonnees, const QString& FichierDescription,
+                                       const QString& FichierDumpSQL);
+    // The SQL system account; raises std::runtime_error with the platform's reason when it cannot
+    // be given.
+    virtual void GetCompteZUBSys(const QString& Cle, TZUBConnexionSysteme& Compte);
+    // The collaborator's login to the platform base NomBase on the server Adresse.
+    virtual bool Connecter(const QString& Utilisateur, const QString& MotDePasse, const QString& Adresse,
+                           const QString& NomBase);
+    // The platform's own maintenance login window on a server; afterwards GetServeur gives the
+    // server chosen, empty when the user gave up.
+    virtual bool ConnectMaintenanceAvecIHM(const QString& Serveur, const QString& TitreFenetre);
+    virtual QString GetServeur() const;
+    // Creates a database user on the server of the maintenance connection.
+    virtual bool CreerUtilisateur(const QString& Utilisateur, const QString& MotDePasse);
+    // The platform's record of a dossier and its production environment; raise
+    // std::runtime_error on a platform failure.
+    virtual void GetDossier(const QString& CodeDossier, TypeIDossier& Dossier);
+    virtual void RecupererEnvironnementParDossier(const QString& CodeDossier, TZUBEnvironnement& Environnement);
+
+    // The platform's MySQL server answers.
+    virtual bool MySqlAccessible();
+    // Connects with the credentials of the collaborator logged in to the platform in this session.
+    virtual bool Connecter();
+    // The platform's own login window; afterwards GetServeur, GetDatabase and GetCollab give what
+    // the person chose. False when he gave up.
+    virtual bool ConnectAvecIHM(const QString& Utilisateur, const QString& Serveur, const QString& Base,
+                                const QString& TitreFenetre);
+    virtual QString GetDatabase() const;
+    // The connected collaborator; nullptr without a connection.
+    virtual std::unique_ptr<TCollaborateurUqa> GetCollab();
+    // The path of the connected collaborator's picture file.
+    virtual QString RecupererPhotoCollaborateur();
+    // The production environment of a company; raises std::runtime_error on a platform failure.
+    virtual void RecupererEnvironnementParSociete(const QString& CodeSociete, TZUBEnvironnement& Environnement);
+    // Loads the production companies of a product (1 accounting, 2 payroll) and gives their count;
+    // RecupererSocieteProduction reads one by position.
+    virtual int RecupererListeSocietesProduction(int CodeProduit);
+    virtual void RecupererSocieteProduction(int Position, TZUBSociete& Societe);
+    // Records on the platform the version of a product (1 accounting, 2 payroll).
+    virtual void AjouterVersionProduit(int CodeProduit, const QString& Version);
 };
 
-class TBibliothequeUqaClient;
+// The decoder of the connection strings that sibling programs hand over.
+class TZUBERPBase : public TDialogueUqaClient {
+public:
+    // False when the string cannot be decoded, the reason in GetMessageErreurComplet.
+    virtual bool DecrypterChaineConnexion(const QString& Chaine, const QString& Cle, TZUBChaineCnxAES128& Resultat) = 0;
+    virtual bool DecrypterChaineConnexionSansCle(const QString& Chaine, TZUBChaineCnxAES128& Resultat) = 0;
+    static std::unique_ptr<TZUBERPBase> Instancier(TBibliothequeUqaClient& Bibliotheque);
+};
+
+// The platform's production environments.
+class TZUBProduction : public TDialogueUqaClient {
+public:
+    virtual bool Connecter(const QString& Utilisateur, const QString& MotDePasse, const QString& Adresse,
+                           const QString& NomBase) = 0;
+    virtual QList<TZUBEnvironnement> RecupererEnvironnements() = 0;
+    // Numero "-1" when the platform has none of that number.
+    virtual TZUBEnvironnement getEnvironnement(const QString& Numero) = 0;
+    virtual bool setEnvironnement(const TZUBEnvironnement& Environnement, bool EnvADeployer) = 0;
+    virtual void SupprimerEnvironnement(const QString& Numero) = 0;
+    virtual bool DesactiverDeploiementEnvironnement(const TZUBEnvironnement& Environnement) = 0;
+    static std::unique_ptr<TZUBProduction> Instancier(TBibliothequeUqaClient& Bibliotheque);
+};
 
 // The connection class the program asks the library for.
 class TIConnexion : public TIConnexionBase {
@@ -53,6 +223,10 @@ public:
 
     // A new connection wrapper, owned by the caller; nullptr when the library cannot be reached.
     virtual std::unique_ptr<TIConnexion> CreerConnexion() = 0;
+    // The production-environments wrapper; the default library offers none.
+    virtual std::unique_ptr<TZUBProduction> CreerProduction();
+    // The connection-string decoder; the default library offers none.
+    virtual std::unique_ptr<TZUBERPBase> CreerERP();
 };
 
 // The process-wide library (see the top of this file).

@@ -5,14 +5,76 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QVariant>
 
 #include <stdexcept>
 
 namespace {
 
+std::unique_ptr<TSchemasFactices>& SchemasInstalles()
+{
+    static std::unique_ptr<TSchemasFactices> schemas;
+    return schemas;
+}
+
 class TConnexionFactice : public TIConnexion {
 public:
-    explicit TConnexionFactice(const QList<TServeurUqaFactice>& Serveurs) : FServeurs(Serveurs) {}
+    TConnexionFactice(const QList<TServeurUqaFactice>& Serveurs, bool AvecCompte, const TZUBConnexionSysteme& Compte,
+                      std::shared_ptr<TPlateformeFactice> Plateforme)
+        : FServeurs(Serveurs), FAvecCompte(AvecCompte), FCompte(Compte), FPlateforme(std::move(Plateforme))
+    {
+    }
+
+    // ---- the collaborators' side
+    bool MySqlAccessible() override
+    {
+        if (!FPlateforme->MySqlAccessible) FErreur = QStringLiteral("Le serveur MySQL de la plateforme ne répond pas.");
+        return FPlateforme->MySqlAccessible;
+    }
+    bool Connecter(const QString& Utilisateur, const QString& MotDePasse, const QString& Adresse,
+                   const QString& NomBase) override
+    {
+        const TCollaborateurFactice* collaborateur = Chercher(Utilisateur);
+        if (!FPlateforme->MySqlAccessible || !collaborateur || collaborateur->MotDePasse != MotDePasse) {
+            FErreur = QStringLiteral("Connexion refusée pour le collaborateur \"%1\".").arg(Utilisateur);
+            return false;
+        }
+        return Connecte(*collaborateur, Adresse, NomBase);
+    }
+    bool Connecter() override
+    {
+        const TCollaborateurFactice* collaborateur = Chercher(FPlateforme->CollaborateurConnecte);
+        if (!collaborateur) {
+            FErreur = QStringLiteral("Aucun collaborateur n'est connecté à la plateforme.");
+            return false;
+        }
+        return Connecte(*collaborateur, FServeur, FBase);
+    }
+    bool ConnectAvecIHM(const QString&, const QString& Serveur, const QString& Base, const QString&) override
+    {
+        const TCollaborateurFactice* collaborateur = Chercher(FPlateforme->CollaborateurFenetre);
+        return collaborateur && Connecte(*collaborateur, Serveur, Base);
+    }
+    QString GetServeur() const override { return FServeur; }
+    QString GetDatabase() const override { return FBase; }
+    std::unique_ptr<TCollaborateurUqa> GetCollab() override
+    {
+        const TCollaborateurFactice* collaborateur = Chercher(FCollaborateur);
+        return collaborateur ? std::make_unique<TCollaborateurUqa>(collaborateur->Collaborateur) : nullptr;
+    }
+    void RecupererEnvironnementParSociete(const QString& CodeSociete, TZUBEnvironnement& Environnement) override
+    {
+        const auto trouve = FPlateforme->EnvironnementsSocietes.constFind(CodeSociete);
+        if (trouve == FPlateforme->EnvironnementsSocietes.constEnd())
+            throw std::runtime_error(QStringLiteral("Société \"%1\" inconnue de la plateforme.").arg(CodeSociete).toStdString());
+        Environnement = *trouve;
+    }
+    int RecupererListeSocietesProduction(int) override { return static_cast<int>(FPlateforme->Societes.size()); }
+    void RecupererSocieteProduction(int Position, TZUBSociete& Societe) override { Societe = FPlateforme->Societes.at(Position); }
+    void AjouterVersionProduit(int CodeProduit, const QString& Version) override
+    {
+        FPlateforme->VersionsPubliees << QStringLiteral("%1=%2").arg(CodeProduit).arg(Version);
+    }
 
     bool ConnectMaintenance(const QString& Utilisateur, const QString& MotDePasse, const QString& Adresse) override
     {
@@ -36,10 +98,74 @@ public:
     bool IsMariaDb() const override { return FConnecte && FConnecte->MariaDb; }
     QString GetMessageErreurComplet() const override { return FErreur; }
 
+    bool MajNecessaire(const QString& NomBaseDeDonnees, const QString& FichierDescription) override
+    {
+        bool necessaire = false;
+        return Schemas([&](TSchemasFactices& s) {
+                   return s.MajNecessaire(*FConnecte, NomBaseDeDonnees, FichierDescription, necessaire, FErreur);
+               })
+               && necessaire;
+    }
+
+    bool MettreAJourBaseSQL(const QString& NomBaseDeDonnees, const QString& FichierDescription, const QString&) override
+    {
+        return Schemas([&](TSchemasFactices& s) { return s.MettreAJour(*FConnecte, NomBaseDeDonnees, FichierDescription, FErreur); });
+    }
+
+    bool CreerBaseDeDonneesSQL(const QString& NomBaseDeDonnees, const QString& FichierDescription, const QString&) override
+    {
+        return Schemas([&](TSchemasFactices& s) { return s.Creer(*FConnecte, NomBaseDeDonnees, FichierDescription, FErreur); });
+    }
+
+    void GetCompteZUBSys(const QString&, TZUBConnexionSysteme& Compte) override
+    {
+        if (!FAvecCompte)
+            throw std::runtime_error("La plateforme ne connaît pas de compte système.");
+        Compte = FCompte;
+    }
+
 private:
+    const TCollaborateurFactice* Chercher(const QString& Code) const
+    {
+        for (const TCollaborateurFactice& c : FPlateforme->Collaborateurs)
+            if (!Code.isEmpty() && c.Collaborateur.Code.compare(Code, Qt::CaseInsensitive) == 0) return &c;
+        return nullptr;
+    }
+    bool Connecte(const TCollaborateurFactice& Collaborateur, const QString& Serveur, const QString& Base)
+    {
+        FCollaborateur = Collaborateur.Collaborateur.Code;
+        FPlateforme->CollaborateurConnecte = FCollaborateur;
+        FServeur = Serveur;
+        FBase = Base;
+        FErreur.clear();
+        return true;
+    }
+
+    template <class F>
+    bool Schemas(F Action)
+    {
+        if (!FConnecte) {
+            FErreur = QStringLiteral("Aucune connexion de maintenance n'est ouverte.");
+            return false;
+        }
+        TSchemasFactices* schemas = SchemasInstalles().get();
+        if (!schemas) {
+            FErreur = QStringLiteral("La gestion des bases de données n'est pas disponible.");
+            return false;
+        }
+        FErreur.clear();
+        return Action(*schemas);
+    }
+
     const QList<TServeurUqaFactice> FServeurs;
+    const bool FAvecCompte;
+    const TZUBConnexionSysteme FCompte;
     const TServeurUqaFactice* FConnecte = nullptr;
     QString FErreur;
+    const std::shared_ptr<TPlateformeFactice> FPlateforme;
+    QString FCollaborateur;
+    QString FServeur;
+    QString FBase;
 };
 
 [[noreturn]] void ScenarioIncorrect(const QString& Fichier, const QString& Raison)
@@ -64,6 +190,40 @@ TServeurUqaFactice LireServeur(const QString& Fichier, const QJsonValue& Valeur,
     return serveur;
 }
 
+QString Texte(const QJsonObject& Objet, const char* Nom)
+{
+    return Objet.value(QLatin1String(Nom)).toVariant().toString();
+}
+
+void LirePlateforme(const QJsonObject& Racine, TPlateformeFactice& Plateforme)
+{
+    Plateforme.MySqlAccessible = Racine.value(QStringLiteral("mysqlAccessible")).toBool(true);
+    Plateforme.CollaborateurFenetre = Texte(Racine, "fenetre");
+    for (const QJsonValue& valeur : Racine.value(QStringLiteral("collaborateurs")).toArray()) {
+        const QJsonObject objet = valeur.toObject();
+        TCollaborateurFactice collaborateur;
+        collaborateur.Collaborateur.Code = Texte(objet, "code");
+        collaborateur.Collaborateur.Nom = Texte(objet, "nom");
+        collaborateur.Collaborateur.Prenom = Texte(objet, "prenom");
+        collaborateur.Collaborateur.CodeSecuCompta = Texte(objet, "codeSecuCompta");
+        collaborateur.Collaborateur.MotpasseCrypte = Texte(objet, "motDePasseCrypte");
+        for (const QJsonValue& securite : objet.value(QStringLiteral("securites")).toArray())
+            collaborateur.Collaborateur.Securites << TSecuriteUqa{securite.toString()};
+        collaborateur.MotDePasse = Texte(objet, "motDePasse");
+        Plateforme.Collaborateurs << collaborateur;
+    }
+    for (const QJsonValue& valeur : Racine.value(QStringLiteral("societes")).toArray()) {
+        const QJsonObject objet = valeur.toObject();
+        const TZUBSociete societe{Texte(objet, "code"), Texte(objet, "nom")};
+        TZUBEnvironnement environnement;
+        environnement.Numero = Texte(objet, "numero");
+        environnement.CodeCabCompta = Texte(objet, "cabCompta");
+        environnement.CodeCabPaie = Texte(objet, "cabPaie");
+        Plateforme.Societes << societe;
+        Plateforme.EnvironnementsSocietes.insert(societe.Code, environnement);
+    }
+}
+
 } // namespace
 
 std::unique_ptr<TBibliothequeUqaClientFactice> TBibliothequeUqaClientFactice::ChargerScenario(const QString& Fichier)
@@ -80,9 +240,17 @@ std::unique_ptr<TBibliothequeUqaClientFactice> TBibliothequeUqaClientFactice::Ch
     const QJsonObject racine = document.object();
     auto bibliotheque = std::make_unique<TBibliothequeUqaClientFactice>();
     bibliotheque->SetJoignable(racine.value(QStringLiteral("joignable")).toBool(true));
+    if (racine.contains(QStringLiteral("compteSysteme"))) {
+        const QJsonObject compte = racine.value(QStringLiteral("compteSysteme")).toObject();
+        if (!compte.value(QStringLiteral("login")).isString() || !compte.value(QStringLiteral("motDePasse")).isString())
+            ScenarioIncorrect(Fichier, QStringLiteral("compte système incomplet"));
+        bibliotheque->SetCompteSysteme(compte.value(QStringLiteral("login")).toString(),
+                                       compte.value(QStringLiteral("motDePasse")).toString());
+    }
     const QJsonArray serveurs = racine.value(QStringLiteral("serveurs")).toArray();
     for (int i = 0; i < serveurs.size(); ++i)
         bibliotheque->AjouterServeur(LireServeur(Fichier, serveurs.at(i), i + 1));
+    LirePlateforme(racine, bibliotheque->Plateforme());
     return bibliotheque;
 }
 
@@ -91,5 +259,17 @@ std::unique_ptr<TIConnexion> TBibliothequeUqaClientFactice::CreerConnexion()
     if (!FJoignable)
         return nullptr;
     ++FNbConnexionsCreees;
-    return std::make_unique<TConnexionFactice>(FServeurs);
+    return std::make_unique<TConnexionFactice>(FServeurs, FAvecCompteSysteme, FCompteSysteme, FPlateforme);
+}
+
+TSchemasFactices::~TSchemasFactices() = default;
+
+void DefinirSchemasFactices(std::unique_ptr<TSchemasFactices> Schemas)
+{
+    SchemasInstalles() = std::move(Schemas);
+}
+
+TSchemasFactices* SchemasFactices()
+{
+    return SchemasInstalles().get();
 }

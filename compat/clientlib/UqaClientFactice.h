@@ -9,16 +9,72 @@
 //     "serveurs": [ { "adresse": "srv-sql", "utilisateur": "maint", "motDePasse": "secret",
 //                     "mariadb": true } ] }
 // "joignable" false (default true) makes the library unreachable: no wrapper can be made.
+// "compteSysteme": { "login": "...", "motDePasse": "..." } is the SQL system account the
+// platform gives (none when absent).
+//
+// The collaborators' side (TPlateformeFactice): "mysqlAccessible" (default true), "collaborateurs":
+// [ { "code", "nom", "prenom", "motDePasse", "codeSecuCompta", "motDePasseCrypte",
+// "securites": [ "S1" ] } ] whose log-in succeeds with that password, "fenetre": the code the
+// platform's own login window gives (empty: the person gives up), "societes": [ { "code", "nom",
+// "numero", "cabCompta", "cabPaie" } ] the production companies and their environments.
+//
+// The schema calls (MajNecessaire, MettreAJourBaseSQL, CreerBaseDeDonneesSQL) are done by the
+// schema worker installed with DefinirSchemasFactices, on the server of the maintenance
+// connection with its user and password; without a worker they fail.
 
 #include "UqaClient.h"
 
+#include <QHash>
 #include <QList>
+#include <QStringList>
+
+#include <memory>
 
 struct TServeurUqaFactice {
     QString Adresse;
     QString Utilisateur;
     QString MotDePasse;
     bool MariaDb = true;
+};
+
+// The schema work of the stand-in: the data layer installs one that applies the structure files
+// named by a description file to a MySQL schema. Each answers false with its reason in Erreur.
+class TSchemasFactices {
+public:
+    TSchemasFactices() = default;
+    virtual ~TSchemasFactices();
+    TSchemasFactices(const TSchemasFactices&) = delete;
+    TSchemasFactices& operator=(const TSchemasFactices&) = delete;
+
+    virtual bool MajNecessaire(const TServeurUqaFactice& Serveur, const QString& Schema,
+                               const QString& FichierDescription, bool& Necessaire, QString& Erreur) = 0;
+    virtual bool MettreAJour(const TServeurUqaFactice& Serveur, const QString& Schema,
+                             const QString& FichierDescription, QString& Erreur) = 0;
+    virtual bool Creer(const TServeurUqaFactice& Serveur, const QString& Schema, const QString& FichierDescription,
+                       QString& Erreur) = 0;
+};
+void DefinirSchemasFactices(std::unique_ptr<TSchemasFactices> Schemas);
+TSchemasFactices* SchemasFactices();
+
+// A collaborator the stand-in platform knows, with his password in clear.
+struct TCollaborateurFactice {
+    TCollaborateurUqa Collaborateur;
+    QString MotDePasse;
+};
+
+// What the stand-in platform knows of its collaborators and production, and what it recorded;
+// shared by the library and every wrapper it made.
+struct TPlateformeFactice {
+    bool MySqlAccessible = true;
+    QList<TCollaborateurFactice> Collaborateurs;
+    // The collaborator the platform's own login window gives; empty: the person gives up.
+    QString CollaborateurFenetre;
+    QList<TZUBSociete> Societes;
+    QHash<QString, TZUBEnvironnement> EnvironnementsSocietes;  // by company code
+    // The collaborator logged in during this session, and the product versions published
+    // ("<product>=<version>").
+    QString CollaborateurConnecte;
+    QStringList VersionsPubliees;
 };
 
 class TBibliothequeUqaClientFactice : public TBibliothequeUqaClient {
@@ -29,6 +85,12 @@ public:
 
     void AjouterServeur(const TServeurUqaFactice& Serveur) { FServeurs << Serveur; }
     void SetJoignable(bool Valeur) { FJoignable = Valeur; }
+    void SetCompteSysteme(const QString& Login, const QString& MotDePasse)
+    {
+        FCompteSysteme = {Login, MotDePasse};
+        FAvecCompteSysteme = true;
+    }
+    TPlateformeFactice& Plateforme() { return *FPlateforme; }
     // Wrappers made so far (still alive or not).
     int NbConnexionsCreees() const { return FNbConnexionsCreees; }
 
@@ -37,5 +99,8 @@ public:
 private:
     QList<TServeurUqaFactice> FServeurs;
     bool FJoignable = true;
+    bool FAvecCompteSysteme = false;
+    TZUBConnexionSysteme FCompteSysteme;
     int FNbConnexionsCreees = 0;
+    std::shared_ptr<TPlateformeFactice> FPlateforme = std::make_shared<TPlateformeFactice>();
 };

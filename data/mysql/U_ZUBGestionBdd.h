@@ -6,7 +6,9 @@
 // a table name is a plain name (ZUBBddOutils::Nom). Texts placed into statements are escaped.
 
 #include <QString>
+#include <QStringList>
 
+class TZUBConnexionMySQL;
 class TZUBDataBase;
 
 class ZUBGestionBdd {
@@ -38,7 +40,21 @@ public:
     static void CreerTableModeleParam(TZUBDataBase& ZUBDataBase);
     static void CreerTableVersion(TZUBDataBase& ZUBDataBase, const QString& NomTableVersion);
 
+    // The structure files a description file names (its lines ending in ".STRUCT", taken from the
+    // description file's folder).
+    static QStringList FichiersStructureDescription(const QString& FichierDescription);
+    // Tables and columns of a structure file that the schema lacks ("TABLE" or "TABLE.COLUMN");
+    // the version table of the file's base is its suffixed name (VERSION_COMMUN ...).
+    static QStringList ElementsManquants(TZUBConnexionMySQL& Connexion, const QString& FichierStruct);
+    // Creates what the schema lacks of a structure file: tables with their keys and indexes,
+    // missing columns; with EcrireVersion an empty version table receives the file's version.
+    static void AppliquerStructure(TZUBConnexionMySQL& Connexion, const QString& FichierStruct, bool EcrireVersion);
+
     // Maintenance login to the client platform's SQL server; true when that server is MariaDB.
     // EGestion when the platform cannot be reached or the login fails.
     static bool ConnexionMariaDB(const QString& Login, const QString& Mdp, const QString& Serveur);
 };
+
+// Makes the client platform's stand-in apply structure files to MySQL schemas (see
+// UqaClientFactice.h); the start-up and the tests call it.
+void InstallerSchemasFactices();

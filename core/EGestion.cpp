@@ -1,0 +1,15 @@
+#include "EGestion.h"
+
+#include "SysUtils.h"
+
+EGestion::EGestion(const QString& Msg, bool ErreurInattendue)
+    : Exception(Trim(Msg))
+    , FErreurInattendue(ErreurInattendue)
+{
+}
+
+EArretApplication::EArretApplication(int CodeSortie, const QString& Message)
+    : Exception(Message.isEmpty() ? QStringLiteral("Arrêt du programme (code %1)").arg(CodeSortie) : Message)
+    , FCodeSortie(CodeSortie)
+{
+}

@@ -1,0 +1,297 @@
+#pragma once
+// TGenererEcriture: the entry generator that writes every step of an entry straight into the open
+// dossier's accounting database (DB_D_COMPTA, through the accounting data module's cached tables)
+// and, while the dossier's web copy is published, repeats each change in that copy.
+//
+// Two modes, chosen by FichierIN:
+//   - database mode (FichierIN empty, the default): every accepted header and line is written at
+//     once; ECR_CODE and LE_CODE are the keys the dossier database gives the rows;
+//   - export mode (FichierIN names an interface file): nothing is written to the dossier; the
+//     entry and its lines get the code -3 and validation appends the entry to that file.
+//
+// Life of an entry: created (NbLignes = -1); InitEcriture writes the header (an entry with zero
+// lines); each accepted line is written at once, with its balance moved; Valider checks the whole
+// entry (two lines at least, before anything is written), renumbers the lines and books the
+// conversion difference, or Annuler deletes what was written. The header and lines stay in memory
+// until the next InitEcriture, load or ReinitialiserCache; the queued statements persist across
+// entries until their Valider... operation runs them.
+//
+// The owner frees the generator (it is not reference-counted). Used on one thread; only the
+// balance thread and the background replay of the line order into the web copy run beside it.
+
+#include "TStringList.h"
+#include "U_GenEcr.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class TZUBTable;
+
+class TGenererEcriture : public virtual IGenererEcriture {
+public:
+    TGenererEcriture();
+    ~TGenererEcriture() override;
+    TGenererEcriture(const TGenererEcriture&) = delete;
+    TGenererEcriture& operator=(const TGenererEcriture&) = delete;
+
+    // ---- properties
+    TEcriture Ecriture() const override { return FEcriture; }
+    int NbLignes() const override;
+    bool ChargementPartiel() const override { return FChargementPartiel; }
+    Currency Solde() const override;
+    Currency SommeDebit() const;
+    Currency SommeCredit() const;
+    TThreadBalanceCpt* ThreadBalanceCpt() const override { return FThreadBalanceCpt.get(); }
+    void SetThreadBalanceCpt(std::unique_ptr<TThreadBalanceCpt> Value) override;
+    TMethodeErreurEcriture MethodeErreurEcriture() const override { return FMethodeErreurEcriture; }
+    void SetMethodeErreurEcriture(TMethodeErreurEcriture Value) override { FMethodeErreurEcriture = std::move(Value); }
+    TSurChargerEcriture SurChargerEcriture() const override { return FSurChargerEcriture; }
+    void SetSurChargerEcriture(TSurChargerEcriture Value) override { FSurChargerEcriture = std::move(Value); }
+    void SetGestionEcartConv(bool Value) override { FGestionEcartConv = Value; }
+    bool RazVisasRevCompte() const override { return FRazVisasRevCompte; }
+    void SetRazVisasRevCompte(bool Value) override { FRazVisasRevCompte = Value; }
+    void SetBalanceThreadSecondaire(bool Value) override { FBalanceThreadSecondaire = Value; }
+    TLigneEcartConv LigneEcartConv() const override { return FLigneEcartConv; }
+    bool MAJBalance() const override { return FMAJBalance; }
+    void SetMAJBalance(bool Value) override { FMAJBalance = Value; }
+    bool Controles() const override { return FControles; }
+    void SetControles(bool Value) override { FControles = Value; }
+    bool Analytique() const override { return FAnalytique; }
+    void SetAnalytique(bool Value) override { FAnalytique = Value; }
+    void SetFaireSynchronisation(bool Value) override { FFaireSynchronisation = Value; }
+    void SetAutoriserCreationCptSansFct(bool Value) override { FAutoriserCreationCptSansFct = Value; }
+    TEvenementGenerateur SurAvantValiderECRITURE() const override { return FSurAvantValiderECRITURE; }
+    void SetSurAvantValiderECRITURE(TEvenementGenerateur Value) override { FSurAvantValiderECRITURE = std::move(Value); }
+    TEvenementGenerateur SurAvantValiderLIGNE_ECRITURE() const override { return FSurAvantValiderLIGNE_ECRITURE; }
+    void SetSurAvantValiderLIGNE_ECRITURE(TEvenementGenerateur Value) override
+    {
+        FSurAvantValiderLIGNE_ECRITURE = std::move(Value);
+    }
+    QString FichierIN() const { return FFichierIN; }
+    void SetFichierIN(const QString& Value) { FFichierIN = Value; }
+    bool ExportIN() const { return !FFichierIN.isEmpty(); }
+    bool CreerCompte() const { return FCreerCompte; }
+    void SetCreerCompte(bool Value) { FCreerCompte = Value; }
+    bool GenCompteAuto() const { return FGenCompteAuto; }
+    void SetGenCompteAuto(bool Value) { FGenCompteAuto = Value; }
+    bool SaisieAnaAuto() const { return FSaisieAnaAuto; }
+    void SetSaisieAnaAuto(bool Value) { FSaisieAnaAuto = Value; }
+    // The caller's list of information messages (accounts created, default key used); it must be
+    // set before GenCompteAuto or SaisieAnaAuto is switched on.
+    TStringList* ListMsgGen() const { return FListMsgGen; }
+    void SetListMsgGen(TStringList* Value) { FListMsgGen = Value; }
+    bool SaisieMasque() const { return FSaisieMasque; }
+    void SetSaisieMasque(bool Value) { FSaisieMasque = Value; }
+    bool AfficherSaisieAna() const { return FAfficherSaisieAna; }
+    void SetAfficherSaisieAna(bool Value) { FAfficherSaisieAna = Value; }
+    bool NePasCalculerAna() const { return FNePasCalculerAna; }
+    void SetNePasCalculerAna(bool Value) { FNePasCalculerAna = Value; }
+    void SetIgnorerRazVisasRevNp1(bool Value) { FIgnorerRazVisasRevNp1 = Value; }
+    int DerNumEcrValidee() const { return FDerNumEcrValidee; }
+    // Presence of the current entry in the web copy, computed once per entry.
+    bool EcrNetvaneExiste();
+    bool EcrNetvaneSupprime();
+    // The entry was deleted in the web copy or is not there: balances and deletions leave it alone.
+    bool IgnorerSynchroMySQL();
+
+    // ---- lines held in memory
+    TLigneEcriture LLignes(int Index) const override;
+    void ModifierEnregLigneCache(int Index, const TLigneEcriture& Ligne) override;
+    void ReinitialiserCache(bool ViderObjetsASynchro) override;
+    bool IndiceLigneExiste(int IndiceLigne) const override;
+    int NumLigneTVA() const override;
+    Currency MontantLigne(int NumLigne) const override;
+    int NumLigneTiers() const override;
+    int NumLigneRacineCpt(const QString& Racine, int Position) const override;
+
+    // ---- building an entry
+    TErreurEcriture InitEcriture(int EcrAnnee, quint8 EcrMois, QChar EcrMon, const QString& JnlCode, bool EcrExt,
+                                 const QString& EcrRef, const QString& EcrGed, TEcrStatut EcrStatut, int EcrTypFacture,
+                                 int EcrEic) override;
+    TErreurEcriture _InitEcriture(int EcrAnnee, quint8 EcrMois, QChar EcrMon, const QString& JnlCode,
+                                  int EcrTypFacture);
+    TErreurEcriture AjouterLigne(quint8 LeJour, const QString& LePiece, const QString& LeFacture, const QString& LeLib,
+                                 const QString& LeLet, bool LeLetP1, TDateTime LeRapp, TDateTime LeAnc,
+                                 Currency LeDebOrg, Currency LeCreOrg, const QString& CptCode, int LeFolio,
+                                 int LeValEcr, int LeBqeDossier, int LeBqeTiers, QChar LeRegl, const QString& TvaCode,
+                                 Currency LeQte, const QString& UnCode, const QString& LeCptTrf, const QString& LeGed,
+                                 double LeTaux, TDateTime LeDateTva, const QString& LeNote, bool LeLetPartiel,
+                                 const QString& LeChampLibre1, const QString& LeChampLibre2, Currency LeQte2,
+                                 const QString& UnCode2, TDateTime LeDateLet, const QString& LeInfosEic,
+                                 int OrigineAnaLECode) override;
+    TErreurEcriture AjouterLigne(quint8 LeJour, const QString& LePiece, const QString& LeFacture, const QString& LeLib,
+                                 Currency LeDebOrg, Currency LeCreOrg, const QString& CptCode, const QString& TvaCode,
+                                 double LeTaux, TDateTime LeDateTva, QChar LeRegl, Currency LeQte,
+                                 const QString& UnCode, const QString& LeGed, const QString& LeNote, bool LeLetPartiel,
+                                 Currency LeQte2, const QString& UnCode2, const QString& LeInfosEic) override;
+    TErreurEcriture AjouterEnregLigne(const TLigneEcriture& EnregLigne, int IndexInsert) override;
+    // Up to three lines: CptCode1, the VAT account when given, and CptCode2 balancing both.
+    TErreurEcriture Contrepartie(quint8 LeJour, const QString& LePiece, const QString& LeFacture, const QString& LeLib,
+                                 Currency LeDebOrg, Currency LeCreOrg, const QString& CptCode1,
+                                 const QString& CptCode2, const QString& CptTVA, const QString& TVACode,
+                                 const QString& LePieceTVA, const QString& LeFactureTVA, const QString& LeLibTVA,
+                                 Currency LeDebOrgTVA, Currency LeCreOrgTVA);
+    void SupprimerEcheances(int NumLgn) override;
+    void AjouterEcheance(int NumLgn, TDateTime EchDate, Currency EchMontant, int EchValEcr, int EchBqeDossier,
+                         int EchBqeTiers, QChar EchRegl, bool ModeRapide) override;
+    void _AjouterEcheance(int NumLgn, TDateTime EchDate, Currency EchMontant, QChar EchRegl = u'R');
+    void AjouterAnalytique(int NumLgn, const QString& AnaN1, const QString& AnaN2, const QString& AnaN3,
+                           const QString& SecLib, Currency AnaDebOrg, Currency AnaCreOrg, bool ModeRapide,
+                           Currency AnaQte, Currency AnaQte2) override;
+    // A positive or zero amount is a debit, a negative one a credit.
+    void _AjouterAnalytique(int NumLgn, const QString& SecAna1, const QString& SecAna2, const QString& SecAna3,
+                            Currency MontantOrg, Currency AnaQte, Currency AnaQte2);
+    void CreerListeAnalytique(int NumLgn) override;
+    bool AutoriserCreationCompte(const QString& Compte) override;
+    void MethodeErreurEcritureDefaut(TErreurEcriture& ErreurEcriture) override;
+
+    // ---- checks
+    TErreurEcriture ControlerDate(int J, int M, int A, const QString& JnlCode);
+    TErreurEcriture ControlerLigne(const TLigneEcriture& Ligne);
+    TErreurEcriture ControlerEcriture();
+    static TLigneEcriture ControlerChaineEnregEcr(const TLigneEcriture& ChaineEnregEcrAControler);
+
+    // ---- changing lines and the header, loading, abandon
+    TErreurEcriture ModifierEnregLigne(int Index, const TLigneEcriture& EnregLigne) override;
+    TErreurEcriture ModifierLigne(int Index, quint8 LeJour, const QString& LePiece, const QString& LeLib,
+                                  Currency LeDebOrg, Currency LeCreOrg, const QString& CptCode, const QString& TvaCode,
+                                  Currency LeQte, const QString& UnCode, const QString& LeFacture, Currency LeQte2,
+                                  const QString& UnCode2);
+    TErreurEcriture ModifierJourLigne(int Index, quint8 LeJour);
+    TErreurEcriture ModifierPieceLigne(int Index, const QString& LePiece);
+    TErreurEcriture ModifierFactureLigne(int Index, const QString& LeFacture);
+    TErreurEcriture ModifierLibelleLigne(int Index, const QString& LeLibelle);
+    TErreurEcriture ModifierGedLigne(int Index, const QString& LeGed);
+    TErreurEcriture ModifierReglementLigne(int Index, QChar LeRegl) override;
+    TErreurEcriture InsererEnregLigne(int Index, const TLigneEcriture& EnregLigne) override;
+    void SupprimerEnregLigne(int NumLgn) override;
+    void Annuler() override;
+    TErreurEcriture ModifierEcriture(int EcrAnnee, quint8 EcrMois, const QString& JnlCode, bool EcrExt,
+                                     const QString& EcrRef, int EcrTypeFacture) override;
+    TErreurEcriture ModifierEcriture(int EcrAnnee, quint8 EcrMois, const QString& JnlCode, bool EcrExt,
+                                     const QString& EcrRef, const QString& EcrGed, int EcrTypeFacture) override;
+    void ChargerEcriture(int EcrCode, bool RechargementLocal) override;
+    void ChargerEcriturePartiel(int EcrCode, bool RechargementLocal) override;
+    void CplmtChgmtEcr() override;
+
+    // ---- validation and queued side data
+    TErreurEcriture Valider(bool MajAutoCollaborateur) override;
+    Currency ObtenirSoldePivot() override;
+    void AjouterRepartTVA(int NumLgn, TTypeTVAEncaissDecaiss TypeTVA, const QString& Operation, const QString& CodeTVA,
+                          Currency Montant, TDateTime DateTaux, const QString& OperationIC) override;
+    void ValiderRepartTVA(int LeCode, TTypeTVAEncaissDecaiss TypeTVA) override;
+    void AjouterUrlEcriture(const QString& CodeURL, int Code, bool SynchroVistane) override;
+    void AjouterUrlLigneEcriture(const QString& CodeURL, int Code, bool SynchroVistane) override;
+    void ValiderUrls() override;
+    void AjouterNoteEcriture(const QString& CodeNote, int Code) override;
+    void AjouterNoteLigneEcriture(const QString& CodeNote, int Code) override;
+    void ValiderNotes() override;
+    void AjouterGEDEcriture(const QString& CodeGED, int Code, bool SynchroVistane) override;
+    void AjouterGEDLigneEcriture(const QString& CodeGED, int Code, bool SynchroVistane) override;
+    void ValiderLiensGED() override;
+    void AjouterInfosEcriture(int CodeECR, int NFec, quint16 AVa, quint16 MVa, quint16 JVa, quint16 ASa, quint16 MSa,
+                              quint16 JSa, quint16 AnneeDuJour, quint16 MoisDuJour, quint16 JourDuJour,
+                              const QString& CollVal, const QString& CollSai,
+                              const QString& CodeCollaborateurEnCours) override;
+    void ValiderInfosEcriture() override;
+    void MAJParametrageAnalytique() override;
+    void MajVisasRevCompte() override;
+    // Copies the loaded entry into the web copy (a deletion made there that the firm refuses).
+    void CopierDansNetvane();
+
+    // ---- lettering
+    QString AjouterLettrage(const QString& Compte, const TDictionaryLeCodeDate& ListeLeCode,
+                            const QString& CodeLettrage, bool LettragePartiel) override;
+    void SupprimerLettrage(const QString& CptCode, const QString& LeLet);
+    void SupprimerTousLesLettrages();
+    bool EcritureSurCompteSupervise(int EcrCode, bool AfficherMessage) override;
+
+protected:
+    // The error callback, or the default display when none is set.
+    void SignalerErreur(TErreurEcriture& Erreur);
+    // Writes the header of a new entry (database mode) and fills FEcriture.
+    TErreurEcriture EcrireEntete(int EcrAnnee, quint8 EcrMois, QChar EcrMon, const QString& JnlCode, bool EcrExt,
+                                 const QString& EcrRef, const QString& EcrGed, TEcrStatut EcrStatut,
+                                 int EcrTypFacture);
+    TDateTime DateLigne(quint8 Jour) const;
+    void RetirerLigne(int Index);
+
+    TEcriture FEcriture;
+    std::vector<TLigneEcriture> LE;
+    bool FMAJBalance = true;
+    bool FControles = true;
+    bool FAnalytique = true;
+    TStringList ListeUpdateNote;
+    TStringList ListeUpdateUrl;
+    TStringList ListeUpdateURLMySQL;
+    TStringList ListeUpdateGED;
+    TStringList ListeUpdateGEDMySQL;
+    TStringList ListeUpdateInfosEcriture;
+    TStringList ListeRepartTVA;
+
+private:
+    // Line write (database mode), web copy, balances, accounts, analytic completion.
+    TErreurEcriture EcrireLigne(TLigneEcriture& L);
+    void ControlerLigneBloquant(const TLigneEcriture& L) const;
+    bool CreerCompteSiAbsent(const TLigneEcriture& L, TErreurEcriture& Resultat);
+    void CreerNouveauCompte(const QString& Code, const QString& Libelle);
+    QString TypeTVANouveauCompte(const QString& Code);
+    void CompleterAnalytique(const TLigneEcriture& L, int LeCodeTable);
+    void AssurerCleDefaut();
+    void MAJBalanceCompte(const QString& CptCode, Currency Debit, Currency Credit, TDateTime DateEcr);
+    void CopierLigneWeb(const TLigneEcriture& L, bool Nouvelle, int LeCode);
+    void InsererEnteteWeb(bool AvecDateNetvane);
+    void ModifierEnteteWeb();
+    QList<std::pair<QString, QString>> ValeursLigneWeb(const TLigneEcriture& L, Currency DebPiv, Currency CrePiv) const;
+    void InitialiserNetvane();
+    // Validation steps.
+    void OrdonnerLignes();
+    void ComptabiliserEcartConversion();
+    // Loading.
+    void Charger(int EcrCode, bool Complet);
+    TLigneEcriture LireLigneTable(TZUBTable& Table) const;
+    void AjouterListes(TLigneEcriture& Ligne, const QString& CptCode, std::unique_ptr<TCacheEcriture>& CacheEch,
+                       std::unique_ptr<TCacheEcriture>& CacheAna);
+    void DeplacerBalances(int Signe);
+    QString PrefixePiece(const QString& Journal) const;
+    // Export mode.
+    void ExporterEcriture();
+
+    TMethodeErreurEcriture FMethodeErreurEcriture;
+    TEvenementGenerateur FSurAvantValiderECRITURE;
+    TEvenementGenerateur FSurAvantValiderLIGNE_ECRITURE;
+    TSurChargerEcriture FSurChargerEcriture;
+    TStringList* FListMsgGen = nullptr;
+    bool FCreerCompte = false;
+    bool FSaisieMasque = false;
+    bool FAfficherSaisieAna = false;
+    bool FGestionEcartConv = true;
+    bool FEcrNetvaneSupprime = false;
+    bool FEcrNetvaneExiste = false;
+    bool FInitNetvane = false;
+    bool FIgnorerRazVisasRevNp1 = false;
+    bool FNePasCalculerAna = false;
+    bool FChargementPartiel = false;
+    bool FRazVisasRevCompte = true;
+    bool FGenCompteAuto = false;
+    bool FSaisieAnaAuto = false;
+    bool FFaireSynchronisation = false;
+    bool FAutoriserCreationCptSansFct = true;
+    int FDerNumEcrValidee = -1;
+    QString FFichierIN;
+    QString JnlOrg;
+    bool AvertNp1 = false;
+    bool TypeTVADossierClient = false;
+    bool TypeTVADossierFourn = false;
+    bool TypeTVAChargeClient = false;
+    bool TypeTVAChargeFourn = false;
+    TLigneEcartConv FLigneEcartConv;
+    bool FBalanceThreadSecondaire = false;
+    bool MsgPieceZUBAfficher = false;
+    std::unique_ptr<TThreadBalanceCpt> FThreadBalanceCpt;
+    QHash<int, QString> ListeCompteLigneAna;
+};

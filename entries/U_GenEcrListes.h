@@ -1,0 +1,157 @@
+#pragma once
+// The due dates and analytic rows of one entry line, as the database generator holds them: each
+// list keeps an in-memory copy of the line's rows and writes every addition, change and removal
+// through to the dossier database at once (due dates also to the web copy when published).
+// Callers reach them through IListeEcheances and IListeAnalytique (U_GenEcr.h), which the
+// in-memory lists implement as well, on the same base TListeDansLigneEcr.
+//
+// Row codes in the lists: positive, the row's key; -1, a row written in fast mode without
+// fetching its key (it can be neither changed nor deleted through the list); -3, a row of an
+// interface-file export, which exists only in the list. Inside a transaction block rows must be
+// added in fast mode, since a key cannot be read back there.
+//
+// A cache object (TCacheEcheanceEcriture, TCacheAnalytiqueEcriture) reads the rows of a whole
+// entry in one statement, so that loading the lists of all its lines costs one query per kind.
+//
+// Also here: the check of an entry date, the next piece number and the writer of one analytic
+// row, which the generators, the distribution keys and the import use. Main thread only.
+
+#include "Currency.h"
+#include "Exceptions.h"
+#include "TDateTime.h"
+#include "U_GenEcr.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class TMemDataSet;
+
+// The owned records of one line; never touches a database by itself.
+template <class TEnreg>
+class TListeDansLigneEcr {
+public:
+    virtual ~TListeDansLigneEcr() = default;
+
+    // Frees the record at Index; no database change.
+    void SupprimerCache(int Index)
+    {
+        VerifierIndex(Index);
+        FElements.erase(FElements.begin() + Index);
+    }
+    void ToutSupprimerCache()
+    {
+        for (int i = static_cast<int>(FElements.size()) - 1; i >= 0; --i)
+            SupprimerCache(i);
+    }
+    // Removes row Num from the database and from the list.
+    virtual void Supprimer(int Num) = 0;
+    // Supprimer for every row, last first, then ToutSupprimerCache.
+    void ToutSupprimerLignes()
+    {
+        for (int i = static_cast<int>(FElements.size()) - 1; i >= 0; --i)
+            Supprimer(i);
+        ToutSupprimerCache();
+    }
+
+protected:
+    void VerifierIndex(int Index) const
+    {
+        if (Index < 0 || Index >= static_cast<int>(FElements.size()))
+            throw EListError(QStringLiteral("Index de liste hors limites (%1)").arg(Index));
+    }
+    std::vector<TEnreg> FElements;
+};
+
+// The rows of one entry read at once, indexed on LE_CODE.
+class TCacheEcriture {
+public:
+    virtual ~TCacheEcriture();
+    TCacheEcriture(const TCacheEcriture&) = delete;
+    TCacheEcriture& operator=(const TCacheEcriture&) = delete;
+    // Positioned on the first row of LeCode; false when it has none.
+    bool Positionner(int LeCode);
+    TMemDataSet& Table() { return *FKbmMemTableCache; }
+
+protected:
+    TCacheEcriture();
+    void Charger(const QString& Requete);
+
+private:
+    std::unique_ptr<TMemDataSet> FKbmMemTableCache;
+};
+
+class TCacheEcheanceEcriture : public TCacheEcriture {
+public:
+    explicit TCacheEcheanceEcriture(int EcrCode);
+};
+
+class TCacheAnalytiqueEcriture : public TCacheEcriture {
+public:
+    explicit TCacheAnalytiqueEcriture(int EcrCode);
+};
+
+class TListeEcheances : public IListeEcheances, public TListeDansLigneEcr<TEcheance> {
+public:
+    void Clear() override { FElements.clear(); }
+    void SetCount(int Count) override { FElements.resize(static_cast<std::size_t>(qMax(0, Count))); }
+    int Count() const override { return static_cast<int>(FElements.size()); }
+    void SetLeCode(int Value) override { FLeCode = Value; }
+    int LeCode() const override { return FLeCode; }
+    void SetExportIN(bool Value) override { FExportIN = Value; }
+    bool ExportIN() const override { return FExportIN; }
+    void EEcheances(int Idx, const TEcheance& Value) override;
+    TEcheance LEcheances(int Idx) const override;
+    void AjouterEnregCache(const TEcheance& Echeance) override { FElements.push_back(Echeance); }
+    void Ajouter(TDateTime EchDate, Currency EchMontant, int EchValEcr, int EchBqeDossier, int EchBqeTiers,
+                 QChar EchRegl, bool ModeRapide, int EchCode) override;
+    void Modifier(int Idx, const TEcheance& Echeance) override;
+    void ChargerEcheances(int LgnEcr, TCacheEcriture* CacheEchEcr) override;
+    void ToutSupprimer() override { ToutSupprimerLignes(); }
+    void Supprimer(int Num) override;
+
+private:
+    void AjouterLigneEnregistree(TMemDataSet& Table);
+    int FLeCode = 0;
+    bool FExportIN = false;
+};
+
+class TListeAnalytique : public IListeAnalytique, public TListeDansLigneEcr<TAnalytique> {
+public:
+    void Clear() override { FElements.clear(); }
+    void SetCount(int Count) override { FElements.resize(static_cast<std::size_t>(qMax(0, Count))); }
+    int Count() const override { return static_cast<int>(FElements.size()); }
+    void SetLeCode(int Value) override { FLeCode = Value; }
+    int LeCode() const override { return FLeCode; }
+    void SetExportIN(bool Value) override { FExportIN = Value; }
+    bool ExportIN() const override { return FExportIN; }
+    void EAnalytique(int Idx, const TAnalytique& Value) override;
+    TAnalytique LAnalytique(int Idx) const override;
+    void AjouterEnregCache(const TAnalytique& Analytique) override { FElements.push_back(Analytique); }
+    void Ajouter(const QString& AnaN1, const QString& AnaN2, const QString& AnaN3, Currency AnaDebOrg,
+                 Currency AnaCreOrg, Currency AnaDebPiv, Currency AnaCrePiv, bool ModeRapide, Currency AnaQte,
+                 Currency AnaQte2) override;
+    void Modifier(int Idx, const TAnalytique& Analytique) override;
+    void Supprimer(int Num) override;
+    void ChargerAnalytique(int LgnEcr, TCacheEcriture* CacheAnaEcr) override;
+    void ToutSupprimer() override { ToutSupprimerLignes(); }
+
+private:
+    void AjouterLigneEnregistree(TMemDataSet& Table);
+    int FLeCode = 0;
+    bool FExportIN = false;
+};
+
+// The date check of an entry, first failing rule first: no such date (eeDateIncorrecte), the
+// journal locked on or after the month's last day (eeJournalBloque), before the exercise
+// (eeInfDateDebEx), on or before the definitive-edition date when asked (eeInfDateEdDef), after
+// the end of N+1 (eeSupNp1), after the end of N (eeSupN).
+TErreurEcriture ControlerDateEcriture(int J, int M, int A, bool ControlerEditionDefinitive, const QString& JnlCode);
+// The piece after Piece: its trailing digits (at most 8) increased by one, zeros kept ("A0099"
+// gives "A0100"); a piece beginning with a blank or without trailing digit is unchanged.
+QString IncrementerNumeroPiece(const QString& Piece);
+// Writes one analytic row of line LeCode (its pivot amount converted from the entry's currency)
+// and returns its ANA_CODE, -1 when RenvoyerCode is false.
+int InsererLigneAnalytique(bool AuCredit, const QString& AnaN1, const QString& AnaN2, const QString& AnaN3,
+                           Currency Montant, Currency Qte, int LeCode, bool RenvoyerCode);

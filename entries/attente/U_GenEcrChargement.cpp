@@ -1,0 +1,314 @@
+// Loading a stored entry into the generator, and changing its header with the move of its
+// balances when its period moves across the review date or the end of the exercise.
+
+#include "U_GenEcrGenerateur.h"
+
+#include "D_BDDCompta.h"
+#include "U_Analytique.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Exercices.h"
+#include "U_ModulesDonnees.h"
+#include "EGestion.h"
+#include "U_GenEcrListes.h"
+#include "U_GenEcrSuppression.h"
+#include "U_UtilsDivers.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBLog.h"
+#include "U_ZUBTable.h"
+
+namespace {
+
+QChar PremierCaractere(const QString& Texte, QChar Defaut, const char* Colonne)
+{
+    if (!Texte.isEmpty())
+        return Texte[0];
+    ZUBLog::Signaler(QStringLiteral("TGenererEcriture.ChargerEcriture : %1 vide, \"%2\" est pris par défaut")
+                         .arg(QString::fromLatin1(Colonne))
+                         .arg(Defaut));
+    return Defaut;
+}
+
+} // namespace
+
+TLigneEcriture TGenererEcriture::LireLigneTable(TZUBTable& Table) const
+{
+    auto c = [&Table](const char* Nom) -> const TField& { return Table.FieldByName(QString::fromLatin1(Nom)); };
+    TLigneEcriture l;
+    l.LE_CODE = c("LE_CODE").AsInteger();
+    l.LE_JOUR = static_cast<quint8>(c("LE_JOUR").AsInteger());
+    l.LE_PIECE = c("LE_PIECE").AsString();
+    l.LE_FACTURE = c("LE_FACTURE").AsString();
+    l.LE_LIB = c("LE_LIB").AsString();
+    l.LE_LET = c("LE_LET").AsString();
+    l.LE_LETP1 = c("LE_LETP1").AsBoolean();
+    l.LE_LET_PARTIEL = c("LE_LET_PARTIEL").AsBoolean();
+    l.LE_ANC = c("LE_ANC").AsDateTime();
+    l.LE_RAPP = c("LE_RAPP").AsDateTime();
+    l.LE_DEB_ORG = c("LE_DEB_ORG").AsCurrency();
+    l.LE_CRE_ORG = c("LE_CRE_ORG").AsCurrency();
+    l.LE_VAL_ECR = c("LE_VAL_ECR").AsInteger();
+    l.LE_FOLIO = c("LE_FOLIO").AsInteger();
+    l.LE_BQE_DOSSIER = c("LE_BQE_DOSSIER").AsInteger();
+    l.LE_BQE_TIERS = c("LE_BQE_TIERS").AsInteger();
+    l.LE_REGL = PremierCaractere(c("LE_REGL").AsString(), u'R', "LE_REGL");
+    l.LE_ORDRE = c("LE_ORDRE").AsInteger();
+    l.CPT_CODE = c("CPT_CODE").AsString();
+    l.TVA_CODE = c("TVA_CODE").AsString();
+    l.LE_QTE = c("LE_QTE").AsCurrency();
+    l.LE_CHAMP_LIBRE1 = c("LE_CHAMP_LIBRE1").AsString();
+    l.LE_CHAMP_LIBRE2 = c("LE_CHAMP_LIBRE2").AsString();
+    l.LE_GED = c("LE_GED").AsString();
+    l.LE_TAUX = c("LE_TAUX").AsFloat();
+    l.LE_DATE_TVA = c("LE_DATE_TVA").AsDateTime();
+    l.LE_CONV = c("LE_CONV").AsBoolean();
+    l.LE_NOTE = c("LE_NOTE").AsString();
+    l.UN_CODE = c("UN_CODE").AsString();
+    if (l.UN_CODE.isEmpty())
+        l.UN_CODE = QStringLiteral(" ");
+    l.LE_QTE2 = c("LE_QTE2").AsCurrency();
+    l.UN_CODE2 = c("UN_CODE2").AsString();
+    if (l.UN_CODE2.isEmpty())
+        l.UN_CODE2 = QStringLiteral(" ");
+    l.LE_DATE_LET = c("LE_DATE_LET").AsDateTime();
+    l.Origine_Ana_LE_CODE = 0;
+    return l;
+}
+
+void TGenererEcriture::AjouterListes(TLigneEcriture& Ligne, const QString& CptCode,
+                                     std::unique_ptr<TCacheEcriture>& CacheEch, std::unique_ptr<TCacheEcriture>& CacheAna)
+{
+    if (GestionEcheances() && EstCompteTiers(CptCode)) {
+        if (!CacheEch)
+            CacheEch = std::make_unique<TCacheEcheanceEcriture>(FEcriture.ECR_CODE);
+        auto liste = std::make_shared<TListeEcheances>();
+        liste->ChargerEcheances(Ligne.LE_CODE, CacheEch.get());
+        liste->SetExportIN(ExportIN());
+        Ligne.ListeEcheances = liste;
+    } else {
+        Ligne.ListeEcheances.reset();
+    }
+    if (AnalytiqueActive()) {
+        if (!CacheAna)
+            CacheAna = std::make_unique<TCacheAnalytiqueEcriture>(FEcriture.ECR_CODE);
+        auto liste = std::make_shared<TListeAnalytique>();
+        liste->ChargerAnalytique(Ligne.LE_CODE, CacheAna.get());
+        liste->SetExportIN(ExportIN());
+        Ligne.ListeAnalytique = liste;
+    } else {
+        Ligne.ListeAnalytique.reset();
+    }
+}
+
+void TGenererEcriture::Charger(int EcrCode, bool Complet)
+{
+    ReinitialiserCache(false);
+    AvertNp1 = true;
+    FEcriture.ECR_CODE = EcrCode;
+    TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+    TZUBTable& ecritures = dm.TableECRITURE();
+    if (!ecritures.FindKey({Variant(EcrCode)}))
+        throw EGestion(QStringLiteral("Ecriture %1 non trouvée !").arg(EcrCode));
+    auto c = [&ecritures](const char* Nom) -> const TField& { return ecritures.FieldByName(QString::fromLatin1(Nom)); };
+    FEcriture.ECR_ANNEE = static_cast<quint16>(c("ECR_ANNEE").AsInteger());
+    FEcriture.ECR_MOIS = static_cast<quint8>(c("ECR_MOIS").AsInteger());
+    FEcriture.ECR_MON = PremierCaractere(c("ECR_MON").AsString(), MonnaieExercice(), "ECR_MON");
+    FEcriture.ECR_EXT = c("ECR_EXT").AsBoolean();
+    FEcriture.ECR_REF = c("ECR_REF").AsString();
+    FEcriture.JNL_CODE = c("JNL_CODE").AsString();
+    FEcriture.ECR_GED = c("ECR_GED").AsString();
+    FEcriture.ECR_NETVANE = c("ECR_NETVANE").AsDateTime();
+    FEcriture.ECR_STATUT = StatutEcriture(c("ECR_STATUT").AsInteger());
+    if (Complet && DossierPublieSurWeb(false)) {
+        if (EcritureExisteDansCopieMySQL(EcrCode)) {
+            FEcriture.ECR_CODE_MYSQL = ZUBBdd::RecupererValeurChampInteger(dm.MySQLDataBaseDB_D_COMPTA(),
+                                                                           QStringLiteral("ECRITURE"),
+                                                                           QStringLiteral("ECR_CODE_MDB"), EcrCode,
+                                                                           QStringLiteral("ECR_CODE"));
+            FEcrNetvaneExiste = true;
+            FEcrNetvaneSupprime = false;
+        } else {
+            FEcrNetvaneExiste = false;
+            FEcrNetvaneSupprime = SynchroCCOREnAttente(EcrCode);
+        }
+        FInitNetvane = true;
+    }
+    std::unique_ptr<TCacheEcriture> cacheEch, cacheAna;
+    TZUBTable& lignes = dm.TableLIGNE_ECRITURE();
+    bool ecartTrouve = false;
+    TSvgEcartConv ecart;
+    for (lignes.First(); !lignes.Eof(); lignes.Next()) {
+        if (FGestionEcartConv && lignes.FieldByName(QStringLiteral("LE_CONV")).AsBoolean()) {
+            ecartTrouve = true;
+            ecart = {lignes.FieldByName(QStringLiteral("CPT_CODE")).AsString(),
+                     lignes.FieldByName(QStringLiteral("LE_DEB_PIV")).AsCurrency(),
+                     lignes.FieldByName(QStringLiteral("LE_CRE_PIV")).AsCurrency(), FEcriture.ECR_ANNEE,
+                     FEcriture.ECR_MOIS, static_cast<quint8>(lignes.FieldByName(QStringLiteral("LE_JOUR")).AsInteger())};
+            continue;
+        }
+        if (FSurChargerEcriture)
+            FSurChargerEcriture(lignes.FieldByName(QStringLiteral("LE_CODE")).AsInteger());
+        TLigneEcriture ligne = LireLigneTable(lignes);
+        if (Complet)
+            AjouterListes(ligne, ligne.CPT_CODE, cacheEch, cacheAna);
+        LE.push_back(ligne);
+    }
+    if (!ecartTrouve)
+        return;
+    // The stored conversion line goes: the next validation books a fresh one.
+    if (!ecritures.FindKey({Variant(EcrCode)}))
+        throw EGestion(QStringLiteral("Ecriture %1 non trouvée !").arg(EcrCode));
+    for (lignes.First(); !lignes.Eof();) {
+        if (lignes.FieldByName(QStringLiteral("LE_CONV")).AsBoolean())
+            ZUBBdd::SupprimerEnreg(lignes);
+        else
+            lignes.Next();
+    }
+    TDateTime date;
+    TryEncodeDate(ecart.ECR_ANNEE, ecart.ECR_MOIS, ecart.LE_JOUR, date);
+    if (FMAJBalance)
+        dm.MAJBalance(ecart.CPT_CODE, -ecart.LE_DEB_PIV, -ecart.LE_CRE_PIV, date, false, FIgnorerRazVisasRevNp1, true, true);
+    else
+        dm.GererDerevision(ecart.CPT_CODE, -ecart.LE_DEB_PIV, -ecart.LE_CRE_PIV, date, FIgnorerRazVisasRevNp1);
+}
+
+void TGenererEcriture::ChargerEcriture(int EcrCode, bool)
+{
+    FInitNetvane = false;
+    FChargementPartiel = false;
+    Charger(EcrCode, true);
+}
+
+void TGenererEcriture::ChargerEcriturePartiel(int EcrCode, bool)
+{
+    FChargementPartiel = true;
+    if (EcrCode != FEcriture.ECR_CODE)
+        FInitNetvane = false;
+    Charger(EcrCode, false);
+}
+
+void TGenererEcriture::CplmtChgmtEcr()
+{
+    FChargementPartiel = false;
+    TZUBTable& lignes = DataModuleBDDCompta().TableLIGNE_ECRITURE();
+    std::unique_ptr<TCacheEcriture> cacheEch, cacheAna;
+    lignes.First();
+    for (TLigneEcriture& ligne : LE) {
+        if (lignes.Eof())
+            break;
+        AjouterListes(ligne, lignes.FieldByName(QStringLiteral("CPT_CODE")).AsString(), cacheEch, cacheAna);
+        lignes.Next();
+    }
+}
+
+// ---- the header
+
+TErreurEcriture TGenererEcriture::ModifierEcriture(int EcrAnnee, quint8 EcrMois, const QString& JnlCode, bool EcrExt,
+                                                   const QString& EcrRef, int EcrTypeFacture)
+{
+    return ModifierEcriture(EcrAnnee, EcrMois, JnlCode, EcrExt, EcrRef, FEcriture.ECR_GED, EcrTypeFacture);
+}
+
+TErreurEcriture TGenererEcriture::ModifierEcriture(int EcrAnnee, quint8 EcrMois, const QString& JnlCode, bool EcrExt,
+                                                   const QString& EcrRef, const QString& EcrGed, int EcrTypeFacture)
+{
+    if (!ExportIN()) {
+        TErreurEcriture resultat = eeOk;
+        const TDateTime finMois = EncodeDate(EcrAnnee, EcrMois, NbJoursDansMois(EcrMois, EcrAnnee));
+        if (DateBlocageJournal(JnlCode) >= finMois)
+            resultat = eeJournalBloque;
+        else {
+            resultat = ControlerDate(1, EcrMois, EcrAnnee, JnlCode);
+            if (resultat == eeInfDateDebEx || resultat == eeInfDateEdDef)
+                resultat = ControlerDate(NbJoursDansMois(EcrMois, EcrAnnee), EcrMois, EcrAnnee, QString());
+        }
+        SignalerErreur(resultat);
+        if (resultat != eeOk)
+            return resultat;
+    }
+    bool deplacer = false;
+    if (!ExportIN()) {
+        TZUBTable& ecritures = DataModuleBDDCompta().TableECRITURE();
+        if (!ecritures.FindKey({Variant(FEcriture.ECR_CODE)}))
+            throw EGestion(QStringLiteral("Ecriture %1 non trouvée !").arg(FEcriture.ECR_CODE));
+        if (FEcriture.ECR_ANNEE != 0 && FEcriture.ECR_MOIS != 0 && EcrAnnee != 0 && EcrMois != 0) {
+            const TDateTime ancien = EncodeDate(FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS, 1);
+            const TDateTime nouveau = EncodeDate(EcrAnnee, EcrMois, 1);
+            deplacer = (ancien <= DateRevision()) != (nouveau <= DateRevision())
+                       || (ancien <= DateFinExercice()) != (nouveau <= DateFinExercice());
+        } else {
+            deplacer = FEcriture.ECR_ANNEE != EcrAnnee || FEcriture.ECR_MOIS != EcrMois;
+        }
+        if (deplacer)
+            DeplacerBalances(-1);
+        if (!ecritures.FindKey({Variant(FEcriture.ECR_CODE)}))
+            throw EGestion(QStringLiteral("Ecriture %1 non trouvée !").arg(FEcriture.ECR_CODE));
+        ZUBBdd::EditerEnreg(ecritures);
+        JnlOrg = ecritures.FieldByName(QStringLiteral("JNL_CODE")).AsString();
+        ecritures.FieldByName(QStringLiteral("ECR_ANNEE")).SetAsInteger(EcrAnnee);
+        ecritures.FieldByName(QStringLiteral("ECR_MOIS")).SetAsInteger(EcrMois);
+        ecritures.FieldByName(QStringLiteral("ECR_EXT")).SetAsBoolean(EcrExt);
+        ecritures.FieldByName(QStringLiteral("ECR_REF")).SetAsString(EcrRef);
+        ecritures.FieldByName(QStringLiteral("JNL_CODE")).SetAsString(JnlCode);
+        ecritures.FieldByName(QStringLiteral("ECR_GED")).SetAsString(EcrGed);
+        ecritures.FieldByName(QStringLiteral("ECR_COL_SAI")).SetAsString(CodeCollaborateur());
+        ecritures.FieldByName(QStringLiteral("ECR_DATE_SAI")).SetAsDateTime(Date());
+        ecritures.FieldByName(QStringLiteral("ECR_TYPE_FACT")).SetAsInteger(EcrTypeFacture);
+        ZUBBdd::ValiderEnreg(ecritures);
+    } else {
+        JnlOrg = FEcriture.JNL_CODE;
+    }
+    const TEcriture ancien = FEcriture;
+    FEcriture = TEcriture();
+    FEcriture.ECR_CODE = ancien.ECR_CODE;
+    FEcriture.ECR_CODE_MYSQL = ancien.ECR_CODE_MYSQL;
+    FEcriture.ECR_ANNEE = static_cast<quint16>(EcrAnnee);
+    FEcriture.ECR_MOIS = EcrMois;
+    FEcriture.ECR_MON = ancien.ECR_MON;
+    FEcriture.ECR_EXT = EcrExt;
+    FEcriture.ECR_REF = EcrRef;
+    FEcriture.JNL_CODE = JnlCode;
+    FEcriture.ECR_GED = EcrGed;
+    FEcriture.ECR_STATUT = tesDefaut;
+    FEcriture.ECR_NETVANE = Date();
+    FEcriture.ECR_TYPE_FACT = EcrTypeFacture;
+    if (!ExportIN() && DossierPublieSurWeb(false)) {
+        if (EcrNetvaneExiste())
+            ModifierEnteteWeb();
+        else if (!EcrNetvaneSupprime()) {
+            InsererEnteteWeb(ModuleCommun().ModeAccesClient());
+            FEcrNetvaneExiste = true;
+        }
+    }
+    if (deplacer)
+        DeplacerBalances(1);
+    return eeOk;
+}
+
+void TGenererEcriture::DeplacerBalances(int Signe)
+{
+    TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+    TZUBTable& lignes = dm.TableLIGNE_ECRITURE();
+    const int jours = NbJoursDansMois(FEcriture.ECR_MOIS, FEcriture.ECR_ANNEE);
+    for (const TLigneEcriture& l : LE) {
+        if (!lignes.Locate(QStringLiteral("LE_CODE"), {Variant(l.LE_CODE)})) {
+            if (FMAJBalance)
+                throw EGestion(QStringLiteral("Ligne écriture %1 non trouvée !").arg(l.LE_CODE));
+            continue;
+        }
+        int jour = lignes.FieldByName(QStringLiteral("LE_JOUR")).AsInteger();
+        if (jour > jours) {
+            jour = jours;
+            ZUBBdd::EditerEnreg(lignes);
+            lignes.FieldByName(QStringLiteral("LE_JOUR")).SetAsInteger(jour);
+            ZUBBdd::ValiderEnreg(lignes);
+        }
+        const TDateTime date = EncodeDate(FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS, jour);
+        const Currency debit = lignes.FieldByName(QStringLiteral("LE_DEB_PIV")).AsCurrency() * Signe;
+        const Currency credit = lignes.FieldByName(QStringLiteral("LE_CRE_PIV")).AsCurrency() * Signe;
+        if (FMAJBalance)
+            dm.MAJBalance(l.CPT_CODE, debit, credit, date, IgnorerSynchroMySQL(), FIgnorerRazVisasRevNp1, true,
+                          FRazVisasRevCompte);
+        else
+            dm.GererDerevision(l.CPT_CODE, debit, credit, date, FIgnorerRazVisasRevNp1);
+    }
+}

@@ -1,0 +1,149 @@
+// The checks of the database generator: the period of an entry, each line, the whole entry.
+
+#include "U_GenEcrGenerateur.h"
+
+#include "D_BDDCompta.h"
+#include "U_UtilsGestion_Comptes.h"
+#include "U_UtilsGestion_Exercices.h"
+#include "EGestion.h"
+#include "SysUtils.h"
+#include "U_GenEcrListes.h"
+#include "U_UtilsDivers.h"
+#include "U_ZUBTable.h"
+
+namespace {
+
+// The journal's nature; a missing journal raises with the message of the caller's check.
+int NatureJournal(const QString& JnlCode, const QString& Message)
+{
+    TZUBTable& journaux = DataModuleBDDCompta().TableJOURNAL();
+    if (!journaux.FindKey({Variant(JnlCode)}))
+        throw EGestion(Format(Message, {JnlCode}));
+    return journaux.FieldByName(QStringLiteral("JNL_NATURE")).AsInteger();
+}
+
+// The entry rule's own class test: classes 2, 6 and 7 whole.
+bool ClasseHorsTaxe(const QString& Compte)
+{
+    return !Compte.isEmpty() && (Compte[0] == u'2' || Compte[0] == u'6' || Compte[0] == u'7');
+}
+
+} // namespace
+
+TErreurEcriture TGenererEcriture::ControlerDate(int J, int M, int A, const QString& JnlCode)
+{
+    if (!FControles)
+        return eeOk;
+    const TErreurEcriture resultat = ControlerDateEcriture(J, M, A, true, JnlCode);
+    if (resultat == eeSupN)
+        AvertNp1 = true;
+    return resultat;
+}
+
+TErreurEcriture TGenererEcriture::ControlerLigne(const TLigneEcriture& Ligne)
+{
+    if (!FControles)
+        return eeOk;
+    TErreurEcriture resultat = eeOk;
+    if (DataModuleBDDCompta().TableCOLLECTIF().FindKey({Variant(Ligne.CPT_CODE)}))
+        resultat = eeColInterdit;
+    else if (!DataModuleBDDCompta().TableCOMPTE().FindKey({Variant(Ligne.CPT_CODE)}))
+        resultat = eeCptCodeNonTrouve;
+    else {
+        resultat = ControlerDate(Ligne.LE_JOUR, FEcriture.ECR_MOIS, FEcriture.ECR_ANNEE, FEcriture.JNL_CODE);
+        // The period check of the entry has warned about N+1 already.
+        if (resultat == eeSupN && AvertNp1)
+            resultat = eeOk;
+    }
+    if (resultat == eeOk) {
+        const int nature = NatureJournal(FEcriture.JNL_CODE, QStringLiteral("Journal \"%s\" non trouvé !"));
+        const QString compte = Ligne.CPT_CODE;
+        const bool client = compte.startsWith(u'C') || compte.startsWith(QStringLiteral("41"));
+        const bool fournisseur = compte.startsWith(u'F') || compte.startsWith(QStringLiteral("40"));
+        const bool sansDebit = Ligne.LE_DEB_ORG == Currency();
+        const bool sansCredit = Ligne.LE_CRE_ORG == Currency();
+        if (nature == 1) {
+            if (client)
+                resultat = eeJnlACptC;
+            else if (compte.startsWith(u'F') && sansCredit)
+                resultat = eeJnlAFournCre0;
+        } else if (nature == 2) {
+            if (fournisseur)
+                resultat = eeJnlVCptF;
+            else if (compte.startsWith(u'C') && sansDebit)
+                resultat = eeJnlVCltDeb0;
+        } else if (nature == 3) {
+            if (client && sansCredit)
+                resultat = eeJnlTCltCre0;
+            else if (fournisseur && sansDebit)
+                resultat = eeJnlTFournDeb0;
+        }
+    }
+    SignalerErreur(resultat);
+    return resultat;
+}
+
+void TGenererEcriture::ControlerLigneBloquant(const TLigneEcriture& L) const
+{
+    TDateTime date;
+    if (!TryEncodeDate(FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS, L.LE_JOUR, date))
+        throw EGestion(QStringLiteral("Date incorrecte (%1/%2/%3) !")
+                           .arg(L.LE_JOUR, 2, 10, QChar(u'0'))
+                           .arg(FEcriture.ECR_MOIS, 2, 10, QChar(u'0'))
+                           .arg(FEcriture.ECR_ANNEE, 2, 10, QChar(u'0')));
+    if (date < DateDebutExercice())
+        throw EGestion(QStringLiteral("La date d'une écriture ne peut être inférieure à l'exercice en cours !"));
+    const bool sansDebit = L.LE_DEB_ORG == Currency();
+    const bool sansCredit = L.LE_CRE_ORG == Currency();
+    if (!FSaisieMasque && sansDebit && sansCredit)
+        throw EGestion(QStringLiteral("Impossible d'enregistrer une ligne sans débit ni crédit !"));
+    if (!sansDebit && !sansCredit)
+        throw EGestion(QStringLiteral("Impossible d'enregistrer une ligne avec débit et crédit !"));
+    if (LE.empty() || TypeJournal(FEcriture.JNL_CODE) != QStringLiteral("B"))
+        return;
+    const int jourPremiere = qMin<int>(LE.front().LE_JOUR, NbJoursDansMois(FEcriture.ECR_MOIS, FEcriture.ECR_ANNEE));
+    const TDateTime premiere = EncodeDate(FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS, jourPremiere);
+    const TDateTime fin = DateFinExercice();
+    if ((premiere <= fin && fin < date) || (date <= fin && fin < premiere && L.LE_CODE == CodeNonEcrit))
+        throw EGestion(QStringLiteral("Impossible de créer une écriture à cheval sur N et N+1 !"));
+}
+
+TErreurEcriture TGenererEcriture::ControlerEcriture()
+{
+    if (!FControles)
+        return eeOk;
+    TErreurEcriture resultat = eeOk;
+    if (NbLignes() == 0)
+        resultat = eeEcritureVierge;
+    else {
+        Currency solde, tva, horsTaxe;
+        for (const TLigneEcriture& l : LE) {
+            const Currency net = l.LE_DEB_ORG - l.LE_CRE_ORG;
+            const Currency absolu = net < Currency() ? -net : net;
+            solde += net;
+            if (EstCompteTVA(l.CPT_CODE))
+                tva += absolu;
+            if (ClasseHorsTaxe(l.CPT_CODE))
+                horsTaxe += absolu;
+        }
+        if (solde != Currency())
+            resultat = eeDebDifCre;
+        else {
+            const int nature = NatureJournal(FEcriture.JNL_CODE, QStringLiteral("Journal \"%s\" non trouvée !"));
+            if ((nature == 1 || nature == 2) && horsTaxe != Currency() && tva > horsTaxe)
+                resultat = eeTVASupHT;
+        }
+    }
+    SignalerErreur(resultat);
+    return resultat;
+}
+
+TLigneEcriture TGenererEcriture::ControlerChaineEnregEcr(const TLigneEcriture& ChaineEnregEcrAControler)
+{
+    TLigneEcriture l = ChaineEnregEcrAControler;
+    for (QString* texte : {&l.LE_PIECE, &l.LE_FACTURE, &l.LE_LIB}) {
+        texte->replace(u'"', u' ');
+        texte->remove(u'\t');
+    }
+    return l;
+}

@@ -1,0 +1,41 @@
+// The generator's export mode: a validated entry is appended to its interface file.
+
+#include "U_GenEcrGenerateur.h"
+
+#include "D_BDDCompta.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_GenEcrExport.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBTable.h"
+
+#include <QStringList>
+
+void TGenererEcriture::ExporterEcriture()
+{
+    TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+    QChar nature = u'O';
+    bool journalTrouve = false;
+    if (dm.DatabaseD_COMPTA().Connected()) {
+        TZUBTable& journaux = dm.TableJOURNAL();
+        if (journaux.Active() && journaux.FindKey({Variant(FEcriture.JNL_CODE)})) {
+            const QString texte = journaux.FieldByName(QStringLiteral("JNL_NATURE")).AsString();
+            nature = texte.isEmpty() ? u'O' : texte[0];
+            journalTrouve = true;
+        }
+    }
+    QStringList enregistrements{QStringLiteral("1")};
+    for (TLigneEcriture& ligne : LE) {
+        QString libelle = journalTrouve ? LibelleCompte(ligne.CPT_CODE, 0) : QString();
+        const int separateur = ligne.CPT_CODE.indexOf(u';');
+        if (libelle.isEmpty() && separateur >= 0) {
+            libelle = ligne.CPT_CODE.mid(separateur + 1);
+            ligne.CPT_CODE = ligne.CPT_CODE.left(separateur);
+        }
+        enregistrements << EnregistrementLigneIN(FEcriture, ligne, nature, libelle);
+        if (ligne.ListeAnalytique)
+            for (int i = 0; i < ligne.ListeAnalytique->Count(); ++i)
+                enregistrements << EnregistrementAnalytiqueIN(FEcriture, ligne, ligne.ListeAnalytique->LAnalytique(i));
+    }
+    enregistrements << QStringLiteral("3");
+    AjouterBlocIN(FFichierIN, enregistrements);
+}

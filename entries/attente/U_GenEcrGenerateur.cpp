@@ -1,0 +1,476 @@
+// The database generator: life cycle, lines held in memory, lookups, the start of an entry, the
+// building operations, the error callback and the lettering operations.
+
+#include "U_GenEcrGenerateur.h"
+
+#include "D_BDDCompta.h"
+#include "U_UtilsGestion_Comptes.h"
+#include "U_SecuriteCollaborateur.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Exercices.h"
+#include "U_ModulesDonnees.h"
+#include "EGestion.h"
+#include "SysUtils.h"
+#include "U_GenEcrListes.h"
+#include "U_GenEcrSuppression.h"
+#include "U_Lettrage.h"
+#include "U_ThreadBalanceCpt.h"
+#include "U_UtilsDivers.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBFormater.h"
+#include "U_ZUBLog.h"
+#include "U_ZUBTable.h"
+
+TGenererEcriture::TGenererEcriture() = default;
+
+TGenererEcriture::~TGenererEcriture()
+{
+    // The thread first: it may still be applying a movement to the data module's tables. A
+    // movement it could not apply is applied here; a destructor cannot raise, so a second failure
+    // goes to the error report.
+    if (auto thread = std::move(FThreadBalanceCpt)) {
+        for (const TEchecBalance& echec : thread->PrendreEchecs()) {
+            const TMouvementBalance& m = echec.Mouvement;
+            try {
+                DataModuleBDDCompta().MAJBalance(m.CptCode, m.Debit, m.Credit, m.DateEcr, m.IgnorerSynchroMySQL,
+                                                 m.IgnorerRazVisasNp1, true, m.RazVisasRevCptCode);
+            } catch (const std::exception& e) {
+                ZUBLog::Signaler(QStringLiteral("Mouvement de balance du compte %1 non appliqué : %2")
+                                     .arg(m.CptCode, QString::fromUtf8(e.what())));
+            }
+        }
+    }
+    ReinitialiserCache(false);
+}
+
+void TGenererEcriture::SetThreadBalanceCpt(std::unique_ptr<TThreadBalanceCpt> Value)
+{
+    FThreadBalanceCpt = std::move(Value);
+}
+
+int TGenererEcriture::NbLignes() const
+{
+    return FEcriture.ECR_ANNEE == 0 ? -1 : static_cast<int>(LE.size());
+}
+
+Currency TGenererEcriture::Solde() const
+{
+    return SommeDebit() - SommeCredit();
+}
+
+Currency TGenererEcriture::SommeDebit() const
+{
+    Currency somme;
+    for (const TLigneEcriture& l : LE)
+        somme += l.LE_DEB_ORG;
+    return somme;
+}
+
+Currency TGenererEcriture::SommeCredit() const
+{
+    Currency somme;
+    for (const TLigneEcriture& l : LE)
+        somme += l.LE_CRE_ORG;
+    return somme;
+}
+
+// ---- lines held in memory
+
+TLigneEcriture TGenererEcriture::LLignes(int Index) const
+{
+    if (!IndiceLigneExiste(Index))
+        throw EListError(QStringLiteral("Index de liste hors limites (%1)").arg(Index));
+    return LE[static_cast<std::size_t>(Index)];
+}
+
+void TGenererEcriture::ModifierEnregLigneCache(int Index, const TLigneEcriture& Ligne)
+{
+    if (!IndiceLigneExiste(Index))
+        throw EListError(QStringLiteral("Index de liste hors limites (%1)").arg(Index));
+    LE[static_cast<std::size_t>(Index)] = Ligne;
+}
+
+void TGenererEcriture::RetirerLigne(int Index)
+{
+    if (!IndiceLigneExiste(Index))
+        throw EListError(QStringLiteral("Index de liste hors limites (%1)").arg(Index));
+    LE.erase(LE.begin() + Index);
+}
+
+void TGenererEcriture::ReinitialiserCache(bool)
+{
+    while (!LE.empty())
+        LE.pop_back();
+    FEcriture = TEcriture();
+    FLigneEcartConv = TLigneEcartConv();
+}
+
+bool TGenererEcriture::IndiceLigneExiste(int IndiceLigne) const
+{
+    return IndiceLigne >= 0 && IndiceLigne < static_cast<int>(LE.size());
+}
+
+int TGenererEcriture::NumLigneTVA() const
+{
+    for (std::size_t i = 0; i < LE.size(); ++i)
+        if (EstCompteTVA(LE[i].CPT_CODE))
+            return static_cast<int>(i);
+    return -1;
+}
+
+Currency TGenererEcriture::MontantLigne(int NumLigne) const
+{
+    if (!IndiceLigneExiste(NumLigne))
+        return Currency();
+    const TLigneEcriture& l = LE[static_cast<std::size_t>(NumLigne)];
+    return l.LE_CRE_ORG != Currency() ? l.LE_CRE_ORG : l.LE_DEB_ORG;
+}
+
+int TGenererEcriture::NumLigneTiers() const
+{
+    for (std::size_t i = 0; i < LE.size(); ++i)
+        if (EstCompteTiers(LE[i].CPT_CODE))
+            return static_cast<int>(i);
+    return -1;
+}
+
+int TGenererEcriture::NumLigneRacineCpt(const QString& Racine, int Position) const
+{
+    int trouvees = 0;
+    for (std::size_t i = 0; i < LE.size(); ++i) {
+        if (!LE[i].CPT_CODE.startsWith(Racine))
+            continue;
+        ++trouvees;
+        if (Position == 0 || trouvees == Position)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+TDateTime TGenererEcriture::DateLigne(quint8 Jour) const
+{
+    TDateTime date;
+    TryEncodeDate(FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS, Jour, date);
+    return date;
+}
+
+// ---- error callback
+
+void TGenererEcriture::MethodeErreurEcritureDefaut(TErreurEcriture& ErreurEcriture)
+{
+    AfficherErreurEcriture(ErreurEcriture, nullptr);
+}
+
+void TGenererEcriture::SignalerErreur(TErreurEcriture& Erreur)
+{
+    if (Erreur == eeOk)
+        return;
+    if (FMethodeErreurEcriture)
+        FMethodeErreurEcriture(Erreur);
+    else
+        MethodeErreurEcritureDefaut(Erreur);
+}
+
+// ---- the start of an entry
+
+TErreurEcriture TGenererEcriture::InitEcriture(int EcrAnnee, quint8 EcrMois, QChar EcrMon, const QString& JnlCode,
+                                               bool EcrExt, const QString& EcrRef, const QString& EcrGed,
+                                               TEcrStatut EcrStatut, int EcrTypFacture, int)
+{
+    ReinitialiserCache(false);
+    FEcrNetvaneExiste = false;
+    FEcrNetvaneSupprime = false;
+    FInitNetvane = false;
+    FChargementPartiel = false;
+    AvertNp1 = false;
+    TErreurEcriture resultat = ControlerDate(1, EcrMois, EcrAnnee, JnlCode);
+    if (resultat == eeInfDateDebEx || resultat == eeInfDateEdDef)
+        resultat = ControlerDate(NbJoursDansMois(EcrMois, EcrAnnee), EcrMois, EcrAnnee, QString());
+    SignalerErreur(resultat);
+    if (resultat != eeOk)
+        return resultat;
+    if (ExportIN())
+        FEcriture.ECR_CODE = CodeExportIN;
+    return EcrireEntete(EcrAnnee, EcrMois, EcrMon, JnlCode, EcrExt, EcrRef, EcrGed, EcrStatut, EcrTypFacture);
+}
+
+TErreurEcriture TGenererEcriture::_InitEcriture(int EcrAnnee, quint8 EcrMois, QChar EcrMon, const QString& JnlCode,
+                                                int EcrTypFacture)
+{
+    return InitEcriture(EcrAnnee, EcrMois, EcrMon, JnlCode, false, QString(), QString(), tesDefaut, EcrTypFacture, 0);
+}
+
+TErreurEcriture TGenererEcriture::EcrireEntete(int EcrAnnee, quint8 EcrMois, QChar EcrMon, const QString& JnlCode,
+                                               bool EcrExt, const QString& EcrRef, const QString& EcrGed,
+                                               TEcrStatut EcrStatut, int EcrTypFacture)
+{
+    int code = FEcriture.ECR_CODE;
+    if (!ExportIN()) {
+        TZUBTable& ecritures = DataModuleBDDCompta().TableECRITURE();
+        const bool detail = ecritures.DesactiverChargementDetail;
+        ecritures.DesactiverChargementDetail = true;
+        try {
+            ZUBBdd::AjouterEnreg(ecritures, -1);
+            ecritures.FieldByName(QStringLiteral("ECR_ANNEE")).SetAsInteger(EcrAnnee);
+            ecritures.FieldByName(QStringLiteral("ECR_MOIS")).SetAsInteger(EcrMois);
+            ecritures.FieldByName(QStringLiteral("ECR_MON")).SetAsString(QString(EcrMon));
+            ecritures.FieldByName(QStringLiteral("ECR_EXT")).SetAsBoolean(EcrExt);
+            ecritures.FieldByName(QStringLiteral("ECR_REF")).SetAsString(EcrRef);
+            ecritures.FieldByName(QStringLiteral("JNL_CODE")).SetAsString(JnlCode);
+            ecritures.FieldByName(QStringLiteral("ECR_GED")).SetAsString(EcrGed);
+            ecritures.FieldByName(QStringLiteral("ECR_COL_SAI")).SetAsString(CodeCollaborateur());
+            ecritures.FieldByName(QStringLiteral("ECR_DATE_SAI")).SetAsDateTime(Date());
+            ecritures.FieldByName(QStringLiteral("ECR_TYPE_FACT")).SetAsInteger(EcrTypFacture);
+            ecritures.FieldByName(QStringLiteral("ECR_COL_ORG")).SetAsString(CodeCollaborateur());
+            ecritures.FieldByName(QStringLiteral("ECR_DATE_ORG")).SetAsDateTime(Date());
+            ecritures.FieldByName(QStringLiteral("ECR_STATUT")).SetAsInteger(EcrStatut);
+            if (ModuleCommun().ModeAccesClient())
+                ecritures.FieldByName(QStringLiteral("ECR_NETVANE")).SetAsDateTime(Date());
+            ZUBBdd::ValiderEnreg(ecritures);
+        } catch (...) {
+            ecritures.DesactiverChargementDetail = detail;
+            throw;
+        }
+        ecritures.DesactiverChargementDetail = detail;
+        code = ecritures.FieldByName(QStringLiteral("ECR_CODE")).AsInteger();
+    }
+    const int codeMySQL = DossierPublieSurWeb(false) ? FEcriture.ECR_CODE_MYSQL : 0;
+    FEcriture = TEcriture();
+    FEcriture.ECR_CODE = code;
+    FEcriture.ECR_CODE_MYSQL = codeMySQL;
+    FEcriture.ECR_ANNEE = static_cast<quint16>(EcrAnnee);
+    FEcriture.ECR_MOIS = EcrMois;
+    FEcriture.ECR_MON = EcrMon;
+    FEcriture.ECR_EXT = EcrExt;
+    FEcriture.ECR_REF = EcrRef;
+    FEcriture.JNL_CODE = JnlCode;
+    FEcriture.ECR_GED = EcrGed;
+    FEcriture.ECR_STATUT = EcrStatut;
+    FEcriture.ECR_NETVANE = Date();
+    FEcriture.ECR_TYPE_FACT = EcrTypFacture;
+    if (!ExportIN() && DossierPublieSurWeb(false)) {
+        InsererEnteteWeb(ModuleCommun().ModeAccesClient());
+        FEcrNetvaneExiste = true;
+        FInitNetvane = true;
+    }
+    return eeOk;
+}
+
+// ---- lines
+
+TErreurEcriture TGenererEcriture::AjouterLigne(quint8 LeJour, const QString& LePiece, const QString& LeFacture,
+                                               const QString& LeLib, const QString& LeLet, bool LeLetP1,
+                                               TDateTime LeRapp, TDateTime LeAnc, Currency LeDebOrg, Currency LeCreOrg,
+                                               const QString& CptCode, int LeFolio, int LeValEcr, int LeBqeDossier,
+                                               int LeBqeTiers, QChar LeRegl, const QString& TvaCode, Currency LeQte,
+                                               const QString& UnCode, const QString& LeCptTrf, const QString& LeGed,
+                                               double LeTaux, TDateTime LeDateTva, const QString& LeNote,
+                                               bool LeLetPartiel, const QString& LeChampLibre1,
+                                               const QString& LeChampLibre2, Currency LeQte2, const QString& UnCode2,
+                                               TDateTime LeDateLet, const QString&, int OrigineAnaLECode)
+{
+    TLigneEcriture l;
+    l.LE_CODE = CodeNonEcrit;
+    l.LE_ORDRE = static_cast<int>(LE.size());
+    l.CPT_CODE = Trim(CptCode.toUpper());
+    l.LE_DEB_ORG = ZUBFormater::ArrondiMonnetaire(LeDebOrg.ToDouble());
+    l.LE_CRE_ORG = ZUBFormater::ArrondiMonnetaire(LeCreOrg.ToDouble());
+    l.LE_JOUR = LeJour;
+    l.LE_PIECE = LePiece;
+    l.LE_FACTURE = LeFacture;
+    l.LE_LIB = LeLib;
+    l.LE_LET = LeLet;
+    l.LE_LETP1 = LeLetP1;
+    l.LE_LET_PARTIEL = LeLetPartiel;
+    l.LE_RAPP = LeRapp;
+    l.LE_ANC = LeAnc;
+    l.LE_FOLIO = LeFolio;
+    l.LE_VAL_ECR = LeValEcr;
+    l.LE_BQE_DOSSIER = LeBqeDossier;
+    l.LE_BQE_TIERS = LeBqeTiers;
+    l.LE_REGL = LeRegl;
+    l.TVA_CODE = TvaCode;
+    l.LE_QTE = LeQte;
+    l.LE_CPT_TRF = LeCptTrf;
+    l.LE_GED = LeGed;
+    l.LE_DATE_TVA = LeDateTva;
+    l.UN_CODE = UnCode;
+    l.LE_TAUX = LeTaux;
+    l.LE_NOTE = LeNote;
+    l.LE_CHAMP_LIBRE1 = LeChampLibre1;
+    l.LE_CHAMP_LIBRE2 = LeChampLibre2;
+    l.LE_DATE_LET = LeDateLet;
+    l.LE_QTE2 = LeQte2;
+    l.UN_CODE2 = UnCode2;
+    l.Origine_Ana_LE_CODE = OrigineAnaLECode;
+    return AjouterEnregLigne(l, -1);
+}
+
+TErreurEcriture TGenererEcriture::AjouterLigne(quint8 LeJour, const QString& LePiece, const QString& LeFacture,
+                                               const QString& LeLib, Currency LeDebOrg, Currency LeCreOrg,
+                                               const QString& CptCode, const QString& TvaCode, double LeTaux,
+                                               TDateTime LeDateTva, QChar LeRegl, Currency LeQte,
+                                               const QString& UnCode, const QString& LeGed, const QString& LeNote,
+                                               bool LeLetPartiel, Currency LeQte2, const QString& UnCode2,
+                                               const QString& LeInfosEic)
+{
+    return AjouterLigne(LeJour, LePiece, LeFacture, LeLib, QString(), false, TDateTime(), TDateTime(), LeDebOrg,
+                        LeCreOrg, CptCode, 0, 0, 0, 0, LeRegl, TvaCode, LeQte, UnCode, QString(), LeGed, LeTaux,
+                        LeDateTva, LeNote, LeLetPartiel, QString(), QString(), LeQte2, UnCode2, TDateTime(),
+                        LeInfosEic, -1);
+}
+
+TErreurEcriture TGenererEcriture::Contrepartie(quint8 LeJour, const QString& LePiece, const QString& LeFacture,
+                                               const QString& LeLib, Currency LeDebOrg, Currency LeCreOrg,
+                                               const QString& CptCode1, const QString& CptCode2,
+                                               const QString& CptTVA, const QString& TVACode,
+                                               const QString& LePieceTVA, const QString& LeFactureTVA,
+                                               const QString& LeLibTVA, Currency LeDebOrgTVA, Currency LeCreOrgTVA)
+{
+    TErreurEcriture resultat = AjouterLigne(LeJour, LePiece, LeFacture, LeLib, LeDebOrg, LeCreOrg, CptCode1, TVACode,
+                                            1.0, TDateTime(), u'R', Currency(), QString(), QString(), QString(),
+                                            false, Currency(), QString(), QString());
+    if (resultat == eeOk && !CptTVA.isEmpty())
+        resultat = AjouterLigne(LeJour, LePieceTVA, LeFactureTVA, LeLibTVA, LeDebOrgTVA, LeCreOrgTVA, CptTVA,
+                                QString(), 1.0, TDateTime(), u'R', Currency(), QString(), QString(), QString(), false,
+                                Currency(), QString(), QString());
+    if (resultat == eeOk)
+        resultat = AjouterLigne(LeJour, LePiece, LeFacture, LeLib, LeCreOrg + LeCreOrgTVA, LeDebOrg + LeDebOrgTVA,
+                                CptCode2, QString(), 1.0, TDateTime(), u'R', Currency(), QString(), QString(),
+                                QString(), false, Currency(), QString(), QString());
+    return resultat;
+}
+
+// ---- due dates and analytic rows
+
+void TGenererEcriture::SupprimerEcheances(int NumLgn)
+{
+    TLigneEcriture ligne = LLignes(NumLgn);
+    if (!ligne.ListeEcheances)
+        return;
+    ligne.ListeEcheances->ToutSupprimer();
+    ligne.ListeEcheances.reset();
+    ModifierEnregLigneCache(NumLgn, ligne);
+}
+
+void TGenererEcriture::AjouterEcheance(int NumLgn, TDateTime EchDate, Currency EchMontant, int EchValEcr,
+                                       int EchBqeDossier, int EchBqeTiers, QChar EchRegl, bool ModeRapide)
+{
+    TLigneEcriture ligne = LLignes(NumLgn);
+    if (!ligne.ListeEcheances) {
+        auto liste = std::make_shared<TListeEcheances>();
+        liste->SetExportIN(ExportIN());
+        liste->SetLeCode(ligne.LE_CODE);
+        ligne.ListeEcheances = liste;
+    }
+    ligne.ListeEcheances->Ajouter(EchDate, ZUBFormater::ArrondiMonnetaire(EchMontant.ToDouble()), EchValEcr,
+                                  EchBqeDossier, EchBqeTiers, EchRegl, ModeRapide, 0);
+    ModifierEnregLigneCache(NumLgn, ligne);
+}
+
+void TGenererEcriture::_AjouterEcheance(int NumLgn, TDateTime EchDate, Currency EchMontant, QChar EchRegl)
+{
+    AjouterEcheance(NumLgn, EchDate, EchMontant, 0, 0, 0, EchRegl, false);
+}
+
+void TGenererEcriture::CreerListeAnalytique(int NumLgn)
+{
+    TLigneEcriture ligne = LLignes(NumLgn);
+    if (ligne.ListeAnalytique)
+        return;
+    auto liste = std::make_shared<TListeAnalytique>();
+    liste->SetExportIN(ExportIN());
+    liste->SetLeCode(ligne.LE_CODE);
+    ligne.ListeAnalytique = liste;
+    ModifierEnregLigneCache(NumLgn, ligne);
+}
+
+void TGenererEcriture::AjouterAnalytique(int NumLgn, const QString& AnaN1, const QString& AnaN2,
+                                         const QString& AnaN3, const QString&, Currency AnaDebOrg, Currency AnaCreOrg,
+                                         bool ModeRapide, Currency AnaQte, Currency AnaQte2)
+{
+    CreerListeAnalytique(NumLgn);
+    TLigneEcriture ligne = LLignes(NumLgn);
+    Currency debPiv = AnaDebOrg;
+    Currency crePiv = AnaCreOrg;
+    if (FEcriture.ECR_MON != MonnaieExercice()) {
+        const TDateTime date = DateLigne(ligne.LE_JOUR);
+        const QChar exercice = MonnaieExercice();
+        if (AnaDebOrg != Currency())
+            debPiv = ConvertirMontant(exercice, FEcriture.ECR_MON, date, AnaDebOrg, ligne.LE_TAUX);
+        if (AnaCreOrg != Currency())
+            crePiv = ConvertirMontant(exercice, FEcriture.ECR_MON, date, AnaCreOrg, ligne.LE_TAUX);
+    }
+    auto arrondi = [](Currency c) { return ZUBFormater::ArrondiMonnetaire(c.ToDouble()); };
+    ligne.ListeAnalytique->Ajouter(AnaN1, AnaN2, AnaN3, arrondi(AnaDebOrg), arrondi(AnaCreOrg), arrondi(debPiv),
+                                   arrondi(crePiv), ModeRapide, AnaQte, AnaQte2);
+    if (!ListeCompteLigneAna.contains(ligne.LE_CODE))
+        ListeCompteLigneAna.insert(ligne.LE_CODE, ligne.CPT_CODE);
+    ModifierEnregLigneCache(NumLgn, ligne);
+}
+
+void TGenererEcriture::_AjouterAnalytique(int NumLgn, const QString& SecAna1, const QString& SecAna2,
+                                          const QString& SecAna3, Currency MontantOrg, Currency AnaQte,
+                                          Currency AnaQte2)
+{
+    const bool debit = MontantOrg >= Currency();
+    AjouterAnalytique(NumLgn, SecAna1, SecAna2, SecAna3, QString(), debit ? MontantOrg : Currency(),
+                      debit ? Currency() : -MontantOrg, false, AnaQte, AnaQte2);
+}
+
+bool TGenererEcriture::AutoriserCreationCompte(const QString& Compte)
+{
+    const QChar type = TypeCompte(Compte);
+    const QString fonction = type == u'C' ? QStringLiteral("CCCC") : type == u'F' ? QStringLiteral("CCCF")
+                                                                                   : QStringLiteral("CCCG");
+    return FonctionAutorisee(CodeCollaborateur(), fonction, CodeDossier());
+}
+
+// ---- lettering
+
+QString TGenererEcriture::AjouterLettrage(const QString& Compte, const TDictionaryLeCodeDate& ListeLeCode,
+                                          const QString& CodeLettrage, bool LettragePartiel)
+{
+    TLettrage lettrage(Compte, Currency(), -1, TDateTime());
+    if (LettragePartiel)
+        lettrage.LettrerLignesPartiel(ListeLeCode, CodeLettrage);
+    else
+        lettrage.LettrerLignes(ListeLeCode, Currency());
+    return lettrage.DernierLettrage();
+}
+
+void TGenererEcriture::SupprimerLettrage(const QString& CptCode, const QString& LeLet)
+{
+    for (TLigneEcriture& l : LE) {
+        if (l.CPT_CODE != CptCode || l.LE_LET != LeLet)
+            continue;
+        l.LE_LET.clear();
+        l.LE_LETP1 = false;
+        l.LE_LET_PARTIEL = false;
+    }
+    if (!ExportIN()) {
+        TLettrage lettrage(CptCode, Currency(), -1, TDateTime());
+        lettrage.DelettrerGroupe(LeLet, true);
+    }
+}
+
+void TGenererEcriture::SupprimerTousLesLettrages()
+{
+    // Read afresh at each step: removing a group clears the codes of its other lines in memory.
+    for (std::size_t i = 0; i < LE.size(); ++i) {
+        const TLigneEcriture l = LE[i];
+        if (l.LE_LET.isEmpty())
+            continue;
+        if (l.LE_LET_PARTIEL) {
+            TLettrage lettrage(l.CPT_CODE, Currency(), -1, TDateTime());
+            lettrage.DelettrerLignePartiel(l.LE_CODE);
+        } else {
+            SupprimerLettrage(l.CPT_CODE, l.LE_LET);
+        }
+    }
+}
+
+bool TGenererEcriture::EcritureSurCompteSupervise(int EcrCode, bool AfficherMessage)
+{
+    return ::EcritureSurCompteSupervise(EcrCode, AfficherMessage);
+}

@@ -1,0 +1,315 @@
+// The database lists of a line's due dates and analytic rows, and the caches that load them.
+
+#include "U_GenEcrListes.h"
+
+#include "D_BDDCompta.h"
+#include "EGestion.h"
+#include "TMemDataSet.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBLog.h"
+#include "U_ZUBQuery.h"
+#include "U_ZUBValSQL.h"
+
+namespace {
+
+const QString BaseCompta = QStringLiteral("DB_D_COMPTA");
+const QString IndexCache = QStringLiteral("LeCodeKey");
+
+// A settlement mode stored empty reads, and is written, as "R", the default mode of the system.
+QChar ReglementOuDefaut(QChar Regl, const char* Origine)
+{
+    if (!Regl.isNull() && Regl != u' ')
+        return Regl;
+    ZUBLog::Signaler(QStringLiteral("%1 : mode de règlement vide, le mode \"R\" est pris par défaut")
+                         .arg(QString::fromLatin1(Origine)));
+    return u'R';
+}
+
+QString DateMySQL(TDateTime Date)
+{
+    int annee = 0, mois = 0, jour = 0;
+    DecodeDate(Date, annee, mois, jour);
+    return QStringLiteral("DATE(CONCAT('%1','-', '%2','-', '%3'))").arg(annee).arg(mois).arg(jour);
+}
+
+// The web copy's LE_CODE of a line, when exactly one copied line carries its key.
+bool CodeLigneCopie(int LeCode, int& CodeCopie)
+{
+    auto requete = ZUBBdd::CreerRequete(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                                        QStringLiteral("SELECT LE_CODE FROM LIGNE_ECRITURE WHERE (LE_CODE_MDB = %1)")
+                                            .arg(LeCode),
+                                        true);
+    if (requete->RecordCount() != 1)
+        return false;
+    CodeCopie = requete->FieldByName(QStringLiteral("LE_CODE")).AsInteger();
+    return true;
+}
+
+} // namespace
+
+// ---- caches
+
+TCacheEcriture::TCacheEcriture() : FKbmMemTableCache(std::make_unique<TMemDataSet>(QStringLiteral("CacheEcriture")))
+{
+}
+
+TCacheEcriture::~TCacheEcriture() = default;
+
+void TCacheEcriture::Charger(const QString& Requete)
+{
+    auto requete = ZUBBdd::CreerRequete(BaseCompta, Requete, true);
+    TMemDataSet& cache = *FKbmMemTableCache;
+    cache.Close();
+    for (int i = 0; i < requete->FieldCount(); ++i) {
+        const TField& champ = requete->Fields(i);
+        cache.AddField(champ.FieldName(), champ.DataType(), champ.Size());
+    }
+    cache.Open();
+    requete->First();
+    cache.LoadFromDataSet(*requete);
+    cache.AddIndex(IndexCache, QStringLiteral("LE_CODE"), {});
+    cache.SetIndexName(IndexCache);
+}
+
+bool TCacheEcriture::Positionner(int LeCode)
+{
+    return FKbmMemTableCache->FindKey({Variant(LeCode)});
+}
+
+TCacheEcheanceEcriture::TCacheEcheanceEcriture(int EcrCode)
+{
+    Charger(QStringLiteral("SELECT ECHEANCE.* FROM LIGNE_ECRITURE INNER JOIN ECHEANCE ON LIGNE_ECRITURE.LE_CODE = "
+                           "ECHEANCE.LE_CODE WHERE (LIGNE_ECRITURE.ECR_CODE = %1) ORDER BY ECHEANCE.LE_CODE, "
+                           "ECH_DATE, ECH_CODE")
+                .arg(EcrCode));
+}
+
+TCacheAnalytiqueEcriture::TCacheAnalytiqueEcriture(int EcrCode)
+{
+    Charger(QStringLiteral("SELECT ANALYTIQUE.* FROM LIGNE_ECRITURE INNER JOIN ANALYTIQUE ON LIGNE_ECRITURE.LE_CODE = "
+                           "ANALYTIQUE.LE_CODE WHERE (LIGNE_ECRITURE.ECR_CODE = %1) ORDER BY ANALYTIQUE.LE_CODE, "
+                           "ANA_CODE")
+                .arg(EcrCode));
+}
+
+// ---- due dates
+
+void TListeEcheances::EEcheances(int Idx, const TEcheance& Value)
+{
+    VerifierIndex(Idx);
+    FElements[static_cast<std::size_t>(Idx)] = Value;
+}
+
+TEcheance TListeEcheances::LEcheances(int Idx) const
+{
+    VerifierIndex(Idx);
+    return FElements[static_cast<std::size_t>(Idx)];
+}
+
+void TListeEcheances::Ajouter(TDateTime EchDate, Currency EchMontant, int EchValEcr, int EchBqeDossier,
+                              int EchBqeTiers, QChar EchRegl, bool ModeRapide, int)
+{
+    if (FExportIN && !FElements.empty())
+        throw EGestion(QStringLiteral("Dans un export IN il est impossible d'avoir plusieurs échéances !"));
+    const QChar regl = ReglementOuDefaut(EchRegl, "TListeEcheances.Ajouter");
+    int code = CodeExportIN;
+    if (!FExportIN) {
+        code = ZUBBdd::ExecuterSQLInsert(
+            BaseCompta,
+            QStringLiteral("INSERT INTO ECHEANCE (LE_CODE, ECH_DATE, ECH_MONTANT, ECH_VAL_ECR, ECH_BQE_DOSSIER, "
+                           "ECH_BQE_TIERS, ECH_REGL) VALUES (%1, %2, %3, %4, %5, %6, %7)")
+                .arg(FLeCode)
+                .arg(ZUBValSQLJet::LaDate(EchDate), ZUBValSQL::Monnaie(EchMontant))
+                .arg(EchValEcr)
+                .arg(EchBqeDossier)
+                .arg(EchBqeTiers)
+                .arg(ZUBValSQLJet::Texte(QString(regl))),
+            !ModeRapide);
+    }
+    FElements.push_back({FLeCode, code, EchDate, EchMontant, EchValEcr, EchBqeDossier, EchBqeTiers, regl});
+    int codeCopie = 0;
+    if (!FExportIN && DossierPublieSurWeb(false) && CodeLigneCopie(FLeCode, codeCopie))
+        ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                            QStringLiteral("INSERT INTO ECHEANCE (LE_CODE, ECH_DATE, ECH_MONTANT, ECH_VAL_ECR, "
+                                           "ECH_BQE_DOSSIER, ECH_BQE_TIERS, ECH_REGL, ECH_CODE_MDB) VALUES (%1, %2, "
+                                           "%3, %4, %5, %6, %7, %8)")
+                                .arg(codeCopie)
+                                .arg(DateMySQL(EchDate), ZUBValSQL::Monnaie(EchMontant))
+                                .arg(EchValEcr)
+                                .arg(EchBqeDossier)
+                                .arg(EchBqeTiers)
+                                .arg(ZUBValSQLJet::Texte(QString(regl)))
+                                .arg(code));
+}
+
+void TListeEcheances::Modifier(int Idx, const TEcheance& Echeance)
+{
+    EEcheances(Idx, Echeance);
+    if (Echeance.ECH_CODE == CodeNonEcrit)
+        throw EGestion(QStringLiteral("Impossible de modifier une échéance vide !"));
+    const QChar regl = ReglementOuDefaut(Echeance.ECH_REGL, "TListeEcheances.Modifier");
+    const QString valeurs = QStringLiteral("ECH_MONTANT = %1, ECH_VAL_ECR = %2, ECH_BQE_DOSSIER = %3, "
+                                           "ECH_BQE_TIERS = %4, ECH_REGL = %5")
+                                .arg(ZUBValSQL::Monnaie(Echeance.ECH_MONTANT))
+                                .arg(Echeance.ECH_VAL_ECR)
+                                .arg(Echeance.ECH_BQE_DOSSIER)
+                                .arg(Echeance.ECH_BQE_TIERS)
+                                .arg(ZUBValSQLJet::Texte(QString(regl)));
+    ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("UPDATE ECHEANCE SET ECH_DATE = %1, %2, LE_CODE = %3 WHERE "
+                                                   "(ECH_CODE = %4)")
+                                        .arg(ZUBValSQLJet::LaDate(Echeance.ECH_DATE), valeurs)
+                                        .arg(Echeance.LE_CODE)
+                                        .arg(Echeance.ECH_CODE));
+    int codeCopie = 0;
+    if (DossierPublieSurWeb(false) && CodeLigneCopie(Echeance.LE_CODE, codeCopie))
+        ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                            QStringLiteral("UPDATE ECHEANCE SET ECH_DATE = %1, %2, LE_CODE = %3 WHERE "
+                                           "(ECH_CODE_MDB = %4)")
+                                .arg(DateMySQL(Echeance.ECH_DATE), valeurs)
+                                .arg(codeCopie)
+                                .arg(Echeance.ECH_CODE));
+}
+
+void TListeEcheances::Supprimer(int Num)
+{
+    VerifierIndex(Num);
+    if (!FExportIN) {
+        const int code = FElements[static_cast<std::size_t>(Num)].ECH_CODE;
+        if (code == CodeNonEcrit)
+            throw EGestion(QStringLiteral("Impossible de supprimer une échéance vide !"));
+        ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("DELETE * FROM ECHEANCE WHERE (ECH_CODE = %1)").arg(code));
+        if (DossierPublieSurWeb(false))
+            ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                                QStringLiteral("DELETE FROM ECHEANCE WHERE (ECH_CODE_MDB = %1)").arg(code));
+    }
+    SupprimerCache(Num);
+}
+
+void TListeEcheances::AjouterLigneEnregistree(TMemDataSet& Table)
+{
+    TEcheance e;
+    e.LE_CODE = FLeCode;
+    e.ECH_CODE = Table.FieldByName(QStringLiteral("ECH_CODE")).AsInteger();
+    e.ECH_DATE = Table.FieldByName(QStringLiteral("ECH_DATE")).AsDateTime();
+    e.ECH_MONTANT = Table.FieldByName(QStringLiteral("ECH_MONTANT")).AsCurrency();
+    e.ECH_VAL_ECR = Table.FieldByName(QStringLiteral("ECH_VAL_ECR")).AsInteger();
+    e.ECH_BQE_DOSSIER = Table.FieldByName(QStringLiteral("ECH_BQE_DOSSIER")).AsInteger();
+    e.ECH_BQE_TIERS = Table.FieldByName(QStringLiteral("ECH_BQE_TIERS")).AsInteger();
+    const QString regl = Table.FieldByName(QStringLiteral("ECH_REGL")).AsString();
+    e.ECH_REGL = ReglementOuDefaut(regl.isEmpty() ? QChar() : regl[0], "TListeEcheances.ChargerEcheances");
+    FElements.push_back(e);
+}
+
+void TListeEcheances::ChargerEcheances(int LgnEcr, TCacheEcriture* CacheEchEcr)
+{
+    FLeCode = LgnEcr;
+    if (CacheEchEcr) {
+        if (!CacheEchEcr->Positionner(LgnEcr))
+            return;
+        TMemDataSet& table = CacheEchEcr->Table();
+        while (!table.Eof() && table.FieldByName(QStringLiteral("LE_CODE")).AsInteger() == LgnEcr) {
+            AjouterLigneEnregistree(table);
+            table.Next();
+        }
+        return;
+    }
+    auto requete = ZUBBdd::CreerRequete(
+        BaseCompta, QStringLiteral("SELECT * FROM ECHEANCE WHERE (LE_CODE = %1) ORDER BY ECH_DATE, ECH_CODE").arg(LgnEcr),
+        true);
+    for (requete->First(); !requete->Eof(); requete->Next())
+        AjouterLigneEnregistree(*requete);
+}
+
+// ---- analytic rows
+
+void TListeAnalytique::EAnalytique(int Idx, const TAnalytique& Value)
+{
+    VerifierIndex(Idx);
+    FElements[static_cast<std::size_t>(Idx)] = Value;
+}
+
+TAnalytique TListeAnalytique::LAnalytique(int Idx) const
+{
+    VerifierIndex(Idx);
+    return FElements[static_cast<std::size_t>(Idx)];
+}
+
+void TListeAnalytique::Ajouter(const QString& AnaN1, const QString& AnaN2, const QString& AnaN3, Currency AnaDebOrg,
+                               Currency AnaCreOrg, Currency AnaDebPiv, Currency AnaCrePiv, bool ModeRapide,
+                               Currency AnaQte, Currency AnaQte2)
+{
+    if ((AnaDebOrg != Currency()) == (AnaCreOrg != Currency()))
+        throw EGestion(QStringLiteral("Analytique : impossible de renseigner le débit et le crédit !"));
+    int code = CodeExportIN;
+    if (!FExportIN)
+        code = InsererLigneAnalytique(AnaDebOrg == Currency(), AnaN1, AnaN2, AnaN3, AnaDebOrg + AnaCreOrg, Currency(),
+                                      FLeCode, !ModeRapide);
+    FElements.push_back({FLeCode, code, AnaN1, AnaN2, AnaN3, AnaDebOrg, AnaCreOrg, AnaDebPiv, AnaCrePiv, AnaQte, AnaQte2});
+}
+
+void TListeAnalytique::Modifier(int Idx, const TAnalytique& Analytique)
+{
+    EAnalytique(Idx, Analytique);
+    if (Analytique.ANA_CODE == CodeNonEcrit)
+        throw EGestion(QStringLiteral("Impossible de modifer une ligne analytique vide !"));
+    ZUBBdd::ExecuterSQL(BaseCompta,
+                        QStringLiteral("UPDATE ANALYTIQUE SET ANA_N1 = %1, ANA_N2 = %2, ANA_N3 = %3, ANA_DEB_ORG = %4, "
+                                       "ANA_CRE_ORG = %5, ANA_DEB_PIV = %6, ANA_CRE_PIV = %7, ANA_QTE = %8, "
+                                       "ANA_QTE2 = %9, LE_CODE = %10 WHERE (ANA_CODE = %11)")
+                            .arg(ZUBValSQLJet::Texte(Analytique.ANA_N1), ZUBValSQLJet::Texte(Analytique.ANA_N2),
+                                 ZUBValSQLJet::Texte(Analytique.ANA_N3), ZUBValSQL::Monnaie(Analytique.ANA_DEB),
+                                 ZUBValSQL::Monnaie(Analytique.ANA_CRE), ZUBValSQL::Monnaie(Analytique.ANA_DEB_PIV),
+                                 ZUBValSQL::Monnaie(Analytique.ANA_CRE_PIV), ZUBValSQL::Monnaie(Analytique.ANA_QTE),
+                                 ZUBValSQL::Monnaie(Analytique.ANA_QTE2))
+                            .arg(Analytique.LE_CODE)
+                            .arg(Analytique.ANA_CODE));
+}
+
+void TListeAnalytique::Supprimer(int Num)
+{
+    VerifierIndex(Num);
+    if (!FExportIN) {
+        const int code = FElements[static_cast<std::size_t>(Num)].ANA_CODE;
+        if (code == CodeNonEcrit)
+            throw EGestion(QStringLiteral("Impossible de supprimer une ligne analytique vide !"));
+        ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("DELETE * FROM ANALYTIQUE WHERE (ANA_CODE = %1)").arg(code));
+    }
+    SupprimerCache(Num);
+}
+
+void TListeAnalytique::AjouterLigneEnregistree(TMemDataSet& Table)
+{
+    TAnalytique a;
+    a.LE_CODE = FLeCode;
+    a.ANA_CODE = Table.FieldByName(QStringLiteral("ANA_CODE")).AsInteger();
+    a.ANA_N1 = Table.FieldByName(QStringLiteral("ANA_N1")).AsString();
+    a.ANA_N2 = Table.FieldByName(QStringLiteral("ANA_N2")).AsString();
+    a.ANA_N3 = Table.FieldByName(QStringLiteral("ANA_N3")).AsString();
+    a.ANA_DEB = Table.FieldByName(QStringLiteral("ANA_DEB_ORG")).AsCurrency();
+    a.ANA_CRE = Table.FieldByName(QStringLiteral("ANA_CRE_ORG")).AsCurrency();
+    a.ANA_DEB_PIV = Table.FieldByName(QStringLiteral("ANA_DEB_PIV")).AsCurrency();
+    a.ANA_CRE_PIV = Table.FieldByName(QStringLiteral("ANA_CRE_PIV")).AsCurrency();
+    a.ANA_QTE = Table.FieldByName(QStringLiteral("ANA_QTE")).AsCurrency();
+    a.ANA_QTE2 = Table.FieldByName(QStringLiteral("ANA_QTE2")).AsCurrency();
+    FElements.push_back(a);
+}
+
+void TListeAnalytique::ChargerAnalytique(int LgnEcr, TCacheEcriture* CacheAnaEcr)
+{
+    FLeCode = LgnEcr;
+    if (CacheAnaEcr) {
+        if (!CacheAnaEcr->Positionner(LgnEcr))
+            return;
+        TMemDataSet& table = CacheAnaEcr->Table();
+        while (!table.Eof() && table.FieldByName(QStringLiteral("LE_CODE")).AsInteger() == LgnEcr) {
+            AjouterLigneEnregistree(table);
+            table.Next();
+        }
+        return;
+    }
+    auto requete = ZUBBdd::CreerRequete(
+        BaseCompta, QStringLiteral("SELECT * FROM ANALYTIQUE WHERE (LE_CODE = %1) ORDER BY ANA_CODE").arg(LgnEcr), true);
+    for (requete->First(); !requete->Eof(); requete->Next())
+        AjouterLigneEnregistree(*requete);
+}

@@ -1,0 +1,227 @@
+// Changing, inserting and deleting lines of the loaded entry, and abandoning it.
+
+#include "U_GenEcrGenerateur.h"
+
+#include "D_BDDCompta.h"
+#include "EGestion.h"
+#include "U_GenEcrRepartition.h"
+#include "U_Lettrage.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBTable.h"
+#include "U_ZUBValSQL.h"
+#include "ZubMessageDlg.h"
+
+QString TGenererEcriture::PrefixePiece(const QString& Journal) const
+{
+    return QStringLiteral("%1%2-%3-")
+        .arg(FEcriture.ECR_ANNEE % 100, 2, 10, QChar(u'0'))
+        .arg(FEcriture.ECR_MOIS, 2, 10, QChar(u'0'))
+        .arg(Journal.left(4).leftJustified(4, u' '));
+}
+
+TErreurEcriture TGenererEcriture::ModifierEnregLigne(int Index, const TLigneEcriture& EnregLigne)
+{
+    const TLigneEcriture ancienne = LLignes(Index);
+    TLigneEcriture n = EnregLigne;
+    const bool montantChange = (n.LE_DEB_ORG - n.LE_CRE_ORG) != (ancienne.LE_DEB_ORG - ancienne.LE_CRE_ORG);
+    if (montantChange && ancienne.LE_RAPP != TDateTime())
+        n.LE_RAPP = TDateTime();
+    QString lettreARetirer;
+    if (!ancienne.LE_LET.isEmpty() && (montantChange || ancienne.CPT_CODE != n.CPT_CODE)) {
+        lettreARetirer = ancienne.LE_LET;
+        n.LE_LET.clear();
+        n.LE_LETP1 = false;
+        n.LE_LET_PARTIEL = false;
+    }
+    const QString ancienPrefixe = PrefixePiece(JnlOrg);
+    if (n.LE_PIECE.contains(ancienPrefixe)) {
+        if (!MsgPieceZUBAfficher) {
+            ZubMessageDlg::Afficher(QStringLiteral("Des numéros de pièces formatés avec l'ancien code de journal vont "
+                                                   "être modifiés"),
+                                    mtInformation, {mbOK});
+            MsgPieceZUBAfficher = true;
+        }
+        n.LE_PIECE.replace(ancienPrefixe, PrefixePiece(FEcriture.JNL_CODE));
+        if (Index == static_cast<int>(LE.size()) - 1)
+            MsgPieceZUBAfficher = false;
+    }
+    n = ControlerChaineEnregEcr(n);
+    n.LE_CODE = ancienne.LE_CODE;
+    const TErreurEcriture resultat = ExportIN() ? eeOk : EcrireLigne(n);
+    if (resultat != eeOk)
+        return resultat;
+    if (!lettreARetirer.isEmpty() && !ExportIN()) {
+        if (ancienne.LE_LET_PARTIEL) {
+            TLettrage lettrage(ancienne.CPT_CODE, Currency(), -1, TDateTime());
+            lettrage.DelettrerLignePartiel(ancienne.LE_CODE);
+        } else {
+            SupprimerLettrage(ancienne.CPT_CODE, lettreARetirer);
+        }
+    }
+    ModifierEnregLigneCache(Index, n);
+    CompleterAnalytique(n, n.LE_CODE);
+    return resultat;
+}
+
+TErreurEcriture TGenererEcriture::ModifierLigne(int Index, quint8 LeJour, const QString& LePiece, const QString& LeLib,
+                                                Currency LeDebOrg, Currency LeCreOrg, const QString& CptCode,
+                                                const QString& TvaCode, Currency LeQte, const QString& UnCode,
+                                                const QString& LeFacture, Currency LeQte2, const QString& UnCode2)
+{
+    TLigneEcriture l = LLignes(Index);
+    l.LE_JOUR = LeJour;
+    l.LE_PIECE = LePiece;
+    l.LE_LIB = LeLib;
+    l.LE_DEB_ORG = LeDebOrg;
+    l.LE_CRE_ORG = LeCreOrg;
+    l.CPT_CODE = CptCode;
+    l.TVA_CODE = TvaCode;
+    l.LE_QTE = LeQte;
+    l.UN_CODE = UnCode;
+    l.LE_FACTURE = LeFacture;
+    l.LE_QTE2 = LeQte2;
+    l.UN_CODE2 = UnCode2;
+    return ModifierEnregLigne(Index, l);
+}
+
+TErreurEcriture TGenererEcriture::ModifierJourLigne(int Index, quint8 LeJour)
+{
+    TLigneEcriture l = LLignes(Index);
+    l.LE_JOUR = LeJour;
+    return ModifierEnregLigne(Index, l);
+}
+
+TErreurEcriture TGenererEcriture::ModifierPieceLigne(int Index, const QString& LePiece)
+{
+    TLigneEcriture l = LLignes(Index);
+    l.LE_PIECE = LePiece;
+    return ModifierEnregLigne(Index, l);
+}
+
+TErreurEcriture TGenererEcriture::ModifierFactureLigne(int Index, const QString& LeFacture)
+{
+    TLigneEcriture l = LLignes(Index);
+    l.LE_FACTURE = LeFacture;
+    return ModifierEnregLigne(Index, l);
+}
+
+TErreurEcriture TGenererEcriture::ModifierLibelleLigne(int Index, const QString& LeLibelle)
+{
+    TLigneEcriture l = LLignes(Index);
+    l.LE_LIB = LeLibelle;
+    return ModifierEnregLigne(Index, l);
+}
+
+TErreurEcriture TGenererEcriture::ModifierGedLigne(int Index, const QString& LeGed)
+{
+    TLigneEcriture l = LLignes(Index);
+    l.LE_GED = LeGed;
+    return ModifierEnregLigne(Index, l);
+}
+
+TErreurEcriture TGenererEcriture::ModifierReglementLigne(int Index, QChar LeRegl)
+{
+    TLigneEcriture l = LLignes(Index);
+    l.LE_REGL = LeRegl;
+    return ModifierEnregLigne(Index, l);
+}
+
+TErreurEcriture TGenererEcriture::InsererEnregLigne(int Index, const TLigneEcriture& EnregLigne)
+{
+    const TErreurEcriture resultat = AjouterEnregLigne(EnregLigne, Index);
+    if (resultat != eeOk)
+        return resultat;
+    const TLigneEcriture& nouvelle = LE[static_cast<std::size_t>(Index)];
+    if (!ExportIN()) {
+        ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"),
+                            QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_ORDRE = LE_ORDRE + 1 WHERE ((ECR_CODE = %1) AND "
+                                           "(LE_ORDRE >= %2) AND (LE_CODE <> %3))")
+                                .arg(FEcriture.ECR_CODE)
+                                .arg(EnregLigne.LE_ORDRE)
+                                .arg(nouvelle.LE_CODE));
+        ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableLIGNE_ECRITURE()});
+        if (DossierPublieSurWeb(false) && EcrNetvaneExiste())
+            ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                                QStringLiteral("update ecriture inner join ligne_ecriture on ecriture.ecr_code = "
+                                               "ligne_ecriture.ecr_code set ligne_ecriture.le_ordre = le_ordre + 1 where "
+                                               "((ecr_code_mdb = %1) and (le_ordre >= %2) and (le_code_mdb <> %3))")
+                                    .arg(FEcriture.ECR_CODE)
+                                    .arg(EnregLigne.LE_ORDRE)
+                                    .arg(nouvelle.LE_CODE));
+    }
+    for (std::size_t i = static_cast<std::size_t>(Index) + 1; i < LE.size(); ++i)
+        ++LE[i].LE_ORDRE;
+    return eeOk;
+}
+
+void TGenererEcriture::SupprimerEnregLigne(int NumLgn)
+{
+    const TLigneEcriture l = LLignes(NumLgn);
+    if (!ExportIN()) {
+        TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+        if (!dm.TableECRITURE().FindKey({Variant(FEcriture.ECR_CODE)}))
+            throw EGestion(QStringLiteral("Ecriture %1 non trouvée !").arg(FEcriture.ECR_CODE));
+        TZUBTable& lignes = dm.TableLIGNE_ECRITURE();
+        if (!lignes.Locate(QStringLiteral("LE_CODE"), {Variant(l.LE_CODE)}))
+            throw EGestion(QStringLiteral("Ligne écriture %1 non trouvée !").arg(l.LE_CODE));
+        const QString compte = lignes.FieldByName(QStringLiteral("CPT_CODE")).AsString();
+        const Currency debit = -lignes.FieldByName(QStringLiteral("LE_DEB_PIV")).AsCurrency();
+        const Currency credit = -lignes.FieldByName(QStringLiteral("LE_CRE_PIV")).AsCurrency();
+        const TDateTime date = DateLigne(l.LE_JOUR);
+        if (FMAJBalance)
+            dm.MAJBalance(compte, debit, credit, date, IgnorerSynchroMySQL(), FIgnorerRazVisasRevNp1, true,
+                          FRazVisasRevCompte);
+        else
+            dm.GererDerevision(compte, debit, credit, date, FIgnorerRazVisasRevNp1);
+        if (!l.LE_LET.trimmed().isEmpty()) {
+            if (l.LE_LET_PARTIEL) {
+                TLettrage lettrage(l.CPT_CODE, Currency(), -1, TDateTime());
+                lettrage.DelettrerLignePartiel(l.LE_CODE);
+            } else {
+                SupprimerLettrage(l.CPT_CODE, l.LE_LET);
+            }
+        }
+        SupprimerAnalytiqueLigne(l.LE_CODE);
+        ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"),
+                            QStringLiteral("DELETE * FROM ECHEANCE WHERE (LE_CODE = %1)").arg(l.LE_CODE));
+        if (!lignes.Locate(QStringLiteral("LE_CODE"), {Variant(l.LE_CODE)}))
+            throw EGestion(QStringLiteral("Ligne écriture %1 non trouvée !").arg(l.LE_CODE));
+        ZUBBdd::SupprimerEnreg(lignes);
+        if (DossierPublieSurWeb(false) && !IgnorerSynchroMySQL()) {
+            SupprimerAnalytiqueLigneMySQL(l.LE_CODE);
+            ZUBBdd::ExecuterSQL(dm.MySQLDataBaseDB_D_COMPTA(),
+                                QStringLiteral("DELETE FROM LIGNE_ECRITURE WHERE (LE_CODE_MDB = %1)").arg(l.LE_CODE));
+        }
+    }
+    RetirerLigne(NumLgn);
+}
+
+void TGenererEcriture::Annuler()
+{
+    if (FEcriture.ECR_CODE > 0) {
+        for (int i = static_cast<int>(LE.size()) - 1; i >= 0; --i)
+            SupprimerEnregLigne(i);
+        if (!ExportIN()) {
+            TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+            TZUBTable& ecritures = dm.TableECRITURE();
+            if (ecritures.FieldByName(QStringLiteral("ECR_CODE")).AsInteger() != FEcriture.ECR_CODE)
+                ecritures.FindKey({Variant(FEcriture.ECR_CODE)});
+            if (ecritures.FieldByName(QStringLiteral("ECR_CODE")).AsInteger() != FEcriture.ECR_CODE)
+                throw EGestion(QStringLiteral("Table écriture désynchronisée !"));
+            ZUBBdd::SupprimerEnreg(ecritures);
+            if (!FEcriture.ECR_REF.isEmpty())
+                ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"),
+                                    QStringLiteral("UPDATE ECRITURE SET ECR_REF = \"\" WHERE (ECR_REF = %1)")
+                                        .arg(ZUBValSQLJet::Texte(QStringLiteral(">") + FEcriture.ECR_REF)));
+            if (DossierPublieSurWeb(false))
+                ZUBBdd::ExecuterSQL(dm.MySQLDataBaseDB_D_COMPTA(),
+                                    QStringLiteral("DELETE FROM ECRITURE WHERE (ECR_CODE_MDB = %1)").arg(FEcriture.ECR_CODE));
+        }
+    } else {
+        // An exported entry: nothing was written.
+        while (!LE.empty())
+            RetirerLigne(static_cast<int>(LE.size()) - 1);
+    }
+    FDerNumEcrValidee = -2;
+}

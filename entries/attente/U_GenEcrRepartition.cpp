@@ -1,0 +1,81 @@
+#include "U_GenEcrRepartition.h"
+
+#include "Currency.h"
+#include "D_BDDCompta.h"
+#include "U_Analytique.h"
+#include "U_GenEcrListes.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBFormater.h"
+#include "U_ZUBQuery.h"
+#include "U_ZUBTable.h"
+#include "U_ZUBValSQL.h"
+
+namespace {
+
+const QString BaseCompta = QStringLiteral("DB_D_COMPTA");
+
+} // namespace
+
+QString CleRepartitionAutoCompte(const QString& CptCode)
+{
+    TZUBTable& comptes = DataModuleBDDCompta().TableCOMPTE();
+    if (!comptes.FindKey({Variant(CptCode)}))
+        return QString();
+    const QString cle = comptes.FieldByName(QStringLiteral("CR_CODE")).AsString();
+    if (cle.isEmpty())
+        return QString();
+    auto requete = ZUBBdd::CreerRequete(
+        BaseCompta, QStringLiteral("SELECT CR_AUTO FROM CLE_REPARTITION WHERE (CR_CODE = %1)").arg(ZUBValSQLJet::Texte(cle)),
+        true);
+    return !requete->IsEmpty() && requete->FieldByName(QStringLiteral("CR_AUTO")).AsBoolean() ? cle : QString();
+}
+
+void SupprimerAnalytiqueLigne(int LeCode)
+{
+    if (!AnalytiqueActive())
+        return;
+    ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("DELETE * FROM ANALYTIQUE WHERE (LE_CODE = %1)").arg(LeCode));
+}
+
+void SupprimerAnalytiqueLigneMySQL(int LeCode)
+{
+    if (!AnalytiqueActive())
+        return;
+    ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                        QStringLiteral("delete analytique from ligne_ecriture inner join analytique on "
+                                       "ligne_ecriture.le_code = analytique.le_code where ligne_ecriture.le_code_mdb = %1")
+                            .arg(LeCode));
+}
+
+void RepartirLigneSelonCle(int LeCode, const QString& CrCode)
+{
+    SupprimerAnalytiqueLigne(LeCode);
+    if (DossierPublieSurWeb(false))
+        SupprimerAnalytiqueLigneMySQL(LeCode);
+    auto ligne = ZUBBdd::CreerRequete(
+        BaseCompta, QStringLiteral("SELECT LE_DEB_ORG, LE_CRE_ORG FROM LIGNE_ECRITURE WHERE (LE_CODE = %1)").arg(LeCode), true);
+    const Currency debit = ligne->FieldByName(QStringLiteral("LE_DEB_ORG")).AsCurrency();
+    const bool auCredit = debit == Currency();
+    const Currency montant = auCredit ? ligne->FieldByName(QStringLiteral("LE_CRE_ORG")).AsCurrency() : debit;
+    Currency reste = montant;
+    auto cle = ZUBBdd::CreerRequete(
+        BaseCompta, QStringLiteral("SELECT * FROM LIGNE_REPARTITION WHERE (CR_CODE = %1)").arg(ZUBValSQLJet::Texte(CrCode)),
+        true);
+    const int nombre = cle->RecordCount();
+    int numero = 0;
+    for (cle->First(); !cle->Eof(); cle->Next()) {
+        ++numero;
+        const Currency pourcentage = cle->FieldByName(QStringLiteral("LR_REPARTITION")).AsCurrency();
+        const Currency part = numero == nombre ? reste
+                                               : ZUBFormater::ArrondiMonnetaire((montant * pourcentage / 100).ToDouble());
+        if (part == Currency())
+            continue;
+        reste -= part;
+        InsererLigneAnalytique(auCredit, cle->FieldByName(QStringLiteral("LR_N1")).AsString(),
+                               cle->FieldByName(QStringLiteral("LR_N2")).AsString(),
+                               cle->FieldByName(QStringLiteral("LR_N3")).AsString(), part, Currency(), LeCode, false);
+    }
+    if (reste != Currency())
+        InsererLigneAnalytique(auCredit, QString(), QString(), QString(), reste, Currency(), LeCode, false);
+}

@@ -1,0 +1,368 @@
+// Deleting and reversing a stored entry. The deletion of the lines, of what hangs on them and of
+// the header runs in one transaction block of the dossier database: a failure rolls everything
+// back, the data module's tables are read again, and the real error is reported.
+
+#include "U_GenEcrSuppression.h"
+
+#include "D_BDDCompta.h"
+#include "U_TableORI.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Exercices.h"
+#include "U_Appli.h"
+#include "EGestion.h"
+#include "SysUtils.h"
+#include "U_GenEcrGenerateur.h"
+#include "U_GenEcrRepartition.h"
+#include "U_Lettrage.h"
+#include "U_UtilsDivers.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBLog.h"
+#include "U_ZUBQuery.h"
+#include "U_ZUBTable.h"
+#include "U_ZUBValSQL.h"
+#include "ZubMessageDlg.h"
+
+namespace {
+
+const QString BaseCompta = QStringLiteral("DB_D_COMPTA");
+
+QString Texte(const QString& Valeur)
+{
+    return ZUBValSQLJet::Texte(Valeur);
+}
+
+QString Date(const TField& Champ)
+{
+    return DateSerialSQL(Champ.AsDateTime());
+}
+
+// The log row of one deleted line.
+QString LigneSupprimee(TZUBQuery& L)
+{
+    auto c = [&L](const char* Nom) -> const TField& { return L.FieldByName(QString::fromLatin1(Nom)); };
+    auto t = [&](const char* Nom) { return Texte(c(Nom).AsString()); };
+    auto m = [&](const char* Nom) { return ZUBValSQL::Monnaie(c(Nom).AsCurrency()); };
+    auto e = [&](const char* Nom) { return QString::number(c(Nom).AsInteger()); };
+    const QStringList valeurs = {
+        DateSerialSQL(::Date()), Texte(CodeCollaborateur()), e("ECR_CODE"), e("ECR_ANNEE"), e("ECR_MOIS"),
+        ZUBValSQLJet::Booleen(c("ECR_EXT").AsBoolean()), t("ECR_REF"), t("JNL_CODE"), t("ECR_GED"), Date(c("ECR_NETVANE")),
+        Date(c("ECR_DATE_VAL")), t("ECR_COL_VAL"), Date(c("ECR_DATE_SAI")), t("ECR_COL_SAI"), e("ECR_STATUT"),
+        Date(c("ECR_DATE_VALEUR_VISTANE")), e("ECR_NUM_FEC"), e("LE_CODE"), e("LE_JOUR"), e("LE_ORDRE"), t("CPT_CODE"),
+        m("LE_DEB_PIV"), m("LE_CRE_PIV"), t("LE_REGL"), m("LE_QTE"), t("UN_CODE"), t("LE_PIECE"), t("LE_FACTURE"),
+        t("LE_LIB"), Date(c("ECR_DATE_ORG")), t("ECR_COL_ORG"), m("LE_QTE2"), t("UN_CODE2")};
+    return QStringLiteral("INSERT INTO ECRITURE_SUPPRIMEE (ES_DATE_SUPPR, ES_COL_SUPPR, ECR_CODE, ECR_ANNEE, ECR_MOIS, "
+                          "ECR_EXT, ECR_REF, JNL_CODE, ECR_GED, ECR_NETVANE, ECR_DATE_VAL, ECR_COL_VAL, ECR_DATE_SAI, "
+                          "ECR_COL_SAI, ECR_STATUT, ECR_DATE_VALEUR_VISTANE, ECR_NUM_FEC, LE_CODE, LE_JOUR, LE_ORDRE, "
+                          "CPT_CODE, LE_DEB_PIV, LE_CRE_PIV, LE_REGL, LE_QTE, UN_CODE, LE_PIECE, LE_FACTURE, LE_LIB, "
+                          "ECR_DATE_ORG, ECR_COL_ORG, LE_QTE2, UN_CODE2) VALUES(%1)")
+        .arg(valeurs.join(QStringLiteral(", ")));
+}
+
+// The lines, what hangs on them and the references to the entry; raises on any failure.
+void SupprimerLignes(int EcrCode, bool Delettrer, bool MajBalance, const TProgressionSuppression& Progression,
+                     bool IgnorerRazVisasNp1)
+{
+    TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+    auto lignes = ZUBBdd::CreerRequete(
+        BaseCompta,
+        QStringLiteral("SELECT ECRITURE.ECR_CODE, LE_CODE, ECR_ANNEE, ECR_MOIS, LE_JOUR, CPT_CODE, ECR_EXT, ECR_REF, "
+                       "JNL_CODE, ECR_GED, ECR_NETVANE, ECR_DATE_VAL, ECR_COL_VAL, ECR_DATE_SAI, ECR_COL_SAI, "
+                       "ECR_STATUT, ECR_DATE_VALEUR_VISTANE, ECR_NUM_FEC, ECR_DATE_ORG, ECR_COL_ORG, LE_DEB_PIV, "
+                       "LE_CRE_PIV, LE_LET, LE_ORDRE, LE_REGL, LE_QTE, UN_CODE, LE_PIECE, LE_FACTURE, LE_LIB, "
+                       "LE_LET_PARTIEL, LE_QTE2, UN_CODE2 FROM LIGNE_ECRITURE INNER JOIN ECRITURE ON "
+                       "LIGNE_ECRITURE.ECR_CODE = ECRITURE.ECR_CODE WHERE LIGNE_ECRITURE.ECR_CODE = %1")
+            .arg(EcrCode),
+        true);
+    const bool ignorerMySQL = IgnorerSynchroBalanceMySQL(EcrCode);
+    const int total = lignes->RecordCount();
+    QStringList journal;
+    bool delettre = false;
+    int numero = 0;
+    for (lignes->First(); !lignes->Eof(); lignes->Next()) {
+        ++numero;
+        if (Progression)
+            Progression(total, numero);
+        const int leCode = lignes->FieldByName(QStringLiteral("LE_CODE")).AsInteger();
+        const QString compte = lignes->FieldByName(QStringLiteral("CPT_CODE")).AsString();
+        const QString lettre = lignes->FieldByName(QStringLiteral("LE_LET")).AsString();
+        if (Delettrer && !lettre.isEmpty()) {
+            TLettrage lettrage(compte, Currency(), -1, TDateTime());
+            if (lignes->FieldByName(QStringLiteral("LE_LET_PARTIEL")).AsBoolean())
+                lettrage.DelettrerLignePartiel(leCode);
+            else
+                lettrage.DelettrerGroupe(lettre, false);
+            delettre = true;
+        }
+        SupprimerAnalytiqueLigne(leCode);
+        TDateTime date;
+        TryEncodeDate(lignes->FieldByName(QStringLiteral("ECR_ANNEE")).AsInteger(),
+                      lignes->FieldByName(QStringLiteral("ECR_MOIS")).AsInteger(),
+                      lignes->FieldByName(QStringLiteral("LE_JOUR")).AsInteger(), date);
+        const Currency debit = -lignes->FieldByName(QStringLiteral("LE_DEB_PIV")).AsCurrency();
+        const Currency credit = -lignes->FieldByName(QStringLiteral("LE_CRE_PIV")).AsCurrency();
+        if (MajBalance)
+            dm.MAJBalance(compte, debit, credit, date, ignorerMySQL, IgnorerRazVisasNp1, true, true);
+        else
+            dm.GererDerevision(compte, debit, credit, date, IgnorerRazVisasNp1);
+        const QString reference = lignes->FieldByName(QStringLiteral("ECR_REF")).AsString();
+        if (reference != QStringLiteral("SIMU_REP") && reference != QStringLiteral("SIMU_EXT"))
+            journal << LigneSupprimee(*lignes);
+    }
+    if (delettre)
+        ZUBBdd::RafraichirTables({&dm.TableLIGNE_ECRITURE()});
+    for (const char* requete : {"UPDATE ECHEANCE SET ECH_VAL_ECR = 0 WHERE (ECH_VAL_ECR = %1)",
+                                "UPDATE LIGNE_ECRITURE SET LE_VAL_ECR = 0 WHERE (LE_VAL_ECR = %1)",
+                                "UPDATE CLT_MT_FORCE_ECHEANCE SET MFE_VAL_ECR = 0 WHERE (MFE_VAL_ECR = %1)",
+                                "UPDATE FOURN_MT_FORCE_ECHEANCE SET FMFE_VAL_ECR = 0 WHERE (FMFE_VAL_ECR = %1)"})
+        ZUBBdd::ExecuterSQL(BaseCompta, QString::fromLatin1(requete).arg(EcrCode));
+    for (const QString& requete : journal)
+        ZUBBdd::ExecuterSQL(BaseCompta, requete);
+    // The due dates go with their lines.
+    ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("DELETE * FROM ECHEANCE WHERE LE_CODE IN (SELECT LE_CODE FROM "
+                                                   "LIGNE_ECRITURE WHERE ECR_CODE = %1)")
+                                        .arg(EcrCode));
+    TZUBTable& ecritures = dm.TableECRITURE();
+    if (ecritures.FieldByName(QStringLiteral("ECR_CODE")).AsInteger() != EcrCode
+        && !ecritures.FindKey({Variant(EcrCode)}))
+        return;
+    if (ecritures.FieldByName(QStringLiteral("ECR_CODE")).AsInteger() != EcrCode)
+        throw EGestion(QStringLiteral("Ecriture %1 non trouvée !").arg(EcrCode));
+    TZUBTable& lignesTable = dm.TableLIGNE_ECRITURE();
+    while (!lignesTable.IsEmpty())
+        ZUBBdd::SupprimerEnreg(lignesTable);
+}
+
+void SupprimerLignesCopie(int EcrCode)
+{
+    if (!DossierPublieSurWeb(false))
+        return;
+    ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                        QStringLiteral("delete echeance, analytique, ligne_ecriture from ecriture inner join "
+                                       "((ligne_ecriture left join analytique on ligne_ecriture.le_code = "
+                                       "analytique.le_code) left join echeance on ligne_ecriture.le_code = "
+                                       "echeance.le_code) on ecriture.ecr_code = ligne_ecriture.ecr_code where "
+                                       "ecriture.ecr_code_mdb = %1")
+                            .arg(EcrCode));
+}
+
+// The header: references by ">" + reference, then the row.
+void SupprimerEntete(int EcrCode, const QString& Reference)
+{
+    if (!Reference.isEmpty())
+        ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("UPDATE ECRITURE SET ECR_REF = \"\" WHERE (ECR_REF = %1)")
+                                            .arg(Texte(QStringLiteral(">") + Reference)));
+    TZUBTable& ecritures = DataModuleBDDCompta().TableECRITURE();
+    if (ecritures.FieldByName(QStringLiteral("ECR_CODE")).AsInteger() != EcrCode
+        && !ecritures.FindKey({Variant(EcrCode)}))
+        return;
+    if (ecritures.FieldByName(QStringLiteral("ECR_CODE")).AsInteger() != EcrCode)
+        throw EGestion(QStringLiteral("Ecriture %1 non trouvée !").arg(EcrCode));
+    ZUBBdd::SupprimerEnreg(ecritures);
+}
+
+void SupprimerEnteteCopie(int EcrCode)
+{
+    if (!DossierPublieSurWeb(false))
+        return;
+    TZUBDataBase& copie = DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
+    ZUBBdd::ExecuterSQL(copie, QStringLiteral("DELETE FROM ECRITURE WHERE (ECR_CODE_MDB = %1)").arg(EcrCode));
+    ZUBBdd::ExecuterSQL(copie, QStringLiteral("delete from synchro_enreg where (se_fonc_code = \"CCOR\") and "
+                                              "(se_commentaire = \"%1\")")
+                                   .arg(EcrCode));
+}
+
+// After a rollback the cached tables hold what the database no longer has.
+void RelireTables()
+{
+    TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+    ZUBBdd::RafraichirTables({&dm.TableECRITURE(), &dm.TableLIGNE_ECRITURE(), &dm.TableBALANCEBrute(),
+                              &dm.TableCOMPTE(), &dm.TableCOMPTE_DEREVISE(), &dm.TablePARAMETRE()});
+}
+
+void SignalerEchec(int EcrCode, const QString& Message, QString* MessageErreur)
+{
+    ZUBLog::Signaler(QStringLiteral("Suppression de l'écriture %1 annulée : %2").arg(EcrCode).arg(Message));
+    if (MessageErreur)
+        *MessageErreur = Message;
+}
+
+// Resets the review control that generated the entry (review application, reference with "ORI").
+void ReinitialiserControleRevision(const QString& Reference, TDateTime DateEcriture)
+{
+    if (!AppliEnCours().Contient(aORI) || !Reference.contains(QStringLiteral("ORI")))
+        return;
+    const auto& controles = TableORI();
+    auto referenceControle = [](const TEnregORI& c) {
+        const int etoile = c.RefEcr.indexOf(u'*');
+        return etoile < 0 ? c.RefEcr : c.RefEcr.left(etoile);
+    };
+    int code = -1;
+    for (const TEnregORI& c : controles)
+        if (!referenceControle(c).isEmpty() && referenceControle(c) == Reference) {
+            code = c.Code;
+            break;
+        }
+    if (code < 0)
+        for (const TEnregORI& c : controles)
+            if (!referenceControle(c).isEmpty() && Reference.contains(referenceControle(c))) {
+                code = c.Code;
+                break;
+            }
+    if (code < 0)
+        return;
+    ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_REVISION"),
+                        QStringLiteral("UPDATE CONTROLE_ORI_GEN SET COG_COLLAB_GEN = \"\", COG_DATE_GEN = 0, "
+                                       "COG_COLLAB_VISA = \"\", COG_DATE_VISA = 0 WHERE COG_CODE_ORI = %1 AND "
+                                       "COG_PERIODE_N = %2")
+                            .arg(code)
+                            .arg(ZUBValSQLJet::Booleen(DateEcriture <= DateFinExercice())));
+}
+
+} // namespace
+
+bool SupprimerEcriture(int EcrCode, bool Delettrer, bool MajBalance, const TProgressionSuppression& Progression,
+                       bool IgnorerRazVisasNp1, QString* MessageErreur)
+{
+    try {
+        TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
+        SupprimerLignes(EcrCode, Delettrer, MajBalance, Progression, IgnorerRazVisasNp1);
+        bloc.Valider();
+    } catch (const std::exception& e) {
+        RelireTables();
+        SignalerEchec(EcrCode, QString::fromUtf8(e.what()), MessageErreur);
+        return true;
+    }
+    SupprimerLignesCopie(EcrCode);
+    return false;
+}
+
+TErreurEcriture SupprimerOuExtournerEcriture(int EcrCode, bool Forcer, bool Interactif,
+                                             const TProgressionSuppression& Progression, bool MajBalance,
+                                             bool ProposerExtourne, bool RazControlesRevision, bool IgnorerRazVisasNp1)
+{
+    if (EcrCode < 0)
+        return eeOk;
+    auto entete = ZUBBdd::CreerRequete(BaseCompta,
+                                       QStringLiteral("SELECT MAX(LE_JOUR) AS JOUR, ECR_MOIS, ECR_ANNEE, JNL_CODE, "
+                                                      "ECR_REF FROM ECRITURE LEFT JOIN LIGNE_ECRITURE ON "
+                                                      "ECRITURE.ECR_CODE = LIGNE_ECRITURE.ECR_CODE WHERE "
+                                                      "ECRITURE.ECR_CODE = %1 GROUP BY JNL_CODE, ECR_ANNEE, ECR_MOIS, "
+                                                      "ECR_REF")
+                                           .arg(EcrCode),
+                                       true);
+    if (entete->IsEmpty())
+        return eeEcritureInexistante;
+    const QString reference = Trim(entete->FieldByName(QStringLiteral("ECR_REF")).AsString());
+    if (entete->FieldByName(QStringLiteral("JOUR")).IsNull()) {
+        TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
+        SupprimerEntete(EcrCode, reference);
+        bloc.Valider();
+        SupprimerEnteteCopie(EcrCode);
+        return eeEcritureInexistante;
+    }
+    const int annee = entete->FieldByName(QStringLiteral("ECR_ANNEE")).AsInteger();
+    const int mois = entete->FieldByName(QStringLiteral("ECR_MOIS")).AsInteger();
+    TDateTime date;
+    TryEncodeDate(annee, mois, entete->FieldByName(QStringLiteral("JOUR")).AsInteger(), date);
+    const QString journal = entete->FieldByName(QStringLiteral("JNL_CODE")).AsString();
+    entete.reset();
+
+    if (date <= DateEditionDefinitive())
+        return eeInfDateEdDef;
+    if (EcritureSurCompteSupervise(EcrCode, true))
+        return eeCptSurpervise;
+    if (!Forcer && JournalBloque(journal, ojSuppression, true, date)) {
+        if (ProposerExtourne) {
+            const TDateTime suivant = mois == 12 ? EncodeDate(annee + 1, 1, 1) : EncodeDate(annee, mois + 1, 1);
+            if (!JournalBloque(journal, ojSuppression, false, suivant) && suivant <= DateFinExerciceDecale(1)
+                && suivant <= DateRevision()
+                && ZubMessageDlg::Afficher(QStringLiteral("L'écriture déjà générée est sur un journal bloqué, "
+                                                          "souhaitez-vous extourner cette écriture au 1er jour du mois "
+                                                          "suivant ?"),
+                                           mtConfirmation, mbYesNo)
+                       == mrYes) {
+                ExtournerEcriture(EcrCode, suivant);
+                return eeOk;
+            }
+        }
+        return eeJournalBloque;
+    }
+    if (!Forcer && EcritureBloquee(EcrCode, true))
+        return eeEcritureBloquee;
+    if (!Forcer && EcritureValidee(EcrCode, false)) {
+        if (!Interactif
+            || ZubMessageDlg::Afficher(QStringLiteral("Cette écriture a été validée, souhaitez-vous l'extourner ?"),
+                                       mtConfirmation, mbYesNo)
+                   == mrYes) {
+            ExtournerEcriture(EcrCode, TDateTime());
+            return eeOk;
+        }
+        return eeEcritureValidee;
+    }
+
+    try {
+        TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
+        SupprimerLignes(EcrCode, true, MajBalance, Progression, IgnorerRazVisasNp1);
+        SupprimerEntete(EcrCode, reference);
+        bloc.Valider();
+    } catch (const std::exception& e) {
+        RelireTables();
+        QString message;
+        SignalerEchec(EcrCode, QString::fromUtf8(e.what()), &message);
+        if (Interactif)
+            ZubMessageDlg::Afficher(QStringLiteral("La suppression de l'écriture a échoué, le dossier est inchangé : %1")
+                                        .arg(message),
+                                    mtError, {mbOK});
+        return eeFichier;
+    }
+    SupprimerLignesCopie(EcrCode);
+    if (RazControlesRevision && Interactif)
+        ReinitialiserControleRevision(reference, date);
+    SupprimerEnteteCopie(EcrCode);
+    return eeOk;
+}
+
+void ExtournerEcriture(int EcrCode, TDateTime DateExtourne)
+{
+    auto lignes = ZUBBdd::CreerRequete(
+        BaseCompta,
+        QStringLiteral("SELECT ECR_REF, ECR_ANNEE, ECR_MOIS, ECR_MON, JNL_CODE, ECRITURE.ECR_CODE, LE_JOUR, LE_DEB_ORG, "
+                       "LE_CRE_ORG, LE_DEB_PIV, LE_CRE_PIV, LE_PIECE, LE_LIB, CPT_CODE FROM ECRITURE INNER JOIN "
+                       "LIGNE_ECRITURE ON ECRITURE.ECR_CODE = LIGNE_ECRITURE.ECR_CODE WHERE (ECRITURE.ECR_CODE = %1) ")
+            .arg(EcrCode),
+        true);
+    if (lignes->IsEmpty())
+        throw EGestion(QStringLiteral("Ecriture %1 non trouvée !").arg(EcrCode));
+    auto champ = [&lignes](const char* Nom) -> const TField& { return lignes->FieldByName(QString::fromLatin1(Nom)); };
+    TDateTime date = DateExtourne;
+    if (date == TDateTime())
+        date = EncodeDate(champ("ECR_ANNEE").AsInteger(), champ("ECR_MOIS").AsInteger(), champ("LE_JOUR").AsInteger());
+    int annee = 0, mois = 0, jour = 0;
+    DecodeDate(date, annee, mois, jour);
+    const QString reference = champ("ECR_REF").AsString();
+    const QString monnaie = champ("ECR_MON").AsString();
+    TGenererEcriture generateur;
+    TErreurEcriture resultat = generateur.InitEcriture(annee, static_cast<quint8>(mois),
+                                                       monnaie.isEmpty() ? MonnaieExercice() : monnaie[0],
+                                                       champ("JNL_CODE").AsString(), true,
+                                                       QStringLiteral("EXT-") + reference, QString(), tesDefaut, -1, 0);
+    for (lignes->First(); resultat == eeOk && !lignes->Eof(); lignes->Next())
+        resultat = generateur.AjouterLigne(static_cast<quint8>(jour), champ("LE_PIECE").AsString(), QString(),
+                                           champ("LE_LIB").AsString(), champ("LE_CRE_ORG").AsCurrency(),
+                                           champ("LE_DEB_ORG").AsCurrency(), champ("CPT_CODE").AsString(), QString(),
+                                           1.0, TDateTime(), u'R', Currency(), QString(), QString(), QString(), false,
+                                           Currency(), QString(), QString());
+    if (resultat == eeOk)
+        resultat = generateur.Valider(true);
+    if (resultat != eeOk) {
+        generateur.Annuler();
+        throw EGestion(QStringLiteral("L'extourne de l'écriture %1 a été refusée : %2")
+                           .arg(EcrCode)
+                           .arg(MessageErreurEcriture(resultat)));
+    }
+    ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("UPDATE ECRITURE SET ECR_REF = %1 WHERE ECR_CODE=%2 ")
+                                        .arg(Texte(QStringLiteral("EXT-") + reference))
+                                        .arg(EcrCode));
+}

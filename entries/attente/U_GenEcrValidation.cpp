@@ -1,0 +1,186 @@
+// Validating an entry: the whole-entry checks, the collaborator stamp, the renumbering of the
+// lines, the conversion difference and the final handler.
+
+#include "U_GenEcrGenerateur.h"
+
+#include "D_BDDCompta.h"
+#include "U_EditCompte.h"
+#include "U_UtilsGestion_Acces.h"
+#include "EGestion.h"
+#include "TMemDataSet.h"
+#include "U_GenEcrExport.h"
+#include "U_ThreadBalanceCpt.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBTable.h"
+#include "U_ZUBValSQL.h"
+
+#include <thread>
+
+namespace {
+
+TZUBTable& EcritureCourante(int EcrCode)
+{
+    TZUBTable& ecritures = DataModuleBDDCompta().TableECRITURE();
+    if (!ecritures.FindKey({Variant(EcrCode)}))
+        throw EGestion(QStringLiteral("Ecriture %1 non trouvée !").arg(EcrCode));
+    return ecritures;
+}
+
+} // namespace
+
+TErreurEcriture TGenererEcriture::Valider(bool MajAutoCollaborateur)
+{
+    const TErreurEcriture resultat = ControlerEcriture();
+    if (resultat != eeOk)
+        return resultat;
+    // Nothing is renumbered or booked for an entry that cannot stand.
+    if (NbLignes() < 2)
+        throw EGestion(QStringLiteral("L'écriture doit être composée d'au moins deux lignes !"));
+    if (ExportIN()) {
+        ExporterEcriture();
+        return eeOk;
+    }
+    if (FThreadBalanceCpt)
+        for (const TEchecBalance& echec : FThreadBalanceCpt->PrendreEchecs()) {
+            const TMouvementBalance& m = echec.Mouvement;
+            DataModuleBDDCompta().MAJBalance(m.CptCode, m.Debit, m.Credit, m.DateEcr, m.IgnorerSynchroMySQL,
+                                             m.IgnorerRazVisasNp1, true, m.RazVisasRevCptCode);
+        }
+    {
+        TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
+        if (MajAutoCollaborateur) {
+            TZUBTable& ecritures = EcritureCourante(FEcriture.ECR_CODE);
+            if (ecritures.FieldByName(QStringLiteral("ECR_COL_SAI")).AsString() != CodeCollaborateur()
+                || ecritures.FieldByName(QStringLiteral("ECR_DATE_SAI")).AsDateTime() != Date()) {
+                ZUBBdd::EditerEnreg(ecritures);
+                ecritures.FieldByName(QStringLiteral("ECR_COL_SAI")).SetAsString(CodeCollaborateur());
+                ecritures.FieldByName(QStringLiteral("ECR_DATE_SAI")).SetAsDateTime(Date());
+                ZUBBdd::ValiderEnreg(ecritures);
+            }
+        }
+        OrdonnerLignes();
+        bloc.Valider();
+    }
+    ComptabiliserEcartConversion();
+    if (FSurAvantValiderECRITURE) {
+        EcritureCourante(FEcriture.ECR_CODE);
+        FSurAvantValiderECRITURE(*this);
+    }
+    FDerNumEcrValidee = FEcriture.ECR_CODE;
+    return eeOk;
+}
+
+void TGenererEcriture::OrdonnerLignes()
+{
+    TMemDataSet ordre(QStringLiteral("OrdreLignes"));
+    ordre.AddField(QStringLiteral("INDEX"), ftInteger);
+    ordre.AddField(QStringLiteral("ORDRE_CONCAT"), ftString, 20);
+    ordre.Open();
+    ordre.AddIndex(QStringLiteral("Primary"), QStringLiteral("ORDRE_CONCAT"), {});
+    ordre.EnableIndexes(false);
+    for (std::size_t i = 0; i < LE.size(); ++i) {
+        const TLigneEcriture& l = LE[i];
+        ordre.Append();
+        ordre.FieldByName(QStringLiteral("INDEX")).SetAsInteger(static_cast<int>(i));
+        ordre.FieldByName(QStringLiteral("ORDRE_CONCAT"))
+            .SetAsString(QStringLiteral("%1%2%3")
+                             .arg(l.LE_JOUR, 2, 10, QChar(u'0'))
+                             .arg(l.LE_ORDRE, 6, 10, QChar(u'0'))
+                             .arg(l.LE_CODE));
+        ordre.Post();
+    }
+    ordre.EnableIndexes(true);
+    ordre.SetIndexName(QStringLiteral("Primary"));
+    QStringList tuples;
+    const bool copie = DossierPublieSurWeb(false);
+    int position = 0;
+    for (ordre.First(); !ordre.Eof(); ordre.Next(), ++position) {
+        const TLigneEcriture& l = LE[static_cast<std::size_t>(ordre.FieldByName(QStringLiteral("INDEX")).AsInteger())];
+        if (l.LE_ORDRE == position)
+            continue;
+        ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"), QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_ORDRE = %1 "
+                                                                          "WHERE LE_CODE = %2")
+                                                               .arg(position)
+                                                               .arg(l.LE_CODE));
+        if (copie)
+            tuples << QStringLiteral("select %1 as LE_CODE, %2 as LE_ORDRE").arg(l.LE_CODE).arg(position);
+    }
+    if (tuples.isEmpty())
+        return;
+    // The copy follows on its own thread; validation does not wait for it.
+    TZUBDataBase* base = &DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
+    const QString requete = QStringLiteral("update LIGNE_ECRITURE LE set LE.LE_ORDRE = coalesce((  select LE_ORDRE   "
+                                           "from (%1) LignesLedvane   where LE.LE_CODE_MDB = LignesLedvane.LE_CODE), "
+                                           "LE.LE_ORDRE) where LE.ECR_CODE = (select ECR_CODE from ECRITURE where "
+                                           "ECR_CODE_MDB = %2)")
+                                .arg(tuples.join(QStringLiteral(" union all ")))
+                                .arg(FEcriture.ECR_CODE);
+    std::thread([base, requete] {
+        try {
+            ZUBBdd::ExecuterSQL(*base, requete);
+        } catch (...) {
+            // The copy keeps its order; it is rewritten at its next synchronisation.
+        }
+    }).detach();
+}
+
+void TGenererEcriture::ComptabiliserEcartConversion()
+{
+    FLigneEcartConv = TLigneEcartConv();
+    if (FEcriture.ECR_MON == MonnaieExercice())
+        return;
+    TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+    EcritureCourante(FEcriture.ECR_CODE);
+    TZUBTable& lignes = dm.TableLIGNE_ECRITURE();
+    Currency solde;
+    for (lignes.First(); !lignes.Eof(); lignes.Next())
+        solde += lignes.FieldByName(QStringLiteral("LE_DEB_PIV")).AsCurrency()
+                 - lignes.FieldByName(QStringLiteral("LE_CRE_PIV")).AsCurrency();
+    if (solde == Currency())
+        return;
+    const bool auCredit = solde > Currency();
+    const QString champ = auCredit ? QStringLiteral("PAR_CPT_EURO_CRE") : QStringLiteral("PAR_CPT_EURO_DEB");
+    const QString compte = AjouterZerosTerminauxCompte(dm.TablePARAMETRAGE().FieldByName(champ).AsString());
+    TZUBTable& comptes = dm.TableCOMPTE();
+    if (!comptes.FindKey({Variant(compte)}) && !compte.isEmpty())
+        CreerNouveauCompte(compte, QStringLiteral("Ecart de conversion"));
+    if (compte.isEmpty() || !comptes.FindKey({Variant(compte)}))
+        throw EGestion(QStringLiteral("Compte non renseigné !"));
+    const QString libelle = comptes.FieldByName(QStringLiteral("CPT_LIB")).AsString();
+    const TLigneEcriture& derniere = LE.back();
+    const Currency debit = auCredit ? Currency() : -solde;
+    const Currency credit = auCredit ? solde : Currency();
+    ZUBBdd::AjouterEnreg(lignes, -1);
+    lignes.FieldByName(QStringLiteral("LE_JOUR")).SetAsInteger(derniere.LE_JOUR);
+    lignes.FieldByName(QStringLiteral("LE_LIB")).SetAsString(libelle);
+    lignes.FieldByName(QStringLiteral("CPT_CODE")).SetAsString(compte);
+    lignes.FieldByName(QStringLiteral("LE_ORDRE")).SetAsInteger(derniere.LE_ORDRE + 1);
+    lignes.FieldByName(QStringLiteral("LE_DEB_PIV")).SetAsCurrency(debit);
+    lignes.FieldByName(QStringLiteral("LE_CRE_PIV")).SetAsCurrency(credit);
+    lignes.FieldByName(QStringLiteral("LE_CONV")).SetAsBoolean(true);
+    lignes.FieldByName(QStringLiteral("LE_TAUX")).SetAsFloat(1.0);
+    lignes.FieldByName(QStringLiteral("LE_DATE_TVA")).Clear();
+    lignes.FieldByName(QStringLiteral("ECR_CODE")).SetAsInteger(FEcriture.ECR_CODE);
+    ZUBBdd::ValiderEnreg(lignes);
+    const TDateTime date = DateLigne(derniere.LE_JOUR);
+    if (FMAJBalance)
+        dm.MAJBalance(compte, debit, credit, date, false, FIgnorerRazVisasRevNp1, true, true);
+    else
+        dm.GererDerevision(compte, debit, credit, date, FIgnorerRazVisasRevNp1);
+    FLigneEcartConv.LE_CODE = lignes.FieldByName(QStringLiteral("LE_CODE")).AsInteger();
+    FLigneEcartConv.LE_ORDRE = derniere.LE_ORDRE + 1;
+    FLigneEcartConv.LE_JOUR = derniere.LE_JOUR;
+    FLigneEcartConv.CPT_CODE = compte;
+    FLigneEcartConv.LE_LIB = libelle;
+    FLigneEcartConv.LE_DEB_PIV = debit;
+    FLigneEcartConv.LE_CRE_PIV = credit;
+}
+
+Currency TGenererEcriture::ObtenirSoldePivot()
+{
+    TZUBTable& lignes = DataModuleBDDCompta().TableLIGNE_ECRITURE();
+    return lignes.FieldByName(QStringLiteral("LE_DEB_PIV")).AsCurrency()
+           - lignes.FieldByName(QStringLiteral("LE_CRE_PIV")).AsCurrency();
+}

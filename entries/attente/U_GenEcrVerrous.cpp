@@ -1,0 +1,168 @@
+// The locks of stored entries and the presence of an entry in the dossier's web copy.
+
+#include "U_GenEcrSuppression.h"
+
+#include "D_BDDCompta.h"
+#include "U_SecuriteCollaborateur.h"
+#include "U_UtilsGestion_Connexion.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Exercices.h"
+#include "EGestion.h"
+#include "SysUtils.h"
+#include "U_UtilsDivers.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBQuery.h"
+#include "U_ZUBTable.h"
+#include "U_ZUBValSQL.h"
+#include "ZubMessageDlg.h"
+
+namespace {
+
+void Avertir(const QString& Message)
+{
+    ZubMessageDlg::Afficher(Message, mtWarning, {mbOK});
+}
+
+TZUBTable& Journal(const QString& JnlCode)
+{
+    TZUBTable& journaux = DataModuleBDDCompta().TableJOURNAL();
+    if (!journaux.FindKey({Variant(JnlCode)}))
+        throw EGestion(QStringLiteral("Journal \"%1\" non trouvé !").arg(JnlCode));
+    return journaux;
+}
+
+TZUBTable& Ecriture(int EcrCode, bool Rafraichir)
+{
+    TZUBTable& ecritures = DataModuleBDDCompta().TableECRITURE();
+    if (Rafraichir)
+        ZUBBdd::RafraichirTables({&ecritures});
+    if (!ecritures.FindKey({Variant(EcrCode)}))
+        throw EGestion(QStringLiteral("Ecriture %1 non trouvée !").arg(EcrCode));
+    return ecritures;
+}
+
+bool Compter(const QString& Requete)
+{
+    auto requete = ZUBBdd::CreerRequete(QStringLiteral("DB_D_COMPTA"), Requete, true);
+    return requete->FieldByName(QStringLiteral("NbEnreg")).AsInteger() > 0;
+}
+
+} // namespace
+
+bool JournalBloque(const QString& JnlCode, TOperationJournal Operation, bool Avertir_, TDateTime DateEcr)
+{
+    const TDateTime blocage = Journal(JnlCode).FieldByName(QStringLiteral("JNL_DATE_BLOQ")).AsDateTime();
+    const bool bloque = blocage >= DateEcr;
+    if (bloque && Avertir_) {
+        static const char* const Operations[] = {"Saisie", "Modification", "Suppression"};
+        Avertir(QStringLiteral("%1 impossible !\r\nJournal bloqué jusqu'au %2.")
+                    .arg(QString::fromLatin1(Operations[Operation]), DateToStr(blocage)));
+    }
+    return bloque;
+}
+
+TDateTime DateBlocageJournal(const QString& JnlCode)
+{
+    return Journal(JnlCode).FieldByName(QStringLiteral("JNL_DATE_BLOQ")).AsDateTime();
+}
+
+bool EcritureBloquee(int EcrCode, bool Avertir_)
+{
+    const QString bloque = Ecriture(EcrCode, true).FieldByName(QStringLiteral("ECR_COL_BLOQUE")).AsString();
+    if (bloque.isEmpty())
+        return false;
+    if (Avertir_) {
+        if (bloque == QStringLiteral("#PAS"))
+            Avertir(QStringLiteral("Vous ne pouvez pas modifier ou supprimer cette écriture car elle a été bloquée !"));
+        else
+            Avertir(QStringLiteral("Vous ne pouvez pas modifier ou supprimer cette écriture car elle a été bloquée par "
+                                   "le collaborateur %1 !")
+                        .arg(bloque));
+    }
+    return true;
+}
+
+bool EcritureValidee(int EcrCode, bool Avertir_)
+{
+    TZUBTable& ecritures = Ecriture(EcrCode, false);
+    if (ecritures.FieldByName(QStringLiteral("ECR_DATE_VAL")).AsDateTime() == TDateTime())
+        return false;
+    if (Avertir_) {
+        const QString collaborateur = ecritures.FieldByName(QStringLiteral("ECR_COL_VAL")).AsString();
+        if (collaborateur.isEmpty())
+            Avertir(QStringLiteral("Vous ne pouvez pas modifier ou supprimer cette écriture car elle a été validée !"));
+        else
+            Avertir(QStringLiteral("Vous ne pouvez pas modifier ou supprimer cette écriture car elle a été validée par "
+                                   "le collaborateur %1 !")
+                        .arg(collaborateur));
+    }
+    return true;
+}
+
+bool EcritureSurCompteSupervise(int EcrCode, bool Avertir_)
+{
+    if (FonctionAutorisee(CodeCollaborateur(), QStringLiteral("RSUP"), CodeDossier()) || SaisieSupervisee())
+        return false;
+    TZUBTable& ecritures = Ecriture(EcrCode, false);
+    const int annee = ecritures.FieldByName(QStringLiteral("ECR_ANNEE")).AsInteger();
+    const int mois = ecritures.FieldByName(QStringLiteral("ECR_MOIS")).AsInteger();
+    const TDateTime finPeriode = EncodeDate(annee, mois, NbJoursDansMois(mois, annee));
+    if (finPeriode > DateRevision())
+        return false;
+    const bool dansN = finPeriode <= DateFinExercice();
+    TZUBTable& lignes = DataModuleBDDCompta().TableLIGNE_ECRITURE();
+    TZUBTable& balance = DataModuleBDDCompta().TableBALANCEBrute();
+    for (lignes.First(); !lignes.Eof(); lignes.Next()) {
+        if (!balance.FindKey({Variant(lignes.FieldByName(QStringLiteral("CPT_CODE")).AsString())}))
+            continue;
+        const bool supN = !Trim(balance.FieldByName(QStringLiteral("COL_CODE_SUP")).AsString()).isEmpty();
+        const bool supNp1 = !Trim(balance.FieldByName(QStringLiteral("COL_CODE_SUP_NP1")).AsString()).isEmpty();
+        if (dansN ? (supN || supNp1) : supNp1) {
+            if (Avertir_)
+                Avertir(QStringLiteral("Vous ne pouvez pas modifier ou supprimer cette écriture car un compte a été "
+                                       "supervisé !"));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CompteAEcrituresValidees(const QString& CptCode)
+{
+    return Compter(QStringLiteral("SELECT COUNT(ECRITURE.ECR_CODE) As NbEnreg FROM LIGNE_ECRITURE INNER JOIN ECRITURE "
+                                  "ON LIGNE_ECRITURE.ECR_CODE = ECRITURE.ECR_CODE WHERE (LIGNE_ECRITURE.CPT_CODE = %1) "
+                                  "AND (ECR_DATE_VAL <> 0)")
+                       .arg(ZUBValSQLJet::Texte(CptCode)));
+}
+
+bool CompteAEcrituresHistorique(const QString& CptCode)
+{
+    return Compter(QStringLiteral("SELECT COUNT(HISTO_ECRITURE.HE_CODE) As NbEnreg FROM HISTO_LIGNE_ECRITURE INNER JOIN "
+                                  "HISTO_ECRITURE ON HISTO_LIGNE_ECRITURE.HE_CODE = HISTO_ECRITURE.HE_CODE WHERE "
+                                  "(HISTO_LIGNE_ECRITURE.CPT_CODE = %1)")
+                       .arg(ZUBValSQLJet::Texte(CptCode)));
+}
+
+bool EcritureExisteDansCopieMySQL(int EcrCode)
+{
+    if (!DossierPublieSurWeb(true))
+        return false;
+    return ZUBBdd::ExisteValeur(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), QStringLiteral("ECRITURE"),
+                                QStringLiteral("ECR_CODE_MDB"), EcrCode);
+}
+
+bool SynchroCCOREnAttente(int EcrCode)
+{
+    auto requete = ZUBBdd::CreerRequete(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                                        QStringLiteral("select count(se_code) as NbEnreg from synchro_enreg where "
+                                                       "(se_fonc_code = \"CCOR\") and (se_commentaire = \"%1\")")
+                                            .arg(EcrCode),
+                                        true);
+    return requete->FieldByName(QStringLiteral("NbEnreg")).AsInteger() > 0;
+}
+
+bool IgnorerSynchroBalanceMySQL(int EcrCode)
+{
+    return !(DossierPublieSurWeb(false) && EcritureExisteDansCopieMySQL(EcrCode) && !SynchroCCOREnAttente(EcrCode));
+}

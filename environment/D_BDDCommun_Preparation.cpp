@@ -1,0 +1,202 @@
+// The preparation of the commons: the environment, the engines of DB_C_COMMUN and DB_TEMP, the
+// workstation's temporary database and the commons brought to their version.
+#include "D_BDDCommun.h"
+
+#include "CheminWindows.h"
+#include "EGestion.h"
+#include "F_Configuration.h"
+#include "SysUtils.h"
+#include "U_BaseTemporaire.h"
+#include "U_ConfigRep.h"
+#include "U_EnvironnementZUB.h"
+#include "U_RelationsCommuns.h"
+#include "U_UtilsGestion_Bases.h"
+#include "U_UtilsGestion_Connexion.h"
+#include "U_UtilsGestion_InitBDD.h"
+#include "U_UtilsGestion_Parametrage.h"
+#include "U_ZUBDAL.h"
+#include "U_ZUBDAL_TypeMoteur.h"
+#include "U_ZUBFichier.h"
+#include "U_ZUBGestionBdd.h"
+#include "U_ZUBIntegrites.h"
+#include "U_ZUBLog.h"
+#include "U_ZUBParametre.h"
+#include "U_ZUBSysteme.h"
+#include "ZubMessageDlg.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// A Windows path joined as the suite joins them.
+QString Joindre(const QString& Dossier, const QString& Nom)
+{
+    return CheminWindows::Joindre(Dossier, Nom);
+}
+
+// The remote collaborators of the accounting program work on a replica of the commons.
+void PreparerAccesDistant()
+{
+    if (ZUBSysteme::ObtenirNomExecutable().toLower() != QStringLiteral("zididorez.exe")) return;
+    TParametrageCommun& parametrage = ParametrageCommun();
+    const QString fichier = Joindre(parametrage.RepCommun, QStringLiteral("ZUBAccesDistants.zub"));
+    const QString collaborateur = ZUBParametre::Lire(QStringLiteral("/UTIL"));
+    if (collaborateur.isEmpty() || !ZUBFichier::Existe(fichier)) return;
+    const QStringList collaborateurs = ZUBFichier::LireFichier(fichier).split(QStringLiteral("\r\n"));
+    if (!collaborateurs.contains(collaborateur, Qt::CaseInsensitive)) return;
+    if (ZUBParametre::Lire(QStringLiteral("/REPBASE")).isEmpty())
+        ZUBParametre::Ajouter(QStringLiteral("/REPBASE="), Joindre(parametrage.RepCommun, QStringLiteral("Base")));
+    parametrage.RepCommun += QStringLiteral("\\Replicas\\RCommun");
+}
+
+// The local Jet copy of MySQL commons is brought up to date as well; its failure is only logged.
+void MettreAJourCopieLocaleCommun()
+{
+    const QString fichier = Joindre(ParametrageCommun().RepCommun, QStringLiteral("C_COMMUN.MDB"));
+    if (!CommunsSurMySQL() || !ZUBFichier::Existe(fichier)) return;
+    try {
+        TZUBDataBase copie(QStringLiteral("DB_C_COMMUN_ACCESS"));
+        copie.SetDatabaseName(QStringLiteral("DB_C_COMMUN_ACCESS"));
+        copie.CreerMoteur(TTypeMoteurZUB::Jet);
+        InitBDDAvecMiseAJour(&copie, fichier);
+        copie.Close();
+    } catch (const Exception& e) {
+        if (ZUBLog::EstActive()) ZUBLog::Signaler(QStringLiteral("Erreur de mise à jour de la base de synchro : ") + e.Message());
+    }
+}
+
+[[noreturn]] void ErreurBaseTemporaire(const QString& Erreur)
+{
+    const QString message = QStringLiteral("Erreur lors de la connexion de l'application à la base de données "
+                                           "temporaire.\r\n\r\n%1\r\n\r\nL'application va se fermer.")
+                                .arg(Erreur);
+    ZubMessageDlg::Afficher(message, mtError, {mbOK});
+    throw EArretApplication(1, message);
+}
+
+// The environment's folders and servers loaded; the access kind of the workstation decides the
+// client-access mode.
+void ChargerEnvironnement(TDataModuleBDDCommun& Commun)
+{
+    ChargerParametrageCommun();
+    if (!Commun.ModeAccesClient())
+        Commun.SetModeAccesClient(ParametrageCommun().AccesEntrepriseConfig
+                                  || ZUBParametre::Existe(QStringLiteral("/URLWEBVANE")));
+}
+
+} // namespace
+
+void TDataModuleBDDCommun::Parametrer()
+{
+    const bool fichierConfiguration =
+        ZUBParametre::Existe(QStringLiteral("/FICHIERCONFIG")) || ZUBFichier::Existe(FichierAutoConfig());
+    if (!fichierConfiguration) {
+        TEnvironnementZUB& environnements = TEnvironnementZUB::ObtenirInstance();
+        const QString config = ZUBParametre::Lire(QStringLiteral("/CONFIG"), u':');
+        if (!EnvironnementConfigure() && environnements.ObtenirNumeroEnvParDefaut(false) == -1) {
+            if (ZUBParametre::Existe(QStringLiteral("/CONFIG")) && ZUBParametre::Existe(QStringLiteral("/SERVER"))
+                && ZUBParametre::Existe(QStringLiteral("/BASE"))) {
+                if (environnements.Existe(config)) {
+                    ChargerEnvironnement(*this);
+                    return;
+                }
+                FConfiguration->Executer();
+            } else if (ZUBSysteme::ObtenirNomExecutable().toLower() == QStringLiteral("zubliaisonexcel.exe")) {
+                ZUBParametre::ToutSupprimerEtAjouter(QStringLiteral("/CONFIG:0"));
+                ConnecterCollaborateurViaUQA(QString(), QString(), QString(), QString());
+                ChargerEnvironnement(*this);
+                return;
+            } else {
+                FConfiguration->Executer();
+            }
+        } else if (ZUBParametre::Existe(QStringLiteral("/CONFIG"))) {
+            bool numerique = false;
+            const int numero = Trim(config).toInt(&numerique);
+            if (!numerique) {
+                const QString message = QStringLiteral("Le numéro de configuration indiqué est incorrect (\"%1\") !").arg(config);
+                ZubMessageDlg::Afficher(message, mtError, {mbOK});
+                throw EArretApplication(1, message);
+            }
+            ActiverEnvironnement(numero);
+        }
+    }
+    ChargerEnvironnement(*this);
+}
+
+void TDataModuleBDDCommun::InitialiserCommun()
+{
+    TraiterParametreConnexion();
+    Parametrer();
+    TParametrageCommun& parametrage = ParametrageCommun();
+
+    DatabaseC_COMMUN.Close();
+    DatabaseC_COMMUN.CreerMoteur(ObtenirTypeMoteur(parametrage.WinAdrSrvDonnees));
+    DatabaseC_COMMUN.SetNomTableVersion(
+        TypeMoteurDe(*DatabaseC_COMMUN.Moteur()) == TTypeMoteurZUB::MySQL
+            ? ZUBGestionBdd::ObtenirNomTableVersionAvecSuffixe(QStringLiteral("C_COMMUN.MDB"))
+            : QStringLiteral("VERSION"));
+
+    const bool jet = (AppliEnCours().Contient(aPaie) && !AppliEnCours().Contient(aLiaisonExcel))
+                     || FBaseTemp.toUpper().endsWith(QStringLiteral(".MDB"));
+    DatabaseTEMP.Close();
+    DatabaseTEMP.CreerMoteur(jet ? TTypeMoteurZUB::Jet : TTypeMoteurZUB::SQLite);
+
+    PreparerAccesDistant();
+    ConnexionDBTemp();
+    InitBDDAvecMiseAJour(&DatabaseC_COMMUN, Joindre(parametrage.RepCommun, QStringLiteral("C_COMMUN.MDB")));
+    MettreAJourCopieLocaleCommun();
+    if (AutoriserGestionRelations(DatabaseC_COMMUN)) CreerIntegrites<TIntegritesC_COMMUN>(DatabaseC_COMMUN);
+
+    if (TypeMoteurDe(*DatabaseC_COMMUN.Moteur()) == TTypeMoteurZUB::MySQL) {
+        const TZUBConnexionSysteme compte = GetCompteSysteme();
+        if (!ZUBGestionBddSQL::ConnexionMariaDB(compte.Login, compte.Password, parametrage.WinAdrSrvDonnees)) {
+            const QString message =
+                QStringLiteral("Le système de gestion de base de données du serveur des communs doit être en MariaDB !");
+            ZubMessageDlg::Afficher(message, mtError, {mbOK});
+            throw EArretApplication(1, message);
+        }
+    }
+    const QString dossier = ZUBParametre::Lire(QStringLiteral("/DOSSIER"));
+    if (!dossier.isEmpty()) ZUBParametre::AjouterOuRemplacer(QStringLiteral("/DOSSIER="), dossier.toUpper());
+}
+
+void TDataModuleBDDCommun::ConnexionDBTemp()
+{
+    const bool paie = AppliEnCours().Contient(aPaie);
+    const QString source = paie ? QStringLiteral("TEMP.MDB") : QStringLiteral("TEMP.DB");
+    const QString modele = paie ? QStringLiteral("TEMP(%1_%2).MDB") : QStringLiteral("TEMP(%1_%2).DB");
+    if (!FBaseTemp.isEmpty()) {
+        ZUBLog::Signaler(QStringLiteral("Connexion au temporaires : \"%1\"").arg(FBaseTemp));
+        InitBDD(&DatabaseTEMP, FBaseTemp, false);
+        return;
+    }
+    QString utilisateur = ZUBSysteme::ObtenirNomUtilisateur().remove(u' ');
+    if (utilisateur.isEmpty()) utilisateur = QStringLiteral("LOCAL");
+
+    const bool conserver = ZUBParametre::Existe(QStringLiteral("/NONRAZTEMP"));
+    QString fichier;
+    try {
+        fichier = FFichierTemporaire->Prendre(ParametrageCommun().RepTemporaire, modele, utilisateur);
+        if (!conserver || !FFichierTemporaire->Existe()) {
+            const QString repertoire = RepertoireBase();
+            if (!QFileInfo(CheminWindows::VersLocal(repertoire)).isDir())
+                throw EGestion(QStringLiteral("Répertoire \"Base\" introuvable !\r\n\"%1\"").arg(repertoire));
+            const QString chemin = Joindre(repertoire, source);
+            if (!ZUBFichier::Existe(chemin))
+                throw EGestion(
+                    QStringLiteral("Fichier source de base de données temporaire introuvable !\r\n\"%1\"").arg(chemin));
+            QString erreur;
+            if (!FFichierTemporaire->Copier(chemin, erreur))
+                throw EGestion(QStringLiteral("Impossible de copier la base de données dans le répertoire temporaire "
+                                              "!\r\nCopie de \"%1\" vers \"%2\"\r\n%3")
+                                   .arg(chemin, fichier, erreur));
+        }
+        ZUBLog::Signaler(QStringLiteral("Connexion au temporaires : \"%1\"").arg(fichier));
+        InitBDD(&DatabaseTEMP, fichier, false);
+    } catch (const EArretApplication&) {
+        throw;
+    } catch (const Exception& e) {
+        ErreurBaseTemporaire(e.Message());
+    }
+}

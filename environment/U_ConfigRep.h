@@ -1,0 +1,88 @@
+#pragma once
+// One directory configuration of the workstation: the folders, SQL servers, document-management
+// settings and flags of one environment, addressed by its number (0 to 99, or -1 for the active
+// section "Repertoires"). It reads itself from the environment list, writes itself back into the
+// registry through that list, converts itself to and from its one-line text (28 fields separated
+// by ";") and exports itself as the key=value connection file that /FICHIERCONFIG= names.
+//
+// A text field holding ";" cannot be represented in the one-line form: such a configuration is
+// refused before anything is written, and a line that cannot be read leaves the object as it was.
+
+#include <QString>
+
+class TConfigRep {
+public:
+    TConfigRep() = default;
+
+    int NumConfig = -1;
+    QString WinProgramme;
+    QString WinAdrSrvDonnees;
+    QString WinAdrSrvDossiers;
+    QString WinSrvCommunsPaie;
+    QString WinSrvDossiersPaie;
+    QString WinCommun;
+    QString WinCompta;
+    QString WinPaie;
+    QString WinHolvane;
+    QString WinEtats;
+    QString WinImages;
+    QString WinTransfert;
+    QString WinTemporaire;
+    QString WinLumvane;
+    QString DOSProgramme;
+    QString DOSCommun;
+    QString DOSCompta;
+    QString DOSPaie;
+    QString DOSHolvane;
+    QString DOSTemporaire;
+    QString DOSQuivane;
+    QString Libelle;
+    QString DocvaneServeur;
+    QString DocvaneBase;
+    bool DocvaneForcerCodeCabinet = false;
+    QString ImageFond;
+    bool VerifierMajFtp = false;
+    bool WinConfigMaj = false;
+    bool WinRecupParamPerso = false;
+    bool ConfigRecupereeDepuisGI = false;
+
+    quint8 ProgrammeGed() const { return FProgrammeGed; }
+    void SetProgrammeGed(quint8 Valeur) { FProgrammeGed = Valeur; }
+
+    void Lire();
+    // Writes the configuration as environment NumConfig; EGestion when a field of the text form
+    // holds ";".
+    void Enregistrer(bool EstAutoriseRafraichissementListeEnv, bool EstNouveauOuEnSuppression);
+    void Supprimer();
+    bool Existe() const;
+    // The 28-field line; EGestion when a field holds ";".
+    QString Texte() const;
+    // Reads a line; a line that cannot be read shows "Erreur lors de la lecture des données de
+    // l'environnement !" and changes nothing.
+    void SetTexte(const QString& Valeur);
+    void Exporter(const QString& Chemin) const;
+
+    // The folder holding the program's folder (R of the defaults).
+    static QString RepertoireRacine();
+
+private:
+    void Initialiser();
+    bool NumeroValide() const { return NumConfig >= -1 && NumConfig <= 99; }
+    void VerifierSeparateurs() const;
+
+    quint8 FProgrammeGed = 0;
+};
+
+// Makes environment Num the active section and records /CONFIG: (after the one-time move of the
+// older document-management settings); EGestion for an unknown number.
+void ActiverEnvironnement(int Num);
+// Adds "/CONFIG:" + Num (the default number for -1) unless the line has one.
+void AjouterParametreConfig(int Num);
+// The first environment marked as the source of configuration updates; -1 when none.
+int NumeroEnvironnementSourceMaj();
+
+// The one-time move of the older document-management registry values into every environment.
+class TTransfertConfigGED {
+public:
+    void Executer();
+};

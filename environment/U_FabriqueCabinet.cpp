@@ -1,0 +1,269 @@
+#include "U_FabriqueCabinet.h"
+
+#include "CheminWindows.h"
+#include "EGestion.h"
+#include "SysUtils.h"
+#include "U_Cryptage.h"
+#include "U_ModelesBases.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_MotsDePasse.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBDAL.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBGestionBdd.h"
+#include "U_ZUBMoteurMySQL_Connexion.h"
+#include "U_ZUBValSQL.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+
+const QString AliasCommun = QStringLiteral("DB_FABRIQUE_COMMUN");
+
+struct TDossiersCabinet {
+    QString Racine, Base, Commun, Donnees, Paie, Etats, Transfert, Temp;
+};
+
+TDossiersCabinet Dossiers(const QString& Racine)
+{
+    const QDir racine(Racine);
+    return {racine.absolutePath(),
+            racine.filePath(QStringLiteral("Programme/Base")),
+            racine.filePath(QStringLiteral("Commun")),
+            racine.filePath(QStringLiteral("Donnees")),
+            racine.filePath(QStringLiteral("Paie")),
+            racine.filePath(QStringLiteral("Etats")),
+            racine.filePath(QStringLiteral("Transfert")),
+            racine.filePath(QStringLiteral("Temp"))};
+}
+
+void Refuser(const QString& Message)
+{
+    throw EGestion(Message);
+}
+
+void PreparerRepertoires(const TDossiersCabinet& d)
+{
+    const QDir racine(d.Racine);
+    if (racine.exists() && !racine.isEmpty())
+        Refuser(QStringLiteral("Le répertoire du cabinet \"%1\" n'est pas vide !").arg(d.Racine));
+    for (const QString& dossier : {d.Base, d.Commun, d.Donnees, d.Paie, d.Etats, d.Transfert, d.Temp})
+        if (!QDir().mkpath(dossier)) Refuser(QStringLiteral("Impossible de créer le répertoire \"%1\" !").arg(dossier));
+}
+
+void CopierRepertoireBase(const QString& Source, const QString& Cible)
+{
+    const QDir source(Source);
+    if (Source.isEmpty() || !source.exists())
+        Refuser(QStringLiteral("Répertoire \"Base\" introuvable !\r\n\"%1\"").arg(Source));
+    for (const QFileInfo& fichier : source.entryInfoList(QDir::Files))
+        if (!QFile::copy(fichier.filePath(), QDir(Cible).filePath(fichier.fileName())))
+            Refuser(QStringLiteral("Impossible de copier \"%1\" dans \"%2\" !").arg(fichier.filePath(), Cible));
+    // The sources of the workstations' temporary databases, when the Base folder lacks them.
+    for (const char* const temporaire : {"TEMP.DB", "TEMP.MDB"})
+        if (!QFileInfo::exists(QDir(Cible).filePath(QLatin1String(temporaire))))
+            CreerBaseVide(QDir(Cible).filePath(QLatin1String(temporaire)), Cible, QStringLiteral("DB_TEMP.STRUCT"));
+}
+
+QString Texte(const QString& Valeur)
+{
+    return ZUBValSQLJet::Texte(Valeur);
+}
+
+// A MariaDB schema holding the tables of the structure files of a description file, each database
+// recorded at its structure's version in its own version table.
+void CreerSchema(const TDescriptionCabinet& Description, const QString& RepertoireBase, const QString& Schema,
+                 const QString& FichierDescription)
+{
+    TParametresMySQL parametres;
+    parametres.Host = Description.ServeurSQL.section(u':', 0, 0);
+    parametres.Port = Description.ServeurSQL.section(u':', 1, 1).toInt();
+    parametres.NomUtilisateur = Description.UtilisateurSQL;
+    parametres.MotDePasse = Description.MotDePasseSQL;
+    {
+        TZUBConnexionMySQL serveur(parametres);
+        serveur.Connecter();
+        serveur.Executer(QStringLiteral("CREATE DATABASE `%1`").arg(Schema));
+    }
+    parametres.NomBaseDeDonnees = Schema;
+    TZUBConnexionMySQL connexion(parametres);
+    connexion.Connecter();
+    for (const QString& structure :
+         ZUBGestionBddSQL::FichiersStructureDescription(QDir(RepertoireBase).filePath(FichierDescription)))
+        ZUBGestionBddSQL::AppliquerStructure(connexion, structure, true);
+}
+
+std::unique_ptr<TZUBDataBase> OuvrirCommun(const TDescriptionCabinet& Description, const TDossiersCabinet& d)
+{
+    auto base = std::make_unique<TZUBDataBase>(AliasCommun);
+    base->SetDatabaseName(AliasCommun);
+    base->SetRepertoireStructure(d.Base);
+    base->SetNomFichierStruct(QStringLiteral("DB_C_COMMUN.STRUCT"));
+    if (Description.ServeurSQL.isEmpty()) {
+        base->CreerMoteur(TTypeMoteurZUB::Jet, QDir(d.Commun).filePath(QStringLiteral("C_COMMUN.MDB")));
+    } else {
+        base->CreerMoteur(TTypeMoteurZUB::MySQL, Description.ServeurSQL, Description.MotDePasseSQL,
+                          QStringLiteral("prod_commun"), QString(), Description.UtilisateurSQL);
+    }
+    base->Open();
+    return base;
+}
+
+void CreerCommunsFichiers(const TDossiersCabinet& d)
+{
+    for (const QFileInfo& modele : QDir(d.Base).entryInfoList({QStringLiteral("C_*.MDB")}, QDir::Files)) {
+        if (modele.fileName().toUpper().endsWith(QStringLiteral("MT.MDB"))) continue;
+        if (!QFile::copy(modele.filePath(), QDir(d.Commun).filePath(modele.fileName())))
+            Refuser(QStringLiteral("Impossible de copier le modèle \"%1\" !").arg(modele.filePath()));
+    }
+    if (!QFileInfo::exists(QDir(d.Commun).filePath(QStringLiteral("C_COMMUN.MDB"))))
+        Refuser(QStringLiteral("Le modèle \"C_COMMUN.MDB\" manque au répertoire \"%1\" !").arg(d.Base));
+}
+
+void EcrireCommun(const TDescriptionCabinet& Description, TZUBDataBase& Base)
+{
+    const auto executer = [&](const QString& Requete) { ZUBBdd::ExecuterSQL(AliasCommun, Requete); };
+    TZUBBlocTransactionnel bloc(Base);
+    const QString cabinet = Texte(Description.Code);
+    executer(QStringLiteral("INSERT INTO CABINET (CAB_CODE, CAB_RS, CAB_UQA_CLIENT) VALUES (%1, %2, \"N\")")
+                 .arg(cabinet, Texte(Description.RaisonSociale)));
+    executer(QStringLiteral("INSERT INTO PARAMETRES_APPLICATION (PAR_GENECR_LOCAL) VALUES (FALSE)"));
+    QStringList securites{QStringLiteral("ADMI"), QStringLiteral("RIEN")};
+    for (const TCollaborateurFabrique& c : Description.Collaborateurs)
+        if (!securites.contains(c.Securite)) securites << c.Securite;
+    for (const QString& securite : securites)
+        executer(QStringLiteral("INSERT INTO SECURITE (SECU_CODE, SECU_LIB) VALUES (%1, %1)").arg(Texte(securite)));
+    const QString dossierDefaut = Description.SecuritesDossierNull ? QStringLiteral("NULL") : QStringLiteral("\"\"");
+    for (const TCollaborateurFabrique& c : Description.Collaborateurs) {
+        const QString code = c.Code.toUpper();
+        const QString motDePasse = CrypterMotDePasse(c.MotDePasse, CleCryptageMotDePasse, code == QStringLiteral("ADMIN"));
+        executer(QStringLiteral("INSERT INTO COLLABORATEUR (COL_CODE, COL_LIB, COL_MDP) VALUES (%1, %2, %3)")
+                     .arg(Texte(code), Texte(c.Libelle.isEmpty() ? code : c.Libelle), Texte(motDePasse)));
+        executer(QStringLiteral("INSERT INTO DOSSIER_COLLABORATEUR_SECURITE (COL_CODE, CAB_CODE, DOS_CODE, SECU_CODE) "
+                                "VALUES (%1, %2, %3, %4)")
+                     .arg(Texte(code), cabinet, dossierDefaut, Texte(c.Securite)));
+    }
+    const QDate aujourdHui = QDate::currentDate();
+    const TDateTime debut = Description.DebutExercice.Valeur != 0
+                                ? Description.DebutExercice
+                                : EncodeDate(aujourdHui.year(), 1, 1);
+    const TDateTime fin =
+        Description.FinExercice.Valeur != 0 ? Description.FinExercice : EncodeDate(aujourdHui.year(), 12, 31);
+    const bool mySQL = !Description.ServeurSQL.isEmpty();
+    for (const TDossierFabrique& dossier : Description.Dossiers) {
+        const QString motDePasse =
+            dossier.MotDePasse.isEmpty() ? QString()
+                                         : CrypterMotDePasse(dossier.MotDePasse.toUpper(), CleCryptageMotDePasse, false);
+        executer(QStringLiteral("INSERT INTO DOSSIER (CAB_CODE, DOS_CODE, DOS_RS, DOS_DEB_EX0, DOS_FIN_EX0, DOS_MON_EX0, "
+                                "DOS_APPLI, DOS_MDP, ADR_CODE, DOS_MORALE, DOS_MIGRE) VALUES (%1, %2, %3, %4, %5, \"E\", "
+                                "\"CI\", %6, %7, TRUE, %8)")
+                     .arg(cabinet, Texte(dossier.Code), Texte(dossier.RaisonSociale), ZUBValSQLJet::LaDate(debut),
+                          ZUBValSQLJet::LaDate(fin), Texte(motDePasse), Texte(dossier.AdrCode),
+                          ZUBValSQLJet::Booleen(mySQL)));
+    }
+    bloc.Valider();
+}
+
+void CreerDossierFichiers(const TDossiersCabinet& d, const QString& repertoire)
+{
+    for (const char* const fichier : {"D_COMPTA.MDB", "D_IMMO.MDB", "D_REVISION.MDB"}) {
+        const QString nom = QString::fromLatin1(fichier);
+        if (!QFile::copy(QDir(d.Base).filePath(nom), QDir(repertoire).filePath(nom)))
+            Refuser(QStringLiteral("Impossible de copier le modèle \"%1\" !").arg(QDir(d.Base).filePath(nom)));
+    }
+}
+
+void EcrireConfiguration(const TDescriptionCabinet& Description, const TDossiersCabinet& d, const QString& Fichier)
+{
+    QFile configuration(Fichier);
+    if (!configuration.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        Refuser(QStringLiteral("Impossible d'écrire le fichier de configuration \"%1\" !").arg(Fichier));
+    QTextStream ecriture(&configuration);
+    const auto ligne = [&](const char* Cle, const QString& Valeur) { ecriture << Cle << '=' << Valeur << '\n'; };
+    ligne("RepProgramme", QFileInfo(d.Base).path());
+    ligne("RepCommun", d.Commun);
+    ligne("RepCompta", d.Donnees);
+    ligne("RepPaie", d.Paie);
+    ligne("RepEtat", d.Etats);
+    ligne("RepImages", d.Etats);
+    ligne("Reptransfert", d.Transfert);
+    ligne("RepTemporaire", d.Temp);
+    ligne("AdrSrvDonnees", Description.ServeurSQL);
+    ligne("AdrSrvDossiers", Description.ServeurSQL);
+    if (Description.AccesEntreprise) ligne("Acces", QStringLiteral("ENTREPRISE"));
+}
+
+} // namespace
+
+QString RepertoireBaseConstruit()
+{
+#ifdef MELIX_REPBASE_CONSTRUIT
+    return QStringLiteral(MELIX_REPBASE_CONSTRUIT);
+#else
+    return QString();
+#endif
+}
+
+TDescriptionCabinet DescriptionParDefaut(const QString& Repertoire)
+{
+    TDescriptionCabinet description;
+    description.Repertoire = Repertoire;
+    description.Collaborateurs = {{QStringLiteral("ADMIN"), QStringLiteral("Administrateur"), QStringLiteral("admin")}};
+    description.Dossiers = {{QStringLiteral("DUPONT"), QStringLiteral("SARL DUPONT"), QString(), QString()},
+                            {QStringLiteral("MARTIN"), QStringLiteral("SAS MARTIN"), QString(), QString()}};
+    return description;
+}
+
+TCabinetFabrique CreerCabinet(const TDescriptionCabinet& Description)
+{
+    const TDossiersCabinet d = Dossiers(Description.Repertoire);
+    PreparerRepertoires(d);
+    CopierRepertoireBase(Description.RepertoireBase.isEmpty() ? RepertoireBaseConstruit() : Description.RepertoireBase,
+                         d.Base);
+    const bool mySQL = !Description.ServeurSQL.isEmpty();
+    if (mySQL)
+        CreerSchema(Description, d.Base, QStringLiteral("prod_commun"), QStringLiteral("prod_commun.ini"));
+    else
+        CreerCommunsFichiers(d);
+    {
+        const auto commun = OuvrirCommun(Description, d);
+        EcrireCommun(Description, *commun);
+        commun->Close();
+    }
+    for (const TDossierFabrique& dossier : Description.Dossiers) {
+        // A dossier on the server keeps its folder for the files beside its databases.
+        const QString repertoire = QDir(d.Donnees).filePath(CodeCabinetDossier(Description.Code, dossier.Code));
+        if (!QDir().mkpath(repertoire)) Refuser(QStringLiteral("Impossible de créer le répertoire \"%1\" !").arg(repertoire));
+        if (mySQL)
+            CreerSchema(Description, d.Base, ZUBGestionBddSQL::ObtenirNomSchema(QStringLiteral("D_COMPTA.MDB"), dossier.Code),
+                        QStringLiteral("compta.ini"));
+        else
+            CreerDossierFichiers(d, repertoire);
+    }
+    for (const TDossierFabrique& dossier : Description.Dossiers)
+        if (!mySQL && !dossier.MotDePasse.isEmpty()) {
+            const QString fichier =
+                QDir(d.Donnees).filePath(CodeCabinetDossier(Description.Code, dossier.Code) + QStringLiteral("/D_COMPTA.MDB"));
+            TransfererMDPDossierDansBDD(fichier, QString(),
+                                        CrypterMotDePasse(dossier.MotDePasse.toUpper(), CleCryptageMotDePasse, false));
+            ChangerMotDePasseMDB(fichier, QString(), QStringLiteral("X"));
+        }
+
+    TCabinetFabrique resultat;
+    resultat.FichierConfiguration = QDir(d.Racine).filePath(QStringLiteral("melix.cfg"));
+    EcrireConfiguration(Description, d, resultat.FichierConfiguration);
+    resultat.ParametresProgramme << QStringLiteral("/FICHIERCONFIG=") + resultat.FichierConfiguration
+                                 << QStringLiteral("/CABINET=") + Description.Code;
+    if (mySQL)
+        resultat.ParametresProgramme << QStringLiteral("/UTIL_SQL=") + Description.UtilisateurSQL
+                                     << QStringLiteral("/MDPC_SQL=") + Description.MotDePasseSQL
+                                     << QStringLiteral("/MAJ_AUTONOME");
+    return resultat;
+}

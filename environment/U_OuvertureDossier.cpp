@@ -1,0 +1,387 @@
+#include "U_OuvertureDossier.h"
+
+#include "CheminWindows.h"
+#include "D_BDDCommun.h"
+#include "EGestion.h"
+#include "SysUtils.h"
+#include "TAttente.h"
+#include "U_UtilsGestion_OuvrirCommun.h"
+#include "U_ModulesApplications.h"
+#include "U_ModulesDonnees.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Bases.h"
+#include "U_UtilsGestion_Comptes.h"
+#include "U_UtilsGestion_Exercices.h"
+#include "U_UtilsGestion_InitBDD.h"
+#include "U_UtilsGestion_MotsDePasse.h"
+#include "U_UtilsGestion_Parametrage.h"
+#include "U_UtilsDiversBdd.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBDAL.h"
+#include "U_ZUBDAL_TypeMoteur.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBFormater.h"
+#include "U_ZUBGestionBdd.h"
+#include "U_ZUBLog.h"
+#include "U_ZUBQuery.h"
+#include "U_ZUBSysteme.h"
+#include "ZubMessageDlg.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+struct TTitres {
+    QString Fiche;
+    QString Application;
+    TAfficheurTitre Afficheur;
+};
+
+TTitres& Titres()
+{
+    static TTitres titres;
+    return titres;
+}
+
+QString Joindre(const QString& Dossier, const QString& Nom)
+{
+    return CheminWindows::Joindre(Dossier, Nom);
+}
+
+QString Local(const QString& Chemin)
+{
+    return CheminWindows::VersLocal(Chemin);
+}
+
+bool FichierExiste(const QString& Chemin)
+{
+    return QFileInfo(Local(Chemin)).isFile();
+}
+
+// Creates the folder when missing; EGestion when it cannot be created.
+void CreerRepertoire(const QString& Dossier)
+{
+    const QString local = CheminWindows::VersLocalSansResolution(Dossier);
+    if (!QDir().mkpath(local)) throw EGestion(QStringLiteral("Impossible de créer le répertoire \"%1\" !").arg(Dossier));
+}
+
+// Copies the empty template Modele of the Base folder to Fichier, never over an existing file.
+void CopierModele(const QString& Modele, const QString& Fichier)
+{
+    const QString source = Joindre(RepertoireBase(), Modele);
+    if (!QFile::copy(Local(source), CheminWindows::VersLocalSansResolution(Fichier)) && !FichierExiste(Fichier))
+        throw EGestion(QStringLiteral("Impossible de copier la base de données \"%1\" vers \"%2\" !").arg(source, Fichier));
+}
+
+// A newly copied accounting or payroll file of a protected dossier receives the dossier's
+// password and the Jet password of protected files.
+void ProtegerCopie(const QString& CabCode, const QString& DosCode, const QString& Fichier)
+{
+    if (DossierOuvert() || !DossierAvecMotDePasse(CabCode, DosCode)) return;
+    TransfererMDPDossierDansBDD(Fichier, QString(), MotDePasseDossier(CabCode, DosCode));
+    ChangerMotDePasseMDB(Fichier, QString(), QStringLiteral("X"));
+}
+
+TTypeMoteurZUB MoteurBaseDossier(const QString& NomBase, const QString& DosCode)
+{
+    const TTypeMoteurZUB type = ObtenirTypeMoteur(ParametrageCommun().WinAdrSrvDossiers);
+    if (type == TTypeMoteurZUB::MySQL && !BaseDossierSurMySQL(NomBase, DosCode)) return TTypeMoteurZUB::Jet;
+    return type;
+}
+
+bool MoteurCommunEst(TTypeMoteurZUB Type)
+{
+    TZUBDAL* moteur = DataModuleBDDCommun().DatabaseC_COMMUN.Moteur();
+    return moteur && TypeMoteurDe(*moteur) == Type;
+}
+
+QString FichierCommun()
+{
+    return Joindre(ParametrageCommun().RepCommun, QStringLiteral("C_COMMUN.MDB"));
+}
+
+// The synchronisation block on the commons while a dossier opens, ended on every way out.
+class TBlocSynchroCommun {
+public:
+    TBlocSynchroCommun()
+    {
+        if (!CommunsSurMySQL()) return;
+        FBase = &DataModuleBDDCommun().DatabaseC_COMMUN;
+        FBase->DebutBlocSynchronisation(FichierCommun(), QString(), RepertoireBase(), QStringLiteral("DB_C_COMMUN"));
+    }
+    ~TBlocSynchroCommun()
+    {
+        if (FBase) FBase->FinBlocSynchronisation();
+    }
+    TBlocSynchroCommun(const TBlocSynchroCommun&) = delete;
+    TBlocSynchroCommun& operator=(const TBlocSynchroCommun&) = delete;
+
+private:
+    TZUBDataBase* FBase = nullptr;
+};
+
+void MigrerSiBesoin(const QString& DosCode, bool MigrerSiNecessaire)
+{
+    if (!MoteurCommunEst(TTypeMoteurZUB::MySQL)) return;
+    const QString dossier = Joindre(ParametrageCommun().RepCompta, CodeCabinetDossier(CodeCabinet(), DosCode));
+    if (!QFileInfo(Local(dossier)).isDir()) {
+        MigrerDossierSQL(DosCode);
+        return;
+    }
+    TZUBTable& dossiers = DataModuleBDDCommun().TableDOSSIER;
+    if (!dossiers.Active()) dossiers.Open();
+    const bool migre = dossiers.FindKey({Variant(CodeCabinet()), Variant(DosCode)})
+                       && dossiers.FieldByName(QStringLiteral("DOS_MIGRE")).AsBoolean();
+    if (migre && !DossierSurMySQL(DosCode) && MigrerSiNecessaire) MigrerDossierSQL(DosCode);
+}
+
+void ControlerServeurDossiers()
+{
+    TZUBDataBase* compta = RechercherDataBase(QStringLiteral("DB_D_COMPTA"));
+    if (!compta || !compta->Moteur() || TypeMoteurDe(*compta->Moteur()) != TTypeMoteurZUB::MySQL) return;
+    const TZUBConnexionSysteme compte = DataModuleBDDCommun().GetCompteSysteme();
+    if (ZUBGestionBddSQL::ConnexionMariaDB(compte.Login, compte.Password, ParametrageCommun().WinAdrSrvDossiers)) return;
+    const QString message =
+        QStringLiteral("Le système de gestion de base de données du serveur des dossiers doit être en MariaDB !");
+    ZubMessageDlg::Afficher(message, mtError, {mbOK});
+    throw EArretApplication(1, message);
+}
+
+bool BaseConnectee(const QString& Alias)
+{
+    TZUBDataBase* base = RechercherDataBase(Alias);
+    return base && base->Connected();
+}
+
+// PAR_CLOTURE of the payroll dossier's parameter row.
+bool PaieCloturee()
+{
+    try {
+        const QString table = ObtenirNomTableParametre(QStringLiteral("DB_D_PAIE"));
+        const auto requete =
+            ZUBBdd::CreerRequete(QStringLiteral("DB_D_PAIE"), QStringLiteral("SELECT PAR_CLOTURE FROM %1").arg(table), true);
+        requete->First();
+        return !requete->Eof() && requete->FieldByName(QStringLiteral("PAR_CLOTURE")).AsBoolean();
+    } catch (const Exception& e) {
+        ZUBLog::Signaler(QStringLiteral("Lecture de la clôture du millésime : ") + e.Message());
+    }
+    return false;
+}
+
+} // namespace
+
+void OuvrirCommun(const QString& CabCode, const QString& ColCode, TAppli Appli)
+{
+    TAttenteOuvrirCommun attente;
+    attente.SetCabinetOuverture(CabCode);
+    attente.SetCollabOuverture(ColCode);
+    attente.SetAppliOuverture(Appli);
+    attente.OuvertureCommun();
+}
+
+void OuvrirDossier(const QString& DosCode, TAppli Appli, bool Script, bool OuvrirDossierNetvane,
+                   bool LeverErreurSiPasOuvert, bool VerifierReparerCompacterSiBesoin, bool MigrerSiNecessaire)
+{
+    if (DossierOuvert() && CodeDossier() != DosCode)
+        throw EGestion(QStringLiteral("Le dossier \"%1\" ne peut être ouvert car le dossier \"%2\" est déjà actif !")
+                           .arg(DosCode, CodeDossier()));
+    if (Appli.EstVide()) throw EGestion(QStringLiteral("Impossible d'ouvrir le dossier aucune application active !"));
+    if (CommunsSurMySQL()) MigrerSiBesoin(DosCode, MigrerSiNecessaire);
+    {
+        TBlocSynchroCommun bloc;
+        if (Appli.Contient(aCompta) || Appli.Contient(aImmo) || Appli.Contient(aPlaq) || Appli.Contient(aORI)) {
+            if (ModuleApplication(aCompta).OuvrirDossier(DosCode, Script, OuvrirDossierNetvane, false,
+                                                         VerifierReparerCompacterSiBesoin)) {
+                if (Appli.Contient(aImmo))
+                    ModuleApplication(aImmo).OuvrirDossier(DosCode, Script, false, false, VerifierReparerCompacterSiBesoin);
+                if (Appli.Contient(aORI))
+                    ModuleApplication(aORI).OuvrirDossier(DosCode, Script, false, false, VerifierReparerCompacterSiBesoin);
+            } else {
+                FermerDossier(TAppli(), false);
+            }
+        }
+        if (MoteurCommunEst(TTypeMoteurZUB::Jet)) CopierBasesDossierManquantes(CodeCabinet(), DosCode);
+    }
+    ControlerServeurDossiers();
+    if (Appli.Contient(aPaie)
+        && !ModuleApplication(aPaie).OuvrirDossier(DosCode, Script, false, false, VerifierReparerCompacterSiBesoin))
+        FermerDossier(TAppli(), true);
+    if (LeverErreurSiPasOuvert && !DossierOuvert()) throw EGestion(QStringLiteral("Impossible d'ouvrir le dossier !"));
+    if (DataModuleBDDCommun().ModeAccesClient() && !DossierOuvert()) throw EArretApplication(1);
+}
+
+void FermerDossier(TAppli Appli, bool GererAvancement)
+{
+    if (Appli.EstVide()) Appli = AppliEnCours();
+    if (Appli.Contient(aCompta)) ModuleApplication(aCompta).FermerDossier(Appli.Contient(aORI) && GererAvancement);
+    if (Appli.Contient(aImmo)) ModuleApplication(aImmo).FermerDossier(false);
+    if (Appli.Contient(aORI)) ModuleApplication(aORI).FermerDossier(false);
+    if (Appli.Contient(aPaie)) ModuleApplication(aPaie).FermerDossier(GererAvancement);
+    DataModuleBDDCommun().ReinitialiserDossier();
+}
+
+void FermerCommun(TAppli Appli, TAttente* Attente)
+{
+    const QString methode = QStringLiteral("procedure FermerCommun(Appli: TAppli);");
+    if (Attente) {
+        Attente->SetValeurMax(Appli.Contient(aPaie) ? 2 : 4);
+        Attente->SetPosition(0);
+    }
+    const auto etape = [&](const QString& Trace) {
+        ZUBLog::Ecrire(methode, Trace);
+        if (Attente) Attente->SetPosition(Attente->Position() + 1);
+    };
+    bool comptaFermee = false;
+    const auto fermerCompta = [&] {
+        if (comptaFermee) return;
+        etape(QStringLiteral("Compta"));
+        ModuleApplication(aCompta).FermerCommun();
+        comptaFermee = true;
+    };
+    ZUBLog::Ecrire(methode, QStringLiteral("Début"));
+    etape(QStringLiteral("Communs"));
+    DataModuleBDDCommun().FermerCommun();
+    if (Appli.Contient(aCompta) || Appli.Contient(aImmo)) fermerCompta();
+    if (Appli.Contient(aPlaq)) {
+        etape(QStringLiteral("Plaquette"));
+        fermerCompta();
+        ModuleApplication(aPlaq).FermerCommun();
+    }
+    if (Appli.Contient(aORI)) {
+        etape(QStringLiteral("GuideRev"));
+        fermerCompta();
+        ModuleApplication(aORI).FermerCommun();
+    }
+    if (Appli.Contient(aPaie)) {
+        etape(QStringLiteral("Paie"));
+        fermerCompta();
+        ModuleApplication(aPaie).FermerCommun();
+    }
+}
+
+bool OuvrirBaseDossier(const QString& CabCode, const QString& DosCode, const QString& Repertoire,
+                       const QString& NomBase, TZUBDataBase& Base, bool Script)
+{
+    const QString dossier = Joindre(Repertoire, CodeCabinetDossier(CabCode, DosCode));
+    QString fichier = Joindre(dossier, NomBase);
+    QString modele = NomBase;
+    const bool paie = NomBase.toUpper() == QStringLiteral("D_PAIE");
+    if (paie) {
+        const int millesime = ModulePaie().Millesime();
+        if (millesime == 0)
+            throw EGestion(QStringLiteral("Millesime de \"Paie\" non indiqué ! Ouverture du dossier impossible !"));
+        fichier = Joindre(dossier, QStringLiteral("D_PAIE%1.MDB").arg(millesime));
+        modele = QStringLiteral("D_PAIE.MDB");
+    }
+    const TTypeMoteurZUB moteur = MoteurBaseDossier(NomBase, DosCode);
+    if (moteur == TTypeMoteurZUB::Jet || moteur == TTypeMoteurZUB::MySQL) CreerRepertoire(dossier);
+    if (moteur == TTypeMoteurZUB::Jet && !FichierExiste(fichier)) {
+        CopierModele(modele, fichier);
+        if (paie || NomBase.toUpper() == QStringLiteral("D_COMPTA.MDB")) ProtegerCopie(CabCode, DosCode, fichier);
+    }
+    if (!DossierOuvert()) DataModuleBDDCommun().InitialiserDossier(DosCode, true);
+    return InitBDDDossier(CabCode, DosCode, &Base, Script, fichier);
+}
+
+void CopierBasesDossierManquantes(const QString& CabCode, const QString& DosCode)
+{
+    const QString dossier = Joindre(ParametrageCommun().RepCompta, CodeCabinetDossier(CabCode, DosCode));
+    for (const char* const base : {"D_COMPTA.MDB", "D_IMMO.MDB", "D_REVISION.MDB"}) {
+        const QString nom = QString::fromLatin1(base);
+        const QString fichier = Joindre(dossier, nom);
+        if (FichierExiste(fichier)) continue;
+        CreerRepertoire(dossier);
+        CopierModele(nom, fichier);
+        if (nom == QStringLiteral("D_COMPTA.MDB")) ProtegerCopie(CabCode, DosCode, fichier);
+    }
+}
+
+void AjouterApplisDossier(const QString& CabCode, const QString& DosCode, TAppli Appli)
+{
+    TZUBTable& dossiers = DataModuleBDDCommun().TableDOSSIER;
+    if (!dossiers.Active()) dossiers.Open();
+    if (!dossiers.FindKey({Variant(CabCode), Variant(DosCode)}))
+        throw EGestion(QStringLiteral("Dossier \"%1\" non trouvé !").arg(CodeCabinetDossier(CabCode, DosCode)));
+    const QString avant = dossiers.FieldByName(QStringLiteral("DOS_APPLI")).AsString();
+    QString applis = avant;
+    const std::pair<TListeAppli, QChar> lettres[] = {{aCompta, u'C'}, {aImmo, u'I'}, {aPlaq, u'C'}, {aPaie, u'P'}};
+    for (const auto& [appli, lettre] : lettres)
+        if (Appli.Contient(appli) && !applis.contains(lettre)) applis += lettre;
+    if (applis == avant) return;
+    dossiers.Edit();
+    dossiers.FieldByName(QStringLiteral("DOS_APPLI")).SetAsString(applis);
+    dossiers.Post();
+}
+
+QString NomApplication(const QString& Programme)
+{
+    const QString nom = QFileInfo(Programme.isEmpty() ? ZUBSysteme::ObtenirNomExecutable() : Programme).fileName().toLower();
+    const TAppli applis = AppliEnCours();
+    if (nom == QStringLiteral("zubbanque.exe")) return QStringLiteral("ZUBBanque");
+    if (nom == QStringLiteral("zodavad.exe") || applis == TAppli{aPaie}) return QStringLiteral("Payvane");
+    if (nom == QStringLiteral("zevserveurtrf.exe")) return QStringLiteral("Serveur de transfert");
+    if (nom == QStringLiteral("zubtexte.exe")) return QStringLiteral("Editeur de texte");
+    if (nom == QStringLiteral("zevediteur.exe")) return QStringLiteral("Editeur d'états");
+    if (nom == QStringLiteral("zevanalyse.exe")) return QStringLiteral("Analyse");
+    if (QFileInfo(nom).completeBaseName() == QStringLiteral("zevsecurite")) return QStringLiteral("Securités");
+    if (nom == QStringLiteral("zevenvoimail.exe")) return QStringLiteral("Envois EDI");
+    if (nom == QStringLiteral("zevplaquette.exe")) return QStringLiteral("Module liasse/plaquette");
+    if (nom == QStringLiteral("zevimportcompta.exe")) return QStringLiteral("Autres interfaces");
+    if (nom == QStringLiteral("zididorez.exe") || applis.Contient(aCompta)) {
+        const TDataModuleBDDCommun& commun = DataModuleBDDCommun();
+        if (!commun.ModeAccesClient()) return QStringLiteral("Ledvane");
+        return commun.AccesCollabBizvaneWeb() ? QStringLiteral("Ledvane Web") : QStringLiteral("Bizvane Web");
+    }
+    if (applis.Contient(aImmo) || applis.Contient(aORI)) return QStringLiteral("Ledvane");
+    return QString();
+}
+
+void AfficherTitreApplication()
+{
+    const QString nom = NomApplication(QString());
+    if (nom.isEmpty()) return;
+    QString titre;
+    const QString identite = CodeCabinet() + u' ' + CodeDossier() + u' ' + LibelleDossier();
+    if (!DossierOuvert()) {
+        titre = nom + QStringLiteral(" - Aucun dossier ouvert");
+    } else {
+        const QString exercice = QStringLiteral(" - Exercice du ") + ZUBFormater::Date(DateDebutExercice())
+                                 + QStringLiteral(" au ") + ZUBFormater::Date(DateFinExercice());
+        titre = nom + QStringLiteral(" - ") + identite;
+        if (BaseConnectee(QStringLiteral("DB_C_PAIE"))) {
+            titre += QStringLiteral(" - Millésime %1 en Euros").arg(ModulePaie().Millesime());
+            if (BaseConnectee(QStringLiteral("DB_D_PAIE")) && PaieCloturee()) titre += QStringLiteral(" (millésime clôturé)");
+        } else {
+            titre += exercice;
+            if (!BaseConnectee(QStringLiteral("DB_C_COMPTA")))
+                titre += QStringLiteral(" (dossier exprimé en ") + LibelleMonnaie(MonnaieExercice()) + u')';
+        }
+    }
+    TTitres& titres = Titres();
+    titres.Fiche = titre;
+    titres.Application = DossierOuvert() ? identite : QStringLiteral("Aucun dossier ouvert");
+    if (titres.Afficheur) titres.Afficheur(titres.Fiche, titres.Application);
+}
+
+void ActiverFenetreApplication()
+{
+    // The windowed program brings its own window forward when it shows it again; a program
+    // without windows has nothing to bring forward.
+}
+
+void DefinirAfficheurTitre(TAfficheurTitre Afficheur)
+{
+    Titres().Afficheur = std::move(Afficheur);
+}
+
+QString TitreFichePrincipale()
+{
+    return Titres().Fiche;
+}
+
+QString TitreApplication()
+{
+    return Titres().Application;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The opening and closing, for a set of applications, of the firm's commons and of one client
+// dossier: the data modules put in motion in the right order, a single dossier active at a time,
+// the dossier's SQL database created when the commons say it should exist, the commons guarded
+// by a synchronisation block while a dossier opens, and the main window's title refreshed.
+//
+// Each application's data module is reached through U_ModulesApplications.h. Main thread.
+
+#include "U_Appli.h"
+
+#include <QString>
+
+#include <functional>
+
+class TAttente;
+class TZUBDataBase;
+
+// Opens the commons of the firm for the collaborator and the applications, in a wait window.
+void OuvrirCommun(const QString& CabCode, const QString& ColCode, TAppli Appli);
+// Opens the dossier for the applications. Script brings every database to its current version;
+// OuvrirDossierNetvane lets the accounting module open the dossier's web copy;
+// MigrerSiNecessaire creates the dossier's SQL database when the commons say it was moved.
+void OuvrirDossier(const QString& DosCode, TAppli Appli, bool Script, bool OuvrirDossierNetvane,
+                   bool LeverErreurSiPasOuvert, bool VerifierReparerCompacterSiBesoin, bool MigrerSiNecessaire);
+// Closes the dossier for the applications (empty: AppliEnCours); no dossier is open afterwards.
+void FermerDossier(TAppli Appli, bool GererAvancement);
+void FermerCommun(TAppli Appli, TAttente* Attente);
+// Prepares one database of a dossier (NomBase, such as "D_COMPTA.MDB", under Repertoire) through
+// the dossier-password gate; the empty template is copied for a Jet dossier that lacks the file.
+bool OuvrirBaseDossier(const QString& CabCode, const QString& DosCode, const QString& Repertoire,
+                       const QString& NomBase, TZUBDataBase& Base, bool Script);
+// Adds the letters of the applications to DOS_APPLI of the dossier's commons row.
+void AjouterApplisDossier(const QString& CabCode, const QString& DosCode, TAppli Appli);
+// The Jet dossier's missing D_COMPTA, D_IMMO and D_REVISION files copied from the templates.
+void CopierBasesDossierManquantes(const QString& CabCode, const QString& DosCode);
+// Creates the dossier's SQL database through the client platform; never raises (its report
+// keeps the message).
+void MigrerDossierSQL(const QString& DosCode);
+
+void AfficherTitreApplication();
+// The display name of the program (Programme empty: the running one); empty for an unknown one.
+QString NomApplication(const QString& Programme);
+// Brings the application to the foreground after the firm windows closed.
+void ActiverFenetreApplication();
+
+// The main window's caption and the application's title, as the program shows them; the windowed
+// program installs its own display, and the last texts are kept for the others.
+using TAfficheurTitre = std::function<void(const QString& TitreFiche, const QString& TitreApplication)>;
+void DefinirAfficheurTitre(TAfficheurTitre Afficheur);
+QString TitreFichePrincipale();
+QString TitreApplication();

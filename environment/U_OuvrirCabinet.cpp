@@ -1,0 +1,273 @@
+#include "U_OuvrirCabinet.h"
+
+#include "D_BDDCommun.h"
+#include "EGestion.h"
+#include "F_AccesEntreprise.h"
+#include "F_OuvrirCabinet.h"
+#include "SysUtils.h"
+#include "U_Cryptage.h"
+#include "U_OuvertureDossier.h"
+#include "U_SecuriteCollaborateur.h"
+#include "U_UtilsGestion_Parametrage.h"
+#include "U_UtilsGestion_Connexion.h"
+#include "U_WebPostService.h"
+#include "U_Webvane.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBLog.h"
+#include "U_ZUBMoteurWebService.h"
+#include "U_ZUBQuery.h"
+#include "U_ZUBParametre.h"
+#include "U_ZUBSysteme.h"
+#include "U_ZUBValSQL.h"
+#include "UqaClient.h"
+#include "ZubMessageDlg.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const QString BDDCommun = QStringLiteral("DB_C_COMMUN");
+
+QString Parametre(const char* Nom)
+{
+    return ZUBParametre::Lire(QString::fromLatin1(Nom));
+}
+
+QString Membre(const QJsonObject& Objet, const QString& Nom)
+{
+    return Objet.value(Nom).toVariant().toString();
+}
+
+void Avertir(const QString& Texte)
+{
+    ZubMessageDlg::Afficher(Texte, mtWarning, {mbOK});
+}
+
+// The server, port and TLS of the portal session request, from the data web service's address.
+struct TAdressePortail {
+    QString Serveur;
+    int Port = 0;
+    bool Https = false;
+};
+
+TAdressePortail AdressePortail(const QString& UrlService)
+{
+    TAdressePortail adresse;
+    QString texte = UrlService.toLower();
+    texte = texte.left(texte.indexOf(u'?') < 0 ? texte.size() : texte.indexOf(u'?'));
+    if (texte.startsWith(QStringLiteral("https://"))) {
+        adresse.Https = true;
+        texte.remove(0, 8);
+    } else if (texte.startsWith(QStringLiteral("http://"))) {
+        texte.remove(0, 7);
+    }
+    if (!texte.endsWith(u'/')) texte += u'/';
+    if (ZUBParametre::Existe(QStringLiteral("/URLWEBVANE"))) {
+        const qsizetype webvane = texte.indexOf(QStringLiteral("/webvane/"));
+        if (webvane >= 0) texte.truncate(webvane);
+    } else {
+        texte = ExtrairePoolComptabilite(texte);
+    }
+    const QString hote = texte.left(texte.indexOf(u'/') < 0 ? texte.size() : texte.indexOf(u'/'));
+    const qsizetype deuxPoints = hote.indexOf(u':');
+    adresse.Serveur = deuxPoints < 0 ? hote : hote.left(deuxPoints);
+    QString port = deuxPoints < 0 ? QString() : hote.mid(deuxPoints + 1);
+    while (port.endsWith(u'/')) port.chop(1);
+    adresse.Port = port.isEmpty() ? (adresse.Https ? 443 : 0) : StrToInt(port);
+    return adresse;
+}
+
+// The session's trace switch: the error log follows the portal's "LOG" variable.
+void AppliquerTrace(const QJsonObject& Session)
+{
+    const bool etaitActive = ZUBLog::EstActive();
+    ZUBLog::Desactiver();
+    if (Session.contains(QStringLiteral("LOG")) && Membre(Session, QStringLiteral("LOG")) == QStringLiteral("1")) {
+        ZUBLog::Activer();
+        if (!etaitActive)
+            Avertir(QStringLiteral("Mode trace : l'application peut subir quelques ralentissements !"));
+    }
+}
+
+} // namespace
+
+QString TOuvrirCabinet::CorpsSessionUUID(const QString& UUID)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("UUID"), UUID}}).toJson(QJsonDocument::Compact));
+}
+
+bool TOuvrirCabinet::OuvrirConnexionWebvane(QString& AdrCode, QString& CodeCollabWeb)
+{
+    TDataModuleBDDCommun& commun = DataModuleBDDCommun();
+    auto* service = dynamic_cast<TZUBMoteurWebService*>(commun.DatabaseC_COMMUN.Moteur());
+    if (!service) throw EGestion(QStringLiteral("Paramètre \"UUID\" non autorisé pour ce type de moteur !"));
+    QString reponse;
+    try {
+        const TAdressePortail adresse = AdressePortail(service->Url());
+        TWebPostService requete;
+        requete.SetServer(adresse.Serveur);
+        requete.SetPort(adresse.Port);
+        requete.SetModeHttps(adresse.Https);
+        requete.SetAction(QStringLiteral("%1/api/v1/authentification/uuid").arg(Parametre("/CNX")));
+        requete.SetMethode(TMethode::Post);
+        requete.SetHeader(QStringLiteral("Content-Type: application/json\r\nAccept-Encoding: gzip"));
+        requete.SetBody(CorpsSessionUUID(Parametre("/UUID")));
+        requete.Execute();
+        reponse = requete.PostResult();
+        if (reponse.isEmpty())
+            throw EGestion(QStringLiteral("La connexion au dossier a expiré, veuillez vous reconnecter !"));
+    } catch (const Exception& e) {
+        ZubMessageDlg::Afficher(e.Message(), mtError, {mbOK});
+        return false;
+    }
+
+    const QJsonObject racine = QJsonDocument::fromJson(reponse.toUtf8()).object();
+    const QJsonObject session = racine.value(QStringLiteral("VariablesSession")).toObject();
+    const QJsonObject identite = racine.value(QStringLiteral("Identite")).toObject();
+    if (session.isEmpty() || identite.isEmpty()) {
+        ZubMessageDlg::Afficher(QStringLiteral("La réponse du portail à la connexion au dossier est incomplète !"), mtError,
+                                {mbOK});
+        return false;
+    }
+    AdrCode = Membre(session, QStringLiteral("ADR_CODE"));
+    const QString type = Membre(identite, QStringLiteral("Type"));
+    CodeCollabWeb = type == QStringLiteral("Collaborateur") ? Membre(identite, QStringLiteral("Code")).toUpper() : QString();
+    commun.SetAccesCollabBizvaneWeb(!CodeCollabWeb.isEmpty());
+    AppliquerTrace(session);
+    commun.SetCodeCabProdDeUqaClient(Membre(session, QStringLiteral("CABCOMPTA")));
+    commun.SetCodeDosProdDeUqaClient(Membre(session, QStringLiteral("DOSSCOMPTA")));
+    if (type == QStringLiteral("Utilisateur")) commun.SetWebUserId(session.value(QStringLiteral("USER_ID")).toVariant().toInt());
+    return true;
+}
+
+bool TOuvrirCabinet::CabinetSansDossier(const QString& CabCode)
+{
+    const auto requete = ZUBBdd::CreerRequete(
+        BDDCommun,
+        QStringLiteral("SELECT COUNT(DOS_CODE) AS NB_DOSSIER FROM DOSSIER WHERE (CAB_CODE = %1)").arg(ZUBValSQLJet::Texte(CabCode)),
+        true);
+    requete->First();
+    return requete->FieldByName(QStringLiteral("NB_DOSSIER")).AsInteger() == 0;
+}
+
+void TOuvrirCabinet::CreerCabinetLiaisonServeur(const QString& CabCode)
+{
+    if (!ZUBParametre::Existe(QStringLiteral("/LIAISONSERVEUR")) || Parametre("/ACTION") != QStringLiteral("RECUP")
+        || CabCode.isEmpty() || CabCode == QStringLiteral("1"))
+        return;
+    const QString code = ZUBValSQLJet::Texte(CabCode);
+    const auto requete = ZUBBdd::CreerRequete(
+        BDDCommun, QStringLiteral("SELECT COUNT(*) AS NB_ENREG FROM CABINET WHERE (CAB_CODE = %1)").arg(code), true);
+    requete->First();
+    if (requete->FieldByName(QStringLiteral("NB_ENREG")).AsInteger() == 1) return;
+    ZUBBdd::ExecuterSQL(BDDCommun, QStringLiteral("INSERT INTO CABINET (CAB_CODE, CAB_RS, CAB_UQA_CLIENT) VALUES (%1, %1, \"O\")")
+                                       .arg(code));
+}
+
+void TOuvrirCabinet::LierNouveauCabinetUqa(const QString& CabCode, const QString& ColCode)
+{
+    TDataModuleBDDCommun& commun = DataModuleBDDCommun();
+    QString ruZivari;
+    if (!commun.CommunValide() || !CabinetSansDossier(CabCode) || !RepertoireRuZivari(ruZivari)
+        || ParametrageCommun().UqaClientSQLServeur.isEmpty() || ColCode.isEmpty()
+        || commun.EnregCabinet().CAB_UQA_CLIENT == u'O' || !commun.ServeurUqaAccessible())
+        return;
+    const std::unique_ptr<TIConnexion> connexion = InstancierDialogueUqaClient<TIConnexion>();
+    if (!connexion || !connexion->MySqlAccessible() || !connexion->Connecter()) return;
+    TZUBEnvironnement environnement;
+    connexion->RecupererEnvironnementParSociete(CabCode, environnement);
+    const QString programme = ZUBSysteme::ObtenirNomExecutable().toLower();
+    if ((programme == QStringLiteral("zodavad.exe") && !environnement.CodeCabPaie.isEmpty())
+        || (programme == QStringLiteral("zididorez.exe") && !environnement.CodeCabCompta.isEmpty())) {
+        ZUBBdd::ExecuterSQL(BDDCommun, QStringLiteral("UPDATE CABINET SET CAB_UQA_CLIENT = \"O\" WHERE CAB_CODE = %1")
+                                           .arg(ZUBValSQLJet::Texte(CabCode)));
+        commun.TableCABINET.Refresh();
+    }
+    commun.InitialiserCabinet(CabCode);
+}
+
+bool TOuvrirCabinet::Executer()
+{
+    TDataModuleBDDCommun& commun = DataModuleBDDCommun();
+    TInfosConnexionCabinet infos;
+    bool parDialogue = false;
+    QString adrCode, codeCollabWeb;
+    if (!commun.DatabaseC_COMMUN.Connected()) commun.InitialiserCommun();
+
+    const bool uuid = ZUBParametre::Existe(QStringLiteral("/UUID"));
+    if (commun.ModeAccesClient() && !uuid) {
+        TFormAccesEntreprise acces;
+        const bool silencieux = ZUBParametre::Existe(QStringLiteral("/LOGIN")) && ZUBParametre::Existe(QStringLiteral("/MDPC"));
+        const bool connecte = silencieux ? acces.AuthenticationLogin() : acces.ShowModal() == mrOk;
+        if (!connecte) return false;
+        adrCode = acces.CodeDossierWebvane();
+    }
+
+    QString codeAcces = Parametre("/UUID");
+    if (codeAcces.isEmpty()) codeAcces = Parametre("/LOGIN");
+    if (codeAcces.isEmpty() && Parametre("/UTIL") == QStringLiteral("#ACCES_CLI")) {
+        codeAcces = Parametre("/DOSSIER");
+        if (codeAcces.isEmpty()) throw EGestion(QStringLiteral("Paramètre dossier n'a pas été indiqué !"));
+    }
+    if (adrCode.isEmpty() && !uuid) codeAcces.clear();
+
+    bool resultat = false;
+    QString cabCode, colCode, motDePasse;
+    if (!codeAcces.isEmpty()) {
+        if (adrCode.isEmpty() && !OuvrirConnexionWebvane(adrCode, codeCollabWeb)) return false;
+        commun.VerifierAccesClient(adrCode, codeAcces, cabCode);
+        colCode = commun.AccesCollabBizvaneWeb() && !ZUBParametre::Existe(QStringLiteral("/ACCES_COLLAB_BVW"))
+                      ? codeCollabWeb
+                      : QStringLiteral("#ACCES_CLI");
+        commun.SetCollaborateur(colCode);
+        ZUBParametre::Ajouter(QStringLiteral("/DOSSIER="), codeAcces);
+        resultat = true;
+    } else if (!Trim(Parametre("/CABINET")).isEmpty()) {
+        cabCode = Trim(Parametre("/CABINET"));
+        CreerCabinetLiaisonServeur(cabCode);
+        colCode = Parametre("/UTIL").toUpper();
+        const bool avecUqa = CabinetAvecUqaClient(cabCode);
+        if (!avecUqa && !colCode.isEmpty() && SecuriteCollaborateur(cabCode, colCode).isEmpty()) {
+            Avertir(QStringLiteral("Le collaborateur \"%1\" n'existe pas ou n'a pas de sécurité par défaut !").arg(colCode));
+        } else {
+            const int securitesDefaut = ZUBBdd::CompterNbEnregRequete(
+                BDDCommun, QStringLiteral("SELECT DCS_AUTO FROM DOSSIER_COLLABORATEUR_SECURITE WHERE ((CAB_CODE = %1) OR "
+                                          "(CAB_CODE = \"*\")) AND ((DOS_CODE = \"\") OR (DOS_CODE = NULL))")
+                               .arg(ZUBValSQLJet::Texte(cabCode)));
+            if (colCode.isEmpty() && securitesDefaut == 0) {
+                resultat = true;
+            } else {
+                const QString saisi = Parametre("/PASSCRYPTE").isEmpty() ? Parametre("/MDPC") : Parametre("/PASSCRYPTE");
+                motDePasse = DecrypterMotDePasse(saisi, CleCryptageMotDePasse);
+                if (avecUqa) {
+                    try {
+                        resultat = AuthentifierCollaborateurUqa(colCode, motDePasse, cabCode);
+                    } catch (const EConnexionUqa&) {
+                        resultat = ControlerMotDePasseCollaborateur(colCode, motDePasse);
+                        if (!resultat) {
+                            resultat = ZUBCabinet::SelectionnerCabinet(infos);
+                            parDialogue = true;
+                        }
+                    }
+                } else {
+                    resultat = ControlerMotDePasseCollaborateur(colCode, motDePasse);
+                }
+                if (!resultat) Avertir(QStringLiteral("Mot de passe incorrect pour le collaborateur \"%1\" !").arg(colCode));
+            }
+        }
+    } else {
+        resultat = ZUBCabinet::SelectionnerCabinet(infos);
+        parDialogue = true;
+    }
+
+    if (!resultat) return false;
+    if (parDialogue) {
+        colCode = infos.CodeCollaborateur;
+        cabCode = infos.CodeCabinet;
+        motDePasse = infos.MdpCrypte;
+    }
+    OuvrirCommun(cabCode, colCode, Appli);
+    LierNouveauCabinetUqa(cabCode, colCode);
+    return true;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The one preparation every database of the suite goes through before anything reads it. InitBDD
+// chooses the engine from the file name and the configured server addresses (Jet file, SQLite
+// file, MySQL/MariaDB schema or the data web service), points the database at its structure
+// file, works on a per-user local copy of a delivered reference database, sets the connection,
+// and, when asked, reads the stored version and brings the database up to date (the MySQL schema
+// through the client platform, then the upgrade script) before opening it.
+//
+// Every refusal is EGestion; an end of the program is EArretApplication. Main thread.
+
+#include <QString>
+
+class TZUBDataBase;
+
+void InitBDD(TZUBDataBase* Base, const QString& Fichier, bool MiseAJour, const QString& MotDePasse = QString(),
+             const QString& CodeCabinet = QString(), const QString& CodeDossier = QString(),
+             bool DepuisInitBDDDossier = false);
+void InitBDDAvecMiseAJour(TZUBDataBase* Base, const QString& Fichier);
+// InitBDD that, when the connection fails, reports it and ends the program (exit code 1).
+void InitBDDOuArreter(TZUBDataBase* Base, const QString& Fichier, bool MiseAJour);
+
+// The highest VER_NUM of the version table ("VERSION" when empty) of the database of that alias;
+// 0 without query for "DB_TEMP". A stored 0 shows the version error and gives 0.
+int NumVersionBase(const QString& NomBDD, const QString& Table);
+// The folder of the structure and upgrade files: /REPBASE=, else "Base" of the program's folder
+// when it exists, else "Base" of the commons folder.
+QString RepertoireBase();
+// The upgrade script of a base name: "DB_" + section + ".ver" in RepertoireBase.
+QString FichierScriptMiseAJour(const QString& NomBase);
+// " /REPBASE="<value>"" when the switch is given, else empty.
+QString ParametreRepertoireBase();
+// The warning of a structure file older than the program expects (once per run).
+void VerifierVersionStructure(TZUBDataBase& Base);
+// The once-per-run flags back to their start (start-up).
+void ReinitialiserDrapeauxInitBDD();

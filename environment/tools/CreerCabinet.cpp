@@ -1,0 +1,105 @@
+// Creates a firm in a folder: its program Base folder, commons, collaborators, securities,
+// dossiers and the configuration file that points the program at it.
+//   creer-cabinet [options] <folder>
+#include "Exceptions.h"
+#include "U_FabriqueCabinet.h"
+#include "U_ZUBMoteurMySQL.h"
+#include "U_ZUBMoteursFichiers.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+namespace {
+
+QTextStream& Sortie()
+{
+    static QTextStream sortie(stdout);
+    return sortie;
+}
+
+TCollaborateurFabrique LireCollaborateur(const QString& Texte)
+{
+    const QStringList parties = Texte.split(u':');
+    TCollaborateurFabrique collaborateur;
+    collaborateur.Code = parties.value(0).toUpper();
+    collaborateur.MotDePasse = parties.value(1);
+    if (parties.size() > 2 && !parties.at(2).isEmpty()) collaborateur.Securite = parties.at(2).toUpper();
+    return collaborateur;
+}
+
+TDossierFabrique LireDossier(const QString& Texte)
+{
+    const QStringList parties = Texte.split(u':');
+    return {parties.value(0).toUpper(), parties.value(1, parties.value(0)), parties.value(2), parties.value(3)};
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCommandLineParser ligne;
+    ligne.setApplicationDescription(QStringLiteral(
+        "Crée un cabinet (communs, collaborateurs, sécurités, dossiers) et son fichier de configuration."));
+    ligne.addHelpOption();
+    ligne.addPositionalArgument(QStringLiteral("repertoire"), QStringLiteral("Répertoire du cabinet (vide ou absent)."));
+    const QCommandLineOption cabinet(QStringLiteral("cabinet"), QStringLiteral("Code du cabinet (1)."), QStringLiteral("code"));
+    const QCommandLineOption raison(QStringLiteral("raison-sociale"), QStringLiteral("Raison sociale du cabinet."),
+                                    QStringLiteral("texte"));
+    const QCommandLineOption collaborateur(
+        QStringLiteral("collaborateur"),
+        QStringLiteral("Collaborateur CODE:MOTDEPASSE[:SECURITE] (répétable ; ADMIN:admin par défaut)."),
+        QStringLiteral("collaborateur"));
+    const QCommandLineOption dossier(
+        QStringLiteral("dossier"),
+        QStringLiteral("Dossier CODE[:RAISON SOCIALE[:MOTDEPASSE[:ADR_CODE]]] (répétable ; DUPONT et MARTIN par défaut)."),
+        QStringLiteral("dossier"));
+    const QCommandLineOption securiteNulle(QStringLiteral("securites-dossier-null"),
+                                           QStringLiteral("Sécurités par défaut enregistrées avec un code dossier NULL."));
+    const QCommandLineOption accesEntreprise(QStringLiteral("acces-entreprise"),
+                                             QStringLiteral("Poste d'un client du cabinet (accès par le portail)."));
+    const QCommandLineOption mariadb(QStringLiteral("mariadb"),
+                                     QStringLiteral("Communs et dossiers sur ce serveur MariaDB (hote[:port])."),
+                                     QStringLiteral("serveur"));
+    const QCommandLineOption utilisateur(QStringLiteral("utilisateur-sql"), QStringLiteral("Compte du serveur MariaDB."),
+                                         QStringLiteral("nom"));
+    const QCommandLineOption motDePasse(QStringLiteral("mot-de-passe-sql"),
+                                        QStringLiteral("Mot de passe du compte MariaDB."), QStringLiteral("mot"));
+    const QCommandLineOption base(QStringLiteral("base"), QStringLiteral("Répertoire Base livré à copier."),
+                                  QStringLiteral("repertoire"));
+    ligne.addOptions({cabinet, raison, collaborateur, dossier, securiteNulle, accesEntreprise, mariadb, utilisateur,
+                      motDePasse, base});
+    ligne.process(application);
+    if (ligne.positionalArguments().size() != 1) ligne.showHelp(2);
+
+    TDescriptionCabinet description = DescriptionParDefaut(ligne.positionalArguments().constFirst());
+    if (ligne.isSet(cabinet)) description.Code = ligne.value(cabinet).toUpper();
+    if (ligne.isSet(raison)) description.RaisonSociale = ligne.value(raison);
+    if (ligne.isSet(collaborateur)) {
+        description.Collaborateurs.clear();
+        for (const QString& texte : ligne.values(collaborateur)) description.Collaborateurs << LireCollaborateur(texte);
+    }
+    if (ligne.isSet(dossier)) {
+        description.Dossiers.clear();
+        for (const QString& texte : ligne.values(dossier)) description.Dossiers << LireDossier(texte);
+    }
+    description.SecuritesDossierNull = ligne.isSet(securiteNulle);
+    description.AccesEntreprise = ligne.isSet(accesEntreprise);
+    description.ServeurSQL = ligne.value(mariadb);
+    description.UtilisateurSQL = ligne.value(utilisateur);
+    description.MotDePasseSQL = ligne.value(motDePasse);
+    description.RepertoireBase = ligne.value(base);
+    try {
+        EnregistrerMoteursFichiers();
+        EnregistrerMoteurMySQL();
+        const TCabinetFabrique cree = CreerCabinet(description);
+        Sortie() << "Cabinet créé : " << description.Repertoire << '\n'
+                 << "Fichier de configuration : " << cree.FichierConfiguration << '\n'
+                 << "Paramètres du programme : " << cree.ParametresProgramme.join(u' ') << '\n';
+    } catch (const Exception& e) {
+        QTextStream(stderr) << e.Message() << '\n';
+        return 1;
+    }
+    return 0;
+}

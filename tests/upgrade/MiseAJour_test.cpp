@@ -1,0 +1,174 @@
+// The upgrade engine run by the database initialisation: a script taking the commons of a firm
+// from version 352 to 354 through every command kind, the steps that fail, a stopping error and
+// the replay of the stopped run.
+#include "ContexteCabinet.h"
+
+#include "CodePage.h"
+#include "U_ExecuterDB.h"
+#include "U_ZUBQuery.h"
+
+namespace {
+
+class EtapeEnEchec : public TExecuter {
+public:
+    void Executer() override { throw EGestion(QStringLiteral("Étape d'essai en échec")); }
+};
+
+class EtapeBloquante : public TExecuter {
+public:
+    void Executer() override { throw EErreurMajSecuCol10(QStringLiteral("Sécurités des collaborateurs à reprendre")); }
+};
+
+class MiseAJour : public ContexteCabinet {
+protected:
+    void SetUp() override
+    {
+        ContexteCabinet::SetUp();
+        BaseEssai = Racine.filePath(QStringLiteral("Base"));
+        QDir().mkpath(BaseEssai);
+        for (const char* structure : {"DB_C_COMMUN.STRUCT", "DB_D_COMPTA.STRUCT"})
+            ASSERT_TRUE(QFile::copy(QDir(RepBase()).filePath(QString::fromLatin1(structure)),
+                                    QDir(BaseEssai).filePath(QString::fromLatin1(structure))));
+        ZUBParametre::Initialiser(QStringList{QStringLiteral("/REPBASE=") + BaseEssai});
+        EnregistrerClasseExecuter<EtapeEnEchec>(QStringLiteral("TEtapeEnEchec"));
+        EnregistrerClasseExecuter<EtapeBloquante>(QStringLiteral("TEtapeBloquante"));
+        Ecrire(QStringLiteral("donnees.ver"), {
+            QStringLiteral("@ESSAI"), QStringLiteral("; lignes d'essai"), QStringLiteral("ESS_CODE;ESS_LIB"),
+            QStringLiteral("\"B\";\"Deuxième\""), QStringLiteral("\"C\";\"Troisième\""),
+            QStringLiteral("@ESSAI_CODE"), QStringLiteral(""), QStringLiteral("EC_LIB"),
+            QStringLiteral("ancien nouveau libellé"),
+            QStringLiteral("@ESSAI_DOUBLE"), QStringLiteral(""), QStringLiteral("ED_CODE"),
+            QStringLiteral("\"X\""), QStringLiteral("\"X\"")});
+        Communs = &Base(QStringLiteral("DB_C_COMMUN"));
+        InitBDD(Communs, FichierCommun(), false);
+        ZUBBdd::ExecuterSQL(*Communs, QStringLiteral("INSERT INTO SECURITE_FONCTION (SECU_CODE, FONC_CODE) VALUES (\"COMP\", \"QGEN\")"));
+        Communs->Close();
+    }
+
+    QString FichierCommun() const { return QDir(Commun).filePath(QStringLiteral("C_COMMUN.MDB")); }
+
+    void Ecrire(const QString& Nom, const QStringList& Lignes)
+    {
+        QFile fichier(QDir(BaseEssai).filePath(Nom));
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        fichier.write(CodePage::EncoderAnsi(Lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    }
+
+    int Version() { return NumVersionBase(QStringLiteral("DB_C_COMMUN"), QString()); }
+
+    QStringList Valeurs(const QString& Requete)
+    {
+        QStringList valeurs;
+        auto requete = ZUBBdd::CreerRequete(*Communs, Requete, true);
+        for (requete->First(); !requete->Eof(); requete->Next())
+            valeurs << requete->Fields(0).AsString();
+        return valeurs;
+    }
+
+    QString BaseEssai;
+    TZUBDataBase* Communs = nullptr;
+};
+
+TEST_F(MiseAJour, ChaqueSorteDeCommandeAmeneLaBaseALaDerniereVersion)
+{
+    Ecrire(QStringLiteral("DB_C_COMMUN.ver"), {
+        QStringLiteral("; script d'essai"), QStringLiteral("c_commun = 354"),
+        QStringLiteral("#353"),
+        QStringLiteral("SQL=CREATE TABLE ESSAI (ESS_CODE TEXT(10), ESS_LIB TEXT(50), CONSTRAINT PrimaryKey PRIMARY KEY (ESS_CODE))"),
+        QStringLiteral("SQL = INSERT INTO ESSAI (ESS_CODE, ESS_LIB) VALUES (\"A\", \"Premier = un\")"),
+        QStringLiteral("SQL=UPDATE TABLE_ABSENTE SET X = 1"),
+        QStringLiteral("MAJ=ESSAI"),
+        QStringLiteral("SQL=CREATE TABLE ESSAI_CODE (EC_LIB TEXT(50))"),
+        QStringLiteral("SQL=INSERT INTO ESSAI_CODE (EC_LIB) VALUES (\"ancien\")"),
+        QStringLiteral("CHG=ESSAI_CODE"),
+        QStringLiteral("DAO=RENOMMER;ESSAI;ESS_LIB;ESS_LIBELLE"),
+        QStringLiteral("DAO=MODIFIER;ESSAI;ESS_LIBELLE;\"sans;titre\";VRAI;FAUX"),
+        QStringLiteral("#354"),
+        QStringLiteral("SQL=CREATE TABLE ESSAI_LIGNE (ESL_NUM LONG, ESS_CODE TEXT(10))"),
+        QStringLiteral("SQL=INSERT INTO ESSAI_LIGNE (ESL_NUM, ESS_CODE) VALUES (1, \"A\")"),
+        QStringLiteral("DAO=RELATION_CASCADE;ESSAI_LIGNE_ESSAI;ESSAI;ESSAI_LIGNE;ESS_CODE;ESS_CODE"),
+        QStringLiteral("DAO=RENOMMER_TABLE;ESSAI_LIGNE;ESSAI_DETAIL"),
+        QStringLiteral("FCT=C1;TESS;Fonction d'essai"),
+        QStringLiteral("SQL=INSERT INTO SECURITE_FONCTION (SECU_CODE, FONC_CODE) VALUES (\"COMP\", \"TESS\")"),
+        QStringLiteral("EXE=tmajsecuritefonctionqgen"),
+        QStringLiteral("EXE=TClasseInconnue"),
+        QStringLiteral("EXE=TEtapeEnEchec")});
+    InitBDDAvecMiseAJour(Communs, FichierCommun());
+    EXPECT_EQ(Version(), 354);
+    EXPECT_EQ(Valeurs(QStringLiteral("SELECT ESS_CODE FROM ESSAI ORDER BY ESS_CODE")),
+              (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(Valeurs(QStringLiteral("SELECT ESS_LIBELLE FROM ESSAI WHERE ESS_CODE = \"A\"")), QStringList{QStringLiteral("Premier=un")});
+    EXPECT_EQ(Valeurs(QStringLiteral("SELECT EC_LIB FROM ESSAI_CODE")), QStringList{QStringLiteral("nouveau libellé")});
+    EXPECT_EQ(Valeurs(QStringLiteral("SELECT FONC_LIB FROM FONCTION WHERE FONC_CODE = \"TESS\"")), QStringList{QStringLiteral("Fonction d'essai")});
+    EXPECT_EQ(Valeurs(QStringLiteral("SELECT NIV_CODE FROM INST_FONCTION WHERE FONC_CODE = \"TESS\"")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(Valeurs(QStringLiteral("SELECT FONC_CODE FROM SECURITE_FONCTION WHERE SECU_CODE = \"COMP\" ORDER BY FONC_CODE")),
+              (QStringList{QStringLiteral("CDDI"), QStringLiteral("CGAS"), QStringLiteral("CGIM"), QStringLiteral("QGEN"),
+                           QStringLiteral("TESS")}));
+    // The field changed by MODIFIER refuses an empty text and takes its default; the relation
+    // follows the renamed table and cascades.
+    EXPECT_THROW(ZUBBdd::ExecuterSQL(*Communs, QStringLiteral("INSERT INTO ESSAI (ESS_CODE, ESS_LIBELLE) VALUES (\"D\", \"\")")),
+                 Exception);
+    ZUBBdd::ExecuterSQL(*Communs, QStringLiteral("INSERT INTO ESSAI (ESS_CODE) VALUES (\"E\")"));
+    EXPECT_EQ(Valeurs(QStringLiteral("SELECT ESS_LIBELLE FROM ESSAI WHERE ESS_CODE = \"E\"")), QStringList{QStringLiteral("sans;titre")});
+    ZUBBdd::ExecuterSQL(*Communs, QStringLiteral("DELETE * FROM ESSAI WHERE ESS_CODE = \"A\""));
+    EXPECT_TRUE(Valeurs(QStringLiteral("SELECT ESL_NUM FROM ESSAI_DETAIL")).isEmpty());
+    const QString rapport = Rapport();
+    EXPECT_TRUE(rapport.contains(QStringLiteral(" -> UPDATE TABLE_ABSENTE SET X=1")));
+    EXPECT_TRUE(rapport.contains(QStringLiteral("TraitementCmdExec : Classe non trouvée \"TClasseInconnue\"")));
+    EXPECT_TRUE(rapport.contains(QStringLiteral("Étape d'essai en échec")));
+    EXPECT_FALSE(QFile::exists(QDir(Commun).filePath(QStringLiteral("C_COMMUN.MAJ"))));
+    EXPECT_FALSE(QFile::exists(QDir(Commun).filePath(QStringLiteral("C_COMMUN.UTL"))));
+}
+
+TEST_F(MiseAJour, UneErreurBloquanteArreteLaMiseAJourSansChangerLaVersion)
+{
+    Ecrire(QStringLiteral("DB_C_COMMUN.ver"), {QStringLiteral("C_COMMUN=353"), QStringLiteral("#353"),
+                                               QStringLiteral("SQL=CREATE TABLE ESSAI_DOUBLE (ED_CODE TEXT(10), CONSTRAINT PrimaryKey PRIMARY KEY (ED_CODE))"),
+                                               QStringLiteral("MAJ=ESSAI_DOUBLE")});
+    Scenario->Repondre(mrOk);
+    EXPECT_THROW(InitBDDAvecMiseAJour(Communs, FichierCommun()), EAbort);
+    ASSERT_EQ(Scenario->Dialogues().size(), 1);
+    EXPECT_EQ(Scenario->Dialogues()[0].Type, mtError);
+    InitBDD(Communs, FichierCommun(), false);
+    EXPECT_EQ(Version(), 352);
+    // The section is whole or nothing: its first row did not stay, so the replay only needs the
+    // data fixed.
+    EXPECT_TRUE(Valeurs(QStringLiteral("SELECT ED_CODE FROM ESSAI_DOUBLE")).isEmpty());
+    Communs->Close();
+    Ecrire(QStringLiteral("donnees.ver"), {QStringLiteral("@ESSAI_DOUBLE"), QString(), QStringLiteral("ED_CODE"),
+                                          QStringLiteral("\"X\""), QStringLiteral("\"Y\"")});
+    InitBDDAvecMiseAJour(Communs, FichierCommun());
+    EXPECT_EQ(Version(), 353);
+    EXPECT_EQ(Valeurs(QStringLiteral("SELECT ED_CODE FROM ESSAI_DOUBLE ORDER BY ED_CODE")),
+              (QStringList{QStringLiteral("X"), QStringLiteral("Y")}));
+}
+
+TEST_F(MiseAJour, LaSeuleEtapeQuiArreteEstCelleDesSecurites)
+{
+    Ecrire(QStringLiteral("DB_C_COMMUN.ver"), {QStringLiteral("C_COMMUN=353"), QStringLiteral("#353"),
+                                               QStringLiteral("EXE=TEtapeBloquante"),
+                                               QStringLiteral("SQL=CREATE TABLE APRES (A TEXT(1))")});
+    Scenario->Repondre(mrOk);
+    EXPECT_THROW(InitBDDAvecMiseAJour(Communs, FichierCommun()), EAbort);
+    InitBDD(Communs, FichierCommun(), false);
+    EXPECT_EQ(Version(), 352);
+    EXPECT_FALSE(ZUBBdd::ExisteTable(*Communs, QStringLiteral("APRES")));
+    EXPECT_TRUE(Rapport().contains(QStringLiteral("Sécurités des collaborateurs à reprendre")));
+}
+
+TEST_F(MiseAJour, UneVersionIntrouvableOuUnScriptSansDeclarationArretent)
+{
+    Ecrire(QStringLiteral("DB_C_COMMUN.ver"), {QStringLiteral("C_COMMUN=354"), QStringLiteral("# 353"), QStringLiteral("#0353")});
+    Scenario->Repondre(mrOk);
+    EXPECT_THROW(InitBDDAvecMiseAJour(Communs, FichierCommun()), EAbort);
+    EXPECT_EQ(Scenario->Dialogues()[0].Message, QStringLiteral("La version \"353\" de la section \"C_COMMUN\" est introuvable !"));
+    Ecrire(QStringLiteral("DB_C_COMMUN.ver"), {QStringLiteral("#353")});
+    try {
+        InitBDDAvecMiseAJour(Communs, FichierCommun());
+        FAIL() << "un script sans déclaration est refusé";
+    } catch (const EGestion& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Fichier script de mise à jour corrompu !"));
+    }
+}
+
+} // namespace

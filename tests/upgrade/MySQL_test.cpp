@@ -1,0 +1,143 @@
+// A dossier's accounting schema on the MariaDB test server (scripts/test-mariadb), created and
+// brought up to date through the client platform's stand-in, then upgraded by its script: data
+// statements and steps run on the SQL connection, structure statements are left to the platform.
+// Outside CI, without the server, the tests skip; under CI they fail.
+#include "ContexteCabinet.h"
+
+#include "CodePage.h"
+#include "U_ExecuterDB.h"
+#include "U_ZUBGestionBdd.h"
+#include "U_ZUBMoteurMySQL_Connexion.h"
+#include "U_ZUBQuery.h"
+#include "UqaClientFactice.h"
+
+#include <unistd.h>
+
+namespace {
+
+QString Env(const char* Nom)
+{
+    return qEnvironmentVariable(Nom);
+}
+
+class EtapeSurConnexionSQL : public TExecuterDB {
+public:
+    void Executer() override
+    {
+        if (!DataBaseMAJ_SQL || DB)
+            throw EGestion(QStringLiteral("L'étape devait recevoir la connexion SQL"));
+        ExecuterSurBase(QStringLiteral("INSERT INTO JOURNAL (JNL_CODE, JNL_LIB) VALUES (\"ET\", \"Étape\")"));
+    }
+};
+
+class MiseAJourMySQL : public ContexteCabinet {
+protected:
+    void SetUp() override
+    {
+        if (Env("MELIX_TEST_MYSQL_HOST").isEmpty()) {
+            if (!Env("CI").isEmpty())
+                FAIL() << "no test server: run under scripts/test-mariadb";
+            GTEST_SKIP() << "no test server: run under scripts/test-mariadb";
+        }
+        ContexteCabinet::SetUp();
+        Adresse = Env("MELIX_TEST_MYSQL_HOST") + u':' + Env("MELIX_TEST_MYSQL_PORT");
+        auto plateforme = std::make_unique<TBibliothequeUqaClientFactice>();
+        plateforme->AjouterServeur({Adresse, Env("MELIX_TEST_MYSQL_USER"), Env("MELIX_TEST_MYSQL_PASSWORD"), true});
+        plateforme->SetCompteSysteme(Env("MELIX_TEST_MYSQL_USER"), Env("MELIX_TEST_MYSQL_PASSWORD"));
+        DefinirBibliothequeUqaClient(std::move(plateforme));
+        InstallerSchemasFactices();
+        Module->Login = Env("MELIX_TEST_MYSQL_USER");
+        Module->MotDePasse = Env("MELIX_TEST_MYSQL_PASSWORD");
+        ParametrageCommun().WinAdrSrvDonnees = Adresse;
+        ParametrageCommun().WinAdrSrvDossiers = Adresse;
+        CodeDossier = QStringLiteral("T%1").arg(getpid());
+        Schema = QStringLiteral("compta_") + CodeDossier;
+        BaseEssai = Racine.filePath(QStringLiteral("Base"));
+        QDir().mkpath(BaseEssai);
+        for (const char* fichier : {"DB_D_COMPTA.STRUCT", "DB_D_IMMO.STRUCT", "DB_D_REVISION.STRUCT", "compta.ini"})
+            ASSERT_TRUE(QFile::copy(QDir(RepBase()).filePath(QString::fromLatin1(fichier)),
+                                    QDir(BaseEssai).filePath(QString::fromLatin1(fichier))));
+        ZUBParametre::Initialiser(QStringList{QStringLiteral("/REPBASE=") + BaseEssai});
+        EnregistrerClasseExecuter<EtapeSurConnexionSQL>(QStringLiteral("TEtapeSurConnexionSQL"));
+        Dossier = QDir(Donnees).filePath(QStringLiteral("A") + CodeDossier);
+        QDir().mkpath(Dossier);
+    }
+
+    void TearDown() override
+    {
+        if (!Schema.isEmpty())
+            Serveur().Executer(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(Schema));
+        DefinirSchemasFactices(nullptr);
+        DefinirBibliothequeUqaClient(nullptr);
+        ContexteCabinet::TearDown();
+    }
+
+    TZUBConnexionMySQL& Serveur()
+    {
+        if (!FServeur)
+            FServeur = std::make_unique<TZUBConnexionMySQL>(TParametresMySQL{Env("MELIX_TEST_MYSQL_HOST"),
+                                                                             Env("MELIX_TEST_MYSQL_PORT").toInt(),
+                                                                             Env("MELIX_TEST_MYSQL_USER"),
+                                                                             Env("MELIX_TEST_MYSQL_PASSWORD"), QString()});
+        return *FServeur;
+    }
+
+    QString Valeur(const QString& Requete)
+    {
+        auto resultat = Serveur().Interroger(Requete);
+        return resultat && resultat->Suivant() ? resultat->Texte(0) : QString();
+    }
+
+    void Ecrire(const QString& Nom, const QStringList& Lignes)
+    {
+        QFile fichier(QDir(BaseEssai).filePath(Nom));
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        fichier.write(CodePage::EncoderAnsi(Lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    }
+
+    QString Adresse;
+    QString CodeDossier;
+    QString Schema;
+    QString BaseEssai;
+    QString Dossier;
+    std::unique_ptr<TZUBConnexionMySQL> FServeur;
+};
+
+TEST_F(MiseAJourMySQL, LeSchemaEstCreeALaVersionCouranteEtMisAJourParLaPlateformeEtLeScript)
+{
+    const std::unique_ptr<TIConnexion> plateforme = InstancierDialogueUqaClient<TIConnexion>();
+    ASSERT_TRUE(plateforme->ConnectMaintenance(Module->Login, Module->MotDePasse, Adresse));
+    const QString description = QDir(BaseEssai).filePath(QStringLiteral("compta.ini"));
+    ASSERT_TRUE(plateforme->CreerBaseDeDonneesSQL(Schema, description, QString())) << plateforme->GetMessageErreurComplet().toStdString();
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT MAX(VER_NUM) FROM %1.VERSION_COMPTA").arg(Schema)), QStringLiteral("452"));
+    EXPECT_FALSE(plateforme->MajNecessaire(Schema, description));
+
+    // The schema as an older program left it.
+    Serveur().Executer(QStringLiteral("UPDATE %1.VERSION_COMPTA SET VER_NUM = 451").arg(Schema));
+    Serveur().Executer(QStringLiteral("ALTER TABLE %1.JOURNAL DROP COLUMN JNL_LIB").arg(Schema));
+    EXPECT_TRUE(plateforme->MajNecessaire(Schema, description));
+    Ecrire(QStringLiteral("DB_D_COMPTA.ver"), {QStringLiteral("D_COMPTA=452"), QStringLiteral("#452"),
+                                               QStringLiteral("SQL=CREATE TABLE PAS_SUR_MYSQL (A TEXT(1))"),
+                                               QStringLiteral("DAO=RENOMMER;JOURNAL;JNL_LIB;JNL_LIBELLE"),
+                                               QStringLiteral("MAJ=JOURNAL"),
+                                               QStringLiteral("SQL=update JOURNAL set JNL_TYPE = \"X\" where JNL_CODE = \"AC\""),
+                                               QStringLiteral("EXE=TEtapeSurConnexionSQL")});
+    Ecrire(QStringLiteral("donnees.ver"), {QStringLiteral("@JOURNAL"), QString(), QStringLiteral("JNL_CODE;JNL_LIB"),
+                                          QStringLiteral("\"AC\";\"Achats\""), QStringLiteral("\"VT\";\"Ventes\"")});
+    TZUBDataBase& compta = Base(QStringLiteral("DB_D_COMPTA"));
+    InitBDD(&compta, QDir(Dossier).filePath(QStringLiteral("D_COMPTA.MDB")), true, QString(), QStringLiteral("A"), CodeDossier);
+    EXPECT_TRUE(compta.Connected());
+    EXPECT_EQ(compta.Moteur()->NomMoteur(), QStringLiteral("MySQL"));
+    EXPECT_EQ(compta.NomTableVersion(), QStringLiteral("VERSION_COMPTA"));
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT MAX(VER_NUM) FROM %1.VERSION_COMPTA").arg(Schema)), QStringLiteral("452"));
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM %1.VERSION_COMPTA").arg(Schema)), QStringLiteral("1"));
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT JNL_LIB FROM %1.JOURNAL WHERE JNL_CODE = 'VT'").arg(Schema)), QStringLiteral("Ventes"));
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT JNL_TYPE FROM %1.JOURNAL WHERE JNL_CODE = 'AC'").arg(Schema)), QStringLiteral("X"));
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT JNL_LIB FROM %1.JOURNAL WHERE JNL_CODE = 'ET'").arg(Schema)), QStringLiteral("Étape"));
+    EXPECT_TRUE(Valeur(QStringLiteral("SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA = '%1' AND "
+                                      "TABLE_NAME = 'PAS_SUR_MYSQL'").arg(Schema))
+                    .isEmpty());
+    EXPECT_FALSE(plateforme->MajNecessaire(Schema, description));
+}
+
+} // namespace

@@ -1,0 +1,38 @@
+#include "U_EtapesMiseAJour.h"
+
+#include "CheminWindows.h"
+#include "EGestion.h"
+#include "SysUtils.h"
+#include "U_ExecuterDB.h"
+#include "U_UtilsGestion_InitBDD.h"
+#include "U_UtilsGestion_MotsDePasse.h"
+#include "U_UtilsGestion_Parametrage.h"
+#include "U_ZUBBddJet_Fichiers.h"
+#include "U_ZUBDataBase.h"
+
+std::unique_ptr<TZUBDataBase> ConnexionDossierEtape(const QString& Alias, const QString& Fichier)
+{
+    auto base = std::make_unique<TZUBDataBase>(Alias);
+    base->SetDatabaseName(Alias);
+    QString cabinet, dossier;
+    ExtraireCodesCabinetDossier(Fichier, cabinet, dossier);
+    if (!InitBDDDossier(cabinet, dossier, base.get(), false, Fichier))
+        throw EGestion(QStringLiteral("Erreur de connexion à la base %1 !").arg(Fichier));
+    return base;
+}
+
+std::unique_ptr<TZUBDataBase> ConnexionCommunEtape(const QString& Alias, const QString& NomFichier)
+{
+    auto base = std::make_unique<TZUBDataBase>(Alias);
+    base->SetDatabaseName(Alias);
+    InitBDD(base.get(), CheminWindows::Joindre(ParametrageCommun().RepCommun, NomFichier), false);
+    return base;
+}
+
+int MillesimeEtape(const QString& Param)
+{
+    const QString nom = ZUBBddJetFichiers::NomFichier(Param);
+    const qsizetype point = nom.indexOf(u'.');
+    const QString avant = point < 0 ? nom : nom.left(point);
+    return StrToInt(avant.right(4));
+}

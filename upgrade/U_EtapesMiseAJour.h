@@ -1,0 +1,21 @@
+#pragma once
+// What the upgrade steps share: the connections they open on their own database or on the
+// firm's commons, and the vintage of a payroll base. A step learns everything about its target
+// from Param, the path of the database being upgraded.
+
+#include <QString>
+
+#include <memory>
+
+class TZUBDataBase;
+
+// The dossier connection: a database of that alias opened on Fichier through the dossier gate
+// (InitBDDDossier, no version check) with the firm and dossier codes of Fichier's folder;
+// EGestion "Erreur de connexion à la base %s !" when the gate does not let it open.
+std::unique_ptr<TZUBDataBase> ConnexionDossierEtape(const QString& Alias, const QString& Fichier);
+// The commons connection: NomFichier ("C_COMMUN.MDB", "C_REVISION.MDB") of the commons folder
+// opened without version check.
+std::unique_ptr<TZUBDataBase> ConnexionCommunEtape(const QString& Alias, const QString& NomFichier);
+// The four characters before the first "." of the file name of Param as a year; EConvertError
+// when they are not a number.
+int MillesimeEtape(const QString& Param);

@@ -1,0 +1,235 @@
+// The upgrade engine: run, markers, connection and the script loop.
+#include "U_MiseAJourBase.h"
+
+#include "CheminWindows.h"
+#include "EGestion.h"
+#include "SysUtils.h"
+#include "TAttente.h"
+#include "U_ExecuterDB.h"
+#include "U_MarqueursMiseAJour.h"
+#include "U_ModulesDonnees.h"
+#include "U_ScriptMiseAJour.h"
+#include "U_StructureDAO.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_InitBDD.h"
+#include "U_UtilsGestion_Parametrage.h"
+#include "U_ZUBBddJet_Fichiers.h"
+#include "U_ZUBDAL.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBGestionBdd.h"
+#include "U_ZUBLog.h"
+
+#include <QFile>
+
+TMiseAJourBase::TMiseAJourBase()
+    : Attente(std::make_unique<TAttente>())
+{
+    Attente->SurTraitement = [this](TAttente*) { ExecuterScript(); };
+    EnregistrerEtapesMiseAJour();
+}
+
+TMiseAJourBase::~TMiseAJourBase()
+{
+    Attente.reset();
+    DeconnecterDB();
+}
+
+void TMiseAJourBase::SetBase(const QString& Valeur)
+{
+    FBase = Valeur.toUpper();
+    FNomBase = NomSectionScript(FBase);
+}
+
+QString TMiseAJourBase::CheminBaseMDB() const
+{
+    return CheminWindows::Joindre(RepBase, FBase + QStringLiteral(".MDB"));
+}
+
+int TMiseAJourBase::DerniereVersion(const QString& FichierScript) const
+{
+    return DerniereVersion(FichierScript, FNomBase);
+}
+
+int TMiseAJourBase::DerniereVersion(const QString& FichierScript, const QString& PNomBase)
+{
+    return DerniereVersionScript(LireLignesAnsi(FichierScript), PNomBase);
+}
+
+bool TMiseAJourBase::VerifierVersionBaseAJour(const QString& PNomBase)
+{
+    QString nom = PNomBase;
+    if (nom.startsWith(QLatin1String("DB_"), Qt::CaseInsensitive))
+        nom = nom.mid(3);
+    return DerniereVersion(FichierScriptMiseAJour(nom), NomSectionScript(nom)) == NumVersionBase(PNomBase, QString());
+}
+
+bool TMiseAJourBase::BaseVerrouilleeParAutres()
+{
+    const QString verrou = ZUBBddJetFichiers::ChangerExtension(ZUBBddJetFichiers::Local(CheminBaseMDB()), QStringLiteral(".ldb"));
+    if (!QFile::exists(verrou))
+        return false;
+    // Jet's users hold the lock file: taking it alone proves nobody has the base open.
+    ZUBBddJetFichiers::TVerrou prise;
+    if (prise.PrendreFichierVerrou(verrou)) {
+        prise.SupprimerEtLiberer();
+        return false;
+    }
+    if (FBase.startsWith(QLatin1String("C_")))
+        ModuleCommun().AfficherConnexionsMiseAJour(FBase);
+    else if (FBase.startsWith(QLatin1String("D_")))
+        ZUBLog::Signaler(QStringLiteral("Mise à jour de la base (%1) impossible, présence du fichier (%2)...")
+                             .arg(FBase.toLower(), ZUBBddJetFichiers::ChangerExtension(CheminBaseMDB(), QStringLiteral(".ldb")).toLower()));
+    return true;
+}
+
+void TMiseAJourBase::Executer()
+{
+    FUtilisationBaseSQL = !(FBase.startsWith(u'D') ? ServeurSQLDossiers : ServeurSQLCommuns).isEmpty();
+    if (FUtilisationBaseSQL) {
+        TParametrageCommun& p = ParametrageCommun();
+        if (p.WinAdrSrvDonnees.isEmpty())
+            p.WinAdrSrvDonnees = ServeurSQLCommuns;
+        if (p.WinAdrSrvDossiers.isEmpty())
+            p.WinAdrSrvDossiers = ServeurSQLDossiers;
+    }
+    Script = FichierScriptMiseAJour(FBase);
+    if (!FUtilisationBaseSQL)
+        VerifierMajEnCours(CheminBaseMDB());
+    DerVer = DerniereVersion(Script);
+    if (CurrVer >= DerVer)
+        return;
+    if (!FUtilisationBaseSQL && BaseVerrouilleeParAutres())
+        return;
+    TMarqueursMiseAJour marqueurs(CheminBaseMDB());
+    Attente->SetTexte(QStringLiteral("Mise à jour (%1)...").arg(FBase.toLower()));
+    Attente->Executer();
+}
+
+void TMiseAJourBase::ConnexionDB()
+{
+    if (FUtilisationBaseSQL) {
+        DataBaseMAJ_SQL = std::make_unique<TZUBDataBase>(QStringLiteral("DataBaseMAJ_SQL"));
+        DataBaseMAJ_SQL->SetDatabaseName(QStringLiteral("DB_MAJ_BASE_SQL"));
+        QString serveur = FBase.startsWith(u'D') ? ServeurSQLDossiers : ServeurSQLCommuns;
+        if (serveur.isEmpty())
+            serveur = ServeurSQLCommuns;
+        DataBaseMAJ_SQL->CreerMoteur(ObtenirTypeMoteur(serveur));
+        if (ParametrageCommun().WinAdrSrvDonnees.isEmpty())
+            ParametrageCommun().WinAdrSrvDonnees = ServeurSQLCommuns;
+        QString cabinet = CodeCabinet();
+        QString dossier = CodeDossier();
+        if (dossier.isEmpty()) {
+            QString cab, dos;
+            ExtraireCodesCabinetDossier(CheminBaseMDB(), cab, dos);
+            dossier = dos;
+            if (cabinet.isEmpty())
+                cabinet = cab;
+        }
+        InitBDD(DataBaseMAJ_SQL.get(), CheminBaseMDB(), false, QString(), cabinet, dossier);
+        DataBaseMAJ_SQL->SetConnected(true);
+    }
+    DB.reset();
+    if (!FUtilisationBaseSQL)
+        OuvrirDB();
+}
+
+void TMiseAJourBase::OuvrirDB()
+{
+    DB = std::make_unique<TStructureDAO>(CheminBaseMDB());
+}
+
+void TMiseAJourBase::FermerDB()
+{
+    if (DB)
+        DB->Close();
+    DB.reset();
+}
+
+void TMiseAJourBase::DeconnecterDB()
+{
+    DB.reset();
+    DataBaseMAJ_SQL.reset();
+}
+
+bool TMiseAJourBase::TableExiste(const QString& Table)
+{
+    if (FUtilisationBaseSQL)
+        return DataBaseMAJ_SQL && DataBaseMAJ_SQL->StructureTableExiste(Table);
+    return DB && DB->IndiceTable(Table) != -1;
+}
+
+QString TMiseAJourBase::RemplacerTableRenommee(const QString& Commande, QChar Separateur)
+{
+    return ::RemplacerTableRenommee(Commande, Separateur, FBase, [this](const QString& Table) { return TableExiste(Table); });
+}
+
+void TMiseAJourBase::ExecuterSurBase(const QString& Requete)
+{
+    if (FUtilisationBaseSQL)
+        DataBaseMAJ_SQL->Moteur()->EnvoyerRequete(Requete);
+    else
+        DB->Execute(Requete);
+}
+
+void TMiseAJourBase::ExecuterScript()
+{
+    const QStringList lignes = LireLignesAnsi(Script);
+    const QString entete = u'#' + QString::number(CurrVer + 1);
+    qsizetype i = 0;
+    while (i < lignes.size() && lignes[i].toUpper() != entete)
+        ++i;
+    if (i >= lignes.size())
+        throw EGestion(QStringLiteral("La version \"%1\" de la section \"%2\" est introuvable !").arg(CurrVer + 1).arg(FNomBase));
+    struct TFermeture {
+        TMiseAJourBase& M;
+        ~TFermeture() { M.FermerDB(); }
+    } fermeture{*this};
+    ConnexionDB();
+    VerEnCoursLecture = CurrVer + 1;
+    for (++i; i < lignes.size(); ++i) {
+        const QString& ligne = lignes[i];
+        if (ligne.isEmpty() || ligne.startsWith(u';'))
+            continue;
+        if (ligne.startsWith(u'#'))
+            VerEnCoursLecture = StrToInt(ligne.mid(1));
+        else
+            TraiterLigne(ligne);
+    }
+    if (FUtilisationBaseSQL) {
+        const QString table = ZUBGestionBdd::ObtenirNomTableVersionAvecSuffixe(FBase);
+        TZUBBlocTransactionnel bloc(*DataBaseMAJ_SQL);
+        DataBaseMAJ_SQL->Moteur()->EnvoyerRequete(QStringLiteral("DELETE * FROM %1").arg(table));
+        DataBaseMAJ_SQL->Moteur()->EnvoyerRequete(QStringLiteral("INSERT INTO %1 (VER_NUM) VALUES (%2)").arg(table).arg(DerVer));
+        bloc.Valider();
+    } else
+        DB->ExecuteBloc({QStringLiteral("DELETE * FROM VERSION"),
+                         QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (%1)").arg(DerVer)});
+}
+
+void TMiseAJourBase::TraiterLigne(const QString& Ligne)
+{
+    const QString ligne = RecrireLigneCommande(Ligne);
+    if (ligne.isEmpty() || ligne.startsWith(u';'))
+        return;
+    const QString prefixe = ligne.left(4);
+    const QString argument = ligne.mid(4);
+    if (prefixe == QLatin1String("MAJ="))
+        TraitementCmdCPY(argument, true);
+    else if (prefixe == QLatin1String("SQL=")) {
+        const QString ordre = argument.section(u' ', 0, 0).toUpper();
+        const bool dml = ordre == QLatin1String("INSERT") || ordre == QLatin1String("UPDATE") || ordre == QLatin1String("DELETE");
+        if (!FUtilisationBaseSQL || dml)
+            TraitementCmdSQL(argument);
+    } else if (prefixe == QLatin1String("DAO=")) {
+        if (!FUtilisationBaseSQL)
+            TraitementCmdDAO(argument);
+    } else if (prefixe == QLatin1String("FCT="))
+        TraitementCmdFCT(argument);
+    else if (prefixe == QLatin1String("EXE="))
+        TraitementCmdExec(argument);
+    else if (prefixe == QLatin1String("CHG="))
+        TraitementCmdCPY(argument, false);
+    else
+        throw EGestion(QStringLiteral("Type de commande de script erronnée \"%1\" !").arg(argument));
+}

@@ -1,0 +1,212 @@
+// The commands of the upgrade script: SQL=, DAO=, FCT=, EXE=, MAJ= and CHG=.
+#include "U_MiseAJourBase.h"
+
+#include "CheminWindows.h"
+#include "EGestion.h"
+#include "SysUtils.h"
+#include "TAttente.h"
+#include "U_ExecuterDB.h"
+#include "U_ScriptMiseAJour.h"
+#include "U_StructureDAO.h"
+#include "U_UtilsGestion_InitBDD.h"
+#include "U_UtilsGestion_Parametrage.h"
+#include "U_ZUBAdaptationSQL.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBDAL.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBLog.h"
+#include "U_ZUBValSQL.h"
+
+namespace {
+
+QString Message(const std::exception& E)
+{
+    if (const auto* e = dynamic_cast<const Exception*>(&E))
+        return e->Message();
+    return QString::fromUtf8(E.what());
+}
+
+// The default value of MODIFIER: a quoted text (which may hold ";"), kept with its quotes and
+// without the separator after it, or a plain field.
+QString ExtraireDefaut(QString& Reste)
+{
+    if (!Reste.startsWith(u'"'))
+        return ExtraireChamp(Reste);
+    const qsizetype fin = Reste.indexOf(u'"', 1);
+    if (fin < 0) {
+        const QString tout = Reste;
+        Reste.clear();
+        return tout;
+    }
+    const QString defaut = Reste.left(fin + 1);
+    Reste.remove(0, fin + 2);
+    return defaut;
+}
+
+} // namespace
+
+void TMiseAJourBase::TraitementCmdSQL(const QString& Argument)
+{
+    QString requete = RemplacerTableRenommee(Argument, u' ');
+    try {
+        if (FonctionAjoutee) {
+            DeconnecterDB();
+            ConnexionDB();
+            FonctionAjoutee = false;
+        }
+        if (!FUtilisationBaseSQL)
+            ZUBAdaptationSQL::RemplacerConcat(requete);
+        ExecuterSurBase(requete);
+    } catch (const std::exception& e) {
+        ZUBLog::Signaler(Message(e) + QStringLiteral(" -> ") + Argument);
+    }
+}
+
+void TMiseAJourBase::TraitementCmdDAO(const QString& Argument)
+{
+    QString reste = RemplacerTableRenommee(Argument, u';');
+    const QString commande = ExtraireChamp(reste);
+    if (commande != QLatin1String("RENOMMER") && commande != QLatin1String("RENOMMER_TABLE")
+        && commande != QLatin1String("MODIFIER") && commande != QLatin1String("RELATION_CASCADE"))
+        throw EGestion(QStringLiteral("Commande de script non connue \"%1\" !").arg(commande));
+    try {
+        if (commande == QLatin1String("RENOMMER")) {
+            const QString table = ExtraireChamp(reste);
+            const QString champ = ExtraireChamp(reste);
+            DB->RenommerChamp(table, champ, reste);
+        } else if (commande == QLatin1String("RENOMMER_TABLE")) {
+            const QString table = ExtraireChamp(reste);
+            DB->RenommerTable(table, reste);
+        } else if (commande == QLatin1String("MODIFIER")) {
+            const QString table = ExtraireChamp(reste);
+            const QString champ = ExtraireChamp(reste);
+            const QString defaut = ExtraireDefaut(reste);
+            const bool requis = ExtraireChamp(reste) == QLatin1String("VRAI");
+            const bool videAutorise = reste == QLatin1String("VRAI");
+            DB->ModifierChamp(table, champ, defaut, requis, videAutorise);
+        } else {
+            TStructureDAO::TRelation relation;
+            relation.Nom = ExtraireChamp(reste);
+            relation.Table = ExtraireChamp(reste);
+            relation.TableEtrangere = ExtraireChamp(reste);
+            while (!reste.isEmpty()) {
+                const QString champ = ExtraireChamp(reste);
+                relation.Champs.append({champ, ExtraireChamp(reste)});
+            }
+            DB->CreerRelation(relation);
+        }
+    } catch (const std::exception& e) {
+        ZUBLog::Signaler(Message(e) + QStringLiteral(" -> ") + Argument);
+    }
+    DeconnecterDB();
+    ConnexionDB();
+}
+
+void TMiseAJourBase::TraitementCmdFCT(const QString& Argument)
+{
+    QString reste = Argument;
+    const QString niveauTexte = ExtraireChamp(reste);
+    if (niveauTexte.size() != 2 && niveauTexte.size() != 3)
+        throw EGestion(QStringLiteral("Commande FCT paramètre incorrect (%1) !").arg(reste));
+    const int niveau = StrToInt(niveauTexte.mid(1));
+    TZUBDataBase commun(QStringLiteral("DB_C_COMMUN_TEMP"));
+    commun.SetDatabaseName(QStringLiteral("DB_C_COMMUN_TEMP"));
+    commun.CreerMoteur(ObtenirTypeMoteur(ParametrageCommun().WinAdrSrvDonnees));
+    InitBDD(&commun, CheminWindows::Joindre(RepBase, QStringLiteral("C_COMMUN.MDB")), false);
+    commun.SetConnected(true);
+    const QString code = ExtraireChamp(reste);
+    AjouterFonction(commun, QStringLiteral("INST_FONCTION"), code, reste, niveau);
+    AjouterFonction(commun, QStringLiteral("FONCTION"), code, reste, 0);
+}
+
+void TMiseAJourBase::AjouterFonction(TZUBDataBase& Commun, const QString& Table, const QString& Code,
+                                     const QString& Libelle, int Niveau)
+{
+    if (ZUBBdd::ExisteValeur(Commun, Table, QStringLiteral("FONC_CODE"), Code))
+        return;
+    const QString code = ZUBValSQLJet::Texte(Code);
+    const QString libelle = ZUBValSQLJet::Texte(Libelle);
+    if (Niveau != 0) {
+        try {
+            ZUBBdd::ExecuterSQL(Commun, QStringLiteral("INSERT INTO %1(FONC_CODE, FONC_LIB, NIV_CODE, NIV_ANC_CODE) VALUES(%2, %3, %4, %4)")
+                                            .arg(Table, code, libelle)
+                                            .arg(Niveau));
+        } catch (const Exception&) {
+            // A commons without NIV_ANC_CODE.
+            ZUBBdd::ExecuterSQL(Commun, QStringLiteral("INSERT INTO %1(FONC_CODE, FONC_LIB, NIV_CODE) VALUES(%2, %3, %4)")
+                                            .arg(Table, code, libelle)
+                                            .arg(Niveau));
+        }
+    } else
+        ZUBBdd::ExecuterSQL(Commun, QStringLiteral("INSERT INTO %1(FONC_CODE, FONC_LIB) VALUES(%2, %3)").arg(Table, code, libelle));
+    FonctionAjoutee = true;
+}
+
+void TMiseAJourBase::TraitementCmdExec(const QString& NomClasse)
+{
+    const QString nom = NomClasse.toUpper();
+    const bool compactage = nom == QLatin1String("TMAJCOMPACTERBASE") || nom == QLatin1String("TCOMPACTERDATABASE");
+    if (nom == QLatin1String("TCOMPACTERDATABASE") && VerEnCoursLecture != DerVer)
+        return;
+    if (compactage && DB)
+        DB->Close();
+    const QString classe = TrouverClasseExecuter(NomClasse);
+    std::unique_ptr<TExecuter> etape = classe.isEmpty() ? nullptr : CreerExecuter(classe);
+    if (!etape) {
+        ZUBLog::Signaler(QStringLiteral("TraitementCmdExec : Classe non trouvée \"%1\"").arg(NomClasse));
+        if (compactage && !FUtilisationBaseSQL)
+            OuvrirDB();
+        return;
+    }
+    auto* etapeDB = dynamic_cast<TExecuterDB*>(etape.get());
+    if (etapeDB) {
+        etapeDB->DB = DB.get();
+        etapeDB->DBMdp = Mdp;
+        etapeDB->Donnees = Donnees;
+        etapeDB->DataBaseMAJ_SQL = DataBaseMAJ_SQL.get();
+        etapeDB->RouvrirDB = [this] {
+            OuvrirDB();
+            return DB.get();
+        };
+    }
+    etape->SetParam(CheminBaseMDB());
+    try {
+        etape->Executer();
+    } catch (const EErreurMajSecuCol10& e) {
+        DB.reset();
+        ZUBLog::Signaler(e.Message());
+        throw EErreurMajSecuCol10(e.Message());
+    } catch (const std::exception& e) {
+        ZUBLog::Signaler(Message(e));
+    }
+    if (!FUtilisationBaseSQL && (compactage || etapeDB))
+        OuvrirDB();
+}
+
+void TMiseAJourBase::TraitementCmdCPY(const QString& Param, bool ModeCPY)
+{
+    const QString texte = Attente->Texte();
+    const TSectionDonnees section = LireSectionDonnees(LireLignesAnsi(Donnees), Param);
+    if (!section.Trouvee)
+        throw EGestion(QStringLiteral("Section \"%1\" non trouvée !").arg(Param));
+    QStringList requetes;
+    for (const QString& ligne : section.Lignes)
+        requetes << (ModeCPY ? InstructionInsertion(Param, section.Champs, ligne)
+                             : InstructionModification(Param, section.Champs, ligne));
+    // A section is written whole or not at all, so that the replay of a stopped run finds none of
+    // its rows in place.
+    if (FUtilisationBaseSQL) {
+        TZUBBlocTransactionnel bloc(*DataBaseMAJ_SQL, true);
+        for (qsizetype i = 0; i < requetes.size(); ++i) {
+            DataBaseMAJ_SQL->Moteur()->EnvoyerRequete(requetes[i]);
+            Attente->SetTexte(QStringLiteral("Lecture des données: ") + section.Lignes[i]);
+        }
+        bloc.Valider();
+    } else {
+        DB->ExecuteBloc(requetes);
+        if (!section.Lignes.isEmpty())
+            Attente->SetTexte(QStringLiteral("Lecture des données: ") + section.Lignes.last());
+    }
+    Attente->SetTexte(texte);
+}

@@ -1,0 +1,109 @@
+#include "U_ModelesBases.h"
+
+#include "EGestion.h"
+#include "JetConnexion.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBFichierStruct.h"
+#include "U_ZUBQuery.h"
+#include "U_ZUBTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+struct TBaseGeneree {
+    const char* Fichier;
+    const char* Structure;
+};
+
+const TBaseGeneree Generees[] = {
+    {"C_PLAQMT.DB", "DB_C_PLAQMT.STRUCT"},   {"C_GRMT.DB", "DB_C_GRMT.STRUCT"},
+    {"C_PAIEMT.MDB", "DB_C_PAIEMT.STRUCT"},  {"C_COMMUN.MDB", "DB_C_COMMUN.STRUCT"},
+    {"C_COMPTA.MDB", "DB_C_COMPTA.STRUCT"},  {"C_REVISION.MDB", "DB_C_REVISION.STRUCT"},
+    {"C_GRPERS.MDB", "DB_C_GRPERS.STRUCT"},  {"C_PLAQPERS.MDB", "DB_C_PLAQPERS.STRUCT"},
+    {"C_PAIE.MDB", "DB_C_PAIE.STRUCT"},      {"D_COMPTA.MDB", "DB_D_COMPTA.STRUCT"},
+    {"D_IMMO.MDB", "DB_D_IMMO.STRUCT"},      {"D_REVISION.MDB", "DB_D_REVISION.STRUCT"},
+    {"D_PAIE.MDB", "DB_D_PAIE.STRUCT"},
+};
+
+TFichierStruct LireStructure(TZUBDataBase& Base)
+{
+    TFichierStruct structure;
+    const QString chemin = Base.CheminFichierStruct();
+    ZUBFichierStruct::Analyser(ZUBFichierStruct::LireLignes(chemin), chemin, structure);
+    return structure;
+}
+
+} // namespace
+
+void CreerTablesStructure(TZUBDataBase& Base)
+{
+    const TFichierStruct structure = LireStructure(Base);
+    QStringList tables = structure.Tables;
+    for (const QString& decrite : structure.Structure.TablesDecrites())
+        if (!tables.contains(decrite, Qt::CaseInsensitive))
+            tables << decrite;
+    for (const QString& nom : tables) {
+        if (structure.Structure.ChampsTable(nom).isEmpty() || ZUBBdd::ExisteTable(Base, nom))
+            continue;
+        TZUBTable table;
+        table.SetDatabaseName(Base.DatabaseName());
+        table.SetTableName(nom);
+        Base.CreerChampsPersistantsTable(table);
+        Base.AjouterIndex(table, QString(), true);
+        table.CreateTable();
+    }
+    const QString version = Base.NomTableVersion();
+    if (structure.Version > 0 && ZUBBdd::ExisteTable(Base, version)
+        && ZUBBdd::CompterNbEnregTable(Base, version) == 0) {
+        TZUBBlocTransactionnel bloc(Base);
+        ZUBBdd::ExecuterSQL(Base, QStringLiteral("INSERT INTO %1 (VER_NUM) VALUES (%2)").arg(version).arg(structure.Version));
+        bloc.Valider();
+    }
+}
+
+void CreerBaseVide(const QString& Fichier, const QString& RepertoireStructure, const QString& FichierStruct)
+{
+    QFile::remove(Fichier);
+    const bool sqlite = Fichier.endsWith(QLatin1String(".DB"), Qt::CaseInsensitive);
+    if (!sqlite) {
+        JetConnexion creation;
+        if (!creation.Ouvrir(Fichier, true))
+            throw EGestion(QStringLiteral("Création de la base \"%1\" impossible : %2").arg(Fichier, creation.DerniereErreur()));
+    }
+    TZUBDataBase base(QStringLiteral("BaseVide"));
+    base.SetDatabaseName(QStringLiteral("DB_MODELE_") + QFileInfo(Fichier).completeBaseName().toUpper());
+    base.SetRepertoireStructure(RepertoireStructure);
+    base.SetNomFichierStruct(FichierStruct);
+    base.CreerMoteur(sqlite ? TTypeMoteurZUB::SQLite : TTypeMoteurZUB::Jet, Fichier);
+    base.Open();
+    CreerTablesStructure(base);
+    base.Close();
+}
+
+QStringList BasesGenerees()
+{
+    QStringList fichiers;
+    for (const TBaseGeneree& b : Generees)
+        fichiers << QString::fromLatin1(b.Fichier);
+    return fichiers;
+}
+
+void GenererRepertoireBase(const QString& Source, const QString& Cible)
+{
+    if (!QDir().mkpath(Cible))
+        throw EGestion(QStringLiteral("Création du dossier \"%1\" impossible !").arg(Cible));
+    const QDir source(Source);
+    for (const QString& nom : source.entryList({QStringLiteral("*.STRUCT"), QStringLiteral("*.ver"), QStringLiteral("*.ini")}, QDir::Files)) {
+        const QString cible = QDir(Cible).filePath(nom);
+        QFile::remove(cible);
+        if (!QFile::copy(source.filePath(nom), cible))
+            throw EGestion(QStringLiteral("Copie du fichier \"%1\" impossible !").arg(nom));
+    }
+    for (const TBaseGeneree& b : Generees)
+        CreerBaseVide(QDir(Cible).filePath(QString::fromLatin1(b.Fichier)), Cible, QString::fromLatin1(b.Structure));
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The databases the suite delivers in its Base folder, made from the structure files: the
+// reference databases (C_PLAQMT.DB, C_GRMT.DB, C_PAIEMT.MDB) and the empty templates that a new
+// firm's commons and a new dossier's files are copied from. Each is created with every table and
+// index of its structure file and its version row at the structure's version.
+
+#include <QString>
+#include <QStringList>
+
+class TZUBDataBase;
+
+// Creates in the open Jet or SQLite database every table of its structure file that it lacks,
+// with its indexes, then records the structure's version when the version table is empty.
+void CreerTablesStructure(TZUBDataBase& Base);
+// A new database file (SQLite for ".DB", else Jet) holding the tables of FichierStruct; an
+// existing file is replaced.
+void CreerBaseVide(const QString& Fichier, const QString& RepertoireStructure, const QString& FichierStruct);
+// The delivered Base folder in Cible: the structure files, upgrade scripts, data file and
+// description files of Source copied, the reference databases and empty templates made from them.
+void GenererRepertoireBase(const QString& Source, const QString& Cible);
+// The files GenererRepertoireBase makes from the structure files.
+QStringList BasesGenerees();
