@@ -13,3 +13,10 @@ EArretApplication::EArretApplication(int CodeSortie, const QString& Message)
     , FCodeSortie(CodeSortie)
 {
 }
+
+QString MessageException(const std::exception& E)
+{
+    if (const auto* e = dynamic_cast<const Exception*>(&E))
+        return e->Message();
+    return QString::fromUtf8(E.what());
+}

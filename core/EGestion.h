@@ -31,3 +31,7 @@ public:
 private:
     int FCodeSortie;
 };
+
+// The message of any exception: an exception of the program gives its French message, another
+// its what() text.
+QString MessageException(const std::exception& E);

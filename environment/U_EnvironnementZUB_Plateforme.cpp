@@ -42,13 +42,6 @@ bool ClientPlateformeInstalle()
     return RepertoireRuZivari(repertoire);
 }
 
-QString MessageDe(const std::exception& E)
-{
-    if (const auto* e = dynamic_cast<const Exception*>(&E))
-        return e->Message();
-    return QString::fromUtf8(E.what());
-}
-
 } // namespace
 
 TEnregIdentifiantsUQA TEnvironnementZUB::LireIdentifiantsUqa()
@@ -117,7 +110,7 @@ bool TEnvironnementZUB::ConnecterProductionUqa()
         ZubMessageDlg::Afficher(e.Message(), mtError, {mbOK});
         throw EArretApplication(1, e.Message());
     } catch (const std::exception& e) {
-        ZUBLog::Signaler(MessageDe(e));
+        ZUBLog::Signaler(MessageException(e));
         return false;
     }
 }
@@ -237,7 +230,7 @@ void TEnvironnementZUB::ChoisirServeursSQL(int, const QString& SrvCommun, const 
     if (!connexion || !connexion->Connecter(ids.Utilisateur, ids.MotDePasse, ids.Serveur, ids.Base))
         return;
     TZUBConnexionSysteme compte;
-    connexion->GetCompteZUBSys(QStringLiteral("@tkwanfel8536"), compte);
+    connexion->GetCompteZUBSys(QString::fromLatin1(CleCompteSysteme), compte);
     const auto connecterMaintenance = [&](const QString& Serveur, const QString& Titre) {
         if (connexion->ConnectMaintenance(compte.Login, compte.Password, Serveur))
             return;

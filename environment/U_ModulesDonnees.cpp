@@ -1,7 +1,9 @@
 #include "U_ModulesDonnees.h"
 
 #include "EGestion.h"
+#include "U_ZUBParametre.h"
 #include "U_ZUBTable.h"
+#include "UqaClient.h"
 #include "ZubMessageDlg.h"
 
 namespace {
@@ -41,8 +43,26 @@ bool TModuleCommun::ConnecterCollaborateurViaUQA(const QString&, const QString&,
 }
 void TModuleCommun::GetCompteSysteme(QString& Login, QString& MotDePasse) const
 {
-    Login.clear();
-    MotDePasse.clear();
+    if (FLogin.trimmed().isEmpty()) {
+        if (ZUBParametre::Existe(QStringLiteral("/UTIL_SQL=")) && ZUBParametre::Existe(QStringLiteral("/MDPC_SQL="))) {
+            FLogin = ZUBParametre::Lire(QStringLiteral("/UTIL_SQL"));
+            FMotDePasse = ZUBParametre::Lire(QStringLiteral("/MDPC_SQL"));
+        } else {
+            const std::unique_ptr<TIConnexion> connexion = InstancierDialogueUqaClient<TIConnexion>();
+            if (!connexion)
+                throw EGestion(QStringLiteral("Impossible de dialoguer avec UQAClient pour récupérer le compte système !"));
+            TZUBConnexionSysteme compte;
+            try {
+                connexion->GetCompteZUBSys(QString::fromLatin1(CleCompteSysteme), compte);
+            } catch (const std::exception& e) {
+                throw EGestion(QStringLiteral("Erreur lors de la récupération du compte système !\r\n") + MessageException(e));
+            }
+            FLogin = compte.Login;
+            FMotDePasse = compte.Password;
+        }
+    }
+    Login = FLogin;
+    MotDePasse = FMotDePasse;
 }
 TZUBTable* TModuleCommun::TablePARITES_JOUR() const { return nullptr; }
 bool TModuleCommun::ConnexionAccesClient() { return false; }

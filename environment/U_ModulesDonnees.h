@@ -41,7 +41,8 @@ public:
     // Connects the collaborator through the client platform; the default refuses.
     virtual bool ConnecterCollaborateurViaUQA(const QString& Utilisateur, const QString& MotDePasse,
                                               const QString& Serveur, const QString& Base);
-    // The SQL system account of the servers; the default has none (empty texts).
+    // The SQL system account of the servers: /UTIL_SQL= and /MDPC_SQL= when both are given, else
+    // the client platform's (EGestion when it cannot give it); kept once found.
     virtual void GetCompteSysteme(QString& Login, QString& MotDePasse) const;
     // The commons' PARITES_JOUR table, open and keyed by code and date; nullptr when closed.
     virtual TZUBTable* TablePARITES_JOUR() const;
@@ -62,7 +63,14 @@ public:
     // Opens the general commons of the firm for the applications, reporting in Attente.
     virtual void OuvrirCommunGeneral(const QString& CodeCabinet, const QString& CodeCollab, TAppli Applis,
                                      TAttente& Attente);
+
+private:
+    mutable QString FLogin;
+    mutable QString FMotDePasse;
 };
+
+// The text the platform is given with the request of the SQL system account.
+inline constexpr const char* CleCompteSysteme = "@tkwanfel8536";
 
 class TModuleCompta {
 public:

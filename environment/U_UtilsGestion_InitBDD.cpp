@@ -98,13 +98,6 @@ QString AdresseServeur(const QString& NomBase)
     return NomBase.startsWith(u'D', Qt::CaseInsensitive) ? p.WinAdrSrvDossiers : p.WinAdrSrvDonnees;
 }
 
-QString MessageOuException(const std::exception& E)
-{
-    if (const auto* e = dynamic_cast<const Exception*>(&E))
-        return e->Message();
-    return QString::fromUtf8(E.what());
-}
-
 // Step 2: a closed database whose engine points at another file or schema loses it.
 void AbandonnerMoteurPerime(TZUBDataBase& Base, const QString& Fichier)
 {
@@ -440,7 +433,7 @@ void PreparerEtOuvrir(TZUBDataBase& Base, const QString& FichierDemande, bool Mi
         } catch (const EArretApplication&) {
             throw;
         } catch (const std::exception& e) {
-            throw EGestion(MessageOuException(e));
+            throw EGestion(MessageException(e));
         }
         return;
     }
@@ -488,7 +481,7 @@ void InitBDDOuArreter(TZUBDataBase* Base, const QString& Fichier, bool MiseAJour
     } catch (const EArretApplication&) {
         throw;
     } catch (const std::exception& e) {
-        const QString message = MessageOuException(e);
+        const QString message = MessageException(e);
         ZUBLog::Signaler(message);
         AfficherMessage(QStringLiteral("Erreur lors de la connexion à la base de données !\r\nFichier : \"%1\"").arg(Fichier),
                         mtError, {mbOK});

@@ -15,6 +15,7 @@
 #include "U_ZUBDAL.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBGestionBdd.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBParametre.h"
 #include "U_ZUBQuery.h"
@@ -299,12 +300,13 @@ void TransfererMDPDossierDansBaseMariaDB(const QString& CodeDossier, const QStri
         port = QString::number(valeur);
     QString login, motDePasse;
     ModuleCommun().GetCompteSysteme(login, motDePasse);
-    auto base = ZUBBdd::CreerConnexionMariaDB(QStringLiteral("compta_") + CodeDossier.toLower(),
+    // The schema the dossier's databases are opened on: server names are case-sensitive here.
+    auto base = ZUBBdd::CreerConnexionMariaDB(ZUBGestionBddSQL::ObtenirNomSchema(QStringLiteral("D_COMPTA.MDB"), CodeDossier),
                                               deuxPoints < 0 ? adresse : adresse.left(deuxPoints), port, login,
                                               motDePasse, RepertoireBase(), QString(), true);
     const QString table = ZUBBdd::ExisteTable(*base, QStringLiteral("PARAMETRE_COMPTA")) ? QStringLiteral("PARAMETRE_COMPTA")
                                                                                          : QStringLiteral("PARAMETRE");
     if (ZUBBdd::CreerRequete(*base, QStringLiteral("SHOW COLUMNS FROM %1 LIKE 'PAR_MDP'").arg(table), true)->IsEmpty())
         ZUBBdd::ExecuterSQL(*base, QStringLiteral("ALTER TABLE %1 ADD COLUMN PAR_MDP TEXT(41)").arg(table));
-    ZUBBdd::ExecuterSQL(*base, QStringLiteral("UPDATE %1 SET PAR_MDP = %2").arg(table, ZUBValSQL::TexteMySQL(NouveauMDP)));
+    ZUBBdd::ExecuterSQL(*base, QStringLiteral("UPDATE %1 SET PAR_MDP = %2").arg(table, ZUBValSQLJet::Texte(NouveauMDP)));
 }

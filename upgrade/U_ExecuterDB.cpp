@@ -14,17 +14,6 @@
 
 #include <QFile>
 
-namespace {
-
-QString Message(const std::exception& E)
-{
-    if (const auto* e = dynamic_cast<const Exception*>(&E))
-        return e->Message();
-    return QString::fromUtf8(E.what());
-}
-
-} // namespace
-
 int TExecuterDB::IndiceRelation(const QString& Nom)
 {
     return DB ? DB->IndiceRelation(Nom) : -1;
@@ -112,8 +101,8 @@ bool TExecuterDB::CompacterBase()
         DB = RouvrirDB ? RouvrirDB() : nullptr;
     } catch (const std::exception& e) {
         DB = nullptr;
-        ZUBLog::Signaler(Message(e));
-        throw EExecuterDB(QStringLiteral("Compactage non effectué : ") + Message(e));
+        ZUBLog::Signaler(MessageException(e));
+        throw EExecuterDB(QStringLiteral("Compactage non effectué : ") + MessageException(e));
     }
     return true;
 }
@@ -167,7 +156,7 @@ void TExecuterDB::SauvegarderExecuter(const std::function<void()>& Action)
         SupprimerFichier(sauvegarde);
         throw EExecuterDB(QStringLiteral("TExecuterDB.SauvegarderExecuter: Erreur lors de l'exécution de la procédure de "
                                          "mise à jour sur le fichier \"%1\".").arg(Param())
-                          + QStringLiteral("\r\n") + Message(e));
+                          + QStringLiteral("\r\n") + MessageException(e));
     }
     if (DB)
         DB->Close();

@@ -20,13 +20,6 @@
 
 namespace {
 
-QString Message(const std::exception& E)
-{
-    if (const auto* e = dynamic_cast<const Exception*>(&E))
-        return e->Message();
-    return QString::fromUtf8(E.what());
-}
-
 // The default value of MODIFIER: a quoted text (which may hold ";"), kept with its quotes and
 // without the separator after it, or a plain field.
 QString ExtraireDefaut(QString& Reste)
@@ -59,7 +52,7 @@ void TMiseAJourBase::TraitementCmdSQL(const QString& Argument)
             ZUBAdaptationSQL::RemplacerConcat(requete);
         ExecuterSurBase(requete);
     } catch (const std::exception& e) {
-        ZUBLog::Signaler(Message(e) + QStringLiteral(" -> ") + Argument);
+        ZUBLog::Signaler(MessageException(e) + QStringLiteral(" -> ") + Argument);
     }
 }
 
@@ -97,7 +90,7 @@ void TMiseAJourBase::TraitementCmdDAO(const QString& Argument)
             DB->CreerRelation(relation);
         }
     } catch (const std::exception& e) {
-        ZUBLog::Signaler(Message(e) + QStringLiteral(" -> ") + Argument);
+        ZUBLog::Signaler(MessageException(e) + QStringLiteral(" -> ") + Argument);
     }
     DeconnecterDB();
     ConnexionDB();
@@ -178,7 +171,7 @@ void TMiseAJourBase::TraitementCmdExec(const QString& NomClasse)
         ZUBLog::Signaler(e.Message());
         throw EErreurMajSecuCol10(e.Message());
     } catch (const std::exception& e) {
-        ZUBLog::Signaler(Message(e));
+        ZUBLog::Signaler(MessageException(e));
     }
     if (!FUtilisationBaseSQL && (compactage || etapeDB))
         OuvrirDB();

@@ -168,6 +168,34 @@ private:
     QString FBase;
 };
 
+class TERPFactice : public TZUBERPBase {
+public:
+    explicit TERPFactice(const QList<std::pair<QString, TZUBChaineCnxAES128>>& Chaines) : FChaines(Chaines) {}
+
+    bool DecrypterChaineConnexion(const QString& Chaine, const QString&, TZUBChaineCnxAES128& Resultat) override
+    {
+        return DecrypterChaineConnexionSansCle(Chaine, Resultat);
+    }
+
+    bool DecrypterChaineConnexionSansCle(const QString& Chaine, TZUBChaineCnxAES128& Resultat) override
+    {
+        for (const auto& [chaine, resultat] : FChaines)
+            if (chaine == Chaine) {
+                Resultat = resultat;
+                FErreur.clear();
+                return true;
+            }
+        FErreur = QStringLiteral("Chaîne de connexion invalide");
+        return false;
+    }
+
+    QString GetMessageErreurComplet() const override { return FErreur; }
+
+private:
+    const QList<std::pair<QString, TZUBChaineCnxAES128>> FChaines;
+    QString FErreur;
+};
+
 [[noreturn]] void ScenarioIncorrect(const QString& Fichier, const QString& Raison)
 {
     throw std::runtime_error(
@@ -260,6 +288,13 @@ std::unique_ptr<TIConnexion> TBibliothequeUqaClientFactice::CreerConnexion()
         return nullptr;
     ++FNbConnexionsCreees;
     return std::make_unique<TConnexionFactice>(FServeurs, FAvecCompteSysteme, FCompteSysteme, FPlateforme);
+}
+
+std::unique_ptr<TZUBERPBase> TBibliothequeUqaClientFactice::CreerERP()
+{
+    if (!FJoignable)
+        return nullptr;
+    return std::make_unique<TERPFactice>(FChaines);
 }
 
 TSchemasFactices::~TSchemasFactices() = default;

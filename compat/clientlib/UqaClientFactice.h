@@ -85,6 +85,12 @@ public:
 
     void AjouterServeur(const TServeurUqaFactice& Serveur) { FServeurs << Serveur; }
     void SetJoignable(bool Valeur) { FJoignable = Valeur; }
+    // A connection string the decoder knows, with what it decodes to; any other string is
+    // refused with "Chaîne de connexion invalide".
+    void AjouterChaineConnexion(const QString& Chaine, const TZUBChaineCnxAES128& Resultat)
+    {
+        FChaines.append({Chaine, Resultat});
+    }
     void SetCompteSysteme(const QString& Login, const QString& MotDePasse)
     {
         FCompteSysteme = {Login, MotDePasse};
@@ -95,12 +101,14 @@ public:
     int NbConnexionsCreees() const { return FNbConnexionsCreees; }
 
     std::unique_ptr<TIConnexion> CreerConnexion() override;
+    std::unique_ptr<TZUBERPBase> CreerERP() override;
 
 private:
     QList<TServeurUqaFactice> FServeurs;
     bool FJoignable = true;
     bool FAvecCompteSysteme = false;
     TZUBConnexionSysteme FCompteSysteme;
+    QList<std::pair<QString, TZUBChaineCnxAES128>> FChaines;
     int FNbConnexionsCreees = 0;
     std::shared_ptr<TPlateformeFactice> FPlateforme = std::make_shared<TPlateformeFactice>();
 };

@@ -53,12 +53,19 @@ bool EstMotLimite(const Jetons& jetons, qsizetype i, qsizetype fin)
     return suivant >= fin || !EstSymbole(jetons[suivant], "(");
 }
 
-Element ElementDe(const Jetons& jetons, qsizetype i, qsizetype fin)
+// What a pass puts in place of the operators it rewrites: "+" and "-" (exact calls), or Jet's
+// "&" (SQLite's "||" between grouped operands).
+enum class Passe { Exacte, Concatenation };
+
+Element ElementDe(const Jetons& jetons, qsizetype i, qsizetype fin, Passe passe)
 {
     const Jeton& j = jetons[i];
     Element e{{j}, Sorte::Autre, false};
+    const bool concatenation = EstSymbole(j, "&");
     if (j.Type == TypeJeton::Blanc)
         e.Genre = Sorte::Blanc;
+    else if (passe == Passe::Concatenation && (concatenation || EstSymbole(j, "+") || EstSymbole(j, "-")))
+        e.Genre = concatenation ? Sorte::Signe : Sorte::Autre;
     else if (EstMotLimite(jetons, i, fin) || (j.Type == TypeJeton::Symbole && EstParmi(j, SymbolesLimites)))
         e.Genre = Sorte::Limite;
     else if (EstSymbole(j, "+") || EstSymbole(j, "-"))
@@ -161,10 +168,53 @@ void Vider(QList<Element>& segment, Jetons& sortie)
     segment.clear();
 }
 
+// One run of operands between two limits in Jet's dialect: "&" becomes "||", and each operand
+// made of several tokens is put in parentheses, since "||" binds tighter than the arithmetic
+// where "&" binds less tightly.
+void ViderConcatenation(QList<Element>& segment, Jetons& sortie)
+{
+    QList<qsizetype> premiers, derniers; // the bounds of each operand of a "&"
+    qsizetype premier = -1, dernier = -1, nombre = 0;
+    bool concatenation = false;
+    const auto fermer = [&] {
+        if (nombre > 1) {
+            premiers << premier;
+            derniers << dernier;
+        }
+        premier = dernier = -1;
+        nombre = 0;
+    };
+    for (qsizetype k = 0; k < segment.size(); ++k) {
+        if (segment[k].Genre == Sorte::Blanc)
+            continue;
+        if (segment[k].Genre == Sorte::Signe) {
+            concatenation = true;
+            fermer();
+            continue;
+        }
+        premier = premier < 0 ? k : premier;
+        dernier = k;
+        ++nombre;
+    }
+    fermer();
+    for (qsizetype k = 0; k < segment.size(); ++k) {
+        if (concatenation && premiers.contains(k))
+            sortie.append({TypeJeton::Symbole, QStringLiteral("(")});
+        if (segment[k].Genre == Sorte::Signe)
+            sortie.append({TypeJeton::Symbole, QStringLiteral("||")});
+        else
+            sortie += segment[k].Texte;
+        if (concatenation && derniers.contains(k))
+            sortie.append({TypeJeton::Symbole, QStringLiteral(")")});
+    }
+    segment.clear();
+}
+
 // The tokens of [debut, fin), one parenthesis level, rewritten; groups (parentheses, CASE ...
 // END) are operands of this level, rewritten inside. False when the groups do not balance.
-bool Niveau(const Jetons& jetons, qsizetype debut, qsizetype fin, Jetons& sortie)
+bool Niveau(const Jetons& jetons, qsizetype debut, qsizetype fin, Jetons& sortie, Passe passe)
 {
+    const auto vider = passe == Passe::Exacte ? Vider : ViderConcatenation;
     QList<Element> segment;
     for (qsizetype i = debut; i < fin; ++i) {
         const Jeton& j = jetons[i];
@@ -175,7 +225,7 @@ bool Niveau(const Jetons& jetons, qsizetype debut, qsizetype fin, Jetons& sortie
                 return false;
             Element groupe{{j}, Sorte::Autre, true};
             Jetons dedans;
-            if (!Niveau(jetons, i + 1, k, dedans))
+            if (!Niveau(jetons, i + 1, k, dedans, passe))
                 return false;
             groupe.Texte += dedans;
             groupe.Texte.append(jetons[k]);
@@ -185,14 +235,14 @@ bool Niveau(const Jetons& jetons, qsizetype debut, qsizetype fin, Jetons& sortie
         }
         if (EstSymbole(j, ")") || j.Est("END"))
             return false;
-        Element e = ElementDe(jetons, i, fin);
+        Element e = ElementDe(jetons, i, fin, passe);
         if (e.Genre == Sorte::Limite) {
-            Vider(segment, sortie);
+            vider(segment, sortie);
             sortie += e.Texte;
         } else
             segment << e;
     }
-    Vider(segment, sortie);
+    vider(segment, sortie);
     return true;
 }
 
@@ -482,8 +532,26 @@ void RendreExact(Jetons& Jetons)
         return;
     JetJetons::Jetons sortie;
     // Groups that do not balance are SQLite's to refuse, as written.
-    if (Niveau(Jetons, 0, Jetons.size(), sortie))
+    if (Niveau(Jetons, 0, Jetons.size(), sortie, Passe::Exacte))
         Jetons = sortie;
+}
+
+void Concatener(Jetons& Jetons)
+{
+    bool concatenation = false;
+    for (const Jeton& j : Jetons)
+        concatenation = concatenation || EstSymbole(j, "&");
+    if (!concatenation)
+        return;
+    JetJetons::Jetons sortie;
+    if (Niveau(Jetons, 0, Jetons.size(), sortie, Passe::Concatenation)) {
+        Jetons = sortie;
+        return;
+    }
+    // Groups that do not balance are SQLite's to refuse, as written.
+    for (Jeton& j : Jetons)
+        if (EstSymbole(j, "&"))
+            j.Texte = QStringLiteral("||");
 }
 
 void ArrondirMonnaie(Jetons& Jetons, const Schema& Schema)

@@ -33,6 +33,9 @@ bool Controler(const JetJetons::Jetons& Jetons, QString& Erreur);
 
 // The texts holding NUL as concatenations (single-quoted texts of SQLite's dialect).
 void RemplacerCaracteresNuls(JetJetons::Jetons& Jetons);
+// Jet's "&" as SQLite's "||", each operand made of several tokens in parentheses: "&" binds less
+// tightly than the arithmetic, "||" tighter.
+void Concatener(JetJetons::Jetons& Jetons);
 // Binary "+" and "-" as exact calls, in data statements only.
 void RendreExact(JetJetons::Jetons& Jetons);
 // Values written into money columns rounded to four decimals, in INSERT and UPDATE.

@@ -36,9 +36,7 @@ bool TraduireJetons(Jetons& jetons, QString& erreur)
                 j = {TypeJeton::Nombre, QStringLiteral("-1")};
             else if (j.Est("FALSE"))
                 j = {TypeJeton::Nombre, QStringLiteral("0")};
-        } else if (j.Type == TypeJeton::Symbole && j.Texte == QLatin1String("&"))
-            j.Texte = QStringLiteral("||");
-        else if (j.Texte == QLatin1String("-") && i + 1 < jetons.size() && jetons[i + 1].Texte.startsWith(QLatin1Char('-')))
+        } else if (j.Texte == QLatin1String("-") && i + 1 < jetons.size() && jetons[i + 1].Texte.startsWith(QLatin1Char('-')))
             // Jet has no comments: "A--1" is A minus -1, which SQLite would cut at "--".
             jetons.insert(i + 1, {TypeJeton::Blanc, QStringLiteral(" ")});
     }
@@ -230,6 +228,7 @@ bool Traduire(const QString& Jet, QString& SQLite, QString& Erreur, const JetRee
         return false;
     JetReecriture::RemplacerCaracteresNuls(jetons);
     JoindreDateEtHeure(jetons);
+    JetReecriture::Concatener(jetons);
     const qsizetype premier = Suivant(jetons, -1);
     const QString ordre = premier < jetons.size() ? jetons[premier].Texte.toUpper() : QString();
     bool ok = true;

@@ -222,13 +222,6 @@ bool SchemaExiste(const TServeurUqaFactice& Serveur, const QString& Schema)
     return resultat && resultat->Suivant();
 }
 
-QString Message(const std::exception& E)
-{
-    if (const auto* e = dynamic_cast<const Exception*>(&E))
-        return e->Message();
-    return QString::fromUtf8(E.what());
-}
-
 class TSchemasMySQLFactices : public TSchemasFactices {
 public:
     bool MajNecessaire(const TServeurUqaFactice& Serveur, const QString& Schema, const QString& FichierDescription,
@@ -264,7 +257,7 @@ private:
             Action();
             return true;
         } catch (const std::exception& e) {
-            Erreur = Message(e);
+            Erreur = MessageException(e);
             return false;
         }
     }

@@ -7,6 +7,7 @@
 #include "InterfaceScenario.h"
 #include "U_Appli.h"
 #include "U_Cryptage.h"
+#include "U_EnvironnementZUB.h"
 #include "U_ZUBBdd.h"
 #include "U_ModulesDonnees.h"
 #include "U_UtilsGestion_InitBDD.h"
@@ -86,6 +87,7 @@ protected:
         Scenario = scenario.get();
         Garde = std::make_unique<TGardeInterfaceUtilisateur>(std::move(scenario));
         ReinitialiserDrapeauxInitBDD();
+        TEnvironnementZUB::LibererInstance();
         MotsDePasseDossierSaisis().Clear();
         ZUBLog::Initialiser();
         ASSERT_TRUE(ZUBLog::CreerFichierLog(Racine.path(), QStringLiteral("rapport.rpt"), true));
@@ -94,6 +96,7 @@ protected:
     void TearDown() override
     {
         Bases.clear();
+        TEnvironnementZUB::LibererInstance();
         Garde.reset();
         DefinirModuleCommun(nullptr);
         DefinirAppliEnCours(TAppli());

@@ -4,6 +4,7 @@
 #include "ContexteCabinet.h"
 
 #include "CodePage.h"
+#include "JetConnexion.h"
 #include "U_ExecuterDB.h"
 #include "U_ZUBQuery.h"
 
@@ -169,6 +170,23 @@ TEST_F(MiseAJour, UneVersionIntrouvableOuUnScriptSansDeclarationArretent)
     } catch (const EGestion& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Fichier script de mise à jour corrompu !"));
     }
+}
+
+TEST_F(MiseAJour, DesUtilisateursConnectesRepoussentLaMiseAJour)
+{
+    Ecrire(QStringLiteral("DB_C_COMMUN.ver"), {QStringLiteral("C_COMMUN=353"), QStringLiteral("#353"),
+                                               QStringLiteral("SQL=CREATE TABLE APRES (A TEXT(1))")});
+    JetConnexion autreUtilisateur;
+    ASSERT_TRUE(autreUtilisateur.Ouvrir(FichierCommun()));
+    Scenario->Repondre(mrOk);
+    InitBDDAvecMiseAJour(Communs, FichierCommun());
+    ASSERT_EQ(Scenario->Dialogues().size(), 1);
+    EXPECT_TRUE(Scenario->Dialogues()[0].Message.startsWith(QStringLiteral("Mise à jour de la base (c_commun) impossible")));
+    EXPECT_EQ(Version(), 352);
+    autreUtilisateur.Fermer();
+    Communs->Close();
+    InitBDDAvecMiseAJour(Communs, FichierCommun());
+    EXPECT_EQ(Version(), 353);
 }
 
 } // namespace

@@ -138,6 +138,11 @@ TEST_F(MiseAJourMySQL, LeSchemaEstCreeALaVersionCouranteEtMisAJourParLaPlateform
                                       "TABLE_NAME = 'PAS_SUR_MYSQL'").arg(Schema))
                     .isEmpty());
     EXPECT_FALSE(plateforme->MajNecessaire(Schema, description));
+
+    // The dossier password copied into the schema's parameters.
+    Serveur().Executer(QStringLiteral("INSERT INTO %1.PARAMETRE_COMPTA (PAR_CABDOS) VALUES ('')").arg(Schema));
+    TransfererMDPDossierDansBaseMariaDB(CodeDossier, QStringLiteral("#a1'b2"));
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT PAR_MDP FROM %1.PARAMETRE_COMPTA").arg(Schema)), QStringLiteral("#a1'b2"));
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <TAttente.h>
 
 #include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -111,4 +113,14 @@ void TInterfaceQt::RafraichirAttente(TAttente& Attente)
 void TInterfaceQt::ChargerStylesVisuels()
 {
     // The platform's style is in force from the start.
+}
+
+bool TInterfaceQt::SaisirTexte(const TDemandeSaisie& Demande, QString& Valeur)
+{
+    bool ok = false;
+    const QString texte = QInputDialog::getText(nullptr, Demande.Titre, Demande.Invite,
+                                                Demande.Masquee ? QLineEdit::Password : QLineEdit::Normal, QString(), &ok);
+    if (ok)
+        Valeur = texte;
+    return ok;
 }

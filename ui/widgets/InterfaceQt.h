@@ -16,6 +16,8 @@ public:
     void MontrerAttente(TAttente& Attente, const std::function<void()>& Traitement) override;
     void RafraichirAttente(TAttente& Attente) override;
     void ChargerStylesVisuels() override;
+    // A small centred dialog with one edit, masked for a password.
+    bool SaisirTexte(const TDemandeSaisie& Demande, QString& Valeur) override;
 
     // The wait window of Attente while it is shown; null otherwise.
     TFormAttente* FenetreAttente(const TAttente& Attente) const { return FAttentes.value(&Attente); }

@@ -83,7 +83,10 @@ TEST(JetTraduction, JetStatementsAndTheirSQLiteForm)
          "SELECT jetmoins(SUM(DEB), SUM(CRE)) AS S FROM T HAVING SUM(jetmoins(DEB, CRE)) = 0"},
         {"SELECT LEFT(A, 2) + -(B - 1) FROM T LEFT JOIN U ON T.K = U.K - 1",
          "SELECT jetplus(LEFT(A, 2), -(jetmoins(B, 1))) FROM T LEFT JOIN U ON T.K = jetmoins(U.K, 1)"},
-        {"SELECT A & B + 1, IIF(A > 0, A - 1, 0) FROM T", "SELECT jetplus(A || B, 1), IIF(A > 0, jetmoins(A, 1), 0) FROM T"},
+        // "&" binds less tightly than the arithmetic, where SQLite's "||" binds tighter: its operands
+        // keep their grouping in parentheses.
+        {"SELECT A & B + 1, IIF(A > 0, A - 1, 0) FROM T", "SELECT A || (jetplus(B, 1)), IIF(A > 0, jetmoins(A, 1), 0) FROM T"},
+        {"SELECT A * 2 & -B & (C) WHERE X & Y = 'z'", "SELECT (A * 2) || (-B) || (C) WHERE X || Y = 'z'"},
         {"SELECT DATESERIAL(2024, 1, 1) + TIMESERIAL(8, 0, 0) - 1 FROM T",
          "SELECT jetmoins(jetajouterdates(DATESERIAL(2024, 1, 1) , TIMESERIAL(8, 0, 0)), 1) FROM T"},
         // A final ";" is no second statement.
@@ -242,6 +245,7 @@ TEST_F(JetBase, JetFunctions)
         {"SELECT DATEVALUE('31/12/2024 10:00:00')", "2024-12-31 00:00:00"},
         {"SELECT FORMAT(DATESERIAL(2024, 3, 1) + TIMESERIAL(8, 5, 9), 'dd/mm/yyyy hh:mm:ss')", "01/03/2024 08:05:09"},
         {"SELECT FORMAT(1234.5, '0.00')", "1234,50"},
+        {"SELECT 'N' & 1 + 2 & 'x' & 2 * 3", "N3x6"},
         {"SELECT DATEDIFF('h', '01/03/2024 08:59:00', '01/03/2024 09:00:00')", "1"},
         {"SELECT DATEDIFF(\"s\", FORMAT('01/03/2024 08:59:00', \"dd/mm/yyyy hh:mm:ss\"), '01/03/2024 09:00:00')", "60"},
         {"SELECT DATEADD('m', 1, DATESERIAL(2024, 1, 31))", "2024-02-29 00:00:00"},

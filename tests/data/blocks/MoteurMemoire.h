@@ -4,6 +4,7 @@
 // that reached the "database" are in Envoyees, in order. A MySQL-named one mirrors its writes
 // into the synchronisation copy, as the MySQL engine does.
 
+#include "../FabriquesMoteurs.h"
 #include "TMemDataSet.h"
 #include "TStringList.h"
 #include "U_ZUBDAL.h"
@@ -141,25 +142,7 @@ private:
     QString FNomMoteur;
 };
 
-// Makes the memory engine the engine of every kind while a test runs.
-class TFabriquesMemoire {
-public:
-    TFabriquesMemoire()
-    {
-        for (auto [type, nom] : {std::pair{TTypeMoteurZUB::Jet, "Jet"}, {TTypeMoteurZUB::MySQL, "MySQL"},
-                                 {TTypeMoteurZUB::SQLite, "SQLite"}, {TTypeMoteurZUB::WebService, "WS"}}) {
-            const QString n = QString::fromLatin1(nom);
-            TZUBFabriqueMoteurs::Enregistrer(type, [n] { return std::make_unique<TMoteurMemoire>(n); });
-        }
-    }
-    ~TFabriquesMemoire()
-    {
-        for (auto type : {TTypeMoteurZUB::Jet, TTypeMoteurZUB::MySQL, TTypeMoteurZUB::SQLite, TTypeMoteurZUB::WebService})
-            TZUBFabriqueMoteurs::Enregistrer(type, nullptr);
-    }
-    TFabriquesMemoire(const TFabriquesMemoire&) = delete;
-    TFabriquesMemoire& operator=(const TFabriquesMemoire&) = delete;
-};
+using TFabriquesMemoire = TFabriquesMoteurs<TMoteurMemoire>;
 
 // A database on the fixture structure with a memory engine of the given kind.
 inline std::unique_ptr<TZUBDataBase> BaseMemoire(const QString& Alias, TTypeMoteurZUB Type = TTypeMoteurZUB::MySQL)

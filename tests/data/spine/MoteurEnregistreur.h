@@ -4,6 +4,7 @@
 // that opens the way the table dataset of the program does (fields, defaults and indexes from
 // the structure, rows from the engine).
 
+#include "../FabriquesMoteurs.h"
 #include "TMemDataSet.h"
 #include "TStringList.h"
 #include "U_ZUBDAL.h"
@@ -127,23 +128,7 @@ private:
     QString FTableEnCours;
 };
 
-// Registers the recording engine for every kind while a test runs, and removes it after.
-class TFabriquesEnregistreur {
-public:
-    TFabriquesEnregistreur()
-    {
-        for (auto [type, nom] : {std::pair{TTypeMoteurZUB::Jet, "Jet"}, {TTypeMoteurZUB::MySQL, "MySQL"},
-                                 {TTypeMoteurZUB::SQLite, "SQLite"}, {TTypeMoteurZUB::WebService, "WS"}}) {
-            const QString n = QString::fromLatin1(nom);
-            TZUBFabriqueMoteurs::Enregistrer(type, [n] { return std::make_unique<TMoteurEnregistreur>(n); });
-        }
-    }
-    ~TFabriquesEnregistreur()
-    {
-        for (auto type : {TTypeMoteurZUB::Jet, TTypeMoteurZUB::MySQL, TTypeMoteurZUB::SQLite, TTypeMoteurZUB::WebService})
-            TZUBFabriqueMoteurs::Enregistrer(type, nullptr);
-    }
-};
+using TFabriquesEnregistreur = TFabriquesMoteurs<TMoteurEnregistreur>;
 
 // A table dataset reduced to the steps these tests need: before opening, the database is
 // connected, the fields come from the structure (unless set beforehand), the defaults are
