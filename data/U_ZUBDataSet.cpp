@@ -371,11 +371,16 @@ void TZUBDataSet::DoAfterClose()
 void TZUBDataSet::NettoyerApresFermeture()
 {
     if (!FChampsPersistantsExiste) {
+        // The indexes made for this opening go with its fields; the index chosen by name stays
+        // chosen, and takes effect again when the next opening declares it.
+        const QString index = IndexName();
         while (!IndexDefs().empty())
             DeleteIndex(IndexDefs().front().Name);
         RemoveFields();
         FClassesChamps.clear();
         FChampsPersistantsExiste = true;
+        if (!index.isEmpty())
+            SetIndexName(index);
     }
     PosChampAutoInc = -1;
     FOperationInterneEnCours = false;

@@ -129,32 +129,19 @@ void TDataModuleBDDCommun::CreerTables()
 {
     PreparerTable(TablePLAN_CLASSEMENT, QStringLiteral("PLAN_CLASSEMENT"), QStringLiteral("PrimaryKey"), mcPartiel);
     PreparerTable(TableDOSSIER, QStringLiteral("DOSSIER"), QStringLiteral("PrimaryKey"), mcRecherche);
+    // The fixed field list of DOSSIER, in the module's order.
     TableDOSSIER.SetChampsPersistants(
-        {QStringLiteral("CAB_CODE"), QStringLiteral("DOS_CODE"), QStringLiteral("DOS_RS"), QStringLiteral("DOS_DEB_EX0"),
-         QStringLiteral("DOS_FIN_EX0"), QStringLiteral("DOS_MON_EX0"), QStringLiteral("DOS_APPLI"),
-         QStringLiteral("DOS_IMP"), QStringLiteral("DOS_CDI"), QStringLiteral("DOS_INSP"),
-         QStringLiteral("DOS_REG_FISC"), QStringLiteral("DOS_ADR_EMAIL"), QStringLiteral("DOS_GRP_TYPE"),
-         QStringLiteral("DOS_REG"), QStringLiteral("PR_CODE"), QStringLiteral("DOS_GRP_MERE"),
-         QStringLiteral("DOS_ARRET_ACTIVITE"), QStringLiteral("DOS_MAJADR"), QStringLiteral("DOS_PUBLI_WEB_PAIE"),
-         QStringLiteral("DOS_PUBLI_WEB"), QStringLiteral("DOS_GRP_SORTIE"), QStringLiteral("DOS_GRP_NON_INTEGRE_FISC"),
-         QStringLiteral("CPT_CODE"), QStringLiteral("DOS_MORALE"), QStringLiteral("DOS_TITRE"),
-         QStringLiteral("DOS_PRENOM"), QStringLiteral("ADR_CODE"), QStringLiteral("DOS_MDP"),
-         QStringLiteral("DOS_ADR_EMAIL_PAIE"), QStringLiteral("DOS_BLOQUE_PAIE"), QStringLiteral("DOS_SIREN"),
-         QStringLiteral("DOS_BLOQUE"), QStringLiteral("DOS_NAT_VOIE"), QStringLiteral("DOS_NUM_VOIE"),
-         QStringLiteral("DOS_HAMEAU"), QStringLiteral("DOS_CPLT"), QStringLiteral("DOS_POSTAL"),
-         QStringLiteral("DOS_BUREAU"), QStringLiteral("DOS_TEL"), QStringLiteral("DOS_TEL2"), QStringLiteral("DOS_FAX"),
-         QStringLiteral("DOS_AFF_OBS"), QStringLiteral("DOS_OBS"), QStringLiteral("DOS_NB_SAL"),
-         QStringLiteral("DOS_NIC"), QStringLiteral("DOS_CEE"), QStringLiteral("DOS_INSEE"), QStringLiteral("BQE_CODE"),
-         QStringLiteral("TIER_REGL"), QStringLiteral("DOS_PAYS"), QStringLiteral("DOS_ETRANGER"),
-         QStringLiteral("DOS_IMPLANTATION"), QStringLiteral("DOS_TAILLE_PIED"), QStringLiteral("DOS_ASSOCIE"),
-         QStringLiteral("DOS_FRP"), QStringLiteral("DOS_NAF"), QStringLiteral("STA_CODE"), QStringLiteral("DOS_TENUE"),
-         QStringLiteral("DOS_PROFESSION"), QStringLiteral("DOS_IMPOSITION_FR"), QStringLiteral("DOS_ICS"),
-         QStringLiteral("DOS_DAT_SORTIE"), QStringLiteral("DOS_MIGRE"), QStringLiteral("DOS_FORCER_CAB_CODE"),
-         QStringLiteral("DOS_LIBERE_COMPTA"), QStringLiteral("DOS_LIBERE_PAIE"), QStringLiteral("DOS_DECL_2258"),
-         QStringLiteral("DOS_TYPE_AU"), QStringLiteral("DOS_SIREN_AU"), QStringLiteral("DOS_AU"),
-         QStringLiteral("DOS_CEE_AU"), QStringLiteral("DOS_SORTIE_AU"), QStringLiteral("DOS_STA_AU"),
-         QStringLiteral("DOS_REG_AU"), QStringLiteral("DOS_JOUR_ECHEANCE_TVA"), QStringLiteral("DOS_ETA_PRINCIPAL"),
-         QStringLiteral("DOS_MIGRE_ZUBPAIE")});
+        QStringLiteral("CAB_CODE DOS_CODE DOS_RS DOS_DEB_EX0 DOS_FIN_EX0 DOS_MON_EX0 DOS_APPLI DOS_IMP DOS_CDI DOS_INSP "
+                       "DOS_REG_FISC DOS_ADR_EMAIL DOS_GRP_TYPE DOS_REG PR_CODE DOS_GRP_MERE DOS_ARRET_ACTIVITE DOS_MAJADR "
+                       "DOS_PUBLI_WEB_PAIE DOS_PUBLI_WEB DOS_GRP_SORTIE DOS_GRP_NON_INTEGRE_FISC CPT_CODE DOS_MORALE "
+                       "DOS_TITRE DOS_PRENOM ADR_CODE DOS_MDP DOS_ADR_EMAIL_PAIE DOS_BLOQUE_PAIE DOS_SIREN DOS_BLOQUE "
+                       "DOS_NAT_VOIE DOS_NUM_VOIE DOS_HAMEAU DOS_CPLT DOS_POSTAL DOS_BUREAU DOS_TEL DOS_TEL2 DOS_FAX "
+                       "DOS_AFF_OBS DOS_OBS DOS_NB_SAL DOS_NIC DOS_CEE DOS_INSEE BQE_CODE TIER_REGL DOS_PAYS DOS_ETRANGER "
+                       "DOS_IMPLANTATION DOS_TAILLE_PIED DOS_ASSOCIE DOS_FRP DOS_NAF STA_CODE DOS_TENUE DOS_PROFESSION "
+                       "DOS_IMPOSITION_FR DOS_ICS DOS_DAT_SORTIE DOS_MIGRE DOS_FORCER_CAB_CODE DOS_LIBERE_COMPTA "
+                       "DOS_LIBERE_PAIE DOS_DECL_2258 DOS_TYPE_AU DOS_SIREN_AU DOS_AU DOS_CEE_AU DOS_SORTIE_AU DOS_STA_AU "
+                       "DOS_REG_AU DOS_JOUR_ECHEANCE_TVA DOS_ETA_PRINCIPAL DOS_MIGRE_ZUBPAIE")
+            .split(u' '));
     PreparerTable(TableDOSSIER_COLLABORATEUR_SECURITE, QStringLiteral("DOSSIER_COLLABORATEUR_SECURITE"),
                   QStringLiteral("COL_CAB_DOS"), mcComplet);
     PreparerTable(TableDOSSIER_SECU_EVOLUTION, QStringLiteral("DOSSIER_SECU_EVOLUTION"), QStringLiteral("PrimaryKey"),

@@ -4,6 +4,7 @@
 
 #include "EGestion.h"
 #include "SysUtils.h"
+#include "U_OuvertureDossier.h"
 #include "U_UtilsGestion_InitBDD.h"
 #include "U_UtilsGestion_Parametrage.h"
 #include "U_ZUBDAL.h"
@@ -15,7 +16,6 @@
 #include "UqaClient.h"
 #include "ZubMessageDlg.h"
 
-#include <QCoreApplication>
 
 #include <stdexcept>
 
@@ -43,7 +43,7 @@ void SeparerServeur(const QString& Serveur, QString& Hote, int& Port)
 QString VersionProgramme()
 {
     int majeure = 0, mineure = 0, release = 0, construction = 0;
-    LireVersionFichier(QCoreApplication::applicationFilePath(), majeure, mineure, release, construction);
+    LireVersionProgramme(majeure, mineure, release, construction);
     return QStringLiteral("%1.%2.%3.%4").arg(majeure).arg(mineure).arg(release).arg(construction);
 }
 

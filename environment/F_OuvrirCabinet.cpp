@@ -20,7 +20,6 @@
 #include "UqaClient.h"
 #include "ZubMessageDlg.h"
 
-#include <QCoreApplication>
 
 namespace {
 
@@ -49,7 +48,7 @@ QString TitreAvecVersion(const QString& Titre)
 {
     const QString nom = NomApplication(QString());
     int majeure = 0, mineure = 0, release = 0, construction = 0;
-    LireVersionFichier(QCoreApplication::applicationFilePath(), majeure, mineure, release, construction);
+    LireVersionProgramme(majeure, mineure, release, construction);
     if (nom.isEmpty() || majeure + mineure + release + construction <= 0) return Titre;
     return QStringLiteral("%1 version %2.%3.%4.%5").arg(nom).arg(majeure).arg(mineure).arg(release).arg(construction);
 }
@@ -120,9 +119,9 @@ bool ZUBCabinet::SelectionnerCabinet(TInfosConnexionCabinet& Infos)
     return accepte;
 }
 
-// ---- TFormOuvrirCabinet
+// ---- TFicheCabinet
 
-TFormOuvrirCabinet::TFormOuvrirCabinet()
+TFicheCabinet::TFicheCabinet()
     : TableCABINET(QStringLiteral("TableCABINET"))
     , TableCOLLABORATEUR(QStringLiteral("TableCOLLABORATEUR"))
 {
@@ -130,11 +129,13 @@ TFormOuvrirCabinet::TFormOuvrirCabinet()
     PreparerTable(TableCOLLABORATEUR, QStringLiteral("COLLABORATEUR"));
 }
 
-void TFormOuvrirCabinet::OuvrirTables()
+void TFicheCabinet::OuvrirTables()
 {
     TableCABINET.Open();
     TableCOLLABORATEUR.Open();
 }
+
+// ---- TFormOuvrirCabinet
 
 int TFormOuvrirCabinet::ShowModal()
 {
@@ -218,20 +219,6 @@ void TFormOuvrirCabinet::BitBtnOkClick()
 }
 
 // ---- TFormSelectionCabinet
-
-TFormSelectionCabinet::TFormSelectionCabinet()
-    : TableCABINET(QStringLiteral("TableCABINET"))
-    , TableCOLLABORATEUR(QStringLiteral("TableCOLLABORATEUR"))
-{
-    PreparerTable(TableCABINET, QStringLiteral("CABINET"));
-    PreparerTable(TableCOLLABORATEUR, QStringLiteral("COLLABORATEUR"));
-}
-
-void TFormSelectionCabinet::OuvrirTables()
-{
-    TableCABINET.Open();
-    TableCOLLABORATEUR.Open();
-}
 
 int TFormSelectionCabinet::ShowModal()
 {

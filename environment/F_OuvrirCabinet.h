@@ -37,9 +37,18 @@ struct TListeChoix {
     void Choisir(const QString& Code);
 };
 
-class TFormOuvrirCabinet {
+// What both firm windows hold: the firm and collaborator tables of the commons and the result.
+class TFicheCabinet {
 public:
-    TFormOuvrirCabinet();
+    TFicheCabinet();
+    TZUBTable TableCABINET;
+    TZUBTable TableCOLLABORATEUR;
+    int ModalResult = 0;
+    void OuvrirTables();
+};
+
+class TFormOuvrirCabinet : public TFicheCabinet {
+public:
 
     static constexpr int NbEssaisMaximum = 3;
 
@@ -47,11 +56,7 @@ public:
     TListeChoix ComboBoxCabinet;
     TListeChoix ComboBoxCollaborateur;
     QString EditMDP;
-    int ModalResult = 0;
-    TZUBTable TableCABINET;
-    TZUBTable TableCOLLABORATEUR;
 
-    void OuvrirTables();
     int ShowModal();
     void FormShow();
     void ComboBoxCabinetChange();
@@ -65,21 +70,16 @@ private:
     int FNbEssais = 0;
 };
 
-class TFormSelectionCabinet {
+class TFormSelectionCabinet : public TFicheCabinet {
 public:
-    TFormSelectionCabinet();
 
     QString Caption = QStringLiteral("Choix cabinet");
     TListeChoix ComboBoxCabinet;
     // The code behind each item.
     QStringList ListeCabinet;
     QString CodeCol;
-    int ModalResult = 0;
     bool BitBtnOkEnabled = false;
-    TZUBTable TableCABINET;
-    TZUBTable TableCOLLABORATEUR;
 
-    void OuvrirTables();
     int ShowModal();
     void FormShow();
     void BitBtnOkClick();

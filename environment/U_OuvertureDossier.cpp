@@ -24,9 +24,11 @@
 #include "U_ZUBGestionBdd.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBQuery.h"
+#include "U_UtilsDivers.h"
 #include "U_ZUBSysteme.h"
 #include "ZubMessageDlg.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -363,6 +365,13 @@ void AfficherTitreApplication()
     titres.Fiche = titre;
     titres.Application = DossierOuvert() ? identite : QStringLiteral("Aucun dossier ouvert");
     if (titres.Afficheur) titres.Afficheur(titres.Fiche, titres.Application);
+}
+
+void LireVersionProgramme(int& Majeure, int& Mineure, int& Release, int& Construction)
+{
+    Majeure = Mineure = Release = Construction = 0;
+    if (QCoreApplication::instance())
+        LireVersionFichier(QCoreApplication::applicationFilePath(), Majeure, Mineure, Release, Construction);
 }
 
 void ActiverFenetreApplication()

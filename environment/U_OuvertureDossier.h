@@ -40,6 +40,8 @@ void MigrerDossierSQL(const QString& DosCode);
 void AfficherTitreApplication();
 // The display name of the program (Programme empty: the running one); empty for an unknown one.
 QString NomApplication(const QString& Programme);
+// The four numbers of the running program's version (zeros without an application object).
+void LireVersionProgramme(int& Majeure, int& Mineure, int& Release, int& Construction);
 // Brings the application to the foreground after the firm windows closed.
 void ActiverFenetreApplication();
 

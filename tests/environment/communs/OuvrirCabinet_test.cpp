@@ -3,6 +3,7 @@
 // the firm choice when nothing is given.
 #include "CabinetTest.h"
 #include "EGestion.h"
+#include "U_ConnexionUtilisateur.h"
 #include "U_OuvrirCabinet.h"
 #include "U_Cryptage.h"
 #include "U_SecuriteCollaborateur.h"
@@ -38,6 +39,15 @@ TEST(OuvrirCabinet, LeBonMotDePasseOuvreLeCabinet)
     EXPECT_TRUE(commun.CommunValide());
     EXPECT_EQ(AppliEnCours(), TAppli{aSecurite});
     EXPECT_EQ(SecuriteCollaborateur(QStringLiteral(" "), QString()), QStringLiteral("ADMI"));
+    // The user card shows the initials of "DUPONT Jean".
+    const TZUBInfosUtilisateur carte = TConnexionUtilisateur::RecupererInfosUtilisateur();
+    EXPECT_EQ(carte.CodeCollaborateur, QStringLiteral("JEAN"));
+    EXPECT_EQ(carte.Nom, QStringLiteral("D"));
+    EXPECT_EQ(carte.Prenom, QStringLiteral("J"));
+    commun.SetCollaborateur(QStringLiteral("ADMIN"));
+    EXPECT_EQ(TConnexionUtilisateur::RecupererInfosUtilisateur().Nom, QStringLiteral("Ad"));
+    EXPECT_EQ(TConnexionUtilisateur::RecupererInfosUtilisateur().Prenom, QString());
+    commun.SetCollaborateur(QStringLiteral("JEAN"));
     // The temporary database is the first numbered file of the user, in the firm's folder.
     EXPECT_TRUE(commun.RecupererSourceDBTemp().toUpper().endsWith(QStringLiteral("_0).DB"))) << commun.RecupererSourceDBTemp().toStdString();
 }

@@ -1,0 +1,72 @@
+// The places of the accounting and fixed-asset modules in the opening of the firm and dossiers,
+// in the management services and in the data layer's view of the open dossier.
+#include "D_BDDCompta.h"
+
+#include "D_BDDImmo.h"
+#include "U_DonneesDossier.h"
+#include "U_ModulesApplications.h"
+#include "U_ModulesDonnees.h"
+#include "U_UtilsGestion_Exercices.h"
+
+namespace {
+
+TZUBTable* Ouverte(TZUBTable& Table)
+{
+    return Table.Active() ? &Table : nullptr;
+}
+
+class TModuleComptaDossier : public TModuleCompta {
+public:
+    TZUBTable* TablePARAMETRE() const override { return Ouverte(DataModuleBDDCompta().TablePARAMETRE()); }
+    TZUBTable* TableCABINET_PARAMETRE() const override { return Ouverte(DataModuleBDDCompta().TableCABINET_PARAMETRE()); }
+    TZUBTable* TableCOMPTE() const override { return Ouverte(DataModuleBDDCompta().TableCOMPTE()); }
+    TZUBTable* TableCOLLECTIF() const override { return Ouverte(DataModuleBDDCompta().TableCOLLECTIF()); }
+    void OuvrirCommun(bool GestionAttente) override { DataModuleBDDCompta().OuvrirCommun(GestionAttente); }
+};
+
+class TApplicationCompta : public TModuleApplication {
+public:
+    bool OuvrirDossier(const QString& DosCode, bool Script, bool OuvrirDossierNetvane, bool LeverErreurSiPasOuvert,
+                       bool VerifierReparerCompacterSiBesoin) override
+    {
+        return DataModuleBDDCompta().OuvrirDossier(DosCode, Script, OuvrirDossierNetvane, LeverErreurSiPasOuvert,
+                                                   VerifierReparerCompacterSiBesoin);
+    }
+    void FermerDossier(bool GererAvancement) override { DataModuleBDDCompta().FermerDossier(GererAvancement); }
+    void FermerCommun() override { DataModuleBDDCompta().FermerCommun(); }
+    bool UtiliserNPC() const override { return ::UtiliserNPC(); }
+};
+
+class TApplicationImmo : public TModuleApplication {
+public:
+    bool OuvrirDossier(const QString&, bool, bool, bool, bool VerifierReparerCompacterSiBesoin) override
+    {
+        DataModuleBDDImmo().OuvrirDossier(VerifierReparerCompacterSiBesoin);
+        return DataModuleBDDImmo().DatabaseD_IMMO().Connected();
+    }
+    void FermerDossier(bool) override { DataModuleBDDImmo().FermerDossier(); }
+};
+
+// The open dossier's databases and exercise as the data layer's cascades read them.
+class TDonneesDossierCompta : public TDonneesDossier {
+public:
+    TZUBDataBase* DatabaseD_COMPTA() const override { return &DataModuleBDDCompta().DatabaseD_COMPTA(); }
+    TZUBDataBase* MySQLDataBaseDB_D_COMPTA() const override
+    {
+        TZUBDataBase& copie = DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
+        return copie.Connected() ? &copie : nullptr;
+    }
+    TZUBDataBase* DatabaseD_IMMO() const override { return &DataModuleBDDImmo().DatabaseD_IMMO(); }
+    TDateTime DateDebutExercice() const override { return ::DateDebutExercice(); }
+    TDateTime DateFinExercice() const override { return ::DateFinExercice(); }
+};
+
+} // namespace
+
+void InitialiserComptabilite()
+{
+    DefinirModuleCompta(std::make_unique<TModuleComptaDossier>());
+    DefinirModuleApplication(aCompta, std::make_unique<TApplicationCompta>());
+    DefinirModuleApplication(aImmo, std::make_unique<TApplicationImmo>());
+    DefinirDonneesDossier(std::make_unique<TDonneesDossierCompta>());
+}

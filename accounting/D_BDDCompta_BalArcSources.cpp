@@ -1,0 +1,276 @@
+// The trial balance of a range of periods: the source chosen for each period and its statement.
+#include "D_BDDCompta_BalArc.h"
+
+#include "D_BDDCompta.h"
+#include "ScriptMacro.h"
+#include "SysUtils.h"
+#include "U_UtilsDivers.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Comptes.h"
+#include "U_UtilsGestion_Exercices.h"
+#include "U_ZUBQuery.h"
+#include "U_ZUBValSQL.h"
+#include "ZubMessageDlg.h"
+
+namespace {
+
+// The kinds of periods (TypePeriode).
+enum : quint8 { tpN = 0, tpPartieN = 1, tpAutre = 2, tpPartieNMoins = 3, tpNMoins = 4, tpAvantN = 5, tpApresN = 6 };
+
+struct TJMA {
+    int Jour, Mois, Annee;
+};
+
+TJMA Decoder(TDateTime Date)
+{
+    TJMA d{};
+    DecodeDate(Date, d.Annee, d.Mois, d.Jour);
+    return d;
+}
+
+// "(DATESERIAL(A, M, J) >= DATESERIAL(...)) AND (DATESERIAL(A, M, J) <= DATESERIAL(...))" on the
+// date columns given.
+QString ConditionDates(const QString& Annee, const QString& Mois, const QString& Jour, const TPeriode& Periode)
+{
+    const TJMA deb = Decoder(Periode.Deb);
+    const TJMA fin = Decoder(Periode.Fin);
+    const QString date = QStringLiteral("DATESERIAL(%1, %2, %3)").arg(Annee, Mois, Jour);
+    return QStringLiteral("(%1 >= DATESERIAL(%2, %3, %4)) AND (%1 <= DATESERIAL(%5, %6, %7))")
+        .arg(date)
+        .arg(deb.Annee)
+        .arg(deb.Mois)
+        .arg(deb.Jour)
+        .arg(fin.Annee)
+        .arg(fin.Mois)
+        .arg(fin.Jour);
+}
+
+// The entries and their lines, of the exercise or of the history.
+struct TTablesLignes {
+    QString Ecriture, Ligne, Code, Annee, Mois, Jour, Debit, Credit;
+};
+
+const TTablesLignes& TablesLignes(bool Histo)
+{
+    static const TTablesLignes courantes{QStringLiteral("ECRITURE"), QStringLiteral("LIGNE_ECRITURE"),
+                                         QStringLiteral("ECR_CODE"), QStringLiteral("ECR_ANNEE"),
+                                         QStringLiteral("ECR_MOIS"), QStringLiteral("LE_JOUR"),
+                                         QStringLiteral("LE_DEB_PIV"), QStringLiteral("LE_CRE_PIV")};
+    static const TTablesLignes histo{QStringLiteral("HISTO_ECRITURE"), QStringLiteral("HISTO_LIGNE_ECRITURE"),
+                                     QStringLiteral("HE_CODE"), QStringLiteral("HE_ANNEE"),
+                                     QStringLiteral("HE_MOIS"), QStringLiteral("HLE_JOUR"),
+                                     QStringLiteral("HLE_DEB_PIV"), QStringLiteral("HLE_CRE_PIV")};
+    return Histo ? histo : courantes;
+}
+
+} // namespace
+
+QString TCreationTableBalArc::ClauseRegroupement() const
+{
+    if (Regroupement.isEmpty())
+        return QString();
+    if (Regroupement == QStringLiteral("   "))
+        return QStringLiteral("AND ((CPT_REGROUP_EC = \"\") OR (CPT_REGROUP_EC = NULL)) ");
+    return QStringLiteral("AND (CPT_REGROUP_EC = %1) ").arg(ZUBValSQLJet::Texte(Trim(Regroupement)));
+}
+
+QString TCreationTableBalArc::ClauseJournaux() const
+{
+    return ExclureJnxODS ? QStringLiteral(" AND (JOURNAL.JNL_NATURE <> %1) ").arg(5) : QString();
+}
+
+bool TCreationTableBalArc::SansClauses() const
+{
+    return ClauseRegroupement().isEmpty() && ClauseJournaux().isEmpty();
+}
+
+// " AND (ANA_Nn = '...')" (or LIKE) for each section value given, n its level.
+QString TCreationTableBalArc::ConditionAnalytique(const QString& Prefixe) const
+{
+    QString condition;
+    const QStringList valeurs = FNiveauAnalytique.split(u';');
+    for (int n = 1; n <= 3 && n <= valeurs.size(); ++n) {
+        const QString valeur = QString(valeurs[n - 1]).remove(u' ');
+        if (!valeur.isEmpty())
+            condition += QStringLiteral(" AND (%1ANA_N%2 %3)").arg(Prefixe.left(1)).arg(n).arg(ClauseEgalOuLike(valeur));
+    }
+    return condition;
+}
+
+QString TCreationTableBalArc::Requete(TSource Source, const TPeriode& Periode, bool Histo) const
+{
+    const QString r = ClauseRegroupement();
+    const QString j = ClauseJournaux();
+    const TJMA fin = Decoder(Periode.Fin);
+    switch (Source) {
+    case TSource::Budget:
+        return QStringLiteral("SELECT BUDGET.BU_CPT AS CPT_CODE, CPT_CPT_COL, CPT_ASSIMILE, SUM(BU_MT) AS DEBIT, 0 AS CREDIT "
+                              "FROM BUDGET INNER JOIN COMPTE ON (BUDGET.BU_CPT = COMPTE.CPT_CODE) WHERE (CPT_COL = FALSE) AND ")
+               + ConditionDates(QStringLiteral("BU_ANNEE"), QStringLiteral("BU_MOIS"), QStringLiteral("1"),
+                                {EncodeDate(Decoder(Periode.Deb).Annee, Decoder(Periode.Deb).Mois, 1),
+                                 EncodeDate(fin.Annee, fin.Mois, 1)})
+               + u' ' + r + QStringLiteral("GROUP BY BUDGET.BU_CPT, CPT_CPT_COL, CPT_ASSIMILE HAVING (SUM(BU_MT) <> 0)");
+    case TSource::Lignes:
+    case TSource::LignesNp1:
+    case TSource::Histo:
+    case TSource::SimulationNp1: {
+        const TTablesLignes& t = TablesLignes(Source == TSource::Histo);
+        const QString dates = ConditionDates(t.Annee, t.Mois, t.Jour, Periode);
+        QString ou;
+        if (Source == TSource::SimulationNp1) {
+            const TJMA deb = Decoder(Periode.Deb);
+            ou = QStringLiteral("((MID(%1.CPT_CODE, 1, 1) IN (\"1\", \"2\", \"3\", \"4\", \"5\", \"C\", \"F\")) OR "
+                                "(DATESERIAL(%2, %3, %4) >= DATESERIAL(%5, %6, %7))) AND (DATESERIAL(%2, %3, %4) <= "
+                                "DATESERIAL(%8, %9, %10)) ")
+                     .arg(t.Ligne, t.Annee, t.Mois, t.Jour)
+                     .arg(deb.Annee)
+                     .arg(deb.Mois)
+                     .arg(deb.Jour)
+                     .arg(fin.Annee)
+                     .arg(fin.Mois)
+                     .arg(fin.Jour);
+        } else {
+            ou = dates + u' ';
+        }
+        // Simulation entries are left out except from the periods after N; their references
+        // begin with "SIMU_" exactly ("_" is no wildcard here).
+        const QString s = Source == TSource::Lignes ? QStringLiteral("AND (MID(ECR_REF, 1, 5) <> \"SIMU_\") ") : QString();
+        // The account's column is named: through nested joins SQLite names it "CPT_CODE:1".
+        return QStringLiteral("SELECT %2.CPT_CODE AS CPT_CODE, CPT_CPT_COL, CPT_ASSIMILE, SUM(%4) AS DEBIT, SUM(%5) AS CREDIT, "
+                              "CPT_ACT "
+                              "FROM JOURNAL INNER JOIN (%1 INNER JOIN (COMPTE INNER JOIN %2 ON COMPTE.CPT_CODE = "
+                              "%2.CPT_CODE) ON %1.%3 = %2.%3) ON JOURNAL.JNL_CODE = %1.JNL_CODE WHERE ")
+                   .arg(t.Ecriture, t.Ligne, t.Code, t.Debit, t.Credit)
+               + ou + s + r + j
+               + QStringLiteral("GROUP BY %1.CPT_CODE, CPT_CPT_COL, CPT_ASSIMILE, CPT_ACT HAVING (SUM(%2) <> 0) OR "
+                                "(SUM(%3) <> 0) OR (CPT_ACT = \"O\")")
+                     .arg(t.Ligne, t.Debit, t.Credit);
+    }
+    case TSource::BalanceN:
+        return QStringLiteral("SELECT BAL_DEB_N AS DEBIT, BAL_CRE_N AS CREDIT, COMPTE.CPT_CODE, CPT_CPT_COL,  CPT_ASSIMILE "
+                              "FROM BALANCE INNER JOIN COMPTE ON BALANCE.CPT_CODE = COMPTE.CPT_CODE WHERE "
+                              "(BAL_DEB_N <> 0) or (BAL_CRE_N <> 0)");
+    case TSource::BalanceNp1:
+        return QStringLiteral("SELECT BAL_DEB_N, BAL_CRE_N, BAL_DEB_NP1, BAL_CRE_NP1, COMPTE.CPT_CODE, CPT_CPT_COL, "
+                              "CPT_ASSIMILE FROM BALANCE INNER JOIN COMPTE ON BALANCE.CPT_CODE = COMPTE.CPT_CODE");
+    case TSource::Archive:
+        return QStringLiteral("SELECT ARC_MOIS, ARC_ANNEE, ARCHIVAGE.CPT_CODE, CPT_CPT_COL, CPT_ASSIMILE, ARC_DEB_CUM AS DEBIT, "
+                              "ARC_CRE_CUM AS CREDIT FROM ARCHIVAGE INNER JOIN COMPTE ON (ARCHIVAGE.CPT_CODE = "
+                              "COMPTE.CPT_CODE) WHERE (CPT_COL = FALSE) AND (ARC_MOIS = %1) AND (ARC_ANNEE = %2) AND "
+                              "((ARC_DEB_CUM <> 0) OR (ARC_CRE_CUM <> 0)) ")
+                   .arg(fin.Mois)
+                   .arg(fin.Annee)
+               + r;
+    case TSource::ArchiveMois:
+        return QStringLiteral("SELECT ARCHIVAGE.CPT_CODE, CPT_CPT_COL, CPT_ASSIMILE, SUM(ARC_DEB) AS DEBIT, SUM(ARC_CRE) AS CREDIT "
+                              "FROM ARCHIVAGE INNER JOIN COMPTE ON (ARCHIVAGE.CPT_CODE = COMPTE.CPT_CODE) WHERE "
+                              "(CPT_COL = FALSE) AND ")
+               + ConditionDates(QStringLiteral("ARC_ANNEE"), QStringLiteral("ARC_MOIS"), QStringLiteral("1"),
+                                {EncodeDate(Decoder(Periode.Deb).Annee, Decoder(Periode.Deb).Mois, 1),
+                                 EncodeDate(fin.Annee, fin.Mois, 1)})
+               + u' ' + r
+               + QStringLiteral("GROUP BY ARCHIVAGE.CPT_CODE, CPT_CPT_COL, CPT_ASSIMILE HAVING (SUM(ARC_DEB) <> 0) OR "
+                                "(SUM(ARC_CRE) <> 0)");
+    case TSource::ArchiveAna:
+        return QStringLiteral("SELECT ARC_ANA_MOIS, ARC_ANA_ANNEE, ARCHIVAGE_ANALYTIQUE.CPT_CODE, CPT_CPT_COL, CPT_ASSIMILE, "
+                              "ARC_ANA_DEB AS DEBIT, ARC_ANA_CRE AS CREDIT FROM ARCHIVAGE_ANALYTIQUE INNER JOIN COMPTE ON "
+                              "(ARCHIVAGE_ANALYTIQUE.CPT_CODE = COMPTE.CPT_CODE) WHERE (CPT_COL = FALSE) AND "
+                              "(ARC_ANA_MOIS = %1) AND (ARC_ANA_ANNEE = %2) AND ((ARC_ANA_DEB <> 0) OR (ARC_ANA_CRE <> 0)) %3")
+                   .arg(fin.Mois)
+                   .arg(fin.Annee)
+                   .arg(ConditionAnalytique(QString()))
+               + u' ' + r;
+    case TSource::LignesAna: {
+        const QString prefixe = Histo ? QStringLiteral("HISTO_") : QString();
+        const QString lettre = prefixe.left(1);
+        QString requete =
+            QStringLiteral("SELECT %1LIGNE_ECRITURE.CPT_CODE AS CPT_CODE, CPT_CPT_COL, CPT_ASSIMILE, SUM(%2ANA_DEB_PIV) AS DEBIT, "
+                           "SUM(%2ANA_CRE_PIV) AS CREDIT FROM JOURNAL INNER JOIN ((%1ECRITURE INNER JOIN (COMPTE INNER JOIN "
+                           "%1LIGNE_ECRITURE ON COMPTE.CPT_CODE = %1LIGNE_ECRITURE.CPT_CODE) ON %1ECRITURE.%2§ECR_CODE = "
+                           "%1LIGNE_ECRITURE.%2§ECR_CODE) INNER JOIN %1ANALYTIQUE ON %1LIGNE_ECRITURE.%2LE_CODE = "
+                           "%1ANALYTIQUE.%2LE_CODE) ON JOURNAL.JNL_CODE = %1ECRITURE.JNL_CODE WHERE ")
+                .arg(prefixe, lettre)
+            + ConditionDates(lettre + QStringLiteral("§ECR_ANNEE"), lettre + QStringLiteral("§ECR_MOIS"),
+                             lettre + QStringLiteral("LE_JOUR"), Periode)
+            + ConditionAnalytique(prefixe) + u' ' + r + j
+            + QStringLiteral("GROUP BY %1LIGNE_ECRITURE.CPT_CODE, CPT_CPT_COL, CPT_ASSIMILE").arg(prefixe);
+        if (Histo)
+            requete += QStringLiteral(" HAVING (SUM(HANA_DEB_PIV) <> 0) OR (SUM(HANA_CRE_PIV) <> 0)");
+        requete.replace(QStringLiteral("H§ECR_"), QStringLiteral("HE_"));
+        requete.replace(QStringLiteral("§ECR_"), QStringLiteral("ECR_"));
+        return requete;
+    }
+    case TSource::Aucune:
+        break;
+    }
+    return QString();
+}
+
+// Opens the statement of the source; false when it gives no row.
+bool TCreationTableBalArc::OuvrirSource(TSource Source, const TPeriode& Periode, bool Histo)
+{
+    QueryBalance->Close();
+    QueryBalance->SetSQL(Requete(Source, Periode, Histo));
+    QueryBalance->Open();
+    return !QueryBalance->IsEmpty();
+}
+
+// A part of N: the archive at the month end of the period when it may be used and the user
+// accepts it, else the lines. Whether the archive may be used depends on the end of the first
+// period, as callers pass the parts of N first.
+TCreationTableBalArc::TSource TCreationTableBalArc::ChoisirSourcePartieN(const TPeriode& Periode,
+                                                                         const TPeriode& PremierePeriode)
+{
+    const TSource lignes = Analytique() ? TSource::LignesAna : TSource::Lignes;
+    if (IgnorerBalanceArchiveeSurN || DataModuleBDDCompta().NePasUtiliserBalanceArchiveeN || MacroEnCours()
+        || !EstDernierJourMois(PremierePeriode.Fin))
+        return lignes;
+    const TSource archive = Analytique() ? TSource::ArchiveAna : TSource::Archive;
+    if (!OuvrirSource(archive, Periode))
+        return lignes;
+    if (!DataModuleBDDCompta().DemanderArchivage)
+        return archive;
+    const QString question = Analytique() ? QStringLiteral("Un archivage analytique a été trouvé pour la période du %1 au %2. "
+                                                           "Désirez-vous utiliser cet archivage ?")
+                                          : QStringLiteral("Un archivage a été trouvé pour la période du %1 au %2. "
+                                                           "Désirez-vous utiliser cet archivage ?");
+    if (AfficherMessage(question.arg(DateToStr(Periode.Deb), DateToStr(Periode.Fin)), mtConfirmation, mbYesNo) == mrYes)
+        return archive;
+    return lignes;
+}
+
+void TCreationTableBalArc::CalculerPeriode(int i, const TPeriode& Periode)
+{
+    const quint8 type = TypePeriode(Periode);
+    const TPeriode premiere = ListePeriodes().front();
+    TSource source = TSource::Lignes;
+    bool histo = false;
+    if (Budgetaire) {
+        source = TSource::Budget;
+    } else if (type == tpPartieN) {
+        source = ChoisirSourcePartieN(Periode, premiere);
+    } else if (type == tpPartieNMoins || type == tpNMoins) {
+        source = Analytique() ? TSource::ArchiveAna : TSource::Archive;
+        const bool finDeMois = EstDernierJourMois(Periode.Fin);
+        if (!finDeMois || (!OuvrirSource(source, Periode) && (type == tpPartieNMoins || Analytique()))) {
+            source = Analytique() ? TSource::LignesAna : TSource::Histo;
+            histo = true;
+        }
+    } else if (Analytique()) {
+        source = TSource::LignesAna;
+        histo = Periode.Deb < DateDebutExercice();
+    } else if (type == tpAvantN) {
+        source = TSource::ArchiveMois;
+        if (!OuvrirSource(source, Periode))
+            source = TSource::Histo;
+    } else if (type == tpN) {
+        source = !ForcerCalculBalance && SansClauses() ? TSource::BalanceN : TSource::Lignes;
+    } else if (type == tpApresN && SimulANouveauNp1 && !ExisteEcrituresSimulation()) {
+        const bool exerciceSuivant = Periode.Deb == DateDebutExerciceDecale(1) && Periode.Fin == DateFinExerciceDecale(1);
+        source = exerciceSuivant && !ForcerCalculBalance && SansClauses() ? TSource::BalanceNp1 : TSource::SimulationNp1;
+    } else if (type == tpApresN) {
+        source = TSource::LignesNp1;
+    }
+    OuvrirSource(source, Periode, histo);
+    RemplirTableMemoire(i, Periode, source, type);
+}

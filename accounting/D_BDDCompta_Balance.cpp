@@ -1,0 +1,284 @@
+// The dossier's account balances: one movement at a time (MAJBalance), the accounts whose review
+// must be redone (GererDerevision), the rebuild from the entries (CreerBalance) and the accounts'
+// "active" mark.
+#include "D_BDDCompta.h"
+
+#include "D_BDDCompta_Semaphore.h"
+#include "EGestion.h"
+#include "SysUtils.h"
+#include "U_Semaphore.h"
+#include "U_UtilsDivers.h"
+#include "U_UtilsDiversBdd.h"
+#include "U_UtilsGestionGeneral.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Comptes.h"
+#include "U_UtilsGestion_Exercices.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBFormater.h"
+#include "U_ZUBLog.h"
+#include "U_ZUBQuery.h"
+#include "U_ZUBValSQL.h"
+
+
+namespace {
+
+const QString BDDDossier = QStringLiteral("DB_D_COMPTA");
+const QString NomSemaphore = QStringLiteral("MAJBALANCE");
+
+QString Texte(TMemDataSet& Table, const char* Champ)
+{
+    return Table.FieldByName(QString::fromLatin1(Champ)).AsString();
+}
+
+void Vider(TMemDataSet& Table, std::initializer_list<const char*> Champs)
+{
+    for (const char* champ : Champs)
+        Table.FieldByName(QString::fromLatin1(champ)).SetAsString(QString());
+}
+
+void Ajouter(TMemDataSet& Table, const QString& Champ, Currency Montant)
+{
+    TField& champ = Table.FieldByName(Champ);
+    champ.SetAsCurrency(champ.AsCurrency() + Montant);
+}
+
+// The last date whose movements clear the visa of N.
+TDateTime LimiteVisaN()
+{
+    return RevisionIntermediaire() && !DateRevisionApresExercice() ? DateRevision() : DateFinExercice();
+}
+
+bool EstCompteResultat(const QString& CptCode)
+{
+    return EstCompteCharge(CptCode) || EstCompteProduit(CptCode);
+}
+
+} // namespace
+
+TSemaphoreBalance::TSemaphoreBalance()
+{
+    TSemaphore::Instance().ActiverSemaphore(NomSemaphore, CodeCollaborateur(), 100, 20);
+}
+
+TSemaphoreBalance::~TSemaphoreBalance()
+{
+    try {
+        TSemaphore::Instance().DesactiverSemaphore(NomSemaphore, CodeCollaborateur());
+    } catch (const Exception& e) {
+        ZUBLog::Signaler(QStringLiteral("Libération du sémaphore \"%1\" impossible : %2").arg(NomSemaphore, e.Message()));
+    }
+}
+
+// "BAL_REV" other than "N" (an empty one included), a supervisor of N, or the same for N+1.
+bool TDataModuleBDDCompta::CompteAvecVisa(TMemDataSet& Balance)
+{
+    return Texte(Balance, "BAL_REV") != u"N" || !Trim(Texte(Balance, "COL_CODE_SUP")).isEmpty()
+           || Texte(Balance, "BAL_REV_NP1") != u"N" || !Trim(Texte(Balance, "COL_CODE_SUP_NP1")).isEmpty();
+}
+
+void TDataModuleBDDCompta::MAJBalance(const QString& CptCode, Currency Debit, Currency Credit, TDateTime DateEcr,
+                                      bool IgnorerSynchroMySQL, bool IgnorerRazVisasNp1, bool ActiverCompte,
+                                      bool RazVisasRevCompte)
+{
+    if (ActiverCompte)
+        ActiverCompteBalance(CptCode);
+    TZUBTable& balance = *FTableBALANCEBrute;
+    {
+        TSemaphoreBalance semaphore;
+        PositionnerLigneBalance(CptCode);
+        if (Debit != 0 || Credit != 0) {
+            if (CptCode.startsWith(u'6') || CptCode.startsWith(u'7') || CptCode.startsWith(u'8'))
+                ResultatAJour = false;
+            if (balance.State() == dsBrowse)
+                balance.Edit();
+            if (RazVisasRevCompte && CompteAvecVisa(balance))
+                RazVisasMouvement(CptCode, DateEcr, IgnorerRazVisasNp1);
+            const QString suffixe = DateEcr <= DateFinExercice() ? QString() : QStringLiteral("P1");
+            AjouterMontants(suffixe, Debit, Credit);
+            AjouterMontantsRevision(DateEcr, Debit, Credit);
+        }
+        if (balance.State() != dsBrowse)
+            balance.Post();
+        RafraichirTableauAccueil = true;
+    }
+    if (DossierPublieSurWeb(false) && !IgnorerSynchroMySQL) {
+        QString categorie = Trim(Texte(balance, "CPT_CATEG"));
+        if (categorie.size() != 1) {
+            categorie = TypeCompte(CptCode);
+            balance.Edit();
+            balance.FieldByName(QStringLiteral("CPT_CATEG")).SetAsString(categorie);
+            balance.Post();
+        }
+        MAJBalanceMySQL(CptCode, Texte(balance, "CYC_CODE"), categorie.at(0), Debit, Credit, DateEcr);
+    }
+}
+
+void TDataModuleBDDCompta::ActiverCompteBalance(const QString& CptCode)
+{
+    TZUBTable& compte = *FTableCOMPTE;
+    if (!compte.FindKey({Variant(CptCode)}, true))
+        throw EGestion(QStringLiteral("Compte \"%1\" non trouvé !").arg(CptCode));
+    if (Texte(compte, "CPT_ACT") != u"O") {
+        compte.Edit();
+        compte.FieldByName(QStringLiteral("CPT_ACT")).SetAsString(QStringLiteral("O"));
+        compte.Post();
+    }
+}
+
+// Positions TableBALANCEBrute on the account's row, creating it when missing. The new row is
+// written at once, so that a row another program created meanwhile refuses it; that row is then
+// read and used. A row created here is left in edit with its category and cycle.
+void TDataModuleBDDCompta::PositionnerLigneBalance(const QString& CptCode)
+{
+    TZUBTable& balance = *FTableBALANCEBrute;
+    if (balance.FindKey({Variant(CptCode)}))
+        return;
+    balance.Append();
+    balance.FieldByName(QStringLiteral("CPT_CODE")).SetAsString(CptCode);
+    balance.ForcerOrdreSynchrone = true;
+    try {
+        balance.Post();
+    } catch (const Exception& e) {
+        if (balance.State() != dsBrowse)
+            balance.Cancel();
+        RafraichirTables({&balance});
+        if (!balance.FindKey({Variant(CptCode)}))
+            throw EGestion(e.Message());
+        return;
+    }
+    balance.Edit();
+    balance.FieldByName(QStringLiteral("CPT_CATEG")).SetAsString(EstCompteTiers(CptCode) ? CptCode.left(1) : QStringLiteral("G"));
+    balance.FieldByName(QStringLiteral("CYC_CODE")).SetAsString(TrouverCycle(CptCode));
+}
+
+void TDataModuleBDDCompta::RazVisasMouvement(const QString& CptCode, TDateTime DateEcr, bool IgnorerRazVisasNp1)
+{
+    TZUBTable& balance = *FTableBALANCEBrute;
+    const QString cycle = Texte(balance, "CYC_CODE");
+    if (DateEcr <= LimiteVisaN()) {
+        balance.FieldByName(QStringLiteral("BAL_REV")).SetAsString(QStringLiteral("N"));
+        Vider(balance, {"COL_CODE_REV", "COL_CODE_SUP"});
+        DevaliderDesurvaliderCycle(cycle, false);
+    }
+    const bool apres = DateRevisionApresExercice() && !IgnorerRazVisasNp1;
+    if (apres && DateEcr <= DateRevision() && (DateEcr > DateFinExercice() || EstCompteBilan(CptCode))) {
+        balance.FieldByName(QStringLiteral("BAL_REV_NP1")).SetAsString(QStringLiteral("N"));
+        Vider(balance, {"COL_CODE_REV_NP1", "COL_CODE_SUP_NP1"});
+        DevaliderDesurvaliderCycle(cycle, true);
+    }
+    if (apres && DateEcr <= DateFinExercice() && EstCompteResultat(CptCode)) {
+        ExecuterSQL(BDDDossier, QStringLiteral("UPDATE BALANCE SET BAL_REV_NP1 = \"N\", COL_CODE_REV_NP1 = \"\", "
+                                               "COL_CODE_SUP_NP1 = \"\" WHERE CPT_CODE LIKE \"12*\""));
+        DevaliderDesurvaliderCycle(RecupererCycleCompte12(), true);
+    }
+}
+
+void TDataModuleBDDCompta::AjouterMontants(const QString& Suffixe, Currency Debit, Currency Credit)
+{
+    TZUBTable& balance = *FTableBALANCEBrute;
+    if (Debit != 0)
+        Ajouter(balance, QStringLiteral("BAL_DEB_N") + Suffixe, Debit);
+    if (Credit != 0)
+        Ajouter(balance, QStringLiteral("BAL_CRE_N") + Suffixe, Credit);
+}
+
+// The revision totals. A movement of N in a dossier revised after N changes none of them: the
+// simulation entries are then marked to be rebuilt instead.
+void TDataModuleBDDCompta::AjouterMontantsRevision(TDateTime DateEcr, Currency Debit, Currency Credit)
+{
+    if (DateRevisionApresExercice() && DateEcr <= DateFinExercice()) {
+        TZUBTable& parametre = *FTablePARAMETRE;
+        TField& initSimu = parametre.FieldByName(QStringLiteral("PAR_INIT_ECR_SIMU"));
+        if (!initSimu.AsBoolean() && ExisteEcrituresSimulation()) {
+            parametre.Edit();
+            initSimu.SetAsBoolean(true);
+            parametre.Post();
+        }
+        return;
+    }
+    if (DateRevision() > DateDebutExercice())
+        AjouterMontants(DateEcr <= DateRevision() ? QStringLiteral("_REV") : QStringLiteral("P1_REV"), Debit, Credit);
+}
+
+void TDataModuleBDDCompta::GererDerevision(const QString& CptCode, Currency Debit, Currency Credit, TDateTime DateEcr,
+                                           bool IgnorerRazVisasNp1)
+{
+    if (Debit == 0 && Credit == 0)
+        return;
+    TZUBTable& balance = *FTableBALANCEBrute;
+    const bool apres = DateRevisionApresExercice() && !IgnorerRazVisasNp1;
+    if (balance.FindKey({Variant(CptCode)}) && CompteAvecVisa(balance)) {
+        const bool n = DateEcr <= LimiteVisaN();
+        const bool np1 = apres && DateEcr <= DateRevision() && (DateEcr > DateFinExercice() || EstCompteBilan(CptCode));
+        if (n || np1)
+            MarquerDerevision(Trim(CptCode), n, np1);
+    }
+    if (apres && DateEcr <= DateFinExercice() && EstCompteResultat(CptCode)) {
+        for (balance.First(); !balance.Eof(); balance.Next())
+            if (Texte(balance, "CPT_CODE").startsWith(QStringLiteral("12")) && CompteAvecVisa(balance))
+                MarquerDerevision(Texte(balance, "CPT_CODE"), true, true);
+        balance.FindKey({Variant(CptCode)});
+    }
+}
+
+// Sets CD_N and/or CD_NP1 of the account's COMPTE_DEREVISE row, created when missing.
+void TDataModuleBDDCompta::MarquerDerevision(const QString& CptCode, bool N, bool Np1)
+{
+    TZUBTable& derevise = *FTableCOMPTE_DEREVISE;
+    if (derevise.FindKey({Variant(CptCode)})) {
+        if ((!N || derevise.FieldByName(QStringLiteral("CD_N")).AsBoolean())
+            && (!Np1 || derevise.FieldByName(QStringLiteral("CD_NP1")).AsBoolean()))
+            return;
+        derevise.Edit();
+    } else {
+        ZUBBdd::AjouterEnreg(derevise);
+        derevise.FieldByName(QStringLiteral("CPT_CODE")).SetAsString(CptCode);
+    }
+    if (N)
+        derevise.FieldByName(QStringLiteral("CD_N")).SetAsBoolean(true);
+    if (Np1)
+        derevise.FieldByName(QStringLiteral("CD_NP1")).SetAsBoolean(true);
+    derevise.Post();
+}
+
+bool TDataModuleBDDCompta::DossierAvecCompteActif()
+{
+    return ZUBBdd::ExisteValeur(BDDDossier, QStringLiteral("COMPTE"), QStringLiteral("CPT_ACT"), QStringLiteral("O"));
+}
+
+// The web copy carries the totals of N and N+1 only, without revision totals or visas.
+void TDataModuleBDDCompta::MAJBalanceMySQL(const QString& CptCode, const QString& CycCode, QChar CptCateg, Currency Debit,
+                                           Currency Credit, TDateTime DateEcr)
+{
+    TZUBDataBase& copie = *FMySQLDataBaseDB_D_COMPTA;
+    const QString suffixe = DateEcr > DateFinExercice() ? QStringLiteral("P1") : QString();
+    const QString code = ZUBValSQLJet::Texte(CptCode);
+    auto requete = ZUBBdd::CreerRequete(
+        copie,
+        QStringLiteral("select compte.cpt_act, balance.cpt_code, balance.bal_deb_n%1 as debit, balance.bal_cre_n%1 as credit "
+                       "from compte right join balance on compte.cpt_code = balance.cpt_code where balance.cpt_code = %2")
+            .arg(suffixe, code),
+        true);
+    const bool ligne = !requete->IsEmpty();
+    const bool actif = ligne && VarToStr(requete->FieldByName(QStringLiteral("CPT_ACT")).Value()) == u"O";
+    const QString activer = QStringLiteral("update compte set cpt_act = \"o\" where (cpt_code = %1)").arg(code);
+    TZUBBlocTransactionnel bloc(copie);
+    if (!ligne) {
+        ZUBBdd::ExecuterSQL(copie, QStringLiteral("INSERT INTO BALANCE (CPT_CODE, CPT_CATEG, CYC_CODE, BAL_DEB_N%1, BAL_CRE_N%1) "
+                                                  "VALUES(%2, %3, %4, %5, %6)")
+                                       .arg(suffixe, code, ZUBValSQLJet::Texte(QString(CptCateg)), ZUBValSQLJet::Texte(CycCode),
+                                            ZUBValSQL::Monnaie(Debit), ZUBValSQL::Monnaie(Credit)));
+        ZUBBdd::ExecuterSQL(copie, activer);
+    } else if (Debit != 0 || Credit != 0) {
+        if (!actif)
+            ZUBBdd::ExecuterSQL(copie, activer);
+        const Currency debit = ZUBFormater::ArrondiMonnetaire(
+            (requete->FieldByName(QStringLiteral("DEBIT")).AsCurrency() + Debit).ToDouble());
+        const Currency credit = ZUBFormater::ArrondiMonnetaire(
+            (requete->FieldByName(QStringLiteral("CREDIT")).AsCurrency() + Credit).ToDouble());
+        ZUBBdd::ExecuterSQL(copie, QStringLiteral("UPDATE BALANCE SET BAL_DEB_N%1 = %2, BAL_CRE_N%1 = %3 WHERE (CPT_CODE = %4)")
+                                       .arg(suffixe, ZUBValSQL::Monnaie(debit), ZUBValSQL::Monnaie(credit), code));
+    }
+    bloc.Valider();
+}

@@ -1,0 +1,261 @@
+// The rebuild of the dossier's balance from its entries, archives and history, and the accounts'
+// "active" mark.
+#include "D_BDDCompta.h"
+
+#include "D_BDDCompta_BalArc.h"
+#include "D_BDDCompta_Semaphore.h"
+#include "EGestion.h"
+#include "SysUtils.h"
+#include "U_UtilsDivers.h"
+#include "U_UtilsDiversBdd.h"
+#include "U_UtilsGestionGeneral.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Exercices.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBDateHeure.h"
+#include "U_ZUBQuery.h"
+
+#include <set>
+
+namespace {
+
+const QString BDDDossier = QStringLiteral("DB_D_COMPTA");
+const QString ContexteCreation = QStringLiteral("DataModuleBDDCompta.CreerBalance");
+
+using TComptes = std::set<QString>;
+
+// The account codes of a statement's first column.
+TComptes LireComptes(const QString& Requete)
+{
+    TComptes comptes;
+    auto requete = CreerRequete(BDDDossier, Requete, true);
+    for (requete->First(); !requete->Eof(); requete->Next())
+        comptes.insert(requete->Fields(0).AsString());
+    return comptes;
+}
+
+} // namespace
+
+void TDataModuleBDDCompta::CreerBalance()
+{
+    AttenteCreerBalance.Executer();
+}
+
+void TDataModuleBDDCompta::AttenteCreerBalanceSurTraitement(TAttente* Attente)
+{
+    try {
+        ReconstruireBalance(Attente);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& e) {
+        throw EGestion(QStringLiteral("Erreur lors de la création de la balance !\r\n\r\n(%1)").arg(e.Message()));
+    }
+}
+
+void TDataModuleBDDCompta::ReconstruireBalance(TAttente* Attente)
+{
+    if (Attente)
+        Attente->SetTexte(QStringLiteral("Création de la balance..."));
+    TComptes aActiver;
+    RafraichirTables({FTableCOMPTE_DEREVISE.get()});
+    {
+        auto calcul = CalculerPeriodesBalance();
+        TSemaphoreBalance semaphore;
+        ExecuterSQL(BDDDossier,
+                    QStringLiteral("UPDATE BALANCE SET BAL_DEB_N = 0, BAL_CRE_N = 0, BAL_DEB_NP1 = 0, BAL_CRE_NP1 = 0, "
+                                   "BAL_DEB_N_REV = 0, BAL_CRE_N_REV = 0, BAL_DEB_NP1_REV = 0, BAL_CRE_NP1_REV = 0, "
+                                   "CPT_CATEG = \" \""),
+                    true);
+        RafraichirTables({FTableBALANCEBrute.get()});
+        EcrireBalanceCalculee(calcul->TableMemBalArc(), aActiver);
+    }
+    if (Attente)
+        Attente->SetTexte(QStringLiteral("Activation des comptes"));
+    {
+        TSemaphoreBalance semaphore;
+        AjouterComptesActif(QStringLiteral("ARCHIVAGE"), aActiver);
+        AjouterComptesActif(QStringLiteral("HISTO_LIGNE_ECRITURE"), aActiver);
+        ExecuterSQL(BDDDossier, QStringLiteral("DELETE * FROM BALANCE WHERE (CPT_CATEG = \" \")"));
+    }
+    MarquerSimulationsARefaire();
+    ExecuterSQL(BDDDossier, QStringLiteral("DELETE * FROM COMPTE_DEREVISE"));
+    RafraichirTables({FTableCOMPTE_DEREVISE.get()});
+    ActiverComptes(Attente, aActiver);
+    if (Attente)
+        Attente->SetTexte(QStringLiteral("Classement par cycle..."));
+    MAJCycleBalance();
+    RafraichirTables({FTableCOMPTE.get()});
+    RafraichirTableauAccueil = true;
+    ResultatAJour = false;
+}
+
+// The totals of N, of the 24 months after N, and the same cut at the revision date, from the
+// entries (never the stored totals, which are being rebuilt).
+std::unique_ptr<TCreationTableBalArc> TDataModuleBDDCompta::CalculerPeriodesBalance()
+{
+    auto calcul = std::make_unique<TCreationTableBalArc>();
+    calcul->SimulANouveauNp1 = false;
+    calcul->IgnorerBalanceArchiveeSurN = true;
+    calcul->ForcerCalculBalance = true;
+    calcul->MonnaieBal = u'N';
+    calcul->CollectifsG = false;
+    calcul->CollectifsCF = false;
+    calcul->DetailCF = true;
+    TFourchettes fourchettes;
+    FourchettesParDefaut(fourchettes);
+    calcul->SetFourchettes(fourchettes);
+    TPeriodes periodes{};
+    const TDateTime debut = DateDebutExercice();
+    const TDateTime fin = DateFinExercice();
+    periodes[0] = {debut, fin};
+    periodes[1] = {fin + 1, ZUBDateHeure::DatePlusNMois(fin + 1, 24)};
+    const TDateTime revision = DateRevision();
+    if (revision >= debut) {
+        periodes[2] = {DateRevisionApresExercice() ? TDateTime(fin + 1) : debut, revision};
+        periodes[3] = {revision + 1, ZUBDateHeure::DatePlusNMois(revision + 1, 24)};
+    }
+    calcul->SetPeriodes(periodes);
+    calcul->Executer();
+    return calcul;
+}
+
+// Clears the visas of the row of TableBALANCEBrute being edited when its account's review must
+// be redone.
+void TDataModuleBDDCompta::RazVisasDerevision(const QString& CptCode)
+{
+    TZUBTable& derevise = *FTableCOMPTE_DEREVISE;
+    if (!derevise.FindKey({Variant(CptCode)}))
+        return;
+    TZUBTable& balance = *FTableBALANCEBrute;
+    if (derevise.FieldByName(QStringLiteral("CD_N")).AsBoolean()) {
+        balance.FieldByName(QStringLiteral("BAL_REV")).SetAsString(QStringLiteral("N"));
+        balance.FieldByName(QStringLiteral("COL_CODE_REV")).SetAsString(QString());
+        balance.FieldByName(QStringLiteral("COL_CODE_SUP")).SetAsString(QString());
+    }
+    if (derevise.FieldByName(QStringLiteral("CD_NP1")).AsBoolean()) {
+        balance.FieldByName(QStringLiteral("BAL_REV_NP1")).SetAsString(QStringLiteral("N"));
+        balance.FieldByName(QStringLiteral("COL_CODE_REV_NP1")).SetAsString(QString());
+        balance.FieldByName(QStringLiteral("COL_CODE_SUP_NP1")).SetAsString(QString());
+    }
+}
+
+// Puts TableBALANCEBrute on the account's row in edit, appending it when missing.
+void TDataModuleBDDCompta::EditerLigneBalance(const QString& CptCode)
+{
+    TZUBTable& balance = *FTableBALANCEBrute;
+    if (balance.FindKey({Variant(CptCode)})) {
+        balance.Edit();
+    } else {
+        balance.Append();
+        balance.FieldByName(QStringLiteral("CPT_CODE")).SetAsString(CptCode);
+    }
+    balance.FieldByName(QStringLiteral("CPT_CATEG")).SetAsString(TypeCompte(CptCode));
+}
+
+void TDataModuleBDDCompta::EcrireBalanceCalculee(TTableMemBalArc& Calcul, std::set<QString>& AActiver)
+{
+    static const char* const Colonnes[4][2] = {{"BAL_DEB_N", "BAL_CRE_N"},
+                                               {"BAL_DEB_NP1", "BAL_CRE_NP1"},
+                                               {"BAL_DEB_N_REV", "BAL_CRE_N_REV"},
+                                               {"BAL_DEB_NP1_REV", "BAL_CRE_NP1_REV"}};
+    TZUBBlocTransactionnel bloc(*FDatabaseD_COMPTA);
+    TZUBTable& balance = *FTableBALANCEBrute;
+    for (int i = 0; i < Calcul.Count(); ++i) {
+        const QString code = Calcul[i];
+        if (!FTableCOMPTE->FindKey({Variant(code)}))
+            continue;
+        Tracer(ContexteCreation, code);
+        AActiver.insert(code);
+        EditerLigneBalance(code);
+        for (int p = 0; p < 4; ++p) {
+            balance.FieldByName(QString::fromLatin1(Colonnes[p][0])).SetAsCurrency(Calcul.Lire(i, p, cdcDebit));
+            balance.FieldByName(QString::fromLatin1(Colonnes[p][1])).SetAsCurrency(Calcul.Lire(i, p, cdcCredit));
+        }
+        RazVisasDerevision(code);
+        balance.Post();
+    }
+    bloc.Valider();
+}
+
+// Accounts of Table (archives or history) without balance row, or whose row is being rebuilt,
+// keep a row: their archives and history make them part of the balance.
+void TDataModuleBDDCompta::AjouterComptesActif(const QString& Table, std::set<QString>& AActiver)
+{
+    const TComptes comptes = LireComptes(
+        QStringLiteral("SELECT DISTINCT(%1.CPT_CODE) FROM %1 LEFT JOIN BALANCE ON %1.CPT_CODE = BALANCE.CPT_CODE "
+                       "WHERE ((BALANCE.CPT_CODE IS NULL) OR (BALANCE.CPT_CATEG = \" \"))")
+            .arg(Table));
+    TZUBBlocTransactionnel bloc(*FDatabaseD_COMPTA);
+    for (const QString& code : comptes) {
+        Tracer(ContexteCreation + QStringLiteral(".AjouterComptesActif"), code);
+        EditerLigneBalance(code);
+        RazVisasDerevision(code);
+        FTableBALANCEBrute->Post();
+        AActiver.insert(code);
+    }
+    bloc.Valider();
+}
+
+void TDataModuleBDDCompta::MarquerSimulationsARefaire()
+{
+    TField& initSimu = FTablePARAMETRE->FieldByName(QStringLiteral("PAR_INIT_ECR_SIMU"));
+    if (initSimu.AsBoolean() || !ExisteEcrituresSimulation()
+        || !ZUBBdd::ExisteClause(BDDDossier, QStringLiteral("COMPTE_DEREVISE"), QStringLiteral("WHERE (CD_N = TRUE)")))
+        return;
+    FTablePARAMETRE->Edit();
+    initSimu.SetAsBoolean(true);
+    FTablePARAMETRE->Post();
+}
+
+void TDataModuleBDDCompta::ActiverComptes(TAttente* Attente, std::set<QString>& AActiver)
+{
+    TZUBTable& compte = *FTableCOMPTE;
+    if (Attente) {
+        Attente->SetValeurMax(compte.RecordCount());
+        Attente->SetPosition(0);
+    }
+    {
+        TZUBBlocTransactionnel bloc(*FDatabaseD_COMPTA);
+        for (compte.First(); !compte.Eof(); compte.Next()) {
+            if (Attente)
+                Attente->SetPosition(Attente->Position() + 1);
+            const QString code = compte.FieldByName(QStringLiteral("CPT_CODE")).AsString();
+            if (compte.FieldByName(QStringLiteral("CPT_ACT")).AsString() == u"O" || !AActiver.contains(code))
+                continue;
+            compte.Edit();
+            compte.FieldByName(QStringLiteral("CPT_ACT")).SetAsString(QStringLiteral("O"));
+            compte.Post();
+            AActiver.erase(code);
+        }
+        bloc.Valider();
+    }
+    if (Attente)
+        Attente->SetValeurMax(0);
+}
+
+void TDataModuleBDDCompta::RecadrerCompteActiveDesactive()
+{
+    AttenteRecadrerCompteActDesact.Executer();
+}
+
+void TDataModuleBDDCompta::AttenteRecadrerCompteActDesactSurTraitement(TAttente*)
+{
+    const TComptes archives = LireComptes(QStringLiteral("SELECT DISTINCT CPT_CODE FROM ARCHIVAGE"));
+    const TComptes lignes = LireComptes(QStringLiteral("SELECT DISTINCT CPT_CODE FROM LIGNE_ECRITURE"));
+    const TComptes histo = LireComptes(QStringLiteral("SELECT DISTINCT CPT_CODE FROM HISTO_LIGNE_ECRITURE"));
+    TZUBTable& compte = *FTableCOMPTE;
+    TZUBBlocTransactionnel bloc(*FDatabaseD_COMPTA);
+    for (compte.First(); !compte.Eof(); compte.Next()) {
+        const QString code = compte.FieldByName(QStringLiteral("CPT_CODE")).AsString();
+        const QString actif = archives.contains(code) || lignes.contains(code) || histo.contains(code)
+                                  ? QStringLiteral("O")
+                                  : QStringLiteral("N");
+        if (compte.FieldByName(QStringLiteral("CPT_ACT")).AsString() == actif)
+            continue;
+        compte.Edit();
+        compte.FieldByName(QStringLiteral("CPT_ACT")).SetAsString(actif);
+        compte.Post();
+    }
+    bloc.Valider();
+}

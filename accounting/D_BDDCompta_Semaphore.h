@@ -1,0 +1,12 @@
+#pragma once
+// The "MAJBALANCE" semaphore of the open dossier, which serialises the writes of its BALANCE table
+// between programs: taken for the life of the object (20 tries, 100 ms apart) and released on
+// every way out. The work goes on when it could not be taken; not taking it is only reported.
+
+class TSemaphoreBalance {
+public:
+    TSemaphoreBalance();
+    ~TSemaphoreBalance();
+    TSemaphoreBalance(const TSemaphoreBalance&) = delete;
+    TSemaphoreBalance& operator=(const TSemaphoreBalance&) = delete;
+};

@@ -1,0 +1,48 @@
+// A dossier's accounting file made before the connected users recorded their collaborator gets
+// the column from its upgrade script when it opens.
+#include "CabinetTest.h"
+#include "U_ModelesBases.h"
+#include "U_UtilsGestion_InitBDD.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+TEST(MiseAJourUtilisateurs, UneBaseAnterieureRecoitLaColonneDuCollaborateur)
+{
+    TCabinetTest t;
+    QTemporaryDir dossier;
+    const QDir base(dossier.filePath(QStringLiteral("Base")));
+    ASSERT_TRUE(QDir().mkpath(base.path()));
+    for (const QFileInfo& fichier : QDir(QStringLiteral(MELIX_REPBASE)).entryInfoList(
+             {QStringLiteral("*.STRUCT"), QStringLiteral("*.ver"), QStringLiteral("*.ini")}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(fichier.filePath(), base.filePath(fichier.fileName())));
+
+    // The structure as it was one version before.
+    const QString structure = base.filePath(QStringLiteral("DB_D_COMPTA.STRUCT"));
+    QFile fichier(structure);
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    const QByteArray actuelle = fichier.readAll();
+    fichier.close();
+    QByteArray ancienne = actuelle;
+    ancienne.replace("#STRUCTURE VERSION: 453", "#STRUCTURE VERSION: 452");
+    ancienne.replace("UTILISATEUR;UTI_COL_CODE;VARCHAR;10;O;N;\"\"\r\n", "");
+    ASSERT_NE(ancienne, actuelle);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    fichier.write(ancienne);
+    fichier.close();
+    const QString compta = dossier.filePath(QStringLiteral("D_COMPTA.MDB"));
+    CreerBaseVide(compta, base.path(), QStringLiteral("DB_D_COMPTA.STRUCT"));
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    fichier.write(actuelle);
+    fichier.close();
+
+    ZUBParametre::Initialiser({QStringLiteral("/REPBASE=") + base.path(), QStringLiteral("/MAJ_AUTONOME")});
+    TZUBDataBase dossierCompta(QStringLiteral("DatabaseD_COMPTA"));
+    dossierCompta.SetDatabaseName(QStringLiteral("DB_D_COMPTA"));
+    InitBDD(&dossierCompta, compta, true, QString(), QStringLiteral("1"), QStringLiteral("DUPONT"));
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 453);
+    EXPECT_NO_THROW(ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"),
+                                        QStringLiteral("INSERT INTO UTILISATEUR (UTI_CODE, UTI_COL_CODE) VALUES (\"P@u\", \"JEAN\")")));
+    dossierCompta.Close();
+}
