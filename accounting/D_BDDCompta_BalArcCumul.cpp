@@ -2,6 +2,7 @@
 // balance, and the temporary table of the reports.
 #include "D_BDDCompta_BalArc.h"
 
+#include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
 #include "SysUtils.h"
 #include "U_EditCompte.h"
@@ -15,6 +16,7 @@
 #include "U_ZUBDataBase.h"
 #include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBFormater.h"
+#include "U_ZUBLangue.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBValSQL.h"
 #include "ZubMessageDlg.h"
@@ -31,10 +33,7 @@ Currency Champ(TMemDataSet& Requete, const char* Nom)
 // The temporary database is reconnected around the making of a table, so that its readers see it.
 void RafraichirBaseTemporaire()
 {
-    if (TZUBDataBase* base = RechercherDataBase(BDDTemp)) {
-        base->Close();
-        base->Open();
-    }
+    DataModuleBDDCommun().RafraichirDBTemp();
 }
 
 void AfficherListeErreurs(const QString& Titre, const QStringList& Lignes)
@@ -279,4 +278,6 @@ void TCreationTableBalArc::LibelleCompteBalance(const QString& Cle, QString& Lib
         Libelle = QStringLiteral("Bénéfice sur l'exercice");
     else if (Cle.startsWith(QStringLiteral("129")))
         Libelle = QStringLiteral("Perte sur l'exercice");
+    if (!Libelle.isEmpty() && Langue > 0)
+        Libelle = ZUBLangue::Traduire(Contexte, Libelle, static_cast<quint8>(Langue));
 }

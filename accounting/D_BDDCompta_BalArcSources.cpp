@@ -28,21 +28,17 @@ TJMA Decoder(TDateTime Date)
     return d;
 }
 
-// "(DATESERIAL(A, M, J) >= DATESERIAL(...)) AND (DATESERIAL(A, M, J) <= DATESERIAL(...))" on the
-// date columns given.
+// The date of the date columns given.
+QString DateColonnes(const QString& Annee, const QString& Mois, const QString& Jour)
+{
+    return QStringLiteral("DATESERIAL(%1, %2, %3)").arg(Annee, Mois, Jour);
+}
+
+// The date of the columns lies in the period.
 QString ConditionDates(const QString& Annee, const QString& Mois, const QString& Jour, const TPeriode& Periode)
 {
-    const TJMA deb = Decoder(Periode.Deb);
-    const TJMA fin = Decoder(Periode.Fin);
-    const QString date = QStringLiteral("DATESERIAL(%1, %2, %3)").arg(Annee, Mois, Jour);
-    return QStringLiteral("(%1 >= DATESERIAL(%2, %3, %4)) AND (%1 <= DATESERIAL(%5, %6, %7))")
-        .arg(date)
-        .arg(deb.Annee)
-        .arg(deb.Mois)
-        .arg(deb.Jour)
-        .arg(fin.Annee)
-        .arg(fin.Mois)
-        .arg(fin.Jour);
+    return QStringLiteral("(%1 >= %2) AND (%1 <= %3)")
+        .arg(DateColonnes(Annee, Mois, Jour), ZUBValSQLJet::LaDate(Periode.Deb), ZUBValSQLJet::LaDate(Periode.Fin));
 }
 
 // The entries and their lines, of the exercise or of the history.
@@ -115,23 +111,14 @@ QString TCreationTableBalArc::Requete(TSource Source, const TPeriode& Periode, b
     case TSource::Histo:
     case TSource::SimulationNp1: {
         const TTablesLignes& t = TablesLignes(Source == TSource::Histo);
-        const QString dates = ConditionDates(t.Annee, t.Mois, t.Jour, Periode);
         QString ou;
-        if (Source == TSource::SimulationNp1) {
-            const TJMA deb = Decoder(Periode.Deb);
+        if (Source == TSource::SimulationNp1)
             ou = QStringLiteral("((MID(%1.CPT_CODE, 1, 1) IN (\"1\", \"2\", \"3\", \"4\", \"5\", \"C\", \"F\")) OR "
-                                "(DATESERIAL(%2, %3, %4) >= DATESERIAL(%5, %6, %7))) AND (DATESERIAL(%2, %3, %4) <= "
-                                "DATESERIAL(%8, %9, %10)) ")
-                     .arg(t.Ligne, t.Annee, t.Mois, t.Jour)
-                     .arg(deb.Annee)
-                     .arg(deb.Mois)
-                     .arg(deb.Jour)
-                     .arg(fin.Annee)
-                     .arg(fin.Mois)
-                     .arg(fin.Jour);
-        } else {
-            ou = dates + u' ';
-        }
+                                "(%2 >= %3)) AND (%2 <= %4) ")
+                     .arg(t.Ligne, DateColonnes(t.Annee, t.Mois, t.Jour), ZUBValSQLJet::LaDate(Periode.Deb),
+                          ZUBValSQLJet::LaDate(Periode.Fin));
+        else
+            ou = ConditionDates(t.Annee, t.Mois, t.Jour, Periode) + u' ';
         // Simulation entries are left out except from the periods after N; their references
         // begin with "SIMU_" exactly ("_" is no wildcard here).
         const QString s = Source == TSource::Lignes ? QStringLiteral("AND (MID(ECR_REF, 1, 5) <> \"SIMU_\") ") : QString();

@@ -88,8 +88,10 @@ void TDataModuleBDDCompta::MAJBalance(const QString& CptCode, Currency Debit, Cu
         TSemaphoreBalance semaphore;
         PositionnerLigneBalance(CptCode);
         if (Debit != 0 || Credit != 0) {
-            if (CptCode.startsWith(u'6') || CptCode.startsWith(u'7') || CptCode.startsWith(u'8'))
+            if (CptCode.startsWith(u'6') || CptCode.startsWith(u'7') || CptCode.startsWith(u'8')) {
                 ResultatAJour = false;
+                MarquerResultatExerciceAJourFaux();
+            }
             if (balance.State() == dsBrowse)
                 balance.Edit();
             if (RazVisasRevCompte && CompteAvecVisa(balance))

@@ -60,11 +60,11 @@ QString ObservationDossier(const QString& CabCode, const QString& DosCode)
 void DeplacerRapportMigration(const QString& DosCode)
 {
     const QString nom = DosCode + QStringLiteral("-RapportMigration.log");
-    const QString source = CheminWindows::VersLocal(ParametrageCommun().RepTemporaire + nom);
+    const QString source = CheminWindows::VersLocal(CheminWindows::Joindre(ParametrageCommun().RepTemporaire, nom));
     if (source.isEmpty() || !QFile::exists(source))
         return;
-    const QString cible = CheminWindows::VersLocal(ParametrageCommun().RepCompta + u'\\' + CodeCabinetDossierEnCours()
-                                                   + u'\\' + nom);
+    const QString cible = CheminWindows::VersLocal(CheminWindows::Joindre(
+        CheminWindows::Joindre(ParametrageCommun().RepCompta, CodeCabinetDossier(CodeCabinet(), DosCode)), nom));
     if (cible.isEmpty())
         return;
     QFile::remove(cible);
@@ -178,6 +178,9 @@ bool TDataModuleBDDCompta::OuvrirDossier(const QString& DosCode, bool Script, bo
             RecalculerBalanceDemandee();
         Tracer(QStringLiteral("TDataModuleBDDCompta.OuvrirDossier"),
                QStringLiteral("ParNetvane = ") + ZUBValSQLJet::Booleen(FParNetvane));
+    } catch (const EAbort&) {
+        // A wait window of the opening has shown its failure already.
+        resultat = false;
     } catch (const Exception& e) {
         resultat = false;
         AfficherMessage(QStringLiteral("Une erreur est survenue lors de l'ouverture du dossier : \r\n") + e.ClassName()
@@ -266,11 +269,16 @@ void TDataModuleBDDCompta::EcrireObservationDossier()
     const QString observation = ObservationDossier(CodeCabinet(), CodeDossier());
     if (observation == DosObs)
         return;
-    ExecuterSQLCommunEtOrigine(QStringLiteral("DB_C_COMMUN"),
-                               QStringLiteral("UPDATE DOSSIER SET DOS_OBS = %1 WHERE CAB_CODE = %2 AND DOS_CODE = %3")
-                                   .arg(ZUBValSQLJet::Texte(observation), ZUBValSQLJet::Texte(CodeCabinet()),
-                                        ZUBValSQLJet::Texte(CodeDossier())),
-                               false);
+    const QString requete = QStringLiteral("UPDATE DOSSIER SET DOS_OBS = %1 WHERE CAB_CODE = %2 AND DOS_CODE = %3")
+                                .arg(ZUBValSQLJet::Texte(observation), ZUBValSQLJet::Texte(CodeCabinet()),
+                                     ZUBValSQLJet::Texte(CodeDossier()));
+    // Handed to the commons' engine as it is: the statements run by alias read "[*]" in a written
+    // text as an escaped "*".
+    TZUBDataBase* commun = RechercherDataBase(QStringLiteral("DB_C_COMMUN"));
+    if (!commun)
+        throw EGestion(QStringLiteral("La base de données \"DB_C_COMMUN\" n'est pas ouverte !"));
+    ZUBBdd::ExecuterSQL(*commun, requete);
+    ExecuterSQLCommunEtOrigine(QStringLiteral("DB_C_COMMUN"), requete, true);
 }
 
 // ---- the tables of the dossier, inside the wait window

@@ -10,6 +10,7 @@
 #include "U_UtilsDiversBdd.h"
 #include "U_UtilsGestionGeneral.h"
 #include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Comptes.h"
 #include "U_UtilsGestion_Exercices.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase_Blocs.h"
@@ -88,6 +89,7 @@ void TDataModuleBDDCompta::ReconstruireBalance(TAttente* Attente)
     RafraichirTables({FTableCOMPTE.get()});
     RafraichirTableauAccueil = true;
     ResultatAJour = false;
+    MarquerResultatExerciceAJourFaux();
 }
 
 // The totals of N, of the 24 months after N, and the same cut at the revision date, from the

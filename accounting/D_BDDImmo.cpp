@@ -13,6 +13,7 @@
 #include "U_UtilsGestion_Bases.h"
 #include "U_UtilsGestion_Parametrage.h"
 #include "U_ZUBBdd.h"
+#include "U_ZUBChampsSQLite.h"
 #include "U_ZUBDAL.h"
 #include "U_ZUBGestionBdd.h"
 #include "U_ZUBIntegrites.h"
@@ -135,6 +136,9 @@ void TDataModuleBDDImmo::BrancherEvenementImmo()
             return;
         FInsertionImmo = false;
         const QString numero = Immo.FieldByName(QStringLiteral("IM_NUM")).AsString();
+        // The first asset of an empty table is both ends of the range.
+        if (FMasquesImmo.NumMin.isEmpty())
+            FMasquesImmo.NumMin = numero;
         if (numero > FMasquesImmo.NumMax)
             FMasquesImmo.NumMax = numero;
         else if (numero < FMasquesImmo.NumMin)
@@ -158,7 +162,8 @@ void TDataModuleBDDImmo::OuvrirDossier(bool VerifierReparerCompacterSiBesoin)
         throw EGestion(QStringLiteral("Dossier de comptabilité non ouvert !"));
     AjouterApplisDossier(CodeCabinet(), CodeDossier(), TAppli{aImmo});
     TZUBDataBase& base = *FDatabaseD_IMMO;
-    const TTypeMoteurZUB type = TypeMoteurDossier(CodeDossier(), TAppli{aImmo});
+    // The fixed assets live where the dossier's accounting database lives.
+    const TTypeMoteurZUB type = TypeMoteurDossier(CodeDossier(), TAppli{aCompta});
     TZUBDataBase& compta = DataModuleBDDCompta().DatabaseD_COMPTA();
     if (compta.Moteur())
         base.CreerMoteurReference(type, compta, true);
@@ -232,9 +237,13 @@ void TDataModuleBDDImmo::ChargementMasque()
                        "REG_MAX, MAX(IM_DATE) AS DATE_MAX, MIN(IM_DATE) AS DATE_MIN FROM IMMOBILISATIONS"),
         true);
     auto texte = [&requete](const char* Champ) { return VarToStr(requete->FieldByName(QString::fromLatin1(Champ)).Value()); };
+    // A Jet file on SQLite gives the dates of an aggregate as their stored text.
     auto date = [&requete](const char* Champ) {
         const TField& champ = requete->FieldByName(QString::fromLatin1(Champ));
-        return champ.IsNull() || champ.AsDateTime() == 0 ? QString() : DateToStr(champ.AsDateTime());
+        if (champ.IsNull())
+            return QString();
+        const TDateTime valeur = IsTextType(champ.DataType()) ? TWideMemoFieldSQLite::AsDateTime(champ) : champ.AsDateTime();
+        return valeur == 0 ? QString() : DateToStr(valeur);
     };
     FMasquesImmo = {texte("NUM_MIN"), texte("NUM_MAX"), texte("NPCI_MIN"), texte("NPCI_MAX"), texte("SEC_MIN"),
                     texte("SEC_MAX"), texte("REG_MIN"), texte("REG_MAX"), date("DATE_MAX"), date("DATE_MIN")};

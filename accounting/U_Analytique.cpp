@@ -176,9 +176,8 @@ QString LibelleSectionAnalytique(const QString& N1, const QString& N2, const QSt
     QStringList textesCodes, libelles;
     for (int k = 1; k <= profond; ++k) {
         textesCodes << codes[k - 1];
-        libelles << PremierLibelle(BDD, QStringLiteral("SELECT SEC_LIB, SEC_N%1 FROM SECTION_ANA WHERE (SEC_N%1 = %2)")
-                                            .arg(k)
-                                            .arg(ZUBValSQLJet::Texte(codes[k - 1])));
+        libelles << PremierLibelle(BDD, QStringLiteral("SELECT SEC_LIB, %1 FROM SECTION_ANA WHERE (%1 = %2)")
+                                            .arg(QStringLiteral("SEC_N%1").arg(k), ZUBValSQLJet::Texte(codes[k - 1])));
     }
     if (!Complet)
         return libelles.join(u'/');

@@ -486,7 +486,15 @@ double TEvaluateur::ValeurParEvenements(const QString& Nom, const QString& Varia
 
 double TEvaluateur::Appliquer(QChar Operateur, double Accumulateur, double Valeur) const
 {
-    auto entier = [](double v) { return static_cast<qint64>(std::trunc(v)); };
+    // The logical operators work on 64-bit integers: an operand outside them (or NaN) has no
+    // integer value.
+    auto entier = [this](double v) {
+        constexpr double limite = 9223372036854775808.0; // 2^63
+        const double t = std::trunc(v);
+        if (!(t >= -limite && t < limite))
+            throw EOverflow(Erreur(QStringLiteral("Valeur hors des entiers pour une opération logique !")));
+        return static_cast<qint64>(t);
+    };
     auto booleen = [](bool b) { return b ? 1.0 : 0.0; };
     switch (Operateur.unicode()) {
     case u'+': return Accumulateur + Valeur;

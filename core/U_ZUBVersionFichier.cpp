@@ -2,6 +2,7 @@
 
 #include "U_ZUBException.h"
 #include "CheminWindows.h"
+#include "U_InfosVersionFichier.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -44,6 +45,12 @@ QString deuxChiffres(std::uint16_t n)
 
 } // namespace
 
+bool ZUBVersionFichier::EstProgrammeEnCours(const QString& CheminLocal)
+{
+    const QFileInfo fichier(CheminLocal);
+    return fichier.exists() && fichier.canonicalFilePath() == QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
+
 TZUBEnregVersionFichier ZUBVersionFichier::ObtenirNouvEnreg()
 {
     return TZUBEnregVersionFichier{};
@@ -52,13 +59,18 @@ TZUBEnregVersionFichier ZUBVersionFichier::ObtenirNouvEnreg()
 bool ZUBVersionFichier::ObtenirDepuisFichier(const QString& Fichier, TZUBEnregVersionFichier& EnregVer)
 {
     EnregVer = ObtenirNouvEnreg();
-    // Only the running program carries a version; it is recognised by its
-    // file, whatever name it is given by.
+    // The running program is recognised by its file, whatever name it is given by; any other
+    // file carries the version its format holds, if any.
     const QFileInfo fichier(CheminWindows::VersLocal(Fichier));
-    const QFileInfo programme(QStringLiteral("/proc/self/exe"));
-    if (!fichier.exists() || fichier.canonicalFilePath() != programme.canonicalFilePath())
+    if (!fichier.exists())
         return false;
-    return Obtenir(EnregVer);
+    if (EstProgrammeEnCours(fichier.filePath()))
+        return Obtenir(EnregVer);
+    TInfosVersionFichier infos;
+    if (!LireInfosVersionFichier(fichier.filePath(), infos) || !infos.VersionFixe)
+        return false;
+    EnregVer = infos.Fixe;
+    return true;
 }
 
 bool ZUBVersionFichier::Obtenir(TZUBEnregVersionFichier& EnregVer)

@@ -4,8 +4,8 @@
 // The running program's version is the text its entry point sets with
 // QCoreApplication::setApplicationVersion: up to four numbers separated by
 // "." ("24.0.0.36"), optionally followed by "-" and a pre-release label
-// ("24.0.0.36-alpha"), which makes it an alpha version. Other files carry no
-// version information here.
+// ("24.0.0.36-alpha"), which makes it an alpha version. Other files carry the
+// version their format holds (U_InfosVersionFichier).
 
 #include <QString>
 
@@ -32,8 +32,7 @@ public:
     ZUBVersionFichier() = delete;
 
     static TZUBEnregVersionFichier ObtenirNouvEnreg();
-    // EnregVer is zeroed, then filled; false when the file has no version
-    // (any file but the running program's own).
+    // EnregVer is zeroed, then filled; false when the file has no version.
     static bool ObtenirDepuisFichier(const QString& Fichier, TZUBEnregVersionFichier& EnregVer);
     static bool Obtenir(TZUBEnregVersionFichier& EnregVer);
     // Another format value raises EZUBException.
@@ -42,4 +41,6 @@ public:
     static QString ObtenirChaineDepuisFichier(const QString& Fichier, TZUBFormatVersionFichier FormatVer);
     static QString ObtenirChaine(TZUBFormatVersionFichier FormatVer);
     static bool EstVersionAlpha();
+    // Whether a local path names the running program's file.
+    static bool EstProgrammeEnCours(const QString& CheminLocal);
 };

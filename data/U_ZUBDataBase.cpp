@@ -8,6 +8,7 @@
 #include "U_ZUBLog.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -127,15 +128,25 @@ void TZUBDataBase::Open()
     }
 }
 
+// The database is closed whatever the engine reports on closing (writes it could not send);
+// that report then reaches the caller.
 void TZUBDataBase::Close()
 {
-    if (FMoteur && FMoteur->DataBaseReliee())
-        FMoteur->FermerConnexion();
+    std::exception_ptr erreur;
+    if (FMoteur && FMoteur->DataBaseReliee()) {
+        try {
+            FMoteur->FermerConnexion();
+        } catch (const Exception&) {
+            erreur = std::current_exception();
+        }
+    }
     SupprimerZUBDataSetRelie();
     LibererTablesEnCache();
     FConnected = false;
     ViderStructure();
     SetRelationsIntegrites(nullptr, nullptr);
+    if (erreur)
+        std::rethrow_exception(erreur);
 }
 
 void TZUBDataBase::VerifierConnectee() const

@@ -7,6 +7,7 @@
 // The prefix predicates need nothing; the others read the open dossier through the accounting
 // data module and run on the main thread.
 
+#include "Currency.h"
 #include "TDateTime.h"
 
 #include <QString>
@@ -38,11 +39,11 @@ bool EstCompteAchatEncaissement(const QString& CptCode);
 // The row of the TVA table whose column Champ equals Valeur and that is valid at Date (no limit,
 // or a limit not before Date); the last qualifying row in the order of the index
 // "TVA_DATE_VALIDITE" wins. True as soon as the table holds a row. A Date of 0 raises EGestion.
-bool InfosTVA(const QString& Champ, const QString& Valeur, TDateTime Date, QString& TvaCode, double& Taux,
+bool InfosTVA(const QString& Champ, const QString& Valeur, TDateTime Date, QString& TvaCode, Currency& Taux,
               QString& CA12Col, QString& CA3Col, QString& CA12Ded, QString& CA3Ded, QString& CptCollectee,
               QString& CptDeductible);
 bool InfosTVAParCode(const QString& TvaCode, TDateTime Date, QString& CptDeductible, QString& CptCollectee,
-                     double& Taux);
+                     Currency& Taux);
 // 2 for an annual return (regime "AST" or "ADT"), 1 for "ST", else 0.
 int TypeDeclarationTVADossier();
 // The roots of PARAM_TVA as a ";" list; empty unless the review application is open. Valeur,

@@ -3,7 +3,10 @@
 
 #include "U_TVA.h"
 
+#include "D_BDDCompta.h"
+#include "EGestion.h"
 #include "SysUtils.h"
+#include "TScopeExit.h"
 #include "TMemDataSet.h"
 #include "U_Appli.h"
 #include "U_DataModuleBDDGuideRev.h"
@@ -154,4 +157,50 @@ void RacinesComptesAchatsFranchise(const QString& Valeur, TMemDataSet* DataSetDo
                                    QString& Racines_)
 {
     Racines_ = Racines(Valeur, "TP_RAC_ACH_FRAN", DataSetDossier, DataSetCabinet);
+}
+
+bool InfosTVA(const QString& Champ, const QString& Valeur, TDateTime Date, QString& TvaCode, Currency& Taux,
+              QString& CA12Col, QString& CA3Col, QString& CA12Ded, QString& CA3Ded, QString& CptCollectee,
+              QString& CptDeductible)
+{
+    if (Date == TDateTime())
+        throw EGestion(QStringLiteral("Erreur Informations TVA : date non renseignée !"));
+    TvaCode.clear();
+    CA12Col.clear();
+    CA3Col.clear();
+    CA12Ded.clear();
+    CA3Ded.clear();
+    CptCollectee.clear();
+    CptDeductible.clear();
+    Taux = Currency();
+    TZUBTable& tva = DataModuleBDDCompta().TableTVA();
+    if (!tva.Active())
+        tva.Open();
+    const QString index = tva.IndexName();
+    const TScopeExit remettre([&tva, &index] { tva.SetIndexName(index); });
+    tva.SetIndexName(QStringLiteral("TVA_DATE_VALIDITE"));
+    auto texte = [&tva](const char* Nom) { return tva.FieldByName(QString::fromLatin1(Nom)).AsString(); };
+    // The rows are read in date order: the last one that applies wins.
+    for (tva.First(); !tva.Eof(); tva.Next()) {
+        const TDateTime validite = tva.FieldByName(QStringLiteral("TVA_DATE_VALIDITE")).AsDateTime();
+        if (tva.FieldByName(Champ).AsString() != Valeur || (validite != TDateTime() && validite < Date))
+            continue;
+        TvaCode = texte("TVA_CODE");
+        CptDeductible = texte("TVA_CPT_DEDUCTIBLE");
+        CptCollectee = texte("TVA_CPT_COLLECTEE");
+        CA3Ded = texte("TVA_CA3_DED");
+        CA12Ded = texte("TVA_CA12_DED");
+        CA3Col = texte("TVA_CA3_COL");
+        CA12Col = texte("TVA_CA12_COL");
+        Taux = tva.FieldByName(QStringLiteral("TVA_TAUX")).AsCurrency();
+    }
+    return !tva.IsEmpty();
+}
+
+bool InfosTVAParCode(const QString& TvaCode, TDateTime Date, QString& CptDeductible, QString& CptCollectee,
+                     Currency& Taux)
+{
+    QString code, ca12Col, ca3Col, ca12Ded, ca3Ded;
+    return InfosTVA(QStringLiteral("TVA_CODE"), TvaCode, Date, code, Taux, ca12Col, ca3Col, ca12Ded, ca3Ded,
+                    CptCollectee, CptDeductible);
 }

@@ -43,8 +43,10 @@ struct TCle {
 
 } // namespace
 
+// The firm code goes into file names as a dossier code does: the same characters kept, and no
+// "/", so that it names a file of the temporary folder and no other.
 TDecoupageMultiDossier::TDecoupageMultiDossier(const QString& RepTemporaire, const QString& CodeCabinet)
-    : FRepTemporaire(RepTemporaire), FCodeCabinet(CodeCabinet),
+    : FRepTemporaire(RepTemporaire), FCodeCabinet(FiltrerCaracteres(CodeCabinet).remove(u'/')),
       FSLEcriture(CheminWindows::VersLocal(RepTemporaire))
 {
 }
@@ -58,7 +60,7 @@ void TDecoupageMultiDossier::Executer(const QString& Fichier)
 {
     FSLEcriture.Vider();
     FSLListeIN.Clear();
-    FItemsIN.clear();
+    FFichiersIN.clear();
     const QString chemin = CheminWindows::VersLocal(Fichier);
     const bool utf8 = ZUBFichier::EstFichierUTF8(chemin);
     QFile entree(chemin);
@@ -109,8 +111,10 @@ void TDecoupageMultiDossier::EcrireFichierDossier(const TGroupeEcritures& Groupe
 {
     const QString nom = NomFichierDossier(CodeDossier);
     const QString item = nom + u';' + CodeDossier;
+    // Files are looked up without regard to case: codes that differ only in case ("D1", "d1") name
+    // one file, which this run appends to and lists once.
     const QString chemin = CheminWindows::VersLocal(nom);
-    const bool nouvelItem = !FItemsIN.contains(item);
+    const bool nouvelItem = !FFichiersIN.contains(chemin);
     QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Truncate;
     if (QFile::exists(chemin)) {
         const bool supprimer =
@@ -133,6 +137,6 @@ void TDecoupageMultiDossier::EcrireFichierDossier(const TGroupeEcritures& Groupe
     sortie.close();
     if (nouvelItem) {
         FSLListeIN.Add(item);
-        FItemsIN.insert(item);
+        FFichiersIN.insert(chemin);
     }
 }

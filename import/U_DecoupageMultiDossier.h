@@ -36,7 +36,8 @@ public:
     // appended to as the user answers.
     void EcrireFichierDossier(const TGroupeEcritures& Groupe, const QString& CodeDossier);
 
-    // The path of the dossier's interface file (firm, dossier, "IN").
+    // The path of the dossier's interface file (firm, dossier, "IN"); the firm code is cleaned as
+    // a dossier code is.
     QString NomFichierDossier(const QString& CodeDossier) const;
 
     // The pending group.
@@ -51,5 +52,5 @@ private:
     QString FCodeCabinet;
     TGroupeEcritures FSLEcriture;
     TStringList FSLListeIN;
-    QSet<QString> FItemsIN;   // the items of FSLListeIN, for a quick test
+    QSet<QString> FFichiersIN; // the local paths of the files of FSLListeIN
 };

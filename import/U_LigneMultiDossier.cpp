@@ -5,6 +5,7 @@
 #include "TexteNombre.h"
 #include "Exceptions.h"
 #include "TDateTime.h"
+#include "TexteOutils.h"
 #include "U_IntMelix.h"
 
 namespace {
@@ -54,7 +55,7 @@ QString DeuxChiffres(int valeur)
 // form can hold (1981 to 2080), as "dd/mm/yy"; empty when it is not one.
 QString NormaliserDate(QStringView texte)
 {
-    texte = texte.trimmed();
+    texte = TrimVue(texte);
     const qsizetype barre1 = texte.indexOf(u'/');
     const qsizetype barre2 = barre1 < 0 ? -1 : texte.indexOf(u'/', barre1 + 1);
     if (barre2 < 0 || texte.indexOf(u'/', barre2 + 1) >= 0)
@@ -75,7 +76,7 @@ QString NormaliserDate(QStringView texte)
 
 QString LireDate(QStringView texte, bool videAccepte, const QString& fichier, int numLigne, int colonne)
 {
-    if (videAccepte && texte.trimmed().isEmpty())
+    if (videAccepte && TrimVue(texte).isEmpty())
         return QString();
     QString date = NormaliserDate(texte);
     if (date.isEmpty())
@@ -124,7 +125,7 @@ bool LireMontantSimple(QStringView texte, Currency& montant)
 // whatever its size.
 bool FormeDeNombre(QStringView texte)
 {
-    texte = texte.trimmed();
+    texte = TrimVue(texte);
     if (texte.startsWith(u'-'))
         texte = texte.mid(1);
     const qsizetype virgule = texte.indexOf(u',');
@@ -324,7 +325,7 @@ TColonnes DecouperColonnes(QStringView Ligne)
     for (qsizetype i = 0; i <= Ligne.size() && n < NbColonnes; ++i) {
         if (i == Ligne.size() || Ligne[i] == u';' || (tabulations && Ligne[i] == u'\t')) {
             const QStringView valeur = Ligne.mid(debut, i - debut);
-            colonnes.Valeurs[n++] = tabulations ? valeur.trimmed() : valeur;
+            colonnes.Valeurs[n++] = tabulations ? TrimVue(valeur) : valeur;
             debut = i + 1;
         }
     }

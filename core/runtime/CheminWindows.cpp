@@ -43,11 +43,27 @@ bool commencePar(const QString& chemin, const QString& prefixe, QChar separateur
            || prefixe.endsWith(separateur) || (estLecteur(prefixe) && prefixe.size() == 2);
 }
 
-// The components after a prefix, empty ones dropped, joined with "/".
+// The components of a text split at "\" as Windows reads them: empty ones and "." dropped, ".."
+// removing the one before it and going no higher than the first.
+QStringList rangerComposants(QStringView texte)
+{
+    QStringList composants;
+    for (const QStringView composant : texte.split(AntiSlash, Qt::SkipEmptyParts)) {
+        if (composant == QLatin1String("..")) {
+            if (!composants.isEmpty())
+                composants.removeLast();
+        } else if (composant != QLatin1String(".")) {
+            composants.append(composant.toString());
+        }
+    }
+    return composants;
+}
+
+// The components after a prefix, joined with "/". A ".." left there (the share part of a
+// server-only prefix, "\\srv\..\x") goes no higher than the prefix's folder.
 QString reste(const QString& chemin, qsizetype debut)
 {
-    const QStringList composants = chemin.mid(debut).split(AntiSlash, Qt::SkipEmptyParts);
-    return composants.join(Barre);
+    return rangerComposants(QStringView(chemin).mid(debut)).join(Barre);
 }
 
 // The length of the root of a drive path ("C:") or a network path
@@ -70,15 +86,7 @@ qsizetype longueurRacine(const QString& w)
 QString normaliser(const QString& w)
 {
     const qsizetype racine = longueurRacine(w);
-    QStringList composants;
-    for (const QString& composant : w.mid(racine).split(AntiSlash, Qt::SkipEmptyParts)) {
-        if (composant == QLatin1String("..")) {
-            if (!composants.isEmpty())
-                composants.removeLast();
-        } else if (composant != QLatin1String(".")) {
-            composants.append(composant);
-        }
-    }
+    const QStringList composants = rangerComposants(QStringView(w).mid(racine));
     const bool relatifAuLecteur = racine == 2 && (w.size() == 2 || w[2] != AntiSlash);
     const QString suite = composants.join(AntiSlash);
     if (suite.isEmpty())
@@ -86,10 +94,13 @@ QString normaliser(const QString& w)
     return w.left(racine) + (relatifAuLecteur ? QString() : QString(AntiSlash)) + suite;
 }
 
+// A relative path starts from an empty folder and stays relative.
 QString combiner(const QString& dossier, const QString& suite)
 {
     if (suite.isEmpty())
         return dossier;
+    if (dossier.isEmpty())
+        return suite;
     return dossier.endsWith(Barre) ? dossier + suite : dossier + Barre + suite;
 }
 

@@ -3,6 +3,7 @@
 #include "ConversionTexte.h"
 #include "Exceptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -105,11 +106,14 @@ void TFormateur::lireSpecificateur()
         gauche = true;
         ++FPos;
     }
-    const int largeur = nombre >= 0 ? nombre : lireNombre();
+    // A width or precision beyond any text a program writes is taken at that bound, so that a
+    // format read from data cannot ask for gigabytes.
+    constexpr int Borne = 4096;
+    const int largeur = std::min(nombre >= 0 ? nombre : lireNombre(), Borne);
     int precision = -1;
     if (FPos < FFormat.size() && FFormat[FPos] == QLatin1Char('.')) {
         ++FPos;
-        precision = std::max(lireNombre(), 0);
+        precision = std::clamp(lireNombre(), 0, Borne);
     }
     if (FPos >= FFormat.size())
         erreurFormat();

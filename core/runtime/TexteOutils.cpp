@@ -5,6 +5,15 @@ QString Trim(const QString& texte)
     return TrimRight(TrimLeft(texte));
 }
 
+QStringView TrimVue(QStringView texte)
+{
+    while (!texte.isEmpty() && texte.front().unicode() <= ' ')
+        texte = texte.sliced(1);
+    while (!texte.isEmpty() && texte.back().unicode() <= ' ')
+        texte.chop(1);
+    return texte;
+}
+
 QString TrimLeft(const QString& texte)
 {
     qsizetype i = 0;

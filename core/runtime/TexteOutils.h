@@ -8,6 +8,8 @@
 QString Trim(const QString& texte);
 QString TrimLeft(const QString& texte);
 QString TrimRight(const QString& texte);
+// The same as Trim, on a view of the text.
+QStringView TrimVue(QStringView texte);
 // a-z and A-Z only; every other character as it stands.
 QString UpperCase(const QString& texte);
 QString LowerCase(const QString& texte);

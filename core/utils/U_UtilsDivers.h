@@ -78,6 +78,8 @@ QString ExtraireEltSyntaxical(QString& Chaine, const QString& Separateur);
 int ConvertirEnEntier(const QString& Chaine);
 QString FormaterMemo(const QString& Memo);
 void ChargerRichEdit(const QString& RichText, QObject* ObjetRichEdit);
+// The plain text of a rich text (U_TexteRTF); empty for an empty text.
+QString ConvertirRTFEnTexte(const QString& RichText);
 bool ConvertirOEMEnChar(const QString& Src, QString& Dst);
 QString ValSQLMonnaie(Currency Valeur);
 QString ValSQLDouble(double Valeur);

@@ -3,6 +3,7 @@
 
 #include "ServicesRapports.h"
 #include "U_Cryptage.h"
+#include "U_TexteRTF.h"
 #include "U_ZUBChemin.h"
 #include "U_ZUBFichier.h"
 #include "U_ZUBLog.h"
@@ -40,6 +41,11 @@ QString FormaterMemo(const QString& Memo)
 void ChargerRichEdit(const QString& RichText, QObject* ObjetRichEdit)
 {
     ZUBRichText::ChargerRichEdit(RichText, ObjetRichEdit);
+}
+
+QString ConvertirRTFEnTexte(const QString& RichText)
+{
+    return TexteDepuisRTF(RichText);
 }
 
 bool ConvertirOEMEnChar(const QString& Src, QString& Dst)

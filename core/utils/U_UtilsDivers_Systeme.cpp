@@ -5,6 +5,7 @@
 #include "CheminWindows.h"
 #include "SysUtils.h"
 #include "TStringList.h"
+#include "U_InfosVersionFichier.h"
 #include "U_ZUBChemin.h"
 #include "U_ZUBVersionFichier.h"
 
@@ -184,18 +185,27 @@ const QStringList& ClesVersion()
     return cles;
 }
 
-// Only the running program carries version information: the version and the
-// company its entry point sets.
+// The running program gives the version and the company its entry point sets; another file
+// the strings of its own version information.
 void LireInfosVersion(const QString& Fichier, TStringList& Liste)
 {
-    TZUBEnregVersionFichier version;
-    if (!ZUBVersionFichier::ObtenirDepuisFichier(Fichier, version)) return;
-    const QString texteVersion = QCoreApplication::applicationVersion();
-    const QString societe = QCoreApplication::organizationName();
-    for (const QString& cle : ClesVersion()) {
-        QString valeur;
-        if (cle == QStringLiteral("FileVersion") || cle == QStringLiteral("ProductVersion")) valeur = texteVersion;
-        else if (cle == QStringLiteral("CompanyName")) valeur = societe;
-        if (!valeur.isEmpty()) Liste.Add(cle + u'=' + valeur);
+    const QString local = CheminWindows::VersLocal(Fichier);
+    QList<QPair<QString, QString>> chaines;
+    if (ZUBVersionFichier::EstProgrammeEnCours(local)) {
+        TZUBEnregVersionFichier version;
+        if (!ZUBVersionFichier::Obtenir(version)) return;
+        chaines = {{QStringLiteral("FileVersion"), QCoreApplication::applicationVersion()},
+                   {QStringLiteral("ProductVersion"), QCoreApplication::applicationVersion()},
+                   {QStringLiteral("CompanyName"), QCoreApplication::organizationName()}};
+    } else {
+        TInfosVersionFichier infos;
+        if (!LireInfosVersionFichier(local, infos)) return;
+        chaines = infos.Chaines;
     }
+    for (const QString& cle : ClesVersion())
+        for (const auto& [nom, valeur] : chaines)
+            if (nom.compare(cle, Qt::CaseInsensitive) == 0 && !valeur.isEmpty()) {
+                Liste.Add(cle + u'=' + valeur);
+                break;
+            }
 }

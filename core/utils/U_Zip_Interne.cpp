@@ -45,7 +45,9 @@ TOuverture OuvrirLecture(const QString& Fichier, TArchive& Archive)
     Archive.reset(zip_open(QFile::encodeName(local).constData(), ZIP_RDONLY, &erreur));
     if (Archive)
         return TOuverture::Ouverte;
-    if (erreur == ZIP_ER_NOZIP || erreur == ZIP_ER_INCONS || erreur == ZIP_ER_MULTIDISK)
+    // The file could be read: whatever libzip finds wrong in it (a directory pointing past the
+    // end, bad offsets, an unknown method) makes it no archive, save a lack of memory.
+    if (erreur != ZIP_ER_MEMORY && erreur != ZIP_ER_OPEN)
         return TOuverture::PasUneArchive;
     zip_error_t detail;
     zip_error_init_with_code(&detail, erreur);

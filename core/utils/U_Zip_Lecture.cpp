@@ -63,6 +63,22 @@ bool DansRacine(const QString& Chemin, const QString& Racine)
     throw Exception(Format(QStringLiteral("Extraction du fichier \"%s\" impossible : %s"), {Nom, Cause}));
 }
 
+// An entry whose stored data cannot be read back: the archive is damaged.
+struct EArchiveEndommagee {};
+
+// The errors of libzip that come from the archive's content rather than from the system: an
+// offset past the end of the file reads as an invalid argument or a failed seek.
+bool ErreurDeContenu(int Code)
+{
+    switch (Code) {
+    case ZIP_ER_CRC: case ZIP_ER_ZLIB: case ZIP_ER_INCONS: case ZIP_ER_COMPNOTSUPP: case ZIP_ER_EOF:
+    case ZIP_ER_READ: case ZIP_ER_SEEK: case ZIP_ER_NOZIP: case ZIP_ER_INVAL: case ZIP_ER_COMPRESSED_DATA: case ZIP_ER_ENCRNOTSUPP:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Writes one entry to Cible through a temporary file, so that an existing
 // file is replaced only by a complete, verified copy.
 void ExtraireEntree(zip_t* Archive, zip_uint64_t Index, const QString& Nom, const QString& Racine,
@@ -78,8 +94,11 @@ void ExtraireEntree(zip_t* Archive, zip_uint64_t Index, const QString& Nom, cons
     if (info.isSymLink() && !QFile::remove(Cible))
         EchecExtraction(Nom, QStringLiteral("un lien existant ne peut être remplacé"));
     zip_file_t* entree = zip_fopen_index(Archive, Index, 0);
-    if (!entree)
+    if (!entree) {
+        if (ErreurDeContenu(zip_error_code_zip(zip_get_error(Archive))))
+            throw EArchiveEndommagee();
         EchecExtraction(Nom, QString::fromUtf8(zip_strerror(Archive)));
+    }
     std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> garde(entree, zip_fclose);
     QSaveFile sortie(Cible);
     if (!sortie.open(QIODevice::WriteOnly))
@@ -89,8 +108,11 @@ void ExtraireEntree(zip_t* Archive, zip_uint64_t Index, const QString& Nom, cons
     while ((lus = zip_fread(entree, tampon, sizeof tampon)) > 0)
         if (sortie.write(tampon, lus) != lus)
             EchecExtraction(Nom, sortie.errorString());
-    if (lus < 0)
+    if (lus < 0) {
+        if (ErreurDeContenu(zip_error_code_zip(zip_file_get_error(entree))))
+            throw EArchiveEndommagee();
         EchecExtraction(Nom, QString::fromUtf8(zip_file_strerror(entree)));
+    }
     if (!sortie.commit())
         EchecExtraction(Nom, sortie.errorString());
 }
@@ -137,10 +159,17 @@ bool ZUBZip::ExtraireArchive(const QString& FichierZip, const QString& CheminDec
     for (zip_int64_t i = 0; i < nombre; ++i) {
         const QString nom = NomEntree(archive.get(), i);
         const QString cible = racine + QLatin1Char('/') + CheminCible(nom, AvecArborescence);
-        if (!EstDossier(nom))
-            ExtraireEntree(archive.get(), i, nom, racine, cible);
-        else if (AvecArborescence && (!DansRacine(cible, racine) || !QDir().mkpath(cible)))
+        if (!EstDossier(nom)) {
+            // A damaged entry is told as an archive that is none; the file it would replace stays.
+            try {
+                ExtraireEntree(archive.get(), i, nom, racine, cible);
+            } catch (const EArchiveEndommagee&) {
+                AvertirPasUneArchive(FichierZip);
+                return false;
+            }
+        } else if (AvecArborescence && (!DansRacine(cible, racine) || !QDir().mkpath(cible))) {
             EchecExtraction(nom, QStringLiteral("création du répertoire impossible"));
+        }
     }
     return true;
 }

@@ -240,8 +240,9 @@ bool TGestJourFerie::SupprimerJour()
         AfficherMessage(QStringLiteral("Aucun jour férié de sélectionné pour suppression"), mtError, {mbOK});
         return false;
     }
+    // Declined: nothing was deleted, and the caller is told so.
     if (!Confirmer(QStringLiteral("Vous êtes sur le point de supprimer le jour férié "), Libelle(), DateJourTexte()))
-        return true;
+        return false;
     const TSourceJF source = SourceVue();
     const int annee = Valeur(*FMemTable, "JF_ANNEE");
     const int mois = Valeur(*FMemTable, "JF_MOIS");

@@ -17,21 +17,35 @@ void TTransaction::ExecuterSQL(const QString& Requete)
     if (FRequetes.Count() >= FMaxRequetes) Valider();
 }
 
+// Each batch leaves the queue once the database has taken it: after a failure the queue holds
+// the refused batch and what follows, so sending again never repeats a write.
 void TTransaction::Valider()
 {
+    int envoyees = 0;
+    const auto retirerEnvoyees = [&] {
+        TStringList reste;
+        for (int i = envoyees; i < FRequetes.Count(); ++i)
+            reste.Add(FRequetes[i]);
+        FRequetes.Assign(reste);
+    };
     QString lot;
     int nombre = 0;
-    for (int i = 0; i < FRequetes.Count(); ++i) {
-        const QString& requete = FRequetes[i];
-        lot += requete;
-        if (!requete.endsWith(u';')) lot += u';';
-        if (++nombre == FMaxRequetes) {
-            ZUBBdd::ExecuterSQL(*FConnexion, lot);
-            lot.clear();
-            nombre = 0;
+    try {
+        for (int i = 0; i < FRequetes.Count(); ++i) {
+            const QString& requete = FRequetes[i];
+            lot += requete;
+            if (!requete.endsWith(u';')) lot += u';';
+            if (++nombre == FMaxRequetes || i == FRequetes.Count() - 1) {
+                ZUBBdd::ExecuterSQL(*FConnexion, lot);
+                envoyees = i + 1;
+                lot.clear();
+                nombre = 0;
+            }
         }
+    } catch (...) {
+        retirerEnvoyees();
+        throw;
     }
-    if (!lot.isEmpty()) ZUBBdd::ExecuterSQL(*FConnexion, lot);
     FRequetes.Clear();
 }
 

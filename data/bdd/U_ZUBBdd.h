@@ -27,6 +27,7 @@
 #include <vector>
 
 class TMemDataSet;
+class TMoteurDAO;
 class TZUBDataBase;
 class TZUBDataSet;
 class TZUBQuery;
@@ -158,6 +159,14 @@ public:
                                       const QString& Champ);
     // "DATE('y-m-d')" without leading zeros: a MySQL date expression.
     static QString TDateTimeToStr(TDateTime D);
+
+    // ---- Access files through the file engine (U_ZUBBdd_Jet.cpp)
+    // The declared size of the column Champ of Table in the Access file CheminBase (0 for a column
+    // that is not text); an unknown table or column raises EDatabaseError naming it.
+    static int RecupererLongueurChamp(const QString& CheminBase, const QString& Table, const QString& Champ);
+    // Frees the file engine handed over. The engine releases its files as it goes, so nothing is
+    // left to wait for.
+    static void LibererMoteur(std::unique_ptr<TMoteurDAO> Moteur);
 
     // ---- connections (the objects belong to the caller)
     // The engine follows DataBase (Jet, SQLite, MySQL host or web-service address); the structure

@@ -37,8 +37,18 @@ QString TField::AsString() const
     return FDataSet.ReadText(FIndex);
 }
 
+// Integers and amounts are read from their stored form, without going through a Variant.
 int TField::AsInteger() const
 {
+    std::int64_t raw = 0;
+    switch (FDataSet.ReadStored(FIndex, raw)) {
+    case TMemDataSet::TStoredRead::Null: return 0;
+    case TMemDataSet::TStoredRead::Integer:
+        if (FType != ftLargeint)
+            return static_cast<int>(raw);
+        break;
+    default: break;
+    }
     return IsNull() ? 0 : Value().AsInteger();
 }
 
@@ -54,7 +64,12 @@ double TField::AsFloat() const
 
 Currency TField::AsCurrency() const
 {
-    return IsNull() ? Currency() : Value().AsCurrency();
+    std::int64_t raw = 0;
+    switch (FDataSet.ReadStored(FIndex, raw)) {
+    case TMemDataSet::TStoredRead::Null: return Currency();
+    case TMemDataSet::TStoredRead::Currency: return Currency::FromRaw(raw);
+    default: return IsNull() ? Currency() : Value().AsCurrency();
+    }
 }
 
 TDateTime TField::AsDateTime() const

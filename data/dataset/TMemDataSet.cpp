@@ -300,6 +300,23 @@ bool TMemDataSet::ReadIsNull(int field) const
     return row == NoRow || FStore.IsNull(row, field);
 }
 
+TMemDataSet::TStoredRead TMemDataSet::ReadStored(int field, std::int64_t& raw) const
+{
+    const RowId row = ReadRowOf(field);
+    if (row == NoRow || FStore.IsNull(row, field))
+        return TStoredRead::Null;
+    switch (FStore.Kind(field)) {
+    case TStorageKind::Integer:
+        raw = FStore.Int(row, field);
+        return TStoredRead::Integer;
+    case TStorageKind::Currency:
+        raw = FStore.Int(row, field);
+        return TStoredRead::Currency;
+    default:
+        return TStoredRead::Other;
+    }
+}
+
 QString TMemDataSet::ReadText(int field) const
 {
     const RowId row = ReadRowOf(field);

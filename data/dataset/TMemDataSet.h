@@ -202,6 +202,10 @@ public:
     QString ReadText(int field) const;
     QByteArray ReadBytes(int field) const;
     bool ReadIsNull(int field) const;
+    // The stored 64-bit value of an integer or currency field, read in one step; Other for any
+    // other kind (raw is then left alone).
+    enum class TStoredRead { Null, Integer, Currency, Other };
+    TStoredRead ReadStored(int field, std::int64_t& raw) const;
     void WriteBytes(TField& field, const QByteArray& value);
     const TRecordStore& Store() const { return FStore; }
     // The row whose values the fields show (the record buffer while editing or inserting).

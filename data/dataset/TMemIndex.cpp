@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 
 namespace {
 template <typename T>
@@ -53,6 +54,38 @@ int TMemIndex::Compare(RowId key, RowId row, int n, bool partialLast) const
             return f.descending ? -r : r;
     }
     return 0;
+}
+
+bool TMemIndex::SameKey(RowId key, RowId row) const
+{
+    for (const TIndexField& f : FFields) {
+        const bool nullKey = FStore.IsNull(key, f.col);
+        if (nullKey || FStore.IsNull(row, f.col)) {
+            if (nullKey != FStore.IsNull(row, f.col))
+                return false;
+            continue;
+        }
+        switch (FStore.Kind(f.col)) {
+        case TStorageKind::Float:
+        case TStorageKind::DateTime:
+            if (Cmp(FStore.Float(key, f.col), FStore.Float(row, f.col)) != 0)
+                return false;
+            break;
+        case TStorageKind::Text:
+            // A hashable index compares its texts with case.
+            if (FStore.Text(key, f.col) != FStore.Text(row, f.col))
+                return false;
+            break;
+        case TStorageKind::Blob:
+            if (FStore.Blob(key, f.col) != FStore.Blob(row, f.col))
+                return false;
+            break;
+        default:
+            if (FStore.Int(key, f.col) != FStore.Int(row, f.col))
+                return false;
+        }
+    }
+    return true;
 }
 
 bool TMemIndex::Less(RowId a, RowId b) const
@@ -108,7 +141,11 @@ void TMemIndex::Insert(RowId row)
 {
     if (FStale)
         return;
-    if (FHashed)
+    if (FHashed && FExact && !ExactKey(row))
+        DropHash();  // built again, without exact tags, at the next search
+    if (FHashed && FDirectMode && !FDirect.Insert(FStore.Int(row, FFields[0].col), row, RowCount() + 1))
+        DropHash();  // a key held twice or a sparse range: a hash table at the next search
+    if (FHashed && !FDirectMode)
         FHash.Insert(HashRow(row), row);
     auto less = [this](RowId a, RowId b) { return Less(a, b); };
     FPending.insert(std::upper_bound(FPending.begin(), FPending.end(), row, less), row);
@@ -123,7 +160,9 @@ void TMemIndex::Remove(RowId row)
 {
     if (FStale)
         return;
-    if (FHashed)
+    if (FHashed && FDirectMode)
+        FDirect.Remove(FStore.Int(row, FFields[0].col), row);
+    else if (FHashed)
         FHash.Remove(HashRow(row), row);
     Flush();
     const std::size_t pos = Position(row);
@@ -150,6 +189,8 @@ bool TMemIndex::Hashable() const
 
 std::uint64_t TMemIndex::HashRow(RowId row) const
 {
+    if (FExact)
+        return ExactKey(row) ? static_cast<std::uint64_t>(static_cast<std::uint32_t>(FStore.Int(row, FFields[0].col))) << 32 : 0;
     std::uint64_t h = 0x9E3779B97F4A7C15ULL;
     for (const TIndexField& f : FFields) {
         std::uint64_t v;
@@ -174,16 +215,54 @@ std::uint64_t TMemIndex::HashRow(RowId row) const
     return h ^ (h >> 33);
 }
 
+bool TMemIndex::ExactKey(RowId row) const
+{
+    if (FFields.size() != 1 || FStore.Kind(FFields[0].col) != TStorageKind::Integer || FStore.IsNull(row, FFields[0].col))
+        return false;
+    const std::int64_t v = FStore.Int(row, FFields[0].col);
+    return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
+}
+
 void TMemIndex::BuildHash()
 {
     Flush();
     FHash.Clear();
+    FExact = std::all_of(FSorted.begin(), FSorted.end(), [this](RowId row) { return ExactKey(row); })
+             && std::all_of(FPending.begin(), FPending.end(), [this](RowId row) { return ExactKey(row); });
+    if (FExact && BuildDirect()) {
+        FHashed = true;
+        return;
+    }
     FHash.Reserve(FSorted.size() + FPending.size());
     for (RowId row : FSorted)
         FHash.Insert(HashRow(row), row);
     for (RowId row : FPending)
         FHash.Insert(HashRow(row), row);
     FHashed = true;
+}
+
+bool TMemIndex::BuildDirect()
+{
+    if (RowCount() == 0)
+        return false;
+    const int col = FFields[0].col;
+    std::int64_t min = FStore.Int(FSorted.empty() ? FPending.front() : FSorted.front(), col);
+    std::int64_t max = min;
+    for (const std::vector<RowId>* rows : {&FSorted, &FPending})
+        for (RowId row : *rows) {
+            min = std::min(min, FStore.Int(row, col));
+            max = std::max(max, FStore.Int(row, col));
+        }
+    if (!FDirect.Reset(min, max, RowCount()))
+        return false;
+    for (const std::vector<RowId>* rows : {&FSorted, &FPending})
+        for (RowId row : *rows)
+            if (!FDirect.Insert(FStore.Int(row, col), row, RowCount())) {
+                FDirect.Clear();
+                return false;
+            }
+    FDirectMode = true;
+    return true;
 }
 
 std::size_t TMemIndex::LowerBound(RowId key, int n, bool partialLast)
@@ -218,6 +297,11 @@ RowId TMemIndex::FindEqual(RowId key, RowId except)
     if (FUnique && Hashable()) {
         if (!FHashed)
             BuildHash();
+        if (FDirectMode) {
+            // The table holds one row per key, whose key is exactly the one asked.
+            const RowId row = ExactKey(key) ? FDirect.Find(FStore.Int(key, FFields[0].col)) : NoRow;
+            return row != except ? row : NoRow;
+        }
         const int n = FieldCount();
         RowId found = NoRow;
         FHash.ForEach(HashRow(key), [&](RowId row) {

@@ -7,6 +7,7 @@
 // O(n log n) comparisons. A stale index (maintenance switched off) is rebuilt whole when read.
 
 #include "TRecordStore.h"
+#include "TRowDirect.h"
 #include "TRowHash.h"
 
 #include <cstddef>
@@ -27,7 +28,8 @@ public:
 
     const std::vector<TIndexField>& Fields() const { return FFields; }
     // A unique index also keeps its rows in a hash table by full key, for key searches and for
-    // the duplicate checks of posts.
+    // the duplicate checks of posts; an index on one integer column over a dense range of keys
+    // keeps them in a table by key instead (TRowDirect).
     void SetUnique(bool unique) { FUnique = unique; }
     bool Unique() const { return FUnique; }
     // The first row, in index order, whose full key equals that of `key` and that `accept` takes;
@@ -61,11 +63,25 @@ public:
 
 private:
     bool Less(RowId a, RowId b) const;
+    // Compare(key, row, FieldCount()) == 0 for a hashable index, without ordering the values.
+    bool SameKey(RowId key, RowId row) const;
     void Flush();
     bool Hashable() const;
+    // The hash of a row's key; with exact tags, the key itself in the upper half.
     std::uint64_t HashRow(RowId row) const;
+    // An index on one integer column whose values are all set and fit 32 bits uses the value as
+    // the hash tag: a search then never reads the rows it does not return.
+    bool ExactKey(RowId row) const;
     void BuildHash();
-    void DropHash() { FHash.Clear(); FHashed = false; }
+    void DropHash()
+    {
+        FHash.Clear();
+        FDirect.Clear();
+        FHashed = FExact = FDirectMode = false;
+    }
+    // The table by key, when the rows' keys are exact and dense; false otherwise.
+    bool BuildDirect();
+    std::size_t RowCount() const { return FSorted.size() + FPending.size(); }
 
     const TRecordStore& FStore;
     const std::vector<RowId>& FAllRows;
@@ -75,6 +91,9 @@ private:
     bool FStale = true;
     bool FUnique = false;
     bool FHashed = false;
+    bool FExact = false;
+    bool FDirectMode = false;
+    TRowDirect FDirect;
     TRowHash FHash;
 };
 
@@ -95,8 +114,15 @@ RowId TMemIndex::FindFullKey(RowId key, Accept accept)
         BuildHash();
     // Rows of equal keys (kept while maintenance was off) come in index order: by RecordID.
     RowId best = NoRow;
+    // With exact tags a key no row can hold is answered at once, and a tag that matches is the key.
+    if (FExact && !ExactKey(key))
+        return NoRow;
+    if (FDirectMode) {
+        const RowId row = FDirect.Find(FStore.Int(key, FFields[0].col));
+        return row != NoRow && accept(row) ? row : NoRow;
+    }
     FHash.ForEach(HashRow(key), [&](RowId row) {
-        if (Compare(key, row, n) == 0 && (best == NoRow || FStore.RecordID(row) < FStore.RecordID(best)) && accept(row))
+        if ((FExact || SameKey(key, row)) && (best == NoRow || FStore.RecordID(row) < FStore.RecordID(best)) && accept(row))
             best = row;
         return false;
     });

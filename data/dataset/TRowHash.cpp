@@ -4,6 +4,7 @@ void TRowHash::Clear()
 {
     FSlots = {};
     FMask = 0;
+    FShift = 32;
     FCount = 0;
     FDeleted = 0;
 }
@@ -22,11 +23,14 @@ void TRowHash::Rehash(std::size_t capacity)
     std::vector<std::uint64_t> old = std::move(FSlots);
     FSlots.assign(capacity, Empty);
     FMask = capacity - 1;
+    FShift = 32;
+    for (std::size_t c = capacity; c > 1 && FShift > 0; c >>= 1)
+        --FShift;
     FDeleted = 0;
     for (std::uint64_t slot : old) {
-        if (slot == Empty || slot == Deleted)
+        if (!Live(slot))
             continue;
-        std::size_t i = static_cast<std::size_t>(slot >> 32) & FMask;
+        std::size_t i = Home(slot >> 32);
         while (FSlots[i] != Empty)
             i = (i + 1) & FMask;
         FSlots[i] = slot;
@@ -37,8 +41,8 @@ void TRowHash::Insert(std::uint64_t hash, RowId row)
 {
     if ((FCount + FDeleted + 1) * 4 > FSlots.size() * 3)
         Rehash(FSlots.empty() ? 16 : (FCount * 2 + 2 > FSlots.size() ? FSlots.size() * 2 : FSlots.size()));
-    std::size_t i = Tag(hash) & FMask;
-    while (FSlots[i] != Empty && FSlots[i] != Deleted)
+    std::size_t i = Home(Tag(hash));
+    while (Live(FSlots[i]))
         i = (i + 1) & FMask;
     if (FSlots[i] == Deleted)
         --FDeleted;
@@ -51,7 +55,7 @@ void TRowHash::Remove(std::uint64_t hash, RowId row)
     if (FSlots.empty())
         return;
     const std::uint64_t wanted = (Tag(hash) << 32) | (std::uint64_t(row) + 1);
-    for (std::size_t i = Tag(hash) & FMask;; i = (i + 1) & FMask) {
+    for (std::size_t i = Home(Tag(hash));; i = (i + 1) & FMask) {
         if (FSlots[i] == Empty)
             return;
         if (FSlots[i] == wanted) {

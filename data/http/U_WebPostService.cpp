@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QUrl>
 
 const QString TWebPostService::EnteteXML =
     QStringLiteral("<?xml version='1.0' encoding='utf-8'?><zwservice><![CDATA[");
@@ -120,10 +121,17 @@ void TWebPostService::PreparerContenu(TRequeteHTTP& Requete) const
     }
     if (FItems.Count() == 0)
         return;
+    // A form sent as a form is encoded as its content type requires, so that "&", "=" or "+" in
+    // a value arrive whole; any other text (the XML envelope) only has its blanks made "+".
+    const bool encoder = FHeader.contains(QLatin1String("application/x-www-form-urlencoded"), Qt::CaseInsensitive);
+    const auto champ = [encoder](const QString& Texte) {
+        if (!encoder)
+            return QString(Texte).replace(QLatin1Char(' '), QLatin1Char('+'));
+        return QString::fromLatin1(QUrl::toPercentEncoding(Texte, " ").replace(' ', '+'));
+    };
     QStringList champs;
     for (int i = 0; i < FItems.Count(); ++i)
-        champs.append(FItems.GetItem(i).Name() + QLatin1Char('=') +
-                      FItems.GetItem(i).Value().replace(QLatin1Char(' '), QLatin1Char('+')));
+        champs.append(champ(FItems.GetItem(i).Name()) + QLatin1Char('=') + champ(FItems.GetItem(i).Value()));
     QString formulaire = champs.join(QLatin1Char('&'));
     if (FEncapsulerXML) {
         if (!formulaire.startsWith(EnteteXML))

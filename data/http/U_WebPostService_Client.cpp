@@ -182,7 +182,7 @@ bool TClientHTTP::Envoyer(const TRequeteHTTP& Requete, TReponseHTTP& Reponse, QS
     curl_easy_setopt(curl, CURLOPT_PROXY, "");
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip");
-    curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_0));
+    curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     if (!ConfigurerVerificationTLS(curl, Erreur))
         return false;
     curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, FPersistante ? 0L : 1L);

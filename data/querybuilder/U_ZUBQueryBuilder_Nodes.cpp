@@ -82,7 +82,7 @@ QString TSQLClause::OwnerSQL(TZUBDAL& Moteur, QStringList& Tables, QList<TChampV
 {
     if (!FOwner)
         return QString();
-    return FOwner->GenererSQL(Moteur, Tables, Parametres) + QStringLiteral("\r\n");
+    return FOwner->StatementSQL(Moteur, Tables, Parametres) + QStringLiteral("\r\n");
 }
 
 QString TSQLClause::UnionsSQL(const QList<ISQLUnion>& Unions, TZUBDAL& Moteur, QStringList& Tables,

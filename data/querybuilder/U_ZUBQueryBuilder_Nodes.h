@@ -111,6 +111,12 @@ public:
     virtual QString GenererSQL(TZUBDAL& Moteur, QStringList& Tables, QList<TChampValeur>& Parametres) = 0;
     // The same, the two lists dropped.
     QString GenererSQL(TZUBDAL& Moteur);
+    // The text a clause owned by this node writes before its own items: the node's text, except
+    // for a statement that writes its own WHERE clause.
+    virtual QString StatementSQL(TZUBDAL& Moteur, QStringList& Tables, QList<TChampValeur>& Parametres)
+    {
+        return GenererSQL(Moteur, Tables, Parametres);
+    }
     // The statement this node belongs to as it is sent to the engine: rendered, on one line, with
     // its bound parameters and the tables met (U_ZUBQueryBuilder_Execution.cpp).
     TZUBQueryInfos PrepareQuery(TZUBDAL& Moteur);

@@ -191,7 +191,16 @@ ISQLWhere TSQLUpdate::Where(const ISQLWhere& pWhere)
     return Where();
 }
 
+// Sent on its own the statement keeps its conditions, as when its WHERE clause is sent.
 QString TSQLUpdate::GenererSQL(TZUBDAL& Moteur, QStringList& Tables, QList<TChampValeur>& Parametres)
+{
+    const QString texte = StatementSQL(Moteur, Tables, Parametres);
+    if (texte.isEmpty() || !FWhere->HasConditions())
+        return texte;
+    return texte + QStringLiteral("\r\n") + FWhere->WhereSQL(Moteur, Tables, Parametres);
+}
+
+QString TSQLUpdate::StatementSQL(TZUBDAL& Moteur, QStringList& Tables, QList<TChampValeur>& Parametres)
 {
     FList.CheckCounts();
     const QString table = TableName(FTable, Tables);
@@ -242,7 +251,16 @@ ISQLWhere TSQLDelete::Where(const ISQLWhere& pWhere)
     return Where();
 }
 
-QString TSQLDelete::GenererSQL(TZUBDAL& Moteur, QStringList& Tables, QList<TChampValeur>&)
+// Sent on its own the statement keeps its conditions, as when its WHERE clause is sent.
+QString TSQLDelete::GenererSQL(TZUBDAL& Moteur, QStringList& Tables, QList<TChampValeur>& Parametres)
+{
+    const QString texte = StatementSQL(Moteur, Tables, Parametres);
+    if (texte.isEmpty() || !FWhere->HasConditions())
+        return texte;
+    return texte + QStringLiteral("\r\n") + FWhere->WhereSQL(Moteur, Tables, Parametres);
+}
+
+QString TSQLDelete::StatementSQL(TZUBDAL& Moteur, QStringList& Tables, QList<TChampValeur>&)
 {
     const QString table = TableName(FTable, Tables);
     if (table.isEmpty())

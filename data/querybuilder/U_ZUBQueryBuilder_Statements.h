@@ -69,6 +69,8 @@ public:
 
     QString GenererSQL(TZUBDAL& Moteur, QStringList& Tables, QList<TChampValeur>& Parametres) override;
     using TSQL::GenererSQL;
+    // The statement without its conditions: the text its WHERE clause writes first.
+    QString StatementSQL(TZUBDAL& Moteur, QStringList& Tables, QList<TChampValeur>& Parametres) override;
 
 private:
     TSQLUpdate();
@@ -91,6 +93,8 @@ public:
 
     QString GenererSQL(TZUBDAL& Moteur, QStringList& Tables, QList<TChampValeur>& Parametres) override;
     using TSQL::GenererSQL;
+    // The statement without its conditions: the text its WHERE clause writes first.
+    QString StatementSQL(TZUBDAL& Moteur, QStringList& Tables, QList<TChampValeur>& Parametres) override;
 
 private:
     TSQLDelete();

@@ -17,21 +17,12 @@ ISQLWhere TSQLWhere::Create()
     return ISQLWhere(new TSQLWhere(nullptr));
 }
 
-void TSQLWhere::ClearConditions()
-{
-    FWhereIn.clear();
-    FWhereExp.clear();
-    FWhereAnd.clear();
-    FWhereOr.clear();
-    FWhereBetween.clear();
-}
-
 void TSQLWhere::CopyOf(const ISQLWhere& pSource)
 {
     // Checked first, so that a refused copy leaves the conditions as they were.
     if (pSource.get() == this)
         throw ESQLBuilderException(QStringLiteral("A clause can not contain itself!"));
-    ClearConditions();
+    FConditions.clear();
     And(pSource);
 }
 
@@ -49,21 +40,22 @@ ISQLWhere TSQLWhere::Or(const QString& pColumn)
     return Share(this);
 }
 
-// A group holding the clause itself would render without end.
 ISQLWhere TSQLWhere::And(const ISQLWhere& pWhere)
 {
-    if (pWhere.get() == this)
-        throw ESQLBuilderException(QStringLiteral("A clause can not contain itself!"));
-    FWhereAnd.append({pWhere, ctAnd});
-    Consume();
-    return Share(this);
+    return AddGroup(pWhere, ctAnd);
 }
 
 ISQLWhere TSQLWhere::Or(const ISQLWhere& pWhere)
 {
+    return AddGroup(pWhere, ctOr);
+}
+
+// A group holding the clause itself would render without end.
+ISQLWhere TSQLWhere::AddGroup(const ISQLWhere& pWhere, TSQLConnector pConnector)
+{
     if (pWhere.get() == this)
         throw ESQLBuilderException(QStringLiteral("A clause can not contain itself!"));
-    FWhereOr.append({pWhere, ctOr});
+    FConditions.append(TWhereOrAnd{pWhere, pConnector});
     Consume();
     return Share(this);
 }
@@ -88,7 +80,7 @@ ISQLWhere TSQLWhere::Compare(TSQLOperator pOp, const Variant& pValue)
 ISQLWhere TSQLWhere::Compare(TSQLOperator pOp, const ISQLValue& pValue)
 {
     RequireColumn();
-    FWhereExp.append({FColumn, pOp, pValue, FConnector});
+    FConditions.append(TWhereExp{FColumn, pOp, pValue, FConnector});
     Consume();
     return Share(this);
 }
@@ -101,7 +93,7 @@ ISQLWhere TSQLWhere::Expression(TSQLOperator pOp)
 ISQLWhere TSQLWhere::AddList(TSQLOperator pOp, const QList<ISQLValue>& pValues)
 {
     RequireColumn();
-    FWhereIn.append({FColumn, pValues, pOp, FConnector});
+    FConditions.append(TWhereIn{FColumn, pValues, pOp, FConnector});
     Consume();
     return Share(this);
 }
@@ -114,7 +106,7 @@ ISQLWhere TSQLWhere::Between(const Variant& pStart, const Variant& pEnd)
 ISQLWhere TSQLWhere::AddRange(const ISQLValue& pStart, const ISQLValue& pEnd)
 {
     RequireColumn();
-    FWhereBetween.append({FColumn, pStart, pEnd, FConnector});
+    FConditions.append(TWhereBetween{FColumn, pStart, pEnd, FConnector});
     Consume();
     return Share(this);
 }
@@ -155,7 +147,8 @@ ISQLWhere TSQLWhere::NotLike(const QStringList& pValues, TSQLLikeOperator pOp)
     return LikeGroup(opNotLike, MakePatterns(pValues, pOp));
 }
 
-// The patterns joined by OR in a group of their own, added as an AND group.
+// The patterns joined by OR in a group of their own, which joins the clause with the connector
+// the chain called, as any other condition does.
 ISQLWhere TSQLWhere::LikeGroup(TSQLOperator pOp, const QList<ISQLValue>& pValues)
 {
     if (pValues.isEmpty())
@@ -165,7 +158,7 @@ ISQLWhere TSQLWhere::LikeGroup(TSQLOperator pOp, const QList<ISQLValue>& pValues
     groupe->Column(FColumn)->Compare(pOp, pValues.first());
     for (qsizetype i = 1; i < pValues.size(); ++i)
         groupe->Or(FColumn)->Compare(pOp, pValues[i]);
-    return And(groupe);
+    return AddGroup(groupe, FConnector);
 }
 
 ISQLGroupBy TSQLWhere::GroupBy()
@@ -219,42 +212,42 @@ QString Operand(TZUBDAL& Moteur, const QString& Column, bool Insensitive)
 
 } // namespace
 
-QString TSQLWhere::ConditionsSQL(TZUBDAL& Moteur, QStringList& Tables, QList<TChampValeur>& Parametres)
+// One condition: a list, a comparison, a nested group or a range.
+QString TSQLWhere::ConditionSQL(const TWhereCondition& Condition, TZUBDAL& Moteur, QStringList& Tables,
+                                QList<TChampValeur>& Parametres)
 {
-    QString texte;
-    bool premiere = true;
-    auto connecteur = [&](TSQLConnector c) {
-        if (!premiere)
-            texte += ZUBQueryBuilder::ConnectorToSQL(c);
-        premiere = false;
-    };
-    for (const TWhereIn& w : FWhereIn) {
-        connecteur(w.Connector);
+    if (const auto* w = std::get_if<TWhereIn>(&Condition)) {
         QStringList valeurs;
         bool insensible = false;
-        for (const ISQLValue& v : w.Values) {
+        for (const ISQLValue& v : w->Values) {
             valeurs << v->GenererSQL(Moteur, Tables, Parametres);
             insensible = insensible || v->IsInsensetive();
         }
-        texte += Operand(Moteur, w.Column, insensible) + OperatorToSQL(w.Op) + u'(' + valeurs.join(QStringLiteral(", "))
-                 + QStringLiteral("))");
+        return Operand(Moteur, w->Column, insensible) + OperatorToSQL(w->Op) + u'(' + valeurs.join(QStringLiteral(", "))
+               + QStringLiteral("))");
     }
-    for (const TWhereExp& w : FWhereExp) {
-        connecteur(w.Connector);
-        const bool insensible = w.Value->IsInsensetive();
-        texte += Operand(Moteur, w.Column, insensible) + (insensible ? QStringLiteral(" ") : QString())
-                 + OperatorToSQL(w.Op) + w.Value->GenererSQL(Moteur, Tables, Parametres) + u')';
+    if (const auto* w = std::get_if<TWhereExp>(&Condition)) {
+        const bool insensible = w->Value->IsInsensetive();
+        return Operand(Moteur, w->Column, insensible) + (insensible ? QStringLiteral(" ") : QString()) + OperatorToSQL(w->Op)
+               + w->Value->GenererSQL(Moteur, Tables, Parametres) + u')';
     }
-    for (const QList<TWhereOrAnd>* groupes : {&FWhereAnd, &FWhereOr})
-        for (const TWhereOrAnd& w : *groupes) {
-            connecteur(w.Connector);
-            texte += u'(' + w.SQLWhere->GroupSQL(Moteur, Tables, Parametres) + u')';
-        }
-    for (const TWhereBetween& w : FWhereBetween) {
-        connecteur(w.Connector);
-        const QString debut = w.Debut->GenererSQL(Moteur, Tables, Parametres);
-        const QString fin = w.Fin->GenererSQL(Moteur, Tables, Parametres);
-        texte += u'(' + QuoteName(Moteur, w.Column) + QStringLiteral(" Between ") + debut + QStringLiteral(" And ") + fin + u')';
+    if (const auto* w = std::get_if<TWhereOrAnd>(&Condition))
+        return u'(' + w->SQLWhere->GroupSQL(Moteur, Tables, Parametres) + u')';
+    const auto& w = std::get<TWhereBetween>(Condition);
+    const QString debut = w.Debut->GenererSQL(Moteur, Tables, Parametres);
+    const QString fin = w.Fin->GenererSQL(Moteur, Tables, Parametres);
+    return u'(' + QuoteName(Moteur, w.Column) + QStringLiteral(" Between ") + debut + QStringLiteral(" And ") + fin + u')';
+}
+
+// The conditions in the order of the calls; each but the first is preceded by its connector.
+QString TSQLWhere::ConditionsSQL(TZUBDAL& Moteur, QStringList& Tables, QList<TChampValeur>& Parametres)
+{
+    QString texte;
+    for (qsizetype i = 0; i < FConditions.size(); ++i) {
+        const TWhereCondition& c = FConditions[i];
+        if (i > 0)
+            texte += ZUBQueryBuilder::ConnectorToSQL(std::visit([](const auto& w) { return w.Connector; }, c));
+        texte += ConditionSQL(c, Moteur, Tables, Parametres);
     }
     return texte;
 }
@@ -272,7 +265,12 @@ QString TSQLWhere::GroupSQL(TZUBDAL& Moteur, QStringList& Tables, QList<TChampVa
 
 QString TSQLWhere::GenererSQL(TZUBDAL& Moteur, QStringList& Tables, QList<TChampValeur>& Parametres)
 {
-    QString texte = OwnerSQL(Moteur, Tables, Parametres) + QStringLiteral(" Where ");
-    texte += ConditionsSQL(Moteur, Tables, Parametres);
+    const QString texte = OwnerSQL(Moteur, Tables, Parametres);
+    return texte + WhereSQL(Moteur, Tables, Parametres);
+}
+
+QString TSQLWhere::WhereSQL(TZUBDAL& Moteur, QStringList& Tables, QList<TChampValeur>& Parametres)
+{
+    QString texte = QStringLiteral(" Where ") + ConditionsSQL(Moteur, Tables, Parametres);
     return texte + UnionsSQL(FUnions, Moteur, Tables, Parametres);
 }

@@ -1,12 +1,13 @@
 #pragma once
 // The WHERE clause: a small state machine. Column, And(column) or Or(column) name the column and
-// the connector of the next condition; a condition consumes them. Conditions are kept one list
-// per kind and written kind by kind (lists, comparisons, AND groups, OR groups, ranges), whatever
-// the order of the calls. The clause also leads on to GROUP BY, HAVING, ORDER BY and unions.
+// the connector of the next condition; a condition consumes them. Conditions are kept and written
+// in the order of the calls, each with the connector it was called with, so the text means what
+// the chain says. The clause also leads on to GROUP BY, HAVING, ORDER BY and unions.
 
 #include "U_ZUBQueryBuilder_Nodes.h"
 
 #include <initializer_list>
+#include <variant>
 #include <vector>
 
 struct TWhereIn {
@@ -34,6 +35,9 @@ struct TWhereBetween {
     ISQLValue Fin;
     TSQLConnector Connector;
 };
+
+// One condition of the clause, whatever its kind.
+using TWhereCondition = std::variant<TWhereIn, TWhereExp, TWhereOrAnd, TWhereBetween>;
 
 class TSQLWhere : public TSQLClause {
 public:
@@ -107,6 +111,10 @@ public:
 
     QString GenererSQL(TZUBDAL& Moteur, QStringList& Tables, QList<TChampValeur>& Parametres) override;
     using TSQL::GenererSQL;
+    // " Where ", the conditions and the unions: the clause without its owner's text.
+    QString WhereSQL(TZUBDAL& Moteur, QStringList& Tables, QList<TChampValeur>& Parametres);
+    // Whether the clause writes anything after its keyword (a condition or a union).
+    bool HasConditions() const { return !FConditions.isEmpty() || !FUnions.isEmpty(); }
 
 private:
     // Raises "Column can not be empty!" when no column is current.
@@ -118,9 +126,11 @@ private:
     ISQLWhere AddRange(const ISQLValue& pStart, const ISQLValue& pEnd);
     ISQLWhere AddList(TSQLOperator pOp, const QList<ISQLValue>& pValues);
     ISQLWhere LikeGroup(TSQLOperator pOp, const QList<ISQLValue>& pValues);
+    ISQLWhere AddGroup(const ISQLWhere& pWhere, TSQLConnector pConnector);
     QList<ISQLValue> MakeValues(const QList<Variant>& pValues) const;
     QList<ISQLValue> MakePatterns(const QStringList& pValues, TSQLLikeOperator pOp) const;
-    void ClearConditions();
+    static QString ConditionSQL(const TWhereCondition& Condition, TZUBDAL& Moteur, QStringList& Tables,
+                                QList<TChampValeur>& Parametres);
     QString ConditionsSQL(TZUBDAL& Moteur, QStringList& Tables, QList<TChampValeur>& Parametres);
     QString GroupSQL(TZUBDAL& Moteur, QStringList& Tables, QList<TChampValeur>& Parametres);
 
@@ -130,9 +140,5 @@ private:
     std::unique_ptr<TSQLHaving> FHaving;
     std::unique_ptr<TSQLOrderBy> FOrderBy;
     QList<ISQLUnion> FUnions;
-    QList<TWhereIn> FWhereIn;
-    QList<TWhereExp> FWhereExp;
-    QList<TWhereOrAnd> FWhereAnd;
-    QList<TWhereOrAnd> FWhereOr;
-    QList<TWhereBetween> FWhereBetween;
+    QList<TWhereCondition> FConditions;
 };

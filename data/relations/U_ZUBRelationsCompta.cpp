@@ -138,11 +138,17 @@ TZUBDataBase& ZUBRelationsCompta::BaseCompta()
 
 // ---- along the trees
 
+// A table outside the trees has no cascade to run: that is an error, never a deletion reported
+// as done.
 void ZUBRelationsCompta::SuppressionEnCascade(TZUBDataBase& BaseDeDonnee, const QString& NomTable, const QStringList& Valeur)
 {
+    TTableIntegrite* noeud = Relation(BaseDeDonnee, NomTable);
+    if (!noeud)
+        throw TZUBDALException(Format(QStringLiteral("Suppression en cascade impossible : la table \"%s\" n'a pas d'arbre "
+                                                     "de relations dans la base \"%s\" !"),
+                                      {NomTable, BaseDeDonnee.DatabaseName()}));
     TZUBBlocTransactionnel bloc(BaseDeDonnee);
-    if (TTableIntegrite* noeud = Relation(BaseDeDonnee, NomTable))
-        noeud->Supprimer(Valeur);
+    noeud->Supprimer(Valeur);
     bloc.Valider();
 }
 

@@ -340,39 +340,59 @@ void TZUBMoteurWebService::ReinitialiserConnexion()
 
 // ---- closing
 
+// Nothing is lost without a word: a queued write that failed with no post after it, and the
+// entries still queued (a block never ended), are raised to the closer once the connection is
+// closed, and so written to the error report.
 void TZUBMoteurWebService::FermerConnexion()
 {
     if (EnReinitialisation()) {
         SetConnecte(false);
         return;
     }
+    int nonEnvoyees = 0;
     if (ThreadTransaction) {
         // The sender finishes what it is posting; entries still queued (a block never ended)
         // are written to the trace below, never sent.
         {
             std::unique_lock verrou(FSCTransaction);
             EtatEnvoi.wait(verrou, [this] { return FThreadSuspendu; });
-        }
-        {
-            std::lock_guard verrou(FSCTransaction);
-            AbandonnerTransactions();
+            nonEnvoyees += AbandonnerTransactions();
         }
         ThreadTransaction->Terminer();
         ThreadTransaction.reset();
     }
     SetConnecte(false);
-    std::lock_guard verrou(FSCTransaction);
-    AbandonnerTransactions();
+    {
+        std::lock_guard verrou(FSCTransaction);
+        nonEnvoyees += AbandonnerTransactions();
+    }
+    QString erreur;
+    {
+        std::lock_guard verrou(SCErreurAsynchrone);
+        erreur.swap(FErreurAsynchrone);
+    }
+    QStringList messages;
+    if (!erreur.isEmpty())
+        messages << ErreurServeur(erreur);
+    if (nonEnvoyees > 0)
+        messages << QStringLiteral("%1 - %2 transaction(s) non envoyée(s) à la fermeture").arg(AliasTrace()).arg(nonEnvoyees);
+    if (!messages.isEmpty())
+        throw TZUBDALException(messages.join(QStringLiteral("\r\n")));
+}
+
+QString TZUBMoteurWebService::AliasTrace() const
+{
+    return ZUBDataBaseReliee ? ZUBDataBaseReliee->DatabaseName() : Name;
 }
 
 void TZUBMoteurWebService::TracerNonEnvoyee(const TEntreeTransaction& Entree) const
 {
-    const QString alias = ZUBDataBaseReliee ? ZUBDataBaseReliee->DatabaseName() : Name;
-    Tracer(QStringLiteral("%1 - Transaction non envoyée").arg(alias), Entree.Requete);
+    Tracer(QStringLiteral("%1 - Transaction non envoyée").arg(AliasTrace()), Entree.Requete);
 }
 
-void TZUBMoteurWebService::AbandonnerTransactions()
+int TZUBMoteurWebService::AbandonnerTransactions()
 {
+    const int nombre = static_cast<int>(FTransactions.size());
     for (const TEntreeTransaction& entree : FTransactions) {
         TracerNonEnvoyee(entree);
         // A caller waiting for the value of an insert learns that it was never sent.
@@ -381,6 +401,7 @@ void TZUBMoteurWebService::AbandonnerTransactions()
     }
     FTransactions.clear();
     EtatEnvoi.notify_all();
+    return nombre;
 }
 
 void TZUBMoteurWebService::FermerConnexionService()

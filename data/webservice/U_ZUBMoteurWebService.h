@@ -47,6 +47,9 @@ struct TEntreeTransaction {
     bool AutoInc = false;
 };
 
+// "Le serveur à renvoyé une erreur: " and the service's text in double quotes.
+QString ErreurServeur(const QString& Texte);
+
 class TZUBMoteurWebService : public TZUBDAL {
 public:
     static constexpr int TailleBloc = 300;
@@ -205,12 +208,18 @@ private:
     void EnvoyerBloc();
     void ExecuterEcriture(TZUBDataSet& ZUBDataSet, const QString& Requete, int Ordre, bool ForcerSynchrone);
     void EnvoyerRequeteAdaptee(const QString& Requete);
-    // Waits until the sender thread is idle (the queue is empty outside a block).
+    // Waits until the sender thread is idle (the queue is empty outside a block), then raises the
+    // error of a queued write that failed meanwhile.
     void AttendreEnvoiTermine();
+    // Raises, once, the error the sender thread left (written to the error report).
+    void LeverErreurAsynchrone();
     void ReveillerEnvoi();
     // Writes each queued entry to the trace as not sent and forgets it; FSCTransaction held.
-    void AbandonnerTransactions();
+    // Returns how many there were.
+    int AbandonnerTransactions();
     void TracerNonEnvoyee(const TEntreeTransaction& Entree) const;
+    // The alias of the database, else the engine's name, as the trace names the engine.
+    QString AliasTrace() const;
     // The sender thread's turn: false when it must end.
     bool TraiterTransactionSuivante();
 

@@ -24,11 +24,6 @@ namespace {
 constexpr int TimeOutLong = 90000;
 enum { ordreLecture = 0, ordreInsert = 1, ordreUpdate = 2, ordreDelete = 3 };
 
-QString ErreurServeur(const QString& Texte)
-{
-    return QStringLiteral("Le serveur à renvoyé une erreur: \r\n\"%1\"").arg(Texte);
-}
-
 } // namespace
 
 // ---- statements
@@ -251,12 +246,16 @@ void TZUBMoteurWebService::ReveillerEnvoi()
     EtatEnvoi.notify_all();
 }
 
+// A synchronisation point: a write that failed in the queue is raised here even when no post
+// follows.
 void TZUBMoteurWebService::AttendreEnvoiTermine()
 {
-    std::unique_lock verrou(FSCTransaction);
-    if (!ThreadTransaction)
-        return;
-    EtatEnvoi.wait(verrou, [this] { return FThreadSuspendu; });
+    {
+        std::unique_lock verrou(FSCTransaction);
+        if (ThreadTransaction)
+            EtatEnvoi.wait(verrou, [this] { return FThreadSuspendu; });
+    }
+    LeverErreurAsynchrone();
 }
 
 int TZUBMoteurWebService::AjouterTransaction(const QString& Ordre, const QString& Requete, bool AutoInc, bool Synchrone)
@@ -425,6 +424,8 @@ void TZUBMoteurWebService::DebutBlocTransactionnel()
             ReveillerEnvoi();
         EtatEnvoi.wait(verrou, [this] { return FThreadSuspendu && FTransactions.empty(); });
     }
+    // A write of the drained queue that failed is told before the block starts.
+    LeverErreurAsynchrone();
     ActiverBlocTransactionnel();
 }
 
@@ -441,6 +442,7 @@ void TZUBMoteurWebService::FinBlocTransactionnel()
     try {
         while (NbTransactionsEnAttente() > 0)
             EnvoyerBloc();
+        LeverErreurAsynchrone();
     } catch (...) {
         // After a refused request the rest of the block is never sent: it is dropped, traced.
         AnnulerBlocTransactionnel();

@@ -30,6 +30,21 @@ TZUBMoteurWebService::TReponsePost TZUBMoteurWebService::PosterDirect(TWebPostSe
     return {Canal.PostResult(), Canal.PostErreur()};
 }
 
+QString ErreurServeur(const QString& Texte)
+{
+    return QStringLiteral("Le serveur à renvoyé une erreur: \r\n\"%1\"").arg(Texte);
+}
+
+void TZUBMoteurWebService::LeverErreurAsynchrone()
+{
+    std::lock_guard erreur(SCErreurAsynchrone);
+    if (FErreurAsynchrone.isEmpty())
+        return;
+    const QString texte = FErreurAsynchrone;
+    FErreurAsynchrone.clear();
+    throw TZUBDALException(ErreurServeur(texte));
+}
+
 TZUBMoteurWebService::TReponsePost TZUBMoteurWebService::Poster(TMethode Methode, const QString& Action, bool Synchrone,
                                                                 const QString& Corps)
 {
@@ -37,14 +52,7 @@ TZUBMoteurWebService::TReponsePost TZUBMoteurWebService::Poster(TMethode Methode
     if (!FWebPostSynchrone || !Connecte())
         throw TZUBDALException(QStringLiteral("La base de données n'est pas connectée !"));
     // 1. An error left by the sender thread is raised by the next post.
-    {
-        std::lock_guard erreur(SCErreurAsynchrone);
-        if (!FErreurAsynchrone.isEmpty()) {
-            const QString texte = FErreurAsynchrone;
-            FErreurAsynchrone.clear();
-            throw TZUBDALException(QStringLiteral("Le serveur à renvoyé une erreur: \r\n\"%1\"").arg(texte));
-        }
-    }
+    LeverErreurAsynchrone();
     // 2. The same Select again: the answer of the last post.
     if (Corps == DernierMessage && Action.toUpper() == u"SELECT")
         return {DernierResultat, false};

@@ -18,8 +18,8 @@ TEST_F(Concurrence, DeuxProgrammesSurLaMemeLigneDeBalance)
     const QString collaborateurs[2] = {QStringLiteral("COLA"), QStringLiteral("COLB")};
     for (int i = 0; i < 2; ++i) {
         programmes[i].setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        programmes[i].start(QStringLiteral(MELIX_PROGRAMME_MOUVEMENTS),
-                            {ContexteMariaDB::Schema, FDossier.filePath(QStringLiteral("C_COMPTA.MDB")), collaborateurs[i],
+        programmes[i].start(QStringLiteral(MELIX_AIDE_COMPTA),
+                            {QStringLiteral("mouvements"), ContexteMariaDB::Schema, FDossier.filePath(QStringLiteral("C_COMPTA.MDB")), collaborateurs[i],
                              QStringLiteral("606000"), QString::number(Mouvements)});
     }
     for (QProcess& programme : programmes) {

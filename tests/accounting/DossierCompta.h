@@ -17,7 +17,6 @@
 
 #include "../base/LecteurStruct.h"
 #include "CommunEssai.h"
-#include "SchemaMySQL.h"
 
 #include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
@@ -26,6 +25,7 @@
 #include "U_ModulesDonnees.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
+#include "U_ZUBGestionBdd.h"
 #include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBMoteurMySQL_Connexion.h"
 #include "U_ZUBMoteursFichiers.h"
@@ -129,8 +129,8 @@ struct ContexteJet {
     QString Chemin;
 };
 
-// The dossier's schema on the MariaDB server, with every table of DB_D_COMPTA.STRUCT, made once
-// per suite and emptied for each test.
+// The dossier's schema on the MariaDB server, with every table of DB_D_COMPTA.STRUCT (as the
+// client platform makes it), made once per suite and emptied for each test.
 struct ContexteMariaDB {
     static QString Absence()
     {
@@ -152,11 +152,11 @@ struct ContexteMariaDB {
         admin.Executer(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(Schema));
         admin.Executer(QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(Schema));
         TZUBConnexionMySQL schema(Parametres(Schema));
+        const QString structure = Structures + QStringLiteral("/DB_D_COMPTA.STRUCT");
+        ZUBGestionBddSQL::AppliquerStructure(schema, structure, false);
         Tables.clear();
-        for (const QString& instruction : InstructionsSchemaMySQL(Structures + QStringLiteral("/DB_D_COMPTA.STRUCT"))) {
-            schema.Executer(instruction);
-            Tables << instruction.section(u'`', 1, 1);
-        }
+        for (auto tables = schema.Interroger(QStringLiteral("SHOW TABLES")); tables->Suivant();)
+            Tables << tables->Texte(0);
     }
     void TerminerSuite()
     {

@@ -5,6 +5,7 @@
 
 #include "Exceptions.h"
 #include "U_ZUBFormater.h"
+#include "U_ZUBMoteurFichier.h"
 #include "U_ZUBValSQL.h"
 
 namespace {
@@ -167,6 +168,33 @@ TYPED_TEST(Parametres, ControleDesComptesEtCopieWeb)
     EXPECT_TRUE(ControlerComptesPlanReference());
     // This program never opens the web copy.
     EXPECT_FALSE(DossierPublieSurWeb(true));
+}
+
+} // namespace
+
+namespace {
+
+class ParametresEndommages : public DossierCompta<ContexteJet> {};
+
+// A damaged copy holding three parameter rows, one of them unreadable, opens once the rows other
+// than the first are deleted.
+TEST_F(ParametresEndommages, SeulLaPremiereLigneResteDUneCopieEndommagee)
+{
+    for (int code : {1, 2, 3})
+        Sql(QStringLiteral("INSERT INTO PARAMETRE_COMPTA (PAR_CODE, PAR_REV_DATE) VALUES (%1, DATESERIAL(2024, 6, %1))").arg(code));
+    // The file itself: its date column holds a text no date reads.
+    auto& moteur = dynamic_cast<TZUBMoteurFichier&>(*Base().Moteur());
+    {
+        JetConnexion connexion;
+        ASSERT_TRUE(connexion.Ouvrir(moteur.Source(), false));
+        connexion.DefinirTraduction(false);
+        ASSERT_EQ(connexion.Executer(QStringLiteral("UPDATE PARAMETRE_COMPTA SET PAR_REV_DATE = 'abc' WHERE PAR_CODE = 3")), 1);
+    }
+    OuvrirDossier();
+    EXPECT_EQ(Compter(QStringLiteral("PARAMETRE_COMPTA")), 1);
+    EXPECT_EQ(DataModuleBDDCompta().TablePARAMETRE().FieldByName(QStringLiteral("PAR_CODE")).AsInteger(), 1);
+    EXPECT_EQ(DataModuleBDDCompta().TablePARAMETRE().FieldByName(QStringLiteral("PAR_REV_DATE")).AsDateTime(),
+              EncodeDate(2024, 6, 1));
 }
 
 } // namespace

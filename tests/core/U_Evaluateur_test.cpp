@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 
 static void PrintTo(const QString& texte, std::ostream* flux)
@@ -170,6 +171,14 @@ TEST(Evaluateur, Errors)
     EXPECT_EQ(Erreur<EArgumentException>(QStringLiteral("2*")), QStringLiteral("2* \r\nErreur de syntaxe \"*\" !"));
     EXPECT_EQ(Erreur<EOverflow>(QStringLiteral("@LN(0)")),
               QStringLiteral("@LN(0)\r\nOpération entrainant un calcul d'infini !"));
+    // The logical operators take 64-bit integers: 2^63 and beyond, or NaN, have none.
+    for (const char* formule : {"1E19 @ET 1", "1 @OU -1E19", "9223372036854775807 @XOU 1", "1 @ET NAN_APPELANT"}) {
+        TEvaluateur logique;
+        logique.SetFormule(QString::fromLatin1(formule));
+        logique.SetSurErreurConversion([](const QString&) { return std::numeric_limits<double>::quiet_NaN(); });
+        EXPECT_EQ(Erreur<EOverflow>(logique),
+                  QString::fromLatin1(formule) + QStringLiteral("\r\nValeur hors des entiers pour une opération logique !"));
+    }
     Erreur<ERangeError>(QStringLiteral("(1+2))"));
     Erreur<EConvertError>(QStringLiteral("(1+2"));
     EXPECT_EQ(Erreur<EInvalidOp>(QStringLiteral("2 * @SI1 1 @FSI1")),

@@ -110,6 +110,8 @@ TEST_F(Decoupage, ValeursEcritesParLigne)
         {"D1;AC;15/01/2024;P;411000;A;Crème & sucre;1;;;", "INT_PIE", ""},
         {"D1;AC;15/01/2024;ABCDEFGHIJKLMNOPQ;411000;A;B;1;;;", "INT_PIE3", "ABCDEFGHIJKLMNOP"},
         {"D1\tAC\t15/01/2024\tP\t411000\t A \t B \t1\t\t\t", "INT_INT", "A"},
+        {"D1\t\x01OD\t15/01/2024\tP\t411000\tA\tB\t1\t\t\t", "INT_JAL", "OD"},   // control characters are blanks
+        {"D1;AC; 15/01/2024\x01;P;411000;A;B;1;;;", "INT_DAT", "240115"},
     };
     for (const Cas& c : cas) {
         for (const QString& f : QDir(dossier.path()).entryList(QDir::Files))
@@ -195,6 +197,31 @@ TEST_F(Decoupage, FichierRestantDUnePrecedenteExecution)
     EXPECT_EQ(scenario->Dialogues()[0].Type, mtWarning);
 }
 
+// Files are found without regard to case: "d1" after "D1" appends to the file this run wrote,
+// asks nothing about it and lists it once, so the import loop reads it once.
+TEST_F(Decoupage, CodesQuiNeDifferentQueParLaCasse)
+{
+    decoupage.Executer(Entrees("D1;AC;15/01/2024;P;411000;A;B;1;;;\n"
+                               "d1;AC;15/01/2024;P;411000;A;B;2;;;\n"
+                               "D2;AC;15/01/2024;P;411000;A;B;3;;;\n"
+                               "D1;AC;15/01/2024;P;411000;A;B;4;;;\n"));
+    EXPECT_TRUE(scenario->Dialogues().isEmpty());
+    EXPECT_EQ(QDir(dossier.path()).entryList(QDir::Files).filter("IN"), (QStringList{"CABD1IN", "CABD2IN"}));
+    QStringList types;
+    for (const QString& l : Lignes("CABD1IN"))
+        types << l.left(1);
+    EXPECT_EQ(types.join(""), "123123123");
+    EXPECT_EQ(decoupage.SLListeIN().ToStringList(),
+              (QStringList{decoupage.NomFichierDossier("D1") + ";D1", decoupage.NomFichierDossier("D2") + ";D2"}));
+}
+
+// The firm code enters file names cleaned as a dossier code is: it cannot lead out of the folder.
+TEST_F(Decoupage, CodeCabinetNettoye)
+{
+    TDecoupageMultiDossier autre(dossier.path(), "../C.A/B");
+    EXPECT_EQ(autre.NomFichierDossier("D1"), Chemin("CABD1IN"));
+}
+
 TEST_F(Decoupage, LigneInvalideArreteAvantToutImport)
 {
     struct Cas { const char* Ligne; const char* Message; };
@@ -214,6 +241,8 @@ TEST_F(Decoupage, LigneInvalideArreteAvantToutImport)
         {"D1;AC;15/01/2024;P;411000;A;B;1,2,3;;;", "colonne 8 (débit) : \"1,2,3\" n'est pas un montant valide"},
         {"D1;AC;15/01/2024;P;;A;B;1;;;", "ligne 2, colonne 5 (compte)"},
         {"D/1;AC;15/01/2024;P;411000;A;B;1;;;", "ligne 2, colonne 1 (dossier) : le code dossier \"D/1\" contient"},
+        // A no-break space is no blank: the value is not a date.
+        {"D1;AC;\xC2\xA0" "15/01/2024;P;411000;A;B;1;;;", "ligne 2, colonne 3 (date d'écriture)"},
     };
     for (const Cas& c : cas) {
         const QString entrees = Entrees(QByteArray("D0;AC;15/01/2024;P;411000;A;B;1;;;\n") + c.Ligne + "\n");
@@ -275,6 +304,8 @@ TEST(LigneMultiDossier, Colonnes)
         {"\tb\tc", {"", "b", "c", "", "", "", "", "", "", "", ""}},
         {" a \t b;c ", {"a", "b", "c", "", "", "", "", "", "", "", ""}},
         {"1;2;3;4;5;6;7;8;9;10;11;12", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}},
+        // Trimmed up to U+0020, control characters included; a no-break space is kept.
+        {"\x01OD\x1F\t\xC2\xA0" "b\xC2\xA0", {"OD", "\xC2\xA0" "b\xC2\xA0", "", "", "", "", "", "", "", "", ""}},
     };
     for (const Cas& c : cas) {
         const QString ligne = c.Ligne;

@@ -100,6 +100,32 @@ TEST_F(CheminWindowsTest, ResolvesNamesInAnotherLetterCase)
     EXPECT_EQ(CheminWindows::VersLocal("D:\\x"), QString());
 }
 
+// A relative path that exists in no case stays relative: it is not moved under "/".
+TEST_F(CheminWindowsTest, RelativePathsKeepTheirPlace)
+{
+    EXPECT_EQ(CheminWindows::VersLocal("absent-melix\\nouveau.txt"), "absent-melix/nouveau.txt");
+    EXPECT_EQ(CheminWindows::VersLocal("absent-melix.txt"), "absent-melix.txt");
+}
+
+// An entry for a whole server: its share part is a component of the folder, and ".." there
+// cannot climb above it.
+TEST_F(CheminWindowsTest, ServerEntryKeepsPathsInsideItsFolder)
+{
+    const QString table = QString::fromLocal8Bit(qgetenv("MELIX_LECTEURS")) + "|\\\\srv=" + R("srv");
+    setenv("MELIX_LECTEURS", table.toLocal8Bit().constData(), 1);
+    const struct {
+        QString stocke;
+        QString local;
+    } cas[] = {
+        {"\\\\srv\\p\\f", R("srv/p/f")},
+        {"\\\\srv\\..\\x", R("srv/x")},
+        {"\\\\srv\\.\\..\\..\\y", R("srv/y")},
+        {"\\\\srv\\..", R("srv")},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(CheminWindows::VersLocalSansResolution(c.stocke), c.local) << c.stocke.toStdString();
+}
+
 TEST_F(CheminWindowsTest, NetworkFormOfPathsInAShare)
 {
     // Drive X: is the share itself.

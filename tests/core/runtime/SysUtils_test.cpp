@@ -58,6 +58,11 @@ TEST(Format, IndexWidthPrecisionAndTypes)
     for (const Cas& c : cas)
         EXPECT_EQ(Format(c.format, c.arguments), u(c.attendu)) << c.format.toStdString();
     EXPECT_EQ(Format(QStringLiteral("ligne %d: %s"), {3, "journal"}), "ligne 3: journal");
+    // Widths and precisions are taken at most at 4096, however large they are written.
+    EXPECT_EQ(Format(u("%1000000000d"), {1}).size(), 4096);
+    EXPECT_EQ(Format(u("%*s"), {2000000000, u("a")}).size(), 4096);
+    EXPECT_EQ(Format(u("%.1000000000d"), {1}).size(), 4096);
+    EXPECT_EQ(Format(u("%.*d"), {2000000000, 1}).size(), 4096);
 }
 
 TEST(Format, BadFormatsAndArgumentsRaise)

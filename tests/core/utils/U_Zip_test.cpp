@@ -325,8 +325,51 @@ TEST_F(ZipTest, CorruptedEntryLeavesTheExistingFile)
     octets[40] = static_cast<char>(octets[40] ^ 0x55);   // inside the compressed data
     Ecrire("corrompu.zip", octets);
     Ecrire("sortie/c.txt", "ancien");
-    EXPECT_THROW(ZUBZip::ExtraireArchive(archive, Chemin("sortie"), "", false), Exception);
+    dialogues->Repondre(mrOk);
+    EXPECT_FALSE(ZUBZip::ExtraireArchive(archive, Chemin("sortie"), "", false));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("Le fichier \"%1\" n'est pas une archive !").arg(archive)});
     EXPECT_EQ(Lire(Chemin("sortie/c.txt")), "ancien");
+}
+
+// A damaged archive: every reading answers "no" or nothing, and tells it is no archive, rather
+// than raising. A damaged directory hides even the names; a damaged entry keeps its name.
+TEST_F(ZipTest, DamagedArchiveIsNoArchive)
+{
+    Ecrire("c.txt", "contenu");
+    const QString sain = Chemin("sain.zip");
+    ASSERT_TRUE(ZUBZip::ArchiverFichier(sain, Chemin("c.txt"), "", "", "", false));
+    const QByteArray octets = Lire(sain);
+    const qsizetype fin = octets.lastIndexOf("PK\x05\x06");
+    const qsizetype central = octets.indexOf("PK\x01\x02");
+    ASSERT_GT(fin, 0);
+    ASSERT_GT(central, 0);
+    const struct {
+        const char* Nom;
+        qsizetype Position;
+        QByteArray Valeur;
+        bool NomLisible;
+    } dommages[] = {
+        {"répertoire au-delà de la fin", fin + 16, QByteArray("\xFF\xFF\xFF\x7F", 4), false},
+        {"taille du répertoire", fin + 12, QByteArray("\xFF\xFF\xFF\x7F", 4), false},
+        {"nombre d'entrées", fin + 10, QByteArray("\x09\x00", 2), false},
+        {"entrée locale au-delà de la fin", central + 42, QByteArray("\xFF\xFF\xFF\x7F", 4), true},
+    };
+    for (const auto& d : dommages) {
+        QByteArray abime = octets;
+        abime.replace(d.Position, d.Valeur.size(), d.Valeur);
+        const QString archive = Ecrire("abime.zip", abime);
+        dialogues->Repondre(mrOk).Repondre(mrOk).Repondre(mrOk);
+        try {
+            EXPECT_FALSE(ZUBZip::ExtraireArchive(archive, Chemin("sortie"), "", false)) << d.Nom;
+            EXPECT_EQ(ZUBZip::RetournerNomFichierDansZip(archive), d.NomLisible ? "c.txt" : "") << d.Nom;
+            EXPECT_FALSE(ZUBZip::VerifierPresenceGZ(archive)) << d.Nom;
+            EXPECT_FALSE(ZUBZip::TesterMotDePasseZip(archive, "x")) << d.Nom;
+        } catch (const Exception& e) {
+            ADD_FAILURE() << d.Nom << " : " << e.Message().toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(Chemin("sortie/c.txt"))) << d.Nom;
+        EXPECT_TRUE(Messages().last().endsWith("n'est pas une archive !")) << d.Nom;
+    }
 }
 
 TEST_F(ZipTest, GzipOfABigFile)

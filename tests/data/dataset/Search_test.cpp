@@ -127,6 +127,48 @@ TEST(Search, FindKeyOnACompositeKey)
     EXPECT_THROW(ds->FindKey({"D1"}), EDatabaseError);
 }
 
+// A counter key: searched in a table by key while the keys are dense, in a hash otherwise; keys
+// held twice while upkeep was off give the first row created.
+TEST(Search, FindKeyOnACounterKey)
+{
+    TMemDataSet ds(QStringLiteral("Compteur"));
+    ds.AddField("ID", ftInteger);
+    ds.AddField("NOM", ftString, 10);
+    ds.AddIndex("PrimaryKey", "ID", ixPrimary | ixUnique);
+    ds.Open();
+    ds.SetIndexName("PrimaryKey");
+    auto ajouter = [&](int Id, const QString& Nom) {
+        ds.Append();
+        ds.FieldByName("ID").SetAsInteger(Id);
+        ds.FieldByName("NOM").SetAsString(Nom);
+        ds.Post();
+    };
+    for (int id = 1; id <= 100; ++id)
+        ajouter(id, QStringLiteral("n%1").arg(id));
+    auto nom = [&](const Variant& Id) { return ds.FindKey({Id}) ? ds.FieldByName("NOM").AsString() : QStringLiteral("-"); };
+    EXPECT_EQ(nom(50), "n50");
+    EXPECT_EQ(nom(0), "-");
+    EXPECT_EQ(nom(101), "-");
+    EXPECT_EQ(nom(Variant::Null()), "-");
+    EXPECT_THROW(ajouter(50, "double"), EDatabaseError);
+    ds.Cancel();
+    ajouter(-5, "avant");
+    EXPECT_EQ(nom(-5), "avant");
+    ajouter(2000000000, "loin");
+    EXPECT_EQ(nom(2000000000), "loin");
+    EXPECT_EQ(nom(50), "n50");
+    EXPECT_THROW(ajouter(-5, "double"), EDatabaseError);
+    ds.Cancel();
+
+    ds.EnableIndexes(false);
+    ajouter(50, "double");
+    ds.EnableIndexes(true);
+    EXPECT_EQ(nom(50), "n50");
+    ASSERT_TRUE(ds.FindKey({7}));
+    ds.Delete();
+    EXPECT_EQ(nom(7), "-");
+}
+
 TEST(Search, FindNearestAndDescendingKeys)
 {
     auto ds = Lignes();

@@ -10,6 +10,7 @@
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
@@ -182,6 +183,17 @@ TEST_F(WebPostServiceTLSTest, HostNameOutsideTheCertificateIsRefused)
     EXPECT_TRUE(s->PostErreur());
     EXPECT_EQ(s->StatusCode(), "-1");
     EXPECT_TRUE(s->PostResult().startsWith(QStringLiteral("Certificat du serveur refusé"))) << s->PostResult().toStdString();
+}
+
+TEST_F(WebPostServiceTLSTest, ServerBelowTLS12IsRefused)
+{
+    TVariableEnvironnement avecAC(VariableCertificatsAC, cheminCertificat);
+    SSL_CTX_set_security_level(serveur->ssl_context(), 0);
+    ASSERT_EQ(SSL_CTX_set_max_proto_version(serveur->ssl_context(), TLS1_1_VERSION), 1);
+    auto s = Service();
+    s->Execute();
+    EXPECT_TRUE(s->PostErreur());
+    EXPECT_EQ(s->StatusCode(), "-1");
 }
 
 TEST_F(WebPostServiceTLSTest, MissingAuthorityFileIsNamed)

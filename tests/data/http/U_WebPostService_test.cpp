@@ -219,6 +219,12 @@ TEST_F(WebPostServiceTest, AddressAndFormText)
     EXPECT_FALSE(f->PostErreur());
     EXPECT_EQ(f->StatusCode(), "200");
     EXPECT_EQ(f->PostResult(), "nom=a+b&code=c");
+    // Reserved characters and non-ASCII letters of names and values are percent-encoded.
+    f->Items().Add().SetName("r&q");
+    f->Items().GetItem(2).SetValue("x&y=z+1 é");
+    f->Execute();
+    EXPECT_EQ(Recu().Corps, "nom=a+b&code=c&r%26q=x%26y%3Dz%2B1+%C3%A9");
+    f->Items().Delete(2);
 
     // Wrapped in the envelope both ways.
     f->SetEncapsulerXML(true);

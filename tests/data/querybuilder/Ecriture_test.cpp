@@ -66,12 +66,26 @@ TEST(Ecriture, TextesParMoteur)
          "Update [T] Set [A] = B + 1 Where (T.X + 0 Is Null )",
          "Update [T] Set [A] = B + 1 Where (T.X + 0 Is Null )",
          "Update `T` Set `A` = B + 1 Where (T.X + 0 Is Null )"},
-        {"une instruction exécutée sans sa clause laisse ses conditions",
+        {"une suppression exécutée sans passer par sa clause garde ses conditions",
          [] {
              const ISQLDelete d = B::Delete()->From("T");
-             d->Where("A")->Equal(1);
+             d->Where("A")->Equal(1)->Or("B")->IsNull();
              return d;
          },
+         "Delete From [T] Where ([A] = :A) Or ([B] Is Null )",
+         "Delete From [T] Where ([A] = 1) Or ([B] Is Null )",
+         "Delete From `T` Where (`A` = 1) Or (`B` Is Null )"},
+        {"une mise à jour exécutée sans passer par sa clause garde ses conditions",
+         [] {
+             const ISQLUpdate u = B::Update()->Table("T")->ColumnSetValue("A", 1);
+             u->Where("A")->Equal(2);
+             return u;
+         },
+         "Update [T] Set [A] = :A Where ([A] = :A_0)",
+         "Update [T] Set [A] = 1 Where ([A] = 2)",
+         "Update `T` Set `A` = 1 Where (`A` = 2)"},
+        {"une instruction sans condition s'écrit seule",
+         [] { return B::Delete()->From("T"); },
          "Delete From [T]", "Delete From [T]", "Delete From `T`"},
         {"sans table le texte est vide",
          [] { return B::Update()->ColumnSetValue("A", 1)->Where("A")->Equal(2); },
@@ -83,11 +97,19 @@ TEST(Ecriture, TextesParMoteur)
 TEST(Ecriture, ConditionsDuWhere)
 {
     const TCasTexte cas[] = {
-        {"les listes d'abord, la première sans connecteur",
+        {"dans l'ordre des appels, chacune avec son connecteur",
          [] { return B::Where("A")->Equal(1)->Or("B")->InList(QList<Variant>{2, 3}); },
-         " Where ([B] In (:B, :B_0)) And ([A] = :A)",
-         " Where ([B] In (2, 3)) And ([A] = 1)",
-         " Where (`B` In (2, 3)) And (`A` = 1)"},
+         " Where ([A] = :A) Or ([B] In (:B, :B_0))",
+         " Where ([A] = 1) Or ([B] In (2, 3))",
+         " Where (`A` = 1) Or (`B` In (2, 3))"},
+        {"un intervalle puis un groupe en ET et une liste en OU",
+         [] {
+             return B::Where("D")->Between(1, 2)->And(B::Where("E")->Equal(3))->Or("F")->NotInList(QList<Variant>{4})
+                 ->And("G")->Equal(5);
+         },
+         " Where ([D] Between :D And :D_0) And (([E] = :E)) Or ([F] Not In (:F)) And ([G] = :G)",
+         " Where ([D] Between 1 And 2) And (([E] = 3)) Or ([F] Not In (4)) And ([G] = 5)",
+         " Where (`D` Between 1 And 2) And ((`E` = 3)) Or (`F` Not In (4)) And (`G` = 5)"},
         {"groupe en OU",
          [] { return B::Where("A")->Equal(1)->Or(B::Where("B")->Equal(2)->And("C")->Equal(3)); },
          " Where ([A] = :A) Or (([B] = :B) And ([C] = :C))",
@@ -98,11 +120,14 @@ TEST(Ecriture, ConditionsDuWhere)
          " Where ([A] = :A) And (([B] = 'x where y'))",
          " Where ([A] = 1) And (([B] = 'x where y'))",
          " Where (`A` = 1) And ((`B` = 'x where y'))"},
-        {"motifs en groupe joint par ET",
-         [] { return B::Where("X")->Equal(0)->Or("A")->Like(QStringList{"a", "b"}, loStarting); },
-         " Where ([X] = :X) And (([A] Like :A) Or ([A] Like :A_0))",
-         " Where ([X] = 0) And (([A] Like 'a%') Or ([A] Like 'b%'))",
-         " Where (`X` = 0) And ((`A` Like 'a%') Or (`A` Like 'b%'))"},
+        {"motifs en groupe joint par le connecteur appelé",
+         [] {
+             return B::Where("X")->Equal(0)->Or("A")->Like(QStringList{"a", "b"}, loStarting)->And("Y")
+                 ->NotLike(QStringList{"c"}, loEnding);
+         },
+         " Where ([X] = :X) Or (([A] Like :A) Or ([A] Like :A_0)) And (([Y] Not Like :Y))",
+         " Where ([X] = 0) Or (([A] Like 'a%') Or ([A] Like 'b%')) And (([Y] Not Like '%c'))",
+         " Where (`X` = 0) Or ((`A` Like 'a%') Or (`A` Like 'b%')) And ((`Y` Not Like '%c'))"},
         {"tests de nullité et intervalle",
          [] { return B::Where("A")->IsNull()->And("B")->IsNotNull()->Or("C")->Between(1, 5); },
          " Where ([A] Is Null ) And ([B] Is Not Null ) Or ([C] Between :C And :C_0)",
@@ -114,17 +139,17 @@ TEST(Ecriture, ConditionsDuWhere)
                  ->And("E")->LessOrEqual(5)->And("F")->NotLike("f", loEnding)->And("G")->NotInList(QList<Variant>{7})
                  ->And("H")->Expression(opGreater, B::Value(8));
          },
-         " Where ([G] Not In (:G)) And ([A] <> :A) And ([B] > :B) And ([C] >= :C) And ([D] < :D) And ([E] <= :E)"
-         " And ([F] Not Like :F) And ([H] > 8)",
-         " Where ([G] Not In (7)) And ([A] <> 1) And ([B] > 2) And ([C] >= 3) And ([D] < 4) And ([E] <= 5)"
-         " And ([F] Not Like '%f') And ([H] > 8)",
-         " Where (`G` Not In (7)) And (`A` <> 1) And (`B` > 2) And (`C` >= 3) And (`D` < 4) And (`E` <= 5)"
-         " And (`F` Not Like '%f') And (`H` > 8)"},
+         " Where ([A] <> :A) And ([B] > :B) And ([C] >= :C) And ([D] < :D) And ([E] <= :E)"
+         " And ([F] Not Like :F) And ([G] Not In (:G)) And ([H] > 8)",
+         " Where ([A] <> 1) And ([B] > 2) And ([C] >= 3) And ([D] < 4) And ([E] <= 5)"
+         " And ([F] Not Like '%f') And ([G] Not In (7)) And ([H] > 8)",
+         " Where (`A` <> 1) And (`B` > 2) And (`C` >= 3) And (`D` < 4) And (`E` <= 5)"
+         " And (`F` Not Like '%f') And (`G` Not In (7)) And (`H` > 8)"},
         {"comparaison sans casse",
          [] { return B::Where("A")->Equal(B::Value("x")->Insensetive())->And("B")->InList(QList<ISQLValue>{B::Value("y")->Insensetive()}); },
-         " Where (Lower([B]) In (LCASE('y'))) And (Lower([A])  = LCASE('x'))",
-         " Where (Lower([B]) In (LCASE('y'))) And (Lower([A])  = LCASE('x'))",
-         " Where (Lower(`B`) In (LOWER('y'))) And (Lower(`A`)  = LOWER('x'))"},
+         " Where (Lower([A])  = LCASE('x')) And (Lower([B]) In (LCASE('y')))",
+         " Where (Lower([A])  = LCASE('x')) And (Lower([B]) In (LCASE('y')))",
+         " Where (Lower(`A`)  = LOWER('x')) And (Lower(`B`) In (LOWER('y')))"},
     };
     VerifierTextes(std::begin(cas), std::end(cas));
 }

@@ -140,6 +140,13 @@ TYPED_TEST(Execution, InsererModifierSupprimer)
                              ->OrderBy()->Column("ECR_CODE", srAsc)),
               (QStringList{"1|0|0", "2|0|0", "3|103|8", "4|104|8"}));
 
+    // The statement node sent itself runs with its conditions.
+    const ISQLUpdate u = B::Update()->Table("ECRITURE")->ColumnSetValue("ECR_THREADID", 9);
+    u->Where("ECR_CODE")->Equal(4);
+    u->Executer(this->Alias);
+    EXPECT_EQ(this->Lire(B::Select()->Column("ECR_THREADID")->From("ECRITURE")->OrderBy()->Column("ECR_CODE", srAsc)),
+              (QStringList{"0", "0", "8", "9"}));
+
     B::Delete()->From("ECRITURE")->Where("ECR_CODE")->InList(QList<Variant>{1, 3, 99})->Or("ECR_LIB")
         ->Like("Ban", loStarting)->Executer(this->Alias);
     EXPECT_EQ(this->Lire(B::Select()->Column("ECR_CODE")->From("ECRITURE")), QStringList{"2"});

@@ -171,11 +171,18 @@ TYPED_TEST(Compta, LHistoriqueSeVideAvecSesDependants)
     EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 3);
 }
 
-TYPED_TEST(Compta, LaSuppressionParAliasDemandeLAliasExact)
+TYPED_TEST(Compta, LaSuppressionParAliasDemandeLAliasExactEtUneTableDesArbres)
 {
     ZUBRelationsCompta::SuppressionEnCascade(QStringLiteral("db_d_compta"), QStringLiteral("ECRITURE"), {QStringLiteral("10")});
-    ZUBRelationsCompta::SuppressionEnCascade(QStringLiteral("DB_D_COMPTA"), QStringLiteral("JOURNAL_INCONNU"), {QStringLiteral("10")});
     EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 3);
+    // A table outside the trees is refused by name rather than reported as deleted.
+    try {
+        ZUBRelationsCompta::SuppressionEnCascade(QStringLiteral("DB_D_COMPTA"), QStringLiteral("JOURNAL_INCONNU"),
+                                                 {QStringLiteral("10")});
+        ADD_FAILURE() << "no error for a table outside the trees";
+    } catch (const TZUBDALException& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("\"JOURNAL_INCONNU\""))) << e.Message().toStdString();
+    }
     ZUBRelationsCompta::SuppressionEnCascade(QStringLiteral("DB_D_COMPTA"), QStringLiteral("ecriture"),
                                              {QStringLiteral("10"), QStringLiteral("12")});
     EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 1);

@@ -200,6 +200,24 @@ TEST_F(Chargement, UnIndexDeChampsNonDeclareRecoitUnNomLibre)
     EXPECT_EQ(table->FindIndexDef(QStringLiteral("INDEX_ZUB_1"))->Fields, QStringLiteral("CPT_LIB;CPT_CODE"));
 }
 
+// The fields and indexes made for an opening go at its end; the index chosen by name is chosen again
+// by the next opening, a refresh included.
+TEST_F(Chargement, LIndexChoisiResteChoisiDUneOuvertureALAutre)
+{
+    B.RemplirComptes(25);
+    auto table = Table(QStringLiteral("COMPTE"), mcComplet);
+    table->SetIndexName(QStringLiteral("IDX_CLASSE"));
+    table->Open();
+    table->Close();
+    EXPECT_EQ(table->FieldCount(), 0);
+    table->Open();
+    EXPECT_EQ(table->IndexName(), QStringLiteral("IDX_CLASSE"));
+    table->Refresh();
+    EXPECT_EQ(table->IndexFieldNames(), QStringLiteral("CPT_CLASSE"));
+    ASSERT_TRUE(table->FindKey({Variant(QStringLiteral("2"))}));
+    EXPECT_EQ(table->FieldByName(QStringLiteral("CPT_CODE")).AsString(), QStringLiteral("C020"));
+}
+
 TEST_F(Chargement, LesReglagesIncompatiblesSontRefuses)
 {
     auto recherche = Table(QStringLiteral("COMPTE"), mcRecherche);

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <mutex>
@@ -20,6 +22,12 @@
 #include <thread>
 
 namespace {
+
+QString LireRapport()
+{
+    QFile f(ZUBLog::ObtenirNomFichierErreurEnCours());
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+}
 
 class TClients : public TZUBDataSet {
 public:
@@ -68,6 +76,18 @@ protected:
             contenu.append({v.toObject().value("Od").toString(), ecriture.Clair("Rq")});
         }
         return contenu;
+    }
+
+    // The service refuses every update with the text "verrou".
+    void RefuserLesMisesAJour()
+    {
+        service.DefinirReponse([](const TRequeteRecue& r, httplib::Response& res) {
+            if (r.Action != u"Update")
+                return false;
+            res.status = 500;
+            res.set_content("verrou", "text/plain");
+            return true;
+        });
     }
 
     static QString Message(const std::function<void()>& Action)
@@ -157,13 +177,7 @@ TEST_F(EcrituresWebServiceTest, AutoIncrementInsertWaitsForItsValue)
 
 TEST_F(EcrituresWebServiceTest, FailedQueuedWriteIsRaisedByTheNextPost)
 {
-    service.DefinirReponse([](const TRequeteRecue& r, httplib::Response& res) {
-        if (r.Action != u"Update")
-            return false;
-        res.status = 500;
-        res.set_content("verrou", "text/plain");
-        return true;
-    });
+    RefuserLesMisesAJour();
     TClients d;
     // The write itself returns: the failure comes back with the next call.
     Ecrire(d, QStringLiteral("UPDATE CLIENT SET NOM='a' WHERE CODE=1"));
@@ -175,6 +189,27 @@ TEST_F(EcrituresWebServiceTest, FailedQueuedWriteIsRaisedByTheNextPost)
     // Reported once; the write was posted once and dropped.
     EXPECT_EQ(Message([&] { Ecrire(lu, QStringLiteral("SELECT CODE FROM CLIENT")); }), "<rien>");
     EXPECT_EQ(moteur->NbTransactionsEnAttente(), 0);
+}
+
+// With no post after it, a failed write is raised where the engine waits for its queue: the start
+// of a block, or the closing, which closes all the same and writes it to the error report.
+TEST_F(EcrituresWebServiceTest, FailedQueuedWriteWithNoPostAfterItIsNotLost)
+{
+    ZUBLog::Initialiser();
+    QTemporaryDir dossier;
+    ASSERT_TRUE(ZUBLog::CreerFichierLog(dossier.path(), "erreurs_test.rpt", true));
+    RefuserLesMisesAJour();
+    TClients d;
+    Ecrire(d, QStringLiteral("UPDATE CLIENT SET NOM='a' WHERE CODE=1"));
+    EXPECT_EQ(Message([&] { moteur->DebutBlocTransactionnel(); }), "Le serveur à renvoyé une erreur: \r\n\"verrou\"");
+    EXPECT_FALSE(moteur->BlocTransactionnelActif());
+
+    Ecrire(d, QStringLiteral("UPDATE CLIENT SET NOM='b' WHERE CODE=2"));
+    EXPECT_EQ(Message([&] { moteur->FermerConnexion(); }), "Le serveur à renvoyé une erreur: \r\n\"verrou\"");
+    EXPECT_FALSE(moteur->Connecte());
+    // Both raised errors are in the error report, beside the sender's own lines.
+    EXPECT_EQ(LireRapport().count(QStringLiteral("Le serveur à renvoyé une erreur:  \"verrou\"")), 2) << LireRapport().toStdString();
+    EXPECT_EQ(service.Recues(QStringLiteral("Update")).size(), 2u);
 }
 
 TEST_F(EcrituresWebServiceTest, WritesQueuedBehindAFailedOneAreHeldBackAndTraced)
@@ -322,15 +357,18 @@ TEST_F(EcrituresWebServiceTest, AFailingBlockSendsNothingMore)
     EXPECT_TRUE(service.Recues(QStringLiteral("Delete")).empty());
 }
 
-TEST_F(EcrituresWebServiceTest, ClosingDropsAnUnfinishedBlockToTheTrace)
+TEST_F(EcrituresWebServiceTest, ClosingReportsAnUnfinishedBlockAsNotSent)
 {
     ZUBLog::Initialiser();
+    QTemporaryDir dossier;
+    ASSERT_TRUE(ZUBLog::CreerFichierLog(dossier.path(), "erreurs_test.rpt", true));
     TClients d;
     moteur->DebutBlocTransactionnel();
     Ecrire(d, QStringLiteral("DELETE FROM CLIENT WHERE CODE=7"));
     Ecrire(d, QStringLiteral("DELETE FROM CLIENT WHERE CODE=8"));
-    moteur->FermerConnexion();
+    EXPECT_EQ(Message([&] { moteur->FermerConnexion(); }), "MoteurWS - 2 transaction(s) non envoyée(s) à la fermeture");
     EXPECT_FALSE(moteur->Connecte());
+    EXPECT_TRUE(LireRapport().contains("MoteurWS - 2 transaction(s) non envoyée(s) à la fermeture"));
     EXPECT_TRUE(service.Recues(QStringLiteral("BlocTransactionnel")).empty());
     EXPECT_TRUE(service.Recues(QStringLiteral("Delete")).empty());
     TStringList trace;

@@ -184,3 +184,29 @@ TEST(OuvertureDossier, DossierSurLeServeurMariaDB)
     serveurSQL->Moteur()->EnvoyerRequete(QStringLiteral("DROP DATABASE prod_commun"));
     serveurSQL->Moteur()->EnvoyerRequete(QStringLiteral("DROP DATABASE compta_") + code);
 }
+
+TEST(OuvertureDossier, UtilisateursDUnDossierFerme)
+{
+    TCabinetTest t;
+    t.Creer(DescriptionTest(QString()));
+    t.Parametres({QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")});
+    InstallerModules();
+    ASSERT_TRUE(OuvrirLeCabinet());
+    const auto verifier = [](const char* Dossier) {
+        return TConnexionDossier::VerifierUtilisateursConnectes(true, false, QStringLiteral("1"),
+                                                                QString::fromLatin1(Dossier), false, true);
+    };
+    EXPECT_FALSE(verifier("DUPONT"));
+    {
+        TDossierComptaTest dossier(QStringLiteral("DB_TEST_DUPONT"));
+        dossier.Base.CreerMoteur(TTypeMoteurZUB::Jet, t.Chemin(QStringLiteral("Donnees/1DUPONT/D_COMPTA.MDB")));
+        dossier.Base.Open();
+        dossier.AjouterUtilisateur(QStringLiteral("POSTE9@paul"), QStringLiteral("PAUL"), IlYA(5));
+    }
+    t.Scenario->Repondre(mrOk).Repondre(mrOk);
+    EXPECT_TRUE(verifier("DUPONT"));
+    EXPECT_TRUE(t.Scenario->Dialogues().last().Message.endsWith(QStringLiteral("\r\nPOSTE9@paul")));
+    ASSERT_TRUE(QFile::remove(t.Chemin(QStringLiteral("Donnees/1MARTIN/D_COMPTA.MDB"))));
+    EXPECT_FALSE(verifier("MARTIN"));
+    EXPECT_EQ(t.Scenario->Dialogues().last().Message, QStringLiteral("Le fichier D_COMPTA du dossier MARTIN est introuvable !"));
+}

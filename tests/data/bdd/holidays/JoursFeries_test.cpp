@@ -459,9 +459,9 @@ TEST_F(JoursFeries, SupprimerUnJour)
     EXPECT_EQ(scenario.Ui->Dialogues()[0].Type, mtError);
     EXPECT_EQ(scenario.Ui->Dialogues()[0].Boutons, TMsgDlgButtons{mbOK});
 
-    // Declined: true, and nothing deleted.
+    // Declined: false, and nothing deleted.
     gest->SetVue(vjfPerso);
-    EXPECT_TRUE(gest->SupprimerJour());
+    EXPECT_FALSE(gest->SupprimerJour());
     EXPECT_EQ(scenario.Ui->Dialogues()[1].Message,
               QStringLiteral("Vous êtes sur le point de supprimer le jour férié \"Toussaint\" en date du 01/11/%1"
                              "\r\nConfirmez-vous l'opération ?").arg(a));

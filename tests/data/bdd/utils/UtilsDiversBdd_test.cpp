@@ -114,6 +114,35 @@ TEST_F(BaseUtils, TransactionEchecGardeLaFile)
     EXPECT_EQ(transaction.Requetes().Count(), 2);
 }
 
+// A batch the database refused stays queued with what follows it; the batches before it are
+// gone, so sending again never repeats them (a repeated insert would break the key).
+TEST_F(BaseUtils, TransactionReprendSansRenvoyerLesLotsPasses)
+{
+    TTransaction transaction(*Base);
+    transaction.SetMaxRequetes(10);
+    for (const QString& r : {Insertion(1), Insertion(2), QStringLiteral("INSERT INTO ABSENTE (A) VALUES (1)"), Insertion(4)})
+        transaction.ExecuterSQL(r);
+    transaction.SetMaxRequetes(2);
+    EXPECT_THROW(transaction.Valider(), Exception);
+    ASSERT_EQ(transaction.Requetes().Count(), 2);
+    EXPECT_EQ(transaction.Requetes()[0], QStringLiteral("INSERT INTO ABSENTE (A) VALUES (1)"));
+    EXPECT_EQ(Codes(), (QStringList{"L1", "L2"}));
+    ExecuterSQL(*Base, "CREATE TABLE ABSENTE (A INTEGER)");
+    transaction.Valider();
+    EXPECT_EQ(transaction.Requetes().Count(), 0);
+    EXPECT_EQ(Codes(), (QStringList{"L1", "L2", "L4"}));
+}
+
+// The declared size of a column, read through the file engine on the file itself.
+TEST_F(BaseUtils, LongueurDUnChampDuFichier)
+{
+    const QString fichier = Dossier.filePath("UTILS.DB");
+    EXPECT_EQ(ZUBBdd::RecupererLongueurChamp(fichier, "ligne", "lig_code"), 10);
+    EXPECT_EQ(ZUBBdd::RecupererLongueurChamp(fichier, "LIGNE", "LIG_ID"), 0);
+    EXPECT_THROW(ZUBBdd::RecupererLongueurChamp(fichier, "LIGNE", "ABSENT"), EDatabaseError);
+    EXPECT_THROW(ZUBBdd::RecupererLongueurChamp(fichier, "ABSENTE", "LIG_CODE"), EDatabaseError);
+}
+
 TEST_F(BaseUtils, TransactionAnnuler)
 {
     TTransaction transaction(*Base);

@@ -1,0 +1,258 @@
+// The write shared by lettering and unlettering, and the upkeep of partial groups.
+
+#include "U_Lettrage.h"
+
+#include "D_BDDCompta.h"
+#include "U_UtilsGestion_Exercices.h"
+#include "TMemDataSet.h"
+#include "U_GenEcrValeurs.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBQuery.h"
+#include "U_ZUBTable.h"
+#include "U_ZUBValSQL.h"
+
+namespace {
+
+const QString BaseCompta = QStringLiteral("DB_D_COMPTA");
+
+TZUBDataBase& Copie()
+{
+    return DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
+}
+
+QString Texte(const QString& Valeur)
+{
+    return ZUBValSQLJet::Texte(Valeur);
+}
+
+std::unique_ptr<TZUBQuery> Lire(const QString& Requete)
+{
+    return ZUBBdd::CreerRequete(BaseCompta, Requete, true);
+}
+
+// Runs the statement on the dossier and its mirror on the web copy while published.
+void Executer(const QString& Requete, const QString& RequeteCopie)
+{
+    ZUBBdd::ExecuterSQL(BaseCompta, Requete);
+    if (DossierPublieSurWeb(false))
+        ZUBBdd::ExecuterSQL(Copie(), RequeteCopie);
+}
+
+QString FinExercice()
+{
+    return ZUBValSQLJet::LaDate(DateFinExercice());
+}
+
+} // namespace
+
+QStringList TLettrage::Conditions(const TDictionaryLeCodeDate& Dictionnaire) const
+{
+    QStringList conditions;
+    QStringList termes;
+    for (auto it = Dictionnaire.cbegin(); it != Dictionnaire.cend(); ++it) {
+        termes << QStringLiteral("(LE_CODE = %1)").arg(it.key());
+        if (termes.size() == 50) {
+            conditions << termes.join(QStringLiteral(" OR "));
+            termes.clear();
+        }
+    }
+    if (!termes.isEmpty())
+        conditions << termes.join(QStringLiteral(" OR "));
+    return conditions;
+}
+
+void TLettrage::LierTVAEncDec(const TDictionaryLeCodeDate& Dictionnaire)
+{
+    TMemDataSet& table = *FTableTVAEncDec;
+    QStringList factures;
+    QStringList reglements;
+    for (auto it = Dictionnaire.cbegin(); it != Dictionnaire.cend(); ++it) {
+        if (!table.FindKey({Variant(QString::number(it.key()))}))
+            continue;
+        const int nature = table.FieldByName(QStringLiteral("JNLNATURE")).AsInteger();
+        if (nature == 1 || nature == 2)
+            factures << QString::number(it.key());
+        else if (nature == 3)
+            reglements << QString::number(it.key());
+    }
+    const bool lier = (!factures.isEmpty() && reglements.size() == 1) || (factures.size() == 1 && !reglements.isEmpty());
+    if (!lier || (reglements.size() == 1 && FAutoriserGenerationTVAEncDec && factures.size() >= 2))
+        return;
+    const QString liste = factures.join(u';');
+    for (const QString& reglement : reglements) {
+        if (!table.FindKey({Variant(reglement)}))
+            continue;
+        table.Edit();
+        table.FieldByName(QStringLiteral("LECODEFACTURE")).SetAsString(liste);
+        if (reglements.size() > 1 || FAutoriserGenerationTVAEncDec)
+            table.FieldByName(QStringLiteral("MULTIREGLT")).SetAsBoolean(true);
+        table.Post();
+    }
+}
+
+bool TLettrage::GroupeConcerneNp1(const TDictionaryLeCodeDate& Dictionnaire, const QString& CodeLettre) const
+{
+    if (FourchetteDeComptes) {
+        for (auto it = Dictionnaire.cbegin(); it != Dictionnaire.cend(); ++it)
+            if (ListeLE_NP1.contains(it.key()))
+                return true;
+        return false;
+    }
+    auto requete = Lire(QStringLiteral("SELECT COUNT(*) AS NB FROM ECRITURE INNER JOIN LIGNE_ECRITURE ON "
+                                       "ECRITURE.ECR_CODE = LIGNE_ECRITURE.ECR_CODE WHERE (DATESERIAL(ECR_ANNEE, "
+                                       "ECR_MOIS, LE_JOUR) > %1) AND (CPT_CODE = %2) AND (LE_LET = %3) %4")
+                            .arg(FinExercice(), Texte(FCptCode), Texte(CodeLettre), ClauseDateFin()));
+    return requete->FieldByName(QStringLiteral("NB")).AsInteger() > 0;
+}
+
+void TLettrage::EcrireLettrage(const TDictionaryLeCodeDate& Dictionnaire, const QString& CodeLettre, bool CodeExistant,
+                               bool Partiel)
+{
+    if (Dictionnaire.isEmpty())
+        return;
+    const bool suppression = CodeLettre.isEmpty();
+    const bool total = !Partiel || FAutoriserGenerationTVAEncDec;
+    TDateTime dateLettrage;
+    if (!Partiel)
+        for (const TDateTime d : Dictionnaire)
+            dateLettrage = qMax<double>(dateLettrage, d);
+    if (total && AffecterTVAEncDec())
+        LierTVAEncDec(Dictionnaire);
+
+    const QStringList conditions = Conditions(Dictionnaire);
+    const QString letp1 = suppression ? QStringLiteral(", LE_LETP1 = FALSE") : QString();
+    const QString letp1Copie = suppression ? QStringLiteral(", LE_LETP1 = 0") : QString();
+    const QString dateCopie = !Partiel ? QStringLiteral(", LE_DATE_LET = %1").arg(ZUBValSQLJet::LaDate(dateLettrage))
+                                       : QString();
+    for (const QString& condition : conditions) {
+        QString requete;
+        if (total)
+            requete = QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = %1, LE_LET_PARTIEL = %2, LE_DATE_LET = %3 %4 "
+                                     "WHERE %5")
+                          .arg(Texte(CodeLettre), ZUBValSQLJet::Booleen(Partiel), ZUBValSQLJet::LaDate(dateLettrage),
+                               letp1, condition);
+        else
+            requete = QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = %1, LE_LET_PARTIEL = %2 %3 WHERE %4")
+                          .arg(Texte(CodeLettre), ZUBValSQLJet::Booleen(Partiel), letp1, condition);
+        ZUBBdd::ExecuterSQL(BaseCompta, requete);
+        if (!DossierPublieSurWeb(false))
+            continue;
+        ZUBBdd::ExecuterSQL(Copie(), QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = %1, LE_LET_PARTIEL = %2 %3 %4 "
+                                                    "WHERE %5")
+                                         .arg(Texte(CodeLettre))
+                                         .arg(Partiel ? 1 : 0)
+                                         .arg(letp1Copie, dateCopie,
+                                              QString(condition).replace(QStringLiteral("(LE_CODE = "),
+                                                                         QStringLiteral("(LE_CODE_MDB = "))));
+        if (!suppression && !CodeExistant)
+            ZUBBdd::ExecuterSQL(Copie(), QStringLiteral("UPDATE COMPTE SET CPT_DER_LET = %1 WHERE (CPT_CODE = %2) ")
+                                             .arg(Texte(CodeLettre), Texte(FCptCode)));
+    }
+
+    if (GroupeConcerneNp1(Dictionnaire, CodeLettre)) {
+        if (!Partiel || suppression) {
+            for (const QString& condition : conditions)
+                Executer(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LETP1 = %1 WHERE %2")
+                             .arg(ZUBValSQLJet::Booleen(!suppression), condition),
+                         QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LETP1 = %1 WHERE %2")
+                             .arg(suppression ? 0 : 1)
+                             .arg(QString(condition).replace(QStringLiteral("(LE_CODE = "),
+                                                             QStringLiteral("(LE_CODE_MDB = "))));
+        } else {
+            Executer(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LETP1 = TRUE WHERE (CPT_CODE = %1) AND (LE_LET = %2)")
+                         .arg(Texte(FCptCode), Texte(CodeLettre)),
+                     QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LETP1 = 1 WHERE (CPT_CODE = %1) AND (LE_LET = %2)")
+                         .arg(Texte(FCptCode), Texte(CodeLettre)));
+        }
+    }
+    if (Partiel && !suppression)
+        CompleterGroupePartiel(CodeLettre);
+    if (suppression && LettragePartielActif())
+        NettoyerApresSuppression();
+    ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableLIGNE_ECRITURE()});
+}
+
+// A partial group whose pivot amounts now balance exactly becomes total, dated by its latest line.
+void TLettrage::CompleterGroupePartiel(const QString& CodeLettre)
+{
+    auto groupe = Lire(QStringLiteral("SELECT LE_DEB_PIV, LE_CRE_PIV FROM LIGNE_ECRITURE WHERE (CPT_CODE = %1) AND "
+                                      "(LE_LET = %2) AND (LE_LET_PARTIEL = TRUE)")
+                           .arg(Texte(FCptCode), Texte(CodeLettre)));
+    Currency solde;
+    int lignes = 0;
+    for (groupe->First(); !groupe->Eof(); groupe->Next()) {
+        solde += groupe->FieldByName(QStringLiteral("LE_DEB_PIV")).AsCurrency()
+                 - groupe->FieldByName(QStringLiteral("LE_CRE_PIV")).AsCurrency();
+        ++lignes;
+    }
+    if (lignes <= 1 || solde != Currency())
+        return;
+    auto date = Lire(QStringLiteral("SELECT MAX(DATESERIAL(ECR_ANNEE, ECR_MOIS, LE_JOUR)) AS DATE_LET FROM ECRITURE "
+                                    "INNER JOIN LIGNE_ECRITURE ON ECRITURE.ECR_CODE = LIGNE_ECRITURE.ECR_CODE WHERE "
+                                    "LE_LET = %1 AND LE_LET_PARTIEL = TRUE AND CPT_CODE = %2")
+                         .arg(Texte(CodeLettre), Texte(FCptCode)));
+    const QString dateLettrage = ZUBValSQLJet::LaDate(DateCalculee(date->FieldByName(QStringLiteral("DATE_LET"))));
+    Executer(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET_PARTIEL = FALSE, LE_DATE_LET = %1 WHERE (CPT_CODE = %2) "
+                            "AND (LE_LET = %3)")
+                 .arg(dateLettrage, Texte(FCptCode), Texte(CodeLettre)),
+             QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET_PARTIEL = 0, LE_DATE_LET = %1 WHERE (CPT_CODE = %2) AND "
+                            "(LE_LET = %3)")
+                 .arg(dateLettrage, Texte(FCptCode), Texte(CodeLettre)));
+}
+
+void TLettrage::NettoyerApresSuppression()
+{
+    const QString compte = Texte(FCptCode);
+    // A partial code left on a single line no longer groups anything.
+    auto seuls = Lire(QStringLiteral("SELECT COUNT(*) AS NB, LE_LET FROM LIGNE_ECRITURE WHERE (CPT_CODE = %1) AND "
+                                     "(LE_LET_PARTIEL = TRUE) AND (LE_LET <> \"\") AND (LE_LET IS NOT NULL) GROUP BY "
+                                     "LE_LET HAVING COUNT(*) = 1")
+                          .arg(compte));
+    for (seuls->First(); !seuls->Eof(); seuls->Next()) {
+        const QString code = Texte(seuls->FieldByName(QStringLiteral("LE_LET")).AsString());
+        Executer(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = \"\", LE_LET_PARTIEL = FALSE, LE_LETP1 = FALSE, "
+                                "LE_DATE_LET = 0 WHERE (CPT_CODE = %1) AND (LE_LET = %2) AND (LE_LET_PARTIEL = TRUE)")
+                     .arg(compte, code),
+                 QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = \"\", LE_LET_PARTIEL = 0, LE_LETP1 = 0, "
+                                "LE_DATE_LET = 0 WHERE (CPT_CODE = %1) AND (LE_LET = %2) AND (LE_LET_PARTIEL = 1)")
+                     .arg(compte, code));
+    }
+    // The N+1 flag stays only on partial groups that still reach past the exercise.
+    QSet<QString> avecNp1;
+    auto apres = Lire(QStringLiteral("SELECT DISTINCT(LE_LET) FROM ECRITURE INNER JOIN LIGNE_ECRITURE ON "
+                                     "ECRITURE.ECR_CODE = LIGNE_ECRITURE.ECR_CODE WHERE (DATESERIAL(ECR_ANNEE, ECR_MOIS, "
+                                     "LE_JOUR) > %1) AND (CPT_CODE = %2) AND (LE_LET_PARTIEL = TRUE)")
+                          .arg(FinExercice(), compte));
+    for (apres->First(); !apres->Eof(); apres->Next())
+        avecNp1.insert(apres->FieldByName(QStringLiteral("LE_LET")).AsString());
+    auto marques = Lire(QStringLiteral("SELECT DISTINCT(LE_LET) FROM LIGNE_ECRITURE WHERE (CPT_CODE = %1) AND "
+                                       "(LE_LET_PARTIEL = TRUE) AND (LE_LETP1 = TRUE)")
+                            .arg(compte));
+    for (marques->First(); !marques->Eof(); marques->Next()) {
+        const QString code = marques->FieldByName(QStringLiteral("LE_LET")).AsString();
+        if (avecNp1.contains(code))
+            continue;
+        Executer(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LETP1 = FALSE WHERE (CPT_CODE = %1) AND (LE_LET = %2)")
+                     .arg(compte, Texte(code)),
+                 QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LETP1 = 0 WHERE (CPT_CODE = %1) AND (LE_LET = %2)")
+                     .arg(compte, Texte(code)));
+    }
+    // A partial group that now balances becomes total.
+    auto soldes = Lire(QStringLiteral("SELECT LE_LET, SUM(LE_DEB_PIV - LE_CRE_PIV), MAX(DATESERIAL(ECR_ANNEE, ECR_MOIS, "
+                                      "LE_JOUR)) AS DATE_LET FROM LIGNE_ECRITURE INNER JOIN ECRITURE ON "
+                                      "LIGNE_ECRITURE.ECR_CODE = ECRITURE.ECR_CODE WHERE (CPT_CODE = %1) AND "
+                                      "(LE_LET_PARTIEL = TRUE) AND (LE_LET <> \"\") AND (LE_LET IS NOT NULL) GROUP BY "
+                                      "LE_LET HAVING (SUM(LE_DEB_PIV - LE_CRE_PIV) = 0)")
+                           .arg(compte));
+    for (soldes->First(); !soldes->Eof(); soldes->Next()) {
+        const QString code = Texte(soldes->FieldByName(QStringLiteral("LE_LET")).AsString());
+        const QString date = ZUBValSQLJet::LaDate(DateCalculee(soldes->FieldByName(QStringLiteral("DATE_LET"))));
+        Executer(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET_PARTIEL = FALSE, LE_DATE_LET = %1 WHERE (CPT_CODE = "
+                                "%2) AND (LE_LET = %3)")
+                     .arg(date, compte, code),
+                 QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET_PARTIEL = 0, LE_DATE_LET = %1 WHERE (CPT_CODE = %2) "
+                                "AND (LE_LET = %3)")
+                     .arg(date, compte, code));
+    }
+}

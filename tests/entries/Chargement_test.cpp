@@ -1,0 +1,169 @@
+// A stored entry loaded again and changed: its lists, its header moved across the review date,
+// its lettered lines changed, the accounts marked analytic.
+
+#include "DossierEcritures.h"
+
+#include "EGestion.h"
+#include "U_GenEcrListes.h"
+
+namespace {
+
+template <class Contexte>
+class Chargement : public DossierEcritures<Contexte> {
+protected:
+    // A customer invoice of January 31st: C0001 with a due date and two analytic rows.
+    int Facture()
+    {
+        auto g = this->NouveauGenerateur();
+        EXPECT_EQ(g->InitEcriture(2024, 1, u'E', QStringLiteral("OD"), false, QStringLiteral("F1"), QString(), tesDefaut,
+                                  0, 0),
+                  eeOk);
+        EXPECT_EQ(this->Ligne(*g, 31, "C0001", "100", "0"), eeOk);
+        g->AjouterEcheance(0, EncodeDate(2024, 2, 29), Mt("100"), 0, 0, 0, u'C', false);
+        EXPECT_EQ(this->Ligne(*g, 31, "706000", "0", "100"), eeOk);
+        g->_AjouterAnalytique(1, QStringLiteral("S1"), QString(), QString(), Mt("-60"), Currency(), Currency());
+        g->_AjouterAnalytique(1, QStringLiteral("S2"), QString(), QString(), Mt("-40"), Currency(), Currency());
+        EXPECT_EQ(g->Valider(true), eeOk);
+        return g->Ecriture().ECR_CODE;
+    }
+};
+
+TYPED_TEST_SUITE(Chargement, Moteurs);
+
+// A partial load completed gives the lists of a full load.
+TYPED_TEST(Chargement, ChargementPartielComplete)
+{
+    this->Ouvrir(QStringLiteral("PAR_NIV_ANA, PAR_ECH"), QStringLiteral("1, 'O'"));
+    const int ecriture = this->Facture();
+    auto complet = this->NouveauGenerateur();
+    complet->ChargerEcriture(ecriture, false);
+    auto partiel = this->NouveauGenerateur();
+    partiel->ChargerEcriturePartiel(ecriture, false);
+    EXPECT_TRUE(partiel->ChargementPartiel());
+    EXPECT_FALSE(partiel->LLignes(0).ListeEcheances);
+    partiel->CplmtChgmtEcr();
+    EXPECT_FALSE(partiel->ChargementPartiel());
+    for (int i = 0; i < 2; ++i) {
+        const TLigneEcriture a = complet->LLignes(i), b = partiel->LLignes(i);
+        EXPECT_EQ(bool(a.ListeEcheances), bool(b.ListeEcheances));
+        EXPECT_EQ(a.ListeAnalytique->Count(), b.ListeAnalytique->Count());
+    }
+    ASSERT_TRUE(complet->LLignes(0).ListeEcheances);
+    EXPECT_EQ(complet->LLignes(0).ListeEcheances->LEcheances(0).ECH_REGL, QChar(u'C'));
+    EXPECT_EQ(complet->LLignes(1).ListeAnalytique->Count(), 2);
+    EXPECT_EQ(complet->LLignes(1).ListeAnalytique->LAnalytique(1).ANA_CRE, Mt("40"));
+    EXPECT_FALSE(complet->LLignes(1).ListeEcheances);
+}
+
+// Moved from January to February across a review date of January 31st, the lines of day 31 are
+// stored on day 29 and the balances leave the revision columns of N; the same move inside one
+// side of the review date leaves the stored days alone.
+TYPED_TEST(Chargement, EnteteDeplaceeAuDelaDeLaRevision)
+{
+    this->Sql(QStringLiteral("INSERT INTO PARAMETRE_COMPTA (PAR_REV_DATE, PAR_ED_DEF, PAR_SAISIE_SUPERV) VALUES "
+                             "(DATESERIAL(2024, 1, 31), 0, FALSE)"));
+    this->OuvrirDossier();
+    const int ecriture = this->Facture();
+    EXPECT_EQ(this->Solde(QStringLiteral("706000"), QStringLiteral("BAL_CRE_N_REV")), Mt("100"));
+    auto g = this->NouveauGenerateur();
+    g->ChargerEcriture(ecriture, false);
+    ASSERT_EQ(g->ModifierEcriture(2024, 2, QStringLiteral("OD"), false, QStringLiteral("F1"), 0), eeOk);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_JOUR = 29")), 2);
+    EXPECT_EQ(this->Solde(QStringLiteral("706000"), QStringLiteral("BAL_CRE_N_REV")), Currency());
+    EXPECT_EQ(this->Solde(QStringLiteral("706000"), QStringLiteral("BAL_CRE_NP1_REV")), Mt("100"));
+    ASSERT_EQ(g->Valider(true), eeOk);
+    this->VerifierCoherence();
+}
+
+// A journal locked through the new month refuses the header change, checks or not.
+TYPED_TEST(Chargement, JournalBloqueAuChangementDEntete)
+{
+    this->Ouvrir();
+    const int ecriture = this->Facture();
+    this->Sql(QStringLiteral("UPDATE JOURNAL SET JNL_DATE_BLOQ = DATESERIAL(2024, 3, 31) WHERE JNL_CODE = 'VE'"));
+    ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableJOURNAL()});
+    auto g = this->NouveauGenerateur();
+    g->SetControles(false);
+    g->SetMethodeErreurEcriture([](TErreurEcriture&) {});
+    g->ChargerEcriture(ecriture, false);
+    EXPECT_EQ(g->ModifierEcriture(2024, 3, QStringLiteral("VE"), false, QStringLiteral("F1"), 0), eeJournalBloque);
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT JNL_CODE FROM ECRITURE WHERE ECR_CODE = %1").arg(ecriture)).AsString(),
+              QStringLiteral("OD"));
+}
+
+// A lettered line whose amount changes loses its lettering, for its whole group, and its
+// reconciliation date; a label change keeps both.
+TYPED_TEST(Chargement, LigneLettreeModifiee)
+{
+    this->Ouvrir();
+    const int ecriture = this->Facture();
+    auto g = this->NouveauGenerateur();
+    g->ChargerEcriture(ecriture, false);
+    const int facture = g->LLignes(0).LE_CODE;
+    auto reglement = this->NouveauGenerateur();
+    ASSERT_EQ(reglement->InitEcriture(2024, 2, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0),
+              eeOk);
+    ASSERT_EQ(this->Ligne(*reglement, 5, "C0001", "0", "100"), eeOk);
+    ASSERT_EQ(this->Ligne(*reglement, 5, "512000", "100", "0"), eeOk);
+    ASSERT_EQ(reglement->Valider(true), eeOk);
+    g->AjouterLettrage(QStringLiteral("C0001"), {{facture, TDateTime()}, {reglement->LLignes(0).LE_CODE, TDateTime()}},
+                       QString(), false);
+    this->Sql(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_RAPP = DATESERIAL(2024, 2, 10) WHERE LE_CODE = %1").arg(facture));
+    g->ChargerEcriture(ecriture, false);
+    ASSERT_EQ(g->ModifierLibelleLigne(0, QStringLiteral("Nouveau libellé")), eeOk);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LET = 'A'")), 2);
+    TLigneEcriture ligne = g->LLignes(0);
+    ligne.LE_DEB_ORG = Mt("90");
+    ASSERT_EQ(g->ModifierEnregLigne(0, ligne), eeOk);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LET = 'A'")), 0);
+    EXPECT_EQ(g->LLignes(0).LE_RAPP, TDateTime());
+    EXPECT_EQ(this->Solde(QStringLiteral("C0001"), QStringLiteral("BAL_DEB_N")), Mt("90"));
+}
+
+// The accounts that received analytic rows through the generator are marked analytic; a balance
+// account marks the dossier's classes 1 to 5.
+TYPED_TEST(Chargement, ComptesMarquesAnalytiques)
+{
+    this->Ouvrir(QStringLiteral("PAR_NIV_ANA"), QStringLiteral("1"));
+    auto g = this->NouveauGenerateur();
+    g->SetAnalytique(false);
+    ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 1, "512000", "10", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 1, "606100", "0", "10"), eeOk);
+    g->_AjouterAnalytique(0, QStringLiteral("S1"), QString(), QString(), Mt("10"), Currency(), Currency());
+    ASSERT_EQ(g->Valider(true), eeOk);
+    g->MAJParametrageAnalytique();
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT CPT_ANA FROM COMPTE WHERE CPT_CODE = '512000'")).AsString(),
+              QStringLiteral("O"));
+    EXPECT_NE(this->Valeur(QStringLiteral("SELECT CPT_ANA FROM COMPTE WHERE CPT_CODE = '606100'")).AsString(),
+              QStringLiteral("O"));
+    EXPECT_TRUE(this->Valeur(QStringLiteral("SELECT PAR_ANA12345 FROM PARAMETRE_COMPTA")).AsBoolean());
+}
+
+// An exported line holds one due date; a row written without its key can be neither changed nor
+// deleted through its list.
+TYPED_TEST(Chargement, ListesRefusees)
+{
+    this->Ouvrir(QStringLiteral("PAR_NIV_ANA"), QStringLiteral("1"));
+    TListeEcheances exportee;
+    exportee.SetExportIN(true);
+    exportee.Ajouter(EncodeDate(2024, 3, 1), Mt("1"), 0, 0, 0, u'R', false, 0);
+    EXPECT_EQ(exportee.LEcheances(0).ECH_CODE, CodeExportIN);
+    EXPECT_THROW(exportee.Ajouter(EncodeDate(2024, 3, 2), Mt("1"), 0, 0, 0, u'R', false, 0), EGestion);
+    auto g = this->NouveauGenerateur();
+    ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 1, "C0001", "10", "0"), eeOk);
+    g->AjouterEcheance(0, EncodeDate(2024, 4, 1), Mt("10"), 0, 0, 0, u'R', true);
+    g->AjouterAnalytique(0, QStringLiteral("S1"), QString(), QString(), QString(), Mt("10"), Currency(), true, Currency(),
+                         Currency());
+    const TLigneEcriture ligne = g->LLignes(0);
+    EXPECT_EQ(ligne.ListeEcheances->LEcheances(0).ECH_CODE, CodeNonEcrit);
+    EXPECT_THROW(ligne.ListeEcheances->Modifier(0, ligne.ListeEcheances->LEcheances(0)), EGestion);
+    EXPECT_THROW(ligne.ListeAnalytique->Supprimer(0), EGestion);
+    EXPECT_THROW(ligne.ListeAnalytique->Ajouter(QStringLiteral("S1"), QString(), QString(), Currency(), Currency(),
+                                                Currency(), Currency(), false, Currency(), Currency()),
+                 EGestion);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 1);
+}
+
+} // namespace

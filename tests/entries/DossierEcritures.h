@@ -1,0 +1,121 @@
+#pragma once
+// A dossier opened by the accounting data module (exercise 2024 in euros, revision at its end) on
+// each engine, with the journals and accounts the entries tests use, and the checks every test
+// of the entries engine ends with: each entry balances, and the balance of each account equals
+// the sum of its lines, N and N+1 apart.
+
+#include "../accounting/DossierCompta.h"
+
+#include "D_BDDCommun.h"
+#include "InterfaceScenario.h"
+#include "U_GenEcrGenerateur.h"
+
+#include <QList>
+
+template <class Contexte>
+class DossierEcritures : public DossierCompta<Contexte> {
+protected:
+    void SetUp() override
+    {
+        DossierCompta<Contexte>::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure())
+            return;
+        // The commons module installs itself as the source of the open firm when first made (the
+        // rights checks make it); made here, the test's firm is put back in its place.
+        auto commun = std::make_unique<TCommunTest>();
+        commun->Dossier = this->FCommun->Dossier;
+        commun->Cabinet = this->FCommun->Cabinet;
+        DataModuleBDDCommun();
+        this->FCommun = commun.get();
+        DefinirModuleCommun(std::move(commun));
+        auto scenario = std::make_unique<TInterfaceScenario>();
+        scenario->SurEchec = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
+        Dialogues = scenario.get();
+        Garde = std::make_unique<TGardeInterfaceUtilisateur>(std::move(scenario));
+        this->Journal(QStringLiteral("AC"), 1);
+        this->Journal(QStringLiteral("VE"), 2);
+        this->Journal(QStringLiteral("BQ"), 3);
+        this->Journal(QStringLiteral("OD"), 4);
+        for (const char* compte : {"401000", "411000", "445660", "445710", "512000", "606100", "606200", "706000",
+                                   "476000", "477000", "C0001", "F0001"})
+            this->Compte(QString::fromLatin1(compte));
+        this->Sql(QStringLiteral("UPDATE COMPTE SET CPT_LETTRABLE = 'O' WHERE CPT_CODE IN ('401000', '411000', 'C0001', "
+                                 "'F0001')"));
+    }
+
+    void TearDown() override
+    {
+        Garde.reset();
+        DossierCompta<Contexte>::TearDown();
+    }
+
+    // The dossier's parameter row, then the opening.
+    void Ouvrir(const QString& Colonnes = QString(), const QString& Valeurs = QString())
+    {
+        this->Sql(QStringLiteral("INSERT INTO PARAMETRE_COMPTA (PAR_REV_DATE, PAR_ED_DEF, PAR_SAISIE_SUPERV%1) VALUES (%2, 0, FALSE%3)")
+                      .arg(Colonnes.isEmpty() ? QString() : QStringLiteral(", ") + Colonnes,
+                           QStringLiteral("DATESERIAL(2024, 12, 31)"),
+                           Valeurs.isEmpty() ? QString() : QStringLiteral(", ") + Valeurs));
+        this->OuvrirDossier();
+    }
+
+    // A generator whose check results are recorded and accepted when they are warnings.
+    std::unique_ptr<TGenererEcriture> NouveauGenerateur()
+    {
+        auto g = std::make_unique<TGenererEcriture>();
+        g->SetMethodeErreurEcriture([this](TErreurEcriture& e) {
+            Erreurs << e;
+            if (e == eeSupN)
+                e = eeOk;
+        });
+        return g;
+    }
+
+    TErreurEcriture Ligne(IGenererEcriture& G, quint8 Jour, const char* Compte, const char* Debit, const char* Credit,
+                          const QString& Libelle = QStringLiteral("Ligne"))
+    {
+        return G.AjouterLigne(Jour, QStringLiteral("P1"), QString(), Libelle, Mt(Debit), Mt(Credit),
+                              QString::fromLatin1(Compte), QString(), 1.0, TDateTime(), u'R', Currency(), QString(),
+                              QString(), QString(), false, Currency(), QString(), QString());
+    }
+
+    // A column of the account's BALANCE row; 0 when the account has no row.
+    Currency Solde(const QString& Compte, const QString& Colonne)
+    {
+        const Variant valeur =
+            this->Valeur(QStringLiteral("SELECT %1 FROM BALANCE WHERE CPT_CODE = '%2'").arg(Colonne, Compte));
+        return valeur.IsNull() ? Currency() : valeur.AsCurrency();
+    }
+    Currency Somme(const QString& Requete)
+    {
+        const Variant valeur = this->Valeur(Requete);
+        return valeur.IsNull() ? Currency() : valeur.AsCurrency();
+    }
+
+    // Every entry balances; BALANCE equals the sum of the lines of each account, N and N+1 apart.
+    void VerifierCoherence()
+    {
+        EXPECT_EQ(this->Compter(QStringLiteral("(SELECT ECR_CODE FROM LIGNE_ECRITURE GROUP BY ECR_CODE HAVING "
+                                               "SUM(LE_DEB_ORG - LE_CRE_ORG) <> 0) X")),
+                  0);
+        auto comptes = ZUBBdd::CreerRequete(this->Base(), QStringLiteral("SELECT CPT_CODE FROM COMPTE"), true);
+        for (comptes->First(); !comptes->Eof(); comptes->Next()) {
+            const QString compte = comptes->FieldByName(QStringLiteral("CPT_CODE")).AsString();
+            for (const bool np1 : {false, true}) {
+                const QString suffixe = np1 ? QStringLiteral("P1") : QString();
+                const Currency balance = this->Solde(compte, QStringLiteral("BAL_DEB_N") + suffixe)
+                                         - this->Solde(compte, QStringLiteral("BAL_CRE_N") + suffixe);
+                const Currency lignes =
+                    Somme(QStringLiteral("SELECT SUM(LE_DEB_PIV - LE_CRE_PIV) FROM LIGNE_ECRITURE INNER JOIN "
+                                                "ECRITURE ON LIGNE_ECRITURE.ECR_CODE = ECRITURE.ECR_CODE WHERE CPT_CODE "
+                                                "= '%1' AND ECR_ANNEE %2 2024")
+                                     .arg(compte, np1 ? QStringLiteral(">") : QStringLiteral("<=")));
+                EXPECT_EQ(balance, lignes) << compte.toStdString() << (np1 ? " N+1" : " N");
+            }
+        }
+    }
+
+    TInterfaceScenario* Dialogues = nullptr;
+    std::unique_ptr<TGardeInterfaceUtilisateur> Garde;
+    QList<TErreurEcriture> Erreurs;
+};

@@ -1,0 +1,288 @@
+// The database generator on a dossier: an entry written, changed, shortened and moved across the
+// exercise end with its balances kept equal to its lines; the checks of a period, of a line and
+// of an entry; the renumbering of lines; the conversion line; export mode writes nothing.
+
+#include "DossierEcritures.h"
+
+#include "EGestion.h"
+
+namespace {
+
+template <class Contexte>
+class Generateur : public DossierEcritures<Contexte> {};
+
+TYPED_TEST_SUITE(Generateur, Moteurs);
+
+TYPED_TEST(Generateur, EcritureEcriteModifieeRaccourcieEtDeplacee)
+{
+    this->Ouvrir();
+    auto g = this->NouveauGenerateur();
+    EXPECT_EQ(g->NbLignes(), -1);
+    ASSERT_EQ(g->InitEcriture(2024, 12, u'E', QStringLiteral("OD"), false, QStringLiteral("R1"), QString(), tesImport, 0,
+                              0),
+              eeOk);
+    EXPECT_EQ(g->NbLignes(), 0);
+    ASSERT_EQ(this->Ligne(*g, 10, "606100", "100", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 10, "445660", "20", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 31, "401000", "0", "120"), eeOk);
+    ASSERT_EQ(g->Valider(true), eeOk);
+    const int ecriture = g->Ecriture().ECR_CODE;
+    EXPECT_GT(ecriture, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(ecriture)), 3);
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT ECR_STATUT FROM ECRITURE WHERE ECR_CODE = %1").arg(ecriture)).AsInteger(),
+              tesImport);
+    this->VerifierCoherence();
+
+    // A change of amount moves the balance by the difference.
+    ASSERT_EQ(g->ModifierLigne(0, 10, QStringLiteral("P1"), QStringLiteral("Ligne"), Mt("150"), Currency(),
+                               QStringLiteral("606100"), QString(), Currency(), QString(), QString(), Currency(), QString()),
+              eeOk);
+    ASSERT_EQ(g->ModifierLigne(2, 31, QStringLiteral("P1"), QStringLiteral("Ligne"), Currency(), Mt("170"),
+                               QStringLiteral("401000"), QString(), Currency(), QString(), QString(), Currency(), QString()),
+              eeOk);
+    ASSERT_EQ(g->Valider(true), eeOk);
+    EXPECT_EQ(this->Solde(QStringLiteral("606100"), QStringLiteral("BAL_DEB_N")), Mt("150"));
+    this->VerifierCoherence();
+
+    // A line deleted takes its balance with it.
+    g->SupprimerEnregLigne(1);
+    ASSERT_EQ(g->ModifierLigne(1, 31, QStringLiteral("P1"), QStringLiteral("Ligne"), Currency(), Mt("150"),
+                               QStringLiteral("401000"), QString(), Currency(), QString(), QString(), Currency(), QString()),
+              eeOk);
+    ASSERT_EQ(g->Valider(true), eeOk);
+    EXPECT_EQ(g->NbLignes(), 2);
+    EXPECT_EQ(this->Solde(QStringLiteral("445660"), QStringLiteral("BAL_DEB_N")), Currency());
+    this->VerifierCoherence();
+
+    // Moved into the next exercise (accepted warning): every line leaves N for N+1, the day 31 of a
+    // line stays valid in January.
+    g->ChargerEcriture(ecriture, false);
+    ASSERT_EQ(g->ModifierEcriture(2025, 1, QStringLiteral("OD"), false, QStringLiteral("R1"), 0), eeOk);
+    EXPECT_TRUE(this->Erreurs.contains(eeSupN));
+    ASSERT_EQ(g->Valider(true), eeOk);
+    EXPECT_EQ(this->Solde(QStringLiteral("606100"), QStringLiteral("BAL_DEB_N")), Currency());
+    EXPECT_EQ(this->Solde(QStringLiteral("606100"), QStringLiteral("BAL_DEB_NP1")), Mt("150"));
+    EXPECT_EQ(this->Solde(QStringLiteral("401000"), QStringLiteral("BAL_CRE_NP1")), Mt("150"));
+    this->VerifierCoherence();
+}
+
+// Lines entered on days 12, 3 and 3 end in date order, the tie broken by the order given.
+TYPED_TEST(Generateur, LesLignesSontRenumeroteesDansLOrdreDesDates)
+{
+    this->Ouvrir();
+    auto g = this->NouveauGenerateur();
+    ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 12, "512000", "10", "0", QStringLiteral("A")), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 3, "606100", "0", "4", QStringLiteral("B")), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 3, "606200", "0", "6", QStringLiteral("C")), eeOk);
+    ASSERT_EQ(g->Valider(true), eeOk);
+    auto lignes = ZUBBdd::CreerRequete(this->Base(),
+                                       QStringLiteral("SELECT LE_LIB FROM LIGNE_ECRITURE WHERE ECR_CODE = %1 ORDER BY "
+                                                      "LE_ORDRE")
+                                           .arg(g->Ecriture().ECR_CODE),
+                                       true);
+    QStringList ordre;
+    for (lignes->First(); !lignes->Eof(); lignes->Next())
+        ordre << lignes->FieldByName(QStringLiteral("LE_LIB")).AsString();
+    EXPECT_EQ(ordre, (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A")}));
+}
+
+// A line inserted at position 1 moves the orders of the lines after it, stored and in memory.
+TYPED_TEST(Generateur, UneInsertionDecaleLesLignesSuivantes)
+{
+    this->Ouvrir();
+    auto g = this->NouveauGenerateur();
+    ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 1, "512000", "10", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 1, "606100", "0", "4"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 1, "606200", "0", "6"), eeOk);
+    TLigneEcriture inseree = g->LLignes(1);
+    inseree.LE_CODE = CodeNonEcrit;
+    inseree.LE_ORDRE = 1;
+    inseree.LE_CRE_ORG = Mt("2");
+    inseree.ListeAnalytique.reset();
+    ASSERT_EQ(g->InsererEnregLigne(1, inseree), eeOk);
+    EXPECT_EQ(g->LLignes(2).LE_ORDRE, 2);
+    EXPECT_EQ(g->LLignes(3).LE_ORDRE, 3);
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT LE_ORDRE FROM LIGNE_ECRITURE WHERE LE_CODE = %1").arg(g->LLignes(3).LE_CODE))
+                  .AsInteger(),
+              3);
+}
+
+// Checks of a line by journal nature, each handed to the callback, which refuses them here.
+TYPED_TEST(Generateur, ControlesDesLignesSelonLeJournal)
+{
+    this->Ouvrir();
+    struct Cas {
+        const char* Journal;
+        const char* Compte;
+        const char* Debit;
+        const char* Credit;
+        TErreurEcriture Attendu;
+    };
+    const Cas cas[] = {
+        {"AC", "411000", "10", "0", eeJnlACptC},      {"AC", "F0001", "10", "0", eeJnlAFournCre0},
+        {"AC", "401000", "10", "0", eeOk},           {"VE", "401000", "10", "0", eeJnlVCptF},
+        {"VE", "C0001", "0", "10", eeJnlVCltDeb0},   {"BQ", "C0001", "10", "0", eeJnlTCltCre0},
+        {"BQ", "C0001", "0", "10", eeOk},            {"BQ", "F0001", "0", "10", eeJnlTFournDeb0},
+        {"OD", "999999", "10", "0", eeCptCodeNonTrouve},
+    };
+    for (const Cas& c : cas) {
+        auto g = this->NouveauGenerateur();
+        g->SetMethodeErreurEcriture([](TErreurEcriture&) {});
+        ASSERT_EQ(g->InitEcriture(2024, 5, u'E', QString::fromLatin1(c.Journal), false, QString(), QString(), tesDefaut,
+                                  0, 0),
+                  eeOk);
+        EXPECT_EQ(this->Ligne(*g, 2, c.Compte, c.Debit, c.Credit), c.Attendu) << c.Journal << " " << c.Compte;
+        EXPECT_EQ(g->NbLignes(), c.Attendu == eeOk ? 1 : 0);
+        g->Annuler();
+    }
+}
+
+// Lines that nothing may overrule raise, whatever the checks: no amount, both amounts.
+TYPED_TEST(Generateur, LignesRefuseesSansAppel)
+{
+    this->Ouvrir();
+    auto g = this->NouveauGenerateur();
+    g->SetControles(false);
+    ASSERT_EQ(g->InitEcriture(2024, 5, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+    EXPECT_THROW(this->Ligne(*g, 2, "512000", "0", "0"), EGestion);
+    EXPECT_THROW(this->Ligne(*g, 2, "512000", "1", "1"), EGestion);
+    EXPECT_THROW(this->Ligne(*g, 31, "512000", "0", "0"), EGestion);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 0);
+}
+
+// A period before the exercise is refused; the next exercise is a warning given once, at the
+// entry's start; an accepted warning lets the entry start.
+TYPED_TEST(Generateur, ControleDeLaPeriode)
+{
+    this->Ouvrir();
+    auto g = this->NouveauGenerateur();
+    EXPECT_EQ(g->InitEcriture(2023, 12, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0),
+              eeInfDateDebEx);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 0);
+    this->Erreurs.clear();
+    ASSERT_EQ(g->InitEcriture(2025, 2, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 1, "512000", "1", "0"), eeOk);
+    EXPECT_EQ(this->Erreurs, (QList<TErreurEcriture>{eeSupN}));
+    EXPECT_EQ(g->InitEcriture(2026, 1, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0),
+              eeSupNp1);
+}
+
+// The whole entry: unbalanced, then one line only with the checks off, which is refused before
+// anything is renumbered.
+TYPED_TEST(Generateur, ControleDeLEcriture)
+{
+    this->Ouvrir();
+    auto g = this->NouveauGenerateur();
+    ASSERT_EQ(g->InitEcriture(2024, 5, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 2, "512000", "10", "0"), eeOk);
+    EXPECT_EQ(g->Valider(true), eeDebDifCre);
+    g->SetControles(false);
+    EXPECT_THROW(g->Valider(true), EGestion);
+    g->SetControles(true);
+    ASSERT_EQ(this->Ligne(*g, 2, "606100", "0", "10"), eeOk);
+    EXPECT_EQ(g->Valider(true), eeOk);
+    this->VerifierCoherence();
+}
+
+// An account code in lower case and surrounded by blanks is stored upper-cased and trimmed; an
+// amount finer than the cent is rounded before anything.
+TYPED_TEST(Generateur, CompteEtMontantNormalises)
+{
+    this->Ouvrir();
+    auto g = this->NouveauGenerateur();
+    ASSERT_EQ(g->InitEcriture(2024, 5, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+    ASSERT_EQ(g->AjouterLigne(2, QString(), QString(), QStringLiteral("L"), Currency(10.005), Currency(),
+                              QStringLiteral("  c0001 "), QString(), 1.0, TDateTime(), u'R', Currency(), QString(),
+                              QString(), QString(), false, Currency(), QString(), QString()),
+              eeOk);
+    EXPECT_EQ(g->LLignes(0).CPT_CODE, QStringLiteral("C0001"));
+    EXPECT_EQ(g->LLignes(0).LE_DEB_ORG, Mt("10.01"));
+}
+
+// A foreign-currency entry whose pivot amounts differ by a cent gets one conversion line of 0,01
+// on the conversion account, out of the lines in memory; loading the entry drops it and reverses
+// its balance, and the next validation books it again.
+TYPED_TEST(Generateur, LigneEcartDeConversion)
+{
+    this->SqlCommun(QStringLiteral("INSERT INTO PARAMETRAGE (PAR_CPT_EURO_CRE, PAR_CPT_EURO_DEB) VALUES ('477000', "
+                                   "'476000')"));
+    this->Ouvrir();
+    auto g = this->NouveauGenerateur();
+    ASSERT_EQ(g->InitEcriture(2024, 5, u'F', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+    // 100 F and 100 F give 15,24 each; 200 F would give 30,49.
+    ASSERT_EQ(this->Ligne(*g, 2, "512000", "200", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 2, "606100", "0", "100"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 2, "606200", "0", "100"), eeOk);
+    ASSERT_EQ(g->Valider(true), eeOk);
+    const TLigneEcartConv ecart = g->LigneEcartConv();
+    EXPECT_EQ(ecart.CPT_CODE, QStringLiteral("477000"));
+    EXPECT_EQ(ecart.LE_CRE_PIV, Mt("0.01"));
+    EXPECT_EQ(g->NbLignes(), 3);
+    EXPECT_EQ(this->Solde(QStringLiteral("477000"), QStringLiteral("BAL_CRE_N")), Mt("0.01"));
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT SUM(LE_DEB_PIV - LE_CRE_PIV) FROM LIGNE_ECRITURE")).AsCurrency(),
+              Currency());
+
+    g->ChargerEcriture(g->Ecriture().ECR_CODE, false);
+    EXPECT_EQ(g->NbLignes(), 3);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_CONV = TRUE")), 0);
+    EXPECT_EQ(this->Solde(QStringLiteral("477000"), QStringLiteral("BAL_CRE_N")), Currency());
+    ASSERT_EQ(g->Valider(true), eeOk);
+    EXPECT_EQ(this->Solde(QStringLiteral("477000"), QStringLiteral("BAL_CRE_N")), Mt("0.01"));
+}
+
+// In export mode nothing reaches the dossier.
+TYPED_TEST(Generateur, ModeExportNEcritRien)
+{
+    this->Ouvrir();
+    QTemporaryDir dossier;
+    auto g = this->NouveauGenerateur();
+    g->SetFichierIN(dossier.filePath(QStringLiteral("EXPORT.IN")));
+    ASSERT_EQ(g->InitEcriture(2024, 5, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+    EXPECT_EQ(g->Ecriture().ECR_CODE, CodeExportIN);
+    ASSERT_EQ(this->Ligne(*g, 2, "512000", "10", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 2, "606100", "0", "10"), eeOk);
+    EXPECT_EQ(g->LLignes(1).LE_CODE, CodeExportIN);
+    ASSERT_EQ(g->Valider(true), eeOk);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 0);
+    g->Annuler();
+    EXPECT_EQ(g->NbLignes(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The side data queued for an entry reach the dossier when their Valider... runs, once: VAT
+// splits (the line's earlier rows replaced), URLs, validation data.
+TYPED_TEST(Generateur, DonneesAnnexes)
+{
+    this->Ouvrir();
+    auto g = this->NouveauGenerateur();
+    ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("VE"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 1, "C0001", "120", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 1, "706000", "0", "120"), eeOk);
+    ASSERT_EQ(g->Valider(true), eeOk);
+    const int ligne = g->LLignes(0).LE_CODE;
+    const int ecriture = g->Ecriture().ECR_CODE;
+    this->Sql(QStringLiteral("INSERT INTO LIGNE_TVA_ENCAISSEMENT (LTE_OP, LE_CODE, LTE_MT) VALUES ('ANCIEN', %1, 1)").arg(ligne));
+    g->AjouterRepartTVA(0, tedEncaissement, QStringLiteral("V"), QStringLiteral("T20"), Mt("20"), EncodeDate(2024, 3, 1),
+                        QString());
+    g->ValiderRepartTVA(ligne, tedEncaissement);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_TVA_ENCAISSEMENT")), 1);
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT LTE_MT FROM LIGNE_TVA_ENCAISSEMENT")).AsCurrency(), Mt("20"));
+    g->AjouterUrlEcriture(QStringLiteral("https://x/?a=1&b='2'"), ecriture, false);
+    g->AjouterInfosEcriture(ecriture, 42, 2024, 4, 1, 2024, 3, 2, 2024, 4, 2, QStringLiteral("VAL"), QStringLiteral("SAI"),
+                            QStringLiteral("COL1"));
+    g->ValiderUrls();
+    g->ValiderInfosEcriture();
+    g->ValiderUrls();
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT ECR_URL FROM ECRITURE")).AsString(), QStringLiteral("https://x/?a=1&b='2'"));
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT ECR_NUM_FEC FROM ECRITURE")).AsInteger(), 42);
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT ECR_DATE_VAL FROM ECRITURE")).AsDateTime(), EncodeDate(2024, 4, 1));
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT ECR_COL_VAL FROM ECRITURE")).AsString(), QStringLiteral("VAL"));
+}
+
+} // namespace
