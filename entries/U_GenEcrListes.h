@@ -21,12 +21,14 @@
 #include "TDateTime.h"
 #include "U_GenEcr.h"
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
 #include <vector>
 
 class TMemDataSet;
+class TZUBTable;
 
 // The owned records of one line; never touches a database by itself.
 template <class TEnreg>
@@ -148,6 +150,21 @@ private:
 // (eeInfDateDebEx), on or before the definitive-edition date when asked (eeInfDateEdDef), after
 // the end of N+1 (eeSupNp1), after the end of N (eeSupN).
 TErreurEcriture ControlerDateEcriture(int J, int M, int A, bool ControlerEditionDefinitive, const QString& JnlCode);
+// Voids the review visas of the accounts of the lines (of month Mois of year Annee) and
+// devalidates their cycles, as far as the line's date reaches the revision.
+void AnnulerVisasRevision(const std::vector<TLigneEcriture>& Lignes, int Annee, int Mois);
+// Marks the accounts of the lines given (line code -> account; an empty account is read from the
+// dossier) as taking analytic rows, and the dossier as spreading balance-sheet accounts.
+void MarquerComptesAnalytiques(const QHash<int, QString>& ListeCompteLigneAna);
+// The line on the current row of a LIGNE_ECRITURE table; an empty unit is read as one blank.
+TLigneEcriture LireLigneEcriture(TZUBTable& Table);
+// The journal's nature; a missing journal raises EGestion with Message ("%s": the code).
+int NatureJournal(const QString& JnlCode, const QString& Message);
+// The line against its journal's nature: customer, supplier and side rules of purchases (1),
+// sales (2) and treasury (3) journals.
+TErreurEcriture ControlerNatureJournalLigne(const QString& JnlCode, const TLigneEcriture& Ligne);
+// The whole entry: no line, unbalanced, or (purchases and sales) VAT above the amount before tax.
+TErreurEcriture ControlerLignesEcriture(const std::vector<TLigneEcriture>& Lignes, const QString& JnlCode);
 // The piece after Piece: its trailing digits (at most 8) increased by one, zeros kept ("A0099"
 // gives "A0100"); a piece beginning with a blank or without trailing digit is unchanged.
 QString IncrementerNumeroPiece(const QString& Piece);

@@ -1,228 +1,354 @@
-// The in-memory generator's checks and validation, and the synchronisation of its entries into a
-// dossier of files: rows, code map, markers, balances, and the removal of a failed run's rows.
+// The in-memory generator and its synchronisation, on a dossier of each engine: entries built in
+// memory and written in one run (rows, code maps, markers, balances, due dates, analytic rows,
+// VAT splits, lettering), a run that fails half-way, two runs at once, and the rules of building
+// an entry in memory.
+
+#include "../DossierEcritures.h"
 
 #include "EGestion.h"
+#include "U_GenEcrHistoLocal.h"
 #include "U_GenEcrLocal.h"
-#include "U_ZUBBdd.h"
-#include "U_ZUBDataBase.h"
-#include "U_ZUBMoteursFichiers.h"
-#include "U_ZUBQuery.h"
-
-#include "JetConnexion.h"
-
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include <thread>
 
 namespace {
 
-Currency Mt(qint64 Unites) { return Currency::FromRaw(Unites * 10000); }
-
-const char* const TablesDossier[] = {
-    "CREATE TABLE ECRITURE (ECR_CODE COUNTER, ECR_ANNEE LONG, ECR_MOIS LONG, ECR_MON TEXT(1), JNL_CODE TEXT(4), "
-    "ECR_EXT YESNO, ECR_REF TEXT(50), ECR_GED TEXT(32), ECR_STATUT LONG, ECR_EIC LONG, ECR_TYPE_FACT LONG, "
-    "ECR_CODE_TEMP LONG, ECR_THREADID LONG)",
-    "CREATE TABLE LIGNE_ECRITURE (LE_CODE COUNTER, ECR_CODE LONG, LE_ORDRE LONG, LE_JOUR LONG, LE_PIECE TEXT(16), "
-    "LE_FACTURE TEXT(20), LE_LIB TEXT(50), CPT_CODE TEXT(13), TVA_CODE TEXT(16), LE_DEB_ORG CURRENCY, "
-    "LE_CRE_ORG CURRENCY, LE_DEB_PIV CURRENCY, LE_CRE_PIV CURRENCY, LE_TAUX DOUBLE, LE_CODE_TEMP LONG, "
-    "LE_THREADID LONG)",
-    "CREATE TABLE BALANCE (CPT_CODE TEXT(13), CPT_CATEG TEXT(1), BAL_DEB_N CURRENCY, BAL_CRE_N CURRENCY)",
-};
-
-class SynchroEcritures : public ::testing::Test {
+template <class Contexte>
+class GenEcrLocal : public DossierEcritures<Contexte> {
 protected:
     void SetUp() override
     {
-        EnregistrerMoteursFichiers();
-        Fichier = Dossier.filePath(QStringLiteral("Compta.mdb"));
-        JetConnexion connexion;
-        ASSERT_TRUE(connexion.Ouvrir(Fichier, true));
-        for (const char* table : TablesDossier)
-            ASSERT_GE(connexion.Executer(QString::fromLatin1(table)), 0) << connexion.DerniereErreur().toStdString();
-        ASSERT_GE(connexion.Executer(QStringLiteral(
-                      "INSERT INTO BALANCE (CPT_CODE, CPT_CATEG, BAL_DEB_N, BAL_CRE_N) VALUES (\"512000\", \"G\", 10, 0)")),
-                  0);
-        connexion.Fermer();
-        Base.SetDatabaseName(QStringLiteral("DB_D_COMPTA_MEMOIRE"));
-        Base.CreerMoteur(TTypeMoteurZUB::Jet, Fichier);
-        Base.Open();
+        DossierEcritures<Contexte>::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure()) return;
+        this->Ouvrir();
+    }
+    void TearDown() override
+    {
+        TSynchroniserEcritureLocale::SurEtape() = nullptr;
+        DossierEcritures<Contexte>::TearDown();
     }
 
-    TOuvrirBaseSynchro Ouvrir()
+    template <class Generateur = TGenererEcritureLocale>
+    std::unique_ptr<Generateur> Nouveau(TModeGenerationEcriture Mode = tmgeMultiEcriture)
     {
-        return [this](const QString& Nom) {
+        auto g = std::make_unique<Generateur>(Mode);
+        g->SetMethodeErreurEcriture([this](TErreurEcriture& e) {
+            this->Erreurs << e;
+            if (e == eeSupN) e = eeOk;
+        });
+        g->SetOuvrirBaseSynchro([](const QString& Nom) {
             auto base = std::make_unique<TZUBDataBase>(Nom);
             base->SetDatabaseName(Nom);
-            base->CreerMoteur(TTypeMoteurZUB::Jet, Fichier);
-            base->Open();
+            DossierCompta<Contexte>::FContexteSuite.Connecter(*base);
+            RendreConnexionPrivee(*base);
             return base;
-        };
+        });
+        return g;
     }
 
-    int Compter(const QString& Requete) { return ZUBBdd::CompterNbEnregRequete(Base.DatabaseName(), Requete); }
-
-    Currency Somme(const QString& Requete)
+    TAvancementSynchro AttendreFin(TGenererEcritureLocale& G)
     {
-        TZUBQuery q;
-        q.SetDataBase(&Base);
-        q.SetSQL(Requete);
-        q.Open();
-        return q.Fields(0).AsCurrency();
-    }
-
-    // Three balanced entries: a sale, a purchase, a bank payment.
-    void TroisEcritures(TGenererEcritureLocale& Gen)
-    {
-        ASSERT_EQ(Gen.InitEcriture(2026, 3, u'E', QStringLiteral("VT"), false, {}, {}, tesImport, 0, 0), eeOk);
-        ASSERT_EQ(Gen.AjouterLigne(5, QStringLiteral("F1"), {}, QStringLiteral("Vente"), Mt(120), {}, QStringLiteral("C0001")), eeOk);
-        ASSERT_EQ(Gen.AjouterLigne(5, QStringLiteral("F1"), {}, QStringLiteral("Vente"), {}, Mt(100), QStringLiteral("706000")), eeOk);
-        ASSERT_EQ(Gen.AjouterLigne(5, QStringLiteral("F1"), {}, QStringLiteral("TVA"), {}, Mt(20), QStringLiteral("445710")), eeOk);
-        ASSERT_EQ(Gen.Valider(), eeOk);
-        ASSERT_EQ(Gen.InitEcriture(2026, 3, u'E', QStringLiteral("AC"), false, {}, {}, tesImport, 0, 0), eeOk);
-        ASSERT_EQ(Gen.AjouterLigne(9, QStringLiteral("A7"), {}, QStringLiteral("Achat"), Mt(50), {}, QStringLiteral("606000")), eeOk);
-        ASSERT_EQ(Gen.AjouterLigne(9, QStringLiteral("A7"), {}, QStringLiteral("Achat"), {}, Mt(50), QStringLiteral("F0002")), eeOk);
-        ASSERT_EQ(Gen.Valider(), eeOk);
-        ASSERT_EQ(Gen.InitEcriture(2026, 3, u'E', QStringLiteral("BQ"), false, {}, {}, tesImport, 0, 0), eeOk);
-        ASSERT_EQ(Gen.AjouterLigne(12, QStringLiteral("R1"), {}, QStringLiteral("Règlement"), Mt(120), {}, QStringLiteral("512000")), eeOk);
-        ASSERT_EQ(Gen.AjouterLigne(12, QStringLiteral("R1"), {}, QStringLiteral("Règlement"), {}, Mt(120), QStringLiteral("C0001")), eeOk);
-        ASSERT_EQ(Gen.Valider(), eeOk);
-    }
-
-    TAvancementSynchro AttendreFin(const TGenererEcritureLocale& Gen)
-    {
-        TAvancementSynchro a = Gen.ObtenirAvancementSynchro();
+        TAvancementSynchro a = G.ObtenirAvancementSynchro(0);
         while (a.Etat == ttesEnCours) {
             std::this_thread::yield();
-            a = Gen.ObtenirAvancementSynchro();
+            a = G.ObtenirAvancementSynchro(0);
         }
         return a;
     }
 
-    QTemporaryDir Dossier;
-    QString Fichier;
-    TZUBDataBase Base{QStringLiteral("DB_D_COMPTA_MEMOIRE")};
+    void Entete(TGenererEcritureLocale& G, const char* Journal, quint8 Mois = 3)
+    {
+        ASSERT_EQ(G.InitEcriture(2024, Mois, u'E', QString::fromLatin1(Journal), false, QString(), QString(), tesImport,
+                                 0, 0),
+                  eeOk);
+    }
+
+    // A sale to C0001 with a due date, an analytic row and a VAT split, a purchase, and the
+    // customer's payment lettered with the sale: returns the temporary codes of the entries.
+    QList<int> TroisEcritures(TGenererEcritureLocale& G, const QString& Libelle = QStringLiteral("Ligne"))
+    {
+        QList<int> codes;
+        Entete(G, "VE");
+        codes << G.Ecriture().ECR_CODE;
+        EXPECT_EQ(this->Ligne(G, 5, "C0001", "120", "0", Libelle), eeOk);
+        EXPECT_EQ(this->Ligne(G, 5, "706000", "0", "100", Libelle), eeOk);
+        EXPECT_EQ(this->Ligne(G, 5, "445710", "0", "20", Libelle), eeOk);
+        G.AjouterEcheance(0, EncodeDate(2024, 4, 30), Mt("120"), 0, 0, 0, u'R', false);
+        G._AjouterAnalytique(1, QStringLiteral("S1"), QString(), QString(), -Mt("100"), Currency(), Currency());
+        G.AjouterRepartTVA(0, tedEncaissement, QStringLiteral("OP"), QStringLiteral("T20"), Mt("20"),
+                           EncodeDate(2024, 3, 5), QString());
+        const int vente = G.LLignes(0).LE_CODE;
+        EXPECT_EQ(G.Valider(false), eeOk);
+        Entete(G, "AC");
+        codes << G.Ecriture().ECR_CODE;
+        EXPECT_EQ(this->Ligne(G, 9, "606100", "50", "0", Libelle), eeOk);
+        EXPECT_EQ(this->Ligne(G, 9, "F0001", "0", "50", Libelle), eeOk);
+        EXPECT_EQ(G.Valider(false), eeOk);
+        Entete(G, "BQ");
+        codes << G.Ecriture().ECR_CODE;
+        EXPECT_EQ(this->Ligne(G, 12, "512000", "120", "0", Libelle), eeOk);
+        EXPECT_EQ(this->Ligne(G, 12, "C0001", "0", "120", Libelle), eeOk);
+        G.AjouterLettrage(QStringLiteral("C0001"),
+                          {{vente, EncodeDate(2024, 3, 12)}, {G.LLignes(1).LE_CODE, EncodeDate(2024, 3, 12)}}, QString(),
+                          false);
+        EXPECT_EQ(G.Valider(false), eeOk);
+        return codes;
+    }
+
+    int CompterTout(const QString& Table) { return this->Compter(Table); }
 };
 
-} // namespace
+TYPED_TEST_SUITE(GenEcrLocal, Moteurs);
 
-TEST(GenEcrLocal, LignesNumeroteesEtNettoyees)
+TYPED_TEST(GenEcrLocal, TroisEcrituresSynchronisees)
 {
-    TGenererEcritureLocale gen;
-    EXPECT_EQ(gen.NbLignes(), -1);
-    ASSERT_EQ(gen.InitEcriture(2026, 2, u'E', QStringLiteral("od"), false, {}, {}, tesDefaut, 0, 0), eeOk);
-    EXPECT_EQ(gen.Ecriture().ECR_CODE, -4);
-    EXPECT_EQ(gen.Ecriture().JNL_CODE, QStringLiteral("OD"));
-    ASSERT_EQ(gen.AjouterLigne(28, QStringLiteral("P\"1\t"), QStringLiteral("F\"2"), QStringLiteral("Un \"lib\"\tx"),
-                               Mt(10), {}, QStringLiteral(" 601000 ")),
-              eeOk);
-    const TLigneEcriture l = gen.LLignes(0);
-    EXPECT_EQ(l.LE_CODE, -4);
-    EXPECT_EQ(l.LE_ORDRE, 0);
-    EXPECT_EQ(l.CPT_CODE, QStringLiteral("601000"));
-    EXPECT_EQ(l.LE_LIB, QStringLiteral("Un  lib x"));
-    EXPECT_EQ(l.LE_PIECE, QStringLiteral("P 1"));
-    EXPECT_EQ(l.LE_FACTURE, QStringLiteral("F 2"));
-    EXPECT_THROW(gen.LLignes(1), EListError);
-}
-
-TEST(GenEcrLocal, ControlesDesLignesEtDeLEcriture)
-{
-    TGenererEcritureLocale gen;
-    QList<TErreurEcriture> signales;
-    gen.SetMethodeErreurEcriture([&](TErreurEcriture& e) { signales.append(e); });
-    EXPECT_THROW(gen.AjouterLigne(1, {}, {}, {}, Mt(1), {}, QStringLiteral("601000")), EGestion);   // no entry open
-    EXPECT_EQ(gen.InitEcriture(2026, 13, u'E', QStringLiteral("OD"), false, {}, {}, tesDefaut, 0, 0), eeDateIncorrecte);
-    ASSERT_EQ(gen.InitEcriture(2026, 2, u'E', QStringLiteral("OD"), false, {}, {}, tesDefaut, 0, 0), eeOk);
-    EXPECT_EQ(gen.AjouterLigne(29, {}, {}, {}, Mt(1), {}, QStringLiteral("601000")), eeDateIncorrecte);
-    EXPECT_EQ(gen.AjouterLigne(1, {}, {}, {}, Mt(1), {}, QStringLiteral("X")), eeCptCodeNonTrouve);
-    EXPECT_THROW(gen.AjouterLigne(1, {}, {}, {}, Mt(1), Mt(1), QStringLiteral("601000")), EGestion);
-    EXPECT_EQ(gen.NbLignes(), 0);
-    EXPECT_EQ(gen.Valider(), eeEcritureVierge);
-    ASSERT_EQ(gen.AjouterLigne(1, {}, {}, {}, Mt(10), {}, QStringLiteral("601000")), eeOk);
-    ASSERT_EQ(gen.AjouterLigne(1, {}, {}, {}, {}, Mt(9), QStringLiteral("401000")), eeOk);
-    EXPECT_EQ(gen.Solde(), Mt(1));
-    EXPECT_EQ(gen.Valider(), eeDebDifCre);
-    EXPECT_EQ(signales, (QList<TErreurEcriture>{eeDateIncorrecte, eeDateIncorrecte, eeCptCodeNonTrouve,
-                                                eeEcritureVierge, eeDebDifCre}));
-    EXPECT_TRUE(gen.EcrituresEnAttente().isEmpty());
-}
-
-TEST(GenEcrLocal, DeuxLignesAuMoinsEtOrdreParJour)
-{
-    TGenererEcritureLocale gen;
-    ASSERT_EQ(gen.InitEcriture(2026, 2, u'E', QStringLiteral("OD"), false, {}, {}, tesDefaut, 0, 0), eeOk);
-    ASSERT_EQ(gen.AjouterLigne(3, {}, {}, {}, {}, {}, QStringLiteral("601000")), eeOk);
-    EXPECT_THROW(gen.Valider(), EGestion);   // balanced, but one line only
-    ASSERT_EQ(gen.AjouterLigne(1, {}, {}, {}, Mt(5), {}, QStringLiteral("601000")), eeOk);
-    ASSERT_EQ(gen.AjouterLigne(2, {}, {}, {}, {}, Mt(5), QStringLiteral("401000")), eeOk);
-    ASSERT_EQ(gen.Valider(), eeOk);
-    ASSERT_EQ(gen.EcrituresEnAttente().size(), 1);
-    const auto& lignes = gen.EcrituresEnAttente().first().Lignes;
-    EXPECT_EQ(lignes.at(0).LE_JOUR, 1);
-    EXPECT_EQ(lignes.at(1).LE_JOUR, 2);
-    EXPECT_EQ(lignes.at(2).LE_JOUR, 3);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(lignes.at(i).LE_ORDRE, i);
-    EXPECT_EQ(gen.BalancesEnAttente().size(), 3);
-    EXPECT_EQ(gen.NbLignes(), -1);
-}
-
-TEST(GenEcrLocal, IdentifiantDeRunNonNul)
-{
-    for (int i = 0; i < 1000; ++i) ASSERT_NE(NouvelIdentifiantRun(), 0u);
-}
-
-TEST_F(SynchroEcritures, TroisEcrituresEcritesAvecLeursBalances)
-{
-    TGenererEcritureLocale gen;
-    TroisEcritures(gen);
-    gen.Synchroniser(true, Ouvrir());
-    const TAvancementSynchro fin = AttendreFin(gen);
+    auto g = this->Nouveau();
+    const QList<int> temporaires = this->TroisEcritures(*g);
+    EXPECT_EQ(temporaires, (QList<int>{-4, -5, -6}));
+    g->Synchroniser(true, 0);
+    const TAvancementSynchro fin = this->AttendreFin(*g);
     ASSERT_EQ(fin.Etat, ttesTermine) << fin.MessageErreur.toStdString();
-    EXPECT_EQ(fin.Avancement, fin.Max);
 
-    EXPECT_EQ(Compter(QStringLiteral("SELECT * FROM ECRITURE")), 3);
-    EXPECT_EQ(Compter(QStringLiteral("SELECT * FROM LIGNE_ECRITURE")), 7);
-    EXPECT_EQ(Compter(QStringLiteral("SELECT * FROM ECRITURE WHERE ECR_THREADID <> 0 OR ECR_CODE_TEMP <> 0")), 0);
-    EXPECT_EQ(Compter(QStringLiteral("SELECT * FROM LIGNE_ECRITURE WHERE LE_THREADID <> 0 OR LE_CODE_TEMP <> 0")), 0);
-    // Every line under the real code of its own entry.
-    for (int temp : {-4, -5, -6}) {
-        const int reel = gen.ObtenirLeCodeDistant(temp);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 3);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 7);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_THREADID <> 0 OR ECR_CODE_TEMP <> 0")), 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_THREADID <> 0 OR LE_CODE_TEMP <> 0")), 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE"), QStringLiteral("ECH_THREADID <> 0 OR ECH_CODE_TEMP <> 0")), 0);
+    // Each entry under its real code holds its own lines; the side rows hang on real line codes.
+    const QList<int> nbLignes = {3, 2, 2};
+    for (int i = 0; i < 3; ++i) {
+        const int reel = g->ObtenirEcrCodeDistant(temporaires[i]);
         EXPECT_GT(reel, 0);
-        EXPECT_EQ(Compter(QStringLiteral("SELECT * FROM LIGNE_ECRITURE WHERE ECR_CODE = %1").arg(reel)),
-                  temp == -4 ? 3 : 2);
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(reel)), nbLignes[i]);
     }
-    // The balance moved by the lines, on top of what it held (512000 started at 10).
-    EXPECT_EQ(Somme(QStringLiteral("SELECT SUM(BAL_DEB_N) FROM BALANCE")),
-              Somme(QStringLiteral("SELECT SUM(LE_DEB_ORG) FROM LIGNE_ECRITURE")) + Mt(10));
-    EXPECT_EQ(Somme(QStringLiteral("SELECT SUM(BAL_CRE_N) FROM BALANCE")),
-              Somme(QStringLiteral("SELECT SUM(LE_CRE_ORG) FROM LIGNE_ECRITURE")));
-    EXPECT_EQ(Somme(QStringLiteral("SELECT BAL_DEB_N - BAL_CRE_N FROM BALANCE WHERE CPT_CODE = \"C0001\"")), Currency());
-    EXPECT_EQ(Somme(QStringLiteral("SELECT BAL_DEB_N FROM BALANCE WHERE CPT_CODE = \"512000\"")), Mt(130));
-    EXPECT_TRUE(gen.EcrituresEnAttente().isEmpty());
+    const int venteClient = g->ObtenirLeCodeDistant(0, -4);
+    EXPECT_GT(venteClient, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE"), QStringLiteral("LE_CODE = %1").arg(venteClient)), 1);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_TVA_ENCAISSEMENT"), QStringLiteral("LE_CODE = %1").arg(venteClient)), 1);
+    EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE"), QStringLiteral("LE_CODE = %1 AND ANA_CRE_ORG = 100")
+                                                              .arg(g->ObtenirLeCodeDistant(0, -5))),
+              1);
+    // The customer's sale and payment share one lettering code.
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("CPT_CODE = 'C0001' AND LE_LET <> ''")), 2);
+    EXPECT_EQ(this->Compter(QStringLiteral("(SELECT DISTINCT LE_LET FROM LIGNE_ECRITURE WHERE CPT_CODE = 'C0001') X")), 1);
+    EXPECT_EQ(this->Solde(QStringLiteral("512000"), QStringLiteral("BAL_DEB_N")), Mt("120"));
+    this->VerifierCoherence();
+    EXPECT_TRUE(g->DonneesEnAttente().Vide());
 }
 
-TEST_F(SynchroEcritures, EchecEnCoursDeRunSignaleEtRienNeReste)
+// A failure on the run's thread, or on the main thread's closing block: the caller reads the
+// error, and nothing the run wrote stays (rows, due dates, side rows, balances).
+TYPED_TEST(GenEcrLocal, EchecInjecteRienNeReste)
 {
-    TGenererEcritureLocale gen;
-    TroisEcritures(gen);
-    // The entries and lines get written; the balance step then fails.
-    ASSERT_EQ(Base.Executer(QStringLiteral("DROP TABLE BALANCE")), 0);
-    gen.Synchroniser(true, Ouvrir());
-    const TAvancementSynchro fin = AttendreFin(gen);
-    EXPECT_EQ(fin.Etat, ttesErreur);
-    EXPECT_FALSE(fin.MessageErreur.isEmpty());
-    EXPECT_EQ(Compter(QStringLiteral("SELECT * FROM ECRITURE")), 0);
-    EXPECT_EQ(Compter(QStringLiteral("SELECT * FROM LIGNE_ECRITURE")), 0);
-    EXPECT_EQ(gen.ObtenirLeCodeDistant(-4), -4);
+    for (const QString& etape : {QStringLiteral("Génération des lignes d'analytique..."),
+                                QStringLiteral("Finalisation du traitement...")}) {
+        SCOPED_TRACE(etape.toStdString());
+        TSynchroniserEcritureLocale::SurEtape() = [etape](const QString& Libelle) {
+            if (Libelle == etape) throw EGestion(QStringLiteral("panne injectée"));
+        };
+        auto g = this->Nouveau();
+        this->TroisEcritures(*g);
+        g->Synchroniser(true, 0);
+        const TAvancementSynchro fin = this->AttendreFin(*g);
+        EXPECT_EQ(fin.Etat, ttesErreur);
+        EXPECT_TRUE(fin.MessageErreur.contains(QStringLiteral("panne injectée")));
+        for (const char* table : {"ECRITURE", "LIGNE_ECRITURE", "ECHEANCE", "ANALYTIQUE", "LIGNE_TVA_ENCAISSEMENT"})
+            EXPECT_EQ(this->Compter(QString::fromLatin1(table)), 0) << table;
+        EXPECT_EQ(this->Somme(QStringLiteral("SELECT SUM(BAL_DEB_N + BAL_CRE_N) FROM BALANCE")), Currency());
+        EXPECT_EQ(g->ObtenirEcrCodeDistant(-4), -4);
+    }
 }
 
-TEST_F(SynchroEcritures, EchecSynchroneLeveUneErreur)
+TYPED_TEST(GenEcrLocal, EchecSynchroneLeve)
 {
-    TGenererEcritureLocale gen;
-    TroisEcritures(gen);
-    ASSERT_EQ(Base.Executer(QStringLiteral("DROP TABLE LIGNE_ECRITURE")), 0);
-    EXPECT_THROW(gen.Synchroniser(false, Ouvrir()), EGestion);
-    EXPECT_EQ(Compter(QStringLiteral("SELECT * FROM ECRITURE")), 0);
+    TSynchroniserEcritureLocale::SurEtape() = [](const QString& Libelle) {
+        if (Libelle == QStringLiteral("Génération des balances...")) throw EGestion(QStringLiteral("panne"));
+    };
+    auto g = this->Nouveau();
+    this->TroisEcritures(*g);
+    EXPECT_THROW(g->Synchroniser(false, 0), EGestion);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 0);
 }
+
+// Two generators synchronise at once: each reads back only its own rows.
+TYPED_TEST(GenEcrLocal, DeuxRunsSimultanes)
+{
+    auto a = this->Nouveau();
+    auto b = this->Nouveau();
+    this->TroisEcritures(*a, QStringLiteral("A"));
+    this->TroisEcritures(*b, QStringLiteral("B"));
+    a->Synchroniser(true, 0);
+    b->Synchroniser(true, 0);
+    for (TGenererEcritureLocale* g : {a.get(), b.get()}) {
+        const TAvancementSynchro fin = this->AttendreFin(*g);
+        ASSERT_EQ(fin.Etat, ttesTermine) << fin.MessageErreur.toStdString();
+    }
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 6);
+    for (auto [g, libelle] : {std::pair{a.get(), "A"}, std::pair{b.get(), "B"}}) {
+        QSet<int> codes;
+        for (int temp : {-4, -5, -6}) {
+            const int reel = g->ObtenirEcrCodeDistant(temp);
+            codes << reel;
+            EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"),
+                                    QStringLiteral("ECR_CODE = %1 AND LE_LIB <> '%2'").arg(reel).arg(QLatin1String(libelle))),
+                      0);
+        }
+        EXPECT_EQ(codes.size(), 3);
+    }
+    this->VerifierCoherence();
+}
+
+TYPED_TEST(GenEcrLocal, CodesTemporairesEtModes)
+{
+    auto g = this->Nouveau(tmgeMonoEcriture);
+    EXPECT_EQ(g->NbLignes(), -1);
+    EXPECT_EQ(g->ObtenirAvancementSynchro(7).Etat, ttesTermine);
+    this->Entete(*g, "OD");
+    EXPECT_EQ(g->NbLignes(), 0);
+    EXPECT_EQ(g->Ecriture().ECR_CODE, -4);
+    ASSERT_EQ(this->Ligne(*g, 1, "606100", "10", "0"), eeOk);
+    EXPECT_EQ(g->LLignes(0).LE_CODE, -4);
+    g->AjouterEcheance(0, EncodeDate(2024, 3, 31), Mt("10"), 0, 0, 0, u'R', false);
+    EXPECT_EQ(g->LLignes(0).ListeEcheances->LEcheances(0).ECH_CODE, -4);
+    // Mono mode: a new entry empties the tables; the first is lost.
+    this->Entete(*g, "OD");
+    EXPECT_EQ(g->Ecriture().ECR_CODE, -5);
+    EXPECT_EQ(g->DonneesEnAttente().Ecritures.size(), 1u);
+    EXPECT_TRUE(g->DonneesEnAttente().Lignes.empty());
+    EXPECT_THROW(g->LLignes(0), EListError);
+}
+
+// Pending balance of an account: debit minus credit of each movement.
+TYPED_TEST(GenEcrLocal, MontantBalanceEnAttente)
+{
+    auto g = this->Nouveau();
+    this->Entete(*g, "OD");
+    ASSERT_EQ(this->Ligne(*g, 1, "606100", "100", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 1, "606100", "0", "30"), eeOk);
+    EXPECT_EQ(g->ObtenirMontantBalanceASynchro(QStringLiteral("606100")), Mt("70"));
+    EXPECT_EQ(g->ObtenirMontantBalanceASynchro(QStringLiteral("512000")), Currency());
+}
+
+// A header value the entry row cannot hold is refused at once, and no entry is left current.
+TYPED_TEST(GenEcrLocal, EnteteRefuseeSansEcritureCourante)
+{
+    auto g = this->Nouveau();
+    EXPECT_THROW(g->InitEcriture(2024, 3, u'E', QStringLiteral("OD"), false, QString(200, u'R'), QString(), tesDefaut, 0, 0),
+                 EGestion);
+    EXPECT_EQ(g->NbLignes(), -1);
+    EXPECT_TRUE(g->DonneesEnAttente().Ecritures.empty());
+    EXPECT_THROW(this->Ligne(*g, 1, "606100", "1", "0"), EGestion);
+}
+
+TYPED_TEST(GenEcrLocal, ControlesDesLignesEtDeLEcriture)
+{
+    auto g = this->Nouveau();
+    this->Entete(*g, "AC");
+    EXPECT_EQ(this->Ligne(*g, 1, "999999", "1", "0"), eeCptCodeNonTrouve);
+    EXPECT_EQ(this->Ligne(*g, 1, "411000", "1", "0"), eeJnlACptC);
+    EXPECT_THROW(this->Ligne(*g, 1, "606100", "1", "1"), EGestion);
+    EXPECT_THROW(this->Ligne(*g, 1, "606100", "0", "0"), EGestion);
+    EXPECT_EQ(g->NbLignes(), 0);
+    EXPECT_EQ(g->Valider(false), eeEcritureVierge);
+    ASSERT_EQ(this->Ligne(*g, 1, "606100", "10", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 1, "F0001", "0", "9"), eeOk);
+    EXPECT_EQ(g->Valider(false), eeDebDifCre);
+    g->SetControles(false);
+    this->Entete(*g, "OD");
+    EXPECT_THROW(g->Valider(false), EGestion);   // fewer than two lines
+}
+
+// Lines ordered by day, then order of entry; the records keep their order, the rows are renumbered.
+TYPED_TEST(GenEcrLocal, RenumerotationDesLignes)
+{
+    auto g = this->Nouveau();
+    this->Entete(*g, "OD");
+    ASSERT_EQ(this->Ligne(*g, 5, "606100", "10", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 3, "512000", "0", "4"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 5, "512000", "0", "6"), eeOk);
+    ASSERT_EQ(g->Valider(false), eeOk);
+    const auto& lignes = g->DonneesEnAttente().Lignes;
+    EXPECT_EQ(lignes.at(-4).Ligne.LE_ORDRE, 1);
+    EXPECT_EQ(lignes.at(-5).Ligne.LE_ORDRE, 0);
+    EXPECT_EQ(lignes.at(-6).Ligne.LE_ORDRE, 2);
+    EXPECT_EQ(g->LLignes(1).LE_ORDRE, 1);
+}
+
+// A line built in memory and deleted leaves no movement once synchronised, even if the run
+// never happens: its reversal waits in the queue with its booking.
+TYPED_TEST(GenEcrLocal, LigneSupprimeeEnMemoire)
+{
+    auto g = this->Nouveau();
+    this->Entete(*g, "OD");
+    ASSERT_EQ(this->Ligne(*g, 1, "606100", "10", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 1, "606200", "10", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 1, "512000", "0", "10"), eeOk);
+    g->SupprimerEnregLigne(1);
+    EXPECT_EQ(this->Solde(QStringLiteral("606200"), QStringLiteral("BAL_DEB_N")), Currency());
+    EXPECT_EQ(g->ObtenirMontantBalanceASynchro(QStringLiteral("606200")), Currency());
+    ASSERT_EQ(g->Valider(false), eeOk);
+    g->Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 2);
+    this->VerifierCoherence();
+}
+
+// Removing a line's due dates drops those queued and deletes those stored.
+TYPED_TEST(GenEcrLocal, SuppressionDesEcheances)
+{
+    auto g = this->Nouveau(tmgeMonoEcriture);
+    this->Entete(*g, "VE");
+    ASSERT_EQ(this->Ligne(*g, 5, "C0001", "60", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 5, "706000", "0", "60"), eeOk);
+    g->AjouterEcheance(0, EncodeDate(2024, 4, 5), Mt("60"), 0, 0, 0, u'R', false);
+    g->SupprimerEcheances(0);
+    EXPECT_TRUE(g->DonneesEnAttente().Echeances.isEmpty());
+    g->AjouterEcheance(0, EncodeDate(2024, 4, 30), Mt("60"), 0, 0, 0, u'R', false);
+    ASSERT_EQ(g->Valider(false), eeOk);
+    g->Synchroniser(false, 0);
+    ASSERT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 1);
+    const int ecriture = g->ObtenirEcrCodeDistant(-4);
+    ASSERT_GT(ecriture, 0);
+    // The stored entry loaded again: its due dates removed go at the next run.
+    DataModuleBDDCompta().TableECRITURE().Refresh();
+    g->ChargerEcriture(ecriture, false);
+    ASSERT_EQ(g->NbLignes(), 2);
+    const int client = g->LLignes(0).CPT_CODE == QStringLiteral("C0001") ? 0 : 1;
+    g->SupprimerEcheances(client);
+    g->Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 2);
+    this->VerifierCoherence();
+}
+
+// History entries: codes from -3, analytic rows on one side only, written by their own run.
+TYPED_TEST(GenEcrLocal, HistoriqueEnMemoire)
+{
+    auto h = this->template Nouveau<TGenererEcritureHistoLocale>();
+    IGenererEcritureHisto& i = *h;
+    ASSERT_EQ(i.InitEcriture(2020, 6, u'E', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+    EXPECT_EQ(i.LireEcritureHisto().ECR_CODE, -3);
+    EXPECT_EQ(i.LireDerHleCode(), 0);
+    ASSERT_EQ(this->Ligne(i, 2, "606100", "12.5", "0"), eeOk);
+    EXPECT_EQ(i.LireDerHleCode(), -3);
+    EXPECT_EQ(i.ObtenirSoldePivot(), Mt("12.5"));
+    i.AjouterAnalytique(i.LireDerHleCode(), QStringLiteral("S1"), QString(), QString(), QString(), Mt("12.5"),
+                        Currency(), false, Currency(), Currency());
+    EXPECT_THROW(i.AjouterAnalytique(i.LireDerHleCode(), QStringLiteral("S1"), QString(), QString(), QString(),
+                                     Mt("1"), Mt("1"), false, Currency(), Currency()),
+                 EGestion);
+    ASSERT_EQ(this->Ligne(i, 2, "512000", "0", "12.5"), eeOk);
+    EXPECT_EQ(i.Valider(false), eeOk);
+    ASSERT_EQ(i.InitEcriture(2020, 7, u'E', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+    EXPECT_EQ(i.LireEcritureHisto().ECR_CODE, -4);
+    EXPECT_EQ(i.NbLignes(), -1);
+    h->Synchroniser(true, 0);
+    ASSERT_EQ(this->AttendreFin(*h).Etat, ttesTermine);
+    EXPECT_EQ(this->Compter(QStringLiteral("HISTO_ECRITURE")), 2);
+    EXPECT_EQ(this->Compter(QStringLiteral("HISTO_LIGNE_ECRITURE"), QStringLiteral("HLE_THREADID = 0 AND HLE_CODE_TEMP = 0")), 2);
+    EXPECT_EQ(this->Compter(QStringLiteral("HISTO_ANALYTIQUE"), QStringLiteral("HANA_DEB_ORG = 12.5 AND HLE_CODE = %1")
+                                                                    .arg(h->ObtenirLeCodeDistant(0, -3))),
+              1);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 0);
+}
+
+} // namespace
