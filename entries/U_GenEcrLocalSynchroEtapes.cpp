@@ -58,6 +58,8 @@ void TSynchroniserEcritureLocale::SynchroniserEcheances()
     QSet<int> videes;
     int inserees = 0;
     TZUBBlocTransactionnel bloc(*FBase, true);
+    // Only a line that came from the dossier can have stored due dates; a line the run inserted
+    // has none, and a statement looking for them would lock what other runs are inserting.
     auto vider = [&](int L) {
         if (L <= 0 || videes.contains(L)) return;
         videes.insert(L);
@@ -67,7 +69,7 @@ void TSynchroniserEcritureLocale::SynchroniserEcheances()
     for (const TEcheance& e : F.Echeances) {
         const int l = ligne(e.LE_CODE);
         if (l > 0) {
-            vider(l);
+            if (e.LE_CODE > 0) vider(l);
             Ecrire(*FBase, QStringLiteral("INSERT INTO ECHEANCE (LE_CODE, ECH_DATE, ECH_MONTANT, ECH_VAL_ECR, "
                                           "ECH_BQE_DOSSIER, ECH_BQE_TIERS, ECH_REGL, ECH_CODE_TEMP, ECH_THREADID) "
                                           "VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9)")
@@ -107,7 +109,7 @@ void TSynchroniserEcritureLocale::SynchroniserAnalytique(bool Histo)
         const auto ligne = lignes.find(a.LE_CODE);
         if (codesLe.contains(a.LE_CODE) && ligne != lignes.end() && ecritures.count(ligne->second.ECR_CODE)) {
             const int l = codesLe.value(a.LE_CODE);
-            if (!videes.contains(l)) {
+            if (a.LE_CODE > 0 && !videes.contains(l)) {
                 videes.insert(l);
                 Ecrire(*FBase, Histo ? QStringLiteral("DELETE FROM HISTO_ANALYTIQUE WHERE (HLE_CODE = %1)").arg(l)
                                      : QStringLiteral("DELETE FROM ANALYTIQUE WHERE (LE_CODE = %1)").arg(l));
@@ -155,7 +157,7 @@ void TSynchroniserEcritureLocale::SynchroniserRepartitionsTVA()
         if (codesLe.contains(r.LE_CODE)) {
             const int l = codesLe.value(r.LE_CODE);
             const bool enc = r.TypeRepartition == tedEncaissement;
-            if (r.LE_CODE != precedent) {
+            if (r.LE_CODE > 0 && r.LE_CODE != precedent) {
                 Ecrire(*FBase, QStringLiteral("DELETE FROM %1 WHERE (LE_CODE = %2)")
                                    .arg(enc ? QStringLiteral("LIGNE_TVA_ENCAISSEMENT") : QStringLiteral("LIGNE_TVA_DECAISSEMENT"))
                                    .arg(l));
@@ -231,19 +233,31 @@ void TSynchroniserEcritureLocale::SynchroniserLettrage()
     }
 }
 
+// The rows are named by their keys, by groups, so that only they are locked: a condition on the
+// marker would scan the table and, on the server, lock the rows another run is inserting.
 void TSynchroniserEcritureLocale::EffacerMarquesThread(TZUBDataBase& Base)
 {
-    const QString run = Entier(qint32(FRun));
-    if (!F.Ecritures.empty())
-        ZUBBdd::ExecuterSQL(Base, QStringLiteral("UPDATE ECRITURE SET ECR_CODE_TEMP = 0, ECR_THREADID = 0 WHERE (ECR_THREADID = %1)").arg(run));
-    if (!F.HistoEcritures.empty())
-        ZUBBdd::ExecuterSQL(Base, QStringLiteral("UPDATE HISTO_ECRITURE SET HE_CODE_TEMP = 0, HE_THREADID = 0 WHERE (HE_THREADID = %1)").arg(run));
-    if (!F.Lignes.empty())
-        ZUBBdd::ExecuterSQL(Base, QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_CODE_TEMP = 0, LE_THREADID = 0 WHERE (LE_THREADID = %1)").arg(run));
-    if (!F.HistoLignes.empty())
-        ZUBBdd::ExecuterSQL(Base, QStringLiteral("UPDATE HISTO_LIGNE_ECRITURE SET HLE_CODE_TEMP = 0, HLE_THREADID = 0 WHERE (HLE_THREADID = %1)").arg(run));
-    if (FNbEchInserees > 0)
-        ZUBBdd::ExecuterSQL(Base, QStringLiteral("UPDATE ECHEANCE SET ECH_CODE_TEMP = 0, ECH_THREADID = 0 WHERE (ECH_THREADID = %1)").arg(run));
+    QMap<int, int> ecritures, lignes, echeances;
+    {
+        std::lock_guard verrou(FVerrou);
+        ecritures = FCodesEcr;
+        lignes = FCodesLe;
+        echeances = FCodesEch;
+    }
+    auto effacer = [&Base](const QString& Table, const QString& Prefixe, const QString& Cle, const QMap<int, int>& Codes) {
+        const QList<int> valeurs = Codes.values();
+        for (qsizetype debut = 0; debut < valeurs.size(); debut += 500) {
+            QStringList groupe;
+            for (qsizetype i = debut; i < qMin(valeurs.size(), debut + 500); ++i) groupe << QString::number(valeurs[i]);
+            ZUBBdd::ExecuterSQL(Base, QStringLiteral("UPDATE %1 SET %2_CODE_TEMP = 0, %2_THREADID = 0 WHERE %3 IN (%4)")
+                                          .arg(Table, Prefixe, Cle, groupe.join(u',')));
+        }
+    };
+    if (!F.Ecritures.empty()) effacer(QStringLiteral("ECRITURE"), QStringLiteral("ECR"), QStringLiteral("ECR_CODE"), ecritures);
+    if (!F.HistoEcritures.empty()) effacer(QStringLiteral("HISTO_ECRITURE"), QStringLiteral("HE"), QStringLiteral("HE_CODE"), ecritures);
+    if (!F.Lignes.empty()) effacer(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE"), QStringLiteral("LE_CODE"), lignes);
+    if (!F.HistoLignes.empty()) effacer(QStringLiteral("HISTO_LIGNE_ECRITURE"), QStringLiteral("HLE"), QStringLiteral("HLE_CODE"), lignes);
+    if (FNbEchInserees > 0) effacer(QStringLiteral("ECHEANCE"), QStringLiteral("ECH"), QStringLiteral("ECH_CODE"), echeances);
 }
 
 // The rows the run inserted, found by its marker, with what hangs on its lines. Each table is
