@@ -1,5 +1,7 @@
 #include "U_GenEcrLocalSynchro.h"
 
+#include "U_GenEcrLocalInsertion.h"
+
 #include "D_BDDCompta.h"
 #include "EGestion.h"
 #include "U_Lettrage.h"
@@ -20,12 +22,14 @@
 
 namespace {
 
-QString Texte(const QString& Valeur) { return ZUBValSQLJet::Texte(Valeur); }
-QString Montant(Currency Valeur) { return ZUBValSQL::Monnaie(Valeur); }
 QString Entier(qint64 Valeur) { return QString::number(Valeur); }
-QString Booleen(bool Valeur) { return ZUBValSQLJet::Booleen(Valeur); }
-QString Date(TDateTime Valeur) { return ZUBValSQLJet::LaDate(Valeur); }
-QString Lettre(QChar Valeur) { return Texte(Valeur.isNull() ? QString() : QString(Valeur)); }
+Variant VTexte(const QString& Valeur) { return Variant(Valeur); }
+Variant VEntier(int Valeur) { return Variant(Valeur); }
+Variant VMontant(Currency Valeur) { return Variant(Valeur); }
+Variant VBool(bool Valeur) { return Variant(Valeur); }
+Variant VDate(TDateTime Valeur) { return Variant(Valeur); }
+Variant VReel(double Valeur) { return Variant(Valeur); }
+Variant VLettre(QChar Valeur) { return Variant(Valeur.isNull() ? QString() : QString(Valeur)); }
 
 // A statement on the database's own schema; the engine raises when it fails.
 void Ecrire(TZUBDataBase& Base, const QString& Requete)
@@ -42,107 +46,98 @@ QString NomBaseSynchro()
     return nom;
 }
 
-// "INSERT INTO T (a, b) VALUES (x, y)" or "UPDATE T SET a = x, b = y WHERE (Cle = Code)".
-QString Instruction(const QString& Table, const QList<std::pair<const char*, QString>>& Colonnes, const QString& Cle,
-                    int Code)
+// "UPDATE T SET a = x, b = y WHERE (Cle = Code)".
+QString Modification(const QString& Table, const TColonnes& Colonnes, const QString& Cle, int Code)
 {
-    QStringList noms, valeurs;
-    for (const auto& [nom, valeur] : Colonnes) {
-        noms << QLatin1String(nom);
-        valeurs << valeur;
-    }
-    if (Cle.isEmpty())
-        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(Table, noms.join(QStringLiteral(", ")),
-                                                                    valeurs.join(QStringLiteral(", ")));
     QStringList affectations;
-    for (int i = 0; i < noms.size(); ++i) affectations << noms.at(i) + QStringLiteral(" = ") + valeurs.at(i);
+    for (const auto& [nom, valeur] : Colonnes) affectations << QLatin1String(nom) + QStringLiteral(" = ") + LitteralSQL(valeur);
     return QStringLiteral("UPDATE %1 SET %2 WHERE (%3 = %4)").arg(Table, affectations.join(QStringLiteral(", ")), Cle,
                                                                Entier(Code));
 }
 
-QList<std::pair<const char*, QString>> ColonnesEcriture(const TEcritureLocale& e, bool Insertion, quint32 Run)
+TColonnes ColonnesEcriture(const TEcritureLocale& e, bool Insertion, quint32 Run)
 {
     const TEcriture& t = e.Entete;
     if (t.ECR_MON.isNull()) throw EGestion(QStringLiteral("Synchronisation : écriture %1 sans monnaie").arg(t.ECR_CODE));
-    QList<std::pair<const char*, QString>> c = {
-        {"ECR_CODE_TEMP", Entier(Insertion ? t.ECR_CODE : 0)},
-        {"ECR_ANNEE", Entier(t.ECR_ANNEE)}, {"ECR_MOIS", Entier(t.ECR_MOIS)}, {"ECR_MON", Lettre(t.ECR_MON)},
-        {"ECR_EXT", Booleen(t.ECR_EXT)}, {"ECR_REF", Texte(t.ECR_REF)}, {"JNL_CODE", Texte(t.JNL_CODE)},
-        {"ECR_GED", Texte(t.ECR_GED)}, {"ECR_NETVANE", Date(t.ECR_NETVANE)}, {"ECR_STATUT", Entier(t.ECR_STATUT)},
-        {"ECR_NOTE", Texte(e.ECR_NOTE)}, {"ECR_URL", Texte(e.ECR_URL)}, {"ECR_COL_VAL", Texte(e.ECR_COL_VAL)},
-        {"ECR_COL_SAI", Texte(e.ECR_COL_SAI)}, {"ECR_NUM_FEC", Entier(e.ECR_NUM_FEC)},
-        {"ECR_DATE_VAL", Date(e.ECR_DATE_VAL)}, {"ECR_DATE_SAI", Date(e.ECR_DATE_SAI)},
-        {"ECR_COL_ORG", Texte(e.ECR_COL_ORG)}, {"ECR_DATE_ORG", Date(e.ECR_DATE_ORG)},
-        {"ECR_TYPE_FACT", Entier(t.ECR_TYPE_FACT)}, {"ECR_EIC", Entier(t.ECR_EIC)},
-        {"ECR_THREADID", Entier(qint32(Run))}};
+    TColonnes c = {
+        {"ECR_CODE_TEMP", VEntier(Insertion ? t.ECR_CODE : 0)},
+        {"ECR_ANNEE", VEntier(t.ECR_ANNEE)}, {"ECR_MOIS", VEntier(t.ECR_MOIS)}, {"ECR_MON", VLettre(t.ECR_MON)},
+        {"ECR_EXT", VBool(t.ECR_EXT)}, {"ECR_REF", VTexte(t.ECR_REF)}, {"JNL_CODE", VTexte(t.JNL_CODE)},
+        {"ECR_GED", VTexte(t.ECR_GED)}, {"ECR_NETVANE", VDate(t.ECR_NETVANE)}, {"ECR_STATUT", VEntier(t.ECR_STATUT)},
+        {"ECR_NOTE", VTexte(e.ECR_NOTE)}, {"ECR_URL", VTexte(e.ECR_URL)}, {"ECR_COL_VAL", VTexte(e.ECR_COL_VAL)},
+        {"ECR_COL_SAI", VTexte(e.ECR_COL_SAI)}, {"ECR_NUM_FEC", VEntier(e.ECR_NUM_FEC)},
+        {"ECR_DATE_VAL", VDate(e.ECR_DATE_VAL)}, {"ECR_DATE_SAI", VDate(e.ECR_DATE_SAI)},
+        {"ECR_COL_ORG", VTexte(e.ECR_COL_ORG)}, {"ECR_DATE_ORG", VDate(e.ECR_DATE_ORG)},
+        {"ECR_TYPE_FACT", VEntier(t.ECR_TYPE_FACT)}, {"ECR_EIC", VEntier(t.ECR_EIC)},
+        {"ECR_THREADID", VEntier(qint32(Run))}};
     return c;
 }
 
-QList<std::pair<const char*, QString>> ColonnesHistoEcriture(const TEcritureLocale& e, bool Insertion, quint32 Run)
+TColonnes ColonnesHistoEcriture(const TEcritureLocale& e, bool Insertion, quint32 Run)
 {
     const TEcriture& t = e.Entete;
     if (t.ECR_MON.isNull()) throw EGestion(QStringLiteral("Synchronisation : écriture %1 sans monnaie").arg(t.ECR_CODE));
-    return {{"HE_CODE_TEMP", Entier(Insertion ? t.ECR_CODE : 0)},
-            {"HE_ANNEE", Entier(t.ECR_ANNEE)}, {"HE_MOIS", Entier(t.ECR_MOIS)}, {"HE_MON", Lettre(t.ECR_MON)},
-            {"HE_EXT", Booleen(t.ECR_EXT)}, {"HE_REF", Texte(t.ECR_REF)}, {"JNL_CODE", Texte(t.JNL_CODE)},
-            {"HE_GED", Texte(t.ECR_GED)}, {"HE_STATUT", Entier(t.ECR_STATUT)}, {"HE_NOTE", Texte(e.ECR_NOTE)},
-            {"HE_URL", Texte(e.ECR_URL)}, {"HE_COL_VAL", Texte(e.ECR_COL_VAL)}, {"HE_COL_SAI", Texte(e.ECR_COL_SAI)},
-            {"HE_NUM_FEC", Entier(e.ECR_NUM_FEC)}, {"HE_DATE_VAL", Date(e.ECR_DATE_VAL)},
-            {"HE_DATE_SAI", Date(e.ECR_DATE_SAI)}, {"HE_COL_ORG", Texte(e.ECR_COL_ORG)},
-            {"HE_DATE_ORG", Date(e.ECR_DATE_ORG)}, {"HE_TYPE_FACT", Entier(t.ECR_TYPE_FACT)},
-            {"HE_THREADID", Entier(qint32(Run))}};
+    return {{"HE_CODE_TEMP", VEntier(Insertion ? t.ECR_CODE : 0)},
+            {"HE_ANNEE", VEntier(t.ECR_ANNEE)}, {"HE_MOIS", VEntier(t.ECR_MOIS)}, {"HE_MON", VLettre(t.ECR_MON)},
+            {"HE_EXT", VBool(t.ECR_EXT)}, {"HE_REF", VTexte(t.ECR_REF)}, {"JNL_CODE", VTexte(t.JNL_CODE)},
+            {"HE_GED", VTexte(t.ECR_GED)}, {"HE_STATUT", VEntier(t.ECR_STATUT)}, {"HE_NOTE", VTexte(e.ECR_NOTE)},
+            {"HE_URL", VTexte(e.ECR_URL)}, {"HE_COL_VAL", VTexte(e.ECR_COL_VAL)}, {"HE_COL_SAI", VTexte(e.ECR_COL_SAI)},
+            {"HE_NUM_FEC", VEntier(e.ECR_NUM_FEC)}, {"HE_DATE_VAL", VDate(e.ECR_DATE_VAL)},
+            {"HE_DATE_SAI", VDate(e.ECR_DATE_SAI)}, {"HE_COL_ORG", VTexte(e.ECR_COL_ORG)},
+            {"HE_DATE_ORG", VDate(e.ECR_DATE_ORG)}, {"HE_TYPE_FACT", VEntier(t.ECR_TYPE_FACT)},
+            {"HE_THREADID", VEntier(qint32(Run))}};
 }
 
-QList<std::pair<const char*, QString>> ColonnesLigne(const TLigneLocale& r, int EcrCode, bool Insertion, quint32 Run)
+TColonnes ColonnesLigne(const TLigneLocale& r, int EcrCode, bool Insertion, quint32 Run)
 {
     const TLigneEcriture& l = r.Ligne;
-    QList<std::pair<const char*, QString>> c = {{"ECR_CODE", Entier(EcrCode)}};
-    if (Insertion) c.append({"LE_CODE_TEMP", Entier(l.LE_CODE)});
-    c << std::pair{"LE_JOUR", Entier(l.LE_JOUR)} << std::pair{"LE_PIECE", Texte(l.LE_PIECE)}
-      << std::pair{"LE_FACTURE", Texte(l.LE_FACTURE)} << std::pair{"LE_LIB", Texte(l.LE_LIB)}
-      << std::pair{"LE_LET", Texte(l.LE_LET)} << std::pair{"LE_LETP1", Booleen(l.LE_LETP1)}
-      << std::pair{"LE_LET_PARTIEL", Booleen(l.LE_LET_PARTIEL)} << std::pair{"LE_ANC", Date(l.LE_ANC)}
-      << std::pair{"LE_RAPP", Date(l.LE_RAPP)} << std::pair{"LE_DEB_ORG", Montant(l.LE_DEB_ORG)}
-      << std::pair{"LE_CRE_ORG", Montant(l.LE_CRE_ORG)} << std::pair{"LE_DEB_PIV", Montant(r.LE_DEB_PIV)}
-      << std::pair{"LE_CRE_PIV", Montant(r.LE_CRE_PIV)} << std::pair{"LE_VAL_ECR", Entier(l.LE_VAL_ECR)}
-      << std::pair{"LE_FOLIO", Entier(l.LE_FOLIO)} << std::pair{"LE_BQE_DOSSIER", Entier(l.LE_BQE_DOSSIER)}
-      << std::pair{"LE_BQE_TIERS", Entier(l.LE_BQE_TIERS)} << std::pair{"LE_ORDRE", Entier(l.LE_ORDRE)}
-      << std::pair{"CPT_CODE", Texte(l.CPT_CODE)} << std::pair{"TVA_CODE", Texte(l.TVA_CODE)}
-      << std::pair{"LE_QTE", Montant(l.LE_QTE)} << std::pair{"LE_CHAMP_LIBRE1", Texte(l.LE_CHAMP_LIBRE1)}
-      << std::pair{"LE_CHAMP_LIBRE2", Texte(l.LE_CHAMP_LIBRE2)} << std::pair{"LE_GED", Texte(l.LE_GED)}
-      << std::pair{"LE_TAUX", ZUBValSQLJet::Reel(l.LE_TAUX)} << std::pair{"LE_DATE_TVA", Date(l.LE_DATE_TVA)}
-      << std::pair{"LE_CONV", Booleen(l.LE_CONV)} << std::pair{"LE_NOTE", Texte(l.LE_NOTE)}
-      << std::pair{"LE_URL", Texte(r.LE_URL)} << std::pair{"UN_CODE", Texte(l.UN_CODE)}
-      << std::pair{"LE_REGL", Lettre(l.LE_REGL)} << std::pair{"LE_CPT_TRF", Texte(l.LE_CPT_TRF)}
-      << std::pair{"LE_QTE2", Montant(l.LE_QTE2)} << std::pair{"UN_CODE2", Texte(l.UN_CODE2)}
-      << std::pair{"LE_INFOS_EIC", Texte(l.LE_INFOS_EIC)};
+    TColonnes c = {{"ECR_CODE", VEntier(EcrCode)}};
+    if (Insertion) c.append({"LE_CODE_TEMP", VEntier(l.LE_CODE)});
+    c << std::pair{"LE_JOUR", VEntier(l.LE_JOUR)} << std::pair{"LE_PIECE", VTexte(l.LE_PIECE)}
+      << std::pair{"LE_FACTURE", VTexte(l.LE_FACTURE)} << std::pair{"LE_LIB", VTexte(l.LE_LIB)}
+      << std::pair{"LE_LET", VTexte(l.LE_LET)} << std::pair{"LE_LETP1", VBool(l.LE_LETP1)}
+      << std::pair{"LE_LET_PARTIEL", VBool(l.LE_LET_PARTIEL)} << std::pair{"LE_ANC", VDate(l.LE_ANC)}
+      << std::pair{"LE_RAPP", VDate(l.LE_RAPP)} << std::pair{"LE_DEB_ORG", VMontant(l.LE_DEB_ORG)}
+      << std::pair{"LE_CRE_ORG", VMontant(l.LE_CRE_ORG)} << std::pair{"LE_DEB_PIV", VMontant(r.LE_DEB_PIV)}
+      << std::pair{"LE_CRE_PIV", VMontant(r.LE_CRE_PIV)} << std::pair{"LE_VAL_ECR", VEntier(l.LE_VAL_ECR)}
+      << std::pair{"LE_FOLIO", VEntier(l.LE_FOLIO)} << std::pair{"LE_BQE_DOSSIER", VEntier(l.LE_BQE_DOSSIER)}
+      << std::pair{"LE_BQE_TIERS", VEntier(l.LE_BQE_TIERS)} << std::pair{"LE_ORDRE", VEntier(l.LE_ORDRE)}
+      << std::pair{"CPT_CODE", VTexte(l.CPT_CODE)} << std::pair{"TVA_CODE", VTexte(l.TVA_CODE)}
+      << std::pair{"LE_QTE", VMontant(l.LE_QTE)} << std::pair{"LE_CHAMP_LIBRE1", VTexte(l.LE_CHAMP_LIBRE1)}
+      << std::pair{"LE_CHAMP_LIBRE2", VTexte(l.LE_CHAMP_LIBRE2)} << std::pair{"LE_GED", VTexte(l.LE_GED)}
+      << std::pair{"LE_TAUX", VReel(l.LE_TAUX)} << std::pair{"LE_DATE_TVA", VDate(l.LE_DATE_TVA)}
+      << std::pair{"LE_CONV", VBool(l.LE_CONV)} << std::pair{"LE_NOTE", VTexte(l.LE_NOTE)}
+      << std::pair{"LE_URL", VTexte(r.LE_URL)} << std::pair{"UN_CODE", VTexte(l.UN_CODE)}
+      << std::pair{"LE_REGL", VLettre(l.LE_REGL)} << std::pair{"LE_CPT_TRF", VTexte(l.LE_CPT_TRF)}
+      << std::pair{"LE_QTE2", VMontant(l.LE_QTE2)} << std::pair{"UN_CODE2", VTexte(l.UN_CODE2)}
+      << std::pair{"LE_INFOS_EIC", VTexte(l.LE_INFOS_EIC)};
     // An updated line keeps its lettering date.
-    if (Insertion) c.append({"LE_DATE_LET", Date(l.LE_DATE_LET)});
-    c.append({"LE_THREADID", Entier(qint32(Run))});
+    if (Insertion) c.append({"LE_DATE_LET", VDate(l.LE_DATE_LET)});
+    c.append({"LE_THREADID", VEntier(qint32(Run))});
     return c;
 }
 
-QList<std::pair<const char*, QString>> ColonnesHistoLigne(const TLigneLocale& r, int EcrCode, bool Insertion, quint32 Run)
+TColonnes ColonnesHistoLigne(const TLigneLocale& r, int EcrCode, bool Insertion, quint32 Run)
 {
     const TLigneEcriture& l = r.Ligne;
-    QList<std::pair<const char*, QString>> c = {{"HE_CODE", Entier(EcrCode)}};
-    if (Insertion) c.append({"HLE_CODE_TEMP", Entier(l.LE_CODE)});
-    c << std::pair{"HLE_JOUR", Entier(l.LE_JOUR)} << std::pair{"HLE_PIECE", Texte(l.LE_PIECE)}
-      << std::pair{"HLE_FACTURE", Texte(l.LE_FACTURE)} << std::pair{"HLE_LIB", Texte(l.LE_LIB)}
-      << std::pair{"HLE_LET", Texte(l.LE_LET)} << std::pair{"HLE_LETP1", Booleen(l.LE_LETP1)}
-      << std::pair{"HLE_LET_PARTIEL", Booleen(l.LE_LET_PARTIEL)} << std::pair{"HLE_RAPP", Date(l.LE_RAPP)}
-      << std::pair{"HLE_DEB_ORG", Montant(l.LE_DEB_ORG)} << std::pair{"HLE_CRE_ORG", Montant(l.LE_CRE_ORG)}
-      << std::pair{"HLE_DEB_PIV", Montant(r.LE_DEB_PIV)} << std::pair{"HLE_CRE_PIV", Montant(r.LE_CRE_PIV)}
-      << std::pair{"HLE_ORDRE", Entier(l.LE_ORDRE)} << std::pair{"CPT_CODE", Texte(l.CPT_CODE)}
-      << std::pair{"TVA_CODE", Texte(l.TVA_CODE)} << std::pair{"HLE_QTE", Montant(l.LE_QTE)}
-      << std::pair{"HLE_CHAMP_LIBRE1", Texte(l.LE_CHAMP_LIBRE1)} << std::pair{"HLE_CHAMP_LIBRE2", Texte(l.LE_CHAMP_LIBRE2)}
-      << std::pair{"HLE_GED", Texte(l.LE_GED)} << std::pair{"HLE_TAUX", ZUBValSQLJet::Reel(l.LE_TAUX)}
-      << std::pair{"HLE_DATE_TVA", Date(l.LE_DATE_TVA)} << std::pair{"HLE_CONV", Booleen(l.LE_CONV)}
-      << std::pair{"HLE_NOTE", Texte(l.LE_NOTE)} << std::pair{"HLE_URL", Texte(r.LE_URL)}
-      << std::pair{"UN_CODE", Texte(l.UN_CODE)} << std::pair{"HLE_REGL", Lettre(l.LE_REGL)}
-      << std::pair{"HLE_QTE2", Montant(l.LE_QTE2)} << std::pair{"UN_CODE2", Texte(l.UN_CODE2)};
-    if (Insertion) c.append({"HLE_DATE_LET", Date(l.LE_DATE_LET)});
-    c.append({"HLE_THREADID", Entier(qint32(Run))});
+    TColonnes c = {{"HE_CODE", VEntier(EcrCode)}};
+    if (Insertion) c.append({"HLE_CODE_TEMP", VEntier(l.LE_CODE)});
+    c << std::pair{"HLE_JOUR", VEntier(l.LE_JOUR)} << std::pair{"HLE_PIECE", VTexte(l.LE_PIECE)}
+      << std::pair{"HLE_FACTURE", VTexte(l.LE_FACTURE)} << std::pair{"HLE_LIB", VTexte(l.LE_LIB)}
+      << std::pair{"HLE_LET", VTexte(l.LE_LET)} << std::pair{"HLE_LETP1", VBool(l.LE_LETP1)}
+      << std::pair{"HLE_LET_PARTIEL", VBool(l.LE_LET_PARTIEL)} << std::pair{"HLE_RAPP", VDate(l.LE_RAPP)}
+      << std::pair{"HLE_DEB_ORG", VMontant(l.LE_DEB_ORG)} << std::pair{"HLE_CRE_ORG", VMontant(l.LE_CRE_ORG)}
+      << std::pair{"HLE_DEB_PIV", VMontant(r.LE_DEB_PIV)} << std::pair{"HLE_CRE_PIV", VMontant(r.LE_CRE_PIV)}
+      << std::pair{"HLE_ORDRE", VEntier(l.LE_ORDRE)} << std::pair{"CPT_CODE", VTexte(l.CPT_CODE)}
+      << std::pair{"TVA_CODE", VTexte(l.TVA_CODE)} << std::pair{"HLE_QTE", VMontant(l.LE_QTE)}
+      << std::pair{"HLE_CHAMP_LIBRE1", VTexte(l.LE_CHAMP_LIBRE1)} << std::pair{"HLE_CHAMP_LIBRE2", VTexte(l.LE_CHAMP_LIBRE2)}
+      << std::pair{"HLE_GED", VTexte(l.LE_GED)} << std::pair{"HLE_TAUX", VReel(l.LE_TAUX)}
+      << std::pair{"HLE_DATE_TVA", VDate(l.LE_DATE_TVA)} << std::pair{"HLE_CONV", VBool(l.LE_CONV)}
+      << std::pair{"HLE_NOTE", VTexte(l.LE_NOTE)} << std::pair{"HLE_URL", VTexte(r.LE_URL)}
+      << std::pair{"UN_CODE", VTexte(l.UN_CODE)} << std::pair{"HLE_REGL", VLettre(l.LE_REGL)}
+      << std::pair{"HLE_QTE2", VMontant(l.LE_QTE2)} << std::pair{"UN_CODE2", VTexte(l.UN_CODE2)};
+    if (Insertion) c.append({"HLE_DATE_LET", VDate(l.LE_DATE_LET)});
+    c.append({"HLE_THREADID", VEntier(qint32(Run))});
     return c;
 }
 
@@ -379,14 +374,18 @@ void TSynchroniserEcritureLocale::SynchroniserEcritures(bool Histo)
     }
     TZUBBlocTransactionnel bloc(*FBase, true);
     const QString table = Histo ? QStringLiteral("HISTO_ECRITURE") : QStringLiteral("ECRITURE");
+    TInsertionEnMasse insertions(*FBase, table);
     for (const auto& [code, e] : ecritures) {
         const bool insertion = code <= 0;
         const auto colonnes = Histo ? ColonnesHistoEcriture(e, insertion, FRun) : ColonnesEcriture(e, insertion, FRun);
-        Ecrire(*FBase, Instruction(table, colonnes, insertion ? QString() : Histo ? QStringLiteral("HE_CODE")
-                                                                                 : QStringLiteral("ECR_CODE"), code));
+        if (insertion)
+            insertions.Ajouter(colonnes);
+        else
+            Ecrire(*FBase, Modification(table, colonnes, Histo ? QStringLiteral("HE_CODE") : QStringLiteral("ECR_CODE"), code));
         inserees += insertion;
         IncrementerAvancement();
     }
+    insertions.Terminer();
     bloc.Valider();
     RecupererCodesDistants(Histo ? QStringLiteral("SELECT HE_CODE, HE_CODE_TEMP FROM HISTO_ECRITURE WHERE HE_THREADID = %1")
                                  : QStringLiteral("SELECT ECR_CODE, ECR_CODE_TEMP FROM ECRITURE WHERE ECR_THREADID = %1"),
@@ -412,6 +411,7 @@ void TSynchroniserEcritureLocale::SynchroniserLignes(bool Histo)
     int inserees = 0;
     TZUBBlocTransactionnel bloc(*FBase, true);
     const QString table = Histo ? QStringLiteral("HISTO_LIGNE_ECRITURE") : QStringLiteral("LIGNE_ECRITURE");
+    TInsertionEnMasse insertions(*FBase, table);
     for (auto it = lignes.crbegin(); it != lignes.crend(); ++it) {
         const auto& [code, l] = *it;
         if (codesEcr.contains(l.ECR_CODE)) {
@@ -419,12 +419,15 @@ void TSynchroniserEcritureLocale::SynchroniserLignes(bool Histo)
             const int ecr = codesEcr.value(l.ECR_CODE);
             const auto colonnes =
                 Histo ? ColonnesHistoLigne(l, ecr, insertion, FRun) : ColonnesLigne(l, ecr, insertion, FRun);
-            Ecrire(*FBase, Instruction(table, colonnes, insertion ? QString() : Histo ? QStringLiteral("HLE_CODE")
-                                                                                     : QStringLiteral("LE_CODE"), code));
+            if (insertion)
+                insertions.Ajouter(colonnes);
+            else
+                Ecrire(*FBase, Modification(table, colonnes, Histo ? QStringLiteral("HLE_CODE") : QStringLiteral("LE_CODE"), code));
             inserees += insertion;
         }
         IncrementerAvancement();
     }
+    insertions.Terminer();
     bloc.Valider();
     RecupererCodesDistants(Histo ? QStringLiteral("SELECT HLE_CODE, HLE_CODE_TEMP FROM HISTO_LIGNE_ECRITURE WHERE "
                                                   "HLE_THREADID = %1")

@@ -4,6 +4,8 @@
 
 #include "U_GenEcrLocalSynchro.h"
 
+#include "U_GenEcrLocalInsertion.h"
+
 #include "D_BDDCompta.h"
 #include "EGestion.h"
 #include "U_Lettrage.h"
@@ -66,21 +68,21 @@ void TSynchroniserEcritureLocale::SynchroniserEcheances()
         Ecrire(*FBase, QStringLiteral("DELETE FROM ECHEANCE WHERE (LE_CODE = %1)").arg(L));
     };
     for (int code : F.EcheancesASupprimer) vider(ligne(code));
+    TInsertionEnMasse insertions(*FBase, QStringLiteral("ECHEANCE"));
     for (const TEcheance& e : F.Echeances) {
         const int l = ligne(e.LE_CODE);
         if (l > 0) {
             if (e.LE_CODE > 0) vider(l);
-            Ecrire(*FBase, QStringLiteral("INSERT INTO ECHEANCE (LE_CODE, ECH_DATE, ECH_MONTANT, ECH_VAL_ECR, "
-                                          "ECH_BQE_DOSSIER, ECH_BQE_TIERS, ECH_REGL, ECH_CODE_TEMP, ECH_THREADID) "
-                                          "VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9)")
-                               .arg(Entier(l), ZUBValSQLJet::LaDate(e.ECH_DATE), Montant(e.ECH_MONTANT),
-                                    Entier(e.ECH_VAL_ECR), Entier(e.ECH_BQE_DOSSIER), Entier(e.ECH_BQE_TIERS),
-                                    Texte(e.ECH_REGL.isNull() ? QStringLiteral("R") : QString(e.ECH_REGL)),
-                                    Entier(e.ECH_CODE), Entier(qint32(FRun))));
+            insertions.Ajouter({{"LE_CODE", Variant(l)}, {"ECH_DATE", Variant(e.ECH_DATE)},
+                                {"ECH_MONTANT", Variant(e.ECH_MONTANT)}, {"ECH_VAL_ECR", Variant(e.ECH_VAL_ECR)},
+                                {"ECH_BQE_DOSSIER", Variant(e.ECH_BQE_DOSSIER)}, {"ECH_BQE_TIERS", Variant(e.ECH_BQE_TIERS)},
+                                {"ECH_REGL", Variant(e.ECH_REGL.isNull() ? QStringLiteral("R") : QString(e.ECH_REGL))},
+                                {"ECH_CODE_TEMP", Variant(e.ECH_CODE)}, {"ECH_THREADID", Variant(qint32(FRun))}});
             ++inserees;
         }
         IncrementerAvancement();
     }
+    insertions.Terminer();
     bloc.Valider();
     RecupererCodesDistants(QStringLiteral("SELECT ECH_CODE, ECH_CODE_TEMP FROM ECHEANCE WHERE ECH_THREADID = %1"),
                            FCodesEch, FNbEchInserees + inserees);
