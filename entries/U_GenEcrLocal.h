@@ -132,6 +132,8 @@ public:
     void _AjouterAnalytique(int NumLgn, const QString& SecAna1, const QString& SecAna2, const QString& SecAna3,
                             Currency MontantOrg, Currency AnaQte, Currency AnaQte2);
     void CreerListeAnalytique(int NumLgn) override;
+    bool NePasCalculerAna() const { return FNePasCalculerAna; }
+    void SetNePasCalculerAna(bool Value) { FNePasCalculerAna = Value; }
     void MAJParametrageAnalytique() override;
     void AjouterRepartTVA(int NumLgn, TTypeTVAEncaissDecaiss TypeTVA, const QString& Operation, const QString& CodeTVA,
                           Currency Montant, TDateTime DateTaux, const QString& OperationIC) override;
@@ -215,6 +217,7 @@ private:
     void DeplacerBalances(int Signe);
     void AttendreSynchroEcriture();
     void Charger(int EcrCode, bool RechargementLocal, bool Partiel);
+    void RepartirAutomatiquement(int NumLgn);
     void AjouterListes(TLigneEcriture& Ligne, std::unique_ptr<TCacheEcriture>& CacheEch,
                        std::unique_ptr<TCacheEcriture>& CacheAna);
 
@@ -233,6 +236,7 @@ private:
     bool FAutoriserCreationCptSansFct = true;
     bool FSaisieMasque = false;
     bool FIgnorerRazVisasRevNp1 = false;
+    bool FNePasCalculerAna = false;
     bool FChargementPartiel = false;
     bool FBalanceThreadSecondaire = false;
     bool AvertNp1 = false;

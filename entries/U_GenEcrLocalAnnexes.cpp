@@ -19,6 +19,7 @@
 #include "U_ZUBFormater.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
+#include "U_ZUBValSQL.h"
 #include "ZubMessageDlg.h"
 
 #include <algorithm>
@@ -88,6 +89,41 @@ void TGenererEcritureLocale::_AjouterAnalytique(int NumLgn, const QString& SecAn
     const bool credit = MontantOrg < Currency();
     AjouterAnalytique(NumLgn, SecAna1, SecAna2, SecAna3, QString(), credit ? Currency() : MontantOrg,
                       credit ? -MontantOrg : Currency(), false, AnaQte, AnaQte2);
+}
+
+// A line of an analytic account gets rows from the account's automatic key, unless it has rows
+// already: each row of the key takes its share of the amount, rounded, while something is left;
+// what rounding leaves goes to one more row on the sections of the key's last row.
+void TGenererEcritureLocale::RepartirAutomatiquement(int NumLgn)
+{
+    const TLigneEcriture& l = Ligne(NumLgn);
+    if (!FAnalytique || FNePasCalculerAna || !CompteAnalytique(l.CPT_CODE)) return;
+    if (l.ListeAnalytique && l.ListeAnalytique->Count() > 0) return;
+    const QString cle = CleRepartitionAutoCompte(l.CPT_CODE);
+    if (cle.isEmpty()) return;
+    const bool auCredit = l.LE_DEB_ORG == Currency();
+    const Currency montant = auCredit ? l.LE_CRE_ORG : l.LE_DEB_ORG;
+    Currency reste = montant;
+    auto lignes = ZUBBdd::CreerRequete(QStringLiteral("DB_D_COMPTA"),
+                                       QStringLiteral("SELECT LR_REPARTITION, LR_N1, LR_N2, LR_N3 FROM LIGNE_REPARTITION "
+                                                      "WHERE (CR_CODE = %1)")
+                                           .arg(ZUBValSQLJet::Texte(cle)),
+                                       true);
+    QString n1, n2, n3;
+    for (lignes->First(); !lignes->Eof() && reste != Currency(); lignes->Next()) {
+        n1 = lignes->FieldByName(QStringLiteral("LR_N1")).AsString();
+        n2 = lignes->FieldByName(QStringLiteral("LR_N2")).AsString();
+        n3 = lignes->FieldByName(QStringLiteral("LR_N3")).AsString();
+        const Currency part = ZUBFormater::ArrondiMonnetaire(
+            (montant * lignes->FieldByName(QStringLiteral("LR_REPARTITION")).AsCurrency() / 100).ToDouble());
+        if (part == Currency()) continue;
+        reste -= part;
+        AjouterAnalytique(NumLgn, n1, n2, n3, QString(), auCredit ? Currency() : part, auCredit ? part : Currency(),
+                          false, Currency(), Currency());
+    }
+    if (reste != Currency())
+        AjouterAnalytique(NumLgn, n1, n2, n3, QString(), auCredit ? Currency() : reste, auCredit ? reste : Currency(),
+                          false, Currency(), Currency());
 }
 
 void TGenererEcritureLocale::MAJParametrageAnalytique()

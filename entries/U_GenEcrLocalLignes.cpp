@@ -81,10 +81,14 @@ TErreurEcriture TGenererEcritureLocale::AjouterEnregLigne(const TLigneEcriture& 
     TLigneEcriture ligne = ControlerChaineEnregEcr(EnregLigne);
     const TErreurEcriture code = PosterLigne(ligne);
     if (code != eeOk) return code;
-    if (IndexInsert < 0 || IndexInsert >= int(ListeLigneEcr.size()))
+    int index = IndexInsert;
+    if (IndexInsert < 0 || IndexInsert >= int(ListeLigneEcr.size())) {
         ListeLigneEcr.push_back(ligne);
-    else
+        index = int(ListeLigneEcr.size()) - 1;
+    } else {
         ListeLigneEcr.insert(ListeLigneEcr.begin() + IndexInsert, ligne);
+    }
+    RepartirAutomatiquement(index);
     return eeOk;
 }
 
@@ -216,6 +220,7 @@ TErreurEcriture TGenererEcritureLocale::ModifierEnregLigne(int Index, const TLig
     nouvelle.ListeEcheances = ancienne.ListeEcheances;
     nouvelle.ListeAnalytique = ancienne.ListeAnalytique;
     ListeLigneEcr[std::size_t(Index)] = nouvelle;
+    RepartirAutomatiquement(Index);
     return eeOk;
 }
 

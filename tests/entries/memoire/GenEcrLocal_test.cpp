@@ -20,7 +20,7 @@ protected:
     {
         DossierEcritures<Contexte>::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure()) return;
-        this->Ouvrir();
+        this->Ouvrir(QStringLiteral("PAR_NIV_ANA, PAR_ANA6"), QStringLiteral("1, TRUE"));
     }
     void TearDown() override
     {
@@ -318,6 +318,41 @@ TYPED_TEST(GenEcrLocal, SuppressionDesEcheances)
     EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 0);
     EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 2);
     this->VerifierCoherence();
+}
+
+// A key of 50 % and 40 % on 100: what is left goes to a third row on the last row's sections.
+// The accounts of the lines given rows are then all marked analytic.
+TYPED_TEST(GenEcrLocal, RepartitionAutomatiqueEtParametrage)
+{
+    this->Sql(QStringLiteral("UPDATE COMPTE SET CPT_ANA = 'O', CR_CODE = 'K' WHERE CPT_CODE = '606100'"));
+    this->Sql(QStringLiteral("INSERT INTO CLE_REPARTITION (CR_CODE, CR_LIB, CR_AUTO) VALUES ('K', 'Clé', TRUE)"));
+    this->Sql(QStringLiteral("INSERT INTO LIGNE_REPARTITION (CR_CODE, LR_ORDRE, LR_N1, LR_REPARTITION) VALUES ('K', 0, 'A', 50)"));
+    this->Sql(QStringLiteral("INSERT INTO LIGNE_REPARTITION (CR_CODE, LR_ORDRE, LR_N1, LR_REPARTITION) VALUES ('K', 1, 'B', 40)"));
+    ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableCOMPTE()});
+    auto g = this->Nouveau();
+    this->Entete(*g, "OD");
+    ASSERT_EQ(this->Ligne(*g, 1, "606100", "100", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 1, "512000", "0", "100"), eeOk);
+    const auto liste = g->LLignes(0).ListeAnalytique;
+    ASSERT_TRUE(liste);
+    ASSERT_EQ(liste->Count(), 3);
+    const QList<std::pair<QString, Currency>> attendu = {{QStringLiteral("A"), Mt("50")}, {QStringLiteral("B"), Mt("40")},
+                                                         {QStringLiteral("B"), Mt("10")}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(liste->LAnalytique(i).ANA_N1, attendu[i].first);
+        EXPECT_EQ(liste->LAnalytique(i).ANA_DEB, attendu[i].second);
+    }
+    EXPECT_FALSE(g->LLignes(1).ListeAnalytique);
+    g->_AjouterAnalytique(1, QStringLiteral("S9"), QString(), QString(), -Mt("100"), Currency(), Currency());
+    g->MAJParametrageAnalytique();
+    for (const char* compte : {"606100", "512000"})
+        EXPECT_EQ(VarToStr(this->Valeur(QStringLiteral("SELECT CPT_ANA FROM COMPTE WHERE CPT_CODE = '%1'")
+                                            .arg(QLatin1String(compte)))),
+                  QStringLiteral("O"))
+            << compte;
+    ASSERT_EQ(g->Valider(false), eeOk);
+    g->Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE")), 4);
 }
 
 // History entries: codes from -3, analytic rows on one side only, written by their own run.
