@@ -109,22 +109,28 @@ TErreurEcriture TGenererEcriture::ControlerLigne(const TLigneEcriture& Ligne)
     return resultat;
 }
 
-void TGenererEcriture::ControlerLigneBloquant(const TLigneEcriture& L) const
+TDateTime ControlerDateEtMontantsLigne(int Annee, int Mois, const TLigneEcriture& L, bool SaisieMasque)
 {
     TDateTime date;
-    if (!TryEncodeDate(FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS, L.LE_JOUR, date))
+    if (!TryEncodeDate(Annee, Mois, L.LE_JOUR, date))
         throw EGestion(QStringLiteral("Date incorrecte (%1/%2/%3) !")
                            .arg(L.LE_JOUR, 2, 10, QChar(u'0'))
-                           .arg(FEcriture.ECR_MOIS, 2, 10, QChar(u'0'))
-                           .arg(FEcriture.ECR_ANNEE, 2, 10, QChar(u'0')));
+                           .arg(Mois, 2, 10, QChar(u'0'))
+                           .arg(Annee, 2, 10, QChar(u'0')));
     if (date < DateDebutExercice())
         throw EGestion(QStringLiteral("La date d'une écriture ne peut être inférieure à l'exercice en cours !"));
     const bool sansDebit = L.LE_DEB_ORG == Currency();
     const bool sansCredit = L.LE_CRE_ORG == Currency();
-    if (!FSaisieMasque && sansDebit && sansCredit)
+    if (!SaisieMasque && sansDebit && sansCredit)
         throw EGestion(QStringLiteral("Impossible d'enregistrer une ligne sans débit ni crédit !"));
     if (!sansDebit && !sansCredit)
         throw EGestion(QStringLiteral("Impossible d'enregistrer une ligne avec débit et crédit !"));
+    return date;
+}
+
+void TGenererEcriture::ControlerLigneBloquant(const TLigneEcriture& L) const
+{
+    const TDateTime date = ControlerDateEtMontantsLigne(FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS, L, FSaisieMasque);
     if (LE.empty() || TypeJournal(FEcriture.JNL_CODE) != QStringLiteral("B"))
         return;
     const int jourPremiere = qMin<int>(LE.front().LE_JOUR, NbJoursDansMois(FEcriture.ECR_MOIS, FEcriture.ECR_ANNEE));

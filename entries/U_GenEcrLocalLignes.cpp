@@ -7,6 +7,7 @@
 #include "D_BDDCompta.h"
 #include "EGestion.h"
 #include "U_GenEcrGenerateur.h"
+#include "U_GenEcrListes.h"
 #include "U_Lettrage.h"
 #include "U_GenEcrRepartition.h"
 #include "U_UtilsDivers.h"
@@ -24,41 +25,12 @@ TErreurEcriture TGenererEcritureLocale::AjouterLigne(
     const QString& LeNote, bool LeLetPartiel, const QString& LeChampLibre1, const QString& LeChampLibre2,
     Currency LeQte2, const QString& UnCode2, TDateTime LeDateLet, const QString& LeInfosEic, int OrigineAnaLECode)
 {
-    TLigneEcriture l;
-    l.LE_CODE = CodeNonEcrit;
-    l.LE_JOUR = LeJour;
-    l.LE_PIECE = LePiece;
-    l.LE_FACTURE = LeFacture;
-    l.LE_LIB = LeLib;
-    l.LE_LET = LeLet;
-    l.LE_LETP1 = LeLetP1;
-    l.LE_RAPP = LeRapp;
-    l.LE_ANC = LeAnc;
-    l.LE_DEB_ORG = ZUBFormater::ArrondiMonnetaire(LeDebOrg.ToDouble());
-    l.LE_CRE_ORG = ZUBFormater::ArrondiMonnetaire(LeCreOrg.ToDouble());
-    l.LE_FOLIO = LeFolio;
-    l.LE_VAL_ECR = LeValEcr;
-    l.LE_BQE_DOSSIER = LeBqeDossier;
-    l.LE_BQE_TIERS = LeBqeTiers;
-    l.LE_REGL = LeRegl;
-    l.LE_ORDRE = qMax(0, NbLignes());
-    l.CPT_CODE = CptCode.trimmed().toUpper();
-    l.TVA_CODE = TvaCode;
-    l.LE_QTE = LeQte;
-    l.LE_CPT_TRF = LeCptTrf;
-    l.LE_GED = LeGed;
-    l.LE_DATE_TVA = LeDateTva;
-    l.UN_CODE = UnCode;
-    l.LE_TAUX = LeTaux;
-    l.LE_NOTE = LeNote;
-    l.LE_LET_PARTIEL = LeLetPartiel;
-    l.LE_CHAMP_LIBRE1 = LeChampLibre1;
-    l.LE_CHAMP_LIBRE2 = LeChampLibre2;
-    l.LE_DATE_LET = LeDateLet;
-    l.LE_QTE2 = LeQte2;
-    l.UN_CODE2 = UnCode2;
+    TLigneEcriture l = NouvelleLigneEcriture(qMax(0, NbLignes()), LeJour, LePiece, LeFacture, LeLib, LeLet, LeLetP1,
+                                             LeRapp, LeAnc, LeDebOrg, LeCreOrg, CptCode, LeFolio, LeValEcr, LeBqeDossier,
+                                             LeBqeTiers, LeRegl, TvaCode, LeQte, UnCode, LeCptTrf, LeGed, LeTaux,
+                                             LeDateTva, LeNote, LeLetPartiel, LeChampLibre1, LeChampLibre2, LeQte2,
+                                             UnCode2, LeDateLet, OrigineAnaLECode);
     l.LE_INFOS_EIC = LeInfosEic;
-    l.Origine_Ana_LE_CODE = OrigineAnaLECode;
     return AjouterEnregLigne(l, -1);
 }
 
@@ -107,20 +79,7 @@ TErreurEcriture TGenererEcritureLocale::InsererEnregLigne(int Index, const TLign
 
 void TGenererEcritureLocale::ControlerLigneBloquant(const TLigneEcriture& Ligne) const
 {
-    TDateTime date;
-    if (!TryEncodeDate(FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS, Ligne.LE_JOUR, date))
-        throw EGestion(QStringLiteral("Date incorrecte (%1/%2/%3) !")
-                           .arg(Ligne.LE_JOUR, 2, 10, QChar(u'0'))
-                           .arg(FEcriture.ECR_MOIS, 2, 10, QChar(u'0'))
-                           .arg(FEcriture.ECR_ANNEE, 2, 10, QChar(u'0')));
-    if (date < DateDebutExercice())
-        throw EGestion(QStringLiteral("La date d'une écriture ne peut être inférieure à l'exercice en cours !"));
-    const bool sansDebit = Ligne.LE_DEB_ORG == Currency();
-    const bool sansCredit = Ligne.LE_CRE_ORG == Currency();
-    if (!FSaisieMasque && sansDebit && sansCredit)
-        throw EGestion(QStringLiteral("Impossible d'enregistrer une ligne sans débit ni crédit !"));
-    if (!sansDebit && !sansCredit)
-        throw EGestion(QStringLiteral("Impossible d'enregistrer une ligne avec débit et crédit !"));
+    const TDateTime date = ControlerDateEtMontantsLigne(FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS, Ligne, FSaisieMasque);
     if (ListeLigneEcr.empty() || Ligne.LE_CODE != CodeNonEcrit) return;
     const TDateTime premiere = DateLigne(ListeLigneEcr.front().LE_JOUR);
     const TDateTime fin = DateFinExercice();

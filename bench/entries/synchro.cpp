@@ -7,7 +7,7 @@
 // the number on the server (the same by default).
 
 #include "CommunEssai.h"
-#include "LecteurStruct.h"
+#include "FichiersJet.h"
 
 #include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
@@ -41,8 +41,6 @@
 
 namespace {
 
-const QString Structures = QStringLiteral(MELIX_BASE_DIR);
-
 QString Env(const char* Nom)
 {
     const char* v = std::getenv(Nom);
@@ -69,36 +67,6 @@ double PicMemoireMo()
 double Secondes(std::chrono::steady_clock::time_point Debut)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - Debut).count();
-}
-
-void CreerFichierJet(const QString& Chemin, const QString& Nom)
-{
-    JetConnexion connexion;
-    connexion.Ouvrir(Chemin, true);
-    connexion.Fermer();
-    const QString alias = QStringLiteral("MODELE_") + Nom;
-    TZUBDataBase base(alias);
-    base.SetDatabaseName(alias);
-    base.SetRepertoireStructure(Structures);
-    base.SetNomFichierStruct(QStringLiteral("DB_%1.STRUCT").arg(Nom));
-    base.CreerMoteur(TTypeMoteurZUB::Jet, Chemin);
-    base.Open();
-    for (const QString& nom : LireFichierStruct(Structures + QStringLiteral("/DB_%1.STRUCT").arg(Nom)).tables) {
-        TZUBTable table;
-        table.SetDataBase(&base);
-        table.SetTableName(nom);
-        base.CreerChampsPersistantsTable(table);
-        base.AjouterIndex(table, QString(), true);
-        table.CreateTable();
-    }
-}
-
-void OuvrirJet(TZUBDataBase& Base, const QString& Chemin, const QString& Nom)
-{
-    Base.SetRepertoireStructure(Structures);
-    Base.SetNomFichierStruct(QStringLiteral("DB_%1.STRUCT").arg(Nom));
-    Base.CreerMoteur(TTypeMoteurZUB::Jet, Chemin);
-    Base.Open();
 }
 
 TParametresMySQL Parametres(const QString& Schema)
