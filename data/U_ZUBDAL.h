@@ -72,6 +72,9 @@ public:
     TZUBDAL& operator=(const TZUBDAL&) = delete;
 
     QString Name;
+    // A connection of its own, not shared with the other databases of the same file (the engines
+    // that share one per file): for a database worked on by a thread of its own. Set before opening.
+    bool ConnexionPrivee = false;
 
     int NbEnregLecture() const { return FNbEnregLecture; }
     void SetNbEnregLecture(int Valeur) { FNbEnregLecture = Valeur; }
