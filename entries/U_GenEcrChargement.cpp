@@ -30,7 +30,7 @@ QChar PremierCaractere(const QString& Texte, QChar Defaut, const char* Colonne)
 
 } // namespace
 
-TLigneEcriture TGenererEcriture::LireLigneTable(TZUBTable& Table) const
+TLigneEcriture LireLigneEcriture(TZUBTable& Table)
 {
     auto c = [&Table](const char* Nom) -> const TField& { return Table.FieldByName(QString::fromLatin1(Nom)); };
     TLigneEcriture l;
@@ -147,7 +147,7 @@ void TGenererEcriture::Charger(int EcrCode, bool Complet)
         }
         if (FSurChargerEcriture)
             FSurChargerEcriture(lignes.FieldByName(QStringLiteral("LE_CODE")).AsInteger());
-        TLigneEcriture ligne = LireLigneTable(lignes);
+        TLigneEcriture ligne = LireLigneEcriture(lignes);
         if (Complet)
             AjouterListes(ligne, ligne.CPT_CODE, cacheEch, cacheAna);
         LE.push_back(ligne);

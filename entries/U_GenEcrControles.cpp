@@ -13,7 +13,14 @@
 
 namespace {
 
-// The journal's nature; a missing journal raises with the message of the caller's check.
+// The entry rule's own class test: classes 2, 6 and 7 whole.
+bool ClasseHorsTaxe(const QString& Compte)
+{
+    return !Compte.isEmpty() && (Compte[0] == u'2' || Compte[0] == u'6' || Compte[0] == u'7');
+}
+
+} // namespace
+
 int NatureJournal(const QString& JnlCode, const QString& Message)
 {
     TZUBTable& journaux = DataModuleBDDCompta().TableJOURNAL();
@@ -22,13 +29,54 @@ int NatureJournal(const QString& JnlCode, const QString& Message)
     return journaux.FieldByName(QStringLiteral("JNL_NATURE")).AsInteger();
 }
 
-// The entry rule's own class test: classes 2, 6 and 7 whole.
-bool ClasseHorsTaxe(const QString& Compte)
+TErreurEcriture ControlerNatureJournalLigne(const QString& JnlCode, const TLigneEcriture& Ligne)
 {
-    return !Compte.isEmpty() && (Compte[0] == u'2' || Compte[0] == u'6' || Compte[0] == u'7');
+    const int nature = NatureJournal(JnlCode, QStringLiteral("Journal \"%s\" non trouvé !"));
+    const QString compte = Ligne.CPT_CODE;
+    const bool client = compte.startsWith(u'C') || compte.startsWith(QStringLiteral("41"));
+    const bool fournisseur = compte.startsWith(u'F') || compte.startsWith(QStringLiteral("40"));
+    const bool sansDebit = Ligne.LE_DEB_ORG == Currency();
+    const bool sansCredit = Ligne.LE_CRE_ORG == Currency();
+    if (nature == 1) {
+        if (client)
+            return eeJnlACptC;
+        if (compte.startsWith(u'F') && sansCredit)
+            return eeJnlAFournCre0;
+    } else if (nature == 2) {
+        if (fournisseur)
+            return eeJnlVCptF;
+        if (compte.startsWith(u'C') && sansDebit)
+            return eeJnlVCltDeb0;
+    } else if (nature == 3) {
+        if (client && sansCredit)
+            return eeJnlTCltCre0;
+        if (fournisseur && sansDebit)
+            return eeJnlTFournDeb0;
+    }
+    return eeOk;
 }
 
-} // namespace
+TErreurEcriture ControlerLignesEcriture(const std::vector<TLigneEcriture>& Lignes, const QString& JnlCode)
+{
+    if (Lignes.empty())
+        return eeEcritureVierge;
+    Currency solde, tva, horsTaxe;
+    for (const TLigneEcriture& l : Lignes) {
+        const Currency net = l.LE_DEB_ORG - l.LE_CRE_ORG;
+        const Currency absolu = net < Currency() ? -net : net;
+        solde += net;
+        if (EstCompteTVA(l.CPT_CODE))
+            tva += absolu;
+        if (ClasseHorsTaxe(l.CPT_CODE))
+            horsTaxe += absolu;
+    }
+    if (solde != Currency())
+        return eeDebDifCre;
+    const int nature = NatureJournal(JnlCode, QStringLiteral("Journal \"%s\" non trouvée !"));
+    if ((nature == 1 || nature == 2) && horsTaxe != Currency() && tva > horsTaxe)
+        return eeTVASupHT;
+    return eeOk;
+}
 
 TErreurEcriture TGenererEcriture::ControlerDate(int J, int M, int A, const QString& JnlCode)
 {
@@ -55,50 +103,34 @@ TErreurEcriture TGenererEcriture::ControlerLigne(const TLigneEcriture& Ligne)
         if (resultat == eeSupN && AvertNp1)
             resultat = eeOk;
     }
-    if (resultat == eeOk) {
-        const int nature = NatureJournal(FEcriture.JNL_CODE, QStringLiteral("Journal \"%s\" non trouvé !"));
-        const QString compte = Ligne.CPT_CODE;
-        const bool client = compte.startsWith(u'C') || compte.startsWith(QStringLiteral("41"));
-        const bool fournisseur = compte.startsWith(u'F') || compte.startsWith(QStringLiteral("40"));
-        const bool sansDebit = Ligne.LE_DEB_ORG == Currency();
-        const bool sansCredit = Ligne.LE_CRE_ORG == Currency();
-        if (nature == 1) {
-            if (client)
-                resultat = eeJnlACptC;
-            else if (compte.startsWith(u'F') && sansCredit)
-                resultat = eeJnlAFournCre0;
-        } else if (nature == 2) {
-            if (fournisseur)
-                resultat = eeJnlVCptF;
-            else if (compte.startsWith(u'C') && sansDebit)
-                resultat = eeJnlVCltDeb0;
-        } else if (nature == 3) {
-            if (client && sansCredit)
-                resultat = eeJnlTCltCre0;
-            else if (fournisseur && sansDebit)
-                resultat = eeJnlTFournDeb0;
-        }
-    }
+    if (resultat == eeOk)
+        resultat = ControlerNatureJournalLigne(FEcriture.JNL_CODE, Ligne);
     SignalerErreur(resultat);
     return resultat;
 }
 
-void TGenererEcriture::ControlerLigneBloquant(const TLigneEcriture& L) const
+TDateTime ControlerDateEtMontantsLigne(int Annee, int Mois, const TLigneEcriture& L, bool SaisieMasque)
 {
     TDateTime date;
-    if (!TryEncodeDate(FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS, L.LE_JOUR, date))
+    if (!TryEncodeDate(Annee, Mois, L.LE_JOUR, date))
         throw EGestion(QStringLiteral("Date incorrecte (%1/%2/%3) !")
                            .arg(L.LE_JOUR, 2, 10, QChar(u'0'))
-                           .arg(FEcriture.ECR_MOIS, 2, 10, QChar(u'0'))
-                           .arg(FEcriture.ECR_ANNEE, 2, 10, QChar(u'0')));
+                           .arg(Mois, 2, 10, QChar(u'0'))
+                           .arg(Annee, 2, 10, QChar(u'0')));
     if (date < DateDebutExercice())
         throw EGestion(QStringLiteral("La date d'une écriture ne peut être inférieure à l'exercice en cours !"));
     const bool sansDebit = L.LE_DEB_ORG == Currency();
     const bool sansCredit = L.LE_CRE_ORG == Currency();
-    if (!FSaisieMasque && sansDebit && sansCredit)
+    if (!SaisieMasque && sansDebit && sansCredit)
         throw EGestion(QStringLiteral("Impossible d'enregistrer une ligne sans débit ni crédit !"));
     if (!sansDebit && !sansCredit)
         throw EGestion(QStringLiteral("Impossible d'enregistrer une ligne avec débit et crédit !"));
+    return date;
+}
+
+void TGenererEcriture::ControlerLigneBloquant(const TLigneEcriture& L) const
+{
+    const TDateTime date = ControlerDateEtMontantsLigne(FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS, L, FSaisieMasque);
     if (LE.empty() || TypeJournal(FEcriture.JNL_CODE) != QStringLiteral("B"))
         return;
     const int jourPremiere = qMin<int>(LE.front().LE_JOUR, NbJoursDansMois(FEcriture.ECR_MOIS, FEcriture.ECR_ANNEE));
@@ -112,28 +144,7 @@ TErreurEcriture TGenererEcriture::ControlerEcriture()
 {
     if (!FControles)
         return eeOk;
-    TErreurEcriture resultat = eeOk;
-    if (NbLignes() == 0)
-        resultat = eeEcritureVierge;
-    else {
-        Currency solde, tva, horsTaxe;
-        for (const TLigneEcriture& l : LE) {
-            const Currency net = l.LE_DEB_ORG - l.LE_CRE_ORG;
-            const Currency absolu = net < Currency() ? -net : net;
-            solde += net;
-            if (EstCompteTVA(l.CPT_CODE))
-                tva += absolu;
-            if (ClasseHorsTaxe(l.CPT_CODE))
-                horsTaxe += absolu;
-        }
-        if (solde != Currency())
-            resultat = eeDebDifCre;
-        else {
-            const int nature = NatureJournal(FEcriture.JNL_CODE, QStringLiteral("Journal \"%s\" non trouvée !"));
-            if ((nature == 1 || nature == 2) && horsTaxe != Currency() && tva > horsTaxe)
-                resultat = eeTVASupHT;
-        }
-    }
+    TErreurEcriture resultat = ControlerLignesEcriture(LE, FEcriture.JNL_CODE);
     SignalerErreur(resultat);
     return resultat;
 }

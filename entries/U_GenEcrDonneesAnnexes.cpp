@@ -2,6 +2,7 @@
 // links, validation data), the analytic settings of accounts and the reset of review visas.
 
 #include "U_GenEcrGenerateur.h"
+#include "U_GenEcrListes.h"
 
 #include "D_BDDCompta.h"
 #include "U_UtilsGestion_Acces.h"
@@ -176,6 +177,11 @@ void TGenererEcriture::ValiderInfosEcriture()
 
 void TGenererEcriture::MAJParametrageAnalytique()
 {
+    MarquerComptesAnalytiques(ListeCompteLigneAna);
+}
+
+void MarquerComptesAnalytiques(const QHash<int, QString>& ListeCompteLigneAna)
+{
     std::set<QString> comptes;
     QStringList sansCompte;
     for (auto it = ListeCompteLigneAna.cbegin(); it != ListeCompteLigneAna.cend(); ++it) {
@@ -219,6 +225,11 @@ void TGenererEcriture::MAJParametrageAnalytique()
 
 void TGenererEcriture::MajVisasRevCompte()
 {
+    AnnulerVisasRevision(LE, FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS);
+}
+
+void AnnulerVisasRevision(const std::vector<TLigneEcriture>& Lignes, int Annee, int Mois)
+{
     TDataModuleBDDCompta& dm = DataModuleBDDCompta();
     TZUBTable& balance = dm.TableBALANCEBrute();
     const TDateTime finExercice = DateFinExercice();
@@ -226,8 +237,9 @@ void TGenererEcriture::MajVisasRevCompte()
     const bool apresExercice = DateRevisionApresExercice();
     const TDateTime limite = !RevisionIntermediaire() || apresExercice ? finExercice : revision;
     auto texte = [&balance](const char* Nom) { return balance.FieldByName(QString::fromLatin1(Nom)).AsString(); };
-    for (const TLigneEcriture& l : LE) {
-        const TDateTime date = DateLigne(l.LE_JOUR);
+    for (const TLigneEcriture& l : Lignes) {
+        TDateTime date;
+        TryEncodeDate(Annee, Mois, l.LE_JOUR, date);
         if (!balance.FindKey({Variant(l.CPT_CODE)}))
             throw EGestion(QStringLiteral("Compte \"%1\" non trouvé !").arg(l.CPT_CODE));
         if (texte("BAL_REV") == QStringLiteral("N") && texte("COL_CODE_SUP").isEmpty()

@@ -258,7 +258,7 @@ TErreurEcriture TGenererEcriture::EcrireEntete(int EcrAnnee, quint8 EcrMois, QCh
 
 // ---- lines
 
-TErreurEcriture TGenererEcriture::AjouterLigne(quint8 LeJour, const QString& LePiece, const QString& LeFacture,
+TLigneEcriture NouvelleLigneEcriture(int LeOrdre, quint8 LeJour, const QString& LePiece, const QString& LeFacture,
                                                const QString& LeLib, const QString& LeLet, bool LeLetP1,
                                                TDateTime LeRapp, TDateTime LeAnc, Currency LeDebOrg, Currency LeCreOrg,
                                                const QString& CptCode, int LeFolio, int LeValEcr, int LeBqeDossier,
@@ -267,11 +267,11 @@ TErreurEcriture TGenererEcriture::AjouterLigne(quint8 LeJour, const QString& LeP
                                                double LeTaux, TDateTime LeDateTva, const QString& LeNote,
                                                bool LeLetPartiel, const QString& LeChampLibre1,
                                                const QString& LeChampLibre2, Currency LeQte2, const QString& UnCode2,
-                                               TDateTime LeDateLet, const QString&, int OrigineAnaLECode)
+                                               TDateTime LeDateLet, int OrigineAnaLECode)
 {
     TLigneEcriture l;
     l.LE_CODE = CodeNonEcrit;
-    l.LE_ORDRE = static_cast<int>(LE.size());
+    l.LE_ORDRE = LeOrdre;
     l.CPT_CODE = Trim(CptCode.toUpper());
     l.LE_DEB_ORG = ZUBFormater::ArrondiMonnetaire(LeDebOrg.ToDouble());
     l.LE_CRE_ORG = ZUBFormater::ArrondiMonnetaire(LeCreOrg.ToDouble());
@@ -303,7 +303,27 @@ TErreurEcriture TGenererEcriture::AjouterLigne(quint8 LeJour, const QString& LeP
     l.LE_QTE2 = LeQte2;
     l.UN_CODE2 = UnCode2;
     l.Origine_Ana_LE_CODE = OrigineAnaLECode;
-    return AjouterEnregLigne(l, -1);
+    return l;
+}
+
+TErreurEcriture TGenererEcriture::AjouterLigne(quint8 LeJour, const QString& LePiece, const QString& LeFacture,
+                                               const QString& LeLib, const QString& LeLet, bool LeLetP1,
+                                               TDateTime LeRapp, TDateTime LeAnc, Currency LeDebOrg, Currency LeCreOrg,
+                                               const QString& CptCode, int LeFolio, int LeValEcr, int LeBqeDossier,
+                                               int LeBqeTiers, QChar LeRegl, const QString& TvaCode, Currency LeQte,
+                                               const QString& UnCode, const QString& LeCptTrf, const QString& LeGed,
+                                               double LeTaux, TDateTime LeDateTva, const QString& LeNote,
+                                               bool LeLetPartiel, const QString& LeChampLibre1,
+                                               const QString& LeChampLibre2, Currency LeQte2, const QString& UnCode2,
+                                               TDateTime LeDateLet, const QString&, int OrigineAnaLECode)
+{
+    return AjouterEnregLigne(NouvelleLigneEcriture(static_cast<int>(LE.size()), LeJour, LePiece, LeFacture, LeLib,
+                                                   LeLet, LeLetP1, LeRapp, LeAnc, LeDebOrg, LeCreOrg, CptCode, LeFolio,
+                                                   LeValEcr, LeBqeDossier, LeBqeTiers, LeRegl, TvaCode, LeQte, UnCode,
+                                                   LeCptTrf, LeGed, LeTaux, LeDateTva, LeNote, LeLetPartiel,
+                                                   LeChampLibre1, LeChampLibre2, LeQte2, UnCode2, LeDateLet,
+                                                   OrigineAnaLECode),
+                             -1);
 }
 
 TErreurEcriture TGenererEcriture::AjouterLigne(quint8 LeJour, const QString& LePiece, const QString& LeFacture,

@@ -253,7 +253,6 @@ private:
     void ComptabiliserEcartConversion();
     // Loading.
     void Charger(int EcrCode, bool Complet);
-    TLigneEcriture LireLigneTable(TZUBTable& Table) const;
     void AjouterListes(TLigneEcriture& Ligne, const QString& CptCode, std::unique_ptr<TCacheEcriture>& CacheEch,
                        std::unique_ptr<TCacheEcriture>& CacheAna);
     void DeplacerBalances(int Signe);

@@ -21,12 +21,14 @@
 #include "TDateTime.h"
 #include "U_GenEcr.h"
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
 #include <vector>
 
 class TMemDataSet;
+class TZUBTable;
 
 // The owned records of one line; never touches a database by itself.
 template <class TEnreg>
@@ -148,6 +150,35 @@ private:
 // (eeInfDateDebEx), on or before the definitive-edition date when asked (eeInfDateEdDef), after
 // the end of N+1 (eeSupNp1), after the end of N (eeSupN).
 TErreurEcriture ControlerDateEcriture(int J, int M, int A, bool ControlerEditionDefinitive, const QString& JnlCode);
+// Voids the review visas of the accounts of the lines (of month Mois of year Annee) and
+// devalidates their cycles, as far as the line's date reaches the revision.
+void AnnulerVisasRevision(const std::vector<TLigneEcriture>& Lignes, int Annee, int Mois);
+// Marks the accounts of the lines given (line code -> account; an empty account is read from the
+// dossier) as taking analytic rows, and the dossier as spreading balance-sheet accounts.
+void MarquerComptesAnalytiques(const QHash<int, QString>& ListeCompteLigneAna);
+// A new line (code -1) of the values given: account in upper case without blanks, amounts rounded
+// to the money's decimals, no due-date or analytic list.
+TLigneEcriture NouvelleLigneEcriture(int LeOrdre, quint8 LeJour, const QString& LePiece, const QString& LeFacture,
+                                     const QString& LeLib, const QString& LeLet, bool LeLetP1, TDateTime LeRapp,
+                                     TDateTime LeAnc, Currency LeDebOrg, Currency LeCreOrg, const QString& CptCode,
+                                     int LeFolio, int LeValEcr, int LeBqeDossier, int LeBqeTiers, QChar LeRegl,
+                                     const QString& TvaCode, Currency LeQte, const QString& UnCode,
+                                     const QString& LeCptTrf, const QString& LeGed, double LeTaux, TDateTime LeDateTva,
+                                     const QString& LeNote, bool LeLetPartiel, const QString& LeChampLibre1,
+                                     const QString& LeChampLibre2, Currency LeQte2, const QString& UnCode2,
+                                     TDateTime LeDateLet, int OrigineAnaLECode);
+// The line on the current row of a LIGNE_ECRITURE table; an empty unit is read as one blank.
+TLigneEcriture LireLigneEcriture(TZUBTable& Table);
+// The date and amounts of a line of an entry of month Mois of year Annee: a real date within the
+// exercise or after, and one side only (or none when SaisieMasque); raises EGestion. The date.
+TDateTime ControlerDateEtMontantsLigne(int Annee, int Mois, const TLigneEcriture& L, bool SaisieMasque);
+// The journal's nature; a missing journal raises EGestion with Message ("%s": the code).
+int NatureJournal(const QString& JnlCode, const QString& Message);
+// The line against its journal's nature: customer, supplier and side rules of purchases (1),
+// sales (2) and treasury (3) journals.
+TErreurEcriture ControlerNatureJournalLigne(const QString& JnlCode, const TLigneEcriture& Ligne);
+// The whole entry: no line, unbalanced, or (purchases and sales) VAT above the amount before tax.
+TErreurEcriture ControlerLignesEcriture(const std::vector<TLigneEcriture>& Lignes, const QString& JnlCode);
 // The piece after Piece: its trailing digits (at most 8) increased by one, zeros kept ("A0099"
 // gives "A0100"); a piece beginning with a blank or without trailing digit is unchanged.
 QString IncrementerNumeroPiece(const QString& Piece);

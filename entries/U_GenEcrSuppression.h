@@ -48,6 +48,8 @@ TDateTime DateBlocageJournal(const QString& JnlCode);
 bool EcritureBloquee(int EcrCode, bool Avertir);
 bool EcritureValidee(int EcrCode, bool Avertir);
 bool EcritureSurCompteSupervise(int EcrCode, bool Avertir);
+// The same for the lines of an entry of month Mois of year Annee, given by their accounts.
+bool ComptesSupervises(const QStringList& Comptes, int Annee, int Mois, bool Avertir);
 bool CompteAEcrituresValidees(const QString& CptCode);
 bool CompteAEcrituresHistorique(const QString& CptCode);
 

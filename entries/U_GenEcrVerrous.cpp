@@ -105,16 +105,25 @@ bool EcritureSurCompteSupervise(int EcrCode, bool Avertir_)
     if (FonctionAutorisee(CodeCollaborateur(), QStringLiteral("RSUP"), CodeDossier()) || SaisieSupervisee())
         return false;
     TZUBTable& ecritures = Ecriture(EcrCode, false);
-    const int annee = ecritures.FieldByName(QStringLiteral("ECR_ANNEE")).AsInteger();
-    const int mois = ecritures.FieldByName(QStringLiteral("ECR_MOIS")).AsInteger();
+    QStringList comptes;
+    TZUBTable& lignes = DataModuleBDDCompta().TableLIGNE_ECRITURE();
+    for (lignes.First(); !lignes.Eof(); lignes.Next())
+        comptes << lignes.FieldByName(QStringLiteral("CPT_CODE")).AsString();
+    return ComptesSupervises(comptes, ecritures.FieldByName(QStringLiteral("ECR_ANNEE")).AsInteger(),
+                             ecritures.FieldByName(QStringLiteral("ECR_MOIS")).AsInteger(), Avertir_);
+}
+
+bool ComptesSupervises(const QStringList& Comptes, int annee, int mois, bool Avertir_)
+{
+    if (FonctionAutorisee(CodeCollaborateur(), QStringLiteral("RSUP"), CodeDossier()) || SaisieSupervisee())
+        return false;
     const TDateTime finPeriode = EncodeDate(annee, mois, NbJoursDansMois(mois, annee));
     if (finPeriode > DateRevision())
         return false;
     const bool dansN = finPeriode <= DateFinExercice();
-    TZUBTable& lignes = DataModuleBDDCompta().TableLIGNE_ECRITURE();
     TZUBTable& balance = DataModuleBDDCompta().TableBALANCEBrute();
-    for (lignes.First(); !lignes.Eof(); lignes.Next()) {
-        if (!balance.FindKey({Variant(lignes.FieldByName(QStringLiteral("CPT_CODE")).AsString())}))
+    for (const QString& compte : Comptes) {
+        if (!balance.FindKey({Variant(compte)}))
             continue;
         const bool supN = !Trim(balance.FieldByName(QStringLiteral("COL_CODE_SUP")).AsString()).isEmpty();
         const bool supNp1 = !Trim(balance.FieldByName(QStringLiteral("COL_CODE_SUP_NP1")).AsString()).isEmpty();

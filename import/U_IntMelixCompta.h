@@ -153,6 +153,7 @@ protected:
         ~TEcritureEnCours();
     };
     void ImporterEcriture(QString& Ligne, bool Historique);
+    void ImporterEcritureDansBloc(QString& Ligne, bool Historique);
     // False when the entry is refused (a locked date, a date past exercise N+1).
     bool OuvrirEcriture(const QString& Ligne, TEcritureEnCours& E);
     TZUBTable& Journaux();

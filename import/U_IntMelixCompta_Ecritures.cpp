@@ -78,7 +78,31 @@ Currency TImportationComptaMelix::MontantLigne(const QString& Ligne) const
     return MontantCentiemes(Champ(Ligne, QStringLiteral("INT_MT")));
 }
 
+// One entry is one write transaction of the dossier's accounting database (the generator needs
+// the keys of the rows it adds, which a block cannot give): an entry cut short (an error that
+// ends it, the process killed) leaves nothing behind, never a header without its lines or lines
+// that do not balance.
 void TImportationComptaMelix::ImporterEcriture(QString& Ligne, bool Historique)
+{
+    TDataModuleBDDCompta& module = DataModuleBDDCompta();
+    try {
+        TZUBTransactionEcriture transaction(module.DatabaseD_COMPTA());
+        ImporterEcritureDansBloc(Ligne, Historique);
+        transaction.Valider();
+    } catch (...) {
+        // The rows the module's tables hold may have been rolled back: a row left pending by the
+        // failure is dropped and the tables are read again.
+        const std::vector<TZUBTable*> tables{&module.TableECRITURE(), &module.TableLIGNE_ECRITURE(),
+                                             &module.TableJOURNAL(), &module.TableCOMPTE()};
+        for (TZUBTable* table : tables)
+            if (table->State() == dsEdit || table->State() == dsInsert)
+                table->Cancel();
+        ZUBBdd::RafraichirTables(tables);
+        throw;
+    }
+}
+
+void TImportationComptaMelix::ImporterEcritureDansBloc(QString& Ligne, bool Historique)
 {
     TEcritureEnCours e;
     e.Historique = Historique;

@@ -114,6 +114,12 @@ QString TZUBMoteurJet::AliasRelie() const
 
 std::shared_ptr<JetConnexion> TZUBMoteurJet::ObtenirConnexion()
 {
+    if (ConnexionPrivee) {
+        auto connexion = std::make_shared<JetConnexion>();
+        if (!connexion->Ouvrir(CheminLocal(Source())))
+            throw TZUBDALException(connexion->DerniereErreur());
+        return connexion;
+    }
     const QString cle = UpperCase(Source());
     auto& liste = ListeConnexionsJet();
     const auto it = liste.find(cle);

@@ -2,7 +2,8 @@
 // The engine of the databases kept in Access files: a Jet database path is a SQLite file at that
 // path, reached through the Jet provider (compat/jet), which rewrites the Jet dialect and gives
 // SQLite the Jet functions. Databases opened on the same file under different aliases share one
-// connection through the process-wide connection cache of this unit.
+// connection through the process-wide connection cache of this unit, unless one of them asks for
+// a connection of its own (ConnexionPrivee).
 //
 // Inside a transaction block (one SQLite transaction), rows added by Ajouter that need no
 // auto-increment value read back go through one prepared INSERT per table, bound for each row.

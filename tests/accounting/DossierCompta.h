@@ -15,6 +15,7 @@
 //   void Connecter(TZUBDataBase& Base);      gives the module's D_COMPTA its engine and opens it
 //   void Terminer();
 
+#include "../base/FichiersJet.h"
 #include "../base/LecteurStruct.h"
 #include "CommunEssai.h"
 
@@ -55,44 +56,11 @@ inline QString Env(const char* Nom)
     return v ? QString::fromUtf8(v) : QString();
 }
 
-inline const QString Structures = QStringLiteral(MELIX_BASE_DIR);
 
 // An amount written with "." as decimal separator.
 inline Currency Mt(const char* Texte)
 {
     return Currency(QString::fromLatin1(Texte).toDouble());
-}
-
-// A Jet file with every table of the structure file (DB_<Nom>.STRUCT), empty.
-inline void CreerFichierJet(const QString& Chemin, const QString& Nom)
-{
-    JetConnexion connexion;
-    ASSERT_TRUE(connexion.Ouvrir(Chemin, true));
-    connexion.Fermer();
-    const QString alias = QStringLiteral("MODELE_") + Nom;
-    TZUBDataBase base(alias);
-    base.SetDatabaseName(alias);
-    base.SetRepertoireStructure(Structures);
-    base.SetNomFichierStruct(QStringLiteral("DB_%1.STRUCT").arg(Nom));
-    base.CreerMoteur(TTypeMoteurZUB::Jet, Chemin);
-    base.Open();
-    for (const QString& nom : LireFichierStruct(Structures + QStringLiteral("/DB_%1.STRUCT").arg(Nom)).tables) {
-        TZUBTable table;
-        table.SetDataBase(&base);
-        table.SetTableName(nom);
-        base.CreerChampsPersistantsTable(table);
-        base.AjouterIndex(table, QString(), true);
-        table.CreateTable();
-    }
-}
-
-// Opens Base, of its own alias, on a Jet file described by DB_<Nom>.STRUCT.
-inline void OuvrirJet(TZUBDataBase& Base, const QString& Chemin, const QString& Nom)
-{
-    Base.SetRepertoireStructure(Structures);
-    Base.SetNomFichierStruct(QStringLiteral("DB_%1.STRUCT").arg(Nom));
-    Base.CreerMoteur(TTypeMoteurZUB::Jet, Chemin);
-    Base.Open();
 }
 
 // The models of the Jet files, made once per test program and copied for each test.
@@ -102,7 +70,8 @@ inline QTemporaryDir& Modeles()
     static const bool faits = [] {
         EnregistrerMoteursFichiers();
         for (const char* nom : {"D_COMPTA", "C_COMPTA", "C_COMMUN", "D_IMMO"})
-            CreerFichierJet(modeles.filePath(QStringLiteral("%1.MDB").arg(QString::fromLatin1(nom))), QString::fromLatin1(nom));
+            if (!CreerFichierJet(modeles.filePath(QStringLiteral("%1.MDB").arg(QString::fromLatin1(nom))), QString::fromLatin1(nom)))
+                ADD_FAILURE() << "modèle " << nom;
         return true;
     }();
     (void)faits;

@@ -53,6 +53,27 @@ protected:
     }
 };
 
+// A trigger of the dossier's database that refuses every line on 471, created beside the engine.
+void Refuser471(ContexteJet& Contexte, bool Creer)
+{
+    JetConnexion connexion;
+    ASSERT_TRUE(connexion.Ouvrir(Contexte.Chemin));
+    connexion.DefinirTraduction(false);
+    const QString requete = Creer ? QStringLiteral("CREATE TRIGGER refus_471 BEFORE INSERT ON LIGNE_ECRITURE WHEN "
+                                                   "NEW.CPT_CODE = '471' BEGIN SELECT RAISE(ABORT, 'refus du 471'); END")
+                                  : QStringLiteral("DROP TRIGGER refus_471");
+    ASSERT_GE(connexion.Executer(requete), 0) << connexion.DerniereErreur().toStdString();
+}
+
+void Refuser471(ContexteMariaDB&, bool Creer)
+{
+    TZUBConnexionMySQL connexion(ContexteMariaDB::Parametres(ContexteMariaDB::Schema));
+    connexion.Executer(Creer ? QStringLiteral("CREATE TRIGGER refus_471 BEFORE INSERT ON LIGNE_ECRITURE FOR EACH ROW BEGIN "
+                                              "IF NEW.CPT_CODE = '471' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                                              "'refus du 471'; END IF; END")
+                             : QStringLiteral("DROP TRIGGER refus_471"));
+}
+
 template <class Contexte>
 class ImportFichier : public DossierImport<Contexte> {
 protected:
@@ -148,6 +169,23 @@ TYPED_TEST(ImportFichier, EcritureSansLigneValideRetiree)
     EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 1) << this->CompteRendu.ToStringList().join(u'\n').toStdString();
     EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE NOT IN (SELECT ECR_CODE FROM LIGNE_ECRITURE)")), 0);
     EXPECT_EQ(this->CompteRendu.ToStringList().filter(QStringLiteral("ligne 2: ")).size(), 1);
+}
+
+// An entry is written whole or not at all: when its balancing line is refused by the database,
+// its header and the lines already written go too, and the next entry is imported.
+TYPED_TEST(ImportFichier, EcritureEcriteEnUneTransaction)
+{
+    Refuser471(this->FContexteSuite, true);
+    this->ImporterFichier({QStringLiteral("1"), L2("OD", "240310", "G606100", "0", "10000"),
+                           L2("OD", "240310", "G512000", "1", "9000"), QStringLiteral("3"),
+                           L2("BQ", "240312", "G512000", "0", "1200"), L2("BQ", "240312", "G706000", "1", "1200"),
+                           QStringLiteral("3")});
+    Refuser471(this->FContexteSuite, false);
+    EXPECT_EQ(this->LignesEcritures(), (QStringList{"BQ|2024|3|12|512000|12|0", "BQ|2024|3|12|706000|0|12"}))
+        << this->CompteRendu.ToStringList().join(u'\n').toStdString();
+    EXPECT_EQ(this->CompteRendu.ToStringList().filter(QStringLiteral("refus du 471")).size(), 1)
+        << this->CompteRendu.ToStringList().join(u'\n').toStdString();
+    this->VerifierCoherence();
 }
 
 // An entry that cannot be opened reads none of its lines: each following entry line opens an

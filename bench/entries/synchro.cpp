@@ -1,0 +1,394 @@
+// Entries of four lines generated in memory (checks on) and synchronised into a dossier, beside a
+// raw write of the same rows into the same tables: prepared sqlite3 inserts in one transaction for
+// a dossier of files, multi-row INSERT statements in one transaction on the MariaDB server (when
+// scripts/test-mariadb runs it). Prints the times, their ratio and the peak memory.
+//   scripts/test-mariadb build/bench/entries/bench_synchro
+// MELIX_BENCH_LIGNES sets the number of lines (1 000 000 by default), MELIX_BENCH_LIGNES_MYSQL
+// the number on the server (the same by default).
+
+#include "CommunEssai.h"
+#include "FichiersJet.h"
+
+#include "D_BDDCommun.h"
+#include "D_BDDCompta.h"
+#include "JetConnexion.h"
+#include "JetDates.h"
+#include "JetTexte.h"
+#include "U_GenEcrLocal.h"
+#include "U_ModulesDonnees.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBGestionBdd.h"
+#include "U_ZUBMoteurMySQL.h"
+#include "U_ZUBMoteurMySQL_Connexion.h"
+#include "U_ZUBMoteursFichiers.h"
+#include "U_ZUBQuery.h"
+#include "U_ZUBTable.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+QString Env(const char* Nom)
+{
+    const char* v = std::getenv(Nom);
+    return v ? QString::fromUtf8(v) : QString();
+}
+
+int Nombre(const char* Variable, int Defaut)
+{
+    bool ok = false;
+    const int n = Env(Variable).toInt(&ok);
+    return ok && n > 0 ? n : Defaut;
+}
+
+// The process's peak resident memory, in megabytes.
+double PicMemoireMo()
+{
+    std::ifstream statut("/proc/self/status");
+    std::string ligne;
+    while (std::getline(statut, ligne))
+        if (ligne.rfind("VmHWM:", 0) == 0) return std::stod(ligne.substr(6)) / 1024.0;
+    return 0;
+}
+
+double Secondes(std::chrono::steady_clock::time_point Debut)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Debut).count();
+}
+
+TParametresMySQL Parametres(const QString& Schema)
+{
+    return {Env("MELIX_TEST_MYSQL_HOST"), Env("MELIX_TEST_MYSQL_PORT").toInt(), Env("MELIX_TEST_MYSQL_USER"),
+            Env("MELIX_TEST_MYSQL_PASSWORD"), Schema};
+}
+
+// A dossier opened by the accounting data module, exercise 2024 in euros, on a Jet file or on a
+// schema of the server.
+class TDossier {
+public:
+    explicit TDossier(bool MySQL) : FMySQL(MySQL)
+    {
+        EnregistrerMoteursFichiers();
+        EnregistrerMoteurMySQL();
+        CreerFichierJet(Fichier(QStringLiteral("C_COMMUN.MDB")), QStringLiteral("C_COMMUN"));
+        CreerFichierJet(Fichier(QStringLiteral("C_COMPTA.MDB")), QStringLiteral("C_COMPTA"));
+        if (FMySQL) {
+            TZUBConnexionMySQL admin(Parametres(QString()));
+            admin.Executer(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(Schema));
+            admin.Executer(QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(Schema));
+            TZUBConnexionMySQL schema(Parametres(Schema));
+            ZUBGestionBddSQL::AppliquerStructure(schema, Structures + QStringLiteral("/DB_D_COMPTA.STRUCT"), false);
+        } else {
+            CreerFichierJet(Fichier(QStringLiteral("D_COMPTA.MDB")), QStringLiteral("D_COMPTA"));
+        }
+        FCommunBase = std::make_unique<TZUBDataBase>(QStringLiteral("DatabaseC_COMMUN"));
+        FCommunBase->SetDatabaseName(QStringLiteral("DB_C_COMMUN"));
+        OuvrirJet(*FCommunBase, Fichier(QStringLiteral("C_COMMUN.MDB")), QStringLiteral("C_COMMUN"));
+        ZUBBdd::ExecuterSQL(*FCommunBase, QStringLiteral("INSERT INTO DOSSIER (CAB_CODE, DOS_CODE, DOS_OBS) VALUES ('A', '123', '')"));
+        InitialiserComptabilite();
+        DefinirModuleCommun(NouveauCommun());
+        DataModuleBDDCommun();
+        DefinirModuleCommun(NouveauCommun());
+        TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+        OuvrirJet(dm.DatabaseC_COMPTA(), Fichier(QStringLiteral("C_COMPTA.MDB")), QStringLiteral("C_COMPTA"));
+        Connecter(dm.DatabaseD_COMPTA());
+        for (const auto& [code, nature] : {std::pair{"AC", 1}, std::pair{"VE", 2}, std::pair{"BQ", 3}, std::pair{"OD", 4}})
+            Sql(QStringLiteral("INSERT INTO JOURNAL (JNL_CODE, JNL_LIB, JNL_NATURE) VALUES ('%1', 'Journal', %2)")
+                    .arg(QLatin1String(code))
+                    .arg(nature));
+        for (const char* compte : {"401000", "445660", "512000", "606100", "F0001"})
+            Sql(QStringLiteral("INSERT INTO COMPTE (CPT_CODE, CPT_LIB, CPT_CATEG, CPT_COL, CPT_CPT_COL, CPT_ACT) VALUES "
+                               "('%1', 'Compte', '%2', FALSE, '', 'N')")
+                    .arg(QLatin1String(compte), compte[0] == 'F' ? QStringLiteral("F") : QStringLiteral("G")));
+        Sql(QStringLiteral("INSERT INTO PARAMETRE_COMPTA (PAR_REV_DATE, PAR_ED_DEF, PAR_SAISIE_SUPERV) VALUES "
+                           "(DATESERIAL(2024, 12, 31), 0, FALSE)"));
+        dm.TableCYCLE().Open();
+        dm.AffectationORICycles();
+        dm.TableRACINE_CYCLE().Open();
+        dm.TablePARAMETRAGE().Open();
+        TZUBTable& cabinet = dm.TableCABINET_PARAMETRE();
+        cabinet.Open();
+        cabinet.Append();
+        cabinet.FieldByName(QStringLiteral("CAB_CODE")).SetAsString(QStringLiteral("A"));
+        cabinet.Post();
+        dm.AttenteOuvrirDossier.Executer();
+    }
+
+    ~TDossier()
+    {
+        LibererDataModuleBDDCompta();
+        LibererDataModuleBDDCommun();
+        FCommunBase.reset();
+        DefinirModuleCommun(nullptr);
+        DefinirModuleCompta(nullptr);
+        if (FMySQL) TZUBConnexionMySQL(Parametres(QString())).Executer(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(Schema));
+    }
+
+    QString Fichier(const QString& Nom) const { return FRepertoire.filePath(Nom); }
+    void Sql(const QString& Requete) { ZUBBdd::ExecuterSQL(DataModuleBDDCompta().DatabaseD_COMPTA(), Requete); }
+    int Compter(const QString& Table)
+    {
+        auto q = ZUBBdd::CreerRequete(DataModuleBDDCompta().DatabaseD_COMPTA(),
+                                      QStringLiteral("SELECT COUNT(*) FROM ") + Table, true);
+        return q->Fields(0).AsInteger();
+    }
+    void Connecter(TZUBDataBase& Base) const
+    {
+        Base.SetRepertoireStructure(Structures);
+        Base.SetNomFichierStruct(QStringLiteral("DB_D_COMPTA.STRUCT"));
+        if (FMySQL)
+            Base.CreerMoteur(TTypeMoteurZUB::MySQL, Env("MELIX_TEST_MYSQL_HOST") + u':' + Env("MELIX_TEST_MYSQL_PORT"),
+                             Env("MELIX_TEST_MYSQL_PASSWORD"), Schema, QString(), Env("MELIX_TEST_MYSQL_USER"));
+        else
+            Base.CreerMoteur(TTypeMoteurZUB::Jet, Fichier(QStringLiteral("D_COMPTA.MDB")));
+        Base.Open();
+    }
+
+    const QString Schema = QStringLiteral("melix_bench_synchro_%1").arg(getpid());
+
+private:
+    static std::unique_ptr<TCommunTest> NouveauCommun()
+    {
+        auto c = std::make_unique<TCommunTest>();
+        c->Cabinet[QStringLiteral("CAB_CODE")] = QStringLiteral("A");
+        c->Dossier[QStringLiteral("DOS_CODE")] = QStringLiteral("123");
+        c->Dossier[QStringLiteral("DOS_DEB_EX0")] = EncodeDate(2024, 1, 1);
+        c->Dossier[QStringLiteral("DOS_FIN_EX0")] = EncodeDate(2024, 12, 31);
+        c->Dossier[QStringLiteral("DOS_MON_EX0")] = QStringLiteral("E");
+        return c;
+    }
+
+    bool FMySQL;
+    QTemporaryDir FRepertoire;
+    std::unique_ptr<TZUBDataBase> FCommunBase;
+};
+
+// Entry e of four lines: a purchase of 100 with 20 of VAT paid to the supplier.
+struct TLigneBrute {
+    const char* Compte;
+    qint64 Debit, Credit;   // whole units
+};
+const TLigneBrute Modele[4] = {{"606100", 100, 0}, {"445660", 20, 0}, {"F0001", 0, 60}, {"F0001", 0, 60}};
+int Mois(int e) { return e % 12 + 1; }
+int Jour(int e) { return e % 28 + 1; }
+QString Libelle(int e) { return QStringLiteral("Facture %1").arg(e); }
+
+struct TResultat {
+    double Generation = 0, Synchronisation = 0, Brut = 0, Cloture = 0;
+};
+TResultat Fichiers, Serveur;
+
+double EnMemoireEtSynchronise(TDossier& Dossier, int NbLignes, double& Generation, double& Cloture)
+{
+    const auto debut = std::chrono::steady_clock::now();
+    TGenererEcritureLocale g(tmgeMultiEcriture);
+    g.SetOuvrirBaseSynchro([&Dossier](const QString& Nom) {
+        auto base = std::make_unique<TZUBDataBase>(Nom);
+        base->SetDatabaseName(Nom);
+        Dossier.Connecter(*base);
+        RendreConnexionPrivee(*base);
+        return base;
+    });
+    g.SetMethodeErreurEcriture([](TErreurEcriture& e) {
+        if (e != eeOk) throw std::runtime_error("contrôle refusé");
+    });
+    for (int e = 0; e < NbLignes / 4; ++e) {
+        g.InitEcriture(2024, quint8(Mois(e)), u'E', QStringLiteral("AC"), false, QString(), QString(), tesImport, 0, 0);
+        for (const TLigneBrute& l : Modele)
+            g.AjouterLigne(quint8(Jour(e)), QStringLiteral("P%1").arg(e), QString(), Libelle(e),
+                           Currency::FromRaw(l.Debit * 10000), Currency::FromRaw(l.Credit * 10000),
+                           QString::fromLatin1(l.Compte), QString(), 1.0, TDateTime(), u'R', Currency(), QString(),
+                           QString(), QString(), false, Currency(), QString(), QString());
+        g.Valider(false);
+    }
+    Generation = Secondes(debut);
+    // The closing (balances, markers, the data module's entry tables read again) starts with
+    // the last label.
+    double finalisation = 0;
+    TSynchroniserEcritureLocale::SurEtape() = [debut, &finalisation](const QString& Libelle) {
+        if (Libelle == QStringLiteral("Finalisation du traitement...")) finalisation = Secondes(debut);
+        if (!Env("MELIX_BENCH_ETAPES").isEmpty()) std::printf("%8.3f s  %s\n", Secondes(debut), qPrintable(Libelle));
+    };
+    g.Synchroniser(false, 0);
+    TSynchroniserEcritureLocale::SurEtape() = nullptr;
+    const double total = Secondes(debut);
+    Cloture = total - finalisation;
+    return total;
+}
+
+void LierTexte(sqlite3_stmt* Instruction, int Index, const QString& Texte)
+{
+    const QByteArray utf8 = Texte.toUtf8();
+    sqlite3_bind_text(Instruction, Index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// The same rows written straight into the dossier file by prepared statements, one transaction.
+double BrutFichier(const QString& Chemin, int NbLignes)
+{
+    sqlite3* base = nullptr;
+    sqlite3_open(Chemin.toUtf8().constData(), &base);
+    JetTexte::Enregistrer(base);
+    sqlite3_stmt* ecriture = nullptr;
+    sqlite3_stmt* ligne = nullptr;
+    sqlite3_prepare_v2(base, "INSERT INTO ECRITURE (ECR_ANNEE, ECR_MOIS, ECR_MON, JNL_CODE, ECR_EXT, ECR_REF, ECR_GED, "
+                             "ECR_STATUT, ECR_COL_SAI, ECR_DATE_SAI, ECR_TYPE_FACT, ECR_EIC, ECR_CODE_TEMP, ECR_THREADID) "
+                             "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,0,0)",
+                       -1, &ecriture, nullptr);
+    sqlite3_prepare_v2(base, "INSERT INTO LIGNE_ECRITURE (ECR_CODE, LE_JOUR, LE_PIECE, LE_FACTURE, LE_LIB, LE_DEB_ORG, "
+                             "LE_CRE_ORG, LE_DEB_PIV, LE_CRE_PIV, LE_ORDRE, CPT_CODE, LE_TAUX, LE_REGL, LE_CODE_TEMP, "
+                             "LE_THREADID) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,0,0)",
+                       -1, &ligne, nullptr);
+    const QString aujourdhui = JetDates::Texte(double(Date()));
+    const auto debut = std::chrono::steady_clock::now();
+    sqlite3_exec(base, "BEGIN", nullptr, nullptr, nullptr);
+    for (int e = 0; e < NbLignes / 4; ++e) {
+        sqlite3_reset(ecriture);
+        sqlite3_bind_int(ecriture, 1, 2024);
+        sqlite3_bind_int(ecriture, 2, Mois(e));
+        LierTexte(ecriture, 3, QStringLiteral("E"));
+        LierTexte(ecriture, 4, QStringLiteral("AC"));
+        sqlite3_bind_int(ecriture, 5, 0);
+        LierTexte(ecriture, 6, QString());
+        LierTexte(ecriture, 7, QString());
+        sqlite3_bind_int(ecriture, 8, 1);
+        LierTexte(ecriture, 9, QStringLiteral("COL1"));
+        LierTexte(ecriture, 10, aujourdhui);
+        sqlite3_bind_int(ecriture, 11, 0);
+        sqlite3_bind_int(ecriture, 12, 0);
+        sqlite3_step(ecriture);
+        const sqlite3_int64 code = sqlite3_last_insert_rowid(base);
+        for (int i = 0; i < 4; ++i) {
+            const TLigneBrute& l = Modele[i];
+            sqlite3_reset(ligne);
+            sqlite3_bind_int64(ligne, 1, code);
+            sqlite3_bind_int(ligne, 2, Jour(e));
+            LierTexte(ligne, 3, QStringLiteral("P%1").arg(e));
+            LierTexte(ligne, 4, QString());
+            LierTexte(ligne, 5, Libelle(e));
+            sqlite3_bind_double(ligne, 6, double(l.Debit));
+            sqlite3_bind_double(ligne, 7, double(l.Credit));
+            sqlite3_bind_double(ligne, 8, double(l.Debit));
+            sqlite3_bind_double(ligne, 9, double(l.Credit));
+            sqlite3_bind_int(ligne, 10, i);
+            LierTexte(ligne, 11, QString::fromLatin1(l.Compte));
+            sqlite3_bind_double(ligne, 12, 1.0);
+            LierTexte(ligne, 13, QStringLiteral("R"));
+            sqlite3_step(ligne);
+        }
+    }
+    sqlite3_exec(base, "COMMIT", nullptr, nullptr, nullptr);
+    const double secondes = Secondes(debut);
+    sqlite3_finalize(ecriture);
+    sqlite3_finalize(ligne);
+    sqlite3_close(base);
+    return secondes;
+}
+
+// The same rows sent as multi-row INSERT statements of 1000 rows, one transaction.
+double BrutServeur(const QString& Schema, int NbLignes)
+{
+    TZUBConnexionMySQL c(Parametres(Schema));
+    c.Connecter();
+    const auto debut = std::chrono::steady_clock::now();
+    c.Executer(QStringLiteral("START TRANSACTION"));
+    const int premier = 10000000;
+    const int nbEcritures = NbLignes / 4;
+    for (int debutLot = 0; debutLot < nbEcritures; debutLot += 1000) {
+        const int fin = qMin(nbEcritures, debutLot + 1000);
+        QStringList ecritures, lignes;
+        for (int e = debutLot; e < fin; ++e) {
+            ecritures << QStringLiteral("(%1, 2024, %2, 'E', 'AC', 0, '', '', 1, 'COL1', CURDATE(), 0, 0, 0, 0)")
+                             .arg(premier + e)
+                             .arg(Mois(e));
+            for (int i = 0; i < 4; ++i)
+                lignes << QStringLiteral("(%1, %2, 'P%3', '', '%4', %5, %6, %5, %6, %7, '%8', 1, 'R', 0, 0)")
+                              .arg(premier + e)
+                              .arg(Jour(e))
+                              .arg(e)
+                              .arg(Libelle(e))
+                              .arg(Modele[i].Debit)
+                              .arg(Modele[i].Credit)
+                              .arg(i)
+                              .arg(QLatin1String(Modele[i].Compte));
+        }
+        c.Executer(QStringLiteral("INSERT INTO ECRITURE (ECR_CODE, ECR_ANNEE, ECR_MOIS, ECR_MON, JNL_CODE, ECR_EXT, ECR_REF, "
+                                  "ECR_GED, ECR_STATUT, ECR_COL_SAI, ECR_DATE_SAI, ECR_TYPE_FACT, ECR_EIC, ECR_CODE_TEMP, "
+                                  "ECR_THREADID) VALUES ")
+                   + ecritures.join(u','));
+        c.Executer(QStringLiteral("INSERT INTO LIGNE_ECRITURE (ECR_CODE, LE_JOUR, LE_PIECE, LE_FACTURE, LE_LIB, LE_DEB_ORG, "
+                                  "LE_CRE_ORG, LE_DEB_PIV, LE_CRE_PIV, LE_ORDRE, CPT_CODE, LE_TAUX, LE_REGL, LE_CODE_TEMP, "
+                                  "LE_THREADID) VALUES ")
+                   + lignes.join(u','));
+    }
+    c.Executer(QStringLiteral("COMMIT"));
+    return Secondes(debut);
+}
+
+void Mesurer(benchmark::State& Etat, bool MySQL, TResultat& R)
+{
+    const int nb = MySQL ? Nombre("MELIX_BENCH_LIGNES_MYSQL", Nombre("MELIX_BENCH_LIGNES", 1000000))
+                         : Nombre("MELIX_BENCH_LIGNES", 1000000);
+    if (MySQL && Env("MELIX_TEST_MYSQL_HOST").isEmpty()) {
+        Etat.SkipWithError("pas de serveur : lancer sous scripts/test-mariadb");
+        return;
+    }
+    for (auto _ : Etat) {
+        {
+            TDossier brut(MySQL);
+            if (MySQL) {
+                R.Brut = BrutServeur(brut.Schema, nb);
+            } else {
+                // The data module lets go of the file first.
+                LibererDataModuleBDDCompta();
+                R.Brut = BrutFichier(brut.Fichier(QStringLiteral("D_COMPTA.MDB")), nb);
+            }
+        }
+        TDossier dossier(MySQL);
+        R.Synchronisation = EnMemoireEtSynchronise(dossier, nb, R.Generation, R.Cloture);
+        if (dossier.Compter(QStringLiteral("LIGNE_ECRITURE")) != nb) Etat.SkipWithError("lignes manquantes");
+        Etat.SetIterationTime(R.Synchronisation);
+    }
+    Etat.counters["lignes"] = nb;
+    Etat.counters["brut_s"] = R.Brut;
+    Etat.counters["generation_s"] = R.Generation;
+    Etat.counters["cloture_s"] = R.Cloture;
+    Etat.counters["rapport"] = R.Synchronisation / R.Brut;
+    Etat.counters["pic_Mo"] = PicMemoireMo();
+}
+
+void SynchroFichiers(benchmark::State& Etat) { Mesurer(Etat, false, Fichiers); }
+void SynchroServeur(benchmark::State& Etat) { Mesurer(Etat, true, Serveur); }
+
+} // namespace
+
+BENCHMARK(SynchroFichiers)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(SynchroServeur)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const auto& [nom, r] : {std::pair{"fichiers", Fichiers}, std::pair{"serveur", Serveur}})
+        if (r.Brut > 0)
+            std::printf("%s : brut %.1f s ; en mémoire %.1f s (génération %.1f s, écriture %.1f s, clôture %.1f s) ; "
+                        "rapport %.2f, sans la clôture %.2f\n",
+                        nom, r.Brut, r.Synchronisation, r.Generation, r.Synchronisation - r.Generation - r.Cloture,
+                        r.Cloture, r.Synchronisation / r.Brut, (r.Synchronisation - r.Cloture) / r.Brut);
+    std::printf("pic mémoire : %.0f Mo\n", PicMemoireMo());
+    return 0;
+}

@@ -1,0 +1,561 @@
+// The in-memory generator: life, properties, the entry header and its checks, validation,
+// abandon, and the hand-over to the synchroniser.
+
+#include "U_GenEcrLocal.h"
+
+#include "D_BDDCompta.h"
+#include "EGestion.h"
+#include "Exceptions.h"
+#include "U_EditCompte.h"
+#include "U_GenEcrGenerateur.h"
+#include "U_GenEcrListes.h"
+#include "U_GenEcrSuppression.h"
+#include "U_SecuriteCollaborateur.h"
+#include "U_ThreadBalanceCpt.h"
+#include "U_UtilsDivers.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Exercices.h"
+#include "U_ZUBRelationsCompta.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBTable.h"
+#include "U_ZUBValSQL.h"
+
+#include <QCollator>
+
+#include <algorithm>
+
+namespace {
+
+// A header value longer than its column of ECRITURE is refused before the row is kept: the
+// synchronisation would otherwise fail on it long after the entry was built.
+void VerifierLargeur(const QString& Colonne, const QString& Valeur)
+{
+    TZUBTable& table = DataModuleBDDCompta().TableECRITURE();
+    if (!table.Active()) return;
+    const int taille = table.FieldByName(Colonne).Size();
+    if (taille > 0 && Valeur.size() > taille)
+        throw EGestion(QStringLiteral("Ecriture : la valeur \"%1\" dépasse la taille du champ %2 (%3) !")
+                           .arg(Valeur, Colonne)
+                           .arg(taille));
+}
+
+} // namespace
+
+TGenererEcritureLocale::TGenererEcritureLocale(TModeGenerationEcriture Mode)
+    : FMode(Mode), FOuvrirBase(OuvrirBaseDossierSynchro)
+{
+}
+
+TGenererEcritureLocale::~TGenererEcritureLocale()
+{
+    ReinitialiserCache(true);
+    // Each synchroniser waits for its thread and finishes its run when freed.
+    DictionnaireSynchroEnCours.clear();
+}
+
+void TGenererEcritureLocale::SetThreadBalanceCpt(std::unique_ptr<TThreadBalanceCpt> Value)
+{
+    FThreadBalanceCpt = std::move(Value);
+}
+
+void TGenererEcritureLocale::SignalerErreur(TErreurEcriture& Erreur)
+{
+    if (Erreur == eeOk) return;
+    if (FMethodeErreurEcriture)
+        FMethodeErreurEcriture(Erreur);
+    else
+        MethodeErreurEcritureDefaut(Erreur);
+}
+
+void TGenererEcritureLocale::MethodeErreurEcritureDefaut(TErreurEcriture& ErreurEcriture)
+{
+    AfficherErreurEcriture(ErreurEcriture, nullptr);
+}
+
+bool TGenererEcritureLocale::AutoriserCreationCompte(const QString& Compte)
+{
+    const QChar type = TypeCompte(Compte);
+    const QString fonction = type == u'C' ? QStringLiteral("CCCC") : type == u'F' ? QStringLiteral("CCCF")
+                                                                                   : QStringLiteral("CCCG");
+    return FonctionAutorisee(CodeCollaborateur(), fonction, CodeDossier());
+}
+
+TDateTime TGenererEcritureLocale::DateLigne(int Jour) const { return DateLigne(FEcriture, Jour); }
+
+TDateTime TGenererEcritureLocale::DateLigne(const TEcriture& Entete, int Jour) const
+{
+    const int jour = std::clamp(Jour, 1, NbJoursDansMois(Entete.ECR_MOIS, Entete.ECR_ANNEE));
+    return EncodeDate(Entete.ECR_ANNEE, Entete.ECR_MOIS, jour);
+}
+
+TLigneEcriture TGenererEcritureLocale::LLignes(int Index) const
+{
+    if (Index < 0 || Index >= int(ListeLigneEcr.size()))
+        throw EListError(QStringLiteral("Indice de liste hors limites (%1)").arg(Index));
+    return ListeLigneEcr.at(std::size_t(Index));
+}
+
+TLigneEcriture& TGenererEcritureLocale::Ligne(int Index)
+{
+    if (Index < 0 || Index >= int(ListeLigneEcr.size()))
+        throw EListError(QStringLiteral("Indice de liste hors limites (%1)").arg(Index));
+    return ListeLigneEcr[std::size_t(Index)];
+}
+
+Currency TGenererEcritureLocale::Solde() const
+{
+    Currency solde;
+    for (const TLigneEcriture& l : ListeLigneEcr) solde += l.LE_DEB_ORG - l.LE_CRE_ORG;
+    return solde;
+}
+
+Currency TGenererEcritureLocale::SommeDebit() const
+{
+    Currency somme;
+    for (const TLigneEcriture& l : ListeLigneEcr) somme += l.LE_DEB_ORG;
+    return somme;
+}
+
+Currency TGenererEcritureLocale::SommeCredit() const
+{
+    Currency somme;
+    for (const TLigneEcriture& l : ListeLigneEcr) somme += l.LE_CRE_ORG;
+    return somme;
+}
+
+// ---- balance movements
+
+// Every balance effect passes here: applied at once through the data module, or queued for the
+// synchronisation. Without a web copy of the dossier the movement never reaches one.
+void TGenererEcritureLocale::MouvementBalance(const QString& CptCode, Currency Debit, Currency Credit, TDateTime Date,
+                                              bool Immediat)
+{
+    if (Immediat) {
+        TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+        if (FMAJBalance)
+            dm.MAJBalance(CptCode, Debit, Credit, Date, true, FIgnorerRazVisasRevNp1, true, true);
+        else
+            dm.GererDerevision(CptCode, Debit, Credit, Date, FIgnorerRazVisasRevNp1);
+        return;
+    }
+    TInfoBalance b;
+    b.CPT_CODE = CptCode;
+    b.ECR_DEBIT = Debit;
+    b.ECR_CREDIT = Credit;
+    b.DATE_ECRITURE = Date;
+    b.IGNORER_RAZ_VISAS_REV_NP1 = FIgnorerRazVisasRevNp1;
+    b.TypeActionBalance = FMAJBalance ? ttmbBalance : ttmbDerev;
+    b.IGNORER_SYNCHRO_MYSQL = FMAJBalance;
+    b.ACTIVER_COMPTE = FMAJBalance;
+    FDonnees.Balances.append(b);
+}
+
+Currency TGenererEcritureLocale::ObtenirMontantBalanceASynchro(const QString& CptCode) const
+{
+    Currency montant;
+    for (const TInfoBalance& b : FDonnees.Balances)
+        if (b.CPT_CODE == CptCode) montant += b.ECR_DEBIT - b.ECR_CREDIT;
+    return montant;
+}
+
+// ---- header
+
+TErreurEcriture TGenererEcritureLocale::ControlerDate(int J, int M, int A, const QString& JnlCode)
+{
+    if (!FControles) return eeOk;
+    const TErreurEcriture resultat = ControlerDateEcriture(J, M, A, true, JnlCode);
+    if (resultat == eeSupN) AvertNp1 = true;
+    return resultat;
+}
+
+TErreurEcriture TGenererEcritureLocale::InitEcriture(int EcrAnnee, quint8 EcrMois, QChar EcrMon,
+                                                     const QString& JnlCode, bool EcrExt, const QString& EcrRef,
+                                                     const QString& EcrGed, TEcrStatut EcrStatut, int EcrTypFacture,
+                                                     int EcrEic)
+{
+    if (EcrAnnee < 0 || EcrAnnee > 0xFFFF)
+        throw EGestion(QStringLiteral("Année %1 hors limites !").arg(EcrAnnee));
+    if (FMode == tmgeMonoEcriture) {
+        FDonnees.Ecritures.clear();
+        FDonnees.Lignes.clear();
+    }
+    ReinitialiserCache(true);
+    FChargementPartiel = false;
+    AvertNp1 = false;
+    TErreurEcriture code = ControlerDate(1, EcrMois, EcrAnnee, JnlCode);
+    if (code == eeInfDateDebEx || code == eeInfDateEdDef)
+        code = ControlerDate(NbJoursDansMois(EcrMois, EcrAnnee), EcrMois, EcrAnnee, QString());
+    SignalerErreur(code);
+    if (code != eeOk) return code;
+    return EtapeEntete(EcrAnnee, EcrMois, EcrMon, JnlCode, EcrExt, EcrRef, EcrGed, false, EcrStatut, true, EcrEic,
+                       EcrTypFacture);
+}
+
+TErreurEcriture TGenererEcritureLocale::ModifierEcriture(int EcrAnnee, quint8 EcrMois, const QString& JnlCode,
+                                                         bool EcrExt, const QString& EcrRef, int EcrTypeFacture)
+{
+    return ModifierEcriture(EcrAnnee, EcrMois, JnlCode, EcrExt, EcrRef, FEcriture.ECR_GED, EcrTypeFacture);
+}
+
+TErreurEcriture TGenererEcritureLocale::ModifierEcriture(int EcrAnnee, quint8 EcrMois, const QString& JnlCode,
+                                                         bool EcrExt, const QString& EcrRef, const QString& EcrGed,
+                                                         int EcrTypeFacture)
+{
+    return EtapeEntete(EcrAnnee, EcrMois, FEcriture.ECR_MON, JnlCode, EcrExt, EcrRef, EcrGed, true, tesDefaut, false,
+                       -1, EcrTypeFacture);
+}
+
+// The header of a new entry becomes a row of the entry table; a change rewrites the row and, when
+// the entry moves to another period, takes its lines' balances back at the old dates and books
+// them again at the new ones. A value that cannot be kept raises, and a new entry is then not
+// started.
+TErreurEcriture TGenererEcritureLocale::EtapeEntete(int EcrAnnee, quint8 EcrMois, QChar EcrMon, const QString& JnlCode,
+                                                    bool EcrExt, const QString& EcrRef, const QString& EcrGed,
+                                                    bool ControlerDates, TEcrStatut EcrStatut, bool Nouvelle,
+                                                    int EcrEic, int EcrTypeFacture)
+{
+    TErreurEcriture code = eeOk;
+    if (ControlerDates) {
+        const TDateTime derniere = EncodeDate(EcrAnnee, EcrMois, NbJoursDansMois(EcrMois, EcrAnnee));
+        if (DateBlocageJournal(JnlCode) < derniere) {
+            code = ControlerDate(1, EcrMois, EcrAnnee, JnlCode);
+            if (code == eeInfDateDebEx || code == eeInfDateEdDef)
+                code = ControlerDate(NbJoursDansMois(EcrMois, EcrAnnee), EcrMois, EcrAnnee, QString());
+        } else {
+            code = eeJournalBloque;
+        }
+    }
+    SignalerErreur(code);
+    if (code != eeOk) return code;
+
+    TEcriture entete = Nouvelle ? TEcriture() : FEcriture;
+    entete.ECR_ANNEE = quint16(EcrAnnee);
+    entete.ECR_MOIS = EcrMois;
+    entete.ECR_MON = EcrMon;
+    entete.ECR_EXT = EcrExt;
+    entete.ECR_REF = EcrRef;
+    entete.JNL_CODE = JnlCode;
+    entete.ECR_GED = EcrGed;
+    entete.ECR_NETVANE = Date();
+    entete.ECR_CODE_MYSQL = 0;
+    if (Nouvelle) entete.ECR_STATUT = EcrStatut;
+    entete.ECR_EIC = EcrEic;
+    entete.ECR_TYPE_FACT = EcrTypeFacture;
+    VerifierLargeur(QStringLiteral("JNL_CODE"), JnlCode);
+    VerifierLargeur(QStringLiteral("ECR_REF"), EcrRef);
+    VerifierLargeur(QStringLiteral("ECR_GED"), EcrGed);
+
+    bool deplacee = false;
+    if (Nouvelle) {
+        FEcriture = TEcriture();
+        entete.ECR_CODE = --EcrCodeMinimum;
+        TEcritureLocale ligne;
+        ligne.ECR_COL_SAI = CodeCollaborateur();
+        ligne.ECR_DATE_SAI = Date();
+        ligne.ECR_COL_ORG = ligne.ECR_COL_SAI;
+        ligne.ECR_DATE_ORG = ligne.ECR_DATE_SAI;
+        ligne.Entete = entete;
+        FDonnees.Ecritures[entete.ECR_CODE] = ligne;
+    } else {
+        if (FEcriture.ECR_ANNEE != 0 && FEcriture.ECR_MOIS != 0 && EcrAnnee != 0 && EcrMois != 0) {
+            const TDateTime ancienne = EncodeDate(FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS, 1);
+            const TDateTime nouvelle = EncodeDate(EcrAnnee, EcrMois, 1);
+            deplacee = (ancienne <= DateRevision()) != (nouvelle <= DateRevision()) ||
+                       (ancienne <= DateFinExercice()) != (nouvelle <= DateFinExercice());
+        } else {
+            deplacee = FEcriture.ECR_ANNEE != EcrAnnee || FEcriture.ECR_MOIS != EcrMois;
+        }
+        if (deplacee) DeplacerBalances(-1);
+        const auto it = FDonnees.Ecritures.find(FEcriture.ECR_CODE);
+        if (it != FDonnees.Ecritures.end()) {
+            it->second.Entete = entete;
+            it->second.ECR_COL_SAI = CodeCollaborateur();
+            it->second.ECR_DATE_SAI = Date();
+        }
+    }
+    FEcriture = entete;
+    if (deplacee) DeplacerBalances(1);
+    return eeOk;
+}
+
+// The lines' pivot amounts at their dates under the current header, with Signe.
+void TGenererEcritureLocale::DeplacerBalances(int Signe)
+{
+    const int jours = NbJoursDansMois(FEcriture.ECR_MOIS, FEcriture.ECR_ANNEE);
+    for (const TLigneEcriture& l : ListeLigneEcr) {
+        const auto it = FDonnees.Lignes.find(l.LE_CODE);
+        if (it == FDonnees.Lignes.end()) {
+            if (FMAJBalance) throw EGestion(QStringLiteral("Ligne écriture %1 non trouvée !").arg(l.LE_CODE));
+            continue;
+        }
+        TLigneLocale& r = it->second;
+        if (r.Ligne.LE_JOUR > jours) r.Ligne.LE_JOUR = quint8(jours);
+        MouvementBalance(r.Ligne.CPT_CODE, r.LE_DEB_PIV * Signe, r.LE_CRE_PIV * Signe,
+                         EncodeDate(FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS, r.Ligne.LE_JOUR), false);
+    }
+}
+
+// ---- checks
+
+TErreurEcriture TGenererEcritureLocale::ControlerLigne(const TLigneEcriture& Ligne)
+{
+    if (!FControles) return eeOk;
+    TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+    TErreurEcriture code = eeOk;
+    if (dm.TableCOLLECTIF().FindKey({Variant(Ligne.CPT_CODE)}))
+        code = eeColInterdit;
+    else if (!dm.TableCOMPTE().FindKey({Variant(Ligne.CPT_CODE)}))
+        code = eeCptCodeNonTrouve;
+    else {
+        code = ControlerDate(Ligne.LE_JOUR, FEcriture.ECR_MOIS, FEcriture.ECR_ANNEE, FEcriture.JNL_CODE);
+        if (code == eeSupN) code = eeOk;
+    }
+    if (code == eeOk) code = ControlerNatureJournalLigne(FEcriture.JNL_CODE, Ligne);
+    SignalerErreur(code);
+    return code;
+}
+
+TErreurEcriture TGenererEcritureLocale::ControlerEcriture()
+{
+    if (!FControles) return eeOk;
+    TErreurEcriture code = ControlerLignesEcriture(ListeLigneEcr, FEcriture.JNL_CODE);
+    SignalerErreur(code);
+    return code;
+}
+
+TLigneEcriture TGenererEcritureLocale::ControlerChaineEnregEcr(const TLigneEcriture& ChaineEnregEcrAControler)
+{
+    return TGenererEcriture::ControlerChaineEnregEcr(ChaineEnregEcrAControler);
+}
+
+// ---- validation
+
+TErreurEcriture TGenererEcritureLocale::Valider(bool MajAutoCollaborateur)
+{
+    const TErreurEcriture code = ControlerEcriture();
+    if (code != eeOk) return code;
+    if (MajAutoCollaborateur) {
+        const auto it = FDonnees.Ecritures.find(FEcriture.ECR_CODE);
+        if (it != FDonnees.Ecritures.end()) {
+            it->second.ECR_COL_SAI = CodeCollaborateur();
+            it->second.ECR_DATE_SAI = Date();
+        }
+    }
+    OrdonnerLignes();
+    ComptabiliserEcartConversion();
+    if (FSurAvantValiderECRITURE) FSurAvantValiderECRITURE(*this);
+    if (ListeLigneEcr.size() < 2)
+        throw EGestion(QStringLiteral("L'écriture doit être composée d'au moins deux lignes !"));
+    FDerNumEcrValidee = FEcriture.ECR_CODE;
+    return eeOk;
+}
+
+// Rows ordered by day, then by order of entry, then by code (compared as texts); the records of
+// the lines keep their order.
+void TGenererEcritureLocale::OrdonnerLignes()
+{
+    std::vector<std::pair<QString, int>> cles;
+    for (const TLigneEcriture& l : ListeLigneEcr)
+        cles.emplace_back(QStringLiteral("%1%2%3")
+                              .arg(l.LE_JOUR, 2, 10, QChar(u'0'))
+                              .arg(l.LE_ORDRE, 6, 10, QChar(u'0'))
+                              .arg(l.LE_CODE),
+                          l.LE_CODE);
+    std::sort(cles.begin(), cles.end());
+    int n = 0;
+    for (const auto& [cle, code] : cles) {
+        const auto it = FDonnees.Lignes.find(code);
+        if (it != FDonnees.Lignes.end()) it->second.Ligne.LE_ORDRE = n;
+        ++n;
+    }
+}
+
+// A foreign-currency entry whose pivot amounts do not balance gets a line of the difference.
+// Only the entry's own rows count: in multi-entry mode the table holds other entries too.
+void TGenererEcritureLocale::ComptabiliserEcartConversion()
+{
+    FLigneEcartConv = TLigneEcartConv();
+    if (FEcriture.ECR_MON == MonnaieExercice() || ListeLigneEcr.empty()) return;
+    AttendreSynchroEcriture();
+    Currency difference;
+    for (const auto& [code, r] : FDonnees.Lignes)
+        if (r.ECR_CODE == FEcriture.ECR_CODE) difference += r.LE_DEB_PIV - r.LE_CRE_PIV;
+    if (difference == Currency()) return;
+    TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+    const bool auCredit = difference > Currency();
+    const QString compte = AjouterZerosTerminauxCompte(
+        dm.TablePARAMETRAGE().FieldByName(auCredit ? QStringLiteral("PAR_CPT_EURO_CRE") : QStringLiteral("PAR_CPT_EURO_DEB"))
+            .AsString());
+    TZUBTable& comptes = dm.TableCOMPTE();
+    if (compte.isEmpty() || !comptes.FindKey({Variant(compte)})) throw EGestion(QStringLiteral("Compte non renseigné !"));
+    const TLigneEcriture& derniere = ListeLigneEcr.back();
+    TLigneLocale r;
+    r.Ligne.LE_CODE = --LeCodeMinimum;
+    r.Ligne.LE_JOUR = derniere.LE_JOUR;
+    r.Ligne.LE_LIB = comptes.FieldByName(QStringLiteral("CPT_LIB")).AsString();
+    r.Ligne.CPT_CODE = compte;
+    r.Ligne.LE_ORDRE = derniere.LE_ORDRE + 1;
+    r.Ligne.LE_CONV = true;
+    r.Ligne.LE_TAUX = 1.0;
+    r.Ligne.LE_REGL = u'R';
+    r.ECR_CODE = FEcriture.ECR_CODE;
+    r.LE_DEB_PIV = auCredit ? Currency() : -difference;
+    r.LE_CRE_PIV = auCredit ? difference : Currency();
+    FDonnees.Lignes[r.Ligne.LE_CODE] = r;
+    FLeCodeCourant = r.Ligne.LE_CODE;
+    MouvementBalance(compte, r.LE_DEB_PIV, r.LE_CRE_PIV, DateLigne(r.Ligne.LE_JOUR), false);
+    FLigneEcartConv = {r.Ligne.LE_CODE, r.Ligne.LE_ORDRE, r.Ligne.LE_JOUR, compte, r.Ligne.LE_LIB, r.LE_DEB_PIV,
+                       r.LE_CRE_PIV};
+}
+
+void TGenererEcritureLocale::Annuler()
+{
+    for (int i = int(ListeLigneEcr.size()) - 1; i >= 0; --i) SupprimerEnregLigne(i);
+    const int code = FEcriture.ECR_CODE;
+    const int distant = ObtenirEcrCodeDistant(code);
+    FDonnees.Ecritures.erase(code);
+    FDonnees.Ecritures.erase(distant);
+    // The rows of the entry left in the table (its conversion line) go with it.
+    for (auto it = FDonnees.Lignes.begin(); it != FDonnees.Lignes.end();)
+        it = it->second.ECR_CODE == code || it->second.ECR_CODE == distant ? FDonnees.Lignes.erase(it) : std::next(it);
+    if (distant > 0) {
+        ZUBRelationsCompta::SuppressionEnCascade(QStringLiteral("DB_D_COMPTA"), QStringLiteral("ECRITURE"),
+                                                 {QString::number(distant)});
+        if (!FEcriture.ECR_REF.isEmpty())
+            ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"),
+                                QStringLiteral("UPDATE ECRITURE SET ECR_REF = \"\" WHERE (ECR_REF = %1)")
+                                    .arg(ZUBValSQLJet::Texte(QStringLiteral(">") + FEcriture.ECR_REF)));
+    }
+    FDerNumEcrValidee = -2;
+}
+
+void TGenererEcritureLocale::ReinitialiserCache(bool ViderObjetsASynchro)
+{
+    ListeLigneEcr.clear();
+    FEcriture = TEcriture();
+    FLigneEcartConv = TLigneEcartConv();
+    if (ViderObjetsASynchro && FMode == tmgeMonoEcriture) {
+        const auto ecritures = std::move(FDonnees.Ecritures);
+        const auto lignes = std::move(FDonnees.Lignes);
+        FDonnees = TDonneesSynchro();
+        FDonnees.Ecritures = ecritures;
+        FDonnees.Lignes = lignes;
+    }
+}
+
+// ---- synchronisation
+
+TSynchroniserEcritureLocale* TGenererEcritureLocale::Synchro(int EcrCode) const
+{
+    const auto it = DictionnaireSynchroEnCours.find(EcrCode);
+    return it == DictionnaireSynchroEnCours.end() ? nullptr : it->second.get();
+}
+
+// The rows of EcrCode (0: all) with the items hanging on them; balance movements and revised
+// sections always go whole.
+TDonneesSynchro TGenererEcritureLocale::Extraire(int EcrCode)
+{
+    if (EcrCode == 0) return std::exchange(FDonnees, TDonneesSynchro());
+    TDonneesSynchro d;
+    const auto e = FDonnees.Ecritures.find(EcrCode);
+    if (e != FDonnees.Ecritures.end()) {
+        d.Ecritures.insert(*e);
+        FDonnees.Ecritures.erase(e);
+    }
+    for (auto it = FDonnees.Lignes.begin(); it != FDonnees.Lignes.end();) {
+        if (it->second.ECR_CODE != EcrCode) {
+            ++it;
+            continue;
+        }
+        d.Lignes.insert(*it);
+        it = FDonnees.Lignes.erase(it);
+    }
+    auto deplacer = [](auto& Source, auto& Cible, auto Retenir) {
+        for (auto it = Source.begin(); it != Source.end();) {
+            if (!Retenir(*it)) {
+                ++it;
+                continue;
+            }
+            Cible.append(*it);
+            it = Source.erase(it);
+        }
+    };
+    auto ligneRetenue = [&d](const auto& Item) { return d.Lignes.count(Item.LE_CODE) > 0; };
+    deplacer(FDonnees.Echeances, d.Echeances, ligneRetenue);
+    deplacer(FDonnees.Analytique, d.Analytique, ligneRetenue);
+    deplacer(FDonnees.RepartTVA, d.RepartTVA, ligneRetenue);
+    deplacer(FDonnees.EcheancesASupprimer, d.EcheancesASupprimer, [&d](int Code) { return d.Lignes.count(Code) > 0; });
+    deplacer(FDonnees.Lettrage, d.Lettrage, [EcrCode](const TLigneLettrage& g) { return g.ECR_CODE == EcrCode; });
+    d.Balances = std::exchange(FDonnees.Balances, {});
+    d.SectionsDerev = std::exchange(FDonnees.SectionsDerev, {});
+    return d;
+}
+
+void TGenererEcritureLocale::Lancer(bool Asynchrone, int EcrCode, TDonneesSynchro Donnees)
+{
+    DictionnaireSynchroEnCours.erase(EcrCode);
+    auto synchro = std::make_unique<TSynchroniserEcritureLocale>(EcrCode, std::move(Donnees), FOuvrirBase);
+    TSynchroniserEcritureLocale& s = *synchro;
+    DictionnaireSynchroEnCours[EcrCode] = std::move(synchro);
+    s.Executer(Asynchrone);
+}
+
+void TGenererEcritureLocale::Synchroniser(bool Asynchrone, int EcrCode)
+{
+    if (TSynchroniserEcritureLocale* precedent = Synchro(EcrCode)) precedent->AttendreFin();
+    Lancer(Asynchrone, EcrCode, Extraire(EcrCode));
+}
+
+TAvancementSynchro TGenererEcritureLocale::ObtenirAvancementSynchro(int EcrCode)
+{
+    TSynchroniserEcritureLocale* synchro = Synchro(EcrCode);
+    return synchro ? synchro->ObtenirAvancementSynchro() : TAvancementSynchro();
+}
+
+int TGenererEcritureLocale::ObtenirEcrCodeDistant(int EcrCode)
+{
+    TSynchroniserEcritureLocale* synchro = Synchro(EcrCode);
+    if (synchro) {
+        synchro->AttendreFin();
+        return synchro->ObtenirEcrCodeDistant();
+    }
+    for (const auto& [code, s] : DictionnaireSynchroEnCours) {
+        s->AttendreFin();
+        const int distant = s->ObtenirEcrCodeDistant(EcrCode);
+        if (distant != EcrCode) return distant;
+    }
+    return EcrCode;
+}
+
+int TGenererEcritureLocale::ObtenirLeCodeDistant(int EcrCode, int LeCode)
+{
+    TSynchroniserEcritureLocale* synchro = Synchro(EcrCode);
+    if (synchro) {
+        synchro->AttendreFin();
+        return synchro->ObtenirLeCodeDistant(LeCode);
+    }
+    for (const auto& [code, s] : DictionnaireSynchroEnCours) {
+        s->AttendreFin();
+        const int distant = s->ObtenirLeCodeDistant(LeCode);
+        if (distant != LeCode) return distant;
+    }
+    return LeCode;
+}
+
+// Before the current entry is reloaded or validated, a synchronisation of it ends and the entry
+// takes its real code.
+void TGenererEcritureLocale::AttendreSynchroEcriture()
+{
+    TSynchroniserEcritureLocale* synchro = Synchro(FEcriture.ECR_CODE);
+    if (!synchro || FEcriture.ECR_CODE == 0) return;
+    synchro->AttendreFin();
+    const int distant = synchro->ObtenirEcrCodeDistant();
+    const auto it = FDonnees.Ecritures.find(FEcriture.ECR_CODE);
+    if (it != FDonnees.Ecritures.end()) {
+        TEcritureLocale e = it->second;
+        FDonnees.Ecritures.erase(it);
+        e.Entete.ECR_CODE = distant;
+        FDonnees.Ecritures[distant] = e;
+    }
+    FEcriture.ECR_CODE = distant;
+}

@@ -1,0 +1,277 @@
+// The lines of the in-memory generator: a line is a record of the current entry (ListeLigneEcr)
+// and a row of the line table, tied by LE_CODE. Posting a row checks it, computes its pivot
+// amounts and queues its balance movements.
+
+#include "U_GenEcrLocal.h"
+
+#include "D_BDDCompta.h"
+#include "EGestion.h"
+#include "U_GenEcrGenerateur.h"
+#include "U_GenEcrListes.h"
+#include "U_Lettrage.h"
+#include "U_GenEcrRepartition.h"
+#include "U_UtilsDivers.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Exercices.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBFormater.h"
+#include "U_ZUBTable.h"
+
+TErreurEcriture TGenererEcritureLocale::AjouterLigne(
+    quint8 LeJour, const QString& LePiece, const QString& LeFacture, const QString& LeLib, const QString& LeLet,
+    bool LeLetP1, TDateTime LeRapp, TDateTime LeAnc, Currency LeDebOrg, Currency LeCreOrg, const QString& CptCode,
+    int LeFolio, int LeValEcr, int LeBqeDossier, int LeBqeTiers, QChar LeRegl, const QString& TvaCode, Currency LeQte,
+    const QString& UnCode, const QString& LeCptTrf, const QString& LeGed, double LeTaux, TDateTime LeDateTva,
+    const QString& LeNote, bool LeLetPartiel, const QString& LeChampLibre1, const QString& LeChampLibre2,
+    Currency LeQte2, const QString& UnCode2, TDateTime LeDateLet, const QString& LeInfosEic, int OrigineAnaLECode)
+{
+    TLigneEcriture l = NouvelleLigneEcriture(qMax(0, NbLignes()), LeJour, LePiece, LeFacture, LeLib, LeLet, LeLetP1,
+                                             LeRapp, LeAnc, LeDebOrg, LeCreOrg, CptCode, LeFolio, LeValEcr, LeBqeDossier,
+                                             LeBqeTiers, LeRegl, TvaCode, LeQte, UnCode, LeCptTrf, LeGed, LeTaux,
+                                             LeDateTva, LeNote, LeLetPartiel, LeChampLibre1, LeChampLibre2, LeQte2,
+                                             UnCode2, LeDateLet, OrigineAnaLECode);
+    l.LE_INFOS_EIC = LeInfosEic;
+    return AjouterEnregLigne(l, -1);
+}
+
+TErreurEcriture TGenererEcritureLocale::AjouterLigne(quint8 LeJour, const QString& LePiece, const QString& LeFacture,
+                                                     const QString& LeLib, Currency LeDebOrg, Currency LeCreOrg,
+                                                     const QString& CptCode, const QString& TvaCode, double LeTaux,
+                                                     TDateTime LeDateTva, QChar LeRegl, Currency LeQte,
+                                                     const QString& UnCode, const QString& LeGed, const QString& LeNote,
+                                                     bool LeLetPartiel, Currency LeQte2, const QString& UnCode2,
+                                                     const QString& LeInfosEic)
+{
+    return AjouterLigne(LeJour, LePiece, LeFacture, LeLib, QString(), false, TDateTime(), TDateTime(), LeDebOrg,
+                        LeCreOrg, CptCode, 0, 0, 0, 0, LeRegl, TvaCode, LeQte, UnCode, QString(), LeGed, LeTaux,
+                        LeDateTva, LeNote, LeLetPartiel, QString(), QString(), LeQte2, UnCode2, TDateTime(), LeInfosEic,
+                        -1);
+}
+
+TErreurEcriture TGenererEcritureLocale::AjouterEnregLigne(const TLigneEcriture& EnregLigne, int IndexInsert)
+{
+    TLigneEcriture ligne = ControlerChaineEnregEcr(EnregLigne);
+    const TErreurEcriture code = PosterLigne(ligne);
+    if (code != eeOk) return code;
+    int index = IndexInsert;
+    if (IndexInsert < 0 || IndexInsert >= int(ListeLigneEcr.size())) {
+        ListeLigneEcr.push_back(ligne);
+        index = int(ListeLigneEcr.size()) - 1;
+    } else {
+        ListeLigneEcr.insert(ListeLigneEcr.begin() + IndexInsert, ligne);
+    }
+    RepartirAutomatiquement(index);
+    return eeOk;
+}
+
+TErreurEcriture TGenererEcritureLocale::InsererEnregLigne(int Index, const TLigneEcriture& EnregLigne)
+{
+    const TErreurEcriture code = AjouterEnregLigne(EnregLigne, Index);
+    if (code != eeOk) return code;
+    for (int i = Index + 1; i < int(ListeLigneEcr.size()); ++i) {
+        TLigneEcriture& l = ListeLigneEcr[std::size_t(i)];
+        ++l.LE_ORDRE;
+        const auto it = FDonnees.Lignes.find(l.LE_CODE);
+        if (it != FDonnees.Lignes.end()) ++it->second.Ligne.LE_ORDRE;
+    }
+    return eeOk;
+}
+
+void TGenererEcritureLocale::ControlerLigneBloquant(const TLigneEcriture& Ligne) const
+{
+    const TDateTime date = ControlerDateEtMontantsLigne(FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS, Ligne, FSaisieMasque);
+    if (ListeLigneEcr.empty() || Ligne.LE_CODE != CodeNonEcrit) return;
+    const TDateTime premiere = DateLigne(ListeLigneEcr.front().LE_JOUR);
+    const TDateTime fin = DateFinExercice();
+    if ((premiere <= fin) != (date <= fin))
+        throw EGestion(QStringLiteral("Impossible de créer une écriture à cheval sur N et N+1 !"));
+}
+
+void TGenererEcritureLocale::ConvertirPivot(const TLigneEcriture& Ligne, Currency& DebPiv, Currency& CrePiv) const
+{
+    const QChar exercice = MonnaieExercice();
+    if (FEcriture.ECR_MON == exercice) {
+        DebPiv = Ligne.LE_DEB_ORG;
+        CrePiv = Ligne.LE_CRE_ORG;
+        return;
+    }
+    const TDateTime date = DateLigne(Ligne.LE_JOUR);
+    DebPiv = ConvertirMontant(exercice, FEcriture.ECR_MON, date, Ligne.LE_DEB_ORG, Ligne.LE_TAUX);
+    CrePiv = ConvertirMontant(exercice, FEcriture.ECR_MON, date, Ligne.LE_CRE_ORG, Ligne.LE_TAUX);
+}
+
+// Checks the line and writes its row: a new row for a line of code -1, else the row of its
+// code. The balance follows: the new amounts for a new line; for a changed line the old amounts
+// taken back and the new ones booked when its account or period side changed, else the difference.
+TErreurEcriture TGenererEcritureLocale::PosterLigne(TLigneEcriture& Ligne)
+{
+    if (FEcriture.ECR_ANNEE == 0) throw EGestion(QStringLiteral("Aucune écriture en cours !"));
+    ControlerLigneBloquant(Ligne);
+    const TErreurEcriture code = ControlerLigne(Ligne);
+    if (code != eeOk) return code;
+    const bool nouvelle = Ligne.LE_CODE == CodeNonEcrit;
+    TLigneLocale ancienne;
+    if (!nouvelle) {
+        const auto it = FDonnees.Lignes.find(Ligne.LE_CODE);
+        if (it == FDonnees.Lignes.end()) throw EGestion(QStringLiteral("Ligne %1 non trouvée").arg(Ligne.LE_CODE));
+        ancienne = it->second;
+    }
+    TLigneLocale r;
+    r.Ligne = Ligne;
+    r.Ligne.LE_CODE = nouvelle ? --LeCodeMinimum : Ligne.LE_CODE;
+    r.Ligne.ListeEcheances.reset();
+    r.Ligne.ListeAnalytique.reset();
+    r.Ligne.LE_CONV = false;
+    if (FEcriture.ECR_MON == MonnaieExercice()) r.Ligne.LE_TAUX = 1.0;
+    ConvertirPivot(Ligne, r.LE_DEB_PIV, r.LE_CRE_PIV);
+    r.ECR_CODE = FEcriture.ECR_CODE;
+    r.LE_URL = ancienne.LE_URL;
+    if (FSurAvantValiderLIGNE_ECRITURE) FSurAvantValiderLIGNE_ECRITURE(*this);
+    FDonnees.Lignes[r.Ligne.LE_CODE] = r;
+    FLeCodeCourant = r.Ligne.LE_CODE;
+    Ligne.LE_CODE = r.Ligne.LE_CODE;
+    Ligne.LE_TAUX = r.Ligne.LE_TAUX;
+
+    const TDateTime date = DateLigne(Ligne.LE_JOUR);
+    if (nouvelle) {
+        MouvementBalance(Ligne.CPT_CODE, r.LE_DEB_PIV, r.LE_CRE_PIV, date, false);
+        return eeOk;
+    }
+    const TDateTime dateAvant = DateLigne(ancienne.Ligne.LE_JOUR);
+    const bool changeCote = (dateAvant <= DateRevision()) != (date <= DateRevision()) ||
+                            (dateAvant <= DateFinExercice()) != (date <= DateFinExercice());
+    if (ancienne.Ligne.CPT_CODE != Ligne.CPT_CODE || changeCote) {
+        MouvementBalance(ancienne.Ligne.CPT_CODE, -ancienne.LE_DEB_PIV, -ancienne.LE_CRE_PIV, dateAvant, false);
+        MouvementBalance(Ligne.CPT_CODE, r.LE_DEB_PIV, r.LE_CRE_PIV, date, false);
+    } else if (ancienne.LE_DEB_PIV != r.LE_DEB_PIV || ancienne.LE_CRE_PIV != r.LE_CRE_PIV) {
+        MouvementBalance(Ligne.CPT_CODE, r.LE_DEB_PIV - ancienne.LE_DEB_PIV, r.LE_CRE_PIV - ancienne.LE_CRE_PIV, date,
+                         false);
+    }
+    return eeOk;
+}
+
+TErreurEcriture TGenererEcritureLocale::ModifierEnregLigne(int Index, const TLigneEcriture& EnregLigne)
+{
+    const TLigneEcriture ancienne = Ligne(Index);
+    TLigneEcriture nouvelle = EnregLigne;
+    const bool memesMontants =
+        nouvelle.LE_DEB_ORG - nouvelle.LE_CRE_ORG == ancienne.LE_DEB_ORG - ancienne.LE_CRE_ORG;
+    if (!memesMontants && double(ancienne.LE_RAPP) != 0) nouvelle.LE_RAPP = TDateTime();
+    const bool delettrer = !ancienne.LE_LET.trimmed().isEmpty() &&
+                           !(memesMontants && ancienne.CPT_CODE == nouvelle.CPT_CODE);
+    if (delettrer) {
+        nouvelle.LE_LET.clear();
+        nouvelle.LE_LETP1 = false;
+        nouvelle.LE_LET_PARTIEL = false;
+    }
+    nouvelle = ControlerChaineEnregEcr(nouvelle);
+    nouvelle.LE_CODE = ancienne.LE_CODE;
+    const TErreurEcriture code = PosterLigne(nouvelle);
+    if (code != eeOk) return code;
+    // Lettering is undone in the dossier only for a line stored there.
+    if (delettrer && ancienne.LE_CODE > 0) {
+        TLettrage lettrage(ancienne.CPT_CODE, Currency(), -1, TDateTime());
+        if (ancienne.LE_LET_PARTIEL)
+            lettrage.DelettrerLignePartiel(ancienne.LE_CODE);
+        else
+            lettrage.DelettrerGroupe(ancienne.LE_LET, true);
+    }
+    nouvelle.ListeEcheances = ancienne.ListeEcheances;
+    nouvelle.ListeAnalytique = ancienne.ListeAnalytique;
+    ListeLigneEcr[std::size_t(Index)] = nouvelle;
+    RepartirAutomatiquement(Index);
+    return eeOk;
+}
+
+TErreurEcriture TGenererEcritureLocale::ModifierReglementLigne(int Index, QChar LeRegl)
+{
+    TLigneEcriture l = Ligne(Index);
+    l.LE_REGL = LeRegl;
+    return ModifierEnregLigne(Index, l);
+}
+
+void TGenererEcritureLocale::ModifierEnregLigneCache(int Index, const TLigneEcriture& Ligne_)
+{
+    Ligne(Index) = Ligne_;
+}
+
+// A line built in memory takes its balance movement back in the queue, so that a run that fails
+// leaves no movement of it behind; a stored line's is applied to the dossier at once, with the
+// deletion of its row there.
+void TGenererEcritureLocale::SupprimerEnregLigne(int NumLgn)
+{
+    const TLigneEcriture l = Ligne(NumLgn);
+    int code = l.LE_CODE;
+    auto it = FDonnees.Lignes.find(code);
+    if (it == FDonnees.Lignes.end()) {
+        code = ObtenirLeCodeDistant(FEcriture.ECR_CODE, code);
+        it = FDonnees.Lignes.find(code);
+    }
+    if (it != FDonnees.Lignes.end()) {
+        MouvementBalance(l.CPT_CODE, -it->second.LE_DEB_PIV, -it->second.LE_CRE_PIV, DateLigne(l.LE_JOUR), code > 0);
+        FDonnees.Lignes.erase(it);
+    }
+    if (code > 0) {
+        if (!l.LE_LET.trimmed().isEmpty()) {
+            TLettrage lettrage(l.CPT_CODE, Currency(), -1, TDateTime());
+            if (l.LE_LET_PARTIEL)
+                lettrage.DelettrerLignePartiel(code);
+            else
+                lettrage.DelettrerGroupe(l.LE_LET, true);
+        }
+        SupprimerAnalytiqueLigne(code);
+        TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+        TZUBTable& lignes = dm.TableLIGNE_ECRITURE();
+        if (lignes.Locate(QStringLiteral("LE_CODE"), {Variant(code)}, {}))
+            ZUBBdd::SupprimerEnreg(lignes);
+        else
+            ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"),
+                                QStringLiteral("DELETE FROM LIGNE_ECRITURE WHERE (LE_CODE = %1)").arg(code));
+    }
+    ListeLigneEcr.erase(ListeLigneEcr.begin() + NumLgn);
+}
+
+// ---- reading the lines
+
+bool TGenererEcritureLocale::IndiceLigneExiste(int IndiceLigne) const
+{
+    return IndiceLigne >= 0 && IndiceLigne < int(ListeLigneEcr.size());
+}
+
+int TGenererEcritureLocale::NumLigneTVA() const
+{
+    for (int i = 0; i < int(ListeLigneEcr.size()); ++i)
+        if (ListeLigneEcr[std::size_t(i)].CPT_CODE.startsWith(QStringLiteral("445"))) return i;
+    return -1;
+}
+
+Currency TGenererEcritureLocale::MontantLigne(int NumLigne) const
+{
+    if (!IndiceLigneExiste(NumLigne)) return Currency();
+    const TLigneEcriture& l = ListeLigneEcr[std::size_t(NumLigne)];
+    return l.LE_CRE_ORG != Currency() ? l.LE_CRE_ORG : l.LE_DEB_ORG;
+}
+
+int TGenererEcritureLocale::NumLigneTiers() const
+{
+    for (int i = 0; i < int(ListeLigneEcr.size()); ++i)
+        if (EstCompteTiers(ListeLigneEcr[std::size_t(i)].CPT_CODE)) return i;
+    return -1;
+}
+
+int TGenererEcritureLocale::NumLigneRacineCpt(const QString& Racine, int Position) const
+{
+    int rang = 0;
+    for (int i = 0; i < int(ListeLigneEcr.size()); ++i) {
+        const QString& compte = ListeLigneEcr[std::size_t(i)].CPT_CODE;
+        if (compte.size() < Racine.size() || !compte.startsWith(Racine)) continue;
+        if (++rang >= qMax(1, Position)) return i;
+    }
+    return -1;
+}
+
+Currency TGenererEcritureLocale::ObtenirSoldePivot()
+{
+    const auto it = FDonnees.Lignes.find(FLeCodeCourant);
+    return it == FDonnees.Lignes.end() ? Currency() : it->second.LE_DEB_PIV - it->second.LE_CRE_PIV;
+}

@@ -1,0 +1,437 @@
+#include "U_GenEcrLocalSynchro.h"
+
+#include "U_GenEcrLocalInsertion.h"
+
+#include "D_BDDCompta.h"
+#include "EGestion.h"
+#include "U_Lettrage.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_InitBDD.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBDAL.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBQuery.h"
+#include "U_ZUBTable.h"
+#include "U_ZUBValSQL.h"
+
+#include <QRandomGenerator>
+
+#include <chrono>
+#include <exception>
+
+namespace {
+
+QString Entier(qint64 Valeur) { return QString::number(Valeur); }
+Variant VTexte(const QString& Valeur) { return Variant(Valeur); }
+Variant VEntier(int Valeur) { return Variant(Valeur); }
+Variant VMontant(Currency Valeur) { return Variant(Valeur); }
+Variant VBool(bool Valeur) { return Variant(Valeur); }
+Variant VDate(TDateTime Valeur) { return Variant(Valeur); }
+Variant VReel(double Valeur) { return Variant(Valeur); }
+Variant VLettre(QChar Valeur) { return Variant(Valeur.isNull() ? QString() : QString(Valeur)); }
+
+// A statement on the database's own schema; the engine raises when it fails.
+void Ecrire(TZUBDataBase& Base, const QString& Requete)
+{
+    Base.VerifierConnectee();
+    Base.Moteur()->EnvoyerRequete(Requete);
+}
+
+QString NomBaseSynchro()
+{
+    static const QString lettres = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+-/*_");
+    QString nom = QStringLiteral("DB_D_THREADSYNCHRO");
+    for (int i = 0; i < 10; ++i) nom += lettres.at(QRandomGenerator::global()->bounded(lettres.size()));
+    return nom;
+}
+
+// "UPDATE T SET a = x, b = y WHERE (Cle = Code)".
+QString Modification(const QString& Table, const TColonnes& Colonnes, const QString& Cle, int Code)
+{
+    QStringList affectations;
+    for (const auto& [nom, valeur] : Colonnes) affectations << QLatin1String(nom) + QStringLiteral(" = ") + LitteralSQL(valeur);
+    return QStringLiteral("UPDATE %1 SET %2 WHERE (%3 = %4)").arg(Table, affectations.join(QStringLiteral(", ")), Cle,
+                                                               Entier(Code));
+}
+
+TColonnes ColonnesEcriture(const TEcritureLocale& e, bool Insertion, quint32 Run)
+{
+    const TEcriture& t = e.Entete;
+    if (t.ECR_MON.isNull()) throw EGestion(QStringLiteral("Synchronisation : écriture %1 sans monnaie").arg(t.ECR_CODE));
+    TColonnes c = {
+        {"ECR_CODE_TEMP", VEntier(Insertion ? t.ECR_CODE : 0)},
+        {"ECR_ANNEE", VEntier(t.ECR_ANNEE)}, {"ECR_MOIS", VEntier(t.ECR_MOIS)}, {"ECR_MON", VLettre(t.ECR_MON)},
+        {"ECR_EXT", VBool(t.ECR_EXT)}, {"ECR_REF", VTexte(t.ECR_REF)}, {"JNL_CODE", VTexte(t.JNL_CODE)},
+        {"ECR_GED", VTexte(t.ECR_GED)}, {"ECR_NETVANE", VDate(t.ECR_NETVANE)}, {"ECR_STATUT", VEntier(t.ECR_STATUT)},
+        {"ECR_NOTE", VTexte(e.ECR_NOTE)}, {"ECR_URL", VTexte(e.ECR_URL)}, {"ECR_COL_VAL", VTexte(e.ECR_COL_VAL)},
+        {"ECR_COL_SAI", VTexte(e.ECR_COL_SAI)}, {"ECR_NUM_FEC", VEntier(e.ECR_NUM_FEC)},
+        {"ECR_DATE_VAL", VDate(e.ECR_DATE_VAL)}, {"ECR_DATE_SAI", VDate(e.ECR_DATE_SAI)},
+        {"ECR_COL_ORG", VTexte(e.ECR_COL_ORG)}, {"ECR_DATE_ORG", VDate(e.ECR_DATE_ORG)},
+        {"ECR_TYPE_FACT", VEntier(t.ECR_TYPE_FACT)}, {"ECR_EIC", VEntier(t.ECR_EIC)},
+        {"ECR_THREADID", VEntier(qint32(Run))}};
+    return c;
+}
+
+TColonnes ColonnesHistoEcriture(const TEcritureLocale& e, bool Insertion, quint32 Run)
+{
+    const TEcriture& t = e.Entete;
+    if (t.ECR_MON.isNull()) throw EGestion(QStringLiteral("Synchronisation : écriture %1 sans monnaie").arg(t.ECR_CODE));
+    return {{"HE_CODE_TEMP", VEntier(Insertion ? t.ECR_CODE : 0)},
+            {"HE_ANNEE", VEntier(t.ECR_ANNEE)}, {"HE_MOIS", VEntier(t.ECR_MOIS)}, {"HE_MON", VLettre(t.ECR_MON)},
+            {"HE_EXT", VBool(t.ECR_EXT)}, {"HE_REF", VTexte(t.ECR_REF)}, {"JNL_CODE", VTexte(t.JNL_CODE)},
+            {"HE_GED", VTexte(t.ECR_GED)}, {"HE_STATUT", VEntier(t.ECR_STATUT)}, {"HE_NOTE", VTexte(e.ECR_NOTE)},
+            {"HE_URL", VTexte(e.ECR_URL)}, {"HE_COL_VAL", VTexte(e.ECR_COL_VAL)}, {"HE_COL_SAI", VTexte(e.ECR_COL_SAI)},
+            {"HE_NUM_FEC", VEntier(e.ECR_NUM_FEC)}, {"HE_DATE_VAL", VDate(e.ECR_DATE_VAL)},
+            {"HE_DATE_SAI", VDate(e.ECR_DATE_SAI)}, {"HE_COL_ORG", VTexte(e.ECR_COL_ORG)},
+            {"HE_DATE_ORG", VDate(e.ECR_DATE_ORG)}, {"HE_TYPE_FACT", VEntier(t.ECR_TYPE_FACT)},
+            {"HE_THREADID", VEntier(qint32(Run))}};
+}
+
+TColonnes ColonnesLigne(const TLigneLocale& r, int EcrCode, bool Insertion, quint32 Run)
+{
+    const TLigneEcriture& l = r.Ligne;
+    TColonnes c = {{"ECR_CODE", VEntier(EcrCode)}};
+    if (Insertion) c.append({"LE_CODE_TEMP", VEntier(l.LE_CODE)});
+    c << std::pair{"LE_JOUR", VEntier(l.LE_JOUR)} << std::pair{"LE_PIECE", VTexte(l.LE_PIECE)}
+      << std::pair{"LE_FACTURE", VTexte(l.LE_FACTURE)} << std::pair{"LE_LIB", VTexte(l.LE_LIB)}
+      << std::pair{"LE_LET", VTexte(l.LE_LET)} << std::pair{"LE_LETP1", VBool(l.LE_LETP1)}
+      << std::pair{"LE_LET_PARTIEL", VBool(l.LE_LET_PARTIEL)} << std::pair{"LE_ANC", VDate(l.LE_ANC)}
+      << std::pair{"LE_RAPP", VDate(l.LE_RAPP)} << std::pair{"LE_DEB_ORG", VMontant(l.LE_DEB_ORG)}
+      << std::pair{"LE_CRE_ORG", VMontant(l.LE_CRE_ORG)} << std::pair{"LE_DEB_PIV", VMontant(r.LE_DEB_PIV)}
+      << std::pair{"LE_CRE_PIV", VMontant(r.LE_CRE_PIV)} << std::pair{"LE_VAL_ECR", VEntier(l.LE_VAL_ECR)}
+      << std::pair{"LE_FOLIO", VEntier(l.LE_FOLIO)} << std::pair{"LE_BQE_DOSSIER", VEntier(l.LE_BQE_DOSSIER)}
+      << std::pair{"LE_BQE_TIERS", VEntier(l.LE_BQE_TIERS)} << std::pair{"LE_ORDRE", VEntier(l.LE_ORDRE)}
+      << std::pair{"CPT_CODE", VTexte(l.CPT_CODE)} << std::pair{"TVA_CODE", VTexte(l.TVA_CODE)}
+      << std::pair{"LE_QTE", VMontant(l.LE_QTE)} << std::pair{"LE_CHAMP_LIBRE1", VTexte(l.LE_CHAMP_LIBRE1)}
+      << std::pair{"LE_CHAMP_LIBRE2", VTexte(l.LE_CHAMP_LIBRE2)} << std::pair{"LE_GED", VTexte(l.LE_GED)}
+      << std::pair{"LE_TAUX", VReel(l.LE_TAUX)} << std::pair{"LE_DATE_TVA", VDate(l.LE_DATE_TVA)}
+      << std::pair{"LE_CONV", VBool(l.LE_CONV)} << std::pair{"LE_NOTE", VTexte(l.LE_NOTE)}
+      << std::pair{"LE_URL", VTexte(r.LE_URL)} << std::pair{"UN_CODE", VTexte(l.UN_CODE)}
+      << std::pair{"LE_REGL", VLettre(l.LE_REGL)} << std::pair{"LE_CPT_TRF", VTexte(l.LE_CPT_TRF)}
+      << std::pair{"LE_QTE2", VMontant(l.LE_QTE2)} << std::pair{"UN_CODE2", VTexte(l.UN_CODE2)}
+      << std::pair{"LE_INFOS_EIC", VTexte(l.LE_INFOS_EIC)};
+    // An updated line keeps its lettering date.
+    if (Insertion) c.append({"LE_DATE_LET", VDate(l.LE_DATE_LET)});
+    c.append({"LE_THREADID", VEntier(qint32(Run))});
+    return c;
+}
+
+TColonnes ColonnesHistoLigne(const TLigneLocale& r, int EcrCode, bool Insertion, quint32 Run)
+{
+    const TLigneEcriture& l = r.Ligne;
+    TColonnes c = {{"HE_CODE", VEntier(EcrCode)}};
+    if (Insertion) c.append({"HLE_CODE_TEMP", VEntier(l.LE_CODE)});
+    c << std::pair{"HLE_JOUR", VEntier(l.LE_JOUR)} << std::pair{"HLE_PIECE", VTexte(l.LE_PIECE)}
+      << std::pair{"HLE_FACTURE", VTexte(l.LE_FACTURE)} << std::pair{"HLE_LIB", VTexte(l.LE_LIB)}
+      << std::pair{"HLE_LET", VTexte(l.LE_LET)} << std::pair{"HLE_LETP1", VBool(l.LE_LETP1)}
+      << std::pair{"HLE_LET_PARTIEL", VBool(l.LE_LET_PARTIEL)} << std::pair{"HLE_RAPP", VDate(l.LE_RAPP)}
+      << std::pair{"HLE_DEB_ORG", VMontant(l.LE_DEB_ORG)} << std::pair{"HLE_CRE_ORG", VMontant(l.LE_CRE_ORG)}
+      << std::pair{"HLE_DEB_PIV", VMontant(r.LE_DEB_PIV)} << std::pair{"HLE_CRE_PIV", VMontant(r.LE_CRE_PIV)}
+      << std::pair{"HLE_ORDRE", VEntier(l.LE_ORDRE)} << std::pair{"CPT_CODE", VTexte(l.CPT_CODE)}
+      << std::pair{"TVA_CODE", VTexte(l.TVA_CODE)} << std::pair{"HLE_QTE", VMontant(l.LE_QTE)}
+      << std::pair{"HLE_CHAMP_LIBRE1", VTexte(l.LE_CHAMP_LIBRE1)} << std::pair{"HLE_CHAMP_LIBRE2", VTexte(l.LE_CHAMP_LIBRE2)}
+      << std::pair{"HLE_GED", VTexte(l.LE_GED)} << std::pair{"HLE_TAUX", VReel(l.LE_TAUX)}
+      << std::pair{"HLE_DATE_TVA", VDate(l.LE_DATE_TVA)} << std::pair{"HLE_CONV", VBool(l.LE_CONV)}
+      << std::pair{"HLE_NOTE", VTexte(l.LE_NOTE)} << std::pair{"HLE_URL", VTexte(r.LE_URL)}
+      << std::pair{"UN_CODE", VTexte(l.UN_CODE)} << std::pair{"HLE_REGL", VLettre(l.LE_REGL)}
+      << std::pair{"HLE_QTE2", VMontant(l.LE_QTE2)} << std::pair{"UN_CODE2", VTexte(l.UN_CODE2)};
+    if (Insertion) c.append({"HLE_DATE_LET", VDate(l.LE_DATE_LET)});
+    c.append({"HLE_THREADID", VEntier(qint32(Run))});
+    return c;
+}
+
+} // namespace
+
+bool TDonneesSynchro::Vide() const
+{
+    return Ecritures.empty() && Lignes.empty() && HistoEcritures.empty() && HistoLignes.empty() &&
+           SectionsDerev.empty() && Echeances.isEmpty() && EcheancesASupprimer.isEmpty() && Analytique.isEmpty() &&
+           HistoAnalytique.isEmpty() && RepartTVA.isEmpty() && Balances.isEmpty() && Lettrage.isEmpty();
+}
+
+quint32 NouvelIdentifiantRun()
+{
+    quint32 run = 0;
+    while (run == 0) run = QRandomGenerator::system()->generate();
+    return run;
+}
+
+std::unique_ptr<TZUBDataBase> OuvrirBaseDossierSynchro(const QString& Nom)
+{
+    auto base = std::make_unique<TZUBDataBase>(Nom);
+    base->SetDatabaseName(Nom);
+    InitBDD(base.get(), RepertoireDossier() + QStringLiteral("\\D_COMPTA.MDB"), false);
+    RendreConnexionPrivee(*base);
+    return base;
+}
+
+void RendreConnexionPrivee(TZUBDataBase& Base)
+{
+    if (!Base.Moteur() || Base.Moteur()->ConnexionPrivee) return;
+    const bool ouverte = Base.Connected();
+    if (ouverte) Base.Close();
+    Base.Moteur()->ConnexionPrivee = true;
+    if (ouverte) Base.Open();
+}
+
+std::function<void(const QString&)>& TSynchroniserEcritureLocale::SurEtape()
+{
+    static std::function<void(const QString&)> crochet;
+    return crochet;
+}
+
+TSynchroniserEcritureLocale::TSynchroniserEcritureLocale(int EcrCode, TDonneesSynchro Donnees,
+                                                         TOuvrirBaseSynchro OuvrirBase)
+    : FEcrCode(EcrCode), F(std::move(Donnees)), FOuvrirBase(std::move(OuvrirBase)), FRun(NouvelIdentifiantRun())
+{
+}
+
+TSynchroniserEcritureLocale::~TSynchroniserEcritureLocale()
+{
+    try {
+        AttendreFin();
+    } catch (const std::exception& e) {
+        // A destructor may not raise: the failure is kept in the state, nobody reads it any more.
+        Echouer(QString::fromUtf8(e.what()));
+    }
+}
+
+void TSynchroniserEcritureLocale::Executer(bool Asynchrone)
+{
+    {
+        std::lock_guard verrou(FVerrou);
+        FAvancement.Etat = ttesEnCours;
+    }
+    try {
+        FBase = FOuvrirBase(NomBaseSynchro());
+    } catch (const std::exception& e) {
+        Echouer(QString::fromUtf8(e.what()));
+        FFinalise = true;
+        if (!Asynchrone) throw;
+        return;
+    }
+    if (Asynchrone) {
+        FThread = std::thread([this] { ExecuterTraitement(); });
+        return;
+    }
+    ExecuterTraitement();
+    Finaliser();
+    const TAvancementSynchro fin = ObtenirAvancementSynchro();
+    if (fin.Etat == ttesErreur) throw EGestion(fin.MessageErreur);
+}
+
+TAvancementSynchro TSynchroniserEcritureLocale::ObtenirAvancementSynchro()
+{
+    if (FThreadFini && !FFinalise) {
+        if (FThread.joinable()) FThread.join();
+        Finaliser();
+    }
+    std::lock_guard verrou(FVerrou);
+    return FAvancement;
+}
+
+void TSynchroniserEcritureLocale::AttendreFin()
+{
+    if (FThread.joinable()) FThread.join();
+    if (FBase && !FFinalise) Finaliser();
+}
+
+int TSynchroniserEcritureLocale::ObtenirEcrCodeDistant() const { return ObtenirEcrCodeDistant(FEcrCode); }
+
+int TSynchroniserEcritureLocale::ObtenirEcrCodeDistant(int Code) const
+{
+    std::lock_guard verrou(FVerrou);
+    const int distant = FCodesEcr.value(Code, 0);
+    return Code != 0 && distant != 0 ? distant : Code;
+}
+
+int TSynchroniserEcritureLocale::ObtenirLeCodeDistant(int LeCode) const
+{
+    std::lock_guard verrou(FVerrou);
+    const int distant = FCodesLe.value(LeCode, 0);
+    return distant != 0 ? distant : LeCode;
+}
+
+void TSynchroniserEcritureLocale::DemarrerAvancement(int Max, const QString& Libelle)
+{
+    if (SurEtape()) SurEtape()(Libelle);
+    std::lock_guard verrou(FVerrou);
+    FAvancement.Libelle = Libelle;
+    FAvancement.Avancement = 0;
+    FAvancement.Max = Max;
+}
+
+void TSynchroniserEcritureLocale::IncrementerAvancement()
+{
+    std::lock_guard verrou(FVerrou);
+    ++FAvancement.Avancement;
+}
+
+void TSynchroniserEcritureLocale::Echouer(const QString& Message)
+{
+    std::lock_guard verrou(FVerrou);
+    FAvancement.Etat = ttesErreur;
+    if (FAvancement.MessageErreur.isEmpty()) FAvancement.MessageErreur = Message;
+    FCodesEcr.clear();
+    FCodesLe.clear();
+    FCodesEch.clear();
+}
+
+// The writing steps, on the run's thread and connection. A failure is recorded; Finaliser, on the
+// main thread, then removes what the run inserted.
+void TSynchroniserEcritureLocale::ExecuterTraitement()
+{
+    try {
+        SynchroniserEcritures(false);
+        SynchroniserEcritures(true);
+        SynchroniserLignes(false);
+        SynchroniserLignes(true);
+        SynchroniserEcheances();
+        SynchroniserAnalytique(false);
+        SynchroniserAnalytique(true);
+        SynchroniserSectionsDerevisees();
+        SynchroniserRepartitionsTVA();
+    } catch (const std::exception& e) {
+        std::lock_guard verrou(FVerrou);
+        FErreurThread = QString::fromUtf8(e.what());
+    }
+    FThreadFini = true;
+}
+
+// On the main thread, once the writing is through: balances, lettering and the markers' reset in
+// one block of the dossier's own connection, then the shared entry tables are refreshed. Any
+// failure, here or on the thread, removes the run's rows and is reported in the state.
+void TSynchroniserEcritureLocale::Finaliser()
+{
+    FFinalise = true;
+    QString erreur;
+    {
+        std::lock_guard verrou(FVerrou);
+        erreur = FErreurThread;
+    }
+    if (erreur.isEmpty()) {
+        try {
+            TZUBDataBase& dossier = DataModuleBDDCompta().DatabaseD_COMPTA();
+            TZUBBlocTransactionnel bloc(dossier);
+            SynchroniserBalances();
+            SynchroniserLettrage();
+            DemarrerAvancement(0, QStringLiteral("Finalisation du traitement..."));
+            EffacerMarquesThread(dossier);
+            bloc.Valider();
+        } catch (const std::exception& e) {
+            erreur = QString::fromUtf8(e.what());
+        }
+    }
+    if (!erreur.isEmpty()) {
+        try {
+            Compenser();
+        } catch (const std::exception& e) {
+            erreur += QStringLiteral("\r\nLes écritures de la synchronisation n'ont pu être retirées : ") +
+                      QString::fromUtf8(e.what());
+        }
+        Echouer(erreur);
+    }
+    if (!F.Ecritures.empty()) {
+        TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+        if (dm.TableECRITURE().Active()) ZUBBdd::RafraichirTables({&dm.TableECRITURE(), &dm.TableLIGNE_ECRITURE()});
+    }
+    FBase.reset();
+    std::lock_guard verrou(FVerrou);
+    if (FAvancement.Etat != ttesErreur) FAvancement.Etat = ttesTermine;
+}
+
+void TSynchroniserEcritureLocale::RecupererCodesDistants(const QString& Requete, QMap<int, int>& Codes, int Attendus)
+{
+    QMap<int, int> lus;
+    for (int tentative = 0; tentative < TentativesRelecture; ++tentative) {
+        auto requete = ZUBBdd::CreerRequete(*FBase, Requete.arg(qint32(FRun)), true);
+        lus.clear();
+        for (requete->First(); !requete->Eof(); requete->Next()) {
+            const int temp = requete->Fields(1).AsInteger();
+            if (temp != 0) lus.insert(temp, requete->Fields(0).AsInteger());
+        }
+        if (lus.size() >= Attendus) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (lus.size() < Attendus)
+        throw EGestion(QStringLiteral("Synchronisation : %1 enregistrement(s) relu(s) sur %2").arg(lus.size()).arg(Attendus));
+    std::lock_guard verrou(FVerrou);
+    for (auto it = lus.cbegin(); it != lus.cend(); ++it)
+        if (Codes.contains(it.key())) Codes[it.key()] = it.value();
+}
+
+void TSynchroniserEcritureLocale::SynchroniserEcritures(bool Histo)
+{
+    const auto& ecritures = Histo ? F.HistoEcritures : F.Ecritures;
+    if (ecritures.empty()) return;
+    DemarrerAvancement(int(ecritures.size()), Histo ? QStringLiteral("Génération des écritures d'historiques...")
+                                                    : QStringLiteral("Génération des écritures..."));
+    int inserees = 0;
+    {
+        std::lock_guard verrou(FVerrou);
+        for (const auto& [code, e] : ecritures) FCodesEcr.insert(code, code > 0 ? code : 0);
+    }
+    TZUBBlocTransactionnel bloc(*FBase, true);
+    const QString table = Histo ? QStringLiteral("HISTO_ECRITURE") : QStringLiteral("ECRITURE");
+    TInsertionEnMasse insertions(*FBase, table);
+    for (const auto& [code, e] : ecritures) {
+        const bool insertion = code <= 0;
+        const auto colonnes = Histo ? ColonnesHistoEcriture(e, insertion, FRun) : ColonnesEcriture(e, insertion, FRun);
+        if (insertion)
+            insertions.Ajouter(colonnes);
+        else
+            Ecrire(*FBase, Modification(table, colonnes, Histo ? QStringLiteral("HE_CODE") : QStringLiteral("ECR_CODE"), code));
+        inserees += insertion;
+        IncrementerAvancement();
+    }
+    insertions.Terminer();
+    bloc.Valider();
+    RecupererCodesDistants(Histo ? QStringLiteral("SELECT HE_CODE, HE_CODE_TEMP FROM HISTO_ECRITURE WHERE HE_THREADID = %1")
+                                 : QStringLiteral("SELECT ECR_CODE, ECR_CODE_TEMP FROM ECRITURE WHERE ECR_THREADID = %1"),
+                           FCodesEcr, FNbEcrInserees + inserees);
+    FNbEcrInserees += inserees;
+}
+
+// Lines last code first: the loaded lines (descending), then those built in memory in the order
+// they were made. A line whose entry is not in the run is skipped.
+void TSynchroniserEcritureLocale::SynchroniserLignes(bool Histo)
+{
+    const auto& lignes = Histo ? F.HistoLignes : F.Lignes;
+    if (lignes.empty()) return;
+    DemarrerAvancement(int(lignes.size()), Histo ? QStringLiteral("Génération des lignes d'écriture d'historiques...")
+                                                 : QStringLiteral("Génération des lignes d'écritures..."));
+    QMap<int, int> codesEcr;
+    {
+        std::lock_guard verrou(FVerrou);
+        codesEcr = FCodesEcr;
+        for (const auto& [code, l] : lignes)
+            if (codesEcr.contains(l.ECR_CODE)) FCodesLe.insert(code, code > 0 ? code : 0);
+    }
+    int inserees = 0;
+    TZUBBlocTransactionnel bloc(*FBase, true);
+    const QString table = Histo ? QStringLiteral("HISTO_LIGNE_ECRITURE") : QStringLiteral("LIGNE_ECRITURE");
+    TInsertionEnMasse insertions(*FBase, table);
+    for (auto it = lignes.crbegin(); it != lignes.crend(); ++it) {
+        const auto& [code, l] = *it;
+        if (codesEcr.contains(l.ECR_CODE)) {
+            const bool insertion = code <= 0;
+            const int ecr = codesEcr.value(l.ECR_CODE);
+            const auto colonnes =
+                Histo ? ColonnesHistoLigne(l, ecr, insertion, FRun) : ColonnesLigne(l, ecr, insertion, FRun);
+            if (insertion)
+                insertions.Ajouter(colonnes);
+            else
+                Ecrire(*FBase, Modification(table, colonnes, Histo ? QStringLiteral("HLE_CODE") : QStringLiteral("LE_CODE"), code));
+            inserees += insertion;
+        }
+        IncrementerAvancement();
+    }
+    insertions.Terminer();
+    bloc.Valider();
+    RecupererCodesDistants(Histo ? QStringLiteral("SELECT HLE_CODE, HLE_CODE_TEMP FROM HISTO_LIGNE_ECRITURE WHERE "
+                                                  "HLE_THREADID = %1")
+                                 : QStringLiteral("SELECT LE_CODE, LE_CODE_TEMP FROM LIGNE_ECRITURE WHERE LE_THREADID = %1"),
+                           FCodesLe, FNbLeInserees + inserees);
+    FNbLeInserees += inserees;
+}

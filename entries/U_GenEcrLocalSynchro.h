@@ -1,0 +1,176 @@
+#pragma once
+// The bulk synchronisation of entries built in memory: one run writes the entries, lines, due
+// dates, analytic rows, revised sections and VAT splits it took over from a generator to the
+// dossier database on a thread and a connection of its own, then, back on the main thread, applies
+// the balance movements and the lettering and frees the run's markers in one transaction block.
+// The caller polls its progress.
+//
+// Rows inserted by a run carry their temporary code and the run's identifier (a random non-zero
+// 32-bit number, unique enough across workstations, unlike a thread id) in the *_CODE_TEMP and
+// *_THREADID columns until the run ends, so that concurrent runs on one dossier read back only
+// their own rows. Each writing step is its own transaction block, so the main thread's writes are
+// never held up for the whole run. A failure undoes what the run inserted by deleting the rows
+// carrying its identifier; the balances, lettering and marker reset share one block, so none of
+// them is ever half applied.
+
+#include "U_GenEcr.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <tuple>
+
+class TZUBDataBase;
+
+// How a queued balance movement is applied: to the balance, or only as the account's de-review.
+enum TTypeMajBalance { ttmbBalance, ttmbDerev };
+
+// A queued balance movement, applied by the synchronisation.
+struct TInfoBalance {
+    QString CPT_CODE;
+    Currency ECR_DEBIT;
+    Currency ECR_CREDIT;
+    TDateTime DATE_ECRITURE;
+    bool IGNORER_SYNCHRO_MYSQL = false;
+    bool IGNORER_RAZ_VISAS_REV_NP1 = false;
+    bool ACTIVER_COMPTE = false;
+    TTypeMajBalance TypeActionBalance = ttmbBalance;
+};
+
+// An entry row (ECRITURE, or HISTO_ECRITURE for the history generator) held in memory.
+struct TEcritureLocale {
+    TEcriture Entete;
+    QString ECR_NOTE;
+    QString ECR_URL;
+    QString ECR_COL_VAL;
+    QString ECR_COL_SAI;
+    QString ECR_COL_ORG;
+    int ECR_NUM_FEC = 0;
+    TDateTime ECR_DATE_VAL;
+    TDateTime ECR_DATE_SAI;
+    TDateTime ECR_DATE_ORG;
+};
+
+// A line row (LIGNE_ECRITURE, or HISTO_LIGNE_ECRITURE) held in memory; its record keeps no list.
+struct TLigneLocale {
+    TLigneEcriture Ligne;
+    int ECR_CODE = 0;
+    Currency LE_DEB_PIV;
+    Currency LE_CRE_PIV;
+    QString LE_URL;
+};
+
+using TSectionAna = std::tuple<QString, QString, QString>;
+
+// Everything one run takes over from a generator. Entries and lines are keyed by their code:
+// negative, built in memory and inserted; positive, loaded from the dossier and updated.
+struct TDonneesSynchro {
+    std::map<int, TEcritureLocale> Ecritures;
+    std::map<int, TLigneLocale> Lignes;
+    std::map<int, TEcritureLocale> HistoEcritures;
+    std::map<int, TLigneLocale> HistoLignes;
+    std::set<TSectionAna> SectionsDerev;
+    QList<TEcheance> Echeances;
+    // Lines whose stored due dates are removed, although none of theirs is pending.
+    QList<int> EcheancesASupprimer;
+    QList<TAnalytique> Analytique;
+    QList<TAnalytique> HistoAnalytique;
+    QList<TRepartitionTVA> RepartTVA;
+    QList<TInfoBalance> Balances;
+    QList<TLigneLettrage> Lettrage;
+    bool Vide() const;
+};
+
+enum TTypeEtatSynchro { ttesTermine, ttesEnCours, ttesErreur };
+
+struct TAvancementSynchro {
+    TTypeEtatSynchro Etat = ttesTermine;
+    QString Libelle;
+    int Avancement = 0;
+    int Max = 0;
+    QString MessageErreur;   // the failure's message when Etat is ttesErreur
+};
+
+// Opens, on the main thread, a connection of its own to the dossier database under the name given.
+using TOuvrirBaseSynchro = std::function<std::unique_ptr<TZUBDataBase>(const QString& Nom)>;
+// The default: the dossier's accounting database prepared by InitBDD, on a connection of its own.
+std::unique_ptr<TZUBDataBase> OuvrirBaseDossierSynchro(const QString& Nom);
+// Gives the database a connection that no other database of the same file shares (reopening it
+// when open), so that a thread may work on it beside the main thread.
+void RendreConnexionPrivee(TZUBDataBase& Base);
+
+class TSynchroniserEcritureLocale {
+public:
+    TSynchroniserEcritureLocale(int EcrCode, TDonneesSynchro Donnees, TOuvrirBaseSynchro OuvrirBase);
+    // Waits for the thread and finishes the run.
+    ~TSynchroniserEcritureLocale();
+    TSynchroniserEcritureLocale(const TSynchroniserEcritureLocale&) = delete;
+    TSynchroniserEcritureLocale& operator=(const TSynchroniserEcritureLocale&) = delete;
+
+    // Opens the connection (main thread) and starts the writing on a thread of its own, or runs
+    // the whole synchronisation at once when Asynchrone is false.
+    void Executer(bool Asynchrone);
+    // The progress. On the main thread, once the thread is through, the run is finished here.
+    TAvancementSynchro ObtenirAvancementSynchro();
+    // Waits for the end of the run, finishing it.
+    void AttendreFin();
+    // The database code of an entry or line; the code given when the run did not meet it.
+    int ObtenirEcrCodeDistant() const;
+    int ObtenirEcrCodeDistant(int Code) const;
+    int ObtenirLeCodeDistant(int LeCode) const;
+    quint32 IdentifiantRun() const { return FRun; }
+
+    // Read-back attempts, 20 ms apart, before a step fails for want of its rows.
+    static constexpr int TentativesRelecture = 250;
+    // A hook of the tests: called with each step's label before it runs; it may raise.
+    static std::function<void(const QString&)>& SurEtape();
+
+private:
+    void ExecuterTraitement();
+    void Finaliser();
+    void Echouer(const QString& Message);
+    void DemarrerAvancement(int Max, const QString& Libelle);
+    void IncrementerAvancement();
+    // Steps on the run's connection.
+    void SynchroniserEcritures(bool Histo);
+    void SynchroniserLignes(bool Histo);
+    void SynchroniserEcheances();
+    void SynchroniserAnalytique(bool Histo);
+    void SynchroniserSectionsDerevisees();
+    void SynchroniserRepartitionsTVA();
+    void RecupererCodesDistants(const QString& Requete, QMap<int, int>& Codes, int Attendus);
+    // Steps on the main thread, in the dossier's own block.
+    void SynchroniserBalances();
+    void SynchroniserLettrage();
+    void EffacerMarquesThread(TZUBDataBase& Base);
+    void Compenser();
+
+    int FEcrCode;
+    TDonneesSynchro F;
+    TOuvrirBaseSynchro FOuvrirBase;
+    quint32 FRun;
+    std::unique_ptr<TZUBDataBase> FBase;
+    QMap<int, int> FCodesEcr;
+    QMap<int, int> FCodesLe;
+    QMap<int, int> FCodesEch;
+    int FNbEcrInserees = 0;
+    int FNbLeInserees = 0;
+    int FNbEchInserees = 0;
+    mutable std::mutex FVerrou;
+    TAvancementSynchro FAvancement;
+    QString FErreurThread;
+    std::atomic<bool> FThreadFini{false};
+    bool FFinalise = false;
+    std::thread FThread;
+};
+
+// A random non-zero 32-bit run identifier (stored in the INTEGER columns as its signed pattern).
+quint32 NouvelIdentifiantRun();

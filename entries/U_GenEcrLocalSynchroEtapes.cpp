@@ -1,0 +1,301 @@
+// The steps of a synchronisation after the entries and lines: due dates, analytic rows, revised
+// sections and VAT splits on the run's connection; balances, lettering, the markers' reset and
+// the removal of a failed run on the main thread.
+
+#include "U_GenEcrLocalSynchro.h"
+
+#include "U_GenEcrLocalInsertion.h"
+
+#include "D_BDDCompta.h"
+#include "EGestion.h"
+#include "U_Lettrage.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBTable.h"
+#include "U_ZUBValSQL.h"
+
+#include <QSet>
+
+namespace {
+
+QString Texte(const QString& Valeur) { return ZUBValSQLJet::Texte(Valeur); }
+QString Montant(Currency Valeur) { return ZUBValSQL::Monnaie(Valeur); }
+QString Entier(qint64 Valeur) { return QString::number(Valeur); }
+
+void Ecrire(TZUBDataBase& Base, const QString& Requete)
+{
+    Base.VerifierConnectee();
+    Base.Moteur()->EnvoyerRequete(Requete);
+}
+
+// The movements of one account on one day with the same flags are applied as one.
+struct TCleBalance {
+    QString Compte;
+    double Date;
+    bool IgnorerSynchro, IgnorerRazNp1, Activer;
+    TTypeMajBalance Type;
+    bool operator<(const TCleBalance& o) const
+    {
+        return std::tie(Compte, Date, IgnorerSynchro, IgnorerRazNp1, Activer, Type) <
+               std::tie(o.Compte, o.Date, o.IgnorerSynchro, o.IgnorerRazNp1, o.Activer, o.Type);
+    }
+};
+
+} // namespace
+
+// Every pending due date of a known line is inserted afresh: the line's stored due dates are
+// deleted once, also for a line whose due dates were all removed in memory.
+void TSynchroniserEcritureLocale::SynchroniserEcheances()
+{
+    if (F.Echeances.isEmpty() && F.EcheancesASupprimer.isEmpty()) return;
+    DemarrerAvancement(int(F.Echeances.size()), QStringLiteral("Génération des écheances..."));
+    QMap<int, int> codesLe;
+    {
+        std::lock_guard verrou(FVerrou);
+        codesLe = FCodesLe;
+        for (const TEcheance& e : F.Echeances) FCodesEch.insert(e.ECH_CODE, 0);
+    }
+    auto ligne = [&](int Code) { return codesLe.contains(Code) ? codesLe.value(Code) : (Code > 0 ? Code : 0); };
+    QSet<int> videes;
+    int inserees = 0;
+    TZUBBlocTransactionnel bloc(*FBase, true);
+    // Only a line that came from the dossier can have stored due dates; a line the run inserted
+    // has none, and a statement looking for them would lock what other runs are inserting.
+    auto vider = [&](int L) {
+        if (L <= 0 || videes.contains(L)) return;
+        videes.insert(L);
+        Ecrire(*FBase, QStringLiteral("DELETE FROM ECHEANCE WHERE (LE_CODE = %1)").arg(L));
+    };
+    for (int code : F.EcheancesASupprimer) vider(ligne(code));
+    TInsertionEnMasse insertions(*FBase, QStringLiteral("ECHEANCE"));
+    for (const TEcheance& e : F.Echeances) {
+        const int l = ligne(e.LE_CODE);
+        if (l > 0) {
+            if (e.LE_CODE > 0) vider(l);
+            insertions.Ajouter({{"LE_CODE", Variant(l)}, {"ECH_DATE", Variant(e.ECH_DATE)},
+                                {"ECH_MONTANT", Variant(e.ECH_MONTANT)}, {"ECH_VAL_ECR", Variant(e.ECH_VAL_ECR)},
+                                {"ECH_BQE_DOSSIER", Variant(e.ECH_BQE_DOSSIER)}, {"ECH_BQE_TIERS", Variant(e.ECH_BQE_TIERS)},
+                                {"ECH_REGL", Variant(e.ECH_REGL.isNull() ? QStringLiteral("R") : QString(e.ECH_REGL))},
+                                {"ECH_CODE_TEMP", Variant(e.ECH_CODE)}, {"ECH_THREADID", Variant(qint32(FRun))}});
+            ++inserees;
+        }
+        IncrementerAvancement();
+    }
+    insertions.Terminer();
+    bloc.Valider();
+    RecupererCodesDistants(QStringLiteral("SELECT ECH_CODE, ECH_CODE_TEMP FROM ECHEANCE WHERE ECH_THREADID = %1"),
+                           FCodesEch, FNbEchInserees + inserees);
+    FNbEchInserees += inserees;
+}
+
+// A row goes to the side that holds its amount; a row with both sides is refused.
+void TSynchroniserEcritureLocale::SynchroniserAnalytique(bool Histo)
+{
+    const QList<TAnalytique>& rows = Histo ? F.HistoAnalytique : F.Analytique;
+    if (rows.isEmpty()) return;
+    DemarrerAvancement(int(rows.size()), Histo ? QStringLiteral("Génération des lignes d'analytique d'historiques...")
+                                               : QStringLiteral("Génération des lignes d'analytique..."));
+    QMap<int, int> codesLe;
+    {
+        std::lock_guard verrou(FVerrou);
+        codesLe = FCodesLe;
+    }
+    const auto& lignes = Histo ? F.HistoLignes : F.Lignes;
+    const auto& ecritures = Histo ? F.HistoEcritures : F.Ecritures;
+    QSet<int> videes;
+    TZUBBlocTransactionnel bloc(*FBase, true);
+    for (const TAnalytique& a : rows) {
+        if (a.ANA_DEB != Currency() && a.ANA_CRE != Currency())
+            throw EGestion(QStringLiteral("Analytique : impossible de renseigner le débit et le crédit !"));
+        const auto ligne = lignes.find(a.LE_CODE);
+        if (codesLe.contains(a.LE_CODE) && ligne != lignes.end() && ecritures.count(ligne->second.ECR_CODE)) {
+            const int l = codesLe.value(a.LE_CODE);
+            if (a.LE_CODE > 0 && !videes.contains(l)) {
+                videes.insert(l);
+                Ecrire(*FBase, Histo ? QStringLiteral("DELETE FROM HISTO_ANALYTIQUE WHERE (HLE_CODE = %1)").arg(l)
+                                     : QStringLiteral("DELETE FROM ANALYTIQUE WHERE (LE_CODE = %1)").arg(l));
+            }
+            const QString cote = a.ANA_CRE == Currency() ? QStringLiteral("DEB") : QStringLiteral("CRE");
+            const QString prefixe = Histo ? QStringLiteral("HANA") : QStringLiteral("ANA");
+            Ecrire(*FBase, QStringLiteral("INSERT INTO %1 (%2_N1, %2_N2, %2_N3, %2_%3_ORG, %2_%3_PIV, %2_QTE, %2_QTE2, %4) "
+                                          "VALUES (%5, %6, %7, %8, %9, %10, %11, %12)")
+                               .arg(Histo ? QStringLiteral("HISTO_ANALYTIQUE") : QStringLiteral("ANALYTIQUE"), prefixe,
+                                    cote, Histo ? QStringLiteral("HLE_CODE") : QStringLiteral("LE_CODE"),
+                                    Texte(a.ANA_N1), Texte(a.ANA_N2), Texte(a.ANA_N3),
+                                    Montant(a.ANA_DEB + a.ANA_CRE), Montant(a.ANA_DEB_PIV + a.ANA_CRE_PIV))
+                               .arg(Montant(a.ANA_QTE), Montant(a.ANA_QTE2), Entier(l)));
+        }
+        IncrementerAvancement();
+    }
+    bloc.Valider();
+}
+
+void TSynchroniserEcritureLocale::SynchroniserSectionsDerevisees()
+{
+    if (F.SectionsDerev.empty()) return;
+    DemarrerAvancement(int(F.SectionsDerev.size()), QStringLiteral("Génération des sections analytiques révisées..."));
+    TZUBBlocTransactionnel bloc(*FBase, true);
+    for (const auto& [n1, n2, n3] : F.SectionsDerev) {
+        Ecrire(*FBase, QStringLiteral("DELETE FROM SECTION_ANA_REV WHERE (SECR_N1 = %1) AND (SECR_N2 = %2) AND (SECR_N3 = %3)")
+                           .arg(Texte(n1), Texte(n2), Texte(n3)));
+        IncrementerAvancement();
+    }
+    bloc.Valider();
+}
+
+void TSynchroniserEcritureLocale::SynchroniserRepartitionsTVA()
+{
+    if (F.RepartTVA.isEmpty()) return;
+    DemarrerAvancement(int(F.RepartTVA.size()), QStringLiteral("Génération des répartitions automatique de TVA..."));
+    QMap<int, int> codesLe;
+    {
+        std::lock_guard verrou(FVerrou);
+        codesLe = FCodesLe;
+    }
+    int precedent = 0;
+    TZUBBlocTransactionnel bloc(*FBase, true);
+    for (const TRepartitionTVA& r : F.RepartTVA) {
+        if (codesLe.contains(r.LE_CODE)) {
+            const int l = codesLe.value(r.LE_CODE);
+            const bool enc = r.TypeRepartition == tedEncaissement;
+            if (r.LE_CODE > 0 && r.LE_CODE != precedent) {
+                Ecrire(*FBase, QStringLiteral("DELETE FROM %1 WHERE (LE_CODE = %2)")
+                                   .arg(enc ? QStringLiteral("LIGNE_TVA_ENCAISSEMENT") : QStringLiteral("LIGNE_TVA_DECAISSEMENT"))
+                                   .arg(l));
+                precedent = r.LE_CODE;
+            }
+            if (enc)
+                Ecrire(*FBase, QStringLiteral("INSERT INTO LIGNE_TVA_ENCAISSEMENT (LTE_OP, TVA_CODE, LTE_MT, LE_CODE, "
+                                              "LTE_DATE_TAUX) VALUES (%1, %2, %3, %4, %5)")
+                                   .arg(Texte(r.OPERATION), Texte(r.TVA_CODE), Montant(r.MT), Entier(l),
+                                        ZUBValSQLJet::LaDate(r.DATE_TAUX)));
+            else
+                Ecrire(*FBase, QStringLiteral("INSERT INTO LIGNE_TVA_DECAISSEMENT (LTD_OP, TVA_CODE, LTD_MT, LE_CODE, "
+                                              "LTD_DATE_TAUX, LTD_OP_IC) VALUES (%1, %2, %3, %4, %5, %6)")
+                                   .arg(Texte(r.OPERATION), Texte(r.TVA_CODE), Montant(r.MT), Entier(l),
+                                        ZUBValSQLJet::LaDate(r.DATE_TAUX), Texte(r.OPERATION_IC)));
+        }
+        IncrementerAvancement();
+    }
+    bloc.Valider();
+}
+
+// Main thread, inside the dossier's block: the data module applies the movements, summed by
+// account, day and flags, with the four tables it uses locked.
+void TSynchroniserEcritureLocale::SynchroniserBalances()
+{
+    if (F.Balances.isEmpty()) return;
+    std::map<TCleBalance, std::pair<Currency, Currency>> totaux;
+    for (const TInfoBalance& b : F.Balances) {
+        auto& t = totaux[{b.CPT_CODE, double(b.DATE_ECRITURE), b.IGNORER_SYNCHRO_MYSQL, b.IGNORER_RAZ_VISAS_REV_NP1,
+                          b.ACTIVER_COMPTE, b.TypeActionBalance}];
+        t.first += b.ECR_DEBIT;
+        t.second += b.ECR_CREDIT;
+    }
+    DemarrerAvancement(int(totaux.size()), QStringLiteral("Génération des balances..."));
+    TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+    const std::vector<TZUBTable*> tables = {&dm.TableCOMPTE(), &dm.TableBALANCEBrute(), &dm.TableCOMPTE_DEREVISE(),
+                                            &dm.TablePARAMETRE()};
+    ZUBBdd::BloquerTables(tables);
+    try {
+        for (const auto& [cle, montants] : totaux) {
+            if (cle.Type == ttmbBalance)
+                dm.MAJBalance(cle.Compte, montants.first, montants.second, TDateTime(cle.Date), cle.IgnorerSynchro,
+                              cle.IgnorerRazNp1, cle.Activer, true);
+            else
+                dm.GererDerevision(cle.Compte, montants.first, montants.second, TDateTime(cle.Date), cle.IgnorerRazNp1);
+            IncrementerAvancement();
+        }
+    } catch (...) {
+        ZUBBdd::DebloquerTables(tables);
+        throw;
+    }
+    ZUBBdd::DebloquerTables(tables);
+}
+
+// Main thread, inside the dossier's block: the temporary line codes of each group become the
+// real ones before the group is lettered.
+void TSynchroniserEcritureLocale::SynchroniserLettrage()
+{
+    QMap<int, int> codesLe;
+    {
+        std::lock_guard verrou(FVerrou);
+        codesLe = FCodesLe;
+    }
+    for (const TLigneLettrage& groupe : F.Lettrage) {
+        TDictionaryLeCodeDate lignes;
+        for (auto it = groupe.ListeLeCode.cbegin(); it != groupe.ListeLeCode.cend(); ++it)
+            lignes.insert(it.key() < 0 && codesLe.value(it.key(), 0) != 0 ? codesLe.value(it.key()) : it.key(), it.value());
+        TLettrage lettrage(groupe.CPT_CODE, Currency(), -1, TDateTime());
+        if (groupe.LET_PARTIEL)
+            lettrage.LettrerLignesPartiel(lignes, groupe.LET_CODE);
+        else
+            lettrage.LettrerLignes(lignes, Currency());
+    }
+}
+
+// The rows are named by their keys, by groups, so that only they are locked: a condition on the
+// marker would scan the table and, on the server, lock the rows another run is inserting.
+void TSynchroniserEcritureLocale::EffacerMarquesThread(TZUBDataBase& Base)
+{
+    QMap<int, int> ecritures, lignes, echeances;
+    {
+        std::lock_guard verrou(FVerrou);
+        ecritures = FCodesEcr;
+        lignes = FCodesLe;
+        echeances = FCodesEch;
+    }
+    auto effacer = [&Base](const QString& Table, const QString& Prefixe, const QString& Cle, const QMap<int, int>& Codes) {
+        const QList<int> valeurs = Codes.values();
+        for (qsizetype debut = 0; debut < valeurs.size(); debut += 500) {
+            QStringList groupe;
+            for (qsizetype i = debut; i < qMin(valeurs.size(), debut + 500); ++i) groupe << QString::number(valeurs[i]);
+            ZUBBdd::ExecuterSQL(Base, QStringLiteral("UPDATE %1 SET %2_CODE_TEMP = 0, %2_THREADID = 0 WHERE %3 IN (%4)")
+                                          .arg(Table, Prefixe, Cle, groupe.join(u',')));
+        }
+    };
+    if (!F.Ecritures.empty()) effacer(QStringLiteral("ECRITURE"), QStringLiteral("ECR"), QStringLiteral("ECR_CODE"), ecritures);
+    if (!F.HistoEcritures.empty()) effacer(QStringLiteral("HISTO_ECRITURE"), QStringLiteral("HE"), QStringLiteral("HE_CODE"), ecritures);
+    if (!F.Lignes.empty()) effacer(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE"), QStringLiteral("LE_CODE"), lignes);
+    if (!F.HistoLignes.empty()) effacer(QStringLiteral("HISTO_LIGNE_ECRITURE"), QStringLiteral("HLE"), QStringLiteral("HLE_CODE"), lignes);
+    if (FNbEchInserees > 0) effacer(QStringLiteral("ECHEANCE"), QStringLiteral("ECH"), QStringLiteral("ECH_CODE"), echeances);
+}
+
+// The rows the run inserted, found by its marker, with what hangs on its lines. Each table is
+// cleaned on its own, so that one that cannot be reached does not keep the run's rows in the
+// others; the first failure is raised once all were tried. Rows the run updated keep its changes.
+void TSynchroniserEcritureLocale::Compenser()
+{
+    if (!FBase) return;
+    const QString run = Entier(qint32(FRun));
+    const QString lignes = QStringLiteral("(SELECT LE_CODE FROM LIGNE_ECRITURE WHERE LE_THREADID = %1 AND LE_CODE_TEMP <> 0)").arg(run);
+    const QString lignesH = QStringLiteral("(SELECT HLE_CODE FROM HISTO_LIGNE_ECRITURE WHERE HLE_THREADID = %1 AND HLE_CODE_TEMP <> 0)").arg(run);
+    QStringList requetes = {QStringLiteral("DELETE FROM ECHEANCE WHERE (ECH_THREADID = %1)").arg(run)};
+    if (!F.Analytique.isEmpty()) requetes << QStringLiteral("DELETE FROM ANALYTIQUE WHERE LE_CODE IN %1").arg(lignes);
+    if (!F.RepartTVA.isEmpty())
+        requetes << QStringLiteral("DELETE FROM LIGNE_TVA_ENCAISSEMENT WHERE LE_CODE IN %1").arg(lignes)
+                 << QStringLiteral("DELETE FROM LIGNE_TVA_DECAISSEMENT WHERE LE_CODE IN %1").arg(lignes);
+    if (!F.HistoAnalytique.isEmpty()) requetes << QStringLiteral("DELETE FROM HISTO_ANALYTIQUE WHERE HLE_CODE IN %1").arg(lignesH);
+    if (!F.Lignes.empty() || !F.Ecritures.empty())
+        requetes << QStringLiteral("DELETE FROM LIGNE_ECRITURE WHERE (LE_THREADID = %1) AND (LE_CODE_TEMP <> 0)").arg(run)
+                 << QStringLiteral("DELETE FROM ECRITURE WHERE (ECR_THREADID = %1) AND (ECR_CODE_TEMP <> 0)").arg(run)
+                 << QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_THREADID = 0 WHERE (LE_THREADID = %1)").arg(run)
+                 << QStringLiteral("UPDATE ECRITURE SET ECR_THREADID = 0 WHERE (ECR_THREADID = %1)").arg(run);
+    if (!F.HistoLignes.empty() || !F.HistoEcritures.empty())
+        requetes << QStringLiteral("DELETE FROM HISTO_LIGNE_ECRITURE WHERE (HLE_THREADID = %1) AND (HLE_CODE_TEMP <> 0)").arg(run)
+                 << QStringLiteral("DELETE FROM HISTO_ECRITURE WHERE (HE_THREADID = %1) AND (HE_CODE_TEMP <> 0)").arg(run)
+                 << QStringLiteral("UPDATE HISTO_LIGNE_ECRITURE SET HLE_THREADID = 0 WHERE (HLE_THREADID = %1)").arg(run)
+                 << QStringLiteral("UPDATE HISTO_ECRITURE SET HE_THREADID = 0 WHERE (HE_THREADID = %1)").arg(run);
+    QString echec;
+    for (const QString& requete : requetes) {
+        try {
+            TZUBBlocTransactionnel bloc(*FBase);
+            Ecrire(*FBase, requete);
+            bloc.Valider();
+        } catch (const std::exception& e) {
+            if (echec.isEmpty()) echec = QString::fromUtf8(e.what());
+        }
+    }
+    if (!echec.isEmpty()) throw EGestion(echec);
+}

@@ -1,0 +1,389 @@
+// The in-memory generator and its synchronisation, on a dossier of each engine: entries built in
+// memory and written in one run (rows, code maps, markers, balances, due dates, analytic rows,
+// VAT splits, lettering), a run that fails half-way, two runs at once, and the rules of building
+// an entry in memory.
+
+#include "../DossierEcritures.h"
+
+#include "EGestion.h"
+#include "U_GenEcrHistoLocal.h"
+#include "U_GenEcrLocal.h"
+
+#include <thread>
+
+namespace {
+
+template <class Contexte>
+class GenEcrLocal : public DossierEcritures<Contexte> {
+protected:
+    void SetUp() override
+    {
+        DossierEcritures<Contexte>::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure()) return;
+        this->Ouvrir(QStringLiteral("PAR_NIV_ANA, PAR_ANA6"), QStringLiteral("1, TRUE"));
+    }
+    void TearDown() override
+    {
+        TSynchroniserEcritureLocale::SurEtape() = nullptr;
+        DossierEcritures<Contexte>::TearDown();
+    }
+
+    template <class Generateur = TGenererEcritureLocale>
+    std::unique_ptr<Generateur> Nouveau(TModeGenerationEcriture Mode = tmgeMultiEcriture)
+    {
+        auto g = std::make_unique<Generateur>(Mode);
+        g->SetMethodeErreurEcriture([this](TErreurEcriture& e) {
+            this->Erreurs << e;
+            if (e == eeSupN) e = eeOk;
+        });
+        g->SetOuvrirBaseSynchro([](const QString& Nom) {
+            auto base = std::make_unique<TZUBDataBase>(Nom);
+            base->SetDatabaseName(Nom);
+            DossierCompta<Contexte>::FContexteSuite.Connecter(*base);
+            RendreConnexionPrivee(*base);
+            return base;
+        });
+        return g;
+    }
+
+    TAvancementSynchro AttendreFin(TGenererEcritureLocale& G)
+    {
+        TAvancementSynchro a = G.ObtenirAvancementSynchro(0);
+        while (a.Etat == ttesEnCours) {
+            std::this_thread::yield();
+            a = G.ObtenirAvancementSynchro(0);
+        }
+        return a;
+    }
+
+    void Entete(TGenererEcritureLocale& G, const char* Journal, quint8 Mois = 3)
+    {
+        ASSERT_EQ(G.InitEcriture(2024, Mois, u'E', QString::fromLatin1(Journal), false, QString(), QString(), tesImport,
+                                 0, 0),
+                  eeOk);
+    }
+
+    // A sale to C0001 with a due date, an analytic row and a VAT split, a purchase, and the
+    // customer's payment lettered with the sale: returns the temporary codes of the entries.
+    QList<int> TroisEcritures(TGenererEcritureLocale& G, const QString& Libelle = QStringLiteral("Ligne"))
+    {
+        QList<int> codes;
+        Entete(G, "VE");
+        codes << G.Ecriture().ECR_CODE;
+        EXPECT_EQ(this->Ligne(G, 5, "C0001", "120", "0", Libelle), eeOk);
+        EXPECT_EQ(this->Ligne(G, 5, "706000", "0", "100", Libelle), eeOk);
+        EXPECT_EQ(this->Ligne(G, 5, "445710", "0", "20", Libelle), eeOk);
+        G.AjouterEcheance(0, EncodeDate(2024, 4, 30), Mt("120"), 0, 0, 0, u'R', false);
+        G._AjouterAnalytique(1, QStringLiteral("S1"), QString(), QString(), -Mt("100"), Currency(), Currency());
+        G.AjouterRepartTVA(0, tedEncaissement, QStringLiteral("OP"), QStringLiteral("T20"), Mt("20"),
+                           EncodeDate(2024, 3, 5), QString());
+        const int vente = G.LLignes(0).LE_CODE;
+        EXPECT_EQ(G.Valider(false), eeOk);
+        Entete(G, "AC");
+        codes << G.Ecriture().ECR_CODE;
+        EXPECT_EQ(this->Ligne(G, 9, "606100", "50", "0", Libelle), eeOk);
+        EXPECT_EQ(this->Ligne(G, 9, "F0001", "0", "50", Libelle), eeOk);
+        EXPECT_EQ(G.Valider(false), eeOk);
+        Entete(G, "BQ");
+        codes << G.Ecriture().ECR_CODE;
+        EXPECT_EQ(this->Ligne(G, 12, "512000", "120", "0", Libelle), eeOk);
+        EXPECT_EQ(this->Ligne(G, 12, "C0001", "0", "120", Libelle), eeOk);
+        G.AjouterLettrage(QStringLiteral("C0001"),
+                          {{vente, EncodeDate(2024, 3, 12)}, {G.LLignes(1).LE_CODE, EncodeDate(2024, 3, 12)}}, QString(),
+                          false);
+        EXPECT_EQ(G.Valider(false), eeOk);
+        return codes;
+    }
+
+    int CompterTout(const QString& Table) { return this->Compter(Table); }
+};
+
+TYPED_TEST_SUITE(GenEcrLocal, Moteurs);
+
+TYPED_TEST(GenEcrLocal, TroisEcrituresSynchronisees)
+{
+    auto g = this->Nouveau();
+    const QList<int> temporaires = this->TroisEcritures(*g);
+    EXPECT_EQ(temporaires, (QList<int>{-4, -5, -6}));
+    g->Synchroniser(true, 0);
+    const TAvancementSynchro fin = this->AttendreFin(*g);
+    ASSERT_EQ(fin.Etat, ttesTermine) << fin.MessageErreur.toStdString();
+
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 3);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 7);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_THREADID <> 0 OR ECR_CODE_TEMP <> 0")), 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_THREADID <> 0 OR LE_CODE_TEMP <> 0")), 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE"), QStringLiteral("ECH_THREADID <> 0 OR ECH_CODE_TEMP <> 0")), 0);
+    // Each entry under its real code holds its own lines; the side rows hang on real line codes.
+    const QList<int> nbLignes = {3, 2, 2};
+    for (int i = 0; i < 3; ++i) {
+        const int reel = g->ObtenirEcrCodeDistant(temporaires[i]);
+        EXPECT_GT(reel, 0);
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(reel)), nbLignes[i]);
+    }
+    const int venteClient = g->ObtenirLeCodeDistant(0, -4);
+    EXPECT_GT(venteClient, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE"), QStringLiteral("LE_CODE = %1").arg(venteClient)), 1);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_TVA_ENCAISSEMENT"), QStringLiteral("LE_CODE = %1").arg(venteClient)), 1);
+    EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE"), QStringLiteral("LE_CODE = %1 AND ANA_CRE_ORG = 100")
+                                                              .arg(g->ObtenirLeCodeDistant(0, -5))),
+              1);
+    // The customer's sale and payment share one lettering code.
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("CPT_CODE = 'C0001' AND LE_LET <> ''")), 2);
+    EXPECT_EQ(this->Compter(QStringLiteral("(SELECT DISTINCT LE_LET FROM LIGNE_ECRITURE WHERE CPT_CODE = 'C0001') X")), 1);
+    EXPECT_EQ(this->Solde(QStringLiteral("512000"), QStringLiteral("BAL_DEB_N")), Mt("120"));
+    this->VerifierCoherence();
+    EXPECT_TRUE(g->DonneesEnAttente().Vide());
+}
+
+// A failure on the run's thread, or on the main thread's closing block: the caller reads the
+// error, and nothing the run wrote stays (rows, due dates, side rows, balances).
+TYPED_TEST(GenEcrLocal, EchecInjecteRienNeReste)
+{
+    for (const QString& etape : {QStringLiteral("Génération des lignes d'analytique..."),
+                                QStringLiteral("Finalisation du traitement...")}) {
+        SCOPED_TRACE(etape.toStdString());
+        TSynchroniserEcritureLocale::SurEtape() = [etape](const QString& Libelle) {
+            if (Libelle == etape) throw EGestion(QStringLiteral("panne injectée"));
+        };
+        auto g = this->Nouveau();
+        this->TroisEcritures(*g);
+        g->Synchroniser(true, 0);
+        const TAvancementSynchro fin = this->AttendreFin(*g);
+        EXPECT_EQ(fin.Etat, ttesErreur);
+        EXPECT_TRUE(fin.MessageErreur.contains(QStringLiteral("panne injectée")));
+        for (const char* table : {"ECRITURE", "LIGNE_ECRITURE", "ECHEANCE", "ANALYTIQUE", "LIGNE_TVA_ENCAISSEMENT"})
+            EXPECT_EQ(this->Compter(QString::fromLatin1(table)), 0) << table;
+        EXPECT_EQ(this->Somme(QStringLiteral("SELECT SUM(BAL_DEB_N + BAL_CRE_N) FROM BALANCE")), Currency());
+        EXPECT_EQ(g->ObtenirEcrCodeDistant(-4), -4);
+    }
+}
+
+TYPED_TEST(GenEcrLocal, EchecSynchroneLeve)
+{
+    TSynchroniserEcritureLocale::SurEtape() = [](const QString& Libelle) {
+        if (Libelle == QStringLiteral("Génération des balances...")) throw EGestion(QStringLiteral("panne"));
+    };
+    auto g = this->Nouveau();
+    this->TroisEcritures(*g);
+    EXPECT_THROW(g->Synchroniser(false, 0), EGestion);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 0);
+}
+
+// Two generators synchronise at once: each reads back only its own rows.
+TYPED_TEST(GenEcrLocal, DeuxRunsSimultanes)
+{
+    auto a = this->Nouveau();
+    auto b = this->Nouveau();
+    this->TroisEcritures(*a, QStringLiteral("A"));
+    this->TroisEcritures(*b, QStringLiteral("B"));
+    a->Synchroniser(true, 0);
+    b->Synchroniser(true, 0);
+    for (TGenererEcritureLocale* g : {a.get(), b.get()}) {
+        const TAvancementSynchro fin = this->AttendreFin(*g);
+        ASSERT_EQ(fin.Etat, ttesTermine) << fin.MessageErreur.toStdString();
+    }
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 6);
+    for (auto [g, libelle] : {std::pair{a.get(), "A"}, std::pair{b.get(), "B"}}) {
+        QSet<int> codes;
+        for (int temp : {-4, -5, -6}) {
+            const int reel = g->ObtenirEcrCodeDistant(temp);
+            codes << reel;
+            EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"),
+                                    QStringLiteral("ECR_CODE = %1 AND LE_LIB <> '%2'").arg(reel).arg(QLatin1String(libelle))),
+                      0);
+        }
+        EXPECT_EQ(codes.size(), 3);
+    }
+    this->VerifierCoherence();
+}
+
+TYPED_TEST(GenEcrLocal, CodesTemporairesEtModes)
+{
+    auto g = this->Nouveau(tmgeMonoEcriture);
+    EXPECT_EQ(g->NbLignes(), -1);
+    EXPECT_EQ(g->ObtenirAvancementSynchro(7).Etat, ttesTermine);
+    this->Entete(*g, "OD");
+    EXPECT_EQ(g->NbLignes(), 0);
+    EXPECT_EQ(g->Ecriture().ECR_CODE, -4);
+    ASSERT_EQ(this->Ligne(*g, 1, "606100", "10", "0"), eeOk);
+    EXPECT_EQ(g->LLignes(0).LE_CODE, -4);
+    g->AjouterEcheance(0, EncodeDate(2024, 3, 31), Mt("10"), 0, 0, 0, u'R', false);
+    EXPECT_EQ(g->LLignes(0).ListeEcheances->LEcheances(0).ECH_CODE, -4);
+    // Mono mode: a new entry empties the tables; the first is lost.
+    this->Entete(*g, "OD");
+    EXPECT_EQ(g->Ecriture().ECR_CODE, -5);
+    EXPECT_EQ(g->DonneesEnAttente().Ecritures.size(), 1u);
+    EXPECT_TRUE(g->DonneesEnAttente().Lignes.empty());
+    EXPECT_THROW(g->LLignes(0), EListError);
+}
+
+// Pending balance of an account: debit minus credit of each movement.
+TYPED_TEST(GenEcrLocal, MontantBalanceEnAttente)
+{
+    auto g = this->Nouveau();
+    this->Entete(*g, "OD");
+    ASSERT_EQ(this->Ligne(*g, 1, "606100", "100", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 1, "606100", "0", "30"), eeOk);
+    EXPECT_EQ(g->ObtenirMontantBalanceASynchro(QStringLiteral("606100")), Mt("70"));
+    EXPECT_EQ(g->ObtenirMontantBalanceASynchro(QStringLiteral("512000")), Currency());
+}
+
+// A header value the entry row cannot hold is refused at once, and no entry is left current.
+TYPED_TEST(GenEcrLocal, EnteteRefuseeSansEcritureCourante)
+{
+    auto g = this->Nouveau();
+    EXPECT_THROW(g->InitEcriture(2024, 3, u'E', QStringLiteral("OD"), false, QString(200, u'R'), QString(), tesDefaut, 0, 0),
+                 EGestion);
+    EXPECT_EQ(g->NbLignes(), -1);
+    EXPECT_TRUE(g->DonneesEnAttente().Ecritures.empty());
+    EXPECT_THROW(this->Ligne(*g, 1, "606100", "1", "0"), EGestion);
+}
+
+TYPED_TEST(GenEcrLocal, ControlesDesLignesEtDeLEcriture)
+{
+    auto g = this->Nouveau();
+    this->Entete(*g, "AC");
+    EXPECT_EQ(this->Ligne(*g, 1, "999999", "1", "0"), eeCptCodeNonTrouve);
+    EXPECT_EQ(this->Ligne(*g, 1, "411000", "1", "0"), eeJnlACptC);
+    EXPECT_THROW(this->Ligne(*g, 1, "606100", "1", "1"), EGestion);
+    EXPECT_THROW(this->Ligne(*g, 1, "606100", "0", "0"), EGestion);
+    EXPECT_EQ(g->NbLignes(), 0);
+    EXPECT_EQ(g->Valider(false), eeEcritureVierge);
+    ASSERT_EQ(this->Ligne(*g, 1, "606100", "10", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 1, "F0001", "0", "9"), eeOk);
+    EXPECT_EQ(g->Valider(false), eeDebDifCre);
+    g->SetControles(false);
+    this->Entete(*g, "OD");
+    EXPECT_THROW(g->Valider(false), EGestion);   // fewer than two lines
+}
+
+// Lines ordered by day, then order of entry; the records keep their order, the rows are renumbered.
+TYPED_TEST(GenEcrLocal, RenumerotationDesLignes)
+{
+    auto g = this->Nouveau();
+    this->Entete(*g, "OD");
+    ASSERT_EQ(this->Ligne(*g, 5, "606100", "10", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 3, "512000", "0", "4"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 5, "512000", "0", "6"), eeOk);
+    ASSERT_EQ(g->Valider(false), eeOk);
+    const auto& lignes = g->DonneesEnAttente().Lignes;
+    EXPECT_EQ(lignes.at(-4).Ligne.LE_ORDRE, 1);
+    EXPECT_EQ(lignes.at(-5).Ligne.LE_ORDRE, 0);
+    EXPECT_EQ(lignes.at(-6).Ligne.LE_ORDRE, 2);
+    EXPECT_EQ(g->LLignes(1).LE_ORDRE, 1);
+}
+
+// A line built in memory and deleted leaves no movement once synchronised, even if the run
+// never happens: its reversal waits in the queue with its booking.
+TYPED_TEST(GenEcrLocal, LigneSupprimeeEnMemoire)
+{
+    auto g = this->Nouveau();
+    this->Entete(*g, "OD");
+    ASSERT_EQ(this->Ligne(*g, 1, "606100", "10", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 1, "606200", "10", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 1, "512000", "0", "10"), eeOk);
+    g->SupprimerEnregLigne(1);
+    EXPECT_EQ(this->Solde(QStringLiteral("606200"), QStringLiteral("BAL_DEB_N")), Currency());
+    EXPECT_EQ(g->ObtenirMontantBalanceASynchro(QStringLiteral("606200")), Currency());
+    ASSERT_EQ(g->Valider(false), eeOk);
+    g->Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 2);
+    this->VerifierCoherence();
+}
+
+// Removing a line's due dates drops those queued and deletes those stored.
+TYPED_TEST(GenEcrLocal, SuppressionDesEcheances)
+{
+    auto g = this->Nouveau(tmgeMonoEcriture);
+    this->Entete(*g, "VE");
+    ASSERT_EQ(this->Ligne(*g, 5, "C0001", "60", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 5, "706000", "0", "60"), eeOk);
+    g->AjouterEcheance(0, EncodeDate(2024, 4, 5), Mt("60"), 0, 0, 0, u'R', false);
+    g->SupprimerEcheances(0);
+    EXPECT_TRUE(g->DonneesEnAttente().Echeances.isEmpty());
+    g->AjouterEcheance(0, EncodeDate(2024, 4, 30), Mt("60"), 0, 0, 0, u'R', false);
+    ASSERT_EQ(g->Valider(false), eeOk);
+    g->Synchroniser(false, 0);
+    ASSERT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 1);
+    const int ecriture = g->ObtenirEcrCodeDistant(-4);
+    ASSERT_GT(ecriture, 0);
+    // The stored entry loaded again: its due dates removed go at the next run.
+    DataModuleBDDCompta().TableECRITURE().Refresh();
+    g->ChargerEcriture(ecriture, false);
+    ASSERT_EQ(g->NbLignes(), 2);
+    const int client = g->LLignes(0).CPT_CODE == QStringLiteral("C0001") ? 0 : 1;
+    g->SupprimerEcheances(client);
+    g->Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 2);
+    this->VerifierCoherence();
+}
+
+// A key of 50 % and 40 % on 100: what is left goes to a third row on the last row's sections.
+// The accounts of the lines given rows are then all marked analytic.
+TYPED_TEST(GenEcrLocal, RepartitionAutomatiqueEtParametrage)
+{
+    this->Sql(QStringLiteral("UPDATE COMPTE SET CPT_ANA = 'O', CR_CODE = 'K' WHERE CPT_CODE = '606100'"));
+    this->Sql(QStringLiteral("INSERT INTO CLE_REPARTITION (CR_CODE, CR_LIB, CR_AUTO) VALUES ('K', 'Clé', TRUE)"));
+    this->Sql(QStringLiteral("INSERT INTO LIGNE_REPARTITION (CR_CODE, LR_ORDRE, LR_N1, LR_REPARTITION) VALUES ('K', 0, 'A', 50)"));
+    this->Sql(QStringLiteral("INSERT INTO LIGNE_REPARTITION (CR_CODE, LR_ORDRE, LR_N1, LR_REPARTITION) VALUES ('K', 1, 'B', 40)"));
+    ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableCOMPTE()});
+    auto g = this->Nouveau();
+    this->Entete(*g, "OD");
+    ASSERT_EQ(this->Ligne(*g, 1, "606100", "100", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 1, "512000", "0", "100"), eeOk);
+    const auto liste = g->LLignes(0).ListeAnalytique;
+    ASSERT_TRUE(liste);
+    ASSERT_EQ(liste->Count(), 3);
+    const QList<std::pair<QString, Currency>> attendu = {{QStringLiteral("A"), Mt("50")}, {QStringLiteral("B"), Mt("40")},
+                                                         {QStringLiteral("B"), Mt("10")}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(liste->LAnalytique(i).ANA_N1, attendu[i].first);
+        EXPECT_EQ(liste->LAnalytique(i).ANA_DEB, attendu[i].second);
+    }
+    EXPECT_FALSE(g->LLignes(1).ListeAnalytique);
+    g->_AjouterAnalytique(1, QStringLiteral("S9"), QString(), QString(), -Mt("100"), Currency(), Currency());
+    g->MAJParametrageAnalytique();
+    for (const char* compte : {"606100", "512000"})
+        EXPECT_EQ(VarToStr(this->Valeur(QStringLiteral("SELECT CPT_ANA FROM COMPTE WHERE CPT_CODE = '%1'")
+                                            .arg(QLatin1String(compte)))),
+                  QStringLiteral("O"))
+            << compte;
+    ASSERT_EQ(g->Valider(false), eeOk);
+    g->Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE")), 4);
+}
+
+// History entries: codes from -3, analytic rows on one side only, written by their own run.
+TYPED_TEST(GenEcrLocal, HistoriqueEnMemoire)
+{
+    auto h = this->template Nouveau<TGenererEcritureHistoLocale>();
+    IGenererEcritureHisto& i = *h;
+    ASSERT_EQ(i.InitEcriture(2020, 6, u'E', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+    EXPECT_EQ(i.LireEcritureHisto().ECR_CODE, -3);
+    EXPECT_EQ(i.LireDerHleCode(), 0);
+    ASSERT_EQ(this->Ligne(i, 2, "606100", "12.5", "0"), eeOk);
+    EXPECT_EQ(i.LireDerHleCode(), -3);
+    EXPECT_EQ(i.ObtenirSoldePivot(), Mt("12.5"));
+    i.AjouterAnalytique(i.LireDerHleCode(), QStringLiteral("S1"), QString(), QString(), QString(), Mt("12.5"),
+                        Currency(), false, Currency(), Currency());
+    EXPECT_THROW(i.AjouterAnalytique(i.LireDerHleCode(), QStringLiteral("S1"), QString(), QString(), QString(),
+                                     Mt("1"), Mt("1"), false, Currency(), Currency()),
+                 EGestion);
+    ASSERT_EQ(this->Ligne(i, 2, "512000", "0", "12.5"), eeOk);
+    EXPECT_EQ(i.Valider(false), eeOk);
+    ASSERT_EQ(i.InitEcriture(2020, 7, u'E', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+    EXPECT_EQ(i.LireEcritureHisto().ECR_CODE, -4);
+    EXPECT_EQ(i.NbLignes(), -1);
+    h->Synchroniser(true, 0);
+    ASSERT_EQ(this->AttendreFin(*h).Etat, ttesTermine);
+    EXPECT_EQ(this->Compter(QStringLiteral("HISTO_ECRITURE")), 2);
+    EXPECT_EQ(this->Compter(QStringLiteral("HISTO_LIGNE_ECRITURE"), QStringLiteral("HLE_THREADID = 0 AND HLE_CODE_TEMP = 0")), 2);
+    EXPECT_EQ(this->Compter(QStringLiteral("HISTO_ANALYTIQUE"), QStringLiteral("HANA_DEB_ORG = 12.5 AND HLE_CODE = %1")
+                                                                    .arg(h->ObtenirLeCodeDistant(0, -3))),
+              1);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 0);
+}
+
+} // namespace
