@@ -133,6 +133,18 @@ void Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, bool SurMari
     QTemporaryDir racine;
     qputenv("MELIX_REGISTRE", QDir(racine.path()).filePath(QStringLiteral("registre")).toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (SurMariaDB) {
+        // The client platform's stand-in that knows the server, which the program asks for the
+        // dossiers' schemas.
+        const QString scenario = QDir(racine.path()).filePath(QStringLiteral("uqaclient.json"));
+        QFile fichier(scenario);
+        if (!fichier.open(QIODevice::WriteOnly)) throw std::runtime_error("écriture impossible");
+        fichier.write(QStringLiteral(R"({"serveurs": [{"adresse": "%1:%2", "utilisateur": "%3", "motDePasse": "%4", "mariadb": true}]})")
+                          .arg(qEnvironmentVariable("MELIX_TEST_MYSQL_HOST"), qEnvironmentVariable("MELIX_TEST_MYSQL_PORT"),
+                               qEnvironmentVariable("MELIX_TEST_MYSQL_USER"), qEnvironmentVariable("MELIX_TEST_MYSQL_PASSWORD"))
+                          .toUtf8());
+        qputenv("MELIX_UQACLIENT", scenario.toUtf8());
+    }
     const QStringList parametres = CreerCabinet(racine.path(), NbDossiers, SurMariaDB);
     const QString entrees = QDir(racine.path()).filePath(QStringLiteral("entrees.txt"));
     GenererEntrees(entrees, NbLignes, 10, NbDossiers, QDate::currentDate().year());
