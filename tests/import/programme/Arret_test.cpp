@@ -2,11 +2,6 @@
 // library preloaded into the program: whatever the moment, no dossier holds an entry without lines
 // or out of balance, and once the dossier has been opened again its balance is the sum of its
 // lines.
-//
-// Known fault, shown by this test: the database generator commits each line of an entry on its
-// own, so a kill between two lines leaves an entry incomplete. Until the import writes an entry in
-// one transaction, the incomplete entries found are listed in the test's skip message instead of
-// failing it; the balance is checked strictly.
 #include "ProcessusImport.h"
 
 namespace {
@@ -68,7 +63,6 @@ TEST(Arret, VingtMomentsSansEcritureIncompleteNiBalanceFausse)
     const long total = fichierCompte.readAll().trimmed().toLong();
     ASSERT_GT(total, 40);
 
-    QStringList incompletes;
     for (int moment = 1; moment <= 20; ++moment) {
         const long arret = total * moment / 21;
         SCOPED_TRACE("arrêt à l'écriture " + std::to_string(arret) + " sur " + std::to_string(total));
@@ -83,8 +77,7 @@ TEST(Arret, VingtMomentsSansEcritureIncompleteNiBalanceFausse)
         ASSERT_TRUE(tuee.Tue) << "code " << tuee.Code;
         for (const QString& dossier : Dossiers) {
             auto base = cabinet.BaseDossier(dossier);
-            for (const QString& ecriture : EcrituresIncompletes(*base))
-                incompletes << QStringLiteral("arrêt %1/%2, %3 : %4").arg(arret).arg(total).arg(dossier, ecriture);
+            EXPECT_EQ(EcrituresIncompletes(*base), QStringList()) << dossier.toStdString();
         }
         // The next run opens every dossier again (a dossier interrupted during its import has its
         // balance rebuilt then) and imports the file, which kept its name.
@@ -93,11 +86,9 @@ TEST(Arret, VingtMomentsSansEcritureIncompleteNiBalanceFausse)
         EXPECT_EQ(suivante.Code, 0) << suivante.Erreurs.toStdString();
         for (const QString& dossier : Dossiers) {
             auto base = cabinet.BaseDossier(dossier);
-            VerifierBalance(*base, dossier);
+            VerifierCoherence(*base, dossier);
         }
     }
-    if (!incompletes.isEmpty())
-        GTEST_SKIP() << "DÉFAUT CONNU, écritures incomplètes après un arrêt :\n" << incompletes.join(u'\n').toStdString();
 }
 
 } // namespace
