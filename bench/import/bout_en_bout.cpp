@@ -2,11 +2,13 @@
 // the program, run unattended as a process on a firm made by the firm maker (Jet dossiers over
 // SQLite), beside raw sqlite3 prepared inserts of the same entries and lines into one dossier's
 // database in one transaction. Prints lines per second, the ratio and the program's peak memory.
-// With the MariaDB test server (scripts/test-mariadb), 100 000 lines on MariaDB dossiers too.
+// With the MariaDB test server (scripts/test-mariadb), 100 000 lines on MariaDB dossiers too, beside
+// raw prepared inserts into tables of the same columns on that server.
 //   MELIX_BENCH_LIGNES, MELIX_BENCH_DOSSIERS change the size.
 #include "GenerateurEntrees.h"
 
 #include <benchmark/benchmark.h>
+#include <mysql.h>
 #include <sqlite3.h>
 
 #include <QDate>
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -127,6 +130,86 @@ double InsertionBrute(const QString& Base, int NbLignes)
     return secondes;
 }
 
+// The same entries and lines inserted by raw prepared statements into tables of the same columns
+// in a scratch schema of the MariaDB test server, in one transaction.
+double InsertionBruteMariaDB(int NbLignes)
+{
+    MYSQL* connexion = mysql_init(nullptr);
+    const QByteArray hote = qEnvironmentVariable("MELIX_TEST_MYSQL_HOST").toUtf8();
+    const QByteArray utilisateur = qEnvironmentVariable("MELIX_TEST_MYSQL_USER").toUtf8();
+    const QByteArray motDePasse = qEnvironmentVariable("MELIX_TEST_MYSQL_PASSWORD").toUtf8();
+    if (!mysql_real_connect(connexion, hote.constData(), utilisateur.constData(), motDePasse.constData(), nullptr,
+                            static_cast<unsigned>(qEnvironmentVariableIntValue("MELIX_TEST_MYSQL_PORT")), nullptr, 0))
+        throw std::runtime_error(mysql_error(connexion));
+    for (const char* requete :
+         {"DROP DATABASE IF EXISTS melix_brut", "CREATE DATABASE melix_brut", "USE melix_brut",
+          "CREATE TABLE ECRITURE (ECR_CODE INT PRIMARY KEY, JNL_CODE VARCHAR(4), ECR_ANNEE INT, ECR_MOIS INT, ECR_MON "
+          "VARCHAR(1), ECR_REF VARCHAR(32)) ENGINE=InnoDB",
+          "CREATE TABLE LIGNE_ECRITURE (LE_CODE INT PRIMARY KEY, ECR_CODE INT, LE_ORDRE INT, LE_JOUR INT, LE_PIECE "
+          "VARCHAR(16), LE_LIB VARCHAR(50), CPT_CODE VARCHAR(13), LE_DEB_ORG DECIMAL(19,4), LE_CRE_ORG DECIMAL(19,4), "
+          "LE_DEB_PIV DECIMAL(19,4), LE_CRE_PIV DECIMAL(19,4)) ENGINE=InnoDB"})
+        mysql_query(connexion, requete);
+    MYSQL_STMT* ecriture = mysql_stmt_init(connexion);
+    MYSQL_STMT* ligne = mysql_stmt_init(connexion);
+    const char* texteEcriture = "INSERT INTO ECRITURE VALUES (?, 'AC', ?, ?, 'E', ?)";
+    const char* texteLigne = "INSERT INTO LIGNE_ECRITURE VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    mysql_stmt_prepare(ecriture, texteEcriture, static_cast<unsigned long>(strlen(texteEcriture)));
+    mysql_stmt_prepare(ligne, texteLigne, static_cast<unsigned long>(strlen(texteLigne)));
+    const int annee = QDate::currentDate().year();
+    const auto debut = std::chrono::steady_clock::now();
+    mysql_query(connexion, "START TRANSACTION");
+    int entiers[6] = {};
+    double montants[4] = {};
+    char piece[17] = {}, libelle[64] = {}, compte[14] = {};
+    unsigned long longueurs[3] = {};
+    auto entier = [](MYSQL_BIND& b, int* v) { b.buffer_type = MYSQL_TYPE_LONG; b.buffer = v; };
+    auto texte = [](MYSQL_BIND& b, char* v, unsigned long* l) {
+        b.buffer_type = MYSQL_TYPE_STRING;
+        b.buffer = v;
+        b.length = l;
+    };
+    MYSQL_BIND lieEcriture[4] = {}, lieLigne[11] = {};
+    entier(lieEcriture[0], &entiers[1]);
+    entier(lieEcriture[1], &entiers[4]);
+    entier(lieEcriture[2], &entiers[5]);
+    texte(lieEcriture[3], piece, &longueurs[0]);
+    for (int i = 0; i < 4; ++i) entier(lieLigne[i], &entiers[i]);
+    texte(lieLigne[4], piece, &longueurs[0]);
+    texte(lieLigne[5], libelle, &longueurs[1]);
+    texte(lieLigne[6], compte, &longueurs[2]);
+    for (int i = 0; i < 4; ++i) {
+        lieLigne[7 + i].buffer_type = MYSQL_TYPE_DOUBLE;
+        lieLigne[7 + i].buffer = &montants[i];
+    }
+    mysql_stmt_bind_param(ecriture, lieEcriture);
+    mysql_stmt_bind_param(ligne, lieLigne);
+    for (int i = 0; i < NbLignes; ++i) {
+        const bool debit = i % 2 == 0;
+        entiers[0] = i + 1;
+        entiers[1] = i / 2 + 1;
+        entiers[2] = i % 2 + 1;
+        entiers[3] = 1 + i % 28;
+        entiers[4] = annee;
+        entiers[5] = 1 + (i / 10 / 3) % 12;
+        longueurs[0] = static_cast<unsigned long>(std::snprintf(piece, sizeof piece, "P%d", i / 2));
+        longueurs[1] = static_cast<unsigned long>(std::snprintf(libelle, sizeof libelle, "Achat caf\xc3\xa9 n\xc2\xb0%d", i / 2));
+        longueurs[2] = static_cast<unsigned long>(std::snprintf(compte, sizeof compte, "%s", debit ? "601000" : "401000"));
+        montants[0] = montants[2] = debit ? 123.45 : 0;
+        montants[1] = montants[3] = debit ? 0 : 123.45;
+        if (debit) mysql_stmt_execute(ecriture);
+        mysql_stmt_execute(ligne);
+    }
+    mysql_query(connexion, "COMMIT");
+    const double secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+    mysql_stmt_close(ecriture);
+    mysql_stmt_close(ligne);
+    mysql_query(connexion, "DROP DATABASE melix_brut");
+    mysql_close(connexion);
+    return secondes;
+}
+
+double InsertionBruteFichier(const QString& Racine, int NbLignes);
+
 // One end-to-end import of NbLignes over NbDossiers; the raw insert beside it on files.
 void Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, bool SurMariaDB)
 {
@@ -162,14 +245,19 @@ void Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, bool SurMari
     std::printf("%s : %d lignes, %d dossiers : %.1f s, %.0f lignes/s, pic mémoire %.0f Mo, code de sortie %d\n",
                 SurMariaDB ? "Import MariaDB" : "Import fichiers", NbLignes, NbDossiers, mesure.Secondes,
                 NbLignes / mesure.Secondes, double(mesure.PicKo) / 1024.0, mesure.Code);
-    if (SurMariaDB) return;
-    const QString copie = QDir(racine.path()).filePath(QStringLiteral("brut.MDB"));
-    QFile::copy(QDir(racine.path()).filePath(QStringLiteral("cabinet/Programme/Base/D_COMPTA.MDB")), copie);
-    const double brut = InsertionBrute(copie, NbLignes);
+    const double brut = SurMariaDB ? InsertionBruteMariaDB(NbLignes) : InsertionBruteFichier(racine.path(), NbLignes);
     Etat.counters["brut_lignes/s"] = NbLignes / brut;
     Etat.counters["rapport"] = mesure.Secondes / brut;
     std::printf("Insertion brute préparée : %.1f s, %.0f lignes/s ; rapport import / brut : %.1f\n", brut, NbLignes / brut,
                 mesure.Secondes / brut);
+}
+
+// The raw insert into a copy of the empty dossier database of the firm's Base folder.
+double InsertionBruteFichier(const QString& Racine, int NbLignes)
+{
+    const QString copie = QDir(Racine).filePath(QStringLiteral("brut.MDB"));
+    QFile::copy(QDir(Racine).filePath(QStringLiteral("cabinet/Programme/Base/D_COMPTA.MDB")), copie);
+    return InsertionBrute(copie, NbLignes);
 }
 
 void ImportFichiers(benchmark::State& Etat)
