@@ -231,7 +231,8 @@ protected:
     void ImporterLienGEDHisto(const QString& Ligne, IGenererEcritureHisto& Generateur);
     void SignalerDocumentNonClasse(const QString& Ligne, const TEcriture& Ecriture);
 
-    // ---- journal, account, note, archived-balance and reconciliation records (U_IntMelixCompta_Journaux.cpp)
+    // ---- journal, account, note, archived-balance and reconciliation records (U_IntMelixCompta_Journaux.cpp,
+    // U_IntMelixCompta_Balances.cpp)
     void ImporterJournal(const QString& Ligne);
     void ImporterCompte(const QString& Ligne);
     void ImporterNoteCompte(const QString& Ligne);

@@ -1,9 +1,10 @@
 #pragma once
-// Values of interface records as the record handlers store them: signed amounts in hundredths,
-// "yyyymmdd" dates and month ends.
+// Values of interface records as the record handlers store them (signed amounts in hundredths,
+// "yyyymmdd" dates, month ends), and the guard of a row they write.
 
 #include "Currency.h"
 #include "TDateTime.h"
+#include "TMemDataSet.h"
 
 #include <QString>
 
@@ -15,3 +16,19 @@ Currency MontantCentiemes(const QString& Valeur);
 TDateTime DateAAAAMMJJ(const QString& Valeur);
 // The last day of the month; a month outside 1 to 12 raises.
 TDateTime FinDeMois(int Annee, int Mois);
+
+// A row put in edit (or appended) is cancelled when its handler fails before posting it.
+class TGardeEdition {
+public:
+    explicit TGardeEdition(TMemDataSet& Table) : FTable(Table) {}
+    ~TGardeEdition()
+    {
+        if (FTable.State() == dsEdit || FTable.State() == dsInsert)
+            FTable.Cancel();
+    }
+    TGardeEdition(const TGardeEdition&) = delete;
+    TGardeEdition& operator=(const TGardeEdition&) = delete;
+
+private:
+    TMemDataSet& FTable;
+};

@@ -199,12 +199,15 @@ void TImportationComptaMelix::ImporterUnite(const QString& Ligne)
     const QString code = champ("INQTE_CODE");
     if (ListeUnite.IndexOf(code) >= 0)
         return;
-    // The number of decimals goes into an integer column: a blank one is 0, any other text must
-    // be a number, so that nothing read can change the statement.
+    // The number of decimals and the four bounds go into numeric columns: a blank one is 0 (a unit
+    // without bounds is still a unit), any other text must be a number, so that nothing read can
+    // change the statement.
     const QString decimales = champ("INQTE_DEC").trimmed();
     QStringList bornes;
-    for (const char* nom : {"INQTE_MINQTE", "INQTE_MAXQTE", "INQTE_MINPRIXUNI", "INQTE_MAXPRIXUNI"})
-        bornes << ZUBValSQL::Monnaie(StrToCurr(champ(nom)));
+    for (const char* nom : {"INQTE_MINQTE", "INQTE_MAXQTE", "INQTE_MINPRIXUNI", "INQTE_MAXPRIXUNI"}) {
+        const QString borne = champ(nom).trimmed();
+        bornes << ZUBValSQL::Monnaie(borne.isEmpty() ? Currency() : StrToCurr(borne));
+    }
     ListeInsertUnite.Add(QStringLiteral("INSERT INTO UNITE (UN_CODE, UN_LIB, UN_DEC, UN_MINQTE, UN_MAXQTE, "
                                         "UN_MINPRIXUNI, UN_MAXPRIXUNI) VALUES (%1, %2, %3, %4)")
                              .arg(ZUBValSQLJet::Texte(code), ZUBValSQLJet::Texte(champ("INQTE_LIB")),

@@ -90,6 +90,8 @@ protected:
         if (this->IsSkipped() || this->HasFatalFailure())
             return;
         this->Ouvrir();
+        // The end of a file and the identity record reload the dossier's row of the firm's commons.
+        DataModuleBDDCommun().EnregCabinet().CAB_CODE = QStringLiteral("A");
         Import = std::make_unique<TImportEssai>();
         Import->SetErreurs(&CompteRendu);
         Import->Preparer();
@@ -134,8 +136,6 @@ protected:
     // does.
     void ImporterFichier(const QStringList& Lignes)
     {
-        // The end of the file reloads the dossier's row of the firm's commons.
-        DataModuleBDDCommun().EnregCabinet().CAB_CODE = QStringLiteral("A");
         const QString chemin = this->FDossier.filePath(QStringLiteral("A123IN"));
         QFile fichier(chemin);
         ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
@@ -145,6 +145,30 @@ protected:
         Import->Executer();
     }
 
+    // An account record.
+    static QString LigneCompte(std::initializer_list<std::pair<const char*, QString>> Valeurs)
+    {
+        return Enregistrement(COMPTA_ENREG_TYPE_4, Valeurs);
+    }
+    // Runs the archived-balance statements in key order, as the end of the first pass's block.
+    void ExecuterArchivage()
+    {
+        for (const QString& requete : std::as_const(this->Import->KbmMemTableRqArchivage))
+            this->Sql(requete);
+        this->Import->KbmMemTableRqArchivage.clear();
+        this->Import->Preparer();
+    }
+    // A column of the archived balance of the account's month.
+    Currency Archive(const QString& Colonne, int Annee, int Mois, const QString& Compte)
+    {
+        return this->Valeur(QStringLiteral("SELECT %1 FROM ARCHIVAGE WHERE ARC_ANNEE = %2 AND ARC_MOIS = %3 AND "
+                                           "CPT_CODE = '%4'")
+                                .arg(Colonne)
+                                .arg(Annee)
+                                .arg(Mois)
+                                .arg(Compte))
+            .AsCurrency();
+    }
     // Runs the statements the importer queued, as the end of the file does.
     void Executer(const TStringList& Requetes, TZUBDataBase& Base)
     {

@@ -17,8 +17,6 @@ protected:
         DossierImport<Contexte>::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure())
             return;
-        // The record reloads the dossier's row of the firm's commons afterwards.
-        DataModuleBDDCommun().EnregCabinet().CAB_CODE = QStringLiteral("A");
         this->AutoriserImport();
     }
 

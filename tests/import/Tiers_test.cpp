@@ -127,6 +127,8 @@ TYPED_TEST(Tiers, UnitesEtRegroupementsEnAttenteSansDoublonNiInjection)
     import.ImporterUnite(unite(QStringLiteral("L"), QStringLiteral("Litre d'eau"), QStringLiteral("2"), QStringLiteral("12,5")));
     import.ImporterUnite(unite(QStringLiteral("L"), QStringLiteral("Encore"), QStringLiteral("1"), QStringLiteral("0")));
     import.ImporterUnite(unite(QStringLiteral("M"), QStringLiteral("Mètre"), QString(), QStringLiteral("0")));
+    // A unit without bounds.
+    import.ImporterUnite(Enregistrement(COMPTA_ENREG_TYPE_Q, {{"INQTE_CODE", QStringLiteral("P")}}));
     // Text where a number belongs cannot reach the statement.
     EXPECT_THROW(import.ImporterUnite(unite(QStringLiteral("H"), QStringLiteral("Heure"), QStringLiteral(")"),
                                             QStringLiteral("0"))),
@@ -134,7 +136,7 @@ TYPED_TEST(Tiers, UnitesEtRegroupementsEnAttenteSansDoublonNiInjection)
     EXPECT_THROW(import.ImporterUnite(unite(QStringLiteral("J"), QStringLiteral("Jour"), QStringLiteral("1"),
                                             QStringLiteral("0); DROP TABLE UNITE; --"))),
                  Exception);
-    ASSERT_EQ(import.ListeInsertUnite.Count(), 2);
+    ASSERT_EQ(import.ListeInsertUnite.Count(), 3);
 
     const auto regroupement = [](const QString& Code, const QString& Libelle) {
         return Enregistrement(COMPTA_ENREG_TYPE_R, {{"INR_CODE", Code}, {"INR_LIB", Libelle}});
@@ -145,7 +147,8 @@ TYPED_TEST(Tiers, UnitesEtRegroupementsEnAttenteSansDoublonNiInjection)
 
     this->Executer(import.ListeInsertUnite, this->Base());
     this->Executer(import.ListeInsertRegroupement, this->Base());
-    EXPECT_EQ(this->Compter(QStringLiteral("UNITE")), 3);
+    EXPECT_EQ(this->Compter(QStringLiteral("UNITE")), 4);
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT UN_MAXQTE FROM UNITE WHERE UN_CODE = 'P'")).AsDouble(), 0.0);
     EXPECT_EQ(this->Texte(QStringLiteral("SELECT UN_LIB FROM UNITE WHERE UN_CODE = 'L'")), QStringLiteral("Litre d'eau"));
     EXPECT_EQ(this->Valeur(QStringLiteral("SELECT UN_MINQTE FROM UNITE WHERE UN_CODE = 'L'")).AsDouble(), 12.5);
     EXPECT_EQ(this->Valeur(QStringLiteral("SELECT UN_MAXPRIXUNI FROM UNITE WHERE UN_CODE = 'L'")).AsDouble(), 99.99);
