@@ -23,6 +23,8 @@
 #include <memory>
 
 class TDossierImportation;
+class TGenererEcritureHistoLocale;
+class TGenererEcritureLocale;
 class TInfosEIC;
 class TZUBTable;
 class TField;
@@ -154,6 +156,8 @@ protected:
     };
     void ImporterEcriture(QString& Ligne, bool Historique);
     void ImporterEcritureDansBloc(QString& Ligne, bool Historique);
+    static constexpr int TailleLotSynchronisation = 150000;
+    void SynchroniserLot(bool Historique);
     // False when the entry is refused (a locked date, a date past exercise N+1).
     bool OuvrirEcriture(const QString& Ligne, TEcritureEnCours& E);
     TZUBTable& Journaux();
@@ -185,6 +189,9 @@ protected:
     void ReconstituerArchivageHisto();
 
     // ---- end of file (U_IntMelixCompta_FinFichier.cpp)
+    // Starts the synchronisation of both in-memory generators and follows it on the two bars.
+    void AttendreSynchronisation(IProgressionGeneration& Progression, TGenererEcritureLocale& NetNp1,
+                                 TGenererEcritureHistoLocale& Histo);
     void EcrireFilesAttente();
     void RafraichirBalance();
     void DelettrerGroupesIncomplets();

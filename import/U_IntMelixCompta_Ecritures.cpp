@@ -13,6 +13,7 @@
 #include "TexteNombre.h"
 #include "U_DossierImportation.h"
 #include "U_GenEcrGenerateur.h"
+#include "U_GenEcrLocal.h"
 #include "U_GenEcrListes.h"
 #include "U_IntMelixComptaValeurs.h"
 #include "U_IntMelixConversions.h"
@@ -100,6 +101,20 @@ void TImportationComptaMelix::ImporterEcriture(QString& Ligne, bool Historique)
         ZUBBdd::RafraichirTables(tables);
         throw;
     }
+    SynchroniserLot(Historique);
+}
+
+// Entries built in memory are written by batches of 150 000, once the entry's own transaction is
+// over (the batch is written on a connection of its own).
+void TImportationComptaMelix::SynchroniserLot(bool Historique)
+{
+    auto* locale = dynamic_cast<TGenererEcritureLocale*>(Historique ? static_cast<IGenererEcriture*>(GE_Histo.get())
+                                                                    : GE_NetNp1.get());
+    if (!locale || NbEcr < TailleLotSynchronisation)
+        return;
+    Attente().SetTexte(QStringLiteral("Synchronisation du lot de 150 000 écritures..."));
+    locale->Synchroniser(true, 0);
+    NbEcr = 0;
 }
 
 void TImportationComptaMelix::ImporterEcritureDansBloc(QString& Ligne, bool Historique)

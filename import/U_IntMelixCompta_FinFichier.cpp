@@ -10,6 +10,8 @@
 #include "U_Analytique.h"
 #include "U_IntMelixConversions.h"
 #include "U_DossierImportation.h"
+#include "U_GenEcrHistoLocal.h"
+#include "U_GenEcrLocal.h"
 #include "U_Lettrage.h"
 #include "U_UtilsGestion_Exercices.h"
 #include "U_VerifEcrituresDossier.h"
@@ -79,8 +81,69 @@ std::unique_ptr<IProgressionGeneration> CreerProgressionGeneration()
     return std::make_unique<TProgressionSansFenetre>();
 }
 
+namespace {
+
+// One generator's bar; true once its synchronisation is over. A failed one raises: the entries
+// it held are not in the dossier.
+bool SuivreSynchronisation(TGenererEcritureLocale& Generateur, bool Haut, IProgressionGeneration& Progression)
+{
+    const TAvancementSynchro avancement = Generateur.ObtenirAvancementSynchro(0);
+    auto afficher = [&Progression, Haut](const QString& Texte, int Max, int Position) {
+        if (Haut) {
+            Progression.SetIntituleHaut(Texte);
+            Progression.SetMaxBarreHaut(Max);
+            Progression.SetPositionBarreHaut(Position);
+        } else {
+            Progression.SetIntituleBas(Texte);
+            Progression.SetMaxBarreBas(Max);
+            Progression.SetPositionBarreBas(Position);
+        }
+    };
+    switch (avancement.Etat) {
+    case ttesEnCours:
+        afficher(avancement.Libelle, avancement.Max, avancement.Avancement);
+        return false;
+    case ttesErreur:
+        throw EGestion(avancement.MessageErreur);
+    case ttesTermine:
+        break;
+    }
+    afficher(Haut ? QStringLiteral("Génération des écritures terminées")
+                  : QStringLiteral("Génération des écritures d'historiques terminées"),
+             100, 100);
+    return true;
+}
+
+} // namespace
+
+void TImportationComptaMelix::AttendreSynchronisation(IProgressionGeneration& Progression, TGenererEcritureLocale& NetNp1,
+                                                      TGenererEcritureHistoLocale& Histo)
+{
+    NetNp1.Synchroniser(true, 0);
+    Histo.Synchroniser(true, 0);
+    bool finHaut = false, finBas = false;
+    while (!finHaut || !finBas) {
+        Progression.SetVisible(true);
+        Progression.Patienter(500);
+        if (!finHaut)
+            finHaut = SuivreSynchronisation(NetNp1, true, Progression);
+        if (!finBas)
+            finBas = SuivreSynchronisation(Histo, false, Progression);
+    }
+}
+
 void TImportationComptaMelix::ApresLecture()
 {
+    auto* netNp1 = dynamic_cast<TGenererEcritureLocale*>(GE_NetNp1.get());
+    auto* histo = dynamic_cast<TGenererEcritureHistoLocale*>(GE_Histo.get());
+    if (netNp1 && histo) {
+        auto progression = CreerProgressionGeneration();
+        progression->SetTitre(QStringLiteral("Génération des données..."));
+        const QString erreur = progression->Executer([&] { AttendreSynchronisation(*progression, *netNp1, *histo); });
+        // The entries are not in the dossier: the end of the file stops here, reported.
+        if (!erreur.isEmpty())
+            throw EGestion(erreur);
+    }
     Attente().SetTexte(QStringLiteral("Enregistrement des données"));
     Attente().SetValeurMax(0);
     Attente().SetPosition(0);

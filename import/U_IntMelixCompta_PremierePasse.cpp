@@ -14,6 +14,8 @@
 #include "U_ConnexionUtilisateur.h"
 #include "U_DossierImportation.h"
 #include "U_GenEcrHisto.h"
+#include "U_GenEcrHistoLocal.h"
+#include "U_GenEcrLocal.h"
 #include "U_OuvertureDossier.h"
 #include "U_SecuriteCollaborateur.h"
 #include "U_TraceSuspendue.h"
@@ -171,12 +173,18 @@ void TImportationComptaMelix::MarquerBalanceARecalculer(bool Valeur)
 
 void TImportationComptaMelix::CreerGenerateurs()
 {
-    // Entries built in memory (GenerationEcritureLocale) take the in-memory pair once it is
-    // part of the entries engine; until then both roads write through the database pair.
-    auto netNp1 = std::make_unique<TGenererEcriture>();
-    auto histo = std::make_unique<TGenererEcritureHisto>();
-    GE_NetNp1 = std::move(netNp1);
-    GE_Histo = std::move(histo);
+    if (DataModuleBDDCommun().GenerationEcritureLocale()) {
+        // Built in memory, written in bulk at the end of the file (and by batches on the way).
+        auto netNp1 = std::make_unique<TGenererEcritureLocale>(tmgeMultiEcriture);
+        auto histo = std::make_unique<TGenererEcritureHistoLocale>(tmgeMultiEcriture);
+        netNp1->SetFaireSynchronisation(false);
+        histo->SetFaireSynchronisation(false);
+        GE_NetNp1 = std::move(netNp1);
+        GE_Histo = std::move(histo);
+        return;
+    }
+    GE_NetNp1 = std::make_unique<TGenererEcriture>();
+    GE_Histo = std::make_unique<TGenererEcritureHisto>();
 }
 
 void TImportationComptaMelix::OuvrirTablesArchivage()

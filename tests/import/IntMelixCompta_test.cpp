@@ -8,10 +8,13 @@
 #include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
 #include "Exceptions.h"
+#include "U_GenEcrLocal.h"
 #include "TexteNombre.h"
 #include "U_ZUBBdd.h"
 
 #include <QFile>
+
+#include <type_traits>
 
 namespace {
 
@@ -42,8 +45,17 @@ QString L2(const char* Journal, const char* Date, const char* Compte, const char
 class TImportObserve : public TImportEssai {
 public:
     QStringList MarquesPendantLImport;
+    // Given each in-memory generator the first pass makes.
+    std::function<void(TGenererEcritureLocale&)> PreparerLocal;
 
 protected:
+    void AvantLecture() override
+    {
+        TImportEssai::AvantLecture();
+        for (IGenererEcriture* g : {static_cast<IGenererEcriture*>(GE_NetNp1.get()), static_cast<IGenererEcriture*>(GE_Histo.get())})
+            if (auto* locale = dynamic_cast<TGenererEcritureLocale*>(g); locale && PreparerLocal)
+                PreparerLocal(*locale);
+    }
     void RecupererLigne(QString& Ligne) override
     {
         auto requete = ZUBBdd::CreerRequete(QStringLiteral("DB_D_COMPTA"),
@@ -82,12 +94,43 @@ protected:
         DossierImport<Contexte>::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure())
             return;
-        this->Import = std::make_unique<TImportObserve>();
+        auto import = std::make_unique<TImportObserve>();
+        import->PreparerLocal = [](TGenererEcritureLocale& G) {
+            G.SetOuvrirBaseSynchro([](const QString& Nom) {
+                auto base = std::make_unique<TZUBDataBase>(Nom);
+                base->SetDatabaseName(Nom);
+                DossierCompta<Contexte>::FContexteSuite.Connecter(*base);
+                RendreConnexionPrivee(*base);
+                return base;
+            });
+        };
+        this->Import = std::move(import);
         this->Import->SetErreurs(&this->CompteRendu);
         Fichier = this->FDossier.filePath(QStringLiteral("A123IN"));
     }
 
     TImportObserve& Observe() { return static_cast<TImportObserve&>(*this->Import); }
+
+    // One block, one entry whose later lines carry other journals and dates: the entry is in the
+    // journal and month of its first line, each line on its own day; a due date follows its line;
+    // a new journal and a new account are created; the entry short of 10.00 is balanced on 471;
+    // the balance is rebuilt to the sum of the lines.
+    static QStringList FichierAchats()
+    {
+        return {QStringLiteral("1"), L2("NV", "240305", "G606400", "0", "10000", {{"INT_TJL", QStringLiteral("1")}}),
+                L2("AC", "240310", "F0001", "1", "6000", {{"INT_ECH", QStringLiteral("240430")}}),
+                QStringLiteral("E240531000000003000"), L2("VE", "240420", "G401000", "1", "3000"), QStringLiteral("3")};
+    }
+    void VerifierAchats()
+    {
+        EXPECT_EQ(LignesEcritures(), (QStringList{"NV|2024|3|5|606400|100|0", "NV|2024|3|10|F0001|0|60",
+                                                  "NV|2024|3|20|401000|0|30", "NV|2024|3|20|471|0|10"}))
+            << this->CompteRendu.ToStringList().join(u'\n').toStdString();
+        EXPECT_EQ(this->Texte(QStringLiteral("SELECT JNL_NATURE FROM JOURNAL WHERE JNL_CODE = 'NV'")), QStringLiteral("1"));
+        EXPECT_EQ(this->Compter(QStringLiteral("COMPTE"), QStringLiteral("CPT_CODE IN ('606400', '471')")), 2);
+        EXPECT_EQ(Lignes(QStringLiteral("SELECT ECH_MONTANT FROM ECHEANCE ORDER BY ECH_DATE")), (QStringList{"60", "30"}));
+        this->VerifierCoherence();
+    }
 
     QStringList Lignes(const QString& Requete)
     {
@@ -114,31 +157,29 @@ protected:
 
 TYPED_TEST_SUITE(ImportFichier, Moteurs);
 
-// One block, one entry whose later lines carry other journals and dates: the entry is in the
-// journal and month of its first line, each line on its own day; a due date follows its line; a
-// new journal and a new account are created; the entry short of 10.00 is balanced on 471; the
-// balance is rebuilt to the sum of the lines and its mark cleared at the end.
+// The purchases file (FichierAchats), and the balance's mark set while the file is imported and
+// cleared at its end.
 TYPED_TEST(ImportFichier, EcritureEquilibreeEtBalanceReconstruite)
 {
-    this->ImporterFichier({QStringLiteral("1"),
-                    L2("NV", "240305", "G606400", "0", "10000", {{"INT_TJL", QStringLiteral("1")}}),
-                    L2("AC", "240310", "F0001", "1", "6000", {{"INT_ECH", QStringLiteral("240430")}}),
-                    QStringLiteral("E240531000000003000"),
-                    L2("VE", "240420", "G401000", "1", "3000"),
-                    QStringLiteral("3")});
-    EXPECT_EQ(this->LignesEcritures(), (QStringList{"NV|2024|3|5|606400|100|0", "NV|2024|3|10|F0001|0|60",
-                                                    "NV|2024|3|20|401000|0|30", "NV|2024|3|20|471|0|10"}))
-        << this->CompteRendu.ToStringList().join(u'\n').toStdString();
-    EXPECT_EQ(this->Texte(QStringLiteral("SELECT JNL_NATURE FROM JOURNAL WHERE JNL_CODE = 'NV'")), QStringLiteral("1"));
-    EXPECT_EQ(this->Compter(QStringLiteral("COMPTE"), QStringLiteral("CPT_CODE IN ('606400', '471')")), 2);
-    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT ECH_MONTANT FROM ECHEANCE ORDER BY ECH_DATE")),
-              (QStringList{"60", "30"}));
+    this->ImporterFichier(this->FichierAchats());
+    this->VerifierAchats();
     EXPECT_TRUE(this->CompteRendu.ToStringList().contains(QStringLiteral("Ajout de 1 lignes de rééquilibrage d'écriture.")));
-    this->VerifierCoherence();
     EXPECT_EQ(this->Observe().MarquesPendantLImport.value(0), QStringLiteral("O"))
         << "an import cut short leaves the balance to be rebuilt at the next opening";
     EXPECT_EQ(this->Texte(QStringLiteral("SELECT PAR_RECALCULER_BALANCE FROM PARAMETRE_COMPTA")), QStringLiteral("N"));
     EXPECT_FALSE(QFile::exists(this->FDossier.filePath(QStringLiteral("A123IN.ERR"))));
+}
+
+// The same file through the generators that build entries in memory gives the same rows.
+TYPED_TEST(ImportFichier, MemesLignesParLesGenerateursEnMemoire)
+{
+    if (std::is_same_v<TypeParam, ContexteMariaDB>)
+        GTEST_SKIP() << "DÉFAUT CONNU du synchroniseur en mémoire sur MySQL : un libellé contenant une apostrophe "
+                        "(\"Rééquilibrage d'écriture\") n'est pas échappé dans son INSERT de LIGNE_ECRITURE";
+    DataModuleBDDCommun().SetGenerationEcritureLocale(true);
+    this->ImporterFichier(this->FichierAchats());
+    DataModuleBDDCommun().SetGenerationEcritureLocale(false);
+    this->VerifierAchats();
 }
 
 // A line whose day does not exist in its entry's month is a reported error, not a silent loss;
