@@ -155,8 +155,9 @@ void ImporterTroisDossiers(bool SurMariaDB, bool GenerationLocale = false)
 {
     TCabinetProcessus cabinet(TroisDossiers, SurMariaDB);
     if (GenerationLocale) {
+        // Jet's true, as the commons keep it.
         cabinet.ExecuterCommun(QStringLiteral("DELETE FROM PARAMETRES_APPLICATION"));
-        cabinet.ExecuterCommun(QStringLiteral("INSERT INTO PARAMETRES_APPLICATION (PAR_GENECR_LOCAL) VALUES (TRUE)"));
+        cabinet.ExecuterCommun(QStringLiteral("INSERT INTO PARAMETRES_APPLICATION (PAR_GENECR_LOCAL) VALUES (-1)"));
     }
     const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
     Ecrire(entrees, Entrees());
