@@ -1,7 +1,7 @@
 // The whole import, end to end: an entries file of one million lines over 200 dossiers imported by
 // the program, run unattended as a process on a firm made by the firm maker (Jet dossiers over
-// SQLite), beside raw sqlite3 prepared inserts of the same entries and lines into one dossier's
-// database in one transaction. Prints lines per second, the ratio and the program's peak memory.
+// SQLite), through the database generators and through the in-memory ones, beside raw sqlite3
+// prepared inserts of the same entries and lines into one dossier's database in one transaction. Prints lines per second, the ratio and the program's peak memory.
 // With the MariaDB test server (scripts/test-mariadb), 100 000 lines on MariaDB dossiers too, beside
 // raw prepared inserts into tables of the same columns on that server.
 //   MELIX_BENCH_LIGNES, MELIX_BENCH_DOSSIERS change the size.
@@ -210,8 +210,19 @@ double InsertionBruteMariaDB(int NbLignes)
 
 double InsertionBruteFichier(const QString& Racine, int NbLignes);
 
-// One end-to-end import of NbLignes over NbDossiers; the raw insert beside it on files.
-void Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, bool SurMariaDB)
+// The firm builds its entries in memory and synchronises them in bulk (the commons' flag, Jet's
+// true).
+void GenererEnMemoire(const QString& Racine)
+{
+    sqlite3* base = nullptr;
+    sqlite3_open(QDir(Racine).filePath(QStringLiteral("cabinet/Commun/C_COMMUN.MDB")).toUtf8().constData(), &base);
+    sqlite3_exec(base, "DELETE FROM PARAMETRES_APPLICATION; INSERT INTO PARAMETRES_APPLICATION (PAR_GENECR_LOCAL) VALUES (-1)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(base);
+}
+
+// One end-to-end import of NbLignes over NbDossiers; the raw insert beside it.
+void Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, bool SurMariaDB, bool EnMemoire = false)
 {
     QTemporaryDir racine;
     qputenv("MELIX_REGISTRE", QDir(racine.path()).filePath(QStringLiteral("registre")).toUtf8());
@@ -229,6 +240,7 @@ void Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, bool SurMari
         qputenv("MELIX_UQACLIENT", scenario.toUtf8());
     }
     const QStringList parametres = CreerCabinet(racine.path(), NbDossiers, SurMariaDB);
+    if (EnMemoire) GenererEnMemoire(racine.path());
     const QString entrees = QDir(racine.path()).filePath(QStringLiteral("entrees.txt"));
     GenererEntrees(entrees, NbLignes, 10, NbDossiers, QDate::currentDate().year());
     TMesure mesure;
@@ -243,7 +255,7 @@ void Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, bool SurMari
     Etat.counters["pic_memoire_Mo"] = double(mesure.PicKo) / 1024.0;
     Etat.counters["code_sortie"] = mesure.Code;
     std::printf("%s : %d lignes, %d dossiers : %.1f s, %.0f lignes/s, pic mémoire %.0f Mo, code de sortie %d\n",
-                SurMariaDB ? "Import MariaDB" : "Import fichiers", NbLignes, NbDossiers, mesure.Secondes,
+                SurMariaDB ? "Import MariaDB" : EnMemoire ? "Import fichiers, écritures en mémoire" : "Import fichiers", NbLignes, NbDossiers, mesure.Secondes,
                 NbLignes / mesure.Secondes, double(mesure.PicKo) / 1024.0, mesure.Code);
     const double brut = SurMariaDB ? InsertionBruteMariaDB(NbLignes) : InsertionBruteFichier(racine.path(), NbLignes);
     Etat.counters["brut_lignes/s"] = NbLignes / brut;
@@ -265,6 +277,11 @@ void ImportFichiers(benchmark::State& Etat)
     Importer(Etat, Taille("MELIX_BENCH_LIGNES", 1000000), Taille("MELIX_BENCH_DOSSIERS", 200), false);
 }
 
+void ImportFichiersEnMemoire(benchmark::State& Etat)
+{
+    Importer(Etat, Taille("MELIX_BENCH_LIGNES", 1000000), Taille("MELIX_BENCH_DOSSIERS", 200), false, true);
+}
+
 void ImportMariaDB(benchmark::State& Etat)
 {
     if (qEnvironmentVariable("MELIX_TEST_MYSQL_PORT").isEmpty()) {
@@ -279,6 +296,7 @@ void ImportMariaDB(benchmark::State& Etat)
 } // namespace
 
 BENCHMARK(ImportFichiers)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(ImportFichiersEnMemoire)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(ImportMariaDB)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();
