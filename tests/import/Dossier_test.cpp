@@ -8,6 +8,8 @@
 #include "EGestion.h"
 #include "F_ParamIntAna.h"
 
+#include <memory>
+
 namespace {
 
 template <class Contexte>
@@ -148,9 +150,10 @@ TYPED_TEST(Dossier, LeDialogueAnalytiqueAnnuleLaisseLesNiveauxDuDossier)
         SCOPED_TRACE(c.Nom);
         // A new import: no analytic parameters given yet.
         import.InfosAnalytique = TInfosAnalytique();
-        const TAfficherParamIntAna precedent = DefinirAfficherParamIntAna(c.Dialogue);
+        const std::shared_ptr<void> remise(nullptr, [precedent = DefinirAfficherParamIntAna(c.Dialogue)](void*) {
+            DefinirAfficherParamIntAna(precedent);
+        });
         import.ImporterDossier(this->Ligne({{"IND_NUM", QStringLiteral("123")}, {"IND_CANA", QStringLiteral("O")}}));
-        DefinirAfficherParamIntAna(precedent);
         EXPECT_EQ(this->Parametre("PAR_NIV_ANA").AsInteger(), c.Niveaux);
         EXPECT_EQ(this->Parametre("PAR_ANA6").AsBoolean(), c.Charges);
     }
