@@ -6,7 +6,8 @@
 
 Currency MontantCentiemes(const QString& Valeur)
 {
-    return Currency::FromRaw(StrToInt64(ConvertirNombreSigne(Valeur).trimmed()) * (Currency::Echelle / 100));
+    // The checked product: an amount past the range of money raises instead of wrapping.
+    return Currency::FromRaw(StrToInt64(ConvertirNombreSigne(Valeur).trimmed())) * (Currency::Echelle / 100);
 }
 
 TDateTime DateAAAAMMJJ(const QString& Valeur)

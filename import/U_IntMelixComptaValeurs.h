@@ -9,7 +9,7 @@
 #include <QString>
 
 // A signed number in hundredths (blank is 0, a last letter "p" to "y" a negative last digit);
-// a text that is not a number raises EConvertError.
+// a text that is not a number raises EConvertError, an amount past the range of money EOverflow.
 Currency MontantCentiemes(const QString& Valeur);
 // A "yyyymmdd" date; blank or "00000000" is the zero date (30/12/1899); any other text that is
 // not a date raises.

@@ -18,6 +18,8 @@
 #include "U_ZUBDateHeure.h"
 #include "U_ZUBValSQL.h"
 
+#include <functional>
+
 namespace {
 
 const QString Enreg4 = QStringLiteral("COMPTA_ENREG_TYPE_4");
@@ -211,6 +213,55 @@ void TImportationComptaMelix::ImporterExtraComptableMensuel(const QString& Ligne
 
 // ---- reconciliation record 9
 
+namespace {
+
+// The values of a reconciliation line, all read before anything is written: a line that cannot be
+// read leaves no history entry without its lines.
+struct TLigneRapprochement {
+    int Annee = 0, Mois = 0, Jour = 0;
+    QString Monnaie;
+    Currency Debit, Credit, DebitPivot, CreditPivot;
+    double Taux = 1.0;
+    TDateTime DateRapprochement;
+    QString Piece, Libelle;
+};
+
+TLigneRapprochement LireRapprochement(const std::function<QString(const char*)>& Champ)
+{
+    TLigneRapprochement l;
+    const QString dateLigne = Champ("INR_DAT");
+    l.Annee = StrToInt(dateLigne.left(4));
+    l.Mois = StrToInt(dateLigne.mid(4, 2));
+    l.Jour = StrToInt(dateLigne.mid(6, 2));
+    l.Monnaie = Champ("INR_DEVISE");
+    RepartirMontant(Champ("INR_DC"), MontantCentiemes(Champ("INR_MTO")), l.Debit, l.Credit);
+    const QString tauxLu = Champ("INR_TAUX").trimmed();
+    if (EstNumerique(tauxLu) && StrToFloat(tauxLu) != 0.0)
+        l.Taux = StrToFloat(tauxLu) / 100000.0;
+    const QString rapprochement = Champ("INR_RAPDOR");
+    const int anneeRapp = StrToInt(rapprochement.left(4).trimmed().isEmpty() ? QStringLiteral("0") : rapprochement.left(4));
+    const int moisRapp = StrToInt(rapprochement.mid(4, 2).trimmed().isEmpty() ? QStringLiteral("0") : rapprochement.mid(4, 2));
+    l.DateRapprochement = anneeRapp == 0 && moisRapp == 0 ? TDateTime() : FinDeMois(anneeRapp, moisRapp);
+    l.DebitPivot = l.Debit;
+    l.CreditPivot = l.Credit;
+    if (l.Monnaie.left(1) != QString(MonnaieExercice())) {
+        const TDateTime date = EncodeDate(l.Annee, l.Mois, l.Jour);
+        l.DebitPivot = ConvertirEuroFranc(MonnaieExercice(), date, l.Debit);
+        l.CreditPivot = ConvertirEuroFranc(MonnaieExercice(), date, l.Credit);
+    }
+    l.Piece = Champ("INR_PIE3");
+    if (l.Piece.trimmed().isEmpty())
+        l.Piece = Champ("INR_PIE2");
+    if (l.Piece.trimmed().isEmpty())
+        l.Piece = Champ("INR_PIE");
+    l.Libelle = Champ("INR_LIB2");
+    if (l.Libelle.trimmed().isEmpty())
+        l.Libelle = Champ("INR_LIB");
+    return l;
+}
+
+}   // namespace
+
 void TImportationComptaMelix::ImporterRapprochement(const QString& Ligne)
 {
     auto champ = [&](const char* Nom) { return Champ(Ligne, QString::fromLatin1(Nom), Enreg9); };
@@ -220,6 +271,7 @@ void TImportationComptaMelix::ImporterRapprochement(const QString& Ligne)
         ListeAvert.Add(message);
     if (code.startsWith(u'X'))
         return;
+    const TLigneRapprochement l = LireRapprochement(champ);
     TZUBDataBase& base = DataModuleBDDCompta().DatabaseD_COMPTA();
     if (!TableHISTO_ECRITURE)
         TableHISTO_ECRITURE = ZUBBdd::CreerTable(base, QStringLiteral("HISTO_ECRITURE"), QStringLiteral("PrimaryKey"));
@@ -227,66 +279,35 @@ void TImportationComptaMelix::ImporterRapprochement(const QString& Ligne)
     NettoyerCode(journal);
     CreerJournalImporte(Dossier(), journal, QStringLiteral("3"));
 
-    const QString dateLigne = champ("INR_DAT");
-    const int anneeLigne = StrToInt(dateLigne.left(4));
-    const int moisLigne = StrToInt(dateLigne.mid(4, 2));
-    const int jourLigne = StrToInt(dateLigne.mid(6, 2));
-    const QString monnaie = champ("INR_DEVISE");
     TZUBTable& entete = *TableHISTO_ECRITURE;
     {
         TGardeEdition garde(entete);
         ZUBBdd::AjouterEnreg(entete);
-        entete.FieldByName(QStringLiteral("HE_ANNEE")).SetAsInteger(anneeLigne);
-        entete.FieldByName(QStringLiteral("HE_MOIS")).SetAsInteger(moisLigne);
-        entete.FieldByName(QStringLiteral("HE_MON")).SetAsString(monnaie);
+        entete.FieldByName(QStringLiteral("HE_ANNEE")).SetAsInteger(l.Annee);
+        entete.FieldByName(QStringLiteral("HE_MOIS")).SetAsInteger(l.Mois);
+        entete.FieldByName(QStringLiteral("HE_MON")).SetAsString(l.Monnaie);
         entete.FieldByName(QStringLiteral("JNL_CODE")).SetAsString(journal);
         ZUBBdd::ValiderEnreg(entete);
     }
     const int heCode = entete.FieldByName(QStringLiteral("HE_CODE")).AsInteger();
-
-    Currency debit, credit;
-    RepartirMontant(champ("INR_DC"), MontantCentiemes(champ("INR_MTO")), debit, credit);
-    const QString tauxLu = champ("INR_TAUX").trimmed();
-    double taux = 1.0;
-    if (EstNumerique(tauxLu) && StrToFloat(tauxLu) != 0.0)
-        taux = StrToFloat(tauxLu) / 100000.0;
-
-    const QString rapprochement = champ("INR_RAPDOR");
-    const int anneeRapp = StrToInt(rapprochement.left(4).trimmed().isEmpty() ? QStringLiteral("0") : rapprochement.left(4));
-    const int moisRapp = StrToInt(rapprochement.mid(4, 2).trimmed().isEmpty() ? QStringLiteral("0") : rapprochement.mid(4, 2));
-    const TDateTime dateRapp = anneeRapp == 0 && moisRapp == 0 ? TDateTime() : FinDeMois(anneeRapp, moisRapp);
-
-    Currency debitPivot = debit, creditPivot = credit;
-    if (monnaie.left(1) != QString(MonnaieExercice())) {
-        const TDateTime date = EncodeDate(anneeLigne, moisLigne, jourLigne);
-        debitPivot = ConvertirEuroFranc(MonnaieExercice(), date, debit);
-        creditPivot = ConvertirEuroFranc(MonnaieExercice(), date, credit);
-    }
     CreerCompteImporte(Dossier(), code, QString(), CompteCree);
-    QString piece = champ("INR_PIE3");
-    if (piece.trimmed().isEmpty())
-        piece = champ("INR_PIE2");
-    if (piece.trimmed().isEmpty())
-        piece = champ("INR_PIE");
-    QString libelle = champ("INR_LIB2");
-    if (libelle.trimmed().isEmpty())
-        libelle = champ("INR_LIB");
 
     const QString insertion =
         QStringLiteral("INSERT INTO HISTO_LIGNE_ECRITURE (HLE_JOUR, HLE_ORDRE, HLE_PIECE, HLE_LIB, HLE_DEB_ORG, "
                        "HLE_CRE_ORG, HLE_DEB_PIV, HLE_CRE_PIV, HE_CODE, CPT_CODE, HLE_RAPP, HLE_TAUX) VALUES "
                        "(%1, 1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11)");
     auto ligne = [&](Currency D, Currency C, Currency DPiv, Currency CPiv, const QString& Compte, const QString& Rapp) {
-        return insertion.arg(jourLigne)
-            .arg(ZUBValSQLJet::Texte(piece), ZUBValSQLJet::Texte(libelle), ZUBValSQL::Monnaie(D), ZUBValSQL::Monnaie(C),
-                 ZUBValSQL::Monnaie(DPiv), ZUBValSQL::Monnaie(CPiv))
+        return insertion.arg(l.Jour)
+            .arg(ZUBValSQLJet::Texte(l.Piece), ZUBValSQLJet::Texte(l.Libelle), ZUBValSQL::Monnaie(D),
+                 ZUBValSQL::Monnaie(C), ZUBValSQL::Monnaie(DPiv), ZUBValSQL::Monnaie(CPiv))
             .arg(heCode)
-            .arg(ZUBValSQLJet::Texte(Compte), Rapp, ZUBValSQL::Double(taux));
+            .arg(ZUBValSQLJet::Texte(Compte), Rapp, ZUBValSQL::Double(l.Taux));
     };
-    ListeRequetesRapprochement.Add(ligne(debit, credit, debitPivot, creditPivot, code, ZUBValSQLJet::LaDate(dateRapp)));
+    ListeRequetesRapprochement.Add(
+        ligne(l.Debit, l.Credit, l.DebitPivot, l.CreditPivot, code, ZUBValSQLJet::LaDate(l.DateRapprochement)));
     CreerCompteImporte(Dossier(), QStringLiteral("471"), QString(), CompteCree);
     // The counterpart carries day 8 of the date count (7 January 1900) as its reconciliation mark,
     // written as a date so that every engine takes it.
-    ListeRequetesRapprochement.Add(
-        ligne(credit, debit, creditPivot, debitPivot, QStringLiteral("471"), ZUBValSQLJet::LaDate(TDateTime(8))));
+    ListeRequetesRapprochement.Add(ligne(l.Credit, l.Debit, l.CreditPivot, l.DebitPivot, QStringLiteral("471"),
+                                         ZUBValSQLJet::LaDate(TDateTime(8))));
 }

@@ -194,7 +194,10 @@ void TImportationComptaMelix::CopierNiveauxAnalytiques(const QString& Valeur, TZ
         InfosAnalytique.NbNivAna = premier.digitValue();
         InfosAnalytique.AnaParametre = true;
     } else if (premier == u'O') {
+        // A dialog closed without OK, or none to show, gives no levels: the dossier keeps its own.
         AfficherParametresAnalytiques();
+        if (!InfosAnalytique.AnaParametre)
+            return;
     } else {
         return;
     }

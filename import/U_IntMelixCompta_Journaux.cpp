@@ -299,8 +299,10 @@ void TImportationComptaMelix::ImporterNoteCompte(const QString& Ligne)
     montant.replace(u'.', u',');
     TGardeEdition garde(compte);
     ZUBBdd::EditerEnreg(compte);
-    if (EstNumerique(Ligne.mid(73, 2)) && EstNumerique(montant)) {
-        const QString valeur = FloatToStr(StrToFloat(montant));
+    // Figures that pass for a number but hold two separators ("1,250,000") are text of the note.
+    double nombre = 0.0;
+    if (EstNumerique(Ligne.mid(73, 2)) && EstNumerique(montant) && TryStrToFloat(montant, nombre)) {
+        const QString valeur = FloatToStr(nombre);
         const QString ligneCalcul =
             QStringList{ordre, texte.left(45).trimmed(), valeur, valeur}.join(u'\t');
         TField& calcul = compte.FieldByName(QStringLiteral("CPT_CALCUL"));

@@ -128,6 +128,28 @@ TYPED_TEST(Balances, UnRapprochementEcritUnEnteteEtDeuxLignesEnAttente)
     EXPECT_EQ(this->Compter(QStringLiteral("COMPTE"), QStringLiteral("CPT_CODE = '471'")), 1);
 }
 
+// A reconciliation line whose values cannot be read writes nothing: its history entry would be
+// left without its lines, the queued statements of the line never running.
+TYPED_TEST(Balances, UnRapprochementIllisibleNEcritAucunEntete)
+{
+    TImportEssai& import = *this->Import;
+    // The faulty value comes last and replaces the readable one.
+    auto ligne = [](const char* Champ, const QString& Valeur) {
+        return Enregistrement(COMPTA_ENREG_TYPE_9,
+                              {{"INR_JL", QStringLiteral("BQ")}, {"INR_DAT", QStringLiteral("20231115")},
+                               {"INR_COMPTE", QStringLiteral("G512000")}, {"INR_DC", QStringLiteral("0")},
+                               {"INR_RAPDOR", QStringLiteral("202312")}, {"INR_DEVISE", QStringLiteral("E")},
+                               {"INR_MTO", QStringLiteral("100")}, {Champ, Valeur}});
+    };
+    for (const auto& [champ, valeur] : {std::pair{"INR_RAPDOR", QStringLiteral("2023AB")},
+                                        std::pair{"INR_MTO", QStringLiteral("12A45")}}) {
+        SCOPED_TRACE(champ);
+        EXPECT_THROW(import.ImporterRapprochement(ligne(champ, valeur)), Exception);
+        EXPECT_EQ(this->Compter(QStringLiteral("HISTO_ECRITURE")), 0);
+        EXPECT_EQ(import.ListeRequetesRapprochement.Count(), 0);
+    }
+}
+
 // The whole file: the first pass writes the journals, accounts, notes and archived balances in
 // its block, then the reconciliation lines, before the entries that use them.
 

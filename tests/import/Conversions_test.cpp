@@ -4,6 +4,7 @@
 #include "AideTests.h"
 #include "Exceptions.h"
 #include "TStringList.h"
+#include "U_IntMelixComptaValeurs.h"
 #include "U_IntMelixConversions.h"
 #include "U_ZUBImportExport.h"
 #include "U_ZUBException.h"
@@ -148,6 +149,19 @@ TEST_F(Conversion, Cpt09VideRefuseLaLigne)
     QString erreur;
     EXPECT_THROW(Convertir("012", erreur), EZUBException);
     EXPECT_EQ(Convertir("C012", erreur), "C012") << "other codes do not read the parameter";
+}
+
+// The amounts of the records in hundredths: exact, and an amount past the range of money (the
+// widest amount fields hold 18 digits) is refused rather than wrapped.
+TEST(Conversions, MontantsEnCentiemes)
+{
+    const std::pair<const char*, qint64> montants[] = {
+        {"12345", 1234500}, {"1234r", -1234200}, {"   ", 0}, {"92233720368547758", 9223372036854775800},
+    };
+    for (const auto& [valeur, brut] : montants)
+        EXPECT_EQ(MontantCentiemes(valeur).Raw(), brut) << valeur;
+    for (const char* valeur : {"92233720368547759", "999999999999999999", "99999999999999999y"})
+        EXPECT_THROW(MontantCentiemes(valeur), Exception) << valeur;
 }
 
 TEST(Conversions, NombresSignesEtCodes)

@@ -6,6 +6,9 @@
 
 #include "D_BDDCommun.h"
 #include "EGestion.h"
+#include "F_ParamIntAna.h"
+
+#include <memory>
 
 namespace {
 
@@ -116,6 +119,43 @@ TYPED_TEST(Dossier, LesNiveauxAnalytiquesNeChangentQueParLePremierEnregistrement
         EXPECT_EQ(niveaux.IsNull() ? 0 : niveaux.AsInteger(), c.Niveaux) << c.Valeur;
         const Variant nonHierarchique = this->Parametre("PAR_ANA_NON_HIERARCHIQUE");
         EXPECT_EQ(!nonHierarchique.IsNull() && nonHierarchique.AsBoolean(), c.NonHierarchiqueAttendu) << c.Valeur;
+    }
+}
+
+// "O" asks for the levels in the analytic dialog: only its OK gives the dossier new levels; a
+// cancelled dialog, or none to show, leaves the dossier's own.
+TYPED_TEST(Dossier, LeDialogueAnalytiqueAnnuleLaisseLesNiveauxDuDossier)
+{
+    TImportEssai& import = *this->Import;
+    import.ImporterDossier(this->Ligne({{"IND_NUM", QStringLiteral("123")}, {"IND_CANA", QStringLiteral("2")}}));
+    ASSERT_EQ(this->Parametre("PAR_NIV_ANA").AsInteger(), 2);
+    struct Cas {
+        const char* Nom;
+        TAfficherParamIntAna Dialogue;
+        int Niveaux;
+        bool Charges;
+    };
+    const Cas cas[] = {
+        {"sans fenêtre", nullptr, 2, true},
+        {"annulé", [](TFormParamIntAna&) { return false; }, 2, true},
+        {"validé",
+         [](TFormParamIntAna& Dialogue) {
+             Dialogue.EditDebN1 = QStringLiteral("2");
+             Dialogue.EditLgN1 = QStringLiteral("3");
+             return true;
+         },
+         1, false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        // A new import: no analytic parameters given yet.
+        import.InfosAnalytique = TInfosAnalytique();
+        const std::shared_ptr<void> remise(nullptr, [precedent = DefinirAfficherParamIntAna(c.Dialogue)](void*) {
+            DefinirAfficherParamIntAna(precedent);
+        });
+        import.ImporterDossier(this->Ligne({{"IND_NUM", QStringLiteral("123")}, {"IND_CANA", QStringLiteral("O")}}));
+        EXPECT_EQ(this->Parametre("PAR_NIV_ANA").AsInteger(), c.Niveaux);
+        EXPECT_EQ(this->Parametre("PAR_ANA6").AsBoolean(), c.Charges);
     }
 }
 

@@ -139,6 +139,13 @@ TYPED_TEST(Journaux, LesNotesEtCalculsDUnCompte)
     import.ImporterNoteCompte(calcul(QStringLiteral("02"), QStringLiteral("Charges"), QStringLiteral("30")));
     EXPECT_EQ(this->Texte(QStringLiteral("SELECT CPT_CALCUL FROM COMPTE WHERE CPT_CODE = '606100'")),
               QStringLiteral("01\tLoyer\t1200\t1200\t02\tCharges\t30\t30"));
+    // Figures that are not one number ("1.250.000" reads "1,250,000") leave a line of the note, not
+    // a failed first pass.
+    const QString texte =
+        QStringLiteral("Capital porté à").leftJustified(45, u' ') + QStringLiteral("1.250.000").rightJustified(15, u' ');
+    import.ImporterNoteCompte(note(QStringLiteral("03"), texte));
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT CPT_NOTA FROM COMPTE WHERE CPT_CODE = '606100'")),
+              QStringLiteral("Première note d'achat\r\nSuite\r\n") + texte);
 }
 
 TYPED_TEST(Journaux, UnFichierEntierPasseSesEnregistrementsDePremierePasse)
