@@ -70,7 +70,8 @@ TMesure Lancer(const QStringList& Arguments)
     const auto debut = std::chrono::steady_clock::now();
     pid_t pid = 0;
     TMesure mesure;
-    if (posix_spawn(&pid, MELIX_PROGRAMME_IMPORT, nullptr, nullptr, argv.data(), environ) != 0) return mesure;
+    if (posix_spawn(&pid, MELIX_PROGRAMME_IMPORT, nullptr, nullptr, argv.data(), environ) != 0)
+        throw std::runtime_error("impossible de lancer " MELIX_PROGRAMME_IMPORT);
     int statut = 0;
     rusage usage{};
     wait4(pid, &statut, 0, &usage);
