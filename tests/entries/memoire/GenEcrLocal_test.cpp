@@ -292,6 +292,33 @@ TYPED_TEST(GenEcrLocal, LigneSupprimeeEnMemoire)
     this->VerifierCoherence();
 }
 
+// A line changed in memory moves the balance by the difference, or takes it back from its former
+// account when the account changes.
+TYPED_TEST(GenEcrLocal, LigneModifiee)
+{
+    auto g = this->Nouveau();
+    this->Entete(*g, "OD");
+    ASSERT_EQ(this->Ligne(*g, 1, "606100", "10", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 1, "512000", "0", "10"), eeOk);
+    ASSERT_EQ(g->ModifierLigne(0, 2, QStringLiteral("P1"), QStringLiteral("L"), Mt("15"), Currency(),
+                               QStringLiteral("606100"), QString(), Currency(), QString(), QString(), Currency(), QString()),
+              eeOk);
+    EXPECT_EQ(g->ObtenirMontantBalanceASynchro(QStringLiteral("606100")), Mt("15"));
+    TLigneEcriture l = g->LLignes(0);
+    l.CPT_CODE = QStringLiteral("606200");
+    ASSERT_EQ(g->ModifierEnregLigne(0, l), eeOk);
+    EXPECT_EQ(g->ObtenirMontantBalanceASynchro(QStringLiteral("606100")), Currency());
+    EXPECT_EQ(g->ObtenirMontantBalanceASynchro(QStringLiteral("606200")), Mt("15"));
+    ASSERT_EQ(g->ModifierJourLigne(1, 2), eeOk);
+    ASSERT_EQ(g->ModifierLigne(1, 2, QStringLiteral("P1"), QStringLiteral("L"), Currency(), Mt("15"),
+                               QStringLiteral("512000"), QString(), Currency(), QString(), QString(), Currency(), QString()),
+              eeOk);
+    ASSERT_EQ(g->Valider(false), eeOk);
+    g->Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("CPT_CODE = '606200' AND LE_JOUR = 2")), 1);
+    this->VerifierCoherence();
+}
+
 // Removing a line's due dates drops those queued and deletes those stored.
 TYPED_TEST(GenEcrLocal, SuppressionDesEcheances)
 {
