@@ -155,6 +155,10 @@ TYPED_TEST(GenEcrLocal, EchecInjecteRienNeReste)
         for (const char* table : {"ECRITURE", "LIGNE_ECRITURE", "ECHEANCE", "ANALYTIQUE", "LIGNE_TVA_ENCAISSEMENT"})
             EXPECT_EQ(this->Compter(QString::fromLatin1(table)), 0) << table;
         EXPECT_EQ(this->Somme(QStringLiteral("SELECT SUM(BAL_DEB_N + BAL_CRE_N) FROM BALANCE")), Currency());
+        TZUBTable& balance = DataModuleBDDCompta().TableBALANCEBrute();
+        if (balance.FindKey({Variant(QStringLiteral("512000"))})) {
+            EXPECT_EQ(balance.FieldByName(QStringLiteral("BAL_DEB_N")).AsCurrency(), Currency());
+        }
         EXPECT_EQ(g->ObtenirEcrCodeDistant(-4), -4);
     }
 }
