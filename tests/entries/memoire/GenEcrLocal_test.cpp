@@ -20,6 +20,8 @@ protected:
     {
         DossierEcritures<Contexte>::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure()) return;
+        this->SqlCommun(QStringLiteral("INSERT INTO PARAMETRAGE (PAR_CPT_EURO_CRE, PAR_CPT_EURO_DEB) VALUES ('477000', "
+                                       "'476000')"));
         this->Ouvrir(QStringLiteral("PAR_NIV_ANA, PAR_ANA6"), QStringLiteral("1, TRUE"));
     }
     void TearDown() override
@@ -276,6 +278,25 @@ TYPED_TEST(GenEcrLocal, RenumerotationDesLignes)
     EXPECT_EQ(lignes.at(-5).Ligne.LE_ORDRE, 0);
     EXPECT_EQ(lignes.at(-6).Ligne.LE_ORDRE, 2);
     EXPECT_EQ(g->LLignes(1).LE_ORDRE, 1);
+}
+
+// The conversion difference of a foreign-currency entry counts its own lines only, not those of
+// an entry left unbalanced before it in the same tables.
+TYPED_TEST(GenEcrLocal, EcartDeConversionDeLEcritureSeule)
+{
+    auto g = this->Nouveau();
+    this->Entete(*g, "OD");
+    ASSERT_EQ(this->Ligne(*g, 2, "606100", "10", "0"), eeOk);
+    EXPECT_EQ(g->Valider(false), eeDebDifCre);
+    ASSERT_EQ(g->InitEcriture(2024, 5, u'F', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+    // 100 F and 100 F give 15,24 each; 200 F gives 30,49.
+    ASSERT_EQ(this->Ligne(*g, 2, "512000", "200", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 2, "606100", "0", "100"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 2, "606200", "0", "100"), eeOk);
+    ASSERT_EQ(g->Valider(false), eeOk);
+    EXPECT_EQ(g->LigneEcartConv().CPT_CODE, QStringLiteral("477000"));
+    EXPECT_EQ(g->LigneEcartConv().LE_CRE_PIV, Mt("0.01"));
+    EXPECT_EQ(g->LigneEcartConv().LE_DEB_PIV, Currency());
 }
 
 // A line built in memory and deleted leaves no movement once synchronised, even if the run
