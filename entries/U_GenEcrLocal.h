@@ -119,6 +119,20 @@ public:
     TErreurEcriture InsererEnregLigne(int Index, const TLigneEcriture& EnregLigne) override;
     TErreurEcriture ModifierEnregLigne(int Index, const TLigneEcriture& EnregLigne) override;
     TErreurEcriture ModifierReglementLigne(int Index, QChar LeRegl) override;
+    // A copy of line Index with the fields given, changed through ModifierEnregLigne.
+    TErreurEcriture ModifierLigne(int Index, quint8 LeJour, const QString& LePiece, const QString& LeLib,
+                                  Currency LeDebOrg, Currency LeCreOrg, const QString& CptCode, const QString& TvaCode,
+                                  Currency LeQte, const QString& UnCode, const QString& LeFacture, Currency LeQte2,
+                                  const QString& UnCode2);
+    TErreurEcriture ModifierJourLigne(int Index, quint8 LeJour);
+    TErreurEcriture ModifierPieceLigne(int Index, const QString& LePiece);
+    TErreurEcriture ModifierFactureLigne(int Index, const QString& LeFacture);
+    TErreurEcriture ModifierGedLigne(int Index, const QString& LeGed);
+    TErreurEcriture ModifierLibelleLigne(int Index, const QString& LeLibelle);
+    // The lettering code LeLet of the account's lines, removed from the lines held and, for the
+    // lines stored in the dossier, from the dossier.
+    void SupprimerLettrage(const QString& CptCode, const QString& LeLet);
+    void SupprimerTousLesLettrages();
     void SupprimerEnregLigne(int NumLgn) override;
 
     // ---- due dates, analytic rows, VAT splits

@@ -170,11 +170,10 @@ TErreurEcriture TGenererEcritureLocale::ModifierEnregLigne(int Index, const TLig
     if (code != eeOk) return code;
     // Lettering is undone in the dossier only for a line stored there.
     if (delettrer && ancienne.LE_CODE > 0) {
-        TLettrage lettrage(ancienne.CPT_CODE, Currency(), -1, TDateTime());
         if (ancienne.LE_LET_PARTIEL)
-            lettrage.DelettrerLignePartiel(ancienne.LE_CODE);
+            TLettrage(ancienne.CPT_CODE, Currency(), -1, TDateTime()).DelettrerLignePartiel(ancienne.LE_CODE);
         else
-            lettrage.DelettrerGroupe(ancienne.LE_LET, true);
+            SupprimerLettrage(ancienne.CPT_CODE, ancienne.LE_LET);
     }
     nouvelle.ListeEcheances = ancienne.ListeEcheances;
     nouvelle.ListeAnalytique = ancienne.ListeAnalytique;
@@ -188,6 +187,89 @@ TErreurEcriture TGenererEcritureLocale::ModifierReglementLigne(int Index, QChar 
     TLigneEcriture l = Ligne(Index);
     l.LE_REGL = LeRegl;
     return ModifierEnregLigne(Index, l);
+}
+
+TErreurEcriture TGenererEcritureLocale::ModifierLigne(int Index, quint8 LeJour, const QString& LePiece,
+                                                      const QString& LeLib, Currency LeDebOrg, Currency LeCreOrg,
+                                                      const QString& CptCode, const QString& TvaCode, Currency LeQte,
+                                                      const QString& UnCode, const QString& LeFacture, Currency LeQte2,
+                                                      const QString& UnCode2)
+{
+    TLigneEcriture l = Ligne(Index);
+    l.LE_JOUR = LeJour;
+    l.LE_PIECE = LePiece;
+    l.LE_LIB = LeLib;
+    l.LE_DEB_ORG = LeDebOrg;
+    l.LE_CRE_ORG = LeCreOrg;
+    l.CPT_CODE = CptCode;
+    l.TVA_CODE = TvaCode;
+    l.LE_QTE = LeQte;
+    l.UN_CODE = UnCode;
+    l.LE_FACTURE = LeFacture;
+    l.LE_QTE2 = LeQte2;
+    l.UN_CODE2 = UnCode2;
+    return ModifierEnregLigne(Index, l);
+}
+
+TErreurEcriture TGenererEcritureLocale::ModifierJourLigne(int Index, quint8 LeJour)
+{
+    TLigneEcriture l = Ligne(Index);
+    l.LE_JOUR = LeJour;
+    return ModifierEnregLigne(Index, l);
+}
+
+TErreurEcriture TGenererEcritureLocale::ModifierPieceLigne(int Index, const QString& LePiece)
+{
+    TLigneEcriture l = Ligne(Index);
+    l.LE_PIECE = LePiece;
+    return ModifierEnregLigne(Index, l);
+}
+
+TErreurEcriture TGenererEcritureLocale::ModifierFactureLigne(int Index, const QString& LeFacture)
+{
+    TLigneEcriture l = Ligne(Index);
+    l.LE_FACTURE = LeFacture;
+    return ModifierEnregLigne(Index, l);
+}
+
+TErreurEcriture TGenererEcritureLocale::ModifierGedLigne(int Index, const QString& LeGed)
+{
+    TLigneEcriture l = Ligne(Index);
+    l.LE_GED = LeGed;
+    return ModifierEnregLigne(Index, l);
+}
+
+TErreurEcriture TGenererEcritureLocale::ModifierLibelleLigne(int Index, const QString& LeLibelle)
+{
+    TLigneEcriture l = Ligne(Index);
+    l.LE_LIB = LeLibelle;
+    return ModifierEnregLigne(Index, l);
+}
+
+void TGenererEcritureLocale::SupprimerLettrage(const QString& CptCode, const QString& LeLet)
+{
+    for (TLigneEcriture& l : ListeLigneEcr) {
+        if (l.CPT_CODE != CptCode || l.LE_LET != LeLet) continue;
+        l.LE_LET.clear();
+        l.LE_LETP1 = false;
+        l.LE_LET_PARTIEL = false;
+        const auto it = FDonnees.Lignes.find(l.LE_CODE);
+        if (it != FDonnees.Lignes.end()) it->second.Ligne = l;
+    }
+    TLettrage(CptCode, Currency(), -1, TDateTime()).DelettrerGroupe(LeLet, true);
+}
+
+void TGenererEcritureLocale::SupprimerTousLesLettrages()
+{
+    // A copy of each line: removing a group changes the lines held.
+    for (std::size_t i = 0; i < ListeLigneEcr.size(); ++i) {
+        const TLigneEcriture l = ListeLigneEcr[i];
+        if (l.LE_LET.trimmed().isEmpty()) continue;
+        if (l.LE_LET_PARTIEL)
+            TLettrage(l.CPT_CODE, Currency(), -1, TDateTime()).DelettrerLignePartiel(l.LE_CODE);
+        else
+            SupprimerLettrage(l.CPT_CODE, l.LE_LET);
+    }
 }
 
 void TGenererEcritureLocale::ModifierEnregLigneCache(int Index, const TLigneEcriture& Ligne_)

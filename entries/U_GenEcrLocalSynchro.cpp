@@ -8,6 +8,7 @@
 #include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_InitBDD.h"
 #include "U_ZUBBdd.h"
+#include "U_ZUBLog.h"
 #include "U_ZUBDAL.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBDataBase_Blocs.h"
@@ -192,8 +193,8 @@ TSynchroniserEcritureLocale::~TSynchroniserEcritureLocale()
     try {
         AttendreFin();
     } catch (const std::exception& e) {
-        // A destructor may not raise: the failure is kept in the state, nobody reads it any more.
-        Echouer(QString::fromUtf8(e.what()));
+        // A destructor may not raise: the failure goes to the error report.
+        ZUBLog::Signaler(QStringLiteral("Synchronisation des écritures : %1").arg(QString::fromUtf8(e.what())));
     }
 }
 
@@ -330,11 +331,23 @@ void TSynchroniserEcritureLocale::Finaliser()
             erreur += QStringLiteral("\r\nLes écritures de la synchronisation n'ont pu être retirées : ") +
                       QString::fromUtf8(e.what());
         }
+        // A rolled-back block leaves the data module's copies of the rows it touched to be read again.
+        try {
+            TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+            ZUBBdd::RafraichirTables({&dm.TableCOMPTE(), &dm.TableBALANCEBrute()});
+        } catch (const std::exception& e) {
+            erreur += QStringLiteral("\r\n") + QString::fromUtf8(e.what());
+        }
         Echouer(erreur);
     }
-    if (!F.Ecritures.empty()) {
-        TDataModuleBDDCompta& dm = DataModuleBDDCompta();
-        if (dm.TableECRITURE().Active()) ZUBBdd::RafraichirTables({&dm.TableECRITURE(), &dm.TableLIGNE_ECRITURE()});
+    if (erreur.isEmpty() && !F.Ecritures.empty()) {
+        // The rows are written; a cache that cannot be read again is reported, not the run.
+        try {
+            TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+            if (dm.TableECRITURE().Active()) ZUBBdd::RafraichirTables({&dm.TableECRITURE(), &dm.TableLIGNE_ECRITURE()});
+        } catch (const std::exception& e) {
+            ZUBLog::Signaler(QStringLiteral("Synchronisation des écritures : %1").arg(QString::fromUtf8(e.what())));
+        }
     }
     FBase.reset();
     std::lock_guard verrou(FVerrou);

@@ -300,6 +300,9 @@ void TImportationComptaMelix::ExecuterRequetesArchivage()
     KbmMemTableRqArchivage.clear();
 }
 
+// Each reconciliation record writes its history header at once and queues its lines: headers
+// and lines are written in one write transaction, so that a failure leaves no header without
+// its lines.
 void TImportationComptaMelix::TraiterRapprochements(const QStringList& Lignes)
 {
     if (Lignes.isEmpty())
@@ -309,13 +312,28 @@ void TImportationComptaMelix::TraiterRapprochements(const QStringList& Lignes)
     Attente().SetValeurMax(static_cast<int>(Lignes.size()));
     Attente().SetPosition(0);
     ListeRequetesRapprochement.Clear();
-    for (const QString& ligne : Lignes) {
-        ImporterRapprochement(ligne);
-        Attente().SetPosition(Attente().Position() + 1);
+    try {
+        TZUBTransactionEcriture transaction(DataModuleBDDCompta().DatabaseD_COMPTA());
+        for (const QString& ligne : Lignes) {
+            ImporterRapprochement(ligne);
+            Attente().SetPosition(Attente().Position() + 1);
+        }
+        TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
+        for (int i = 0; i < ListeRequetesRapprochement.Count(); ++i)
+            ZUBBdd::ExecuterSQL(BaseCompta, ListeRequetesRapprochement[i]);
+        bloc.Valider();
+        transaction.Valider();
+    } catch (...) {
+        ListeRequetesRapprochement.Clear();
+        // The headers written were rolled back: the tables holding them are read again.
+        std::vector<TZUBTable*> tables{&DataModuleBDDCompta().TableJOURNAL(), &DataModuleBDDCompta().TableCOMPTE()};
+        if (TableHISTO_ECRITURE)
+            tables.push_back(TableHISTO_ECRITURE.get());
+        for (TZUBTable* table : tables)
+            if (table->State() == dsEdit || table->State() == dsInsert)
+                table->Cancel();
+        ZUBBdd::RafraichirTables(tables);
+        throw;
     }
-    TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
-    for (int i = 0; i < ListeRequetesRapprochement.Count(); ++i)
-        ZUBBdd::ExecuterSQL(BaseCompta, ListeRequetesRapprochement[i]);
-    bloc.Valider();
     ListeRequetesRapprochement.Clear();
 }

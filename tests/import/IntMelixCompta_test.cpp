@@ -65,24 +65,27 @@ protected:
     }
 };
 
-// A trigger of the dossier's database that refuses every line on 471, created beside the engine.
-void Refuser471(ContexteJet& Contexte, bool Creer)
+// A trigger of the dossier's database that refuses every line of Table on 471, created beside
+// the engine (and dropped with Creer false).
+void Refuser471(ContexteJet& Contexte, bool Creer, const QString& Table = QStringLiteral("LIGNE_ECRITURE"))
 {
     JetConnexion connexion;
     ASSERT_TRUE(connexion.Ouvrir(Contexte.Chemin));
     connexion.DefinirTraduction(false);
-    const QString requete = Creer ? QStringLiteral("CREATE TRIGGER refus_471 BEFORE INSERT ON LIGNE_ECRITURE WHEN "
-                                                   "NEW.CPT_CODE = '471' BEGIN SELECT RAISE(ABORT, 'refus du 471'); END")
+    const QString requete = Creer ? QStringLiteral("CREATE TRIGGER refus_471 BEFORE INSERT ON %1 WHEN NEW.CPT_CODE = '471' "
+                                                   "BEGIN SELECT RAISE(ABORT, 'refus du 471'); END")
+                                        .arg(Table)
                                   : QStringLiteral("DROP TRIGGER refus_471");
     ASSERT_GE(connexion.Executer(requete), 0) << connexion.DerniereErreur().toStdString();
 }
 
-void Refuser471(ContexteMariaDB&, bool Creer)
+void Refuser471(ContexteMariaDB&, bool Creer, const QString& Table = QStringLiteral("LIGNE_ECRITURE"))
 {
     TZUBConnexionMySQL connexion(ContexteMariaDB::Parametres(ContexteMariaDB::Schema));
-    connexion.Executer(Creer ? QStringLiteral("CREATE TRIGGER refus_471 BEFORE INSERT ON LIGNE_ECRITURE FOR EACH ROW BEGIN "
-                                              "IF NEW.CPT_CODE = '471' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+    connexion.Executer(Creer ? QStringLiteral("CREATE TRIGGER refus_471 BEFORE INSERT ON %1 FOR EACH ROW BEGIN IF "
+                                              "NEW.CPT_CODE = '471' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
                                               "'refus du 471'; END IF; END")
+                                   .arg(Table)
                              : QStringLiteral("DROP TRIGGER refus_471"));
 }
 
@@ -227,6 +230,24 @@ TYPED_TEST(ImportFichier, EcritureEcriteEnUneTransaction)
     EXPECT_EQ(this->CompteRendu.ToStringList().filter(QStringLiteral("refus du 471")).size(), 1)
         << this->CompteRendu.ToStringList().join(u'\n').toStdString();
     this->VerifierCoherence();
+}
+
+// Reconciliation records write their history headers and lines together: when a line is refused,
+// no header is left without its lines.
+TYPED_TEST(ImportFichier, RapprochementsEnUneTransaction)
+{
+    Refuser471(this->FContexteSuite, true, QStringLiteral("HISTO_LIGNE_ECRITURE"));
+    auto rapprochement = [](const char* Date) {
+        return Enregistrement(COMPTA_ENREG_TYPE_9, {{"INR_JL", QStringLiteral("BQ")}, {"INR_DAT", QString::fromLatin1(Date)},
+                                                    {"INR_COMPTE", QStringLiteral("G512000")}, {"INR_DC", QStringLiteral("0")},
+                                                    {"INR_LIB", QStringLiteral("Remise")}, {"INR_RAPDOR", QStringLiteral("000000")},
+                                                    {"INR_DEVISE", QStringLiteral("E")}, {"INR_MTO", QStringLiteral("5000")}});
+    };
+    this->ImporterFichier({rapprochement("20231130"), rapprochement("20231231")});
+    Refuser471(this->FContexteSuite, false);
+    EXPECT_EQ(this->Compter(QStringLiteral("HISTO_ECRITURE")), 0);
+    EXPECT_EQ(this->CompteRendu.ToStringList().filter(QStringLiteral("refus du 471")).size(), 1)
+        << this->CompteRendu.ToStringList().join(u'\n').toStdString();
 }
 
 // An entry that cannot be opened reads none of its lines: each following entry line opens an

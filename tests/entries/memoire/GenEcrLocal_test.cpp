@@ -20,6 +20,8 @@ protected:
     {
         DossierEcritures<Contexte>::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure()) return;
+        this->SqlCommun(QStringLiteral("INSERT INTO PARAMETRAGE (PAR_CPT_EURO_CRE, PAR_CPT_EURO_DEB) VALUES ('477000', "
+                                       "'476000')"));
         this->Ouvrir(QStringLiteral("PAR_NIV_ANA, PAR_ANA6"), QStringLiteral("1, TRUE"));
     }
     void TearDown() override
@@ -155,6 +157,10 @@ TYPED_TEST(GenEcrLocal, EchecInjecteRienNeReste)
         for (const char* table : {"ECRITURE", "LIGNE_ECRITURE", "ECHEANCE", "ANALYTIQUE", "LIGNE_TVA_ENCAISSEMENT"})
             EXPECT_EQ(this->Compter(QString::fromLatin1(table)), 0) << table;
         EXPECT_EQ(this->Somme(QStringLiteral("SELECT SUM(BAL_DEB_N + BAL_CRE_N) FROM BALANCE")), Currency());
+        TZUBTable& balance = DataModuleBDDCompta().TableBALANCEBrute();
+        if (balance.FindKey({Variant(QStringLiteral("512000"))})) {
+            EXPECT_EQ(balance.FieldByName(QStringLiteral("BAL_DEB_N")).AsCurrency(), Currency());
+        }
         EXPECT_EQ(g->ObtenirEcrCodeDistant(-4), -4);
     }
 }
@@ -274,6 +280,25 @@ TYPED_TEST(GenEcrLocal, RenumerotationDesLignes)
     EXPECT_EQ(g->LLignes(1).LE_ORDRE, 1);
 }
 
+// The conversion difference of a foreign-currency entry counts its own lines only, not those of
+// an entry left unbalanced before it in the same tables.
+TYPED_TEST(GenEcrLocal, EcartDeConversionDeLEcritureSeule)
+{
+    auto g = this->Nouveau();
+    this->Entete(*g, "OD");
+    ASSERT_EQ(this->Ligne(*g, 2, "606100", "10", "0"), eeOk);
+    EXPECT_EQ(g->Valider(false), eeDebDifCre);
+    ASSERT_EQ(g->InitEcriture(2024, 5, u'F', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+    // 100 F and 100 F give 15,24 each; 200 F gives 30,49.
+    ASSERT_EQ(this->Ligne(*g, 2, "512000", "200", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 2, "606100", "0", "100"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 2, "606200", "0", "100"), eeOk);
+    ASSERT_EQ(g->Valider(false), eeOk);
+    EXPECT_EQ(g->LigneEcartConv().CPT_CODE, QStringLiteral("477000"));
+    EXPECT_EQ(g->LigneEcartConv().LE_CRE_PIV, Mt("0.01"));
+    EXPECT_EQ(g->LigneEcartConv().LE_DEB_PIV, Currency());
+}
+
 // A line built in memory and deleted leaves no movement once synchronised, even if the run
 // never happens: its reversal waits in the queue with its booking.
 TYPED_TEST(GenEcrLocal, LigneSupprimeeEnMemoire)
@@ -289,6 +314,33 @@ TYPED_TEST(GenEcrLocal, LigneSupprimeeEnMemoire)
     ASSERT_EQ(g->Valider(false), eeOk);
     g->Synchroniser(false, 0);
     EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 2);
+    this->VerifierCoherence();
+}
+
+// A line changed in memory moves the balance by the difference, or takes it back from its former
+// account when the account changes.
+TYPED_TEST(GenEcrLocal, LigneModifiee)
+{
+    auto g = this->Nouveau();
+    this->Entete(*g, "OD");
+    ASSERT_EQ(this->Ligne(*g, 1, "606100", "10", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 1, "512000", "0", "10"), eeOk);
+    ASSERT_EQ(g->ModifierLigne(0, 2, QStringLiteral("P1"), QStringLiteral("L"), Mt("15"), Currency(),
+                               QStringLiteral("606100"), QString(), Currency(), QString(), QString(), Currency(), QString()),
+              eeOk);
+    EXPECT_EQ(g->ObtenirMontantBalanceASynchro(QStringLiteral("606100")), Mt("15"));
+    TLigneEcriture l = g->LLignes(0);
+    l.CPT_CODE = QStringLiteral("606200");
+    ASSERT_EQ(g->ModifierEnregLigne(0, l), eeOk);
+    EXPECT_EQ(g->ObtenirMontantBalanceASynchro(QStringLiteral("606100")), Currency());
+    EXPECT_EQ(g->ObtenirMontantBalanceASynchro(QStringLiteral("606200")), Mt("15"));
+    ASSERT_EQ(g->ModifierJourLigne(1, 2), eeOk);
+    ASSERT_EQ(g->ModifierLigne(1, 2, QStringLiteral("P1"), QStringLiteral("L"), Currency(), Mt("15"),
+                               QStringLiteral("512000"), QString(), Currency(), QString(), QString(), Currency(), QString()),
+              eeOk);
+    ASSERT_EQ(g->Valider(false), eeOk);
+    g->Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("CPT_CODE = '606200' AND LE_JOUR = 2")), 1);
     this->VerifierCoherence();
 }
 
