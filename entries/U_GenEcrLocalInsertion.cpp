@@ -103,6 +103,17 @@ void TInsertionEnMasse::Ajouter(const TColonnes& Colonnes)
 void TInsertionEnMasse::Terminer()
 {
     if (FLignes.isEmpty()) return;
-    FBase.Moteur()->EnvoyerRequeteSansAdaptation(FDebut + FLignes.join(u','));
+    // The literals are the server's own (backslash escapes): the engine must not adapt them again,
+    // which would double the backslash before a quote and break the statement.
+    TZUBDAL& moteur = *FBase.Moteur();
+    const bool avant = moteur.RequeteDejaAdaptee();
+    moteur.SetRequeteDejaAdaptee(true);
+    try {
+        moteur.EnvoyerRequeteSansAdaptation(FDebut + FLignes.join(u','));
+    } catch (...) {
+        moteur.SetRequeteDejaAdaptee(avant);
+        throw;
+    }
+    moteur.SetRequeteDejaAdaptee(avant);
     FLignes.clear();
 }
