@@ -176,9 +176,6 @@ TYPED_TEST(ImportFichier, EcritureEquilibreeEtBalanceReconstruite)
 // The same file through the generators that build entries in memory gives the same rows.
 TYPED_TEST(ImportFichier, MemesLignesParLesGenerateursEnMemoire)
 {
-    if (std::is_same_v<TypeParam, ContexteMariaDB>)
-        GTEST_SKIP() << "DÉFAUT CONNU du synchroniseur en mémoire sur MySQL : un libellé contenant une apostrophe "
-                        "(\"Rééquilibrage d'écriture\") n'est pas échappé dans son INSERT de LIGNE_ECRITURE";
     DataModuleBDDCommun().SetGenerationEcritureLocale(true);
     this->ImporterFichier(this->FichierAchats());
     DataModuleBDDCommun().SetGenerationEcritureLocale(false);
