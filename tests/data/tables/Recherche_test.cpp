@@ -160,6 +160,28 @@ TEST_F(Recherche, UnDetailPartielLitLesLignesDUnMaitreUneSeuleFois)
     EXPECT_EQ(M.Compter(QStringLiteral("RenseignerTableDetail")), 2) << "the first master's rows come from memory";
 }
 
+// Reading the master again reads its detail once, for the row it ends on, not once per row read.
+TEST_F(Recherche, UnMaitreReluNeRelitSonDetailQuUneFois)
+{
+    B.RemplirComptes(30);
+    AjouterLigne(QStringLiteral("C001"), 1);
+    AjouterLigne(QStringLiteral("C002"), 1);
+    auto maitre = Table(QStringLiteral("COMPTE"), mcComplet);
+    maitre->Open();
+    TDataSource source(maitre.get());
+    auto detail = Table(QStringLiteral("LIGNE"));
+    detail->SetIndexFieldNames(QStringLiteral("LIG_CPT;LIG_NUM"));
+    detail->SetMasterSource(&source);
+    detail->SetMasterFields(QStringLiteral("CPT_CODE"));
+    detail->Open();
+    maitre->Next();
+    M.Appels.clear();
+    maitre->Refresh();
+    EXPECT_EQ(maitre->FieldByName(QStringLiteral("CPT_CODE")).AsString(), QStringLiteral("C002"));
+    EXPECT_EQ(detail->FieldByName(QStringLiteral("LIG_LIB")).AsString(), QStringLiteral("C002-1"));
+    EXPECT_LE(M.Compter(QStringLiteral("RenseignerTableDetail")), 2);
+}
+
 TEST_F(Recherche, UneRechercheParCleCompleteLeGroupeDuMoteurPourLesRecherches)
 {
     B.RemplirComptes(60);
