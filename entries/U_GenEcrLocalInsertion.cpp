@@ -1,6 +1,7 @@
 #include "U_GenEcrLocalInsertion.h"
 
 #include "TDateTime.h"
+#include "TScopeExit.h"
 #include "U_ZUBDAL.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBDataSet.h"
@@ -103,6 +104,11 @@ void TInsertionEnMasse::Ajouter(const TColonnes& Colonnes)
 void TInsertionEnMasse::Terminer()
 {
     if (FLignes.isEmpty()) return;
-    FBase.Moteur()->EnvoyerRequeteSansAdaptation(FDebut + FLignes.join(u','));
+    // The values are the server's own literals: the statement is sent as it stands.
+    TZUBDAL& moteur = *FBase.Moteur();
+    const bool adaptee = moteur.RequeteDejaAdaptee();
+    moteur.SetRequeteDejaAdaptee(true);
+    const TScopeExit rendre([&moteur, adaptee] { moteur.SetRequeteDejaAdaptee(adaptee); });
+    moteur.EnvoyerRequeteSansAdaptation(FDebut + FLignes.join(u','));
     FLignes.clear();
 }
