@@ -84,6 +84,9 @@ public:
     bool GestionCaractereEchappement() const { return FGestionCaractereEchappement; }
     void SetGestionCaractereEchappement(bool Valeur) { FGestionCaractereEchappement = Valeur; }
     bool BlocTransactionnelActif() const { return FBlocTransactionnelActif; }
+    // The engine holds write transactions (DebutTransactionEcriture), and one is active.
+    virtual bool TransactionEcritureGeree() const { return false; }
+    bool TransactionEcritureActive() const { return FTransactionEcriture; }
     bool BlocSynchronisationActif() const { return FBlocSynchronisationActif; }
     bool RequeteDejaAdaptee() const { return FRequeteDejaAdaptee; }
     void SetRequeteDejaAdaptee(bool Valeur) { FRequeteDejaAdaptee = Valeur; }
@@ -210,6 +213,15 @@ protected:
     virtual void DebutBlocTransactionnel() = 0;
     virtual void FinBlocTransactionnel() = 0;
     virtual void AnnulerBlocTransactionnel();
+    // A write transaction, for a sequence that needs the keys of the rows it adds (which a block
+    // cannot give back) and must be written whole or not at all: its statements run at once in
+    // one transaction of the connection, invisible to others and gone after a crash until it is
+    // validated. A block opened inside belongs to it (its end commits nothing; its roll back
+    // undoes the whole transaction, whose validation then raises). Engines that cannot hold one
+    // answer false to TransactionEcritureGeree and do nothing.
+    virtual void DebutTransactionEcriture() {}
+    virtual void ValiderTransactionEcriture() {}
+    virtual void AnnulerTransactionEcriture() {}
     // Raises "Impossible d'obtenir un champ auto-incrémenté quand le bloc transactionnel est
     // actif !" inside a block: always for a value asked back (ValeurDemandee, as ExecuterSQLInsert
     // with RenvoyerAutoInc), and for a row added to a table with an auto-increment field unless
@@ -248,6 +260,7 @@ protected:
     TZUBDataBase* ZUBDataBaseReliee = nullptr;
     TZUBDataBase* ZUBDatabaseSynchro = nullptr;
     bool FBlocTransactionnelActif = false;
+    bool FTransactionEcriture = false;
     bool FBlocSynchronisationActif = false;
     bool ChampAutoAIgnorer = false;
     bool SynchroEffectuee = false;

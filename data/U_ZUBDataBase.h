@@ -123,6 +123,11 @@ public:
     void DebutBlocTransactionnel(bool IgnorerRecupChampAuto = false);
     void FinBlocTransactionnel();
     void AnnulerBlocTransactionnel();
+    // The engine's write transaction (TZUBDAL::DebutTransactionEcriture); TZUBTransactionEcriture
+    // is its unit of work.
+    void DebutTransactionEcriture();
+    void ValiderTransactionEcriture();
+    void AnnulerTransactionEcriture();
     void DebutBlocSynchronisation(const QString& CheminBase, const QString& MdpBase, const QString& CheminStruct,
                                   const QString& FichierStruct);
     void FinBlocSynchronisation();

@@ -119,6 +119,29 @@ void TZUBDataBase::AnnulerBlocTransactionnel()
     TerminerBloc(&TZUBDAL::AnnulerBlocTransactionnel);
 }
 
+void TZUBDataBase::DebutTransactionEcriture()
+{
+    if (!FMoteur)
+        AucunMoteurRelie();
+    if (!FConnected)
+        SetConnected(true);
+    FMoteur->DebutTransactionEcriture();
+}
+
+void TZUBDataBase::ValiderTransactionEcriture()
+{
+    if (!FMoteur)
+        AucunMoteurRelie();
+    FMoteur->ValiderTransactionEcriture();
+}
+
+void TZUBDataBase::AnnulerTransactionEcriture()
+{
+    if (!FMoteur)
+        AucunMoteurRelie();
+    FMoteur->AnnulerTransactionEcriture();
+}
+
 // Ends the block by the engine's operation; the block's setting is cleared also when it fails.
 void TZUBDataBase::TerminerBloc(void (TZUBDAL::*Terminer)())
 {
@@ -212,4 +235,37 @@ void TZUBBlocTransactionnel::Valider()
     if (FOuvert && !FTermine && FBase.Moteur() && FBase.Moteur()->BlocTransactionnelActif())
         FBase.FinBlocTransactionnel();
     FTermine = true;
+}
+
+TZUBTransactionEcriture::TZUBTransactionEcriture(TZUBDataBase& Base) : FBase(Base)
+{
+    if (!FBase.Connected())
+        FBase.SetConnected(true);
+    TZUBDAL* moteur = FBase.Moteur();
+    if (!moteur || !moteur->TransactionEcritureGeree() || moteur->BlocTransactionnelActif()
+        || moteur->TransactionEcritureActive())
+        return;
+    FBase.DebutTransactionEcriture();
+    FOuverte = true;
+}
+
+TZUBTransactionEcriture::~TZUBTransactionEcriture()
+{
+    if (!FOuverte || FTerminee || !FBase.Moteur())
+        return;
+    try {
+        FBase.AnnulerTransactionEcriture();
+    } catch (const Exception& e) {
+        ZUBLog::Signaler(Format(QStringLiteral("Annulation de la transaction d'écriture de la base de données \"%s\" : %s"),
+                                {FBase.DatabaseName(), e.Message()}));
+    }
+}
+
+void TZUBTransactionEcriture::Valider()
+{
+    if (FTerminee)
+        return;
+    FTerminee = true;
+    if (FOuverte && FBase.Moteur())
+        FBase.ValiderTransactionEcriture();
 }

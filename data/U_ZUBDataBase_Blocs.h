@@ -31,3 +31,23 @@ private:
     bool FOuvert = false;
     bool FTermine = false;
 };
+
+// A write transaction of the database (TZUBDAL::DebutTransactionEcriture): rolled back unless
+// Valider is called. Nothing is opened when the engine cannot hold one, or inside a block or
+// another write transaction, whose outcome then decides.
+class TZUBTransactionEcriture {
+public:
+    explicit TZUBTransactionEcriture(TZUBDataBase& Base);
+    ~TZUBTransactionEcriture();
+    TZUBTransactionEcriture(const TZUBTransactionEcriture&) = delete;
+    TZUBTransactionEcriture& operator=(const TZUBTransactionEcriture&) = delete;
+
+    // Commits what this object opened. A failure raises; the transaction is ended.
+    void Valider();
+    bool Ouverte() const { return FOuverte; }
+
+private:
+    TZUBDataBase& FBase;
+    bool FOuverte = false;
+    bool FTerminee = false;
+};

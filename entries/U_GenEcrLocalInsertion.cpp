@@ -1,7 +1,6 @@
 #include "U_GenEcrLocalInsertion.h"
 
 #include "TDateTime.h"
-#include "TScopeExit.h"
 #include "U_ZUBDAL.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBDataSet.h"
@@ -104,11 +103,17 @@ void TInsertionEnMasse::Ajouter(const TColonnes& Colonnes)
 void TInsertionEnMasse::Terminer()
 {
     if (FLignes.isEmpty()) return;
-    // The values are the server's own literals: the statement is sent as it stands.
+    // The literals are the server's own (backslash escapes): the engine must not adapt them again,
+    // which would double the backslash before a quote and break the statement.
     TZUBDAL& moteur = *FBase.Moteur();
-    const bool adaptee = moteur.RequeteDejaAdaptee();
+    const bool avant = moteur.RequeteDejaAdaptee();
     moteur.SetRequeteDejaAdaptee(true);
-    const TScopeExit rendre([&moteur, adaptee] { moteur.SetRequeteDejaAdaptee(adaptee); });
-    moteur.EnvoyerRequeteSansAdaptation(FDebut + FLignes.join(u','));
+    try {
+        moteur.EnvoyerRequeteSansAdaptation(FDebut + FLignes.join(u','));
+    } catch (...) {
+        moteur.SetRequeteDejaAdaptee(avant);
+        throw;
+    }
+    moteur.SetRequeteDejaAdaptee(avant);
     FLignes.clear();
 }

@@ -59,6 +59,10 @@ TStringList LireConfiguration(const QString& Fichier)
 // Step 3 of the file road: the URL parameters of the data-server address and the switches.
 void ParametresURL(QString& Adresse)
 {
+    // Without a data server the switches have no address to go to: appending them would make
+    // "?cnx=…" look like a server address and send the program to a web service that is not there.
+    if (Adresse.trimmed().isEmpty())
+        return;
     const auto suite = [&] { return Adresse.contains(u'?') ? QStringLiteral("&") : QStringLiteral("?"); };
     const QString cnx = LireParametreURL(Adresse, QStringLiteral("CNX"));
     if (!cnx.isEmpty() && !ZUBParametre::Existe(QStringLiteral("/CNX=")))

@@ -352,6 +352,48 @@ void Jet2MySQL::RemplacerDateSerial(QString& Requete)
     }
 }
 
+namespace {
+// Position of the "+" that stands right before Pos (blanks aside), or -1.
+qsizetype PositionDuPlus(const QString& Requete, qsizetype Pos)
+{
+    qsizetype i = Pos - 1;
+    while (i >= 0 && Requete.at(i).isSpace())
+        --i;
+    return i >= 0 && Requete.at(i) == u'+' ? i : -1;
+}
+
+// Start of the DATE(...) call that ends right before the "+" standing before Pos, or -1: the
+// form a Jet date-and-time literal takes once its DATESERIAL has been rewritten.
+qsizetype DateAvantPlus(const QString& Requete, qsizetype Pos)
+{
+    qsizetype i = PositionDuPlus(Requete, Pos);
+    if (i < 0)
+        return -1;
+    --i;
+    while (i >= 0 && Requete.at(i).isSpace())
+        --i;
+    if (i < 0 || Requete.at(i) != u')')
+        return -1;
+    int profondeur = 0;
+    bool chaine = false;
+    for (; i >= 0; --i) {
+        const QChar c = Requete.at(i);
+        if (c == u'\'')
+            chaine = !chaine;
+        else if (!chaine && c == u')')
+            ++profondeur;
+        else if (!chaine && c == u'(' && --profondeur == 0)
+            break;
+    }
+    const qsizetype debut = i - 4;
+    if (i < 0 || debut < 0 || Requete.mid(debut, 4).compare(QLatin1String("DATE"), Qt::CaseInsensitive) != 0)
+        return -1;
+    if (debut > 0 && (Requete.at(debut - 1).isLetterOrNumber() || Requete.at(debut - 1) == u'_'))
+        return -1;
+    return debut;
+}
+} // namespace
+
 void Jet2MySQL::Transformer(QString& Requete)
 {
     Requete = Requete.trimmed();
@@ -381,8 +423,17 @@ void Jet2MySQL::Transformer(QString& Requete)
         const QStringList args = Arguments(Requete, ouverture, fermeture);
         if (args.size() != 3 || !EstEntier(args[0]) || !EstEntier(args[1]) || !EstEntier(args[2]))
             throw Exception(QStringLiteral("Utilisation d'opérateurs dans la fonction TimeSerial non géré !"));
-        Requete.replace(pos, fermeture - pos + 1,
-                        QStringLiteral("'0-0-0 %1:%2:%3'").arg(args[0], args[1], args[2]));
+        const qsizetype date = DateAvantPlus(Requete, pos);
+        if (date >= 0) {
+            // A date plus a time: the server would add them as numbers, so the pair becomes
+            // one date-and-time value.
+            const QString jour = Requete.mid(date, PositionDuPlus(Requete, pos) - date).trimmed();
+            Requete.replace(date, fermeture - date + 1,
+                            QStringLiteral("TIMESTAMP(%1, '%2:%3:%4')").arg(jour, args[0], args[1], args[2]));
+            pos = date;
+        } else
+            Requete.replace(pos, fermeture - pos + 1,
+                            QStringLiteral("'0-0-0 %1:%2:%3'").arg(args[0], args[1], args[2]));
     }
 }
 

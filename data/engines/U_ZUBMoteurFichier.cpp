@@ -70,16 +70,17 @@ void TZUBMoteurFichier::FermerConnexion()
     QMutexLocker verrou(&FVerrou);
     if (!FConnexion)
         return;
-    // A block left open when the connection goes is not committed.
-    if (FBlocTransactionnelActif && FConnexion->TransactionActive())
+    // A block or a write transaction left open when the connection goes is not committed.
+    if ((FBlocTransactionnelActif || FTransactionEcriture) && FConnexion->TransactionActive())
         FConnexion->Annuler();
     FBlocTransactionnelActif = false;
+    FTransactionEcriture = false;
     LibererConnexion();
 }
 
 void TZUBMoteurFichier::FermerSiDemande()
 {
-    if (!ConserverConnexion && !FBlocTransactionnelActif)
+    if (!ConserverConnexion && !FBlocTransactionnelActif && !FTransactionEcriture)
         FermerConnexion();
 }
 
@@ -115,6 +116,8 @@ void TZUBMoteurFichier::DebutBlocTransactionnel()
 {
     QMutexLocker verrou(&FVerrou);
     ActiverBlocTransactionnel();
+    if (FTransactionEcriture)
+        return;
     if (!Connexion().DebutTransaction()) {
         FBlocTransactionnelActif = false;
         EchecConnexion(QStringLiteral("Début du bloc transactionnel impossible"));
@@ -125,6 +128,8 @@ void TZUBMoteurFichier::FinBlocTransactionnel()
 {
     QMutexLocker verrou(&FVerrou);
     FBlocTransactionnelActif = false;
+    if (FTransactionEcriture)
+        return;
     if (!FConnexion || !FConnexion->TransactionActive())
         return;
     if (!FConnexion->Valider()) {
@@ -142,6 +147,38 @@ void TZUBMoteurFichier::AnnulerBlocTransactionnel()
     ChampAutoAIgnorer = false;
     if (FConnexion && FConnexion->TransactionActive() && !FConnexion->Annuler())
         EchecConnexion(QStringLiteral("Annulation du bloc transactionnel impossible"));
+}
+
+void TZUBMoteurFichier::DebutTransactionEcriture()
+{
+    QMutexLocker verrou(&FVerrou);
+    if (FBlocTransactionnelActif || FTransactionEcriture)
+        throw TZUBDALException(QStringLiteral("Une transaction d'écriture ne peut commencer dans un bloc ou une autre "
+                                              "transaction !"));
+    if (!Connexion().DebutTransaction())
+        EchecConnexion(QStringLiteral("Début de la transaction d'écriture impossible"));
+    FTransactionEcriture = true;
+}
+
+void TZUBMoteurFichier::ValiderTransactionEcriture()
+{
+    QMutexLocker verrou(&FVerrou);
+    FTransactionEcriture = false;
+    if (!FConnexion || !FConnexion->TransactionActive())
+        throw TZUBDALException(QStringLiteral("La transaction d'écriture a été annulée, rien n'a été écrit !"));
+    if (!FConnexion->Valider()) {
+        const QString message = FConnexion->DerniereErreur();
+        FConnexion->Annuler();
+        throw TZUBDALException(QStringLiteral("Validation de la transaction d'écriture impossible : ") + message);
+    }
+}
+
+void TZUBMoteurFichier::AnnulerTransactionEcriture()
+{
+    QMutexLocker verrou(&FVerrou);
+    FTransactionEcriture = false;
+    if (FConnexion && FConnexion->TransactionActive() && !FConnexion->Annuler())
+        EchecConnexion(QStringLiteral("Annulation de la transaction d'écriture impossible"));
 }
 
 void TZUBMoteurFichier::MarquerTableModifiee(TZUBDataSet& ZUBDataSet)

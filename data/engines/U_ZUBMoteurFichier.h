@@ -70,6 +70,10 @@ public:
     void DebutBlocTransactionnel() override;
     void FinBlocTransactionnel() override;
     void AnnulerBlocTransactionnel() override;
+    bool TransactionEcritureGeree() const override { return true; }
+    void DebutTransactionEcriture() override;
+    void ValiderTransactionEcriture() override;
+    void AnnulerTransactionEcriture() override;
     // Tables created or altered since the last Rafraichir.
     const TStringList& ListeTablesModifie() const { return FListeTablesModifie; }
 

@@ -97,6 +97,10 @@ public:
     void DebutBlocTransactionnel() override;
     void FinBlocTransactionnel() override;
     void AnnulerBlocTransactionnel() override;
+    bool TransactionEcritureGeree() const override { return true; }
+    void DebutTransactionEcriture() override;
+    void ValiderTransactionEcriture() override;
+    void AnnulerTransactionEcriture() override;
 
     // Server-level statements, run on a connection of their own without a current schema, so
     // that the engine's session (and an open block) is left as it was.

@@ -113,7 +113,8 @@ void TZUBMoteurMySQL::FinBlocTransactionnel()
             EnvoyerBloc();
         if (FNbEnvoyesNonValides > 0)
             OuvrirTransactionBloc(Connexion());
-        if (FMySQLDataBase && FMySQLDataBase->TransactionOuverte())
+        // Inside a write transaction the block's statements are part of it: they are committed with it.
+        if (FMySQLDataBase && FMySQLDataBase->TransactionOuverte() && !FTransactionEcriture)
             FMySQLDataBase->ValiderTransaction();
     } catch (...) {
         FBlocTransactionnelActif = false;
@@ -132,6 +133,34 @@ void TZUBMoteurMySQL::AnnulerBlocTransactionnel()
     FBlocEnEchec = false;
     ListeTransactions.clear();
     FNbEnvoyesNonValides = 0;
+    if (FMySQLDataBase && FMySQLDataBase->TransactionOuverte())
+        FMySQLDataBase->AnnulerTransaction();
+}
+
+void TZUBMoteurMySQL::DebutTransactionEcriture()
+{
+    Tracer(QStringLiteral("DebutTransactionEcriture"));
+    if (FBlocTransactionnelActif || FTransactionEcriture)
+        throw TZUBDALException(QStringLiteral("Une transaction d'écriture ne peut commencer dans un bloc ou une autre "
+                                              "transaction !"));
+    Connexion().OuvrirTransaction();
+    FTransactionEcriture = true;
+}
+
+void TZUBMoteurMySQL::ValiderTransactionEcriture()
+{
+    Tracer(QStringLiteral("ValiderTransactionEcriture"));
+    FTransactionEcriture = false;
+    // A block abandoned inside it rolled the whole transaction back.
+    if (!FMySQLDataBase || !FMySQLDataBase->TransactionOuverte())
+        throw TZUBDALException(QStringLiteral("La transaction d'écriture a été annulée, rien n'a été écrit !"));
+    FMySQLDataBase->ValiderTransaction();
+}
+
+void TZUBMoteurMySQL::AnnulerTransactionEcriture()
+{
+    Tracer(QStringLiteral("AnnulerTransactionEcriture"));
+    FTransactionEcriture = false;
     if (FMySQLDataBase && FMySQLDataBase->TransactionOuverte())
         FMySQLDataBase->AnnulerTransaction();
 }

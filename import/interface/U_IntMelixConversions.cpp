@@ -1,5 +1,6 @@
 #include "U_IntMelixConversions.h"
 
+#include "Exceptions.h"
 #include "TStringList.h"
 #include "U_UtilsDivers.h"
 #include "U_ZUBException.h"
@@ -99,7 +100,8 @@ QString ConvertirCodeCompte(const QString& Code, QString& Erreur, const TContext
     QString code = Code.toUpper().trimmed();
     if (code[0] >= u'1' && code[0] <= u'8' && QueDesChiffres(QStringView(code).mid(1))) {
         code.prepend(u'G');
-        Contexte.ListeErr.Add(QStringLiteral("Ligne %1 : Ajout automatique du type de compte %2")
+        // The line is imported: a warning, not an error counted among the ignored lines.
+        Contexte.ListeAvert.Add(QStringLiteral("Ligne %1 : Ajout automatique du type de compte %2")
                                   .arg(Contexte.NumLgn).arg(code));
     }
     switch (code[0].unicode()) {
@@ -122,7 +124,7 @@ QString ConvertirCodeCompte(const QString& Code, QString& Erreur, const TContext
     QString nettoye = code;
     nettoye.replace(illegaux, QStringLiteral("_"));
     if (nettoye != code)
-        Contexte.ListeErr.Add(QStringLiteral("Ligne %1: Le compte '%2' contenait des caractères illégaux, "
+        Contexte.ListeAvert.Add(QStringLiteral("Ligne %1: Le compte '%2' contenait des caractères illégaux, "
                                              "il a été renommé '%3'")
                                   .arg(Contexte.NumLgn).arg(code, nettoye));
     return nettoye;
@@ -171,4 +173,38 @@ void CreerJournalImporte(IDossierImportation& Dossier, const QString& Code, cons
 {
     if (!Dossier.JournalExiste(Code))
         Dossier.AjouterJournal(Code, Nature, QStringLiteral("B"));
+}
+
+void LireDateAAMMJJ(const QString& Valeur, int& Annee, int& Mois, int& Jour)
+{
+    if (Valeur.size() != 6 || !QueDesChiffres(Valeur))
+        throw EConvertError(QStringLiteral("La date \"%1\" n'est pas une date au format AAMMJJ !").arg(Valeur));
+    const int aa = Valeur.left(2).toInt();
+    Annee = aa <= 80 ? 2000 + aa : 1900 + aa;
+    Mois = Valeur.mid(2, 2).toInt();
+    Jour = Valeur.mid(4, 2).toInt();
+}
+
+TDateTime LireDateAAAAMMJJ(const QString& Valeur)
+{
+    TDateTime date = 0;
+    if (Valeur.size() == 8 && QueDesChiffres(Valeur) && Valeur != u"00000000"
+        && TryEncodeDate(Valeur.left(4).toInt(), Valeur.mid(4, 2).toInt(), Valeur.mid(6, 2).toInt(), date))
+        return date;
+    return 0;
+}
+
+bool RepartirMontant(const QString& Sens, Currency Montant, Currency& Debit, Currency& Credit)
+{
+    Debit = Credit = Currency();
+    if (Sens.size() != 1 || Sens[0] < u'0' || Sens[0] > u'3')
+        return false;
+    const bool debit = Sens[0] == u'0' || Sens[0] == u'2';
+    (debit ? Debit : Credit) = Sens[0] <= u'1' ? Montant : -Montant;
+    return true;
+}
+
+QChar LettreReglement(const QString& Valeur)
+{
+    return Valeur.isEmpty() || Valeur == u"0" || Valeur == u"00" ? QChar(u'R') : Valeur.at(0);
 }

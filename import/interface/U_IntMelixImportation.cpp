@@ -115,6 +115,9 @@ void TImportation::ExecuterTraitement()
 
 void TImportation::LireFichier()
 {
+    ControlerAvantLecture();
+    if (ImportNonAutoriseTRST || ImportNonAutorise)
+        return;
     if (FEffacementMouvements) {
         if (!FDossierCourant)
             throw Exception(QStringLiteral("Suppression des mouvements N et N+1 impossible : aucun dossier n'est ouvert."));

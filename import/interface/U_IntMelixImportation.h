@@ -3,7 +3,8 @@
 // wait window: layouts and field extraction, progress, a guard around every
 // line that collects its error and goes on, and at the end the fate of the
 // file (renamed ".ERR" when lines were refused, else deleted or emptied).
-// A subclass gives the first pass (AvantLecture), the handling of one line
+// A subclass gives the checks that may refuse the file (ControlerAvantLecture), the first
+// pass (AvantLecture), the handling of one line
 // (RecupererLigne) and the end pass (ApresLecture).
 
 #include "TStringList.h"
@@ -70,6 +71,9 @@ public:
     int NbLgnErreur() const { return FNbLgnErreur; }
 
 protected:
+    // The checks that may refuse the file (ImportNonAutoriseTRST, ImportNonAutorise). They run
+    // before the movements are deleted, so a refused file leaves the dossier as it was.
+    virtual void ControlerAvantLecture() {}
     virtual void AvantLecture() {}
     // Reloads the open dossier's record; the subclass's end pass calls it first.
     virtual void ApresLecture();

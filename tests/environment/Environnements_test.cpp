@@ -115,6 +115,20 @@ TEST_F(Environnements, LaFormeTexteDUneConfiguration)
     EXPECT_TRUE(LireValeur(QStringLiteral("Repertoires4"), QStringLiteral("Libelle")).isEmpty());
 }
 
+// The connection switches only complete a data-server address: without one, the firm stays on
+// files.
+TEST_F(Environnements, SansServeurDeDonneesLesCommutateursNeFontPasUneAdresse)
+{
+    TConfigRep config;
+    config.WinCommun = QStringLiteral("C:\\Commun");
+    const QString clair = Racine.filePath(QStringLiteral("fichiers.cfg"));
+    config.Exporter(clair);
+    ZUBParametre::Initialiser(QStringList{QStringLiteral("/FICHIERCONFIG=") + clair, QStringLiteral("/CNX=7"),
+                                          QStringLiteral("/UUID=abc")});
+    ChargerParametrageCommun();
+    EXPECT_TRUE(ParametrageCommun().WinAdrSrvDonnees.isEmpty());
+}
+
 TEST_F(Environnements, LesReglagesViennentDUnFichierDeConfigurationClairOuChiffre)
 {
     TConfigRep config;

@@ -2,7 +2,9 @@
 // character filter.
 
 #include "AideTests.h"
+#include "Exceptions.h"
 #include "TStringList.h"
+#include "U_IntMelixComptaValeurs.h"
 #include "U_IntMelixConversions.h"
 #include "U_ZUBImportExport.h"
 #include "U_ZUBException.h"
@@ -88,12 +90,38 @@ TEST_F(Conversion, LignesDeRapport)
     EXPECT_EQ(Convertir("G60-1", erreur), "60_1");
     EXPECT_EQ(erreur, "");
     EXPECT_EQ(Convertir("Z-1", erreur), "Z_1") << "illegal characters are replaced after an error too";
-    ASSERT_EQ(err.Count(), 3);
-    EXPECT_EQ(err[0], "Ligne 7 : Ajout automatique du type de compte G601");
-    EXPECT_EQ(err[1], "Ligne 7: Le compte '60-1' contenait des caractères illégaux, il a été renommé '60_1'");
-    EXPECT_EQ(err[2], "Ligne 7: Le compte 'Z-1' contenait des caractères illégaux, il a été renommé 'Z_1'");
-    ASSERT_EQ(avert.Count(), 1);
-    EXPECT_EQ(avert[0], QString::fromUtf8("Le compte général \"AB1\" n'était pas conforme et a été renommé en \"471AB1\""));
+    // Every one of these lines is imported: warnings, never errors counted as ignored lines.
+    EXPECT_EQ(err.Count(), 0);
+    ASSERT_EQ(avert.Count(), 4);
+    EXPECT_EQ(avert[0], "Ligne 7 : Ajout automatique du type de compte G601");
+    EXPECT_EQ(avert[1], QString::fromUtf8("Le compte général \"AB1\" n'était pas conforme et a été renommé en \"471AB1\""));
+    EXPECT_EQ(avert[2], "Ligne 7: Le compte '60-1' contenait des caractères illégaux, il a été renommé '60_1'");
+    EXPECT_EQ(avert[3], "Ligne 7: Le compte 'Z-1' contenait des caractères illégaux, il a été renommé 'Z_1'");
+}
+
+TEST(ConversionDates, AAMMJJAvecPivot)
+{
+    struct Cas { const char* Texte; int Annee, Mois, Jour; };
+    const Cas cas[] = {
+        {"000101", 2000, 1, 1}, {"240229", 2024, 2, 29}, {"801231", 2080, 12, 31},
+        {"810101", 1981, 1, 1}, {"991231", 1999, 12, 31}, {"240231", 2024, 2, 31},
+    };
+    for (const Cas& c : cas) {
+        int a = 0, m = 0, j = 0;
+        LireDateAAMMJJ(c.Texte, a, m, j);
+        EXPECT_EQ(QList<int>({a, m, j}), QList<int>({c.Annee, c.Mois, c.Jour})) << c.Texte;
+    }
+    for (const char* faux : {"", "24010", "2401011", "24a101", " 40101"}) {
+        int a, m, j;
+        EXPECT_THROW(LireDateAAMMJJ(faux, a, m, j), EConvertError) << faux;
+    }
+}
+
+TEST(ConversionDates, AAAAMMJJVideOuFauxDonneZero)
+{
+    EXPECT_EQ(LireDateAAAAMMJJ("20240229"), EncodeDate(2024, 2, 29));
+    for (const char* zero : {"", "00000000", "2024022", "2024a229", "20230229"})
+        EXPECT_EQ(LireDateAAAAMMJJ(zero), TDateTime(0)) << zero;
 }
 
 TEST_F(Conversion, LongueurLimitee)
@@ -121,6 +149,19 @@ TEST_F(Conversion, Cpt09VideRefuseLaLigne)
     QString erreur;
     EXPECT_THROW(Convertir("012", erreur), EZUBException);
     EXPECT_EQ(Convertir("C012", erreur), "C012") << "other codes do not read the parameter";
+}
+
+// The amounts of the records in hundredths: exact, and an amount past the range of money (the
+// widest amount fields hold 18 digits) is refused rather than wrapped.
+TEST(Conversions, MontantsEnCentiemes)
+{
+    const std::pair<const char*, qint64> montants[] = {
+        {"12345", 1234500}, {"1234r", -1234200}, {"   ", 0}, {"92233720368547758", 9223372036854775800},
+    };
+    for (const auto& [valeur, brut] : montants)
+        EXPECT_EQ(MontantCentiemes(valeur).Raw(), brut) << valeur;
+    for (const char* valeur : {"92233720368547759", "999999999999999999", "99999999999999999y"})
+        EXPECT_THROW(MontantCentiemes(valeur), Exception) << valeur;
 }
 
 TEST(Conversions, NombresSignesEtCodes)
@@ -181,3 +222,16 @@ TEST(ExportFEC, CaracteresHorsEnsembleDeviennentDesBlancs)
 }
 
 } // namespace
+
+TEST(ConversionMontants, SensDUneLigne)
+{
+    struct Cas { const char* Sens; bool Reconnu; double Debit, Credit; };
+    const Cas cas[] = {{"0", true, 9.99, 0}, {"1", true, 0, 9.99}, {"2", true, -9.99, 0}, {"3", true, 0, -9.99},
+                       {"4", false, 0, 0}, {"", false, 0, 0}, {"01", false, 0, 0}};
+    for (const Cas& c : cas) {
+        Currency debit(1), credit(1);
+        EXPECT_EQ(RepartirMontant(c.Sens, Currency(9.99), debit, credit), c.Reconnu) << c.Sens;
+        EXPECT_EQ(debit, Currency(c.Debit)) << c.Sens;
+        EXPECT_EQ(credit, Currency(c.Credit)) << c.Sens;
+    }
+}

@@ -33,12 +33,18 @@ class ImportationTest : public TImportation {
 public:
     QStringList Lues;
     std::function<void(ImportationTest&)> Avant;
+    std::function<void(ImportationTest&)> Controle;
     bool FinPassee = false;
 
     using TImportation::ExtraireChamp;
     void Refuser() { ImportNonAutorise = true; }
 
 protected:
+    void ControlerAvantLecture() override
+    {
+        if (Controle)
+            Controle(*this);
+    }
     void AvantLecture() override
     {
         if (Avant)
@@ -220,6 +226,23 @@ TEST_F(Importation, DossierOuvertRechargeEtMouvementsSupprimes)
     importation.Avant = [&dos](ImportationTest&) { dos.Appels << "AvantLecture"; };
     importation.Executer();
     EXPECT_EQ(dos.Appels, (QStringList{"SupprimerMouvementsNNp1", "AvantLecture", "InitialiserDossier D01"}));
+}
+
+// A refused file (no right, another user connected) deletes nothing: the checks come first.
+TEST_F(Importation, RefusAvantToutesSuppressions)
+{
+    DossierOuvert dos;
+    Ecrire("1\r\n");
+    importation.SetDossierCourant(&dos);
+    importation.SetEffacementMouvements(true);
+    importation.Controle = [&dos](ImportationTest& i) {
+        dos.Appels << "Controle";
+        i.Refuser();
+    };
+    importation.Avant = [&dos](ImportationTest&) { dos.Appels << "AvantLecture"; };
+    importation.Executer();
+    EXPECT_EQ(dos.Appels, QStringList{"Controle"});
+    EXPECT_EQ(LireOctets(fichier), QByteArray("1\r\n")) << "a refused file stays untouched";
 }
 
 TEST_F(Importation, ExtraireChampParDisposition)

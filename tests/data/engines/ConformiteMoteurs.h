@@ -294,7 +294,42 @@ TYPED_TEST_P(Conformite, MontantsExactsDansToutesLesInstructions)
     EXPECT_EQ(resultat.FieldByName(QStringLiteral("S")).AsCurrency(), Currency::FromRaw(solde * 100 - 10000));
 }
 
+// A write transaction gives back the keys of the rows it adds, takes in the blocks opened inside
+// it (their end commits nothing), and is written whole or not at all.
+TYPED_TEST_P(Conformite, TransactionDEcritureAvecCompteursToutOuRien)
+{
+    TTableEssai table(*this->Base, QStringLiteral("ECRITURE"));
+    this->Moteur().OuvrirTable(table);
+    auto ajouter = [&] {
+        table.Append();
+        table.FieldByName(QStringLiteral("JNL_CODE")).SetAsString(QStringLiteral("AC"));
+        table.FieldByName(QStringLiteral("ECR_DATE")).SetAsDateTime(EncodeDate(2024, 3, 1));
+        table.FieldByName(QStringLiteral("ECR_REF")).SetAsString(QStringLiteral("R"));
+        table.FieldByName(QStringLiteral("ECR_MONTANT")).SetAsCurrency(Currency());
+        table.FieldByName(QStringLiteral("ECR_BLOQ")).SetAsBoolean(false);
+        this->Moteur().Ajouter(table, {});
+        const int code = table.FieldByName(QStringLiteral("ECR_CODE")).AsInteger();
+        table.Post();
+        return code;
+    };
+    {
+        TZUBTransactionEcriture transaction(*this->Base);
+        ASSERT_TRUE(transaction.Ouverte());
+        EXPECT_GT(ajouter(), 0);
+        TZUBBlocTransactionnel bloc(*this->Base);
+        this->Moteur().EnvoyerRequete(QStringLiteral("UPDATE ECRITURE SET ECR_REF = 'B'"));
+        bloc.Valider();
+    }
+    EXPECT_EQ(this->Lire(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringLiteral("0"));
+    TZUBTransactionEcriture transaction(*this->Base);
+    const int premier = ajouter();
+    EXPECT_EQ(ajouter(), premier + 1);
+    transaction.Valider();
+    EXPECT_EQ(this->Lire(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringLiteral("2"));
+}
+
 REGISTER_TYPED_TEST_SUITE_P(Conformite,
+                            TransactionDEcritureAvecCompteursToutOuRien,
                             InsertionSelectionModificationSuppression,
                             ModificationDeCleParSonAncienneValeur,
                             UniteDeTravailNonValideeLaisseLaBaseInchangee,

@@ -1,0 +1,73 @@
+#include "U_DossierImportation.h"
+
+#include "D_BDDCommun.h"
+#include "D_BDDCompta.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Comptes.h"
+#include "U_EditCompte.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBRelationsCompta.h"
+#include "U_ZUBTable.h"
+
+QString TDossierImportation::CodeDossier()
+{
+    return ::CodeDossier();
+}
+
+void TDossierImportation::InitialiserDossier(const QString& CodeDossier)
+{
+    DataModuleBDDCommun().InitialiserDossier(CodeDossier, true);
+}
+
+void TDossierImportation::SupprimerMouvementsNNp1()
+{
+    ZUBRelationsCompta::SupprimerEcritureNNp1(false);
+    if (DossierPublieSurWeb(false))
+        ZUBRelationsCompta::SupprimerEcritureVistaneNNp1(false);
+    TDataModuleBDDCompta& module = DataModuleBDDCompta();
+    std::vector<TZUBTable*> tables;
+    for (TZUBTable* table : {&module.TableECRITURE(), &module.TableLIGNE_ECRITURE(), &module.TableJOURNAL()})
+        if (table->Active())
+            tables.push_back(table);
+    ZUBBdd::RafraichirTables(tables);
+    module.MAJParametres();
+    module.CreerBalance();
+}
+
+QString TDossierImportation::ParametreCpt09()
+{
+    TZUBTable& cabinet = DataModuleBDDCompta().TableCABINET_PARAMETRE();
+    if (!cabinet.Active() || !cabinet.FindKey({Variant(CodeCabinet())}))
+        return QString();
+    return cabinet.FieldByName(QStringLiteral("CAB_CPT09")).AsString().trimmed();
+}
+
+int TDossierImportation::LongueurCompte()
+{
+    return ObtenirLongueurCompte();
+}
+
+bool TDossierImportation::CreerCompte(const QString& Code, const QString& Libelle)
+{
+    return ::CreerCompte(Code, Libelle);
+}
+
+bool TDossierImportation::JournalExiste(const QString& Code)
+{
+    TZUBTable& journaux = DataModuleBDDCompta().TableJOURNAL();
+    if (!journaux.Active())
+        journaux.Open();
+    return journaux.FindKey({Variant(Code)});
+}
+
+void TDossierImportation::AjouterJournal(const QString& Code, const QString& Nature, const QString& Type)
+{
+    TZUBTable& journaux = DataModuleBDDCompta().TableJOURNAL();
+    if (!journaux.Active())
+        journaux.Open();
+    ZUBBdd::AjouterEnreg(journaux);
+    journaux.FieldByName(QStringLiteral("JNL_CODE")).SetAsString(Code);
+    journaux.FieldByName(QStringLiteral("JNL_NATURE")).SetAsString(Nature);
+    journaux.FieldByName(QStringLiteral("JNL_TYPE")).SetAsString(Type);
+    ZUBBdd::ValiderEnreg(journaux);
+}

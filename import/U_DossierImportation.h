@@ -1,0 +1,22 @@
+#pragma once
+// The open dossier as the interface import sees it: its code and record in the commons, the
+// deletion of its movements of years N and N+1, and the creation of the accounts and journals the
+// imported records name. Works on the dossier open in the accounting data module.
+
+#include "U_IntMelixConversions.h"
+#include "U_IntMelixImportation.h"
+
+class TDossierImportation : public IDossierCourant, public IDossierImportation {
+public:
+    // ---- IDossierCourant
+    QString CodeDossier() override;
+    void InitialiserDossier(const QString& CodeDossier) override;
+    void SupprimerMouvementsNNp1() override;
+
+    // ---- IDossierImportation
+    QString ParametreCpt09() override;
+    int LongueurCompte() override;
+    bool CreerCompte(const QString& Code, const QString& Libelle) override;
+    bool JournalExiste(const QString& Code) override;
+    void AjouterJournal(const QString& Code, const QString& Nature, const QString& Type) override;
+};

@@ -1,0 +1,106 @@
+#pragma once
+// One run of the multi-dossier import, without windows: the entries file split into one interface
+// file per dossier, then each dossier closed, looked up in the firm's commons, opened and given
+// its file, its report appended to the run's report.
+//
+// A dossier that cannot be opened or whose import fails does not stop the run: its message is
+// reported, its interface file is kept beside the others with the extension ".ERR" and the loop
+// goes on. Once every dossier is handled, the entries file is set aside with the extension ".SAV"
+// (under a free name when that one is taken), so that a second run does not import it again.
+//
+// Exit codes: 0 every dossier integrated (refused lines are in the report); 2 the run stopped on
+// an error, or a dossier was absent, protected by a password or failed. An EArretApplication
+// raised during the run reaches the caller with its own code. Main thread.
+
+#include "TStringList.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class TAttente;
+class TZUBLogHorodatage;
+
+// Where the run's report lines go: the error list of the window, or the log of an unattended run.
+class IRapportImport {
+public:
+    virtual ~IRapportImport() = default;
+    virtual void Vider() {}
+    virtual void Ajouter(const QString& Ligne) = 0;
+};
+
+// The report of an unattended run: every line to the timestamped log FichierLog. An empty name
+// raises "Veuillez indiquer le chemin et nom du fichier Log !".
+class TRapportLog : public IRapportImport {
+public:
+    explicit TRapportLog(const QString& FichierLog);
+    ~TRapportLog() override;
+    void Ajouter(const QString& Ligne) override;
+
+private:
+    std::unique_ptr<TZUBLogHorodatage> FLog;
+};
+
+// The report kept in a list (tests, callers that show it afterwards).
+class TRapportListe : public IRapportImport {
+public:
+    void Vider() override { Lignes.clear(); }
+    void Ajouter(const QString& Ligne) override { Lignes << Ligne; }
+    QStringList Lignes;
+};
+
+// The interface import of one dossier's file into the open dossier: the file, the dossier's report
+// list and the deletion of the movements of years N and N+1 first.
+using TImporterFichier =
+    std::function<void(const QString& Fichier, TStringList& Rapport, bool EffacementMouvements, TAttente* Attente)>;
+
+// The interface import of the accounting dossiers.
+void ImporterFichierCompta(const QString& Fichier, TStringList& Rapport, bool EffacementMouvements,
+                           TAttente* Attente);
+
+class TImportMultiDossier {
+public:
+    static constexpr int SortieIntegre = 0;
+    static constexpr int SortieErreur = 2;
+
+    TImportMultiDossier(IRapportImport& Rapport, const QString& RepTemporaire);
+
+    // Deletes the movements of years N and N+1 of every dossier before its import.
+    bool EffacementMouvements = false;
+    // The wait window of the run, when there is one.
+    TAttente* Attente = nullptr;
+    // The import of one dossier's file (the program gives ImporterFichierCompta).
+    TImporterFichier ImporterFichier;
+
+    // Runs the import of the entries file. A missing file or an error that stops the run (the
+    // splitting of a bad entries file) is reported and raised again; the exit code says it.
+    void Executer(const QString& FichierEntrees);
+
+    int CodeSortie() const { return FCodeSortie; }
+    // The dossiers not integrated in the last run.
+    const QStringList& DossiersNonIntegres() const { return FNonIntegres; }
+    // The name the entries file was set aside under; empty when it was not.
+    const QString& FichierSauvegarde() const { return FSauvegarde; }
+
+    // The free name beside Fichier with the extension ".SAV": "<name>.SAV", else "<name>_2.SAV" ...
+    static QString NomSauvegardeLibre(const QString& Fichier);
+
+private:
+    void ExecuterTraitement(const QString& FichierEntrees);
+    void TraiterFichier(const QString& Fichier, const QString& CodeDossier);
+    bool DossierImportable(const QString& CodeDossier);
+    void ImporterDossier(const QString& Fichier, const QString& CodeDossier);
+    void SignalerEchec(const QString& Fichier, const QString& CodeDossier, const QString& Message);
+    void SupprimerFichiersInterface(const QStringList& Fichiers);
+    void MettreDeCote(const QString& FichierEntrees);
+    void Tirets();
+
+    IRapportImport& FRapport;
+    QString FRepTemporaire;
+    int FCodeSortie = SortieIntegre;
+    QStringList FNonIntegres;
+    QString FSauvegarde;
+    TStringList FSLListeRapportIN;
+};

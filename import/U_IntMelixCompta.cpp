@@ -1,0 +1,66 @@
+#include "U_IntMelixCompta.h"
+
+#include "U_DossierImportation.h"
+#include "U_ZUBTable.h"
+
+TImportationComptaMelix::TImportationComptaMelix() : FDossier(std::make_unique<TDossierImportation>())
+{
+    SetDossierCourant(FDossier.get());
+    for (TStringList* liste : {&ListeUnite, &ListeBanques, &ListeSecAna, &ListeRegroupements, &FListeDocGed})
+        liste->SetSorted(true);
+}
+
+TImportationComptaMelix::~TImportationComptaMelix() = default;
+
+void TImportationComptaMelix::AjouterCompteRendu(const QString& Texte)
+{
+    (FErreurs ? *FErreurs : FormIntErreursComptaMelix).Add(Texte);
+}
+
+void TImportationComptaMelix::RecupererLigne(QString& Ligne)
+{
+    if (Ligne.isEmpty())
+        return;
+    if (!Ligne.startsWith(u'O') && !Observation.isEmpty())
+        EcrireObservation();
+    switch (Ligne.at(0).unicode()) {
+    case u'1':
+        ErreurEcrJnlBoque = false;
+        EcritureSupANp1 = false;
+        NbLigIN = 0;
+        break;
+    case u'2':
+        ImporterEcriture(Ligne, false);
+        break;
+    case u'H':
+        ImporterEcriture(Ligne, true);
+        break;
+    case u'5':
+        SupprimerEcrituresReference(Ligne);
+        break;
+    case u'6':
+        ImporterDossier(Ligne);
+        break;
+    case u'B':
+        ImporterBanqueDossier(Ligne);
+        break;
+    case u'I':
+        ImporterBanqueTiers(Ligne);
+        break;
+    case u'O':
+        AjouterObservation(Ligne);
+        break;
+    case u'Q':
+        ImporterUnite(Ligne);
+        break;
+    case u'R':
+        ImporterRegroupement(Ligne);
+        break;
+    case u'T':
+        ImporterTiers(Ligne);
+        break;
+    default:
+        // First-pass records, sub-records met outside their entry and "3": nothing to do.
+        break;
+    }
+}

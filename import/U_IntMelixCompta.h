@@ -1,0 +1,297 @@
+#pragma once
+// TImportationComptaMelix: the import of one accounting interface file into the open dossier,
+// over the reader engine TImportation.
+//
+// Three passes: the first (AvantLecture) handles a leading dossier-identity run and the purge
+// lines, chooses the entry generators, loads the reference lists and reads the journal, account,
+// note, archived-balance and reconciliation records; the main pass (RecupererLigne) dispatches
+// every other record to its handler; the end pass (ApresLecture) writes what the handlers queued,
+// rebuilds the balance when needed and writes the report.
+//
+// The handlers live in one file per group, named under each group's comment below; each takes the
+// line it handles. A group's private helpers are declared in that group's block only.
+
+#include "TStringList.h"
+#include "U_GenEcr.h"
+#include "U_IntMelixImportation.h"
+
+#include <QMap>
+#include <QStringList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TDossierImportation;
+class TGenererEcritureHistoLocale;
+class TGenererEcritureLocale;
+class TInfosEIC;
+class TZUBTable;
+class TField;
+struct TContexteConversion;
+
+// The start and length of one analytic level inside the code of an analytic line ("X" at 1).
+struct TFormatAna {
+    int Deb = 0;
+    int Lg = 0;
+};
+
+using TSectionsAna = TFormatAna[3];
+
+struct TInfosAnalytique {
+    bool AnaParametre = false;
+    bool RecupAna6 = false;
+    bool RecupAna7 = false;
+    bool RecupAna12345 = false;
+    bool AdapterGeneAna = false;
+    bool NonHierarchique = false;
+    TSectionsAna SectionsAna{};
+    int NbNivAna = 0;
+};
+
+// The double progress window of the end pass, seen from the import: the program installs the
+// windowed one; without it the treatment runs inline and its exception is kept.
+class IProgressionGeneration {
+public:
+    virtual ~IProgressionGeneration() = default;
+    virtual void SetTitre(const QString& Valeur) = 0;
+    virtual void SetIntituleHaut(const QString& Valeur) = 0;
+    virtual void SetIntituleBas(const QString& Valeur) = 0;
+    virtual void SetMaxBarreHaut(int Valeur) = 0;
+    virtual void SetMaxBarreBas(int Valeur) = 0;
+    virtual void SetPositionBarreHaut(int Valeur) = 0;
+    virtual void SetPositionBarreBas(int Valeur) = 0;
+    virtual void SetVisible(bool Valeur) = 0;
+    // Lets the window handle its pending messages after Millisecondes of waiting.
+    virtual void Patienter(int Millisecondes) = 0;
+    // Runs Traitement once, the window shown; returns when it ended. The message of a failed
+    // treatment is returned (empty when it succeeded).
+    virtual QString Executer(const std::function<void()>& Traitement) = 0;
+};
+
+using TFabriqueProgressionGeneration = std::function<std::unique_ptr<IProgressionGeneration>()>;
+// Installs the window maker (the headless one when empty) and returns the one it replaces.
+TFabriqueProgressionGeneration DefinirFabriqueProgressionGeneration(TFabriqueProgressionGeneration Fabrique);
+std::unique_ptr<IProgressionGeneration> CreerProgressionGeneration();
+
+class TFormParamIntAna;
+// Shows the analytic-parameters dialog modally; true when it closed with OK. The program installs
+// the window; without it the dialog is not shown and nothing changes.
+using TAfficherParamIntAna = std::function<bool(TFormParamIntAna& Dialogue)>;
+TAfficherParamIntAna DefinirAfficherParamIntAna(TAfficherParamIntAna Afficher);
+
+class TImportationComptaMelix : public TImportation {
+public:
+    TImportationComptaMelix();
+    ~TImportationComptaMelix() override;
+
+    bool RepriseLibelle() const { return FRepriseLibelle; }
+    void SetRepriseLibelle(bool Valeur) { FRepriseLibelle = Valeur; }
+    bool RepAnalytique() const { return FRepAnalytique; }
+    void SetRepAnalytique(bool Valeur) { FRepAnalytique = Valeur; }
+    bool ImportTypeT() const { return FImportTypeT; }
+    void SetMajBalanceEnDirect(bool Valeur) { FMajBalanceEnDirect = Valeur; }
+    TEcrStatut StatutImport() const { return FStatutImport; }
+    void SetStatutImport(TEcrStatut Valeur) { FStatutImport = Valeur; }
+    const TStringList& ListeDocGed() const { return FListeDocGed; }
+    // The import's own error list, used when no report list is given.
+    const TStringList& ListeIntErreurs() const { return FormIntErreursComptaMelix; }
+
+protected:
+    void ControlerAvantLecture() override;
+    void AvantLecture() override;
+    void RecupererLigne(QString& Ligne) override;
+    void ApresLecture() override;
+
+    // A report line: to the caller's report list, else to the import's own error list.
+    void AjouterCompteRendu(const QString& Texte);
+    TDossierImportation& Dossier() { return *FDossier; }
+
+    // ---- set-up, dispatch and first pass (U_IntMelixCompta.cpp, U_IntMelixCompta_PremierePasse.cpp)
+    void ReinitialiserEtat();
+    QStringList LireLignesFichier() const;
+    // The leading run of dossier-identity lines of the file.
+    QStringList LignesIdentite(const QStringList& Lignes) const;
+    QString CodeDossierIdentite(const QString& Ligne) const;
+    // Makes the dossier of the identity line the open one (its commons row created when missing).
+    void BasculerDossier(const QString& Code);
+    void TraiterPurge(const QString& Ligne);
+    // Edits and posts the dossier's parameter when it differs.
+    void ModifierParametre(const QString& NomChamp, const QString& Valeur);
+    void MarquerBalanceARecalculer(bool Valeur);
+    void CreerGenerateurs();
+    void OuvrirTablesArchivage();
+    void ChargerListesReference();
+    void LireEnregistrementsPremierePasse(const QStringList& Lignes);
+    void ExecuterRequetesArchivage();
+    void TraiterRapprochements(const QStringList& Lignes);
+
+    // ---- entry records and their sub-records (U_IntMelixCompta_Ecritures.cpp,
+    //      U_IntMelixCompta_SousEnregistrements.cpp, U_IntMelixCompta_Archivage.cpp)
+    // The working values of one entry, from its first line to its "3" line.
+    struct TEcritureEnCours {
+        bool Historique = false;
+        IGenererEcriture* Generateur = nullptr;
+        std::unique_ptr<TInfosEIC> InfosEIC;
+        QString Journal;
+        int Nature = 4;
+        QChar Devise;
+        int Annee = 0, Mois = 0;
+        QString DateTexte;
+        bool Deplacee = false;
+        bool Extourne = false;
+        QString Reference, ReferenceGed;
+        TEcrStatut Statut = tesImport;
+        int TypeFacture = -1;
+        // the last general line
+        int Jour = 0;
+        QString Compte;
+        Currency Debit, Credit;
+        bool Positif = false, CoteDebit = false;
+        QChar TypeCompteEcheance = u'G';
+        double Taux = 1.0;
+        bool SauterAnalytique = false;
+        TEcritureEnCours();
+        ~TEcritureEnCours();
+    };
+    void ImporterEcriture(QString& Ligne, bool Historique);
+    void ImporterEcritureDansBloc(QString& Ligne, bool Historique);
+    static constexpr int TailleLotSynchronisation = 150000;
+    void SynchroniserLot(bool Historique);
+    // False when the entry is refused (a locked date, a date past exercise N+1).
+    bool OuvrirEcriture(const QString& Ligne, TEcritureEnCours& E);
+    TZUBTable& Journaux();
+    void PreparerGenerateur(TEcritureEnCours& E);
+    void LireJournalEtDevise(const QString& Ligne, TEcritureEnCours& E);
+    void LireReferences(const QString& Ligne, TEcritureEnCours& E);
+    bool EcritureRefusee(const QString& Ligne, const TEcritureEnCours& E, int Jour);
+    void DemarrerEcriture(const QString& Ligne, TEcritureEnCours& E);
+    void TraiterLigneEcriture(const QString& Ligne, TEcritureEnCours& E);
+    void ImporterLigneGenerale(const QString& Ligne, TEcritureEnCours& E);
+    void AjouterLigneGenerale(const QString& Ligne, TEcritureEnCours& E, int Jour, const QString& Piece);
+    QString LettrageLigne(const QString& Ligne, bool& Partiel);
+    void NoterUnites(const QStringList& Codes);
+    double TauxLigne(const QString& Ligne, const TEcritureEnCours& E, int Jour);
+    void ApresAjoutLigne(const QString& Ligne, TEcritureEnCours& E, QChar Reglement, const QString& Lettrage,
+                         bool Partiel);
+    void ImporterEcheance(const QString& Ligne, TEcritureEnCours& E);
+    void ImporterNote(const QString& Ligne, TEcritureEnCours& E);
+    void ImporterUrl(const QString& Ligne, TEcritureEnCours& E);
+    Currency MontantEcheance(Currency Montant, const TEcritureEnCours& E) const;
+    QString ValeurChampLibre(int Numero, const QString& Ligne, const QString& Compte, const TEcritureEnCours& E);
+    void RepartirTVAEncaissement(const QString& CompteLigne, const TEcritureEnCours& E);
+    void AjouterCompteALettrer(const QString& Compte);
+    void ReporterBordereau(const QString& Ligne, TEcritureEnCours& E);
+    void CloreEcriture(TEcritureEnCours& E);
+    // INT_LONG_MT when given and not zero, else INT_MT, in cents.
+    Currency MontantLigne(const QString& Ligne) const;
+    void MAJDernieresPieces();
+    void ReconstituerArchivageHisto();
+
+    // ---- end of file (U_IntMelixCompta_FinFichier.cpp)
+    // Starts the synchronisation of both in-memory generators and follows it on the two bars.
+    void AttendreSynchronisation(IProgressionGeneration& Progression, TGenererEcritureLocale& NetNp1,
+                                 TGenererEcritureHistoLocale& Histo);
+    void EcrireFilesAttente();
+    void RafraichirBalance();
+    void DelettrerGroupesIncomplets();
+    void VerifierAnalytique();
+    void EcrireCompteRendu();
+
+    // ---- analytic breakdown (U_IntMelixCompta_Analytique.cpp)
+    // A general line left out by the adaptation of general accounting to analytics.
+    bool LigneExclueParAnalytique(const QString& Ligne);
+    // Code: INT_CPT of an analytic line, or "X" for the general line's own fields.
+    void ImporterLigneAnalytique(const QString& Code, int Jour, const QString& Ligne, TEcritureEnCours& E);
+    void ChargerSectionsAna();
+    void AfficherParametresAnalytiques();
+
+    // ---- dossier identity (U_IntMelixCompta_Dossier.cpp)
+    void ImporterDossier(const QString& Ligne);
+    void CopierChampsIdentite(const QString& Ligne, TZUBTable& Dossier, TZUBTable& Parametre, TZUBTable& ParametreSaisie);
+    void CopierChampIdentite(const QString& Src, const QString& Dest, const QString& Valeur, TField& Colonne);
+    void CopierNiveauxAnalytiques(const QString& Valeur, TZUBTable& Parametre);
+
+    // ---- third parties, banks, units, grouping codes and other records (U_IntMelixCompta_Tiers.cpp)
+    void ImporterTiers(const QString& Ligne);
+    void ImporterBanqueTiers(const QString& Ligne);
+    void ImporterBanqueDossier(const QString& Ligne);
+    void ImporterUnite(const QString& Ligne);
+    void ImporterRegroupement(const QString& Ligne);
+    void AjouterObservation(const QString& Ligne);
+    void SupprimerEcrituresReference(const QString& Ligne);
+    void EcrireObservation() override;
+    // The dossier's TIERS table, made at first use.
+    TZUBTable& TableTiers();
+
+    // ---- document links (U_IntMelixCompta_Documents.cpp)
+    void PremierPassageGED();
+    // Ligne is the "G" record; the link goes to the current entry of the generator.
+    void ImporterLienGED(const QString& Ligne, IGenererEcriture& Generateur);
+    void ImporterLienGEDHisto(const QString& Ligne, IGenererEcritureHisto& Generateur);
+    void SignalerDocumentNonClasse(const QString& Ligne, const TEcriture& Ecriture);
+
+    // ---- journal, account, note, archived-balance and reconciliation records (U_IntMelixCompta_Journaux.cpp,
+    // U_IntMelixCompta_Balances.cpp)
+    void ImporterJournal(const QString& Ligne);
+    void ImporterCompte(const QString& Ligne);
+    void ImporterNoteCompte(const QString& Ligne);
+    void ImporterBalanceArchivee(const QString& Ligne);
+    void ImporterRapprochement(const QString& Ligne);
+    void ImporterExtraComptable(const QString& Ligne, const QString& Code);
+    void ImporterCompteGeneral(const QString& Ligne, const QString& Code);
+    void EcrireChampsCompte(const QString& Ligne, const QString& Code, TZUBTable& Table, bool Nouveau);
+    void ImporterBalancesAnterieures(const QString& Ligne, const QString& Code);
+    void ImporterBalanceCompte(const QString& Ligne, const QString& Code);
+    void ImporterExtraComptableMensuel(const QString& Ligne, const QString& Code);
+    // The field Nom of the record layout Enregistrement, read as OEM text.
+    QString Champ(const QString& Ligne, const QString& Nom,
+                  const QString& Enregistrement = QStringLiteral("COMPTA_ENREG_TYPE_2")) const;
+    // What the account-code conversion reads of the import and reports into.
+    TContexteConversion ContexteConversion();
+
+    // ---- state
+    TInfosAnalytique InfosAnalytique;
+    TStringList CptCodeRev;
+    TStringList DerPiece;
+    std::unique_ptr<TZUBTable> TableARCHIVAGE;
+    std::unique_ptr<TZUBTable> TableEXTRA_COMPTABLE;
+    std::unique_ptr<TZUBTable> TableHISTO_ECRITURE;
+    std::unique_ptr<TZUBTable> TableBANQUE;
+    std::unique_ptr<TZUBTable> TABLETIERS;
+    QString ReferenceAEffacer;
+    QString CompteAttente;
+    bool FRepriseLibelle = true;
+    bool FRepAnalytique = false;
+    bool BalanceARafraichir = false;
+    bool ImportType6 = false;
+    bool DossierVide = false;
+    bool HistoriqueRepris = false;
+    bool CompteCree = false;
+    bool TableEcrARafraichir = false;
+    bool ListeSecAnaCharge = false;
+    bool FImportTypeT = false;
+    bool FMajBalanceEnDirect = false;
+    // The own error list; shown by the integration-error list when the end pass has no report list.
+    TStringList FormIntErreursComptaMelix;
+    int NbLgnEquilibrage = 0;
+    int DernierTiers = 0;
+    TStringList ListeUpdateNote;
+    TStringList ListeUnite, ListeBanques, ListeSecAna, ListeRegroupements;   // sorted
+    TStringList ListeInsertUnite, ListeInsertBanque, ListeInsertSecAna, ListeInsertRegroupement;
+    TStringList ListeCptALettrerO;
+    TStringList FListeDocGed;   // sorted
+    // Statements on archived balances, one per "month;year;account" key (the last one stored
+    // wins), run in key order at the end of the first pass's block.
+    QMap<QString, QString> KbmMemTableRqArchivage;
+    // Statements queued by the reconciliation records, run in a block of their own.
+    TStringList ListeRequetesRapprochement;
+    std::unique_ptr<IGenererEcriture> GE_NetNp1;
+    std::unique_ptr<IGenererEcritureHisto> GE_Histo;
+    TEcrStatut FStatutImport = tesImport;
+    // Balance of each lettering group, keyed account + "£¤" + lettering code.
+    QMap<QString, Currency> DictSoldeLettrage;
+
+private:
+    std::unique_ptr<TDossierImportation> FDossier;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// Values of interface records as the record handlers store them (signed amounts in hundredths,
+// "yyyymmdd" dates, month ends), and the guard of a row they write.
+
+#include "Currency.h"
+#include "TDateTime.h"
+#include "TMemDataSet.h"
+
+#include <QString>
+
+// A signed number in hundredths (blank is 0, a last letter "p" to "y" a negative last digit);
+// a text that is not a number raises EConvertError, an amount past the range of money EOverflow.
+Currency MontantCentiemes(const QString& Valeur);
+// A "yyyymmdd" date; blank or "00000000" is the zero date (30/12/1899); any other text that is
+// not a date raises.
+TDateTime DateAAAAMMJJ(const QString& Valeur);
+// The last day of the month; a month outside 1 to 12 raises.
+TDateTime FinDeMois(int Annee, int Mois);
+
+// A row put in edit (or appended) is cancelled when its handler fails before posting it.
+class TGardeEdition {
+public:
+    explicit TGardeEdition(TMemDataSet& Table) : FTable(Table) {}
+    ~TGardeEdition()
+    {
+        if (FTable.State() == dsEdit || FTable.State() == dsInsert)
+            FTable.Cancel();
+    }
+    TGardeEdition(const TGardeEdition&) = delete;
+    TGardeEdition& operator=(const TGardeEdition&) = delete;
+
+private:
+    TMemDataSet& FTable;
+};

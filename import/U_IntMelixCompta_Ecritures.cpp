@@ -1,0 +1,613 @@
+// The entry records of the interface import: an entry opened by its first "2" or "H" line, the
+// lines, due dates, notes, URLs and document links that follow it up to its "3" line, and its
+// balancing and validation through the entry generator.
+
+#include "U_IntMelixCompta.h"
+
+#include "D_BDDCommun.h"
+#include "D_BDDCompta.h"
+#include "EGestion.h"
+#include "Exceptions.h"
+#include "SysUtils.h"
+#include "TAttente.h"
+#include "TexteNombre.h"
+#include "U_DossierImportation.h"
+#include "U_GenEcrGenerateur.h"
+#include "U_GenEcrLocal.h"
+#include "U_GenEcrListes.h"
+#include "U_IntMelixComptaValeurs.h"
+#include "U_IntMelixConversions.h"
+#include "U_Lettrage.h"
+#include "U_Quivane.h"
+#include "U_TraceSuspendue.h"
+#include "U_TVA.h"
+#include "U_UtilsDivers.h"
+#include "U_ZUBDateHeure.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Comptes.h"
+#include "U_UtilsGestion_Exercices.h"
+#include "U_ZUBImportExport.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBLog.h"
+#include "U_ZUBQuery.h"
+#include "U_ZUBTable.h"
+#include "U_ZUBType.h"
+#include "U_ZUBValSQL.h"
+
+namespace {
+
+// INT_CPT with the collectives 40 and 41 moved to 401 and 411, before its conversion.
+QString CompteAvantConversionDe(QString Compte)
+{
+    if (Compte == u"G40")
+        return QStringLiteral("G401");
+    if (Compte == u"G41")
+        return QStringLiteral("G411");
+    return Compte;
+}
+
+// A text that is not blank.
+bool Renseigne(const QString& Texte)
+{
+    return !Texte.trimmed().isEmpty();
+}
+
+
+// A quantity with four implied decimals; a "-" anywhere makes it negative.
+Currency Quantite(QString Texte)
+{
+    if (Texte.isEmpty())
+        return Currency();
+    const bool negatif = Texte.contains(u'-');
+    Texte.remove(u'.').remove(u',').remove(u'-');
+    const Currency valeur = StrToCurr(ConvertirNombreSigne(Texte)) / 10000;
+    return negatif ? -valeur : valeur;
+}
+
+} // namespace
+
+TImportationComptaMelix::TEcritureEnCours::TEcritureEnCours() : InfosEIC(std::make_unique<TInfosEIC>()) {}
+TImportationComptaMelix::TEcritureEnCours::~TEcritureEnCours() = default;
+
+Currency TImportationComptaMelix::MontantLigne(const QString& Ligne) const
+{
+    const QString longMt = Champ(Ligne, QStringLiteral("INT_LONG_MT"));
+    if (Renseigne(longMt))
+        if (const Currency montant = MontantCentiemes(longMt); montant != Currency())
+            return montant;
+    return MontantCentiemes(Champ(Ligne, QStringLiteral("INT_MT")));
+}
+
+// One entry is one write transaction of the dossier's accounting database (the generator needs
+// the keys of the rows it adds, which a block cannot give): an entry cut short (an error that
+// ends it, the process killed) leaves nothing behind, never a header without its lines or lines
+// that do not balance.
+void TImportationComptaMelix::ImporterEcriture(QString& Ligne, bool Historique)
+{
+    TDataModuleBDDCompta& module = DataModuleBDDCompta();
+    try {
+        TZUBTransactionEcriture transaction(module.DatabaseD_COMPTA());
+        ImporterEcritureDansBloc(Ligne, Historique);
+        transaction.Valider();
+    } catch (...) {
+        // The rows the module's tables hold may have been rolled back: a row left pending by the
+        // failure is dropped and the tables are read again.
+        const std::vector<TZUBTable*> tables{&module.TableECRITURE(), &module.TableLIGNE_ECRITURE(),
+                                             &module.TableJOURNAL(), &module.TableCOMPTE()};
+        for (TZUBTable* table : tables)
+            if (table->State() == dsEdit || table->State() == dsInsert)
+                table->Cancel();
+        ZUBBdd::RafraichirTables(tables);
+        throw;
+    }
+    SynchroniserLot(Historique);
+}
+
+// Entries built in memory are written by batches of 150 000, once the entry's own transaction is
+// over (the batch is written on a connection of its own).
+void TImportationComptaMelix::SynchroniserLot(bool Historique)
+{
+    auto* locale = dynamic_cast<TGenererEcritureLocale*>(Historique ? static_cast<IGenererEcriture*>(GE_Histo.get())
+                                                                    : GE_NetNp1.get());
+    if (!locale || NbEcr < TailleLotSynchronisation)
+        return;
+    Attente().SetTexte(QStringLiteral("Synchronisation du lot de 150 000 écritures..."));
+    locale->Synchroniser(true, 0);
+    NbEcr = 0;
+}
+
+void TImportationComptaMelix::ImporterEcritureDansBloc(QString& Ligne, bool Historique)
+{
+    TEcritureEnCours e;
+    e.Historique = Historique;
+    // The audit hooks point into this entry's values: they leave the generator with the entry.
+    struct TRetraitCrochets {
+        IGenererEcriture* Generateur;
+        ~TRetraitCrochets()
+        {
+            if (Generateur) {
+                Generateur->SetSurAvantValiderECRITURE({});
+                Generateur->SetSurAvantValiderLIGNE_ECRITURE({});
+            }
+        }
+    } retrait{Historique ? nullptr : GE_NetNp1.get()};
+    if (!OuvrirEcriture(Ligne, e))
+        return;
+    for (;;) {
+        if (Ligne.startsWith(u'3'))
+            break;
+        try {
+            TraiterLigneEcriture(Ligne, e);
+        } catch (const std::exception& erreur) {
+            const QString message = MessageException(erreur);
+            ++FNbLgnErreur;
+            ListeErr.Add(QStringLiteral("ligne %1: %2").arg(NumLgn).arg(message));
+            ZUBLog::Signaler(QStringLiteral("ligne %1:").arg(NumLgn) + message);
+            ZUBLog::Signaler(Ligne);
+        }
+        ++NbLignesImport;
+        ++(Historique ? NbLigneHisto : NbLigneEcrExercice);
+        // An entry cut by the end of the file is closed with the lines it has.
+        if (!LireLigne(Ligne))
+            break;
+    }
+    CloreEcriture(e);
+}
+
+bool TImportationComptaMelix::OuvrirEcriture(const QString& Ligne, TEcritureEnCours& E)
+{
+    PreparerGenerateur(E);
+    LireJournalEtDevise(Ligne, E);
+    int annee = 0, mois = 0, jour = 0;
+    LireDateAAMMJJ(Champ(Ligne, QStringLiteral("INT_DAT")), annee, mois, jour);
+    TDateTime dateLigne = 0;
+    const bool dateValide = TryEncodeDate(annee, mois, jour, dateLigne);
+    const TDateTime editionDefinitive = DateEditionDefinitive();
+    if (!E.Historique && dateValide && dateLigne <= editionDefinitive && DateDebutExercice() <= editionDefinitive
+        && editionDefinitive <= DateFinExercice())
+        throw EGestion(QStringLiteral("Impossible de remonter une écriture antérieure à la date d'édition définitive !"));
+
+    LireReferences(Ligne, E);
+    E.Annee = annee;
+    E.Mois = mois;
+    E.DateTexte = dateValide ? DateToStr(dateLigne) : Champ(Ligne, QStringLiteral("INT_DAT"));
+    const TDateTime debut = DateDebutExercice();
+    if (!E.Historique && dateValide && dateLigne < debut) {
+        int a, m, j;
+        DecodeDate(debut, a, m, j);
+        E.Annee = a;
+        E.Mois = m;
+        E.Deplacee = true;
+    }
+    if (E.Reference == u"@ZEQ") {
+        E.Statut = tesZeq;
+        E.Reference.clear();
+    } else {
+        E.Statut = FStatutImport;
+    }
+    const QString typeFacture = Champ(Ligne, QStringLiteral("INT_TYPE_FACT"));
+    E.TypeFacture = typeFacture.isEmpty() ? -1 : typeFacture.toInt();
+
+    if (EcritureRefusee(Ligne, E, jour))
+        return false;
+    DemarrerEcriture(Ligne, E);
+    return true;
+}
+
+TZUBTable& TImportationComptaMelix::Journaux()
+{
+    TZUBTable& journaux = DataModuleBDDCompta().TableJOURNAL();
+    if (!journaux.Active())
+        journaux.Open();
+    return journaux;
+}
+
+void TImportationComptaMelix::PreparerGenerateur(TEcritureEnCours& E)
+{
+    E.Generateur = E.Historique ? static_cast<IGenererEcriture*>(GE_Histo.get()) : GE_NetNp1.get();
+    if (!E.Generateur)
+        throw EGestion(QStringLiteral("Aucun générateur d'écritures n'est prêt pour l'import !"));
+    IGenererEcriture& g = *E.Generateur;
+    if (E.Historique)
+        HistoriqueRepris = true;
+    g.SetControles(false);
+    g.SetMAJBalance(FMajBalanceEnDirect);
+    g.SetAnalytique(FRepAnalytique);
+    if ((!FMajBalanceEnDirect && !E.Historique) || (E.Historique && CompteCree))
+        BalanceARafraichir = true;
+    if (!E.Historique && dynamic_cast<TGenererEcriture*>(E.Generateur)) {
+        TInfosEIC* infos = E.InfosEIC.get();
+        g.SetSurAvantValiderECRITURE(
+            [infos](IGenererEcriture&) { infos->MAJInfosEICEcriture(DataModuleBDDCompta().TableECRITURE()); });
+        g.SetSurAvantValiderLIGNE_ECRITURE(
+            [infos](IGenererEcriture&) { infos->MAJInfosEICLigneEcriture(DataModuleBDDCompta().TableLIGNE_ECRITURE()); });
+    }
+
+}
+
+void TImportationComptaMelix::LireJournalEtDevise(const QString& Ligne, TEcritureEnCours& E)
+{
+    E.Journal = Champ(Ligne, QStringLiteral("INT_JAL"));
+    if (E.Journal.isEmpty())
+        throw EGestion(QStringLiteral("Le code journal ne peut être une chaîne vide !"));
+    QString nettoye = E.Journal;
+    NettoyerCode(nettoye);
+    const QString nature = Champ(Ligne, QStringLiteral("INT_TJL"));
+    TZUBTable& journaux = Journaux();
+    bool ok = false;
+    E.Nature = nature.toInt(&ok);
+    if (!ok)
+        E.Nature = journaux.FindKey({Variant(E.Journal)}) ? journaux.FieldByName(QStringLiteral("JNL_NATURE")).AsInteger() : 4;
+    CreerJournalImporte(Dossier(), E.Journal, QString::number(E.Nature));
+
+    const QString devise = Champ(Ligne, QStringLiteral("INT_DEVISE"));
+    E.Devise = devise.isEmpty() ? MonnaieExercice() : devise.at(0);
+    if (E.Devise == u'F')
+        throw EGestion(QStringLiteral("Impossible de remonter des lignes en Francs !"));
+
+}
+
+void TImportationComptaMelix::LireReferences(const QString& Ligne, TEcritureEnCours& E)
+{
+    const QString eic = Champ(Ligne, QStringLiteral("INT_EIC")).rightJustified(10, u' ');
+    const QString ext = Champ(Ligne, QStringLiteral("INT_EXT"));
+    E.Extourne = ext.isEmpty() ? eic.at(2) == u'1' : ext == u"O";
+    E.Reference = Champ(Ligne, QStringLiteral("INT_REF32"));
+    if (E.Reference.isEmpty())
+        E.Reference = Champ(Ligne, QStringLiteral("INT_REF"));
+    if (E.Reference.isEmpty()) {
+        const QString brut = Champ(Ligne, QStringLiteral("INT_EIC"));
+        E.Reference = brut.startsWith(QStringLiteral("C$")) ? brut : QString();
+        if (Renseigne(eic.left(4))) {
+            const qint64 code = qint64(eic.at(1).unicode()) * 256 * 256 * 256 + qint64(eic.at(0).unicode()) * 256 * 256
+                                + qint64(eic.at(3).unicode());
+            if (code > std::numeric_limits<qint32>::max())
+                throw EGestion(QStringLiteral("Le numéro d'audit \"%1\" est hors limites !").arg(eic));
+            E.InfosEIC->SetEcrEIC(static_cast<int>(code));
+        }
+    }
+    E.ReferenceGed = Champ(Ligne, QStringLiteral("INT_ECR_GED"));
+    if (E.ReferenceGed.isEmpty() && E.Reference.startsWith(QStringLiteral("SBK"))) {
+        E.ReferenceGed = E.Reference;
+        E.Reference.clear();
+    }
+    if (E.Reference.startsWith(QStringLiteral("GED"))) {
+        E.ReferenceGed = E.Reference;
+        E.Reference.clear();
+    }
+
+}
+
+// A locked date or a date past exercise N+1 refuses the entry; the first of a block is reported.
+bool TImportationComptaMelix::EcritureRefusee(const QString& Ligne, const TEcritureEnCours& E, int Jour)
+{
+    TDateTime dateEcriture = 0;
+    if (!TryEncodeDate(E.Annee, E.Mois, Jour, dateEcriture))
+        throw EGestion(QStringLiteral("La date \"%1\" de l'écriture n'existe pas !").arg(Champ(Ligne, QStringLiteral("INT_DAT"))));
+    const TDateTime blocage = DateBlocageEcritures();
+    const bool bloquee = ErreurEcrJnlBoque
+                         || (!ImportType6 && Journaux().FindKey({Variant(E.Journal)})
+                             && dateEcriture <= Journaux().FieldByName(QStringLiteral("JNL_DATE_BLOQ")).AsDateTime())
+                         || (dateEcriture <= blocage && DateBlocageAccesClient());
+    if (bloquee) {
+        if (!ErreurEcrJnlBoque)
+            AjouterCompteRendu(dateEcriture > blocage
+                                   ? QStringLiteral("ligne %1: Une écriture correspond à la date de blocage du journal %2!")
+                                         .arg(NumLgn).arg(E.Journal)
+                                   : QStringLiteral("ligne %1: le cabinet d'expertise comptable a bloqué l'accès aux "
+                                                    "écritures antérieures au %2 sur le journal %3!")
+                                         .arg(NumLgn).arg(DateToStr(blocage), E.Journal));
+        ErreurEcrJnlBoque = true;
+        return true;
+    }
+    if (dateEcriture > DateFinExerciceDecale(1) || EcritureSupANp1) {
+        if (!EcritureSupANp1)
+            AjouterCompteRendu(
+                QStringLiteral("ligne %1: La date d'écriture est supérieure à la fin d'exercice N+1 !").arg(NumLgn));
+        EcritureSupANp1 = true;
+        return true;
+    }
+    return false;
+}
+
+void TImportationComptaMelix::DemarrerEcriture(const QString& Ligne, TEcritureEnCours& E)
+{
+    IGenererEcriture& g = *E.Generateur;
+    {
+        TTraceSuspendue trace;
+        g.InitEcriture(E.Annee, static_cast<quint8>(E.Mois), E.Devise, E.Journal, E.Extourne, E.Reference,
+                       E.ReferenceGed, E.Statut, E.TypeFacture, E.InfosEIC->EcrEIC());
+    }
+    if (DossierVide) {
+        auto partiesDate = [](const QString& Texte, int& A, int& M, int& J) {
+            TDateTime d = LireDateAAAAMMJJ(Texte);
+            if (d == 0)
+                d = EncodeDate(1899, 12, 30);
+            DecodeDate(d, A, M, J);
+        };
+        int aVal, mVal, jVal, aSai, mSai, jSai, aJour, mJour, jJour;
+        partiesDate(Champ(Ligne, QStringLiteral("INT_DATE_VAL")), aVal, mVal, jVal);
+        partiesDate(Champ(Ligne, QStringLiteral("INT_DATE_SAI")), aSai, mSai, jSai);
+        DecodeDate(Date(), aJour, mJour, jJour);
+        bool fecOk = false;
+        const int fec = Champ(Ligne, QStringLiteral("INT_NUM_FEC")).toInt(&fecOk);
+        g.AjouterInfosEcriture(g.Ecriture().ECR_CODE, fecOk ? fec : 0, aVal, mVal, jVal, aSai, mSai, jSai, aJour, mJour,
+                               jJour, Champ(Ligne, QStringLiteral("INT_COL_VAL")),
+                               Champ(Ligne, QStringLiteral("INT_COL_SAI")), CodeCollaborateur());
+    }
+}
+
+
+void TImportationComptaMelix::TraiterLigneEcriture(const QString& Ligne, TEcritureEnCours& E)
+{
+    if (Ligne.isEmpty())
+        return;
+    switch (Ligne.at(0).unicode()) {
+    case u'G':
+        if (!TypeGOk && PremierPassGed)
+            PremierPassageGED();
+        if (TypeGOk || DataModuleBDDCommun().ModeAccesClient()) {
+            if (E.Historique)
+                ImporterLienGEDHisto(Ligne, *GE_Histo);
+            else
+                ImporterLienGED(Ligne, *E.Generateur);
+        }
+        return;
+    case u'U': ImporterUrl(Ligne, E); return;
+    case u'E':
+        if (E.Nature != 3)
+            ImporterEcheance(Ligne, E);
+        return;
+    case u'L': ImporterNote(Ligne, E); return;
+    default: break;
+    }
+    const QString compte = Champ(Ligne, QStringLiteral("INT_CPT"));
+    if (compte.isEmpty() || compte.startsWith(u'S'))
+        return;
+    if (compte.startsWith(u'X')) {
+        if (!E.SauterAnalytique)
+            ImporterLigneAnalytique(compte, E.Jour, Ligne, E);
+        return;
+    }
+    ImporterLigneGenerale(Ligne, E);
+}
+
+void TImportationComptaMelix::ImporterLigneGenerale(const QString& Ligne, TEcritureEnCours& E)
+{
+    if (LigneExclueParAnalytique(Ligne))
+        return;
+    E.SauterAnalytique = false;
+    const QString eic = Champ(Ligne, QStringLiteral("INT_EIC")).rightJustified(10, u' ');
+    const QString resaz = Champ(Ligne, QStringLiteral("INT_RESAZ"));
+    if (!resaz.isEmpty()) {
+        E.InfosEIC->SetEcrEIC(0);
+        E.InfosEIC->SetLEInfosEIC(resaz);
+    } else {
+        E.InfosEIC->SetLEInfosEIC(eic.mid(4) + Champ(Ligne, QStringLiteral("INT_EICCCP")));
+    }
+    QString compteLu = Champ(Ligne, QStringLiteral("INT_CPT"));
+    if (compteLu == u"G40") {
+        compteLu = QStringLiteral("G401");
+        ++NbCpt40;
+    } else if (compteLu == u"G41") {
+        compteLu = QStringLiteral("G411");
+        ++NbCpt41;
+    }
+    const TContexteConversion contexte = ContexteConversion();
+    {
+        TTraceSuspendue trace;
+        QString erreur;
+        E.Compte = ConvertirCodeCompte(compteLu, erreur, contexte);
+        if (!erreur.isEmpty()) {
+            ListeAvert.Add(QStringLiteral("Erreur Ligne %1 %2").arg(NumLgn).arg(erreur));
+            E.Compte = ConvertirCodeCompte(QStringLiteral("G471"), erreur, contexte);
+        }
+    }
+    // The line's own date must exist: a line is never dropped without a word.
+    const QString dateLue = Champ(Ligne, QStringLiteral("INT_DAT"));
+    const int jour = dateLue.mid(4, 2).toInt();
+    TDateTime date = 0;
+    if (dateLue.size() != 6 || !TryEncodeDate(E.Annee, E.Mois, jour, date))
+        throw EGestion(QStringLiteral("La date \"%1\" de la ligne n'existe pas dans le mois de l'écriture (%2/%3) !")
+                           .arg(dateLue)
+                           .arg(E.Mois, 2, 10, QChar(u'0'))
+                           .arg(E.Annee));
+    int jourLigne = jour;
+    if (!E.Historique && (E.Deplacee || date < DateDebutExercice())) {
+        if (FErreurs)
+            ListeAvert.Add(QStringLiteral("La ligne d'écriture saisie initialement au %1 sur le compte \"%2\" dans le journal "
+                                          "\"%3\" est déplacée au premier jour de l'exercice !")
+                               .arg(E.DateTexte, E.Compte, E.Journal));
+        int a, m, j;
+        DecodeDate(DateDebutExercice(), a, m, j);
+        jourLigne = j;
+    }
+    QString piece = Champ(Ligne, QStringLiteral("INT_PIE3"));
+    if (piece.isEmpty())
+        piece = Champ(Ligne, QStringLiteral("INT_PIE2"));
+    if (piece.isEmpty())
+        piece = Champ(Ligne, QStringLiteral("INT_PIE"));
+    piece = TZUBExportFEC::TraiterCaracSpeciauxFEC(piece).trimmed();
+    AjouterLigneGenerale(Ligne, E, jourLigne, piece);
+}
+
+void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritureEnCours& E, int Jour,
+                                                    const QString& Piece)
+{
+    IGenererEcriture& g = *E.Generateur;
+    const QString facture = Champ(Ligne, QStringLiteral("INT_FACT"));
+    if (!facture.isEmpty())
+        ModifierParametre(QStringLiteral("PAR_NUM_FACT"), QStringLiteral("O"));
+    if (!E.Historique && IncrementerNumeroPiece(Piece) != Piece && Piece > DerPiece.Values(E.Journal))
+        DerPiece.SetValues(E.Journal, Piece);
+    const QString lib2 = Champ(Ligne, QStringLiteral("INT_LIB2"));
+    const QString libelle = Renseigne(lib2) ? lib2 : Champ(Ligne, QStringLiteral("INT_LIB"));
+    bool partiel = false;
+    const QString lettrage = LettrageLigne(Ligne, partiel);
+    const QString uni = Champ(Ligne, QStringLiteral("INT_UNI"));
+    const QString unite = Renseigne(uni) ? uni : Champ(Ligne, QStringLiteral("INT_QTU"));
+    const QString unite2 = Champ(Ligne, QStringLiteral("INT_UNI2"));
+    NoterUnites({unite, unite2});
+    const QString rapDor = Champ(Ligne, QStringLiteral("INT_RAPDOR"));
+    TDateTime rapprochement = 0;
+    if (!rapDor.isEmpty() && rapDor != u"000000") {
+        const int annee = rapDor.left(4).toInt(), mois = rapDor.mid(4, 2).toInt();
+        if (!TryEncodeDate(annee, mois, NbJoursDansMois(mois, annee), rapprochement))
+            throw EGestion(QStringLiteral("La date de rapprochement \"%1\" n'existe pas !").arg(rapDor));
+    }
+    const QString ancien = Champ(Ligne, QStringLiteral("INT_ANCIEN"));
+    TDateTime anciennete = 0;
+    if (!ancien.isEmpty() && ancien != u"0000")
+        anciennete = DateDebutExercice() - StrToInt(ancien.trimmed());
+    const QString int50 = Champ(Ligne, QStringLiteral("INT_INT_50"));
+    CreerCompteImporte(Dossier(), E.Compte, int50.isEmpty() ? Champ(Ligne, QStringLiteral("INT_INT")) : int50, CompteCree);
+    if (!lettrage.isEmpty() && !EstCompteTiers(E.Compte))
+        AjouterCompteALettrer(E.Compte);
+    const bool premierLettrage = Champ(Ligne, QStringLiteral("INT_LP1")) == u"*" && !lettrage.isEmpty();
+    const QString sens = Champ(Ligne, QStringLiteral("INT_DC"));
+    if (RepartirMontant(sens, MontantLigne(Ligne), E.Debit, E.Credit)) {
+        E.Positif = sens == u"0" || sens == u"1";
+        E.CoteDebit = sens == u"0" || sens == u"2";
+    }
+    QString codeTVA = Champ(Ligne, QStringLiteral("INT_TVA"));
+    if (codeTVA.isEmpty() && EstCompteHT(E.Compte)) {
+        TZUBTable& comptes = DataModuleBDDCompta().TableCOMPTE();
+        codeTVA = comptes.FindKey({Variant(E.Compte)}) ? comptes.FieldByName(QStringLiteral("TVA_CODE")).AsString() : QString();
+    }
+    const QChar regl = LettreReglement(Champ(Ligne, QStringLiteral("INT_REG")));
+    const Currency quantite = Quantite(Champ(Ligne, QStringLiteral("INT_QTE")));
+    const QString qte2 = Champ(Ligne, QStringLiteral("INT_QTE2"));
+    Currency quantite2;
+    if (!qte2.isEmpty() && unite != unite2)
+        quantite2 = Quantite(qte2);
+    if (unite == unite2 && !unite.isEmpty())
+        ListeAvert.Add(QStringLiteral("Erreur Ligne %1 : La même unité est renseignée sur les deux quantités.").arg(NumLgn));
+    const double taux = E.Taux = TauxLigne(Ligne, E, Jour);
+    E.Jour = Jour;
+    const TDateTime dateTVA = LireDateAAAAMMJJ(Champ(Ligne, QStringLiteral("INT_DATE_TVA")));
+    const QString libre1 = ValeurChampLibre(1, Ligne, E.Compte, E);
+    const QString libre2 = ValeurChampLibre(2, Ligne, E.Compte, E);
+    const TDateTime dateLettrage = ImportType6 ? LireDateAAAAMMJJ(Champ(Ligne, QStringLiteral("INT_DATE_LET"))) : TDateTime(0);
+    {
+        TTraceSuspendue trace;
+        g.AjouterLigne(static_cast<quint8>(Jour), Piece, facture, libelle, lettrage, premierLettrage, rapprochement,
+                       anciennete, E.Debit, E.Credit, E.Compte, 0, 0, 0, 0, regl, codeTVA, quantite, unite,
+                       Champ(Ligne, QStringLiteral("INT_CPT_TRF")), Champ(Ligne, QStringLiteral("INT_LE_GED")), taux,
+                       dateTVA, QString(), partiel, libre1, libre2, quantite2, unite2, dateLettrage,
+                       E.InfosEIC->LEInfosEIC(), -1);
+    }
+    ApresAjoutLigne(Ligne, E, regl, lettrage, partiel);
+    ReporterBordereau(Ligne, E);
+}
+
+QString TImportationComptaMelix::LettrageLigne(const QString& Ligne, bool& Partiel)
+{
+    QString lettrage = Champ(Ligne, QStringLiteral("INT_LET_CODE")).trimmed();
+    if (lettrage.size() > 4)
+        lettrage = lettrage.mid(1, 4);
+    if (lettrage.isEmpty())
+        lettrage = Champ(Ligne, QStringLiteral("INT_NLET"));
+    Partiel = false;
+    if (Champ(Ligne, QStringLiteral("INT_LET_PARTIEL")) == u"O") {
+        Partiel = !lettrage.isEmpty() && LettragePartielActif();
+        if (!Partiel)
+            lettrage.clear();
+    }
+    return lettrage;
+}
+
+// Units first met on an entry line are created at the end of the file, labelled with their code.
+void TImportationComptaMelix::NoterUnites(const QStringList& Codes)
+{
+    for (const QString& code : Codes)
+        if (!code.isEmpty() && ListeUnite.IndexOf(code) < 0) {
+            ListeUnite.Add(code);
+            ListeInsertUnite.Add(QStringLiteral("INSERT INTO UNITE (UN_CODE, UN_LIB) VALUES (%1, %1)")
+                                     .arg(ZUBValSQLJet::Texte(code)));
+        }
+}
+
+// 1 in euros; else INT_TAUX (with a separator a decimal number, without one five implied
+// decimals), or the currency's parity at the line's date.
+double TImportationComptaMelix::TauxLigne(const QString& Ligne, const TEcritureEnCours& E, int Jour)
+{
+    if (E.Devise == u'E')
+        return 1.0;
+    QString texte = Champ(Ligne, QStringLiteral("INT_TAUX")).trimmed();
+    if (!texte.isEmpty()) {
+        texte.replace(u',', u'.');
+        return texte.contains(u'.') ? texte.toDouble() : StrToCurr(ConvertirNombreSigne(texte)).ToDouble() / 100000.0;
+    }
+    TDateTime date = 0;
+    TryEncodeDate(E.Annee, E.Mois, Jour, date);
+    return TauxParite(QString(E.Devise), false, date);
+}
+
+// What follows a general line once added: its due date, VAT on receipts, analytic fields and
+// lettering group.
+void TImportationComptaMelix::ApresAjoutLigne(const QString& Ligne, TEcritureEnCours& E, QChar Reglement,
+                                              const QString& Lettrage, bool Partiel)
+{
+    IGenererEcriture& g = *E.Generateur;
+    const QChar premier = E.Compte.isEmpty() ? QChar() : E.Compte.at(0);
+    E.TypeCompteEcheance = premier == u'C' || premier == u'F' ? premier
+                           : E.Compte.startsWith(QStringLiteral("40")) ? QChar(u'F')
+                           : E.Compte.startsWith(QStringLiteral("41")) ? QChar(u'C')
+                                                                        : QChar(u'G');
+    if (!E.Historique && E.Nature == 3 && (SaisieEncaissementClient() || SaisieEncaissementFournisseur()))
+        RepartirTVAEncaissement(CompteAvantConversionDe(Champ(Ligne, QStringLiteral("INT_CPT"))), E);
+    const QString echeance = Champ(Ligne, QStringLiteral("INT_ECH"));
+    if (!echeance.isEmpty() && echeance != u"000000") {
+        int a, m, j;
+        LireDateAAMMJJ(echeance, a, m, j);
+        g.AjouterEcheance(g.NbLignes() - 1, EncodeDate(a, m, j),
+                          MontantEcheance(E.Debit != Currency() ? E.Debit : E.Credit, E), 0, 0, 0, Reglement, false);
+    }
+    if (!Champ(Ligne, QStringLiteral("INT_ANA1")).isEmpty()) {
+        ImporterLigneAnalytique(QStringLiteral("X"), E.Jour, Ligne, E);
+        E.SauterAnalytique = true;
+    }
+    if (!Lettrage.isEmpty() && !E.Historique && !Partiel)
+        DictSoldeLettrage[E.Compte + QStringLiteral("£¤") + Lettrage] += g.ObtenirSoldePivot();
+    ++NbLigIN;
+}
+
+void TImportationComptaMelix::CloreEcriture(TEcritureEnCours& E)
+{
+    IGenererEcriture& g = *E.Generateur;
+    // The header of a current entry is written when it opens: an entry none of whose lines could
+    // be added (each was reported) is removed rather than left without lines.
+    if (!E.Historique && g.NbLignes() <= 0) {
+        g.Annuler();
+        return;
+    }
+    const Currency solde = g.Solde();
+    const Currency zero;
+    if (solde != zero) {
+        ++NbLgnEquilibrage;
+        CreerCompteImporte(Dossier(), QStringLiteral("471"), QStringLiteral("Compte d'attente"), CompteCree);
+        double taux = 1.0;
+        if (E.Devise != MonnaieExercice())
+            taux = E.Historique || g.NbLignes() <= 0 ? E.Taux : g.LLignes(g.NbLignes() - 1).LE_TAUX;
+        const int jour = E.Historique || g.NbLignes() <= 0 ? 1 : g.LLignes(g.NbLignes() - 1).LE_JOUR;
+        g.AjouterLigne(static_cast<quint8>(jour), QString(), QString(), QStringLiteral("Rééquilibrage d'écriture"),
+                       solde < zero ? -solde : zero, solde > zero ? solde : zero, QStringLiteral("471"), QString(), taux,
+                       0, u'R', zero, QString(), QString(), QString(), false, zero, QString(), QString());
+    }
+    TErreurEcriture resultat = eeOk;
+    try {
+        resultat = g.Valider(false);
+    } catch (...) {
+        if (!E.Historique)
+            g.Annuler();
+        throw;
+    }
+    if (resultat != eeOk && !E.Historique) {
+        g.Annuler();
+        throw EGestion(QStringLiteral("L'écriture du journal %1 n'a pas pu être validée (code %2), elle n'est pas importée !")
+                           .arg(E.Journal)
+                           .arg(int(resultat)));
+    }
+    ++NbEcr;
+}

@@ -1,0 +1,325 @@
+// The end pass of the interface import: what the handlers queued is written, the balance is
+// rebuilt when the entries did not keep it, incomplete lettering groups are undone, and the
+// report is written.
+
+#include "U_IntMelixCompta.h"
+
+#include "D_BDDCompta.h"
+#include "EGestion.h"
+#include "TAttente.h"
+#include "U_Analytique.h"
+#include "U_IntMelixConversions.h"
+#include "U_DossierImportation.h"
+#include "U_GenEcrHistoLocal.h"
+#include "U_GenEcrLocal.h"
+#include "U_Lettrage.h"
+#include "U_UtilsGestion_Exercices.h"
+#include "U_VerifEcrituresDossier.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBLog.h"
+#include "U_ZUBQuery.h"
+#include "U_ZUBTable.h"
+#include "U_ZUBValSQL.h"
+#include "ZubMessageDlg.h"
+
+#include <QThread>
+
+namespace {
+
+const QString BaseCompta = QStringLiteral("DB_D_COMPTA");
+constexpr int TailleLotLettrables = 200;
+
+// Without a window: the treatment runs at once and its failure is returned.
+class TProgressionSansFenetre : public IProgressionGeneration {
+public:
+    void SetTitre(const QString&) override {}
+    void SetIntituleHaut(const QString&) override {}
+    void SetIntituleBas(const QString&) override {}
+    void SetMaxBarreHaut(int) override {}
+    void SetMaxBarreBas(int) override {}
+    void SetPositionBarreHaut(int) override {}
+    void SetPositionBarreBas(int) override {}
+    void SetVisible(bool) override {}
+    void Patienter(int Millisecondes) override { QThread::msleep(static_cast<unsigned long>(Millisecondes)); }
+    QString Executer(const std::function<void()>& Traitement) override
+    {
+        try {
+            Traitement();
+        } catch (const std::exception& e) {
+            return MessageException(e);
+        }
+        return QString();
+    }
+};
+
+TFabriqueProgressionGeneration& Fabrique()
+{
+    static TFabriqueProgressionGeneration fabrique;
+    return fabrique;
+}
+
+void ExecuterRequetes(const QString& Base, const TStringList& Requetes)
+{
+    for (int i = 0; i < Requetes.Count(); ++i)
+        ZUBBdd::ExecuterSQL(Base, Requetes[i]);
+}
+
+} // namespace
+
+TFabriqueProgressionGeneration DefinirFabriqueProgressionGeneration(TFabriqueProgressionGeneration Nouvelle)
+{
+    TFabriqueProgressionGeneration ancienne = std::move(Fabrique());
+    Fabrique() = std::move(Nouvelle);
+    return ancienne;
+}
+
+std::unique_ptr<IProgressionGeneration> CreerProgressionGeneration()
+{
+    if (Fabrique())
+        return Fabrique()();
+    return std::make_unique<TProgressionSansFenetre>();
+}
+
+namespace {
+
+// One generator's bar; true once its synchronisation is over. A failed one raises: the entries
+// it held are not in the dossier.
+bool SuivreSynchronisation(TGenererEcritureLocale& Generateur, bool Haut, IProgressionGeneration& Progression)
+{
+    const TAvancementSynchro avancement = Generateur.ObtenirAvancementSynchro(0);
+    auto afficher = [&Progression, Haut](const QString& Texte, int Max, int Position) {
+        if (Haut) {
+            Progression.SetIntituleHaut(Texte);
+            Progression.SetMaxBarreHaut(Max);
+            Progression.SetPositionBarreHaut(Position);
+        } else {
+            Progression.SetIntituleBas(Texte);
+            Progression.SetMaxBarreBas(Max);
+            Progression.SetPositionBarreBas(Position);
+        }
+    };
+    switch (avancement.Etat) {
+    case ttesEnCours:
+        afficher(avancement.Libelle, avancement.Max, avancement.Avancement);
+        return false;
+    case ttesErreur:
+        throw EGestion(avancement.MessageErreur);
+    case ttesTermine:
+        break;
+    }
+    afficher(Haut ? QStringLiteral("Génération des écritures terminées")
+                  : QStringLiteral("Génération des écritures d'historiques terminées"),
+             100, 100);
+    return true;
+}
+
+} // namespace
+
+void TImportationComptaMelix::AttendreSynchronisation(IProgressionGeneration& Progression, TGenererEcritureLocale& NetNp1,
+                                                      TGenererEcritureHistoLocale& Histo)
+{
+    NetNp1.Synchroniser(true, 0);
+    Histo.Synchroniser(true, 0);
+    bool finHaut = false, finBas = false;
+    while (!finHaut || !finBas) {
+        Progression.SetVisible(true);
+        Progression.Patienter(500);
+        if (!finHaut)
+            finHaut = SuivreSynchronisation(NetNp1, true, Progression);
+        if (!finBas)
+            finBas = SuivreSynchronisation(Histo, false, Progression);
+    }
+}
+
+void TImportationComptaMelix::ApresLecture()
+{
+    auto* netNp1 = dynamic_cast<TGenererEcritureLocale*>(GE_NetNp1.get());
+    auto* histo = dynamic_cast<TGenererEcritureHistoLocale*>(GE_Histo.get());
+    if (netNp1 && histo) {
+        auto progression = CreerProgressionGeneration();
+        progression->SetTitre(QStringLiteral("Génération des données..."));
+        const QString erreur = progression->Executer([&] { AttendreSynchronisation(*progression, *netNp1, *histo); });
+        // The entries are not in the dossier: the end of the file stops here, reported.
+        if (!erreur.isEmpty())
+            throw EGestion(erreur);
+    }
+    Attente().SetTexte(QStringLiteral("Enregistrement des données"));
+    Attente().SetValeurMax(0);
+    Attente().SetPosition(0);
+    TImportation::ApresLecture();
+    TDataModuleBDDCompta& module = DataModuleBDDCompta();
+    if (ListeInsertBanque.Count() > 0) {
+        TZUBBlocTransactionnel bloc(module.DatabaseC_COMPTA());
+        ExecuterRequetes(QStringLiteral("DB_C_COMMUN"), ListeInsertBanque);
+        bloc.Valider();
+    }
+    if (GE_NetNp1)
+        GE_NetNp1->MAJParametrageAnalytique();
+    EcrireFilesAttente();
+    if (ListeInsertSecAna.Count() > 0)
+        module.TableSECTION_ANA().Refresh();
+    MAJDernieresPieces();
+    if (HistoriqueRepris)
+        ReconstituerArchivageHisto();
+    RafraichirBalance();
+    DelettrerGroupesIncomplets();
+    if (InfosAnalytique.RecupAna6 || InfosAnalytique.RecupAna7 || InfosAnalytique.RecupAna12345)
+        VerifierAnalytique();
+    EcrireCompteRendu();
+    if (!FErreurs && FormIntErreursComptaMelix.Count() > 0) {
+        TServicesDossierCompta& services = ServicesDossierCompta();
+        if (services.AfficherListeErreurs)
+            services.AfficherListeErreurs(QStringLiteral("Contrôles"), FormIntErreursComptaMelix.ToStringList());
+        else
+            for (int i = 0; i < FormIntErreursComptaMelix.Count(); ++i)
+                ZUBLog::Signaler(FormIntErreursComptaMelix[i]);
+    }
+}
+
+// What the generators kept pending and the statements the handlers queued, in one block.
+void TImportationComptaMelix::EcrireFilesAttente()
+{
+    TDataModuleBDDCompta& module = DataModuleBDDCompta();
+    TZUBBlocTransactionnel bloc(module.DatabaseD_COMPTA());
+    if (GE_NetNp1) {
+        GE_NetNp1->ValiderInfosEcriture();
+        GE_NetNp1->ValiderUrls();
+        GE_NetNp1->ValiderNotes();
+        GE_NetNp1->ValiderLiensGED();
+        GE_NetNp1->ValiderRepartTVA(-1, tedEncaissement);
+    }
+    if (GE_Histo) {
+        GE_Histo->ValiderInfosEcriture();
+        GE_Histo->ValiderUrls();
+        GE_Histo->ValiderNotes();
+        GE_Histo->ValiderLiensGED();
+    }
+    GE_NetNp1.reset();
+    GE_Histo.reset();
+    ExecuterRequetes(BaseCompta, ListeInsertRegroupement);
+    ExecuterRequetes(BaseCompta, ListeInsertUnite);
+    ExecuterRequetes(BaseCompta, ListeInsertSecAna);
+    for (int debut = 0; debut < ListeCptALettrerO.Count(); debut += TailleLotLettrables) {
+        QStringList codes;
+        for (int i = debut; i < std::min(debut + TailleLotLettrables, ListeCptALettrerO.Count()); ++i)
+            codes << ZUBValSQLJet::Texte(ListeCptALettrerO[i]);
+        ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("UPDATE COMPTE SET CPT_LETTRABLE = \"O\" WHERE CPT_CODE IN (%1)")
+                                            .arg(codes.join(u',')));
+    }
+    bloc.Valider();
+    if (ListeCptALettrerO.Count() > 0 && module.TableCOMPTE().Active())
+        module.TableCOMPTE().Refresh();
+}
+
+// The entries leave the balance to this rebuild unless they kept it as they went; the mark set
+// when the import began is cleared once the balance agrees with the lines again.
+void TImportationComptaMelix::RafraichirBalance()
+{
+    TDataModuleBDDCompta& module = DataModuleBDDCompta();
+    if (BalanceARafraichir) {
+        module.CreerBalance();
+        if (CptCodeRev.Count() > 0) {
+            TZUBBlocTransactionnel bloc(module.DatabaseD_COMPTA());
+            TZUBTable& balance = module.TableBALANCEBrute();
+            if (!balance.Active())
+                balance.Open();
+            for (int i = 0; i < CptCodeRev.Count(); ++i)
+                if (balance.Locate(QStringLiteral("CPT_CODE"), {Variant(CptCodeRev[i])})
+                    && balance.FieldByName(QStringLiteral("BAL_REV")).AsString() != u"O") {
+                    ZUBBdd::EditerEnreg(balance);
+                    balance.FieldByName(QStringLiteral("BAL_REV")).SetAsString(QStringLiteral("O"));
+                    ZUBBdd::ValiderEnreg(balance);
+                }
+            bloc.Valider();
+        }
+    }
+    MarquerBalanceARecalculer(false);
+}
+
+void TImportationComptaMelix::DelettrerGroupesIncomplets()
+{
+    bool delettre = false;
+    for (auto it = DictSoldeLettrage.cbegin(); it != DictSoldeLettrage.cend(); ++it) {
+        if (it.value() == Currency())
+            continue;
+        const qsizetype separateur = it.key().indexOf(QStringLiteral("£¤"));
+        const QString compte = it.key().left(separateur);
+        const QString groupe = it.key().mid(separateur + 2);
+        TLettrage(compte, Currency(), 0, 0).DelettrerGroupe(groupe, false);
+        delettre = true;
+        if (FErreurs)
+            ListeAvert.Add(QStringLiteral("Il manque une partie du lettrage pour le compte \"%1\" groupe \"%2\" !")
+                               .arg(compte, groupe));
+    }
+    if (delettre && DataModuleBDDCompta().TableLIGNE_ECRITURE().Active())
+        DataModuleBDDCompta().TableLIGNE_ECRITURE().Refresh();
+}
+
+void TImportationComptaMelix::VerifierAnalytique()
+{
+    if (!AnalytiqueHierarchique(QString()))
+        ConvertirAnalytiqueNonHierarchique(true);
+    VerifierEcrituresDossier(nullptr, nullptr, true);
+    auto requete = ZUBBdd::CreerRequete(BaseCompta, QStringLiteral("SELECT COUNT(*) AS NB FROM ANALYTIQUE WHERE (ANA_N1 = \"#ANA\")"),
+                                        true);
+    if (requete->FieldByName(QStringLiteral("NB")).AsInteger() > 0 && !FMasquerMsgErreurAna)
+        ZubMessageDlg::Afficher(QStringLiteral("ATTENTION : une section de rééquilibrage (#ANA) a été créée !!!La comptabilité "
+                                               "analytique n'a pas été interfacée correctement. Les données récupérées "
+                                               "semblent être incompatibles avec le logiciel."),
+                                mtWarning, {mbOK}, 0);
+}
+
+void TImportationComptaMelix::EcrireCompteRendu()
+{
+    if (!FErreurs)
+        return;
+    TStringList& r = *FErreurs;
+    r.Add(QString());
+    r.Add(QStringLiteral("Compte rendu d'importation"));
+    r.Add(QString());
+    r.Add(NbLignesImport < 1 ? QStringLiteral("Aucune ligne n'a été traitée")
+                             : QStringLiteral("%1 lignes traitées dont : ").arg(NbLignesImport));
+    auto compteur = [&r](int Nombre, const QString& Texte) {
+        if (Nombre <= 0)
+            return;
+        r.Add(QString());
+        r.Add(Texte.arg(Nombre));
+    };
+    TStringList sansErreur;
+    auto compte = [this, &sansErreur](const QString& Code) {
+        QString erreur;
+        return ConvertirCodeCompte(Code, erreur, TContexteConversion{Dossier(), sansErreur, sansErreur, NumLgn, FLimiterCodeComptes});
+    };
+    compteur(NbLigneEcrExercice, QStringLiteral("    - %1 lignes d'écritures (N et N+1)"));
+    compteur(NbLigneHisto, QStringLiteral("    - %1 lignes d'historique (N-x)"));
+    compteur(NbLignesAnaN, QStringLiteral("Ajout de %1 lignes analytiques sur N et/ou N+1"));
+    compteur(NbLignesAnaNm, QStringLiteral("Ajout de %1 lignes analytiques sur les années antérieures"));
+    compteur(NbLgnEquilibrage, QStringLiteral("Ajout de %1 lignes de rééquilibrage d'écriture."));
+    if (NbCpt40 > 0)
+        compteur(NbCpt40, QStringLiteral("%1 lignes d'écriture sur le collectif 40 tranférées sur le compte ")
+                              + compte(QStringLiteral("G401")));
+    if (NbCpt41 > 0)
+        compteur(NbCpt41, QStringLiteral("%1 lignes d'écriture sur le collectif 41 tranférées sur le compte ")
+                              + compte(QStringLiteral("G411")));
+    compteur(NbLignesTiers, QStringLiteral("Ajout de %1 tiers"));
+    compteur(NbLignesTiersMaj, QStringLiteral("Mise à jour de %1 tiers"));
+    compteur(NbLignesBanqTiers, QStringLiteral("Ajout de %1 banques de tiers"));
+    compteur(NbLignesBanqTiersMaj, QStringLiteral("Mise à jour de %1 banques de tiers"));
+    if (ListeErr.Count() > 0) {
+        r.Add(QString());
+        r.Add(ListeErr.Count() == 1 ? QStringLiteral("Erreur constatée (ligne ignorée):")
+                                    : QStringLiteral("%1 erreurs constatées (lignes ignorées):").arg(ListeErr.Count()));
+        r.Add(QString());
+        for (int i = 0; i < ListeErr.Count(); ++i)
+            r.Add(ListeErr[i]);
+    }
+    if (ListeAvert.Count() > 0) {
+        r.Add(QString());
+        r.Add(ListeAvert.Count() == 1 ? QStringLiteral("Avertissement :")
+                                      : QStringLiteral("%1 avertissements :").arg(ListeAvert.Count()));
+        r.Add(QString());
+        for (int i = 0; i < ListeAvert.Count(); ++i)
+            r.Add(ListeAvert[i]);
+    }
+}

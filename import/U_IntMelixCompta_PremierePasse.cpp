@@ -1,0 +1,339 @@
+// The first pass of the interface import: the checks that may refuse the file, the leading
+// dossier-identity records and the purges, the entry generators, the reference lists and the
+// journal, account, note, archived-balance and reconciliation records.
+
+#include "U_IntMelixCompta.h"
+
+#include "CheminWindows.h"
+#include "CodePage.h"
+#include "D_BDDCommun.h"
+#include "D_BDDCompta.h"
+#include "EGestion.h"
+#include "Exceptions.h"
+#include "TAttente.h"
+#include "U_ConnexionUtilisateur.h"
+#include "U_DossierImportation.h"
+#include "U_GenEcrHisto.h"
+#include "U_GenEcrHistoLocal.h"
+#include "U_GenEcrLocal.h"
+#include "U_OuvertureDossier.h"
+#include "U_SecuriteCollaborateur.h"
+#include "U_TraceSuspendue.h"
+#include "U_UtilsDivers.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBLog.h"
+#include "U_ZUBQuery.h"
+#include "U_ZUBRelationsCompta.h"
+#include "U_ZUBTable.h"
+#include "U_ZUBValSQL.h"
+
+#include <QFile>
+
+namespace {
+
+const QString BaseCompta = QStringLiteral("DB_D_COMPTA");
+
+void RemplirListe(TStringList& Liste, const QString& Requete, const QString& Champ)
+{
+    Liste.Clear();
+    auto requete = ZUBBdd::CreerRequete(BaseCompta, Requete, true);
+    for (requete->First(); !requete->Eof(); requete->Next())
+        Liste.Add(requete->FieldByName(Champ).AsString().trimmed());
+}
+
+} // namespace
+
+void TImportationComptaMelix::ReinitialiserEtat()
+{
+    ListeUpdateNote.Clear();
+    FListeDocGed.Clear();
+    ListeInsertSecAna.Clear();
+    ListeSecAna.Clear();
+    ListeCptALettrerO.Clear();
+    DerPiece.Clear();
+    DictSoldeLettrage.clear();
+    ListeSecAnaCharge = false;
+    NbLgnEquilibrage = 0;
+    if (!FErreurs)
+        FormIntErreursComptaMelix.Clear();
+    InfosAnalytique.AnaParametre = InfosAnalytique.RecupAna6 = InfosAnalytique.RecupAna7 = false;
+    InfosAnalytique.RecupAna12345 = InfosAnalytique.AdapterGeneAna = false;
+    BalanceARafraichir = ImportType6 = DossierVide = HistoriqueRepris = TableEcrARafraichir = false;
+    FImportTypeT = CompteCree = false;
+}
+
+QStringList TImportationComptaMelix::LireLignesFichier() const
+{
+    QFile fichier(CheminWindows::VersLocal(Fichier()));
+    if (!fichier.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(Fichier(), fichier.errorString()));
+    QStringList lignes;
+    while (!fichier.atEnd()) {
+        QByteArray octets = fichier.readLine();
+        while (!octets.isEmpty() && (octets.back() == '\n' || octets.back() == '\r'))
+            octets.chop(1);
+        lignes << CodePage::DecoderAnsi(octets);
+    }
+    return lignes;
+}
+
+QStringList TImportationComptaMelix::LignesIdentite(const QStringList& Lignes) const
+{
+    QStringList identite;
+    for (const QString& ligne : Lignes) {
+        if (ligne.size() < 2 || !ligne.startsWith(u'6'))
+            break;
+        identite << ligne;
+    }
+    return identite;
+}
+
+QString TImportationComptaMelix::CodeDossierIdentite(const QString& Ligne) const
+{
+    QString code;
+    ExtraireChamp(Ligne, QStringLiteral("IND_DOS_CODE"), code, true, QStringLiteral("COMPTA_ENREG_TYPE_6"));
+    if (code.trimmed().isEmpty())
+        ExtraireChamp(Ligne, QStringLiteral("IND_NUM"), code, true, QStringLiteral("COMPTA_ENREG_TYPE_6"));
+    return code.trimmed();
+}
+
+void TImportationComptaMelix::BasculerDossier(const QString& Code)
+{
+    if (Code == CodeDossier())
+        return;
+    TZUBTable& dossiers = DataModuleBDDCommun().TableDOSSIER;
+    if (!dossiers.Active())
+        dossiers.Open();
+    if (!dossiers.FindKey({Variant(CodeCabinet()), Variant(Code)})) {
+        ZUBBdd::AjouterEnreg(dossiers);
+        dossiers.FieldByName(QStringLiteral("CAB_CODE")).SetAsString(CodeCabinet());
+        dossiers.FieldByName(QStringLiteral("DOS_CODE")).SetAsString(Code);
+        ZUBBdd::ValiderEnreg(dossiers);
+    }
+    if (DossierOuvert())
+        FermerDossier(AppliEnCours(), true);
+    OuvrirDossier(Code, AppliEnCours(), true, true, true, true, true);
+    // A firm working with the client platform would bring the dossier up to date from it here;
+    // without the platform there is nothing to synchronise.
+}
+
+// The refusing checks of the leading identity records: the right to import, then, on the
+// dossier they name, the other users connected. Nothing is written to the dossier before them.
+void TImportationComptaMelix::ControlerAvantLecture()
+{
+    ReinitialiserEtat();
+    for (const QString& ligne : LignesIdentite(LireLignesFichier())) {
+        const QString code = CodeDossierIdentite(ligne);
+        if (!FonctionAutorisee(CodeCollaborateur(), QStringLiteral("TRST"), code)) {
+            ImportNonAutoriseTRST = true;
+            AjouterCompteRendu(QStringLiteral("Impossible d'importer le dossier, vous n'avez pas la fonction TRST !"));
+            return;
+        }
+        BasculerDossier(code);
+        if (TConnexionDossier::VerifierUtilisateursConnectes(false, true, QString(), QString(), false, false)) {
+            ImportNonAutorise = true;
+            AjouterCompteRendu(
+                QStringLiteral("Impossible d'importer le dossier, un autre utilisateur est connecté sur ce dossier !"));
+            return;
+        }
+    }
+}
+
+void TImportationComptaMelix::TraiterPurge(const QString& Ligne)
+{
+    if (Ligne.size() < 2 || !Ligne.startsWith(u'V'))
+        return;
+    if (Ligne.at(1) == u'8')
+        ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("DELETE * FROM ARCHIVAGE"));
+    else if (Ligne.at(1) == u'9')
+        ZUBRelationsCompta::SupprimerEcritureHisto(false);
+}
+
+void TImportationComptaMelix::ModifierParametre(const QString& NomChamp, const QString& Valeur)
+{
+    TZUBTable& parametres = DataModuleBDDCompta().TablePARAMETRE();
+    if (!parametres.Active())
+        parametres.Open();
+    TField* champ = parametres.FindField(NomChamp);
+    if (parametres.IsEmpty() || !champ || champ->AsString() == Valeur)
+        return;
+    ZUBBdd::EditerEnreg(parametres);
+    champ->SetAsString(Valeur);
+    ZUBBdd::ValiderEnreg(parametres);
+}
+
+// The dossier's balance is to be rebuilt at its next opening until this import has rebuilt it,
+// so an import cut short never leaves a balance that disagrees with the lines.
+void TImportationComptaMelix::MarquerBalanceARecalculer(bool Valeur)
+{
+    ModifierParametre(QStringLiteral("PAR_RECALCULER_BALANCE"), Valeur ? QStringLiteral("O") : QStringLiteral("N"));
+}
+
+void TImportationComptaMelix::CreerGenerateurs()
+{
+    if (DataModuleBDDCommun().GenerationEcritureLocale()) {
+        // Built in memory, written in bulk at the end of the file (and by batches on the way).
+        auto netNp1 = std::make_unique<TGenererEcritureLocale>(tmgeMultiEcriture);
+        auto histo = std::make_unique<TGenererEcritureHistoLocale>(tmgeMultiEcriture);
+        netNp1->SetFaireSynchronisation(false);
+        histo->SetFaireSynchronisation(false);
+        GE_NetNp1 = std::move(netNp1);
+        GE_Histo = std::move(histo);
+        return;
+    }
+    GE_NetNp1 = std::make_unique<TGenererEcriture>();
+    GE_Histo = std::make_unique<TGenererEcritureHisto>();
+}
+
+void TImportationComptaMelix::OuvrirTablesArchivage()
+{
+    if (TableARCHIVAGE)
+        TableARCHIVAGE->Refresh();
+    else
+        TableARCHIVAGE = ZUBBdd::CreerTable(BaseCompta, QStringLiteral("ARCHIVAGE"), QStringLiteral("MOIS_ANNEE_CPT"), true);
+    if (TableEXTRA_COMPTABLE)
+        TableEXTRA_COMPTABLE->Refresh();
+    else
+        TableEXTRA_COMPTABLE =
+            ZUBBdd::CreerTable(BaseCompta, QStringLiteral("EXTRA_COMPTABLE"), QStringLiteral("PrimaryKey"), true);
+}
+
+void TImportationComptaMelix::ChargerListesReference()
+{
+    CptCodeRev.Clear();
+    ListeBanques.Clear();
+    ListeInsertBanque.Clear();
+    const QString tiret = ValSQLTexte(QStringLiteral("-"));
+    const QString concat = ConcatSQL({QStringLiteral("BQE_ETAB"), tiret, QStringLiteral("BQE_GUICHET"), tiret,
+                                      QStringLiteral("BQE_CPT")});
+    auto banques = ZUBBdd::CreerRequete(
+        QStringLiteral("DB_C_COMMUN"),
+        QStringLiteral("SELECT %1 AS BQ FROM BANQUE WHERE (CAB_CODE = %2) AND (DOS_CODE = %3)")
+            .arg(concat, ZUBValSQLJet::Texte(CodeCabinet()), ZUBValSQLJet::Texte(CodeDossier())),
+        true);
+    for (banques->First(); !banques->Eof(); banques->Next())
+        ListeBanques.Add(banques->FieldByName(QStringLiteral("BQ")).AsString().trimmed());
+    RemplirListe(ListeRegroupements, QStringLiteral("SELECT REG_CODE FROM REGROUPEMENT"), QStringLiteral("REG_CODE"));
+    RemplirListe(ListeUnite, QStringLiteral("SELECT UN_CODE FROM UNITE"), QStringLiteral("UN_CODE"));
+    ListeInsertRegroupement.Clear();
+    ListeInsertUnite.Clear();
+}
+
+void TImportationComptaMelix::AvantLecture()
+{
+    const QStringList lignes = LireLignesFichier();
+    for (const QString& ligne : LignesIdentite(lignes)) {
+        BalanceARafraichir = !FMajBalanceEnDirect;
+        ImportType6 = true;
+        BasculerDossier(CodeDossierIdentite(ligne));
+        QString copie = ligne;
+        RecupererLigne(copie);
+    }
+    for (const QString& ligne : lignes)
+        TraiterPurge(ligne);
+    CreerGenerateurs();
+    if (!DossierOuvert())
+        throw EGestion(QStringLiteral("Le fichier d'interface ne contient pas d'information dossier !"));
+    MarquerBalanceARecalculer(true);
+    OuvrirTablesArchivage();
+    ChargerListesReference();
+    LireEnregistrementsPremierePasse(lignes);
+}
+
+void TImportationComptaMelix::LireEnregistrementsPremierePasse(const QStringList& Lignes)
+{
+    QStringList rapprochements;
+    bool archivage = false;
+    {
+        TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
+        KbmMemTableRqArchivage.clear();
+        Attente().SetTitre(QStringLiteral("Récupération des lignes de journal/compte"));
+        Attente().SetValeurMax(NombreLignesTotal);
+        Attente().SetPosition(0);
+        NumLgnBorne = 0;
+        NumLgn = 0;
+        {
+            TTraceSuspendue trace;
+            for (const QString& ligne : Lignes) {
+                ++NumLgn;
+                AfficherProgression();
+                if (ligne.size() < 2)
+                    continue;
+                switch (ligne.at(0).unicode()) {
+                case u'7': ImporterJournal(ligne); break;
+                case u'4':
+                    ImporterCompte(ligne);
+                    BalanceARafraichir = !FMajBalanceEnDirect;
+                    break;
+                case u'N': ImporterNoteCompte(ligne); break;
+                case u'8': ImporterBalanceArchivee(ligne); break;
+                case u'9': rapprochements << ligne; break;
+                default: break;
+                }
+            }
+            if (trace.Active())
+                ZUBLog::Ecrire(QStringLiteral("Série de NbEnregTable sur table PARAMETRE et DOSSIER"));
+        }
+        archivage = !KbmMemTableRqArchivage.isEmpty();
+        ExecuterRequetesArchivage();
+        bloc.Valider();
+    }
+    if (archivage)
+        TableARCHIVAGE->Refresh();
+    TraiterRapprochements(rapprochements);
+}
+
+void TImportationComptaMelix::ExecuterRequetesArchivage()
+{
+    if (KbmMemTableRqArchivage.isEmpty())
+        return;
+    Attente().SetTitre(QStringLiteral("Interface en cours..."));
+    Attente().SetTexte(QStringLiteral("Récupération des lignes de balance archivée"));
+    Attente().SetValeurMax(static_cast<int>(KbmMemTableRqArchivage.size()));
+    Attente().SetPosition(0);
+    for (const QString& requete : std::as_const(KbmMemTableRqArchivage)) {
+        ZUBBdd::ExecuterSQL(BaseCompta, requete);
+        Attente().SetPosition(Attente().Position() + 1);
+    }
+    KbmMemTableRqArchivage.clear();
+}
+
+// Each reconciliation record writes its history header at once and queues its lines: headers
+// and lines are written in one write transaction, so that a failure leaves no header without
+// its lines.
+void TImportationComptaMelix::TraiterRapprochements(const QStringList& Lignes)
+{
+    if (Lignes.isEmpty())
+        return;
+    Attente().SetTitre(QStringLiteral("Interface en cours..."));
+    Attente().SetTexte(QStringLiteral("Récupération des lignes de rapprochement bancaire"));
+    Attente().SetValeurMax(static_cast<int>(Lignes.size()));
+    Attente().SetPosition(0);
+    ListeRequetesRapprochement.Clear();
+    try {
+        TZUBTransactionEcriture transaction(DataModuleBDDCompta().DatabaseD_COMPTA());
+        for (const QString& ligne : Lignes) {
+            ImporterRapprochement(ligne);
+            Attente().SetPosition(Attente().Position() + 1);
+        }
+        TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
+        for (int i = 0; i < ListeRequetesRapprochement.Count(); ++i)
+            ZUBBdd::ExecuterSQL(BaseCompta, ListeRequetesRapprochement[i]);
+        bloc.Valider();
+        transaction.Valider();
+    } catch (...) {
+        ListeRequetesRapprochement.Clear();
+        // The headers written were rolled back: the tables holding them are read again.
+        std::vector<TZUBTable*> tables{&DataModuleBDDCompta().TableJOURNAL(), &DataModuleBDDCompta().TableCOMPTE()};
+        if (TableHISTO_ECRITURE)
+            tables.push_back(TableHISTO_ECRITURE.get());
+        for (TZUBTable* table : tables)
+            if (table->State() == dsEdit || table->State() == dsInsert)
+                table->Cancel();
+        ZUBBdd::RafraichirTables(tables);
+        throw;
+    }
+    ListeRequetesRapprochement.Clear();
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The start of the import program and its import runs, whatever shows them: the switches read
+// (/FICHIER=, /AUTO, /FICHIER_LOG=), the firm opened for the program's applications, and one run
+// of the import of an entries file in the wait window, its report in the timestamped log of an
+// unattended run or else in the caller's list.
+//
+// Exit codes: 1 the firm was not opened; 2 the entries file is missing, the run stopped on an
+// error or a dossier was not integrated; 0 otherwise. A run asked to end the program
+// (EArretApplication) raises it again once its wait window is closed. Main thread.
+
+#include "TAttente.h"
+#include "U_Appli.h"
+#include "U_ImportMultiDossier.h"
+
+#include <QString>
+
+class TLancementImport {
+public:
+    static constexpr int SortieCabinetNonOuvert = 1;
+
+    TLancementImport();
+
+    QString FichierImport;
+    QString FichierLog;
+    bool ModeAuto = false;
+    TAppli Appli{aCompta, aImmo, aPlaq, aORI, aSecurite};
+    TAttente AttenteImportation;
+    // The import of one dossier's file (tests put theirs).
+    TImporterFichier ImporterFichier = ImporterFichierCompta;
+
+    // FichierImport, ModeAuto and FichierLog from the parameter line.
+    void LireParametres();
+    // The firm opening; false when it was not opened.
+    bool OuvrirCabinet();
+    // One run over Fichier; the exit code. RapportFenetre receives the report when not ModeAuto.
+    int Importer(const QString& Fichier, bool EffacementMouvements, IRapportImport& RapportFenetre);
+
+    // The last run: the name the entries file was set aside under, the dossiers not integrated.
+    const QString& FichierSauvegarde() const { return FSauvegarde; }
+    const QStringList& DossiersNonIntegres() const { return FNonIntegres; }
+
+private:
+    QString FSauvegarde;
+    QStringList FNonIntegres;
+};

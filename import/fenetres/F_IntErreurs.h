@@ -1,0 +1,24 @@
+#pragma once
+// The integration-error list: the list of controls and errors in which integrations show their
+// report, the multi-dossier import its whole report. Printing it waits for the text reports:
+// its print button stays disabled.
+
+#include "F_Erreurs.h"
+#include "U_ImportMultiDossier.h"
+
+class TFormIntErreurs : public TFormErreurs {
+    Q_OBJECT
+public:
+    explicit TFormIntErreurs(QWidget* Parent = nullptr);
+};
+
+// The report of a run into the window's list.
+class TRapportFenetre : public IRapportImport {
+public:
+    explicit TRapportFenetre(TFormIntErreurs& Fenetre) : FFenetre(Fenetre) {}
+    void Vider() override;
+    void Ajouter(const QString& Ligne) override;
+
+private:
+    TFormIntErreurs& FFenetre;
+};

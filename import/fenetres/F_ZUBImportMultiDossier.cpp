@@ -1,0 +1,152 @@
+#include "F_ZUBImportMultiDossier.h"
+
+#include "F_IntErreurs.h"
+#include "TZUBCreerFiches.h"
+#include "U_ZUBFichier.h"
+#include "CheminWindows.h"
+#include "EGestion.h"
+#include "mdBUTTONS.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+TFormIntErreurs* FormIntErreurs = nullptr;
+
+namespace {
+
+QLabel* Etiquette(const QString& Nom, const QString& Texte, QWidget* Parent)
+{
+    auto* etiquette = new QLabel(Texte, Parent);
+    etiquette->setObjectName(Nom);
+    return etiquette;
+}
+
+} // namespace
+
+TFormZUBImportMultiDossier::TFormZUBImportMultiDossier(QWidget* Parent) : TFicheBDD(Parent)
+{
+    setObjectName(QStringLiteral("FormZUBImportMultiDossier"));
+    setWindowTitle(QStringLiteral("ZUB Importation d'écritures multi-dossier"));
+
+    PanelClient = new QFrame(this);
+    PanelClient->setObjectName(QStringLiteral("PanelClient"));
+    LabelChoixTiers = Etiquette(QStringLiteral("LabelChoixTiers"), QStringLiteral("Nom du fichier "), PanelClient);
+    EditFichierImportation = new QLineEdit(QStringLiteral("C:\\"), PanelClient);
+    EditFichierImportation->setObjectName(QStringLiteral("EditFichierImportation"));
+    XPBitBtnChoixFichier = new TXPBitBtn(QStringLiteral("..."), PanelClient);
+    XPBitBtnChoixFichier->setObjectName(QStringLiteral("XPBitBtnChoixFichier"));
+    XPBitBtnChoixFichier->setFixedSize(25, 23);
+    CheckBoxSuppN_N1 = new QCheckBox(
+        QStringLiteral("Supprimer les mouvements existants avant import sur l'exercice N et N+1"), PanelClient);
+    CheckBoxSuppN_N1->setObjectName(QStringLiteral("CheckBoxSuppN_N1"));
+
+    ShapeAttention = new QFrame(PanelClient);
+    ShapeAttention->setObjectName(QStringLiteral("ShapeAttention"));
+    ShapeAttention->setFrameShape(QFrame::Box);
+    ShapeAttention->setStyleSheet(QStringLiteral("QFrame#ShapeAttention { border: 1px solid #800000; } "
+                                                 "QLabel { color: #800000; }"));
+    LabelAttention = Etiquette(QStringLiteral("LabelAttention"), QStringLiteral("ATTENTION"), ShapeAttention);
+    QFont gras = LabelAttention->font();
+    gras.setBold(true);
+    LabelAttention->setFont(gras);
+    LabelMessage1 = Etiquette(QStringLiteral("LabelMessage1"), QStringLiteral("Le fait de supprimer les mouvements N et N+1"),
+                              ShapeAttention);
+    LabelMessage2 = Etiquette(QStringLiteral("LabelMessage2"), QStringLiteral("s'appliquera à tous les dossiers importés"),
+                              ShapeAttention);
+    auto* cadre = new QVBoxLayout(ShapeAttention);
+    cadre->setContentsMargins(8, 4, 8, 4);
+    cadre->setSpacing(1);
+    for (QLabel* etiquette : {LabelAttention, LabelMessage1, LabelMessage2}) {
+        etiquette->setAlignment(Qt::AlignHCenter);
+        cadre->addWidget(etiquette);
+    }
+
+    auto* ligneFichier = new QHBoxLayout;
+    ligneFichier->addWidget(LabelChoixTiers);
+    ligneFichier->addWidget(EditFichierImportation, 1);
+    ligneFichier->addWidget(XPBitBtnChoixFichier);
+    auto* client = new QVBoxLayout(PanelClient);
+    client->setContentsMargins(10, 10, 10, 6);
+    client->addLayout(ligneFichier);
+    client->addWidget(CheckBoxSuppN_N1);
+    client->addWidget(ShapeAttention);
+    client->addStretch();
+
+    PanelBas = new QFrame(this);
+    PanelBas->setObjectName(QStringLiteral("PanelBas"));
+    PanelBas->setFixedHeight(41);
+    XPBitBtnOk = new TXPBitBtn(QStringLiteral("&OK"), PanelBas);
+    XPBitBtnOk->setObjectName(QStringLiteral("XPBitBtnOk"));
+    XPBitBtnOk->setDefault(true);
+    XPBitBtnFermer = new TXPBitBtn(QStringLiteral("&Fermer"), PanelBas);
+    XPBitBtnFermer->setObjectName(QStringLiteral("XPBitBtnFermer"));
+    XPBitBtnFermer->SetCancel(true);
+    for (TXPBitBtn* bouton : {XPBitBtnOk, XPBitBtnFermer}) bouton->setFixedSize(85, 25);
+    auto* bas = new QHBoxLayout(PanelBas);
+    bas->setContentsMargins(8, 8, 8, 8);
+    bas->addStretch();
+    bas->addWidget(XPBitBtnOk);
+    bas->addWidget(XPBitBtnFermer);
+
+    auto* disposition = new QVBoxLayout(this);
+    disposition->setContentsMargins(0, 0, 0, 0);
+    disposition->setSpacing(0);
+    disposition->addWidget(PanelClient, 1);
+    disposition->addWidget(PanelBas);
+
+    connect(XPBitBtnChoixFichier, &QPushButton::clicked, this, &TFormZUBImportMultiDossier::XPBitBtnChoixFichierClick);
+    connect(EditFichierImportation, &QLineEdit::textChanged, this,
+            &TFormZUBImportMultiDossier::EditFichierImportationChange);
+    connect(XPBitBtnOk, &QPushButton::clicked, this, [this] {
+        // A run that asks the program to end ends the message loop with its code.
+        try {
+            XPBitBtnOkClick();
+        } catch (const EArretApplication& e) {
+            QCoreApplication::exit(e.CodeSortie());
+        }
+    });
+    connect(XPBitBtnFermer, &QPushButton::clicked, this, &QDialog::reject);
+
+    // 420 by 193 on the display it was drawn for; wider when this display's font needs it for the
+    // check box's caption.
+    setFixedSize(qMax(420, sizeHint().width()), 193);
+
+    ZUBCreerFiches().CreerFiche(FormIntErreurs);
+    EditFichierImportationChange();
+}
+
+int TFormZUBImportMultiDossier::Demarrer()
+{
+    CheckBoxSuppN_N1->setChecked(false);
+    FormIntErreurs->ListBoxErreurs->clear();
+    Lancement.LireParametres();
+    if (!Lancement.OuvrirCabinet()) return TLancementImport::SortieCabinetNonOuvert;
+    EditFichierImportation->setText(Lancement.FichierImport);
+    if (Lancement.FichierImport.isEmpty()) return -1;
+    return XPBitBtnOkClick();
+}
+
+void TFormZUBImportMultiDossier::XPBitBtnChoixFichierClick()
+{
+    const QString fichier = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Fichier texte (*.txt)"));
+    if (!fichier.isEmpty()) EditFichierImportation->setText(fichier);
+}
+
+void TFormZUBImportMultiDossier::EditFichierImportationChange()
+{
+    XPBitBtnOk->setEnabled(ZUBFichier::Existe(CheminWindows::VersLocal(EditFichierImportation->text())));
+}
+
+int TFormZUBImportMultiDossier::XPBitBtnOkClick()
+{
+    TRapportFenetre rapport(*FormIntErreurs);
+    const int code = Lancement.Importer(EditFichierImportation->text(), CheckBoxSuppN_N1->isChecked(), rapport);
+    if (!Lancement.ModeAuto && FormIntErreurs->ListBoxErreurs->count() > 0) FormIntErreurs->AfficherFeuille();
+    return code;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The main window of the import program: the choice of a multi-dossier entries file, the option
+// to delete the movements of years N and N+1 first, and OK to run the import. Its start opens the
+// firm and, when the parameter line names an entries file, runs the import at once and ends.
+
+#include "U_FicheBDD.h"
+#include "U_LancementImport.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class TFormIntErreurs;
+class TXPBitBtn;
+
+// The program's integration-error list, made once through the form registry.
+extern TFormIntErreurs* FormIntErreurs;
+
+class TFormZUBImportMultiDossier : public TFicheBDD {
+    Q_OBJECT
+public:
+    explicit TFormZUBImportMultiDossier(QWidget* Parent = nullptr);
+
+    // The start: switches read, firm opened, the import of /FICHIER= run. The exit code when the
+    // program must end (1 firm not opened; the run's code after /FICHIER=), -1 when the window
+    // stays for the collaborator.
+    int Demarrer();
+
+    void XPBitBtnChoixFichierClick();
+    void EditFichierImportationChange();
+    // Runs the import of the named file; its exit code.
+    int XPBitBtnOkClick();
+
+    TLancementImport Lancement;
+
+    QFrame* PanelClient;
+    QLabel* LabelChoixTiers;
+    QLineEdit* EditFichierImportation;
+    TXPBitBtn* XPBitBtnChoixFichier;
+    QCheckBox* CheckBoxSuppN_N1;
+    QFrame* ShapeAttention;
+    QLabel* LabelAttention;
+    QLabel* LabelMessage1;
+    QLabel* LabelMessage2;
+    QFrame* PanelBas;
+    TXPBitBtn* XPBitBtnOk;
+    TXPBitBtn* XPBitBtnFermer;
+};

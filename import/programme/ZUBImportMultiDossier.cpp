@@ -1,0 +1,124 @@
+// The multi-dossier entries import. With a display, its main window; without one, or with /AUTO,
+// the same start and run without windows: every dialog is answered and logged by the headless
+// interface, the report goes to the log of /FICHIER_LOG= (or to standard output without /AUTO),
+// and the process always ends with its exit code.
+#include "ChoixInterface.h"
+#include "D_BDDCommun.h"
+#include "D_BDDCompta.h"
+#include "D_BDDImmo.h"
+#include "EGestion.h"
+#include "F_IntErreurs.h"
+#include "F_ZUBImportMultiDossier.h"
+#include "TZUBCreerFiches.h"
+#include "U_FenetresEnvironnementQt.h"
+#include "U_LancementImport.h"
+#include "U_OuvertureDossier.h"
+#include "U_PresenceDossier.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsDivers.h"
+#include "U_UtilsGestion.h"
+#include "U_ZUBLog.h"
+#include "U_ZUBMoteurMySQL.h"
+#include "U_ZUBMoteursFichiers.h"
+#include "U_ZUBParametre.h"
+#include "ZubMessageDlg.h"
+
+#include <QApplication>
+#include <QTextStream>
+
+namespace {
+
+// The report of a run without display nor /AUTO: nobody reads a list, so it is printed.
+class TRapportSortie : public IRapportImport {
+public:
+    void Ajouter(const QString& Ligne) override
+    {
+        static QTextStream sortie(stdout);
+        sortie << Ligne << '\n';
+        sortie.flush();
+    }
+};
+
+int DemarrerSansFenetre()
+{
+    TLancementImport lancement;
+    lancement.LireParametres();
+    if (!lancement.OuvrirCabinet()) return TLancementImport::SortieCabinetNonOuvert;
+    if (lancement.FichierImport.isEmpty()) {
+        ZubMessageDlg::Afficher(QStringLiteral("Sans affichage, le fichier à importer doit être donné par /FICHIER= !"),
+                                mtError, {mbOK});
+        return TImportMultiDossier::SortieErreur;
+    }
+    TRapportSortie rapport;
+    return lancement.Importer(lancement.FichierImport, false, rapport);
+}
+
+int DemarrerFenetre(QCoreApplication& Application)
+{
+    InstallerFenetresEnvironnementQt();
+    int code = 0;
+    {
+        TFormZUBImportMultiDossier fenetre;
+        fenetre.show();
+        code = fenetre.Demarrer();
+        if (code < 0) {
+            QObject::connect(&fenetre, &QDialog::finished, &Application, [] { QCoreApplication::exit(0); });
+            code = Application.exec();
+        }
+    }
+    ZUBCreerFiches().DetruireFiches();
+    return code;
+}
+
+int Executer(QCoreApplication& Application)
+{
+    InitialiserUtilsDivers();
+    InitialiserUtilsGestion();
+    EnregistrerMoteursFichiers();
+    EnregistrerMoteurMySQL();
+    InitialiserComptabilite();
+    if (qobject_cast<QApplication*>(&Application)) return DemarrerFenetre(Application);
+    return DemarrerSansFenetre();
+}
+
+// What the run left open (the last dossier, the commons) is closed before the process ends: the
+// data modules live in statics whose order of destruction is not theirs.
+void Fermer()
+{
+    try {
+        TPresenceDossier::Arreter();
+        if (DossierOuvert()) FermerDossier(TAppli(), false);
+        FermerCommun(AppliEnCours(), nullptr);
+    } catch (const std::exception& e) {
+        ZUBLog::Signaler(QStringLiteral("Fermeture du programme : ") + MessageException(e));
+    }
+    LibererDataModuleBDDImmo();
+    LibererDataModuleBDDCompta();
+    LibererDataModuleBDDCommun();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    ZUBLog::Initialiser();
+    ZUBParametre::Initialiser(argc, argv);
+    int code = 0;
+    {
+        const std::unique_ptr<QCoreApplication> application = CreerApplication(argc, argv);
+        try {
+            code = Executer(*application);
+        } catch (const EArretApplication& e) {
+            code = e.CodeSortie();
+        } catch (const std::exception& e) {
+            ZUBLog::Signaler(MessageException(e));
+            QTextStream(stderr) << MessageException(e) << '\n';
+            code = TImportMultiDossier::SortieErreur;
+        }
+        Fermer();
+        FinaliserUtilsGestion();
+    }
+    ZUBParametre::Finaliser();
+    ZUBLog::Finaliser();
+    return code;
+}

@@ -1,0 +1,19 @@
+#include "U_DialogueUqaClient.h"
+
+#include "D_BDDCommun.h"
+#include "U_Appli.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Parametrage.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBQuery.h"
+
+bool AvancementActif()
+{
+    if (!CabinetAvecUqaClient() || !DossierOuvert())
+        return false;
+    if (DataModuleBDDCommun().EnregDossier().ADR_CODE.trimmed().isEmpty())
+        return false;
+    const QString base = AppliEnCours().Contient(aPaie) ? QStringLiteral("DB_C_PAIE") : QStringLiteral("DB_C_COMPTA");
+    auto requete = ZUBBdd::CreerRequete(base, QStringLiteral("SELECT PAR_AVANCEMENT FROM PARAMETRAGE"), true);
+    return !requete->IsEmpty() && requete->FieldByName(QStringLiteral("PAR_AVANCEMENT")).AsBoolean();
+}

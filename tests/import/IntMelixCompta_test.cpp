@@ -1,0 +1,445 @@
+// The interface import of whole files into an open dossier, on each engine: the entries, lines
+// and due dates written, the journals and accounts created, the balancing on 471, the balance
+// rebuilt to the sum of the lines, the lettering groups, the analytic rows, and the reported
+// errors of lines and entries that could not be imported.
+
+#include "DossierImport.h"
+
+#include "D_BDDCommun.h"
+#include "D_BDDCompta.h"
+#include "Exceptions.h"
+#include "U_GenEcrLocal.h"
+#include "TexteNombre.h"
+#include "U_ZUBBdd.h"
+
+#include <QFile>
+
+#include <type_traits>
+
+namespace {
+
+// One "2" line: journal, date "yymmdd", account, side ("0" debit, "1" credit), amount in cents.
+QString L2(const char* Journal, const char* Date, const char* Compte, const char* Sens, const char* Montant,
+           std::initializer_list<std::pair<const char*, QString>> Autres = {})
+{
+    QList<std::pair<const char*, QString>> valeurs{{"INT_JAL", QString::fromLatin1(Journal)},
+                                                   {"INT_DAT", QString::fromLatin1(Date)},
+                                                   {"INT_CPT", QString::fromLatin1(Compte)},
+                                                   {"INT_DC", QString::fromLatin1(Sens)},
+                                                   {"INT_MT", QString::fromLatin1(Montant)},
+                                                   {"INT_LIB", QStringLiteral("Libellé")}};
+    for (const auto& autre : Autres)
+        valeurs << autre;
+    QString ligne;
+    for (const TChamp& champ : COMPTA_ENREG_TYPE_2) {
+        QString valeur = &champ == &COMPTA_ENREG_TYPE_2[0] ? QStringLiteral("2") : QString();
+        for (const auto& [nom, texte] : valeurs)
+            if (qstrcmp(nom, champ.Src) == 0)
+                valeur = texte;
+        ligne += valeur.leftJustified(champ.Taille, u' ', true);
+    }
+    return ligne;
+}
+
+// The importer, which notes the balance mark of the dossier while the main pass runs.
+class TImportObserve : public TImportEssai {
+public:
+    QStringList MarquesPendantLImport;
+    // Given each in-memory generator the first pass makes.
+    std::function<void(TGenererEcritureLocale&)> PreparerLocal;
+
+protected:
+    void AvantLecture() override
+    {
+        TImportEssai::AvantLecture();
+        for (IGenererEcriture* g : {static_cast<IGenererEcriture*>(GE_NetNp1.get()), static_cast<IGenererEcriture*>(GE_Histo.get())})
+            if (auto* locale = dynamic_cast<TGenererEcritureLocale*>(g); locale && PreparerLocal)
+                PreparerLocal(*locale);
+    }
+    void RecupererLigne(QString& Ligne) override
+    {
+        auto requete = ZUBBdd::CreerRequete(QStringLiteral("DB_D_COMPTA"),
+                                            QStringLiteral("SELECT PAR_RECALCULER_BALANCE FROM PARAMETRE_COMPTA"), true);
+        MarquesPendantLImport << requete->Fields(0).AsString();
+        TImportEssai::RecupererLigne(Ligne);
+    }
+};
+
+// A trigger of the dossier's database that refuses every line of Table on 471, created beside
+// the engine (and dropped with Creer false).
+void Refuser471(ContexteJet& Contexte, bool Creer, const QString& Table = QStringLiteral("LIGNE_ECRITURE"))
+{
+    JetConnexion connexion;
+    ASSERT_TRUE(connexion.Ouvrir(Contexte.Chemin));
+    connexion.DefinirTraduction(false);
+    const QString requete = Creer ? QStringLiteral("CREATE TRIGGER refus_471 BEFORE INSERT ON %1 WHEN NEW.CPT_CODE = '471' "
+                                                   "BEGIN SELECT RAISE(ABORT, 'refus du 471'); END")
+                                        .arg(Table)
+                                  : QStringLiteral("DROP TRIGGER refus_471");
+    ASSERT_GE(connexion.Executer(requete), 0) << connexion.DerniereErreur().toStdString();
+}
+
+void Refuser471(ContexteMariaDB&, bool Creer, const QString& Table = QStringLiteral("LIGNE_ECRITURE"))
+{
+    TZUBConnexionMySQL connexion(ContexteMariaDB::Parametres(ContexteMariaDB::Schema));
+    connexion.Executer(Creer ? QStringLiteral("CREATE TRIGGER refus_471 BEFORE INSERT ON %1 FOR EACH ROW BEGIN IF "
+                                              "NEW.CPT_CODE = '471' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                                              "'refus du 471'; END IF; END")
+                                   .arg(Table)
+                             : QStringLiteral("DROP TRIGGER refus_471"));
+}
+
+template <class Contexte>
+class ImportFichier : public DossierImport<Contexte> {
+protected:
+    void SetUp() override
+    {
+        DossierImport<Contexte>::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure())
+            return;
+        auto import = std::make_unique<TImportObserve>();
+        import->PreparerLocal = [](TGenererEcritureLocale& G) {
+            G.SetOuvrirBaseSynchro([](const QString& Nom) {
+                auto base = std::make_unique<TZUBDataBase>(Nom);
+                base->SetDatabaseName(Nom);
+                DossierCompta<Contexte>::FContexteSuite.Connecter(*base);
+                RendreConnexionPrivee(*base);
+                return base;
+            });
+        };
+        this->Import = std::move(import);
+        this->Import->SetErreurs(&this->CompteRendu);
+        Fichier = this->FDossier.filePath(QStringLiteral("A123IN"));
+    }
+
+    TImportObserve& Observe() { return static_cast<TImportObserve&>(*this->Import); }
+
+    // One block, one entry whose later lines carry other journals and dates: the entry is in the
+    // journal and month of its first line, each line on its own day; a due date follows its line;
+    // a new journal and a new account are created; the entry short of 10.00 is balanced on 471;
+    // the balance is rebuilt to the sum of the lines.
+    static QStringList FichierAchats()
+    {
+        return {QStringLiteral("1"), L2("NV", "240305", "G606400", "0", "10000", {{"INT_TJL", QStringLiteral("1")}}),
+                L2("AC", "240310", "F0001", "1", "6000", {{"INT_ECH", QStringLiteral("240430")}}),
+                QStringLiteral("E240531000000003000"), L2("VE", "240420", "G401000", "1", "3000"), QStringLiteral("3")};
+    }
+    void VerifierAchats()
+    {
+        EXPECT_EQ(LignesEcritures(), (QStringList{"NV|2024|3|5|606400|100|0", "NV|2024|3|10|F0001|0|60",
+                                                  "NV|2024|3|20|401000|0|30", "NV|2024|3|20|471|0|10"}))
+            << this->CompteRendu.ToStringList().join(u'\n').toStdString();
+        EXPECT_EQ(this->Texte(QStringLiteral("SELECT JNL_NATURE FROM JOURNAL WHERE JNL_CODE = 'NV'")), QStringLiteral("1"));
+        EXPECT_EQ(this->Compter(QStringLiteral("COMPTE"), QStringLiteral("CPT_CODE IN ('606400', '471')")), 2);
+        EXPECT_EQ(Lignes(QStringLiteral("SELECT ECH_MONTANT FROM ECHEANCE ORDER BY ECH_DATE")), (QStringList{"60", "30"}));
+        this->VerifierCoherence();
+    }
+
+    QStringList Lignes(const QString& Requete)
+    {
+        QStringList resultat;
+        auto requete = ZUBBdd::CreerRequete(this->Base(), Requete, true);
+        for (requete->First(); !requete->Eof(); requete->Next()) {
+            QStringList champs;
+            for (int i = 0; i < requete->FieldCount(); ++i)
+                champs << requete->Fields(i).AsString().trimmed();
+            resultat << champs.join(u'|');
+        }
+        return resultat;
+    }
+    // Every line with its entry, in entry and day order: journal|year|month|day|account|debit|credit.
+    QStringList LignesEcritures()
+    {
+        return Lignes(QStringLiteral(
+            "SELECT JNL_CODE, ECR_ANNEE, ECR_MOIS, LE_JOUR, CPT_CODE, LE_DEB_ORG, LE_CRE_ORG FROM ECRITURE INNER JOIN "
+            "LIGNE_ECRITURE ON ECRITURE.ECR_CODE = LIGNE_ECRITURE.ECR_CODE ORDER BY ECRITURE.ECR_CODE, LE_JOUR, CPT_CODE"));
+    }
+
+    QString Fichier;
+};
+
+TYPED_TEST_SUITE(ImportFichier, Moteurs);
+
+// The purchases file (FichierAchats), and the balance's mark set while the file is imported and
+// cleared at its end.
+TYPED_TEST(ImportFichier, EcritureEquilibreeEtBalanceReconstruite)
+{
+    this->ImporterFichier(this->FichierAchats());
+    this->VerifierAchats();
+    EXPECT_TRUE(this->CompteRendu.ToStringList().contains(QStringLiteral("Ajout de 1 lignes de rééquilibrage d'écriture.")));
+    EXPECT_EQ(this->Observe().MarquesPendantLImport.value(0), QStringLiteral("O"))
+        << "an import cut short leaves the balance to be rebuilt at the next opening";
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT PAR_RECALCULER_BALANCE FROM PARAMETRE_COMPTA")), QStringLiteral("N"));
+    EXPECT_FALSE(QFile::exists(this->FDossier.filePath(QStringLiteral("A123IN.ERR"))));
+}
+
+// The same file through the generators that build entries in memory gives the same rows.
+TYPED_TEST(ImportFichier, MemesLignesParLesGenerateursEnMemoire)
+{
+    DataModuleBDDCommun().SetGenerationEcritureLocale(true);
+    this->ImporterFichier(this->FichierAchats());
+    DataModuleBDDCommun().SetGenerationEcritureLocale(false);
+    this->VerifierAchats();
+}
+
+// A line whose day does not exist in its entry's month is a reported error, not a silent loss;
+// the other lines of the entry are imported and the file is kept as ".ERR".
+TYPED_TEST(ImportFichier, LigneAUneDateInexistanteSignalee)
+{
+    this->ImporterFichier({QStringLiteral("1"), L2("OD", "240210", "G606100", "0", "5000"),
+                    L2("OD", "240231", "G606200", "0", "7000"), L2("OD", "240211", "G512000", "1", "5000"),
+                    QStringLiteral("3")});
+    EXPECT_EQ(this->LignesEcritures(), (QStringList{"OD|2024|2|10|606100|50|0", "OD|2024|2|11|512000|0|50"}));
+    const QStringList rapport = this->CompteRendu.ToStringList();
+    EXPECT_TRUE(rapport.contains(QStringLiteral("Erreur constatée (ligne ignorée):"))) << rapport.join(u'\n').toStdString();
+    ASSERT_EQ(rapport.filter(QStringLiteral("ligne 3: ")).size(), 1) << rapport.join(u'\n').toStdString();
+    EXPECT_TRUE(rapport.filter(QStringLiteral("ligne 3: ")).front().contains(QStringLiteral("240231")));
+    EXPECT_TRUE(QFile::exists(this->FDossier.filePath(QStringLiteral("A123IN.ERR"))));
+    this->VerifierCoherence();
+}
+
+// An entry none of whose lines could be added leaves nothing behind, or a line alone that
+// cannot stand as an entry: no header without its lines.
+TYPED_TEST(ImportFichier, EcritureSansLigneValideRetiree)
+{
+    this->ImporterFichier({QStringLiteral("1"), L2("OD", "240210", "G606100", "0", "5000"), QStringLiteral("3"),
+                           QStringLiteral("1"), L2("OD", "240210", "G606100", "0", "0"), QStringLiteral("3")});
+    this->ImporterFichier({QStringLiteral("1"),
+                           L2("OD", "240210", "G606100", "0", "5000", {{"INT_RAPDOR", QStringLiteral("202413")}}),
+                           QStringLiteral("3")});
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 1) << this->CompteRendu.ToStringList().join(u'\n').toStdString();
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE NOT IN (SELECT ECR_CODE FROM LIGNE_ECRITURE)")), 0);
+    EXPECT_EQ(this->CompteRendu.ToStringList().filter(QStringLiteral("ligne 2: ")).size(), 1);
+}
+
+// An entry is written whole or not at all: when its balancing line is refused by the database,
+// its header and the lines already written go too, and the next entry is imported.
+TYPED_TEST(ImportFichier, EcritureEcriteEnUneTransaction)
+{
+    Refuser471(this->FContexteSuite, true);
+    this->ImporterFichier({QStringLiteral("1"), L2("OD", "240310", "G606100", "0", "10000"),
+                           L2("OD", "240310", "G512000", "1", "9000"), QStringLiteral("3"),
+                           L2("BQ", "240312", "G512000", "0", "1200"), L2("BQ", "240312", "G706000", "1", "1200"),
+                           QStringLiteral("3")});
+    Refuser471(this->FContexteSuite, false);
+    EXPECT_EQ(this->LignesEcritures(), (QStringList{"BQ|2024|3|12|512000|12|0", "BQ|2024|3|12|706000|0|12"}))
+        << this->CompteRendu.ToStringList().join(u'\n').toStdString();
+    EXPECT_EQ(this->CompteRendu.ToStringList().filter(QStringLiteral("refus du 471")).size(), 1)
+        << this->CompteRendu.ToStringList().join(u'\n').toStdString();
+    this->VerifierCoherence();
+}
+
+// Reconciliation records write their history headers and lines together: when a line is refused,
+// no header is left without its lines.
+TYPED_TEST(ImportFichier, RapprochementsEnUneTransaction)
+{
+    Refuser471(this->FContexteSuite, true, QStringLiteral("HISTO_LIGNE_ECRITURE"));
+    auto rapprochement = [](const char* Date) {
+        return Enregistrement(COMPTA_ENREG_TYPE_9, {{"INR_JL", QStringLiteral("BQ")}, {"INR_DAT", QString::fromLatin1(Date)},
+                                                    {"INR_COMPTE", QStringLiteral("G512000")}, {"INR_DC", QStringLiteral("0")},
+                                                    {"INR_LIB", QStringLiteral("Remise")}, {"INR_RAPDOR", QStringLiteral("000000")},
+                                                    {"INR_DEVISE", QStringLiteral("E")}, {"INR_MTO", QStringLiteral("5000")}});
+    };
+    this->ImporterFichier({rapprochement("20231130"), rapprochement("20231231")});
+    Refuser471(this->FContexteSuite, false);
+    EXPECT_EQ(this->Compter(QStringLiteral("HISTO_ECRITURE")), 0);
+    EXPECT_EQ(this->CompteRendu.ToStringList().filter(QStringLiteral("refus du 471")).size(), 1)
+        << this->CompteRendu.ToStringList().join(u'\n').toStdString();
+}
+
+// An entry that cannot be opened reads none of its lines: each following entry line opens an
+// entry of its own, so valid lines after a refused one are still imported.
+TYPED_TEST(ImportFichier, LignesApresUneEcritureRefuseeImportees)
+{
+    this->ImporterFichier({QStringLiteral("1"), L2("OD", "240310", "G606100", "0", "5000", {{"INT_DEVISE", QStringLiteral("F")}}),
+                    L2("OD", "240311", "G512000", "1", "5000"), QStringLiteral("3"),
+                    L2("BQ", "240312", "G512000", "0", "1200"), L2("BQ", "240312", "G706000", "1", "1200"),
+                    QStringLiteral("3")});
+    EXPECT_EQ(this->LignesEcritures(), (QStringList{"OD|2024|3|11|471|50|0", "OD|2024|3|11|512000|0|50",
+                                                    "BQ|2024|3|12|512000|12|0", "BQ|2024|3|12|706000|0|12"}));
+    const QStringList rapport = this->CompteRendu.ToStringList();
+    EXPECT_EQ(rapport.filter(QStringLiteral("ligne 2: Impossible de remonter des lignes en Francs !")).size(), 1)
+        << rapport.join(u'\n').toStdString();
+    this->VerifierCoherence();
+}
+
+// A lettering group whose lines do not balance at the end of the file loses its lettering, with
+// one warning; a balanced group keeps it. The account of a lettered line becomes letterable.
+TYPED_TEST(ImportFichier, GroupesDeLettrageIncompletsDelettres)
+{
+    this->ImporterFichier({QStringLiteral("1"),
+                    L2("VE", "240310", "G411000", "0", "12000", {{"INT_LET_CODE", QStringLiteral("AA")}}),
+                    L2("VE", "240310", "G706000", "1", "12000", {{"INT_LET_CODE", QStringLiteral("B")}}),
+                    QStringLiteral("3"),
+                    L2("BQ", "240320", "G411000", "1", "10000", {{"INT_LET_CODE", QStringLiteral("AA")}}),
+                    L2("BQ", "240320", "G512000", "0", "10000"), QStringLiteral("3"),
+                    L2("BQ", "240321", "G706000", "0", "12000", {{"INT_LET_CODE", QStringLiteral("B")}}),
+                    L2("BQ", "240321", "G512000", "1", "12000"), QStringLiteral("3")});
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT CPT_CODE, LE_LET FROM LIGNE_ECRITURE WHERE CPT_CODE IN ('411000', "
+                                          "'706000') ORDER BY CPT_CODE, LE_CODE")),
+              (QStringList{"411000|", "411000|", "706000|B", "706000|B"}));
+    EXPECT_TRUE(this->CompteRendu.ToStringList().contains(
+        QStringLiteral("Il manque une partie du lettrage pour le compte \"411000\" groupe \"AA\" !")));
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT CPT_LETTRABLE FROM COMPTE WHERE CPT_CODE = '706000'")), QStringLiteral("O"));
+    this->VerifierCoherence();
+}
+
+// Values from the file reach the statements escaped: quotes in a unit and a label are stored as
+// they are; the analytic fields of a general line give one row and their new sections.
+TYPED_TEST(ImportFichier, ValeursEchappeesEtAnalytique)
+{
+    this->ImporterFichier({QStringLiteral("1"),
+                    L2("OD", "240310", "G606100", "0", "5000",
+                       {{"INT_UNI", QStringLiteral("K\"G")}, {"INT_QTE", QStringLiteral("125")},
+                        {"INT_ANA1", QStringLiteral("A1")}, {"INT_ANA2", QStringLiteral("B'2")},
+                        {"INT_LIBANA", QStringLiteral("Atelier \"nord\" \\ 2")}}),
+                    L2("OD", "240310", "G512000", "1", "5000"), QStringLiteral("3")});
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT UN_CODE, UN_LIB FROM UNITE")), QStringList{"K\"G|K\"G"});
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT UN_CODE FROM LIGNE_ECRITURE WHERE CPT_CODE = '606100'")), "K\"G");
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT LE_QTE FROM LIGNE_ECRITURE WHERE CPT_CODE = '606100'")).AsCurrency(),
+              Currency(0.0125));
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT ANA_N1, ANA_N2, ANA_N3, ANA_DEB_ORG FROM ANALYTIQUE")),
+              QStringList{"A1|B'2||50"});
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT SEC_N1, SEC_N2, SEC_N3, SEC_LIB FROM SECTION_ANA ORDER BY SEC_N2")),
+              (QStringList{"A1|||Atelier \"nord\" \\ 2", "A1|B'2||Atelier \"nord\" \\ 2"}));
+    this->VerifierCoherence();
+}
+
+// An entry cut by the end of the file is validated with every line it has, its last one too.
+TYPED_TEST(ImportFichier, EcritureSansLigneDeFin)
+{
+    this->ImporterFichier({QStringLiteral("1"), L2("OD", "240310", "G606100", "0", "5000"),
+                    L2("OD", "240312", "G512000", "1", "5000")});
+    EXPECT_EQ(this->LignesEcritures(), (QStringList{"OD|2024|3|10|606100|50|0", "OD|2024|3|12|512000|0|50"}));
+    this->VerifierCoherence();
+}
+
+// The first entry of a block on a locked journal date is reported with its line and journal, the
+// next ones of the block silently refused; after the next "1" line a locked entry is reported
+// again. Entries of other journals go in.
+TYPED_TEST(ImportFichier, JournalBloqueUneLigneParBloc)
+{
+    this->Sql(QStringLiteral("UPDATE JOURNAL SET JNL_DATE_BLOQ = DATESERIAL(2024, 3, 31) WHERE JNL_CODE = 'OD'"));
+    this->ImporterFichier({QStringLiteral("1"), L2("OD", "240310", "G606100", "0", "5000"), L2("OD", "240310", "G512000", "1", "5000"),
+                    QStringLiteral("3"), L2("OD", "240311", "G606100", "0", "100"), QStringLiteral("3"),
+                    QStringLiteral("1"), L2("OD", "240312", "G606100", "0", "100"), QStringLiteral("3"),
+                    QStringLiteral("1"), L2("BQ", "240312", "G512000", "0", "100"), L2("BQ", "240312", "G706000", "1", "100"),
+                    QStringLiteral("3")});
+    EXPECT_EQ(this->LignesEcritures(), (QStringList{"BQ|2024|3|12|512000|1|0", "BQ|2024|3|12|706000|0|1"}));
+    EXPECT_EQ(this->CompteRendu.ToStringList().filter(QStringLiteral("date de blocage du journal OD!")),
+              (QStringList{"ligne 2: Une écriture correspond à la date de blocage du journal OD!",
+                           "ligne 8: Une écriture correspond à la date de blocage du journal OD!"}));
+}
+
+// A file whose identity record is refused (here the right "TRST" is missing) is left untouched
+// and deletes nothing, even when the movements of N and N+1 were to be deleted first.
+TYPED_TEST(ImportFichier, RefusAvantSuppressionDesMouvements)
+{
+    this->DossierCompta<TypeParam>::Ligne(900, QStringLiteral("606100"), EncodeDate(2024, 3, 1), QStringLiteral("10"), QStringLiteral("0"));
+    this->Import->SetEffacementMouvements(true);
+    this->ImporterFichier({Enregistrement(COMPTA_ENREG_TYPE_6, {{"IND_DOS_CODE", QStringLiteral("123")}}), QStringLiteral("1"),
+                    L2("OD", "240310", "G606100", "0", "5000"), L2("OD", "240310", "G512000", "1", "5000"),
+                    QStringLiteral("3")});
+    EXPECT_EQ(this->CompteRendu.ToStringList(),
+              QStringList{"Impossible d'importer le dossier, vous n'avez pas la fonction TRST !"});
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT ECR_CODE FROM ECRITURE")), QStringList{"900"});
+    QFile fichier(this->Fichier);
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fichier.readAll().count("\r\n"), 5) << "the file stays as it was";
+}
+
+// The audit identifier of an entry without reference gives its number; each line keeps the rest
+// of its identifier; a reference "@ZEQ" marks the entry's origin and is not kept.
+TYPED_TEST(ImportFichier, IdentifiantsDAuditEtStatut)
+{
+    this->ImporterFichier({QStringLiteral("1"),
+                    L2("OD", "240310", "G606100", "0", "5000",
+                       {{"INT_EIC", QStringLiteral("ABXC000123")}, {"INT_EICCCP", QStringLiteral("CP")}}),
+                    L2("OD", "240310", "G512000", "1", "5000", {{"INT_EIC", QStringLiteral("ABXC000456")}}),
+                    QStringLiteral("3"),
+                    L2("BQ", "240311", "G512000", "0", "100", {{"INT_REF", QStringLiteral("@ZEQ")}}),
+                    L2("BQ", "240311", "G706000", "1", "100"), QStringLiteral("3")});
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT JNL_CODE, ECR_EIC, ECR_EXT, ECR_STATUT, ECR_REF FROM ECRITURE ORDER BY ECR_CODE")),
+              (QStringList{QStringLiteral("OD|%1|False|%2|").arg(66 * 16777216 + 65 * 65536 + 67).arg(int(tesImport)),
+                           QStringLiteral("BQ|0|False|%1|").arg(int(tesZeq))}));
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT LE_INFOS_EIC FROM LIGNE_ECRITURE WHERE CPT_CODE <> '706000' ORDER BY LE_CODE")),
+              (QStringList{"000123CP", "000456", ""}));
+}
+
+// With the right, another user seen on the dossier refuses the file before anything is deleted;
+// once nobody else is there, the same file is imported with its identity record.
+TYPED_TEST(ImportFichier, AutreUtilisateurConnecte)
+{
+    this->AutoriserImport();
+    this->DossierCompta<TypeParam>::Ligne(900, QStringLiteral("606100"), EncodeDate(2024, 3, 1), QStringLiteral("10"),
+                                          QStringLiteral("0"));
+    this->Sql(QStringLiteral("INSERT INTO UTILISATEUR (UTI_CODE, UTI_DATE_HEURE, UTI_COL_CODE) VALUES ('AUTRE@POSTE', NOW(), "
+                             "'COL2')"));
+    this->Import->SetEffacementMouvements(true);
+    const QStringList fichier{Enregistrement(COMPTA_ENREG_TYPE_6, {{"IND_DOS_CODE", QStringLiteral("123")}}),
+                              QStringLiteral("1"), L2("OD", "240310", "G606100", "0", "5000"),
+                              L2("OD", "240310", "G512000", "1", "5000"), QStringLiteral("3")};
+    this->ImporterFichier(fichier);
+    EXPECT_EQ(this->CompteRendu.ToStringList(),
+              QStringList{"Impossible d'importer le dossier, un autre utilisateur est connecté sur ce dossier !"});
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT ECR_CODE FROM ECRITURE")), QStringList{"900"});
+
+    // Nobody else: the movements of N and N+1 are deleted, then the file is imported.
+    this->Sql(QStringLiteral("DELETE FROM UTILISATEUR"));
+    this->ImporterFichier(fichier);
+    EXPECT_EQ(this->LignesEcritures(), (QStringList{"OD|2024|3|10|512000|0|50", "OD|2024|3|10|606100|50|0"}))
+        << this->CompteRendu.ToStringList().join(u'\n').toStdString();
+    this->VerifierCoherence();
+}
+
+// Non-hierarchical sections: each level is its own list; the upper level of a row whose next level
+// is given takes no label. A section met twice is queued once.
+TYPED_TEST(ImportFichier, SectionsNonHierarchiques)
+{
+    this->Sql(QStringLiteral("UPDATE PARAMETRE_COMPTA SET PAR_ANA_NON_HIERARCHIQUE = TRUE"));
+    DataModuleBDDCompta().TablePARAMETRE().Refresh();
+    const auto analytique = [](const char* Compte, const char* Sens) {
+        return L2("OD", "240310", Compte, Sens, "5000",
+                  {{"INT_ANA1", QStringLiteral("A")}, {"INT_ANA2", QStringLiteral("B")}, {"INT_LIBANA", QStringLiteral("Lib")}});
+    };
+    this->ImporterFichier({QStringLiteral("1"), analytique("G606100", "0"), analytique("G706000", "1"), QStringLiteral("3")});
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT SEC_N1, SEC_N2, SEC_N3, SEC_LIB FROM SECTION_ANA ORDER BY SEC_N1 DESC")),
+              (QStringList{"A|||", "|B||Lib"}));
+    EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE")), 2);
+}
+
+// History entries go to the history tables with their URL; the archived totals of the exercise
+// they fall in are rebuilt from them, that exercise's bounds recorded when the dossier had none.
+TYPED_TEST(ImportFichier, HistoriqueEtArchivage)
+{
+    auto h = [](const char* Compte, const char* Sens) {
+        QString ligne = L2("OD", "230615", Compte, Sens, "4000");
+        ligne[0] = u'H';
+        return ligne;
+    };
+    this->ImporterFichier({QStringLiteral("1"), h("G606100", "0"), h("G512000", "1"),
+                           Enregistrement(COMPTA_ENREG_TYPE_U, {{"INU_EL", QStringLiteral("E")},
+                                                                {"INU_URL", QStringLiteral("https://exemple/piece?a='1'")}}),
+                           QStringLiteral("3")});
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 0);
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT HE_ANNEE, HE_MOIS, HE_URL FROM HISTO_ECRITURE")),
+              QStringList{"2023|6|https://exemple/piece?a='1'"})
+        << this->CompteRendu.ToStringList().join(u'\n').toStdString();
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT ARC_ANNEE, ARC_MOIS, CPT_CODE, ARC_DEB_CUM, ARC_CRE_CUM FROM ARCHIVAGE "
+                                          "ORDER BY CPT_CODE")),
+              (QStringList{"2023|12|512000|0|40", "2023|12|606100|40|0"}));
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT PAR_FIN_EX1 FROM PARAMETRE_COMPTA")).AsDateTime(), EncodeDate(2023, 12, 31));
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT PAR_DEB_EX1 FROM PARAMETRE_COMPTA")).AsDateTime(), EncodeDate(2023, 1, 1));
+}
+
+// Without an open dossier the file is refused with its message and nothing is written.
+TYPED_TEST(ImportFichier, SansDossierOuvert)
+{
+    this->FCommun->Dossier[QStringLiteral("DOS_CODE")] = QString();
+    this->ImporterFichier({QStringLiteral("1"), L2("OD", "240310", "G606100", "0", "5000"), QStringLiteral("3")});
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 0);
+    EXPECT_TRUE(this->CompteRendu.ToStringList().join(u'\n').contains(
+        QStringLiteral("Le fichier d'interface ne contient pas d'information dossier !")));
+}
+
+} // namespace

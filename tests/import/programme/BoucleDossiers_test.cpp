@@ -1,0 +1,238 @@
+// The loop over the dossiers of one run, on a firm made by the firm maker, each dossier's import
+// played by the test: the report in the order the files were written, dossiers absent or protected
+// by a password refused, a failing dossier reported without stopping the run and its file kept,
+// the entries file set aside once, and the exit codes.
+#include "../../environment/communs/CabinetTest.h"
+
+#include "D_BDDCompta.h"
+#include "D_BDDImmo.h"
+#include "U_DonneesDossier.h"
+#include "U_ModulesDonnees.h"
+#include "EGestion.h"
+#include "U_ImportMultiDossier.h"
+#include "U_LancementImport.h"
+#include "U_OuvrirCabinet.h"
+#include "U_UtilsGestion_Parametrage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace {
+
+void Ecrire(const QString& Chemin, const QByteArray& Texte)
+{
+    QFile fichier(Chemin);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.write(Texte);
+}
+
+// One balanced entry line pair of a dossier.
+QByteArray Lignes(const char* Dossier)
+{
+    return QByteArray(Dossier) + ";OD;15/01/2026;P1;601000;Achat;Achat de test;10,00;;;\r\n" + Dossier
+           + ";OD;15/01/2026;P1;401000;Achat;Achat de test;;10,00;;\r\n";
+}
+
+class BoucleDossiers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitialiserComptabilite();
+        TDescriptionCabinet description = DescriptionTest(QString());
+        description.Dossiers = {{QStringLiteral("DUPONT"), QStringLiteral("Dupont"), QString(), QString()},
+                                {QStringLiteral("MARTIN"), QStringLiteral("Martin"), QString(), QString()},
+                                {QStringLiteral("SECRET"), QStringLiteral("Secret"), QStringLiteral("mdp"), QString()}};
+        Cabinet->Creer(description);
+        Cabinet->Parametres({QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")});
+        TOuvrirCabinet ouverture;
+        ouverture.Appli = {aCompta, aImmo, aPlaq, aSecurite};
+        ASSERT_TRUE(ouverture.Executer());
+        Temp = ParametrageCommun().RepTemporaire;
+        Entrees = Scratch.filePath(QStringLiteral("entrees.txt"));
+    }
+
+    // A run whose dossier imports record the dossier open and add one report line; Echec makes the
+    // import of that dossier raise.
+    void Executer(const QString& Echec = QString(), const std::function<void()>& Leve = {})
+    {
+        Import = std::make_unique<TImportMultiDossier>(Rapport, Temp);
+        Import->ImporterFichier = [this, Echec, Leve](const QString& Fichier, TStringList& Liste, bool, TAttente*) {
+            Importes << CodeDossier();
+            EXPECT_TRUE(QFile::exists(Fichier));
+            Liste.Add(QStringLiteral("%1 lignes importées").arg(CodeDossier()));
+            if (CodeDossier() == Echec) {
+                if (Leve) Leve();
+                throw EGestion(QStringLiteral("Base du dossier illisible"));
+            }
+        };
+        Import->Executer(Entrees);
+    }
+
+    // The accounting modules go with the firm, after it has closed.
+    void TearDown() override
+    {
+        Import.reset();
+        Cabinet.reset();
+        LibererDataModuleBDDImmo();
+        LibererDataModuleBDDCompta();
+        DefinirModuleCompta(nullptr);
+        DefinirDonneesDossier(nullptr);
+    }
+
+    QString FichierIN(const QString& Dossier) const { return QDir(Temp).filePath(QStringLiteral("1") + Dossier + QStringLiteral("IN")); }
+
+    std::optional<TCabinetTest> Cabinet{std::in_place};
+    QTemporaryDir Scratch;
+    QString Temp;
+    QString Entrees;
+    TRapportListe Rapport;
+    std::unique_ptr<TImportMultiDossier> Import;
+    QStringList Importes;
+};
+
+const QString Tirets(100, u'-');
+
+TEST_F(BoucleDossiers, DossiersAbsentOuProtegesRefusesLesAutresImportes)
+{
+    Ecrire(Entrees, Lignes("DUPONT") + Lignes("INCONNU") + Lignes("SECRET") + Lignes("MARTIN"));
+    Executer();
+    EXPECT_EQ(Importes, (QStringList{QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}));
+    const QStringList attendu = {
+        QStringLiteral("Traitement du fichier ") + Entrees,
+        Tirets,
+        QStringLiteral("Rapport intégration dans le dossier \"DUPONT\" : "),
+        QStringLiteral("DUPONT lignes importées"),
+        Tirets,
+        QStringLiteral("*** Le dossier \"INCONNU\" du cabinet \"1\" n'existe pas ! ***"),
+        Tirets,
+        QStringLiteral("*** Le dossier \"SECRET\" du cabinet \"1\" n'a pas été traité car il est protégé par un mot de passe ! ***"),
+        Tirets,
+        QStringLiteral("Rapport intégration dans le dossier \"MARTIN\" : "),
+        QStringLiteral("MARTIN lignes importées")};
+    EXPECT_EQ(Rapport.Lignes, attendu);
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
+    EXPECT_EQ(Import->DossiersNonIntegres(), (QStringList{QStringLiteral("INCONNU"), QStringLiteral("SECRET")}));
+    for (const char* dossier : {"DUPONT", "INCONNU", "SECRET", "MARTIN"})
+        EXPECT_FALSE(QFile::exists(FichierIN(QString::fromLatin1(dossier)))) << dossier;
+    EXPECT_FALSE(QFile::exists(Entrees));
+    EXPECT_TRUE(QFile::exists(Scratch.filePath(QStringLiteral("entrees.SAV"))));
+    EXPECT_EQ(Import->FichierSauvegarde(), Scratch.filePath(QStringLiteral("entrees.SAV")));
+}
+
+TEST_F(BoucleDossiers, ToutIntegreDonneZeroEtLeDernierDossierResteOuvert)
+{
+    Ecrire(Entrees, Lignes("DUPONT") + Lignes("MARTIN") + Lignes("DUPONT"));
+    Executer();
+    // A dossier that reappears later gets a further block in the same file, imported once.
+    EXPECT_EQ(Importes, (QStringList{QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}));
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre);
+    EXPECT_TRUE(Import->DossiersNonIntegres().isEmpty());
+    EXPECT_EQ(CodeDossier(), QStringLiteral("MARTIN"));
+}
+
+TEST_F(BoucleDossiers, UnDossierEnEchecEstSignaleEtLaBoucleContinue)
+{
+    Ecrire(Entrees, Lignes("DUPONT") + Lignes("MARTIN"));
+    Executer(QStringLiteral("DUPONT"));
+    EXPECT_EQ(Importes, (QStringList{QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}));
+    const QString conserve = FichierIN(QStringLiteral("DUPONT")) + QStringLiteral(".ERR");
+    const QStringList attendu = {
+        QStringLiteral("Traitement du fichier ") + Entrees,
+        Tirets,
+        QStringLiteral("Rapport intégration dans le dossier \"DUPONT\" : "),
+        QStringLiteral("DUPONT lignes importées"),
+        QStringLiteral("*** L'intégration du dossier \"DUPONT\" a échoué : Base du dossier illisible ***"),
+        QStringLiteral("Les écritures déjà envoyées au dossier \"DUPONT\" y restent ; son fichier d'interface est conservé "
+                       "sous le nom \"%1\".").arg(conserve),
+        Tirets,
+        QStringLiteral("Rapport intégration dans le dossier \"MARTIN\" : "),
+        QStringLiteral("MARTIN lignes importées")};
+    EXPECT_EQ(Rapport.Lignes, attendu);
+    EXPECT_TRUE(QFile::exists(conserve));
+    EXPECT_FALSE(QFile::exists(FichierIN(QStringLiteral("MARTIN"))));
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
+    EXPECT_EQ(Import->DossiersNonIntegres(), QStringList{QStringLiteral("DUPONT")});
+    // Every dossier was handled: the entries file is set aside so that a rerun imports nothing twice.
+    EXPECT_TRUE(QFile::exists(Scratch.filePath(QStringLiteral("entrees.SAV"))));
+}
+
+TEST_F(BoucleDossiers, UnDossierQuiNePeutSOuvrirNArretePasLaBoucle)
+{
+    // MARTIN's accounting database is not a database any more.
+    Ecrire(Cabinet->Chemin(QStringLiteral("Donnees/1MARTIN/D_COMPTA.MDB")), "illisible");
+    Ecrire(Entrees, Lignes("MARTIN") + Lignes("DUPONT"));
+    Cabinet->Scenario->Repondre(mrOk).Repondre(mrOk).Repondre(mrOk);
+    Executer();
+    EXPECT_EQ(Importes, QStringList{QStringLiteral("DUPONT")});
+    EXPECT_EQ(Import->DossiersNonIntegres(), QStringList{QStringLiteral("MARTIN")});
+    const qsizetype echec = Rapport.Lignes.indexOf(QRegularExpression(QStringLiteral("^\\*\\*\\* L'intégration du dossier \"MARTIN\" a échoué : .+")));
+    EXPECT_GT(echec, 0) << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_TRUE(QFile::exists(FichierIN(QStringLiteral("MARTIN")) + QStringLiteral(".ERR")));
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
+}
+
+TEST_F(BoucleDossiers, UneSauvegardeExistanteDonneUnNomLibreEtLeRapportLeDit)
+{
+    Ecrire(Scratch.filePath(QStringLiteral("entrees.SAV")), "ancienne");
+    Ecrire(Scratch.filePath(QStringLiteral("entrees_2.SAV")), "plus ancienne");
+    Ecrire(Entrees, Lignes("DUPONT"));
+    Executer();
+    const QString libre = Scratch.filePath(QStringLiteral("entrees_3.SAV"));
+    EXPECT_FALSE(QFile::exists(Entrees));
+    EXPECT_TRUE(QFile::exists(libre));
+    EXPECT_EQ(Import->FichierSauvegarde(), libre);
+    EXPECT_EQ(Rapport.Lignes.last(), QStringLiteral("Le fichier \"%1\" existe déjà : le fichier d'entrées a été renommé \"%2\".")
+                                         .arg(Scratch.filePath(QStringLiteral("entrees.SAV")), libre));
+    QFile ancienne(Scratch.filePath(QStringLiteral("entrees.SAV")));
+    ASSERT_TRUE(ancienne.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ancienne.readAll(), QByteArray("ancienne"));
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre);
+}
+
+TEST_F(BoucleDossiers, UneLigneIlliseableArreteLeTraitementAvantToutDossier)
+{
+    Ecrire(Entrees, Lignes("DUPONT") + "MARTIN;OD;15/01/2026;P1;601000;Achat;Achat;dix;;;\r\n");
+    EXPECT_THROW(Executer(), Exception);
+    EXPECT_TRUE(Importes.isEmpty());
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
+    EXPECT_TRUE(Rapport.Lignes.last().startsWith(QStringLiteral("*** Traitement interrompu : "))) << Rapport.Lignes.last().toStdString();
+    // Nothing was imported: the entries file keeps its name for the next run.
+    EXPECT_TRUE(QFile::exists(Entrees));
+}
+
+TEST_F(BoucleDossiers, UneDemandeDeFinDuProgrammeGardeSonCode)
+{
+    Ecrire(Entrees, Lignes("DUPONT") + Lignes("MARTIN"));
+    try {
+        Executer(QStringLiteral("DUPONT"), [] { throw EArretApplication(3); });
+        FAIL() << "fin du programme perdue";
+    } catch (const EArretApplication& e) {
+        EXPECT_EQ(e.CodeSortie(), 3);
+    }
+    EXPECT_EQ(Import->CodeSortie(), 3);
+    EXPECT_EQ(Importes, QStringList{QStringLiteral("DUPONT")});
+}
+
+// The program's run around the loop: a request to end the program leaves its wait window silently
+// and reaches the program with its code; a missing entries file is a warning and exit code 2.
+TEST_F(BoucleDossiers, LeLancementRendLaFinDuProgrammeEtLeFichierAbsent)
+{
+    Ecrire(Entrees, Lignes("DUPONT"));
+    TLancementImport lancement;
+    lancement.ImporterFichier = [](const QString&, TStringList&, bool, TAttente*) { throw EArretApplication(3); };
+    try {
+        lancement.Importer(Entrees, false, Rapport);
+        FAIL() << "fin du programme perdue";
+    } catch (const EArretApplication& e) {
+        EXPECT_EQ(e.CodeSortie(), 3);
+    }
+    Cabinet->Scenario->Repondre(mrOk);
+    EXPECT_EQ(lancement.Importer(Scratch.filePath(QStringLiteral("absent.txt")), false, Rapport), 2);
+    EXPECT_EQ(Cabinet->Scenario->Dialogues().last().Message, QStringLiteral("Le fichier d'importation n'existe pas !"));
+}
+
+} // namespace

@@ -1,0 +1,306 @@
+// The import program run as a process, unattended, on firms made by the firm maker: the rows each
+// dossier receives from an entries file over three dossiers and four journals, the balance, the
+// report and the log, the files set aside, and the exit codes; on files and on MariaDB dossiers.
+#include "ProcessusImport.h"
+
+#include "U_DecoupageMultiDossier.h"
+#include "U_ZUBValSQL.h"
+
+#include <QDirIterator>
+
+namespace {
+
+const QStringList TroisDossiers = {QStringLiteral("DUPONT:SARL DUPONT"), QStringLiteral("MARTIN:MARTIN et fils"),
+                                   QStringLiteral("DURAND:Boulangerie DURAND")};
+
+QString Annee()
+{
+    return QString::number(QDate::currentDate().year());
+}
+
+// Three dossiers, four journals, due dates, accents, a dossier that comes back later in the file
+// and an entry out of balance by 10,00 in DURAND.
+QByteArray Entrees()
+{
+    const QString a = Annee();
+    return QStringLiteral(
+               "DUPONT;AC;05/01/%1;F001;401000;Fournisseur énergie;Facture d'électricité;;120,00;04/02/%1;\r\n"
+               "DUPONT;AC;05/01/%1;F001;606100;Fournisseur énergie;Facture d'électricité;100,00;;;\r\n"
+               "DUPONT;AC;05/01/%1;F001;445660;Fournisseur énergie;TVA déductible;20,00;;;\r\n"
+               "MARTIN;OD;31/01/%1;OD01;641000;Salaires;Rémunérations janvier;2500,00;;;\r\n"
+               "MARTIN;OD;31/01/%1;OD01;421000;Salaires;Net à payer;;1950,00;;\r\n"
+               "MARTIN;OD;31/01/%1;OD01;431000;Salaires;Cotisations sécurité sociale;;550,00;;\r\n"
+               "DURAND;VE;03/03/%1;V12;411000;Client Café de la Gare;Vente de matériel;1200,00;;02/04/%1;\r\n"
+               "DURAND;VE;03/03/%1;V12;707000;Client Café de la Gare;Vente de matériel;;1000,00;;\r\n"
+               "DURAND;VE;03/03/%1;V12;445710;Client Café de la Gare;TVA collectée;;200,00;;\r\n"
+               "DURAND;OD;20/03/%1;OD02;606400;Fournitures;Achat à régulariser;100,00;;;\r\n"
+               "DURAND;OD;20/03/%1;OD02;401000;Fournitures;Achat à régulariser;;90,00;;\r\n"
+               "DUPONT;BQ;20/02/%1;REL1;512000;Banque;Règlement électricité;;120,00;;\r\n"
+               "DUPONT;BQ;20/02/%1;REL1;401000;Banque;Règlement électricité;120,00;;;\r\n")
+        .arg(a)
+        .toUtf8();
+}
+
+void Ecrire(const QString& Chemin, const QByteArray& Texte)
+{
+    QFile fichier(Chemin);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.write(Texte);
+}
+
+// The lines of the dossier's entries: journal, month, day, account, label, debit, credit.
+QStringList LignesEcritures(TZUBDataBase& Base)
+{
+    return Lignes(Base, QStringLiteral("SELECT E.JNL_CODE, E.ECR_MOIS, L.LE_JOUR, L.CPT_CODE, L.LE_LIB, L.LE_DEB_PIV, "
+                                       "L.LE_CRE_PIV FROM ECRITURE E INNER JOIN LIGNE_ECRITURE L ON L.ECR_CODE = "
+                                       "E.ECR_CODE ORDER BY E.JNL_CODE, E.ECR_MOIS, L.LE_JOUR, L.CPT_CODE"));
+}
+
+QStringList Echeances(TZUBDataBase& Base)
+{
+    return Lignes(Base, QStringLiteral("SELECT L.CPT_CODE, H.ECH_DATE, H.ECH_MONTANT FROM ECHEANCE H INNER JOIN "
+                                       "LIGNE_ECRITURE L ON L.LE_CODE = H.LE_CODE ORDER BY L.CPT_CODE"));
+}
+
+struct TAttenduDossier {
+    QString Code;
+    QStringList Lignes;
+    QStringList Echeances;
+    QStringList Journaux;
+};
+
+QList<TAttenduDossier> Attendus()
+{
+    const QString a = Annee();
+    return {
+        {QStringLiteral("DUPONT"),
+         {QStringLiteral("AC|1|5|401000|Facture d'électricité|0.00|120.00"), QStringLiteral("AC|1|5|445660|TVA déductible|20.00|0.00"),
+          QStringLiteral("AC|1|5|606100|Facture d'électricité|100.00|0.00"),
+          QStringLiteral("BQ|2|20|401000|Règlement électricité|120.00|0.00"),
+          QStringLiteral("BQ|2|20|512000|Règlement électricité|0.00|120.00")},
+         {QStringLiteral("401000|%1-02-04|120.00").arg(a)},
+         {QStringLiteral("AC"), QStringLiteral("BQ")}},
+        {QStringLiteral("MARTIN"),
+         {QStringLiteral("OD|1|31|421000|Net à payer|0.00|1950.00"),
+          QStringLiteral("OD|1|31|431000|Cotisations sécurité sociale|0.00|550.00"),
+          QStringLiteral("OD|1|31|641000|Rémunérations janvier|2500.00|0.00")},
+         {},
+         {QStringLiteral("OD")}},
+        {QStringLiteral("DURAND"),
+         {QStringLiteral("OD|3|20|401000|Achat à régulariser|0.00|90.00"),
+          QStringLiteral("OD|3|20|471|Rééquilibrage d'écriture|0.00|10.00"),
+          QStringLiteral("OD|3|20|606400|Achat à régulariser|100.00|0.00"),
+          QStringLiteral("VE|3|3|411000|Vente de matériel|1200.00|0.00"), QStringLiteral("VE|3|3|445710|TVA collectée|0.00|200.00"),
+          QStringLiteral("VE|3|3|707000|Vente de matériel|0.00|1000.00")},
+         {QStringLiteral("411000|%1-04-02|1200.00").arg(a)},
+         {QStringLiteral("OD"), QStringLiteral("VE")}},
+    };
+}
+
+// What every dossier of the firm must hold after the import of Entrees().
+void VerifierDossiers(const TCabinetProcessus& Cabinet)
+{
+    for (const TAttenduDossier& attendu : Attendus()) {
+        SCOPED_TRACE(attendu.Code.toStdString());
+        auto base = Cabinet.BaseDossier(attendu.Code);
+        EXPECT_EQ(LignesEcritures(*base), attendu.Lignes);
+        EXPECT_EQ(Echeances(*base), attendu.Echeances);
+        QStringList journaux;
+        for (const QString& journal : attendu.Journaux) journaux << journal;
+        EXPECT_EQ(Lignes(*base, QStringLiteral("SELECT DISTINCT JNL_CODE FROM ECRITURE ORDER BY JNL_CODE")), journaux);
+        for (const QString& journal : attendu.Journaux)
+            EXPECT_EQ(Lignes(*base, QStringLiteral("SELECT JNL_CODE FROM JOURNAL WHERE JNL_CODE = '%1'").arg(journal)).size(), 1)
+                << journal.toStdString();
+        // Every account of the lines exists in the chart of accounts.
+        EXPECT_EQ(Lignes(*base, QStringLiteral("SELECT DISTINCT CPT_CODE FROM LIGNE_ECRITURE WHERE CPT_CODE NOT IN "
+                                               "(SELECT CPT_CODE FROM COMPTE)")),
+                  QStringList());
+        VerifierCoherence(*base, attendu.Code);
+    }
+}
+
+// The log of one run, with the firm's paths replaced by names that do not change between runs.
+QString LogMasque(const TCabinetProcessus& Cabinet, const QString& Entrees)
+{
+    QString texte = Cabinet.LignesLog().join(u'\n');
+    texte.replace(QDir::toNativeSeparators(Cabinet.Temp()), QStringLiteral("<TEMP>"));
+    texte.replace(Cabinet.Temp(), QStringLiteral("<TEMP>"));
+    texte.replace(Entrees, QStringLiteral("<ENTREES>"));
+    return texte;
+}
+
+// The golden text Nom; with MELIX_MAJ_ATTENDUS set, Obtenu is written in its place first.
+QString Attendu(const QString& Nom, const QString& Obtenu)
+{
+    if (!qEnvironmentVariableIsEmpty("MELIX_MAJ_ATTENDUS")) {
+        QFile golden(QStringLiteral(MELIX_ATTENDUS "/") + Nom);
+        EXPECT_TRUE(golden.open(QIODevice::WriteOnly));
+        golden.write(Obtenu.toUtf8() + '\n');
+    }
+    QFile fichier(QStringLiteral(MELIX_ATTENDUS "/") + Nom);
+    EXPECT_TRUE(fichier.open(QIODevice::ReadOnly)) << Nom.toStdString();
+    return QString::fromUtf8(fichier.readAll()).trimmed();
+}
+
+// The files left in the firm's temporary folder.
+QStringList FichiersTemp(const TCabinetProcessus& Cabinet)
+{
+    QStringList fichiers;
+    for (const QString& nom : QDir(Cabinet.Temp()).entryList(QDir::Files))
+        if (nom.contains(QStringLiteral("IN"))) fichiers << nom;
+    return fichiers;
+}
+
+void ImporterTroisDossiers(bool SurMariaDB, bool GenerationLocale = false)
+{
+    TCabinetProcessus cabinet(TroisDossiers, SurMariaDB);
+    if (GenerationLocale) {
+        // Jet's true, as the commons keep it.
+        cabinet.ExecuterCommun(QStringLiteral("DELETE FROM PARAMETRES_APPLICATION"));
+        cabinet.ExecuterCommun(QStringLiteral("INSERT INTO PARAMETRES_APPLICATION (PAR_GENECR_LOCAL) VALUES (-1)"));
+    }
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    Ecrire(entrees, Entrees());
+    const TExecution execution = cabinet.Importer(entrees);
+    EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString();
+    VerifierDossiers(cabinet);
+    const QString log = LogMasque(cabinet, entrees).trimmed();
+    EXPECT_EQ(log, Attendu(QStringLiteral("rapport-trois-dossiers.txt"), log));
+    EXPECT_FALSE(QFile::exists(entrees));
+    EXPECT_TRUE(QFile::exists(cabinet.Chemin(QStringLiteral("entrees.SAV"))));
+    EXPECT_EQ(FichiersTemp(cabinet), QStringList());
+}
+
+TEST(ImportProcessus, TroisDossiersQuatreJournauxSurFichiers)
+{
+    ImporterTroisDossiers(false);
+}
+
+TEST(ImportProcessus, TroisDossiersQuatreJournauxSurMariaDB)
+{
+    if (!MariaDBDisponible()) GTEST_SKIP() << "pas de serveur MariaDB de test (scripts/test-mariadb)";
+    ImporterTroisDossiers(true);
+}
+
+// The firm asks for entries built in memory and synchronised in bulk: the same rows.
+TEST(ImportProcessus, TroisDossiersParLaGenerationEnMemoire)
+{
+    ImporterTroisDossiers(false, true);
+}
+
+TEST(ImportProcessus, UneLigneRefuseeGardeLeFichierEnErrEtLeCodeZero)
+{
+    TCabinetProcessus cabinet({QStringLiteral("DUPONT"), QStringLiteral("MARTIN")});
+    const QString a = Annee();
+    const QString premieres = cabinet.Chemin(QStringLiteral("premieres.txt"));
+    // A first run opens DUPONT, which gives its database its parameter row.
+    Ecrire(premieres, QStringLiteral("DUPONT;BQ;10/03/%1;P0;512000;Banque;Remise;30,00;;;\r\n"
+                                     "DUPONT;BQ;10/03/%1;P0;411000;Banque;Remise;;30,00;;\r\n")
+                          .arg(a)
+                          .toUtf8());
+    ASSERT_EQ(cabinet.Importer(premieres).Code, 0);
+    {
+        // DUPONT's entries up to the end of January are printed for good: no entry may go there.
+        auto dupont = cabinet.BaseDossier(QStringLiteral("DUPONT"));
+        ZUBBdd::ExecuterSQL(*dupont, QStringLiteral("UPDATE PARAMETRE_COMPTA SET PAR_ED_DEF = %1")
+                                         .arg(ZUBValSQLJet::LaDate(EncodeDate(a.toInt(), 1, 31))));
+    }
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    Ecrire(entrees, QStringLiteral("DUPONT;OD;15/01/%1;P1;601000;Achat;Achat de janvier;10,00;;;\r\n"
+                                   "DUPONT;OD;15/01/%1;P1;401000;Achat;Achat de janvier;;10,00;;\r\n"
+                                   "DUPONT;AC;10/02/%1;P2;601000;Achat;Achat de février;20,00;;;\r\n"
+                                   "DUPONT;AC;10/02/%1;P2;401000;Achat;Achat de février;;20,00;;\r\n"
+                                   "MARTIN;OD;10/02/%1;P3;601000;Achat;Achat;10,00;;;\r\n"
+                                   "MARTIN;OD;10/02/%1;P3;401000;Achat;Achat;;10,00;;\r\n")
+                        .arg(a)
+                        .toUtf8());
+    const TExecution execution = cabinet.Importer(entrees);
+    // Refused lines are in the report; every dossier was integrated.
+    EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString();
+    EXPECT_EQ(FichiersTemp(cabinet), QStringList{QStringLiteral("1DUPONTIN.ERR")});
+    const QStringList log = cabinet.LignesLog();
+    EXPECT_FALSE(log.filter(QStringLiteral("antérieure à la date d'édition définitive")).isEmpty()) << log.join(u'\n').toStdString();
+    auto dupont = cabinet.BaseDossier(QStringLiteral("DUPONT"));
+    EXPECT_EQ(LignesEcritures(*dupont), (QStringList{QStringLiteral("AC|2|10|401000|Achat de février|0.00|20.00"),
+                                                    QStringLiteral("AC|2|10|601000|Achat de février|20.00|0.00"),
+                                                    QStringLiteral("BQ|3|10|411000|Remise|0.00|30.00"),
+                                                    QStringLiteral("BQ|3|10|512000|Remise|30.00|0.00")}));
+    VerifierCoherence(*dupont, QStringLiteral("DUPONT"));
+    auto martin = cabinet.BaseDossier(QStringLiteral("MARTIN"));
+    EXPECT_EQ(LignesEcritures(*martin).size(), 2);
+    VerifierCoherence(*martin, QStringLiteral("MARTIN"));
+}
+
+// A run killed earlier left DUPONT's interface file behind. Unattended, the question about it is
+// answered without anybody (the stale file is deleted, so nothing is imported twice) and the run
+// ends by itself.
+TEST(ImportProcessus, UnFichierLaisseParUnArretNeRetientPasLeRunSansSurveillance)
+{
+    TCabinetProcessus cabinet({QStringLiteral("DUPONT")});
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    Ecrire(entrees, QStringLiteral("DUPONT;OD;15/01/%1;P1;601000;Achat;Achat;10,00;;;\r\n"
+                                   "DUPONT;OD;15/01/%1;P1;401000;Achat;Achat;;10,00;;\r\n")
+                        .arg(Annee())
+                        .toUtf8());
+    // What a run killed after its splitting leaves in the temporary folder.
+    TDecoupageMultiDossier(cabinet.Temp(), QStringLiteral("1")).Executer(entrees);
+    ASSERT_EQ(FichiersTemp(cabinet), QStringList{QStringLiteral("1DUPONTIN")});
+
+    const TExecution execution = cabinet.Importer(entrees);
+    EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString();
+    EXPECT_TRUE(execution.Erreurs.contains(QStringLiteral("voulez-vous le supprimer ? -> réponse automatique")))
+        << execution.Erreurs.toStdString();
+    auto dupont = cabinet.BaseDossier(QStringLiteral("DUPONT"));
+    EXPECT_EQ(LignesEcritures(*dupont).size(), 2);
+}
+
+TEST(ImportProcessus, MauvaisMotDePasseDonneUn)
+{
+    TCabinetProcessus cabinet({QStringLiteral("DUPONT")});
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    Ecrire(entrees, Entrees());
+    const TExecution execution = cabinet.Importer(entrees, {QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=faux")});
+    EXPECT_EQ(execution.Code, 1) << execution.Erreurs.toStdString();
+    EXPECT_TRUE(QFile::exists(entrees));
+}
+
+TEST(ImportProcessus, UnDossierIllisibleDonneDeuxEtLesAutresSontIntegres)
+{
+    TCabinetProcessus cabinet(TroisDossiers);
+    Ecrire(cabinet.Chemin(QStringLiteral("cabinet/Donnees/1MARTIN/D_COMPTA.MDB")), "illisible");
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    Ecrire(entrees, Entrees());
+    const TExecution execution = cabinet.Importer(entrees);
+    EXPECT_EQ(execution.Code, 2) << execution.Erreurs.toStdString();
+    for (const TAttenduDossier& attendu : Attendus()) {
+        if (attendu.Code == QStringLiteral("MARTIN")) continue;
+        auto base = cabinet.BaseDossier(attendu.Code);
+        EXPECT_EQ(LignesEcritures(*base), attendu.Lignes) << attendu.Code.toStdString();
+    }
+    const QStringList log = cabinet.LignesLog();
+    EXPECT_EQ(log.filter(QStringLiteral("*** L'intégration du dossier \"MARTIN\" a échoué : ")).size(), 1)
+        << log.join(u'\n').toStdString();
+    EXPECT_EQ(FichiersTemp(cabinet), QStringList{QStringLiteral("1MARTININ.ERR")});
+    EXPECT_TRUE(QFile::exists(cabinet.Chemin(QStringLiteral("entrees.SAV"))));
+}
+
+TEST(ImportProcessus, FichierAbsentOuLogManquantDonnentDeux)
+{
+    TCabinetProcessus cabinet({QStringLiteral("DUPONT")});
+    const TExecution absent = cabinet.Importer(cabinet.Chemin(QStringLiteral("absent.txt")));
+    EXPECT_EQ(absent.Code, 2);
+    EXPECT_TRUE(absent.Erreurs.contains(QStringLiteral("Le fichier d'importation n'existe pas !"))) << absent.Erreurs.toStdString();
+
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    Ecrire(entrees, Entrees());
+    const TExecution sansLog = cabinet.Lancer(QStringLiteral(MELIX_PROGRAMME_IMPORT),
+                                              QStringList{QStringLiteral("/FICHIER=") + entrees, QStringLiteral("/AUTO")}
+                                                  + cabinet.Parametres
+                                                  + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")});
+    EXPECT_EQ(sansLog.Code, 2);
+    EXPECT_TRUE(sansLog.Erreurs.contains(QStringLiteral("Veuillez indiquer le chemin et nom du fichier Log !")))
+        << sansLog.Erreurs.toStdString();
+    EXPECT_TRUE(QFile::exists(entrees));
+}
+
+} // namespace

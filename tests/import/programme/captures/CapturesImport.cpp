@@ -1,0 +1,64 @@
+// Pictures of the import program's windows, the main window and the integration-error list after
+// a run, saved as PNG files in the folder given as first argument (scripts/screenshots).
+#include <F_IntErreurs.h>
+#include <F_ZUBImportMultiDossier.h>
+#include <InterfaceQt.h>
+#include <TZUBCreerFiches.h>
+#include <U_ZUBLog.h>
+#include <U_ZUBParametre.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+namespace {
+
+void Enregistrer(QWidget* Fenetre, const QString& Dossier, const QString& Nom)
+{
+    Fenetre->show();
+    QApplication::processEvents();
+    const QString chemin = QDir(Dossier).filePath(Nom + QStringLiteral(".png"));
+    if (!Fenetre->grab().save(chemin)) std::fprintf(stderr, "échec : %s\n", qPrintable(chemin));
+    std::printf("%s\n", qPrintable(chemin));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ZUBLog::Initialiser();
+    ZUBParametre::Initialiser(argc, argv);
+    QApplication application(argc, argv);
+    const QString dossier = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    DefinirInterfaceUtilisateur(std::make_unique<TInterfaceQt>());
+    {
+        QTemporaryFile entrees(QDir::temp().filePath(QStringLiteral("ecritures-XXXXXX.txt")));
+        entrees.open();
+        TFormZUBImportMultiDossier fenetre;
+        fenetre.EditFichierImportation->setText(entrees.fileName());
+        Enregistrer(&fenetre, dossier, QStringLiteral("import-multi-dossier"));
+
+        const QString tirets(100, u'-');
+        for (const QString& ligne :
+             {QStringLiteral("Traitement du fichier C:\\Import\\ecritures-multi-dossiers.txt"), tirets,
+              QStringLiteral("Rapport intégration dans le dossier \"DUPONT\" : "),
+              QStringLiteral("8 lignes d'écritures importées"), tirets,
+              QStringLiteral("*** Le dossier \"DURAND\" du cabinet \"1\" n'existe pas ! ***"), tirets,
+              QStringLiteral("Rapport intégration dans le dossier \"MARTIN\" : "),
+              QStringLiteral("ligne 4: La date \"310226\" n'existe pas"),
+              QStringLiteral("*** L'intégration du dossier \"MARTIN\" a échoué : Impossible d'ouvrir le dossier ! ***")})
+            FormIntErreurs->ListBoxErreurs->addItem(ligne);
+        FormIntErreurs->resize(760, 390);
+        Enregistrer(FormIntErreurs, dossier, QStringLiteral("liste-erreurs-integration"));
+        FormIntErreurs->hide();
+    }
+    ZUBCreerFiches().DetruireFiches();
+    DefinirInterfaceUtilisateur(nullptr);
+    ZUBParametre::Finaliser();
+    ZUBLog::Finaliser();
+    return 0;
+}
