@@ -29,6 +29,17 @@ protected:
                                                  {QStringLiteral("LIG_NUM"), Variant(Numero)},
                                                  {QStringLiteral("LIG_LIB"), Variant(QStringLiteral("%1-%2").arg(Compte).arg(Numero))}});
     }
+
+    // The lines of the account on which the master stands, opened.
+    std::unique_ptr<TZUBTable> DetailOuvert(TDataSource& Source)
+    {
+        auto detail = Table(QStringLiteral("LIGNE"));
+        detail->SetIndexFieldNames(QStringLiteral("LIG_CPT;LIG_NUM"));
+        detail->SetMasterSource(&Source);
+        detail->SetMasterFields(QStringLiteral("CPT_CODE"));
+        detail->Open();
+        return detail;
+    }
 };
 
 TEST_F(Recherche, UneTableEnModeRechercheLitUnSeulEnregistrementParCleEtLeGardeEnMemoire)
@@ -143,11 +154,7 @@ TEST_F(Recherche, UnDetailPartielLitLesLignesDUnMaitreUneSeuleFois)
     auto maitre = Table(QStringLiteral("COMPTE"), mcComplet);
     maitre->Open();
     TDataSource source(maitre.get());
-    auto detail = Table(QStringLiteral("LIGNE"));
-    detail->SetIndexFieldNames(QStringLiteral("LIG_CPT;LIG_NUM"));
-    detail->SetMasterSource(&source);
-    detail->SetMasterFields(QStringLiteral("CPT_CODE"));
-    detail->Open();
+    auto detail = DetailOuvert(source);
     EXPECT_EQ(detail->RecordCount(), 2);
     EXPECT_EQ(M.Appels.filter(QStringLiteral("RenseignerTableDetail")),
               QStringList{QStringLiteral("RenseignerTableDetail LIG_CPT C001")});
@@ -169,11 +176,7 @@ TEST_F(Recherche, UnMaitreReluNeRelitSonDetailQuUneFois)
     auto maitre = Table(QStringLiteral("COMPTE"), mcComplet);
     maitre->Open();
     TDataSource source(maitre.get());
-    auto detail = Table(QStringLiteral("LIGNE"));
-    detail->SetIndexFieldNames(QStringLiteral("LIG_CPT;LIG_NUM"));
-    detail->SetMasterSource(&source);
-    detail->SetMasterFields(QStringLiteral("CPT_CODE"));
-    detail->Open();
+    auto detail = DetailOuvert(source);
     maitre->Next();
     M.Appels.clear();
     maitre->Refresh();
