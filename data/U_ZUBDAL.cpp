@@ -117,6 +117,8 @@ public:
         : FDataSet(DataSet), FEvenements(DataSet.SuspendEvents(feAll)), FMaitre(DataSet.MasterSource()),
           FIndexActifs(DataSet.IndexesEnabled()), FLectureSeule(DataSet.ReadOnly)
     {
+        // A master read row by row would have each of its details read again for every row.
+        FDataSet.DisableDetails();
         FDataSet.SetMasterSource(nullptr);
         FDataSet.EnableIndexes(false);
         FDataSet.ReadOnly = false;
@@ -135,6 +137,7 @@ public:
         FDataSet.ReadOnly = FLectureSeule;
         FDataSet.SetMasterSource(FMaitre);
         FDataSet.EnableIndexes(FIndexActifs);
+        FDataSet.EnableDetails();
         if (FDataSet.Active())
             FDataSet.First();
         FDataSet.RestoreEvents(FEvenements);

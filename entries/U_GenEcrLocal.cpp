@@ -32,7 +32,9 @@ void VerifierLargeur(const QString& Colonne, const QString& Valeur)
 {
     TZUBTable& table = DataModuleBDDCompta().TableECRITURE();
     if (!table.Active()) return;
-    const int taille = table.FieldByName(Colonne).Size();
+    // The field's definition is enough: the table's records need not be read for it.
+    const TField* champ = table.TZUBDataSet::FindField(Colonne);
+    const int taille = champ ? champ->Size() : 0;
     if (taille > 0 && Valeur.size() > taille)
         throw EGestion(QStringLiteral("Ecriture : la valeur \"%1\" dépasse la taille du champ %2 (%3) !")
                            .arg(Valeur, Colonne)

@@ -227,6 +227,10 @@ void ZUBBdd::RafraichirTables(const std::vector<TZUBTable*>& Tables)
             table->Open();
             continue;
         }
+        // A fast-opened table not read yet reads the database at its first access: with the
+        // cached copy dropped, that reading is already fresh.
+        if (!table->TableChargee())
+            continue;
         if (table->IsEmpty()) {
             table->Close();
             table->Open();

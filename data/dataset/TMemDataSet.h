@@ -186,6 +186,10 @@ public:
     void DisableControls() { ++FDisableCount; }
     void EnableControls() { if (FDisableCount > 0) --FDisableCount; }
     bool ControlsDisabled() const { return FDisableCount > 0; }
+    // While disabled (a counter), the detail datasets are not told that the current row moved;
+    // the caller tells them once afterwards (a bulk fill ends on its first row).
+    void DisableDetails() { ++FDetailsDisabled; }
+    void EnableDetails() { if (FDetailsDisabled > 0) --FDetailsDisabled; }
     // A dataset is used by one thread at a time; threads that share one take this lock around
     // their use (recursive).
     void Lock() { FLock.lock(); }
@@ -393,6 +397,7 @@ private:
 
     TDataSetEvents FEvents;
     int FDisableCount = 0;
+    int FDetailsDisabled = 0;
     qint64 FAutoIncMax = 0;
     std::recursive_mutex FLock;
 };

@@ -103,7 +103,7 @@ void TMemDataSet::SetCursor(RowId row)
 
 void TMemDataSet::NotifyDetails()
 {
-    if (FSources.empty())
+    if (FSources.empty() || FDetailsDisabled > 0)
         return;
     for (TDataSource* source : std::vector<TDataSource*>(FSources))
         source->NotifyDetails();

@@ -303,6 +303,22 @@ TYPED_TEST(Bdd, TablesRafraichiesEtBloquees)
     ZUBBdd::DebloquerTables({table.get(), fermee.get()});
 }
 
+// A fast-opened table not read yet stays unread; its first reading sees the new rows and not
+// the database's cached copy of the table.
+TYPED_TEST(Bdd, TableNonLueRafraichieALaPremiereLecture)
+{
+    auto lue = this->Table(QStringLiteral("COMPTE"));
+    lue->Open();
+    ASSERT_EQ(lue->RecordCount(), 0);
+    auto differee = this->Table(QStringLiteral("COMPTE"));
+    differee->FastOpen();
+    this->AjouterCompte(QStringLiteral("C1"), QStringLiteral("Un"));
+    ZUBBdd::RafraichirTables({differee.get()});
+    EXPECT_FALSE(differee->TableChargee());
+    EXPECT_FALSE(differee->IsEmpty());
+    EXPECT_EQ(differee->RecordCount(), 1);
+}
+
 // ---- connections
 
 TYPED_TEST(Bdd, ConnexionSelonLeChemin)

@@ -29,6 +29,17 @@ protected:
                                                  {QStringLiteral("LIG_NUM"), Variant(Numero)},
                                                  {QStringLiteral("LIG_LIB"), Variant(QStringLiteral("%1-%2").arg(Compte).arg(Numero))}});
     }
+
+    // The lines of the account on which the master stands, opened.
+    std::unique_ptr<TZUBTable> DetailOuvert(TDataSource& Source)
+    {
+        auto detail = Table(QStringLiteral("LIGNE"));
+        detail->SetIndexFieldNames(QStringLiteral("LIG_CPT;LIG_NUM"));
+        detail->SetMasterSource(&Source);
+        detail->SetMasterFields(QStringLiteral("CPT_CODE"));
+        detail->Open();
+        return detail;
+    }
 };
 
 TEST_F(Recherche, UneTableEnModeRechercheLitUnSeulEnregistrementParCleEtLeGardeEnMemoire)
@@ -143,11 +154,7 @@ TEST_F(Recherche, UnDetailPartielLitLesLignesDUnMaitreUneSeuleFois)
     auto maitre = Table(QStringLiteral("COMPTE"), mcComplet);
     maitre->Open();
     TDataSource source(maitre.get());
-    auto detail = Table(QStringLiteral("LIGNE"));
-    detail->SetIndexFieldNames(QStringLiteral("LIG_CPT;LIG_NUM"));
-    detail->SetMasterSource(&source);
-    detail->SetMasterFields(QStringLiteral("CPT_CODE"));
-    detail->Open();
+    auto detail = DetailOuvert(source);
     EXPECT_EQ(detail->RecordCount(), 2);
     EXPECT_EQ(M.Appels.filter(QStringLiteral("RenseignerTableDetail")),
               QStringList{QStringLiteral("RenseignerTableDetail LIG_CPT C001")});
@@ -158,6 +165,24 @@ TEST_F(Recherche, UnDetailPartielLitLesLignesDUnMaitreUneSeuleFois)
     maitre->First();
     EXPECT_EQ(detail->RecordCount(), 2);
     EXPECT_EQ(M.Compter(QStringLiteral("RenseignerTableDetail")), 2) << "the first master's rows come from memory";
+}
+
+// Reading the master again reads its detail once, for the row it ends on, not once per row read.
+TEST_F(Recherche, UnMaitreReluNeRelitSonDetailQuUneFois)
+{
+    B.RemplirComptes(30);
+    AjouterLigne(QStringLiteral("C001"), 1);
+    AjouterLigne(QStringLiteral("C002"), 1);
+    auto maitre = Table(QStringLiteral("COMPTE"), mcComplet);
+    maitre->Open();
+    TDataSource source(maitre.get());
+    auto detail = DetailOuvert(source);
+    maitre->Next();
+    M.Appels.clear();
+    maitre->Refresh();
+    EXPECT_EQ(maitre->FieldByName(QStringLiteral("CPT_CODE")).AsString(), QStringLiteral("C002"));
+    EXPECT_EQ(detail->FieldByName(QStringLiteral("LIG_LIB")).AsString(), QStringLiteral("C002-1"));
+    EXPECT_LE(M.Compter(QStringLiteral("RenseignerTableDetail")), 2);
 }
 
 TEST_F(Recherche, UneRechercheParCleCompleteLeGroupeDuMoteurPourLesRecherches)

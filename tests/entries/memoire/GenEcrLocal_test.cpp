@@ -204,6 +204,21 @@ TYPED_TEST(GenEcrLocal, DeuxRunsSimultanes)
     this->VerifierCoherence();
 }
 
+// The bulk statements carry texts as they are: a quote, backslashes, a percent sign, accents.
+TYPED_TEST(GenEcrLocal, TextesEcritsTelsQuels)
+{
+    auto g = this->Nouveau();
+    const QString libelle = QStringLiteral("L'été 50% C:\\x\\ 'y'");
+    this->TroisEcritures(*g, libelle);
+    g->Synchroniser(false, 0);
+    auto lignes = ZUBBdd::CreerRequete(DataModuleBDDCompta().DatabaseD_COMPTA(),
+                                       QStringLiteral("SELECT LE_LIB FROM LIGNE_ECRITURE"), true);
+    int nb = 0;
+    for (lignes->First(); !lignes->Eof(); lignes->Next(), ++nb)
+        EXPECT_EQ(lignes->Fields(0).AsString(), libelle);
+    EXPECT_EQ(nb, 7);
+}
+
 TYPED_TEST(GenEcrLocal, CodesTemporairesEtModes)
 {
     auto g = this->Nouveau(tmgeMonoEcriture);
