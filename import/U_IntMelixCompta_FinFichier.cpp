@@ -143,6 +143,7 @@ void TImportationComptaMelix::AttendreSynchronisation(IProgressionGeneration& Pr
 
 void TImportationComptaMelix::ApresLecture()
 {
+    FermerGroupeEcritures();
     auto* netNp1 = dynamic_cast<TGenererEcritureLocale*>(GE_NetNp1.get());
     auto* histo = dynamic_cast<TGenererEcritureHistoLocale*>(GE_Histo.get());
     if (netNp1 && histo) {
