@@ -11,6 +11,7 @@
 #include "F_ZUBImportMultiDossier.h"
 #include "TZUBCreerFiches.h"
 #include "U_FenetresEnvironnementQt.h"
+#include "U_FenetresImportQt.h"
 #include "U_LancementImport.h"
 #include "U_OuvertureDossier.h"
 #include "U_PresenceDossier.h"
@@ -77,6 +78,7 @@ int Executer(QCoreApplication& Application)
     EnregistrerMoteursFichiers();
     EnregistrerMoteurMySQL();
     InitialiserComptabilite();
+    InstallerFenetresImportQt(InterfaceSansEcranRequise());
     if (qobject_cast<QApplication*>(&Application)) return DemarrerFenetre(Application);
     return DemarrerSansFenetre();
 }

@@ -1,11 +1,24 @@
 // The program's windows without a firm: the OK button follows the existence of the named file, and
-// the integration-error list is the framework's list with its print button disabled.
+// the integration-error list is the framework's list with its print button disabled; the windows
+// the interface import reaches through its seams, and their installation.
 #include "F_IntErreurs.h"
+#include "F_ParamIntAna.h"
 #include "F_ZUBImportMultiDossier.h"
+#include "ChoixInterface.h"
+#include "EGestion.h"
+#include "D_BDDCompta.h"
+#include "InterfaceScenario.h"
+#include "U_FenetresImportQt.h"
 #include "TZUBCreerFiches.h"
 #include "mdBUTTONS.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QTimer>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -56,6 +69,151 @@ TEST(FenetresImport, LeBoutonOkSuitLExistenceDuFichier)
     }
     ZUBCreerFiches().DetruireFiches();
     EXPECT_EQ(FormIntErreurs, nullptr);
+}
+
+void Taper(QWidget* Zone, Qt::Key Touche, const QString& Texte)
+{
+    QKeyEvent appui(QEvent::KeyPress, Touche, Qt::NoModifier, Texte);
+    QCoreApplication::sendEvent(Zone, &appui);
+}
+
+TEST(FenetresImport, ParametrageAnalytiqueValideSurLaFenetre)
+{
+    Application();
+    auto ui = std::make_unique<TInterfaceScenario>();
+    TInterfaceScenario* scenario = ui.get();
+    TGardeInterfaceUtilisateur garde(std::move(ui));
+    const QString avertissementType = QStringLiteral(
+        "Vous devez sélectionner le/les type(s) de compte à gérer et la/les positions d'une/des section(s) !");
+    const QString avertissementLongueur = QStringLiteral("La longueur maximum pour une section est de 5 caractères !");
+
+    TFormParamIntAna fiche;
+    TFenetreParamIntAna fenetre(fiche);
+    fenetre.show();
+    QApplication::processEvents();
+    EXPECT_EQ(fenetre.windowTitle(), QStringLiteral("Paramétrage de l'analytique"));
+    EXPECT_EQ(fenetre.focusWidget(), fenetre.CheckBoxCharges);
+    EXPECT_EQ(fenetre.GroupBoxNiveau->title(), QStringLiteral("Paramétrage des niveaux analytique"));
+    EXPECT_EQ(fenetre.CheckBoxAdapterGeneAna->text(), QStringLiteral("Adapter la comptabilité générale à l'analytique"));
+    EXPECT_EQ(fenetre.BitBtnOk->text(), QStringLiteral("&OK"));
+    EXPECT_TRUE(fenetre.BitBtnOk->isDefault());
+
+    // Only digits reach the edits; backspace still edits.
+    fenetre.EditDebN1->setFocus();
+    Taper(fenetre.EditDebN1, Qt::Key_A, QStringLiteral("a"));
+    Taper(fenetre.EditDebN1, Qt::Key_2, QStringLiteral("2"));
+    Taper(fenetre.EditDebN1, Qt::Key_Minus, QStringLiteral("-"));
+    Taper(fenetre.EditDebN1, Qt::Key_Backspace, QStringLiteral("\b"));
+    Taper(fenetre.EditDebN1, Qt::Key_1, QStringLiteral("1"));
+    EXPECT_EQ(fenetre.EditDebN1->text(), QStringLiteral("1"));
+
+    // No cancel button: Escape leaves the dialog open.
+    Taper(&fenetre, Qt::Key_Escape, QString());
+    EXPECT_TRUE(fenetre.isVisible());
+
+    struct Cas { bool Charges; const char* Lg1; const QString* Avertissement; };
+    const Cas cas[] = {{false, "5", &avertissementType}, {true, "6", &avertissementLongueur}, {true, "5", nullptr}};
+    for (const Cas& c : cas) {
+        fenetre.CheckBoxCharges->setChecked(c.Charges);
+        fenetre.EditLgN1->setText(QString::fromLatin1(c.Lg1));
+        const qsizetype avant = scenario->Dialogues().size();
+        if (c.Avertissement) scenario->Repondre(mrOk);
+        fenetre.BitBtnOk->click();
+        if (c.Avertissement) {
+            ASSERT_EQ(scenario->Dialogues().size(), avant + 1) << c.Lg1;
+            EXPECT_EQ(scenario->Dialogues().last().Message, *c.Avertissement);
+            EXPECT_EQ(scenario->Dialogues().last().Type, mtWarning);
+            EXPECT_TRUE(fenetre.isVisible()) << "a warning keeps the dialog open";
+        } else {
+            EXPECT_EQ(scenario->Dialogues().size(), avant);
+            EXPECT_FALSE(fenetre.isVisible());
+            EXPECT_EQ(fenetre.ModalResult(), mrOk);
+        }
+    }
+    // The caller reads the form.
+    EXPECT_EQ(fiche.EditDebN1, QStringLiteral("1"));
+    EXPECT_EQ(fiche.EditLgN1, QStringLiteral("5"));
+    EXPECT_TRUE(fiche.CheckBoxCharges);
+    EXPECT_FALSE(fiche.CheckBoxProduits);
+}
+
+TEST(FenetresImport, LaProgressionDeGenerationMeneLesDeuxBarres)
+{
+    Application();
+    auto ui = std::make_unique<TInterfaceScenario>();
+    TInterfaceScenario* scenario = ui.get();
+    TGardeInterfaceUtilisateur garde(std::move(ui));
+
+    TProgressionGenerationFenetre progression;
+    TFormDoubleBarreProgression* form = progression.Form();
+    progression.SetTitre(QStringLiteral("Génération des données..."));
+    bool vueOuverte = false;
+    const QString erreur = progression.Executer([&] {
+        vueOuverte = form->isVisible();
+        progression.SetIntituleHaut(QStringLiteral("Écritures"));
+        progression.SetMaxBarreHaut(40);
+        progression.SetPositionBarreHaut(10);
+        progression.SetIntituleBas(QStringLiteral("Génération des écritures d'historiques terminées"));
+        progression.SetMaxBarreBas(100);
+        progression.SetPositionBarreBas(100);
+        progression.Patienter(0);
+    });
+    EXPECT_TRUE(erreur.isEmpty());
+    EXPECT_TRUE(vueOuverte) << "the treatment runs with the window shown";
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Génération des données..."));
+    EXPECT_EQ(form->LabelHaut->text(), QStringLiteral("Écritures"));
+    EXPECT_EQ(form->ProgressBarreHaut->maximum(), 40);
+    EXPECT_EQ(form->ProgressBarreHaut->value(), 10);
+    EXPECT_EQ(form->ProgressBarreBas->value(), 100);
+    EXPECT_TRUE(scenario->Dialogues().isEmpty());
+
+    // A failed treatment: shown once by the window, and returned to the import.
+    scenario->Repondre(mrOk);
+    EXPECT_EQ(progression.Executer([] { throw EGestion(QStringLiteral("Synchronisation interrompue")); }),
+              QStringLiteral("Synchronisation interrompue"));
+    ASSERT_EQ(scenario->Dialogues().size(), 1);
+    EXPECT_EQ(scenario->Dialogues().first().Type, mtError);
+    EXPECT_TRUE(progression.Executer([] {}).isEmpty()) << "a later run starts without the old failure";
+}
+
+TEST(FenetresImport, LesFenetresDeLImportSeulementAvecAffichage)
+{
+    Application();
+    QProcessEnvironment ecran;
+    ecran.insert(QStringLiteral("DISPLAY"), QStringLiteral(":0"));
+    TServicesDossierCompta& services = ServicesDossierCompta();
+
+    // /AUTO: the headless defaults stay.
+    ASSERT_FALSE(InstallerFenetresImportQt(InterfaceSansEcranRequise(ecran, true)));
+    EXPECT_EQ(dynamic_cast<TProgressionGenerationFenetre*>(CreerProgressionGeneration().get()), nullptr);
+    EXPECT_FALSE(DefinirAfficherParamIntAna(nullptr));
+    EXPECT_FALSE(services.AvancementActif);
+    EXPECT_FALSE(services.AfficherListeErreurs);
+
+    ASSERT_TRUE(InstallerFenetresImportQt(InterfaceSansEcranRequise(ecran, false)));
+    EXPECT_NE(dynamic_cast<TProgressionGenerationFenetre*>(CreerProgressionGeneration().get()), nullptr);
+    EXPECT_TRUE(DefinirAfficherParamIntAna(nullptr));
+    EXPECT_TRUE(services.AvancementActif);
+    ASSERT_TRUE(services.AfficherListeErreurs);
+
+    // The list of an import without report list shows its lines under the given title.
+    QString titre;
+    int lignes = -1;
+    QTimer::singleShot(0, [&] {
+        auto* liste = qobject_cast<TFormIntErreurs*>(QApplication::activeModalWidget());
+        if (!liste) return;
+        titre = liste->windowTitle();
+        lignes = liste->ListBoxErreurs->count();
+        liste->BitBtnFermer->click();
+    });
+    services.AfficherListeErreurs(QStringLiteral("Contrôles"), {QStringLiteral("ligne 1"), QStringLiteral("ligne 2")});
+    EXPECT_EQ(titre, QStringLiteral("Contrôles"));
+    EXPECT_EQ(lignes, 2);
+
+    DefinirFabriqueProgressionGeneration(nullptr);
+    services.AvancementActif = nullptr;
+    services.AfficherListeErreurs = nullptr;
 }
 
 } // namespace

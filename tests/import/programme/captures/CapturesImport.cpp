@@ -1,13 +1,16 @@
 // Pictures of the import program's windows, the main window and the integration-error list after
-// a run, saved as PNG files in the folder given as first argument (scripts/screenshots).
+// a run, the analytic-levels dialog and the double progress window of the end pass, saved as PNG files in the folder given as first argument (scripts/screenshots).
 #include <F_IntErreurs.h>
+#include <F_ParamIntAna.h>
 #include <F_ZUBImportMultiDossier.h>
 #include <InterfaceQt.h>
 #include <TZUBCreerFiches.h>
+#include <U_FenetresImportQt.h>
 #include <U_ZUBLog.h>
 #include <U_ZUBParametre.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -55,6 +58,29 @@ int main(int argc, char** argv)
         FormIntErreurs->resize(760, 390);
         Enregistrer(FormIntErreurs, dossier, QStringLiteral("liste-erreurs-integration"));
         FormIntErreurs->hide();
+    }
+    {
+        TFormParamIntAna fiche;
+        TFenetreParamIntAna fenetre(fiche);
+        fenetre.EditDebN1->setText(QStringLiteral("1"));
+        fenetre.EditLgN1->setText(QStringLiteral("3"));
+        fenetre.EditDebN2->setText(QStringLiteral("4"));
+        fenetre.EditLgN2->setText(QStringLiteral("2"));
+        fenetre.CheckBoxCharges->setChecked(true);
+        fenetre.CheckBoxProduits->setChecked(true);
+        Enregistrer(&fenetre, dossier, QStringLiteral("parametrage-analytique"));
+    }
+    {
+        TProgressionGenerationFenetre progression;
+        progression.SetTitre(QStringLiteral("Génération des données..."));
+        progression.SetIntituleHaut(QStringLiteral("Génération des écritures : 1250 / 4000"));
+        progression.SetMaxBarreHaut(4000);
+        progression.SetPositionBarreHaut(1250);
+        progression.SetIntituleBas(QStringLiteral("Génération des écritures d'historiques terminées"));
+        progression.SetMaxBarreBas(100);
+        progression.SetPositionBarreBas(100);
+        Enregistrer(progression.Form(), dossier, QStringLiteral("generation-des-donnees"));
+        progression.SetVisible(false);
     }
     ZUBCreerFiches().DetruireFiches();
     DefinirInterfaceUtilisateur(nullptr);
