@@ -222,6 +222,12 @@ protected:
     virtual void DebutTransactionEcriture() {}
     virtual void ValiderTransactionEcriture() {}
     virtual void AnnulerTransactionEcriture() {}
+    // A run of write transactions committed together where each commit is costly: each one stays
+    // whole (its roll back undoes it alone) and the run is written when it is closed, so a crash
+    // loses whole transactions only, the latest ones. Engines whose commits are cheap go on
+    // committing each one and do nothing here.
+    virtual void OuvrirGroupeEcritures() {}
+    virtual void FermerGroupeEcritures() {}
     // Raises "Impossible d'obtenir un champ auto-incrémenté quand le bloc transactionnel est
     // actif !" inside a block: always for a value asked back (ValeurDemandee, as ExecuterSQLInsert
     // with RenvoyerAutoInc), and for a row added to a table with an auto-increment field unless

@@ -128,6 +128,9 @@ public:
     void DebutTransactionEcriture();
     void ValiderTransactionEcriture();
     void AnnulerTransactionEcriture();
+    // A run of write transactions committed together (TZUBDAL::OuvrirGroupeEcritures).
+    void OuvrirGroupeEcritures();
+    void FermerGroupeEcritures();
     void DebutBlocSynchronisation(const QString& CheminBase, const QString& MdpBase, const QString& CheminStruct,
                                   const QString& FichierStruct);
     void FinBlocSynchronisation();

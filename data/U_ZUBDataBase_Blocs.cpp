@@ -142,6 +142,19 @@ void TZUBDataBase::AnnulerTransactionEcriture()
     FMoteur->AnnulerTransactionEcriture();
 }
 
+void TZUBDataBase::OuvrirGroupeEcritures()
+{
+    if (!FMoteur)
+        AucunMoteurRelie();
+    FMoteur->OuvrirGroupeEcritures();
+}
+
+void TZUBDataBase::FermerGroupeEcritures()
+{
+    if (FMoteur)
+        FMoteur->FermerGroupeEcritures();
+}
+
 // Ends the block by the engine's operation; the block's setting is cleared also when it fails.
 void TZUBDataBase::TerminerBloc(void (TZUBDAL::*Terminer)())
 {

@@ -1,6 +1,9 @@
 #include "U_IntMelixCompta.h"
 
+#include "D_BDDCompta.h"
+#include "EGestion.h"
 #include "U_DossierImportation.h"
+#include "U_ZUBLog.h"
 #include "U_ZUBTable.h"
 
 TImportationComptaMelix::TImportationComptaMelix() : FDossier(std::make_unique<TDossierImportation>())
@@ -10,7 +13,15 @@ TImportationComptaMelix::TImportationComptaMelix() : FDossier(std::make_unique<T
         liste->SetSorted(true);
 }
 
-TImportationComptaMelix::~TImportationComptaMelix() = default;
+// An import cut short by an error: the whole entries the open group holds stay written.
+TImportationComptaMelix::~TImportationComptaMelix()
+{
+    try {
+        FermerGroupeEcritures();
+    } catch (const std::exception& e) {
+        ZUBLog::Signaler(QStringLiteral("Écriture du dernier groupe d'écritures : ") + MessageException(e));
+    }
+}
 
 void TImportationComptaMelix::AjouterCompteRendu(const QString& Texte)
 {

@@ -86,6 +86,7 @@ Currency TImportationComptaMelix::MontantLigne(const QString& Ligne) const
 void TImportationComptaMelix::ImporterEcriture(QString& Ligne, bool Historique)
 {
     TDataModuleBDDCompta& module = DataModuleBDDCompta();
+    OuvrirGroupeEcritures();
     try {
         TZUBTransactionEcriture transaction(module.DatabaseD_COMPTA());
         ImporterEcritureDansBloc(Ligne, Historique);
@@ -101,7 +102,29 @@ void TImportationComptaMelix::ImporterEcriture(QString& Ligne, bool Historique)
         ZUBBdd::RafraichirTables(tables);
         throw;
     }
+    if (FGroupeEcrituresOuvert && ++FEcrituresGroupees >= TailleGroupeEcritures)
+        FermerGroupeEcritures();
     SynchroniserLot(Historique);
+}
+
+// Only for the database generators: entries built in memory write nothing per entry, and their
+// synchronisation writes the dossier on a connection of its own, which a group would hold up.
+void TImportationComptaMelix::OuvrirGroupeEcritures()
+{
+    if (FGroupeEcrituresOuvert || dynamic_cast<TGenererEcritureLocale*>(GE_NetNp1.get()))
+        return;
+    DataModuleBDDCompta().DatabaseD_COMPTA().OuvrirGroupeEcritures();
+    FGroupeEcrituresOuvert = true;
+    FEcrituresGroupees = 0;
+}
+
+void TImportationComptaMelix::FermerGroupeEcritures()
+{
+    if (!FGroupeEcrituresOuvert)
+        return;
+    FGroupeEcrituresOuvert = false;
+    FEcrituresGroupees = 0;
+    DataModuleBDDCompta().DatabaseD_COMPTA().FermerGroupeEcritures();
 }
 
 // Entries built in memory are written by batches of 150 000, once the entry's own transaction is

@@ -25,10 +25,13 @@
 
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 
 const QString BaseCompta = QStringLiteral("DB_D_COMPTA");
 constexpr int TailleLotLettrables = 200;
+constexpr int AttenteSansFenetreMs = 5;
 
 // Without a window: the treatment runs at once and its failure is returned.
 class TProgressionSansFenetre : public IProgressionGeneration {
@@ -41,7 +44,13 @@ public:
     void SetPositionBarreHaut(int) override {}
     void SetPositionBarreBas(int) override {}
     void SetVisible(bool) override {}
-    void Patienter(int Millisecondes) override { QThread::msleep(static_cast<unsigned long>(Millisecondes)); }
+    // No window to keep alive: the poll only has to notice the end of the synchronisation soon, so
+    // a wait is a short slice whatever the windowed cadence asks (an unattended run waits for
+    // every dossier, and a full window period per dossier would add up over a firm).
+    void Patienter(int Millisecondes) override
+    {
+        QThread::msleep(static_cast<unsigned long>(std::min(Millisecondes, AttenteSansFenetreMs)));
+    }
     QString Executer(const std::function<void()>& Traitement) override
     {
         try {
@@ -134,6 +143,7 @@ void TImportationComptaMelix::AttendreSynchronisation(IProgressionGeneration& Pr
 
 void TImportationComptaMelix::ApresLecture()
 {
+    FermerGroupeEcritures();
     auto* netNp1 = dynamic_cast<TGenererEcritureLocale*>(GE_NetNp1.get());
     auto* histo = dynamic_cast<TGenererEcritureHistoLocale*>(GE_Histo.get());
     if (netNp1 && histo) {

@@ -282,6 +282,21 @@ bool JetConnexion::Annuler()
     return ExecuterSQLite(QStringLiteral("ROLLBACK"));
 }
 
+bool JetConnexion::PoserPointDeReprise(const QString& Nom)
+{
+    return ExecuterSQLite(QStringLiteral("SAVEPOINT ") + Nom);
+}
+
+bool JetConnexion::LibererPointDeReprise(const QString& Nom)
+{
+    return ExecuterSQLite(QStringLiteral("RELEASE ") + Nom);
+}
+
+bool JetConnexion::RevenirAuPointDeReprise(const QString& Nom)
+{
+    return ExecuterSQLite(QStringLiteral("ROLLBACK TO ") + Nom + QStringLiteral("; RELEASE ") + Nom);
+}
+
 bool JetConnexion::TransactionActive() const
 {
     return FBase && !sqlite3_get_autocommit(FBase);

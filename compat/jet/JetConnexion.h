@@ -61,6 +61,11 @@ public:
     bool Valider();
     bool Annuler();
     bool TransactionActive() const;
+    // A savepoint of the open transaction: set, released (its work kept in the transaction) or
+    // rolled back to and released (its work undone, the transaction going on).
+    bool PoserPointDeReprise(const QString& Nom);
+    bool LibererPointDeReprise(const QString& Nom);
+    bool RevenirAuPointDeReprise(const QString& Nom);
 
     // The counter value of the last row this connection inserted.
     qint64 DernierIdentifiant() const;

@@ -11,6 +11,15 @@
 
 #include <QMutexLocker>
 
+#include <utility>
+
+namespace {
+
+// The savepoint of a write transaction inside a group's transaction.
+const QString PointEcriture = QStringLiteral("melix_ecriture");
+
+} // namespace
+
 TZUBMoteurFichier::TZUBMoteurFichier()
 {
     SetNbEnregLecture(50);
@@ -70,9 +79,16 @@ void TZUBMoteurFichier::FermerConnexion()
     QMutexLocker verrou(&FVerrou);
     if (!FConnexion)
         return;
-    // A block or a write transaction left open when the connection goes is not committed.
+    // A block or a write transaction left open when the connection goes is not committed; the
+    // whole write transactions a group holds are.
     if ((FBlocTransactionnelActif || FTransactionEcriture) && FConnexion->TransactionActive())
         FConnexion->Annuler();
+    else if (FGroupe && FConnexion->TransactionActive() && !FConnexion->Valider()) {
+        Tracer(QStringLiteral("FermerConnexion"), FConnexion->DerniereErreur());
+        FConnexion->Annuler();
+    }
+    FGroupe = false;
+    FEcrituresGroupe = 0;
     FBlocTransactionnelActif = false;
     FTransactionEcriture = false;
     LibererConnexion();
@@ -80,7 +96,7 @@ void TZUBMoteurFichier::FermerConnexion()
 
 void TZUBMoteurFichier::FermerSiDemande()
 {
-    if (!ConserverConnexion && !FBlocTransactionnelActif && !FTransactionEcriture)
+    if (!ConserverConnexion && !FBlocTransactionnelActif && !FTransactionEcriture && !FGroupe)
         FermerConnexion();
 }
 
@@ -115,6 +131,9 @@ std::unique_ptr<JetRequete> TZUBMoteurFichier::Preparer(const QString& Requete)
 void TZUBMoteurFichier::DebutBlocTransactionnel()
 {
     QMutexLocker verrou(&FVerrou);
+    // A block of its own starts a transaction: what a group holds is committed first.
+    if (FGroupe && !FTransactionEcriture)
+        ValiderGroupe();
     ActiverBlocTransactionnel();
     if (FTransactionEcriture)
         return;
@@ -145,6 +164,14 @@ void TZUBMoteurFichier::AnnulerBlocTransactionnel()
     QMutexLocker verrou(&FVerrou);
     FBlocTransactionnelActif = false;
     ChampAutoAIgnorer = false;
+    // Inside a grouped write transaction, only that transaction is undone (the entries the group
+    // holds before it stay); its validation then raises as it would alone.
+    if (FGroupe && FTransactionEcriture && FConnexion && FConnexion->TransactionActive()) {
+        FEcritureAnnulee = true;
+        if (!FConnexion->RevenirAuPointDeReprise(PointEcriture) || !FConnexion->PoserPointDeReprise(PointEcriture))
+            EchecConnexion(QStringLiteral("Annulation du bloc transactionnel impossible"));
+        return;
+    }
     if (FConnexion && FConnexion->TransactionActive() && !FConnexion->Annuler())
         EchecConnexion(QStringLiteral("Annulation du bloc transactionnel impossible"));
 }
@@ -155,15 +182,72 @@ void TZUBMoteurFichier::DebutTransactionEcriture()
     if (FBlocTransactionnelActif || FTransactionEcriture)
         throw TZUBDALException(QStringLiteral("Une transaction d'écriture ne peut commencer dans un bloc ou une autre "
                                               "transaction !"));
+    if (FGroupe) {
+        DebutEcritureGroupee();
+        return;
+    }
     if (!Connexion().DebutTransaction())
         EchecConnexion(QStringLiteral("Début de la transaction d'écriture impossible"));
     FTransactionEcriture = true;
+}
+
+// One write transaction of the group: a savepoint of the group's transaction, which it opens.
+void TZUBMoteurFichier::DebutEcritureGroupee()
+{
+    JetConnexion& connexion = Connexion();
+    if (FEcrituresGroupe > 0 && !connexion.TransactionActive())
+        ValiderGroupe();
+    if (!connexion.TransactionActive() && !connexion.DebutTransaction())
+        EchecConnexion(QStringLiteral("Début de la transaction d'écriture impossible"));
+    if (!connexion.PoserPointDeReprise(PointEcriture))
+        EchecConnexion(QStringLiteral("Début de la transaction d'écriture impossible"));
+    FTransactionEcriture = true;
+    FEcritureAnnulee = false;
+}
+
+void TZUBMoteurFichier::OuvrirGroupeEcritures()
+{
+    QMutexLocker verrou(&FVerrou);
+    FGroupe = true;
+}
+
+void TZUBMoteurFichier::FermerGroupeEcritures()
+{
+    QMutexLocker verrou(&FVerrou);
+    if (!FGroupe)
+        return;
+    if (FTransactionEcriture || FBlocTransactionnelActif)
+        throw TZUBDALException(QStringLiteral("Le groupe d'écritures ne peut être fermé pendant une transaction d'écriture "
+                                              "ou un bloc !"));
+    FGroupe = false;
+    ValiderGroupe();
+}
+
+void TZUBMoteurFichier::ValiderGroupe()
+{
+    const int ecritures = std::exchange(FEcrituresGroupe, 0);
+    if (!FConnexion || !FConnexion->TransactionActive()) {
+        if (ecritures > 0)
+            throw TZUBDALException(QStringLiteral("Les %1 dernières transactions d'écriture ont été annulées par la base "
+                                                  "de données, rien n'en a été écrit !")
+                                       .arg(ecritures));
+        return;
+    }
+    if (!FConnexion->Valider()) {
+        const QString message = FConnexion->DerniereErreur();
+        FConnexion->Annuler();
+        throw TZUBDALException(QStringLiteral("Validation de la transaction d'écriture impossible : ") + message);
+    }
 }
 
 void TZUBMoteurFichier::ValiderTransactionEcriture()
 {
     QMutexLocker verrou(&FVerrou);
     FTransactionEcriture = false;
+    if (FGroupe) {
+        ValiderEcritureGroupee();
+        return;
+    }
     if (!FConnexion || !FConnexion->TransactionActive())
         throw TZUBDALException(QStringLiteral("La transaction d'écriture a été annulée, rien n'a été écrit !"));
     if (!FConnexion->Valider()) {
@@ -173,10 +257,33 @@ void TZUBMoteurFichier::ValiderTransactionEcriture()
     }
 }
 
+// The write transaction is kept in the group's transaction, committed when the group is.
+void TZUBMoteurFichier::ValiderEcritureGroupee()
+{
+    if (!FConnexion || !FConnexion->TransactionActive()) {
+        FEcrituresGroupe = 0;
+        throw TZUBDALException(QStringLiteral("La transaction d'écriture a été annulée, rien n'a été écrit !"));
+    }
+    if (std::exchange(FEcritureAnnulee, false)) {
+        if (!FConnexion->RevenirAuPointDeReprise(PointEcriture))
+            EchecConnexion(QStringLiteral("Annulation de la transaction d'écriture impossible"));
+        throw TZUBDALException(QStringLiteral("La transaction d'écriture a été annulée, rien n'a été écrit !"));
+    }
+    if (!FConnexion->LibererPointDeReprise(PointEcriture))
+        EchecConnexion(QStringLiteral("Validation de la transaction d'écriture impossible"));
+    ++FEcrituresGroupe;
+}
+
 void TZUBMoteurFichier::AnnulerTransactionEcriture()
 {
     QMutexLocker verrou(&FVerrou);
     FTransactionEcriture = false;
+    if (FGroupe) {
+        FEcritureAnnulee = false;
+        if (FConnexion && FConnexion->TransactionActive() && !FConnexion->RevenirAuPointDeReprise(PointEcriture))
+            EchecConnexion(QStringLiteral("Annulation de la transaction d'écriture impossible"));
+        return;
+    }
     if (FConnexion && FConnexion->TransactionActive() && !FConnexion->Annuler())
         EchecConnexion(QStringLiteral("Annulation de la transaction d'écriture impossible"));
 }

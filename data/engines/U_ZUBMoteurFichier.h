@@ -74,6 +74,8 @@ public:
     void DebutTransactionEcriture() override;
     void ValiderTransactionEcriture() override;
     void AnnulerTransactionEcriture() override;
+    void OuvrirGroupeEcritures() override;
+    void FermerGroupeEcritures() override;
     // Tables created or altered since the last Rafraichir.
     const TStringList& ListeTablesModifie() const { return FListeTablesModifie; }
 
@@ -152,6 +154,17 @@ protected:
     qint64 FLignesInserees = -1;
 
 private:
+    // Commits the write transactions the group holds; raises when the database undid them.
+    void ValiderGroupe();
+    void DebutEcritureGroupee();
+    void ValiderEcritureGroupee();
+
+    bool FGroupe = false;
+    // Write transactions validated into the group's transaction and not committed yet.
+    int FEcrituresGroupe = 0;
+    // A block of the current write transaction was rolled back: its validation raises.
+    bool FEcritureAnnulee = false;
+
     bool TableExiste(const QString& Table);
     void RelireStructureTable(const QString& Table);
     void RelireStructureIndex(const QString& Table);

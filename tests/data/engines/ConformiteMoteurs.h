@@ -328,8 +328,48 @@ TYPED_TEST_P(Conformite, TransactionDEcritureAvecCompteursToutOuRien)
     EXPECT_EQ(this->Lire(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringLiteral("2"));
 }
 
+// In a group of write transactions each one stays whole: one rolled back, or whose block was
+// rolled back, is undone alone, and the others are written once the group is closed.
+TYPED_TEST_P(Conformite, GroupeDeTransactionsDEcritureChacuneEntiere)
+{
+    auto inserer = [this](int Numero) {
+        this->Moteur().EnvoyerRequete(
+            QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT, LE_DEB, LE_CRE) VALUES (%1, '999', 1, 0)").arg(Numero));
+    };
+    this->Base->OuvrirGroupeEcritures();
+    {
+        TZUBTransactionEcriture transaction(*this->Base);
+        inserer(1);
+        inserer(2);
+        transaction.Valider();
+    }
+    {
+        TZUBTransactionEcriture transaction(*this->Base);
+        inserer(3);
+    }
+    {
+        TZUBTransactionEcriture transaction(*this->Base);
+        inserer(4);
+        {
+            TZUBBlocTransactionnel bloc(*this->Base);
+            inserer(5);
+        }
+        EXPECT_THROW(transaction.Valider(), Exception);
+    }
+    {
+        TZUBTransactionEcriture transaction(*this->Base);
+        inserer(6);
+        transaction.Valider();
+    }
+    this->Base->FermerGroupeEcritures();
+    EXPECT_EQ(this->Lire(QStringLiteral("SELECT COUNT(*) FROM LIGNE WHERE LE_CPT = '999'")), QStringLiteral("3"));
+    EXPECT_EQ(this->Lire(QStringLiteral("SELECT COUNT(*) FROM LIGNE WHERE LE_CPT = '999' AND LE_NUM IN (1, 2, 6)")),
+              QStringLiteral("3"));
+}
+
 REGISTER_TYPED_TEST_SUITE_P(Conformite,
                             TransactionDEcritureAvecCompteursToutOuRien,
+                            GroupeDeTransactionsDEcritureChacuneEntiere,
                             InsertionSelectionModificationSuppression,
                             ModificationDeCleParSonAncienneValeur,
                             UniteDeTravailNonValideeLaisseLaBaseInchangee,
