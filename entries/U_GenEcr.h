@@ -384,3 +384,13 @@ public:
 
 // An origin read back from ECR_STATUT: anything outside 0 to 7 is tesDefaut.
 TEcrStatut StatutEcriture(int Valeur);
+
+// A balanced entry of up to three lines through the short AjouterLigne (rate 1, payment "R", no
+// quantity): CptCode1 with the amounts, then the VAT account when one is given, then CptCode2
+// with the two lines' debits and credits swapped. Each line is tried only when the previous
+// ones were accepted; the result is the last line's.
+TErreurEcriture Contrepartie(IGenererEcriture& Generateur, quint8 LeJour, const QString& LePiece,
+                             const QString& LeFacture, const QString& LeLib, Currency LeDebOrg, Currency LeCreOrg,
+                             const QString& CptCode1, const QString& CptCode2, const QString& CptTVA,
+                             const QString& TVACode, const QString& LePieceTVA, const QString& LeFactureTVA,
+                             const QString& LeLibTVA, Currency LeDebOrgTVA, Currency LeCreOrgTVA);

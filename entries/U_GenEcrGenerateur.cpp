@@ -347,18 +347,8 @@ TErreurEcriture TGenererEcriture::Contrepartie(quint8 LeJour, const QString& LeP
                                                const QString& LePieceTVA, const QString& LeFactureTVA,
                                                const QString& LeLibTVA, Currency LeDebOrgTVA, Currency LeCreOrgTVA)
 {
-    TErreurEcriture resultat = AjouterLigne(LeJour, LePiece, LeFacture, LeLib, LeDebOrg, LeCreOrg, CptCode1, TVACode,
-                                            1.0, TDateTime(), u'R', Currency(), QString(), QString(), QString(),
-                                            false, Currency(), QString(), QString());
-    if (resultat == eeOk && !CptTVA.isEmpty())
-        resultat = AjouterLigne(LeJour, LePieceTVA, LeFactureTVA, LeLibTVA, LeDebOrgTVA, LeCreOrgTVA, CptTVA,
-                                QString(), 1.0, TDateTime(), u'R', Currency(), QString(), QString(), QString(), false,
-                                Currency(), QString(), QString());
-    if (resultat == eeOk)
-        resultat = AjouterLigne(LeJour, LePiece, LeFacture, LeLib, LeCreOrg + LeCreOrgTVA, LeDebOrg + LeDebOrgTVA,
-                                CptCode2, QString(), 1.0, TDateTime(), u'R', Currency(), QString(), QString(),
-                                QString(), false, Currency(), QString(), QString());
-    return resultat;
+    return ::Contrepartie(*this, LeJour, LePiece, LeFacture, LeLib, LeDebOrg, LeCreOrg, CptCode1, CptCode2, CptTVA,
+                          TVACode, LePieceTVA, LeFactureTVA, LeLibTVA, LeDebOrgTVA, LeCreOrgTVA);
 }
 
 // ---- due dates and analytic rows

@@ -21,6 +21,7 @@
 
 #include "TStringList.h"
 #include "U_GenEcr.h"
+#include "U_GenEcrCompte.h"
 
 #include <QHash>
 #include <QString>
@@ -237,11 +238,7 @@ private:
     // Line write (database mode), web copy, balances, accounts, analytic completion.
     TErreurEcriture EcrireLigne(TLigneEcriture& L);
     void ControlerLigneBloquant(const TLigneEcriture& L) const;
-    bool CreerCompteSiAbsent(const TLigneEcriture& L, TErreurEcriture& Resultat);
-    void CreerNouveauCompte(const QString& Code, const QString& Libelle);
-    QString TypeTVANouveauCompte(const QString& Code);
     void CompleterAnalytique(const TLigneEcriture& L, int LeCodeTable);
-    void AssurerCleDefaut();
     void MAJBalanceCompte(const QString& CptCode, Currency Debit, Currency Credit, TDateTime DateEcr);
     void CopierLigneWeb(const TLigneEcriture& L, bool Nouvelle, int LeCode);
     void InsererEnteteWeb(bool AvecDateNetvane);
@@ -256,7 +253,6 @@ private:
     void AjouterListes(TLigneEcriture& Ligne, const QString& CptCode, std::unique_ptr<TCacheEcriture>& CacheEch,
                        std::unique_ptr<TCacheEcriture>& CacheAna);
     void DeplacerBalances(int Signe);
-    QString PrefixePiece(const QString& Journal) const;
     // Export mode.
     void ExporterEcriture();
 
@@ -284,10 +280,7 @@ private:
     QString FFichierIN;
     QString JnlOrg;
     bool AvertNp1 = false;
-    bool TypeTVADossierClient = false;
-    bool TypeTVADossierFourn = false;
-    bool TypeTVAChargeClient = false;
-    bool TypeTVAChargeFourn = false;
+    TTypeTVADossier TypeTVADossier;
     TLigneEcartConv FLigneEcartConv;
     bool FBalanceThreadSecondaire = false;
     bool MsgPieceZUBAfficher = false;

@@ -9,6 +9,7 @@
 #include "U_UtilsGestion_Exercices.h"
 #include "EGestion.h"
 #include "SysUtils.h"
+#include "U_GenEcrCompte.h"
 #include "U_GenEcrListes.h"
 #include "U_GenEcrRepartition.h"
 #include "U_ThreadBalanceCpt.h"
@@ -88,25 +89,16 @@ TErreurEcriture TGenererEcriture::AjouterEnregLigne(const TLigneEcriture& EnregL
     return resultat;
 }
 
-bool TGenererEcriture::CreerCompteSiAbsent(const TLigneEcriture& L, TErreurEcriture& Resultat)
-{
-    if (!FCreerCompte || DataModuleBDDCompta().TableCOMPTE().FindKey({Variant(L.CPT_CODE)})
-        || DataModuleBDDCompta().TableCOLLECTIF().FindKey({Variant(L.CPT_CODE)}))
-        return true;
-    const QString libelle = Trim(L.LE_LIB).isEmpty() ? QStringLiteral("Compte %1").arg(L.CPT_CODE) : Trim(L.LE_LIB);
-    if (!FGenCompteAuto && !FAutoriserCreationCptSansFct && !AutoriserCreationCompte(L.CPT_CODE)) {
-        Resultat = eeCptInterdit;
-        return false;
-    }
-    CreerNouveauCompte(L.CPT_CODE, libelle);
-    return true;
-}
-
 TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L)
 {
     TErreurEcriture resultat = eeOk;
-    if (!CreerCompteSiAbsent(L, resultat))
-        return resultat;
+    if (FCreerCompte) {
+        const QString libelle = Trim(L.LE_LIB).isEmpty() ? QStringLiteral("Compte %1").arg(L.CPT_CODE) : Trim(L.LE_LIB);
+        resultat = CreerCompteSiAbsent(*this, L.CPT_CODE, libelle, FGenCompteAuto, FAutoriserCreationCptSansFct,
+                                       TypeTVADossier, FListMsgGen);
+        if (resultat != eeOk)
+            return resultat;
+    }
     ControlerLigneBloquant(L);
     resultat = ControlerLigne(L);
     if (resultat != eeOk)
@@ -285,65 +277,7 @@ void TGenererEcriture::MAJBalanceCompte(const QString& CptCode, Currency Debit, 
                               FRazVisasRevCompte);
 }
 
-// ---- accounts
-
-QString TGenererEcriture::TypeTVANouveauCompte(const QString& Code)
-{
-    if (EstCompteVenteEncaissement(Code) || EstCompteAchatEncaissement(Code))
-        return QStringLiteral("E");
-    const QChar type = TypeCompte(Code);
-    if (type == u'C') {
-        if (!TypeTVAChargeClient) {
-            TypeTVADossierClient = ExisteCompteTVAEncaissementVente() || SaisieEncaissementClient();
-            TypeTVAChargeClient = true;
-        }
-        return TypeTVADossierClient ? QStringLiteral("E") : QStringLiteral("D");
-    }
-    if (type == u'F') {
-        if (!TypeTVAChargeFourn) {
-            TypeTVADossierFourn = ExisteCompteTVAEncaissementAchat() || SaisieEncaissementFournisseur();
-            TypeTVAChargeFourn = true;
-        }
-        return TypeTVADossierFourn ? QStringLiteral("E") : QStringLiteral("D");
-    }
-    return QStringLiteral("D");
-}
-
-void TGenererEcriture::CreerNouveauCompte(const QString& Code, const QString& Libelle)
-{
-    TZUBTable& comptes = DataModuleBDDCompta().TableCOMPTE();
-    const QChar type = TypeCompte(Code);
-    const bool lettrable = type != u'G' || Code.startsWith(QStringLiteral("401")) || Code.startsWith(QStringLiteral("411"));
-    ZUBBdd::AjouterEnreg(comptes, -1);
-    comptes.FieldByName(QStringLiteral("CPT_CODE")).SetAsString(Code);
-    comptes.FieldByName(QStringLiteral("CPT_CATEG")).SetAsString(QString(type));
-    comptes.FieldByName(QStringLiteral("CPT_LIB")).SetAsString(Libelle);
-    comptes.FieldByName(QStringLiteral("CPT_TYPE_TVA")).SetAsString(TypeTVANouveauCompte(Code));
-    comptes.FieldByName(QStringLiteral("CPT_LETTRABLE")).SetAsString(lettrable ? QStringLiteral("O") : QStringLiteral("N"));
-    ZUBBdd::ValiderEnreg(comptes);
-    if (!comptes.FindKey({Variant(Code)}))
-        throw EGestion(QStringLiteral("Impossible de créer le compte !"));
-    // Without the account window the account keeps the values set here, as in automatic mode.
-    if (FListMsgGen)
-        FListMsgGen->Add(QStringLiteral("Compte Créé: [%1] %2").arg(Code, Libelle));
-}
-
 // ---- analytic completion
-
-void TGenererEcriture::AssurerCleDefaut()
-{
-    auto requete = ZUBBdd::CreerRequete(QStringLiteral("DB_D_COMPTA"),
-                                        QStringLiteral("SELECT COUNT(CR_CODE) AS CRDEFAUT FROM CLE_REPARTITION WHERE "
-                                                       "CR_CODE = '#ANA'"),
-                                        true);
-    if (requete->FieldByName(QStringLiteral("CRDEFAUT")).AsInteger() > 0)
-        return;
-    ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"), QStringLiteral("INSERT INTO CLE_REPARTITION (CR_CODE, CR_LIB) "
-                                                                      "VALUES ('#ANA', 'Clé analytique par défaut')"));
-    ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"),
-                        QStringLiteral("INSERT INTO LIGNE_REPARTITION (LR_REPARTITION, LR_ORDRE, CR_CODE, LR_N1) "
-                                       "VALUES (100, 0, '#ANA', '#ANA')"));
-}
 
 void TGenererEcriture::CompleterAnalytique(const TLigneEcriture& L, int LeCodeTable)
 {
@@ -359,13 +293,7 @@ void TGenererEcriture::CompleterAnalytique(const TLigneEcriture& L, int LeCodeTa
         RepartirLigneSelonCle(LeCodeTable, cle);
         return;
     }
-    if (FSaisieAnaAuto) {
-        AssurerCleDefaut();
-        if (FListMsgGen)
-            FListMsgGen->Add(QStringLiteral("Aucune clé de répartition automatique trouvé pour le compte '%1', "
-                                            "utilisation de la clé par défaut '#ANA'")
-                                 .arg(L.CPT_CODE));
-        RepartirLigneSelonCle(LeCodeTable, QStringLiteral("#ANA"));
-    }
+    if (FSaisieAnaAuto)
+        RepartirLigneSelonCle(LeCodeTable, CleDefautCompte(L.CPT_CODE, FListMsgGen));
     // The analytic breakdown form (FAfficherSaisieAna) belongs to the interactive entry windows.
 }

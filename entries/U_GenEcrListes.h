@@ -182,6 +182,15 @@ TErreurEcriture ControlerLignesEcriture(const std::vector<TLigneEcriture>& Ligne
 // The piece after Piece: its trailing digits (at most 8) increased by one, zeros kept ("A0099"
 // gives "A0100"); a piece beginning with a blank or without trailing digit is unchanged.
 QString IncrementerNumeroPiece(const QString& Piece);
+// The prefix of a piece numbered by the suite for the header's month and a journal: "yymm-JJJJ-",
+// the journal cut or padded with blanks to four characters.
+QString PrefixePiece(const TEcriture& Entete, const QString& Journal);
+// After the entry left journal JnlOrg for the header's, every prefix of JnlOrg in Piece becomes
+// the prefix of the header's journal. The first rewrite of an entry is announced to the user and
+// sets MsgPieceZUBAfficher, which the rewrite of its last line (DerniereLigne) clears. Nothing
+// happens when JnlOrg is empty or gives the same prefix as the header's journal.
+void RenommerPrefixePiece(const TEcriture& Entete, const QString& JnlOrg, bool DerniereLigne, QString& Piece,
+                          bool& MsgPieceZUBAfficher);
 // Writes one analytic row of line LeCode (its pivot amount converted from the entry's currency)
 // and returns its ANA_CODE, -1 when RenvoyerCode is false.
 int InsererLigneAnalytique(bool AuCredit, const QString& AnaN1, const QString& AnaN2, const QString& AnaN3,

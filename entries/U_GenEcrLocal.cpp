@@ -14,6 +14,7 @@
 #include "U_ThreadBalanceCpt.h"
 #include "U_UtilsDivers.h"
 #include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Comptes.h"
 #include "U_UtilsGestion_Exercices.h"
 #include "U_ZUBRelationsCompta.h"
 #include "U_ZUBBdd.h"
@@ -44,7 +45,7 @@ void VerifierLargeur(const QString& Colonne, const QString& Valeur)
 } // namespace
 
 TGenererEcritureLocale::TGenererEcritureLocale(TModeGenerationEcriture Mode)
-    : FMode(Mode), FOuvrirBase(OuvrirBaseDossierSynchro)
+    : FMode(Mode), FOuvrirBase(OuvrirBaseDossierSynchro), FOuvrirBaseRevision(OuvrirBaseRevisionSynchro)
 {
 }
 
@@ -250,6 +251,8 @@ TErreurEcriture TGenererEcritureLocale::EtapeEntete(int EcrAnnee, quint8 EcrMois
     bool deplacee = false;
     if (Nouvelle) {
         FEcriture = TEcriture();
+        JnlOrg.clear();
+        MsgPieceZUBAfficher = false;
         entete.ECR_CODE = --EcrCodeMinimum;
         TEcritureLocale ligne;
         ligne.ECR_COL_SAI = CodeCollaborateur();
@@ -274,6 +277,7 @@ TErreurEcriture TGenererEcritureLocale::EtapeEntete(int EcrAnnee, quint8 EcrMois
             it->second.ECR_COL_SAI = CodeCollaborateur();
             it->second.ECR_DATE_SAI = Date();
         }
+        JnlOrg = FEcriture.JNL_CODE;
     }
     FEcriture = entete;
     if (deplacee) DeplacerBalances(1);
@@ -389,6 +393,8 @@ void TGenererEcritureLocale::ComptabiliserEcartConversion()
         dm.TablePARAMETRAGE().FieldByName(auCredit ? QStringLiteral("PAR_CPT_EURO_CRE") : QStringLiteral("PAR_CPT_EURO_DEB"))
             .AsString());
     TZUBTable& comptes = dm.TableCOMPTE();
+    if (!compte.isEmpty() && !comptes.FindKey({Variant(compte)}))
+        CreerNouveauCompte(compte, QStringLiteral("Ecart de conversion"), TypeTVADossier, FListMsgGen);
     if (compte.isEmpty() || !comptes.FindKey({Variant(compte)})) throw EGestion(QStringLiteral("Compte non renseigné !"));
     const TLigneEcriture& derniere = ListeLigneEcr.back();
     TLigneLocale r;
@@ -429,6 +435,44 @@ void TGenererEcritureLocale::Annuler()
                                     .arg(ZUBValSQLJet::Texte(QStringLiteral(">") + FEcriture.ECR_REF)));
     }
     FDerNumEcrValidee = -2;
+}
+
+void TGenererEcritureLocale::TrfEcriture(int EcrNum, int A, int M, const QString& JnlCode, int J, bool ModifierPiece,
+                                         bool ModifierFacture, bool ModifierLibelle, bool ModifierMonnaie,
+                                         const QString& Piece, const QString& Facture, const QString& Libelle,
+                                         const QString& ChoixMonnaie)
+{
+    if (DateEditionDefinitive() >= EncodeDate(A, M, 1))
+        throw EGestion(QStringLiteral("La date de l'écriture ne peut être inférieure à la date d'édition définitive !"));
+    FControles = false;
+    ChargerEcriture(EcrNum, false);
+    // A bank journal takes the document of an entry coming from a purchase one on its lines.
+    const QString ged = FEcriture.ECR_GED;
+    const bool copierGed = !ged.isEmpty() && TypeJournal(JnlCode) == QStringLiteral("B") &&
+                           TypeJournal(FEcriture.JNL_CODE) == QStringLiteral("P");
+    const QChar monnaie = ModifierMonnaie && !ChoixMonnaie.isEmpty() ? ChoixMonnaie.at(0) : FEcriture.ECR_MON;
+    if (EtapeEntete(A, quint8(M), monnaie, JnlCode, FEcriture.ECR_EXT, FEcriture.ECR_REF, ged, true, tesDefaut, false, -1,
+                    -1) != eeOk)
+        return;
+    const int jours = NbJoursDansMois(M, A);
+    for (int i = 0; i < int(ListeLigneEcr.size()); ++i) {
+        TLigneEcriture l = ListeLigneEcr[std::size_t(i)];
+        if (J > 0)
+            l.LE_JOUR = quint8(J);
+        else if (l.LE_JOUR > jours)
+            l.LE_JOUR = quint8(jours);
+        if (ModifierPiece) l.LE_PIECE = Piece;
+        if (ModifierFacture) l.LE_FACTURE = Facture;
+        if (ModifierLibelle) l.LE_LIB = Libelle;
+        if (copierGed) l.LE_GED = ged;
+        ModifierEnregLigne(i, l);
+    }
+    Valider(true);
+}
+
+void TGenererEcritureLocale::TrfEcriture(int EcrNum, int A, int M, const QString& JnlCode, int J)
+{
+    TrfEcriture(EcrNum, A, M, JnlCode, J, false, false, false, false, QString(), QString(), QString(), QString());
 }
 
 void TGenererEcritureLocale::ReinitialiserCache(bool ViderObjetsASynchro)
@@ -486,7 +530,10 @@ TDonneesSynchro TGenererEcritureLocale::Extraire(int EcrCode)
     deplacer(FDonnees.Echeances, d.Echeances, ligneRetenue);
     deplacer(FDonnees.Analytique, d.Analytique, ligneRetenue);
     deplacer(FDonnees.RepartTVA, d.RepartTVA, ligneRetenue);
-    deplacer(FDonnees.EcheancesASupprimer, d.EcheancesASupprimer, [&d](int Code) { return d.Lignes.count(Code) > 0; });
+    auto codeRetenu = [&d](int Code) { return d.Lignes.count(Code) > 0; };
+    deplacer(FDonnees.EcheancesASupprimer, d.EcheancesASupprimer, codeRetenu);
+    deplacer(FDonnees.ChargesPeriodiques, d.ChargesPeriodiques, codeRetenu);
+    deplacer(FDonnees.VMP, d.VMP, codeRetenu);
     deplacer(FDonnees.Lettrage, d.Lettrage, [EcrCode](const TLigneLettrage& g) { return g.ECR_CODE == EcrCode; });
     d.Balances = std::exchange(FDonnees.Balances, {});
     d.SectionsDerev = std::exchange(FDonnees.SectionsDerev, {});
@@ -496,7 +543,7 @@ TDonneesSynchro TGenererEcritureLocale::Extraire(int EcrCode)
 void TGenererEcritureLocale::Lancer(bool Asynchrone, int EcrCode, TDonneesSynchro Donnees)
 {
     DictionnaireSynchroEnCours.erase(EcrCode);
-    auto synchro = std::make_unique<TSynchroniserEcritureLocale>(EcrCode, std::move(Donnees), FOuvrirBase);
+    auto synchro = std::make_unique<TSynchroniserEcritureLocale>(EcrCode, std::move(Donnees), FOuvrirBase, FOuvrirBaseRevision);
     TSynchroniserEcritureLocale& s = *synchro;
     DictionnaireSynchroEnCours[EcrCode] = std::move(synchro);
     s.Executer(Asynchrone);

@@ -15,6 +15,7 @@
 // when it is freed.
 
 #include "U_GenEcr.h"
+#include "U_GenEcrCompte.h"
 #include "U_GenEcrLocalSynchro.h"
 
 #include <QHash>
@@ -75,6 +76,22 @@ public:
     TModeGenerationEcriture ModeDeGeneration() const { return FMode; }
     // The connection each synchronisation opens; by default the dossier's database by InitBDD.
     void SetOuvrirBaseSynchro(TOuvrirBaseSynchro Value) { FOuvrirBase = std::move(Value); }
+    // The connection a synchronisation opens to the dossier's review database when it has review
+    // links to rewrite; by default D_REVISION.MDB by InitBDD.
+    void SetOuvrirBaseRevision(TOuvrirBaseSynchro Value) { FOuvrirBaseRevision = std::move(Value); }
+    // A line whose account the chart lacks gets it created (see U_GenEcrCompte.h), with an empty
+    // label.
+    bool CreerCompte() const { return FCreerCompte; }
+    void SetCreerCompte(bool Value) { FCreerCompte = Value; }
+    bool GenCompteAuto() const { return FGenCompteAuto; }
+    void SetGenCompteAuto(bool Value) { FGenCompteAuto = Value; }
+    // A line of an analytic account without an automatic key is spread by the default key "#ANA".
+    bool SaisieAnaAuto() const { return FSaisieAnaAuto; }
+    void SetSaisieAnaAuto(bool Value) { FSaisieAnaAuto = Value; }
+    // The caller's list of information messages (accounts created, default key used); the caller
+    // owns it and keeps it alive as long as the generator.
+    TStringList* ListMsgGen() const { return FListMsgGen; }
+    void SetListMsgGen(TStringList* Value) { FListMsgGen = Value; }
 
     // ---- lines held in memory
     bool IndiceLigneExiste(int IndiceLigne) const override;
@@ -99,6 +116,14 @@ public:
     static TLigneEcriture ControlerChaineEnregEcr(const TLigneEcriture& ChaineEnregEcrAControler);
     TErreurEcriture Valider(bool MajAutoCollaborateur) override;
     void Annuler() override;
+    // Moves stored entry EcrNum to month M of year A and journal JnlCode, its lines to day J (J <= 0:
+    // each keeps its day, cut to the month's length), with the piece, invoice, label and currency
+    // given when flagged, and validates it. The checks stay off afterwards. EGestion when the month
+    // is not after the definitive edition; nothing moves when the header change is refused.
+    void TrfEcriture(int EcrNum, int A, int M, const QString& JnlCode, int J, bool ModifierPiece, bool ModifierFacture,
+                     bool ModifierLibelle, bool ModifierMonnaie, const QString& Piece, const QString& Facture,
+                     const QString& Libelle, const QString& ChoixMonnaie);
+    void TrfEcriture(int EcrNum, int A, int M, const QString& JnlCode, int J);
 
     // ---- lines
     TErreurEcriture AjouterLigne(quint8 LeJour, const QString& LePiece, const QString& LeFacture, const QString& LeLib,
@@ -119,6 +144,12 @@ public:
     TErreurEcriture InsererEnregLigne(int Index, const TLigneEcriture& EnregLigne) override;
     TErreurEcriture ModifierEnregLigne(int Index, const TLigneEcriture& EnregLigne) override;
     TErreurEcriture ModifierReglementLigne(int Index, QChar LeRegl) override;
+    // Up to three lines: CptCode1, the VAT account when given, and CptCode2 balancing both.
+    TErreurEcriture Contrepartie(quint8 LeJour, const QString& LePiece, const QString& LeFacture, const QString& LeLib,
+                                 Currency LeDebOrg, Currency LeCreOrg, const QString& CptCode1,
+                                 const QString& CptCode2, const QString& CptTVA, const QString& TVACode,
+                                 const QString& LePieceTVA, const QString& LeFactureTVA, const QString& LeLibTVA,
+                                 Currency LeDebOrgTVA, Currency LeCreOrgTVA);
     // A copy of line Index with the fields given, changed through ModifierEnregLigne.
     TErreurEcriture ModifierLigne(int Index, quint8 LeJour, const QString& LePiece, const QString& LeLib,
                                   Currency LeDebOrg, Currency LeCreOrg, const QString& CptCode, const QString& TvaCode,
@@ -194,6 +225,10 @@ public:
     TAvancementSynchro ObtenirAvancementSynchro(int EcrCode);
     int ObtenirEcrCodeDistant(int EcrCode);
     int ObtenirLeCodeDistant(int EcrCode, int LeCode);
+    // Lines referenced by the review application's periodic charges and securities lines: the
+    // synchronisation rewrites their temporary codes there into the real ones.
+    void AjouterPeriodiqueAMettreAJour(int LeCode) { FDonnees.ChargesPeriodiques.append(LeCode); }
+    void AjouterVMPAMettreAJour(int LeCode) { FDonnees.VMP.append(LeCode); }
     // Debit minus credit of the pending balance movements of the account.
     Currency ObtenirMontantBalanceASynchro(const QString& CptCode) const;
     // What is pending, for the callers that inspect it.
@@ -237,6 +272,7 @@ private:
 
     TModeGenerationEcriture FMode;
     TOuvrirBaseSynchro FOuvrirBase;
+    TOuvrirBaseSynchro FOuvrirBaseRevision;
     TMethodeErreurEcriture FMethodeErreurEcriture;
     TEvenementGenerateur FSurAvantValiderECRITURE;
     TEvenementGenerateur FSurAvantValiderLIGNE_ECRITURE;
@@ -254,6 +290,15 @@ private:
     bool FChargementPartiel = false;
     bool FBalanceThreadSecondaire = false;
     bool AvertNp1 = false;
+    bool FCreerCompte = false;
+    bool FGenCompteAuto = false;
+    bool FSaisieAnaAuto = false;
+    TStringList* FListMsgGen = nullptr;
+    TTypeTVADossier TypeTVADossier;
+    // The journal the entry left at its last header change; the line changes rewrite its piece
+    // prefixes (MsgPieceZUBAfficher: the user has been told for this entry).
+    QString JnlOrg;
+    bool MsgPieceZUBAfficher = false;
     int FDerNumEcrValidee = -1;
     TLigneEcartConv FLigneEcartConv;
     std::unique_ptr<TThreadBalanceCpt> FThreadBalanceCpt;

@@ -91,15 +91,16 @@ void TGenererEcritureLocale::_AjouterAnalytique(int NumLgn, const QString& SecAn
                       credit ? -MontantOrg : Currency(), false, AnaQte, AnaQte2);
 }
 
-// A line of an analytic account gets rows from the account's automatic key, unless it has rows
-// already: each row of the key takes its share of the amount, rounded, while something is left;
+// A line of an analytic account gets rows from the account's automatic key, or the default key
+// when SaisieAnaAuto imposes it, unless it has rows already: each row of the key takes its share of the amount, rounded, while something is left;
 // what rounding leaves goes to one more row on the sections of the key's last row.
 void TGenererEcritureLocale::RepartirAutomatiquement(int NumLgn)
 {
     const TLigneEcriture& l = Ligne(NumLgn);
     if (!FAnalytique || FNePasCalculerAna || !CompteAnalytique(l.CPT_CODE)) return;
     if (l.ListeAnalytique && l.ListeAnalytique->Count() > 0) return;
-    const QString cle = CleRepartitionAutoCompte(l.CPT_CODE);
+    QString cle = CleRepartitionAutoCompte(l.CPT_CODE);
+    if (cle.isEmpty() && FSaisieAnaAuto) cle = CleDefautCompte(l.CPT_CODE, FListMsgGen);
     if (cle.isEmpty()) return;
     const bool auCredit = l.LE_DEB_ORG == Currency();
     const Currency montant = auCredit ? l.LE_CRE_ORG : l.LE_DEB_ORG;
@@ -297,6 +298,8 @@ void TGenererEcritureLocale::Charger(int EcrCode, bool RechargementLocal, bool P
 {
     FChargementPartiel = Partiel;
     ReinitialiserCache(!RechargementLocal);
+    JnlOrg.clear();
+    MsgPieceZUBAfficher = false;
     AvertNp1 = true;
     FEcriture.ECR_CODE = EcrCode;
     AttendreSynchroEcriture();

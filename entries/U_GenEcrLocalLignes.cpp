@@ -6,6 +6,7 @@
 
 #include "D_BDDCompta.h"
 #include "EGestion.h"
+#include "U_GenEcrCompte.h"
 #include "U_GenEcrGenerateur.h"
 #include "U_GenEcrListes.h"
 #include "U_Lettrage.h"
@@ -106,6 +107,11 @@ void TGenererEcritureLocale::ConvertirPivot(const TLigneEcriture& Ligne, Currenc
 TErreurEcriture TGenererEcritureLocale::PosterLigne(TLigneEcriture& Ligne)
 {
     if (FEcriture.ECR_ANNEE == 0) throw EGestion(QStringLiteral("Aucune écriture en cours !"));
+    if (FCreerCompte) {
+        const TErreurEcriture compte = CreerCompteSiAbsent(*this, Ligne.CPT_CODE, QString(), FGenCompteAuto,
+                                                           FAutoriserCreationCptSansFct, TypeTVADossier, FListMsgGen);
+        if (compte != eeOk) return compte;
+    }
     ControlerLigneBloquant(Ligne);
     const TErreurEcriture code = ControlerLigne(Ligne);
     if (code != eeOk) return code;
@@ -164,6 +170,8 @@ TErreurEcriture TGenererEcritureLocale::ModifierEnregLigne(int Index, const TLig
         nouvelle.LE_LETP1 = false;
         nouvelle.LE_LET_PARTIEL = false;
     }
+    RenommerPrefixePiece(FEcriture, JnlOrg, Index == int(ListeLigneEcr.size()) - 1, nouvelle.LE_PIECE,
+                         MsgPieceZUBAfficher);
     nouvelle = ControlerChaineEnregEcr(nouvelle);
     nouvelle.LE_CODE = ancienne.LE_CODE;
     const TErreurEcriture code = PosterLigne(nouvelle);
@@ -180,6 +188,17 @@ TErreurEcriture TGenererEcritureLocale::ModifierEnregLigne(int Index, const TLig
     ListeLigneEcr[std::size_t(Index)] = nouvelle;
     RepartirAutomatiquement(Index);
     return eeOk;
+}
+
+TErreurEcriture TGenererEcritureLocale::Contrepartie(quint8 LeJour, const QString& LePiece, const QString& LeFacture,
+                                                     const QString& LeLib, Currency LeDebOrg, Currency LeCreOrg,
+                                                     const QString& CptCode1, const QString& CptCode2,
+                                                     const QString& CptTVA, const QString& TVACode,
+                                                     const QString& LePieceTVA, const QString& LeFactureTVA,
+                                                     const QString& LeLibTVA, Currency LeDebOrgTVA, Currency LeCreOrgTVA)
+{
+    return ::Contrepartie(*this, LeJour, LePiece, LeFacture, LeLib, LeDebOrg, LeCreOrg, CptCode1, CptCode2, CptTVA,
+                          TVACode, LePieceTVA, LeFactureTVA, LeLibTVA, LeDebOrgTVA, LeCreOrgTVA);
 }
 
 TErreurEcriture TGenererEcritureLocale::ModifierReglementLigne(int Index, QChar LeRegl)

@@ -5,7 +5,9 @@
 #include "D_BDDCompta.h"
 #include "EGestion.h"
 #include "U_Lettrage.h"
+#include "U_Appli.h"
 #include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Comptes.h"
 #include "U_UtilsGestion_InitBDD.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBLog.h"
@@ -39,10 +41,11 @@ void Ecrire(TZUBDataBase& Base, const QString& Requete)
     Base.Moteur()->EnvoyerRequete(Requete);
 }
 
-QString NomBaseSynchro()
+// The name of a run's own connection: Prefixe and 10 random characters.
+QString NomBaseSynchro(const QString& Prefixe = QStringLiteral("DB_D_THREADSYNCHRO"))
 {
     static const QString lettres = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+-/*_");
-    QString nom = QStringLiteral("DB_D_THREADSYNCHRO");
+    QString nom = Prefixe;
     for (int i = 0; i < 10; ++i) nom += lettres.at(QRandomGenerator::global()->bounded(lettres.size()));
     return nom;
 }
@@ -148,7 +151,8 @@ bool TDonneesSynchro::Vide() const
 {
     return Ecritures.empty() && Lignes.empty() && HistoEcritures.empty() && HistoLignes.empty() &&
            SectionsDerev.empty() && Echeances.isEmpty() && EcheancesASupprimer.isEmpty() && Analytique.isEmpty() &&
-           HistoAnalytique.isEmpty() && RepartTVA.isEmpty() && Balances.isEmpty() && Lettrage.isEmpty();
+           HistoAnalytique.isEmpty() && RepartTVA.isEmpty() && Balances.isEmpty() && Lettrage.isEmpty() &&
+           ChargesPeriodiques.isEmpty() && VMP.isEmpty();
 }
 
 quint32 NouvelIdentifiantRun()
@@ -163,6 +167,15 @@ std::unique_ptr<TZUBDataBase> OuvrirBaseDossierSynchro(const QString& Nom)
     auto base = std::make_unique<TZUBDataBase>(Nom);
     base->SetDatabaseName(Nom);
     InitBDD(base.get(), RepertoireDossier() + QStringLiteral("\\D_COMPTA.MDB"), false);
+    RendreConnexionPrivee(*base);
+    return base;
+}
+
+std::unique_ptr<TZUBDataBase> OuvrirBaseRevisionSynchro(const QString& Nom)
+{
+    auto base = std::make_unique<TZUBDataBase>(Nom);
+    base->SetDatabaseName(Nom);
+    InitBDD(base.get(), RepertoireDossier() + QStringLiteral("\\D_REVISION.MDB"), false);
     RendreConnexionPrivee(*base);
     return base;
 }
@@ -183,8 +196,10 @@ std::function<void(const QString&)>& TSynchroniserEcritureLocale::SurEtape()
 }
 
 TSynchroniserEcritureLocale::TSynchroniserEcritureLocale(int EcrCode, TDonneesSynchro Donnees,
-                                                         TOuvrirBaseSynchro OuvrirBase)
-    : FEcrCode(EcrCode), F(std::move(Donnees)), FOuvrirBase(std::move(OuvrirBase)), FRun(NouvelIdentifiantRun())
+                                                         TOuvrirBaseSynchro OuvrirBase,
+                                                         TOuvrirBaseSynchro OuvrirBaseRevision)
+    : FEcrCode(EcrCode), F(std::move(Donnees)), FOuvrirBase(std::move(OuvrirBase)),
+      FOuvrirBaseRevision(std::move(OuvrirBaseRevision)), FRun(NouvelIdentifiantRun())
 {
 }
 
@@ -311,19 +326,36 @@ void TSynchroniserEcritureLocale::Finaliser()
         std::lock_guard verrou(FVerrou);
         erreur = FErreurThread;
     }
+    TRevisionEnCours revision;
     if (erreur.isEmpty()) {
         try {
             TZUBDataBase& dossier = DataModuleBDDCompta().DatabaseD_COMPTA();
             TZUBBlocTransactionnel bloc(dossier);
             SynchroniserBalances();
+            revision = MettreAJourORIs();
             SynchroniserLettrage();
             DemarrerAvancement(0, QStringLiteral("Finalisation du traitement..."));
             EffacerMarquesThread(dossier);
             bloc.Valider();
         } catch (const std::exception& e) {
             erreur = QString::fromUtf8(e.what());
+            // The review block goes back before the run's rows are removed.
+            revision = TRevisionEnCours();
         }
     }
+    // The dossier's rows stand now: a review block that cannot be committed does not take them
+    // back, the failure is reported with the codes kept.
+    QString erreurRevision;
+    if (erreur.isEmpty() && revision.Bloc) {
+        try {
+            revision.Bloc->Valider();
+        } catch (const std::exception& e) {
+            erreurRevision = QStringLiteral("Les écritures sont enregistrées mais les liens de révision n'ont pu être "
+                                            "mis à jour : ") +
+                             QString::fromUtf8(e.what());
+        }
+    }
+    revision = TRevisionEnCours();
     if (!erreur.isEmpty()) {
         try {
             Compenser();
@@ -351,7 +383,42 @@ void TSynchroniserEcritureLocale::Finaliser()
     }
     FBase.reset();
     std::lock_guard verrou(FVerrou);
+    if (!erreurRevision.isEmpty()) {
+        FAvancement.Etat = ttesErreur;
+        FAvancement.MessageErreur = erreurRevision;
+    }
     if (FAvancement.Etat != ttesErreur) FAvancement.Etat = ttesTermine;
+}
+
+// Main thread, inside the dossier's block, when the review application is installed: the review
+// database's references to lines built in memory take the lines' real codes, on a connection and
+// in a block of its own, left open for the caller to commit. The database is not opened when no
+// line referenced there was written by the run.
+TSynchroniserEcritureLocale::TRevisionEnCours TSynchroniserEcritureLocale::MettreAJourORIs()
+{
+    TRevisionEnCours revision;
+    if ((F.ChargesPeriodiques.isEmpty() && F.VMP.isEmpty()) || !ApplisInstallees().Contient(aORI)) return revision;
+    DemarrerAvancement(0, QStringLiteral("Mise à jour des ORIs..."));
+    QMap<int, int> codesLe;
+    {
+        std::lock_guard verrou(FVerrou);
+        codesLe = FCodesLe;
+    }
+    QStringList requetes;
+    auto ajouter = [&](const QList<int>& Codes, const QString& Table) {
+        for (int code : Codes) {
+            const int reel = codesLe.value(code, 0);
+            if (reel != 0 && reel != code)
+                requetes << QStringLiteral("UPDATE %1 SET LE_CODE = %2 WHERE LE_CODE = %3").arg(Table).arg(reel).arg(code);
+        }
+    };
+    ajouter(F.ChargesPeriodiques, QStringLiteral("CHARGE_PERIODIQUE"));
+    ajouter(F.VMP, QStringLiteral("LIGNE_VMP"));
+    if (requetes.isEmpty()) return revision;
+    revision.Base = FOuvrirBaseRevision(NomBaseSynchro(QStringLiteral("DB_D_THREADSYNCHRO_REV")));
+    revision.Bloc = std::make_unique<TZUBBlocTransactionnel>(*revision.Base);
+    for (const QString& requete : requetes) ZUBBdd::ExecuterSQL(*revision.Base, requete);
+    return revision;
 }
 
 void TSynchroniserEcritureLocale::RecupererCodesDistants(const QString& Requete, QMap<int, int>& Codes, int Attendus)

@@ -11,7 +11,11 @@
 // their own rows. Each writing step is its own transaction block, so the main thread's writes are
 // never held up for the whole run. A failure undoes what the run inserted by deleting the rows
 // carrying its identifier; the balances, lettering and marker reset share one block, so none of
-// them is ever half applied.
+// them is ever half applied. The review links that lines built in memory have in the dossier's
+// review database (periodic charges, securities lines) are rewritten to the real codes, when the
+// review application is installed, in a block of the review database held open until the
+// dossier's block is committed: a failure before that leaves both untouched, and the review block
+// is committed right after the dossier's.
 
 #include "U_GenEcr.h"
 
@@ -28,6 +32,7 @@
 #include <thread>
 #include <tuple>
 
+class TZUBBlocTransactionnel;
 class TZUBDataBase;
 
 // How a queued balance movement is applied: to the balance, or only as the account's de-review.
@@ -86,6 +91,9 @@ struct TDonneesSynchro {
     QList<TRepartitionTVA> RepartTVA;
     QList<TInfoBalance> Balances;
     QList<TLigneLettrage> Lettrage;
+    // Line codes referenced by the review database's periodic charges and securities lines.
+    QList<int> ChargesPeriodiques;
+    QList<int> VMP;
     bool Vide() const;
 };
 
@@ -103,13 +111,16 @@ struct TAvancementSynchro {
 using TOuvrirBaseSynchro = std::function<std::unique_ptr<TZUBDataBase>(const QString& Nom)>;
 // The default: the dossier's accounting database prepared by InitBDD, on a connection of its own.
 std::unique_ptr<TZUBDataBase> OuvrirBaseDossierSynchro(const QString& Nom);
+// The dossier's review database (D_REVISION.MDB) prepared by InitBDD, on a connection of its own.
+std::unique_ptr<TZUBDataBase> OuvrirBaseRevisionSynchro(const QString& Nom);
 // Gives the database a connection that no other database of the same file shares (reopening it
 // when open), so that a thread may work on it beside the main thread.
 void RendreConnexionPrivee(TZUBDataBase& Base);
 
 class TSynchroniserEcritureLocale {
 public:
-    TSynchroniserEcritureLocale(int EcrCode, TDonneesSynchro Donnees, TOuvrirBaseSynchro OuvrirBase);
+    TSynchroniserEcritureLocale(int EcrCode, TDonneesSynchro Donnees, TOuvrirBaseSynchro OuvrirBase,
+                                TOuvrirBaseSynchro OuvrirBaseRevision = OuvrirBaseRevisionSynchro);
     // Waits for the thread and finishes the run.
     ~TSynchroniserEcritureLocale();
     TSynchroniserEcritureLocale(const TSynchroniserEcritureLocale&) = delete;
@@ -150,12 +161,19 @@ private:
     // Steps on the main thread, in the dossier's own block.
     void SynchroniserBalances();
     void SynchroniserLettrage();
+    // The review database's connection and block of a run, held until the dossier's block commits.
+    struct TRevisionEnCours {
+        std::unique_ptr<TZUBDataBase> Base;
+        std::unique_ptr<TZUBBlocTransactionnel> Bloc;
+    };
+    TRevisionEnCours MettreAJourORIs();
     void EffacerMarquesThread(TZUBDataBase& Base);
     void Compenser();
 
     int FEcrCode;
     TDonneesSynchro F;
     TOuvrirBaseSynchro FOuvrirBase;
+    TOuvrirBaseSynchro FOuvrirBaseRevision;
     quint32 FRun;
     std::unique_ptr<TZUBDataBase> FBase;
     QMap<int, int> FCodesEcr;

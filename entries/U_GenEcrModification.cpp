@@ -4,21 +4,13 @@
 
 #include "D_BDDCompta.h"
 #include "EGestion.h"
+#include "U_GenEcrListes.h"
 #include "U_GenEcrRepartition.h"
 #include "U_Lettrage.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBTable.h"
 #include "U_ZUBValSQL.h"
-#include "ZubMessageDlg.h"
-
-QString TGenererEcriture::PrefixePiece(const QString& Journal) const
-{
-    return QStringLiteral("%1%2-%3-")
-        .arg(FEcriture.ECR_ANNEE % 100, 2, 10, QChar(u'0'))
-        .arg(FEcriture.ECR_MOIS, 2, 10, QChar(u'0'))
-        .arg(Journal.left(4).leftJustified(4, u' '));
-}
 
 TErreurEcriture TGenererEcriture::ModifierEnregLigne(int Index, const TLigneEcriture& EnregLigne)
 {
@@ -34,18 +26,7 @@ TErreurEcriture TGenererEcriture::ModifierEnregLigne(int Index, const TLigneEcri
         n.LE_LETP1 = false;
         n.LE_LET_PARTIEL = false;
     }
-    const QString ancienPrefixe = PrefixePiece(JnlOrg);
-    if (n.LE_PIECE.contains(ancienPrefixe)) {
-        if (!MsgPieceZUBAfficher) {
-            ZubMessageDlg::Afficher(QStringLiteral("Des numéros de pièces formatés avec l'ancien code de journal vont "
-                                                   "être modifiés"),
-                                    mtInformation, {mbOK});
-            MsgPieceZUBAfficher = true;
-        }
-        n.LE_PIECE.replace(ancienPrefixe, PrefixePiece(FEcriture.JNL_CODE));
-        if (Index == static_cast<int>(LE.size()) - 1)
-            MsgPieceZUBAfficher = false;
-    }
+    RenommerPrefixePiece(FEcriture, JnlOrg, Index == static_cast<int>(LE.size()) - 1, n.LE_PIECE, MsgPieceZUBAfficher);
     n = ControlerChaineEnregEcr(n);
     n.LE_CODE = ancienne.LE_CODE;
     const TErreurEcriture resultat = ExportIN() ? eeOk : EcrireLigne(n);

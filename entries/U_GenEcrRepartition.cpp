@@ -3,6 +3,7 @@
 #include "Currency.h"
 #include "D_BDDCompta.h"
 #include "U_Analytique.h"
+#include "TStringList.h"
 #include "U_GenEcrListes.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
@@ -29,6 +30,28 @@ QString CleRepartitionAutoCompte(const QString& CptCode)
         BaseCompta, QStringLiteral("SELECT CR_AUTO FROM CLE_REPARTITION WHERE (CR_CODE = %1)").arg(ZUBValSQLJet::Texte(cle)),
         true);
     return !requete->IsEmpty() && requete->FieldByName(QStringLiteral("CR_AUTO")).AsBoolean() ? cle : QString();
+}
+
+void AssurerCleDefaut()
+{
+    auto requete = ZUBBdd::CreerRequete(
+        BaseCompta, QStringLiteral("SELECT COUNT(CR_CODE) AS CRDEFAUT FROM CLE_REPARTITION WHERE CR_CODE = '#ANA'"), true);
+    if (requete->FieldByName(QStringLiteral("CRDEFAUT")).AsInteger() > 0)
+        return;
+    ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("INSERT INTO CLE_REPARTITION (CR_CODE, CR_LIB) "
+                                                   "VALUES ('#ANA', 'Clé analytique par défaut')"));
+    ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("INSERT INTO LIGNE_REPARTITION (LR_REPARTITION, LR_ORDRE, CR_CODE, LR_N1) "
+                                                   "VALUES (100, 0, '#ANA', '#ANA')"));
+}
+
+QString CleDefautCompte(const QString& CptCode, TStringList* ListMsgGen)
+{
+    AssurerCleDefaut();
+    if (ListMsgGen)
+        ListMsgGen->Add(QStringLiteral("Aucune clé de répartition automatique trouvé pour le compte '%1', "
+                                       "utilisation de la clé par défaut '#ANA'")
+                            .arg(CptCode));
+    return QStringLiteral("#ANA");
 }
 
 void SupprimerAnalytiqueLigne(int LeCode)

@@ -6,8 +6,15 @@
 
 #include <QString>
 
+class TStringList;
+
 // The account's key when that key applies by itself (CLE_REPARTITION.CR_AUTO), else empty.
 QString CleRepartitionAutoCompte(const QString& CptCode);
+// The default key "#ANA" (the whole amount on section "#ANA"), made in the dossier when missing.
+void AssurerCleDefaut();
+// The key of a line whose account has no automatic key while the default key is imposed: the
+// default key, made sure to exist, with a message to ListMsgGen when given.
+QString CleDefautCompte(const QString& CptCode, TStringList* ListMsgGen);
 // Replaces the analytic rows of line LeCode by the rows of key CrCode; a key without rows gives
 // one row with empty sections for the whole amount.
 void RepartirLigneSelonCle(int LeCode, const QString& CrCode);

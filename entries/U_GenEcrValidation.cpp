@@ -145,7 +145,7 @@ void TGenererEcriture::ComptabiliserEcartConversion()
     const QString compte = AjouterZerosTerminauxCompte(dm.TablePARAMETRAGE().FieldByName(champ).AsString());
     TZUBTable& comptes = dm.TableCOMPTE();
     if (!comptes.FindKey({Variant(compte)}) && !compte.isEmpty())
-        CreerNouveauCompte(compte, QStringLiteral("Ecart de conversion"));
+        CreerNouveauCompte(compte, QStringLiteral("Ecart de conversion"), TypeTVADossier, FListMsgGen);
     if (compte.isEmpty() || !comptes.FindKey({Variant(compte)}))
         throw EGestion(QStringLiteral("Compte non renseigné !"));
     const QString libelle = comptes.FieldByName(QStringLiteral("CPT_LIB")).AsString();
