@@ -340,7 +340,7 @@ void TSynchroniserEcritureLocale::Finaliser()
         } catch (const std::exception& e) {
             erreur = QString::fromUtf8(e.what());
             // The review block goes back before the run's rows are removed.
-            revision = TRevisionEnCours();
+            revision.Fermer();
         }
     }
     // The dossier's rows stand now: a review block that cannot be committed does not take them
@@ -355,7 +355,7 @@ void TSynchroniserEcritureLocale::Finaliser()
                              QString::fromUtf8(e.what());
         }
     }
-    revision = TRevisionEnCours();
+    revision.Fermer();
     if (!erreur.isEmpty()) {
         try {
             Compenser();
@@ -388,6 +388,12 @@ void TSynchroniserEcritureLocale::Finaliser()
         FAvancement.MessageErreur = erreurRevision;
     }
     if (FAvancement.Etat != ttesErreur) FAvancement.Etat = ttesTermine;
+}
+
+void TSynchroniserEcritureLocale::TRevisionEnCours::Fermer()
+{
+    Bloc.reset();
+    Base.reset();
 }
 
 // Main thread, inside the dossier's block, when the review application is installed: the review

@@ -165,6 +165,8 @@ private:
     struct TRevisionEnCours {
         std::unique_ptr<TZUBDataBase> Base;
         std::unique_ptr<TZUBBlocTransactionnel> Bloc;
+        // The block ends (rolled back unless validated) before its connection goes.
+        void Fermer();
     };
     TRevisionEnCours MettreAJourORIs();
     void EffacerMarquesThread(TZUBDataBase& Base);
