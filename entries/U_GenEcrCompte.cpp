@@ -7,6 +7,8 @@
 #include "U_ZUBBdd.h"
 #include "U_ZUBTable.h"
 
+#include <vector>
+
 namespace {
 
 // COMPTE is locked while its row is added: a synchronisation may be using the table meanwhile.

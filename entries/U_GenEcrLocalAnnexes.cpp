@@ -92,8 +92,9 @@ void TGenererEcritureLocale::_AjouterAnalytique(int NumLgn, const QString& SecAn
 }
 
 // A line of an analytic account gets rows from the account's automatic key, or the default key
-// when SaisieAnaAuto imposes it, unless it has rows already: each row of the key takes its share of the amount, rounded, while something is left;
-// what rounding leaves goes to one more row on the sections of the key's last row.
+// when SaisieAnaAuto imposes it, unless it has rows already: each row of the key takes its share
+// of the amount, rounded, while something is left; what rounding leaves goes to one more row on
+// the sections of the key's last row.
 void TGenererEcritureLocale::RepartirAutomatiquement(int NumLgn)
 {
     const TLigneEcriture& l = Ligne(NumLgn);

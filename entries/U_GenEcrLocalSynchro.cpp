@@ -315,9 +315,11 @@ void TSynchroniserEcritureLocale::ExecuterTraitement()
     FThreadFini = true;
 }
 
-// On the main thread, once the writing is through: balances, lettering and the markers' reset in
-// one block of the dossier's own connection, then the shared entry tables are refreshed. Any
-// failure, here or on the thread, removes the run's rows and is reported in the state.
+// On the main thread, once the writing is through: balances, review links, lettering and the
+// markers' reset in one block of the dossier's own connection (the review links in a block of
+// the review database committed just after it), then the shared entry tables are refreshed. Any
+// failure before the dossier's commit, here or on the thread, removes the run's rows, leaves the
+// review database as it was and is reported in the state.
 void TSynchroniserEcritureLocale::Finaliser()
 {
     FFinalise = true;
