@@ -405,8 +405,10 @@ void TSynchroniserEcritureLocale::TRevisionEnCours::Fermer()
 TSynchroniserEcritureLocale::TRevisionEnCours TSynchroniserEcritureLocale::MettreAJourORIs()
 {
     TRevisionEnCours revision;
-    if ((F.ChargesPeriodiques.isEmpty() && F.VMP.isEmpty()) || !ApplisInstallees().Contient(aORI)) return revision;
+    if (!ApplisInstallees().Contient(aORI)) return revision;
+    // Announced whenever the review application is there, even with nothing to rewrite.
     DemarrerAvancement(0, QStringLiteral("Mise à jour des ORIs..."));
+    if (F.ChargesPeriodiques.isEmpty() && F.VMP.isEmpty()) return revision;
     QMap<int, int> codesLe;
     {
         std::lock_guard verrou(FVerrou);

@@ -192,8 +192,9 @@ TYPED_TEST(GenEcrLocalRevision, BaseDeRevisionOuverteSeulementSiUtile)
     this->InstallerORI();
     this->Ecriture(*g);
     g->Synchroniser(false, 0);
-    EXPECT_FALSE(this->Etapes.contains(EtapeORIs));
+    EXPECT_TRUE(this->Etapes.contains(EtapeORIs));
 
+    this->Etapes.clear();
     this->Ecriture(*g);
     g->AjouterPeriodiqueAMettreAJour(-88);
     g->Synchroniser(false, 0);
