@@ -162,22 +162,28 @@ quint32 NouvelIdentifiantRun()
     return run;
 }
 
-std::unique_ptr<TZUBDataBase> OuvrirBaseDossierSynchro(const QString& Nom)
+namespace {
+
+// A database of the open dossier prepared by InitBDD, on a connection of its own.
+std::unique_ptr<TZUBDataBase> OuvrirBaseDuDossier(const QString& Nom, const QString& Fichier)
 {
     auto base = std::make_unique<TZUBDataBase>(Nom);
     base->SetDatabaseName(Nom);
-    InitBDD(base.get(), RepertoireDossier() + QStringLiteral("\\D_COMPTA.MDB"), false);
+    InitBDD(base.get(), RepertoireDossier() + u'\\' + Fichier, false);
     RendreConnexionPrivee(*base);
     return base;
 }
 
+} // namespace
+
+std::unique_ptr<TZUBDataBase> OuvrirBaseDossierSynchro(const QString& Nom)
+{
+    return OuvrirBaseDuDossier(Nom, QStringLiteral("D_COMPTA.MDB"));
+}
+
 std::unique_ptr<TZUBDataBase> OuvrirBaseRevisionSynchro(const QString& Nom)
 {
-    auto base = std::make_unique<TZUBDataBase>(Nom);
-    base->SetDatabaseName(Nom);
-    InitBDD(base.get(), RepertoireDossier() + QStringLiteral("\\D_REVISION.MDB"), false);
-    RendreConnexionPrivee(*base);
-    return base;
+    return OuvrirBaseDuDossier(Nom, QStringLiteral("D_REVISION.MDB"));
 }
 
 void RendreConnexionPrivee(TZUBDataBase& Base)
