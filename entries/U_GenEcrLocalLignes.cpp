@@ -55,10 +55,10 @@ TErreurEcriture TGenererEcritureLocale::AjouterEnregLigne(const TLigneEcriture& 
     if (code != eeOk) return code;
     int index = IndexInsert;
     if (IndexInsert < 0 || IndexInsert >= int(ListeLigneEcr.size())) {
-        ListeLigneEcr.push_back(ligne);
+        ListeLigneEcr.push_back(std::move(ligne));
         index = int(ListeLigneEcr.size()) - 1;
     } else {
-        ListeLigneEcr.insert(ListeLigneEcr.begin() + IndexInsert, ligne);
+        ListeLigneEcr.insert(ListeLigneEcr.begin() + IndexInsert, std::move(ligne));
     }
     RepartirAutomatiquement(index);
     return eeOk;
@@ -127,14 +127,20 @@ TErreurEcriture TGenererEcritureLocale::PosterLigne(TLigneEcriture& Ligne)
     r.ECR_CODE = FEcriture.ECR_CODE;
     r.LE_URL = ancienne.LE_URL;
     if (FSurAvantValiderLIGNE_ECRITURE) FSurAvantValiderLIGNE_ECRITURE(*this);
-    FDonnees.Lignes[r.Ligne.LE_CODE] = r;
     FLeCodeCourant = r.Ligne.LE_CODE;
     Ligne.LE_CODE = r.Ligne.LE_CODE;
     Ligne.LE_TAUX = r.Ligne.LE_TAUX;
+    const Currency debPiv = r.LE_DEB_PIV;
+    const Currency crePiv = r.LE_CRE_PIV;
+    // A new code is below every code held: its row goes first.
+    if (nouvelle)
+        FDonnees.Lignes.emplace_hint(FDonnees.Lignes.begin(), Ligne.LE_CODE, std::move(r));
+    else
+        FDonnees.Lignes[Ligne.LE_CODE] = std::move(r);
 
     const TDateTime date = DateLigne(Ligne.LE_JOUR);
     if (nouvelle) {
-        MouvementBalance(Ligne.CPT_CODE, r.LE_DEB_PIV, r.LE_CRE_PIV, date, false);
+        MouvementBalance(Ligne.CPT_CODE, debPiv, crePiv, date, false);
         return eeOk;
     }
     const TDateTime dateAvant = DateLigne(ancienne.Ligne.LE_JOUR);
@@ -142,9 +148,9 @@ TErreurEcriture TGenererEcritureLocale::PosterLigne(TLigneEcriture& Ligne)
                             (dateAvant <= DateFinExercice()) != (date <= DateFinExercice());
     if (ancienne.Ligne.CPT_CODE != Ligne.CPT_CODE || changeCote) {
         MouvementBalance(ancienne.Ligne.CPT_CODE, -ancienne.LE_DEB_PIV, -ancienne.LE_CRE_PIV, dateAvant, false);
-        MouvementBalance(Ligne.CPT_CODE, r.LE_DEB_PIV, r.LE_CRE_PIV, date, false);
-    } else if (ancienne.LE_DEB_PIV != r.LE_DEB_PIV || ancienne.LE_CRE_PIV != r.LE_CRE_PIV) {
-        MouvementBalance(Ligne.CPT_CODE, r.LE_DEB_PIV - ancienne.LE_DEB_PIV, r.LE_CRE_PIV - ancienne.LE_CRE_PIV, date,
+        MouvementBalance(Ligne.CPT_CODE, debPiv, crePiv, date, false);
+    } else if (ancienne.LE_DEB_PIV != debPiv || ancienne.LE_CRE_PIV != crePiv) {
+        MouvementBalance(Ligne.CPT_CODE, debPiv - ancienne.LE_DEB_PIV, crePiv - ancienne.LE_CRE_PIV, date,
                          false);
     }
     return eeOk;
