@@ -478,11 +478,11 @@ void TGenererEcritureLocale::ReinitialiserCache(bool ViderObjetsASynchro)
     FEcriture = TEcriture();
     FLigneEcartConv = TLigneEcartConv();
     if (ViderObjetsASynchro && FMode == tmgeMonoEcriture) {
-        const auto ecritures = std::move(FDonnees.Ecritures);
-        const auto lignes = std::move(FDonnees.Lignes);
+        auto ecritures = std::move(FDonnees.Ecritures);
+        auto lignes = std::move(FDonnees.Lignes);
         FDonnees = TDonneesSynchro();
-        FDonnees.Ecritures = ecritures;
-        FDonnees.Lignes = lignes;
+        FDonnees.Ecritures = std::move(ecritures);
+        FDonnees.Lignes = std::move(lignes);
     }
 }
 
