@@ -51,6 +51,7 @@ TErreurEcriture TGenererEcritureLocale::AjouterLigne(quint8 LeJour, const QStrin
 TErreurEcriture TGenererEcritureLocale::AjouterEnregLigne(const TLigneEcriture& EnregLigne, int IndexInsert)
 {
     TLigneEcriture ligne = ControlerChaineEnregEcr(EnregLigne);
+    PartagerTextes(ligne);
     const TErreurEcriture code = PosterLigne(ligne);
     if (code != eeOk) return code;
     int index = IndexInsert;
@@ -62,6 +63,19 @@ TErreurEcriture TGenererEcritureLocale::AjouterEnregLigne(const TLigneEcriture& 
     }
     RepartirAutomatiquement(index);
     return eeOk;
+}
+
+// A piece, label or invoice equal to the previous line's, and an account code met before, take
+// the copy already held: the rows of a large import repeat them, line after line.
+void TGenererEcritureLocale::PartagerTextes(TLigneEcriture& Ligne)
+{
+    if (!ListeLigneEcr.empty()) {
+        const TLigneEcriture& precedente = ListeLigneEcr.back();
+        for (QString TLigneEcriture::*texte :
+             {&TLigneEcriture::LE_PIECE, &TLigneEcriture::LE_LIB, &TLigneEcriture::LE_FACTURE})
+            if (Ligne.*texte == precedente.*texte) Ligne.*texte = precedente.*texte;
+    }
+    Ligne.CPT_CODE = *FComptesPartages.insert(Ligne.CPT_CODE);
 }
 
 TErreurEcriture TGenererEcritureLocale::InsererEnregLigne(int Index, const TLigneEcriture& EnregLigne)
