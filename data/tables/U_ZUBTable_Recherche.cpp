@@ -155,7 +155,7 @@ void TZUBTable::CompleterEnregistrement(RowId Row, TMemDataSet& Lecteur)
 
 // ---- key search
 
-bool TZUBTable::CleCouranteEgale(const QList<Variant>& KeyValues, const QStringList& champs)
+bool TZUBTable::CleCouranteEgale(const QList<Variant>& KeyValues, const QStringList& Champs)
 {
     if (CurrentRow() == NoRow)
         return false;
@@ -166,7 +166,7 @@ bool TZUBTable::CleCouranteEgale(const QList<Variant>& KeyValues, const QStringL
         return false;
     // Read from the stored row: comparing keys must not complete a partial record.
     for (int i = 0; i < KeyValues.size(); ++i) {
-        const TField& champ = TZUBDataSet::FieldByName(champs[i]);
+        const TField& champ = TZUBDataSet::FieldByName(Champs[i]);
         // A text searched in a text column is compared with the stored text as it stands.
         if (KeyValues[i].Type() == varUString && Store().Kind(champ.Index()) == TStorageKind::Text) {
             const bool nul = Store().IsNull(CurrentRow(), champ.Index());
