@@ -24,6 +24,7 @@
 #include <QCollator>
 
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -231,6 +232,7 @@ TErreurEcriture TGenererEcritureLocale::EtapeEntete(int EcrAnnee, quint8 EcrMois
     SignalerErreur(code);
     if (code != eeOk) return code;
 
+    const TDateTime aujourdhui = Date();
     TEcriture entete = Nouvelle ? TEcriture() : FEcriture;
     entete.ECR_ANNEE = quint16(EcrAnnee);
     entete.ECR_MOIS = EcrMois;
@@ -239,7 +241,7 @@ TErreurEcriture TGenererEcritureLocale::EtapeEntete(int EcrAnnee, quint8 EcrMois
     entete.ECR_REF = EcrRef;
     entete.JNL_CODE = JnlCode;
     entete.ECR_GED = EcrGed;
-    entete.ECR_NETVANE = Date();
+    entete.ECR_NETVANE = aujourdhui;
     entete.ECR_CODE_MYSQL = 0;
     if (Nouvelle) entete.ECR_STATUT = EcrStatut;
     entete.ECR_EIC = EcrEic;
@@ -256,11 +258,12 @@ TErreurEcriture TGenererEcritureLocale::EtapeEntete(int EcrAnnee, quint8 EcrMois
         entete.ECR_CODE = --EcrCodeMinimum;
         TEcritureLocale ligne;
         ligne.ECR_COL_SAI = CodeCollaborateur();
-        ligne.ECR_DATE_SAI = Date();
+        ligne.ECR_DATE_SAI = aujourdhui;
         ligne.ECR_COL_ORG = ligne.ECR_COL_SAI;
         ligne.ECR_DATE_ORG = ligne.ECR_DATE_SAI;
         ligne.Entete = entete;
-        FDonnees.Ecritures[entete.ECR_CODE] = ligne;
+        // A new code is below every code held: its row goes first.
+        FDonnees.Ecritures.emplace_hint(FDonnees.Ecritures.begin(), entete.ECR_CODE, std::move(ligne));
     } else {
         if (FEcriture.ECR_ANNEE != 0 && FEcriture.ECR_MOIS != 0 && EcrAnnee != 0 && EcrMois != 0) {
             const TDateTime ancienne = EncodeDate(FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS, 1);
@@ -275,7 +278,7 @@ TErreurEcriture TGenererEcritureLocale::EtapeEntete(int EcrAnnee, quint8 EcrMois
         if (it != FDonnees.Ecritures.end()) {
             it->second.Entete = entete;
             it->second.ECR_COL_SAI = CodeCollaborateur();
-            it->second.ECR_DATE_SAI = Date();
+            it->second.ECR_DATE_SAI = aujourdhui;
         }
         JnlOrg = FEcriture.JNL_CODE;
     }
@@ -356,21 +359,59 @@ TErreurEcriture TGenererEcritureLocale::Valider(bool MajAutoCollaborateur)
     return eeOk;
 }
 
+namespace {
+
+// A line's place in the order of the rows: its day written on two digits, its order of entry on
+// six, then its code, compared as one text.
+struct TCleOrdre {
+    int Jour;
+    int Ordre;
+    int Code;
+};
+
+bool LargeurFixe(const TCleOrdre& Cle) { return Cle.Jour < 100 && Cle.Ordre >= 0 && Cle.Ordre < 1000000; }
+
+QString TexteCle(const TCleOrdre& Cle)
+{
+    return QStringLiteral("%1%2%3").arg(Cle.Jour, 2, 10, QChar(u'0')).arg(Cle.Ordre, 6, 10, QChar(u'0')).arg(Cle.Code);
+}
+
+// Two codes compared as their decimal texts, without building them.
+bool CodeTexteAvant(int A, int B)
+{
+    char a[16], b[16];
+    const auto finA = std::to_chars(a, a + sizeof a, A).ptr;
+    const auto finB = std::to_chars(b, b + sizeof b, B).ptr;
+    return std::lexicographical_compare(a, finA, b, finB);
+}
+
+// While the day and the order fill their widths, comparing the text is comparing the day, then
+// the order, then the code's text; otherwise the texts are built.
+bool CleAvant(const TCleOrdre& A, const TCleOrdre& B)
+{
+    if (!LargeurFixe(A) || !LargeurFixe(B)) {
+        const QString a = TexteCle(A);
+        const QString b = TexteCle(B);
+        return a != b ? a < b : A.Code < B.Code;
+    }
+    if (A.Jour != B.Jour) return A.Jour < B.Jour;
+    if (A.Ordre != B.Ordre) return A.Ordre < B.Ordre;
+    return CodeTexteAvant(A.Code, B.Code);
+}
+
+} // namespace
+
 // Rows ordered by day, then by order of entry, then by code (compared as texts); the records of
 // the lines keep their order.
 void TGenererEcritureLocale::OrdonnerLignes()
 {
-    std::vector<std::pair<QString, int>> cles;
-    for (const TLigneEcriture& l : ListeLigneEcr)
-        cles.emplace_back(QStringLiteral("%1%2%3")
-                              .arg(l.LE_JOUR, 2, 10, QChar(u'0'))
-                              .arg(l.LE_ORDRE, 6, 10, QChar(u'0'))
-                              .arg(l.LE_CODE),
-                          l.LE_CODE);
-    std::sort(cles.begin(), cles.end());
+    std::vector<TCleOrdre> cles;
+    cles.reserve(ListeLigneEcr.size());
+    for (const TLigneEcriture& l : ListeLigneEcr) cles.push_back({l.LE_JOUR, l.LE_ORDRE, l.LE_CODE});
+    std::sort(cles.begin(), cles.end(), CleAvant);
     int n = 0;
-    for (const auto& [cle, code] : cles) {
-        const auto it = FDonnees.Lignes.find(code);
+    for (const TCleOrdre& cle : cles) {
+        const auto it = FDonnees.Lignes.find(cle.Code);
         if (it != FDonnees.Lignes.end()) it->second.Ligne.LE_ORDRE = n;
         ++n;
     }
@@ -481,11 +522,11 @@ void TGenererEcritureLocale::ReinitialiserCache(bool ViderObjetsASynchro)
     FEcriture = TEcriture();
     FLigneEcartConv = TLigneEcartConv();
     if (ViderObjetsASynchro && FMode == tmgeMonoEcriture) {
-        const auto ecritures = std::move(FDonnees.Ecritures);
-        const auto lignes = std::move(FDonnees.Lignes);
+        auto ecritures = std::move(FDonnees.Ecritures);
+        auto lignes = std::move(FDonnees.Lignes);
         FDonnees = TDonneesSynchro();
-        FDonnees.Ecritures = ecritures;
-        FDonnees.Lignes = lignes;
+        FDonnees.Ecritures = std::move(ecritures);
+        FDonnees.Lignes = std::move(lignes);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "U_GenEcrLocalSynchro.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <map>
 #include <memory>
@@ -269,6 +270,7 @@ private:
     void RepartirAutomatiquement(int NumLgn);
     void AjouterListes(TLigneEcriture& Ligne, std::unique_ptr<TCacheEcriture>& CacheEch,
                        std::unique_ptr<TCacheEcriture>& CacheAna);
+    void PartagerTextes(TLigneEcriture& Ligne);
 
     TModeGenerationEcriture FMode;
     TOuvrirBaseSynchro FOuvrirBase;
@@ -303,5 +305,7 @@ private:
     TLigneEcartConv FLigneEcartConv;
     std::unique_ptr<TThreadBalanceCpt> FThreadBalanceCpt;
     QHash<int, QString> ListeCompteLigneAna;
+    // One copy of each account code met, shared by the lines and their balance movements.
+    QSet<QString> FComptesPartages;
     std::map<int, std::unique_ptr<TSynchroniserEcritureLocale>> DictionnaireSynchroEnCours;
 };

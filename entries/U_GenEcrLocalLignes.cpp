@@ -52,17 +52,31 @@ TErreurEcriture TGenererEcritureLocale::AjouterLigne(quint8 LeJour, const QStrin
 TErreurEcriture TGenererEcritureLocale::AjouterEnregLigne(const TLigneEcriture& EnregLigne, int IndexInsert)
 {
     TLigneEcriture ligne = ControlerChaineEnregEcr(EnregLigne);
+    PartagerTextes(ligne);
     const TErreurEcriture code = PosterLigne(ligne);
     if (code != eeOk) return code;
     int index = IndexInsert;
     if (IndexInsert < 0 || IndexInsert >= int(ListeLigneEcr.size())) {
-        ListeLigneEcr.push_back(ligne);
+        ListeLigneEcr.push_back(std::move(ligne));
         index = int(ListeLigneEcr.size()) - 1;
     } else {
-        ListeLigneEcr.insert(ListeLigneEcr.begin() + IndexInsert, ligne);
+        ListeLigneEcr.insert(ListeLigneEcr.begin() + IndexInsert, std::move(ligne));
     }
     RepartirAutomatiquement(index);
     return eeOk;
+}
+
+// A piece, label or invoice equal to the previous line's, and an account code met before, take
+// the copy already held: the rows of a large import repeat them, line after line.
+void TGenererEcritureLocale::PartagerTextes(TLigneEcriture& Ligne)
+{
+    if (!ListeLigneEcr.empty()) {
+        const TLigneEcriture& precedente = ListeLigneEcr.back();
+        for (QString TLigneEcriture::*texte :
+             {&TLigneEcriture::LE_PIECE, &TLigneEcriture::LE_LIB, &TLigneEcriture::LE_FACTURE})
+            if (Ligne.*texte == precedente.*texte) Ligne.*texte = precedente.*texte;
+    }
+    Ligne.CPT_CODE = *FComptesPartages.insert(Ligne.CPT_CODE);
 }
 
 TErreurEcriture TGenererEcritureLocale::InsererEnregLigne(int Index, const TLigneEcriture& EnregLigne)
@@ -133,14 +147,20 @@ TErreurEcriture TGenererEcritureLocale::PosterLigne(TLigneEcriture& Ligne)
     r.ECR_CODE = FEcriture.ECR_CODE;
     r.LE_URL = ancienne.LE_URL;
     if (FSurAvantValiderLIGNE_ECRITURE) FSurAvantValiderLIGNE_ECRITURE(*this);
-    FDonnees.Lignes[r.Ligne.LE_CODE] = r;
     FLeCodeCourant = r.Ligne.LE_CODE;
     Ligne.LE_CODE = r.Ligne.LE_CODE;
     Ligne.LE_TAUX = r.Ligne.LE_TAUX;
+    const Currency debPiv = r.LE_DEB_PIV;
+    const Currency crePiv = r.LE_CRE_PIV;
+    // A new code is below every code held: its row goes first.
+    if (nouvelle)
+        FDonnees.Lignes.emplace_hint(FDonnees.Lignes.begin(), Ligne.LE_CODE, std::move(r));
+    else
+        FDonnees.Lignes[Ligne.LE_CODE] = std::move(r);
 
     const TDateTime date = DateLigne(Ligne.LE_JOUR);
     if (nouvelle) {
-        MouvementBalance(Ligne.CPT_CODE, r.LE_DEB_PIV, r.LE_CRE_PIV, date, false);
+        MouvementBalance(Ligne.CPT_CODE, debPiv, crePiv, date, false);
         return eeOk;
     }
     const TDateTime dateAvant = DateLigne(ancienne.Ligne.LE_JOUR);
@@ -148,9 +168,9 @@ TErreurEcriture TGenererEcritureLocale::PosterLigne(TLigneEcriture& Ligne)
                             (dateAvant <= DateFinExercice()) != (date <= DateFinExercice());
     if (ancienne.Ligne.CPT_CODE != Ligne.CPT_CODE || changeCote) {
         MouvementBalance(ancienne.Ligne.CPT_CODE, -ancienne.LE_DEB_PIV, -ancienne.LE_CRE_PIV, dateAvant, false);
-        MouvementBalance(Ligne.CPT_CODE, r.LE_DEB_PIV, r.LE_CRE_PIV, date, false);
-    } else if (ancienne.LE_DEB_PIV != r.LE_DEB_PIV || ancienne.LE_CRE_PIV != r.LE_CRE_PIV) {
-        MouvementBalance(Ligne.CPT_CODE, r.LE_DEB_PIV - ancienne.LE_DEB_PIV, r.LE_CRE_PIV - ancienne.LE_CRE_PIV, date,
+        MouvementBalance(Ligne.CPT_CODE, debPiv, crePiv, date, false);
+    } else if (ancienne.LE_DEB_PIV != debPiv || ancienne.LE_CRE_PIV != crePiv) {
+        MouvementBalance(Ligne.CPT_CODE, debPiv - ancienne.LE_DEB_PIV, crePiv - ancienne.LE_CRE_PIV, date,
                          false);
     }
     return eeOk;

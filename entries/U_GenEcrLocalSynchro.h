@@ -49,6 +49,8 @@ struct TInfoBalance {
     bool ACTIVER_COMPTE = false;
     TTypeMajBalance TypeActionBalance = ttmbBalance;
 };
+// A queue of one movement per line grows by reallocation in place rather than by copies.
+Q_DECLARE_TYPEINFO(TInfoBalance, Q_RELOCATABLE_TYPE);
 
 // An entry row (ECRITURE, or HISTO_ECRITURE for the history generator) held in memory.
 struct TEcritureLocale {

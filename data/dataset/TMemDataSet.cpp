@@ -143,6 +143,14 @@ void TMemDataSet::EmptyTable()
 
 int TMemDataSet::FieldIndexOf(const QString& name) const
 {
+    if (static_cast<std::size_t>(FFieldsByName.size()) != FFields.size()) {
+        FFieldsByName.clear();
+        for (std::size_t i = 0; i < FFields.size(); ++i)
+            FFieldsByName.insert(FFields[i]->FieldName(), static_cast<int>(i));
+    }
+    const auto exact = FFieldsByName.constFind(name);
+    if (exact != FFieldsByName.constEnd())
+        return exact.value();
     for (std::size_t i = 0; i < FFields.size(); ++i)
         if (SameFieldName(FFields[i]->FieldName(), name))
             return static_cast<int>(i);
@@ -169,11 +177,13 @@ void TMemDataSet::RemoveFields()
     if (Active())
         Raise(QStringLiteral("Impossible d'effectuer cette opération sur un ensemble de données ouvert !"));
     FFields.clear();
+    FFieldsByName.clear();
 }
 
 TField* TMemDataSet::FindField(const QString& name) const
 {
-    const int i = FieldIndexOf(name.trimmed());
+    const bool aRogner = !name.isEmpty() && (name.front().isSpace() || name.back().isSpace());
+    const int i = FieldIndexOf(aRogner ? name.trimmed() : name);
     return i < 0 ? nullptr : FFields[i].get();
 }
 

@@ -14,6 +14,7 @@
 #include "TRecordStore.h"
 #include "Variant.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -354,6 +355,9 @@ private:
     TDataSetState FState = dsInactive;
     std::vector<TFieldDef> FFieldDefs;
     std::vector<std::unique_ptr<TField>> FFields;
+    // The fields by their exact name, built at the first search after the fields changed; a name
+    // written in another case falls back to the scan that ignores case.
+    mutable QHash<QString, int> FFieldsByName;
     TRecordStore FStore;
     std::vector<RowId> FNatural;
     RowId FCurRow = NoRow;

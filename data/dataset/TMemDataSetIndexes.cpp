@@ -33,8 +33,13 @@ void TMemDataSet::ForEachIndex(const std::function<void(TMemIndex&)>& action)
 
 const TIndexDef* TMemDataSet::FindIndexDef(const QString& name) const
 {
+    const QString nom = name.trimmed();
+    // Names are unique ignoring case, so a name written as declared is the one match.
     for (const TIndexDef& def : FIndexDefs)
-        if (SameFieldName(def.Name, name.trimmed()))
+        if (def.Name == nom)
+            return &def;
+    for (const TIndexDef& def : FIndexDefs)
+        if (SameFieldName(def.Name, nom))
             return &def;
     return nullptr;
 }

@@ -161,8 +161,8 @@ private:
 
     // partial records, searches and master/detail (U_ZUBTable_Recherche.cpp)
     void VerifierModeRecherche();
-    bool FindKeyMemoire(const QList<Variant>& KeyValues);
-    bool CleCouranteEgale(const QList<Variant>& KeyValues);
+    bool FindKeyMemoire(const QList<Variant>& KeyValues, const QStringList& Champs);
+    bool CleCouranteEgale(const QList<Variant>& KeyValues, const QStringList& Champs);
     void ConstruireMappage();
     void CompleterEnregistrement(RowId Row, TMemDataSet& Lecteur);
     void ChargerDetail();
@@ -203,6 +203,9 @@ private:
     std::vector<bool> ChampsCharges;
     QStringList ListeChampsCharges;
     bool MappageActif = false;
+    // The fields of the index last searched by FindKey, split once.
+    QString FChampsIndexTexte;
+    QStringList FChampsIndex;
     // The engine's reader of records by key values.
     std::unique_ptr<TMemDataSet> DataSetReference;
 };

@@ -155,26 +155,35 @@ void TZUBTable::CompleterEnregistrement(RowId Row, TMemDataSet& Lecteur)
 
 // ---- key search
 
-bool TZUBTable::CleCouranteEgale(const QList<Variant>& KeyValues)
+bool TZUBTable::CleCouranteEgale(const QList<Variant>& KeyValues, const QStringList& Champs)
 {
+    if (CurrentRow() == NoRow)
+        return false;
     const TIndexDef* index = IndexName().isEmpty() ? nullptr : FindIndexDef(IndexName());
     const bool uniqueSensible = index && (index->Options & (ixUnique | ixPrimary)) && !(index->Options & ixCaseInsensitive)
-        && Trim(index->CaseInsFields).isEmpty();
-    if (!uniqueSensible || CurrentRow() == NoRow)
+        && (index->CaseInsFields.isEmpty() || Trim(index->CaseInsFields).isEmpty());
+    if (!uniqueSensible)
         return false;
     // Read from the stored row: comparing keys must not complete a partial record.
-    const QStringList champs = SplitFieldNames(IndexFieldNames());
     for (int i = 0; i < KeyValues.size(); ++i) {
-        const Variant valeur = ValeurLigne(Store(), CurrentRow(), TZUBDataSet::FieldByName(champs[i]));
+        const TField& champ = TZUBDataSet::FieldByName(Champs[i]);
+        // A text searched in a text column is compared with the stored text as it stands.
+        if (KeyValues[i].Type() == varUString && Store().Kind(champ.Index()) == TStorageKind::Text) {
+            const bool nul = Store().IsNull(CurrentRow(), champ.Index());
+            if ((nul ? QStringView() : Store().Text(CurrentRow(), champ.Index())) != KeyValues[i].AsString())
+                return false;
+            continue;
+        }
+        const Variant valeur = ValeurLigne(Store(), CurrentRow(), champ);
         if (VarToStrDef(valeur, QString()) != ZUBVariant::ConvertirEnChaine(KeyValues[i]))
             return false;
     }
     return true;
 }
 
-bool TZUBTable::FindKeyMemoire(const QList<Variant>& KeyValues)
+bool TZUBTable::FindKeyMemoire(const QList<Variant>& KeyValues, const QStringList& Champs)
 {
-    if (!CleCouranteEgale(KeyValues))
+    if (!CleCouranteEgale(KeyValues, Champs))
         return TZUBDataSet::FindKey(KeyValues);
     // Already on the record: the table does not move, but its followers are told as after a move.
     CheckBrowseMode();
@@ -194,12 +203,18 @@ bool TZUBTable::FindKey(const QList<Variant>& KeyValues)
         TDrapeau enFindKey(EnFindKey, true);
         if (IndexName().isEmpty() && IndexFieldNames().isEmpty())
             TZUBDataSet::SetIndexName(DataBase()->ObtenirIndexClePrimaire(FTableName));
-        const QStringList champs = SplitFieldNames(IndexFieldNames());
+        // The split of the index's fields is kept while they stay the same.
+        const QString nomsChamps = IndexFieldNames();
+        if (nomsChamps != FChampsIndexTexte) {
+            FChampsIndex = SplitFieldNames(nomsChamps);
+            FChampsIndexTexte = nomsChamps;
+        }
+        const QStringList champs = FChampsIndex;
         if (champs.isEmpty())
             throw TZUBDALException(Format(QStringLiteral("Aucun index de définit pour la table \"%s\""), {FTableName}));
         const int k = static_cast<int>(KeyValues.size());
         if (champs.size() == k) {
-            trouve = FindKeyMemoire(KeyValues);
+            trouve = FindKeyMemoire(KeyValues, champs);
         } else if (champs.size() < k) {
             throw TZUBDALException(QStringLiteral("La recherche d'enregistrement contient trop de champs !"));
         } else {

@@ -3,6 +3,26 @@
 
 #include <gtest/gtest.h>
 
+// Fields are found by their name written in any case and with surrounding blanks, and the
+// lookup follows the fields when they are removed and added again.
+TEST(Fields, FoundByNameAfterTheFieldsChange)
+{
+    TMemDataSet ds(QStringLiteral("T"));
+    ds.AddField("CPT_CODE", ftString, 10);
+    ds.AddField("CPT_LIB", ftString, 10);
+    EXPECT_EQ(ds.FindField("CPT_LIB")->Index(), 1);
+    EXPECT_EQ(ds.FindField("cpt_lib")->Index(), 1);
+    EXPECT_EQ(ds.FindField(" CPT_CODE ")->Index(), 0);
+    ds.RemoveFields();
+    EXPECT_EQ(ds.FindField("CPT_CODE"), nullptr);
+    ds.AddField("CPT_LIB", ftString, 10);
+    ds.AddField("CPT_CODE", ftString, 10);
+    EXPECT_EQ(ds.FindField("CPT_CODE")->Index(), 1);
+    ds.AddField("CPT_ANA", ftString, 1);
+    EXPECT_EQ(ds.FindField("Cpt_Ana")->Index(), 2);
+    EXPECT_EQ(ds.FindField("CPT_AN"), nullptr);
+}
+
 TEST(Bookmarks, SurviveInsertsDeletesAndIndexChanges)
 {
     auto ds = MakeLignes({{"D1", "AC", 1, "1", "a"}, {"D1", "AC", 2, "2", "b"}, {"D1", "AC", 3, "3", "c"}});

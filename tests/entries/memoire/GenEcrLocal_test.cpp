@@ -205,6 +205,27 @@ TYPED_TEST(GenEcrLocal, RenumerotationDesLignes)
     EXPECT_EQ(g->LLignes(1).LE_ORDRE, 1);
 }
 
+// The order of the rows compares day, order and code as one text: an order wider than six digits
+// and codes of equal order sort as their texts, not as their numbers.
+TYPED_TEST(GenEcrLocal, RenumerotationSelonLeTexte)
+{
+    auto g = this->Nouveau();
+    this->Entete(*g, "OD");
+    ASSERT_EQ(this->Ligne(*g, 5, "606100", "10", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 5, "512000", "0", "4"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 5, "512000", "0", "6"), eeOk);
+    for (const auto& [index, ordre] : {std::pair{0, 200000}, std::pair{1, 1000000}, std::pair{2, 200000}}) {
+        TLigneEcriture l = g->LLignes(index);
+        l.LE_ORDRE = ordre;
+        g->ModifierEnregLigneCache(index, l);
+    }
+    ASSERT_EQ(g->Valider(false), eeOk);
+    const auto& lignes = g->DonneesEnAttente().Lignes;
+    EXPECT_EQ(lignes.at(-5).Ligne.LE_ORDRE, 0);   // "051000000-5" before "05200000-4"
+    EXPECT_EQ(lignes.at(-4).Ligne.LE_ORDRE, 1);   // "-4" before "-6"
+    EXPECT_EQ(lignes.at(-6).Ligne.LE_ORDRE, 2);
+}
+
 // The conversion difference of a foreign-currency entry counts its own lines only, not those of
 // an entry left unbalanced before it in the same tables.
 TYPED_TEST(GenEcrLocal, EcartDeConversionDeLEcritureSeule)
