@@ -143,11 +143,6 @@ void TMemDataSet::EmptyTable()
 
 int TMemDataSet::FieldIndexOf(const QString& name) const
 {
-    if (static_cast<std::size_t>(FFieldsByName.size()) != FFields.size()) {
-        FFieldsByName.clear();
-        for (std::size_t i = 0; i < FFields.size(); ++i)
-            FFieldsByName.insert(FFields[i]->FieldName(), static_cast<int>(i));
-    }
     const auto exact = FFieldsByName.constFind(name);
     if (exact != FFieldsByName.constEnd())
         return exact.value();
@@ -169,6 +164,7 @@ TField& TMemDataSet::AddField(const QString& name, TFieldType type, int size, bo
         Raise(QStringLiteral("Le champ '%1' existe déjà").arg(name));
     FFields.push_back(std::make_unique<TField>(*this, static_cast<int>(FFields.size()), name, type, size));
     FFields.back()->Required = required;
+    FFieldsByName.insert(FFields.back()->FieldName(), static_cast<int>(FFields.size()) - 1);
     return *FFields.back();
 }
 

@@ -355,9 +355,10 @@ private:
     TDataSetState FState = dsInactive;
     std::vector<TFieldDef> FFieldDefs;
     std::vector<std::unique_ptr<TField>> FFields;
-    // The fields by their exact name, built at the first search after the fields changed; a name
-    // written in another case falls back to the scan that ignores case.
-    mutable QHash<QString, int> FFieldsByName;
+    // The fields by their exact name, kept with the fields (a search never writes it, so threads
+    // may search one dataset together); a name written in another case falls back to the scan
+    // that ignores case.
+    QHash<QString, int> FFieldsByName;
     TRecordStore FStore;
     std::vector<RowId> FNatural;
     RowId FCurRow = NoRow;
