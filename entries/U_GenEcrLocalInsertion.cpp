@@ -30,21 +30,54 @@ TFieldType TypeChamp(const Variant& Valeur)
     }
 }
 
-// The server's own literal: no adaptation of a statement of hundreds of rows.
-QString LitteralMySQL(const Variant& Valeur)
+// Digits of a non-negative number, at least Largeur of them (zeros in front).
+void AjouterChiffres(QString& Texte, quint64 Valeur, int Largeur = 1)
+{
+    char tampon[24];
+    int n = 0;
+    do {
+        tampon[n++] = static_cast<char>('0' + Valeur % 10);
+        Valeur /= 10;
+    } while (Valeur != 0 || n < Largeur);
+    while (n > 0) Texte += QLatin1Char(tampon[--n]);
+}
+
+// The server's own literal, appended to the statement: no adaptation of a statement of hundreds
+// of rows, and no text built for each value. An amount is written exactly, four decimals.
+void AjouterLitteralMySQL(QString& Texte, const Variant& Valeur)
 {
     switch (Valeur.Type()) {
     case varInteger:
-    case varInt64: return QString::number(Valeur.AsInt64());
-    case varDouble: return ZUBValSQL::Double(Valeur.AsDouble());
-    case varCurrency: return ZUBValSQL::Monnaie(Valeur.AsCurrency());
-    case varBoolean: return Valeur.AsBoolean() ? QStringLiteral("1") : QStringLiteral("0");
+    case varInt64: {
+        const qint64 v = Valeur.AsInt64();
+        if (v < 0) Texte += u'-';
+        AjouterChiffres(Texte, v < 0 ? 0 - quint64(v) : quint64(v));
+        return;
+    }
+    case varCurrency: {
+        const qint64 brut = Valeur.AsCurrency().Raw();
+        const quint64 absolu = brut < 0 ? 0 - quint64(brut) : quint64(brut);
+        if (brut < 0) Texte += u'-';
+        AjouterChiffres(Texte, absolu / 10000);
+        Texte += u'.';
+        AjouterChiffres(Texte, absolu % 10000, 4);
+        return;
+    }
+    case varDouble: Texte += ZUBValSQL::Double(Valeur.AsDouble()); return;
+    case varBoolean: Texte += Valeur.AsBoolean() ? u'1' : u'0'; return;
     case varDate: {
         int annee = 0, mois = 0, jour = 0;
         DecodeDate(Valeur.AsDateTime(), annee, mois, jour);
-        return QStringLiteral("'%1-%2-%3'").arg(annee, 4, 10, QChar(u'0')).arg(mois, 2, 10, QChar(u'0')).arg(jour, 2, 10, QChar(u'0'));
+        Texte += u'\'';
+        AjouterChiffres(Texte, quint64(annee), 4);
+        Texte += u'-';
+        AjouterChiffres(Texte, quint64(mois), 2);
+        Texte += u'-';
+        AjouterChiffres(Texte, quint64(jour), 2);
+        Texte += u'\'';
+        return;
     }
-    default: return ZUBValSQL::TexteMySQL(Valeur.AsString());
+    default: Texte += ZUBValSQL::TexteMySQL(Valeur.AsString());
     }
 }
 
@@ -83,37 +116,42 @@ void TInsertionEnMasse::Ajouter(const TColonnes& Colonnes)
 {
     if (FPreparee) {
         if (!FJeu) PreparerJeuDeDonnees(Colonnes);
-        TValeursChamps valeurs;
-        valeurs.reserve(Colonnes.size());
-        for (const auto& colonne : Colonnes) valeurs.push_back(colonne.second);
-        FBase.Moteur()->Ajouter(*FJeu, valeurs);
+        FValeurs.clear();
+        for (const auto& colonne : Colonnes) FValeurs.push_back(colonne.second);
+        FBase.Moteur()->Ajouter(*FJeu, FValeurs);
         return;
     }
-    if (FDebut.isEmpty()) {
+    if (FInstruction.isEmpty()) {
         QStringList noms;
         for (const auto& colonne : Colonnes) noms << QLatin1String(colonne.first);
-        FDebut = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(FTable, noms.join(QStringLiteral(", ")));
+        FInstruction = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(FTable, noms.join(QStringLiteral(", ")));
+    } else {
+        FInstruction += u',';
     }
-    QStringList valeurs;
-    for (const auto& colonne : Colonnes) valeurs << LitteralMySQL(colonne.second);
-    FLignes << u'(' + valeurs.join(u',') + u')';
-    if (FLignes.size() >= LignesParInstruction) Terminer();
+    FInstruction += u'(';
+    for (qsizetype i = 0; i < Colonnes.size(); ++i) {
+        if (i > 0) FInstruction += u',';
+        AjouterLitteralMySQL(FInstruction, Colonnes[i].second);
+    }
+    FInstruction += u')';
+    if (++FNbLignes >= LignesParInstruction) Terminer();
 }
 
 void TInsertionEnMasse::Terminer()
 {
-    if (FLignes.isEmpty()) return;
+    if (FNbLignes == 0) return;
     // The literals are the server's own (backslash escapes): the engine must not adapt them again,
     // which would double the backslash before a quote and break the statement.
     TZUBDAL& moteur = *FBase.Moteur();
     const bool avant = moteur.RequeteDejaAdaptee();
     moteur.SetRequeteDejaAdaptee(true);
     try {
-        moteur.EnvoyerRequeteSansAdaptation(FDebut + FLignes.join(u','));
+        moteur.EnvoyerRequeteSansAdaptation(FInstruction);
     } catch (...) {
         moteur.SetRequeteDejaAdaptee(avant);
         throw;
     }
     moteur.SetRequeteDejaAdaptee(avant);
-    FLignes.clear();
+    FInstruction.clear();
+    FNbLignes = 0;
 }

@@ -41,6 +41,9 @@ private:
     QString FTable;
     bool FPreparee;
     std::unique_ptr<TZUBDataSet> FJeu;
-    QString FDebut;
-    QStringList FLignes;
+    // The values of the row being added, kept from row to row for their storage.
+    QList<Variant> FValeurs;
+    // On the server: the statement being filled and its number of rows.
+    QString FInstruction;
+    int FNbLignes = 0;
 };
