@@ -103,35 +103,35 @@ TInsertionEnMasse::TInsertionEnMasse(TZUBDataBase& Base, const QString& Table)
 
 TInsertionEnMasse::~TInsertionEnMasse() = default;
 
-void TInsertionEnMasse::PreparerJeuDeDonnees(const TColonnes& Colonnes)
+void TInsertionEnMasse::PreparerJeuDeDonnees(const TLigneAEcrire& Ligne)
 {
     FJeu = std::make_unique<TJeuInsertion>(FTable);
-    for (const auto& [nom, valeur] : Colonnes)
-        FJeu->AddField(QLatin1String(nom), TypeChamp(valeur), valeur.Type() == varUString ? 255 : 0);
+    for (qsizetype i = 0; i < Ligne.Noms.size(); ++i) {
+        const Variant& valeur = Ligne.Valeurs[i];
+        FJeu->AddField(QLatin1String(Ligne.Noms[i]), TypeChamp(valeur), valeur.Type() == varUString ? 255 : 0);
+    }
     FJeu->SetDataBase(&FBase);
     FJeu->Open();
 }
 
-void TInsertionEnMasse::Ajouter(const TColonnes& Colonnes)
+void TInsertionEnMasse::Ajouter(const TLigneAEcrire& Ligne)
 {
     if (FPreparee) {
-        if (!FJeu) PreparerJeuDeDonnees(Colonnes);
-        FValeurs.clear();
-        for (const auto& colonne : Colonnes) FValeurs.push_back(colonne.second);
-        FBase.Moteur()->Ajouter(*FJeu, FValeurs);
+        if (!FJeu) PreparerJeuDeDonnees(Ligne);
+        FBase.Moteur()->Ajouter(*FJeu, Ligne.Valeurs);
         return;
     }
     if (FInstruction.isEmpty()) {
         QStringList noms;
-        for (const auto& colonne : Colonnes) noms << QLatin1String(colonne.first);
+        for (const char* nom : Ligne.Noms) noms << QLatin1String(nom);
         FInstruction = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(FTable, noms.join(QStringLiteral(", ")));
     } else {
         FInstruction += u',';
     }
     FInstruction += u'(';
-    for (qsizetype i = 0; i < Colonnes.size(); ++i) {
+    for (qsizetype i = 0; i < Ligne.Valeurs.size(); ++i) {
         if (i > 0) FInstruction += u',';
-        AjouterLitteralMySQL(FInstruction, Colonnes[i].second);
+        AjouterLitteralMySQL(FInstruction, Ligne.Valeurs[i]);
     }
     FInstruction += u')';
     if (++FNbLignes >= LignesParInstruction) Terminer();

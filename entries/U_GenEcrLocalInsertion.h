@@ -15,7 +15,23 @@
 class TZUBDataBase;
 class TZUBDataSet;
 
-using TColonnes = QList<std::pair<const char*, Variant>>;
+// A row to write: the names of its columns and their values, in the same order. A writer keeps
+// one from row to row, so that its storage serves again.
+struct TLigneAEcrire {
+    QList<const char*> Noms;
+    QList<Variant> Valeurs;
+    void Vider()
+    {
+        Noms.clear();
+        Valeurs.clear();
+    }
+    TLigneAEcrire& operator<<(std::pair<const char*, Variant> Colonne)
+    {
+        Noms.push_back(Colonne.first);
+        Valeurs.push_back(std::move(Colonne.second));
+        return *this;
+    }
+};
 
 // A value as a literal of the Jet dialect, which every engine adapts.
 QString LitteralSQL(const Variant& Valeur);
@@ -28,21 +44,19 @@ public:
     TInsertionEnMasse& operator=(const TInsertionEnMasse&) = delete;
 
     // Every row of one writer has the same columns, in the same order.
-    void Ajouter(const TColonnes& Colonnes);
+    void Ajouter(const TLigneAEcrire& Ligne);
     // Sends what is still waiting; call before the block ends.
     void Terminer();
 
     static constexpr int LignesParInstruction = 500;
 
 private:
-    void PreparerJeuDeDonnees(const TColonnes& Colonnes);
+    void PreparerJeuDeDonnees(const TLigneAEcrire& Ligne);
 
     TZUBDataBase& FBase;
     QString FTable;
     bool FPreparee;
     std::unique_ptr<TZUBDataSet> FJeu;
-    // The values of the row being added, kept from row to row for their storage.
-    QList<Variant> FValeurs;
     // On the server: the statement being filled and its number of rows.
     QString FInstruction;
     int FNbLignes = 0;

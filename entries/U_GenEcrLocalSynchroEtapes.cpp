@@ -97,15 +97,19 @@ void TSynchroniserEcritureLocale::SynchroniserEcheances()
     };
     for (int code : F.EcheancesASupprimer) vider(ligne(code));
     TInsertionEnMasse insertions(*FBase, QStringLiteral("ECHEANCE"));
+    TLigneAEcrire colonnes;
     for (const TEcheance& e : F.Echeances) {
         const int l = ligne(e.LE_CODE);
         if (l > 0) {
             if (e.LE_CODE > 0) vider(l);
-            insertions.Ajouter({{"LE_CODE", Variant(l)}, {"ECH_DATE", Variant(e.ECH_DATE)},
-                                {"ECH_MONTANT", Variant(e.ECH_MONTANT)}, {"ECH_VAL_ECR", Variant(e.ECH_VAL_ECR)},
-                                {"ECH_BQE_DOSSIER", Variant(e.ECH_BQE_DOSSIER)}, {"ECH_BQE_TIERS", Variant(e.ECH_BQE_TIERS)},
-                                {"ECH_REGL", Variant(e.ECH_REGL.isNull() ? QStringLiteral("R") : QString(e.ECH_REGL))},
-                                {"ECH_CODE_TEMP", Variant(e.ECH_CODE)}, {"ECH_THREADID", Variant(qint32(FRun))}});
+            colonnes.Vider();
+            colonnes << std::pair{"LE_CODE", Variant(l)} << std::pair{"ECH_DATE", Variant(e.ECH_DATE)}
+                     << std::pair{"ECH_MONTANT", Variant(e.ECH_MONTANT)} << std::pair{"ECH_VAL_ECR", Variant(e.ECH_VAL_ECR)}
+                     << std::pair{"ECH_BQE_DOSSIER", Variant(e.ECH_BQE_DOSSIER)}
+                     << std::pair{"ECH_BQE_TIERS", Variant(e.ECH_BQE_TIERS)}
+                     << std::pair{"ECH_REGL", Variant(e.ECH_REGL.isNull() ? QStringLiteral("R") : QString(e.ECH_REGL))}
+                     << std::pair{"ECH_CODE_TEMP", Variant(e.ECH_CODE)} << std::pair{"ECH_THREADID", Variant(qint32(FRun))};
+            insertions.Ajouter(colonnes);
             ++inserees;
         }
         IncrementerAvancement();
