@@ -1,10 +1,15 @@
 #include "U_GenEcrLocalInsertion.h"
 
 #include "TDateTime.h"
+#include "U_ZUBBdd.h"
 #include "U_ZUBDAL.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBDataSet.h"
+#include "U_ZUBMoteurMySQL.h"
+#include "U_ZUBQuery.h"
 #include "U_ZUBValSQL.h"
+
+#include <QHash>
 
 namespace {
 
@@ -114,6 +119,29 @@ void TInsertionEnMasse::PreparerJeuDeDonnees(const TLigneAEcrire& Ligne)
     FJeu->Open();
 }
 
+// The literal of each column's default as the server's catalogue gives it (a text default
+// quoted, a number as the column writes it); null for a column without one.
+void TInsertionEnMasse::PreparerInstruction(const TLigneAEcrire& Ligne)
+{
+    auto* moteur = dynamic_cast<TZUBMoteurMySQL*>(FBase.Moteur());
+    const QString schema = moteur ? moteur->NomBaseDeDonnees() : FBase.DatabaseName();
+    const auto requete = ZUBBdd::CreerRequete(
+        FBase,
+        QStringLiteral("select COLUMN_NAME, COLUMN_DEFAULT from information_schema.COLUMNS where (table_schema = %1) and "
+                       "(table_name = %2)")
+            .arg(ZUBValSQL::TexteMySQL(schema), ZUBValSQL::TexteMySQL(FTable)),
+        true);
+    QHash<QString, QString> defauts;
+    for (requete->First(); !requete->Eof(); requete->Next())
+        if (!requete->Fields(1).IsNull())
+            defauts.insert(requete->Fields(0).AsString().toUpper(), requete->Fields(1).AsString());
+    for (const char* nom : Ligne.Noms) {
+        FNoms << QLatin1String(nom);
+        FDefauts << defauts.value(FNoms.back().toUpper());
+    }
+    FEcrite.assign(std::size_t(FNoms.size()), false);
+}
+
 void TInsertionEnMasse::Ajouter(const TLigneAEcrire& Ligne)
 {
     if (FPreparee) {
@@ -121,37 +149,55 @@ void TInsertionEnMasse::Ajouter(const TLigneAEcrire& Ligne)
         FBase.Moteur()->Ajouter(*FJeu, Ligne.Valeurs);
         return;
     }
-    if (FInstruction.isEmpty()) {
-        QStringList noms;
-        for (const char* nom : Ligne.Noms) noms << QLatin1String(nom);
-        FInstruction = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(FTable, noms.join(QStringLiteral(", ")));
-    } else {
-        FInstruction += u',';
-    }
-    FInstruction += u'(';
+    if (FNoms.isEmpty()) PreparerInstruction(Ligne);
     for (qsizetype i = 0; i < Ligne.Valeurs.size(); ++i) {
-        if (i > 0) FInstruction += u',';
-        AjouterLitteralMySQL(FInstruction, Ligne.Valeurs[i]);
+        const qsizetype debut = FLitteraux.size();
+        AjouterLitteralMySQL(FLitteraux, Ligne.Valeurs[i]);
+        FFins.push_back(FLitteraux.size());
+        if (!FEcrite[std::size_t(i)] && (FDefauts[i].isEmpty() || QStringView(FLitteraux).sliced(debut) != FDefauts[i]))
+            FEcrite[std::size_t(i)] = true;
     }
-    FInstruction += u')';
     if (++FNbLignes >= LignesParInstruction) Terminer();
 }
 
 void TInsertionEnMasse::Terminer()
 {
     if (FNbLignes == 0) return;
+    const qsizetype nbColonnes = FNoms.size();
+    QStringList noms;
+    for (qsizetype c = 0; c < nbColonnes; ++c)
+        if (FEcrite[std::size_t(c)]) noms << FNoms[c];
+    QString instruction = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(FTable, noms.join(QStringLiteral(", ")));
+    instruction.reserve(instruction.size() + FLitteraux.size() + FNbLignes * (nbColonnes + 3));
+    qsizetype debut = 0;
+    for (int r = 0; r < FNbLignes; ++r) {
+        instruction += r == 0 ? QStringLiteral("(") : QStringLiteral(",(");
+        bool premiere = true;
+        for (qsizetype c = 0; c < nbColonnes; ++c) {
+            const qsizetype fin = FFins[std::size_t(r * nbColonnes + c)];
+            if (FEcrite[std::size_t(c)]) {
+                if (!premiere) instruction += u',';
+                instruction += QStringView(FLitteraux).sliced(debut, fin - debut);
+                premiere = false;
+            }
+            debut = fin;
+        }
+        instruction += u')';
+    }
+    FLitteraux.clear();
+    FFins.clear();
+    FEcrite.assign(std::size_t(nbColonnes), false);
+    FNbLignes = 0;
     // The literals are the server's own (backslash escapes): the engine must not adapt them again,
     // which would double the backslash before a quote and break the statement.
     TZUBDAL& moteur = *FBase.Moteur();
     const bool avant = moteur.RequeteDejaAdaptee();
     moteur.SetRequeteDejaAdaptee(true);
     try {
-        moteur.EnvoyerRequeteSansAdaptation(FInstruction);
+        moteur.EnvoyerRequeteSansAdaptation(instruction);
     } catch (...) {
         moteur.SetRequeteDejaAdaptee(avant);
         throw;
     }
     moteur.SetRequeteDejaAdaptee(avant);
-    FInstruction.clear();
-    FNbLignes = 0;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The bulk writer of a synchronisation: rows of one table added in a transaction block as fast as
 // the engine allows. On the file engines each row goes through one prepared statement, bound; on
-// the server the rows are sent as multi-row INSERT statements. Also the SQL literal of a value,
-// for the statements written as text.
+// the server the rows are sent as multi-row INSERT statements, which leave out a column whose
+// value is, in every row of the statement, the very literal the server gives as that column's
+// default (read from its catalogue once per writer), so that the stored rows are the same. Also
+// the SQL literal of a value, for the statements written as text.
 
 #include "Variant.h"
 
@@ -11,6 +13,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 class TZUBDataBase;
 class TZUBDataSet;
@@ -52,12 +55,19 @@ public:
 
 private:
     void PreparerJeuDeDonnees(const TLigneAEcrire& Ligne);
+    void PreparerInstruction(const TLigneAEcrire& Ligne);
 
     TZUBDataBase& FBase;
     QString FTable;
     bool FPreparee;
     std::unique_ptr<TZUBDataSet> FJeu;
-    // On the server: the statement being filled and its number of rows.
-    QString FInstruction;
+    // On the server: the columns, the literal each one's default reads as (null: no default), the
+    // literals of the waiting rows end to end with where each ends, and per column whether a
+    // waiting row holds another value than its default.
+    QStringList FNoms;
+    QStringList FDefauts;
+    QString FLitteraux;
+    std::vector<qsizetype> FFins;
+    std::vector<bool> FEcrite;
     int FNbLignes = 0;
 };

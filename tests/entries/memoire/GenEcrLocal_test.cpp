@@ -235,6 +235,11 @@ TYPED_TEST(GenEcrLocal, RunMixteMarquesEffaceesValeursExactes)
               Mt("3753.68"));
     EXPECT_EQ(this->Somme(QStringLiteral("SELECT SUM(ECH_MONTANT) FROM ECHEANCE")), Mt("3823.68"));
     EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE"), QStringLiteral("ECH_DATE = DATESERIAL(2024, 5, 31)")), 3);
+    // Columns left at their defaults hold them, as if written.
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"),
+                            QStringLiteral("LE_FACTURE = '' AND TVA_CODE = '' AND LE_QTE = 0 AND LE_TAUX = 1 AND "
+                                           "LE_LETP1 = FALSE AND LE_BQE_TIERS = 0 AND LE_CPT_TRF = '' AND LE_QTE2 = 0")),
+              13);
     this->VerifierCoherence();
 }
 
