@@ -120,21 +120,22 @@ void TInsertionEnMasse::PreparerJeuDeDonnees(const TLigneAEcrire& Ligne)
 }
 
 // The literal of each column's default as the server's catalogue gives it (a text default
-// quoted, a number as the column writes it); null for a column without one.
+// quoted, a number as the column writes it); null for a column without one, and for every
+// column on an engine other than the server's own.
 void TInsertionEnMasse::PreparerInstruction(const TLigneAEcrire& Ligne)
 {
-    auto* moteur = dynamic_cast<TZUBMoteurMySQL*>(FBase.Moteur());
-    const QString schema = moteur ? moteur->NomBaseDeDonnees() : FBase.DatabaseName();
-    const auto requete = ZUBBdd::CreerRequete(
-        FBase,
-        QStringLiteral("select COLUMN_NAME, COLUMN_DEFAULT from information_schema.COLUMNS where (table_schema = %1) and "
-                       "(table_name = %2)")
-            .arg(ZUBValSQL::TexteMySQL(schema), ZUBValSQL::TexteMySQL(FTable)),
-        true);
     QHash<QString, QString> defauts;
-    for (requete->First(); !requete->Eof(); requete->Next())
-        if (!requete->Fields(1).IsNull())
-            defauts.insert(requete->Fields(0).AsString().toUpper(), requete->Fields(1).AsString());
+    if (auto* moteur = dynamic_cast<TZUBMoteurMySQL*>(FBase.Moteur())) {
+        const auto requete = ZUBBdd::CreerRequete(
+            FBase,
+            QStringLiteral("select COLUMN_NAME, COLUMN_DEFAULT from information_schema.COLUMNS where (table_schema = %1) "
+                           "and (table_name = %2)")
+                .arg(ZUBValSQL::TexteMySQL(moteur->NomBaseDeDonnees()), ZUBValSQL::TexteMySQL(FTable)),
+            true);
+        for (requete->First(); !requete->Eof(); requete->Next())
+            if (!requete->Fields(1).IsNull())
+                defauts.insert(requete->Fields(0).AsString().toUpper(), requete->Fields(1).AsString());
+    }
     for (const char* nom : Ligne.Noms) {
         FNoms << QLatin1String(nom);
         FDefauts << defauts.value(FNoms.back().toUpper());
