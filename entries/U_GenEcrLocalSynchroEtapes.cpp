@@ -281,7 +281,8 @@ void TSynchroniserEcritureLocale::EffacerMarquesThread(TZUBDataBase& Base)
         lignes = FCodesLe;
         echeances = FCodesEch;
     }
-    const bool plages = Base.Moteur() && Base.Moteur()->NomMoteur() != QStringLiteral("MySQL");
+    const QString moteur = Base.Moteur() ? Base.Moteur()->NomMoteur() : QString();
+    const bool plages = moteur == QStringLiteral("Jet") || moteur == QStringLiteral("SQLite");
     auto effacer = [&Base, plages](const QString& Table, const QString& Prefixe, const QString& Cle, const QMap<int, int>& Codes) {
         for (const QString& condition : ConditionsCles(Cle, Codes.values(), plages))
             ZUBBdd::ExecuterSQL(Base, QStringLiteral("UPDATE %1 SET %2_CODE_TEMP = 0, %2_THREADID = 0 WHERE %3")
