@@ -1,10 +1,15 @@
 #include "U_GenEcrLocalInsertion.h"
 
 #include "TDateTime.h"
+#include "U_ZUBBdd.h"
 #include "U_ZUBDAL.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBDataSet.h"
+#include "U_ZUBMoteurMySQL.h"
+#include "U_ZUBQuery.h"
 #include "U_ZUBValSQL.h"
+
+#include <QHash>
 
 namespace {
 
@@ -30,21 +35,54 @@ TFieldType TypeChamp(const Variant& Valeur)
     }
 }
 
-// The server's own literal: no adaptation of a statement of hundreds of rows.
-QString LitteralMySQL(const Variant& Valeur)
+// Digits of a non-negative number, at least Largeur of them (zeros in front).
+void AjouterChiffres(QString& Texte, quint64 Valeur, int Largeur = 1)
+{
+    char tampon[24];
+    int n = 0;
+    do {
+        tampon[n++] = static_cast<char>('0' + Valeur % 10);
+        Valeur /= 10;
+    } while (Valeur != 0 || n < Largeur);
+    while (n > 0) Texte += QLatin1Char(tampon[--n]);
+}
+
+// The server's own literal, appended to the statement: no adaptation of a statement of hundreds
+// of rows, and no text built for each value. An amount is written exactly, four decimals.
+void AjouterLitteralMySQL(QString& Texte, const Variant& Valeur)
 {
     switch (Valeur.Type()) {
     case varInteger:
-    case varInt64: return QString::number(Valeur.AsInt64());
-    case varDouble: return ZUBValSQL::Double(Valeur.AsDouble());
-    case varCurrency: return ZUBValSQL::Monnaie(Valeur.AsCurrency());
-    case varBoolean: return Valeur.AsBoolean() ? QStringLiteral("1") : QStringLiteral("0");
+    case varInt64: {
+        const qint64 v = Valeur.AsInt64();
+        if (v < 0) Texte += u'-';
+        AjouterChiffres(Texte, v < 0 ? 0 - quint64(v) : quint64(v));
+        return;
+    }
+    case varCurrency: {
+        const qint64 brut = Valeur.AsCurrency().Raw();
+        const quint64 absolu = brut < 0 ? 0 - quint64(brut) : quint64(brut);
+        if (brut < 0) Texte += u'-';
+        AjouterChiffres(Texte, absolu / 10000);
+        Texte += u'.';
+        AjouterChiffres(Texte, absolu % 10000, 4);
+        return;
+    }
+    case varDouble: Texte += ZUBValSQL::Double(Valeur.AsDouble()); return;
+    case varBoolean: Texte += Valeur.AsBoolean() ? u'1' : u'0'; return;
     case varDate: {
         int annee = 0, mois = 0, jour = 0;
         DecodeDate(Valeur.AsDateTime(), annee, mois, jour);
-        return QStringLiteral("'%1-%2-%3'").arg(annee, 4, 10, QChar(u'0')).arg(mois, 2, 10, QChar(u'0')).arg(jour, 2, 10, QChar(u'0'));
+        Texte += u'\'';
+        AjouterChiffres(Texte, quint64(annee), 4);
+        Texte += u'-';
+        AjouterChiffres(Texte, quint64(mois), 2);
+        Texte += u'-';
+        AjouterChiffres(Texte, quint64(jour), 2);
+        Texte += u'\'';
+        return;
     }
-    default: return ZUBValSQL::TexteMySQL(Valeur.AsString());
+    default: Texte += ZUBValSQL::TexteMySQL(Valeur.AsString());
     }
 }
 
@@ -70,50 +108,97 @@ TInsertionEnMasse::TInsertionEnMasse(TZUBDataBase& Base, const QString& Table)
 
 TInsertionEnMasse::~TInsertionEnMasse() = default;
 
-void TInsertionEnMasse::PreparerJeuDeDonnees(const TColonnes& Colonnes)
+void TInsertionEnMasse::PreparerJeuDeDonnees(const TLigneAEcrire& Ligne)
 {
     FJeu = std::make_unique<TJeuInsertion>(FTable);
-    for (const auto& [nom, valeur] : Colonnes)
-        FJeu->AddField(QLatin1String(nom), TypeChamp(valeur), valeur.Type() == varUString ? 255 : 0);
+    for (qsizetype i = 0; i < Ligne.Noms.size(); ++i) {
+        const Variant& valeur = Ligne.Valeurs[i];
+        FJeu->AddField(QLatin1String(Ligne.Noms[i]), TypeChamp(valeur), valeur.Type() == varUString ? 255 : 0);
+    }
     FJeu->SetDataBase(&FBase);
     FJeu->Open();
 }
 
-void TInsertionEnMasse::Ajouter(const TColonnes& Colonnes)
+// The literal of each column's default as the server's catalogue gives it (a text default
+// quoted, a number as the column writes it); null for a column without one, and for every
+// column on an engine other than the server's own.
+void TInsertionEnMasse::PreparerInstruction(const TLigneAEcrire& Ligne)
+{
+    QHash<QString, QString> defauts;
+    if (auto* moteur = dynamic_cast<TZUBMoteurMySQL*>(FBase.Moteur())) {
+        const auto requete = ZUBBdd::CreerRequete(
+            FBase,
+            QStringLiteral("select COLUMN_NAME, COLUMN_DEFAULT from information_schema.COLUMNS where (table_schema = %1) "
+                           "and (table_name = %2)")
+                .arg(ZUBValSQL::TexteMySQL(moteur->NomBaseDeDonnees()), ZUBValSQL::TexteMySQL(FTable)),
+            true);
+        for (requete->First(); !requete->Eof(); requete->Next())
+            if (!requete->Fields(1).IsNull())
+                defauts.insert(requete->Fields(0).AsString().toUpper(), requete->Fields(1).AsString());
+    }
+    for (const char* nom : Ligne.Noms) {
+        FNoms << QLatin1String(nom);
+        FDefauts << defauts.value(FNoms.back().toUpper());
+    }
+    FEcrite.assign(std::size_t(FNoms.size()), false);
+}
+
+void TInsertionEnMasse::Ajouter(const TLigneAEcrire& Ligne)
 {
     if (FPreparee) {
-        if (!FJeu) PreparerJeuDeDonnees(Colonnes);
-        TValeursChamps valeurs;
-        valeurs.reserve(Colonnes.size());
-        for (const auto& colonne : Colonnes) valeurs.push_back(colonne.second);
-        FBase.Moteur()->Ajouter(*FJeu, valeurs);
+        if (!FJeu) PreparerJeuDeDonnees(Ligne);
+        FBase.Moteur()->Ajouter(*FJeu, Ligne.Valeurs);
         return;
     }
-    if (FDebut.isEmpty()) {
-        QStringList noms;
-        for (const auto& colonne : Colonnes) noms << QLatin1String(colonne.first);
-        FDebut = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(FTable, noms.join(QStringLiteral(", ")));
+    if (FNoms.isEmpty()) PreparerInstruction(Ligne);
+    for (qsizetype i = 0; i < Ligne.Valeurs.size(); ++i) {
+        const qsizetype debut = FLitteraux.size();
+        AjouterLitteralMySQL(FLitteraux, Ligne.Valeurs[i]);
+        FFins.push_back(FLitteraux.size());
+        if (!FEcrite[std::size_t(i)] && (FDefauts[i].isEmpty() || QStringView(FLitteraux).sliced(debut) != FDefauts[i]))
+            FEcrite[std::size_t(i)] = true;
     }
-    QStringList valeurs;
-    for (const auto& colonne : Colonnes) valeurs << LitteralMySQL(colonne.second);
-    FLignes << u'(' + valeurs.join(u',') + u')';
-    if (FLignes.size() >= LignesParInstruction) Terminer();
+    if (++FNbLignes >= LignesParInstruction) Terminer();
 }
 
 void TInsertionEnMasse::Terminer()
 {
-    if (FLignes.isEmpty()) return;
+    if (FNbLignes == 0) return;
+    const qsizetype nbColonnes = FNoms.size();
+    QStringList noms;
+    for (qsizetype c = 0; c < nbColonnes; ++c)
+        if (FEcrite[std::size_t(c)]) noms << FNoms[c];
+    QString instruction = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(FTable, noms.join(QStringLiteral(", ")));
+    instruction.reserve(instruction.size() + FLitteraux.size() + FNbLignes * (nbColonnes + 3));
+    qsizetype debut = 0;
+    for (int r = 0; r < FNbLignes; ++r) {
+        instruction += r == 0 ? QStringLiteral("(") : QStringLiteral(",(");
+        bool premiere = true;
+        for (qsizetype c = 0; c < nbColonnes; ++c) {
+            const qsizetype fin = FFins[std::size_t(r * nbColonnes + c)];
+            if (FEcrite[std::size_t(c)]) {
+                if (!premiere) instruction += u',';
+                instruction += QStringView(FLitteraux).sliced(debut, fin - debut);
+                premiere = false;
+            }
+            debut = fin;
+        }
+        instruction += u')';
+    }
+    FLitteraux.clear();
+    FFins.clear();
+    FEcrite.assign(std::size_t(nbColonnes), false);
+    FNbLignes = 0;
     // The literals are the server's own (backslash escapes): the engine must not adapt them again,
     // which would double the backslash before a quote and break the statement.
     TZUBDAL& moteur = *FBase.Moteur();
     const bool avant = moteur.RequeteDejaAdaptee();
     moteur.SetRequeteDejaAdaptee(true);
     try {
-        moteur.EnvoyerRequeteSansAdaptation(FDebut + FLignes.join(u','));
+        moteur.EnvoyerRequeteSansAdaptation(instruction);
     } catch (...) {
         moteur.SetRequeteDejaAdaptee(avant);
         throw;
     }
     moteur.SetRequeteDejaAdaptee(avant);
-    FLignes.clear();
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The bulk writer of a synchronisation: rows of one table added in a transaction block as fast as
 // the engine allows. On the file engines each row goes through one prepared statement, bound; on
-// the server the rows are sent as multi-row INSERT statements. Also the SQL literal of a value,
-// for the statements written as text.
+// the server the rows are sent as multi-row INSERT statements, which leave out a column whose
+// value is, in every row of the statement, the very literal the server gives as that column's
+// default (read from its catalogue once per writer), so that the stored rows are the same. Also
+// the SQL literal of a value, for the statements written as text.
 
 #include "Variant.h"
 
@@ -11,11 +13,28 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 class TZUBDataBase;
 class TZUBDataSet;
 
-using TColonnes = QList<std::pair<const char*, Variant>>;
+// A row to write: the names of its columns and their values, in the same order. A writer keeps
+// one from row to row, so that its storage serves again.
+struct TLigneAEcrire {
+    QList<const char*> Noms;
+    QList<Variant> Valeurs;
+    void Vider()
+    {
+        Noms.clear();
+        Valeurs.clear();
+    }
+    TLigneAEcrire& operator<<(std::pair<const char*, Variant> Colonne)
+    {
+        Noms.push_back(Colonne.first);
+        Valeurs.push_back(std::move(Colonne.second));
+        return *this;
+    }
+};
 
 // A value as a literal of the Jet dialect, which every engine adapts.
 QString LitteralSQL(const Variant& Valeur);
@@ -28,19 +47,27 @@ public:
     TInsertionEnMasse& operator=(const TInsertionEnMasse&) = delete;
 
     // Every row of one writer has the same columns, in the same order.
-    void Ajouter(const TColonnes& Colonnes);
+    void Ajouter(const TLigneAEcrire& Ligne);
     // Sends what is still waiting; call before the block ends.
     void Terminer();
 
     static constexpr int LignesParInstruction = 500;
 
 private:
-    void PreparerJeuDeDonnees(const TColonnes& Colonnes);
+    void PreparerJeuDeDonnees(const TLigneAEcrire& Ligne);
+    void PreparerInstruction(const TLigneAEcrire& Ligne);
 
     TZUBDataBase& FBase;
     QString FTable;
     bool FPreparee;
     std::unique_ptr<TZUBDataSet> FJeu;
-    QString FDebut;
-    QStringList FLignes;
+    // On the server: the columns, the literal each one's default reads as (null: no default), the
+    // literals of the waiting rows end to end with where each ends, and per column whether a
+    // waiting row holds another value than its default.
+    QStringList FNoms;
+    QStringList FDefauts;
+    QString FLitteraux;
+    std::vector<qsizetype> FFins;
+    std::vector<bool> FEcrite;
+    int FNbLignes = 0;
 };

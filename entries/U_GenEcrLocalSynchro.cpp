@@ -51,52 +51,56 @@ QString NomBaseSynchro(const QString& Prefixe = QStringLiteral("DB_D_THREADSYNCH
 }
 
 // "UPDATE T SET a = x, b = y WHERE (Cle = Code)".
-QString Modification(const QString& Table, const TColonnes& Colonnes, const QString& Cle, int Code)
+QString Modification(const QString& Table, const TLigneAEcrire& Ligne, const QString& Cle, int Code)
 {
     QStringList affectations;
-    for (const auto& [nom, valeur] : Colonnes) affectations << QLatin1String(nom) + QStringLiteral(" = ") + LitteralSQL(valeur);
+    for (qsizetype i = 0; i < Ligne.Noms.size(); ++i)
+        affectations << QLatin1String(Ligne.Noms[i]) + QStringLiteral(" = ") + LitteralSQL(Ligne.Valeurs[i]);
     return QStringLiteral("UPDATE %1 SET %2 WHERE (%3 = %4)").arg(Table, affectations.join(QStringLiteral(", ")), Cle,
                                                                Entier(Code));
 }
 
-TColonnes ColonnesEcriture(const TEcritureLocale& e, bool Insertion, quint32 Run)
+void ColonnesEcriture(TLigneAEcrire& c, const TEcritureLocale& e, bool Insertion, quint32 Run)
 {
     const TEcriture& t = e.Entete;
     if (t.ECR_MON.isNull()) throw EGestion(QStringLiteral("Synchronisation : écriture %1 sans monnaie").arg(t.ECR_CODE));
-    TColonnes c = {
-        {"ECR_CODE_TEMP", VEntier(Insertion ? t.ECR_CODE : 0)},
-        {"ECR_ANNEE", VEntier(t.ECR_ANNEE)}, {"ECR_MOIS", VEntier(t.ECR_MOIS)}, {"ECR_MON", VLettre(t.ECR_MON)},
-        {"ECR_EXT", VBool(t.ECR_EXT)}, {"ECR_REF", VTexte(t.ECR_REF)}, {"JNL_CODE", VTexte(t.JNL_CODE)},
-        {"ECR_GED", VTexte(t.ECR_GED)}, {"ECR_NETVANE", VDate(t.ECR_NETVANE)}, {"ECR_STATUT", VEntier(t.ECR_STATUT)},
-        {"ECR_NOTE", VTexte(e.ECR_NOTE)}, {"ECR_URL", VTexte(e.ECR_URL)}, {"ECR_COL_VAL", VTexte(e.ECR_COL_VAL)},
-        {"ECR_COL_SAI", VTexte(e.ECR_COL_SAI)}, {"ECR_NUM_FEC", VEntier(e.ECR_NUM_FEC)},
-        {"ECR_DATE_VAL", VDate(e.ECR_DATE_VAL)}, {"ECR_DATE_SAI", VDate(e.ECR_DATE_SAI)},
-        {"ECR_COL_ORG", VTexte(e.ECR_COL_ORG)}, {"ECR_DATE_ORG", VDate(e.ECR_DATE_ORG)},
-        {"ECR_TYPE_FACT", VEntier(t.ECR_TYPE_FACT)}, {"ECR_EIC", VEntier(t.ECR_EIC)},
-        {"ECR_THREADID", VEntier(qint32(Run))}};
-    return c;
+    c.Vider();
+    c << std::pair{"ECR_CODE_TEMP", VEntier(Insertion ? t.ECR_CODE : 0)} << std::pair{"ECR_ANNEE", VEntier(t.ECR_ANNEE)}
+      << std::pair{"ECR_MOIS", VEntier(t.ECR_MOIS)} << std::pair{"ECR_MON", VLettre(t.ECR_MON)}
+      << std::pair{"ECR_EXT", VBool(t.ECR_EXT)} << std::pair{"ECR_REF", VTexte(t.ECR_REF)}
+      << std::pair{"JNL_CODE", VTexte(t.JNL_CODE)} << std::pair{"ECR_GED", VTexte(t.ECR_GED)}
+      << std::pair{"ECR_NETVANE", VDate(t.ECR_NETVANE)} << std::pair{"ECR_STATUT", VEntier(t.ECR_STATUT)}
+      << std::pair{"ECR_NOTE", VTexte(e.ECR_NOTE)} << std::pair{"ECR_URL", VTexte(e.ECR_URL)}
+      << std::pair{"ECR_COL_VAL", VTexte(e.ECR_COL_VAL)} << std::pair{"ECR_COL_SAI", VTexte(e.ECR_COL_SAI)}
+      << std::pair{"ECR_NUM_FEC", VEntier(e.ECR_NUM_FEC)} << std::pair{"ECR_DATE_VAL", VDate(e.ECR_DATE_VAL)}
+      << std::pair{"ECR_DATE_SAI", VDate(e.ECR_DATE_SAI)} << std::pair{"ECR_COL_ORG", VTexte(e.ECR_COL_ORG)}
+      << std::pair{"ECR_DATE_ORG", VDate(e.ECR_DATE_ORG)} << std::pair{"ECR_TYPE_FACT", VEntier(t.ECR_TYPE_FACT)}
+      << std::pair{"ECR_EIC", VEntier(t.ECR_EIC)} << std::pair{"ECR_THREADID", VEntier(qint32(Run))};
 }
 
-TColonnes ColonnesHistoEcriture(const TEcritureLocale& e, bool Insertion, quint32 Run)
+void ColonnesHistoEcriture(TLigneAEcrire& c, const TEcritureLocale& e, bool Insertion, quint32 Run)
 {
     const TEcriture& t = e.Entete;
     if (t.ECR_MON.isNull()) throw EGestion(QStringLiteral("Synchronisation : écriture %1 sans monnaie").arg(t.ECR_CODE));
-    return {{"HE_CODE_TEMP", VEntier(Insertion ? t.ECR_CODE : 0)},
-            {"HE_ANNEE", VEntier(t.ECR_ANNEE)}, {"HE_MOIS", VEntier(t.ECR_MOIS)}, {"HE_MON", VLettre(t.ECR_MON)},
-            {"HE_EXT", VBool(t.ECR_EXT)}, {"HE_REF", VTexte(t.ECR_REF)}, {"JNL_CODE", VTexte(t.JNL_CODE)},
-            {"HE_GED", VTexte(t.ECR_GED)}, {"HE_STATUT", VEntier(t.ECR_STATUT)}, {"HE_NOTE", VTexte(e.ECR_NOTE)},
-            {"HE_URL", VTexte(e.ECR_URL)}, {"HE_COL_VAL", VTexte(e.ECR_COL_VAL)}, {"HE_COL_SAI", VTexte(e.ECR_COL_SAI)},
-            {"HE_NUM_FEC", VEntier(e.ECR_NUM_FEC)}, {"HE_DATE_VAL", VDate(e.ECR_DATE_VAL)},
-            {"HE_DATE_SAI", VDate(e.ECR_DATE_SAI)}, {"HE_COL_ORG", VTexte(e.ECR_COL_ORG)},
-            {"HE_DATE_ORG", VDate(e.ECR_DATE_ORG)}, {"HE_TYPE_FACT", VEntier(t.ECR_TYPE_FACT)},
-            {"HE_THREADID", VEntier(qint32(Run))}};
+    c.Vider();
+    c << std::pair{"HE_CODE_TEMP", VEntier(Insertion ? t.ECR_CODE : 0)} << std::pair{"HE_ANNEE", VEntier(t.ECR_ANNEE)}
+      << std::pair{"HE_MOIS", VEntier(t.ECR_MOIS)} << std::pair{"HE_MON", VLettre(t.ECR_MON)}
+      << std::pair{"HE_EXT", VBool(t.ECR_EXT)} << std::pair{"HE_REF", VTexte(t.ECR_REF)}
+      << std::pair{"JNL_CODE", VTexte(t.JNL_CODE)} << std::pair{"HE_GED", VTexte(t.ECR_GED)}
+      << std::pair{"HE_STATUT", VEntier(t.ECR_STATUT)} << std::pair{"HE_NOTE", VTexte(e.ECR_NOTE)}
+      << std::pair{"HE_URL", VTexte(e.ECR_URL)} << std::pair{"HE_COL_VAL", VTexte(e.ECR_COL_VAL)}
+      << std::pair{"HE_COL_SAI", VTexte(e.ECR_COL_SAI)} << std::pair{"HE_NUM_FEC", VEntier(e.ECR_NUM_FEC)}
+      << std::pair{"HE_DATE_VAL", VDate(e.ECR_DATE_VAL)} << std::pair{"HE_DATE_SAI", VDate(e.ECR_DATE_SAI)}
+      << std::pair{"HE_COL_ORG", VTexte(e.ECR_COL_ORG)} << std::pair{"HE_DATE_ORG", VDate(e.ECR_DATE_ORG)}
+      << std::pair{"HE_TYPE_FACT", VEntier(t.ECR_TYPE_FACT)} << std::pair{"HE_THREADID", VEntier(qint32(Run))};
 }
 
-TColonnes ColonnesLigne(const TLigneLocale& r, int EcrCode, bool Insertion, quint32 Run)
+void ColonnesLigne(TLigneAEcrire& c, const TLigneLocale& r, int EcrCode, bool Insertion, quint32 Run)
 {
     const TLigneEcriture& l = r.Ligne;
-    TColonnes c = {{"ECR_CODE", VEntier(EcrCode)}};
-    if (Insertion) c.append({"LE_CODE_TEMP", VEntier(l.LE_CODE)});
+    c.Vider();
+    c << std::pair{"ECR_CODE", VEntier(EcrCode)};
+    if (Insertion) c << std::pair{"LE_CODE_TEMP", VEntier(l.LE_CODE)};
     c << std::pair{"LE_JOUR", VEntier(l.LE_JOUR)} << std::pair{"LE_PIECE", VTexte(l.LE_PIECE)}
       << std::pair{"LE_FACTURE", VTexte(l.LE_FACTURE)} << std::pair{"LE_LIB", VTexte(l.LE_LIB)}
       << std::pair{"LE_LET", VTexte(l.LE_LET)} << std::pair{"LE_LETP1", VBool(l.LE_LETP1)}
@@ -116,16 +120,16 @@ TColonnes ColonnesLigne(const TLigneLocale& r, int EcrCode, bool Insertion, quin
       << std::pair{"LE_QTE2", VMontant(l.LE_QTE2)} << std::pair{"UN_CODE2", VTexte(l.UN_CODE2)}
       << std::pair{"LE_INFOS_EIC", VTexte(l.LE_INFOS_EIC)};
     // An updated line keeps its lettering date.
-    if (Insertion) c.append({"LE_DATE_LET", VDate(l.LE_DATE_LET)});
-    c.append({"LE_THREADID", VEntier(qint32(Run))});
-    return c;
+    if (Insertion) c << std::pair{"LE_DATE_LET", VDate(l.LE_DATE_LET)};
+    c << std::pair{"LE_THREADID", VEntier(qint32(Run))};
 }
 
-TColonnes ColonnesHistoLigne(const TLigneLocale& r, int EcrCode, bool Insertion, quint32 Run)
+void ColonnesHistoLigne(TLigneAEcrire& c, const TLigneLocale& r, int EcrCode, bool Insertion, quint32 Run)
 {
     const TLigneEcriture& l = r.Ligne;
-    TColonnes c = {{"HE_CODE", VEntier(EcrCode)}};
-    if (Insertion) c.append({"HLE_CODE_TEMP", VEntier(l.LE_CODE)});
+    c.Vider();
+    c << std::pair{"HE_CODE", VEntier(EcrCode)};
+    if (Insertion) c << std::pair{"HLE_CODE_TEMP", VEntier(l.LE_CODE)};
     c << std::pair{"HLE_JOUR", VEntier(l.LE_JOUR)} << std::pair{"HLE_PIECE", VTexte(l.LE_PIECE)}
       << std::pair{"HLE_FACTURE", VTexte(l.LE_FACTURE)} << std::pair{"HLE_LIB", VTexte(l.LE_LIB)}
       << std::pair{"HLE_LET", VTexte(l.LE_LET)} << std::pair{"HLE_LETP1", VBool(l.LE_LETP1)}
@@ -140,9 +144,8 @@ TColonnes ColonnesHistoLigne(const TLigneLocale& r, int EcrCode, bool Insertion,
       << std::pair{"HLE_NOTE", VTexte(l.LE_NOTE)} << std::pair{"HLE_URL", VTexte(r.LE_URL)}
       << std::pair{"UN_CODE", VTexte(l.UN_CODE)} << std::pair{"HLE_REGL", VLettre(l.LE_REGL)}
       << std::pair{"HLE_QTE2", VMontant(l.LE_QTE2)} << std::pair{"UN_CODE2", VTexte(l.UN_CODE2)};
-    if (Insertion) c.append({"HLE_DATE_LET", VDate(l.LE_DATE_LET)});
-    c.append({"HLE_THREADID", VEntier(qint32(Run))});
-    return c;
+    if (Insertion) c << std::pair{"HLE_DATE_LET", VDate(l.LE_DATE_LET)};
+    c << std::pair{"HLE_THREADID", VEntier(qint32(Run))};
 }
 
 } // namespace
@@ -471,9 +474,13 @@ void TSynchroniserEcritureLocale::SynchroniserEcritures(bool Histo)
     TZUBBlocTransactionnel bloc(*FBase, true);
     const QString table = Histo ? QStringLiteral("HISTO_ECRITURE") : QStringLiteral("ECRITURE");
     TInsertionEnMasse insertions(*FBase, table);
+    TLigneAEcrire colonnes;
     for (const auto& [code, e] : ecritures) {
         const bool insertion = code <= 0;
-        const auto colonnes = Histo ? ColonnesHistoEcriture(e, insertion, FRun) : ColonnesEcriture(e, insertion, FRun);
+        if (Histo)
+            ColonnesHistoEcriture(colonnes, e, insertion, FRun);
+        else
+            ColonnesEcriture(colonnes, e, insertion, FRun);
         if (insertion)
             insertions.Ajouter(colonnes);
         else
@@ -508,13 +515,16 @@ void TSynchroniserEcritureLocale::SynchroniserLignes(bool Histo)
     TZUBBlocTransactionnel bloc(*FBase, true);
     const QString table = Histo ? QStringLiteral("HISTO_LIGNE_ECRITURE") : QStringLiteral("LIGNE_ECRITURE");
     TInsertionEnMasse insertions(*FBase, table);
+    TLigneAEcrire colonnes;
     for (auto it = lignes.crbegin(); it != lignes.crend(); ++it) {
         const auto& [code, l] = *it;
         if (codesEcr.contains(l.ECR_CODE)) {
             const bool insertion = code <= 0;
             const int ecr = codesEcr.value(l.ECR_CODE);
-            const auto colonnes =
-                Histo ? ColonnesHistoLigne(l, ecr, insertion, FRun) : ColonnesLigne(l, ecr, insertion, FRun);
+            if (Histo)
+                ColonnesHistoLigne(colonnes, l, ecr, insertion, FRun);
+            else
+                ColonnesLigne(colonnes, l, ecr, insertion, FRun);
             if (insertion)
                 insertions.Ajouter(colonnes);
             else

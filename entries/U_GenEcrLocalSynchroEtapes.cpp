@@ -10,12 +10,15 @@
 #include "EGestion.h"
 #include "U_Lettrage.h"
 #include "U_ZUBBdd.h"
+#include "U_ZUBDAL.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBTable.h"
 #include "U_ZUBValSQL.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -41,6 +44,31 @@ struct TCleBalance {
                std::tie(o.Compte, o.Date, o.IgnorerSynchro, o.IgnorerRazNp1, o.Activer, o.Type);
     }
 };
+
+// The conditions naming the rows of the given keys, 500 keys a list at most. With Plages, a run
+// of consecutive keys is named by its bounds ("Cle BETWEEN a AND b"), which is the same rows.
+QStringList ConditionsCles(const QString& Cle, QList<int> Codes, bool Plages)
+{
+    std::sort(Codes.begin(), Codes.end());
+    QStringList conditions;
+    QList<int> isoles;
+    for (qsizetype debut = 0; debut < Codes.size();) {
+        qsizetype fin = debut + 1;
+        while (Plages && fin < Codes.size() && Codes[fin] == Codes[fin - 1] + 1) ++fin;
+        if (fin - debut >= 2) {
+            conditions << QStringLiteral("%1 BETWEEN %2 AND %3").arg(Cle).arg(Codes[debut]).arg(Codes[fin - 1]);
+        } else {
+            isoles << Codes[debut];
+        }
+        debut = fin;
+    }
+    for (qsizetype debut = 0; debut < isoles.size(); debut += 500) {
+        QStringList groupe;
+        for (qsizetype i = debut; i < qMin(isoles.size(), debut + 500); ++i) groupe << QString::number(isoles[i]);
+        conditions << QStringLiteral("%1 IN (%2)").arg(Cle, groupe.join(u','));
+    }
+    return conditions;
+}
 
 } // namespace
 
@@ -69,15 +97,19 @@ void TSynchroniserEcritureLocale::SynchroniserEcheances()
     };
     for (int code : F.EcheancesASupprimer) vider(ligne(code));
     TInsertionEnMasse insertions(*FBase, QStringLiteral("ECHEANCE"));
+    TLigneAEcrire colonnes;
     for (const TEcheance& e : F.Echeances) {
         const int l = ligne(e.LE_CODE);
         if (l > 0) {
             if (e.LE_CODE > 0) vider(l);
-            insertions.Ajouter({{"LE_CODE", Variant(l)}, {"ECH_DATE", Variant(e.ECH_DATE)},
-                                {"ECH_MONTANT", Variant(e.ECH_MONTANT)}, {"ECH_VAL_ECR", Variant(e.ECH_VAL_ECR)},
-                                {"ECH_BQE_DOSSIER", Variant(e.ECH_BQE_DOSSIER)}, {"ECH_BQE_TIERS", Variant(e.ECH_BQE_TIERS)},
-                                {"ECH_REGL", Variant(e.ECH_REGL.isNull() ? QStringLiteral("R") : QString(e.ECH_REGL))},
-                                {"ECH_CODE_TEMP", Variant(e.ECH_CODE)}, {"ECH_THREADID", Variant(qint32(FRun))}});
+            colonnes.Vider();
+            colonnes << std::pair{"LE_CODE", Variant(l)} << std::pair{"ECH_DATE", Variant(e.ECH_DATE)}
+                     << std::pair{"ECH_MONTANT", Variant(e.ECH_MONTANT)} << std::pair{"ECH_VAL_ECR", Variant(e.ECH_VAL_ECR)}
+                     << std::pair{"ECH_BQE_DOSSIER", Variant(e.ECH_BQE_DOSSIER)}
+                     << std::pair{"ECH_BQE_TIERS", Variant(e.ECH_BQE_TIERS)}
+                     << std::pair{"ECH_REGL", Variant(e.ECH_REGL.isNull() ? QStringLiteral("R") : QString(e.ECH_REGL))}
+                     << std::pair{"ECH_CODE_TEMP", Variant(e.ECH_CODE)} << std::pair{"ECH_THREADID", Variant(qint32(FRun))};
+            insertions.Ajouter(colonnes);
             ++inserees;
         }
         IncrementerAvancement();
@@ -235,8 +267,11 @@ void TSynchroniserEcritureLocale::SynchroniserLettrage()
     }
 }
 
-// The rows are named by their keys, by groups, so that only they are locked: a condition on the
-// marker would scan the table and, on the server, lock the rows another run is inserting.
+// The rows are named by their keys, so that only they are locked: a condition on the marker
+// would scan the table and, on the server, lock the rows another run is inserting. On the server
+// the keys go by lists; on a file, whose writer holds the whole database, a run of consecutive
+// keys (the rows one step inserted) is named by its bounds, which names the same rows without
+// the cost of parsing long lists.
 void TSynchroniserEcritureLocale::EffacerMarquesThread(TZUBDataBase& Base)
 {
     QMap<int, int> ecritures, lignes, echeances;
@@ -246,14 +281,12 @@ void TSynchroniserEcritureLocale::EffacerMarquesThread(TZUBDataBase& Base)
         lignes = FCodesLe;
         echeances = FCodesEch;
     }
-    auto effacer = [&Base](const QString& Table, const QString& Prefixe, const QString& Cle, const QMap<int, int>& Codes) {
-        const QList<int> valeurs = Codes.values();
-        for (qsizetype debut = 0; debut < valeurs.size(); debut += 500) {
-            QStringList groupe;
-            for (qsizetype i = debut; i < qMin(valeurs.size(), debut + 500); ++i) groupe << QString::number(valeurs[i]);
-            ZUBBdd::ExecuterSQL(Base, QStringLiteral("UPDATE %1 SET %2_CODE_TEMP = 0, %2_THREADID = 0 WHERE %3 IN (%4)")
-                                          .arg(Table, Prefixe, Cle, groupe.join(u',')));
-        }
+    const QString moteur = Base.Moteur() ? Base.Moteur()->NomMoteur() : QString();
+    const bool plages = moteur == QStringLiteral("Jet") || moteur == QStringLiteral("SQLite");
+    auto effacer = [&Base, plages](const QString& Table, const QString& Prefixe, const QString& Cle, const QMap<int, int>& Codes) {
+        for (const QString& condition : ConditionsCles(Cle, Codes.values(), plages))
+            ZUBBdd::ExecuterSQL(Base, QStringLiteral("UPDATE %1 SET %2_CODE_TEMP = 0, %2_THREADID = 0 WHERE %3")
+                                          .arg(Table, Prefixe, condition));
     };
     if (!F.Ecritures.empty()) effacer(QStringLiteral("ECRITURE"), QStringLiteral("ECR"), QStringLiteral("ECR_CODE"), ecritures);
     if (!F.HistoEcritures.empty()) effacer(QStringLiteral("HISTO_ECRITURE"), QStringLiteral("HE"), QStringLiteral("HE_CODE"), ecritures);

@@ -49,18 +49,34 @@ bool Decoder(double Serie, int& Annee, int& Mois, int& Jour, int& Heure, int& Mi
     return true;
 }
 
-QString Texte(double Serie)
+int Ecrire(double Serie, char (&Tampon)[19])
 {
     int a = 0, m = 0, j = 0, h = 0, n = 0, s = 0;
     if (Serie == 0 || !Decoder(Serie, a, m, j, h, n, s))
-        return QString();
-    return QStringLiteral("%1-%2-%3 %4:%5:%6")
-        .arg(a, 4, 10, QLatin1Char('0'))
-        .arg(m, 2, 10, QLatin1Char('0'))
-        .arg(j, 2, 10, QLatin1Char('0'))
-        .arg(h, 2, 10, QLatin1Char('0'))
-        .arg(n, 2, 10, QLatin1Char('0'))
-        .arg(s, 2, 10, QLatin1Char('0'));
+        return 0;
+    const auto chiffres = [&Tampon](int Position, int Valeur, int Nombre) {
+        for (int i = Position + Nombre - 1; i >= Position; --i, Valeur /= 10)
+            Tampon[i] = static_cast<char>('0' + Valeur % 10);
+    };
+    chiffres(0, a, 4);
+    Tampon[4] = '-';
+    chiffres(5, m, 2);
+    Tampon[7] = '-';
+    chiffres(8, j, 2);
+    Tampon[10] = ' ';
+    chiffres(11, h, 2);
+    Tampon[13] = ':';
+    chiffres(14, n, 2);
+    Tampon[16] = ':';
+    chiffres(17, s, 2);
+    return 19;
+}
+
+QString Texte(double Serie)
+{
+    char tampon[19];
+    const int longueur = Ecrire(Serie, tampon);
+    return longueur == 0 ? QString() : QString::fromLatin1(tampon, longueur);
 }
 
 bool Lire(const QString& Texte, double& Serie, bool MoisEnPremier)

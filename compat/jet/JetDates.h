@@ -16,6 +16,9 @@ bool Decoder(double Serie, int& Annee, int& Mois, int& Jour, int& Heure, int& Mi
 
 // The stored text of a serial (to the second); empty for the empty date.
 QString Texte(double Serie);
+// The same text written into Tampon (19 ASCII characters, no terminator); returns its length,
+// 0 for the empty date. For the binding of a value, which needs no QString.
+int Ecrire(double Serie, char (&Tampon)[19]);
 
 // Reads the stored form and the forms literals and users write:
 // "yyyy-mm-dd[ hh:mm[:ss]]", "dd/mm/yyyy[ hh:mm[:ss]]", "dd-mm-yyyy[ hh:mm[:ss]]",

@@ -73,21 +73,18 @@ bool JetRequete::Lier(int Index, const JetValeur& Valeur)
         rc = sqlite3_bind_double(FInstruction, Index, static_cast<double>(Valeur.Entier) / 10000.0);
         break;
     case JetType::DateHeure: {
-        const QString texte = JetDates::Texte(Valeur.Reel);
-        if (texte.isEmpty())
+        char texte[19];
+        const int longueur = JetDates::Ecrire(Valeur.Reel, texte);
+        if (longueur == 0)
             rc = sqlite3_bind_int(FInstruction, Index, 0);
-        else {
-            const QByteArray utf8 = texte.toUtf8();
-            rc = sqlite3_bind_text(FInstruction, Index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-        }
+        else
+            rc = sqlite3_bind_text(FInstruction, Index, texte, longueur, SQLITE_TRANSIENT);
         break;
     }
     case JetType::Texte:
-    case JetType::Memo: {
-        const QByteArray utf8 = Valeur.Texte.toUtf8();
-        rc = sqlite3_bind_text(FInstruction, Index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    case JetType::Memo:
+        rc = LierTexte(Index, Valeur.Texte);
         break;
-    }
     case JetType::Binaire:
         rc = sqlite3_bind_blob(FInstruction, Index, Valeur.Binaire.constData(), static_cast<int>(Valeur.Binaire.size()),
                                SQLITE_TRANSIENT);
@@ -110,14 +107,37 @@ bool JetRequete::Lier(const QString& Nom, const JetValeur& Valeur)
     return Lier(index, Valeur);
 }
 
+// Most bound texts are short and plain ASCII: they are copied as they are, without the UTF-8
+// conversion's buffer; an empty text is bound without any copy.
+int JetRequete::LierTexte(int Index, const QString& Texte)
+{
+    static constexpr char vide[] = "";
+    const qsizetype longueur = Texte.size();
+    if (longueur == 0)
+        return sqlite3_bind_text(FInstruction, Index, vide, 0, SQLITE_STATIC);
+    char ascii[256];
+    if (longueur <= qsizetype(sizeof ascii)) {
+        const char16_t* source = reinterpret_cast<const char16_t*>(Texte.constData());
+        qsizetype i = 0;
+        for (; i < longueur && source[i] < 0x80; ++i)
+            ascii[i] = static_cast<char>(source[i]);
+        if (i == longueur)
+            return sqlite3_bind_text(FInstruction, Index, ascii, static_cast<int>(longueur), SQLITE_TRANSIENT);
+    }
+    const QByteArray utf8 = Texte.toUtf8();
+    return sqlite3_bind_text(FInstruction, Index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
 void JetRequete::Reinitialiser()
 {
     sqlite3_reset(FInstruction);
+    FTypesDeclares.clear();
 }
 
 void JetRequete::EffacerParametres()
 {
     sqlite3_reset(FInstruction);
+    FTypesDeclares.clear();
     sqlite3_clear_bindings(FInstruction);
 }
 
@@ -142,13 +162,19 @@ QString JetRequete::NomColonne(int Index) const
     return QString::fromUtf8(sqlite3_column_name(FInstruction, Index));
 }
 
+// The declared type of a column is the statement's: it is read once, not at every row.
 JetType JetRequete::TypeColonne(int Index) const
 {
-    const char* declaration = sqlite3_column_decltype(FInstruction, Index);
-    if (declaration) {
-        const JetType type = TypeDeclare(QString::fromUtf8(declaration));
-        if (type != JetType::Null)
-            return type;
+    if (Index >= 0 && Index < NbColonnes()) {
+        if (static_cast<std::size_t>(Index) >= FTypesDeclares.size())
+            FTypesDeclares.resize(static_cast<std::size_t>(Index) + 1, TypeInconnu);
+        signed char& declare = FTypesDeclares[static_cast<std::size_t>(Index)];
+        if (declare == TypeInconnu) {
+            const char* declaration = sqlite3_column_decltype(FInstruction, Index);
+            declare = static_cast<signed char>(declaration ? TypeDeclare(QString::fromUtf8(declaration)) : JetType::Null);
+        }
+        if (static_cast<JetType>(declare) != JetType::Null)
+            return static_cast<JetType>(declare);
     }
     switch (sqlite3_column_type(FInstruction, Index)) {
     case SQLITE_INTEGER: return JetType::Entier;

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -64,10 +66,16 @@ public:
     JetValeur Valeur(int Index) const;
 
 private:
+    int LierTexte(int Index, const QString& Texte);
+
+    static constexpr signed char TypeInconnu = -1;
+
     sqlite3* FBase;
     sqlite3_stmt* FInstruction;
     QString FTexte;
     QString FErreur;
+    // Per column, its declared type once read (TypeInconnu before).
+    mutable std::vector<signed char> FTypesDeclares;
 };
 
 // The Jet type of a declared SQLite column type, and its size ("VARCHAR(20)").

@@ -199,7 +199,8 @@ void TZUBMoteurFichier::CopierEnregistrements(JetRequete& Source, TMemDataSet& D
     auto* zub = dynamic_cast<TZUBDataSet*>(&DataSet);
     std::vector<int> colonnes;
     std::vector<bool> colonnesTexte;
-    QString colonneEnCours;
+    // The column being read, named only when a conversion fails.
+    int colonneEnCours = -1;
     try {
         bool premiere = true;
         while (Source.Suivant()) {
@@ -220,18 +221,19 @@ void TZUBMoteurFichier::CopierEnregistrements(JetRequete& Source, TMemDataSet& D
             for (int i = 0; i < static_cast<int>(colonnes.size()); ++i) {
                 if (colonnes[i] < 0)
                     continue;
-                colonneEnCours = Source.NomColonne(colonnes[i]);
+                colonneEnCours = colonnes[i];
                 TField& champ = DataSet.Fields(i);
                 champ.SetValue(ValeurTrimee(DataSet, i, ValeurLue(Source.Valeur(colonnes[i]), champ), colonnesTexte[i]));
             }
-            colonneEnCours.clear();
+            colonneEnCours = -1;
             DataSet.Post();
         }
     } catch (const Exception& e) {
         if (DataSet.State() == dsInsert)
             DataSet.Cancel();
         DataSet.IgnoreAutoIncPopulation = ignorerAutoInc;
-        throw TZUBDALException(Format(QStringLiteral("Erreur de conversion pour le champ \"%s\""), {colonneEnCours})
+        const QString nom = colonneEnCours >= 0 ? Source.NomColonne(colonneEnCours) : QString();
+        throw TZUBDALException(Format(QStringLiteral("Erreur de conversion pour le champ \"%s\""), {nom})
                                + QStringLiteral("\r\n") + e.Message());
     }
     DataSet.IgnoreAutoIncPopulation = ignorerAutoInc;

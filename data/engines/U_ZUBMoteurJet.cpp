@@ -341,8 +341,8 @@ void TZUBMoteurJet::AjouterDansBloc(TZUBDataSet& ZUBDataSet, const TValeursChamp
             continue;
         const TField& champ = ZUBDataSet.Fields(i);
         const bool donnee = i < ValeurChamps.size() && !ValeurChamps[i].IsEmpty();
-        const Variant valeur = donnee ? ValeurChamps[i] : champ.Value();
-        if (!requete.Lier(parametre, ValeurALier(valeur, champ.DataType())))
+        const JetValeur valeur = donnee ? ValeurALier(ValeurChamps[i], champ.DataType()) : ValeurALier(champ.Value(), champ.DataType());
+        if (!requete.Lier(parametre, valeur))
             throw TZUBDALException(requete.DerniereErreur());
     }
     if (!requete.Suivant() && !requete.DerniereErreur().isEmpty())

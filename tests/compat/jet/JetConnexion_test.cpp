@@ -1,4 +1,5 @@
 #include "JetConnexion.h"
+#include "JetDates.h"
 #include "JetTexte.h"
 
 #include "ImpressionQString.h"
@@ -186,6 +187,41 @@ TEST_F(JetBase, BoundValuesRoundTripAndCountersComeFromTheConnection)
     EXPECT_EQ(lecture->Valeur(1).Reel, 0.0);
     EXPECT_EQ(lecture->Valeur(2).Entier, -1);
     EXPECT_EQ(lecture->Valeur(3).Texte, QStringLiteral("'; DROP TABLE T; --"));
+}
+
+// Texts and dates bound to a prepared statement are stored as their literals would be: an empty
+// text stays empty (not null), accents and NUL survive, a date is its "yyyy-mm-dd hh:mm:ss" text.
+TEST_F(JetBase, BoundTextsAndDatesAreStoredAsWritten)
+{
+    EXPECT_EQ(JetDates::Texte(0), QString());
+    EXPECT_EQ(JetDates::Texte(JetDates::Serie(2024, 5, 31, 13, 45, 7)), QStringLiteral("2024-05-31 13:45:07"));
+    EXPECT_EQ(JetDates::Texte(JetDates::Serie(100, 1, 1)), QStringLiteral("0100-01-01 00:00:00"));
+    Executer(QStringLiteral("CREATE TABLE T (ID COUNTER, S TEXT(255), M MEMO, D DATETIME)"));
+    const QList<QString> textes = {QString(), QStringLiteral("abc"), QStringLiteral("été 5 €"), QString(300, u'x'),
+                                   QStringLiteral("a") + QChar(0) + QStringLiteral("b")};
+    const QList<double> dates = {0, JetDates::Serie(2024, 5, 31, 13, 45, 7), JetDates::Serie(100, 1, 1), 0, 1.5};
+    auto insertion = Base.Preparer(QStringLiteral("INSERT INTO T (S, M, D) VALUES (?, ?, ?)"));
+    ASSERT_TRUE(insertion);
+    for (int i = 0; i < textes.size(); ++i) {
+        insertion->Reinitialiser();
+        ASSERT_TRUE(insertion->Lier(1, JetValeur::DeTexte(textes[i].left(255))));
+        JetValeur memo = JetValeur::DeTexte(textes[i]);
+        memo.Type = JetType::Memo;
+        ASSERT_TRUE(insertion->Lier(2, memo));
+        ASSERT_TRUE(insertion->Lier(3, JetValeur::DeDate(dates[i])));
+        EXPECT_FALSE(insertion->Suivant());
+        ASSERT_TRUE(insertion->DerniereErreur().isEmpty()) << insertion->DerniereErreur().toStdString();
+    }
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT ID FROM T WHERE S IS NULL OR M IS NULL OR D IS NULL")), QStringList());
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT ID FROM T WHERE D = 0")), QStringList({"1", "4"}));
+    auto lecture = Base.Preparer(QStringLiteral("SELECT S, M, D FROM T ORDER BY ID"));
+    ASSERT_TRUE(lecture);
+    for (int i = 0; i < textes.size(); ++i) {
+        ASSERT_TRUE(lecture->Suivant());
+        EXPECT_EQ(lecture->Valeur(0).Texte, textes[i].left(255)) << i;
+        EXPECT_EQ(lecture->Valeur(1).Texte, textes[i]) << i;
+        EXPECT_EQ(lecture->Valeur(2).Reel, dates[i]) << i;
+    }
 }
 
 TEST_F(JetBase, TextComparesIgnoringCaseNotAccents)

@@ -114,6 +114,45 @@ TYPED_TEST(GenEcrLocal, DeuxRunsSimultanes)
     this->VerifierCoherence();
 }
 
+// A run mixing a stored entry updated in place with new entries: rows of both kinds, scattered
+// among the codes, lose the run's markers, and amounts and dates are stored exactly.
+TYPED_TEST(GenEcrLocal, RunMixteMarquesEffaceesValeursExactes)
+{
+    auto g = this->Nouveau();
+    const QList<int> premiers = this->TroisEcritures(*g);
+    g->Synchroniser(false, 0);
+    const int achat = g->ObtenirEcrCodeDistant(premiers[1]);
+    ASSERT_GT(achat, 0);
+    DataModuleBDDCompta().TableECRITURE().Refresh();
+    g->ChargerEcriture(achat, false);
+    ASSERT_EQ(g->NbLignes(), 2);
+    ASSERT_EQ(g->Valider(false), eeOk);
+    for (int i = 0; i < 3; ++i) {
+        this->Entete(*g, "OD", 4);
+        ASSERT_EQ(this->Ligne(*g, 7, "606100", "1234.56", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 7, "512000", "0", "1234.56"), eeOk);
+        g->AjouterEcheance(1, EncodeDate(2024, 5, 31), Mt("1234.56"), 0, 0, 0, u'R', false);
+        ASSERT_EQ(g->Valider(false), eeOk);
+    }
+    g->Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 6);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 13);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_THREADID <> 0 OR ECR_CODE_TEMP <> 0")), 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_THREADID <> 0 OR LE_CODE_TEMP <> 0")), 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE"), QStringLiteral("ECH_THREADID <> 0 OR ECH_CODE_TEMP <> 0")), 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(achat)), 2);
+    EXPECT_EQ(this->Somme(QStringLiteral("SELECT SUM(LE_DEB_ORG) FROM LIGNE_ECRITURE WHERE CPT_CODE = '606100'")),
+              Mt("3753.68"));
+    EXPECT_EQ(this->Somme(QStringLiteral("SELECT SUM(ECH_MONTANT) FROM ECHEANCE")), Mt("3823.68"));
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE"), QStringLiteral("ECH_DATE = DATESERIAL(2024, 5, 31)")), 3);
+    // Columns left at their defaults hold them, as if written.
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"),
+                            QStringLiteral("LE_FACTURE = '' AND TVA_CODE = '' AND LE_QTE = 0 AND LE_TAUX = 1 AND "
+                                           "LE_LETP1 = FALSE AND LE_BQE_TIERS = 0 AND LE_CPT_TRF = '' AND LE_QTE2 = 0")),
+              13);
+    this->VerifierCoherence();
+}
+
 // The bulk statements carry texts as they are: a quote, backslashes, a percent sign, accents.
 TYPED_TEST(GenEcrLocal, TextesEcritsTelsQuels)
 {
