@@ -12,8 +12,9 @@ bool TMemoControles::AJour()
     std::array<TEtatTable, 4> etats;
     for (std::size_t i = 0; i < tables.size(); ++i) {
         const TZUBTable& t = *tables[i];
-        if (!t.Active() || t.State() != dsBrowse || t.ModeChargement() == mcRecherche || t.SearchDependsOnHandler()) {
-            etats[i] = {};
+        // A table opened but not read yet reads the database at its first search.
+        if (!t.Active() || !t.TableChargee() || t.State() != dsBrowse || t.ModeChargement() == mcRecherche
+            || t.SearchDependsOnHandler()) {
             FEtats = {};
             FGenres.clear();
             FJournaux.clear();

@@ -2,8 +2,9 @@
 // What the checks of every line read from the data module's tables — the kind of an account, a
 // journal's nature and blocking date, whether an account takes analytic rows — kept for the next
 // lines while none of the tables read has changed since (their change stamps), and dropped as
-// soon as one has. A search the stamps do not cover is made each time: on a table that is closed
-// or being edited, that fetches what it misses from the database, or filtered by a handler.
+// soon as one has. A search the stamps do not cover is made each time: on a table that is closed,
+// not read yet or being edited, that fetches what it misses from the database, or filtered by a
+// handler.
 // A result taken from here does not move the tables' current record.
 
 #include "TDateTime.h"
