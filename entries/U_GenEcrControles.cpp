@@ -8,6 +8,7 @@
 #include "EGestion.h"
 #include "SysUtils.h"
 #include "U_GenEcrListes.h"
+#include "U_GenEcrMemoControles.h"
 #include "U_UtilsDivers.h"
 #include "U_ZUBTable.h"
 
@@ -21,17 +22,21 @@ bool ClasseHorsTaxe(const QString& Compte)
 
 } // namespace
 
-int NatureJournal(const QString& JnlCode, const QString& Message)
+int NatureJournal(const QString& JnlCode, const QString& Message, TMemoControles* Memo)
 {
+    // A journal not found is searched again: the message is the caller's.
+    if (Memo)
+        if (const auto journal = Memo->Journal(JnlCode))
+            return journal->Nature;
     TZUBTable& journaux = DataModuleBDDCompta().TableJOURNAL();
     if (!journaux.FindKey({Variant(JnlCode)}))
         throw EGestion(Format(Message, {JnlCode}));
     return journaux.FieldByName(QStringLiteral("JNL_NATURE")).AsInteger();
 }
 
-TErreurEcriture ControlerNatureJournalLigne(const QString& JnlCode, const TLigneEcriture& Ligne)
+TErreurEcriture ControlerNatureJournalLigne(const QString& JnlCode, const TLigneEcriture& Ligne, TMemoControles* Memo)
 {
-    const int nature = NatureJournal(JnlCode, QStringLiteral("Journal \"%s\" non trouvé !"));
+    const int nature = NatureJournal(JnlCode, QStringLiteral("Journal \"%s\" non trouvé !"), Memo);
     const QString compte = Ligne.CPT_CODE;
     const bool client = compte.startsWith(u'C') || compte.startsWith(QStringLiteral("41"));
     const bool fournisseur = compte.startsWith(u'F') || compte.startsWith(QStringLiteral("40"));
@@ -56,7 +61,8 @@ TErreurEcriture ControlerNatureJournalLigne(const QString& JnlCode, const TLigne
     return eeOk;
 }
 
-TErreurEcriture ControlerLignesEcriture(const std::vector<TLigneEcriture>& Lignes, const QString& JnlCode)
+TErreurEcriture ControlerLignesEcriture(const std::vector<TLigneEcriture>& Lignes, const QString& JnlCode,
+                                       TMemoControles* Memo)
 {
     if (Lignes.empty())
         return eeEcritureVierge;
@@ -72,7 +78,7 @@ TErreurEcriture ControlerLignesEcriture(const std::vector<TLigneEcriture>& Ligne
     }
     if (solde != Currency())
         return eeDebDifCre;
-    const int nature = NatureJournal(JnlCode, QStringLiteral("Journal \"%s\" non trouvée !"));
+    const int nature = NatureJournal(JnlCode, QStringLiteral("Journal \"%s\" non trouvée !"), Memo);
     if ((nature == 1 || nature == 2) && horsTaxe != Currency() && tva > horsTaxe)
         return eeTVASupHT;
     return eeOk;

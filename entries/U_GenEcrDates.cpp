@@ -2,6 +2,8 @@
 
 #include "U_GenEcrListes.h"
 
+#include "U_GenEcrMemoControles.h"
+
 #include "D_BDDCompta.h"
 #include "U_UtilsGestion_Comptes.h"
 #include "U_UtilsGestion_Acces.h"
@@ -15,12 +17,25 @@
 #include "U_ZUBTable.h"
 #include "U_ZUBValSQL.h"
 
-TErreurEcriture ControlerDateEcriture(int J, int M, int A, bool ControlerEditionDefinitive, const QString& JnlCode)
+namespace {
+
+TDateTime BlocageJournal(const QString& JnlCode, TMemoControles* Memo)
+{
+    if (Memo)
+        if (const auto journal = Memo->Journal(JnlCode))
+            return journal->Blocage;
+    return DateBlocageJournal(JnlCode);
+}
+
+} // namespace
+
+TErreurEcriture ControlerDateEcriture(int J, int M, int A, bool ControlerEditionDefinitive, const QString& JnlCode,
+                                      TMemoControles* Memo)
 {
     TDateTime date;
     if (!TryEncodeDate(A, M, J, date))
         return eeDateIncorrecte;
-    if (!JnlCode.isEmpty() && DateBlocageJournal(JnlCode) >= EncodeDate(A, M, NbJoursDansMois(M, A)))
+    if (!JnlCode.isEmpty() && BlocageJournal(JnlCode, Memo) >= EncodeDate(A, M, NbJoursDansMois(M, A)))
         return eeJournalBloque;
     if (date < DateDebutExercice())
         return eeInfDateDebEx;

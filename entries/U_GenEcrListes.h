@@ -28,6 +28,7 @@
 #include <vector>
 
 class TMemDataSet;
+class TMemoControles;
 class TZUBTable;
 
 // The owned records of one line; never touches a database by itself.
@@ -149,7 +150,9 @@ private:
 // journal locked on or after the month's last day (eeJournalBloque), before the exercise
 // (eeInfDateDebEx), on or before the definitive-edition date when asked (eeInfDateEdDef), after
 // the end of N+1 (eeSupNp1), after the end of N (eeSupN).
-TErreurEcriture ControlerDateEcriture(int J, int M, int A, bool ControlerEditionDefinitive, const QString& JnlCode);
+// Memo, when given, answers for the journal's blocking date.
+TErreurEcriture ControlerDateEcriture(int J, int M, int A, bool ControlerEditionDefinitive, const QString& JnlCode,
+                                      TMemoControles* Memo = nullptr);
 // Voids the review visas of the accounts of the lines (of month Mois of year Annee) and
 // devalidates their cycles, as far as the line's date reaches the revision.
 void AnnulerVisasRevision(const std::vector<TLigneEcriture>& Lignes, int Annee, int Mois);
@@ -173,12 +176,14 @@ TLigneEcriture LireLigneEcriture(TZUBTable& Table);
 // exercise or after, and one side only (or none when SaisieMasque); raises EGestion. The date.
 TDateTime ControlerDateEtMontantsLigne(int Annee, int Mois, const TLigneEcriture& L, bool SaisieMasque);
 // The journal's nature; a missing journal raises EGestion with Message ("%s": the code).
-int NatureJournal(const QString& JnlCode, const QString& Message);
+int NatureJournal(const QString& JnlCode, const QString& Message, TMemoControles* Memo = nullptr);
 // The line against its journal's nature: customer, supplier and side rules of purchases (1),
 // sales (2) and treasury (3) journals.
-TErreurEcriture ControlerNatureJournalLigne(const QString& JnlCode, const TLigneEcriture& Ligne);
+TErreurEcriture ControlerNatureJournalLigne(const QString& JnlCode, const TLigneEcriture& Ligne,
+                                            TMemoControles* Memo = nullptr);
 // The whole entry: no line, unbalanced, or (purchases and sales) VAT above the amount before tax.
-TErreurEcriture ControlerLignesEcriture(const std::vector<TLigneEcriture>& Lignes, const QString& JnlCode);
+TErreurEcriture ControlerLignesEcriture(const std::vector<TLigneEcriture>& Lignes, const QString& JnlCode,
+                                       TMemoControles* Memo = nullptr);
 // The piece after Piece: its trailing digits (at most 8) increased by one, zeros kept ("A0099"
 // gives "A0100"); a piece beginning with a blank or without trailing digit is unchanged.
 QString IncrementerNumeroPiece(const QString& Piece);

@@ -167,7 +167,7 @@ Currency TGenererEcritureLocale::ObtenirMontantBalanceASynchro(const QString& Cp
 TErreurEcriture TGenererEcritureLocale::ControlerDate(int J, int M, int A, const QString& JnlCode)
 {
     if (!FControles) return eeOk;
-    const TErreurEcriture resultat = ControlerDateEcriture(J, M, A, true, JnlCode);
+    const TErreurEcriture resultat = ControlerDateEcriture(J, M, A, true, JnlCode, &FMemo);
     if (resultat == eeSupN) AvertNp1 = true;
     return resultat;
 }
@@ -309,17 +309,17 @@ void TGenererEcritureLocale::DeplacerBalances(int Signe)
 TErreurEcriture TGenererEcritureLocale::ControlerLigne(const TLigneEcriture& Ligne)
 {
     if (!FControles) return eeOk;
-    TDataModuleBDDCompta& dm = DataModuleBDDCompta();
     TErreurEcriture code = eeOk;
-    if (dm.TableCOLLECTIF().FindKey({Variant(Ligne.CPT_CODE)}))
+    const TMemoControles::TGenreCompte genre = FMemo.GenreCompte(Ligne.CPT_CODE);
+    if (genre == TMemoControles::TGenreCompte::Collectif)
         code = eeColInterdit;
-    else if (!dm.TableCOMPTE().FindKey({Variant(Ligne.CPT_CODE)}))
+    else if (genre == TMemoControles::TGenreCompte::Absent)
         code = eeCptCodeNonTrouve;
     else {
         code = ControlerDate(Ligne.LE_JOUR, FEcriture.ECR_MOIS, FEcriture.ECR_ANNEE, FEcriture.JNL_CODE);
         if (code == eeSupN) code = eeOk;
     }
-    if (code == eeOk) code = ControlerNatureJournalLigne(FEcriture.JNL_CODE, Ligne);
+    if (code == eeOk) code = ControlerNatureJournalLigne(FEcriture.JNL_CODE, Ligne, &FMemo);
     SignalerErreur(code);
     return code;
 }
@@ -327,7 +327,7 @@ TErreurEcriture TGenererEcritureLocale::ControlerLigne(const TLigneEcriture& Lig
 TErreurEcriture TGenererEcritureLocale::ControlerEcriture()
 {
     if (!FControles) return eeOk;
-    TErreurEcriture code = ControlerLignesEcriture(ListeLigneEcr, FEcriture.JNL_CODE);
+    TErreurEcriture code = ControlerLignesEcriture(ListeLigneEcr, FEcriture.JNL_CODE, &FMemo);
     SignalerErreur(code);
     return code;
 }

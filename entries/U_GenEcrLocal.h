@@ -17,6 +17,7 @@
 #include "U_GenEcr.h"
 #include "U_GenEcrCompte.h"
 #include "U_GenEcrLocalSynchro.h"
+#include "U_GenEcrMemoControles.h"
 
 #include <QHash>
 #include <QSet>
@@ -307,5 +308,7 @@ private:
     QHash<int, QString> ListeCompteLigneAna;
     // One copy of each account code met, shared by the lines and their balance movements.
     QSet<QString> FComptesPartages;
+    // The checks' readings of the data module, for the lines to come.
+    TMemoControles FMemo;
     std::map<int, std::unique_ptr<TSynchroniserEcritureLocale>> DictionnaireSynchroEnCours;
 };

@@ -98,7 +98,7 @@ void TGenererEcritureLocale::_AjouterAnalytique(int NumLgn, const QString& SecAn
 void TGenererEcritureLocale::RepartirAutomatiquement(int NumLgn)
 {
     const TLigneEcriture& l = Ligne(NumLgn);
-    if (!FAnalytique || FNePasCalculerAna || !CompteAnalytique(l.CPT_CODE)) return;
+    if (!FAnalytique || FNePasCalculerAna || !FMemo.Analytique(l.CPT_CODE)) return;
     if (l.ListeAnalytique && l.ListeAnalytique->Count() > 0) return;
     QString cle = CleRepartitionAutoCompte(l.CPT_CODE);
     if (cle.isEmpty() && FSaisieAnaAuto) cle = CleDefautCompte(l.CPT_CODE, FListMsgGen);

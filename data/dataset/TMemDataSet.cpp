@@ -57,6 +57,7 @@ void TMemDataSet::Open()
         Raise(QStringLiteral("Aucun champ n'est défini"));
     BuildStore();
     FState = dsBrowse;
+    ++FViewChanges;
     SetCursor(NoRow);
     FBof = FEof = true;
     ApplyMasterRange();
@@ -73,6 +74,7 @@ void TMemDataSet::Close()
     DoBeforeClose();
     FreeBuffer();
     FState = dsInactive;
+    ++FViewChanges;
     ResetRows();
     FIndexes.clear();
     FFieldIndexes.clear();
@@ -109,6 +111,7 @@ void TMemDataSet::ResetRows()
     FReadRow = NoRow;
     FCurRow = NoRow;
     FKeyRow = FStore.ColumnCount() > 0 ? FStore.NewRow() : NoRow;
+    FStore.SetScratchRow(FKeyRow);
     FRange = Range{};
     for (auto& index : FIndexes)
         index->Clear();

@@ -213,6 +213,16 @@ public:
     TStoredRead ReadStored(int field, std::int64_t& raw) const;
     void WriteBytes(TField& field, const QByteArray& value);
     const TRecordStore& Store() const { return FStore; }
+    // Changes on every write to the rows and every change of what a search sees (opening,
+    // closing, filter, range, index): a result drawn from this dataset holds while it stands.
+    // An OnFilterRecord handler may depend on anything: a reader must not keep results of a
+    // dataset filtered by one (see SearchDependsOnHandler).
+    TChangeStamp ChangeStamp() const
+    {
+        const TChangeStamp rows = FStore.Stamp();
+        return {rows.Source, rows.Changes + FViewChanges};
+    }
+    bool SearchDependsOnHandler() const { return FFiltered && static_cast<bool>(FEvents.OnFilterRecord); }
     // The row whose values the fields show (the record buffer while editing or inserting).
     RowId ActiveRow() const;
     RowId CurrentRow() const { return FCurRow; }
@@ -294,7 +304,11 @@ private:
     bool FindFrom(std::size_t pos);
     std::size_t PriorVisible(std::size_t pos, std::size_t lo);
     void SetCursor(RowId row);
-    void OrderChanged() { ++FOrderStamp; }
+    void OrderChanged()
+    {
+        ++FOrderStamp;
+        ++FViewChanges;
+    }
     void NotifyDetails();
 
     // editing (TMemDataSetEdit.cpp)
@@ -365,6 +379,7 @@ private:
     std::size_t FCurPos = 0;
     std::uint64_t FCurPosStamp = 0;
     std::uint64_t FOrderStamp = 1;
+    std::uint64_t FViewChanges = 0;
     bool FBof = true;
     bool FEof = true;
 

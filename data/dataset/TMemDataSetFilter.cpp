@@ -28,6 +28,7 @@ void TMemDataSet::SetFiltered(bool filtered)
     if (Active())
         CheckBrowseMode();
     FFiltered = filtered;
+    ++FViewChanges;
     if (Active())
         First();
 }
@@ -45,6 +46,7 @@ void TMemDataSet::SetFilterText(const QString& text)
     // Parsed and bound without fault: the new filter replaces the old one.
     FFilterExpr = std::move(expr);
     FFilterText = text;
+    ++FViewChanges;
     if (Active() && FFiltered)
         First();
 }
@@ -52,6 +54,7 @@ void TMemDataSet::SetFilterText(const QString& text)
 void TMemDataSet::SetFilterOptions(TFilterOptions options)
 {
     FFilterOptions = options;
+    ++FViewChanges;
     if (!Active())
         return;
     CheckBrowseMode();
@@ -63,6 +66,7 @@ void TMemDataSet::SetFilterOptions(TFilterOptions options)
 void TMemDataSet::SetOnFilterRecord(TFilterRecordEvent handler)
 {
     FEvents.OnFilterRecord = std::move(handler);
+    ++FViewChanges;
     if (Active() && FFiltered)
         First();
 }
@@ -76,6 +80,7 @@ void TMemDataSet::FreeRange()
     if (FRange.end != NoRow)
         FStore.FreeRow(FRange.end);
     FRange = Range{};
+    ++FViewChanges;
 }
 
 void TMemDataSet::ApplyRange(const std::vector<int>& cols, const QList<Variant>& start, const QList<Variant>& end)

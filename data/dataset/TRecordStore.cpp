@@ -2,6 +2,7 @@
 
 #include "Exceptions.h"
 
+#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -11,6 +12,12 @@ constexpr std::uint32_t TextOffset(std::uint64_t slot) { return static_cast<std:
 constexpr std::uint32_t TextLength(std::uint64_t slot) { return static_cast<std::uint32_t>(slot >> 32); }
 // An arena is compacted once it is mostly garbage, and only past this size.
 constexpr std::size_t MinCompactChars = 1 << 14;
+}
+
+std::uint64_t TStampSource::Next()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void TRecordStore::SetColumns(const std::vector<TStorageKind>& kinds)
@@ -23,6 +30,7 @@ void TRecordStore::SetColumns(const std::vector<TStorageKind>& kinds)
 
 void TRecordStore::Clear()
 {
+    Touch();
     for (Column& c : FColumns) {
         c.values = {};
         c.nulls = {};
@@ -34,6 +42,7 @@ void TRecordStore::Clear()
     FTags = {};
     FFree = {};
     FAlive = 0;
+    FScratch = NoRow;
 }
 
 void TRecordStore::GrowTo(std::size_t rows)
@@ -50,6 +59,7 @@ void TRecordStore::GrowTo(std::size_t rows)
 
 RowId TRecordStore::NewRow()
 {
+    Touch();
     if (FNextRecordId == 0)
         throw EOverflow(QStringLiteral("Nombre d'enregistrements créés trop grand"));
     RowId row;
@@ -76,6 +86,9 @@ void TRecordStore::FreeRow(RowId row)
 {
     if (!IsAlive(row))
         return;
+    Touch();
+    if (row == FScratch)
+        FScratch = NoRow;
     for (int col = 0; col < ColumnCount(); ++col)
         SetNull(row, col);
     FRecordIds[row] = 0;
@@ -85,6 +98,7 @@ void TRecordStore::FreeRow(RowId row)
 
 void TRecordStore::SetNull(RowId row, int col)
 {
+    Touch(row);
     Column& c = FColumns[col];
     if (c.kind == TStorageKind::Text)
         ReleaseText(c, row);
@@ -111,6 +125,7 @@ QStringView TRecordStore::Text(RowId row, int col) const
 
 void TRecordStore::SetInt(RowId row, int col, std::int64_t value)
 {
+    Touch(row);
     Column& c = FColumns[col];
     c.values[row] = static_cast<std::uint64_t>(value);
     ClearNull(c, row);
@@ -118,6 +133,7 @@ void TRecordStore::SetInt(RowId row, int col, std::int64_t value)
 
 void TRecordStore::SetFloat(RowId row, int col, double value)
 {
+    Touch(row);
     Column& c = FColumns[col];
     c.values[row] = std::bit_cast<std::uint64_t>(value);
     ClearNull(c, row);
@@ -131,6 +147,7 @@ void TRecordStore::ReleaseText(Column& c, RowId row)
 
 void TRecordStore::SetText(RowId row, int col, QStringView value)
 {
+    Touch(row);
     Column& c = FColumns[col];
     const std::uint64_t old = c.values[row];
     const std::size_t length = static_cast<std::size_t>(value.size());
@@ -174,6 +191,7 @@ void TRecordStore::CompactArena(Column& c)
 
 void TRecordStore::SetBlob(RowId row, int col, const QByteArray& value)
 {
+    Touch(row);
     Column& c = FColumns[col];
     c.blobs[row] = value;
     ClearNull(c, row);
@@ -181,6 +199,7 @@ void TRecordStore::SetBlob(RowId row, int col, const QByteArray& value)
 
 void TRecordStore::CopyValue(RowId from, RowId to, int col)
 {
+    Touch(to);
     if (from == to)
         return;
     if (IsNull(from, col)) {

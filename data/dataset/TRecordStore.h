@@ -4,6 +4,8 @@
 // keeps its offset and length), so that a row owns no heap object. Blob columns keep one
 // QByteArray per row. Rows are addressed by a RowId that stays valid until the row is freed;
 // freed values are reused, but every row gets a RecordID that is never given twice.
+// Every write changes the store's stamp, so that a reader may keep what it drew from the rows
+// while the stamp it saw stands.
 
 #include "TFieldType.h"
 
@@ -15,6 +17,31 @@
 
 using RowId = std::uint32_t;
 inline constexpr RowId NoRow = UINT32_MAX;
+
+// Which store and how many changes it has seen. A store never comes back to a stamp it had, and
+// no two stores (a copy included) share one.
+struct TChangeStamp {
+    std::uint64_t Source = 0;
+    std::uint64_t Changes = 0;
+    bool operator==(const TChangeStamp&) const = default;
+};
+
+// A store's identity: a copy takes a new one.
+class TStampSource {
+public:
+    TStampSource() : FId(Next()) {}
+    TStampSource(const TStampSource&) : FId(Next()) {}
+    TStampSource& operator=(const TStampSource&)
+    {
+        FId = Next();
+        return *this;
+    }
+    std::uint64_t Id() const { return FId; }
+
+private:
+    static std::uint64_t Next();
+    std::uint64_t FId;
+};
 
 class TRecordStore {
 public:
@@ -32,7 +59,11 @@ public:
 
     std::uint32_t RecordID(RowId row) const { return FRecordIds[row]; }
     std::int32_t Tag(RowId row) const { return FTags[row]; }
-    void SetTag(RowId row, std::int32_t tag) { FTags[row] = tag; }
+    void SetTag(RowId row, std::int32_t tag)
+    {
+        FTags[row] = tag;
+        Touch(row);
+    }
 
     bool IsNull(RowId row, int col) const
     {
@@ -55,6 +86,10 @@ public:
     // Bytes held by the rows (capacity of every vector and arena).
     std::size_t MemoryUsage() const;
 
+    TChangeStamp Stamp() const { return {FSource.Id(), FChanges}; }
+    // A row that holds the values of a search, not data: writing it leaves the stamp as it is.
+    void SetScratchRow(RowId row) { FScratch = row; }
+
 private:
     struct Column {
         TStorageKind kind = TStorageKind::Integer;
@@ -68,6 +103,12 @@ private:
     void ReleaseText(Column& c, RowId row);
     void CompactArena(Column& c);
     void GrowTo(std::size_t rows);
+    void Touch() { ++FChanges; }
+    void Touch(RowId row)
+    {
+        if (row != FScratch)
+            ++FChanges;
+    }
 
     std::vector<Column> FColumns;
     std::vector<std::uint32_t> FRecordIds;  // 0: free slot
@@ -75,4 +116,7 @@ private:
     std::vector<RowId> FFree;
     std::uint32_t FNextRecordId = 1;
     std::size_t FAlive = 0;
+    TStampSource FSource;
+    std::uint64_t FChanges = 0;
+    RowId FScratch = NoRow;
 };

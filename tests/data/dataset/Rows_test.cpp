@@ -368,3 +368,57 @@ TEST(Rows, RecordsCompletedOnFirstRead)
     ds.Cancel();
     EXPECT_EQ(ds.RecordTag(), 1);
 }
+
+// The change stamp moves on every write to the rows and every change of what a search sees, and
+// stays while the dataset is only read and searched: a result kept beside it is then still true.
+TEST(ChangeStamp, MovesOnEachWriteAndViewChangeOnly)
+{
+    auto ds = MakeLignes({{"D1", "AC", 1, "1", "a"}, {"D1", "AC", 2, "2", "b"}, {"D1", "VT", 3, "3", "c"}});
+    ds->AddIndex("ParNum", "NUM");
+    ds->SetIndexName("ParNum");
+
+    const auto lire = [](TMemDataSet& d) {
+        d.First();
+        d.Next();
+        d.FindKey({Variant(3)});
+        d.Locate(QStringLiteral("LIB"), {Variant(QStringLiteral("b"))});
+        d.Lookup(QStringLiteral("NUM"), {Variant(1)}, QStringLiteral("LIB"));
+        (void)d.FieldByName("LIB").AsString();
+    };
+    const TChangeStamp avant = ds->ChangeStamp();
+    lire(*ds);
+    EXPECT_EQ(ds->ChangeStamp(), avant) << "reads and searches";
+
+    struct Step {
+        const char* name;
+        std::function<void(TMemDataSet&)> change;
+    } steps[] = {
+        {"edit", [](TMemDataSet& d) { d.First(); d.Edit(); d.FieldByName("LIB").SetAsString("z"); d.Post(); }},
+        {"append", [](TMemDataSet& d) { d.Append(); d.FieldByName("NUM").SetAsInteger(9); d.Post(); }},
+        {"delete", [](TMemDataSet& d) { d.Last(); d.Delete(); }},
+        {"filter text", [](TMemDataSet& d) { d.SetFilterText(QStringLiteral("JNL_CODE = 'AC'")); }},
+        {"filter on", [](TMemDataSet& d) { d.SetFiltered(true); }},
+        {"filter handler", [](TMemDataSet& d) { d.SetOnFilterRecord([](TMemDataSet&, bool&) {}); }},
+        {"filter off", [](TMemDataSet& d) { d.SetFiltered(false); }},
+        {"range", [](TMemDataSet& d) { d.SetRange({Variant(1)}, {Variant(2)}); }},
+        {"range cancelled", [](TMemDataSet& d) { d.CancelRange(); }},
+        {"index", [](TMemDataSet& d) { d.SetIndexFieldNames(QStringLiteral("LIB")); }},
+        {"reload", [](TMemDataSet& d) { d.Close(); d.Open(); }},
+        {"emptied", [](TMemDataSet& d) { d.EmptyTable(); }},
+    };
+    for (const Step& s : steps) {
+        const TChangeStamp vu = ds->ChangeStamp();
+        s.change(*ds);
+        const TChangeStamp apres = ds->ChangeStamp();
+        EXPECT_NE(apres, vu) << s.name;
+        EXPECT_NE(apres, avant) << s.name;
+        lire(*ds);
+        EXPECT_EQ(ds->ChangeStamp(), apres) << s.name << ", then reads";
+    }
+
+    // Another dataset, or a copy of a store, never shows the same stamp.
+    auto autre = MakeLignes({{"D1", "AC", 1, "1", "a"}, {"D1", "AC", 2, "2", "b"}, {"D1", "VT", 3, "3", "c"}});
+    EXPECT_NE(autre->ChangeStamp().Source, ds->ChangeStamp().Source);
+    const TRecordStore copie = ds->Store();
+    EXPECT_NE(copie.Stamp().Source, ds->Store().Stamp().Source);
+}

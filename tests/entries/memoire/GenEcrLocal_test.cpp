@@ -5,8 +5,10 @@
 
 #include "GenEcrLocalEssai.h"
 
+#include "D_BDDCompta.h"
 #include "EGestion.h"
 #include "U_GenEcrHistoLocal.h"
+#include "U_ZUBTable.h"
 
 namespace {
 
@@ -226,6 +228,32 @@ TYPED_TEST(GenEcrLocal, ControlesDesLignesEtDeLEcriture)
     g->SetControles(false);
     this->Entete(*g, "OD");
     EXPECT_THROW(g->Valider(false), EGestion);   // fewer than two lines
+}
+
+// The checks of a line see the dossier as it is when the line is added: an account created, a
+// journal's nature or blocking date changed after a line are seen by the next one.
+TYPED_TEST(GenEcrLocal, ControlesApresUnChangementDuDossier)
+{
+    auto g = this->Nouveau();
+    this->Entete(*g, "AC");
+    EXPECT_EQ(this->Ligne(*g, 1, "999999", "1", "0"), eeCptCodeNonTrouve);
+    EXPECT_EQ(this->Ligne(*g, 1, "411000", "1", "0"), eeJnlACptC);
+    TTypeTVADossier tva;
+    CreerNouveauCompte(QStringLiteral("999999"), QStringLiteral("Essai"), tva, nullptr);
+    EXPECT_EQ(this->Ligne(*g, 1, "999999", "1", "0"), eeOk);
+
+    TZUBTable& journaux = DataModuleBDDCompta().TableJOURNAL();
+    const auto modifier = [&journaux](const char* Champ, const Variant& Valeur) {
+        ASSERT_TRUE(journaux.FindKey({Variant(QStringLiteral("AC"))}));
+        journaux.Edit();
+        journaux.FieldByName(QString::fromLatin1(Champ)).SetValue(Valeur);
+        journaux.Post();
+    };
+    modifier("JNL_NATURE", Variant(0));
+    EXPECT_EQ(this->Ligne(*g, 1, "411000", "1", "0"), eeOk);
+    modifier("JNL_DATE_BLOQ", Variant(EncodeDate(2024, 3, 31)));
+    EXPECT_EQ(this->Ligne(*g, 1, "606100", "1", "0"), eeJournalBloque);
+    EXPECT_EQ(g->NbLignes(), 2);
 }
 
 // Lines ordered by day, then order of entry; the records keep their order, the rows are renumbered.
