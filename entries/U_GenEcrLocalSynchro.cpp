@@ -1,6 +1,7 @@
 #include "U_GenEcrLocalSynchro.h"
 
 #include "U_GenEcrLocalInsertion.h"
+#include "U_GenEcrLocalRuns.h"
 
 #include "D_BDDCompta.h"
 #include "EGestion.h"
@@ -230,9 +231,14 @@ void TSynchroniserEcritureLocale::Executer(bool Asynchrone)
     }
     try {
         FBase = FOuvrirBase(NomBaseSynchro());
+        // The run is seen alive before it writes; what dead runs left goes first.
+        FVie = std::make_unique<TVieRun>(*FBase, FRun);
+        RetirerRunsInterrompus(*FBase);
     } catch (const std::exception& e) {
         Echouer(QString::fromUtf8(e.what()));
         FFinalise = true;
+        FVie.reset();
+        FBase.reset();
         if (!Asynchrone) throw;
         return;
     }
@@ -392,6 +398,7 @@ void TSynchroniserEcritureLocale::Finaliser()
             ZUBLog::Signaler(QStringLiteral("Synchronisation des écritures : %1").arg(QString::fromUtf8(e.what())));
         }
     }
+    FVie.reset();
     FBase.reset();
     std::lock_guard verrou(FVerrou);
     if (!erreurRevision.isEmpty()) {

@@ -32,6 +32,7 @@
 #include <thread>
 #include <tuple>
 
+class TVieRun;
 class TZUBBlocTransactionnel;
 class TZUBDataBase;
 
@@ -180,6 +181,8 @@ private:
     TOuvrirBaseSynchro FOuvrirBaseRevision;
     quint32 FRun;
     std::unique_ptr<TZUBDataBase> FBase;
+    // Held on FBase while the run lives; goes before it.
+    std::unique_ptr<TVieRun> FVie;
     QMap<int, int> FCodesEcr;
     QMap<int, int> FCodesLe;
     QMap<int, int> FCodesEch;

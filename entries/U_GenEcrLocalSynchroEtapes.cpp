@@ -5,6 +5,7 @@
 #include "U_GenEcrLocalSynchro.h"
 
 #include "U_GenEcrLocalInsertion.h"
+#include "U_GenEcrLocalRuns.h"
 
 #include "D_BDDCompta.h"
 #include "EGestion.h"
@@ -301,34 +302,11 @@ void TSynchroniserEcritureLocale::EffacerMarquesThread(TZUBDataBase& Base)
 void TSynchroniserEcritureLocale::Compenser()
 {
     if (!FBase) return;
-    const QString run = Entier(qint32(FRun));
-    const QString lignes = QStringLiteral("(SELECT LE_CODE FROM LIGNE_ECRITURE WHERE LE_THREADID = %1 AND LE_CODE_TEMP <> 0)").arg(run);
-    const QString lignesH = QStringLiteral("(SELECT HLE_CODE FROM HISTO_LIGNE_ECRITURE WHERE HLE_THREADID = %1 AND HLE_CODE_TEMP <> 0)").arg(run);
-    QStringList requetes = {QStringLiteral("DELETE FROM ECHEANCE WHERE (ECH_THREADID = %1)").arg(run)};
-    if (!F.Analytique.isEmpty()) requetes << QStringLiteral("DELETE FROM ANALYTIQUE WHERE LE_CODE IN %1").arg(lignes);
-    if (!F.RepartTVA.isEmpty())
-        requetes << QStringLiteral("DELETE FROM LIGNE_TVA_ENCAISSEMENT WHERE LE_CODE IN %1").arg(lignes)
-                 << QStringLiteral("DELETE FROM LIGNE_TVA_DECAISSEMENT WHERE LE_CODE IN %1").arg(lignes);
-    if (!F.HistoAnalytique.isEmpty()) requetes << QStringLiteral("DELETE FROM HISTO_ANALYTIQUE WHERE HLE_CODE IN %1").arg(lignesH);
-    if (!F.Lignes.empty() || !F.Ecritures.empty())
-        requetes << QStringLiteral("DELETE FROM LIGNE_ECRITURE WHERE (LE_THREADID = %1) AND (LE_CODE_TEMP <> 0)").arg(run)
-                 << QStringLiteral("DELETE FROM ECRITURE WHERE (ECR_THREADID = %1) AND (ECR_CODE_TEMP <> 0)").arg(run)
-                 << QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_THREADID = 0 WHERE (LE_THREADID = %1)").arg(run)
-                 << QStringLiteral("UPDATE ECRITURE SET ECR_THREADID = 0 WHERE (ECR_THREADID = %1)").arg(run);
-    if (!F.HistoLignes.empty() || !F.HistoEcritures.empty())
-        requetes << QStringLiteral("DELETE FROM HISTO_LIGNE_ECRITURE WHERE (HLE_THREADID = %1) AND (HLE_CODE_TEMP <> 0)").arg(run)
-                 << QStringLiteral("DELETE FROM HISTO_ECRITURE WHERE (HE_THREADID = %1) AND (HE_CODE_TEMP <> 0)").arg(run)
-                 << QStringLiteral("UPDATE HISTO_LIGNE_ECRITURE SET HLE_THREADID = 0 WHERE (HLE_THREADID = %1)").arg(run)
-                 << QStringLiteral("UPDATE HISTO_ECRITURE SET HE_THREADID = 0 WHERE (HE_THREADID = %1)").arg(run);
-    QString echec;
-    for (const QString& requete : requetes) {
-        try {
-            TZUBBlocTransactionnel bloc(*FBase);
-            Ecrire(*FBase, requete);
-            bloc.Valider();
-        } catch (const std::exception& e) {
-            if (echec.isEmpty()) echec = QString::fromUtf8(e.what());
-        }
-    }
-    if (!echec.isEmpty()) throw EGestion(echec);
+    TContenuRun contenu;
+    contenu.Analytique = !F.Analytique.isEmpty();
+    contenu.RepartTVA = !F.RepartTVA.isEmpty();
+    contenu.HistoAnalytique = !F.HistoAnalytique.isEmpty();
+    contenu.Ecritures = !F.Lignes.empty() || !F.Ecritures.empty();
+    contenu.Histo = !F.HistoLignes.empty() || !F.HistoEcritures.empty();
+    CompenserRun(*FBase, FRun, contenu);
 }
