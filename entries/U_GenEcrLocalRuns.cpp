@@ -1,6 +1,5 @@
 #include "U_GenEcrLocalRuns.h"
 
-#include "CheminWindows.h"
 #include "EGestion.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBBddJet_Fichiers.h"
@@ -8,6 +7,7 @@
 #include "U_ZUBDataBase.h"
 #include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBLog.h"
+#include "U_ZUBMoteurFichier.h"
 #include "U_ZUBQuery.h"
 
 #include <QFileInfo>
@@ -25,7 +25,8 @@ QString NomVerrou(quint32 Run) { return QStringLiteral("melix_synchro_%1").arg(R
 // The marker beside the dossier's file; empty for a file the drive table does not map.
 QString FichierMarqueur(TZUBDataBase& Base, quint32 Run)
 {
-    const QString source = Base.Moteur()->Configuration().Source;
+    const auto* moteur = dynamic_cast<const TZUBMoteurFichier*>(Base.Moteur());
+    const QString source = moteur ? moteur->Source() : QString();
     const QString fichier = source.isEmpty() ? QString() : ZUBBddJetFichiers::Local(source);
     return fichier.isEmpty() ? QString() : fichier + u'.' + Entier(Run) + QStringLiteral(".SYN");
 }

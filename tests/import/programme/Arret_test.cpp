@@ -1,7 +1,7 @@
 // The unattended import killed (SIGKILL) at twenty moments spread over its writes, counted by a
-// library preloaded into the program: whatever the moment, no dossier holds an entry without lines
-// or out of balance, and once the dossier has been opened again its balance is the sum of its
-// lines.
+// library preloaded into the program, through each generator pair: whatever the moment, no dossier
+// holds an entry without lines or out of balance, and once the dossier has been opened again its
+// balance is the sum of its lines.
 #include "ProcessusImport.h"
 
 namespace {
@@ -43,9 +43,25 @@ void Copier(const QString& Source, const QString& Destination)
     ASSERT_EQ(copie.exitCode(), 0);
 }
 
-TEST(Arret, VingtMomentsSansEcritureIncompleteNiBalanceFausse)
+// With entries built in memory, a run killed in its write-out leaves rows tagged with its
+// identifier until the next synchronisation on the dossier removes them: right after the kill only
+// the untagged entries must be whole; after the next run, every entry.
+QStringList EcrituresIncompletesNonMarquees(TZUBDataBase& Base)
+{
+    QStringList incompletes;
+    for (const QString& code : Lignes(Base, QStringLiteral("SELECT ECR_CODE FROM ECRITURE WHERE ECR_THREADID = 0 AND "
+                                                           "ECR_CODE NOT IN (SELECT ECR_CODE FROM LIGNE_ECRITURE)")))
+        incompletes << QStringLiteral("écriture %1 sans lignes").arg(code);
+    return incompletes;
+}
+
+void VingtMoments(bool GenerationLocale)
 {
     TCabinetProcessus cabinet(Dossiers);
+    if (GenerationLocale) {
+        cabinet.ExecuterCommun(QStringLiteral("DELETE FROM PARAMETRES_APPLICATION"));
+        cabinet.ExecuterCommun(QStringLiteral("INSERT INTO PARAMETRES_APPLICATION (PAR_GENECR_LOCAL) VALUES (-1)"));
+    }
     const QString modele = cabinet.Chemin(QStringLiteral("modele"));
     const QString repertoire = cabinet.Chemin(QStringLiteral("cabinet"));
     Copier(repertoire, modele);
@@ -77,7 +93,8 @@ TEST(Arret, VingtMomentsSansEcritureIncompleteNiBalanceFausse)
         ASSERT_TRUE(tuee.Tue) << "code " << tuee.Code;
         for (const QString& dossier : Dossiers) {
             auto base = cabinet.BaseDossier(dossier);
-            EXPECT_EQ(EcrituresIncompletes(*base), QStringList()) << dossier.toStdString();
+            EXPECT_EQ(GenerationLocale ? EcrituresIncompletesNonMarquees(*base) : EcrituresIncompletes(*base), QStringList())
+                << dossier.toStdString();
         }
         // The next run opens every dossier again (a dossier interrupted during its import has its
         // balance rebuilt then) and imports the file, which kept its name.
@@ -87,8 +104,14 @@ TEST(Arret, VingtMomentsSansEcritureIncompleteNiBalanceFausse)
         for (const QString& dossier : Dossiers) {
             auto base = cabinet.BaseDossier(dossier);
             VerifierCoherence(*base, dossier);
+            EXPECT_EQ(Lignes(*base, QStringLiteral("SELECT ECR_CODE FROM ECRITURE WHERE ECR_THREADID <> 0")), QStringList())
+                << dossier.toStdString();
         }
     }
 }
+
+TEST(Arret, VingtMomentsSansEcritureIncompleteNiBalanceFausse) { VingtMoments(false); }
+
+TEST(Arret, VingtMomentsEnMemoireRangsDuRunTueRetires) { VingtMoments(true); }
 
 } // namespace
