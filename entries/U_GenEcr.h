@@ -296,8 +296,28 @@ public:
     virtual int NumLigneTiers() const = 0;
     // The Position-th line (from 1; 0 means the first) whose account begins with Racine.
     virtual int NumLigneRacineCpt(const QString& Racine, int Position) const = 0;
-    virtual TErreurEcriture ModifierReglementLigne(int Index, QChar LeRegl) = 0;
     virtual TErreurEcriture ModifierEnregLigne(int Index, const TLigneEcriture& EnregLigne) = 0;
+    // A copy of line Index with the fields given, changed through ModifierEnregLigne (the amounts
+    // as given, not rounded).
+    TErreurEcriture ModifierLigne(int Index, quint8 LeJour, const QString& LePiece, const QString& LeLib,
+                                  Currency LeDebOrg, Currency LeCreOrg, const QString& CptCode, const QString& TvaCode,
+                                  Currency LeQte, const QString& UnCode, const QString& LeFacture, Currency LeQte2,
+                                  const QString& UnCode2);
+    TErreurEcriture ModifierJourLigne(int Index, quint8 LeJour);
+    TErreurEcriture ModifierPieceLigne(int Index, const QString& LePiece);
+    TErreurEcriture ModifierFactureLigne(int Index, const QString& LeFacture);
+    TErreurEcriture ModifierGedLigne(int Index, const QString& LeGed);
+    TErreurEcriture ModifierLibelleLigne(int Index, const QString& LeLibelle);
+    TErreurEcriture ModifierReglementLigne(int Index, QChar LeRegl);
+    // A balanced entry of up to three lines through the short AjouterLigne (rate 1, payment "R",
+    // no quantity): CptCode1 with the amounts, then the VAT account when one is given, then
+    // CptCode2 with the two lines' debits and credits swapped. Each line is tried only when the
+    // previous ones were accepted; the result is the last line's.
+    TErreurEcriture Contrepartie(quint8 LeJour, const QString& LePiece, const QString& LeFacture, const QString& LeLib,
+                                 Currency LeDebOrg, Currency LeCreOrg, const QString& CptCode1,
+                                 const QString& CptCode2, const QString& CptTVA, const QString& TVACode,
+                                 const QString& LePieceTVA, const QString& LeFactureTVA, const QString& LeLibTVA,
+                                 Currency LeDebOrgTVA, Currency LeCreOrgTVA);
     virtual TErreurEcriture InitEcriture(int EcrAnnee, quint8 EcrMois, QChar EcrMon, const QString& JnlCode,
                                          bool EcrExt, const QString& EcrRef, const QString& EcrGed,
                                          TEcrStatut EcrStatut, int EcrTypFacture, int EcrEic) = 0;
@@ -384,13 +404,3 @@ public:
 
 // An origin read back from ECR_STATUT: anything outside 0 to 7 is tesDefaut.
 TEcrStatut StatutEcriture(int Valeur);
-
-// A balanced entry of up to three lines through the short AjouterLigne (rate 1, payment "R", no
-// quantity): CptCode1 with the amounts, then the VAT account when one is given, then CptCode2
-// with the two lines' debits and credits swapped. Each line is tried only when the previous
-// ones were accepted; the result is the last line's.
-TErreurEcriture Contrepartie(IGenererEcriture& Generateur, quint8 LeJour, const QString& LePiece,
-                             const QString& LeFacture, const QString& LeLib, Currency LeDebOrg, Currency LeCreOrg,
-                             const QString& CptCode1, const QString& CptCode2, const QString& CptTVA,
-                             const QString& TVACode, const QString& LePieceTVA, const QString& LeFactureTVA,
-                             const QString& LeLibTVA, Currency LeDebOrgTVA, Currency LeCreOrgTVA);

@@ -340,17 +340,6 @@ TErreurEcriture TGenererEcriture::AjouterLigne(quint8 LeJour, const QString& LeP
                         LeInfosEic, -1);
 }
 
-TErreurEcriture TGenererEcriture::Contrepartie(quint8 LeJour, const QString& LePiece, const QString& LeFacture,
-                                               const QString& LeLib, Currency LeDebOrg, Currency LeCreOrg,
-                                               const QString& CptCode1, const QString& CptCode2,
-                                               const QString& CptTVA, const QString& TVACode,
-                                               const QString& LePieceTVA, const QString& LeFactureTVA,
-                                               const QString& LeLibTVA, Currency LeDebOrgTVA, Currency LeCreOrgTVA)
-{
-    return ::Contrepartie(*this, LeJour, LePiece, LeFacture, LeLib, LeDebOrg, LeCreOrg, CptCode1, CptCode2, CptTVA,
-                          TVACode, LePieceTVA, LeFactureTVA, LeLibTVA, LeDebOrgTVA, LeCreOrgTVA);
-}
-
 // ---- due dates and analytic rows
 
 void TGenererEcriture::SupprimerEcheances(int NumLgn)

@@ -130,12 +130,6 @@ public:
                                  const QString& UnCode, const QString& LeGed, const QString& LeNote, bool LeLetPartiel,
                                  Currency LeQte2, const QString& UnCode2, const QString& LeInfosEic) override;
     TErreurEcriture AjouterEnregLigne(const TLigneEcriture& EnregLigne, int IndexInsert) override;
-    // Up to three lines: CptCode1, the VAT account when given, and CptCode2 balancing both.
-    TErreurEcriture Contrepartie(quint8 LeJour, const QString& LePiece, const QString& LeFacture, const QString& LeLib,
-                                 Currency LeDebOrg, Currency LeCreOrg, const QString& CptCode1,
-                                 const QString& CptCode2, const QString& CptTVA, const QString& TVACode,
-                                 const QString& LePieceTVA, const QString& LeFactureTVA, const QString& LeLibTVA,
-                                 Currency LeDebOrgTVA, Currency LeCreOrgTVA);
     void SupprimerEcheances(int NumLgn) override;
     void AjouterEcheance(int NumLgn, TDateTime EchDate, Currency EchMontant, int EchValEcr, int EchBqeDossier,
                          int EchBqeTiers, QChar EchRegl, bool ModeRapide) override;
@@ -158,16 +152,6 @@ public:
 
     // ---- changing lines and the header, loading, abandon
     TErreurEcriture ModifierEnregLigne(int Index, const TLigneEcriture& EnregLigne) override;
-    TErreurEcriture ModifierLigne(int Index, quint8 LeJour, const QString& LePiece, const QString& LeLib,
-                                  Currency LeDebOrg, Currency LeCreOrg, const QString& CptCode, const QString& TvaCode,
-                                  Currency LeQte, const QString& UnCode, const QString& LeFacture, Currency LeQte2,
-                                  const QString& UnCode2);
-    TErreurEcriture ModifierJourLigne(int Index, quint8 LeJour);
-    TErreurEcriture ModifierPieceLigne(int Index, const QString& LePiece);
-    TErreurEcriture ModifierFactureLigne(int Index, const QString& LeFacture);
-    TErreurEcriture ModifierLibelleLigne(int Index, const QString& LeLibelle);
-    TErreurEcriture ModifierGedLigne(int Index, const QString& LeGed);
-    TErreurEcriture ModifierReglementLigne(int Index, QChar LeRegl) override;
     TErreurEcriture InsererEnregLigne(int Index, const TLigneEcriture& EnregLigne) override;
     void SupprimerEnregLigne(int NumLgn) override;
     void Annuler() override;

@@ -145,23 +145,6 @@ public:
     TErreurEcriture AjouterEnregLigne(const TLigneEcriture& EnregLigne, int IndexInsert) override;
     TErreurEcriture InsererEnregLigne(int Index, const TLigneEcriture& EnregLigne) override;
     TErreurEcriture ModifierEnregLigne(int Index, const TLigneEcriture& EnregLigne) override;
-    TErreurEcriture ModifierReglementLigne(int Index, QChar LeRegl) override;
-    // Up to three lines: CptCode1, the VAT account when given, and CptCode2 balancing both.
-    TErreurEcriture Contrepartie(quint8 LeJour, const QString& LePiece, const QString& LeFacture, const QString& LeLib,
-                                 Currency LeDebOrg, Currency LeCreOrg, const QString& CptCode1,
-                                 const QString& CptCode2, const QString& CptTVA, const QString& TVACode,
-                                 const QString& LePieceTVA, const QString& LeFactureTVA, const QString& LeLibTVA,
-                                 Currency LeDebOrgTVA, Currency LeCreOrgTVA);
-    // A copy of line Index with the fields given, changed through ModifierEnregLigne.
-    TErreurEcriture ModifierLigne(int Index, quint8 LeJour, const QString& LePiece, const QString& LeLib,
-                                  Currency LeDebOrg, Currency LeCreOrg, const QString& CptCode, const QString& TvaCode,
-                                  Currency LeQte, const QString& UnCode, const QString& LeFacture, Currency LeQte2,
-                                  const QString& UnCode2);
-    TErreurEcriture ModifierJourLigne(int Index, quint8 LeJour);
-    TErreurEcriture ModifierPieceLigne(int Index, const QString& LePiece);
-    TErreurEcriture ModifierFactureLigne(int Index, const QString& LeFacture);
-    TErreurEcriture ModifierGedLigne(int Index, const QString& LeGed);
-    TErreurEcriture ModifierLibelleLigne(int Index, const QString& LeLibelle);
     // The lettering code LeLet of the account's lines, removed from the lines held and, for the
     // lines stored in the dossier, from the dossier.
     void SupprimerLettrage(const QString& CptCode, const QString& LeLet);

@@ -121,7 +121,8 @@ void TGenererEcritureLocale::ConvertirPivot(const TLigneEcriture& Ligne, Currenc
 TErreurEcriture TGenererEcritureLocale::PosterLigne(TLigneEcriture& Ligne)
 {
     if (FEcriture.ECR_ANNEE == 0) throw EGestion(QStringLiteral("Aucune écriture en cours !"));
-    if (FCreerCompte) {
+    // The line checks' own reading of the chart answers first: most lines name a known account.
+    if (FCreerCompte && FMemo.GenreCompte(Ligne.CPT_CODE) == TMemoControles::TGenreCompte::Absent) {
         const TErreurEcriture compte = CreerCompteSiAbsent(*this, Ligne.CPT_CODE, QString(), FGenCompteAuto,
                                                            FAutoriserCreationCptSansFct, TypeTVADossier, FListMsgGen);
         if (compte != eeOk) return compte;
@@ -208,81 +209,6 @@ TErreurEcriture TGenererEcritureLocale::ModifierEnregLigne(int Index, const TLig
     ListeLigneEcr[std::size_t(Index)] = nouvelle;
     RepartirAutomatiquement(Index);
     return eeOk;
-}
-
-TErreurEcriture TGenererEcritureLocale::Contrepartie(quint8 LeJour, const QString& LePiece, const QString& LeFacture,
-                                                     const QString& LeLib, Currency LeDebOrg, Currency LeCreOrg,
-                                                     const QString& CptCode1, const QString& CptCode2,
-                                                     const QString& CptTVA, const QString& TVACode,
-                                                     const QString& LePieceTVA, const QString& LeFactureTVA,
-                                                     const QString& LeLibTVA, Currency LeDebOrgTVA, Currency LeCreOrgTVA)
-{
-    return ::Contrepartie(*this, LeJour, LePiece, LeFacture, LeLib, LeDebOrg, LeCreOrg, CptCode1, CptCode2, CptTVA,
-                          TVACode, LePieceTVA, LeFactureTVA, LeLibTVA, LeDebOrgTVA, LeCreOrgTVA);
-}
-
-TErreurEcriture TGenererEcritureLocale::ModifierReglementLigne(int Index, QChar LeRegl)
-{
-    TLigneEcriture l = Ligne(Index);
-    l.LE_REGL = LeRegl;
-    return ModifierEnregLigne(Index, l);
-}
-
-TErreurEcriture TGenererEcritureLocale::ModifierLigne(int Index, quint8 LeJour, const QString& LePiece,
-                                                      const QString& LeLib, Currency LeDebOrg, Currency LeCreOrg,
-                                                      const QString& CptCode, const QString& TvaCode, Currency LeQte,
-                                                      const QString& UnCode, const QString& LeFacture, Currency LeQte2,
-                                                      const QString& UnCode2)
-{
-    TLigneEcriture l = Ligne(Index);
-    l.LE_JOUR = LeJour;
-    l.LE_PIECE = LePiece;
-    l.LE_LIB = LeLib;
-    l.LE_DEB_ORG = LeDebOrg;
-    l.LE_CRE_ORG = LeCreOrg;
-    l.CPT_CODE = CptCode;
-    l.TVA_CODE = TvaCode;
-    l.LE_QTE = LeQte;
-    l.UN_CODE = UnCode;
-    l.LE_FACTURE = LeFacture;
-    l.LE_QTE2 = LeQte2;
-    l.UN_CODE2 = UnCode2;
-    return ModifierEnregLigne(Index, l);
-}
-
-TErreurEcriture TGenererEcritureLocale::ModifierJourLigne(int Index, quint8 LeJour)
-{
-    TLigneEcriture l = Ligne(Index);
-    l.LE_JOUR = LeJour;
-    return ModifierEnregLigne(Index, l);
-}
-
-TErreurEcriture TGenererEcritureLocale::ModifierPieceLigne(int Index, const QString& LePiece)
-{
-    TLigneEcriture l = Ligne(Index);
-    l.LE_PIECE = LePiece;
-    return ModifierEnregLigne(Index, l);
-}
-
-TErreurEcriture TGenererEcritureLocale::ModifierFactureLigne(int Index, const QString& LeFacture)
-{
-    TLigneEcriture l = Ligne(Index);
-    l.LE_FACTURE = LeFacture;
-    return ModifierEnregLigne(Index, l);
-}
-
-TErreurEcriture TGenererEcritureLocale::ModifierGedLigne(int Index, const QString& LeGed)
-{
-    TLigneEcriture l = Ligne(Index);
-    l.LE_GED = LeGed;
-    return ModifierEnregLigne(Index, l);
-}
-
-TErreurEcriture TGenererEcritureLocale::ModifierLibelleLigne(int Index, const QString& LeLibelle)
-{
-    TLigneEcriture l = Ligne(Index);
-    l.LE_LIB = LeLibelle;
-    return ModifierEnregLigne(Index, l);
 }
 
 void TGenererEcritureLocale::SupprimerLettrage(const QString& CptCode, const QString& LeLet)

@@ -45,69 +45,6 @@ TErreurEcriture TGenererEcriture::ModifierEnregLigne(int Index, const TLigneEcri
     return resultat;
 }
 
-TErreurEcriture TGenererEcriture::ModifierLigne(int Index, quint8 LeJour, const QString& LePiece, const QString& LeLib,
-                                                Currency LeDebOrg, Currency LeCreOrg, const QString& CptCode,
-                                                const QString& TvaCode, Currency LeQte, const QString& UnCode,
-                                                const QString& LeFacture, Currency LeQte2, const QString& UnCode2)
-{
-    TLigneEcriture l = LLignes(Index);
-    l.LE_JOUR = LeJour;
-    l.LE_PIECE = LePiece;
-    l.LE_LIB = LeLib;
-    l.LE_DEB_ORG = LeDebOrg;
-    l.LE_CRE_ORG = LeCreOrg;
-    l.CPT_CODE = CptCode;
-    l.TVA_CODE = TvaCode;
-    l.LE_QTE = LeQte;
-    l.UN_CODE = UnCode;
-    l.LE_FACTURE = LeFacture;
-    l.LE_QTE2 = LeQte2;
-    l.UN_CODE2 = UnCode2;
-    return ModifierEnregLigne(Index, l);
-}
-
-TErreurEcriture TGenererEcriture::ModifierJourLigne(int Index, quint8 LeJour)
-{
-    TLigneEcriture l = LLignes(Index);
-    l.LE_JOUR = LeJour;
-    return ModifierEnregLigne(Index, l);
-}
-
-TErreurEcriture TGenererEcriture::ModifierPieceLigne(int Index, const QString& LePiece)
-{
-    TLigneEcriture l = LLignes(Index);
-    l.LE_PIECE = LePiece;
-    return ModifierEnregLigne(Index, l);
-}
-
-TErreurEcriture TGenererEcriture::ModifierFactureLigne(int Index, const QString& LeFacture)
-{
-    TLigneEcriture l = LLignes(Index);
-    l.LE_FACTURE = LeFacture;
-    return ModifierEnregLigne(Index, l);
-}
-
-TErreurEcriture TGenererEcriture::ModifierLibelleLigne(int Index, const QString& LeLibelle)
-{
-    TLigneEcriture l = LLignes(Index);
-    l.LE_LIB = LeLibelle;
-    return ModifierEnregLigne(Index, l);
-}
-
-TErreurEcriture TGenererEcriture::ModifierGedLigne(int Index, const QString& LeGed)
-{
-    TLigneEcriture l = LLignes(Index);
-    l.LE_GED = LeGed;
-    return ModifierEnregLigne(Index, l);
-}
-
-TErreurEcriture TGenererEcriture::ModifierReglementLigne(int Index, QChar LeRegl)
-{
-    TLigneEcriture l = LLignes(Index);
-    l.LE_REGL = LeRegl;
-    return ModifierEnregLigne(Index, l);
-}
-
 TErreurEcriture TGenererEcriture::InsererEnregLigne(int Index, const TLigneEcriture& EnregLigne)
 {
     const TErreurEcriture resultat = AjouterEnregLigne(EnregLigne, Index);
