@@ -102,8 +102,15 @@ void TImportationComptaMelix::ImporterEcriture(QString& Ligne, bool Historique)
         ZUBBdd::RafraichirTables(tables);
         throw;
     }
-    if (FGroupeEcrituresOuvert && ++FEcrituresGroupees >= TailleGroupeEcritures)
-        FermerGroupeEcritures();
+    if (FGroupeEcrituresOuvert && ++FEcrituresGroupees >= TailleGroupeEcritures) {
+        // The group holds the entries of many lines already counted as imported: its commit
+        // refused ends the file's import, it is not this line's error.
+        try {
+            FermerGroupeEcritures();
+        } catch (const std::exception& e) {
+            throw EImportInterrompu(MessageException(e));
+        }
+    }
     SynchroniserLot(Historique);
 }
 

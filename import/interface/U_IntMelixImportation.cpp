@@ -82,6 +82,7 @@ void TImportation::Reinitialiser()
     TypeGOk = false;
     PremierPassGed = true;
     FDerniereLigne.clear();
+    FEchec.clear();
 }
 
 void TImportation::ExecuterTraitement()
@@ -102,6 +103,7 @@ void TImportation::ExecuterTraitement()
         LireFichier();
     } catch (const std::exception& e) {
         // Outside a line's own handling: the reading ends, the end pass is not run.
+        FEchec = MessageDe(e);
         if (FErreurs)
             ++FNbLgnErreur;
         SignalerErreur(MessageDe(e), FDerniereLigne, FErreurs);
@@ -146,6 +148,8 @@ void TImportation::TraiterLigne(QString& Ligne)
 {
     try {
         RecupererLigne(Ligne);
+    } catch (const EImportInterrompu&) {
+        throw;
     } catch (const std::exception& e) {
         if (FErreurs)
             ++FNbLgnErreur;

@@ -7,6 +7,7 @@
 // pass (AvantLecture), the handling of one line
 // (RecupererLigne) and the end pass (ApresLecture).
 
+#include "Exceptions.h"
 #include "TStringList.h"
 #include "U_IntMelix.h"
 
@@ -17,6 +18,10 @@
 #include <memory>
 
 class TAttente;
+
+// Raised by a handler when what it met ends the whole file's import (a commit of lines already
+// read refused): never taken for one line's error.
+MELIX_EXCEPTION(EImportInterrompu, Exception);
 
 // What the run asks of the open dossier; the accounting import wires it to
 // the dossier's data. Without one, no dossier is open.
@@ -69,6 +74,13 @@ public:
     void SetDossierCourant(IDossierCourant* Valeur) { FDossierCourant = Valeur; }
 
     int NbLgnErreur() const { return FNbLgnErreur; }
+    // The message of the error that ended the last run outside a line's own handling (the
+    // deletion of movements, the first pass, the end pass); empty when the file ran through. The
+    // report holds it as a line error, but the file is not integrated: callers must tell.
+    const QString& Echec() const { return FEchec; }
+    // The first pass refused the file (a right missing, another user connected): nothing of it
+    // was imported.
+    bool Refuse() const { return ImportNonAutoriseTRST || ImportNonAutorise; }
 
 protected:
     // The checks that may refuse the file (ImportNonAutoriseTRST, ImportNonAutorise). They run
@@ -132,4 +144,5 @@ private:
     IDossierCourant* FDossierCourant = nullptr;
     std::unique_ptr<QFile> FHdl;
     QString FDerniereLigne;
+    QString FEchec;
 };
