@@ -1,18 +1,18 @@
 #include "U_ImportMultiDossier.h"
 
 #include "CheminWindows.h"
+#include "D_BDDCompta.h"
 #include "EGestion.h"
 #include "Exceptions.h"
 #include "TAttente.h"
 #include "U_Appli.h"
-#include "D_BDDCompta.h"
 #include "U_DecoupageMultiDossier.h"
 #include "U_LigneMultiDossier.h"
+#include "U_OuvertureDossier.h"
 #include "U_ReperesDossier.h"
 #include "U_RepriseImport.h"
-#include "U_VerrouDossierImport.h"
-#include "U_OuvertureDossier.h"
 #include "U_UtilsGestion_Acces.h"
+#include "U_VerrouDossierImport.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBFichier.h"
 #include "U_ZUBLog.h"
@@ -92,13 +92,14 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
         FRapport.Ajouter(QStringLiteral("Reprise d'une exécution précédente interrompue de ce fichier"));
 
     QStringList fichiers;
+    const QString nomEntrees = QFileInfo(CheminWindows::VersLocal(FichierEntrees)).fileName();
     const TStringList& liste = decoupage.SLListeIN();
     for (int i = 0; i < liste.Count(); ++i) {
         const QString item = liste.Strings(i);
         const qsizetype separateur = item.lastIndexOf(u';');
         const QString fichier = item.left(separateur);
         fichiers << fichier;
-        TraiterFichier(fichier, item.mid(separateur + 1));
+        TraiterFichier(fichier, item.mid(separateur + 1), {nomEntrees, decoupage.LignesSource(fichier)});
     }
     SupprimerFichiersInterface(fichiers);
     // While a dossier is left for a rerun, the file and the record stay for it.
@@ -119,7 +120,7 @@ void TImportMultiDossier::RapportDossier(const QString& CodeDossier)
     for (int i = 0; i < FSLListeRapportIN.Count(); ++i) FRapport.Ajouter(FSLListeRapportIN.Strings(i));
 }
 
-void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& CodeDossier)
+void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine)
 {
     FSLListeRapportIN.Clear();
     if (FReprise->Integre(CodeDossier)) {
@@ -151,7 +152,7 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
         return;
     }
     try {
-        ImporterDossier(Fichier, CodeDossier);
+        ImporterDossier(Fichier, CodeDossier, Origine);
     } catch (const EArretApplication&) {
         throw;
     } catch (const EAbort&) {
@@ -194,7 +195,7 @@ bool TImportMultiDossier::DossierImportable(const QString& CodeDossier)
 
 // The marks are recorded before the import writes anything; a dossier an earlier run began keeps
 // its first marks, and what that run wrote goes before the import starts again.
-void TImportMultiDossier::ImporterDossier(const QString& Fichier, const QString& CodeDossier)
+void TImportMultiDossier::ImporterDossier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine)
 {
     OuvrirDossier(CodeDossier, AppliDossier, true, true, true, true, true);
     if (FReprise->Reperes(CodeDossier))
@@ -203,7 +204,7 @@ void TImportMultiDossier::ImporterDossier(const QString& Fichier, const QString&
         FReprise->DebutDossier(CodeDossier, LireReperesDossier(DataModuleBDDCompta().DatabaseD_COMPTA()));
     // A file kept from an earlier attempt says nothing of this one.
     QFile::remove(ChangerExtension(CheminWindows::VersLocal(Fichier), QStringLiteral(".ERR")));
-    const bool integre = ImporterFichier(Fichier, FSLListeRapportIN, EffacementMouvements, Attente);
+    const bool integre = ImporterFichier(Fichier, Origine, FSLListeRapportIN, EffacementMouvements, Attente);
     RapportDossier(CodeDossier);
     if (integre) {
         FReprise->FinDossier(CodeDossier);

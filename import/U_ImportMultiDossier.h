@@ -22,6 +22,7 @@
 // the caller with its own code. Main thread.
 
 #include "TStringList.h"
+#include "U_IntMelixImportation.h"
 
 #include <QString>
 #include <QStringList>
@@ -66,12 +67,13 @@ public:
 // list and the deletion of the movements of years N and N+1 first. True once the dossier is
 // integrated, false when the import's checks refused the file (nothing imported, the reason in
 // the report); raises when the import failed.
-using TImporterFichier =
-    std::function<bool(const QString& Fichier, TStringList& Rapport, bool EffacementMouvements, TAttente* Attente)>;
+// Origine tells the entries file's line behind each line of the file, for the report.
+using TImporterFichier = std::function<bool(const QString& Fichier, const TOrigineLignes& Origine, TStringList& Rapport,
+                                            bool EffacementMouvements, TAttente* Attente)>;
 
 // The interface import of the accounting dossiers.
-bool ImporterFichierCompta(const QString& Fichier, TStringList& Rapport, bool EffacementMouvements,
-                           TAttente* Attente);
+bool ImporterFichierCompta(const QString& Fichier, const TOrigineLignes& Origine, TStringList& Rapport,
+                           bool EffacementMouvements, TAttente* Attente);
 
 class TImportMultiDossier {
 public:
@@ -107,9 +109,9 @@ public:
 
 private:
     void ExecuterTraitement(const QString& FichierEntrees);
-    void TraiterFichier(const QString& Fichier, const QString& CodeDossier);
+    void TraiterFichier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine);
     bool DossierImportable(const QString& CodeDossier);
-    void ImporterDossier(const QString& Fichier, const QString& CodeDossier);
+    void ImporterDossier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine);
     void RetirerEcritsInterrompus(const QString& CodeDossier);
     QString RetirerApresEchec(const QString& CodeDossier);
     void SignalerEchec(const QString& Fichier, const QString& CodeDossier, const QString& Message);

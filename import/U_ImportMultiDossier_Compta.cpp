@@ -4,7 +4,8 @@
 #include "EGestion.h"
 #include "U_IntMelixCompta.h"
 
-bool ImporterFichierCompta(const QString& Fichier, TStringList& Rapport, bool EffacementMouvements, TAttente*)
+bool ImporterFichierCompta(const QString& Fichier, const TOrigineLignes& Origine, TStringList& Rapport,
+                           bool EffacementMouvements, TAttente*)
 {
     QString echec;
     bool refuse = false;
@@ -13,6 +14,7 @@ bool ImporterFichierCompta(const QString& Fichier, TStringList& Rapport, bool Ef
         import.SetRAZ(true);
         import.SetFichier(Fichier);
         import.SetErreurs(&Rapport);
+        import.SetOrigineLignes(Origine);
         import.SetEffacementMouvements(EffacementMouvements);
         import.Executer();
         echec = import.Echec();

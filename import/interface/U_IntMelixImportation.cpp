@@ -159,7 +159,11 @@ void TImportation::TraiterLigne(QString& Ligne)
 
 void TImportation::SignalerErreur(const QString& Message, const QString& Ligne, TStringList* Liste)
 {
-    const QString texte = QStringLiteral("ligne %1: %2").arg(NumLgn).arg(Message);
+    QString texte = QStringLiteral("ligne %1").arg(NumLgn);
+    const int source = NumLgn > 0 && NumLgn <= FOrigine.Lignes.size() ? FOrigine.Lignes.at(NumLgn - 1) : 0;
+    if (source > 0)
+        texte += QStringLiteral(" (fichier %1, ligne %2)").arg(FOrigine.Fichier).arg(source);
+    texte += QStringLiteral(": ") + Message;
     if (Liste)
         Liste->Add(texte);
     ZUBLog::Signaler(texte);

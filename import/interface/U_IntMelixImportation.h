@@ -14,10 +14,17 @@
 #include <QFile>
 #include <QHash>
 #include <QString>
+#include <QVector>
 
 #include <memory>
 
 class TAttente;
+
+// Where the lines of an interface file come from, when it was written from another file.
+struct TOrigineLignes {
+    QString Fichier;     // the name of the file it was written from
+    QVector<int> Lignes; // item i: that file's line behind the interface file's line i + 1; 0 for none
+};
 
 // Raised by a handler when what it met ends the whole file's import (a commit of lines already
 // read refused): never taken for one line's error.
@@ -72,6 +79,8 @@ public:
     bool MasquerMsgErreurAna() const { return FMasquerMsgErreurAna; }
     void SetMasquerMsgErreurAna(bool Valeur) { FMasquerMsgErreurAna = Valeur; }
     void SetDossierCourant(IDossierCourant* Valeur) { FDossierCourant = Valeur; }
+    // A line error then also names the line of the file the interface file was written from.
+    void SetOrigineLignes(TOrigineLignes Valeur) { FOrigine = std::move(Valeur); }
 
     int NbLgnErreur() const { return FNbLgnErreur; }
     // The message of the error that ended the last run outside a line's own handling (the
@@ -145,4 +154,5 @@ private:
     std::unique_ptr<QFile> FHdl;
     QString FDerniereLigne;
     QString FEchec;
+    TOrigineLignes FOrigine;
 };

@@ -65,7 +65,7 @@ protected:
         Import = std::make_unique<TImportMultiDossier>(Rapport, Temp);
         Import->AttenteVerrou = 0;
         if (QFile::exists(Entrees)) Empreinte = TRepriseImport::Empreinte(Entrees);
-        Import->ImporterFichier = [this, Echec, Leve, Refus](const QString& Fichier, TStringList& Liste, bool, TAttente*) {
+        Import->ImporterFichier = [this, Echec, Leve, Refus](const QString& Fichier, const TOrigineLignes&, TStringList& Liste, bool, TAttente*) {
             Importes << CodeDossier();
             EXPECT_TRUE(QFile::exists(Fichier));
             Liste.Add(QStringLiteral("%1 lignes importées").arg(CodeDossier()));
@@ -287,7 +287,7 @@ TEST_F(BoucleDossiers, LeLancementRendLaFinDuProgrammeEtLeFichierAbsent)
 {
     Ecrire(Entrees, Lignes("DUPONT"));
     TLancementImport lancement;
-    lancement.ImporterFichier = [](const QString&, TStringList&, bool, TAttente*) -> bool { throw EArretApplication(3); };
+    lancement.ImporterFichier = [](const QString&, const TOrigineLignes&, TStringList&, bool, TAttente*) -> bool { throw EArretApplication(3); };
     try {
         lancement.Importer(Entrees, false, Rapport);
         FAIL() << "fin du programme perdue";

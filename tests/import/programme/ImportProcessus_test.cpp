@@ -221,7 +221,12 @@ TEST(ImportProcessus, UneLigneRefuseeGardeLeFichierEnErrEtLeCodeZero)
     EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString();
     EXPECT_EQ(FichiersTemp(cabinet), QStringList{QStringLiteral("1DUPONTIN.ERR")});
     const QStringList log = cabinet.LignesLog();
-    EXPECT_FALSE(log.filter(QStringLiteral("antérieure à la date d'édition définitive")).isEmpty()) << log.join(u'\n').toStdString();
+    // The refused lines are named where the user wrote them: the January entry, lines 1 and 2.
+    EXPECT_EQ(log.filter(QRegularExpression(QStringLiteral("^ligne \\d+ \\(fichier entrees.txt, ligne [12]\\): .*antérieure à la "
+                                                           "date d'édition définitive")))
+                  .size(),
+              2)
+        << log.join(u'\n').toStdString();
     auto dupont = cabinet.BaseDossier(QStringLiteral("DUPONT"));
     EXPECT_EQ(LignesEcritures(*dupont), (QStringList{QStringLiteral("AC|2|10|401000|Achat de février|0.00|20.00"),
                                                     QStringLiteral("AC|2|10|601000|Achat de février|20.00|0.00"),
