@@ -1,6 +1,7 @@
 #include "ChoixInterface.h"
 
 #include "InterfaceQt.h"
+#include "TraductionsQt.h"
 
 #include <InterfaceSansEcran.h>
 #include <U_ZUBParametre.h>
@@ -29,6 +30,7 @@ std::unique_ptr<QCoreApplication> CreerApplication(int& argc, char** argv)
         return std::make_unique<QCoreApplication>(argc, argv);
     }
     auto application = std::make_unique<QApplication>(argc, argv);
+    InstallerTraductionsQt(*application);
     DefinirInterfaceUtilisateur(std::make_unique<TInterfaceQt>());
     return application;
 }

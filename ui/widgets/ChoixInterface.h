@@ -16,6 +16,7 @@ bool InterfaceSansEcranRequise(const QProcessEnvironment& Environnement, bool Au
 bool InterfaceSansEcranRequise();
 
 // Creates the application object and installs the user interface the rule
-// chooses: windows on a QApplication, or the headless interface on a
-// QCoreApplication. The parameter line must be read first (/AUTO).
+// chooses: windows on a QApplication, with Qt's French translations, or the
+// headless interface on a QCoreApplication. The parameter line must be read
+// first (/AUTO).
 std::unique_ptr<QCoreApplication> CreerApplication(int& argc, char** argv);
