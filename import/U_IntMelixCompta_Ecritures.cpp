@@ -609,7 +609,7 @@ void TImportationComptaMelix::CloreEcriture(TEcritureEnCours& E)
     const Currency zero;
     if (solde != zero) {
         ++NbLgnEquilibrage;
-        CreerCompteImporte(Dossier(), QStringLiteral("471"), QStringLiteral("Compte d'attente"), CompteCree);
+        CreerCompteAttente(g, QStringLiteral("471"), QStringLiteral("Compte d'attente"));
         double taux = 1.0;
         if (E.Devise != MonnaieExercice())
             taux = E.Historique || g.NbLignes() <= 0 ? E.Taux : g.LLignes(g.NbLignes() - 1).LE_TAUX;
