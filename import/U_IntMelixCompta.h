@@ -193,6 +193,7 @@ protected:
     // generators create a line's account.
     void CreerCompteAttente(IGenererEcriture& Generateur, const QString& Code, const QString& Libelle);
     void CloreEcriture(TEcritureEnCours& E);
+    bool Equilibrer(const TEcritureEnCours& E);
     // INT_LONG_MT when given and not zero, else INT_MT, in cents.
     Currency MontantLigne(const QString& Ligne) const;
     void MAJDernieresPieces();

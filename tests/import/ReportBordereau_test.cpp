@@ -5,8 +5,10 @@
 #include "DossierImport.h"
 
 #include "D_BDDCommun.h"
+#include "JetConnexion.h"
 #include "U_GenEcrLocal.h"
 #include "U_ZUBBdd.h"
+#include "U_ZUBMoteurMySQL_Connexion.h"
 
 #include <QFile>
 
@@ -62,6 +64,28 @@ protected:
         TImportEssai::RecupererLigne(Ligne);
     }
 };
+
+// A trigger of the dossier's database, beside the engine, that refuses to create the account 471
+// (dropped with Creer false).
+void RefuserCompte471(ContexteJet& Contexte, bool Creer)
+{
+    JetConnexion connexion;
+    ASSERT_TRUE(connexion.Ouvrir(Contexte.Chemin));
+    connexion.DefinirTraduction(false);
+    const QString requete = Creer ? QStringLiteral("CREATE TRIGGER refus_471 BEFORE INSERT ON COMPTE WHEN NEW.CPT_CODE = "
+                                                   "'471' BEGIN SELECT RAISE(ABORT, 'refus du 471'); END")
+                                  : QStringLiteral("DROP TRIGGER refus_471");
+    ASSERT_GE(connexion.Executer(requete), 0) << connexion.DerniereErreur().toStdString();
+}
+
+void RefuserCompte471(ContexteMariaDB&, bool Creer)
+{
+    TZUBConnexionMySQL connexion(ContexteMariaDB::Parametres(ContexteMariaDB::Schema));
+    connexion.Executer(Creer ? QStringLiteral("CREATE TRIGGER refus_471 BEFORE INSERT ON COMPTE FOR EACH ROW BEGIN IF "
+                                              "NEW.CPT_CODE = '471' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                                              "'refus du 471'; END IF; END")
+                             : QStringLiteral("DROP TRIGGER refus_471"));
+}
 
 } // namespace
 
@@ -164,4 +188,27 @@ TYPED_TEST(ReportBordereau, BlocEquilibreParLesGenerateursEnBase)
 TYPED_TEST(ReportBordereau, BlocEquilibreParLesGenerateursEnMemoire)
 {
     this->ImporterBlocEquilibre(true);
+}
+
+// The suspense account refused by the database: the entry that needed it is reported and left
+// out whole by either pair, never kept unbalanced; the next entry is imported.
+TYPED_TEST(ReportBordereau, CompteAttenteRefuseEcritureEcartee)
+{
+    for (const bool enMemoire : {false, true}) {
+        SCOPED_TRACE(enMemoire ? "en mémoire" : "en base");
+        this->CompteRendu.Clear();
+        DataModuleBDDCommun().SetGenerationEcritureLocale(enMemoire);
+        RefuserCompte471(this->FContexteSuite, true);
+        this->ImporterFichier({QStringLiteral("1"), LigneLongue("G606100", "0"), LigneLongue("G606100", "0"),
+                               LigneLongue("G512000", "1"), QStringLiteral("3"), QStringLiteral("1"),
+                               LigneLongue("G606100", "0"), LigneLongue("G512000", "1"), QStringLiteral("3")});
+        RefuserCompte471(this->FContexteSuite, false);
+        const QString rapport = this->CompteRendu.ToStringList().join(u'\n');
+        EXPECT_TRUE(rapport.contains(QStringLiteral("refus du 471"))) << rapport.toStdString();
+        EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 1) << rapport.toStdString();
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 2) << rapport.toStdString();
+        this->VerifierCoherence();
+        this->Sql(QStringLiteral("DELETE FROM LIGNE_ECRITURE"));
+        this->Sql(QStringLiteral("DELETE FROM ECRITURE"));
+    }
 }
