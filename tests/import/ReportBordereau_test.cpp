@@ -1,6 +1,8 @@
-// Entries too long for one, through the whole import on each engine and each generator pair: a
-// block of more than 30 000 lines goes on in a continuation entry through the suspense account,
-// which the import creates once, on a chart that lacks it, where both generators know of it.
+// The suspense account 471 of the interface import, through the whole import on each engine and
+// each generator pair: a block of more than 30 000 lines goes on in a continuation entry through
+// it, created once on a chart that lacks it, where both generators and the balance rebuild know
+// of it; an entry that cannot be balanced on it is left out whole; the balance mark is cleared
+// only by a rebuild that succeeded.
 
 #include "DossierImport.h"
 
@@ -65,25 +67,27 @@ protected:
     }
 };
 
-// A trigger of the dossier's database, beside the engine, that refuses to create the account 471
-// (dropped with Creer false).
-void RefuserCompte471(ContexteJet& Contexte, bool Creer)
+// A trigger of the dossier's database, beside the engine, that refuses the rows of the table on
+// the account 471 (dropped with Creer false).
+void Refuser471(ContexteJet& Contexte, const QString& Table, bool Creer)
 {
     JetConnexion connexion;
     ASSERT_TRUE(connexion.Ouvrir(Contexte.Chemin));
     connexion.DefinirTraduction(false);
-    const QString requete = Creer ? QStringLiteral("CREATE TRIGGER refus_471 BEFORE INSERT ON COMPTE WHEN NEW.CPT_CODE = "
+    const QString requete = Creer ? QStringLiteral("CREATE TRIGGER refus_471 BEFORE INSERT ON %1 WHEN NEW.CPT_CODE = "
                                                    "'471' BEGIN SELECT RAISE(ABORT, 'refus du 471'); END")
+                                        .arg(Table)
                                   : QStringLiteral("DROP TRIGGER refus_471");
     ASSERT_GE(connexion.Executer(requete), 0) << connexion.DerniereErreur().toStdString();
 }
 
-void RefuserCompte471(ContexteMariaDB&, bool Creer)
+void Refuser471(ContexteMariaDB&, const QString& Table, bool Creer)
 {
     TZUBConnexionMySQL connexion(ContexteMariaDB::Parametres(ContexteMariaDB::Schema));
-    connexion.Executer(Creer ? QStringLiteral("CREATE TRIGGER refus_471 BEFORE INSERT ON COMPTE FOR EACH ROW BEGIN IF "
+    connexion.Executer(Creer ? QStringLiteral("CREATE TRIGGER refus_471 BEFORE INSERT ON %1 FOR EACH ROW BEGIN IF "
                                               "NEW.CPT_CODE = '471' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
                                               "'refus du 471'; END IF; END")
+                                   .arg(Table)
                              : QStringLiteral("DROP TRIGGER refus_471"));
 }
 
@@ -198,11 +202,11 @@ TYPED_TEST(ReportBordereau, CompteAttenteRefuseEcritureEcartee)
         SCOPED_TRACE(enMemoire ? "en mémoire" : "en base");
         this->CompteRendu.Clear();
         DataModuleBDDCommun().SetGenerationEcritureLocale(enMemoire);
-        RefuserCompte471(this->FContexteSuite, true);
+        Refuser471(this->FContexteSuite, QStringLiteral("COMPTE"), true);
         this->ImporterFichier({QStringLiteral("1"), LigneLongue("G606100", "0"), LigneLongue("G606100", "0"),
                                LigneLongue("G512000", "1"), QStringLiteral("3"), QStringLiteral("1"),
                                LigneLongue("G606100", "0"), LigneLongue("G512000", "1"), QStringLiteral("3")});
-        RefuserCompte471(this->FContexteSuite, false);
+        Refuser471(this->FContexteSuite, QStringLiteral("COMPTE"), false);
         const QString rapport = this->CompteRendu.ToStringList().join(u'\n');
         EXPECT_TRUE(rapport.contains(QStringLiteral("refus du 471"))) << rapport.toStdString();
         EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 1) << rapport.toStdString();
@@ -211,4 +215,18 @@ TYPED_TEST(ReportBordereau, CompteAttenteRefuseEcritureEcartee)
         this->Sql(QStringLiteral("DELETE FROM LIGNE_ECRITURE"));
         this->Sql(QStringLiteral("DELETE FROM ECRITURE"));
     }
+}
+
+// The balance rebuild refused at the end of the file: the mark stays "O", so the next opening
+// rebuilds the balance.
+TYPED_TEST(ReportBordereau, MarqueConserveeSiLaBalanceNEstPasReconstruite)
+{
+    Refuser471(this->FContexteSuite, QStringLiteral("BALANCE"), true);
+    this->Dialogues->Repondre(mrOk);
+    this->ImporterFichier({QStringLiteral("1"), LigneLongue("G606100", "0"), QStringLiteral("3")});
+    Refuser471(this->FContexteSuite, QStringLiteral("BALANCE"), false);
+    ASSERT_EQ(this->Dialogues->Dialogues().size(), 1);
+    EXPECT_TRUE(this->Dialogues->Dialogues()[0].Message.contains(QStringLiteral("refus du 471")));
+    EXPECT_EQ(this->Compter(QStringLiteral("BALANCE"), QStringLiteral("CPT_CODE = '471'")), 0);
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT PAR_RECALCULER_BALANCE FROM PARAMETRE_COMPTA")), QStringLiteral("O"));
 }
