@@ -136,9 +136,9 @@ TEST(ArretPrecoce, DossierDuCabinetEnLectureSeule)
     } else {
         const QFileDevice::Permissions lecture =
             QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup;
-        QFile::setPermissions(temp, lecture);
+        for (const QString& d : {dossier, temp}) QFile::setPermissions(d, lecture);
         execution = cabinet.Lancer(QStringLiteral(MELIX_PROGRAMME_IMPORT), arguments);
-        QFile::setPermissions(temp, lecture | QFileDevice::WriteOwner);
+        for (const QString& d : {dossier, temp}) QFile::setPermissions(d, lecture | QFileDevice::WriteOwner);
     }
     EXPECT_EQ(execution.Code, 1) << execution.Erreurs.toStdString();
     const QString log = cabinet.LignesLog().join(u'\n');
