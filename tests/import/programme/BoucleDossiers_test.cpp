@@ -296,7 +296,8 @@ TEST_F(BoucleDossiers, LeLancementRendLaFinDuProgrammeEtLeFichierAbsent)
     }
     Cabinet->Scenario->Repondre(mrOk);
     EXPECT_EQ(lancement.Importer(Scratch.filePath(QStringLiteral("absent.txt")), false, Rapport), 2);
-    EXPECT_EQ(Cabinet->Scenario->Dialogues().last().Message, QStringLiteral("Le fichier d'importation n'existe pas !"));
+    EXPECT_EQ(Cabinet->Scenario->Dialogues().last().Message,
+              QStringLiteral("Le fichier d'importation n'existe pas !\r\n\"%1\"").arg(Scratch.filePath(QStringLiteral("absent.txt"))));
 }
 
 } // namespace

@@ -48,8 +48,10 @@ inline bool MariaDBDisponible()
 
 class TCabinetProcessus {
 public:
-    // Dossiers: "CODE[:NAME[:PASSWORD]]"; SurMariaDB: commons and dossiers on the test server.
-    explicit TCabinetProcessus(const QStringList& Dossiers, bool SurMariaDB = false) : FSurMariaDB(SurMariaDB)
+    // Dossiers: "CODE[:NAME[:PASSWORD]]"; SurMariaDB: commons and dossiers on the test server;
+    // Options: other options of the firm maker (--collaborateur ...).
+    explicit TCabinetProcessus(const QStringList& Dossiers, bool SurMariaDB = false, const QStringList& Options = {})
+        : FSurMariaDB(SurMariaDB)
     {
         EnregistrerMoteursFichiers();
         EnregistrerMoteurMySQL();
@@ -66,7 +68,7 @@ public:
                       << EnvTest("MELIX_TEST_MYSQL_HOST") + u':' + EnvTest("MELIX_TEST_MYSQL_PORT")
                       << QStringLiteral("--utilisateur-sql") << EnvTest("MELIX_TEST_MYSQL_USER")
                       << QStringLiteral("--mot-de-passe-sql") << EnvTest("MELIX_TEST_MYSQL_PASSWORD");
-        arguments << Chemin(QStringLiteral("cabinet"));
+        arguments << Options << Chemin(QStringLiteral("cabinet"));
         const TExecution creation = Lancer(QStringLiteral(MELIX_CREER_CABINET), arguments);
         EXPECT_EQ(creation.Code, 0) << creation.Erreurs.toStdString();
         const QRegularExpressionMatch parametres =
@@ -108,7 +110,10 @@ public:
     QProcessEnvironment Environnement() const
     {
         QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
-        if (FSurMariaDB) environnement.insert(QStringLiteral("MELIX_UQACLIENT"), Chemin(QStringLiteral("uqaclient.json")));
+        if (FSurMariaDB && PlateformeFactice)
+            environnement.insert(QStringLiteral("MELIX_UQACLIENT"), Chemin(QStringLiteral("uqaclient.json")));
+        else
+            environnement.remove(QStringLiteral("MELIX_UQACLIENT"));
         environnement.insert(QStringLiteral("MELIX_REGISTRE"), Chemin(QStringLiteral("registre")));
         environnement.insert(QStringLiteral("TMPDIR"), Chemin(QStringLiteral("tmp")));
         environnement.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -195,6 +200,8 @@ public:
     }
 
     QStringList Parametres;
+    // False: the program runs without the client platform's stand-in, as on a user's computer.
+    bool PlateformeFactice = true;
 
 private:
     QTemporaryDir FRacine;
