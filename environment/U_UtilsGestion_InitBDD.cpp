@@ -8,6 +8,7 @@
 #include "SysUtils.h"
 #include "U_DataModuleBDDGuideRev.h"
 #include "U_DataModuleBDDPlaq.h"
+#include "U_InitialisationBasesEnvironnement.h"
 #include "U_MaintenanceSchemasSQL.h"
 #include "U_MiseAJourBase.h"
 #include "U_ModulesDonnees.h"
@@ -481,6 +482,9 @@ void InitBDD(TZUBDataBase* Base, const QString& Fichier, bool MiseAJour, const Q
     Q_UNUSED(DepuisInitBDDDossier);
     if (!Base)
         throw EGestion(QStringLiteral("Base de données n'est pas assignée !"));
+    // The upgrade engine and the report modules this opening may run open their own bases
+    // through the initialisation installed.
+    InstallerInitialisationBases();
     ZUBLog::Ecrire(MethodeInitBDD, QStringLiteral("Début de l'initialisation de la connexion à la base de donnée %1")
                                        .arg(Base->DatabaseName()));
     PreparerEtOuvrir(*Base, Fichier, MiseAJour, MotDePasse, CodeCabinetDemande, CodeDossierDemande);
