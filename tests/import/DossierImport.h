@@ -7,8 +7,10 @@
 
 #include "CodePage.h"
 #include "D_BDDCommun.h"
+#include "JetConnexion.h"
 #include "U_IntMelix.h"
 #include "U_IntMelixCompta.h"
+#include "U_ZUBMoteurMySQL_Connexion.h"
 #include "U_ZUBQuery.h"
 
 #include <QFile>
@@ -31,6 +33,30 @@ inline QString Enregistrement(TEnregistrement Layout, std::initializer_list<std:
         ligne += valeur.leftJustified(champ.Taille, u' ', true);
     }
     return CodePage::DecoderAnsi(CodePage::EncoderOem(ligne));
+}
+
+// A trigger of the dossier's database that refuses every row of Table on 471, created beside
+// the engine (and dropped with Creer false).
+inline void Refuser471(ContexteJet& Contexte, bool Creer, const QString& Table = QStringLiteral("LIGNE_ECRITURE"))
+{
+    JetConnexion connexion;
+    ASSERT_TRUE(connexion.Ouvrir(Contexte.Chemin));
+    connexion.DefinirTraduction(false);
+    const QString requete = Creer ? QStringLiteral("CREATE TRIGGER refus_471 BEFORE INSERT ON %1 WHEN NEW.CPT_CODE = '471' "
+                                                   "BEGIN SELECT RAISE(ABORT, 'refus du 471'); END")
+                                        .arg(Table)
+                                  : QStringLiteral("DROP TRIGGER refus_471");
+    ASSERT_GE(connexion.Executer(requete), 0) << connexion.DerniereErreur().toStdString();
+}
+
+inline void Refuser471(ContexteMariaDB&, bool Creer, const QString& Table = QStringLiteral("LIGNE_ECRITURE"))
+{
+    TZUBConnexionMySQL connexion(ContexteMariaDB::Parametres(ContexteMariaDB::Schema));
+    connexion.Executer(Creer ? QStringLiteral("CREATE TRIGGER refus_471 BEFORE INSERT ON %1 FOR EACH ROW BEGIN IF "
+                                              "NEW.CPT_CODE = '471' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                                              "'refus du 471'; END IF; END")
+                                   .arg(Table)
+                             : QStringLiteral("DROP TRIGGER refus_471"));
 }
 
 // The importer with its handlers and state open to the tests.

@@ -65,30 +65,6 @@ protected:
     }
 };
 
-// A trigger of the dossier's database that refuses every line of Table on 471, created beside
-// the engine (and dropped with Creer false).
-void Refuser471(ContexteJet& Contexte, bool Creer, const QString& Table = QStringLiteral("LIGNE_ECRITURE"))
-{
-    JetConnexion connexion;
-    ASSERT_TRUE(connexion.Ouvrir(Contexte.Chemin));
-    connexion.DefinirTraduction(false);
-    const QString requete = Creer ? QStringLiteral("CREATE TRIGGER refus_471 BEFORE INSERT ON %1 WHEN NEW.CPT_CODE = '471' "
-                                                   "BEGIN SELECT RAISE(ABORT, 'refus du 471'); END")
-                                        .arg(Table)
-                                  : QStringLiteral("DROP TRIGGER refus_471");
-    ASSERT_GE(connexion.Executer(requete), 0) << connexion.DerniereErreur().toStdString();
-}
-
-void Refuser471(ContexteMariaDB&, bool Creer, const QString& Table = QStringLiteral("LIGNE_ECRITURE"))
-{
-    TZUBConnexionMySQL connexion(ContexteMariaDB::Parametres(ContexteMariaDB::Schema));
-    connexion.Executer(Creer ? QStringLiteral("CREATE TRIGGER refus_471 BEFORE INSERT ON %1 FOR EACH ROW BEGIN IF "
-                                              "NEW.CPT_CODE = '471' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
-                                              "'refus du 471'; END IF; END")
-                                   .arg(Table)
-                             : QStringLiteral("DROP TRIGGER refus_471"));
-}
-
 template <class Contexte>
 class ImportFichier : public DossierImport<Contexte> {
 protected:

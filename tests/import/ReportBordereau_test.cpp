@@ -67,30 +67,6 @@ protected:
     }
 };
 
-// A trigger of the dossier's database, beside the engine, that refuses the rows of the table on
-// the account 471 (dropped with Creer false).
-void Refuser471(ContexteJet& Contexte, const QString& Table, bool Creer)
-{
-    JetConnexion connexion;
-    ASSERT_TRUE(connexion.Ouvrir(Contexte.Chemin));
-    connexion.DefinirTraduction(false);
-    const QString requete = Creer ? QStringLiteral("CREATE TRIGGER refus_471 BEFORE INSERT ON %1 WHEN NEW.CPT_CODE = "
-                                                   "'471' BEGIN SELECT RAISE(ABORT, 'refus du 471'); END")
-                                        .arg(Table)
-                                  : QStringLiteral("DROP TRIGGER refus_471");
-    ASSERT_GE(connexion.Executer(requete), 0) << connexion.DerniereErreur().toStdString();
-}
-
-void Refuser471(ContexteMariaDB&, const QString& Table, bool Creer)
-{
-    TZUBConnexionMySQL connexion(ContexteMariaDB::Parametres(ContexteMariaDB::Schema));
-    connexion.Executer(Creer ? QStringLiteral("CREATE TRIGGER refus_471 BEFORE INSERT ON %1 FOR EACH ROW BEGIN IF "
-                                              "NEW.CPT_CODE = '471' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
-                                              "'refus du 471'; END IF; END")
-                                   .arg(Table)
-                             : QStringLiteral("DROP TRIGGER refus_471"));
-}
-
 } // namespace
 
 template <class Contexte>
@@ -202,11 +178,11 @@ TYPED_TEST(ReportBordereau, CompteAttenteRefuseEcritureEcartee)
         SCOPED_TRACE(enMemoire ? "en mémoire" : "en base");
         this->CompteRendu.Clear();
         DataModuleBDDCommun().SetGenerationEcritureLocale(enMemoire);
-        Refuser471(this->FContexteSuite, QStringLiteral("COMPTE"), true);
+        Refuser471(this->FContexteSuite, true, QStringLiteral("COMPTE"));
         this->ImporterFichier({QStringLiteral("1"), LigneLongue("G606100", "0"), LigneLongue("G606100", "0"),
                                LigneLongue("G512000", "1"), QStringLiteral("3"), QStringLiteral("1"),
                                LigneLongue("G606100", "0"), LigneLongue("G512000", "1"), QStringLiteral("3")});
-        Refuser471(this->FContexteSuite, QStringLiteral("COMPTE"), false);
+        Refuser471(this->FContexteSuite, false, QStringLiteral("COMPTE"));
         const QString rapport = this->CompteRendu.ToStringList().join(u'\n');
         EXPECT_TRUE(rapport.contains(QStringLiteral("refus du 471"))) << rapport.toStdString();
         EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 1) << rapport.toStdString();
@@ -221,10 +197,10 @@ TYPED_TEST(ReportBordereau, CompteAttenteRefuseEcritureEcartee)
 // rebuilds the balance.
 TYPED_TEST(ReportBordereau, MarqueConserveeSiLaBalanceNEstPasReconstruite)
 {
-    Refuser471(this->FContexteSuite, QStringLiteral("BALANCE"), true);
+    Refuser471(this->FContexteSuite, true, QStringLiteral("BALANCE"));
     this->Dialogues->Repondre(mrOk);
     this->ImporterFichier({QStringLiteral("1"), LigneLongue("G606100", "0"), QStringLiteral("3")});
-    Refuser471(this->FContexteSuite, QStringLiteral("BALANCE"), false);
+    Refuser471(this->FContexteSuite, false, QStringLiteral("BALANCE"));
     ASSERT_EQ(this->Dialogues->Dialogues().size(), 1);
     EXPECT_TRUE(this->Dialogues->Dialogues()[0].Message.contains(QStringLiteral("refus du 471")));
     EXPECT_EQ(this->Compter(QStringLiteral("BALANCE"), QStringLiteral("CPT_CODE = '471'")), 0);
