@@ -1,46 +1,19 @@
 // The unattended import killed (SIGKILL) at twenty moments spread over its writes, counted by a
-// library preloaded into the program, through each generator pair: whatever the moment, no dossier
-// holds an entry without lines or out of balance, and once the dossier has been opened again its
-// balance is the sum of its lines.
+// library preloaded into the program, through each generator pair and on MariaDB dossiers: whatever
+// the moment, no dossier holds an entry without lines or out of balance, and the same command run
+// again leaves every dossier as one clean import of the file leaves it, skipping (and saying so)
+// the dossiers the killed run had finished.
 #include "ProcessusImport.h"
 
 namespace {
 
-// Entries of four dossiers, two journals each, enough to spread twenty moments over.
-QByteArray Entrees()
-{
-    QString texte;
-    const QString annee = QString::number(QDate::currentDate().year());
-    for (const char* dossier : {"DUPONT", "MARTIN", "DURAND", "PETIT"})
-        for (int piece = 1; piece <= 6; ++piece) {
-            const QString debut = QString::fromLatin1(dossier) + (piece % 2 ? QStringLiteral(";AC;") : QStringLiteral(";VE;"))
-                                  + QStringLiteral("%1/%2/").arg(piece + 1, 2, 10, QChar(u'0')).arg(piece, 2, 10, QChar(u'0'))
-                                  + annee + QStringLiteral(";P") + QString::number(piece) + u';';
-            const QString n = QString::number(piece);
-            texte += debut + QStringLiteral("606000;Achat;Achat ") + n + u';' + n + QStringLiteral("0,00;;;\r\n");
-            texte += debut + QStringLiteral("445660;Achat;TVA ") + n + u';' + n + QStringLiteral(",00;;;\r\n");
-            texte += debut + QStringLiteral("401000;Achat;Fournisseur ") + n + QStringLiteral(";;") + n + QStringLiteral("1,00;;\r\n");
-        }
-    return texte.toUtf8();
-}
-
 const QStringList Dossiers = {QStringLiteral("DUPONT"), QStringLiteral("MARTIN"), QStringLiteral("DURAND"),
                               QStringLiteral("PETIT")};
 
-void Ecrire(const QString& Chemin, const QByteArray& Texte)
+// Six entries in each of the four dossiers, two journals each, enough to spread twenty moments over.
+QByteArray Entrees()
 {
-    QFile fichier(Chemin);
-    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-    fichier.write(Texte);
-}
-
-// Copies a folder whole.
-void Copier(const QString& Source, const QString& Destination)
-{
-    QProcess copie;
-    copie.start(QStringLiteral("cp"), {QStringLiteral("-a"), Source, Destination});
-    ASSERT_TRUE(copie.waitForFinished());
-    ASSERT_EQ(copie.exitCode(), 0);
+    return EntreesDossiers(Dossiers, 1, 6);
 }
 
 // With entries built in memory, a run killed in its write-out leaves rows tagged with its
@@ -55,37 +28,72 @@ QStringList EcrituresIncompletesNonMarquees(TZUBDataBase& Base)
     return incompletes;
 }
 
-void VingtMoments(bool GenerationLocale)
+enum class TVoie { Base, Memoire, MariaDB };
+
+// Where the writes of each dossier fall in a whole run, from the preload's trace of it.
+struct TPlanEcritures {
+    QMap<QString, long> Derniere;
+    QList<QPair<long, QString>> Ecritures; // each write on a dossier, in order
+
+    TPlanEcritures(const TTraceEcritures& Trace, const TCabinetProcessus& Cabinet)
+    {
+        for (const QString& dossier : Dossiers)
+            for (long numero : Trace.Ecritures(Cabinet.IdentifiantBase(dossier))) {
+                Ecritures.append({numero, dossier});
+                Derniere[dossier] = qMax(Derniere.value(dossier), numero);
+            }
+        std::sort(Ecritures.begin(), Ecritures.end());
+    }
+
+    // A run killed before its write Arret had surely finished the dossier, and recorded it, when
+    // it had gone on to write into another dossier after the dossier's last write.
+    bool Fini(const QString& Dossier, long Arret) const
+    {
+        for (const auto& [numero, autre] : Ecritures)
+            if (numero > Derniere.value(Dossier) && numero < Arret && autre != Dossier) return true;
+        return false;
+    }
+
+    // It cannot have finished a dossier whose last write it did not make.
+    bool Commence(const QString& Dossier, long Arret) const { return Arret > Derniere.value(Dossier); }
+};
+
+void VingtMoments(TVoie Voie)
 {
-    TCabinetProcessus cabinet(Dossiers);
-    if (GenerationLocale) {
+    if (Voie == TVoie::MariaDB && !MariaDBDisponible()) GTEST_SKIP() << "pas de serveur MariaDB de test (scripts/test-mariadb)";
+    TCabinetProcessus cabinet(Dossiers, Voie == TVoie::MariaDB);
+    if (Voie == TVoie::Memoire) {
         cabinet.ExecuterCommun(QStringLiteral("DELETE FROM PARAMETRES_APPLICATION"));
         cabinet.ExecuterCommun(QStringLiteral("INSERT INTO PARAMETRES_APPLICATION (PAR_GENECR_LOCAL) VALUES (-1)"));
     }
-    const QString modele = cabinet.Chemin(QStringLiteral("modele"));
-    const QString repertoire = cabinet.Chemin(QStringLiteral("cabinet"));
-    Copier(repertoire, modele);
+    cabinet.FigerModele();
     const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    const QString sauvegarde = cabinet.Chemin(QStringLiteral("entrees.SAV"));
 
-    // A whole run counts the writes.
-    Ecrire(entrees, Entrees());
+    // A whole run counts and traces the writes; what it leaves is the clean import.
+    EcrireFichier(entrees, Entrees());
     QProcessEnvironment comptage;
     comptage.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MELIX_ARRET_ECRITURES));
     comptage.insert(QStringLiteral("MELIX_COMPTE_ECRITURES"), cabinet.Chemin(QStringLiteral("compte")));
+    comptage.insert(QStringLiteral("MELIX_TRACE_ECRITURES"), cabinet.Chemin(QStringLiteral("trace")));
     const TExecution complete = cabinet.Importer(entrees, {QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")}, comptage);
     ASSERT_EQ(complete.Code, 0) << complete.Erreurs.toStdString();
     QFile fichierCompte(cabinet.Chemin(QStringLiteral("compte")));
     ASSERT_TRUE(fichierCompte.open(QIODevice::ReadOnly));
     const long total = fichierCompte.readAll().trimmed().toLong();
     ASSERT_GT(total, 40);
+    const QMap<QString, TEtatDossier> propre = EtatsDossiers(cabinet, Dossiers);
+    for (const QString& dossier : Dossiers) ASSERT_GT(propre[dossier].Lignes.size(), 0) << dossier.toStdString();
+    const TPlanEcritures plan(TTraceEcritures(cabinet.Chemin(QStringLiteral("trace"))), cabinet);
 
+    int momentsAvecDossierFini = 0;
     for (int moment = 1; moment <= 20; ++moment) {
         const long arret = total * moment / 21;
         SCOPED_TRACE("arrêt à l'écriture " + std::to_string(arret) + " sur " + std::to_string(total));
-        QDir(repertoire).removeRecursively();
-        QFile::remove(cabinet.Chemin(QStringLiteral("entrees.SAV")));
-        Copier(modele, repertoire);
-        Ecrire(entrees, Entrees());
+        cabinet.RevenirAuModele();
+        QFile::remove(sauvegarde);
+        QFile::remove(cabinet.Log());
+        EcrireFichier(entrees, Entrees());
         QProcessEnvironment tuer;
         tuer.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MELIX_ARRET_ECRITURES));
         tuer.insert(QStringLiteral("MELIX_ARRET_ECRITURE"), QString::number(arret));
@@ -93,25 +101,44 @@ void VingtMoments(bool GenerationLocale)
         ASSERT_TRUE(tuee.Tue) << "code " << tuee.Code;
         for (const QString& dossier : Dossiers) {
             auto base = cabinet.BaseDossier(dossier);
-            EXPECT_EQ(GenerationLocale ? EcrituresIncompletesNonMarquees(*base) : EcrituresIncompletes(*base), QStringList())
+            EXPECT_EQ(Voie == TVoie::Memoire ? EcrituresIncompletesNonMarquees(*base) : EcrituresIncompletes(*base), QStringList())
                 << dossier.toStdString();
         }
-        // The next run opens every dossier again (a dossier interrupted during its import has its
-        // balance rebuilt then) and imports the file, which kept its name.
+
+        // The file kept its name; the same command resumes the import.
         ASSERT_TRUE(QFile::exists(entrees));
+        QFile::remove(cabinet.Log());
         const TExecution suivante = cabinet.Importer(entrees);
         EXPECT_EQ(suivante.Code, 0) << suivante.Erreurs.toStdString();
+        EXPECT_FALSE(QFile::exists(entrees));
+        EXPECT_TRUE(QFile::exists(sauvegarde));
+        const QStringList sautes = DossiersDejaIntegres(cabinet.LignesLog());
+        bool unFini = false;
         for (const QString& dossier : Dossiers) {
+            if (plan.Fini(dossier, arret)) {
+                unFini = true;
+                EXPECT_TRUE(sautes.contains(dossier)) << dossier.toStdString() << " fini avant l'arrêt et importé de nouveau\n"
+                                                      << cabinet.LignesLog().join(u'\n').toStdString();
+            }
+            if (!plan.Commence(dossier, arret)) {
+                EXPECT_FALSE(sautes.contains(dossier)) << dossier.toStdString() << " dit intégré avant sa dernière écriture";
+            }
             auto base = cabinet.BaseDossier(dossier);
             VerifierCoherence(*base, dossier);
             EXPECT_EQ(Lignes(*base, QStringLiteral("SELECT ECR_CODE FROM ECRITURE WHERE ECR_THREADID <> 0")), QStringList())
                 << dossier.toStdString();
         }
+        VerifierCommeImportPropre(cabinet, propre);
+        momentsAvecDossierFini += unFini;
     }
+    // The moments are spread over the dossiers: most fall after a dossier was finished.
+    EXPECT_GE(momentsAvecDossierFini, 10);
 }
 
-TEST(Arret, VingtMomentsSansEcritureIncompleteNiBalanceFausse) { VingtMoments(false); }
+TEST(Arret, VingtMomentsParLaBaseRepriseCommeUnImportPropre) { VingtMoments(TVoie::Base); }
 
-TEST(Arret, VingtMomentsEnMemoireRangsDuRunTueRetires) { VingtMoments(true); }
+TEST(Arret, VingtMomentsEnMemoireRepriseCommeUnImportPropre) { VingtMoments(TVoie::Memoire); }
+
+TEST(Arret, VingtMomentsSurMariaDBRepriseCommeUnImportPropre) { VingtMoments(TVoie::MariaDB); }
 
 } // namespace
