@@ -70,6 +70,7 @@ TEST_F(DeuxProgrammes, EnsembleChaqueFichierIntegreUneFois)
         SCOPED_TRACE(fichiers[i].toStdString());
         const QStringList rapport = FCabinet.LignesLog(journaux[i]);
         ASSERT_FALSE(fins[i].Tue);
+        EXPECT_EQ(FichiersConservesAbsents(rapport), QStringList()) << rapport.join(u'\n').toStdString();
         if (fins[i].Code == 0) {
             EXPECT_TRUE(QFile::exists(fichiers[i].chopped(3) + QStringLiteral("SAV")));
             continue;
@@ -105,6 +106,7 @@ TEST_F(DeuxProgrammes, LeSecondSansAttenteSignaleLeDossierPrisPuisEstRepris)
     const TExecution second = FCabinet.Importer(FSecond, {QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")}, sansAttente);
     const QStringList rapport = FCabinet.LignesLog();
     EXPECT_EQ(second.Code, 2) << rapport.join(u'\n').toStdString();
+    EXPECT_EQ(FichiersConservesAbsents(rapport), QStringList());
     EXPECT_TRUE(rapport.contains(Verrouille)) << rapport.join(u'\n').toStdString();
     EXPECT_TRUE(QFile::exists(FSecond));
     EXPECT_FALSE(QFile::exists(FSecond.chopped(3) + QStringLiteral("SAV")));

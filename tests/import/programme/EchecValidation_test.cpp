@@ -51,6 +51,7 @@ void CommitRefuse(bool GenerationLocale)
         << rapport.toStdString();
     EXPECT_EQ(FichiersInterface(cabinet, QStringLiteral("*MARTININ.ERR")).size(), 1)
         << FichiersInterface(cabinet, QStringLiteral("*")).join(u' ').toStdString();
+    EXPECT_EQ(FichiersConservesAbsents(cabinet.LignesLog()), QStringList());
     EXPECT_TRUE(QFile::exists(entrees));
     EXPECT_FALSE(QFile::exists(sauvegarde));
     EXPECT_EQ(EtatDossier(*cabinet.BaseDossier(QStringLiteral("DUPONT"))), etatsPropres[QStringLiteral("DUPONT")]);

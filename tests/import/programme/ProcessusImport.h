@@ -539,6 +539,17 @@ inline QStringList DossiersDejaIntegres(const QStringList& Log)
     return dossiers;
 }
 
+// The files a report says it kept ("conservé sous le nom "…"") that do not exist.
+inline QStringList FichiersConservesAbsents(const QStringList& Log)
+{
+    const QRegularExpression conserve(QStringLiteral("conservé sous le nom \"([^\"]+)\""));
+    QStringList absents;
+    for (const QString& ligne : Log)
+        for (auto m = conserve.globalMatch(ligne); m.hasNext();)
+            if (const QString fichier = m.next().captured(1); !QFile::exists(fichier)) absents << fichier;
+    return absents;
+}
+
 // The writes the preload traced (MELIX_TRACE_ECRITURES), one per line: "E <n> <base>" for a write,
 // "C <k> <base>" for a commit.
 struct TTraceEcritures {
