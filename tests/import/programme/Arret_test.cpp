@@ -16,15 +16,21 @@ QByteArray Entrees()
     return EntreesDossiers(Dossiers, 1, 6);
 }
 
-// With entries built in memory, a run killed in its write-out leaves rows tagged with its
-// identifier until the next synchronisation on the dossier removes them: right after the kill only
-// the untagged entries must be whole; after the next run, every entry.
-QStringList EcrituresIncompletesNonMarquees(TZUBDataBase& Base)
+// A run killed in its write-out may leave rows tagged with its identifier (the entries built in
+// memory are, and the database pair may tag its own) until the next run on the dossier removes
+// them: right after the kill only the untagged entries must be whole and balanced; after the next
+// run, every entry.
+QStringList EcrituresNonMarqueesIncompletes(TZUBDataBase& Base)
 {
     QStringList incompletes;
     for (const QString& code : Lignes(Base, QStringLiteral("SELECT ECR_CODE FROM ECRITURE WHERE ECR_THREADID = 0 AND "
                                                            "ECR_CODE NOT IN (SELECT ECR_CODE FROM LIGNE_ECRITURE)")))
         incompletes << QStringLiteral("écriture %1 sans lignes").arg(code);
+    for (const QString& ligne : Lignes(Base, QStringLiteral("SELECT L.ECR_CODE, SUM(L.LE_DEB_PIV), SUM(L.LE_CRE_PIV) FROM "
+                                                            "LIGNE_ECRITURE L INNER JOIN ECRITURE E ON E.ECR_CODE = L.ECR_CODE "
+                                                            "WHERE E.ECR_THREADID = 0 GROUP BY L.ECR_CODE "
+                                                            "HAVING SUM(L.LE_DEB_PIV) <> SUM(L.LE_CRE_PIV)")))
+        incompletes << QStringLiteral("écriture déséquilibrée %1").arg(ligne);
     return incompletes;
 }
 
@@ -101,12 +107,18 @@ void VingtMoments(TVoie Voie)
         ASSERT_TRUE(tuee.Tue) << "code " << tuee.Code;
         for (const QString& dossier : Dossiers) {
             auto base = cabinet.BaseDossier(dossier);
-            EXPECT_EQ(Voie == TVoie::Memoire ? EcrituresIncompletesNonMarquees(*base) : EcrituresIncompletes(*base), QStringList())
+            EXPECT_EQ(EcrituresNonMarqueesIncompletes(*base), QStringList())
                 << dossier.toStdString();
         }
 
-        // The file kept its name; the same command resumes the import.
-        ASSERT_TRUE(QFile::exists(entrees));
+        // Killed once the file was set aside (the last dossier may still have been closing), the run
+        // had integrated every dossier.
+        if (!QFile::exists(entrees)) {
+            EXPECT_TRUE(QFile::exists(sauvegarde));
+            VerifierCommeImportPropre(cabinet, propre);
+            continue;
+        }
+        // Otherwise the file kept its name, and the same command resumes the import.
         QFile::remove(cabinet.Log());
         const TExecution suivante = cabinet.Importer(entrees);
         EXPECT_EQ(suivante.Code, 0) << suivante.Erreurs.toStdString();
