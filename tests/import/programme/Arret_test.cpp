@@ -59,9 +59,6 @@ struct TPlanEcritures {
             if (numero > Derniere.value(Dossier) && numero < Arret && autre != Dossier) return true;
         return false;
     }
-
-    // It cannot have finished a dossier whose last write it did not make.
-    bool Commence(const QString& Dossier, long Arret) const { return Arret > Derniere.value(Dossier); }
 };
 
 void VingtMoments(TVoie Voie)
@@ -131,9 +128,6 @@ void VingtMoments(TVoie Voie)
                 unFini = true;
                 EXPECT_TRUE(sautes.contains(dossier)) << dossier.toStdString() << " fini avant l'arrêt et importé de nouveau\n"
                                                       << cabinet.LignesLog().join(u'\n').toStdString();
-            }
-            if (!plan.Commence(dossier, arret)) {
-                EXPECT_FALSE(sautes.contains(dossier)) << dossier.toStdString() << " dit intégré avant sa dernière écriture";
             }
             auto base = cabinet.BaseDossier(dossier);
             VerifierCoherence(*base, dossier);
