@@ -11,7 +11,7 @@ const QStringList Dossiers = {QStringLiteral("DUPONT"), QStringLiteral("MARTIN")
                               QStringLiteral("PETIT")};
 
 // Six entries in each of the four dossiers, two journals each, enough to spread twenty moments over.
-QByteArray Entrees()
+QByteArray EntreesArret()
 {
     return EntreesDossiers(Dossiers, 1, 6);
 }
@@ -41,6 +41,7 @@ struct TPlanEcritures {
     QMap<QString, long> Derniere;
     QList<QPair<long, QString>> Ecritures; // each write on a dossier, in order
 
+    TPlanEcritures() = default;
     TPlanEcritures(const TTraceEcritures& Trace, const TCabinetProcessus& Cabinet)
     {
         for (const QString& dossier : Dossiers)
@@ -61,6 +62,74 @@ struct TPlanEcritures {
     }
 };
 
+// A clean import of the entries, counted and traced: what it leaves in each dossier, how many
+// writes it makes and where each dossier's writes fall.
+struct TImportPropre {
+    long Total = 0;
+    QMap<QString, TEtatDossier> Etats;
+    TPlanEcritures Plan;
+
+    TImportPropre(const TCabinetProcessus& Cabinet, const QString& Entrees)
+    {
+        EcrireFichier(Entrees, EntreesArret());
+        const TExecution complete = Cabinet.ImporterAvec(
+            Entrees, AvecArretEcritures({{QStringLiteral("MELIX_COMPTE_ECRITURES"), Cabinet.Chemin(QStringLiteral("compte"))},
+                                         {QStringLiteral("MELIX_TRACE_ECRITURES"), Cabinet.Chemin(QStringLiteral("trace"))}}));
+        EXPECT_EQ(complete.Code, 0) << complete.Erreurs.toStdString();
+        QFile compte(Cabinet.Chemin(QStringLiteral("compte")));
+        EXPECT_TRUE(compte.open(QIODevice::ReadOnly));
+        Total = compte.readAll().trimmed().toLong();
+        Etats = EtatsDossiers(Cabinet, Dossiers);
+        Plan = TPlanEcritures(TTraceEcritures(Cabinet.Chemin(QStringLiteral("trace"))), Cabinet);
+    }
+};
+
+// The run killed before its write Arret, from the firm as it was before the clean import; then the
+// same command again, unless the killed run had already set the file aside. True when the killed
+// run had finished a dossier, which the rerun must have skipped.
+bool TuerPuisReprendre(TCabinetProcessus& Cabinet, const QString& Entrees, const TImportPropre& Propre, long Arret)
+{
+    const QString sauvegarde = Entrees.chopped(3) + QStringLiteral("SAV");
+    Cabinet.RevenirAuModele();
+    QFile::remove(sauvegarde);
+    EcrireFichier(Entrees, EntreesArret());
+    const TExecution tuee =
+        Cabinet.ImporterAvec(Entrees, AvecArretEcritures({{QStringLiteral("MELIX_ARRET_ECRITURE"), QString::number(Arret)}}));
+    EXPECT_TRUE(tuee.Tue) << "code " << tuee.Code;
+    for (const QString& dossier : Dossiers)
+        EXPECT_EQ(EcrituresNonMarqueesIncompletes(*Cabinet.BaseDossier(dossier)), QStringList()) << dossier.toStdString();
+
+    // Killed once the file was set aside (the last dossier may still have been closing), the run
+    // had integrated every dossier.
+    if (!QFile::exists(Entrees)) {
+        EXPECT_TRUE(QFile::exists(sauvegarde));
+        VerifierCommeImportPropre(Cabinet, Propre.Etats);
+        return false;
+    }
+    // Otherwise the file kept its name, and the same command resumes the import.
+    QFile::remove(Cabinet.Log());
+    const TExecution suivante = Cabinet.Importer(Entrees);
+    const QStringList rapport = Cabinet.LignesLog();
+    EXPECT_EQ(suivante.Code, 0) << rapport.join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(Entrees));
+    EXPECT_TRUE(QFile::exists(sauvegarde));
+    const QStringList sautes = DossiersDejaIntegres(rapport);
+    bool unFini = false;
+    for (const QString& dossier : Dossiers) {
+        if (Propre.Plan.Fini(dossier, Arret)) {
+            unFini = true;
+            EXPECT_TRUE(sautes.contains(dossier)) << dossier.toStdString() << " fini avant l'arrêt et importé de nouveau\n"
+                                                  << rapport.join(u'\n').toStdString();
+        }
+        auto base = Cabinet.BaseDossier(dossier);
+        VerifierCoherence(*base, dossier);
+        EXPECT_EQ(Lignes(*base, QStringLiteral("SELECT ECR_CODE FROM ECRITURE WHERE ECR_THREADID <> 0")), QStringList())
+            << dossier.toStdString();
+    }
+    VerifierCommeImportPropre(Cabinet, Propre.Etats);
+    return unFini;
+}
+
 void VingtMoments(TVoie Voie)
 {
     if (Voie == TVoie::MariaDB && !MariaDBDisponible()) GTEST_SKIP() << "pas de serveur MariaDB de test (scripts/test-mariadb)";
@@ -71,71 +140,15 @@ void VingtMoments(TVoie Voie)
     }
     cabinet.FigerModele();
     const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
-    const QString sauvegarde = cabinet.Chemin(QStringLiteral("entrees.SAV"));
-
-    // A whole run counts and traces the writes; what it leaves is the clean import.
-    EcrireFichier(entrees, Entrees());
-    QProcessEnvironment comptage;
-    comptage.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MELIX_ARRET_ECRITURES));
-    comptage.insert(QStringLiteral("MELIX_COMPTE_ECRITURES"), cabinet.Chemin(QStringLiteral("compte")));
-    comptage.insert(QStringLiteral("MELIX_TRACE_ECRITURES"), cabinet.Chemin(QStringLiteral("trace")));
-    const TExecution complete = cabinet.Importer(entrees, {QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")}, comptage);
-    ASSERT_EQ(complete.Code, 0) << complete.Erreurs.toStdString();
-    QFile fichierCompte(cabinet.Chemin(QStringLiteral("compte")));
-    ASSERT_TRUE(fichierCompte.open(QIODevice::ReadOnly));
-    const long total = fichierCompte.readAll().trimmed().toLong();
-    ASSERT_GT(total, 40);
-    const QMap<QString, TEtatDossier> propre = EtatsDossiers(cabinet, Dossiers);
-    for (const QString& dossier : Dossiers) ASSERT_GT(propre[dossier].Lignes.size(), 0) << dossier.toStdString();
-    const TPlanEcritures plan(TTraceEcritures(cabinet.Chemin(QStringLiteral("trace"))), cabinet);
+    const TImportPropre propre(cabinet, entrees);
+    ASSERT_GT(propre.Total, 40);
+    for (const QString& dossier : Dossiers) ASSERT_GT(propre.Etats[dossier].Lignes.size(), 0) << dossier.toStdString();
 
     int momentsAvecDossierFini = 0;
     for (int moment = 1; moment <= 20; ++moment) {
-        const long arret = total * moment / 21;
-        SCOPED_TRACE("arrêt à l'écriture " + std::to_string(arret) + " sur " + std::to_string(total));
-        cabinet.RevenirAuModele();
-        QFile::remove(sauvegarde);
-        QFile::remove(cabinet.Log());
-        EcrireFichier(entrees, Entrees());
-        QProcessEnvironment tuer;
-        tuer.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MELIX_ARRET_ECRITURES));
-        tuer.insert(QStringLiteral("MELIX_ARRET_ECRITURE"), QString::number(arret));
-        const TExecution tuee = cabinet.Importer(entrees, {QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")}, tuer);
-        ASSERT_TRUE(tuee.Tue) << "code " << tuee.Code;
-        for (const QString& dossier : Dossiers) {
-            auto base = cabinet.BaseDossier(dossier);
-            EXPECT_EQ(EcrituresNonMarqueesIncompletes(*base), QStringList())
-                << dossier.toStdString();
-        }
-
-        // Killed once the file was set aside (the last dossier may still have been closing), the run
-        // had integrated every dossier.
-        if (!QFile::exists(entrees)) {
-            EXPECT_TRUE(QFile::exists(sauvegarde));
-            VerifierCommeImportPropre(cabinet, propre);
-            continue;
-        }
-        // Otherwise the file kept its name, and the same command resumes the import.
-        QFile::remove(cabinet.Log());
-        const TExecution suivante = cabinet.Importer(entrees);
-        EXPECT_EQ(suivante.Code, 0) << suivante.Erreurs.toStdString();
-        EXPECT_FALSE(QFile::exists(entrees));
-        EXPECT_TRUE(QFile::exists(sauvegarde));
-        const QStringList sautes = DossiersDejaIntegres(cabinet.LignesLog());
-        bool unFini = false;
-        for (const QString& dossier : Dossiers) {
-            if (plan.Fini(dossier, arret)) {
-                unFini = true;
-                EXPECT_TRUE(sautes.contains(dossier)) << dossier.toStdString() << " fini avant l'arrêt et importé de nouveau\n"
-                                                      << cabinet.LignesLog().join(u'\n').toStdString();
-            }
-            auto base = cabinet.BaseDossier(dossier);
-            VerifierCoherence(*base, dossier);
-            EXPECT_EQ(Lignes(*base, QStringLiteral("SELECT ECR_CODE FROM ECRITURE WHERE ECR_THREADID <> 0")), QStringList())
-                << dossier.toStdString();
-        }
-        VerifierCommeImportPropre(cabinet, propre);
-        momentsAvecDossierFini += unFini;
+        const long arret = propre.Total * moment / 21;
+        SCOPED_TRACE("arrêt à l'écriture " + std::to_string(arret) + " sur " + std::to_string(propre.Total));
+        momentsAvecDossierFini += TuerPuisReprendre(cabinet, entrees, propre, arret);
     }
     // The moments are spread over the dossiers: most fall after a dossier was finished.
     EXPECT_GE(momentsAvecDossierFini, 10);

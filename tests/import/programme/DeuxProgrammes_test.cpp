@@ -16,15 +16,13 @@ protected:
     DeuxProgrammes() : FCabinet({Dupont, QStringLiteral("MARTIN")})
     {
         FCabinet.FigerModele();
-        QProcessEnvironment trace;
-        trace.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MELIX_ARRET_ECRITURES));
-        trace.insert(QStringLiteral("MELIX_TRACE_ECRITURES"), FCabinet.Chemin(QStringLiteral("trace")));
         Ecrire();
-        for (const QString& entrees : {FPremier, FSecond}) {
-            const TExecution propre = FCabinet.Importer(entrees, {QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")}, trace);
-            EXPECT_EQ(propre.Code, 0) << propre.Erreurs.toStdString();
-            trace.remove(QStringLiteral("MELIX_TRACE_ECRITURES"));
-        }
+        // The first file's import traced: how many writes it makes on DUPONT.
+        const TExecution premier = FCabinet.ImporterAvec(
+            FPremier, AvecArretEcritures({{QStringLiteral("MELIX_TRACE_ECRITURES"), FCabinet.Chemin(QStringLiteral("trace"))}}));
+        EXPECT_EQ(premier.Code, 0) << premier.Erreurs.toStdString();
+        const TExecution second = FCabinet.Importer(FSecond);
+        EXPECT_EQ(second.Code, 0) << second.Erreurs.toStdString();
         FPropre = EtatDossier(*FCabinet.BaseDossier(Dupont));
         // The second file comes after the first; the first alone leaves fewer lines.
         EXPECT_EQ(FPropre.Ecritures, 10);
@@ -92,18 +90,17 @@ TEST_F(DeuxProgrammes, LeSecondSansAttenteSignaleLeDossierPrisPuisEstRepris)
 {
     ASSERT_GT(FEcrituresDupont, 2);
     const QString fifo = CreerFifo(FCabinet.Chemin(QStringLiteral("pause")));
-    QProcessEnvironment pause;
-    pause.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MELIX_ARRET_ECRITURES));
-    pause.insert(QStringLiteral("MELIX_PAUSE_ECRITURE"), QString::number(FEcrituresDupont / 2));
-    pause.insert(QStringLiteral("MELIX_PAUSE_BASE"), FCabinet.IdentifiantBase(Dupont));
-    pause.insert(QStringLiteral("MELIX_PAUSE_FIFO"), fifo);
     const QString journal = FCabinet.Chemin(QStringLiteral("premier.log"));
-    auto premier = FCabinet.Demarrer(FPremier, pause, journal);
+    auto premier = FCabinet.Demarrer(FPremier,
+                                     AvecArretEcritures({{QStringLiteral("MELIX_PAUSE_ECRITURE"), QString::number(FEcrituresDupont / 2)},
+                                                         {QStringLiteral("MELIX_PAUSE_BASE"), FCabinet.IdentifiantBase(Dupont)},
+                                                         {QStringLiteral("MELIX_PAUSE_FIFO"), fifo}}),
+                                     journal);
     ASSERT_TRUE(premier->AttendrePause()) << premier->Fin().Erreurs.toStdString();
 
     QProcessEnvironment sansAttente;
     sansAttente.insert(QStringLiteral("MELIX_ATTENTE_VERROU_DOSSIER"), QStringLiteral("0"));
-    const TExecution second = FCabinet.Importer(FSecond, {QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")}, sansAttente);
+    const TExecution second = FCabinet.ImporterAvec(FSecond, sansAttente);
     const QStringList rapport = FCabinet.LignesLog();
     EXPECT_EQ(second.Code, 2) << rapport.join(u'\n').toStdString();
     EXPECT_EQ(FichiersConservesAbsents(rapport), QStringList());

@@ -24,10 +24,8 @@ void CommitRefuse(bool GenerationLocale)
 
     // A clean import, traced: which of MARTIN's commits writes its entries out.
     EcrireFichier(entrees, EntreesDossiers(Dossiers, 1, 4));
-    QProcessEnvironment trace;
-    trace.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MELIX_ARRET_ECRITURES));
-    trace.insert(QStringLiteral("MELIX_TRACE_ECRITURES"), cabinet.Chemin(QStringLiteral("trace")));
-    const TExecution propre = cabinet.Importer(entrees, {QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")}, trace);
+    const TExecution propre = cabinet.ImporterAvec(
+        entrees, AvecArretEcritures({{QStringLiteral("MELIX_TRACE_ECRITURES"), cabinet.Chemin(QStringLiteral("trace"))}}));
     ASSERT_EQ(propre.Code, 0) << propre.Erreurs.toStdString();
     const QMap<QString, TEtatDossier> etatsPropres = EtatsDossiers(cabinet, Dossiers);
     const int commit = TTraceEcritures(cabinet.Chemin(QStringLiteral("trace"))).CommitLePlusLourd(martin);
@@ -37,11 +35,9 @@ void CommitRefuse(bool GenerationLocale)
     QFile::remove(sauvegarde);
     QFile::remove(cabinet.Log());
     EcrireFichier(entrees, EntreesDossiers(Dossiers, 1, 4));
-    QProcessEnvironment echec;
-    echec.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MELIX_ARRET_ECRITURES));
-    echec.insert(QStringLiteral("MELIX_ECHEC_COMMIT"), QString::number(commit));
-    echec.insert(QStringLiteral("MELIX_ECHEC_COMMIT_BASE"), martin);
-    const TExecution refusee = cabinet.Importer(entrees, {QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")}, echec);
+    const TExecution refusee =
+        cabinet.ImporterAvec(entrees, AvecArretEcritures({{QStringLiteral("MELIX_ECHEC_COMMIT"), QString::number(commit)},
+                                                          {QStringLiteral("MELIX_ECHEC_COMMIT_BASE"), martin}}));
     const QString rapport = cabinet.LignesLog().join(u'\n');
     EXPECT_EQ(refusee.Code, 2) << rapport.toStdString();
     EXPECT_GE(cabinet.LignesLog().indexOf(

@@ -127,6 +127,16 @@ private:
     qsizetype FLu = 0;
 };
 
+// The variables of a program run with the library of the stop tests preloaded (the variables it
+// reads are listed in arret/ArretEcritures.c).
+inline QProcessEnvironment AvecArretEcritures(const QList<QPair<QString, QString>>& Variables)
+{
+    QProcessEnvironment environnement;
+    environnement.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MELIX_ARRET_ECRITURES));
+    for (const auto& [nom, valeur] : Variables) environnement.insert(nom, valeur);
+    return environnement;
+}
+
 // A FIFO the preload's pause reads, in a folder of the test.
 inline QString CreerFifo(const QString& Chemin)
 {
@@ -237,6 +247,12 @@ public:
         QStringList arguments{QStringLiteral("/FICHIER=") + Entrees, QStringLiteral("/AUTO"),
                               QStringLiteral("/FICHIER_LOG=") + Log()};
         return Lancer(QStringLiteral(MELIX_PROGRAMME_IMPORT), arguments + Parametres + Identite, Autre);
+    }
+
+    // The same import, the program given the variables Autre besides its own.
+    TExecution ImporterAvec(const QString& Entrees, const QProcessEnvironment& Autre) const
+    {
+        return Importer(Entrees, {QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")}, Autre);
     }
 
     // The lines of the log (or of the log Journal), the timestamps left out.

@@ -21,10 +21,8 @@ TEST(ServeurArrete, ArretEtRedemarrageDuServeurPuisRepriseCommeUnImportPropre)
 
     // A clean import, traced: how many writes MARTIN's import makes.
     EcrireFichier(entrees, EntreesDossiers(Dossiers, 1, 4));
-    QProcessEnvironment trace;
-    trace.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MELIX_ARRET_ECRITURES));
-    trace.insert(QStringLiteral("MELIX_TRACE_ECRITURES"), cabinet.Chemin(QStringLiteral("trace")));
-    const TExecution propre = cabinet.Importer(entrees, {QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")}, trace);
+    const TExecution propre = cabinet.ImporterAvec(
+        entrees, AvecArretEcritures({{QStringLiteral("MELIX_TRACE_ECRITURES"), cabinet.Chemin(QStringLiteral("trace"))}}));
     ASSERT_EQ(propre.Code, 0) << propre.Erreurs.toStdString();
     const QMap<QString, TEtatDossier> etatsPropres = EtatsDossiers(cabinet, Dossiers);
     const qsizetype ecrituresMartin = TTraceEcritures(cabinet.Chemin(QStringLiteral("trace"))).Ecritures(martin).size();
@@ -34,13 +32,12 @@ TEST(ServeurArrete, ArretEtRedemarrageDuServeurPuisRepriseCommeUnImportPropre)
     QFile::remove(sauvegarde);
     EcrireFichier(entrees, EntreesDossiers(Dossiers, 1, 4));
     const QString fifo = CreerFifo(cabinet.Chemin(QStringLiteral("pause")));
-    QProcessEnvironment pause;
-    pause.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MELIX_ARRET_ECRITURES));
-    pause.insert(QStringLiteral("MELIX_PAUSE_ECRITURE"), QString::number(ecrituresMartin / 2));
-    pause.insert(QStringLiteral("MELIX_PAUSE_BASE"), martin);
-    pause.insert(QStringLiteral("MELIX_PAUSE_FIFO"), fifo);
     const QString journal = cabinet.Chemin(QStringLiteral("coupure.log"));
-    auto programme = cabinet.Demarrer(entrees, pause, journal);
+    auto programme = cabinet.Demarrer(entrees,
+                                      AvecArretEcritures({{QStringLiteral("MELIX_PAUSE_ECRITURE"), QString::number(ecrituresMartin / 2)},
+                                                          {QStringLiteral("MELIX_PAUSE_BASE"), martin},
+                                                          {QStringLiteral("MELIX_PAUSE_FIFO"), fifo}}),
+                                      journal);
     ASSERT_TRUE(programme->AttendrePause()) << programme->Fin().Erreurs.toStdString();
     serveur.Arreter();
     TProgramme::Liberer(fifo);
