@@ -73,13 +73,17 @@ void CreerNouveauCompte(const QString& Code, const QString& Libelle, TTypeTVADos
 
 TErreurEcriture CreerCompteSiAbsent(IGenererEcriture& Generateur, const QString& Code, const QString& Libelle,
                                     bool GenCompteAuto, bool AutoriserCreationCptSansFct, TTypeTVADossier& Dossier,
-                                    TStringList* ListMsgGen)
+                                    TStringList* ListMsgGen, bool* Cree)
 {
+    if (Cree)
+        *Cree = false;
     TDataModuleBDDCompta& dm = DataModuleBDDCompta();
     if (dm.TableCOMPTE().FindKey({Variant(Code)}) || dm.TableCOLLECTIF().FindKey({Variant(Code)}))
         return eeOk;
     if (!GenCompteAuto && !AutoriserCreationCptSansFct && !Generateur.AutoriserCreationCompte(Code))
         return eeCptInterdit;
     CreerNouveauCompte(Code, Libelle, Dossier, ListMsgGen);
+    if (Cree)
+        *Cree = true;
     return eeOk;
 }

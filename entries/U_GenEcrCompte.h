@@ -27,9 +27,9 @@ QString TypeTVANouveauCompte(const QString& Code, TTypeTVADossier& Dossier);
 // afterwards.
 void CreerNouveauCompte(const QString& Code, const QString& Libelle, TTypeTVADossier& Dossier, TStringList* ListMsgGen);
 // The account of a line, created when it is neither an account nor a collective account of the
-// dossier: eeOk when it exists or was created, eeCptInterdit (nothing reported, nothing created)
-// when neither GenCompteAuto nor AutoriserCreationCptSansFct holds and the generator's
-// AutoriserCreationCompte refuses it.
+// dossier: eeOk when it exists or was created (Cree, when given, says which), eeCptInterdit
+// (nothing reported, nothing created) when neither GenCompteAuto nor AutoriserCreationCptSansFct
+// holds and the generator's AutoriserCreationCompte refuses it.
 TErreurEcriture CreerCompteSiAbsent(IGenererEcriture& Generateur, const QString& Code, const QString& Libelle,
                                     bool GenCompteAuto, bool AutoriserCreationCptSansFct, TTypeTVADossier& Dossier,
-                                    TStringList* ListMsgGen);
+                                    TStringList* ListMsgGen, bool* Cree = nullptr);

@@ -17,14 +17,17 @@ TBaseTemporaire::~TBaseTemporaire()
     Liberer(true);
 }
 
-bool TBaseTemporaire::Verrouiller(const QString& Chemin)
+bool TBaseTemporaire::Verrouiller(const QString& Chemin, QString& ErreurOuverture)
 {
     const QByteArray chemin = QFile::encodeName(CheminWindows::VersLocal(Chemin));
     // A file deleted by its holder between our open and our lock is no longer the file at that
     // path: open it again.
     for (int essai = 0; essai < 3; ++essai) {
         const int descripteur = ::open(chemin.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (descripteur < 0) return false;
+        if (descripteur < 0) {
+            ErreurOuverture = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
         if (::flock(descripteur, LOCK_EX | LOCK_NB) != 0) {
             ::close(descripteur);
             return false;
@@ -44,10 +47,18 @@ bool TBaseTemporaire::Verrouiller(const QString& Chemin)
 QString TBaseTemporaire::Prendre(const QString& Repertoire, const QString& Modele, const QString& Utilisateur)
 {
     Liberer(true);
+    QString premiereErreur;
     for (int numero = 0; numero < NombreFichiers; ++numero) {
         const QString chemin = CheminWindows::Joindre(Repertoire, Modele.arg(Utilisateur).arg(numero));
-        if (Verrouiller(chemin)) return chemin;
+        QString erreur;
+        if (Verrouiller(chemin, erreur)) return chemin;
+        if (premiereErreur.isEmpty()) premiereErreur = erreur;
     }
+    // A file that cannot even be opened is not held by another program: the folder is the cause.
+    if (!premiereErreur.isEmpty())
+        throw EGestion(QStringLiteral("Le répertoire temporaire \"%1\" n'est pas accessible en écriture : la base de "
+                                      "données temporaire ne peut pas y être créée (%2) !")
+                           .arg(Repertoire, premiereErreur));
     throw EGestion(QStringLiteral("Les %1 bases de données temporaires de l'utilisateur \"%2\" sont toutes utilisées "
                                   "par d'autres programmes en cours (%3) !")
                        .arg(NombreFichiers)

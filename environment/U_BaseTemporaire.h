@@ -20,7 +20,8 @@ public:
     static constexpr int NombreFichiers = 10;
 
     // Takes the first number of Modele ("TEMP(%1_%2).DB": the user, the number) in Repertoire
-    // whose file no other program holds, and returns its path; EGestion when all ten are held.
+    // whose file no other program holds, and returns its path; EGestion when all ten are held,
+    // or naming the folder when a file cannot be opened there (a folder that cannot be written).
     // The file may exist (left by a program that ended); Vider empties it.
     QString Prendre(const QString& Repertoire, const QString& Modele, const QString& Utilisateur);
     // Empties the file taken and writes the bytes of Source into it, keeping the lock; false with
@@ -35,7 +36,8 @@ public:
     bool Pris() const { return FDescripteur >= 0; }
 
 private:
-    bool Verrouiller(const QString& Chemin);
+    // False when the file is held by another program, or cannot be opened (ErreurOuverture: why).
+    bool Verrouiller(const QString& Chemin, QString& ErreurOuverture);
 
     QString FFichier;
     int FDescripteur = -1;

@@ -2,6 +2,7 @@
 
 #include "CheminWindows.h"
 #include "EGestion.h"
+#include "FiltreCaracteres.h"
 #include "SysUtils.h"
 #include "U_Cryptage.h"
 #include "U_ModelesBases.h"
@@ -47,6 +48,24 @@ TDossiersCabinet Dossiers(const QString& Racine)
 void Refuser(const QString& Message)
 {
     throw EGestion(Message);
+}
+
+// The entries file's lines reach a dossier through the splitter's character filter, and its code
+// names the dossier's interface file: a code that the filter would change, or that holds "/", could
+// never be imported into.
+void VerifierCodeDossier(const QString& Code)
+{
+    if (Code.trimmed().isEmpty()) Refuser(QStringLiteral("Le code dossier est vide !"));
+    if (Code.contains(u'/'))
+        Refuser(QStringLiteral("Le code dossier \"%1\" contient \"/\", qui ne peut pas entrer dans un nom de fichier !")
+                    .arg(Code));
+    if (FiltrerCaracteres(Code) != Code) {
+        QString refuses;
+        for (const QChar c : Code)
+            if (FiltrerCaracteres(QStringView(&c, 1)).isEmpty() && !refuses.contains(c)) refuses += c;
+        Refuser(QStringLiteral("Le code dossier \"%1\" contient des caractères que l'import des écritures ne garde pas : "
+                               "\"%2\" !").arg(Code, refuses));
+    }
 }
 
 void PreparerRepertoires(const TDossiersCabinet& d)
@@ -223,6 +242,7 @@ TDescriptionCabinet DescriptionParDefaut(const QString& Repertoire)
 
 TCabinetFabrique CreerCabinet(const TDescriptionCabinet& Description)
 {
+    for (const TDossierFabrique& dossier : Description.Dossiers) VerifierCodeDossier(dossier.Code);
     const TDossiersCabinet d = Dossiers(Description.Repertoire);
     PreparerRepertoires(d);
     CopierRepertoireBase(Description.RepertoireBase.isEmpty() ? RepertoireBaseConstruit() : Description.RepertoireBase,

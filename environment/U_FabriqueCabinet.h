@@ -11,7 +11,8 @@
 // dossier in "compta_<dossier>"; the program then reads the SQL account from /UTIL_SQL= and
 // /MDPC_SQL=, which ParametresProgramme gives.
 //
-// Refusals (a folder that is not empty, a duplicate code, a server that refuses) raise EGestion.
+// Refusals (a folder that is not empty, a duplicate code, a dossier code that is empty or that the
+// entries file's character filter would change, a server that refuses) raise EGestion.
 
 #include "TDateTime.h"
 

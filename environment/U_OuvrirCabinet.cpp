@@ -141,6 +141,13 @@ bool TOuvrirCabinet::OuvrirConnexionWebvane(QString& AdrCode, QString& CodeColla
     return true;
 }
 
+bool TOuvrirCabinet::CabinetExiste(const QString& CabCode)
+{
+    return ZUBBdd::CompterNbEnregRequete(
+               BDDCommun, QStringLiteral("SELECT CAB_CODE FROM CABINET WHERE (CAB_CODE = %1)").arg(ZUBValSQLJet::Texte(CabCode)))
+           > 0;
+}
+
 bool TOuvrirCabinet::CabinetSansDossier(const QString& CabCode)
 {
     const auto requete = ZUBBdd::CreerRequete(
@@ -228,7 +235,9 @@ bool TOuvrirCabinet::Executer()
         CreerCabinetLiaisonServeur(cabCode);
         colCode = Parametre("/UTIL").toUpper();
         const bool avecUqa = CabinetAvecUqaClient(cabCode);
-        if (!avecUqa && !colCode.isEmpty() && SecuriteCollaborateur(cabCode, colCode).isEmpty()) {
+        if (!CabinetExiste(cabCode)) {
+            Avertir(QStringLiteral("Le cabinet \"%1\" n'existe pas !").arg(cabCode));
+        } else if (!avecUqa && !colCode.isEmpty() && SecuriteCollaborateur(cabCode, colCode).isEmpty()) {
             Avertir(QStringLiteral("Le collaborateur \"%1\" n'existe pas ou n'a pas de sécurité par défaut !").arg(colCode));
         } else {
             const int securitesDefaut = ZUBBdd::CompterNbEnregRequete(
@@ -237,6 +246,10 @@ bool TOuvrirCabinet::Executer()
                                .arg(ZUBValSQLJet::Texte(cabCode)));
             if (colCode.isEmpty() && securitesDefaut == 0) {
                 resultat = true;
+            } else if (colCode.isEmpty()) {
+                Avertir(QStringLiteral("Le collaborateur n'a pas été indiqué : le paramètre /UTIL= est obligatoire pour "
+                                       "le cabinet \"%1\" !")
+                            .arg(cabCode));
             } else {
                 const QString saisi = Parametre("/PASSCRYPTE").isEmpty() ? Parametre("/MDPC") : Parametre("/PASSCRYPTE");
                 motDePasse = DecrypterMotDePasse(saisi, CleCryptageMotDePasse);

@@ -7,8 +7,9 @@
 // /PASSCRYPTE=, /MDPC=), else from the firm choice dialog; a client access from the portal log-in
 // (/LOGIN= with /MDPC=, or the log-in window) or a portal session handed over (/UUID= with /CNX=).
 //
-// Executer answers false when the person gave up, a password was refused or the portal session
-// failed: the program then ends with exit code 1. Errors of the client-access resolution and of
+// Executer answers false when the person gave up, the firm given does not exist, no collaborator
+// was given where one must log in, a password was refused or the portal session failed: the
+// program then ends with exit code 1. Errors of the client-access resolution and of
 // the commons opening are raised. Main thread.
 
 #include "U_Appli.h"
@@ -30,6 +31,7 @@ public:
     bool OuvrirConnexionWebvane(QString& AdrCode, QString& CodeCollabWeb);
 
 private:
+    bool CabinetExiste(const QString& CabCode);
     bool CabinetSansDossier(const QString& CabCode);
     void CreerCabinetLiaisonServeur(const QString& CabCode);
     void LierNouveauCabinetUqa(const QString& CabCode, const QString& ColCode);

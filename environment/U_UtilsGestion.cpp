@@ -6,6 +6,7 @@
 #include "FormatSettings.h"
 #include "Registre.h"
 #include "U_Appli.h"
+#include "U_InitialisationBasesEnvironnement.h"
 #include "U_UtilsDivers.h"
 #include "U_UtilsGestionGeneral.h"
 #include "U_UtilsGestion_InitBDD.h"
@@ -168,6 +169,7 @@ void InitialiserUtilsGestion()
 {
     if (CompteurInitialisation()++ > 0)
         return;
+    InstallerInitialisationBases();
     if (ListeInfosVersion().Count() == 0)
         LireInfosVersion(QCoreApplication::applicationFilePath(), ListeInfosVersion());
     ListeBasesControlees();

@@ -6,6 +6,7 @@
 // parameters of PARAMETRE, COMPTE and COLLECTIF are meant for an open dossier and raise EGestion
 // when the accounting module's table is closed (DateBlocageEcritures answers 0 instead).
 
+#include "U_CodeCabinetDossier.h"
 #include "U_TypesGestion.h"
 
 #include <QChar>
@@ -26,10 +27,8 @@ bool EstFilleGroupeIntegre();
 bool EstMereGroupeIntegre();
 bool EstMereAssujettiUnique();
 // CabCode immediately followed by DosCode for a one-character firm code, else joined by a blank.
-QString CodeCabinetDossier(const QString& CabCode, const QString& DosCode);
+// CodeCabinetDossier of the open firm and dossier (U_CodeCabinetDossier.h).
 QString CodeCabinetDossierEnCours();
-// The reverse of CodeCabinetDossier; false with both codes empty for a blank text.
-bool SeparerCodeCabinetDossier(const QString& Code, QString& CabCode, QString& DosCode);
 // The accounting folder, the firm-dossier folder; "%AppData%" expanded once.
 QString RepertoireDossier();
 

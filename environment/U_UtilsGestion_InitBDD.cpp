@@ -8,6 +8,8 @@
 #include "SysUtils.h"
 #include "U_DataModuleBDDGuideRev.h"
 #include "U_DataModuleBDDPlaq.h"
+#include "U_InitialisationBasesEnvironnement.h"
+#include "U_MaintenanceSchemasSQL.h"
 #include "U_MiseAJourBase.h"
 #include "U_ModulesDonnees.h"
 #include "U_ScriptMiseAJour.h"
@@ -338,15 +340,41 @@ void EchecPlateforme(const QString& Message)
         throw EGestion(Message);
 }
 
-// Step 9.1: the MySQL schema brought up to date by the client platform.
+// What a failed schema upgrade names: the commons or the dossier.
+QString ObjetMiseAJour(const QString& Schema)
+{
+    return Schema.compare(QLatin1String("PROD_COMMUN"), Qt::CaseInsensitive) == 0 ? QStringLiteral("des communs")
+                                                                                   : QStringLiteral("du dossier");
+}
+
+// Without the client platform, the program keeps the schema up to date itself, logged in with the
+// firm's SQL system account: a failure is reported as the platform's would be.
+void MettreAJourSchemaSansPlateforme(const QString& Schema, const QString& Description, const QString& NomBase)
+{
+    QString login, motDePasse;
+    ModuleCommun().GetCompteSysteme(login, motDePasse);
+    try {
+        const TMaintenanceSchemasSQL maintenance(AdresseServeur(NomBase), login, motDePasse);
+        if (maintenance.MajNecessaire(Schema, Description))
+            maintenance.MettreAJour(Schema, Description, false);
+    } catch (const std::exception& e) {
+        EchecPlateforme(QStringLiteral("Erreur lors de la mise à jour %1 !").arg(ObjetMiseAJour(Schema))
+                        + QStringLiteral("\r\n\r\n") + MessageException(e));
+    }
+}
+
+// Step 9.1: the MySQL schema brought up to date by the client platform, or by the program itself
+// where no platform library can be reached.
 void MettreAJourSchemaMySQL(TZUBDataBase& Base, const QString& NomBase)
 {
     auto* mysql = dynamic_cast<TZUBMoteurMySQL*>(Base.Moteur());
     if (!mysql)
         return;
+    const QString schema = mysql->NomBaseDeDonnees();
+    const QString description = CheminWindows::Joindre(RepertoireBase(), ZUBGestionBdd::NomFichierDescription(schema));
     const std::unique_ptr<TIConnexion> connexion = InstancierDialogueUqaClient<TIConnexion>();
     if (!connexion) {
-        EchecPlateforme(QStringLiteral("Impossible de dialoguer avec UQAClient !"));
+        MettreAJourSchemaSansPlateforme(schema, description, NomBase);
         return;
     }
     QString login, motDePasse;
@@ -359,15 +387,9 @@ void MettreAJourSchemaMySQL(TZUBDataBase& Base, const QString& NomBase)
         ZUBLog::Ecrire(MethodeInitBDD, QStringLiteral("Erreur connexion Uqa : ") + connexion->GetMessageErreurComplet());
         return;
     }
-    const QString schema = mysql->NomBaseDeDonnees();
-    const QString description = CheminWindows::Joindre(RepertoireBase(), ZUBGestionBdd::NomFichierDescription(schema));
-    if (connexion->MajNecessaire(schema, description) && !connexion->MettreAJourBaseSQL(schema, description, QString())) {
-        const QString quoi = schema.compare(QLatin1String("PROD_COMMUN"), Qt::CaseInsensitive) == 0
-                                 ? QStringLiteral("des communs")
-                                 : QStringLiteral("du dossier");
-        EchecPlateforme(QStringLiteral("Erreur lors de la mise à jour %1 !").arg(quoi) + QStringLiteral("\r\n\r\n")
-                        + connexion->GetMessageErreurComplet());
-    }
+    if (connexion->MajNecessaire(schema, description) && !connexion->MettreAJourBaseSQL(schema, description, QString()))
+        EchecPlateforme(QStringLiteral("Erreur lors de la mise à jour %1 !").arg(ObjetMiseAJour(schema))
+                        + QStringLiteral("\r\n\r\n") + connexion->GetMessageErreurComplet());
 }
 
 // Step 9.2: the upgrade script, when it and the data file are delivered.
@@ -460,6 +482,9 @@ void InitBDD(TZUBDataBase* Base, const QString& Fichier, bool MiseAJour, const Q
     Q_UNUSED(DepuisInitBDDDossier);
     if (!Base)
         throw EGestion(QStringLiteral("Base de données n'est pas assignée !"));
+    // The upgrade engine and the report modules this opening may run open their own bases
+    // through the initialisation installed.
+    InstallerInitialisationBases();
     ZUBLog::Ecrire(MethodeInitBDD, QStringLiteral("Début de l'initialisation de la connexion à la base de donnée %1")
                                        .arg(Base->DatabaseName()));
     PreparerEtOuvrir(*Base, Fichier, MiseAJour, MotDePasse, CodeCabinetDemande, CodeDossierDemande);

@@ -6,23 +6,63 @@
 #include "TAttente.h"
 #include "U_ZUBFichier.h"
 #include "U_LigneMultiDossier.h"
+#include "U_ZUBLog.h"
 #include "ZubMessageDlg.h"
 
 #include <QFile>
+#include <QTextStream>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
 
 namespace {
 
-// A line without its line end, decoded; a UTF-8 byte-order mark is dropped.
-QString DecoderLigne(QByteArray octets, bool utf8)
-{
-    while (!octets.isEmpty() && (octets.back() == '\n' || octets.back() == '\r'))
-        octets.chop(1);
-    if (!utf8)
-        return CodePage::DecoderAnsi(octets);
-    if (octets.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(QByteArrayView(octets).sliced(3));
-    return QString::fromUtf8(octets);
-}
+// The lines of the entries file, decoded: UTF-16 by its byte-order mark (either order), else
+// UTF-8 when the file is UTF-8 (its mark dropped), else Windows-1252.
+class TLecteurLignes {
+public:
+    TLecteurLignes(QFile& Entree, bool Utf8) : FEntree(Entree), FUtf8(Utf8)
+    {
+        const QByteArray debut = Entree.peek(2);
+        if (debut == QByteArray("\xFF\xFE", 2) || debut == QByteArray("\xFE\xFF", 2)) {
+            FUtf16 = std::make_unique<QTextStream>(&Entree);
+            FUtf16->setEncoding(debut.at(0) == '\xFF' ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+            Entree.skip(2);
+        }
+    }
+
+    // The next line without its line end; false at the end of the file.
+    bool Lire(QString& Ligne)
+    {
+        if (FUtf16) {
+            if (FUtf16->atEnd())
+                return false;
+            Ligne = FUtf16->readLine();
+            return true;
+        }
+        if (FEntree.atEnd())
+            return false;
+        Ligne = Decoder(FEntree.readLine());
+        return true;
+    }
+
+private:
+    QString Decoder(QByteArray octets) const
+    {
+        while (!octets.isEmpty() && (octets.back() == '\n' || octets.back() == '\r'))
+            octets.chop(1);
+        if (!FUtf8)
+            return CodePage::DecoderAnsi(octets);
+        if (octets.startsWith("\xEF\xBB\xBF"))
+            return QString::fromUtf8(QByteArrayView(octets).sliced(3));
+        return QString::fromUtf8(octets);
+    }
+
+    QFile& FEntree;
+    bool FUtf8;
+    std::unique_ptr<QTextStream> FUtf16;
+};
 
 // Nothing but blanks, control characters and separators: an empty row, as
 // spreadsheets export them.
@@ -61,11 +101,29 @@ void TDecoupageMultiDossier::Executer(const QString& Fichier)
     FSLEcriture.Vider();
     FSLListeIN.Clear();
     FFichiersIN.clear();
+    FLignesSource.clear();
+    try {
+        Lire(Fichier);
+    } catch (...) {
+        SupprimerFichiersEcrits();
+        throw;
+    }
+}
+
+void TDecoupageMultiDossier::SupprimerFichiersEcrits()
+{
+    for (const QString& chemin : std::as_const(FFichiersIN))
+        if (QFile::exists(chemin) && !QFile::remove(chemin))
+            ZUBLog::Signaler(QStringLiteral("Le fichier \"%1\" n'a pas pu être supprimé.").arg(chemin));
+}
+
+void TDecoupageMultiDossier::Lire(const QString& Fichier)
+{
     const QString chemin = CheminWindows::VersLocal(Fichier);
-    const bool utf8 = ZUBFichier::EstFichierUTF8(chemin);
     QFile entree(chemin);
     if (!entree.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(Fichier, entree.errorString()));
+    TLecteurLignes lecteur(entree, ZUBFichier::EstFichierUTF8(chemin));
     if (Attente)
         Attente->SetTexte(QStringLiteral("Traitement du fichier..."));
     if (Rapporter)
@@ -74,8 +132,8 @@ void TDecoupageMultiDossier::Executer(const QString& Fichier)
     TCle cle;
     bool lignesLues = false;
     int numLigne = 0;
-    while (!entree.atEnd()) {
-        const QString texte = DecoderLigne(entree.readLine(), utf8);
+    QString texte;
+    while (lecteur.Lire(texte)) {
         ++numLigne;
         if (EstBlanche(texte))
             continue;
@@ -90,7 +148,7 @@ void TDecoupageMultiDossier::Executer(const QString& Fichier)
             cle.Journal = ligne.Journal;
             cle.Date = ligne.DateEcriture;
         }
-        FSLEcriture.Ajouter(ligne);
+        FSLEcriture.Ajouter(ligne, numLigne);
         lignesLues = true;
     }
     if (entree.error() != QFileDevice::NoError)
@@ -129,14 +187,21 @@ void TDecoupageMultiDossier::EcrireFichierDossier(const TGroupeEcritures& Groupe
     QFile sortie(chemin);
     if (!sortie.open(mode))
         throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2").arg(nom, sortie.errorString()));
-
+    // Listed from its opening, so that a failed split removes it too.
+    FFichiersIN.insert(chemin);
+    if (nouvelItem)
+        FSLListeIN.Add(item);
+    // The system's own reason (a full disk): the buffered device only knows that a write failed.
+    errno = 0;
     const bool ecrit = sortie.write("1\r\n", 3) == 3 && Groupe.EcrireDans(sortie)
         && sortie.write("3\r\n", 3) == 3 && sortie.flush();
-    if (!ecrit)
-        throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2").arg(nom, sortie.errorString()));
-    sortie.close();
-    if (nouvelItem) {
-        FSLListeIN.Add(item);
-        FFichiersIN.insert(chemin);
+    if (!ecrit) {
+        const QString raison = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : sortie.errorString();
+        throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2").arg(nom, raison));
     }
+    sortie.close();
+    QVector<int>& lignes = FLignesSource[nom];
+    lignes.append(0);
+    lignes.append(Groupe.LignesSource());
+    lignes.append(0);
 }

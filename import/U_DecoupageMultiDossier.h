@@ -9,8 +9,10 @@
 #include "TStringList.h"
 #include "U_GroupeEcritures.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
@@ -27,8 +29,12 @@ public:
     TAttente* Attente = nullptr;
 
     // Reads, cleans and groups the entries file and writes the interface
-    // files. A bad line stops the run with EConvertError naming it; the files
-    // written so far stay. Input and output errors raise EInOutError.
+    // files. A bad line stops the run with EConvertError naming it; input and
+    // output errors raise EInOutError with the system's message. Either way the
+    // interface files this run wrote are removed: a full disk is not left
+    // fuller, and the next run splits the file again. The file is read as UTF-16 when it
+    // begins with its byte-order mark (either order), as UTF-8 when it is
+    // UTF-8, else as Windows-1252.
     void Executer(const QString& Fichier);
 
     // Writes one group as a block ("1", its type 2 records, "3") into the
@@ -44,13 +50,19 @@ public:
     const TGroupeEcritures& SLEcriture() const { return FSLEcriture; }
     // One item per interface file written by this run: path, ";", dossier.
     const TStringList& SLListeIN() const { return FSLListeIN; }
+    // For each line of the interface file (a path of SLListeIN), the line of
+    // the entries file it was written from; 0 for the block lines "1" and "3".
+    QVector<int> LignesSource(const QString& FichierInterface) const { return FLignesSource.value(FichierInterface); }
 
 private:
+    void Lire(const QString& Fichier);
     void EcrireGroupe(const QString& CodeDossier);
+    void SupprimerFichiersEcrits();
 
     QString FRepTemporaire;
     QString FCodeCabinet;
     TGroupeEcritures FSLEcriture;
     TStringList FSLListeIN;
     QSet<QString> FFichiersIN; // the local paths of the files of FSLListeIN
+    QHash<QString, QVector<int>> FLignesSource;
 };

@@ -13,9 +13,12 @@ TGroupeEcritures::TGroupeEcritures(const QString& Repertoire, qsizetype TailleMe
 
 TGroupeEcritures::~TGroupeEcritures() = default;
 
-void TGroupeEcritures::Ajouter(const TLigneMultiDossier& Ligne)
+void TGroupeEcritures::Ajouter(const TLigneMultiDossier& Ligne, int LigneSource)
 {
+    if (!Ligne.AvecMontant)
+        return;
     AjouterEnregistrementType2(FTampon, Ligne);
+    FLignesSource.append(LigneSource);
     if (FTampon.size() >= FTailleMemoire)
         Deborder();
 }
@@ -55,4 +58,5 @@ void TGroupeEcritures::Vider()
 {
     FTampon.resize(0);   // keeps the buffer's memory for the next group
     FTailleDebordement = 0;
+    FLignesSource.resize(0);
 }

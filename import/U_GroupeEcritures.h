@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVector>
 
 #include <memory>
 
@@ -22,13 +23,16 @@ public:
     TGroupeEcritures(const TGroupeEcritures&) = delete;
     TGroupeEcritures& operator=(const TGroupeEcritures&) = delete;
 
-    // Adds the record of a line that carries an amount; nothing otherwise.
-    void Ajouter(const TLigneMultiDossier& Ligne);
+    // Adds the record of a line that carries an amount, read at line LigneSource of the entries
+    // file; nothing otherwise.
+    void Ajouter(const TLigneMultiDossier& Ligne, int LigneSource = 0);
     // Writes the records in order; false when a write fails.
     bool EcrireDans(QIODevice& Sortie) const;
     // Forgets the records (the scratch file is kept for the next group).
     void Vider();
     qint64 Taille() const { return FTailleDebordement + FTampon.size(); }
+    // The entries file's line of each record, in order.
+    const QVector<int>& LignesSource() const { return FLignesSource; }
 
 private:
     void Deborder();
@@ -38,4 +42,5 @@ private:
     QByteArray FTampon;
     std::unique_ptr<QTemporaryFile> FDebordement;
     qint64 FTailleDebordement = 0;
+    QVector<int> FLignesSource;
 };

@@ -1,17 +1,23 @@
 #include "U_ImportMultiDossier.h"
 
 #include "CheminWindows.h"
+#include "D_BDDCompta.h"
 #include "EGestion.h"
 #include "Exceptions.h"
 #include "TAttente.h"
 #include "U_Appli.h"
 #include "U_DecoupageMultiDossier.h"
+#include "U_LigneMultiDossier.h"
 #include "U_OuvertureDossier.h"
+#include "U_ReperesDossier.h"
+#include "U_RepriseImport.h"
 #include "U_UtilsGestion_Acces.h"
+#include "U_VerrouDossierImport.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBFichier.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBQuery.h"
+#include "U_ZUBTable.h"
 #include "U_ZUBValSQL.h"
 
 #include <QFile>
@@ -45,14 +51,17 @@ void TRapportLog::Ajouter(const QString& Ligne)
 }
 
 TImportMultiDossier::TImportMultiDossier(IRapportImport& Rapport, const QString& RepTemporaire)
-    : FRapport(Rapport), FRepTemporaire(RepTemporaire)
+    : AttenteVerrou(TVerrouDossierImport::AttenteParDefaut()), FRapport(Rapport), FRepTemporaire(RepTemporaire)
 {
 }
+
+TImportMultiDossier::~TImportMultiDossier() = default;
 
 void TImportMultiDossier::Executer(const QString& FichierEntrees)
 {
     FCodeSortie = SortieIntegre;
     FNonIntegres.clear();
+    FAReprendre.clear();
     FSauvegarde.clear();
     FRapport.Vider();
     try {
@@ -73,22 +82,30 @@ void TImportMultiDossier::Executer(const QString& FichierEntrees)
 
 void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
 {
-    TDecoupageMultiDossier decoupage(FRepTemporaire, CodeCabinet());
+    const QString codeCabinet = CodeCabinet();
+    FReprise = std::make_unique<TRepriseImport>(FRepTemporaire, FiltrerCaracteres(codeCabinet).remove(u'/'), FichierEntrees);
+    TDecoupageMultiDossier decoupage(FReprise->Repertoire(), codeCabinet);
     decoupage.Rapporter = [this](const QString& Ligne) { FRapport.Ajouter(Ligne); };
     decoupage.Attente = Attente;
     decoupage.Executer(FichierEntrees);
+    if (FReprise->Reprise())
+        FRapport.Ajouter(QStringLiteral("Reprise d'une exécution précédente interrompue de ce fichier"));
 
     QStringList fichiers;
+    const QString nomEntrees = QFileInfo(CheminWindows::VersLocal(FichierEntrees)).fileName();
     const TStringList& liste = decoupage.SLListeIN();
     for (int i = 0; i < liste.Count(); ++i) {
         const QString item = liste.Strings(i);
         const qsizetype separateur = item.lastIndexOf(u';');
         const QString fichier = item.left(separateur);
         fichiers << fichier;
-        TraiterFichier(fichier, item.mid(separateur + 1));
+        TraiterFichier(fichier, item.mid(separateur + 1), {nomEntrees, decoupage.LignesSource(fichier)});
     }
     SupprimerFichiersInterface(fichiers);
-    MettreDeCote(FichierEntrees);
+    // While a dossier is left for a rerun, the file and the record stay for it.
+    if (FAReprendre.isEmpty() && MettreDeCote(FichierEntrees))
+        FReprise->Terminer();
+    FReprise.reset();
 }
 
 void TImportMultiDossier::Tirets()
@@ -96,22 +113,46 @@ void TImportMultiDossier::Tirets()
     FRapport.Ajouter(QString(100, u'-'));
 }
 
-void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& CodeDossier)
+void TImportMultiDossier::RapportDossier(const QString& CodeDossier)
+{
+    Tirets();
+    FRapport.Ajouter(QStringLiteral("Rapport intégration dans le dossier \"%1\" : ").arg(CodeDossier));
+    for (int i = 0; i < FSLListeRapportIN.Count(); ++i) FRapport.Ajouter(FSLListeRapportIN.Strings(i));
+}
+
+void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine)
 {
     FSLListeRapportIN.Clear();
+    if (FReprise->Integre(CodeDossier)) {
+        Tirets();
+        FRapport.Ajouter(QStringLiteral("Le dossier \"%1\" a déjà été intégré lors d'une exécution précédente interrompue.")
+                             .arg(CodeDossier));
+        return;
+    }
     if (!ZUBFichier::Existe(CheminWindows::VersLocal(Fichier))) {
         Tirets();
         FRapport.Ajouter(QStringLiteral("Le fichier \"%1\" n'existe pas !").arg(Fichier));
         FNonIntegres << CodeDossier;
+        FAReprendre << CodeDossier;
         return;
     }
-    FermerDossier(AppliDossier, true);
+    FermerDossierImporte();
     if (!DossierImportable(CodeDossier)) {
         FNonIntegres << CodeDossier;
         return;
     }
+    FVerrou = TVerrouDossierImport::Prendre(CodeCabinet(), CodeDossier, AttenteVerrou);
+    if (!FVerrou) {
+        Tirets();
+        FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" n'a pas été intégré : il est en cours d'importation par un autre "
+                                        "programme ***")
+                             .arg(CodeDossier));
+        FNonIntegres << CodeDossier;
+        FAReprendre << CodeDossier;
+        return;
+    }
     try {
-        ImporterDossier(Fichier, CodeDossier);
+        ImporterDossier(Fichier, CodeDossier, Origine);
     } catch (const EArretApplication&) {
         throw;
     } catch (const EAbort&) {
@@ -120,6 +161,13 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
     } catch (const std::exception& e) {
         SignalerEchec(Fichier, CodeDossier, MessageException(e));
     }
+}
+
+// The dossier imported last is closed, then its lock let go.
+void TImportMultiDossier::FermerDossierImporte()
+{
+    FermerDossier(AppliDossier, true);
+    FVerrou.reset();
 }
 
 bool TImportMultiDossier::DossierImportable(const QString& CodeDossier)
@@ -145,18 +193,59 @@ bool TImportMultiDossier::DossierImportable(const QString& CodeDossier)
     return true;
 }
 
-void TImportMultiDossier::ImporterDossier(const QString& Fichier, const QString& CodeDossier)
+// The marks are recorded before the import writes anything; a dossier an earlier run began keeps
+// its first marks, and what that run wrote goes before the import starts again.
+void TImportMultiDossier::ImporterDossier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine)
 {
     OuvrirDossier(CodeDossier, AppliDossier, true, true, true, true, true);
-    ImporterFichier(Fichier, FSLListeRapportIN, EffacementMouvements, Attente);
-    Tirets();
-    FRapport.Ajouter(QStringLiteral("Rapport intégration dans le dossier \"%1\" : ").arg(CodeDossier));
-    for (int i = 0; i < FSLListeRapportIN.Count(); ++i) FRapport.Ajouter(FSLListeRapportIN.Strings(i));
+    if (FReprise->Reperes(CodeDossier))
+        RetirerEcritsInterrompus(CodeDossier);
+    else
+        FReprise->DebutDossier(CodeDossier, LireReperesDossier(DataModuleBDDCompta().DatabaseD_COMPTA()));
+    // A file kept from an earlier attempt says nothing of this one.
+    QFile::remove(ChangerExtension(CheminWindows::VersLocal(Fichier), QStringLiteral(".ERR")));
+    const bool integre = ImporterFichier(Fichier, Origine, FSLListeRapportIN, EffacementMouvements, Attente);
+    RapportDossier(CodeDossier);
+    if (integre) {
+        FReprise->FinDossier(CodeDossier);
+        return;
+    }
+    FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" n'a pas été intégré ***").arg(CodeDossier));
+    FNonIntegres << CodeDossier;
+    FAReprendre << CodeDossier;
+}
+
+// Removes the rows above the dossier's marks and rebuilds its balance from what is left.
+void TImportMultiDossier::RetirerEcritsInterrompus(const QString& CodeDossier)
+{
+    TDataModuleBDDCompta& module = DataModuleBDDCompta();
+    RetirerAuDelaDesReperes(module.DatabaseD_COMPTA(), *FReprise->Reperes(CodeDossier));
+    module.CreerBalance();
+    std::vector<TZUBTable*> ouvertes;
+    for (TZUBTable* table : {&module.TableECRITURE(), &module.TableLIGNE_ECRITURE(), &module.TableBALANCEBrute()})
+        if (table->Active())
+            ouvertes.push_back(table);
+    ZUBBdd::RafraichirTables(ouvertes);
+}
+
+// What the failed import wrote goes now; when that fails too (the server lost), the next run of
+// the file removes it before anything else.
+QString TImportMultiDossier::RetirerApresEchec(const QString& CodeDossier)
+{
+    try {
+        RetirerEcritsInterrompus(CodeDossier);
+    } catch (const std::exception& e) {
+        ZUBLog::Signaler(QStringLiteral("Retrait de l'import du dossier \"%1\" après l'échec : %2").arg(CodeDossier, MessageException(e)));
+        return QStringLiteral("Ce qui avait été écrit dans le dossier \"%1\" en sera retiré à la prochaine exécution de ce fichier.")
+            .arg(CodeDossier);
+    }
+    return QStringLiteral("Ce qui avait été écrit dans le dossier \"%1\" en a été retiré.").arg(CodeDossier);
 }
 
 void TImportMultiDossier::SignalerEchec(const QString& Fichier, const QString& CodeDossier, const QString& Message)
 {
     FNonIntegres << CodeDossier;
+    FAReprendre << CodeDossier;
     const QString local = CheminWindows::VersLocal(Fichier);
     const QString conserve = ChangerExtension(local, QStringLiteral(".ERR"));
     if (QFile::exists(local)) {
@@ -164,15 +253,15 @@ void TImportMultiDossier::SignalerEchec(const QString& Fichier, const QString& C
         if (!QFile::rename(local, conserve))
             ZUBLog::Signaler(QStringLiteral("Le fichier \"%1\" n'a pas pu être renommé en \"%2\".").arg(local, conserve));
     }
-    Tirets();
-    FRapport.Ajouter(QStringLiteral("Rapport intégration dans le dossier \"%1\" : ").arg(CodeDossier));
-    for (int i = 0; i < FSLListeRapportIN.Count(); ++i) FRapport.Ajouter(FSLListeRapportIN.Strings(i));
+    RapportDossier(CodeDossier);
     FRapport.Ajouter(QStringLiteral("*** L'intégration du dossier \"%1\" a échoué : %2 ***").arg(CodeDossier, Message));
-    FRapport.Ajouter(QStringLiteral("Les écritures déjà envoyées au dossier \"%1\" y restent ; son fichier d'interface est "
-                                    "conservé sous le nom \"%2\".")
-                         .arg(CodeDossier, conserve));
+    // Without marks the import never began writing (the dossier did not open).
+    if (FReprise->Reperes(CodeDossier))
+        FRapport.Ajouter(RetirerApresEchec(CodeDossier));
+    if (QFile::exists(conserve))
+        FRapport.Ajouter(QStringLiteral("Son fichier d'interface est conservé sous le nom \"%1\".").arg(conserve));
     try {
-        FermerDossier(AppliDossier, true);
+        FermerDossierImporte();
     } catch (const std::exception& e) {
         ZUBLog::Signaler(QStringLiteral("Fermeture du dossier \"%1\" après l'échec : %2").arg(CodeDossier, MessageException(e)));
     }
@@ -198,7 +287,7 @@ QString TImportMultiDossier::NomSauvegardeLibre(const QString& Fichier)
     }
 }
 
-void TImportMultiDossier::MettreDeCote(const QString& FichierEntrees)
+bool TImportMultiDossier::MettreDeCote(const QString& FichierEntrees)
 {
     const QString local = CheminWindows::VersLocal(FichierEntrees);
     const QString prefere = ChangerExtension(local, QStringLiteral(".SAV"));
@@ -208,10 +297,11 @@ void TImportMultiDossier::MettreDeCote(const QString& FichierEntrees)
         FRapport.Ajouter(QStringLiteral("*** Le fichier \"%1\" n'a pas pu être renommé en \"%2\" : il serait importé une "
                                         "seconde fois ***")
                              .arg(local, nom));
-        return;
+        return false;
     }
     FSauvegarde = nom;
     if (nom != prefere)
         FRapport.Ajouter(QStringLiteral("Le fichier \"%1\" existe déjà : le fichier d'entrées a été renommé \"%2\".")
                              .arg(prefere, nom));
+    return true;
 }

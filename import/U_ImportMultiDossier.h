@@ -1,18 +1,28 @@
 #pragma once
 // One run of the multi-dossier import, without windows: the entries file split into one interface
-// file per dossier, then each dossier closed, looked up in the firm's commons, opened and given
-// its file, its report appended to the run's report.
+// file per dossier, then each dossier closed, looked up in the firm's commons, locked, opened and
+// given its file, its report appended to the run's report.
+//
+// A run imports each dossier exactly once, whatever stops it: it works in a folder of its own
+// with a progress record (U_RepriseImport.h), and a second run of the same file resumes it,
+// removing what the stopped run had written into the dossier it was cutting (U_ReperesDossier.h)
+// and skipping the dossiers it had integrated. Only one run imports a dossier at a time
+// (U_VerrouDossierImport.h): a dossier another program keeps locked is left for a rerun.
 //
 // A dossier that cannot be opened or whose import fails does not stop the run: its message is
-// reported, its interface file is kept beside the others with the extension ".ERR" and the loop
-// goes on. Once every dossier is handled, the entries file is set aside with the extension ".SAV"
-// (under a free name when that one is taken), so that a second run does not import it again.
+// reported, what it wrote is removed, its interface file is kept beside the others with the
+// extension ".ERR" and the loop goes on. Once every dossier is integrated or finally refused
+// (absent from the commons, protected by a password), the entries file is set aside with the
+// extension ".SAV" (under a free name when that one is taken), so that a second run does not
+// import it again; while a dossier is left for a rerun (failed, refused by the import's checks,
+// locked by another program) the file keeps its name and the progress record stays.
 //
 // Exit codes: 0 every dossier integrated (refused lines are in the report); 2 the run stopped on
-// an error, or a dossier was absent, protected by a password or failed. An EArretApplication
-// raised during the run reaches the caller with its own code. Main thread.
+// an error, or a dossier was not integrated. An EArretApplication raised during the run reaches
+// the caller with its own code. Main thread.
 
 #include "TStringList.h"
+#include "U_IntMelixImportation.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +31,8 @@
 #include <memory>
 
 class TAttente;
+class TRepriseImport;
+class TVerrouDossierImport;
 class TZUBLogHorodatage;
 
 // Where the run's report lines go: the error list of the window, or the log of an unattended run.
@@ -52,13 +64,16 @@ public:
 };
 
 // The interface import of one dossier's file into the open dossier: the file, the dossier's report
-// list and the deletion of the movements of years N and N+1 first.
-using TImporterFichier =
-    std::function<void(const QString& Fichier, TStringList& Rapport, bool EffacementMouvements, TAttente* Attente)>;
+// list and the deletion of the movements of years N and N+1 first. True once the dossier is
+// integrated, false when the import's checks refused the file (nothing imported, the reason in
+// the report); raises when the import failed.
+// Origine tells the entries file's line behind each line of the file, for the report.
+using TImporterFichier = std::function<bool(const QString& Fichier, const TOrigineLignes& Origine, TStringList& Rapport,
+                                            bool EffacementMouvements, TAttente* Attente)>;
 
 // The interface import of the accounting dossiers.
-void ImporterFichierCompta(const QString& Fichier, TStringList& Rapport, bool EffacementMouvements,
-                           TAttente* Attente);
+bool ImporterFichierCompta(const QString& Fichier, const TOrigineLignes& Origine, TStringList& Rapport,
+                           bool EffacementMouvements, TAttente* Attente);
 
 class TImportMultiDossier {
 public:
@@ -66,6 +81,7 @@ public:
     static constexpr int SortieErreur = 2;
 
     TImportMultiDossier(IRapportImport& Rapport, const QString& RepTemporaire);
+    ~TImportMultiDossier();
 
     // Deletes the movements of years N and N+1 of every dossier before its import.
     bool EffacementMouvements = false;
@@ -81,6 +97,10 @@ public:
     int CodeSortie() const { return FCodeSortie; }
     // The dossiers not integrated in the last run.
     const QStringList& DossiersNonIntegres() const { return FNonIntegres; }
+    // Of those, the dossiers left for a rerun of the same file.
+    const QStringList& DossiersAReprendre() const { return FAReprendre; }
+    // Seconds a dossier locked by another program is waited for.
+    int AttenteVerrou = 0;
     // The name the entries file was set aside under; empty when it was not.
     const QString& FichierSauvegarde() const { return FSauvegarde; }
 
@@ -89,18 +109,26 @@ public:
 
 private:
     void ExecuterTraitement(const QString& FichierEntrees);
-    void TraiterFichier(const QString& Fichier, const QString& CodeDossier);
+    void TraiterFichier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine);
     bool DossierImportable(const QString& CodeDossier);
-    void ImporterDossier(const QString& Fichier, const QString& CodeDossier);
+    void ImporterDossier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine);
+    void RetirerEcritsInterrompus(const QString& CodeDossier);
+    QString RetirerApresEchec(const QString& CodeDossier);
     void SignalerEchec(const QString& Fichier, const QString& CodeDossier, const QString& Message);
+    void FermerDossierImporte();
     void SupprimerFichiersInterface(const QStringList& Fichiers);
-    void MettreDeCote(const QString& FichierEntrees);
+    bool MettreDeCote(const QString& FichierEntrees);
     void Tirets();
+    void RapportDossier(const QString& CodeDossier);
 
     IRapportImport& FRapport;
     QString FRepTemporaire;
     int FCodeSortie = SortieIntegre;
     QStringList FNonIntegres;
+    QStringList FAReprendre;
     QString FSauvegarde;
     TStringList FSLListeRapportIN;
+    std::unique_ptr<TRepriseImport> FReprise;
+    // The lock of the dossier opened last, held until it is closed.
+    std::unique_ptr<TVerrouDossierImport> FVerrou;
 };

@@ -1,14 +1,26 @@
 // The default import of one dossier's file: the accounting interface import.
 #include "U_ImportMultiDossier.h"
 
+#include "EGestion.h"
 #include "U_IntMelixCompta.h"
 
-void ImporterFichierCompta(const QString& Fichier, TStringList& Rapport, bool EffacementMouvements, TAttente*)
+bool ImporterFichierCompta(const QString& Fichier, const TOrigineLignes& Origine, TStringList& Rapport,
+                           bool EffacementMouvements, TAttente*)
 {
-    TImportationComptaMelix import;
-    import.SetRAZ(true);
-    import.SetFichier(Fichier);
-    import.SetErreurs(&Rapport);
-    import.SetEffacementMouvements(EffacementMouvements);
-    import.Executer();
+    QString echec;
+    bool refuse = false;
+    {
+        TImportationComptaMelix import;
+        import.SetRAZ(true);
+        import.SetFichier(Fichier);
+        import.SetErreurs(&Rapport);
+        import.SetOrigineLignes(Origine);
+        import.SetEffacementMouvements(EffacementMouvements);
+        import.Executer();
+        echec = import.Echec();
+        refuse = import.Refuse();
+    }
+    if (!echec.isEmpty())
+        throw EGestion(echec);
+    return !refuse;
 }

@@ -189,7 +189,11 @@ protected:
     void RepartirTVAEncaissement(const QString& CompteLigne, const TEcritureEnCours& E);
     void AjouterCompteALettrer(const QString& Compte);
     void ReporterBordereau(const QString& Ligne, TEcritureEnCours& E);
+    // The suspense account of the lines the import adds itself, created when missing the way the
+    // generators create a line's account.
+    void CreerCompteAttente(IGenererEcriture& Generateur, const QString& Code, const QString& Libelle);
     void CloreEcriture(TEcritureEnCours& E);
+    bool Equilibrer(const TEcritureEnCours& E);
     // INT_LONG_MT when given and not zero, else INT_MT, in cents.
     Currency MontantLigne(const QString& Ligne) const;
     void MAJDernieresPieces();

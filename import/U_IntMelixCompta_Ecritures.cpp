@@ -102,8 +102,15 @@ void TImportationComptaMelix::ImporterEcriture(QString& Ligne, bool Historique)
         ZUBBdd::RafraichirTables(tables);
         throw;
     }
-    if (FGroupeEcrituresOuvert && ++FEcrituresGroupees >= TailleGroupeEcritures)
-        FermerGroupeEcritures();
+    if (FGroupeEcrituresOuvert && ++FEcrituresGroupees >= TailleGroupeEcritures) {
+        // The group holds the entries of many lines already counted as imported: its commit
+        // refused ends the file's import, it is not this line's error.
+        try {
+            FermerGroupeEcritures();
+        } catch (const std::exception& e) {
+            throw EImportInterrompu(MessageException(e));
+        }
+    }
     SynchroniserLot(Historique);
 }
 
@@ -605,21 +612,12 @@ void TImportationComptaMelix::CloreEcriture(TEcritureEnCours& E)
         g.Annuler();
         return;
     }
-    const Currency solde = g.Solde();
-    const Currency zero;
-    if (solde != zero) {
-        ++NbLgnEquilibrage;
-        CreerCompteImporte(Dossier(), QStringLiteral("471"), QStringLiteral("Compte d'attente"), CompteCree);
-        double taux = 1.0;
-        if (E.Devise != MonnaieExercice())
-            taux = E.Historique || g.NbLignes() <= 0 ? E.Taux : g.LLignes(g.NbLignes() - 1).LE_TAUX;
-        const int jour = E.Historique || g.NbLignes() <= 0 ? 1 : g.LLignes(g.NbLignes() - 1).LE_JOUR;
-        g.AjouterLigne(static_cast<quint8>(jour), QString(), QString(), QStringLiteral("Rééquilibrage d'écriture"),
-                       solde < zero ? -solde : zero, solde > zero ? solde : zero, QStringLiteral("471"), QString(), taux,
-                       0, u'R', zero, QString(), QString(), QString(), false, zero, QString(), QString());
-    }
+    // An entry that cannot be balanced or validated is dropped whole: the in-memory generator
+    // would otherwise keep it, unbalanced, for its synchronisation.
+    bool equilibree = false;
     TErreurEcriture resultat = eeOk;
     try {
+        equilibree = Equilibrer(E);
         resultat = g.Valider(false);
     } catch (...) {
         if (!E.Historique)
@@ -632,5 +630,26 @@ void TImportationComptaMelix::CloreEcriture(TEcritureEnCours& E)
                            .arg(E.Journal)
                            .arg(int(resultat)));
     }
+    if (equilibree)
+        ++NbLgnEquilibrage;
     ++NbEcr;
+}
+
+// The balancing line on 471 of an entry whose lines do not balance; true when one was added.
+bool TImportationComptaMelix::Equilibrer(const TEcritureEnCours& E)
+{
+    IGenererEcriture& g = *E.Generateur;
+    const Currency solde = g.Solde();
+    const Currency zero;
+    if (solde == zero)
+        return false;
+    CreerCompteAttente(g, QStringLiteral("471"), QStringLiteral("Compte d'attente"));
+    double taux = 1.0;
+    if (E.Devise != MonnaieExercice())
+        taux = E.Historique || g.NbLignes() <= 0 ? E.Taux : g.LLignes(g.NbLignes() - 1).LE_TAUX;
+    const int jour = E.Historique || g.NbLignes() <= 0 ? 1 : g.LLignes(g.NbLignes() - 1).LE_JOUR;
+    g.AjouterLigne(static_cast<quint8>(jour), QString(), QString(), QStringLiteral("Rééquilibrage d'écriture"),
+                   solde < zero ? -solde : zero, solde > zero ? solde : zero, QStringLiteral("471"), QString(), taux, 0,
+                   u'R', zero, QString(), QString(), QString(), false, zero, QString(), QString());
+    return true;
 }

@@ -8,6 +8,7 @@
 #include "EGestion.h"
 #include "SysUtils.h"
 #include "TexteNombre.h"
+#include "U_GenEcrCompte.h"
 #include "U_IntMelixComptaValeurs.h"
 #include "U_IntMelixConversions.h"
 #include "U_Quivane.h"
@@ -176,6 +177,19 @@ void TImportationComptaMelix::AjouterCompteALettrer(const QString& Compte)
         ListeCptALettrerO.Add(Compte);
 }
 
+// The account goes through the data module's table, as a line's missing account does in either
+// generator: both generators, the balance rebuild and the later lookups all see it, so it is
+// created once. 471 is a general account: the dossier's VAT settings are never read for it.
+void TImportationComptaMelix::CreerCompteAttente(IGenererEcriture& Generateur, const QString& Code,
+                                                 const QString& Libelle)
+{
+    TTypeTVADossier tva;
+    bool cree = false;
+    CreerCompteSiAbsent(Generateur, Code, Libelle, true, true, tva, nullptr, &cree);
+    if (cree)
+        CompteCree = true;
+}
+
 // Entries of more than 30 000 lines go on in a new entry: the balance so far is carried over
 // through the suspense account, credited in the first and debited in the next.
 void TImportationComptaMelix::ReporterBordereau(const QString& Ligne, TEcritureEnCours& E)
@@ -186,15 +200,10 @@ void TImportationComptaMelix::ReporterBordereau(const QString& Ligne, TEcritureE
     if (CompteAttente.isEmpty()) {
         auto requete = ZUBBdd::CreerRequete(QStringLiteral("DB_D_COMPTA"),
                                             QStringLiteral("SELECT CPT_CODE FROM COMPTE WHERE CPT_CODE LIKE \"471*\""), true);
-        if (requete->IsEmpty()) {
-            ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"),
-                                QStringLiteral("INSERT INTO COMPTE (CPT_CODE, CPT_LIB, CPT_CATEG) VALUES(\"471\", "
-                                               "\"Compte attente\", \"G\")"));
-            CompteAttente = QStringLiteral("471");
-        } else {
-            CompteAttente = requete->FieldByName(QStringLiteral("CPT_CODE")).AsString();
-        }
+        CompteAttente = requete->IsEmpty() ? QStringLiteral("471") : requete->FieldByName(QStringLiteral("CPT_CODE")).AsString();
     }
+    // Made again when missing: an entry that failed took the account it had created with it.
+    CreerCompteAttente(g, CompteAttente, QStringLiteral("Compte attente"));
     const Currency solde = g.Solde();
     const QString libelle = QStringLiteral("Report du bordereau d'import");
     const Currency zero;

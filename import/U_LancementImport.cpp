@@ -3,6 +3,7 @@
 #include "CheminWindows.h"
 #include "EGestion.h"
 #include "Exceptions.h"
+#include "InterfaceUtilisateur.h"
 #include "U_OuvrirCabinet.h"
 #include "U_UtilsGestion_Parametrage.h"
 #include "U_ZUBFichier.h"
@@ -11,8 +12,67 @@
 
 #include <optional>
 
+namespace {
+
+// While it lives, the messages of the dialogs shown are kept in Messages; the interface in force
+// before it still shows them and answers.
+class TDialoguesRetenus : public IInterfaceUtilisateur {
+public:
+    TDialoguesRetenus(IInterfaceUtilisateur& Suivante, QStringList& Messages) : FSuivante(Suivante), FMessages(Messages) {}
+
+    int AfficherDialogue(const TDemandeDialogue& Demande) override
+    {
+        FMessages << Demande.Message;
+        return FSuivante.AfficherDialogue(Demande);
+    }
+    void MontrerDialogueBref(const TDemandeDialogue& Demande, int Reponse, int Millisecondes) override
+    {
+        FMessages << Demande.Message;
+        FSuivante.MontrerDialogueBref(Demande, Reponse, Millisecondes);
+    }
+    bool MontrerCompteARebours(IFenetreCompteARebours& Fenetre) override { return FSuivante.MontrerCompteARebours(Fenetre); }
+    void MontrerAttente(TAttente& Attente, const std::function<void()>& Traitement) override
+    {
+        FSuivante.MontrerAttente(Attente, Traitement);
+    }
+    void RafraichirAttente(TAttente& Attente) override { FSuivante.RafraichirAttente(Attente); }
+    void ChargerStylesVisuels() override { FSuivante.ChargerStylesVisuels(); }
+    bool SaisirTexte(const TDemandeSaisie& Demande, QString& Valeur) override { return FSuivante.SaisirTexte(Demande, Valeur); }
+
+private:
+    IInterfaceUtilisateur& FSuivante;
+    QStringList& FMessages;
+};
+
+// Puts a TDialoguesRetenus in force for one scope.
+class TRetenueDialogues {
+public:
+    explicit TRetenueDialogues(QStringList& Messages)
+        : FGarde(std::make_unique<TDialoguesRetenus>(InterfaceUtilisateur(), Messages))
+    {
+    }
+
+private:
+    TGardeInterfaceUtilisateur FGarde;
+};
+
+const QString CabinetNonOuvert = QStringLiteral("le cabinet n'a pas été ouvert");
+const QString AucunFichierImporte = QStringLiteral("aucun fichier importé");
+
+} // namespace
+
 TLancementImport::TLancementImport() : AttenteImportation(QStringLiteral("AttenteImportation"))
 {
+}
+
+void TLancementImport::ConsignerArret(const QStringList& Raisons, const QString& Conclusion) const
+{
+    if (!ModeAuto || FichierLog.isEmpty()) return;
+    TRapportLog log(FichierLog);
+    // A message of several lines is written on one.
+    for (const QString& raison : Raisons)
+        if (const QString ligne = raison.simplified(); !ligne.isEmpty()) log.Ajouter(ligne);
+    log.Ajouter(QStringLiteral("*** Traitement interrompu : %1 ***").arg(Conclusion));
 }
 
 void TLancementImport::LireParametres()
@@ -24,9 +84,28 @@ void TLancementImport::LireParametres()
 
 bool TLancementImport::OuvrirCabinet()
 {
-    TOuvrirCabinet ouverture;
-    ouverture.Appli = Appli;
-    return ouverture.Executer();
+    QStringList raisons;
+    bool ouvert = false;
+    {
+        // The interface that shows the dialogs is the one in force: the guard ends before the log
+        // is written.
+        const TRetenueDialogues retenue(raisons);
+        try {
+            TOuvrirCabinet ouverture;
+            ouverture.Appli = Appli;
+            ouvert = ouverture.Executer();
+        } catch (const EArretApplication& e) {
+            if (!e.Message().isEmpty() && !raisons.contains(e.Message())) raisons << e.Message();
+            ConsignerArret(raisons, CabinetNonOuvert);
+            throw;
+        } catch (const EAbort&) {
+            // Its wait window has shown the message, kept with the others.
+        } catch (const std::exception& e) {
+            ZubMessageDlg::Afficher(MessageException(e), mtError, {mbOK});
+        }
+    }
+    if (!ouvert) ConsignerArret(raisons, CabinetNonOuvert);
+    return ouvert;
 }
 
 int TLancementImport::Importer(const QString& Fichier, bool EffacementMouvements, IRapportImport& RapportFenetre)
@@ -35,7 +114,10 @@ int TLancementImport::Importer(const QString& Fichier, bool EffacementMouvements
     FNonIntegres.clear();
     AttenteImportation.SetPosition(0);
     if (Fichier.isEmpty() || !ZUBFichier::Existe(CheminWindows::VersLocal(Fichier))) {
-        ZubMessageDlg::Afficher(QStringLiteral("Le fichier d'importation n'existe pas !"), mtWarning, {mbOK});
+        QString message = QStringLiteral("Le fichier d'importation n'existe pas !");
+        if (!Fichier.isEmpty()) message += QStringLiteral("\r\n\"%1\"").arg(Fichier);
+        ZubMessageDlg::Afficher(message, mtWarning, {mbOK});
+        ConsignerArret({message}, AucunFichierImporte);
         return TImportMultiDossier::SortieErreur;
     }
     int code = TImportMultiDossier::SortieErreur;

@@ -7,6 +7,10 @@
 // Exit codes: 1 the firm was not opened; 2 the entries file is missing, the run stopped on an
 // error or a dossier was not integrated; 0 otherwise. A run asked to end the program
 // (EArretApplication) raises it again once its wait window is closed. Main thread.
+//
+// An unattended run always leaves its log: when it stops before its import (the firm not opened,
+// no entries file), the reasons it showed are written to the log of /FICHIER_LOG=, followed by
+// the line that says the run stopped.
 
 #include "TAttente.h"
 #include "U_Appli.h"
@@ -30,8 +34,14 @@ public:
 
     // FichierImport, ModeAuto and FichierLog from the parameter line.
     void LireParametres();
-    // The firm opening; false when it was not opened.
+    // The firm opening; false when it was not opened. An error of the opening (a configuration
+    // or a client library missing, a server refusing...) is shown and means the firm was not
+    // opened. An end of the program asked during the opening (EArretApplication) travels on,
+    // its reasons logged first.
     bool OuvrirCabinet();
+    // The log of an unattended run stopped before its import: the reasons, one line each, then
+    // "*** Traitement interrompu : <Conclusion> ***". Nothing without /AUTO or a log name.
+    void ConsignerArret(const QStringList& Raisons, const QString& Conclusion) const;
     // One run over Fichier; the exit code. RapportFenetre receives the report when not ModeAuto.
     int Importer(const QString& Fichier, bool EffacementMouvements, IRapportImport& RapportFenetre);
 

@@ -2,6 +2,8 @@
 // One line of the multi-dossier entries file: its eleven columns taken,
 // cleaned and checked, and the type 2 interface record it becomes.
 
+#include "FiltreCaracteres.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -22,10 +24,6 @@ struct TLigneMultiDossier {
     char Sens = '0';          // '0' debit, '1' credit
     qint64 Centimes = 0;
 };
-
-// Everything but the tab, the blank, "%", "'", "-", "/", digits, "A" to "Z",
-// "_", "a" to "z", "à", "ç", "è", "é", "ê" and "€" is dropped.
-QString FiltrerCaracteres(QStringView Texte);
 
 // "dd/mm/yyyy" or "dd/mm/yy" as "yymmdd"; a missing part reads "00", a
 // four-character year keeps its last two characters, day and month are

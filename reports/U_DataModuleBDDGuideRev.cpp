@@ -3,14 +3,11 @@
 
 #include "CheminWindows.h"
 #include "EGestion.h"
+#include "TexteOutils.h"
 #include "U_DonneesDossier.h"
-#include "U_ModulesDonnees.h"
+#include "U_InitialisationBases.h"
 #include "U_RelationsCommuns.h"
 #include "U_RelationsLedvane.h"
-#include "U_UtilsGestion_Acces.h"
-#include "U_UtilsGestion_Bases.h"
-#include "U_UtilsGestion_InitBDD.h"
-#include "U_UtilsGestion_Parametrage.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBGestionBdd.h"
@@ -74,7 +71,8 @@ int Groupe(const TZUBTable& Table)
 // connection, then the version check and upgrade.
 void OuvrirBaseCommun(TZUBDataBase& Base, const QString& Fichier)
 {
-    const TTypeMoteurZUB type = ObtenirTypeMoteur(ParametrageCommun().WinAdrSrvDonnees);
+    TInitialisationBases& initialisation = InitialisationBases();
+    const TTypeMoteurZUB type = ObtenirTypeMoteur(initialisation.ServeurCommuns());
     if (TZUBDataBase* commun = RechercherDataBase(QStringLiteral("DB_C_COMMUN")))
         Base.CreerMoteurReference(type, *commun, true);
     else
@@ -82,7 +80,7 @@ void OuvrirBaseCommun(TZUBDataBase& Base, const QString& Fichier)
     Base.SetNomTableVersion(dynamic_cast<TZUBMoteurMySQL*>(Base.Moteur())
                                 ? ZUBGestionBdd::ObtenirNomTableVersionAvecSuffixe(Base.DatabaseName())
                                 : QStringLiteral("VERSION"));
-    InitBDDAvecMiseAJour(&Base, CheminWindows::Joindre(ParametrageCommun().RepCommun, Fichier));
+    initialisation.InitBDD(Base, CheminWindows::Joindre(initialisation.RepertoireCommun(), Fichier), true);
 }
 
 } // namespace
@@ -135,10 +133,11 @@ void TDataModuleBDDGuideRev::OuvrirTables(int Tag, TZUBDataBase& BaseSansFastOpe
 void TDataModuleBDDGuideRev::OuvrirCommun()
 {
     FCheminBaseGRMT.clear();
-    const QString delivre = CheminWindows::Joindre(RepertoireBase(), QStringLiteral("C_GRMT.DB"));
+    TInitialisationBases& initialisation = InitialisationBases();
+    const QString delivre = CheminWindows::Joindre(initialisation.RepertoireBase(), QStringLiteral("C_GRMT.DB"));
     const QString local = CheminWindows::VersLocal(delivre);
-    if ((!local.isEmpty() && QFileInfo(local).isFile()) || !ServeurDonneesAbsent()) {
-        InitBDD(DatabaseC_GRMT.get(), delivre, false);
+    if ((!local.isEmpty() && QFileInfo(local).isFile()) || !Trim(initialisation.ServeurCommuns()).isEmpty()) {
+        initialisation.InitBDD(*DatabaseC_GRMT, delivre, false);
         OuvrirBaseCommun(*DatabaseC_GRPERS, QStringLiteral("C_GRPERS.MDB"));
         if (DatabaseC_GRPERS->Connected())
             CreerIntegrites<TIntegritesC_GRPERS>(*DatabaseC_GRPERS);
@@ -149,10 +148,13 @@ void TDataModuleBDDGuideRev::OuvrirCommun()
 
 void TDataModuleBDDGuideRev::OuvrirDossier(bool VerifierReparerCompacterSiBesoin)
 {
-    if (!DossierOuvert())
+    TInitialisationBases& initialisation = InitialisationBases();
+    if (!initialisation.DossierOuvert())
         throw EGestion(QStringLiteral("Dossier de comptabilité non ouvert !"));
-    ModuleCommun().AjouterApplisDossier(CodeCabinet(), CodeDossier(), TAppli{aORI});
-    const TTypeMoteurZUB type = TypeMoteurDossier(CodeDossier());
+    const QString cabinet = initialisation.CodeCabinet();
+    const QString dossier = initialisation.CodeDossier();
+    initialisation.InscrireRevisionDossier(cabinet, dossier);
+    const TTypeMoteurZUB type = initialisation.TypeMoteurDossier(dossier);
     TZUBDataBase* compta = DonneesDossier().DatabaseD_COMPTA();
     if (compta && compta->Moteur())
         DatabaseD_REVISION->CreerMoteurReference(type, *compta, true);
@@ -161,9 +163,8 @@ void TDataModuleBDDGuideRev::OuvrirDossier(bool VerifierReparerCompacterSiBesoin
     DatabaseD_REVISION->SetNomTableVersion(dynamic_cast<TZUBMoteurMySQL*>(DatabaseD_REVISION->Moteur())
                                                ? ZUBGestionBdd::ObtenirNomTableVersionAvecSuffixe(DatabaseD_REVISION->DatabaseName())
                                                : QStringLiteral("VERSION"));
-    ModuleCommun().OuvrirBaseDossier(CodeCabinet(), CodeDossier(), ParametrageCommun().RepCompta,
-                                     VerifierReparerCompacterSiBesoin, true, *DatabaseD_REVISION,
-                                     QStringLiteral("D_REVISION.MDB"));
+    initialisation.OuvrirBaseDossier(cabinet, dossier, initialisation.RepertoireCompta(), VerifierReparerCompacterSiBesoin,
+                                     true, *DatabaseD_REVISION, QStringLiteral("D_REVISION.MDB"));
     if (DatabaseD_REVISION->Connected())
         CreerIntegrites<TIntegritesD_REVISION>(*DatabaseD_REVISION);
     OuvrirTables(2, *DatabaseD_REVISION, QStringLiteral("TDataModuleBDDGuideRev.OuvrirDossier"));
@@ -171,7 +172,7 @@ void TDataModuleBDDGuideRev::OuvrirDossier(bool VerifierReparerCompacterSiBesoin
 
 void TDataModuleBDDGuideRev::FermerDossier()
 {
-    if (DossierOuvert())
+    if (InitialisationBasesInstallee() && InitialisationBases().DossierOuvert())
         DatabaseD_REVISION->Close();
 }
 

@@ -4,9 +4,8 @@
 #include "CheminWindows.h"
 #include "EGestion.h"
 #include "Registre.h"
+#include "U_InitialisationBases.h"
 #include "U_RelationsCommuns.h"
-#include "U_UtilsGestion_InitBDD.h"
-#include "U_UtilsGestion_Parametrage.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBGestionBdd.h"
@@ -94,7 +93,8 @@ void TDataModuleBDDPlaq::ChargerCommun()
 {
     const QString radical = LireRadical();
     FCheminBasePlaqMT.clear();
-    InitBDD(DatabaseC_PLAQMT.get(), CheminWindows::Joindre(RepertoireBase(), QStringLiteral("C_PLAQMT.DB")), false);
+    TInitialisationBases& initialisation = InitialisationBases();
+    initialisation.InitBDD(*DatabaseC_PLAQMT, CheminWindows::Joindre(initialisation.RepertoireBase(), QStringLiteral("C_PLAQMT.DB")), false);
     TableRegroupementMT->FastOpen();
     TableEtatMT->FastOpen();
     TableControleMT->FastOpen();
@@ -104,12 +104,13 @@ void TDataModuleBDDPlaq::ChargerCommun()
 void TDataModuleBDDPlaq::SetRadical(const QString& Valeur)
 {
     FRadical = Valeur;
-    const QString etats = CheminWindows::VersLocalSansResolution(CheminWindows::Joindre(ParametrageCommun().RepEtat, Valeur));
+    TInitialisationBases& initialisation = InitialisationBases();
+    const QString etats = CheminWindows::VersLocalSansResolution(CheminWindows::Joindre(initialisation.RepertoireEtats(), Valeur));
     if (!etats.isEmpty())
         QDir().mkpath(etats);
     DatabaseC_PLAQPERS->SetConnected(false);
     try {
-        const TTypeMoteurZUB type = ObtenirTypeMoteur(ParametrageCommun().WinAdrSrvDonnees);
+        const TTypeMoteurZUB type = ObtenirTypeMoteur(initialisation.ServeurCommuns());
         TZUBDataBase* commun = RechercherDataBase(QStringLiteral("DB_C_COMMUN"));
         QString radical = FRadical;
         if (commun && commun->Moteur() && TypeMoteurDe(*commun->Moteur()) == TTypeMoteurZUB::WebService) {
@@ -125,8 +126,9 @@ void TDataModuleBDDPlaq::SetRadical(const QString& Valeur)
                                                        ? ZUBGestionBdd::ObtenirNomTableVersionAvecSuffixe(DatabaseC_PLAQPERS->DatabaseName())
                                                        : QStringLiteral("VERSION"));
         }
-        InitBDDAvecMiseAJour(DatabaseC_PLAQPERS.get(),
-                             CheminWindows::Joindre(ParametrageCommun().RepCommun, QStringLiteral("C_PLAQ%1.MDB").arg(radical)));
+        initialisation.InitBDD(*DatabaseC_PLAQPERS,
+                               CheminWindows::Joindre(initialisation.RepertoireCommun(), QStringLiteral("C_PLAQ%1.MDB").arg(radical)),
+                               true);
         if (DatabaseC_PLAQPERS->Connected())
             CreerIntegrites<TIntegritesC_PLAQPERS>(*DatabaseC_PLAQPERS);
         TableRegroupementPers->Open();
@@ -197,7 +199,7 @@ bool TDataModuleBDDPlaq::EtatDetailModifiable(const QString& EtaCode)
 
 QString TDataModuleBDDPlaq::RepertoireEtatsPersonnels() const
 {
-    return CheminWindows::Joindre(ParametrageCommun().RepEtat, FRadical);
+    return CheminWindows::Joindre(InitialisationBases().RepertoireEtats(), FRadical);
 }
 
 TDataModuleBDDPlaq& DataModuleBDDPlaq()

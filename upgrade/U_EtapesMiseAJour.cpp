@@ -4,9 +4,7 @@
 #include "EGestion.h"
 #include "SysUtils.h"
 #include "U_ExecuterDB.h"
-#include "U_UtilsGestion_InitBDD.h"
-#include "U_UtilsGestion_MotsDePasse.h"
-#include "U_UtilsGestion_Parametrage.h"
+#include "U_InitialisationBases.h"
 #include "U_ZUBBddJet_Fichiers.h"
 #include "U_ZUBDataBase.h"
 
@@ -16,7 +14,7 @@ std::unique_ptr<TZUBDataBase> ConnexionDossierEtape(const QString& Alias, const 
     base->SetDatabaseName(Alias);
     QString cabinet, dossier;
     ExtraireCodesCabinetDossier(Fichier, cabinet, dossier);
-    if (!InitBDDDossier(cabinet, dossier, base.get(), false, Fichier))
+    if (!InitialisationBases().InitBDDDossier(cabinet, dossier, *base, Fichier))
         throw EGestion(QStringLiteral("Erreur de connexion à la base %1 !").arg(Fichier));
     return base;
 }
@@ -25,7 +23,7 @@ std::unique_ptr<TZUBDataBase> ConnexionCommunEtape(const QString& Alias, const Q
 {
     auto base = std::make_unique<TZUBDataBase>(Alias);
     base->SetDatabaseName(Alias);
-    InitBDD(base.get(), CheminWindows::Joindre(ParametrageCommun().RepCommun, NomFichier), false);
+    InitialisationBases().InitBDD(*base, CheminWindows::Joindre(InitialisationBases().RepertoireCommun(), NomFichier), false);
     return base;
 }
 

@@ -2,8 +2,8 @@
 #include "U_ExecuterDB.h"
 
 #include "CheminWindows.h"
+#include "U_CodeCabinetDossier.h"
 #include "U_StructureDAO.h"
-#include "U_UtilsGestion_Acces.h"
 #include "U_ZUBAdaptationSQL.h"
 #include "U_ZUBBddJet.h"
 #include "U_ZUBBddJet_Fichiers.h"

@@ -3,7 +3,7 @@
 
 #include "CodePage.h"
 #include "EGestion.h"
-#include "U_UtilsGestion_Acces.h"
+#include "U_InitialisationBases.h"
 #include "U_ZUBBddJet_Fichiers.h"
 #include "U_ZUBSysteme.h"
 #include "ZubMessageDlg.h"
@@ -31,7 +31,7 @@ QString TMarqueursMiseAJour::FichierUtilisateur(const QString& F)
 
 QString TMarqueursMiseAJour::NomDetenteur()
 {
-    const QString collaborateur = CodeCollaborateur();
+    const QString collaborateur = InitialisationBases().CodeCollaborateur();
     return collaborateur.isEmpty() ? ZUBSysteme::ObtenirNomOrdinateur() : collaborateur;
 }
 

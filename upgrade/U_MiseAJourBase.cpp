@@ -6,13 +6,10 @@
 #include "SysUtils.h"
 #include "TAttente.h"
 #include "U_ExecuterDB.h"
+#include "U_InitialisationBases.h"
 #include "U_MarqueursMiseAJour.h"
-#include "U_ModulesDonnees.h"
 #include "U_ScriptMiseAJour.h"
 #include "U_StructureDAO.h"
-#include "U_UtilsGestion_Acces.h"
-#include "U_UtilsGestion_InitBDD.h"
-#include "U_UtilsGestion_Parametrage.h"
 #include "U_ZUBBddJet_Fichiers.h"
 #include "U_ZUBDAL.h"
 #include "U_ZUBDataBase.h"
@@ -61,7 +58,8 @@ bool TMiseAJourBase::VerifierVersionBaseAJour(const QString& PNomBase)
     QString nom = PNomBase;
     if (nom.startsWith(QLatin1String("DB_"), Qt::CaseInsensitive))
         nom = nom.mid(3);
-    return DerniereVersion(FichierScriptMiseAJour(nom), NomSectionScript(nom)) == NumVersionBase(PNomBase, QString());
+    return DerniereVersion(InitialisationBases().FichierScriptMiseAJour(nom), NomSectionScript(nom))
+           == InitialisationBases().NumVersionBase(PNomBase);
 }
 
 bool TMiseAJourBase::BaseVerrouilleeParAutres()
@@ -76,7 +74,7 @@ bool TMiseAJourBase::BaseVerrouilleeParAutres()
         return false;
     }
     if (FBase.startsWith(QLatin1String("C_")))
-        ModuleCommun().AfficherConnexionsMiseAJour(FBase);
+        InitialisationBases().AfficherConnexionsMiseAJour(FBase);
     else if (FBase.startsWith(QLatin1String("D_")))
         ZUBLog::Signaler(QStringLiteral("Mise à jour de la base (%1) impossible, présence du fichier (%2)...")
                              .arg(FBase.toLower(), ZUBBddJetFichiers::ChangerExtension(CheminBaseMDB(), QStringLiteral(".ldb")).toLower()));
@@ -86,14 +84,9 @@ bool TMiseAJourBase::BaseVerrouilleeParAutres()
 void TMiseAJourBase::Executer()
 {
     FUtilisationBaseSQL = !(FBase.startsWith(u'D') ? ServeurSQLDossiers : ServeurSQLCommuns).isEmpty();
-    if (FUtilisationBaseSQL) {
-        TParametrageCommun& p = ParametrageCommun();
-        if (p.WinAdrSrvDonnees.isEmpty())
-            p.WinAdrSrvDonnees = ServeurSQLCommuns;
-        if (p.WinAdrSrvDossiers.isEmpty())
-            p.WinAdrSrvDossiers = ServeurSQLDossiers;
-    }
-    Script = FichierScriptMiseAJour(FBase);
+    if (FUtilisationBaseSQL)
+        InitialisationBases().CompleterServeurs(ServeurSQLCommuns, ServeurSQLDossiers);
+    Script = InitialisationBases().FichierScriptMiseAJour(FBase);
     if (!FUtilisationBaseSQL)
         VerifierMajEnCours(CheminBaseMDB());
     DerVer = DerniereVersion(Script);
@@ -115,10 +108,10 @@ void TMiseAJourBase::ConnexionDB()
         if (serveur.isEmpty())
             serveur = ServeurSQLCommuns;
         DataBaseMAJ_SQL->CreerMoteur(ObtenirTypeMoteur(serveur));
-        if (ParametrageCommun().WinAdrSrvDonnees.isEmpty())
-            ParametrageCommun().WinAdrSrvDonnees = ServeurSQLCommuns;
-        QString cabinet = CodeCabinet();
-        QString dossier = CodeDossier();
+        TInitialisationBases& initialisation = InitialisationBases();
+        initialisation.CompleterServeurs(ServeurSQLCommuns, QString());
+        QString cabinet = initialisation.CodeCabinet();
+        QString dossier = initialisation.CodeDossier();
         if (dossier.isEmpty()) {
             QString cab, dos;
             ExtraireCodesCabinetDossier(CheminBaseMDB(), cab, dos);
@@ -126,7 +119,7 @@ void TMiseAJourBase::ConnexionDB()
             if (cabinet.isEmpty())
                 cabinet = cab;
         }
-        InitBDD(DataBaseMAJ_SQL.get(), CheminBaseMDB(), false, QString(), cabinet, dossier);
+        initialisation.InitBDD(*DataBaseMAJ_SQL, CheminBaseMDB(), false, cabinet, dossier);
         DataBaseMAJ_SQL->SetConnected(true);
     }
     DB.reset();

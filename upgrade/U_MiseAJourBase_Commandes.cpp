@@ -6,10 +6,9 @@
 #include "SysUtils.h"
 #include "TAttente.h"
 #include "U_ExecuterDB.h"
+#include "U_InitialisationBases.h"
 #include "U_ScriptMiseAJour.h"
 #include "U_StructureDAO.h"
-#include "U_UtilsGestion_InitBDD.h"
-#include "U_UtilsGestion_Parametrage.h"
 #include "U_ZUBAdaptationSQL.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDAL.h"
@@ -105,8 +104,8 @@ void TMiseAJourBase::TraitementCmdFCT(const QString& Argument)
     const int niveau = StrToInt(niveauTexte.mid(1));
     TZUBDataBase commun(QStringLiteral("DB_C_COMMUN_TEMP"));
     commun.SetDatabaseName(QStringLiteral("DB_C_COMMUN_TEMP"));
-    commun.CreerMoteur(ObtenirTypeMoteur(ParametrageCommun().WinAdrSrvDonnees));
-    InitBDD(&commun, CheminWindows::Joindre(RepBase, QStringLiteral("C_COMMUN.MDB")), false);
+    commun.CreerMoteur(ObtenirTypeMoteur(InitialisationBases().ServeurCommuns()));
+    InitialisationBases().InitBDD(commun, CheminWindows::Joindre(RepBase, QStringLiteral("C_COMMUN.MDB")), false);
     commun.SetConnected(true);
     const QString code = ExtraireChamp(reste);
     AjouterFonction(commun, QStringLiteral("INST_FONCTION"), code, reste, niveau);

@@ -1,9 +1,7 @@
 #include "JetConnexion.h"
 
-#include "JetFonctions.h"
-#include "JetMonnaie.h"
+#include "JetEnregistrement.h"
 #include "JetReecriture.h"
-#include "JetTexte.h"
 #include "JetTraduction.h"
 
 #include <QFile>
@@ -102,7 +100,7 @@ bool JetConnexion::Ouvrir(const QString& Chemin, bool Creer)
     PrendreVerrouPartage();
     // Other processes may hold the file a moment: wait for them.
     sqlite3_busy_timeout(FBase, 10000);
-    if (!JetTexte::Enregistrer(FBase) || !JetMonnaie::Enregistrer(FBase) || !JetFonctions::Enregistrer(FBase)) {
+    if (!JetEnregistrement::Enregistrer(FBase)) {
         const QString message = MessageSQLite(FBase);
         Fermer();
         return Echec(QStringLiteral("Initialisation de la base \"%1\" impossible : %2").arg(Chemin, message));

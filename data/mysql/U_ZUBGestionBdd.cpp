@@ -1,7 +1,9 @@
-// Names of the databases on a MySQL server, and the maintenance login to the platform's server.
+// Names of the databases on a MySQL server, and the maintenance login to the platform's server (or,
+// without the platform, to the server itself).
 #include "U_ZUBGestionBdd.h"
 
 #include "EGestion.h"
+#include "U_MaintenanceSchemasSQL.h"
 #include "UqaClient.h"
 
 namespace {
@@ -76,7 +78,7 @@ bool ZUBGestionBddSQL::ConnexionMariaDB(const QString& Login, const QString& Mdp
 {
     const std::unique_ptr<TIConnexion> connexion = InstancierDialogueUqaClient<TIConnexion>();
     if (!connexion)
-        throw EGestion(QStringLiteral("Impossible de dialoguer avec UQAClient !"));
+        return TMaintenanceSchemasSQL(Serveur, Login, Mdp).EstMariaDB();
     if (!connexion->ConnectMaintenance(Login, Mdp, Serveur))
         throw EGestion(QStringLiteral("Erreur connexion Uqa : ") + connexion->GetMessageErreurComplet());
     return connexion->IsMariaDb();

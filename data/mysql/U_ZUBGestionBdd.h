@@ -51,7 +51,8 @@ public:
     static void AppliquerStructure(TZUBConnexionMySQL& Connexion, const QString& FichierStruct, bool EcrireVersion);
 
     // Maintenance login to the client platform's SQL server; true when that server is MariaDB.
-    // EGestion when the platform cannot be reached or the login fails.
+    // EGestion when the login fails. Without a platform library the program logs in to the
+    // server itself (TMaintenanceSchemasSQL), a refused connection raising with its reason.
     static bool ConnexionMariaDB(const QString& Login, const QString& Mdp, const QString& Serveur);
 };
 

@@ -5,6 +5,7 @@
 #include "CodePage.h"
 #include "EGestion.h"
 #include "U_ZUBBdd_Outils.h"
+#include "U_MaintenanceSchemasSQL.h"
 #include "U_ZUBFichierStruct.h"
 #include "U_ZUBMoteurMySQL_Connexion.h"
 #include "U_ZUBValSQL.h"
@@ -206,20 +207,10 @@ void ZUBGestionBddSQL::AppliquerStructure(TZUBConnexionMySQL& Connexion, const Q
 
 namespace {
 
-TParametresMySQL ParametresServeur(const TServeurUqaFactice& Serveur, const QString& Schema)
+// The stand-in works on the server of its maintenance connection as the program does without it.
+TMaintenanceSchemasSQL Maintenance(const TServeurUqaFactice& Serveur)
 {
-    const qsizetype deuxPoints = Serveur.Adresse.indexOf(u':');
-    return {deuxPoints < 0 ? Serveur.Adresse : Serveur.Adresse.left(deuxPoints),
-            deuxPoints < 0 ? 0 : Serveur.Adresse.mid(deuxPoints + 1).toInt(), Serveur.Utilisateur, Serveur.MotDePasse,
-            Schema};
-}
-
-bool SchemaExiste(const TServeurUqaFactice& Serveur, const QString& Schema)
-{
-    TZUBConnexionMySQL serveur(ParametresServeur(Serveur, QString()));
-    auto resultat = serveur.Interroger(QStringLiteral("SELECT SCHEMA_NAME FROM INFORMATION_SCHEMA.SCHEMATA WHERE SCHEMA_NAME = %1")
-                                           .arg(ZUBValSQL::TexteMySQL(Schema)));
-    return resultat && resultat->Suivant();
+    return TMaintenanceSchemasSQL(Serveur.Adresse, Serveur.Utilisateur, Serveur.MotDePasse);
 }
 
 class TSchemasMySQLFactices : public TSchemasFactices {
@@ -227,26 +218,19 @@ public:
     bool MajNecessaire(const TServeurUqaFactice& Serveur, const QString& Schema, const QString& FichierDescription,
                        bool& Necessaire, QString& Erreur) override
     {
-        return Essayer(Erreur, [&] {
-            Necessaire = !SchemaExiste(Serveur, Schema);
-            if (Necessaire)
-                return;
-            TZUBConnexionMySQL connexion(ParametresServeur(Serveur, Schema));
-            for (const QString& structure : ZUBGestionBddSQL::FichiersStructureDescription(FichierDescription))
-                Necessaire = Necessaire || !ZUBGestionBddSQL::ElementsManquants(connexion, structure).isEmpty();
-        });
+        return Essayer(Erreur, [&] { Necessaire = Maintenance(Serveur).MajNecessaire(Schema, FichierDescription); });
     }
 
     bool MettreAJour(const TServeurUqaFactice& Serveur, const QString& Schema, const QString& FichierDescription,
                      QString& Erreur) override
     {
-        return Essayer(Erreur, [&] { Appliquer(Serveur, Schema, FichierDescription, false); });
+        return Essayer(Erreur, [&] { Maintenance(Serveur).MettreAJour(Schema, FichierDescription, false); });
     }
 
     bool Creer(const TServeurUqaFactice& Serveur, const QString& Schema, const QString& FichierDescription,
                QString& Erreur) override
     {
-        return Essayer(Erreur, [&] { Appliquer(Serveur, Schema, FichierDescription, true); });
+        return Essayer(Erreur, [&] { Maintenance(Serveur).MettreAJour(Schema, FichierDescription, true); });
     }
 
 private:
@@ -260,19 +244,6 @@ private:
             Erreur = MessageException(e);
             return false;
         }
-    }
-
-    static void Appliquer(const TServeurUqaFactice& Serveur, const QString& Schema, const QString& FichierDescription,
-                          bool EcrireVersion)
-    {
-        const QStringList structures = ZUBGestionBddSQL::FichiersStructureDescription(FichierDescription);
-        {
-            TZUBConnexionMySQL serveur(ParametresServeur(Serveur, QString()));
-            serveur.Executer(QStringLiteral("CREATE DATABASE IF NOT EXISTS %1").arg(Cite(Schema)));
-        }
-        TZUBConnexionMySQL connexion(ParametresServeur(Serveur, Schema));
-        for (const QString& structure : structures)
-            ZUBGestionBddSQL::AppliquerStructure(connexion, structure, EcrireVersion);
     }
 };
 

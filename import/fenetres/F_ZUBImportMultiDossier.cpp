@@ -134,7 +134,9 @@ int TFormZUBImportMultiDossier::Demarrer()
 
 void TFormZUBImportMultiDossier::XPBitBtnChoixFichierClick()
 {
-    const QString fichier = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Fichier texte (*.txt)"));
+    // Qt's own chooser, the same on every desktop and in French through Qt's translations.
+    const QString fichier = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Fichier texte (*.txt)"),
+                                                         nullptr, QFileDialog::DontUseNativeDialog);
     if (!fichier.isEmpty()) EditFichierImportation->setText(fichier);
 }
 

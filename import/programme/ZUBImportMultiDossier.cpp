@@ -46,8 +46,9 @@ int DemarrerSansFenetre()
     lancement.LireParametres();
     if (!lancement.OuvrirCabinet()) return TLancementImport::SortieCabinetNonOuvert;
     if (lancement.FichierImport.isEmpty()) {
-        ZubMessageDlg::Afficher(QStringLiteral("Sans affichage, le fichier à importer doit être donné par /FICHIER= !"),
-                                mtError, {mbOK});
+        const QString message = QStringLiteral("Sans affichage, le fichier à importer doit être donné par /FICHIER= !");
+        ZubMessageDlg::Afficher(message, mtError, {mbOK});
+        lancement.ConsignerArret({message}, QStringLiteral("aucun fichier importé"));
         return TImportMultiDossier::SortieErreur;
     }
     TRapportSortie rapport;

@@ -8,6 +8,7 @@
 #include "U_Appli.h"
 #include "U_Cryptage.h"
 #include "U_EnvironnementZUB.h"
+#include "U_InitialisationBasesEnvironnement.h"
 #include "U_ZUBBdd.h"
 #include "U_ModulesDonnees.h"
 #include "U_UtilsGestion_InitBDD.h"
@@ -64,6 +65,7 @@ protected:
         QDir().mkpath(Racine.filePath(QStringLiteral("registre")));
         EnregistrerMoteursFichiers();
         EnregistrerMoteurMySQL();
+        InstallerInitialisationBases();
         ZUBParametre::Initialiser(QStringList{QStringLiteral("/REPBASE=") + RepBase()});
         Commun = Racine.filePath(QStringLiteral("Commun"));
         Donnees = Racine.filePath(QStringLiteral("Donnees"));

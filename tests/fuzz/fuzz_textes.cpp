@@ -1,4 +1,4 @@
-// fuzz-libs: core_utils
+// fuzz-libs: utils
 // The readers of text: string lists from text, delimited text and files in each encoding, the
 // code-page decoders, the UTF-8 test of a file, the plain text of a rich text, and the format
 // text of Format. A refusal is an Exception; a fault or anything else is a finding.

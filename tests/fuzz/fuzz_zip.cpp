@@ -1,4 +1,4 @@
-// fuzz-libs: core_utils
+// fuzz-libs: utils
 // The zip reading operations on any file: a file that is no archive, or a damaged one, answers
 // false or nothing (with its warning); a fault, or an exception other than a refused name, is a
 // finding. Archives whose entries would expand past 16 MB are not extracted.

@@ -13,7 +13,12 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -58,14 +63,23 @@ struct Decoupage : ::testing::Test {
     }
 };
 
-TEST_F(Decoupage, FichiersDeReferenceUtf8EtAnsi)
+TEST_F(Decoupage, FichiersDeReferenceUtf8Utf16EtAnsi)
 {
-    for (const char* entrees : {"entrees_utf8.txt", "entrees_ansi.txt"}) {
-        SCOPED_TRACE(entrees);
+    // The UTF-8 file saved as "Unicode text" by a spreadsheet, in both byte orders, with its mark.
+    QTemporaryDir unicode;
+    const QString texte = QString::fromUtf8(LireOctets(Fixtures + "entrees_utf8.txt")).remove(QChar(0xFEFF));
+    for (const auto& [nom, ordre] : {std::pair{"entrees_utf16le.txt", QStringConverter::Utf16LE},
+                                     std::pair{"entrees_utf16be.txt", QStringConverter::Utf16BE}}) {
+        QStringEncoder encodeur(ordre, QStringConverter::Flag::WriteBom);
+        ASSERT_TRUE(EcrireOctets(unicode.filePath(nom), encodeur.encode(texte)));
+    }
+    for (const QString& entrees : {Fixtures + "entrees_utf8.txt", Fixtures + "entrees_ansi.txt",
+                                   unicode.filePath("entrees_utf16le.txt"), unicode.filePath("entrees_utf16be.txt")}) {
+        SCOPED_TRACE(entrees.toStdString());
         for (const QString& f : QDir(dossier.path()).entryList(QDir::Files))
             QFile::remove(Chemin(f));
-        decoupage.Executer(Fixtures + entrees);
-        EXPECT_EQ(rapport.last(), "Traitement du fichier " + Fixtures + entrees);
+        decoupage.Executer(entrees);
+        EXPECT_EQ(rapport.last(), "Traitement du fichier " + entrees);
         QStringList attendus;
         for (const char* nom : {"CABD01IN", "CABD02IN", "CABD03IN"}) {
             const QByteArray ecrit = LireOctets(Chemin(nom));
@@ -254,6 +268,37 @@ TEST_F(Decoupage, LigneInvalideArreteAvantToutImport)
             EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Message))) << e.Message().toStdString();
         }
     }
+}
+
+// Each line of an interface file knows the line of the entries file it comes from, so that a
+// refused line can be found where the user wrote it.
+TEST_F(Decoupage, LignesSourceDesFichiersInterface)
+{
+    decoupage.Executer(Entrees("D1;AC;15/01/2024;P;411000;A;B;1;;;\n"
+                               "\n"
+                               "D2;AC;15/01/2024;P;411000;A;B;2;;;\n"
+                               "D1;AC;16/01/2024;P;411000;A;B;0;0;;\n"
+                               "D1;AC;17/01/2024;P;411000;A;B;3;;;\n"));
+    // D1: its first block (line 1), then a second block whose zero line 4 is not written.
+    EXPECT_EQ(decoupage.LignesSource(decoupage.NomFichierDossier("D1")), (QVector<int>{0, 1, 0, 0, 5, 0}));
+    EXPECT_EQ(decoupage.LignesSource(decoupage.NomFichierDossier("D2")), (QVector<int>{0, 3, 0}));
+}
+
+// A write that fails (here a full disk) gives the system's reason, and what the split wrote goes.
+TEST_F(Decoupage, DisquePleinDonneLaRaisonEtRetireLesFichiersEcrits)
+{
+    if (!QFile::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    ASSERT_TRUE(QFile::link("/dev/full", Chemin("CABD2IN")));
+    scenario->Repondre(mrNo);
+    try {
+        decoupage.Executer(Entrees("D1;AC;15/01/2024;P;411000;A;B;1;;;\nD2;AC;15/01/2024;P;411000;A;B;2;;;\n"));
+        ADD_FAILURE() << "a full disk went unnoticed";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(Chemin("CABD1IN")));
+    EXPECT_FALSE(QFileInfo(Chemin("CABD2IN")).isSymLink());
 }
 
 TEST_F(Decoupage, FichierSansLigneNEcritRien)

@@ -1,11 +1,13 @@
 // A dossier's accounting schema on the MariaDB test server (scripts/test-mariadb), created and
 // brought up to date through the client platform's stand-in, then upgraded by its script: data
 // statements and steps run on the SQL connection, structure statements are left to the platform.
+// Without the platform, the program brings the schema up to date itself.
 // Outside CI, without the server, the tests skip; under CI they fail.
 #include "ContexteCabinet.h"
 
 #include "CodePage.h"
 #include "U_ExecuterDB.h"
+#include "U_MaintenanceSchemasSQL.h"
 #include "U_ZUBGestionBdd.h"
 #include "U_ZUBMoteurMySQL_Connexion.h"
 #include "U_ZUBQuery.h"
@@ -143,6 +145,46 @@ TEST_F(MiseAJourMySQL, LeSchemaEstCreeALaVersionCouranteEtMisAJourParLaPlateform
     Serveur().Executer(QStringLiteral("INSERT INTO %1.PARAMETRE_COMPTA (PAR_CABDOS) VALUES ('')").arg(Schema));
     TransfererMDPDossierDansBaseMariaDB(CodeDossier, QStringLiteral("#a1'b2"));
     EXPECT_EQ(Valeur(QStringLiteral("SELECT PAR_MDP FROM %1.PARAMETRE_COMPTA").arg(Schema)), QStringLiteral("#a1'b2"));
+}
+
+// Without a platform library the opening brings the schema up to date itself, logged in with the
+// firm's SQL system account; an account the server refuses the change is an error of the update.
+TEST_F(MiseAJourMySQL, SansPlateformeLeProgrammeMetLeSchemaAJourLuiMeme)
+{
+    DefinirBibliothequeUqaClient(std::make_unique<TBibliothequeUqaClientFactice>());
+    static_cast<TBibliothequeUqaClientFactice&>(BibliothequeUqaClient()).SetJoignable(false);
+    ASSERT_EQ(InstancierDialogueUqaClient<TIConnexion>(), nullptr);
+    const QString description = QDir(BaseEssai).filePath(QStringLiteral("compta.ini"));
+    TMaintenanceSchemasSQL(Adresse, Module->Login, Module->MotDePasse).MettreAJour(Schema, description, true);
+    const QString colonne = QStringLiteral("SELECT COUNT(*) FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = '%1' AND "
+                                           "TABLE_NAME = 'JOURNAL' AND COLUMN_NAME = 'JNL_LIB'")
+                                .arg(Schema);
+
+    Serveur().Executer(QStringLiteral("ALTER TABLE %1.JOURNAL DROP COLUMN JNL_LIB").arg(Schema));
+    TZUBDataBase& compta = Base(QStringLiteral("DB_D_COMPTA"));
+    const QString fichier = QDir(Dossier).filePath(QStringLiteral("D_COMPTA.MDB"));
+    InitBDD(&compta, fichier, true, QString(), QStringLiteral("A"), CodeDossier);
+    EXPECT_TRUE(compta.Connected());
+    EXPECT_EQ(Valeur(colonne), QStringLiteral("1"));
+    EXPECT_FALSE(TMaintenanceSchemasSQL(Adresse, Module->Login, Module->MotDePasse).MajNecessaire(Schema, description));
+
+    // An account that may read the schema but not change it.
+    compta.Close();
+    Serveur().Executer(QStringLiteral("ALTER TABLE %1.JOURNAL DROP COLUMN JNL_LIB").arg(Schema));
+    const QString lecteur = QStringLiteral("lecteur_%1").arg(getpid());
+    Serveur().Executer(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'lecture'").arg(lecteur));
+    Serveur().Executer(QStringLiteral("GRANT SELECT ON %1.* TO '%2'@'%'").arg(Schema, lecteur));
+    Module->Login = lecteur;
+    Module->MotDePasse = QStringLiteral("lecture");
+    try {
+        InitBDD(&compta, fichier, true, QString(), QStringLiteral("A"), CodeDossier);
+        ADD_FAILURE() << "la mise à jour refusée par le serveur n'est pas une erreur";
+    } catch (const EGestion& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Erreur lors de la mise à jour du dossier !\r\n\r\n")))
+            << e.Message().toStdString();
+    }
+    Serveur().Executer(QStringLiteral("DROP USER '%1'@'%'").arg(lecteur));
+    EXPECT_EQ(Valeur(colonne), QStringLiteral("0"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The numbered temporary databases of one Windows user: each program holds its number with a
-// lock, a file held elsewhere is never reused, and all ten held is a clear error.
+// lock, a file held elsewhere is never reused, and all ten held is a clear error, as is a folder
+// where they cannot be created.
 #include "AideProcessus.h"
 #include "EGestion.h"
 #include "U_BaseTemporaire.h"
@@ -51,6 +52,24 @@ TEST(BaseTemporaire, DixNumerosPuisUneErreurClaire)
     TBaseTemporaire autre;
     EXPECT_EQ(autre.Prendre(dossier.path(), Modele, QStringLiteral("PAUL")),
               dossier.filePath(QStringLiteral("TEMP(PAUL_0).DB")));
+}
+
+// A folder where no file can be opened is named as the cause, not other programs: here one that
+// does not exist, which even root cannot write into.
+TEST(BaseTemporaire, UnDossierOuRienNePeutEtreCreeEstNomme)
+{
+    QTemporaryDir racine;
+    const QString dossier = racine.filePath(QStringLiteral("absent"));
+    TBaseTemporaire base;
+    try {
+        base.Prendre(dossier, Modele, QStringLiteral("JEAN"));
+        FAIL() << "une base temporaire a été prise dans un dossier absent";
+    } catch (const EGestion& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Le répertoire temporaire \"%1\" n'est pas accessible en écriture")
+                                               .arg(dossier)))
+            << e.Message().toStdString();
+    }
+    EXPECT_FALSE(base.Pris());
 }
 
 TEST(BaseTemporaire, UnFichierLaisseParUnProgrammeTermineEstRemplace)

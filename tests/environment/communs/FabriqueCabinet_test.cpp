@@ -4,6 +4,7 @@
 #include "U_OuvrirCabinet.h"
 #include "U_UtilsGestion_Acces.h"
 
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,30 @@ TEST(FabriqueCabinet, CommandeSurFichiers)
     const TResultatCommande refus = Creer({repertoire});
     EXPECT_EQ(refus.Code, 1);
     EXPECT_TRUE(refus.Erreurs.contains(QStringLiteral("n'est pas vide"))) << refus.Erreurs.toStdString();
+}
+
+// A dossier code must come through the entries file's character filter unchanged: an empty code, or
+// one the filter alters, is refused before anything is made.
+TEST(FabriqueCabinet, CodeDossierRefuse)
+{
+    const struct {
+        const char* Dossier;
+        const char* Message;
+    } cas[] = {
+        {":SARL SANS CODE", "Le code dossier est vide !"},
+        {"   :SARL BLANCS", "Le code dossier est vide !"},
+        {"DU/PONT", "\"DU/PONT\" contient \"/\""},
+        {"DU.PONT!", "ne garde pas : \".!\""},
+        {"café", "\"CAFÉ\" contient des caractères que l'import des écritures ne garde pas : \"É\""},
+    };
+    for (const auto& c : cas) {
+        QTemporaryDir dossier;
+        const QString repertoire = dossier.filePath(QStringLiteral("cabinet"));
+        const TResultatCommande refus = Creer({QStringLiteral("--dossier"), QString::fromUtf8(c.Dossier), repertoire});
+        EXPECT_EQ(refus.Code, 1) << c.Dossier;
+        EXPECT_TRUE(refus.Erreurs.contains(QString::fromUtf8(c.Message))) << c.Dossier << ": " << refus.Erreurs.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(repertoire)) << c.Dossier;
+    }
 }
 
 TEST(FabriqueCabinet, CommandeSurMariaDB)

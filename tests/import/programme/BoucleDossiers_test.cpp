@@ -1,7 +1,8 @@
 // The loop over the dossiers of one run, on a firm made by the firm maker, each dossier's import
 // played by the test: the report in the order the files were written, dossiers absent or protected
 // by a password refused, a failing dossier reported without stopping the run and its file kept,
-// the entries file set aside once, and the exit codes.
+// the entries file set aside once every dossier is done, a rerun skipping the dossiers already
+// integrated, a dossier locked by another program left for the rerun, and the exit codes.
 #include "../../environment/communs/CabinetTest.h"
 
 #include "D_BDDCompta.h"
@@ -12,7 +13,9 @@
 #include "U_ImportMultiDossier.h"
 #include "U_LancementImport.h"
 #include "U_OuvrirCabinet.h"
+#include "U_RepriseImport.h"
 #include "U_UtilsGestion_Parametrage.h"
+#include "U_VerrouDossierImport.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,11 +59,13 @@ protected:
     }
 
     // A run whose dossier imports record the dossier open and add one report line; Echec makes the
-    // import of that dossier raise.
-    void Executer(const QString& Echec = QString(), const std::function<void()>& Leve = {})
+    // import of that dossier raise, Refus makes the import's checks refuse it.
+    void Executer(const QString& Echec = QString(), const std::function<void()>& Leve = {}, const QString& Refus = QString())
     {
         Import = std::make_unique<TImportMultiDossier>(Rapport, Temp);
-        Import->ImporterFichier = [this, Echec, Leve](const QString& Fichier, TStringList& Liste, bool, TAttente*) {
+        Import->AttenteVerrou = 0;
+        if (QFile::exists(Entrees)) Empreinte = TRepriseImport::Empreinte(Entrees);
+        Import->ImporterFichier = [this, Echec, Leve, Refus](const QString& Fichier, const TOrigineLignes&, TStringList& Liste, bool, TAttente*) {
             Importes << CodeDossier();
             EXPECT_TRUE(QFile::exists(Fichier));
             Liste.Add(QStringLiteral("%1 lignes importées").arg(CodeDossier()));
@@ -68,6 +73,7 @@ protected:
                 if (Leve) Leve();
                 throw EGestion(QStringLiteral("Base du dossier illisible"));
             }
+            return CodeDossier() != Refus;
         };
         Import->Executer(Entrees);
     }
@@ -83,12 +89,21 @@ protected:
         DefinirDonneesDossier(nullptr);
     }
 
-    QString FichierIN(const QString& Dossier) const { return QDir(Temp).filePath(QStringLiteral("1") + Dossier + QStringLiteral("IN")); }
+    // The run's folder, named after the entries file's content.
+    QString RepertoireRun() const
+    {
+        return QDir(Temp).filePath(QStringLiteral("IMPORT_1_") + Empreinte.left(16));
+    }
+    QString FichierIN(const QString& Dossier) const
+    {
+        return QDir(RepertoireRun()).filePath(QStringLiteral("1") + Dossier + QStringLiteral("IN"));
+    }
 
     std::optional<TCabinetTest> Cabinet{std::in_place};
     QTemporaryDir Scratch;
     QString Temp;
     QString Entrees;
+    QString Empreinte;
     TRapportListe Rapport;
     std::unique_ptr<TImportMultiDossier> Import;
     QStringList Importes;
@@ -146,8 +161,8 @@ TEST_F(BoucleDossiers, UnDossierEnEchecEstSignaleEtLaBoucleContinue)
         QStringLiteral("Rapport intégration dans le dossier \"DUPONT\" : "),
         QStringLiteral("DUPONT lignes importées"),
         QStringLiteral("*** L'intégration du dossier \"DUPONT\" a échoué : Base du dossier illisible ***"),
-        QStringLiteral("Les écritures déjà envoyées au dossier \"DUPONT\" y restent ; son fichier d'interface est conservé "
-                       "sous le nom \"%1\".").arg(conserve),
+        QStringLiteral("Ce qui avait été écrit dans le dossier \"DUPONT\" en a été retiré."),
+        QStringLiteral("Son fichier d'interface est conservé sous le nom \"%1\".").arg(conserve),
         Tirets,
         QStringLiteral("Rapport intégration dans le dossier \"MARTIN\" : "),
         QStringLiteral("MARTIN lignes importées")};
@@ -156,8 +171,57 @@ TEST_F(BoucleDossiers, UnDossierEnEchecEstSignaleEtLaBoucleContinue)
     EXPECT_FALSE(QFile::exists(FichierIN(QStringLiteral("MARTIN"))));
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
     EXPECT_EQ(Import->DossiersNonIntegres(), QStringList{QStringLiteral("DUPONT")});
-    // Every dossier was handled: the entries file is set aside so that a rerun imports nothing twice.
+    // DUPONT is left for a rerun: the entries file keeps its name.
+    EXPECT_TRUE(QFile::exists(Entrees));
+    EXPECT_FALSE(QFile::exists(Scratch.filePath(QStringLiteral("entrees.SAV"))));
+
+    // The rerun imports DUPONT alone, then sets the file aside and leaves no record behind.
+    Importes.clear();
+    Executer();
+    EXPECT_EQ(Importes, QStringList{QStringLiteral("DUPONT")});
+    EXPECT_TRUE(Rapport.Lignes.contains(
+        QStringLiteral("Le dossier \"MARTIN\" a déjà été intégré lors d'une exécution précédente interrompue.")))
+        << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(conserve));
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre);
     EXPECT_TRUE(QFile::exists(Scratch.filePath(QStringLiteral("entrees.SAV"))));
+    EXPECT_FALSE(QFile::exists(QDir(RepertoireRun()).filePath(QStringLiteral("IMPORT.ETAT"))));
+}
+
+// Refused by the import's checks or locked by another program: not integrated, left for the rerun.
+TEST_F(BoucleDossiers, UnDossierRefuseOuVerrouilleEstLaissePourLaReprise)
+{
+    Ecrire(Entrees, Lignes("DUPONT") + Lignes("MARTIN"));
+    {
+        auto autre = TVerrouDossierImport::Prendre(QStringLiteral("1"), QStringLiteral("MARTIN"), 0);
+        ASSERT_TRUE(autre);
+        Executer(QString(), {}, QStringLiteral("DUPONT"));
+    }
+    EXPECT_EQ(Importes, QStringList{QStringLiteral("DUPONT")});
+    EXPECT_TRUE(Rapport.Lignes.contains(QStringLiteral("*** Le dossier \"DUPONT\" n'a pas été intégré ***")));
+    EXPECT_TRUE(Rapport.Lignes.contains(
+        QStringLiteral("*** Le dossier \"MARTIN\" n'a pas été intégré : il est en cours d'importation par un autre programme ***")))
+        << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_EQ(Import->DossiersAReprendre(), (QStringList{QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}));
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
+    EXPECT_TRUE(QFile::exists(Entrees));
+
+    Importes.clear();
+    Executer();
+    EXPECT_EQ(Importes, (QStringList{QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}));
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre);
+    EXPECT_FALSE(QFile::exists(Entrees));
+}
+
+// A run of a file another run is importing right now leaves it alone.
+TEST_F(BoucleDossiers, UnFichierEnCoursDansUnAutreProgrammeNEstPasImporte)
+{
+    Ecrire(Entrees, Lignes("DUPONT"));
+    TRepriseImport autre(Temp, QStringLiteral("1"), Entrees);
+    EXPECT_THROW(Executer(), EFichierEnCoursImport);
+    EXPECT_TRUE(Importes.isEmpty());
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
+    EXPECT_TRUE(QFile::exists(Entrees));
 }
 
 TEST_F(BoucleDossiers, UnDossierQuiNePeutSOuvrirNArretePasLaBoucle)
@@ -223,7 +287,7 @@ TEST_F(BoucleDossiers, LeLancementRendLaFinDuProgrammeEtLeFichierAbsent)
 {
     Ecrire(Entrees, Lignes("DUPONT"));
     TLancementImport lancement;
-    lancement.ImporterFichier = [](const QString&, TStringList&, bool, TAttente*) { throw EArretApplication(3); };
+    lancement.ImporterFichier = [](const QString&, const TOrigineLignes&, TStringList&, bool, TAttente*) -> bool { throw EArretApplication(3); };
     try {
         lancement.Importer(Entrees, false, Rapport);
         FAIL() << "fin du programme perdue";
@@ -232,7 +296,8 @@ TEST_F(BoucleDossiers, LeLancementRendLaFinDuProgrammeEtLeFichierAbsent)
     }
     Cabinet->Scenario->Repondre(mrOk);
     EXPECT_EQ(lancement.Importer(Scratch.filePath(QStringLiteral("absent.txt")), false, Rapport), 2);
-    EXPECT_EQ(Cabinet->Scenario->Dialogues().last().Message, QStringLiteral("Le fichier d'importation n'existe pas !"));
+    EXPECT_EQ(Cabinet->Scenario->Dialogues().last().Message,
+              QStringLiteral("Le fichier d'importation n'existe pas !\r\n\"%1\"").arg(Scratch.filePath(QStringLiteral("absent.txt"))));
 }
 
 } // namespace

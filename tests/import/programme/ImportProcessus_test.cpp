@@ -143,11 +143,13 @@ QString Attendu(const QString& Nom, const QString& Obtenu)
 }
 
 // The files left in the firm's temporary folder.
+// The interface files left in the temporary folder and in the runs' folders under it.
 QStringList FichiersTemp(const TCabinetProcessus& Cabinet)
 {
     QStringList fichiers;
-    for (const QString& nom : QDir(Cabinet.Temp()).entryList(QDir::Files))
-        if (nom.contains(QStringLiteral("IN"))) fichiers << nom;
+    QDirIterator parcours(Cabinet.Temp(), QDir::Files, QDirIterator::Subdirectories);
+    while (parcours.hasNext())
+        if (const QString nom = parcours.nextFileInfo().fileName(); nom.contains(QStringLiteral("IN"))) fichiers << nom;
     return fichiers;
 }
 
@@ -219,7 +221,12 @@ TEST(ImportProcessus, UneLigneRefuseeGardeLeFichierEnErrEtLeCodeZero)
     EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString();
     EXPECT_EQ(FichiersTemp(cabinet), QStringList{QStringLiteral("1DUPONTIN.ERR")});
     const QStringList log = cabinet.LignesLog();
-    EXPECT_FALSE(log.filter(QStringLiteral("antérieure à la date d'édition définitive")).isEmpty()) << log.join(u'\n').toStdString();
+    // The refused lines are named where the user wrote them: the January entry, lines 1 and 2.
+    EXPECT_EQ(log.filter(QRegularExpression(QStringLiteral("^ligne \\d+ \\(fichier entrees.txt, ligne [12]\\): .*antérieure à la "
+                                                           "date d'édition définitive")))
+                  .size(),
+              2)
+        << log.join(u'\n').toStdString();
     auto dupont = cabinet.BaseDossier(QStringLiteral("DUPONT"));
     EXPECT_EQ(LignesEcritures(*dupont), (QStringList{QStringLiteral("AC|2|10|401000|Achat de février|0.00|20.00"),
                                                     QStringLiteral("AC|2|10|601000|Achat de février|20.00|0.00"),
@@ -231,10 +238,10 @@ TEST(ImportProcessus, UneLigneRefuseeGardeLeFichierEnErrEtLeCodeZero)
     VerifierCoherence(*martin, QStringLiteral("MARTIN"));
 }
 
-// A run killed earlier left DUPONT's interface file behind. Unattended, the question about it is
-// answered without anybody (the stale file is deleted, so nothing is imported twice) and the run
-// ends by itself.
-TEST(ImportProcessus, UnFichierLaisseParUnArretNeRetientPasLeRunSansSurveillance)
+// An interface file of the same name left in the temporary folder (by a run of another file, or
+// an older version of the program) is another run's: the run neither asks about it, nor imports
+// it, nor deletes it.
+TEST(ImportProcessus, UnFichierDUnAutreRunNEstNiImporteNiSupprime)
 {
     TCabinetProcessus cabinet({QStringLiteral("DUPONT")});
     const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
@@ -242,14 +249,13 @@ TEST(ImportProcessus, UnFichierLaisseParUnArretNeRetientPasLeRunSansSurveillance
                                    "DUPONT;OD;15/01/%1;P1;401000;Achat;Achat;;10,00;;\r\n")
                         .arg(Annee())
                         .toUtf8());
-    // What a run killed after its splitting leaves in the temporary folder.
     TDecoupageMultiDossier(cabinet.Temp(), QStringLiteral("1")).Executer(entrees);
     ASSERT_EQ(FichiersTemp(cabinet), QStringList{QStringLiteral("1DUPONTIN")});
 
     const TExecution execution = cabinet.Importer(entrees);
     EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString();
-    EXPECT_TRUE(execution.Erreurs.contains(QStringLiteral("voulez-vous le supprimer ? -> réponse automatique")))
-        << execution.Erreurs.toStdString();
+    EXPECT_FALSE(execution.Erreurs.contains(QStringLiteral("voulez-vous le supprimer ?"))) << execution.Erreurs.toStdString();
+    EXPECT_EQ(FichiersTemp(cabinet), QStringList{QStringLiteral("1DUPONTIN")});
     auto dupont = cabinet.BaseDossier(QStringLiteral("DUPONT"));
     EXPECT_EQ(LignesEcritures(*dupont).size(), 2);
 }
@@ -281,7 +287,9 @@ TEST(ImportProcessus, UnDossierIllisibleDonneDeuxEtLesAutresSontIntegres)
     EXPECT_EQ(log.filter(QStringLiteral("*** L'intégration du dossier \"MARTIN\" a échoué : ")).size(), 1)
         << log.join(u'\n').toStdString();
     EXPECT_EQ(FichiersTemp(cabinet), QStringList{QStringLiteral("1MARTININ.ERR")});
-    EXPECT_TRUE(QFile::exists(cabinet.Chemin(QStringLiteral("entrees.SAV"))));
+    // MARTIN is left for a rerun of the file.
+    EXPECT_TRUE(QFile::exists(entrees));
+    EXPECT_FALSE(QFile::exists(cabinet.Chemin(QStringLiteral("entrees.SAV"))));
 }
 
 TEST(ImportProcessus, FichierAbsentOuLogManquantDonnentDeux)

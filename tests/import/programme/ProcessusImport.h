@@ -147,8 +147,10 @@ inline QString CreerFifo(const QString& Chemin)
 
 class TCabinetProcessus {
 public:
-    // Dossiers: "CODE[:NAME[:PASSWORD]]"; SurMariaDB: commons and dossiers on the test server.
-    explicit TCabinetProcessus(const QStringList& Dossiers, bool SurMariaDB = false, const TServeurMariaDB& Serveur = {})
+    // Dossiers: "CODE[:NAME[:PASSWORD]]"; SurMariaDB: commons and dossiers on the test server (or
+    // on Serveur); Options: other options of the firm maker (--collaborateur ...).
+    explicit TCabinetProcessus(const QStringList& Dossiers, bool SurMariaDB = false, const QStringList& Options = {},
+                               const TServeurMariaDB& Serveur = {})
         : FSurMariaDB(SurMariaDB), FServeur(Serveur)
     {
         EnregistrerMoteursFichiers();
@@ -164,7 +166,7 @@ public:
         if (SurMariaDB)
             arguments << QStringLiteral("--mariadb") << FServeur.Adresse() << QStringLiteral("--utilisateur-sql")
                       << FServeur.Utilisateur << QStringLiteral("--mot-de-passe-sql") << FServeur.MotDePasse;
-        arguments << Chemin(QStringLiteral("cabinet"));
+        arguments << Options << Chemin(QStringLiteral("cabinet"));
         const TExecution creation = Lancer(QStringLiteral(MELIX_CREER_CABINET), arguments);
         EXPECT_EQ(creation.Code, 0) << creation.Erreurs.toStdString();
         const QRegularExpressionMatch parametres =
@@ -201,7 +203,10 @@ public:
     QProcessEnvironment Environnement() const
     {
         QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
-        if (FSurMariaDB) environnement.insert(QStringLiteral("MELIX_UQACLIENT"), Chemin(QStringLiteral("uqaclient.json")));
+        if (FSurMariaDB && PlateformeFactice)
+            environnement.insert(QStringLiteral("MELIX_UQACLIENT"), Chemin(QStringLiteral("uqaclient.json")));
+        else
+            environnement.remove(QStringLiteral("MELIX_UQACLIENT"));
         environnement.insert(QStringLiteral("MELIX_REGISTRE"), Chemin(QStringLiteral("registre")));
         environnement.insert(QStringLiteral("TMPDIR"), Chemin(QStringLiteral("tmp")));
         environnement.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -346,6 +351,8 @@ public:
     }
 
     QStringList Parametres;
+    // False: the program runs without the client platform's stand-in, as on a user's computer.
+    bool PlateformeFactice = true;
 
 private:
     static void Copier(const QString& Source, const QString& Destination)

@@ -13,7 +13,7 @@ TEST(ServeurArrete, ArretEtRedemarrageDuServeurPuisRepriseCommeUnImportPropre)
 {
     if (!TServeurMariaDBPrive::Disponible()) GTEST_SKIP() << "pas de serveur MariaDB installé (scripts/install-deps)";
     TServeurMariaDBPrive serveur;
-    TCabinetProcessus cabinet(Dossiers, true, serveur.Parametres());
+    TCabinetProcessus cabinet(Dossiers, true, {}, serveur.Parametres());
     cabinet.FigerModele();
     const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
     const QString sauvegarde = cabinet.Chemin(QStringLiteral("entrees.SAV"));

@@ -1,4 +1,5 @@
-// Names of the databases on a MySQL server, and the maintenance login through the platform.
+// Names of the databases on a MySQL server, and the maintenance login through the platform or,
+// without it, to the server itself.
 #include "EGestion.h"
 #include "U_ZUBGestionBdd.h"
 #include "UqaClientFactice.h"
@@ -110,24 +111,29 @@ TEST_F(ConnexionMariaDB, UnEchecDeConnexionEstUneErreurJamaisFaux)
               QStringLiteral("Erreur connexion Uqa : Le serveur \"inconnu\" est injoignable."));
 }
 
-TEST_F(ConnexionMariaDB, PlateformeInjoignable)
+// Without a platform library (absent, or unreachable) the program asks the server itself with the
+// account given: a server that does not answer is an error naming it, never "not MariaDB".
+TEST_F(ConnexionMariaDB, PlateformeInjoignableLeServeurEstInterrogeDirectement)
 {
     Bibliotheque->SetJoignable(false);
-    EXPECT_EQ(Erreur(QStringLiteral("maint"), QStringLiteral("s3cret"), QStringLiteral("srv-maria")),
-              QStringLiteral("Impossible de dialoguer avec UQAClient !"));
+    try {
+        ZUBGestionBddSQL::ConnexionMariaDB(QStringLiteral("maint"), QStringLiteral("s3cret"), QStringLiteral("127.0.0.1:1"));
+        ADD_FAILURE() << "un serveur qui ne répond pas n'est pas une erreur";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("127.0.0.1:1"))) << e.Message().toStdString();
+    }
 }
 
-TEST(BibliothequeUqaClient, AbsenteParDefaut)
+TEST(BibliothequeUqaClient, AbsenteParDefautLeServeurRepondLuiMeme)
 {
     DefinirBibliothequeUqaClient(nullptr);
     qunsetenv("MELIX_UQACLIENT");
     EXPECT_EQ(InstancierDialogueUqaClient<TIConnexion>(), nullptr);
-    try {
-        ZUBGestionBddSQL::ConnexionMariaDB(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("s"));
-        ADD_FAILURE();
-    } catch (const EGestion& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Impossible de dialoguer avec UQAClient !"));
-    }
+    const QString hote = qEnvironmentVariable("MELIX_TEST_MYSQL_HOST");
+    if (hote.isEmpty()) GTEST_SKIP() << "pas de serveur MariaDB de test (scripts/test-mariadb)";
+    EXPECT_TRUE(ZUBGestionBddSQL::ConnexionMariaDB(qEnvironmentVariable("MELIX_TEST_MYSQL_USER"),
+                                                   qEnvironmentVariable("MELIX_TEST_MYSQL_PASSWORD"),
+                                                   hote + u':' + qEnvironmentVariable("MELIX_TEST_MYSQL_PORT")));
 }
 
 TEST(BibliothequeUqaClient, ScenarioNommeParLEnvironnement)

@@ -1,9 +1,13 @@
-// Pictures of the import program's windows, the main window and the integration-error list after
-// a run, the analytic-levels dialog and the double progress window of the end pass, saved as PNG files in the folder given as first argument (scripts/screenshots).
+// Pictures of the import program's windows, the main window, its file chooser (Qt's French texts
+// installed as the program installs them) and the integration-error list after a run, the
+// analytic-levels dialog and the double progress window of the end pass, saved as PNG files in the
+// folder given as first argument (scripts/screenshots).
 #include <F_IntErreurs.h>
 #include <F_ParamIntAna.h>
 #include <F_ZUBImportMultiDossier.h>
 #include <InterfaceQt.h>
+#include <TraductionsQt.h>
+#include <mdBUTTONS.h>
 #include <TZUBCreerFiches.h>
 #include <U_FenetresImportQt.h>
 #include <U_ZUBLog.h>
@@ -11,10 +15,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryFile>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -29,6 +35,17 @@ void Enregistrer(QWidget* Fenetre, const QString& Dossier, const QString& Nom)
     std::printf("%s\n", qPrintable(chemin));
 }
 
+// Pictures the modal window that the next call opens, then closes it.
+void QuandModal(const QString& Dossier, const QString& Nom)
+{
+    QTimer::singleShot(0, [Dossier, Nom] {
+        auto* fenetre = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!fenetre) return QuandModal(Dossier, Nom);
+        Enregistrer(fenetre, Dossier, Nom);
+        fenetre->reject();
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -36,6 +53,7 @@ int main(int argc, char** argv)
     ZUBLog::Initialiser();
     ZUBParametre::Initialiser(argc, argv);
     QApplication application(argc, argv);
+    InstallerTraductionsQt(application);
     const QString dossier = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     DefinirInterfaceUtilisateur(std::make_unique<TInterfaceQt>());
     {
@@ -44,6 +62,8 @@ int main(int argc, char** argv)
         TFormZUBImportMultiDossier fenetre;
         fenetre.EditFichierImportation->setText(entrees.fileName());
         Enregistrer(&fenetre, dossier, QStringLiteral("import-multi-dossier"));
+        QuandModal(dossier, QStringLiteral("choix-fichier"));
+        fenetre.XPBitBtnChoixFichier->click();
 
         const QString tirets(100, u'-');
         for (const QString& ligne :

@@ -1,0 +1,33 @@
+#pragma once
+// The maintenance of the schemas on a MySQL/MariaDB server that the client platform does for the
+// program when it is installed, done here over a connection of the program's own: whether the
+// server is MariaDB, whether a schema lacks a table or a column of the structure files its
+// description file names, and the creation of what it lacks. The program uses it where no
+// platform library can be reached, logging in with the firm's SQL system account.
+//
+// Every failure raises: a refused connection names the server, a statement gives the server's
+// message, a missing description file is EGestion.
+
+#include "U_ZUBMoteurMySQL_Connexion.h"
+
+#include <QString>
+
+class TMaintenanceSchemasSQL {
+public:
+    // Adresse: "host" or "host:port".
+    TMaintenanceSchemasSQL(const QString& Adresse, const QString& Utilisateur, const QString& MotDePasse);
+
+    // The server says it is MariaDB (its version text).
+    bool EstMariaDB() const;
+    bool SchemaExiste(const QString& Schema) const;
+    // The schema is absent, or lacks a table or a column of the description's structure files.
+    bool MajNecessaire(const QString& Schema, const QString& FichierDescription) const;
+    // Creates the schema when absent, then what it lacks of each structure file; with
+    // EcrireVersion an empty version table receives its structure's version.
+    void MettreAJour(const QString& Schema, const QString& FichierDescription, bool EcrireVersion) const;
+
+private:
+    TParametresMySQL Parametres(const QString& Schema) const;
+
+    TParametresMySQL FServeur;
+};

@@ -1,0 +1,106 @@
+#include "U_VerrouDossierImport.h"
+
+#include "D_BDDCommun.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBBddJet_Fichiers.h"
+#include "U_ZUBDAL.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBLog.h"
+#include "U_ZUBMoteurFichier.h"
+#include "U_ZUBQuery.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+namespace {
+
+constexpr int AttenteDefautSecondes = 120;
+constexpr unsigned long PauseEssaisMs = 200;
+
+TZUBDataBase& BaseCommun() { return DataModuleBDDCommun().DatabaseC_COMMUN; }
+
+bool SurServeur(TZUBDataBase& Base) { return Base.Moteur() && Base.Moteur()->NomMoteur() == QStringLiteral("MySQL"); }
+
+// A server lock name is at most 64 characters: the codes are hashed into it (hex digits only,
+// so the name needs no quoting).
+QString NomVerrouServeur(const QString& CodeCabinet, const QString& CodeDossier)
+{
+    const QByteArray cle = (CodeCabinet + u'\x1f' + CodeDossier).toUtf8();
+    return QStringLiteral("melix_import_")
+        + QString::fromLatin1(QCryptographicHash::hash(cle, QCryptographicHash::Sha256).toHex().left(40));
+}
+
+// The lock file beside the commons file; empty when the commons have no file of their own.
+QString FichierVerrou(const QString& CodeCabinet, const QString& CodeDossier)
+{
+    const auto* moteur = dynamic_cast<const TZUBMoteurFichier*>(BaseCommun().Moteur());
+    const QString commun = moteur ? ZUBBddJetFichiers::Local(moteur->Source()) : QString();
+    if (commun.isEmpty())
+        return QString();
+    QString nom = QStringLiteral("IMPORT_%1_%2.LCK").arg(CodeCabinet, CodeDossier);
+    nom.replace(u'/', u'_').replace(u'\\', u'_');
+    return QFileInfo(commun).dir().filePath(nom);
+}
+
+int LireEntier(TZUBDataBase& Base, const QString& Requete)
+{
+    const auto requete = ZUBBdd::CreerRequete(Base, Requete, true);
+    return requete->Eof() || requete->Fields(0).IsNull() ? 0 : requete->Fields(0).AsInteger();
+}
+
+} // namespace
+
+struct TVerrouDossierImport::TPrive {
+    QString NomServeur; // the server lock held, or empty
+    ZUBBddJetFichiers::TVerrou Fichier;
+};
+
+TVerrouDossierImport::TVerrouDossierImport(std::unique_ptr<TPrive> Prive) : D(std::move(Prive)) {}
+
+int TVerrouDossierImport::AttenteParDefaut()
+{
+    bool ok = false;
+    const int valeur = qEnvironmentVariableIntValue("MELIX_ATTENTE_VERROU_DOSSIER", &ok);
+    return ok && valeur >= 0 ? valeur : AttenteDefautSecondes;
+}
+
+std::unique_ptr<TVerrouDossierImport> TVerrouDossierImport::Prendre(const QString& CodeCabinet, const QString& CodeDossier,
+                                                                    int AttenteSecondes)
+{
+    auto prive = std::make_unique<TPrive>();
+    TZUBDataBase& commun = BaseCommun();
+    if (SurServeur(commun)) {
+        const QString nom = NomVerrouServeur(CodeCabinet, CodeDossier);
+        if (LireEntier(commun, QStringLiteral("SELECT GET_LOCK('%1', %2)").arg(nom).arg(AttenteSecondes)) != 1)
+            return nullptr;
+        prive->NomServeur = nom;
+        return std::unique_ptr<TVerrouDossierImport>(new TVerrouDossierImport(std::move(prive)));
+    }
+    const QString fichier = FichierVerrou(CodeCabinet, CodeDossier);
+    if (!fichier.isEmpty()) {
+        QDeadlineTimer limite(qint64(AttenteSecondes) * 1000);
+        while (!prive->Fichier.PrendreFichierVerrou(fichier)) {
+            if (limite.hasExpired())
+                return nullptr;
+            QThread::msleep(PauseEssaisMs);
+        }
+    }
+    return std::unique_ptr<TVerrouDossierImport>(new TVerrouDossierImport(std::move(prive)));
+}
+
+TVerrouDossierImport::~TVerrouDossierImport()
+{
+    if (D->NomServeur.isEmpty()) {
+        D->Fichier.SupprimerEtLiberer();
+        return;
+    }
+    // The lock dies with the connection anyway; a connection lost here has let it go already.
+    try {
+        LireEntier(BaseCommun(), QStringLiteral("SELECT RELEASE_LOCK('%1')").arg(D->NomServeur));
+    } catch (const std::exception& e) {
+        ZUBLog::Signaler(QStringLiteral("Import : verrou du dossier : %1").arg(QString::fromUtf8(e.what())));
+    }
+}

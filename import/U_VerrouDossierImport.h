@@ -1,0 +1,32 @@
+#pragma once
+// One import at a time per dossier, across programs and workstations: a run holds the dossier's
+// lock from before its opening until it is closed again. On a firm whose commons are on files,
+// an exclusive flock on a file beside the commons ("IMPORT_<firm>_<dossier>.LCK"); on the server,
+// a named lock of the commons' connection. Both die with the process, so a killed run never
+// leaves a dossier locked. Commons behind the data web service have neither and are not locked.
+//
+// Main thread.
+
+#include <QString>
+
+#include <memory>
+
+class TVerrouDossierImport {
+public:
+    // The lock of the dossier, waited for up to AttenteSecondes; null when another program kept
+    // it all that time.
+    static std::unique_ptr<TVerrouDossierImport> Prendre(const QString& CodeCabinet, const QString& CodeDossier,
+                                                         int AttenteSecondes);
+    ~TVerrouDossierImport();
+    TVerrouDossierImport(const TVerrouDossierImport&) = delete;
+    TVerrouDossierImport& operator=(const TVerrouDossierImport&) = delete;
+
+    // How long a run waits for a dossier another program imports: MELIX_ATTENTE_VERROU_DOSSIER
+    // seconds, 120 by default.
+    static int AttenteParDefaut();
+
+private:
+    struct TPrive;
+    explicit TVerrouDossierImport(std::unique_ptr<TPrive> Prive);
+    std::unique_ptr<TPrive> D;
+};

@@ -1,0 +1,214 @@
+#include "U_IntMelixImportation.h"
+
+#include "CheminWindows.h"
+#include "CodePage.h"
+#include "Exceptions.h"
+#include "TAttente.h"
+#include "U_UtilsDivers.h"
+#include "U_ZUBFichier.h"
+#include "U_ZUBLog.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString TitreInterface = QStringLiteral("Interface en cours...");
+
+QString MessageDe(const std::exception& e)
+{
+    if (const auto* exception = dynamic_cast<const Exception*>(&e))
+        return exception->Message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+// The name with its extension replaced by ".ERR" (added when there is none).
+QString NomErreur(const QString& chemin)
+{
+    const QFileInfo info(chemin);
+    const QString nom = info.fileName();
+    const qsizetype point = nom.lastIndexOf(u'.');
+    return info.dir().filePath((point > 0 ? nom.left(point) : nom) + QStringLiteral(".ERR"));
+}
+
+} // namespace
+
+TImportation::TImportation() : FAttente(std::make_unique<TAttente>())
+{
+    FAttente->SetTitre(TitreInterface);
+    FAttente->SurTraitement = [this](TAttente*) { ExecuterTraitement(); };
+    ListeAvert.SetSorted(true);
+    ListeAvert.SetDuplicates(dupIgnore);
+    for (const TTypeEnregistrement& type : ComptaEnregTypes())
+        ObjectDictionaryComptaEnregTypes.insert(QString::fromLatin1(type.Nom),
+                                                CreerDictionnairePositions(type.Champs));
+}
+
+TImportation::~TImportation() = default;
+
+void TImportation::Executer()
+{
+    if (TailleFichier(FFichier) != 0)
+        FAttente->Executer();
+}
+
+void TImportation::ExtraireChamp(const QString& Ligne, const QString& NomChamp, QString& Valeur, bool OEM,
+                                 const QString& NomEnregistrement) const
+{
+    Valeur.clear();
+    const auto dictionnaire = ObjectDictionaryComptaEnregTypes.constFind(NomEnregistrement);
+    if (dictionnaire == ObjectDictionaryComptaEnregTypes.cend())
+        return;
+    const auto position = dictionnaire->constFind(NomChamp);
+    if (position != dictionnaire->cend())
+        Valeur = ExtraireValeur(Ligne, *position, OEM);
+}
+
+void TImportation::ApresLecture()
+{
+    if (FDossierCourant && !FDossierCourant->CodeDossier().isEmpty())
+        FDossierCourant->InitialiserDossier(FDossierCourant->CodeDossier());
+}
+
+void TImportation::Reinitialiser()
+{
+    ImportNonAutoriseTRST = ImportNonAutorise = false;
+    NumLgn = FNbLgnErreur = 0;
+    NbLignesImport = NbLigneHisto = NbLigneEcrExercice = NbLignesAnaN = NbLignesAnaNm = 0;
+    NbLignesTiers = NbLignesTiersMaj = NbLignesBanqTiers = NbLignesBanqTiersMaj = 0;
+    NbCpt40 = NbCpt41 = 0;
+    ListeErr.Clear();
+    ListeAvert.Clear();
+    TypeGOk = false;
+    PremierPassGed = true;
+    FDerniereLigne.clear();
+    FEchec.clear();
+}
+
+void TImportation::ExecuterTraitement()
+{
+    Reinitialiser();
+    const QString chemin = CheminWindows::VersLocal(FFichier);
+    NombreLignesTotal = ZUBFichier::CompterNombreLignes(chemin);
+    FAttente->SetValeurMax(NombreLignesTotal);
+    FAttente->SetPosition(0);
+    NumLgnBorne = 0;
+
+    FHdl = std::make_unique<QFile>(chemin);
+    if (!FHdl->open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(FFichier, FHdl->errorString()));
+    if (FErreurs && FRAZErreurs)
+        FErreurs->Clear();
+    try {
+        LireFichier();
+    } catch (const std::exception& e) {
+        // Outside a line's own handling: the reading ends, the end pass is not run.
+        FEchec = MessageDe(e);
+        if (FErreurs)
+            ++FNbLgnErreur;
+        SignalerErreur(MessageDe(e), FDerniereLigne, FErreurs);
+    }
+    FHdl.reset();
+    if (FErreurs)
+        for (int i = 0; i < FErreurs->Count(); ++i)
+            FErreurs->SetStrings(i, QString(FErreurs->Strings(i)).replace(QStringLiteral("\r\n"), QStringLiteral(";")));
+    TerminerFichier();
+}
+
+void TImportation::LireFichier()
+{
+    ControlerAvantLecture();
+    if (ImportNonAutoriseTRST || ImportNonAutorise)
+        return;
+    if (FEffacementMouvements) {
+        if (!FDossierCourant)
+            throw Exception(QStringLiteral("Suppression des mouvements N et N+1 impossible : aucun dossier n'est ouvert."));
+        FDossierCourant->SupprimerMouvementsNNp1();
+    }
+    AvantLecture();
+    if (ImportNonAutoriseTRST || ImportNonAutorise)
+        return;
+    NumLgn = 0;
+    FAttente->SetTitre(TitreInterface);
+    FAttente->SetValeurMax(NombreLignesTotal);
+    FAttente->SetPosition(0);
+    NumLgnBorne = 0;
+    PremiereLigneTypeO = true;
+    NbEcr = 0;
+    QString ligne;
+    while (LireLigne(ligne))
+        if (!ligne.isEmpty())
+            TraiterLigne(ligne);
+    if (FDerniereLigne.startsWith(u'O') && !Observation.isEmpty())
+        EcrireObservation();
+    ApresLecture();
+}
+
+void TImportation::TraiterLigne(QString& Ligne)
+{
+    try {
+        RecupererLigne(Ligne);
+    } catch (const EImportInterrompu&) {
+        throw;
+    } catch (const std::exception& e) {
+        if (FErreurs)
+            ++FNbLgnErreur;
+        SignalerErreur(MessageDe(e), Ligne, FErreurs ? &ListeErr : nullptr);
+    }
+}
+
+void TImportation::SignalerErreur(const QString& Message, const QString& Ligne, TStringList* Liste)
+{
+    QString texte = QStringLiteral("ligne %1").arg(NumLgn);
+    const int source = NumLgn > 0 && NumLgn <= FOrigine.Lignes.size() ? FOrigine.Lignes.at(NumLgn - 1) : 0;
+    if (source > 0)
+        texte += QStringLiteral(" (fichier %1, ligne %2)").arg(FOrigine.Fichier).arg(source);
+    texte += QStringLiteral(": ") + Message;
+    if (Liste)
+        Liste->Add(texte);
+    ZUBLog::Signaler(texte);
+    ZUBLog::Signaler(Ligne);
+}
+
+bool TImportation::LireLigne(QString& Ligne)
+{
+    if (!FHdl || FHdl->atEnd())
+        return false;
+    QByteArray octets = FHdl->readLine();
+    while (!octets.isEmpty() && (octets.back() == '\n' || octets.back() == '\r'))
+        octets.chop(1);
+    Ligne = CodePage::DecoderAnsi(octets);
+    FDerniereLigne = Ligne;
+    ++NumLgn;
+    AfficherProgression();
+    return true;
+}
+
+void TImportation::AfficherProgression()
+{
+    if (NumLgn < NumLgnBorne)
+        return;
+    NumLgnBorne += 100;
+    FAttente->SetPosition(FAttente->Position() + 100);
+    FAttente->SetTexte(QStringLiteral("Ligne n°%1 à %2").arg(NumLgn).arg(NumLgnBorne - 1));
+}
+
+void TImportation::TerminerFichier()
+{
+    if (ImportNonAutoriseTRST || ImportNonAutorise)
+        return;
+    const QString chemin = CheminWindows::VersLocal(FFichier);
+    if (FErreurs && FErreurs->Count() > 0 && FNbLgnErreur > 0) {
+        const QString nomErreur = NomErreur(chemin);
+        QFile::remove(nomErreur);
+        if (!QFile::rename(chemin, nomErreur))
+            ZUBLog::Signaler(QStringLiteral("Le fichier \"%1\" n'a pas pu être renommé en \"%2\".").arg(chemin, nomErreur));
+    } else if (FEffacement) {
+        if (!QFile::remove(chemin))
+            ZUBLog::Signaler(QStringLiteral("Le fichier \"%1\" n'a pas pu être supprimé.").arg(chemin));
+    } else if (FRAZ) {
+        QFile fichier(chemin);
+        if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw EInOutError(QStringLiteral("Impossible de vider le fichier \"%1\" : %2").arg(FFichier, fichier.errorString()));
+    }
+}

@@ -1,0 +1,158 @@
+#pragma once
+// The engine that runs one fixed-width interface file line by line inside a
+// wait window: layouts and field extraction, progress, a guard around every
+// line that collects its error and goes on, and at the end the fate of the
+// file (renamed ".ERR" when lines were refused, else deleted or emptied).
+// A subclass gives the checks that may refuse the file (ControlerAvantLecture), the first
+// pass (AvantLecture), the handling of one line
+// (RecupererLigne) and the end pass (ApresLecture).
+
+#include "Exceptions.h"
+#include "TStringList.h"
+#include "U_IntMelix.h"
+
+#include <QFile>
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+class TAttente;
+
+// Where the lines of an interface file come from, when it was written from another file.
+struct TOrigineLignes {
+    QString Fichier;     // the name of the file it was written from
+    QVector<int> Lignes; // item i: that file's line behind the interface file's line i + 1; 0 for none
+};
+
+// Raised by a handler when what it met ends the whole file's import (a commit of lines already
+// read refused): never taken for one line's error.
+MELIX_EXCEPTION(EImportInterrompu, Exception);
+
+// What the run asks of the open dossier; the accounting import wires it to
+// the dossier's data. Without one, no dossier is open.
+class IDossierCourant {
+public:
+    virtual ~IDossierCourant() = default;
+    // Code of the open dossier, empty when none.
+    virtual QString CodeDossier() = 0;
+    // Reloads the dossier's record from the commons (title refreshed).
+    virtual void InitialiserDossier(const QString& CodeDossier) = 0;
+    // Deletes the movements of years N and N+1 (the balance kept), on the
+    // web copy too when the dossier is published, then refreshes the entry
+    // and journal tables, the parameters and the balance.
+    virtual void SupprimerMouvementsNNp1() = 0;
+};
+
+class TImportation {
+public:
+    TImportation();
+    virtual ~TImportation();
+    TImportation(const TImportation&) = delete;
+    TImportation& operator=(const TImportation&) = delete;
+
+    // Runs the file when it is not empty; a missing file raises EInOutError.
+    void Executer();
+
+    // The value of the field NomChamp of the layout NomEnregistrement
+    // ("COMPTA_ENREG_TYPE_2" ...); empty when either is unknown.
+    void ExtraireChamp(const QString& Ligne, const QString& NomChamp, QString& Valeur, bool OEM,
+                       const QString& NomEnregistrement) const;
+
+    const QString& Fichier() const { return FFichier; }
+    void SetFichier(const QString& Valeur) { FFichier = Valeur; }
+    // The caller's report list (not owned); without one line errors are not collected.
+    TStringList* Erreurs() const { return FErreurs; }
+    void SetErreurs(TStringList* Valeur) { FErreurs = Valeur; }
+    bool RAZ() const { return FRAZ; }
+    void SetRAZ(bool Valeur) { FRAZ = Valeur; }
+    bool Effacement() const { return FEffacement; }
+    void SetEffacement(bool Valeur) { FEffacement = Valeur; }
+    bool EffacementMouvements() const { return FEffacementMouvements; }
+    void SetEffacementMouvements(bool Valeur) { FEffacementMouvements = Valeur; }
+    bool RAZErreurs() const { return FRAZErreurs; }
+    void SetRAZErreurs(bool Valeur) { FRAZErreurs = Valeur; }
+    bool LimiterCodeComptes() const { return FLimiterCodeComptes; }
+    void SetLimiterCodeComptes(bool Valeur) { FLimiterCodeComptes = Valeur; }
+    void SetEffacementDocGED(bool Valeur) { FEffacementDocGED = Valeur; }
+    bool MasquerMsgErreurAna() const { return FMasquerMsgErreurAna; }
+    void SetMasquerMsgErreurAna(bool Valeur) { FMasquerMsgErreurAna = Valeur; }
+    void SetDossierCourant(IDossierCourant* Valeur) { FDossierCourant = Valeur; }
+    // A line error then also names the line of the file the interface file was written from.
+    void SetOrigineLignes(TOrigineLignes Valeur) { FOrigine = std::move(Valeur); }
+
+    int NbLgnErreur() const { return FNbLgnErreur; }
+    // The message of the error that ended the last run outside a line's own handling (the
+    // deletion of movements, the first pass, the end pass); empty when the file ran through. The
+    // report holds it as a line error, but the file is not integrated: callers must tell.
+    const QString& Echec() const { return FEchec; }
+    // The first pass refused the file (a right missing, another user connected): nothing of it
+    // was imported.
+    bool Refuse() const { return ImportNonAutoriseTRST || ImportNonAutorise; }
+
+protected:
+    // The checks that may refuse the file (ImportNonAutoriseTRST, ImportNonAutorise). They run
+    // before the movements are deleted, so a refused file leaves the dossier as it was.
+    virtual void ControlerAvantLecture() {}
+    virtual void AvantLecture() {}
+    // Reloads the open dossier's record; the subclass's end pass calls it first.
+    virtual void ApresLecture();
+    virtual void RecupererLigne(QString& Ligne) = 0;
+    // Writes the pending observation text; only the accounting import keeps one.
+    virtual void EcrireObservation() {}
+
+    // The next line of the file being read: NumLgn and the progress move.
+    // False at the end of the file. Handlers that consume lines use it too.
+    bool LireLigne(QString& Ligne);
+    void AfficherProgression();
+
+    TAttente& Attente() { return *FAttente; }
+    IDossierCourant* DossierCourant() const { return FDossierCourant; }
+
+    TStringList ListeErr;
+    TStringList ListeAvert;   // sorted, duplicates dropped
+    bool ImportNonAutoriseTRST = false;
+    bool ImportNonAutorise = false;
+    QHash<QString, TDictionnairePositions> ObjectDictionaryComptaEnregTypes;
+    int NombreLignesTotal = 0;
+    int NumLgn = 0;
+    int NumLgnBorne = 0;
+    int FNbLgnErreur = 0;
+    int NbLignesImport = 0, NbLigneHisto = 0, NbLigneEcrExercice = 0, NbLignesAnaN = 0,
+        NbLignesAnaNm = 0, NbLignesTiers = 0, NbLignesTiersMaj = 0, NbLignesBanqTiers = 0,
+        NbLignesBanqTiersMaj = 0, NbCpt40 = 0, NbCpt41 = 0;
+    QString Observation;
+    bool PremiereLigneTypeO = true;
+    bool ErreurEcrJnlBoque = false;
+    bool EcritureSupANp1 = false;
+    int NbLigIN = 0;
+    int NbEcr = 0;
+    bool TypeGOk = false;
+    bool PremierPassGed = true;
+
+    QString FFichier;
+    TStringList* FErreurs = nullptr;
+    bool FRAZ = true;
+    bool FEffacement = false;
+    bool FEffacementMouvements = false;
+    bool FRAZErreurs = true;
+    bool FLimiterCodeComptes = false;
+    bool FEffacementDocGED = false;
+    bool FMasquerMsgErreurAna = false;
+
+private:
+    void ExecuterTraitement();
+    void Reinitialiser();
+    void LireFichier();
+    void TraiterLigne(QString& Ligne);
+    void SignalerErreur(const QString& Message, const QString& Ligne, TStringList* Liste);
+    void TerminerFichier();
+
+    std::unique_ptr<TAttente> FAttente;
+    IDossierCourant* FDossierCourant = nullptr;
+    std::unique_ptr<QFile> FHdl;
+    QString FDerniereLigne;
+    QString FEchec;
+    TOrigineLignes FOrigine;
+};

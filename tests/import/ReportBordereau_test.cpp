@@ -1,0 +1,232 @@
+// The suspense account 471 of the interface import, through the whole import on each engine and
+// each generator pair: a block of more than 30 000 lines goes on in a continuation entry through
+// it, created once on a chart that lacks it, where both generators and the balance rebuild know
+// of it; an entry that cannot be balanced on it is left out whole; the balance mark is cleared
+// only by a rebuild that succeeded.
+
+#include "DossierImport.h"
+
+#include "D_BDDCommun.h"
+#include "JetConnexion.h"
+#include "U_GenEcrLocal.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBMoteurMySQL_Connexion.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr int LignesParEcriture = 30000;
+
+// One "2" line of the journal "LG" (not in the chart), on 15 March 2024, 1.00 on the account.
+QString LigneLongue(const char* Compte, const char* Sens)
+{
+    return Enregistrement(COMPTA_ENREG_TYPE_2, {{"INT_JAL", QStringLiteral("LG")},
+                                                {"INT_TJL", QStringLiteral("4")},
+                                                {"INT_DAT", QStringLiteral("240315")},
+                                                {"INT_CPT", QString::fromLatin1(Compte)},
+                                                {"INT_DC", QString::fromLatin1(Sens)},
+                                                {"INT_MT", QStringLiteral("100")},
+                                                {"INT_LIB", QStringLiteral("Ligne")}});
+}
+
+// A block of Paires lines debiting 606100 and crediting 512000 alike, then the lines of Fin.
+QStringList Bloc(int Paires, const QStringList& Fin)
+{
+    const QString debit = LigneLongue("G606100", "0");
+    const QString credit = LigneLongue("G512000", "1");
+    QStringList lignes{QStringLiteral("1")};
+    lignes.reserve(2 * Paires + Fin.size() + 2);
+    for (int i = 0; i < Paires; ++i)
+        lignes << debit << credit;
+    lignes << Fin << QStringLiteral("3");
+    return lignes;
+}
+
+// The importer, which notes the balance mark of the dossier while the file is read and gives
+// the in-memory generators a private connection of the test's engine for their synchronisation.
+class TImportLong : public TImportEssai {
+public:
+    QStringList MarquesPendantLImport;
+    TOuvrirBaseSynchro OuvrirBaseSynchro;
+
+protected:
+    void AvantLecture() override
+    {
+        TImportEssai::AvantLecture();
+        for (IGenererEcriture* g : {static_cast<IGenererEcriture*>(GE_NetNp1.get()), static_cast<IGenererEcriture*>(GE_Histo.get())})
+            if (auto* locale = dynamic_cast<TGenererEcritureLocale*>(g))
+                locale->SetOuvrirBaseSynchro(OuvrirBaseSynchro);
+    }
+    void RecupererLigne(QString& Ligne) override
+    {
+        auto requete = ZUBBdd::CreerRequete(QStringLiteral("DB_D_COMPTA"),
+                                            QStringLiteral("SELECT PAR_RECALCULER_BALANCE FROM PARAMETRE_COMPTA"), true);
+        MarquesPendantLImport << requete->Fields(0).AsString();
+        TImportEssai::RecupererLigne(Ligne);
+    }
+};
+
+// A trigger of the dossier's database, beside the engine, that refuses the rows of the table on
+// the account 471 (dropped with Creer false).
+void Refuser471(ContexteJet& Contexte, const QString& Table, bool Creer)
+{
+    JetConnexion connexion;
+    ASSERT_TRUE(connexion.Ouvrir(Contexte.Chemin));
+    connexion.DefinirTraduction(false);
+    const QString requete = Creer ? QStringLiteral("CREATE TRIGGER refus_471 BEFORE INSERT ON %1 WHEN NEW.CPT_CODE = "
+                                                   "'471' BEGIN SELECT RAISE(ABORT, 'refus du 471'); END")
+                                        .arg(Table)
+                                  : QStringLiteral("DROP TRIGGER refus_471");
+    ASSERT_GE(connexion.Executer(requete), 0) << connexion.DerniereErreur().toStdString();
+}
+
+void Refuser471(ContexteMariaDB&, const QString& Table, bool Creer)
+{
+    TZUBConnexionMySQL connexion(ContexteMariaDB::Parametres(ContexteMariaDB::Schema));
+    connexion.Executer(Creer ? QStringLiteral("CREATE TRIGGER refus_471 BEFORE INSERT ON %1 FOR EACH ROW BEGIN IF "
+                                              "NEW.CPT_CODE = '471' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                                              "'refus du 471'; END IF; END")
+                                   .arg(Table)
+                             : QStringLiteral("DROP TRIGGER refus_471"));
+}
+
+} // namespace
+
+template <class Contexte>
+class ReportBordereau : public DossierImport<Contexte> {
+protected:
+    void SetUp() override
+    {
+        DossierImport<Contexte>::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure())
+            return;
+        auto import = std::make_unique<TImportLong>();
+        import->OuvrirBaseSynchro = [](const QString& Nom) {
+            auto base = std::make_unique<TZUBDataBase>(Nom);
+            base->SetDatabaseName(Nom);
+            DossierCompta<Contexte>::FContexteSuite.Connecter(*base);
+            RendreConnexionPrivee(*base);
+            return base;
+        };
+        Observe = import.get();
+        this->Import = std::move(import);
+        this->Import->SetErreurs(&this->CompteRendu);
+    }
+    void TearDown() override
+    {
+        DataModuleBDDCommun().SetGenerationEcritureLocale(false);
+        DossierImport<Contexte>::TearDown();
+    }
+
+    // Imports the block through the pair, then checks what every long block must leave: each
+    // line of the file once, in two entries of the new journal, each balanced, the suspense
+    // account created once with its movements in the balance, the balance equal to the lines and
+    // its mark cleared only at the end; Reequilibrage says whether the last entry was balanced
+    // on 471.
+    void ImporterEtVerifier(bool EnMemoire, const QStringList& Lignes, int Debits, int Credits, bool Reequilibrage)
+    {
+        DataModuleBDDCommun().SetGenerationEcritureLocale(EnMemoire);
+        this->ImporterFichier(Lignes);
+        const QString rapport = this->CompteRendu.ToStringList().join(u'\n');
+        EXPECT_FALSE(rapport.contains(QStringLiteral("erreur"), Qt::CaseInsensitive)) << rapport.toStdString();
+        EXPECT_FALSE(QFile::exists(this->FDossier.filePath(QStringLiteral("A123IN.ERR")))) << rapport.toStdString();
+        EXPECT_EQ(rapport.contains(QStringLiteral("Ajout de 1 lignes de rééquilibrage d'écriture.")), Reequilibrage)
+            << rapport.toStdString();
+
+        EXPECT_EQ(this->Compter(QStringLiteral("JOURNAL"), QStringLiteral("JNL_CODE = 'LG'")), 1);
+        EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("JNL_CODE = 'LG'")), 2);
+        EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 2);
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("CPT_CODE = '606100' AND LE_DEB_ORG = 1")),
+                  Debits);
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("CPT_CODE = '512000' AND LE_CRE_ORG = 1")),
+                  Credits);
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"),
+                                QStringLiteral("CPT_CODE = '471' AND LE_LIB = 'Report du bordereau d''import'")),
+                  2);
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("CPT_CODE = '471'")),
+                  Reequilibrage ? 3 : 2);
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), Debits + Credits + (Reequilibrage ? 3 : 2));
+        EXPECT_EQ(this->Compter(QStringLiteral("COMPTE"), QStringLiteral("CPT_CODE = '471'")), 1);
+        EXPECT_NE(this->Compter(QStringLiteral("BALANCE"), QStringLiteral("CPT_CODE = '471'")), 0);
+        this->VerifierCoherence();
+
+        EXPECT_EQ(Observe->MarquesPendantLImport.value(0), QStringLiteral("O"));
+        EXPECT_EQ(this->Texte(QStringLiteral("SELECT PAR_RECALCULER_BALANCE FROM PARAMETRE_COMPTA")), QStringLiteral("N"));
+    }
+
+    // 30 001 lines short of 1.00 of credit: the split after the last line, then the
+    // continuation balanced on 471.
+    void ImporterBlocDesequilibre(bool EnMemoire)
+    {
+        const int paires = LignesParEcriture / 2;
+        ImporterEtVerifier(EnMemoire, Bloc(paires, {LigneLongue("G606100", "0")}), paires + 1, paires, true);
+    }
+    // 30 002 balanced lines: the split after the 30 001st line, its credit in the continuation.
+    void ImporterBlocEquilibre(bool EnMemoire)
+    {
+        const int paires = LignesParEcriture / 2 + 1;
+        ImporterEtVerifier(EnMemoire, Bloc(paires, {}), paires, paires, false);
+    }
+
+    TImportLong* Observe = nullptr;
+};
+
+TYPED_TEST_SUITE(ReportBordereau, Moteurs);
+
+TYPED_TEST(ReportBordereau, BlocDesequilibreParLesGenerateursEnBase)
+{
+    this->ImporterBlocDesequilibre(false);
+}
+
+TYPED_TEST(ReportBordereau, BlocDesequilibreParLesGenerateursEnMemoire)
+{
+    this->ImporterBlocDesequilibre(true);
+}
+
+TYPED_TEST(ReportBordereau, BlocEquilibreParLesGenerateursEnBase)
+{
+    this->ImporterBlocEquilibre(false);
+}
+
+TYPED_TEST(ReportBordereau, BlocEquilibreParLesGenerateursEnMemoire)
+{
+    this->ImporterBlocEquilibre(true);
+}
+
+// The suspense account refused by the database: the entry that needed it is reported and left
+// out whole by either pair, never kept unbalanced; the next entry is imported.
+TYPED_TEST(ReportBordereau, CompteAttenteRefuseEcritureEcartee)
+{
+    for (const bool enMemoire : {false, true}) {
+        SCOPED_TRACE(enMemoire ? "en mémoire" : "en base");
+        this->CompteRendu.Clear();
+        DataModuleBDDCommun().SetGenerationEcritureLocale(enMemoire);
+        Refuser471(this->FContexteSuite, QStringLiteral("COMPTE"), true);
+        this->ImporterFichier({QStringLiteral("1"), LigneLongue("G606100", "0"), LigneLongue("G606100", "0"),
+                               LigneLongue("G512000", "1"), QStringLiteral("3"), QStringLiteral("1"),
+                               LigneLongue("G606100", "0"), LigneLongue("G512000", "1"), QStringLiteral("3")});
+        Refuser471(this->FContexteSuite, QStringLiteral("COMPTE"), false);
+        const QString rapport = this->CompteRendu.ToStringList().join(u'\n');
+        EXPECT_TRUE(rapport.contains(QStringLiteral("refus du 471"))) << rapport.toStdString();
+        EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 1) << rapport.toStdString();
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 2) << rapport.toStdString();
+        this->VerifierCoherence();
+        this->Sql(QStringLiteral("DELETE FROM LIGNE_ECRITURE"));
+        this->Sql(QStringLiteral("DELETE FROM ECRITURE"));
+    }
+}
+
+// The balance rebuild refused at the end of the file: the mark stays "O", so the next opening
+// rebuilds the balance.
+TYPED_TEST(ReportBordereau, MarqueConserveeSiLaBalanceNEstPasReconstruite)
+{
+    Refuser471(this->FContexteSuite, QStringLiteral("BALANCE"), true);
+    this->Dialogues->Repondre(mrOk);
+    this->ImporterFichier({QStringLiteral("1"), LigneLongue("G606100", "0"), QStringLiteral("3")});
+    Refuser471(this->FContexteSuite, QStringLiteral("BALANCE"), false);
+    ASSERT_EQ(this->Dialogues->Dialogues().size(), 1);
+    EXPECT_TRUE(this->Dialogues->Dialogues()[0].Message.contains(QStringLiteral("refus du 471")));
+    EXPECT_EQ(this->Compter(QStringLiteral("BALANCE"), QStringLiteral("CPT_CODE = '471'")), 0);
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT PAR_RECALCULER_BALANCE FROM PARAMETRE_COMPTA")), QStringLiteral("O"));
+}

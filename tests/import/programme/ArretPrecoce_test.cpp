@@ -1,0 +1,151 @@
+// The unattended runs that stop before their import (the firm not opened, no entries file): the
+// log of /FICHIER_LOG= always says why, the message names what is missing, the exit code is the
+// README's (1 the firm not opened, 2 the run stopped) and the entries file is left as it was.
+#include "ProcessusImport.h"
+
+#include <unistd.h>
+
+namespace {
+
+struct TCasArret {
+    const char* Nom;
+    // The switches of the run: the firm's with these replaced or removed ("/X=" alone removes).
+    QStringList Changements;
+    int Code;
+    QString Raison;  // a line of the log
+    QString Conclusion;
+};
+
+const QString NonOuvert = QStringLiteral("*** Traitement interrompu : le cabinet n'a pas été ouvert ***");
+const QString AucunFichier = QStringLiteral("*** Traitement interrompu : aucun fichier importé ***");
+
+// The switches of an unattended run of Entrees by ADMIN, with Changements applied.
+QStringList Arguments(const TCabinetProcessus& Cabinet, const QString& Entrees, const QStringList& Changements)
+{
+    QStringList arguments = QStringList{QStringLiteral("/FICHIER=") + Entrees, QStringLiteral("/AUTO"),
+                                        QStringLiteral("/FICHIER_LOG=") + Cabinet.Log()}
+                            + Cabinet.Parametres + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")};
+    for (const QString& changement : Changements) {
+        const QString nom = changement.section(u'=', 0, 0) + u'=';
+        arguments.removeIf([&](const QString& a) { return a.startsWith(nom); });
+        if (changement != nom) arguments << changement;
+    }
+    return arguments;
+}
+
+void EcrireEntrees(const QString& Chemin)
+{
+    QFile fichier(Chemin);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.write("DUPONT;AC;05/01/2024;F001;401000;Fournisseur;Facture;;120,00;;\r\n"
+                  "DUPONT;AC;05/01/2024;F001;606100;Fournisseur;Facture;120,00;;;\r\n");
+}
+
+// The run's exit code, its log holding the reason and ending with the conclusion.
+void VerifierArret(const TCabinetProcessus& Cabinet, const TExecution& Execution, int Code, const QString& Raison,
+                   const QString& Conclusion)
+{
+    EXPECT_FALSE(Execution.Tue);
+    EXPECT_EQ(Execution.Code, Code) << Execution.Erreurs.toStdString();
+    const QStringList log = Cabinet.LignesLog();
+    EXPECT_TRUE(log.contains(Raison)) << log.join(u'\n').toStdString();
+    EXPECT_EQ(log.value(log.size() - 1), Conclusion) << log.join(u'\n').toStdString();
+}
+
+TEST(ArretPrecoce, ChaqueArretEcritSaRaisonDansLeLogAvecLeCodeDuReadme)
+{
+    TCabinetProcessus cabinet({QStringLiteral("DUPONT")});
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    EcrireEntrees(entrees);
+    const QString configurationAbsente = cabinet.Chemin(QStringLiteral("absente.cfg"));
+    const QString fichierAbsent = cabinet.Chemin(QStringLiteral("absent.txt"));
+    const TCasArret cas[] = {
+        {"mot de passe refusé", {QStringLiteral("/MDPC=faux")}, 1,
+         QStringLiteral("Mot de passe incorrect pour le collaborateur \"ADMIN\" !"), NonOuvert},
+        {"sans /UTIL=", {QStringLiteral("/UTIL=")}, 1,
+         QStringLiteral("Le collaborateur n'a pas été indiqué : le paramètre /UTIL= est obligatoire pour le cabinet \"1\" !"),
+         NonOuvert},
+        {"cabinet inconnu", {QStringLiteral("/CABINET=2")}, 1, QStringLiteral("Le cabinet \"2\" n'existe pas !"), NonOuvert},
+        {"configuration absente", {QStringLiteral("/FICHIERCONFIG=") + configurationAbsente}, 1,
+         QStringLiteral("Impossible d'ouvrir le fichier \"%1\". Le fichier spécifié est introuvable.").arg(configurationAbsente),
+         NonOuvert},
+        {"aucun environnement", {QStringLiteral("/FICHIERCONFIG=")}, 1,
+         QStringLiteral("Aucun environnement n'est configuré sur ce poste. La gestion des environnements n'est pas disponible "
+                        "dans ce programme : indiquez le fichier de configuration par le paramètre /FICHIERCONFIG=. "
+                        "L'application va se fermer."),
+         NonOuvert},
+        {"fichier d'entrées absent", {QStringLiteral("/FICHIER=") + fichierAbsent}, 2,
+         QStringLiteral("Le fichier d'importation n'existe pas ! \"%1\"").arg(fichierAbsent), AucunFichier},
+        {"sans /FICHIER=", {QStringLiteral("/FICHIER=")}, 2,
+         QStringLiteral("Sans affichage, le fichier à importer doit être donné par /FICHIER= !"), AucunFichier},
+    };
+    for (const TCasArret& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        QFile::remove(cabinet.Log());
+        const TExecution execution =
+            cabinet.Lancer(QStringLiteral(MELIX_PROGRAMME_IMPORT), Arguments(cabinet, entrees, c.Changements));
+        VerifierArret(cabinet, execution, c.Code, c.Raison, c.Conclusion);
+        EXPECT_TRUE(QFile::exists(entrees));
+    }
+}
+
+// Without the client platform and without the SQL account among the switches, a MariaDB firm
+// cannot be opened: exit 1, and the log says so.
+TEST(ArretPrecoce, CabinetMariaDBSansCompteSQLNiPlateforme)
+{
+    if (!MariaDBDisponible()) GTEST_SKIP() << "pas de serveur MariaDB de test (scripts/test-mariadb)";
+    TCabinetProcessus cabinet({QStringLiteral("DUPONT")}, true);
+    cabinet.PlateformeFactice = false;
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    EcrireEntrees(entrees);
+    const TExecution execution = cabinet.Lancer(
+        QStringLiteral(MELIX_PROGRAMME_IMPORT),
+        Arguments(cabinet, entrees, {QStringLiteral("/UTIL_SQL="), QStringLiteral("/MDPC_SQL=")}));
+    VerifierArret(cabinet, execution, 1,
+                  QStringLiteral("Impossible de dialoguer avec UQAClient pour récupérer le compte système !"), NonOuvert);
+    EXPECT_TRUE(QFile::exists(entrees));
+}
+
+// The firm's folder cannot be written: the message says so rather than blaming other programs.
+// Root writes through permission bits, so it gets a read-only bind mount in a mount namespace of
+// the program's own; another user gets the permission bits.
+TEST(ArretPrecoce, DossierDuCabinetEnLectureSeule)
+{
+    TCabinetProcessus cabinet({QStringLiteral("DUPONT")});
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    EcrireEntrees(entrees);
+    const QString dossier = cabinet.Chemin(QStringLiteral("cabinet"));
+    const QString temp = cabinet.Temp();
+    const QStringList arguments = Arguments(cabinet, entrees, {});
+    const QString lectureSeule = QStringLiteral("mount --bind -o ro \"$0\" \"$0\" && exec \"$@\"");
+    TExecution execution;
+    if (geteuid() == 0) {
+        QProcessEnvironment anglais;
+        anglais.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        const TExecution sonde = cabinet.Lancer(QStringLiteral("unshare"),
+                                                {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"), lectureSeule,
+                                                 dossier, QStringLiteral("touch"), temp + QStringLiteral("/sonde")},
+                                                anglais);
+        if (sonde.Code == 0 || !sonde.Erreurs.contains(QStringLiteral("Read-only file system")))
+            GTEST_SKIP() << "le dossier du cabinet reste accessible en écriture (pas de montage en lecture seule possible) : "
+                         << sonde.Erreurs.toStdString();
+        execution = cabinet.Lancer(QStringLiteral("unshare"), QStringList{QStringLiteral("--mount"), QStringLiteral("sh"),
+                                                                          QStringLiteral("-c"), lectureSeule, dossier,
+                                                                          QStringLiteral(MELIX_PROGRAMME_IMPORT)}
+                                                                  + arguments);
+    } else {
+        const QFileDevice::Permissions lecture =
+            QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup;
+        for (const QString& d : {dossier, temp}) QFile::setPermissions(d, lecture);
+        execution = cabinet.Lancer(QStringLiteral(MELIX_PROGRAMME_IMPORT), arguments);
+        for (const QString& d : {dossier, temp}) QFile::setPermissions(d, lecture | QFileDevice::WriteOwner);
+    }
+    EXPECT_EQ(execution.Code, 1) << execution.Erreurs.toStdString();
+    const QString log = cabinet.LignesLog().join(u'\n');
+    EXPECT_TRUE(log.contains(QStringLiteral("Le répertoire temporaire \"%1\" n'est pas accessible en écriture").arg(temp)))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("utilisées par d'autres programmes"))) << log.toStdString();
+    EXPECT_TRUE(log.endsWith(NonOuvert)) << log.toStdString();
+}
+
+} // namespace
