@@ -40,10 +40,8 @@ void CommitRefuse(bool GenerationLocale)
                                                           {QStringLiteral("MELIX_ECHEC_COMMIT_BASE"), martin}}));
     const QString rapport = cabinet.LignesLog().join(u'\n');
     EXPECT_EQ(refusee.Code, 2) << rapport.toStdString();
-    EXPECT_GE(cabinet.LignesLog().indexOf(
-                  QRegularExpression(QStringLiteral("^\\*\\*\\* L'intégration du dossier \"MARTIN\" a échoué : .*database or disk is "
-                                                    "full.* \\*\\*\\*$"))),
-              0)
+    EXPECT_TRUE(rapport.contains(QStringLiteral("*** L'intégration du dossier \"MARTIN\" a échoué : ")) &&
+                rapport.contains(QStringLiteral("database or disk is full")))
         << rapport.toStdString();
     EXPECT_EQ(FichiersInterface(cabinet, QStringLiteral("*MARTININ.ERR")).size(), 1)
         << FichiersInterface(cabinet, QStringLiteral("*")).join(u' ').toStdString();

@@ -303,11 +303,13 @@ public:
                            : QStringLiteral("/1%1/").arg(Code);
     }
 
-    // Keeps the firm as it is now (its folder, and its schemas on MariaDB), for RevenirAuModele to
-    // put it back before each run of a test that starts many runs from the same state.
+    // Keeps the firm as it is now (its folder, the registry the program writes on its first run, and
+    // its schemas on MariaDB), for RevenirAuModele to put it back before each run of a test that
+    // starts many runs from the same state.
     void FigerModele()
     {
         Copier(Chemin(QStringLiteral("cabinet")), Chemin(QStringLiteral("modele")));
+        Copier(Chemin(QStringLiteral("registre")), Chemin(QStringLiteral("modele_registre")));
         if (!FSurMariaDB) return;
         auto serveur = FServeur.Connexion();
         for (const QString& schema : Schemas()) {
@@ -322,9 +324,11 @@ public:
 
     void RevenirAuModele()
     {
-        const QString repertoire = Chemin(QStringLiteral("cabinet"));
-        ASSERT_TRUE(QDir(repertoire).removeRecursively());
-        Copier(Chemin(QStringLiteral("modele")), repertoire);
+        for (const auto& [copie, repertoire] : {std::pair{QStringLiteral("modele"), QStringLiteral("cabinet")},
+                                                std::pair{QStringLiteral("modele_registre"), QStringLiteral("registre")}}) {
+            ASSERT_TRUE(QDir(Chemin(repertoire)).removeRecursively());
+            Copier(Chemin(copie), Chemin(repertoire));
+        }
         if (!FSurMariaDB) return;
         auto serveur = FServeur.Connexion();
         for (const QString& schema : Schemas()) {
