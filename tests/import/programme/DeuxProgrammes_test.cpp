@@ -120,4 +120,25 @@ TEST_F(DeuxProgrammes, LeSecondSansAttenteSignaleLeDossierPrisPuisEstRepris)
     VerifierDupont();
 }
 
+// Two programs opening a firm for the first time at once: the first held between its search for
+// the firm's row of parameters and its write of it, the second writes it and imports its file; the
+// first, let go, reads the row the second wrote instead of failing on it, and imports its file.
+TEST_F(DeuxProgrammes, PremiereOuvertureDuCabinetParDeuxProgrammes)
+{
+    const QString fifo = CreerFifo(FCabinet.Chemin(QStringLiteral("pause")));
+    const QString journal = FCabinet.Chemin(QStringLiteral("premier.log"));
+    auto premier = FCabinet.Demarrer(FPremier,
+                                     AvecArretEcritures({{QStringLiteral("MELIX_PAUSE_ECRITURE"), QStringLiteral("1")},
+                                                         {QStringLiteral("MELIX_PAUSE_BASE"), QStringLiteral("/Commun/C_COMPTA.MDB")},
+                                                         {QStringLiteral("MELIX_PAUSE_FIFO"), fifo}}),
+                                     journal);
+    ASSERT_TRUE(premier->AttendrePause()) << premier->Fin().Erreurs.toStdString();
+    const TExecution second = FCabinet.Importer(FSecond);
+    EXPECT_EQ(second.Code, 0) << FCabinet.LignesLog().join(u'\n').toStdString();
+    TProgramme::Liberer(fifo);
+    const TExecution fin = premier->Fin();
+    EXPECT_EQ(fin.Code, 0) << FCabinet.LignesLog(journal).join(u'\n').toStdString();
+    VerifierDupont();
+}
+
 } // namespace
