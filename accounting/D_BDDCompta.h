@@ -220,6 +220,7 @@ private:
     // the opening of the dossier's tables (D_BDDCompta_Ouverture.cpp)
     void AttenteOuvrirDossierSurTraitement(TAttente* Attente);
     void AttenteOuvrirCommunSurTraitement(TAttente* Attente);
+    void AjouterParametresCabinet(TZUBTable& Cabinet);
     void OuvrirTableDossier(TZUBTable& Table, TAttente* Attente, const QString& Texte = QString());
     void RecreerTable(std::unique_ptr<TZUBTable>& Table, const QString& NomTable, const QString& Index, bool Ouvrir);
     void RecreerTableEXTRA_COMPTABLE();

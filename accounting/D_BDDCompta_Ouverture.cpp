@@ -97,6 +97,24 @@ void TDataModuleBDDCompta::OuvrirCommun(bool GestionAttente)
         AttenteOuvrirCommunSurTraitement(nullptr);
 }
 
+// The firm's row of parameters, written by the first program that opens the firm. Another program
+// opening it for the first time at the same moment may write it between this one's search and its
+// write: the row it wrote is then read back; any other failure goes up.
+void TDataModuleBDDCompta::AjouterParametresCabinet(TZUBTable& Cabinet)
+{
+    Cabinet.Append();
+    Cabinet.FieldByName(QStringLiteral("CAB_CODE")).SetAsString(CodeCabinet());
+    try {
+        Cabinet.Post();
+    } catch (const Exception& e) {
+        Cabinet.Cancel();
+        if (!Cabinet.FindKey({Variant(CodeCabinet())}, true))
+            throw;
+        ZUBLog::Signaler(QStringLiteral("Paramètres du cabinet \"%1\" écrits par un autre programme au même moment : %2")
+                             .arg(CodeCabinet(), e.Message()));
+    }
+}
+
 void TDataModuleBDDCompta::AttenteOuvrirCommunSurTraitement(TAttente*)
 {
     TZUBDataBase* commun = RechercherDataBase(QStringLiteral("DB_C_COMMUN"));
@@ -115,11 +133,8 @@ void TDataModuleBDDCompta::AttenteOuvrirCommunSurTraitement(TAttente*)
     TZUBTable& cabinet = *FTableCABINET_PARAMETRE;
     cabinet.SetFiltered(false);
     cabinet.Open();
-    if (!cabinet.FindKey({Variant(CodeCabinet())})) {
-        cabinet.Append();
-        cabinet.FieldByName(QStringLiteral("CAB_CODE")).SetAsString(CodeCabinet());
-        cabinet.Post();
-    }
+    if (!cabinet.FindKey({Variant(CodeCabinet())}))
+        AjouterParametresCabinet(cabinet);
     cabinet.SetFilter(QStringLiteral("CAB_CODE = %1").arg(ZUBValSQLJet::Texte(CodeCabinet())));
     cabinet.SetFiltered(true);
 }

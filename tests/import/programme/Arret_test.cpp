@@ -1,117 +1,163 @@
 // The unattended import killed (SIGKILL) at twenty moments spread over its writes, counted by a
-// library preloaded into the program, through each generator pair: whatever the moment, no dossier
-// holds an entry without lines or out of balance, and once the dossier has been opened again its
-// balance is the sum of its lines.
+// library preloaded into the program, through each generator pair and on MariaDB dossiers: whatever
+// the moment, no dossier holds an entry without lines or out of balance, and the same command run
+// again leaves every dossier as one clean import of the file leaves it, skipping (and saying so)
+// the dossiers the killed run had finished.
 #include "ProcessusImport.h"
 
 namespace {
 
-// Entries of four dossiers, two journals each, enough to spread twenty moments over.
-QByteArray Entrees()
-{
-    QString texte;
-    const QString annee = QString::number(QDate::currentDate().year());
-    for (const char* dossier : {"DUPONT", "MARTIN", "DURAND", "PETIT"})
-        for (int piece = 1; piece <= 6; ++piece) {
-            const QString debut = QString::fromLatin1(dossier) + (piece % 2 ? QStringLiteral(";AC;") : QStringLiteral(";VE;"))
-                                  + QStringLiteral("%1/%2/").arg(piece + 1, 2, 10, QChar(u'0')).arg(piece, 2, 10, QChar(u'0'))
-                                  + annee + QStringLiteral(";P") + QString::number(piece) + u';';
-            const QString n = QString::number(piece);
-            texte += debut + QStringLiteral("606000;Achat;Achat ") + n + u';' + n + QStringLiteral("0,00;;;\r\n");
-            texte += debut + QStringLiteral("445660;Achat;TVA ") + n + u';' + n + QStringLiteral(",00;;;\r\n");
-            texte += debut + QStringLiteral("401000;Achat;Fournisseur ") + n + QStringLiteral(";;") + n + QStringLiteral("1,00;;\r\n");
-        }
-    return texte.toUtf8();
-}
-
 const QStringList Dossiers = {QStringLiteral("DUPONT"), QStringLiteral("MARTIN"), QStringLiteral("DURAND"),
                               QStringLiteral("PETIT")};
 
-void Ecrire(const QString& Chemin, const QByteArray& Texte)
+// Six entries in each of the four dossiers, two journals each, enough to spread twenty moments over.
+QByteArray EntreesArret()
 {
-    QFile fichier(Chemin);
-    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-    fichier.write(Texte);
+    return EntreesDossiers(Dossiers, 1, 6);
 }
 
-// Copies a folder whole.
-void Copier(const QString& Source, const QString& Destination)
-{
-    QProcess copie;
-    copie.start(QStringLiteral("cp"), {QStringLiteral("-a"), Source, Destination});
-    ASSERT_TRUE(copie.waitForFinished());
-    ASSERT_EQ(copie.exitCode(), 0);
-}
-
-// With entries built in memory, a run killed in its write-out leaves rows tagged with its
-// identifier until the next synchronisation on the dossier removes them: right after the kill only
-// the untagged entries must be whole; after the next run, every entry.
-QStringList EcrituresIncompletesNonMarquees(TZUBDataBase& Base)
+// A run killed in its write-out may leave rows tagged with its identifier (the entries built in
+// memory are, and the database pair may tag its own) until the next run on the dossier removes
+// them: right after the kill only the untagged entries must be whole and balanced; after the next
+// run, every entry.
+QStringList EcrituresNonMarqueesIncompletes(TZUBDataBase& Base)
 {
     QStringList incompletes;
     for (const QString& code : Lignes(Base, QStringLiteral("SELECT ECR_CODE FROM ECRITURE WHERE ECR_THREADID = 0 AND "
                                                            "ECR_CODE NOT IN (SELECT ECR_CODE FROM LIGNE_ECRITURE)")))
         incompletes << QStringLiteral("écriture %1 sans lignes").arg(code);
+    for (const QString& ligne : Lignes(Base, QStringLiteral("SELECT L.ECR_CODE, SUM(L.LE_DEB_PIV), SUM(L.LE_CRE_PIV) FROM "
+                                                            "LIGNE_ECRITURE L INNER JOIN ECRITURE E ON E.ECR_CODE = L.ECR_CODE "
+                                                            "WHERE E.ECR_THREADID = 0 GROUP BY L.ECR_CODE "
+                                                            "HAVING SUM(L.LE_DEB_PIV) <> SUM(L.LE_CRE_PIV)")))
+        incompletes << QStringLiteral("écriture déséquilibrée %1").arg(ligne);
     return incompletes;
 }
 
-void VingtMoments(bool GenerationLocale)
+enum class TVoie { Base, Memoire, MariaDB };
+
+// Where the writes of each dossier fall in a whole run, from the preload's trace of it.
+struct TPlanEcritures {
+    QMap<QString, long> Derniere;
+    QList<QPair<long, QString>> Ecritures; // each write on a dossier, in order
+
+    TPlanEcritures() = default;
+    TPlanEcritures(const TTraceEcritures& Trace, const TCabinetProcessus& Cabinet)
+    {
+        for (const QString& dossier : Dossiers)
+            for (long numero : Trace.Ecritures(Cabinet.IdentifiantBase(dossier))) {
+                Ecritures.append({numero, dossier});
+                Derniere[dossier] = qMax(Derniere.value(dossier), numero);
+            }
+        std::sort(Ecritures.begin(), Ecritures.end());
+    }
+
+    // A run killed before its write Arret had surely finished the dossier, and recorded it, when
+    // it had gone on to write into another dossier after the dossier's last write.
+    bool Fini(const QString& Dossier, long Arret) const
+    {
+        for (const auto& [numero, autre] : Ecritures)
+            if (numero > Derniere.value(Dossier) && numero < Arret && autre != Dossier) return true;
+        return false;
+    }
+};
+
+// A clean import of the entries, counted and traced: what it leaves in each dossier, how many
+// writes it makes and where each dossier's writes fall.
+struct TImportPropre {
+    long Total = 0;
+    QMap<QString, TEtatDossier> Etats;
+    TPlanEcritures Plan;
+
+    TImportPropre(const TCabinetProcessus& Cabinet, const QString& Entrees)
+    {
+        EcrireFichier(Entrees, EntreesArret());
+        const TExecution complete = Cabinet.ImporterAvec(
+            Entrees, AvecArretEcritures({{QStringLiteral("MELIX_COMPTE_ECRITURES"), Cabinet.Chemin(QStringLiteral("compte"))},
+                                         {QStringLiteral("MELIX_TRACE_ECRITURES"), Cabinet.Chemin(QStringLiteral("trace"))}}));
+        EXPECT_EQ(complete.Code, 0) << complete.Erreurs.toStdString();
+        QFile compte(Cabinet.Chemin(QStringLiteral("compte")));
+        EXPECT_TRUE(compte.open(QIODevice::ReadOnly));
+        Total = compte.readAll().trimmed().toLong();
+        Etats = EtatsDossiers(Cabinet, Dossiers);
+        Plan = TPlanEcritures(TTraceEcritures(Cabinet.Chemin(QStringLiteral("trace"))), Cabinet);
+    }
+};
+
+// The run killed before its write Arret, from the firm as it was before the clean import; then the
+// same command again, unless the killed run had already set the file aside. True when the killed
+// run had finished a dossier, which the rerun must have skipped.
+bool TuerPuisReprendre(TCabinetProcessus& Cabinet, const QString& Entrees, const TImportPropre& Propre, long Arret)
 {
-    TCabinetProcessus cabinet(Dossiers);
-    if (GenerationLocale) {
+    const QString sauvegarde = Entrees.chopped(3) + QStringLiteral("SAV");
+    Cabinet.RevenirAuModele();
+    QFile::remove(sauvegarde);
+    EcrireFichier(Entrees, EntreesArret());
+    const TExecution tuee =
+        Cabinet.ImporterAvec(Entrees, AvecArretEcritures({{QStringLiteral("MELIX_ARRET_ECRITURE"), QString::number(Arret)}}));
+    EXPECT_TRUE(tuee.Tue) << "code " << tuee.Code;
+    for (const QString& dossier : Dossiers)
+        EXPECT_EQ(EcrituresNonMarqueesIncompletes(*Cabinet.BaseDossier(dossier)), QStringList()) << dossier.toStdString();
+
+    // Killed once the file was set aside (the last dossier may still have been closing), the run
+    // had integrated every dossier.
+    if (!QFile::exists(Entrees)) {
+        EXPECT_TRUE(QFile::exists(sauvegarde));
+        VerifierCommeImportPropre(Cabinet, Propre.Etats);
+        return false;
+    }
+    // Otherwise the file kept its name, and the same command resumes the import.
+    QFile::remove(Cabinet.Log());
+    const TExecution suivante = Cabinet.Importer(Entrees);
+    const QStringList rapport = Cabinet.LignesLog();
+    EXPECT_EQ(suivante.Code, 0) << rapport.join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(Entrees));
+    EXPECT_TRUE(QFile::exists(sauvegarde));
+    const QStringList sautes = DossiersDejaIntegres(rapport);
+    bool unFini = false;
+    for (const QString& dossier : Dossiers) {
+        if (Propre.Plan.Fini(dossier, Arret)) {
+            unFini = true;
+            EXPECT_TRUE(sautes.contains(dossier)) << dossier.toStdString() << " fini avant l'arrêt et importé de nouveau\n"
+                                                  << rapport.join(u'\n').toStdString();
+        }
+        auto base = Cabinet.BaseDossier(dossier);
+        VerifierCoherence(*base, dossier);
+        EXPECT_EQ(Lignes(*base, QStringLiteral("SELECT ECR_CODE FROM ECRITURE WHERE ECR_THREADID <> 0")), QStringList())
+            << dossier.toStdString();
+    }
+    VerifierCommeImportPropre(Cabinet, Propre.Etats);
+    return unFini;
+}
+
+void VingtMoments(TVoie Voie)
+{
+    if (Voie == TVoie::MariaDB && !MariaDBDisponible()) GTEST_SKIP() << "pas de serveur MariaDB de test (scripts/test-mariadb)";
+    TCabinetProcessus cabinet(Dossiers, Voie == TVoie::MariaDB);
+    if (Voie == TVoie::Memoire) {
         cabinet.ExecuterCommun(QStringLiteral("DELETE FROM PARAMETRES_APPLICATION"));
         cabinet.ExecuterCommun(QStringLiteral("INSERT INTO PARAMETRES_APPLICATION (PAR_GENECR_LOCAL) VALUES (-1)"));
     }
-    const QString modele = cabinet.Chemin(QStringLiteral("modele"));
-    const QString repertoire = cabinet.Chemin(QStringLiteral("cabinet"));
-    Copier(repertoire, modele);
+    cabinet.FigerModele();
     const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    const TImportPropre propre(cabinet, entrees);
+    ASSERT_GT(propre.Total, 40);
+    for (const QString& dossier : Dossiers) ASSERT_GT(propre.Etats[dossier].Lignes.size(), 0) << dossier.toStdString();
 
-    // A whole run counts the writes.
-    Ecrire(entrees, Entrees());
-    QProcessEnvironment comptage;
-    comptage.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MELIX_ARRET_ECRITURES));
-    comptage.insert(QStringLiteral("MELIX_COMPTE_ECRITURES"), cabinet.Chemin(QStringLiteral("compte")));
-    const TExecution complete = cabinet.Importer(entrees, {QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")}, comptage);
-    ASSERT_EQ(complete.Code, 0) << complete.Erreurs.toStdString();
-    QFile fichierCompte(cabinet.Chemin(QStringLiteral("compte")));
-    ASSERT_TRUE(fichierCompte.open(QIODevice::ReadOnly));
-    const long total = fichierCompte.readAll().trimmed().toLong();
-    ASSERT_GT(total, 40);
-
+    int momentsAvecDossierFini = 0;
     for (int moment = 1; moment <= 20; ++moment) {
-        const long arret = total * moment / 21;
-        SCOPED_TRACE("arrêt à l'écriture " + std::to_string(arret) + " sur " + std::to_string(total));
-        QDir(repertoire).removeRecursively();
-        QFile::remove(cabinet.Chemin(QStringLiteral("entrees.SAV")));
-        Copier(modele, repertoire);
-        Ecrire(entrees, Entrees());
-        QProcessEnvironment tuer;
-        tuer.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MELIX_ARRET_ECRITURES));
-        tuer.insert(QStringLiteral("MELIX_ARRET_ECRITURE"), QString::number(arret));
-        const TExecution tuee = cabinet.Importer(entrees, {QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")}, tuer);
-        ASSERT_TRUE(tuee.Tue) << "code " << tuee.Code;
-        for (const QString& dossier : Dossiers) {
-            auto base = cabinet.BaseDossier(dossier);
-            EXPECT_EQ(GenerationLocale ? EcrituresIncompletesNonMarquees(*base) : EcrituresIncompletes(*base), QStringList())
-                << dossier.toStdString();
-        }
-        // The next run opens every dossier again (a dossier interrupted during its import has its
-        // balance rebuilt then) and imports the file, which kept its name.
-        ASSERT_TRUE(QFile::exists(entrees));
-        const TExecution suivante = cabinet.Importer(entrees);
-        EXPECT_EQ(suivante.Code, 0) << suivante.Erreurs.toStdString();
-        for (const QString& dossier : Dossiers) {
-            auto base = cabinet.BaseDossier(dossier);
-            VerifierCoherence(*base, dossier);
-            EXPECT_EQ(Lignes(*base, QStringLiteral("SELECT ECR_CODE FROM ECRITURE WHERE ECR_THREADID <> 0")), QStringList())
-                << dossier.toStdString();
-        }
+        const long arret = propre.Total * moment / 21;
+        SCOPED_TRACE("arrêt à l'écriture " + std::to_string(arret) + " sur " + std::to_string(propre.Total));
+        momentsAvecDossierFini += TuerPuisReprendre(cabinet, entrees, propre, arret);
     }
+    // The moments are spread over the dossiers: most fall after a dossier was finished.
+    EXPECT_GE(momentsAvecDossierFini, 10);
 }
 
-TEST(Arret, VingtMomentsSansEcritureIncompleteNiBalanceFausse) { VingtMoments(false); }
+TEST(Arret, VingtMomentsParLaBaseRepriseCommeUnImportPropre) { VingtMoments(TVoie::Base); }
 
-TEST(Arret, VingtMomentsEnMemoireRangsDuRunTueRetires) { VingtMoments(true); }
+TEST(Arret, VingtMomentsEnMemoireRepriseCommeUnImportPropre) { VingtMoments(TVoie::Memoire); }
+
+TEST(Arret, VingtMomentsSurMariaDBRepriseCommeUnImportPropre) { VingtMoments(TVoie::MariaDB); }
 
 } // namespace

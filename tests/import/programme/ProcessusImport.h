@@ -15,7 +15,9 @@
 
 #include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -23,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+
+#include <sys/stat.h>
 
 inline void PrintTo(const QString& s, std::ostream* os)
 {
@@ -46,12 +50,108 @@ inline bool MariaDBDisponible()
     return !EnvTest("MELIX_TEST_MYSQL_PORT").isEmpty();
 }
 
+// A MariaDB server the firms of the tests live on: the shared test server by default.
+struct TServeurMariaDB {
+    QString Hote = EnvTest("MELIX_TEST_MYSQL_HOST");
+    QString Port = EnvTest("MELIX_TEST_MYSQL_PORT");
+    QString Utilisateur = EnvTest("MELIX_TEST_MYSQL_USER");
+    QString MotDePasse = EnvTest("MELIX_TEST_MYSQL_PASSWORD");
+    // The shared server keeps what the tests leave: a firm's schemas are dropped with it there.
+    bool Partage = true;
+
+    QString Adresse() const { return Hote + u':' + Port; }
+    std::unique_ptr<TZUBDataBase> Connexion() const
+    {
+        return ZUBBdd::CreerConnexionMariaDB(QString(), Hote, Port, Utilisateur, MotDePasse, QString(), QString(), true);
+    }
+};
+
+// A program started in the background: the tests that run two programs at once, or pause one at a
+// chosen write (the preload's MELIX_PAUSE_ECRITURE), wait on it by its output and its end only.
+class TProgramme {
+public:
+    TProgramme(const QString& Programme, const QStringList& Arguments, const QProcessEnvironment& Environnement)
+    {
+        FProcessus.setProcessEnvironment(Environnement);
+        FProcessus.setReadChannel(QProcess::StandardError);
+        FProcessus.start(Programme, Arguments);
+        EXPECT_TRUE(FProcessus.waitForStarted()) << Programme.toStdString();
+    }
+    TProgramme(const TProgramme&) = delete;
+    TProgramme& operator=(const TProgramme&) = delete;
+    ~TProgramme()
+    {
+        if (FProcessus.state() == QProcess::NotRunning) return;
+        FProcessus.kill();
+        FProcessus.waitForFinished();
+    }
+
+    // Reads the error output until the preload announces its pause: false when the program ended
+    // without reaching it.
+    bool AttendrePause()
+    {
+        static const QByteArray annonce("MELIX_PAUSE\n");
+        for (;;) {
+            FErreurs += FProcessus.readAllStandardError();
+            if (const qsizetype position = FErreurs.indexOf(annonce, FLu); position >= 0) {
+                FLu = position + annonce.size();
+                return true;
+            }
+            if (FProcessus.state() == QProcess::NotRunning) return false;
+            FProcessus.waitForReadyRead(-1);
+        }
+    }
+
+    // Lets a program paused on the FIFO go on: it reads the FIFO to its end.
+    static void Liberer(const QString& Fifo)
+    {
+        QFile fifo(Fifo);
+        EXPECT_TRUE(fifo.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) << Fifo.toStdString();
+        fifo.close();
+    }
+
+    TExecution Fin()
+    {
+        EXPECT_TRUE(FProcessus.waitForFinished(300000));
+        TExecution resultat;
+        resultat.Tue = FProcessus.exitStatus() == QProcess::CrashExit;
+        resultat.Code = FProcessus.exitCode();
+        resultat.Sortie = QString::fromUtf8(FProcessus.readAllStandardOutput());
+        resultat.Erreurs = QString::fromUtf8(FErreurs + FProcessus.readAllStandardError());
+        return resultat;
+    }
+
+private:
+    QProcess FProcessus;
+    QByteArray FErreurs;
+    qsizetype FLu = 0;
+};
+
+// The variables of a program run with the library of the stop tests preloaded (the variables it
+// reads are listed in arret/ArretEcritures.c).
+inline QProcessEnvironment AvecArretEcritures(const QList<QPair<QString, QString>>& Variables)
+{
+    QProcessEnvironment environnement;
+    environnement.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MELIX_ARRET_ECRITURES));
+    for (const auto& [nom, valeur] : Variables) environnement.insert(nom, valeur);
+    return environnement;
+}
+
+// A FIFO the preload's pause reads, in a folder of the test.
+inline QString CreerFifo(const QString& Chemin)
+{
+    QFile::remove(Chemin);
+    EXPECT_EQ(mkfifo(QFile::encodeName(Chemin).constData(), 0600), 0) << Chemin.toStdString();
+    return Chemin;
+}
+
 class TCabinetProcessus {
 public:
-    // Dossiers: "CODE[:NAME[:PASSWORD]]"; SurMariaDB: commons and dossiers on the test server;
-    // Options: other options of the firm maker (--collaborateur ...).
-    explicit TCabinetProcessus(const QStringList& Dossiers, bool SurMariaDB = false, const QStringList& Options = {})
-        : FSurMariaDB(SurMariaDB)
+    // Dossiers: "CODE[:NAME[:PASSWORD]]"; SurMariaDB: commons and dossiers on the test server (or
+    // on Serveur); Options: other options of the firm maker (--collaborateur ...).
+    explicit TCabinetProcessus(const QStringList& Dossiers, bool SurMariaDB = false, const QStringList& Options = {},
+                               const TServeurMariaDB& Serveur = {})
+        : FSurMariaDB(SurMariaDB), FServeur(Serveur)
     {
         EnregistrerMoteursFichiers();
         EnregistrerMoteurMySQL();
@@ -64,10 +164,8 @@ public:
         }
         if (SurMariaDB) EcrireScenarioPlateforme();
         if (SurMariaDB)
-            arguments << QStringLiteral("--mariadb")
-                      << EnvTest("MELIX_TEST_MYSQL_HOST") + u':' + EnvTest("MELIX_TEST_MYSQL_PORT")
-                      << QStringLiteral("--utilisateur-sql") << EnvTest("MELIX_TEST_MYSQL_USER")
-                      << QStringLiteral("--mot-de-passe-sql") << EnvTest("MELIX_TEST_MYSQL_PASSWORD");
+            arguments << QStringLiteral("--mariadb") << FServeur.Adresse() << QStringLiteral("--utilisateur-sql")
+                      << FServeur.Utilisateur << QStringLiteral("--mot-de-passe-sql") << FServeur.MotDePasse;
         arguments << Options << Chemin(QStringLiteral("cabinet"));
         const TExecution creation = Lancer(QStringLiteral(MELIX_CREER_CABINET), arguments);
         EXPECT_EQ(creation.Code, 0) << creation.Erreurs.toStdString();
@@ -84,15 +182,11 @@ public:
     // The schemas of a firm on MariaDB go with it.
     ~TCabinetProcessus()
     {
-        if (!FSurMariaDB) return;
-        auto serveur = ZUBBdd::CreerConnexionMariaDB(QString(), EnvTest("MELIX_TEST_MYSQL_HOST"), EnvTest("MELIX_TEST_MYSQL_PORT"),
-                                                     EnvTest("MELIX_TEST_MYSQL_USER"), EnvTest("MELIX_TEST_MYSQL_PASSWORD"),
-                                                     QString(), QString(), true);
-        serveur->Moteur()->EnvoyerRequete(QStringLiteral("DROP DATABASE IF EXISTS prod_commun"));
-        for (const QString& code : FCodes)
-            for (const char* base : {"D_COMPTA.MDB", "D_IMMO.MDB"})
-                serveur->Moteur()->EnvoyerRequete(QStringLiteral("DROP DATABASE IF EXISTS ")
-                                                  + ZUBGestionBddSQL::ObtenirNomSchema(QString::fromLatin1(base), code));
+        if (!FSurMariaDB || !FServeur.Partage) return;
+        auto serveur = FServeur.Connexion();
+        for (const QString& schema : Schemas())
+            for (const QString& nom : {schema, schema + QStringLiteral("_modele")})
+                serveur->Moteur()->EnvoyerRequete(QStringLiteral("DROP DATABASE IF EXISTS ") + nom);
     }
 
     // The client platform's stand-in that knows the test server, which the program asks for the
@@ -102,8 +196,7 @@ public:
         QFile scenario(Chemin(QStringLiteral("uqaclient.json")));
         ASSERT_TRUE(scenario.open(QIODevice::WriteOnly));
         scenario.write(QStringLiteral(R"({"serveurs": [{"adresse": "%1:%2", "utilisateur": "%3", "motDePasse": "%4", "mariadb": true}]})")
-                           .arg(EnvTest("MELIX_TEST_MYSQL_HOST"), EnvTest("MELIX_TEST_MYSQL_PORT"), EnvTest("MELIX_TEST_MYSQL_USER"),
-                                EnvTest("MELIX_TEST_MYSQL_PASSWORD"))
+                           .arg(FServeur.Hote, FServeur.Port, FServeur.Utilisateur, FServeur.MotDePasse)
                            .toUtf8());
     }
 
@@ -139,6 +232,18 @@ public:
         return resultat;
     }
 
+    // An unattended import of Entrees by ADMIN, started in the background, its log in Journal.
+    std::unique_ptr<TProgramme> Demarrer(const QString& Entrees, const QProcessEnvironment& Autre, const QString& Journal) const
+    {
+        QProcessEnvironment environnement = Environnement();
+        for (const QString& cle : Autre.keys()) environnement.insert(cle, Autre.value(cle));
+        return std::make_unique<TProgramme>(QStringLiteral(MELIX_PROGRAMME_IMPORT),
+                                            QStringList{QStringLiteral("/FICHIER=") + Entrees, QStringLiteral("/AUTO"),
+                                                        QStringLiteral("/FICHIER_LOG=") + Journal}
+                                                + Parametres + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")},
+                                            environnement);
+    }
+
     // An unattended import of Entrees by ADMIN (or with the switches Identite).
     TExecution Importer(const QString& Entrees, const QStringList& Identite = {QStringLiteral("/UTIL=ADMIN"),
                                                                                QStringLiteral("/MDPC=admin")},
@@ -149,10 +254,16 @@ public:
         return Lancer(QStringLiteral(MELIX_PROGRAMME_IMPORT), arguments + Parametres + Identite, Autre);
     }
 
-    // The lines of the log, the timestamps left out.
-    QStringList LignesLog() const
+    // The same import, the program given the variables Autre besides its own.
+    TExecution ImporterAvec(const QString& Entrees, const QProcessEnvironment& Autre) const
     {
-        QFile fichier(Log());
+        return Importer(Entrees, {QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")}, Autre);
+    }
+
+    // The lines of the log (or of the log Journal), the timestamps left out.
+    QStringList LignesLog(const QString& Journal = QString()) const
+    {
+        QFile fichier(Journal.isEmpty() ? Log() : Journal);
         if (!fichier.open(QIODevice::ReadOnly)) return {};
         QStringList lignes;
         const QRegularExpression horodatage(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d  ?"));
@@ -176,14 +287,58 @@ public:
         base->SetRepertoireStructure(Chemin(QStringLiteral("cabinet/Programme/Base")));
         base->SetNomFichierStruct(QStringLiteral("DB_D_COMPTA.STRUCT"));
         if (FSurMariaDB)
-            base->CreerMoteur(TTypeMoteurZUB::MySQL, EnvTest("MELIX_TEST_MYSQL_HOST") + u':' + EnvTest("MELIX_TEST_MYSQL_PORT"),
-                              EnvTest("MELIX_TEST_MYSQL_PASSWORD"),
+            base->CreerMoteur(TTypeMoteurZUB::MySQL, FServeur.Adresse(), FServeur.MotDePasse,
                               ZUBGestionBddSQL::ObtenirNomSchema(QStringLiteral("D_COMPTA.MDB"), Code), QString(),
-                              EnvTest("MELIX_TEST_MYSQL_USER"));
+                              FServeur.Utilisateur);
         else
             base->CreerMoteur(TTypeMoteurZUB::Jet, Chemin(QStringLiteral("cabinet/Donnees/1%1/D_COMPTA.MDB").arg(Code)));
         base->Open();
         return base;
+    }
+
+    // What names a dossier's accounting base in the preload's trace: its folder, or its schema.
+    QString IdentifiantBase(const QString& Code) const
+    {
+        return FSurMariaDB ? ZUBGestionBddSQL::ObtenirNomSchema(QStringLiteral("D_COMPTA.MDB"), Code)
+                           : QStringLiteral("/1%1/").arg(Code);
+    }
+
+    // Keeps the firm as it is now (its folder, the registry the program writes on its first run, and
+    // its schemas on MariaDB), for RevenirAuModele to put it back before each run of a test that
+    // starts many runs from the same state.
+    void FigerModele()
+    {
+        Copier(Chemin(QStringLiteral("cabinet")), Chemin(QStringLiteral("modele")));
+        Copier(Chemin(QStringLiteral("registre")), Chemin(QStringLiteral("modele_registre")));
+        if (!FSurMariaDB) return;
+        auto serveur = FServeur.Connexion();
+        for (const QString& schema : Schemas()) {
+            QStringList texte{QStringLiteral("DROP DATABASE IF EXISTS %1_modele").arg(schema),
+                              QStringLiteral("CREATE DATABASE %1_modele").arg(schema)};
+            for (const QString& table : TablesSchema(*serveur, schema))
+                texte << QStringLiteral("CREATE TABLE %1_modele.%2 LIKE %1.%2").arg(schema, table)
+                      << QStringLiteral("INSERT INTO %1_modele.%2 SELECT * FROM %1.%2").arg(schema, table);
+            serveur->Moteur()->EnvoyerRequeteSansAdaptation(texte.join(QStringLiteral(";\n")));
+        }
+    }
+
+    void RevenirAuModele()
+    {
+        for (const auto& [copie, repertoire] : {std::pair{QStringLiteral("modele"), QStringLiteral("cabinet")},
+                                                std::pair{QStringLiteral("modele_registre"), QStringLiteral("registre")}}) {
+            ASSERT_TRUE(QDir(Chemin(repertoire)).removeRecursively());
+            Copier(Chemin(copie), Chemin(repertoire));
+        }
+        if (!FSurMariaDB) return;
+        auto serveur = FServeur.Connexion();
+        for (const QString& schema : Schemas()) {
+            QStringList texte{QStringLiteral("SET FOREIGN_KEY_CHECKS = 0"), QStringLiteral("START TRANSACTION")};
+            for (const QString& table : TablesSchema(*serveur, schema + QStringLiteral("_modele")))
+                texte << QStringLiteral("DELETE FROM %1.%2").arg(schema, table)
+                      << QStringLiteral("INSERT INTO %1.%2 SELECT * FROM %1_modele.%2").arg(schema, table);
+            texte << QStringLiteral("COMMIT") << QStringLiteral("SET FOREIGN_KEY_CHECKS = 1");
+            serveur->Moteur()->EnvoyerRequeteSansAdaptation(texte.join(QStringLiteral(";\n")));
+        }
     }
 
     // Runs a statement on the firm's commons file (a firm on files).
@@ -204,8 +359,27 @@ public:
     bool PlateformeFactice = true;
 
 private:
+    static void Copier(const QString& Source, const QString& Destination)
+    {
+        QProcess copie;
+        copie.start(QStringLiteral("cp"), {QStringLiteral("-a"), Source, Destination});
+        ASSERT_TRUE(copie.waitForFinished());
+        ASSERT_EQ(copie.exitCode(), 0);
+    }
+
+    static QStringList TablesSchema(TZUBDataBase& Serveur, const QString& Schema);
+
+    // The MariaDB schemas of the firm: its commons and its dossiers' accounting.
+    QStringList Schemas() const
+    {
+        QStringList schemas{QStringLiteral("prod_commun")};
+        for (const QString& code : FCodes) schemas << ZUBGestionBddSQL::ObtenirNomSchema(QStringLiteral("D_COMPTA.MDB"), code);
+        return schemas;
+    }
+
     QTemporaryDir FRacine;
     bool FSurMariaDB = false;
+    TServeurMariaDB FServeur;
     QStringList FCodes;
 };
 
@@ -230,6 +404,13 @@ inline QStringList Lignes(TZUBDataBase& Base, const QString& Requete)
         lignes << champs.join(u'|');
     }
     return lignes;
+}
+
+inline QStringList TCabinetProcessus::TablesSchema(TZUBDataBase& Serveur, const QString& Schema)
+{
+    return Lignes(Serveur, QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = '%1' "
+                                          "AND TABLE_TYPE = 'BASE TABLE' ORDER BY TABLE_NAME")
+                               .arg(Schema));
 }
 
 // Rows "account|debit|credit" with the amounts written with two decimals, whatever type the
@@ -277,3 +458,181 @@ inline void VerifierCoherence(TZUBDataBase& Base, const QString& Dossier)
     EXPECT_EQ(EcrituresIncompletes(Base), QStringList()) << Dossier.toStdString();
     VerifierBalance(Base, Dossier);
 }
+
+// Entries numbered Premiere to Derniere (at most 12) in each dossier, alternately in journals AC
+// and VE, each of three balanced lines (charge, VAT, supplier) dated in the current year.
+inline QByteArray EntreesDossiers(const QStringList& Dossiers, int Premiere, int Derniere)
+{
+    QString texte;
+    const QString annee = QString::number(QDate::currentDate().year());
+    for (const QString& dossier : Dossiers)
+        for (int piece = Premiere; piece <= Derniere; ++piece) {
+            const QString debut = dossier + (piece % 2 ? QStringLiteral(";AC;") : QStringLiteral(";VE;"))
+                                  + QStringLiteral("%1/%2/").arg(piece + 1, 2, 10, QChar(u'0')).arg(piece, 2, 10, QChar(u'0'))
+                                  + annee + QStringLiteral(";P") + QString::number(piece) + u';';
+            const QString n = QString::number(piece);
+            texte += debut + QStringLiteral("606000;Achat;Achat ") + n + u';' + n + QStringLiteral("0,00;;;\r\n");
+            texte += debut + QStringLiteral("445660;Achat;TVA ") + n + u';' + n + QStringLiteral(",00;;;\r\n");
+            texte += debut + QStringLiteral("401000;Achat;Fournisseur ") + n + QStringLiteral(";;") + QString::number(piece * 11)
+                     + QStringLiteral(",00;;\r\n");
+        }
+    return texte.toUtf8();
+}
+
+inline void EcrireFichier(const QString& Chemin, const QByteArray& Texte)
+{
+    QFile fichier(Chemin);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.write(Texte);
+}
+
+// The files of the firm's Temp folder matching Motif, at any depth (a run keeps its interface files
+// in a folder of its own).
+inline QStringList FichiersInterface(const TCabinetProcessus& Cabinet, const QString& Motif)
+{
+    QStringList fichiers;
+    QDirIterator parcours(Cabinet.Temp(), {Motif}, QDir::Files, QDirIterator::Subdirectories);
+    while (parcours.hasNext()) fichiers << QDir(Cabinet.Temp()).relativeFilePath(parcours.next());
+    return fichiers;
+}
+
+// What an import leaves in a dossier, compared between a run and a clean import of the same entries:
+// the number of entries, every entry line (journal, year, month, day, reference, account, label,
+// debit, credit) and every non-zero row of BALANCE, each list sorted, so that neither the codes the
+// rows were given nor the order of their writing matter.
+struct TEtatDossier {
+    int Ecritures = 0;
+    QStringList Lignes;
+    QStringList Balance;
+
+    bool operator==(const TEtatDossier& Autre) const
+    {
+        return Ecritures == Autre.Ecritures && Lignes == Autre.Lignes && Balance == Autre.Balance;
+    }
+};
+
+inline void PrintTo(const TEtatDossier& Etat, std::ostream* os)
+{
+    *os << Etat.Ecritures << " écritures\n  lignes :\n    " << Etat.Lignes.join(QStringLiteral("\n    ")).toStdString()
+        << "\n  balance :\n    " << Etat.Balance.join(QStringLiteral("\n    ")).toStdString();
+}
+
+inline TEtatDossier EtatDossier(TZUBDataBase& Base)
+{
+    TEtatDossier etat;
+    etat.Ecritures = Lignes(Base, QStringLiteral("SELECT COUNT(*) FROM ECRITURE")).value(0).toInt();
+    etat.Lignes = Lignes(Base, QStringLiteral("SELECT E.JNL_CODE, E.ECR_ANNEE, E.ECR_MOIS, L.LE_JOUR, L.LE_PIECE, L.CPT_CODE, "
+                                              "L.LE_LIB, L.LE_DEB_PIV, L.LE_CRE_PIV FROM LIGNE_ECRITURE L INNER JOIN ECRITURE E "
+                                              "ON E.ECR_CODE = L.ECR_CODE"));
+    etat.Lignes.sort();
+    for (const QString& ligne : Lignes(Base, QStringLiteral("SELECT CPT_CODE, BAL_DEB_N, BAL_CRE_N, BAL_DEB_NP1, BAL_CRE_NP1 "
+                                                           "FROM BALANCE"))) {
+        QStringList champs = ligne.split(u'|');
+        bool nul = true;
+        for (int i = 1; i < champs.size(); ++i) {
+            nul = nul && champs[i].toDouble() == 0;
+            champs[i] = QString::number(champs[i].toDouble(), 'f', 2);
+        }
+        if (!nul) etat.Balance << champs.join(u'|');
+    }
+    etat.Balance.sort();
+    return etat;
+}
+
+// The state of each dossier of the firm.
+inline QMap<QString, TEtatDossier> EtatsDossiers(const TCabinetProcessus& Cabinet, const QStringList& Dossiers)
+{
+    QMap<QString, TEtatDossier> etats;
+    for (const QString& dossier : Dossiers) etats.insert(dossier, EtatDossier(*Cabinet.BaseDossier(dossier)));
+    return etats;
+}
+
+// Each dossier of a firm against the same dossier after a clean import.
+inline void VerifierCommeImportPropre(const TCabinetProcessus& Cabinet, const QMap<QString, TEtatDossier>& Propre)
+{
+    for (auto dossier = Propre.cbegin(); dossier != Propre.cend(); ++dossier)
+        EXPECT_EQ(EtatDossier(*Cabinet.BaseDossier(dossier.key())), dossier.value())
+            << dossier.key().toStdString() << " : différent d'un import propre";
+}
+
+// The dossiers a run's report says were already integrated by an interrupted run, in its order.
+inline QStringList DossiersDejaIntegres(const QStringList& Log)
+{
+    const QRegularExpression ligne(QStringLiteral("^Le dossier \"(.+)\" a déjà été intégré lors d'une exécution précédente "
+                                                  "interrompue\\.$"));
+    QStringList dossiers;
+    for (const QString& texte : Log)
+        if (const QRegularExpressionMatch m = ligne.match(texte.trimmed()); m.hasMatch()) dossiers << m.captured(1);
+    return dossiers;
+}
+
+// The files a report says it kept ("conservé sous le nom "…"") that do not exist.
+inline QStringList FichiersConservesAbsents(const QStringList& Log)
+{
+    const QRegularExpression conserve(QStringLiteral("conservé sous le nom \"([^\"]+)\""));
+    QStringList absents;
+    for (const QString& ligne : Log)
+        for (auto m = conserve.globalMatch(ligne); m.hasNext();)
+            if (const QString fichier = m.next().captured(1); !QFile::exists(fichier)) absents << fichier;
+    return absents;
+}
+
+// The writes the preload traced (MELIX_TRACE_ECRITURES), one per line: "E <n> <base>" for a write,
+// "C <k> <base>" for a commit.
+struct TTraceEcritures {
+    struct TEvenement {
+        QChar Genre;
+        long Numero = 0;
+        QString Base;
+    };
+    QList<TEvenement> Evenements;
+
+    explicit TTraceEcritures(const QString& Fichier)
+    {
+        QFile fichier(Fichier);
+        EXPECT_TRUE(fichier.open(QIODevice::ReadOnly)) << Fichier.toStdString();
+        for (const QByteArray& ligne : fichier.readAll().split('\n')) {
+            if (ligne.size() < 3) continue;
+            const QString texte = QString::fromUtf8(ligne);
+            Evenements.append({texte[0], texte.section(u' ', 1, 1).toLong(), texte.section(u' ', 2)});
+        }
+    }
+
+    // The numbers of the writes on bases whose name holds Base.
+    QList<long> Ecritures(const QString& Base) const
+    {
+        QList<long> numeros;
+        for (const TEvenement& e : Evenements)
+            if (e.Genre == u'E' && e.Base.contains(Base, Qt::CaseInsensitive)) numeros << e.Numero;
+        return numeros;
+    }
+
+    // Which commit on bases whose name holds Base (1 for the first) ends the most writes on them:
+    // the one that writes out a dossier's import.
+    int CommitLePlusLourd(const QString& Base) const
+    {
+        int commit = 0, lourd = 0;
+        long ecritures = 0, plus = -1;
+        for (const TEvenement& e : Evenements) {
+            if (!e.Base.contains(Base, Qt::CaseInsensitive)) continue;
+            if (e.Genre == u'E') ++ecritures;
+            if (e.Genre != u'C') continue;
+            ++commit;
+            if (ecritures > plus) {
+                plus = ecritures;
+                lourd = commit;
+            }
+            ecritures = 0;
+        }
+        return lourd;
+    }
+
+    // The number of commits on bases whose name holds Base.
+    int Commits(const QString& Base) const
+    {
+        int nombre = 0;
+        for (const TEvenement& e : Evenements)
+            if (e.Genre == u'C' && e.Base.contains(Base, Qt::CaseInsensitive)) ++nombre;
+        return nombre;
+    }
+};

@@ -1,33 +1,194 @@
-/* Preloaded into the import program by the kill tests: counts the steps of SQLite statements that
- * write. With MELIX_ARRET_ECRITURE=N the process kills itself (SIGKILL, nothing flushed, nothing
- * rolled back) at the Nth such step; with MELIX_COMPTE_ECRITURES=<file> it writes the count to
- * that file when it ends. */
+/* Preloaded into the import program by the tests of its stops: counts the statements that write,
+ * on the SQLite files (the steps of statements that are not read-only) and on the MariaDB server
+ * (texts that begin with a writing verb, prepared statements that return no rows), and acts at a
+ * chosen one:
+ *   MELIX_ARRET_ECRITURE=N       the process kills itself (SIGKILL, nothing flushed, nothing
+ *                                rolled back) at the Nth write;
+ *   MELIX_PAUSE_ECRITURE=N       at the Nth write on a base whose name holds MELIX_PAUSE_BASE (any
+ *   MELIX_PAUSE_FIFO=<fifo>      base without it), the process writes "MELIX_PAUSE" on its error
+ *                                output, then opens the FIFO for reading and reads it to its end
+ *                                before the write goes on: the test's open for writing returns
+ *                                once the program is there, its close lets the program go on;
+ *   MELIX_ECHEC_COMMIT=K         the Kth COMMIT on a SQLite base whose file name holds
+ *   MELIX_ECHEC_COMMIT_BASE=<s>  MELIX_ECHEC_COMMIT_BASE (any base without it) returns SQLITE_FULL
+ *                                without running, as a full disk would, the transaction left open;
+ *   MELIX_COMPTE_ECRITURES=<f>   the count of writes is written to that file when the process ends;
+ *   MELIX_TRACE_ECRITURES=<f>    one line per write ("E <n> <base>") and per commit ("C <k> <base>")
+ *                                is appended to that file as it happens; <base> is the SQLite file
+ *                                or the MariaDB schema of the connection. */
 #define _GNU_SOURCE
+#include <ctype.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <mysql.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+#include <strings.h>
 #include <unistd.h>
 
+typedef struct sqlite3 sqlite3;
 typedef struct sqlite3_stmt sqlite3_stmt;
-typedef int (*step_fn)(sqlite3_stmt*);
-typedef int (*readonly_fn)(sqlite3_stmt*);
+typedef int (*sqlite_rappel)(void*, int, char**, char**);
+
+#define SQLITE_FULL 13
 
 static long compte = 0;
+static long commits = 0;
+static long pauses = 0;
+static __thread int dansExec = 0;
 
-int sqlite3_step(sqlite3_stmt* instruction)
+static void* Suivant(const char* Nom)
 {
-    static step_fn suivant = 0;
-    static readonly_fn lectureSeule = 0;
-    static long arret = -1;
-    if (!suivant) {
-        suivant = (step_fn)dlsym(RTLD_NEXT, "sqlite3_step");
-        lectureSeule = (readonly_fn)dlsym(RTLD_NEXT, "sqlite3_stmt_readonly");
-        const char* valeur = getenv("MELIX_ARRET_ECRITURE");
-        arret = valeur ? atol(valeur) : -1;
+    return dlsym(RTLD_NEXT, Nom);
+}
+
+static long Entier(const char* Variable)
+{
+    const char* valeur = getenv(Variable);
+    return valeur ? atol(valeur) : -1;
+}
+
+static int Contient(const char* Base, const char* Variable)
+{
+    const char* filtre = getenv(Variable);
+    return !filtre || !*filtre || (Base && strcasestr(Base, filtre));
+}
+
+static void Tracer(char Genre, long Numero, const char* Base)
+{
+    const char* fichier = getenv("MELIX_TRACE_ECRITURES");
+    if (!fichier) return;
+    char ligne[1200];
+    const int longueur = snprintf(ligne, sizeof ligne, "%c %ld %s\n", Genre, Numero, Base ? Base : "");
+    const int sortie = open(fichier, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (sortie < 0) return;
+    if (write(sortie, ligne, (size_t)(longueur < (int)sizeof ligne ? longueur : (int)sizeof ligne - 1)) < 0) { }
+    close(sortie);
+}
+
+// Blocks until the test has opened the FIFO for writing and closed it again.
+static void Pause(void)
+{
+    const char* fifo = getenv("MELIX_PAUSE_FIFO");
+    if (!fifo) return;
+    static const char annonce[] = "MELIX_PAUSE\n";
+    if (write(STDERR_FILENO, annonce, sizeof annonce - 1) < 0) { }
+    const int entree = open(fifo, O_RDONLY | O_CLOEXEC);
+    if (entree < 0) return;
+    char tampon[64];
+    while (read(entree, tampon, sizeof tampon) > 0) { }
+    close(entree);
+}
+
+// Called before each write reaches its base.
+static void Ecriture(const char* Base)
+{
+    const long numero = __atomic_add_fetch(&compte, 1, __ATOMIC_SEQ_CST);
+    Tracer('E', numero, Base);
+    if (numero == Entier("MELIX_ARRET_ECRITURE")) kill(getpid(), SIGKILL);
+    if (Contient(Base, "MELIX_PAUSE_BASE")
+        && __atomic_add_fetch(&pauses, 1, __ATOMIC_SEQ_CST) == Entier("MELIX_PAUSE_ECRITURE"))
+        Pause();
+}
+
+// Counts a commit; true when it is the one to refuse.
+static int CommitRefuse(const char* Base)
+{
+    if (!Contient(Base, "MELIX_ECHEC_COMMIT_BASE")) {
+        Tracer('C', 0, Base);
+        return 0;
     }
-    if (!lectureSeule(instruction) && ++compte == arret) kill(getpid(), SIGKILL);
-    return suivant(instruction);
+    const long numero = __atomic_add_fetch(&commits, 1, __ATOMIC_SEQ_CST);
+    Tracer('C', numero, Base);
+    return numero == Entier("MELIX_ECHEC_COMMIT");
+}
+
+static int EstCommit(const char* Texte)
+{
+    if (!Texte) return 0;
+    while (isspace((unsigned char)*Texte)) ++Texte;
+    return strncasecmp(Texte, "COMMIT", 6) == 0 || strncasecmp(Texte, "END", 3) == 0;
+}
+
+static const char* FichierBase(sqlite3* Base)
+{
+    static const char* (*nomFichier)(sqlite3*, const char*) = 0;
+    if (!nomFichier) nomFichier = (const char* (*)(sqlite3*, const char*))Suivant("sqlite3_db_filename");
+    return Base ? nomFichier(Base, "main") : "";
+}
+
+int sqlite3_step(sqlite3_stmt* Instruction)
+{
+    static int (*suivant)(sqlite3_stmt*) = 0;
+    static int (*lectureSeule)(sqlite3_stmt*) = 0;
+    static sqlite3* (*baseDe)(sqlite3_stmt*) = 0;
+    static const char* (*texteDe)(sqlite3_stmt*) = 0;
+    if (!suivant) {
+        lectureSeule = (int (*)(sqlite3_stmt*))Suivant("sqlite3_stmt_readonly");
+        baseDe = (sqlite3* (*)(sqlite3_stmt*))Suivant("sqlite3_db_handle");
+        texteDe = (const char* (*)(sqlite3_stmt*))Suivant("sqlite3_sql");
+        suivant = (int (*)(sqlite3_stmt*))Suivant("sqlite3_step");
+    }
+    if (!lectureSeule(Instruction)) Ecriture(FichierBase(baseDe(Instruction)));
+    else if (!dansExec && EstCommit(texteDe(Instruction)) && CommitRefuse(FichierBase(baseDe(Instruction))))
+        return SQLITE_FULL;
+    return suivant(Instruction);
+}
+
+// The file engine commits through sqlite3_exec.
+int sqlite3_exec(sqlite3* Base, const char* Texte, sqlite_rappel Rappel, void* Donnee, char** Message)
+{
+    static int (*suivant)(sqlite3*, const char*, sqlite_rappel, void*, char**) = 0;
+    static char* (*copier)(const char*, ...) = 0;
+    if (!suivant) {
+        copier = (char* (*)(const char*, ...))Suivant("sqlite3_mprintf");
+        suivant = (int (*)(sqlite3*, const char*, sqlite_rappel, void*, char**))Suivant("sqlite3_exec");
+    }
+    if (EstCommit(Texte) && CommitRefuse(FichierBase(Base))) {
+        if (Message) *Message = copier("database or disk is full");
+        return SQLITE_FULL;
+    }
+    ++dansExec;
+    const int resultat = suivant(Base, Texte, Rappel, Donnee, Message);
+    --dansExec;
+    return resultat;
+}
+
+static int TexteEcrit(const char* Texte, unsigned long Longueur)
+{
+    static const char* const verbes[] = {"INSERT", "UPDATE", "DELETE", "REPLACE", "CREATE", "DROP",
+                                         "ALTER", "TRUNCATE", "RENAME", "LOAD"};
+    unsigned long i = 0;
+    while (i < Longueur && (isspace((unsigned char)Texte[i]) || Texte[i] == '(')) ++i;
+    for (size_t v = 0; v < sizeof verbes / sizeof *verbes; ++v) {
+        const size_t n = strlen(verbes[v]);
+        if (Longueur - i >= n && strncasecmp(Texte + i, verbes[v], n) == 0) return 1;
+    }
+    return 0;
+}
+
+int mysql_real_query(MYSQL* Connexion, const char* Texte, unsigned long Longueur)
+{
+    static int (*suivant)(MYSQL*, const char*, unsigned long) = 0;
+    if (!suivant) suivant = (int (*)(MYSQL*, const char*, unsigned long))Suivant("mysql_real_query");
+    if (TexteEcrit(Texte, Longueur)) Ecriture(Connexion ? Connexion->db : "");
+    else if (Longueur >= 6 && EstCommit(Texte)) Tracer('C', 0, Connexion ? Connexion->db : "");
+    return suivant(Connexion, Texte, Longueur);
+}
+
+// A prepared statement that returns no rows writes.
+int mysql_stmt_execute(MYSQL_STMT* Instruction)
+{
+    static int (*suivant)(MYSQL_STMT*) = 0;
+    static unsigned int (*colonnes)(MYSQL_STMT*) = 0;
+    if (!suivant) {
+        colonnes = (unsigned int (*)(MYSQL_STMT*))Suivant("mysql_stmt_field_count");
+        suivant = (int (*)(MYSQL_STMT*))Suivant("mysql_stmt_execute");
+    }
+    if (colonnes(Instruction) == 0) Ecriture(Instruction->mysql ? Instruction->mysql->db : "");
+    return suivant(Instruction);
 }
 
 __attribute__((destructor)) static void EcrireCompte(void)
