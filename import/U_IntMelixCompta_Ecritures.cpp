@@ -263,6 +263,8 @@ void TImportationComptaMelix::LireJournalEtDevise(const QString& Ligne, TEcritur
         throw EGestion(QStringLiteral("Le code journal ne peut être une chaîne vide !"));
     QString nettoye = E.Journal;
     NettoyerCode(nettoye);
+    // "ve" goes to the journal "VE" the dossier holds: the journal's key ignores letter case.
+    E.Journal = JournalDuDossier(Dossier(), E.Journal);
     const QString nature = Champ(Ligne, QStringLiteral("INT_TJL"));
     TZUBTable& journaux = Journaux();
     bool ok = false;
@@ -491,7 +493,8 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
     if (!ancien.isEmpty() && ancien != u"0000")
         anciennete = DateDebutExercice() - StrToInt(ancien.trimmed());
     const QString int50 = Champ(Ligne, QStringLiteral("INT_INT_50"));
-    CreerCompteImporte(Dossier(), E.Compte, int50.isEmpty() ? Champ(Ligne, QStringLiteral("INT_INT")) : int50, CompteCree);
+    E.Compte = CreerCompteImporte(Dossier(), E.Compte, int50.isEmpty() ? Champ(Ligne, QStringLiteral("INT_INT")) : int50,
+                                  CompteCree);
     if (!lettrage.isEmpty() && !EstCompteTiers(E.Compte))
         AjouterCompteALettrer(E.Compte);
     const bool premierLettrage = Champ(Ligne, QStringLiteral("INT_LP1")) == u"*" && !lettrage.isEmpty();

@@ -93,6 +93,7 @@ void TImportationComptaMelix::ImporterJournal(const QString& Ligne)
     QString code = lu;
     if (!NettoyerCode(code))
         AjouterCompteRendu(QStringLiteral("Le code journal %1 est invalide et à été renommé en %2").arg(lu, code));
+    code = JournalDuDossier(Dossier(), code);
     TZUBTable& journal = DataModuleBDDCompta().TableJOURNAL();
     TGardeEdition garde(journal);
     if (journal.FindKey({Variant(code)})) {
@@ -154,7 +155,7 @@ void TImportationComptaMelix::ImporterCompte(const QString& Ligne)
         ListeAvert.Add(message);
         return;
     }
-    ImporterCompteGeneral(Ligne, converti);
+    ImporterCompteGeneral(Ligne, CompteDuDossier(Dossier(), converti));
 }
 
 void TImportationComptaMelix::ImporterExtraComptable(const QString& Ligne, const QString& Code)
@@ -282,12 +283,12 @@ void TImportationComptaMelix::EcrireChampsCompte(const QString& Ligne, const QSt
 void TImportationComptaMelix::ImporterNoteCompte(const QString& Ligne)
 {
     QString message;
-    const QString code = ConvertirCodeCompte(Champ(Ligne, QStringLiteral("INN_CPT"), EnregN), message, ContexteConversion());
+    const QString converti = ConvertirCodeCompte(Champ(Ligne, QStringLiteral("INN_CPT"), EnregN), message, ContexteConversion());
     if (!message.isEmpty()) {
         ListeAvert.Add(message);
         return;
     }
-    CreerCompteImporte(Dossier(), code, QString(), CompteCree);
+    const QString code = CreerCompteImporte(Dossier(), converti, QString(), CompteCree);
     TZUBTable& compte = DataModuleBDDCompta().TableCOMPTE();
     // A root "40" or "41" is never created: its note would land on another account.
     if (!compte.FindKey({Variant(code)}))

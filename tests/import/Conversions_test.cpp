@@ -23,14 +23,23 @@ public:
 
     QString ParametreCpt09() override { return Cpt09; }
     int LongueurCompte() override { return Longueur; }
+    // Codes are keys that ignore letter case, as the dossier's are.
+    static QString Enregistre(const QStringList& Codes, const QString& Code)
+    {
+        for (const QString& c : Codes)
+            if (c.compare(Code, Qt::CaseInsensitive) == 0)
+                return c;
+        return QString();
+    }
+    QString CompteEnregistre(const QString& Code) override { return Enregistre(Comptes, Code); }
+    QString JournalEnregistre(const QString& Code) override { return Enregistre(Journaux, Code); }
     bool CreerCompte(const QString& Code, const QString&) override
     {
-        if (Comptes.contains(Code))
+        if (!CompteEnregistre(Code).isEmpty())
             return false;
         Comptes << Code;
         return true;
     }
-    bool JournalExiste(const QString& Code) override { return Journaux.contains(Code); }
     void AjouterJournal(const QString& Code, const QString& Nature, const QString& Type) override
     {
         Journaux << Code;
@@ -197,10 +206,15 @@ TEST(Conversions, CreationDeCompteEtDeJournal)
     cree = false;
     CreerCompteImporte(dossier, "512000", "Banque", cree);
     EXPECT_FALSE(cree) << "an existing account is not created again";
+    dossier.Comptes << "fdupont";
+    EXPECT_EQ(CreerCompteImporte(dossier, "FDUPONT", "Dupont", cree), "fdupont") << "the chart's spelling is kept";
+    EXPECT_FALSE(cree);
+    EXPECT_EQ(dossier.Comptes, (QStringList{"512000", "fdupont"}));
 
     dossier.Journaux << "AC";
-    CreerJournalImporte(dossier, "AC", "1");
-    CreerJournalImporte(dossier, "VT", "2");
+    EXPECT_EQ(CreerJournalImporte(dossier, "AC", "1"), "AC");
+    EXPECT_EQ(CreerJournalImporte(dossier, "VT", "2"), "VT");
+    EXPECT_EQ(CreerJournalImporte(dossier, "vt", "2"), "VT");
     EXPECT_EQ(dossier.JournauxAjoutes, QStringList{"VT/2/B"});
 }
 

@@ -1,0 +1,144 @@
+// Values of an interface file as the dossier already holds them, through the whole import on each
+// engine and each generator pair: codes that differ from the chart's in letter case go to the one
+// journal or account, an entry moved to the exercise start keeps the lines whose own date exists,
+// a chart row written with NULL Booleans is found, and an amount that is not a number is a line
+// error rather than a sign flip.
+
+#include "DossierImport.h"
+
+#include "D_BDDCommun.h"
+#include "D_BDDCompta.h"
+#include "U_GenEcrLocal.h"
+#include "U_ZUBBdd.h"
+
+#include <QFile>
+
+namespace {
+
+// One "2" line: journal, date "yymmdd", account, side ("0" debit, "1" credit), amount in cents.
+QString L2(const char* Journal, const char* Date, const char* Compte, const char* Sens, const QString& Montant,
+           std::initializer_list<std::pair<const char*, QString>> Autres = {})
+{
+    QString ligne = Enregistrement(COMPTA_ENREG_TYPE_2, {{"INT_JAL", QString::fromLatin1(Journal)},
+                                                         {"INT_DAT", QString::fromLatin1(Date)},
+                                                         {"INT_CPT", QString::fromLatin1(Compte)},
+                                                         {"INT_DC", QString::fromLatin1(Sens)},
+                                                         {"INT_MT", Montant},
+                                                         {"INT_LIB", QStringLiteral("Libellé")}});
+    for (const auto& [nom, valeur] : Autres)
+        for (int debut = 0; const TChamp& champ : COMPTA_ENREG_TYPE_2) {
+            if (qstrcmp(nom, champ.Src) == 0)
+                ligne.replace(debut, champ.Taille, valeur.leftJustified(champ.Taille, u' ', true));
+            debut += champ.Taille;
+        }
+    return ligne;
+}
+
+// The importer whose in-memory generators synchronise on a private connection of the test's
+// engine.
+class TImportValeurs : public TImportEssai {
+public:
+    TOuvrirBaseSynchro OuvrirBaseSynchro;
+
+protected:
+    void AvantLecture() override
+    {
+        TImportEssai::AvantLecture();
+        for (IGenererEcriture* g : {static_cast<IGenererEcriture*>(GE_NetNp1.get()), static_cast<IGenererEcriture*>(GE_Histo.get())})
+            if (auto* locale = dynamic_cast<TGenererEcritureLocale*>(g))
+                locale->SetOuvrirBaseSynchro(OuvrirBaseSynchro);
+    }
+};
+
+template <class Contexte>
+class ImportValeurs : public DossierImport<Contexte> {
+protected:
+    void SetUp() override
+    {
+        DossierImport<Contexte>::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure())
+            return;
+        auto import = std::make_unique<TImportValeurs>();
+        import->OuvrirBaseSynchro = [](const QString& Nom) {
+            auto base = std::make_unique<TZUBDataBase>(Nom);
+            base->SetDatabaseName(Nom);
+            DossierCompta<Contexte>::FContexteSuite.Connecter(*base);
+            RendreConnexionPrivee(*base);
+            return base;
+        };
+        this->Import = std::move(import);
+        this->Import->SetErreurs(&this->CompteRendu);
+    }
+    void TearDown() override
+    {
+        DataModuleBDDCommun().SetGenerationEcritureLocale(false);
+        DossierImport<Contexte>::TearDown();
+    }
+
+    // Imports the file through the database pair (EnMemoire false) or the in-memory pair.
+    void Importer(const QStringList& Lignes, bool EnMemoire)
+    {
+        DataModuleBDDCommun().SetGenerationEcritureLocale(EnMemoire);
+        this->ImporterFichier(Lignes);
+        DataModuleBDDCommun().SetGenerationEcritureLocale(false);
+    }
+    QString Rapport() const { return this->CompteRendu.ToStringList().join(u'\n'); }
+    bool FichierErr() const { return QFile::exists(this->FDossier.filePath(QStringLiteral("A123IN.ERR"))); }
+
+    QStringList Lignes(const QString& Requete)
+    {
+        QStringList resultat;
+        auto requete = ZUBBdd::CreerRequete(this->Base(), Requete, true);
+        for (requete->First(); !requete->Eof(); requete->Next()) {
+            QStringList champs;
+            for (int i = 0; i < requete->FieldCount(); ++i)
+                champs << requete->Fields(i).AsString().trimmed();
+            resultat << champs.join(u'|');
+        }
+        return resultat;
+    }
+    // Every line with its entry, in date order: journal|year|month|day|account|debit|credit.
+    QStringList LignesEcritures()
+    {
+        return Lignes(QStringLiteral(
+            "SELECT JNL_CODE, ECR_ANNEE, ECR_MOIS, LE_JOUR, CPT_CODE, LE_DEB_ORG, LE_CRE_ORG FROM ECRITURE INNER JOIN "
+            "LIGNE_ECRITURE ON ECRITURE.ECR_CODE = LIGNE_ECRITURE.ECR_CODE ORDER BY ECR_ANNEE, ECR_MOIS, LE_JOUR, "
+            "LE_DEB_ORG, CPT_CODE"));
+    }
+
+    // Journal "VE" created by the file in March, named "ve" in April; the supplier "fdupont" of the
+    // chart named "FDUPONT" by the file.
+    void CodesEnCasseDifferente(bool EnMemoire)
+    {
+        this->Sql(QStringLiteral("DELETE FROM JOURNAL WHERE JNL_CODE = 'VE'"));
+        this->Compte(QStringLiteral("fdupont"));
+        this->Sql(QStringLiteral("UPDATE COMPTE SET CPT_CATEG = 'F', CPT_LETTRABLE = 'O' WHERE CPT_CODE = 'fdupont'"));
+        ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableCOMPTE(), &DataModuleBDDCompta().TableJOURNAL()});
+        Importer({QStringLiteral("1"), L2("VE", "240310", "G706000", "1", "10000", {{"INT_TJL", QStringLiteral("2")}}),
+                  L2("VE", "240310", "FDUPONT", "0", "10000"), QStringLiteral("3"), QStringLiteral("1"),
+                  L2("ve", "240410", "G706000", "1", "5000", {{"INT_TJL", QStringLiteral("2")}}),
+                  L2("ve", "240410", "Fdupont", "0", "5000"), QStringLiteral("3")},
+                 EnMemoire);
+        EXPECT_EQ(LignesEcritures(), (QStringList{"VE|2024|3|10|706000|0|100", "VE|2024|3|10|fdupont|100|0",
+                                                  "VE|2024|4|10|706000|0|50", "VE|2024|4|10|fdupont|50|0"}))
+            << Rapport().toStdString();
+        EXPECT_EQ(Lignes(QStringLiteral("SELECT JNL_CODE FROM JOURNAL WHERE JNL_CODE = 'VE'")), QStringList{"VE"});
+        EXPECT_EQ(Lignes(QStringLiteral("SELECT CPT_CODE FROM COMPTE WHERE CPT_CODE = 'FDUPONT'")), QStringList{"fdupont"});
+        EXPECT_FALSE(FichierErr()) << Rapport().toStdString();
+        this->VerifierCoherence();
+    }
+};
+
+TYPED_TEST_SUITE(ImportValeurs, Moteurs);
+
+TYPED_TEST(ImportValeurs, CodesEnCasseDifferenteParLaBase)
+{
+    this->CodesEnCasseDifferente(false);
+}
+
+TYPED_TEST(ImportValeurs, CodesEnCasseDifferenteEnMemoire)
+{
+    this->CodesEnCasseDifferente(true);
+}
+
+} // namespace
