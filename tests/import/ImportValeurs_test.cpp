@@ -50,6 +50,15 @@ protected:
     }
 };
 
+// An engine with the generator pair the import runs on: the database pair, or the in-memory pair
+// (the commons' choice).
+template <class Moteur, bool Memoire>
+struct Paire : Moteur {
+    static constexpr bool EnMemoire = Memoire;
+};
+using Paires = ::testing::Types<Paire<ContexteJet, false>, Paire<ContexteJet, true>, Paire<ContexteMariaDB, false>,
+                                Paire<ContexteMariaDB, true>>;
+
 template <class Contexte>
 class ImportValeurs : public DossierImport<Contexte> {
 protected:
@@ -75,10 +84,10 @@ protected:
         DossierImport<Contexte>::TearDown();
     }
 
-    // Imports the file through the database pair (EnMemoire false) or the in-memory pair.
-    void Importer(const QStringList& Lignes, bool EnMemoire)
+    // Imports the file through the suite's generator pair.
+    void Importer(const QStringList& Lignes)
     {
-        DataModuleBDDCommun().SetGenerationEcritureLocale(EnMemoire);
+        DataModuleBDDCommun().SetGenerationEcritureLocale(Contexte::EnMemoire);
         this->ImporterFichier(Lignes);
         DataModuleBDDCommun().SetGenerationEcritureLocale(false);
     }
@@ -97,48 +106,53 @@ protected:
         }
         return resultat;
     }
-    // Every line with its entry, in date order: journal|year|month|day|account|debit|credit.
+    // Every line with its entry, by date, account and amount: journal|year|month|day|account|debit|credit.
     QStringList LignesEcritures()
     {
         return Lignes(QStringLiteral(
             "SELECT JNL_CODE, ECR_ANNEE, ECR_MOIS, LE_JOUR, CPT_CODE, LE_DEB_ORG, LE_CRE_ORG FROM ECRITURE INNER JOIN "
             "LIGNE_ECRITURE ON ECRITURE.ECR_CODE = LIGNE_ECRITURE.ECR_CODE ORDER BY ECR_ANNEE, ECR_MOIS, LE_JOUR, "
-            "LE_DEB_ORG, CPT_CODE"));
-    }
-
-    // Journal "VE" created by the file in March, named "ve" in April; the supplier "fdupont" of the
-    // chart named "FDUPONT" by the file.
-    void CodesEnCasseDifferente(bool EnMemoire)
-    {
-        this->Sql(QStringLiteral("DELETE FROM JOURNAL WHERE JNL_CODE = 'VE'"));
-        this->Compte(QStringLiteral("fdupont"));
-        this->Sql(QStringLiteral("UPDATE COMPTE SET CPT_CATEG = 'F', CPT_LETTRABLE = 'O' WHERE CPT_CODE = 'fdupont'"));
-        ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableCOMPTE(), &DataModuleBDDCompta().TableJOURNAL()});
-        Importer({QStringLiteral("1"), L2("VE", "240310", "G706000", "1", "10000", {{"INT_TJL", QStringLiteral("2")}}),
-                  L2("VE", "240310", "FDUPONT", "0", "10000"), QStringLiteral("3"), QStringLiteral("1"),
-                  L2("ve", "240410", "G706000", "1", "5000", {{"INT_TJL", QStringLiteral("2")}}),
-                  L2("ve", "240410", "Fdupont", "0", "5000"), QStringLiteral("3")},
-                 EnMemoire);
-        EXPECT_EQ(LignesEcritures(), (QStringList{"VE|2024|3|10|706000|0|100", "VE|2024|3|10|fdupont|100|0",
-                                                  "VE|2024|4|10|706000|0|50", "VE|2024|4|10|fdupont|50|0"}))
-            << Rapport().toStdString();
-        EXPECT_EQ(Lignes(QStringLiteral("SELECT JNL_CODE FROM JOURNAL WHERE JNL_CODE = 'VE'")), QStringList{"VE"});
-        EXPECT_EQ(Lignes(QStringLiteral("SELECT CPT_CODE FROM COMPTE WHERE CPT_CODE = 'FDUPONT'")), QStringList{"fdupont"});
-        EXPECT_FALSE(FichierErr()) << Rapport().toStdString();
-        this->VerifierCoherence();
+            "CPT_CODE, LE_DEB_ORG DESC, LE_CRE_ORG DESC"));
     }
 };
 
-TYPED_TEST_SUITE(ImportValeurs, Moteurs);
+TYPED_TEST_SUITE(ImportValeurs, Paires);
 
-TYPED_TEST(ImportValeurs, CodesEnCasseDifferenteParLaBase)
+// Journal "VE" created by the file in March, named "ve" in April; the supplier "fdupont" of the
+// chart named "FDUPONT" by the file: one journal, one account, every line imported.
+TYPED_TEST(ImportValeurs, CodesEnCasseDifferente)
 {
-    this->CodesEnCasseDifferente(false);
+    this->Sql(QStringLiteral("DELETE FROM JOURNAL WHERE JNL_CODE = 'VE'"));
+    this->Compte(QStringLiteral("fdupont"));
+    this->Sql(QStringLiteral("UPDATE COMPTE SET CPT_CATEG = 'F', CPT_LETTRABLE = 'O' WHERE CPT_CODE = 'fdupont'"));
+    ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableCOMPTE(), &DataModuleBDDCompta().TableJOURNAL()});
+    this->Importer({QStringLiteral("1"), L2("VE", "240310", "G706000", "1", "10000", {{"INT_TJL", QStringLiteral("2")}}),
+                    L2("VE", "240310", "FDUPONT", "0", "10000"), QStringLiteral("3"), QStringLiteral("1"),
+                    L2("ve", "240410", "G706000", "1", "5000", {{"INT_TJL", QStringLiteral("2")}}),
+                    L2("ve", "240410", "Fdupont", "0", "5000"), QStringLiteral("3")});
+    EXPECT_EQ(this->LignesEcritures(), (QStringList{"VE|2024|3|10|706000|0|100", "VE|2024|3|10|fdupont|100|0",
+                                                    "VE|2024|4|10|706000|0|50", "VE|2024|4|10|fdupont|50|0"}))
+        << this->Rapport().toStdString();
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT JNL_CODE FROM JOURNAL WHERE JNL_CODE = 'VE'")), QStringList{"VE"});
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT CPT_CODE FROM COMPTE WHERE CPT_CODE = 'FDUPONT'")), QStringList{"fdupont"});
+    EXPECT_FALSE(this->FichierErr()) << this->Rapport().toStdString();
+    this->VerifierCoherence();
 }
 
-TYPED_TEST(ImportValeurs, CodesEnCasseDifferenteEnMemoire)
+// An exercise from 01/02/2024: an entry of 15/01 whose second line is of 30/01, and an entry of
+// 31/01, are moved whole to the start's day; each line's own date exists, so none is refused.
+TYPED_TEST(ImportValeurs, EcritureDeplaceeAuDebutDExercice)
 {
-    this->CodesEnCasseDifferente(true);
+    this->FCommun->Dossier[QStringLiteral("DOS_DEB_EX0")] = EncodeDate(2024, 2, 1);
+    this->Importer({QStringLiteral("1"), L2("OD", "240115", "G606100", "0", "10000"),
+                    L2("OD", "240130", "G512000", "1", "10000"), QStringLiteral("3"), QStringLiteral("1"),
+                    L2("OD", "240131", "G606100", "0", "5000"), L2("OD", "240131", "G512000", "1", "5000"),
+                    QStringLiteral("3")});
+    EXPECT_EQ(this->LignesEcritures(), (QStringList{"OD|2024|2|1|512000|0|100", "OD|2024|2|1|512000|0|50",
+                                                    "OD|2024|2|1|606100|100|0", "OD|2024|2|1|606100|50|0"}))
+        << this->Rapport().toStdString();
+    EXPECT_FALSE(this->FichierErr()) << this->Rapport().toStdString();
+    this->VerifierCoherence();
 }
 
 } // namespace
