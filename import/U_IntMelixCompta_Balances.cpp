@@ -135,7 +135,6 @@ void TImportationComptaMelix::ImporterBalanceCompte(const QString& Ligne, const 
         QString valeur;
         ExtraireChampParPositionOEM(Ligne, i, COMPTA_ENREG_TYPE_8, valeur);
         if (src == u"INB_NUM") {
-            CreerCompteImporte(Dossier(), converti, QString(), CompteCree);
             valeur = ZUBValSQLJet::Texte(converti);
         } else if (src == u"INB_AA" || src == u"INB_MM") {
             valeur = QString::number(src == u"INB_AA" ? annee : mois);
@@ -152,6 +151,8 @@ void TImportationComptaMelix::ImporterBalanceCompte(const QString& Ligne, const 
         colonnes << dest;
         valeurs << valeur;
     }
+    // Created once every amount of the record is read.
+    CreerCompteImporte(Dossier(), converti, QString(), CompteCree);
     QString requete;
     if (nouveau) {
         requete = QStringLiteral("INSERT INTO ARCHIVAGE (%1) VALUES (%2)").arg(colonnes.join(QStringLiteral(", ")),

@@ -143,6 +143,11 @@ void TImportationComptaMelix::ImporterCompte(const QString& Ligne)
     const QString code = Champ(Ligne, QStringLiteral("INP_CPT"), Enreg4);
     if (code.length() <= 1)
         return;
+    // The record's amounts are read before anything is written: one that is not a number refuses
+    // the whole record.
+    for (const TChamp& champ : COMPTA_ENREG_TYPE_4)
+        if (qstrncmp(champ.Src, "CUM", 3) == 0)
+            MontantCentiemes(Champ(Ligne, QString::fromLatin1(champ.Src), Enreg4));
     if (code.startsWith(u'S')) {
         ImporterExtraComptable(Ligne, code);
         return;

@@ -161,16 +161,24 @@ TEST_F(Conversion, Cpt09VideRefuseLaLigne)
 }
 
 // The amounts of the records in hundredths: exact, and an amount past the range of money (the
-// widest amount fields hold 18 digits) is refused rather than wrapped.
+// widest amount fields hold 18 digits) is refused rather than wrapped. Only digits with blanks
+// around them and a sign (or a last letter "p" to "y") are an amount: anything else is refused,
+// never read with its sign flipped.
 TEST(Conversions, MontantsEnCentiemes)
 {
     const std::pair<const char*, qint64> montants[] = {
         {"12345", 1234500}, {"1234r", -1234200}, {"   ", 0}, {"92233720368547758", 9223372036854775800},
+        {"  000001234", 123400}, {"-1234", -123400}, {"+1234", 123400}, {"123p", -123000}, {"p", 0},
     };
     for (const auto& [valeur, brut] : montants)
-        EXPECT_EQ(MontantCentiemes(valeur).Raw(), brut) << valeur;
-    for (const char* valeur : {"92233720368547759", "999999999999999999", "99999999999999999y"})
-        EXPECT_THROW(MontantCentiemes(valeur), Exception) << valeur;
+        EXPECT_EQ(MontantCentiemes(QString::fromLatin1(valeur)).Raw(), brut) << valeur;
+    const QString refuses[] = {
+        "92233720368547759", "999999999999999999", "99999999999999999y", "0x00000004D2", "$4D2",
+        QStringLiteral("00000001234") + QChar(0xA0), QStringLiteral("00000001234") + QChar(0xFF), "000000012AB",
+        "00000012 34", "12,34", "-12p", "-", "1-2", "1e3",
+    };
+    for (const QString& valeur : refuses)
+        EXPECT_THROW(MontantCentiemes(valeur), EConvertError) << valeur.toStdString();
 }
 
 TEST(Conversions, NombresSignesEtCodes)

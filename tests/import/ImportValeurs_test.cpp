@@ -155,4 +155,47 @@ TYPED_TEST(ImportValeurs, EcritureDeplaceeAuDebutDExercice)
     this->VerifierCoherence();
 }
 
+// Amounts that are not numbers, in every reader of amounts: an account record's balance (4), an
+// archived balance (8), a reconciliation (9), an entry line's INT_MT and INT_LONG_MT, a due date
+// (E). Each record is refused as a line error; nothing is written with a sign flipped.
+TYPED_TEST(ImportValeurs, MontantsQuiNeSontPasDesNombres)
+{
+    const QString montants[] = {QStringLiteral("0x00000004D2"), QStringLiteral("00000001234") + QChar(0xA0),
+                                QStringLiteral("000000012AB"), QStringLiteral("00000012 34")};
+    for (const QString& montant : montants) {
+        this->CompteRendu.Clear();
+        QFile::remove(this->FDossier.filePath(QStringLiteral("A123IN.ERR")));
+        this->Importer({this->LigneCompte({{"INP_CPT", QStringLiteral("G606100")}, {"CUM7", montant}}),
+                        Enregistrement(COMPTA_ENREG_TYPE_8, {{"INB_AA", QStringLiteral("2023")},
+                                                             {"INB_MM", QStringLiteral("12")},
+                                                             {"INB_NUM", QStringLiteral("G606100")},
+                                                             {"INB_DEB", montant}}),
+                        Enregistrement(COMPTA_ENREG_TYPE_9, {{"INR_JL", QStringLiteral("BQ")},
+                                                             {"INR_DAT", QStringLiteral("20231130")},
+                                                             {"INR_COMPTE", QStringLiteral("G512000")},
+                                                             {"INR_DC", QStringLiteral("0")},
+                                                             {"INR_DEVISE", QStringLiteral("E")},
+                                                             {"INR_MTO", montant}}),
+                        QStringLiteral("1"), L2("OD", "240310", "G606100", "0", montant),
+                        L2("OD", "240310", "G606200", "0", QString(), {{"INT_LONG_MT", montant}}),
+                        L2("OD", "240310", "G512000", "1", QStringLiteral("5000"), {{"INT_REG", QStringLiteral("R")}}),
+                        Enregistrement(COMPTA_ENREG_TYPE_E, {{"INE_DAT", QStringLiteral("240430")}, {"INE_MT", montant}}),
+                        QStringLiteral("3")});
+        QStringList refusees;
+        for (const QString& ligne : this->CompteRendu.ToStringList())
+            if (ligne.startsWith(QStringLiteral("ligne ")))
+                refusees << ligne.section(u':', 0, 0);
+        EXPECT_EQ(refusees, (QStringList{"ligne 1", "ligne 2", "ligne 3", "ligne 5", "ligne 6", "ligne 8"}))
+            << montant.toStdString() << '\n' << this->Rapport().toStdString();
+        EXPECT_TRUE(this->FichierErr()) << montant.toStdString();
+    }
+    EXPECT_EQ(this->Compter(QStringLiteral("ARCHIVAGE")), 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("HISTO_ECRITURE")), 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("CPT_CODE IN ('606100', '606200')")), 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_DEB_ORG < 0 OR LE_CRE_ORG < 0")), 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 8) << "512000 and its balancing line on 471, four times";
+    this->VerifierCoherence();
+}
+
 } // namespace
