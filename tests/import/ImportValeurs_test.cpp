@@ -155,6 +155,40 @@ TYPED_TEST(ImportValeurs, EcritureDeplaceeAuDebutDExercice)
     this->VerifierCoherence();
 }
 
+// A chart row written by another program with NULL in its Boolean columns (and its lettering
+// flag) is the account its lines go to, never created again; likewise a journal's row.
+TYPED_TEST(ImportValeurs, LignesDuPlanAvecBooleensNuls)
+{
+    QStringList booleens;
+    for (const char* colonne : {"CPT_AFFECTER", "CPT_CH_LIBRE1", "CPT_CH_LIBRE2", "CPT_COL", "CPT_DAS2", "CPT_HT_AUTO",
+                                "CPT_INTERDIT_SAISIE", "CPT_INTRA_COMM", "CPT_LET_NON_RAN", "CPT_NOTE_IMPGL",
+                                "CPT_NOTE_LET", "CPT_PERM", "CPT_PERM_NP1", "CPT_PT_REGLE", "CPT_PT_REGLE_NP1",
+                                "CPT_PT_SUSPENS", "CPT_PT_SUSPENS_NP1"})
+        booleens << QString::fromLatin1(colonne);
+    this->Sql(QStringLiteral("INSERT INTO COMPTE (CPT_CODE, CPT_LIB, CPT_CATEG, CPT_LETTRABLE, %1) VALUES ('622600', "
+                             "'Honoraires', 'G', NULL%2)")
+                  .arg(booleens.join(QStringLiteral(", ")), QStringLiteral(", NULL").repeated(booleens.size())));
+    this->Sql(QStringLiteral("INSERT INTO JOURNAL (JNL_CODE, JNL_LIB, JNL_NATURE, JNL_NETVANE, JNL_EXT, JNL_RUPT_JOUR) "
+                             "VALUES ('HA', 'Honoraires', 1, NULL, NULL, NULL)"));
+    ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableCOMPTE(), &DataModuleBDDCompta().TableCOLLECTIF(),
+                              &DataModuleBDDCompta().TableJOURNAL()});
+    this->Importer({QStringLiteral("1"),
+                    L2("HA", "240310", "G622600", "0", "10000", {{"INT_LET_CODE", QStringLiteral("AB")}}),
+                    L2("HA", "240310", "G512000", "1", "10000"), QStringLiteral("3"), QStringLiteral("1"),
+                    L2("HA", "240320", "G622600", "1", "10000", {{"INT_LET_CODE", QStringLiteral("AB")}}),
+                    L2("HA", "240320", "G512000", "0", "10000"), QStringLiteral("3")});
+    EXPECT_EQ(this->LignesEcritures(), (QStringList{"HA|2024|3|10|512000|0|100", "HA|2024|3|10|622600|100|0",
+                                                    "HA|2024|3|20|512000|100|0", "HA|2024|3|20|622600|0|100"}))
+        << this->Rapport().toStdString();
+    EXPECT_EQ(this->Compter(QStringLiteral("COMPTE"), QStringLiteral("CPT_CODE = '622600'")), 1);
+    EXPECT_EQ(this->Compter(QStringLiteral("JOURNAL"), QStringLiteral("JNL_CODE = 'HA'")), 1);
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT LE_LET FROM LIGNE_ECRITURE WHERE CPT_CODE = '622600'")),
+              (QStringList{"AB", "AB"}));
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT CPT_LETTRABLE FROM COMPTE WHERE CPT_CODE = '622600'")), QStringList{"O"});
+    EXPECT_FALSE(this->FichierErr()) << this->Rapport().toStdString();
+    this->VerifierCoherence();
+}
+
 // Amounts that are not numbers, in every reader of amounts: an account record's balance (4), an
 // archived balance (8), a reconciliation (9), an entry line's INT_MT and INT_LONG_MT, a due date
 // (E). Each record is refused as a line error; nothing is written with a sign flipped.
