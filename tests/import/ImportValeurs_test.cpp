@@ -15,23 +15,27 @@
 
 namespace {
 
-// One "2" line: journal, date "yymmdd", account, side ("0" debit, "1" credit), amount in cents.
+// One "2" line: journal, date "yymmdd", account, side ("0" debit, "1" credit), amount in cents,
+// and other fields; written as OEM bytes and read as ANSI, as the records of the layouts.
 QString L2(const char* Journal, const char* Date, const char* Compte, const char* Sens, const QString& Montant,
            std::initializer_list<std::pair<const char*, QString>> Autres = {})
 {
-    QString ligne = Enregistrement(COMPTA_ENREG_TYPE_2, {{"INT_JAL", QString::fromLatin1(Journal)},
-                                                         {"INT_DAT", QString::fromLatin1(Date)},
-                                                         {"INT_CPT", QString::fromLatin1(Compte)},
-                                                         {"INT_DC", QString::fromLatin1(Sens)},
-                                                         {"INT_MT", Montant},
-                                                         {"INT_LIB", QStringLiteral("Libellé")}});
-    for (const auto& [nom, valeur] : Autres)
-        for (int debut = 0; const TChamp& champ : COMPTA_ENREG_TYPE_2) {
+    QList<std::pair<const char*, QString>> valeurs{{"INT_JAL", QString::fromLatin1(Journal)},
+                                                   {"INT_DAT", QString::fromLatin1(Date)},
+                                                   {"INT_CPT", QString::fromLatin1(Compte)},
+                                                   {"INT_DC", QString::fromLatin1(Sens)},
+                                                   {"INT_MT", Montant},
+                                                   {"INT_LIB", QStringLiteral("Libellé")}};
+    valeurs << Autres;
+    QString ligne;
+    for (const TChamp& champ : COMPTA_ENREG_TYPE_2) {
+        QString valeur = &champ == &COMPTA_ENREG_TYPE_2[0] ? QStringLiteral("2") : QString();
+        for (const auto& [nom, texte] : valeurs)
             if (qstrcmp(nom, champ.Src) == 0)
-                ligne.replace(debut, champ.Taille, valeur.leftJustified(champ.Taille, u' ', true));
-            debut += champ.Taille;
-        }
-    return ligne;
+                valeur = texte;
+        ligne += valeur.leftJustified(champ.Taille, u' ', true);
+    }
+    return CodePage::DecoderAnsi(CodePage::EncoderOem(ligne));
 }
 
 // The importer whose in-memory generators synchronise on a private connection of the test's
