@@ -118,9 +118,12 @@ bool TCreationTableBalArc::CompteRetenu(const QString& Code) const
     if (Code.startsWith(u'0'))
         return true;
     if (FFourchettesRenseignees) {
+        // The chart's keys ignore letter case: a code another program wrote in small letters
+        // ("fdupont") falls in the range of its capitals.
+        const QString majuscules = Code.toUpper();
         bool dansFourchette = false;
         for (const TFourchette& f : FFourchettes)
-            dansFourchette = dansFourchette || (f.Deb <= Code && Code <= f.Fin);
+            dansFourchette = dansFourchette || (f.Deb <= Code && Code <= f.Fin) || (f.Deb <= majuscules && majuscules <= f.Fin);
         if (!dansFourchette)
             return false;
     }

@@ -101,7 +101,7 @@ QString TCreationTableBalArc::Requete(TSource Source, const TPeriode& Periode, b
     switch (Source) {
     case TSource::Budget:
         return QStringLiteral("SELECT BUDGET.BU_CPT AS CPT_CODE, CPT_CPT_COL, CPT_ASSIMILE, SUM(BU_MT) AS DEBIT, 0 AS CREDIT "
-                              "FROM BUDGET INNER JOIN COMPTE ON (BUDGET.BU_CPT = COMPTE.CPT_CODE) WHERE (CPT_COL = FALSE) AND ")
+                              "FROM BUDGET INNER JOIN COMPTE ON (BUDGET.BU_CPT = COMPTE.CPT_CODE) WHERE ((CPT_COL = FALSE) OR (CPT_COL IS NULL)) AND ")
                + ConditionDates(QStringLiteral("BU_ANNEE"), QStringLiteral("BU_MOIS"), QStringLiteral("1"),
                                 {EncodeDate(Decoder(Periode.Deb).Annee, Decoder(Periode.Deb).Mois, 1),
                                  EncodeDate(fin.Annee, fin.Mois, 1)})
@@ -143,7 +143,7 @@ QString TCreationTableBalArc::Requete(TSource Source, const TPeriode& Periode, b
     case TSource::Archive:
         return QStringLiteral("SELECT ARC_MOIS, ARC_ANNEE, ARCHIVAGE.CPT_CODE, CPT_CPT_COL, CPT_ASSIMILE, ARC_DEB_CUM AS DEBIT, "
                               "ARC_CRE_CUM AS CREDIT FROM ARCHIVAGE INNER JOIN COMPTE ON (ARCHIVAGE.CPT_CODE = "
-                              "COMPTE.CPT_CODE) WHERE (CPT_COL = FALSE) AND (ARC_MOIS = %1) AND (ARC_ANNEE = %2) AND "
+                              "COMPTE.CPT_CODE) WHERE ((CPT_COL = FALSE) OR (CPT_COL IS NULL)) AND (ARC_MOIS = %1) AND (ARC_ANNEE = %2) AND "
                               "((ARC_DEB_CUM <> 0) OR (ARC_CRE_CUM <> 0)) ")
                    .arg(fin.Mois)
                    .arg(fin.Annee)
@@ -151,7 +151,7 @@ QString TCreationTableBalArc::Requete(TSource Source, const TPeriode& Periode, b
     case TSource::ArchiveMois:
         return QStringLiteral("SELECT ARCHIVAGE.CPT_CODE, CPT_CPT_COL, CPT_ASSIMILE, SUM(ARC_DEB) AS DEBIT, SUM(ARC_CRE) AS CREDIT "
                               "FROM ARCHIVAGE INNER JOIN COMPTE ON (ARCHIVAGE.CPT_CODE = COMPTE.CPT_CODE) WHERE "
-                              "(CPT_COL = FALSE) AND ")
+                              "((CPT_COL = FALSE) OR (CPT_COL IS NULL)) AND ")
                + ConditionDates(QStringLiteral("ARC_ANNEE"), QStringLiteral("ARC_MOIS"), QStringLiteral("1"),
                                 {EncodeDate(Decoder(Periode.Deb).Annee, Decoder(Periode.Deb).Mois, 1),
                                  EncodeDate(fin.Annee, fin.Mois, 1)})
@@ -161,7 +161,7 @@ QString TCreationTableBalArc::Requete(TSource Source, const TPeriode& Periode, b
     case TSource::ArchiveAna:
         return QStringLiteral("SELECT ARC_ANA_MOIS, ARC_ANA_ANNEE, ARCHIVAGE_ANALYTIQUE.CPT_CODE, CPT_CPT_COL, CPT_ASSIMILE, "
                               "ARC_ANA_DEB AS DEBIT, ARC_ANA_CRE AS CREDIT FROM ARCHIVAGE_ANALYTIQUE INNER JOIN COMPTE ON "
-                              "(ARCHIVAGE_ANALYTIQUE.CPT_CODE = COMPTE.CPT_CODE) WHERE (CPT_COL = FALSE) AND "
+                              "(ARCHIVAGE_ANALYTIQUE.CPT_CODE = COMPTE.CPT_CODE) WHERE ((CPT_COL = FALSE) OR (CPT_COL IS NULL)) AND "
                               "(ARC_ANA_MOIS = %1) AND (ARC_ANA_ANNEE = %2) AND ((ARC_ANA_DEB <> 0) OR (ARC_ANA_CRE <> 0)) %3")
                    .arg(fin.Mois)
                    .arg(fin.Annee)

@@ -258,6 +258,27 @@ TErreurEcriture TGenererEcriture::EcrireEntete(int EcrAnnee, quint8 EcrMois, QCh
 
 // ---- lines
 
+namespace {
+
+// Account codes are written in capitals, except a code the chart holds as it is given: the keys
+// of the chart ignore letter case, and a row another program wrote in small letters ("fdupont")
+// is the one account its lines must name, for their balance and lettering. Only a code holding
+// small letters is looked up.
+QString CodeCompteLigne(const QString& CptCode)
+{
+    const QString code = Trim(CptCode);
+    const QString majuscules = code.toUpper();
+    if (majuscules == code)
+        return code;
+    TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+    for (TZUBTable* table : {&dm.TableCOMPTE(), &dm.TableCOLLECTIF()})
+        if (table->Active() && table->State() == dsBrowse && table->FindKey({Variant(code)}))
+            return code;
+    return majuscules;
+}
+
+} // namespace
+
 TLigneEcriture NouvelleLigneEcriture(int LeOrdre, quint8 LeJour, const QString& LePiece, const QString& LeFacture,
                                                const QString& LeLib, const QString& LeLet, bool LeLetP1,
                                                TDateTime LeRapp, TDateTime LeAnc, Currency LeDebOrg, Currency LeCreOrg,
@@ -272,7 +293,7 @@ TLigneEcriture NouvelleLigneEcriture(int LeOrdre, quint8 LeJour, const QString& 
     TLigneEcriture l;
     l.LE_CODE = CodeNonEcrit;
     l.LE_ORDRE = LeOrdre;
-    l.CPT_CODE = Trim(CptCode.toUpper());
+    l.CPT_CODE = CodeCompteLigne(CptCode);
     l.LE_DEB_ORG = ZUBFormater::ArrondiMonnetaire(LeDebOrg.ToDouble());
     l.LE_CRE_ORG = ZUBFormater::ArrondiMonnetaire(LeCreOrg.ToDouble());
     l.LE_JOUR = LeJour;

@@ -169,6 +169,21 @@ TAppli ApplisInstallees()
     return applis;
 }
 
+QString CleDossier(const QString& Table, const QString& Colonne, const QString& Code)
+{
+    auto requete = ZUBBdd::CreerRequete(
+        BDDDossier, QStringLiteral("SELECT %1 FROM %2 WHERE %1 = %3").arg(Colonne, Table, ZUBValSQLJet::Texte(Code)), true);
+    return requete->IsEmpty() ? QString() : requete->Fields(0).AsString();
+}
+
+QString CodeCompteDossier(const QString& Code)
+{
+    TZUBTable* collectifs = ModuleCompta().TableCOLLECTIF();
+    if (TableCompte().FindKey({Variant(Code)}) || (collectifs && collectifs->FindKey({Variant(Code)})))
+        return Code;
+    return CleDossier(QStringLiteral("COMPTE"), QStringLiteral("CPT_CODE"), Code);
+}
+
 bool CreerCompte(const QString& Code, const QString& Libelle)
 {
     return CreerCompteComplet(Code, Libelle, QString(), false);
@@ -179,7 +194,7 @@ bool CreerCompteComplet(const QString& Code, const QString& Libelle, const QStri
     if (EstCollectif && !CompteCollectif.isEmpty())
         throw EGestion(QStringLiteral("Un collectif ne peut être lié à un autre collectif"));
     TZUBTable& table = TableCompte();
-    if (table.FindKey({Variant(Code)})) return false;
+    if (!CodeCompteDossier(Code).isEmpty()) return false;
     // The analytic and VAT defaults read the parameters before the row is started.
     const bool analytique = CompteAnalytiqueParDefaut(Code);
     const bool encaissement = CompteTVASurEncaissement(Code);

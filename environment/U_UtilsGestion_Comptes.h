@@ -36,7 +36,15 @@ bool CompteDansPlanReference(const QString& Compte, bool UtiliserAssimile);
 // ---- small queries
 // The applications whose functions are installed at the firm.
 TAppli ApplisInstallees();
-// Creates a general, client or supplier account; false (nothing written) when it exists.
+// The key Colonne of the dossier's table as the database holds the row whose key it takes as equal
+// to Code: the keys of COMPTE and JOURNAL ignore letter case, as the database's do, while the
+// module's tables compare them exactly. Empty when there is no such row.
+QString CleDossier(const QString& Table, const QString& Colonne, const QString& Code);
+// The code of the account or collective account as the dossier holds it ("fdupont" for
+// "FDUPONT"), the module's tables searched first; empty when the chart lacks it.
+QString CodeCompteDossier(const QString& Code);
+// Creates a general, client or supplier account; false (nothing written) when it exists, under
+// that code or another spelling of it.
 bool CreerCompte(const QString& Code, const QString& Libelle);
 bool CreerCompteComplet(const QString& Code, const QString& Libelle, const QString& CompteCollectif, bool EstCollectif);
 // JNL_TYPE of the journal, empty when absent.

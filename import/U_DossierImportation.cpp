@@ -52,12 +52,20 @@ bool TDossierImportation::CreerCompte(const QString& Code, const QString& Libell
     return ::CreerCompte(Code, Libelle);
 }
 
-bool TDossierImportation::JournalExiste(const QString& Code)
+QString TDossierImportation::CompteEnregistre(const QString& Code)
+{
+    return CodeCompteDossier(Code);
+}
+
+// The journal table compares codes exactly: the database is asked only for a code it lacks.
+QString TDossierImportation::JournalEnregistre(const QString& Code)
 {
     TZUBTable& journaux = DataModuleBDDCompta().TableJOURNAL();
     if (!journaux.Active())
         journaux.Open();
-    return journaux.FindKey({Variant(Code)});
+    if (journaux.FindKey({Variant(Code)}))
+        return Code;
+    return CleDossier(QStringLiteral("JOURNAL"), QStringLiteral("JNL_CODE"), Code);
 }
 
 void TDossierImportation::AjouterJournal(const QString& Code, const QString& Nature, const QString& Type)

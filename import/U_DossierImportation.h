@@ -16,7 +16,8 @@ public:
     // ---- IDossierImportation
     QString ParametreCpt09() override;
     int LongueurCompte() override;
+    QString CompteEnregistre(const QString& Code) override;
+    QString JournalEnregistre(const QString& Code) override;
     bool CreerCompte(const QString& Code, const QString& Libelle) override;
-    bool JournalExiste(const QString& Code) override;
     void AjouterJournal(const QString& Code, const QString& Nature, const QString& Type) override;
 };

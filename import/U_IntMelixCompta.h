@@ -123,6 +123,8 @@ protected:
     void OuvrirTablesArchivage();
     void ChargerListesReference();
     void LireEnregistrementsPremierePasse(const QStringList& Lignes);
+    // One record of the first pass; a reconciliation is read and kept for after the block.
+    void LireEnregistrementPremierePasse(const QString& Ligne, QStringList& Rapprochements);
     void ExecuterRequetesArchivage();
     void TraiterRapprochements(const QStringList& Lignes);
 

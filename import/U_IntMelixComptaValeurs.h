@@ -8,8 +8,10 @@
 
 #include <QString>
 
-// A signed number in hundredths (blank is 0, a last letter "p" to "y" a negative last digit);
-// a text that is not a number raises EConvertError, an amount past the range of money EOverflow.
+// A signed number in hundredths: digits with blanks around them (blank is 0), a leading "+" or
+// "-" or a last letter "p" to "y" standing for a negative last digit. Any other text (hexadecimal,
+// a no-break space, a blank inside, letters) and an amount past the range of money raise
+// EConvertError.
 Currency MontantCentiemes(const QString& Valeur);
 // A "yyyymmdd" date; blank or "00000000" is the zero date (30/12/1899); any other text that is
 // not a date raises.

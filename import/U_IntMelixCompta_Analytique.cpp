@@ -150,9 +150,10 @@ void TImportationComptaMelix::ImporterLigneAnalytique(const QString& Code, int J
         for (const TFormatAna& f : InfosAnalytique.SectionsAna)
             if (f.Deb > 0 && f.Deb < fin)
                 fin = f.Deb;
-        const QString compte = AjouterZerosTerminauxCompte(Code.mid(1, std::max(0, fin - 1)));
         const QString int50 = Champ(Ligne, QStringLiteral("INT_INT_50"));
-        CreerCompteImporte(Dossier(), compte, int50.isEmpty() ? Champ(Ligne, QStringLiteral("INT_INT")) : int50, CompteCree);
+        const QString compte = CreerCompteImporte(Dossier(), AjouterZerosTerminauxCompte(Code.mid(1, std::max(0, fin - 1))),
+                                                  int50.isEmpty() ? Champ(Ligne, QStringLiteral("INT_INT")) : int50,
+                                                  CompteCree);
         g.AjouterLigne(static_cast<quint8>(Champ(Ligne, QStringLiteral("INT_DAT")).mid(4, 2).toInt()),
                        Champ(Ligne, QStringLiteral("INT_PIE")), Champ(Ligne, QStringLiteral("INT_FACT")),
                        Champ(Ligne, QStringLiteral("INT_LIB")), debit, credit, compte, QString(), 1.0, 0, u'R', Currency(),

@@ -117,7 +117,7 @@ void TImportationComptaMelix::ImporterBalanceArchivee(const QString& Ligne)
 void TImportationComptaMelix::ImporterBalanceCompte(const QString& Ligne, const QString& Code)
 {
     QString message;
-    const QString converti = ConvertirCodeCompte(Code, message, ContexteConversion());
+    const QString converti = CompteDuDossier(Dossier(), ConvertirCodeCompte(Code, message, ContexteConversion()));
     if (!message.isEmpty())
         ListeAvert.Add(message);
     const int mois = StrToInt(Champ(Ligne, QStringLiteral("INB_MM"), Enreg8).trimmed());
@@ -135,7 +135,6 @@ void TImportationComptaMelix::ImporterBalanceCompte(const QString& Ligne, const 
         QString valeur;
         ExtraireChampParPositionOEM(Ligne, i, COMPTA_ENREG_TYPE_8, valeur);
         if (src == u"INB_NUM") {
-            CreerCompteImporte(Dossier(), converti, QString(), CompteCree);
             valeur = ZUBValSQLJet::Texte(converti);
         } else if (src == u"INB_AA" || src == u"INB_MM") {
             valeur = QString::number(src == u"INB_AA" ? annee : mois);
@@ -152,6 +151,8 @@ void TImportationComptaMelix::ImporterBalanceCompte(const QString& Ligne, const 
         colonnes << dest;
         valeurs << valeur;
     }
+    // Created once every amount of the record is read.
+    CreerCompteImporte(Dossier(), converti, QString(), CompteCree);
     QString requete;
     if (nouveau) {
         requete = QStringLiteral("INSERT INTO ARCHIVAGE (%1) VALUES (%2)").arg(colonnes.join(QStringLiteral(", ")),
@@ -266,10 +267,10 @@ void TImportationComptaMelix::ImporterRapprochement(const QString& Ligne)
 {
     auto champ = [&](const char* Nom) { return Champ(Ligne, QString::fromLatin1(Nom), Enreg9); };
     QString message;
-    const QString code = ConvertirCodeCompte(champ("INR_COMPTE"), message, ContexteConversion());
+    const QString converti = ConvertirCodeCompte(champ("INR_COMPTE"), message, ContexteConversion());
     if (!message.isEmpty())
         ListeAvert.Add(message);
-    if (code.startsWith(u'X'))
+    if (converti.startsWith(u'X'))
         return;
     const TLigneRapprochement l = LireRapprochement(champ);
     TZUBDataBase& base = DataModuleBDDCompta().DatabaseD_COMPTA();
@@ -277,7 +278,7 @@ void TImportationComptaMelix::ImporterRapprochement(const QString& Ligne)
         TableHISTO_ECRITURE = ZUBBdd::CreerTable(base, QStringLiteral("HISTO_ECRITURE"), QStringLiteral("PrimaryKey"));
     QString journal = champ("INR_JL");
     NettoyerCode(journal);
-    CreerJournalImporte(Dossier(), journal, QStringLiteral("3"));
+    journal = CreerJournalImporte(Dossier(), journal, QStringLiteral("3"));
 
     TZUBTable& entete = *TableHISTO_ECRITURE;
     {
@@ -290,7 +291,7 @@ void TImportationComptaMelix::ImporterRapprochement(const QString& Ligne)
         ZUBBdd::ValiderEnreg(entete);
     }
     const int heCode = entete.FieldByName(QStringLiteral("HE_CODE")).AsInteger();
-    CreerCompteImporte(Dossier(), code, QString(), CompteCree);
+    const QString code = CreerCompteImporte(Dossier(), converti, QString(), CompteCree);
 
     const QString insertion =
         QStringLiteral("INSERT INTO HISTO_LIGNE_ECRITURE (HLE_JOUR, HLE_ORDRE, HLE_PIECE, HLE_LIB, HLE_DEB_ORG, "

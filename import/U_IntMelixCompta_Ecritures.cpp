@@ -35,6 +35,8 @@
 #include "U_ZUBType.h"
 #include "U_ZUBValSQL.h"
 
+#include <algorithm>
+
 namespace {
 
 // INT_CPT with the collectives 40 and 41 moved to 401 and 411, before its conversion.
@@ -51,6 +53,17 @@ QString CompteAvantConversionDe(QString Compte)
 bool Renseigne(const QString& Texte)
 {
     return !Texte.trimmed().isEmpty();
+}
+
+// A "yymmdd" date that is a day of the calendar.
+bool DateAAMMJJExiste(const QString& Texte)
+{
+    if (Texte.size() != 6 || !std::all_of(Texte.cbegin(), Texte.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return false;
+    int annee = 0, mois = 0, jour = 0;
+    LireDateAAMMJJ(Texte, annee, mois, jour);
+    TDateTime date = 0;
+    return TryEncodeDate(annee, mois, jour, date);
 }
 
 
@@ -204,10 +217,8 @@ bool TImportationComptaMelix::OuvrirEcriture(const QString& Ligne, TEcritureEnCo
     E.DateTexte = dateValide ? DateToStr(dateLigne) : Champ(Ligne, QStringLiteral("INT_DAT"));
     const TDateTime debut = DateDebutExercice();
     if (!E.Historique && dateValide && dateLigne < debut) {
-        int a, m, j;
-        DecodeDate(debut, a, m, j);
-        E.Annee = a;
-        E.Mois = m;
+        // Its own date exists: the entry opens on the start's day (31/01 moved to a February start).
+        DecodeDate(debut, E.Annee, E.Mois, jour);
         E.Deplacee = true;
     }
     if (E.Reference == u"@ZEQ") {
@@ -263,6 +274,8 @@ void TImportationComptaMelix::LireJournalEtDevise(const QString& Ligne, TEcritur
         throw EGestion(QStringLiteral("Le code journal ne peut être une chaîne vide !"));
     QString nettoye = E.Journal;
     NettoyerCode(nettoye);
+    // "ve" goes to the journal "VE" the dossier holds: the journal's key ignores letter case.
+    E.Journal = JournalDuDossier(Dossier(), E.Journal);
     const QString nature = Champ(Ligne, QStringLiteral("INT_TJL"));
     TZUBTable& journaux = Journaux();
     bool ok = false;
@@ -434,11 +447,15 @@ void TImportationComptaMelix::ImporterLigneGenerale(const QString& Ligne, TEcrit
             E.Compte = ConvertirCodeCompte(QStringLiteral("G471"), erreur, contexte);
         }
     }
-    // The line's own date must exist: a line is never dropped without a word.
+    // The line's date must exist: a line is never dropped without a word. A line of an entry moved
+    // to the exercise start leaves its own date, so that date is the one checked (30/01 exists,
+    // even when the start is in February); any other line takes its day in the entry's month.
     const QString dateLue = Champ(Ligne, QStringLiteral("INT_DAT"));
     const int jour = dateLue.mid(4, 2).toInt();
     TDateTime date = 0;
-    if (dateLue.size() != 6 || !TryEncodeDate(E.Annee, E.Mois, jour, date))
+    if (E.Deplacee && !DateAAMMJJExiste(dateLue))
+        throw EGestion(QStringLiteral("La date \"%1\" de la ligne n'existe pas !").arg(dateLue));
+    if (!E.Deplacee && (dateLue.size() != 6 || !TryEncodeDate(E.Annee, E.Mois, jour, date)))
         throw EGestion(QStringLiteral("La date \"%1\" de la ligne n'existe pas dans le mois de l'écriture (%2/%3) !")
                            .arg(dateLue)
                            .arg(E.Mois, 2, 10, QChar(u'0'))
@@ -491,7 +508,8 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
     if (!ancien.isEmpty() && ancien != u"0000")
         anciennete = DateDebutExercice() - StrToInt(ancien.trimmed());
     const QString int50 = Champ(Ligne, QStringLiteral("INT_INT_50"));
-    CreerCompteImporte(Dossier(), E.Compte, int50.isEmpty() ? Champ(Ligne, QStringLiteral("INT_INT")) : int50, CompteCree);
+    E.Compte = CreerCompteImporte(Dossier(), E.Compte, int50.isEmpty() ? Champ(Ligne, QStringLiteral("INT_INT")) : int50,
+                                  CompteCree);
     if (!lettrage.isEmpty() && !EstCompteTiers(E.Compte))
         AjouterCompteALettrer(E.Compte);
     const bool premierLettrage = Champ(Ligne, QStringLiteral("INT_LP1")) == u"*" && !lettrage.isEmpty();

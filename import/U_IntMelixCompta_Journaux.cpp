@@ -93,6 +93,7 @@ void TImportationComptaMelix::ImporterJournal(const QString& Ligne)
     QString code = lu;
     if (!NettoyerCode(code))
         AjouterCompteRendu(QStringLiteral("Le code journal %1 est invalide et à été renommé en %2").arg(lu, code));
+    code = JournalDuDossier(Dossier(), code);
     TZUBTable& journal = DataModuleBDDCompta().TableJOURNAL();
     TGardeEdition garde(journal);
     if (journal.FindKey({Variant(code)})) {
@@ -142,6 +143,11 @@ void TImportationComptaMelix::ImporterCompte(const QString& Ligne)
     const QString code = Champ(Ligne, QStringLiteral("INP_CPT"), Enreg4);
     if (code.length() <= 1)
         return;
+    // The record's amounts are read before anything is written: one that is not a number refuses
+    // the whole record.
+    for (const TChamp& champ : COMPTA_ENREG_TYPE_4)
+        if (qstrncmp(champ.Src, "CUM", 3) == 0)
+            MontantCentiemes(Champ(Ligne, QString::fromLatin1(champ.Src), Enreg4));
     if (code.startsWith(u'S')) {
         ImporterExtraComptable(Ligne, code);
         return;
@@ -154,7 +160,7 @@ void TImportationComptaMelix::ImporterCompte(const QString& Ligne)
         ListeAvert.Add(message);
         return;
     }
-    ImporterCompteGeneral(Ligne, converti);
+    ImporterCompteGeneral(Ligne, CompteDuDossier(Dossier(), converti));
 }
 
 void TImportationComptaMelix::ImporterExtraComptable(const QString& Ligne, const QString& Code)
@@ -282,12 +288,12 @@ void TImportationComptaMelix::EcrireChampsCompte(const QString& Ligne, const QSt
 void TImportationComptaMelix::ImporterNoteCompte(const QString& Ligne)
 {
     QString message;
-    const QString code = ConvertirCodeCompte(Champ(Ligne, QStringLiteral("INN_CPT"), EnregN), message, ContexteConversion());
+    const QString converti = ConvertirCodeCompte(Champ(Ligne, QStringLiteral("INN_CPT"), EnregN), message, ContexteConversion());
     if (!message.isEmpty()) {
         ListeAvert.Add(message);
         return;
     }
-    CreerCompteImporte(Dossier(), code, QString(), CompteCree);
+    const QString code = CreerCompteImporte(Dossier(), converti, QString(), CompteCree);
     TZUBTable& compte = DataModuleBDDCompta().TableCOMPTE();
     // A root "40" or "41" is never created: its note would land on another account.
     if (!compte.FindKey({Variant(code)}))

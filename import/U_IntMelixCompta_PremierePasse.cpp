@@ -13,6 +13,7 @@
 #include "TAttente.h"
 #include "U_ConnexionUtilisateur.h"
 #include "U_DossierImportation.h"
+#include "U_IntMelixComptaValeurs.h"
 #include "U_GenEcrHisto.h"
 #include "U_GenEcrHistoLocal.h"
 #include "U_GenEcrLocal.h"
@@ -261,16 +262,13 @@ void TImportationComptaMelix::LireEnregistrementsPremierePasse(const QStringList
                 AfficherProgression();
                 if (ligne.size() < 2)
                     continue;
-                switch (ligne.at(0).unicode()) {
-                case u'7': ImporterJournal(ligne); break;
-                case u'4':
-                    ImporterCompte(ligne);
-                    BalanceARafraichir = !FMajBalanceEnDirect;
-                    break;
-                case u'N': ImporterNoteCompte(ligne); break;
-                case u'8': ImporterBalanceArchivee(ligne); break;
-                case u'9': rapprochements << ligne; break;
-                default: break;
+                // A value of the record that cannot be read (an amount that is not a number ...)
+                // refuses that record alone, reported with its line; it is read before the record
+                // writes anything.
+                try {
+                    LireEnregistrementPremierePasse(ligne, rapprochements);
+                } catch (const EConvertError& e) {
+                    RefuserLigne(e, ligne);
                 }
             }
             if (trace.Active())
@@ -283,6 +281,25 @@ void TImportationComptaMelix::LireEnregistrementsPremierePasse(const QStringList
     if (archivage)
         TableARCHIVAGE->Refresh();
     TraiterRapprochements(rapprochements);
+}
+
+void TImportationComptaMelix::LireEnregistrementPremierePasse(const QString& Ligne, QStringList& Rapprochements)
+{
+    switch (Ligne.at(0).unicode()) {
+    case u'7': ImporterJournal(Ligne); break;
+    case u'4':
+        ImporterCompte(Ligne);
+        BalanceARafraichir = !FMajBalanceEnDirect;
+        break;
+    case u'N': ImporterNoteCompte(Ligne); break;
+    case u'8': ImporterBalanceArchivee(Ligne); break;
+    case u'9':
+        // Reconciliations are written together after the block: their amount is read now.
+        MontantCentiemes(Champ(Ligne, QStringLiteral("INR_MTO"), QStringLiteral("COMPTA_ENREG_TYPE_9")));
+        Rapprochements << Ligne;
+        break;
+    default: break;
+    }
 }
 
 void TImportationComptaMelix::ExecuterRequetesArchivage()

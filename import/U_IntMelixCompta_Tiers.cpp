@@ -60,9 +60,8 @@ void TImportationComptaMelix::ImporterTiers(const QString& Ligne)
     const QString nom = champ("INTIE_RS");
     const QString siren = champ("INTIE_SIREN");
     const QString prenom = champ("INTIE_PRENOM");
-    const QString compte = champ("INTIE_CPT_CODE");
     TZUBTable& tiers = TableTiers();
-    CreerCompteImporte(Dossier(), compte, QString(), CompteCree);
+    const QString compte = CreerCompteImporte(Dossier(), champ("INTIE_CPT_CODE"), QString(), CompteCree);
     bool misAJour = false;
     {
         TGardeIndex garde(tiers, QStringLiteral("CPT_CODE"));

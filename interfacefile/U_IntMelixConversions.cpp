@@ -160,19 +160,36 @@ QString ConvertirNombreSigne(const QString& Valeur)
     return u'-' + resultat;
 }
 
-void CreerCompteImporte(IDossierImportation& Dossier, const QString& Code, const QString& Libelle,
-                        bool& CompteCree)
+QString CompteDuDossier(IDossierImportation& Dossier, const QString& Code)
 {
-    if (Code == u"40" || Code == u"41")
-        return;
-    if (Dossier.CreerCompte(Code, Libelle))
-        CompteCree = true;
+    const QString enregistre = Dossier.CompteEnregistre(Code);
+    return enregistre.isEmpty() ? Code : enregistre;
 }
 
-void CreerJournalImporte(IDossierImportation& Dossier, const QString& Code, const QString& Nature)
+QString JournalDuDossier(IDossierImportation& Dossier, const QString& Code)
 {
-    if (!Dossier.JournalExiste(Code))
-        Dossier.AjouterJournal(Code, Nature, QStringLiteral("B"));
+    const QString enregistre = Dossier.JournalEnregistre(Code);
+    return enregistre.isEmpty() ? Code : enregistre;
+}
+
+QString CreerCompteImporte(IDossierImportation& Dossier, const QString& Code, const QString& Libelle,
+                           bool& CompteCree)
+{
+    if (Code == u"40" || Code == u"41")
+        return Code;
+    if (const QString enregistre = Dossier.CompteEnregistre(Code); !enregistre.isEmpty())
+        return enregistre;
+    if (Dossier.CreerCompte(Code, Libelle))
+        CompteCree = true;
+    return Code;
+}
+
+QString CreerJournalImporte(IDossierImportation& Dossier, const QString& Code, const QString& Nature)
+{
+    if (const QString enregistre = Dossier.JournalEnregistre(Code); !enregistre.isEmpty())
+        return enregistre;
+    Dossier.AjouterJournal(Code, Nature, QStringLiteral("B"));
+    return Code;
 }
 
 void LireDateAAMMJJ(const QString& Valeur, int& Annee, int& Mois, int& Jour)

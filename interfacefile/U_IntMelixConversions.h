@@ -20,10 +20,14 @@ public:
     virtual QString ParametreCpt09() = 0;
     // Length of the dossier's account codes, -1 when the dossier has none.
     virtual int LongueurCompte() = 0;
+    // The code of the account or journal as the dossier holds it: their keys
+    // ignore letter case, so "fdupont" answers "FDUPONT". Empty when the
+    // dossier lacks it.
+    virtual QString CompteEnregistre(const QString& Code) = 0;
+    virtual QString JournalEnregistre(const QString& Code) = 0;
     // Creates the general account with that label when the chart lacks it;
     // true when it was created.
     virtual bool CreerCompte(const QString& Code, const QString& Libelle) = 0;
-    virtual bool JournalExiste(const QString& Code) = 0;
     // Appends and posts a JOURNAL row with JNL_CODE, JNL_NATURE and JNL_TYPE.
     virtual void AjouterJournal(const QString& Code, const QString& Nature, const QString& Type) = 0;
 };
@@ -52,13 +56,20 @@ bool NettoyerCode(QString& Code);
 // number is returned unchanged. Nothing else is checked.
 QString ConvertirNombreSigne(const QString& Valeur);
 
-// Creates the account when missing, unless the code is "40" or "41";
-// CompteCree is set when it was created.
-void CreerCompteImporte(IDossierImportation& Dossier, const QString& Code, const QString& Libelle,
-                        bool& CompteCree);
+// The account's or journal's code as the dossier holds it, or Code when the
+// dossier lacks it.
+QString CompteDuDossier(IDossierImportation& Dossier, const QString& Code);
+QString JournalDuDossier(IDossierImportation& Dossier, const QString& Code);
 
-// Appends the journal with type "B" when the dossier lacks it.
-void CreerJournalImporte(IDossierImportation& Dossier, const QString& Code, const QString& Nature);
+// The account's code as the chart holds it, which every line must name;
+// the account is created under Code when missing, unless the code is "40" or
+// "41"; CompteCree is set when it was created.
+QString CreerCompteImporte(IDossierImportation& Dossier, const QString& Code, const QString& Libelle,
+                           bool& CompteCree);
+
+// The journal's code as the dossier holds it; the journal is appended under
+// Code with type "B" when the dossier lacks it.
+QString CreerJournalImporte(IDossierImportation& Dossier, const QString& Code, const QString& Nature);
 
 // A "yymmdd" date: years 00 to 80 are 2000 to 2080, 81 to 99 are 1981 to 1999. The parts are
 // not checked against the calendar; a value that is not six digits raises EConvertError.

@@ -151,10 +151,15 @@ void TImportation::TraiterLigne(QString& Ligne)
     } catch (const EImportInterrompu&) {
         throw;
     } catch (const std::exception& e) {
-        if (FErreurs)
-            ++FNbLgnErreur;
-        SignalerErreur(MessageDe(e), Ligne, FErreurs ? &ListeErr : nullptr);
+        RefuserLigne(e, Ligne);
     }
+}
+
+void TImportation::RefuserLigne(const std::exception& E, const QString& Ligne)
+{
+    if (FErreurs)
+        ++FNbLgnErreur;
+    SignalerErreur(MessageDe(E), Ligne, FErreurs ? &ListeErr : nullptr);
 }
 
 void TImportation::SignalerErreur(const QString& Message, const QString& Ligne, TStringList* Liste)

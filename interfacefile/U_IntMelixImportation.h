@@ -106,6 +106,8 @@ protected:
     // False at the end of the file. Handlers that consume lines use it too.
     bool LireLigne(QString& Ligne);
     void AfficherProgression();
+    // The current line refused by its own error: counted and reported with its number.
+    void RefuserLigne(const std::exception& E, const QString& Ligne);
 
     TAttente& Attente() { return *FAttente; }
     IDossierCourant* DossierCourant() const { return FDossierCourant; }

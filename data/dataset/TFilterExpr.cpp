@@ -316,8 +316,11 @@ bool EvaluateCompare(const TFilterExpr::Node& n, const TRecordStore& store, RowI
             return (n.op == Op::Eq) == value.startsWith(v.text, cs);
         return Test(n.op, Cmp(value.compare(v.text, cs), 0));
     }
-    if (store.IsNull(row, col))
-        return false;
+    if (store.IsNull(row, col)) {
+        // A null Boolean reads as false, as a Boolean field's AsBoolean gives it: rows written by
+        // other programs leave flags null.
+        return kind == TStorageKind::Boolean && Test(n.op, Cmp(decltype(v.integer)(0), v.integer));
+    }
     switch (kind) {
     case TStorageKind::Float:
     case TStorageKind::DateTime:

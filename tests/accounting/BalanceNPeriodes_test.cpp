@@ -108,6 +108,23 @@ TYPED_TEST(BalanceNPeriodes, LArchiveDUnePartieDeNSurQuestion)
         QStringLiteral("Un archivage a été trouvé pour la période du 01/01/2024 au 31/03/2024.")));
 }
 
+// An account another program wrote with a null collective flag is an account: its archive is
+// read like any other's.
+TYPED_TEST(BalanceNPeriodes, ArchiveDUnCompteAuDrapeauNul)
+{
+    this->Sql(QStringLiteral("UPDATE COMPTE SET CPT_COL = NULL WHERE CPT_CODE = '601000'"));
+    this->Sql(QStringLiteral("INSERT INTO ARCHIVAGE (ARC_MOIS, ARC_ANNEE, CPT_CODE, ARC_DEB_CUM) VALUES (3, 2024, '601000', 42)"));
+    this->OuvrirDossier();
+    auto scenario = std::make_unique<TInterfaceScenario>();
+    scenario->Repondre(mrYes);
+    TGardeInterfaceUtilisateur garde(std::move(scenario));
+    TCreationTableBalArc calcul;
+    calcul.GestionSansAttente = true;
+    calcul.SetPeriodes(this->Periodes({{EncodeDate(2024, 1, 1), EncodeDate(2024, 3, 31)}}));
+    calcul.Executer();
+    EXPECT_EQ(this->Totaux(calcul, "601000", 0).first, Mt("42"));
+}
+
 TYPED_TEST(BalanceNPeriodes, ComptesDeTiersEtRegroupements)
 {
     this->Ligne(1, QStringLiteral("CDUPONT"), EncodeDate(2024, 5, 1), QStringLiteral("30"), QStringLiteral("0"));

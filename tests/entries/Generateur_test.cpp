@@ -5,6 +5,7 @@
 #include "DossierEcritures.h"
 
 #include "EGestion.h"
+#include "TStringList.h"
 
 namespace {
 
@@ -199,6 +200,31 @@ TYPED_TEST(Generateur, CompteEtMontantNormalises)
               eeOk);
     EXPECT_EQ(g->LLignes(0).CPT_CODE, QStringLiteral("C0001"));
     EXPECT_EQ(g->LLignes(0).LE_DEB_ORG, Mt("10.01"));
+}
+
+// Chart rows another program wrote, one in small letters, one with a null collective flag, are
+// the accounts of their lines with the checks on: found, never created again.
+TYPED_TEST(Generateur, ComptesEcritsParDAutresProgrammes)
+{
+    this->Compte(QStringLiteral("fdupont"));
+    this->Sql(QStringLiteral("UPDATE COMPTE SET CPT_CATEG = 'F', CPT_LETTRABLE = 'O' WHERE CPT_CODE = 'fdupont'"));
+    this->Sql(QStringLiteral("UPDATE COMPTE SET CPT_COL = NULL WHERE CPT_CODE = '606200'"));
+    this->Ouvrir();
+    TStringList messages;
+    auto g = this->NouveauGenerateur();
+    g->SetCreerCompte(true);
+    g->SetGenCompteAuto(true);
+    g->SetListMsgGen(&messages);
+    ASSERT_EQ(g->InitEcriture(2024, 5, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+    EXPECT_EQ(this->Ligne(*g, 2, "fdupont", "0", "10"), eeOk);
+    EXPECT_EQ(this->Ligne(*g, 2, "606200", "10", "0"), eeOk);
+    EXPECT_EQ(g->Valider(true), eeOk);
+    EXPECT_EQ(messages.Count(), 0) << messages.Text().toStdString();
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("CPT_CODE = 'fdupont'")), 1);
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT CPT_CODE FROM LIGNE_ECRITURE WHERE LE_CRE_ORG <> 0")).AsString(),
+              QStringLiteral("fdupont"));
+    EXPECT_EQ(this->Compter(QStringLiteral("COMPTE"), QStringLiteral("CPT_CODE IN ('fdupont', '606200')")), 2);
+    this->VerifierCoherence();
 }
 
 // A foreign-currency entry whose pivot amounts differ by a cent gets one conversion line of 0,01

@@ -23,14 +23,23 @@ public:
 
     QString ParametreCpt09() override { return Cpt09; }
     int LongueurCompte() override { return Longueur; }
+    // Codes are keys that ignore letter case, as the dossier's are.
+    static QString Enregistre(const QStringList& Codes, const QString& Code)
+    {
+        for (const QString& c : Codes)
+            if (c.compare(Code, Qt::CaseInsensitive) == 0)
+                return c;
+        return QString();
+    }
+    QString CompteEnregistre(const QString& Code) override { return Enregistre(Comptes, Code); }
+    QString JournalEnregistre(const QString& Code) override { return Enregistre(Journaux, Code); }
     bool CreerCompte(const QString& Code, const QString&) override
     {
-        if (Comptes.contains(Code))
+        if (!CompteEnregistre(Code).isEmpty())
             return false;
         Comptes << Code;
         return true;
     }
-    bool JournalExiste(const QString& Code) override { return Journaux.contains(Code); }
     void AjouterJournal(const QString& Code, const QString& Nature, const QString& Type) override
     {
         Journaux << Code;
@@ -152,16 +161,24 @@ TEST_F(Conversion, Cpt09VideRefuseLaLigne)
 }
 
 // The amounts of the records in hundredths: exact, and an amount past the range of money (the
-// widest amount fields hold 18 digits) is refused rather than wrapped.
+// widest amount fields hold 18 digits) is refused rather than wrapped. Only digits with blanks
+// around them and a sign (or a last letter "p" to "y") are an amount: anything else is refused,
+// never read with its sign flipped.
 TEST(Conversions, MontantsEnCentiemes)
 {
     const std::pair<const char*, qint64> montants[] = {
         {"12345", 1234500}, {"1234r", -1234200}, {"   ", 0}, {"92233720368547758", 9223372036854775800},
+        {"  000001234", 123400}, {"-1234", -123400}, {"+1234", 123400}, {"123p", -123000}, {"p", 0},
     };
     for (const auto& [valeur, brut] : montants)
-        EXPECT_EQ(MontantCentiemes(valeur).Raw(), brut) << valeur;
-    for (const char* valeur : {"92233720368547759", "999999999999999999", "99999999999999999y"})
-        EXPECT_THROW(MontantCentiemes(valeur), Exception) << valeur;
+        EXPECT_EQ(MontantCentiemes(QString::fromLatin1(valeur)).Raw(), brut) << valeur;
+    const QString refuses[] = {
+        "92233720368547759", "999999999999999999", "99999999999999999y", "0x00000004D2", "$4D2",
+        QStringLiteral("00000001234") + QChar(0xA0), QStringLiteral("00000001234") + QChar(0xFF), "000000012AB",
+        "00000012 34", "12,34", "-12p", "-", "1-2", "1e3",
+    };
+    for (const QString& valeur : refuses)
+        EXPECT_THROW(MontantCentiemes(valeur), EConvertError) << valeur.toStdString();
 }
 
 TEST(Conversions, NombresSignesEtCodes)
@@ -197,10 +214,15 @@ TEST(Conversions, CreationDeCompteEtDeJournal)
     cree = false;
     CreerCompteImporte(dossier, "512000", "Banque", cree);
     EXPECT_FALSE(cree) << "an existing account is not created again";
+    dossier.Comptes << "fdupont";
+    EXPECT_EQ(CreerCompteImporte(dossier, "FDUPONT", "Dupont", cree), "fdupont") << "the chart's spelling is kept";
+    EXPECT_FALSE(cree);
+    EXPECT_EQ(dossier.Comptes, (QStringList{"512000", "fdupont"}));
 
     dossier.Journaux << "AC";
-    CreerJournalImporte(dossier, "AC", "1");
-    CreerJournalImporte(dossier, "VT", "2");
+    EXPECT_EQ(CreerJournalImporte(dossier, "AC", "1"), "AC");
+    EXPECT_EQ(CreerJournalImporte(dossier, "VT", "2"), "VT");
+    EXPECT_EQ(CreerJournalImporte(dossier, "vt", "2"), "VT");
     EXPECT_EQ(dossier.JournauxAjoutes, QStringList{"VT/2/B"});
 }
 

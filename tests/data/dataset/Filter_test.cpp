@@ -98,6 +98,32 @@ TEST(Filters, TextForms)
     EXPECT_EQ(ds->RecordCount(), 5);
 }
 
+// A null Boolean reads as false, as AsBoolean gives it: a row another program wrote without the
+// flag is among the rows whose flag is false.
+TEST(Filters, NullBooleanReadsAsFalse)
+{
+    auto ds = Comptes();
+    ds->Append();
+    ds->FieldByName("CPT_CODE").SetAsString(QStringLiteral("622600"));
+    ds->FieldByName("LET_CODE").SetAsInteger(1);
+    ds->Post();
+    const std::pair<const char*, const char*> cases[] = {
+        {"CPT_COL =  'False'", "401DUPONT,6010,622600,706"},
+        {"CPT_COL = FAUX", "401DUPONT,6010,622600,706"},
+        {"CPT_COL <> 'True'", "401DUPONT,6010,622600,706"},
+        {"CPT_COL = 'True'", "401000,411000"},
+        {"CPT_COL <> 'False'", "401000,411000"},
+        {"CPT_COL IS NULL", "622600"},
+    };
+    for (const auto& [filtre, attendus] : cases) {
+        ds->SetFilter(QString::fromUtf8(filtre));
+        ds->SetFiltered(true);
+        QStringList codes = Colonne(*ds, "CPT_CODE").split(u',', Qt::SkipEmptyParts);
+        codes.sort();
+        EXPECT_EQ(codes.join(u','), QString::fromUtf8(attendus)) << filtre;
+    }
+}
+
 TEST(Filters, BadTextsAreRefusedAndTheOldFilterStays)
 {
     auto ds = Comptes();

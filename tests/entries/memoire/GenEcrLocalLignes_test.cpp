@@ -62,6 +62,32 @@ TYPED_TEST(GenEcrLocalLignes, ComptesCreesEnPostantLaLigne)
     this->VerifierCoherence();
 }
 
+// Chart rows another program wrote, one in small letters, one with a null collective flag, are
+// the accounts of their lines with the checks on: found, never created again.
+TYPED_TEST(GenEcrLocalLignes, ComptesEcritsParDAutresProgrammes)
+{
+    this->Compte(QStringLiteral("fdupont"));
+    this->Sql(QStringLiteral("UPDATE COMPTE SET CPT_CATEG = 'F', CPT_LETTRABLE = 'O' WHERE CPT_CODE = 'fdupont'"));
+    this->Sql(QStringLiteral("UPDATE COMPTE SET CPT_COL = NULL WHERE CPT_CODE = '606200'"));
+    ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableCOMPTE(), &DataModuleBDDCompta().TableCOLLECTIF()});
+    TStringList messages;
+    auto g = this->Nouveau();
+    g->SetCreerCompte(true);
+    g->SetGenCompteAuto(true);
+    g->SetListMsgGen(&messages);
+    this->Entete(*g, "OD");
+    EXPECT_EQ(this->Ligne(*g, 1, "fdupont", "0", "10"), eeOk);
+    EXPECT_EQ(this->Ligne(*g, 1, "606200", "10", "0"), eeOk);
+    ASSERT_EQ(g->Valider(false), eeOk);
+    EXPECT_TRUE(this->Erreurs.isEmpty());
+    EXPECT_EQ(messages.Count(), 0) << messages.Text().toStdString();
+    g->Synchroniser(false, 0);
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT CPT_CODE FROM LIGNE_ECRITURE WHERE LE_CRE_ORG <> 0")).AsString(),
+              QStringLiteral("fdupont"));
+    EXPECT_EQ(this->Compter(QStringLiteral("COMPTE"), QStringLiteral("CPT_CODE IN ('fdupont', '606200')")), 2);
+    this->VerifierCoherence();
+}
+
 // Without the right to create, and neither automatic creation nor creation without the right, the
 // line is refused with eeCptInterdit, reported to nobody, and nothing is created or posted.
 // Without CreerCompte the unknown account is an ordinary check failure.
