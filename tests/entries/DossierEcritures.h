@@ -9,11 +9,24 @@
 #include "D_BDDCommun.h"
 #include "InterfaceScenario.h"
 #include "U_GenEcrGenerateur.h"
+#include "U_GenEcrLocalSynchro.h"
 
 #include <QList>
 
 template <class Contexte>
 class DossierEcritures : public DossierCompta<Contexte> {
+public:
+    // A connection of its own to the dossier's database, as the in-memory generator's
+    // synchronisation opens one.
+    static std::unique_ptr<TZUBDataBase> OuvrirBaseSynchroPrivee(const QString& Nom)
+    {
+        auto base = std::make_unique<TZUBDataBase>(Nom);
+        base->SetDatabaseName(Nom);
+        DossierCompta<Contexte>::FContexteSuite.Connecter(*base);
+        RendreConnexionPrivee(*base);
+        return base;
+    }
+
 protected:
     void SetUp() override
     {

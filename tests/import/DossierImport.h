@@ -158,6 +158,20 @@ protected:
         fonctions.Post();
     }
 
+    // The rows of a query on the dossier, each its fields joined by "|".
+    QStringList Lignes(const QString& Requete)
+    {
+        QStringList resultat;
+        auto requete = ZUBBdd::CreerRequete(this->Base(), Requete, true);
+        for (requete->First(); !requete->Eof(); requete->Next()) {
+            QStringList champs;
+            for (int i = 0; i < requete->FieldCount(); ++i)
+                champs << requete->Fields(i).AsString().trimmed();
+            resultat << champs.join(u'|');
+        }
+        return resultat;
+    }
+
     // Writes the lines as the dossier's interface file and imports it whole, as the import loop
     // does.
     void ImporterFichier(const QStringList& Lignes)

@@ -72,13 +72,7 @@ protected:
         if (this->IsSkipped() || this->HasFatalFailure())
             return;
         auto import = std::make_unique<TImportValeurs>();
-        import->OuvrirBaseSynchro = [](const QString& Nom) {
-            auto base = std::make_unique<TZUBDataBase>(Nom);
-            base->SetDatabaseName(Nom);
-            DossierCompta<Contexte>::FContexteSuite.Connecter(*base);
-            RendreConnexionPrivee(*base);
-            return base;
-        };
+        import->OuvrirBaseSynchro = &DossierEcritures<Contexte>::OuvrirBaseSynchroPrivee;
         this->Import = std::move(import);
         this->Import->SetErreurs(&this->CompteRendu);
     }
@@ -98,22 +92,10 @@ protected:
     QString Rapport() const { return this->CompteRendu.ToStringList().join(u'\n'); }
     bool FichierErr() const { return QFile::exists(this->FDossier.filePath(QStringLiteral("A123IN.ERR"))); }
 
-    QStringList Lignes(const QString& Requete)
-    {
-        QStringList resultat;
-        auto requete = ZUBBdd::CreerRequete(this->Base(), Requete, true);
-        for (requete->First(); !requete->Eof(); requete->Next()) {
-            QStringList champs;
-            for (int i = 0; i < requete->FieldCount(); ++i)
-                champs << requete->Fields(i).AsString().trimmed();
-            resultat << champs.join(u'|');
-        }
-        return resultat;
-    }
     // Every line with its entry, by date, account and amount: journal|year|month|day|account|debit|credit.
     QStringList LignesEcritures()
     {
-        return Lignes(QStringLiteral(
+        return this->Lignes(QStringLiteral(
             "SELECT JNL_CODE, ECR_ANNEE, ECR_MOIS, LE_JOUR, CPT_CODE, LE_DEB_ORG, LE_CRE_ORG FROM ECRITURE INNER JOIN "
             "LIGNE_ECRITURE ON ECRITURE.ECR_CODE = LIGNE_ECRITURE.ECR_CODE ORDER BY ECR_ANNEE, ECR_MOIS, LE_JOUR, "
             "CPT_CODE, LE_DEB_ORG DESC, LE_CRE_ORG DESC"));

@@ -75,13 +75,7 @@ protected:
             return;
         auto import = std::make_unique<TImportObserve>();
         import->PreparerLocal = [](TGenererEcritureLocale& G) {
-            G.SetOuvrirBaseSynchro([](const QString& Nom) {
-                auto base = std::make_unique<TZUBDataBase>(Nom);
-                base->SetDatabaseName(Nom);
-                DossierCompta<Contexte>::FContexteSuite.Connecter(*base);
-                RendreConnexionPrivee(*base);
-                return base;
-            });
+            G.SetOuvrirBaseSynchro(&DossierEcritures<Contexte>::OuvrirBaseSynchroPrivee);
         };
         this->Import = std::move(import);
         this->Import->SetErreurs(&this->CompteRendu);
@@ -107,26 +101,14 @@ protected:
             << this->CompteRendu.ToStringList().join(u'\n').toStdString();
         EXPECT_EQ(this->Texte(QStringLiteral("SELECT JNL_NATURE FROM JOURNAL WHERE JNL_CODE = 'NV'")), QStringLiteral("1"));
         EXPECT_EQ(this->Compter(QStringLiteral("COMPTE"), QStringLiteral("CPT_CODE IN ('606400', '471')")), 2);
-        EXPECT_EQ(Lignes(QStringLiteral("SELECT ECH_MONTANT FROM ECHEANCE ORDER BY ECH_DATE")), (QStringList{"60", "30"}));
+        EXPECT_EQ(this->Lignes(QStringLiteral("SELECT ECH_MONTANT FROM ECHEANCE ORDER BY ECH_DATE")), (QStringList{"60", "30"}));
         this->VerifierCoherence();
     }
 
-    QStringList Lignes(const QString& Requete)
-    {
-        QStringList resultat;
-        auto requete = ZUBBdd::CreerRequete(this->Base(), Requete, true);
-        for (requete->First(); !requete->Eof(); requete->Next()) {
-            QStringList champs;
-            for (int i = 0; i < requete->FieldCount(); ++i)
-                champs << requete->Fields(i).AsString().trimmed();
-            resultat << champs.join(u'|');
-        }
-        return resultat;
-    }
     // Every line with its entry, in entry and day order: journal|year|month|day|account|debit|credit.
     QStringList LignesEcritures()
     {
-        return Lignes(QStringLiteral(
+        return this->Lignes(QStringLiteral(
             "SELECT JNL_CODE, ECR_ANNEE, ECR_MOIS, LE_JOUR, CPT_CODE, LE_DEB_ORG, LE_CRE_ORG FROM ECRITURE INNER JOIN "
             "LIGNE_ECRITURE ON ECRITURE.ECR_CODE = LIGNE_ECRITURE.ECR_CODE ORDER BY ECRITURE.ECR_CODE, LE_JOUR, CPT_CODE"));
     }

@@ -78,13 +78,7 @@ protected:
         if (this->IsSkipped() || this->HasFatalFailure())
             return;
         auto import = std::make_unique<TImportLong>();
-        import->OuvrirBaseSynchro = [](const QString& Nom) {
-            auto base = std::make_unique<TZUBDataBase>(Nom);
-            base->SetDatabaseName(Nom);
-            DossierCompta<Contexte>::FContexteSuite.Connecter(*base);
-            RendreConnexionPrivee(*base);
-            return base;
-        };
+        import->OuvrirBaseSynchro = &DossierEcritures<Contexte>::OuvrirBaseSynchroPrivee;
         Observe = import.get();
         this->Import = std::move(import);
         this->Import->SetErreurs(&this->CompteRendu);

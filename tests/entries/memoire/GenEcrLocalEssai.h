@@ -33,13 +33,7 @@ protected:
             this->Erreurs << e;
             if (e == eeSupN) e = eeOk;
         });
-        g->SetOuvrirBaseSynchro([](const QString& Nom) {
-            auto base = std::make_unique<TZUBDataBase>(Nom);
-            base->SetDatabaseName(Nom);
-            DossierCompta<Contexte>::FContexteSuite.Connecter(*base);
-            RendreConnexionPrivee(*base);
-            return base;
-        });
+        g->SetOuvrirBaseSynchro(&DossierEcritures<Contexte>::OuvrirBaseSynchroPrivee);
         return g;
     }
 
