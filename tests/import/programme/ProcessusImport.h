@@ -566,6 +566,24 @@ inline QStringList DossiersDejaIntegres(const QStringList& Log)
     return dossiers;
 }
 
+// The rerun of a run that left MARTIN for later after integrating DUPONT: it ends with 0, sets the
+// file aside, skips DUPONT only, and leaves every dossier as one clean import would.
+inline void VerifierRepriseApresMartin(const TCabinetProcessus& Cabinet, const QString& Entrees, const QString& Sauvegarde,
+                                      const QMap<QString, TEtatDossier>& Propre)
+{
+    QFile::remove(Cabinet.Log());
+    const TExecution reprise = Cabinet.Importer(Entrees);
+    EXPECT_EQ(reprise.Code, 0) << Cabinet.LignesLog().join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(Entrees));
+    EXPECT_TRUE(QFile::exists(Sauvegarde));
+    const QStringList sautes = DossiersDejaIntegres(Cabinet.LignesLog());
+    EXPECT_TRUE(sautes.contains(QStringLiteral("DUPONT"))) << Cabinet.LignesLog().join(u'\n').toStdString();
+    EXPECT_FALSE(sautes.contains(QStringLiteral("MARTIN")));
+    for (auto dossier = Propre.cbegin(); dossier != Propre.cend(); ++dossier)
+        VerifierCoherence(*Cabinet.BaseDossier(dossier.key()), dossier.key());
+    VerifierCommeImportPropre(Cabinet, Propre);
+}
+
 // The files a report says it kept ("conservé sous le nom "…"") that do not exist.
 inline QStringList FichiersConservesAbsents(const QStringList& Log)
 {

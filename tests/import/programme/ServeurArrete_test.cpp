@@ -48,16 +48,7 @@ TEST(ServeurArrete, ArretEtRedemarrageDuServeurPuisRepriseCommeUnImportPropre)
     EXPECT_FALSE(QFile::exists(sauvegarde));
 
     serveur.Demarrer();
-    QFile::remove(cabinet.Log());
-    const TExecution reprise = cabinet.Importer(entrees);
-    EXPECT_EQ(reprise.Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
-    EXPECT_FALSE(QFile::exists(entrees));
-    EXPECT_TRUE(QFile::exists(sauvegarde));
-    const QStringList sautes = DossiersDejaIntegres(cabinet.LignesLog());
-    EXPECT_TRUE(sautes.contains(QStringLiteral("DUPONT"))) << cabinet.LignesLog().join(u'\n').toStdString();
-    EXPECT_FALSE(sautes.contains(QStringLiteral("MARTIN")));
-    for (const QString& dossier : Dossiers) VerifierCoherence(*cabinet.BaseDossier(dossier), dossier);
-    VerifierCommeImportPropre(cabinet, etatsPropres);
+    VerifierRepriseApresMartin(cabinet, entrees, sauvegarde, etatsPropres);
 }
 
 } // namespace
