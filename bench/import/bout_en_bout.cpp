@@ -1,11 +1,18 @@
 // The whole import, end to end: an entries file of one million lines over 200 dossiers imported by
 // the program, run unattended as a process on a firm made by the firm maker (Jet dossiers over
-// SQLite), through the database generators and through the in-memory ones, beside raw sqlite3
-// prepared inserts of the same entries and lines into one dossier's database in one transaction. Prints lines per second, the ratio and the program's peak memory.
+// SQLite), through the database generators and through the in-memory ones. Its floor: the rows the
+// import wrote into ECRITURE, LIGNE_ECRITURE and ECHEANCE of each dossier, every column as stored,
+// inserted again by prepared statements into a copy of that dossier's database taken before the
+// import (same indexes, the JET collation registered), one transaction per dossier; every SQLite
+// code is checked and the copies must hold the import's rows, so a failing floor stops the
+// benchmark. Prints per pair the time, lines per second, the program's peak memory, the floor and
+// the ratio.
 // With the MariaDB test server (scripts/test-mariadb), 100 000 lines on MariaDB dossiers too, beside
 // raw prepared inserts into tables of the same columns on that server.
 //   MELIX_BENCH_LIGNES, MELIX_BENCH_DOSSIERS change the size.
 #include "GenerateurEntrees.h"
+
+#include "JetEnregistrement.h"
 
 #include <benchmark/benchmark.h>
 #include <mysql.h>
@@ -13,6 +20,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -20,6 +28,8 @@
 #include <chrono>
 #include <cstring>
 #include <cstdio>
+#include <memory>
+#include <string>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -81,53 +91,127 @@ TMesure Lancer(const QStringList& Arguments)
     return mesure;
 }
 
-// The same entries (two lines each) inserted by raw prepared statements into ECRITURE and
-// LIGNE_ECRITURE of a copy of one dossier's database, in one transaction.
-double InsertionBrute(const QString& Base, int NbLignes)
+// The tables an import writes, in the order an entry writes them.
+const char* const TablesImport[] = {"ECRITURE", "LIGNE_ECRITURE", "ECHEANCE"};
+
+// A failing step of the floor stops the benchmark: a floor that wrote nothing is no floor.
+void Verifier(sqlite3* Base, int Code, int Attendu, const char* Etape)
 {
-    sqlite3* base = nullptr;
-    sqlite3_open(Base.toUtf8().constData(), &base);
-    sqlite3_stmt* ecriture = nullptr;
-    sqlite3_stmt* ligne = nullptr;
-    sqlite3_prepare_v2(base, "INSERT INTO ECRITURE (ECR_CODE, JNL_CODE, ECR_ANNEE, ECR_MOIS, ECR_MON, ECR_REF) VALUES (?, ?, ?, ?, 'E', ?)",
-                       -1, &ecriture, nullptr);
-    sqlite3_prepare_v2(base, "INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, LE_ORDRE, LE_JOUR, LE_PIECE, LE_LIB, CPT_CODE, "
-                             "LE_DEB_ORG, LE_CRE_ORG, LE_DEB_PIV, LE_CRE_PIV) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                       -1, &ligne, nullptr);
-    const auto debut = std::chrono::steady_clock::now();
-    sqlite3_exec(base, "BEGIN", nullptr, nullptr, nullptr);
-    const int annee = QDate::currentDate().year();
-    for (int i = 0; i < NbLignes; ++i) {
-        const int code = i / 2 + 1;
-        const QByteArray piece = QByteArray("P") + QByteArray::number(i / 2);
-        if (i % 2 == 0) {
-            sqlite3_bind_int(ecriture, 1, code);
-            sqlite3_bind_text(ecriture, 2, "AC", -1, SQLITE_STATIC);
-            sqlite3_bind_int(ecriture, 3, annee);
-            sqlite3_bind_int(ecriture, 4, 1 + (i / 10 / 3) % 12);
-            sqlite3_bind_text(ecriture, 5, piece.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(ecriture);
-            sqlite3_reset(ecriture);
+    if (Code != Attendu)
+        throw std::runtime_error(std::string("plancher : ") + Etape + " : " + (Base ? sqlite3_errmsg(Base) : sqlite3_errstr(Code)));
+}
+
+struct TBase {
+    sqlite3* Base = nullptr;
+    explicit TBase(const QString& Chemin)
+    {
+        const int code = sqlite3_open_v2(Chemin.toUtf8().constData(), &Base, SQLITE_OPEN_READWRITE, nullptr);
+        if (code != SQLITE_OK) {
+            const std::string message = Base ? sqlite3_errmsg(Base) : sqlite3_errstr(code);
+            sqlite3_close(Base);
+            throw std::runtime_error("plancher : ouverture de " + Chemin.toStdString() + " : " + message);
         }
-        const QByteArray libelle = QStringLiteral("Achat café n°%1").arg(i / 2).toUtf8();
-        const bool debit = i % 2 == 0;
-        sqlite3_bind_int(ligne, 1, i + 1);
-        sqlite3_bind_int(ligne, 2, code);
-        sqlite3_bind_int(ligne, 3, i % 2 + 1);
-        sqlite3_bind_int(ligne, 4, 1 + i % 28);
-        sqlite3_bind_text(ligne, 5, piece.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(ligne, 6, libelle.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(ligne, 7, debit ? "601000" : "401000", -1, SQLITE_STATIC);
-        for (int c : {8, 10}) sqlite3_bind_double(ligne, c, debit ? 123.45 : 0);
-        for (int c : {9, 11}) sqlite3_bind_double(ligne, c, debit ? 0 : 123.45);
-        sqlite3_step(ligne);
-        sqlite3_reset(ligne);
+        // The dossier's indexes compare texts with the provider's collation.
+        if (!JetEnregistrement::Enregistrer(Base))
+            throw std::runtime_error(std::string("plancher : collation JET : ") + sqlite3_errmsg(Base));
     }
-    sqlite3_exec(base, "COMMIT", nullptr, nullptr, nullptr);
+    ~TBase() { sqlite3_close(Base); }
+    TBase(const TBase&) = delete;
+    TBase& operator=(const TBase&) = delete;
+};
+
+struct TInstruction {
+    sqlite3_stmt* Instruction = nullptr;
+    TInstruction(sqlite3* Base, const QByteArray& Texte)
+    {
+        Verifier(Base, sqlite3_prepare_v2(Base, Texte.constData(), -1, &Instruction, nullptr), SQLITE_OK, Texte.constData());
+    }
+    ~TInstruction() { sqlite3_finalize(Instruction); }
+    TInstruction(const TInstruction&) = delete;
+    TInstruction& operator=(const TInstruction&) = delete;
+};
+
+// The rows one table of a dossier holds after the import: its columns and their values as stored.
+struct TLignesTable {
+    QByteArray Insertion;
+    int NbColonnes = 0;
+    std::vector<sqlite3_value*> Valeurs;
+    TLignesTable() = default;
+    TLignesTable(TLignesTable&& Autre) noexcept
+        : Insertion(std::move(Autre.Insertion)), NbColonnes(Autre.NbColonnes), Valeurs(std::move(Autre.Valeurs))
+    {
+    }
+    ~TLignesTable()
+    {
+        for (sqlite3_value* valeur : Valeurs) sqlite3_value_free(valeur);
+    }
+    std::size_t NbLignes() const { return NbColonnes ? Valeurs.size() / NbColonnes : 0; }
+};
+
+TLignesTable LireTable(sqlite3* Base, const char* Table)
+{
+    TLignesTable lignes;
+    TInstruction lecture(Base, QByteArray("SELECT * FROM ") + Table + " ORDER BY rowid");
+    lignes.NbColonnes = sqlite3_column_count(lecture.Instruction);
+    QByteArrayList colonnes, parametres;
+    for (int c = 0; c < lignes.NbColonnes; ++c) {
+        colonnes << QByteArray("[") + sqlite3_column_name(lecture.Instruction, c) + "]";
+        parametres << "?";
+    }
+    lignes.Insertion = QByteArray("INSERT INTO ") + Table + " (" + colonnes.join(',') + ") VALUES (" + parametres.join(',') + ")";
+    int code = SQLITE_ROW;
+    while ((code = sqlite3_step(lecture.Instruction)) == SQLITE_ROW)
+        for (int c = 0; c < lignes.NbColonnes; ++c) lignes.Valeurs.push_back(sqlite3_value_dup(sqlite3_column_value(lecture.Instruction, c)));
+    Verifier(Base, code, SQLITE_DONE, "lecture des lignes importées");
+    return lignes;
+}
+
+long CompterLignes(sqlite3* Base, const char* Table)
+{
+    TInstruction compte(Base, QByteArray("SELECT COUNT(*) FROM ") + Table);
+    Verifier(Base, sqlite3_step(compte.Instruction), SQLITE_ROW, "compte des lignes");
+    return sqlite3_column_int64(compte.Instruction, 0);
+}
+
+// The floor of one dossier: the rows the import wrote into its database, every column with the
+// value stored, inserted by prepared statements into a copy of that database taken before the
+// import (same indexes, same collation), in one transaction. Timed from the open to the close.
+double InsertionBrute(const QString& Importee, const QString& Copie, long (&Comptes)[3])
+{
+    std::vector<TLignesTable> tables;
+    {
+        TBase source(Importee);
+        for (const char* table : TablesImport) tables.push_back(LireTable(source.Base, table));
+    }
+    const auto debut = std::chrono::steady_clock::now();
+    {
+        TBase base(Copie);
+        std::vector<std::unique_ptr<TInstruction>> insertions;
+        for (const TLignesTable& table : tables) insertions.push_back(std::make_unique<TInstruction>(base.Base, table.Insertion));
+        Verifier(base.Base, sqlite3_exec(base.Base, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK, "BEGIN");
+        for (std::size_t t = 0; t < tables.size(); ++t) {
+            sqlite3_stmt* insertion = insertions[t]->Instruction;
+            const int nbColonnes = tables[t].NbColonnes;
+            for (std::size_t ligne = 0; ligne < tables[t].NbLignes(); ++ligne) {
+                for (int c = 0; c < nbColonnes; ++c)
+                    Verifier(base.Base, sqlite3_bind_value(insertion, c + 1, tables[t].Valeurs[ligne * nbColonnes + c]), SQLITE_OK,
+                             "liaison");
+                Verifier(base.Base, sqlite3_step(insertion), SQLITE_DONE, TablesImport[t]);
+                Verifier(base.Base, sqlite3_reset(insertion), SQLITE_OK, "reset");
+            }
+        }
+        Verifier(base.Base, sqlite3_exec(base.Base, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK, "COMMIT");
+    }
     const double secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
-    sqlite3_finalize(ecriture);
-    sqlite3_finalize(ligne);
-    sqlite3_close(base);
+    // The floor's own check: the copy holds what the import wrote, row for row.
+    TBase copie(Copie);
+    for (int t = 0; t < 3; ++t) {
+        const long attendu = long(tables[t].NbLignes());
+        if (CompterLignes(copie.Base, TablesImport[t]) != attendu)
+            throw std::runtime_error(std::string("plancher : ") + TablesImport[t] + " de " + Copie.toStdString() + " n'a pas "
+                                     + std::to_string(attendu) + " lignes");
+        Comptes[t] += attendu;
+    }
     return secondes;
 }
 
@@ -209,7 +293,42 @@ double InsertionBruteMariaDB(int NbLignes)
     return secondes;
 }
 
-double InsertionBruteFichier(const QString& Racine, int NbLignes);
+// The accounting database of each dossier of the firm, copied aside before the import: the floor
+// writes into these copies.
+struct TDossierBrut {
+    QString Importee;
+    QString Copie;
+};
+
+std::vector<TDossierBrut> CopierDossiers(const QString& Racine)
+{
+    std::vector<TDossierBrut> dossiers;
+    const QString modeles = QDir(Racine).filePath(QStringLiteral("cabinet/Programme"));
+    QDir(Racine).mkpath(QStringLiteral("brut"));
+    QDirIterator fichiers(QDir(Racine).filePath(QStringLiteral("cabinet")), {QStringLiteral("D_COMPTA.MDB")}, QDir::Files,
+                          QDirIterator::Subdirectories);
+    while (fichiers.hasNext()) {
+        const QString chemin = fichiers.next();
+        if (chemin.startsWith(modeles)) continue;
+        const QString copie = QDir(Racine).filePath(QStringLiteral("brut/%1.MDB").arg(dossiers.size()));
+        if (!QFile::copy(chemin, copie)) throw std::runtime_error("plancher : copie de " + chemin.toStdString() + " impossible");
+        dossiers.push_back({chemin, copie});
+    }
+    return dossiers;
+}
+
+double InsertionBruteFichier(const std::vector<TDossierBrut>& Dossiers, int NbLignes)
+{
+    double secondes = 0;
+    long comptes[3] = {};
+    for (const TDossierBrut& dossier : Dossiers) secondes += InsertionBrute(dossier.Importee, dossier.Copie, comptes);
+    std::printf("Plancher : %zu dossiers, %ld écritures, %ld lignes, %ld échéances\n", Dossiers.size(), comptes[0], comptes[1],
+                comptes[2]);
+    // Every line of the entries file is a line of an entry with its due date.
+    if (comptes[1] < NbLignes || comptes[2] < NbLignes || comptes[0] == 0)
+        throw std::runtime_error("plancher : les dossiers n'ont pas les lignes du fichier d'entrées");
+    return secondes;
+}
 
 // The firm builds its entries in memory and synchronises them in bulk (the commons' flag, Jet's
 // true).
@@ -242,6 +361,7 @@ void Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, bool SurMari
     }
     const QStringList parametres = CreerCabinet(racine.path(), NbDossiers, SurMariaDB);
     if (EnMemoire) GenererEnMemoire(racine.path());
+    const std::vector<TDossierBrut> dossiers = SurMariaDB ? std::vector<TDossierBrut>{} : CopierDossiers(racine.path());
     const QString entrees = QDir(racine.path()).filePath(QStringLiteral("entrees.txt"));
     GenererEntrees(entrees, NbLignes, 10, NbDossiers, QDate::currentDate().year());
     TMesure mesure;
@@ -258,19 +378,11 @@ void Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, bool SurMari
     std::printf("%s : %d lignes, %d dossiers : %.1f s, %.0f lignes/s, pic mémoire %.0f Mo, code de sortie %d\n",
                 SurMariaDB ? "Import MariaDB" : EnMemoire ? "Import fichiers, écritures en mémoire" : "Import fichiers", NbLignes, NbDossiers, mesure.Secondes,
                 NbLignes / mesure.Secondes, double(mesure.PicKo) / 1024.0, mesure.Code);
-    const double brut = SurMariaDB ? InsertionBruteMariaDB(NbLignes) : InsertionBruteFichier(racine.path(), NbLignes);
+    const double brut = SurMariaDB ? InsertionBruteMariaDB(NbLignes) : InsertionBruteFichier(dossiers, NbLignes);
     Etat.counters["brut_lignes/s"] = NbLignes / brut;
     Etat.counters["rapport"] = mesure.Secondes / brut;
     std::printf("Insertion brute préparée : %.1f s, %.0f lignes/s ; rapport import / brut : %.1f\n", brut, NbLignes / brut,
                 mesure.Secondes / brut);
-}
-
-// The raw insert into a copy of the empty dossier database of the firm's Base folder.
-double InsertionBruteFichier(const QString& Racine, int NbLignes)
-{
-    const QString copie = QDir(Racine).filePath(QStringLiteral("brut.MDB"));
-    QFile::copy(QDir(Racine).filePath(QStringLiteral("cabinet/Programme/Base/D_COMPTA.MDB")), copie);
-    return InsertionBrute(copie, NbLignes);
 }
 
 void ImportFichiers(benchmark::State& Etat)
