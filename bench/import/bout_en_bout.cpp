@@ -8,7 +8,9 @@
 // benchmark. Prints per pair the time, lines per second, the program's peak memory, the floor and
 // the ratio.
 // With the MariaDB test server (scripts/test-mariadb), 100 000 lines on MariaDB dossiers too, beside
-// raw prepared inserts into tables of the same columns on that server.
+// their floor: the rows the import wrote into each dossier's schema, inserted again by multi-row
+// INSERTs into empty copies of its tables (CREATE TABLE ... LIKE), one transaction per dossier,
+// with the same check of the copies.
 //   MELIX_BENCH_LIGNES, MELIX_BENCH_DOSSIERS change the size.
 #include "GenerateurEntrees.h"
 
@@ -28,6 +30,8 @@
 #include <chrono>
 #include <cstring>
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 #include <memory>
 #include <string>
 #include <spawn.h>
@@ -215,81 +219,128 @@ double InsertionBrute(const QString& Importee, const QString& Copie, long (&Comp
     return secondes;
 }
 
-// The same entries and lines inserted by raw prepared statements into tables of the same columns
-// in a scratch schema of the MariaDB test server, in one transaction.
+// A connection to the MariaDB test server; a failing statement stops the benchmark.
+struct TConnexionMariaDB {
+    MYSQL* Connexion = mysql_init(nullptr);
+    TConnexionMariaDB()
+    {
+        const QByteArray hote = qEnvironmentVariable("MELIX_TEST_MYSQL_HOST").toUtf8();
+        const QByteArray utilisateur = qEnvironmentVariable("MELIX_TEST_MYSQL_USER").toUtf8();
+        const QByteArray motDePasse = qEnvironmentVariable("MELIX_TEST_MYSQL_PASSWORD").toUtf8();
+        if (!mysql_real_connect(Connexion, hote.constData(), utilisateur.constData(), motDePasse.constData(), nullptr,
+                                static_cast<unsigned>(qEnvironmentVariableIntValue("MELIX_TEST_MYSQL_PORT")), nullptr, 0)) {
+            const std::string message = mysql_error(Connexion);
+            mysql_close(Connexion);
+            throw std::runtime_error("plancher MariaDB : " + message);
+        }
+        mysql_set_character_set(Connexion, "utf8mb4");
+    }
+    ~TConnexionMariaDB() { mysql_close(Connexion); }
+    TConnexionMariaDB(const TConnexionMariaDB&) = delete;
+    TConnexionMariaDB& operator=(const TConnexionMariaDB&) = delete;
+
+    void Executer(const QByteArray& Requete)
+    {
+        if (mysql_real_query(Connexion, Requete.constData(), static_cast<unsigned long>(Requete.size())) != 0)
+            throw std::runtime_error("plancher MariaDB : " + std::string(mysql_error(Connexion)) + " : " + Requete.left(200).toStdString());
+    }
+
+    // The whole answer of a reading, freed by its owner.
+    std::unique_ptr<MYSQL_RES, void (*)(MYSQL_RES*)> Lire(const QByteArray& Requete)
+    {
+        Executer(Requete);
+        MYSQL_RES* resultat = mysql_store_result(Connexion);
+        if (!resultat) throw std::runtime_error("plancher MariaDB : " + std::string(mysql_error(Connexion)));
+        return {resultat, mysql_free_result};
+    }
+
+    long Compter(const QByteArray& Table)
+    {
+        auto resultat = Lire("SELECT COUNT(*) FROM " + Table);
+        MYSQL_ROW ligne = mysql_fetch_row(resultat.get());
+        return ligne && ligne[0] ? std::atol(ligne[0]) : -1;
+    }
+};
+
+// The multi-row INSERTs (a thousand rows each) of the rows of one table, values as stored.
+QList<QByteArray> InsertionsMultiLignes(TConnexionMariaDB& Base, const QByteArray& Source, const QByteArray& Cible, long& NbLignes)
+{
+    auto resultat = Base.Lire("SELECT * FROM " + Source);
+    const unsigned nbChamps = mysql_num_fields(resultat.get());
+    const MYSQL_FIELD* champs = mysql_fetch_fields(resultat.get());
+    QList<QByteArray> insertions;
+    QByteArray requete;
+    NbLignes = 0;
+    while (MYSQL_ROW ligne = mysql_fetch_row(resultat.get())) {
+        const unsigned long* longueurs = mysql_fetch_lengths(resultat.get());
+        requete += requete.isEmpty() ? "INSERT INTO " + Cible + " VALUES (" : QByteArray(",(");
+        for (unsigned c = 0; c < nbChamps; ++c) {
+            if (c) requete += ',';
+            if (!ligne[c]) {
+                requete += "NULL";
+            } else if (IS_NUM(champs[c].type)) {
+                requete.append(ligne[c], qsizetype(longueurs[c]));
+            } else {
+                QByteArray echappe(qsizetype(longueurs[c]) * 2 + 1, Qt::Uninitialized);
+                echappe.truncate(qsizetype(mysql_real_escape_string(Base.Connexion, echappe.data(), ligne[c], longueurs[c])));
+                requete += '\'' + echappe + '\'';
+            }
+        }
+        requete += ')';
+        if (++NbLignes % 1000 == 0) insertions << std::exchange(requete, QByteArray());
+    }
+    if (!requete.isEmpty()) insertions << requete;
+    return insertions;
+}
+
+// The floor on MariaDB: for each dossier's schema, the rows the import wrote into ECRITURE,
+// LIGNE_ECRITURE and ECHEANCE inserted again by multi-row INSERTs into empty copies of those
+// tables (same columns and indexes) in a scratch schema, one transaction per dossier; the copies
+// must then hold the import's rows.
 double InsertionBruteMariaDB(int NbLignes)
 {
-    MYSQL* connexion = mysql_init(nullptr);
-    const QByteArray hote = qEnvironmentVariable("MELIX_TEST_MYSQL_HOST").toUtf8();
-    const QByteArray utilisateur = qEnvironmentVariable("MELIX_TEST_MYSQL_USER").toUtf8();
-    const QByteArray motDePasse = qEnvironmentVariable("MELIX_TEST_MYSQL_PASSWORD").toUtf8();
-    if (!mysql_real_connect(connexion, hote.constData(), utilisateur.constData(), motDePasse.constData(), nullptr,
-                            static_cast<unsigned>(qEnvironmentVariableIntValue("MELIX_TEST_MYSQL_PORT")), nullptr, 0))
-        throw std::runtime_error(mysql_error(connexion));
-    for (const char* requete :
-         {"DROP DATABASE IF EXISTS melix_brut", "CREATE DATABASE melix_brut", "USE melix_brut",
-          "CREATE TABLE ECRITURE (ECR_CODE INT PRIMARY KEY, JNL_CODE VARCHAR(4), ECR_ANNEE INT, ECR_MOIS INT, ECR_MON "
-          "VARCHAR(1), ECR_REF VARCHAR(32)) ENGINE=InnoDB",
-          "CREATE TABLE LIGNE_ECRITURE (LE_CODE INT PRIMARY KEY, ECR_CODE INT, LE_ORDRE INT, LE_JOUR INT, LE_PIECE "
-          "VARCHAR(16), LE_LIB VARCHAR(50), CPT_CODE VARCHAR(13), LE_DEB_ORG DECIMAL(19,4), LE_CRE_ORG DECIMAL(19,4), "
-          "LE_DEB_PIV DECIMAL(19,4), LE_CRE_PIV DECIMAL(19,4)) ENGINE=InnoDB"})
-        mysql_query(connexion, requete);
-    MYSQL_STMT* ecriture = mysql_stmt_init(connexion);
-    MYSQL_STMT* ligne = mysql_stmt_init(connexion);
-    const char* texteEcriture = "INSERT INTO ECRITURE VALUES (?, 'AC', ?, ?, 'E', ?)";
-    const char* texteLigne = "INSERT INTO LIGNE_ECRITURE VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-    mysql_stmt_prepare(ecriture, texteEcriture, static_cast<unsigned long>(strlen(texteEcriture)));
-    mysql_stmt_prepare(ligne, texteLigne, static_cast<unsigned long>(strlen(texteLigne)));
-    const int annee = QDate::currentDate().year();
-    const auto debut = std::chrono::steady_clock::now();
-    mysql_query(connexion, "START TRANSACTION");
-    int entiers[6] = {};
-    double montants[4] = {};
-    char piece[17] = {}, libelle[64] = {}, compte[14] = {};
-    unsigned long longueurs[3] = {};
-    auto entier = [](MYSQL_BIND& b, int* v) { b.buffer_type = MYSQL_TYPE_LONG; b.buffer = v; };
-    auto texte = [](MYSQL_BIND& b, char* v, unsigned long* l) {
-        b.buffer_type = MYSQL_TYPE_STRING;
-        b.buffer = v;
-        b.length = l;
-    };
-    MYSQL_BIND lieEcriture[4] = {}, lieLigne[11] = {};
-    entier(lieEcriture[0], &entiers[1]);
-    entier(lieEcriture[1], &entiers[4]);
-    entier(lieEcriture[2], &entiers[5]);
-    texte(lieEcriture[3], piece, &longueurs[0]);
-    for (int i = 0; i < 4; ++i) entier(lieLigne[i], &entiers[i]);
-    texte(lieLigne[4], piece, &longueurs[0]);
-    texte(lieLigne[5], libelle, &longueurs[1]);
-    texte(lieLigne[6], compte, &longueurs[2]);
-    for (int i = 0; i < 4; ++i) {
-        lieLigne[7 + i].buffer_type = MYSQL_TYPE_DOUBLE;
-        lieLigne[7 + i].buffer = &montants[i];
+    TConnexionMariaDB base;
+    QList<QByteArray> schemas;
+    {
+        auto resultat = base.Lire("SELECT DISTINCT TABLE_SCHEMA FROM information_schema.TABLES WHERE UPPER(TABLE_NAME) = 'LIGNE_ECRITURE' "
+                                  "AND TABLE_SCHEMA <> 'melix_brut' ORDER BY 1");
+        while (MYSQL_ROW ligne = mysql_fetch_row(resultat.get())) schemas << QByteArray(ligne[0]);
     }
-    mysql_stmt_bind_param(ecriture, lieEcriture);
-    mysql_stmt_bind_param(ligne, lieLigne);
-    for (int i = 0; i < NbLignes; ++i) {
-        const bool debit = i % 2 == 0;
-        entiers[0] = i + 1;
-        entiers[1] = i / 2 + 1;
-        entiers[2] = i % 2 + 1;
-        entiers[3] = 1 + i % 28;
-        entiers[4] = annee;
-        entiers[5] = 1 + (i / 10 / 3) % 12;
-        longueurs[0] = static_cast<unsigned long>(std::snprintf(piece, sizeof piece, "P%d", i / 2));
-        longueurs[1] = static_cast<unsigned long>(std::snprintf(libelle, sizeof libelle, "Achat caf\xc3\xa9 n\xc2\xb0%d", i / 2));
-        longueurs[2] = static_cast<unsigned long>(std::snprintf(compte, sizeof compte, "%s", debit ? "601000" : "401000"));
-        montants[0] = montants[2] = debit ? 123.45 : 0;
-        montants[1] = montants[3] = debit ? 0 : 123.45;
-        if (debit) mysql_stmt_execute(ecriture);
-        mysql_stmt_execute(ligne);
+    double secondes = 0;
+    long comptes[3] = {};
+    for (const QByteArray& schema : schemas) {
+        base.Executer("DROP DATABASE IF EXISTS melix_brut");
+        base.Executer("CREATE DATABASE melix_brut");
+        QList<QByteArray> insertions;
+        QByteArray cibles[3];
+        long nbLignes[3] = {};
+        for (int t = 0; t < 3; ++t) {
+            auto nom = base.Lire("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = '" + schema
+                                 + "' AND UPPER(TABLE_NAME) = '" + TablesImport[t] + "'");
+            MYSQL_ROW ligne = mysql_fetch_row(nom.get());
+            if (!ligne) throw std::runtime_error("plancher MariaDB : pas de table " + std::string(TablesImport[t]) + " dans " + schema.toStdString());
+            const QByteArray source = "`" + schema + "`.`" + ligne[0] + "`";
+            cibles[t] = QByteArray("melix_brut.`") + ligne[0] + "`";
+            base.Executer("CREATE TABLE " + cibles[t] + " LIKE " + source);
+            insertions += InsertionsMultiLignes(base, source, cibles[t], nbLignes[t]);
+        }
+        const auto debut = std::chrono::steady_clock::now();
+        base.Executer("START TRANSACTION");
+        for (const QByteArray& insertion : insertions) base.Executer(insertion);
+        base.Executer("COMMIT");
+        secondes += std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+        for (int t = 0; t < 3; ++t) {
+            if (base.Compter(cibles[t]) != nbLignes[t])
+                throw std::runtime_error("plancher MariaDB : " + std::string(TablesImport[t]) + " de " + schema.toStdString()
+                                         + " n'a pas les lignes de l'import");
+            comptes[t] += nbLignes[t];
+        }
     }
-    mysql_query(connexion, "COMMIT");
-    const double secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
-    mysql_stmt_close(ecriture);
-    mysql_stmt_close(ligne);
-    mysql_query(connexion, "DROP DATABASE melix_brut");
-    mysql_close(connexion);
+    base.Executer("DROP DATABASE IF EXISTS melix_brut");
+    std::printf("Plancher MariaDB : %lld schémas, %ld écritures, %ld lignes, %ld échéances\n", static_cast<long long>(schemas.size()),
+                comptes[0], comptes[1], comptes[2]);
+    if (comptes[1] < NbLignes || comptes[2] < NbLignes || comptes[0] == 0)
+        throw std::runtime_error("plancher MariaDB : les dossiers n'ont pas les lignes du fichier d'entrées");
     return secondes;
 }
 
@@ -381,7 +432,7 @@ void Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, bool SurMari
     const double brut = SurMariaDB ? InsertionBruteMariaDB(NbLignes) : InsertionBruteFichier(dossiers, NbLignes);
     Etat.counters["brut_lignes/s"] = NbLignes / brut;
     Etat.counters["rapport"] = mesure.Secondes / brut;
-    std::printf("Insertion brute préparée : %.1f s, %.0f lignes/s ; rapport import / brut : %.1f\n", brut, NbLignes / brut,
+    std::printf("Plancher (insertion brute) : %.1f s, %.0f lignes/s ; rapport import / brut : %.1f\n", brut, NbLignes / brut,
                 mesure.Secondes / brut);
 }
 
