@@ -73,6 +73,8 @@ public:
         return De(Table).Monnaie.value(Colonne.toUpper(), false);
     }
 
+    bool AMonnaie(const QString& Table) const override { return De(Table).UneMonnaie; }
+
 private:
     // A statement asks about one table column after column.
     const ColonnesTable& De(const QString& Table) const
@@ -228,7 +230,9 @@ JetConnexion::ColonnesTable JetConnexion::Colonnes(const QString& Table)
         const bool lue = sqlite3_table_column_metadata(FBase, nullptr, nomTable.constData(), colonne.Nom.toUtf8().constData(),
                                                        &type, nullptr, nullptr, nullptr, &autoIncrement)
                          == SQLITE_OK;
-        table.Monnaie.insert(colonne.Nom.toUpper(), lue && type && TypeDeclare(QString::fromUtf8(type)) == JetType::Monnaie);
+        const bool monnaie = lue && type && TypeDeclare(QString::fromUtf8(type)) == JetType::Monnaie;
+        table.Monnaie.insert(colonne.Nom.toUpper(), monnaie);
+        table.UneMonnaie = table.UneMonnaie || monnaie;
         table.Compteur.insert(colonne.Nom.toUpper(), lue && autoIncrement != 0);
     }
     // An unknown table is asked again: it may be made by the next statement.

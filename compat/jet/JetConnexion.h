@@ -106,6 +106,7 @@ private:
         QStringList Noms;
         QHash<QString, bool> Monnaie;   // by upper-case name
         QHash<QString, bool> Compteur;  // by upper-case name: INTEGER PRIMARY KEY AUTOINCREMENT
+        bool UneMonnaie = false;
     };
     struct FinaliserInstruction {
         void operator()(sqlite3_stmt* Instruction) const;
