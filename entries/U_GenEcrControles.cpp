@@ -134,10 +134,21 @@ TDateTime ControlerDateEtMontantsLigne(int Annee, int Mois, const TLigneEcriture
     return date;
 }
 
+// An entry's lines are written in one write transaction, in which no one else changes the journal:
+// its type is read once per entry, not once per line.
+QString TGenererEcriture::TypeJournalEcriture() const
+{
+    if (FJournalLu.isNull() || FJournalLu != FEcriture.JNL_CODE) {
+        FTypeJournalLu = TypeJournal(FEcriture.JNL_CODE);
+        FJournalLu = FEcriture.JNL_CODE.isNull() ? QStringLiteral("") : FEcriture.JNL_CODE;
+    }
+    return FTypeJournalLu;
+}
+
 void TGenererEcriture::ControlerLigneBloquant(const TLigneEcriture& L) const
 {
     const TDateTime date = ControlerDateEtMontantsLigne(FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS, L, FSaisieMasque);
-    if (LE.empty() || TypeJournal(FEcriture.JNL_CODE) != QStringLiteral("B"))
+    if (LE.empty() || TypeJournalEcriture() != QStringLiteral("B"))
         return;
     const int jourPremiere = qMin<int>(LE.front().LE_JOUR, NbJoursDansMois(FEcriture.ECR_MOIS, FEcriture.ECR_ANNEE));
     const TDateTime premiere = EncodeDate(FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS, jourPremiere);

@@ -102,6 +102,7 @@ void TGenererEcriture::ReinitialiserCache(bool)
     while (!LE.empty())
         LE.pop_back();
     FEcriture = TEcriture();
+    FJournalLu = QString();
     FLigneEcartConv = TLigneEcartConv();
 }
 

@@ -222,6 +222,9 @@ private:
     // Line write (database mode), web copy, balances, accounts, analytic completion.
     TErreurEcriture EcrireLigne(TLigneEcriture& L);
     void ControlerLigneBloquant(const TLigneEcriture& L) const;
+    // The type of the entry's journal, read at its first line check and kept until the next
+    // entry starts.
+    QString TypeJournalEcriture() const;
     void CompleterAnalytique(const TLigneEcriture& L, int LeCodeTable);
     void MAJBalanceCompte(const QString& CptCode, Currency Debit, Currency Credit, TDateTime DateEcr);
     void CopierLigneWeb(const TLigneEcriture& L, bool Nouvelle, int LeCode);
@@ -247,6 +250,8 @@ private:
     TStringList* FListMsgGen = nullptr;
     bool FCreerCompte = false;
     bool FSaisieMasque = false;
+    mutable QString FJournalLu;
+    mutable QString FTypeJournalLu;
     bool FAfficherSaisieAna = false;
     bool FGestionEcartConv = true;
     bool FEcrNetvaneSupprime = false;

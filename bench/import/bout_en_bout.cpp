@@ -1,11 +1,20 @@
 // The whole import, end to end: an entries file of one million lines over 200 dossiers imported by
 // the program, run unattended as a process on a firm made by the firm maker (Jet dossiers over
-// SQLite), through the database generators and through the in-memory ones, beside raw sqlite3
-// prepared inserts of the same entries and lines into one dossier's database in one transaction. Prints lines per second, the ratio and the program's peak memory.
+// SQLite), through the database generators and through the in-memory ones. Its floor: the rows the
+// import wrote into ECRITURE, LIGNE_ECRITURE and ECHEANCE of each dossier, every column as stored,
+// inserted again by prepared statements into a copy of that dossier's database taken before the
+// import (same indexes, the JET collation registered), one transaction per dossier; every SQLite
+// code is checked and the copies must hold the import's rows, so a failing floor stops the
+// benchmark. Prints per pair the time, lines per second, the program's peak memory, the floor and
+// the ratio.
 // With the MariaDB test server (scripts/test-mariadb), 100 000 lines on MariaDB dossiers too, beside
-// raw prepared inserts into tables of the same columns on that server.
+// their floor: the rows the import wrote into each dossier's schema, inserted again by multi-row
+// INSERTs into empty copies of its tables (CREATE TABLE ... LIKE), one transaction per dossier,
+// with the same check of the copies.
 //   MELIX_BENCH_LIGNES, MELIX_BENCH_DOSSIERS change the size.
 #include "GenerateurEntrees.h"
+
+#include "JetEnregistrement.h"
 
 #include <benchmark/benchmark.h>
 #include <mysql.h>
@@ -13,6 +22,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -20,6 +30,10 @@
 #include <chrono>
 #include <cstring>
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <memory>
+#include <string>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -81,135 +95,291 @@ TMesure Lancer(const QStringList& Arguments)
     return mesure;
 }
 
-// The same entries (two lines each) inserted by raw prepared statements into ECRITURE and
-// LIGNE_ECRITURE of a copy of one dossier's database, in one transaction.
-double InsertionBrute(const QString& Base, int NbLignes)
+// The tables an import writes, in the order an entry writes them.
+const char* const TablesImport[] = {"ECRITURE", "LIGNE_ECRITURE", "ECHEANCE"};
+
+// A failing step of the floor stops the benchmark: a floor that wrote nothing is no floor.
+void Verifier(sqlite3* Base, int Code, int Attendu, const char* Etape)
 {
-    sqlite3* base = nullptr;
-    sqlite3_open(Base.toUtf8().constData(), &base);
-    sqlite3_stmt* ecriture = nullptr;
-    sqlite3_stmt* ligne = nullptr;
-    sqlite3_prepare_v2(base, "INSERT INTO ECRITURE (ECR_CODE, JNL_CODE, ECR_ANNEE, ECR_MOIS, ECR_MON, ECR_REF) VALUES (?, ?, ?, ?, 'E', ?)",
-                       -1, &ecriture, nullptr);
-    sqlite3_prepare_v2(base, "INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, LE_ORDRE, LE_JOUR, LE_PIECE, LE_LIB, CPT_CODE, "
-                             "LE_DEB_ORG, LE_CRE_ORG, LE_DEB_PIV, LE_CRE_PIV) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                       -1, &ligne, nullptr);
-    const auto debut = std::chrono::steady_clock::now();
-    sqlite3_exec(base, "BEGIN", nullptr, nullptr, nullptr);
-    const int annee = QDate::currentDate().year();
-    for (int i = 0; i < NbLignes; ++i) {
-        const int code = i / 2 + 1;
-        const QByteArray piece = QByteArray("P") + QByteArray::number(i / 2);
-        if (i % 2 == 0) {
-            sqlite3_bind_int(ecriture, 1, code);
-            sqlite3_bind_text(ecriture, 2, "AC", -1, SQLITE_STATIC);
-            sqlite3_bind_int(ecriture, 3, annee);
-            sqlite3_bind_int(ecriture, 4, 1 + (i / 10 / 3) % 12);
-            sqlite3_bind_text(ecriture, 5, piece.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(ecriture);
-            sqlite3_reset(ecriture);
+    if (Code != Attendu)
+        throw std::runtime_error(std::string("plancher : ") + Etape + " : " + (Base ? sqlite3_errmsg(Base) : sqlite3_errstr(Code)));
+}
+
+struct TBase {
+    sqlite3* Base = nullptr;
+    explicit TBase(const QString& Chemin)
+    {
+        const int code = sqlite3_open_v2(Chemin.toUtf8().constData(), &Base, SQLITE_OPEN_READWRITE, nullptr);
+        if (code != SQLITE_OK) {
+            const std::string message = Base ? sqlite3_errmsg(Base) : sqlite3_errstr(code);
+            sqlite3_close(Base);
+            throw std::runtime_error("plancher : ouverture de " + Chemin.toStdString() + " : " + message);
         }
-        const QByteArray libelle = QStringLiteral("Achat café n°%1").arg(i / 2).toUtf8();
-        const bool debit = i % 2 == 0;
-        sqlite3_bind_int(ligne, 1, i + 1);
-        sqlite3_bind_int(ligne, 2, code);
-        sqlite3_bind_int(ligne, 3, i % 2 + 1);
-        sqlite3_bind_int(ligne, 4, 1 + i % 28);
-        sqlite3_bind_text(ligne, 5, piece.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(ligne, 6, libelle.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(ligne, 7, debit ? "601000" : "401000", -1, SQLITE_STATIC);
-        for (int c : {8, 10}) sqlite3_bind_double(ligne, c, debit ? 123.45 : 0);
-        for (int c : {9, 11}) sqlite3_bind_double(ligne, c, debit ? 0 : 123.45);
-        sqlite3_step(ligne);
-        sqlite3_reset(ligne);
+        // The dossier's indexes compare texts with the provider's collation.
+        if (!JetEnregistrement::Enregistrer(Base))
+            throw std::runtime_error(std::string("plancher : collation JET : ") + sqlite3_errmsg(Base));
     }
-    sqlite3_exec(base, "COMMIT", nullptr, nullptr, nullptr);
+    ~TBase() { sqlite3_close(Base); }
+    TBase(const TBase&) = delete;
+    TBase& operator=(const TBase&) = delete;
+};
+
+struct TInstruction {
+    sqlite3_stmt* Instruction = nullptr;
+    TInstruction(sqlite3* Base, const QByteArray& Texte)
+    {
+        Verifier(Base, sqlite3_prepare_v2(Base, Texte.constData(), -1, &Instruction, nullptr), SQLITE_OK, Texte.constData());
+    }
+    ~TInstruction() { sqlite3_finalize(Instruction); }
+    TInstruction(const TInstruction&) = delete;
+    TInstruction& operator=(const TInstruction&) = delete;
+};
+
+// The rows one table of a dossier holds after the import: its columns and their values as stored.
+struct TLignesTable {
+    QByteArray Insertion;
+    int NbColonnes = 0;
+    std::vector<sqlite3_value*> Valeurs;
+    TLignesTable() = default;
+    TLignesTable(TLignesTable&& Autre) noexcept
+        : Insertion(std::move(Autre.Insertion)), NbColonnes(Autre.NbColonnes), Valeurs(std::move(Autre.Valeurs))
+    {
+    }
+    ~TLignesTable()
+    {
+        for (sqlite3_value* valeur : Valeurs) sqlite3_value_free(valeur);
+    }
+    std::size_t NbLignes() const { return NbColonnes ? Valeurs.size() / NbColonnes : 0; }
+};
+
+TLignesTable LireTable(sqlite3* Base, const char* Table)
+{
+    TLignesTable lignes;
+    TInstruction lecture(Base, QByteArray("SELECT * FROM ") + Table + " ORDER BY rowid");
+    lignes.NbColonnes = sqlite3_column_count(lecture.Instruction);
+    QByteArrayList colonnes, parametres;
+    for (int c = 0; c < lignes.NbColonnes; ++c) {
+        colonnes << QByteArray("[") + sqlite3_column_name(lecture.Instruction, c) + "]";
+        parametres << "?";
+    }
+    lignes.Insertion = QByteArray("INSERT INTO ") + Table + " (" + colonnes.join(',') + ") VALUES (" + parametres.join(',') + ")";
+    int code = SQLITE_ROW;
+    while ((code = sqlite3_step(lecture.Instruction)) == SQLITE_ROW)
+        for (int c = 0; c < lignes.NbColonnes; ++c) lignes.Valeurs.push_back(sqlite3_value_dup(sqlite3_column_value(lecture.Instruction, c)));
+    Verifier(Base, code, SQLITE_DONE, "lecture des lignes importées");
+    return lignes;
+}
+
+long CompterLignes(sqlite3* Base, const char* Table)
+{
+    TInstruction compte(Base, QByteArray("SELECT COUNT(*) FROM ") + Table);
+    Verifier(Base, sqlite3_step(compte.Instruction), SQLITE_ROW, "compte des lignes");
+    return sqlite3_column_int64(compte.Instruction, 0);
+}
+
+// The floor of one dossier: the rows the import wrote into its database, every column with the
+// value stored, inserted by prepared statements into a copy of that database taken before the
+// import (same indexes, same collation), in one transaction. Timed from the open to the close.
+double InsertionBrute(const QString& Importee, const QString& Copie, long (&Comptes)[3])
+{
+    std::vector<TLignesTable> tables;
+    {
+        TBase source(Importee);
+        for (const char* table : TablesImport) tables.push_back(LireTable(source.Base, table));
+    }
+    const auto debut = std::chrono::steady_clock::now();
+    {
+        TBase base(Copie);
+        std::vector<std::unique_ptr<TInstruction>> insertions;
+        for (const TLignesTable& table : tables) insertions.push_back(std::make_unique<TInstruction>(base.Base, table.Insertion));
+        Verifier(base.Base, sqlite3_exec(base.Base, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK, "BEGIN");
+        for (std::size_t t = 0; t < tables.size(); ++t) {
+            sqlite3_stmt* insertion = insertions[t]->Instruction;
+            const int nbColonnes = tables[t].NbColonnes;
+            for (std::size_t ligne = 0; ligne < tables[t].NbLignes(); ++ligne) {
+                for (int c = 0; c < nbColonnes; ++c)
+                    Verifier(base.Base, sqlite3_bind_value(insertion, c + 1, tables[t].Valeurs[ligne * nbColonnes + c]), SQLITE_OK,
+                             "liaison");
+                Verifier(base.Base, sqlite3_step(insertion), SQLITE_DONE, TablesImport[t]);
+                Verifier(base.Base, sqlite3_reset(insertion), SQLITE_OK, "reset");
+            }
+        }
+        Verifier(base.Base, sqlite3_exec(base.Base, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK, "COMMIT");
+    }
     const double secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
-    sqlite3_finalize(ecriture);
-    sqlite3_finalize(ligne);
-    sqlite3_close(base);
+    // The floor's own check: the copy holds what the import wrote, row for row.
+    TBase copie(Copie);
+    for (int t = 0; t < 3; ++t) {
+        const long attendu = long(tables[t].NbLignes());
+        if (CompterLignes(copie.Base, TablesImport[t]) != attendu)
+            throw std::runtime_error(std::string("plancher : ") + TablesImport[t] + " de " + Copie.toStdString() + " n'a pas "
+                                     + std::to_string(attendu) + " lignes");
+        Comptes[t] += attendu;
+    }
     return secondes;
 }
 
-// The same entries and lines inserted by raw prepared statements into tables of the same columns
-// in a scratch schema of the MariaDB test server, in one transaction.
+// A connection to the MariaDB test server; a failing statement stops the benchmark.
+struct TConnexionMariaDB {
+    MYSQL* Connexion = mysql_init(nullptr);
+    TConnexionMariaDB()
+    {
+        const QByteArray hote = qEnvironmentVariable("MELIX_TEST_MYSQL_HOST").toUtf8();
+        const QByteArray utilisateur = qEnvironmentVariable("MELIX_TEST_MYSQL_USER").toUtf8();
+        const QByteArray motDePasse = qEnvironmentVariable("MELIX_TEST_MYSQL_PASSWORD").toUtf8();
+        if (!mysql_real_connect(Connexion, hote.constData(), utilisateur.constData(), motDePasse.constData(), nullptr,
+                                static_cast<unsigned>(qEnvironmentVariableIntValue("MELIX_TEST_MYSQL_PORT")), nullptr, 0)) {
+            const std::string message = mysql_error(Connexion);
+            mysql_close(Connexion);
+            throw std::runtime_error("plancher MariaDB : " + message);
+        }
+        mysql_set_character_set(Connexion, "utf8mb4");
+    }
+    ~TConnexionMariaDB() { mysql_close(Connexion); }
+    TConnexionMariaDB(const TConnexionMariaDB&) = delete;
+    TConnexionMariaDB& operator=(const TConnexionMariaDB&) = delete;
+
+    void Executer(const QByteArray& Requete)
+    {
+        if (mysql_real_query(Connexion, Requete.constData(), static_cast<unsigned long>(Requete.size())) != 0)
+            throw std::runtime_error("plancher MariaDB : " + std::string(mysql_error(Connexion)) + " : " + Requete.left(200).toStdString());
+    }
+
+    // The whole answer of a reading, freed by its owner.
+    std::unique_ptr<MYSQL_RES, void (*)(MYSQL_RES*)> Lire(const QByteArray& Requete)
+    {
+        Executer(Requete);
+        MYSQL_RES* resultat = mysql_store_result(Connexion);
+        if (!resultat) throw std::runtime_error("plancher MariaDB : " + std::string(mysql_error(Connexion)));
+        return {resultat, mysql_free_result};
+    }
+
+    long Compter(const QByteArray& Table)
+    {
+        auto resultat = Lire("SELECT COUNT(*) FROM " + Table);
+        MYSQL_ROW ligne = mysql_fetch_row(resultat.get());
+        return ligne && ligne[0] ? std::atol(ligne[0]) : -1;
+    }
+};
+
+// The multi-row INSERTs (a thousand rows each) of the rows of one table, values as stored.
+QList<QByteArray> InsertionsMultiLignes(TConnexionMariaDB& Base, const QByteArray& Source, const QByteArray& Cible, long& NbLignes)
+{
+    auto resultat = Base.Lire("SELECT * FROM " + Source);
+    const unsigned nbChamps = mysql_num_fields(resultat.get());
+    const MYSQL_FIELD* champs = mysql_fetch_fields(resultat.get());
+    QList<QByteArray> insertions;
+    QByteArray requete;
+    NbLignes = 0;
+    while (MYSQL_ROW ligne = mysql_fetch_row(resultat.get())) {
+        const unsigned long* longueurs = mysql_fetch_lengths(resultat.get());
+        requete += requete.isEmpty() ? "INSERT INTO " + Cible + " VALUES (" : QByteArray(",(");
+        for (unsigned c = 0; c < nbChamps; ++c) {
+            if (c) requete += ',';
+            if (!ligne[c]) {
+                requete += "NULL";
+            } else if (IS_NUM(champs[c].type)) {
+                requete.append(ligne[c], qsizetype(longueurs[c]));
+            } else {
+                QByteArray echappe(qsizetype(longueurs[c]) * 2 + 1, Qt::Uninitialized);
+                echappe.truncate(qsizetype(mysql_real_escape_string(Base.Connexion, echappe.data(), ligne[c], longueurs[c])));
+                requete += '\'' + echappe + '\'';
+            }
+        }
+        requete += ')';
+        if (++NbLignes % 1000 == 0) insertions << std::exchange(requete, QByteArray());
+    }
+    if (!requete.isEmpty()) insertions << requete;
+    return insertions;
+}
+
+// The floor on MariaDB: for each dossier's schema, the rows the import wrote into ECRITURE,
+// LIGNE_ECRITURE and ECHEANCE inserted again by multi-row INSERTs into empty copies of those
+// tables (same columns and indexes) in a scratch schema, one transaction per dossier; the copies
+// must then hold the import's rows.
 double InsertionBruteMariaDB(int NbLignes)
 {
-    MYSQL* connexion = mysql_init(nullptr);
-    const QByteArray hote = qEnvironmentVariable("MELIX_TEST_MYSQL_HOST").toUtf8();
-    const QByteArray utilisateur = qEnvironmentVariable("MELIX_TEST_MYSQL_USER").toUtf8();
-    const QByteArray motDePasse = qEnvironmentVariable("MELIX_TEST_MYSQL_PASSWORD").toUtf8();
-    if (!mysql_real_connect(connexion, hote.constData(), utilisateur.constData(), motDePasse.constData(), nullptr,
-                            static_cast<unsigned>(qEnvironmentVariableIntValue("MELIX_TEST_MYSQL_PORT")), nullptr, 0))
-        throw std::runtime_error(mysql_error(connexion));
-    for (const char* requete :
-         {"DROP DATABASE IF EXISTS melix_brut", "CREATE DATABASE melix_brut", "USE melix_brut",
-          "CREATE TABLE ECRITURE (ECR_CODE INT PRIMARY KEY, JNL_CODE VARCHAR(4), ECR_ANNEE INT, ECR_MOIS INT, ECR_MON "
-          "VARCHAR(1), ECR_REF VARCHAR(32)) ENGINE=InnoDB",
-          "CREATE TABLE LIGNE_ECRITURE (LE_CODE INT PRIMARY KEY, ECR_CODE INT, LE_ORDRE INT, LE_JOUR INT, LE_PIECE "
-          "VARCHAR(16), LE_LIB VARCHAR(50), CPT_CODE VARCHAR(13), LE_DEB_ORG DECIMAL(19,4), LE_CRE_ORG DECIMAL(19,4), "
-          "LE_DEB_PIV DECIMAL(19,4), LE_CRE_PIV DECIMAL(19,4)) ENGINE=InnoDB"})
-        mysql_query(connexion, requete);
-    MYSQL_STMT* ecriture = mysql_stmt_init(connexion);
-    MYSQL_STMT* ligne = mysql_stmt_init(connexion);
-    const char* texteEcriture = "INSERT INTO ECRITURE VALUES (?, 'AC', ?, ?, 'E', ?)";
-    const char* texteLigne = "INSERT INTO LIGNE_ECRITURE VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-    mysql_stmt_prepare(ecriture, texteEcriture, static_cast<unsigned long>(strlen(texteEcriture)));
-    mysql_stmt_prepare(ligne, texteLigne, static_cast<unsigned long>(strlen(texteLigne)));
-    const int annee = QDate::currentDate().year();
-    const auto debut = std::chrono::steady_clock::now();
-    mysql_query(connexion, "START TRANSACTION");
-    int entiers[6] = {};
-    double montants[4] = {};
-    char piece[17] = {}, libelle[64] = {}, compte[14] = {};
-    unsigned long longueurs[3] = {};
-    auto entier = [](MYSQL_BIND& b, int* v) { b.buffer_type = MYSQL_TYPE_LONG; b.buffer = v; };
-    auto texte = [](MYSQL_BIND& b, char* v, unsigned long* l) {
-        b.buffer_type = MYSQL_TYPE_STRING;
-        b.buffer = v;
-        b.length = l;
-    };
-    MYSQL_BIND lieEcriture[4] = {}, lieLigne[11] = {};
-    entier(lieEcriture[0], &entiers[1]);
-    entier(lieEcriture[1], &entiers[4]);
-    entier(lieEcriture[2], &entiers[5]);
-    texte(lieEcriture[3], piece, &longueurs[0]);
-    for (int i = 0; i < 4; ++i) entier(lieLigne[i], &entiers[i]);
-    texte(lieLigne[4], piece, &longueurs[0]);
-    texte(lieLigne[5], libelle, &longueurs[1]);
-    texte(lieLigne[6], compte, &longueurs[2]);
-    for (int i = 0; i < 4; ++i) {
-        lieLigne[7 + i].buffer_type = MYSQL_TYPE_DOUBLE;
-        lieLigne[7 + i].buffer = &montants[i];
+    TConnexionMariaDB base;
+    QList<QByteArray> schemas;
+    {
+        auto resultat = base.Lire("SELECT DISTINCT TABLE_SCHEMA FROM information_schema.TABLES WHERE UPPER(TABLE_NAME) = 'LIGNE_ECRITURE' "
+                                  "AND TABLE_SCHEMA <> 'melix_brut' ORDER BY 1");
+        while (MYSQL_ROW ligne = mysql_fetch_row(resultat.get())) schemas << QByteArray(ligne[0]);
     }
-    mysql_stmt_bind_param(ecriture, lieEcriture);
-    mysql_stmt_bind_param(ligne, lieLigne);
-    for (int i = 0; i < NbLignes; ++i) {
-        const bool debit = i % 2 == 0;
-        entiers[0] = i + 1;
-        entiers[1] = i / 2 + 1;
-        entiers[2] = i % 2 + 1;
-        entiers[3] = 1 + i % 28;
-        entiers[4] = annee;
-        entiers[5] = 1 + (i / 10 / 3) % 12;
-        longueurs[0] = static_cast<unsigned long>(std::snprintf(piece, sizeof piece, "P%d", i / 2));
-        longueurs[1] = static_cast<unsigned long>(std::snprintf(libelle, sizeof libelle, "Achat caf\xc3\xa9 n\xc2\xb0%d", i / 2));
-        longueurs[2] = static_cast<unsigned long>(std::snprintf(compte, sizeof compte, "%s", debit ? "601000" : "401000"));
-        montants[0] = montants[2] = debit ? 123.45 : 0;
-        montants[1] = montants[3] = debit ? 0 : 123.45;
-        if (debit) mysql_stmt_execute(ecriture);
-        mysql_stmt_execute(ligne);
+    double secondes = 0;
+    long comptes[3] = {};
+    for (const QByteArray& schema : schemas) {
+        base.Executer("DROP DATABASE IF EXISTS melix_brut");
+        base.Executer("CREATE DATABASE melix_brut");
+        QList<QByteArray> insertions;
+        QByteArray cibles[3];
+        long nbLignes[3] = {};
+        for (int t = 0; t < 3; ++t) {
+            auto nom = base.Lire("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = '" + schema
+                                 + "' AND UPPER(TABLE_NAME) = '" + TablesImport[t] + "'");
+            MYSQL_ROW ligne = mysql_fetch_row(nom.get());
+            if (!ligne) throw std::runtime_error("plancher MariaDB : pas de table " + std::string(TablesImport[t]) + " dans " + schema.toStdString());
+            const QByteArray source = "`" + schema + "`.`" + ligne[0] + "`";
+            cibles[t] = QByteArray("melix_brut.`") + ligne[0] + "`";
+            base.Executer("CREATE TABLE " + cibles[t] + " LIKE " + source);
+            insertions += InsertionsMultiLignes(base, source, cibles[t], nbLignes[t]);
+        }
+        const auto debut = std::chrono::steady_clock::now();
+        base.Executer("START TRANSACTION");
+        for (const QByteArray& insertion : insertions) base.Executer(insertion);
+        base.Executer("COMMIT");
+        secondes += std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+        for (int t = 0; t < 3; ++t) {
+            if (base.Compter(cibles[t]) != nbLignes[t])
+                throw std::runtime_error("plancher MariaDB : " + std::string(TablesImport[t]) + " de " + schema.toStdString()
+                                         + " n'a pas les lignes de l'import");
+            comptes[t] += nbLignes[t];
+        }
     }
-    mysql_query(connexion, "COMMIT");
-    const double secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
-    mysql_stmt_close(ecriture);
-    mysql_stmt_close(ligne);
-    mysql_query(connexion, "DROP DATABASE melix_brut");
-    mysql_close(connexion);
+    base.Executer("DROP DATABASE IF EXISTS melix_brut");
+    std::printf("Plancher MariaDB : %lld schémas, %ld écritures, %ld lignes, %ld échéances\n", static_cast<long long>(schemas.size()),
+                comptes[0], comptes[1], comptes[2]);
+    if (comptes[1] < NbLignes || comptes[2] < NbLignes || comptes[0] == 0)
+        throw std::runtime_error("plancher MariaDB : les dossiers n'ont pas les lignes du fichier d'entrées");
     return secondes;
 }
 
-double InsertionBruteFichier(const QString& Racine, int NbLignes);
+// The accounting database of each dossier of the firm, copied aside before the import: the floor
+// writes into these copies.
+struct TDossierBrut {
+    QString Importee;
+    QString Copie;
+};
+
+std::vector<TDossierBrut> CopierDossiers(const QString& Racine)
+{
+    std::vector<TDossierBrut> dossiers;
+    const QString modeles = QDir(Racine).filePath(QStringLiteral("cabinet/Programme"));
+    QDir(Racine).mkpath(QStringLiteral("brut"));
+    QDirIterator fichiers(QDir(Racine).filePath(QStringLiteral("cabinet")), {QStringLiteral("D_COMPTA.MDB")}, QDir::Files,
+                          QDirIterator::Subdirectories);
+    while (fichiers.hasNext()) {
+        const QString chemin = fichiers.next();
+        if (chemin.startsWith(modeles)) continue;
+        const QString copie = QDir(Racine).filePath(QStringLiteral("brut/%1.MDB").arg(dossiers.size()));
+        if (!QFile::copy(chemin, copie)) throw std::runtime_error("plancher : copie de " + chemin.toStdString() + " impossible");
+        dossiers.push_back({chemin, copie});
+    }
+    return dossiers;
+}
+
+double InsertionBruteFichier(const std::vector<TDossierBrut>& Dossiers, int NbLignes)
+{
+    double secondes = 0;
+    long comptes[3] = {};
+    for (const TDossierBrut& dossier : Dossiers) secondes += InsertionBrute(dossier.Importee, dossier.Copie, comptes);
+    std::printf("Plancher : %zu dossiers, %ld écritures, %ld lignes, %ld échéances\n", Dossiers.size(), comptes[0], comptes[1],
+                comptes[2]);
+    // Every line of the entries file is a line of an entry with its due date.
+    if (comptes[1] < NbLignes || comptes[2] < NbLignes || comptes[0] == 0)
+        throw std::runtime_error("plancher : les dossiers n'ont pas les lignes du fichier d'entrées");
+    return secondes;
+}
 
 // The firm builds its entries in memory and synchronises them in bulk (the commons' flag, Jet's
 // true).
@@ -242,6 +412,7 @@ void Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, bool SurMari
     }
     const QStringList parametres = CreerCabinet(racine.path(), NbDossiers, SurMariaDB);
     if (EnMemoire) GenererEnMemoire(racine.path());
+    const std::vector<TDossierBrut> dossiers = SurMariaDB ? std::vector<TDossierBrut>{} : CopierDossiers(racine.path());
     const QString entrees = QDir(racine.path()).filePath(QStringLiteral("entrees.txt"));
     GenererEntrees(entrees, NbLignes, 10, NbDossiers, QDate::currentDate().year());
     TMesure mesure;
@@ -258,19 +429,11 @@ void Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, bool SurMari
     std::printf("%s : %d lignes, %d dossiers : %.1f s, %.0f lignes/s, pic mémoire %.0f Mo, code de sortie %d\n",
                 SurMariaDB ? "Import MariaDB" : EnMemoire ? "Import fichiers, écritures en mémoire" : "Import fichiers", NbLignes, NbDossiers, mesure.Secondes,
                 NbLignes / mesure.Secondes, double(mesure.PicKo) / 1024.0, mesure.Code);
-    const double brut = SurMariaDB ? InsertionBruteMariaDB(NbLignes) : InsertionBruteFichier(racine.path(), NbLignes);
+    const double brut = SurMariaDB ? InsertionBruteMariaDB(NbLignes) : InsertionBruteFichier(dossiers, NbLignes);
     Etat.counters["brut_lignes/s"] = NbLignes / brut;
     Etat.counters["rapport"] = mesure.Secondes / brut;
-    std::printf("Insertion brute préparée : %.1f s, %.0f lignes/s ; rapport import / brut : %.1f\n", brut, NbLignes / brut,
+    std::printf("Plancher (insertion brute) : %.1f s, %.0f lignes/s ; rapport import / brut : %.1f\n", brut, NbLignes / brut,
                 mesure.Secondes / brut);
-}
-
-// The raw insert into a copy of the empty dossier database of the firm's Base folder.
-double InsertionBruteFichier(const QString& Racine, int NbLignes)
-{
-    const QString copie = QDir(Racine).filePath(QStringLiteral("brut.MDB"));
-    QFile::copy(QDir(Racine).filePath(QStringLiteral("cabinet/Programme/Base/D_COMPTA.MDB")), copie);
-    return InsertionBrute(copie, NbLignes);
 }
 
 void ImportFichiers(benchmark::State& Etat)

@@ -41,6 +41,22 @@ bool SansInstruction(const char* Texte, const char* Fin)
     return true;
 }
 
+// SELECT, INSERT, UPDATE or DELETE: a statement that leaves the tables' columns as they are.
+bool Manipulation(const QString& Requete)
+{
+    qsizetype i = 0;
+    while (i < Requete.size() && (Requete[i].isSpace() || Requete[i] == u'('))
+        ++i;
+    for (const char* ordre : {"SELECT", "INSERT", "UPDATE", "DELETE"})
+        if (QStringView(Requete).mid(i, 6).compare(QLatin1String(ordre), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The rewritten statements kept by a connection: enough for the readings repeated per line, little
+// memory for the inserts, whose texts differ each time.
+const qsizetype TraductionsGardees = 256;
+
 const QString UneSeuleInstruction = QStringLiteral("Une requête ne peut contenir qu'une instruction");
 
 } // namespace
@@ -50,25 +66,31 @@ class JetConnexion::SchemaBase : public JetReecriture::Schema {
 public:
     explicit SchemaBase(JetConnexion& Connexion) : FConnexion(Connexion) {}
 
-    QStringList Colonnes(const QString& Table) const override
-    {
-        QStringList noms;
-        for (const JetColonne& colonne : FConnexion.ListeColonnes(Table))
-            noms << colonne.Nom;
-        return noms;
-    }
+    QStringList Colonnes(const QString& Table) const override { return De(Table).Noms; }
 
     bool EstMonnaie(const QString& Table, const QString& Colonne) const override
     {
-        const char* type = nullptr;
-        return sqlite3_table_column_metadata(FConnexion.FBase, nullptr, Table.toUtf8().constData(),
-                                             Colonne.toUtf8().constData(), &type, nullptr, nullptr, nullptr, nullptr)
-                   == SQLITE_OK
-            && type && TypeDeclare(QString::fromUtf8(type)) == JetType::Monnaie;
+        return De(Table).Monnaie.value(Colonne.toUpper(), false);
     }
 
+    bool AMonnaie(const QString& Table) const override { return De(Table).UneMonnaie; }
+
 private:
+    // A statement asks about one table column after column.
+    const ColonnesTable& De(const QString& Table) const
+    {
+        if (!FLue || Table != FTable) {
+            FColonnes = FConnexion.Colonnes(Table);
+            FTable = Table;
+            FLue = true;
+        }
+        return FColonnes;
+    }
+
     JetConnexion& FConnexion;
+    mutable QString FTable;
+    mutable ColonnesTable FColonnes;
+    mutable bool FLue = false;
 };
 
 JetConnexion::JetConnexion() = default;
@@ -108,8 +130,16 @@ bool JetConnexion::Ouvrir(const QString& Chemin, bool Creer)
     return ExecuterSQLite(QStringLiteral("PRAGMA foreign_keys = ON"));
 }
 
+void JetConnexion::FinaliserInstruction::operator()(sqlite3_stmt* Instruction) const
+{
+    sqlite3_finalize(Instruction);
+}
+
 void JetConnexion::Fermer()
 {
+    FLectureVersion.reset();
+    OublierSchema();
+    FVersionSchema = -1;
     if (FBase)
         sqlite3_close_v2(FBase);
     FBase = nullptr;
@@ -159,14 +189,88 @@ bool JetConnexion::Traduire(const QString& RequeteJet, QString& RequeteSQLite, Q
     return JetTraduction::Traduire(RequeteJet, RequeteSQLite, Erreur);
 }
 
+void JetConnexion::OublierSchema()
+{
+    FSchema.clear();
+    FTraductions.clear();
+}
+
+// The schema's version, read from the file before each statement: a table changed by this
+// connection or by another one is read again.
+void JetConnexion::VerifierVersionSchema()
+{
+    if (!FLectureVersion) {
+        sqlite3_stmt* lecture = nullptr;
+        if (sqlite3_prepare_v2(FBase, "PRAGMA schema_version", -1, &lecture, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(lecture);
+            OublierSchema();
+            return;
+        }
+        FLectureVersion.reset(lecture);
+    }
+    const int version = sqlite3_step(FLectureVersion.get()) == SQLITE_ROW ? sqlite3_column_int(FLectureVersion.get(), 0) : -1;
+    sqlite3_reset(FLectureVersion.get());
+    if (version < 0 || version != FVersionSchema)
+        OublierSchema();
+    FVersionSchema = version;
+}
+
+JetConnexion::ColonnesTable JetConnexion::Colonnes(const QString& Table)
+{
+    const QString cle = Table.toUpper();
+    const auto trouvee = FSchema.constFind(cle);
+    if (trouvee != FSchema.constEnd())
+        return *trouvee;
+    ColonnesTable table;
+    const QByteArray nomTable = Table.toUtf8();
+    for (const JetColonne& colonne : ListeColonnes(Table)) {
+        table.Noms << colonne.Nom;
+        const char* type = nullptr;
+        int autoIncrement = 0;
+        const bool lue = sqlite3_table_column_metadata(FBase, nullptr, nomTable.constData(), colonne.Nom.toUtf8().constData(),
+                                                       &type, nullptr, nullptr, nullptr, &autoIncrement)
+                         == SQLITE_OK;
+        const bool monnaie = lue && type && TypeDeclare(QString::fromUtf8(type)) == JetType::Monnaie;
+        table.Monnaie.insert(colonne.Nom.toUpper(), monnaie);
+        table.UneMonnaie = table.UneMonnaie || monnaie;
+        table.Compteur.insert(colonne.Nom.toUpper(), lue && autoIncrement != 0);
+    }
+    // An unknown table is asked again: it may be made by the next statement.
+    if (!table.Noms.isEmpty())
+        FSchema.insert(cle, table);
+    return table;
+}
+
+bool JetConnexion::EstCompteurRowid(const QString& Table, const QString& Colonne)
+{
+    if (!FBase)
+        return false;
+    VerifierVersionSchema();
+    return Colonnes(Table).Compteur.value(Colonne.toUpper(), false);
+}
+
 bool JetConnexion::Convertir(const QString& Requete, QString& RequeteSQLite)
 {
+    VerifierVersionSchema();
+    // The same text rewritten for the same schema gives the same statement: a text sent again
+    // (a reading made for each line) is rewritten once.
+    const QString cle = (FTraduire ? u'J' : u'S') + Requete;
+    const auto connue = FTraductions.constFind(cle);
+    if (connue != FTraductions.constEnd()) {
+        RequeteSQLite = *connue;
+        return true;
+    }
     const SchemaBase schema(*this);
     QString erreur;
     RequeteSQLite = Requete;
     const bool converti = FTraduire ? JetTraduction::Traduire(Requete, RequeteSQLite, erreur, &schema)
                                     : JetReecriture::Reecrire(RequeteSQLite, &schema, erreur);
-    return converti || Echec(erreur, Requete);
+    if (!converti)
+        return Echec(erreur, Requete);
+    if (FTraductions.size() >= TraductionsGardees)
+        FTraductions.clear();
+    FTraductions.insert(cle, RequeteSQLite);
+    return true;
 }
 
 bool JetConnexion::ExecuterInstructions(const QString& Requete, bool Plusieurs)
@@ -222,6 +326,8 @@ qint64 JetConnexion::Lancer(const QString& RequeteJet, bool Lot)
     if (!FBase)
         return Echec(QStringLiteral("La base de données n'est pas ouverte"), RequeteJet), -1;
     QString requete = RequeteJet;
+    if (Lot || !Manipulation(RequeteJet))
+        OublierSchema();
     if (!Lot && !Convertir(RequeteJet, requete))
         return -1;
     // A statement is whole or nothing: in its own transaction, or inside the
@@ -250,6 +356,8 @@ std::unique_ptr<JetRequete> JetConnexion::Preparer(const QString& RequeteJet)
 {
     if (!FBase)
         return Echec(QStringLiteral("La base de données n'est pas ouverte"), RequeteJet), nullptr;
+    if (!Manipulation(RequeteJet))
+        OublierSchema();
     QString requete;
     if (!Convertir(RequeteJet, requete))
         return nullptr;

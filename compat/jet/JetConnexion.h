@@ -8,12 +8,14 @@
 
 #include "JetRequete.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 struct JetIndex {
     QString Nom;           // the Jet name, without the table prefix
@@ -69,6 +71,9 @@ public:
 
     // The counter value of the last row this connection inserted.
     qint64 DernierIdentifiant() const;
+    // True when Colonne of Table is its counter declared INTEGER PRIMARY KEY AUTOINCREMENT, whose
+    // value is the row's rowid.
+    bool EstCompteurRowid(const QString& Table, const QString& Colonne);
 
     // User tables (system and internal tables excluded), columns, indexes
     // and the names of foreign keys of a table.
@@ -96,6 +101,20 @@ public:
 
 private:
     class SchemaBase;
+    // What the rewriting asks of a table, read once per schema version.
+    struct ColonnesTable {
+        QStringList Noms;
+        QHash<QString, bool> Monnaie;   // by upper-case name
+        QHash<QString, bool> Compteur;  // by upper-case name: INTEGER PRIMARY KEY AUTOINCREMENT
+        bool UneMonnaie = false;
+    };
+    struct FinaliserInstruction {
+        void operator()(sqlite3_stmt* Instruction) const;
+    };
+
+    ColonnesTable Colonnes(const QString& Table);
+    void VerifierVersionSchema();
+    void OublierSchema();
 
     bool Echec(const QString& Message, const QString& Requete = QString());
     bool ExecuterSQLite(const QString& Requete);
@@ -112,4 +131,12 @@ private:
     int FVerrou = -1;
     QString FErreur;
     bool FTraduire = true;
+    // Kept while the schema version read before each statement is unchanged (a change by another
+    // connection empties it) and emptied by this connection's statements other than SELECT,
+    // INSERT, UPDATE and DELETE (temporary tables have a version of their own).
+    QHash<QString, ColonnesTable> FSchema;
+    // Statements as rewritten, by text; emptied with the schema's columns.
+    QHash<QString, QString> FTraductions;
+    int FVersionSchema = -1;
+    std::unique_ptr<sqlite3_stmt, FinaliserInstruction> FLectureVersion;
 };

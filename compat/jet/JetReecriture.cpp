@@ -380,6 +380,8 @@ void ArrondirInsertion(Jetons& jetons, qsizetype insert, const Schema& schema)
     if (table >= jetons.size() || !jetons[table].EstNom())
         return;
     const QString nomTable = jetons[table].Nom();
+    if (!schema.AMonnaie(nomTable))
+        return;
     qsizetype suite = Suivant(jetons, table);
     QStringList colonnes;
     const qsizetype premiereColonne = Suivant(jetons, suite);
@@ -430,6 +432,8 @@ void ArrondirModification(Jetons& jetons, qsizetype update, const Schema& schema
     if (table >= jetons.size() || !jetons[table].EstNom())
         return;
     const QString nomTable = jetons[table].Nom();
+    if (!schema.AMonnaie(nomTable))
+        return;
     const qsizetype set = Chercher(jetons, "SET", table + 1);
     if (set >= jetons.size())
         return;

@@ -24,6 +24,8 @@ public:
     // The columns of a table in their order; empty for an unknown table.
     virtual QStringList Colonnes(const QString& Table) const = 0;
     virtual bool EstMonnaie(const QString& Table, const QString& Colonne) const = 0;
+    // False only when no column of the table is money: its statements are then left as they are.
+    virtual bool AMonnaie(const QString&) const { return true; }
 };
 
 // False with the reason when the tokens of a caller's statement cannot be sent as one statement:

@@ -31,6 +31,9 @@ qsizetype FinChaine(const QString& Texte, qsizetype Debut, bool EchappementActif
 qsizetype PosHorsChaines(const QString& Texte, const QString& Motif, qsizetype Depuis, bool EchappementActif)
 {
     const qsizetype n = Texte.size();
+    // The whole comparison only where the first character matches, folded as the comparison
+    // folds it: a statement is searched character by character.
+    const QChar premier = Motif.isEmpty() ? QChar() : Motif.front().toCaseFolded();
     for (qsizetype i = Depuis; i < n;) {
         if (EstGuillemet(Texte[i])) {
             const qsizetype fin = FinChaine(Texte, i, EchappementActif);
@@ -39,7 +42,8 @@ qsizetype PosHorsChaines(const QString& Texte, const QString& Motif, qsizetype D
             i = fin;
             continue;
         }
-        if (QStringView(Texte).mid(i, Motif.size()).compare(Motif, Qt::CaseInsensitive) == 0)
+        if ((Motif.isEmpty() || Texte[i].toCaseFolded() == premier)
+            && QStringView(Texte).mid(i, Motif.size()).compare(Motif, Qt::CaseInsensitive) == 0)
             return i;
         ++i;
     }

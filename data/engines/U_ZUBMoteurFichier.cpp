@@ -303,6 +303,9 @@ qint64 TZUBMoteurFichier::LireAutoInc(const QString& Champ, const QString& Table
     QMutexLocker verrou(&FVerrou);
     // The row this connection inserted, whatever other writers did since.
     const qint64 ligne = Connexion().DernierIdentifiant();
+    // A counter declared INTEGER PRIMARY KEY AUTOINCREMENT is the rowid itself: nothing to read.
+    if (Connexion().EstCompteurRowid(Table, Champ))
+        return ligne;
     std::unique_ptr<JetRequete> lecture =
         Preparer(QStringLiteral("SELECT [%1] AS ID FROM [%2] WHERE rowid = %3").arg(Champ, Table).arg(ligne));
     if (!lecture->Suivant()) {

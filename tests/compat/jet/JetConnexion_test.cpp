@@ -470,6 +470,32 @@ TEST_F(JetBase, AmountsAreStoredWithFourDecimalsAsACurrencyIs)
     EXPECT_EQ(Colonne(QStringLiteral("SELECT COUNT(*) FROM T WHERE M > 1")), QStringList({"1"}));
 }
 
+// The rewriting keeps what it read of a table (its money columns) and its rewritten statements:
+// a table changed by another connection or by this one is read again.
+TEST_F(JetBase, ATableChangedSinceTheLastStatementIsReadAgain)
+{
+    const QString insertion = QStringLiteral("INSERT INTO T (M) VALUES (1.23456)");
+    const QString lecture = QStringLiteral("SELECT M * 100000 FROM T");
+    Executer(QStringLiteral("CREATE TABLE T (ID COUNTER, M DOUBLE)"));
+    Executer(insertion);
+    EXPECT_EQ(Colonne(lecture), QStringList({"123456"}));
+    {
+        JetConnexion autre;
+        ASSERT_TRUE(autre.Ouvrir(Base.Chemin())) << autre.DerniereErreur().toStdString();
+        ASSERT_GE(autre.Executer(QStringLiteral("DROP TABLE T")), 0) << autre.DerniereErreur().toStdString();
+        ASSERT_GE(autre.Executer(QStringLiteral("CREATE TABLE T (ID LONG, M CURRENCY)")), 0) << autre.DerniereErreur().toStdString();
+    }
+    Executer(insertion);
+    EXPECT_EQ(Colonne(lecture), QStringList({"123460"}));
+    EXPECT_FALSE(Base.EstCompteurRowid(QStringLiteral("T"), QStringLiteral("ID")));
+    Executer(QStringLiteral("DROP TABLE T"));
+    Executer(QStringLiteral("CREATE TABLE T (ID COUNTER, M DOUBLE)"));
+    Executer(insertion);
+    EXPECT_EQ(Colonne(lecture), QStringList({"123456"}));
+    EXPECT_TRUE(Base.EstCompteurRowid(QStringLiteral("t"), QStringLiteral("id")));
+    EXPECT_FALSE(Base.EstCompteurRowid(QStringLiteral("T"), QStringLiteral("M")));
+}
+
 TEST_F(JetBase, ATextHoldingTheNulCharacterIsStoredWhole)
 {
     const QString texte = QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b'c");
