@@ -189,8 +189,12 @@ st_mysql* TZUBConnexionMySQL::Natif()
 
 void TZUBConnexionMySQL::Echec(const QString& Requete)
 {
-    const QString message = FMySQL ? QString::fromUtf8(mysql_error(FMySQL)) : QString();
-    const int code = FMySQL ? static_cast<int>(mysql_errno(FMySQL)) : 0;
+    Echec(Requete, FMySQL ? static_cast<int>(mysql_errno(FMySQL)) : 0,
+          FMySQL ? QString::fromUtf8(mysql_error(FMySQL)) : QString());
+}
+
+void TZUBConnexionMySQL::Echec(const QString& Requete, int code, const QString& message)
+{
     if (code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST)
         Deconnecter();
     throw TZUBDALException(Format(QStringLiteral("Erreur du serveur MySQL %d : %s\r\nRequête : %s"),
@@ -236,20 +240,24 @@ std::unique_ptr<TResultatMySQL> TZUBConnexionMySQL::Interroger(const QString& Re
     MYSQL* mysql = Natif();
     EnvoyerTexte(Requete);
     MYSQL_RES* resultat = mysql_store_result(mysql);
+    // The error of a result that did not come is taken now: reading the further results clears it.
+    const bool echecResultat = !resultat && (mysql_field_count(mysql) != 0 || mysql_errno(mysql) != 0);
+    const int codeEchec = echecResultat ? static_cast<int>(mysql_errno(mysql)) : 0;
+    const QString messageEchec = echecResultat ? QString::fromUtf8(mysql_error(mysql)) : QString();
     // Results of any further statement of the text are read and dropped; a failure among them
     // fails the whole text.
     int suite = mysql_next_result(mysql);
     for (; suite == 0; suite = mysql_next_result(mysql))
         if (MYSQL_RES* autre = mysql_store_result(mysql))
             mysql_free_result(autre);
+    if (echecResultat)
+        Echec(Requete, codeEchec, messageEchec);
     if (suite > 0) {
         if (resultat)
             mysql_free_result(resultat);
         Echec(Requete);
     }
     if (!resultat) {
-        if (mysql_field_count(mysql) != 0 || mysql_errno(mysql) != 0)
-            Echec(Requete);
         throw TZUBDALException(Format(QStringLiteral("La requête ne renvoie aucun enregistrement : %s"),
                                       {RequetePourMessage(Requete)}));
     }

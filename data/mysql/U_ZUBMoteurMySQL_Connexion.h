@@ -110,6 +110,7 @@ public:
     // Raises the server's error for a statement. A session the server lost is let go, so that
     // the next statement opens a new one (the failed statement is not sent again).
     [[noreturn]] void Echec(const QString& Requete);
+    [[noreturn]] void Echec(const QString& Requete, int Code, const QString& Message);
 
 private:
     void EnvoyerTexte(const QString& Requete);
