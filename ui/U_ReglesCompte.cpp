@@ -67,3 +67,67 @@ bool RacineCompatible(const QStringList& Racines, const QString& Texte, QChar To
         return r.size() < t.size() ? t.startsWith(r) : r.startsWith(t);
     });
 }
+
+bool CaractereCompteAutorise(QChar Caractere)
+{
+    return Caractere == u' ' || Caractere == u'.' || Caractere == u'_' || (Caractere >= u'0' && Caractere <= u'9')
+           || (Caractere >= u'A' && Caractere <= u'Z');
+}
+
+namespace {
+
+bool EstEntier(const QString& Texte)
+{
+    bool ok = false;
+    Texte.toLongLong(&ok);
+    return ok;
+}
+
+// Whether the typed key breaks the length, first-character or root rules once the selection is
+// removed from the text.
+bool ToucheRefusee(QChar Cle, const TEtatSaisieRacine& Etat)
+{
+    QString texte = Etat.Texte;
+    texte.remove(Etat.Curseur, Etat.LongueurSelection);
+    const qsizetype n = texte.size();
+    const QChar premier = n > 0 ? texte[0] : QChar();
+    if (n >= 1 && n >= Etat.Taille
+        && ((EstEntier(texte) && premier != u'0' && premier != u'9') || (n == 12 && premier.isDigit())
+            || (n == 13 && !premier.isDigit())))
+        return true;
+    const bool autorise = CaractereCompteAutorise(Cle);
+    const bool compatible = RacineCompatible(Etat.Racines, texte, Cle);
+    if (Etat.Curseur == 0) return !Etat.PremiersCaracteres.contains(Cle);
+    if (Etat.Curseur == 1) {
+        if (premier >= u'1' && premier <= u'8') return !Cle.isDigit() || !compatible;
+        if (premier == u'C' || premier == u'F') return !autorise;
+        return false;
+    }
+    return !autorise || !compatible;
+}
+
+} // namespace
+
+TResultatRacine FiltrerToucheRacine(QChar Caractere, const TEtatSaisieRacine& Etat)
+{
+    const bool marqueurPlus = Caractere == u'+' && Etat.RechercheParLib && PosiCarIntitule(Etat.Texte) == 0;
+    if (marqueurPlus || (Caractere == u'*' && Etat.Texte.isEmpty())) {
+        QString texte = Etat.Texte;
+        texte.remove(Etat.Curseur, Etat.LongueurSelection);
+        texte = Caractere == u'*' ? QStringLiteral("*") : texte + u'+';
+        return {TDecisionRacine::Remplace, Caractere, texte, Etat.Curseur + 1};
+    }
+    if (PosiCarIntitule(Etat.Texte) > 0) return {TDecisionRacine::Passe, Caractere, {}, 0};
+    QChar cle = Caractere >= u'a' && Caractere <= u'z' ? Caractere.toUpper() : Caractere;
+    if (Etat.Curseur == 0 && Etat.Gestion09) {
+        const QString remplace = RemplacerCpt09(QString(cle), Etat.ValCpt0);
+        if (remplace.size() == 2) {
+            if (Etat.Texte.size() >= Etat.Taille - 1) return {};
+            return {TDecisionRacine::Remplace, cle, remplace + Etat.Texte, 2};
+        }
+        cle = remplace[0];
+    }
+    if (cle == QChar(6)) return {};  // Ctrl+F
+    if (cle != u'\b' && cle != u'\r' && cle != u'.' && ToucheRefusee(cle, Etat)) return {};
+    return {TDecisionRacine::Passe, cle, {}, 0};
+}

@@ -32,3 +32,36 @@ QString PremiersCaracteresAutorises(const QStringList& Racines, const TCategorie
 
 // Whether Touche typed after Texte keeps a general account within one of the roots.
 bool RacineCompatible(const QStringList& Racines, const QString& Texte, QChar Touche);
+
+// The state of an account-number edit when a character is typed.
+struct TEtatSaisieRacine {
+    QString Texte;
+    int Curseur = 0;
+    int LongueurSelection = 0;  // the selection starts at Curseur
+    bool Gestion09 = true;
+    QChar ValCpt0;
+    bool RechercheParLib = false;
+    int Taille = 12;  // the effective maximum length
+    QStringList Racines;
+    QString PremiersCaracteres;  // PremiersCaracteresAutorises of the edit
+};
+
+enum class TDecisionRacine {
+    Passe,      // the edit types Caractere (maybe changed) as usual
+    Consommee,  // the character is dropped
+    Remplace    // the text becomes Texte with the caret at Curseur; the character is dropped
+};
+
+struct TResultatRacine {
+    TDecisionRacine Decision = TDecisionRacine::Consommee;
+    QChar Caractere;
+    QString Texte;
+    int Curseur = 0;
+};
+
+// The characters an account number may hold: blank, ".", digits, "A" to "Z" and "_".
+bool CaractereCompteAutorise(QChar Caractere);
+
+// The key filter of an account-number edit: label-search markers, upper case, the 0/9 convention
+// at the start, then the length, first-character and root rules.
+TResultatRacine FiltrerToucheRacine(QChar Caractere, const TEtatSaisieRacine& Etat);
