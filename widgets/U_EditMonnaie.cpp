@@ -6,6 +6,7 @@
 #include <U_CouleursQt.h>
 #include <U_Evaluateur.h>
 #include <U_ZUBFormater.h>
+#include <U_ZUBLog.h>
 #include <U_ZUBUtilsTheme.h>
 #include <ZubMessageDlg.h>
 
@@ -131,8 +132,9 @@ void TEditMonnaie::ValiderFormule()
         evaluateur.SetFormule(text());
         const double resultat = evaluateur.Calculer();
         valeur = FFormat.QuatreDecimales ? Currency(resultat) : ZUBFormater::ArrondiMonnetaire(resultat);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A formula that does not compute is the user's typing error, shown to them.
+        ZUBLog::Signaler(QStringLiteral("Formule de montant refusée : %1").arg(QString::fromUtf8(e.what())));
         ZubMessageDlg::Afficher(QStringLiteral("Erreur de syntaxe !"), mtWarning, {mbOK});
         valeur = Currency();
     }
