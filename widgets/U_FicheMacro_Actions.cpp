@@ -1,6 +1,7 @@
 #include "U_FicheMacro_Actions.h"
 
 #include "U_DBGrid.h"
+#include "U_EditMonnaie.h"
 
 #include <ScriptMacro.h>
 #include <SysUtils.h>
@@ -79,6 +80,9 @@ void Saisir(QObject* Composant, const QString& Argument)
             champ->SetAsString(reste);
         }
         grille->Rafraichir();
+    } else if (auto* montant = qobject_cast<TEditMonnaie*>(Composant)) {
+        // An amount in the process format; a text that is none raises, as a bad line does.
+        montant->SetMontant(StrToCurr(Argument.trimmed()));
     } else if (auto* edit = qobject_cast<QLineEdit*>(Composant)) {
         edit->setText(TexteSaisi(edit->text(), Argument));
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(Composant)) {

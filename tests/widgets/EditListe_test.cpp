@@ -1,0 +1,96 @@
+// The code and label list edit on a real window: typing filters, Enter chooses, "*" searches the
+// labels, Down walks the rows, an absent code empties the text.
+#include "Fenetres.h"
+
+#include <U_EditListe.h>
+
+#include <QKeyEvent>
+#include <QListWidget>
+
+namespace {
+
+void Touche(QWidget& Cible, int Cle, const QString& Texte = {})
+{
+    QKeyEvent appui(QEvent::KeyPress, Cle, Qt::NoModifier, Texte);
+    QApplication::sendEvent(&Cible, &appui);
+}
+
+QStringList Lignes(const TEditListe& Edit)
+{
+    QStringList lignes;
+    for (int i = 0; i < Edit.ListBox()->count(); ++i) lignes << Edit.ListBox()->item(i)->text();
+    return lignes;
+}
+
+class EditListeTest : public FenetresTest {
+protected:
+    void SetUp() override
+    {
+        FenetresTest::SetUp();
+        Fenetre.resize(300, 300);
+        Edit = new TEditListe(&Fenetre);
+        Edit->setGeometry(10, 10, 150, 24);
+        Edit->SetListes({"B2", "A1", "C3"}, {"Beta", "Alpha", "Gamma"}, {20, 10, 30});
+        Edit->SetAfficherCode(true);  // sorts by code
+        Fenetre.show();
+    }
+    QWidget Fenetre;
+    TEditListe* Edit = nullptr;
+};
+
+TEST_F(EditListeTest, FiltreEtChoixParEntree)
+{
+    EXPECT_EQ(Edit->toolTip(), "F4 pour ouvrir ou fermer la liste");
+    Touche(*Edit, Qt::Key_B, "b");
+    EXPECT_TRUE(Edit->ListBox()->isVisible());
+    EXPECT_EQ(Lignes(*Edit), QStringList{"B2 - Beta"});
+    Touche(*Edit, Qt::Key_Return, "\r");
+    EXPECT_FALSE(Edit->ListBox()->isVisible());
+    EXPECT_EQ(Edit->text(), "B2");
+    EXPECT_EQ(Edit->Code(), "B2");
+    EXPECT_EQ(Edit->Libelle(), "Beta");
+    EXPECT_EQ(Edit->Data(), QVariant(20));
+}
+
+TEST_F(EditListeTest, F4EtFlecheBasParcourentLaListe)
+{
+    Touche(*Edit, Qt::Key_F4);
+    EXPECT_EQ(Lignes(*Edit), (QStringList{"A1 - Alpha", "B2 - Beta", "C3 - Gamma"}));
+    EXPECT_EQ(Edit->ListBox()->currentRow(), 0);
+    Touche(*Edit, Qt::Key_Down);
+    EXPECT_EQ(Edit->text(), "B2");
+    EXPECT_EQ(Edit->Libelle(), "Beta");
+    Touche(*Edit, Qt::Key_F4);
+    EXPECT_FALSE(Edit->ListBox()->isVisible());
+}
+
+TEST_F(EditListeTest, RechercheParLibelle)
+{
+    Edit->SetRechercheParLib(true);
+    Touche(*Edit, Qt::Key_Asterisk, "*");
+    Touche(*Edit, Qt::Key_A, "A");
+    Touche(*Edit, Qt::Key_M, "M");
+    EXPECT_EQ(Lignes(*Edit), QStringList{"C3 - Gamma"});
+}
+
+TEST_F(EditListeTest, CodeAbsentVideLeTexte)
+{
+    Edit->SetCode("C3");
+    EXPECT_EQ(Edit->text(), "C3");
+    EXPECT_EQ(Edit->Libelle(), "Gamma");
+    EXPECT_FALSE(Edit->ListBox()->isVisible());  // setting the code does not open the list
+    Edit->SetCode("ZZ");
+    EXPECT_EQ(Edit->text(), "");
+    EXPECT_EQ(Edit->Code(), "");
+    EXPECT_EQ(Edit->Libelle(), "");
+    EXPECT_FALSE(Edit->Data().isValid());
+}
+
+TEST_F(EditListeTest, ListeVideNeSOuvreJamais)
+{
+    Edit->SetListes({}, {});
+    Touche(*Edit, Qt::Key_F4);
+    EXPECT_FALSE(Edit->ListBox()->isVisible());
+}
+
+} // namespace

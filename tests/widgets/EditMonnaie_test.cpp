@@ -1,0 +1,115 @@
+// Amount edits on real controls: typing through the key filter, the F12 calculator, validation
+// on leaving, the label, and a macro script that types an amount.
+#include "Fenetres.h"
+
+#include <U_EditMonnaie.h>
+#include <U_FicheMacro.h>
+#include <mdBUTTONS.h>
+
+#include <QKeyEvent>
+
+namespace {
+
+void Touche(QWidget& Controle, int Cle, const QString& Texte = {})
+{
+    QKeyEvent appui(QEvent::KeyPress, Cle, Qt::NoModifier, Texte);
+    QApplication::sendEvent(&Controle, &appui);
+}
+
+void Taper(QWidget& Controle, const QString& Texte)
+{
+    for (QChar c : Texte) Touche(Controle, c.unicode() == '.' ? Qt::Key_Period : Qt::Key_unknown, QString(c));
+}
+
+class EditMonnaieTest : public FenetresTest {};
+
+TEST_F(EditMonnaieTest, CalculatriceF12)
+{
+    TEditMonnaieCalc edit;
+    QList<Currency> validations;
+    QObject::connect(&edit, &TEditMonnaieCalc::SurValider, [&](Currency m) { validations << m; });
+    EXPECT_EQ(edit.toolTip(), "Appuyez sur F12 pour activer le mode calculatrice");
+    Touche(edit, Qt::Key_F12);
+    EXPECT_TRUE(edit.ModeOp());
+    edit.selectAll();  // as entering the edit leaves it
+    Taper(edit, "10+5");
+    EXPECT_EQ(edit.text(), "10+5");
+    Touche(edit, Qt::Key_Return, "\r");
+    EXPECT_FALSE(edit.ModeOp());
+    EXPECT_EQ(edit.Montant(), Currency(15));
+    EXPECT_EQ(edit.text(), "15,00");
+    EXPECT_EQ(validations, QList<Currency>{Currency(15)});
+
+    Repondeur.Repondre("OK");
+    edit.SetMontant(Currency(7));
+    Touche(edit, Qt::Key_F12);
+    edit.setText("10+*");
+    Touche(edit, Qt::Key_Return, "\r");
+    ASSERT_EQ(Repondeur.Messages().size(), 1);
+    EXPECT_EQ(Repondeur.Messages()[0].Texte, "Erreur de syntaxe !");
+    EXPECT_EQ(edit.Montant(), Currency());
+}
+
+TEST_F(EditMonnaieTest, SaisieFiltreeEtValidee)
+{
+    TEditMonnaie edit;
+    edit.setText(QString());
+    Taper(edit, ".5a+67");  // "." opens "0,", a letter and "+" are dropped, the third decimal too
+    EXPECT_EQ(edit.text(), "0,56");
+    edit.Valider();
+    EXPECT_EQ(edit.Montant(), Currency(0.56));
+
+    Repondeur.Repondre("OK");
+    edit.setText("12,3,4");
+    edit.Valider();
+    ASSERT_EQ(Repondeur.Messages().size(), 1);
+    EXPECT_EQ(Repondeur.Messages()[0].Texte, "Attention: montant incorrect !");
+    EXPECT_EQ(edit.Montant(), Currency(0.56));
+
+    edit.setText("1 234,5");
+    EXPECT_EQ(edit.MontantEnCoursSaisie(), Currency(1234.5));
+    edit.setText(QString());
+    edit.Valider();
+    EXPECT_EQ(edit.Montant(), Currency());
+    edit.SetGestionVide(true);
+    edit.setText("-");
+    edit.Valider();
+    EXPECT_EQ(edit.Montant(), MontantVide());
+    EXPECT_EQ(edit.text(), "");
+}
+
+TEST_F(EditMonnaieTest, LabelSansZero)
+{
+    TLabelMonnaie label;
+    label.SetMontant(Currency(-1234.5));
+    EXPECT_EQ(label.text(), " -1 234,50 ");
+    label.SetMontant(Currency());
+    EXPECT_EQ(label.text(), " 0,00 ");
+    label.SetAffZero(false);
+    EXPECT_EQ(label.text(), "");
+}
+
+class TFormMontant : public TFicheMacro {
+public:
+    TFormMontant()
+    {
+        setObjectName("FormMontant");
+        EditMontant = new TEditMonnaie(this);
+        EditMontant->setObjectName("EditMontant");
+        auto* ok = new TXPBitBtn("&OK", this);
+        ok->setObjectName("BtnOK");
+        ok->SetModalResult(mrOk);
+    }
+    TEditMonnaie* EditMontant;
+};
+
+TEST_F(EditMonnaieTest, ScriptSaisitUnMontant)
+{
+    ChargerScript({"#FormMontant", "EditMontant SAISIR 1234,5", "BtnOK CLIQUER", "FIN Montant saisi"});
+    TFormMontant fenetre;
+    EXPECT_EQ(fenetre.exec(), mrOk);
+    EXPECT_EQ(fenetre.EditMontant->Montant(), Currency(1234.5));
+    EXPECT_EQ(fenetre.EditMontant->text(), "1 234,50");
+}
+
+} // namespace

@@ -1,0 +1,61 @@
+#pragma once
+// The rules of amount edits that need no window: which typed character an amount edit keeps,
+// the tolerant reading of the text being typed, and the text an amount is shown with.
+
+#include <Currency.h>
+
+#include <QChar>
+#include <QString>
+
+// What the key filter decides for one typed character.
+enum class TDecisionTouche {
+    Passe,      // the edit handles the character (Caractere, maybe changed) as usual
+    Consommee,  // the character is dropped
+    Remplace    // the edit's text becomes Texte with the caret at Curseur; the character is dropped
+};
+
+struct TEtatSaisieMonnaie {
+    QString Texte;
+    int Curseur = 0;
+    int LongueurSelection = 0;
+    bool LectureSeule = false;
+    bool AffCentimes = true;
+    bool QuatreDecimales = false;
+    bool ModeOp = false;  // calculator mode
+};
+
+struct TResultatTouche {
+    TDecisionTouche Decision = TDecisionTouche::Consommee;
+    QChar Caractere;
+    QString Texte;
+    int Curseur = 0;
+};
+
+// Decides the fate of Caractere typed into an amount edit in the state Etat; Separateur is the
+// process decimal separator ("." typed becomes it).
+TResultatTouche FiltrerToucheMonnaie(QChar Caractere, const TEtatSaisieMonnaie& Etat, QChar Separateur);
+
+struct TMontantEnCours {
+    Currency Montant;
+    QString TexteNumerique;  // the text once cleaned, "." as decimal point
+};
+
+// Reads Texte as far as it is a number, then drops each character that stops the reading (the
+// decimal separator Separateur becomes ".") until the whole text reads: "1 234,56" gives 1234.56.
+TMontantEnCours MontantEnCoursSaisie(const QString& Texte, QChar Separateur);
+
+// The empty-amount marker: the largest currency value.
+constexpr Currency MontantVide() { return Currency::MaxValue(); }
+
+struct TFormatMontant {
+    bool GestionVide = false;
+    bool VideAZero = false;  // 0 shown as an empty text
+    bool AffCentimes = true;
+    bool QuatreDecimales = false;
+};
+
+// The text an amount edit shows for Montant.
+QString TexteMontant(Currency Montant, const TFormatMontant& Format);
+// The plain number put in the edit while it is being typed: no thousands separator, the process
+// decimal separator, empty for the empty marker.
+QString TexteMontantEdition(Currency Montant);

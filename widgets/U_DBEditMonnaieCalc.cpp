@@ -1,0 +1,125 @@
+#include "U_DBEditMonnaieCalc.h"
+
+#include "U_EditMonnaie.h"
+
+#include <FormatSettings.h>
+#include <TDataSource.h>
+#include <TField.h>
+#include <TMemDataSet.h>
+#include <U_CouleursQt.h>
+#include <U_SaisieMonnaie.h>
+#include <U_ZUBBdd.h>
+#include <U_ZUBFormater.h>
+#include <U_ZUBType.h>
+#include <U_ZUBUtilsTheme.h>
+#include <ZubMessageDlg.h>
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr int LongueurMontant = 15;
+
+// The calculator edit laid over its parent; it hides itself when it loses the focus.
+class TIncrust : public TEditMonnaieCalc {
+public:
+    using TEditMonnaieCalc::TEditMonnaieCalc;
+
+protected:
+    void focusOutEvent(QFocusEvent* Evenement) override
+    {
+        TEditMonnaieCalc::focusOutEvent(Evenement);
+        hide();
+    }
+};
+
+} // namespace
+
+TDBEditMonnaie::TDBEditMonnaie(QWidget* Parent) : TDBEdit(Parent)
+{
+    setMaxLength(LongueurMontant);
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void TDBEditMonnaie::keyPressEvent(QKeyEvent* Evenement)
+{
+    const QString texte = Evenement->text();
+    if (texte.size() != 1 || !texte[0].isPrint()) {
+        TDBEdit::keyPressEvent(Evenement);
+        return;
+    }
+    TEtatSaisieMonnaie etat;
+    etat.Texte = text();
+    etat.Curseur = hasSelectedText() ? selectionStart() : cursorPosition();
+    etat.LongueurSelection = static_cast<int>(selectedText().size());
+    etat.LectureSeule = isReadOnly();
+    etat.QuatreDecimales = QuatreDecimales;
+    const TResultatTouche r = FiltrerToucheMonnaie(texte[0], etat, FormatSettings().DecimalSeparator);
+    if (r.Decision == TDecisionTouche::Consommee) return;
+    if (r.Decision == TDecisionTouche::Remplace) {
+        setText(r.Texte);
+        setCursorPosition(r.Curseur);
+        if (TField* champ = Field()) {
+            ZUBBdd::EditerEnreg(*DataSource->DataSet());
+            champ->SetAsString(r.Texte);
+        }
+        return;
+    }
+    QKeyEvent change(Evenement->type(), Evenement->key(), Evenement->modifiers(), QString(r.Caractere));
+    TDBEdit::keyPressEvent(&change);
+}
+
+void TDBEditMonnaie::paintEvent(QPaintEvent* Evenement)
+{
+    const TField* champ = Field();
+    if (hasFocus() || !champ) {
+        TDBEdit::paintEvent(Evenement);
+        return;
+    }
+    QPainter peintre(this);
+    peintre.fillRect(rect(), palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Base));
+    if (champ->Text().isEmpty()) return;
+    const Currency montant = champ->AsCurrency();
+    peintre.setPen(!isEnabled() ? palette().color(QPalette::Disabled, QPalette::Text)
+                                : VersQColor(montant >= Currency() ? ZUBUtilsTheme::ObtenirCouleurMontantPositif()
+                                                                   : ZUBUtilsTheme::ObtenirCouleurMontantNegatif()));
+    const QString texte = ZUBFormater::Nombre(montant.ToDouble(), QuatreDecimales ? ztc4Decimales : ztcMonnetaire);
+    peintre.drawText(rect().adjusted(0, 2, -2, 0), Qt::AlignRight | Qt::AlignVCenter, texte);
+}
+
+TDBEditMonnaieCalc::TDBEditMonnaieCalc(QWidget* Parent) : TDBEditMonnaie(Parent), FIncrust(new TIncrust(this))
+{
+    FIncrust->hide();
+    connect(FIncrust, &TEditMonnaieCalc::SurValider, this, &TDBEditMonnaieCalc::SurValider);
+}
+
+void TDBEditMonnaieCalc::keyPressEvent(QKeyEvent* Evenement)
+{
+    TDBEditMonnaie::keyPressEvent(Evenement);
+    if (Evenement->key() != Qt::Key_F12) return;
+    FIncrust->setGeometry(0, 0, width(), height());
+    FIncrust->show();
+    FIncrust->raise();
+    FIncrust->SetMontant(ZUBChaine::ConvertirChaineEnCurr(text()));
+    QKeyEvent f12(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
+    QApplication::sendEvent(FIncrust, &f12);
+    FIncrust->selectAll();
+    FIncrust->setFocus();
+}
+
+void TDBEditMonnaieCalc::SurValider(Currency Montant)
+{
+    if (Montant >= Currency() || !NegInterdit) {
+        if (TField* champ = Field()) {
+            ZUBBdd::EditerEnreg(*DataSource->DataSet());
+            champ->SetAsCurrency(Montant);
+            Rafraichir();
+        }
+    } else {
+        ZubMessageDlg::Afficher(QStringLiteral("Montant négatif interdit."), mtInformation, {mbOK});
+    }
+    FIncrust->hide();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Amount edits bound to a field. TDBEditMonnaie keeps amount typing rules and draws its field
+// formatted while it does not have the focus; TDBEditMonnaieCalc opens, on F12, a calculator edit
+// over itself whose validated result goes to the field.
+
+#include "U_DBControles.h"
+
+#include <Currency.h>
+
+class TEditMonnaieCalc;
+
+class TDBEditMonnaie : public TDBEdit {
+    Q_OBJECT
+public:
+    explicit TDBEditMonnaie(QWidget* Parent = nullptr);
+
+    bool QuatreDecimales = false;
+
+protected:
+    void keyPressEvent(QKeyEvent* Evenement) override;
+    void paintEvent(QPaintEvent* Evenement) override;
+};
+
+class TDBEditMonnaieCalc : public TDBEditMonnaie {
+    Q_OBJECT
+public:
+    explicit TDBEditMonnaieCalc(QWidget* Parent = nullptr);
+
+    // Negative amounts refused ("Montant négatif interdit.").
+    bool NegInterdit = true;
+    TEditMonnaieCalc* EditMonnaieIncrust() const { return FIncrust; }
+
+protected:
+    void keyPressEvent(QKeyEvent* Evenement) override;
+
+private:
+    void SurValider(Currency Montant);
+
+    TEditMonnaieCalc* FIncrust;
+};
