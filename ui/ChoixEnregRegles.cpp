@@ -83,4 +83,24 @@ QString EcrireVue(const TVue& Vue)
     return (Vue.Avancee ? QStringLiteral("0,") : QStringLiteral("1,")) + Vue.Mots;
 }
 
+std::optional<QChar> ToucheRecherche(QChar Touche, TGenreRecherche Genre, const QString& Texte, QChar Separateur)
+{
+    if (Genre == TGenreRecherche::Texte) return Touche;
+    if (Genre == TGenreRecherche::Flottant && (Touche == u'.' || Touche == Separateur)) {
+        if (Texte.contains(Separateur)) return std::nullopt;
+        return Separateur;
+    }
+    const bool accepte = Touche.isDigit() || Touche == u'.' || Touche == u'\b' || Touche == u'\r' || Touche == u'%' ||
+                         Touche == u'\'';
+    return accepte ? std::optional<QChar>(Touche) : std::nullopt;
+}
+
+QString TexteRecherche(const QString& Texte, TGenreRecherche Genre, QChar Separateur)
+{
+    if (Genre != TGenreRecherche::Flottant) return Texte;
+    QString texte = Texte;
+    texte.replace(u'.', Separateur);
+    return texte == QString(Separateur) ? QString(u'0') + Separateur : texte;
+}
+
 } // namespace ChoixEnregRegles

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace ChoixEnregRegles {
 
 // The text as the word filter compares it: only A to Z are lowered (an accented capital stays as
@@ -30,5 +32,17 @@ struct TVue {
 // An empty value is the simple view without words.
 TVue LireVue(const QString& Valeur);
 QString EcrireVue(const TVue& Vue);
+
+// The kind of the searched field, as the search edit treats it.
+enum class TGenreRecherche { Texte, Entier, Flottant };
+
+// The character a key typed in the search edit puts in, none when refused: for a number only
+// digits, ".", backspace, Enter, "%" and "'"; for a floating-point field "." and the separator
+// both put the separator, refused when Texte already holds one.
+std::optional<QChar> ToucheRecherche(QChar Touche, TGenreRecherche Genre, const QString& Texte, QChar Separateur);
+
+// The text searched for: for a floating-point field "." becomes the separator and the separator
+// alone becomes "0" followed by it.
+QString TexteRecherche(const QString& Texte, TGenreRecherche Genre, QChar Separateur);
 
 } // namespace ChoixEnregRegles

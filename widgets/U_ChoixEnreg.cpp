@@ -3,6 +3,7 @@
 #include "U_DBGrid.h"
 
 #include <ChoixEnregRegles.h>
+#include <FormatSettings.h>
 #include <TDataSource.h>
 #include <TField.h>
 #include <TMemDataSet.h>
@@ -22,6 +23,22 @@ namespace {
 
 const QString CleRegistre = QStringLiteral("Software\\MELIX-TUVEN");
 const QString ValeurVue = QStringLiteral("TagBoutonAvance");
+
+ChoixEnregRegles::TGenreRecherche Genre(const TField* Champ)
+{
+    using G = ChoixEnregRegles::TGenreRecherche;
+    if (!Champ) return G::Texte;
+    switch (Champ->DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftLargeint:
+    case ftAutoInc: return G::Entier;
+    case ftFloat:
+    case ftCurrency: return G::Flottant;
+    default: return G::Texte;
+    }
+}
 
 QString NomIndex(const TField& Champ)
 {
@@ -98,6 +115,8 @@ void TFormChoixEnreg::ConstruireFenetre()
     bas->addWidget(annuler);
     disposition->addLayout(bas);
 
+    FEditIdent->installEventFilter(this);
+    FGrille->installEventFilter(this);
     connect(FBoutonOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
     connect(FBoutonAvance, &QPushButton::clicked, this, [this] { AppliquerVue(!FAvancee); });
@@ -245,7 +264,8 @@ void TFormChoixEnreg::Rechercher(const QString& Texte)
     if (Texte.isEmpty()) {
         if (!premiere) FCopie->First();
     } else {
-        const QString cherche = champ->Size() > 0 ? Texte.left(champ->Size()) : Texte;
+        const QString texte = champ->Size() > 0 ? Texte.left(champ->Size()) : Texte;
+        const QString cherche = ChoixEnregRegles::TexteRecherche(texte, Genre(champ), FormatSettings().DecimalSeparator);
         FCopie->Locate(nomChamp, {Variant(cherche)}, loCaseInsensitive | loPartialKey);
     }
     SuivreCopie();
@@ -293,6 +313,30 @@ void TFormChoixEnreg::done(int Resultat)
         ZUBRegistre::Ecrire(HKEY_CURRENT_USER, CleRegistre + u'\\' + CleFenetre, ValeurVue,
                             ChoixEnregRegles::EcrireVue({FAvancee, FMemoFiltre->toPlainText()}));
     QDialog::done(Resultat);
+}
+
+bool TFormChoixEnreg::eventFilter(QObject* Objet, QEvent* Evenement)
+{
+    if (Evenement->type() != QEvent::KeyPress) return QDialog::eventFilter(Objet, Evenement);
+    auto* touche = static_cast<QKeyEvent*>(Evenement);
+    if (Objet == FGrille && touche->key() == Qt::Key_Space) {
+        if (FBoutonOK->isEnabled()) accept();
+        return true;
+    }
+    if (Objet != FEditIdent) return QDialog::eventFilter(Objet, Evenement);
+    if (touche->key() == Qt::Key_Down) {
+        FGrille->setFocus();
+        return true;
+    }
+    if (touche->text().size() != 1 || touche->key() == Qt::Key_Backspace || touche->key() == Qt::Key_Return ||
+        touche->key() == Qt::Key_Enter)
+        return false;
+    const std::optional<QChar> caractere =
+        ChoixEnregRegles::ToucheRecherche(touche->text().front(), Genre(FCopie->FindField(ChampTrie())),
+                                          FEditIdent->text(), FormatSettings().DecimalSeparator);
+    if (caractere && *caractere == touche->text().front()) return false;
+    if (caractere) FEditIdent->insert(QString(*caractere));
+    return true;
 }
 
 void TFormChoixEnreg::resizeEvent(QResizeEvent* Evenement)

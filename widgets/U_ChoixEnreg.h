@@ -56,6 +56,9 @@ public:
 
 protected:
     void done(int Resultat) override;
+    // Keys of the search edit (down arrow to the list, the number filter) and of the list (space
+    // presses OK).
+    bool eventFilter(QObject* Objet, QEvent* Evenement) override;
     void resizeEvent(QResizeEvent* Evenement) override;
 
 private:

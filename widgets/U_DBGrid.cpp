@@ -154,6 +154,23 @@ void TDBGrid::CopierDansPressePapier()
     attente.Executer();
 }
 
+void TDBGrid::SetCacherScrollBars(bool Cacher)
+{
+    const Qt::ScrollBarPolicy regle = Cacher ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    setHorizontalScrollBarPolicy(regle);
+    setVerticalScrollBarPolicy(regle);
+}
+
+void TDBGrid::mousePressEvent(QMouseEvent* Evenement)
+{
+    if (Evenement->button() == Qt::RightButton) {
+        if (property("Tag").toInt() == 123) return;
+        const QModelIndex cellule = indexAt(Evenement->position().toPoint());
+        if (cellule.isValid()) setCurrentIndex(cellule);
+    }
+    QTableView::mousePressEvent(Evenement);
+}
+
 void TDBGrid::CopierVersExcel()
 {
     CopierDansPressePapier();

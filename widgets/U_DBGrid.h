@@ -67,8 +67,14 @@ public:
     // The workbook of the last export, kept for the program that shows it.
     QString DernierClasseur() const { return FDernierClasseur; }
 
+    // Hides both scroll bars while set.
+    void SetCacherScrollBars(bool Cacher);
+
 protected:
     bool eventFilter(QObject* Objet, QEvent* Evenement) override;
+    // A right press makes the cell under it current first, as a left press would; a grid whose
+    // "Tag" property is 123 ignores right presses altogether.
+    void mousePressEvent(QMouseEvent* Evenement) override;
 
 private:
     void LigneChoisie(const QModelIndex& Courant);

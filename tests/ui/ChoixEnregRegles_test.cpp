@@ -81,3 +81,33 @@ TEST(ChoixEnregRegles, VueGardee)
     EXPECT_EQ(EcrireVue({false, ""}), "1,");
     EXPECT_EQ(LireVue(EcrireVue({true, "a\r\nb"})).Mots, "a\r\nb");
 }
+
+TEST(ChoixEnregRegles, TouchesEtTexteDeRecherche)
+{
+    using G = TGenreRecherche;
+    struct TCas {
+        QChar Touche;
+        G Genre;
+        const char* Texte;
+        std::optional<QChar> Attendu;
+    };
+    const TCas cas[] = {
+        {u'x', G::Texte, "", u'x'},
+        {u'7', G::Entier, "", u'7'},
+        {u'x', G::Entier, "", std::nullopt},
+        {u'-', G::Flottant, "", std::nullopt},
+        {u'%', G::Entier, "", u'%'},
+        {u'\'', G::Entier, "", u'\''},
+        {u'\b', G::Entier, "12", u'\b'},
+        {u'.', G::Entier, "12", u'.'},
+        {u'.', G::Flottant, "12", u','},   // "." puts the separator
+        {u',', G::Flottant, "12", u','},
+        {u'.', G::Flottant, "12,5", std::nullopt}, // one separator at most
+    };
+    for (const TCas& c : cas)
+        EXPECT_EQ(ToucheRecherche(c.Touche, c.Genre, c.Texte, u','), c.Attendu) << c.Texte;
+    EXPECT_EQ(TexteRecherche(",", G::Flottant, u','), "0,");
+    EXPECT_EQ(TexteRecherche(".", G::Flottant, u','), "0,");
+    EXPECT_EQ(TexteRecherche("12.5", G::Flottant, u','), "12,5");
+    EXPECT_EQ(TexteRecherche(",", G::Texte, u','), ",");
+}

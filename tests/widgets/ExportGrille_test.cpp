@@ -15,10 +15,9 @@
 
 namespace {
 
-void Appuyer(QWidget* Cible)
+void Appuyer(QWidget* Cible, QPointF Point = {2, 2}, Qt::MouseButton Bouton = Qt::LeftButton)
 {
-    QMouseEvent appui(QEvent::MouseButtonPress, QPointF(2, 2), Cible->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent appui(QEvent::MouseButtonPress, Point, Cible->mapToGlobal(Point), Bouton, Bouton, Qt::NoModifier);
     QCoreApplication::sendEvent(Cible, &appui);
 }
 
@@ -95,6 +94,21 @@ TEST_F(ExportGrilleTest, MenuDuCoinSeulementAvecTitresEtDonnees)
     QStringList textes;
     for (QAction* action : Grille.PopupMenuCopier()->actions()) textes << action->text();
     EXPECT_EQ(textes, QStringList({"Copier dans Excel", "Copier dans presse papier"}));
+}
+
+TEST_F(ExportGrilleTest, ClicDroitRendLaCelluleCouranteSaufTag123)
+{
+    Remplir(5);
+    Grille.resize(300, 300);
+    Grille.show();
+    const QRect troisieme = Grille.visualRect(Grille.model()->index(2, 1));
+    Appuyer(Grille.viewport(), troisieme.center(), Qt::RightButton);
+    EXPECT_EQ(Grille.currentIndex().row(), 2);
+    EXPECT_EQ(Donnees.FieldByName("CODE").AsInteger(), 3);
+    Grille.setProperty("Tag", 123);
+    const QRect cinquieme = Grille.visualRect(Grille.model()->index(4, 1));
+    Appuyer(Grille.viewport(), cinquieme.center(), Qt::RightButton);
+    EXPECT_EQ(Donnees.FieldByName("CODE").AsInteger(), 3);
 }
 
 } // namespace
