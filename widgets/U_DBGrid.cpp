@@ -1,6 +1,11 @@
 #include "U_DBGrid.h"
 
+#include "U_ExportClasseur.h"
 #include "U_ZUBGrid.h"
+
+#include <Exceptions.h>
+#include <U_ZUBLog.h>
+#include <ZubMessageDlg.h>
 
 #include <TAttente.h>
 #include <TDataSource.h>
@@ -8,7 +13,15 @@
 #include <TMemDataSet.h>
 #include <TScopeExit.h>
 
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
 
 TDBGrid::TDBGrid(QWidget* Parent) : QTableView(Parent)
 {
@@ -17,6 +30,22 @@ TDBGrid::TDBGrid(QWidget* Parent) : QTableView(Parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& Courant, const QModelIndex&) { LigneChoisie(Courant); });
+    OuvrirDocument = [](const QUrl& Document) { return QDesktopServices::openUrl(Document); };
+    FMenuCopier = new QMenu(this);
+    FMenuCopier->setObjectName(QStringLiteral("PopupMenuCopier"));
+    FMenuCopier->addAction(QStringLiteral("Copier dans Excel"), this, &TDBGrid::CopierVersExcel);
+    FMenuCopier->addAction(QStringLiteral("Copier dans presse papier"), this, &TDBGrid::CopierDansPressePapier);
+    // The top-left cell opens the copy menu instead of selecting every row.
+    if (auto* coin = findChild<QAbstractButton*>()) coin->installEventFilter(this);
+}
+
+bool TDBGrid::eventFilter(QObject* Objet, QEvent* Evenement)
+{
+    if (Evenement->type() != QEvent::MouseButtonPress || Objet == viewport()) return QTableView::eventFilter(Objet, Evenement);
+    auto* souris = static_cast<QMouseEvent*>(Evenement);
+    if (souris->button() != Qt::LeftButton) return QTableView::eventFilter(Objet, Evenement);
+    if (ShowTitles && ShowIndicator && DataSet()) FMenuCopier->popup(souris->globalPosition().toPoint());
+    return true;
 }
 
 void TDBGrid::SetDataSource(TDataSource* Source)
@@ -123,4 +152,48 @@ void TDBGrid::CopierDansPressePapier()
     attente.SetTexte(QStringLiteral("Copie de la grille..."));
     attente.SurTraitement = [this](TAttente*) { ZUBGrid::CopierDBGridDansClipBoard(this, true); };
     attente.Executer();
+}
+
+void TDBGrid::SetCacherScrollBars(bool Cacher)
+{
+    const Qt::ScrollBarPolicy regle = Cacher ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    setHorizontalScrollBarPolicy(regle);
+    setVerticalScrollBarPolicy(regle);
+}
+
+void TDBGrid::mousePressEvent(QMouseEvent* Evenement)
+{
+    if (Evenement->button() == Qt::RightButton) {
+        if (property("Tag").toInt() == 123) return;
+        const QModelIndex cellule = indexAt(Evenement->position().toPoint());
+        if (cellule.isValid()) setCurrentIndex(cellule);
+    }
+    QTableView::mousePressEvent(Evenement);
+}
+
+void TDBGrid::CopierVersExcel()
+{
+    CopierDansPressePapier();
+    TAttente attente(QStringLiteral("AttenteExcel"));
+    attente.SetTexte(QStringLiteral("Ouverture du document Excel..."));
+    bool ouvert = false;
+    attente.SurTraitement = [this, &ouvert](TAttente*) {
+        QClipboard* pressePapier = QGuiApplication::clipboard();
+        QStringList lignes = pressePapier->text().split(QStringLiteral("\r\n"));
+        pressePapier->clear();
+        if (!lignes.isEmpty() && lignes.last().isEmpty()) lignes.removeLast();
+        const QString chemin = QDir(QDir::tempPath())
+                                   .filePath(QStringLiteral("Grille_%1.xlsx")
+                                                 .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmsszzz"))));
+        try {
+            ZUBExportClasseur::Ecrire(lignes, chemin);
+        } catch (const Exception& e) {
+            ZUBLog::Signaler(QStringLiteral("Export de la grille : %1").arg(e.Message()));
+            return;
+        }
+        FDernierClasseur = chemin;
+        ouvert = OuvrirDocument && OuvrirDocument(QUrl::fromLocalFile(chemin));
+    };
+    attente.Executer();
+    if (!ouvert) ZubMessageDlg::Afficher(QStringLiteral("Echec de l'ouverture de l'application Excel !"), mtWarning, {mbOK});
 }

@@ -9,6 +9,11 @@
 
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QUrl>
+
+#include <functional>
+
+class QMenu;
 
 class TDataSource;
 class TField;
@@ -51,6 +56,25 @@ public:
     // A copy started by Ctrl+C is running: repaints are skipped meanwhile.
     bool CopieEnCours() const { return FCopieEnCours; }
     void CopierDansPressePapier();
+    // Copies the rows to the clipboard, takes them back from it (the clipboard is left empty),
+    // writes them into a new workbook and opens it with the desktop's program for that file
+    // type; any failure shows "Echec de l'ouverture de l'application Excel !".
+    void CopierVersExcel();
+    // The menu the top-left cell opens: "Copier dans Excel", "Copier dans presse papier".
+    QMenu* PopupMenuCopier() const { return FMenuCopier; }
+    // Opens the written workbook; the desktop's program by default, a recorder in tests.
+    std::function<bool(const QUrl&)> OuvrirDocument;
+    // The workbook of the last export, kept for the program that shows it.
+    QString DernierClasseur() const { return FDernierClasseur; }
+
+    // Hides both scroll bars while set.
+    void SetCacherScrollBars(bool Cacher);
+
+protected:
+    bool eventFilter(QObject* Objet, QEvent* Evenement) override;
+    // A right press makes the cell under it current first, as a left press would; a grid whose
+    // "Tag" property is 123 ignores right presses altogether.
+    void mousePressEvent(QMouseEvent* Evenement) override;
 
 private:
     void LigneChoisie(const QModelIndex& Courant);
@@ -59,4 +83,6 @@ private:
     QStandardItemModel FModele;
     bool FCopieEnCours = false;
     bool FLecture = false;
+    QMenu* FMenuCopier = nullptr;
+    QString FDernierClasseur;
 };

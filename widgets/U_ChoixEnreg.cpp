@@ -1,0 +1,371 @@
+#include "U_ChoixEnreg.h"
+
+#include "U_DBGrid.h"
+
+#include <ChoixEnregRegles.h>
+#include <FormatSettings.h>
+#include <TDataSource.h>
+#include <TField.h>
+#include <TMemDataSet.h>
+#include <U_ZUBRegistre.h>
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString CleRegistre = QStringLiteral("Software\\MELIX-TUVEN");
+const QString ValeurVue = QStringLiteral("TagBoutonAvance");
+
+ChoixEnregRegles::TGenreRecherche Genre(const TField* Champ)
+{
+    using G = ChoixEnregRegles::TGenreRecherche;
+    if (!Champ) return G::Texte;
+    switch (Champ->DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftLargeint:
+    case ftAutoInc: return G::Entier;
+    case ftFloat:
+    case ftCurrency: return G::Flottant;
+    default: return G::Texte;
+    }
+}
+
+QString NomIndex(const TField& Champ)
+{
+    return QStringLiteral("IDX_%1").arg(Champ.Index());
+}
+
+} // namespace
+
+TFormChoixEnreg::TFormChoixEnreg(TDataSource* Source, QWidget* Parent)
+    : QDialog(Parent), FSource(Source), FCopie(std::make_unique<TMemDataSet>(QStringLiteral("kbmMemTable"))),
+      FSourceCopie(std::make_unique<TDataSource>(FCopie.get()))
+{
+    ConstruireFenetre();
+}
+
+TFormChoixEnreg::~TFormChoixEnreg()
+{
+    // The grid reads the copy until it goes: it is freed before the copy.
+    delete FGrille;
+}
+
+void TFormChoixEnreg::ConstruireFenetre()
+{
+    setObjectName(QStringLiteral("FormChoixEnreg"));
+    setMinimumSize(507, 428);
+    resize(501, 505);
+    auto* disposition = new QVBoxLayout(this);
+
+    auto* haut = new QWidget(this);
+    haut->setObjectName(QStringLiteral("PanelHaut"));
+    haut->setFixedHeight(65);
+    auto* dispoHaut = new QHBoxLayout(haut);
+    dispoHaut->setContentsMargins(0, 0, 0, 0);
+    FGroupBox = new QGroupBox(haut);
+    FGroupBox->setObjectName(QStringLiteral("GroupBoxNomChamp"));
+    auto* dispoBoite = new QVBoxLayout(FGroupBox);
+    dispoBoite->setContentsMargins(6, 2, 6, 4);
+    FEditIdent = new QLineEdit(FGroupBox);
+    FEditIdent->setObjectName(QStringLiteral("EditIdent"));
+    FEditIdent->setStyleSheet(QStringLiteral("QLineEdit { background: #FFFFE1; }"));
+    dispoBoite->addWidget(FEditIdent);
+    dispoHaut->addWidget(FGroupBox, 1);
+    FBoutonAvance = new QPushButton(QStringLiteral("Avancé >>>"), haut);
+    FBoutonAvance->setObjectName(QStringLiteral("XPBitBtnAvance"));
+    FBoutonAvance->setAutoDefault(false);
+    dispoHaut->addWidget(FBoutonAvance);
+    disposition->addWidget(haut);
+
+    FPanelFiltre = new QWidget(this);
+    FPanelFiltre->setObjectName(QStringLiteral("PanelFiltre"));
+    FPanelFiltre->setFixedHeight(64);
+    auto* dispoFiltre = new QHBoxLayout(FPanelFiltre);
+    dispoFiltre->setContentsMargins(0, 0, 0, 0);
+    dispoFiltre->addWidget(new QLabel(QStringLiteral("Contenant les mots :"), FPanelFiltre));
+    FMemoFiltre = new QPlainTextEdit(FPanelFiltre);
+    FMemoFiltre->setObjectName(QStringLiteral("MemoFiltre"));
+    dispoFiltre->addWidget(FMemoFiltre, 1);
+    FPanelFiltre->hide();
+    disposition->addWidget(FPanelFiltre);
+
+    FGrille = new TDBGrid(this);
+    FGrille->setObjectName(QStringLiteral("DBGrid"));
+    disposition->addWidget(FGrille, 1);
+
+    auto* bas = new QHBoxLayout;
+    bas->addStretch();
+    FBoutonOK = new QPushButton(QStringLiteral("&OK"), this);
+    FBoutonOK->setObjectName(QStringLiteral("BitBtnOK"));
+    FBoutonOK->setDefault(true);
+    auto* annuler = new QPushButton(QStringLiteral("A&nnuler"), this);
+    annuler->setObjectName(QStringLiteral("BitBtnAnnuler"));
+    annuler->setAutoDefault(false);
+    bas->addWidget(FBoutonOK);
+    bas->addWidget(annuler);
+    disposition->addLayout(bas);
+
+    FEditIdent->installEventFilter(this);
+    FGrille->installEventFilter(this);
+    connect(FBoutonOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
+    connect(FBoutonAvance, &QPushButton::clicked, this, [this] { AppliquerVue(!FAvancee); });
+    connect(FEditIdent, &QLineEdit::textChanged, this, &TFormChoixEnreg::Rechercher);
+    connect(FMemoFiltre, &QPlainTextEdit::textChanged, this, &TFormChoixEnreg::Filtrer);
+    connect(FGrille, &QAbstractItemView::clicked, this, [this] { CopierValeurLigne(); });
+    connect(FGrille, &QAbstractItemView::doubleClicked, this, [this] {
+        if (FBoutonOK->isEnabled()) accept();
+    });
+    connect(FGrille->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int Colonne) {
+        const QList<TDBGrid::TColonne> colonnes = FGrille->ColonnesAffichees();
+        const TField* champ = FCopie->FindField(colonnes.value(Colonne).FieldName);
+        if (!champ || !FChampsIndexes.contains(champ->FieldName().toUpper())) return;
+        SelectionnerColonne(Colonne);
+        CopierValeurLigne();
+    });
+}
+
+void TFormChoixEnreg::Preparer()
+{
+    TMemDataSet* origine = FSource ? FSource->DataSet() : nullptr;
+    if (origine && origine->Active()) {
+        FCleOrg = !ChampRech.isEmpty() ? ChampRech : origine->FieldCount() > 0 ? origine->Fields(0).FieldName() : QString();
+        FSignet = origine->GetBookmark();
+        ChargerCopie();
+    }
+    FGrille->SetDataSource(FSourceCopie.get());
+    const QList<TDBGrid::TColonne> colonnes = FGrille->ColonnesAffichees();
+    int colonneCle = 0;
+    for (int c = 0; c < colonnes.size(); ++c)
+        if (colonnes[c].FieldName.compare(FCleOrg, Qt::CaseInsensitive) == 0) colonneCle = c;
+    SelectionnerColonne(colonneCle);
+    if (!PremierEnreg && origine && origine->Active() && origine->FindField(FCleOrg) && !origine->IsEmpty())
+        FCopie->Locate(FCleOrg, {origine->FieldByName(FCleOrg).Value()});
+    if (PremierEnreg && FCopie->Active()) FCopie->First();
+    SuivreCopie();
+    if (!FEditIdent->text().isEmpty()) {
+        Rechercher(FEditIdent->text());
+        FEditIdent->setFocus();
+        FEditIdent->end(false);
+    } else {
+        CopierValeurLigne();
+    }
+    if (!CleFenetre.isEmpty()) {
+        const ChoixEnregRegles::TVue vue =
+            ChoixEnregRegles::LireVue(ZUBRegistre::Lire(HKEY_CURRENT_USER, CleRegistre + u'\\' + CleFenetre, ValeurVue));
+        AppliquerVue(vue.Avancee);
+        if (vue.Avancee) FMemoFiltre->setPlainText(vue.Mots);
+    } else {
+        AppliquerVue(false);
+    }
+    if (!CptSelect.isEmpty()) FEditIdent->setText(CptSelect);
+    FBoutonOK->setEnabled(FCopie->Active() && FCopie->RecordCount() > 0);
+}
+
+void TFormChoixEnreg::ChargerCopie()
+{
+    TMemDataSet& origine = *FSource->DataSet();
+    for (int i = 0; i < origine.FieldCount(); ++i) {
+        const TField& champ = origine.Fields(i);
+        TField& copie = FCopie->AddField(champ.FieldName(), champ.DataType(), champ.Size());
+        copie.DisplayLabel = champ.DisplayLabel;
+        copie.Visible = champ.Visible;
+    }
+    FCopie->Open();
+    const TBookmark signet = origine.GetBookmark();
+    const TDataSetEvents evenements = origine.Events();
+    origine.Events().BeforeScroll = nullptr;
+    origine.Events().AfterScroll = nullptr;
+    origine.DisableControls();
+    FCopie->LoadFromDataSet(origine);
+    if (!signet.IsNull()) origine.GotoBookmark(signet);
+    origine.EnableControls();
+    origine.Events().BeforeScroll = evenements.BeforeScroll;
+    origine.Events().AfterScroll = evenements.AfterScroll;
+    // One index per visible field the list can be sorted on.
+    for (int i = 0; i < FCopie->FieldCount(); ++i) {
+        const TField& champ = FCopie->Fields(i);
+        if (!champ.Visible || champ.DataType() == ftBoolean || champ.DataType() == ftMemo || champ.DataType() == ftWideMemo)
+            continue;
+        FCopie->AddIndex(NomIndex(champ), champ.FieldName());
+        FChampsIndexes.insert(champ.FieldName().toUpper());
+    }
+    FCopie->SetOnFilterRecord([this](TMemDataSet& Donnees, bool& Accepte) {
+        const TField* champ = Donnees.FindField(ChampTrie());
+        Accepte = ChoixEnregRegles::AccepterMots(FMemoFiltre->toPlainText(), champ ? champ->Text() : QString());
+    });
+}
+
+QString TFormChoixEnreg::ChampTrie() const
+{
+    return FGrille->ColonnesAffichees().value(FColonneTriee).FieldName;
+}
+
+void TFormChoixEnreg::SelectionnerColonne(int Colonne)
+{
+    const QList<TDBGrid::TColonne> colonnes = FGrille->ColonnesAffichees();
+    if (colonnes.isEmpty() || !FCopie->Active()) return;
+    FColonneTriee = Colonne >= 0 && Colonne < colonnes.size() ? Colonne : 0;
+    const TField* champ = FCopie->FindField(colonnes[FColonneTriee].FieldName);
+    if (champ && FChampsIndexes.contains(champ->FieldName().toUpper())) FCopie->SetIndexName(NomIndex(*champ));
+    FGrille->Rafraichir();
+    QAbstractItemModel* modele = FGrille->model();
+    for (int c = 0; c < colonnes.size(); ++c) {
+        QString titre = modele->headerData(c, Qt::Horizontal).toString();
+        if (titre.endsWith(u'>')) titre.chop(1);
+        QFont police = FGrille->horizontalHeader()->font();
+        police.setBold(c == FColonneTriee);
+        if (c == FColonneTriee) FGroupBox->setTitle(titre);
+        modele->setHeaderData(c, Qt::Horizontal, c == FColonneTriee ? titre + u'>' : titre);
+        modele->setHeaderData(c, Qt::Horizontal, police, Qt::FontRole);
+    }
+    SuivreCopie();
+}
+
+void TFormChoixEnreg::AppliquerVue(bool Avancee)
+{
+    FAvancee = Avancee;
+    FBoutonAvance->setText(Avancee ? QStringLiteral("Simplifié <<<") : QStringLiteral("Avancé >>>"));
+    FPanelFiltre->setVisible(Avancee);
+    if (!Avancee) FMemoFiltre->clear();
+    const int colonnes = static_cast<int>(FGrille->ColonnesAffichees().size());
+    SelectionnerColonne(Avancee && ColonneAvancee >= 0 && ColonneAvancee < colonnes ? ColonneAvancee : 0);
+    if (Avancee) FMemoFiltre->setFocus();
+    Filtrer();
+}
+
+void TFormChoixEnreg::Filtrer()
+{
+    if (!FCopie->Active()) return;
+    FCopie->SetFiltered(FAvancee);
+    FCopie->First();
+    SelectionnerColonne(FColonneTriee);
+    FBoutonOK->setEnabled(FCopie->RecordCount() > 0);
+}
+
+void TFormChoixEnreg::Rechercher(const QString& Texte)
+{
+    if (FCopieLigne || !FCopie->Active()) return;
+    const bool premiere = !FDejaPasse;
+    FDejaPasse = true;
+    const QString nomChamp = ChampTrie();
+    const TField* champ = FCopie->FindField(nomChamp);
+    if (!champ) return;
+    if (Texte.isEmpty()) {
+        if (!premiere) FCopie->First();
+    } else {
+        const QString texte = champ->Size() > 0 ? Texte.left(champ->Size()) : Texte;
+        const QString cherche = ChoixEnregRegles::TexteRecherche(texte, Genre(champ), FormatSettings().DecimalSeparator);
+        FCopie->Locate(nomChamp, {Variant(cherche)}, loCaseInsensitive | loPartialKey);
+    }
+    SuivreCopie();
+}
+
+void TFormChoixEnreg::SuivreCopie()
+{
+    const int ligne = FCopie->Active() ? FCopie->RecNo() : 0;
+    if (ligne > 0) FGrille->setCurrentIndex(FGrille->model()->index(ligne - 1, FColonneTriee));
+}
+
+void TFormChoixEnreg::CopierValeurLigne()
+{
+    const TField* champ = FCopie->Active() && !FCopie->IsEmpty() ? FCopie->FindField(ChampTrie()) : nullptr;
+    if (!champ) return;
+    FCopieLigne = true;
+    FEditIdent->setText(champ->Text());
+    FCopieLigne = false;
+}
+
+void TFormChoixEnreg::PositionnerOrigine()
+{
+    TMemDataSet* origine = FSource ? FSource->DataSet() : nullptr;
+    if (!origine || !origine->Active() || FCopie->IsEmpty()) return;
+    const QStringList cles = FCleOrg.split(u';');
+    QList<Variant> valeurs;
+    for (const QString& cle : cles) valeurs << FCopie->FieldByName(cle).Value();
+    if (cles.size() > 1 && origine->Locate(FCleOrg, valeurs)) return;
+    origine->Locate(cles.first(), {valeurs.first()});
+}
+
+void TFormChoixEnreg::done(int Resultat)
+{
+    TMemDataSet* origine = FSource ? FSource->DataSet() : nullptr;
+    if (Resultat == QDialog::Accepted) {
+        PositionnerOrigine();
+    } else {
+        FMemoFiltre->blockSignals(true);
+        FMemoFiltre->clear();
+        FMemoFiltre->blockSignals(false);
+        if (origine && origine->Active() && !FSignet.IsNull() && origine->BookmarkValid(FSignet))
+            origine->GotoBookmark(FSignet);
+    }
+    if (!CleFenetre.isEmpty())
+        ZUBRegistre::Ecrire(HKEY_CURRENT_USER, CleRegistre + u'\\' + CleFenetre, ValeurVue,
+                            ChoixEnregRegles::EcrireVue({FAvancee, FMemoFiltre->toPlainText()}));
+    QDialog::done(Resultat);
+}
+
+bool TFormChoixEnreg::eventFilter(QObject* Objet, QEvent* Evenement)
+{
+    if (Evenement->type() != QEvent::KeyPress) return QDialog::eventFilter(Objet, Evenement);
+    auto* touche = static_cast<QKeyEvent*>(Evenement);
+    if (Objet == FGrille && touche->key() == Qt::Key_Space) {
+        if (FBoutonOK->isEnabled()) accept();
+        return true;
+    }
+    if (Objet != FEditIdent) return QDialog::eventFilter(Objet, Evenement);
+    if (touche->key() == Qt::Key_Down) {
+        FGrille->setFocus();
+        return true;
+    }
+    if (touche->text().size() != 1 || touche->key() == Qt::Key_Backspace || touche->key() == Qt::Key_Return ||
+        touche->key() == Qt::Key_Enter)
+        return false;
+    const std::optional<QChar> caractere =
+        ChoixEnregRegles::ToucheRecherche(touche->text().front(), Genre(FCopie->FindField(ChampTrie())),
+                                          FEditIdent->text(), FormatSettings().DecimalSeparator);
+    if (caractere && *caractere == touche->text().front()) return false;
+    if (caractere) FEditIdent->insert(QString(*caractere));
+    return true;
+}
+
+void TFormChoixEnreg::resizeEvent(QResizeEvent* Evenement)
+{
+    QDialog::resizeEvent(Evenement);
+    const int colonnes = FGrille->model()->columnCount();
+    if (!Dimensionnable || colonnes == 0) return;
+    QList<int> largeurs;
+    for (int c = 0; c < colonnes; ++c) largeurs << FGrille->columnWidth(c);
+    const int colonne = ColonneDimensionnable < 0 || ColonneDimensionnable >= colonnes ? colonnes - 1 : ColonneDimensionnable;
+    FGrille->setColumnWidth(colonne, ChoixEnregRegles::LargeurColonneRestante(largeurs, colonne, FGrille->viewport()->width()));
+}
+
+bool TChoixEnreg::Executer(const std::function<void(TFormChoixEnreg&)>& SurAffichage)
+{
+    TFormChoixEnreg fenetre(DataSource);
+    fenetre.setWindowTitle(Titre);
+    fenetre.GroupBoxNomChamp()->setTitle(NomChamp);
+    fenetre.CptSelect = CptSelect;
+    fenetre.CleFenetre = CleFenetre;
+    fenetre.ChampRech = ChampRech;
+    fenetre.PremierEnreg = PremierEnreg;
+    fenetre.ColonneAvancee = ColonneAvancee;
+    fenetre.Dimensionnable = Dimensionnable;
+    fenetre.ColonneDimensionnable = ColonneDimensionnable;
+    if (!Dimensionnable) fenetre.setFixedSize(fenetre.size());
+    if (NbCar > 0) fenetre.EditIdent()->setMaxLength(NbCar);
+    if (PremierCar != u' ') fenetre.EditIdent()->setText(QString(PremierCar));
+    fenetre.Preparer();
+    if (SurAffichage) SurAffichage(fenetre);
+    return fenetre.exec() == QDialog::Accepted;
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The record chooser: a modal list over a copy of the caller's dataset, narrowed by typing the
+// beginning of a value (search as you type) or, in the advanced view, by words that must all
+// occur in the value; columns sort by a click on their title. On OK the caller's dataset stands
+// on the chosen record. The copy keeps the caller's dataset untouched while the user sorts and
+// filters; the view and the words are kept per window key in the registry.
+
+#include <TMemDataSet.h>
+
+#include <QDialog>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+class TDataSource;
+class TDBGrid;
+class TMemDataSet;
+
+class TFormChoixEnreg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormChoixEnreg(TDataSource* Source, QWidget* Parent = nullptr);
+    ~TFormChoixEnreg() override;
+
+    QString CptSelect;
+    QString CleFenetre;
+    QString ChampRech;
+    bool PremierEnreg = true;
+    int ColonneAvancee = 1;
+    bool Dimensionnable = false;
+    int ColonneDimensionnable = -1;
+
+    QLineEdit* EditIdent() const { return FEditIdent; }
+    QPlainTextEdit* MemoFiltre() const { return FMemoFiltre; }
+    QPushButton* BoutonAvance() const { return FBoutonAvance; }
+    QPushButton* BoutonOK() const { return FBoutonOK; }
+    QWidget* PanelFiltre() const { return FPanelFiltre; }
+    TDBGrid* Grille() const { return FGrille; }
+    QGroupBox* GroupBoxNomChamp() const { return FGroupBox; }
+    // The in-memory copy the window shows.
+    TMemDataSet& Copie() const { return *FCopie; }
+    bool VueAvancee() const { return FAvancee; }
+
+    // Loads the copy and puts the window in its opening state; Executer runs it before showing.
+    void Preparer();
+    void AppliquerVue(bool Avancee);
+    void SelectionnerColonne(int Colonne);
+
+protected:
+    void done(int Resultat) override;
+    // Keys of the search edit (down arrow to the list, the number filter) and of the list (space
+    // presses OK).
+    bool eventFilter(QObject* Objet, QEvent* Evenement) override;
+    void resizeEvent(QResizeEvent* Evenement) override;
+
+private:
+    void ConstruireFenetre();
+    void ChargerCopie();
+    void Rechercher(const QString& Texte);
+    void Filtrer();
+    void SuivreCopie();
+    void CopierValeurLigne();
+    void PositionnerOrigine();
+    QString ChampTrie() const;
+
+    TDataSource* FSource;
+    std::unique_ptr<TMemDataSet> FCopie;
+    std::unique_ptr<TDataSource> FSourceCopie;
+    QString FCleOrg;
+    TBookmark FSignet;
+    QSet<QString> FChampsIndexes;
+    int FRecNoOrigine = 0;
+    int FColonneTriee = 0;
+    bool FAvancee = false;
+    bool FDejaPasse = false;
+    bool FCopieLigne = false;
+    QGroupBox* FGroupBox = nullptr;
+    QLineEdit* FEditIdent = nullptr;
+    QPushButton* FBoutonAvance = nullptr;
+    QWidget* FPanelFiltre = nullptr;
+    QPlainTextEdit* FMemoFiltre = nullptr;
+    TDBGrid* FGrille = nullptr;
+    QPushButton* FBoutonOK = nullptr;
+};
+
+class TChoixEnreg {
+public:
+    TDataSource* DataSource = nullptr;
+    QString Titre = QStringLiteral("Sélection");
+    QString NomChamp;
+    QString ChampRech;
+    QString CleFenetre;
+    QString CptSelect;
+    int NbCar = 0;
+    QChar PremierCar = u' ';
+    bool PremierEnreg = true;
+    int ColonneAvancee = 1;
+    int ColonneDimensionnable = -1;
+    bool Dimensionnable = false;
+
+    // Shows the chooser modally; true when closed with OK (the caller's dataset then stands on
+    // the chosen record). SurAffichage, when set, runs on the window once it is prepared (tests).
+    bool Executer(const std::function<void(TFormChoixEnreg&)>& SurAffichage = {});
+};
