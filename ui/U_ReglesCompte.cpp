@@ -108,26 +108,26 @@ bool ToucheRefusee(QChar Cle, const TEtatSaisieRacine& Etat)
 
 } // namespace
 
-TResultatRacine FiltrerToucheRacine(QChar Caractere, const TEtatSaisieRacine& Etat)
+TResultatTouche FiltrerToucheRacine(QChar Caractere, const TEtatSaisieRacine& Etat)
 {
     const bool marqueurPlus = Caractere == u'+' && Etat.RechercheParLib && PosiCarIntitule(Etat.Texte) == 0;
     if (marqueurPlus || (Caractere == u'*' && Etat.Texte.isEmpty())) {
         QString texte = Etat.Texte;
         texte.remove(Etat.Curseur, Etat.LongueurSelection);
         texte = Caractere == u'*' ? QStringLiteral("*") : texte + u'+';
-        return {TDecisionRacine::Remplace, Caractere, texte, Etat.Curseur + 1};
+        return {TDecisionTouche::Remplace, Caractere, texte, Etat.Curseur + 1};
     }
-    if (PosiCarIntitule(Etat.Texte) > 0) return {TDecisionRacine::Passe, Caractere, {}, 0};
+    if (PosiCarIntitule(Etat.Texte) > 0) return {TDecisionTouche::Passe, Caractere, {}, 0};
     QChar cle = Caractere >= u'a' && Caractere <= u'z' ? Caractere.toUpper() : Caractere;
     if (Etat.Curseur == 0 && Etat.Gestion09) {
         const QString remplace = RemplacerCpt09(QString(cle), Etat.ValCpt0);
         if (remplace.size() == 2) {
             if (Etat.Texte.size() >= Etat.Taille - 1) return {};
-            return {TDecisionRacine::Remplace, cle, remplace + Etat.Texte, 2};
+            return {TDecisionTouche::Remplace, cle, remplace + Etat.Texte, 2};
         }
         cle = remplace[0];
     }
     if (cle == QChar(6)) return {};  // Ctrl+F
     if (cle != u'\b' && cle != u'\r' && cle != u'.' && ToucheRefusee(cle, Etat)) return {};
-    return {TDecisionRacine::Passe, cle, {}, 0};
+    return {TDecisionTouche::Passe, cle, {}, 0};
 }

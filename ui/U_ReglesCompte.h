@@ -2,6 +2,8 @@
 // The rules of account-number edits that need no window: the firm's convention for a first
 // character 0 or 9, the label-search marker, the allowed roots and first characters.
 
+#include "U_DecisionTouche.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -46,22 +48,9 @@ struct TEtatSaisieRacine {
     QString PremiersCaracteres;  // PremiersCaracteresAutorises of the edit
 };
 
-enum class TDecisionRacine {
-    Passe,      // the edit types Caractere (maybe changed) as usual
-    Consommee,  // the character is dropped
-    Remplace    // the text becomes Texte with the caret at Curseur; the character is dropped
-};
-
-struct TResultatRacine {
-    TDecisionRacine Decision = TDecisionRacine::Consommee;
-    QChar Caractere;
-    QString Texte;
-    int Curseur = 0;
-};
-
 // The characters an account number may hold: blank, ".", digits, "A" to "Z" and "_".
 bool CaractereCompteAutorise(QChar Caractere);
 
 // The key filter of an account-number edit: label-search markers, upper case, the 0/9 convention
 // at the start, then the length, first-character and root rules.
-TResultatRacine FiltrerToucheRacine(QChar Caractere, const TEtatSaisieRacine& Etat);
+TResultatTouche FiltrerToucheRacine(QChar Caractere, const TEtatSaisieRacine& Etat);

@@ -2,18 +2,13 @@
 // The rules of amount edits that need no window: which typed character an amount edit keeps,
 // the tolerant reading of the text being typed, and the text an amount is shown with.
 
-#include <Currency.h>
+#include "Currency.h"
+#include "U_DecisionTouche.h"
 
 #include <QChar>
 #include <QString>
 
 // What the key filter decides for one typed character.
-enum class TDecisionTouche {
-    Passe,      // the edit handles the character (Caractere, maybe changed) as usual
-    Consommee,  // the character is dropped
-    Remplace    // the edit's text becomes Texte with the caret at Curseur; the character is dropped
-};
-
 struct TEtatSaisieMonnaie {
     QString Texte;
     int Curseur = 0;
@@ -22,13 +17,6 @@ struct TEtatSaisieMonnaie {
     bool AffCentimes = true;
     bool QuatreDecimales = false;
     bool ModeOp = false;  // calculator mode
-};
-
-struct TResultatTouche {
-    TDecisionTouche Decision = TDecisionTouche::Consommee;
-    QChar Caractere;
-    QString Texte;
-    int Curseur = 0;
 };
 
 // Decides the fate of Caractere typed into an amount edit in the state Etat; Separateur is the

@@ -3,6 +3,7 @@
 #include <Exceptions.h>
 #include <FormatSettings.h>
 #include <TexteNombre.h>
+#include <U_AppliquerTouche.h>
 #include <U_CouleursQt.h>
 #include <U_Evaluateur.h>
 #include <U_ZUBFormater.h>
@@ -169,24 +170,7 @@ void TEditMonnaie::keyPressEvent(QKeyEvent* Evenement)
     etat.QuatreDecimales = FFormat.QuatreDecimales;
     etat.ModeOp = FModeOp;
     const TResultatTouche r = FiltrerToucheMonnaie(texte[0], etat, FormatSettings().DecimalSeparator);
-    switch (r.Decision) {
-    case TDecisionTouche::Consommee:
-        Evenement->accept();
-        return;
-    case TDecisionTouche::Remplace:
-        setText(r.Texte);
-        setCursorPosition(r.Curseur);
-        Evenement->accept();
-        return;
-    case TDecisionTouche::Passe:
-        if (r.Caractere == texte[0]) {
-            QLineEdit::keyPressEvent(Evenement);
-        } else {
-            QKeyEvent change(Evenement->type(), Evenement->key(), Evenement->modifiers(), QString(r.Caractere));
-            QLineEdit::keyPressEvent(&change);
-        }
-        return;
-    }
+    AppliquerTouche(*this, Evenement, r, [this](QKeyEvent* Touche) { QLineEdit::keyPressEvent(Touche); });
 }
 
 void TEditMonnaie::focusInEvent(QFocusEvent* Evenement)

@@ -1,5 +1,7 @@
 #include "U_EditRacine.h"
 
+#include <U_AppliquerTouche.h>
+
 #include <QKeyEvent>
 
 namespace {
@@ -64,23 +66,6 @@ void TEditRacine::keyPressEvent(QKeyEvent* Evenement)
     etat.Taille = FTaille;
     etat.Racines = FRacinesNormalisees;
     etat.PremiersCaracteres = FPremiersCaracteres;
-    const TResultatRacine r = FiltrerToucheRacine(texte[0], etat);
-    switch (r.Decision) {
-    case TDecisionRacine::Consommee:
-        Evenement->accept();
-        return;
-    case TDecisionRacine::Remplace:
-        setText(r.Texte);
-        setCursorPosition(r.Curseur);
-        Evenement->accept();
-        return;
-    case TDecisionRacine::Passe:
-        if (r.Caractere == texte[0]) {
-            QLineEdit::keyPressEvent(Evenement);
-        } else {
-            QKeyEvent change(Evenement->type(), Evenement->key(), Evenement->modifiers(), QString(r.Caractere));
-            QLineEdit::keyPressEvent(&change);
-        }
-        return;
-    }
+    const TResultatTouche r = FiltrerToucheRacine(texte[0], etat);
+    AppliquerTouche(*this, Evenement, r, [this](QKeyEvent* Touche) { QLineEdit::keyPressEvent(Touche); });
 }

@@ -86,33 +86,33 @@ TEST(ReglesCompte, FiltreDesTouchesDUnCompte)
         const char* Nom;
         QChar Cle;
         TEtatSaisieRacine Etat;
-        TDecisionRacine Decision;
+        TDecisionTouche Decision;
         QString Texte;  // the text replaced, or the key passed
     } cas[] = {
-        {"0 under convention 1", u'0', EtatRacine("", 0), TDecisionRacine::Remplace, "C0"},
-        {"0 under convention C", u'0', EtatRacine("", 0, u'C'), TDecisionRacine::Passe, "C"},
-        {"0 without the convention", u'0', sans09, TDecisionRacine::Passe, "0"},
-        {"lower case", u'c', EtatRacine("", 0), TDecisionRacine::Passe, "C"},
-        {"star opens a label search", u'*', EtatRacine("", 0), TDecisionRacine::Remplace, "*"},
-        {"plus after a root", u'+', EtatRacine("411", 3), TDecisionRacine::Remplace, "411+"},
-        {"anything in a label search", u'%', EtatRacine("*DU", 3), TDecisionRacine::Passe, "%"},
-        {"key past the roots", u'2', EtatRacine("40", 2, u'1', {"401", "4011"}), TDecisionRacine::Consommee, {}},
-        {"key within a root", u'1', EtatRacine("40", 2, u'1', {"401", "4011"}), TDecisionRacine::Passe, "1"},
-        {"first character outside the roots", u'5', EtatRacine("", 0, u'1', {"401"}), TDecisionRacine::Consommee, {}},
-        {"letter after a class digit", u'A', EtatRacine("4", 1), TDecisionRacine::Consommee, {}},
-        {"letter in a client account", u'A', EtatRacine("C", 1), TDecisionRacine::Passe, "A"},
-        {"forbidden character", u'#', EtatRacine("CD", 2), TDecisionRacine::Consommee, {}},
-        {"numeric account at its length", u'1', taille8, TDecisionRacine::Consommee, {}},
-        {"lettered account at its length", u'X', lettre, TDecisionRacine::Passe, "X"},
-        {"lettered account at 13", u'X', treize, TDecisionRacine::Consommee, {}},
-        {"point never filtered", u'.', treize, TDecisionRacine::Passe, "."},
+        {"0 under convention 1", u'0', EtatRacine("", 0), TDecisionTouche::Remplace, "C0"},
+        {"0 under convention C", u'0', EtatRacine("", 0, u'C'), TDecisionTouche::Passe, "C"},
+        {"0 without the convention", u'0', sans09, TDecisionTouche::Passe, "0"},
+        {"lower case", u'c', EtatRacine("", 0), TDecisionTouche::Passe, "C"},
+        {"star opens a label search", u'*', EtatRacine("", 0), TDecisionTouche::Remplace, "*"},
+        {"plus after a root", u'+', EtatRacine("411", 3), TDecisionTouche::Remplace, "411+"},
+        {"anything in a label search", u'%', EtatRacine("*DU", 3), TDecisionTouche::Passe, "%"},
+        {"key past the roots", u'2', EtatRacine("40", 2, u'1', {"401", "4011"}), TDecisionTouche::Consommee, {}},
+        {"key within a root", u'1', EtatRacine("40", 2, u'1', {"401", "4011"}), TDecisionTouche::Passe, "1"},
+        {"first character outside the roots", u'5', EtatRacine("", 0, u'1', {"401"}), TDecisionTouche::Consommee, {}},
+        {"letter after a class digit", u'A', EtatRacine("4", 1), TDecisionTouche::Consommee, {}},
+        {"letter in a client account", u'A', EtatRacine("C", 1), TDecisionTouche::Passe, "A"},
+        {"forbidden character", u'#', EtatRacine("CD", 2), TDecisionTouche::Consommee, {}},
+        {"numeric account at its length", u'1', taille8, TDecisionTouche::Consommee, {}},
+        {"lettered account at its length", u'X', lettre, TDecisionTouche::Passe, "X"},
+        {"lettered account at 13", u'X', treize, TDecisionTouche::Consommee, {}},
+        {"point never filtered", u'.', treize, TDecisionTouche::Passe, "."},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Nom);
-        const TResultatRacine r = FiltrerToucheRacine(c.Cle, c.Etat);
+        const TResultatTouche r = FiltrerToucheRacine(c.Cle, c.Etat);
         EXPECT_EQ(r.Decision, c.Decision);
-        if (c.Decision == TDecisionRacine::Remplace) EXPECT_EQ(r.Texte, c.Texte);
-        if (c.Decision == TDecisionRacine::Passe) EXPECT_EQ(QString(r.Caractere), c.Texte);
+        if (c.Decision == TDecisionTouche::Remplace) EXPECT_EQ(r.Texte, c.Texte);
+        if (c.Decision == TDecisionTouche::Passe) EXPECT_EQ(QString(r.Caractere), c.Texte);
     }
 }
 
