@@ -180,7 +180,8 @@ QString CopieLocaleReference(const QString& Fichier, bool SQLite)
         || (!profil.isEmpty() && ParametrageCommun().RepCommun.contains(profil, Qt::CaseInsensitive)))
         return Fichier;
     QString local = CheminWindows::Joindre(RepertoireAppDataProduit(true), NomFichier(Fichier));
-    TVerrou verrou;
+    auto verrouCopie = std::make_unique<TVerrou>();
+    TVerrou& verrou = *verrouCopie;
     if (SQLite)
         local = PrendreCopieSQLite(local, verrou);
     else {
@@ -202,11 +203,14 @@ QString CopieLocaleReference(const QString& Fichier, bool SQLite)
             throw EGestion(QStringLiteral("Impossible de copier le fichier %1 vers %2").arg(Fichier, local));
         CopierReference(Fichier, local);
     }
-    verrou.SupprimerEtLiberer();
+    // The working copies of the delivered bases stay locked while this program has them: another
+    // program starting at the same moment would otherwise replace the file under it.
     if (Fichier.contains(QLatin1String("C_PLAQMT")))
-        DataModuleBDDPlaq().SetCheminBasePlaqMT(local);
+        DataModuleBDDPlaq().SetCheminBasePlaqMT(local, SQLite ? std::move(verrouCopie) : nullptr);
     else if (Fichier.contains(QLatin1String("C_GRMT")))
-        DataModuleBDDGuideRev().SetCheminBaseGRMT(local);
+        DataModuleBDDGuideRev().SetCheminBaseGRMT(local, SQLite ? std::move(verrouCopie) : nullptr);
+    if (verrouCopie)
+        verrouCopie->SupprimerEtLiberer();
     const QString autre = ZUBBddJetFichiers::ChangerExtension(localDisque, SQLite ? QStringLiteral(".MDB") : QStringLiteral(".DB"));
     if (QFileInfo(autre).isFile())
         QFile::remove(autre);

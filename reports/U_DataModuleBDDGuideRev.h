@@ -6,6 +6,8 @@
 // DataModuleBDDGuideRev; its commons open with the firm, its dossier base with the dossier.
 // Main thread.
 
+#include "U_ZUBBddJet_Fichiers.h"
+
 #include <QString>
 
 #include <memory>
@@ -37,8 +39,14 @@ public:
     std::unique_ptr<TZUBTable> TableC_PARAM_TVA;
     std::unique_ptr<TZUBTable> TableD_PARAM_TVA;
 
+    // The local working copy of the delivered base, with the lock that keeps it this program's own
+    // while the module lives.
     const QString& CheminBaseGRMT() const { return FCheminBaseGRMT; }
-    void SetCheminBaseGRMT(const QString& Valeur) { FCheminBaseGRMT = Valeur; }
+    void SetCheminBaseGRMT(const QString& Valeur, std::unique_ptr<ZUBBddJetFichiers::TVerrou> Verrou = nullptr)
+    {
+        FCheminBaseGRMT = Valeur;
+        FVerrouBaseGRMT = std::move(Verrou);
+    }
 
     void OuvrirCommun();
     void OuvrirDossier(bool VerifierReparerCompacterSiBesoin);
@@ -52,6 +60,7 @@ private:
     void OuvrirTables(int Tag, TZUBDataBase& BaseSansFastOpen, const QString& Methode);
 
     QString FCheminBaseGRMT;
+    std::unique_ptr<ZUBBddJetFichiers::TVerrou> FVerrouBaseGRMT;
 };
 
 TDataModuleBDDGuideRev& DataModuleBDDGuideRev();

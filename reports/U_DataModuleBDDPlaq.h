@@ -7,6 +7,7 @@
 // Main thread.
 
 #include "TAttente.h"
+#include "U_ZUBBddJet_Fichiers.h"
 
 #include <QString>
 
@@ -32,9 +33,15 @@ public:
     std::unique_ptr<TZUBTable> TableControlePers;
     std::unique_ptr<TZUBTable> TableControleMT;
 
-    // The local working copy of the delivered base, set by the database initialisation.
+    // The local working copy of the delivered base, set by the database initialisation with the
+    // lock that keeps it this program's own while the module lives (another program starting at
+    // the same moment takes the next free copy instead of replacing this one).
     const QString& CheminBasePlaqMT() const { return FCheminBasePlaqMT; }
-    void SetCheminBasePlaqMT(const QString& Valeur) { FCheminBasePlaqMT = Valeur; }
+    void SetCheminBasePlaqMT(const QString& Valeur, std::unique_ptr<ZUBBddJetFichiers::TVerrou> Verrou = nullptr)
+    {
+        FCheminBasePlaqMT = Valeur;
+        FVerrouBasePlaqMT = std::move(Verrou);
+    }
     const QString& Radical() const { return FRadical; }
     // Reconnects the personal base under the new radical.
     void SetRadical(const QString& Valeur);
@@ -58,6 +65,7 @@ private:
 
     QString FRadical;
     QString FCheminBasePlaqMT;
+    std::unique_ptr<ZUBBddJetFichiers::TVerrou> FVerrouBasePlaqMT;
 };
 
 TDataModuleBDDPlaq& DataModuleBDDPlaq();
