@@ -9,6 +9,7 @@
 #include "D_BDDCommun.h"
 #include "JetConnexion.h"
 #include "U_IntMelix.h"
+#include "U_GenEcrLocal.h"
 #include "U_IntMelixCompta.h"
 #include "U_ZUBMoteurMySQL_Connexion.h"
 #include "U_ZUBQuery.h"
@@ -20,7 +21,7 @@
 
 // A record of the layout as the import reads it from a file: each field its value (blank when
 // not given) padded to its width, the type field its default; written as OEM bytes, read as ANSI.
-inline QString Enregistrement(TEnregistrement Layout, std::initializer_list<std::pair<const char*, QString>> Valeurs)
+inline QString Enregistrement(TEnregistrement Layout, const QList<std::pair<const char*, QString>>& Valeurs)
 {
     QString ligne;
     for (const TChamp& champ : Layout) {
@@ -105,6 +106,30 @@ public:
     }
     void SetNumLgn(int Valeur) { NumLgn = Valeur; }
     void SetPremiereLigneTypeO(bool Valeur) { PremiereLigneTypeO = Valeur; }
+};
+
+// The importer as a whole file runs it: its in-memory generators synchronise on the connection
+// OuvrirBaseSynchro opens, and the dossier's balance mark is noted before each line is handled.
+class TImportFichierEssai : public TImportEssai {
+public:
+    TOuvrirBaseSynchro OuvrirBaseSynchro;
+    QStringList MarquesPendantLImport;
+
+protected:
+    void AvantLecture() override
+    {
+        TImportEssai::AvantLecture();
+        for (IGenererEcriture* g : {static_cast<IGenererEcriture*>(GE_NetNp1.get()), static_cast<IGenererEcriture*>(GE_Histo.get())})
+            if (auto* locale = dynamic_cast<TGenererEcritureLocale*>(g); locale && OuvrirBaseSynchro)
+                locale->SetOuvrirBaseSynchro(OuvrirBaseSynchro);
+    }
+    void RecupererLigne(QString& Ligne) override
+    {
+        auto requete = ZUBBdd::CreerRequete(QStringLiteral("DB_D_COMPTA"),
+                                            QStringLiteral("SELECT PAR_RECALCULER_BALANCE FROM PARAMETRE_COMPTA"), true);
+        MarquesPendantLImport << requete->Fields(0).AsString();
+        TImportEssai::RecupererLigne(Ligne);
+    }
 };
 
 template <class Contexte>

@@ -27,32 +27,8 @@ QString L2(const char* Journal, const char* Date, const char* Compte, const char
                                                    {"INT_MT", Montant},
                                                    {"INT_LIB", QStringLiteral("Libellé")}};
     valeurs << Autres;
-    QString ligne;
-    for (const TChamp& champ : COMPTA_ENREG_TYPE_2) {
-        QString valeur = &champ == &COMPTA_ENREG_TYPE_2[0] ? QStringLiteral("2") : QString();
-        for (const auto& [nom, texte] : valeurs)
-            if (qstrcmp(nom, champ.Src) == 0)
-                valeur = texte;
-        ligne += valeur.leftJustified(champ.Taille, u' ', true);
-    }
-    return CodePage::DecoderAnsi(CodePage::EncoderOem(ligne));
+    return Enregistrement(COMPTA_ENREG_TYPE_2, valeurs);
 }
-
-// The importer whose in-memory generators synchronise on a private connection of the test's
-// engine.
-class TImportValeurs : public TImportEssai {
-public:
-    TOuvrirBaseSynchro OuvrirBaseSynchro;
-
-protected:
-    void AvantLecture() override
-    {
-        TImportEssai::AvantLecture();
-        for (IGenererEcriture* g : {static_cast<IGenererEcriture*>(GE_NetNp1.get()), static_cast<IGenererEcriture*>(GE_Histo.get())})
-            if (auto* locale = dynamic_cast<TGenererEcritureLocale*>(g))
-                locale->SetOuvrirBaseSynchro(OuvrirBaseSynchro);
-    }
-};
 
 // An engine with the generator pair the import runs on: the database pair, or the in-memory pair
 // (the commons' choice).
@@ -71,7 +47,7 @@ protected:
         DossierImport<Contexte>::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure())
             return;
-        auto import = std::make_unique<TImportValeurs>();
+        auto import = std::make_unique<TImportFichierEssai>();
         import->OuvrirBaseSynchro = &DossierEcritures<Contexte>::OuvrirBaseSynchroPrivee;
         this->Import = std::move(import);
         this->Import->SetErreurs(&this->CompteRendu);

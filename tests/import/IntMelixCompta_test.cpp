@@ -41,30 +41,6 @@ QString L2(const char* Journal, const char* Date, const char* Compte, const char
     return ligne;
 }
 
-// The importer, which notes the balance mark of the dossier while the main pass runs.
-class TImportObserve : public TImportEssai {
-public:
-    QStringList MarquesPendantLImport;
-    // Given each in-memory generator the first pass makes.
-    std::function<void(TGenererEcritureLocale&)> PreparerLocal;
-
-protected:
-    void AvantLecture() override
-    {
-        TImportEssai::AvantLecture();
-        for (IGenererEcriture* g : {static_cast<IGenererEcriture*>(GE_NetNp1.get()), static_cast<IGenererEcriture*>(GE_Histo.get())})
-            if (auto* locale = dynamic_cast<TGenererEcritureLocale*>(g); locale && PreparerLocal)
-                PreparerLocal(*locale);
-    }
-    void RecupererLigne(QString& Ligne) override
-    {
-        auto requete = ZUBBdd::CreerRequete(QStringLiteral("DB_D_COMPTA"),
-                                            QStringLiteral("SELECT PAR_RECALCULER_BALANCE FROM PARAMETRE_COMPTA"), true);
-        MarquesPendantLImport << requete->Fields(0).AsString();
-        TImportEssai::RecupererLigne(Ligne);
-    }
-};
-
 template <class Contexte>
 class ImportFichier : public DossierImport<Contexte> {
 protected:
@@ -73,16 +49,14 @@ protected:
         DossierImport<Contexte>::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure())
             return;
-        auto import = std::make_unique<TImportObserve>();
-        import->PreparerLocal = [](TGenererEcritureLocale& G) {
-            G.SetOuvrirBaseSynchro(&DossierEcritures<Contexte>::OuvrirBaseSynchroPrivee);
-        };
+        auto import = std::make_unique<TImportFichierEssai>();
+        import->OuvrirBaseSynchro = &DossierEcritures<Contexte>::OuvrirBaseSynchroPrivee;
         this->Import = std::move(import);
         this->Import->SetErreurs(&this->CompteRendu);
         Fichier = this->FDossier.filePath(QStringLiteral("A123IN"));
     }
 
-    TImportObserve& Observe() { return static_cast<TImportObserve&>(*this->Import); }
+    TImportFichierEssai& Observe() { return static_cast<TImportFichierEssai&>(*this->Import); }
 
     // One block, one entry whose later lines carry other journals and dates: the entry is in the
     // journal and month of its first line, each line on its own day; a due date follows its line;

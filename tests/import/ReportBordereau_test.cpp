@@ -43,30 +43,6 @@ QStringList Bloc(int Paires, const QStringList& Fin)
     return lignes;
 }
 
-// The importer, which notes the balance mark of the dossier while the file is read and gives
-// the in-memory generators a private connection of the test's engine for their synchronisation.
-class TImportLong : public TImportEssai {
-public:
-    QStringList MarquesPendantLImport;
-    TOuvrirBaseSynchro OuvrirBaseSynchro;
-
-protected:
-    void AvantLecture() override
-    {
-        TImportEssai::AvantLecture();
-        for (IGenererEcriture* g : {static_cast<IGenererEcriture*>(GE_NetNp1.get()), static_cast<IGenererEcriture*>(GE_Histo.get())})
-            if (auto* locale = dynamic_cast<TGenererEcritureLocale*>(g))
-                locale->SetOuvrirBaseSynchro(OuvrirBaseSynchro);
-    }
-    void RecupererLigne(QString& Ligne) override
-    {
-        auto requete = ZUBBdd::CreerRequete(QStringLiteral("DB_D_COMPTA"),
-                                            QStringLiteral("SELECT PAR_RECALCULER_BALANCE FROM PARAMETRE_COMPTA"), true);
-        MarquesPendantLImport << requete->Fields(0).AsString();
-        TImportEssai::RecupererLigne(Ligne);
-    }
-};
-
 } // namespace
 
 template <class Contexte>
@@ -77,7 +53,7 @@ protected:
         DossierImport<Contexte>::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure())
             return;
-        auto import = std::make_unique<TImportLong>();
+        auto import = std::make_unique<TImportFichierEssai>();
         import->OuvrirBaseSynchro = &DossierEcritures<Contexte>::OuvrirBaseSynchroPrivee;
         Observe = import.get();
         this->Import = std::move(import);
@@ -139,7 +115,7 @@ protected:
         ImporterEtVerifier(EnMemoire, Bloc(paires, {}), paires, paires, false);
     }
 
-    TImportLong* Observe = nullptr;
+    TImportFichierEssai* Observe = nullptr;
 };
 
 TYPED_TEST_SUITE(ReportBordereau, Moteurs);
