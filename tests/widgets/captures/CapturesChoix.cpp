@@ -1,5 +1,7 @@
 // Shows the record chooser in its simple and advanced views and saves their pictures as PNG files
 // in the folder given as first argument.
+#include "Capture.h"
+
 #include <TDataSource.h>
 #include <TField.h>
 #include <TMemDataSet.h>
@@ -20,9 +22,7 @@ namespace {
 void Enregistrer(QWidget& Fenetre, const QString& Dossier, const QString& Nom)
 {
     Fenetre.show();
-    QApplication::processEvents();
-    const QString chemin = QDir(Dossier).filePath(Nom + QStringLiteral(".png"));
-    if (!Fenetre.grab().save(chemin)) std::fprintf(stderr, "échec de l'écriture de %s\n", qPrintable(chemin));
+    EnregistrerCapture(Fenetre, Dossier, Nom);
     Fenetre.hide();
 }
 

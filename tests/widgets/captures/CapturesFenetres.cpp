@@ -1,5 +1,7 @@
 // Shows each window of the framework with sample content and saves its picture as a PNG file in
 // the folder given as first argument.
+#include "Capture.h"
+
 #include <F_AjoutEnreg.h>
 #include <F_CompteARebours.h>
 #include <F_Erreurs.h>
@@ -36,10 +38,7 @@ QString Dossier;
 
 void Enregistrer(QWidget* Fenetre, const QString& Nom)
 {
-    QApplication::processEvents();
-    const QString chemin = QDir(Dossier).filePath(Nom + QStringLiteral(".png"));
-    if (!Fenetre->grab().save(chemin)) std::fprintf(stderr, "échec : %s\n", qPrintable(chemin));
-    std::printf("%s\n", qPrintable(chemin));
+    EnregistrerCapture(*Fenetre, Dossier, Nom);
 }
 
 // Pictures the modal window that the next call opens, then closes it with Fermer.

@@ -1,5 +1,7 @@
 // Shows the amount edits and the code and label list edit with sample content and saves their
 // pictures as PNG files in the folder given on the command line.
+#include "Capture.h"
+
 #include <InterfaceQt.h>
 #include <U_EditListe.h>
 #include <U_EditMonnaie.h>
@@ -18,10 +20,7 @@ namespace {
 
 void Enregistrer(QWidget* Fenetre, const QString& Dossier, const QString& Nom)
 {
-    QApplication::processEvents();
-    const QString chemin = QDir(Dossier).filePath(Nom + QStringLiteral(".png"));
-    if (!Fenetre->grab().save(chemin)) std::fprintf(stderr, "échec : %s\n", qPrintable(chemin));
-    std::printf("%s\n", qPrintable(chemin));
+    EnregistrerCapture(*Fenetre, Dossier, Nom);
 }
 
 void Montants(const QString& Dossier)
