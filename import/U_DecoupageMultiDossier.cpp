@@ -83,10 +83,13 @@ struct TCle {
 
 } // namespace
 
-// The firm code goes into file names as a dossier code does: the same characters kept, and no
-// "/", so that it names a file of the temporary folder and no other.
+QString TDecoupageMultiDossier::CodeCabinetFichier(const QString& CodeCabinet)
+{
+    return FiltrerCaracteres(CodeCabinet).remove(u'/');
+}
+
 TDecoupageMultiDossier::TDecoupageMultiDossier(const QString& RepTemporaire, const QString& CodeCabinet)
-    : FRepTemporaire(RepTemporaire), FCodeCabinet(FiltrerCaracteres(CodeCabinet).remove(u'/')),
+    : FRepTemporaire(RepTemporaire), FCodeCabinet(CodeCabinetFichier(CodeCabinet)),
       FSLEcriture(CheminWindows::VersLocal(RepTemporaire))
 {
 }

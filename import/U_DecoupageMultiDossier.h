@@ -45,6 +45,9 @@ public:
     // The path of the dossier's interface file (firm, dossier, "IN"); the firm code is cleaned as
     // a dossier code is.
     QString NomFichierDossier(const QString& CodeDossier) const;
+    // The firm code as it goes into file names: cleaned as a dossier code is, and without "/", so
+    // that it names a file of the temporary folder and no other.
+    static QString CodeCabinetFichier(const QString& CodeCabinet);
 
     // The pending group.
     const TGroupeEcritures& SLEcriture() const { return FSLEcriture; }

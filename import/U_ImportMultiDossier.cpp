@@ -7,7 +7,6 @@
 #include "TAttente.h"
 #include "U_Appli.h"
 #include "U_DecoupageMultiDossier.h"
-#include "U_LigneMultiDossier.h"
 #include "U_OuvertureDossier.h"
 #include "U_ReperesDossier.h"
 #include "U_RepriseImport.h"
@@ -83,7 +82,7 @@ void TImportMultiDossier::Executer(const QString& FichierEntrees)
 void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
 {
     const QString codeCabinet = CodeCabinet();
-    FReprise = std::make_unique<TRepriseImport>(FRepTemporaire, FiltrerCaracteres(codeCabinet).remove(u'/'), FichierEntrees);
+    FReprise = std::make_unique<TRepriseImport>(FRepTemporaire, TDecoupageMultiDossier::CodeCabinetFichier(codeCabinet), FichierEntrees);
     TDecoupageMultiDossier decoupage(FReprise->Repertoire(), codeCabinet);
     decoupage.Rapporter = [this](const QString& Ligne) { FRapport.Ajouter(Ligne); };
     decoupage.Attente = Attente;
