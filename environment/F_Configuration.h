@@ -1,8 +1,32 @@
 #pragma once
 // The workstation configuration dialog as the commons see it: the component the commons module
-// holds, which shows "Gestion des environnements" when no usable environment is configured. This
-// program does not carry the dialog: Executer refuses with a French message, written to the error
-// report and shown, and the program ends (EArretApplication, exit code 1).
+// holds, which shows "Gestion des environnements" when no usable environment is configured, and
+// the seam through which the windowed program shows that dialog and the read-only window of a
+// configuration. Without a display nobody can answer: Executer refuses with a French message,
+// written to the error report and shown, and the program ends (EArretApplication, exit code 1).
+
+#include <QString>
+
+#include <memory>
+
+class TConfigRep;
+class TConfiguration;
+
+// The windows of the workstation configuration; the default stands for a run without display.
+class IFenetresConfiguration {
+public:
+    virtual ~IFenetresConfiguration();
+    // Whether the dialog can be shown (a display and its windows).
+    virtual bool Disponible() const { return false; }
+    // Shows "Gestion des environnements" modally on the tab Onglet.
+    virtual void MontrerConfiguration(const TConfiguration& Configuration);
+    // Shows "Paramètres de connexion" for a configuration, its file label TitreFichier.
+    virtual void MontrerInfoConfig(const TConfigRep& Config, const QString& TitreFichier);
+};
+
+IFenetresConfiguration& FenetresConfiguration();
+// Installs the windows; nullptr gives back the default.
+void DefinirFenetresConfiguration(std::unique_ptr<IFenetresConfiguration> Fenetres);
 
 class TConfiguration {
 public:
@@ -12,5 +36,6 @@ public:
     // The tab shown first; back to 0 after each showing.
     int AffichageOnglet = 0;
 
-    [[noreturn]] void Executer();
+    // Shows the dialog; without a display, refuses and ends the program.
+    void Executer();
 };

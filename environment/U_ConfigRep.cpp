@@ -6,7 +6,9 @@
 #include "EGestion.h"
 #include "SysUtils.h"
 #include "TAttente.h"
+#include "F_Configuration.h"
 #include "U_EnvironnementZUB.h"
+#include "U_OuvertureDossier.h"
 #include "U_UtilsGestion_Parametrage.h"
 #include "U_ZUBParametre.h"
 #include "U_ZUBSysteme.h"
@@ -226,6 +228,12 @@ QString TConfigRep::Texte() const
 
 void TConfigRep::SetTexte(const QString& Valeur)
 {
+    if (!LireTexte(Valeur))
+        ZubMessageDlg::Afficher(QStringLiteral("Erreur lors de la lecture des données de l'environnement !"), mtError, {mbOK});
+}
+
+bool TConfigRep::LireTexte(const QString& Valeur)
+{
     QString reste = Valeur;
     QStringList champs;
     for (int i = 0; i < 28; ++i) {
@@ -236,10 +244,8 @@ void TConfigRep::SetTexte(const QString& Valeur)
     int numero = 0;
     int programmeGed = 0;
     // Read into a copy, so that a line that cannot be read loses nothing of the environment.
-    if (!TryStrToInt(champs[0], numero) || !TryStrToInt(champs[24], programmeGed) || programmeGed < 0 || programmeGed > 255) {
-        ZubMessageDlg::Afficher(QStringLiteral("Erreur lors de la lecture des données de l'environnement !"), mtError, {mbOK});
-        return;
-    }
+    if (!TryStrToInt(champs[0], numero) || !TryStrToInt(champs[24], programmeGed) || programmeGed < 0 || programmeGed > 255)
+        return false;
     const auto vrai = [](const QString& Texte) { return Texte == QLatin1String("TRUE"); };
     TConfigRep lu = *this;
     lu.NumConfig = numero;
@@ -271,6 +277,7 @@ void TConfigRep::SetTexte(const QString& Valeur)
     lu.VerifierMajFtp = vrai(champs[26]);
     lu.WinRecupParamPerso = vrai(champs[27]);
     *this = lu;
+    return true;
 }
 
 void TConfigRep::Exporter(const QString& Chemin) const
@@ -287,6 +294,13 @@ void TConfigRep::Exporter(const QString& Chemin) const
     if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw EInOutError(QStringLiteral("Ecriture du fichier \"%1\" impossible : %2").arg(Chemin, fichier.errorString()));
     fichier.write(CodePage::EncoderAnsi(lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+}
+
+void TConfigRep::AfficherInfoConfig() const
+{
+    const QString titre = NomApplication(QString()).isEmpty() ? QStringLiteral("Fichier de connexion")
+                                                              : QStringLiteral("Fichier de configuration");
+    FenetresConfiguration().MontrerInfoConfig(*this, titre);
 }
 
 void ActiverEnvironnement(int Num)

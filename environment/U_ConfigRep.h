@@ -60,13 +60,20 @@ public:
     // Reads a line; a line that cannot be read shows "Erreur lors de la lecture des données de
     // l'environnement !" and changes nothing.
     void SetTexte(const QString& Valeur);
+    // The same without a message: false, and nothing changed, when the line cannot be read.
+    bool LireTexte(const QString& Valeur);
     void Exporter(const QString& Chemin) const;
+    // Shows the configuration in the read-only window "Paramètres de connexion".
+    void AfficherInfoConfig() const;
 
     // The folder holding the program's folder (R of the defaults).
     static QString RepertoireRacine();
 
-private:
+    // The defaults of a new environment (folders under RepertoireRacine, flags cleared); the number,
+    // the accounting servers and WinHolvane stay.
     void Initialiser();
+
+private:
     bool NumeroValide() const { return NumConfig >= -1 && NumConfig <= 99; }
     void VerifierSeparateurs() const;
 

@@ -1,0 +1,267 @@
+// The workstation configuration without windows, on a temporary registry root: the list
+// operations, the default-parameter file, the rules of the fields and the copy of a reference
+// environment's folders.
+#include "ContexteCabinet.h"
+
+#include "Registre.h"
+#include "U_ConfigRep.h"
+#include "U_ConfigurationListe.h"
+#include "U_ConfigurationRegles.h"
+#include "U_CopieRepConfig.h"
+#include "U_EnvironnementZUB.h"
+
+#include <QFile>
+
+namespace {
+
+class Configuration : public ContexteCabinet {
+protected:
+    void TearDown() override
+    {
+        TEnvironnementZUB::LibererInstance();
+        ContexteCabinet::TearDown();
+    }
+
+    static void Creer(int Numero, const QString& Libelle, const QString& Commun = QStringLiteral("C:\\Commun"))
+    {
+        TConfigRep config;
+        config.NumConfig = Numero;
+        config.Initialiser();
+        config.Libelle = Libelle;
+        config.WinCommun = Commun;
+        config.Enregistrer(true, true);
+    }
+
+    static QStringList Libelles()
+    {
+        QStringList libelles;
+        for (const TZUBEnvironnement& e : TEnvironnementZUB::ObtenirInstance().ListeEnvironnements())
+            libelles << e.Libelle;
+        return libelles;
+    }
+
+    static void Ecrire(const QString& Chemin, const QByteArray& Contenu)
+    {
+        QDir().mkpath(QFileInfo(Chemin).path());
+        QFile fichier(Chemin);
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write(Contenu);
+    }
+};
+
+TEST_F(Configuration, AjoutSuppressionAvecRenumerotationEtSectionActive)
+{
+    for (const char* nom : {"Zéro", "Un", "Deux", "Trois", "Quatre"})
+        Creer(static_cast<int>(Libelles().size()), QString::fromUtf8(nom));
+    ActiverEnvironnement(0);
+    ConfigurationListe::SupprimerEnvironnement(2);
+    EXPECT_EQ(Libelles(), (QStringList{QStringLiteral("Zéro"), QStringLiteral("Un"), QStringLiteral("Trois"), QStringLiteral("Quatre")}));
+    EXPECT_FALSE(EnvironnementZUBUtils::ExisteCleEnvDansBDR(4));
+
+    // A new environment under its data root; the source of local updates gives its transfer folder.
+    TConfigRep source;
+    source.NumConfig = 1;
+    source.Lire();
+    source.WinConfigMaj = true;
+    source.WinTransfert = QStringLiteral("10.0.0.1:8080");
+    source.Enregistrer(true, false);
+    TConfigRep nouvelle = ConfigurationListe::NouvelleConfiguration(4, QStringLiteral("Cinq"), QString(), QStringLiteral("D:\\Suite"));
+    nouvelle.Enregistrer(true, true);
+    TConfigRep relue;
+    relue.NumConfig = 4;
+    relue.Lire();
+    EXPECT_EQ(relue.Libelle, QStringLiteral("Cinq"));
+    EXPECT_EQ(relue.WinCommun, QStringLiteral("D:\\Suite\\Commun"));
+    EXPECT_EQ(relue.WinImages, QStringLiteral("D:\\Suite\\Etats\\Bmp"));
+    EXPECT_EQ(relue.ImageFond, QStringLiteral("D:\\Suite\\Etats\\Bmp\\orvane.jpg"));
+    EXPECT_EQ(relue.WinTransfert, QStringLiteral("10.0.0.1:8080"));
+
+    // The active section stays the environment made active.
+    TConfigRep active;
+    active.NumConfig = -1;
+    active.Lire();
+    EXPECT_EQ(active.Libelle, QStringLiteral("Zéro"));
+}
+
+TEST_F(Configuration, LeParametrageParDefautAllerRetourGardeLesAccentsEtUneLigneIllisibleNeChangeRien)
+{
+    Creer(0, QStringLiteral("Comptabilité générale"), QStringLiteral("C:\\Données\\Commun"));
+    Creer(1, QStringLiteral("Paie"));
+    Creer(3, QStringLiteral("Isolé"));
+    ActiverEnvironnement(0);
+    const QString fichier = ConfigurationListe::EcrireParametrageDefaut(Commun);
+    QFile lu(fichier);
+    ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
+    const QByteArray contenu = lu.readAll();
+    lu.close();
+    // The active section, then 0 and 1: number 3 is beyond the first missing one.
+    EXPECT_EQ(contenu.count("\r\n"), 3);
+    EXPECT_TRUE(contenu.contains("Comptabilit\xE9 g\xE9n\xE9rale"));
+    EXPECT_TRUE(contenu.startsWith("-1;"));
+
+    // Changes after the file was written are undone by taking it back.
+    ConfigurationListe::SupprimerEnvironnement(1);
+    Creer(5, QStringLiteral("Ajouté"));
+    ConfigurationListe::ReprendreParametrageDefaut(fichier);
+    EXPECT_EQ(Libelles(), (QStringList{QStringLiteral("Comptabilité générale"), QStringLiteral("Paie")}));
+    TConfigRep zero;
+    zero.NumConfig = 0;
+    zero.Lire();
+    EXPECT_EQ(zero.WinCommun, QStringLiteral("C:\\Données\\Commun"));
+
+    // One line that cannot be read: the file is refused, naming the line, and nothing is lost.
+    Ecrire(fichier, contenu + "abc;C:\\Perdu\r\n");
+    try {
+        ConfigurationListe::ReprendreParametrageDefaut(fichier);
+        ADD_FAILURE() << "fichier accepté";
+    } catch (const EGestion& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("la ligne 4"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(fichier));
+    }
+    EXPECT_EQ(Libelles(), (QStringList{QStringLiteral("Comptabilité générale"), QStringLiteral("Paie")}));
+}
+
+TEST_F(Configuration, ReglesDesChamps)
+{
+    struct Cas {
+        QString Texte;
+        bool Transfert;
+        bool Valide;
+    };
+    const QList<Cas> chemins = {{QStringLiteral("C:\\Suite"), false, true},
+                                {QStringLiteral("d:"), false, true},
+                                {QStringLiteral("\\\\serveur\\partage\\Commun"), false, true},
+                                {QStringLiteral("/srv/melix/commun"), false, true},
+                                {QStringLiteral("Donnees"), false, false},
+                                {QStringLiteral("\\\\serveur"), false, false},
+                                {QStringLiteral("192.168.1.10:8080"), true, true},
+                                {QStringLiteral("192.168.1.10:8080"), false, false},
+                                {QStringLiteral("serveur:abc"), true, false},
+                                {QString(), false, true}};
+    for (const Cas& c : chemins)
+        EXPECT_EQ(ConfigurationRegles::CheminValide(c.Texte, c.Transfert), c.Valide) << c.Texte.toStdString();
+
+    TSaisieConfiguration saisie;
+    saisie.RepCommuns = QStringLiteral("C:\\Commun");
+    saisie.RepCompta = QStringLiteral("C:\\Donnees");
+    EXPECT_FALSE(ConfigurationRegles::ChampsObligatoiresRemplis(saisie, false));
+    EXPECT_TRUE(ConfigurationRegles::ChampsObligatoiresRemplis(saisie, true));
+    saisie.RepSpecProgrammes = QStringLiteral("/opt/suite");
+    EXPECT_TRUE(ConfigurationRegles::ChampsObligatoiresRemplis(saisie, false));
+    saisie.RepCompta = QStringLiteral("  ");
+    EXPECT_FALSE(ConfigurationRegles::ChampsObligatoiresRemplis(saisie, false));
+
+    // Local disks and network file systems (statfs types): ext4, tmpfs, btrfs; NFS, CIFS, SMB2, FUSE.
+    for (unsigned long local : {0xEF53UL, 0x01021994UL, 0x9123683EUL})
+        EXPECT_TRUE(ConfigurationRegles::TypeSystemeFichiersLocal(local));
+    for (unsigned long distant : {0x6969UL, 0xFF534D42UL, 0xFE534D42UL, 0x65735546UL})
+        EXPECT_FALSE(ConfigurationRegles::TypeSystemeFichiersLocal(distant));
+    EXPECT_TRUE(ConfigurationRegles::EstDisqueLocal(Racine.filePath(QStringLiteral("pas/encore/cree"))));
+    EXPECT_FALSE(ConfigurationRegles::EstDisqueLocal(QStringLiteral("\\\\inconnu\\partage\\Temp")));
+
+    EXPECT_EQ(ConfigurationRegles::ControlerPaireServeurs(QStringLiteral("srv"), QStringLiteral(" ")),
+              QStringLiteral("Le Serveur SQL des dossiers n'est pas renseigné !"));
+    EXPECT_EQ(ConfigurationRegles::ControlerPaireServeurs(QString(), QStringLiteral("srv")),
+              QStringLiteral("Le Serveur SQL des communs n'est pas renseigné !"));
+    EXPECT_TRUE(ConfigurationRegles::ControlerPaireServeurs(QStringLiteral("a"), QStringLiteral("b")).isEmpty());
+    for (const char* boucle : {"LOCALHOST:3306", "127.0.0.1", "localhost"})
+        EXPECT_TRUE(ConfigurationRegles::EstBoucleLocale(QString::fromLatin1(boucle)));
+    EXPECT_FALSE(ConfigurationRegles::EstBoucleLocale(QStringLiteral("db1:3306")));
+
+    EXPECT_EQ(ConfigurationRegles::ControlerParametresGED(QStringLiteral("srv"), QString(), false),
+              QStringLiteral("Le nom de la base UQAClient/G.E.D n'est pas renseigné !"));
+    EXPECT_FALSE(ConfigurationRegles::ControlerParametresGED(QString(), QString(), true).isEmpty());
+    EXPECT_TRUE(ConfigurationRegles::ControlerParametresGED(QString(), QString(), false).isEmpty());
+
+    const QStringList liste{QStringLiteral("Production"), QStringLiteral("écoles")};
+    EXPECT_EQ(ConfigurationRegles::ControlerNomEnvironnement(QStringLiteral("production"), liste),
+              QStringLiteral("Cet environnement existe déjà !"));
+    EXPECT_EQ(ConfigurationRegles::ControlerNomEnvironnement(QStringLiteral("ECOLES"), liste),
+              QStringLiteral("Cet environnement existe déjà !"));
+    EXPECT_TRUE(ConfigurationRegles::ControlerNomEnvironnement(QStringLiteral("Essai*"), liste).contains(QStringLiteral("\"*\"")));
+    EXPECT_TRUE(ConfigurationRegles::ControlerNomEnvironnement(QString(), liste).contains(QStringLiteral("vide")));
+    EXPECT_TRUE(ConfigurationRegles::ControlerNomEnvironnement(QStringLiteral("  "), liste).isEmpty());
+
+    // The Tester buttons and the server pairs.
+    EXPECT_FALSE(ConfigurationRegles::TesterActif(QStringLiteral(" db1:3306 "), QStringLiteral("DB1:3306")));
+    EXPECT_TRUE(ConfigurationRegles::TesterActif(QStringLiteral("db2"), QStringLiteral("DB1:3306")));
+    EXPECT_TRUE(ConfigurationRegles::MemeServeur(QStringLiteral("DB1:3307"), QStringLiteral("db1")));
+    EXPECT_EQ(ConfigurationRegles::Port(QStringLiteral("db1")), QStringLiteral("3306"));
+}
+
+TEST_F(Configuration, LaRacineDesDonneesRemplaceLAncienneEtRemplitLesChampsVides)
+{
+    TSaisieConfiguration saisie;
+    saisie.RepCommuns = QStringLiteral("c:\\ancien\\Commun");
+    saisie.RepCompta = QStringLiteral("C:\\Ancien\\Donnees");
+    saisie.FondEcran = QStringLiteral("C:\\Ailleurs\\fond.jpg");
+    EXPECT_EQ(ConfigurationRegles::CalculerRacineDonnees(saisie.RepCommuns), QStringLiteral("c:\\ancien\\"));
+    ConfigurationRegles::PropagerRacineDonnees(saisie, QStringLiteral("C:\\Ancien\\"), QStringLiteral("D:\\Nouveau"), false);
+    EXPECT_EQ(saisie.RepRacineDonnees, QStringLiteral("D:\\Nouveau\\"));
+    EXPECT_EQ(saisie.RepCommuns, QStringLiteral("D:\\Nouveau\\Commun"));
+    EXPECT_EQ(saisie.RepCompta, QStringLiteral("D:\\Nouveau\\Donnees"));
+    EXPECT_EQ(saisie.RepPaie, QStringLiteral("D:\\Nouveau\\Paie"));
+    EXPECT_EQ(saisie.RepImages, QStringLiteral("D:\\Nouveau\\Etats\\Bmp"));
+    EXPECT_EQ(saisie.FondEcran, QStringLiteral("C:\\Ailleurs\\fond.jpg"));
+}
+
+TEST_F(Configuration, UnNouveauDossierDesCommunsEstAlimenteDepuisLeModeleBase)
+{
+    const QString programmes = Racine.filePath(QStringLiteral("Exe"));
+    Ecrire(programmes + QStringLiteral("/Base/prod_commun.ini"), "DB_C_COMMUN.STRUCT\r\n");
+    Ecrire(programmes + QStringLiteral("/Base/C_COMMUN.MDB"), "modele");
+    Ecrire(Commun + QStringLiteral("/CacheRUBRIQUE.ZUB"), "cache");
+    const QString nouveau = Racine.filePath(QStringLiteral("Nouveau/Commun"));
+    EXPECT_TRUE(ConfigurationListe::PreparerCommuns(nouveau, programmes, Commun, true).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(nouveau + QStringLiteral("/prod_commun.ini")));
+    EXPECT_TRUE(QFileInfo::exists(nouveau + QStringLiteral("/CacheRUBRIQUE.ZUB")));
+    QFile base(nouveau + QStringLiteral("/C_COMMUN.MDB"));
+    ASSERT_TRUE(base.open(QIODevice::ReadOnly));
+    EXPECT_EQ(base.readAll(), QByteArray("modele"));
+    // A commons folder holding a file is neither seeded nor overwritten.
+    const QString plein = Racine.filePath(QStringLiteral("Plein"));
+    Ecrire(plein + QStringLiteral("/garde.txt"), "x");
+    ConfigurationListe::PreparerCommuns(plein, programmes, Commun, true);
+    EXPECT_FALSE(QFileInfo::exists(plein + QStringLiteral("/prod_commun.ini")));
+    EXPECT_TRUE(ConfigurationListe::RepertoireSansFichier(Racine.filePath(QStringLiteral("Absent"))));
+}
+
+TEST_F(Configuration, CopieParManifesteAvecUnEchecEtManifesteVide)
+{
+    const QString reference = Racine.filePath(QStringLiteral("Reference"));
+    Ecrire(reference + QStringLiteral("/Exe/livraison.zub"), "*\r\n\r\nBase\\*\r\nAide\\guide.pdf\r\nManquant.dll\r\n");
+    Ecrire(reference + QStringLiteral("/Exe/programme.bin"), "p");
+    Ecrire(reference + QStringLiteral("/Exe/Base/a.STRUCT"), "a");
+    Ecrire(reference + QStringLiteral("/Exe/Base/b.STRUCT"), "b");
+    Ecrire(reference + QStringLiteral("/Exe/Aide/guide.pdf"), "g");
+    Ecrire(reference + QStringLiteral("/Etats/livraison.zub"), "");
+
+    TCopieRepConfig copie;
+    copie.RepProgrammeDefaut = reference + QStringLiteral("/Exe");
+    copie.RepEtatsDefaut = reference + QStringLiteral("/Etats");
+    copie.RepProgrammeDest = Racine.filePath(QStringLiteral("Dest/Exe"));
+    copie.RepEtatsDest = Racine.filePath(QStringLiteral("Dest/Etats"));
+    copie.CopierProgrammes = true;
+    copie.CopierEtats = true;
+    EXPECT_TRUE(copie.ReferenceUtilisable());
+    // "*" one step; "Base" two files in one folder; two entries naming files; the empty manifest nothing.
+    EXPECT_EQ(copie.Compter(), 5);
+    EXPECT_EQ(copie.PasProgrammes(), 2);
+    EXPECT_EQ(copie.PasEtats(), 1);
+    int position = 0;
+    copie.Avancer = [&](int Pas) { position += Pas; };
+    const QStringList echecs = copie.Copier();
+    ASSERT_EQ(echecs.size(), 1);
+    EXPECT_TRUE(echecs[0].contains(QStringLiteral("Manquant.dll"))) << echecs[0].toStdString();
+    EXPECT_EQ(position, 5);
+    for (const char* copie : {"Dest/Exe/programme.bin", "Dest/Exe/Base/b.STRUCT", "Dest/Exe/Aide/guide.pdf", "Dest/Exe/livraison.zub"})
+        EXPECT_TRUE(QFileInfo::exists(Racine.filePath(QString::fromLatin1(copie)))) << copie;
+    EXPECT_EQ(TCopieRepConfig::TexteProgression(2, 3), QStringLiteral("67%"));
+    EXPECT_EQ(TCopieRepConfig::TexteProgression(0, 0), QStringLiteral("0%"));
+
+    // A reference without a templates manifest cannot serve.
+    QFile::remove(reference + QStringLiteral("/Etats/livraison.zub"));
+    EXPECT_FALSE(copie.ReferenceUtilisable());
+}
+
+} // namespace
