@@ -8,7 +8,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "Registre.h"
+
+#include <grp.h>
 #include <sys/vfs.h>
+#include <unistd.h>
+
+#include <vector>
 
 namespace {
 
@@ -246,4 +252,23 @@ QString ConfigurationRegles::Port(const QString& Serveur)
 bool ConfigurationRegles::TesterActif(const QString& Texte, const QString& Courant)
 {
     return Texte.trimmed().toUpper() != Courant.trimmed().toUpper();
+}
+
+bool ConfigurationRegles::EstAdministrateur()
+{
+    if (geteuid() == 0) return true;
+    RegCle cle;
+    QString groupe;
+    if (cle.Ouvrir(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Orvane\\Production")) != ERROR_SUCCESS
+        || cle.LireChaine(QStringLiteral("GroupeAdministrateurs"), groupe) != ERROR_SUCCESS || groupe.trimmed().isEmpty())
+        return false;
+    const struct group* administrateurs = getgrnam(groupe.trimmed().toLocal8Bit().constData());
+    if (!administrateurs) return false;
+    if (getegid() == administrateurs->gr_gid) return true;
+    const int nombre = getgroups(0, nullptr);
+    std::vector<gid_t> groupes(static_cast<size_t>(std::max(nombre, 0)));
+    if (nombre > 0 && getgroups(nombre, groupes.data()) == nombre)
+        for (gid_t g : groupes)
+            if (g == administrateurs->gr_gid) return true;
+    return false;
 }

@@ -93,6 +93,10 @@ public:
     static QString Hote(const QString& Serveur);
     // The port of a server text, "3306" when it has none.
     static QString Port(const QString& Serveur);
+    // The user may change the installation settings: the effective user is root or belongs to the
+    // group named by GroupeAdministrateurs of HKLM SOFTWARE\Orvane\Production.
+    static bool EstAdministrateur();
+
     // A "Tester" button is enabled when the text differs (trimmed, upper-cased) from the last tested.
     static bool TesterActif(const QString& Texte, const QString& Courant);
 };

@@ -5,6 +5,7 @@
 #include "CheminWindows.h"
 #include "CodePage.h"
 #include "EGestion.h"
+#include "F_Configuration.h"
 #include "SysUtils.h"
 #include "TStringList.h"
 #include "U_ConfigRep.h"
@@ -234,8 +235,18 @@ void TEnvironnementZUB::ChoisirServeursSQL(int, const QString& SrvCommun, const 
     const auto connecterMaintenance = [&](const QString& Serveur, const QString& Titre) {
         if (connexion->ConnectMaintenance(compte.Login, compte.Password, Serveur))
             return;
+        // Without a display nobody can choose again: the first failure ends the choice, reported.
+        const bool interactif = FenetresConfiguration().Disponible();
         bool reussi = false;
+        QString echoue;
         while (!(reussi = connexion->ConnectMaintenanceAvecIHM(Serveur, Titre)) && !connexion->GetServeur().isEmpty()) {
+            if (!interactif || connexion->GetServeur().compare(echoue, Qt::CaseInsensitive) == 0) {
+                ZubMessageDlg::Afficher(QStringLiteral("Connexion au serveur \"%1\" impossible : %2")
+                                            .arg(connexion->GetServeur(), connexion->GetMessageErreurComplet()),
+                                        mtWarning, {mbOK});
+                break;
+            }
+            echoue = connexion->GetServeur();
         }
         if (reussi)
             connexion->CreerUtilisateur(compte.Login, compte.Password);

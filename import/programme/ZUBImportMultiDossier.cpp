@@ -8,6 +8,7 @@
 #include "D_BDDImmo.h"
 #include "EGestion.h"
 #include "F_IntErreurs.h"
+#include "F_FormConfiguration.h"
 #include "F_ZUBImportMultiDossier.h"
 #include "TZUBCreerFiches.h"
 #include "U_FenetresEnvironnementQt.h"
@@ -58,6 +59,7 @@ int DemarrerSansFenetre()
 int DemarrerFenetre(QCoreApplication& Application)
 {
     InstallerFenetresEnvironnementQt();
+    InstallerFenetresConfigurationQt();
     int code = 0;
     {
         TFormZUBImportMultiDossier fenetre;

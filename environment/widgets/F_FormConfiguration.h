@@ -1,0 +1,180 @@
+#pragma once
+// "Gestion des environnements": the environments of the workstation in a list, the selected one's
+// folders, SQL servers, UQA client / GED settings and preferences, their edit mode ("&Modifier",
+// "&Annuler", "&Valider"), the list operations (add, delete, default parameters, deployment) and
+// the active section written at closing. The rules that need no window are in
+// U_ConfigurationRegles.h and U_ConfigurationListe.h; the server tests in U_TestServeurSQL.h.
+
+#include "U_ConfigRep.h"
+#include "U_ConfigurationRegles.h"
+#include "U_EnvironnementZUB.h"
+#include "U_FicheMacro.h"
+
+#include <QHash>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+class TFormConfigurationConfirmation;
+class TXPBitBtn;
+
+class TFormConfiguration : public TFicheMacro {
+    Q_OBJECT
+public:
+    explicit TFormConfiguration(QWidget* Parent = nullptr);
+    ~TFormConfiguration() override;
+
+    // Shows or hides the default-parameter buttons.
+    void SetBoutonsParamDefaut(bool Valeur);
+    void SetOngletActif(int Index);
+
+    // ---- controls
+    QLabel* LabelNumConfig;
+    QComboBox* ComboBoxConfig;
+    TXPBitBtn* XPBitBtnAjouter;
+    TXPBitBtn* BitBtnModifier;
+    QWidget* PanelConfigurationEnregistreGI;
+    QLabel* LabelDeploye;
+    TXPBitBtn* BitBtnDeployerEnvironnement;
+    TXPBitBtn* XPBitBtnDesactiverDeploiement;
+    QTabWidget* PageControl;
+    QWidget* TabProduction;
+    QWidget* TabPaie;
+    QWidget* TabGed;
+    QWidget* TabDOS;
+    QWidget* TabPreferences;
+    QLabel* LabelRepPrg;
+    QWidget* GroupBoxCompta;
+    QToolButton* ImageVoirPlus;
+    QWidget* PanelAvance;
+    QScrollArea* DefilementProduction;
+    TXPBitBtn* XPBitBtnConnecterServeurSQLCommun;
+    TXPBitBtn* XPBitBtnConnecterServeurSQLDossiers;
+    TXPBitBtn* XPBitBtnSrvSQLCommunsPaie;
+    TXPBitBtn* XPBitBtnSrvSQLDossiersPaie;
+    QCheckBox* CheckBoxActiverGed;
+    QCheckBox* CheckBoxGedUqaForcerCodeCabinet;
+    QLabel* StaticTextUqaClientCheminProgramme;
+    QCheckBox* CheckBoxVerifierMajFtp;
+    QCheckBox* CheckBoxActualitesCompta;
+    QCheckBox* CheckBoxActualitesPaie;
+    QCheckBox* CheckBoxConfigMAJ;
+    QCheckBox* CheckBoxRecupParamPerso;
+    QWidget* PanelZoom;
+    QLabel* LabelTailleZoom;
+    QWidget* PanelParamDefaut;
+    TXPBitBtn* BitBtnDefinirDef;
+    TXPBitBtn* BitBtnAppliquerDef;
+    QLabel* LabelEnvNonDisponible;
+    QWidget* PanelBoutonsBas;
+    TXPBitBtn* XPBitBtnFermer;
+    TXPBitBtn* XPBitBtnEnregistrer;
+    TXPBitBtn* XPBitBtnSupprimer;
+
+    // The edit of a field by its name ("EditRepCommuns" ...).
+    QLineEdit* Edit(const QString& Nom) const { return FEdits.value(Nom); }
+
+    // ---- state
+    TConfigRep ConfigRep;
+    bool UserAdmin = false;
+    bool NouvelleConfig = false;
+    bool EstModifEnCours = false;
+    bool EstAvanceVisible = false;
+    bool EstAffichageCharge = false;
+    bool EstModifNonSauvegardees = false;
+    bool EstEditRepRacineDonneesModifie = false;
+    QString RepExeSpec;
+    QString SrvSQLCommunsEnCours;
+    QString SrvSQLDossiersEnCours;
+    TAppliEnv AppliEnvEnCours = taeProduction;
+
+    // ---- operations and handlers
+    void FormShow();
+    void AfficherConfig();
+    void ChargerListeEnvironnements();
+    int IndiceEnvironnement(const QString& Libelle) const;
+    void MarquerModification(bool Modifie);
+    void ActiverModification(bool Actif);
+    bool EstEnvironnementActif() const;
+    bool EnregistrerConfig();
+    void BitBtnModifierClick();
+    void XPBitBtnEnregistrerClick();
+    void ComboBoxConfigChange(int Index);
+    bool FormCloseQuery();
+    void XPBitBtnAjouterClick();
+    void XPBitBtnSupprimerClick();
+    void BitBtnDefinirDefClick();
+    void BitBtnAppliquerDefClick();
+    void BitBtnDeployerEnvironnementClick();
+    void XPBitBtnDesactiverDeploiementClick();
+    void EditRepRacineDonneesEnter();
+    void EditRepRacineDonneesExit();
+    void ImageVoirPlusClick();
+    void AfficherPanneauxCaches();
+    void TesterServeurSQL(bool Dossiers);
+    void TesterServeurSQLPaie(bool Dossiers);
+    void EditServeurChange(bool Paie, bool Dossiers);
+    void EditUqaClientServeurExit();
+    bool VerifierSaisie();
+    bool VerifierChampsObligatoires();
+    bool VerifierNomEnvironnement(const QString& Libelle);
+    bool RenommerEnvironnement(const QString& Libelle);
+    void RecupererSaisie();
+    bool SauverConfig();
+    void InitialiserRepertoires(bool SansCopie);
+    void CreerRepertoires();
+
+    TSaisieConfiguration Saisie() const;
+    void AfficherSaisie(const TSaisieConfiguration& Saisie);
+
+    void SetModalResult(int Valeur) override;
+
+protected:
+    bool KeyDown(QKeyEvent* Evenement) override;
+
+private:
+    void Construire();
+    QWidget* ConstruireProduction();
+    QWidget* ConstruireGed();
+    QWidget* ConstruireDOS();
+    QWidget* ConstruireServeursPaie();
+    QWidget* ConstruireHaut();
+    QWidget* ConstruirePreferences();
+    QWidget* Ligne(QWidget* Parent, const QString& NomEdit, const QString& Libelle, bool Parcourir);
+    void Connecter();
+    void ActiverChamps(bool Actif);
+    void AppliquerConfigActive();
+    void CalculerRacineDonnees();
+    void Parcourir(const QString& NomBouton);
+    void ChoisirFondEcran();
+    void AffecterRepExeSpec(const QString& Texte);
+    void Zoomer(int Sens);
+    void EcrireActualites(bool Paie, bool Montrer);
+    void CheckBoxConfigMAJClick();
+    void CheckBoxActiverGedClick();
+    bool VerifierChemin(QLineEdit* Champ);
+    bool VerifierRepertoireTemporaire(QLineEdit* Champ, bool& QuestionReglee);
+    bool VerifierServeursSQL();
+    bool VerifierParametresGED();
+    bool VerifierServeursPaie();
+    void EchecChamp(QLineEdit* Champ, QWidget* Onglet);
+    QWidget* OngletDe(QWidget* Champ) const;
+    bool Editable() const;
+    bool EstDeploye() const;
+    bool Msix() const;
+
+    QHash<QString, QLineEdit*> FEdits;
+    QHash<QString, QWidget*> FRangees;
+    QHash<QString, TXPBitBtn*> FBoutonsParcourir;
+    TFormConfigurationConfirmation* FConfirmation = nullptr;
+    QString FAncienneValeurRepDonnees;
+    bool FVisibiliteForcee = false;
+};
+
+// The windows of the workstation configuration on Qt Widgets, installed by the windowed program.
+void InstallerFenetresConfigurationQt();
