@@ -190,8 +190,13 @@ void TFormConfiguration::InitialiserRepertoires(bool SansCopie)
     if (reference.Libelle.isEmpty() || reference.Libelle.contains(QLatin1String(LibelleEnvNonDisponible))) return;
     const QString specifique = Edit(QStringLiteral("EditRepSpecProgrammes"))->text();
     const QString programmes = !specifique.isEmpty() ? specifique : Edit(QStringLiteral("EditRepProgrammes"))->text();
-    const bool copierProgrammes = ConfigurationListe::RepertoireSansFichier(programmes);
-    const bool copierEtats = ConfigurationListe::RepertoireSansFichier(Edit(QStringLiteral("EditRepEtats"))->text());
+    // A folder this workstation cannot reach (an unmapped drive or share) cannot be filled.
+    const auto aRemplir = [](const QString& Chemin) {
+        return !Chemin.trimmed().isEmpty() && !CheminWindows::VersLocal(Chemin.trimmed()).isEmpty()
+               && ConfigurationListe::RepertoireSansFichier(Chemin);
+    };
+    const bool copierProgrammes = aRemplir(programmes);
+    const bool copierEtats = aRemplir(Edit(QStringLiteral("EditRepEtats"))->text());
     const bool sansServeur = Edit(QStringLiteral("EditServeurSQLCommuns"))->text().trimmed().isEmpty()
                              && Edit(QStringLiteral("EditServeurSQLDossiers"))->text().trimmed().isEmpty();
     const auto sans = [](QString Chemin) {

@@ -1,0 +1,218 @@
+// "Gestion des environnements" on the offscreen platform, on a registry of its own: the edit mode
+// and its validation, renaming, the data-root question, the OUI confirmation and adding an
+// environment.
+#include "../communs/CabinetTest.h"
+#include "F_ConfigurationDialogues.h"
+#include "F_FormConfiguration.h"
+#include "U_ConfigRep.h"
+#include "mdBUTTONS.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+QApplication& Application()
+{
+    static int argc = 1;
+    static char nom[] = "tests_environment_widgets";
+    static char* argv[] = {nom, nullptr};
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
+}
+
+void PendantAffichage(std::function<void()> Action)
+{
+    QTimer::singleShot(0, &Application(), std::move(Action));
+}
+
+void Environnement(int Numero, const QString& Libelle, const QString& Racine)
+{
+    TConfigRep config;
+    config.NumConfig = Numero;
+    config.Initialiser();
+    config.Libelle = Libelle;
+    config.WinProgramme = Racine + QStringLiteral("\\Exe");
+    config.WinCommun = Racine + QStringLiteral("\\Commun");
+    config.WinCompta = Racine + QStringLiteral("\\Donnees");
+    config.WinPaie = Racine + QStringLiteral("\\Paie");
+    config.WinEtats = Racine + QStringLiteral("\\Etats");
+    config.WinImages = Racine + QStringLiteral("\\Etats\\Bmp");
+    config.Enregistrer(true, true);
+}
+
+TConfigRep Lue(int Numero)
+{
+    TConfigRep config;
+    config.NumConfig = Numero;
+    config.Lire();
+    return config;
+}
+
+class Configuration : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Application();
+        ZUBParametre::Initialiser(QStringList());
+        Environnement(0, QStringLiteral("Production"), QStringLiteral("C:\\Suite"));
+        Environnement(1, QStringLiteral("Formation"), QStringLiteral("D:\\Formation"));
+        ActiverEnvironnement(0);
+        Fiche = std::make_unique<TFormConfiguration>();
+        Fiche->FormShow();
+    }
+    void TearDown() override { Fiche.reset(); }
+
+    QLineEdit* Champ(const char* Nom) const { return Fiche->Edit(QString::fromLatin1(Nom)); }
+    QStringList Messages() const
+    {
+        QStringList messages;
+        for (const TDemandeDialogue& d : t.Scenario->Dialogues())
+            messages << d.Message;
+        return messages;
+    }
+
+    TCabinetTest t;
+    std::unique_ptr<TFormConfiguration> Fiche;
+};
+
+TEST_F(Configuration, LeModeModificationSeValideOuSAnnuleEtUnCheminInvalideResteASaisir)
+{
+    EXPECT_EQ(Fiche->ComboBoxConfig->count(), 2);
+    EXPECT_FALSE(Champ("EditRepCommuns")->isEnabled());
+    EXPECT_FALSE(Fiche->XPBitBtnEnregistrer->isEnabled());
+
+    // "&Annuler" drops the changes.
+    Fiche->BitBtnModifier->click();
+    EXPECT_EQ(Fiche->BitBtnModifier->text(), QStringLiteral("&Annuler"));
+    ASSERT_TRUE(Champ("EditRepCommuns")->isEnabled());
+    Champ("EditRepCommuns")->setText(QStringLiteral("C:\\Ailleurs\\Commun"));
+    EXPECT_TRUE(Fiche->XPBitBtnEnregistrer->isEnabled());
+    Fiche->BitBtnModifier->click();
+    EXPECT_EQ(Fiche->BitBtnModifier->text(), QStringLiteral("&Modifier"));
+    EXPECT_EQ(Champ("EditRepCommuns")->text(), QStringLiteral("C:\\Suite\\Commun"));
+    EXPECT_FALSE(Fiche->XPBitBtnEnregistrer->isEnabled());
+
+    // A relative folder is refused, the field stays editable; corrected, it is saved.
+    Fiche->BitBtnModifier->click();
+    Champ("EditRepCompta")->setText(QStringLiteral("Donnees"));
+    t.Scenario->Repondre(mrOk);
+    Fiche->XPBitBtnEnregistrer->click();
+    EXPECT_EQ(Messages().last(), QStringLiteral("Le chemin spécifié n'est pas valide (Donnees) !"));
+    EXPECT_TRUE(Fiche->EstModifEnCours);
+    EXPECT_EQ(Lue(0).WinCompta, QStringLiteral("C:\\Suite\\Donnees"));
+    Champ("EditRepCompta")->setText(QStringLiteral("E:\\Compta"));
+    Fiche->XPBitBtnEnregistrer->click();
+    EXPECT_FALSE(Fiche->EstModifEnCours);
+    EXPECT_EQ(Lue(0).WinCompta, QStringLiteral("E:\\Compta"));
+
+    // Renaming to another environment's label in another case is refused; a new label is saved.
+    Fiche->BitBtnModifier->click();
+    Fiche->ComboBoxConfig->setEditText(QStringLiteral("FORMATION"));
+    t.Scenario->Repondre(mrOk);
+    Fiche->XPBitBtnEnregistrer->click();
+    EXPECT_TRUE(Messages().contains(QStringLiteral("Cet environnement existe déjà !")));
+    EXPECT_EQ(Lue(0).Libelle, QStringLiteral("Production"));
+    Fiche->BitBtnModifier->click();
+    Fiche->ComboBoxConfig->setEditText(QStringLiteral("Production 2025"));
+    // The active section keeps the former label until the dialog closes: the default is taken again.
+    t.Scenario->Repondre(mrOk);
+    Fiche->XPBitBtnEnregistrer->click();
+    EXPECT_EQ(Lue(0).Libelle, QStringLiteral("Production 2025"));
+    EXPECT_EQ(Fiche->ComboBoxConfig->itemText(0), QStringLiteral("Production 2025"));
+
+    // Closing writes the displayed environment into the active section.
+    Fiche->ComboBoxConfig->setCurrentIndex(1);
+    EXPECT_EQ(Champ("EditRepCommuns")->text(), QStringLiteral("D:\\Formation\\Commun"));
+    Fiche->XPBitBtnFermer->click();
+    EXPECT_EQ(Lue(-1).Libelle, QStringLiteral("Formation"));
+}
+
+TEST_F(Configuration, LaNouvelleRacineDesDonneesEstProposeeAuxChemins)
+{
+    Fiche->BitBtnModifier->click();
+    QLineEdit* racine = Champ("EditRepRacineDonnees");
+    EXPECT_EQ(racine->text(), QStringLiteral("C:\\Suite\\"));
+    racine->setText(QStringLiteral("D:\\Nouveau"));
+    Fiche->EstEditRepRacineDonneesModifie = true;
+    t.Scenario->Repondre(mrNo);
+    Fiche->EditRepRacineDonneesExit();
+    EXPECT_EQ(Messages().last(),
+              QStringLiteral("En confirmant, tous les chemins contenant l'ancien répertoire des données seront remplacés.\r\nÊtes-vous sûr ?"));
+    EXPECT_EQ(racine->text(), QStringLiteral("C:\\Suite\\"));
+    EXPECT_EQ(Champ("EditRepCommuns")->text(), QStringLiteral("C:\\Suite\\Commun"));
+
+    racine->setText(QStringLiteral("D:\\Nouveau"));
+    Fiche->EstEditRepRacineDonneesModifie = true;
+    Champ("EditRepPaie")->clear();
+    t.Scenario->Repondre(mrYes);
+    Fiche->EditRepRacineDonneesExit();
+    EXPECT_EQ(racine->text(), QStringLiteral("D:\\Nouveau\\"));
+    EXPECT_EQ(Champ("EditRepCommuns")->text(), QStringLiteral("D:\\Nouveau\\Commun"));
+    EXPECT_EQ(Champ("EditRepPaie")->text(), QStringLiteral("D:\\Nouveau\\Paie"));
+    EXPECT_EQ(Champ("EditRepProgrammes")->text(), QStringLiteral("C:\\Suite\\Exe"));
+}
+
+TEST_F(Configuration, LaConfirmationDemandeOUIEnMajuscules)
+{
+    TFormConfigurationConfirmation confirmation;
+    int resultat = 0;
+    PendantAffichage([&] {
+        EXPECT_EQ(confirmation.EditConfirmation->text(), QStringLiteral("NON"));
+        EXPECT_FALSE(confirmation.BitBtnConfirmer->isEnabled());
+        confirmation.EditConfirmation->setText(QStringLiteral("oui"));
+        EXPECT_FALSE(confirmation.BitBtnConfirmer->isEnabled());
+        confirmation.EditConfirmation->setText(QStringLiteral("OUIX"));
+        EXPECT_EQ(confirmation.EditConfirmation->text(), QStringLiteral("OUI"));
+        EXPECT_TRUE(confirmation.BitBtnConfirmer->isEnabled());
+        confirmation.BitBtnConfirmer->click();
+    });
+    resultat = confirmation.AfficherFenetreDeployer();
+    EXPECT_EQ(resultat, mrOk);
+    PendantAffichage([&] { confirmation.BitBtnAnnuler->click(); });
+    EXPECT_NE(confirmation.AfficherFenetreEnregistrer(), mrOk);
+}
+
+TEST_F(Configuration, AjouterUnEnvironnement)
+{
+    // A data root without drive is refused in the addition window, which stays open.
+    PendantAffichage([&] {
+        auto* ajout = qobject_cast<TFormAjoutEnvironnement*>(QApplication::activeModalWidget());
+        ASSERT_NE(ajout, nullptr);
+        ajout->EditNom->setText(QStringLiteral("Clients 2026"));
+        ajout->EditRepProgrammes->setText(QStringLiteral("C:\\Suite\\Exe"));
+        ajout->EditRepRacineDonnees->setText(QStringLiteral("Clients"));
+        t.Scenario->Repondre(mrOk);
+        ajout->XPBitBtnOk->click();
+        EXPECT_TRUE(ajout->isVisible());
+        ajout->EditRepRacineDonnees->setText(QStringLiteral("F:\\Clients"));
+        ajout->XPBitBtnOk->click();
+    });
+    Fiche->XPBitBtnAjouter->click();
+    EXPECT_TRUE(Messages().contains(QStringLiteral("Le chemin spécifié n'est pas valide (Clients) !")));
+    ASSERT_EQ(Fiche->ComboBoxConfig->count(), 3);
+    EXPECT_EQ(Fiche->ComboBoxConfig->currentIndex(), 2);
+    EXPECT_TRUE(Fiche->NouvelleConfig);
+    const TConfigRep nouvelle = Lue(2);
+    EXPECT_EQ(nouvelle.Libelle, QStringLiteral("Clients 2026"));
+    EXPECT_EQ(nouvelle.WinProgramme, QStringLiteral("C:\\Suite\\Exe"));
+    EXPECT_EQ(nouvelle.WinCommun, QStringLiteral("F:\\Clients\\Commun"));
+    EXPECT_EQ(nouvelle.WinEtats, QStringLiteral("F:\\Clients\\Etats"));
+    EXPECT_EQ(Champ("EditRepCommuns")->text(), QStringLiteral("F:\\Clients\\Commun"));
+
+    // The active environment cannot be deleted; another one can, the following ones moving down.
+    Fiche->ComboBoxConfig->setCurrentIndex(0);
+    t.Scenario->Repondre(mrOk);
+    Fiche->XPBitBtnSupprimer->click();
+    EXPECT_EQ(Messages().last(), QStringLiteral("Il n'est pas possible de supprimer l'environnement actif !"));
+    Fiche->ComboBoxConfig->setCurrentIndex(1);
+    t.Scenario->Repondre(mrYes);
+    Fiche->XPBitBtnSupprimer->click();
+    ASSERT_EQ(Fiche->ComboBoxConfig->count(), 2);
+    EXPECT_EQ(Lue(1).Libelle, QStringLiteral("Clients 2026"));
+    EXPECT_FALSE(EnvironnementZUBUtils::ExisteCleEnvDansBDR(2));
+}
+
+} // namespace
