@@ -80,6 +80,7 @@ QString TestServeurSQL::DossierModele(const QString& RepProgrammes, const QStrin
 {
     const QString programmes = CheminWindows::VersLocal(CheminWindows::Joindre(RepProgrammes, QStringLiteral("Base")));
     if (!RepProgrammes.trimmed().isEmpty() && !programmes.isEmpty() && QFileInfo(programmes).isDir()) return programmes;
+    if (RepCommuns.trimmed().isEmpty()) return {};
     return CheminWindows::VersLocal(CheminWindows::Joindre(RepCommuns, QStringLiteral("Base")));
 }
 

@@ -95,6 +95,26 @@ public:
         return false;
     }
 
+    bool ConnectMaintenanceAvecIHM(const QString&, const QString&) override
+    {
+        FConnecte = nullptr;
+        FServeur = FPlateforme->ServeurFenetreMaintenance;
+        if (FServeur.isEmpty()) {
+            FErreur = QStringLiteral("Connexion abandonnée.");
+            return false;
+        }
+        for (const TServeurUqaFactice& serveur : FServeurs)
+            if (serveur.Adresse.compare(FServeur, Qt::CaseInsensitive) == 0)
+                return ConnectMaintenance(serveur.Utilisateur, serveur.MotDePasse, serveur.Adresse);
+        FErreur = QStringLiteral("Le serveur \"%1\" est injoignable.").arg(FServeur);
+        return false;
+    }
+
+    bool CreerUtilisateur(const QString& Utilisateur, const QString& MotDePasse) override
+    {
+        return Schemas([&](TSchemasFactices& s) { return s.CreerUtilisateur(*FConnecte, Utilisateur, MotDePasse, FErreur); });
+    }
+
     bool IsMariaDb() const override { return FConnecte && FConnecte->MariaDb; }
     QString GetMessageErreurComplet() const override { return FErreur; }
 
@@ -227,6 +247,7 @@ void LirePlateforme(const QJsonObject& Racine, TPlateformeFactice& Plateforme)
 {
     Plateforme.MySqlAccessible = Racine.value(QStringLiteral("mysqlAccessible")).toBool(true);
     Plateforme.CollaborateurFenetre = Texte(Racine, "fenetre");
+    Plateforme.ServeurFenetreMaintenance = Texte(Racine, "fenetreMaintenance");
     for (const QJsonValue& valeur : Racine.value(QStringLiteral("collaborateurs")).toArray()) {
         const QJsonObject objet = valeur.toObject();
         TCollaborateurFactice collaborateur;
@@ -298,6 +319,12 @@ std::unique_ptr<TZUBERPBase> TBibliothequeUqaClientFactice::CreerERP()
 }
 
 TSchemasFactices::~TSchemasFactices() = default;
+
+bool TSchemasFactices::CreerUtilisateur(const TServeurUqaFactice&, const QString&, const QString&, QString& Erreur)
+{
+    Erreur = QStringLiteral("La création d'utilisateurs n'est pas disponible.");
+    return false;
+}
 
 void DefinirSchemasFactices(std::unique_ptr<TSchemasFactices> Schemas)
 {

@@ -9,6 +9,7 @@
 //     "serveurs": [ { "adresse": "srv-sql", "utilisateur": "maint", "motDePasse": "secret",
 //                     "mariadb": true } ] }
 // "joignable" false (default true) makes the library unreachable: no wrapper can be made.
+// "fenetreMaintenance": the server the maintenance window gives (empty: the person gives up).
 // "compteSysteme": { "login": "...", "motDePasse": "..." } is the SQL system account the
 // platform gives (none when absent).
 //
@@ -52,6 +53,9 @@ public:
                              const QString& FichierDescription, QString& Erreur) = 0;
     virtual bool Creer(const TServeurUqaFactice& Serveur, const QString& Schema, const QString& FichierDescription,
                        QString& Erreur) = 0;
+    // Creates a database user on the server; without a worker that knows how, it fails.
+    virtual bool CreerUtilisateur(const TServeurUqaFactice& Serveur, const QString& Utilisateur, const QString& MotDePasse,
+                                  QString& Erreur);
 };
 void DefinirSchemasFactices(std::unique_ptr<TSchemasFactices> Schemas);
 TSchemasFactices* SchemasFactices();
@@ -69,6 +73,9 @@ struct TPlateformeFactice {
     QList<TCollaborateurFactice> Collaborateurs;
     // The collaborator the platform's own login window gives; empty: the person gives up.
     QString CollaborateurFenetre;
+    // The server the platform's maintenance window gives (one of the known servers logs in with
+    // its own account); empty: the person gives up.
+    QString ServeurFenetreMaintenance;
     QList<TZUBSociete> Societes;
     QHash<QString, TZUBEnvironnement> EnvironnementsSocietes;  // by company code
     // The collaborator logged in during this session, and the product versions published

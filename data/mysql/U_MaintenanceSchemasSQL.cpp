@@ -60,3 +60,11 @@ void TMaintenanceSchemasSQL::MettreAJour(const QString& Schema, const QString& F
     for (const QString& structure : structures)
         ZUBGestionBddSQL::AppliquerStructure(connexion, structure, EcrireVersion);
 }
+
+void TMaintenanceSchemasSQL::CreerUtilisateur(const QString& Utilisateur, const QString& MotDePasse) const
+{
+    TZUBConnexionMySQL serveur(Parametres(QString()));
+    const QString compte = ZUBValSQL::TexteMySQL(Utilisateur) + QStringLiteral("@'%'");
+    serveur.Executer(QStringLiteral("CREATE USER IF NOT EXISTS %1 IDENTIFIED BY %2").arg(compte, ZUBValSQL::TexteMySQL(MotDePasse)));
+    serveur.Executer(QStringLiteral("GRANT ALL PRIVILEGES ON *.* TO %1").arg(compte));
+}

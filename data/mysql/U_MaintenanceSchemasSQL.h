@@ -26,6 +26,9 @@ public:
     // EcrireVersion an empty version table receives its structure's version.
     void MettreAJour(const QString& Schema, const QString& FichierDescription, bool EcrireVersion) const;
 
+    // Creates the user (from any host) when absent and gives it every right on the server.
+    void CreerUtilisateur(const QString& Utilisateur, const QString& MotDePasse) const;
+
 private:
     TParametresMySQL Parametres(const QString& Schema) const;
 

@@ -233,6 +233,12 @@ public:
         return Essayer(Erreur, [&] { Maintenance(Serveur).MettreAJour(Schema, FichierDescription, true); });
     }
 
+    bool CreerUtilisateur(const TServeurUqaFactice& Serveur, const QString& Utilisateur, const QString& MotDePasse,
+                          QString& Erreur) override
+    {
+        return Essayer(Erreur, [&] { Maintenance(Serveur).CreerUtilisateur(Utilisateur, MotDePasse); });
+    }
+
 private:
     template <class F>
     static bool Essayer(QString& Erreur, F Action)

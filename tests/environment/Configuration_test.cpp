@@ -9,8 +9,15 @@
 #include "U_ConfigurationRegles.h"
 #include "U_CopieRepConfig.h"
 #include "U_EnvironnementZUB.h"
+#include "U_TestServeurSQL.h"
+#include "U_ZUBGestionBdd.h"
+#include "UqaClientFactice.h"
+#include "communs/DossierTest.h"
 
+#include <QDirIterator>
 #include <QFile>
+
+#include <unistd.h>
 
 namespace {
 
@@ -262,6 +269,93 @@ TEST_F(Configuration, CopieParManifesteAvecUnEchecEtManifesteVide)
     // A reference without a templates manifest cannot serve.
     QFile::remove(reference + QStringLiteral("/Etats/livraison.zub"));
     EXPECT_FALSE(copie.ReferenceUtilisable());
+}
+
+TEST_F(Configuration, TesterLeServeurDesCommunsCreeLeCompteSystemeEtProdCommunUneSeuleFois)
+{
+    EXIGER_SERVEUR_MARIADB();
+    const QString serveur = VariableTest("MELIX_TEST_MYSQL_HOST") + u':' + VariableTest("MELIX_TEST_MYSQL_PORT");
+    const auto racine = [&] {
+        return ZUBBdd::CreerConnexionMariaDB(QString(), VariableTest("MELIX_TEST_MYSQL_HOST"), VariableTest("MELIX_TEST_MYSQL_PORT"),
+                                             VariableTest("MELIX_TEST_MYSQL_USER"), VariableTest("MELIX_TEST_MYSQL_PASSWORD"),
+                                             QString(), QString(), true);
+    };
+    racine()->Moteur()->EnvoyerRequete(QStringLiteral("DROP DATABASE IF EXISTS prod_commun"));
+    // The model folder "Base" of the programs folder, as delivered.
+    const QString programmes = Racine.filePath(QStringLiteral("Exe"));
+    QDir().mkpath(programmes + QStringLiteral("/Base"));
+    for (QDirIterator i(RepBase(), QDir::Files); i.hasNext();) {
+        i.next();
+        QFile::copy(i.filePath(), programmes + QStringLiteral("/Base/") + i.fileName());
+    }
+    TCollaborateurFactice administrateur;
+    administrateur.Collaborateur.Code = QStringLiteral("ADMIN");
+    administrateur.MotDePasse = QStringLiteral("admin");
+    Module->Login = QStringLiteral("zubsys_%1").arg(getpid());
+    Module->MotDePasse = QStringLiteral("Syst3me!");
+    auto plateforme = std::make_unique<TBibliothequeUqaClientFactice>();
+    plateforme->AjouterServeur({serveur, VariableTest("MELIX_TEST_MYSQL_USER"), VariableTest("MELIX_TEST_MYSQL_PASSWORD"), true});
+    plateforme->Plateforme().Collaborateurs << administrateur;
+    plateforme->Plateforme().CollaborateurFenetre = QStringLiteral("ADMIN");
+    plateforme->Plateforme().ServeurFenetreMaintenance = serveur;
+    DefinirBibliothequeUqaClient(std::move(plateforme));
+    InstallerSchemasFactices();
+
+    TDemandeTestServeur demande;
+    demande.ServeurTeste = VariableTest("MELIX_TEST_MYSQL_HOST");
+    demande.AutreServeur = serveur.toUpper();
+    demande.UqaServeur = QStringLiteral("srv-uqa");
+    demande.UqaBase = QStringLiteral("uqa");
+    demande.RepProgrammes = programmes;
+    Scenario->Repondre(mrOk);
+    const TResultatTestServeur premier = TestServeurSQL::Tester(demande);
+    ASSERT_TRUE(premier.Reussi) << Scenario->Dialogues().last().Message.toStdString();
+    EXPECT_EQ(premier.ServeurTeste, serveur);
+    EXPECT_TRUE(premier.AutreMisAJour);
+
+    // The system account can log in and sees the commons schema built from the structure files.
+    const auto systeme = ZUBBdd::CreerConnexionMariaDB(QString(), VariableTest("MELIX_TEST_MYSQL_HOST"),
+                                                       VariableTest("MELIX_TEST_MYSQL_PORT"), Module->Login, Module->MotDePasse,
+                                                       QString(), QString(), true);
+    TStringList tables;
+    EXPECT_GT(systeme->Executer(QStringLiteral("SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA = 'prod_commun'"),
+                                tables),
+              5);
+    systeme->Moteur()->EnvoyerRequete(QStringLiteral("CREATE TABLE prod_commun.MARQUE_TEST (N INT)"));
+
+    // A second test leaves the existing schema as it is.
+    Scenario->Repondre(mrOk);
+    ASSERT_TRUE(TestServeurSQL::Tester(demande).Reussi);
+    TStringList marque;
+    EXPECT_EQ(systeme->Executer(QStringLiteral("SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA = 'prod_commun' "
+                                               "AND TABLE_NAME = 'MARQUE_TEST'"),
+                                marque),
+              1);
+
+    // A maintenance window whose server does not answer ends at the first failure without a
+    // display, and says so.
+    TDemandeTestServeur dossiers = demande;
+    dossiers.Dossiers = true;
+    auto injoignable = std::make_unique<TBibliothequeUqaClientFactice>();
+    injoignable->Plateforme().Collaborateurs << administrateur;
+    injoignable->Plateforme().CollaborateurFenetre = QStringLiteral("ADMIN");
+    injoignable->Plateforme().ServeurFenetreMaintenance = QStringLiteral("ailleurs:3306");
+    DefinirBibliothequeUqaClient(std::move(injoignable));
+    Scenario->Repondre(mrOk).Repondre(mrOk);
+    EXPECT_FALSE(TestServeurSQL::Tester(dossiers).Reussi);
+    EXPECT_TRUE(Scenario->Dialogues().last().Message.contains(QStringLiteral("ailleurs:3306")));
+
+    // Without the platform the answer is the platform's absence; without a model, nothing is asked.
+    DefinirBibliothequeUqaClient(nullptr);
+    demande.RepProgrammes = Racine.filePath(QStringLiteral("SansModele"));
+    Scenario->Repondre(mrOk);
+    EXPECT_FALSE(TestServeurSQL::Tester(demande).Reussi);
+    EXPECT_TRUE(Scenario->Dialogues().last().Message.startsWith(QStringLiteral("Initialisation du serveur SQL des communs impossible")));
+    Scenario->Repondre(mrOk);
+    EXPECT_FALSE(TestServeurSQL::Tester(dossiers).Reussi);
+    EXPECT_EQ(Scenario->Dialogues().last().Message, QStringLiteral("Impossible de dialoguer avec UQAClient !"));
+    racine()->Moteur()->EnvoyerRequete(QStringLiteral("DROP DATABASE prod_commun"));
+    racine()->Moteur()->EnvoyerRequete(QStringLiteral("DROP USER ") + Module->Login + QStringLiteral("@'%'"));
 }
 
 } // namespace
