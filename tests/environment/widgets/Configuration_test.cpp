@@ -2,6 +2,8 @@
 // and its validation, renaming, the data-root question, the OUI confirmation and adding an
 // environment.
 #include "../communs/CabinetTest.h"
+#include "EGestion.h"
+#include "F_Configuration.h"
 #include "F_ConfigurationDialogues.h"
 #include "F_FormConfiguration.h"
 #include "U_ConfigRep.h"
@@ -213,6 +215,64 @@ TEST_F(Configuration, AjouterUnEnvironnement)
     ASSERT_EQ(Fiche->ComboBoxConfig->count(), 2);
     EXPECT_EQ(Lue(1).Libelle, QStringLiteral("Clients 2026"));
     EXPECT_FALSE(EnvironnementZUBUtils::ExisteCleEnvDansBDR(2));
+}
+
+} // namespace
+
+namespace {
+
+// A start without configuration file on an empty registry: the dialog opens; the environment made
+// there on the firm maker's folders is the one the commons then open. Without a display the same
+// start stops with exit code 1.
+TEST(ConfigurationAuDemarrage, UnEnvironnementCreeDansLeDialogueOuvreLeCabinet)
+{
+    Application();
+    {
+        TCabinetTest t;
+        t.Creer(DescriptionTest(QString()));
+        ZUBParametre::Initialiser({QStringLiteral("/CABINET=1")});
+        t.Scenario->Repondre(mrOk);
+        try {
+            DataModuleBDDCommun().InitialiserCommun();
+            ADD_FAILURE() << "démarrage accepté sans environnement";
+        } catch (const EArretApplication& e) {
+            EXPECT_EQ(e.CodeSortie(), 1);
+        }
+    }
+    TCabinetTest t;
+    t.Creer(DescriptionTest(QString()));
+    ZUBParametre::Initialiser({QStringLiteral("/CABINET=1")});
+    InstallerFenetresConfigurationQt();
+    bool montre = false;
+    PendantAffichage([&] {
+        auto* fiche = qobject_cast<TFormConfiguration*>(QApplication::activeModalWidget());
+        ASSERT_NE(fiche, nullptr);
+        montre = true;
+        EXPECT_EQ(fiche->ComboBoxConfig->currentText(), QStringLiteral("Défaut"));
+        fiche->BitBtnModifier->click();
+        const QList<std::pair<const char*, QString>> champs = {
+            {"EditRepProgrammes", t.Chemin(QStringLiteral("Programme"))}, {"EditRepCommuns", t.Chemin(QStringLiteral("Commun"))},
+            {"EditRepCompta", t.Chemin(QStringLiteral("Donnees"))},       {"EditRepPaie", t.Chemin(QStringLiteral("Paie"))},
+            {"EditRepEtats", t.Chemin(QStringLiteral("Etats"))},          {"EditRepImages", t.Chemin(QStringLiteral("Etats"))},
+            {"EditRepTransfert", t.Chemin(QStringLiteral("Transfert"))},  {"EditRepTemporaire", t.Chemin(QStringLiteral("Temp"))}};
+        for (const auto& [nom, valeur] : champs)
+            fiche->Edit(QString::fromLatin1(nom))->setText(valeur);
+        fiche->ComboBoxConfig->setEditText(QStringLiteral("Cabinet de démonstration"));
+        // The active section still bears the former label: the renamed environment is taken as default.
+        t.Scenario->Repondre(mrOk);
+        fiche->XPBitBtnEnregistrer->click();
+        EXPECT_FALSE(fiche->EstModifEnCours);
+        fiche->XPBitBtnFermer->click();
+    });
+    DataModuleBDDCommun().InitialiserCommun();
+    EXPECT_TRUE(montre);
+    EXPECT_EQ(ParametrageCommun().RepCommun, t.Chemin(QStringLiteral("Commun")));
+    EXPECT_TRUE(DataModuleBDDCommun().DatabaseC_COMMUN.Connected());
+    TConfigRep active;
+    active.NumConfig = -1;
+    active.Lire();
+    EXPECT_EQ(active.Libelle, QStringLiteral("Cabinet de démonstration"));
+    DefinirFenetresConfiguration(nullptr);
 }
 
 } // namespace
