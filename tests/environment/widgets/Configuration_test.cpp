@@ -12,6 +12,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -215,6 +219,46 @@ TEST_F(Configuration, AjouterUnEnvironnement)
     ASSERT_EQ(Fiche->ComboBoxConfig->count(), 2);
     EXPECT_EQ(Lue(1).Libelle, QStringLiteral("Clients 2026"));
     EXPECT_FALSE(EnvironnementZUBUtils::ExisteCleEnvDansBDR(2));
+}
+
+TEST_F(Configuration, UneCopieIncompleteEstSignaleeEtNeFermePasLaFenetre)
+{
+    QTemporaryDir dossiers;
+    const auto ecrire = [&](const QString& Relatif, const QByteArray& Contenu) {
+        QDir().mkpath(QFileInfo(dossiers.filePath(Relatif)).path());
+        QFile fichier(dossiers.filePath(Relatif));
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write(Contenu);
+    };
+    ecrire(QStringLiteral("Ref/Exe/livraison.zub"), "programme.bin\r\nAbsent.dll\r\n");
+    ecrire(QStringLiteral("Ref/Exe/programme.bin"), "p");
+    ecrire(QStringLiteral("Ref/Etats/livraison.zub"), "");
+    TConfigRep formation = Lue(1);
+    formation.WinProgramme = dossiers.filePath(QStringLiteral("Ref/Exe"));
+    formation.WinEtats = dossiers.filePath(QStringLiteral("Ref/Etats"));
+    formation.Enregistrer(true, false);
+
+    TFormConfirmationCopieRepConfig copie;
+    copie.LibelleEnvEnCours = QStringLiteral("Production");
+    copie.EstRepExeACopier = true;
+    copie.RepProgrammeDest = dossiers.filePath(QStringLiteral("Dest/Exe"));
+    bool ouverte = false;
+    PendantAffichage([&] {
+        EXPECT_EQ(copie.ComboBoxConfig->currentText(), QStringLiteral("Formation"));
+        EXPECT_FALSE(copie.CheckBoxCopierEtats->isVisibleTo(&copie));
+        ASSERT_TRUE(copie.XPBitBtnOk->isEnabled());
+        t.Scenario->Repondre(mrOk);
+        copie.XPBitBtnOk->click();
+        ouverte = copie.isVisible();
+        copie.XPBitBtnAnnuler->click();
+    });
+    EXPECT_NE(copie.exec(), mrOk);
+    EXPECT_TRUE(ouverte);
+    const QString message = Messages().last();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("La copie est incomplète"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Absent.dll")));
+    EXPECT_FALSE(Messages().contains(QStringLiteral("La copie s'est bien effectuée")));
+    EXPECT_TRUE(QFileInfo::exists(dossiers.filePath(QStringLiteral("Dest/Exe/programme.bin"))));
 }
 
 } // namespace
