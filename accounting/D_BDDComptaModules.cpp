@@ -5,6 +5,7 @@
 #include "D_BDDImmo.h"
 #include "U_DonneesDossier.h"
 #include "U_ModulesApplications.h"
+#include "U_TableORI.h"
 #include "U_ModulesDonnees.h"
 #include "U_UtilsGestion_Exercices.h"
 
@@ -22,6 +23,12 @@ public:
     TZUBTable* TableCOMPTE() const override { return Ouverte(DataModuleBDDCompta().TableCOMPTE()); }
     TZUBTable* TableCOLLECTIF() const override { return Ouverte(DataModuleBDDCompta().TableCOLLECTIF()); }
     void OuvrirCommun(bool GestionAttente) override { DataModuleBDDCompta().OuvrirCommun(GestionAttente); }
+    bool EstFonctionORI(const QString& FctCode) const override
+    {
+        for (const TEnregORI& e : TableORI())
+            if (e.FctCode == FctCode) return true;
+        return false;
+    }
 };
 
 class TApplicationCompta : public TModuleApplication {
