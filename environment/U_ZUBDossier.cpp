@@ -419,9 +419,9 @@ namespace {
 QStringList SchemasPaie(const QString& CodeDos)
 {
     const QString modele = ZUBGestionBddSQL::ObtenirNomSchema(QStringLiteral("D_PAIE0000.MDB"), CodeDos);
-    // "_" is a wildcard of LIKE: escaped here, and the names checked exactly afterwards.
-    QString prefixe = modele.chopped(4);
-    prefixe.replace(u'\\', QStringLiteral("\\\\")).replace(u'_', QStringLiteral("\\_")).replace(u'%', QStringLiteral("\\%"));
+    // "_" is a wildcard of LIKE ("pvpaie_DUP_%" also finds DUPO's schemas): the names found are
+    // kept only when they match exactly.
+    const QString prefixe = modele.chopped(4);
     auto requete = ZUBBdd::CreerRequete(BDDCommun,
                                         QStringLiteral("SELECT SCHEMA_NAME FROM INFORMATION_SCHEMA.SCHEMATA WHERE SCHEMA_NAME "
                                                        "LIKE %1")

@@ -9,10 +9,12 @@
 #include "U_UtilsGestion_Comptes.h"
 #include "U_ZUBDossier.h"
 #include "U_ZUBException.h"
+#include "UqaClientFactice.h"
 
 #include <QDir>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -261,4 +263,64 @@ TEST(SchemasPaie, NomsExacts)
                                  "pvpaie_DUP_abcd", "pvpaie_DUP_2023", "compta_DUP"};
     EXPECT_EQ(ZUBDossier::SchemasPaieDossier(QStringLiteral("DUP"), schemas),
               (QStringList{"pvpaie_DUP_2024", "pvpaie_DUP_2023"}));
+}
+
+TEST(DossiersMariaDB, SuppressionSansToucherAuVoisin)
+{
+    EXIGER_SERVEUR_MARIADB();
+    const QString serveur = VariableTest("MELIX_TEST_MYSQL_HOST") + u':' + VariableTest("MELIX_TEST_MYSQL_PORT");
+    TCabinetTest t;
+    TDescriptionCabinet description = DescriptionTest(QString());
+    description.ServeurSQL = serveur;
+    description.UtilisateurSQL = VariableTest("MELIX_TEST_MYSQL_USER");
+    description.MotDePasseSQL = VariableTest("MELIX_TEST_MYSQL_PASSWORD");
+    // Two dossiers whose payroll schema names share a prefix.
+    const QString dup = QStringLiteral("D%1").arg(getpid());
+    const QString dupo = dup + u'O';
+    description.Dossiers = {{dup, QStringLiteral("SARL DUP"), QString(), QString()},
+                            {dupo, QStringLiteral("SARL DUPO"), QString(), QString()}};
+    t.Creer(description);
+    auto plateforme = std::make_unique<TBibliothequeUqaClientFactice>();
+    plateforme->AjouterServeur({serveur, description.UtilisateurSQL, description.MotDePasseSQL, true});
+    DefinirBibliothequeUqaClient(std::move(plateforme));
+    t.Parametres({QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")});
+    const QString communCompta = t.Chemin(QStringLiteral("Commun/C_COMPTA.MDB"));
+    if (!QFile::exists(communCompta)) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(MELIX_REPBASE "/C_COMPTA.MDB"), communCompta));
+    }
+    DefinirModuleCompta(std::make_unique<TCommunCompta>(communCompta));
+    TOuvrirCabinet ouverture;
+    ouverture.Appli = {aCompta};
+    ASSERT_TRUE(ouverture.Executer());
+
+    auto serveurSQL = ZUBBdd::CreerConnexionMariaDB(QString(), VariableTest("MELIX_TEST_MYSQL_HOST"),
+                                                    VariableTest("MELIX_TEST_MYSQL_PORT"), description.UtilisateurSQL,
+                                                    description.MotDePasseSQL, QString(), QString(), true);
+    const QStringList paie = {QStringLiteral("pvpaie_%1_2024").arg(dup), QStringLiteral("pvpaie_%1_2025").arg(dup),
+                              QStringLiteral("pvpaie_%1_2024").arg(dupo)};
+    for (const QString& schema : paie)
+        serveurSQL->Moteur()->EnvoyerRequete(QStringLiteral("CREATE DATABASE IF NOT EXISTS ") + schema);
+    const auto existe = [&](const QString& Schema) { return serveurSQL->Moteur()->BaseDeDonneesExiste(Schema); };
+    ASSERT_TRUE(existe(QStringLiteral("compta_") + dup));
+    ZUBBdd::ExecuterSQL(QStringLiteral("DB_C_COMMUN"),
+                        QStringLiteral("UPDATE DOSSIER SET DOS_APPLI = 'CP' WHERE DOS_CODE IN ('%1', '%2')").arg(dup, dupo));
+
+    EXPECT_EQ(ZUBDossier::Supprimer(QStringLiteral("1"), dup), aesdOk);
+    EXPECT_EQ(ZUBBdd::CompterNbEnregRequete(QStringLiteral("DB_C_COMMUN"),
+                                            QStringLiteral("SELECT * FROM DOSSIER WHERE DOS_CODE = '%1'").arg(dup)),
+              0);
+    EXPECT_FALSE(existe(QStringLiteral("compta_") + dup));
+    EXPECT_FALSE(existe(paie[0]));
+    EXPECT_FALSE(existe(paie[1]));
+    EXPECT_TRUE(existe(paie[2]));
+    EXPECT_TRUE(existe(QStringLiteral("compta_") + dupo));
+    EXPECT_EQ(ZUBBdd::CompterNbEnregRequete(QStringLiteral("DB_C_COMMUN"),
+                                            QStringLiteral("SELECT * FROM DOSSIER WHERE DOS_CODE = '%1'").arg(dupo)),
+              1);
+    EXPECT_TRUE(t.Scenario->Dialogues().isEmpty());
+
+    FermerCommun(AppliEnCours(), nullptr);
+    DefinirModuleCompta(nullptr);
+    for (const QString& schema : {QStringLiteral("prod_commun"), QStringLiteral("compta_") + dup, QStringLiteral("compta_") + dupo, paie[2]})
+        serveurSQL->Moteur()->EnvoyerRequete(QStringLiteral("DROP DATABASE IF EXISTS ") + schema);
 }
