@@ -43,13 +43,15 @@ TFenetreAProposDetailsConnexions::TFenetreAProposDetailsConnexions(TFormAProposD
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->setSpacing(0);
 
-    PanelHaut = Panneau(QStringLiteral("PanelHaut"), 59, this);
+    // Taller than the three lines need at the designed font: the text of LabelMaj2 wraps here.
+    PanelHaut = Panneau(QStringLiteral("PanelHaut"), 72, this);
     LabelMaj1 = Etiquette(QStringLiteral("LabelMaj1"), QString(), QRect(8, 4, 520, 16), PanelHaut);
     LabelMaj2 = Etiquette(QStringLiteral("LabelMaj2"),
                           QStringLiteral("L'actualisation de la base se fera au prochain lancement après avoir fait sortir "
                                          "tous les utilisateurs de "),
-                          QRect(8, 21, 520, 16), PanelHaut);
-    LabelMaj3 = Etiquette(QStringLiteral("LabelMaj3"), QString(), QRect(8, 38, 520, 16), PanelHaut);
+                          QRect(8, 20, 520, 30), PanelHaut);
+    LabelMaj2->setWordWrap(true);
+    LabelMaj3 = Etiquette(QStringLiteral("LabelMaj3"), QString(), QRect(8, 51, 520, 16), PanelHaut);
     QFont gras = LabelMaj3->font();
     gras.setBold(true);
     LabelMaj3->setFont(gras);
@@ -62,6 +64,11 @@ TFenetreAProposDetailsConnexions::TFenetreAProposDetailsConnexions(TFormAProposD
     DBGridDetailsConnexions->ShowIndicator = false;
     DBGridDetailsConnexions->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridDetailsConnexions->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridDetailsConnexions->setWordWrap(false);
+    // Regular titles, so that the bold one marks the sort column.
+    QFont titres = DBGridDetailsConnexions->horizontalHeader()->font();
+    titres.setBold(false);
+    DBGridDetailsConnexions->horizontalHeader()->setFont(titres);
     for (int c = 0; c < TFormAProposDetailsConnexions::NbColonnes; ++c)
         DBGridDetailsConnexions->Columns.append({TFormAProposDetailsConnexions::ChampColonne(c), FFiche.TitreColonne(c)});
     DBGridDetailsConnexions->SetDataSource(FSource.get());
@@ -120,7 +127,8 @@ void TFenetreAProposDetailsConnexions::AfficherGrille()
         police.setBold(c == FFiche.ColonneTri());
         grille.model()->setHeaderData(c, Qt::Horizontal, police, Qt::FontRole);
     }
-    static const int largeurs[TFormAProposDetailsConnexions::NbColonnes] = {108, 152, 120, 105};
+    // The date and time need more room than their designed width in the fonts found here.
+    static const int largeurs[TFormAProposDetailsConnexions::NbColonnes] = {108, 130, 150, 105};
     for (int c = 0; c < TFormAProposDetailsConnexions::NbColonnes; ++c) grille.setColumnWidth(c, largeurs[c]);
     grille.setUpdatesEnabled(true);
     StaticTextNbrUtilisateurs->setText(FFiche.NombreUtilisateurs());
