@@ -8,6 +8,7 @@
 #include "TStringList.h"
 #include "U_Appli.h"
 #include "U_Cryptage.h"
+#include "U_ImageFond.h"
 #include "U_EnvironnementZUB.h"
 #include "U_ModulesDonnees.h"
 #include "U_UtilsDivers.h"
@@ -305,4 +306,5 @@ void ChargerParametrageCommun()
         p.WinAdrSrvDossiers = p.WinAdrSrvDonnees;
     if (p.VerifierMiseAJour)
         LancerVerificationMiseAJour();
+    ChargerImageFond();
 }
