@@ -170,7 +170,6 @@ void TEditCompte::CreerListe()
     FListe->setColumnWidth(0, LargeurCode);
     FListe->setColumnWidth(1, LargeurLibelle);
     FListe->resize(LargeurListe, FListe->height());
-    FListe->setStyleSheet(QStringLiteral("QTreeView::item { height: %1px; padding: 0px; }").arg(HauteurLigne));
     connect(FListe, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* Entree) { ChoisirEntree(Entree); });
 }
 
@@ -209,6 +208,8 @@ QString TEditCompte::ChargerListe(const QString& Racine)
         const QString libelle = q->FieldByName(QStringLiteral("CPT_LIB")).AsString();
         auto* entree = new QTreeWidgetItem(FListe, {code, libelle});
         entree->setBackground(0, jaune);
+        entree->setSizeHint(0, QSize(0, HauteurLigne));
+        entree->setSizeHint(1, QSize(0, HauteurLigne));
         largeurCode = std::max(largeurCode, mesure.horizontalAdvance(code));
         largeurLibelle = std::max(largeurLibelle, mesure.horizontalAdvance(libelle));
     }
@@ -272,6 +273,7 @@ void TEditCompte::PlacerListe()
     p.NbEntrees = FListe->topLevelItemCount();
     p.HauteurLigne = HauteurLigne;
     p.Largeur = FListe->width();
+    p.Bordure = FListe->frameWidth();
     FListe->setGeometry(PlacerListeComptes(p));
 }
 

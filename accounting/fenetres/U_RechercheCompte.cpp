@@ -91,22 +91,23 @@ QRect PlacerListeComptes(const TPlacementListe& P)
     const int hauteurControle = P.Controle.height();
     const int ligne = std::max(1, P.HauteurLigne);
     int haut = y + hauteurControle - 1;
-    int hauteur = std::min(P.NbEntrees, NbLignesVisiblesMax) * ligne + 2;
+    const int cadre = 2 * P.Bordure;
+    int hauteur = std::min(P.NbEntrees, NbLignesVisiblesMax) * ligne + cadre;
     if (haut + hauteur > P.Client.height()) {
         if (y - hauteur - 3 >= 0) {
             haut = y - hauteur - 2;
         } else {
             const int dessous = P.Client.height() - (y + hauteurControle);
             if (dessous < y) {
-                hauteur = std::max(0, (y - 2) / ligne) * ligne + 2;
+                hauteur = std::max(0, (y - cadre) / ligne) * ligne + cadre;
                 haut = y - hauteur;
             } else {
-                hauteur = std::max(0, (dessous - 2) / ligne) * ligne + 2;
+                hauteur = std::max(0, (dessous - cadre) / ligne) * ligne + cadre;
             }
         }
     }
     int largeur = P.Largeur;
-    if ((hauteur - 2) / ligne < P.NbEntrees)
+    if ((hauteur - cadre) / ligne < P.NbEntrees)
         largeur += SurplusBarreDefilement;
     largeur = std::max(largeur, P.Controle.width());
     int gauche = x;

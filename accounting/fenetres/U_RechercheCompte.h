@@ -43,6 +43,7 @@ struct TPlacementListe {
     int NbEntrees = 0;
     int HauteurLigne = 16;
     int Largeur = 300;
+    int Bordure = 1;  // the frame's width on each side
 };
 
 // At most 15 rows, below the edit, or above it when they do not fit below, cut to whole rows when
