@@ -3,6 +3,7 @@
 // dark accounting theme; saved as PNG files in the folder given on the command line.
 #include "Capture.h"
 
+#include <F_HintFenetre.h>
 #include <U_EditMonnaie.h>
 #include <U_Theme.h>
 #include <U_ZUBLog.h>
@@ -63,6 +64,17 @@ void Panneau(const QString& Dossier, bool Sombre)
     EnregistrerCapture(fenetre, Dossier, Sombre ? QStringLiteral("boutons_sombre") : QStringLiteral("boutons_clair"));
 }
 
+void Information(const QString& Dossier)
+{
+    AppliquerTheme(tasCompta, false);
+    TFormHintFenetre* popup = AfficherHintFenetre(
+        nullptr, QStringLiteral("Le numéro de compte de la ligne : un compte général (chiffres),\n"
+                                "un compte client (C...) ou fournisseur (F...).\n"
+                                "F4 ouvre la liste des comptes ; \"*\" cherche dans les libellés."));
+    EnregistrerCapture(*popup, Dossier, QStringLiteral("information"));
+    popup->close();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -75,5 +87,6 @@ int main(int argc, char** argv)
     const QString dossier = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     Panneau(dossier, false);
     Panneau(dossier, true);
+    Information(dossier);
     return 0;
 }
