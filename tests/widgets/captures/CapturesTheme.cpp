@@ -4,6 +4,7 @@
 #include "Capture.h"
 
 #include <F_HintFenetre.h>
+#include <U_BarreMiseEnPage.h>
 #include <U_EditMonnaie.h>
 #include <U_Theme.h>
 #include <U_ZUBLog.h>
@@ -17,6 +18,8 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -75,6 +78,28 @@ void Information(const QString& Dossier)
     popup->close();
 }
 
+void MiseEnPage(const QString& Dossier)
+{
+    QWidget fenetre;
+    fenetre.setWindowTitle(QStringLiteral("Note"));
+    auto* colonne = new QVBoxLayout(&fenetre);
+    auto* barre = new TBarreMiseEnPage(&fenetre);
+    barre->SetListeBouton({BtGras, BtItalique, BtSouligne, BtSeparateur1, BtGauche, BtCentrer, BtDroite, BtSeparateur2,
+                           BtPolice, BtAnnuler, BtSeparateur3, BtCouper, BtCopier, BtColler});
+    auto* edit = new QTextEdit(&fenetre);
+    edit->setHtml(QStringLiteral("<p align=\"center\"><b>Note de révision</b></p>"
+                                 "<p>Le compte <i>401000</i> présente un solde <u>débiteur</u> à justifier.</p>"));
+    colonne->addWidget(barre);
+    colonne->addWidget(edit);
+    barre->SetRichEditValide(edit);
+    QTextCursor curseur = edit->textCursor();
+    curseur.setPosition(3);
+    edit->setTextCursor(curseur);
+    fenetre.resize(420, 180);
+    fenetre.show();
+    EnregistrerCapture(fenetre, Dossier, QStringLiteral("barre_mise_en_page"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -88,5 +113,6 @@ int main(int argc, char** argv)
     Panneau(dossier, false);
     Panneau(dossier, true);
     Information(dossier);
+    MiseEnPage(dossier);
     return 0;
 }
