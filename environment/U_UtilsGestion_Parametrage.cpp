@@ -6,6 +6,7 @@
 #include "Registre.h"
 #include "SysUtils.h"
 #include "TStringList.h"
+#include "U_AideEnLigne.h"
 #include "U_Appli.h"
 #include "U_Cryptage.h"
 #include "U_ImageFond.h"
@@ -306,5 +307,6 @@ void ChargerParametrageCommun()
         p.WinAdrSrvDossiers = p.WinAdrSrvDonnees;
     if (p.VerifierMiseAJour)
         LancerVerificationMiseAJour();
+    CreerAides(CheminWindows::VersLocal(p.RepProgramme));
     ChargerImageFond();
 }
