@@ -9,6 +9,7 @@
 #include "U_UtilsGestion_Comptes.h"
 #include "U_ZUBDossier.h"
 #include "U_ZUBException.h"
+#include "U_ZUBQuery.h"
 #include "UqaClientFactice.h"
 
 #include <QDir>
@@ -323,4 +324,44 @@ TEST(DossiersMariaDB, SuppressionSansToucherAuVoisin)
     DefinirModuleCompta(nullptr);
     for (const QString& schema : {QStringLiteral("prod_commun"), QStringLiteral("compta_") + dup, QStringLiteral("compta_") + dupo, paie[2]})
         serveurSQL->Moteur()->EnvoyerRequete(QStringLiteral("DROP DATABASE IF EXISTS ") + schema);
+}
+
+TEST_F(Dossiers, IdentiteDUnDossierCopieVidee)
+{
+    const QString fichier = cabinet.Chemin(QStringLiteral("Donnees/1DUP/D_COMPTA.MDB"));
+    const auto identite = [&] {
+        TZUBDataBase base(QStringLiteral("DB_TEST_CABDOS"));
+        base.SetDatabaseName(QStringLiteral("DB_TEST_CABDOS"));
+        base.SetRepertoireStructure(QStringLiteral(MELIX_BASE_DIR));
+        base.SetNomFichierStruct(QStringLiteral("DB_D_COMPTA.STRUCT"));
+        base.CreerMoteur(TTypeMoteurZUB::Jet, fichier);
+        base.Open();
+        auto requete = ZUBBdd::CreerRequete(base, QStringLiteral("SELECT PAR_CABDOS FROM PARAMETRE_COMPTA"), true);
+        const QString valeur = requete->IsEmpty() ? QStringLiteral("<aucune>") : requete->Fields(0).AsString();
+        requete.reset();
+        base.Close();
+        return valeur;
+    };
+    {
+        TZUBDataBase base(QStringLiteral("DB_TEST_CABDOS"));
+        base.SetDatabaseName(QStringLiteral("DB_TEST_CABDOS"));
+        base.SetRepertoireStructure(QStringLiteral(MELIX_BASE_DIR));
+        base.SetNomFichierStruct(QStringLiteral("DB_D_COMPTA.STRUCT"));
+        base.CreerMoteur(TTypeMoteurZUB::Jet, fichier);
+        base.Open();
+        ZUBBdd::ExecuterSQL(base, QStringLiteral("INSERT INTO PARAMETRE_COMPTA (PAR_CABDOS) VALUES (\"1 DUPONT\")"));
+        base.Close();
+    }
+    ASSERT_EQ(identite(), QStringLiteral("1 DUPONT"));
+    // Neither application: nothing changes.
+    EXPECT_FALSE(ZUBDossier::ReinitialiserDuParCabDos(TAppli{aImmo}, QStringLiteral("1"), QStringLiteral("DUPONT"),
+                                                      QStringLiteral("1"), QStringLiteral("DUP")));
+    EXPECT_EQ(identite(), QStringLiteral("1 DUPONT"));
+    // The payroll file of the fixture is not a database: its failure is reported and the
+    // accounting step still runs.
+    EXPECT_TRUE(ZUBDossier::ReinitialiserDuParCabDos(TAppli{aPaie, aCompta}, QStringLiteral("1"), QStringLiteral("DUPONT"),
+                                                     QStringLiteral("1"), QStringLiteral("DUP")));
+    EXPECT_EQ(identite(), QString());
+    EXPECT_FALSE(ZUBDossier::ReinitialiserDuParCabDos(TAppli{aPaie}, QStringLiteral("1"), QStringLiteral("DUPONT"),
+                                                      QStringLiteral("1"), QStringLiteral("DUP")));
 }
