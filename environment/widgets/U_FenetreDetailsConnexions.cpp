@@ -69,6 +69,8 @@ TFenetreAProposDetailsConnexions::TFenetreAProposDetailsConnexions(TFormAProposD
     QFont titres = DBGridDetailsConnexions->horizontalHeader()->font();
     titres.setBold(false);
     DBGridDetailsConnexions->horizontalHeader()->setFont(titres);
+    // A selected whole row would otherwise make every title bold.
+    DBGridDetailsConnexions->horizontalHeader()->setHighlightSections(false);
     for (int c = 0; c < TFormAProposDetailsConnexions::NbColonnes; ++c)
         DBGridDetailsConnexions->Columns.append({TFormAProposDetailsConnexions::ChampColonne(c), FFiche.TitreColonne(c)});
     DBGridDetailsConnexions->SetDataSource(FSource.get());
