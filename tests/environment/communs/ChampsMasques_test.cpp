@@ -162,6 +162,26 @@ TEST_F(ChampsMasques, ChampsDynamiques)
     EXPECT_EQ(Valeur("DATE_FIN_N2", u'E', periodes), QStringLiteral("31/12/2022"));
     EXPECT_EQ(Valeur("DATE_FIN_N1", u'E', periodes), QString());
 
+    // The firm, from the commons module's record; the dossier's partner before the firm's expert.
+    TEnregCabinet& cab = DataModuleBDDCommun().EnregCabinet();
+    cab.CAB_SIREN = QStringLiteral("987654321");
+    cab.CAB_NIC = QStringLiteral("00034");
+    cab.CAB_EXPERT = QStringLiteral("M. Expert");
+    cab.CAB_POSTAL = QStringLiteral("75001");
+    cab.CAB_BUREAU = QStringLiteral("PARIS");
+    EXPECT_EQ(Valeur("CAB_L1", u'E'), RaisonSocialeCabinet());
+    EXPECT_EQ(Valeur("CAB_SIRET", u'E'), QStringLiteral("98765432100034"));
+    EXPECT_EQ(Valeur("CAB_L5", u'E'), QStringLiteral("75001 PARIS"));
+    EXPECT_EQ(Valeur("CAB_EXPERT", u'E'), QStringLiteral("M. Expert"));
+    ZUBBdd::ExecuterSQL(QStringLiteral("DB_C_COMMUN"),
+                        QStringLiteral("UPDATE DOSSIER SET DOS_ASSOCIE = \"Mme Associée\" WHERE DOS_CODE = \"DUPONT\""));
+    EXPECT_EQ(Valeur("CAB_EXPERT", u'E'), QStringLiteral("Mme Associée"));
+    EXPECT_EQ(Valeur("CAB_NOM_EXPERT", u'E'), QStringLiteral("M. Expert"));
+    EXPECT_EQ(Valeur("NOM_COLLABO", u'E'),
+              ZUBBdd::RecupererValeurChampStr(QStringLiteral("DB_C_COMMUN"), QStringLiteral("COLLABORATEUR"),
+                                              QStringLiteral("COL_CODE"), CodeCollaborateur(), QStringLiteral("COL_LIB")));
+    EXPECT_FALSE(Valeur("NOM_COLLABO", u'E').isEmpty());
+
     // Through the exercises and the dossier's currency.
     EXPECT_EQ(ValeurChampDynamique(QStringLiteral("TENUE_EUROS")), QStringLiteral("X"));
     EXPECT_EQ(ValeurChampDynamique(QStringLiteral("DATE_FIN_N1")), QStringLiteral("31/12/2023"));
