@@ -2,11 +2,20 @@
 // in the management services and in the data layer's view of the open dossier.
 #include "D_BDDCompta.h"
 
+#include "CheminWindows.h"
 #include "D_BDDImmo.h"
 #include "U_DonneesDossier.h"
+#include "U_DossierWeb.h"
 #include "U_ModulesApplications.h"
 #include "U_ModulesDonnees.h"
+#include "U_SynchroDocuments.h"
+#include "U_TableORI.h"
 #include "U_UtilsGestion_Exercices.h"
+#include "U_ZUBMoteurWebService.h"
+
+#include <QDir>
+
+#include <memory>
 
 namespace {
 
@@ -22,6 +31,12 @@ public:
     TZUBTable* TableCOMPTE() const override { return Ouverte(DataModuleBDDCompta().TableCOMPTE()); }
     TZUBTable* TableCOLLECTIF() const override { return Ouverte(DataModuleBDDCompta().TableCOLLECTIF()); }
     void OuvrirCommun(bool GestionAttente) override { DataModuleBDDCompta().OuvrirCommun(GestionAttente); }
+    bool EstFonctionORI(const QString& FctCode) const override
+    {
+        for (const TEnregORI& e : TableORI())
+            if (e.FctCode == FctCode) return true;
+        return false;
+    }
 };
 
 class TApplicationCompta : public TModuleApplication {
@@ -61,10 +76,32 @@ public:
     TDateTime DateFinExercice() const override { return ::DateFinExercice(); }
 };
 
+
+// The environment's web-copy preparation and document synchronisation as the accounting module's
+// steps of a dossier's opening and closing. One synchroniser serves every dossier of the process.
+void InstallerServicesWeb()
+{
+    TServicesDossierCompta& services = ServicesDossierCompta();
+    services.InitBDDDossierWeb = [](TZUBDataBase& Copie, bool ConnecterBase) {
+        return InitBDDDossierWeb(Copie, ConnecterBase, ConnecterBase, true);
+    };
+    auto synchro = std::make_shared<TSynchroDocuments>(QStringList{QStringLiteral("det"), QStringLiteral("cmt")}, nullptr);
+    services.OuvertureDossierWebService = [synchro](TZUBDataBase& Base, const QString& Repertoire) {
+        synchro->SetMoteurWS(dynamic_cast<TZUBMoteurWebService*>(Base.Moteur()));
+        QDir().mkpath(CheminWindows::VersLocal(Repertoire));
+        synchro->OuvertureDossier(Repertoire);
+    };
+    services.FermetureDossierWebService = [synchro] {
+        if (synchro->MoteurWS()) synchro->FermetureDossier();
+        synchro->SetMoteurWS(nullptr);
+    };
+}
+
 } // namespace
 
 void InitialiserComptabilite()
 {
+    InstallerServicesWeb();
     DefinirModuleCompta(std::make_unique<TModuleComptaDossier>());
     DefinirModuleApplication(aCompta, std::make_unique<TApplicationCompta>());
     DefinirModuleApplication(aImmo, std::make_unique<TApplicationImmo>());

@@ -2,7 +2,9 @@
 // records, the collaborator, the access mode, the platform links and the commons opening.
 #include "D_BDDCommun.h"
 
+#include "F_AProposDetailsConnexions.h"
 #include "F_AccesEntreprise.h"
+#include "U_FenetresEnvironnement.h"
 #include "U_ModulesDonnees.h"
 #include "U_OuvertureDossier.h"
 #include "U_UtilsGestion_Comptes.h"
@@ -118,6 +120,14 @@ public:
     QString LibelleDossierCode(const QString& CodeCab, const QString& CodeDos) const override
     {
         return ::LibelleDossierCode(CodeCab, CodeDos);
+    }
+    // The connections window in its upgrade mode where there is a display; the message otherwise.
+    void AfficherConnexionsMiseAJour(const QString& NomBase) override
+    {
+        TFormAProposDetailsConnexions fiche;
+        fiche.ModeMajBase = true;
+        fiche.NomBase = NomBase;
+        if (!FenetresEnvironnement().Montrer(fiche)) TModuleCommun::AfficherConnexionsMiseAJour(NomBase);
     }
     void AjouterApplisDossier(const QString& CodeCab, const QString& CodeDos, TAppli Appli) override
     {

@@ -38,6 +38,8 @@ int IFenetresEnvironnement::Montrer(TFormSelectionCabinet&)
     return Refuser(QStringLiteral("Choix cabinet"));
 }
 
+bool IFenetresEnvironnement::Montrer(TFormAProposDetailsConnexions&) { return false; }
+
 IFenetresEnvironnement& FenetresEnvironnement()
 {
     if (!Installees()) Installees() = std::make_unique<IFenetresEnvironnement>();

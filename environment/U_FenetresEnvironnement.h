@@ -12,6 +12,7 @@
 #include <memory>
 
 class TFormAccesEntreprise;
+class TFormAProposDetailsConnexions;
 class TFormOuvrirCabinet;
 class TFormSelectionCabinet;
 
@@ -22,6 +23,9 @@ public:
     virtual int Montrer(TFormAccesEntreprise& Fiche);
     virtual int Montrer(TFormOuvrirCabinet& Fiche);
     virtual int Montrer(TFormSelectionCabinet& Fiche);
+    // Shows "Détail connexions" modally; false when there is no window to show it (the caller
+    // then says it in a message).
+    virtual bool Montrer(TFormAProposDetailsConnexions& Fiche);
 };
 
 IFenetresEnvironnement& FenetresEnvironnement();

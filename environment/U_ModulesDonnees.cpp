@@ -1,6 +1,7 @@
 #include "U_ModulesDonnees.h"
 
 #include "EGestion.h"
+#include "U_ZUBDateHeure.h"
 #include "U_ZUBParametre.h"
 #include "U_ZUBTable.h"
 #include "UqaClient.h"
@@ -93,9 +94,15 @@ TZUBTable* TModuleCompta::TableCABINET_PARAMETRE() const { return nullptr; }
 TZUBTable* TModuleCompta::TableCOMPTE() const { return nullptr; }
 TZUBTable* TModuleCompta::TableCOLLECTIF() const { return nullptr; }
 void TModuleCompta::OuvrirCommun(bool) { ModuleAbsent(QStringLiteral("Comptabilité")); }
+bool TModuleCompta::EstFonctionORI(const QString&) const { return false; }
 
 TModulePaie::~TModulePaie() = default;
 int TModulePaie::Millesime() const { return 0; }
+void TModulePaie::BornesPeriode(int Millesime, int Periode, TDateTime& Debut, TDateTime& Fin) const
+{
+    Debut = EncodeDate(Millesime, Periode, 1);
+    Fin = EncodeDate(Millesime, Periode, ZUBDateHeure::NbJoursMois(Periode, Millesime));
+}
 void TModulePaie::OuvrirCommun(TAttente*) { ModuleAbsent(QStringLiteral("Paie")); }
 
 TModuleCommun& ModuleCommun() { return Module<TModuleCommun>(); }

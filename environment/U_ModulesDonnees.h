@@ -8,6 +8,7 @@
 //
 // Main thread.
 
+#include "TDateTime.h"
 #include "U_Appli.h"
 #include "Variant.h"
 
@@ -86,6 +87,8 @@ public:
     virtual TZUBTable* TableCOLLECTIF() const;
     // Opens the accounting commons (inside the caller's wait window when not GestionAttente).
     virtual void OuvrirCommun(bool GestionAttente);
+    // FctCode is the function code of one of the review tools; the default knows none.
+    virtual bool EstFonctionORI(const QString& FctCode) const;
 };
 
 class TModulePaie {
@@ -97,6 +100,9 @@ public:
 
     // The payroll vintage of the open dossier; 0 when not set.
     virtual int Millesime() const;
+    // First and last day of the pay period Periode (1 to 12) of the vintage Millesime; the default
+    // takes the calendar month of that year.
+    virtual void BornesPeriode(int Millesime, int Periode, TDateTime& Debut, TDateTime& Fin) const;
     // Opens the payroll commons, reporting in Attente (its own window when null).
     virtual void OuvrirCommun(TAttente* Attente);
 };

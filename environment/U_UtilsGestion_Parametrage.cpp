@@ -6,8 +6,10 @@
 #include "Registre.h"
 #include "SysUtils.h"
 #include "TStringList.h"
+#include "U_AideEnLigne.h"
 #include "U_Appli.h"
 #include "U_Cryptage.h"
+#include "U_ImageFond.h"
 #include "U_EnvironnementZUB.h"
 #include "U_ModulesDonnees.h"
 #include "U_UtilsDivers.h"
@@ -305,4 +307,6 @@ void ChargerParametrageCommun()
         p.WinAdrSrvDossiers = p.WinAdrSrvDonnees;
     if (p.VerifierMiseAJour)
         LancerVerificationMiseAJour();
+    CreerAides(CheminWindows::VersLocal(p.RepProgramme));
+    ChargerImageFond();
 }

@@ -7,6 +7,10 @@
 #include "U_InitialisationBases.h"
 #include "U_ZUBBddJet_Fichiers.h"
 #include "U_ZUBDataBase.h"
+#include "U_ZUBLog.h"
+#include "U_ZUBQuery.h"
+
+#include <QThread>
 
 std::unique_ptr<TZUBDataBase> ConnexionDossierEtape(const QString& Alias, const QString& Fichier)
 {
@@ -33,4 +37,20 @@ int MillesimeEtape(const QString& Param)
     const qsizetype point = nom.indexOf(u'.');
     const QString avant = point < 0 ? nom : nom.left(point);
     return StrToInt(avant.right(4));
+}
+
+bool OuvrirRequeteAvecEssais(TZUBQuery& Requete)
+{
+    constexpr int essais = 3;
+    for (int essai = 1; essai <= essais; ++essai) {
+        try {
+            Requete.Open();
+            return true;
+        } catch (const std::exception& e) {
+            ZUBLog::Signaler(QStringLiteral("Lecture impossible (essai %1 sur %2) : %3").arg(essai).arg(essais).arg(MessageException(e)));
+        }
+        if (essai < essais)
+            QThread::msleep(1000);
+    }
+    return false;
 }

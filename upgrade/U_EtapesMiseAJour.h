@@ -8,6 +8,7 @@
 #include <memory>
 
 class TZUBDataBase;
+class TZUBQuery;
 
 // The dossier connection: a database of that alias opened on Fichier through the dossier gate
 // (InitBDDDossier, no version check) with the firm and dossier codes of Fichier's folder;
@@ -19,3 +20,7 @@ std::unique_ptr<TZUBDataBase> ConnexionCommunEtape(const QString& Alias, const Q
 // The four characters before the first "." of the file name of Param as a year; EConvertError
 // when they are not a number.
 int MillesimeEtape(const QString& Param);
+// Opens a query that reads columns or tables a step of the same run may have just made: up to
+// three tries, one second apart. False when no try succeeded (each failure is logged); the step
+// then goes on, and a missing column fails its later statement.
+bool OuvrirRequeteAvecEssais(TZUBQuery& Requete);

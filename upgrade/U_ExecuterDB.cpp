@@ -12,6 +12,7 @@
 #include "U_ZUBLog.h"
 #include "U_ZUBValSQL.h"
 
+#include <QDateTime>
 #include <QFile>
 
 int TExecuterDB::IndiceRelation(const QString& Nom)
@@ -123,8 +124,13 @@ bool TExecuterDB::SupprimerFichier(const QString& Fichier)
 bool TExecuterDB::SauvegarderBase(const QString& FichierSauvegarde)
 {
     const QString sauvegarde = CheminWindows::VersLocalSansResolution(FichierSauvegarde);
-    if (QFile::exists(sauvegarde))
-        return true;
+    // A backup left by a stopped run holds the file as it was then, older than now: restoring it
+    // after a failure would lose what was written since. It is set aside, kept for the record.
+    if (QFile::exists(sauvegarde)
+        && !QFile::rename(sauvegarde, sauvegarde + QDateTime::currentDateTime().toString(QStringLiteral(".yyyyMMdd-HHmmsszzz")))) {
+        DB = nullptr;
+        throw EExecuterDB(QStringLiteral("Sauvegarde non effectuée : l'ancienne sauvegarde \"%1\" ne peut être écartée.").arg(sauvegarde));
+    }
     if (!QFile::copy(ZUBBddJetFichiers::Local(Param()), sauvegarde)) {
         DB = nullptr;
         throw EExecuterDB(QStringLiteral("Sauvegarde non effectuée."));

@@ -2,6 +2,7 @@
 // introduced: profiles chosen by a function they already hold, granted the codes they lack.
 #include "U_EtapesMiseAJour.h"
 #include "U_ExecuterDB.h"
+#include "U_MajNotesComptes.h"
 
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
@@ -148,5 +149,6 @@ void EnregistrerEtapesMiseAJour()
         EnregistrerEtape<TMajSecuriteFonctionsDivers>(QStringLiteral("TMajSecuriteFonctionsDivers"));
         EnregistrerEtape<TMajTDPE>(QStringLiteral("TMajTDPE"));
         EnregistrerEtape<TMajSecuriteFonctionCRDI>(QStringLiteral("TMajSecuriteFonctionCRDI"));
+        EnregistrerMajNotesComptes();
     });
 }

@@ -73,11 +73,13 @@ bool TMiseAJourBase::BaseVerrouilleeParAutres()
         prise.SupprimerEtLiberer();
         return false;
     }
+    if (FBase.startsWith(QLatin1String("D_")))
+        // A dossier base left at its old version would be opened by a program that expects the
+        // new structure: the opening is refused instead.
+        throw EGestion(QStringLiteral("Mise à jour de la base (%1) impossible, présence du fichier (%2)...")
+                           .arg(FBase.toLower(), ZUBBddJetFichiers::ChangerExtension(CheminBaseMDB(), QStringLiteral(".ldb")).toLower()));
     if (FBase.startsWith(QLatin1String("C_")))
         InitialisationBases().AfficherConnexionsMiseAJour(FBase);
-    else if (FBase.startsWith(QLatin1String("D_")))
-        ZUBLog::Signaler(QStringLiteral("Mise à jour de la base (%1) impossible, présence du fichier (%2)...")
-                             .arg(FBase.toLower(), ZUBBddJetFichiers::ChangerExtension(CheminBaseMDB(), QStringLiteral(".ldb")).toLower()));
     return true;
 }
 
@@ -179,25 +181,42 @@ void TMiseAJourBase::ExecuterScript()
         ~TFermeture() { M.FermerDB(); }
     } fermeture{*this};
     ConnexionDB();
+    CommandesEnErreur = 0;
     VerEnCoursLecture = CurrVer + 1;
     for (++i; i < lignes.size(); ++i) {
         const QString& ligne = lignes[i];
         if (ligne.isEmpty() || ligne.startsWith(u';'))
             continue;
-        if (ligne.startsWith(u'#'))
+        if (ligne.startsWith(u'#')) {
+            // Each completed section is recorded before the next starts, so a run stopped later
+            // resumes at the section it stopped in and replays none of those before it.
+            EnregistrerVersion(VerEnCoursLecture);
             VerEnCoursLecture = StrToInt(ligne.mid(1));
-        else
+        } else
             TraiterLigne(ligne);
     }
+    EnregistrerVersion(DerVer);
+    if (CommandesEnErreur > 0) {
+        const QString bilan = QStringLiteral("Mise à jour (%1) : %2 commande(s) en erreur").arg(FBase.toLower()).arg(CommandesEnErreur);
+        ZUBLog::Signaler(bilan);
+        ZUBLog::Ecrire(QStringLiteral("TMiseAJourBase"), bilan);
+    }
+}
+
+void TMiseAJourBase::EnregistrerVersion(int Version)
+{
     if (FUtilisationBaseSQL) {
         const QString table = ZUBGestionBdd::ObtenirNomTableVersionAvecSuffixe(FBase);
         TZUBBlocTransactionnel bloc(*DataBaseMAJ_SQL);
         DataBaseMAJ_SQL->Moteur()->EnvoyerRequete(QStringLiteral("DELETE * FROM %1").arg(table));
-        DataBaseMAJ_SQL->Moteur()->EnvoyerRequete(QStringLiteral("INSERT INTO %1 (VER_NUM) VALUES (%2)").arg(table).arg(DerVer));
+        DataBaseMAJ_SQL->Moteur()->EnvoyerRequete(QStringLiteral("INSERT INTO %1 (VER_NUM) VALUES (%2)").arg(table).arg(Version));
         bloc.Valider();
-    } else
+    } else {
+        if (!DB)
+            OuvrirDB();
         DB->ExecuteBloc({QStringLiteral("DELETE * FROM VERSION"),
-                         QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (%1)").arg(DerVer)});
+                         QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (%1)").arg(Version)});
+    }
 }
 
 void TMiseAJourBase::TraiterLigne(const QString& Ligne)

@@ -3,8 +3,10 @@
 // version its upgrade script declares (formats in U_ScriptMiseAJour.h). It runs every section of
 // the script above the stored version, in file order, under the marker files of the database
 // (U_MarqueursMiseAJour.h), inside its wait window; the statements, structure changes, function
-// registrations, data rows and named steps each act at once, and the version is recorded only at
-// the end of a complete pass.
+// registrations, data rows and named steps each act at once, and the version is recorded at the
+// end of each complete section. A failed statement, structure change or step is logged and passed
+// over (the run ends with a count of them in the error report); a step the program does not know
+// stops the run.
 //
 // The database is a Jet file (structure changes through TStructureDAO) or a database reached
 // through an SQL engine (a MySQL schema), told by the server setting of its kind. One object
@@ -59,6 +61,7 @@ private:
     friend class TLecteurScript;
 
     void ExecuterScript();
+    void EnregistrerVersion(int Version);
     void TraiterLigne(const QString& Ligne);
     void TraitementCmdSQL(const QString& Argument);
     void TraitementCmdDAO(const QString& Argument);
@@ -78,6 +81,7 @@ private:
     QString Script;
     int DerVer = 0;
     int VerEnCoursLecture = 0;
+    int CommandesEnErreur = 0;
     bool FonctionAjoutee = false;
     bool FUtilisationBaseSQL = false;
     std::unique_ptr<TAttente> Attente;

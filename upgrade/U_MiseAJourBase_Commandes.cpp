@@ -51,6 +51,7 @@ void TMiseAJourBase::TraitementCmdSQL(const QString& Argument)
             ZUBAdaptationSQL::RemplacerConcat(requete);
         ExecuterSurBase(requete);
     } catch (const std::exception& e) {
+        ++CommandesEnErreur;
         ZUBLog::Signaler(MessageException(e) + QStringLiteral(" -> ") + Argument);
     }
 }
@@ -89,6 +90,7 @@ void TMiseAJourBase::TraitementCmdDAO(const QString& Argument)
             DB->CreerRelation(relation);
         }
     } catch (const std::exception& e) {
+        ++CommandesEnErreur;
         ZUBLog::Signaler(MessageException(e) + QStringLiteral(" -> ") + Argument);
     }
     DeconnecterDB();
@@ -145,12 +147,10 @@ void TMiseAJourBase::TraitementCmdExec(const QString& NomClasse)
         DB->Close();
     const QString classe = TrouverClasseExecuter(NomClasse);
     std::unique_ptr<TExecuter> etape = classe.isEmpty() ? nullptr : CreerExecuter(classe);
-    if (!etape) {
-        ZUBLog::Signaler(QStringLiteral("TraitementCmdExec : Classe non trouvée \"%1\"").arg(NomClasse));
-        if (compactage && !FUtilisationBaseSQL)
-            OuvrirDB();
-        return;
-    }
+    // Every step the delivered scripts name exists: an unknown one means a script newer than the
+    // program, whose version must not be recorded without the step.
+    if (!etape)
+        throw EGestion(QStringLiteral("TraitementCmdExec : Classe non trouvée \"%1\"").arg(NomClasse));
     auto* etapeDB = dynamic_cast<TExecuterDB*>(etape.get());
     if (etapeDB) {
         etapeDB->DB = DB.get();
@@ -170,6 +170,7 @@ void TMiseAJourBase::TraitementCmdExec(const QString& NomClasse)
         ZUBLog::Signaler(e.Message());
         throw EErreurMajSecuCol10(e.Message());
     } catch (const std::exception& e) {
+        ++CommandesEnErreur;
         ZUBLog::Signaler(MessageException(e));
     }
     if (!FUtilisationBaseSQL && (compactage || etapeDB))

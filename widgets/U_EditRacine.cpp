@@ -56,6 +56,11 @@ void TEditRacine::keyPressEvent(QKeyEvent* Evenement)
         QLineEdit::keyPressEvent(Evenement);
         return;
     }
+    FiltrerTouche(Evenement);
+}
+
+TResultatTouche TEditRacine::DecisionTouche(QChar Caractere) const
+{
     TEtatSaisieRacine etat;
     etat.Texte = text();
     etat.Curseur = hasSelectedText() ? selectionStart() : cursorPosition();
@@ -66,6 +71,12 @@ void TEditRacine::keyPressEvent(QKeyEvent* Evenement)
     etat.Taille = FTaille;
     etat.Racines = FRacinesNormalisees;
     etat.PremiersCaracteres = FPremiersCaracteres;
-    const TResultatTouche r = FiltrerToucheRacine(texte[0], etat);
+    return FiltrerToucheRacine(Caractere, etat);
+}
+
+TResultatTouche TEditRacine::FiltrerTouche(QKeyEvent* Evenement)
+{
+    const TResultatTouche r = DecisionTouche(Evenement->text().at(0));
     AppliquerTouche(*this, Evenement, r, [this](QKeyEvent* Touche) { QLineEdit::keyPressEvent(Touche); });
+    return r;
 }

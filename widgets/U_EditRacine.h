@@ -29,6 +29,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* Evenement) override;
+    // What the account rules decide for Caractere typed at the caret.
+    TResultatTouche DecisionTouche(QChar Caractere) const;
+    // Applies the rules' decision for the event's character.
+    TResultatTouche FiltrerTouche(QKeyEvent* Evenement);
 
 private:
     void ConstruirePremiersCaracteres();

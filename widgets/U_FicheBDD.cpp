@@ -1,5 +1,6 @@
 #include "U_FicheBDD.h"
 
+#include "F_HintFenetre.h"
 #include "U_DBGrid.h"
 #include "U_ZUBInfosFenetre.h"
 
@@ -136,6 +137,9 @@ void TFicheBDD::TrierControles()
     FWindowStateOrigine = windowState();
     for (QObject* composant : findChildren<QObject*>()) {
         if (auto* pages = qobject_cast<QTabWidget*>(composant); pages && !FPageControl) FPageControl = pages;
+        // A control tagged -3 shows its contextual help on a right click.
+        if (auto* controle = qobject_cast<QWidget*>(composant); controle && controle->property("Tag").toInt() == -3)
+            BrancherAideContextuelle(controle);
         if (auto* frame = qobject_cast<TFrameBDD*>(composant)) PlacerFrame(*frame);
         else if (auto* panneau = qobject_cast<QFrame*>(composant);
                  panneau && panneau->metaObject() == &QFrame::staticMetaObject && panneau->property("Tag").toInt() == -2)

@@ -7,7 +7,14 @@
 #include <SysUtils.h>
 #include <U_ZUBUtilsTheme.h>
 
+#include "U_Theme.h"
+
+#include <U_IconesTheme.h>
+
+#include <QLineEdit>
 #include <QPainter>
+#include <QPainterPath>
+#include <QWidget>
 
 namespace {
 
@@ -91,4 +98,45 @@ void ZUBDessiner::Taux(QPainter& Canvas, const QRect& Rect, double Taux, bool Gr
     if (decimales.size() < NbDecimal) decimales = decimales.leftJustified(NbDecimal, u'0');
     ZUBDessiner::Texte(Canvas, Rect, entier + separateur + decimales, Gras, Alignement, Taux >= 0 ? clBlue : clRed,
                        false);
+}
+
+void ZUBDessiner::Image(QPainter& Canvas, const QRect& Rect, int Index, TColor CouleurImage)
+{
+    if (Index < 0 || Index >= IconesTheme().size())
+        return;
+    const QString nom = IconesTheme().at(Index).first;
+    if (CouleurImage == clNone) {
+        const int cote = std::min(Rect.width(), Rect.height());
+        const QRect carre(Rect.x() + (Rect.width() - cote) / 2, Rect.y() + (Rect.height() - cote) / 2, cote, cote);
+        IconeTheme(nom).paint(&Canvas, carre);
+        return;
+    }
+    Canvas.drawPixmap(Rect.topLeft(), ImageIcone(nom, Rect.width(), Rect.height(), CouleurImage));
+}
+
+void ZUBDessiner::Image(QPainter& Canvas, const QRect& Rect, int Index, bool LigneSelectionnee)
+{
+    Image(Canvas, Rect, Index, LigneSelectionnee ? clWhite : clNone);
+}
+
+void ZUBDessiner::Image(QPainter& Canvas, const QRect& Rect, int Index, const QStringList& ImageList,
+                        bool LigneSelectionnee)
+{
+    if (Index < 0 || Index >= ImageList.size())
+        return;
+    const QString& nom = ImageList.at(Index);
+    for (int i = 0; i < IconesTheme().size(); ++i)
+        if (IconesTheme().at(i).first.compare(nom, Qt::CaseInsensitive) == 0)
+            return Image(Canvas, Rect, i, LigneSelectionnee);
+}
+
+void ZUBDessiner::ArrondirAngleControl(QWidget& Control, int TailleArrondi)
+{
+    QPainterPath contour;
+    contour.addRoundedRect(QRectF(Control.rect()), TailleArrondi / 2.0, TailleArrondi / 2.0);
+    // An edit keeps its text clear of the rounded corners.
+    if (auto* edit = qobject_cast<QLineEdit*>(&Control))
+        edit->setTextMargins(4, 4, 4, 4);
+    Control.setMask(QRegion(contour.toFillPolygon().toPolygon()));
+    Control.update();
 }

@@ -12,6 +12,7 @@
 #include <QString>
 
 class QPainter;
+class QWidget;
 
 class ZUBDessiner {
 public:
@@ -33,6 +34,17 @@ public:
     // The rate with at least NbDecimal decimals, blue for 0 or more, red below.
     static void Taux(QPainter& Canvas, const QRect& Rect, double Taux, bool Gras, Qt::Alignment Alignement,
                      int NbDecimal);
+
+    // Icon Index of the theme's icons (IconesTheme order) into Rect: in its own colours, keeping its
+    // proportions, with clNone; every drawn pixel in CouleurImage otherwise.
+    static void Image(QPainter& Canvas, const QRect& Rect, int Index, TColor CouleurImage);
+    // White on a selected row, in its own colours otherwise.
+    static void Image(QPainter& Canvas, const QRect& Rect, int Index, bool LigneSelectionnee);
+    // Index designates an icon name of ImageList.
+    static void Image(QPainter& Canvas, const QRect& Rect, int Index, const QStringList& ImageList,
+                      bool LigneSelectionnee);
+    // The control's window cut to a rectangle with rounded corners.
+    static void ArrondirAngleControl(QWidget& Control, int TailleArrondi);
 
     // The cell is selected: the painter's brush is the highlight colour.
     static bool EstCelluleSelectionnee(const QPainter& Canvas);

@@ -9,6 +9,7 @@
 // A button with a modal result gives it to its window when clicked; a Cancel
 // button answers the Escape key.
 
+#include <QFontMetrics>
 #include <QMap>
 #include <QPixmap>
 #include <QPushButton>
@@ -34,6 +35,22 @@ private:
 // The process-wide cache.
 TReferentielImage& ReferentielImages();
 
+// Where a button's picture and caption go: the picture against the left edge (4 pixels in), the
+// caption centred in the rest; a caption ending with "..." that would not fit beside the picture
+// is shown without the dots.
+struct TDispositionBouton {
+    QPoint PositionImage;
+    QRect RectTexte;
+    QString Libelle;
+};
+TDispositionBouton DisposerImageEtLibelle(const QSize& Client, const QSize& Image, const QString& Libelle,
+                                          const QFontMetrics& Mesure, int Espacement = 4);
+
+// The state a glyph is drawn in: 1 normal, 2 under the mouse, 3 pressed, 4 disabled.
+// A glyph of several frames side by side shows the frame of that state (the first when it has
+// fewer); a disabled button with a one-frame glyph shows it in grey.
+QPixmap CadreGlyphe(const QPixmap& Glyphe, int NbGlyphes, int Etat);
+
 class TXPBitBtn : public QPushButton {
     Q_OBJECT
     Q_PROPERTY(bool Cancel READ Cancel WRITE SetCancel)
@@ -42,6 +59,8 @@ public:
     TXPBitBtn(const QString& Caption, QWidget* Parent = nullptr);
 
     bool ImageAuto = true;
+    // The frames of CustomGlyph, side by side.
+    int NumGlyphs = 1;
     // A picture set by code; not owned by the button when empty.
     QPixmap CustomGlyph;
 
@@ -59,6 +78,7 @@ protected:
 
 private:
     void Clique();
+    int EtatGlyphe() const;
 
     int FModalResult = 0;
     bool FCancel = false;

@@ -1,6 +1,7 @@
 #include "U_FenetresEnvironnementQt.h"
 
 #include "F_AccesEntreprise.h"
+#include "U_FenetreDetailsConnexions.h"
 #include "F_OuvrirCabinet.h"
 #include "ZubMessageDlg.h"
 #include "mdBUTTONS.h"
@@ -193,6 +194,13 @@ int TFenetresEnvironnementQt::Montrer(TFormSelectionCabinet& Fiche)
     TFenetreSelectionCabinet fenetre(Fiche);
     const int resultat = fenetre.exec();
     return Fiche.ModalResult != 0 ? Fiche.ModalResult : resultat;
+}
+
+bool TFenetresEnvironnementQt::Montrer(TFormAProposDetailsConnexions& Fiche)
+{
+    TFenetreAProposDetailsConnexions fenetre(Fiche);
+    fenetre.exec();
+    return true;
 }
 
 void InstallerFenetresEnvironnementQt()

@@ -68,6 +68,7 @@ public:
     int Montrer(TFormAccesEntreprise& Fiche) override;
     int Montrer(TFormOuvrirCabinet& Fiche) override;
     int Montrer(TFormSelectionCabinet& Fiche) override;
+    bool Montrer(TFormAProposDetailsConnexions& Fiche) override;
 };
 
 void InstallerFenetresEnvironnementQt();

@@ -6,6 +6,7 @@
 #include "CodePage.h"
 #include "JetConnexion.h"
 #include "U_ExecuterDB.h"
+#include "U_ZUBBddJet_Fichiers.h"
 #include "U_ZUBQuery.h"
 
 namespace {
@@ -18,6 +19,37 @@ public:
 class EtapeBloquante : public TExecuter {
 public:
     void Executer() override { throw EErreurMajSecuCol10(QStringLiteral("Sécurités des collaborateurs à reprendre")); }
+};
+
+// The file's bytes as a step found them before its backup and after its failure.
+struct TOctetsEtape {
+    QByteArray Avant;
+    QByteArray Apres;
+};
+TOctetsEtape* OctetsEtape = nullptr;
+
+QByteArray LireOctets(const QString& Fichier)
+{
+    QFile fichier(ZUBBddJetFichiers::Local(Fichier));
+    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+}
+
+// A step that fails after its backup, having written to the file.
+class EtapeSauvegardeeEnEchec : public TExecuterDB {
+public:
+    void Executer() override
+    {
+        OctetsEtape->Avant = LireOctets(Param());
+        try {
+            SauvegarderExecuter([this] {
+                ExecuterSurBase(QStringLiteral("INSERT INTO SECURITE_FONCTION (SECU_CODE, FONC_CODE) VALUES (\"COMP\", \"PERD\")"));
+                throw EGestion(QStringLiteral("Étape sauvegardée en échec"));
+            });
+        } catch (const EExecuterDB&) {
+            OctetsEtape->Apres = LireOctets(Param());
+            throw;
+        }
+    }
 };
 
 class MiseAJour : public ContexteCabinet {
@@ -33,6 +65,7 @@ protected:
         ZUBParametre::Initialiser(QStringList{QStringLiteral("/REPBASE=") + BaseEssai});
         EnregistrerClasseExecuter<EtapeEnEchec>(QStringLiteral("TEtapeEnEchec"));
         EnregistrerClasseExecuter<EtapeBloquante>(QStringLiteral("TEtapeBloquante"));
+        EnregistrerClasseExecuter<EtapeSauvegardeeEnEchec>(QStringLiteral("TEtapeSauvegardeeEnEchec"));
         Ecrire(QStringLiteral("donnees.ver"), {
             QStringLiteral("@ESSAI"), QStringLiteral("; lignes d'essai"), QStringLiteral("ESS_CODE;ESS_LIB"),
             QStringLiteral("\"B\";\"Deuxième\""), QStringLiteral("\"C\";\"Troisième\""),
@@ -92,7 +125,6 @@ TEST_F(MiseAJour, ChaqueSorteDeCommandeAmeneLaBaseALaDerniereVersion)
         QStringLiteral("FCT=C1;TESS;Fonction d'essai"),
         QStringLiteral("SQL=INSERT INTO SECURITE_FONCTION (SECU_CODE, FONC_CODE) VALUES (\"COMP\", \"TESS\")"),
         QStringLiteral("EXE=tmajsecuritefonctionqgen"),
-        QStringLiteral("EXE=TClasseInconnue"),
         QStringLiteral("EXE=TEtapeEnEchec")});
     InitBDDAvecMiseAJour(Communs, FichierCommun());
     EXPECT_EQ(Version(), 354);
@@ -115,8 +147,8 @@ TEST_F(MiseAJour, ChaqueSorteDeCommandeAmeneLaBaseALaDerniereVersion)
     EXPECT_TRUE(Valeurs(QStringLiteral("SELECT ESL_NUM FROM ESSAI_DETAIL")).isEmpty());
     const QString rapport = Rapport();
     EXPECT_TRUE(rapport.contains(QStringLiteral(" -> UPDATE TABLE_ABSENTE SET X=1")));
-    EXPECT_TRUE(rapport.contains(QStringLiteral("TraitementCmdExec : Classe non trouvée \"TClasseInconnue\"")));
     EXPECT_TRUE(rapport.contains(QStringLiteral("Étape d'essai en échec")));
+    EXPECT_TRUE(rapport.contains(QStringLiteral("Mise à jour (c_commun) : 2 commande(s) en erreur")));
     EXPECT_FALSE(QFile::exists(QDir(Commun).filePath(QStringLiteral("C_COMMUN.MAJ"))));
     EXPECT_FALSE(QFile::exists(QDir(Commun).filePath(QStringLiteral("C_COMMUN.UTL"))));
 }
@@ -187,6 +219,85 @@ TEST_F(MiseAJour, DesUtilisateursConnectesRepoussentLaMiseAJour)
     Communs->Close();
     InitBDDAvecMiseAJour(Communs, FichierCommun());
     EXPECT_EQ(Version(), 353);
+}
+
+// A run stopped in a later section resumes there: the sections before it are recorded and not
+// replayed (the rows of MAJ=ESSAI would be refused a second time). A step the program does not
+// know stops the run in its section.
+TEST_F(MiseAJour, UneEtapeInconnueArreteEtLaRepriseCommenceALaSectionArretee)
+{
+    const QStringList debut{QStringLiteral("C_COMMUN=354"), QStringLiteral("#353"),
+                            QStringLiteral("SQL=CREATE TABLE ESSAI (ESS_CODE TEXT(10), ESS_LIB TEXT(50), CONSTRAINT PrimaryKey PRIMARY KEY (ESS_CODE))"),
+                            QStringLiteral("MAJ=ESSAI"), QStringLiteral("#354")};
+    Ecrire(QStringLiteral("DB_C_COMMUN.ver"), debut + QStringList{QStringLiteral("SQL=CREATE TABLE AVANT (A TEXT(1))"),
+                                                                 QStringLiteral("EXE=TClasseInconnue")});
+    Scenario->Repondre(mrOk);
+    EXPECT_THROW(InitBDDAvecMiseAJour(Communs, FichierCommun()), EAbort);
+    ASSERT_EQ(Scenario->Dialogues().size(), 1);
+    EXPECT_EQ(Scenario->Dialogues()[0].Message, QStringLiteral("TraitementCmdExec : Classe non trouvée \"TClasseInconnue\""));
+    InitBDD(Communs, FichierCommun(), false);
+    EXPECT_EQ(Version(), 353);
+    Communs->Close();
+
+    Ecrire(QStringLiteral("DB_C_COMMUN.ver"), debut + QStringList{QStringLiteral("SQL=CREATE TABLE APRES (A TEXT(1))")});
+    InitBDDAvecMiseAJour(Communs, FichierCommun());
+    EXPECT_EQ(Version(), 354);
+    EXPECT_EQ(Valeurs(QStringLiteral("SELECT ESS_CODE FROM ESSAI ORDER BY ESS_CODE")),
+              (QStringList{QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_TRUE(ZUBBdd::ExisteTable(*Communs, QStringLiteral("APRES")));
+    EXPECT_FALSE(Rapport().contains(QStringLiteral("commande(s) en erreur")));
+}
+
+// A backup left by a stopped run is set aside and a fresh one taken: the failing step puts back
+// the file as it found it, byte for byte, not the older file.
+TEST_F(MiseAJour, UneEtapeEnEchecApresSaSauvegardeRendLeFichierIntact)
+{
+    TOctetsEtape octets;
+    OctetsEtape = &octets;
+    const QString ancienne = QDir(Commun).filePath(QStringLiteral("C_COMMUN.savscript"));
+    {
+        QFile fichier(ancienne);
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write("sauvegarde d'un arret precedent");
+    }
+    Ecrire(QStringLiteral("DB_C_COMMUN.ver"), {QStringLiteral("C_COMMUN=353"), QStringLiteral("#353"),
+                                               QStringLiteral("EXE=TEtapeSauvegardeeEnEchec")});
+    InitBDDAvecMiseAJour(Communs, FichierCommun());
+    OctetsEtape = nullptr;
+    ASSERT_FALSE(octets.Avant.isEmpty());
+    EXPECT_TRUE(octets.Avant == octets.Apres);
+    EXPECT_EQ(Version(), 353);
+    EXPECT_TRUE(Valeurs(QStringLiteral("SELECT FONC_CODE FROM SECURITE_FONCTION WHERE FONC_CODE = \"PERD\"")).isEmpty());
+    EXPECT_FALSE(QFile::exists(ancienne));
+    const QStringList ecartees = QDir(Commun).entryList({QStringLiteral("C_COMMUN.savscript.*")}, QDir::Files);
+    ASSERT_EQ(ecartees.size(), 1);
+    QFile ecartee(QDir(Commun).filePath(ecartees[0]));
+    ASSERT_TRUE(ecartee.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ecartee.readAll(), QByteArray("sauvegarde d'un arret precedent"));
+    EXPECT_TRUE(Rapport().contains(QStringLiteral("Mise à jour (c_commun) : 1 commande(s) en erreur")));
+}
+
+// A dossier base another user holds open is not opened at its old version.
+TEST_F(MiseAJour, UneBaseDossierOuverteAilleursEstRefusee)
+{
+    TZUBDataBase& communs = Base(QStringLiteral("DB_C_COMMUN_DOS"));
+    InitBDD(&communs, FichierCommun(), false);
+    CreerDossier(communs, QStringLiteral("A"), QStringLiteral("DUPONT"), QString());
+    communs.Close();
+    const QString fichier = QDir(Donnees).filePath(QStringLiteral("ADUPONT/D_COMPTA.MDB"));
+    Ecrire(QStringLiteral("DB_D_COMPTA.ver"), {QStringLiteral("D_COMPTA=999"), QStringLiteral("#454"),
+                                               QStringLiteral("SQL=CREATE TABLE APRES (A TEXT(1))")});
+    JetConnexion autreUtilisateur;
+    ASSERT_TRUE(autreUtilisateur.Ouvrir(fichier));
+    TZUBDataBase& compta = Base(QStringLiteral("DB_D_COMPTA"));
+    try {
+        InitBDDAvecMiseAJour(&compta, fichier);
+        FAIL() << "la base du dossier est ouverte à son ancienne version";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(MessageException(e).contains(QStringLiteral("Mise à jour de la base (d_compta) impossible, présence du fichier")))
+            << MessageException(e).toStdString();
+    }
+    EXPECT_FALSE(compta.Connected());
 }
 
 } // namespace

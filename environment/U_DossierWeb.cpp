@@ -1,0 +1,127 @@
+#include "U_DossierWeb.h"
+
+#include "D_BDDCommun.h"
+#include "EGestion.h"
+#include "Exceptions.h"
+#include "U_MiseAJourBaseWeb.h"
+#include "U_ModulesDonnees.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_InitBDD.h"
+#include "U_UtilsGestion_Parametrage.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBDAL_TypeMoteur.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBLog.h"
+#include "U_ZUBMoteurMySQL.h"
+#include "U_ZUBMoteurWebService.h"
+#include "U_ZUBParametre.h"
+#include "U_ZUBQuery.h"
+#include "U_ZUBValSQL.h"
+#include "ZubMessageDlg.h"
+
+namespace {
+
+const QString Methode = QStringLiteral("InitBDDDossierWeb");
+
+// The MySQL server of the web copies: its host, and its port when it is a number.
+void PreparerMySQL(TZUBMoteurMySQL& Moteur, const QString& Nom)
+{
+    Moteur.SetNomBaseDeDonnees(Nom);
+    const QString serveur = ParametrageCommun().SrvSQLVistane.trimmed();
+    const qsizetype deuxPoints = serveur.indexOf(u':');
+    Moteur.SetHost((deuxPoints < 0 ? serveur : serveur.left(deuxPoints)).trimmed());
+    bool nombre = false;
+    const int port = deuxPoints < 0 ? 0 : serveur.mid(deuxPoints + 1).trimmed().toInt(&nombre);
+    if (nombre) Moteur.SetPort(port);
+    QString login, motDePasse;
+    ModuleCommun().GetCompteSysteme(login, motDePasse);
+    Moteur.SetNomUtilisateur(login);
+    Moteur.SetMotDePasse(motDePasse);
+    ZUBLog::Ecrire(Methode, QStringLiteral("Préparation de la connexion à la base de données MySQL: serveur=\"%1\" port=\"%2\" "
+                                           "base=\"%3\"")
+                                .arg(Moteur.Host())
+                                .arg(Moteur.Port())
+                                .arg(Nom));
+}
+
+void PreparerWebService(TZUBMoteurWebService& Moteur, const QString& Nom)
+{
+    Moteur.SetUrl(ParametrageCommun().WinAdrSrvDonnees);
+    Moteur.SetNomBaseDeDonnees(Nom);
+    const QString uuid = ZUBParametre::Lire(QStringLiteral("/UUID"));
+    if (uuid.size() > 15) Moteur.SetCleEncryptage(uuid.left(16));
+}
+
+// What may fail: the engine's settings, the opening and the upgrade.
+void Preparer(TZUBDataBase& Base, const QString& Nom, bool Ouvrir, bool MettreAJour)
+{
+    auto* mysql = dynamic_cast<TZUBMoteurMySQL*>(Base.Moteur());
+    if (mysql) PreparerMySQL(*mysql, Nom);
+    if (auto* ws = dynamic_cast<TZUBMoteurWebService*>(Base.Moteur())) PreparerWebService(*ws, Nom);
+    Base.SetRepertoireStructure(RepertoireBase());
+    Base.SetNomFichierStruct(QStringLiteral("DB_D_NETVANE.STRUCT"));
+    if (Ouvrir) {
+        Base.Open();
+        if (MettreAJour) MettreAJourBaseWebMySQL(Base, DataModuleBDDCommun().ModeAccesClient());
+    }
+    if (mysql)
+        ZUBLog::Ecrire(Methode, QStringLiteral("Fin de la préparation de la connexion à la base de données MySQL: serveur=\"%1\" "
+                                               "port=\"%2\" base=\"%3\" OUVERTURE=%4")
+                                    .arg(mysql->Host())
+                                    .arg(mysql->Port())
+                                    .arg(Nom, Base.Connected() ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
+}
+
+void AvertirFermeture()
+{
+    const QString produit = DataModuleBDDCommun().ModeAccesClient() ? QStringLiteral("Bizvane") : QStringLiteral("Ledvane");
+    ZubMessageDlg::Afficher(QStringLiteral("ATTENTION !!!\r\n%1 ne peut plus se connecter au dossier sous Webvane,\r\nles données "
+                                           "ne seront plus synchronisées.\r\nLe dossier va être fermé !")
+                                .arg(produit),
+                            mtWarning, {mbOK});
+}
+
+} // namespace
+
+QString NomBaseDossierWeb() { return (QStringLiteral("d_") + CodeDossier()).toLower(); }
+
+bool InitBDDDossierWeb(TZUBDataBase& Base, bool Ouvrir, bool MettreAJour, bool AfficherMessage)
+{
+    const TParametrageCommun& p = ParametrageCommun();
+    const TDataModuleBDDCommun& commun = DataModuleBDDCommun();
+    bool accessible = commun.ModeAccesClient() || commun.ServeurUqaAccessible();
+    try {
+        Base.CreerMoteur(ObtenirTypeMoteur(p.WinAdrSrvDonnees) == TTypeMoteurZUB::Jet ? TTypeMoteurZUB::MySQL
+                                                                                      : ObtenirTypeMoteur(p.WinAdrSrvDossiers));
+        if (accessible) {
+            const QString nom = NomBaseDossierWeb();
+            Base.Close();
+            Base.SetDatabaseName(nom);
+            Base.Moteur()->SetGestionCaractereEchappement(false);
+            Preparer(Base, nom, Ouvrir, MettreAJour);
+        }
+    } catch (const Exception& e) {
+        // The copy is out of reach: the caller closes the dossier on a false answer.
+        ZUBLog::Signaler(Methode + QStringLiteral(" : ") + e.Message());
+        accessible = false;
+        if (AfficherMessage)
+            ZubMessageDlg::Afficher(QStringLiteral("Erreur lors de la connexion à la base de données du dossier accessible "
+                                                   "sur le web !\r\nNous vous invitons à vérifier les noms du serveur et de "
+                                                   "la base MySQL dans le menu \r\nConfiguration des applications / Onglet "
+                                                   "UQAClient.\r\n\r\n(%1)")
+                                        .arg(e.Message()),
+                                    mtError, {mbOK});
+    }
+    if (AfficherMessage && !accessible) AvertirFermeture();
+    return accessible;
+}
+
+int NbSynchroEnreg(const QString& FctCode)
+{
+    // The copy's tables are named in capitals on a server that compares names with letter case.
+    auto requete = ZUBBdd::CreerRequete(NomBaseDossierWeb(),
+                                        QStringLiteral("SELECT COUNT(*) AS NB FROM SYNCHRO_ENREG WHERE (SE_FONC_CODE = %1)")
+                                            .arg(ZUBValSQLJet::Texte(FctCode)),
+                                        true);
+    return requete->FieldByName(QStringLiteral("NB")).AsInteger();
+}

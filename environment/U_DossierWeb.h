@@ -1,0 +1,18 @@
+#pragma once
+// The web copy of a dossier published on the portal: a database "d_<dossier>" (lower case) that the
+// portal reads and writes, on the MySQL server of the web copies (SrvSQLVistane) or behind the
+// data web service. Main thread.
+
+#include <QString>
+
+class TZUBDataBase;
+
+// Prepares Base for the copy of the open dossier; with Ouvrir opens it and, with MettreAJour,
+// brings its schema up to date. True when the copy is reachable (and opened when asked). Never
+// raises: a failure gives false, with its error dialog and the closing warning when
+// AfficherMessage.
+bool InitBDDDossierWeb(TZUBDataBase& Base, bool Ouvrir, bool MettreAJour, bool AfficherMessage);
+// The name of the copy of the open dossier: "d_" and the dossier code in lower case.
+QString NomBaseDossierWeb();
+// The rows of the open copy's synchro_enreg for the function code.
+int NbSynchroEnreg(const QString& FctCode);

@@ -1,0 +1,161 @@
+// The theme put in force on the application: icons of both Breeze variants for every name the
+// windows use, the button image cache and sort indicators filled, the user's choice read back,
+// the user's picture, the button's layout and glyph frames, the rounded corners.
+#include "Fenetres.h"
+
+#include <U_CouleursQt.h>
+#include <U_IconesTheme.h>
+#include <U_Theme.h>
+#include <U_ZUBDessiner.h>
+#include <mdBUTTONS.h>
+
+#include <QLineEdit>
+#include <QPainter>
+
+namespace {
+
+TZUBInfosUtilisateur Utilisateur(const QString& Prenom, const QString& Nom)
+{
+    TZUBInfosUtilisateur infos;
+    infos.Prenom = Prenom;
+    infos.Nom = Nom;
+    return infos;
+}
+
+class ThemeTest : public FenetresTest {
+protected:
+    void TearDown() override
+    {
+        DataModuleTheme().Retirer();
+        ReferentielImages().Vider();
+        QIcon::setThemeName(QString());
+        FenetresTest::TearDown();
+    }
+};
+
+TEST_F(ThemeTest, ChaqueIconeExisteDansLesDeuxVariantes)
+{
+    for (const bool sombre : {false, true}) {
+        ActiverIconesTheme(sombre);
+        const QString variante = QIcon::themeName();
+        for (const auto& [nom, theme] : IconesTheme())
+            EXPECT_TRUE(QIcon::hasThemeIcon(theme)) << variante.toStdString() << " " << nom.toStdString();
+    }
+    // Every caption of the cache names a known icon; the name is looked up without case.
+    for (const auto& [libelle, icone] : LibellesImages())
+        EXPECT_FALSE(NomIconeTheme(icone).isEmpty()) << libelle.toStdString();
+    EXPECT_EQ(LibellesImages().size(), 53);
+    EXPECT_EQ(NomIconeTheme("commun\\annuler"), "dialog-cancel");
+}
+
+TEST_F(ThemeTest, CacheEtIndicateursDeTri)
+{
+    EXPECT_EQ(ReferentielImages().TrouverImage("&Annuler"), nullptr);
+    EXPECT_TRUE(ImagesTri().Croissant.isNull());
+    AppliquerTheme(tasCompta, true);
+    EXPECT_EQ(DataModuleTheme().NomStyleActif(), "Compta_Sombre");
+    EXPECT_EQ(QIcon::themeName(), ThemeIconesSombre);
+    EXPECT_EQ(ReferentielImages().Count(), 53);
+    for (const char* libelle : {"&Annuler", "Annuler", "Annuler..."}) {
+        const QPixmap* image = ReferentielImages().TrouverImage(libelle);
+        ASSERT_NE(image, nullptr) << libelle;
+        EXPECT_EQ(image->size(), QSize(20, 20));
+    }
+    EXPECT_EQ(ImagesTri().Croissant.size(), QSize(16, 16));
+    EXPECT_FALSE(ImagesTri().Croissant.toImage() == ImagesTri().Decroissant.toImage());
+    // The one-argument form takes the user's last choice back.
+    AppliquerTheme(tasPaie);
+    EXPECT_EQ(DataModuleTheme().NomStyleActif(), "Paie_Sombre");
+    AppliquerTheme(tasPaie, false);
+    AppliquerTheme(tasCompta);
+    EXPECT_EQ(DataModuleTheme().NomStyleActif(), "Compta");
+    EXPECT_EQ(QIcon::themeName(), ThemeIconesClair);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), VersQColor(DataModuleTheme().CouleursEnCours().Fond));
+}
+
+TEST_F(ThemeTest, ImageUtilisateurEtLogo)
+{
+    struct Cas {
+        const char* Prenom;
+        const char* Nom;
+        const char* Initiales;
+    };
+    for (const Cas& c : {Cas{"jean", "dupont", "JD"}, Cas{"", "dupont", "DU"}, Cas{"", "", ""}})
+        EXPECT_EQ(InitialesUtilisateur(Utilisateur(c.Prenom, c.Nom)), c.Initiales);
+
+    TZUBInfosUtilisateur infos = Utilisateur("jean", "dupont");
+    infos.CheminImage = Dossier.filePath("absente.png");
+    const QImage disque = ObtenirImageUtilisateur(infos, 40, 40, clRed, clWhite, clWhite, 14).toImage();
+    EXPECT_EQ(disque.pixelColor(0, 0), QColor(Qt::white));   // outside the disc
+    EXPECT_EQ(disque.pixelColor(4, 20), QColor(Qt::red));    // the disc, left of the initials
+    QFile rapport(Dossier.filePath("rapport.rpt"));
+    ASSERT_TRUE(rapport.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLocal8Bit(rapport.readAll()).contains("chargement de l'image de l'utilisateur"));
+
+    QImage photo(10, 10, QImage::Format_RGB32);
+    photo.fill(Qt::green);
+    infos.CheminImage = Dossier.filePath("photo.png");
+    ASSERT_TRUE(photo.save(infos.CheminImage));
+    const QImage portrait = ObtenirImageUtilisateur(infos, 40, 40, clRed, clWhite, clWhite, 14).toImage();
+    EXPECT_EQ(portrait.pixelColor(20, 20), QColor(Qt::green));
+    EXPECT_EQ(portrait.pixelColor(0, 0), QColor(Qt::white));
+
+    DataModuleTheme().MettreEnVigueur(tasPaie, false);
+    EXPECT_EQ(NomLogoApp(), "LogoApp\\PAIE");
+    const QImage logo = ObtenirImageApplication(32, 32, clWhite).toImage();
+    EXPECT_NE(logo.pixelColor(16, 4), QColor(Qt::white));
+}
+
+TEST_F(ThemeTest, DispositionEtCadresDuBouton)
+{
+    const QFontMetrics mesure(QApplication::font());
+    // A caption ending with "..." that does not fit beside the picture loses its dots on screen.
+    const TDispositionBouton etroit = DisposerImageEtLibelle({60, 25}, {20, 20}, "Imprimer...", mesure);
+    EXPECT_EQ(etroit.Libelle, "Imprimer");
+    EXPECT_EQ(etroit.PositionImage, QPoint(4, 2));
+    const TDispositionBouton large = DisposerImageEtLibelle({300, 25}, {20, 20}, "Imprimer...", mesure);
+    EXPECT_EQ(large.Libelle, "Imprimer...");
+    EXPECT_GT(large.RectTexte.left(), 4 + 20);
+    EXPECT_EQ(DisposerImageEtLibelle({300, 25}, {}, "Ok", mesure).RectTexte, QRect(0, 0, 300, 25));
+
+    // Two frames side by side: red, then blue. A disabled button shows its second frame.
+    QImage deux(20, 10, QImage::Format_ARGB32);
+    deux.fill(Qt::red);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 10; x < 20; ++x)
+            deux.setPixelColor(x, y, Qt::blue);
+    const QPixmap glyphe = QPixmap::fromImage(deux);
+    EXPECT_EQ(CadreGlyphe(glyphe, 2, 1).toImage().pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(CadreGlyphe(glyphe, 2, 2).toImage().pixelColor(5, 5), QColor(Qt::blue));
+    EXPECT_EQ(CadreGlyphe(glyphe, 2, 3).toImage().pixelColor(5, 5), QColor(Qt::red));  // no third frame
+    // One frame, disabled: the average of red, green and blue.
+    const QColor gris = CadreGlyphe(glyphe, 1, 4).toImage().pixelColor(2, 2);
+    EXPECT_EQ(gris, QColor(85, 85, 85));
+}
+
+TEST_F(ThemeTest, AnglesArrondisEtIcones)
+{
+    QLineEdit edit;
+    edit.resize(100, 30);
+    ZUBDessiner::ArrondirAngleControl(edit, 16);
+    EXPECT_FALSE(edit.mask().contains(QPoint(0, 0)));
+    EXPECT_TRUE(edit.mask().contains(QPoint(50, 15)));
+
+    AppliquerTheme(tasCompta, false);
+    QImage image(20, 20, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter peintre(&image);
+        ZUBDessiner::Image(peintre, image.rect(), 0, clRed);
+    }
+    int rouges = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            if (image.pixelColor(x, y).alpha() > 0) {
+                EXPECT_EQ(image.pixelColor(x, y).rgb(), QColor(Qt::red).rgb());
+                ++rouges;
+            }
+    EXPECT_GT(rouges, 0);
+}
+
+} // namespace
