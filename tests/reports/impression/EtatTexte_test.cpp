@@ -19,6 +19,7 @@ public:
     QString CodeCabinetDossier() const override { return QStringLiteral("CAB01DOS7"); }
     QString LibelleDossier() const override { return QStringLiteral("Boulangerie Martin"); }
     bool AfficherDateEdition() const override { return false; }
+    QString EmailDossier() const override { return QString(); }
 };
 
 int PagesPDF(const QString& Fichier)
