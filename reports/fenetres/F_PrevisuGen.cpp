@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -48,10 +49,15 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter p(this);
-        p.fillRect(rect(), Qt::white);
-        p.scale(FZoom / 100.0, FZoom / 100.0);
-        p.drawPicture(0, 0, FPrevu.Page());
+        // The page is drawn into an image at the zoom's scale, then shown.
+        QImage image(size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter dessin(&image);
+        dessin.setRenderHint(QPainter::Antialiasing);
+        dessin.scale(FZoom / 100.0, FZoom / 100.0);
+        dessin.drawPicture(0, 0, FPrevu.Page());
+        dessin.end();
+        QPainter(this).drawImage(0, 0, image);
     }
     void mousePressEvent(QMouseEvent* e) override { FFenetre.ClicPage(e->button() == Qt::LeftButton); }
 

@@ -150,3 +150,23 @@ TEST(TexteExport, PagesDeLApercu)
 }
 
 } // namespace
+
+namespace {
+
+// The preview's page shows what the report drew.
+TEST(EtatTexte, LaPageDeLApercuPorteLeDessin)
+{
+    TContexteImpression c;
+    TDonneesEtatTexte donnees;
+    donnees.Titre = QStringLiteral("Titre");
+    donnees.Lignes = {QStringLiteral("ligne")};
+    EtatTexte(donnees).Generer(c, diPrevu);
+    const QImage page = c.Prevu.ImagePage();
+    int sombres = 0;
+    for (int y = 0; y < page.height(); y += 2)
+        for (int x = 0; x < page.width(); x += 2)
+            if (qGray(page.pixel(x, y)) < 128) ++sombres;
+    EXPECT_GT(sombres, 50);
+}
+
+} // namespace
