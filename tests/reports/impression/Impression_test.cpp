@@ -8,6 +8,7 @@
 #include "U_OperationsDocument.h"
 #include "U_ServicesImpression.h"
 #include "U_UtilsDivers.h"
+#include "U_ZUBParametre.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,24 @@ TEST_F(PDF, CleDeQuaranteBitsParDefaut)
     const QString sortie = ChiffrementPDF(w.FileName, QStringLiteral("KQWJ"));
     EXPECT_TRUE(sortie.contains(QStringLiteral("R = 2"))) << qPrintable(sortie);
     EXPECT_TRUE(sortie.contains(QStringLiteral("Supplied password is owner password"))) << qPrintable(sortie);
+}
+
+// The command-line switches: "/CRYPTER-" leaves exported files unencrypted, "/COMPRESSPDF-" their
+// streams uncompressed.
+TEST_F(PDF, InterrupteursDeLaLigneDeCommande)
+{
+    ZUBParametre::Initialiser(QStringList{QStringLiteral("/CRYPTER-"), QStringLiteral("/COMPRESSPDF-")});
+    InitialiserProtectionPDF();
+    TWPPDFPrinterOrientable w;
+    w.FileName = Fichier(QStringLiteral("s.pdf"));
+    w.Protection = ProtectionPDF();
+    EXPECT_FALSE(w.CompresserFlux);
+    w.BeginDoc();
+    w.EndDoc();
+    ZUBParametre::Finaliser();
+    EXPECT_TRUE(ChiffrementPDF(w.FileName).contains(QStringLiteral("File is not encrypted")));
+    InitialiserProtectionPDF();
+    EXPECT_TRUE(ProtectionPDF().Contient(wpEncryptFile));
 }
 
 TEST_F(PDF, FichierImpossibleACreer)
