@@ -91,6 +91,8 @@ void RemplirDossier(TDonneesEtatTexte& D)
 {
     const IEditionDossier& d = EditionDossier();
     D.NomCabinet = d.RaisonSocialeCabinet();
-    D.LigneDossier = QStringLiteral(" %1 - %2").arg(d.CodeCabinetDossier(), d.LibelleDossier());
+    // Without an open dossier the line stays empty rather than a lone dash.
+    const QString code = d.CodeCabinetDossier(), libelle = d.LibelleDossier();
+    D.LigneDossier = code.isEmpty() && libelle.isEmpty() ? QString() : QStringLiteral(" %1 - %2").arg(code, libelle);
     D.AfficherDate = d.AfficherDateEdition();
 }

@@ -69,6 +69,9 @@ TEST(EtatTexte, FormeGereeCabinetEtDossier)
     DefinirEditionDossier(std::move(avant));
     EXPECT_EQ(donnees.LigneDossier, QStringLiteral(" CAB01DOS7 - Boulangerie Martin"));
     EXPECT_FALSE(donnees.AfficherDate);
+    TDonneesEtatTexte sansDossier;
+    RemplirDossier(sansDossier);
+    EXPECT_EQ(sansDossier.LigneDossier, QString());
 
     QTemporaryDir d;
     TContexteImpression c;
