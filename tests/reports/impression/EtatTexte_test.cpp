@@ -53,8 +53,11 @@ TEST(EtatTexte, TitreLignesPiedDePageEtSautsDePage)
         EXPECT_TRUE(texte.contains(QStringLiteral("Liste des erreurs"))) << qPrintable(texte);
         EXPECT_TRUE(texte.contains(QStringLiteral("Page - %1").arg(k.pages))) << qPrintable(texte);
         EXPECT_FALSE(texte.contains(QStringLiteral("#SDP")));
-        for (const QString& l : k.lignes)
-            if (l.trimmed() != u"#SDP") EXPECT_TRUE(texte.contains(l)) << qPrintable(l);
+        for (const QString& l : k.lignes) {
+            if (l.trimmed() != u"#SDP") {
+                EXPECT_TRUE(texte.contains(l)) << qPrintable(l);
+            }
+        }
     }
 }
 
