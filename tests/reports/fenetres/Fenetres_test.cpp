@@ -8,6 +8,7 @@
 #include "F_ChoixImpression.h"
 #include "F_Erreurs.h"
 #include "F_PrevisuGen.h"
+#include "U_GestionBoutonPrevGen.h"
 #include "U_ImpressionTextes.h"
 
 #include <QCheckBox>
@@ -98,6 +99,20 @@ TEST_F(RapportsFenetresTest, BoutonsUtilisateur)
     EXPECT_TRUE(f.LBoutons(2));
     QApplication::processEvents();  // the tool bar lays its buttons out
     EXPECT_TRUE(f.BoutonUtil(2)->isVisible());
+
+    // The caller's buttons: those with an action show and run it, with their hint.
+    int clics = 0;
+    TGestionBoutonPrevGen gestion;
+    gestion.SurClickBouton[3] = [&] { ++clics; };
+    gestion.HintBouton[3] = "Envoyer au client";
+    gestion.HintBouton[0] = "sans action";
+    gestion.AffilierPrev(f);
+    EXPECT_FALSE(f.LBoutons(1));
+    EXPECT_FALSE(f.LBoutons(2));
+    EXPECT_TRUE(f.LBoutons(4));
+    f.BoutonUtil(4)->click();
+    EXPECT_EQ(clics, 1);
+    EXPECT_EQ(f.BoutonUtil(4)->toolTip(), "Envoyer au client");
 }
 
 TEST_F(RapportsFenetresTest, ExportPDFDeLaListeEtTexte)
