@@ -25,6 +25,8 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString Bureau()
@@ -175,6 +177,8 @@ void TFormChoixImpression::Preparer()
     FChoix = TChoixUtilImpression();
     for (QCheckBox* c : {CheckBoxImprimer, CheckBoxGed, CheckBoxMail, CheckBoxPdf, CheckBoxCertifier}) c->setChecked(false);
     RadioButtonGedAuto->setChecked(true);
+    FPrinter.setPrintRange(QPrinter::AllPages);
+    FPrinter.setFromTo(0, 0);
     if (!MacroEnCours() && !CheminEtats.isEmpty()) LireRegistre();
     SuivreCasePDF();
     ListerImprimantes();
@@ -282,6 +286,8 @@ void TFormChoixImpression::ChoisirFichier()
 void TFormChoixImpression::ConfigurerImprimante()
 {
     QPrintDialog dialogue(&FPrinter, this);
+    dialogue.setMinMax(1, std::max(1, PagesMax));
+    dialogue.setOption(QAbstractPrintDialog::PrintPageRange, PlageAutorisee);
     ExecuterDialogueImpression(dialogue);
     ComboBoxListPrinters->setCurrentText(FPrinter.printerName());
 }

@@ -23,6 +23,11 @@ public:
 
     QString MotDePasse;
     QString CheminEtats;
+    // The print dialog of "Configuration" offers pages 1 to PagesMax when PlageAutorisee; the
+    // range chosen is the printer's (QPrinter::PageRange, fromPage, toPage), all pages after
+    // Preparer.
+    int PagesMax = 1;
+    bool PlageAutorisee = true;
     TChoixUtilImpression ChoixUtilImpression() const { return FChoix; }
     QString NomDocument() const;
     void SetNomDocument(const QString& Nom);

@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -373,6 +374,9 @@ void TFormPrevisuGen::Imprimer()
     FChoix->SetNomDocument(titre);
     FChoix->SetEmailDossier(AdresseEMailDest);
     FChoix->Preparer();
+    // A page range only for a single report, or for the first of a list while it is shown.
+    FChoix->PagesMax = NombrePages();
+    FChoix->PlageAutorisee = FEtats.size() <= 1 || FNumeroEtat == 0;
     if (FChoix->exec() != QDialog::Accepted && FChoix->ModalResult() != mrOk) return;
     const TChoixUtilImpression choix = FChoix->ChoixUtilImpression();
     if (choix.EstAucun()) return;
@@ -393,8 +397,14 @@ void TFormPrevisuGen::Imprimer()
 
 void TFormPrevisuGen::ImprimerEtats()
 {
+    const QPrinter& imprimante = FContexte.Imprimante.Printer();
+    const bool plage = imprimante.printRange() == QPrinter::PageRange && imprimante.fromPage() > 0;
     try {
-        TEtatBandes::GenererListe(EtatsAExporter(), FContexte, diImprimante);
+        // With a page range only the first report prints, on the pages asked.
+        if (plage)
+            FEtats.first().GenererPages(FContexte, diImprimante, imprimante.fromPage(), imprimante.toPage());
+        else
+            TEtatBandes::GenererListe(EtatsAExporter(), FContexte, diImprimante);
     } catch (const Exception& e) {
         ZubMessageDlg::Afficher(QStringLiteral("Erreur lors de l'impression : \"%1\"").arg(e.Message()), mtError, {mbOK});
         throw;

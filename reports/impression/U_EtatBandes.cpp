@@ -2,6 +2,7 @@
 
 #include "U_Impression.h"
 
+#include <algorithm>
 #include <cmath>
 
 int MmEnPixels(double Mm, int Resolution)
@@ -71,8 +72,25 @@ int TEtatBandes::GenererListe(const QList<const TEtatBandes*>& Etats, TContexteI
     return pages;
 }
 
+int TEtatBandes::GenererPages(TContexteImpression& C, TDestinationImpression Dest, int De, int A) const
+{
+    DebutDocument(C, Dest, Orientation, Titre, nullptr);
+    int pages = 0;
+    try {
+        pages = Dessiner(C, Dest, nullptr, false, std::max(1, De), A);
+    } catch (...) {
+        if (Dest == diPDF)
+            C.PDF.Abort();
+        else
+            FinDocument(C, Dest, nullptr);
+        throw;
+    }
+    FinDocument(C, Dest, nullptr);
+    return pages;
+}
+
 int TEtatBandes::Dessiner(TContexteImpression& C, TDestinationImpression Dest, TWPPDFPrinterOrientable* Pdf,
-                          bool PageSuivante) const
+                          bool PageSuivante, int De, int A) const
 {
     TSortieImpression& s = C.Sortie(Dest, Pdf);
     const int res = s.ResolutionSortie();
@@ -82,8 +100,10 @@ int TEtatBandes::Dessiner(TContexteImpression& C, TDestinationImpression Dest, T
     const int hPied = MmEnPixels(PiedPage.HauteurMm, res);
     const double disponibleMm = (page.height() - hEnTete - hPied) * 25.4 / res;
     const QList<int> debuts = Decouper(Details, disponibleMm);
+    int dessinees = 0;
     for (int p = 0; p < debuts.size(); ++p) {
-        if (p > 0 || PageSuivante) NouvellePage(C, Dest, Pdf);
+        if (p + 1 < De || (A > 0 && p + 1 > A)) continue;
+        if (dessinees++ > 0 || PageSuivante) NouvellePage(C, Dest, Pdf);
         QPainter& painter = *s.Canvas();
         const TPageEtat infos{p + 1, p + 1 == debuts.size()};
         if (EnTete.Dessiner) EnTete.Dessiner(painter, QRect(page.left(), page.top(), page.width(), hEnTete), infos);
@@ -99,5 +119,5 @@ int TEtatBandes::Dessiner(TContexteImpression& C, TDestinationImpression Dest, T
         if (PiedPage.Dessiner)
             PiedPage.Dessiner(painter, QRect(page.left(), page.bottom() - hPied, page.width(), hPied), infos);
     }
-    return debuts.size();
+    return dessinees;
 }

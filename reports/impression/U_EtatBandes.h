@@ -38,6 +38,8 @@ public:
     // Begins, draws and ends the document on Dest; returns the number of pages. Pdf null means
     // the context's shared PDF writer.
     int Generer(TContexteImpression& C, TDestinationImpression Dest, TWPPDFPrinterOrientable* Pdf = nullptr) const;
+    // Only the pages De to A (1-based, both included; A = 0: to the end) go to the destination.
+    int GenererPages(TContexteImpression& C, TDestinationImpression Dest, int De, int A) const;
     // Several reports one after the other in one document; returns the number of pages.
     static int GenererListe(const QList<const TEtatBandes*>& Etats, TContexteImpression& C, TDestinationImpression Dest,
                             TWPPDFPrinterOrientable* Pdf = nullptr);
@@ -48,7 +50,7 @@ private:
     // Draws the pages on a document already begun, its first page already started unless
     // PageSuivante, in which case a new page comes first.
     int Dessiner(TContexteImpression& C, TDestinationImpression Dest, TWPPDFPrinterOrientable* Pdf,
-                 bool PageSuivante) const;
+                 bool PageSuivante, int De = 1, int A = 0) const;
 };
 
 // Millimetres to device pixels at a resolution.

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPrinter>
 #include <QToolButton>
 #include <mdBUTTONS.h>
 #include <QComboBox>
@@ -131,6 +132,34 @@ TEST_F(RapportsFenetresTest, ExportPDFDeLaListeEtTexte)
     // The preview still shows the current report.
     EXPECT_EQ(f.NombrePages(), 2);
     EXPECT_EQ(f.TexteEtat(), "\"Balance\"\t\n\"401000 Fournisseurs\"\t\n\"Page - 1\"\t\n\"Balance\"\t\n\"512000\"\t\n\"Page - 2\"\t\n");
+}
+
+// With a page range only the first report prints, on the pages asked; the printer writes a PDF.
+TEST_F(RapportsFenetresTest, PlageDePagesSurLePremierEtatSeulement)
+{
+    TFormPrevisuGen f(Contexte);
+    f.AjouterEtat(Etat("Premier", {"page un", "#SDP", "page deux", "#SDP", "page trois"}));
+    f.AjouterEtat(Etat("Second", {"autre"}));
+    QPrinter& imprimante = Contexte.Imprimante.Printer();
+    const QString sortie = Dossier.filePath("plage.pdf");
+    imprimante.setOutputFileName(sortie);
+    PendantAffichage([&] {
+        TFormChoixImpression* c = f.FormChoixImpression();
+        EXPECT_EQ(c->PagesMax, 3);
+        EXPECT_TRUE(c->PlageAutorisee);
+        // What the print dialog's range gives.
+        imprimante.setPrintRange(QPrinter::PageRange);
+        imprimante.setFromTo(2, 3);
+        c->CheckBoxImprimer->setEnabled(true);
+        c->CheckBoxImprimer->setChecked(true);
+        c->XPBitBtnGenerer->click();
+    });
+    f.Imprimer();
+    const QString texte = TextePDF(sortie);
+    EXPECT_TRUE(InfosPDF(sortie).simplified().contains("Pages: 2")) << qPrintable(InfosPDF(sortie));
+    EXPECT_FALSE(texte.contains("page un"));
+    EXPECT_TRUE(texte.contains("page trois"));
+    EXPECT_FALSE(texte.contains("autre"));
 }
 
 struct CasChoix {
