@@ -8,6 +8,7 @@
 #include "U_OperationsDocument.h"
 #include "U_ServicesImpression.h"
 #include "U_UtilsDivers.h"
+#include "U_ZUBImpression.h"
 #include "U_ZUBParametre.h"
 
 #include <gtest/gtest.h>
@@ -285,6 +286,18 @@ TEST(Imprimante, LeTexteRicheRejointLeTravailOuvert)
     imp.BeginDoc(poLandscape, QStringLiteral("autre"));
     EXPECT_TRUE(imp.Printing());
     imp.EndDoc();
+}
+
+TEST(ZUBImpression, ReglagesTransmis)
+{
+    QPrinter source;
+    source.setPageOrientation(QPageLayout::Landscape);
+    source.setCopyCount(3);
+    QPrinter destination;
+    ZUBImpression::TransfererParamImpression(source, destination);
+    EXPECT_EQ(destination.pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(destination.copyCount(), 3);
+    EXPECT_EQ(destination.printerName(), source.printerName());
 }
 
 } // namespace
