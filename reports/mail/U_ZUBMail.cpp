@@ -82,9 +82,9 @@ void Envoyer(const TConfigurationSMTP& Config, const QStringList& Dest, const QS
     Verifier(curl_mime_type(corps, Html ? "text/html; charset=UTF-8" : "text/plain; charset=UTF-8"));
     for (const QString& f : Fichiers) {
         if (!QFileInfo(f).isFile()) continue;
-        curl_mimepart* piece = curl_mime_addpart(mime.get());
-        Verifier(curl_mime_filedata(piece, QFile::encodeName(f).constData()));
-        Verifier(curl_mime_encoder(piece, "base64"));
+        curl_mimepart* joint = curl_mime_addpart(mime.get());
+        Verifier(curl_mime_filedata(joint, QFile::encodeName(f).constData()));
+        Verifier(curl_mime_encoder(joint, "base64"));
     }
     Verifier(curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get()));
     const CURLcode r = curl_easy_perform(c);

@@ -50,16 +50,16 @@ protected:
     TConfigurationSMTP Config;
 };
 
-TEST_F(MailSMTP, DeuxDestinatairesEtUnePieceJointe)
+TEST_F(MailSMTP, DeuxDestinatairesEtUnFichierJoint)
 {
-    const QString piece = Dossier.filePath(QStringLiteral("balance.pdf"));
-    QFile f(piece);
+    const QString joint = Dossier.filePath(QStringLiteral("balance.pdf"));
+    QFile f(joint);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("%PDF-1.4 contenu de la balance");
     f.close();
     const bool envoye = TZUBMail::EnvoyerSMTP(Config, QStringLiteral(" a@dossier.test ; ; b@dossier.test "),
                                               QStringLiteral("Balance générée"), QStringLiteral("<p>Bonjour</p>"),
-                                              {piece, Dossier.filePath(QStringLiteral("absente.pdf"))},
+                                              {joint, Dossier.filePath(QStringLiteral("absente.pdf"))},
                                               QStringLiteral("support@cabinet.test"), QStringLiteral("Bon5ecret"), true);
     ASSERT_TRUE(envoye) << qPrintable(Lire(Dossier.filePath(QStringLiteral("rapport.rpt"))));
     EXPECT_EQ(Lire(QDir(Recus()).filePath(QStringLiteral("0.rcpt"))), QStringLiteral("a@dossier.test\nb@dossier.test"));
