@@ -73,6 +73,13 @@ QString LibelleDossierCode(const QString& CabCode, const QString& DosCode);
 QString CodeDossierGed();
 QString EmailDossier();
 QString EmailCabinet();
+// Mails through the suite's mail program when it is the default and installed, else through the
+// desktop's mail program; with VerifierAdresse, an address of the wrong form gives false (its
+// message shown). EnvoyerMailFichier: one file, none when Fichier is empty.
+bool EnvoyerMail(const QString& Destinataire, const QString& Sujet, const QString& Texte, const QStringList& Fichiers,
+                 bool VerifierAdresse);
+bool EnvoyerMailFichier(const QString& Destinataire, const QString& Sujet, const QString& Texte, const QString& Fichier,
+                        bool VerifierAdresse);
 
 // ---- result of the exercise: debits minus credits of classes 6, 7 and 8 (a loss is positive),
 // on the revision columns when SurRevision during an intermediate revision; cached until the

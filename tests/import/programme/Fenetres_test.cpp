@@ -1,5 +1,5 @@
 // The program's windows without a firm: the OK button follows the existence of the named file, and
-// the integration-error list is the framework's list with its print button disabled; the windows
+// the integration-error list is the framework's list, its print button disabled until the reports install their printing; the windows
 // the interface import reaches through its seams, and their installation.
 #include "F_IntErreurs.h"
 #include "F_ParamIntAna.h"
@@ -57,7 +57,7 @@ TEST(FenetresImport, LeBoutonOkSuitLExistenceDuFichier)
         fenetre.EditFichierImportation->clear();
         EXPECT_FALSE(fenetre.XPBitBtnOk->isEnabled());
 
-        // The list made once for the program: the framework's list, printing not yet possible.
+        // The list made once for the program: the framework's list, its printing not installed here.
         ASSERT_NE(FormIntErreurs, nullptr);
         EXPECT_EQ(FormIntErreurs->windowTitle(), QStringLiteral("Contrôles"));
         EXPECT_FALSE(FormIntErreurs->BitBtnImprimer->isEnabled());

@@ -10,6 +10,8 @@
 #include <mdBUTTONS.h>
 #include <TZUBCreerFiches.h>
 #include <U_FenetresImportQt.h>
+#include <U_ImpressionTextes.h>
+#include <U_OperationsDocument.h>
 #include <U_ZUBLog.h>
 #include <U_ZUBParametre.h>
 
@@ -56,6 +58,8 @@ int main(int argc, char** argv)
     InstallerTraductionsQt(application);
     const QString dossier = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     DefinirInterfaceUtilisateur(std::make_unique<TInterfaceQt>());
+    TContexteImpression impression;
+    InstallerImpressionTextes(impression, true);
     {
         QTemporaryFile entrees(QDir::temp().filePath(QStringLiteral("ecritures-XXXXXX.txt")));
         entrees.open();
@@ -77,6 +81,9 @@ int main(int argc, char** argv)
             FormIntErreurs->ListBoxErreurs->addItem(ligne);
         FormIntErreurs->resize(760, 390);
         Enregistrer(FormIntErreurs, dossier, QStringLiteral("liste-erreurs-integration"));
+        // "&Imprimer..." opens the preview of the list.
+        QuandModal(dossier, QStringLiteral("apercu-liste-erreurs-integration"));
+        FormIntErreurs->BitBtnImprimer->click();
         FormIntErreurs->hide();
     }
     {
@@ -103,6 +110,7 @@ int main(int argc, char** argv)
         progression.SetVisible(false);
     }
     ZUBCreerFiches().DetruireFiches();
+    DesinstallerImpressionTextes();
     DefinirInterfaceUtilisateur(nullptr);
     ZUBParametre::Finaliser();
     ZUBLog::Finaliser();
