@@ -3,6 +3,7 @@
 #include "U_EtapesMiseAJour.h"
 #include "U_ExecuterDB.h"
 #include "U_MajNotesComptes.h"
+#include "U_MajParametresCompta.h"
 
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
@@ -150,5 +151,6 @@ void EnregistrerEtapesMiseAJour()
         EnregistrerEtape<TMajTDPE>(QStringLiteral("TMajTDPE"));
         EnregistrerEtape<TMajSecuriteFonctionCRDI>(QStringLiteral("TMajSecuriteFonctionCRDI"));
         EnregistrerMajNotesComptes();
+        EnregistrerMajParametresCompta();
     });
 }
