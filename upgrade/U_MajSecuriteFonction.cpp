@@ -4,6 +4,7 @@
 #include "U_ExecuterDB.h"
 #include "U_MajNotesComptes.h"
 #include "U_MajParametresCompta.h"
+#include "U_MajRacinesReference.h"
 
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
@@ -152,5 +153,6 @@ void EnregistrerEtapesMiseAJour()
         EnregistrerEtape<TMajSecuriteFonctionCRDI>(QStringLiteral("TMajSecuriteFonctionCRDI"));
         EnregistrerMajNotesComptes();
         EnregistrerMajParametresCompta();
+        EnregistrerMajRacinesReference();
     });
 }
