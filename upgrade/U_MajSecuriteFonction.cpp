@@ -5,6 +5,7 @@
 #include "U_MajNotesComptes.h"
 #include "U_MajParametresCompta.h"
 #include "U_MajRacinesReference.h"
+#include "U_MajTVARevision.h"
 
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
@@ -154,5 +155,6 @@ void EnregistrerEtapesMiseAJour()
         EnregistrerMajNotesComptes();
         EnregistrerMajParametresCompta();
         EnregistrerMajRacinesReference();
+        EnregistrerMajTVARevision();
     });
 }

@@ -1,0 +1,8 @@
+#pragma once
+// Steps that follow changes of the VAT return form and of the review tools: the VAT-return boxes
+// of VAT codes and accounts renumbered, the VAT due day of a dossier, the VAT reconciliation rows
+// of the dossier's review base rebuilt and dated, vehicles flagged for the vehicle tax.
+
+// Registers TMajTVA2022Ca3, TMajTVA2023Ca3, TMajJourEcheanceTVA, TRecupererRapprochementTVA,
+// TMajDateRevORITVADecaiss and TMajTVS2020 with the upgrade steps.
+void EnregistrerMajTVARevision();
