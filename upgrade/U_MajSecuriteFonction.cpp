@@ -4,6 +4,7 @@
 #include "U_ExecuterDB.h"
 #include "U_MajNotesComptes.h"
 #include "U_MajParametresCompta.h"
+#include "U_MajParametresDossier.h"
 #include "U_MajRacinesReference.h"
 #include "U_MajTVARevision.h"
 
@@ -156,5 +157,6 @@ void EnregistrerEtapesMiseAJour()
         EnregistrerMajParametresCompta();
         EnregistrerMajRacinesReference();
         EnregistrerMajTVARevision();
+        EnregistrerMajParametresDossier();
     });
 }
