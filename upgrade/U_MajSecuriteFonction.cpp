@@ -2,6 +2,7 @@
 // introduced: profiles chosen by a function they already hold, granted the codes they lack.
 #include "U_EtapesMiseAJour.h"
 #include "U_ExecuterDB.h"
+#include "U_MajEcrituresLettrage.h"
 #include "U_MajNotesComptes.h"
 #include "U_MajParametresCompta.h"
 #include "U_MajParametresDossier.h"
@@ -158,5 +159,6 @@ void EnregistrerEtapesMiseAJour()
         EnregistrerMajRacinesReference();
         EnregistrerMajTVARevision();
         EnregistrerMajParametresDossier();
+        EnregistrerMajEcrituresLettrage();
     });
 }
