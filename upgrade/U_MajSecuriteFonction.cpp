@@ -3,6 +3,7 @@
 #include "U_EtapesMiseAJour.h"
 #include "U_ExecuterDB.h"
 #include "U_MajEcrituresLettrage.h"
+#include "U_MajFichiersDetail.h"
 #include "U_MajNotesComptes.h"
 #include "U_MajParametresCompta.h"
 #include "U_MajParametresDossier.h"
@@ -160,5 +161,6 @@ void EnregistrerEtapesMiseAJour()
         EnregistrerMajTVARevision();
         EnregistrerMajParametresDossier();
         EnregistrerMajEcrituresLettrage();
+        EnregistrerMajFichiersDetail();
     });
 }
