@@ -3,6 +3,7 @@
 #include "U_EtapesMiseAJour.h"
 #include "U_ExecuterDB.h"
 #include "U_MajEcrituresLettrage.h"
+#include "U_MajFichiersCommun.h"
 #include "U_MajFichiersDetail.h"
 #include "U_MajNotesComptes.h"
 #include "U_MajParametresCompta.h"
@@ -162,5 +163,6 @@ void EnregistrerEtapesMiseAJour()
         EnregistrerMajParametresDossier();
         EnregistrerMajEcrituresLettrage();
         EnregistrerMajFichiersDetail();
+        EnregistrerMajFichiersCommun();
     });
 }

@@ -1,50 +1,23 @@
 // The reference chart roots of the firm commons: agricultural roots relabelled, removed and
 // added, and the roots of every chart but BIC copied into the new chart's table.
-#include "ContexteCabinet.h"
-
-#include "U_ZUBQuery.h"
+#include "CommunMiseAJour.h"
 
 namespace {
 
-class RacinesReference : public ContexteCabinet {
+class RacinesReference : public CommunMiseAJour {
 protected:
     void SetUp() override
     {
-        ContexteCabinet::SetUp();
-        const QString base = Racine.filePath(QStringLiteral("Base"));
-        QDir().mkpath(base);
-        for (const char* fichier : {"DB_C_COMMUN.STRUCT", "donnees.ver"})
-            ASSERT_TRUE(QFile::copy(QDir(RepBase()).filePath(QString::fromLatin1(fichier)), QDir(base).filePath(QString::fromLatin1(fichier))));
-        QFile script(QDir(base).filePath(QStringLiteral("DB_C_COMMUN.ver")));
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("C_COMMUN=999\r\n#");
-        ZUBParametre::Initialiser(QStringList{QStringLiteral("/REPBASE=") + base});
-        Communs = &Base(QStringLiteral("DB_C_COMMUN"));
-        InitBDD(Communs, Fichier(), false);
-        const int version = NumVersionBase(QStringLiteral("DB_C_COMMUN"), QString());
-        script.write(QStringLiteral("%1\r\nEXE=TMajRacineRefAGR\r\nEXE=TMajRacineReferenceNPC\r\n").arg(version + 1).toLatin1());
-        script.close();
+        CommunMiseAJour::SetUp();
         Sql(QStringLiteral("DELETE * FROM RACINE_REFERENCE"));
         Sql(QStringLiteral("DELETE * FROM RACINE_REFERENCE_NPC"));
     }
 
-    QString Fichier() const { return QDir(Commun).filePath(QStringLiteral("C_COMMUN.MDB")); }
-    void Sql(const QString& Requete) { ZUBBdd::ExecuterSQL(*Communs, Requete); }
     void Ajouter(const char* Table, const char* Plan, const char* Rac, const char* Lib)
     {
         Sql(QStringLiteral("INSERT INTO %1 (PR_CODE, RR_RAC, RR_LIB) VALUES (\"%2\", \"%3\", \"%4\")")
                 .arg(QString::fromLatin1(Table), QString::fromLatin1(Plan), QString::fromLatin1(Rac), QString::fromUtf8(Lib)));
     }
-    QStringList Lignes(const QString& Requete)
-    {
-        QStringList lignes;
-        auto requete = ZUBBdd::CreerRequete(*Communs, Requete, true);
-        for (requete->First(); !requete->Eof(); requete->Next())
-            lignes << requete->Fields(0).AsString();
-        return lignes;
-    }
-
-    TZUBDataBase* Communs = nullptr;
 };
 
 TEST_F(RacinesReference, LesRacinesAgricolesSontRefaitesEtCopieesPourLeNouveauPlan)
@@ -56,9 +29,7 @@ TEST_F(RacinesReference, LesRacinesAgricolesSontRefaitesEtCopieesPourLeNouveauPl
     Ajouter("RACINE_REFERENCE", "AGR", "708", "Produits activités annexex");
     Ajouter("RACINE_REFERENCE", "BNC", "706", "Honoraires");
     Ajouter("RACINE_REFERENCE_NPC", "AGR", "708", "Déjà copiée");
-    Communs->Close();
-    InitBDDAvecMiseAJour(Communs, Fichier());
-    EXPECT_FALSE(Rapport().contains(QStringLiteral("commande(s) en erreur"))) << Rapport().toStdString();
+    MettreAJour({QStringLiteral("EXE=TMajRacineRefAGR"), QStringLiteral("EXE=TMajRacineReferenceNPC")});
 
     const auto libelle = [&](const char* Table, const char* Plan, const char* Rac) {
         return Lignes(QStringLiteral("SELECT RR_LIB FROM %1 WHERE PR_CODE = \"%2\" AND RR_RAC = \"%3\"")
