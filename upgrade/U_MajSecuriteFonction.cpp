@@ -5,6 +5,7 @@
 #include "U_MajEcrituresLettrage.h"
 #include "U_MajFichiersCommun.h"
 #include "U_MajFichiersDetail.h"
+#include "U_MajModelesSelection.h"
 #include "U_MajNotesComptes.h"
 #include "U_MajParametresCompta.h"
 #include "U_MajParametresDossier.h"
@@ -164,5 +165,6 @@ void EnregistrerEtapesMiseAJour()
         EnregistrerMajEcrituresLettrage();
         EnregistrerMajFichiersDetail();
         EnregistrerMajFichiersCommun();
+        EnregistrerMajModelesSelection();
     });
 }
