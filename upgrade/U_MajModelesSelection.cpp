@@ -47,7 +47,7 @@ public:
 
     static QString Ligne(const QString& Code, int Position)
     {
-        return QStringLiteral("SELECTION=%1;%2;-1;-1;%3;;Vrai;;;Vrai").arg(Code, Libelle(Code)).arg(Position);
+        return QStringLiteral("SELECTION=%1;%2;-1;-1;%3;;Vrai;;;Vrai").arg(Code, Libelle(Code), QString::number(Position));
     }
 
     // The position of the model's most recently added selection row, 0 without one.
@@ -75,14 +75,13 @@ public:
 
     void Reecrire(int ImCode, const QString& Code, int Position)
     {
-        Executer(QStringLiteral("UPDATE INFOS_MODELE SET IM_INFO = %1 WHERE IM_CODE = %2").arg(ZUBValSQLJet::Texte(Ligne(Code, Position))).arg(ImCode));
+        Executer(QStringLiteral("UPDATE INFOS_MODELE SET IM_INFO = %1 WHERE IM_CODE = %2").arg(ZUBValSQLJet::Texte(Ligne(Code, Position)), QString::number(ImCode)));
     }
 
     void Ajouter(int Modele, const QString& Code)
     {
         Executer(QStringLiteral("INSERT INTO INFOS_MODELE (MOD_CODE, IM_INFO) VALUES (%1, %2)")
-                     .arg(Modele)
-                     .arg(ZUBValSQLJet::Texte(Ligne(Code, DernierePosition(Modele) + 1))));
+                     .arg(QString::number(Modele), ZUBValSQLJet::Texte(Ligne(Code, DernierePosition(Modele) + 1))));
     }
 
     // Every row matching the query rewritten with its own code's current label, at its place.
@@ -148,8 +147,7 @@ public:
                 int position = m.DernierePosition(modele);
                 for (const QString& code : formulaires)
                     m.Executer(QStringLiteral("INSERT INTO INFOS_MODELE (MOD_CODE, IM_INFO) VALUES (%1, %2)")
-                                   .arg(modele)
-                                   .arg(ZUBValSQLJet::Texte(TModeles::Ligne(code, ++position))));
+                                   .arg(QString::number(modele), ZUBValSQLJet::Texte(TModeles::Ligne(code, ++position))));
             }
         }
         m.Supprimer(QStringLiteral("C2072C6_DET3*"));

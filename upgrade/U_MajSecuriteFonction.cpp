@@ -3,6 +3,7 @@
 #include "U_EtapesMiseAJour.h"
 #include "U_ExecuterDB.h"
 #include "U_MajEcrituresLettrage.h"
+#include "U_MajExtraComptable.h"
 #include "U_MajFichiersCommun.h"
 #include "U_MajFichiersDetail.h"
 #include "U_MajModelesSelection.h"
@@ -166,5 +167,6 @@ void EnregistrerEtapesMiseAJour()
         EnregistrerMajFichiersDetail();
         EnregistrerMajFichiersCommun();
         EnregistrerMajModelesSelection();
+        EnregistrerMajExtraComptable();
     });
 }
