@@ -2,6 +2,7 @@
 // introduced: profiles chosen by a function they already hold, granted the codes they lack.
 #include "U_EtapesMiseAJour.h"
 #include "U_ExecuterDB.h"
+#include "U_MajAnciennesEtapes.h"
 #include "U_MajEcrituresLettrage.h"
 #include "U_MajExtraComptable.h"
 #include "U_MajFichiersCommun.h"
@@ -168,5 +169,6 @@ void EnregistrerEtapesMiseAJour()
         EnregistrerMajFichiersCommun();
         EnregistrerMajModelesSelection();
         EnregistrerMajExtraComptable();
+        EnregistrerMajAnciennesEtapes();
     });
 }
