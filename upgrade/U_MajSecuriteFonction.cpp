@@ -4,6 +4,7 @@
 #include "U_ExecuterDB.h"
 #include "U_MajAnciennesEtapes.h"
 #include "U_MajEcrituresLettrage.h"
+#include "U_MajElargissementCles.h"
 #include "U_MajExtraComptable.h"
 #include "U_MajFichiersCommun.h"
 #include "U_MajFichiersDetail.h"
@@ -170,5 +171,6 @@ void EnregistrerEtapesMiseAJour()
         EnregistrerMajModelesSelection();
         EnregistrerMajExtraComptable();
         EnregistrerMajAnciennesEtapes();
+        EnregistrerMajElargissementCles();
     });
 }
