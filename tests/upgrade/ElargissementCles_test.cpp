@@ -2,7 +2,6 @@
 // widening putting the file back and stopping the run.
 #include "DossierMiseAJour.h"
 
-
 namespace {
 
 class ElargissementCles : public DossierMiseAJour {
