@@ -5,6 +5,8 @@
 #include "U_ZUBBdd.h"
 #include "U_ZUBBddJet_Fichiers.h"
 
+#include "EGestion.h"
+
 namespace {
 
 // The structure changes with the existence tests that make a replay harmless.
@@ -120,10 +122,82 @@ public:
     }
 };
 
+// Collaborator and profile codes to 10 characters. Unlike the other widenings a failure stops the
+// run: the file is put back and the same version is tried again at the next opening, since the
+// program cannot work with half-converted securities.
+class TMajSecuCol10 : public TElargissement {
+public:
+    void Executer() override
+    {
+        const QString sauvegarde = ZUBBddJetFichiers::ChangerExtension(Param(), QStringLiteral(".savscript"));
+        try {
+            SauvegarderBase(sauvegarde);
+            CompacterBase();
+            Structure();
+            Controle();
+            SupprimerFichier(sauvegarde);
+        } catch (const std::exception& e) {
+            if (DB)
+                DB->Close();
+            DB = nullptr;
+            RestaurerBase(sauvegarde);
+            SupprimerFichier(sauvegarde);
+            throw EErreurMajSecuCol10(QStringLiteral("TMajSecuCol10: Erreur lors de la mise à jour des champs collaborateur et sécurité. \r\n")
+                                      + MessageException(e));
+        }
+        if (DB)
+            DB->Close();
+    }
+
+private:
+    void Structure()
+    {
+        const QString dcs = QStringLiteral("DOSSIER_COLLABORATEUR_SECURITE");
+        SupprimerRelations(QStringLiteral("SECURITE"), dcs);
+        SupprimerRelations(QStringLiteral("SECURITE"), QStringLiteral("SECURITE_FONCTION"));
+        SupprimerRelations(QStringLiteral("COLLABORATEUR"), dcs);
+        for (const auto& [table, index] : {std::pair{"COLLABORATEUR", "PrimaryKey"}, {"COLLABORATEUR", "COL_CODE"},
+                                           {"DOSSIER_COLLABORATEUR_SECURITE", "COL_CODE"}, {"DOSSIER_COLLABORATEUR_SECURITE", "COL_CAB_DOS"},
+                                           {"DOSSIER_COLLABORATEUR_SECURITE", "SECU_CODE"}, {"SECURITE", "PrimaryKey"},
+                                           {"SECURITE_FONCTION", "PrimaryKey"}, {"SECURITE_FONCTION", "SECU_CODE"}})
+            Supprimer(QString::fromLatin1(table), QString::fromLatin1(index));
+        Elargir(QStringLiteral("COLLABORATEUR"), QStringLiteral("COL_CODE"), QStringLiteral("COL_CODE_4"), 10);
+        Elargir(dcs, QStringLiteral("COL_CODE"), QStringLiteral("COL_CODE_4"), 10);
+        for (const QString& table : {QStringLiteral("SECURITE"), dcs, QStringLiteral("SECURITE_FONCTION")})
+            Elargir(table, QStringLiteral("SECU_CODE"), QStringLiteral("SECU_CODE_4"), 10);
+        Creer(QStringLiteral("COLLABORATEUR"), QStringLiteral("COL_CODE"), false, QStringLiteral("COL_CODE"));
+        Creer(QStringLiteral("COLLABORATEUR"), QStringLiteral("PrimaryKey"), true, QStringLiteral("COL_CODE"));
+        Creer(dcs, QStringLiteral("COL_CODE"), false, QStringLiteral("COL_CODE"));
+        Creer(dcs, QStringLiteral("COL_CAB_DOS"), false, QStringLiteral("COL_CODE,CAB_CODE,DOS_CODE"));
+        Creer(dcs, QStringLiteral("SECU_CODE"), false, QStringLiteral("SECU_CODE"));
+        Creer(QStringLiteral("SECURITE_FONCTION"), QStringLiteral("PrimaryKey"), true, QStringLiteral("SECU_CODE,FONC_CODE"));
+        Creer(QStringLiteral("SECURITE"), QStringLiteral("PrimaryKey"), true, QStringLiteral("SECU_CODE"));
+        Creer(QStringLiteral("SECURITE_FONCTION"), QStringLiteral("SECU_CODE"), false, QStringLiteral("SECU_CODE"));
+        CreerRelation(QStringLiteral("COLLABORATEURDOSSIER_COLLABORATEUR_SECURITE"), QStringLiteral("COLLABORATEUR"), dcs,
+                      QStringLiteral("COL_CODE"), QStringLiteral("COL_CODE"));
+        CreerRelation(QStringLiteral("SECURITEDOSSIER_COLLABORATEUR_SECURITE"), QStringLiteral("SECURITE"), dcs, QStringLiteral("SECU_CODE"),
+                      QStringLiteral("SECU_CODE"));
+        CreerRelation(QStringLiteral("SECURITESECURITE_FONCTION"), QStringLiteral("SECURITE"), QStringLiteral("SECURITE_FONCTION"),
+                      QStringLiteral("SECU_CODE"), QStringLiteral("SECU_CODE"));
+    }
+
+    // The one administrator account "ADMI" becomes "ADMIN", and its missing password an empty one.
+    void Controle()
+    {
+        ReinitialiserControleSecu();
+        const QString un = QStringLiteral("((SELECT COUNT(*) FROM COLLABORATEUR WHERE COL_CODE = \"%1\") = %2)");
+        ExecuterSurBase(QStringLiteral("UPDATE COLLABORATEUR SET COL_CODE = \"ADMIN\" WHERE COL_CODE = \"ADMI\" AND %1 AND %2")
+                            .arg(un.arg(QStringLiteral("ADMI"), QStringLiteral("1")), un.arg(QStringLiteral("ADMIN"), QStringLiteral("0"))));
+        ExecuterSurBase(QStringLiteral("UPDATE COLLABORATEUR SET COL_MDP = \"\" WHERE COL_CODE = \"ADMIN\" AND COL_MDP IS NULL AND %1")
+                            .arg(un.arg(QStringLiteral("ADMIN"), QStringLiteral("1"))));
+    }
+};
+
 } // namespace
 
 void EnregistrerMajElargissementCles()
 {
+    EnregistrerEtape<TMajSecuCol10>(QStringLiteral("TMajSecuCol10"));
     EnregistrerEtape<TMajCodeCab10Commun>(QStringLiteral("TMajCodeCab10Commun"));
     EnregistrerEtape<TMajCodeCab10Compta>(QStringLiteral("TMajCodeCab10Compta"));
     EnregistrerEtape<TMajCodeCab10Paie>(QStringLiteral("TMajCodeCab10Paie"));
