@@ -3,6 +3,7 @@
 #include "U_EtapesMiseAJour.h"
 #include "U_ExecuterDB.h"
 #include "U_MajAnciennesEtapes.h"
+#include "U_MajCommunsCabinet.h"
 #include "U_MajEcrituresLettrage.h"
 #include "U_MajElargissementCles.h"
 #include "U_MajExtraComptable.h"
@@ -172,5 +173,6 @@ void EnregistrerEtapesMiseAJour()
         EnregistrerMajExtraComptable();
         EnregistrerMajAnciennesEtapes();
         EnregistrerMajElargissementCles();
+        EnregistrerMajCommunsCabinet();
     });
 }
