@@ -21,6 +21,8 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 QString Texte(const QString& Valeur)
@@ -90,6 +92,86 @@ public:
     }
 };
 
+// The fields of a category line: label, roots and plan, separated by ";" (or ","), the
+// comma-separated roots between double quotes; blanks inside a label do not separate.
+QStringList ChampsCategorie(const QString& Ligne)
+{
+    QStringList champs;
+    QString champ;
+    bool entreGuillemets = false;
+    for (const QChar c : Ligne) {
+        if (c == u'"')
+            entreGuillemets = !entreGuillemets;
+        else if ((c == u';' || c == u',') && !entreGuillemets) {
+            champs << champ.trimmed();
+            champ.clear();
+        } else
+            champ += c;
+    }
+    champs << champ.trimmed();
+    return champs;
+}
+
+// The categories of accounts delivered in the data file: a new category is added with the roots
+// its plan knows, a category with roots gets the delivered ones, one left without roots by the
+// firm stays so. A root the plan does not know is reported and left out.
+class TMajCategorie : public TExecuterDB {
+public:
+    void Executer() override
+    {
+        const TSectionDonnees section = LireSectionDonnees(LireLignesAnsi(Donnees), QStringLiteral("CATEGORIE"));
+        if (!section.Trouvee)
+            throw EGestion(QStringLiteral("Section \"%1\" non trouvée !").arg(QStringLiteral("CATEGORIE")));
+        const auto commun = ConnexionCommunEtape(QStringLiteral("DB_MAJ_C_COMMUN"), QStringLiteral("C_COMMUN.MDB"));
+        const QString colonnes = QString(section.Champs).replace(u';', u',');
+        QStringList requetes;
+        for (const QString& ligne : section.Lignes) {
+            const QStringList champs = ChampsCategorie(ligne);
+            if (champs.size() < 3)
+                continue;
+            const QString& libelle = champs[0];
+            const QString plan = champs[2];
+            if (ZUBBdd::CreerRequete(*commun, QStringLiteral("SELECT PR_CODE FROM PLAN_REFERENCE WHERE PR_CODE = %1").arg(Texte(plan)), true)->Eof())
+                continue;
+            const QString condition = QStringLiteral("CAT_LIB = %1 AND PR_CODE = %2").arg(Texte(libelle), Texte(plan));
+            const auto existante = ZUBBdd::CreerRequete(*commun, QStringLiteral("SELECT CAT_RACINES FROM CATEGORIE WHERE ") + condition, true);
+            if (!existante->Eof() && existante->Fields(0).AsString().isEmpty())
+                continue;
+            const QString racines = RacinesValides(*commun, champs[1].split(u','), libelle, plan).join(u',');
+            if (racines.isEmpty())
+                continue;
+            requetes << (existante->Eof() ? QStringLiteral("INSERT INTO CATEGORIE (%1) VALUES (%2, %3, %4)").arg(colonnes, Texte(libelle), Texte(racines), Texte(plan))
+                                          : QStringLiteral("UPDATE CATEGORIE SET CAT_RACINES = %1 WHERE ").arg(Texte(racines)) + condition);
+        }
+        TZUBBlocTransactionnel bloc(*commun);
+        for (const QString& requete : requetes)
+            ZUBBdd::ExecuterSQL(*commun, requete);
+        bloc.Valider();
+    }
+
+private:
+    static QStringList RacinesValides(TZUBDataBase& Commun, const QStringList& Racines, const QString& Libelle, const QString& Plan)
+    {
+        QStringList reference;
+        const auto requete = ZUBBdd::CreerRequete(Commun, QStringLiteral("SELECT RR_RAC FROM RACINE_REFERENCE WHERE PR_CODE = %1").arg(Texte(Plan)), true);
+        for (requete->First(); !requete->Eof(); requete->Next())
+            reference << requete->Fields(0).AsString();
+        QStringList valides;
+        for (const QString& racine : Racines) {
+            const QString r = racine.trimmed();
+            if (r.isEmpty())
+                continue;
+            const bool connue = std::any_of(reference.begin(), reference.end(), [&](const QString& R) { return !R.isEmpty() && r.startsWith(R); });
+            if (connue)
+                valides << r;
+            else
+                ZUBLog::Signaler(QStringLiteral("TMajCategorie : Racine \"%1\" non trouvée pour la catégorie \"%2\" dans le plan de référence \"%3\"")
+                                     .arg(r, Libelle, Plan));
+        }
+        return valides;
+    }
+};
+
 class TMajMenuComplementaire : public TExecuter {
 public:
     void Executer() override
@@ -123,6 +205,7 @@ void EnregistrerMajCommunsCabinet()
 {
     EnregistrerEtape<TAjouterFonctionTGED>(QStringLiteral("TAjouterFonctionTGED"));
     EnregistrerEtape<TMajMirf>(QStringLiteral("TMajMirf"));
+    EnregistrerEtape<TMajCategorie>(QStringLiteral("TMajCategorie"));
     EnregistrerEtape<TMajMenuComplementaire>(QStringLiteral("TMajMenuComplementaire"));
     EnregistrerEtape<TMajCompacterBase>(QStringLiteral("TMajCompacterBase"));
 }
