@@ -4,6 +4,7 @@
 #include "U_ExecuterDB.h"
 #include "U_MajAnciennesEtapes.h"
 #include "U_MajCommunsCabinet.h"
+#include "U_MajComptaAnciennes.h"
 #include "U_MajEcrituresLettrage.h"
 #include "U_MajElargissementCles.h"
 #include "U_MajExtraComptable.h"
@@ -174,5 +175,6 @@ void EnregistrerEtapesMiseAJour()
         EnregistrerMajAnciennesEtapes();
         EnregistrerMajElargissementCles();
         EnregistrerMajCommunsCabinet();
+        EnregistrerMajComptaAnciennes();
     });
 }
