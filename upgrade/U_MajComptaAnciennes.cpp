@@ -4,15 +4,39 @@
 #include "TField.h"
 #include "U_EtapesMiseAJour.h"
 #include "U_ExecuterDB.h"
+#include "U_FichiersDetail.h"
 #include "U_ZUBBdd.h"
+#include "U_ZUBBddJet_Fichiers.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBValSQL.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QList>
 #include <QSet>
 
+#include <functional>
+
 namespace {
+
+// The headers of the 2036 detail files of 2010, as the form's windows read them.
+const char* const EnteteRepartition2036 =
+    "Merci d'utiliser le bouton Saisie du détail de la répartition du résultat, en interaction du cerfa 2"
+    "036 #(N° Associé) NUM TEXT(3);(Dénomination) DEN TEXT(32);(Qualité) QUA TEXT(15);(SIREN) SIR TEXT(9)"
+    ";(Adresse) ADR TEXT(55);(Code postal) CP TEXT(5);(Ville) VIL TEXT(27);(Pays) PAY TEXT(15);(Régime fi"
+    "scal) REG TEXT(3)!BIC!IS!BNC;(Nombre de parts) -NB DOUBLE;(Bénéfice) -BEN DOUBLE;(Déficit) -DEF DOUB"
+    "LE; (Plus-value à long terme) -PV DOUBLE;";
+const char* const EnteteDepenses2036 =
+    "Merci d'utiliser le bouton Saisie du détail des dépenses, en interaction du cerfa 2036 #(Rbst exo TV"
+    "A) TVA TEXT(1)!X;(N° Associé) NUM TEXT(3);(Achats) -AC DOUBLE;(Salaires) -SAL DOUBLE;(Charges social"
+    "es) -CH DOUBLE;(Taxes foncières) -TAX DOUBLE;(Taxes sur salaires) -TAS DOUBLE;(Autres impôts) -POT D"
+    "OUBLE;(Loyers) -LOY DOUBLE;(Location) -LOC DOUBLE;(Entretien) -ENT DOUBLE;(Personnel) -PERS DOUBLE;("
+    "Matériel) -MAT DOUBLE;(Chauffage) -CHA DOUBLE;(Honoraires) -HON DOUBLE;(Assurances) -ASS DOUBLE;(Veh"
+    "icules) -VEH DOUBLE;(Autres frais de déplacement) -DEP DOUBLE;(Frais de réception) -REC DOUBLE;(Four"
+    "nitures) -FOU DOUBLE;(Frais d'actes) -ACT DOUBLE;(Cotisations) -COT DOUBLE;(Autres frais de gestion)"
+    " -GES DOUBLE;(Frais financiers) -FIN DOUBLE;(Amortissements) -AMO DOUBLE;";
 
 const QString Alias = QStringLiteral("DB_MAJ_D_COMPTA");
 
@@ -91,10 +115,98 @@ public:
     }
 };
 
+// The 2036 details of 2010 written from the extra-accounting values of the former layout, each
+// file only when absent and when its values are not all empty.
+class TMaj2036DET : public TExecuter {
+public:
+    void Executer() override
+    {
+        const auto base = ConnexionDossierEtape(Alias, Param());
+        LireValeurs(*base);
+        const QString dossier = QFileInfo(ZUBBddJetFichiers::Local(Param())).absolutePath();
+        Ecrire(dossier + QStringLiteral("/20362_DET2-1_2010.det"), QStringLiteral("36°001231"), 8, EnteteRepartition2036,
+               [this](const QString& Code, int Ligne) { return LigneRepartition(Code, Ligne); },
+               [](int Page, int J) { return Page == 0 ? QStringLiteral("S3623%1").arg(J) : QStringLiteral("36°%1%2").arg(Page, 3, 10, QLatin1Char('0')).arg(QStringLiteral("23") + QString::number(J)); });
+        Ecrire(dossier + QStringLiteral("/20363_DET1-1_2010.det"), QStringLiteral("36°00151"), 23, EnteteDepenses2036,
+               [this](const QString& Code, int Ligne) { return LigneDepenses(Code, Ligne); },
+               [](int Page, int J) { return Page == 0 ? QStringLiteral("S365%1").arg(J) : QStringLiteral("36°%1%2").arg(Page, 3, 10, QLatin1Char('0')).arg(QStringLiteral("5") + QString::number(J)); });
+    }
+
+private:
+    void LireValeurs(TZUBDataBase& Base)
+    {
+        const auto requete = ZUBBdd::CreerRequete(Base, QStringLiteral("SELECT EC_CODE, EC_LIB, EC_V0 FROM EXTRA_COMPTABLE ORDER BY EC_MOIS"), true);
+        for (requete->First(); !requete->Eof(); requete->Next()) {
+            const QString code = requete->Fields(0).AsString();
+            if (FLibelles.contains(code))
+                continue;
+            FLibelles.insert(code, requete->Fields(1).AsString());
+            FMontants.insert(code, requete->Fields(2).IsNull() ? QString() : requete->Fields(2).AsString());
+        }
+    }
+
+    QString Libelle(const QString& Code) const { return FLibelles.value(Code); }
+    QString Montant(const QString& Code) const
+    {
+        const QString montant = FMontants.value(Code);
+        return montant.isEmpty() ? QStringLiteral("0") : montant;
+    }
+    bool Vide(const QString& Base, int Nombre, int Largeur) const
+    {
+        for (int k = 1; k <= Nombre; ++k) {
+            const QString code = Base + (Largeur == 2 ? QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0')) : QString::number(k));
+            if (!FLibelles.value(code).isEmpty() || !FMontants.value(code).isEmpty())
+                return false;
+        }
+        return true;
+    }
+
+    // Values 1, 2, 7 and 8 are labels, 3 to 6 amounts: number, name, capacity, SIREN, address,
+    // postcode, town, country, regime, shares, profit, loss, long-term gain.
+    QString LigneRepartition(const QString& Code, int Ligne) const
+    {
+        if (Vide(Code, 8, 1))
+            return QString();
+        const auto v = [&](int K) { return Code + QString::number(K); };
+        return QStringList{QString::number(Ligne), Libelle(v(1)), Libelle(v(7)), QString(), Libelle(v(8)), QString(), QString(), QString(),
+                           Libelle(v(2)), Montant(v(3)), Montant(v(4)), Montant(v(5)), Montant(v(6))}
+            .join(u';');
+    }
+
+    QString LigneDepenses(const QString& Code, int Ligne) const
+    {
+        if (Vide(Code, 23, 2))
+            return QString();
+        QStringList champs{QString(), QString::number(Ligne)};
+        for (int k = 1; k <= 23; ++k)
+            champs << Montant(Code + QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0')));
+        return champs.join(u';');
+    }
+
+    void Ecrire(const QString& Fichier, const QString& Temoin, int Nombre, const char* Entete,
+                const std::function<QString(const QString&, int)>& Ligne, const std::function<QString(int, int)>& Code)
+    {
+        if (QFile::exists(Fichier) || Vide(Temoin, Nombre, Nombre == 8 ? 1 : 2))
+            return;
+        QStringList lignes{QString::fromUtf8(Entete)};
+        for (int page = 0; page <= 6; ++page)
+            for (int j = 1; j <= 8; ++j) {
+                const QString ligne = Ligne(Code(page, j), j + 8 * page);
+                if (!ligne.isEmpty())
+                    lignes << ligne;
+            }
+        EcrireDetail(Fichier, lignes);
+    }
+
+    QHash<QString, QString> FLibelles;
+    QHash<QString, QString> FMontants;
+};
+
 } // namespace
 
 void EnregistrerMajComptaAnciennes()
 {
+    EnregistrerEtape<TMaj2036DET>(QStringLiteral("TMaj2036DET"));
     EnregistrerEtape<TRecupDateRappro>(QStringLiteral("TRecupDateRappro"));
     EnregistrerEtape<TMajRFSCI>(QStringLiteral("TMajRFSCI"));
 }
