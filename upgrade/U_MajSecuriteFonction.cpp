@@ -15,6 +15,7 @@
 #include "U_MajParametresCompta.h"
 #include "U_MajParametresDossier.h"
 #include "U_MajRacinesReference.h"
+#include "U_MajRecup2072.h"
 #include "U_MajTVARevision.h"
 
 #include "U_ZUBBdd.h"
@@ -176,5 +177,6 @@ void EnregistrerEtapesMiseAJour()
         EnregistrerMajElargissementCles();
         EnregistrerMajCommunsCabinet();
         EnregistrerMajComptaAnciennes();
+        EnregistrerMajRecup2072();
     });
 }
