@@ -1,10 +1,13 @@
 #include "U_MajComptaAnciennes.h"
 
+#include "CheminWindows.h"
+#include "EGestion.h"
 #include "TDateTime.h"
 #include "TField.h"
 #include "U_EtapesMiseAJour.h"
 #include "U_ExecuterDB.h"
 #include "U_FichiersDetail.h"
+#include "U_InitialisationBases.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBBddJet_Fichiers.h"
 #include "U_ZUBDataBase.h"
@@ -17,6 +20,7 @@
 #include <QList>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -202,10 +206,85 @@ private:
     QHash<QString, QString> FMontants;
 };
 
+// The codes of a detail header: after "#", before "|", one per ";"-item, the label in brackets and
+// a leading "-" dropped, the first word kept.
+QStringList CodesEntete(QString Entete)
+{
+    Entete = Entete.section(u'|', 0, 0);
+    if (Entete.contains(u'#'))
+        Entete = Entete.mid(Entete.indexOf(u'#') + 1);
+    QStringList codes;
+    for (QString element : Entete.split(u';')) {
+        const qsizetype parenthese = element.indexOf(u')');
+        if (parenthese >= 0)
+            element = element.mid(parenthese + 1);
+        element = element.trimmed().section(u' ', 0, 0);
+        if (element.startsWith(u'-'))
+            element.remove(0, 1);
+        codes << element;
+    }
+    return codes;
+}
+
+// A dossier detail file aligned with the delivered model of its year: the model's header, and each
+// line's values moved to the model's columns.
+void MettreAJourFichierDetail(const QString& Fichier)
+{
+    if (!QFile::exists(Fichier))
+        return;
+    const QFileInfo info(Fichier);
+    const QString nom = info.completeBaseName();
+    const QString annee = nom.section(u'_', -1);
+    const QString racine = nom.section(u'_', 0, -2).section(u'-', 0, 0);
+    const QString modele = ZUBBddJetFichiers::Local(CheminWindows::Joindre(InitialisationBases().RepertoireEtats(), annee + u'\\' + racine + QStringLiteral("-1.det")));
+    if (!QFile::exists(modele))
+        return;
+    const QStringList lignesModele = LireDetail(modele);
+    QStringList lignes = LireDetail(Fichier);
+    if (lignesModele.isEmpty() || lignes.isEmpty())
+        return;
+    const QStringList m = CodesEntete(lignesModele[0]);
+    const QStringList c = CodesEntete(lignes[0]);
+    const bool enteteDifferent = m.size() != c.size() || std::any_of(m.begin(), m.end(), [&](const QString& Code) { return !c.contains(Code); });
+    const int champs = lignes.size() > 1 && !lignes[1].trimmed().isEmpty() ? static_cast<int>(lignes[1].count(u';')) + 1 : 0;
+    const bool formatDifferent = champs > 0 && m.size() != champs;
+    if (formatDifferent && c.size() != champs)
+        throw EGestion(QStringLiteral("Le fichier \"%1\" comporte trop de différence pour être mis à jour !").arg(Fichier));
+    if (!enteteDifferent && !formatDifferent)
+        return;
+    if (enteteDifferent)
+        lignes[0] = lignesModele[0];
+    if (formatDifferent) {
+        const QStringList& source = c.size() == champs ? c : m;
+        for (qsizetype i = 1; i < lignes.size(); ++i) {
+            const QStringList valeurs = lignes[i].split(u';');
+            QHash<QString, QString> parCode;
+            for (qsizetype k = 0; k < source.size() && k < valeurs.size(); ++k)
+                parCode.insert(source[k], valeurs[k]);
+            QString ligne;
+            for (const QString& code : m)
+                ligne += parCode.value(code) + u';';
+            lignes[i] = ligne;
+        }
+    }
+    EcrireDetail(Fichier, lignes);
+}
+
+class TMaj2072DET : public TExecuter {
+public:
+    void Executer() override
+    {
+        const QString dossier = QFileInfo(ZUBBddJetFichiers::Local(Param())).absolutePath();
+        for (const char* nom : {"2072C4_DET2-1_2011.det", "2072C4_DET1-1_2011.det", "2072S3_DET1-1_2011.det", "2072S3_DET2-1_2011.det"})
+            MettreAJourFichierDetail(dossier + u'/' + QString::fromLatin1(nom));
+    }
+};
+
 } // namespace
 
 void EnregistrerMajComptaAnciennes()
 {
+    EnregistrerEtape<TMaj2072DET>(QStringLiteral("TMaj2072DET"));
     EnregistrerEtape<TMaj2036DET>(QStringLiteral("TMaj2036DET"));
     EnregistrerEtape<TRecupDateRappro>(QStringLiteral("TRecupDateRappro"));
     EnregistrerEtape<TMajRFSCI>(QStringLiteral("TMajRFSCI"));

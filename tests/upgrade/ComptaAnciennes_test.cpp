@@ -57,4 +57,32 @@ TEST_F(ComptaAnciennes, LesDetails2036SontEcritsDepuisLesValeurs)
     EXPECT_FALSE(QFile::exists(QDir(Donnees).filePath(QStringLiteral("ADUPONT/20363_DET1-1_2010.det"))));
 }
 
+// A 2011 detail file aligned with the delivered model: the model's header, each value under its
+// column; a file whose lines fit neither layout is refused and left as it is.
+TEST_F(ComptaAnciennes, LesDetails2072SuiventLeModeleLivre)
+{
+    const auto ecrire = [&](const QString& Chemin, const QByteArray& Contenu) {
+        QDir().mkpath(QFileInfo(Chemin).absolutePath());
+        QFile fichier(Chemin);
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write(Contenu);
+    };
+    const QString etats = ParametrageCommun().RepEtat;
+    ecrire(QDir(etats).filePath(QStringLiteral("2011/2072C4_DET2-1.det")), "Liste#(Num) NUM TEXT(3);(Base) -BASE DOUBLE;(Nom) NOM TEXT(20)|(R) T\r\n");
+    ecrire(QDir(etats).filePath(QStringLiteral("2011/2072S3_DET1-1.det")), "Liste#(A) A TEXT;(B) B TEXT\r\n");
+    const QString dossier = QDir(Donnees).filePath(QStringLiteral("ADUPONT"));
+    ecrire(QDir(dossier).filePath(QStringLiteral("2072C4_DET2-1_2011.det")), "Ancienne#(Num) NUM TEXT(3);(Nom) NOM TEXT(20)\r\n1;Durand\r\n");
+    ecrire(QDir(dossier).filePath(QStringLiteral("2072S3_DET1-1_2011.det")), "Ancienne#(A) A TEXT\r\n1;2;3\r\n");
+
+    MettreAJour({QStringLiteral("EXE=TMaj2072DET")}, 454, 1);
+
+    QFile aligne(QDir(dossier).filePath(QStringLiteral("2072C4_DET2-1_2011.det")));
+    ASSERT_TRUE(aligne.open(QIODevice::ReadOnly));
+    EXPECT_EQ(CodePage::DecoderAnsi(aligne.readAll()), QStringLiteral("Liste#(Num) NUM TEXT(3);(Base) -BASE DOUBLE;(Nom) NOM TEXT(20)|(R) T\r\n1;;Durand;\r\n"));
+    QFile refuse(QDir(dossier).filePath(QStringLiteral("2072S3_DET1-1_2011.det")));
+    ASSERT_TRUE(refuse.open(QIODevice::ReadOnly));
+    EXPECT_EQ(refuse.readAll(), QByteArray("Ancienne#(A) A TEXT\r\n1;2;3\r\n"));
+    EXPECT_TRUE(Rapport().contains(QStringLiteral("comporte trop de différence pour être mis à jour !")));
+}
+
 } // namespace
