@@ -10,6 +10,7 @@
 #include "U_ZUBQuery.h"
 #include "U_ZUBValSQL.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -223,10 +224,39 @@ public:
     }
 };
 
+// The fees declaration keeps no amount of the lines booked to class-6 accounts of its payees,
+// except for payees marked "C".
+class TMajReinitCpt6DAS2 : public TExecuterDB {
+public:
+    void Executer() override
+    {
+        const auto revision = ConnexionDossierEtape(QStringLiteral("DB_MAJ_D_REVISION"), Param());
+        QString fichier = Param();
+        fichier.replace(QStringLiteral("D_REVISION.MDB"), QStringLiteral("D_COMPTA.MDB"));
+        const auto compta = ConnexionDossierEtape(QStringLiteral("DB_MAJ_COMPTA"), fichier);
+        QHash<int, QString> comptes;
+        {
+            const auto tiers = ZUBBdd::CreerRequete(*compta, QStringLiteral("SELECT TIER_CODE, CPT_CODE FROM TIERS"), true);
+            for (tiers->First(); !tiers->Eof(); tiers->Next())
+                comptes.insert(tiers->Fields(0).AsInteger(), tiers->Fields(1).AsString());
+        }
+        QStringList requetes;
+        const auto das2 = ZUBBdd::CreerRequete(*revision, QStringLiteral("SELECT TIER_CODE, TIER_COM FROM DAS2"), true);
+        for (das2->First(); !das2->Eof(); das2->Next()) {
+            const int tiers = das2->Fields(0).AsInteger();
+            if (das2->Fields(1).AsString() == QLatin1String("C") || !comptes.value(tiers).startsWith(u'6'))
+                continue;
+            requetes << QStringLiteral("UPDATE DAS2_DETAIL SET DAS2_D_MT = 0 WHERE (((LE_CODE <> 0) OR (HLE_CODE <> 0)) AND (TIER_CODE = %1))").arg(tiers);
+        }
+        ExecuterEnBloc(*revision, requetes);
+    }
+};
+
 } // namespace
 
 void EnregistrerMajTVARevision()
 {
+    EnregistrerEtape<TMajReinitCpt6DAS2>(QStringLiteral("TMajReinitCpt6DAS2"));
     EnregistrerEtape<TMajTVA2022Ca3>(QStringLiteral("TMajTVA2022Ca3"));
     EnregistrerEtape<TMajTVA2023Ca3>(QStringLiteral("TMajTVA2023Ca3"));
     EnregistrerEtape<TMajJourEcheanceTVA>(QStringLiteral("TMajJourEcheanceTVA"));

@@ -102,4 +102,24 @@ TEST_F(TVARevision, SansDatesComptablesAucunRapprochementNEstDate)
     EXPECT_TRUE(LignesRevision(QStringLiteral("SELECT RT_CODE FROM RAPPROCHEMENT_TVA")).isEmpty());
 }
 
+// Amounts of the fees declaration reset for the entry lines of payees booked to class-6 accounts,
+// kept for payees marked "C", those of class 4, and details without entry line.
+TEST_F(TVARevision, LesMontantsDAS2DesTiersEnClasse6SontRemisAZero)
+{
+    Sql(QStringLiteral("INSERT INTO TIERS (TIER_CODE, CPT_CODE) VALUES (1, \"622600\")"));
+    Sql(QStringLiteral("INSERT INTO TIERS (TIER_CODE, CPT_CODE) VALUES (2, \"401000\")"));
+    Sql(QStringLiteral("INSERT INTO TIERS (TIER_CODE, CPT_CODE) VALUES (3, \"622700\")"));
+    Compta->Close();
+    InitBDD(Revision, QDir(Donnees).filePath(QStringLiteral("ADUPONT/D_REVISION.MDB")), false);
+    const auto revision = [&](const QString& Requete) { ZUBBdd::ExecuterSQL(*Revision, Requete); };
+    revision(QStringLiteral("INSERT INTO DAS2 (TIER_CODE, TIER_COM) VALUES (1, \"\")"));
+    revision(QStringLiteral("INSERT INTO DAS2 (TIER_CODE, TIER_COM) VALUES (2, \"\")"));
+    revision(QStringLiteral("INSERT INTO DAS2 (TIER_CODE, TIER_COM) VALUES (3, \"C\")"));
+    for (const char* ligne : {"1, 10, 0, 100", "1, 0, 0, 50", "2, 11, 0, 70", "3, 12, 0, 30"})
+        revision(QStringLiteral("INSERT INTO DAS2_DETAIL (TIER_CODE, LE_CODE, HLE_CODE, DAS2_D_MT) VALUES (%1)").arg(QString::fromLatin1(ligne)));
+    MettreAJourRevision(*Revision, {QStringLiteral("EXE=TMajReinitCpt6DAS2")});
+    EXPECT_EQ(LignesRevision(QStringLiteral("SELECT TIER_CODE, LE_CODE, DAS2_D_MT FROM DAS2_DETAIL ORDER BY TIER_CODE, LE_CODE")),
+              (QStringList{QStringLiteral("1|0|50"), QStringLiteral("1|10|0"), QStringLiteral("2|11|70"), QStringLiteral("3|12|30")}));
+}
+
 } // namespace
