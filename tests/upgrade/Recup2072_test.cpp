@@ -10,7 +10,7 @@ TEST_F(Recup2072, AssociesEtCodesFixesPassentAuxCodes2011)
     const auto valeur = [&](const QString& Code, const QString& Libelle, const QString& Montant) {
         Sql(QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_MOIS, EC_LIB, EC_V0) VALUES (\"%1\", 0, \"%2\", %3)").arg(Code, Libelle, Montant));
     };
-    // Associate 07 of the former form: its shares, name, postcode and address pieces.
+    // Associate 07 of the former form: its shares, name, postcode and the parts of its address.
     valeur(QStringLiteral("SSCIIA°0703"), QString(), QStringLiteral("50"));
     valeur(QStringLiteral("SSCIIA°07NOM"), QStringLiteral("Durand"), QStringLiteral("0"));
     valeur(QStringLiteral("SSCIIA°07CP"), QStringLiteral("75001"), QStringLiteral("0"));
