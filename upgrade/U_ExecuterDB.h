@@ -6,8 +6,9 @@
 // descend from TExecuterDB, which also receives the engine's open Jet file (DB) or its SQL
 // connection (DataBaseMAJ_SQL) and offers the structure changes a step needs.
 //
-// Exceptions of a step are logged by the engine and the script goes on, except
-// EErreurMajSecuCol10, which stops the run.
+// Exceptions of a step are logged by the engine and the script goes on, except EArretMiseAJour
+// (EErreurMajSecuCol10 among them), which stops the run with the version unchanged, so that the
+// step is tried again at the next opening.
 
 #include "EGestion.h"
 #include "U_UtilsDiversExecuter.h"
@@ -22,7 +23,8 @@ class TStructureDAO;
 class TZUBDataBase;
 
 MELIX_EXCEPTION(EExecuterDB, EGestion);
-MELIX_EXCEPTION(EErreurMajSecuCol10, EGestion);
+MELIX_EXCEPTION(EArretMiseAJour, EGestion);
+MELIX_EXCEPTION(EErreurMajSecuCol10, EArretMiseAJour);
 
 // The fixed initial value of the CONTROLESECU row.
 inline constexpr const char* ValeurInitialeControleSecu = "ZUB000000";

@@ -102,9 +102,7 @@ private:
     static QString NoteCompte(const QString& Compte, int Type, const QString& Note)
     {
         return QStringLiteral("INSERT INTO NOTES_COMPTE (CPT_CODE, NC_TYP, NC_NOTE) VALUES (%1, %2, %3)")
-            .arg(ZUBValSQLJet::Texte(Compte))
-            .arg(Type)
-            .arg(ZUBValSQLJet::Texte(TexteNote(Note)));
+            .arg(ZUBValSQLJet::Texte(Compte), QString::number(Type), ZUBValSQLJet::Texte(TexteNote(Note)));
     }
 
     static void Calculs(const QString& Compte, const TExerciceNotes& E, const QString& Memo, bool Suivant, QStringList& Requetes)

@@ -2,7 +2,21 @@
 // introduced: profiles chosen by a function they already hold, granted the codes they lack.
 #include "U_EtapesMiseAJour.h"
 #include "U_ExecuterDB.h"
+#include "U_MajAnciennesEtapes.h"
+#include "U_MajCommunsCabinet.h"
+#include "U_MajComptaAnciennes.h"
+#include "U_MajEcrituresLettrage.h"
+#include "U_MajElargissementCles.h"
+#include "U_MajExtraComptable.h"
+#include "U_MajFichiersCommun.h"
+#include "U_MajFichiersDetail.h"
+#include "U_MajModelesSelection.h"
 #include "U_MajNotesComptes.h"
+#include "U_MajParametresCompta.h"
+#include "U_MajParametresDossier.h"
+#include "U_MajRacinesReference.h"
+#include "U_MajRecup2072.h"
+#include "U_MajTVARevision.h"
 
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
@@ -150,5 +164,19 @@ void EnregistrerEtapesMiseAJour()
         EnregistrerEtape<TMajTDPE>(QStringLiteral("TMajTDPE"));
         EnregistrerEtape<TMajSecuriteFonctionCRDI>(QStringLiteral("TMajSecuriteFonctionCRDI"));
         EnregistrerMajNotesComptes();
+        EnregistrerMajParametresCompta();
+        EnregistrerMajRacinesReference();
+        EnregistrerMajTVARevision();
+        EnregistrerMajParametresDossier();
+        EnregistrerMajEcrituresLettrage();
+        EnregistrerMajFichiersDetail();
+        EnregistrerMajFichiersCommun();
+        EnregistrerMajModelesSelection();
+        EnregistrerMajExtraComptable();
+        EnregistrerMajAnciennesEtapes();
+        EnregistrerMajElargissementCles();
+        EnregistrerMajCommunsCabinet();
+        EnregistrerMajComptaAnciennes();
+        EnregistrerMajRecup2072();
     });
 }

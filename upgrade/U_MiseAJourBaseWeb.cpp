@@ -351,9 +351,9 @@ void TMiseAJourWeb::Bloc319()
     for (lignes->First(); !lignes->Eof(); lignes->Next()) {
         QString facture = lignes->Fields(1).AsString();
         facture.replace(u'\'', QStringLiteral("''"));
+        // One pass over the placeholders: an invoice number holding "%2" stays as it is.
         const QString requete = QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_FACTURE = '%1' WHERE (LE_CODE_MDB = %2)")
-                              .arg(facture)
-                              .arg(lignes->Fields(0).AsInteger());
+                                    .arg(facture, QString::number(lignes->Fields(0).AsInteger()));
         FDonnees.ExecuterSQL(requete);
     }
 }

@@ -165,10 +165,10 @@ void TMiseAJourBase::TraitementCmdExec(const QString& NomClasse)
     etape->SetParam(CheminBaseMDB());
     try {
         etape->Executer();
-    } catch (const EErreurMajSecuCol10& e) {
+    } catch (const EArretMiseAJour& e) {
         DB.reset();
         ZUBLog::Signaler(e.Message());
-        throw EErreurMajSecuCol10(e.Message());
+        throw;
     } catch (const std::exception& e) {
         ++CommandesEnErreur;
         ZUBLog::Signaler(MessageException(e));

@@ -80,6 +80,10 @@ TEST(ColonnesSQL, LesColonnesDesRequetesDuProgrammeExistent)
                     // are the statement's own business.
                     if (!structures.contains(c.table))
                         continue;
+                    // A "TMP_" column lives only while an upgrade script runs: the script's
+                    // structure lines add it for the step that reads it, and remove it after.
+                    if (c.champ.startsWith(u"TMP_"))
+                        continue;
                     ++verifiees;
                     EXPECT_TRUE(structures[c.table].contains(c.champ))
                         << qPrintable(racine.relativeFilePath(chemin) + " : " + c.table + '.' + c.champ + " dans \"" + texte

@@ -148,7 +148,7 @@ protected:
         ZUBBdd::ExecuterSQL(*Compta, QStringLiteral("INSERT INTO BANQUE (BQE_CODE, TIER_CODE, BQE_LIB, BQE_IBAN, BQE_DATE_RUM) "
                                                     "VALUES (7, 3, 'Banque \"du\" Nord\\Est', 'FR76', #2024-03-01#)"));
         ZUBBdd::ExecuterSQL(*Compta, QStringLiteral("INSERT INTO ECRITURE (ECR_CODE, JNL_CODE, ECR_NETVANE) VALUES (41, 'AC', #2024-05-17#)"));
-        ZUBBdd::ExecuterSQL(*Compta, QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, LE_FACTURE) VALUES (52, 41, 'F''12')"));
+        ZUBBdd::ExecuterSQL(*Compta, QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, LE_FACTURE) VALUES (52, 41, 'F''1%22')"));
         Sql(QStringLiteral("INSERT INTO ECRITURE (ECR_CODE, ECR_CODE_MDB) VALUES (1, 41)"));
         Sql(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, LE_CODE_MDB) VALUES (1, 52)"));
         Sql(QStringLiteral("INSERT INTO PARAMETRE (PAR_CODE) VALUES (1)"));
@@ -186,7 +186,7 @@ TEST_F(CopieWebMySQL, UneCopieALaVersion294AtteintLaStructureDe320EtReprendLesDo
     EXPECT_EQ(Valeur(QStringLiteral("SELECT BQE_LIB FROM BANQUE")), QStringLiteral("Banque \"du\" Nord\\Est"));
     EXPECT_EQ(Valeur(QStringLiteral("SELECT DATE(BQE_DATE_RUM) FROM BANQUE")), QStringLiteral("2024-03-01"));
     EXPECT_EQ(Valeur(QStringLiteral("SELECT BQE_DATE_FRST IS NULL FROM BANQUE")), QStringLiteral("1"));
-    EXPECT_EQ(Valeur(QStringLiteral("SELECT LE_FACTURE FROM LIGNE_ECRITURE WHERE LE_CODE_MDB = 52")), QStringLiteral("F'12"));
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT LE_FACTURE FROM LIGNE_ECRITURE WHERE LE_CODE_MDB = 52")), QStringLiteral("F'1%22"));
     EXPECT_EQ(Valeur(QStringLiteral("SELECT DATE(ECR_NETVANE) FROM ECRITURE WHERE ECR_CODE_MDB = 41")), QStringLiteral("2024-05-17"));
     EXPECT_EQ(Colonne(QStringLiteral("SELECT FONC_CODE FROM FONCTION ORDER BY FONC_CODE")),
               (QStringList{QStringLiteral("OEB1"), QStringLiteral("OEBA"), QStringLiteral("OECH"), QStringLiteral("OEGL"),

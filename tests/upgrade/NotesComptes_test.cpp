@@ -1,64 +1,10 @@
 // The account notes moved from the columns of COMPTE and ARCHIVAGE_NOTES into note rows, by the
 // step run from the dossier accounting base's script.
-#include "ContexteCabinet.h"
-
-#include "CodePage.h"
-#include "U_ZUBQuery.h"
+#include "DossierMiseAJour.h"
 
 namespace {
 
-class NotesComptes : public ContexteCabinet {
-protected:
-    void SetUp() override
-    {
-        ContexteCabinet::SetUp();
-        const QString base = Racine.filePath(QStringLiteral("Base"));
-        QDir().mkpath(base);
-        for (const char* structure : {"DB_C_COMMUN.STRUCT", "DB_D_COMPTA.STRUCT", "donnees.ver"})
-            ASSERT_TRUE(QFile::copy(QDir(RepBase()).filePath(QString::fromLatin1(structure)),
-                                    QDir(base).filePath(QString::fromLatin1(structure))));
-        QFile script(QDir(base).filePath(QStringLiteral("DB_D_COMPTA.ver")));
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("D_COMPTA=454\r\n#454\r\nEXE=TMajNotesComptes\r\n");
-        script.close();
-        ZUBParametre::Initialiser(QStringList{QStringLiteral("/REPBASE=") + base});
-        TZUBDataBase& communs = Base(QStringLiteral("DB_C_COMMUN"));
-        InitBDD(&communs, QDir(Commun).filePath(QStringLiteral("C_COMMUN.MDB")), false);
-        // Kept open: the dossier gate reads the dossier from the commons.
-        CreerDossier(communs, QStringLiteral("A"), QStringLiteral("DUPONT"), QString());
-        Fichier = QDir(Donnees).filePath(QStringLiteral("ADUPONT/D_COMPTA.MDB"));
-        Compta = &Base(QStringLiteral("DB_D_COMPTA"));
-        InitBDD(Compta, Fichier, false);
-    }
-
-    void Sql(const QString& Requete) { ZUBBdd::ExecuterSQL(*Compta, Requete); }
-
-    void MettreAJour()
-    {
-        Compta->Close();
-        InitBDDAvecMiseAJour(Compta, Fichier);
-        EXPECT_EQ(Version(), 454);
-        EXPECT_FALSE(Rapport().contains(QStringLiteral("commande(s) en erreur"))) << Rapport().toStdString();
-    }
-
-    int Version() { return NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()); }
-
-    QStringList Lignes(const QString& Requete)
-    {
-        QStringList lignes;
-        auto requete = ZUBBdd::CreerRequete(*Compta, Requete, true);
-        for (requete->First(); !requete->Eof(); requete->Next()) {
-            QStringList valeurs;
-            for (int i = 0; i < requete->FieldCount(); ++i)
-                valeurs << requete->Fields(i).AsString();
-            lignes << valeurs.join(u'|');
-        }
-        return lignes;
-    }
-
-    QString Fichier;
-    TZUBDataBase* Compta = nullptr;
-};
+using NotesComptes = DossierMiseAJour;
 
 TEST_F(NotesComptes, LesNotesDesComptesEtDesArchivesDeviennentDesLignes)
 {
@@ -72,7 +18,7 @@ TEST_F(NotesComptes, LesNotesDesComptesEtDesArchivesDeviennentDesLignes)
                        "\"Clients\", \"Relance\", TRUE, \"x\t Texte \t \"\"A\"\" & B \ty\")"));
     Sql(QStringLiteral("INSERT INTO ARCHIVAGE_NOTES (CPT_CODE, AN_N2, AN_C2, AN_COL_NOTA_N2) VALUES (\"401\", \"Ancienne\", "
                        "\"x\tCalcul\t1+1\ty\", \"bleu\")"));
-    MettreAJour();
+    MettreAJour({QStringLiteral("EXE=TMajNotesComptes")});
     EXPECT_EQ(Lignes(QStringLiteral("SELECT CPT_CODE, NC_EXE, NC_TYP, NC_PER, NC_SUS, NC_NOTE, NC_COL, YEAR(NC_DATE) FROM NOTES_COMPTE "
                                     "ORDER BY CPT_CODE, NC_EXE, NC_TYP, NC_NOTE")),
               (QStringList{QStringLiteral("401||1|||Poste||"), QStringLiteral("401||3||| Tiers||"),
@@ -89,7 +35,7 @@ TEST_F(NotesComptes, UnDossierDejaConvertiNeGagneRien)
 {
     Sql(QStringLiteral("INSERT INTO COMPTE (CPT_CODE, CPT_LIB, CPT_NOTA) VALUES (\"401\", \"Fournisseurs\", \"Note\")"));
     Sql(QStringLiteral("INSERT INTO NOTES_CAL_COMPTE (CPT_CODE, NCC_TXT) VALUES (\"512\", \"Déjà là\")"));
-    MettreAJour();
+    MettreAJour({QStringLiteral("EXE=TMajNotesComptes")});
     EXPECT_TRUE(Lignes(QStringLiteral("SELECT CPT_CODE FROM NOTES_COMPTE")).isEmpty());
     EXPECT_EQ(Lignes(QStringLiteral("SELECT CPT_CODE FROM NOTES_CAL_COMPTE")), QStringList{QStringLiteral("512")});
 }

@@ -1,0 +1,81 @@
+// The extra-accounting code of a dossier widened from 13 to 32 characters, and a failure of the
+// widening putting the file back and stopping the run.
+#include "CommunMiseAJour.h"
+#include "DossierMiseAJour.h"
+
+namespace {
+
+class ElargissementCles : public DossierMiseAJour {
+protected:
+    // The table as the former layout had it; without its key when Doublon, holding a duplicate.
+    void AncienneTable(bool Doublon)
+    {
+        Sql(QStringLiteral("DROP TABLE EXTRA_COMPTABLE"));
+        Sql(QStringLiteral("CREATE TABLE EXTRA_COMPTABLE (EC_CODE TEXT(13), EC_MOIS LONG, EC_LIB TEXT(255), EC_V0 CURRENCY%1)")
+                .arg(Doublon ? QString() : QStringLiteral(", CONSTRAINT PrimaryKey PRIMARY KEY (EC_CODE, EC_MOIS)")));
+        Sql(QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_MOIS, EC_V0) VALUES (\"2033B1\", 0, 12)"));
+        if (Doublon)
+            Sql(QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_MOIS, EC_V0) VALUES (\"2033B1\", 0, 13)"));
+        Compta->Close();
+    }
+
+    void EcrireScript()
+    {
+        QFile script(QDir(BaseEssai).filePath(QStringLiteral("DB_D_COMPTA.ver")));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write("D_COMPTA=454\r\n#454\r\nEXE=TCorrigerEccode\r\n");
+    }
+
+    int Largeur() { return ZUBBdd::RecupererLongueurChamp(Fichier, QStringLiteral("EXTRA_COMPTABLE"), QStringLiteral("EC_CODE")); }
+};
+
+TEST_F(ElargissementCles, LeCodeExtraComptablePasseA32Caracteres)
+{
+    AncienneTable(false);
+    MettreAJour({QStringLiteral("EXE=TCorrigerEccode")});
+    EXPECT_EQ(Largeur(), 32);
+    EXPECT_EQ(Lignes(QStringLiteral("SELECT EC_CODE, EC_CODE_13, EC_V0 FROM EXTRA_COMPTABLE")), QStringList{QStringLiteral("2033B1|2033B1|12")});
+    Sql(QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_MOIS) VALUES (\"72CA81°001SIRETXXXXXXXXXX\", 0)"));
+    EXPECT_THROW(Sql(QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_MOIS) VALUES (\"2033B1\", 0)")), Exception);
+}
+
+TEST_F(ElargissementCles, UnEchecRemetLeFichierEtArreteLaMiseAJour)
+{
+    AncienneTable(true);
+    EcrireScript();
+    Scenario->Repondre(mrOk);
+    EXPECT_THROW(InitBDDAvecMiseAJour(Compta, Fichier), EAbort);
+    InitBDD(Compta, Fichier, false);
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 453);
+    EXPECT_EQ(Largeur(), 13);
+    EXPECT_EQ(Lignes(QStringLiteral("SELECT COUNT(*) FROM EXTRA_COMPTABLE")), QStringList{QStringLiteral("2")});
+    EXPECT_FALSE(QFile::exists(QDir(Donnees).filePath(QStringLiteral("ADUPONT/D_COMPTA.savscript"))));
+}
+
+using ElargissementClesCommun = CommunMiseAJour;
+
+// On commons already widened the structure is left as it is (each change is guarded) while the
+// single "ADMI" account becomes "ADMIN" with an empty password instead of none; the firm-code
+// widening run again changes nothing.
+TEST_F(ElargissementClesCommun, LesCodesDejaElargisRestentEtLAdministrateurEstRenomme)
+{
+    Sql(QStringLiteral("DELETE FROM COLLABORATEUR WHERE COL_CODE IN (\"ADMI\", \"ADMIN\")"));
+    Sql(QStringLiteral("INSERT INTO COLLABORATEUR (CAB_CODE, COL_CODE, COL_MDP) VALUES (\"A\", \"ADMI\", NULL)"));
+    if (Lignes(QStringLiteral("SELECT CAB_CODE FROM CABINET WHERE CAB_CODE = \"A\"")).isEmpty())
+        Sql(QStringLiteral("INSERT INTO CABINET (CAB_CODE) VALUES (\"A\")"));
+    Sql(QStringLiteral("INSERT INTO DOSSIER (CAB_CODE, DOS_CODE) VALUES (\"A\", \"DUPONT\")"));
+    Sql(QStringLiteral("INSERT INTO SECURITE (SECU_CODE) VALUES (\"ESSAI\")"));
+    MettreAJour({QStringLiteral("EXE=TMajSecuCol10"), QStringLiteral("EXE=TMajCodeCab10Commun")});
+    EXPECT_EQ(Lignes(QStringLiteral("SELECT COL_MDP FROM COLLABORATEUR WHERE COL_CODE = \"ADMIN\"")), QStringList{QString()});
+    EXPECT_TRUE(Lignes(QStringLiteral("SELECT COL_CODE FROM COLLABORATEUR WHERE COL_CODE = \"ADMI\"")).isEmpty());
+    EXPECT_EQ(Lignes(QStringLiteral("SELECT SOMME FROM CONTROLESECU")), QStringList{QStringLiteral("ZUB000000")});
+    EXPECT_EQ(Lignes(QStringLiteral("SELECT CAB_CODE FROM DOSSIER WHERE DOS_CODE = \"DUPONT\"")), QStringList{QStringLiteral("A")});
+    EXPECT_FALSE(QFile::exists(QDir(Commun).filePath(QStringLiteral("C_COMMUN.savscript"))));
+    // The relations are back: a collaborator's security rows follow its code.
+    Sql(QStringLiteral("INSERT INTO DOSSIER_COLLABORATEUR_SECURITE (COL_CODE, CAB_CODE, DOS_CODE, SECU_CODE) VALUES (\"ADMIN\", \"A\", \"DUPONT\", \"ESSAI\")"));
+    Sql(QStringLiteral("UPDATE COLLABORATEUR SET COL_CODE = \"ADM2\" WHERE COL_CODE = \"ADMIN\""));
+    EXPECT_EQ(Lignes(QStringLiteral("SELECT COL_CODE FROM DOSSIER_COLLABORATEUR_SECURITE WHERE DOS_CODE = \"DUPONT\"")),
+              QStringList{QStringLiteral("ADM2")});
+}
+
+} // namespace

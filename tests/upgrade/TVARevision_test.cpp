@@ -1,0 +1,125 @@
+// The VAT and review-base steps: VAT-return boxes renumbered, the VAT due day, the VAT
+// reconciliation rows of the review base rebuilt and dated from the accounting dates.
+#include "DossierMiseAJour.h"
+
+namespace {
+
+class TVARevision : public DossierMiseAJour {
+protected:
+    void SetUp() override
+    {
+        DossierMiseAJour::SetUp();
+        Revision = &Base(QStringLiteral("DB_D_REVISION"));
+    }
+
+    QStringList LignesRevision(const QString& Requete)
+    {
+        QStringList lignes;
+        auto requete = ZUBBdd::CreerRequete(*Revision, Requete, true);
+        for (requete->First(); !requete->Eof(); requete->Next()) {
+            QStringList valeurs;
+            for (int i = 0; i < requete->FieldCount(); ++i)
+                valeurs << requete->Fields(i).AsString();
+            lignes << valeurs.join(u'|');
+        }
+        return lignes;
+    }
+
+    // The firm's catalogue of reconciliation lines: 30 dated at the end of the first exercise,
+    // 31 at the revision date, 32 not concerned by the dates.
+    void Catalogue()
+    {
+        TZUBDataBase& commun = Base(QStringLiteral("DB_C_REVISION"));
+        InitBDD(&commun, QDir(Commun).filePath(QStringLiteral("C_REVISION.MDB")), false);
+        ZUBBdd::ExecuterSQL(commun, QStringLiteral("DELETE * FROM RAPPROCHEMENT_TVA"));
+        for (const char* ligne : {"30, \"A\", \"T\", \"D\", \"+\", \"D\"", "31, \"A\", \"T\", \"F\", \"+\", \"D\"",
+                                  "32, \"B\", \"T\", \"F\", \"+\", \"\""})
+            ZUBBdd::ExecuterSQL(commun, QStringLiteral("INSERT INTO RAPPROCHEMENT_TVA (RT_CODE, RT_ASSISTANT, RT_TYPE_RAPP, RT_DEB_FIN, "
+                                                       "RT_SIGNE, RT_COL_DED) VALUES (%1)")
+                                            .arg(QString::fromLatin1(ligne)));
+        commun.Close();
+    }
+
+    void AnciensRapprochements()
+    {
+        InitBDD(Revision, QDir(Donnees).filePath(QStringLiteral("ADUPONT/D_REVISION.MDB")), false);
+        ZUBBdd::ExecuterSQL(*Revision, QStringLiteral("DELETE * FROM RAPPROCHEMENT_TVA"));
+        for (const char* ligne : {"\"A\", \"T\", \"D\", \"+\", 12.5", "\"A\", \"T\", \"F\", \"+\", 7"})
+            ZUBBdd::ExecuterSQL(*Revision, QStringLiteral("INSERT INTO RAPPROCHEMENT_TVA_OLD (RT_ASSISTANT, RT_TYPE_RAPP, RT_DEB_FIN, "
+                                                          "RT_SIGNE, RT_TX1) VALUES (%1)")
+                                               .arg(QString::fromLatin1(ligne)));
+        ZUBBdd::ExecuterSQL(*Revision, QStringLiteral("INSERT INTO TVTS (TVTS_GENRE, TVTS_DATE_PREMIER, TVTS_WLTP) VALUES (\"VP\", #2021-05-01#, FALSE)"));
+        ZUBBdd::ExecuterSQL(*Revision, QStringLiteral("INSERT INTO TVTS (TVTS_GENRE, TVTS_DATE_PREMIER, TVTS_WLTP) VALUES (\"VP\", #2019-05-01#, FALSE)"));
+    }
+
+    TZUBDataBase* Revision = nullptr;
+};
+
+TEST_F(TVARevision, LesCasesDeTVASontRenumeroteesEtLeJourDEcheanceRepris)
+{
+    for (const char* ligne : {"\"A\", \"37\"", "\"B\", \"43\"", "\"C\", \"8A\"", "\"D\", \"99\""})
+        Sql(QStringLiteral("INSERT INTO TVA (TVA_CODE, TVA_CA3_COL) VALUES (%1)").arg(QString::fromLatin1(ligne)));
+    Sql(QStringLiteral("INSERT INTO COMPTE (CPT_CODE, CPT_LIB, CPT_CA3) VALUES (\"445\", \"TVA\", \"3A\")"));
+    Sql(QStringLiteral("INSERT INTO LIGNE_CERFA_TVA (CT_CODE, LCT_REF, LCT_TEXTE) VALUES (1, \"JOUR\", \"18\")"));
+    Sql(QStringLiteral("INSERT INTO LIGNE_CERFA_TVA (CT_CODE, LCT_REF, LCT_TEXTE) VALUES (2, \"JOUR\", \"20\")"));
+    SqlCommun(QStringLiteral("UPDATE DOSSIER SET DOS_JOUR_ECHEANCE_TVA = NULL"));
+    MettreAJour({QStringLiteral("EXE=TMajTVA2022Ca3"), QStringLiteral("EXE=TMajTVA2023Ca3"), QStringLiteral("EXE=TMajJourEcheanceTVA")});
+    EXPECT_EQ(Lignes(QStringLiteral("SELECT TVA_CODE, TVA_CA3_COL FROM TVA ORDER BY TVA_CODE")),
+              (QStringList{QStringLiteral("A|13"), QStringLiteral("B|13"), QStringLiteral("C|P1"), QStringLiteral("D|99")}));
+    EXPECT_EQ(Lignes(QStringLiteral("SELECT CPT_CA3 FROM COMPTE WHERE CPT_CODE = \"445\"")), QStringList{QStringLiteral("B3")});
+    auto jour = ZUBBdd::CreerRequete(*Communs, QStringLiteral("SELECT DOS_JOUR_ECHEANCE_TVA FROM DOSSIER"), true);
+    EXPECT_EQ(jour->Fields(0).AsString(), QStringLiteral("20"));
+}
+
+TEST_F(TVARevision, LesRapprochementsSontRefaitsEtDatesDepuisLaCompta)
+{
+    Catalogue();
+    AnciensRapprochements();
+    if (Lignes(QStringLiteral("SELECT PAR_CODE FROM PARAMETRE_COMPTA")).isEmpty())
+        Sql(QStringLiteral("INSERT INTO PARAMETRE_COMPTA (PAR_LONG_CPT) VALUES (0)"));
+    Sql(QStringLiteral("UPDATE PARAMETRE_COMPTA SET PAR_FIN_EX1 = #2024-12-31#, PAR_REV_DATE = #2025-03-31#"));
+    Compta->Close();
+    MettreAJourRevision(*Revision, {QStringLiteral("EXE=TRecupererRapprochementTVA"), QStringLiteral("EXE=TMajDateRevORITVADecaiss"),
+                                    QStringLiteral("EXE=TMajTVS2020")});
+    EXPECT_EQ(LignesRevision(QStringLiteral("SELECT RT_CODE, YEAR(RT_DATE_REVISION), MONTH(RT_DATE_REVISION), RT_TX1 FROM "
+                                            "RAPPROCHEMENT_TVA WHERE RT_CODE <= 32 ORDER BY RT_CODE")),
+              (QStringList{QStringLiteral("29|||"), QStringLiteral("30|2024|12|12,5"), QStringLiteral("31|2025|3|7"),
+                           QStringLiteral("32|||")}));
+    EXPECT_EQ(LignesRevision(QStringLiteral("SELECT COUNT(*) FROM RAPPROCHEMENT_TVA")), QStringList{QStringLiteral("22")});
+    EXPECT_EQ(LignesRevision(QStringLiteral("SELECT YEAR(TVTS_DATE_PREMIER), TVTS_WLTP FROM TVTS ORDER BY TVTS_DATE_PREMIER")),
+              (QStringList{QStringLiteral("2019|False"), QStringLiteral("2021|True")}));
+}
+
+// Without the accounting dates the reconciliation step stops, writing no zero date, and is run
+// again at the next opening.
+TEST_F(TVARevision, SansDatesComptablesAucunRapprochementNEstDate)
+{
+    Catalogue();
+    AnciensRapprochements();
+    Sql(QStringLiteral("DROP TABLE PARAMETRE_COMPTA"));
+    Compta->Close();
+    MettreAJourRevision(*Revision, {QStringLiteral("EXE=TRecupererRapprochementTVA")}, 1);
+    EXPECT_TRUE(LignesRevision(QStringLiteral("SELECT RT_CODE FROM RAPPROCHEMENT_TVA")).isEmpty());
+}
+
+// Amounts of the fees declaration reset for the entry lines of payees booked to class-6 accounts,
+// kept for payees marked "C", those of class 4, and details without entry line.
+TEST_F(TVARevision, LesMontantsDAS2DesTiersEnClasse6SontRemisAZero)
+{
+    Sql(QStringLiteral("INSERT INTO TIERS (TIER_CODE, CPT_CODE) VALUES (1, \"622600\")"));
+    Sql(QStringLiteral("INSERT INTO TIERS (TIER_CODE, CPT_CODE) VALUES (2, \"401000\")"));
+    Sql(QStringLiteral("INSERT INTO TIERS (TIER_CODE, CPT_CODE) VALUES (3, \"622700\")"));
+    Compta->Close();
+    InitBDD(Revision, QDir(Donnees).filePath(QStringLiteral("ADUPONT/D_REVISION.MDB")), false);
+    const auto revision = [&](const QString& Requete) { ZUBBdd::ExecuterSQL(*Revision, Requete); };
+    revision(QStringLiteral("INSERT INTO DAS2 (TIER_CODE, TIER_COM) VALUES (1, \"\")"));
+    revision(QStringLiteral("INSERT INTO DAS2 (TIER_CODE, TIER_COM) VALUES (2, \"\")"));
+    revision(QStringLiteral("INSERT INTO DAS2 (TIER_CODE, TIER_COM) VALUES (3, \"C\")"));
+    for (const char* ligne : {"1, 10, 0, 100", "1, 0, 0, 50", "2, 11, 0, 70", "3, 12, 0, 30"})
+        revision(QStringLiteral("INSERT INTO DAS2_DETAIL (TIER_CODE, LE_CODE, HLE_CODE, DAS2_D_MT) VALUES (%1)").arg(QString::fromLatin1(ligne)));
+    MettreAJourRevision(*Revision, {QStringLiteral("EXE=TMajReinitCpt6DAS2")});
+    EXPECT_EQ(LignesRevision(QStringLiteral("SELECT TIER_CODE, LE_CODE, DAS2_D_MT FROM DAS2_DETAIL ORDER BY TIER_CODE, LE_CODE")),
+              (QStringList{QStringLiteral("1|0|50"), QStringLiteral("1|10|0"), QStringLiteral("2|11|70"), QStringLiteral("3|12|30")}));
+}
+
+} // namespace
