@@ -1,5 +1,7 @@
 #include "U_ChoixEnreg.h"
 
+#include "F_HintFenetre.h"
+
 #include "U_DBGrid.h"
 
 #include <ChoixEnregRegles.h>
@@ -13,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -117,6 +120,7 @@ void TFormChoixEnreg::ConstruireFenetre()
 
     FEditIdent->installEventFilter(this);
     FGrille->installEventFilter(this);
+    FGrille->viewport()->installEventFilter(this);
     connect(FBoutonOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
     connect(FBoutonAvance, &QPushButton::clicked, this, [this] { AppliquerVue(!FAvancee); });
@@ -144,6 +148,8 @@ void TFormChoixEnreg::Preparer()
         ChargerCopie();
     }
     FGrille->SetDataSource(FSourceCopie.get());
+    FGrille->setToolTip(ChampInfo.isEmpty() ? QString()
+                                            : QStringLiteral("Cliquez avec le bouton droit de la souris pour avoir plus d'informations."));
     const QList<TDBGrid::TColonne> colonnes = FGrille->ColonnesAffichees();
     int colonneCle = 0;
     for (int c = 0; c < colonnes.size(); ++c)
@@ -317,6 +323,12 @@ void TFormChoixEnreg::done(int Resultat)
 
 bool TFormChoixEnreg::eventFilter(QObject* Objet, QEvent* Evenement)
 {
+    if (Objet == FGrille->viewport() && Evenement->type() == QEvent::MouseButtonRelease) {
+        auto* souris = static_cast<QMouseEvent*>(Evenement);
+        if (souris->button() == Qt::RightButton)
+            AfficherInfo(souris->globalPosition().toPoint());
+        return QDialog::eventFilter(Objet, Evenement);
+    }
     if (Evenement->type() != QEvent::KeyPress) return QDialog::eventFilter(Objet, Evenement);
     auto* touche = static_cast<QKeyEvent*>(Evenement);
     if (Objet == FGrille && touche->key() == Qt::Key_Space) {
@@ -358,6 +370,7 @@ bool TChoixEnreg::Executer(const std::function<void(TFormChoixEnreg&)>& SurAffic
     fenetre.CptSelect = CptSelect;
     fenetre.CleFenetre = CleFenetre;
     fenetre.ChampRech = ChampRech;
+    fenetre.ChampInfo = ChampInfo;
     fenetre.PremierEnreg = PremierEnreg;
     fenetre.ColonneAvancee = ColonneAvancee;
     fenetre.Dimensionnable = Dimensionnable;
@@ -368,4 +381,16 @@ bool TChoixEnreg::Executer(const std::function<void(TFormChoixEnreg&)>& SurAffic
     fenetre.Preparer();
     if (SurAffichage) SurAffichage(fenetre);
     return fenetre.exec() == QDialog::Accepted;
+}
+
+void TFormChoixEnreg::AfficherInfo(const QPoint& Position)
+{
+    if (ChampInfo.isEmpty() || !FCopie->Active() || FCopie->IsEmpty())
+        return;
+    const TField* champ = FCopie->FindField(ChampInfo);
+    if (!champ)
+        return;
+    const QString texte = champ->Text();
+    if (!texte.trimmed().isEmpty())
+        AfficherHintFenetre(FGrille, Position.x(), Position.y(), texte, QStringLiteral("Information"));
 }

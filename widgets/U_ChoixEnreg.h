@@ -33,6 +33,8 @@ public:
     QString CptSelect;
     QString CleFenetre;
     QString ChampRech;
+    // A right click on a row shows this field's text in the information popup.
+    QString ChampInfo;
     bool PremierEnreg = true;
     int ColonneAvancee = 1;
     bool Dimensionnable = false;
@@ -69,6 +71,7 @@ private:
     void SuivreCopie();
     void CopierValeurLigne();
     void PositionnerOrigine();
+    void AfficherInfo(const QPoint& Position);
     QString ChampTrie() const;
 
     TDataSource* FSource;
@@ -97,6 +100,7 @@ public:
     QString Titre = QStringLiteral("Sélection");
     QString NomChamp;
     QString ChampRech;
+    QString ChampInfo;
     QString CleFenetre;
     QString CptSelect;
     int NbCar = 0;

@@ -6,9 +6,11 @@
 #include <TField.h>
 #include <TMemDataSet.h>
 #include <U_ChoixEnreg.h>
+#include <F_HintFenetre.h>
 #include <U_DBGrid.h>
 
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -103,6 +105,25 @@ TEST_F(ChoixEnregTest, ListeVideOKInterdit)
         PendantAffichage([&f] { f.reject(); });
     });
     EXPECT_FALSE(ok);
+}
+
+TEST_F(ChoixEnregTest, InformationAuClicDroit)
+{
+    Choix.ChampInfo = "LIBELLE";
+    Choix.Executer([this](TFormChoixEnreg& f) {
+        EXPECT_FALSE(f.Grille()->toolTip().isEmpty());
+        f.EditIdent()->setText("401");
+        QMouseEvent relache(QEvent::MouseButtonRelease, QPointF(5, 5), f.Grille()->viewport()->mapToGlobal(QPointF(5, 5)),
+                            Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(f.Grille()->viewport(), &relache);
+        TFormHintFenetre* popup = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TFormHintFenetre*>(w); p && p->isVisible()) popup = p;
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->TexteInfos(), "Fournisseurs");
+        delete popup;
+        PendantAffichage([&f] { f.reject(); });
+    });
 }
 
 } // namespace
