@@ -57,6 +57,13 @@ void THoteChatbot::Ouvrir()
     if (EnCours())
         return;
     FEstEnErreur = false;
+    static const bool arretBranche = [this] {
+        // Ended before the application's objects go.
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QObject::connect(application, &QCoreApplication::aboutToQuit, this, &THoteChatbot::Fermer);
+        return true;
+    }();
+    (void)arretBranche;
     delete FProcessus;
     FProcessus = new QProcess;
     // The chatbot ends with the program that started it, even when that one is killed.
