@@ -126,4 +126,29 @@ TEST_F(ChoixEnregTest, InformationAuClicDroit)
     });
 }
 
+TEST_F(ChoixEnregTest, SansColonnesTriablesSurLeJeuDeLAppelant)
+{
+    // The caller's own filter refuses 6064; it still decides inside the chooser and afterwards.
+    Comptes.SetOnFilterRecord([](TMemDataSet& D, bool& Accepte) { Accepte = D.FieldByName("CODE").AsString() != "6064"; });
+    Comptes.SetFiltered(true);
+    Choix.TriColonne = false;
+    Choix.ChampAffZoneDeSaisie = "LIBELLE";
+    const bool ok = Choix.Executer([this](TFormChoixEnreg& f) {
+        EXPECT_FALSE(f.ColonnesTriables());
+        EXPECT_EQ(&f.Donnees(), &Comptes);
+        f.AppliquerVue(true);
+        f.MemoFiltre()->setPlainText("606");
+        EXPECT_EQ(Comptes.RecordCount(), 2);  // 6061 and 6063
+        f.EditIdent()->setText("6063");
+        EXPECT_EQ(Comptes.FieldByName("CODE").AsString(), "6063");
+        emit f.Grille()->clicked(f.Grille()->currentIndex());
+        EXPECT_EQ(f.EditIdent()->text(), "ELECTRICITE atelier");
+        PendantAffichage([&f] { f.BoutonOK()->click(); });
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Comptes.FieldByName("CODE").AsString(), "6063");
+    EXPECT_TRUE(Comptes.Filtered());
+    EXPECT_EQ(Comptes.RecordCount(), 4);  // its own filter alone again
+}
+
 } // namespace
