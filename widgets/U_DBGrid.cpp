@@ -1,6 +1,7 @@
 #include "U_DBGrid.h"
 
 #include "U_ExportClasseur.h"
+#include "U_Theme.h"
 #include "U_ZUBGrid.h"
 
 #include <Exceptions.h>
@@ -14,6 +15,8 @@
 #include <TScopeExit.h>
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QStyle>
 #include <QClipboard>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -36,7 +39,14 @@ TDBGrid::TDBGrid(QWidget* Parent) : QTableView(Parent)
     FMenuCopier->addAction(QStringLiteral("Copier dans Excel"), this, &TDBGrid::CopierVersExcel);
     FMenuCopier->addAction(QStringLiteral("Copier dans presse papier"), this, &TDBGrid::CopierDansPressePapier);
     // The top-left cell opens the copy menu instead of selecting every row.
-    if (auto* coin = findChild<QAbstractButton*>()) coin->installEventFilter(this);
+    if (auto* coin = findChild<QAbstractButton*>()) {
+        coin->installEventFilter(this);
+        // The export picture in the top-left cell, which the mouse goes through to the button.
+        FIcone = new QLabel(coin);
+        FIcone->setObjectName(QStringLiteral("Icone"));
+        FIcone->setAttribute(Qt::WA_TransparentForMouseEvents);
+        FIcone->move(1, 1);
+    }
 }
 
 bool TDBGrid::eventFilter(QObject* Objet, QEvent* Evenement)
@@ -104,6 +114,7 @@ void TDBGrid::Rafraichir()
     const QList<TColonne> colonnes = ColonnesAffichees();
     horizontalHeader()->setVisible(ShowTitles);
     verticalHeader()->setVisible(ShowIndicator);
+    DessinerIcone();
     setSelectionMode(MultiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     if (!donnees || !donnees->Active()) {
         FLecture = false;
@@ -112,8 +123,19 @@ void TDBGrid::Rafraichir()
     FModele.setColumnCount(static_cast<int>(colonnes.size()));
     for (int c = 0; c < colonnes.size(); ++c) {
         const TField* champ = donnees->FindField(colonnes[c].FieldName);
-        FModele.setHeaderData(c, Qt::Horizontal,
-                              colonnes[c].Title.isEmpty() && champ ? champ->DisplayLabel : colonnes[c].Title);
+        const QString titre = colonnes[c].Title.isEmpty() && champ ? champ->DisplayLabel : colonnes[c].Title;
+        const TTitreTrie trie = ZUBGrid::TitreColonneTrie(titre);
+        if (!GestionIconeTrieAuto || trie.NumImage < 0) {
+            FModele.setHeaderData(c, Qt::Horizontal, titre);
+            continue;
+        }
+        FModele.setHeaderData(c, Qt::Horizontal, trie.Texte);
+        const QPixmap image = trie.NumImage == 1 ? ImagesTri().Decroissant : ImagesTri().Croissant;
+        if (!image.isNull())
+            FModele.setHeaderData(c, Qt::Horizontal, image, Qt::DecorationRole);
+        else
+            horizontalHeader()->setSortIndicator(c, trie.NumImage == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+        horizontalHeader()->setSortIndicatorShown(image.isNull());
     }
     const int courant = donnees->RecNo();
     donnees->DisableControls();
@@ -196,4 +218,19 @@ void TDBGrid::CopierVersExcel()
     };
     attente.Executer();
     if (!ouvert) ZubMessageDlg::Afficher(QStringLiteral("Echec de l'ouverture de l'application Excel !"), mtWarning, {mbOK});
+}
+
+void TDBGrid::DessinerIcone()
+{
+    if (!FIcone)
+        return;
+    const bool theme = DataModuleTheme().EstThemeActif();
+    QIcon icone = theme ? IconeTheme(QStringLiteral("Commun\\Exporter")) : QIcon();
+    if (icone.isNull())
+        icone = style()->standardIcon(QStyle::SP_FileDialogDetailedView);
+    FIcone->setPixmap(icone.pixmap(12, 12));
+    FIcone->setVisible(ShowTitles && ShowIndicator);
+    FIcone->adjustSize();
+    // Without a theme each row's indicator cell ends with a black line.
+    verticalHeader()->setStyleSheet(theme ? QString() : QStringLiteral("QHeaderView::section:vertical { border-right: 1px solid black; }"));
 }

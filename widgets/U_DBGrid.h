@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class QLabel;
 class QMenu;
 
 class TDataSource;
@@ -40,6 +41,9 @@ public:
     bool ShowTitles = true;
     bool ShowIndicator = true;
     bool MultiSelect = false;
+    // A column title ending with ">" or "<" is shown without it, with the descending or ascending
+    // sort picture.
+    bool GestionIconeTrieAuto = false;
 
     // The columns shown (declared, or one per visible field).
     QList<TColonne> ColonnesAffichees() const;
@@ -78,6 +82,7 @@ protected:
 
 private:
     void LigneChoisie(const QModelIndex& Courant);
+    void DessinerIcone();
 
     TDataSource* FDataSource = nullptr;
     QStandardItemModel FModele;
@@ -85,4 +90,5 @@ private:
     bool FLecture = false;
     QMenu* FMenuCopier = nullptr;
     QString FDernierClasseur;
+    QLabel* FIcone = nullptr;
 };

@@ -1,11 +1,18 @@
 #include "U_ZUBGrid.h"
 
+#include "U_CouleursQt.h"
 #include "U_DBGrid.h"
+#include "U_Theme.h"
+#include "U_ZUBDessiner.h"
 
 #include <TField.h>
 #include <TMemDataSet.h>
 #include <TScopeExit.h>
 #include <U_ZUBFormater.h>
+#include <U_ZUBUtilsTheme.h>
+
+#include <QApplication>
+#include <QPainter>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -99,4 +106,47 @@ void ZUBGrid::CopierDBGridDansClipBoard(TDBGrid* DBGrid, bool CurseurStatic)
 {
     if (!DBGrid || !DBGrid->DataSet()) return;
     QGuiApplication::clipboard()->setText(TexteDBGrid(DBGrid, CurseurStatic));
+}
+
+TTitreTrie ZUBGrid::TitreColonneTrie(const QString& Titre)
+{
+    if (Titre.endsWith(u'>'))
+        return {Titre.chopped(1).trimmed(), 1};
+    if (Titre.endsWith(u'<'))
+        return {Titre.chopped(1).trimmed(), 0};
+    return {Titre, -1};
+}
+
+void ZUBGrid::AjouterImageTitre(QPainter& Canvas, const QRect& Cellule, Qt::Alignment Alignement, int NumImage,
+                                const QString& Titre, bool ContourOmbre, bool ColTitreEnCours, const QFont& Police)
+{
+    const QFontMetrics mesure(Police);
+    const QString titre = Titre.trimmed();
+    const int largeurTexte = mesure.horizontalAdvance(titre);
+    if (!titre.isEmpty() && Cellule.width() < largeurTexte + 18 + (ColTitreEnCours ? 0 : 4))
+        return;
+    const TColor fond = ZUBUtilsTheme::ObtenirCouleurFondCellule(ztcFixe, DepuisQColor(QApplication::palette().color(QPalette::Button)));
+    Canvas.save();
+    Canvas.setBrush(VersQColor(fond));
+    Canvas.setFont(Police);
+    ZUBDessiner::Texte(Canvas, Cellule, titre, Police.bold(), Alignement, clNone, false);
+    const TImagesTri& images = ImagesTri();
+    const QPixmap image = NumImage == 1 ? images.Decroissant : NumImage == 0 ? images.Croissant : QPixmap();
+    if (!image.isNull()) {
+        int x = Cellule.left() + largeurTexte + 4;
+        if (Alignement & Qt::AlignRight)
+            x = Cellule.right() + 1 - image.width();
+        else if (Alignement & Qt::AlignHCenter)
+            x = Cellule.left() + Cellule.width() / 2 + largeurTexte / 2 + 4;
+        Canvas.drawPixmap(x, Cellule.top(), image);
+    }
+    if (ContourOmbre) {
+        Canvas.setPen(Qt::white);
+        Canvas.drawLine(Cellule.topLeft(), Cellule.topRight());
+        Canvas.drawLine(Cellule.topLeft(), Cellule.bottomLeft());
+        Canvas.setPen(VersQColor(0x0099A8AC));
+        Canvas.drawLine(Cellule.topRight(), Cellule.bottomRight());
+        Canvas.drawLine(Cellule.bottomLeft(), Cellule.bottomRight());
+    }
+    Canvas.restore();
 }

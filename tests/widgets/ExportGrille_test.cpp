@@ -5,10 +5,15 @@
 #include <TField.h>
 #include <TMemDataSet.h>
 #include <U_DBGrid.h>
+#include <U_StaticText.h>
+#include <U_Theme.h>
+#include <U_ZUBGrid.h>
 
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QMouseEvent>
@@ -109,6 +114,50 @@ TEST_F(ExportGrilleTest, ClicDroitRendLaCelluleCouranteSaufTag123)
     const QRect cinquieme = Grille.visualRect(Grille.model()->index(4, 1));
     Appuyer(Grille.viewport(), cinquieme.center(), Qt::RightButton);
     EXPECT_EQ(Donnees.FieldByName("CODE").AsInteger(), 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ZUBGrid, TitresDeTri)
+{
+    struct Cas {
+        const char* Titre;
+        const char* Texte;
+        int Image;
+    };
+    for (const Cas& c : {Cas{"Date>", "Date", 1}, Cas{"Montant <", "Montant", 0}, Cas{"Libellé", "Libellé", -1},
+                         Cas{"<Code", "<Code", -1}})
+    {
+        EXPECT_EQ(ZUBGrid::TitreColonneTrie(c.Titre).Texte, c.Texte);
+        EXPECT_EQ(ZUBGrid::TitreColonneTrie(c.Titre).NumImage, c.Image);
+    }
+}
+
+TEST_F(ExportGrilleTest, IconeDeTriEtCoin)
+{
+    Grille.Columns = {{"CODE", "Code>"}, {"LIBELLE", "Libellé"}};
+    Remplir(2);
+    // Without the flag the title is shown as given.
+    EXPECT_EQ(Grille.model()->headerData(0, Qt::Horizontal).toString(), "Code>");
+    Grille.GestionIconeTrieAuto = true;
+    Grille.Rafraichir();
+    EXPECT_EQ(Grille.model()->headerData(0, Qt::Horizontal).toString(), "Code");
+    EXPECT_TRUE(Grille.horizontalHeader()->isSortIndicatorShown());
+    EXPECT_EQ(Grille.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    AppliquerTheme(tasCompta, false);
+    Grille.Rafraichir();
+    EXPECT_FALSE(Grille.model()->headerData(0, Qt::Horizontal, Qt::DecorationRole).value<QPixmap>().isNull());
+    EXPECT_TRUE(Grille.model()->headerData(1, Qt::Horizontal, Qt::DecorationRole).isNull());
+    auto* icone = Grille.findChild<QLabel*>("Icone");
+    ASSERT_NE(icone, nullptr);
+    EXPECT_FALSE(icone->pixmap().isNull());
+    RetirerTheme();
+
+    TStaticText texte("Solde");
+    EXPECT_TRUE(texte.autoFillBackground());
 }
 
 } // namespace

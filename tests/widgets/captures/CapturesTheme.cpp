@@ -5,6 +5,7 @@
 
 #include <F_HintFenetre.h>
 #include <U_BarreMiseEnPage.h>
+#include <U_ZUBMenuRuban.h>
 #include <U_EditMonnaie.h>
 #include <U_Theme.h>
 #include <U_ZUBLog.h>
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QMenu>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -100,6 +102,49 @@ void MiseEnPage(const QString& Dossier)
     EnregistrerCapture(fenetre, Dossier, QStringLiteral("barre_mise_en_page"));
 }
 
+TActionZUBBouton* Action(QWidget& Fenetre, const QString& Nom, const QString& Libelle, const QString& Icone)
+{
+    auto* action = new TActionZUBBouton(IconeTheme(Icone), Libelle, &Fenetre);
+    action->setObjectName(QStringLiteral("ActionZUBBouton") + Nom);
+    return action;
+}
+
+void Ruban(const QString& Dossier)
+{
+    AppliquerTheme(tasCompta, false);
+    QWidget fenetre;
+    fenetre.setWindowTitle(QStringLiteral("Comptabilité"));
+    auto* colonne = new QVBoxLayout(&fenetre);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    auto* ruban = new TZUBMenuRuban(&fenetre);
+    colonne->addWidget(ruban);
+    colonne->addWidget(new QTextEdit(&fenetre), 1);
+    TZUBMenuConteneur* bandeau = ruban->AjouterPage(QStringLiteral("Saisie"));
+    ruban->AjouterPage(QStringLiteral("Révision"));
+    ruban->AjouterPage(QStringLiteral("Éditions"));
+    auto* ecritures = new TZUBMenuConteneur(Qt::Horizontal, bandeau);
+    ecritures->SetTitre(QStringLiteral("Écritures"));
+    bandeau->Disposition()->insertWidget(0, ecritures);
+    TZUBMenuUtil::CreerBouton(*ecritures, Action(fenetre, "Saisir", "Saisir", "Commun\\Saisie"));
+    TZUBMenuUtil::CreerBouton(*ecritures, Action(fenetre, "Consulter", "Consulter", "Commun\\Apercu"));
+    auto* imprimer = TZUBMenuUtil::CreerBouton(*ecritures, Action(fenetre, "Imprimer", "Imprimer", "Commun\\Imprimer"));
+    auto* menu = new QMenu(&fenetre);
+    menu->addAction(QStringLiteral("Journal"));
+    imprimer->MenuDeroulant = menu;
+    auto* separateur = new TZUBMenuSeparateur(bandeau);
+    bandeau->Disposition()->insertWidget(1, separateur);
+    auto* comptes = new TZUBMenuConteneur(Qt::Vertical, bandeau);
+    comptes->SetTitre(QStringLiteral("Comptes"));
+    comptes->resize(150, 100);
+    bandeau->Disposition()->insertWidget(2, comptes);
+    TZUBMenuUtil::CreerBouton(*comptes, Action(fenetre, "Ajouter", "Nouveau compte", "Commun\\Ajouter"));
+    TZUBMenuUtil::CreerBouton(*comptes, Action(fenetre, "Chercher", "Rechercher", "Commun\\Chercher"));
+    TZUBMenuUtil::CreerBouton(*comptes, Action(fenetre, "Exporter", "Exporter", "Commun\\Exporter"));
+    fenetre.resize(560, 260);
+    fenetre.show();
+    EnregistrerCapture(fenetre, Dossier, QStringLiteral("ruban"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -114,5 +159,6 @@ int main(int argc, char** argv)
     Panneau(dossier, true);
     Information(dossier);
     MiseEnPage(dossier);
+    Ruban(dossier);
     return 0;
 }

@@ -1,0 +1,100 @@
+// The ribbon: names of its parts, sizes at other resolutions, fixed and floating states kept per
+// user, folding on a click elsewhere.
+#include "Fenetres.h"
+
+#include <U_ZUBMenuRuban.h>
+#include <U_ZUBRegistre.h>
+
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace {
+
+void Cliquer(QWidget* Cible)
+{
+    QMouseEvent appui(QEvent::MouseButtonPress, QPointF(2, 2), Cible->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Cible, &appui);
+}
+
+const QString CleEtat = "Software\\MELIX-TUVEN\\Global\\Fenetres\\FormMenuCompta";
+
+class MenuRubanTest : public FenetresTest {};
+
+TEST_F(MenuRubanTest, NomsEtTailles)
+{
+    QWidget fenetre;
+    new TZUBMenuSeparateur(&fenetre);
+    fenetre.findChild<TZUBMenuSeparateur*>()->setObjectName("ZUBMenuSeparateur");
+    (new QWidget(&fenetre))->setObjectName("ZUBMenuSeparateur1");
+    EXPECT_EQ(TZUBMenuUtil::ObtenirNomSeparateur(&fenetre), "ZUBMenuSeparateur2");
+    EXPECT_EQ(TZUBMenuUtil::ObtenirNomBouton(&fenetre, "ActionZUBBoutonImprimer"), "ZUBMenuBoutonImprimer");
+    EXPECT_EQ(TZUBMenuUtil::ObtenirNomBouton(nullptr, "actionzubboutonSaisie"), "ZUBMenuBoutonSaisie");
+    EXPECT_EQ(TZUBMenuUtil::ObtenirNomConteneurH(2), "ZUBMenuConteneurHorizontal2");
+    EXPECT_EQ(TZUBMenuUtil::Echelle(TZUBMenuRuban::HauteurComplete, 125), 156);
+    EXPECT_EQ(TZUBMenuUtil::Echelle(TZUBMenuRuban::HauteurRepliee, 125), 39);
+    EXPECT_EQ(TZUBMenuUtil::Echelle(TZUBMenuRuban::HauteurComplete, 96), 120);
+}
+
+TEST_F(MenuRubanTest, FlottantPuisFixe)
+{
+    ZUBRegistre::Ecrire(HKEY_CURRENT_USER, CleEtat, "MenuFlottant", "1");
+    QWidget fenetre;
+    fenetre.resize(600, 400);
+    auto* colonne = new QVBoxLayout(&fenetre);
+    auto* ruban = new TZUBMenuRuban(&fenetre);
+    colonne->addWidget(ruban);
+    auto* contenu = new QLabel("contenu", &fenetre);
+    colonne->addWidget(contenu, 1);
+    TZUBMenuConteneur* bandeau = ruban->AjouterPage("Saisie");
+    EXPECT_EQ(bandeau->objectName(), "ZUBMenuConteneurHorizontal0");
+    auto* groupe = new TZUBMenuConteneur(Qt::Horizontal, bandeau);
+    groupe->SetTitre("Écritures");
+    bandeau->Disposition()->insertWidget(0, groupe);
+    auto* action = new TActionZUBBouton("Saisir", &fenetre);
+    action->setObjectName("ActionZUBBoutonSaisir");
+    TZUBMenuBouton* bouton = TZUBMenuUtil::CreerBouton(*groupe, action);
+    EXPECT_EQ(bouton->objectName(), "ZUBMenuBoutonSaisir");
+    fenetre.show();
+
+    EXPECT_EQ(ruban->EtatRuban(), terFlottant);
+    EXPECT_EQ(ruban->height(), ruban->HauteurPleine());  // full height until the first click
+    Cliquer(ruban->tabBar());
+    ASSERT_NE(ruban->Remplacant(), nullptr);
+    EXPECT_EQ(ruban->Remplacant()->height(), ruban->HauteurPliee());
+    EXPECT_TRUE(ruban->Deplie());
+    Cliquer(bouton);  // a menu button keeps it open
+    EXPECT_TRUE(ruban->Deplie());
+    Cliquer(contenu);  // a click elsewhere folds it
+    EXPECT_FALSE(ruban->Deplie());
+    Cliquer(ruban->tabBar());
+    EXPECT_TRUE(ruban->Deplie());
+
+    ruban->BoutonEtat()->click();
+    EXPECT_EQ(ruban->EtatRuban(), terFixe);
+    EXPECT_EQ(ruban->Remplacant(), nullptr);
+    EXPECT_EQ(colonne->indexOf(ruban), 0);
+    EXPECT_EQ(ruban->height(), ruban->HauteurPleine());
+    EXPECT_EQ(ZUBRegistre::Lire(HKEY_CURRENT_USER, CleEtat, "MenuFlottant"), "0");
+    Cliquer(contenu);
+    EXPECT_EQ(ruban->height(), ruban->HauteurPleine());  // a fixed ribbon never folds
+}
+
+TEST_F(MenuRubanTest, BoutonAvecMenu)
+{
+    QWidget fenetre;
+    auto* bouton = new TZUBMenuBouton(&fenetre);
+    QMenu menu;
+    menu.addAction("Première");
+    bouton->MenuDeroulant = &menu;
+    fenetre.show();
+    bouton->click();
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_GT(bouton->TickOuvertureMenu, 0);
+    menu.hide();
+}
+
+} // namespace
