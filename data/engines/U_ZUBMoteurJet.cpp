@@ -154,6 +154,7 @@ void TZUBMoteurJet::FermerConnexion()
 {
     QMutexLocker verrou(&FVerrou);
     FInsertionBloc.reset();
+    FInsertionsCompteur.clear();
     FCommande.reset();
     FMappageCommande.clear();
     TZUBMoteurFichier::FermerConnexion();
@@ -295,6 +296,8 @@ void TZUBMoteurJet::Ajouter(TZUBDataSet& ZUBDataSet, const TValeursChamps& Valeu
         throw TZUBDALException(
             QStringLiteral("Impossible d'obtenir un champ auto-incrémenté quand le bloc transactionnel est actif !"));
     if (!FBlocTransactionnelActif || (autoInc && !ChampAutoAIgnorer)) {
+        if (autoInc && AjouterParInsertionPreparee(ZUBDataSet, ValeurChamps))
+            return;
         QString requete;
         RequeteInsert(ZUBDataSet, ValeurChamps, requete);
         ExecuterSQL(ZUBDataSet, requete, false, false, false, false);

@@ -7,9 +7,12 @@
 //
 // Inside a transaction block (one SQLite transaction), rows added by Ajouter that need no
 // auto-increment value read back go through one prepared INSERT per table, bound for each row.
+// Outside a block, rows of a table with a counter go through a prepared INSERT kept per table,
+// each value bound as the stored value its literal in the built INSERT text would give.
 
 #include "U_ZUBMoteurFichier.h"
 
+#include <map>
 #include <vector>
 
 class TZUBMoteurJet : public TZUBMoteurFichier {
@@ -57,7 +60,19 @@ private:
     void PreparerInsertionBloc(TZUBDataSet& ZUBDataSet);
     void AjouterDansBloc(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps);
 
+    // The append statement of a table with a counter: the block's, plus the dataset's field
+    // names it was built for.
+    struct TInsertionCompteur : TInsertionBloc {
+        QStringList Champs;
+    };
+    bool AjouterParInsertionPreparee(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps);
+    TInsertionCompteur* InsertionCompteur(TZUBDataSet& ZUBDataSet);
+    bool ValeurInsertion(TZUBDataSet& ZUBDataSet, const TField& Champ, const Variant* Valeur, JetValeur& Resultat);
+    bool ValeurTexteInsertion(TZUBDataSet& ZUBDataSet, const TField& Champ, const QString& Texte, JetValeur& Resultat);
+
     std::unique_ptr<TInsertionBloc> FInsertionBloc;
+    // By upper-cased table name; dropped with the connection.
+    std::map<QString, std::unique_ptr<TInsertionCompteur>> FInsertionsCompteur;
     // The parametrised command: its text and, per parameter, the position of its value.
     std::unique_ptr<JetRequete> FCommande;
     QString FTexteCommande;
