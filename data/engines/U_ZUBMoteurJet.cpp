@@ -377,7 +377,31 @@ void TZUBMoteurJet::EnvoyerRequeteParametree(const TZUBQueryInfos& QueryInfos)
         if (!FCommande->Lier(p + 1, ValeurALier(valeur)))
             throw TZUBDALException(FCommande->DerniereErreur());
     }
-    if (!FCommande->Suivant() && !FCommande->DerniereErreur().isEmpty())
-        throw TZUBDALException(FCommande->DerniereErreur());
+    if (!FCommande->Suivant() && !FCommande->DerniereErreur().isEmpty()) {
+        // A statement that failed is made again by the next call rather than bound unreset.
+        const QString erreur = FCommande->DerniereErreur();
+        FCommande.reset();
+        throw TZUBDALException(erreur);
+    }
     FCommande->Reinitialiser();
+}
+
+bool TZUBMoteurJet::InsererParametree(const TZUBQueryInfos& QueryInfos, const QString& Table, bool RenvoyerAutoInc, int& Code)
+{
+    QMutexLocker verrou(&FVerrou);
+    Tracer(QStringLiteral("InsererParametree"), QueryInfos.Requete);
+    // The refusals of the text path, in its order.
+    VerifierRenvoiAutoInc(RenvoyerAutoInc);
+    VerifierBlocEnCours();
+    Code = -1;
+    try {
+        EnvoyerRequeteParametree(QueryInfos);
+        if (RenvoyerAutoInc)
+            Code = static_cast<int>(LireAutoInc(ZUBDataBaseReliee ? ZUBDataBaseReliee->ObtenirChampAutoInc(Table) : QString(), Table));
+    } catch (...) {
+        FermerSiDemande();
+        throw;
+    }
+    FermerSiDemande();
+    return true;
 }

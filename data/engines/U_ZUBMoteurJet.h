@@ -23,6 +23,7 @@ public:
     QString NomMoteur() const override { return QStringLiteral("Jet"); }
     void Ajouter(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps) override;
     void EnvoyerRequeteParametree(const TZUBQueryInfos& QueryInfos) override;
+    bool InsererParametree(const TZUBQueryInfos& QueryInfos, const QString& Table, bool RenvoyerAutoInc, int& Code) override;
     void FermerConnexion() override;
     void FinBlocTransactionnel() override;
     void AnnulerBlocTransactionnel() override;

@@ -2,6 +2,7 @@
 // a transaction block and its parametrised command.
 
 #include "ContexteMoteur.h"
+#include "U_ZUBValSQL.h"
 
 #include <QDir>
 
@@ -186,6 +187,52 @@ TEST_F(MoteurJet, InsertionPrepareeStockeCeQueStockeLeTexte)
                                           .arg(code));
             };
             EXPECT_EQ(lire(prepare), lire(texte)) << c.Nom << " : " << colonne.toStdString();
+        }
+    }
+}
+
+// A row inserted with its values as parameters stores what the same row written with the
+// literals of the entries' statements stores, and gives its counter.
+TEST_F(MoteurJet, InsertionParametreeStockeCeQueStockentLesLitteraux)
+{
+    struct Cas {
+        TDateTime Date;
+        Currency Montant;
+        QString Texte;
+    };
+    const Cas cas[] = {
+        {EncodeDate(2024, 3, 1), Currency::FromRaw(123456789), QStringLiteral("R")},
+        {EncodeDate(1899, 12, 30), Currency(), QStringLiteral("l'\"a\"")},
+        {EncodeDate(1850, 7, 14), Currency::FromRaw(-5), QString()},
+        {EncodeDate(2080, 12, 31), Currency::FromRaw(9000000000000000), QStringLiteral("é")},
+    };
+    TTableEssai table(*Base, QStringLiteral("ECRITURE"));
+    for (const Cas& c : cas) {
+        int annee = 0, mois = 0, jour = 0;
+        DecodeDate(c.Date, annee, mois, jour);
+        TZUBQueryInfos infos;
+        infos.Requete = QStringLiteral("INSERT INTO ECRITURE (JNL_CODE, ECR_DATE, ECR_MONTANT, ECR_REF) VALUES (:J, :D, :M, :R)");
+        infos.Parametres = {{QStringLiteral("J"), QStringLiteral("JNL_CODE"), Variant(7)},
+                            {QStringLiteral("D"), QStringLiteral("ECR_DATE"), Variant(EncodeDate(annee, mois, jour))},
+                            {QStringLiteral("M"), QStringLiteral("ECR_MONTANT"), Variant(c.Montant)},
+                            {QStringLiteral("R"), QStringLiteral("ECR_REF"), Variant(c.Texte)}};
+        int parametre = -1;
+        ASSERT_TRUE(Moteur().InsererParametree(infos, QStringLiteral("ECRITURE"), true, parametre));
+        const int litteral = Moteur().ExecuterSQLInsert(
+            table,
+            QStringLiteral("INSERT INTO ECRITURE (JNL_CODE, ECR_DATE, ECR_MONTANT, ECR_REF) VALUES (%1, %2, %3, %4)")
+                .arg(7)
+                .arg(ZUBValSQLJet::LaDate(c.Date), ZUBValSQL::Monnaie(c.Montant), ZUBValSQLJet::Texte(c.Texte)),
+            true);
+        EXPECT_EQ(litteral, parametre + 1);
+        for (const char* colonne : {"JNL_CODE", "ECR_DATE", "ECR_MONTANT", "ECR_REF"}) {
+            const auto lire = [&](int code) {
+                return LireHorsMoteur(QStringLiteral("SELECT typeof(%1) || ':' || quote(%1) || ':' || printf('%!.20g', %1) "
+                                                     "FROM ECRITURE WHERE ECR_CODE = %2")
+                                          .arg(QLatin1String(colonne))
+                                          .arg(code));
+            };
+            EXPECT_EQ(lire(parametre), lire(litteral)) << colonne << " " << annee;
         }
     }
 }
