@@ -62,14 +62,18 @@ private:
     void AjouterDansBloc(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps);
 
     // The append statement of a table with a counter: the block's, plus the dataset's field
-    // names it was built for.
+    // names it was built for and, per field, whether an empty text is stored null whatever the
+    // row (a column that refuses it), never (a key column) or when the field is null with the
+    // default NULL.
+    enum class TVideNul : char { Toujours, Jamais, SelonChamp };
     struct TInsertionCompteur : TInsertionBloc {
         QStringList Champs;
+        std::vector<TVideNul> VideNul;
     };
     bool AjouterParInsertionPreparee(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps);
     TInsertionCompteur* InsertionCompteur(TZUBDataSet& ZUBDataSet);
-    bool ValeurInsertion(TZUBDataSet& ZUBDataSet, const TField& Champ, const Variant* Valeur, JetValeur& Resultat);
-    bool ValeurTexteInsertion(TZUBDataSet& ZUBDataSet, const TField& Champ, const QString& Texte, JetValeur& Resultat);
+    static bool ValeurInsertion(const TField& Champ, TVideNul VideNul, const Variant* Valeur, JetValeur& Resultat);
+    static bool ValeurTexteInsertion(const TField& Champ, TVideNul VideNul, const QString& Texte, JetValeur& Resultat);
 
     std::unique_ptr<TInsertionBloc> FInsertionBloc;
     // By upper-cased table name; dropped with the connection.

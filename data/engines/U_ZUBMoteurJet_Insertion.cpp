@@ -57,7 +57,7 @@ bool TZUBMoteurJet::AjouterParInsertionPreparee(TZUBDataSet& ZUBDataSet, const T
         if (insertion->Mappage[i] < 0)
             continue;
         const Variant* valeur = i < ValeurChamps.size() ? &ValeurChamps[i] : nullptr;
-        if (!ValeurInsertion(ZUBDataSet, ZUBDataSet.Fields(i), valeur, valeurs[i]))
+        if (!ValeurInsertion(ZUBDataSet.Fields(i), insertion->VideNul[i], valeur, valeurs[i]))
             return false;
     }
     VerifierBlocEnCours();
@@ -110,6 +110,13 @@ TZUBMoteurJet::TInsertionCompteur* TZUBMoteurJet::InsertionCompteur(TZUBDataSet&
     for (int i = 0; i < ZUBDataSet.FieldCount(); ++i) {
         const TField& champ = ZUBDataSet.Fields(i);
         insertion->Champs << champ.FieldName();
+        // The database's structure is read once per run: what it says of a column holds.
+        if (!ZUBDataBaseReliee || ZUBDataBaseReliee->ChampClePrimaire(table, champ.FieldName()))
+            insertion->VideNul.push_back(TVideNul::Jamais);
+        else if (!ZUBDataBaseReliee->ChaineVideAutorisee(table, champ.FieldName()))
+            insertion->VideNul.push_back(TVideNul::Toujours);
+        else
+            insertion->VideNul.push_back(TVideNul::SelonChamp);
         const bool compteur = champ.FieldName().compare(ZUBDataSet.ChampAutoInc, Qt::CaseInsensitive) == 0;
         if (ZUBDataSet.EstChampCalcule(champ) || compteur) {
             insertion->Mappage.push_back(-1);
@@ -129,26 +136,43 @@ TZUBMoteurJet::TInsertionCompteur* TZUBMoteurJet::InsertionCompteur(TZUBDataSet&
     return place.get();
 }
 
-// A value the caller's array does not give is the field's own, as in the built text.
-bool TZUBMoteurJet::ValeurInsertion(TZUBDataSet& ZUBDataSet, const TField& Champ, const Variant* Valeur, JetValeur& Resultat)
+// A value the caller's array does not give is the field's own, as in the built text. An integer,
+// an amount or a truth given for a field of its own kind is bound at once: its text would read
+// back as the same value.
+bool TZUBMoteurJet::ValeurInsertion(const TField& Champ, TVideNul VideNul, const Variant* Valeur, JetValeur& Resultat)
 {
     if (!Valeur || Valeur->IsEmpty())
-        return ValeurTexteInsertion(ZUBDataSet, Champ, Champ.IsNull() ? QString() : Champ.AsString(), Resultat);
-    if (Valeur->IsNull()) {
-        Resultat = JetValeur::Null();
+        return ValeurTexteInsertion(Champ, VideNul, Champ.IsNull() ? QString() : Champ.AsString(), Resultat);
+    const TFieldType type = Champ.DataType();
+    switch (Valeur->Type()) {
+    case varNull: Resultat = JetValeur::Null(); return true;
+    case varInteger:
+    case varInt64:
+        if (!EstEntierSQL(type))
+            break;
+        Resultat = JetValeur::DeEntier(Valeur->AsInt64());
         return true;
+    case varCurrency:
+        if (type != ftCurrency && type != ftBCD)
+            break;
+        Resultat = JetValeur::DeMonnaie(Valeur->AsCurrency().Raw());
+        return true;
+    case varBoolean:
+        if (type != ftBoolean)
+            break;
+        Resultat = JetValeur::DeBooleen(Valeur->AsBoolean());
+        return true;
+    default: break;
     }
-    return ValeurTexteInsertion(ZUBDataSet, Champ, ZUBVariant::ConvertirEnChaine(*Valeur), Resultat);
+    return ValeurTexteInsertion(Champ, VideNul, ZUBVariant::ConvertirEnChaine(*Valeur), Resultat);
 }
 
-bool TZUBMoteurJet::ValeurTexteInsertion(TZUBDataSet& ZUBDataSet, const TField& Champ, const QString& Texte,
-                                         JetValeur& Resultat)
+bool TZUBMoteurJet::ValeurTexteInsertion(const TField& Champ, TVideNul VideNul, const QString& Texte, JetValeur& Resultat)
 {
     Resultat = JetValeur::Null();
-    const QString table = ZUBDataSet.NomTable(false);
-    if (Texte.isEmpty() && ZUBDataBaseReliee && !ZUBDataBaseReliee->ChampClePrimaire(table, Champ.FieldName())
-        && ((Champ.IsNull() && UpperCase(Champ.DefaultExpression) == u"NULL")
-            || !ZUBDataBaseReliee->ChaineVideAutorisee(table, Champ.FieldName())))
+    if (Texte.isEmpty()
+        && (VideNul == TVideNul::Toujours
+            || (VideNul == TVideNul::SelonChamp && Champ.IsNull() && UpperCase(Champ.DefaultExpression) == u"NULL")))
         return true;
     if (Texte == u"null")
         return true;
@@ -182,7 +206,7 @@ bool TZUBMoteurJet::ValeurTexteInsertion(TZUBDataSet& ZUBDataSet, const TField& 
         return true;
     }
     case ftBoolean:
-        Resultat = ValeurBooleen(ZUBValSQL::ValeurChamp(type, Texte) == u"TRUE");
+        Resultat = JetValeur::DeBooleen(ZUBValSQL::ValeurChamp(type, Texte) == u"TRUE");
         return true;
     default: break;
     }
