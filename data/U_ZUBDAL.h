@@ -169,6 +169,10 @@ public:
     virtual void ExecuterSQL(TZUBDataSet& ZUBDataSet, const QString& Requete, bool CreerChampsPersistants,
                              bool ForcerAdapterRequete, bool ForcerSynchrone, bool ForcerEnvoi) = 0;
     virtual int ExecuterSQLInsert(TZUBDataSet& ZUBDataSet, const QString& Requete, bool RenvoyerAutoInc) = 0;
+    // One row inserted into Table by an INSERT whose values are parameters, prepared once per text
+    // where the engine can; false where it cannot, the caller then sends the row with literals.
+    // Code is the row's counter when RenvoyerAutoInc, else -1.
+    virtual bool InsererParametree(const TZUBQueryInfos&, const QString&, bool, int&) { return false; }
     // A read-only reader of up to NbEnregLecture rows by key; the caller owns it.
     virtual std::unique_ptr<TMemDataSet> ObtenirDataSetReference(TZUBDataSet& ZUBDataSet, const QString& ChampsClePrimaire) = 0;
     virtual bool BaseDeDonneesExiste(const QString& NomBase) = 0;

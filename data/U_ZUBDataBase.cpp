@@ -7,15 +7,32 @@
 #include "U_ZUBDataSet.h"
 #include "U_ZUBLog.h"
 
+#include "U_ZUBFichierStruct.h"
+
 #include <algorithm>
 #include <exception>
+#include <map>
+#include <mutex>
 
 namespace {
 
+// The databases of the process and what they share: each structure file as parsed, by path, with
+// the lines it was parsed from (a file rewritten since is parsed again).
+struct TRegistre {
+    std::vector<TZUBDataBase*> Bases;
+    std::mutex VerrouStructures;
+    std::map<QString, std::pair<QStringList, std::shared_ptr<const TFichierStruct>>> Structures;
+};
+
+TRegistre& LeRegistre()
+{
+    static TRegistre registre;
+    return registre;
+}
+
 std::vector<TZUBDataBase*>& Registre()
 {
-    static std::vector<TZUBDataBase*> liste;
-    return liste;
+    return LeRegistre().Bases;
 }
 
 void PreparerListeTriee(TStringList& Liste)
@@ -50,6 +67,22 @@ bool AUneExtension(const QString& Chemin)
 bool TZUBDataBase::TCompareTexte::operator()(const QString& a, const QString& b) const
 {
     return CompareText(a, b) < 0;
+}
+
+std::shared_ptr<const TFichierStruct> TZUBDataBase::StructureAnalysee(const QString& Chemin, const QStringList& Lignes)
+{
+    TRegistre& registre = LeRegistre();
+    {
+        std::lock_guard verrou(registre.VerrouStructures);
+        const auto connue = registre.Structures.find(Chemin);
+        if (connue != registre.Structures.end() && connue->second.first == Lignes)
+            return connue->second.second;
+    }
+    auto fichier = std::make_shared<TFichierStruct>();
+    ZUBFichierStruct::Analyser(Lignes, Chemin, *fichier);
+    std::lock_guard verrou(registre.VerrouStructures);
+    registre.Structures[Chemin] = {Lignes, fichier};
+    return fichier;
 }
 
 const std::vector<TZUBDataBase*>& ListeZUBDataBase()

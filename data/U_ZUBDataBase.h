@@ -24,6 +24,7 @@
 #include <vector>
 
 class TField;
+struct TFichierStruct;
 class TCascadesBase;
 class TIntegritesBase;
 class TMemDataSet;
@@ -219,6 +220,9 @@ private:
 
     // structure (U_ZUBDataBase_Structure.cpp)
     void ChargerStructure();
+    // The structure file at Chemin parsed from Lignes, kept by the process's registry of
+    // databases while the file's text stays the same.
+    static std::shared_ptr<const TFichierStruct> StructureAnalysee(const QString& Chemin, const QStringList& Lignes);
     void ViderStructure();
     // The loaded structure; loaded first when the database has none yet.
     TZUBStructure& Structure();

@@ -53,9 +53,10 @@ void TZUBDataBase::ChargerStructure()
     const QString chemin = CheminFichierStruct();
     auto fichier = std::make_unique<TFichierStruct>();
     // A missing structure file is no error: the database opens with an empty structure. A file
-    // that cannot be read leaves no structure behind, so the next question reads it again.
+    // that cannot be read leaves no structure behind, so the next question reads it again. The
+    // same text is parsed once in the process.
     if (ZUBFichier::Existe(chemin))
-        ZUBFichierStruct::Analyser(ZUBFichierStruct::LireLignes(chemin), chemin, *fichier);
+        *fichier = *StructureAnalysee(chemin, ZUBFichierStruct::LireLignes(chemin));
     auto structure = std::make_unique<TZUBStructure>();
     *structure = std::move(fichier->Structure);
     FStructure = std::move(structure);

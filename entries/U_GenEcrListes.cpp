@@ -115,17 +115,30 @@ void TListeEcheances::Ajouter(TDateTime EchDate, Currency EchMontant, int EchVal
     const QChar regl = ReglementOuDefaut(EchRegl, "TListeEcheances.Ajouter");
     int code = CodeExportIN;
     if (!FExportIN) {
-        code = ZUBBdd::ExecuterSQLInsert(
-            BaseCompta,
-            QStringLiteral("INSERT INTO ECHEANCE (LE_CODE, ECH_DATE, ECH_MONTANT, ECH_VAL_ECR, ECH_BQE_DOSSIER, "
-                           "ECH_BQE_TIERS, ECH_REGL) VALUES (%1, %2, %3, %4, %5, %6, %7)")
+        // Prepared once per dossier where the engine can: a due date is written for many lines.
+        int annee = 0, mois = 0, jour = 0;
+        DecodeDate(EchDate, annee, mois, jour);
+        TZUBQueryInfos insertion;
+        insertion.Requete = QStringLiteral("INSERT INTO ECHEANCE (LE_CODE, ECH_DATE, ECH_MONTANT, ECH_VAL_ECR, ECH_BQE_DOSSIER, "
+                                           "ECH_BQE_TIERS, ECH_REGL) VALUES (:LE, :DT, :MT, :VE, :BD, :BT, :RG)");
+        insertion.Parametres = {{QStringLiteral("LE"), QStringLiteral("LE_CODE"), Variant(FLeCode)},
+                                {QStringLiteral("DT"), QStringLiteral("ECH_DATE"), Variant(EncodeDate(annee, mois, jour))},
+                                {QStringLiteral("MT"), QStringLiteral("ECH_MONTANT"), Variant(EchMontant)},
+                                {QStringLiteral("VE"), QStringLiteral("ECH_VAL_ECR"), Variant(EchValEcr)},
+                                {QStringLiteral("BD"), QStringLiteral("ECH_BQE_DOSSIER"), Variant(EchBqeDossier)},
+                                {QStringLiteral("BT"), QStringLiteral("ECH_BQE_TIERS"), Variant(EchBqeTiers)},
+                                {QStringLiteral("RG"), QStringLiteral("ECH_REGL"), Variant(QString(regl))}};
+        const auto litterale = [&] {
+            return QStringLiteral("INSERT INTO ECHEANCE (LE_CODE, ECH_DATE, ECH_MONTANT, ECH_VAL_ECR, ECH_BQE_DOSSIER, "
+                                  "ECH_BQE_TIERS, ECH_REGL) VALUES (%1, %2, %3, %4, %5, %6, %7)")
                 .arg(FLeCode)
                 .arg(ZUBValSQLJet::LaDate(EchDate), ZUBValSQL::Monnaie(EchMontant))
                 .arg(EchValEcr)
                 .arg(EchBqeDossier)
                 .arg(EchBqeTiers)
-                .arg(ZUBValSQLJet::Texte(QString(regl))),
-            !ModeRapide);
+                .arg(ZUBValSQLJet::Texte(QString(regl)));
+        };
+        code = ZUBBdd::ExecuterSQLInsertParametree(BaseCompta, QStringLiteral("ECHEANCE"), insertion, litterale, !ModeRapide);
     }
     FElements.push_back({FLeCode, code, EchDate, EchMontant, EchValEcr, EchBqeDossier, EchBqeTiers, regl});
     int codeCopie = 0;

@@ -172,6 +172,22 @@ int ZUBBdd::ExecuterSQLInsert(const QString& BDD, const QString& Requete, bool R
     return requete->ExecSQLInsert(RenvoyerAutoInc);
 }
 
+int ZUBBdd::ExecuterSQLInsertParametree(const QString& BDD, const QString& Table, const TZUBQueryInfos& QueryInfos,
+                                        const std::function<QString()>& RequeteLitterale, bool RenvoyerAutoInc)
+{
+    TZUBDataBase* base = RechercherDataBase(BDD);
+    // What the literal path refuses, it refuses with its own messages.
+    if (base && base->Moteur() && (!RenvoyerAutoInc || !base->ObtenirChampAutoInc(Table).isEmpty())) {
+        ZUBLog::Ecrire(QStringLiteral("ExecuterSQLInsertParametree"), BDD + u'|' + QueryInfos.Requete);
+        base->VerifierConnectee();
+        base->SupprimerTableIndexEnCache(UpperCase(Table));
+        int code = -1;
+        if (base->Moteur()->InsererParametree(QueryInfos, Table, RenvoyerAutoInc, code))
+            return code;
+    }
+    return ExecuterSQLInsert(BDD, RequeteLitterale(), RenvoyerAutoInc);
+}
+
 QString ZUBBdd::ExtraireOrdre(const QString& Requete)
 {
     QString texte = SansBlancsAGauche(Requete);

@@ -18,11 +18,13 @@
 #include "Currency.h"
 #include "Exceptions.h"
 #include "TDateTime.h"
+#include "U_ZUBDAL.h"
 #include "U_ZUBTable.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,6 +55,11 @@ public:
     static void Executer(const QString& BDD, const QString& Requete, bool ForcerSynchrone = false);
     // Executes an INSERT; the new auto-increment value when RenvoyerAutoInc.
     static int ExecuterSQLInsert(const QString& BDD, const QString& Requete, bool RenvoyerAutoInc);
+    // The same insert of one row into Table with its values as parameters (QueryInfos), prepared
+    // once per text on the engines that can; the others are sent RequeteLitterale(), the row with
+    // its values as literals, through ExecuterSQLInsert.
+    static int ExecuterSQLInsertParametree(const QString& BDD, const QString& Table, const TZUBQueryInfos& QueryInfos,
+                                           const std::function<QString()>& RequeteLitterale, bool RenvoyerAutoInc);
     // The statement's first keyword, upper-cased.
     static QString ExtraireOrdre(const QString& Requete);
     // Runs every ";"-ended statement of an SQL text file (ANSI); the failures' messages are

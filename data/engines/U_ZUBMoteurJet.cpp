@@ -154,6 +154,7 @@ void TZUBMoteurJet::FermerConnexion()
 {
     QMutexLocker verrou(&FVerrou);
     FInsertionBloc.reset();
+    FInsertionsCompteur.clear();
     FCommande.reset();
     FMappageCommande.clear();
     TZUBMoteurFichier::FermerConnexion();
@@ -295,6 +296,8 @@ void TZUBMoteurJet::Ajouter(TZUBDataSet& ZUBDataSet, const TValeursChamps& Valeu
         throw TZUBDALException(
             QStringLiteral("Impossible d'obtenir un champ auto-incrémenté quand le bloc transactionnel est actif !"));
     if (!FBlocTransactionnelActif || (autoInc && !ChampAutoAIgnorer)) {
+        if (autoInc && AjouterParInsertionPreparee(ZUBDataSet, ValeurChamps))
+            return;
         QString requete;
         RequeteInsert(ZUBDataSet, ValeurChamps, requete);
         ExecuterSQL(ZUBDataSet, requete, false, false, false, false);
@@ -374,7 +377,31 @@ void TZUBMoteurJet::EnvoyerRequeteParametree(const TZUBQueryInfos& QueryInfos)
         if (!FCommande->Lier(p + 1, ValeurALier(valeur)))
             throw TZUBDALException(FCommande->DerniereErreur());
     }
-    if (!FCommande->Suivant() && !FCommande->DerniereErreur().isEmpty())
-        throw TZUBDALException(FCommande->DerniereErreur());
+    if (!FCommande->Suivant() && !FCommande->DerniereErreur().isEmpty()) {
+        // A statement that failed is made again by the next call rather than bound unreset.
+        const QString erreur = FCommande->DerniereErreur();
+        FCommande.reset();
+        throw TZUBDALException(erreur);
+    }
     FCommande->Reinitialiser();
+}
+
+bool TZUBMoteurJet::InsererParametree(const TZUBQueryInfos& QueryInfos, const QString& Table, bool RenvoyerAutoInc, int& Code)
+{
+    QMutexLocker verrou(&FVerrou);
+    Tracer(QStringLiteral("InsererParametree"), QueryInfos.Requete);
+    // The refusals of the text path, in its order.
+    VerifierRenvoiAutoInc(RenvoyerAutoInc);
+    VerifierBlocEnCours();
+    Code = -1;
+    try {
+        EnvoyerRequeteParametree(QueryInfos);
+        if (RenvoyerAutoInc)
+            Code = static_cast<int>(LireAutoInc(ZUBDataBaseReliee ? ZUBDataBaseReliee->ObtenirChampAutoInc(Table) : QString(), Table));
+    } catch (...) {
+        FermerSiDemande();
+        throw;
+    }
+    FermerSiDemande();
+    return true;
 }

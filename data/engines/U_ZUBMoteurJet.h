@@ -7,9 +7,12 @@
 //
 // Inside a transaction block (one SQLite transaction), rows added by Ajouter that need no
 // auto-increment value read back go through one prepared INSERT per table, bound for each row.
+// Outside a block, rows of a table with a counter go through a prepared INSERT kept per table,
+// each value bound as the stored value its literal in the built INSERT text would give.
 
 #include "U_ZUBMoteurFichier.h"
 
+#include <map>
 #include <vector>
 
 class TZUBMoteurJet : public TZUBMoteurFichier {
@@ -20,6 +23,7 @@ public:
     QString NomMoteur() const override { return QStringLiteral("Jet"); }
     void Ajouter(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps) override;
     void EnvoyerRequeteParametree(const TZUBQueryInfos& QueryInfos) override;
+    bool InsererParametree(const TZUBQueryInfos& QueryInfos, const QString& Table, bool RenvoyerAutoInc, int& Code) override;
     void FermerConnexion() override;
     void FinBlocTransactionnel() override;
     void AnnulerBlocTransactionnel() override;
@@ -57,7 +61,23 @@ private:
     void PreparerInsertionBloc(TZUBDataSet& ZUBDataSet);
     void AjouterDansBloc(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps);
 
+    // The append statement of a table with a counter: the block's, plus the dataset's field
+    // names it was built for and, per field, whether an empty text is stored null whatever the
+    // row (a column that refuses it), never (a key column) or when the field is null with the
+    // default NULL.
+    enum class TVideNul : char { Toujours, Jamais, SelonChamp };
+    struct TInsertionCompteur : TInsertionBloc {
+        QStringList Champs;
+        std::vector<TVideNul> VideNul;
+    };
+    bool AjouterParInsertionPreparee(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps);
+    TInsertionCompteur* InsertionCompteur(TZUBDataSet& ZUBDataSet);
+    static bool ValeurInsertion(const TField& Champ, TVideNul VideNul, const Variant* Valeur, JetValeur& Resultat);
+    static bool ValeurTexteInsertion(const TField& Champ, TVideNul VideNul, const QString& Texte, JetValeur& Resultat);
+
     std::unique_ptr<TInsertionBloc> FInsertionBloc;
+    // By upper-cased table name; dropped with the connection.
+    std::map<QString, std::unique_ptr<TInsertionCompteur>> FInsertionsCompteur;
     // The parametrised command: its text and, per parameter, the position of its value.
     std::unique_ptr<JetRequete> FCommande;
     QString FTexteCommande;

@@ -2,6 +2,7 @@
 // a transaction block and its parametrised command.
 
 #include "ContexteMoteur.h"
+#include "U_ZUBValSQL.h"
 
 #include <QDir>
 
@@ -105,6 +106,138 @@ TEST_F(MoteurJet, AjoutsDansUnBlocParInsertionPreparee)
     Moteur().FinBlocTransactionnel();
     EXPECT_EQ(LireHorsMoteur(QStringLiteral("SELECT COUNT(*) FROM LIGNE")), QStringLiteral("3"));
     EXPECT_EQ(LireHorsMoteur(QStringLiteral("SELECT CAST(ROUND(SUM(LE_DEB) * 10000) AS INTEGER) FROM LIGNE")), QStringLiteral("3"));
+}
+
+// Outside a block, rows of a table with a counter are bound to a prepared insert: each stored
+// column, its SQLite type included, must be what the built INSERT text stores for the same row.
+TEST_F(MoteurJet, InsertionPrepareeStockeCeQueStockeLeTexte)
+{
+    Moteur().EnvoyerRequete(QStringLiteral("CREATE TABLE MESURE (MES_CODE COUNTER, MES_NB LONG, MES_TAUX DOUBLE, "
+                                           "MES_JOUR DATETIME)"));
+    using Valeurs = QList<std::pair<QString, Variant>>;
+    struct Cas {
+        const char* Nom;
+        QString Table;
+        Valeurs Champs;
+        bool ParTableau;  // given in the caller's array rather than set on the record
+    };
+    const TDateTime instant = EncodeDateTime(2024, 3, 1, 8, 5, 7, 640);
+    const QString ecriture = QStringLiteral("ECRITURE");
+    const QString mesure = QStringLiteral("MESURE");
+    const Valeurs complete = {{"JNL_CODE", "AC"},
+                              {"ECR_DATE", instant},
+                              {"ECR_LIB", QStringLiteral("L'été \"x\" %")},
+                              {"ECR_REF", "R1"},
+                              {"ECR_MONTANT", Currency::FromRaw(123456789)},
+                              {"ECR_BLOQ", true},
+                              {"ECR_NOTE", QStringLiteral("note\r\nsur deux lignes\n")}};
+    const Cas cas[] = {
+        {"textes, montant, date et heure, booléen vrai", ecriture, complete, false},
+        {"les mêmes par le tableau", ecriture, complete, true},
+        {"textes vides : nuls où le vide est refusé", ecriture, {{"JNL_CODE", "AC"}, {"ECR_LIB", ""}, {"ECR_REF", ""}, {"ECR_NOTE", ""}}, false},
+        {"le texte null", ecriture, {{"JNL_CODE", "null"}, {"ECR_LIB", "null"}}, false},
+        {"date seule, montant négatif, booléen faux", ecriture,
+         {{"JNL_CODE", "VE"}, {"ECR_DATE", EncodeDate(2024, 2, 29)}, {"ECR_MONTANT", Currency::FromRaw(-5)}, {"ECR_BLOQ", false}}, false},
+        {"date vide du 30/12/1899", ecriture, {{"JNL_CODE", "AC"}, {"ECR_DATE", TDateTime(0.0)}}, false},
+        {"heure seule", ecriture, {{"JNL_CODE", "AC"}, {"ECR_DATE", EncodeTime(8, 5, 0, 0)}}, false},
+        {"date ancienne", ecriture, {{"JNL_CODE", "AC"}, {"ECR_DATE", EncodeDate(1850, 7, 14)}}, false},
+        {"caractère NUL dans un texte", ecriture, {{"JNL_CODE", "AC"}, {"ECR_LIB", QStringLiteral("a") + QChar(0) + u'b'}}, false},
+        {"montant en texte", ecriture, {{"JNL_CODE", "AC"}, {"ECR_MONTANT", "12,34565"}}, true},
+        {"entier, réel, date", mesure, {{"MES_NB", 42}, {"MES_TAUX", 0.1}, {"MES_JOUR", instant}}, false},
+        {"les mêmes par le tableau", mesure, {{"MES_NB", 42}, {"MES_TAUX", 0.1}, {"MES_JOUR", instant}}, true},
+        {"booléen faux, montant entier et entier 64 bits par le tableau", ecriture,
+         {{"JNL_CODE", "AC"}, {"ECR_BLOQ", false}, {"ECR_MONTANT", Currency::FromRaw(-1230000)}, {"ECR_LIB", 12LL}}, true},
+        {"réels sans écriture exacte", mesure, {{"MES_NB", -7}, {"MES_TAUX", 1.0 / 3.0}}, false},
+        {"grand réel", mesure, {{"MES_TAUX", 123456789012.345678}}, false},
+        {"rien de renseigné", mesure, {}, false},
+        {"entier écrit en texte", mesure, {{"MES_NB", " +007"}, {"MES_TAUX", "2,5"}}, true},
+        {"entier au-delà de 64 bits", mesure, {{"MES_NB", "99999999999999999999"}}, true},
+    };
+    const auto inserer = [&](TTableEssai& table, const Cas& c, bool prepare) {
+        table.Append();
+        TValeursChamps valeurs(table.FieldCount());
+        for (const auto& [nom, valeur] : c.Champs) {
+            if (c.ParTableau)
+                valeurs[table.FieldByName(nom).Index()] = valeur;
+            else
+                table.FieldByName(nom).SetValue(valeur);
+        }
+        if (prepare) {
+            Moteur().Ajouter(table, valeurs);
+        } else {
+            QString requete;
+            Moteur().RequeteInsert(table, valeurs, requete);
+            Moteur().ExecuterSQL(table, requete, false, false, false, false);
+        }
+        const qint64 code = table.FieldByName(table.ChampAutoInc).AsLargeInt();
+        table.Post();
+        return code;
+    };
+    for (const Cas& c : cas) {
+        TTableEssai table(*Base, c.Table);
+        table.Open();
+        const qint64 prepare = inserer(table, c, true);
+        const qint64 texte = inserer(table, c, false);
+        ASSERT_NE(prepare, texte) << c.Nom;
+        for (int i = 0; i < table.FieldCount(); ++i) {
+            const QString colonne = table.Fields(i).FieldName();
+            if (colonne == table.ChampAutoInc)
+                continue;
+            const auto lire = [&](qint64 code) {
+                return LireHorsMoteur(QStringLiteral("SELECT typeof(%1) || ':' || quote(%1) || ':' || printf('%!.20g', %1) "
+                                                     "FROM %2 WHERE %3 = %4")
+                                          .arg(colonne, c.Table, table.ChampAutoInc)
+                                          .arg(code));
+            };
+            EXPECT_EQ(lire(prepare), lire(texte)) << c.Nom << " : " << colonne.toStdString();
+        }
+    }
+}
+
+// A row inserted with its values as parameters stores what the same row written with the
+// literals of the entries' statements stores, and gives its counter.
+TEST_F(MoteurJet, InsertionParametreeStockeCeQueStockentLesLitteraux)
+{
+    struct Cas {
+        TDateTime Date;
+        Currency Montant;
+        QString Texte;
+    };
+    const Cas cas[] = {
+        {EncodeDate(2024, 3, 1), Currency::FromRaw(123456789), QStringLiteral("R")},
+        {EncodeDate(1899, 12, 30), Currency(), QStringLiteral("l'\"a\"")},
+        {EncodeDate(1850, 7, 14), Currency::FromRaw(-5), QString()},
+        {EncodeDate(2080, 12, 31), Currency::FromRaw(9000000000000000), QStringLiteral("é")},
+    };
+    TTableEssai table(*Base, QStringLiteral("ECRITURE"));
+    for (const Cas& c : cas) {
+        int annee = 0, mois = 0, jour = 0;
+        DecodeDate(c.Date, annee, mois, jour);
+        TZUBQueryInfos infos;
+        infos.Requete = QStringLiteral("INSERT INTO ECRITURE (JNL_CODE, ECR_DATE, ECR_MONTANT, ECR_REF) VALUES (:J, :D, :M, :R)");
+        infos.Parametres = {{QStringLiteral("J"), QStringLiteral("JNL_CODE"), Variant(7)},
+                            {QStringLiteral("D"), QStringLiteral("ECR_DATE"), Variant(EncodeDate(annee, mois, jour))},
+                            {QStringLiteral("M"), QStringLiteral("ECR_MONTANT"), Variant(c.Montant)},
+                            {QStringLiteral("R"), QStringLiteral("ECR_REF"), Variant(c.Texte)}};
+        int parametre = -1;
+        ASSERT_TRUE(Moteur().InsererParametree(infos, QStringLiteral("ECRITURE"), true, parametre));
+        const int litteral = Moteur().ExecuterSQLInsert(
+            table,
+            QStringLiteral("INSERT INTO ECRITURE (JNL_CODE, ECR_DATE, ECR_MONTANT, ECR_REF) VALUES (%1, %2, %3, %4)")
+                .arg(7)
+                .arg(ZUBValSQLJet::LaDate(c.Date), ZUBValSQL::Monnaie(c.Montant), ZUBValSQLJet::Texte(c.Texte)),
+            true);
+        EXPECT_EQ(litteral, parametre + 1);
+        for (const char* colonne : {"JNL_CODE", "ECR_DATE", "ECR_MONTANT", "ECR_REF"}) {
+            const auto lire = [&](int code) {
+                return LireHorsMoteur(QStringLiteral("SELECT typeof(%1) || ':' || quote(%1) || ':' || printf('%!.20g', %1) "
+                                                     "FROM ECRITURE WHERE ECR_CODE = %2")
+                                          .arg(QLatin1String(colonne))
+                                          .arg(code));
+            };
+            EXPECT_EQ(lire(parametre), lire(litteral)) << colonne << " " << annee;
+        }
+    }
 }
 
 TEST_F(MoteurJet, CompteurRefuseDansUnBloc)

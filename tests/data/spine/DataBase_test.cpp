@@ -2,6 +2,9 @@
 // structure file's name and place, the banned tables and the engine forwarders.
 #include "MoteurEnregistreur.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -224,6 +227,44 @@ TEST_F(DataBase, FermerFermeLesDataSetsEtRouvrirRelitLaStructure)
     base->Open();
     EXPECT_EQ(base->NumVersionFichierStruct(), 7);
     EXPECT_FALSE(base->StructureTableExiste("DOSSIER"));
+}
+
+// A structure file is parsed once for the databases that read it, and read again as it stands
+// when its text has changed.
+TEST_F(DataBase, FichierStructureReluQuandSonTexteChange)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const auto ecrire = [&](const QByteArray& Texte) {
+        QFile fichier(dossier.filePath(QStringLiteral("DB_PARTAGE.STRUCT")));
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        fichier.write(Texte);
+    };
+    const auto ouvrir = [&](const char* Alias) {
+        auto base = BaseTest(QString::fromLatin1(Alias), QStringLiteral("DB_PARTAGE.STRUCT"));
+        base->SetRepertoireStructure(dossier.path());
+        base->CreerMoteur(TTypeMoteurZUB::Jet);
+        base->Open();
+        return base;
+    };
+    ecrire("#STRUCTURE VERSION: 3\nT;A;INTEGER;0;N;O;\n#INDEX\n#TABLES\nT\n");
+    auto premiere = ouvrir("DB_PREMIERE");
+    auto seconde = ouvrir("DB_SECONDE");
+    for (TZUBDataBase* base : {premiere.get(), seconde.get()}) {
+        EXPECT_EQ(base->NumVersionFichierStruct(), 3);
+        EXPECT_TRUE(base->StructureTableExiste("T"));
+    }
+    ecrire("#STRUCTURE VERSION: 4\nU;B;VARCHAR;5;N;O;\n#INDEX\n#TABLES\nU\n");
+    seconde->Close();
+    seconde->Open();
+    auto troisieme = ouvrir("DB_TROISIEME");
+    for (TZUBDataBase* base : {seconde.get(), troisieme.get()}) {
+        EXPECT_EQ(base->NumVersionFichierStruct(), 4);
+        EXPECT_FALSE(base->StructureTableExiste("T"));
+        EXPECT_TRUE(base->StructureTableExiste("U"));
+    }
+    // A database keeps the structure it read.
+    EXPECT_EQ(premiere->NumVersionFichierStruct(), 3);
 }
 
 TEST_F(DataBase, DetruireSansPosseder)

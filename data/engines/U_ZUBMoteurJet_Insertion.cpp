@@ -1,0 +1,226 @@
+// Rows of a table with a counter added outside a block: one prepared INSERT per table instead of
+// an INSERT text built, rewritten for SQLite and parsed again for every row. Each value is bound
+// as what its literal in that text would store: the same text of the value, the same rules of
+// the literal (an empty text null where the column refuses it, "null" as null, dates without
+// milliseconds, money read as an amount, numbers through their SQL text), the same exceptions
+// before anything is written. An integer SQLite would not read as a 64-bit integer, a forced
+// counter or a field the table lacks sends the row down the text path.
+
+#include "U_ZUBMoteurJet.h"
+
+#include "Currency.h"
+#include "SysUtils.h"
+#include "TDateTime.h"
+#include "TField.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBDataSet.h"
+#include "U_ZUBType.h"
+#include "U_ZUBValSQL.h"
+
+#include <QMutexLocker>
+
+namespace {
+
+bool EstTexteSQL(TFieldType Type)
+{
+    return Type == ftString || Type == ftWideString || Type == ftMemo || Type == ftWideMemo;
+}
+
+bool EstEntierSQL(TFieldType Type)
+{
+    return Type == ftSmallint || Type == ftInteger || Type == ftWord || Type == ftAutoInc;
+}
+
+// The value SQLite reads from an integer literal the literal helpers accepted ("+5", " 007"),
+// false when it would not be a 64-bit integer.
+bool LireEntier(const QString& Litteral, qint64& Entier)
+{
+    QString texte = Trim(Litteral);
+    if (texte.startsWith(u'+'))
+        texte.remove(0, 1);
+    bool lu = false;
+    Entier = texte.toLongLong(&lu);
+    return lu;
+}
+
+} // namespace
+
+bool TZUBMoteurJet::AjouterParInsertionPreparee(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps)
+{
+    if (ZUBDataSet.ChampAutoIncForce)
+        return false;
+    TInsertionCompteur* insertion = InsertionCompteur(ZUBDataSet);
+    if (!insertion)
+        return false;
+    std::vector<JetValeur> valeurs(static_cast<std::size_t>(ZUBDataSet.FieldCount()));
+    for (int i = 0; i < ZUBDataSet.FieldCount(); ++i) {
+        if (insertion->Mappage[i] < 0)
+            continue;
+        const Variant* valeur = i < ValeurChamps.size() ? &ValeurChamps[i] : nullptr;
+        if (!ValeurInsertion(ZUBDataSet.Fields(i), insertion->VideNul[i], valeur, valeurs[i]))
+            return false;
+    }
+    VerifierBlocEnCours();
+    JetRequete& requete = *insertion->Requete;
+    requete.Reinitialiser();
+    for (int i = 0; i < ZUBDataSet.FieldCount(); ++i)
+        if (insertion->Mappage[i] >= 0 && !requete.Lier(insertion->Mappage[i], valeurs[i]))
+            throw TZUBDALException(requete.DerniereErreur());
+    // One statement is whole or nothing by itself: no savepoint around it.
+    const bool ligne = requete.Suivant();
+    const QString erreur = requete.DerniereErreur();
+    requete.Reinitialiser();
+    if (!ligne && !erreur.isEmpty()) {
+        FermerSiDemande();
+        throw TZUBDALException(erreur + QStringLiteral("\nTable : ") + insertion->Table);
+    }
+    FLignesInserees = 1;
+    try {
+        RelireAutoInc(ZUBDataSet);
+    } catch (...) {
+        FermerSiDemande();
+        throw;
+    }
+    FermerSiDemande();
+    return true;
+}
+
+// The statement of the dataset's table, built again when the dataset's fields differ from those
+// it was built for; null when a data field is not a column of the table (the text path then
+// fails as it always did).
+TZUBMoteurJet::TInsertionCompteur* TZUBMoteurJet::InsertionCompteur(TZUBDataSet& ZUBDataSet)
+{
+    const QString table = ZUBDataSet.NomTable(false);
+    std::unique_ptr<TInsertionCompteur>& place = FInsertionsCompteur[UpperCase(table)];
+    if (place && place->Champs.size() == ZUBDataSet.FieldCount()) {
+        bool memes = true;
+        for (int i = 0; i < ZUBDataSet.FieldCount() && memes; ++i)
+            memes = ZUBDataSet.Fields(i).FieldName() == place->Champs[i];
+        if (memes)
+            return place.get();
+    }
+    place.reset();
+    QStringList colonnesTable;
+    for (const JetColonne& colonne : Connexion().ListeColonnes(table))
+        colonnesTable << colonne.Nom;
+    auto insertion = std::make_unique<TInsertionCompteur>();
+    insertion->Table = table;
+    QStringList noms;
+    QStringList parametres;
+    for (int i = 0; i < ZUBDataSet.FieldCount(); ++i) {
+        const TField& champ = ZUBDataSet.Fields(i);
+        insertion->Champs << champ.FieldName();
+        // The database's structure is read once per run: what it says of a column holds.
+        if (!ZUBDataBaseReliee || ZUBDataBaseReliee->ChampClePrimaire(table, champ.FieldName()))
+            insertion->VideNul.push_back(TVideNul::Jamais);
+        else if (!ZUBDataBaseReliee->ChaineVideAutorisee(table, champ.FieldName()))
+            insertion->VideNul.push_back(TVideNul::Toujours);
+        else
+            insertion->VideNul.push_back(TVideNul::SelonChamp);
+        const bool compteur = champ.FieldName().compare(ZUBDataSet.ChampAutoInc, Qt::CaseInsensitive) == 0;
+        if (ZUBDataSet.EstChampCalcule(champ) || compteur) {
+            insertion->Mappage.push_back(-1);
+            continue;
+        }
+        if (!colonnesTable.contains(champ.FieldName(), Qt::CaseInsensitive) || champ.FieldName().contains(u']'))
+            return nullptr;
+        noms << u'[' + champ.FieldName() + u']';
+        parametres << QStringLiteral(":P%1").arg(noms.size());
+        insertion->Mappage.push_back(static_cast<int>(noms.size()));
+    }
+    if (noms.isEmpty() || table.contains(u']'))
+        return nullptr;
+    insertion->Requete =
+        Preparer(QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)").arg(table, noms.join(u','), parametres.join(u',')));
+    place = std::move(insertion);
+    return place.get();
+}
+
+// A value the caller's array does not give is the field's own, as in the built text. An integer,
+// an amount or a truth given for a field of its own kind is bound at once: its text would read
+// back as the same value.
+bool TZUBMoteurJet::ValeurInsertion(const TField& Champ, TVideNul VideNul, const Variant* Valeur, JetValeur& Resultat)
+{
+    if (!Valeur || Valeur->IsEmpty())
+        return ValeurTexteInsertion(Champ, VideNul, Champ.IsNull() ? QString() : Champ.AsString(), Resultat);
+    const TFieldType type = Champ.DataType();
+    switch (Valeur->Type()) {
+    case varNull: Resultat = JetValeur::Null(); return true;
+    case varInteger:
+    case varInt64:
+        if (!EstEntierSQL(type))
+            break;
+        Resultat = JetValeur::DeEntier(Valeur->AsInt64());
+        return true;
+    case varCurrency:
+        if (type != ftCurrency && type != ftBCD)
+            break;
+        Resultat = JetValeur::DeMonnaie(Valeur->AsCurrency().Raw());
+        return true;
+    case varBoolean:
+        if (type != ftBoolean)
+            break;
+        Resultat = JetValeur::DeBooleen(Valeur->AsBoolean());
+        return true;
+    default: break;
+    }
+    return ValeurTexteInsertion(Champ, VideNul, ZUBVariant::ConvertirEnChaine(*Valeur), Resultat);
+}
+
+bool TZUBMoteurJet::ValeurTexteInsertion(const TField& Champ, TVideNul VideNul, const QString& Texte, JetValeur& Resultat)
+{
+    Resultat = JetValeur::Null();
+    if (Texte.isEmpty()
+        && (VideNul == TVideNul::Toujours
+            || (VideNul == TVideNul::SelonChamp && Champ.IsNull() && UpperCase(Champ.DefaultExpression) == u"NULL")))
+        return true;
+    if (Texte == u"null")
+        return true;
+    const TFieldType type = Champ.DataType();
+    if (type == ftDate || type == ftDateTime) {
+        if (Texte.isEmpty())
+            return true;
+        const TDateTime dateHeure = StrToDateTime(Texte);
+        int annee = 0, mois = 0, jour = 0, heure = 0, minute = 0, seconde = 0, milli = 0;
+        DecodeDateTime(dateHeure, annee, mois, jour, heure, minute, seconde, milli);
+        Resultat = JetValeur::DeDate(EncodeDateTime(annee, mois, jour, heure, minute, seconde, 0).Valeur);
+        return true;
+    }
+    if (EstTexteSQL(type)) {
+        const bool memo = type == ftMemo || type == ftWideMemo;
+        Resultat = JetValeur::DeTexte(memo ? ZUBMemo::Formater(Texte) : Texte);
+        if (memo)
+            Resultat.Type = JetType::Memo;
+        return true;
+    }
+    switch (type) {
+    case ftCurrency:
+    case ftBCD:
+        if (!Trim(Texte).isEmpty())
+            Resultat = JetValeur::DeMonnaie(StrToCurr(Texte).Raw());
+        return true;
+    case ftFloat: {
+        const QString litteral = ZUBValSQL::ValeurChamp(type, Texte);
+        if (litteral != u"NULL")
+            Resultat = JetValeur::DeReel(litteral.toDouble());
+        return true;
+    }
+    case ftBoolean:
+        Resultat = JetValeur::DeBooleen(ZUBValSQL::ValeurChamp(type, Texte) == u"TRUE");
+        return true;
+    default: break;
+    }
+    if (EstEntierSQL(type)) {
+        const QString litteral = ZUBValSQL::ValeurChamp(type, Texte);
+        if (litteral == u"NULL")
+            return true;
+        qint64 entier = 0;
+        if (!LireEntier(litteral, entier))
+            return false;
+        Resultat = JetValeur::DeEntier(entier);
+        return true;
+    }
+    // Any other type is written as a quoted text, which the column's affinity converts.
+    Resultat = JetValeur::DeTexte(Texte);
+    return true;
+}
