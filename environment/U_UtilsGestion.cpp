@@ -7,6 +7,7 @@
 #include "Registre.h"
 #include "U_Appli.h"
 #include "U_InitialisationBasesEnvironnement.h"
+#include "U_ServicesImpression.h"
 #include "U_UtilsDivers.h"
 #include "U_UtilsGestionGeneral.h"
 #include "U_UtilsGestion_InitBDD.h"
@@ -170,6 +171,7 @@ void InitialiserUtilsGestion()
     if (CompteurInitialisation()++ > 0)
         return;
     InstallerInitialisationBases();
+    InstallerServicesImpression();
     if (ListeInfosVersion().Count() == 0)
         LireInfosVersion(QCoreApplication::applicationFilePath(), ListeInfosVersion());
     ListeBasesControlees();

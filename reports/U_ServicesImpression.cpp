@@ -1,0 +1,13 @@
+#include "U_ServicesImpression.h"
+
+#include "U_Impression.h"
+
+QString TServicesImpression::MotDePassePDF() const
+{
+    return ProtectionPDF().MotDePasseProprietaire;
+}
+
+void InstallerServicesImpression()
+{
+    DefinirServicesRapports(std::make_unique<TServicesImpression>());
+}

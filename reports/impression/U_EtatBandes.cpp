@@ -1,0 +1,77 @@
+#include "U_EtatBandes.h"
+
+#include <cmath>
+
+int MmEnPixels(double Mm, int Resolution)
+{
+    return int(std::lround(Mm * Resolution / 25.4));
+}
+
+namespace {
+
+// The paper's edge lies 6 mm outside the page of the printer and of the preview; the PDF writer's
+// page is the whole sheet.
+double MargeDestination(TDestinationImpression Dest, double MargeMm)
+{
+    return Dest == diPDF ? MargeMm : std::max(0.0, MargeMm - 6);
+}
+
+// Detail bands split into pages: the indexes of the first band of each page.
+QList<int> Decouper(const QList<TBandeEtat>& Details, double Disponible)
+{
+    QList<int> debuts{0};
+    double occupe = 0;
+    for (int i = 0; i < Details.size(); ++i) {
+        const TBandeEtat& b = Details[i];
+        if (b.SautDePage) {
+            if (i + 1 < Details.size()) debuts.append(i + 1);
+            occupe = 0;
+            continue;
+        }
+        if (occupe > 0 && occupe + b.HauteurMm > Disponible) {
+            debuts.append(i);
+            occupe = 0;
+        }
+        occupe += b.HauteurMm;
+    }
+    return debuts;
+}
+
+} // namespace
+
+int TEtatBandes::CompterPages(double HauteurFeuilleMm) const
+{
+    return Decouper(Details, HauteurFeuilleMm - 2 * MargeMm - EnTete.HauteurMm - PiedPage.HauteurMm).size();
+}
+
+int TEtatBandes::Generer(TContexteImpression& C, TDestinationImpression Dest, TWPPDFPrinterOrientable* Pdf) const
+{
+    DebutDocument(C, Dest, Orientation, Titre, Pdf);
+    TSortieImpression& s = C.Sortie(Dest, Pdf);
+    const int res = s.ResolutionSortie();
+    const int marge = MmEnPixels(MargeDestination(Dest, MargeMm), res);
+    const QRect page(marge, marge, s.LargeurPageEnCours() - 2 * marge, s.HauteurPageEnCours() - 2 * marge);
+    const int hEnTete = MmEnPixels(EnTete.HauteurMm, res);
+    const int hPied = MmEnPixels(PiedPage.HauteurMm, res);
+    const double disponibleMm = (page.height() - hEnTete - hPied) * 25.4 / res;
+    const QList<int> debuts = Decouper(Details, disponibleMm);
+    for (int p = 0; p < debuts.size(); ++p) {
+        if (p > 0) NouvellePage(C, Dest, Pdf);
+        QPainter& painter = *s.Canvas();
+        const TPageEtat infos{p + 1, p + 1 == debuts.size()};
+        if (EnTete.Dessiner) EnTete.Dessiner(painter, QRect(page.left(), page.top(), page.width(), hEnTete), infos);
+        int y = page.top() + hEnTete;
+        const int fin = p + 1 < debuts.size() ? debuts[p + 1] : Details.size();
+        for (int i = debuts[p]; i < fin; ++i) {
+            const TBandeEtat& b = Details[i];
+            if (b.SautDePage) continue;
+            const int h = MmEnPixels(b.HauteurMm, res);
+            if (b.Dessiner) b.Dessiner(painter, QRect(page.left(), y, page.width(), h), infos);
+            y += h;
+        }
+        if (PiedPage.Dessiner)
+            PiedPage.Dessiner(painter, QRect(page.left(), page.bottom() - hPied, page.width(), hPied), infos);
+    }
+    FinDocument(C, Dest, Pdf);
+    return debuts.size();
+}

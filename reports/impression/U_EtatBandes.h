@@ -1,0 +1,46 @@
+#pragma once
+// A small banded report: a page header and a page footer drawn on every page, and detail bands
+// laid out top to bottom, a band that does not fit starting a new page, a band asking for it
+// ending its page. The report draws on any destination of the print layer.
+
+#include "U_OperationsDocument.h"
+
+#include <QList>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+
+struct TPageEtat {
+    int Numero = 0;       // 1-based
+    bool Derniere = false;  // known while the footer of the last page is drawn
+};
+
+struct TBandeEtat {
+    double HauteurMm = 5;
+    // Draws the band in Zone (device pixels).
+    std::function<void(QPainter&, const QRect& Zone, const TPageEtat&)> Dessiner;
+    // The band is not printed and the next band starts a new page.
+    bool SautDePage = false;
+    // For detail bands: true on the last detail band of the report.
+    bool DerniereBande = false;
+};
+
+class TEtatBandes {
+public:
+    QString Titre;
+    TPrinterOrientation Orientation = poPortrait;
+    double MargeMm = 10;  // from the paper's edges
+    TBandeEtat EnTete;
+    TBandeEtat PiedPage;
+    QList<TBandeEtat> Details;
+
+    // Begins, draws and ends the document on Dest; returns the number of pages. Pdf null means
+    // the context's shared PDF writer.
+    int Generer(TContexteImpression& C, TDestinationImpression Dest, TWPPDFPrinterOrientable* Pdf = nullptr) const;
+    // The pages the report takes on a sheet of that height, in millimetres (tests, page ranges).
+    int CompterPages(double HauteurFeuilleMm) const;
+};
+
+// Millimetres to device pixels at a resolution.
+int MmEnPixels(double Mm, int Resolution);

@@ -1,0 +1,96 @@
+#include "U_EtatTexte.h"
+
+#include "U_EditionDossier.h"
+
+#include <QPainter>
+
+namespace {
+
+QFont Arial(int Points, bool Gras = false)
+{
+    QFont f(QStringLiteral("Arial"), Points);
+    f.setStyleHint(QFont::SansSerif);
+    f.setBold(Gras);
+    return f;
+}
+
+TBandeEtat EnTete(const TDonneesEtatTexte& D)
+{
+    TBandeEtat b;
+    b.HauteurMm = D.Gestion ? 16 : 11;
+    b.Dessiner = [D](QPainter& p, const QRect& z, const TPageEtat&) {
+        const int h = z.height();
+        p.setFont(Arial(14, true));
+        const QRect titre(z.left(), z.top(), z.width(), D.Gestion ? h * 5 / 10 : h * 8 / 10);
+        p.drawText(titre, Qt::AlignHCenter | Qt::AlignVCenter, D.Titre.isEmpty() ? QStringLiteral("Edition") : D.Titre);
+        p.drawLine(z.left(), titre.bottom(), z.right(), titre.bottom());
+        if (D.Gestion) {
+            p.setFont(Arial(10));
+            p.drawText(QRect(z.left(), titre.bottom(), z.width(), h - titre.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                       D.LigneDossier);
+            p.drawLine(z.left(), z.bottom(), z.right(), z.bottom());
+        }
+    };
+    return b;
+}
+
+TBandeEtat Ligne(const TDonneesEtatTexte& D, const QString& Texte, bool Derniere)
+{
+    TBandeEtat b;
+    b.SautDePage = Texte.trimmed() == u"#SDP";
+    b.DerniereBande = Derniere;
+    const bool gestion = D.Gestion;
+    b.Dessiner = [Texte, gestion, Derniere](QPainter& p, const QRect& z, const TPageEtat&) {
+        p.setFont(Arial(9));
+        const int retrait = gestion ? z.height() / 3 : 0;
+        p.drawText(z.adjusted(retrait, 0, -retrait, 0), Qt::AlignLeft | Qt::AlignVCenter, Texte);
+        if (!gestion) return;
+        p.drawLine(z.topLeft(), z.bottomLeft());
+        p.drawLine(z.topRight(), z.bottomRight());
+        if (Derniere) p.drawLine(z.bottomLeft(), z.bottomRight());
+    };
+    return b;
+}
+
+TBandeEtat PiedPage(const TDonneesEtatTexte& D)
+{
+    TBandeEtat b;
+    b.HauteurMm = 7;
+    b.Dessiner = [D](QPainter& p, const QRect& z, const TPageEtat& page) {
+        p.drawLine(z.left(), z.top(), z.right(), z.top());
+        p.setFont(Arial(8));
+        const QRect texte = z.adjusted(0, 2, 0, 0);
+        QString gauche;
+        if (D.Gestion) gauche = D.NomCabinet + QStringLiteral("   ");
+        if (D.AfficherDate)
+            gauche += D.Impression.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ")
+                      + D.Impression.toString(QStringLiteral("hh:mm:ss"));
+        p.drawText(texte, Qt::AlignLeft | Qt::AlignVCenter, gauche);
+        p.drawText(texte, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Page - %1").arg(page.Numero));
+    };
+    return b;
+}
+
+} // namespace
+
+TEtatBandes EtatTexte(const TDonneesEtatTexte& D)
+{
+    TEtatBandes e;
+    e.Titre = D.Titre;
+    e.EnTete = EnTete(D);
+    e.PiedPage = PiedPage(D);
+    // The last printed line closes the box of the managed form.
+    int derniere = -1;
+    for (int i = D.Lignes.size() - 1; i >= 0 && derniere < 0; --i)
+        if (D.Lignes[i].trimmed() != u"#SDP") derniere = i;
+    for (int i = 0; i < D.Lignes.size(); ++i) e.Details.append(Ligne(D, D.Lignes[i], i == derniere));
+    return e;
+}
+
+void RemplirDossier(TDonneesEtatTexte& D)
+{
+    const IEditionDossier& d = EditionDossier();
+    D.NomCabinet = d.RaisonSocialeCabinet();
+    D.LigneDossier = QStringLiteral(" %1 - %2").arg(d.CodeCabinetDossier(), d.LibelleDossier());
+    D.AfficherDate = d.AfficherDateEdition();
+}

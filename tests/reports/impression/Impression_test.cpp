@@ -1,0 +1,278 @@
+// The print layer: the printable frame, the PDF writer (page sizes, bookmarks, producer,
+// compression, protection), the preview printer, the document operations and the rich-text
+// wrapper's sharing of an open job.
+
+#include "OutilsPDF.h"
+#include "U_EnveloppeImprimante.h"
+#include "U_Impression.h"
+#include "U_OperationsDocument.h"
+#include "U_ServicesImpression.h"
+#include "U_UtilsDivers.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+namespace {
+
+struct CasCadre {
+    const char* nom;
+    TMesuresPeripherique m;
+    int gauche, haut, droite, bas;
+};
+
+// 600 dpi, A4: 6 mm is 142 pixels.
+TEST(CadreImprimable, GardeSixMillimetresOuLaMargeDeLImprimante)
+{
+    const CasCadre cas[] = {
+        {"marges nulles", {4961, 7016, 0, 0, 4961, 7016, 600, 600}, 142, 142, 4961 - 142, 7016 - 142},
+        {"marge de 4 mm", {4961, 7016, 95, 95, 4961 - 190, 7016 - 190, 600, 600}, 47, 47, 4771 - 47, 6826 - 47},
+        // An unprintable margin wider than 6 mm: the frame starts at 0 on that side.
+        {"marge de 10 mm", {4961, 7016, 236, 236, 4961 - 472, 7016 - 472, 600, 600}, 0, 0, 4489, 6544},
+    };
+    for (const CasCadre& c : cas) {
+        const TInfosMargesImp f = CalculerCadreImprimable(c.m);
+        EXPECT_EQ(f.Page.Left, c.gauche) << c.nom;
+        EXPECT_EQ(f.Page.Top, c.haut) << c.nom;
+        EXPECT_EQ(f.Page.Right, c.droite) << c.nom;
+        EXPECT_EQ(f.Page.Bottom, c.bas) << c.nom;
+        EXPECT_EQ(f.Largeur, c.droite - c.gauche) << c.nom;
+        EXPECT_EQ(f.Hauteur, c.bas - c.haut) << c.nom;
+    }
+}
+
+class PDF : public ::testing::Test {
+protected:
+    void SetUp() override { InitialiserProtectionPDF(); }
+    void TearDown() override { InitialiserProtectionPDF(); }
+    QString Fichier(const QString& nom) const { return dossier.filePath(nom); }
+    QTemporaryDir dossier;
+};
+
+TEST_F(PDF, PagesDeLOrientationSignetsEtProducteur)
+{
+    TContexteImpression c;
+    TWPPDFPrinterOrientable w;
+    w.FileName = Fichier(QStringLiteral("a.pdf"));
+    ASSERT_EQ(w.Marge(), 23);
+    DebutDocument(c, diPDF, poPortrait, QStringLiteral("Essai"), &w);
+    EXPECT_EQ(w.LargeurPageEnCours(), 794);
+    EXPECT_EQ(w.HauteurPageEnCours(), 1124);
+    w.Canvas()->drawText(100, 100, QStringLiteral("première page"));
+    w.CreerSignet(QStringLiteral("Début"));
+    w.Orientation = poLandscape;
+    NouvellePage(c, diPDF, &w);
+    EXPECT_EQ(w.LargeurPageEnCours(), 1124);
+    w.Canvas()->drawText(100, 100, QStringLiteral("seconde page"));
+    w.CreerSignet(QStringLiteral("Suite"));
+    FinDocument(c, diPDF, &w);
+
+    // 794 x 1124 pixels at 96 per inch, in whole points.
+    const QString infos = InfosPDF(w.FileName).simplified();
+    EXPECT_TRUE(infos.contains(QStringLiteral("Pages: 2"))) << qPrintable(infos);
+    EXPECT_TRUE(infos.contains(QStringLiteral("Producer: ZUB-GROUPE"))) << qPrintable(infos);
+    EXPECT_TRUE(infos.contains(QStringLiteral("Page 1 size: 596 x 843 pts"))) << qPrintable(infos);
+    EXPECT_TRUE(infos.contains(QStringLiteral("Page 2 size: 843 x 596 pts"))) << qPrintable(infos);
+    const QString plan = SortieCommande(QStringLiteral("qpdf"), {QStringLiteral("--json"),
+                                        QStringLiteral("--json-key=outlines"), w.FileName});
+    EXPECT_TRUE(plan.contains(QStringLiteral("\"title\": \"Début\""))) << qPrintable(plan);
+    EXPECT_TRUE(plan.contains(QStringLiteral("\"title\": \"Suite\""))) << qPrintable(plan);
+    EXPECT_TRUE(TextePDF(w.FileName).contains(QStringLiteral("seconde page")));
+}
+
+TEST_F(PDF, FluxNonCompressesSurDemande)
+{
+    TWPPDFPrinterOrientable w;
+    w.FileName = Fichier(QStringLiteral("b.pdf"));
+    w.CompresserFlux = false;
+    w.BeginDoc();
+    w.Canvas()->drawText(100, 100, QStringLiteral("texte"));
+    w.EndDoc();
+    QFile f(w.FileName);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.readAll().contains("/FlateDecode"));
+}
+
+struct CasProtection {
+    const char* reglage;
+    const char* motDePasse;
+    bool chiffre;
+    const char* attendu;  // in qpdf --show-encryption's output
+};
+
+// The firm's setting decides the owner password, the encryption and the key length.
+TEST_F(PDF, ProtectionDuCabinet)
+{
+    const CasProtection cas[] = {
+        {"P", "Secret9", true, "R = 3"},
+        {"P", "", true, "R = 3"},
+        {"N", "Secret9", false, "File is not encrypted"},
+    };
+    for (const CasProtection& c : cas) {
+        AppliquerProtectionPDFCabinet(QString::fromUtf8(c.reglage), QString::fromUtf8(c.motDePasse));
+        TWPPDFPrinterOrientable w;
+        w.FileName = Fichier(QStringLiteral("p.pdf"));
+        w.Protection = ProtectionPDF();
+        w.BeginDoc();
+        w.EndDoc();
+        const QString proprietaire = ProtectionPDF().MotDePasseProprietaire;
+        const QString sortie = ChiffrementPDF(w.FileName, proprietaire);
+        EXPECT_TRUE(sortie.contains(QString::fromUtf8(c.attendu))) << c.reglage << qPrintable(sortie);
+        if (c.chiffre) {
+            EXPECT_EQ(proprietaire, *c.motDePasse ? QString::fromUtf8(c.motDePasse) : QStringLiteral("KQWJ"));
+            EXPECT_TRUE(sortie.contains(QStringLiteral("Supplied password is owner password"))) << qPrintable(sortie);
+            EXPECT_TRUE(sortie.contains(QStringLiteral("modify other: not allowed"))) << qPrintable(sortie);
+            EXPECT_TRUE(sortie.contains(QStringLiteral("print high resolution: allowed"))) << qPrintable(sortie);
+        }
+    }
+}
+
+TEST_F(PDF, CleDeQuaranteBitsParDefaut)
+{
+    TWPPDFPrinterOrientable w;
+    w.FileName = Fichier(QStringLiteral("d.pdf"));
+    w.Protection = ProtectionPDF();
+    w.BeginDoc();
+    w.EndDoc();
+    const QString sortie = ChiffrementPDF(w.FileName, QStringLiteral("KQWJ"));
+    EXPECT_TRUE(sortie.contains(QStringLiteral("R = 2"))) << qPrintable(sortie);
+    EXPECT_TRUE(sortie.contains(QStringLiteral("Supplied password is owner password"))) << qPrintable(sortie);
+}
+
+TEST_F(PDF, FichierImpossibleACreer)
+{
+    TWPPDFPrinterOrientable w;
+    w.FileName = Fichier(QStringLiteral("absent/x.pdf"));
+    EXPECT_THROW(w.BeginDoc(), EMoteurImpression);
+    EXPECT_FALSE(w.Printing());
+}
+
+// Mended: the core asked the reports for the owner password and always got "".
+TEST(ServicesImpression, LeMotDePasseProprietaireEnVigueur)
+{
+    InstallerServicesImpression();
+    AppliquerProtectionPDFCabinet(QStringLiteral("P"), QStringLiteral("Cabinet1"));
+    EXPECT_EQ(MotDePassePDF(), QStringLiteral("Cabinet1"));
+    AppliquerProtectionPDFCabinet(QStringLiteral("N"), QString());
+    EXPECT_EQ(MotDePassePDF(), QString());
+    InitialiserProtectionPDF();
+    EXPECT_EQ(MotDePassePDF(), QStringLiteral("KQWJ"));
+    DefinirServicesRapports(nullptr);
+}
+
+TEST(Prevu, PagesEnregistreesSelectionEtDessinALaSelection)
+{
+    TPrinterPrevu p;
+    EXPECT_EQ(p.LeftWaste(), 19);
+    p.BeginDoc();
+    EXPECT_EQ(p.Status(), mpBusy);
+    p.Canvas()->fillRect(QRect(0, 0, 10, 10), Qt::black);
+    p.NewPage();
+    p.NewPage();
+    EXPECT_EQ(p.PageCount(), 3);
+    p.EndDoc();
+    EXPECT_EQ(p.Status(), mpFinished);
+    EXPECT_EQ(p.PageNumber(), 1);
+    EXPECT_EQ(p.ImagePage().pixelColor(5, 5), QColor(Qt::black));
+    p.SetPageNumber(4);  // out of range: ignored
+    EXPECT_EQ(p.PageNumber(), 1);
+
+    int appels = 0;
+    p.SurChangementDePage = [&](QPainter& c) {
+        ++appels;
+        c.fillRect(QRect(20, 20, 10, 10), Qt::red);
+    };
+    p.SetPageNumber(2);
+    EXPECT_EQ(appels, 1);
+    EXPECT_EQ(p.ImagePage().pixelColor(25, 25), QColor(Qt::red));
+    // What the event draws is shown, not recorded: page 1 keeps only its own content.
+    p.SurChangementDePage = nullptr;
+    p.SetPageNumber(1);
+    EXPECT_EQ(p.ImagePage().pixelColor(25, 25), QColor(Qt::white));
+
+    QTemporaryDir d;
+    p.SetPageNumber(2);
+    p.SauverEtatEMF(d.filePath(QStringLiteral("etat")));
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(QFile::exists(d.filePath(QStringLiteral("etat_pg%1.svg").arg(i))));
+    EXPECT_EQ(p.PageNumber(), 2);
+
+    // A new document cleans the finished one up.
+    p.BeginDoc();
+    EXPECT_EQ(p.PageCount(), 1);
+    p.EndDoc();
+    EXPECT_EQ(p.PageCount(), 1);
+}
+
+TEST(Prevu, PaysageEtSansFenetre)
+{
+    TPrinterPrevu p;
+    p.SetOrientation(poLandscape);
+    EXPECT_EQ(p.LargeurPage(), 1078);
+    EXPECT_EQ(p.TotalHauteurPage(), 748 + 38);
+    bool montre = false;
+    p.OnPreview = [&] { montre = true; };
+    p.Preview();
+    EXPECT_TRUE(montre);
+}
+
+TEST(OperationsDocument, DestinationSansCanvas)
+{
+    TContexteImpression c;
+    for (TDestinationImpression d : {diFichiers, diFenModif}) {
+        try {
+            DebutDocument(c, d, poPortrait, QString());
+            ADD_FAILURE();
+        } catch (const EMoteurImpression& e) {
+            EXPECT_EQ(e.CodeErreur(), ceAutreErreur);
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("La destination d'impression n'est pas correcte (%1) !")
+                                                 .arg(int(d))))
+                << qPrintable(e.Message());
+        }
+        EXPECT_THROW(NouvellePage(c, d), EMoteurImpression);
+        EXPECT_THROW(FinDocument(c, d), EMoteurImpression);
+    }
+    DebutDocument(c, diNeant, poLandscape, QString());
+    NouvellePage(c, diNeant);
+    FinDocument(c, diNeant);
+    EXPECT_EQ(c.SecondPrevu.PageCount(), 2);
+    EXPECT_EQ(c.SecondPrevu.LargeurPage(), 1078);
+}
+
+// The printer writes to a PDF file here, so that no print queue is needed.
+TEST(Imprimante, LeTexteRicheRejointLeTravailOuvert)
+{
+    QTemporaryDir d;
+    TImprimante imp;
+    imp.Printer().setOutputFileName(d.filePath(QStringLiteral("imp.pdf")));
+    TSpecialPrinterWrapper enveloppe(imp);
+
+    enveloppe.BeginDoc(QStringLiteral("seul"));
+    EXPECT_TRUE(enveloppe.ImpressionSeparee());
+    EXPECT_GT(imp.InfosMargesImp().Largeur, 0);
+    enveloppe.EndDoc();
+    EXPECT_FALSE(imp.Printing());
+
+    imp.BeginDoc(poPortrait, QStringLiteral("état"));
+    imp.SetCopies(3);  // ignored while printing
+    EXPECT_EQ(imp.Copies(), 1);
+    enveloppe.BeginDoc(QStringLiteral("texte"));
+    EXPECT_FALSE(enveloppe.ImpressionSeparee());
+    enveloppe.EndDoc();
+    EXPECT_TRUE(imp.Printing());
+    // Beginning again aborts the open job first.
+    imp.BeginDoc(poLandscape, QStringLiteral("autre"));
+    EXPECT_TRUE(imp.Printing());
+    imp.EndDoc();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
