@@ -1,6 +1,7 @@
 #include "U_ChampDynamique.h"
 
 #include "TDateTime.h"
+#include "TMemDataSet.h"
 #include "TexteNombre.h"
 #include "U_Evaluateur.h"
 #include "U_Impression.h"
@@ -184,6 +185,46 @@ QString TCRubrique::CleDeFusion() const { return ApresCle(Code()); }
 void TCRubrique::SetChampDeFusion(const QString& Valeur) { SetCode(CodeAvecCle(Valeur, CleDeFusion())); }
 void TCRubrique::SetCleDeFusion(const QString& Valeur) { SetCode(CodeAvecCle(ChampDeFusion(), Valeur)); }
 
+void ChercherCleFusion(TMemDataSet& Donnees, const QString& Cle)
+{
+    if (!Cle.isEmpty() && !Donnees.FindKey({Variant(Cle)}))
+        throw EMoteurImpression(ceErreurBDD, QStringLiteral("Clé de fusion non trouvée !"));
+}
+
+void TCRubrique::Fusion()
+{
+    try {
+        if (!Donnees)
+            throw EMoteurImpression(ceErreurBDD);
+        ChercherCleFusion(*Donnees, CleDeFusion());
+        SetEnChaine(Donnees->FieldByName(ChampDeFusion()).AsString());
+    } catch (const Exception& e) {
+        ZUBLog::Signaler(QStringLiteral("Fusion de la rubrique \"%1\" impossible (%2)").arg(Code(), e.Message()));
+        Caption = QStringLiteral("#CHAMP");
+    }
+}
+
+void TCRubrique::MAJDonnees()
+{
+    if (!Donnees)
+        throw EMoteurImpression(ceErreurBDD);
+    ChercherCleFusion(*Donnees, CleDeFusion());
+    TField& champ = Donnees->FieldByName(ChampDeFusion());
+    if (champ.AsString() == EnChaine())
+        return;
+    const bool enEdition = Donnees->State() == dsEdit || Donnees->State() == dsInsert;
+    try {
+        if (!enEdition)
+            Donnees->Edit();
+        champ.SetAsString(EnChaine());
+        Donnees->Post();
+    } catch (const Exception& e) {
+        // The record is left as it was; the field keeps the value typed.
+        ZUBLog::Signaler(QStringLiteral("Mise à jour de la rubrique \"%1\" impossible (%2)").arg(Code(), e.Message()));
+        Donnees->Cancel();
+    }
+}
+
 QByteArray TCRubrique::Copier() const
 {
     TEcrivainEnreg e(TailleEnreg());
@@ -341,6 +382,29 @@ void TCCalculDyna::Coller(const TLecteurEnreg& L)
 {
     TCCalcul::Coller(L);
     ChampDeFusion = L.Chaine(999, 64);
+}
+
+void TCCalculDyna::Fusion()
+{
+    InvaliderResultat();
+    try {
+        if (!Donnees)
+            throw EMoteurImpression(ceErreurBDD);
+        const QString code = Code();
+        const QString reponse = code.section(u';', 0, 0);
+        ChercherCleFusion(*Donnees, code.contains(u';') ? code.section(u';', 1) : QString());
+        QString regle = Donnees->FieldByName(ChampDeFusion).AsString();
+        if (regle.endsWith(QChar(0)))
+            regle.chop(1);
+        if (regle == QLatin1String("#CHAMP_DESTINATION"))
+            regle = Donnees->FieldByName(reponse).AsString();
+        SetRegle(regle);
+    } catch (const Exception& e) {
+        // A rule that cannot be read leaves the field without rule and says so in its text.
+        ZUBLog::Signaler(QStringLiteral("Règle du calcul \"%1\" illisible (%2)").arg(Code(), e.Message()));
+        SetRegle(QString());
+        Caption = QStringLiteral("#CHAMP");
+    }
 }
 
 bool TCCalculDyna::ConvertirFormat(int Version, QByteArrayView Reste, int& TailleLue)

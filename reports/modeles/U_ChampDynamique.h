@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class TMemDataSet;
+
 using TTypeChamp = TZUBTypeChamp;
 enum TNiveauTab : quint8 { ntDispo, ntInter, ntModif };
 enum TTypeCalcul : quint8 { tcAucun, tcSomme, tcDifference };
@@ -84,7 +86,14 @@ public:
     QByteArray Copier() const override;
     void Coller(const TLecteurEnreg& L) override;
     bool ConvertirFormat(int Version, QByteArrayView Reste, int& TailleLue) override;
-    void Evaluer() override {}
+    void Evaluer() override { Fusion(); }
+
+    // The value of the data field of the current record, or of the record of the key; a failure
+    // is logged and shows "#CHAMP", the value left unchanged.
+    void Fusion();
+    // Writes the value back into the data field when it differs; an error cancels the edit.
+    void MAJDonnees();
+    TMemDataSet* Donnees = nullptr;
 
     QString ChampDeFusion() const;
     QString CleDeFusion() const;
@@ -141,7 +150,19 @@ public:
     void Coller(const TLecteurEnreg& L) override;
     bool ConvertirFormat(int Version, QByteArrayView Reste, int& TailleLue) override;
 
+    // Reads the rule from the data field ChampDeFusion ("#CHAMP_DESTINATION": the answer field's
+    // text is the rule); a failure empties the rule and shows "#CHAMP".
+    void Fusion();
+    void Evaluer() override
+    {
+        Fusion();
+        Calculer(false);
+    }
     QString ChampDeFusion;  // the data field holding the rule
+    TMemDataSet* Donnees = nullptr;
 };
+
+// Moves the data set to the record of the key when one is given; raises when it is missing.
+void ChercherCleFusion(TMemDataSet& Donnees, const QString& Cle);
 
 bool EstCalcul(const TCComposant* C);
