@@ -204,25 +204,30 @@ void TCRubrique::Fusion()
     }
 }
 
+void EcrireChampDonnees(TMemDataSet& Donnees, const QString& Cle, const QString& NomChamp, const QString& Valeur)
+{
+    ChercherCleFusion(Donnees, Cle);
+    TField& champ = Donnees.FieldByName(NomChamp);
+    if (champ.AsString() == Valeur)
+        return;
+    const bool enEdition = Donnees.State() == dsEdit || Donnees.State() == dsInsert;
+    try {
+        if (!enEdition)
+            Donnees.Edit();
+        champ.SetAsString(Valeur);
+        Donnees.Post();
+    } catch (const Exception& e) {
+        // The record is left as it was; the field keeps its value.
+        ZUBLog::Signaler(QStringLiteral("Mise à jour du champ \"%1\" impossible (%2)").arg(NomChamp, e.Message()));
+        Donnees.Cancel();
+    }
+}
+
 void TCRubrique::MAJDonnees()
 {
     if (!Donnees)
         throw EMoteurImpression(ceErreurBDD);
-    ChercherCleFusion(*Donnees, CleDeFusion());
-    TField& champ = Donnees->FieldByName(ChampDeFusion());
-    if (champ.AsString() == EnChaine())
-        return;
-    const bool enEdition = Donnees->State() == dsEdit || Donnees->State() == dsInsert;
-    try {
-        if (!enEdition)
-            Donnees->Edit();
-        champ.SetAsString(EnChaine());
-        Donnees->Post();
-    } catch (const Exception& e) {
-        // The record is left as it was; the field keeps the value typed.
-        ZUBLog::Signaler(QStringLiteral("Mise à jour de la rubrique \"%1\" impossible (%2)").arg(Code(), e.Message()));
-        Donnees->Cancel();
-    }
+    EcrireChampDonnees(*Donnees, CleDeFusion(), ChampDeFusion(), EnChaine());
 }
 
 QByteArray TCRubrique::Copier() const
@@ -390,9 +395,8 @@ void TCCalculDyna::Fusion()
     try {
         if (!Donnees)
             throw EMoteurImpression(ceErreurBDD);
-        const QString code = Code();
-        const QString reponse = code.section(u';', 0, 0);
-        ChercherCleFusion(*Donnees, code.contains(u';') ? code.section(u';', 1) : QString());
+        const QString reponse = AvantCle(Code());
+        ChercherCleFusion(*Donnees, ApresCle(Code()));
         QString regle = Donnees->FieldByName(ChampDeFusion).AsString();
         if (regle.endsWith(QChar(0)))
             regle.chop(1);
@@ -404,6 +408,18 @@ void TCCalculDyna::Fusion()
         ZUBLog::Signaler(QStringLiteral("Règle du calcul \"%1\" illisible (%2)").arg(Code(), e.Message()));
         SetRegle(QString());
         Caption = QStringLiteral("#CHAMP");
+    }
+}
+
+void TCCalculDyna::MAJDonnees()
+{
+    try {
+        if (!Donnees)
+            throw EMoteurImpression(ceErreurBDD);
+        EcrireChampDonnees(*Donnees, ApresCle(Code()), AvantCle(Code()), EnChaine());
+    } catch (const Exception& e) {
+        // The printed value stands even when it cannot be kept in the data.
+        ZUBLog::Signaler(QStringLiteral("Calcul \"%1\" non enregistré (%2)").arg(Code(), e.Message()));
     }
 }
 

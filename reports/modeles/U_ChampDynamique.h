@@ -158,11 +158,16 @@ public:
         Fusion();
         Calculer(false);
     }
+    // Writes the result into the answer field when it differs; a failure is logged, never raised.
+    void MAJDonnees();
     QString ChampDeFusion;  // the data field holding the rule
     TMemDataSet* Donnees = nullptr;
 };
 
 // Moves the data set to the record of the key when one is given; raises when it is missing.
 void ChercherCleFusion(TMemDataSet& Donnees, const QString& Cle);
+// Writes Valeur into the data field of the record of the key when it differs; an error during the
+// edit cancels it and is logged (positioning errors are raised).
+void EcrireChampDonnees(TMemDataSet& Donnees, const QString& Cle, const QString& NomChamp, const QString& Valeur);
 
 bool EstCalcul(const TCComposant* C);

@@ -1,0 +1,557 @@
+#include "U_ImpressionMTE.h"
+
+#include "TMemDataSet.h"
+#include "U_ChampDynamique.h"
+#include "U_Impression.h"
+#include "U_ZUBLog.h"
+#include "U_ZUBQuery.h"
+#include "U_ZUBValSQL.h"
+
+#include <QPainter>
+
+#include <mutex>
+
+namespace {
+
+// One generation at a time in the whole process: the destinations are shared.
+std::mutex& VerrouGeneration()
+{
+    static std::mutex verrou;
+    return verrou;
+}
+
+const QString NomDonneesPropres = QStringLiteral("TImpressionMTE_Donnees");
+
+QString MessageDe(const std::exception& e)
+{
+    if (const auto* x = dynamic_cast<const Exception*>(&e))
+        return x->Message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+TImpressionMTE::TImpressionMTE(TContexteImpression& Contexte, bool MultiThread)
+    : FContexte(Contexte)
+    , FMultiThread(MultiThread)
+{
+}
+
+TImpressionMTE::~TImpressionMTE() = default;
+
+bool TImpressionMTE::FDP() const
+{
+    return FModele->Bandes.NbComposants() == 0 || FModele->Bandes.LComposant(1)->TypeBande() == tbFDP;
+}
+
+// Loading.
+
+void TImpressionMTE::Charger()
+{
+    FRuptures.clear();
+    FDetail = nullptr;
+    FBourrage.reset();
+    FModele = std::make_unique<TModeleMTE>();
+    if (TypeFichierEtat(FichierSource) != feMTE)
+        throw EMoteurImpression(ceAutreErreur, QStringLiteral("Format d'état non pris en charge : %1").arg(FichierSource));
+    ChargerFichierMTE(FichierSource, Header, *FModele, FichierStyle);
+    for (TCComposant* c : FModele->Composants) {
+        if (auto* dyna = dynamic_cast<TCDyna*>(c); dyna && SurEvaluerDynas)
+            dyna->SurEvaluer = SurEvaluerDynas;
+        if (auto* calcul = dynamic_cast<TCCalcul*>(c); calcul && SurRefsNonTrouvees)
+            calcul->SurRefNonTrouvee = SurRefsNonTrouvees;
+        if (auto* rubrique = dynamic_cast<TCRubrique*>(c); rubrique && Header._TypeAcces == taNormal)
+            rubrique->SetCleDeFusion(QString());
+        if (auto* derniere = dynamic_cast<TCLigneDer*>(c); derniere && EtatCharge())
+            derniere->HauteurBDP = FModele->Bandes.LComposant(FModele->Bandes.NbComposants())->Rect.Hauteur();
+    }
+    if (!FDP())
+        ConstruireRuptures();
+}
+
+void TImpressionMTE::ConstruireRuptures()
+{
+    const TListeBandes& bandes = FModele->Bandes;
+    int dernier = bandes.NbComposants();
+    int debut = bandes.RechercherBande(tbDebutRupture, 2);
+    while (debut > 0) {
+        FRuptures.push_back(bandes.LComposant(debut));
+        --dernier;
+        while (dernier > debut && bandes.LComposant(dernier)->TypeBande() != tbFinRupture)
+            --dernier;
+        if (dernier <= debut)
+            throw EMoteurImpression(ceMauvaisFormat, FichierSource);
+        FRuptures.push_back(bandes.LComposant(dernier));
+        debut = bandes.RechercherBande(tbDebutRupture, debut + 1);
+        if (debut >= dernier)
+            break;
+    }
+    const int detail = bandes.RechercherBande(tbDetail, 1);
+    FDetail = detail > 0 ? bandes.LComposant(detail) : nullptr;
+    FBourrage = std::make_unique<TCBande>();
+    FBourrage->SetTypeBande(tbComplementaire);
+    if (FDetail) {
+        FBourrage->Rect = {FDetail->Rect.Left, 0, FDetail->Rect.Right, 0};
+        FBourrage->Couleur = FDetail->Couleur;
+    }
+}
+
+// Data.
+
+QStringList TImpressionMTE::RequeteSQL() const
+{
+    QStringList sql{QStringLiteral("SELECT * FROM ") + Header._Table};
+    const QStringList valeurs = FPortee.isEmpty() ? QStringList() : FPortee.split(u';');
+    int conditions = 0;
+    const auto condition = [&](const QString& Texte) {
+        sql << (conditions++ == 0 ? QStringLiteral("WHERE ") : QStringLiteral("AND ")) + Texte;
+    };
+    // Each value is a literal of its own: a quote inside it selects the rows that hold it.
+    for (int k = 0; k < valeurs.size() && 2 * static_cast<size_t>(k) < FRuptures.size(); ++k)
+        condition(static_cast<TCRupture*>(FRuptures[2 * k])->Champ + QStringLiteral(" = ") + ZUBValSQLJet::Texte(valeurs[k]));
+    if (UtiliseMTEIndex) {
+        condition(QStringLiteral("MTE_TYPE <> \"S\""));
+        sql << QStringLiteral("ORDER BY MTE_NUM");
+    } else if (!FRuptures.empty()) {
+        QStringList champs;
+        for (size_t k = 0; k < FRuptures.size(); k += 2)
+            champs << static_cast<TCRupture*>(FRuptures[k])->Champ;
+        sql << QStringLiteral("ORDER BY ") + champs.join(QStringLiteral(", "));
+    }
+    return sql;
+}
+
+void TImpressionMTE::ConstruireRequete()
+{
+    FRequete->Close();
+    FRequete->SetDatabaseName(Header._Alias);
+    FRequete->SetSQL(RequeteSQL());
+}
+
+void TImpressionMTE::SetPortee(const QString& Valeur)
+{
+    if (Valeur == FPortee)
+        return;
+    FPortee = Valeur;
+    if (FRequete)
+        ConstruireRequete();
+}
+
+void TImpressionMTE::InitialiserSourceDeDonnees()
+{
+    if (!Donnees && (!Header._Alias.isEmpty() || !Header._Table.isEmpty())) {
+        FRequete = std::make_unique<TZUBQuery>(NomDonneesPropres);
+        ConstruireRequete();
+        Donnees = FRequete.get();
+    }
+    for (TCComposant* c : FModele->Composants) {
+        if (auto* rubrique = dynamic_cast<TCRubrique*>(c))
+            rubrique->Donnees = &VerifierSourceDeDonnees();
+        else if (auto* dyna = dynamic_cast<TCCalculDyna*>(c))
+            dyna->Donnees = &VerifierSourceDeDonnees();
+    }
+}
+
+TMemDataSet& TImpressionMTE::VerifierSourceDeDonnees() const
+{
+    if (!Donnees)
+        throw EMoteurImpression(ceErreurBDD);
+    return *Donnees;
+}
+
+bool TImpressionMTE::FinDonnees() const
+{
+    return !Donnees || Donnees->Eof();
+}
+
+void TImpressionMTE::Suivant()
+{
+    Donnees->Next();
+    ++FEnreg;
+}
+
+// Generation.
+
+void TImpressionMTE::Executer()
+{
+    if (!EtatCharge())
+        Charger();
+    InitialiserSourceDeDonnees();
+    Imprimer();
+}
+
+void TImpressionMTE::Imprimer()
+{
+    ZUBLog::Signaler(QStringLiteral("Génération de l'état \"%1\" (mode : %2)").arg(FichierSource).arg(int(DestImp)));
+    const std::lock_guard verrou(VerrouGeneration());
+    FTermine = false;
+    try {
+        FNumPage = 1;
+        GenerationMTE();
+        if (GestionAutoPagination)
+            NbPages = FNumPage;
+        FNbPagesReel = FNumPage;
+        if (DestImp == diNeant)
+            ConstruireEtiquette();
+    } catch (const std::exception& e) {
+        ZUBLog::Signaler(QStringLiteral("Génération de l'état impossible (%1) ! (\"%2\")").arg(FichierSource, MessageDe(e)));
+        AbandonnerDocument();
+        FTermine = true;
+        if (dynamic_cast<const EMoteurImpression*>(&e))
+            throw;
+        throw EMoteurImpression(ceGenerationImpossible, FichierSource + QStringLiteral(" / \"") + MessageDe(e) + u'"');
+    }
+    FTermine = true;
+}
+
+TWPPDFPrinterOrientable* TImpressionMTE::WriterPDF()
+{
+    if (!FMultiThread)
+        return nullptr;
+    if (!FPDFInterne)
+        FPDFInterne = std::make_unique<TWPPDFPrinterOrientable>();
+    return FPDFInterne.get();
+}
+
+void TImpressionMTE::DebutDocumentCible()
+{
+    const auto orientation = Header._Orientation == 0 ? poPortrait : poLandscape;
+    switch (DestImp) {
+    case diFichiers:
+    case diFenModif:
+        Header._NomEtat = FichierSource.left(64);
+        FPagesFichiers.DebutDocument(FichierDestination, Header);
+        break;
+    case diPDF:
+        if (TWPPDFPrinterOrientable* pdf = WriterPDF(); pdf && !FichierDestination.isEmpty() && !pdf->Printing()) {
+            QFile::remove(FichierDestination);
+            pdf->FileName = FichierDestination;
+        }
+        [[fallthrough]];
+    case diImprimante:
+        if (!GestionSpool)
+            return;
+        [[fallthrough]];
+    default:
+        DebutDocument(FContexte, DestImp, orientation, FichierSource, WriterPDF());
+    }
+    FDocumentOuvert = true;
+    FRepere = Repere();
+}
+
+void TImpressionMTE::FinDocumentCible()
+{
+    FDocumentOuvert = false;
+    if (DestImp == diFichiers || DestImp == diFenModif)
+        FPagesFichiers.FinDocument();
+    else if (!((DestImp == diPDF || DestImp == diImprimante) && !GestionSpool))
+        FinDocument(FContexte, DestImp, WriterPDF());
+    if (DestImp == diEMF)
+        FContexte.Prevu.SauverEtatEMF(FichierDestination);
+}
+
+void TImpressionMTE::AbandonnerDocument()
+{
+    if (!FDocumentOuvert)
+        return;
+    FDocumentOuvert = false;
+    try {
+        switch (DestImp) {
+        case diFichiers:
+        case diFenModif: FPagesFichiers.FinDocument(); break;
+        case diPDF: (WriterPDF() ? *WriterPDF() : FContexte.PDF).Abort(); break;
+        case diImprimante: FContexte.Imprimante.Abort(); break;
+        case diNeant:
+            FContexte.SecondPrevu.EndDoc();
+            FContexte.SecondPrevu.CleanUp();
+            break;
+        default:
+            FContexte.Prevu.EndDoc();
+            FContexte.Prevu.CleanUp();
+        }
+    } catch (const std::exception& e) {
+        // The first failure is the one the caller sees; this one is only told.
+        ZUBLog::Signaler(QStringLiteral("Abandon du document \"%1\" : %2").arg(FichierSource, MessageDe(e)));
+    }
+}
+
+TRepereDessin TImpressionMTE::Repere()
+{
+    TRepereDessin r;
+    r.Dest = DestImp;
+    if (DestImp == diImprimante) {
+        const TInfosMargesImp& m = FContexte.Imprimante.InfosMargesImp();
+        r.EchelleX = double(m.Largeur) / LargeurPageOrg();
+        r.EchelleY = double(m.Hauteur) / HauteurPageOrg();
+        r.DecalageX = m.Page.Left;
+        r.DecalageY = m.Page.Top;
+    } else if (DestImp == diPDF) {
+        TWPPDFPrinterOrientable& pdf = WriterPDF() ? *WriterPDF() : FContexte.PDF;
+        r.DecalageX = r.DecalageY = pdf.Marge();
+    }
+    return r;
+}
+
+void TImpressionMTE::GenerationMTE()
+{
+    DebutDocumentCible();
+    if (Donnees) {
+        if (Donnees->Active())
+            Donnees->First();
+        else
+            Donnees->Open();
+    }
+    FEnreg = 0;
+    for (TCComposant* c : FModele->Composants)
+        if (auto* calcul = dynamic_cast<TCCalcul*>(c)) {
+            calcul->InvaliderResultat();
+            calcul->SetEnDecimal(0);
+        }
+    if (FDP())
+        GenererPageForme();
+    else
+        GenererBandes();
+    if (FRequete && Donnees == FRequete.get())
+        FRequete->Close();
+    FinDocumentCible();
+}
+
+void TImpressionMTE::GenererBandes()
+{
+    if (DestImp == diFenModif)
+        throw EMoteurImpression(ceAutreErreur,
+                                QStringLiteral("Impossible de transférer un état de détail sur une fenêtre de modification !"));
+    VerifierSourceDeDonnees();
+    FY = 0;
+    if (FRuptures.empty()) {
+        while (!FinDonnees()) {
+            if (FDetail)
+                PlacerBande(*FDetail);
+            Suivant();
+        }
+    } else {
+        do
+            Groupe(0);
+        while (!FinDonnees());
+    }
+    Remplir();
+    TCBande& pied = *FModele->Bandes.LComposant(FModele->Bandes.NbComposants());
+    ImprimerBande(pied, HauteurPageOrg() - pied.Rect.Hauteur(), false);
+    ImprimerTampons();
+}
+
+void TImpressionMTE::GenererPageForme()
+{
+    if (!EtatCharge())
+        return;
+    TCBande& page = *FModele->Bandes.LComposant(1);
+    switch (Header._TypeAcces) {
+    case taNormal:
+        VerifierSourceDeDonnees();
+        while (!FinDonnees()) {
+            ImprimerBande(page, 0, true);
+            Suivant();
+            if (!FinDonnees())
+                NouvellePageCible(false);
+        }
+        break;
+    case taEnreg: ImprimerBande(page, 0, true); break;
+    case taCommentaire: {
+        bool zone = false;
+        for (TCComposant* c : page.ComposantsEnfants())
+            zone = zone || dynamic_cast<TCCommentaire*>(c);
+        if (!zone)
+            throw EMoteurImpression(ceErreurFormatCommentaires);
+        ImprimerBande(page, 0, true);
+        break;
+    }
+    }
+}
+
+QString TImpressionMTE::CleGroupe(size_t K) const
+{
+    QStringList valeurs;
+    for (size_t k = 0; k <= K; k += 2) {
+        const QString champ = static_cast<TCRupture*>(FRuptures[k])->Champ.trimmed();
+        valeurs << (champ.isEmpty() || FinDonnees() ? QString() : Donnees->FieldByName(champ).AsString());
+    }
+    return valeurs.join(u'\t');
+}
+
+void TImpressionMTE::Groupe(size_t K)
+{
+    auto& debut = *static_cast<TCRupture*>(FRuptures[K]);
+    const QString cle = CleGroupe(K);
+    if (FEnreg > 0 && !debut.Masquer && debut.NouvellePage)
+        Remplir();
+    PlacerBande(debut);
+    if (debut.Lecture && !FinDonnees())
+        Suivant();
+    while (!FinDonnees()) {
+        if (CleGroupe(K) != cle)
+            break;
+        if (K + 2 >= FRuptures.size()) {
+            if (FDetail)
+                PlacerBande(*FDetail);
+            Suivant();
+        } else {
+            Groupe(K + 2);
+        }
+    }
+    PlacerBande(*FRuptures[K + 1]);
+}
+
+void TImpressionMTE::Remplir()
+{
+    TCBande& pied = *FModele->Bandes.LComposant(FModele->Bandes.NbComposants());
+    const int hauteur = HauteurPageOrg() - pied.Rect.Hauteur() - FY;
+    if (hauteur <= 0 || !FBourrage)
+        return;
+    FBourrage->Rect.Top = 0;
+    FBourrage->Rect.Bottom = hauteur;
+    ImprimerBande(*FBourrage, FY, false);
+    FY += hauteur;
+}
+
+void TImpressionMTE::PlacerBande(TCBande& B)
+{
+    const int h = HauteurPageOrg();
+    TCBande& pied = *FModele->Bandes.LComposant(FModele->Bandes.NbComposants());
+    const bool tient = FY + B.Rect.Hauteur() + pied.Rect.Hauteur() <= h;
+    const bool colore = (DestImp == diNeant || DestImp == diImprimante || DestImp == diPrevu || DestImp == diEMF)
+                        && B.Couleur != clBlanc;
+    if (FY == 0 || !tient) {
+        if (FY > 0)
+            ImprimerBande(pied, h - pied.Rect.Hauteur(), false);
+        if (!tient) {
+            Remplir();
+            NouvellePageCible(true);
+        }
+        TCBande& entete = *FModele->Bandes.LComposant(1);
+        FY = ImprimerBande(entete, 0, false) ? entete.Rect.Hauteur() + (colore ? 1 : 0) : 0;
+    }
+    const bool imprime = ImprimerBande(B, FY, true);
+    if (&B == FDetail && imprime) {
+        for (TCComposant* c : FModele->Composants) {
+            auto* calcul = dynamic_cast<TCCalcul*>(c);
+            if (calcul && calcul->TypeCalcul != tcAucun) {
+                calcul->ListeComposants = &B.ComposantsEnfants();
+                calcul->Calculer(true);
+            }
+        }
+    }
+    if (imprime)
+        FY += B.Rect.Hauteur() + (colore ? 1 : 0);
+    const int rang = FModele->Bandes.RechercherComposant(&B);
+    if (rang > 0 && rang < FModele->Bandes.NbComposants() && FModele->Bandes.LComposant(rang + 1)->TypeBande() == tbEnfant)
+        PlacerBande(*FModele->Bandes.LComposant(rang + 1));
+}
+
+void TImpressionMTE::Evaluer(TCBande& B, bool Fusion)
+{
+    for (TCComposant* c : B.ComposantsEnfants()) {
+        if (auto* calcul = dynamic_cast<TCCalcul*>(c))
+            calcul->InvaliderResultat();
+        if (auto* dyna = dynamic_cast<TCCalculDyna*>(c))
+            dyna->Fusion();
+    }
+    for (TCComposant* c : B.ComposantsEnfants()) {
+        if (auto* rubrique = dynamic_cast<TCRubrique*>(c)) {
+            if (Fusion)
+                rubrique->Fusion();
+        } else if (auto* systeme = dynamic_cast<TCSysteme*>(c)) {
+            if (systeme->Code() == QLatin1String("PAGE(G)"))
+                systeme->NbPagesAvant = NbPagesAvant;
+            systeme->Evaluer();
+        } else if (auto* calcul = dynamic_cast<TCCalcul*>(c)) {
+            if (calcul->TypeCalcul == tcAucun)
+                calcul->Calculer(false);
+            if (auto* dyna = dynamic_cast<TCCalculDyna*>(c))
+                dyna->MAJDonnees();
+        } else if (auto* d = dynamic_cast<TCDyna*>(c)) {
+            d->Evaluer();
+        }
+    }
+}
+
+void TImpressionMTE::Dessiner(TCComposant& C, int Decalage)
+{
+    C.Rect.Top += Decalage;
+    C.Rect.Bottom += Decalage;
+    try {
+        if (DestImp == diFichiers || DestImp == diFenModif)
+            FPagesFichiers.Imprimer(C);
+        else
+            DessinerComposant(C, *FContexte.Sortie(DestImp, WriterPDF()).Canvas(), FRepere, FImages);
+    } catch (...) {
+        C.Rect.Top -= Decalage;
+        C.Rect.Bottom -= Decalage;
+        throw;
+    }
+    C.Rect.Top -= Decalage;
+    C.Rect.Bottom -= Decalage;
+}
+
+bool TImpressionMTE::ImprimerBande(TCBande& B, int Y, bool Fusion)
+{
+    if (SurImprimerBande)
+        SurImprimerBande(B);
+    if (B.Masquer) {
+        B.Masquer = false;
+        return false;
+    }
+    for (TCComposant* c : B.ComposantsEnfants())
+        c->NumeroDePageLocal = FNumPage;
+    if (DestImp != diNeant)
+        Evaluer(B, Fusion);
+    const int decalage = Y - B.Rect.Top;
+    Dessiner(B, decalage);
+    const bool modeleBandes = !FDP();
+    for (TCComposant* c : B.ComposantsEnfants()) {
+        if (modeleBandes && dynamic_cast<TCTampon*>(c))
+            continue;
+        Dessiner(*c, decalage);
+        auto* calcul = dynamic_cast<TCCalcul*>(c);
+        if (calcul && calcul->TypeCalcul != tcAucun && DestImp != diNeant) {
+            calcul->InvaliderResultat();
+            calcul->SetEnDecimal(0);
+        }
+    }
+    return true;
+}
+
+void TImpressionMTE::ImprimerTampons()
+{
+    for (TCComposant* c : FModele->Composants)
+        if (dynamic_cast<TCTampon*>(c))
+            Dessiner(*c, 0);
+}
+
+void TImpressionMTE::NouvellePageCible(bool AvecTampons)
+{
+    if (AvecTampons)
+        ImprimerTampons();
+    if (DestImp == diFichiers || DestImp == diFenModif)
+        FPagesFichiers.NouvellePage();
+    else
+        NouvellePage(FContexte, DestImp, WriterPDF());
+    ++FNumPage;
+    FY = 0;
+}
+
+void TImpressionMTE::ConstruireEtiquette()
+{
+    const int largeur = 105 * TailleEtiq;
+    const int hauteur = (FContexte.SecondPrevu.Orientation() == poPortrait ? 148 : 74) * TailleEtiq;
+    FEtiquette = QImage(largeur, hauteur, QImage::Format_RGB32);
+    FEtiquette.fill(Qt::white);
+    QPainter p(&FEtiquette);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(0, 0, largeur - 1, hauteur - 1);
+    FContexte.SecondPrevu.SetPageNumber(1);
+    p.drawImage(QRect(QPoint(5, 5), QPoint(largeur - 5, hauteur - 5)), FContexte.SecondPrevu.ImagePage());
+    p.setPen(QColor(0x80, 0x80, 0x80));
+    p.drawLine(largeur - 1, 0, largeur - 1, hauteur - 1);
+    p.drawLine(largeur - 1, hauteur - 1, -1, hauteur - 1);
+}
