@@ -230,6 +230,26 @@ void TCRubrique::MAJDonnees()
     EcrireChampDonnees(*Donnees, CleDeFusion(), ChampDeFusion(), EnChaine());
 }
 
+void TCRubrique::SetModifie(bool Valeur)
+{
+    if (Valeur == FModifie)
+        return;
+    FModifie = Valeur;
+    if (Valeur && BandeMere())
+        BandeMere()->Modifie = true;
+    if (CouleurModif != -1)
+        Couleur = Valeur ? CouleurModif : 0xBFD3AD;
+}
+
+void TCRubrique::AnnulerSaisie()
+{
+    bool entier = false;
+    EnChaine().toLongLong(&entier);
+    SetEnChaine(entier ? QStringLiteral("0") : QString());
+    SetModifie(true);
+    SetModifie(false);
+}
+
 QByteArray TCRubrique::Copier() const
 {
     TEcrivainEnreg e(TailleEnreg());

@@ -100,6 +100,16 @@ public:
     void SetChampDeFusion(const QString& Valeur);
     void SetCleDeFusion(const QString& Valeur);
     quint8 TailleChamp = 0;
+    // Changed in the fill-in window; a change marks the band too. With a managed colour
+    // (CouleurModif not -1) the field shows it while changed.
+    bool Modifie() const { return FModifie; }
+    void SetModifie(bool Valeur);
+    qint32 CouleurModif = -1;
+    // Back to "0" for a whole number, to empty otherwise; the band stays marked changed.
+    void AnnulerSaisie();
+
+private:
+    bool FModifie = false;
 };
 
 // A calculation over the fields of its list: "[CODE]" operands, numbers and the evaluator's
