@@ -117,6 +117,7 @@ void TCLabelCourt::Coller(const TLecteurEnreg& L)
 TCXLabel::TCXLabel()
 {
     Transparent = true;
+    DessinerTexte = false;
     Police.Nom = QStringLiteral("Times New Roman");
     Caption = QStringLiteral("#VIDE");
 }
@@ -330,6 +331,7 @@ TCBande::TCBande()
     : FEnfants(std::make_unique<TListeComposants>())
 {
     Rect = {20, 20, 20 + 748, 20 + 1078};
+    Brosse = bsSolid;
     Contour = 1;
 }
 

@@ -86,11 +86,17 @@ public:
     QByteArray Copier() const override;
     void Coller(const TLecteurEnreg& L) override;
 
-    QString Caption;
-    bool Transparent = false;
-    bool AutoSize = false;
-    TPolice Police;
+    QString Caption = QStringLiteral("#VIDE");
+    bool Transparent = true;
+    bool AutoSize = true;
+    TPolice Police = {0, QStringLiteral("Times New Roman"), 8, 0};
     TAlignment Alignement = taLeftJustify;
+    // Long text wrapped to the label's width when printed; the label's own printing draws the text
+    // (a rotated label draws it itself). Neither is kept in the file.
+    bool RetourALaLigne = false;
+    bool DessinerTexte = true;
+    // The text has the colour of its ground.
+    bool Invisible() const { return Police.Couleur == Couleur; }
 
 protected:
     // The label part shared by the dynamic fields (rect, caption, flags, colour, font, alignment).
@@ -136,7 +142,7 @@ public:
     QByteArray Copier() const override;
     void Coller(const TLecteurEnreg& L) override;
 
-    TBrushStyle Brosse = bsSolid;
+    TBrushStyle Brosse = bsClear;
     qint32 Contour = 1;
     qint32 CouleurContour = 0;
     TCShapeType Forme = cstRectangle;

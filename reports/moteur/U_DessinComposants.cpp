@@ -36,19 +36,94 @@ void Cadre(QPainter& Canvas, const QRect& R, const QString& Legende, double Eche
     Canvas.drawText(R.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, Legende);
 }
 
-void DessinerLabel(const TCLabel& L, QPainter& Canvas, const QRect& R, double Echelle)
+// The text with a line break after the last blank once a line holds as many characters as the
+// label's width takes at the paragraph's average character width.
+QString CouperLignes(const QString& Texte, int Largeur, const QFontMetrics& Mesures)
 {
+    QStringList paragraphes = QString(Texte).replace(QStringLiteral("\r\n"), QStringLiteral("\u00A7")).split(u'\u00A7');
+    for (QString& p : paragraphes) {
+        if (p.isEmpty())
+            continue;
+        const double moyenne = double(Mesures.horizontalAdvance(p)) / p.size();
+        const int c = moyenne > 0 ? static_cast<int>(std::nearbyint(Largeur / moyenne)) : p.size();
+        int compte = 0;
+        qsizetype blanc = -1;
+        for (qsizetype i = 0; i < p.size(); ++i) {
+            if (p[i] == u' ')
+                blanc = i;
+            if (++compte >= c && blanc >= 0) {
+                p.insert(blanc + 1, QStringLiteral("\r\n"));
+                i = blanc + 2;
+                compte = static_cast<int>(i - blanc - 2);
+                blanc = -1;
+            }
+        }
+    }
+    return paragraphes.join(QStringLiteral("\r\n"));
+}
+
+// On the printer an auto-size label's widest line is brought to the label's width by one device
+// unit of character height at a time.
+void AjusterPolice(QFont& Police, const QString& Texte, int Largeur)
+{
+    QString ligne;
+    for (const QString& l : Texte.split(QStringLiteral("\r\n")))
+        if (l.size() > ligne.size())
+            ligne = l;
+    const auto largeur = [&] { return QFontMetrics(Police).horizontalAdvance(ligne); };
+    if (largeur() > Largeur + 2) {
+        while (largeur() > Largeur + 2 && Police.pixelSize() > 1)
+            Police.setPixelSize(Police.pixelSize() - 1);
+        return;
+    }
+    while (largeur() <= Largeur + 2 && Police.pixelSize() < 2000)
+        Police.setPixelSize(Police.pixelSize() + 1);
+    Police.setPixelSize(Police.pixelSize() - 1);
+}
+
+void DessinerLabel(const TCLabel& L, QPainter& Canvas, const QRect& R, const TRepereDessin& Repere)
+{
+    if (L.Invisible())
+        return;
+    if (Repere.Dest == diNeant) {
+        // The miniature page shows a text as a line across it.
+        if (L.DessinerTexte) {
+            Canvas.setPen(QPen(Qt::black, 1));
+            Canvas.drawLine(R.left() + 16, R.center().y(), R.right() - 16, R.center().y());
+        }
+        return;
+    }
     if (!L.Transparent)
         Canvas.fillRect(R, CouleurTColor(L.Couleur));
-    Canvas.setFont(PoliceQt(L.Police, Echelle));
+    if (!L.DessinerTexte)
+        return;
+    QFont police = PoliceQt(L.Police, Repere.EchelleY);
+    QString texte = L.Caption;
+    const int w = R.width();
+    if (!L.AutoSize && L.RetourALaLigne && !texte.isEmpty())
+        texte = CouperLignes(texte, w, QFontMetrics(police));
+    if (Repere.Dest == diImprimante && L.AutoSize && texte.size() > 3)
+        AjusterPolice(police, texte, w);
+    Canvas.setFont(police);
     Canvas.setPen(CouleurTColor(L.Police.Couleur));
-    const Qt::Alignment horizontal = L.Alignement == taRightJustify ? Qt::AlignRight
-                                     : L.Alignement == taCenter     ? Qt::AlignHCenter
-                                                                    : Qt::AlignLeft;
-    // The text is cut at the rectangle's edges.
+    const QFontMetrics mesures(police);
+    const int h = mesures.height();
+    int y = R.top() - h;
     Canvas.save();
     Canvas.setClipRect(R);
-    Canvas.drawText(R, horizontal | Qt::AlignTop | Qt::TextSingleLine, L.Caption);
+    for (QString ligne : texte.split(QStringLiteral("\r\n"))) {
+        y += h;
+        if (ligne.isEmpty())
+            continue;
+        const int largeur = mesures.horizontalAdvance(ligne);
+        if (!L.AutoSize && largeur > w)
+            ligne = LigneCoupee(ligne, w, largeur, L.Alignement);
+        const QRect zone(R.left(), y, w, h);
+        const Qt::Alignment alignement = L.Alignement == taRightJustify ? Qt::AlignRight
+                                         : L.Alignement == taCenter     ? Qt::AlignHCenter
+                                                                        : Qt::AlignLeft;
+        Canvas.drawText(zone, alignement | Qt::AlignTop | Qt::TextSingleLine, ligne);
+    }
     Canvas.restore();
 }
 
@@ -103,10 +178,13 @@ Qt::BrushStyle Brosse(TBrushStyle B)
     return Qt::SolidPattern;
 }
 
-void DessinerForme(const TCShape& S, QPainter& Canvas, const QRect& R, double Echelle)
+void DessinerForme(const TCShape& S, QPainter& Canvas, const QRect& R, const TRepereDessin& Repere)
 {
-    const int epaisseur = static_cast<int>(std::lround(S.Contour * Echelle));
-    Canvas.setPen(S.Contour > 0 ? QPen(CouleurTColor(S.CouleurContour), std::max(1, epaisseur)) : QPen(Qt::NoPen));
+    const double Echelle = Repere.EchelleY;
+    QColor contour = CouleurTColor(S.CouleurContour);
+    if (Repere.Dest == diNeant && contour == Qt::black)
+        contour = QColor(0x80, 0x80, 0x80);
+    Canvas.setPen(S.Contour > 0 ? QPen(contour, std::max(1, EpaisseurContour(S, Repere))) : QPen(Qt::NoPen));
     Canvas.setBrush(QBrush(CouleurTColor(S.Couleur), Brosse(S.Brosse)));
     const int l = R.left(), t = R.top(), r = R.right(), b = R.bottom();
     const QRectF ellipse(R);
@@ -150,6 +228,27 @@ void DessinerImage(const TCImage& I, QPainter& Canvas, const QRect& R, TListeIma
 
 } // namespace
 
+// The outline's width on the destination: halved on the miniature page, at least 2 dots on a fine
+// printer and scaled by half the page's scale beyond.
+int EpaisseurContour(const TCShape& S, const TRepereDessin& Repere)
+{
+    switch (Repere.Dest) {
+    case diNeant: return std::max(1, S.Contour / 2);
+    case diImprimante:
+        if (S.Contour < 2)
+            return Repere.Resolution >= 301 ? 2 : S.Contour;
+        return static_cast<int>(std::lround(S.Contour * Repere.EchelleY / 2));
+    default: return S.Contour;
+    }
+}
+
+QString LigneCoupee(const QString& Ligne, int Largeur, double LargeurLigne, TAlignment Alignement)
+{
+    const double moyenne = LargeurLigne / Ligne.size();
+    const int garde = std::max(1, static_cast<int>(std::nearbyint(Largeur / moyenne)) - 1);
+    return Alignement == taRightJustify ? Ligne.right(garde) : Ligne.left(garde);
+}
+
 QColor CouleurTColor(qint32 Couleur)
 {
     return QColor(Couleur & 0xFF, (Couleur >> 8) & 0xFF, (Couleur >> 16) & 0xFF);
@@ -171,11 +270,20 @@ QRect DessinerComposant(const TCComposant& C, QPainter& Canvas, const TRepereDes
         if (bande->Couleur != clBlanc)
             Canvas.fillRect(r, CouleurTColor(bande->Couleur));
     } else if (const auto* x = dynamic_cast<const TCXLabel*>(&C)) {
-        DessinerXLabel(*x, Canvas, r, echelle);
+        if (Repere.Dest != diNeant)
+            DessinerXLabel(*x, Canvas, r, echelle);
     } else if (const auto* l = dynamic_cast<const TCLabel*>(&C)) {
-        DessinerLabel(*l, Canvas, r, echelle);
+        DessinerLabel(*l, Canvas, r, Repere);
+    } else if (const auto* d = dynamic_cast<const TCLigneDer*>(&C)) {
+        // The last line of a page: only where another detail band would run into the footer.
+        const TCBande* bande = d->BandeMere();
+        if (Repere.HauteurPageOrg > 0
+            && !(bande && bande->TypeBande() == tbDetail
+                 && Repere.HauteurPageOrg < d->Rect.Bottom + bande->Rect.Hauteur() + d->HauteurBDP))
+            return QRect();
+        DessinerForme(*d, Canvas, r, Repere);
     } else if (const auto* s = dynamic_cast<const TCShape*>(&C); s && !dynamic_cast<const TCCommentaire*>(&C)) {
-        DessinerForme(*s, Canvas, r, echelle);
+        DessinerForme(*s, Canvas, r, Repere);
     } else if (const auto* i = dynamic_cast<const TCImage*>(&C)) {
         DessinerImage(*i, Canvas, r, Images, echelle);
     } else if (dynamic_cast<const TCOle*>(&C)) {

@@ -23,10 +23,21 @@ struct TRepereDessin {
     double EchelleY = 1;
     int DecalageX = 0;
     int DecalageY = 0;
+    // Dots per inch of the device (the printer's pen rule), and the page height in template units
+    // (the last line of a page prints only when another detail band would not fit); 0 when unknown.
+    int Resolution = 96;
+    int HauteurPageOrg = 0;
 
     // The component's bounds less one on the right and bottom, mapped to the device.
     QRect Rectangle(const TRectangle& R) const;
 };
+
+// The part of a line too wide for its label that is printed: as many characters as Largeur holds at
+// the line's average character width (rounded, halves to even), less one, at least one; the end
+// of the line for a right-aligned label, its start otherwise.
+QString LigneCoupee(const QString& Ligne, int Largeur, double LargeurLigne, TAlignment Alignement);
+// The outline's width of a shape on the destination.
+int EpaisseurContour(const TCShape& S, const TRepereDessin& Repere);
 
 // Draws the component and gives its device rectangle (empty for what draws nothing).
 QRect DessinerComposant(const TCComposant& C, QPainter& Canvas, const TRepereDessin& Repere, TListeImages& Images);

@@ -279,6 +279,8 @@ TRepereDessin TImpressionMTE::Repere()
 {
     TRepereDessin r;
     r.Dest = DestImp;
+    r.HauteurPageOrg = HauteurPageOrg();
+    r.Resolution = DestImp == diImprimante ? FContexte.Imprimante.ResolutionSortie() : 96;
     if (DestImp == diImprimante) {
         const TInfosMargesImp& m = FContexte.Imprimante.InfosMargesImp();
         r.EchelleX = double(m.Largeur) / LargeurPageOrg();

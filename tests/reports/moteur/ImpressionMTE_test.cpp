@@ -87,6 +87,7 @@ protected:
         TCBande* entete = Bande(m, tbHautDePage, 128);
         auto* bloc = Ajouter<TCShape>(m, {600, 30, 700, 90});
         bloc->Couleur = 0x0000FF;
+        bloc->Brosse = bsSolid;
         bloc->Contour = 0;
         auto* tourne = Ajouter<TCXLabel>(m, {40, 22, 80, 142});
         tourne->Caption = QStringLiteral("VERTICAL");
@@ -225,16 +226,18 @@ TEST_F(Moteur, GenerationEchoueeAbandonneSonDocument)
             EXPECT_TRUE(e.Message().contains(QStringLiteral("panne")));
         }
         EXPECT_TRUE(etat.Termine());
-        if (dest == diPDF)
+        if (dest == diPDF) {
             EXPECT_FALSE(QFile::exists(etat.FichierDestination)) << "half a PDF left";
+        }
         EXPECT_FALSE(contexte.Prevu.Printing());
         // The next generation on the same destination starts clean.
         bandes = -100000;
         etat.Imprimer();
-        if (dest == diPDF)
+        if (dest == diPDF) {
             EXPECT_TRUE(TextePDF(etat.FichierDestination).contains(QStringLiteral("Total compte")));
-        else
+        } else {
             EXPECT_EQ(contexte.Prevu.PageCount(), etat.NbPagesReel());
+        }
     }
 }
 
