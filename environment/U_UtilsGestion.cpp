@@ -8,6 +8,7 @@
 #include "U_Appli.h"
 #include "U_InitialisationBasesEnvironnement.h"
 #include "U_ServicesImpression.h"
+#include "U_EditionDossierEnvironnement.h"
 #include "U_UtilsDivers.h"
 #include "U_UtilsGestionGeneral.h"
 #include "U_UtilsGestion_InitBDD.h"
@@ -172,6 +173,7 @@ void InitialiserUtilsGestion()
         return;
     InstallerInitialisationBases();
     InstallerServicesImpression();
+    InstallerEditionDossierEnvironnement();
     if (ListeInfosVersion().Count() == 0)
         LireInfosVersion(QCoreApplication::applicationFilePath(), ListeInfosVersion());
     ListeBasesControlees();

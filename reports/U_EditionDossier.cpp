@@ -8,6 +8,7 @@ public:
     QString CodeCabinetDossier() const override { return QString(); }
     QString LibelleDossier() const override { return QString(); }
     bool AfficherDateEdition() const override { return true; }
+    QString EmailDossier() const override { return QString(); }
 };
 
 std::unique_ptr<IEditionDossier>& Courante()

@@ -50,7 +50,7 @@ TFormErreurs::TFormErreurs(QWidget* Parent) : QDialog(Parent)
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFixedHeight(41);
     BitBtnImprimer = Bouton(QStringLiteral("BitBtnImprimer"), QStringLiteral("&Imprimer..."), Panel2);
-    BitBtnImprimer->setEnabled(false);
+    BitBtnImprimer->setEnabled(static_cast<bool>(ImprimerTexte()));
     BitBtnContinuer = Bouton(QStringLiteral("BitBtnContinuer"), QStringLiteral("&Continuer"), Panel2);
     BitBtnContinuer->setDefault(true);
     BitBtnContinuer->SetModalResult(Accepted);
@@ -106,8 +106,24 @@ void TFormErreurs::AlimenterDictionnaireLienErreur(const QMap<int, QString>* Dic
 
 void TFormErreurs::BitBtnImprimerClick()
 {
-    if (ListBoxErreurs->count() == 0)
+    if (ListBoxErreurs->count() == 0) {
         ZubMessageDlg::Afficher(QStringLiteral("Aucune information à imprimer !"), mtWarning, {mbOK});
+        return;
+    }
+    if (ImprimerTexte()) ImprimerTexte()(windowTitle(), Lignes());
+}
+
+QStringList TFormErreurs::Lignes() const
+{
+    QStringList l;
+    for (int i = 0; i < ListBoxErreurs->count(); ++i) l.append(ListBoxErreurs->item(i)->text());
+    return l;
+}
+
+std::function<void(const QString&, const QStringList&)>& TFormErreurs::ImprimerTexte()
+{
+    static std::function<void(const QString&, const QStringList&)> imprimer;
+    return imprimer;
 }
 
 void TFormErreurs::ListBoxErreursDblClick()

@@ -5,8 +5,8 @@
 // During a macro replay the list is shown for a moment and its lines go to the
 // replay report. The base of the import's integration-error list.
 //
-// Printing the list waits for the text reports: the print button is there,
-// disabled.
+// The list prints through the text reports, which install the printing; until
+// then the print button is disabled.
 
 #include <QDialog>
 #include <QMap>
@@ -37,6 +37,10 @@ public:
 
     // Opens a link (the desktop's opener); tests put theirs.
     static std::function<void(const QString&)>& OuvrirLien();
+    // Prints lines under a title (previewed); installed by the reports, null before.
+    static std::function<void(const QString& Titre, const QStringList& Lignes)>& ImprimerTexte();
+    // The window's lines, in order.
+    QStringList Lignes() const;
 
     QFrame* Panel1;
     QListWidget* ListBoxErreurs;

@@ -1,10 +1,26 @@
 #include "F_IntErreurs.h"
 
+#include "U_ImpressionTextes.h"
+#include "mdBUTTONS.h"
+
+#include <ZubMessageDlg.h>
+
 #include <QListWidget>
 
 TFormIntErreurs::TFormIntErreurs(QWidget* Parent) : TFormErreurs(Parent)
 {
     setObjectName(QStringLiteral("FormIntErreurs"));
+    disconnect(BitBtnImprimer, &QPushButton::clicked, nullptr, nullptr);
+    connect(BitBtnImprimer, &QPushButton::clicked, this, &TFormIntErreurs::BitBtnImprimerAvecGEDClick);
+}
+
+void TFormIntErreurs::BitBtnImprimerAvecGEDClick()
+{
+    if (ListBoxErreurs->count() == 0) {
+        ZubMessageDlg::Afficher(QStringLiteral("Aucune information à imprimer !"), mtWarning, {mbOK});
+        return;
+    }
+    ImprimerTexteGestion(windowTitle(), Lignes());
 }
 
 void TRapportFenetre::Vider()

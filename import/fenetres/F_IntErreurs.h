@@ -10,6 +10,8 @@ class TFormIntErreurs : public TFormErreurs {
     Q_OBJECT
 public:
     explicit TFormIntErreurs(QWidget* Parent = nullptr);
+    // The list printed with the firm and the dossier (the managed text report).
+    void BitBtnImprimerAvecGEDClick();
 };
 
 // The report of a run into the window's list.

@@ -3,6 +3,8 @@
 // interface, the report goes to the log of /FICHIER_LOG= (or to standard output without /AUTO),
 // and the process always ends with its exit code.
 #include "ChoixInterface.h"
+#include "U_ImpressionTextes.h"
+#include "U_OperationsDocument.h"
 #include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
 #include "D_BDDImmo.h"
@@ -58,6 +60,8 @@ int DemarrerSansFenetre()
 int DemarrerFenetre(QCoreApplication& Application)
 {
     InstallerFenetresEnvironnementQt();
+    TContexteImpression impression;
+    InstallerImpressionTextes(impression, true);
     int code = 0;
     {
         TFormZUBImportMultiDossier fenetre;
@@ -69,6 +73,7 @@ int DemarrerFenetre(QCoreApplication& Application)
         }
     }
     ZUBCreerFiches().DetruireFiches();
+    DesinstallerImpressionTextes();
     return code;
 }
 

@@ -1,5 +1,7 @@
 #include "U_EtatBandes.h"
 
+#include "U_Impression.h"
+
 #include <cmath>
 
 int MmEnPixels(double Mm, int Resolution)
@@ -46,7 +48,32 @@ int TEtatBandes::CompterPages(double HauteurFeuilleMm) const
 
 int TEtatBandes::Generer(TContexteImpression& C, TDestinationImpression Dest, TWPPDFPrinterOrientable* Pdf) const
 {
-    DebutDocument(C, Dest, Orientation, Titre, Pdf);
+    return GenererListe({this}, C, Dest, Pdf);
+}
+
+int TEtatBandes::GenererListe(const QList<const TEtatBandes*>& Etats, TContexteImpression& C,
+                              TDestinationImpression Dest, TWPPDFPrinterOrientable* Pdf)
+{
+    if (Etats.isEmpty()) throw EMoteurImpression(ceRienAImprimer);
+    DebutDocument(C, Dest, Etats.first()->Orientation, Etats.first()->Titre, Pdf);
+    int pages = 0;
+    try {
+        for (const TEtatBandes* e : Etats) pages += e->Dessiner(C, Dest, Pdf, pages > 0);
+    } catch (...) {
+        // The destination is freed for the next document; a PDF file left half written is removed.
+        if (Dest == diPDF)
+            (Pdf ? *Pdf : C.PDF).Abort();
+        else
+            FinDocument(C, Dest, Pdf);
+        throw;
+    }
+    FinDocument(C, Dest, Pdf);
+    return pages;
+}
+
+int TEtatBandes::Dessiner(TContexteImpression& C, TDestinationImpression Dest, TWPPDFPrinterOrientable* Pdf,
+                          bool PageSuivante) const
+{
     TSortieImpression& s = C.Sortie(Dest, Pdf);
     const int res = s.ResolutionSortie();
     const int marge = MmEnPixels(MargeDestination(Dest, MargeMm), res);
@@ -56,7 +83,7 @@ int TEtatBandes::Generer(TContexteImpression& C, TDestinationImpression Dest, TW
     const double disponibleMm = (page.height() - hEnTete - hPied) * 25.4 / res;
     const QList<int> debuts = Decouper(Details, disponibleMm);
     for (int p = 0; p < debuts.size(); ++p) {
-        if (p > 0) NouvellePage(C, Dest, Pdf);
+        if (p > 0 || PageSuivante) NouvellePage(C, Dest, Pdf);
         QPainter& painter = *s.Canvas();
         const TPageEtat infos{p + 1, p + 1 == debuts.size()};
         if (EnTete.Dessiner) EnTete.Dessiner(painter, QRect(page.left(), page.top(), page.width(), hEnTete), infos);
@@ -72,6 +99,5 @@ int TEtatBandes::Generer(TContexteImpression& C, TDestinationImpression Dest, TW
         if (PiedPage.Dessiner)
             PiedPage.Dessiner(painter, QRect(page.left(), page.bottom() - hPied, page.width(), hPied), infos);
     }
-    FinDocument(C, Dest, Pdf);
     return debuts.size();
 }

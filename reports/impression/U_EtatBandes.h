@@ -38,8 +38,17 @@ public:
     // Begins, draws and ends the document on Dest; returns the number of pages. Pdf null means
     // the context's shared PDF writer.
     int Generer(TContexteImpression& C, TDestinationImpression Dest, TWPPDFPrinterOrientable* Pdf = nullptr) const;
+    // Several reports one after the other in one document; returns the number of pages.
+    static int GenererListe(const QList<const TEtatBandes*>& Etats, TContexteImpression& C, TDestinationImpression Dest,
+                            TWPPDFPrinterOrientable* Pdf = nullptr);
     // The pages the report takes on a sheet of that height, in millimetres (tests, page ranges).
     int CompterPages(double HauteurFeuilleMm) const;
+
+private:
+    // Draws the pages on a document already begun, its first page already started unless
+    // PageSuivante, in which case a new page comes first.
+    int Dessiner(TContexteImpression& C, TDestinationImpression Dest, TWPPDFPrinterOrientable* Pdf,
+                 bool PageSuivante) const;
 };
 
 // Millimetres to device pixels at a resolution.

@@ -64,6 +64,25 @@ TEST_F(ErreursTest, ImprimerUneListeVide)
     EXPECT_EQ(Repondeur.Messages()[0].Texte, "Aucune information à imprimer !");
 }
 
+// Once the reports installed their printing, the button prints the caption and the lines in order.
+TEST_F(ErreursTest, ImprimerPasseLeTitreEtLesLignes)
+{
+    QString titre;
+    QStringList lignes;
+    TFormErreurs::ImprimerTexte() = [&](const QString& T, const QStringList& L) {
+        titre = T;
+        lignes = L;
+    };
+    TFormErreurs fenetre;
+    EXPECT_TRUE(fenetre.BitBtnImprimer->isEnabled());
+    fenetre.ListBoxErreurs->addItems({"ligne 1", "ligne 2"});
+    fenetre.BitBtnImprimerClick();
+    TFormErreurs::ImprimerTexte() = nullptr;
+    EXPECT_EQ(titre, "Contrôles");
+    EXPECT_EQ(lignes, (QStringList{"ligne 1", "ligne 2"}));
+    EXPECT_TRUE(Repondeur.Messages().isEmpty());
+}
+
 TEST_F(ErreursTest, DoubleClicOuvreLeLienDeLaLigne)
 {
     QStringList ouverts;

@@ -19,6 +19,7 @@ public:
     QString CodeCabinetDossier() const override { return QStringLiteral("CAB01DOS7"); }
     QString LibelleDossier() const override { return QStringLiteral("Boulangerie Martin"); }
     bool AfficherDateEdition() const override { return false; }
+    QString EmailDossier() const override { return QString(); }
 };
 
 int PagesPDF(const QString& Fichier)
@@ -146,6 +147,26 @@ TEST(TexteExport, PagesDeLApercu)
     EXPECT_EQ(QString::fromUtf8(fichier.readAll()),
               QStringLiteral("\"Titre\";\n\"un deux\";\n\"Page - 1\";\n\"Titre\";\n\"trois\";\n\"Page - 2\";\n"));
     EXPECT_THROW(ExporterTextePages(pages, d.filePath(QStringLiteral("absent/x.csv"))), EInOutError);
+}
+
+} // namespace
+
+namespace {
+
+// The preview's page shows what the report drew.
+TEST(EtatTexte, LaPageDeLApercuPorteLeDessin)
+{
+    TContexteImpression c;
+    TDonneesEtatTexte donnees;
+    donnees.Titre = QStringLiteral("Titre");
+    donnees.Lignes = {QStringLiteral("ligne")};
+    EtatTexte(donnees).Generer(c, diPrevu);
+    const QImage page = c.Prevu.ImagePage();
+    int sombres = 0;
+    for (int y = 0; y < page.height(); y += 2)
+        for (int x = 0; x < page.width(); x += 2)
+            if (qGray(page.pixel(x, y)) < 128) ++sombres;
+    EXPECT_GT(sombres, 50);
 }
 
 } // namespace

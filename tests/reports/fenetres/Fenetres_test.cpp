@@ -1,0 +1,246 @@
+// The preview window, the print choice, the text reports and the printing they install for the
+// error lists and the macro replay report.
+
+#include "Fenetres.h"
+#include "OutilsPDF.h"
+
+#include "E_QRTexte.h"
+#include "F_ChoixImpression.h"
+#include "F_Erreurs.h"
+#include "F_PrevisuGen.h"
+#include "U_ImpressionTextes.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QToolButton>
+#include <mdBUTTONS.h>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+
+class RapportsFenetresTest : public FenetresTest {
+protected:
+    void SetUp() override
+    {
+        FenetresTest::SetUp();
+        InitialiserProtectionPDF();
+    }
+    TEtatBandes Etat(const QString& Titre, const QStringList& Lignes)
+    {
+        TDonneesEtatTexte d;
+        d.Titre = Titre;
+        d.Lignes = Lignes;
+        d.AfficherDate = false;
+        return EtatTexte(d);
+    }
+    TContexteImpression Contexte;
+};
+
+TEST_F(RapportsFenetresTest, NavigationEntrePagesEtDocuments)
+{
+    TFormPrevisuGen f(Contexte);
+    f.AjouterEtat(Etat("Premier", {"a", "#SDP", "b", "#SDP", "c"}));
+    f.AjouterEtat(Etat("Second", {"x", "#SDP", "y"}));
+    EXPECT_EQ(f.windowTitle(), "Premier");
+    EXPECT_EQ(f.NombrePages(), 3);
+    f.Suivant();
+    f.Suivant();
+    EXPECT_EQ(f.PageCourante(), 3);
+    f.Suivant();  // past the last page: the next document, at its first page
+    EXPECT_EQ(f.NumeroEtat(), 1);
+    EXPECT_EQ(f.PageCourante(), 1);
+    EXPECT_EQ(f.windowTitle(), "Second");
+    f.Precedent();  // before the first page: the previous document, at its last page
+    EXPECT_EQ(f.NumeroEtat(), 0);
+    EXPECT_EQ(f.PageCourante(), 3);
+    f.Dernier();
+    EXPECT_EQ(f.NumeroEtat(), 1);
+    EXPECT_EQ(f.PageCourante(), 2);
+    f.Premier();
+    EXPECT_EQ(f.NumeroEtat(), 0);
+    EXPECT_EQ(f.PageCourante(), 1);
+
+    // Typed numbers beyond the ends go to the last or the first.
+    f.EditDoc->setText("9");
+    emit f.EditDoc->editingFinished();
+    EXPECT_EQ(f.NumeroEtat(), 1);
+    f.EditDoc->setText("0");
+    emit f.EditDoc->editingFinished();
+    EXPECT_EQ(f.NumeroEtat(), 0);
+    f.EditPage->setText("12");
+    emit f.EditPage->editingFinished();
+    EXPECT_EQ(f.PageCourante(), 3);
+}
+
+TEST_F(RapportsFenetresTest, ZoomBornesDuMenuEtClics)
+{
+    TFormPrevisuGen f(Contexte);
+    f.AjouterEtat(Etat("T", {"a"}));
+    for (int i = 0; i < 15; ++i) f.ZoomAvant();
+    EXPECT_EQ(f.Zoom(), 200);
+    f.ClicPage(true);
+    EXPECT_EQ(f.Zoom(), 210);
+    for (int i = 0; i < 25; ++i) f.ZoomArriere();
+    EXPECT_EQ(f.Zoom(), 30);
+    f.ClicPage(false);
+    EXPECT_EQ(f.Zoom(), 20);
+}
+
+TEST_F(RapportsFenetresTest, BoutonsUtilisateur)
+{
+    TFormPrevisuGen f(Contexte);
+    f.show();
+    EXPECT_FALSE(f.BoutonUtil(2)->isVisible());
+    f.EBoutons(2, true);
+    EXPECT_TRUE(f.LBoutons(2));
+    QApplication::processEvents();  // the tool bar lays its buttons out
+    EXPECT_TRUE(f.BoutonUtil(2)->isVisible());
+}
+
+TEST_F(RapportsFenetresTest, ExportPDFDeLaListeEtTexte)
+{
+    TFormPrevisuGen f(Contexte);
+    f.AjouterEtat(Etat("Balance", {"401000;Fournisseurs", "#SDP", "512000"}));
+    f.AjouterEtat(Etat("Grand livre", {"écriture 1"}));
+    const QString pdf = Dossier.filePath("etats.pdf");
+    ASSERT_TRUE(f.ExportFichierPDF(QString(), pdf, false));
+    const QString texte = TextePDF(pdf);
+    for (const char* attendu : {"Balance", "Fournisseurs", "512000", "Grand livre", "écriture 1"})
+        EXPECT_TRUE(texte.contains(QString::fromUtf8(attendu))) << attendu;
+    EXPECT_TRUE(InfosPDF(pdf).simplified().contains("Pages: 3"));
+    // The default protection: encrypted with the default owner password.
+    EXPECT_TRUE(ChiffrementPDF(pdf, "KQWJ").contains("Supplied password is owner password"));
+    // The preview still shows the current report.
+    EXPECT_EQ(f.NombrePages(), 2);
+    EXPECT_EQ(f.TexteEtat(), "\"Balance\"\t\n\"401000 Fournisseurs\"\t\n\"Page - 1\"\t\n\"Balance\"\t\n\"512000\"\t\n\"Page - 2\"\t\n");
+}
+
+struct CasChoix {
+    const char* nom;
+    bool imprimer, pdf, mail, ged, certifier;
+    const char* chemin;
+    const char* avertissement;  // empty: accepted
+};
+
+TEST_F(RapportsFenetresTest, ChoixImpressionVerifications)
+{
+    QPrinter imprimante;
+    const QString existant = Dossier.filePath("doc.pdf");
+    const QString absent = Dossier.filePath("absent/doc.pdf");
+    const CasChoix cas[] = {
+        {"rien", false, false, false, false, false, "", "Vous devez au moins sélectionner un choix !"},
+        {"pdf sans dossier", false, true, false, false, false, "x", "Vous devez renseigner le chemin d'enregistrement du fichier PDF !"},
+        {"pdf dossier absent", false, true, false, false, false, "A", "Le chemin d'enregistrement du fichier PDF n'existe pas !"},
+        {"pdf sans nom", false, true, false, false, false, "D", "Vous devez renseigner le nom du fichier PDF !"},
+        {"pdf", false, true, false, false, false, "E", ""},
+        {"mail", false, false, true, false, false, "", ""},
+    };
+    for (const CasChoix& c : cas) {
+        TFormChoixImpression f(imprimante);
+        f.ActiverGed(true);
+        f.CheckBoxImprimer->setChecked(c.imprimer);
+        f.CheckBoxPdf->setChecked(c.pdf);
+        f.CheckBoxMail->setChecked(c.mail);
+        f.CheckBoxGed->setChecked(c.ged);
+        const QString chemin = *c.chemin == 'A' ? absent : *c.chemin == 'E' ? existant
+                             : *c.chemin == 'D' ? Dossier.path() + "/" : QString::fromUtf8(c.chemin);
+        f.EditCheminNomPDF->setText(chemin == "x" ? QString() : chemin);
+        const int avant = Repondeur.Messages().size();
+        if (*c.avertissement) Repondeur.Repondre("OK");
+        EXPECT_EQ(f.Generer(), !*c.avertissement) << c.nom;
+        if (*c.avertissement) {
+            ASSERT_EQ(Repondeur.Messages().size(), avant + 1) << c.nom;
+            EXPECT_EQ(Repondeur.Messages().last().Texte, QString::fromUtf8(c.avertissement)) << c.nom;
+        }
+    }
+}
+
+TEST_F(RapportsFenetresTest, ChoixImpressionGedEtRegistre)
+{
+    QPrinter imprimante;
+    {
+        TFormChoixImpression f(imprimante);
+        f.CheminEtats = "Software\\Essai\\ChoixImpression";
+        f.ActiverGed(true);
+        f.CheckBoxGed->setChecked(true);
+        f.RadioButtonGedManuel->setChecked(true);
+        f.CheckBoxMail->setChecked(true);
+        ASSERT_TRUE(f.Generer());
+        const TChoixUtilImpression c = f.ChoixUtilImpression();
+        EXPECT_TRUE(c.Contient(cuiGEDAutreDossier));
+        EXPECT_TRUE(c.Contient(cuiGEDManuelle));
+        EXPECT_TRUE(c.Contient(cuiEMail));
+        EXPECT_FALSE(c.Contient(cuiGEDAuto));
+    }
+    TFormChoixImpression f(imprimante);
+    f.CheminEtats = "Software\\Essai\\ChoixImpression";
+    f.ActiverGed(true);
+    f.SetNomDocument("Balance: 2026");
+    f.Preparer();
+    EXPECT_TRUE(f.CheckBoxGed->isChecked());
+    EXPECT_TRUE(f.CheckBoxMail->isChecked());
+    EXPECT_TRUE(f.RadioButtonGedManuel->isChecked());
+    EXPECT_TRUE(f.CheminNomDuPDF().endsWith(".pdf"));
+    EXPECT_FALSE(f.CheminNomDuPDF().contains(':'));
+    // Without a printer, printing cannot be chosen.
+    if (f.ComboBoxListPrinters->currentText() == "Aucune imprimante disponible") {
+        EXPECT_FALSE(f.CheckBoxImprimer->isEnabled());
+        EXPECT_TRUE(f.ContexteImprimante->isVisibleTo(&f));
+    }
+    // Cancelling leaves nothing chosen.
+    f.XPBitBtnAnnuler->click();
+    EXPECT_TRUE(f.ChoixUtilImpression().EstAucun());
+}
+
+TEST_F(RapportsFenetresTest, ImprimerParLaFenetreDeChoixVersUnPDF)
+{
+    TFormPrevisuGen f(Contexte);
+    f.AjouterEtat(Etat("Journal", {"ligne"}));
+    const QString pdf = Dossier.filePath("Journal.pdf");
+    PendantAffichage([&] {
+        TFormChoixImpression* c = f.FormChoixImpression();
+        c->CheckBoxPdf->setChecked(true);
+        c->EditCheminNomPDF->setText(pdf);
+        c->EditMDP->setText("lecteur");
+        c->XPBitBtnGenerer->click();
+    });
+    f.Imprimer();
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString chiffrement = ChiffrementPDF(pdf, "lecteur");
+    EXPECT_TRUE(chiffrement.contains("R = 3")) << qPrintable(chiffrement);
+    EXPECT_TRUE(chiffrement.contains("Supplied password is user password")) << qPrintable(chiffrement);
+}
+
+// The error list's button and the replay's FINCR print through the installed text reports; the
+// printer writes a PDF file here.
+TEST_F(RapportsFenetresTest, ListeDErreursEtCompteRenduMacroImprimes)
+{
+    const QString sortie = Dossier.filePath("imprimante.pdf");
+    Contexte.Imprimante.Printer().setOutputFileName(sortie);
+    InstallerImpressionTextes(Contexte, false);
+    TFormErreurs liste;
+    EXPECT_TRUE(liste.BitBtnImprimer->isEnabled());
+    liste.ListBoxErreurs->addItems({"Dossier 0001 : ligne 4 refusée", "Dossier 0002 : ligne 9 refusée"});
+    liste.BitBtnImprimerClick();
+    QString texte = TextePDF(sortie);
+    EXPECT_TRUE(texte.contains("Contrôles"));
+    EXPECT_TRUE(texte.contains("ligne 9 refusée"));
+
+    QFile::remove(sortie);
+    ChargerScript({"#FormEssai", "DEBUT Traitement du jour", "FINCR Fin du traitement"});
+    TFicheMacro fenetre;
+    fenetre.setObjectName("FormEssai");
+    fenetre.show();
+    fenetre.ExecuterMacro();
+    texte = TextePDF(sortie);
+    DesinstallerImpressionTextes();
+    EXPECT_TRUE(texte.contains("Compte-rendu multi-traitement")) << qPrintable(texte);
+    EXPECT_TRUE(texte.contains("Traitement du jour")) << qPrintable(texte);
+    EXPECT_TRUE(texte.contains("FIN DU TRAITEMENT")) << qPrintable(texte);
+    EXPECT_FALSE(TFormErreurs::ImprimerTexte());
+}
+
+} // namespace
