@@ -228,6 +228,11 @@ public:
     QString Chemin;
     QString Fichier;
     TAlignment Alignement = taLeftJustify;
+    // The first line still to print (0: the start); after a print, above 0 while text remains.
+    int LgnDebut = 0;
+    bool RetirerDerLgnVierges = true;
+    // The zone covers its band and prints one page of the document per page.
+    bool PageComplete = false;
 };
 
 // A horizontal band of the page; it lists the components lying in it (not owned).

@@ -282,7 +282,11 @@ QRect DessinerComposant(const TCComposant& C, QPainter& Canvas, const TRepereDes
                  && Repere.HauteurPageOrg < d->Rect.Bottom + bande->Rect.Hauteur() + d->HauteurBDP))
             return QRect();
         DessinerForme(*d, Canvas, r, Repere);
-    } else if (const auto* s = dynamic_cast<const TCShape*>(&C); s && !dynamic_cast<const TCCommentaire*>(&C)) {
+    } else if (const auto* z = dynamic_cast<const TCCommentaire*>(&C)) {
+        DessinerForme(*z, Canvas, r, Repere);
+        if (Repere.DessinerCommentaire)
+            Repere.DessinerCommentaire(*z, Canvas, Repere);
+    } else if (const auto* s = dynamic_cast<const TCShape*>(&C)) {
         DessinerForme(*s, Canvas, r, Repere);
     } else if (const auto* i = dynamic_cast<const TCImage*>(&C)) {
         DessinerImage(*i, Canvas, r, Images, echelle);

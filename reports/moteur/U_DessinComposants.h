@@ -11,6 +11,8 @@
 #include <QColor>
 #include <QRect>
 
+#include <functional>
+
 class QPainter;
 class TListeImages;
 
@@ -27,6 +29,8 @@ struct TRepereDessin {
     // (the last line of a page prints only when another detail band would not fit); 0 when unknown.
     int Resolution = 96;
     int HauteurPageOrg = 0;
+    // Prints the text of a comment zone inside its frame (the engine's, which holds the texts).
+    std::function<void(const TCCommentaire& Zone, QPainter& Canvas, const TRepereDessin& Repere)> DessinerCommentaire;
 
     // The component's bounds less one on the right and bottom, mapped to the device.
     QRect Rectangle(const TRectangle& R) const;

@@ -6,6 +6,7 @@
 #include "U_ZUBLog.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBValSQL.h"
+#include "U_ZoneCommentaire.h"
 
 #include <QPainter>
 
@@ -51,10 +52,29 @@ void TImpressionMTE::Charger()
     FRuptures.clear();
     FDetail = nullptr;
     FBourrage.reset();
+    FZones.clear();
+    FPoliceCommentaire.reset();
     FModele = std::make_unique<TModeleMTE>();
     if (TypeFichierEtat(FichierSource) != feMTE)
         throw EMoteurImpression(ceAutreErreur, QStringLiteral("Format d'état non pris en charge : %1").arg(FichierSource));
     ChargerFichierMTE(FichierSource, Header, *FModele, FichierStyle);
+    if (FDP() && EtatCharge() && !Header._FichierCom.isEmpty()) {
+        TCBande& page = *FModele->Bandes.LComposant(1);
+        if (ZoneDeBande(page)) {
+            if (!FichierStyle.isEmpty())
+                FPoliceCommentaire = PoliceZoneCommentaire(FichierStyle);
+        } else {
+            // A page form naming a comment file prints it over the whole page.
+            auto* nouvelle = FModele->Adopter(std::make_unique<TCCommentaire>());
+            nouvelle->Rect = page.Rect;
+            nouvelle->Brosse = bsClear;
+            nouvelle->Contour = 0;
+            nouvelle->PageComplete = true;
+            FModele->Composants.Ajoute(nouvelle);
+            nouvelle->SetBandeMere(&page);
+            page.ComposantsEnfants().Ajoute(nouvelle);
+        }
+    }
     for (TCComposant* c : FModele->Composants) {
         if (auto* dyna = dynamic_cast<TCDyna*>(c); dyna && SurEvaluerDynas)
             dyna->SurEvaluer = SurEvaluerDynas;
@@ -280,6 +300,18 @@ TRepereDessin TImpressionMTE::Repere()
     TRepereDessin r;
     r.Dest = DestImp;
     r.HauteurPageOrg = HauteurPageOrg();
+    r.DessinerCommentaire = [this](const TCCommentaire& C, QPainter& Canvas, const TRepereDessin& R) {
+        // The text is laid out in template units inside the frame less its margin.
+        const double marge = 12 + C.Contour;
+        Canvas.save();
+        Canvas.translate(R.DecalageX, R.DecalageY);
+        Canvas.scale(R.EchelleX, R.EchelleY);
+        const QRectF zone = C.PageComplete ? QRectF(C.Rect.Left, C.Rect.Top, C.Rect.Largeur(), C.Rect.Hauteur())
+                                           : QRectF(C.Rect.Left + marge, C.Rect.Top + marge, C.Rect.Largeur() - 2 * marge,
+                                                    C.Rect.Hauteur() - 2 * marge);
+        Zone(const_cast<TCCommentaire&>(C)).Dessiner(Canvas, zone, C.NumeroDePageLocal);
+        Canvas.restore();
+    };
     r.Resolution = DestImp == diImprimante ? FContexte.Imprimante.ResolutionSortie() : 96;
     if (DestImp == diImprimante) {
         const TInfosMargesImp& m = FContexte.Imprimante.InfosMargesImp();
@@ -336,10 +368,42 @@ void TImpressionMTE::GenererBandes()
             Groupe(0);
         while (!FinDonnees());
     }
+    if (!Header._FichierCom.isEmpty())
+        CommentaireApresDonnees();
     Remplir();
     TCBande& pied = *FModele->Bandes.LComposant(FModele->Bandes.NbComposants());
     ImprimerBande(pied, HauteurPageOrg() - pied.Rect.Hauteur(), false);
     ImprimerTampons();
+}
+
+// The comment file after the data, in a band of its own placed as many times as its text needs,
+// a whole page body when less than an eighth of the page is left.
+void TImpressionMTE::CommentaireApresDonnees()
+{
+    const int h = HauteurPageOrg();
+    const int hauteurPied = FModele->Bandes.LComposant(FModele->Bandes.NbComposants())->Rect.Hauteur();
+    const int hauteurEntete = FModele->Bandes.LComposant(1)->Rect.Hauteur();
+    const TRectangle modele = FDetail ? FDetail->Rect : FModele->Bandes.LComposant(1)->Rect;
+    TCBande bande;
+    bande.SetTypeBande(tbComplementaire);
+    bande.Couleur = FDetail ? FDetail->Couleur : clBlanc;
+    TCCommentaire zone;
+    zone.Chemin = Header._CheminCom;
+    zone.Fichier = Header._FichierCom;
+    zone.Contour = 0;
+    zone.Brosse = bsClear;
+    zone.SetBandeMere(&bande);
+    bande.ComposantsEnfants().Ajoute(&zone);
+    zone.LgnDebut = 0;
+    do {
+        int place = h - hauteurPied - FY;
+        if (place < h / 8)
+            place = h - hauteurEntete - hauteurPied;
+        bande.Rect = {modele.Left, 0, modele.Right, place};
+        zone.Rect = bande.Rect;
+        PlacerBande(bande);
+    } while (zone.LgnDebut > 0);
+    FZones.erase(&zone);
 }
 
 void TImpressionMTE::GenererPageForme()
@@ -357,14 +421,21 @@ void TImpressionMTE::GenererPageForme()
                 NouvellePageCible(false);
         }
         break;
-    case taEnreg: ImprimerBande(page, 0, true); break;
+    case taEnreg:
+        if (TCCommentaire* zone = ZoneDeBande(page))
+            zone->LgnDebut = 0;
+        ImprimerBande(page, 0, true);
+        break;
     case taCommentaire: {
-        bool zone = false;
-        for (TCComposant* c : page.ComposantsEnfants())
-            zone = zone || dynamic_cast<TCCommentaire*>(c);
+        TCCommentaire* zone = ZoneDeBande(page);
         if (!zone)
             throw EMoteurImpression(ceErreurFormatCommentaires);
+        zone->LgnDebut = 0;
         ImprimerBande(page, 0, true);
+        while (zone->LgnDebut > 0) {
+            NouvellePageCible(false);
+            ImprimerBande(page, 0, true);
+        }
         break;
     }
     }
@@ -502,8 +573,11 @@ bool TImpressionMTE::ImprimerBande(TCBande& B, int Y, bool Fusion)
         B.Masquer = false;
         return false;
     }
-    for (TCComposant* c : B.ComposantsEnfants())
+    for (TCComposant* c : B.ComposantsEnfants()) {
         c->NumeroDePageLocal = FNumPage;
+        if (auto* zone = dynamic_cast<TCCommentaire*>(c))
+            ChargerCommentaire(*zone);
+    }
     if (DestImp != diNeant)
         Evaluer(B, Fusion);
     const int decalage = Y - B.Rect.Top;
@@ -539,6 +613,31 @@ void TImpressionMTE::NouvellePageCible(bool AvecTampons)
         NouvellePage(FContexte, DestImp, WriterPDF());
     ++FNumPage;
     FY = 0;
+}
+
+TZoneCommentaire& TImpressionMTE::Zone(TCCommentaire& C)
+{
+    std::unique_ptr<TZoneCommentaire>& zone = FZones[&C];
+    if (!zone)
+        zone = std::make_unique<TZoneCommentaire>(C);
+    return *zone;
+}
+
+void TImpressionMTE::ChargerCommentaire(TCCommentaire& C)
+{
+    if (!Header._CheminCom.isEmpty())
+        C.Chemin = Header._CheminCom;
+    if (!Header._FichierCom.isEmpty())
+        C.Fichier = Header._FichierCom;
+    Zone(C).ChargerFichierRTF(FPoliceCommentaire, SurEvaluerCommentaires, Donnees);
+}
+
+TCCommentaire* TImpressionMTE::ZoneDeBande(TCBande& B) const
+{
+    for (TCComposant* c : B.ComposantsEnfants())
+        if (auto* zone = dynamic_cast<TCCommentaire*>(c))
+            return zone;
+    return nullptr;
 }
 
 void TImpressionMTE::ConstruireEtiquette()

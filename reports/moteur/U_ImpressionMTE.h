@@ -15,10 +15,13 @@
 #include <QImage>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 
 class TMemDataSet;
 class TZUBQuery;
+class TZoneCommentaire;
 
 class TImpressionMTE {
 public:
@@ -41,6 +44,8 @@ public:
 
     std::function<void(TCBande& Bande)> SurImprimerBande;
     TComposantEvnt SurEvaluerDynas;
+    // Values the caller's codes inside comment zones.
+    TComposantEvnt SurEvaluerCommentaires;
     std::function<double(const QString& Valeur)> SurRefsNonTrouvees;
 
     TModeleMTE& Modele() { return *FModele; }
@@ -52,6 +57,8 @@ public:
     int LargeurPageOrg() const { return Header._Orientation == 0 ? 748 : 1078; }
     // The label picture of the last generation to diNeant.
     const QImage& BitMapEtiquette() const { return FEtiquette; }
+    // The font the style template gives the comment zone, when it gives one.
+    const std::optional<TPolice>& FontZoneCommentaire() const { return FPoliceCommentaire; }
     // The statement of the engine's own query.
     QStringList RequeteSQL() const;
 
@@ -87,6 +94,10 @@ private:
     void Suivant();
     bool FinDonnees() const;
     void ConstruireEtiquette();
+    TZoneCommentaire& Zone(TCCommentaire& C);
+    void ChargerCommentaire(TCCommentaire& C);
+    TCCommentaire* ZoneDeBande(TCBande& B) const;
+    void CommentaireApresDonnees();
     TRepereDessin Repere();
     TWPPDFPrinterOrientable* WriterPDF();
 
@@ -100,6 +111,8 @@ private:
     std::unique_ptr<TWPPDFPrinterOrientable> FPDFInterne;
     TIVFImprimante FPagesFichiers;
     TListeImages FImages;
+    std::map<const TCCommentaire*, std::unique_ptr<TZoneCommentaire>> FZones;
+    std::optional<TPolice> FPoliceCommentaire;
     QString FPortee;
     QImage FEtiquette;
     TRepereDessin FRepere;
