@@ -185,7 +185,7 @@ private:
                 FNumeroPolice = Parametre;
             else if (FPolices.contains(Parametre))
                 e.Caracteres.setFontFamilies({FPolices.value(Parametre)});
-        } else if (Mot == "fs") e.Caracteres.setFontPointSize(Parametre / 2.0);
+        } else if (Mot == "fs" && Parametre > 0) e.Caracteres.setFontPointSize(std::min(Parametre, 3276) / 2.0);
         else if (Mot == "b") e.Caracteres.setFontWeight(actif ? QFont::Bold : QFont::Normal);
         else if (Mot == "i") e.Caracteres.setFontItalic(actif);
         else if (Mot == "ul") e.Caracteres.setFontUnderline(actif);
