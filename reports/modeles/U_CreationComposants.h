@@ -178,6 +178,7 @@ public:
 
 class TCOle : public TCComposant {
 public:
+    TCOle() { Rect = {0, 0, 50, 50}; }
     TTypeEnreg TypeEnreg() const override { return teOle; }
     int TailleEnreg() const override { return 275; }
     QByteArray Copier() const override;

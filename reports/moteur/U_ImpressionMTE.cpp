@@ -1,5 +1,6 @@
 #include "U_ImpressionMTE.h"
 
+#include "CheminWindows.h"
 #include "TMemDataSet.h"
 #include "U_ChampDynamique.h"
 #include "U_Impression.h"
@@ -9,6 +10,10 @@
 #include "U_ZoneCommentaire.h"
 
 #include <QPainter>
+#include <QDir>
+#include <QFileInfo>
+
+#include <poppler/qt6/poppler-qt6.h>
 
 #include <mutex>
 
@@ -55,8 +60,12 @@ void TImpressionMTE::Charger()
     FZones.clear();
     FPoliceCommentaire.reset();
     FModele = std::make_unique<TModeleMTE>();
-    if (TypeFichierEtat(FichierSource) != feMTE)
-        throw EMoteurImpression(ceAutreErreur, QStringLiteral("Format d'état non pris en charge : %1").arg(FichierSource));
+    if (FFichierSourceOrigine.isEmpty())
+        FFichierSourceOrigine = FichierSource;
+    if (FormatEtat() == feQuickRep) {
+        ChargerQR();
+        return;
+    }
     ChargerFichierMTE(FichierSource, Header, *FModele, FichierStyle);
     if (FDP() && EtatCharge() && !Header._FichierCom.isEmpty()) {
         TCBande& page = *FModele->Bandes.LComposant(1);
@@ -207,7 +216,19 @@ void TImpressionMTE::Imprimer()
     FTermine = false;
     try {
         FNumPage = 1;
-        GenerationMTE();
+        switch (FormatEtatImpression()) {
+        case fePDF: ImprimerPDF(); break;
+        case feQuickRep: ImprimerQR(); break;
+        case feCmt: throw EMoteurImpression(ceAutreErreur, QStringLiteral("Etat \"cmt\" non imprimable directement !"));
+        case feExcel:
+        case feWord:
+            // Without the office program, a document prints only through what its template shows.
+            if (DestImp == diImprimante)
+                throw EOSError(QStringLiteral("Excel n'est pas installé sur ce poste."));
+            GenerationMTE();
+            break;
+        default: GenerationMTE();
+        }
         if (GestionAutoPagination)
             NbPages = FNumPage;
         FNbPagesReel = FNumPage;
@@ -613,6 +634,168 @@ void TImpressionMTE::NouvellePageCible(bool AvecTampons)
         NouvellePage(FContexte, DestImp, WriterPDF());
     ++FNumPage;
     FY = 0;
+}
+
+TFormatEtat TImpressionMTE::FormatEtatImpression()
+{
+    const TFormatEtat format = FormatEtat();
+    if (format != feExcel && format != feWord)
+        return format;
+    if (!FConversionEssayee) {
+        FConversionEssayee = true;
+        if (!Macro.isEmpty())
+            ZUBLog::Signaler(QStringLiteral("Macro Excel non disponible sur ce poste : %1 (%2)").arg(Macro, FichierMacro));
+        // The conversion works on a copy in the temporary folder, the source left untouched.
+        const QString copie = QDir(QDir::tempPath()).filePath(QFileInfo(CheminWindows::VersLocal(FichierSource)).fileName());
+        QFile::remove(copie);
+        if (QFile::copy(CheminWindows::VersLocal(FichierSource), copie)) {
+            FFichierExcelEnPdf = ConvertirDocumentEnPdf(copie);
+            QFile::remove(copie);
+        } else {
+            ZUBLog::Signaler(QStringLiteral("Copie de \"%1\" impossible pour sa conversion en PDF").arg(FichierSource));
+        }
+    }
+    if (!FFichierExcelEnPdf.isEmpty())
+        return fePDF;
+    return FichierStyle.isEmpty() ? format : feMTE;
+}
+
+void TImpressionMTE::ChargerQR()
+{
+    if (FMultiThread)
+        throw EMoteurImpression(ceQRNonMultiThread);
+    const QString nom = FichierSource.mid(1);
+    const QString classe = nom.section(u'|', 0, 0);
+    FQRPropre.reset();
+    FQR = ListeIntegrationQR().TrouverIQR(classe);
+    if (!FQR) {
+        FQRPropre = ListeIntegrationQR().CreerClasse(classe);
+        FQR = FQRPropre.get();
+    }
+    if (!FQR)
+        throw EClassNotFound(QStringLiteral("TImpressionMTE.IQR : Classe non trouvée \"%1\" !").arg(classe));
+    FQR->Param = nom.contains(u'|') ? nom.section(u'|', 1) : QString();
+    FQR->Preparer();
+    FQR->Executer();
+    Header._Orientation = FQR->Orientation() == poPortrait ? 0 : 1;
+    FEtatVide = FQR->Pages().isEmpty();
+    FQR->Liberer();
+}
+
+// The drawable page of the destination, in its device pixels.
+QRect TImpressionMTE::ZonePage()
+{
+    TSortieImpression& sortie = FContexte.Sortie(DestImp, WriterPDF());
+    return QRect(FRepere.DecalageX, FRepere.DecalageY, sortie.LargeurPageEnCours(), sortie.HauteurPageEnCours());
+}
+
+// The style's components over a page of a converted workbook: caller-valued and system fields
+// valued for the page, the OLE anchor left out.
+void TImpressionMTE::DessinerStyles(int Page, const QRect&)
+{
+    for (TCComposant* c : FModele->Composants) {
+        if (c->AncreStyle == esAucun || dynamic_cast<TCOle*>(c))
+            continue;
+        c->NumeroDePageLocal = Page;
+        if (auto* systeme = dynamic_cast<TCSysteme*>(c)) {
+            if (systeme->Code() == QLatin1String("PAGE(G)"))
+                systeme->NbPagesAvant = NbPagesAvant;
+            systeme->Evaluer();
+        } else if (auto* dyna = dynamic_cast<TCDyna*>(c)) {
+            dyna->Evaluer();
+        }
+        Dessiner(*c, 0);
+    }
+}
+
+void TImpressionMTE::ImprimerPDF()
+{
+    const QString source = FFichierExcelEnPdf.isEmpty() ? FichierSource : FFichierExcelEnPdf;
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(CheminWindows::VersLocal(source));
+    if (!document || document->isLocked())
+        throw EMoteurImpression(ceOuvertureImpossible, source);
+    const int pages = document->numPages();
+    const auto paysage = [](const Poppler::Page& P) {
+        const QSizeF taille = P.pageSizeF();
+        return taille.width() >= taille.height();
+    };
+    if (pages > 0) {
+        const std::unique_ptr<Poppler::Page> premiere = document->page(0);
+        Header._Orientation = premiere && paysage(*premiere) ? 1 : 0;
+    }
+    if (DestImp == diFichiers || DestImp == diFenModif) {
+        FNumPage = pages;
+        return;
+    }
+    DebutDocumentCible();
+    // The first OLE component anchored to the style places the document on the page.
+    const TCOle* ancre = nullptr;
+    if (!FFichierExcelEnPdf.isEmpty())
+        for (TCComposant* c : FModele->Composants)
+            if (auto* o = dynamic_cast<TCOle*>(c); o && c->AncreStyle != esAucun && !ancre)
+                ancre = o;
+    const int derniere = DestImp == diNeant ? std::min(pages, 1) : pages;
+    for (int i = 1; i <= derniere; ++i) {
+        const std::unique_ptr<Poppler::Page> page = document->page(i - 1);
+        if (!page)
+            throw EMoteurImpression(ceLectureImpossible, source);
+        if (i > 1) {
+            if (DestImp == diPDF)
+                (WriterPDF() ? *WriterPDF() : FContexte.PDF).Orientation = paysage(*page) ? poLandscape : poPortrait;
+            NouvellePageCible(true);
+            FRepere = Repere();
+        }
+        QRect zone = ZonePage();
+        if (ancre) {
+            const QRect place = FRepere.Rectangle(ancre->Rect);
+            zone.setTopLeft(place.topLeft());
+        }
+        // Rendered at twice the device's resolution, so that a PDF written at screen resolution
+        // keeps readable text.
+        const QSizeF taille = page->pageSizeF();
+        const double xres = 2 * 72.0 * zone.width() / taille.width();
+        const double yres = 2 * 72.0 * zone.height() / taille.height();
+        const QImage image = page->renderToImage(xres, yres);
+        QPainter& canvas = *FContexte.Sortie(DestImp, WriterPDF()).Canvas();
+        canvas.drawImage(zone, image);
+        if (!FFichierExcelEnPdf.isEmpty() && DestImp != diNeant)
+            DessinerStyles(i, zone);
+    }
+    ImprimerTampons();
+    FinDocumentCible();
+}
+
+void TImpressionMTE::ImprimerQR()
+{
+    if (!FQR)
+        ChargerQR();
+    DebutDocumentCible();
+    const QList<QPicture>& pages = FQR->Pages();
+    if (pages.isEmpty() && DestImp != diNeant && DestImp != diFichiers && DestImp != diFenModif) {
+        QPainter& canvas = *FContexte.Sortie(DestImp, WriterPDF()).Canvas();
+        QFont arial(QStringLiteral("Arial"));
+        arial.setPointSize(12);
+        canvas.setFont(arial);
+        canvas.setPen(Qt::black);
+        canvas.drawText(QPointF(FRepere.DecalageX + 32, FRepere.DecalageY + 32 + QFontMetrics(arial).ascent()),
+                        QStringLiteral("(") + FQR->Titre() + QStringLiteral(" : Aucune information à imprimer.)"));
+    }
+    for (int i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            NouvellePageCible(true);
+        if (DestImp == diFichiers || DestImp == diFenModif)
+            continue;
+        // The stored page is stretched into the drawable page.
+        const QRect zone = ZonePage();
+        QPainter& canvas = *FContexte.Sortie(DestImp, WriterPDF()).Canvas();
+        canvas.save();
+        canvas.translate(zone.topLeft());
+        canvas.scale(double(zone.width()) / LargeurPageOrg(), double(zone.height()) / HauteurPageOrg());
+        canvas.drawPicture(0, 0, pages[i]);
+        canvas.restore();
+    }
+    ImprimerTampons();
+    FinDocumentCible();
 }
 
 TZoneCommentaire& TImpressionMTE::Zone(TCCommentaire& C)

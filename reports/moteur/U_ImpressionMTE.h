@@ -8,6 +8,7 @@
 
 #include "U_ChampDynamique.h"
 #include "U_DessinComposants.h"
+#include "U_EtatsExternes.h"
 #include "U_FichiersEditeur.h"
 #include "U_OperationsDocument.h"
 #include "U_UtilsEditeur.h"
@@ -39,6 +40,19 @@ public:
     bool UtiliseMTEIndex = false;
     int TailleEtiq = 1;
     TEnregHeader Header;
+    // The Excel macro (its name and up to 15 arguments, separated by ";") and its workbook: no
+    // Excel runs here, so a macro asked for is only told in the error report.
+    QString Macro;
+    QString FichierMacro;
+    // The PDF a workbook or a Word document source was turned into (once per engine).
+    const QString& FichierExcelEnPdf() const { return FFichierExcelEnPdf; }
+    const QString& FichierSourceOrigine() const { return FFichierSourceOrigine; }
+    // A registered report produced no page.
+    bool EtatVide() const { return FEtatVide; }
+    TFormatEtat FormatEtat() const { return TypeFichierEtat(FichierSource); }
+    // The kind actually printed: a workbook or a Word document turned into a PDF prints as a PDF;
+    // one that could not be turned prints through its style template when it has one.
+    TFormatEtat FormatEtatImpression();
     // The data source; when none is given, the header's alias and table make the engine's own.
     TMemDataSet* Donnees = nullptr;
 
@@ -75,6 +89,11 @@ public:
 
 private:
     void ConstruireRuptures();
+    void ChargerQR();
+    void ImprimerPDF();
+    void ImprimerQR();
+    QRect ZonePage();
+    void DessinerStyles(int Page, const QRect& Zone);
     void ConstruireRequete();
     void GenerationMTE();
     void DebutDocumentCible();
@@ -114,6 +133,12 @@ private:
     std::map<const TCCommentaire*, std::unique_ptr<TZoneCommentaire>> FZones;
     std::optional<TPolice> FPoliceCommentaire;
     QString FPortee;
+    QString FFichierExcelEnPdf;
+    QString FFichierSourceOrigine;
+    bool FConversionEssayee = false;
+    bool FEtatVide = false;
+    std::unique_ptr<TIntegrationQR> FQRPropre;
+    TIntegrationQR* FQR = nullptr;
     QImage FEtiquette;
     TRepereDessin FRepere;
     int FY = 0;
