@@ -2,6 +2,9 @@
 
 #include "U_ChampDynamique.h"
 #include "U_ListesComposants.h"
+#include "U_ZUBLog.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -305,6 +308,104 @@ void TCChart::Coller(const TLecteurEnreg& L)
     AncreStyle = LireAncre(L, 284);
     Legende = L.Booleen(285);
     Buffer = L.Texte(286, 4096);
+}
+
+void TCChart::SetBandeMere(TCBande* Bande)
+{
+    TCComposant::SetBandeMere(Bande);
+    if (Bande && !ListeComposants)
+        ListeComposants = &Bande->ComposantsEnfants();
+}
+
+QStringList TCChart::Descriptions() const
+{
+    QStringList series = Buffer.split(QChar(0xFF));
+    series.removeFirst();  // what comes before the first series
+    return series;
+}
+
+void TCChart::Reecrire(const QStringList& Descriptions)
+{
+    QString buffer;
+    for (const QString& d : Descriptions)
+        buffer += QChar(0xFF) + d;
+    Buffer = buffer;
+}
+
+int TCChart::NbSeries() const
+{
+    return static_cast<int>(Descriptions().size());
+}
+
+TCSerie TCChart::LSeries(int Value) const
+{
+    const QStringList series = Descriptions();
+    TCSerie s;
+    if (Value < 1 || Value > series.size())
+        return s;
+    const QString& d = series[Value - 1];
+    s.NomSerie = d.section(u';', 0, 0);
+    s.TypeSerie = static_cast<quint8>(d.section(u';', 1, 1).toInt());
+    const QString marques = d.section(u';', 2, 2);
+    s.Marques = marques.isEmpty() ? QChar(u'N') : marques[0];
+    s.Couleur = d.section(u';', 3, 3).toInt();
+    s.Champs = d.section(u';', 4);
+    return s;
+}
+
+void TCChart::ESeries(int Value, const TCSerie& CS)
+{
+    QStringList series = Descriptions();
+    if (Value < 1 || Value > series.size())
+        return;
+    series[Value - 1] = QStringLiteral("%1;%2;%3;%4;%5").arg(CS.NomSerie).arg(CS.TypeSerie).arg(CS.Marques).arg(CS.Couleur).arg(CS.Champs);
+    Reecrire(series);
+}
+
+void TCChart::AjouterSerie(const TCSerie& Serie)
+{
+    QStringList series = Descriptions();
+    series << QString();
+    Reecrire(series);
+    ESeries(static_cast<int>(series.size()), Serie);
+}
+
+void TCChart::EffacerSerie(int Num)
+{
+    QStringList series = Descriptions();
+    if (Num >= 1 && Num <= series.size())
+        series.removeAt(Num - 1);
+    Reecrire(series);
+}
+
+int TCChart::RechercherSerie(const QString& Nom) const
+{
+    for (int i = 1; i <= NbSeries(); ++i)
+        if (LSeries(i).NomSerie == Nom)
+            return i;
+    return -1;
+}
+
+QList<TPointSerie> TCChart::Points(int Value) const
+{
+    QList<TPointSerie> points;
+    static const QRegularExpression point(QStringLiteral("^\\s*(\\S+)\\s+\"([^\"]*)\"\\s*$"));
+    for (const QString& texte : LSeries(Value).Champs.split(u'\\', Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch m = point.match(texte);
+        const QString code = m.hasMatch() ? m.captured(1) : texte.trimmed();
+        TPointSerie p{m.hasMatch() ? m.captured(2) : code, 0};
+        if (ListeComposants) {
+            if (TCChampDynamique* champ = ListeComposants->Champ(code); champ && champ->Code() == code) {
+                try {
+                    p.Valeur = champ->EnDecimal();
+                } catch (const Exception&) {
+                    ZUBLog::Signaler(QStringLiteral("Rubrique %1 non convertible pour le graphique").arg(code));
+                }
+            }
+        }
+        points << p;
+    }
+    return points;
 }
 
 QByteArray TCBouton::Copier() const

@@ -189,8 +189,26 @@ public:
     bool FeuilleExcelComplete = false;
 };
 
+// One series of a chart: its title, its kind (0 bars, 1 pie, 2 line), "V" to show the values, its
+// colour and its points, each a field code, a blank and the point's label between double quotes,
+// separated by "\".
+struct TCSerie {
+    QString NomSerie;
+    quint8 TypeSerie = 0;
+    QChar Marques = u'N';
+    qint32 Couleur = 0;
+    QString Champs;
+};
+
+// A point of a series: its label and the value of its field.
+struct TPointSerie {
+    QString Libelle;
+    double Valeur = 0;
+};
+
 class TCChart : public TCComposant {
 public:
+    TCChart() { Rect = {0, 0, 400, 250}; Titre = QStringLiteral("Sans titre"); }
     TTypeEnreg TypeEnreg() const override { return teChart; }
     int TailleEnreg() const override { return 4382; }
     QByteArray Copier() const override;
@@ -203,6 +221,23 @@ public:
     bool Legende = false;
     QString Buffer;  // the series descriptions
     TListeComposants* ListeComposants = nullptr;
+    void SetBandeMere(TCBande* Bande) override;
+
+    int NbSeries() const;
+    // Series Value (from 1) decoded; an empty series beyond the last.
+    TCSerie LSeries(int Value) const;
+    void ESeries(int Value, const TCSerie& CS);
+    void AjouterSerie(const TCSerie& Serie);
+    void EffacerSerie(int Num);
+    // The number of the first series of that title, -1 when none.
+    int RechercherSerie(const QString& Nom) const;
+    // The points of series Value with the values of the fields of ListeComposants (0 for a code
+    // no field has, or a value that is not a number, which is logged).
+    QList<TPointSerie> Points(int Value) const;
+
+private:
+    QStringList Descriptions() const;
+    void Reecrire(const QStringList& Descriptions);
 };
 
 class TCBouton : public TCComposant {

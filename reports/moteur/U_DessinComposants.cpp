@@ -242,6 +242,21 @@ int EpaisseurContour(const TCShape& S, const TRepereDessin& Repere)
     }
 }
 
+namespace {
+
+TDessinGraphique& DessinGraphique()
+{
+    static TDessinGraphique dessin;
+    return dessin;
+}
+
+} // namespace
+
+void InstallerDessinGraphique(TDessinGraphique Dessin)
+{
+    DessinGraphique() = std::move(Dessin);
+}
+
 QString LigneCoupee(const QString& Ligne, int Largeur, double LargeurLigne, TAlignment Alignement)
 {
     const double moyenne = LargeurLigne / Ligne.size();
@@ -293,7 +308,10 @@ QRect DessinerComposant(const TCComposant& C, QPainter& Canvas, const TRepereDes
     } else if (dynamic_cast<const TCOle*>(&C)) {
         Cadre(Canvas, r, QStringLiteral("(OLE)"), echelle);
     } else if (const auto* g = dynamic_cast<const TCChart*>(&C)) {
-        Cadre(Canvas, r, g->Titre, echelle);
+        if (DessinGraphique())
+            DessinGraphique()(*g, Canvas, r);
+        else
+            Cadre(Canvas, r, g->Titre, echelle);
     } else {
         return QRect();
     }

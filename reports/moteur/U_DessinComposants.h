@@ -43,5 +43,10 @@ QString LigneCoupee(const QString& Ligne, int Largeur, double LargeurLigne, TAli
 // The outline's width of a shape on the destination.
 int EpaisseurContour(const TCShape& S, const TRepereDessin& Repere);
 
+// How a chart draws itself into a device rectangle: a charting toolkit installs it; without one a
+// chart prints its frame and its title.
+using TDessinGraphique = std::function<void(const TCChart& Graphique, QPainter& Canvas, const QRect& Rectangle)>;
+void InstallerDessinGraphique(TDessinGraphique Dessin);
+
 // Draws the component and gives its device rectangle (empty for what draws nothing).
 QRect DessinerComposant(const TCComposant& C, QPainter& Canvas, const TRepereDessin& Repere, TListeImages& Images);

@@ -153,3 +153,37 @@ TEST(ListesComposants, AngleDesEtiquettesTournees)
         EXPECT_EQ(x.Angle(), garde) << donne;
     }
 }
+
+TEST(Graphiques, SeriesDuTamponEtValeursDesPoints)
+{
+    TModeleMTE modele;
+    TListeComposants bande;
+    for (const auto& [code, valeur] : {std::pair{"CA", "1500"}, std::pair{"CHARGES", "#DPZ"}}) {
+        auto* champ = modele.Adopter(std::make_unique<TCDyna>());
+        champ->SetCode(QString::fromLatin1(code));
+        champ->SetEnChaine(QString::fromLatin1(valeur));
+        bande.Ajoute(champ);
+    }
+    TCChart graphique;
+    graphique.ListeComposants = &bande;
+    graphique.AjouterSerie({QStringLiteral("Ventes"), 0, u'V', 0xFF, QStringLiteral("CA \"Chiffre\"\\ABSENT \"Autre\"")});
+    graphique.AjouterSerie({QStringLiteral("Coûts"), 1, u'N', 0xFF00, QStringLiteral("CHARGES \"Charges\"")});
+    EXPECT_EQ(graphique.NbSeries(), 2);
+    EXPECT_EQ(graphique.RechercherSerie(QStringLiteral("Coûts")), 2);
+    EXPECT_EQ(graphique.RechercherSerie(QStringLiteral("Absente")), -1);
+    EXPECT_EQ(graphique.LSeries(2).Couleur, 0xFF00);
+    const QList<TPointSerie> points = graphique.Points(1);
+    ASSERT_EQ(points.size(), 2);
+    EXPECT_EQ(points[0].Libelle, QStringLiteral("Chiffre"));
+    EXPECT_EQ(points[0].Valeur, 1500);
+    EXPECT_EQ(points[1].Valeur, 0) << "a code no field has counts 0";
+    EXPECT_EQ(graphique.Points(2).value(0).Valeur, 0) << "a value that is no number counts 0";
+
+    // The buffer goes through the file as 8-bit text.
+    TLecteurEnreg lecteur(QByteArrayView(graphique.Copier()));
+    TCChart relu;
+    relu.Coller(lecteur);
+    EXPECT_EQ(relu.LSeries(1).NomSerie, QStringLiteral("Ventes"));
+    graphique.EffacerSerie(1);
+    EXPECT_EQ(graphique.LSeries(1).NomSerie, QStringLiteral("Coûts"));
+}
