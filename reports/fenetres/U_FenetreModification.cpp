@@ -86,6 +86,10 @@ void TCModification::RecupererSurFeuille(const QString& NomFichierPhysique)
 
 void TCModification::Initialisation()
 {
+    // The page fills the window's width (748 units and the two 20-unit margins).
+    if (width() > 0)
+        SetEchelle(width() / 788.0);
+    HauteurModif = FondDePage().NbComposants() > 0 ? static_cast<int>(FondDePage().LComposant(1)->Rect.Hauteur() * Echelle()) : 0;
     FRubriques.ToutEffacer();
     FCalculDynas.ToutEffacer();
     FCalculs.ToutEffacer();
@@ -178,6 +182,15 @@ void TCModification::ToucheSimple(QKeyEvent* Event)
     case Qt::Key_F7: Direction = dPrecedent; close(); return;
     case Qt::Key_F8: Direction = dSuivant; close(); return;
     case Qt::Key_F12: Calculatrice(); return;
+    case Qt::Key_F3:
+    case Qt::Key_F4: {
+        const double premiere = FondDePage().NbComposants() > 0 ? FondDePage().LComposant(1)->Rect.Hauteur() * Echelle() : 0;
+        if (Event->key() == Qt::Key_F3 && premiere > HauteurModif / 2.0)
+            SetEchelle(Echelle() * 80 / 100);
+        else if (Event->key() == Qt::Key_F4 && premiere < 2.0 * HauteurModif)
+            SetEchelle(Echelle() * 125 / 100);
+        return;
+    }
     case Qt::Key_Escape: close(); return;
     default: break;
     }

@@ -20,6 +20,9 @@ public:
     ~TCModification() override;
 
     TFermeOp FermeOp = foDemander;
+    // The first band's height (window pixels) once the page was fitted to the window's width;
+    // zooming stays between half and twice it.
+    int HauteurModif = 0;
     TDirection Direction = dAucune;
     bool Enregistre = false;
     // Writes the changed values back (a merge field's data set, for instance); called when the

@@ -129,6 +129,19 @@ TEST_F(Saisie, ValeursPropageesEtTotauxRecalcules)
     EXPECT_EQ(fenetre.Editeur().text(), QStringLiteral("31/06/20"));
 }
 
+TEST_F(Saisie, ZoomBorne)
+{
+    const double depart = fenetre.Echelle();
+    // 0,8, 0,64, 0,512 (still more than half), 0,4096: then the band is at most half as high.
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(&fenetre, Qt::Key_F3);
+    EXPECT_NEAR(fenetre.Echelle() / depart, 0.4096, 1e-9);
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(&fenetre, Qt::Key_F4);
+    EXPECT_LT(fenetre.Echelle() / depart, 2.5);
+    EXPECT_GE(fenetre.Echelle() / depart * 100 + 1e-9, 200);
+}
+
 TEST_F(Saisie, FermetureDemandeLaValidation)
 {
     int validations = 0;
