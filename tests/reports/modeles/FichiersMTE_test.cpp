@@ -67,6 +67,15 @@ TEST_F(FichiersMTE, ChaqueVersionRelueEtReecriteOctetPourOctet)
         EnregistrerModeleMTE(copie, modele);
         const QByteArray attendu = fabrique::Fichier(13, fabrique::Converti(version, contenu));
         EXPECT_EQ(Lire(copie).toHex(), attendu.toHex());
+
+        // The same version zipped reads the same.
+        const QString zippe = Chemin(QStringLiteral("zippe%1.mte").arg(version));
+        ASSERT_TRUE(ZUBZip::ArchiverFichier(zippe, source, QString(), QString(), QString(), false));
+        TModeleMTE depuisZip;
+        ChargerFichierMTE(zippe, header, depuisZip);
+        const QString copieZip = Chemin(QStringLiteral("copiezip%1.mte").arg(version));
+        EnregistrerModeleMTE(copieZip, depuisZip);
+        EXPECT_EQ(Lire(copieZip), attendu);
     }
 }
 
