@@ -6,6 +6,7 @@
 // raises.
 
 #include "U_ZUBExcel_Automation.h"
+#include "U_ZUBExcel_LibreOffice.h"
 
 class ZUBExcel {
 public:
@@ -28,7 +29,7 @@ public:
     static void ExcelRenommerPrintAreaTitles(TExcelApplication& ExcelApplication);
     // The PDF of the workbook written in the temporary folder under the workbook's name with the
     // extension ".pdf"; empty on failure, the failure going to the error report. Excel is started
-    // by DemarrerExcel (on this system it is not installed).
+    // by DemarrerExcel: on this system, LibreOffice's converter when it is installed.
     static QString EnregistrerFichierExcelEnPdf(const QString& FichierExcel,
-                                                const TFabriqueExcel& DemarrerExcel = CreerExcelNonInstalle);
+                                                const TFabriqueExcel& DemarrerExcel = CreerExcelParDefaut);
 };

@@ -2,9 +2,9 @@
 // Excel's automation objects, reduced to the members ZUBExcel uses. Indexes start at 1, as in
 // Excel's collections. Objects returned by reference belong to the application object.
 //
-// No Excel runs on this system: nothing here makes a real application object. The maker of a new
-// instance that the PDF export uses by default (CreerExcelNonInstalle) fails as Excel's start
-// fails on a computer without it; tests give the operations application objects of their own.
+// No Excel runs on this system: the PDF export goes through LibreOffice when it is installed
+// (U_ZUBExcel_LibreOffice.h); CreerExcelNonInstalle fails as Excel's start fails on a computer
+// without it; tests give the operations application objects of their own.
 
 #include <QString>
 

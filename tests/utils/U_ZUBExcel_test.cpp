@@ -344,8 +344,53 @@ TEST_F(ExportPdf, EchecsSignalesResultatVideExcelToujoursQuitte)
 
 TEST_F(ExportPdf, ExcelNonInstalle)
 {
-    EXPECT_EQ(ZUBExcel::EnregistrerFichierExcelEnPdf(QStringLiteral("C:\\Docs\\Bilan.xlsx")), QString());
+    EXPECT_EQ(ZUBExcel::EnregistrerFichierExcelEnPdf(QStringLiteral("C:\\Docs\\Bilan.xlsx"), FabriqueExcelLibreOffice(QString())),
+              QString());
     EXPECT_TRUE(Rapport().contains(QStringLiteral("Excel n'est pas installé sur ce poste.")));
+}
+
+// A stand-in of LibreOffice's converter: it writes "%PDF" and the workbook's name as the PDF of
+// the workbook into the folder it is given, or fails with its message when the workbook's name
+// holds "refus".
+TEST_F(ExportPdf, ConvertisseurLibreOffice)
+{
+    const QString script = Dossier.filePath(QStringLiteral("soffice"));
+    EcrireFichier(script,
+                  "#!/bin/sh\n"
+                  "for a; do case \"$a\" in --outdir) sortie=1;; *) if [ \"$sortie\" = 1 ]; then dossier=$a; sortie=; fi; source=$a;; esac; done\n"
+                  "case \"$source\" in *refus*) echo \"source illisible\"; exit 1;; esac\n"
+                  "nom=$(basename \"$source\"); printf '%%PDF %s' \"$nom\" > \"$dossier/${nom%.*}.pdf\"\n",
+                  1000000000);
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString classeur = Dossier.filePath(QStringLiteral("Bilan.xlsx"));
+    EcrireFichier(classeur, "classeur", 1000000000);
+    EcrireFichier(Pdf, "ancien", 1000000000);
+    EXPECT_EQ(ZUBExcel::EnregistrerFichierExcelEnPdf(classeur, FabriqueExcelLibreOffice(script)), Pdf);
+    QFile pdf(Pdf);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.readAll(), QByteArray("%PDF Bilan.xlsx"));
+
+    const QString refus = Dossier.filePath(QStringLiteral("refus.xlsx"));
+    EcrireFichier(refus, "classeur", 1000000000);
+    EXPECT_EQ(ZUBExcel::EnregistrerFichierExcelEnPdf(refus, FabriqueExcelLibreOffice(script)), QString());
+    EXPECT_TRUE(Rapport().contains(QStringLiteral("source illisible"))) << Rapport().toStdString();
+    EXPECT_EQ(ZUBExcel::EnregistrerFichierExcelEnPdf(Dossier.filePath(QStringLiteral("absent.xlsx")), FabriqueExcelLibreOffice(script)),
+              QString());
+}
+
+// The real converter where LibreOffice is installed: a small workbook becomes a PDF of one page
+// holding its cells.
+TEST_F(ExportPdf, ClasseurEnPdfParLibreOffice)
+{
+    if (ProgrammeLibreOffice().isEmpty())
+        GTEST_SKIP() << "LibreOffice n'est pas installé";
+    const QString classeur = Dossier.filePath(QStringLiteral("Bilan.csv"));
+    EcrireFichier(classeur, "Compte;Solde\n401000;1250\n", 1000000000);
+    const QString pdf = ZUBExcel::EnregistrerFichierExcelEnPdf(classeur);
+    ASSERT_EQ(pdf, Dossier.filePath(QStringLiteral("excel/Bilan.pdf"))) << Rapport().toStdString();
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5) == "%PDF-");
 }
 
 } // namespace

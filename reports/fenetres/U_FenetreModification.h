@@ -1,0 +1,80 @@
+#pragma once
+// "Modification d'état": the window in which a user completes an état before it is printed. The
+// editable merge fields are reached with Tab and the arrow keys; a typed value goes to every field
+// of the same code and the calculations follow at once (a running total moves by the line's new
+// contribution minus its old one); F12 types a formula (calculator mode); closing with changes
+// asks "Voulez-vous valider les modifications ?" unless told to save or to drop them.
+
+#include "U_FenetreModele.h"
+
+#include <functional>
+
+class QLineEdit;
+
+enum TFermeOp { foValider, foDemander, foJamaisValider };
+enum TDirection { dAucune, dSuivant, dPrecedent };
+
+class TCModification : public TCFenetre {
+public:
+    explicit TCModification(QWidget* Parent = nullptr);
+    ~TCModification() override;
+
+    TFermeOp FermeOp = foDemander;
+    // The first band's height (window pixels) once the page was fitted to the window's width;
+    // zooming stays between half and twice it.
+    int HauteurModif = 0;
+    TDirection Direction = dAucune;
+    bool Enregistre = false;
+    // Writes the changed values back (a merge field's data set, for instance); called when the
+    // changes are saved.
+    std::function<void(TCModification& Feuille)> ValiderModifications;
+    std::function<void(TCRubrique& Composant, const QString& AncienneValeur)> SurCaseValider;
+
+    TListeComposants& ListeRubriques() { return FRubriques; }
+    TListeComposants& ListeCalcul() { return FCalculs; }
+    TCRubrique* Selection() const { return FSelection; }
+    QLineEdit& Editeur() { return *FEditeur; }
+    bool ModeEdition() const;
+    bool ModeCalc() const { return FModeCalc; }
+    bool EtatModifie();
+
+    void RecupererSurFeuille(const QString& NomFichierPhysique) override;
+    void Initialisation();
+    void ChangerSelection(TCComposant* CC, bool Multi) override;
+    void MAJTitre() override;
+    void LancerCalculs();
+    double ValeurDecimalRubrique(const QString& CodeRub);
+    void EnDecimalRubrique(const QString& CodeRub, double ValeurRub, bool Ajout);
+    void EnChaineRubrique(const QString& CodeRub, const QString& ValeurRub);
+    // Starts editing the selected field, with a first character when Car is not nul.
+    void Edition(QChar Car);
+    void Calculatrice();
+
+protected:
+    void ToucheSimple(QKeyEvent* Event) override;
+    void ToucheAvecShift(QKeyEvent* Event) override;
+    void ToucheAvecCtrl(QKeyEvent* Event) override;
+    void BandeMouseDown(TCBande&, QMouseEvent*) override {}
+    void CreationComposantMouseDown(TCComposant& Composant, QMouseEvent* Event) override;
+    void DessinerSurPage(QPainter& P) override;
+    bool eventFilter(QObject* Objet, QEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+
+private:
+    void Tabulation(bool Arriere, bool Interactif);
+    bool FiltrerCaractere(QString& Texte);
+    bool ToucheEditeur(QKeyEvent* Event);
+    bool ValiderEditeur();
+    void QuitterEditeur();
+    void MettreAJourCalculs(TCRubrique& Champ, const QString& AncienneValeur);
+    void PlacerEditeur();
+
+    TListeComposants FRubriques;
+    TListeComposants FCalculDynas;
+    TListeComposants FCalculs;
+    TCRubrique* FSelection = nullptr;
+    QLineEdit* FEditeur = nullptr;
+    QString FAncienneValeur;
+    bool FModeCalc = false;
+};

@@ -1,0 +1,841 @@
+#include "U_ImpressionMTE.h"
+
+#include "CheminWindows.h"
+#include "TMemDataSet.h"
+#include "U_ChampDynamique.h"
+#include "U_Impression.h"
+#include "U_ZUBLog.h"
+#include "U_ZUBQuery.h"
+#include "U_ZUBValSQL.h"
+#include "U_ZoneCommentaire.h"
+
+#include <QPainter>
+#include <QDir>
+#include <QFileInfo>
+
+#include <poppler/qt6/poppler-qt6.h>
+
+#include <mutex>
+
+namespace {
+
+// One generation at a time in the whole process: the destinations are shared.
+std::mutex& VerrouGeneration()
+{
+    static std::mutex verrou;
+    return verrou;
+}
+
+const QString NomDonneesPropres = QStringLiteral("TImpressionMTE_Donnees");
+
+QString MessageDe(const std::exception& e)
+{
+    if (const auto* x = dynamic_cast<const Exception*>(&e))
+        return x->Message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+TImpressionMTE::TImpressionMTE(TContexteImpression& Contexte, bool MultiThread)
+    : FContexte(Contexte)
+    , FMultiThread(MultiThread)
+{
+}
+
+TImpressionMTE::~TImpressionMTE() = default;
+
+bool TImpressionMTE::FDP() const
+{
+    return FModele->Bandes.NbComposants() == 0 || FModele->Bandes.LComposant(1)->TypeBande() == tbFDP;
+}
+
+// Loading.
+
+void TImpressionMTE::Charger()
+{
+    FRuptures.clear();
+    FDetail = nullptr;
+    FBourrage.reset();
+    FZones.clear();
+    FPoliceCommentaire.reset();
+    FModele = std::make_unique<TModeleMTE>();
+    if (FFichierSourceOrigine.isEmpty())
+        FFichierSourceOrigine = FichierSource;
+    if (FormatEtat() == feQuickRep) {
+        ChargerQR();
+        return;
+    }
+    ChargerFichierMTE(FichierSource, Header, *FModele, FichierStyle);
+    if (FDP() && EtatCharge() && !Header._FichierCom.isEmpty()) {
+        TCBande& page = *FModele->Bandes.LComposant(1);
+        if (ZoneDeBande(page)) {
+            if (!FichierStyle.isEmpty())
+                FPoliceCommentaire = PoliceZoneCommentaire(FichierStyle);
+        } else {
+            // A page form naming a comment file prints it over the whole page.
+            auto* nouvelle = FModele->Adopter(std::make_unique<TCCommentaire>());
+            nouvelle->Rect = page.Rect;
+            nouvelle->Brosse = bsClear;
+            nouvelle->Contour = 0;
+            nouvelle->PageComplete = true;
+            FModele->Composants.Ajoute(nouvelle);
+            nouvelle->SetBandeMere(&page);
+            page.ComposantsEnfants().Ajoute(nouvelle);
+        }
+    }
+    for (TCComposant* c : FModele->Composants) {
+        if (auto* dyna = dynamic_cast<TCDyna*>(c); dyna && SurEvaluerDynas)
+            dyna->SurEvaluer = SurEvaluerDynas;
+        if (auto* calcul = dynamic_cast<TCCalcul*>(c); calcul && SurRefsNonTrouvees)
+            calcul->SurRefNonTrouvee = SurRefsNonTrouvees;
+        if (auto* rubrique = dynamic_cast<TCRubrique*>(c); rubrique && Header._TypeAcces == taNormal)
+            rubrique->SetCleDeFusion(QString());
+        if (auto* derniere = dynamic_cast<TCLigneDer*>(c); derniere && EtatCharge())
+            derniere->HauteurBDP = FModele->Bandes.LComposant(FModele->Bandes.NbComposants())->Rect.Hauteur();
+    }
+    if (!FDP())
+        ConstruireRuptures();
+}
+
+void TImpressionMTE::ConstruireRuptures()
+{
+    const TListeBandes& bandes = FModele->Bandes;
+    int dernier = bandes.NbComposants();
+    int debut = bandes.RechercherBande(tbDebutRupture, 2);
+    while (debut > 0) {
+        FRuptures.push_back(bandes.LComposant(debut));
+        --dernier;
+        while (dernier > debut && bandes.LComposant(dernier)->TypeBande() != tbFinRupture)
+            --dernier;
+        if (dernier <= debut)
+            throw EMoteurImpression(ceMauvaisFormat, FichierSource);
+        FRuptures.push_back(bandes.LComposant(dernier));
+        debut = bandes.RechercherBande(tbDebutRupture, debut + 1);
+        if (debut >= dernier)
+            break;
+    }
+    const int detail = bandes.RechercherBande(tbDetail, 1);
+    FDetail = detail > 0 ? bandes.LComposant(detail) : nullptr;
+    FBourrage = std::make_unique<TCBande>();
+    FBourrage->SetTypeBande(tbComplementaire);
+    if (FDetail) {
+        FBourrage->Rect = {FDetail->Rect.Left, 0, FDetail->Rect.Right, 0};
+        FBourrage->Couleur = FDetail->Couleur;
+    }
+}
+
+// Data.
+
+QStringList TImpressionMTE::RequeteSQL() const
+{
+    QStringList sql{QStringLiteral("SELECT * FROM ") + Header._Table};
+    const QStringList valeurs = FPortee.isEmpty() ? QStringList() : FPortee.split(u';');
+    int conditions = 0;
+    const auto condition = [&](const QString& Texte) {
+        sql << (conditions++ == 0 ? QStringLiteral("WHERE ") : QStringLiteral("AND ")) + Texte;
+    };
+    // Each value is a literal of its own: a quote inside it selects the rows that hold it.
+    for (int k = 0; k < valeurs.size() && 2 * static_cast<size_t>(k) < FRuptures.size(); ++k)
+        condition(static_cast<TCRupture*>(FRuptures[2 * k])->Champ + QStringLiteral(" = ") + ZUBValSQLJet::Texte(valeurs[k]));
+    if (UtiliseMTEIndex) {
+        condition(QStringLiteral("MTE_TYPE <> \"S\""));
+        sql << QStringLiteral("ORDER BY MTE_NUM");
+    } else if (!FRuptures.empty()) {
+        QStringList champs;
+        for (size_t k = 0; k < FRuptures.size(); k += 2)
+            champs << static_cast<TCRupture*>(FRuptures[k])->Champ;
+        sql << QStringLiteral("ORDER BY ") + champs.join(QStringLiteral(", "));
+    }
+    return sql;
+}
+
+void TImpressionMTE::ConstruireRequete()
+{
+    FRequete->Close();
+    FRequete->SetDatabaseName(Header._Alias);
+    FRequete->SetSQL(RequeteSQL());
+}
+
+void TImpressionMTE::SetPortee(const QString& Valeur)
+{
+    if (Valeur == FPortee)
+        return;
+    FPortee = Valeur;
+    if (FRequete)
+        ConstruireRequete();
+}
+
+void TImpressionMTE::InitialiserSourceDeDonnees()
+{
+    if (!Donnees && (!Header._Alias.isEmpty() || !Header._Table.isEmpty())) {
+        FRequete = std::make_unique<TZUBQuery>(NomDonneesPropres);
+        ConstruireRequete();
+        Donnees = FRequete.get();
+    }
+    for (TCComposant* c : FModele->Composants) {
+        if (auto* rubrique = dynamic_cast<TCRubrique*>(c))
+            rubrique->Donnees = &VerifierSourceDeDonnees();
+        else if (auto* dyna = dynamic_cast<TCCalculDyna*>(c))
+            dyna->Donnees = &VerifierSourceDeDonnees();
+    }
+}
+
+TMemDataSet& TImpressionMTE::VerifierSourceDeDonnees() const
+{
+    if (!Donnees)
+        throw EMoteurImpression(ceErreurBDD);
+    return *Donnees;
+}
+
+bool TImpressionMTE::FinDonnees() const
+{
+    return !Donnees || Donnees->Eof();
+}
+
+void TImpressionMTE::Suivant()
+{
+    Donnees->Next();
+    ++FEnreg;
+}
+
+// Generation.
+
+void TImpressionMTE::Executer()
+{
+    if (!EtatCharge())
+        Charger();
+    InitialiserSourceDeDonnees();
+    Imprimer();
+}
+
+void TImpressionMTE::Imprimer()
+{
+    ZUBLog::Signaler(QStringLiteral("Génération de l'état \"%1\" (mode : %2)").arg(FichierSource).arg(int(DestImp)));
+    const std::lock_guard verrou(VerrouGeneration());
+    FTermine = false;
+    try {
+        FNumPage = 1;
+        switch (FormatEtatImpression()) {
+        case fePDF: ImprimerPDF(); break;
+        case feQuickRep: ImprimerQR(); break;
+        case feCmt: throw EMoteurImpression(ceAutreErreur, QStringLiteral("Etat \"cmt\" non imprimable directement !"));
+        case feExcel:
+        case feWord:
+            // Without the office program, a document prints only through what its template shows.
+            if (DestImp == diImprimante)
+                throw EOSError(QStringLiteral("Excel n'est pas installé sur ce poste."));
+            GenerationMTE();
+            break;
+        default: GenerationMTE();
+        }
+        if (GestionAutoPagination)
+            NbPages = FNumPage;
+        FNbPagesReel = FNumPage;
+        if (DestImp == diNeant)
+            ConstruireEtiquette();
+    } catch (const std::exception& e) {
+        ZUBLog::Signaler(QStringLiteral("Génération de l'état impossible (%1) ! (\"%2\")").arg(FichierSource, MessageDe(e)));
+        AbandonnerDocument();
+        FTermine = true;
+        if (dynamic_cast<const EMoteurImpression*>(&e))
+            throw;
+        throw EMoteurImpression(ceGenerationImpossible, FichierSource + QStringLiteral(" / \"") + MessageDe(e) + u'"');
+    }
+    FTermine = true;
+}
+
+TWPPDFPrinterOrientable* TImpressionMTE::WriterPDF()
+{
+    if (!FMultiThread)
+        return nullptr;
+    if (!FPDFInterne)
+        FPDFInterne = std::make_unique<TWPPDFPrinterOrientable>();
+    return FPDFInterne.get();
+}
+
+void TImpressionMTE::DebutDocumentCible()
+{
+    const auto orientation = Header._Orientation == 0 ? poPortrait : poLandscape;
+    switch (DestImp) {
+    case diFichiers:
+    case diFenModif:
+        Header._NomEtat = FichierSource.left(64);
+        FPagesFichiers.DebutDocument(FichierDestination, Header);
+        break;
+    case diPDF:
+        if (TWPPDFPrinterOrientable* pdf = WriterPDF(); pdf && !FichierDestination.isEmpty() && !pdf->Printing()) {
+            QFile::remove(FichierDestination);
+            pdf->FileName = FichierDestination;
+        }
+        [[fallthrough]];
+    case diImprimante:
+        if (!GestionSpool)
+            return;
+        [[fallthrough]];
+    default:
+        DebutDocument(FContexte, DestImp, orientation, FichierSource, WriterPDF());
+    }
+    FDocumentOuvert = true;
+    FRepere = Repere();
+}
+
+void TImpressionMTE::FinDocumentCible()
+{
+    FDocumentOuvert = false;
+    if (DestImp == diFichiers || DestImp == diFenModif)
+        FPagesFichiers.FinDocument();
+    else if (!((DestImp == diPDF || DestImp == diImprimante) && !GestionSpool))
+        FinDocument(FContexte, DestImp, WriterPDF());
+    if (DestImp == diEMF)
+        FContexte.Prevu.SauverEtatEMF(FichierDestination);
+}
+
+void TImpressionMTE::AbandonnerDocument()
+{
+    if (!FDocumentOuvert)
+        return;
+    FDocumentOuvert = false;
+    try {
+        switch (DestImp) {
+        case diFichiers:
+        case diFenModif: FPagesFichiers.FinDocument(); break;
+        case diPDF: (WriterPDF() ? *WriterPDF() : FContexte.PDF).Abort(); break;
+        case diImprimante: FContexte.Imprimante.Abort(); break;
+        case diNeant:
+            FContexte.SecondPrevu.EndDoc();
+            FContexte.SecondPrevu.CleanUp();
+            break;
+        default:
+            FContexte.Prevu.EndDoc();
+            FContexte.Prevu.CleanUp();
+        }
+    } catch (const std::exception& e) {
+        // The first failure is the one the caller sees; this one is only told.
+        ZUBLog::Signaler(QStringLiteral("Abandon du document \"%1\" : %2").arg(FichierSource, MessageDe(e)));
+    }
+}
+
+TRepereDessin TImpressionMTE::Repere()
+{
+    TRepereDessin r;
+    r.Dest = DestImp;
+    r.HauteurPageOrg = HauteurPageOrg();
+    r.DessinerCommentaire = [this](const TCCommentaire& C, QPainter& Canvas, const TRepereDessin& R) {
+        // The text is laid out in template units inside the frame less its margin.
+        const double marge = 12 + C.Contour;
+        Canvas.save();
+        Canvas.translate(R.DecalageX, R.DecalageY);
+        Canvas.scale(R.EchelleX, R.EchelleY);
+        const QRectF zone = C.PageComplete ? QRectF(C.Rect.Left, C.Rect.Top, C.Rect.Largeur(), C.Rect.Hauteur())
+                                           : QRectF(C.Rect.Left + marge, C.Rect.Top + marge, C.Rect.Largeur() - 2 * marge,
+                                                    C.Rect.Hauteur() - 2 * marge);
+        Zone(const_cast<TCCommentaire&>(C)).Dessiner(Canvas, zone, C.NumeroDePageLocal);
+        Canvas.restore();
+    };
+    r.Resolution = DestImp == diImprimante ? FContexte.Imprimante.ResolutionSortie() : 96;
+    if (DestImp == diImprimante) {
+        const TInfosMargesImp& m = FContexte.Imprimante.InfosMargesImp();
+        r.EchelleX = double(m.Largeur) / LargeurPageOrg();
+        r.EchelleY = double(m.Hauteur) / HauteurPageOrg();
+        r.DecalageX = m.Page.Left;
+        r.DecalageY = m.Page.Top;
+    } else if (DestImp == diPDF) {
+        TWPPDFPrinterOrientable& pdf = WriterPDF() ? *WriterPDF() : FContexte.PDF;
+        r.DecalageX = r.DecalageY = pdf.Marge();
+    }
+    return r;
+}
+
+void TImpressionMTE::GenerationMTE()
+{
+    DebutDocumentCible();
+    if (Donnees) {
+        if (Donnees->Active())
+            Donnees->First();
+        else
+            Donnees->Open();
+    }
+    FEnreg = 0;
+    for (TCComposant* c : FModele->Composants)
+        if (auto* calcul = dynamic_cast<TCCalcul*>(c)) {
+            calcul->InvaliderResultat();
+            calcul->SetEnDecimal(0);
+        }
+    if (FDP())
+        GenererPageForme();
+    else
+        GenererBandes();
+    if (FRequete && Donnees == FRequete.get())
+        FRequete->Close();
+    FinDocumentCible();
+}
+
+void TImpressionMTE::GenererBandes()
+{
+    if (DestImp == diFenModif)
+        throw EMoteurImpression(ceAutreErreur,
+                                QStringLiteral("Impossible de transférer un état de détail sur une fenêtre de modification !"));
+    VerifierSourceDeDonnees();
+    FY = 0;
+    if (FRuptures.empty()) {
+        while (!FinDonnees()) {
+            if (FDetail)
+                PlacerBande(*FDetail);
+            Suivant();
+        }
+    } else {
+        do
+            Groupe(0);
+        while (!FinDonnees());
+    }
+    if (!Header._FichierCom.isEmpty())
+        CommentaireApresDonnees();
+    Remplir();
+    TCBande& pied = *FModele->Bandes.LComposant(FModele->Bandes.NbComposants());
+    ImprimerBande(pied, HauteurPageOrg() - pied.Rect.Hauteur(), false);
+    ImprimerTampons();
+}
+
+// The comment file after the data, in a band of its own placed as many times as its text needs,
+// a whole page body when less than an eighth of the page is left.
+void TImpressionMTE::CommentaireApresDonnees()
+{
+    const int h = HauteurPageOrg();
+    const int hauteurPied = FModele->Bandes.LComposant(FModele->Bandes.NbComposants())->Rect.Hauteur();
+    const int hauteurEntete = FModele->Bandes.LComposant(1)->Rect.Hauteur();
+    const TRectangle modele = FDetail ? FDetail->Rect : FModele->Bandes.LComposant(1)->Rect;
+    TCBande bande;
+    bande.SetTypeBande(tbComplementaire);
+    bande.Couleur = FDetail ? FDetail->Couleur : clBlanc;
+    TCCommentaire zone;
+    zone.Chemin = Header._CheminCom;
+    zone.Fichier = Header._FichierCom;
+    zone.Contour = 0;
+    zone.Brosse = bsClear;
+    zone.SetBandeMere(&bande);
+    bande.ComposantsEnfants().Ajoute(&zone);
+    zone.LgnDebut = 0;
+    do {
+        int place = h - hauteurPied - FY;
+        if (place < h / 8)
+            place = h - hauteurEntete - hauteurPied;
+        bande.Rect = {modele.Left, 0, modele.Right, place};
+        zone.Rect = bande.Rect;
+        PlacerBande(bande);
+    } while (zone.LgnDebut > 0);
+    FZones.erase(&zone);
+}
+
+void TImpressionMTE::GenererPageForme()
+{
+    if (!EtatCharge())
+        return;
+    TCBande& page = *FModele->Bandes.LComposant(1);
+    switch (Header._TypeAcces) {
+    case taNormal:
+        VerifierSourceDeDonnees();
+        while (!FinDonnees()) {
+            ImprimerBande(page, 0, true);
+            Suivant();
+            if (!FinDonnees())
+                NouvellePageCible(false);
+        }
+        break;
+    case taEnreg:
+        if (TCCommentaire* zone = ZoneDeBande(page))
+            zone->LgnDebut = 0;
+        ImprimerBande(page, 0, true);
+        break;
+    case taCommentaire: {
+        TCCommentaire* zone = ZoneDeBande(page);
+        if (!zone)
+            throw EMoteurImpression(ceErreurFormatCommentaires);
+        zone->LgnDebut = 0;
+        ImprimerBande(page, 0, true);
+        while (zone->LgnDebut > 0) {
+            NouvellePageCible(false);
+            ImprimerBande(page, 0, true);
+        }
+        break;
+    }
+    }
+}
+
+QString TImpressionMTE::CleGroupe(size_t K) const
+{
+    QStringList valeurs;
+    for (size_t k = 0; k <= K; k += 2) {
+        const QString champ = static_cast<TCRupture*>(FRuptures[k])->Champ.trimmed();
+        valeurs << (champ.isEmpty() || FinDonnees() ? QString() : Donnees->FieldByName(champ).AsString());
+    }
+    return valeurs.join(u'\t');
+}
+
+void TImpressionMTE::Groupe(size_t K)
+{
+    auto& debut = *static_cast<TCRupture*>(FRuptures[K]);
+    const QString cle = CleGroupe(K);
+    if (FEnreg > 0 && !debut.Masquer && debut.NouvellePage)
+        Remplir();
+    PlacerBande(debut);
+    if (debut.Lecture && !FinDonnees())
+        Suivant();
+    while (!FinDonnees()) {
+        if (CleGroupe(K) != cle)
+            break;
+        if (K + 2 >= FRuptures.size()) {
+            if (FDetail)
+                PlacerBande(*FDetail);
+            Suivant();
+        } else {
+            Groupe(K + 2);
+        }
+    }
+    PlacerBande(*FRuptures[K + 1]);
+}
+
+void TImpressionMTE::Remplir()
+{
+    TCBande& pied = *FModele->Bandes.LComposant(FModele->Bandes.NbComposants());
+    const int hauteur = HauteurPageOrg() - pied.Rect.Hauteur() - FY;
+    if (hauteur <= 0 || !FBourrage)
+        return;
+    FBourrage->Rect.Top = 0;
+    FBourrage->Rect.Bottom = hauteur;
+    ImprimerBande(*FBourrage, FY, false);
+    FY += hauteur;
+}
+
+void TImpressionMTE::PlacerBande(TCBande& B)
+{
+    const int h = HauteurPageOrg();
+    TCBande& pied = *FModele->Bandes.LComposant(FModele->Bandes.NbComposants());
+    const bool tient = FY + B.Rect.Hauteur() + pied.Rect.Hauteur() <= h;
+    const bool colore = (DestImp == diNeant || DestImp == diImprimante || DestImp == diPrevu || DestImp == diEMF)
+                        && B.Couleur != clBlanc;
+    if (FY == 0 || !tient) {
+        if (FY > 0)
+            ImprimerBande(pied, h - pied.Rect.Hauteur(), false);
+        if (!tient) {
+            Remplir();
+            NouvellePageCible(true);
+        }
+        TCBande& entete = *FModele->Bandes.LComposant(1);
+        FY = ImprimerBande(entete, 0, false) ? entete.Rect.Hauteur() + (colore ? 1 : 0) : 0;
+    }
+    const bool imprime = ImprimerBande(B, FY, true);
+    if (&B == FDetail && imprime) {
+        for (TCComposant* c : FModele->Composants) {
+            auto* calcul = dynamic_cast<TCCalcul*>(c);
+            if (calcul && calcul->TypeCalcul != tcAucun) {
+                calcul->ListeComposants = &B.ComposantsEnfants();
+                calcul->Calculer(true);
+            }
+        }
+    }
+    if (imprime)
+        FY += B.Rect.Hauteur() + (colore ? 1 : 0);
+    const int rang = FModele->Bandes.RechercherComposant(&B);
+    if (rang > 0 && rang < FModele->Bandes.NbComposants() && FModele->Bandes.LComposant(rang + 1)->TypeBande() == tbEnfant)
+        PlacerBande(*FModele->Bandes.LComposant(rang + 1));
+}
+
+void TImpressionMTE::Evaluer(TCBande& B, bool Fusion)
+{
+    for (TCComposant* c : B.ComposantsEnfants()) {
+        if (auto* calcul = dynamic_cast<TCCalcul*>(c))
+            calcul->InvaliderResultat();
+        if (auto* dyna = dynamic_cast<TCCalculDyna*>(c))
+            dyna->Fusion();
+    }
+    for (TCComposant* c : B.ComposantsEnfants()) {
+        if (auto* rubrique = dynamic_cast<TCRubrique*>(c)) {
+            if (Fusion)
+                rubrique->Fusion();
+        } else if (auto* systeme = dynamic_cast<TCSysteme*>(c)) {
+            if (systeme->Code() == QLatin1String("PAGE(G)"))
+                systeme->NbPagesAvant = NbPagesAvant;
+            systeme->Evaluer();
+        } else if (auto* calcul = dynamic_cast<TCCalcul*>(c)) {
+            if (calcul->TypeCalcul == tcAucun)
+                calcul->Calculer(false);
+            if (auto* dyna = dynamic_cast<TCCalculDyna*>(c))
+                dyna->MAJDonnees();
+        } else if (auto* d = dynamic_cast<TCDyna*>(c)) {
+            d->Evaluer();
+        }
+    }
+}
+
+void TImpressionMTE::Dessiner(TCComposant& C, int Decalage)
+{
+    C.Rect.Top += Decalage;
+    C.Rect.Bottom += Decalage;
+    try {
+        if (DestImp == diFichiers || DestImp == diFenModif)
+            FPagesFichiers.Imprimer(C);
+        else
+            DessinerComposant(C, *FContexte.Sortie(DestImp, WriterPDF()).Canvas(), FRepere, FImages);
+    } catch (...) {
+        C.Rect.Top -= Decalage;
+        C.Rect.Bottom -= Decalage;
+        throw;
+    }
+    C.Rect.Top -= Decalage;
+    C.Rect.Bottom -= Decalage;
+}
+
+bool TImpressionMTE::ImprimerBande(TCBande& B, int Y, bool Fusion)
+{
+    if (SurImprimerBande)
+        SurImprimerBande(B);
+    if (B.Masquer) {
+        B.Masquer = false;
+        return false;
+    }
+    for (TCComposant* c : B.ComposantsEnfants()) {
+        c->NumeroDePageLocal = FNumPage;
+        if (auto* zone = dynamic_cast<TCCommentaire*>(c))
+            ChargerCommentaire(*zone);
+    }
+    if (DestImp != diNeant)
+        Evaluer(B, Fusion);
+    const int decalage = Y - B.Rect.Top;
+    Dessiner(B, decalage);
+    const bool modeleBandes = !FDP();
+    for (TCComposant* c : B.ComposantsEnfants()) {
+        if (modeleBandes && dynamic_cast<TCTampon*>(c))
+            continue;
+        Dessiner(*c, decalage);
+        auto* calcul = dynamic_cast<TCCalcul*>(c);
+        if (calcul && calcul->TypeCalcul != tcAucun && DestImp != diNeant) {
+            calcul->InvaliderResultat();
+            calcul->SetEnDecimal(0);
+        }
+    }
+    return true;
+}
+
+void TImpressionMTE::ImprimerTampons()
+{
+    for (TCComposant* c : FModele->Composants)
+        if (dynamic_cast<TCTampon*>(c))
+            Dessiner(*c, 0);
+}
+
+void TImpressionMTE::NouvellePageCible(bool AvecTampons)
+{
+    if (AvecTampons)
+        ImprimerTampons();
+    if (DestImp == diFichiers || DestImp == diFenModif)
+        FPagesFichiers.NouvellePage();
+    else
+        NouvellePage(FContexte, DestImp, WriterPDF());
+    ++FNumPage;
+    FY = 0;
+}
+
+TFormatEtat TImpressionMTE::FormatEtatImpression()
+{
+    const TFormatEtat format = FormatEtat();
+    if (format != feExcel && format != feWord)
+        return format;
+    if (!FConversionEssayee) {
+        FConversionEssayee = true;
+        if (!Macro.isEmpty())
+            ZUBLog::Signaler(QStringLiteral("Macro Excel non disponible sur ce poste : %1 (%2)").arg(Macro, FichierMacro));
+        // The conversion works on a copy in the temporary folder, the source left untouched.
+        const QString copie = QDir(QDir::tempPath()).filePath(QFileInfo(CheminWindows::VersLocal(FichierSource)).fileName());
+        QFile::remove(copie);
+        if (QFile::copy(CheminWindows::VersLocal(FichierSource), copie)) {
+            FFichierExcelEnPdf = ConvertirDocumentEnPdf(copie);
+            QFile::remove(copie);
+        } else {
+            ZUBLog::Signaler(QStringLiteral("Copie de \"%1\" impossible pour sa conversion en PDF").arg(FichierSource));
+        }
+    }
+    if (!FFichierExcelEnPdf.isEmpty())
+        return fePDF;
+    return FichierStyle.isEmpty() ? format : feMTE;
+}
+
+void TImpressionMTE::ChargerQR()
+{
+    if (FMultiThread)
+        throw EMoteurImpression(ceQRNonMultiThread);
+    const QString nom = FichierSource.mid(1);
+    const QString classe = nom.section(u'|', 0, 0);
+    FQRPropre.reset();
+    FQR = ListeIntegrationQR().TrouverIQR(classe);
+    if (!FQR) {
+        FQRPropre = ListeIntegrationQR().CreerClasse(classe);
+        FQR = FQRPropre.get();
+    }
+    if (!FQR)
+        throw EClassNotFound(QStringLiteral("TImpressionMTE.IQR : Classe non trouvée \"%1\" !").arg(classe));
+    FQR->Param = nom.contains(u'|') ? nom.section(u'|', 1) : QString();
+    FQR->Preparer();
+    FQR->Executer();
+    Header._Orientation = FQR->Orientation() == poPortrait ? 0 : 1;
+    FEtatVide = FQR->Pages().isEmpty();
+    FQR->Liberer();
+}
+
+// The drawable page of the destination, in its device pixels.
+QRect TImpressionMTE::ZonePage()
+{
+    TSortieImpression& sortie = FContexte.Sortie(DestImp, WriterPDF());
+    return QRect(FRepere.DecalageX, FRepere.DecalageY, sortie.LargeurPageEnCours(), sortie.HauteurPageEnCours());
+}
+
+// The style's components over a page of a converted workbook: caller-valued and system fields
+// valued for the page, the OLE anchor left out.
+void TImpressionMTE::DessinerStyles(int Page, const QRect&)
+{
+    for (TCComposant* c : FModele->Composants) {
+        if (c->AncreStyle == esAucun || dynamic_cast<TCOle*>(c))
+            continue;
+        c->NumeroDePageLocal = Page;
+        if (auto* systeme = dynamic_cast<TCSysteme*>(c)) {
+            if (systeme->Code() == QLatin1String("PAGE(G)"))
+                systeme->NbPagesAvant = NbPagesAvant;
+            systeme->Evaluer();
+        } else if (auto* dyna = dynamic_cast<TCDyna*>(c)) {
+            dyna->Evaluer();
+        }
+        Dessiner(*c, 0);
+    }
+}
+
+void TImpressionMTE::ImprimerPDF()
+{
+    const QString source = FFichierExcelEnPdf.isEmpty() ? FichierSource : FFichierExcelEnPdf;
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(CheminWindows::VersLocal(source));
+    if (!document || document->isLocked())
+        throw EMoteurImpression(ceOuvertureImpossible, source);
+    const int pages = document->numPages();
+    const auto paysage = [](const Poppler::Page& P) {
+        const QSizeF taille = P.pageSizeF();
+        return taille.width() >= taille.height();
+    };
+    if (pages > 0) {
+        const std::unique_ptr<Poppler::Page> premiere = document->page(0);
+        Header._Orientation = premiere && paysage(*premiere) ? 1 : 0;
+    }
+    if (DestImp == diFichiers || DestImp == diFenModif) {
+        FNumPage = pages;
+        return;
+    }
+    DebutDocumentCible();
+    // The first OLE component anchored to the style places the document on the page.
+    const TCOle* ancre = nullptr;
+    if (!FFichierExcelEnPdf.isEmpty())
+        for (TCComposant* c : FModele->Composants)
+            if (auto* o = dynamic_cast<TCOle*>(c); o && c->AncreStyle != esAucun && !ancre)
+                ancre = o;
+    const int derniere = DestImp == diNeant ? std::min(pages, 1) : pages;
+    for (int i = 1; i <= derniere; ++i) {
+        const std::unique_ptr<Poppler::Page> page = document->page(i - 1);
+        if (!page)
+            throw EMoteurImpression(ceLectureImpossible, source);
+        if (i > 1) {
+            if (DestImp == diPDF)
+                (WriterPDF() ? *WriterPDF() : FContexte.PDF).Orientation = paysage(*page) ? poLandscape : poPortrait;
+            NouvellePageCible(true);
+            FRepere = Repere();
+        }
+        QRect zone = ZonePage();
+        if (ancre) {
+            const QRect place = FRepere.Rectangle(ancre->Rect);
+            zone.setTopLeft(place.topLeft());
+        }
+        // Rendered at twice the device's resolution, so that a PDF written at screen resolution
+        // keeps readable text.
+        const QSizeF taille = page->pageSizeF();
+        const double xres = 2 * 72.0 * zone.width() / taille.width();
+        const double yres = 2 * 72.0 * zone.height() / taille.height();
+        const QImage image = page->renderToImage(xres, yres);
+        QPainter& canvas = *FContexte.Sortie(DestImp, WriterPDF()).Canvas();
+        canvas.drawImage(zone, image);
+        if (!FFichierExcelEnPdf.isEmpty() && DestImp != diNeant)
+            DessinerStyles(i, zone);
+    }
+    ImprimerTampons();
+    FinDocumentCible();
+}
+
+void TImpressionMTE::ImprimerQR()
+{
+    if (!FQR)
+        ChargerQR();
+    DebutDocumentCible();
+    const QList<QPicture>& pages = FQR->Pages();
+    if (pages.isEmpty() && DestImp != diNeant && DestImp != diFichiers && DestImp != diFenModif) {
+        QPainter& canvas = *FContexte.Sortie(DestImp, WriterPDF()).Canvas();
+        QFont arial(QStringLiteral("Arial"));
+        arial.setPointSize(12);
+        canvas.setFont(arial);
+        canvas.setPen(Qt::black);
+        canvas.drawText(QPointF(FRepere.DecalageX + 32, FRepere.DecalageY + 32 + QFontMetrics(arial).ascent()),
+                        QStringLiteral("(") + FQR->Titre() + QStringLiteral(" : Aucune information à imprimer.)"));
+    }
+    for (int i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            NouvellePageCible(true);
+        if (DestImp == diFichiers || DestImp == diFenModif)
+            continue;
+        // The stored page is stretched into the drawable page.
+        const QRect zone = ZonePage();
+        QPainter& canvas = *FContexte.Sortie(DestImp, WriterPDF()).Canvas();
+        canvas.save();
+        canvas.translate(zone.topLeft());
+        canvas.scale(double(zone.width()) / LargeurPageOrg(), double(zone.height()) / HauteurPageOrg());
+        canvas.drawPicture(0, 0, pages[i]);
+        canvas.restore();
+    }
+    ImprimerTampons();
+    FinDocumentCible();
+}
+
+TZoneCommentaire& TImpressionMTE::Zone(TCCommentaire& C)
+{
+    std::unique_ptr<TZoneCommentaire>& zone = FZones[&C];
+    if (!zone)
+        zone = std::make_unique<TZoneCommentaire>(C);
+    return *zone;
+}
+
+void TImpressionMTE::ChargerCommentaire(TCCommentaire& C)
+{
+    if (!Header._CheminCom.isEmpty())
+        C.Chemin = Header._CheminCom;
+    if (!Header._FichierCom.isEmpty())
+        C.Fichier = Header._FichierCom;
+    Zone(C).ChargerFichierRTF(FPoliceCommentaire, SurEvaluerCommentaires, Donnees);
+}
+
+TCCommentaire* TImpressionMTE::ZoneDeBande(TCBande& B) const
+{
+    for (TCComposant* c : B.ComposantsEnfants())
+        if (auto* zone = dynamic_cast<TCCommentaire*>(c))
+            return zone;
+    return nullptr;
+}
+
+void TImpressionMTE::ConstruireEtiquette()
+{
+    const int largeur = 105 * TailleEtiq;
+    const int hauteur = (FContexte.SecondPrevu.Orientation() == poPortrait ? 148 : 74) * TailleEtiq;
+    FEtiquette = QImage(largeur, hauteur, QImage::Format_RGB32);
+    FEtiquette.fill(Qt::white);
+    QPainter p(&FEtiquette);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(0, 0, largeur - 1, hauteur - 1);
+    FContexte.SecondPrevu.SetPageNumber(1);
+    p.drawImage(QRect(QPoint(5, 5), QPoint(largeur - 5, hauteur - 5)), FContexte.SecondPrevu.ImagePage());
+    p.setPen(QColor(0x80, 0x80, 0x80));
+    p.drawLine(largeur - 1, 0, largeur - 1, hauteur - 1);
+    p.drawLine(largeur - 1, hauteur - 1, -1, hauteur - 1);
+}

@@ -1,0 +1,150 @@
+#pragma once
+// The engine that produces one état from a template and its data, and sends its pages to one
+// destination: printer, page files, preview, preview pages saved as SVG files, a PDF file, or the
+// label picture. A band template is laid out band by band over the records, with page headers and
+// footers, nested break groups and running totals; a page-form template prints its page per record
+// or once. Only one generation runs at a time in the process. A generation that fails aborts the
+// document it began, so the destination is clean for the next one and no half file is left.
+
+#include "U_ChampDynamique.h"
+#include "U_DessinComposants.h"
+#include "U_EtatsExternes.h"
+#include "U_FichiersEditeur.h"
+#include "U_OperationsDocument.h"
+#include "U_UtilsEditeur.h"
+
+#include <QImage>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class TMemDataSet;
+class TZUBQuery;
+class TZoneCommentaire;
+
+class TImpressionMTE {
+public:
+    explicit TImpressionMTE(TContexteImpression& Contexte, bool MultiThread = true);
+    ~TImpressionMTE();
+
+    QString FichierSource;
+    QString FichierStyle;
+    QString FichierDestination;
+    TDestinationImpression DestImp = diPDF;
+    int NbPagesAvant = 0;
+    int NbPages = 0;
+    bool GestionSpool = true;
+    bool GestionAutoPagination = true;
+    bool UtiliseMTEIndex = false;
+    int TailleEtiq = 1;
+    TEnregHeader Header;
+    // The Excel macro (its name and up to 15 arguments, separated by ";") and its workbook: no
+    // Excel runs here, so a macro asked for is only told in the error report.
+    QString Macro;
+    QString FichierMacro;
+    // The PDF a workbook or a Word document source was turned into (once per engine).
+    const QString& FichierExcelEnPdf() const { return FFichierExcelEnPdf; }
+    const QString& FichierSourceOrigine() const { return FFichierSourceOrigine; }
+    // A registered report produced no page.
+    bool EtatVide() const { return FEtatVide; }
+    TFormatEtat FormatEtat() const { return TypeFichierEtat(FichierSource); }
+    // The kind actually printed: a workbook or a Word document turned into a PDF prints as a PDF;
+    // one that could not be turned prints through its style template when it has one.
+    TFormatEtat FormatEtatImpression();
+    // The data source; when none is given, the header's alias and table make the engine's own.
+    TMemDataSet* Donnees = nullptr;
+
+    std::function<void(TCBande& Bande)> SurImprimerBande;
+    TComposantEvnt SurEvaluerDynas;
+    // Values the caller's codes inside comment zones.
+    TComposantEvnt SurEvaluerCommentaires;
+    std::function<double(const QString& Valeur)> SurRefsNonTrouvees;
+
+    TModeleMTE& Modele() { return *FModele; }
+    const std::vector<TCBande*>& ListeRuptures() const { return FRuptures; }
+    int NbPagesReel() const { return FNbPagesReel; }
+    bool Termine() const { return FTermine; }
+    bool FDP() const;
+    int HauteurPageOrg() const { return Header._Orientation == 0 ? 1078 : 748; }
+    int LargeurPageOrg() const { return Header._Orientation == 0 ? 748 : 1078; }
+    // The label picture of the last generation to diNeant.
+    const QImage& BitMapEtiquette() const { return FEtiquette; }
+    // The font the style template gives the comment zone, when it gives one.
+    const std::optional<TPolice>& FontZoneCommentaire() const { return FPoliceCommentaire; }
+    // The statement of the engine's own query.
+    QStringList RequeteSQL() const;
+
+    // Loads the template (a band template's break starts are paired with their ends).
+    void Charger();
+    bool EtatCharge() const { return FModele->Bandes.NbComposants() > 0; }
+    void InitialiserSourceDeDonnees();
+    TMemDataSet& VerifierSourceDeDonnees() const;
+    // Values of the break fields, separated by ";", restricting the engine's own query.
+    const QString& Portee() const { return FPortee; }
+    void SetPortee(const QString& Valeur);
+    void Imprimer();
+    void Executer();
+
+private:
+    void ConstruireRuptures();
+    void ChargerQR();
+    void ImprimerPDF();
+    void ImprimerQR();
+    QRect ZonePage();
+    void DessinerStyles(int Page, const QRect& Zone);
+    void ConstruireRequete();
+    void GenerationMTE();
+    void DebutDocumentCible();
+    void FinDocumentCible();
+    void AbandonnerDocument();
+    void GenererBandes();
+    void GenererPageForme();
+    void Groupe(size_t K);
+    QString CleGroupe(size_t K) const;
+    void PlacerBande(TCBande& B);
+    void Remplir();
+    bool ImprimerBande(TCBande& B, int Y, bool Fusion);
+    void Evaluer(TCBande& B, bool Fusion);
+    void Dessiner(TCComposant& C, int Decalage);
+    void ImprimerTampons();
+    void NouvellePageCible(bool AvecTampons);
+    void Suivant();
+    bool FinDonnees() const;
+    void ConstruireEtiquette();
+    TZoneCommentaire& Zone(TCCommentaire& C);
+    void ChargerCommentaire(TCCommentaire& C);
+    TCCommentaire* ZoneDeBande(TCBande& B) const;
+    void CommentaireApresDonnees();
+    TRepereDessin Repere();
+    TWPPDFPrinterOrientable* WriterPDF();
+
+    TContexteImpression& FContexte;
+    const bool FMultiThread;
+    std::unique_ptr<TModeleMTE> FModele = std::make_unique<TModeleMTE>();
+    std::vector<TCBande*> FRuptures;
+    TCBande* FDetail = nullptr;
+    std::unique_ptr<TCBande> FBourrage;
+    std::unique_ptr<TZUBQuery> FRequete;
+    std::unique_ptr<TWPPDFPrinterOrientable> FPDFInterne;
+    TIVFImprimante FPagesFichiers;
+    TListeImages FImages;
+    std::map<const TCCommentaire*, std::unique_ptr<TZoneCommentaire>> FZones;
+    std::optional<TPolice> FPoliceCommentaire;
+    QString FPortee;
+    QString FFichierExcelEnPdf;
+    QString FFichierSourceOrigine;
+    bool FConversionEssayee = false;
+    bool FEtatVide = false;
+    std::unique_ptr<TIntegrationQR> FQRPropre;
+    TIntegrationQR* FQR = nullptr;
+    QImage FEtiquette;
+    TRepereDessin FRepere;
+    int FY = 0;
+    int FNumPage = 0;
+    int FNbPagesReel = 0;
+    int FEnreg = 0;
+    bool FTermine = true;
+    bool FDocumentOuvert = false;
+};

@@ -1,0 +1,247 @@
+#include "U_TexteRiche.h"
+
+#include "CodePage.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+struct TEtatGroupe {
+    QTextCharFormat Caracteres;
+    Qt::Alignment Alignement = Qt::AlignLeft;
+    int SautsUnicode = 1;
+    bool Ignore = false;
+    enum { Texte, Polices, Couleurs } Table = Texte;
+};
+
+class TLecteurRTF {
+public:
+    TLecteurRTF(QTextDocument& Document, QByteArrayView Texte, const QString& Police)
+        : FTexte(Texte), FCurseur(&Document)
+    {
+        TEtatGroupe initial;
+        initial.Caracteres.setFontFamilies({Police});
+        initial.Caracteres.setFontPointSize(12);
+        FPile.push_back(initial);
+    }
+
+    void Lire()
+    {
+        while (FPosition < FTexte.size()) {
+            const char c = FTexte[FPosition];
+            if (c == '{') {
+                ++FPosition;
+                Vider();
+                FPile.push_back(FPile.back());
+                FDebutGroupe = true;
+            } else if (c == '}') {
+                ++FPosition;
+                Vider();
+                FinGroupe();
+            } else if (c == '\\') {
+                MotDeControle();
+            } else if (c == '\r' || c == '\n') {
+                ++FPosition;
+            } else {
+                Caractere(QChar(CodePage::DepuisAnsi(c)));
+                ++FPosition;
+            }
+        }
+        Vider();
+    }
+
+private:
+    TEtatGroupe& Etat() { return FPile.back(); }
+
+    void FinGroupe()
+    {
+        if (FPile.size() <= 1)
+            return;
+        const TEtatGroupe fin = FPile.takeLast();
+        if (fin.Table == TEtatGroupe::Polices && !FNomPolice.trimmed().isEmpty())
+            FPolices.insert(FNumeroPolice, FNomPolice.trimmed().remove(u';'));
+        FNomPolice.clear();
+    }
+
+    void Caractere(QChar C)
+    {
+        FDebutGroupe = false;
+        if (FSautsRestants > 0) {
+            --FSautsRestants;
+            return;
+        }
+        if (Etat().Ignore)
+            return;
+        if (Etat().Table == TEtatGroupe::Polices) {
+            FNomPolice += C;
+            if (C == u';') {
+                FPolices.insert(FNumeroPolice, FNomPolice.trimmed().remove(u';'));
+                FNomPolice.clear();
+            }
+            return;
+        }
+        if (Etat().Table == TEtatGroupe::Couleurs) {
+            if (C == u';') {
+                FCouleurs << QColor(FRouge, FVert, FBleu);
+                FRouge = FVert = FBleu = 0;
+            }
+            return;
+        }
+        if (FEnAttente.isEmpty() || !(FFormatEnAttente == Etat().Caracteres))
+            Vider();
+        FFormatEnAttente = Etat().Caracteres;
+        FEnAttente += C;
+    }
+
+    void Vider()
+    {
+        if (FEnAttente.isEmpty())
+            return;
+        QTextBlockFormat bloc = FCurseur.blockFormat();
+        bloc.setAlignment(Etat().Alignement);
+        FCurseur.setBlockFormat(bloc);
+        FCurseur.insertText(FEnAttente, FFormatEnAttente);
+        FEnAttente.clear();
+    }
+
+    void Paragraphe()
+    {
+        Vider();
+        QTextBlockFormat bloc = FCurseur.blockFormat();
+        bloc.setAlignment(Etat().Alignement);
+        FCurseur.setBlockFormat(bloc);
+        FCurseur.insertBlock(bloc, Etat().Caracteres);
+        FParagraphes++;
+    }
+
+    void MotDeControle()
+    {
+        ++FPosition;
+        if (FPosition >= FTexte.size())
+            return;
+        const char c = FTexte[FPosition];
+        if (!std::isalpha(static_cast<unsigned char>(c))) {
+            ++FPosition;
+            if (c == '\'') {
+                const QByteArrayView hexa = FTexte.sliced(FPosition, std::min<qsizetype>(2, FTexte.size() - FPosition));
+                const int code = hexa.toByteArray().toInt(nullptr, 16);
+                FPosition += hexa.size();
+                Caractere(QChar(CodePage::DepuisAnsi(static_cast<char>(code))));
+            } else if (c == '*') {
+                Etat().Ignore = true;
+            } else if (c == '~') {
+                Caractere(QChar(0xA0));
+            } else if (c == '\\' || c == '{' || c == '}') {
+                Caractere(QChar::fromLatin1(c));
+            } else if (c == '\r' || c == '\n') {
+                if (!Etat().Ignore && Etat().Table == TEtatGroupe::Texte)
+                    Paragraphe();
+            }
+            return;
+        }
+        const qsizetype debut = FPosition;
+        while (FPosition < FTexte.size() && std::isalpha(static_cast<unsigned char>(FTexte[FPosition])))
+            ++FPosition;
+        const QByteArray mot = FTexte.sliced(debut, FPosition - debut).toByteArray();
+        bool avecParametre = false;
+        int parametre = 0;
+        const qsizetype debutNombre = FPosition;
+        if (FPosition < FTexte.size() && (FTexte[FPosition] == '-' || std::isdigit(static_cast<unsigned char>(FTexte[FPosition])))) {
+            ++FPosition;
+            while (FPosition < FTexte.size() && std::isdigit(static_cast<unsigned char>(FTexte[FPosition])))
+                ++FPosition;
+            parametre = FTexte.sliced(debutNombre, FPosition - debutNombre).toByteArray().toInt();
+            avecParametre = true;
+        }
+        if (FPosition < FTexte.size() && FTexte[FPosition] == ' ')
+            ++FPosition;
+        Appliquer(mot, avecParametre, parametre);
+        FDebutGroupe = false;
+    }
+
+    void Appliquer(const QByteArray& Mot, bool AvecParametre, int Parametre)
+    {
+        static const QList<QByteArray> ignores = {"pict", "object", "header", "footer", "headerl", "headerr", "headerf",
+                                                  "footerl", "footerr", "footerf", "stylesheet", "info", "listtable",
+                                                  "listoverridetable", "rsidtbl", "generator", "xmlnstbl", "themedata",
+                                                  "colorschememapping", "latentstyles", "datastore", "fldinst"};
+        if (ignores.contains(Mot)) {
+            Etat().Ignore = true;
+            return;
+        }
+        TEtatGroupe& e = Etat();
+        const bool actif = !AvecParametre || Parametre != 0;
+        if (Mot == "fonttbl") e.Table = TEtatGroupe::Polices;
+        else if (Mot == "colortbl") e.Table = TEtatGroupe::Couleurs;
+        else if (Mot == "red") FRouge = Parametre;
+        else if (Mot == "green") FVert = Parametre;
+        else if (Mot == "blue") FBleu = Parametre;
+        else if (Mot == "f") {
+            if (e.Table == TEtatGroupe::Polices)
+                FNumeroPolice = Parametre;
+            else if (FPolices.contains(Parametre))
+                e.Caracteres.setFontFamilies({FPolices.value(Parametre)});
+        } else if (Mot == "fs" && Parametre > 0) e.Caracteres.setFontPointSize(std::min(Parametre, 3276) / 2.0);
+        else if (Mot == "b") e.Caracteres.setFontWeight(actif ? QFont::Bold : QFont::Normal);
+        else if (Mot == "i") e.Caracteres.setFontItalic(actif);
+        else if (Mot == "ul") e.Caracteres.setFontUnderline(actif);
+        else if (Mot == "ulnone") e.Caracteres.setFontUnderline(false);
+        else if (Mot == "strike") e.Caracteres.setFontStrikeOut(actif);
+        else if (Mot == "cf") e.Caracteres.setForeground(Parametre > 0 && Parametre < FCouleurs.size() ? FCouleurs[Parametre] : QColor(Qt::black));
+        else if (Mot == "plain") {
+            const QStringList familles = e.Caracteres.fontFamilies().toStringList();
+            e.Caracteres = QTextCharFormat();
+            e.Caracteres.setFontFamilies(familles);
+            e.Caracteres.setFontPointSize(12);
+        } else if (Mot == "pard") e.Alignement = Qt::AlignLeft;
+        else if (Mot == "ql") e.Alignement = Qt::AlignLeft;
+        else if (Mot == "qr") e.Alignement = Qt::AlignRight;
+        else if (Mot == "qc") e.Alignement = Qt::AlignHCenter;
+        else if (Mot == "qj") e.Alignement = Qt::AlignJustify;
+        else if ((Mot == "par" || Mot == "line") && !e.Ignore && e.Table == TEtatGroupe::Texte) Paragraphe();
+        else if (Mot == "tab") Caractere(u'\t');
+        else if (Mot == "uc") e.SautsUnicode = Parametre;
+        else if (Mot == "u") {
+            Caractere(QChar(static_cast<char16_t>(Parametre < 0 ? Parametre + 65536 : Parametre)));
+            FSautsRestants = e.SautsUnicode;
+        } else if (Mot == "emdash") Caractere(QChar(0x2014));
+        else if (Mot == "endash") Caractere(QChar(0x2013));
+        else if (Mot == "bullet") Caractere(QChar(0x2022));
+        else if (Mot == "lquote") Caractere(QChar(0x2018));
+        else if (Mot == "rquote") Caractere(QChar(0x2019));
+        else if (Mot == "ldblquote") Caractere(QChar(0x201C));
+        else if (Mot == "rdblquote") Caractere(QChar(0x201D));
+    }
+
+    QByteArrayView FTexte;
+    qsizetype FPosition = 0;
+    QTextCursor FCurseur;
+    QList<TEtatGroupe> FPile;
+    QHash<int, QString> FPolices;
+    QList<QColor> FCouleurs;
+    int FNumeroPolice = 0;
+    QString FNomPolice;
+    int FRouge = 0, FVert = 0, FBleu = 0;
+    int FSautsRestants = 0;
+    int FParagraphes = 0;
+    bool FDebutGroupe = false;
+    QString FEnAttente;
+    QTextCharFormat FFormatEnAttente;
+};
+
+} // namespace
+
+void ChargerRTF(QTextDocument& Document, const QByteArray& Texte, const QString& PoliceParDefaut)
+{
+    Document.clear();
+    if (!Texte.trimmed().startsWith("{\\rtf")) {
+        Document.setPlainText(CodePage::DecoderAnsi(Texte));
+        return;
+    }
+    TLecteurRTF lecteur(Document, Texte, PoliceParDefaut);
+    lecteur.Lire();
+}

@@ -1,0 +1,25 @@
+// fuzz-libs: reports_moteur
+// The rich-text reader on any bytes: unbalanced groups, cut control words, "\'" at the end, huge
+// parameters and "\u" with its skips must give a document, never a fault.
+
+#include "U_TexteRiche.h"
+
+#include <QGuiApplication>
+#include <QTextDocument>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Donnees, std::size_t Taille)
+{
+    static int argc = 1;
+    static char nom[] = "fuzz_rtf";
+    static char* argv[] = {nom, nullptr};
+    static QGuiApplication application(argc, argv);
+    if (Taille > 65536)
+        return 0;
+    QTextDocument document;
+    ChargerRTF(document, QByteArray(reinterpret_cast<const char*>(Donnees), static_cast<qsizetype>(Taille)));
+    document.toPlainText();
+    return 0;
+}

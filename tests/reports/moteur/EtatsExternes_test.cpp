@@ -1,0 +1,173 @@
+// États that are not templates: a PDF file drawn page by page, registered report classes, and an
+// office document without the office program.
+
+#include "../impression/OutilsPDF.h"
+
+#include "U_Impression.h"
+#include "U_ImpressionMTE.h"
+#include "U_ZUBExcel_LibreOffice.h"
+
+#include <QFile>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Externes : public ::testing::Test {
+protected:
+    // A PDF of two A4 pages: a black square at the top left of the first, at the bottom right of
+    // the second.
+    QString SourcePDF()
+    {
+        const QString fichier = dossier.filePath(QStringLiteral("source.pdf"));
+        QPdfWriter pdf(fichier);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setResolution(72);
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter p(&pdf);
+        p.fillRect(QRect(0, 0, 150, 150), Qt::black);
+        pdf.newPage();
+        p.fillRect(QRect(445, 692, 150, 150), Qt::black);
+        p.end();
+        return fichier;
+    }
+    // How dark the destination's page is around a point given in fractions of its width and height.
+    static int Encre(const QImage& Page, double X, double Y)
+    {
+        int n = 0;
+        const int cx = int(X * Page.width()), cy = int(Y * Page.height());
+        for (int x = cx - 5; x <= cx + 5; ++x)
+            for (int y = cy - 5; y <= cy + 5; ++y)
+                n += Page.pixelColor(x, y).lightness() < 100 ? 1 : 0;
+        return n;
+    }
+
+    QTemporaryDir dossier;
+    TContexteImpression contexte;
+};
+
+class RapportTest : public TIntegrationQR {
+public:
+    explicit RapportTest(int NbPages) : TIntegrationQR(QStringLiteral("Rapport d'essai")), FNbPages(NbPages) {}
+    QString NomClasse() const override { return QStringLiteral("TRapportTest"); }
+    void Preparer() override { FPages.clear(); }
+    void Executer() override
+    {
+        for (int i = 1; i <= FNbPages; ++i) {
+            QPicture page;
+            QPainter p(&page);
+            p.drawText(QPointF(50, 100), QStringLiteral("RAPPORT %1 PAGE %2").arg(Param).arg(i));
+            p.end();
+            FPages << page;
+        }
+    }
+    const QList<QPicture>& Pages() const override { return FPages; }
+
+private:
+    int FNbPages;
+    QList<QPicture> FPages;
+};
+
+} // namespace
+
+TEST_F(Externes, EtatPDFPageParPage)
+{
+    TImpressionMTE etat(contexte);
+    etat.FichierSource = SourcePDF();
+    etat.Charger();
+    etat.FichierDestination = dossier.filePath(QStringLiteral("sortie.pdf"));
+    etat.Imprimer();
+    EXPECT_EQ(etat.NbPagesReel(), 2);
+    SortieCommande(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
+                                                etat.FichierDestination, dossier.filePath(QStringLiteral("p"))});
+    const QImage un(dossier.filePath(QStringLiteral("p-1.png"))), deux(dossier.filePath(QStringLiteral("p-2.png")));
+    ASSERT_FALSE(un.isNull());
+    ASSERT_FALSE(deux.isNull());
+    EXPECT_GT(Encre(un, 0.1, 0.08), 100);
+    EXPECT_EQ(Encre(un, 0.9, 0.92), 0);
+    EXPECT_GT(Encre(deux, 0.9, 0.92), 100);
+
+    // The label picture shows the first page only.
+    etat.DestImp = diNeant;
+    etat.Imprimer();
+    EXPECT_EQ(etat.NbPagesReel(), 1);
+    EXPECT_LT(etat.BitMapEtiquette().pixelColor(12, 12).lightness(), 100);
+}
+
+TEST_F(Externes, RapportsEnregistresParNom)
+{
+    ListeIntegrationQR().EnregistrerClasse(QStringLiteral("TRapportTest"),
+                                           [] { return std::unique_ptr<TIntegrationQR>(std::make_unique<RapportTest>(2)); });
+    ListeIntegrationQR().Ajouter(std::make_unique<RapportTest>(0));
+    EXPECT_EQ(ListeIntegrationQR().LibelleIQR(QStringLiteral("trapporttest")), QStringLiteral("Rapport d'essai"));
+
+    TImpressionMTE multi(contexte);
+    multi.FichierSource = QStringLiteral("*TRapportTest|X");
+    try {
+        multi.Charger();
+        ADD_FAILURE() << "loaded in multithread mode";
+    } catch (const EMoteurImpression& e) {
+        EXPECT_EQ(e.CodeErreur(), ceQRNonMultiThread);
+    }
+
+    // The registered report (no page) says so on its page.
+    TImpressionMTE vide(contexte, false);
+    vide.FichierSource = QStringLiteral("*TRapportTest|X");
+    vide.Charger();
+    EXPECT_TRUE(vide.EtatVide());
+    contexte.PDF.FileName = dossier.filePath(QStringLiteral("vide.pdf"));
+    vide.Imprimer();
+    EXPECT_TRUE(TextePDF(contexte.PDF.FileName).contains(QStringLiteral("(Rapport d'essai : Aucune information à imprimer.)")));
+
+    // Unknown classes are refused; a class known by its maker only prints its own pages.
+    TImpressionMTE inconnu(contexte, false);
+    inconnu.FichierSource = QStringLiteral("*TAbsent");
+    EXPECT_THROW(inconnu.Charger(), EClassNotFound);
+}
+
+TEST_F(Externes, RapportCreeParSaClasse)
+{
+    ListeIntegrationQR().EnregistrerClasse(QStringLiteral("TDeuxPages"), [] {
+        auto r = std::make_unique<RapportTest>(2);
+        return std::unique_ptr<TIntegrationQR>(std::move(r));
+    });
+    TImpressionMTE etat(contexte, false);
+    etat.FichierSource = QStringLiteral("*TDeuxPages|Y");
+    etat.Charger();
+    contexte.PDF.FileName = dossier.filePath(QStringLiteral("deux.pdf"));
+    etat.Imprimer();
+    EXPECT_EQ(etat.NbPagesReel(), 2);
+    const QString texte = TextePDF(contexte.PDF.FileName);
+    EXPECT_TRUE(texte.contains(QStringLiteral("RAPPORT Y PAGE 1")) && texte.contains(QStringLiteral("RAPPORT Y PAGE 2"))) << texte.toStdString();
+}
+
+TEST_F(Externes, ClasseurSansLibreOffice)
+{
+    if (!ProgrammeLibreOffice().isEmpty())
+        GTEST_SKIP() << "LibreOffice est installé";
+    const QString classeur = dossier.filePath(QStringLiteral("Bilan.xlsx"));
+    QFile f(classeur);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("PK");
+    f.close();
+    TImpressionMTE etat(contexte);
+    etat.FichierSource = classeur;
+    etat.Macro = QStringLiteral("Calcul;\"\"");
+    etat.Charger();
+    etat.DestImp = diImprimante;
+    try {
+        etat.Imprimer();
+        ADD_FAILURE() << "printed";
+    } catch (const EMoteurImpression& e) {
+        EXPECT_EQ(e.CodeErreur(), ceGenerationImpossible);
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Excel n'est pas installé sur ce poste.")));
+    }
+    EXPECT_TRUE(etat.FichierExcelEnPdf().isEmpty());
+    // Elsewhere the page of the document prints with its frame.
+    etat.DestImp = diPDF;
+    etat.FichierDestination = dossier.filePath(QStringLiteral("bilan.pdf"));
+    etat.Imprimer();
+    EXPECT_TRUE(TextePDF(etat.FichierDestination).contains(QStringLiteral("(OLE)")));
+}

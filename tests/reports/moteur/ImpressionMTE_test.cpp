@@ -1,0 +1,282 @@
+// The report engine over a SQLite database: a band template with two nested break groups printed
+// to PDF and read back with poppler's tools, the label picture, the query of the break values, and
+// a failing generation that leaves its destination clean.
+
+#include "../impression/OutilsPDF.h"
+
+#include "TMemDataSet.h"
+#include "U_ChampDynamique.h"
+#include "U_Impression.h"
+#include "U_ImpressionMTE.h"
+#include "U_ZUBDAL.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBMoteursFichiers.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The ledger: three accounts, two journals each, 30 lines per journal (180 lines, several pages);
+// and one account whose code holds a double quote.
+class Moteur : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnregistrerMoteursFichiers();
+        base = std::make_unique<TZUBDataBase>(QStringLiteral("DB_ETAT"));
+        base->SetDatabaseName(QStringLiteral("DB_ETAT"));
+        base->CreerMoteur(TTypeMoteurZUB::SQLite, dossier.filePath(QStringLiteral("ETAT.DB")));
+        base->Open();
+        base->Moteur()->EnvoyerRequete(QStringLiteral("CREATE TABLE LIGNE (CPT TEXT(10), JNL TEXT(3), LIB TEXT(30), MNT DOUBLE)"));
+        for (const char* compte : {"401000", "411000", "512000"})
+            for (const char* journal : {"AC", "VT"})
+                for (int i = 1; i <= 30; ++i)
+                    base->Moteur()->EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE VALUES (\"%1\", \"%2\", \"Ligne %3\", %4)")
+                                                       .arg(QLatin1String(compte), QLatin1String(journal)).arg(i).arg(i));
+        base->Moteur()->EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE VALUES (\"A\"\"B\", \"OD\", \"Guillemet\", 7)"));
+    }
+
+    template <class T>
+    T* Ajouter(TModeleMTE& M, TRectangle R)
+    {
+        T* c = M.Adopter(std::make_unique<T>());
+        c->Rect = R;
+        M.Composants.Ajoute(c);
+        return c;
+    }
+    TCBande* Bande(TModeleMTE& M, TTypeBande Type, int Hauteur, const QString& Champ = QString())
+    {
+        TCBande* b = Champ.isEmpty() ? M.Adopter(std::make_unique<TCBande>()) : M.Adopter(std::make_unique<TCRupture>());
+        b->SetTypeBande(Type);
+        b->Rect.Bottom = b->Rect.Top + Hauteur;
+        if (auto* r = dynamic_cast<TCRupture*>(b))
+            r->Champ = Champ;
+        M.Bandes.Ajoute(b, true);
+        return b;
+    }
+    TCLabel* Texte(TModeleMTE& M, const TCBande* B, int X, const QString& Texte)
+    {
+        auto* l = Ajouter<TCLabel>(M, {X, B->Rect.Top + 2, X + 300, B->Rect.Top + 20});
+        l->Caption = Texte;
+        l->Transparent = true;
+        return l;
+    }
+    template <class T>
+    T* Champ(TModeleMTE& M, const TCBande* B, int X, const QString& Code)
+    {
+        auto* c = Ajouter<T>(M, {X, B->Rect.Top + 2, X + 150, B->Rect.Top + 20});
+        c->SetCode(Code);
+        c->TypeChamp = ztcAlphaNum;
+        c->Transparent = true;
+        return c;
+    }
+
+    // Page header (a red block, a title turned a quarter), account and journal breaks, the
+    // detail, the journal and account totals, the page footer with its number.
+    QString Modele()
+    {
+        TModeleMTE m;
+        m.Header._Alias = QStringLiteral("DB_ETAT");
+        m.Header._Table = QStringLiteral("LIGNE");
+        TCBande* entete = Bande(m, tbHautDePage, 128);
+        auto* bloc = Ajouter<TCShape>(m, {600, 30, 700, 90});
+        bloc->Couleur = 0x0000FF;
+        bloc->Brosse = bsSolid;
+        bloc->Contour = 0;
+        auto* tourne = Ajouter<TCXLabel>(m, {40, 22, 80, 142});
+        tourne->Caption = QStringLiteral("VERTICAL");
+        tourne->SetAngle(90);
+        tourne->Police.Taille = 14;
+        Texte(m, entete, 150, QStringLiteral("GRAND LIVRE"));
+        TCBande* compte = Bande(m, tbDebutRupture, 32, QStringLiteral("CPT"));
+        Texte(m, compte, 20, QStringLiteral("Compte"));
+        Champ<TCRubrique>(m, compte, 120, QStringLiteral("CPT"));
+        TCBande* journal = Bande(m, tbDebutRupture, 24, QStringLiteral("JNL"));
+        Texte(m, journal, 40, QStringLiteral("Journal"));
+        Champ<TCRubrique>(m, journal, 140, QStringLiteral("JNL"));
+        TCBande* detail = Bande(m, tbDetail, 20);
+        Champ<TCRubrique>(m, detail, 60, QStringLiteral("LIB"));
+        Champ<TCRubrique>(m, detail, 300, QStringLiteral("MNT"));
+        TCBande* finJournal = Bande(m, tbFinRupture, 24);
+        Texte(m, finJournal, 40, QStringLiteral("Total journal"));
+        auto* totalJournal = Champ<TCCalcul>(m, finJournal, 300, QStringLiteral("TJ"));
+        totalJournal->SetRegle(QStringLiteral("[MNT]"));
+        totalJournal->TypeCalcul = tcSomme;
+        TCBande* finCompte = Bande(m, tbFinRupture, 24);
+        Texte(m, finCompte, 20, QStringLiteral("Total compte"));
+        auto* totalCompte = Champ<TCCalcul>(m, finCompte, 300, QStringLiteral("TC"));
+        totalCompte->SetRegle(QStringLiteral("[MNT]"));
+        totalCompte->TypeCalcul = tcSomme;
+        TCBande* pied = Bande(m, tbBasDePage, 60);
+        Texte(m, pied, 20, QStringLiteral("Page"));
+        Champ<TCSysteme>(m, pied, 100, QStringLiteral("PAGE(L)"));
+        const QString fichier = dossier.filePath(QStringLiteral("GRANDLIVRE.MTE"));
+        EnregistrerModeleMTE(fichier, m);
+        return fichier;
+    }
+
+    QTemporaryDir dossier;
+    std::unique_ptr<TZUBDataBase> base;
+    TContexteImpression contexte;
+};
+
+int Occurrences(const QString& Texte, const QString& Mot)
+{
+    return static_cast<int>(Texte.count(Mot));
+}
+
+} // namespace
+
+TEST_F(Moteur, DeuxGroupesDeRuptureEnPDF)
+{
+    TImpressionMTE etat(contexte);
+    etat.FichierSource = Modele();
+    etat.Charger();
+    ASSERT_EQ(etat.ListeRuptures().size(), 4u);
+    etat.SetPortee(QStringLiteral("401000;AC"));
+    etat.SetPortee(QString());
+    etat.InitialiserSourceDeDonnees();
+    etat.FichierDestination = dossier.filePath(QStringLiteral("gl.pdf"));
+    etat.Imprimer();
+
+    const QString texte = TextePDF(etat.FichierDestination);
+    EXPECT_EQ(etat.NbPagesReel(), Occurrences(texte, QStringLiteral("GRAND LIVRE")));
+    EXPECT_GE(etat.NbPagesReel(), 5);
+    EXPECT_TRUE(InfosPDF(etat.FichierDestination).contains(QStringLiteral("Pages:           %1").arg(etat.NbPagesReel())));
+    EXPECT_EQ(Occurrences(texte, QStringLiteral("Total compte")), 4);
+    EXPECT_EQ(Occurrences(texte, QStringLiteral("Total journal")), 7);
+    // 1 + ... + 30 per journal, twice that per account.
+    EXPECT_EQ(Occurrences(texte, QStringLiteral("465")), 6);
+    EXPECT_EQ(Occurrences(texte, QStringLiteral("930")), 3);
+    EXPECT_TRUE(texte.contains(QStringLiteral("Compte")) && texte.contains(QStringLiteral("512000")));
+    EXPECT_TRUE(texte.contains(QRegularExpression(QStringLiteral("Page\\s+%1\\s").arg(etat.NbPagesReel()))));
+
+    // Page 1 at 96 dots per inch (the first band, 20 units from the top of the template, prints
+    // at the top of the page): the red block, and the turned title inked inside its column only.
+    SortieCommande(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-f"), QStringLiteral("1"),
+                                                QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"),
+                                                etat.FichierDestination, dossier.filePath(QStringLiteral("page"))});
+    QImage page(dossier.filePath(QStringLiteral("page-1.png")));
+    if (qEnvironmentVariableIsSet("MELIX_CAPTURES"))
+        page.save(qEnvironmentVariable("MELIX_CAPTURES") + QStringLiteral("/grand-livre-page1.png"));
+    ASSERT_FALSE(page.isNull());
+    const int marge = (page.width() - 748) / 2;
+    EXPECT_EQ(page.pixelColor(marge + 650, marge + 60), QColor(Qt::red));
+    const auto encre = [&](int X0, int Y0, int X1, int Y1) {
+        int n = 0;
+        for (int x = X0; x < X1; ++x)
+            for (int y = Y0; y < Y1; ++y)
+                n += page.pixelColor(marge + x, marge + y).lightness() < 128 ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(encre(40, 10, 62, 125), 50);
+    EXPECT_EQ(encre(62, 10, 140, 30), 0);
+}
+
+TEST_F(Moteur, PorteeEchappeeEtEtiquette)
+{
+    TImpressionMTE etat(contexte);
+    etat.FichierSource = Modele();
+    etat.Charger();
+    etat.InitialiserSourceDeDonnees();
+    etat.SetPortee(QStringLiteral("A\"B"));
+    EXPECT_EQ(etat.RequeteSQL(), (QStringList{QStringLiteral("SELECT * FROM LIGNE"), QStringLiteral("WHERE CPT = \"A\"\"B\""),
+                                               QStringLiteral("ORDER BY CPT, JNL")}));
+    etat.Donnees->Open();
+    ASSERT_EQ(etat.Donnees->RecordCount(), 1);
+    EXPECT_EQ(etat.Donnees->FieldByName(QStringLiteral("LIB")).AsString(), QStringLiteral("Guillemet"));
+
+    etat.DestImp = diNeant;
+    etat.TailleEtiq = 2;
+    etat.Imprimer();
+    EXPECT_EQ(etat.BitMapEtiquette().size(), QSize(210, 296));
+    etat.BitMapEtiquette().save(dossier.filePath(QStringLiteral("etiquette.png")));
+    if (qEnvironmentVariableIsSet("MELIX_CAPTURES"))
+        etat.BitMapEtiquette().save(qEnvironmentVariable("MELIX_CAPTURES") + QStringLiteral("/etiquette-etat.png"));
+    EXPECT_EQ(etat.BitMapEtiquette().pixelColor(0, 0), QColor(Qt::black));
+}
+
+TEST_F(Moteur, GenerationEchoueeAbandonneSonDocument)
+{
+    TImpressionMTE etat(contexte);
+    etat.FichierSource = Modele();
+    etat.Charger();
+    etat.InitialiserSourceDeDonnees();
+    int bandes = 0;
+    etat.SurImprimerBande = [&](TCBande&) {
+        if (++bandes == 40)
+            throw EConvertError(QStringLiteral("panne"));
+    };
+    for (TDestinationImpression dest : {diPDF, diPrevu}) {
+        SCOPED_TRACE(int(dest));
+        etat.DestImp = dest;
+        etat.FichierDestination = dossier.filePath(QStringLiteral("echec.pdf"));
+        bandes = 0;
+        try {
+            etat.Imprimer();
+            ADD_FAILURE() << "printed";
+        } catch (const EMoteurImpression& e) {
+            EXPECT_EQ(e.CodeErreur(), ceGenerationImpossible);
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("panne")));
+        }
+        EXPECT_TRUE(etat.Termine());
+        if (dest == diPDF) {
+            EXPECT_FALSE(QFile::exists(etat.FichierDestination)) << "half a PDF left";
+        }
+        EXPECT_FALSE(contexte.Prevu.Printing());
+        // The next generation on the same destination starts clean.
+        bandes = -100000;
+        etat.Imprimer();
+        if (dest == diPDF) {
+            EXPECT_TRUE(TextePDF(etat.FichierDestination).contains(QStringLiteral("Total compte")));
+        } else {
+            EXPECT_EQ(contexte.Prevu.PageCount(), etat.NbPagesReel());
+        }
+    }
+}
+
+TEST_F(Moteur, SourceVideEtDebutDeRuptureSansFin)
+{
+    base->Moteur()->EnvoyerRequete(QStringLiteral("DELETE FROM LIGNE"));
+    TImpressionMTE etat(contexte);
+    etat.FichierSource = Modele();
+    etat.Charger();
+    etat.InitialiserSourceDeDonnees();
+    etat.FichierDestination = dossier.filePath(QStringLiteral("vide.pdf"));
+    etat.Imprimer();
+    EXPECT_EQ(etat.NbPagesReel(), 1);
+    const QString texte = TextePDF(etat.FichierDestination);
+    EXPECT_EQ(Occurrences(texte, QStringLiteral("Total compte")), 1);
+    EXPECT_EQ(Occurrences(texte, QStringLiteral("GRAND LIVRE")), 1);
+
+    // A template whose break start has no end is refused when it loads.
+    TModeleMTE m;
+    Bande(m, tbHautDePage, 64);
+    Bande(m, tbDebutRupture, 32, QStringLiteral("CPT"));
+    Bande(m, tbDetail, 20);
+    Bande(m, tbBasDePage, 64);
+    const QString fichier = dossier.filePath(QStringLiteral("sansfin.mte"));
+    EnregistrerModeleMTE(fichier, m);
+    TImpressionMTE mauvais(contexte);
+    mauvais.FichierSource = fichier;
+    try {
+        mauvais.Charger();
+        ADD_FAILURE() << "loaded";
+    } catch (const EMoteurImpression& e) {
+        EXPECT_EQ(e.CodeErreur(), ceMauvaisFormat);
+    }
+}
+
+// The printer and the fonts need the application of a windowing system (offscreen in the tests).
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
