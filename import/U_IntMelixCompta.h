@@ -115,6 +115,7 @@ protected:
     QString CodeDossierIdentite(const QString& Ligne) const;
     // Makes the dossier of the identity line the open one (its commons row created when missing).
     void BasculerDossier(const QString& Code);
+    void SynchroniserDossierUQA(const QString& Code);
     void TraiterPurge(const QString& Ligne);
     // Edits and posts the dossier's parameter when it differs.
     void ModifierParametre(const QString& NomChamp, const QString& Valeur);

@@ -152,6 +152,23 @@ std::unique_ptr<TZUBProduction> TZUBProduction::Instancier(TBibliothequeUqaClien
     return Bibliotheque.CreerProduction();
 }
 
+std::unique_ptr<TDossierClient> TBibliothequeUqaClient::CreerDossierClient()
+{
+    return nullptr;
+}
+
+std::unique_ptr<TDossierClient> TDossierClient::Instancier(TBibliothequeUqaClient& Bibliotheque)
+{
+    return Bibliotheque.CreerDossierClient();
+}
+
+std::unique_ptr<Dossier> TIConnexionBase::RecupererDossierProduction(const QString&, int)
+{
+    return nullptr;
+}
+
+TObjetUqa::~TObjetUqa() = default;
+
 std::unique_ptr<TIConnexion> TIConnexion::Instancier(TBibliothequeUqaClient& Bibliotheque)
 {
     return Bibliotheque.CreerConnexion();

@@ -9,6 +9,8 @@
 // environment names: MELIX_UQACLIENT holding the path of a scenario file loads the scriptable
 // stand-in (UqaClientFactice.h); without it, the library is absent.
 
+#include "UqaDossier.h"
+
 #include <QList>
 #include <QString>
 
@@ -86,14 +88,6 @@ struct TZUBChaineCnxAES128 {
     QString CodeDossier;
 };
 
-// The platform's record of a dossier; Code empty when the platform does not know it.
-struct TypeIDossier {
-    int AdrId = 0;
-    QString Code;
-    QString CodePaie;
-    QString CodeCompta;
-};
-
 // The SQL system account of the servers.
 struct TZUBConnexionSysteme {
     QString Login;
@@ -158,8 +152,11 @@ public:
     virtual bool CreerUtilisateur(const QString& Utilisateur, const QString& MotDePasse);
     // The platform's record of a dossier and its production environment; raise
     // std::runtime_error on a platform failure.
-    virtual void GetDossier(const QString& CodeDossier, TypeIDossier& Dossier);
+    virtual void GetDossier(const QString& CodeDossier, TypeIDossier& Enreg);
     virtual void RecupererEnvironnementParDossier(const QString& CodeDossier, TZUBEnvironnement& Environnement);
+    // The platform dossier of a production dossier code for a product (1 accounting, 2 payroll);
+    // nullptr when the platform does not return it, the reason (if any) in GetMessageErreur.
+    virtual std::unique_ptr<Dossier> RecupererDossierProduction(const QString& CodeDossierProd, int CodeProduit);
 
     // The platform's MySQL server answers.
     virtual bool MySqlAccessible();
@@ -213,6 +210,16 @@ public:
     static std::unique_ptr<TIConnexion> Instancier(TBibliothequeUqaClient& Bibliotheque);
 };
 
+// The platform's dossier service: creates or modifies a client dossier on the platform.
+class TDossierClient : public TDialogueUqaClient {
+public:
+    // Connects with the credentials of the collaborator logged in to the platform in this session.
+    virtual bool Connecter() = 0;
+    // True when the platform accepted the dossier (created or modified).
+    virtual bool CreerModificationDossier(Dossier& DossierModifie) = 0;
+    static std::unique_ptr<TDossierClient> Instancier(TBibliothequeUqaClient& Bibliotheque);
+};
+
 // The platform's library: the maker of the wrappers.
 class TBibliothequeUqaClient {
 public:
@@ -227,6 +234,8 @@ public:
     virtual std::unique_ptr<TZUBProduction> CreerProduction();
     // The connection-string decoder; the default library offers none.
     virtual std::unique_ptr<TZUBERPBase> CreerERP();
+    // The dossier service; the default library offers none.
+    virtual std::unique_ptr<TDossierClient> CreerDossierClient();
 };
 
 // The process-wide library (see the top of this file).

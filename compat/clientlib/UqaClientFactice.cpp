@@ -71,6 +71,31 @@ public:
     }
     int RecupererListeSocietesProduction(int) override { return static_cast<int>(FPlateforme->Societes.size()); }
     void RecupererSocieteProduction(int Position, TZUBSociete& Societe) override { Societe = FPlateforme->Societes.at(Position); }
+    std::unique_ptr<Dossier> RecupererDossierProduction(const QString& CodeDossierProd, int CodeProduit) override
+    {
+        FPlateforme->Journal << QStringLiteral("TIConnexion.RecupererDossierProduction(%1, %2)").arg(CodeDossierProd).arg(CodeProduit);
+        FErreur.clear();
+        FErreurCourte.clear();
+        if (const TEchecFactice* echec = FPlateforme->Echec(QStringLiteral("RecupererDossierProduction"))) {
+            FErreur = echec->Complet;
+            FErreurCourte = echec->Court;
+            return nullptr;
+        }
+        const QString propriete = CodeProduit == 2 ? QStringLiteral("codePaie") : QStringLiteral("codeCompta");
+        auto dossier = FPlateforme->ChercherDossier(propriete, CodeDossierProd);
+        return dossier ? CreerDossierFactice(FPlateforme, dossier) : nullptr;
+    }
+    void GetDossier(const QString& CodeDossier, TypeIDossier& Enreg) override
+    {
+        FPlateforme->Journal << QStringLiteral("TIConnexion.GetDossier(%1)").arg(CodeDossier);
+        Enreg = TypeIDossier();
+        if (auto dossier = FPlateforme->ChercherDossier(QStringLiteral("code"), CodeDossier)) {
+            Enreg.Code = CodeDossier;
+            Enreg.AdrId = dossier->Proprietes.value(QStringLiteral("adrid")).toVariant().toInt();
+            Enreg.CodeCompta = dossier->Proprietes.value(QStringLiteral("codeCompta")).toString();
+            Enreg.CodePaie = dossier->Proprietes.value(QStringLiteral("codePaie")).toString();
+        }
+    }
     void AjouterVersionProduit(int CodeProduit, const QString& Version) override
     {
         FPlateforme->VersionsPubliees << QStringLiteral("%1=%2").arg(CodeProduit).arg(Version);
@@ -97,6 +122,7 @@ public:
 
     bool IsMariaDb() const override { return FConnecte && FConnecte->MariaDb; }
     QString GetMessageErreurComplet() const override { return FErreur; }
+    QString GetMessageErreur() const override { return FErreurCourte.isEmpty() ? FErreur : FErreurCourte; }
 
     bool MajNecessaire(const QString& NomBaseDeDonnees, const QString& FichierDescription) override
     {
@@ -138,6 +164,7 @@ private:
         FServeur = Serveur;
         FBase = Base;
         FErreur.clear();
+        FErreurCourte.clear();
         return true;
     }
 
@@ -162,6 +189,7 @@ private:
     const TZUBConnexionSysteme FCompte;
     const TServeurUqaFactice* FConnecte = nullptr;
     QString FErreur;
+    QString FErreurCourte;
     const std::shared_ptr<TPlateformeFactice> FPlateforme;
     QString FCollaborateur;
     QString FServeur;
@@ -279,6 +307,7 @@ std::unique_ptr<TBibliothequeUqaClientFactice> TBibliothequeUqaClientFactice::Ch
     for (int i = 0; i < serveurs.size(); ++i)
         bibliotheque->AjouterServeur(LireServeur(Fichier, serveurs.at(i), i + 1));
     LirePlateforme(racine, bibliotheque->Plateforme());
+    LireDossiersFactices(racine, bibliotheque->Plateforme());
     return bibliotheque;
 }
 
@@ -295,6 +324,13 @@ std::unique_ptr<TZUBERPBase> TBibliothequeUqaClientFactice::CreerERP()
     if (!FJoignable)
         return nullptr;
     return std::make_unique<TERPFactice>(FChaines);
+}
+
+std::unique_ptr<TDossierClient> TBibliothequeUqaClientFactice::CreerDossierClient()
+{
+    if (!FJoignable)
+        return nullptr;
+    return CreerDossierClientFactice(FPlateforme);
 }
 
 TSchemasFactices::~TSchemasFactices() = default;

@@ -25,6 +25,7 @@
 #include "UqaClient.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QStringList>
 
@@ -62,6 +63,19 @@ struct TCollaborateurFactice {
     QString MotDePasse;
 };
 
+// A dossier the stand-in platform holds: its properties (written ones included) and the products
+// whose synchronisation is pending.
+struct TDossierPlateformeFactice {
+    QJsonObject Proprietes;
+    QList<int> SynchroNecessaire;
+};
+
+// The two texts of a scripted failure.
+struct TEchecFactice {
+    QString Court;
+    QString Complet;
+};
+
 // What the stand-in platform knows of its collaborators and production, and what it recorded;
 // shared by the library and every wrapper it made.
 struct TPlateformeFactice {
@@ -75,7 +89,24 @@ struct TPlateformeFactice {
     // ("<product>=<version>").
     QString CollaborateurConnecte;
     QStringList VersionsPubliees;
+    // The dossiers, and the calls the program made on the platform's objects.
+    QList<std::shared_ptr<TDossierPlateformeFactice>> Dossiers;
+    QStringList Journal;
+    QHash<QString, TEchecFactice> Echecs;  // by member name
+
+    // The dossier whose property Propriete is Valeur; nullptr when none.
+    std::shared_ptr<TDossierPlateformeFactice> ChercherDossier(const QString& Propriete, const QString& Valeur) const;
+    // The scripted failure of a member; nullptr when it succeeds.
+    const TEchecFactice* Echec(const QString& Membre) const;
 };
+
+// A platform dossier object over a stand-in dossier (UqaDossierFactice.cpp).
+std::unique_ptr<Dossier> CreerDossierFactice(std::shared_ptr<TPlateformeFactice> Plateforme,
+                                             std::shared_ptr<TDossierPlateformeFactice> Donnees);
+// The dossier service of the stand-in.
+std::unique_ptr<TDossierClient> CreerDossierClientFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
+// Reads the dossiers' side of a scenario.
+void LireDossiersFactices(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
 
 class TBibliothequeUqaClientFactice : public TBibliothequeUqaClient {
 public:
@@ -97,11 +128,13 @@ public:
         FAvecCompteSysteme = true;
     }
     TPlateformeFactice& Plateforme() { return *FPlateforme; }
+    std::shared_ptr<TPlateformeFactice> PlateformePartagee() const { return FPlateforme; }
     // Wrappers made so far (still alive or not).
     int NbConnexionsCreees() const { return FNbConnexionsCreees; }
 
     std::unique_ptr<TIConnexion> CreerConnexion() override;
     std::unique_ptr<TZUBERPBase> CreerERP() override;
+    std::unique_ptr<TDossierClient> CreerDossierClient() override;
 
 private:
     QList<TServeurUqaFactice> FServeurs;
