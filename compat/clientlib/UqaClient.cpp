@@ -29,9 +29,30 @@ std::unique_ptr<TBibliothequeUqaClient>& Installee()
     return bibliotheque;
 }
 
+TCreationDialogueUqaClient& CreationInstallee()
+{
+    static TCreationDialogueUqaClient creation;
+    return creation;
+}
+
 } // namespace
 
 TDialogueUqaClient::~TDialogueUqaClient() = default;
+
+bool TDialogueUqaClient::DefinirFichierTrace(const QString&, bool)
+{
+    return true;
+}
+
+void DefinirCreationDialogueUqaClient(TCreationDialogueUqaClient Creation)
+{
+    CreationInstallee() = std::move(Creation);
+}
+
+std::unique_ptr<TDialogueUqaClient> CreerDialogueDemande(const TDemandeDialogueUqaClient& Demande)
+{
+    return CreationInstallee() ? CreationInstallee()(Demande) : Demande.Creer();
+}
 
 // A wrapper of a library that does not offer the schema calls refuses them.
 bool TIConnexionBase::MajNecessaire(const QString&, const QString&)

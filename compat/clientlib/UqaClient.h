@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class TBibliothequeUqaClient;
@@ -30,7 +31,24 @@ public:
     virtual QString GetMessageErreurComplet() const = 0;
     // The short text of the last error; the full one unless a wrapper has a shorter form.
     virtual QString GetMessageErreur() const { return GetMessageErreurComplet(); }
+    // Asks the library to trace this service's calls into Fichier, started afresh when
+    // Reinitialiser; false when the library refuses. A service without trace accepts.
+    virtual bool DefinirFichierTrace(const QString& Fichier, bool Reinitialiser);
 };
+
+// How a wrapper is made: the name of its class, whether its construction assigns the library's
+// trace file, and the library call that makes it (nullptr: the library cannot be reached; a
+// std::exception: the construction failed).
+struct TDemandeDialogueUqaClient {
+    const char* Classe;
+    bool TraceALaCreation;
+    std::function<std::unique_ptr<TDialogueUqaClient>()> Creer;
+};
+// The maker of every wrapper. The default one gives nothing for a construction that fails; the
+// platform bridge installs its own (its rules for a failed construction and the trace file).
+using TCreationDialogueUqaClient = std::function<std::unique_ptr<TDialogueUqaClient>(const TDemandeDialogueUqaClient&)>;
+void DefinirCreationDialogueUqaClient(TCreationDialogueUqaClient Creation);
+std::unique_ptr<TDialogueUqaClient> CreerDialogueDemande(const TDemandeDialogueUqaClient& Demande);
 
 // One environment of the suite as the platform exchanges it (an installation layout: folders, SQL
 // servers, document-management settings, flags).
@@ -188,6 +206,8 @@ public:
     virtual bool DecrypterChaineConnexion(const QString& Chaine, const QString& Cle, TZUBChaineCnxAES128& Resultat) = 0;
     virtual bool DecrypterChaineConnexionSansCle(const QString& Chaine, TZUBChaineCnxAES128& Resultat) = 0;
     static std::unique_ptr<TZUBERPBase> Instancier(TBibliothequeUqaClient& Bibliotheque);
+    static constexpr const char* NomClasse = "TZUBERP";
+    static constexpr bool TraceALaCreation = true;
 };
 
 // The platform's production environments.
@@ -202,12 +222,16 @@ public:
     virtual void SupprimerEnvironnement(const QString& Numero) = 0;
     virtual bool DesactiverDeploiementEnvironnement(const TZUBEnvironnement& Environnement) = 0;
     static std::unique_ptr<TZUBProduction> Instancier(TBibliothequeUqaClient& Bibliotheque);
+    static constexpr const char* NomClasse = "TZUBProduction";
+    static constexpr bool TraceALaCreation = false;
 };
 
 // The connection class the program asks the library for.
 class TIConnexion : public TIConnexionBase {
 public:
     static std::unique_ptr<TIConnexion> Instancier(TBibliothequeUqaClient& Bibliotheque);
+    static constexpr const char* NomClasse = "TIConnexion";
+    static constexpr bool TraceALaCreation = true;
 };
 
 // The platform's dossier service: creates or modifies a client dossier on the platform.
@@ -218,6 +242,8 @@ public:
     // True when the platform accepted the dossier (created or modified).
     virtual bool CreerModificationDossier(Dossier& DossierModifie) = 0;
     static std::unique_ptr<TDossierClient> Instancier(TBibliothequeUqaClient& Bibliotheque);
+    static constexpr const char* NomClasse = "TDossierClient";
+    static constexpr bool TraceALaCreation = false;
 };
 
 // The platform's library: the maker of the wrappers.
@@ -243,10 +269,12 @@ TBibliothequeUqaClient& BibliothequeUqaClient();
 // Installs the library (tests, start-up); nullptr gives back the one the environment names.
 void DefinirBibliothequeUqaClient(std::unique_ptr<TBibliothequeUqaClient> Bibliotheque);
 
-// A new wrapper of the platform class T, owned by the caller; nullptr when the platform library
-// cannot be reached.
+// A new wrapper of the platform class T, owned by the caller, made by the installed maker; nullptr
+// when the platform library cannot be reached or the construction failed.
 template <class T>
 std::unique_ptr<T> InstancierDialogueUqaClient()
 {
-    return T::Instancier(BibliothequeUqaClient());
+    std::unique_ptr<TDialogueUqaClient> dialogue = CreerDialogueDemande(
+        {T::NomClasse, T::TraceALaCreation, []() -> std::unique_ptr<TDialogueUqaClient> { return T::Instancier(BibliothequeUqaClient()); }});
+    return std::unique_ptr<T>(static_cast<T*>(dialogue.release()));
 }

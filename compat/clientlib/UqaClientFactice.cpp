@@ -123,6 +123,10 @@ public:
     bool IsMariaDb() const override { return FConnecte && FConnecte->MariaDb; }
     QString GetMessageErreurComplet() const override { return FErreur; }
     QString GetMessageErreur() const override { return FErreurCourte.isEmpty() ? FErreur : FErreurCourte; }
+    bool DefinirFichierTrace(const QString& Fichier, bool Reinitialiser) override
+    {
+        return DefinirTraceFactice(*FPlateforme, NomClasse, Fichier, Reinitialiser);
+    }
 
     bool MajNecessaire(const QString& NomBaseDeDonnees, const QString& FichierDescription) override
     {
@@ -198,7 +202,14 @@ private:
 
 class TERPFactice : public TZUBERPBase {
 public:
-    explicit TERPFactice(const QList<std::pair<QString, TZUBChaineCnxAES128>>& Chaines) : FChaines(Chaines) {}
+    TERPFactice(const QList<std::pair<QString, TZUBChaineCnxAES128>>& Chaines, std::shared_ptr<TPlateformeFactice> Plateforme)
+        : FChaines(Chaines), FPlateforme(std::move(Plateforme))
+    {
+    }
+    bool DefinirFichierTrace(const QString& Fichier, bool Reinitialiser) override
+    {
+        return DefinirTraceFactice(*FPlateforme, NomClasse, Fichier, Reinitialiser);
+    }
 
     bool DecrypterChaineConnexion(const QString& Chaine, const QString&, TZUBChaineCnxAES128& Resultat) override
     {
@@ -221,6 +232,7 @@ public:
 
 private:
     const QList<std::pair<QString, TZUBChaineCnxAES128>> FChaines;
+    const std::shared_ptr<TPlateformeFactice> FPlateforme;
     QString FErreur;
 };
 
@@ -315,6 +327,7 @@ std::unique_ptr<TIConnexion> TBibliothequeUqaClientFactice::CreerConnexion()
 {
     if (!FJoignable)
         return nullptr;
+    VerifierConstruction(TIConnexion::NomClasse);
     ++FNbConnexionsCreees;
     return std::make_unique<TConnexionFactice>(FServeurs, FAvecCompteSysteme, FCompteSysteme, FPlateforme);
 }
@@ -323,14 +336,22 @@ std::unique_ptr<TZUBERPBase> TBibliothequeUqaClientFactice::CreerERP()
 {
     if (!FJoignable)
         return nullptr;
-    return std::make_unique<TERPFactice>(FChaines);
+    VerifierConstruction(TZUBERPBase::NomClasse);
+    return std::make_unique<TERPFactice>(FChaines, FPlateforme);
 }
 
 std::unique_ptr<TDossierClient> TBibliothequeUqaClientFactice::CreerDossierClient()
 {
     if (!FJoignable)
         return nullptr;
+    VerifierConstruction(TDossierClient::NomClasse);
     return CreerDossierClientFactice(FPlateforme);
+}
+
+void TBibliothequeUqaClientFactice::VerifierConstruction(const char* Classe) const
+{
+    if (const TEchecFactice* echec = FPlateforme->Echec(QLatin1String(Classe) + QStringLiteral(".Create")))
+        throw std::runtime_error(echec->Complet.toStdString());
 }
 
 TSchemasFactices::~TSchemasFactices() = default;

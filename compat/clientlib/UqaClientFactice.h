@@ -105,6 +105,8 @@ std::unique_ptr<Dossier> CreerDossierFactice(std::shared_ptr<TPlateformeFactice>
                                              std::shared_ptr<TDossierPlateformeFactice> Donnees);
 // The dossier service of the stand-in.
 std::unique_ptr<TDossierClient> CreerDossierClientFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
+// A trace assignment of a stand-in service: journaled, refused when "setLog" is scripted to fail.
+bool DefinirTraceFactice(TPlateformeFactice& Plateforme, const char* Classe, const QString& Fichier, bool Reinitialiser);
 // Reads the dossiers' side of a scenario.
 void LireDossiersFactices(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
 
@@ -128,6 +130,8 @@ public:
         FAvecCompteSysteme = true;
     }
     TPlateformeFactice& Plateforme() { return *FPlateforme; }
+    // Raises the scripted construction failure of a wrapper class, if any.
+    void VerifierConstruction(const char* Classe) const;
     std::shared_ptr<TPlateformeFactice> PlateformePartagee() const { return FPlateforme; }
     // Wrappers made so far (still alive or not).
     int NbConnexionsCreees() const { return FNbConnexionsCreees; }

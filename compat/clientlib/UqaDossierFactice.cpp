@@ -124,6 +124,10 @@ public:
     }
     QString GetMessageErreur() const override { return FErreur.Court; }
     QString GetMessageErreurComplet() const override { return FErreur.Complet; }
+    bool DefinirFichierTrace(const QString& Fichier, bool Reinitialiser) override
+    {
+        return DefinirTraceFactice(*FPlateforme, NomClasse, Fichier, Reinitialiser);
+    }
 
 private:
     bool Reussir(const QString& Membre, const QString& Ligne)
@@ -139,6 +143,13 @@ private:
 };
 
 } // namespace
+
+bool DefinirTraceFactice(TPlateformeFactice& Plateforme, const char* Classe, const QString& Fichier, bool Reinitialiser)
+{
+    Plateforme.Journal << QStringLiteral("%1.setLog(%2, %3)")
+                              .arg(QLatin1String(Classe), Fichier, Reinitialiser ? QStringLiteral("true") : QStringLiteral("false"));
+    return !Plateforme.Echec(QStringLiteral("setLog"));
+}
 
 std::shared_ptr<TDossierPlateformeFactice> TPlateformeFactice::ChercherDossier(const QString& Propriete,
                                                                               const QString& Valeur) const

@@ -11,6 +11,7 @@
 #include "F_ZUBImportMultiDossier.h"
 #include "TZUBCreerFiches.h"
 #include "U_FenetresEnvironnementQt.h"
+#include "U_FabriqueUqaClient.h"
 #include "U_FenetresImportQt.h"
 #include "U_LancementImport.h"
 #include "U_OuvertureDossier.h"
@@ -106,6 +107,7 @@ int main(int argc, char* argv[])
 {
     ZUBLog::Initialiser();
     ZUBParametre::Initialiser(argc, argv);
+    InstallerFabriqueUqaClient();
     int code = 0;
     {
         const std::unique_ptr<QCoreApplication> application = CreerApplication(argc, argv);
