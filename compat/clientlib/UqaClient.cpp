@@ -183,6 +183,11 @@ std::unique_ptr<TDossierClient> TDossierClient::Instancier(TBibliothequeUqaClien
     return Bibliotheque.CreerDossierClient();
 }
 
+QList<TZUBSociete> TIConnexionBase::ListeCabinetsAutorises()
+{
+    return {};
+}
+
 std::unique_ptr<Dossier> TIConnexionBase::RecupererDossierProduction(const QString&, int)
 {
     return nullptr;

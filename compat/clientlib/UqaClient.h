@@ -133,10 +133,11 @@ struct TCollaborateurUqa {
     const TSecuriteUqa& getSecurite(int Index) const { return Securites.at(Index); }
 };
 
-// A production company of a product.
+// A production company of a product, or a firm the platform authorises.
 struct TZUBSociete {
     QString Code;
     QString Nom;
+    QString CodeProductionCompta;
 };
 
 // The platform's connection: logins to the platform and to its SQL server.
@@ -195,6 +196,9 @@ public:
     // RecupererSocieteProduction reads one by position.
     virtual int RecupererListeSocietesProduction(int CodeProduit);
     virtual void RecupererSocieteProduction(int Position, TZUBSociete& Societe);
+    // The firms the platform authorises for the connected collaborator; raises std::runtime_error
+    // with the platform's reason when they cannot be read.
+    virtual QList<TZUBSociete> ListeCabinetsAutorises();
     // Records on the platform the version of a product (1 accounting, 2 payroll).
     virtual void AjouterVersionProduit(int CodeProduit, const QString& Version);
 };

@@ -96,6 +96,13 @@ public:
             Enreg.CodePaie = dossier->Proprietes.value(QStringLiteral("codePaie")).toString();
         }
     }
+    QList<TZUBSociete> ListeCabinetsAutorises() override
+    {
+        FPlateforme->Journal << QStringLiteral("TIConnexion.ListeCabinetsAutorises");
+        if (const TEchecFactice* echec = FPlateforme->Echec(QStringLiteral("ListeCabinetsAutorises")))
+            throw std::runtime_error(echec->Complet.toStdString());
+        return FPlateforme->CabinetsAutorises;
+    }
     void AjouterVersionProduit(int CodeProduit, const QString& Version) override
     {
         FPlateforme->VersionsPubliees << QStringLiteral("%1=%2").arg(CodeProduit).arg(Version);
@@ -280,9 +287,13 @@ void LirePlateforme(const QJsonObject& Racine, TPlateformeFactice& Plateforme)
         collaborateur.MotDePasse = Texte(objet, "motDePasse");
         Plateforme.Collaborateurs << collaborateur;
     }
+    for (const QJsonValue& valeur : Racine.value(QStringLiteral("cabinetsAutorises")).toArray()) {
+        const QJsonObject objet = valeur.toObject();
+        Plateforme.CabinetsAutorises << TZUBSociete{Texte(objet, "code"), Texte(objet, "nom"), Texte(objet, "codeProductionCompta")};
+    }
     for (const QJsonValue& valeur : Racine.value(QStringLiteral("societes")).toArray()) {
         const QJsonObject objet = valeur.toObject();
-        const TZUBSociete societe{Texte(objet, "code"), Texte(objet, "nom")};
+        const TZUBSociete societe{Texte(objet, "code"), Texte(objet, "nom"), QString()};
         TZUBEnvironnement environnement;
         environnement.Numero = Texte(objet, "numero");
         environnement.CodeCabCompta = Texte(objet, "cabCompta");

@@ -84,6 +84,9 @@ struct TPlateformeFactice {
     // The collaborator the platform's own login window gives; empty: the person gives up.
     QString CollaborateurFenetre;
     QList<TZUBSociete> Societes;
+    // The firms authorised for the connected collaborator ("cabinetsAutorises": [ { "code", "nom",
+    // "codeProductionCompta" } ]).
+    QList<TZUBSociete> CabinetsAutorises;
     QHash<QString, TZUBEnvironnement> EnvironnementsSocietes;  // by company code
     // The collaborator logged in during this session, and the product versions published
     // ("<product>=<version>").
