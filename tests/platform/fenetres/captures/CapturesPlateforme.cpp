@@ -3,6 +3,7 @@
 #include "../../../widgets/captures/Capture.h"
 
 #include "F_ListeSocieteUqa.h"
+#include "F_MessageZUBUqaClientCom.h"
 #include "UqaClientFactice.h"
 
 #include <TraductionsQt.h>
@@ -34,6 +35,13 @@ int main(int argc, char** argv)
     liste.show();
     EnregistrerCapture(liste, dossier, QStringLiteral("ListeSocieteUqa"));
     liste.hide();
+
+    TFormMessageZUBUqaClientCom erreur;
+    erreur.Remplir(QStringLiteral("Le tableau de bord de la plateforme n'a pas pu être mis à jour."), QStringLiteral("Refusé"),
+                   QStringLiteral("Refusé : le dossier n'est pas autorisé pour ce collaborateur."));
+    erreur.show();
+    EnregistrerCapture(erreur, dossier, QStringLiteral("MessageZUBUqaClientCom"));
+    erreur.hide();
     DefinirBibliothequeUqaClient(nullptr);
     ZUBParametre::Finaliser();
     ZUBLog::Finaliser();
