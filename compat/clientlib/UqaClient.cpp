@@ -183,6 +183,16 @@ std::unique_ptr<TDossierClient> TDossierClient::Instancier(TBibliothequeUqaClien
     return Bibliotheque.CreerDossierClient();
 }
 
+std::unique_ptr<TZUBWSASPOne> TBibliothequeUqaClient::CreerWSASPOne()
+{
+    return nullptr;
+}
+
+std::unique_ptr<TZUBWSASPOne> TZUBWSASPOne::Instancier(TBibliothequeUqaClient& Bibliotheque)
+{
+    return Bibliotheque.CreerWSASPOne();
+}
+
 QList<TZUBSociete> TIConnexionBase::ListeCabinetsAutorises()
 {
     return {};

@@ -13,6 +13,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -250,6 +251,31 @@ public:
     static constexpr bool TraceALaCreation = false;
 };
 
+// Kinds of tele-declaration, in the platform's order.
+enum TTeleProcedureWSAspOne {
+    DADS_U, TDFC, TVA, DUCS, DUE, PAIEMENT, AED, DSI, DSN, REQUETE, IR, DRP, DPAE, OGA, PART,
+    WEB_TDFC, WEB_TVA, WEB_PAIEMENT, WEB_REQUETE, WEB_PART
+};
+
+// The tele-declaration portal's deposit service.
+class TZUBWSASPOne : public TDialogueUqaClient {
+public:
+    // The partner account, then the firm's (or dossier's) account.
+    virtual void ParametrerIdentifiants(const QString& UtilisateurMarqueBlanche, const QString& MotDePasseMarqueBlanche,
+                                        const QString& UtilisateurCabinet, const QString& MotDePasseCabinet) = 0;
+    // The folder where the portal's answers are written; false when refused.
+    virtual bool ParametrerCheminReception(const QString& CheminReception) = 0;
+    // Deposits a file; the portal's deposit identifier (raises std::runtime_error when the service
+    // fails).
+    virtual QString DeposerDocument(const QString& NomEnvoi, TTeleProcedureWSAspOne TeleProcedure,
+                                    const QString& CheminFichier, bool EnvoiReel) = 0;
+    // Fetches the reports of a declaration into the reception folder; their file names.
+    virtual QStringList RecupererCR(const QString& DeclarationId, bool RecupACS, bool EnvoiReel) = 0;
+    static std::unique_ptr<TZUBWSASPOne> Instancier(TBibliothequeUqaClient& Bibliotheque);
+    static constexpr const char* NomClasse = "TZUBWSASPOne";
+    static constexpr bool TraceALaCreation = true;
+};
+
 // The platform's library: the maker of the wrappers.
 class TBibliothequeUqaClient {
 public:
@@ -264,6 +290,8 @@ public:
     virtual std::unique_ptr<TZUBProduction> CreerProduction();
     // The connection-string decoder; the default library offers none.
     virtual std::unique_ptr<TZUBERPBase> CreerERP();
+    // The tele-declaration deposit service; the default library offers none.
+    virtual std::unique_ptr<TZUBWSASPOne> CreerWSASPOne();
     // The dossier service; the default library offers none.
     virtual std::unique_ptr<TDossierClient> CreerDossierClient();
 };

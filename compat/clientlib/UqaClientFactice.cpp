@@ -351,6 +351,14 @@ std::unique_ptr<TZUBERPBase> TBibliothequeUqaClientFactice::CreerERP()
     return std::make_unique<TERPFactice>(FChaines, FPlateforme);
 }
 
+std::unique_ptr<TZUBWSASPOne> TBibliothequeUqaClientFactice::CreerWSASPOne()
+{
+    if (!FJoignable)
+        return nullptr;
+    VerifierConstruction(TZUBWSASPOne::NomClasse);
+    return CreerWSASPOneFactice(FPlateforme);
+}
+
 std::unique_ptr<TDossierClient> TBibliothequeUqaClientFactice::CreerDossierClient()
 {
     if (!FJoignable)

@@ -96,6 +96,8 @@ struct TPlateformeFactice {
     QList<std::shared_ptr<TDossierPlateformeFactice>> Dossiers;
     QStringList Journal;
     QHash<QString, TEchecFactice> Echecs;  // by member name
+    QStringList ReponsesDepot;
+    bool ReceptionRefusee = false;
 
     // The dossier whose property Propriete is Valeur; nullptr when none.
     std::shared_ptr<TDossierPlateformeFactice> ChercherDossier(const QString& Propriete, const QString& Valeur) const;
@@ -110,6 +112,8 @@ std::unique_ptr<Dossier> CreerDossierFactice(std::shared_ptr<TPlateformeFactice>
 std::unique_ptr<TDossierClient> CreerDossierClientFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
 // A trace assignment of a stand-in service: journaled, refused when "setLog" is scripted to fail.
 bool DefinirTraceFactice(TPlateformeFactice& Plateforme, const char* Classe, const QString& Fichier, bool Reinitialiser);
+// The deposit service of the stand-in.
+std::unique_ptr<TZUBWSASPOne> CreerWSASPOneFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
 // Reads the dossiers' side of a scenario.
 void LireDossiersFactices(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
 
@@ -142,6 +146,7 @@ public:
     std::unique_ptr<TIConnexion> CreerConnexion() override;
     std::unique_ptr<TZUBERPBase> CreerERP() override;
     std::unique_ptr<TDossierClient> CreerDossierClient() override;
+    std::unique_ptr<TZUBWSASPOne> CreerWSASPOne() override;
 
 private:
     QList<TServeurUqaFactice> FServeurs;

@@ -186,6 +186,10 @@ void LireDossiersFactices(const QJsonObject& Racine, TPlateformeFactice& Platefo
             dossier->SynchroNecessaire << produit.toInt();
         Plateforme.Dossiers << dossier;
     }
+    const QJsonObject aspone = Racine.value(QStringLiteral("aspone")).toObject();
+    for (const QJsonValue& reponse : aspone.value(QStringLiteral("reponses")).toArray())
+        Plateforme.ReponsesDepot << reponse.toString();
+    Plateforme.ReceptionRefusee = aspone.value(QStringLiteral("receptionRefusee")).toBool();
     const QJsonObject echecs = Racine.value(QStringLiteral("echecs")).toObject();
     for (auto it = echecs.begin(); it != echecs.end(); ++it) {
         const QJsonObject textes = it.value().toObject();
