@@ -183,6 +183,16 @@ std::unique_ptr<TDossierClient> TDossierClient::Instancier(TBibliothequeUqaClien
     return Bibliotheque.CreerDossierClient();
 }
 
+std::unique_ptr<TRecupZUBGed> TBibliothequeUqaClient::CreerRecupZUBGed()
+{
+    return nullptr;
+}
+
+std::unique_ptr<TRecupZUBGed> TRecupZUBGed::Instancier(TBibliothequeUqaClient& Bibliotheque)
+{
+    return Bibliotheque.CreerRecupZUBGed();
+}
+
 std::unique_ptr<TZUBWSASPOne> TBibliothequeUqaClient::CreerWSASPOne()
 {
     return nullptr;

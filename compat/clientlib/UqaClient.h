@@ -276,6 +276,26 @@ public:
     static constexpr bool TraceALaCreation = true;
 };
 
+// The platform's document store (GED) of a dossier.
+class TRecupZUBGed : public TDialogueUqaClient {
+public:
+    // Connects with the credentials of the collaborator logged in to the platform in this session.
+    virtual bool Connecter() = 0;
+    // Selects the dossier whose documents are filed; false when the store does not know it.
+    virtual bool DefinirCodeDossier(const QString& CodeDossier) = 0;
+    // The store's exercise code of a date ("yyyymmdd"); empty when it has none.
+    virtual QString RecupererAnneeExercice(const QString& Date) = 0;
+    // Creates the exercise running from Debut to Fin ("yyyymmdd"); its code, empty on failure.
+    virtual QString CreerExercice(const QString& Fin, const QString& Debut) = 0;
+    // Files a document under a classification plan and an exercise; Identifiant receives the
+    // store's identifier ("0" when the store already holds the document). False on failure.
+    virtual bool AjouterDocumentAuto(const QString& Chemin, const QString& Plan, QString& Identifiant,
+                                     const QString& Exercice, const QString& Origine, const QString& NomDocument) = 0;
+    static std::unique_ptr<TRecupZUBGed> Instancier(TBibliothequeUqaClient& Bibliotheque);
+    static constexpr const char* NomClasse = "TRecupZUBGed";
+    static constexpr bool TraceALaCreation = false;
+};
+
 // The platform's library: the maker of the wrappers.
 class TBibliothequeUqaClient {
 public:
@@ -290,6 +310,8 @@ public:
     virtual std::unique_ptr<TZUBProduction> CreerProduction();
     // The connection-string decoder; the default library offers none.
     virtual std::unique_ptr<TZUBERPBase> CreerERP();
+    // The document store; the default library offers none.
+    virtual std::unique_ptr<TRecupZUBGed> CreerRecupZUBGed();
     // The tele-declaration deposit service; the default library offers none.
     virtual std::unique_ptr<TZUBWSASPOne> CreerWSASPOne();
     // The dossier service; the default library offers none.

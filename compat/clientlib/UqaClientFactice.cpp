@@ -351,6 +351,14 @@ std::unique_ptr<TZUBERPBase> TBibliothequeUqaClientFactice::CreerERP()
     return std::make_unique<TERPFactice>(FChaines, FPlateforme);
 }
 
+std::unique_ptr<TRecupZUBGed> TBibliothequeUqaClientFactice::CreerRecupZUBGed()
+{
+    if (!FJoignable)
+        return nullptr;
+    VerifierConstruction(TRecupZUBGed::NomClasse);
+    return CreerRecupZUBGedFactice(FPlateforme);
+}
+
 std::unique_ptr<TZUBWSASPOne> TBibliothequeUqaClientFactice::CreerWSASPOne()
 {
     if (!FJoignable)

@@ -97,6 +97,9 @@ struct TPlateformeFactice {
     QStringList Journal;
     QHash<QString, TEchecFactice> Echecs;  // by member name
     QStringList ReponsesDepot;
+    QStringList DossiersGed;
+    QHash<QString, QString> ExercicesGed;  // year -> code
+    int DocumentsGed = 0;
     bool ReceptionRefusee = false;
 
     // The dossier whose property Propriete is Valeur; nullptr when none.
@@ -112,6 +115,8 @@ std::unique_ptr<Dossier> CreerDossierFactice(std::shared_ptr<TPlateformeFactice>
 std::unique_ptr<TDossierClient> CreerDossierClientFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
 // A trace assignment of a stand-in service: journaled, refused when "setLog" is scripted to fail.
 bool DefinirTraceFactice(TPlateformeFactice& Plateforme, const char* Classe, const QString& Fichier, bool Reinitialiser);
+// The document store of the stand-in.
+std::unique_ptr<TRecupZUBGed> CreerRecupZUBGedFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
 // The deposit service of the stand-in.
 std::unique_ptr<TZUBWSASPOne> CreerWSASPOneFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
 // Reads the dossiers' side of a scenario.
@@ -147,6 +152,7 @@ public:
     std::unique_ptr<TZUBERPBase> CreerERP() override;
     std::unique_ptr<TDossierClient> CreerDossierClient() override;
     std::unique_ptr<TZUBWSASPOne> CreerWSASPOne() override;
+    std::unique_ptr<TRecupZUBGed> CreerRecupZUBGed() override;
 
 private:
     QList<TServeurUqaFactice> FServeurs;

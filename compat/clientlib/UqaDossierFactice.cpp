@@ -186,6 +186,12 @@ void LireDossiersFactices(const QJsonObject& Racine, TPlateformeFactice& Platefo
             dossier->SynchroNecessaire << produit.toInt();
         Plateforme.Dossiers << dossier;
     }
+    const QJsonObject ged = Racine.value(QStringLiteral("ged")).toObject();
+    for (const QJsonValue& code : ged.value(QStringLiteral("dossiers")).toArray())
+        Plateforme.DossiersGed << code.toString();
+    const QJsonObject exercices = ged.value(QStringLiteral("exercices")).toObject();
+    for (auto it = exercices.begin(); it != exercices.end(); ++it)
+        Plateforme.ExercicesGed.insert(it.key(), it.value().toString());
     const QJsonObject aspone = Racine.value(QStringLiteral("aspone")).toObject();
     for (const QJsonValue& reponse : aspone.value(QStringLiteral("reponses")).toArray())
         Plateforme.ReponsesDepot << reponse.toString();
