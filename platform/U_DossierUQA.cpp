@@ -263,8 +263,7 @@ void TRecuperationDossierUQA::MettreAJourDossier(const QString& CabCode, const Q
         throw;
     } catch (const std::exception& e) {
         // The update stops here; what was posted stays, the dossier row's pending changes go.
-        const QString raison = dynamic_cast<const Exception*>(&e) ? static_cast<const Exception&>(e).Message()
-                                                                  : QString::fromUtf8(e.what());
+        const QString raison = MessageException(e);
         if (tableDossier->State() == dsEdit || tableDossier->State() == dsInsert)
             tableDossier->Cancel();
         ZUBLog::Signaler(QStringLiteral("Mise à jour du dossier %1 depuis UQA : %2").arg(DosCode, raison));
