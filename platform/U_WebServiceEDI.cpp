@@ -93,7 +93,7 @@ bool TWSASPOne::DeposerDocument(const QString& NomEnvoi, TTeleProcedureWSAspOne 
         LancerException(e);
     }
     if (depose) {
-        if (!(ModuleCommun().ModeAccesClient() && TeleProcedure == TVA))
+        if (!(ModuleCommun().ModeAccesClient() && TeleProcedure == TTeleProcedureWSAspOne::TVA))
             ArchiverFichier(CheminFichier, TeleProcedure);
         if (VoirConfirmation)
             MessageDepot = QStringLiteral("Le fichier est déposé auprès du portail ASPOne !");
@@ -126,11 +126,11 @@ QStringList TWSASPOne::LireIdentifiantsFichier(const QString& Fichier)
 QString TWSASPOne::SousDossierHistorique(TTeleProcedureWSAspOne TeleProcedure)
 {
     switch (TeleProcedure) {
-    case TDFC: return QStringLiteral("Historique/TDFC");
-    case TVA: return QStringLiteral("Historique/TVA");
-    case PAIEMENT: return QStringLiteral("Historique/PAYE");
-    case REQUETE: return QStringLiteral("Historique/REQUETE");
-    case PART: return QStringLiteral("Historique/PART");
+    case TTeleProcedureWSAspOne::TDFC: return QStringLiteral("Historique/TDFC");
+    case TTeleProcedureWSAspOne::TVA: return QStringLiteral("Historique/TVA");
+    case TTeleProcedureWSAspOne::PAIEMENT: return QStringLiteral("Historique/PAYE");
+    case TTeleProcedureWSAspOne::REQUETE: return QStringLiteral("Historique/REQUETE");
+    case TTeleProcedureWSAspOne::PART: return QStringLiteral("Historique/PART");
     default: return QString();
     }
 }

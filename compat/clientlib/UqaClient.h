@@ -252,7 +252,7 @@ public:
 };
 
 // Kinds of tele-declaration, in the platform's order.
-enum TTeleProcedureWSAspOne {
+enum class TTeleProcedureWSAspOne {
     DADS_U, TDFC, TVA, DUCS, DUE, PAIEMENT, AED, DSI, DSN, REQUETE, IR, DRP, DPAE, OGA, PART,
     WEB_TDFC, WEB_TVA, WEB_PAIEMENT, WEB_REQUETE, WEB_PART
 };

@@ -71,7 +71,7 @@ TEST_F(WebServiceEDI, UnDepotEstArchiveEtSesTransmissionsRecoiventLIdentifiant)
 
     QString chemin = Fichier(QStringLiteral("liasse.edi"), "ENTETE INFENT000123 BALANC000045 INFENT000123\nINFENT000999\n");
     const QString origine = chemin;
-    ASSERT_TRUE(FEdi.DeposerDocument(QStringLiteral("Liasse"), TDFC, chemin, true, true, true));
+    ASSERT_TRUE(FEdi.DeposerDocument(QStringLiteral("Liasse"), TTeleProcedureWSAspOne::TDFC, chemin, true, true, true));
     EXPECT_EQ(chemin, FDepots.filePath(QStringLiteral("Historique/TDFC/#202603030905-liasse.edi")));
     EXPECT_TRUE(QFile::exists(chemin));
     EXPECT_FALSE(QFile::exists(origine));
@@ -87,7 +87,7 @@ TEST_F(WebServiceEDI, UnDepotEstArchiveEtSesTransmissionsRecoiventLIdentifiant)
 
     // The sequence is over: another deposit needs a new start.
     QString autre = Fichier(QStringLiteral("autre.edi"), "INFENT000999\n");
-    EXPECT_THROW(FEdi.DeposerDocument(QStringLiteral("Autre"), TDFC, autre, true, false, false), EGestion);
+    EXPECT_THROW(FEdi.DeposerDocument(QStringLiteral("Autre"), TTeleProcedureWSAspOne::TDFC, autre, true, false, false), EGestion);
     EXPECT_EQ(Guid(999), QString());
 }
 
@@ -99,18 +99,18 @@ TEST_F(WebServiceEDI, UnIdentifiantMalFormeNeDeposeRien)
     for (const char* reponse : reponses) {
         FPlateforme->ReponsesDepot = {QString::fromLatin1(reponse)};
         QString chemin = Fichier(QStringLiteral("tva.edi"), "INFENT000123\n");
-        EXPECT_FALSE(FEdi.DeposerDocument(QStringLiteral("TVA"), TVA, chemin, true, true, true)) << reponse;
+        EXPECT_FALSE(FEdi.DeposerDocument(QStringLiteral("TVA"), TTeleProcedureWSAspOne::TVA, chemin, true, true, true)) << reponse;
         EXPECT_EQ(chemin, FDepots.filePath(QStringLiteral("tva.edi")));
         EXPECT_TRUE(QFile::exists(chemin));
     }
     FPlateforme->ReponsesDepot.clear();
     QString chemin = Fichier(QStringLiteral("tva.edi"), "INFENT000123\n");
-    EXPECT_FALSE(FEdi.DeposerDocument(QStringLiteral("TVA"), TVA, chemin, true, false, true));
+    EXPECT_FALSE(FEdi.DeposerDocument(QStringLiteral("TVA"), TTeleProcedureWSAspOne::TVA, chemin, true, false, true));
     EXPECT_EQ(FEdi.MessageDepot, QStringLiteral("Dépôt refusé par le portail"));
 
     // A failing service is reported, not raised.
     FPlateforme->Echecs.insert(QStringLiteral("DeposerDocument"), {QStringLiteral("Panne"), QStringLiteral("Panne du portail")});
-    EXPECT_FALSE(FEdi.DeposerDocument(QStringLiteral("TVA"), TVA, chemin, true, false, false));
+    EXPECT_FALSE(FEdi.DeposerDocument(QStringLiteral("TVA"), TTeleProcedureWSAspOne::TVA, chemin, true, false, false));
     FEdi.RenseignerGUIDDepot();
     EXPECT_EQ(Guid(123), QString());
 }
@@ -120,11 +120,11 @@ TEST_F(WebServiceEDI, SansSousDossierLeFichierEstPrefixeSurPlaceUneFoisParMinute
     ASSERT_TRUE(FEdi.Initialisation());
     FPlateforme->ReponsesDepot << Identifiant << Identifiant;
     QString premier = Fichier(QStringLiteral("dsn.edi"), "INFENT000123\n");
-    ASSERT_TRUE(FEdi.DeposerDocument(QStringLiteral("DSN"), DSN, premier, true, false, false));
+    ASSERT_TRUE(FEdi.DeposerDocument(QStringLiteral("DSN"), TTeleProcedureWSAspOne::DSN, premier, true, false, false));
     EXPECT_EQ(premier, FDepots.filePath(QStringLiteral("#202603030905-dsn.edi")));
     // The same name in the same minute: the second stays where it was.
     QString second = Fichier(QStringLiteral("dsn.edi"), "INFENT000123\n");
-    ASSERT_TRUE(FEdi.DeposerDocument(QStringLiteral("DSN"), DSN, second, true, false, false));
+    ASSERT_TRUE(FEdi.DeposerDocument(QStringLiteral("DSN"), TTeleProcedureWSAspOne::DSN, second, true, false, false));
     EXPECT_EQ(second, FDepots.filePath(QStringLiteral("dsn.edi")));
     EXPECT_TRUE(QFile::exists(second));
 }
