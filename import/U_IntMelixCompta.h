@@ -14,6 +14,7 @@
 #include "TStringList.h"
 #include "U_GenEcr.h"
 #include "U_IntMelixImportation.h"
+#include "UqaClient.h"
 
 #include <QMap>
 #include <QStringList>
@@ -115,6 +116,7 @@ protected:
     QString CodeDossierIdentite(const QString& Ligne) const;
     // Makes the dossier of the identity line the open one (its commons row created when missing).
     void BasculerDossier(const QString& Code);
+    void SynchroniserDossierUQA(const QString& Code);
     void TraiterPurge(const QString& Ligne);
     // Edits and posts the dossier's parameter when it differs.
     void ModifierParametre(const QString& NomChamp, const QString& Valeur);
@@ -243,6 +245,14 @@ protected:
     void ImporterLienGED(const QString& Ligne, IGenererEcriture& Generateur);
     void ImporterLienGEDHisto(const QString& Ligne, IGenererEcritureHisto& Generateur);
     void SignalerDocumentNonClasse(const QString& Ligne, const TEcriture& Ecriture);
+    // The platform road: the document filed in the platform's store and linked to the entry (Code
+    // of the entry for "E") or to its last line (Code of the line for "L").
+    void ClasserDocumentPlateforme(const QString& Ligne, const TEcriture& Ecriture, const TLigneEcriture& DerniereLigne,
+                                   const std::function<void(const QString&, bool, int)>& Lier);
+    // The store's identifier of a document filed, or to file; empty (with its report line) when it
+    // could not be filed.
+    QString IdentifiantDocumentGed(const QString& Chemin, const QString& NomDocument, int Plan, const QString& DateDocument,
+                                   const QString& Origine);
 
     // ---- journal, account, note, archived-balance and reconciliation records (U_IntMelixCompta_Journaux.cpp,
     // U_IntMelixCompta_Balances.cpp)
@@ -294,6 +304,8 @@ protected:
     TStringList ListeInsertUnite, ListeInsertBanque, ListeInsertSecAna, ListeInsertRegroupement;
     TStringList ListeCptALettrerO;
     TStringList FListeDocGed;   // sorted
+    std::unique_ptr<TRecupZUBGed> RecupZUBGed;   // the platform's store, connected by the first "G" record
+    int ArboGEDCSAI = -1;                        // the store's "CSAI" plan, -1 when unknown
     // Statements on archived balances, one per "month;year;account" key (the last one stored
     // wins), run in key order at the end of the first pass's block.
     QMap<QString, QString> KbmMemTableRqArchivage;

@@ -13,6 +13,7 @@
 #include "TAttente.h"
 #include "U_ConnexionUtilisateur.h"
 #include "U_DossierImportation.h"
+#include "U_DossierUQA.h"
 #include "U_IntMelixComptaValeurs.h"
 #include "U_GenEcrHisto.h"
 #include "U_GenEcrHistoLocal.h"
@@ -22,6 +23,7 @@
 #include "U_TraceSuspendue.h"
 #include "U_UtilsDivers.h"
 #include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Parametrage.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBLog.h"
@@ -116,8 +118,26 @@ void TImportationComptaMelix::BasculerDossier(const QString& Code)
     if (DossierOuvert())
         FermerDossier(AppliEnCours(), true);
     OuvrirDossier(Code, AppliEnCours(), true, true, true, true, true);
-    // A firm working with the client platform would bring the dossier up to date from it here;
-    // without the platform there is nothing to synchronise.
+    if (CabinetAvecUqaClient())
+        SynchroniserDossierUQA(Code);
+}
+
+// The dossier named by the file is brought up to date from the platform. A dossier the platform
+// does not know, or whose update failed, is reported and imported as it stands; one it cannot
+// create (no current exercise) refuses the file.
+void TImportationComptaMelix::SynchroniserDossierUQA(const QString& Code)
+{
+    TRecuperationDossierUQA recuperation;
+    QString statut;
+    try {
+        if (!recuperation.GererDossierUQA(CodeCabinet(), Code, true, false, statut) && !statut.isEmpty())
+            AjouterCompteRendu(statut);
+        else if (statut.startsWith(QStringLiteral("Erreur")))
+            AjouterCompteRendu(statut);
+    } catch (const EDossierUQASansExercice& e) {
+        ImportNonAutorise = true;
+        AjouterCompteRendu(e.Message());
+    }
 }
 
 // The refusing checks of the leading identity records: the right to import, then, on the
@@ -133,6 +153,8 @@ void TImportationComptaMelix::ControlerAvantLecture()
             return;
         }
         BasculerDossier(code);
+        if (ImportNonAutorise)
+            return;
         if (TConnexionDossier::VerifierUtilisateursConnectes(false, true, QString(), QString(), false, false)) {
             ImportNonAutorise = true;
             AjouterCompteRendu(

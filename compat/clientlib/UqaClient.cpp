@@ -29,9 +29,30 @@ std::unique_ptr<TBibliothequeUqaClient>& Installee()
     return bibliotheque;
 }
 
+TCreationDialogueUqaClient& CreationInstallee()
+{
+    static TCreationDialogueUqaClient creation;
+    return creation;
+}
+
 } // namespace
 
 TDialogueUqaClient::~TDialogueUqaClient() = default;
+
+bool TDialogueUqaClient::DefinirFichierTrace(const QString&, bool)
+{
+    return true;
+}
+
+void DefinirCreationDialogueUqaClient(TCreationDialogueUqaClient Creation)
+{
+    CreationInstallee() = std::move(Creation);
+}
+
+std::unique_ptr<TDialogueUqaClient> CreerDialogueDemande(const TDemandeDialogueUqaClient& Demande)
+{
+    return CreationInstallee() ? CreationInstallee()(Demande) : Demande.Creer();
+}
 
 // A wrapper of a library that does not offer the schema calls refuses them.
 bool TIConnexionBase::MajNecessaire(const QString&, const QString&)
@@ -151,6 +172,48 @@ std::unique_ptr<TZUBProduction> TZUBProduction::Instancier(TBibliothequeUqaClien
 {
     return Bibliotheque.CreerProduction();
 }
+
+std::unique_ptr<TDossierClient> TBibliothequeUqaClient::CreerDossierClient()
+{
+    return nullptr;
+}
+
+std::unique_ptr<TDossierClient> TDossierClient::Instancier(TBibliothequeUqaClient& Bibliotheque)
+{
+    return Bibliotheque.CreerDossierClient();
+}
+
+std::unique_ptr<TRecupZUBGed> TBibliothequeUqaClient::CreerRecupZUBGed()
+{
+    return nullptr;
+}
+
+std::unique_ptr<TRecupZUBGed> TRecupZUBGed::Instancier(TBibliothequeUqaClient& Bibliotheque)
+{
+    return Bibliotheque.CreerRecupZUBGed();
+}
+
+std::unique_ptr<TZUBWSASPOne> TBibliothequeUqaClient::CreerWSASPOne()
+{
+    return nullptr;
+}
+
+std::unique_ptr<TZUBWSASPOne> TZUBWSASPOne::Instancier(TBibliothequeUqaClient& Bibliotheque)
+{
+    return Bibliotheque.CreerWSASPOne();
+}
+
+QList<TZUBSociete> TIConnexionBase::ListeCabinetsAutorises()
+{
+    return {};
+}
+
+std::unique_ptr<Dossier> TIConnexionBase::RecupererDossierProduction(const QString&, int)
+{
+    return nullptr;
+}
+
+TObjetUqa::~TObjetUqa() = default;
 
 std::unique_ptr<TIConnexion> TIConnexion::Instancier(TBibliothequeUqaClient& Bibliotheque)
 {

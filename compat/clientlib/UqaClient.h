@@ -9,9 +9,13 @@
 // environment names: MELIX_UQACLIENT holding the path of a scenario file loads the scriptable
 // stand-in (UqaClientFactice.h); without it, the library is absent.
 
+#include "UqaDossier.h"
+
 #include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class TBibliothequeUqaClient;
@@ -28,7 +32,24 @@ public:
     virtual QString GetMessageErreurComplet() const = 0;
     // The short text of the last error; the full one unless a wrapper has a shorter form.
     virtual QString GetMessageErreur() const { return GetMessageErreurComplet(); }
+    // Asks the library to trace this service's calls into Fichier, started afresh when
+    // Reinitialiser; false when the library refuses. A service without trace accepts.
+    virtual bool DefinirFichierTrace(const QString& Fichier, bool Reinitialiser);
 };
+
+// How a wrapper is made: the name of its class, whether its construction assigns the library's
+// trace file, and the library call that makes it (nullptr: the library cannot be reached; a
+// std::exception: the construction failed).
+struct TDemandeDialogueUqaClient {
+    const char* Classe;
+    bool TraceALaCreation;
+    std::function<std::unique_ptr<TDialogueUqaClient>()> Creer;
+};
+// The maker of every wrapper. The default one gives nothing for a construction that fails; the
+// platform bridge installs its own (its rules for a failed construction and the trace file).
+using TCreationDialogueUqaClient = std::function<std::unique_ptr<TDialogueUqaClient>(const TDemandeDialogueUqaClient&)>;
+void DefinirCreationDialogueUqaClient(TCreationDialogueUqaClient Creation);
+std::unique_ptr<TDialogueUqaClient> CreerDialogueDemande(const TDemandeDialogueUqaClient& Demande);
 
 // One environment of the suite as the platform exchanges it (an installation layout: folders, SQL
 // servers, document-management settings, flags).
@@ -86,14 +107,6 @@ struct TZUBChaineCnxAES128 {
     QString CodeDossier;
 };
 
-// The platform's record of a dossier; Code empty when the platform does not know it.
-struct TypeIDossier {
-    int AdrId = 0;
-    QString Code;
-    QString CodePaie;
-    QString CodeCompta;
-};
-
 // The SQL system account of the servers.
 struct TZUBConnexionSysteme {
     QString Login;
@@ -121,10 +134,11 @@ struct TCollaborateurUqa {
     const TSecuriteUqa& getSecurite(int Index) const { return Securites.at(Index); }
 };
 
-// A production company of a product.
+// A production company of a product, or a firm the platform authorises.
 struct TZUBSociete {
     QString Code;
     QString Nom;
+    QString CodeProductionCompta;
 };
 
 // The platform's connection: logins to the platform and to its SQL server.
@@ -158,8 +172,11 @@ public:
     virtual bool CreerUtilisateur(const QString& Utilisateur, const QString& MotDePasse);
     // The platform's record of a dossier and its production environment; raise
     // std::runtime_error on a platform failure.
-    virtual void GetDossier(const QString& CodeDossier, TypeIDossier& Dossier);
+    virtual void GetDossier(const QString& CodeDossier, TypeIDossier& Enreg);
     virtual void RecupererEnvironnementParDossier(const QString& CodeDossier, TZUBEnvironnement& Environnement);
+    // The platform dossier of a production dossier code for a product (1 accounting, 2 payroll);
+    // nullptr when the platform does not return it, the reason (if any) in GetMessageErreur.
+    virtual std::unique_ptr<Dossier> RecupererDossierProduction(const QString& CodeDossierProd, int CodeProduit);
 
     // The platform's MySQL server answers.
     virtual bool MySqlAccessible();
@@ -180,6 +197,9 @@ public:
     // RecupererSocieteProduction reads one by position.
     virtual int RecupererListeSocietesProduction(int CodeProduit);
     virtual void RecupererSocieteProduction(int Position, TZUBSociete& Societe);
+    // The firms the platform authorises for the connected collaborator; raises std::runtime_error
+    // with the platform's reason when they cannot be read.
+    virtual QList<TZUBSociete> ListeCabinetsAutorises();
     // Records on the platform the version of a product (1 accounting, 2 payroll).
     virtual void AjouterVersionProduit(int CodeProduit, const QString& Version);
 };
@@ -191,6 +211,8 @@ public:
     virtual bool DecrypterChaineConnexion(const QString& Chaine, const QString& Cle, TZUBChaineCnxAES128& Resultat) = 0;
     virtual bool DecrypterChaineConnexionSansCle(const QString& Chaine, TZUBChaineCnxAES128& Resultat) = 0;
     static std::unique_ptr<TZUBERPBase> Instancier(TBibliothequeUqaClient& Bibliotheque);
+    static constexpr const char* NomClasse = "TZUBERP";
+    static constexpr bool TraceALaCreation = true;
 };
 
 // The platform's production environments.
@@ -205,12 +227,73 @@ public:
     virtual void SupprimerEnvironnement(const QString& Numero) = 0;
     virtual bool DesactiverDeploiementEnvironnement(const TZUBEnvironnement& Environnement) = 0;
     static std::unique_ptr<TZUBProduction> Instancier(TBibliothequeUqaClient& Bibliotheque);
+    static constexpr const char* NomClasse = "TZUBProduction";
+    static constexpr bool TraceALaCreation = false;
 };
 
 // The connection class the program asks the library for.
 class TIConnexion : public TIConnexionBase {
 public:
     static std::unique_ptr<TIConnexion> Instancier(TBibliothequeUqaClient& Bibliotheque);
+    static constexpr const char* NomClasse = "TIConnexion";
+    static constexpr bool TraceALaCreation = true;
+};
+
+// The platform's dossier service: creates or modifies a client dossier on the platform.
+class TDossierClient : public TDialogueUqaClient {
+public:
+    // Connects with the credentials of the collaborator logged in to the platform in this session.
+    virtual bool Connecter() = 0;
+    // True when the platform accepted the dossier (created or modified).
+    virtual bool CreerModificationDossier(Dossier& DossierModifie) = 0;
+    static std::unique_ptr<TDossierClient> Instancier(TBibliothequeUqaClient& Bibliotheque);
+    static constexpr const char* NomClasse = "TDossierClient";
+    static constexpr bool TraceALaCreation = false;
+};
+
+// Kinds of tele-declaration, in the platform's order.
+enum class TTeleProcedureWSAspOne {
+    DADS_U, TDFC, TVA, DUCS, DUE, PAIEMENT, AED, DSI, DSN, REQUETE, IR, DRP, DPAE, OGA, PART,
+    WEB_TDFC, WEB_TVA, WEB_PAIEMENT, WEB_REQUETE, WEB_PART
+};
+
+// The tele-declaration portal's deposit service.
+class TZUBWSASPOne : public TDialogueUqaClient {
+public:
+    // The partner account, then the firm's (or dossier's) account.
+    virtual void ParametrerIdentifiants(const QString& UtilisateurMarqueBlanche, const QString& MotDePasseMarqueBlanche,
+                                        const QString& UtilisateurCabinet, const QString& MotDePasseCabinet) = 0;
+    // The folder where the portal's answers are written; false when refused.
+    virtual bool ParametrerCheminReception(const QString& CheminReception) = 0;
+    // Deposits a file; the portal's deposit identifier (raises std::runtime_error when the service
+    // fails).
+    virtual QString DeposerDocument(const QString& NomEnvoi, TTeleProcedureWSAspOne TeleProcedure,
+                                    const QString& CheminFichier, bool EnvoiReel) = 0;
+    // Fetches the reports of a declaration into the reception folder; their file names.
+    virtual QStringList RecupererCR(const QString& DeclarationId, bool RecupACS, bool EnvoiReel) = 0;
+    static std::unique_ptr<TZUBWSASPOne> Instancier(TBibliothequeUqaClient& Bibliotheque);
+    static constexpr const char* NomClasse = "TZUBWSASPOne";
+    static constexpr bool TraceALaCreation = true;
+};
+
+// The platform's document store (GED) of a dossier.
+class TRecupZUBGed : public TDialogueUqaClient {
+public:
+    // Connects with the credentials of the collaborator logged in to the platform in this session.
+    virtual bool Connecter() = 0;
+    // Selects the dossier whose documents are filed; false when the store does not know it.
+    virtual bool DefinirCodeDossier(const QString& CodeDossier) = 0;
+    // The store's exercise code of a date ("yyyymmdd"); empty when it has none.
+    virtual QString RecupererAnneeExercice(const QString& Date) = 0;
+    // Creates the exercise running from Debut to Fin ("yyyymmdd"); its code, empty on failure.
+    virtual QString CreerExercice(const QString& Fin, const QString& Debut) = 0;
+    // Files a document under a classification plan and an exercise; Identifiant receives the
+    // store's identifier ("0" when the store already holds the document). False on failure.
+    virtual bool AjouterDocumentAuto(const QString& Chemin, const QString& Plan, QString& Identifiant,
+                                     const QString& Exercice, const QString& Origine, const QString& NomDocument) = 0;
+    static std::unique_ptr<TRecupZUBGed> Instancier(TBibliothequeUqaClient& Bibliotheque);
+    static constexpr const char* NomClasse = "TRecupZUBGed";
+    static constexpr bool TraceALaCreation = false;
 };
 
 // The platform's library: the maker of the wrappers.
@@ -227,6 +310,12 @@ public:
     virtual std::unique_ptr<TZUBProduction> CreerProduction();
     // The connection-string decoder; the default library offers none.
     virtual std::unique_ptr<TZUBERPBase> CreerERP();
+    // The document store; the default library offers none.
+    virtual std::unique_ptr<TRecupZUBGed> CreerRecupZUBGed();
+    // The tele-declaration deposit service; the default library offers none.
+    virtual std::unique_ptr<TZUBWSASPOne> CreerWSASPOne();
+    // The dossier service; the default library offers none.
+    virtual std::unique_ptr<TDossierClient> CreerDossierClient();
 };
 
 // The process-wide library (see the top of this file).
@@ -234,10 +323,12 @@ TBibliothequeUqaClient& BibliothequeUqaClient();
 // Installs the library (tests, start-up); nullptr gives back the one the environment names.
 void DefinirBibliothequeUqaClient(std::unique_ptr<TBibliothequeUqaClient> Bibliotheque);
 
-// A new wrapper of the platform class T, owned by the caller; nullptr when the platform library
-// cannot be reached.
+// A new wrapper of the platform class T, owned by the caller, made by the installed maker; nullptr
+// when the platform library cannot be reached or the construction failed.
 template <class T>
 std::unique_ptr<T> InstancierDialogueUqaClient()
 {
-    return T::Instancier(BibliothequeUqaClient());
+    std::unique_ptr<TDialogueUqaClient> dialogue = CreerDialogueDemande(
+        {T::NomClasse, T::TraceALaCreation, []() -> std::unique_ptr<TDialogueUqaClient> { return T::Instancier(BibliothequeUqaClient()); }});
+    return std::unique_ptr<T>(static_cast<T*>(dialogue.release()));
 }

@@ -71,6 +71,38 @@ public:
     }
     int RecupererListeSocietesProduction(int) override { return static_cast<int>(FPlateforme->Societes.size()); }
     void RecupererSocieteProduction(int Position, TZUBSociete& Societe) override { Societe = FPlateforme->Societes.at(Position); }
+    std::unique_ptr<Dossier> RecupererDossierProduction(const QString& CodeDossierProd, int CodeProduit) override
+    {
+        FPlateforme->Journal << QStringLiteral("TIConnexion.RecupererDossierProduction(%1, %2)").arg(CodeDossierProd).arg(CodeProduit);
+        FErreur.clear();
+        FErreurCourte.clear();
+        if (const TEchecFactice* echec = FPlateforme->Echec(QStringLiteral("RecupererDossierProduction"))) {
+            FErreur = echec->Complet;
+            FErreurCourte = echec->Court;
+            return nullptr;
+        }
+        const QString propriete = CodeProduit == 2 ? QStringLiteral("codePaie") : QStringLiteral("codeCompta");
+        auto dossier = FPlateforme->ChercherDossier(propriete, CodeDossierProd);
+        return dossier ? CreerDossierFactice(FPlateforme, dossier) : nullptr;
+    }
+    void GetDossier(const QString& CodeDossier, TypeIDossier& Enreg) override
+    {
+        FPlateforme->Journal << QStringLiteral("TIConnexion.GetDossier(%1)").arg(CodeDossier);
+        Enreg = TypeIDossier();
+        if (auto dossier = FPlateforme->ChercherDossier(QStringLiteral("code"), CodeDossier)) {
+            Enreg.Code = CodeDossier;
+            Enreg.AdrId = dossier->Proprietes.value(QStringLiteral("adrid")).toVariant().toInt();
+            Enreg.CodeCompta = dossier->Proprietes.value(QStringLiteral("codeCompta")).toString();
+            Enreg.CodePaie = dossier->Proprietes.value(QStringLiteral("codePaie")).toString();
+        }
+    }
+    QList<TZUBSociete> ListeCabinetsAutorises() override
+    {
+        FPlateforme->Journal << QStringLiteral("TIConnexion.ListeCabinetsAutorises");
+        if (const TEchecFactice* echec = FPlateforme->Echec(QStringLiteral("ListeCabinetsAutorises")))
+            throw std::runtime_error(echec->Complet.toStdString());
+        return FPlateforme->CabinetsAutorises;
+    }
     void AjouterVersionProduit(int CodeProduit, const QString& Version) override
     {
         FPlateforme->VersionsPubliees << QStringLiteral("%1=%2").arg(CodeProduit).arg(Version);
@@ -117,6 +149,11 @@ public:
 
     bool IsMariaDb() const override { return FConnecte && FConnecte->MariaDb; }
     QString GetMessageErreurComplet() const override { return FErreur; }
+    QString GetMessageErreur() const override { return FErreurCourte.isEmpty() ? FErreur : FErreurCourte; }
+    bool DefinirFichierTrace(const QString& Fichier, bool Reinitialiser) override
+    {
+        return DefinirTraceFactice(*FPlateforme, NomClasse, Fichier, Reinitialiser);
+    }
 
     bool MajNecessaire(const QString& NomBaseDeDonnees, const QString& FichierDescription) override
     {
@@ -158,6 +195,7 @@ private:
         FServeur = Serveur;
         FBase = Base;
         FErreur.clear();
+        FErreurCourte.clear();
         return true;
     }
 
@@ -182,6 +220,7 @@ private:
     const TZUBConnexionSysteme FCompte;
     const TServeurUqaFactice* FConnecte = nullptr;
     QString FErreur;
+    QString FErreurCourte;
     const std::shared_ptr<TPlateformeFactice> FPlateforme;
     QString FCollaborateur;
     QString FServeur;
@@ -190,7 +229,14 @@ private:
 
 class TERPFactice : public TZUBERPBase {
 public:
-    explicit TERPFactice(const QList<std::pair<QString, TZUBChaineCnxAES128>>& Chaines) : FChaines(Chaines) {}
+    TERPFactice(const QList<std::pair<QString, TZUBChaineCnxAES128>>& Chaines, std::shared_ptr<TPlateformeFactice> Plateforme)
+        : FChaines(Chaines), FPlateforme(std::move(Plateforme))
+    {
+    }
+    bool DefinirFichierTrace(const QString& Fichier, bool Reinitialiser) override
+    {
+        return DefinirTraceFactice(*FPlateforme, NomClasse, Fichier, Reinitialiser);
+    }
 
     bool DecrypterChaineConnexion(const QString& Chaine, const QString&, TZUBChaineCnxAES128& Resultat) override
     {
@@ -213,6 +259,7 @@ public:
 
 private:
     const QList<std::pair<QString, TZUBChaineCnxAES128>> FChaines;
+    const std::shared_ptr<TPlateformeFactice> FPlateforme;
     QString FErreur;
 };
 
@@ -261,9 +308,13 @@ void LirePlateforme(const QJsonObject& Racine, TPlateformeFactice& Plateforme)
         collaborateur.MotDePasse = Texte(objet, "motDePasse");
         Plateforme.Collaborateurs << collaborateur;
     }
+    for (const QJsonValue& valeur : Racine.value(QStringLiteral("cabinetsAutorises")).toArray()) {
+        const QJsonObject objet = valeur.toObject();
+        Plateforme.CabinetsAutorises << TZUBSociete{Texte(objet, "code"), Texte(objet, "nom"), Texte(objet, "codeProductionCompta")};
+    }
     for (const QJsonValue& valeur : Racine.value(QStringLiteral("societes")).toArray()) {
         const QJsonObject objet = valeur.toObject();
-        const TZUBSociete societe{Texte(objet, "code"), Texte(objet, "nom")};
+        const TZUBSociete societe{Texte(objet, "code"), Texte(objet, "nom"), QString()};
         TZUBEnvironnement environnement;
         environnement.Numero = Texte(objet, "numero");
         environnement.CodeCabCompta = Texte(objet, "cabCompta");
@@ -300,6 +351,7 @@ std::unique_ptr<TBibliothequeUqaClientFactice> TBibliothequeUqaClientFactice::Ch
     for (int i = 0; i < serveurs.size(); ++i)
         bibliotheque->AjouterServeur(LireServeur(Fichier, serveurs.at(i), i + 1));
     LirePlateforme(racine, bibliotheque->Plateforme());
+    LireDossiersFactices(racine, bibliotheque->Plateforme());
     return bibliotheque;
 }
 
@@ -307,6 +359,7 @@ std::unique_ptr<TIConnexion> TBibliothequeUqaClientFactice::CreerConnexion()
 {
     if (!FJoignable)
         return nullptr;
+    VerifierConstruction(TIConnexion::NomClasse);
     ++FNbConnexionsCreees;
     return std::make_unique<TConnexionFactice>(FServeurs, FAvecCompteSysteme, FCompteSysteme, FPlateforme);
 }
@@ -315,7 +368,38 @@ std::unique_ptr<TZUBERPBase> TBibliothequeUqaClientFactice::CreerERP()
 {
     if (!FJoignable)
         return nullptr;
-    return std::make_unique<TERPFactice>(FChaines);
+    VerifierConstruction(TZUBERPBase::NomClasse);
+    return std::make_unique<TERPFactice>(FChaines, FPlateforme);
+}
+
+std::unique_ptr<TRecupZUBGed> TBibliothequeUqaClientFactice::CreerRecupZUBGed()
+{
+    if (!FJoignable)
+        return nullptr;
+    VerifierConstruction(TRecupZUBGed::NomClasse);
+    return CreerRecupZUBGedFactice(FPlateforme);
+}
+
+std::unique_ptr<TZUBWSASPOne> TBibliothequeUqaClientFactice::CreerWSASPOne()
+{
+    if (!FJoignable)
+        return nullptr;
+    VerifierConstruction(TZUBWSASPOne::NomClasse);
+    return CreerWSASPOneFactice(FPlateforme);
+}
+
+std::unique_ptr<TDossierClient> TBibliothequeUqaClientFactice::CreerDossierClient()
+{
+    if (!FJoignable)
+        return nullptr;
+    VerifierConstruction(TDossierClient::NomClasse);
+    return CreerDossierClientFactice(FPlateforme);
+}
+
+void TBibliothequeUqaClientFactice::VerifierConstruction(const char* Classe) const
+{
+    if (const TEchecFactice* echec = FPlateforme->Echec(QLatin1String(Classe) + QStringLiteral(".Create")))
+        throw std::runtime_error(echec->Complet.toStdString());
 }
 
 TSchemasFactices::~TSchemasFactices() = default;

@@ -26,6 +26,7 @@
 #include "UqaClient.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QStringList>
 
@@ -66,6 +67,19 @@ struct TCollaborateurFactice {
     QString MotDePasse;
 };
 
+// A dossier the stand-in platform holds: its properties (written ones included) and the products
+// whose synchronisation is pending.
+struct TDossierPlateformeFactice {
+    QJsonObject Proprietes;
+    QList<int> SynchroNecessaire;
+};
+
+// The two texts of a scripted failure.
+struct TEchecFactice {
+    QString Court;
+    QString Complet;
+};
+
 // What the stand-in platform knows of its collaborators and production, and what it recorded;
 // shared by the library and every wrapper it made.
 struct TPlateformeFactice {
@@ -77,12 +91,43 @@ struct TPlateformeFactice {
     // its own account); empty: the person gives up.
     QString ServeurFenetreMaintenance;
     QList<TZUBSociete> Societes;
+    // The firms authorised for the connected collaborator ("cabinetsAutorises": [ { "code", "nom",
+    // "codeProductionCompta" } ]).
+    QList<TZUBSociete> CabinetsAutorises;
     QHash<QString, TZUBEnvironnement> EnvironnementsSocietes;  // by company code
     // The collaborator logged in during this session, and the product versions published
     // ("<product>=<version>").
     QString CollaborateurConnecte;
     QStringList VersionsPubliees;
+    // The dossiers, and the calls the program made on the platform's objects.
+    QList<std::shared_ptr<TDossierPlateformeFactice>> Dossiers;
+    QStringList Journal;
+    QHash<QString, TEchecFactice> Echecs;  // by member name
+    QStringList ReponsesDepot;
+    QStringList DossiersGed;
+    QHash<QString, QString> ExercicesGed;  // year -> code
+    int DocumentsGed = 0;
+    bool ReceptionRefusee = false;
+
+    // The dossier whose property Propriete is Valeur; nullptr when none.
+    std::shared_ptr<TDossierPlateformeFactice> ChercherDossier(const QString& Propriete, const QString& Valeur) const;
+    // The scripted failure of a member; nullptr when it succeeds.
+    const TEchecFactice* Echec(const QString& Membre) const;
 };
+
+// A platform dossier object over a stand-in dossier (UqaDossierFactice.cpp).
+std::unique_ptr<Dossier> CreerDossierFactice(std::shared_ptr<TPlateformeFactice> Plateforme,
+                                             std::shared_ptr<TDossierPlateformeFactice> Donnees);
+// The dossier service of the stand-in.
+std::unique_ptr<TDossierClient> CreerDossierClientFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
+// A trace assignment of a stand-in service: journaled, refused when "setLog" is scripted to fail.
+bool DefinirTraceFactice(TPlateformeFactice& Plateforme, const char* Classe, const QString& Fichier, bool Reinitialiser);
+// The document store of the stand-in.
+std::unique_ptr<TRecupZUBGed> CreerRecupZUBGedFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
+// The deposit service of the stand-in.
+std::unique_ptr<TZUBWSASPOne> CreerWSASPOneFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
+// Reads the dossiers' side of a scenario.
+void LireDossiersFactices(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
 
 class TBibliothequeUqaClientFactice : public TBibliothequeUqaClient {
 public:
@@ -104,11 +149,17 @@ public:
         FAvecCompteSysteme = true;
     }
     TPlateformeFactice& Plateforme() { return *FPlateforme; }
+    // Raises the scripted construction failure of a wrapper class, if any.
+    void VerifierConstruction(const char* Classe) const;
+    std::shared_ptr<TPlateformeFactice> PlateformePartagee() const { return FPlateforme; }
     // Wrappers made so far (still alive or not).
     int NbConnexionsCreees() const { return FNbConnexionsCreees; }
 
     std::unique_ptr<TIConnexion> CreerConnexion() override;
     std::unique_ptr<TZUBERPBase> CreerERP() override;
+    std::unique_ptr<TDossierClient> CreerDossierClient() override;
+    std::unique_ptr<TZUBWSASPOne> CreerWSASPOne() override;
+    std::unique_ptr<TRecupZUBGed> CreerRecupZUBGed() override;
 
 private:
     QList<TServeurUqaFactice> FServeurs;

@@ -14,6 +14,7 @@
 #include "F_ZUBImportMultiDossier.h"
 #include "TZUBCreerFiches.h"
 #include "U_FenetresEnvironnementQt.h"
+#include "U_FabriqueUqaClient.h"
 #include "U_FenetresImportQt.h"
 #include "U_LancementImport.h"
 #include "U_OuvertureDossier.h"
@@ -113,6 +114,7 @@ int main(int argc, char* argv[])
 {
     ZUBLog::Initialiser();
     ZUBParametre::Initialiser(argc, argv);
+    InstallerFabriqueUqaClient();
     int code = 0;
     {
         const std::unique_ptr<QCoreApplication> application = CreerApplication(argc, argv);

@@ -5,15 +5,19 @@
 #include "DossierImport.h"
 
 #include "U_UtilsGestion_Parametrage.h"
+#include "UqaClientFactice.h"
+
+#include <QTemporaryDir>
 
 namespace {
 
 template <class Contexte>
 class Documents : public DossierImport<Contexte> {
 protected:
-    static QString LigneG(const QString& Chemin)
+    static QString LigneG(const QString& Chemin, const char* El = "E", const char* Plan = "")
     {
-        return Enregistrement(COMPTA_ENREG_TYPE_G, {{"ING_EL", QStringLiteral("E")}, {"ING_PIECE", Chemin}});
+        return Enregistrement(COMPTA_ENREG_TYPE_G, {{"ING_EL", QString::fromLatin1(El)}, {"ING_PIECE", Chemin},
+                                                    {"ING_ARBO_ID", QString::fromLatin1(Plan)}});
     }
     static QString Ligne2(const char* Compte, const char* Sens)
     {
@@ -59,6 +63,41 @@ TYPED_TEST(Documents, UneGedAttendueMaisInaccessibleEstSignalee)
     EXPECT_TRUE(this->Import->ListeErr[1].startsWith(QStringLiteral("Liaison GED : Fichier \"facture 12\" non envoyé")))
         << this->Import->ListeErr[1].toStdString();
     EXPECT_TRUE(this->Import->ListeErr[1].contains(QStringLiteral("journal OD")));
+}
+
+TYPED_TEST(Documents, SurLaPlateformeLeDocumentEstClasseEtLie)
+{
+    // A firm working with the client platform, whose store knows the dossier.
+    this->FCommun->Cabinet[QStringLiteral("CAB_UQA_CLIENT")] = QStringLiteral("O");
+    ParametrageCommun().UqaClientSQLServeur = QStringLiteral("serveur");
+    auto bibliotheque = std::make_unique<TBibliothequeUqaClientFactice>();
+    TPlateformeFactice& plateforme = bibliotheque->Plateforme();
+    plateforme.DossiersGed << QStringLiteral("123");
+    plateforme.ExercicesGed.insert(QStringLiteral("2024"), QStringLiteral("EX24"));
+    DefinirBibliothequeUqaClient(std::move(bibliotheque));
+    QTemporaryDir pieces;
+    const QString facture = pieces.filePath(QStringLiteral("facture 12.pdf"));
+    QFile fichier(facture);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.write("%PDF");
+    fichier.close();
+
+    this->ImporterFichier({this->Ligne2("G606100", "0"), this->LigneG(facture, "E", "7"), this->Ligne2("G401000", "1"),
+                           this->LigneG(facture, "L", "7"),
+                           this->LigneG(pieces.filePath(QStringLiteral("absente.pdf")), "E", "7")});
+    ParametrageCommun().UqaClientSQLServeur.clear();
+    DefinirBibliothequeUqaClient(nullptr);
+
+    EXPECT_TRUE(this->Import->TypeGOk);
+    EXPECT_EQ(VarToStr(this->Valeur(QStringLiteral("SELECT ECR_GED FROM ECRITURE"))), QStringLiteral("GED;DOC1"));
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_GED = 'GED;DOC1'")), 1)
+        << "the second record reuses the identifier of the file already filed";
+    EXPECT_EQ(plateforme.Journal.filter(QStringLiteral("AjouterDocumentAuto")).size(), 1) << plateforme.Journal.join(u'\n').toStdString();
+    EXPECT_TRUE(plateforme.Journal.contains(QStringLiteral("TRecupZUBGed.DefinirCodeDossier(123)")));
+    ASSERT_EQ(this->Import->ListeErr.Count(), 2) << this->Import->ListeErr.Text().toStdString();
+    EXPECT_EQ(this->Import->ListeErr[0], QStringLiteral("Liaison GED : Fichier \"absente\" non envoyé dans la GED car il est introuvable : "));
+    EXPECT_EQ(this->Import->ListeErr[1], QStringLiteral("  ") + pieces.filePath(QStringLiteral("absente.pdf")));
+    this->VerifierCoherence();
 }
 
 }   // namespace

@@ -47,3 +47,17 @@ TEST_F(Avancement, SeulementAvecLaPlateformeEtUnDossierConnuDElle)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FormatsTableauDeBord, DatesPeriodesEtEtatsEDI)
+{
+    EXPECT_EQ(FormaterDateAAAAMMJJ(2024, 3, 5), QStringLiteral("20240305"));
+    EXPECT_EQ(FormaterPeriodeAAAAMM(2024, 11), QStringLiteral("202411"));
+    EXPECT_EQ(FormaterPeriodeAAAAMM(999, 1), QStringLiteral("99901")) << "a short year is not padded";
+    const std::pair<const char*, int> etats[] = {{"A", 1}, {"P", 2}, {"T", 3}, {"a", 0}, {" A", 0}, {"", 0}, {"X", 0}};
+    for (const auto& [niveau, etat] : etats)
+        EXPECT_EQ(EtatSuiviEDI(QString::fromLatin1(niveau)), etat) << niveau;
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+// The tele-declaration deposit service of the scriptable stand-in: answers taken in turn from the
+// scenario, every call journaled.
+#include "UqaClientFactice.h"
+
+#include <stdexcept>
+
+namespace {
+
+QString Booleen(bool Valeur)
+{
+    return Valeur ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+class TWSASPOneFactice : public TZUBWSASPOne {
+public:
+    explicit TWSASPOneFactice(std::shared_ptr<TPlateformeFactice> Plateforme) : FPlateforme(std::move(Plateforme)) {}
+
+    void ParametrerIdentifiants(const QString& UtilisateurMarqueBlanche, const QString& MotDePasseMarqueBlanche,
+                                const QString& UtilisateurCabinet, const QString& MotDePasseCabinet) override
+    {
+        Journaliser(QStringLiteral("ParametrerIdentifiants(%1, %2, %3, %4)")
+                        .arg(UtilisateurMarqueBlanche, MotDePasseMarqueBlanche, UtilisateurCabinet, MotDePasseCabinet));
+    }
+    bool ParametrerCheminReception(const QString& CheminReception) override
+    {
+        Journaliser(QStringLiteral("ParametrerCheminReception(%1)").arg(CheminReception));
+        FErreur = FPlateforme->ReceptionRefusee ? TEchecFactice{QStringLiteral("Dossier de réception refusé"), QString()}
+                                                : TEchecFactice{};
+        return !FPlateforme->ReceptionRefusee;
+    }
+    QString DeposerDocument(const QString& NomEnvoi, TTeleProcedureWSAspOne TeleProcedure, const QString& CheminFichier,
+                            bool EnvoiReel) override
+    {
+        Journaliser(QStringLiteral("DeposerDocument(%1, %2, %3, %4)")
+                        .arg(NomEnvoi)
+                        .arg(static_cast<int>(TeleProcedure))
+                        .arg(CheminFichier, Booleen(EnvoiReel)));
+        if (const TEchecFactice* echec = FPlateforme->Echec(QStringLiteral("DeposerDocument"))) {
+            FErreur = *echec;
+            throw std::runtime_error(echec->Complet.toStdString());
+        }
+        if (FPlateforme->ReponsesDepot.isEmpty()) {
+            FErreur = {QStringLiteral("Dépôt refusé par le portail"), QStringLiteral("Dépôt refusé par le portail : aucune réponse")};
+            return QString();
+        }
+        FErreur = {};
+        return FPlateforme->ReponsesDepot.takeFirst();
+    }
+    QStringList RecupererCR(const QString& DeclarationId, bool RecupACS, bool EnvoiReel) override
+    {
+        Journaliser(QStringLiteral("RecupererCR(%1, %2, %3)").arg(DeclarationId, Booleen(RecupACS), Booleen(EnvoiReel)));
+        return {};
+    }
+    QString GetMessageErreur() const override { return FErreur.Court; }
+    QString GetMessageErreurComplet() const override { return FErreur.Complet; }
+    bool DefinirFichierTrace(const QString& Fichier, bool Reinitialiser) override
+    {
+        return DefinirTraceFactice(*FPlateforme, NomClasse, Fichier, Reinitialiser);
+    }
+
+private:
+    void Journaliser(const QString& Appel) { FPlateforme->Journal << QStringLiteral("TZUBWSASPOne.") + Appel; }
+
+    const std::shared_ptr<TPlateformeFactice> FPlateforme;
+    TEchecFactice FErreur;
+};
+
+} // namespace
+
+std::unique_ptr<TZUBWSASPOne> CreerWSASPOneFactice(std::shared_ptr<TPlateformeFactice> Plateforme)
+{
+    return std::make_unique<TWSASPOneFactice>(std::move(Plateforme));
+}
