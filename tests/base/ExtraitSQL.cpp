@@ -29,8 +29,9 @@ QString SansLitteraux(QString texte)
 
 void AjouterNoms(QList<ColonneSQL>& colonnes, const QString& table, const QString& texte)
 {
-    // A name followed by a placeholder ("SEC_N%1") is completed at run time: not a column as written.
-    static const QRegularExpression nom(QStringLiteral("(?<![A-Za-z0-9_.%\\]])([A-Za-z_][A-Za-z0-9_]*)(?![A-Za-z0-9_]*\\s*\\()"
+    // A name followed by a placeholder ("SEC_N%1") is completed at run time, and one after ":" is a
+    // bound parameter: neither is a column as written.
+    static const QRegularExpression nom(QStringLiteral("(?<![A-Za-z0-9_.%:\\]])([A-Za-z_][A-Za-z0-9_]*)(?![A-Za-z0-9_]*\\s*\\()"
                                                        "(?![A-Za-z0-9_.%])"));
     static const QRegularExpression alias(QStringLiteral("\\bAS\\s+[A-Za-z_][A-Za-z0-9_]*"),
                                           QRegularExpression::CaseInsensitiveOption);

@@ -7,6 +7,7 @@
 #include "U_DataModuleBDDPlaq.h"
 #include "U_UtilsGestion_Bases.h"
 #include "U_ZUBDAL.h"
+#include "U_ZUBMoteurFichier.h"
 
 #include <QFileInfo>
 
@@ -139,7 +140,12 @@ TEST_F(InitialisationBase, UneBaseFermeeSurUnAutreFichierChangeDeMoteur)
     base.Close();
     QFile::copy(QDir(Commun).filePath(QStringLiteral("C_COMPTA.MDB")), Racine.filePath(QStringLiteral("C_COMPTA.MDB")));
     InitBDD(&base, Racine.filePath(QStringLiteral("C_COMPTA.MDB")), false);
-    EXPECT_NE(base.Moteur(), premier);
+    // The old engine is freed first, so the new one may sit at its address: the file it reads
+    // tells them apart.
+    const auto* moteur = dynamic_cast<const TZUBMoteurFichier*>(base.Moteur());
+    ASSERT_NE(moteur, nullptr);
+    EXPECT_EQ(QFileInfo(moteur->Source()).canonicalFilePath(),
+              QFileInfo(Racine.filePath(QStringLiteral("C_COMPTA.MDB"))).canonicalFilePath());
 }
 
 } // namespace
