@@ -206,6 +206,12 @@ void TFormPrevisuGen::AjouterEtat(const TEtatBandes& Etat)
     if (FNumeroEtat < 0) SetNumeroEtat(0);
 }
 
+void TFormPrevisuGen::SetTitreEtat(int Index, const QString& Titre)
+{
+    FEtats[Index].Titre = Titre;
+    if (Index == FNumeroEtat) setWindowTitle(Titre.isEmpty() ? QStringLiteral("Prévisualisation") : Titre);
+}
+
 void TFormPrevisuGen::SetNumeroEtat(int Valeur)
 {
     if (Valeur == FNumeroEtat || Valeur < 0 || Valeur >= FEtats.size()) return;

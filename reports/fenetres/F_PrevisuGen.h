@@ -31,6 +31,9 @@ public:
     // The reports shown (one, or a list), kept by the window.
     void AjouterEtat(const TEtatBandes& Etat);
     int NombreEtats() const { return FEtats.size(); }
+    // The title of listed report Index (0-based): the window's and the document's name.
+    QString TitreEtat(int Index) const { return FEtats.at(Index).Titre; }
+    void SetTitreEtat(int Index, const QString& Titre);
     int NumeroEtat() const { return FNumeroEtat; }
     void SetNumeroEtat(int Valeur);
     int PageCourante() const { return FPage; }
