@@ -97,7 +97,9 @@ void TEtatComposants::DessinerBande(TBandeComposants& Bande, QPainter& Canvas, c
     std::vector<TComposantEtat*> ordre;
     for (const auto& c : Bande.Composants) ordre.push_back(c.get());
     std::stable_sort(ordre.begin(), ordre.end(), [](auto a, auto b) { return a->Ordre < b->Ordre; });
+    Canvas.save();
     for (TComposantEtat* c : ordre) DessinerComposant(*c, Canvas, Zone, echelle, Page);
+    Canvas.restore();
     if (Bande.SurApresAfficherMilliard) Bande.SurApresAfficherMilliard(Bande);
 }
 
@@ -133,11 +135,15 @@ void TEtatComposants::DessinerComposant(TComposantEtat& C, QPainter& Canvas, con
         hauteur = std::max(hauteur, HauteurTexte(C.Police, texte, largeur));
     const QRect r(Zone.left() + int(C.Left * Echelle), Zone.top() + int(C.Top * Echelle), int(largeur * Echelle),
                   int(hauteur * Echelle));
-    Canvas.save();
+    // Every state a component uses is set before it draws.
     if (C.Genre == TGenreComposant::Forme) {
-        Canvas.setPen(QPen(Qt::black, std::max(1.0, Echelle)));
-        Canvas.setBrush(Qt::NoBrush);
-        Canvas.drawRect(r);
+        // The outline as four filled strips: an outline drawn with the pen was lost from the
+        // preview's recorded pages when a label's text followed it.
+        const int e = std::max(1, int(Echelle));
+        Canvas.fillRect(QRect(r.left(), r.top(), r.width(), e), Qt::black);
+        Canvas.fillRect(QRect(r.left(), r.bottom() - e + 1, r.width(), e), Qt::black);
+        Canvas.fillRect(QRect(r.left(), r.top(), e, r.height()), Qt::black);
+        Canvas.fillRect(QRect(r.right() - e + 1, r.top(), e, r.height()), Qt::black);
     } else if (C.Genre == TGenreComposant::Image) {
         if (!C.Picture.isNull()) Canvas.drawImage(r, C.Picture);
     } else {
@@ -146,5 +152,4 @@ void TEtatComposants::DessinerComposant(TComposantEtat& C, QPainter& Canvas, con
         const int flags = int(C.Alignement | Qt::AlignTop) | (C.WordWrap ? int(Qt::TextWordWrap) : 0);
         Canvas.drawText(r, flags, texte);
     }
-    Canvas.restore();
 }
