@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 #include <QRadioButton>
 
 namespace {
@@ -291,6 +292,38 @@ TEST_F(FicheBDDEditionTest, EtatImprimeEnPDFAvecSonEnTete)
     EXPECT_TRUE(texte.contains(QStringLiteral("890,00"))) << qPrintable(texte);
     EXPECT_FALSE(texte.contains(QStringLiteral("/2026"))) << qPrintable(texte);
     EXPECT_EQ(t.Montant->Police.pointSize(), 10);
+}
+
+TEST_F(FicheBDDEditionTest, ApercuGardeLesTroisCadres)
+{
+    // The header as a balance lays it out, recorded as the preview records its pages.
+    auto etat = std::make_shared<TEtatComposants>();
+    TBandeComposants& entete = etat->AjouterBande(QStringLiteral("EnTete"), 0, 60, true);
+    etat->AjouterComposant(entete, TGenreComposant::Forme, QStringLiteral("Shape1"), 0, 0, 200, 20);
+    etat->AjouterComposant(entete, TGenreComposant::Forme, QStringLiteral("Shape2"), 210, 0, 150, 20);
+    etat->AjouterComposant(entete, TGenreComposant::Forme, QStringLiteral("Shape3"), 600, 0, 105, 20);
+    etat->AjouterComposant(entete, TGenreComposant::Label, QStringLiteral("QRLabelNomCabinet"), 2, 2, 50, 15);
+    etat->AjouterComposant(entete, TGenreComposant::Label, QStringLiteral("QRLabelNomDossier"), 212, 2, 50, 15);
+    etat->AjouterComposant(entete, TGenreComposant::Label, QStringLiteral("QRLabelPage"), 640, 3, 40, 15,
+                           QStringLiteral("Page :"));
+    etat->AjouterComposant(entete, TGenreComposant::DonneeSysteme, QStringLiteral("QRSysDataPage"), 680, 3, 20, 15)
+        .Donnee = TDonneeSysteme::NumeroPage;
+    etat->AjouterComposant(entete, TGenreComposant::DonneeSysteme, QStringLiteral("QRSysDataDate"), 630, 20, 70, 15);
+    TFicheBDDEdition f(Contexte);
+    f.DefinirQuickRep(etat);
+    QPicture page;
+    {
+        QPainter p(&page);
+        etat->EnEtatBandes().EnTete.Dessiner(p, QRect(0, 0, 800, 60), TPageEtat{1, true});
+    }
+    QImage image(800, 60, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        p.drawPicture(0, 0, page);
+    }
+    // The top edge of each frame: the firm's (0-300), the dossier's (305-595), the page's (600-705).
+    for (int x : {150, 450, 650}) EXPECT_NE(image.pixelColor(x, 0), QColor(Qt::white)) << x;
 }
 
 TEST_F(FicheBDDEditionTest, ApercuNommeClasseEtEnvoieLeDocument)
