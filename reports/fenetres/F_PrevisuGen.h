@@ -60,6 +60,8 @@ public:
     using TSurMailClick = std::function<void(TFormPrevisuGen&, const QString& EMail, const QString& Fichier)>;
     void SetSurGEDClick(TSurGEDClick Gestion);
     TSurMailClick SurMailClick;
+    // A report becomes current, or is about to print (its number, 0-based, and the report).
+    std::function<void(int Numero, const TEtatBandes& Etat)> SurAvantImprimerEtat;
     QString AdresseEMailDest;
     TFormChoixImpression* FormChoixImpression() const { return FChoix; }
 
@@ -93,6 +95,7 @@ private:
     QList<const TEtatBandes*> EtatsAExporter() const;
     QString TitreCourant() const;
     void ImprimerEtats();
+    void ImprimerListe();
     void ExporterVersPDFChoisi();
     void EnvoyerParMail();
     void Classer();
