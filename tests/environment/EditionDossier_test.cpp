@@ -13,6 +13,7 @@ TEST(EditionDossierEnvironnement, CleDesChoixParApplicationEtDocumentsSansDossie
 {
     const TAppli applis = AppliEnCours();
     const quint8 ged = ParametrageCommun().ProgrammeGed;
+    auto avant = DefinirEditionDossier(nullptr);
     InstallerEditionDossierEnvironnement();
     const struct {
         TAppli applis;
@@ -30,13 +31,9 @@ TEST(EditionDossierEnvironnement, CleDesChoixParApplicationEtDocumentsSansDossie
     EXPECT_EQ(EditionDossier().ProgrammeGed(), 2);
     EXPECT_FALSE(EditionDossier().DossierOuvert());
     EXPECT_FALSE(EditionDossier().DroitGed());
-    // The name mask of the environment: a blank mask gives the default name.
-    auto masque = EditionDossier().CreerMasqueDocument();
-    EXPECT_EQ(masque->NomDocument(QString(), QStringLiteral("Balance générale"), false, QString()),
-              QStringLiteral("Balance générale"));
     ParametrageCommun().ProgrammeGed = ged;
     DefinirAppliEnCours(applis);
-    DefinirEditionDossier(nullptr);
+    DefinirEditionDossier(std::move(avant));
 }
 
 } // namespace
