@@ -96,7 +96,13 @@ TFicheBDDEdition::TFicheBDDEdition(TContexteImpression& Contexte, QWidget* Paren
     };
 }
 
-TFicheBDDEdition::~TFicheBDDEdition() = default;
+TFicheBDDEdition::~TFicheBDDEdition()
+{
+    // An open preview keeps the report: it must no longer call back into this window.
+    if (!FQuickRep) return;
+    for (const auto& b : FQuickRep->Bandes()) b->SurApresAfficherMilliard = nullptr;
+    for (TComposantEtat* c : FQuickRep->Composants()) c->SurAfficherMilliard = nullptr;
+}
 
 void TFicheBDDEdition::DefinirQuickRep(std::shared_ptr<TEtatComposants> Etat)
 {
