@@ -1,11 +1,33 @@
 #include "U_EditionDossierEnvironnement.h"
 
+#include "U_Appli.h"
 #include "U_EditionDossier.h"
+#include "U_MasqueDocument.h"
+#include "U_ModulesDonnees.h"
+#include "U_SecuriteCollaborateur.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_Comptes.h"
 #include "U_UtilsGestion_Exercices.h"
+#include "U_UtilsGestion_Parametrage.h"
 
 namespace {
+
+class TMasqueDocumentEnvironnement : public IMasqueDocumentEdition {
+public:
+    void AjouterCodeValeur(const QString& Code, const QString& Valeur) override
+    {
+        FMasque.AjouterCodeValeur(Code, Valeur);
+    }
+    QString NomDocument(const QString& FctCode, const QString& NomDocParDefaut, bool Corriger,
+                        const QString& Compte) override
+    {
+        return FMasque.NomDocument(FctCode, NomDocParDefaut, Corriger, Compte);
+    }
+    TDateTime DateGed(const QString& FctCode) const override { return FMasque.DateGed(FctCode); }
+
+private:
+    TMasqueDocument FMasque;
+};
 
 class TEditionDossierEnvironnement : public IEditionDossier {
 public:
@@ -14,6 +36,34 @@ public:
     QString LibelleDossier() const override { return ::LibelleDossier(); }
     bool AfficherDateEdition() const override { return ::AfficherDateEdition(); }
     QString EmailDossier() const override { return ::EmailDossier(); }
+
+    bool DossierOuvert() const override { return ::DossierOuvert(); }
+    bool ModeAccesClient() const override { return ModuleCommun().ModeAccesClient(); }
+    bool AccesCollabWeb() const override
+    {
+        return ModuleCommun().ModeAccesClient() && !ModuleCommun().AccesClientBizvaneWeb();
+    }
+    int ProgrammeGed() const override { return ParametrageCommun().ProgrammeGed; }
+    bool DroitGed() const override
+    {
+        return ::DossierOuvert() && FonctionAutorisee(CodeCollaborateur(), QStringLiteral("TGED"), CodeDossier());
+    }
+    QString LibelleFonction(const QString& FctCode) const override { return ::LibelleFonction(FctCode); }
+    QString CheminChoixImpression() const override
+    {
+        if (AppliEnCours().Contient(aCompta)) return QStringLiteral("Software\\MELIX-TUVEN\\ZIDIdorez\\ChoixImpression");
+        if (AppliEnCours().Contient(aPaie)) return QStringLiteral("Software\\MELIX-TUVEN\\ZODAvad\\ChoixImpression");
+        return QString();
+    }
+    std::unique_ptr<IMasqueDocumentEdition> CreerMasqueDocument() const override
+    {
+        return std::make_unique<TMasqueDocumentEnvironnement>();
+    }
+    bool EnvoyerMailFichier(const QString& Destinataire, const QString& Sujet, const QString& Texte,
+                            const QString& Fichier) override
+    {
+        return ::EnvoyerMailFichier(Destinataire, Sujet, Texte, Fichier, false);
+    }
 };
 
 } // namespace

@@ -4,9 +4,22 @@
 // The environment installs its implementation at start; until then nothing is open: empty names
 // and the date shown, no address.
 
+#include "TDateTime.h"
+
 #include <QString>
 
 #include <memory>
+
+// The name of a generated document, made from the mask of its function code with the values the
+// report recorded. Without the environment: the default name as given, no filing date.
+class IMasqueDocumentEdition {
+public:
+    virtual ~IMasqueDocumentEdition() = default;
+    virtual void AjouterCodeValeur(const QString& Code, const QString& Valeur) = 0;
+    virtual QString NomDocument(const QString& FctCode, const QString& NomDocParDefaut, bool Corriger,
+                                const QString& Compte) = 0;
+    virtual TDateTime DateGed(const QString& FctCode) const = 0;
+};
 
 class IEditionDossier {
 public:
@@ -17,6 +30,30 @@ public:
     virtual bool AfficherDateEdition() const = 0;
     // The address a report of the dossier is mailed to.
     virtual QString EmailDossier() const = 0;
+
+    // What a report window asks besides; the defaults are those of a program with nothing open:
+    // no dossier, no client access, no document store, no mail.
+    virtual bool DossierOuvert() const { return false; }
+    // Client access, and the collaborator's web access through it.
+    virtual bool ModeAccesClient() const { return false; }
+    virtual bool AccesCollabWeb() const { return false; }
+    // The workstation's document-store program: 0 none, 2 the suite's own.
+    virtual int ProgrammeGed() const { return 0; }
+    // The collaborator may file documents of the open dossier.
+    virtual bool DroitGed() const { return false; }
+    // Where a document of FctCode is filed, written for display; empty when no plan is defined.
+    virtual QString PlanClassementGed(const QString& FctCode) const;
+    virtual QString LibelleFonction(const QString& FctCode) const;
+    // The registry key of the print choices of the open applications; empty when none.
+    virtual QString CheminChoixImpression() const { return QString(); }
+    virtual std::unique_ptr<IMasqueDocumentEdition> CreerMasqueDocument() const;
+    // Files the documents of Liste ("file;title;choices", one per line) under FctCode; the store's
+    // identifier, negative when it did not file them (without a store: -1 and an error report line).
+    virtual int ArchiverDocumentsGed(const QString& FctCode, const QString& Liste, TDateTime DateGed,
+                                     bool FichierCertifie);
+    // Sends Fichier to Destinataire without checking the address; false when not sent.
+    virtual bool EnvoyerMailFichier(const QString& Destinataire, const QString& Sujet, const QString& Texte,
+                                    const QString& Fichier);
 };
 
 IEditionDossier& EditionDossier();

@@ -11,6 +11,9 @@
 
 #include <U_IconesTheme.h>
 
+#include <algorithm>
+
+#include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -128,6 +131,17 @@ void ZUBDessiner::Image(QPainter& Canvas, const QRect& Rect, int Index, const QS
     for (int i = 0; i < IconesTheme().size(); ++i)
         if (IconesTheme().at(i).first.compare(nom, Qt::CaseInsensitive) == 0)
             return Image(Canvas, Rect, i, LigneSelectionnee);
+}
+
+void ZUBDessiner::DessinerIconeQRImage(QImage& QRImageADessiner, int IndexIcone, int WidthIcone, int HeightIcone)
+{
+    QImage icone(std::max(1, WidthIcone), std::max(1, HeightIcone), QImage::Format_ARGB32_Premultiplied);
+    icone.fill(Qt::transparent);
+    {
+        QPainter canvas(&icone);
+        Image(canvas, icone.rect(), IndexIcone, clNone);
+    }
+    QRImageADessiner = icone;
 }
 
 void ZUBDessiner::ArrondirAngleControl(QWidget& Control, int TailleArrondi)

@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QString>
 
+class QImage;
 class QPainter;
 class QWidget;
 
@@ -43,6 +44,10 @@ public:
     // Index designates an icon name of ImageList.
     static void Image(QPainter& Canvas, const QRect& Rect, int Index, const QStringList& ImageList,
                       bool LigneSelectionnee);
+    // The picture of a report image becomes icon IndexIcone of the theme's icons, WidthIcone x
+    // HeightIcone, in its own colours on a transparent ground (nothing drawn for an index outside
+    // the icons).
+    static void DessinerIconeQRImage(QImage& QRImageADessiner, int IndexIcone, int WidthIcone, int HeightIcone);
     // The control's window cut to a rectangle with rounded corners.
     static void ArrondirAngleControl(QWidget& Control, int TailleArrondi);
 

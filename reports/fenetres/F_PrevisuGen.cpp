@@ -206,12 +206,19 @@ void TFormPrevisuGen::AjouterEtat(const TEtatBandes& Etat)
     if (FNumeroEtat < 0) SetNumeroEtat(0);
 }
 
+void TFormPrevisuGen::SetTitreEtat(int Index, const QString& Titre)
+{
+    FEtats[Index].Titre = Titre;
+    if (Index == FNumeroEtat) setWindowTitle(Titre.isEmpty() ? QStringLiteral("Prévisualisation") : Titre);
+}
+
 void TFormPrevisuGen::SetNumeroEtat(int Valeur)
 {
     if (Valeur == FNumeroEtat || Valeur < 0 || Valeur >= FEtats.size()) return;
     const bool recul = Valeur < FNumeroEtat;
     FNumeroEtat = Valeur;
     EditDoc->setText(QString::number(Valeur + 1));
+    if (SurAvantImprimerEtat) SurAvantImprimerEtat(Valeur, FEtats[Valeur]);
     const QString titre = FEtats[Valeur].Titre;
     setWindowTitle(titre.isEmpty() ? QStringLiteral("Prévisualisation") : titre);
     FEtat->showMessage(QStringLiteral("Chargement de l'édition ..."));
@@ -403,11 +410,24 @@ void TFormPrevisuGen::ImprimerEtats()
         // With a page range only the first report prints, on the pages asked.
         if (plage)
             FEtats.first().GenererPages(FContexte, diImprimante, imprimante.fromPage(), imprimante.toPage());
+        else if (FEtats.size() > 1)
+            ImprimerListe();
         else
             TEtatBandes::GenererListe(EtatsAExporter(), FContexte, diImprimante);
     } catch (const Exception& e) {
         ZubMessageDlg::Afficher(QStringLiteral("Erreur lors de l'impression : \"%1\"").arg(e.Message()), mtError, {mbOK});
         throw;
+    }
+}
+
+// Each report of a list is a print job of its own, named after its title and its rank.
+void TFormPrevisuGen::ImprimerListe()
+{
+    for (int i = 0; i < FEtats.size(); ++i) {
+        TEtatBandes etat = FEtats[i];
+        etat.Titre = QStringLiteral("%1 (%2)").arg(FEtats[i].Titre).arg(i + 1);
+        if (SurAvantImprimerEtat) SurAvantImprimerEtat(i, etat);
+        etat.Generer(FContexte, diImprimante);
     }
 }
 

@@ -31,6 +31,9 @@ public:
     // The reports shown (one, or a list), kept by the window.
     void AjouterEtat(const TEtatBandes& Etat);
     int NombreEtats() const { return FEtats.size(); }
+    // The title of listed report Index (0-based): the window's and the document's name.
+    QString TitreEtat(int Index) const { return FEtats.at(Index).Titre; }
+    void SetTitreEtat(int Index, const QString& Titre);
     int NumeroEtat() const { return FNumeroEtat; }
     void SetNumeroEtat(int Valeur);
     int PageCourante() const { return FPage; }
@@ -57,6 +60,8 @@ public:
     using TSurMailClick = std::function<void(TFormPrevisuGen&, const QString& EMail, const QString& Fichier)>;
     void SetSurGEDClick(TSurGEDClick Gestion);
     TSurMailClick SurMailClick;
+    // A report becomes current, or is about to print (its number, 0-based, and the report).
+    std::function<void(int Numero, const TEtatBandes& Etat)> SurAvantImprimerEtat;
     QString AdresseEMailDest;
     TFormChoixImpression* FormChoixImpression() const { return FChoix; }
 
@@ -90,6 +95,7 @@ private:
     QList<const TEtatBandes*> EtatsAExporter() const;
     QString TitreCourant() const;
     void ImprimerEtats();
+    void ImprimerListe();
     void ExporterVersPDFChoisi();
     void EnvoyerParMail();
     void Classer();

@@ -193,4 +193,26 @@ TEST_F(ThemeTest, ComposantsAdaptes)
     EXPECT_FALSE(QApplication::windowIcon().isNull());
 }
 
+TEST_F(ThemeTest, IconeDansUneImageDEtat)
+{
+    AppliquerTheme(tasCompta, false);
+    auto opaques = [](const QImage& Image) {
+        int n = 0;
+        for (int y = 0; y < Image.height(); ++y)
+            for (int x = 0; x < Image.width(); ++x) n += Image.pixelColor(x, y).alpha() > 0;
+        return n;
+    };
+    // The report image's former picture is replaced, at the asked size.
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    ZUBDessiner::DessinerIconeQRImage(image, 0, 32, 24);
+    EXPECT_EQ(image.size(), QSize(32, 24));
+    EXPECT_GT(opaques(image), 0);
+    EXPECT_LT(opaques(image), 32 * 24);  // its own colours on a transparent ground
+    // An index outside the icons: an empty picture of that size.
+    ZUBDessiner::DessinerIconeQRImage(image, -1, 16, 16);
+    EXPECT_EQ(image.size(), QSize(16, 16));
+    EXPECT_EQ(opaques(image), 0);
+}
+
 } // namespace

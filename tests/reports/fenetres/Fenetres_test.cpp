@@ -162,6 +162,36 @@ TEST_F(RapportsFenetresTest, PlageDePagesSurLePremierEtatSeulement)
     EXPECT_FALSE(texte.contains("autre"));
 }
 
+// Each report of a printed list is a job of its own, its title followed by its rank.
+TEST_F(RapportsFenetresTest, ListeImprimeeUnTravailParEtat)
+{
+    TFormPrevisuGen f(Contexte);
+    f.AjouterEtat(Etat("Balance", {"401000 Fournisseurs"}));
+    f.AjouterEtat(Etat("Grand livre", {"512000 Banque", "#SDP", "530000 Caisse"}));
+    QPrinter& imprimante = Contexte.Imprimante.Printer();
+    QStringList titres;
+    f.SurAvantImprimerEtat = [&](int Numero, const TEtatBandes& e) {
+        titres << e.Titre;
+        imprimante.setOutputFileName(Dossier.filePath(QStringLiteral("etat%1.pdf").arg(Numero)));
+    };
+    PendantAffichage([&] {
+        TFormChoixImpression* c = f.FormChoixImpression();
+        c->CheckBoxImprimer->setEnabled(true);
+        c->CheckBoxImprimer->setChecked(true);
+        c->XPBitBtnGenerer->click();
+    });
+    f.Imprimer();
+    EXPECT_EQ(titres, QStringList({"Balance (1)", "Grand livre (2)"}));
+    EXPECT_EQ(f.TitreEtat(1), "Grand livre");  // the preview keeps its titles
+    const QString premier = Dossier.filePath("etat0.pdf"), second = Dossier.filePath("etat1.pdf");
+    EXPECT_TRUE(InfosPDF(premier).simplified().contains("Pages: 1")) << qPrintable(InfosPDF(premier));
+    EXPECT_TRUE(InfosPDF(second).simplified().contains("Pages: 2")) << qPrintable(InfosPDF(second));
+    EXPECT_TRUE(InfosPDF(second).contains("Grand livre (2)")) << qPrintable(InfosPDF(second));
+    EXPECT_TRUE(TextePDF(premier).contains("401000"));
+    EXPECT_FALSE(TextePDF(premier).contains("512000"));
+    EXPECT_TRUE(TextePDF(second).contains("530000"));
+}
+
 struct CasChoix {
     const char* nom;
     bool imprimer, pdf, mail, ged, certifier;

@@ -1,13 +1,71 @@
-// Pictures of the report windows: the preview of a text report and the print choice.
+// Pictures of the report windows: the preview of a text report, the print choice, and the
+// preview of a report window's report (header from the firm and dossier, an amount in the billions
+// shrunk to its label, an icon).
 
 #include "Capture.h"
 
 #include "E_QRTexte.h"
 #include "F_ChoixImpression.h"
 #include "F_PrevisuGen.h"
+#include "U_EditionDossier.h"
+#include "U_FicheBDDEdition.h"
+#include "U_Theme.h"
+#include "U_ZUBDessiner.h"
 
 #include <QApplication>
 #include <QCheckBox>
+
+namespace {
+
+class TEditionCapture : public IEditionDossier {
+public:
+    QString RaisonSocialeCabinet() const override
+    {
+        return QStringLiteral("Cabinet Durand et associés, expertise comptable, commissariat aux comptes et audit");
+    }
+    QString CodeCabinetDossier() const override { return QStringLiteral("CAB01DOS7"); }
+    QString LibelleDossier() const override { return QStringLiteral("Boulangerie Martin"); }
+    bool AfficherDateEdition() const override { return true; }
+    QString EmailDossier() const override { return QStringLiteral("compta@boulangerie-martin.fr"); }
+    bool DossierOuvert() const override { return true; }
+};
+
+// A balance as its designer laid it out: the header's three frames, one line per account.
+std::shared_ptr<TEtatComposants> Balance()
+{
+    auto etat = std::make_shared<TEtatComposants>();
+    etat->ReportTitle = QStringLiteral("Balance générale");
+    TBandeComposants& entete = etat->AjouterBande(QStringLiteral("EnTete"), 0, 60, true);
+    etat->AjouterComposant(entete, TGenreComposant::Forme, QStringLiteral("Shape1"), 0, 0, 200, 20);
+    etat->AjouterComposant(entete, TGenreComposant::Forme, QStringLiteral("Shape2"), 210, 0, 150, 20);
+    etat->AjouterComposant(entete, TGenreComposant::Forme, QStringLiteral("Shape3"), 600, 0, 105, 20);
+    etat->AjouterComposant(entete, TGenreComposant::Label, QStringLiteral("QRLabelNomCabinet"), 2, 2, 50, 15);
+    etat->AjouterComposant(entete, TGenreComposant::Label, QStringLiteral("QRLabelNomDossier"), 212, 2, 50, 15);
+    etat->AjouterComposant(entete, TGenreComposant::Label, QStringLiteral("QRLabelPage"), 640, 3, 40, 15,
+                           QStringLiteral("Page :"));
+    TComposantEtat& page =
+        etat->AjouterComposant(entete, TGenreComposant::DonneeSysteme, QStringLiteral("QRSysDataPage"), 680, 3, 20, 15);
+    page.Donnee = TDonneeSysteme::NumeroPage;
+    etat->AjouterComposant(entete, TGenreComposant::DonneeSysteme, QStringLiteral("QRSysDataDate"), 630, 20, 70, 15);
+    TComposantEtat& icone = etat->AjouterComposant(entete, TGenreComposant::Image, QStringLiteral("QRImage1"), 560, 4, 28, 28);
+    ZUBDessiner::DessinerIconeQRImage(icone.Picture, 0, 28, 28);
+    const QStringList comptes{QStringLiteral("401000 Fournisseurs"), QStringLiteral("512000 Banque"),
+                              QStringLiteral("601000 Achats de matières")};
+    const QStringList montants{QStringLiteral("12 450,00"), QStringLiteral("3 456 789 012,34"),
+                               QStringLiteral("987,10")};
+    for (int i = 0; i < comptes.size(); ++i) {
+        TBandeComposants& ligne = etat->AjouterBande(QStringLiteral("Detail%1").arg(i), 80, 22);
+        etat->AjouterComposant(ligne, TGenreComposant::Label, QStringLiteral("QRLabelCompte"), 10, 3, 300, 16, comptes[i]);
+        TComposantEtat& m =
+            etat->AjouterComposant(ligne, TGenreComposant::Label, QStringLiteral("QRLabelMontant"), 560, 3, 90, 16, montants[i]);
+        m.AutoSize = false;
+        m.Alignement = Qt::AlignRight;
+        m.Police.setPointSize(10);
+    }
+    return etat;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -32,6 +90,18 @@ int main(int argc, char* argv[])
         choix->CheckBoxPdf->setChecked(true);
         choix->show();
         EnregistrerCapture(*choix, dossier, QStringLiteral("FormChoixImpression"));
+    }
+    {
+        ActiverIconesTheme(false);
+        auto avant = DefinirEditionDossier(std::make_unique<TEditionCapture>());
+        TFicheBDDEdition fiche(contexte);
+        fiche.FctCode = QStringLiteral("EBAL");
+        fiche.GestionMilliard = true;
+        fiche.DefinirQuickRep(Balance());
+        TFormPrevisuGen* previsu = fiche.Previsualiser();
+        EnregistrerCapture(*previsu, dossier, QStringLiteral("FicheBDDEdition-apercu"));
+        previsu->close();
+        DefinirEditionDossier(std::move(avant));
     }
     return 0;
 }
