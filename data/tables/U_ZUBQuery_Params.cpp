@@ -49,6 +49,24 @@ void ParcourirParametres(const QString& Requete, Action&& Parametre)
     }
 }
 
+// A date parameter written as a quoted text ("15/03/2024") would be compared with the stored
+// dates as a text, character by character, and a <= or >= would keep the wrong rows: it is
+// written as the date expression the stored dates compare with. The empty date is 0, as stored.
+QString LitteralDate(const TParam& Parametre)
+{
+    const TDateTime valeur = Parametre.Value.AsDateTime();
+    if (valeur.Valeur == 0)
+        return QStringLiteral("0");
+    switch (Parametre.DataType) {
+    case ftDate:
+        return ZUBValSQLJet::LaDate(valeur);
+    case ftTime:
+        return ZUBValSQLJet::Heure(valeur);
+    default:
+        return ZUBValSQLJet::DateHeure(valeur);
+    }
+}
+
 QString Litteral(const TParam& Parametre)
 {
     if (Parametre.IsNull())
@@ -67,6 +85,10 @@ QString Litteral(const TParam& Parametre)
     case ftCurrency:
     case ftBCD:
         return ZUBValSQL::Monnaie(StrToCurr(ZUBVariant::ConvertirEnChaine(Parametre.Value)));
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+        return LitteralDate(Parametre);
     default:
         break;
     }

@@ -527,3 +527,51 @@ TEST_F(JetBase, OneStatementPerCallTheOthersAreRefusedUnrun)
 }
 
 } // namespace
+
+// A date compared with a date column must compare as the dates do, whatever the form the other
+// side takes: a bound date, a DATESERIAL expression or a date written as a text. Rows with and
+// without a time of day, and the empty date, against every comparison.
+TEST_F(JetBase, DatesCompareAsDatesWhateverTheirForm)
+{
+    Executer(QStringLiteral("CREATE TABLE T (ID COUNTER, D DATETIME)"));
+    const QList<double> lignes = {JetDates::Serie(2024, 3, 14), JetDates::Serie(2024, 3, 15), JetDates::Serie(2024, 3, 15, 8, 30),
+                                  JetDates::Serie(2024, 3, 16), 0, JetDates::Serie(2024, 3, 15, 23, 59, 59)};
+    auto insertion = Base.Preparer(QStringLiteral("INSERT INTO T (D) VALUES (?)"));
+    ASSERT_TRUE(insertion);
+    for (double d : lignes) {
+        insertion->Reinitialiser();
+        ASSERT_TRUE(insertion->Lier(1, JetValeur::DeDate(d)));
+        EXPECT_FALSE(insertion->Suivant());
+    }
+    struct Borne {
+        double Serie;
+        const char* Expression;
+    };
+    const Borne bornes[] = {
+        {JetDates::Serie(2024, 3, 15), "DATESERIAL(2024, 3, 15)"},
+        {JetDates::Serie(2024, 3, 15, 8, 30), "DATESERIAL(2024, 3, 15) + TIMESERIAL(8, 30, 0)"},
+        {JetDates::Serie(2024, 3, 15), "#3/15/2024#"},
+        {0, "0"},
+    };
+    const std::pair<const char*, bool (*)(double, double)> operateurs[] = {
+        {"=", [](double a, double b) { return a == b; }},  {"<", [](double a, double b) { return a < b; }},
+        {"<=", [](double a, double b) { return a <= b; }}, {">", [](double a, double b) { return a > b; }},
+        {">=", [](double a, double b) { return a >= b; }}, {"<>", [](double a, double b) { return a != b; }},
+    };
+    for (const Borne& b : bornes)
+        for (const auto& [op, vrai] : operateurs) {
+            QStringList attendus;
+            for (int i = 0; i < lignes.size(); ++i)
+                if (vrai(lignes[i], b.Serie))
+                    attendus << QString::number(i + 1);
+            const QString comparaison = QStringLiteral("SELECT ID FROM T WHERE D %1 %2 ORDER BY ID").arg(QLatin1String(op));
+            EXPECT_EQ(Colonne(comparaison.arg(QLatin1String(b.Expression))), attendus) << op << " " << b.Expression;
+            auto liee = Base.Preparer(comparaison.arg(QLatin1Char('?')));
+            ASSERT_TRUE(liee) << Base.DerniereErreur().toStdString();
+            ASSERT_TRUE(liee->Lier(1, JetValeur::DeDate(b.Serie)));
+            QStringList lus;
+            while (liee->Suivant())
+                lus << QString::number(liee->Valeur(0).Entier);
+            EXPECT_EQ(lus, attendus) << op << " bound " << b.Expression;
+        }
+}

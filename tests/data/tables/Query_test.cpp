@@ -3,6 +3,7 @@
 #include "MoteurTables.h"
 
 #include "TDataSource.h"
+#include "TDateTime.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
 
@@ -86,6 +87,37 @@ TEST_F(Query, LesParametresDeviennentDesLitteraux)
     } catch (const TZUBDALException& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Le type de paramètre du champ \"CODE\" n'est pas affecté !"));
     }
+}
+
+// Date parameters become the date expressions the stored dates compare with, never a quoted
+// text, which would compare character by character ("15/03/2024" > "2024-12-31 00:00:00").
+TEST_F(Query, LesParametresDatesDeviennentDesDates)
+{
+    const TDateTime instant = EncodeDateTime(2024, 3, 15, 8, 30, 0, 0);
+    struct Cas {
+        TFieldType Type;
+        Variant Valeur;
+        const char* Attendu;
+    };
+    const Cas cas[] = {
+        {ftDate, instant, "DATESERIAL(2024, 3, 15)"},
+        {ftDateTime, instant, "DATESERIAL(2024, 3, 15) + TIMESERIAL(8, 30, 0)"},
+        {ftTime, instant, "TIMESERIAL(8, 30, 0)"},
+        {ftDate, Variant(QStringLiteral("15/03/2024")), "DATESERIAL(2024, 3, 15)"},
+        {ftDateTime, TDateTime(0.0), "0"},
+        {ftDate, Variant(), "null"},
+    };
+    auto requete = Requete(QStringLiteral("SELECT * FROM ECRITURE WHERE ECR_DATE <= :FIN"));
+    TParam& fin = requete->ParamByName(QStringLiteral("FIN"));
+    for (const Cas& c : cas) {
+        fin.DataType = c.Type;
+        fin.Value = c.Valeur;
+        EXPECT_EQ(requete->RequeteAEnvoyer(), QStringLiteral("SELECT * FROM ECRITURE WHERE ECR_DATE <= ") + QLatin1String(c.Attendu))
+            << c.Attendu;
+    }
+    fin.DataType = ftDate;
+    fin.Value = Variant(QStringLiteral("1 OR 1=1"));
+    EXPECT_ANY_THROW(requete->RequeteAEnvoyer()) << "a text that is no date is refused, not written into the statement";
 }
 
 TEST_F(Query, UneRequeteSurPlusieursLignesPartSurUneLigneSaufDansSesTextes)
