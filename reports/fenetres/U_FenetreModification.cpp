@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -256,7 +257,10 @@ void TCModification::AfficherBulle()
     if (texte.isEmpty())
         return;
     FBulle->setText(texte);
-    FBulle->adjustSize();
+    // One line as wide as the text when it fits in 800 pixels, wrapped beyond.
+    const int bords = 2 * (FBulle->margin() + FBulle->frameWidth()) + 2;
+    const int largeur = std::min(800, FBulle->fontMetrics().horizontalAdvance(texte) + bords);
+    FBulle->resize(largeur, FBulle->heightForWidth(largeur));
     FBulle->move(FEditeur->x(), FEditeur->y() - 6 - FBulle->height());
     FBulle->raise();
     FBulle->show();
