@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -14,6 +15,7 @@ namespace {
 constexpr int MargeFenetre = 20;
 constexpr int MemeLigne = 5;
 constexpr int BouclagePage = 10240;
+constexpr int PasDefilement = 32;
 
 void Deplacer(TCComposant& C, int Dx, int Dy)
 {
@@ -55,10 +57,57 @@ void TCFenetre::MAJTitre()
 void TCFenetre::SetEchelle(double Valeur)
 {
     FEchelle = Valeur;
-    const int largeur = FModele->Bandes.NbComposants() > 0 ? FModele->Bandes.LComposant(FModele->Bandes.NbComposants())->Rect.Right : 768;
-    const int hauteur = FModele->Bandes.NbComposants() > 0 ? FModele->Bandes.LComposant(FModele->Bandes.NbComposants())->Rect.Bottom : 1098;
-    setMinimumSize(static_cast<int>((largeur + MargeFenetre) * FEchelle), static_cast<int>((hauteur + MargeFenetre) * FEchelle));
+    ScrollingXY(FDefilement.x(), FDefilement.y());
     update();
+}
+
+void TCFenetre::SetPlageDefilement(int X, int Y)
+{
+    FPlage = QSize(std::max(0, X), std::max(0, Y));
+    ScrollingXY(FDefilement.x(), FDefilement.y());
+}
+
+void TCFenetre::ScrollingXY(int X, int Y)
+{
+    // The last position shows the end of the range at the window's edge, never grey beyond it.
+    const int maxX = std::max(0, FPlage.width() - width());
+    const int maxY = std::max(0, FPlage.height() - height());
+    const QPoint nouveau(std::clamp(X, 0, maxX), std::clamp(Y, 0, maxY));
+    if (nouveau == FDefilement)
+        return;
+    FDefilement = nouveau;
+    update();
+}
+
+void TCFenetre::RendreVisible(const QRect& R)
+{
+    int x = FDefilement.x(), y = FDefilement.y();
+    if (R.right() >= width())
+        x += R.right() - width() + 1;
+    if (R.left() < 0)
+        x += R.left();
+    if (R.bottom() >= height())
+        y += R.bottom() - height() + 1;
+    if (R.top() < 0)
+        y += R.top();
+    ScrollingXY(x, y);
+}
+
+void TCFenetre::resizeEvent(QResizeEvent* Event)
+{
+    QWidget::resizeEvent(Event);
+    ScrollingXY(FDefilement.x(), FDefilement.y());
+}
+
+void TCFenetre::ToucheSimple(QKeyEvent* Event)
+{
+    switch (Event->key()) {
+    case Qt::Key_PageUp: ScrollingXY(FDefilement.x(), FDefilement.y() - PasDefilement); break;
+    case Qt::Key_PageDown: ScrollingXY(FDefilement.x(), FDefilement.y() + PasDefilement); break;
+    case Qt::Key_End: ScrollingXY(FDefilement.x(), FPlage.height()); break;
+    case Qt::Key_Home: ScrollingXY(0, 0); break;
+    default: break;
+    }
 }
 
 void TCFenetre::AffilierComposant(TCComposant* Composant)
@@ -82,6 +131,7 @@ void TCFenetre::FeuilleVierge()
     FBandeActive = nullptr;
     FModele = std::make_unique<TModeleMTE>();
     FImages.ToutSupprimer();
+    FDefilement = QPoint();
     update();
 }
 
@@ -130,7 +180,7 @@ QRect TCFenetre::RectFenetre(const TRectangle& R) const
 {
     TRepereDessin repere;
     repere.EchelleX = repere.EchelleY = FEchelle;
-    return repere.Rectangle(R);
+    return repere.Rectangle(R).translated(-FDefilement);
 }
 
 void TCFenetre::paintEvent(QPaintEvent*)
@@ -140,6 +190,7 @@ void TCFenetre::paintEvent(QPaintEvent*)
     TRepereDessin repere;
     repere.Dest = diPrevu;
     repere.EchelleX = repere.EchelleY = FEchelle;
+    p.translate(-FDefilement);
     for (TCBande* bande : FModele->Bandes) {
         p.fillRect(repere.Rectangle(bande->Rect), Qt::white);
         DessinerComposant(*bande, p, repere, FImages);
@@ -147,6 +198,7 @@ void TCFenetre::paintEvent(QPaintEvent*)
     for (TCBande* bande : FModele->Bandes)
         for (TCComposant* c : bande->ComposantsEnfants())
             DessinerComposant(*c, p, repere, FImages);
+    p.resetTransform();
     DessinerSurPage(p);
 }
 

@@ -34,13 +34,22 @@ public:
     virtual void EnregistrerFeuille(const QString& NomFichierPhysique);
     void FeuilleVierge();
 
+    // Scroll positions in window pixels; each stays within its range less the visible size.
+    QPoint Defilement() const { return FDefilement; }
+    virtual void ScrollingXY(int X, int Y);
+    // Scroll ranges in window pixels (1500 both for a new window).
+    QSize PlageDefilement() const { return FPlage; }
+    void SetPlageDefilement(int X, int Y);
+    // Scrolls the least needed for R (window coordinates) to be wholly visible.
+    void RendreVisible(const QRect& R);
+
     // The next (Shift: previous) field of Liste at that tab level from Courant, reading the page
     // line by line and wrapping around it; selected and returned, or none.
     TCComposant* FocaliserAvecTabulation(TCComposant* Courant, TListeComposants& Liste, TNiveauTab Niveau, bool Shift);
     // The nearest field of Liste in the direction of the arrow key; selected and returned, or none.
     TCComposant* FocaliserComposant(TCComposant* Courant, TListeComposants& Liste, int Key);
 
-    // Template units to window pixels.
+    // Template units to window pixels, the scroll position taken off.
     double Echelle() const { return FEchelle; }
     void SetEchelle(double Valeur);
 
@@ -48,12 +57,14 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
     bool focusNextPrevChild(bool) override { return false; }
 
     virtual void ToucheAvecCtrl(QKeyEvent*) {}
     virtual void ToucheAvecShift(QKeyEvent*) {}
     virtual void ToucheAvecAlt(QKeyEvent*) {}
-    virtual void ToucheSimple(QKeyEvent*) {}
+    // Page Up / Page Down move the page by 32 pixels, End to the bottom, Home to the top left.
+    virtual void ToucheSimple(QKeyEvent* Event);
     virtual void BandeMouseDown(TCBande& Bande, QMouseEvent* Event);
     virtual void CreationComposantMouseDown(TCComposant& Composant, QMouseEvent* Event);
     // Drawn over the page (the selection of a concrete window).
@@ -66,4 +77,6 @@ private:
     TCBande* FBandeActive = nullptr;
     TListeImages FImages;
     double FEchelle = 1;
+    QPoint FDefilement;
+    QSize FPlage{1500, 1500};
 };

@@ -2,16 +2,23 @@
 
 #include "Currency.h"
 #include "FormatSettings.h"
+#include "TDataSource.h"
+#include "TField.h"
 #include "TexteNombre.h"
+#include "U_ChoixEnreg.h"
 #include "U_Evaluateur.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBQuery.h"
 #include "U_ZUBLog.h"
 #include "ZubMessageDlg.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -28,6 +35,12 @@ bool EstFormatDate(const TCChampDynamique& C)
 bool EstNumerique(TTypeChamp T)
 {
     return (T >= ztcNumerique && T <= ztcMonnetaireSansCtsCpt) || T == ztc5Decimales;
+}
+
+// A list field takes its value from a column of a table: its custom format is "@base;table;field".
+bool EstChampListe(const TCChampDynamique& C)
+{
+    return C.TypeChamp == ztcPersonnalise && C.FormatPerso.startsWith(u'@');
 }
 
 QChar SeparateurDecimal()
@@ -47,7 +60,18 @@ void ChangerCouleur(QLineEdit& Editeur, const QColor& Couleur)
 TCModification::TCModification(QWidget* Parent)
     : TCFenetre(Parent)
     , FEditeur(new QLineEdit(this))
+    , FBulle(new QLabel(this))
 {
+    FBulle->hide();
+    FBulle->setWordWrap(true);
+    FBulle->setMaximumWidth(800);
+    FBulle->setMargin(2);
+    FBulle->setFrameShape(QFrame::Box);
+    FBulle->setAutoFillBackground(true);
+    QPalette bulle = FBulle->palette();
+    bulle.setColor(QPalette::Window, bulle.color(QPalette::ToolTipBase));
+    bulle.setColor(QPalette::WindowText, bulle.color(QPalette::ToolTipText));
+    FBulle->setPalette(bulle);
     FEditeur->hide();
     FEditeur->setFrame(false);
     FEditeur->setToolTip(QStringLiteral("Saisissez vos informations"));
@@ -90,6 +114,7 @@ void TCModification::Initialisation()
     if (width() > 0)
         SetEchelle(width() / 788.0);
     HauteurModif = FondDePage().NbComposants() > 0 ? static_cast<int>(FondDePage().LComposant(1)->Rect.Hauteur() * Echelle()) : 0;
+    MAJPlageDefilement();
     FRubriques.ToutEffacer();
     FCalculDynas.ToutEffacer();
     FCalculs.ToutEffacer();
@@ -115,6 +140,15 @@ void TCModification::Initialisation()
     update();
 }
 
+void TCModification::MAJPlageDefilement()
+{
+    // The page's extent with the 20-unit margin, at the current zoom.
+    if (FondDePage().NbComposants() == 0)
+        return;
+    const TRectangle& derniere = FondDePage().LComposant(FondDePage().NbComposants())->Rect;
+    SetPlageDefilement(static_cast<int>((derniere.Right + 20) * Echelle()), static_cast<int>((derniere.Bottom + 20) * Echelle()));
+}
+
 void TCModification::ChangerSelection(TCComposant* CC, bool)
 {
     auto* rubrique = dynamic_cast<TCRubrique*>(CC);
@@ -122,6 +156,7 @@ void TCModification::ChangerSelection(TCComposant* CC, bool)
         return;
     FSelection = rubrique;
     SetBandeActive(rubrique->BandeMere());
+    RendreVisible(RectFenetre(rubrique->Rect).adjusted(-3, -3, 3, 3));
     update();
 }
 
@@ -189,8 +224,13 @@ void TCModification::ToucheSimple(QKeyEvent* Event)
             SetEchelle(Echelle() * 80 / 100);
         else if (Event->key() == Qt::Key_F4 && premiere < 2.0 * HauteurModif)
             SetEchelle(Echelle() * 125 / 100);
+        MAJPlageDefilement();
         return;
     }
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End: TCFenetre::ToucheSimple(Event); return;
     case Qt::Key_Escape: close(); return;
     default: break;
     }
@@ -206,6 +246,51 @@ void TCModification::PlacerEditeur()
     police.setPixelSize(std::max(1, static_cast<int>(std::lround(FSelection->Police.Taille * 96.0 / 72.0 * Echelle()))));
     FEditeur->setFont(police);
     FEditeur->setMaxLength(FSelection->TailleChamp > 0 ? FSelection->TailleChamp : 32767);
+    FEditeur->setToolTip(EstChampListe(*FSelection)
+                             ? QStringLiteral("Pour accéder à la liste des choix possible appuyer sur la barre d'espacement")
+                             : QStringLiteral("Saisissez vos informations"));
+}
+
+void TCModification::AfficherBulle()
+{
+    const QString texte = SurEditHint ? SurEditHint(*FSelection) : QString();
+    if (texte.isEmpty())
+        return;
+    FBulle->setText(texte);
+    // One line as wide as the text when it fits in 800 pixels, wrapped beyond.
+    const int bords = 2 * (FBulle->margin() + FBulle->frameWidth()) + 2;
+    const int largeur = std::min(800, FBulle->fontMetrics().horizontalAdvance(texte) + bords);
+    FBulle->resize(largeur, FBulle->heightForWidth(largeur));
+    FBulle->move(FEditeur->x(), FEditeur->y() - 6 - FBulle->height());
+    FBulle->raise();
+    FBulle->show();
+}
+
+void TCModification::ChoisirDansListe(QChar Premier)
+{
+    // "@base;table;field": the values offered are that field of every row of the table.
+    const QStringList elements = FSelection->FormatPerso.split(u';');
+    if (elements.size() < 3)
+        return;
+    const QString champ = elements[2];
+    try {
+        auto requete = ZUBBdd::CreerRequete(elements[0].mid(1), QStringLiteral("SELECT %1 FROM %2").arg(champ, elements[1]), true);
+        TDataSource source(requete.get());
+        TChoixEnreg choix;
+        choix.DataSource = &source;
+        choix.Titre = QStringLiteral("Choix possibles");
+        choix.ChampRech = champ;
+        choix.PremierCar = Premier;
+        if (!choix.Executer(SurAffichageChoix))
+            return;
+        FEditeur->setText(requete->FieldByName(champ).AsString());
+        FEditeur->selectAll();
+    } catch (const Exception& e) {
+        ZubMessageDlg::Afficher(e.Message(), mtError, {mbOK});
+        return;
+    }
+    if (ValiderEditeur())
+        QuitterEditeur();
 }
 
 void TCModification::Edition(QChar Car)
@@ -219,6 +304,11 @@ void TCModification::Edition(QChar Car)
     FEditeur->selectAll();
     FEditeur->show();
     FEditeur->setFocus();
+    AfficherBulle();
+    if (!Car.isNull() && EstChampListe(*FSelection)) {
+        ChoisirDansListe(Car);
+        return;
+    }
     if (!Car.isNull()) {
         QString texte(Car);
         FEditeur->clear();
@@ -284,6 +374,7 @@ bool TCModification::ToucheEditeur(QKeyEvent* Event)
     const int cle = Event->key();
     if (cle == Qt::Key_Escape) {
         FModeCalc = false;
+        FBulle->hide();
         FEditeur->hide();
         setFocus();
         return true;
@@ -299,8 +390,16 @@ bool TCModification::ToucheEditeur(QKeyEvent* Event)
             FocaliserAvecTabulation(FSelection, FRubriques, ntModif, cle == Qt::Key_Backtab || (Event->modifiers() & Qt::ShiftModifier));
         return true;
     }
+    if (EstChampListe(*FSelection) && (cle == Qt::Key_Backspace || cle == Qt::Key_Delete)) {
+        FEditeur->clear();
+        return true;
+    }
     if (!Event->text().isEmpty() && Event->text()[0].unicode() >= 32) {
         QString texte = Event->text();
+        if (EstChampListe(*FSelection)) {
+            ChoisirDansListe(texte[0]);
+            return true;
+        }
         if (FiltrerCaractere(texte))
             return true;
         FEditeur->insert(texte);
@@ -338,6 +437,7 @@ bool TCModification::ValiderEditeur()
 void TCModification::QuitterEditeur()
 {
     TCRubrique& champ = *FSelection;
+    FBulle->hide();
     FEditeur->hide();
     setFocus();
     if (FModeCalc && EstNumerique(champ.TypeChamp) && !champ.EnChaine().trimmed().isEmpty()) {

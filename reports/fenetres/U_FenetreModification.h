@@ -9,7 +9,9 @@
 
 #include <functional>
 
+class QLabel;
 class QLineEdit;
+class TFormChoixEnreg;
 
 enum TFermeOp { foValider, foDemander, foJamaisValider };
 enum TDirection { dAucune, dSuivant, dPrecedent };
@@ -29,11 +31,19 @@ public:
     // changes are saved.
     std::function<void(TCModification& Feuille)> ValiderModifications;
     std::function<void(TCRubrique& Composant, const QString& AncienneValeur)> SurCaseValider;
+    // A help text for a field: shown just above the editor while the field is edited (none when
+    // empty).
+    std::function<QString(TCRubrique& Composant)> SurEditHint;
+    // Runs on the list chooser of a list field once it is prepared, before it shows.
+    std::function<void(TFormChoixEnreg& Fenetre)> SurAffichageChoix;
 
     TListeComposants& ListeRubriques() { return FRubriques; }
     TListeComposants& ListeCalcul() { return FCalculs; }
     TCRubrique* Selection() const { return FSelection; }
+    // The scroll ranges follow the page's extent at the current zoom.
+    void MAJPlageDefilement();
     QLineEdit& Editeur() { return *FEditeur; }
+    QLabel& Bulle() { return *FBulle; }
     bool ModeEdition() const;
     bool ModeCalc() const { return FModeCalc; }
     bool EtatModifie();
@@ -69,12 +79,15 @@ private:
     void QuitterEditeur();
     void MettreAJourCalculs(TCRubrique& Champ, const QString& AncienneValeur);
     void PlacerEditeur();
+    void AfficherBulle();
+    void ChoisirDansListe(QChar Premier);
 
     TListeComposants FRubriques;
     TListeComposants FCalculDynas;
     TListeComposants FCalculs;
     TCRubrique* FSelection = nullptr;
     QLineEdit* FEditeur = nullptr;
+    QLabel* FBulle = nullptr;
     QString FAncienneValeur;
     bool FModeCalc = false;
 };

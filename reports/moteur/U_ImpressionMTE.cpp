@@ -6,6 +6,7 @@
 #include "U_Impression.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBQuery.h"
+#include "U_ZUBTable.h"
 #include "U_ZUBValSQL.h"
 #include "U_ZoneCommentaire.h"
 
@@ -169,9 +170,18 @@ void TImpressionMTE::SetPortee(const QString& Valeur)
 void TImpressionMTE::InitialiserSourceDeDonnees()
 {
     if (!Donnees && (!Header._Alias.isEmpty() || !Header._Table.isEmpty())) {
-        FRequete = std::make_unique<TZUBQuery>(NomDonneesPropres);
-        ConstruireRequete();
-        Donnees = FRequete.get();
+        if (FRuptures.empty()) {
+            // Without groups nothing asks for another order than the table's own key.
+            FTable = std::make_unique<TZUBTable>(NomDonneesPropres);
+            FTable->SetDatabaseName(Header._Alias);
+            FTable->SetTableName(Header._Table);
+            FTable->SetIndexName(QStringLiteral("PrimaryKey"));
+            Donnees = FTable.get();
+        } else {
+            FRequete = std::make_unique<TZUBQuery>(NomDonneesPropres);
+            ConstruireRequete();
+            Donnees = FRequete.get();
+        }
     }
     for (TCComposant* c : FModele->Composants) {
         if (auto* rubrique = dynamic_cast<TCRubrique*>(c))
@@ -368,6 +378,8 @@ void TImpressionMTE::GenerationMTE()
         GenererBandes();
     if (FRequete && Donnees == FRequete.get())
         FRequete->Close();
+    if (FTable && Donnees == FTable.get())
+        FTable->Close();
     FinDocumentCible();
 }
 

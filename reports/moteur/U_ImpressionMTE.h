@@ -22,6 +22,7 @@
 
 class TMemDataSet;
 class TZUBQuery;
+class TZUBTable;
 class TZoneCommentaire;
 
 class TImpressionMTE {
@@ -127,6 +128,7 @@ private:
     TCBande* FDetail = nullptr;
     std::unique_ptr<TCBande> FBourrage;
     std::unique_ptr<TZUBQuery> FRequete;
+    std::unique_ptr<TZUBTable> FTable;
     std::unique_ptr<TWPPDFPrinterOrientable> FPDFInterne;
     TIVFImprimante FPagesFichiers;
     TListeImages FImages;

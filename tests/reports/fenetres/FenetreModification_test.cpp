@@ -3,12 +3,19 @@
 // the amount and date filters, and the closing question.
 
 #include "InterfaceScenario.h"
+#include "U_ChoixEnreg.h"
 #include "U_FenetreModification.h"
+#include "U_ZUBDAL.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBMoteursFichiers.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +149,43 @@ TEST_F(Saisie, ZoomBorne)
     EXPECT_GE(fenetre.Echelle() / depart * 100 + 1e-9, 200);
 }
 
+// A window shorter than its page scrolls by 32 pixels a key, stops at both ends, and a click or a
+// selection follows the scrolled page.
+TEST_F(Saisie, DefilementAuClavier)
+{
+    fenetre.resize(788, 100);
+    fenetre.SetEchelle(1);
+    fenetre.MAJPlageDefilement();
+    // Two 100-unit bands below the 20-unit margin and 20 more past the last one: 240 pixels, 140
+    // beyond the window.
+    EXPECT_EQ(fenetre.PlageDefilement().height(), 240);
+    const struct {
+        Qt::Key Touche;
+        int Y;
+    } cas[] = {{Qt::Key_Home, 0},     {Qt::Key_PageDown, 32}, {Qt::Key_PageDown, 64}, {Qt::Key_PageDown, 96},
+               {Qt::Key_PageDown, 128}, {Qt::Key_PageDown, 140}, {Qt::Key_PageUp, 108}, {Qt::Key_Home, 0},
+               {Qt::Key_PageUp, 0},     {Qt::Key_End, 140}};
+    for (const auto& c : cas) {
+        QTest::keyClick(&fenetre, c.Touche);
+        EXPECT_EQ(fenetre.Defilement().y(), c.Y) << c.Touche;
+    }
+    // One step down the date field (page y 70..90 with the margin) is shown at 38..58: a click
+    // there selects it, not the quantity field that lies at 30..50 on the page.
+    QTest::keyClick(&fenetre, Qt::Key_Home);
+    QTest::keyClick(&fenetre, Qt::Key_PageDown);
+    QTest::mouseClick(&fenetre, Qt::LeftButton, {}, QPoint(60, 45));
+    EXPECT_EQ(fenetre.Selection()->Code(), QStringLiteral("ECHEANCE"));
+    // Selecting a field out of sight scrolls it into view.
+    fenetre.resize(788, 40);
+    QTest::keyClick(&fenetre, Qt::Key_Home);
+    QTest::keyClick(&fenetre, Qt::Key_Up);
+    QTest::keyClick(&fenetre, Qt::Key_Down);
+    ASSERT_EQ(fenetre.Selection()->Code(), QStringLiteral("ECHEANCE"));
+    const int haut = fenetre.Selection()->Rect.Top - fenetre.Defilement().y();
+    EXPECT_GE(haut, 0);
+    EXPECT_LE(fenetre.Selection()->Rect.Bottom - fenetre.Defilement().y(), 40);
+}
+
 TEST_F(Saisie, FermetureDemandeLaValidation)
 {
     int validations = 0;
@@ -163,6 +207,73 @@ TEST_F(Saisie, FermetureDemandeLaValidation)
     EXPECT_TRUE(fenetre.close());
     EXPECT_FALSE(fenetre.Enregistre);
     EXPECT_EQ(scenario->Dialogues().size(), 2);
+}
+
+// A list field takes a column of a table: a typed character opens the chooser on it and the chosen
+// value validates the field; a field with a help text shows it just above its editor while edited.
+TEST(SaisieListe, ChoixDansLaTableEtBulleAuDessusDeLEditeur)
+{
+    EnregistrerMoteursFichiers();
+    QTemporaryDir dossier;
+    TZUBDataBase base(QStringLiteral("DB_LISTE"));
+    base.SetDatabaseName(QStringLiteral("DB_LISTE"));
+    base.CreerMoteur(TTypeMoteurZUB::SQLite, dossier.filePath(QStringLiteral("LISTE.DB")));
+    base.Open();
+    base.Moteur()->EnvoyerRequete(QStringLiteral("CREATE TABLE PAYS (NOM TEXT(20))"));
+    for (const char* pays : {"Belgique", "France", "Espagne"})
+        base.Moteur()->EnvoyerRequete(QStringLiteral("INSERT INTO PAYS VALUES (\"%1\")").arg(QLatin1String(pays)));
+
+    TModeleMTE m;
+    TCBande* bande = m.Adopter(std::make_unique<TCBande>());
+    bande->SetTypeBande(tbDetail);
+    bande->Rect = {0, 0, 748, 100};
+    m.Bandes.Ajoute(bande, true);
+    const auto champ = [&](int X, const QString& Code, TTypeChamp Type) {
+        auto* c = m.Adopter(std::make_unique<TCRubrique>());
+        c->Rect = {X, 40, X + 150, 60};
+        c->SetCode(Code);
+        c->TypeChamp = Type;
+        c->NiveauTab = ntModif;
+        m.Composants.Ajoute(c);
+        return c;
+    };
+    champ(10, QStringLiteral("PAYS"), ztcPersonnalise)->FormatPerso = QStringLiteral("@DB_LISTE;PAYS;NOM");
+    champ(300, QStringLiteral("VILLE"), ztcAlphaNum);
+    const QString fichier = dossier.filePath(QStringLiteral("ADRESSE.MTE"));
+    EnregistrerModeleMTE(fichier, m);
+
+    TCModification fenetre;
+    QString titre, premier;
+    fenetre.SurAffichageChoix = [&](TFormChoixEnreg& f) {
+        titre = f.windowTitle();
+        premier = f.EditIdent()->text();
+        f.EditIdent()->setText(QStringLiteral("Fr"));
+        QTimer::singleShot(0, &f, [&f] { f.BoutonOK()->click(); });
+    };
+    fenetre.SurEditHint = [](TCRubrique& c) { return c.Code() == QStringLiteral("VILLE") ? QStringLiteral("Ville du siège") : QString(); };
+    fenetre.RecupererSurFeuille(fichier);
+    fenetre.show();
+    fenetre.setFocus();
+    ASSERT_EQ(fenetre.Selection()->Code(), QStringLiteral("PAYS"));
+
+    QTest::keyClicks(&fenetre, QStringLiteral("F"));
+    EXPECT_EQ(titre, QStringLiteral("Choix possibles"));
+    EXPECT_EQ(premier, QStringLiteral("F"));
+    EXPECT_EQ(fenetre.Selection()->EnChaine(), QStringLiteral("France"));
+    EXPECT_TRUE(fenetre.Selection()->Modifie());
+    EXPECT_FALSE(fenetre.ModeEdition());
+    EXPECT_FALSE(fenetre.Bulle().isVisible()); // no help text for this field
+
+    QTest::keyClick(&fenetre, Qt::Key_Tab);
+    ASSERT_EQ(fenetre.Selection()->Code(), QStringLiteral("VILLE"));
+    QTest::keyClicks(&fenetre, QStringLiteral("P"));
+    ASSERT_TRUE(fenetre.ModeEdition());
+    EXPECT_TRUE(fenetre.Bulle().isVisible());
+    EXPECT_EQ(fenetre.Bulle().text(), QStringLiteral("Ville du siège"));
+    EXPECT_EQ(fenetre.Bulle().geometry().bottom() + 1, fenetre.Editeur().y() - 6);
+    EXPECT_EQ(fenetre.Bulle().x(), fenetre.Editeur().x());
+    QTest::keyClick(&fenetre.Editeur(), Qt::Key_Escape);
+    EXPECT_FALSE(fenetre.Bulle().isVisible());
 }
 
 int main(int argc, char** argv)

@@ -273,6 +273,41 @@ TEST_F(Moteur, SourceVideEtDebutDeRuptureSansFin)
     }
 }
 
+// Without groups the rows come in the order of the table's primary key, not in the order stored.
+TEST_F(Moteur, SansRuptureDansLOrdreDeLaCle)
+{
+    base->Moteur()->EnvoyerRequete(
+        QStringLiteral("CREATE TABLE CLIENT (CODE TEXT(10), NOM TEXT(30), CONSTRAINT \"PrimaryKey\" PRIMARY KEY(CODE))"));
+    base->AjouterStructureTable(QStringLiteral("CLIENT"), QStringLiteral("CODE"), 10, ftString, false, true);
+    base->AjouterStructureTable(QStringLiteral("CLIENT"), QStringLiteral("NOM"), 30, ftString, true, false);
+    base->AjouterStructureIndex(QStringLiteral("CLIENT"), QStringLiteral("PrimaryKey"), QStringLiteral("P"), QStringLiteral("A;"),
+                                QStringLiteral("CODE"));
+    for (const char* client : {"C3", "C1", "C2"})
+        base->Moteur()->EnvoyerRequete(QStringLiteral("INSERT INTO CLIENT VALUES (\"%1\", \"Client%1\")").arg(QLatin1String(client)));
+    TModeleMTE m;
+    m.Header._Alias = QStringLiteral("DB_ETAT");
+    m.Header._Table = QStringLiteral("CLIENT");
+    Bande(m, tbHautDePage, 64);
+    TCBande* detail = Bande(m, tbDetail, 20);
+    Champ<TCRubrique>(m, detail, 60, QStringLiteral("NOM"));
+    Bande(m, tbBasDePage, 64);
+    const QString fichier = dossier.filePath(QStringLiteral("CLIENTS.MTE"));
+    EnregistrerModeleMTE(fichier, m);
+
+    TImpressionMTE etat(contexte);
+    etat.FichierSource = fichier;
+    etat.Charger();
+    etat.InitialiserSourceDeDonnees();
+    etat.FichierDestination = dossier.filePath(QStringLiteral("clients.pdf"));
+    etat.Imprimer();
+    const QString texte = TextePDF(etat.FichierDestination);
+    const qsizetype c1 = texte.indexOf(QStringLiteral("ClientC1")), c2 = texte.indexOf(QStringLiteral("ClientC2")),
+                    c3 = texte.indexOf(QStringLiteral("ClientC3"));
+    ASSERT_GE(c1, 0) << texte.toStdString();
+    EXPECT_LT(c1, c2);
+    EXPECT_LT(c2, c3);
+}
+
 // The printer and the fonts need the application of a windowing system (offscreen in the tests).
 int main(int argc, char** argv)
 {

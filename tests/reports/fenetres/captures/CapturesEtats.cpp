@@ -1,5 +1,6 @@
 // Pictures of the report windows: the fill-in window of an invoice line with its selection, then
-// the same window while a value is typed (scripts/screenshots runs it under Xvfb).
+// the same window while a value is typed with its help text above the editor, then scrolled in a
+// lower window (scripts/screenshots runs it under Xvfb).
 
 #include "../../../widgets/captures/Capture.h"
 
@@ -53,6 +54,9 @@ int main(int argc, char** argv)
     EnregistrerModeleMTE(fichier, m);
 
     TCModification fenetre;
+    fenetre.SurEditHint = [](TCRubrique& C) {
+        return C.Code() == QStringLiteral("PU") ? QStringLiteral("Prix unitaire hors taxes, en euros") : QString();
+    };
     fenetre.RecupererSurFeuille(fichier);
     fenetre.resize(800, 260);
     fenetre.show();
@@ -65,6 +69,11 @@ int main(int argc, char** argv)
     EnregistrerCapture(fenetre, sortie, QStringLiteral("modification-etat-saisie"));
     QTest::keyClick(&fenetre.Editeur(), Qt::Key_Return);
     EnregistrerCapture(fenetre, sortie, QStringLiteral("modification-etat-validee"));
+    // A window lower than its page, scrolled down by two Page Down.
+    fenetre.resize(800, 120);
+    QTest::keyClick(&fenetre, Qt::Key_PageDown);
+    QTest::keyClick(&fenetre, Qt::Key_PageDown);
+    EnregistrerCapture(fenetre, sortie, QStringLiteral("modification-etat-defilee"));
     fenetre.FermeOp = foJamaisValider;
     return 0;
 }
