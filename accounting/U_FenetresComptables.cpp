@@ -14,7 +14,12 @@ TDemandeSaisieAnalytique::~TDemandeSaisieAnalytique() = default;
 
 IFenetresComptables::~IFenetresComptables() = default;
 
-bool IFenetresComptables::Affichees() const
+bool IFenetresComptables::EditeurCompteAffiche() const
+{
+    return false;
+}
+
+bool IFenetresComptables::SaisieAnalytiqueAffichee() const
 {
     return false;
 }

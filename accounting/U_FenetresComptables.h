@@ -20,8 +20,9 @@ public:
 class IFenetresComptables {
 public:
     virtual ~IFenetresComptables();
-    // Whether windows are there to be shown; false for the default.
-    virtual bool Affichees() const;
+    // Whether each window is there to be shown; false for the default.
+    virtual bool EditeurCompteAffiche() const;
+    virtual bool SaisieAnalytiqueAffichee() const;
     // Shows the account editor on CptCode, whose row the engine has just added; true when the
     // person saved it. The default saves nothing and answers true.
     virtual bool ModifierCompteCree(const QString& CptCode, bool AutoriserCreationSansFct);

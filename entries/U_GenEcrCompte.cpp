@@ -100,7 +100,7 @@ TErreurEcriture CreerCompteSiAbsent(IGenererEcriture& Generateur, const QString&
     if (!GenCompteAuto && !AutoriserCreationCptSansFct && !Generateur.AutoriserCreationCompte(Code))
         return eeCptInterdit;
     // Without windows (unattended run) the account keeps the values given here and is reported.
-    if (!GenCompteAuto && FenetresComptables().Affichees()) {
+    if (!GenCompteAuto && FenetresComptables().EditeurCompteAffiche()) {
         AjouterLigneCompte(Code, Libelle, Dossier);
         FaireValiderCompte(Code, AutoriserCreationCptSansFct);
     } else {

@@ -301,7 +301,7 @@ void TGenererEcriture::CompleterAnalytique(const TLigneEcriture& L, int LeCodeTa
     if (!FAfficherSaisieAna)
         return;
     // Without windows nobody can break the line down: it goes on the default key, reported.
-    if (!FenetresComptables().Affichees()) {
+    if (!FenetresComptables().SaisieAnalytiqueAffichee()) {
         RepartirLigneSelonCle(LeCodeTable, CleDefautCompte(L.CPT_CODE, FListMsgGen));
         return;
     }

@@ -104,7 +104,7 @@ void TGenererEcritureLocale::RepartirAutomatiquement(int NumLgn)
     QString cle = CleRepartitionAutoCompte(l.CPT_CODE);
     if (cle.isEmpty() && FSaisieAnaAuto) cle = CleDefautCompte(l.CPT_CODE, FListMsgGen);
     if (cle.isEmpty() && FAfficherSaisieAna) {
-        if (FenetresComptables().Affichees()) {
+        if (FenetresComptables().SaisieAnalytiqueAffichee()) {
             // The generator synchronises the entry itself: the form must not.
             TDemandeSaisieAna demande(*this, NumLgn, l.Origine_Ana_LE_CODE, false);
             FenetresComptables().SaisirAnalytique(demande);
