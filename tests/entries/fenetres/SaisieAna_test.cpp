@@ -4,6 +4,7 @@
 // overshoots and the close is refused until a row is changed; rows typed by hand.
 
 #include "../DossierEcritures.h"
+#include "../../widgets/captures/Capture.h"
 
 #include "F_SaisieAna.h"
 #include "TexteNombre.h"
@@ -28,6 +29,13 @@ QApplication& Application()
     static char* argv[] = {nom, nullptr};
     static QApplication* application = new QApplication(argc, argv);
     return *application;
+}
+
+// scripts/screenshots runs these tests with MELIX_CAPTURES naming its folder.
+void Capturer(QWidget& Fenetre, const char* Nom)
+{
+    const QString dossier = qEnvironmentVariable("MELIX_CAPTURES");
+    if (!dossier.isEmpty()) EnregistrerCapture(Fenetre, dossier, QString::fromLatin1(Nom));
 }
 
 void Touche(QWidget* Controle, int Code, const QString& Texte = QString(), Qt::KeyboardModifiers Mod = Qt::NoModifier)
@@ -121,6 +129,7 @@ TYPED_TEST(SaisieAnaFenetre, CleAuTiersPuisFermeture)
     this->Fenetres->Scenario = [](TFormSaisieAna& f) {
         EXPECT_EQ(f.findChild<TEditMonnaie*>(QStringLiteral("EditMonnaiePourc"))->Montant(), Currency(100));
         f.AppliquerCle(QStringLiteral("TIERS"), true);
+        Capturer(f, "saisie_analytique_cle");
         Touche(f.findChild<QLineEdit*>(QStringLiteral("EditListeN1")), Qt::Key_Plus, QStringLiteral("+"));
     };
     const int ligne = this->Ecrire();
@@ -139,6 +148,7 @@ TYPED_TEST(SaisieAnaFenetre, CleQuiDepasseRefusee)
         EXPECT_EQ(this->Dialogues->Dialogues()[0].Message,
                   QStringLiteral("La somme des répartitions doit être égale au montant de la ligne d'écriture !"));
         EXPECT_EQ(f.Modele().Solde(), Currency(-10));
+        Capturer(f, "saisie_analytique_depassement");
         // The second row taken back and typed again at 50: the rows add up.
         auto* grille = f.findChild<QTableWidget*>(QStringLiteral("GrilleAna"));
         grille->setCurrentCell(1, 0);
@@ -162,6 +172,8 @@ TYPED_TEST(SaisieAnaFenetre, SaisieALaMain)
         n1->setText(QStringLiteral("A"));
         montant->setText(QStringLiteral("25"));
         Touche(montant, Qt::Key_Return);
+        n1->setText(QStringLiteral("B"));
+        Capturer(f, "saisie_analytique_main");
         EXPECT_EQ(f.Modele().Solde(), Currency(75));
         EXPECT_EQ(montant->Montant(), Currency(75));
         n1->setText(QStringLiteral("B"));
