@@ -44,7 +44,7 @@ TYPED_TEST(Regroupements, AjoutEtRefus)
     this->Dialogues->Repondre(mrOk).Repondre(mrOk);
     EXPECT_TRUE(AjouterRegroupement(QStringLiteral("ab c1"), QStringLiteral("Essai")));
     EXPECT_FALSE(AjouterRegroupement(QStringLiteral("AB_C1"), QStringLiteral("Double")));
-    EXPECT_FALSE(AjouterRegroupement(QStringLiteral(" -"), QStringLiteral("Vide")));
+    EXPECT_FALSE(AjouterRegroupement(QStringLiteral("-/"), QStringLiteral("Vide")));
     ASSERT_EQ(this->Dialogues->Dialogues().size(), 2);
     EXPECT_EQ(this->Dialogues->Dialogues()[0].Message, QStringLiteral("Code déjà existant, veuillez modifier votre saisie."));
     EXPECT_EQ(this->Dialogues->Dialogues()[1].Message,

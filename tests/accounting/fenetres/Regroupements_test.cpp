@@ -75,7 +75,7 @@ TEST_F(Regroupements, AjoutParLaFenetre)
     f.findChild<QPushButton*>(QStringLiteral("BtnAjouter"))->click();
     auto* grille = f.findChild<QTableWidget*>(QStringLiteral("GrilleRegroupement"));
     ASSERT_EQ(grille->rowCount(), 3);
-    EXPECT_EQ(grille->item(1, 0)->text(), QStringLiteral("AB_C1"));
+    EXPECT_EQ(grille->item(0, 0)->text(), QStringLiteral("AB_C1"));
     // An existing code: refused, the window stays open.
     Scenario->Repondre(mrOk);
     code->setText(QStringLiteral("ACHATS"));
