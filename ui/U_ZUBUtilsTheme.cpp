@@ -3,6 +3,8 @@
 #include "D_Theme.h"
 #include "U_ZUBUtilsStyle.h"
 
+#include <QStringList>
+
 namespace {
 
 bool ThemeSombre()
@@ -82,4 +84,19 @@ TColor ZUBUtilsTheme::ObtenirCouleurFond(TColor Couleur, TZUBFondComposant Compo
 TColor ZUBUtilsTheme::ObtenirCouleurPourAcrylic(TColor Couleur)
 {
     return ZUBUtilsStyle::AssombrirCouleur(Couleur, DataModuleTheme().EstThemeSombre() ? 35 : 60);
+}
+
+QString ZUBUtilsTheme::FiltreAvecMasques(const QString& Filtre)
+{
+    if (Filtre.contains(u'('))
+        return Filtre;
+    const QStringList parties = Filtre.split(u'|');
+    QString resultat = parties.value(0);
+    for (int i = 1; i < parties.size(); ++i) {
+        if (i % 2 == 1)
+            resultat += QStringLiteral(" (") + parties[i] + QStringLiteral(")|") + parties[i];
+        else
+            resultat += u'|' + parties[i];
+    }
+    return resultat;
 }

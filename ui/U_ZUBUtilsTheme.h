@@ -5,6 +5,8 @@
 
 #include "U_GestionCouleurs.h"
 
+#include <QString>
+
 enum TZUBTypeCellule { ztcNormal, ztcAlternatif, ztcFixe, ztcSelection };
 enum TZUBTypeTheme { zttDefaut, zttClair, zttSombre };
 enum TZUBFondComposant { zfcPanel, zfcEdit };
@@ -29,4 +31,7 @@ public:
     static TColor ObtenirCouleurFond(TColor Couleur, TZUBFondComposant ComposantFond);
     // The colour an acrylic background is painted with.
     static TColor ObtenirCouleurPourAcrylic(TColor Couleur);
+    // A file filter "Textes|*.txt|Tous|*.*" whose descriptions show their masks:
+    // "Textes (*.txt)|*.txt|Tous (*.*)|*.*"; a filter already holding "(" is left alone.
+    static QString FiltreAvecMasques(const QString& Filtre);
 };

@@ -1,5 +1,7 @@
 #include "U_ChoixEnreg.h"
 
+#include "F_HintFenetre.h"
+
 #include "U_DBGrid.h"
 
 #include <ChoixEnregRegles.h>
@@ -13,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -49,7 +52,7 @@ QString NomIndex(const TField& Champ)
 
 TFormChoixEnreg::TFormChoixEnreg(TDataSource* Source, QWidget* Parent)
     : QDialog(Parent), FSource(Source), FCopie(std::make_unique<TMemDataSet>(QStringLiteral("kbmMemTable"))),
-      FSourceCopie(std::make_unique<TDataSource>(FCopie.get()))
+      FSourceCopie(std::make_unique<TDataSource>(FCopie.get())), FDonnees(FCopie.get())
 {
     ConstruireFenetre();
 }
@@ -117,6 +120,7 @@ void TFormChoixEnreg::ConstruireFenetre()
 
     FEditIdent->installEventFilter(this);
     FGrille->installEventFilter(this);
+    FGrille->viewport()->installEventFilter(this);
     connect(FBoutonOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
     connect(FBoutonAvance, &QPushButton::clicked, this, [this] { AppliquerVue(!FAvancee); });
@@ -128,7 +132,7 @@ void TFormChoixEnreg::ConstruireFenetre()
     });
     connect(FGrille->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int Colonne) {
         const QList<TDBGrid::TColonne> colonnes = FGrille->ColonnesAffichees();
-        const TField* champ = FCopie->FindField(colonnes.value(Colonne).FieldName);
+        const TField* champ = FDonnees->FindField(colonnes.value(Colonne).FieldName);
         if (!champ || !FChampsIndexes.contains(champ->FieldName().toUpper())) return;
         SelectionnerColonne(Colonne);
         CopierValeurLigne();
@@ -138,20 +142,27 @@ void TFormChoixEnreg::ConstruireFenetre()
 void TFormChoixEnreg::Preparer()
 {
     TMemDataSet* origine = FSource ? FSource->DataSet() : nullptr;
+    FTriable = TriColonne && TitreGrille;
+    FGrille->ShowTitles = TitreGrille;
     if (origine && origine->Active()) {
         FCleOrg = !ChampRech.isEmpty() ? ChampRech : origine->FieldCount() > 0 ? origine->Fields(0).FieldName() : QString();
         FSignet = origine->GetBookmark();
-        ChargerCopie();
+        if (FTriable)
+            ChargerCopie();
+        else
+            FiltrerOrigine(*origine);
     }
-    FGrille->SetDataSource(FSourceCopie.get());
+    FGrille->SetDataSource(FDonnees == FCopie.get() ? FSourceCopie.get() : FSource);
+    FGrille->setToolTip(ChampInfo.isEmpty() ? QString()
+                                            : QStringLiteral("Cliquez avec le bouton droit de la souris pour avoir plus d'informations."));
     const QList<TDBGrid::TColonne> colonnes = FGrille->ColonnesAffichees();
     int colonneCle = 0;
     for (int c = 0; c < colonnes.size(); ++c)
         if (colonnes[c].FieldName.compare(FCleOrg, Qt::CaseInsensitive) == 0) colonneCle = c;
     SelectionnerColonne(colonneCle);
     if (!PremierEnreg && origine && origine->Active() && origine->FindField(FCleOrg) && !origine->IsEmpty())
-        FCopie->Locate(FCleOrg, {origine->FieldByName(FCleOrg).Value()});
-    if (PremierEnreg && FCopie->Active()) FCopie->First();
+        FDonnees->Locate(FCleOrg, {origine->FieldByName(FCleOrg).Value()});
+    if (PremierEnreg && FDonnees->Active()) FDonnees->First();
     SuivreCopie();
     if (!FEditIdent->text().isEmpty()) {
         Rechercher(FEditIdent->text());
@@ -169,7 +180,23 @@ void TFormChoixEnreg::Preparer()
         AppliquerVue(false);
     }
     if (!CptSelect.isEmpty()) FEditIdent->setText(CptSelect);
-    FBoutonOK->setEnabled(FCopie->Active() && FCopie->RecordCount() > 0);
+    FBoutonOK->setEnabled(FDonnees->Active() && FDonnees->RecordCount() > 0);
+}
+
+// The word filter works on the caller's dataset itself, after the filter it had of its own.
+void TFormChoixEnreg::FiltrerOrigine(TMemDataSet& Origine)
+{
+    FDonnees = &Origine;
+    FFiltreOrigine = Origine.Events().OnFilterRecord;
+    Origine.SetOnFilterRecord([this](TMemDataSet& Donnees, bool& Accepte) {
+        if (FFiltreOrigine) {
+            FFiltreOrigine(Donnees, Accepte);
+            if (!Accepte) return;
+        }
+        const TField* champ = Donnees.FindField(ChampTrie());
+        Accepte = ChoixEnregRegles::AccepterMots(FMemoFiltre->toPlainText(), champ ? champ->Text() : QString());
+    });
+    Origine.SetFiltered(true);
 }
 
 void TFormChoixEnreg::ChargerCopie()
@@ -208,16 +235,20 @@ void TFormChoixEnreg::ChargerCopie()
 
 QString TFormChoixEnreg::ChampTrie() const
 {
-    return FGrille->ColonnesAffichees().value(FColonneTriee).FieldName;
+    if (FTriable)
+        return FGrille->ColonnesAffichees().value(FColonneTriee).FieldName;
+    if (!ChampRech.isEmpty())
+        return ChampRech;
+    return FDonnees && FDonnees->FieldCount() > 0 ? FDonnees->Fields(0).FieldName() : QString();
 }
 
 void TFormChoixEnreg::SelectionnerColonne(int Colonne)
 {
     const QList<TDBGrid::TColonne> colonnes = FGrille->ColonnesAffichees();
-    if (colonnes.isEmpty() || !FCopie->Active()) return;
+    if (colonnes.isEmpty() || !FDonnees->Active()) return;
     FColonneTriee = Colonne >= 0 && Colonne < colonnes.size() ? Colonne : 0;
-    const TField* champ = FCopie->FindField(colonnes[FColonneTriee].FieldName);
-    if (champ && FChampsIndexes.contains(champ->FieldName().toUpper())) FCopie->SetIndexName(NomIndex(*champ));
+    const TField* champ = FDonnees->FindField(colonnes[FColonneTriee].FieldName);
+    if (champ && FChampsIndexes.contains(champ->FieldName().toUpper())) FDonnees->SetIndexName(NomIndex(*champ));
     FGrille->Rafraichir();
     QAbstractItemModel* modele = FGrille->model();
     for (int c = 0; c < colonnes.size(); ++c) {
@@ -225,7 +256,8 @@ void TFormChoixEnreg::SelectionnerColonne(int Colonne)
         if (titre.endsWith(u'>')) titre.chop(1);
         QFont police = FGrille->horizontalHeader()->font();
         police.setBold(c == FColonneTriee);
-        if (c == FColonneTriee) FGroupBox->setTitle(titre);
+        if (c == FColonneTriee) FGroupBox->setTitle(FGrille->ShowTitles ? titre : QString());
+        if (!FTriable) continue;
         modele->setHeaderData(c, Qt::Horizontal, c == FColonneTriee ? titre + u'>' : titre);
         modele->setHeaderData(c, Qt::Horizontal, police, Qt::FontRole);
     }
@@ -246,40 +278,42 @@ void TFormChoixEnreg::AppliquerVue(bool Avancee)
 
 void TFormChoixEnreg::Filtrer()
 {
-    if (!FCopie->Active()) return;
-    FCopie->SetFiltered(FAvancee);
-    FCopie->First();
+    if (!FDonnees->Active()) return;
+    // The caller's dataset stays filtered: its own filter still decides.
+    FDonnees->SetFiltered(FTriable ? FAvancee : true);
+    FDonnees->First();
     SelectionnerColonne(FColonneTriee);
-    FBoutonOK->setEnabled(FCopie->RecordCount() > 0);
+    FBoutonOK->setEnabled(FDonnees->RecordCount() > 0);
 }
 
 void TFormChoixEnreg::Rechercher(const QString& Texte)
 {
-    if (FCopieLigne || !FCopie->Active()) return;
+    if (FCopieLigne || !FDonnees->Active()) return;
     const bool premiere = !FDejaPasse;
     FDejaPasse = true;
     const QString nomChamp = ChampTrie();
-    const TField* champ = FCopie->FindField(nomChamp);
+    const TField* champ = FDonnees->FindField(nomChamp);
     if (!champ) return;
     if (Texte.isEmpty()) {
-        if (!premiere) FCopie->First();
+        if (!premiere) FDonnees->First();
     } else {
         const QString texte = champ->Size() > 0 ? Texte.left(champ->Size()) : Texte;
         const QString cherche = ChoixEnregRegles::TexteRecherche(texte, Genre(champ), FormatSettings().DecimalSeparator);
-        FCopie->Locate(nomChamp, {Variant(cherche)}, loCaseInsensitive | loPartialKey);
+        FDonnees->Locate(nomChamp, {Variant(cherche)}, loCaseInsensitive | loPartialKey);
     }
     SuivreCopie();
 }
 
 void TFormChoixEnreg::SuivreCopie()
 {
-    const int ligne = FCopie->Active() ? FCopie->RecNo() : 0;
+    const int ligne = FDonnees->Active() ? FDonnees->RecNo() : 0;
     if (ligne > 0) FGrille->setCurrentIndex(FGrille->model()->index(ligne - 1, FColonneTriee));
 }
 
 void TFormChoixEnreg::CopierValeurLigne()
 {
-    const TField* champ = FCopie->Active() && !FCopie->IsEmpty() ? FCopie->FindField(ChampTrie()) : nullptr;
+    const QString nom = FTriable ? ChampTrie() : !ChampAffZoneDeSaisie.isEmpty() ? ChampAffZoneDeSaisie : FCleOrg;
+    const TField* champ = FDonnees->Active() && !FDonnees->IsEmpty() ? FDonnees->FindField(nom) : nullptr;
     if (!champ) return;
     FCopieLigne = true;
     FEditIdent->setText(champ->Text());
@@ -289,10 +323,11 @@ void TFormChoixEnreg::CopierValeurLigne()
 void TFormChoixEnreg::PositionnerOrigine()
 {
     TMemDataSet* origine = FSource ? FSource->DataSet() : nullptr;
-    if (!origine || !origine->Active() || FCopie->IsEmpty()) return;
+    // Without sortable columns the caller's dataset already stands on the chosen record.
+    if (!FTriable || !origine || !origine->Active() || FDonnees->IsEmpty()) return;
     const QStringList cles = FCleOrg.split(u';');
     QList<Variant> valeurs;
-    for (const QString& cle : cles) valeurs << FCopie->FieldByName(cle).Value();
+    for (const QString& cle : cles) valeurs << FDonnees->FieldByName(cle).Value();
     if (cles.size() > 1 && origine->Locate(FCleOrg, valeurs)) return;
     origine->Locate(cles.first(), {valeurs.first()});
 }
@@ -312,11 +347,25 @@ void TFormChoixEnreg::done(int Resultat)
     if (!CleFenetre.isEmpty())
         ZUBRegistre::Ecrire(HKEY_CURRENT_USER, CleRegistre + u'\\' + CleFenetre, ValeurVue,
                             ChoixEnregRegles::EcrireVue({FAvancee, FMemoFiltre->toPlainText()}));
+    if (!FTriable && origine && FDonnees == origine) {
+        // The caller's dataset gets its own filter back and stays on its record.
+        const TBookmark signet = origine->GetBookmark();
+        origine->SetOnFilterRecord(FFiltreOrigine);
+        if (!signet.IsNull() && origine->BookmarkValid(signet))
+            origine->GotoBookmark(signet);
+        FDonnees = FCopie.get();
+    }
     QDialog::done(Resultat);
 }
 
 bool TFormChoixEnreg::eventFilter(QObject* Objet, QEvent* Evenement)
 {
+    if (Objet == FGrille->viewport() && Evenement->type() == QEvent::MouseButtonRelease) {
+        auto* souris = static_cast<QMouseEvent*>(Evenement);
+        if (souris->button() == Qt::RightButton)
+            AfficherInfo(souris->globalPosition().toPoint());
+        return QDialog::eventFilter(Objet, Evenement);
+    }
     if (Evenement->type() != QEvent::KeyPress) return QDialog::eventFilter(Objet, Evenement);
     auto* touche = static_cast<QKeyEvent*>(Evenement);
     if (Objet == FGrille && touche->key() == Qt::Key_Space) {
@@ -332,7 +381,7 @@ bool TFormChoixEnreg::eventFilter(QObject* Objet, QEvent* Evenement)
         touche->key() == Qt::Key_Enter)
         return false;
     const std::optional<QChar> caractere =
-        ChoixEnregRegles::ToucheRecherche(touche->text().front(), Genre(FCopie->FindField(ChampTrie())),
+        ChoixEnregRegles::ToucheRecherche(touche->text().front(), Genre(FDonnees->FindField(ChampTrie())),
                                           FEditIdent->text(), FormatSettings().DecimalSeparator);
     if (caractere && *caractere == touche->text().front()) return false;
     if (caractere) FEditIdent->insert(QString(*caractere));
@@ -358,6 +407,10 @@ bool TChoixEnreg::Executer(const std::function<void(TFormChoixEnreg&)>& SurAffic
     fenetre.CptSelect = CptSelect;
     fenetre.CleFenetre = CleFenetre;
     fenetre.ChampRech = ChampRech;
+    fenetre.ChampInfo = ChampInfo;
+    fenetre.ChampAffZoneDeSaisie = ChampAffZoneDeSaisie;
+    fenetre.TriColonne = TriColonne;
+    fenetre.TitreGrille = TitreGrille;
     fenetre.PremierEnreg = PremierEnreg;
     fenetre.ColonneAvancee = ColonneAvancee;
     fenetre.Dimensionnable = Dimensionnable;
@@ -368,4 +421,16 @@ bool TChoixEnreg::Executer(const std::function<void(TFormChoixEnreg&)>& SurAffic
     fenetre.Preparer();
     if (SurAffichage) SurAffichage(fenetre);
     return fenetre.exec() == QDialog::Accepted;
+}
+
+void TFormChoixEnreg::AfficherInfo(const QPoint& Position)
+{
+    if (ChampInfo.isEmpty() || !FDonnees->Active() || FDonnees->IsEmpty())
+        return;
+    const TField* champ = FDonnees->FindField(ChampInfo);
+    if (!champ)
+        return;
+    const QString texte = champ->Text();
+    if (!texte.trimmed().isEmpty())
+        AfficherHintFenetre(FGrille, Position.x(), Position.y(), texte, QStringLiteral("Information"));
 }

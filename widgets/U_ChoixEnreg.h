@@ -7,6 +7,8 @@
 
 #include <TMemDataSet.h>
 
+#include <TDataSetEvents.h>
+
 #include <QDialog>
 #include <QSet>
 #include <QString>
@@ -33,6 +35,14 @@ public:
     QString CptSelect;
     QString CleFenetre;
     QString ChampRech;
+    // A right click on a row shows this field's text in the information popup.
+    QString ChampInfo;
+    // Columns sortable (with titles shown): the window works on an in-memory copy. Otherwise it
+    // works on the caller's dataset itself, searching and filtering ChampRech, and a click on a
+    // row copies ChampAffZoneDeSaisie (else the key) into the search edit.
+    bool TriColonne = true;
+    bool TitreGrille = true;
+    QString ChampAffZoneDeSaisie;
     bool PremierEnreg = true;
     int ColonneAvancee = 1;
     bool Dimensionnable = false;
@@ -47,6 +57,9 @@ public:
     QGroupBox* GroupBoxNomChamp() const { return FGroupBox; }
     // The in-memory copy the window shows.
     TMemDataSet& Copie() const { return *FCopie; }
+    // The dataset the window shows: the copy with sortable columns, else the caller's.
+    TMemDataSet& Donnees() const { return *FDonnees; }
+    bool ColonnesTriables() const { return FTriable; }
     bool VueAvancee() const { return FAvancee; }
 
     // Loads the copy and puts the window in its opening state; Executer runs it before showing.
@@ -69,11 +82,16 @@ private:
     void SuivreCopie();
     void CopierValeurLigne();
     void PositionnerOrigine();
+    void AfficherInfo(const QPoint& Position);
+    void FiltrerOrigine(TMemDataSet& Origine);
     QString ChampTrie() const;
 
     TDataSource* FSource;
     std::unique_ptr<TMemDataSet> FCopie;
     std::unique_ptr<TDataSource> FSourceCopie;
+    TMemDataSet* FDonnees = nullptr;
+    bool FTriable = true;
+    TFilterRecordEvent FFiltreOrigine;
     QString FCleOrg;
     TBookmark FSignet;
     QSet<QString> FChampsIndexes;
@@ -97,6 +115,10 @@ public:
     QString Titre = QStringLiteral("Sélection");
     QString NomChamp;
     QString ChampRech;
+    QString ChampInfo;
+    QString ChampAffZoneDeSaisie;
+    bool TriColonne = true;
+    bool TitreGrille = true;
     QString CleFenetre;
     QString CptSelect;
     int NbCar = 0;

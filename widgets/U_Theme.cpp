@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QSvgRenderer>
 
@@ -62,7 +63,8 @@ QString FeuilleStyle(const TCouleursStyle& S)
 {
     return QStringLiteral("QPushButton:default { border: 1px solid %1; border-radius: 3px; padding: 3px 8px; }"
                           "QHeaderView::section { background: %2; color: %3; padding: 2px; border: 0px;"
-                          " border-right: 1px solid %4; border-bottom: 1px solid %4; }")
+                          " border-right: 1px solid %4; border-bottom: 1px solid %4; }"
+                          "QGroupBox::title { subcontrol-origin: margin; left: 9px; }")
         .arg(C(S.Accent).name(), C(S.CelluleFixe).name(), C(S.TexteFixe).name(), C(S.Fond).darker(115).name());
 }
 
@@ -109,9 +111,26 @@ void AppliquerTheme(TAppStyle AppStyle, bool Sombre)
         application->setStyleSheet(FeuilleStyle(couleurs));
     }
     ActiverIconesTheme(Sombre);
+    // Windows without an icon of their own show the program's logo in their caption bar.
+    if (QApplication::windowIcon().isNull() || qApp->property("IconeLogo").toBool()) {
+        QApplication::setWindowIcon(QIcon(ObtenirImageApplication(32, 32, DataModuleTheme().CouleursEnCours().Fond)));
+        qApp->setProperty("IconeLogo", true);
+    }
     RemplirCache();
     ChargerImagesTri();
     FamillePoliceRuban();
+}
+
+void RetirerTheme()
+{
+    DataModuleTheme().Retirer();
+    ReferentielImages().Vider();
+    ImagesTriModifiables() = TImagesTri();
+    QIcon::setThemeName(QString());
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        application->setStyleSheet(QString());
+        QApplication::setPalette(QApplication::style()->standardPalette());
+    }
 }
 
 void AppliquerTheme(TAppStyle AppStyle)

@@ -20,6 +20,10 @@ void AppliquerTheme(TAppStyle AppStyle, bool Sombre);
 // The same with the user's last choice (light when none).
 void AppliquerTheme(TAppStyle AppStyle);
 
+// Back to no theme: the platform's style and palette, no icon theme, the cache and the sort
+// pictures emptied (tests, and a program that drops its theme).
+void RetirerTheme();
+
 // The Breeze variant in force for QIcon::fromTheme, found among the system's icon themes whatever
 // the Qt platform (the offscreen one lists no folder).
 void ActiverIconesTheme(bool Sombre);

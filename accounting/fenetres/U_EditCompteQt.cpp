@@ -485,6 +485,9 @@ void TEditCompte::focusInEvent(QFocusEvent* Evenement)
 void TEditCompte::focusOutEvent(QFocusEvent* Evenement)
 {
     TEditRacine::focusOutEvent(Evenement);
+    // Another window taking the focus (a message, a menu) is no exit: the focus comes back here.
+    if (Evenement->reason() == Qt::ActiveWindowFocusReason || Evenement->reason() == Qt::PopupFocusReason)
+        return;
     ArreterTimer();
     CacherListe();
     if (FListe)

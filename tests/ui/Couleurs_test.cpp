@@ -113,4 +113,11 @@ TEST_F(Theme, FondsDesCellules)
     EXPECT_TRUE(S::EstCouleurClaire(normal));
 }
 
+TEST(Couleurs, FiltresDeFichiers)
+{
+    EXPECT_EQ(ZUBUtilsTheme::FiltreAvecMasques("Textes|*.txt|Tous|*.*"), "Textes (*.txt)|*.txt|Tous (*.*)|*.*");
+    EXPECT_EQ(ZUBUtilsTheme::FiltreAvecMasques("Tous|*.*"), "Tous (*.*)|*.*");
+    EXPECT_EQ(ZUBUtilsTheme::FiltreAvecMasques("Textes (*.txt)|*.txt"), "Textes (*.txt)|*.txt");
+}
+
 } // namespace

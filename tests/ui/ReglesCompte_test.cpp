@@ -111,8 +111,12 @@ TEST(ReglesCompte, FiltreDesTouchesDUnCompte)
         SCOPED_TRACE(c.Nom);
         const TResultatTouche r = FiltrerToucheRacine(c.Cle, c.Etat);
         EXPECT_EQ(r.Decision, c.Decision);
-        if (c.Decision == TDecisionTouche::Remplace) EXPECT_EQ(r.Texte, c.Texte);
-        if (c.Decision == TDecisionTouche::Passe) EXPECT_EQ(QString(r.Caractere), c.Texte);
+        if (c.Decision == TDecisionTouche::Remplace) {
+            EXPECT_EQ(r.Texte, c.Texte);
+        }
+        if (c.Decision == TDecisionTouche::Passe) {
+            EXPECT_EQ(QString(r.Caractere), c.Texte);
+        }
     }
 }
 

@@ -69,7 +69,9 @@ TEST(SaisieMonnaie, FiltreDesTouches)
             EXPECT_EQ(r.Texte, c.Texte);
             EXPECT_EQ(r.Curseur, c.Texte.size());
         }
-        if (c.Decision == TDecisionTouche::Passe && c.Caractere == u'.') EXPECT_EQ(r.Caractere, Virgule);
+        if (c.Decision == TDecisionTouche::Passe && c.Caractere == u'.') {
+            EXPECT_EQ(r.Caractere, Virgule);
+        }
     }
 }
 

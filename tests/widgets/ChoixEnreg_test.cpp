@@ -6,9 +6,11 @@
 #include <TField.h>
 #include <TMemDataSet.h>
 #include <U_ChoixEnreg.h>
+#include <F_HintFenetre.h>
 #include <U_DBGrid.h>
 
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -103,6 +105,50 @@ TEST_F(ChoixEnregTest, ListeVideOKInterdit)
         PendantAffichage([&f] { f.reject(); });
     });
     EXPECT_FALSE(ok);
+}
+
+TEST_F(ChoixEnregTest, InformationAuClicDroit)
+{
+    Choix.ChampInfo = "LIBELLE";
+    Choix.Executer([this](TFormChoixEnreg& f) {
+        EXPECT_FALSE(f.Grille()->toolTip().isEmpty());
+        f.EditIdent()->setText("401");
+        QMouseEvent relache(QEvent::MouseButtonRelease, QPointF(5, 5), f.Grille()->viewport()->mapToGlobal(QPointF(5, 5)),
+                            Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(f.Grille()->viewport(), &relache);
+        TFormHintFenetre* popup = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TFormHintFenetre*>(w); p && p->isVisible()) popup = p;
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->TexteInfos(), "Fournisseurs");
+        delete popup;
+        PendantAffichage([&f] { f.reject(); });
+    });
+}
+
+TEST_F(ChoixEnregTest, SansColonnesTriablesSurLeJeuDeLAppelant)
+{
+    // The caller's own filter refuses 6064; it still decides inside the chooser and afterwards.
+    Comptes.SetOnFilterRecord([](TMemDataSet& D, bool& Accepte) { Accepte = D.FieldByName("CODE").AsString() != "6064"; });
+    Comptes.SetFiltered(true);
+    Choix.TriColonne = false;
+    Choix.ChampAffZoneDeSaisie = "LIBELLE";
+    const bool ok = Choix.Executer([this](TFormChoixEnreg& f) {
+        EXPECT_FALSE(f.ColonnesTriables());
+        EXPECT_EQ(&f.Donnees(), &Comptes);
+        f.AppliquerVue(true);
+        f.MemoFiltre()->setPlainText("606");
+        EXPECT_EQ(Comptes.RecordCount(), 2);  // 6061 and 6063
+        f.EditIdent()->setText("6063");
+        EXPECT_EQ(Comptes.FieldByName("CODE").AsString(), "6063");
+        emit f.Grille()->clicked(f.Grille()->currentIndex());
+        EXPECT_EQ(f.EditIdent()->text(), "ELECTRICITE atelier");
+        PendantAffichage([&f] { f.BoutonOK()->click(); });
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Comptes.FieldByName("CODE").AsString(), "6063");
+    EXPECT_TRUE(Comptes.Filtered());
+    EXPECT_EQ(Comptes.RecordCount(), 4);  // its own filter alone again
 }
 
 } // namespace

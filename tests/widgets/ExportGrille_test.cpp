@@ -154,7 +154,7 @@ TEST_F(ExportGrilleTest, IconeDeTriEtCoin)
     auto* icone = Grille.findChild<QLabel*>("Icone");
     ASSERT_NE(icone, nullptr);
     EXPECT_FALSE(icone->pixmap().isNull());
-    DataModuleTheme().Retirer();
+    RetirerTheme();
 
     TStaticText texte("Solde");
     EXPECT_TRUE(texte.autoFillBackground());

@@ -4,12 +4,16 @@
 #include "Fenetres.h"
 
 #include <U_CouleursQt.h>
+#include <U_AdaptationTheme.h>
+#include <U_EditMonnaie.h>
 #include <U_IconesTheme.h>
 #include <U_Theme.h>
 #include <U_ZUBDessiner.h>
 #include <mdBUTTONS.h>
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QPainter>
 
 namespace {
@@ -26,9 +30,7 @@ class ThemeTest : public FenetresTest {
 protected:
     void TearDown() override
     {
-        DataModuleTheme().Retirer();
-        ReferentielImages().Vider();
-        QIcon::setThemeName(QString());
+        RetirerTheme();
         FenetresTest::TearDown();
     }
 };
@@ -156,6 +158,39 @@ TEST_F(ThemeTest, AnglesArrondisEtIcones)
                 ++rouges;
             }
     EXPECT_GT(rouges, 0);
+}
+
+TEST_F(ThemeTest, ComposantsAdaptes)
+{
+    QWidget fenetre;
+    auto* grise = new QLineEdit(&fenetre);
+    QPalette p = grise->palette();
+    p.setColor(QPalette::Base, VersQColor(0x00D7D7D7));  // Grise_MT
+    grise->setPalette(p);
+    auto* propre = new QLineEdit(&fenetre);
+    p.setColor(QPalette::Base, VersQColor(0x00C0FFFF));
+    propre->setPalette(p);
+    auto* bleu = new QLabel("1 000,00", &fenetre);
+    QPalette pb = bleu->palette();
+    pb.setColor(QPalette::WindowText, VersQColor(clBlue));
+    bleu->setPalette(pb);
+    auto* montant = new TEditMonnaie(&fenetre);
+    montant->SetMontant(Currency(-5));
+    auto* grille = new QTableView(&fenetre);
+
+    AdapterFenetreAuTheme(fenetre);  // no theme: nothing changes
+    EXPECT_EQ(grise->palette().color(QPalette::Base), VersQColor(0x00D7D7D7));
+
+    AppliquerTheme(tasCompta, true);
+    AdapterFenetreAuTheme(fenetre);
+    EXPECT_EQ(grise->palette().color(QPalette::Base), VersQColor(0x003E3E3E));
+    EXPECT_EQ(propre->palette().color(QPalette::Base), VersQColor(0x00C0FFFF));
+    EXPECT_EQ(bleu->palette().color(QPalette::WindowText), VersQColor(0x00FF5B5B));
+    EXPECT_EQ(montant->palette().color(QPalette::Text), VersQColor(0x004646FF));
+    EXPECT_TRUE(grille->alternatingRowColors());
+    EXPECT_NE(grille->palette().color(QPalette::AlternateBase), grille->palette().color(QPalette::Base));
+    // A window without an icon of its own shows the logo.
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <ZubMessageDlg.h>
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QTreeWidget>
 
@@ -243,6 +244,12 @@ TEST_F(EditCompte, SortieDuControle)
     EXPECT_EQ(sorties, 1);
     sortir("401");
     EXPECT_EQ(edit.text(), "40100000");
+    EXPECT_EQ(sorties, 2);
+    // A message or another window taking the focus is no exit.
+    edit.setText("402");
+    QFocusEvent autreFenetre(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(&edit, &autreFenetre);
+    EXPECT_EQ(edit.text(), "402");
     EXPECT_EQ(sorties, 2);
     Scenario->Repondre(mrOk);
     sortir("4é#");

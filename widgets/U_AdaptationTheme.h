@@ -1,0 +1,24 @@
+#pragma once
+// The windows' controls adapted to the theme in force: a label written in blue or red keeps a
+// readable blue or red, an amount takes the edit background and its sign's colour, a control
+// coloured with one of the suite's named colours takes that colour's version of the theme, a
+// grid gets the theme's text colour and banding. The database windows run it over their controls
+// while a theme is in force; without one nothing changes.
+
+#include <U_GestionCouleurs.h>
+
+#include <QRect>
+
+class QObject;
+class QPainter;
+class QTableView;
+class QWidget;
+
+// Adapts one control (the first matching case); other objects are left alone.
+void AdapterComposantsAuTheme(QObject* Composant);
+// Every control of the window.
+void AdapterFenetreAuTheme(QWidget& Fenetre);
+// The grid's text colour and banding (each other row a step darker or lighter).
+void InitialiserGrille(QTableView* Grille);
+// The acrylic background of a ribbon part: the rectangle filled with the colour made for it.
+void DessinerElementAcrylic(QPainter& Canvas, TColor Couleur, const QRect& Rectangle);
