@@ -22,9 +22,9 @@ QString SaisirCodeRegroupement(const QString& Frappe)
 
 QStringList InstructionsCopieRegroupements(const std::vector<std::pair<QString, QString>>& CodesLibelles)
 {
-    QStringList r{QStringLiteral("delete from regroupement")};
+    QStringList r{QStringLiteral("DELETE FROM REGROUPEMENT")};
     for (const auto& [code, libelle] : CodesLibelles)
-        r << QStringLiteral("insert into regroupement (reg_code,reg_libelle) values (%1, %2)")
-                 .arg(ZUBValSQL::TexteMySQL(code), ZUBValSQL::TexteMySQL(libelle));
+        r << QStringLiteral("INSERT INTO REGROUPEMENT (REG_CODE, REG_LIBELLE) VALUES (%1, %2)")
+                 .arg(ZUBValSQLJet::Texte(code), ZUBValSQLJet::Texte(libelle));
     return r;
 }

@@ -14,6 +14,6 @@
 QChar ToucheCodeRegroupement(QChar Touche);
 // The code a run of typed keys gives ("ab c1" gives "AB_C1").
 QString SaisirCodeRegroupement(const QString& Frappe);
-// "delete from regroupement" then one insert per code and label, both escaped for the copy's
-// server.
+// "DELETE FROM REGROUPEMENT" then one insert per code and label, both quoted as Jet literals,
+// which the copy's engine rewrites with its escapes.
 QStringList InstructionsCopieRegroupements(const std::vector<std::pair<QString, QString>>& CodesLibelles);

@@ -11,7 +11,7 @@ namespace {
 
 QString Texte(TZUBTable& Table, const char* Champ)
 {
-    return ZUBValSQL::TexteMySQL(Table.FieldByName(QString::fromLatin1(Champ)).AsString());
+    return ZUBValSQLJet::Texte(Table.FieldByName(QString::fromLatin1(Champ)).AsString());
 }
 
 int Entier(TZUBTable& Table, const char* Champ)
@@ -32,12 +32,12 @@ QString InstructionAjoutCompteWeb(TZUBTable& Comptes)
     const bool poste = Comptes.FindField(QStringLiteral("CPT_POSTE_LIB")) != nullptr;
     return QStringLiteral("INSERT INTO COMPTE (CPT_CODE, CPT_CATEG, CPT_LIB, CPT_LETTRABLE, CPT_JNL_CENTR, CPT_COL, "
                           "CPT_ACT, CPT_CPT_COL, TVA_CODE, CPT_COMPTE_REF, CPT_ECR_TYPE, CPT_HT_AUTO, CPT_ANA, CR_CODE, "
-                          "CPT_INTRA_COMM%1) VALUES (%2, %3, %4, %5, %6, 0, 'N', %7, %8, %9, %10, %11, %12, %13, %14%15)")
+                          "CPT_INTRA_COMM%1) VALUES (%2, %3, %4, %5, %6, 0, \"N\", %7, %8, %9, %10, %11, %12, %13, %14%15)")
         .arg(poste ? QStringLiteral(", CPT_POSTE_LIB") : QString(), Texte(Comptes, "CPT_CODE"),
              Texte(Comptes, "CPT_CATEG"), Texte(Comptes, "CPT_LIB"), Texte(Comptes, "CPT_LETTRABLE"),
              Texte(Comptes, "CPT_JNL_CENTR"), Texte(Comptes, "CPT_CPT_COL"), Texte(Comptes, "TVA_CODE"),
              Texte(Comptes, "CPT_COMPTE_REF"))
-        .arg(Comptes.FindField(QStringLiteral("CPT_ECR_TYPE")) ? Texte(Comptes, "CPT_ECR_TYPE") : QStringLiteral("''"))
+        .arg(Comptes.FindField(QStringLiteral("CPT_ECR_TYPE")) ? Texte(Comptes, "CPT_ECR_TYPE") : QStringLiteral("\"\""))
         .arg(Entier(Comptes, "CPT_HT_AUTO"))
         .arg(Texte(Comptes, "CPT_ANA"), Texte(Comptes, "CR_CODE"))
         .arg(Entier(Comptes, "CPT_INTRA_COMM"))
@@ -55,10 +55,12 @@ void AjouterCompteWeb(const QString& Compte)
 QStringList InstructionsRenommerCompteWeb(const QString& Ancien, const QString& Nouveau)
 {
     QStringList r;
-    for (const char* table : {"COMPTE", "ARCHIVAGE", "ARCHIVAGE_NOTES", "AUTRE_COMPTE_HT", "AVANCEMENT", "BALANCE",
+    // The copy's AVANCEMENT has no account column: a statement on it would stop the renaming
+    // half-way.
+    for (const char* table : {"COMPTE", "ARCHIVAGE", "ARCHIVAGE_NOTES", "AUTRE_COMPTE_HT", "BALANCE",
                               "HISTO_LIGNE_ECRITURE", "LIGNE_BORDEREAU", "LIGNE_ECRITURE", "TIERS"})
         r << QStringLiteral("UPDATE %1 SET CPT_CODE = %2 WHERE CPT_CODE = %3")
-                 .arg(QString::fromLatin1(table), ZUBValSQL::TexteMySQL(Nouveau), ZUBValSQL::TexteMySQL(Ancien));
+                 .arg(QString::fromLatin1(table), ZUBValSQLJet::Texte(Nouveau), ZUBValSQLJet::Texte(Ancien));
     return r;
 }
 
@@ -75,12 +77,12 @@ QStringList InstructionsAutresComptesHTWeb(const QString& Compte)
                                             .arg(ZUBValSQLJet::Texte(Compte)),
                                         true);
     if (requete->IsEmpty()) return {};
-    QStringList r{QStringLiteral("delete from autre_compte_ht where cpt_code = %1").arg(ZUBValSQL::TexteMySQL(Compte))};
+    QStringList r{QStringLiteral("DELETE FROM AUTRE_COMPTE_HT WHERE CPT_CODE = %1").arg(ZUBValSQLJet::Texte(Compte))};
     for (requete->First(); !requete->Eof(); requete->Next())
-        r << QStringLiteral("insert into autre_compte_ht (cpt_code, ach_cpt_code, ach_frequence, ach_ordre) values "
+        r << QStringLiteral("INSERT INTO AUTRE_COMPTE_HT (CPT_CODE, ACH_CPT_CODE, ACH_FREQUENCE, ACH_ORDRE) VALUES "
                             "(%1, %2, %3, %4)")
-                 .arg(ZUBValSQL::TexteMySQL(Compte),
-                      ZUBValSQL::TexteMySQL(requete->FieldByName(QStringLiteral("ACH_CPT_CODE")).AsString().trimmed()))
+                 .arg(ZUBValSQLJet::Texte(Compte),
+                      ZUBValSQLJet::Texte(requete->FieldByName(QStringLiteral("ACH_CPT_CODE")).AsString().trimmed()))
                  .arg(requete->FieldByName(QStringLiteral("ACH_FREQUENCE")).AsInteger())
                  .arg(requete->FieldByName(QStringLiteral("ACH_ORDRE")).AsInteger());
     return r;

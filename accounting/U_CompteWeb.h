@@ -1,8 +1,8 @@
 #pragma once
 // The statements that keep an account in the dossier's web copy: a new account, a renamed one,
-// its counterpart excl.-VAT accounts. Every text goes to the copy's server escaped. The copy is a
-// mirror: a statement that fails there is reported as a warning by the callers and undoes
-// nothing in the dossier.
+// its counterpart excl.-VAT accounts. Every text, codes included, is quoted as a Jet literal,
+// which the copy's engine rewrites with its own escapes. The copy is a mirror: a statement that
+// fails there is reported as a warning by the callers and undoes nothing in the dossier.
 
 #include <QString>
 #include <QStringList>

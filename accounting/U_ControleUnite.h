@@ -36,6 +36,7 @@ Currency QuantiteMinimale(int Decimales);
 // A transfer moves every line of one unit to another: refused when the destination shows fewer
 // decimals than the source, since the quantities would lose theirs.
 bool UnitesCompatibles(int DecimalesSource, int DecimalesDestination);
-// "DELETE FROM UNITE" then one INSERT per unit, texts escaped for the copy's server and the
+// "DELETE FROM UNITE" then one INSERT per unit, texts quoted as Jet literals (the copy's engine
+// rewrites them with its escapes) and the
 // bounds written as numbers with four decimals.
 QStringList InstructionsCopieUnites(const std::vector<TUnite>& Unites);

@@ -176,11 +176,11 @@ void EcrireSaisieAna(TDemandeSaisieAna& Demande, const TModeleSaisieAna& Modele,
 void CopierAnalytiqueLigneMySQL(int LeCode)
 {
     TZUBDataBase& copie = DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
-    const int codeCopie = ZUBBdd::RecupererValeurChampInteger(copie, QStringLiteral("ligne_ecriture"),
-                                                              QStringLiteral("le_code_mdb"), LeCode, QStringLiteral("le_code"));
+    const int codeCopie = ZUBBdd::RecupererValeurChampInteger(copie, QStringLiteral("LIGNE_ECRITURE"),
+                                                              QStringLiteral("LE_CODE_MDB"), LeCode, QStringLiteral("LE_CODE"));
     if (codeCopie <= 0) return;
     TBlocSaisieAna bloc(copie);
-    ZUBBdd::ExecuterSQL(copie, QStringLiteral("delete from analytique where le_code=%1").arg(codeCopie));
+    ZUBBdd::ExecuterSQL(copie, QStringLiteral("DELETE FROM ANALYTIQUE WHERE LE_CODE = %1").arg(codeCopie));
     auto requete = ZUBBdd::CreerRequete(BaseCompta,
                                         QStringLiteral("SELECT ANA_DEB_ORG, ANA_DEB_PIV, ANA_CRE_ORG, ANA_CRE_PIV, ANA_N1, "
                                                        "ANA_N2, ANA_N3, ANA_QTE, ANA_QTE2 FROM ANALYTIQUE WHERE LE_CODE=%1 "
@@ -189,9 +189,9 @@ void CopierAnalytiqueLigneMySQL(int LeCode)
                                         true);
     for (requete->First(); !requete->Eof(); requete->Next()) {
         auto m = [&](const char* c) { return ZUBValSQL::Monnaie(requete->FieldByName(QString::fromLatin1(c)).AsCurrency()); };
-        auto t = [&](const char* c) { return ZUBValSQL::TexteMySQL(requete->FieldByName(QString::fromLatin1(c)).AsString()); };
-        ZUBBdd::ExecuterSQL(copie, QStringLiteral("insert into analytique (ana_deb_org, ana_deb_piv, ana_cre_org, ana_cre_piv, "
-                                                  "ana_n1, ana_n2, ana_n3, ana_qte, le_code, ana_qte2) values (%1, %2, %3, "
+        auto t = [&](const char* c) { return ZUBValSQLJet::Texte(requete->FieldByName(QString::fromLatin1(c)).AsString()); };
+        ZUBBdd::ExecuterSQL(copie, QStringLiteral("INSERT INTO ANALYTIQUE (ANA_DEB_ORG, ANA_DEB_PIV, ANA_CRE_ORG, ANA_CRE_PIV, "
+                                                  "ANA_N1, ANA_N2, ANA_N3, ANA_QTE, LE_CODE, ANA_QTE2) VALUES (%1, %2, %3, "
                                                   "%4, %5, %6, %7, %8, %9, %10)")
                                        .arg(m("ANA_DEB_ORG"), m("ANA_DEB_PIV"), m("ANA_CRE_ORG"), m("ANA_CRE_PIV"),
                                             t("ANA_N1"), t("ANA_N2"), t("ANA_N3"), m("ANA_QTE"), QString::number(codeCopie))

@@ -97,7 +97,8 @@ TEST(ControleUnite, ReglesDansLOrdre)
     EXPECT_TRUE(UnitesCompatibles(2, 4));
 }
 
-// The bounds keep their four decimals in the copy (0.0001 is not "0.00"), texts are escaped.
+// The bounds keep their four decimals in the copy (0.0001 is not "0.00"), texts are quoted as Jet
+// literals, which the copy's engine rewrites with its own escapes.
 TEST(ControleUnite, CopieDesUnites)
 {
     TUnite u = NouvelleUnite(QStringLiteral("L\"T"));
@@ -106,7 +107,7 @@ TEST(ControleUnite, CopieDesUnites)
     ASSERT_EQ(sql.size(), 2);
     EXPECT_EQ(sql[0], QStringLiteral("DELETE FROM UNITE"));
     EXPECT_EQ(sql[1], QStringLiteral("INSERT INTO UNITE(UN_CODE, UN_LIB, UN_DEC, UN_MINQTE, UN_MAXQTE, UN_MINPRIXUNI, "
-                                     "UN_MAXPRIXUNI) VALUES('L\\\"T', 'Litre \\\"pur\\\"', 4, 0.0001, 999999.9999, "
+                                     "UN_MAXPRIXUNI) VALUES(\"L\"\"T\", \"Litre \"\"pur\"\"\", 4, 0.0001, 999999.9999, "
                                      "0.0001, 999999.9999)"));
 }
 
@@ -116,7 +117,7 @@ TEST(CodeRegroupement, Frappe)
     EXPECT_EQ(SaisirCodeRegroupement(QStringLiteral("é-x/y_2")), QStringLiteral("ÉXY_2"));
     EXPECT_TRUE(ToucheCodeRegroupement(u'\'').isNull());
     const QStringList sql = InstructionsCopieRegroupements({{QStringLiteral("A'B"), QStringLiteral("Libellé \"x\"")}});
-    EXPECT_EQ(sql[1], QStringLiteral("insert into regroupement (reg_code,reg_libelle) values ('A\\'B', 'Libellé \\\"x\\\"')"));
+    EXPECT_EQ(sql[1], QStringLiteral("INSERT INTO REGROUPEMENT (REG_CODE, REG_LIBELLE) VALUES (\"A'B\", \"Libellé \"\"x\"\"\")"));
 }
 
 TEST(AffectationStock, ComptesEtInstructions)
