@@ -3,9 +3,11 @@
 #include "D_BDDCompta.h"
 #include "EGestion.h"
 #include "TStringList.h"
+#include "U_FenetresComptables.h"
 #include "U_TVA.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBTable.h"
+#include "ZubMessageDlg.h"
 
 #include <vector>
 
@@ -47,7 +49,9 @@ QString TypeTVANouveauCompte(const QString& Code, TTypeTVADossier& Dossier)
     return QStringLiteral("D");
 }
 
-void CreerNouveauCompte(const QString& Code, const QString& Libelle, TTypeTVADossier& Dossier, TStringList* ListMsgGen)
+namespace {
+
+void AjouterLigneCompte(const QString& Code, const QString& Libelle, TTypeTVADossier& Dossier)
 {
     TZUBTable& comptes = DataModuleBDDCompta().TableCOMPTE();
     const QChar type = TypeCompte(Code);
@@ -65,8 +69,21 @@ void CreerNouveauCompte(const QString& Code, const QString& Libelle, TTypeTVADos
         if (!comptes.FindKey({Variant(Code)}))
             throw EGestion(QStringLiteral("Impossible de créer le compte !"));
     }
-    // No account window on this system: the account keeps the values set here, and the caller
-    // hears of it whatever GenCompteAuto says.
+}
+
+// The person completes the new account in its editor, which keeps coming back until it is saved:
+// an account left half-made would carry the line's label as its only description.
+void FaireValiderCompte(const QString& Code, bool AutoriserCreationCptSansFct)
+{
+    while (!FenetresComptables().ModifierCompteCree(Code, AutoriserCreationCptSansFct))
+        ZubMessageDlg::Afficher(QStringLiteral("Vous devez impérativement valider le compte !"), mtWarning, {mbOK}, 0);
+}
+
+} // namespace
+
+void CreerNouveauCompte(const QString& Code, const QString& Libelle, TTypeTVADossier& Dossier, TStringList* ListMsgGen)
+{
+    AjouterLigneCompte(Code, Libelle, Dossier);
     if (ListMsgGen)
         ListMsgGen->Add(QStringLiteral("Compte Créé: [%1] %2").arg(Code, Libelle));
 }
@@ -82,7 +99,13 @@ TErreurEcriture CreerCompteSiAbsent(IGenererEcriture& Generateur, const QString&
         return eeOk;
     if (!GenCompteAuto && !AutoriserCreationCptSansFct && !Generateur.AutoriserCreationCompte(Code))
         return eeCptInterdit;
-    CreerNouveauCompte(Code, Libelle, Dossier, ListMsgGen);
+    // Without windows (unattended run) the account keeps the values given here and is reported.
+    if (!GenCompteAuto && FenetresComptables().EditeurCompteAffiche()) {
+        AjouterLigneCompte(Code, Libelle, Dossier);
+        FaireValiderCompte(Code, AutoriserCreationCptSansFct);
+    } else {
+        CreerNouveauCompte(Code, Libelle, Dossier, ListMsgGen);
+    }
     if (Cree)
         *Cree = true;
     return eeOk;

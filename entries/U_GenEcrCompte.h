@@ -27,7 +27,8 @@ QString TypeTVANouveauCompte(const QString& Code, TTypeTVADossier& Dossier);
 // afterwards.
 void CreerNouveauCompte(const QString& Code, const QString& Libelle, TTypeTVADossier& Dossier, TStringList* ListMsgGen);
 // The account of a line, created when it is neither an account nor a collective account of the
-// dossier: eeOk when it exists or was created (Cree, when given, says which), eeCptInterdit
+// dossier: eeOk when it exists or was created (without GenCompteAuto and with the accounting
+// windows installed, the account editor is shown on it until saved, instead of the message) (Cree, when given, says which), eeCptInterdit
 // (nothing reported, nothing created) when neither GenCompteAuto nor AutoriserCreationCptSansFct
 // holds and the generator's AutoriserCreationCompte refuses it.
 TErreurEcriture CreerCompteSiAbsent(IGenererEcriture& Generateur, const QString& Code, const QString& Libelle,

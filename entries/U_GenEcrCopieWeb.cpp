@@ -1,12 +1,16 @@
 #include "U_GenEcrCopieWeb.h"
 
 #include "EGestion.h"
+#include "U_CompteWeb.h"
+#include "U_SaisieAnaEcriture.h"
 
 namespace {
 
+// The account and analytic copies are in force from the start, whatever program runs the
+// generators; a test may install its own.
 TServicesCopieWeb& Services()
 {
-    static TServicesCopieWeb services;
+    static TServicesCopieWeb services{AjouterCompteWeb, CopierAnalytiqueLigneMySQL};
     return services;
 }
 

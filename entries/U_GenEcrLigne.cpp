@@ -10,6 +10,7 @@
 #include "EGestion.h"
 #include "SysUtils.h"
 #include "U_GenEcrCompte.h"
+#include "U_GenEcrSaisieAna.h"
 #include "U_GenEcrListes.h"
 #include "U_GenEcrRepartition.h"
 #include "U_ThreadBalanceCpt.h"
@@ -293,7 +294,18 @@ void TGenererEcriture::CompleterAnalytique(const TLigneEcriture& L, int LeCodeTa
         RepartirLigneSelonCle(LeCodeTable, cle);
         return;
     }
-    if (FSaisieAnaAuto)
+    if (FSaisieAnaAuto) {
         RepartirLigneSelonCle(LeCodeTable, CleDefautCompte(L.CPT_CODE, FListMsgGen));
-    // The analytic breakdown form (FAfficherSaisieAna) belongs to the interactive entry windows.
+        return;
+    }
+    if (!FAfficherSaisieAna)
+        return;
+    // Without windows nobody can break the line down: it goes on the default key, reported.
+    if (!FenetresComptables().SaisieAnalytiqueAffichee()) {
+        RepartirLigneSelonCle(LeCodeTable, CleDefautCompte(L.CPT_CODE, FListMsgGen));
+        return;
+    }
+    TDemandeSaisieAna demande(*this, IndexLigneSaisieAna(*this, LeCodeTable),
+                              L.Origine_Ana_LE_CODE, true);
+    FenetresComptables().SaisirAnalytique(demande);
 }

@@ -90,6 +90,10 @@ public:
     // A line of an analytic account without an automatic key is spread by the default key "#ANA".
     bool SaisieAnaAuto() const { return FSaisieAnaAuto; }
     void SetSaisieAnaAuto(bool Value) { FSaisieAnaAuto = Value; }
+    // Otherwise such a line is shown in the analytic breakdown form, when the accounting windows
+    // are installed; without them it is spread by the default key as well.
+    bool AfficherSaisieAna() const { return FAfficherSaisieAna; }
+    void SetAfficherSaisieAna(bool Value) { FAfficherSaisieAna = Value; }
     // The caller's list of information messages (accounts created, default key used); the caller
     // owns it and keeps it alive as long as the generator.
     TStringList* ListMsgGen() const { return FListMsgGen; }
@@ -279,6 +283,7 @@ private:
     bool FCreerCompte = false;
     bool FGenCompteAuto = false;
     bool FSaisieAnaAuto = false;
+    bool FAfficherSaisieAna = false;
     TStringList* FListMsgGen = nullptr;
     TTypeTVADossier TypeTVADossier;
     // The journal the entry left at its last header change; the line changes rewrite its piece

@@ -10,6 +10,7 @@
 #include "U_GenEcrListes.h"
 #include "U_GenEcrLocalListes.h"
 #include "U_GenEcrRepartition.h"
+#include "U_GenEcrSaisieAna.h"
 #include "U_GenEcrSuppression.h"
 #include "U_TVA.h"
 #include "U_UtilsDivers.h"
@@ -92,7 +93,7 @@ void TGenererEcritureLocale::_AjouterAnalytique(int NumLgn, const QString& SecAn
 }
 
 // A line of an analytic account gets rows from the account's automatic key, or the default key
-// when SaisieAnaAuto imposes it, unless it has rows already: each row of the key takes its share
+// when SaisieAnaAuto imposes it (or AfficherSaisieAna asks for the form and no window is there), unless it has rows already: each row of the key takes its share
 // of the amount, rounded, while something is left; what rounding leaves goes to one more row on
 // the sections of the key's last row.
 void TGenererEcritureLocale::RepartirAutomatiquement(int NumLgn)
@@ -102,6 +103,15 @@ void TGenererEcritureLocale::RepartirAutomatiquement(int NumLgn)
     if (l.ListeAnalytique && l.ListeAnalytique->Count() > 0) return;
     QString cle = CleRepartitionAutoCompte(l.CPT_CODE);
     if (cle.isEmpty() && FSaisieAnaAuto) cle = CleDefautCompte(l.CPT_CODE, FListMsgGen);
+    if (cle.isEmpty() && FAfficherSaisieAna) {
+        if (FenetresComptables().SaisieAnalytiqueAffichee()) {
+            // The generator synchronises the entry itself: the form must not.
+            TDemandeSaisieAna demande(*this, NumLgn, l.Origine_Ana_LE_CODE, false);
+            FenetresComptables().SaisirAnalytique(demande);
+            return;
+        }
+        cle = CleDefautCompte(l.CPT_CODE, FListMsgGen);
+    }
     if (cle.isEmpty()) return;
     const bool auCredit = l.LE_DEB_ORG == Currency();
     const Currency montant = auCredit ? l.LE_CRE_ORG : l.LE_DEB_ORG;

@@ -1,6 +1,7 @@
 #include "U_FenetresImportQt.h"
 
 #include "D_BDDCompta.h"
+#include "U_FenetresComptablesQt.h"
 #include "F_IntErreurs.h"
 #include "F_ParamIntAna.h"
 #include "U_DialogueUqaClient.h"
@@ -178,6 +179,7 @@ void AfficherListeErreursFenetre(const QString& Titre, const QStringList& Lignes
 bool InstallerFenetresImportQt(bool SansEcran)
 {
     if (SansEcran) return false;
+    InstallerFenetresComptablesQt(SansEcran);
     DefinirFabriqueProgressionGeneration([] { return std::make_unique<TProgressionGenerationFenetre>(); });
     DefinirAfficherParamIntAna(AfficherFenetreParamIntAna);
     TServicesDossierCompta& services = ServicesDossierCompta();

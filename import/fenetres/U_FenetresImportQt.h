@@ -77,6 +77,7 @@ private:
 // Shows the lines in an integration-error list titled Titre, modally.
 void AfficherListeErreursFenetre(const QString& Titre, const QStringList& Lignes);
 
-// Installs them unless the run is without windows (no display, or /AUTO: InterfaceSansEcranRequise);
+// Installs them, with the accounting windows the entry generators open (the analytic breakdown
+// form), unless the run is without windows (no display, or /AUTO: InterfaceSansEcranRequise);
 // true when installed.
 bool InstallerFenetresImportQt(bool SansEcran);

@@ -1,0 +1,23 @@
+#pragma once
+// The statements that keep an account in the dossier's web copy: a new account, a renamed one,
+// its counterpart excl.-VAT accounts. Every text, codes included, is quoted as a Jet literal,
+// which the copy's engine rewrites with its own escapes. The copy is a mirror: a statement that
+// fails there is reported as a warning by the callers and undoes nothing in the dossier.
+
+#include <QString>
+#include <QStringList>
+
+class TZUBTable;
+
+// The INSERT of the account at which Comptes stands (the data module's COMPTE), new in the copy:
+// not yet active there, not collective.
+QString InstructionAjoutCompteWeb(TZUBTable& Comptes);
+// Runs it on the copy for Compte; EGestion when the dossier has no such account.
+void AjouterCompteWeb(const QString& Compte);
+// The account's code changed in every table of the copy that names it.
+QStringList InstructionsRenommerCompteWeb(const QString& Ancien, const QString& Nouveau);
+void RenommerCompteWeb(const QString& Ancien, const QString& Nouveau);
+// The copy's list of counterpart excl.-VAT accounts of Compte replaced by the dossier's; nothing
+// when the dossier has none.
+QStringList InstructionsAutresComptesHTWeb(const QString& Compte);
+void CopierAutresComptesHTWeb(const QString& Compte);

@@ -1,0 +1,107 @@
+// The statements that keep the web copy, run on a copy schema of the test server (made from the
+// copy's structure) beside a dossier on Jet files: a new account whose label and heading hold
+// quotes, its renaming, its counterpart excl.-VAT accounts, the units with their bounds on four
+// decimals, the grouping codes, and a line's analytic rows.
+#include "../accounting/DossierCompta.h"
+
+#include "EGestion.h"
+
+#include "U_CodeRegroupement.h"
+#include "U_CompteWeb.h"
+#include "U_ControleUnite.h"
+#include "U_SaisieAnaEcriture.h"
+
+namespace {
+
+class CopieWebComptes : public DossierCompta<ContexteJet> {
+protected:
+    void SetUp() override
+    {
+        if (!ContexteMariaDB::Absence().isEmpty()) GTEST_SKIP() << ContexteMariaDB::Absence().toStdString();
+        DossierCompta<ContexteJet>::SetUp();
+        if (HasFatalFailure()) return;
+        EnregistrerMoteurMySQL();
+        Copie = QStringLiteral("copie_web_%1").arg(getpid());
+        TZUBConnexionMySQL admin(ContexteMariaDB::Parametres(QString()));
+        admin.Executer(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(Copie));
+        admin.Executer(QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(Copie));
+        TZUBConnexionMySQL schema(ContexteMariaDB::Parametres(Copie));
+        ZUBGestionBddSQL::AppliquerStructure(schema, Structures + QStringLiteral("/DB_D_NETVANE.STRUCT"), false);
+        Sql("INSERT INTO PARAMETRE_COMPTA (PAR_REV_DATE) VALUES (DATESERIAL(2024, 12, 31))");
+        Compte(QStringLiteral("401DUP"));
+        Sql("UPDATE COMPTE SET CPT_LIB = 'L''\"atelier\" \\ C', CPT_POSTE_LIB = 'Poste \"1\"', CPT_HT_AUTO = TRUE "
+            "WHERE CPT_CODE = '401DUP'");
+        Sql("INSERT INTO AUTRE_COMPTE_HT (CPT_CODE, ACH_CPT_CODE, ACH_FREQUENCE, ACH_ORDRE) VALUES ('401DUP', '606100', 4, 1)");
+        OuvrirDossier();
+        TZUBDataBase& base = DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
+        base.SetRepertoireStructure(Structures);
+        base.SetNomFichierStruct(QStringLiteral("DB_D_NETVANE.STRUCT"));
+        base.CreerMoteur(TTypeMoteurZUB::MySQL, Env("MELIX_TEST_MYSQL_HOST") + u':' + Env("MELIX_TEST_MYSQL_PORT"),
+                         Env("MELIX_TEST_MYSQL_PASSWORD"), Copie, QString(), Env("MELIX_TEST_MYSQL_USER"));
+        base.Open();
+    }
+    void TearDown() override
+    {
+        if (!Copie.isEmpty()) {
+            DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA().Close();
+            TZUBConnexionMySQL admin(ContexteMariaDB::Parametres(QString()));
+            admin.Executer(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(Copie));
+        }
+        DossierCompta<ContexteJet>::TearDown();
+    }
+    QStringList LireCopie(const QString& Requete)
+    {
+        TZUBConnexionMySQL schema(ContexteMariaDB::Parametres(Copie));
+        QStringList r;
+        for (auto ligne = schema.Interroger(Requete); ligne->Suivant();) r << ligne->Texte(0);
+        return r;
+    }
+    void Executer(const QStringList& Instructions)
+    {
+        for (const QString& sql : Instructions) ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), sql);
+    }
+    QString Copie;
+};
+
+TEST_F(CopieWebComptes, CompteRenommeEtComptesHT)
+{
+    AjouterCompteWeb(QStringLiteral("401DUP"));
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT CONCAT(CPT_LIB, '|', CPT_POSTE_LIB, '|', CPT_ACT) FROM COMPTE")),
+              QStringList{QStringLiteral("L'\"atelier\" \\ C|Poste \"1\"|N")});
+    RenommerCompteWeb(QStringLiteral("401DUP"), QStringLiteral("401D'X"));
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT CPT_CODE FROM COMPTE")), QStringList{QStringLiteral("401D'X")});
+    CopierAutresComptesHTWeb(QStringLiteral("401DUP"));
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT CONCAT(CPT_CODE, '>', ACH_CPT_CODE, ':', ACH_FREQUENCE) FROM AUTRE_COMPTE_HT")),
+              QStringList{QStringLiteral("401DUP>606100:4")});
+    EXPECT_THROW(AjouterCompteWeb(QStringLiteral("999")), EGestion);
+}
+
+TEST_F(CopieWebComptes, UnitesRegroupementsEtAnalytique)
+{
+    TUnite u = NouvelleUnite(QStringLiteral("KG"));
+    u.UN_LIB = QStringLiteral("Kilo \"net\"");
+    Executer(InstructionsCopieUnites({u}));
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT CONCAT(UN_LIB, '|', UN_MINQTE, '|', UN_MAXQTE) FROM UNITE")),
+              QStringList{QStringLiteral("Kilo \"net\"|0.0001|999999.9999")});
+    Executer(InstructionsCopieRegroupements({{QStringLiteral("A'B"), QStringLiteral("Libellé \"x\"")}}));
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT CONCAT(REG_CODE, '|', REG_LIBELLE) FROM REGROUPEMENT")),
+              QStringList{QStringLiteral("A'B|Libellé \"x\"")});
+
+    Sql("INSERT INTO ANALYTIQUE (LE_CODE, ANA_N1, ANA_DEB_ORG, ANA_DEB_PIV, ANA_CRE_ORG, ANA_CRE_PIV, ANA_QTE, ANA_QTE2) "
+        "VALUES (77, 'S''1', 60, 60, 0, 0, 1.5, 0)");
+    Sql("INSERT INTO ANALYTIQUE (LE_CODE, ANA_N1, ANA_DEB_ORG, ANA_DEB_PIV, ANA_CRE_ORG, ANA_CRE_PIV, ANA_QTE, ANA_QTE2) "
+        "VALUES (77, 'S2', 40, 40, 0, 0, 0, 0)");
+    // Without the line in the copy nothing is written.
+    CopierAnalytiqueLigneMySQL(77);
+    EXPECT_TRUE(LireCopie(QStringLiteral("SELECT ANA_N1 FROM ANALYTIQUE")).isEmpty());
+    ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                        QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, CPT_CODE, LE_CODE_MDB) VALUES (5, 1, '606100', 77)"));
+    ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                        QStringLiteral("INSERT INTO ANALYTIQUE (LE_CODE, ANA_N1, ANA_DEB_ORG) VALUES (5, 'ANCIEN', 100)"));
+    CopierAnalytiqueLigneMySQL(77);
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT CONCAT(LE_CODE, ':', ANA_N1, '=', ANA_DEB_ORG, '/', ANA_QTE) FROM ANALYTIQUE "
+                                       "ORDER BY ANA_N1")),
+              (QStringList{QStringLiteral("5:S'1=60.0000/1.5000"), QStringLiteral("5:S2=40.0000/0.0000")}));
+}
+
+} // namespace
