@@ -106,6 +106,17 @@ TCouleursStyle TDataModuleTheme::CouleursEnCours() const
     return CouleursStyle(FAppStyleEnCours, FEstThemeSombre);
 }
 
+TCouleursStyle TDataModuleTheme::CouleursStyleMenu() const
+{
+    TCouleursStyle c = CouleursEnCours();
+    if (!EstThemeActif())
+        return c;
+    c.Nom = FStyleEnCours + QStringLiteral("_Menu");
+    c.Fond = FEstThemeSombre ? CouleurRGB(32, 32, 34) : CouleurRGB(255, 255, 255);
+    c.Bouton = c.Fond;
+    return c;
+}
+
 TDataModuleTheme& DataModuleTheme()
 {
     static TDataModuleTheme module;

@@ -51,6 +51,10 @@ public:
     // The colours of the style in force, of the family's light or dark style.
     TCouleursStyle CouleursEnCours() const;
     TCouleursStyle CouleursStyle(TAppStyle AppStyle, bool Sombre) const;
+    // The menu variant of the style in force ("Compta_Menu", "Compta_Sombre_Menu" ...), which the
+    // ribbon and its buttons paint with: a lighter (or, dark, deeper) panel that sets the ribbon
+    // apart from the window under it. Without a theme, the plain colours (no variant exists).
+    TCouleursStyle CouleursStyleMenu() const;
 
 private:
     TAppStyle FAppStyleEnCours = tasOrvane;

@@ -46,11 +46,9 @@ QString TBarreMiseEnPage::NomBouton(TBoutonToolBar Bouton)
     return QString::fromLatin1(Descriptions[Bouton].Nom);
 }
 
-TBarreMiseEnPage::TBarreMiseEnPage(QWidget* Parent) : QToolBar(Parent)
+TBarreMiseEnPage::TBarreMiseEnPage(QWidget* Parent) : TXPToolBar(Parent)
 {
     setIconSize(QSize(16, 16));
-    setMovable(false);
-    setStyleSheet(QStringLiteral("QToolBar { border: 0px; }"));
 }
 
 QWidget* TBarreMiseEnPage::Proprietaire() const

@@ -4,9 +4,10 @@
 // them under fixed names ("BitBtnGras" ...) and keeps the bold, italic, underline and alignment
 // buttons in step with the selection of the box it serves.
 
+#include "mdCONTROLS.h"
+
 #include <QList>
 #include <QString>
-#include <QToolBar>
 
 #include <cstdint>
 
@@ -34,7 +35,7 @@ private:
     std::uint32_t FBits = 0;
 };
 
-class TBarreMiseEnPage : public QToolBar {
+class TBarreMiseEnPage : public TXPToolBar {
     Q_OBJECT
 public:
     // The component name of a button of the bar.

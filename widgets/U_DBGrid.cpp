@@ -18,13 +18,13 @@
 #include <QLabel>
 #include <QStyle>
 #include <QClipboard>
-#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTemporaryFile>
 
 TDBGrid::TDBGrid(QWidget* Parent) : QTableView(Parent)
 {
@@ -204,9 +204,16 @@ void TDBGrid::CopierVersExcel()
         QStringList lignes = pressePapier->text().split(QStringLiteral("\r\n"));
         pressePapier->clear();
         if (!lignes.isEmpty() && lignes.last().isEmpty()) lignes.removeLast();
-        const QString chemin = QDir(QDir::tempPath())
-                                   .filePath(QStringLiteral("Grille_%1.xlsx")
-                                                 .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmsszzz"))));
+        // A name reserved on disk: several programs (or sessions) may export at the same moment,
+        // and the desktop's program keeps the document after this window is gone.
+        QTemporaryFile reserve(QDir(QDir::tempPath()).filePath(QStringLiteral("Grille_XXXXXX.xlsx")));
+        reserve.setAutoRemove(false);
+        if (!reserve.open()) {
+            ZUBLog::Signaler(QStringLiteral("Export de la grille : impossible de créer un fichier dans %1").arg(QDir::tempPath()));
+            return;
+        }
+        const QString chemin = reserve.fileName();
+        reserve.close();
         try {
             ZUBExportClasseur::Ecrire(lignes, chemin);
         } catch (const Exception& e) {

@@ -37,7 +37,23 @@ std::int64_t Maintenant()
 QColor CouleurTrait()
 {
     const TDataModuleTheme& theme = DataModuleTheme();
-    return theme.EstThemeActif() ? VersQColor(theme.CouleursEnCours().Fond).darker(130) : QColor(160, 160, 160);
+    return theme.EstThemeActif() ? VersQColor(theme.CouleursStyleMenu().Fond).darker(130) : QColor(160, 160, 160);
+}
+
+// Under a theme the ribbon, its pages and buttons take the menu variant's panel and text colours.
+void AppliquerStyleMenu(QWidget* Ruban)
+{
+    const TDataModuleTheme& theme = DataModuleTheme();
+    if (!theme.EstThemeActif())
+        return;
+    const TCouleursStyle menu = theme.CouleursStyleMenu();
+    QPalette palette = Ruban->palette();
+    palette.setColor(QPalette::Window, VersQColor(menu.Fond));
+    palette.setColor(QPalette::Button, VersQColor(menu.Bouton));
+    palette.setColor(QPalette::WindowText, VersQColor(menu.Texte));
+    palette.setColor(QPalette::ButtonText, VersQColor(menu.Texte));
+    Ruban->setPalette(palette);
+    Ruban->setAutoFillBackground(true);
 }
 
 void DessinerSeparateur(QPainter& Peintre, QPoint Haut, QPoint Bas)
@@ -204,6 +220,7 @@ TZUBMenuRuban::TZUBMenuRuban(QWidget* Parent) : QTabWidget(Parent)
     police.setPointSize(10);
     setFont(police);
     setDocumentMode(true);
+    AppliquerStyleMenu(this);
     setFixedHeight(HauteurPleine());
     const QString etat = ZUBRegistre::Lire(HKEY_CURRENT_USER, CleEtat, ValeurEtat);
     FEtatRuban = etat == u"1" || etat == u"-1" || etat.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 ? terFlottant : terFixe;

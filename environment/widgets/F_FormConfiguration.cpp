@@ -4,6 +4,7 @@
 
 #include "F_Configuration.h"
 #include "F_ConfigurationDialogues.h"
+#include "F_HintFenetre.h"
 #include "Registre.h"
 #include "U_Appli.h"
 #include "U_UtilsDivers.h"
@@ -61,6 +62,15 @@ TXPBitBtn* Bouton(const QString& Nom, const QString& Texte, QWidget* Parent, con
     bouton->setObjectName(Nom);
     if (!Bulle.isEmpty()) bouton->setToolTip(Bulle);
     return bouton;
+}
+
+// A help marker whose hint is shown in the information popup when pressed.
+TContexte* Marqueur(const QString& Nom, const QString& Bulle, QWidget* Parent)
+{
+    auto* marqueur = new TContexte(Parent);
+    marqueur->setObjectName(Nom);
+    marqueur->setToolTip(Bulle);
+    return marqueur;
 }
 
 QCheckBox* Case(const QString& Nom, const QString& Texte, QWidget* Parent)
@@ -132,9 +142,12 @@ QWidget* TFormConfiguration::ConstruireHaut()
     ligne->addWidget(new QLabel(QStringLiteral("Choix de l'environnement"), haut));
     ComboBoxConfig = new QComboBox(haut);
     ComboBoxConfig->setObjectName(QStringLiteral("ComboBoxConfig"));
-    ComboBoxConfig->setToolTip(QStringLiteral("Les environnements déployés ne peuvent être modifiés que depuis le gestionnaire "
-                                              "des environnements de la gestion interne (UQAClient)"));
     ligne->addWidget(ComboBoxConfig, 1);
+    ContexteEnvUqa = Marqueur(QStringLiteral("ContexteEnvUqa"),
+                              QStringLiteral("Les environnements déployés ne peuvent être modifiés que depuis le gestionnaire "
+                                             "des environnements de la gestion interne (UQAClient)"),
+                              haut);
+    ligne->addWidget(ContexteEnvUqa);
     XPBitBtnAjouter = Bouton(QStringLiteral("XPBitBtnAjouter"), QStringLiteral("&Ajouter"), haut, QStringLiteral("Ajouter un environnement"));
     BitBtnModifier = Bouton(QStringLiteral("BitBtnModifier"), QStringLiteral("&Modifier"), haut,
                             QStringLiteral("Modification de l'environnement et des répertoires"));
@@ -246,9 +259,11 @@ QWidget* TFormConfiguration::ConstruireGed()
     CheckBoxGedUqaForcerCodeCabinet->hide();
     colonne->addWidget(CheckBoxGedUqaForcerCodeCabinet);
     Ligne(onglet, QStringLiteral("EditUqaClientServeur"), QStringLiteral("Serveur"), false);
-    Edit(QStringLiteral("EditUqaClientServeur"))
-        ->setToolTip(QStringLiteral("Pour ajouter ou modifier le serveur/base UQAClient, vous devez accéder à la configuration "
-                                    "des environnements depuis UQAClient."));
+    ContexteServeurUqa = Marqueur(QStringLiteral("ContexteServeurUqa"),
+                                  QStringLiteral("Pour ajouter ou modifier le serveur/base UQAClient, vous devez accéder à la "
+                                                 "configuration des environnements depuis UQAClient."),
+                                  FRangees.value(QStringLiteral("EditUqaClientServeur")));
+    FRangees.value(QStringLiteral("EditUqaClientServeur"))->layout()->addWidget(ContexteServeurUqa);
     Ligne(onglet, QStringLiteral("EditUqaClientBase"), QStringLiteral("Base"), false);
     auto* chemin = new QHBoxLayout;
     auto* etiquette = new QLabel(QStringLiteral("Chemin du programme"), onglet);

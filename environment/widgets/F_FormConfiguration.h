@@ -20,6 +20,7 @@ class QScrollArea;
 class QTabWidget;
 class QToolButton;
 class QWidget;
+class TContexte;
 class TFormConfigurationConfirmation;
 class TXPBitBtn;
 
@@ -36,6 +37,10 @@ public:
     // ---- controls
     QLabel* LabelNumConfig;
     QComboBox* ComboBoxConfig;
+    // Help markers beside the environment list and the client-management server: their hints say
+    // why those fields cannot be changed here.
+    TContexte* ContexteEnvUqa;
+    TContexte* ContexteServeurUqa;
     TXPBitBtn* XPBitBtnAjouter;
     TXPBitBtn* BitBtnModifier;
     QWidget* PanelConfigurationEnregistreGI;

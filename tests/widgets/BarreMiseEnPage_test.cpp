@@ -5,7 +5,9 @@
 
 #include <Exceptions.h>
 
+#include <QActionGroup>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -68,3 +70,41 @@ TEST_F(BarreMiseEnPageTest, SuitLaSelection)
 }
 
 } // namespace
+
+// The framework's toolbar: a button's action runs only when the mouse went down and up on that same
+// button; a checked button of a group that allows all up is released by a second click.
+TEST_F(BarreMiseEnPageTest, BarreOutilsClicSurLeMemeBoutonEtGroupeToutLibre)
+{
+    TXPToolBar barre;
+    QAction* gras = barre.addAction(QStringLiteral("Gras"));
+    QAction* italique = barre.addAction(QStringLiteral("Italique"));
+    auto* groupe = new QActionGroup(&barre);
+    groupe->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (QAction* a : {gras, italique}) {
+        a->setCheckable(true);
+        groupe->addAction(a);
+    }
+    int clics = 0;
+    QObject::connect(gras, &QAction::triggered, [&clics] { ++clics; });
+    barre.show();
+    auto* boutonGras = qobject_cast<QToolButton*>(barre.widgetForAction(gras));
+    auto* boutonItalique = qobject_cast<QToolButton*>(barre.widgetForAction(italique));
+    ASSERT_NE(boutonGras, nullptr);
+    const auto Souris = [](QWidget* Cible, QEvent::Type Type, QPoint Position) {
+        QMouseEvent e(Type, QPointF(Position), Cible->mapToGlobal(QPointF(Position)), Qt::LeftButton,
+                      Type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(Cible, &e);
+    };
+    // Down on "Gras", up over "Italique": nothing runs.
+    Souris(boutonGras, QEvent::MouseButtonPress, QPoint(2, 2));
+    Souris(boutonGras, QEvent::MouseButtonRelease, boutonItalique->geometry().center() - boutonGras->pos());
+    EXPECT_EQ(clics, 0);
+    EXPECT_FALSE(gras->isChecked());
+    // Down and up on "Gras": it runs and stays down; again: it comes back up.
+    for (const bool attendu : {true, false}) {
+        Souris(boutonGras, QEvent::MouseButtonPress, QPoint(2, 2));
+        Souris(boutonGras, QEvent::MouseButtonRelease, QPoint(2, 2));
+        EXPECT_EQ(gras->isChecked(), attendu);
+    }
+    EXPECT_EQ(clics, 2);
+}

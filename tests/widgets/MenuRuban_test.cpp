@@ -2,6 +2,9 @@
 // user, folding on a click elsewhere.
 #include "Fenetres.h"
 
+#include <D_Theme.h>
+#include <U_CouleursQt.h>
+#include <U_Theme.h>
 #include <U_ZUBMenuRuban.h>
 #include <U_ZUBRegistre.h>
 
@@ -98,3 +101,23 @@ TEST_F(MenuRubanTest, BoutonAvecMenu)
 }
 
 } // namespace
+
+// Under a theme the ribbon paints with the menu variant of the style in force, light or dark; with
+// no theme it keeps the window's colours.
+TEST_F(MenuRubanTest, VarianteMenuDuStyle)
+{
+    const TDataModuleTheme& theme = DataModuleTheme();
+    for (const bool sombre : {false, true}) {
+        AppliquerTheme(tasCompta, sombre);
+        const TCouleursStyle menu = theme.CouleursStyleMenu();
+        EXPECT_EQ(menu.Nom, sombre ? "Compta_Sombre_Menu" : "Compta_Menu");
+        EXPECT_NE(menu.Fond, theme.CouleursEnCours().Fond);
+        TZUBMenuRuban ruban(nullptr);
+        EXPECT_EQ(ruban.palette().color(QPalette::Window), VersQColor(menu.Fond));
+        EXPECT_TRUE(ruban.autoFillBackground());
+    }
+    RetirerTheme();
+    EXPECT_EQ(theme.CouleursStyleMenu().Nom, theme.CouleursEnCours().Nom);
+    TZUBMenuRuban ruban(nullptr);
+    EXPECT_FALSE(ruban.autoFillBackground());
+}

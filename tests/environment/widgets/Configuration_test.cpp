@@ -6,14 +6,18 @@
 #include "F_Configuration.h"
 #include "F_ConfigurationDialogues.h"
 #include "F_FormConfiguration.h"
+#include "F_HintFenetre.h"
+#include "U_AideEnLigne.h"
 #include "U_ConfigRep.h"
 #include "mdBUTTONS.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -320,3 +324,42 @@ TEST(ConfigurationAuDemarrage, UnEnvironnementCreeDansLeDialogueOuvreLeCabinet)
 }
 
 } // namespace
+
+// The two help markers stand beside their fields and show their hint when pressed; once the
+// contextual help is loaded, its text for the marker wins.
+TEST_F(Configuration, LesMarqueursDAideMontrentLeurTexte)
+{
+    const auto Popup = [] () -> TFormHintFenetre* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TFormHintFenetre*>(w); p && p->isVisible()) return p;
+        return nullptr;
+    };
+    const auto Presser = [](QWidget* Marqueur) {
+        QMouseEvent clic(QEvent::MouseButtonPress, QPointF(4, 4), QPointF(4, 4), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Marqueur, &clic);
+    };
+    ASSERT_EQ(Fiche->findChild<TContexte*>(QStringLiteral("ContexteEnvUqa")), Fiche->ContexteEnvUqa);
+    EXPECT_EQ(Fiche->ContexteEnvUqa->parentWidget(), Fiche->ComboBoxConfig->parentWidget());
+    EXPECT_EQ(Fiche->ContexteServeurUqa->parentWidget(), Champ("EditUqaClientServeur")->parentWidget());
+    Fiche->show();
+
+    Presser(Fiche->ContexteServeurUqa);
+    ASSERT_NE(Popup(), nullptr);
+    EXPECT_EQ(Popup()->TexteInfos(), QStringLiteral("Pour ajouter ou modifier le serveur/base UQAClient, vous devez accéder "
+                                                    "à la configuration des environnements depuis UQAClient."));
+    Popup()->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QTemporaryDir dossier;
+    QFile ctx(dossier.filePath(QStringLiteral("ZEVAide.ctx")));
+    ASSERT_TRUE(ctx.open(QIODevice::WriteOnly));
+    ctx.write("#FormConfiguration.ContexteEnvUqa\r\nListe des environnements\r\nd\xe9ploy\xe9s\r\n");
+    ctx.close();
+    auto ancienne = DefinirAideContextuelle(std::make_unique<TAideContextuelle>(ctx.fileName()));
+    Presser(Fiche->ContexteEnvUqa);
+    ASSERT_NE(Popup(), nullptr);
+    EXPECT_EQ(Popup()->TexteInfos(), QStringLiteral("Liste des environnements\ndéployés"));
+    Popup()->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    DefinirAideContextuelle(std::move(ancienne));
+}

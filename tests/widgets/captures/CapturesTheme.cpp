@@ -109,9 +109,9 @@ TActionZUBBouton* Action(QWidget& Fenetre, const QString& Nom, const QString& Li
     return action;
 }
 
-void Ruban(const QString& Dossier)
+void Ruban(const QString& Dossier, bool Sombre)
 {
-    AppliquerTheme(tasCompta, false);
+    AppliquerTheme(tasCompta, Sombre);
     QWidget fenetre;
     fenetre.setWindowTitle(QStringLiteral("Comptabilité"));
     auto* colonne = new QVBoxLayout(&fenetre);
@@ -142,7 +142,7 @@ void Ruban(const QString& Dossier)
     TZUBMenuUtil::CreerBouton(*comptes, Action(fenetre, "Exporter", "Exporter", "Commun\\Exporter"));
     fenetre.resize(560, 260);
     fenetre.show();
-    EnregistrerCapture(fenetre, Dossier, QStringLiteral("ruban"));
+    EnregistrerCapture(fenetre, Dossier, Sombre ? QStringLiteral("ruban_sombre") : QStringLiteral("ruban"));
 }
 
 } // namespace
@@ -159,6 +159,7 @@ int main(int argc, char** argv)
     Panneau(dossier, true);
     Information(dossier);
     MiseEnPage(dossier);
-    Ruban(dossier);
+    Ruban(dossier, false);
+    Ruban(dossier, true);
     return 0;
 }
