@@ -106,4 +106,24 @@ void GenererRepertoireBase(const QString& Source, const QString& Cible)
     }
     for (const TBaseGeneree& b : Generees)
         CreerBaseVide(QDir(Cible).filePath(QString::fromLatin1(b.Fichier)), Cible, QString::fromLatin1(b.Structure));
+    GenererBasesAnciennes(QDir(Source).filePath(QStringLiteral("anciennes")), QDir(Cible).filePath(QStringLiteral("anciennes")));
+}
+
+void GenererBasesAnciennes(const QString& Source, const QString& Cible)
+{
+    const QDir source(Source);
+    if (!source.exists())
+        return;
+    if (!QDir().mkpath(Cible))
+        throw EGestion(QStringLiteral("Création du dossier \"%1\" impossible !").arg(Cible));
+    for (const TBaseGeneree& b : Generees) {
+        const QString structure = QString::fromLatin1(b.Structure);
+        if (!source.exists(structure))
+            continue;
+        const QString cible = QDir(Cible).filePath(structure);
+        QFile::remove(cible);
+        if (!QFile::copy(source.filePath(structure), cible))
+            throw EGestion(QStringLiteral("Copie du fichier \"%1\" impossible !").arg(source.filePath(structure)));
+        CreerBaseVide(QDir(Cible).filePath(QString::fromLatin1(b.Fichier)), Cible, structure);
+    }
 }

@@ -18,5 +18,9 @@ void CreerBaseVide(const QString& Fichier, const QString& RepertoireStructure, c
 // The delivered Base folder in Cible: the structure files, upgrade scripts, data file and
 // description files of Source copied, the reference databases and empty templates made from them.
 void GenererRepertoireBase(const QString& Source, const QString& Cible);
+// The empty bases at the oldest version the upgrade scripts start from, one for each structure
+// file of Source (the "anciennes" folder), written to Cible with their structure files; nothing
+// when Source does not exist. The upgrade tests open them to check the scripts end to end.
+void GenererBasesAnciennes(const QString& Source, const QString& Cible);
 // The files GenererRepertoireBase makes from the structure files.
 QStringList BasesGenerees();

@@ -1,6 +1,7 @@
 // The VAT and review-base steps: VAT-return boxes renumbered, the VAT due day, the VAT
 // reconciliation rows of the review base rebuilt and dated from the accounting dates.
 #include "DossierMiseAJour.h"
+#include "SchemaBase.h"
 
 namespace {
 
@@ -88,6 +89,43 @@ TEST_F(TVARevision, LesRapprochementsSontRefaitsEtDatesDepuisLaCompta)
     EXPECT_EQ(LignesRevision(QStringLiteral("SELECT COUNT(*) FROM RAPPROCHEMENT_TVA")), QStringList{QStringLiteral("22")});
     EXPECT_EQ(LignesRevision(QStringLiteral("SELECT YEAR(TVTS_DATE_PREMIER), TVTS_WLTP FROM TVTS ORDER BY TVTS_DATE_PREMIER")),
               (QStringList{QStringLiteral("2019|False"), QStringLiteral("2021|True")}));
+}
+
+// A review base at the oldest version its script starts from, before the reconciliation rows were
+// keyed on the firm's catalogue: opened through the delivered script, its old rows are converted
+// and it ends with the structure of a fresh base.
+TEST_F(TVARevision, LaBaseDeRevisionLaPlusAncienneFinitCommeUneBaseNeuve)
+{
+    Catalogue();
+    if (Lignes(QStringLiteral("SELECT PAR_CODE FROM PARAMETRE_COMPTA")).isEmpty())
+        Sql(QStringLiteral("INSERT INTO PARAMETRE_COMPTA (PAR_LONG_CPT) VALUES (0)"));
+    Sql(QStringLiteral("UPDATE PARAMETRE_COMPTA SET PAR_FIN_EX1 = #2024-12-31#, PAR_REV_DATE = #2025-03-31#"));
+    Compta->Close();
+    const QString fichier = QDir(Donnees).filePath(QStringLiteral("ADUPONT/D_REVISION.MDB"));
+    Revision->Close();
+    ASSERT_TRUE(QFile::remove(fichier));
+    ASSERT_TRUE(QFile::copy(QDir(RepBase()).filePath(QStringLiteral("anciennes/D_REVISION.MDB")), fichier));
+    ASSERT_TRUE(QFile::copy(QDir(RepBase()).filePath(QStringLiteral("DB_D_REVISION.ver")),
+                            QDir(BaseEssai).filePath(QStringLiteral("DB_D_REVISION.ver"))));
+    {
+        TStructureDAO ancienne(fichier);
+        EXPECT_EQ(ancienne.IndiceTable(QStringLiteral("RAPPROCHEMENT_TVA")), -1);
+        QStringList lignes;
+        for (const char* ligne : {"\"A\", \"T\", \"D\", \"+\", 12.5", "\"A\", \"T\", \"F\", \"+\", 7"})
+            lignes << QStringLiteral("INSERT INTO RAPPROCHEMENT_TVA_OLD (RT_ASSISTANT, RT_TYPE_RAPP, RT_DEB_FIN, RT_SIGNE, RT_TX1) VALUES (%1)")
+                          .arg(QString::fromLatin1(ligne));
+        lignes << QStringLiteral("INSERT INTO TVTS (TVTS_GENRE, TVTS_DATE_PREMIER, TVTS_WLTP) VALUES (\"VP\", #2021-05-01#, FALSE)");
+        ancienne.ExecuteBloc(lignes);
+    }
+    InitBDDAvecMiseAJour(Revision, fichier);
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_REVISION"), QString()), 231);
+    EXPECT_FALSE(Rapport().contains(QStringLiteral("commande(s) en erreur"))) << Rapport().toStdString();
+    EXPECT_EQ(LignesRevision(QStringLiteral("SELECT RT_CODE, YEAR(RT_DATE_REVISION), MONTH(RT_DATE_REVISION), RT_TX1 FROM "
+                                            "RAPPROCHEMENT_TVA WHERE RT_CODE BETWEEN 30 AND 32 ORDER BY RT_CODE")),
+              (QStringList{QStringLiteral("30|2024|12|12,5"), QStringLiteral("31|2025|3|7"), QStringLiteral("32|||")}));
+    EXPECT_EQ(LignesRevision(QStringLiteral("SELECT TVTS_WLTP FROM TVTS")), QStringList{QStringLiteral("True")});
+    Revision->Close();
+    EXPECT_EQ(DifferencesSchema(fichier, QDir(RepBase()).filePath(QStringLiteral("D_REVISION.MDB"))), QString());
 }
 
 // Without the accounting dates the reconciliation step stops, writing no zero date, and is run
