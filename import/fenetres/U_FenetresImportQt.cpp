@@ -3,7 +3,6 @@
 #include "D_BDDCompta.h"
 #include "F_IntErreurs.h"
 #include "F_ParamIntAna.h"
-#include "U_DialogueUqaClient.h"
 #include "ZubMessageDlg.h"
 #include "mdBUTTONS.h"
 
@@ -181,7 +180,6 @@ bool InstallerFenetresImportQt(bool SansEcran)
     DefinirFabriqueProgressionGeneration([] { return std::make_unique<TProgressionGenerationFenetre>(); });
     DefinirAfficherParamIntAna(AfficherFenetreParamIntAna);
     TServicesDossierCompta& services = ServicesDossierCompta();
-    services.AvancementActif = AvancementActif;
     services.AfficherListeErreurs = AfficherListeErreursFenetre;
     return true;
 }
