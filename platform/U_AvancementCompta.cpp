@@ -1,6 +1,6 @@
 #include "U_AvancementCompta.h"
 
-#include "D_BDDCommun.h"
+#include "U_ModulesDonnees.h"
 #include "D_BDDCompta.h"
 #include "U_ErreurUqaClient.h"
 #include "U_UtilsGestion_Acces.h"
@@ -134,7 +134,7 @@ std::pair<int, int> SommeEtGroupes(const QString& Sql)
 
 void TTraitementAvancementCompta::Executer()
 {
-    const QString adrCode = DataModuleBDDCommun().EnregDossier().ADR_CODE.trimmed();
+    const QString adrCode = VarToStr(ModuleCommun().ChampDossier(QStringLiteral("ADR_CODE"))).trimmed();
     if (!adrCode.isEmpty()) {
         ZUBLog::Signaler(QStringLiteral("Alimentation du tableau d'avancement"));
         std::unique_ptr<TAvancementUqaClient> avancement = InstancierDialogueUqaClient<TAvancementUqaClient>();

@@ -3,7 +3,6 @@
 
 #include "../accounting/DossierCompta.h"
 
-#include "D_BDDCommun.h"
 #include "U_AvancementCompta.h"
 #include "UqaClientFactice.h"
 
@@ -13,7 +12,6 @@ class AvancementCompta : public DossierCompta<ContexteJet> {
 protected:
     void SetUp() override
     {
-        DataModuleBDDCommun();
         DossierCompta<ContexteJet>::SetUp();
         if (IsSkipped())
             return;
@@ -22,7 +20,7 @@ protected:
         FPlateforme->DossiersAvancement << QStringLiteral("ADR1");
         DefinirBibliothequeUqaClient(std::move(bibliotheque));
         this->OuvrirDossier();
-        DataModuleBDDCommun().EnregDossier().ADR_CODE = QStringLiteral(" ADR1 ");
+        FCommun->Dossier[QStringLiteral("ADR_CODE")] = QStringLiteral(" ADR1 ");
         FTraitement.Aujourdhui = QDate(2025, 2, 3);
     }
     void TearDown() override
@@ -115,7 +113,7 @@ TEST_F(AvancementCompta, RienNEstEnregistreSansDossierConnuNiAvecUnEnregistremen
         FPlateforme->Echecs.clear();
         if (c.Echec)
             FPlateforme->Echecs.insert(QString::fromLatin1(c.Echec), {QStringLiteral("refus"), QStringLiteral("refus complet")});
-        DataModuleBDDCommun().EnregDossier().ADR_CODE = QString::fromLatin1(c.AdrCode);
+        FCommun->Dossier[QStringLiteral("ADR_CODE")] = QString::fromLatin1(c.AdrCode);
         FTraitement.Executer();
         EXPECT_TRUE(FPlateforme->TableauAvancement.isEmpty()) << c.AdrCode << " " << (c.Echec ? c.Echec : "");
         EXPECT_EQ(FPlateforme->Journal.contains(QStringLiteral("TAvancementUqaClient.Connect")), c.Connexion) << c.AdrCode;
