@@ -183,6 +183,16 @@ std::unique_ptr<TDossierClient> TDossierClient::Instancier(TBibliothequeUqaClien
     return Bibliotheque.CreerDossierClient();
 }
 
+std::unique_ptr<TAvancementUqaClient> TBibliothequeUqaClient::CreerAvancement()
+{
+    return nullptr;
+}
+
+std::unique_ptr<TAvancementUqaClient> TAvancementUqaClient::Instancier(TBibliothequeUqaClient& Bibliotheque)
+{
+    return Bibliotheque.CreerAvancement();
+}
+
 std::unique_ptr<TRecupZUBGed> TBibliothequeUqaClient::CreerRecupZUBGed()
 {
     return nullptr;

@@ -296,6 +296,30 @@ public:
     static constexpr bool TraceALaCreation = false;
 };
 
+// The platform's progress dashboard of a dossier: families of indicators, their codes, and per
+// code one value per month ("yyyymm"; "189912" for a value without period). Everything is kept by
+// the wrapper until Applique stores it; lines the platform reports on the way are in ListeErreurs.
+class TAvancementUqaClient : public TDialogueUqaClient {
+public:
+    virtual bool Connecter() = 0;
+    virtual bool DefinirCodeDossier(const QString& CodeDossier) = 0;
+    virtual void AjouterFamille(const QString& Code, const QString& Libelle, int Type, int SousType) = 0;
+    virtual void AjouterCode(const QString& CodeFamille, const QString& CodeProd, const QString& Libelle,
+                             const QString& Description, bool NicObligatoire, bool JournalObligatoire) = 0;
+    virtual void AjouterValeur(const QString& CodeProd, const QString& AAAAMM, const QString& Nic, const QString& Journal,
+                               int NbRealise, const QString& DatePrevue, const QString& DateRealisation,
+                               const QString& InfentEnvoi, int EtatEnvoiACS, int EtatEnvoiARS,
+                               const QString& DestinataireEnvoi, double Montant) = 0;
+    virtual void SupprimerValeurs(const QString& CodeFamille, const QString& CodeProd, const QString& Debut,
+                                  const QString& Fin) = 0;
+    virtual void SupprimerValeur(const QString& CodeProd) = 0;
+    virtual bool Applique() = 0;
+    virtual QStringList ListeErreurs() const = 0;
+    static std::unique_ptr<TAvancementUqaClient> Instancier(TBibliothequeUqaClient& Bibliotheque);
+    static constexpr const char* NomClasse = "TAvancementUqaClient";
+    static constexpr bool TraceALaCreation = false;
+};
+
 // The platform's library: the maker of the wrappers.
 class TBibliothequeUqaClient {
 public:
@@ -316,6 +340,8 @@ public:
     virtual std::unique_ptr<TZUBWSASPOne> CreerWSASPOne();
     // The dossier service; the default library offers none.
     virtual std::unique_ptr<TDossierClient> CreerDossierClient();
+    // The progress dashboard; the default library offers none.
+    virtual std::unique_ptr<TAvancementUqaClient> CreerAvancement();
 };
 
 // The process-wide library (see the top of this file).

@@ -380,6 +380,14 @@ std::unique_ptr<TRecupZUBGed> TBibliothequeUqaClientFactice::CreerRecupZUBGed()
     return CreerRecupZUBGedFactice(FPlateforme);
 }
 
+std::unique_ptr<TAvancementUqaClient> TBibliothequeUqaClientFactice::CreerAvancement()
+{
+    if (!FJoignable)
+        return nullptr;
+    VerifierConstruction(TAvancementUqaClient::NomClasse);
+    return CreerAvancementFactice(FPlateforme);
+}
+
 std::unique_ptr<TZUBWSASPOne> TBibliothequeUqaClientFactice::CreerWSASPOne()
 {
     if (!FJoignable)

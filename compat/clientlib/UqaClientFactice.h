@@ -107,6 +107,11 @@ struct TPlateformeFactice {
     QStringList DossiersGed;
     QHash<QString, QString> ExercicesGed;  // year -> code
     int DocumentsGed = 0;
+    // The dashboard: the dossiers it knows and the lines it reports during a run ("avancement":
+    // { "dossiers": [...], "erreurs": [...] }); what Applique stored, one line per call, in order.
+    QStringList DossiersAvancement;
+    QStringList TableauAvancement;
+    QStringList ErreursAvancement;
     bool ReceptionRefusee = false;
 
     // The dossier whose property Propriete is Valeur; nullptr when none.
@@ -124,6 +129,8 @@ std::unique_ptr<TDossierClient> CreerDossierClientFactice(std::shared_ptr<TPlate
 bool DefinirTraceFactice(TPlateformeFactice& Plateforme, const char* Classe, const QString& Fichier, bool Reinitialiser);
 // The document store of the stand-in.
 std::unique_ptr<TRecupZUBGed> CreerRecupZUBGedFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
+// The progress dashboard of the stand-in.
+std::unique_ptr<TAvancementUqaClient> CreerAvancementFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
 // The deposit service of the stand-in.
 std::unique_ptr<TZUBWSASPOne> CreerWSASPOneFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
 // Reads the dossiers' side of a scenario.
@@ -160,6 +167,7 @@ public:
     std::unique_ptr<TDossierClient> CreerDossierClient() override;
     std::unique_ptr<TZUBWSASPOne> CreerWSASPOne() override;
     std::unique_ptr<TRecupZUBGed> CreerRecupZUBGed() override;
+    std::unique_ptr<TAvancementUqaClient> CreerAvancement() override;
 
 private:
     QList<TServeurUqaFactice> FServeurs;

@@ -192,6 +192,11 @@ void LireDossiersFactices(const QJsonObject& Racine, TPlateformeFactice& Platefo
     const QJsonObject exercices = ged.value(QStringLiteral("exercices")).toObject();
     for (auto it = exercices.begin(); it != exercices.end(); ++it)
         Plateforme.ExercicesGed.insert(it.key(), it.value().toString());
+    const QJsonObject avancement = Racine.value(QStringLiteral("avancement")).toObject();
+    for (const QJsonValue& code : avancement.value(QStringLiteral("dossiers")).toArray())
+        Plateforme.DossiersAvancement << code.toString();
+    for (const QJsonValue& ligne : avancement.value(QStringLiteral("erreurs")).toArray())
+        Plateforme.ErreursAvancement << ligne.toString();
     const QJsonObject aspone = Racine.value(QStringLiteral("aspone")).toObject();
     for (const QJsonValue& reponse : aspone.value(QStringLiteral("reponses")).toArray())
         Plateforme.ReponsesDepot << reponse.toString();

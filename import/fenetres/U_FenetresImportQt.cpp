@@ -4,7 +4,6 @@
 #include "U_FenetresComptablesQt.h"
 #include "F_IntErreurs.h"
 #include "F_ParamIntAna.h"
-#include "U_DialogueUqaClient.h"
 #include "ZubMessageDlg.h"
 #include "mdBUTTONS.h"
 
@@ -183,7 +182,6 @@ bool InstallerFenetresImportQt(bool SansEcran)
     DefinirFabriqueProgressionGeneration([] { return std::make_unique<TProgressionGenerationFenetre>(); });
     DefinirAfficherParamIntAna(AfficherFenetreParamIntAna);
     TServicesDossierCompta& services = ServicesDossierCompta();
-    services.AvancementActif = AvancementActif;
     services.AfficherListeErreurs = AfficherListeErreursFenetre;
     return true;
 }

@@ -14,6 +14,7 @@
 #include "F_ZUBImportMultiDossier.h"
 #include "TZUBCreerFiches.h"
 #include "U_FenetresEnvironnementQt.h"
+#include "U_AvancementCompta.h"
 #include "U_FabriqueUqaClient.h"
 #include "U_FenetresImportQt.h"
 #include "U_LancementImport.h"
@@ -115,6 +116,7 @@ int main(int argc, char* argv[])
     ZUBLog::Initialiser();
     ZUBParametre::Initialiser(argc, argv);
     InstallerFabriqueUqaClient();
+    InstallerAvancementCompta();
     int code = 0;
     {
         const std::unique_ptr<QCoreApplication> application = CreerApplication(argc, argv);

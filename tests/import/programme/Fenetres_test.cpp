@@ -188,13 +188,11 @@ TEST(FenetresImport, LesFenetresDeLImportSeulementAvecAffichage)
     ASSERT_FALSE(InstallerFenetresImportQt(InterfaceSansEcranRequise(ecran, true)));
     EXPECT_EQ(dynamic_cast<TProgressionGenerationFenetre*>(CreerProgressionGeneration().get()), nullptr);
     EXPECT_FALSE(DefinirAfficherParamIntAna(nullptr));
-    EXPECT_FALSE(services.AvancementActif);
     EXPECT_FALSE(services.AfficherListeErreurs);
 
     ASSERT_TRUE(InstallerFenetresImportQt(InterfaceSansEcranRequise(ecran, false)));
     EXPECT_NE(dynamic_cast<TProgressionGenerationFenetre*>(CreerProgressionGeneration().get()), nullptr);
     EXPECT_TRUE(DefinirAfficherParamIntAna(nullptr));
-    EXPECT_TRUE(services.AvancementActif);
     ASSERT_TRUE(services.AfficherListeErreurs);
 
     // The list of an import without report list shows its lines under the given title.
@@ -212,7 +210,6 @@ TEST(FenetresImport, LesFenetresDeLImportSeulementAvecAffichage)
     EXPECT_EQ(lignes, 2);
 
     DefinirFabriqueProgressionGeneration(nullptr);
-    services.AvancementActif = nullptr;
     services.AfficherListeErreurs = nullptr;
 }
 
