@@ -5,6 +5,7 @@
 #include "U_UtilsDivers.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
+#include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
@@ -15,27 +16,6 @@
 namespace {
 
 constexpr int OrdreNouveau = 999999;
-
-// The block is validated when the writes went through, given up otherwise.
-class TBlocCompteurs {
-public:
-    explicit TBlocCompteurs(TZUBDataBase& Base) : FBase(Base) { FBase.DebutBlocTransactionnel(true); }
-    ~TBlocCompteurs()
-    {
-        if (!FValide) FBase.AnnulerBlocTransactionnel();
-    }
-    TBlocCompteurs(const TBlocCompteurs&) = delete;
-    TBlocCompteurs& operator=(const TBlocCompteurs&) = delete;
-    void Valider()
-    {
-        FBase.FinBlocTransactionnel();
-        FValide = true;
-    }
-
-private:
-    TZUBDataBase& FBase;
-    bool FValide = false;
-};
 
 } // namespace
 
@@ -160,7 +140,7 @@ void TGestionCompteurHTJet::Enregistrer()
     try {
         TZUBDataBase& base = DataModuleBDDCompta().DatabaseD_COMPTA();
         {
-            TBlocCompteurs bloc(base);
+            TZUBBlocTransactionnel bloc(base, true);
             for (const TCompteurHT& l : Lignes()) {
                 if (l.COMPTEUR == 0) continue;
                 const int frequence = l.ACH_FREQUENCE + l.COMPTEUR;

@@ -7,33 +7,13 @@
 #include "U_UtilsGestion_Comptes.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
+#include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBValSQL.h"
 
 namespace {
 
 const QString BaseCompta = QStringLiteral("DB_D_COMPTA");
-
-// A block given up when its writes fail, so the line keeps its rows or gets all the new ones.
-class TBlocSaisieAna {
-public:
-    explicit TBlocSaisieAna(TZUBDataBase& Base) : FBase(Base) { FBase.DebutBlocTransactionnel(); }
-    ~TBlocSaisieAna()
-    {
-        if (!FValide) FBase.AnnulerBlocTransactionnel();
-    }
-    TBlocSaisieAna(const TBlocSaisieAna&) = delete;
-    TBlocSaisieAna& operator=(const TBlocSaisieAna&) = delete;
-    void Valider()
-    {
-        FBase.FinBlocTransactionnel();
-        FValide = true;
-    }
-
-private:
-    TZUBDataBase& FBase;
-    bool FValide = false;
-};
 
 void Dereviser(const QStringList& Sections)
 {
@@ -45,7 +25,7 @@ void Dereviser(const QStringList& Sections)
 
 void ReecrireAnalytique(const TLigneEcriture& Ligne, const QStringList& SectionsADereviser)
 {
-    TBlocSaisieAna bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
+    TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
     ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("DELETE FROM ANALYTIQUE WHERE LE_CODE = %1").arg(Ligne.LE_CODE));
     const IListeAnalytique& liste = *Ligne.ListeAnalytique;
     for (int i = 0; i < liste.Count(); ++i) {
@@ -162,7 +142,7 @@ void EcrireSaisieAna(TDemandeSaisieAna& Demande, const TModeleSaisieAna& Modele,
         if (ecrCode >= 0 && Demande.SynchronisationAFaire) {
             locale->Synchroniser(false, ecrCode);
             if (!SectionsADereviser.isEmpty()) {
-                TBlocSaisieAna bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
+                TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
                 Dereviser(SectionsADereviser);
                 bloc.Valider();
             }
@@ -179,7 +159,7 @@ void CopierAnalytiqueLigneMySQL(int LeCode)
     const int codeCopie = ZUBBdd::RecupererValeurChampInteger(copie, QStringLiteral("LIGNE_ECRITURE"),
                                                               QStringLiteral("LE_CODE_MDB"), LeCode, QStringLiteral("LE_CODE"));
     if (codeCopie <= 0) return;
-    TBlocSaisieAna bloc(copie);
+    TZUBBlocTransactionnel bloc(copie);
     ZUBBdd::ExecuterSQL(copie, QStringLiteral("DELETE FROM ANALYTIQUE WHERE LE_CODE = %1").arg(codeCopie));
     auto requete = ZUBBdd::CreerRequete(BaseCompta,
                                         QStringLiteral("SELECT ANA_DEB_ORG, ANA_DEB_PIV, ANA_CRE_ORG, ANA_CRE_PIV, ANA_N1, "
