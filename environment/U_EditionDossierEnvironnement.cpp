@@ -9,6 +9,7 @@
 #include "U_UtilsGestion_Comptes.h"
 #include "U_UtilsGestion_Exercices.h"
 #include "U_UtilsGestion_Parametrage.h"
+#include "U_ZUBLangue.h"
 
 namespace {
 
@@ -54,6 +55,10 @@ public:
         if (AppliEnCours().Contient(aCompta)) return QStringLiteral("Software\\MELIX-TUVEN\\ZIDIdorez\\ChoixImpression");
         if (AppliEnCours().Contient(aPaie)) return QStringLiteral("Software\\MELIX-TUVEN\\ZODAvad\\ChoixImpression");
         return QString();
+    }
+    QString TraduireLibelle(const QString& Contexte, const QString& Texte, quint8 Langue) const override
+    {
+        return ZUBLangue::Traduire(Contexte, Texte, Langue);
     }
     std::unique_ptr<IMasqueDocumentEdition> CreerMasqueDocument() const override
     {

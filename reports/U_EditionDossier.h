@@ -47,6 +47,15 @@ public:
     // The registry key of the print choices of the open applications; empty when none.
     virtual QString CheminChoixImpression() const { return QString(); }
     virtual std::unique_ptr<IMasqueDocumentEdition> CreerMasqueDocument() const;
+    // A report label's designed text in language Langue (0 the designed language) within the
+    // translation context Contexte. Without the environment there is no dictionary: the text as
+    // designed.
+    virtual QString TraduireLibelle(const QString& Contexte, const QString& Texte, quint8 Langue) const
+    {
+        Q_UNUSED(Contexte);
+        Q_UNUSED(Langue);
+        return Texte;
+    }
     // Files the documents of Liste ("file;title;choices", one per line) under FctCode; the store's
     // identifier, negative when it did not file them (without a store: -1 and an error report line).
     virtual int ArchiverDocumentsGed(const QString& FctCode, const QString& Liste, TDateTime DateGed,

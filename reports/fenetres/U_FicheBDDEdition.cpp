@@ -186,6 +186,19 @@ void TFicheBDDEdition::RestaurerMilliard()
     FTabComposantsMilliard.clear();
 }
 
+void TFicheBDDEdition::SetLangue(quint8 Valeur)
+{
+    if (Valeur == FLangue) return;
+    FLangue = Valeur;
+    if (!FQuickRep) return;
+    const IEditionDossier& dossier = EditionDossier();
+    for (TComposantEtat* c : FQuickRep->Composants()) {
+        if (c->Genre != TGenreComposant::Label || c->Caption.isEmpty()) continue;
+        if (c->Hint.isEmpty()) c->Hint = c->Caption;
+        c->Caption = dossier.TraduireLibelle(ContexteTraductionQR, c->Hint, FLangue);
+    }
+}
+
 TFormPrevisuGen* TFicheBDDEdition::Previsualiser()
 {
     if (!FQuickRep) return nullptr;

@@ -42,6 +42,14 @@ public:
     void DefinirQuickRep(std::shared_ptr<TEtatComposants> Etat);
     TEtatComposants* QuickRep() const { return FQuickRep.get(); }
 
+    // ---- the language of the report's labels
+    // Translation context of the labels in the dictionary.
+    QString ContexteTraductionQR;
+    quint8 Langue() const { return FLangue; }
+    // A new language retranslates every label with a caption from the text it was designed with
+    // (kept in its Hint the first time), so that switching back and forth loses nothing.
+    void SetLangue(quint8 Valeur);
+
     // ---- the preview of the report
     // The preview's filing (none without a document store) and mail, and the caller's last word
     // on the preview before it shows.
@@ -75,4 +83,5 @@ private:
     std::unique_ptr<IMasqueDocumentEdition> FMasqueDocument;
     std::shared_ptr<TEtatComposants> FQuickRep;
     std::vector<TComposantMilliard> FTabComposantsMilliard;
+    quint8 FLangue = 0;
 };

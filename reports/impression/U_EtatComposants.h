@@ -25,6 +25,9 @@ struct TComposantEtat {
     TGenreComposant Genre = TGenreComposant::Label;
     QString Nom;
     QString Caption;
+    // Not printed: a label translated into another language keeps here the caption it was
+    // designed with, so that every translation starts from the designed text.
+    QString Hint;
     QFont Police;
     int Left = 0;
     int Top = 0;

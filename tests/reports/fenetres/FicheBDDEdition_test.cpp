@@ -10,6 +10,7 @@
 #include "U_FicheBDDEdition.h"
 
 #include <QCheckBox>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
@@ -49,6 +50,14 @@ public:
     QString PlanClassementGed(const QString&) const override { return Plan; }
     QString CheminChoixImpression() const override { return QStringLiteral("Software\\Essai\\ChoixImpression"); }
     std::unique_ptr<IMasqueDocumentEdition> CreerMasqueDocument() const override;
+    // A dictionary of "context|text|language" → translation; every request is counted.
+    QHash<QString, QString> Traductions;
+    mutable int Demandes = 0;
+    QString TraduireLibelle(const QString& Contexte, const QString& Texte, quint8 Langue) const override
+    {
+        ++Demandes;
+        return Traductions.value(Contexte + u'|' + Texte + u'|' + QString::number(Langue), Texte);
+    }
     int ArchiverDocumentsGed(const QString& FctCode, const QString& Liste, TDateTime, bool) override
     {
         if (Archive) *Archive = FctCode + u'|' + Liste;
@@ -402,6 +411,59 @@ TEST_F(FicheBDDEditionTest, ControlesGedEnAccesClient)
     EXPECT_TRUE(image.isHidden());
     EXPECT_TRUE(certifier.isHidden());
     EXPECT_EQ(ged.toolTip(), QStringLiteral("Comptabilité > Balances"));
+}
+
+TEST_F(FicheBDDEditionTest, LangueTraduitLesLibellesDepuisLeurTexteDessine)
+{
+    TEtatEssai t;
+    TComposantEtat& total = t.Etat->AjouterComposant(*t.Detail, TGenreComposant::Label, QStringLiteral("QRLabelTotal"),
+                                                     10, 0, 80, 15, QStringLiteral("Total général"));
+    Edition->Traductions = {
+        {QStringLiteral("Balance|Total général|1"), QStringLiteral("Grand total")},
+        {QStringLiteral("Balance|Total général|2"), QStringLiteral("Gesamtsumme")},
+        {QStringLiteral("Autre|Total général|1"), QStringLiteral("Mauvais contexte")},
+        {QStringLiteral("Balance|12,50|1"), QStringLiteral("12.50")},
+    };
+    TFicheBDDEdition f(Contexte);
+    f.EnteteAuto = false;
+    f.ContexteTraductionQR = QStringLiteral("Balance");
+    f.SetLangue(3); // no report yet: the language is only kept
+    EXPECT_EQ(f.Langue(), 3);
+    EXPECT_EQ(Edition->Demandes, 0);
+    f.DefinirQuickRep(t.Etat);
+
+    // Each step starts from the designed text, never from the previous translation.
+    const struct {
+        quint8 Langue;
+        QString Total, Montant;
+        int Demandes;
+    } cas[] = {
+        {1, QStringLiteral("Grand total"), QStringLiteral("12.50"), 3},
+        {1, QStringLiteral("Grand total"), QStringLiteral("12.50"), 3}, // same language: nothing asked
+        {2, QStringLiteral("Gesamtsumme"), QStringLiteral("12,50"), 6},
+        {0, QStringLiteral("Total général"), QStringLiteral("12,50"), 9},
+        {1, QStringLiteral("Grand total"), QStringLiteral("12.50"), 12},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Langue);
+        f.SetLangue(c.Langue);
+        EXPECT_EQ(total.Caption, c.Total);
+        EXPECT_EQ(total.Hint, QStringLiteral("Total général"));
+        EXPECT_EQ(t.Montant->Caption, c.Montant);
+        EXPECT_EQ(t.Montant->Hint, QStringLiteral("12,50"));
+        EXPECT_EQ(Edition->Demandes, c.Demandes);
+    }
+    // Labels without a caption and the other components are left alone.
+    EXPECT_TRUE(t.LabelCabinet->Caption.isEmpty());
+    EXPECT_TRUE(t.LabelCabinet->Hint.isEmpty());
+    EXPECT_TRUE(t.CadreGauche->Hint.isEmpty());
+    EXPECT_TRUE(t.Date->Hint.isEmpty());
+}
+
+TEST(EditionDossierDefaut, LibellesNonTraduitsSansEnvironnement)
+{
+    EXPECT_EQ(EditionDossier().TraduireLibelle(QStringLiteral("Balance"), QStringLiteral("Total"), 2),
+              QStringLiteral("Total"));
 }
 
 TEST(EditionDossierDefaut, ClassementIndisponibleSansEnvironnement)
