@@ -180,27 +180,87 @@ void TMiseAJourBase::ExecuterScript()
         TMiseAJourBase& M;
         ~TFermeture() { M.FermerDB(); }
     } fermeture{*this};
+    VerEnCoursLecture = CurrVer + 1;
+    RestaurerSectionInterrompue();
     ConnexionDB();
     CommandesEnErreur = 0;
-    VerEnCoursLecture = CurrVer + 1;
-    for (++i; i < lignes.size(); ++i) {
-        const QString& ligne = lignes[i];
-        if (ligne.isEmpty() || ligne.startsWith(u';'))
-            continue;
-        if (ligne.startsWith(u'#')) {
-            // Each completed section is recorded before the next starts, so a run stopped later
-            // resumes at the section it stopped in and replays none of those before it.
-            EnregistrerVersion(VerEnCoursLecture);
-            VerEnCoursLecture = StrToInt(ligne.mid(1));
-        } else
-            TraiterLigne(ligne);
+    try {
+        SauvegarderSection();
+        for (++i; i < lignes.size(); ++i) {
+            const QString& ligne = lignes[i];
+            if (ligne.isEmpty() || ligne.startsWith(u';'))
+                continue;
+            if (ligne.startsWith(u'#')) {
+                // Each completed section is recorded before the next starts, so a run stopped later
+                // resumes at the section it stopped in and replays none of those before it.
+                TerminerSection(VerEnCoursLecture);
+                VerEnCoursLecture = StrToInt(ligne.mid(1));
+                SauvegarderSection();
+            } else
+                TraiterLigne(ligne);
+        }
+        TerminerSection(DerVer);
+    } catch (...) {
+        // A stopped section leaves none of its writes: the next run replays it whole.
+        FermerDB();
+        RestaurerSectionInterrompue();
+        throw;
     }
-    EnregistrerVersion(DerVer);
     if (CommandesEnErreur > 0) {
         const QString bilan = QStringLiteral("Mise à jour (%1) : %2 commande(s) en erreur").arg(FBase.toLower()).arg(CommandesEnErreur);
         ZUBLog::Signaler(bilan);
         ZUBLog::Ecrire(QStringLiteral("TMiseAJourBase"), bilan);
     }
+}
+
+// On a file engine, the statements, structure changes and steps of a section use connections of
+// their own, so no single transaction can hold them with the version row. The section is made
+// atomic with a copy of the file taken before it and dropped once its version is written: a run
+// that stops or is killed inside the section has the copy put back, at the same run or the next.
+QString TMiseAJourBase::FichierCopieSection() const
+{
+    return ZUBBddJetFichiers::Local(
+        ZUBBddJetFichiers::ChangerExtension(CheminBaseMDB(), QStringLiteral(".savsection%1").arg(VerEnCoursLecture)));
+}
+
+void TMiseAJourBase::SauvegarderSection()
+{
+    if (FUtilisationBaseSQL)
+        return;
+    const QString copie = FichierCopieSection();
+    if (!ZUBBddJetFichiers::CopierEnEcrasant(ZUBBddJetFichiers::Local(CheminBaseMDB()), copie))
+        throw EGestion(QStringLiteral("Copie de la base (%1) avant la version %2 impossible dans \"%3\".")
+                           .arg(FBase.toLower())
+                           .arg(VerEnCoursLecture)
+                           .arg(copie));
+}
+
+void TMiseAJourBase::TerminerSection(int Version)
+{
+    EnregistrerVersion(Version);
+    if (!FUtilisationBaseSQL)
+        QFile::remove(FichierCopieSection());
+}
+
+void TMiseAJourBase::RestaurerSectionInterrompue()
+{
+    if (FUtilisationBaseSQL)
+        return;
+    const QString copie = FichierCopieSection();
+    if (!QFile::exists(copie))
+        return;
+    // A journal left by the stopped writer belongs to the file being replaced: applied to the
+    // copy, it would corrupt it.
+    const QString local = ZUBBddJetFichiers::Local(CheminBaseMDB());
+    for (const char* suffixe : {"-journal", "-wal", "-shm"})
+        QFile::remove(local + QLatin1String(suffixe));
+    if (!ZUBBddJetFichiers::CopierEnEcrasant(copie, local))
+        throw EGestion(QStringLiteral("Restauration de la base (%1) depuis \"%2\" impossible.").arg(FBase.toLower(), copie));
+    ZUBLog::Ecrire(QStringLiteral("TMiseAJourBase"),
+                   QStringLiteral("Mise à jour (%1) : la version %2 interrompue est reprise depuis le début.")
+                       .arg(FBase.toLower())
+                       .arg(VerEnCoursLecture));
+    QFile::remove(copie);
 }
 
 void TMiseAJourBase::EnregistrerVersion(int Version)

@@ -4,7 +4,7 @@
 // the script above the stored version, in file order, under the marker files of the database
 // (U_MarqueursMiseAJour.h), inside its wait window; the statements, structure changes, function
 // registrations, data rows and named steps each act at once, and the version is recorded at the
-// end of each complete section. A failed statement, structure change or step is logged and passed
+// end of each complete section; on a file engine a section that does not complete is undone. A failed statement, structure change or step is logged and passed
 // over (the run ends with a count of them in the error report); a step the program does not know
 // stops the run.
 //
@@ -62,6 +62,10 @@ private:
 
     void ExecuterScript();
     void EnregistrerVersion(int Version);
+    QString FichierCopieSection() const;
+    void SauvegarderSection();
+    void TerminerSection(int Version);
+    void RestaurerSectionInterrompue();
     void TraiterLigne(const QString& Ligne);
     void TraitementCmdSQL(const QString& Argument);
     void TraitementCmdDAO(const QString& Argument);

@@ -164,9 +164,9 @@ TEST_F(MiseAJour, UneErreurBloquanteArreteLaMiseAJourSansChangerLaVersion)
     EXPECT_EQ(Scenario->Dialogues()[0].Type, mtError);
     InitBDD(Communs, FichierCommun(), false);
     EXPECT_EQ(Version(), 352);
-    // The section is whole or nothing: its first row did not stay, so the replay only needs the
-    // data fixed.
-    EXPECT_TRUE(Valeurs(QStringLiteral("SELECT ED_CODE FROM ESSAI_DOUBLE")).isEmpty());
+    // The section is whole or nothing: neither its table nor its first row stayed, so the replay
+    // only needs the data fixed.
+    EXPECT_FALSE(ZUBBdd::ExisteTable(*Communs, QStringLiteral("ESSAI_DOUBLE")));
     Communs->Close();
     Ecrire(QStringLiteral("donnees.ver"), {QStringLiteral("@ESSAI_DOUBLE"), QString(), QStringLiteral("ED_CODE"),
                                           QStringLiteral("\"X\""), QStringLiteral("\"Y\"")});
@@ -237,6 +237,9 @@ TEST_F(MiseAJour, UneEtapeInconnueArreteEtLaRepriseCommenceALaSectionArretee)
     EXPECT_EQ(Scenario->Dialogues()[0].Message, QStringLiteral("TraitementCmdExec : Classe non trouvée \"TClasseInconnue\""));
     InitBDD(Communs, FichierCommun(), false);
     EXPECT_EQ(Version(), 353);
+    // The stopped section is undone whole, its copy dropped.
+    EXPECT_FALSE(ZUBBdd::ExisteTable(*Communs, QStringLiteral("AVANT")));
+    EXPECT_TRUE(QDir(Commun).entryList({QStringLiteral("C_COMMUN.savsection*")}, QDir::Files).isEmpty());
     Communs->Close();
 
     Ecrire(QStringLiteral("DB_C_COMMUN.ver"), debut + QStringList{QStringLiteral("SQL=CREATE TABLE APRES (A TEXT(1))")});
@@ -246,6 +249,28 @@ TEST_F(MiseAJour, UneEtapeInconnueArreteEtLaRepriseCommenceALaSectionArretee)
               (QStringList{QStringLiteral("B"), QStringLiteral("C")}));
     EXPECT_TRUE(ZUBBdd::ExisteTable(*Communs, QStringLiteral("APRES")));
     EXPECT_FALSE(Rapport().contains(QStringLiteral("commande(s) en erreur")));
+}
+
+// A run killed inside a section leaves the section's copy beside the file, and some of the
+// section's writes in the file. The next run puts the copy back and runs the
+// section once: its rows are written once, the earlier writes are gone.
+TEST_F(MiseAJour, UneSectionInterrompueEstRepriseDepuisSaCopie)
+{
+    Ecrire(QStringLiteral("DB_C_COMMUN.ver"), {QStringLiteral("C_COMMUN=353"), QStringLiteral("#353"),
+                                               QStringLiteral("SQL=CREATE TABLE ESSAI (ESS_CODE TEXT(10), ESS_LIB TEXT(50), CONSTRAINT PrimaryKey PRIMARY KEY (ESS_CODE))"),
+                                               QStringLiteral("MAJ=ESSAI")});
+    const QString copie = QDir(Commun).filePath(QStringLiteral("C_COMMUN.savsection353"));
+    ASSERT_TRUE(QFile::copy(FichierCommun(), copie));
+    InitBDD(Communs, FichierCommun(), false);
+    ZUBBdd::ExecuterSQL(*Communs, QStringLiteral("CREATE TABLE ESSAI (ESS_CODE TEXT(10), ESS_LIB TEXT(50), CONSTRAINT PrimaryKey PRIMARY KEY (ESS_CODE))"));
+    ZUBBdd::ExecuterSQL(*Communs, QStringLiteral("INSERT INTO ESSAI (ESS_CODE, ESS_LIB) VALUES (\"B\", \"Deuxième\")"));
+    Communs->Close();
+    InitBDDAvecMiseAJour(Communs, FichierCommun());
+    EXPECT_EQ(Version(), 353);
+    EXPECT_EQ(Valeurs(QStringLiteral("SELECT ESS_CODE FROM ESSAI ORDER BY ESS_CODE")),
+              (QStringList{QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_FALSE(Rapport().contains(QStringLiteral("commande(s) en erreur"))) << Rapport().toStdString();
+    EXPECT_FALSE(QFile::exists(copie));
 }
 
 // A backup left by a stopped run is set aside and a fresh one taken: the failing step puts back
