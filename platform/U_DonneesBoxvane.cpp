@@ -87,6 +87,12 @@ void TTypeDocument::LoadFromJSon(const QJsonObject& Jo)
     if (Jo.contains(u"Libelle")) Libelle = Jo.value(u"Libelle").toString();
 }
 
+void TTypeDocument::ChargerParRecordDLLCom(const TypeBoxvane& TypePaniere)
+{
+    IdId = TypePaniere.Id;
+    Libelle = TypePaniere.Libelle;
+}
+
 int TListeTypeDocument::Add(std::unique_ptr<TTypeDocument> TypeDocument)
 {
     FItems.push_back(std::move(TypeDocument));
@@ -97,6 +103,11 @@ void TListeTypeDocument::LoadFromJSon(const QString& Json)
 {
     const QJsonArray tableau = LireTableau(Json);
     for (const QJsonValue& element : tableau) Add(std::make_unique<TTypeDocument>(element.toObject()));
+}
+
+void TListeTypeDocument::ChargerParRecordDLLCom(const QList<TypeBoxvane>& ListeTypeBoxvane)
+{
+    for (const TypeBoxvane& type : ListeTypeBoxvane) Add(std::make_unique<TTypeDocument>(type));
 }
 
 TDocument::TDocument(const QString& CheminDoc)
@@ -130,6 +141,18 @@ void TDocument::LoadFromJSon(const QJsonObject& Jo)
     }
 }
 
+void TDocument::ChargerParRecordDLLCom(const TypeInfoDocBoxvane& InfoDocBoxvane)
+{
+    bool ok = false;
+    FID = InfoDocBoxvane.ID.trimmed().toLongLong(&ok);
+    if (!ok) FID = -1;
+    FStatutAvac = InfoDocBoxvane.StatutAvac;
+    FNom = InfoDocBoxvane.NomFichier;
+    FExtension = ExtensionDe(FNom).left(5);
+    Reserve = InfoDocBoxvane.Reserve;
+    FTypeDocument.ChargerParRecordDLLCom(InfoDocBoxvane.TypeBoxvane);
+}
+
 int TListeDocument::Add(std::unique_ptr<TDocument> Document)
 {
     FItems.push_back(std::move(Document));
@@ -144,6 +167,12 @@ void TListeDocument::LoadFromJSon(const QString& Json)
     std::sort(FItems.begin(), FItems.end(),
               [](const auto& a, const auto& b) { return a->Nom() < b->Nom(); });
     CalculerAuMoinsUnCommentaire();
+}
+
+void TListeDocument::ChargerParRecordDLLCom(const QList<TypeInfoDocBoxvane>& ListeInfoDocBoxvane)
+{
+    Clear();
+    for (const TypeInfoDocBoxvane& info : ListeInfoDocBoxvane) Add(std::make_unique<TDocument>(info));
 }
 
 int TListeDocument::IndexOfDocument(qint64 ID) const

@@ -3,6 +3,8 @@
 // document types, deposited documents and the cache kept between reloads. The portal
 // sends the basket as JSON; LoadFromJSon reads it and lets malformed values fail.
 
+#include "UqaBoxvane.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -13,7 +15,10 @@ class TTypeDocument {
 public:
     TTypeDocument() = default;
     explicit TTypeDocument(const QJsonObject& Jo) { LoadFromJSon(Jo); }
+    explicit TTypeDocument(const TypeBoxvane& TypePaniere) { ChargerParRecordDLLCom(TypePaniere); }
     void LoadFromJSon(const QJsonObject& Jo);
+    // IdId and Libelle from the record; Famille and Defaut stay.
+    void ChargerParRecordDLLCom(const TypeBoxvane& TypePaniere);
 
     bool Defaut = false;
     // -1 when the source identifier is not an integer that fits in 32 bits.
@@ -30,6 +35,8 @@ public:
     void Clear() { FItems.clear(); }
     // Appends one type per element of the JSON array, without emptying the list.
     void LoadFromJSon(const QString& Json);
+    // Appends one type per record, without emptying the list.
+    void ChargerParRecordDLLCom(const QList<TypeBoxvane>& ListeTypeBoxvane);
 
 private:
     std::vector<std::unique_ptr<TTypeDocument>> FItems;
@@ -42,7 +49,11 @@ public:
     explicit TDocument(const QJsonObject& Jo) { LoadFromJSon(Jo); }
     // A document for a local file: its name without extension, the extension in upper case.
     explicit TDocument(const QString& CheminDoc);
+    explicit TDocument(const TypeInfoDocBoxvane& InfoDocBoxvane) { ChargerParRecordDLLCom(InfoDocBoxvane); }
     void LoadFromJSon(const QJsonObject& Jo);
+    // From the library's record: the extension keeps at most five letters; the date, comment,
+    // folder label and diffusion stay as they were.
+    void ChargerParRecordDLLCom(const TypeInfoDocBoxvane& InfoDocBoxvane);
 
     qint64 ID() const { return FID; }
     qint32 StatutAvac() const { return FStatutAvac; }
@@ -77,6 +88,8 @@ public:
     void Clear() { FItems.clear(); }
     // Replaces the list by the JSON array's documents, sorted by name (code-unit order).
     void LoadFromJSon(const QString& Json);
+    // Replaces the list by the records' documents, in their order; the comment flag is not recomputed.
+    void ChargerParRecordDLLCom(const QList<TypeInfoDocBoxvane>& ListeInfoDocBoxvane);
     int IndexOfDocument(qint64 ID) const;
     // The position the document had, or -1.
     int SupprimerDocument(qint64 ID);
