@@ -1,6 +1,8 @@
 // The process-wide client-platform library: installed, named by the environment, or absent.
 #include "UqaClient.h"
 
+#include "UqaBoxvane.h"
+
 #include "UqaClientFactice.h"
 
 #include <QtGlobal>
@@ -240,4 +242,14 @@ TBibliothequeUqaClient& BibliothequeUqaClient()
 void DefinirBibliothequeUqaClient(std::unique_ptr<TBibliothequeUqaClient> Bibliotheque)
 {
     Installee() = std::move(Bibliotheque);
+}
+
+std::unique_ptr<ZUBBoxvane> TBibliothequeUqaClient::CreerBoxvane()
+{
+    return nullptr;
+}
+
+std::unique_ptr<ZUBBoxvane> ZUBBoxvane::Instancier(TBibliothequeUqaClient& Bibliotheque)
+{
+    return Bibliotheque.CreerBoxvane();
 }

@@ -19,6 +19,7 @@
 #include <memory>
 
 class TBibliothequeUqaClient;
+class ZUBBoxvane;
 
 // Base of every wrapper of a platform class.
 class TDialogueUqaClient {
@@ -342,6 +343,8 @@ public:
     virtual std::unique_ptr<TDossierClient> CreerDossierClient();
     // The progress dashboard; the default library offers none.
     virtual std::unique_ptr<TAvancementUqaClient> CreerAvancement();
+    // The document basket; the default library offers none.
+    virtual std::unique_ptr<ZUBBoxvane> CreerBoxvane();
 };
 
 // The process-wide library (see the top of this file).

@@ -352,6 +352,7 @@ std::unique_ptr<TBibliothequeUqaClientFactice> TBibliothequeUqaClientFactice::Ch
         bibliotheque->AjouterServeur(LireServeur(Fichier, serveurs.at(i), i + 1));
     LirePlateforme(racine, bibliotheque->Plateforme());
     LireDossiersFactices(racine, bibliotheque->Plateforme());
+    LireBoxvaneFactice(racine, bibliotheque->Plateforme());
     return bibliotheque;
 }
 
@@ -386,6 +387,14 @@ std::unique_ptr<TAvancementUqaClient> TBibliothequeUqaClientFactice::CreerAvance
         return nullptr;
     VerifierConstruction(TAvancementUqaClient::NomClasse);
     return CreerAvancementFactice(FPlateforme);
+}
+
+std::unique_ptr<ZUBBoxvane> TBibliothequeUqaClientFactice::CreerBoxvane()
+{
+    if (!FJoignable)
+        return nullptr;
+    VerifierConstruction(ZUBBoxvane::NomClasse);
+    return CreerBoxvaneFactice(FPlateforme);
 }
 
 std::unique_ptr<TZUBWSASPOne> TBibliothequeUqaClientFactice::CreerWSASPOne()

@@ -23,6 +23,7 @@
 // schema worker installed with DefinirSchemasFactices, on the server of the maintenance
 // connection with its user and password; without a worker they fail.
 
+#include "UqaBoxvane.h"
 #include "UqaClient.h"
 
 #include <QHash>
@@ -80,6 +81,21 @@ struct TEchecFactice {
     QString Complet;
 };
 
+// A basket type of the stand-in and its family ("achat", "vente" or empty).
+struct TTypeBoxvaneFactice {
+    ZUBTypeBoxvane Type;
+    QString Famille;
+};
+
+// The stand-in's document basket: the dossiers that have one, their types and documents, and
+// the local file each document downloads to (by identifier).
+struct TPaniereFactice {
+    QStringList Dossiers;
+    QList<TTypeBoxvaneFactice> Types;
+    QList<ZUBInfoDocBoxvane> Documents;
+    QHash<QString, QString> Fichiers;
+};
+
 // What the stand-in platform knows of its collaborators and production, and what it recorded;
 // shared by the library and every wrapper it made.
 struct TPlateformeFactice {
@@ -113,6 +129,7 @@ struct TPlateformeFactice {
     QStringList TableauAvancement;
     QStringList ErreursAvancement;
     bool ReceptionRefusee = false;
+    TPaniereFactice Boxvane;
 
     // The dossier whose property Propriete is Valeur; nullptr when none.
     std::shared_ptr<TDossierPlateformeFactice> ChercherDossier(const QString& Propriete, const QString& Valeur) const;
@@ -133,6 +150,9 @@ std::unique_ptr<TRecupZUBGed> CreerRecupZUBGedFactice(std::shared_ptr<TPlateform
 std::unique_ptr<TAvancementUqaClient> CreerAvancementFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
 // The deposit service of the stand-in.
 std::unique_ptr<TZUBWSASPOne> CreerWSASPOneFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
+// The document basket of the stand-in, and the scenario's "boxvane" key.
+std::unique_ptr<ZUBBoxvane> CreerBoxvaneFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
+void LireBoxvaneFactice(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
 // Reads the dossiers' side of a scenario.
 void LireDossiersFactices(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
 
@@ -168,6 +188,7 @@ public:
     std::unique_ptr<TZUBWSASPOne> CreerWSASPOne() override;
     std::unique_ptr<TRecupZUBGed> CreerRecupZUBGed() override;
     std::unique_ptr<TAvancementUqaClient> CreerAvancement() override;
+    std::unique_ptr<ZUBBoxvane> CreerBoxvane() override;
 
 private:
     QList<TServeurUqaFactice> FServeurs;

@@ -1,0 +1,83 @@
+#pragma once
+// The platform's document basket as its library exposes it: document types, the documents a
+// client deposited, and the calls that reserve, free, delete, download or transfer them into the
+// document store. Identifiers travel as decimal texts. A member that fails answers false or an
+// empty text, its reason in GetMessageErreur/GetMessageErreurComplet; reading an unknown
+// document raises std::runtime_error.
+
+#include "UqaClient.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// A basket type as the library answers it.
+struct ZUBTypeBoxvane {
+    QString id;
+    QString Libelle;
+};
+
+// What selects documents: a type (all types when absent) and reserved or free ones.
+struct ZUBFiltreDocBoxvane {
+    std::optional<ZUBTypeBoxvane> typeNET;
+    bool reserve = false;
+};
+
+// A deposited document's information as the library answers it.
+struct ZUBInfoDocBoxvane {
+    QString id;
+    QString nomFichier;
+    ZUBTypeBoxvane typeNET;
+    bool reserve = false;
+    bool prisEnCompte = false;
+    QString commentaire;
+    int decoupe = 0;
+    int pdociAvac = 0;
+    bool facturX = false;
+    int OcrEtat = 0;
+};
+
+// The program's records of a basket type and of a document's information.
+struct TypeBoxvane {
+    int Id = 0;
+    QString Libelle;
+};
+struct TypeInfoDocBoxvane {
+    QString ID;
+    qint32 NumID = 0;
+    QString NomFichier;
+    ::TypeBoxvane TypeBoxvane;
+    bool Reserve = false;
+    bool PrisEnCompte = false;
+    QString Commentaire;
+    int Decouper = 0;
+    int StatutAvac = 0;
+    bool FacturX = false;
+    int EtatOCR = 0;
+};
+
+class ZUBBoxvane : public TDialogueUqaClient {
+public:
+    virtual bool Connect(const QString& Utilisateur, const QString& MotDePasse, const QString& Adresse,
+                         const QString& NomBase) = 0;
+    virtual bool SetCodeDossier(const QString& CodeDossier) = 0;
+    virtual bool SetCodeDossierFromSiret(const QString& Siret) = 0;
+    virtual QStringList getIDTypes() = 0;
+    virtual QStringList getIDTypesFacturesAchats() = 0;
+    virtual QStringList getIDTypesFacturesVentes() = 0;
+    virtual ZUBTypeBoxvane getType(const QString& Id) = 0;
+    virtual QStringList getIDInfoDocuments(const ZUBFiltreDocBoxvane& Filtre) = 0;
+    virtual ZUBInfoDocBoxvane getInfoDocument(const QString& Id) = 0;
+    virtual bool supprimeDocument(const QString& Id) = 0;
+    virtual bool reserveDocument(const QString& Id) = 0;
+    virtual void libereDocument(const QString& Id) = 0;
+    // The platform's answer: the store's identifier as text, or an error text.
+    virtual QString transfertDocumentEnGed(const QString& Id, int ArbogedID, const QString& DateDoc,
+                                           const QString& Nom) = 0;
+    // The local path of the document's file; empty on failure.
+    virtual QString getDocument(const QString& Id) = 0;
+    static std::unique_ptr<ZUBBoxvane> Instancier(TBibliothequeUqaClient& Bibliotheque);
+    static constexpr const char* NomClasse = "TBoxvaneUqa";
+    static constexpr bool TraceALaCreation = false;
+};

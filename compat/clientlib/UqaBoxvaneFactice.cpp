@@ -1,0 +1,146 @@
+// The document basket of the scriptable stand-in: types and documents from the scenario
+// ("boxvane": { "types": [ { "id", "libelle", "famille": "achat" | "vente" } ],
+// "documents": [ { "id", "nomFichier", "type", "reserve", "commentaire", "fichier" } ],
+// "dossiers": [ "code" ] }); every call is journaled.
+#include "UqaBoxvane.h"
+#include "UqaClientFactice.h"
+
+#include <QJsonArray>
+
+#include <stdexcept>
+
+namespace {
+
+class TBoxvaneFactice : public ZUBBoxvane {
+public:
+    explicit TBoxvaneFactice(std::shared_ptr<TPlateformeFactice> Plateforme) : FPlateforme(std::move(Plateforme)) {}
+    ~TBoxvaneFactice() override { Journaliser(QStringLiteral("Free")); }
+
+    bool Connect(const QString& Utilisateur, const QString&, const QString& Adresse, const QString& NomBase) override
+    {
+        return Reussir(QStringLiteral("Connect"), QStringLiteral("Connect(%1, %2, %3)").arg(Utilisateur, Adresse, NomBase));
+    }
+    bool SetCodeDossier(const QString& CodeDossier) override
+    {
+        if (!Reussir(QStringLiteral("SetCodeDossier"), QStringLiteral("SetCodeDossier(%1)").arg(CodeDossier))) return false;
+        if (FPlateforme->Boxvane.Dossiers.contains(CodeDossier)) return true;
+        FErreur = {QStringLiteral("Dossier inconnu"), QStringLiteral("Le dossier \"%1\" n'a pas de panière.").arg(CodeDossier)};
+        return false;
+    }
+    bool SetCodeDossierFromSiret(const QString& Siret) override
+    {
+        return Reussir(QStringLiteral("SetCodeDossierFromSiret"), QStringLiteral("SetCodeDossierFromSiret(%1)").arg(Siret));
+    }
+    QStringList getIDTypes() override { return Identifiants(QStringLiteral("getIDTypes"), QString()); }
+    QStringList getIDTypesFacturesAchats() override { return Identifiants(QStringLiteral("getIDTypesFacturesAchats"), QStringLiteral("achat")); }
+    QStringList getIDTypesFacturesVentes() override { return Identifiants(QStringLiteral("getIDTypesFacturesVentes"), QStringLiteral("vente")); }
+    ZUBTypeBoxvane getType(const QString& Id) override
+    {
+        Journaliser(QStringLiteral("getType(%1)").arg(Id));
+        for (const TTypeBoxvaneFactice& t : FPlateforme->Boxvane.Types)
+            if (t.Type.id == Id) return t.Type;
+        throw std::runtime_error("Type de panière inconnu");
+    }
+    QStringList getIDInfoDocuments(const ZUBFiltreDocBoxvane& Filtre) override
+    {
+        Journaliser(QStringLiteral("getIDInfoDocuments(%1, %2)")
+                        .arg(Filtre.typeNET ? Filtre.typeNET->id : QStringLiteral("*"), Filtre.reserve ? QStringLiteral("true") : QStringLiteral("false")));
+        QStringList ids;
+        for (const ZUBInfoDocBoxvane& d : FPlateforme->Boxvane.Documents)
+            if ((!Filtre.typeNET || d.typeNET.id == Filtre.typeNET->id) && d.reserve == Filtre.reserve) ids << d.id;
+        return ids;
+    }
+    ZUBInfoDocBoxvane getInfoDocument(const QString& Id) override
+    {
+        Journaliser(QStringLiteral("getInfoDocument(%1)").arg(Id));
+        return *Chercher(Id);
+    }
+    bool supprimeDocument(const QString& Id) override
+    {
+        if (!Reussir(QStringLiteral("supprimeDocument"), QStringLiteral("supprimeDocument(%1)").arg(Id))) return false;
+        FPlateforme->Boxvane.Documents.removeIf([&](const ZUBInfoDocBoxvane& d) { return d.id == Id; });
+        return true;
+    }
+    bool reserveDocument(const QString& Id) override
+    {
+        if (!Reussir(QStringLiteral("reserveDocument"), QStringLiteral("reserveDocument(%1)").arg(Id))) return false;
+        Chercher(Id)->reserve = true;
+        return true;
+    }
+    void libereDocument(const QString& Id) override
+    {
+        Journaliser(QStringLiteral("libereDocument(%1)").arg(Id));
+        Chercher(Id)->reserve = false;
+    }
+    QString transfertDocumentEnGed(const QString& Id, int ArbogedID, const QString& DateDoc, const QString& Nom) override
+    {
+        if (!Reussir(QStringLiteral("transfertDocumentEnGed"),
+                     QStringLiteral("transfertDocumentEnGed(%1, %2, %3, %4)").arg(Id).arg(ArbogedID).arg(DateDoc, Nom)))
+            return FErreur.Court;
+        return QString::number(++FPlateforme->DocumentsGed);
+    }
+    QString getDocument(const QString& Id) override
+    {
+        if (!Reussir(QStringLiteral("getDocument"), QStringLiteral("getDocument(%1)").arg(Id))) return QString();
+        return FPlateforme->Boxvane.Fichiers.value(Id);
+    }
+    QString GetMessageErreur() const override { return FErreur.Court; }
+    QString GetMessageErreurComplet() const override { return FErreur.Complet; }
+
+private:
+    void Journaliser(const QString& Appel) { FPlateforme->Journal << QStringLiteral("ZUBBoxvane.") + Appel; }
+    bool Reussir(const QString& Membre, const QString& Appel)
+    {
+        Journaliser(Appel);
+        const TEchecFactice* echec = FPlateforme->Echec(Membre);
+        FErreur = echec ? *echec : TEchecFactice{};
+        return !echec;
+    }
+    QStringList Identifiants(const QString& Membre, const QString& Famille)
+    {
+        Journaliser(Membre);
+        QStringList ids;
+        for (const TTypeBoxvaneFactice& t : FPlateforme->Boxvane.Types)
+            if (Famille.isEmpty() || t.Famille == Famille) ids << t.Type.id;
+        return ids;
+    }
+    ZUBInfoDocBoxvane* Chercher(const QString& Id)
+    {
+        for (ZUBInfoDocBoxvane& d : FPlateforme->Boxvane.Documents)
+            if (d.id == Id) return &d;
+        throw std::runtime_error("Document de panière inconnu");
+    }
+
+    const std::shared_ptr<TPlateformeFactice> FPlateforme;
+    TEchecFactice FErreur;
+};
+
+} // namespace
+
+std::unique_ptr<ZUBBoxvane> CreerBoxvaneFactice(std::shared_ptr<TPlateformeFactice> Plateforme)
+{
+    return std::make_unique<TBoxvaneFactice>(std::move(Plateforme));
+}
+
+void LireBoxvaneFactice(const QJsonObject& Racine, TPlateformeFactice& Plateforme)
+{
+    const QJsonObject boxvane = Racine.value(u"boxvane").toObject();
+    for (const QJsonValue& v : boxvane.value(u"types").toArray()) {
+        const QJsonObject t = v.toObject();
+        Plateforme.Boxvane.Types.append({{t.value(u"id").toString(), t.value(u"libelle").toString()}, t.value(u"famille").toString()});
+    }
+    for (const QJsonValue& v : boxvane.value(u"documents").toArray()) {
+        const QJsonObject d = v.toObject();
+        ZUBInfoDocBoxvane info;
+        info.id = d.value(u"id").toString();
+        info.nomFichier = d.value(u"nomFichier").toString();
+        info.typeNET.id = d.value(u"type").toString();
+        for (const TTypeBoxvaneFactice& t : std::as_const(Plateforme.Boxvane.Types))
+            if (t.Type.id == info.typeNET.id) info.typeNET.Libelle = t.Type.Libelle;
+        info.reserve = d.value(u"reserve").toBool();
+        info.commentaire = d.value(u"commentaire").toString();
+        Plateforme.Boxvane.Documents.append(info);
+        if (d.contains(u"fichier")) Plateforme.Boxvane.Fichiers.insert(info.id, d.value(u"fichier").toString());
+    }
+    for (const QJsonValue& v : boxvane.value(u"dossiers").toArray()) Plateforme.Boxvane.Dossiers << v.toString();
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The document basket of a dossier on the platform: its types, its documents, their
+// reservation, download and transfer into the document store. In client-access mode the
+// wrapper has no library object: the transfer and the download go to the portal instead, and
+// every other operation fails.
+
+#include "U_DonneesBoxvane.h"
+#include "UqaBoxvane.h"
+
+#include <QDateTime>
+
+#include <memory>
+
+enum class TypeFacture { tfAchat, tfVente, tfTous };
+
+class TBoxvaneUqa {
+public:
+    // Proxy is nullptr in client-access mode.
+    TBoxvaneUqa(std::unique_ptr<ZUBBoxvane> Proxy, bool ModeAccesClient);
+    // The wrapper of this process's mode; nullptr when the library cannot be reached.
+    static std::unique_ptr<TBoxvaneUqa> Creer();
+
+    QString MessageErreur() const { return FProxy ? FProxy->GetMessageErreur() : QString(); }
+    QString MessageErreurComplet() const { return FProxy ? FProxy->GetMessageErreurComplet() : QString(); }
+
+    bool Connecter(const QString& Utilisateur, const QString& MotDePasse, const QString& Adresse, const QString& NomBase);
+    // By the dossier's code when there is one, else by its SIRET.
+    bool DefinirCodeDossier(const QString& CodeDossier, const QString& Siret);
+    bool SupprimerDocument(qint32 DocID);
+    bool ReserverDocument(qint64 DocID);
+    void LibererDocument(qint64 DocID);
+    // The platform's types of a kind; a type identifier that is not an integer raises EConvertError.
+    QList<TypeBoxvane> Types(TypeFacture TFact);
+    void RenseignerType();
+    TypeBoxvane BoxvaneFactureAchat() const { return FFactureAchat; }
+    TypeBoxvane BoxvaneFactureVente() const { return FFactureVente; }
+    // The free (or reserved) documents of the type IdId, in the platform's order.
+    void RecupererDocuments(qint32 IdId, bool DocumentReserve, TListeDocument& ListeDocument);
+    void RecupererTypesDocuments(TListeTypeDocument& Liste, TypeFacture TFact = TypeFacture::tfTous);
+    // A document's information; on any failure a record marked by a type -1 and FacturX true.
+    TypeInfoDocBoxvane RecupererInfosDocument(qint64 DocID);
+    // The store's identifier, 0 or below when the transfer failed; -1 without any call when an
+    // argument is out of range.
+    qint32 TransfertDocumentEnGed(qint32 DocID, qint32 ArbogedID, const QDateTime& DateDoc, const QString& Nom);
+    // The document's local file; empty (and traced) when the platform gives none.
+    QString ExtraireDocument(qint32 DocID);
+    // The unreserved purchase and sales documents of a dossier; 0 when it cannot be selected.
+    int NombreDocumentDisponibleACVE(const QString& AdrCodeEnCours, const QString& Utilisateur,
+                                     const QString& MotDePasse, const QString& Adresse, const QString& NomBase);
+
+private:
+    ZUBBoxvane& Proxy() const;
+
+    std::unique_ptr<ZUBBoxvane> FProxy;
+    bool FModeAccesClient;
+    TypeBoxvane FFactureAchat{0, QStringLiteral("Tous")};
+    TypeBoxvane FFactureVente{0, QStringLiteral("Tous")};
+};

@@ -1,0 +1,137 @@
+// The basket wrapper on the stand-in platform: what it asks the library and how it reads the answers.
+#include "U_BoxvaneUqa.h"
+
+#include "EGestion.h"
+#include "Exceptions.h"
+#include "UqaClientFactice.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BoxvaneUqa : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TPaniereFactice& p = bibliotheque.Plateforme().Boxvane;
+        p.Dossiers = {QStringLiteral("D1")};
+        p.Types = {{{QStringLiteral("10"), QStringLiteral("Achats")}, QStringLiteral("achat")},
+                   {{QStringLiteral("20"), QStringLiteral("Ventes")}, QStringLiteral("vente")},
+                   {{QStringLiteral("30"), QStringLiteral("Divers")}, QString()}};
+        p.Documents = {Document("1", "b.pdf", "10", false), Document("2", "a.justificatif", "10", false),
+                       Document("3", "c.pdf", "10", true), Document("4", "v.pdf", "20", false),
+                       Document("5", "x.pdf", "30", false)};
+        p.Fichiers.insert(QStringLiteral("4"), QStringLiteral("/tmp/v.pdf"));
+    }
+
+    static ZUBInfoDocBoxvane Document(const char* Id, const char* Nom, const char* Type, bool Reserve)
+    {
+        ZUBInfoDocBoxvane d;
+        d.id = QString::fromLatin1(Id);
+        d.nomFichier = QString::fromLatin1(Nom);
+        d.typeNET = {QString::fromLatin1(Type), QStringLiteral("type ") + QString::fromLatin1(Type)};
+        d.reserve = Reserve;
+        return d;
+    }
+
+    TBoxvaneUqa Wrapper() { return TBoxvaneUqa(bibliotheque.CreerBoxvane(), false); }
+    QStringList& Journal() { return bibliotheque.Plateforme().Journal; }
+
+    TBibliothequeUqaClientFactice bibliotheque;
+};
+
+} // namespace
+
+TEST_F(BoxvaneUqa, DocumentsDUnTypeDansLOrdreDeLaPlateforme)
+{
+    TBoxvaneUqa boxvane = Wrapper();
+    TListeDocument liste;
+    boxvane.RecupererDocuments(10, false, liste);
+    ASSERT_EQ(liste.Count(), 2);
+    EXPECT_EQ(liste.Item(0).ID(), 1);
+    EXPECT_EQ(liste.Item(1).Nom(), QStringLiteral("a.justificatif"));
+    // From the library's record the extension keeps five letters.
+    EXPECT_EQ(liste.Item(1).Extension(), QStringLiteral("JUSTI"));
+    EXPECT_EQ(liste.Item(1).TypeDocument().IdId, 10);
+    EXPECT_EQ(Journal(), (QStringList{QStringLiteral("ZUBBoxvane.getIDTypes"), QStringLiteral("ZUBBoxvane.getType(10)"),
+                                      QStringLiteral("ZUBBoxvane.getIDInfoDocuments(10, false)"),
+                                      QStringLiteral("ZUBBoxvane.getInfoDocument(1)"),
+                                      QStringLiteral("ZUBBoxvane.getInfoDocument(2)")}));
+}
+
+TEST_F(BoxvaneUqa, TypesEtTypesDeFacture)
+{
+    TBoxvaneUqa boxvane = Wrapper();
+    EXPECT_EQ(boxvane.BoxvaneFactureAchat().Libelle, QStringLiteral("Tous"));
+    boxvane.RenseignerType();
+    EXPECT_EQ(boxvane.BoxvaneFactureAchat().Id, 10);
+    EXPECT_EQ(boxvane.BoxvaneFactureVente().Id, 20);
+
+    TListeTypeDocument types;
+    boxvane.RecupererTypesDocuments(types);
+    boxvane.RecupererTypesDocuments(types, TypeFacture::tfVente);
+    ASSERT_EQ(types.Count(), 1);
+    EXPECT_EQ(types.Item(0).Libelle, QStringLiteral("Ventes"));
+
+    bibliotheque.Plateforme().Boxvane.Types.append({{QStringLiteral("x1"), QStringLiteral("?")}, QString()});
+    EXPECT_THROW(boxvane.Types(TypeFacture::tfTous), EConvertError);
+}
+
+TEST_F(BoxvaneUqa, DocumentsDisponiblesDesAchatsEtDesVentes)
+{
+    EXPECT_EQ(Wrapper().NombreDocumentDisponibleACVE(QStringLiteral("D1"), QStringLiteral("u"), QStringLiteral("p"),
+                                                     QStringLiteral("srv"), QStringLiteral("base")), 3);
+    EXPECT_TRUE(Journal().contains(QStringLiteral("ZUBBoxvane.Connect(u, srv, base)")));
+    EXPECT_EQ(Wrapper().NombreDocumentDisponibleACVE(QStringLiteral("D9"), QStringLiteral("u"), QStringLiteral("p"),
+                                                     QStringLiteral("srv"), QStringLiteral("base")), 0);
+}
+
+TEST_F(BoxvaneUqa, InfosDUnDocumentEtEchec)
+{
+    TBoxvaneUqa boxvane = Wrapper();
+    const TypeInfoDocBoxvane info = boxvane.RecupererInfosDocument(4);
+    EXPECT_EQ(info.NomFichier, QStringLiteral("v.pdf"));
+    EXPECT_EQ(info.TypeBoxvane.Id, 20);
+    EXPECT_FALSE(info.FacturX);
+
+    const TypeInfoDocBoxvane absent = boxvane.RecupererInfosDocument(77);
+    EXPECT_EQ(absent.NumID, 77);
+    EXPECT_TRUE(absent.ID.isEmpty());
+    EXPECT_EQ(absent.TypeBoxvane.Id, -1);
+    EXPECT_TRUE(absent.FacturX);
+}
+
+TEST_F(BoxvaneUqa, TransfertReservationEtExtraction)
+{
+    TBoxvaneUqa boxvane = Wrapper();
+    const QDateTime date(QDate(2026, 3, 1), QTime(0, 0));
+    EXPECT_EQ(boxvane.TransfertDocumentEnGed(4, 7, QDateTime(), QStringLiteral("v")), -1);
+    EXPECT_TRUE(Journal().isEmpty());
+    EXPECT_EQ(boxvane.TransfertDocumentEnGed(4, 7, date, QStringLiteral("v")), 1);
+    EXPECT_EQ(Journal().last(), QStringLiteral("ZUBBoxvane.transfertDocumentEnGed(4, 7, 20260301, v)"));
+
+    bibliotheque.Plateforme().Echecs.insert(QStringLiteral("transfertDocumentEnGed"),
+                                            {QStringLiteral("Refusé"), QStringLiteral("Transfert refusé par la GED")});
+    EXPECT_EQ(boxvane.TransfertDocumentEnGed(4, 7, date, QStringLiteral("v")), 0);
+    EXPECT_EQ(boxvane.MessageErreurComplet(), QStringLiteral("Transfert refusé par la GED"));
+
+    EXPECT_TRUE(boxvane.ReserverDocument(1));
+    TListeDocument reserves;
+    boxvane.RecupererDocuments(10, true, reserves);
+    EXPECT_EQ(reserves.Count(), 2);
+    boxvane.LibererDocument(1);
+    EXPECT_TRUE(boxvane.SupprimerDocument(5));
+    EXPECT_EQ(bibliotheque.Plateforme().Boxvane.Documents.size(), 4);
+
+    EXPECT_EQ(boxvane.ExtraireDocument(4), QStringLiteral("/tmp/v.pdf"));
+    bibliotheque.Plateforme().Echecs.insert(QStringLiteral("getDocument"), {QStringLiteral("Absent"), QStringLiteral("Fichier absent")});
+    EXPECT_TRUE(boxvane.ExtraireDocument(4).isEmpty());
+}
+
+TEST_F(BoxvaneUqa, SansObjetDeLaBibliothequeEnAccesClient)
+{
+    TBoxvaneUqa boxvane(nullptr, true);
+    EXPECT_THROW(boxvane.RenseignerType(), EGestion);
+    // Out-of-range arguments answer before the portal is asked.
+    EXPECT_EQ(boxvane.TransfertDocumentEnGed(-1, 2, QDateTime(QDate(2026, 1, 1), QTime()), QStringLiteral("n")), -1);
+}
