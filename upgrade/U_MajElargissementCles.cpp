@@ -32,9 +32,17 @@ protected:
         if (!TableExiste(Table))
             return;
         RenommerChamp(Table, Champ, Ancien);
-        if (IndiceChamp(Table, Champ) < 0)
+        const bool ajoute = IndiceChamp(Table, Champ) < 0;
+        if (ajoute)
             AjouterChampTexte(Table, Champ, Taille, Defaut, false, Requis);
-        if (IndiceChamp(Table, Ancien) >= 0)
+        if (IndiceChamp(Table, Ancien) < 0)
+            return;
+        // The file engine gives the rows of a column added with a default that default, where Jet
+        // leaves them empty: a column added now takes every old value, or the rows would all
+        // carry the default (a firm code "1") instead of their own code.
+        if (ajoute)
+            ExecuterSurBase(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %3 IS NOT NULL").arg(Table, Champ, Ancien));
+        else
             InitialiserValeurNulle(Table, Champ, Ancien);
     }
 };

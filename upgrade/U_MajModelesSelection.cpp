@@ -203,8 +203,9 @@ public:
     void Executer() override
     {
         TModeles m(Param());
+        // Mid rather than Left: the file engine reads LEFT before "(" as the join keyword.
         for (const char* motif : {"72CA81°???SIRET", "72CA21°???SIRET", "72CA8°???L7*", "72CA2°???L7*"})
-            m.Executer(QStringLiteral("UPDATE EXTRA_COMPTABLE SET EC_LIB = Left(EC_LIB,9) WHERE (EC_CODE Like \"%1\")").arg(QString::fromUtf8(motif)));
+            m.Executer(QStringLiteral("UPDATE EXTRA_COMPTABLE SET EC_LIB = Mid(EC_LIB,1,9) WHERE (EC_CODE Like \"%1\")").arg(QString::fromUtf8(motif)));
         for (const char* motif : {"C2072SA1_I??_P2*", "C2072SA1_I°???_P2*", "C2072S4*", "C2072S6*", "C2072SA2_A??_P3*", "C2072SA2_A???_P3*",
                                   "C2072SA2_A°???_P3*", "C2072CA1_I??_P2*", "C2072CA1_I???_P2*", "C2072CA1_I°???_P2*"})
             m.Supprimer(QString::fromUtf8(motif));

@@ -4,7 +4,18 @@
 
 #include "SchemaBase.h"
 
+#include "CodePage.h"
+
+#include <QFileInfo>
+
 namespace {
+
+// A dump kept in the tests' data (UTF-8, one line per row).
+QString LireDump(const QString& Nom)
+{
+    QFile fichier(QStringLiteral(MELIX_TEST_DATA "/upgrade/") + Nom);
+    return fichier.open(QIODevice::ReadOnly) ? QString::fromUtf8(fichier.readAll()) : QString();
+}
 
 class BasesAnciennes : public DossierMiseAJour {
 protected:
@@ -20,26 +31,175 @@ protected:
     }
 };
 
+// The rows of an old dossier in their former formats: 4-character lettering codes, notes in the
+// account, extra-accounting codes of former forms, selection rows of former models, a detail file
+// of a former layout, the partial lettering as a flag.
+const QStringList LignesAnciennes{
+    QStringLiteral("DELETE * FROM VERSION"), QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (445)"),
+    QStringLiteral("INSERT INTO COMPTE (CPT_CODE, CPT_LIB, CPT_NOTA, CPT_PERM, CPT_CALCUL, CPT_DER_LET) VALUES (\"401\", "
+                   "\"Fournisseurs\", \"Voir \"\"contrat\"\"\", TRUE, \"x\tLoyer\t12*100\ty\", \"ABCD\")"),
+    QStringLiteral("INSERT INTO ECRITURE (ECR_CODE, JNL_CODE, ECR_VERIF_PANIERE, ECR_STATUT) VALUES (1, \"AC\", \"O\", 0)"),
+    QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, CPT_CODE, LE_LET, LE_CHAMP_LIBRE1) VALUES (1, 1, \"401\", \"ABCD\", \"lot 7\")"),
+    QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, CPT_CODE, LE_LET) VALUES (2, 1, \"601\", \"\")"),
+    QStringLiteral("INSERT INTO HISTO_LIGNE_ECRITURE (HLE_CODE, CPT_CODE, HLE_LET) VALUES (1, \"401\", \"ZZZZ\")"),
+    QStringLiteral("INSERT INTO PARAMETRE_COMPTA (PAR_LONG_CPT, PAR_LET_PARTIEL) VALUES (8, TRUE)"),
+    QStringLiteral("INSERT INTO PARAMETRE_SAISIE (PS_CHAMP_LIBRE1_GESTION) VALUES (TRUE)"),
+    QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_MOIS, EC_LIB, EC_V0) VALUES (\"3623113\", 0, \"Immeuble\", 150)"),
+    QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_MOIS, EC_LIB, EC_V0) VALUES (\"72CA81°01SIRET\", 0, \"x\", 1)"),
+    QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_MOIS, EC_LIB, EC_V0) VALUES (\"RCI_RES_101\", 0, \"CIR recherche\", 0)"),
+    QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_MOIS, EC_LIB, EC_V0) VALUES (\"RCI_RES_301\", 0, \"\", 500)"),
+    QStringLiteral("INSERT INTO INFOS_MODELE (MOD_CODE, IM_INFO) VALUES (1, \"SELECTION=C2072C4_DET2;Ancien;-1;-1;7;;Vrai;;;Vrai\")"),
+    QStringLiteral("INSERT INTO INFOS_MODELE (MOD_CODE, IM_INFO) VALUES (1, \"SELECTION=C2050;Bilan;-1;-1;12;;Vrai;;;Vrai\")"),
+    QStringLiteral("INSERT INTO COMPTE_RECIPROQUE (CR_CODE, CR_LOT, CR_NUM) VALUES (5, 1, 50)"),
+    QStringLiteral("INSERT INTO DETAIL_CR_POINTAGE (CR_CODE) VALUES (5)")};
+
+// The converted rows and detail files, one line each, compared whole with the dump kept in the
+// tests' data.
+const QStringList RequetesDump{
+    QStringLiteral("SELECT CPT_CODE, CPT_LIB, CPT_DER_LET, CPT_CH_LIBRE1, CPT_CH_LIBRE2 FROM COMPTE ORDER BY CPT_CODE"),
+    QStringLiteral("SELECT CPT_CODE, NC_EXE, NC_PER, NC_NOTE FROM NOTES_COMPTE ORDER BY NC_CODE"),
+    QStringLiteral("SELECT CPT_CODE, NCC_TXT, NCC_FORMULE FROM NOTES_CAL_COMPTE ORDER BY NCC_CODE"),
+    QStringLiteral("SELECT ECR_CODE, ECR_STATUT, ECR_VERIF FROM ECRITURE ORDER BY ECR_CODE"),
+    QStringLiteral("SELECT LE_CODE, CPT_CODE, LE_LET FROM LIGNE_ECRITURE ORDER BY LE_CODE"),
+    QStringLiteral("SELECT HLE_CODE, CPT_CODE, HLE_LET FROM HISTO_LIGNE_ECRITURE ORDER BY HLE_CODE"),
+    QStringLiteral("SELECT PAR_LET_PARTIEL FROM PARAMETRE_COMPTA"),
+    QStringLiteral("SELECT EC_CODE, EC_CODE_13, EC_MOIS, EC_LIB, EC_V0 FROM EXTRA_COMPTABLE ORDER BY EC_CODE, EC_MOIS"),
+    QStringLiteral("SELECT MOD_CODE, IM_INFO FROM INFOS_MODELE ORDER BY MOD_CODE, IM_CODE"),
+    QStringLiteral("SELECT CR_CODE, CR_CAB_PARA FROM COMPTE_RECIPROQUE ORDER BY CR_CODE"),
+    QStringLiteral("SELECT CR_CODE, CR_NUM FROM DETAIL_CR_POINTAGE ORDER BY CR_CODE")};
+
 TEST_F(BasesAnciennes, LaBaseLaPlusAncienneFinitCommeUneBaseNeuve)
 {
     RemplacerParAncienne();
     {
         TStructureDAO ancienne(Fichier);
         EXPECT_EQ(ancienne.IndiceTable(QStringLiteral("NOTES_COMPTE")), -1);
-        ancienne.ExecuteBloc({QStringLiteral("DELETE * FROM VERSION"), QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (451)"),
-                              QStringLiteral("INSERT INTO COMPTE (CPT_CODE, CPT_LIB, CPT_NOTA, CPT_PERM, CPT_CALCUL) VALUES (\"401\", "
-                                             "\"Fournisseurs\", \"Voir \"\"contrat\"\"\", TRUE, \"x\tLoyer\t12*100\ty\")")});
+        ancienne.ExecuteBloc(LignesAnciennes);
     }
+    const QString dossier = QFileInfo(Fichier).absolutePath();
+    {
+        QFile det(QDir(dossier).filePath(QStringLiteral("2072C3_DET1-1_2017.det")));
+        ASSERT_TRUE(det.open(QIODevice::WriteOnly));
+        det.write("ancien;entete\r\n1;Rue \xe9t\xe9;75000\r\n");
+    }
+    // The statements base the program keeps open, whose labels the report-model steps read.
+    TZUBDataBase& plaq = Base(QStringLiteral("DB_C_PLAQMT"));
+    InitBDD(&plaq, QDir(RepBase()).filePath(QStringLiteral("C_PLAQMT.DB")), false);
     InitBDDAvecMiseAJour(Compta, Fichier);
     EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 453);
     EXPECT_FALSE(Rapport().contains(QStringLiteral("commande(s) en erreur"))) << Rapport().toStdString();
-    EXPECT_EQ(Lignes(QStringLiteral("SELECT CPT_CODE, NC_EXE, NC_PER, NC_NOTE FROM NOTES_COMPTE")),
-              QStringList{QStringLiteral("401|0|True|Voir 'contrat'")});
-    EXPECT_EQ(Lignes(QStringLiteral("SELECT CPT_CODE, NCC_TXT, NCC_FORMULE FROM NOTES_CAL_COMPTE")),
-              QStringList{QStringLiteral("401|Loyer|12*100")});
+    QStringList dump;
+    for (const QString& requete : RequetesDump)
+        dump << QStringLiteral("> ") + requete << Lignes(requete);
+    for (const QString& nom : QDir(dossier).entryList({QStringLiteral("*.det")}, QDir::Files, QDir::Name)) {
+        QFile det(QDir(dossier).filePath(nom));
+        ASSERT_TRUE(det.open(QIODevice::ReadOnly));
+        dump << QStringLiteral("> ") + nom << CodePage::DecoderAnsi(det.readAll()).split(QStringLiteral("\r\n"));
+    }
+    EXPECT_EQ(dump.join(u'\n') + u'\n', LireDump(QStringLiteral("D_COMPTA.dump")));
     Compta->Close();
     // Only the differences are shown: each schema has a few thousand lines.
     EXPECT_EQ(DifferencesSchema(Fichier, QDir(RepBase()).filePath(QStringLiteral("D_COMPTA.MDB"))), QString());
+}
+
+// The firm's commons at their oldest versions, in place of the firm's files, opened through the
+// suite's opening with the delivered scripts.
+class BasesAnciennesCommuns : public ContexteCabinet {
+protected:
+    // The old file put in place, its version rows and old-format rows written, then opened.
+    void Ouvrir(TZUBDataBase& Base, const QString& Nom, const QStringList& Lignes)
+    {
+        const QString fichier = QDir(Commun).filePath(Nom);
+        ASSERT_TRUE(QFile::remove(fichier));
+        ASSERT_TRUE(QFile::copy(QDir(RepBase()).filePath(QStringLiteral("anciennes/") + Nom), fichier));
+        if (!Lignes.isEmpty()) {
+            TStructureDAO ancienne(fichier);
+            ancienne.ExecuteBloc(Lignes);
+        }
+        InitBDDAvecMiseAJour(&Base, fichier);
+    }
+
+    QStringList Valeurs(TZUBDataBase& Base, const QString& Requete)
+    {
+        QStringList lignes;
+        auto requete = ZUBBdd::CreerRequete(Base, Requete, true);
+        for (requete->First(); !requete->Eof(); requete->Next()) {
+            QStringList valeurs;
+            for (int i = 0; i < requete->FieldCount(); ++i)
+                valeurs << requete->Fields(i).AsString();
+            lignes << valeurs.join(u'|');
+        }
+        return lignes;
+    }
+
+    // Differences expected: the relations the widening steps create, which a fresh base made from
+    // its structure file (that describes none) lacks.
+    void ComparerAvecNeuve(TZUBDataBase& Base, const QString& Nom, const QString& Attendues = QString())
+    {
+        Base.Close();
+        EXPECT_EQ(DifferencesSchema(QDir(Commun).filePath(Nom), QDir(RepBase()).filePath(Nom)), Attendues);
+    }
+};
+
+TEST_F(BasesAnciennesCommuns, LesCommunsLesPlusAnciensFinissentCommeDesBasesNeuves)
+{
+    TZUBDataBase& communs = Base(QStringLiteral("DB_C_COMMUN"));
+    Ouvrir(communs, QStringLiteral("C_COMMUN.MDB"),
+           {QStringLiteral("INSERT INTO CABINET (CAB_CODE) VALUES (\"A\")"),
+            QStringLiteral("INSERT INTO SECURITE (SECU_CODE, SECU_LIB) VALUES (\"COMP\", \"Comptable\")"),
+            QStringLiteral("INSERT INTO SECURITE_FONCTION (SECU_CODE, FONC_CODE) VALUES (\"COMP\", \"QGEN\")"),
+            QStringLiteral("INSERT INTO COLLABORATEUR (CAB_CODE, COL_CODE, COL_LIB, COL_MDP) VALUES (\"A\", \"ADMI\", \"Administrateur\", NULL)"),
+            QStringLiteral("INSERT INTO COLLABORATEUR (CAB_CODE, COL_CODE, COL_LIB, COL_MDP) VALUES (\"A\", \"JEAN\", \"Jean \"\"Le\"\"\", \"clair\")"),
+            QStringLiteral("INSERT INTO DOSSIER (CAB_CODE, DOS_CODE) VALUES (\"A\", \"DUPONT\")"),
+            QStringLiteral("INSERT INTO DOSSIER_COLLABORATEUR_SECURITE (COL_CODE, SECU_CODE, DOS_CODE, CAB_CODE) VALUES (\"JEAN\", \"COMP\", \"DUPONT\", NULL)"),
+            QStringLiteral("INSERT INTO RACINE_REFERENCE (PR_CODE, RR_RAC, RR_LIB) VALUES (\"AGR\", \"37\", \"Produits\")"),
+            QStringLiteral("INSERT INTO RACINE_REFERENCE (PR_CODE, RR_RAC, RR_LIB) VALUES (\"BIC\", \"37\", \"Produits\")"),
+            QStringLiteral("DELETE * FROM VERSION"), QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (350)")});
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_C_COMMUN"), QString()), 352);
+    EXPECT_FALSE(Rapport().contains(QStringLiteral("commande(s) en erreur"))) << Rapport().toStdString();
+    const QStringList collaborateurs = Valeurs(communs, QStringLiteral("SELECT COL_CODE, COL_CODE_4, COL_LIB FROM COLLABORATEUR ORDER BY COL_CODE"));
+    EXPECT_EQ(collaborateurs, (QStringList{QStringLiteral("ADMIN|ADMI|Administrateur"), QStringLiteral("JEAN|JEAN|Jean \"Le\"")}));
+    EXPECT_EQ(Valeurs(communs, QStringLiteral("SELECT COL_CODE, SECU_CODE, CAB_CODE, DOS_CODE FROM DOSSIER_COLLABORATEUR_SECURITE")),
+              QStringList{QStringLiteral("JEAN|COMP|A|DUPONT")});
+    EXPECT_EQ(Valeurs(communs, QStringLiteral("SELECT PR_CODE, RR_RAC, RR_LIB FROM RACINE_REFERENCE WHERE RR_RAC = \"37\" ORDER BY PR_CODE")),
+              (QStringList{QStringLiteral("AGR|37|Stocks de marchandises"), QStringLiteral("BIC|37|Produits")}));
+    ComparerAvecNeuve(communs, QStringLiteral("C_COMMUN.MDB"),
+                      QStringLiteral("+ relation CABINETDOSSIER CABINET DOSSIER CAB_CODE=CAB_CODE\n"
+                                     "+ relation COLLABORATEURDOSSIER_COLLABORATEUR_SECURITE COLLABORATEUR "
+                                     "DOSSIER_COLLABORATEUR_SECURITE COL_CODE=COL_CODE\n"
+                                     "+ relation SECURITEDOSSIER_COLLABORATEUR_SECURITE SECURITE DOSSIER_COLLABORATEUR_SECURITE "
+                                     "SECU_CODE=SECU_CODE\n"
+                                     "+ relation SECURITESECURITE_FONCTION SECURITE SECURITE_FONCTION SECU_CODE=SECU_CODE"));
+}
+
+TEST_F(BasesAnciennesCommuns, LesCommunsComptablesLesPlusAnciensFinissentCommeUneBaseNeuve)
+{
+    TZUBDataBase& compta = Base(QStringLiteral("DB_C_COMPTA"));
+    Ouvrir(compta, QStringLiteral("C_COMPTA.MDB"),
+           {QStringLiteral("INSERT INTO CABINET_PARAMETRE (CAB_CODE) VALUES (\"A\")"),
+            QStringLiteral("INSERT INTO EDI2561 (CAB_CODE) VALUES (\"A\")"),
+            QStringLiteral("INSERT INTO ZUB_BANQUE (CAB_CODE) VALUES (\"A\")"),
+            QStringLiteral("DELETE * FROM VERSION"), QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (187)")});
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_C_COMPTA"), QString()), 188);
+    EXPECT_FALSE(Rapport().contains(QStringLiteral("commande(s) en erreur"))) << Rapport().toStdString();
+    EXPECT_EQ(Valeurs(compta, QStringLiteral("SELECT CAB_CODE, CAB_CODE_1 FROM CABINET_PARAMETRE")), QStringList{QStringLiteral("A|A")});
+    EXPECT_EQ(Valeurs(compta, QStringLiteral("SELECT CAB_CODE FROM EDI2561")), QStringList{QStringLiteral("A")});
+    EXPECT_EQ(Valeurs(compta, QStringLiteral("SELECT CAB_CODE FROM ZUB_BANQUE")), QStringList{QStringLiteral("A")});
+    ComparerAvecNeuve(compta, QStringLiteral("C_COMPTA.MDB"));
+}
+
+// The review commons' first version predates the new chart: its parameter rows gain the flag, unset.
+TEST_F(BasesAnciennesCommuns, LesCommunsDeRevisionLesPlusAnciensFinissentCommeUneBaseNeuve)
+{
+    TZUBDataBase& revision = Base(QStringLiteral("DB_C_REVISION"));
+    Ouvrir(revision, QStringLiteral("C_REVISION.MDB"),
+           {QStringLiteral("INSERT INTO TF_PARAM (TFP_CHG_AVA, TFP_RAC_CHG) VALUES (\"4486\", \"635\")"),
+            QStringLiteral("DELETE * FROM VERSION"), QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (1)")});
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_C_REVISION"), QString()), 2);
+    EXPECT_FALSE(Rapport().contains(QStringLiteral("commande(s) en erreur"))) << Rapport().toStdString();
+    EXPECT_EQ(Valeurs(revision, QStringLiteral("SELECT TFP_CHG_AVA, TFP_RAC_CHG, TFP_UTIL_NPC FROM TF_PARAM ORDER BY TFP_UTIL_NPC")),
+              QStringList{QStringLiteral("4486|635|False")});
+    ComparerAvecNeuve(revision, QStringLiteral("C_REVISION.MDB"));
 }
 
 } // namespace

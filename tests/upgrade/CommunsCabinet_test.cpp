@@ -50,8 +50,9 @@ TEST_F(CommunsCabinet, DroitsMotsClesEtCompactage)
 TEST_F(CommunsCabinet, CategoriesDuFichierDeDonnees)
 {
     QFile donnees(QDir(BaseEssai).filePath(QStringLiteral("donnees.ver")));
-    ASSERT_TRUE(donnees.open(QIODevice::Append));
-    donnees.write("\r\n@CATEGORIE\r\n\r\nCAT_LIB;CAT_RACINES;PR_CODE\r\nFrais de port;\"6241,999\";BIC\r\n"
+    // The test's own category list in place of the delivered one.
+    ASSERT_TRUE(donnees.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    donnees.write("@CATEGORIE\r\n\r\nCAT_LIB;CAT_RACINES;PR_CODE\r\nFrais de port;\"6241,999\";BIC\r\n"
                   "Existant vide;\"601\";BIC\r\nExistant plein;\"602\";BIC\r\nAutre plan;\"601\";ZZZ\r\n");
     donnees.close();
     Sql(QStringLiteral("DELETE * FROM CATEGORIE"));
