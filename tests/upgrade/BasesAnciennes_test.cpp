@@ -83,9 +83,12 @@ TEST_F(BasesAnciennes, LaBaseLaPlusAncienneFinitCommeUneBaseNeuve)
         det.write("ancien;entete\r\n1;Rue \xe9t\xe9;75000\r\n");
     }
     // The statements base the program keeps open, whose labels the report-model steps read.
+    // Opened directly: the suite's opening would leave its statements module behind for the next tests.
     TZUBDataBase& plaq = Base(QStringLiteral("DB_C_PLAQMT"));
-    InitBDD(&plaq, QDir(RepBase()).filePath(QStringLiteral("C_PLAQMT.DB")), false);
+    plaq.CreerMoteur(TTypeMoteurZUB::SQLite, QDir(RepBase()).filePath(QStringLiteral("C_PLAQMT.DB")));
+    plaq.Open();
     InitBDDAvecMiseAJour(Compta, Fichier);
+    plaq.Close();
     EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 453);
     EXPECT_FALSE(Rapport().contains(QStringLiteral("commande(s) en erreur"))) << Rapport().toStdString();
     QStringList dump;
