@@ -4,6 +4,7 @@
 #include "DossierMiseAJour.h"
 
 #include "TDateTime.h"
+#include "U_ZUBBddJet_Fichiers.h"
 #include "U_StructureDAO.h"
 
 #include <QCoreApplication>
@@ -148,6 +149,46 @@ TEST_F(TuilesDossier, TuilesParDefautDUneBaseNeuve)
     Sql(QStringLiteral("INSERT INTO TUILE (TUI_NOM_ACTION, TUI_ORDRE) VALUES (\"ActionRevision\", 0)"));
     MettreAJour({QStringLiteral("EXE=TAjouterTuileParDefautD_Compta")}, 455);
     EXPECT_EQ(Lignes(QStringLiteral("SELECT TUI_ORDRE, TUI_NOM_ACTION FROM TUILE")), QStringList{QStringLiteral("0|ActionRevision")});
+}
+
+using MotDePasseDossier = DossierMiseAJour;
+
+// The password of a protected dossier goes into its accounting file and each yearly payroll file;
+// a file another program holds is reported and the next one is done; a dossier without password
+// is not visited.
+TEST_F(MotDePasseDossier, LeMotDePasseVaDansLesFichiersDuDossier)
+{
+    const QString paie = QDir(Racine.filePath(QStringLiteral("Paie"))).filePath(QStringLiteral("ADUPONT"));
+    QDir().mkpath(paie);
+    for (const char* annee : {"2023", "2024"})
+        ASSERT_TRUE(QFile::copy(QDir(RepBase()).filePath(QStringLiteral("D_PAIE.MDB")),
+                                QDir(paie).filePath(QStringLiteral("D_PAIE%1.MDB").arg(QString::fromLatin1(annee)))));
+    CreerDossier(*Communs, QStringLiteral("B"), QStringLiteral("MARTIN"), QString());
+    SqlCommun(QStringLiteral("UPDATE DOSSIER SET DOS_MDP = \"SECRET\", DOS_APPLI = \"CP\" WHERE DOS_CODE = \"DUPONT\""));
+    SqlCommun(QStringLiteral("UPDATE DOSSIER SET DOS_APPLI = \"C\" WHERE DOS_CODE = \"MARTIN\""));
+    Compta->Close();
+    ZUBBddJetFichiers::TVerrou autreProgramme;
+    ASSERT_TRUE(autreProgramme.PrendreFichierVerrou(QDir(paie).filePath(QStringLiteral("D_PAIE2023.ldb"))));
+
+    MettreAJourBase(*Communs, QDir(Commun).filePath(QStringLiteral("C_COMMUN.MDB")), QStringLiteral("C_COMMUN"),
+                    {QStringLiteral("EXE=TTransfertMDPDossierDansMDB")}, NumVersionBase(QStringLiteral("DB_C_COMMUN"), QString()) + 1, 0);
+
+    const auto motDePasse = [&](const QString& Fichier, const QString& Table) {
+        TZUBDataBase& base = Base(QStringLiteral("DB_LU"));
+        InitBDD(&base, Fichier, false);
+        auto requete = ZUBBdd::CreerRequete(base, QStringLiteral("SELECT PAR_MDP FROM %1").arg(Table), true);
+        const QString valeur = requete->Eof() ? QString() : requete->Fields(0).AsString();
+        requete.reset();
+        base.Close();
+        return valeur;
+    };
+    EXPECT_EQ(motDePasse(Fichier, QStringLiteral("PARAMETRE_COMPTA")), QStringLiteral("SECRET"));
+    EXPECT_EQ(motDePasse(QDir(Donnees).filePath(QStringLiteral("BMARTIN/D_COMPTA.MDB")), QStringLiteral("PARAMETRE_COMPTA")), QString());
+    for (const char* annee : {"2023", "2024"})
+        EXPECT_EQ(motDePasse(QDir(paie).filePath(QStringLiteral("D_PAIE%1.MDB").arg(QString::fromLatin1(annee))), QStringLiteral("PARAMETRE_PAIE")),
+                  QStringLiteral("SECRET"))
+            << annee;
+    EXPECT_EQ(Rapport().count(QStringLiteral("Erreur changement du mot de passe : ")), 1) << Rapport().toStdString();
 }
 
 } // namespace
