@@ -11,6 +11,7 @@
 #include "U_SynchroDocuments.h"
 #include "U_TableORI.h"
 #include "U_UtilsGestion_Exercices.h"
+#include "U_UtilsGestion_Parametrage.h"
 #include "U_ZUBMoteurWebService.h"
 
 #include <QDir>
@@ -69,6 +70,13 @@ public:
     TZUBDataBase* MySQLDataBaseDB_D_COMPTA() const override
     {
         TZUBDataBase& copie = DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
+        return copie.Connected() ? &copie : nullptr;
+    }
+    TZUBDataBase* MySQLDatabaseDB_C_COMPTA() const override
+    {
+        if (!CabinetAvecUqaClient())
+            return nullptr;
+        TZUBDataBase& copie = DataModuleBDDCompta()._MySQLDatabaseDB_C_COMPTA();
         return copie.Connected() ? &copie : nullptr;
     }
     TZUBDataBase* DatabaseD_IMMO() const override { return &DataModuleBDDImmo().DatabaseD_IMMO(); }

@@ -32,6 +32,11 @@ TZUBDataBase* TDonneesDossier::MySQLDataBaseDB_D_COMPTA() const
     return nullptr;
 }
 
+TZUBDataBase* TDonneesDossier::MySQLDatabaseDB_C_COMPTA() const
+{
+    return nullptr;
+}
+
 TZUBDataBase* TDonneesDossier::DatabaseD_IMMO() const
 {
     return RechercherDataBase(QStringLiteral("DB_D_IMMO"));

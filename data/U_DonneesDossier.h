@@ -22,6 +22,9 @@ public:
     virtual TZUBDataBase* DatabaseD_COMPTA() const;
     // The dossier's MySQL web copy; default: none.
     virtual TZUBDataBase* MySQLDataBaseDB_D_COMPTA() const;
+    // The MySQL copy of the firm's accounting commons, connected, when the firm works with the
+    // client platform; default: none.
+    virtual TZUBDataBase* MySQLDatabaseDB_C_COMPTA() const;
     // The fixed-assets database; default: the database of alias "DB_D_IMMO", if any.
     virtual TZUBDataBase* DatabaseD_IMMO() const;
     // The review database; default: the database of alias "DB_D_REVISION", if any.

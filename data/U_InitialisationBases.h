@@ -50,6 +50,7 @@ public:
     // ---- the firm's folders and servers
     virtual QString RepertoireCommun() = 0;
     virtual QString RepertoireCompta() = 0;
+    virtual QString RepertoirePaie() = 0;
     virtual QString RepertoireEtats() = 0;
     // The folder of the structure and upgrade files, and the upgrade script of a base name.
     virtual QString RepertoireBase() = 0;
@@ -59,6 +60,17 @@ public:
     virtual QString ServeurDossiers() = 0;
     // Each server given becomes the configured one where none is configured yet.
     virtual void CompleterServeurs(const QString& Communs, const QString& Dossiers) = 0;
+
+    // ---- services of the firm the upgrade steps call
+    // A grouping row for every grouping code the accounts of the database of that alias use and
+    // its grouping table lacks.
+    virtual void CreerRegroupementsManquants(const QString& NomBDD) = 0;
+    // The dossier password (as the commons store it) written inside a dossier database file;
+    // false when the file already holds another password and is left as it was.
+    virtual bool TransfererMDPDossierDansBDD(const QString& Fichier, const QString& MotDePasse) = 0;
+    // A dossier database file given the fixed password of protected dossier files; raises when
+    // the file cannot be had alone.
+    virtual void ProtegerFichierDossier(const QString& Fichier) = 0;
 
     // ---- who works on which dossier
     virtual QString CodeCabinet() = 0;

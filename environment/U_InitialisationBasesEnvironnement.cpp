@@ -6,6 +6,7 @@
 #include "U_ModulesDonnees.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_Bases.h"
+#include "U_UtilsGestion_Comptes.h"
 #include "U_UtilsGestion_InitBDD.h"
 #include "U_UtilsGestion_MotsDePasse.h"
 #include "U_UtilsGestion_Parametrage.h"
@@ -44,6 +45,7 @@ public:
 
     QString RepertoireCommun() override { return ParametrageCommun().RepCommun; }
     QString RepertoireCompta() override { return ParametrageCommun().RepCompta; }
+    QString RepertoirePaie() override { return ParametrageCommun().RepPaie; }
     QString RepertoireEtats() override { return ParametrageCommun().RepEtat; }
     QString RepertoireBase() override { return ::RepertoireBase(); }
     QString FichierScriptMiseAJour(const QString& NomBase) override { return ::FichierScriptMiseAJour(NomBase); }
@@ -56,6 +58,16 @@ public:
             p.WinAdrSrvDonnees = Communs;
         if (p.WinAdrSrvDossiers.isEmpty())
             p.WinAdrSrvDossiers = Dossiers;
+    }
+
+    void CreerRegroupementsManquants(const QString& NomBDD) override { ::CreerRegroupementsManquants(NomBDD); }
+    bool TransfererMDPDossierDansBDD(const QString& Fichier, const QString& MotDePasse) override
+    {
+        return ::TransfererMDPDossierDansBDD(Fichier, QString(), MotDePasse);
+    }
+    void ProtegerFichierDossier(const QString& Fichier) override
+    {
+        ::ChangerMotDePasseMDB(Fichier, QString(), QString::fromLatin1(MotDePasseJetDossier));
     }
 
     QString CodeCabinet() override { return ::CodeCabinet(); }

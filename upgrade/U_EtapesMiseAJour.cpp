@@ -4,7 +4,10 @@
 #include "EGestion.h"
 #include "SysUtils.h"
 #include "U_ExecuterDB.h"
+#include "TField.h"
 #include "U_InitialisationBases.h"
+#include "U_UtilsDiversTransaction.h"
+#include "U_ZUBValSQL.h"
 #include "U_ZUBBddJet_Fichiers.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBLog.h"
@@ -53,4 +56,20 @@ bool OuvrirRequeteAvecEssais(TZUBQuery& Requete)
             QThread::msleep(1000);
     }
     return false;
+}
+
+void ReconstruireTableMySQL(TZUBDataBase& Copie, const QString& Table, const QString& Creation, TZUBQuery& Lignes,
+                            const QStringList& Colonnes)
+{
+    TTransaction transaction(Copie);
+    transaction.ExecuterSQL(QStringLiteral("DROP TABLE IF EXISTS `%1`").arg(Table));
+    transaction.ExecuterSQL(Creation);
+    transaction.ExecuterSQL(QStringLiteral("DELETE FROM %1").arg(Table));
+    for (Lignes.First(); !Lignes.Eof(); Lignes.Next()) {
+        QStringList valeurs;
+        for (int i = 0; i < Colonnes.size(); ++i)
+            valeurs << ZUBValSQLJet::Texte(Lignes.Fields(i).IsNull() ? QString() : Lignes.Fields(i).AsString());
+        transaction.ExecuterSQL(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(Table, Colonnes.join(QStringLiteral(", ")), valeurs.join(QStringLiteral(", "))));
+    }
+    transaction.Valider();
 }

@@ -24,3 +24,9 @@ int MillesimeEtape(const QString& Param);
 // three tries, one second apart. False when no try succeeded (each failure is logged); the step
 // then goes on, and a missing column fails its later statement.
 bool OuvrirRequeteAvecEssais(TZUBQuery& Requete);
+// Rebuilds Table on Copie, the MySQL copy of the firm's accounting commons, from the rows of
+// Lignes (their first Colonnes.size() fields, as texts): the table dropped, made again by the
+// statement Creation, emptied, then one insert a row, all sent in batches at the end. The table
+// keeps the capitals of the copy's structure, as the server compares names with case.
+void ReconstruireTableMySQL(TZUBDataBase& Copie, const QString& Table, const QString& Creation, TZUBQuery& Lignes,
+                            const QStringList& Colonnes);

@@ -1,11 +1,14 @@
 #include "U_MajCommunsCabinet.h"
 
 #include "CheminWindows.h"
+#include "U_CodeCabinetDossier.h"
 #include "EGestion.h"
 #include "TField.h"
+#include "U_DonneesDossier.h"
 #include "U_EtapesMiseAJour.h"
 #include "U_ExecuterDB.h"
 #include "U_InitialisationBases.h"
+#include "U_MajCommunsCabinet_Masques.h"
 #include "U_ScriptMiseAJour.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBBddJet.h"
@@ -147,9 +150,24 @@ public:
         for (const QString& requete : requetes)
             ZUBBdd::ExecuterSQL(*commun, requete);
         bloc.Valider();
+        RecopierMySQL(*commun);
     }
 
 private:
+    // The MySQL copy of the accounting commons, when the firm has one, gets the whole table again.
+    static void RecopierMySQL(TZUBDataBase& Commun)
+    {
+        TZUBDataBase* copie = DonneesDossier().MySQLDatabaseDB_C_COMPTA();
+        if (!copie)
+            return;
+        const auto categories = ZUBBdd::CreerRequete(Commun, QStringLiteral("SELECT CAT_LIB, CAT_RACINES, PR_CODE FROM CATEGORIE"), true);
+        ReconstruireTableMySQL(*copie, QStringLiteral("CATEGORIE"),
+                               QStringLiteral("CREATE TABLE IF NOT EXISTS `CATEGORIE` (`CAT_CODE` int(11) NOT NULL AUTO_INCREMENT,`CAT_LIB` "
+                                              "varchar(50) DEFAULT '',`CAT_RACINES` longtext,`PR_CODE` varchar(3) DEFAULT '', PRIMARY KEY "
+                                              "(`CAT_CODE`),KEY `CAT_LIB` (`CAT_LIB`) ) ENGINE=MyISAM DEFAULT CHARSET=latin1"),
+                               *categories, {QStringLiteral("CAT_LIB"), QStringLiteral("CAT_RACINES"), QStringLiteral("PR_CODE")});
+    }
+
     static QStringList RacinesValides(TZUBDataBase& Commun, const QStringList& Racines, const QString& Libelle, const QString& Plan)
     {
         QStringList reference;
@@ -199,6 +217,149 @@ public:
     }
 };
 
+// The title masks of the delivered table: a function the firm does not have gets none, a mask
+// already there is replaced.
+class TMajCodeMasque : public TExecuter {
+public:
+    void Executer() override
+    {
+        const auto commun = ConnexionCommunEtape(QStringLiteral("DB_MAJ_MASQUE"), QStringLiteral("C_COMMUN.MDB"));
+        const QSet<QString> fonctions = Codes(*commun, QStringLiteral("SELECT FONC_CODE FROM FONCTION"));
+        const QSet<QString> masques = Codes(*commun, QStringLiteral("SELECT FONC_CODE FROM PLAN_CLASSEMENT"));
+        TZUBBlocTransactionnel bloc(*commun);
+        for (const TMasqueTitre& m : MasquesTitres()) {
+            const QString code = QString::fromLatin1(m.Fonction);
+            if (!fonctions.contains(code))
+                continue;
+            const QString masque = QString::fromUtf8(m.Masque);
+            ZUBBdd::ExecuterSQL(*commun, masques.contains(code)
+                                             ? QStringLiteral("UPDATE PLAN_CLASSEMENT SET PC_MASQUE = %1 WHERE FONC_CODE = %2").arg(Texte(masque), Texte(code))
+                                             : QStringLiteral("INSERT INTO PLAN_CLASSEMENT (FONC_CODE, PC_MASQUE) VALUES (%1, %2)").arg(Texte(code), Texte(masque)));
+        }
+        bloc.Valider();
+    }
+
+private:
+    static QSet<QString> Codes(TZUBDataBase& Base, const QString& Requete)
+    {
+        QSet<QString> codes;
+        const auto requete = ZUBBdd::CreerRequete(Base, Requete, true);
+        for (requete->First(); !requete->Eof(); requete->Next())
+            codes.insert(requete->Fields(0).AsString());
+        return codes;
+    }
+};
+
+// The CO2 ceilings of company cars, four rates a year. The table's key is the date and the rate,
+// since a key on the date alone cannot hold a year's four ceilings: a file still keyed on the
+// date alone gets the wider key first. Rows already there are kept as they are.
+class TMajPlafond : public TExecuterDB {
+public:
+    void Executer() override
+    {
+        if (DB && !DataBaseMAJ_SQL && TableExiste(QStringLiteral("PLAFOND_CO2"))) {
+            if (IndiceIndex(QStringLiteral("PLAFOND_CO2"), QStringLiteral("PrimaryKey")) >= 0)
+                SupprimerIndex(QStringLiteral("PLAFOND_CO2"), QStringLiteral("PrimaryKey"));
+            CreerIndex(QStringLiteral("PLAFOND_CO2"), QStringLiteral("PrimaryKey"), true, QStringLiteral("PLC_DATE,PLC_TX_CO2"));
+        }
+        const auto compta = CommunsCompta();
+        struct TPlafond {
+            int Taux;
+            int Montant;
+        };
+        const int dernierSeuil[] = {155, 150, 140, 135, 130};
+        TZUBBlocTransactionnel bloc(*compta);
+        for (int annee = 2017; annee <= 2021; ++annee)
+            for (const TPlafond p : {TPlafond{-1, 30000}, TPlafond{19, 20300}, TPlafond{59, 18300}, TPlafond{dernierSeuil[annee - 2017], 9900}}) {
+                const QString date = QStringLiteral("DATESERIAL(%1, 1, 1)").arg(annee);
+                if (!ZUBBdd::CreerRequete(*compta, QStringLiteral("SELECT PLC_DATE FROM PLAFOND_CO2 WHERE PLC_DATE = %1 AND PLC_TX_CO2 = %2 AND PLC_MONTANT = %3")
+                                                       .arg(date).arg(p.Taux).arg(p.Montant),
+                                          true)
+                         ->Eof())
+                    continue;
+                ZUBBdd::ExecuterSQL(*compta, QStringLiteral("INSERT INTO PLAFOND_CO2 (PLC_DATE, PLC_TX_CO2, PLC_MONTANT) VALUES (%1, %2, %3)")
+                                                 .arg(date).arg(p.Taux).arg(p.Montant));
+            }
+        bloc.Valider();
+    }
+};
+
+// The home-screen tiles of a dossier base that has none yet, in the order of the class's list.
+class TAjouterTuileParDefaut : public TExecuter {
+protected:
+    void AjouterTuiles(const QStringList& Actions)
+    {
+        const auto base = ConnexionDossierEtape(QStringLiteral("DB_MAJ_TUILE"), Param());
+        const auto nombre = ZUBBdd::CreerRequete(*base, QStringLiteral("SELECT COUNT(TUI_CODE) AS NB_TUILE FROM TUILE"), true);
+        if (!nombre->Eof() && nombre->Fields(0).AsInteger() > 0)
+            return;
+        TZUBBlocTransactionnel bloc(*base);
+        for (int ordre = 0; ordre < Actions.size(); ++ordre)
+            ZUBBdd::ExecuterSQL(*base, QStringLiteral("INSERT INTO TUILE (TUI_NOM_ACTION, TUI_ORDRE) VALUES (%1, %2)").arg(Texte(Actions[ordre])).arg(ordre));
+        bloc.Valider();
+    }
+};
+
+class TAjouterTuileParDefautD_Compta : public TAjouterTuileParDefaut {
+public:
+    void Executer() override
+    {
+        AjouterTuiles({QStringLiteral("ActionOuvrirDossier"), QStringLiteral("ActionDossier"), QStringLiteral("ActionSaisieComptable"),
+                       QStringLiteral("ActionRepriseSurExercice"), QStringLiteral("ActionPlanComptable"), QStringLiteral("ActionRevision"),
+                       QStringLiteral("ActionLettrageAutomatique"), QStringLiteral("ActionLettrageManuel"),
+                       QStringLiteral("ActionRapprochementBanque"), QStringLiteral("ActionGenPlaq"),
+                       QStringLiteral("ActionEditionProvisoireJournaux"), QStringLiteral("ActionEditionGrandLivre"),
+                       QStringLiteral("ActionBalanceGenerale")});
+    }
+};
+
+// The password of each protected dossier written into its accounting file and its yearly payroll
+// files, each file then given the fixed password of protected files. A file that cannot be had
+// alone is reported and the next one is done.
+class TTransfertMDPDossierDansMDB : public TExecuter {
+public:
+    void Executer() override
+    {
+        const auto commun = ConnexionCommunEtape(QStringLiteral("COMMUN"), QStringLiteral("C_COMMUN.MDB"));
+        QList<std::pair<QString, QString>> fichiers;  // (file, password)
+        {
+            const auto dossiers = ZUBBdd::CreerRequete(
+                *commun, QStringLiteral("SELECT CAB_CODE, DOS_CODE, DOS_MDP, DOS_APPLI FROM DOSSIER WHERE (DOS_MDP <> \"\")"), true);
+            for (dossiers->First(); !dossiers->Eof(); dossiers->Next()) {
+                const QString dossier = CodeCabinetDossier(dossiers->Fields(0).AsString(), dossiers->Fields(1).AsString());
+                const QString motDePasse = dossiers->Fields(2).AsString();
+                const QString applis = dossiers->Fields(3).AsString();
+                if (applis.contains(u'C'))
+                    for (const QString& f : Chercher(InitialisationBases().RepertoireCompta(), dossier, QStringLiteral("D_COMPTA.mdb")))
+                        fichiers.append({f, motDePasse});
+                if (applis.contains(u'P'))
+                    for (const QString& f : Chercher(InitialisationBases().RepertoirePaie(), dossier, QStringLiteral("D_PAIE*.mdb")))
+                        fichiers.append({f, motDePasse});
+            }
+        }
+        for (const auto& [fichier, motDePasse] : fichiers) {
+            if (!InitialisationBases().TransfererMDPDossierDansBDD(fichier, motDePasse))
+                continue;
+            try {
+                InitialisationBases().ProtegerFichierDossier(fichier);
+            } catch (const std::exception& e) {
+                ZUBLog::Signaler(QStringLiteral("Erreur changement du mot de passe : ") + MessageException(e));
+            }
+        }
+    }
+
+private:
+    // The files of the dossier's folder matching Modele, letter case ignored, in name order.
+    static QStringList Chercher(const QString& Repertoire, const QString& Dossier, const QString& Modele)
+    {
+        const QDir dossier(ZUBBddJetFichiers::Local(CheminWindows::Joindre(Repertoire, Dossier)));
+        QStringList fichiers;
+        for (const QString& nom : dossier.entryList({Modele}, QDir::Files, QDir::Name))
+            fichiers << dossier.filePath(nom);
+        return fichiers;
+    }
+};
+
 } // namespace
 
 void EnregistrerMajCommunsCabinet()
@@ -208,4 +369,8 @@ void EnregistrerMajCommunsCabinet()
     EnregistrerEtape<TMajCategorie>(QStringLiteral("TMajCategorie"));
     EnregistrerEtape<TMajMenuComplementaire>(QStringLiteral("TMajMenuComplementaire"));
     EnregistrerEtape<TMajCompacterBase>(QStringLiteral("TMajCompacterBase"));
+    EnregistrerEtape<TMajCodeMasque>(QStringLiteral("TMajCodeMasque"));
+    EnregistrerEtape<TMajPlafond>(QStringLiteral("TMajPlafond"));
+    EnregistrerEtape<TAjouterTuileParDefautD_Compta>(QStringLiteral("TAjouterTuileParDefautD_Compta"));
+    EnregistrerEtape<TTransfertMDPDossierDansMDB>(QStringLiteral("TTransfertMDPDossierDansMDB"));
 }

@@ -1,10 +1,15 @@
 #include "U_MajEcrituresLettrage.h"
 
+#include "CheminWindows.h"
+#include "EGestion.h"
 #include "TField.h"
 #include "U_EtapesMiseAJour.h"
 #include "U_ExecuterDB.h"
+#include "U_InitialisationBases.h"
+#include "U_ScriptMiseAJour.h"
 #include "U_StructureDAO.h"
 #include "U_ZUBBdd.h"
+#include "U_ZUBBddJet_Fichiers.h"
 #include "U_ZUBDAL.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBDataBase_Blocs.h"
@@ -76,6 +81,38 @@ private:
         OuvrirRequeteAvecEssais(*sonde);
         if (Compter(Base, QStringLiteral("SELECT COUNT(*) AS NB FROM %1 WHERE (%2 <> \"\") AND (%2 IS NOT NULL)").arg(Table, Champ)) == 0)
             ZUBBdd::ExecuterSQL(Base, QStringLiteral("UPDATE %1 SET %2 = TMP_%2").arg(Table, Champ));
+    }
+};
+
+// Account labels copied back from their temporary column where the label is empty. The lettering
+// codes come back too in the one run that widened them, from the stored version 347 to a
+// script ending at 348.
+class TMajCptLibLet : public TExecuterDB {
+public:
+    void Executer() override
+    {
+        const auto base = Dossier(Param());
+        ZUBBdd::ExecuterSQL(*base, QStringLiteral("UPDATE COMPTE SET CPT_LIB = TRIM(TMP_CPT_LIB) WHERE ((CPT_LIB = \"\") OR (CPT_LIB IS NULL)) "
+                                                  "AND (TMP_CPT_LIB IS NOT NULL) AND (TRIM(TMP_CPT_LIB) <> \"\")"));
+        if (Compter(*base, QStringLiteral("SELECT MAX(VER_NUM) AS VER FROM VERSION")) != 347 || DerniereVersionScript() != 348)
+            return;
+        ExecuterEnBloc(*base, {QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = TMP_LE_LET WHERE (LE_LET = \"\") OR (LE_LET IS NULL)"),
+                               QStringLiteral("UPDATE HISTO_LIGNE_ECRITURE SET HLE_LET = TMP_HLE_LET WHERE (HLE_LET = \"\") OR (HLE_LET IS NULL)"),
+                               QStringLiteral("UPDATE COMPTE SET CPT_DER_LET = TMP_CPT_DER_LET WHERE (CPT_DER_LET = \"\") OR (CPT_DER_LET IS NULL)")});
+    }
+
+private:
+    // The last version the accounting script declares: the number after the "=" of its first
+    // line holding "D_COMPTA=", blanks left out.
+    static int DerniereVersionScript()
+    {
+        const QString script = CheminWindows::Joindre(InitialisationBases().RepertoireBase(), QStringLiteral("DB_D_COMPTA.ver"));
+        for (const QString& ligne : LireLignesAnsi(ZUBBddJetFichiers::Local(script))) {
+            const QString l = QString(ligne).remove(u' ').remove(u'\t').toUpper();
+            if (l.contains(QLatin1String("D_COMPTA=")))
+                return l.section(u'=', 1).left(255).toInt();
+        }
+        throw EGestion(QStringLiteral("Fichier script de mise à jour corrompu !"));
     }
 };
 
@@ -247,6 +284,7 @@ void EnregistrerMajEcrituresLettrage()
 {
     EnregistrerEtape<TMajSuppChampsECR_HE_VERIF_PANIERE>(QStringLiteral("TMajSuppChampsECR_HE_VERIF_PANIERE"));
     EnregistrerEtape<TRecupLettrage5Caracteres>(QStringLiteral("TRecupLettrage5Caracteres"));
+    EnregistrerEtape<TMajCptLibLet>(QStringLiteral("TMajCptLibLet"));
     EnregistrerEtape<TMajGestLettragePartiel>(QStringLiteral("TMajGestLettragePartiel"));
     EnregistrerEtape<TMajCptChampLibre>(QStringLiteral("TMajCptChampLibre"));
     EnregistrerEtape<TMajTransfertCRCodeDetailCRPointage>(QStringLiteral("TMajTransfertCRCodeDetailCRPointage"));

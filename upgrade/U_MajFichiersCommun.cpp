@@ -3,6 +3,7 @@
 #include "CheminWindows.h"
 #include "EGestion.h"
 #include "U_EtapesMiseAJour.h"
+#include "U_DonneesDossier.h"
 #include "U_ExecuterDB.h"
 #include "U_InitialisationBases.h"
 #include "U_ScriptMiseAJour.h"
@@ -102,10 +103,31 @@ public:
     }
 };
 
+// The invoice-reading keywords of the firm's accounting commons copied into its MySQL copy, for a
+// firm that works with the client platform and whose copy is connected; nothing otherwise.
+class TMajMirfMySQL : public TExecuterDB {
+public:
+    void Executer() override
+    {
+        TZUBDataBase* copie = DonneesDossier().MySQLDatabaseDB_C_COMPTA();
+        if (!copie)
+            return;
+        const auto compta = ConnexionCommunEtape(QStringLiteral("DB_MAJ_C_COMPTA"), QStringLiteral("C_COMPTA.MDB"));
+        const auto mirf = ZUBBdd::CreerRequete(*compta, QStringLiteral("SELECT MI_TYPE, MI_VALEUR FROM MIRF"), true);
+        ReconstruireTableMySQL(*copie, QStringLiteral("MIRF"),
+                               QStringLiteral("CREATE TABLE IF NOT EXISTS `MIRF` (`MI_TYPE` varchar(10) COLLATE latin1_bin NOT NULL DEFAULT '',"
+                                              "`MI_VALEUR` varchar(50) COLLATE latin1_bin NOT NULL DEFAULT '',`MI_ID` int(11) NOT NULL "
+                                              "AUTO_INCREMENT,PRIMARY KEY (`MI_TYPE`,`MI_VALEUR`),UNIQUE KEY `MI_ID_UNIQUE` (`MI_ID`)) "
+                                              "ENGINE=MyISAM DEFAULT CHARSET=latin1 COLLATE=latin1_bin"),
+                               *mirf, {QStringLiteral("MI_TYPE"), QStringLiteral("MI_VALEUR")});
+    }
+};
+
 } // namespace
 
 void EnregistrerMajFichiersCommun()
 {
+    EnregistrerEtape<TMajMirfMySQL>(QStringLiteral("TMajMirfMySQL"));
     EnregistrerEtape<TMajMenuComplementaireNivCommun>(QStringLiteral("TMajMenuComplementaireNivCommun"));
     EnregistrerEtape<TMajSupprFicZUB>(QStringLiteral("TMajSupprFicZUB"));
     EnregistrerEtape<TMajSauvegarderAOK>(QStringLiteral("TMajSauvegarderAOK"));

@@ -4,6 +4,7 @@
 #include "TField.h"
 #include "U_EtapesMiseAJour.h"
 #include "U_ExecuterDB.h"
+#include "U_InitialisationBases.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBQuery.h"
@@ -234,6 +235,15 @@ public:
     }
 };
 
+class TMajRegroup : public TExecuter {
+public:
+    void Executer() override
+    {
+        const auto base = Dossier(Param());
+        InitialisationBases().CreerRegroupementsManquants(Alias);
+    }
+};
+
 } // namespace
 
 void EnregistrerMajParametresCompta()
@@ -246,4 +256,5 @@ void EnregistrerMajParametresCompta()
     EnregistrerEtape<TMajCptAssocie>(QStringLiteral("TMajCptAssocie"));
     EnregistrerEtape<TMajUnite>(QStringLiteral("TMajUnite"));
     EnregistrerEtape<TMajAnaCpt>(QStringLiteral("TMajAnaCpt"));
+    EnregistrerEtape<TMajRegroup>(QStringLiteral("TMajRegroup"));
 }

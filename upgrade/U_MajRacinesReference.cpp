@@ -1,5 +1,6 @@
 #include "U_MajRacinesReference.h"
 
+#include "Currency.h"
 #include "TField.h"
 #include "U_EtapesMiseAJour.h"
 #include "U_ExecuterDB.h"
@@ -184,10 +185,124 @@ public:
     }
 };
 
+// How a copied column of a review-tool parameter row is written.
+enum class TSorte { Texte, Booleen, Entier, Monnaie };
+
+struct TColonneNPC {
+    const char* Nom;
+    TSorte Sorte;
+};
+
+// A review-tool parameter table: its NPC flag, the columns copied from the row of the former
+// chart, and the fixed values (as written) of the columns the new chart sets.
+struct TParametreNPC {
+    const char* Table;
+    const char* Drapeau;
+    std::initializer_list<TColonneNPC> Copiees;
+    std::initializer_list<std::pair<const char*, const char*>> Fixes;
+};
+
+constexpr TSorte T = TSorte::Texte;
+
+const TParametreNPC ParametresNPC[] = {
+    {"VMP_PARAM", "VP_UTIL_NPC", {{"VP_PROVISION", T}, {"VP_DOTATION", T}, {"VP_REPRISE", T}},
+     {{"VP_PRODUIT", "\"7673\""}, {"VP_CHARGE", "\"6673\""}}},
+    {"EMPRUNT_PARAM_COMPTE", "EPC_UTIL_NPC",
+     {{"EPC_EMP_ETAB_CREDIT", T}, {"EPC_EMP_ETAB_AUTRE", T}, {"EPC_EMP_ECHUS", T}, {"EPC_INT_CHARGE", T}, {"EPC_ASSUR_PRIME", T},
+      {"EPC_FRAIS_DOSSIER", T}, {"EPC_UTIL_CPT_EMP", TSorte::Booleen}, {"EPC_CCA", T}, {"EPC_COM", T}},
+     {{"EPC_INT_ETAB_CREDIT", "\"1648\""}, {"EPC_INT_ETAB_AUTRE", "\"1688\""}, {"EPC_ASSUR_ETAB_CREDIT", "\"16481\""},
+      {"EPC_ASSUR_ETAB_AUTRE", "\"16881\""}, {"EPC_COM_ETAB_CREDIT", "\"16482\""}, {"EPC_COM_ETAB_AUTRE", "\"16882\""}}},
+    {"PROVCP_CPT", "PROVCP_UTIL_NPC", {{"PROVCP_CP_1", T}, {"PROVCP_CP_2", T}, {"PROVCP_CS_1", T}, {"PROVCP_CS_2", T}, {"PROVCP_CF_1", T}},
+     {{"PROVCP_DATE_ECR", "0"}, {"PROVCP_GEST_CALC", "0"}, {"PROVCP_MT_CS", "0"}, {"PROVCP_MT_CF", "0"}, {"PROVCP_CF_2", "\"44811\""}}},
+    {"REM_A_PAYER_CPT", "REM_UTIL_NPC", {{"REM_PRIME_3", T}, {"REM_CS_1", T}, {"REM_CS_2", T}, {"REM_CF_1", T}},
+     {{"REM_DATE_ECR", "0"}, {"REM_TAUX_CS", "0"}, {"REM_TAUX_CF", "0"}, {"REM_CF_2", "\"44812\""}}},
+    {"RTTCOMP_CPT", "RTTCOMP_UTIL_NPC",
+     {{"RTTCOMP_PROV_1", T}, {"RTTCOMP_PROV_2", T}, {"RTTCOMP_CS_1", T}, {"RTTCOMP_CS_2", T}, {"RTTCOMP_CF_1", T}},
+     {{"RTTCOMP_DATE_ECR", "0"}, {"RTTCOMP_GEST_CALC", "0"}, {"RTTCOMP_TAUX_CS", "0"}, {"RTTCOMP_TAUX_CF", "0"}, {"RTTCOMP_CF_2", "\"44811\""}}},
+    {"TVTS_PARAM", "TVTS_UTIL_NPC",
+     {{"TVTS_PARAM_CHARGE", T}, {"TVTS_RAC_CHARGE", T}, {"TVTS_PARAM_CHARGE_MARCHANDISE", T}, {"TVTS_RAC_CHARGE_MARCHANDISE", T}},
+     {{"TVTS_PARAM_APAYER", "\"44812\""}, {"TVTS_RAC_APAYER", "\"44812\""}}},
+    {"TF_PARAM", "TFP_UTIL_NPC", {{"TFP_CHG_AVA", T}, {"TFP_RAC_CHG", T}}, {{"TFP_CHG_PAY", "\"44812\""}}},
+    {"TGAP_PARAM", "TGAP_UTIL_NPC", {{"TGAP_PARAM_CHARGE", T}, {"TGAP_RAC_CHARGE", T}},
+     {{"TGAP_PARAM_APAYER", "\"44812\""}, {"TGAP_RAC_APAYER", "\"44812\""}}},
+    {"TVVI_PARAM", "TVVI_UTIL_NPC", {{"TVVI_PARAM_CHARGE", T}, {"TVVI_PARAM_CONST_AVANCE", T}}, {{"TVVI_PARAM_APAYER", "\"44812\""}}},
+    {"CHARGE_PARAM_COMPTE", "CPC_UTIL_NPC",
+     {{"CPC_CAP", T}, {"CPC_CCA", T}, {"CPC_PCA", T}, {"CPC_TYPE_GEN_ECR", TSorte::Entier}, {"CPC_CAP_LIB", T}, {"CPC_CCA_LIB", T},
+      {"CPC_PAR_LIB", T}, {"CPC_PCA_LIB", T}},
+     {{"CPC_PAR", "\"4677\""}}},
+    {"CET_PARAM", "CET_UTIL_NPC",
+     {{"CET_PARAM_IMPOT_TP", T}, {"CET_PARAM_PROD_DIV", T}, {"CET_PARAM_CHARGE_CONST_AVANCE", T}, {"CET_PARAM_AUTRE_IMPOT_ASSIMIL", T},
+      {"CET_PARAM_CPT_ACPT", T}, {"CET_TAUX_PLAF", TSorte::Monnaie}, {"CET_FRAIS_GESTION", TSorte::Monnaie},
+      {"CET_TAUX_PLAF_DEPUIS_2021", TSorte::Monnaie}, {"CET_TAUX_PLAF_DEPUIS_2023", TSorte::Monnaie},
+      {"CET_TAUX_PLAF_DEPUIS_2024", TSorte::Monnaie}, {"CET_FRAIS_GESTION_DEPUIS_2023", TSorte::Monnaie},
+      {"CET_TAUX_PLAF_DEPUIS_2025", TSorte::Monnaie}, {"CET_TAUX_PLAF_DEPUIS_2026", TSorte::Monnaie},
+      {"CET_TAUX_PLAF_DEPUIS_2027", TSorte::Monnaie}},
+     {{"CET_PARAM_PROD_RECEV", "\"4482\""}, {"CET_PARAM_CHARGE_A_PAYER", "\"44812\""}, {"CET_PARAM_DEGREV_IMPOT", "\"7584\""}}},
+    {"TIC_PARAM", "TIC_UTIL_NPC", {{"TIC_PARAM_CPT_CHARGE", T}, {"TIC_PARAM_AUTRE_IMPOT", T}}, {{"TIC_PARAM_CPT_CHARGE_APAYER", "\"44812\""}}},
+    {"FRAISFI_PARAM", "FRAISFI_UTIL_NPC",
+     {{"FRAISFI_EXPL_RAC", T}, {"FRAISFI_EXPL_TYP", TSorte::Entier}, {"FRAISFI_BANQ_TYP", TSorte::Entier}, {"FRAISFI_EMPR_RAC", T},
+      {"FRAISFI_EMPR_TYP", TSorte::Entier}, {"FRAISFI_FRAIS_RAC", T}},
+     {{"FRAISFI_BANQ_RAC", "\"512\""}}},
+    {"SUB_PARAM_COMPTE", "SPC_UTIL_NPC", {{"SPC_SUB_INSCRITE", T}}, {{"SPC_QUOTE_PART", "\"747\""}}},
+};
+
+// A copied value as written; a table without a row of the former chart gives empty texts, zero
+// numbers and false.
+QString ValeurNPC(const TZUBQuery* Ligne, const TColonneNPC& Colonne)
+{
+    const TField* champ = Ligne ? &Ligne->FieldByName(QString::fromLatin1(Colonne.Nom)) : nullptr;
+    const bool vide = !champ || champ->IsNull();
+    switch (Colonne.Sorte) {
+    case TSorte::Texte:
+        return ZUBValSQLJet::Texte(vide ? QString() : champ->AsString());
+    case TSorte::Booleen:
+        return ZUBValSQLJet::Booleen(!vide && champ->AsBoolean());
+    case TSorte::Entier:
+        return QString::number(vide ? 0 : champ->AsInteger());
+    case TSorte::Monnaie:
+        return ZUBValSQL::Monnaie(vide ? Currency() : champ->AsCurrency());
+    }
+    return QString();
+}
+
+// Each review-tool parameter table of the firm's review commons gets its row for the new chart,
+// made again from the firm's row for the former chart; the rows made by an earlier run go first.
+class TMajORI_NPC : public TExecuterDB {
+public:
+    void Executer() override
+    {
+        const auto revision = ConnexionCommunEtape(QStringLiteral("DB_MAJ_C_REVISION"), QStringLiteral("C_REVISION.MDB"));
+        TZUBBlocTransactionnel bloc(*revision);
+        for (const TParametreNPC& p : ParametresNPC) {
+            const QString table = QString::fromLatin1(p.Table);
+            const QString drapeau = QString::fromLatin1(p.Drapeau);
+            ZUBBdd::ExecuterSQL(*revision, QStringLiteral("DELETE * FROM %1 WHERE (%2 = TRUE)").arg(table, drapeau));
+            const auto ancienne = ZUBBdd::CreerRequete(*revision, QStringLiteral("SELECT * FROM %1 WHERE (%2 = FALSE)").arg(table, drapeau), true);
+            ancienne->First();
+            const TZUBQuery* ligne = ancienne->Eof() ? nullptr : ancienne.get();
+            QStringList colonnes, valeurs;
+            for (const TColonneNPC& c : p.Copiees) {
+                colonnes << QString::fromLatin1(c.Nom);
+                valeurs << ValeurNPC(ligne, c);
+            }
+            for (const auto& [colonne, valeur] : p.Fixes) {
+                colonnes << QString::fromLatin1(colonne);
+                valeurs << QString::fromLatin1(valeur);
+            }
+            colonnes << drapeau;
+            valeurs << QStringLiteral("TRUE");
+            ZUBBdd::ExecuterSQL(*revision, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, colonnes.join(QStringLiteral(", ")),
+                                                                                                valeurs.join(QStringLiteral(", "))));
+        }
+        bloc.Valider();
+    }
+};
+
 } // namespace
 
 void EnregistrerMajRacinesReference()
 {
     EnregistrerEtape<TMajRacineRefAGR>(QStringLiteral("TMajRacineRefAGR"));
     EnregistrerEtape<TMajRacineReferenceNPC>(QStringLiteral("TMajRacineReferenceNPC"));
+    EnregistrerEtape<TMajORI_NPC>(QStringLiteral("TMajORI_NPC"));
 }

@@ -1,6 +1,9 @@
 #include "U_MajTVARevision.h"
 
+#include "Currency.h"
+#include "EGestion.h"
 #include "TDateTime.h"
+#include "TFieldType.h"
 #include "TField.h"
 #include "U_EtapesMiseAJour.h"
 #include "U_ExecuterDB.h"
@@ -252,6 +255,32 @@ public:
     }
 };
 
+// The extra-accounting amount of line WL2 carried into the corporate-tax statement of the review
+// base, once: a statement that has the line, or an amount of zero or below, changes nothing.
+class TMajExtraComptableWL2 : public TExecuter {
+public:
+    void Executer() override
+    {
+        const auto revision = ConnexionDossierEtape(QStringLiteral("DB_MAJ_D_REVISION"), Param());
+        const auto ligne = ZUBBdd::CreerRequete(*revision, QStringLiteral("SELECT IS_REF, IS_ETAT FROM IMPOT_SOCIETE WHERE IS_REF = \"WL2\""), true);
+        if (!ligne->Eof())
+            return;
+        // A numeric column would keep "2058" of the form's name: refused rather than written short.
+        if (StorageKindOf(ligne->Fields(1).DataType()) != TStorageKind::Text)
+            throw EGestion(QStringLiteral("La colonne IS_ETAT de IMPOT_SOCIETE (%1) ne peut recevoir le nom d'état \"2058-A\" : "
+                                          "la ligne WL2 n'est pas reprise.").arg(Param()));
+        QString fichier = Param();
+        fichier.replace(QStringLiteral("D_REVISION.MDB"), QStringLiteral("D_COMPTA.MDB"));
+        const auto compta = ConnexionDossierEtape(QStringLiteral("DB_MAJ_COMPTA"), fichier);
+        const auto extra = ZUBBdd::CreerRequete(*compta, QStringLiteral("SELECT EC_V0 FROM EXTRA_COMPTABLE WHERE EC_CODE = \"BIC_2058A_WL2\""), true);
+        if (extra->Eof() || extra->Fields(0).IsNull() || !(extra->Fields(0).AsCurrency() > Currency()))
+            return;
+        ZUBBdd::ExecuterSQL(*revision, QStringLiteral("INSERT INTO IMPOT_SOCIETE (IS_REF, IS_ETAT, IS_LIB, IS_MT_SAIS) VALUES (\"WL2\", \"2058-A  \", "
+                                                      "\"Ligne reprise de l'extracomptable\", %1)")
+                                           .arg(ZUBValSQL::Monnaie(extra->Fields(0).AsCurrency())));
+    }
+};
+
 } // namespace
 
 void EnregistrerMajTVARevision()
@@ -263,4 +292,5 @@ void EnregistrerMajTVARevision()
     EnregistrerEtape<TRecupererRapprochementTVA>(QStringLiteral("TRecupererRapprochementTVA"));
     EnregistrerEtape<TMajDateRevORITVADecaiss>(QStringLiteral("TMajDateRevORITVADecaiss"));
     EnregistrerEtape<TMajTVS2020>(QStringLiteral("TMajTVS2020"));
+    EnregistrerEtape<TMajExtraComptableWL2>(QStringLiteral("TMajExtraComptableWL2"));
 }

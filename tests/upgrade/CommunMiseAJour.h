@@ -13,7 +13,7 @@ protected:
         ContexteCabinet::SetUp();
         BaseEssai = Racine.filePath(QStringLiteral("Base"));
         QDir().mkpath(BaseEssai);
-        for (const char* fichier : {"DB_C_COMMUN.STRUCT", "donnees.ver"})
+        for (const char* fichier : {"DB_C_COMMUN.STRUCT", "DB_C_COMPTA.STRUCT", "DB_C_REVISION.STRUCT", "donnees.ver"})
             ASSERT_TRUE(QFile::copy(QDir(RepBase()).filePath(QString::fromLatin1(fichier)), QDir(BaseEssai).filePath(QString::fromLatin1(fichier))));
         ZUBParametre::Initialiser(QStringList{QStringLiteral("/REPBASE=") + BaseEssai});
         Communs = &Base(QStringLiteral("DB_C_COMMUN"));
@@ -24,19 +24,28 @@ protected:
     void Sql(const QString& Requete) { ZUBBdd::ExecuterSQL(*Communs, Requete); }
 
     // No command of the section may fail.
-    void MettreAJour(const QStringList& Lignes)
+    void MettreAJour(const QStringList& Lignes) { MettreAJourBase(*Communs, Fichier(), QStringLiteral("C_COMMUN"), Lignes); }
+
+    // The same on the accounting commons (Base, of alias "DB_C_COMPTA", is closed and reopened).
+    void MettreAJourCompta(TZUBDataBase& Base, const QStringList& Lignes)
     {
-        const int version = NumVersionBase(QStringLiteral("DB_C_COMMUN"), QString()) + 1;
-        QFile script(QDir(BaseEssai).filePath(QStringLiteral("DB_C_COMMUN.ver")));
+        InitBDD(&Base, QDir(Commun).filePath(QStringLiteral("C_COMPTA.MDB")), false);
+        MettreAJourBase(Base, QDir(Commun).filePath(QStringLiteral("C_COMPTA.MDB")), QStringLiteral("C_COMPTA"), Lignes);
+    }
+
+    void MettreAJourBase(TZUBDataBase& Base, const QString& Chemin, const QString& Nom, const QStringList& Lignes)
+    {
+        const int version = NumVersionBase(QStringLiteral("DB_") + Nom, QString()) + 1;
+        QFile script(QDir(BaseEssai).filePath(QStringLiteral("DB_%1.ver").arg(Nom)));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        script.write((QStringList{QStringLiteral("C_COMMUN=%1").arg(version), QStringLiteral("#%1").arg(version)} + Lignes)
+        script.write((QStringList{QStringLiteral("%1=%2").arg(Nom).arg(version), QStringLiteral("#%1").arg(version)} + Lignes)
                          .join(QStringLiteral("\r\n"))
                          .toLatin1()
                      + "\r\n");
         script.close();
-        Communs->Close();
-        InitBDDAvecMiseAJour(Communs, Fichier());
-        EXPECT_EQ(NumVersionBase(QStringLiteral("DB_C_COMMUN"), QString()), version);
+        Base.Close();
+        InitBDDAvecMiseAJour(&Base, Chemin);
+        EXPECT_EQ(NumVersionBase(QStringLiteral("DB_") + Nom, QString()), version);
         EXPECT_FALSE(Rapport().contains(QStringLiteral("commande(s) en erreur"))) << Rapport().toStdString();
     }
 

@@ -55,4 +55,42 @@ TEST_F(EcrituresLettrage, LesValeursTemporairesEtLesReferencesSontReprises)
     EXPECT_TRUE(archives[0].endsWith(QStringLiteral("|3|2024|12,5|601"))) << archives[0].toStdString();
 }
 
+// Account labels come back where empty (trimmed), in every run; the lettering codes only in the
+// run from the stored version 347 to a script ending at 348.
+TEST_F(EcrituresLettrage, LibellesEtLettragesRepris)
+{
+    struct Cas {
+        int VersionStockee;
+        const char* Script;
+        const char* Lettrage;
+    };
+    const Cas cas[] = {
+        {347, "D_COMPTA=348\r\n#348\r\nEXE=TMajCptLibLet\r\n", "AAAAB"},
+        {346, "D_COMPTA=348\r\n#347\r\nEXE=TMajCptLibLet\r\n#348\r\n", ""},
+        {347, "D_COMPTA=349\r\n#348\r\nEXE=TMajCptLibLet\r\n#349\r\n", ""},
+    };
+    Sql(QStringLiteral("ALTER TABLE COMPTE ADD COLUMN TMP_CPT_LIB TEXT(50)"));
+    Sql(QStringLiteral("ALTER TABLE COMPTE ADD COLUMN TMP_CPT_DER_LET TEXT(5)"));
+    Sql(QStringLiteral("ALTER TABLE LIGNE_ECRITURE ADD COLUMN TMP_LE_LET TEXT(5)"));
+    Sql(QStringLiteral("ALTER TABLE HISTO_LIGNE_ECRITURE ADD COLUMN TMP_HLE_LET TEXT(5)"));
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Script);
+        Sql(QStringLiteral("DELETE * FROM COMPTE"));
+        Sql(QStringLiteral("INSERT INTO COMPTE (CPT_CODE, CPT_LIB, TMP_CPT_LIB, CPT_DER_LET, TMP_CPT_DER_LET) VALUES (\"601\", \"\", \"  Achats \"\"A\"\"  \", \"\", \"AAAAB\")"));
+        Sql(QStringLiteral("INSERT INTO COMPTE (CPT_CODE, CPT_LIB, TMP_CPT_LIB) VALUES (\"602\", \"Gardé\", \"Autre\")"));
+        Sql(QStringLiteral("INSERT INTO COMPTE (CPT_CODE, CPT_LIB, TMP_CPT_LIB) VALUES (\"603\", \"\", \"   \")"));
+        Sql(QStringLiteral("DELETE * FROM VERSION"));
+        Sql(QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (%1)").arg(c.VersionStockee));
+        QFile script(QDir(BaseEssai).filePath(QStringLiteral("DB_D_COMPTA.ver")));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write(c.Script);
+        script.close();
+        Compta->Close();
+        InitBDDAvecMiseAJour(Compta, Fichier);
+        EXPECT_FALSE(Rapport().contains(QStringLiteral("commande(s) en erreur"))) << Rapport().toStdString();
+        EXPECT_EQ(Lignes(QStringLiteral("SELECT CPT_CODE, CPT_LIB, CPT_DER_LET FROM COMPTE ORDER BY CPT_CODE")),
+                  (QStringList{QStringLiteral("601|Achats \"A\"|") + QString::fromLatin1(c.Lettrage), QStringLiteral("602|Gardé|"), QStringLiteral("603||")}));
+    }
+}
+
 } // namespace

@@ -40,12 +40,16 @@ public:
     void AfficherConnexionsMiseAJour(const QString&) override {}
     QString RepertoireCommun() override { return QStringLiteral("/cabinet/Commun"); }
     QString RepertoireCompta() override { return QString(); }
+    QString RepertoirePaie() override { return QString(); }
     QString RepertoireEtats() override { return QString(); }
     QString RepertoireBase() override { return QString(); }
     QString FichierScriptMiseAJour(const QString&) override { return QString(); }
     QString ServeurCommuns() override { return QString(); }
     QString ServeurDossiers() override { return QString(); }
     void CompleterServeurs(const QString&, const QString&) override {}
+    void CreerRegroupementsManquants(const QString&) override {}
+    bool TransfererMDPDossierDansBDD(const QString&, const QString&) override { return false; }
+    void ProtegerFichierDossier(const QString&) override {}
     QString CodeCabinet() override { return QStringLiteral("A"); }
     QString CodeDossier() override { return QString(); }
     QString CodeCollaborateur() override { return QStringLiteral("TEMOIN"); }

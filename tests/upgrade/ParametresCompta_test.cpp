@@ -70,4 +70,17 @@ TEST_F(ParametresCompta, RegimesRelancesAssociesUnitesEtAnalytique)
     EXPECT_EQ(Lignes(QStringLiteral("SELECT TVA_COL_OGBIC03 FROM TVA")), QStringList{QStringLiteral("[8] Exo")});
 }
 
+// Every grouping code the accounts use gets its row, named after the code; a grouping already
+// there keeps its label.
+TEST_F(ParametresCompta, RegroupementsManquants)
+{
+    Sql(QStringLiteral("DELETE * FROM REGROUPEMENT"));
+    Sql(QStringLiteral("INSERT INTO REGROUPEMENT (REG_CODE, REG_LIBELLE) VALUES (\"R1\", \"Ventes\")"));
+    for (const char* ligne : {"\"601RG1\", \"R1\"", "\"602RG2\", \"R2\"", "\"603RG2\", \"R2\"", "\"604RG\", \"\""})
+        Sql(QStringLiteral("INSERT INTO COMPTE (CPT_CODE, CPT_REGROUP_EC) VALUES (%1)").arg(QString::fromLatin1(ligne)));
+    MettreAJour({QStringLiteral("EXE=TMajRegroup")});
+    EXPECT_EQ(Lignes(QStringLiteral("SELECT REG_CODE, REG_LIBELLE FROM REGROUPEMENT ORDER BY REG_CODE")),
+              (QStringList{QStringLiteral("R1|Ventes"), QStringLiteral("R2|Regroupement R2")}));
+}
+
 } // namespace

@@ -160,4 +160,40 @@ TEST_F(TVARevision, LesMontantsDAS2DesTiersEnClasse6SontRemisAZero)
               (QStringList{QStringLiteral("1|0|50"), QStringLiteral("1|10|0"), QStringLiteral("2|11|70"), QStringLiteral("3|12|30")}));
 }
 
+// The WL2 amount goes into the corporate-tax statement once, with the form's name as it is
+// written (two trailing blanks); an amount of zero adds nothing, and a statement that has the line
+// keeps it. A review base whose IS_ETAT is a number gets no line cut to "2058": the step fails.
+TEST_F(TVARevision, LeMontantWL2EstRepriseUneFoisDansLImpotSurLesSocietes)
+{
+    Sql(QStringLiteral("DELETE * FROM EXTRA_COMPTABLE WHERE EC_CODE = \"BIC_2058A_WL2\""));
+    Sql(QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_V0) VALUES (\"BIC_2058A_WL2\", 1234.5)"));
+    const QString requete = QStringLiteral("SELECT IS_REF, IS_ETAT, IS_LIB, IS_MT_SAIS, LEN(IS_ETAT) FROM IMPOT_SOCIETE");
+    // Read back right-trimmed, as every text of a file base; its stored length shows the blanks.
+    const QString ligneWL2 = QStringLiteral("WL2|2058-A|Ligne reprise de l'extracomptable|1234,5|8");
+    MettreAJourRevision(*Revision, {QStringLiteral("EXE=TMajExtraComptableWL2")}, 1);
+    EXPECT_TRUE(LignesRevision(requete).isEmpty());
+    EXPECT_TRUE(Rapport().contains(QStringLiteral("ne peut recevoir le nom d'état"))) << Rapport().toStdString();
+
+    ZUBBdd::ExecuterSQL(*Revision, QStringLiteral("DROP TABLE IMPOT_SOCIETE"));
+    ZUBBdd::ExecuterSQL(*Revision, QStringLiteral("CREATE TABLE IMPOT_SOCIETE (IS_REF TEXT(50) NOT NULL PRIMARY KEY, IS_ETAT TEXT(10), "
+                                                  "IS_LIB TEXT(50), IS_MT_SAIS CURRENCY)"));
+    Revision->Close();
+    // A fresh error report for the runs that must not fail.
+    ZUBLog::Finaliser();
+    QFile::remove(Racine.filePath(QStringLiteral("rapport.rpt")));
+    ZUBLog::Initialiser();
+    ASSERT_TRUE(ZUBLog::CreerFichierLog(Racine.path(), QStringLiteral("rapport.rpt"), true));
+    const struct {
+        const char* Montant;
+        QStringList Attendu;
+    } cas[] = {{"0", {}}, {"1234.5", {ligneWL2}}, {"99", {ligneWL2}}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Montant);
+        Sql(QStringLiteral("UPDATE EXTRA_COMPTABLE SET EC_V0 = %1 WHERE EC_CODE = \"BIC_2058A_WL2\"").arg(QString::fromLatin1(c.Montant)));
+        MettreAJourRevision(*Revision, {QStringLiteral("EXE=TMajExtraComptableWL2")});
+        EXPECT_EQ(LignesRevision(requete), c.Attendu);
+        Revision->Close();
+    }
+}
+
 } // namespace
