@@ -188,10 +188,12 @@ TEST_F(BasesAnciennesCommuns, LesCommunsComptablesLesPlusAnciensFinissentCommeUn
     EXPECT_EQ(Valeurs(compta, QStringLiteral("SELECT CAB_CODE, CAB_CODE_1 FROM CABINET_PARAMETRE")), QStringList{QStringLiteral("A|A")});
     EXPECT_EQ(Valeurs(compta, QStringLiteral("SELECT CAB_CODE FROM EDI2561")), QStringList{QStringLiteral("A")});
     EXPECT_EQ(Valeurs(compta, QStringLiteral("SELECT CAB_CODE FROM ZUB_BANQUE")), QStringList{QStringLiteral("A")});
+    // Four ceilings a year under the key widened to the rate.
+    EXPECT_EQ(Valeurs(compta, QStringLiteral("SELECT COUNT(*) FROM PLAFOND_CO2")), QStringList{QStringLiteral("20")});
     ComparerAvecNeuve(compta, QStringLiteral("C_COMPTA.MDB"));
 }
 
-// The review commons' first version predates the new chart: its parameter rows gain the flag, unset.
+// The review commons' first version predates the new chart.
 TEST_F(BasesAnciennesCommuns, LesCommunsDeRevisionLesPlusAnciensFinissentCommeUneBaseNeuve)
 {
     TZUBDataBase& revision = Base(QStringLiteral("DB_C_REVISION"));
@@ -200,8 +202,12 @@ TEST_F(BasesAnciennesCommuns, LesCommunsDeRevisionLesPlusAnciensFinissentCommeUn
             QStringLiteral("DELETE * FROM VERSION"), QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (1)")});
     EXPECT_EQ(NumVersionBase(QStringLiteral("DB_C_REVISION"), QString()), 2);
     EXPECT_FALSE(Rapport().contains(QStringLiteral("commande(s) en erreur"))) << Rapport().toStdString();
-    EXPECT_EQ(Valeurs(revision, QStringLiteral("SELECT TFP_CHG_AVA, TFP_RAC_CHG, TFP_UTIL_NPC FROM TF_PARAM ORDER BY TFP_UTIL_NPC")),
-              QStringList{QStringLiteral("4486|635|False")});
+    // The firm's row kept for the former chart, its variant for the new chart made beside it; a
+    // table the old base lacked gets its variant from empty settings.
+    EXPECT_EQ(Valeurs(revision, QStringLiteral("SELECT TFP_CHG_AVA, TFP_RAC_CHG, TFP_CHG_PAY, TFP_UTIL_NPC FROM TF_PARAM ORDER BY TFP_CODE")),
+              (QStringList{QStringLiteral("4486|635||False"), QStringLiteral("4486|635|44812|True")}));
+    EXPECT_EQ(Valeurs(revision, QStringLiteral("SELECT TGAP_PARAM_CHARGE, TGAP_PARAM_APAYER, TGAP_UTIL_NPC FROM TGAP_PARAM")),
+              QStringList{QStringLiteral("|44812|True")});
     ComparerAvecNeuve(revision, QStringLiteral("C_REVISION.MDB"));
 }
 
