@@ -17,7 +17,9 @@
 #include "U_ZUBGestionBdd.h"
 #include "U_ZUBLog.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 TMiseAJourBase::TMiseAJourBase()
     : Attente(std::make_unique<TAttente>())
@@ -89,8 +91,10 @@ void TMiseAJourBase::Executer()
     if (FUtilisationBaseSQL)
         InitialisationBases().CompleterServeurs(ServeurSQLCommuns, ServeurSQLDossiers);
     Script = InitialisationBases().FichierScriptMiseAJour(FBase);
-    if (!FUtilisationBaseSQL)
+    if (!FUtilisationBaseSQL) {
         VerifierMajEnCours(CheminBaseMDB());
+        SupprimerCopiesPerimees();
+    }
     DerVer = DerniereVersion(Script);
     if (CurrVer >= DerVer)
         return;
@@ -261,6 +265,22 @@ void TMiseAJourBase::RestaurerSectionInterrompue()
                        .arg(FBase.toLower())
                        .arg(VerEnCoursLecture));
     QFile::remove(copie);
+}
+
+// A run killed between a section's version row and the removal of its copy leaves a copy whose
+// section is already recorded: it is never put back, so it goes. A run under way elsewhere only
+// holds the copy of a section above the stored version.
+void TMiseAJourBase::SupprimerCopiesPerimees()
+{
+    const QFileInfo base(ZUBBddJetFichiers::Local(CheminBaseMDB()));
+    const QString prefixe = base.completeBaseName() + QStringLiteral(".savsection");
+    const QDir dossier = base.dir();
+    for (const QString& nom : dossier.entryList({prefixe + u'*'}, QDir::Files)) {
+        bool nombre = false;
+        const int version = nom.mid(prefixe.size()).toInt(&nombre);
+        if (nombre && version <= CurrVer && !QFile::remove(dossier.filePath(nom)))
+            ZUBLog::Signaler(QStringLiteral("Mise à jour (%1) : copie périmée \"%2\" non supprimée.").arg(FBase.toLower(), dossier.filePath(nom)));
+    }
 }
 
 void TMiseAJourBase::EnregistrerVersion(int Version)

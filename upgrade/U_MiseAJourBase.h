@@ -66,6 +66,7 @@ private:
     void SauvegarderSection();
     void TerminerSection(int Version);
     void RestaurerSectionInterrompue();
+    void SupprimerCopiesPerimees();
     void TraiterLigne(const QString& Ligne);
     void TraitementCmdSQL(const QString& Argument);
     void TraitementCmdDAO(const QString& Argument);

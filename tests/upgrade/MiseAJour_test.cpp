@@ -273,6 +273,26 @@ TEST_F(MiseAJour, UneSectionInterrompueEstRepriseDepuisSaCopie)
     EXPECT_FALSE(QFile::exists(copie));
 }
 
+// Copies whose section is already recorded (a kill after the version row) go at the next
+// opening, whether or not there is a section to run; the copy of the section to run is used.
+TEST_F(MiseAJour, LesCopiesDeSectionsDejaEnregistreesSontSupprimees)
+{
+    const QString perimee = QDir(Commun).filePath(QStringLiteral("C_COMMUN.savsection352"));
+    ASSERT_TRUE(QFile::copy(FichierCommun(), perimee));
+    Ecrire(QStringLiteral("DB_C_COMMUN.ver"), {QStringLiteral("C_COMMUN=352"), QStringLiteral("#352")});
+    InitBDDAvecMiseAJour(Communs, FichierCommun());
+    EXPECT_EQ(Version(), 352);
+    EXPECT_FALSE(QFile::exists(perimee));
+
+    Ecrire(QStringLiteral("DB_C_COMMUN.ver"), {QStringLiteral("C_COMMUN=353"), QStringLiteral("#353"),
+                                               QStringLiteral("SQL=CREATE TABLE ESSAI (ESS_CODE TEXT(10), CONSTRAINT PrimaryKey PRIMARY KEY (ESS_CODE))")});
+    Communs->Close();
+    ASSERT_TRUE(QFile::copy(FichierCommun(), perimee));
+    InitBDDAvecMiseAJour(Communs, FichierCommun());
+    EXPECT_EQ(Version(), 353);
+    EXPECT_TRUE(QDir(Commun).entryList({QStringLiteral("C_COMMUN.savsection*")}, QDir::Files).isEmpty());
+}
+
 // A backup left by a stopped run is set aside and a fresh one taken: the failing step puts back
 // the file as it found it, byte for byte, not the older file.
 TEST_F(MiseAJour, UneEtapeEnEchecApresSaSauvegardeRendLeFichierIntact)
