@@ -1,0 +1,253 @@
+// The upgrade of a large dossier accounting base: a firm made by the firm maker whose dossier's base
+// is replaced by the oldest supported structure holding the dossier's own rows and 500 000 entry
+// lines (4-character lettering codes), then a small import run by the program, which brings the
+// base to the current version on opening. Prints the program's time and peak memory beside the
+// time of a plain copy of the file (each section of the upgrade copies the file once).
+//   MELIX_BENCH_LIGNES_MAJ changes the number of entry lines.
+#include "GenerateurEntrees.h"
+
+#include "JetEnregistrement.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QDate>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+struct TMesure {
+    double Secondes = 0;
+    long PicKo = 0;
+    int Code = -1;
+};
+
+struct TBase {
+    sqlite3* Base = nullptr;
+    explicit TBase(const QString& Chemin)
+    {
+        if (sqlite3_open_v2(Chemin.toUtf8().constData(), &Base, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+            || !JetEnregistrement::Enregistrer(Base)) {
+            const std::string message = Base ? sqlite3_errmsg(Base) : "ouverture";
+            sqlite3_close(Base);
+            throw std::runtime_error(Chemin.toStdString() + " : " + message);
+        }
+    }
+    ~TBase() { sqlite3_close(Base); }
+    TBase(const TBase&) = delete;
+    TBase& operator=(const TBase&) = delete;
+
+    void Executer(const QString& Sql) const
+    {
+        char* erreur = nullptr;
+        if (sqlite3_exec(Base, Sql.toUtf8().constData(), nullptr, nullptr, &erreur) != SQLITE_OK) {
+            const std::string message = Sql.toStdString() + " : " + (erreur ? erreur : "");
+            sqlite3_free(erreur);
+            throw std::runtime_error(message);
+        }
+    }
+
+    QStringList Colonne(const QString& Sql) const
+    {
+        QStringList valeurs;
+        sqlite3_stmt* instruction = nullptr;
+        if (sqlite3_prepare_v2(Base, Sql.toUtf8().constData(), -1, &instruction, nullptr) != SQLITE_OK)
+            throw std::runtime_error(Sql.toStdString() + " : " + sqlite3_errmsg(Base));
+        while (sqlite3_step(instruction) == SQLITE_ROW)
+            valeurs << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(instruction, 0)));
+        sqlite3_finalize(instruction);
+        return valeurs;
+    }
+};
+
+struct TInstruction {
+    sqlite3_stmt* Instruction = nullptr;
+    TInstruction(const TBase& Base, const char* Sql)
+    {
+        if (sqlite3_prepare_v2(Base.Base, Sql, -1, &Instruction, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string(Sql) + " : " + sqlite3_errmsg(Base.Base));
+    }
+    ~TInstruction() { sqlite3_finalize(Instruction); }
+    TInstruction(const TInstruction&) = delete;
+    TInstruction& operator=(const TInstruction&) = delete;
+};
+
+// A firm of one dossier "D000" made by the firm maker; the switches that start the program.
+QStringList CreerCabinet(const QString& Racine)
+{
+    QProcess maker;
+    maker.start(QStringLiteral(MELIX_CREER_CABINET),
+                {QStringLiteral("--dossier"), QStringLiteral("D000"), QDir(Racine).filePath(QStringLiteral("cabinet"))});
+    maker.waitForFinished(-1);
+    if (maker.exitCode() != 0)
+        throw std::runtime_error(maker.readAllStandardError().toStdString());
+    const QString sortie = QString::fromUtf8(maker.readAllStandardOutput());
+    return QRegularExpression(QStringLiteral("Paramètres du programme : (.*)")).match(sortie).captured(1).trimmed().split(u' ');
+}
+
+QString BaseDuDossier(const QString& Racine)
+{
+    const QString modeles = QDir(Racine).filePath(QStringLiteral("cabinet/Programme"));
+    QDirIterator fichiers(QDir(Racine).filePath(QStringLiteral("cabinet")), {QStringLiteral("D_COMPTA.MDB")}, QDir::Files,
+                          QDirIterator::Subdirectories);
+    while (fichiers.hasNext()) {
+        const QString chemin = fichiers.next();
+        if (!chemin.startsWith(modeles))
+            return chemin;
+    }
+    throw std::runtime_error("base du dossier introuvable");
+}
+
+// The oldest structure filled with the dossier's rows (the columns both have) and the entries.
+void PreparerAncienne(const QString& Ancienne, const QString& Dossier, int NbLignes)
+{
+    const QString modele = QStringLiteral(MELIX_REPBASE "/anciennes/D_COMPTA.MDB");
+    QFile::remove(Ancienne);
+    if (!QFile::copy(modele, Ancienne))
+        throw std::runtime_error("copie de " + modele.toStdString() + " impossible");
+    TBase base(Ancienne);
+    base.Executer(QStringLiteral("ATTACH DATABASE '%1' AS dossier").arg(Dossier));
+    base.Executer(QStringLiteral("BEGIN"));
+    const QStringList tables = base.Colonne(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
+    for (const QString& table : tables) {
+        const QStringList source = base.Colonne(QStringLiteral("SELECT name FROM pragma_table_info('%1', 'dossier')").arg(table));
+        QStringList communes;
+        for (const QString& colonne : base.Colonne(QStringLiteral("SELECT name FROM pragma_table_info('%1', 'main')").arg(table)))
+            if (source.contains(colonne, Qt::CaseInsensitive))
+                communes << u'"' + colonne + u'"';
+        if (communes.isEmpty())
+            continue;
+        base.Executer(QStringLiteral("DELETE FROM main.\"%1\"").arg(table));
+        base.Executer(QStringLiteral("INSERT INTO main.\"%1\" (%2) SELECT %2 FROM dossier.\"%1\"").arg(table, communes.join(u',')));
+    }
+    base.Executer(QStringLiteral("DELETE FROM VERSION"));
+    base.Executer(QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (445)"));
+    // Five lines an entry, one line in three lettered with a former 4-character code.
+    TInstruction ecriture(base, "INSERT INTO ECRITURE (ECR_CODE, JNL_CODE, ECR_DATE_SAI) VALUES (?, 'AC', '2024-03-15 00:00:00')");
+    TInstruction ligne(base, "INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, CPT_CODE, LE_LIB, LE_DEB_ORG, LE_CRE_ORG, LE_LET) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    const int premier = 1000000;
+    for (int i = 0; i < NbLignes; ++i) {
+        const int entree = premier + i / 5;
+        if (i % 5 == 0) {
+            sqlite3_bind_int(ecriture.Instruction, 1, entree);
+            if (sqlite3_step(ecriture.Instruction) != SQLITE_DONE)
+                throw std::runtime_error(std::string("ECRITURE : ") + sqlite3_errmsg(base.Base));
+            sqlite3_reset(ecriture.Instruction);
+        }
+        const QByteArray lettre = i % 3 == 0 ? QByteArray("A") + QByteArray::number(100 + i % 900) : QByteArray();
+        const QByteArray libelle = "Facture n°" + QByteArray::number(i);
+        sqlite3_bind_int(ligne.Instruction, 1, premier + i);
+        sqlite3_bind_int(ligne.Instruction, 2, entree);
+        sqlite3_bind_text(ligne.Instruction, 3, i % 5 == 4 ? "401000" : "601000", -1, SQLITE_STATIC);
+        sqlite3_bind_text(ligne.Instruction, 4, libelle.constData(), int(libelle.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_double(ligne.Instruction, 5, i % 5 == 4 ? 0 : 25.5);
+        sqlite3_bind_double(ligne.Instruction, 6, i % 5 == 4 ? 102 : 0);
+        sqlite3_bind_text(ligne.Instruction, 7, lettre.constData(), int(lettre.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(ligne.Instruction) != SQLITE_DONE)
+            throw std::runtime_error(std::string("LIGNE_ECRITURE : ") + sqlite3_errmsg(base.Base));
+        sqlite3_reset(ligne.Instruction);
+    }
+    base.Executer(QStringLiteral("COMMIT"));
+    base.Executer(QStringLiteral("DETACH DATABASE dossier"));
+}
+
+TMesure Lancer(const QStringList& Arguments)
+{
+    std::vector<QByteArray> textes{QByteArray(MELIX_PROGRAMME_IMPORT)};
+    for (const QString& argument : Arguments)
+        textes.push_back(argument.toUtf8());
+    std::vector<char*> argv;
+    for (QByteArray& texte : textes)
+        argv.push_back(texte.data());
+    argv.push_back(nullptr);
+    const auto debut = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, MELIX_PROGRAMME_IMPORT, nullptr, nullptr, argv.data(), environ) != 0)
+        throw std::runtime_error("impossible de lancer " MELIX_PROGRAMME_IMPORT);
+    int statut = 0;
+    rusage usage{};
+    wait4(pid, &statut, 0, &usage);
+    TMesure mesure;
+    mesure.Secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+    mesure.PicKo = usage.ru_maxrss;
+    mesure.Code = WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
+    return mesure;
+}
+
+void MiseAJourDossier(benchmark::State& Etat)
+{
+    const int valeur = qEnvironmentVariableIntValue("MELIX_BENCH_LIGNES_MAJ");
+    const int nbLignes = valeur > 0 ? valeur : 500000;
+    QTemporaryDir racine;
+    qputenv("MELIX_REGISTRE", QDir(racine.path()).filePath(QStringLiteral("registre")).toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QStringList parametres = CreerCabinet(racine.path());
+    const QString dossier = BaseDuDossier(racine.path());
+    const QString ancienne = QDir(racine.path()).filePath(QStringLiteral("ancienne.MDB"));
+    PreparerAncienne(ancienne, dossier, nbLignes);
+    const QString entrees = QDir(racine.path()).filePath(QStringLiteral("entrees.txt"));
+    GenererEntrees(entrees, 10, 10, 1, QDate::currentDate().year());
+
+    // The floor: the file copied once, as each section of a file base does.
+    const QString copie = QDir(racine.path()).filePath(QStringLiteral("copie.MDB"));
+    const auto debut = std::chrono::steady_clock::now();
+    if (!QFile::copy(ancienne, copie))
+        throw std::runtime_error("copie impossible");
+    const double secondesCopie = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+    QFile::remove(copie);
+
+    TMesure mesure;
+    for (auto _ : Etat) {
+        QFile::remove(dossier);
+        if (!QFile::copy(ancienne, dossier))
+            throw std::runtime_error("remplacement de la base du dossier impossible");
+        mesure = Lancer(QStringList{QStringLiteral("/FICHIER=") + entrees, QStringLiteral("/AUTO"),
+                                    QStringLiteral("/FICHIER_LOG=") + QDir(racine.path()).filePath(QStringLiteral("import.log")),
+                                    QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")}
+                        + parametres);
+        Etat.SetIterationTime(mesure.Secondes);
+    }
+    TBase base(dossier);
+    const QStringList version = base.Colonne(QStringLiteral("SELECT VER_NUM FROM VERSION"));
+    const QStringList lettres = base.Colonne(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_LET <> ''"));
+    const double mo = double(QFileInfo(ancienne).size()) / (1024.0 * 1024.0);
+    Etat.counters["pic_memoire_Mo"] = double(mesure.PicKo) / 1024.0;
+    Etat.counters["copie_s"] = secondesCopie;
+    Etat.counters["code_sortie"] = mesure.Code;
+    std::printf("Mise à jour de D_COMPTA (445 -> %s), %d lignes d'écritures, fichier de %.0f Mo : %.1f s (programme, avec un "
+                "import de 10 lignes), pic mémoire %.0f Mo, code de sortie %d ; lignes lettrées après : %s\n",
+                qPrintable(version.join(u',')), nbLignes, mo, mesure.Secondes, double(mesure.PicKo) / 1024.0, mesure.Code,
+                qPrintable(lettres.join(u',')));
+    std::printf("Copie simple du fichier : %.2f s ; rapport mise à jour / copie : %.1f\n", secondesCopie, mesure.Secondes / secondesCopie);
+    QFile journal(QDir(racine.path()).filePath(QStringLiteral("import.log")));
+    if (journal.open(QIODevice::ReadOnly))
+        for (const QByteArray& ligne : journal.readAll().split('\n'))
+            if (ligne.contains("commande(s) en erreur"))
+                std::printf("%s\n", ligne.trimmed().constData());
+    if (mesure.Code != 0 || version != QStringList{QStringLiteral("453")})
+        Etat.SkipWithError("la mise à jour n'a pas abouti");
+}
+
+} // namespace
+
+BENCHMARK(MiseAJourDossier)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+BENCHMARK_MAIN();
