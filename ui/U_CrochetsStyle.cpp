@@ -3,6 +3,9 @@
 #include "U_ZUBUtilsStyle.h"
 #include "U_ZUBUtilsTheme.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 TCouleursCrochet CouleursEditStyle(bool Actif, const TCouleursStyle& Style)
@@ -135,4 +138,59 @@ QPoint TDBGridTheme::PositionTexte(const QRect& Cellule, int LargeurTexte, int A
     else if (Alignement == 0)
         x = Cellule.left() + Cellule.width() / 2 - LargeurTexte / 2;
     return QPoint(x, Cellule.top() + DY);
+}
+
+TColor TTabControlStyleHookCustom::CouleurFond(TColor PanneauMenu, bool Acrylic)
+{
+    return Acrylic ? ZUBUtilsTheme::ObtenirCouleurPourAcrylic(PanneauMenu) : PanneauMenu;
+}
+
+TColor TTabControlStyleHookCustom::CouleurLigneBas(TColor PanneauMenu, bool Acrylic)
+{
+    return Luminance(CouleurFond(PanneauMenu, Acrylic), 90);
+}
+
+QRect TTabControlStyleHookCustom::RectOnglet(const QRect& Onglet, bool Actif, TPositionOnglets Position)
+{
+    if (Position == tpoHaut || Position == tpoBas)
+        return Actif ? Onglet.adjusted(0, -2, 0, 2) : Onglet;
+    return Actif ? Onglet.adjusted(-2, 0, 0, 0) : Onglet.adjusted(0, 0, -2, 0);
+}
+
+TColor TTabControlStyleHookCustom::Luminance(TColor Couleur, int Pourcent)
+{
+    const TColor c = ZUBUtilsStyle::ResoudreCouleur(Couleur);
+    const double r = (c & 0xFF) / 255.0, g = ((c >> 8) & 0xFF) / 255.0, b = ((c >> 16) & 0xFF) / 255.0;
+    const double haut = std::max({r, g, b}), bas = std::min({r, g, b});
+    double l = (haut + bas) / 2, s = 0, h = 0;
+    if (haut != bas) {
+        const double d = haut - bas;
+        s = l > 0.5 ? d / (2 - haut - bas) : d / (haut + bas);
+        if (haut == r)
+            h = (g - b) / d + (g < b ? 6 : 0);
+        else if (haut == g)
+            h = (b - r) / d + 2;
+        else
+            h = (r - g) / d + 4;
+        h /= 6;
+    }
+    l = std::clamp(l * Pourcent / 100.0, 0.0, 1.0);
+    auto teinte = [](double p, double q, double t) {
+        if (t < 0) t += 1;
+        if (t > 1) t -= 1;
+        if (t < 1.0 / 6) return p + (q - p) * 6 * t;
+        if (t < 0.5) return q;
+        if (t < 2.0 / 3) return p + (q - p) * (2.0 / 3 - t) * 6;
+        return p;
+    };
+    double r2 = l, g2 = l, b2 = l;
+    if (s != 0) {
+        const double q = l < 0.5 ? l * (1 + s) : l + s - l * s;
+        const double p = 2 * l - q;
+        r2 = teinte(p, q, h + 1.0 / 3);
+        g2 = teinte(p, q, h);
+        b2 = teinte(p, q, h - 1.0 / 3);
+    }
+    auto octet = [](double v) { return int(std::lround(v * 255)); };
+    return CouleurRGB(octet(r2), octet(g2), octet(b2));
 }

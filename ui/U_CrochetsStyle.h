@@ -99,3 +99,21 @@ public:
     static QPoint PositionTexte(const QRect& Cellule, int LargeurTexte, int Alignement, bool DroiteAGauche,
                                 bool ChampDroiteAGauche);
 };
+
+// The ribbon's tabs under a theme, painted with the menu variant of the style.
+enum TPositionOnglets { tpoHaut, tpoBas, tpoGauche, tpoDroite };
+
+class TTabControlStyleHookCustom {
+public:
+    TTabControlStyleHookCustom() = delete;
+    // The panel colour behind the tabs, made for an acrylic background when the ribbon is one.
+    static TColor CouleurFond(TColor PanneauMenu, bool Acrylic);
+    // The line along the ribbon's bottom: the background with its luminance brought to 90 %.
+    static TColor CouleurLigneBas(TColor PanneauMenu, bool Acrylic);
+    // The rectangle a tab is drawn in: the active tab 2 pixels taller above and below (tabs at
+    // the top or bottom); at the left or right, the active tab's left edge and the other tabs'
+    // right edge 2 pixels to the left.
+    static QRect RectOnglet(const QRect& Onglet, bool Actif, TPositionOnglets Position);
+    // The colour with its luminance (hue, luminance, saturation) multiplied by Pourcent / 100.
+    static TColor Luminance(TColor Couleur, int Pourcent);
+};

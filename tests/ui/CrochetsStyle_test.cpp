@@ -189,4 +189,31 @@ TEST(CrochetsStyleSansTheme, IndicateurEtTexteDeLaGrille)
             << t.Alignement << t.Rtl << t.ChampRtl;
 }
 
+TEST_F(CrochetsStyle, OngletsDuRuban)
+{
+    using T = TTabControlStyleHookCustom;
+    Style(tasCompta, false);
+    struct Cas {
+        const char* Nom;
+        TColor Obtenu;
+        TColor Attendu;
+    };
+    const Cas cas[] = {
+        {"blanc à 90 %", T::Luminance(clWhite, 90), CouleurRGB(230, 230, 230)},
+        {"noir reste noir", T::Luminance(clBlack, 90), clBlack},
+        {"teinte gardée", T::Luminance(CouleurRGB(0, 103, 192), 90), CouleurRGB(0, 93, 173)},
+        {"ligne sous un panneau blanc", T::CouleurLigneBas(clWhite, false), CouleurRGB(230, 230, 230)},
+        // Acrylic, light: the panel darkened by 60 first (195), then 90 % of it.
+        {"fond acrylique", T::CouleurFond(clWhite, true), CouleurRGB(195, 195, 195)},
+        {"ligne acrylique", T::CouleurLigneBas(clWhite, true), CouleurRGB(175, 175, 175)},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(c.Obtenu, c.Attendu) << c.Nom;
+    const QRect onglet(10, 0, 60, 24);
+    EXPECT_EQ(T::RectOnglet(onglet, true, tpoHaut), QRect(10, -2, 60, 28));
+    EXPECT_EQ(T::RectOnglet(onglet, false, tpoBas), onglet);
+    EXPECT_EQ(T::RectOnglet(onglet, true, tpoGauche), QRect(8, 0, 62, 24));
+    EXPECT_EQ(T::RectOnglet(onglet, false, tpoDroite), QRect(10, 0, 58, 24));
+}
+
 } // namespace
