@@ -119,7 +119,7 @@ TActionZUBBouton* Action(QWidget& Fenetre, const QString& Nom, const QString& Li
     return action;
 }
 
-void Ruban(const QString& Dossier, bool Sombre)
+void Ruban(const QString& Dossier, bool Sombre, bool Acrylic = false)
 {
     AppliquerTheme(tasCompta, Sombre);
     QWidget fenetre;
@@ -127,6 +127,8 @@ void Ruban(const QString& Dossier, bool Sombre)
     auto* colonne = new QVBoxLayout(&fenetre);
     colonne->setContentsMargins(0, 0, 0, 0);
     auto* ruban = new TZUBMenuRuban(&fenetre);
+    fenetre.setProperty("Acrylic", Acrylic);
+    ruban->SetAcrylic(Acrylic);
     colonne->addWidget(ruban);
     colonne->addWidget(new QTextEdit(&fenetre), 1);
     TZUBMenuConteneur* bandeau = ruban->AjouterPage(QStringLiteral("Saisie"));
@@ -152,7 +154,9 @@ void Ruban(const QString& Dossier, bool Sombre)
     TZUBMenuUtil::CreerBouton(*comptes, Action(fenetre, "Exporter", "Exporter", "Commun\\Exporter"));
     fenetre.resize(560, 260);
     fenetre.show();
-    EnregistrerCapture(fenetre, Dossier, Sombre ? QStringLiteral("ruban_sombre") : QStringLiteral("ruban"));
+    EnregistrerCapture(fenetre, Dossier,
+                       QStringLiteral("ruban") + (Sombre ? QStringLiteral("_sombre") : QString())
+                           + (Acrylic ? QStringLiteral("_acrylique") : QString()));
 }
 
 void Colorer(QWidget* W, QPalette::ColorRole Role, TColor Couleur)
@@ -254,6 +258,8 @@ int main(int argc, char** argv)
     MiseEnPage(dossier);
     Ruban(dossier, false);
     Ruban(dossier, true);
+    Ruban(dossier, false, true);
+    Ruban(dossier, true, true);
     Controles(dossier, false);
     Controles(dossier, true);
     return 0;
