@@ -130,6 +130,8 @@ void TDBGrid::Rafraichir()
     }
     FModele.setColumnCount(static_cast<int>(colonnes.size()));
     for (int c = 0; c < colonnes.size(); ++c) {
+        // A declared column that is not visible takes no room and paints nothing.
+        setColumnHidden(c, !colonnes[c].Visible);
         const TField* champ = donnees->FindField(colonnes[c].FieldName);
         const QString titre = colonnes[c].Title.isEmpty() && champ ? champ->DisplayLabel : colonnes[c].Title;
         const TTitreTrie trie = ZUBGrid::TitreColonneTrie(titre);

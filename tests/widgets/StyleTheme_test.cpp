@@ -220,10 +220,17 @@ TEST_F(GrilleThemeTest, CellulesEtIndicateurSousLeTheme)
     EXPECT_EQ(image.pixelColor(1, indicateur->sectionViewportPosition(0) + 2), Style(&TCouleursStyle::CelluleFixe));
 
     // A column of its own colour keeps it (JAUNE_MT, in its dark version); a disabled grid greys.
-    grille->Columns = {{"CODE", "Code", true, 0x0080FFFF}};
+    grille->Columns = {{"CODE", "Code", true, 0x0080FFFF}, {"CODE", "Caché", false}};
     grille->Rafraichir();
     QApplication::processEvents();
     EXPECT_EQ(Cellule(*grille, 0), VersQColor(0x00FFDCB9));
+    EXPECT_TRUE(grille->isColumnHidden(1));  // a column declared invisible is not shown
+    const QRect r = grille->visualRect(grille->model()->index(0, 0));
+    const QColor texte = Style(&TCouleursStyle::Texte);
+    EXPECT_TRUE(Contient(grille->viewport()->grab().toImage().copy(r), texte));
+    grille->setEnabled(false);  // written in the disabled grey instead
+    QApplication::processEvents();
+    EXPECT_FALSE(Contient(grille->viewport()->grab().toImage().copy(r), texte));
 }
 
 } // namespace
