@@ -82,6 +82,8 @@ TCouleursStyle TDataModuleTheme::CouleursStyle(TAppStyle AppStyle, bool Sombre) 
     if (Sombre) {
         c.Fond = CouleurRGB(43, 43, 46);
         c.Edit = CouleurRGB(30, 30, 32);
+        c.EditInactif = CouleurRGB(50, 50, 53);
+        c.TexteInactif = CouleurRGB(128, 128, 128);
         c.Texte = CouleurRGB(232, 232, 232);
         c.Cellule = CouleurRGB(36, 36, 38);
         c.CelluleFixe = CouleurRGB(58, 58, 62);
@@ -90,6 +92,8 @@ TCouleursStyle TDataModuleTheme::CouleursStyle(TAppStyle AppStyle, bool Sombre) 
     } else {
         c.Fond = CouleurRGB(243, 243, 243);
         c.Edit = CouleurRGB(255, 255, 255);
+        c.EditInactif = CouleurRGB(240, 240, 240);
+        c.TexteInactif = CouleurRGB(150, 150, 150);
         c.Texte = CouleurRGB(0, 0, 0);
         c.Cellule = CouleurRGB(255, 255, 255);
         c.CelluleFixe = CouleurRGB(228, 232, 238);

@@ -19,6 +19,8 @@ struct TCouleursStyle {
     QString Nom;           // "Compta", "Compta_Sombre" ...
     TColor Fond;           // windows and panels
     TColor Edit;           // edits and lists
+    TColor EditInactif;    // a disabled edit
+    TColor TexteInactif;   // a disabled edit's text
     TColor Texte;          // window text
     TColor Cellule;        // a normal grid cell
     TColor CelluleFixe;    // a fixed (title) cell

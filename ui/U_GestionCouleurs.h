@@ -25,6 +25,7 @@ inline constexpr TColor clHighlight = static_cast<TColor>(0xFF00000Du);
 inline constexpr TColor clBtnFace = static_cast<TColor>(0xFF00000Fu);
 inline constexpr TColor clGrayText = static_cast<TColor>(0xFF000011u);
 inline constexpr TColor clWindowText = static_cast<TColor>(0xFF000008u);
+inline constexpr TColor clWindow = static_cast<TColor>(0xFF000005u);
 
 inline constexpr bool EstCouleurSysteme(TColor Couleur)
 {

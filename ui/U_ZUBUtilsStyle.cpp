@@ -32,6 +32,7 @@ TColor ZUBUtilsStyle::ResoudreCouleur(TColor Couleur)
     case clBtnFace: return 0x00F0F0F0;
     case clGrayText: return 0x006D6D6D;
     case clWindowText: return clBlack;
+    case clWindow: return clWhite;
     default: return EstCouleurSysteme(Couleur) ? clBlack : Couleur;
     }
 }

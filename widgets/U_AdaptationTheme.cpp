@@ -92,5 +92,8 @@ void InitialiserGrille(QTableView* Grille)
 
 void DessinerElementAcrylic(QPainter& Canvas, TColor Couleur, const QRect& Rectangle)
 {
-    Canvas.fillRect(QRect(QPoint(0, 0), Rectangle.size()), VersQColor(ZUBUtilsTheme::ObtenirCouleurPourAcrylic(Couleur)));
+    // No desktop blur here: the colour made for it, three quarters opaque, over what lies under.
+    QColor couleur = VersQColor(ZUBUtilsTheme::ObtenirCouleurPourAcrylic(Couleur));
+    couleur.setAlpha(OpaciteAcrylic);
+    Canvas.fillRect(QRect(QPoint(0, 0), Rectangle.size()), couleur);
 }

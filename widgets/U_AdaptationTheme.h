@@ -20,5 +20,7 @@ void AdapterComposantsAuTheme(QObject* Composant);
 void AdapterFenetreAuTheme(QWidget& Fenetre);
 // The grid's text colour and banding (each other row a step darker or lighter).
 void InitialiserGrille(QTableView* Grille);
-// The acrylic background of a ribbon part: the rectangle filled with the colour made for it.
+// The acrylic background of a ribbon part: the rectangle filled with the colour made for it,
+// semi-transparent (OpaciteAcrylic of 255) over what was painted beneath (the window's colour).
+inline constexpr int OpaciteAcrylic = 192;
 void DessinerElementAcrylic(QPainter& Canvas, TColor Couleur, const QRect& Rectangle);

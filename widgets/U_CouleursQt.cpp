@@ -12,6 +12,7 @@ QColor VersQColor(TColor Couleur)
         case clBtnFace: return palette.color(QPalette::Button);
         case clGrayText: return palette.color(QPalette::Disabled, QPalette::Text);
         case clWindowText: return palette.color(QPalette::WindowText);
+        case clWindow: return palette.color(QPalette::Base);
         default: return palette.color(QPalette::Window);
         }
     }

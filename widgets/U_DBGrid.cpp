@@ -1,5 +1,7 @@
 #include "U_DBGrid.h"
 
+#include "U_DBGridTheme.h"
+
 #include "U_ExportClasseur.h"
 #include "U_Theme.h"
 #include "U_ZUBGrid.h"
@@ -29,10 +31,16 @@
 TDBGrid::TDBGrid(QWidget* Parent) : QTableView(Parent)
 {
     setModel(&FModele);
+    setItemDelegate(new TDBGridDelegue(this));
+    setVerticalHeader(new TIndicateurDBGrid(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& Courant, const QModelIndex&) { LigneChoisie(Courant); });
+            [this](const QModelIndex& Courant, const QModelIndex&) {
+                LigneChoisie(Courant);
+                // The indicator follows the current record.
+                verticalHeader()->viewport()->update();
+            });
     OuvrirDocument = [](const QUrl& Document) { return QDesktopServices::openUrl(Document); };
     FMenuCopier = new QMenu(this);
     FMenuCopier->setObjectName(QStringLiteral("PopupMenuCopier"));
@@ -122,6 +130,8 @@ void TDBGrid::Rafraichir()
     }
     FModele.setColumnCount(static_cast<int>(colonnes.size()));
     for (int c = 0; c < colonnes.size(); ++c) {
+        // A declared column that is not visible takes no room and paints nothing.
+        setColumnHidden(c, !colonnes[c].Visible);
         const TField* champ = donnees->FindField(colonnes[c].FieldName);
         const QString titre = colonnes[c].Title.isEmpty() && champ ? champ->DisplayLabel : colonnes[c].Title;
         const TTitreTrie trie = ZUBGrid::TitreColonneTrie(titre);

@@ -7,6 +7,8 @@
 // Ctrl+C in a database window copies it to the clipboard as tab-separated
 // lines (ZUBGrid), inside a wait window.
 
+#include <U_GestionCouleurs.h>
+
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QUrl>
@@ -27,6 +29,11 @@ public:
         QString FieldName;
         QString Title; // empty: the field's display label
         bool Visible = true;
+        // Under a theme: the cells' colour and text colour (system colours follow the style) and
+        // where the text stands.
+        TColor Couleur = clWindow;
+        TColor CouleurPolice = clWindowText;
+        Qt::Alignment Alignement = Qt::AlignLeft;
     };
 
     explicit TDBGrid(QWidget* Parent = nullptr);
@@ -59,6 +66,8 @@ public:
 
     // A copy started by Ctrl+C is running: repaints are skipped meanwhile.
     bool CopieEnCours() const { return FCopieEnCours; }
+    // The grid is reading its dataset again.
+    bool EnLecture() const { return FLecture; }
     void CopierDansPressePapier();
     // Copies the rows to the clipboard, takes them back from it (the clipboard is left empty),
     // writes them into a new workbook and opens it with the desktop's program for that file

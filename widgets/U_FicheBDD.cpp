@@ -1,5 +1,7 @@
 #include "U_FicheBDD.h"
 
+#include "U_ZUBChatbot.h"
+
 #include "F_HintFenetre.h"
 #include "U_DBGrid.h"
 #include "U_ZUBInfosFenetre.h"
@@ -84,6 +86,8 @@ TFrameBDD::~TFrameBDD() = default;
 TFicheBDD::TFicheBDD(QWidget* Parent) : TFicheMacro(Parent)
 {
     SetKeyPreview(true);
+    if (ChatbotPropose())
+        new TZUBChatbot(this);
 }
 
 TFicheBDD::~TFicheBDD()

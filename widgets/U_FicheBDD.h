@@ -16,7 +16,9 @@
 // to the arrow keys.
 //
 // No theme is applied by this program and its chatbot is never switched on:
-// the window adapts nothing to a theme and hosts no chatbot.
+// the window adapts nothing to a theme and hosts no chatbot. A program that
+// switches the chatbot on (ChatbotActif, with its marker) gets the chatbot's
+// button on each window (U_ZUBChatbot).
 
 #include "U_FicheMacro.h"
 

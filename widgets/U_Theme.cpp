@@ -1,6 +1,7 @@
 #include "U_Theme.h"
 
 #include "U_CouleursQt.h"
+#include "U_StyleTheme.h"
 #include "mdBUTTONS.h"
 
 #include <U_IconesTheme.h>
@@ -24,6 +25,13 @@ constexpr int TailleCache = 20;
 constexpr int TailleTri = 16;
 // The ribbon's font, from the Debian package fonts-inter.
 const QString FichierPoliceRuban = QStringLiteral("/usr/share/fonts/opentype/inter/Inter-Regular.otf");
+
+// The style the application had before its first theme, given back when the theme is withdrawn.
+QString& StyleSansTheme()
+{
+    static QString nom;
+    return nom;
+}
 
 TImagesTri& ImagesTriModifiables()
 {
@@ -63,8 +71,7 @@ QString FeuilleStyle(const TCouleursStyle& S)
 {
     return QStringLiteral("QPushButton:default { border: 1px solid %1; border-radius: 3px; padding: 3px 8px; }"
                           "QHeaderView::section { background: %2; color: %3; padding: 2px; border: 0px;"
-                          " border-right: 1px solid %4; border-bottom: 1px solid %4; }"
-                          "QGroupBox::title { subcontrol-origin: margin; left: 9px; }")
+                          " border-right: 1px solid %4; border-bottom: 1px solid %4; }")
         .arg(C(S.Accent).name(), C(S.CelluleFixe).name(), C(S.TexteFixe).name(), C(S.Fond).darker(115).name());
 }
 
@@ -106,9 +113,13 @@ void AppliquerTheme(TAppStyle AppStyle, bool Sombre)
     theme.MettreEnVigueur(AppStyle, Sombre);
     const TCouleursStyle couleurs = theme.CouleursEnCours();
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        const TChangementStyle changement;
+        if (!qobject_cast<TStyleTheme*>(QApplication::style()) && StyleSansTheme().isEmpty())
+            StyleSansTheme() = QApplication::style()->name();
+        QApplication::setStyle(new TStyleTheme);
         QApplication::setPalette(PaletteStyle(couleurs));
         application->setStyleSheet(FeuilleStyle(couleurs));
+        TStyleTheme::RappliquerCrochets();
     }
     ActiverIconesTheme(Sombre);
     // Windows without an icon of their own show the program's logo in their caption bar.
@@ -128,8 +139,18 @@ void RetirerTheme()
     ImagesTriModifiables() = TImagesTri();
     QIcon::setThemeName(QString());
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        const TChangementStyle changement;
         application->setStyleSheet(QString());
+        if (!StyleSansTheme().isEmpty())
+            QApplication::setStyle(QStyleFactory::create(StyleSansTheme()));
         QApplication::setPalette(QApplication::style()->standardPalette());
+        // Setting the style already put the standard palette on the application without telling
+        // the windows, which would keep the theme's colours: they are told now.
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            QEvent changement(QEvent::ApplicationPaletteChange);
+            QApplication::sendEvent(w, &changement);
+        }
+        TStyleTheme::RelacherCrochets();
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QToolButton>
 #include <QWidget>
 
@@ -25,6 +26,12 @@ TReglagesChatbot& ReglagesChatbot()
 QString ProgrammeChatbot()
 {
     return QDir(ReglagesChatbot().RepertoireApplicationChatbot).filePath(QStringLiteral("ChatBot/ZUBChatBot"));
+}
+
+bool ProgrammeChatbotPresent()
+{
+    const QFileInfo programme(ProgrammeChatbot());
+    return programme.isFile() && programme.isExecutable();
 }
 
 bool ChatbotPropose()
@@ -52,11 +59,23 @@ bool THoteChatbot::EnCours() const
     return FProcessus && FProcessus->state() != QProcess::NotRunning;
 }
 
+qint64 THoteChatbot::IdProcessus() const
+{
+    return EnCours() ? FProcessus->processId() : 0;
+}
+
 void THoteChatbot::Ouvrir()
 {
     if (EnCours())
         return;
     FEstEnErreur = false;
+    if (!ProgrammeChatbotPresent()) {
+        ZUBLog::Signaler(QStringLiteral("Chatbot introuvable : %1").arg(ProgrammeChatbot()));
+        FEstEnErreur = true;
+        ZubMessageDlg::Afficher(QStringLiteral("Impossible d'ouvrir le Chatbot. Veuillez réessayer ultérieurement."),
+                                mtWarning, {mbOK});
+        return;
+    }
     static const bool arretBranche = [this] {
         // Ended before the application's objects go.
         if (QCoreApplication* application = QCoreApplication::instance())

@@ -29,6 +29,8 @@ TReglagesChatbot& ReglagesChatbot();
 bool ChatbotPropose();
 // The chatbot program's path under the application folder.
 QString ProgrammeChatbot();
+// What stands for the chatbot's runtime here: the program file exists and may be run.
+bool ProgrammeChatbotPresent();
 
 // The chatbot process of the program, started once and kept.
 class THoteChatbot : public QObject {
@@ -39,8 +41,10 @@ public:
     bool EnCours() const;
     bool EstEnErreur() const { return FEstEnErreur; }
     int NbLancements() const { return FNbLancements; }
+    // The running program's process id; 0 when none.
+    qint64 IdProcessus() const;
     // Starts the program when it is not running; "Impossible d'ouvrir le Chatbot. Veuillez
-    // réessayer ultérieurement." when it cannot be.
+    // réessayer ultérieurement." when it is missing (nothing is started then) or cannot start.
     void Ouvrir();
     void Fermer();
 

@@ -1,9 +1,11 @@
 #include "U_ZUBMenuRuban.h"
 
 #include "U_CouleursQt.h"
+#include "U_AdaptationTheme.h"
 #include "U_Theme.h"
 
 #include <D_Theme.h>
+#include <U_CrochetsStyle.h>
 #include <U_ZUBRegistre.h>
 
 #include <QApplication>
@@ -151,12 +153,53 @@ void TZUBMenuBouton::mousePressEvent(QMouseEvent* Evenement)
     QToolButton::mousePressEvent(Evenement);
 }
 
+bool TZUBMenuBouton::Acrylic() const
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* ruban = qobject_cast<TZUBMenuRuban*>(w))
+            return ruban->LAcrylic();
+    return false;
+}
+
+QSize TZUBMenuBouton::sizeHint() const
+{
+    QSize taille = QToolButton::sizeHint();
+    if (MenuDeroulant)
+        taille.rheight() += HauteurMarque;
+    return taille;
+}
+
 void TZUBMenuBouton::paintEvent(QPaintEvent* Evenement)
 {
-    QToolButton::paintEvent(Evenement);
+    const bool acrylic = Acrylic();
+    if (!MenuDeroulant && !acrylic) {
+        QToolButton::paintEvent(Evenement);
+        return;
+    }
+    QStylePainter peintre(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    if (acrylic) {
+        // A hot or pressed button: its state's colour, semi-transparent over the ribbon's acrylic
+        // panel. At rest it is the panel itself: a second layer would only darken it.
+        const QColor bouton = VersQColor(DataModuleTheme().CouleursStyleMenu().Bouton);
+        if (option.state & QStyle::State_Sunken)
+            DessinerElementAcrylic(peintre, DepuisQColor(bouton.darker(125)), rect());
+        else if (option.state & QStyle::State_MouseOver)
+            DessinerElementAcrylic(peintre, DepuisQColor(bouton.darker(110)), rect());
+    } else {
+        // The button's panel alone, then its picture and caption above the mark's room.
+        QStyleOptionToolButton panneau = option;
+        panneau.text.clear();
+        panneau.icon = QIcon();
+        peintre.drawComplexControl(QStyle::CC_ToolButton, panneau);
+    }
+    QStyleOptionToolButton libelle = option;
+    if (MenuDeroulant)
+        libelle.rect.setHeight(height() - HauteurMarque);
+    peintre.drawControl(QStyle::CE_ToolButtonLabel, libelle);
     if (!MenuDeroulant)
         return;
-    QPainter peintre(this);
     peintre.setPen(palette().color(QPalette::ButtonText));
     const int milieu = width() / 2;
     for (int j = 3; j >= 0; --j)
@@ -213,6 +256,7 @@ void TZUBMenuSeparateur::paintEvent(QPaintEvent*)
 TZUBMenuRuban::TZUBMenuRuban(QWidget* Parent) : QTabWidget(Parent)
 {
     setObjectName(QStringLiteral("ZUBMenuRuban"));
+    setTabBar(new TOngletsRuban(this));
     const QString famille = FamillePoliceRuban();
     QFont police = font();
     if (!famille.isEmpty())
@@ -455,4 +499,98 @@ void TZUBMenuRuban::mouseDoubleClickEvent(QMouseEvent* Evenement)
 {
     Basculer(true);
     Evenement->accept();
+}
+
+void TZUBMenuRuban::SetAcrylic(bool Valeur)
+{
+    FAcrylic = Valeur;
+    update();
+    tabBar()->update();
+}
+
+bool TZUBMenuRuban::LAcrylic() const
+{
+    return FAcrylic && window()->property("Acrylic").toBool();
+}
+
+void TZUBMenuRuban::paintEvent(QPaintEvent* Evenement)
+{
+    const TDataModuleTheme& theme = DataModuleTheme();
+    if (!theme.EstThemeActif()) {
+        QTabWidget::paintEvent(Evenement);
+        return;
+    }
+    const TColor panneau = theme.CouleursStyleMenu().Fond;
+    QPainter peintre(this);
+    if (LAcrylic()) {
+        // The panel, semi-transparent, over the window's colour.
+        peintre.fillRect(rect(), VersQColor(theme.CouleursEnCours().Fond));
+        DessinerElementAcrylic(peintre, panneau, rect());
+    } else {
+        peintre.fillRect(rect(), VersQColor(panneau));
+    }
+    peintre.setPen(VersQColor(TTabControlStyleHookCustom::CouleurLigneBas(panneau, LAcrylic())));
+    peintre.drawLine(0, height() - 1, width() - 1, height() - 1);
+}
+
+// ---- tabs
+
+TOngletsRuban::TOngletsRuban(TZUBMenuRuban* Ruban) : QTabBar(Ruban), FRuban(Ruban)
+{
+}
+
+void TOngletsRuban::paintEvent(QPaintEvent* Evenement)
+{
+    const TDataModuleTheme& theme = DataModuleTheme();
+    if (!theme.EstThemeActif()) {
+        QTabBar::paintEvent(Evenement);
+        return;
+    }
+    const bool acrylic = FRuban->LAcrylic();
+    QStylePainter peintre(this);
+    const TColor panneau = theme.CouleursStyleMenu().Fond;
+    if (acrylic) {
+        peintre.fillRect(rect(), VersQColor(theme.CouleursEnCours().Fond));
+        DessinerElementAcrylic(peintre, panneau, rect());
+    } else {
+        peintre.fillRect(rect(), VersQColor(panneau));
+    }
+    for (int i = 0; i < count(); ++i)
+        if (i != currentIndex())
+            DessinerOnglet(peintre, i, acrylic);
+    if (currentIndex() >= 0)
+        DessinerOnglet(peintre, currentIndex(), acrylic);
+}
+
+void TOngletsRuban::DessinerOnglet(QPainter& Peintre, int Index, bool Acrylic) const
+{
+    const TCouleursStyle menu = DataModuleTheme().CouleursStyleMenu();
+    const bool actif = Index == currentIndex();
+    QStyleOptionTab option;
+    initStyleOption(&option, Index);
+    TPositionOnglets position = tpoHaut;
+    if (shape() == QTabBar::RoundedSouth || shape() == QTabBar::TriangularSouth)
+        position = tpoBas;
+    else if (shape() == QTabBar::RoundedWest || shape() == QTabBar::TriangularWest)
+        position = tpoGauche;
+    else if (shape() == QTabBar::RoundedEast || shape() == QTabBar::TriangularEast)
+        position = tpoDroite;
+    const QRect r = TTabControlStyleHookCustom::RectOnglet(option.rect, actif, position);
+    option.rect = r;
+    if (!Acrylic)
+        style()->drawControl(QStyle::CE_TabBarTabShape, &option, &Peintre, this);
+    else if (actif)
+        Peintre.fillRect(QRect(r.left(), r.bottom() + 1 - 3 - 3, r.width(), 3), VersQColor(menu.Selection));
+    int gauche = r.left();
+    if (!option.icon.isNull()) {
+        const QSize taille = option.iconSize.isValid() ? option.iconSize : QSize(16, 16);
+        option.icon.paint(&Peintre, QRect(QPoint(r.left() + 3, r.center().y() - taille.height() / 2), taille));
+        gauche += 3 + taille.width();
+    }
+    QFont police = font();
+    police.setBold(actif);
+    Peintre.setFont(police);
+    Peintre.setPen(VersQColor(menu.Texte));
+    Peintre.drawText(QRect(gauche, r.top(), r.right() + 1 - gauche, r.height()),
+                     Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, option.text);
 }

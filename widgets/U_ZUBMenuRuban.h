@@ -7,6 +7,7 @@
 // and scaled to the ribbon's screen.
 
 #include <QAction>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QWidget>
@@ -15,6 +16,7 @@
 
 class QBoxLayout;
 class QMenu;
+class TZUBMenuRuban;
 
 // An action of the ribbon: the suite function it stands for and where it shows.
 class TActionZUBBouton : public QAction {
@@ -36,6 +38,11 @@ public:
     QMenu* MenuDeroulant = nullptr;
     // When the button's menu was last opened (milliseconds of a steady clock); 0 before.
     std::int64_t TickOuvertureMenu = 0;
+    // The acrylic painting of the nearest ribbon; false outside a ribbon.
+    bool Acrylic() const;
+    // A split button keeps room under its caption for its drop-down mark.
+    QSize sizeHint() const override;
+    static constexpr int HauteurMarque = 12;
 
 protected:
     void mousePressEvent(QMouseEvent* Evenement) override;
@@ -115,6 +122,10 @@ public:
     QToolButton* BoutonEtat() const { return FBoutonEtat; }
     QWidget* PanelNavig() const { return FPanelNavig; }
     QWidget* Remplacant() const { return FRemplacant; }
+    // The acrylic painting asked for; it is painted only when the window shows the fluent
+    // appearance too (its property "Acrylic" is true).
+    void SetAcrylic(bool Valeur);
+    bool LAcrylic() const;
     void DefilerGauche();
     void DefilerDroite();
 
@@ -123,6 +134,7 @@ protected:
     void resizeEvent(QResizeEvent* Evenement) override;
     void mousePressEvent(QMouseEvent* Evenement) override;
     void mouseDoubleClickEvent(QMouseEvent* Evenement) override;
+    void paintEvent(QPaintEvent* Evenement) override;
 
 private:
     void Deplier();
@@ -139,4 +151,21 @@ private:
     QWidget* FPanelNavig = nullptr;
     QWidget* FRemplacant = nullptr;
     int WidthBtn = 0;
+    bool FAcrylic = false;
+};
+
+// The ribbon's tabs under a theme: on the menu variant's panel, the inactive tabs then the active
+// one (2 pixels taller, its caption in bold); with the acrylic painting no tab shape, the active
+// tab underlined in the style's highlight colour. Without a theme, Qt's tabs.
+class TOngletsRuban : public QTabBar {
+    Q_OBJECT
+public:
+    explicit TOngletsRuban(TZUBMenuRuban* Ruban);
+
+protected:
+    void paintEvent(QPaintEvent* Evenement) override;
+
+private:
+    void DessinerOnglet(QPainter& Peintre, int Index, bool Acrylic) const;
+    TZUBMenuRuban* FRuban;
 };

@@ -4,7 +4,10 @@
 
 #include <D_Theme.h>
 #include <U_CouleursQt.h>
+#include <U_AdaptationTheme.h>
+#include <U_CrochetsStyle.h>
 #include <U_Theme.h>
+#include <U_ZUBUtilsTheme.h>
 #include <U_ZUBMenuRuban.h>
 #include <U_ZUBRegistre.h>
 
@@ -120,4 +123,80 @@ TEST_F(MenuRubanTest, VarianteMenuDuStyle)
     EXPECT_EQ(theme.CouleursStyleMenu().Nom, theme.CouleursEnCours().Nom);
     TZUBMenuRuban ruban(nullptr);
     EXPECT_FALSE(ruban.autoFillBackground());
+}
+
+// A split button's drop-down mark stands under its caption, never over it, light or dark.
+TEST_F(MenuRubanTest, MarqueDuBoutonSousSonLibelle)
+{
+    for (const bool theme : {false, true}) {
+        if (theme)
+            AppliquerTheme(tasCompta, false);
+        QWidget fenetre;
+        auto* simple = new TZUBMenuBouton(&fenetre);
+        auto* partage = new TZUBMenuBouton(&fenetre);
+        for (TZUBMenuBouton* b : {simple, partage}) {
+            b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+            b->setText("Imprimer");
+            b->setIcon(IconeTheme("Commun\\Imprimer"));
+            b->setIconSize(QSize(32, 32));
+        }
+        QMenu menu;
+        partage->MenuDeroulant = &menu;
+        EXPECT_EQ(partage->sizeHint().height(), simple->sizeHint().height() + TZUBMenuBouton::HauteurMarque);
+        partage->resize(partage->sizeHint());
+        fenetre.show();
+        const QImage image = partage->grab().toImage();
+        const QColor encre = partage->palette().color(QPalette::ButtonText);
+        const int milieu = partage->width() / 2;
+        int marque = 0;
+        // The rows of the mark hold ink only where the mark is drawn.
+        for (int y = partage->height() - 11; y <= partage->height() - 8; ++y)
+            for (int x = 0; x < partage->width(); ++x) {
+                if (image.pixelColor(x, y) != encre)
+                    continue;
+                EXPECT_TRUE(x >= milieu - 3 && x <= milieu + 4) << "encre en " << x << "," << y;
+                ++marque;
+            }
+        EXPECT_EQ(marque, 2 + 4 + 6 + 8) << theme;
+    }
+    RetirerTheme();
+}
+
+// Under a theme the ribbon's panel is the menu variant's, with its bottom line at 90 % of its
+// luminance; the acrylic painting needs both the ribbon's switch and the window's appearance.
+TEST_F(MenuRubanTest, FondEtLigneDuRuban)
+{
+    AppliquerTheme(tasCompta, false);
+    const TDataModuleTheme& theme = DataModuleTheme();
+    const TColor panneau = theme.CouleursStyleMenu().Fond;
+    QWidget fenetre;
+    auto* colonne = new QVBoxLayout(&fenetre);
+    auto* ruban = new TZUBMenuRuban(&fenetre);
+    colonne->addWidget(ruban);
+    ruban->AjouterPage("Saisie");
+    ruban->AjouterPage("Éditions");
+    fenetre.resize(400, 200);
+    fenetre.show();
+    auto bas = [&] {
+        const QImage image = ruban->grab().toImage();
+        return std::pair(image.pixelColor(200, ruban->height() - 1), image.pixelColor(200, ruban->height() - 10));
+    };
+    EXPECT_EQ(bas().first, VersQColor(TTabControlStyleHookCustom::CouleurLigneBas(panneau, false)));
+    EXPECT_EQ(bas().second, VersQColor(panneau));
+
+    ruban->SetAcrylic(true);
+    EXPECT_FALSE(ruban->LAcrylic());  // the window shows no fluent appearance
+    fenetre.setProperty("Acrylic", true);
+    EXPECT_TRUE(ruban->LAcrylic());
+    ruban->update();
+    // The acrylic colour, three quarters opaque, over the window's colour.
+    QColor attendu = VersQColor(theme.CouleursEnCours().Fond);
+    const QColor acrylic = VersQColor(ZUBUtilsTheme::ObtenirCouleurPourAcrylic(panneau));
+    const double a = OpaciteAcrylic / 255.0;
+    attendu.setRgb(qRound(acrylic.red() * a + attendu.red() * (1 - a)), qRound(acrylic.green() * a + attendu.green() * (1 - a)),
+                   qRound(acrylic.blue() * a + attendu.blue() * (1 - a)));
+    const QColor obtenu = bas().second;
+    EXPECT_LE(std::abs(obtenu.red() - attendu.red()), 1);
+    EXPECT_LE(std::abs(obtenu.blue() - attendu.blue()), 1);
+    RetirerTheme();
 }

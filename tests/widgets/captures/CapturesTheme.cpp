@@ -11,9 +11,19 @@
 #include <U_ZUBLog.h>
 #include <U_ZUBParametre.h>
 #include <mdBUTTONS.h>
+#include <U_CouleursQt.h>
+#include <U_DBGrid.h>
+#include <U_StaticText.h>
+
+#include <TDataSource.h>
+#include <TField.h>
+#include <TMemDataSet.h>
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -109,7 +119,7 @@ TActionZUBBouton* Action(QWidget& Fenetre, const QString& Nom, const QString& Li
     return action;
 }
 
-void Ruban(const QString& Dossier, bool Sombre)
+void Ruban(const QString& Dossier, bool Sombre, bool Acrylic = false)
 {
     AppliquerTheme(tasCompta, Sombre);
     QWidget fenetre;
@@ -117,6 +127,8 @@ void Ruban(const QString& Dossier, bool Sombre)
     auto* colonne = new QVBoxLayout(&fenetre);
     colonne->setContentsMargins(0, 0, 0, 0);
     auto* ruban = new TZUBMenuRuban(&fenetre);
+    fenetre.setProperty("Acrylic", Acrylic);
+    ruban->SetAcrylic(Acrylic);
     colonne->addWidget(ruban);
     colonne->addWidget(new QTextEdit(&fenetre), 1);
     TZUBMenuConteneur* bandeau = ruban->AjouterPage(QStringLiteral("Saisie"));
@@ -142,7 +154,92 @@ void Ruban(const QString& Dossier, bool Sombre)
     TZUBMenuUtil::CreerBouton(*comptes, Action(fenetre, "Exporter", "Exporter", "Commun\\Exporter"));
     fenetre.resize(560, 260);
     fenetre.show();
-    EnregistrerCapture(fenetre, Dossier, Sombre ? QStringLiteral("ruban_sombre") : QStringLiteral("ruban"));
+    EnregistrerCapture(fenetre, Dossier,
+                       QStringLiteral("ruban") + (Sombre ? QStringLiteral("_sombre") : QString())
+                           + (Acrylic ? QStringLiteral("_acrylique") : QString()));
+}
+
+void Colorer(QWidget* W, QPalette::ColorRole Role, TColor Couleur)
+{
+    QPalette p = W->palette();
+    p.setColor(Role, VersQColor(Couleur));
+    W->setPalette(p);
+}
+
+// Edits of their own colour and of the system's, a memo, a list, static texts in blue and red, a
+// group box and a grid with its indicator and two selected rows, under the theme.
+void Controles(const QString& Dossier, bool Sombre)
+{
+    AppliquerTheme(tasCompta, Sombre);
+    TMemDataSet comptes(QStringLiteral("Comptes"));
+    comptes.AddField(QStringLiteral("CODE"), ftString, 10).DisplayLabel = QStringLiteral("Compte");
+    comptes.AddField(QStringLiteral("LIBELLE"), ftString, 40).DisplayLabel = QStringLiteral("Libellé");
+    comptes.AddField(QStringLiteral("SOLDE"), ftString, 20).DisplayLabel = QStringLiteral("Solde");
+    comptes.Open();
+    const char* lignes[][3] = {{"401000", "Fournisseurs", "-12 500,00"}, {"411000", "Clients", "8 320,50"},
+                               {"512000", "Banque", "45 210,00"}, {"606100", "Électricité", "1 250,00"}};
+    for (const auto& ligne : lignes) {
+        comptes.Append();
+        comptes.FieldByName(QStringLiteral("CODE")).SetAsString(QString::fromUtf8(ligne[0]));
+        comptes.FieldByName(QStringLiteral("LIBELLE")).SetAsString(QString::fromUtf8(ligne[1]));
+        comptes.FieldByName(QStringLiteral("SOLDE")).SetAsString(QString::fromUtf8(ligne[2]));
+        comptes.Post();
+    }
+    comptes.SetRecNo(3);
+    TDataSource source(&comptes);
+
+    QWidget fenetre;
+    fenetre.setWindowTitle(QStringLiteral("Contrôles"));
+    auto* colonne = new QVBoxLayout(&fenetre);
+    auto* cadre = new QGroupBox(QStringLiteral("Identification"), &fenetre);
+    auto* champs = new QGridLayout(cadre);
+    auto* systeme = new QLineEdit(QStringLiteral("Couleur du style"), cadre);
+    auto* jaune = new QLineEdit(QStringLiteral("JAUNE_MT"), cadre);
+    Colorer(jaune, QPalette::Base, 0x0080FFFF);
+    auto* grise = new QLineEdit(QStringLiteral("Grise_MT"), cadre);
+    Colorer(grise, QPalette::Base, 0x00D7D7D7);
+    auto* propre = new QLineEdit(QStringLiteral("Couleur propre"), cadre);
+    Colorer(propre, QPalette::Base, 0x00C0FFFF);
+    auto* inactif = new QLineEdit(QStringLiteral("Inactif"), cadre);
+    inactif->setEnabled(false);
+    auto* positif = new TStaticText(QStringLiteral("8 320,50"), cadre);
+    Colorer(positif, QPalette::WindowText, clBlue);
+    auto* negatif = new TStaticText(QStringLiteral("-12 500,00"), cadre);
+    Colorer(negatif, QPalette::WindowText, clRed);
+    auto* vert = new TStaticText(QStringLiteral("Équilibré"), cadre);
+    Colorer(vert, QPalette::WindowText, clGreen);
+    champs->addWidget(systeme, 0, 0);
+    champs->addWidget(jaune, 0, 1);
+    champs->addWidget(grise, 0, 2);
+    champs->addWidget(propre, 1, 0);
+    champs->addWidget(inactif, 1, 1);
+    champs->addWidget(positif, 2, 0);
+    champs->addWidget(negatif, 2, 1);
+    champs->addWidget(vert, 2, 2);
+    colonne->addWidget(cadre);
+    auto* rangee = new QHBoxLayout;
+    auto* memo = new QTextEdit(&fenetre);
+    memo->setPlainText(QStringLiteral("Note de révision :\nle compte 401000 est à lettrer."));
+    memo->setMaximumHeight(70);
+    auto* liste = new QListWidget(&fenetre);
+    liste->addItems({QStringLiteral("Journal des achats"), QStringLiteral("Journal des ventes"), QStringLiteral("Banque")});
+    liste->setCurrentRow(1);
+    liste->setMaximumHeight(70);
+    rangee->addWidget(memo);
+    rangee->addWidget(liste);
+    colonne->addLayout(rangee);
+    auto* grille = new TDBGrid(&fenetre);
+    grille->MultiSelect = true;
+    grille->Columns = {{QStringLiteral("CODE"), QString(), true},
+                       {QStringLiteral("LIBELLE"), QString(), true},
+                       {QStringLiteral("SOLDE"), QString(), true, clWindow, clWindowText, Qt::AlignRight}};
+    grille->SetDataSource(&source);
+    grille->selectionModel()->select(grille->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    grille->setColumnWidth(1, 150);
+    colonne->addWidget(grille);
+    fenetre.resize(460, 420);
+    fenetre.show();
+    EnregistrerCapture(fenetre, Dossier, Sombre ? QStringLiteral("controles_sombre") : QStringLiteral("controles_clair"));
 }
 
 } // namespace
@@ -161,5 +258,9 @@ int main(int argc, char** argv)
     MiseEnPage(dossier);
     Ruban(dossier, false);
     Ruban(dossier, true);
+    Ruban(dossier, false, true);
+    Ruban(dossier, true, true);
+    Controles(dossier, false);
+    Controles(dossier, true);
     return 0;
 }
