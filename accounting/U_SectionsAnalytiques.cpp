@@ -14,30 +14,30 @@
 namespace {
 
 template <class TJeu>
-TSectionAna LireLigne(TJeu& Ligne)
+TSectionAnalytique LireLigne(TJeu& Ligne)
 {
     return {Trim(Ligne.FieldByName(QStringLiteral("SEC_N1")).AsString()),
             Trim(Ligne.FieldByName(QStringLiteral("SEC_N2")).AsString()),
             Trim(Ligne.FieldByName(QStringLiteral("SEC_N3")).AsString()), Ligne.FieldByName(QStringLiteral("SEC_LIB")).AsString()};
 }
 
-bool AvantDansIndex(const TSectionAna& A, const TSectionAna& B)
+bool AvantDansIndex(const TSectionAnalytique& A, const TSectionAnalytique& B)
 {
     if (A.N1 != B.N1) return A.N1 < B.N1;
     if (A.N2 != B.N2) return A.N2 < B.N2;
     return A.N3 < B.N3;
 }
 
-const QString& CodeDeNiveau(const TSectionAna& Section, int Niveau)
+const QString& CodeDeNiveau(const TSectionAnalytique& Section, int Niveau)
 {
     return Niveau == 1 ? Section.N1 : (Niveau == 2 ? Section.N2 : Section.N3);
 }
 
 } // namespace
 
-std::vector<TSectionAna> LireSectionsAnalytiques(const QString& BDD)
+std::vector<TSectionAnalytique> LireSectionsAnalytiques(const QString& BDD)
 {
-    std::vector<TSectionAna> sections;
+    std::vector<TSectionAnalytique> sections;
     if (Trim(BDD).isEmpty() || BDD == QStringLiteral("DB_D_COMPTA")) {
         TZUBTable& table = DataModuleBDDCompta().TableSECTION_ANA();
         for (table.First(); !table.Eof(); table.Next()) sections.push_back(LireLigne(table));
@@ -51,11 +51,11 @@ std::vector<TSectionAna> LireSectionsAnalytiques(const QString& BDD)
     return sections;
 }
 
-std::vector<TNoeudSection> ArbreSectionsAnalytiques(const std::vector<TSectionAna>& Sections, int Niveaux)
+std::vector<TNoeudSection> ArbreSectionsAnalytiques(const std::vector<TSectionAnalytique>& Sections, int Niveaux)
 {
     std::vector<TNoeudSection> arbre;
     int n1 = -1, n2 = -1;
-    for (const TSectionAna& s : Sections) {
+    for (const TSectionAnalytique& s : Sections) {
         const QString texte = QStringLiteral(" - ") + s.Libelle;
         if (s.N2.isEmpty() && s.N3.isEmpty() && !s.N1.isEmpty()) {
             arbre.push_back({1, -1, s.N1, s.N1 + texte});
@@ -90,12 +90,12 @@ int NoeudTape(const std::vector<TNoeudSection>& Arbre, const QString& Tape)
     return -1;
 }
 
-std::vector<TCodeLibelle> CodesNiveauAnalytique(const std::vector<TSectionAna>& Sections, int Niveau, bool Hierarchique,
+std::vector<TCodeLibelle> CodesNiveauAnalytique(const std::vector<TSectionAnalytique>& Sections, int Niveau, bool Hierarchique,
                                                const QString& N1, const QString& N2)
 {
     std::vector<TCodeLibelle> codes;
     QSet<QString> vus;
-    for (const TSectionAna& s : Sections) {
+    for (const TSectionAnalytique& s : Sections) {
         const QString& code = CodeDeNiveau(s, Niveau);
         if (code.isEmpty() || vus.contains(code)) continue;
         if (Hierarchique) {
@@ -112,9 +112,9 @@ std::vector<TCodeLibelle> CodesNiveauAnalytique(const std::vector<TSectionAna>& 
     return codes;
 }
 
-bool SectionExiste(const std::vector<TSectionAna>& Sections, const QString& N1, const QString& N2, const QString& N3)
+bool SectionExiste(const std::vector<TSectionAnalytique>& Sections, const QString& N1, const QString& N2, const QString& N3)
 {
-    return std::any_of(Sections.begin(), Sections.end(), [&](const TSectionAna& s) {
+    return std::any_of(Sections.begin(), Sections.end(), [&](const TSectionAnalytique& s) {
         return s.N1 == N1.trimmed() && s.N2 == N2.trimmed() && s.N3 == N3.trimmed();
     });
 }

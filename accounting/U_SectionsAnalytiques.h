@@ -8,13 +8,13 @@
 
 #include <vector>
 
-struct TSectionAna {
+struct TSectionAnalytique {
     QString N1, N2, N3, Libelle;
 };
 
 // BDD empty or "DB_D_COMPTA": the accounting data module's cached SECTION_ANA; another alias:
 // that database, read through one ordered query.
-std::vector<TSectionAna> LireSectionsAnalytiques(const QString& BDD);
+std::vector<TSectionAnalytique> LireSectionsAnalytiques(const QString& BDD);
 
 struct TNoeudSection {
     int Niveau = 1;      // 1 for a root
@@ -25,7 +25,7 @@ struct TNoeudSection {
 
 // The nodes in tree order (each parent before its children), levels beyond Niveaux left out.
 // A row of level k whose parent row is missing is skipped, as no node can hold it.
-std::vector<TNoeudSection> ArbreSectionsAnalytiques(const std::vector<TSectionAna>& Sections, int Niveaux);
+std::vector<TNoeudSection> ArbreSectionsAnalytiques(const std::vector<TSectionAnalytique>& Sections, int Niveaux);
 
 // The codes of a node and its ancestors, level 1 first (always three, blanks below the node).
 std::vector<QString> CodesNoeud(const std::vector<TNoeudSection>& Arbre, int Noeud);
@@ -40,8 +40,8 @@ struct TCodeLibelle {
 
 // The codes offered at level Niveau: hierarchically those under N1 (level 2) or N1, N2 (level 3);
 // otherwise every code of that level. Blank codes are left out, each code once.
-std::vector<TCodeLibelle> CodesNiveauAnalytique(const std::vector<TSectionAna>& Sections, int Niveau, bool Hierarchique,
+std::vector<TCodeLibelle> CodesNiveauAnalytique(const std::vector<TSectionAnalytique>& Sections, int Niveau, bool Hierarchique,
                                                const QString& N1 = QString(), const QString& N2 = QString());
 
 // A row with exactly these three codes exists.
-bool SectionExiste(const std::vector<TSectionAna>& Sections, const QString& N1, const QString& N2, const QString& N3);
+bool SectionExiste(const std::vector<TSectionAnalytique>& Sections, const QString& N1, const QString& N2, const QString& N3);

@@ -101,7 +101,7 @@ void TFormRechSectionAna::Preparer(const QString& Niveau1, const QString& Niveau
     FEdits[2]->setVisible(FNbNiveauAna == 3);
     FLabels[1]->setVisible(FNbNiveauAna > 1);
     FEdits[1]->setVisible(FNbNiveauAna > 1);
-    FSections = FNbNiveauAna == 0 ? std::vector<TSectionAna>() : LireSectionsAnalytiques(FDatabaseName);
+    FSections = FNbNiveauAna == 0 ? std::vector<TSectionAnalytique>() : LireSectionsAnalytiques(FDatabaseName);
     ConstruireArbre();
     FMiseAJour = true;
     for (int i = 0; i < 3; ++i) FEdits[i]->SetTexte(FCodes[i]);

@@ -47,7 +47,7 @@ private:
     bool FDetail = false;
     int FNbNiveauAna = 0;
     bool FMiseAJour = false;
-    std::vector<TSectionAna> FSections;
+    std::vector<TSectionAnalytique> FSections;
     std::vector<TNoeudSection> FArbre;
     std::vector<QTreeWidgetItem*> FElements;
     QLabel* FLabels[3] = {};

@@ -107,7 +107,7 @@ void TFormRechSectionAnaNonHierarchique::Preparer(const QString& Niveau1, const 
     FCodes[1] = Niveau2.trimmed();
     FCodes[2] = Niveau3.trimmed();
     FDetail = SelectDetail;
-    FSections = FNbNiveauAna == 0 ? std::vector<TSectionAna>() : LireSectionsAnalytiques(FDatabaseName);
+    FSections = FNbNiveauAna == 0 ? std::vector<TSectionAnalytique>() : LireSectionsAnalytiques(FDatabaseName);
     const auto& hauteurs = HauteursGroupes[qBound(0, FNbNiveauAna, 3)];
     for (int i = 0; i < 3; ++i) {
         FGroupes[i]->setVisible(hauteurs[i] > 0);

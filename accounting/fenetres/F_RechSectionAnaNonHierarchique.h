@@ -37,7 +37,7 @@ private:
     bool FDetail = false;
     int FNbNiveauAna = 0;
     bool FMiseAJour = false;
-    std::vector<TSectionAna> FSections;
+    std::vector<TSectionAnalytique> FSections;
     QGroupBox* FGroupes[3] = {};
     QTableWidget* FGrilles[3] = {};
     QLabel* FLabels[3] = {};
