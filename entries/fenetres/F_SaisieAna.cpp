@@ -164,7 +164,8 @@ void TFormSaisieAna::Construire()
     boutons->addWidget(cle);
     boutons->addWidget(FValider);
     page->addLayout(boutons);
-    resize(640, 480);
+    FGrille->horizontalHeader()->setDefaultSectionSize(78);
+    resize(680, 480);
 }
 
 void TFormSaisieAna::AfficherLigne()
