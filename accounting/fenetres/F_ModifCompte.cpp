@@ -81,8 +81,9 @@ QString Parametre(const QString& Table, const char* Colonne, const QString& Base
 
 bool ParametreVrai(const QString& Table, const char* Colonne)
 {
-    const QString v = Parametre(Table, Colonne).toUpper();
-    return v == QLatin1String("TRUE") || v == QLatin1String("1") || v == QLatin1String("-1") || v == QLatin1String("O");
+    auto requete = ZUBBdd::CreerRequete(QStringLiteral("DB_D_COMPTA"), QStringLiteral("SELECT * FROM ") + Table, true);
+    const TField* f = requete->FindField(QString::fromLatin1(Colonne));
+    return !requete->IsEmpty() && f && f->AsBoolean();
 }
 
 // The record chooser over a statement; the chosen row's Champ, empty when cancelled.
@@ -263,6 +264,13 @@ void TFormModifCompte::ConstruirePageCompte(QWidget* P)
     });
     GroupBoxDevise = Poser(new QGroupBox(QStringLiteral("Devise"), P), "GroupBoxDevise", QRect(400, 312, 130, 52));
     Lecture(GroupBoxDevise, "EditDevise", QRect(8, 20, 60, 24));
+    auto* langues = Poser(new QGroupBox(QStringLiteral("Libellés étrangers"), P), "GroupBoxLangues", QRect(8, 362, 262, 52));
+    for (int l = 0; l < 2; ++l) {
+        Etiquette(langues, QStringLiteral("Langue %1").arg(l + 1), 6 + l * 128, 24, 52);
+        DBEditLangue[l] = Poser(new TDBEdit(langues), l == 0 ? "DBEditCPT_LIB1" : "DBEditCPT_LIB2", QRect(58 + l * 128, 20, 70, 24));
+        DBEditLangue[l]->DataField = l == 0 ? QStringLiteral("CPT_LIB1") : QStringLiteral("CPT_LIB2");
+        DBEditLangue[l]->setMaxLength(50);
+    }
     BtnAffectationStock = Bouton(P, QStringLiteral("Affectation stock ..."), "BtnAffectationStock", QRect(280, 370, 140, 26));
     // The stock links are edited in their own window, which the lead wires here.
     BtnAffectationStock->setEnabled(false);
@@ -501,6 +509,10 @@ void TFormModifCompte::SetTableCOMPTE(TZUBTable* Table)
     FSource = std::make_unique<TDataSource>(Table);
     for (TDBEdit* e : {DBEditCPT_LIB, DBEditRegroupement, DBEditPosteLib}) e->DataSource = FSource.get();
     DBEditPosteLib->setEnabled(Table && Table->FindField(QStringLiteral("CPT_POSTE_LIB")));
+    // The foreign labels exist only in some charts: bound and shown when the table has them.
+    const bool langues = Table && Table->FindField(QStringLiteral("CPT_LIB1"));
+    for (TDBEdit* e : DBEditLangue) e->DataSource = langues ? FSource.get() : nullptr;
+    findChild<QGroupBox*>(QStringLiteral("GroupBoxLangues"))->setVisible(langues);
 }
 
 void TFormModifCompte::SetModifNum(bool Valeur)
@@ -618,9 +630,7 @@ void TFormModifCompte::RafraichirFiche(bool Complet)
     const int niveau = Champ("CPT_NIV_REL").toInt();
     ComboNiveauRelance->setCurrentIndex(niveau > 0 ? qMin(niveau, 10) - 1 : 0);
     EditSeuilRelance->setText(Champ("CPT_SEUIL_REL"));
-    for (QLineEdit* e : {static_cast<QLineEdit*>(DBEditCPT_LIB), static_cast<QLineEdit*>(DBEditRegroupement),
-                         static_cast<QLineEdit*>(DBEditPosteLib)})
-        static_cast<TDBEdit*>(e)->Rafraichir();
+    for (TDBEdit* e : {DBEditCPT_LIB, DBEditRegroupement, DBEditPosteLib, DBEditLangue[0], DBEditLangue[1]}) e->Rafraichir();
     const QString centr = Champ("CPT_JNL_CENTR");
     for (int i = 0; i < 6; ++i) RadioJnlCentr[i]->setChecked(centr == QLatin1String(Centralisations[i]));
     RadioLettrableOui->setChecked(Champ("CPT_LETTRABLE") == QLatin1String("O"));
@@ -663,7 +673,7 @@ void TFormModifCompte::RafraichirFiche(bool Complet)
     }
     if (ModuleCommun().ModeAccesClient()) AfficherOnglet(TPageCompte::Poste, false);
     else AfficherOngletPoste();
-    const bool das2 = CommencePar(n, {"61", "62", "604", "7069"}) && ParametreVrai(QStringLiteral("PARAMETRE"), "PAR_DEPENSES_RECETTES");
+    const bool das2 = CommencePar(n, {"61", "62", "604", "7069"}) && ParametreVrai(QStringLiteral("PARAMETRE_COMPTA"), "PAR_DEPENSES_RECETTES");
     CheckBoxDAS2->setVisible(das2);
     AfficherLettrable();
     const bool stock = CommencePar(n, {"31", "32", "33", "34", "35", "36", "37", "38"});
@@ -753,7 +763,7 @@ void TFormModifCompte::AfficherPageAnaBud()
 void TFormModifCompte::AfficherOngletRelance()
 {
     const QString n = Numero();
-    AfficherOnglet(TPageCompte::RelanceClient, !n.isEmpty() && ParametreVrai(QStringLiteral("PARAMETRE"), "PAR_REL_DOSSIER")
+    AfficherOnglet(TPageCompte::RelanceClient, !n.isEmpty() && ParametreVrai(QStringLiteral("PARAMETRE_COMPTA"), "PAR_REL_DOSSIER")
                                                    && TypeCompte(n) == u'C');
 }
 

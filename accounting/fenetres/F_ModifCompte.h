@@ -150,6 +150,7 @@ private:
     QCheckBox* CheckBoxInterditSaisie = nullptr;
     QCheckBox* CheckBoxDAS2 = nullptr;
     QPushButton* BtnAffectationStock = nullptr;
+    TDBEdit* DBEditLangue[2] = {nullptr, nullptr};
     QLineEdit* EditCollectif = nullptr;
     // Page "TVA"
     QGroupBox* GroupBoxCompteHT = nullptr;
