@@ -114,8 +114,8 @@ TFormModifCompte::TFormModifCompte(QWidget* Parent) : TFicheBDD(Parent)
     setObjectName(QStringLiteral("FormModifCompte"));
     setWindowTitle(QStringLiteral("Création de compte"));
     setFont(QFont(QStringLiteral("Segoe UI"), 9));
-    setFixedSize(660, 440);
-    FPages = Poser(new QTabWidget(this), "PageControl", QRect(4, 4, 548, 432));
+    setFixedSize(660, 480);
+    FPages = Poser(new QTabWidget(this), "PageControl", QRect(4, 4, 548, 472));
     FPages->setDocumentMode(true);
     const char* noms[] = {"TabSheetCompte", "TabSheetTVA", "TabSheetAnaBud", "TabSheetRelance",
                           "TabSheetQuantite", "TabSheetPoste", "TabSheetChampsLibres", "TabSheetImmo"};
@@ -266,8 +266,8 @@ void TFormModifCompte::ConstruirePageCompte(QWidget* P)
     Lecture(GroupBoxDevise, "EditDevise", QRect(8, 20, 60, 24));
     auto* langues = Poser(new QGroupBox(QStringLiteral("Libellés étrangers"), P), "GroupBoxLangues", QRect(8, 362, 262, 52));
     for (int l = 0; l < 2; ++l) {
-        Etiquette(langues, QStringLiteral("Langue %1").arg(l + 1), 6 + l * 128, 24, 52);
-        DBEditLangue[l] = Poser(new TDBEdit(langues), l == 0 ? "DBEditCPT_LIB1" : "DBEditCPT_LIB2", QRect(58 + l * 128, 20, 70, 24));
+        Etiquette(langues, QStringLiteral("Langue %1").arg(l + 1), 6 + l * 128, 24, 60);
+        DBEditLangue[l] = Poser(new TDBEdit(langues), l == 0 ? "DBEditCPT_LIB1" : "DBEditCPT_LIB2", QRect(66 + l * 128, 20, 60, 24));
         DBEditLangue[l]->DataField = l == 0 ? QStringLiteral("CPT_LIB1") : QStringLiteral("CPT_LIB2");
         DBEditLangue[l]->setMaxLength(50);
     }
@@ -424,8 +424,8 @@ void TFormModifCompte::ConstruirePageQuantite(QWidget* P)
         grille->setHorizontalHeaderLabels({g == 0 ? QStringLiteral("Quantité") : QStringLiteral("Quantité 2"),
                                            QStringLiteral("Unité"), QStringLiteral("Libellé")});
         grille->verticalHeader()->hide();
-        grille->setColumnWidth(0, 62);
-        grille->setColumnWidth(1, 60);
+        grille->setColumnWidth(0, 74);
+        grille->setColumnWidth(1, 50);
         grille->horizontalHeader()->setStretchLastSection(true);
         grille->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grille->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -57,14 +57,15 @@ void TFrameParamCompteImmo::Construire(TJeu& J, const QString& Titre, int X)
     for (int m = 0; m < 4; ++m) {
         J.Modes[m] = Nommer(new QRadioButton(QString::fromUtf8(libelles[m]), modes),
                             QStringLiteral("RadioPCI_%1_MODE_%2").arg(J.Nom, QLatin1String(Modes[m])),
-                            QRect(8 + (m % 2) * 120, 20 + (m / 2) * 24, 118, 22));
+                            QRect(6 + (m % 2) * 116, 20 + (m / 2) * 24, m % 2 ? 132 : 110, 22));
         connect(J.Modes[m], &QRadioButton::clicked, this, [this, jeu, m] { ChangerMode(jeu, m); });
     }
     J.Pages = Nommer(new QStackedWidget(groupe), QStringLiteral("Pages") + J.Nom, QRect(6, 98, 252, 186));
     auto* duree = new QWidget;
     J.Duree = Nommer(new QGroupBox(QStringLiteral("Durée"), duree), QStringLiteral("GroupBoxDuree") + J.Nom, QRect(0, 0, 252, 52));
     const QString suffixe = jeu == 0 ? QStringLiteral("Eco") : QStringLiteral("Fis");
-    new QLabel(QStringLiteral("Année"), J.Duree);
+    auto* annee = new QLabel(QStringLiteral("Année"), J.Duree);
+    annee->setGeometry(8, 24, 40, 16);
     J.Annee = Nommer(new QLineEdit(J.Duree), QStringLiteral("EditAnnee") + suffixe, QRect(50, 20, 36, 24));
     auto* mois = new QLabel(QStringLiteral("Mois"), J.Duree);
     mois->setGeometry(100, 24, 40, 16);

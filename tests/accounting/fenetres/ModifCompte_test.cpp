@@ -41,7 +41,7 @@ protected:
         ApplicationCarte();
         DossierCompta<ContexteJet>::SetUp();
         if (HasFatalFailure()) return;
-        for (const char* c : {"401000", "607000", "606100", "FDUPONT", "218300", "355000"}) Compte(QString::fromLatin1(c));
+        for (const char* c : {"401000", "607000", "606100", "FDUPONT", "CDUPONT", "218300", "355000"}) Compte(QString::fromLatin1(c));
         Compte(QStringLiteral("41 CLIENTS"), QString(), true);
         Compte(QStringLiteral("445 TVA"), QString(), true);
         Sql(QStringLiteral("UPDATE COMPTE SET CPT_LETTRABLE = 'O', CPT_DER_LET = 'AB' WHERE CPT_CODE = '401000'"));
@@ -132,6 +132,18 @@ TEST_F(CarteCompte, PagesParCompte)
     EXPECT_FALSE(g.OngletVisible(TPageCompte::RelanceClient));
     EXPECT_FALSE(g.OngletVisible(TPageCompte::Immo));
     Capturer("compte_tva");
+    for (auto [page, nom] : {std::pair{TPageCompte::AnaBud, "compte_analytique"}, std::pair{TPageCompte::Poste, "compte_poste"},
+                             std::pair{TPageCompte::ChampLibre, "compte_champs_libres"}}) {
+        EXPECT_TRUE(g.OngletVisible(page)) << nom;
+        g.ActiverOnglet(page);
+        Capturer(nom);
+    }
+    Fiche.reset();
+
+    TFormModifCompte& r = Ouvrir(QStringLiteral("CDUPONT"));
+    ASSERT_TRUE(r.OngletVisible(TPageCompte::RelanceClient));
+    r.ActiverOnglet(TPageCompte::RelanceClient);
+    Capturer("compte_relance");
     Fiche.reset();
 
     TFormModifCompte& h = Ouvrir(QStringLiteral("FDUPONT"));
