@@ -8,6 +8,9 @@
 #include "F_ModifCompte.h"
 #include "InterfaceScenario.h"
 #include "ScriptMacro.h"
+#include "U_Appli.h"
+#include "U_DataModuleBDDGuideRev.h"
+#include "U_ZUBDataBase.h"
 #include "U_ZUBTable.h"
 
 #include <QApplication>
@@ -165,6 +168,43 @@ TEST_F(CarteCompte, PagesParCompte)
     ASSERT_TRUE(q.OngletVisible(TPageCompte::Quantite));
     q.ActiverOnglet(TPageCompte::Quantite);
     Capturer("compte_quantite");
+}
+
+// 445660 under a root the VAT parameters enter VAT included: the associated excl.-VAT account
+// applies, neither the VAT code nor the self-assessment does.
+TEST_F(CarteCompte, CompteSousRacineTTC)
+{
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("D_REVISION.MDB"));
+    ASSERT_TRUE(CreerFichierJet(chemin, QStringLiteral("D_REVISION")));
+    TDataModuleBDDGuideRev& revision = DataModuleBDDGuideRev();
+    revision.DatabaseD_REVISION = std::make_unique<TZUBDataBase>(QStringLiteral("DatabaseD_REVISION"));
+    revision.DatabaseD_REVISION->SetDatabaseName(QStringLiteral("DB_D_REVISION"));
+    OuvrirJet(*revision.DatabaseD_REVISION, chemin, QStringLiteral("D_REVISION"));
+    // The three lists given, so that the firm's parameters are not read.
+    ZUBBdd::ExecuterSQL(*revision.DatabaseD_REVISION, QStringLiteral("INSERT INTO PARAM_TVA (TP_RAC_TTC, TP_RAC_INV6, "
+                                                                     "TP_RAC_ACH_FRAN) VALUES ('445', '6061', '6071')"));
+    const TAppli avant = AppliEnCours();
+    TAppli applis = avant;
+    applis += aORI;
+    DefinirAppliEnCours(applis);
+    struct TRetour {
+        TAppli Applis;
+        ~TRetour()
+        {
+            DefinirAppliEnCours(Applis);
+            DataModuleBDDGuideRev().DatabaseD_REVISION.reset();
+        }
+    } retour{avant};
+    Sql(QStringLiteral("INSERT INTO COMPTE (CPT_CODE, CPT_LIB, CPT_CATEG, CPT_COL, CPT_ACT) VALUES "
+                       "('445660', 'TVA déductible', 'G', FALSE, 'N')"));
+    ZUBBdd::RafraichirTables({Table.get()});
+    TFormModifCompte& f = Ouvrir(QStringLiteral("445660"));
+    EXPECT_TRUE(f.OngletVisible(TPageCompte::TVA));
+    EXPECT_FALSE(C<QGroupBox>("GroupBoxCompteHT")->isHidden());
+    EXPECT_TRUE(C<QGroupBox>("GroupBoxCodeTVA")->isHidden());
+    EXPECT_TRUE(C<QCheckBox>("CheckBoxAutoliquidation")->isHidden());
+    Fiche.reset();
 }
 
 TEST_F(CarteCompte, LettrableRefuseSurCompteLettre)
