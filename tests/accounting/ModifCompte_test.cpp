@@ -93,7 +93,7 @@ protected:
         if (this->IsSkipped() || this->HasFatalFailure()) return;
         for (const char* c : {"401000", "607000", "606100"}) this->Compte(QString::fromLatin1(c));
         this->Sql(QStringLiteral("UPDATE COMPTE SET CPT_ANA = 'O' WHERE CPT_CODE = '606100'"));
-        this->Sql(QStringLiteral("INSERT INTO TVA (TVA_CODE, TVA_LIB, TVA_TAUX) VALUES ('N20', 'Normal', 20)"));
+        this->Sql(QStringLiteral("INSERT INTO TVA (TVA_CODE, TVA_LIB, TVA_TAUX, TVA_DATE_VALIDITE) VALUES ('N20', 'Normal', 20, DATESERIAL(2099, 12, 31))"));
         this->Sql(QStringLiteral("INSERT INTO UNITE (UN_CODE, UN_LIB) VALUES ('KG', 'Kilo')"));
         this->Sql(QStringLiteral("INSERT INTO UNITE (UN_CODE, UN_LIB) VALUES ('L', 'Litre')"));
         this->Sql(QStringLiteral("INSERT INTO PARAMETRE_COMPTA (PAR_REV_DATE) VALUES (DATESERIAL(2024, 12, 31))"));

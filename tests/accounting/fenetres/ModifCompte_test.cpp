@@ -49,7 +49,7 @@ protected:
         Compte(QStringLiteral("445 TVA"), QString(), true);
         Sql(QStringLiteral("UPDATE COMPTE SET CPT_LETTRABLE = 'O', CPT_DER_LET = 'AB' WHERE CPT_CODE = '401000'"));
         Sql(QStringLiteral("UPDATE COMPTE SET CPT_QTE = 'O' WHERE CPT_CODE = '355000'"));
-        Sql(QStringLiteral("INSERT INTO TVA (TVA_CODE, TVA_LIB, TVA_TAUX) VALUES ('N20', 'Normal', 20)"));
+        Sql(QStringLiteral("INSERT INTO TVA (TVA_CODE, TVA_LIB, TVA_TAUX, TVA_DATE_VALIDITE) VALUES ('N20', 'Normal', 20, DATESERIAL(2099, 12, 31))"));
         Sql(QStringLiteral("INSERT INTO UNITE (UN_CODE, UN_LIB) VALUES ('KG', 'Kilogramme')"));
         Sql(QStringLiteral("INSERT INTO UNITE (UN_CODE, UN_LIB) VALUES ('T', 'Tonne')"));
         Sql(QStringLiteral("INSERT INTO PARAMETRE_COMPTA (PAR_REV_DATE, PAR_AVAC_GENAUTO_IMMO, PAR_QTE, PAR_REL_DOSSIER, "
