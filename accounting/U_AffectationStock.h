@@ -8,6 +8,6 @@
 
 // Accounts beginning with 60, except those beginning with 603.
 bool CompteAchatAffectable(const QString& CptCode);
-// One INSERT per account to add, then one DELETE per group of at most 150 accounts to remove.
+// One DELETE per group of at most 150 accounts to remove, then one INSERT per account to add.
 QStringList InstructionsAffectationStock(const QString& CompteStock, const QStringList& Ajouter,
                                          const QStringList& Retirer);

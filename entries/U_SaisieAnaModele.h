@@ -88,10 +88,11 @@ public:
 
     // The reason the form may not close, none when the balance is 0.
     std::optional<QString> RefusFermeture(bool LigneEnCours) const;
+    // An amount of the line's currency in the exercise's currency (itself without conversion).
+    Currency Pivot(Currency Montant) const { return FConversion ? FConversion(Montant) : Montant; }
 
 private:
     TLigneSaisieAna* Ligne(int ID);
-    Currency Pivot(Currency Montant) const { return FConversion ? FConversion(Montant) : Montant; }
 
     Currency FDebit;
     Currency FCredit;

@@ -5,7 +5,12 @@
 #include "TexteNombre.h"
 #include "InterfaceUtilisateur.h"
 #include "U_Analytique.h"
+#include "F_RechSectionAna.h"
+#include "F_RechSectionAnaNonHierarchique.h"
 #include "U_ChoixEnreg.h"
+#include "U_EditListe.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Exercices.h"
 #include "U_EditMonnaie.h"
 #include "U_GenEcr.h"
 #include "U_GenEcrSaisieAna.h"
@@ -48,8 +53,22 @@ TFormSaisieAna::TFormSaisieAna(TDemandeSaisieAna& Demande, QWidget* Parent) : QD
     setWindowTitle(QStringLiteral("Saisie analytique"));
     Construire();
     FModele = ChargerSaisieAna(FDemande);
-    AfficherLigne();
     const TLigneEcriture ligne = FDemande.Generateur.LLignes(FDemande.IndexLigne);
+    // An entry in another currency than the exercise's: each row's pivot amount is converted
+    // at the line's rate on the entry's date, and shown beside the amount typed.
+    const TEcriture ecriture = FDemande.Generateur.Ecriture();
+    const QChar monnaie = MonnaieExercice();
+    FDevise = !ecriture.ECR_MON.isNull() && ecriture.ECR_MON != monnaie;
+    if (FDevise) {
+        TDateTime date;
+        if (!TryEncodeDate(ecriture.ECR_ANNEE, ecriture.ECR_MOIS, qMax<int>(1, ligne.LE_JOUR), date)) date = Date();
+        const QChar source = ecriture.ECR_MON;
+        const double taux = ligne.LE_TAUX;
+        FModele.SetConversion([=](Currency M) { return ConvertirMontant(monnaie, source, date, M, taux); });
+    }
+    FSections = LireSectionsAnalytiques(QString());
+    AfficherLigne();
+    ChargerListe(1);
     if (FModele.Solde() != Currency()) {
         PreparerSaisie();
         const QString cle = ZUBBdd::RecupererValeurChampStr(QStringLiteral("DB_D_COMPTA"), QStringLiteral("COMPTE"),
@@ -76,14 +95,20 @@ void TFormSaisieAna::Construire()
     auto* saisie = new QFormLayout;
     const int niveaux = qMax(1, NiveauxAnalytiques());
     for (int i = 0; i < 3; ++i) {
-        FNiveaux[i] = new QLineEdit(this);
+        FNiveaux[i] = new TEditListe(this);
         FNiveaux[i]->setObjectName(QStringLiteral("EditListeN%1").arg(i + 1));
+        FNiveaux[i]->setToolTip(TEditListe::Aide);
         FNiveaux[i]->setEnabled(i < niveaux);
         FNiveaux[i]->installEventFilter(this);
         QString libelle = LibelleNiveauAnalytique(i + 1, QString());
         if (libelle.isEmpty()) libelle = QStringLiteral("Niveau %1 (F4)").arg(i + 1);
         saisie->addRow(libelle, FNiveaux[i]);
     }
+    FLibelleSection = new QLineEdit(this);
+    FLibelleSection->setObjectName(QStringLiteral("EditLibSection"));
+    FLibelleSection->setReadOnly(true);
+    FLibelleSection->setFocusPolicy(Qt::NoFocus);
+    saisie->addRow(QStringLiteral("Libellé de la section"), FLibelleSection);
     FPourcentage = NouvelleEditMonnaie(this, QStringLiteral("EditMonnaiePourc"), false);
     FQte = NouvelleEditMonnaie(this, QStringLiteral("EditMonnaieQte"), true);
     FQte2 = NouvelleEditMonnaie(this, QStringLiteral("EditMonnaieQte2"), true);
@@ -95,15 +120,22 @@ void TFormSaisieAna::Construire()
     saisie->addRow(QStringLiteral("Qte. 1"), FQte);
     saisie->addRow(QStringLiteral("Qte. 2"), FQte2);
     saisie->addRow(QStringLiteral("Montant"), FMontant);
+    FMontantPivot = NouvelleEditMonnaie(this, QStringLiteral("EditMonnaieMtEuro"), false);
+    FMontantPivot->setReadOnly(true);
+    FMontantPivot->setFocusPolicy(Qt::NoFocus);
+    auto* libellePivot = new QLabel(QStringLiteral("Montant Euros"), this);
+    libellePivot->setObjectName(QStringLiteral("LabelMtEuro"));
+    saisie->addRow(libellePivot, FMontantPivot);
+    connect(FMontant, &QLineEdit::textChanged, this, [this] { AfficherMontantPivot(); });
     FSolde = new QLabel(this);
     FSolde->setObjectName(QStringLiteral("LabelSolde"));
     saisie->addRow(QStringLiteral("Solde"), FSolde);
     page->addLayout(saisie);
-    FGrille = new QTableWidget(0, 7, this);
+    FGrille = new QTableWidget(0, 8, this);
     FGrille->setObjectName(QStringLiteral("GrilleAna"));
     FGrille->setHorizontalHeaderLabels({QStringLiteral("Niveau 1"), QStringLiteral("Niveau 2"), QStringLiteral("Niveau 3"),
                                         QStringLiteral("Libellé"), QStringLiteral("%"), QStringLiteral("Quantité"),
-                                        QStringLiteral("Montant")});
+                                        QStringLiteral("Montant"), QStringLiteral("Montant Euros")});
     FGrille->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FGrille->setSelectionBehavior(QAbstractItemView::SelectRows);
     FGrille->horizontalHeader()->setStretchLastSection(true);
@@ -112,6 +144,12 @@ void TFormSaisieAna::Construire()
     connect(FGrille, &QTableWidget::cellDoubleClicked, this, [this] { ModifierLigne(); });
     page->addWidget(FGrille);
     auto* boutons = new QHBoxLayout;
+    auto* recherche = new QPushButton(QStringLiteral("&Rech. section..."), this);
+    recherche->setObjectName(QStringLiteral("BtnRechSection"));
+    recherche->setToolTip(QStringLiteral("Recherche une section (F6)"));
+    recherche->setAutoDefault(false);
+    connect(recherche, &QPushButton::clicked, this, [this] { RechercherSection(); });
+    boutons->addWidget(recherche);
     auto* cle = new QPushButton(QStringLiteral("&Clé repart..."), this);
     cle->setObjectName(QStringLiteral("BtnCle"));
     cle->setToolTip(QStringLiteral("Choix d'une clé de répartition (F7)"));
@@ -126,7 +164,8 @@ void TFormSaisieAna::Construire()
     boutons->addWidget(cle);
     boutons->addWidget(FValider);
     page->addLayout(boutons);
-    resize(640, 480);
+    FGrille->horizontalHeader()->setDefaultSectionSize(78);
+    resize(680, 480);
 }
 
 void TFormSaisieAna::AfficherLigne()
@@ -139,6 +178,100 @@ void TFormSaisieAna::AfficherLigne()
     FQte->setEnabled(l.LE_QTE != Currency());
     FQte2->setEnabled(l.LE_QTE2 != Currency());
     FGrille->setColumnHidden(5, !quantites);
+    FGrille->setColumnHidden(7, !FDevise);
+    FMontantPivot->setVisible(FDevise);
+    findChild<QLabel*>(QStringLiteral("LabelMtEuro"))->setVisible(FDevise);
+}
+
+void TFormSaisieAna::ChargerListe(int Niveau)
+{
+    QStringList codes, libelles;
+    for (const auto& [code, libelle] : CodesNiveauAnalytique(FSections, Niveau, AnalytiqueHierarchique(QString()),
+                                                             FNiveaux[0]->text(), FNiveaux[1]->text())) {
+        codes << code;
+        libelles << libelle.trimmed();
+    }
+    TEditListe* edit = FNiveaux[Niveau - 1];
+    const QString texte = edit->text();
+    edit->SetListes(codes, libelles);
+    if (edit->text() != texte) edit->SetTexte(texte);
+}
+
+void TFormSaisieAna::AfficherMontantPivot()
+{
+    if (FDevise) FMontantPivot->SetMontant(FModele.Pivot(FMontant->MontantEnCoursSaisie()));
+}
+
+void TFormSaisieAna::CalculerMontantDepuisPourcentage()
+{
+    FPourcentage->Valider();
+    FMontant->SetMontant(FModele.MontantDepuisPourcentage(FPourcentage->Montant()));
+}
+
+void TFormSaisieAna::RechercherSection()
+{
+    QString codes[3] = {FNiveaux[0]->text(), FNiveaux[1]->text(), FNiveaux[2]->text()};
+    bool choisi = false;
+    if (AnalytiqueHierarchique(QString())) {
+        TRechSectionAna recherche{codes[0], codes[1], codes[2], QString(), true};
+        choisi = recherche.Executer(this);
+        codes[0] = recherche.N1, codes[1] = recherche.N2, codes[2] = recherche.N3;
+    } else {
+        TRechSectionAnaNonHierarchique recherche{codes[0], codes[1], codes[2], QString(), true};
+        choisi = recherche.Executer(this);
+        codes[0] = recherche.N1, codes[1] = recherche.N2, codes[2] = recherche.N3;
+    }
+    if (!choisi) return;
+    for (int i = 0; i < 3; ++i) FNiveaux[i]->SetTexte(codes[i]);
+    FMontant->setFocus();
+}
+
+bool TFormSaisieAna::ControlerSection()
+{
+    FMontant->Valider();
+    const QString n[3] = {FNiveaux[0]->text().trimmed(), FNiveaux[1]->text().trimmed(), FNiveaux[2]->text().trimmed()};
+    if (FMontant->Montant() == Currency()) return true;
+    for (TEditListe* e : FNiveaux)
+        if (e->isEnabled() && e->text().trimmed().isEmpty()) {
+            ZubMessageDlg::Afficher(QStringLiteral("Tous les niveaux doivent être précisés !"), mtWarning, {mbOK});
+            FNiveaux[0]->setFocus();
+            return false;
+        }
+    if (AnalytiqueHierarchique(QString())) {
+        if (SectionExiste(FSections, n[0], n[1], n[2])) {
+            FLibelleSection->setText(LibelleSectionAnalytique(n[0], n[1], n[2], QString(), false));
+            return true;
+        }
+        const bool creee = ZubMessageDlg::Afficher(QStringLiteral("La chaine de section %1 / %2 / %3 n'existe pas. Voulez-vous la créer ?")
+                                                       .arg(n[0], n[1], n[2]),
+                                                   mtConfirmation, mbYesNo)
+                               == mrYes
+                           && AjouterSectionAnalytique(n[0], n[1], n[2]);
+        if (!creee) {
+            FNiveaux[0]->setFocus();
+            return false;
+        }
+    } else {
+        for (int k = 0; k < 3; ++k) {
+            if (!FNiveaux[k]->isEnabled() || n[k].isEmpty()) continue;
+            QString cle[3];
+            cle[k] = n[k];
+            if (SectionExiste(FSections, cle[0], cle[1], cle[2])) continue;
+            const bool creee = ZubMessageDlg::Afficher(QStringLiteral("La section %1 n'existe pas. Voulez-vous la créer ?").arg(n[k]),
+                                                       mtConfirmation, mbYesNo)
+                                   == mrYes
+                               && AjouterSectionAnalytique(n[0], n[1], n[2]);
+            if (!creee) {
+                FNiveaux[k]->setFocus();
+                return false;
+            }
+            FSections = LireSectionsAnalytiques(QString());
+        }
+    }
+    FSections = LireSectionsAnalytiques(QString());
+    FLibelleSection->setText(LibelleSectionAnalytique(n[0], n[1], n[2], QString(), false));
+    CalculerMontantDepuisPourcentage();
+    return true;
 }
 
 void TFormSaisieAna::RemplirGrille()
@@ -153,7 +286,8 @@ void TFormSaisieAna::RemplirGrille()
                                    r.SEC_LIB,
                                    Montant(FModele.PourcentageMontant(FModele.MontantRangee(r))),
                                    CurrToStrF(r.ANA_QTE, ffNumber, 4),
-                                   Montant(FModele.MontantRangee(r))};
+                                   Montant(FModele.MontantRangee(r)),
+                                   Montant(r.ANA_DEB_PIV != Currency() ? r.ANA_DEB_PIV : r.ANA_CRE_PIV)};
         for (int c = 0; c < cellules.size(); ++c) {
             auto* item = new QTableWidgetItem(cellules[c]);
             item->setData(Qt::UserRole, r.ID);
@@ -174,7 +308,8 @@ void TFormSaisieAna::PreparerSaisie()
     } else {
         for (TEditMonnaie* e : {FMontant, FQte, FQte2, FPourcentage}) e->SetMontant(Currency());
     }
-    for (QLineEdit* n : FNiveaux) n->clear();
+    for (TEditListe* n : FNiveaux) n->SetTexte(QString());
+    FLibelleSection->clear();
 }
 
 void TFormSaisieAna::AppliquerCle(const QString& CrCode, bool FermerSiAutomatique)
@@ -224,7 +359,7 @@ void TFormSaisieAna::EnregistrerSaisie()
 {
     FMontant->Valider();
     const Currency montant = FMontant->Montant();
-    for (QLineEdit* n : FNiveaux)
+    for (TEditListe* n : FNiveaux)
         if (montant != Currency() && n->isEnabled() && n->text().trimmed().isEmpty()) {
             ZubMessageDlg::Afficher(QStringLiteral("Tous les niveaux doivent être précisés !"), mtWarning, {mbOK});
             FNiveaux[0]->setFocus();
@@ -263,9 +398,9 @@ void TFormSaisieAna::ModifierLigne()
         if (r.ID != id) continue;
         FLigneModifiee = id;
         FGrille->setEnabled(false);
-        FNiveaux[0]->setText(r.ANA_N1);
-        FNiveaux[1]->setText(r.ANA_N2);
-        FNiveaux[2]->setText(r.ANA_N3);
+        FNiveaux[0]->SetTexte(r.ANA_N1);
+        FNiveaux[1]->SetTexte(r.ANA_N2);
+        FNiveaux[2]->SetTexte(r.ANA_N3);
         FChaineRev = r.ANA_N1 + u'/' + r.ANA_N2 + u'/' + r.ANA_N3;
         FMontant->SetMontant(FModele.MontantRangee(r));
         FPourcentage->SetMontant(FModele.PourcentageMontant(FModele.MontantRangee(r)));
@@ -306,6 +441,10 @@ void TFormSaisieAna::keyPressEvent(QKeyEvent* Evenement)
         ChoisirCle();
         return;
     }
+    if (Evenement->key() == Qt::Key_F6) {
+        RechercherSection();
+        return;
+    }
     if (Evenement->text() == QStringLiteral("+")) {
         done(Accepted);
         return;
@@ -315,6 +454,14 @@ void TFormSaisieAna::keyPressEvent(QKeyEvent* Evenement)
 
 bool TFormSaisieAna::eventFilter(QObject* Objet, QEvent* Evenement)
 {
+    if (Evenement->type() == QEvent::FocusIn) {
+        if (Objet == FNiveaux[1] || Objet == FNiveaux[2]) ChargerListe(Objet == FNiveaux[1] ? 2 : 3);
+        if (Objet == FMontant && FLigneModifiee == -1 && !FControleSection) {
+            FControleSection = true;
+            ControlerSection();
+            FControleSection = false;
+        }
+    }
     if (Evenement->type() != QEvent::KeyPress) return QDialog::eventFilter(Objet, Evenement);
     auto* touche = static_cast<QKeyEvent*>(Evenement);
     const bool entree = touche->key() == Qt::Key_Return || touche->key() == Qt::Key_Enter;

@@ -6,6 +6,7 @@
 // macro scripts and tests reach them.
 
 #include "U_SaisieAnaModele.h"
+#include "U_SectionsAnalytiques.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -15,6 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class TDemandeSaisieAna;
+class TEditListe;
 class TEditMonnaie;
 
 class TFormSaisieAna : public QDialog {
@@ -31,6 +33,11 @@ public:
     void ModifierLigne();
     // The close check; true when the rows were written back.
     bool Valider();
+    // The section search (F6, "&Rech. section..."): the chosen codes fill the level fields.
+    void RechercherSection();
+    // Run on entering "Montant": every level filled, and a missing section offered for creation;
+    // false when the user is sent back to a level.
+    bool ControlerSection();
 
     void done(int Resultat) override;
 
@@ -44,6 +51,9 @@ private:
     void RemplirGrille();
     void PreparerSaisie();
     void ChoisirCle();
+    void ChargerListe(int Niveau);
+    void AfficherMontantPivot();
+    void CalculerMontantDepuisPourcentage();
 
     TDemandeSaisieAna& FDemande;
     TModeleSaisieAna FModele;
@@ -52,7 +62,12 @@ private:
     bool FAuMoinsUneModif = false;
     bool FEcrit = false;
     QStringList FSectionsADereviser;
-    QLineEdit* FNiveaux[3] = {};
+    TEditListe* FNiveaux[3] = {};
+    QLineEdit* FLibelleSection = nullptr;
+    TEditMonnaie* FMontantPivot = nullptr;
+    std::vector<TSectionAnalytique> FSections;
+    bool FControleSection = false;
+    bool FDevise = false;
     TEditMonnaie* FPourcentage = nullptr;
     TEditMonnaie* FQte = nullptr;
     TEditMonnaie* FQte2 = nullptr;

@@ -130,9 +130,9 @@ TEST(AffectationStock, ComptesEtInstructions)
     for (int i = 0; i < 151; ++i) retirer << QStringLiteral("60%1").arg(i, 4, 10, QChar(u'0'));
     const QStringList sql = InstructionsAffectationStock(QStringLiteral("310000"), {QStringLiteral("601000")}, retirer);
     ASSERT_EQ(sql.size(), 3);
-    EXPECT_EQ(sql[0], QStringLiteral("INSERT INTO COMPTE_STOCK (CPT_CODE, STK_CPT_AFF) VALUES (\"310000\",\"601000\")"));
-    EXPECT_EQ(sql[1].count(u','), 149);
-    EXPECT_EQ(sql[2], QStringLiteral("DELETE FROM COMPTE_STOCK WHERE (CPT_CODE = \"310000\") AND (STK_CPT_AFF IN (\"600150\"))"));
+    EXPECT_EQ(sql[0].count(u','), 149);
+    EXPECT_EQ(sql[1], QStringLiteral("DELETE FROM COMPTE_STOCK WHERE (CPT_CODE = \"310000\") AND (STK_CPT_AFF IN (\"600150\"))"));
+    EXPECT_EQ(sql[2], QStringLiteral("INSERT INTO COMPTE_STOCK (CPT_CODE, STK_CPT_AFF) VALUES (\"310000\",\"601000\")"));
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 #include "../DossierEcritures.h"
 #include "../../widgets/captures/Capture.h"
 
+#include "F_RechSectionAna.h"
 #include "F_SaisieAna.h"
+#include "U_EditListe.h"
+#include "U_UtilsDiversBdd.h"
 #include "TexteNombre.h"
 #include "U_EditMonnaie.h"
 #include "U_FenetresComptablesQt.h"
@@ -18,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
 
 namespace {
 
@@ -94,12 +99,12 @@ protected:
             ++i;
         }
     }
-    int Ecrire()
+    int Ecrire(QChar Monnaie = u'E')
     {
         auto g = this->NouveauGenerateur();
         g->SetAnalytique(true);
         g->SetAfficherSaisieAna(true);
-        EXPECT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+        EXPECT_EQ(g->InitEcriture(2024, 3, Monnaie, QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
         EXPECT_EQ(this->Ligne(*g, 1, "606100", "100", "0"), eeOk);
         EXPECT_EQ(this->Ligne(*g, 1, "512000", "0", "100"), eeOk);
         EXPECT_EQ(g->Valider(true), eeOk);
@@ -203,6 +208,65 @@ TYPED_TEST(SaisieAnaFenetre, GenerateurEnMemoire)
     ASSERT_EQ(g.Valider(false), eeOk);
     g.Synchroniser(false, 0);
     EXPECT_EQ(this->Analytique(QStringLiteral("1 = 1")), this->Tiers());
+}
+
+// The level field's list, the section search on F6 and the creation of a section typed that
+// does not exist, asked on entering the amount.
+TYPED_TEST(SaisieAnaFenetre, SectionsListeesChercheesEtCreees)
+{
+    this->Sql(QStringLiteral("INSERT INTO SECTION_ANA (SEC_N1, SEC_N2, SEC_N3, SEC_LIB) VALUES ('A', '', '', 'Atelier')"));
+    this->Sql(QStringLiteral("INSERT INTO SECTION_ANA (SEC_N1, SEC_N2, SEC_N3, SEC_LIB) VALUES ('B-2', '', '', 'Bureau')"));
+    RafraichirTables({&DataModuleBDDCompta().TableSECTION_ANA()});
+    this->Fenetres->Scenario = [this](TFormSaisieAna& f) {
+        auto* n1 = f.findChild<TEditListe*>(QStringLiteral("EditListeN1"));
+        EXPECT_EQ(n1->ListeCode(), (QStringList{QStringLiteral("A"), QStringLiteral("B-2")}));
+        EXPECT_EQ(n1->ListeLibelle(), (QStringList{QStringLiteral("Atelier"), QStringLiteral("Bureau")}));
+        // F6: the search window, answered as soon as it shows, returns the dashed code whole.
+        QTimer::singleShot(0, [] {
+            auto* recherche = qobject_cast<TFormRechSectionAna*>(QApplication::activeModalWidget());
+            ASSERT_NE(recherche, nullptr);
+            auto* arbre = recherche->findChild<QTreeWidget*>(QStringLiteral("TreeView"));
+            arbre->setCurrentItem(arbre->topLevelItem(1));
+            recherche->Valider();
+        });
+        Touche(n1, Qt::Key_F6);
+        EXPECT_EQ(n1->text(), QStringLiteral("B-2"));
+
+        // A missing section: refused, then created with the label asked.
+        n1->SetTexte(QStringLiteral("Z"));
+        this->Dialogues->Repondre(mrNo);
+        EXPECT_FALSE(f.ControlerSection());
+        EXPECT_EQ(this->Dialogues->Dialogues().last().Message,
+                  QStringLiteral("La chaine de section Z /  /  n'existe pas. Voulez-vous la créer ?"));
+        EXPECT_EQ(f.focusWidget(), n1);
+        this->Dialogues->Repondre(mrYes).Saisir(QStringLiteral("Zone"));
+        EXPECT_TRUE(f.ControlerSection());
+        EXPECT_EQ(f.findChild<QLineEdit*>(QStringLiteral("EditLibSection"))->text(), QStringLiteral("Zone"));
+        f.AppliquerCle(QStringLiteral("TIERS"), true);
+        Touche(n1, Qt::Key_Plus, QStringLiteral("+"));
+    };
+    this->Ecrire();
+    auto r = ZUBBdd::CreerRequete(this->Base(), QStringLiteral("SELECT SEC_LIB FROM SECTION_ANA WHERE SEC_N1 = 'Z'"), true);
+    ASSERT_FALSE(r->IsEmpty());
+    EXPECT_EQ(r->Fields(0).AsString().trimmed(), QStringLiteral("Zone"));
+}
+
+// An entry in francs: the amount typed shows its euro value, and each row its pivot amount.
+TYPED_TEST(SaisieAnaFenetre, MontantEnDevise)
+{
+    this->Fenetres->Scenario = [](TFormSaisieAna& f) {
+        auto* pivot = f.findChild<TEditMonnaie*>(QStringLiteral("EditMonnaieMtEuro"));
+        ASSERT_NE(pivot, nullptr);
+        EXPECT_TRUE(pivot->isVisibleTo(&f));
+        EXPECT_EQ(pivot->Montant(), Currency(15.24));
+        f.AppliquerCle(QStringLiteral("TIERS"), true);
+        auto* grille = f.findChild<QTableWidget*>(QStringLiteral("GrilleAna"));
+        EXPECT_FALSE(grille->isColumnHidden(7));
+        EXPECT_EQ(grille->item(0, 7)->text(), QStringLiteral("5,08"));
+        Capturer(f, "saisie_analytique_devise");
+        f.findChild<QPushButton*>(QStringLiteral("BtnValider"))->click();
+    };
+    this->Ecrire(u'F');
 }
 
 } // namespace

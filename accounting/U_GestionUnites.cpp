@@ -1,0 +1,141 @@
+#include "U_GestionUnites.h"
+
+#include "D_BDDCompta.h"
+#include "Exceptions.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBLog.h"
+#include "U_ZUBQuery.h"
+#include "U_ZUBValSQL.h"
+#include "ZubMessageDlg.h"
+
+namespace {
+
+const QString BaseCompta = QStringLiteral("DB_D_COMPTA");
+
+QString Nombre(Currency Valeur)
+{
+    return QString::number(Valeur.ToDouble(), 'f', 4);
+}
+
+template <class TJeu>
+TUnite LireLigne(TJeu& r)
+{
+    TUnite u;
+    u.UN_CODE = r.FieldByName(QStringLiteral("UN_CODE")).AsString().trimmed();
+    u.UN_LIB = r.FieldByName(QStringLiteral("UN_LIB")).AsString();
+    u.UN_DEC = r.FieldByName(QStringLiteral("UN_DEC")).AsInteger();
+    u.UN_MINQTE = Currency(r.FieldByName(QStringLiteral("UN_MINQTE")).AsFloat());
+    u.UN_MAXQTE = Currency(r.FieldByName(QStringLiteral("UN_MAXQTE")).AsFloat());
+    u.UN_MINPRIXUNI = Currency(r.FieldByName(QStringLiteral("UN_MINPRIXUNI")).AsFloat());
+    u.UN_MAXPRIXUNI = Currency(r.FieldByName(QStringLiteral("UN_MAXPRIXUNI")).AsFloat());
+    return u;
+}
+
+std::vector<TUnite> Lire(const QString& Filtre)
+{
+    auto r = ZUBBdd::CreerRequete(BaseCompta,
+                                  QStringLiteral("SELECT UN_CODE, UN_LIB, UN_DEC, UN_MINQTE, UN_MAXQTE, UN_MINPRIXUNI, "
+                                                 "UN_MAXPRIXUNI FROM UNITE %1 ORDER BY UN_CODE")
+                                      .arg(Filtre),
+                                  true);
+    std::vector<TUnite> unites;
+    for (r->First(); !r->Eof(); r->Next()) unites.push_back(LireLigne(*r));
+    return unites;
+}
+
+// Runs the statements on the copy in one block; a failure is told and logged, never raised.
+void ExecuterSurCopie(const QStringList& Instructions, const QString& Quoi)
+{
+    if (!DossierPublieSurWeb(true)) return;
+    try {
+        TZUBDataBase& copie = DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
+        copie.DebutBlocTransactionnel();
+        try {
+            for (const QString& sql : Instructions) ZUBBdd::ExecuterSQL(copie, sql);
+        } catch (...) {
+            copie.AnnulerBlocTransactionnel();
+            throw;
+        }
+        copie.FinBlocTransactionnel();
+    } catch (const Exception& e) {
+        // The copy is a mirror rewritten at the next change: the dossier keeps what it wrote.
+        ZUBLog::Signaler(QStringLiteral("Copie web des unités (%1) : %2").arg(Quoi, e.Message()));
+        ZubMessageDlg::Afficher(QStringLiteral("Erreur lors de la mise à jour des unités web !\r\n\r\n%1").arg(e.Message()),
+                                mtWarning, {mbOK});
+    }
+}
+
+} // namespace
+
+std::vector<TUnite> LireUnites()
+{
+    return Lire(QString());
+}
+
+std::optional<TUnite> LireUnite(const QString& Code)
+{
+    const auto unites = Lire(QStringLiteral("WHERE UN_CODE = %1").arg(ZUBValSQLJet::Texte(Code.trimmed())));
+    if (unites.empty()) return std::nullopt;
+    return unites.front();
+}
+
+void EnregistrerUnite(const TUnite& Unite)
+{
+    const QString code = ZUBValSQLJet::Texte(Unite.UN_CODE.trimmed());
+    const QString libelle = ZUBValSQLJet::Texte(Unite.UN_LIB.left(50));
+    if (LireUnite(Unite.UN_CODE))
+        ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("UPDATE UNITE SET UN_LIB = %1, UN_DEC = %2, UN_MINQTE = %3, "
+                                                       "UN_MAXQTE = %4, UN_MINPRIXUNI = %5, UN_MAXPRIXUNI = %6 WHERE UN_CODE = %7")
+                                            .arg(libelle)
+                                            .arg(Unite.UN_DEC)
+                                            .arg(Nombre(Unite.UN_MINQTE), Nombre(Unite.UN_MAXQTE),
+                                                 Nombre(Unite.UN_MINPRIXUNI), Nombre(Unite.UN_MAXPRIXUNI), code));
+    else
+        ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("INSERT INTO UNITE (UN_CODE, UN_LIB, UN_DEC, UN_MINQTE, UN_MAXQTE, "
+                                                       "UN_MINPRIXUNI, UN_MAXPRIXUNI) VALUES (%1, %2, %3, %4, %5, %6, %7)")
+                                            .arg(code, libelle)
+                                            .arg(Unite.UN_DEC)
+                                            .arg(Nombre(Unite.UN_MINQTE), Nombre(Unite.UN_MAXQTE),
+                                                 Nombre(Unite.UN_MINPRIXUNI), Nombre(Unite.UN_MAXPRIXUNI)));
+}
+
+bool UniteUtilisee(const QString& Code)
+{
+    const QString code = ZUBValSQLJet::Texte(Code.trimmed());
+    auto r = ZUBBdd::CreerRequete(
+        BaseCompta, QStringLiteral("SELECT UN_CODE, UN_CODE2 FROM LIGNE_ECRITURE WHERE UN_CODE = %1 OR UN_CODE2 = %1").arg(code),
+        true);
+    return !r->IsEmpty();
+}
+
+void SupprimerUnite(const QString& Code)
+{
+    ZUBBdd::ExecuterSQL(BaseCompta,
+                        QStringLiteral("DELETE FROM UNITE WHERE UN_CODE = %1").arg(ZUBValSQLJet::Texte(Code.trimmed())));
+}
+
+void CopierUnitesWeb()
+{
+    ExecuterSurCopie(InstructionsCopieUnites(LireUnites()), QStringLiteral("liste"));
+}
+
+void TransfererUnite(const QString& Source, const QString& Destination, bool Historique)
+{
+    const QString source = ZUBValSQLJet::Texte(Source.trimmed()), destination = ZUBValSQLJet::Texte(Destination.trimmed());
+    QStringList instructions{
+        QStringLiteral("UPDATE LIGNE_ECRITURE SET UN_CODE = %1 WHERE UN_CODE = %2").arg(destination, source)};
+    if (Historique)
+        instructions << QStringLiteral("UPDATE HISTO_LIGNE_ECRITURE SET UN_CODE = %1 WHERE UN_CODE = %2").arg(destination, source);
+    // The dossier's lines move together or not at all.
+    TZUBDataBase& base = DataModuleBDDCompta().DatabaseD_COMPTA();
+    base.DebutBlocTransactionnel();
+    try {
+        for (const QString& sql : instructions) ZUBBdd::ExecuterSQL(base, sql);
+    } catch (...) {
+        base.AnnulerBlocTransactionnel();
+        throw;
+    }
+    base.FinBlocTransactionnel();
+    ExecuterSurCopie(instructions, QStringLiteral("transfert"));
+}
