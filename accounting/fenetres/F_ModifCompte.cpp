@@ -2,8 +2,10 @@
 
 #include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
-#include "EGestion.h"
+#include "F_AffectationCompteStock.h"
+#include "F_AutreCompteHT.h"
 #include "F_GestionRegroupementPC.h"
+#include "F_Unite.h"
 #include "ScriptMacro.h"
 #include "TDataSource.h"
 #include "U_Analytique.h"
@@ -144,6 +146,14 @@ TFormModifCompte::TFormModifCompte(QWidget* Parent) : TFicheBDD(Parent)
         if (r != 0) done(r);
     });
     connect(BtnAnnuler, &QPushButton::clicked, this, [this] { done(2); });
+    const char* boutons[] = {"BtnPremier", "BtnPrecedent", "BtnSuivant", "BtnDernier"};
+    const char* textes[] = {"|<", "<", ">", ">|"};
+    const char* aides[] = {"Premier (Shift + F7)", "Précédent (F7)", "Suivant (F8)", "Dernier (Shift + F8)"};
+    for (int i = 0; i < 4; ++i) {
+        Navigateur[i] = Bouton(this, QString::fromLatin1(textes[i]), boutons[i], QRect(564 + i * 22, 110, 22, 24));
+        Navigateur[i]->setToolTip(QString::fromUtf8(aides[i]));
+        connect(Navigateur[i], &QPushButton::clicked, this, [this, i] { Naviguer(i); });
+    }
 }
 
 TFormModifCompte::~TFormModifCompte() = default;
@@ -272,8 +282,10 @@ void TFormModifCompte::ConstruirePageCompte(QWidget* P)
         DBEditLangue[l]->setMaxLength(50);
     }
     BtnAffectationStock = Bouton(P, QStringLiteral("Affectation stock ..."), "BtnAffectationStock", QRect(280, 370, 140, 26));
-    // The stock links are edited in their own window, which the lead wires here.
-    BtnAffectationStock->setEnabled(false);
+    connect(BtnAffectationStock, &QPushButton::clicked, this, [this] {
+        TFormAffectationCompteStock fenetre(this);
+        fenetre.AfficherFeuille(Numero());
+    });
 }
 
 void TFormModifCompte::ConstruirePageTVA(QWidget* P)
@@ -285,8 +297,7 @@ void TFormModifCompte::ConstruirePageTVA(QWidget* P)
     auto* choixHT = Bouton(GroupBoxCompteHT, QStringLiteral("..."), "BtnCompteHT", QRect(142, 22, 28, 24));
     BtnMultiHT = Bouton(GroupBoxCompteHT, QStringLiteral("+"), "BtnMultiHT", QRect(174, 22, 28, 24));
     BtnMultiHT->setToolTip(QStringLiteral("Multi hors-taxe pour la saisie comptable"));
-    // The multi excl.-VAT window is another unit's; the lead wires it here.
-    BtnMultiHT->setEnabled(false);
+    connect(BtnMultiHT, &QPushButton::clicked, this, [this] { OuvrirMultiHT(); });
     connect(EditCompteHT, &TEditCompte::Sortie, this, [this] {
         const QChar c = TypeCompte(Numero());
         const QString ht = EditCompteHT->text();
@@ -414,8 +425,7 @@ void TFormModifCompte::ConstruirePageQuantite(QWidget* P)
     RadioQuantiteOui = Poser(new QRadioButton(QStringLiteral("Oui"), GroupBoxQuantite), "RadioQuantiteOui", QRect(8, 22, 60, 22));
     RadioQuantiteNon = Poser(new QRadioButton(QStringLiteral("Non"), GroupBoxQuantite), "RadioQuantiteNon", QRect(80, 22, 60, 22));
     BtnGestionUnites = Bouton(P, QStringLiteral("Gestion des unités..."), "BtnGestionUnites", QRect(190, 24, 150, 26));
-    // The unit window is another unit's; the lead wires it here.
-    BtnGestionUnites->setEnabled(false);
+    connect(BtnGestionUnites, &QPushButton::clicked, this, [this] { OuvrirGestionUnites(); });
     LabelIndication = Poser(new QLabel(P), "LabelIndication", QRect(8, 66, 456, 16));
     for (int g = 0; g < 2; ++g) {
         auto* grille = new QTableWidget(0, 3, P);
@@ -595,6 +605,7 @@ void TFormModifCompte::showEvent(QShowEvent* Evenement)
     if (FNouveau) {
         AutoriserCompte = AutoriserCreationSansFct || DroitCreationCompte(n);
         setWindowTitle(QStringLiteral("Création de compte"));
+        for (QPushButton* b : Navigateur) b->setVisible(false);
         Ecrire("CPT_LETTRABLE", QString(LettrableParDefaut(n)));
         CptHtAuto = true;
         if (TVASurEncaissementParDefaut(n)) Ecrire("CPT_TYPE_TVA", QStringLiteral("E"));
@@ -603,6 +614,7 @@ void TFormModifCompte::showEvent(QShowEvent* Evenement)
         if (!n.isEmpty() && AnalytiqueActive() && CompteEligibleAnalytique(n)) Ecrire("CPT_ANA", QStringLiteral("O"));
     } else {
         setWindowTitle(QStringLiteral("Modification du compte n° ") + Champ("CPT_CODE"));
+        for (QPushButton* b : Navigateur) b->setVisible(true);
         auto r = ZUBBdd::CreerRequete(QStringLiteral("DB_D_COMPTA"),
                                       QStringLiteral("SELECT CPT_HT_AUTO FROM COMPTE WHERE CPT_CODE = %1")
                                           .arg(ZUBValSQLJet::Texte(Champ("CPT_CODE"))),
@@ -719,6 +731,7 @@ void TFormModifCompte::AfficherPageTVA()
     const bool intra = ChampBooleen("CPT_INTRA_COMM");
     auto applicable = [&](int Colonne) { return !ColonneNonApplicable(Colonne, n, intra, FRacines); };
     GroupBoxCompteHT->setVisible(applicable(2));
+    if (applicable(2)) AfficherIndicationMultiHT();
     GroupBoxCodeTVA->setVisible(applicable(4));
     LabelCA3->setVisible(applicable(7));
     ComboCA3->setVisible(applicable(7));
@@ -861,6 +874,50 @@ void TFormModifCompte::AfficherOngletPoste()
                 if (racine.trimmed().size() <= n.size() && n.startsWith(racine.trimmed())) visible = true;
     }
     AfficherOnglet(TPageCompte::Poste, visible);
+}
+
+void TFormModifCompte::OuvrirGestionUnites()
+{
+    QStringList cochees;
+    for (int l = 0; l < GrilleUnites[0]->rowCount(); ++l)
+        if (GrilleUnites[0]->item(l, 0) && GrilleUnites[0]->item(l, 0)->text() == QLatin1String("Y"))
+            cochees << GrilleUnites[0]->item(l, 1)->text();
+    TFormUnite fenetre(this);
+    fenetre.Preparer();
+    fenetre.exec();
+    ChargerUnites();
+    for (int l = 0; l < GrilleUnites[0]->rowCount(); ++l)
+        if (GrilleUnites[0]->item(l, 0) && GrilleUnites[0]->item(l, 1))
+            GrilleUnites[0]->item(l, 0)->setText(cochees.contains(GrilleUnites[0]->item(l, 1)->text()) ? QStringLiteral("Y")
+                                                                                                         : QStringLiteral("N"));
+}
+
+void TFormModifCompte::AfficherIndicationMultiHT()
+{
+    auto r = ZUBBdd::CreerRequete(QStringLiteral("DB_D_COMPTA"),
+                                  QStringLiteral("SELECT COUNT(ACH_CPT_CODE) AS NB_CPT FROM AUTRE_COMPTE_HT WHERE CPT_CODE = %1")
+                                      .arg(ZUBValSQLJet::Texte(Champ("CPT_CODE"))),
+                                  true);
+    const int n = r->IsEmpty() ? 0 : r->Fields(0).AsInteger();
+    QFont police = BtnMultiHT->font();
+    police.setBold(n > 0);
+    BtnMultiHT->setFont(police);
+    BtnMultiHT->setToolTip(n <= 0   ? QStringLiteral("Multi hors-taxe pour la saisie comptable (aucun compte)")
+                           : n == 1 ? QStringLiteral("Multi hors-taxe pour la saisie comptable (1 compte)")
+                                    : QStringLiteral("Multi hors-taxe pour la saisie comptable (%1 comptes)").arg(n));
+}
+
+void TFormModifCompte::OuvrirMultiHT()
+{
+    // The account is saved first: its counterparts hang on its number.
+    if (ValiderCompte() != 1) return;
+    FNouveau = false;
+    RafraichirFiche(false);
+    TFormAutreCompteHT fenetre(this);
+    fenetre.AfficherFeuille(Champ("CPT_CODE"), Champ("CPT_LIB"), CptHtAuto);
+    AfficherIndicationMultiHT();
+    FaireMajCptHtAuto = true;
+    CptHtAuto = fenetre.CptHtAuto();
 }
 
 bool TFormModifCompte::ChampLibreApplicable(bool Champ1) const
@@ -1121,7 +1178,11 @@ void TFormModifCompte::ChoisirMasque()
     const QString actuel = Champ("CPT_ECR_TYPE");
     if (!actuel.isEmpty()
         && !ZUBBdd::ExisteValeur(QStringLiteral("DB_D_COMPTA"), QStringLiteral("ECRITURE_TYPE"), QStringLiteral("ET_CODE"), actuel))
-        throw EGestion(QStringLiteral("Compte \"%1\" non trouvé !").arg(actuel));
+    {
+        // A button's handler: the message is shown here rather than raised through the event loop.
+        ZubMessageDlg::Afficher(QStringLiteral("Compte \"%1\" non trouvé !").arg(actuel), mtError, {mbOK});
+        return;
+    }
     auto requete = ZUBBdd::CreerRequete(QStringLiteral("DB_D_COMPTA"),
                                         QStringLiteral("SELECT ET_CODE, ET_LIB FROM ECRITURE_TYPE WHERE ET_MASQUE_SAISIE = TRUE"),
                                         true);
@@ -1137,6 +1198,24 @@ void TFormModifCompte::ChoisirMasque()
 }
 
 // ---------------------------------------------------------------- confirmation
+
+void TFormModifCompte::Naviguer(int Sens)
+{
+    // The account shown is saved before another is shown; a refusal keeps it on screen.
+    if (ValiderCompte() != 1) return;
+    switch (Sens) {
+    case 0: FTable->First(); break;
+    case 1: FTable->Prior(); break;
+    case 2: FTable->Next(); break;
+    default: FTable->Last(); break;
+    }
+    FChargement = true;
+    EditCptCode->setText(Champ("CPT_CODE"));
+    FChargement = false;
+    setWindowTitle(QStringLiteral("Modification du compte n° ") + Champ("CPT_CODE"));
+    RadicalOrigine = Champ("CPT_ASSIMILE");
+    RafraichirFiche(false);
+}
 
 void TFormModifCompte::Focaliser(TPageCompte Page, TChampCompte C)
 {

@@ -92,6 +92,9 @@ private:
     void ChangerLettrable(bool Oui);
     void ChangerAnalytique(bool Coche);
     void ChargerUnites();
+    void OuvrirGestionUnites();
+    void OuvrirMultiHT();
+    void AfficherIndicationMultiHT();
     void ClicUnite(int Grille, int Ligne);
     void ChoisirMasque();
     void ChoisirCodeTVA();
@@ -100,6 +103,8 @@ private:
     bool ChampLibreApplicable(bool Champ1) const;
     void ChangerChampsLibres(bool Oui);
     void Focaliser(TPageCompte Page, TChampCompte Champ);
+    // 0 first, 1 prior, 2 next, 3 last account, once the one shown is saved.
+    void Naviguer(int Sens);
 
     // The row's field, empty when the table lacks it.
     QString Champ(const char* Nom) const;
@@ -131,6 +136,7 @@ private:
     QTabWidget* FPages = nullptr;
     QPushButton* BtnOK = nullptr;
     QPushButton* BtnAnnuler = nullptr;
+    QPushButton* Navigateur[4] = {nullptr, nullptr, nullptr, nullptr};
     // Page "Compte"
     TEditCompte* EditCptCode = nullptr;
     TDBEdit* DBEditCPT_LIB = nullptr;

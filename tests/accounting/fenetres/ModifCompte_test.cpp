@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -50,8 +51,10 @@ protected:
         Sql(QStringLiteral("UPDATE COMPTE SET CPT_LETTRABLE = 'O', CPT_DER_LET = 'AB' WHERE CPT_CODE = '401000'"));
         Sql(QStringLiteral("UPDATE COMPTE SET CPT_QTE = 'O' WHERE CPT_CODE = '355000'"));
         Sql(QStringLiteral("INSERT INTO TVA (TVA_CODE, TVA_LIB, TVA_TAUX, TVA_DATE_VALIDITE) VALUES ('N20', 'Normal', 20, DATESERIAL(2099, 12, 31))"));
-        Sql(QStringLiteral("INSERT INTO UNITE (UN_CODE, UN_LIB) VALUES ('KG', 'Kilogramme')"));
-        Sql(QStringLiteral("INSERT INTO UNITE (UN_CODE, UN_LIB) VALUES ('T', 'Tonne')"));
+        for (const char* u : {"('KG', 'Kilogramme'", "('T', 'Tonne'"})
+            Sql(QStringLiteral("INSERT INTO UNITE (UN_CODE, UN_LIB, UN_DEC, UN_MINQTE, UN_MAXQTE, UN_MINPRIXUNI, UN_MAXPRIXUNI) "
+                               "VALUES %1, 2, 0.01, 999999.99, 0.01, 999999.99)")
+                    .arg(QString::fromLatin1(u)));
         Sql(QStringLiteral("INSERT INTO PARAMETRE_COMPTA (PAR_REV_DATE, PAR_AVAC_GENAUTO_IMMO, PAR_QTE, PAR_REL_DOSSIER, "
                            "PAR_NIV_ANA, PAR_ANA6) VALUES (DATESERIAL(2024, 12, 31), 'O', TRUE, TRUE, 1, TRUE)"));
         Sql(QStringLiteral("INSERT INTO PARAMETRE_SAISIE (PS_CHAMP_LIBRE1_GESTION, PS_CHAMP_LIBRE1_TYPE_CPT, "
@@ -324,6 +327,48 @@ TEST_F(CarteCompte, NouveauCompteEnregistre)
     EXPECT_EQ(Colonne(QStringLiteral("604000"), QStringLiteral("CPT_TYPE_TVA")), QStringLiteral("E"));   // 604: on receipts
     EXPECT_EQ(Colonne(QStringLiteral("604000"), QStringLiteral("CPT_CATEG")), QStringLiteral("G"));
     EXPECT_EQ(Colonne(QStringLiteral("604000"), QStringLiteral("CPT_ANA")), QStringLiteral("O"));   // analytic class 6
+}
+
+// A stock account takes one unit per quantity; the unit window keeps the first grid's ticks; the
+// units ticked are written with the account.
+TEST_F(CarteCompte, UnitesDUnCompteDeStock)
+{
+    TFormModifCompte& f = Ouvrir(QStringLiteral("355000"));
+    f.ActiverOnglet(TPageCompte::Quantite);
+    auto* grille = C<QTableWidget>("GrilleUnites1");
+    ASSERT_EQ(grille->rowCount(), 2);
+    emit grille->cellDoubleClicked(0, 0);
+    Scenario->Repondre(mrOk);
+    emit grille->cellDoubleClicked(1, 0);
+    EXPECT_EQ(Dernier(), QStringLiteral("Pour les comptes stock, il n'est possible de sélectionner aucune ou qu'une seule "
+                                        "unité par quantité."));
+    Scenario->Repondre(mrOk);
+    emit C<QTableWidget>("GrilleUnites2")->cellDoubleClicked(0, 0);
+    EXPECT_EQ(Dernier(), QStringLiteral("Impossible de sélectionner la même unité pour les deux quantités !"));
+    // The unit window, closed as soon as it shows.
+    QMetaObject::invokeMethod(qApp, [] { if (QWidget* w = QApplication::activeModalWidget()) w->close(); }, Qt::QueuedConnection);
+    C<QPushButton>("BtnGestionUnites")->click();
+    EXPECT_EQ(grille->item(0, 0)->text(), QStringLiteral("Y"));
+    EXPECT_EQ(grille->item(1, 0)->text(), QStringLiteral("N"));
+    emit C<QTableWidget>("GrilleUnites2")->cellDoubleClicked(1, 0);
+    C<QPushButton>("BtnOK")->click();
+    EXPECT_EQ(f.result(), 1);
+    EXPECT_EQ(Compter(QStringLiteral("UNITE_COMPTE"), QStringLiteral("CPT_CODE = '355000' AND UN_CODE = 'KG' AND UC_NUM_QTE = 1")), 1);
+    EXPECT_EQ(Compter(QStringLiteral("UNITE_COMPTE"), QStringLiteral("CPT_CODE = '355000' AND UN_CODE = 'T' AND UC_NUM_QTE = 2")), 1);
+}
+
+// Moving to the next account saves the one shown first.
+TEST_F(CarteCompte, NavigationEnregistreAvantDeBouger)
+{
+    TFormModifCompte& f = Ouvrir(QStringLiteral("355000"));
+    auto* libelle = C<QLineEdit>("DBEditCPT_LIB");
+    libelle->selectAll();
+    Taper(libelle, QStringLiteral("Marchandises"));
+    C<QPushButton>("BtnSuivant")->click();
+    EXPECT_EQ(Colonne(QStringLiteral("355000"), QStringLiteral("CPT_LIB")), QStringLiteral("Marchandises"));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Modification du compte n° 401000"));
+    EXPECT_EQ(C<QLineEdit>("EditCptCode")->text(), QStringLiteral("401000"));
+    EXPECT_TRUE(f.isVisible());
 }
 
 TEST_F(CarteCompte, RejeuDeMacro)
