@@ -44,6 +44,25 @@ QString InstructionAjoutCompteWeb(TZUBTable& Comptes)
         .arg(poste ? QStringLiteral(", ") + Texte(Comptes, "CPT_POSTE_LIB") : QString());
 }
 
+QString InstructionModifierCompteWeb(TZUBTable& Comptes, const QString& Ancien)
+{
+    const bool poste = Comptes.FindField(QStringLiteral("CPT_POSTE_LIB")) != nullptr;
+    return QStringLiteral("UPDATE COMPTE SET CPT_CATEG = %1, CPT_LIB = %2, CPT_LETTRABLE = %3, CPT_JNL_CENTR = %4, "
+                          "CPT_ACT = %5, CPT_CPT_COL = %6, CPT_REGROUP_EC = %7, TVA_CODE = %8, CPT_COMPTE_REF = %9, ")
+               .arg(Texte(Comptes, "CPT_CATEG"), Texte(Comptes, "CPT_LIB"), Texte(Comptes, "CPT_LETTRABLE"),
+                    Texte(Comptes, "CPT_JNL_CENTR"), Texte(Comptes, "CPT_ACT"), Texte(Comptes, "CPT_CPT_COL"),
+                    Texte(Comptes, "CPT_REGROUP_EC"), Texte(Comptes, "TVA_CODE"), Texte(Comptes, "CPT_COMPTE_REF"))
+        + QStringLiteral("CPT_ECR_TYPE = %1, CPT_HT_AUTO = %2, CPT_INTERDIT_SAISIE = %3, CPT_ANA = %4, CR_CODE = %5, "
+                         "CPT_INTRA_COMM = %6%7 WHERE (CPT_CODE = %8)")
+              .arg(Comptes.FindField(QStringLiteral("CPT_ECR_TYPE")) ? Texte(Comptes, "CPT_ECR_TYPE") : QStringLiteral("\"\""))
+              .arg(Entier(Comptes, "CPT_HT_AUTO"))
+              .arg(Entier(Comptes, "CPT_INTERDIT_SAISIE"))
+              .arg(Texte(Comptes, "CPT_ANA"), Texte(Comptes, "CR_CODE"))
+              .arg(Entier(Comptes, "CPT_INTRA_COMM"))
+              .arg(poste ? QStringLiteral(", CPT_POSTE_LIB = ") + Texte(Comptes, "CPT_POSTE_LIB") : QString(),
+                   ZUBValSQLJet::Texte(Ancien));
+}
+
 void AjouterCompteWeb(const QString& Compte)
 {
     TZUBTable& comptes = DataModuleBDDCompta().TableCOMPTE();

@@ -12,6 +12,8 @@ class TZUBTable;
 // The INSERT of the account at which Comptes stands (the data module's COMPTE), new in the copy:
 // not yet active there, not collective.
 QString InstructionAjoutCompteWeb(TZUBTable& Comptes);
+// The UPDATE of the account at which Comptes stands, known to the copy as Ancien.
+QString InstructionModifierCompteWeb(TZUBTable& Comptes, const QString& Ancien);
 // Runs it on the copy for Compte; EGestion when the dossier has no such account.
 void AjouterCompteWeb(const QString& Compte);
 // The account's code changed in every table of the copy that names it.

@@ -14,6 +14,7 @@
 // Main thread only: dialogs are shown.
 
 #include "TDateTime.h"
+#include "U_EcrituresCompte.h"
 #include "U_GenEcr.h"
 
 #include <QString>
@@ -50,8 +51,6 @@ bool EcritureValidee(int EcrCode, bool Avertir);
 bool EcritureSurCompteSupervise(int EcrCode, bool Avertir);
 // The same for the lines of an entry of month Mois of year Annee, given by their accounts.
 bool ComptesSupervises(const QStringList& Comptes, int Annee, int Mois, bool Avertir);
-bool CompteAEcrituresValidees(const QString& CptCode);
-bool CompteAEcrituresHistorique(const QString& CptCode);
 
 // The default error method of the generators: the code's message in a dialog; for the codes that
 // are questions, Yes sets Erreur to eeOk.

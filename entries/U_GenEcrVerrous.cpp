@@ -42,12 +42,6 @@ TZUBTable& Ecriture(int EcrCode, bool Rafraichir)
     return ecritures;
 }
 
-bool Compter(const QString& Requete)
-{
-    auto requete = ZUBBdd::CreerRequete(QStringLiteral("DB_D_COMPTA"), Requete, true);
-    return requete->FieldByName(QStringLiteral("NbEnreg")).AsInteger() > 0;
-}
-
 } // namespace
 
 bool JournalBloque(const QString& JnlCode, TOperationJournal Operation, bool Avertir_, TDateTime DateEcr)
@@ -135,22 +129,6 @@ bool ComptesSupervises(const QStringList& Comptes, int annee, int mois, bool Ave
         }
     }
     return false;
-}
-
-bool CompteAEcrituresValidees(const QString& CptCode)
-{
-    return Compter(QStringLiteral("SELECT COUNT(ECRITURE.ECR_CODE) As NbEnreg FROM LIGNE_ECRITURE INNER JOIN ECRITURE "
-                                  "ON LIGNE_ECRITURE.ECR_CODE = ECRITURE.ECR_CODE WHERE (LIGNE_ECRITURE.CPT_CODE = %1) "
-                                  "AND (ECR_DATE_VAL <> 0)")
-                       .arg(ZUBValSQLJet::Texte(CptCode)));
-}
-
-bool CompteAEcrituresHistorique(const QString& CptCode)
-{
-    return Compter(QStringLiteral("SELECT COUNT(HISTO_ECRITURE.HE_CODE) As NbEnreg FROM HISTO_LIGNE_ECRITURE INNER JOIN "
-                                  "HISTO_ECRITURE ON HISTO_LIGNE_ECRITURE.HE_CODE = HISTO_ECRITURE.HE_CODE WHERE "
-                                  "(HISTO_LIGNE_ECRITURE.CPT_CODE = %1)")
-                       .arg(ZUBValSQLJet::Texte(CptCode)));
 }
 
 bool EcritureExisteDansCopieMySQL(int EcrCode)

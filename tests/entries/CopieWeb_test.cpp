@@ -9,6 +9,8 @@
 #include "U_CodeRegroupement.h"
 #include "U_CompteWeb.h"
 #include "U_ControleUnite.h"
+#include "U_EnregistrementCompte.h"
+#include "U_ZUBTable.h"
 #include "U_SaisieAnaEcriture.h"
 
 namespace {
@@ -74,6 +76,40 @@ TEST_F(CopieWebComptes, CompteRenommeEtComptesHT)
     EXPECT_EQ(LireCopie(QStringLiteral("SELECT CONCAT(CPT_CODE, '>', ACH_CPT_CODE, ':', ACH_FREQUENCE) FROM AUTRE_COMPTE_HT")),
               QStringList{QStringLiteral("401DUP>606100:4")});
     EXPECT_THROW(AjouterCompteWeb(QStringLiteral("999")), EGestion);
+}
+
+// Saving the card follows in the copy: a new account added, a changed and renamed one updated
+// there with every text quoted, its counterpart excl.-VAT accounts copied.
+TEST_F(CopieWebComptes, EnregistrementDeLaCarte)
+{
+    TZUBTable comptes;
+    comptes.SetDatabaseName(QStringLiteral("DB_D_COMPTA"));
+    comptes.SetTableName(QStringLiteral("COMPTE"));
+    comptes.SetIndexName(QStringLiteral("PrimaryKey"));
+    comptes.Open();
+    ZUBBdd::AjouterEnreg(comptes);
+    comptes.FieldByName(QStringLiteral("CPT_LIB")).SetAsString(QStringLiteral("Frais \"postaux\""));
+    TSaisieEnregistrementCompte nouveau;
+    nouveau.Numero = QStringLiteral("626000");
+    ASSERT_EQ(EnregistrerCompte(comptes, TEnregDetailOrigineCompte::Lire(comptes), nouveau), 1);
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT CONCAT(CPT_CODE, '|', CPT_LIB, '|', CPT_ACT) FROM COMPTE")),
+              QStringList{QStringLiteral("626000|Frais \"postaux\"|N")});
+
+    AjouterCompteWeb(QStringLiteral("401DUP"));
+    ASSERT_TRUE(comptes.FindKey({Variant(QStringLiteral("401DUP"))}));
+    const TEnregDetailOrigineCompte origine = TEnregDetailOrigineCompte::Lire(comptes);
+    ZUBBdd::EditerEnreg(comptes);
+    comptes.FieldByName(QStringLiteral("CPT_LIB")).SetAsString(QStringLiteral("L'atelier \"2\""));
+    comptes.FieldByName(QStringLiteral("CPT_HT_AUTO")).SetAsBoolean(false);
+    comptes.FieldByName(QStringLiteral("CR_CODE")).SetAsString(QStringLiteral("C'1"));
+    TSaisieEnregistrementCompte renomme;
+    renomme.Numero = QStringLiteral("401DUQ");
+    renomme.CompteOrigine = QStringLiteral("401DUP");
+    renomme.CodeTVAApplicable = false;
+    ASSERT_EQ(EnregistrerCompte(comptes, origine, renomme), 1);
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT CONCAT(CPT_CODE, '|', CPT_LIB, '|', CR_CODE, '|', CPT_POSTE_LIB) FROM COMPTE "
+                                       "WHERE CPT_CODE LIKE '401%'")),
+              QStringList{QStringLiteral("401DUQ|L'atelier \"2\"|C'1|Poste \"1\"")});
 }
 
 TEST_F(CopieWebComptes, UnitesRegroupementsEtAnalytique)
