@@ -174,6 +174,8 @@ const TChiffreCle ChiffresClesEtats[] = {
 TTraitementAvancementCompta::TTraitementAvancementCompta()
 {
     AttenteAvancement.SurTraitement = [this](TAttente*) { Traiter(); };
+    DroitAccorde = [](const QString& Droit) { return FonctionAutorisee(CodeCollaborateur(), Droit, CodeDossier()); };
+    RevisionInstallee = [] { return ApplisInstallees().Contient(aORI); };
 }
 
 void TTraitementAvancementCompta::Executer()
@@ -407,8 +409,8 @@ void TTraitementAvancementCompta::Declarations(TAvancementUqaClient& Avancement)
         contexte.IdentifiantOGA = oga->AsString();
     contexte.Cabinet = CodeCabinet();
     contexte.Dossier = CodeDossier();
-    contexte.Autorise = [](const QString& Droit) { return FonctionAutorisee(CodeCollaborateur(), Droit, CodeDossier()); };
-    contexte.RevisionInstallee = ApplisInstallees().Contient(aORI);
+    contexte.Autorise = DroitAccorde;
+    contexte.RevisionInstallee = RevisionInstallee();
     contexte.RevisionOuverte = BaseOuverte(BaseRevision);
     TDeclarationsAvancement declarations(Avancement, *KbmMemTableEDI, contexte);
     for (const TDeclarationsAvancement::TEtape& etape : TDeclarationsAvancement::Etapes()) {

@@ -30,6 +30,10 @@ public:
     // code asked. Without it the key figures are declared but no value is sent.
     using TGenerationEtats = std::function<QHash<QString, Currency>(const QStringList& Regroupements, const TPeriodes& Periodes)>;
     TGenerationEtats GenerationEtats;
+    // The collaborator's right on the open dossier, and the review application's installation:
+    // read from the firm's commons unless a caller gives its own.
+    std::function<bool(const QString& Droit)> DroitAccorde;
+    std::function<bool()> RevisionInstallee;
     TAttente AttenteAvancement;
 
 private:

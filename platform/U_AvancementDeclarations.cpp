@@ -166,7 +166,7 @@ int TDeclarationsAvancement::JourCerfaTVA(int Annee, int Mois) const
     if (jour->IsEmpty())
         return 0;
     const QString texte = jour->Fields(0).AsString().trimmed();
-    return ZUBType::EstUnEntier(texte) ? texte.toInt() : 0;
+    return ZUBChaine::EstUnEntier(texte) ? texte.toInt() : 0;
 }
 
 void TDeclarationsAvancement::TVA()

@@ -3,6 +3,8 @@
 
 #include "../accounting/DossierCompta.h"
 
+#include "InterfaceSansEcran.h"
+#include "TAttente.h"
 #include "U_AvancementCompta.h"
 #include "UqaClientFactice.h"
 
@@ -22,6 +24,8 @@ protected:
         this->OuvrirDossier();
         FCommun->Dossier[QStringLiteral("ADR_CODE")] = QStringLiteral(" ADR1 ");
         FTraitement.Aujourdhui = QDate(2025, 2, 3);
+        FTraitement.DroitAccorde = [](const QString&) { return true; };
+        FTraitement.RevisionInstallee = [] { return false; };
     }
     void TearDown() override
     {
@@ -51,8 +55,32 @@ protected:
         return valeurs;
     }
 
+    // The dossier's review database, empty, under its alias.
+    void OuvrirRevision()
+    {
+        const QString chemin = FDossier.filePath(QStringLiteral("D_REVISION.MDB"));
+        ASSERT_TRUE(CreerFichierJet(chemin, QStringLiteral("D_REVISION")));
+        FRevision = std::make_unique<TZUBDataBase>(QStringLiteral("DatabaseD_REVISION"));
+        FRevision->SetDatabaseName(QStringLiteral("DB_D_REVISION"));
+        OuvrirJet(*FRevision, chemin, QStringLiteral("D_REVISION"));
+    }
+
     TPlateformeFactice* FPlateforme = nullptr;
     TTraitementAvancementCompta FTraitement;
+    std::unique_ptr<TZUBDataBase> FRevision;
+};
+
+// Keeps every position and text the wait window shows.
+class TInterfaceAttentes : public TInterfaceSansEcran {
+public:
+    explicit TInterfaceAttentes(QStringList& Etats) : FEtats(Etats) {}
+    void RafraichirAttente(TAttente& Attente) override
+    {
+        FEtats << QStringLiteral("%1/%2 %3").arg(Attente.Position()).arg(Attente.ValeurMax()).arg(Attente.Texte());
+    }
+
+private:
+    QStringList& FEtats;
 };
 
 TEST_F(AvancementCompta, LesLignesParJournalMoisEtOrigineEtLeSuiviZUBFact)
@@ -83,6 +111,72 @@ TEST_F(AvancementCompta, LesLignesParJournalMoisEtOrigineEtLeSuiviZUBFact)
     const QStringList clotures = Valeurs(QStringLiteral("DATE_CLOTURE"));
     ASSERT_FALSE(clotures.isEmpty());
     EXPECT_EQ(clotures.first(), QStringLiteral("DATE_CLOTURE 202412  0.00"));
+}
+
+TEST_F(AvancementCompta, LaFenetreDAttenteAvanceDUnPasParEtape)
+{
+    QStringList etats;
+    TGardeInterfaceUtilisateur garde(std::make_unique<TInterfaceAttentes>(etats));
+    FTraitement.Executer();
+
+    QStringList textes;
+    for (const QString& etat : etats)
+        textes << etat.section(u' ', 0, 0) + u' ' + etat.section(QStringLiteral(" : "), 1);
+    textes.removeDuplicates();
+    EXPECT_EQ(textes, (QStringList{
+        "0/17 Chargement des données", "1/17 Chargement des données", "1/17 Initialisation", "2/17 Initialisation",
+        "2/17 Nombre d'écritures", "3/17 Nombre d'écritures", "3/17 Suivi ZUB-Fact", "4/17 Suivi ZUB-Fact", "4/17 TVA",
+        "5/17 TVA", "5/17 Liasse fiscale", "6/17 Liasse fiscale", "6/17 TVS", "7/17 TVS", "7/17 CET", "8/17 CET",
+        "8/17 Impôt société", "9/17 Impôt société", "9/17 Taxe sur les salaires", "10/17 Taxe sur les salaires",
+        "10/17 DAS2", "11/17 DAS2", "11/17 Impôt société", "12/17 Impôt société", "12/17 TVVI", "13/17 TVVI",
+        "13/17 Dividende", "14/17 Dividende", "14/17 Nombre de compte", "15/17 Nombre de compte",
+        "15/17 Nombre d'écriture validé", "16/17 Nombre d'écriture validé", "16/17 Nombre de relevé bancaire non traité",
+        "17/17 Nombre de relevé bancaire non traité", "17/17 Nombre de relevé des questions non traité",
+        "18/17 Nombre de relevé des questions non traité", "18/17 Génération des chiffres clé",
+        "19/17 Génération des chiffres clé", "19/17 Dates de clôture", "20/17 Dates de clôture", "20/17 Enregistrement"}));
+}
+
+TEST_F(AvancementCompta, QuestionsDeRevisionEtChiffresClesSelonLePlan)
+{
+    OuvrirRevision();
+    for (const char* visa : {"R", "R", "V"})
+        ZUBBdd::ExecuterSQL(*FRevision, QStringLiteral("INSERT INTO GUIDE_REVISION (GR_VISA) VALUES ('%1')").arg(QString::fromLatin1(visa)));
+    QStringList demandes;
+    FTraitement.GenerationEtats = [&](const QStringList& Regroupements, const TPeriodes& Periodes) {
+        demandes = Regroupements;
+        EXPECT_EQ(Periodes[0].Fin, EncodeDate(2024, 12, 31));
+        QHash<QString, Currency> valeurs;
+        for (int i = 0; i < Regroupements.size(); ++i)
+            valeurs.insert(Regroupements[i], Currency(1000.0 * (i + 1)));
+        valeurs.remove(QStringLiteral("RESULTAT"));  // a line the generation did not produce
+        return valeurs;
+    };
+    struct Cas { const char* Plan; QStringList Lignes; QStringList Valeurs; };
+    const Cas cas[] = {
+        {"BIC", {"CA", "MARGE_BRUTE_PROD", "VAL_AJOUTEE", "E.B.E.", "RESULTAT", "CAF_FIN", "FINANC_BFR"},
+         {"CLE_CA 189912  1000.00", "CLE_MB 189912  2000.00", "CLE_VA 189912  3000.00", "CLE_EB 189912  4000.00",
+          "CLE_RN 189912  0.00", "CLE_AUTO 189912  6000.00", "CLE_F_ROUL 189912  7000.00"}},
+        // No gross margin under the agricultural plan; its own lines for the others.
+        {"AGR", {"CA", "VAL_AJOU", "EBE2", "RESULTAT", "AGB_CAF_FIN", "AGB_FIN_BFR"},
+         {"CLE_CA 189912  1000.00", "CLE_VA 189912  2000.00", "CLE_EB 189912  3000.00", "CLE_RN 189912  0.00",
+          "CLE_AUTO 189912  5000.00", "CLE_F_ROUL 189912  6000.00"}},
+    };
+    for (const Cas& c : cas) {
+        FPlateforme->TableauAvancement.clear();
+        FCommun->Dossier[QStringLiteral("PR_CODE")] = QString::fromLatin1(c.Plan);
+        FTraitement.Executer();
+        EXPECT_EQ(demandes, c.Lignes) << c.Plan;
+        EXPECT_EQ(Valeurs(QStringLiteral("CLE_")), c.Valeurs) << c.Plan;
+        EXPECT_EQ(Valeurs(QStringLiteral("NB_GRQS_TRAIT")), QStringList{"NB_GRQS_TRAIT 189912  2.00"});
+    }
+
+    // Without a statements generation the key figures are declared, never sent as zeros.
+    FPlateforme->TableauAvancement.clear();
+    FTraitement.GenerationEtats = nullptr;
+    FTraitement.Executer();
+    EXPECT_TRUE(Valeurs(QStringLiteral("CLE_")).isEmpty());
+    EXPECT_TRUE(FPlateforme->TableauAvancement.contains(QStringLiteral(
+        "AjouterCode(CE_CLE_CA, CLE_CA, Chiffre d'affaire, Chiffre d'affaire, false, false)")));
 }
 
 TEST_F(AvancementCompta, LesComptesSansSuperviseurSontComptes)
