@@ -43,8 +43,8 @@ bool TTransmissionsEDI::RenseignerEnvoi(const QString& Colonnes, const QList<Var
         FEnvoi.DateDeclaration = FormaterDateAAAAMMJJ(a, m, j);
     }
     FEnvoi.NumInfent = FTable->FieldByName(QStringLiteral("GET_NUM")).AsString();
-    FEnvoi.SuiviACS = NiveauSuivi(FTable->FieldByName(QStringLiteral("GET_NIVEAU_ACS")).AsString());
-    FEnvoi.SuiviARS = NiveauSuivi(FTable->FieldByName(QStringLiteral("GET_NIVEAU_ACC")).AsString());
+    FEnvoi.SuiviACS = EtatSuiviEDI(FTable->FieldByName(QStringLiteral("GET_NIVEAU_ACS")).AsString());
+    FEnvoi.SuiviARS = EtatSuiviEDI(FTable->FieldByName(QStringLiteral("GET_NIVEAU_ACC")).AsString());
     FEnvoi.Destinataire = FTable->FieldByName(QStringLiteral("GET_IDENT_DEST")).AsString();
     return true;
 }
@@ -52,16 +52,4 @@ bool TTransmissionsEDI::RenseignerEnvoi(const QString& Colonnes, const QList<Var
 Variant TTransmissionsEDI::Periode(const QDate& Date)
 {
     return Variant(static_cast<int>(EncodeDate(Date.year(), Date.month(), Date.day()).Valeur));
-}
-
-int TTransmissionsEDI::NiveauSuivi(const QString& Lettre)
-{
-    const QString niveau = Lettre.trimmed();
-    if (niveau == u"A")
-        return 1;
-    if (niveau == u"P")
-        return 2;
-    if (niveau == u"T")
-        return 3;
-    return 0;
 }

@@ -35,8 +35,6 @@ public:
 
     // The stored value of a period column: the day number of its date.
     static Variant Periode(const QDate& Date);
-    // "A" 1, "P" 2, "T" 3, anything else 0.
-    static int NiveauSuivi(const QString& Lettre);
 
 private:
     std::unique_ptr<TMemDataSet> FTable;

@@ -179,6 +179,43 @@ TEST_F(AvancementCompta, QuestionsDeRevisionEtChiffresClesSelonLePlan)
         "AjouterCode(CE_CLE_CA, CLE_CA, Chiffre d'affaire, Chiffre d'affaire, false, false)")));
 }
 
+// A whole dashboard, every family in the order the run sends it, against the one kept beside the
+// tests: a dossier under the BIC plan subject to corporate tax and quarterly VAT, with imported
+// and bank entries, a transmitted VAT return and tax return, its review base and its statements.
+TEST_F(AvancementCompta, UnTableauCompletEstCeluiAttendu)
+{
+    FCommun->Dossier[QStringLiteral("PR_CODE")] = QStringLiteral("BIC");
+    FCommun->Dossier[QStringLiteral("DOS_IMP")] = QStringLiteral("S");
+    FCommun->Dossier[QStringLiteral("DOS_REG")] = QStringLiteral("RT");
+    FCommun->Dossier[QStringLiteral("DOS_REG_FISC")] = QStringLiteral("RN");
+    OuvrirRevision();
+    ZUBBdd::ExecuterSQL(*FRevision, QStringLiteral("INSERT INTO GUIDE_REVISION (GR_VISA) VALUES ('R')"));
+    Ecriture(1, QStringLiteral("AC"), 3, 1, 2);
+    Ecriture(2, QStringLiteral("BQ"), 3, 3, 2);
+    Ecriture(3, QStringLiteral("AC"), 6, 6, 1, "O");
+    Sql(QStringLiteral("INSERT INTO CERFA_TVA (CT_ANNEE, CT_MOIS, CT_ACOMPTE) VALUES (2024, 3, FALSE)"));
+    SqlCommun(QStringLiteral("INSERT INTO GEN_EDI_TDFC (CAB_CODE, DOS_CODE, GET_TYPE_ENVOI, GET_NUM, GET_TYPE_EDI, GET_TYPE_DECL, "
+                             "GET_PERIODE, GET_DATE, GET_NIVEAU_ACC, GET_NIVEAU_ACS, GET_IDENT_DEST) VALUES ('A', '123', 'R', 12, "
+                             "'T', '', %1, DATESERIAL(2024, 4, 18), 'T', 'A', 'DGI')")
+                  .arg(TTransmissionsEDI::Periode(QDate(2024, 3, 1)).AsInteger()));
+    SqlCommun(QStringLiteral("INSERT INTO GEN_EDI_TDFC (CAB_CODE, DOS_CODE, GET_TYPE_ENVOI, GET_NUM, GET_TYPE_EDI, GET_TYPE_DECL, "
+                             "GET_PERIODE, GET_DATE, GET_NIVEAU_ACC, GET_NIVEAU_ACS, GET_IDENT_DEST) VALUES ('A', '123', 'R', 13, "
+                             "'F', '', %1, DATESERIAL(2025, 4, 30), 'P', '', 'DGI')")
+                  .arg(TTransmissionsEDI::Periode(QDate(2024, 12, 31)).AsInteger()));
+    FTraitement.GenerationEtats = [](const QStringList& Regroupements, const TPeriodes&) {
+        QHash<QString, Currency> valeurs;
+        for (const QString& ligne : Regroupements)
+            valeurs.insert(ligne, Currency(100.0 * ligne.size()));
+        return valeurs;
+    };
+    FTraitement.Executer();
+
+    QFile attendu(QStringLiteral(MELIX_ATTENDUS_PLATEFORME "/tableau-avancement.txt"));
+    ASSERT_TRUE(attendu.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lignes = QString::fromUtf8(attendu.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(FPlateforme->TableauAvancement, lignes) << FPlateforme->TableauAvancement.join(u'\n').toStdString();
+}
+
 TEST_F(AvancementCompta, LesComptesSansSuperviseurSontComptes)
 {
     LigneBalance(QStringLiteral("401000"));
