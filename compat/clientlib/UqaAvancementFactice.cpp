@@ -2,21 +2,7 @@
 // stored dashboard by Applique only, as the platform does; every call is journaled.
 #include "UqaClientFactice.h"
 
-#include <QFile>
-
-#include <stdexcept>
-
 namespace {
-
-// Appends the stored lines to the scenario's dashboard file, UTF-8, one line each.
-void Consigner(const QString& Fichier, const QStringList& Lignes)
-{
-    QFile fichier(Fichier);
-    if (!fichier.open(QIODevice::Append | QIODevice::Text))
-        throw std::runtime_error("tableau d'avancement du scénario impossible à écrire : " + Fichier.toStdString());
-    for (const QString& ligne : Lignes)
-        fichier.write((ligne + u'\n').toUtf8());
-}
 
 QString Booleen(bool Valeur)
 {
@@ -68,8 +54,6 @@ public:
         if (!Reussir(QStringLiteral("Applique"), QStringLiteral("Applique")))
             return false;
         FPlateforme->TableauAvancement << FEnAttente;
-        if (!FPlateforme->FichierTableauAvancement.isEmpty())
-            Consigner(FPlateforme->FichierTableauAvancement, FEnAttente);
         FEnAttente.clear();
         return true;
     }

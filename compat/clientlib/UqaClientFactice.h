@@ -124,12 +124,9 @@ struct TPlateformeFactice {
     QHash<QString, QString> ExercicesGed;  // year -> code
     int DocumentsGed = 0;
     // The dashboard: the dossiers it knows and the lines it reports during a run ("avancement":
-    // { "dossiers": [...], "erreurs": [...], "fichier": "..." }); what Applique stored, one line
-    // per call, in order, also appended to the file when one is named (a program run as a process
-    // leaves its dashboard there).
+    // { "dossiers": [...], "erreurs": [...] }); what Applique stored, one line per call, in order.
     QStringList DossiersAvancement;
     QStringList TableauAvancement;
-    QString FichierTableauAvancement;
     QStringList ErreursAvancement;
     bool ReceptionRefusee = false;
     TPaniereFactice Boxvane;

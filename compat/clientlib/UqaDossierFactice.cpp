@@ -197,7 +197,6 @@ void LireDossiersFactices(const QJsonObject& Racine, TPlateformeFactice& Platefo
         Plateforme.DossiersAvancement << code.toString();
     for (const QJsonValue& ligne : avancement.value(QStringLiteral("erreurs")).toArray())
         Plateforme.ErreursAvancement << ligne.toString();
-    Plateforme.FichierTableauAvancement = avancement.value(QStringLiteral("fichier")).toString();
     const QJsonObject aspone = Racine.value(QStringLiteral("aspone")).toObject();
     for (const QJsonValue& reponse : aspone.value(QStringLiteral("reponses")).toArray())
         Plateforme.ReponsesDepot << reponse.toString();
