@@ -1,5 +1,10 @@
 #include "U_AvancementCompta.h"
 
+#include "U_AvancementDeclarations.h"
+#include "U_SecuriteCollaborateur.h"
+#include "U_UtilsGestion_Comptes.h"
+#include "U_ZUBDataBase.h"
+
 #include "U_ModulesDonnees.h"
 #include "D_BDDCompta.h"
 #include "U_ErreurUqaClient.h"
@@ -130,9 +135,58 @@ std::pair<int, int> SommeEtGroupes(const QString& Sql)
     return {somme, groupes};
 }
 
+QDate DateDe(TDateTime Date)
+{
+    int a, m, j;
+    DecodeDate(Date, a, m, j);
+    return QDate(a, m, j);
+}
+
+const QString BaseRevision = QStringLiteral("DB_D_REVISION");
+
+// The database of the alias is registered and connected.
+bool BaseOuverte(const QString& Alias)
+{
+    const TZUBDataBase* base = RechercherDataBase(Alias);
+    return base && base->Connected();
+}
+
+// The key figures: the statement line of each code, under the agricultural plan and the others.
+struct TChiffreCle {
+    const char* Famille;
+    const char* Libelle;
+    const char* Code;
+    const char* LigneAgricole;  // none: no value under that plan
+    const char* Ligne;
+};
+const TChiffreCle ChiffresClesEtats[] = {
+    {"CE_CLE_CA", "Chiffre d'affaire", "CLE_CA", "CA", "CA"},
+    {"CE_CLE_MB", "Marge brute", "CLE_MB", nullptr, "MARGE_BRUTE_PROD"},
+    {"CE_CLE_VA", "Valeur ajoutée", "CLE_VA", "VAL_AJOU", "VAL_AJOUTEE"},
+    {"CE_CLE_EB", "Excédent brut", "CLE_EB", "EBE2", "E.B.E."},
+    {"CE_CLE_RN", "Résultat net", "CLE_RN", "RESULTAT", "RESULTAT"},
+    {"CE_CLE_AU", "Capacité d'autofinancement", "CLE_AUTO", "AGB_CAF_FIN", "CAF_FIN"},
+    {"CE_CLE_FR", "Besoin en fond de roulement", "CLE_F_ROUL", "AGB_FIN_BFR", "FINANC_BFR"},
+};
+
 } // namespace
 
+TTraitementAvancementCompta::TTraitementAvancementCompta()
+{
+    AttenteAvancement.SurTraitement = [this](TAttente*) { Traiter(); };
+    DroitAccorde = [](const QString& Droit) { return FonctionAutorisee(CodeCollaborateur(), Droit, CodeDossier()); };
+    RevisionInstallee = [] { return ApplisInstallees().Contient(aORI); };
+}
+
 void TTraitementAvancementCompta::Executer()
+{
+    AttenteAvancement.SetValeurMax(17);
+    AttenteAvancement.SetPosition(0);
+    AttenteAvancement.SetTexte(QStringLiteral("Alimentation du tableau d'avancement : Connexion"));
+    AttenteAvancement.Executer();
+}
+
+void TTraitementAvancementCompta::Traiter()
 {
     const QString adrCode = VarToStr(ModuleCommun().ChampDossier(QStringLiteral("ADR_CODE"))).trimmed();
     if (!adrCode.isEmpty()) {
@@ -167,31 +221,50 @@ bool TTraitementAvancementCompta::Connecter(TAvancementUqaClient& Avancement)
     return false;
 }
 
+// A step's trace line, then the wait window one position further with the step's text.
+void TTraitementAvancementCompta::Etape(const char* Trace, const char* Texte)
+{
+    ZUBLog::Signaler(QString::fromUtf8(Trace));
+    AttenteAvancement.SetPosition(AttenteAvancement.Position() + 1);
+    AttenteAvancement.SetTexte(QString::fromUtf8(Texte));
+}
+
 void TTraitementAvancementCompta::Alimenter(TAvancementUqaClient& Avancement)
 {
     Debut = Periode(DateDebutExercice());
     Fin = Periode(DateFinExercice());
     try {
+        ZUBLog::Signaler(QStringLiteral("Avancement : Chargement de la KbmMemTable GEN_EDI_TDFC"));
+        AttenteAvancement.SetTexte(QStringLiteral("Alimentation du tableau d'avancement : Chargement des données"));
+        KbmMemTableEDI = std::make_unique<TTransmissionsEDI>();
+        KbmMemTableEDI->Charger(CodeCabinet(), CodeDossier());
         Initialisation(Avancement);
         Ecritures(Avancement);
         SuiviZUBFact(Avancement);
+        Declarations(Avancement);
         CompteursCompte(Avancement);
         EcrituresValidees(Avancement);
         RelevesBancaires(Avancement);
+        QuestionsRevision(Avancement);
+        ChiffresCles(Avancement);
         DatesCloture(Avancement);
         ZUBLog::Signaler(QStringLiteral("Avancement : Enregistrement des données alimentées"));
+        AttenteAvancement.SetPosition(AttenteAvancement.Position() + 1);
+        AttenteAvancement.SetTexte(QStringLiteral("Alimentation du tableau d'avancement : Enregistrement"));
         if (!Avancement.Applique())
             AfficherErreurAvance(Avancement, QStringLiteral("Tableau d'avancement : impossible de mettre à jour le tableau d'avancement"));
     } catch (...) {
         AfficherErreurs(Avancement);
+        KbmMemTableEDI.reset();
         throw;
     }
     AfficherErreurs(Avancement);
+    KbmMemTableEDI.reset();
 }
 
 void TTraitementAvancementCompta::Initialisation(TAvancementUqaClient& Avancement)
 {
-    ZUBLog::Signaler(QStringLiteral("Avancement : Initialisation des données"));
+    Etape("Avancement : Initialisation des données", "Alimentation du tableau d'avancement : Initialisation");
     const QString majAv = QStringLiteral("DOS_MAJ_AV");
     const QString libelle = QStringLiteral("Date du dernier avancement");
     const QString aujourdhui = FormaterDateAAAAMMJJ(Aujourdhui.year(), Aujourdhui.month(), Aujourdhui.day());
@@ -206,7 +279,7 @@ void TTraitementAvancementCompta::Initialisation(TAvancementUqaClient& Avancemen
 
 void TTraitementAvancementCompta::Ecritures(TAvancementUqaClient& Avancement)
 {
-    ZUBLog::Signaler(QStringLiteral("Avancement : Alimentation des écritures"));
+    Etape("Avancement : Alimentation des écritures", "Alimentation du tableau d'avancement : Nombre d'écritures");
     for (int index : OrdreDeclarationEcritures)
         Declarer(Avancement, CodesEcritures[index], 10, 1, true);
     auto lignes = Lire(BaseDossier, QStringLiteral(
@@ -237,7 +310,7 @@ void TTraitementAvancementCompta::Ecritures(TAvancementUqaClient& Avancement)
 
 void TTraitementAvancementCompta::SuiviZUBFact(TAvancementUqaClient& Avancement)
 {
-    ZUBLog::Signaler(QStringLiteral("Avancement : Alimentation du suivi ZUB-Fact"));
+    Etape("Avancement : Alimentation du suivi ZUB-Fact", "Alimentation du tableau d'avancement : Suivi ZUB-Fact");
     auto factures = Lire(BaseDossier, QStringLiteral(
         "SELECT COUNT(ECR_CODE) AS NB_FACT, ECR_VERIF, ECR_ANNEE, ECR_MOIS FROM ECRITURE WHERE (ECR_STATUT = 6) "
         "GROUP BY ECR_VERIF, ECR_ANNEE, ECR_MOIS ORDER BY ECR_ANNEE, ECR_MOIS, ECR_VERIF DESC"));
@@ -266,7 +339,7 @@ void TTraitementAvancementCompta::SuiviZUBFact(TAvancementUqaClient& Avancement)
 
 void TTraitementAvancementCompta::CompteursCompte(TAvancementUqaClient& Avancement)
 {
-    ZUBLog::Signaler(QStringLiteral("Avancement : Alimentation des compteurs de compte"));
+    Etape("Avancement : Alimentation des compteurs de compte", "Alimentation du tableau d'avancement : Nombre de compte");
     for (const TCodeAvancement& code : CodesCompteurs)
         Declarer(Avancement, code, 99, 1, false);
     auto suspens = Lire(BaseDossier, QStringLiteral("SELECT COUNT(CPT_CODE) AS NB_COMPTE FROM COMPTE "
@@ -293,7 +366,8 @@ void TTraitementAvancementCompta::CompteursCompte(TAvancementUqaClient& Avanceme
 
 void TTraitementAvancementCompta::EcrituresValidees(TAvancementUqaClient& Avancement)
 {
-    ZUBLog::Signaler(QStringLiteral("Avancement : Alimentation des compteurs d'écriture validé"));
+    Etape("Avancement : Alimentation des compteurs d'écriture validé",
+          "Alimentation du tableau d'avancement : Nombre d'écriture validé");
     Avancement.AjouterFamille(QStringLiteral("CE_ECR_VAL"), QStringLiteral("Nombre écriture validée"), 99, 1);
     Avancement.AjouterCode(QStringLiteral("CE_ECR_VAL"), QStringLiteral("NB_ECR_VALID"), QStringLiteral("Nb. ecriture valide"),
                            QStringLiteral("Nombre d'écriture validée"), false, false);
@@ -303,7 +377,8 @@ void TTraitementAvancementCompta::EcrituresValidees(TAvancementUqaClient& Avance
 
 void TTraitementAvancementCompta::RelevesBancaires(TAvancementUqaClient& Avancement)
 {
-    ZUBLog::Signaler(QStringLiteral("Avancement : Alimentation des compteurs de relevé bancaire non traité"));
+    Etape("Avancement : Alimentation des compteurs de relevé bancaire non traité",
+          "Alimentation du tableau d'avancement : Nombre de relevé bancaire non traité");
     Avancement.AjouterFamille(QStringLiteral("CE_BQE_TRAIT"), QStringLiteral("Nombre relevé bancaire non traité"), 99, 1);
     Avancement.AjouterCode(QStringLiteral("CE_BQE_TRAIT"), QStringLiteral("NB_BQE_TRAIT"), QStringLiteral("Nb. relevé bancaire non traité"),
                            QStringLiteral("Nombre de relevé bancaire non traité"), false, false);
@@ -321,9 +396,76 @@ void TTraitementAvancementCompta::RelevesBancaires(TAvancementUqaClient& Avancem
                       DateAAAAMMJJ(fin));
 }
 
+void TTraitementAvancementCompta::Declarations(TAvancementUqaClient& Avancement)
+{
+    TContexteDeclarations contexte;
+    contexte.Debut = DateDe(DateDebutExercice());
+    contexte.Fin = DateDe(DateFinExercice());
+    contexte.Plan = CodePlanReference();
+    contexte.Imposition = ImpositionDossier();
+    contexte.RegimeFiscal = RegimeFiscalDossier();
+    contexte.RegimeTVA = RegimeDossier();
+    if (const TField* oga = DataModuleBDDCompta().TablePARAMETRE().FindField(QStringLiteral("PAR_ID_OGA")))
+        contexte.IdentifiantOGA = oga->AsString();
+    contexte.Cabinet = CodeCabinet();
+    contexte.Dossier = CodeDossier();
+    contexte.Autorise = DroitAccorde;
+    contexte.RevisionInstallee = RevisionInstallee();
+    contexte.RevisionOuverte = BaseOuverte(BaseRevision);
+    TDeclarationsAvancement declarations(Avancement, *KbmMemTableEDI, contexte);
+    for (const TDeclarationsAvancement::TEtape& etape : TDeclarationsAvancement::Etapes()) {
+        Etape(etape.Trace, etape.Texte);
+        (declarations.*etape.Executer)();
+    }
+}
+
+void TTraitementAvancementCompta::QuestionsRevision(TAvancementUqaClient& Avancement)
+{
+    Etape("Avancement : Alimentation des compteurs de question non traité",
+          "Alimentation du tableau d'avancement : Nombre de relevé des questions non traité");
+    Avancement.AjouterFamille(QStringLiteral("CE_GRQS_TR"), QStringLiteral("Nombre question non traité"), 99, 1);
+    Avancement.AjouterCode(QStringLiteral("CE_GRQS_TR"), QStringLiteral("NB_GRQS_TRAIT"), QStringLiteral("Nb. question non traité"),
+                           QStringLiteral("Nombre de question non traité"), false, false);
+    // A program that opens no review guide has no count to give: it sends none rather than 0.
+    if (!BaseOuverte(BaseRevision)) {
+        ZUBLog::Signaler(QStringLiteral("Avancement : base de révision du dossier non ouverte, questions non comptées"));
+        return;
+    }
+    auto questions = Lire(BaseRevision, QStringLiteral("SELECT COUNT(*) AS NB_GRQS_NON_TRAIT FROM GUIDE_REVISION WHERE GR_VISA = \"R\""));
+    ValeurSansPeriode(Avancement, QStringLiteral("NB_GRQS_TRAIT"), questions->FieldByName(QStringLiteral("NB_GRQS_NON_TRAIT")).AsInteger());
+}
+
+void TTraitementAvancementCompta::ChiffresCles(TAvancementUqaClient& Avancement)
+{
+    Etape("Avancement : Alimentation des compteurs de chiffre clé", "Alimentation du tableau d'avancement : Génération des chiffres clé");
+    for (const TChiffreCle& chiffre : ChiffresClesEtats) {
+        const QString libelle = Texte(chiffre.Libelle);
+        Avancement.AjouterFamille(Texte(chiffre.Famille), libelle, 99, 1);
+        Avancement.AjouterCode(Texte(chiffre.Famille), Texte(chiffre.Code), libelle, libelle, false, false);
+    }
+    const bool agricole = CodePlanReference().trimmed() == u"AGR";
+    if (!GenerationEtats) {
+        ZUBLog::Signaler(QStringLiteral("Avancement : chiffres clés non envoyés, la génération des états de synthèse n'est pas disponible"));
+        return;
+    }
+    QStringList regroupements;
+    for (const TChiffreCle& chiffre : ChiffresClesEtats)
+        if (const char* ligne = agricole ? chiffre.LigneAgricole : chiffre.Ligne)
+            regroupements << Texte(ligne);
+    TPeriodes periodes;
+    ChargerPeriodesExercices(periodes);
+    const QHash<QString, Currency> valeurs = GenerationEtats(regroupements, periodes);
+    for (const TChiffreCle& chiffre : ChiffresClesEtats) {
+        const char* ligne = agricole ? chiffre.LigneAgricole : chiffre.Ligne;
+        if (!ligne)
+            continue;
+        ValeurSansPeriode(Avancement, Texte(chiffre.Code), valeurs.value(Texte(ligne), Currency()).ToDouble());
+    }
+}
+
 void TTraitementAvancementCompta::DatesCloture(TAvancementUqaClient& Avancement)
 {
-    ZUBLog::Signaler(QStringLiteral("Avancement : Alimentation des dates de clôture"));
+    Etape("Avancement : Alimentation des dates de clôture", "Alimentation du tableau d'avancement : Dates de clôture");
     const QString code = QStringLiteral("DATE_CLOTURE");
     Avancement.AjouterFamille(QStringLiteral("CE_CLOTURE"), QStringLiteral("Dates de clôture"), 99, 2);
     Avancement.AjouterCode(QStringLiteral("CE_CLOTURE"), code, QStringLiteral("Dates de clôture"), QStringLiteral("Dates de clôture"), false, false);

@@ -1,58 +1,24 @@
 // The accounting progress feed through the stand-in: what the dashboard stores after a run, per
 // family and month, and the runs that store nothing.
 
-#include "../accounting/DossierCompta.h"
+#include "AvancementEssai.h"
 
-#include "U_AvancementCompta.h"
-#include "UqaClientFactice.h"
+#include "InterfaceSansEcran.h"
+#include "TAttente.h"
 
 namespace {
 
-class AvancementCompta : public DossierCompta<ContexteJet> {
-protected:
-    void SetUp() override
+// Keeps every position and text the wait window shows.
+class TInterfaceAttentes : public TInterfaceSansEcran {
+public:
+    explicit TInterfaceAttentes(QStringList& Etats) : FEtats(Etats) {}
+    void RafraichirAttente(TAttente& Attente) override
     {
-        DossierCompta<ContexteJet>::SetUp();
-        if (IsSkipped())
-            return;
-        auto bibliotheque = std::make_unique<TBibliothequeUqaClientFactice>();
-        FPlateforme = &bibliotheque->Plateforme();
-        FPlateforme->DossiersAvancement << QStringLiteral("ADR1");
-        DefinirBibliothequeUqaClient(std::move(bibliotheque));
-        this->OuvrirDossier();
-        FCommun->Dossier[QStringLiteral("ADR_CODE")] = QStringLiteral(" ADR1 ");
-        FTraitement.Aujourdhui = QDate(2025, 2, 3);
-    }
-    void TearDown() override
-    {
-        DefinirBibliothequeUqaClient(nullptr);
-        DossierCompta<ContexteJet>::TearDown();
-    }
-    // An entry of Lignes lines, of an origin, in a journal and month.
-    void Ecriture(int Code, const QString& Journal, int Mois, int Statut, int Lignes, const QString& Verif = QStringLiteral("N"))
-    {
-        Sql(QStringLiteral("INSERT INTO ECRITURE (ECR_CODE, JNL_CODE, ECR_ANNEE, ECR_MOIS, ECR_STATUT, ECR_VERIF) "
-                           "VALUES (%1, '%2', 2024, %3, %4, '%5')")
-                .arg(Code).arg(Journal).arg(Mois).arg(Statut).arg(Verif));
-        for (int i = 0; i < Lignes; ++i)
-            Sql(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, CPT_CODE, LE_JOUR, LE_DEB_PIV, LE_CRE_PIV) "
-                               "VALUES (%1, %2, '601000', 1, 1, 0)").arg(Code * 100 + i).arg(Code));
-    }
-    // The stored values of the codes whose names start with Prefixe, as "code period journal amount".
-    QStringList Valeurs(const QString& Prefixe) const
-    {
-        QStringList valeurs;
-        const QString debut = QStringLiteral("AjouterValeur(") + Prefixe;
-        for (const QString& ligne : FPlateforme->TableauAvancement)
-            if (ligne.startsWith(debut)) {
-                const QStringList champs = ligne.mid(14, ligne.size() - 15).split(QStringLiteral(", "));
-                valeurs << QStringList{champs[0], champs[1], champs[3], champs[11]}.join(u' ').trimmed();
-            }
-        return valeurs;
+        FEtats << QStringLiteral("%1/%2 %3").arg(Attente.Position()).arg(Attente.ValeurMax()).arg(Attente.Texte());
     }
 
-    TPlateformeFactice* FPlateforme = nullptr;
-    TTraitementAvancementCompta FTraitement;
+private:
+    QStringList& FEtats;
 };
 
 TEST_F(AvancementCompta, LesLignesParJournalMoisEtOrigineEtLeSuiviZUBFact)
@@ -83,6 +49,81 @@ TEST_F(AvancementCompta, LesLignesParJournalMoisEtOrigineEtLeSuiviZUBFact)
     const QStringList clotures = Valeurs(QStringLiteral("DATE_CLOTURE"));
     ASSERT_FALSE(clotures.isEmpty());
     EXPECT_EQ(clotures.first(), QStringLiteral("DATE_CLOTURE 202412  0.00"));
+}
+
+TEST_F(AvancementCompta, LaFenetreDAttenteAvanceDUnPasParEtape)
+{
+    QStringList etats;
+    TGardeInterfaceUtilisateur garde(std::make_unique<TInterfaceAttentes>(etats));
+    FTraitement.Executer();
+
+    QStringList textes;
+    for (const QString& etat : etats)
+        textes << etat.section(u' ', 0, 0) + u' ' + etat.section(QStringLiteral(" : "), 1);
+    textes.removeDuplicates();
+    EXPECT_EQ(textes, (QStringList{
+        "0/17 Chargement des données", "1/17 Chargement des données", "1/17 Initialisation", "2/17 Initialisation",
+        "2/17 Nombre d'écritures", "3/17 Nombre d'écritures", "3/17 Suivi ZUB-Fact", "4/17 Suivi ZUB-Fact", "4/17 TVA",
+        "5/17 TVA", "5/17 Liasse fiscale", "6/17 Liasse fiscale", "6/17 TVS", "7/17 TVS", "7/17 CET", "8/17 CET",
+        "8/17 Impôt société", "9/17 Impôt société", "9/17 Taxe sur les salaires", "10/17 Taxe sur les salaires",
+        "10/17 DAS2", "11/17 DAS2", "11/17 Impôt société", "12/17 Impôt société", "12/17 TVVI", "13/17 TVVI",
+        "13/17 Dividende", "14/17 Dividende", "14/17 Nombre de compte", "15/17 Nombre de compte",
+        "15/17 Nombre d'écriture validé", "16/17 Nombre d'écriture validé", "16/17 Nombre de relevé bancaire non traité",
+        "17/17 Nombre de relevé bancaire non traité", "17/17 Nombre de relevé des questions non traité",
+        "18/17 Nombre de relevé des questions non traité", "18/17 Génération des chiffres clé",
+        "19/17 Génération des chiffres clé", "19/17 Dates de clôture", "20/17 Dates de clôture", "20/17 Enregistrement"}));
+}
+
+TEST_F(AvancementCompta, QuestionsDeRevisionEtChiffresClesSelonLePlan)
+{
+    OuvrirRevision();
+    for (const char* visa : {"R", "R", "V"})
+        ZUBBdd::ExecuterSQL(*FRevision, QStringLiteral("INSERT INTO GUIDE_REVISION (GR_VISA) VALUES ('%1')").arg(QString::fromLatin1(visa)));
+    QStringList demandes;
+    FTraitement.GenerationEtats = [&](const QStringList& Regroupements, const TPeriodes& Periodes) {
+        demandes = Regroupements;
+        EXPECT_EQ(Periodes[0].Fin, EncodeDate(2024, 12, 31));
+        QHash<QString, Currency> valeurs;
+        for (int i = 0; i < Regroupements.size(); ++i)
+            valeurs.insert(Regroupements[i], Currency(1000.0 * (i + 1)));
+        valeurs.remove(QStringLiteral("RESULTAT"));  // a line the generation did not produce
+        return valeurs;
+    };
+    struct Cas { const char* Plan; QStringList Lignes; QStringList Valeurs; };
+    const Cas cas[] = {
+        {"BIC", {"CA", "MARGE_BRUTE_PROD", "VAL_AJOUTEE", "E.B.E.", "RESULTAT", "CAF_FIN", "FINANC_BFR"},
+         {"CLE_CA 189912  1000.00", "CLE_MB 189912  2000.00", "CLE_VA 189912  3000.00", "CLE_EB 189912  4000.00",
+          "CLE_RN 189912  0.00", "CLE_AUTO 189912  6000.00", "CLE_F_ROUL 189912  7000.00"}},
+        // No gross margin under the agricultural plan; its own lines for the others.
+        {"AGR", {"CA", "VAL_AJOU", "EBE2", "RESULTAT", "AGB_CAF_FIN", "AGB_FIN_BFR"},
+         {"CLE_CA 189912  1000.00", "CLE_VA 189912  2000.00", "CLE_EB 189912  3000.00", "CLE_RN 189912  0.00",
+          "CLE_AUTO 189912  5000.00", "CLE_F_ROUL 189912  6000.00"}},
+    };
+    for (const Cas& c : cas) {
+        FPlateforme->TableauAvancement.clear();
+        FCommun->Dossier[QStringLiteral("PR_CODE")] = QString::fromLatin1(c.Plan);
+        FTraitement.Executer();
+        EXPECT_EQ(demandes, c.Lignes) << c.Plan;
+        EXPECT_EQ(Valeurs(QStringLiteral("CLE_")), c.Valeurs) << c.Plan;
+        EXPECT_EQ(Valeurs(QStringLiteral("NB_GRQS_TRAIT")), QStringList{"NB_GRQS_TRAIT 189912  2.00"});
+    }
+
+    // Without a statements generation the key figures are declared, never sent as zeros.
+    FPlateforme->TableauAvancement.clear();
+    FTraitement.GenerationEtats = nullptr;
+    FTraitement.Executer();
+    EXPECT_TRUE(Valeurs(QStringLiteral("CLE_")).isEmpty());
+    EXPECT_TRUE(FPlateforme->TableauAvancement.contains(QStringLiteral(
+        "AjouterCode(CE_CLE_CA, CLE_CA, Chiffre d'affaire, Chiffre d'affaire, false, false)")));
+}
+
+// A whole dashboard, every family in the order the run sends it, against the one kept beside the
+// tests (run without windows here; tests/platform/fenetres runs it in the wait window).
+TEST_F(AvancementCompta, UnTableauCompletEstCeluiAttendu)
+{
+    PreparerTableauComplet();
+    FTraitement.Executer();
+    EXPECT_EQ(FPlateforme->TableauAvancement, TableauAttendu()) << FPlateforme->TableauAvancement.join(u'\n').toStdString();
 }
 
 TEST_F(AvancementCompta, LesComptesSansSuperviseurSontComptes)
