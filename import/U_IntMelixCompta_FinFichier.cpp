@@ -147,6 +147,7 @@ void TImportationComptaMelix::ApresLecture()
     auto* netNp1 = dynamic_cast<TGenererEcritureLocale*>(GE_NetNp1.get());
     auto* histo = dynamic_cast<TGenererEcritureHistoLocale*>(GE_Histo.get());
     if (netNp1 && histo) {
+        const TMesurePhase mesure(Chrono(), TPhaseImport::Synchronisation);
         auto progression = CreerProgressionGeneration();
         progression->SetTitre(QStringLiteral("Génération des données..."));
         const QString erreur = progression->Executer([&] { AttendreSynchronisation(*progression, *netNp1, *histo); });
@@ -172,7 +173,10 @@ void TImportationComptaMelix::ApresLecture()
     MAJDernieresPieces();
     if (HistoriqueRepris)
         ReconstituerArchivageHisto();
-    RafraichirBalance();
+    {
+        const TMesurePhase mesure(Chrono(), TPhaseImport::Balance);
+        RafraichirBalance();
+    }
     DelettrerGroupesIncomplets();
     if (InfosAnalytique.RecupAna6 || InfosAnalytique.RecupAna7 || InfosAnalytique.RecupAna12345)
         VerifierAnalytique();
