@@ -215,6 +215,8 @@ protected:
                                  TGenererEcritureHistoLocale& Histo);
     void EcrireFilesAttente();
     void RafraichirBalance();
+    // BAL_REV "O" on the balance rows of the accounts the file marked as reviewed.
+    void MarquerComptesRevises();
     void DelettrerGroupesIncomplets();
     void VerifierAnalytique();
     void EcrireCompteRendu();
