@@ -157,36 +157,56 @@ QString ZUBFichier::LireFichier(const QString& S)
     return lignes.ToStringList().join(QStringLiteral("\r\n"));
 }
 
+namespace {
+
+// Lines end with LF, CR LF or a lone CR; a last line without end counts. The state runs across
+// the blocks of one file.
+struct TCompteLignes {
+    int Lignes = 0;
+    bool CrEnAttente = false;
+    char Dernier = '\n';
+
+    void Ajouter(const QByteArray& Bloc)
+    {
+        for (const char octet : Bloc) {
+            if (octet == '\n') {
+                if (!CrEnAttente)
+                    ++Lignes;
+                CrEnAttente = false;
+            } else {
+                CrEnAttente = octet == '\r';
+                if (CrEnAttente)
+                    ++Lignes;
+            }
+            Dernier = octet;
+        }
+    }
+    int Total() const { return Dernier != '\n' && Dernier != '\r' ? Lignes + 1 : Lignes; }
+};
+
+} // namespace
+
 int ZUBFichier::CompterNombreLignes(const QString& CheminFichier)
 {
     QFile fichier(fichierLocal(CheminFichier));
     if (fichier.fileName().isEmpty() || !QFileInfo(fichier.fileName()).isFile()
         || !fichier.open(QIODevice::ReadOnly))
         return 0;
-    // Lines end with LF, CR LF or a lone CR; a last line without end counts.
-    int lignes = 0;
-    bool crEnAttente = false;
-    char dernier = '\n';
+    TCompteLignes compte;
     while (!fichier.atEnd()) {
         const QByteArray bloc = fichier.read(TailleBloc);
         if (bloc.isEmpty())
             break;
-        for (const char octet : bloc) {
-            if (octet == '\n') {
-                if (!crEnAttente)
-                    ++lignes;
-                crEnAttente = false;
-            } else {
-                crEnAttente = octet == '\r';
-                if (crEnAttente)
-                    ++lignes;
-            }
-            dernier = octet;
-        }
+        compte.Ajouter(bloc);
     }
-    if (dernier != '\n' && dernier != '\r')
-        ++lignes;
-    return lignes;
+    return compte.Total();
+}
+
+int ZUBFichier::CompterNombreLignes(const QByteArray& Octets)
+{
+    TCompteLignes compte;
+    compte.Ajouter(Octets);
+    return compte.Total();
 }
 
 void ZUBFichier::Chercher(const QString& Repertoire, const QString& Fichiers, int Attributs, TStringList& Liste)

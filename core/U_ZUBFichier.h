@@ -29,6 +29,8 @@ public:
     static QString LireFichier(const QString& S);
     // The number of text lines; 0 when the file does not exist.
     static int CompterNombreLignes(const QString& CheminFichier);
+    // The same count over a file's bytes already read.
+    static int CompterNombreLignes(const QByteArray& Octets);
 
     // Appends Repertoire + "\" + name of every entry matching the pattern
     // Fichiers whose attributes pass the filter Attributs.

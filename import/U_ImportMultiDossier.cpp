@@ -86,7 +86,10 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
     TDecoupageMultiDossier decoupage(FReprise->Repertoire(), codeCabinet);
     decoupage.Rapporter = [this](const QString& Ligne) { FRapport.Ajouter(Ligne); };
     decoupage.Attente = Attente;
-    decoupage.Executer(FichierEntrees);
+    {
+        const TMesurePhase mesure(Chrono, TPhaseImport::Decoupage);
+        decoupage.Executer(FichierEntrees);
+    }
     if (FReprise->Reprise())
         FRapport.Ajouter(QStringLiteral("Reprise d'une exécution précédente interrompue de ce fichier"));
 
@@ -165,6 +168,7 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
 // The dossier imported last is closed, then its lock let go.
 void TImportMultiDossier::FermerDossierImporte()
 {
+    const TMesurePhase mesure(Chrono, TPhaseImport::Ouverture);
     FermerDossier(AppliDossier, true);
     FVerrou.reset();
 }
@@ -196,11 +200,14 @@ bool TImportMultiDossier::DossierImportable(const QString& CodeDossier)
 // its first marks, and what that run wrote goes before the import starts again.
 void TImportMultiDossier::ImporterDossier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine)
 {
-    OuvrirDossier(CodeDossier, AppliDossier, true, true, true, true, true);
-    if (FReprise->Reperes(CodeDossier))
-        RetirerEcritsInterrompus(CodeDossier);
-    else
-        FReprise->DebutDossier(CodeDossier, LireReperesDossier(DataModuleBDDCompta().DatabaseD_COMPTA()));
+    {
+        const TMesurePhase mesure(Chrono, TPhaseImport::Ouverture);
+        OuvrirDossier(CodeDossier, AppliDossier, true, true, true, true, true);
+        if (FReprise->Reperes(CodeDossier))
+            RetirerEcritsInterrompus(CodeDossier);
+        else
+            FReprise->DebutDossier(CodeDossier, LireReperesDossier(DataModuleBDDCompta().DatabaseD_COMPTA()));
+    }
     // A file kept from an earlier attempt says nothing of this one.
     QFile::remove(ChangerExtension(CheminWindows::VersLocal(Fichier), QStringLiteral(".ERR")));
     const bool integre = ImporterFichier(Fichier, Origine, FSLListeRapportIN, EffacementMouvements, Attente);

@@ -74,6 +74,8 @@ using TImporterFichier = std::function<bool(const QString& Fichier, const TOrigi
 // The interface import of the accounting dossiers.
 bool ImporterFichierCompta(const QString& Fichier, const TOrigineLignes& Origine, TStringList& Rapport,
                            bool EffacementMouvements, TAttente* Attente);
+// The same import, the time of its passes added to Chrono (not owned) when there is one.
+TImporterFichier ImportComptaChronometre(TChronoImport* Chrono);
 
 class TImportMultiDossier {
 public:
@@ -89,6 +91,8 @@ public:
     TAttente* Attente = nullptr;
     // The import of one dossier's file (the program gives ImporterFichierCompta).
     TImporterFichier ImporterFichier;
+    // Where the time of the splitting and of the dossiers' opening goes (not owned), when given.
+    TChronoImport* Chrono = nullptr;
 
     // Runs the import of the entries file. A missing file or an error that stops the run (the
     // splitting of a bad entries file) is reported and raised again; the exit code says it.

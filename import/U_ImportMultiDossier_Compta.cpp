@@ -4,8 +4,10 @@
 #include "EGestion.h"
 #include "U_IntMelixCompta.h"
 
-bool ImporterFichierCompta(const QString& Fichier, const TOrigineLignes& Origine, TStringList& Rapport,
-                           bool EffacementMouvements, TAttente*)
+namespace {
+
+bool Importer(const QString& Fichier, const TOrigineLignes& Origine, TStringList& Rapport, bool EffacementMouvements,
+              TChronoImport* Chrono)
 {
     QString echec;
     bool refuse = false;
@@ -16,6 +18,7 @@ bool ImporterFichierCompta(const QString& Fichier, const TOrigineLignes& Origine
         import.SetErreurs(&Rapport);
         import.SetOrigineLignes(Origine);
         import.SetEffacementMouvements(EffacementMouvements);
+        import.SetChrono(Chrono);
         import.Executer();
         echec = import.Echec();
         refuse = import.Refuse();
@@ -23,4 +26,18 @@ bool ImporterFichierCompta(const QString& Fichier, const TOrigineLignes& Origine
     if (!echec.isEmpty())
         throw EGestion(echec);
     return !refuse;
+}
+
+} // namespace
+
+bool ImporterFichierCompta(const QString& Fichier, const TOrigineLignes& Origine, TStringList& Rapport,
+                           bool EffacementMouvements, TAttente*)
+{
+    return Importer(Fichier, Origine, Rapport, EffacementMouvements, nullptr);
+}
+
+TImporterFichier ImportComptaChronometre(TChronoImport* Chrono)
+{
+    return [Chrono](const QString& Fichier, const TOrigineLignes& Origine, TStringList& Rapport, bool EffacementMouvements,
+                    TAttente*) { return Importer(Fichier, Origine, Rapport, EffacementMouvements, Chrono); };
 }

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 
 class TDossierImportation;
 class TGenererEcritureHistoLocale;
@@ -81,6 +82,12 @@ class TFormParamIntAna;
 using TAfficherParamIntAna = std::function<bool(TFormParamIntAna& Dialogue)>;
 TAfficherParamIntAna DefinirAfficherParamIntAna(TAfficherParamIntAna Afficher);
 
+// Where a field of the entry-line layout lies, found when the program is compiled.
+consteval TPositionLigne Type2(std::string_view Nom)
+{
+    return PositionChamp(COMPTA_ENREG_TYPE_2, Nom);
+}
+
 class TImportationComptaMelix : public TImportation {
 public:
     TImportationComptaMelix();
@@ -110,7 +117,6 @@ protected:
 
     // ---- set-up, dispatch and first pass (U_IntMelixCompta.cpp, U_IntMelixCompta_PremierePasse.cpp)
     void ReinitialiserEtat();
-    QStringList LireLignesFichier() const;
     // The leading run of dossier-identity lines of the file.
     QStringList LignesIdentite(const QStringList& Lignes) const;
     QString CodeDossierIdentite(const QString& Ligne) const;
@@ -209,6 +215,8 @@ protected:
                                  TGenererEcritureHistoLocale& Histo);
     void EcrireFilesAttente();
     void RafraichirBalance();
+    // BAL_REV "O" on the balance rows of the accounts the file marked as reviewed.
+    void MarquerComptesRevises();
     void DelettrerGroupesIncomplets();
     void VerifierAnalytique();
     void EcrireCompteRendu();
@@ -267,9 +275,13 @@ protected:
     void ImporterBalancesAnterieures(const QString& Ligne, const QString& Code);
     void ImporterBalanceCompte(const QString& Ligne, const QString& Code);
     void ImporterExtraComptableMensuel(const QString& Ligne, const QString& Code);
-    // The field Nom of the record layout Enregistrement, read as OEM text.
+    // The field Nom of the record layout Enregistrement, read as OEM text (for a name built as
+    // the import runs).
     QString Champ(const QString& Ligne, const QString& Nom,
                   const QString& Enregistrement = QStringLiteral("COMPTA_ENREG_TYPE_2")) const;
+    // The field at Position, read as OEM text: the handlers name their fields through
+    // PositionChamp (Type2 for an entry line), so no name is looked up as a line is read.
+    static QString Champ(const QString& Ligne, TPositionLigne Position) { return ExtraireValeur(Ligne, Position, true); }
     // What the account-code conversion reads of the import and reports into.
     TContexteConversion ContexteConversion();
 

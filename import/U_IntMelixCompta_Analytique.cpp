@@ -37,7 +37,7 @@ bool TImportationComptaMelix::LigneExclueParAnalytique(const QString& Ligne)
 {
     if (!InfosAnalytique.AdapterGeneAna)
         return false;
-    const QString compte = Champ(Ligne, QStringLiteral("INT_CPT"));
+    const QString compte = Champ(Ligne, Type2("INT_CPT"));
     const QChar classe = compte.size() > 1 ? compte.at(1) : QChar();
     const bool exclue = (InfosAnalytique.RecupAna6 && classe == u'6') || (InfosAnalytique.RecupAna7 && classe == u'7')
                         || (InfosAnalytique.RecupAna12345
@@ -80,10 +80,13 @@ void TImportationComptaMelix::ImporterLigneAnalytique(const QString& Code, int J
         if (niveaux > 3)
             throw EGestion(QStringLiteral("Le nombre de niveaux analytiques (%1) dépasse 3 !").arg(niveaux));
         InfosAnalytique.NbNivAna = niveaux;
+        static constexpr TPositionLigne SectionsLongues[] = {Type2("INT_LONG_ANA1"), Type2("INT_LONG_ANA2"),
+                                                             Type2("INT_LONG_ANA3")};
+        static constexpr TPositionLigne Sections[] = {Type2("INT_ANA1"), Type2("INT_ANA2"), Type2("INT_ANA3")};
         for (int i = 1; i <= niveaux; ++i) {
-            QString section = Champ(Ligne, QStringLiteral("INT_LONG_ANA%1").arg(i));
+            QString section = Champ(Ligne, SectionsLongues[i - 1]);
             if (section.isEmpty())
-                section = Champ(Ligne, QStringLiteral("INT_ANA%1").arg(i));
+                section = Champ(Ligne, Sections[i - 1]);
             section.remove(u' ');
             if (section.isEmpty()) {
                 InfosAnalytique.NbNivAna = i - 1;
@@ -135,7 +138,7 @@ void TImportationComptaMelix::ImporterLigneAnalytique(const QString& Code, int J
     }
 
     Currency debit, credit;
-    RepartirMontant(Champ(Ligne, QStringLiteral("INT_DC")), MontantLigne(Ligne), debit, credit);
+    RepartirMontant(Champ(Ligne, Type2("INT_DC")), MontantLigne(Ligne), debit, credit);
     Currency debitPivot = debit, creditPivot = credit;
     if (g.Ecriture().ECR_MON != MonnaieExercice()) {
         TDateTime date = 0;
@@ -150,13 +153,13 @@ void TImportationComptaMelix::ImporterLigneAnalytique(const QString& Code, int J
         for (const TFormatAna& f : InfosAnalytique.SectionsAna)
             if (f.Deb > 0 && f.Deb < fin)
                 fin = f.Deb;
-        const QString int50 = Champ(Ligne, QStringLiteral("INT_INT_50"));
+        const QString int50 = Champ(Ligne, Type2("INT_INT_50"));
         const QString compte = CreerCompteImporte(Dossier(), AjouterZerosTerminauxCompte(Code.mid(1, std::max(0, fin - 1))),
-                                                  int50.isEmpty() ? Champ(Ligne, QStringLiteral("INT_INT")) : int50,
+                                                  int50.isEmpty() ? Champ(Ligne, Type2("INT_INT")) : int50,
                                                   CompteCree);
-        g.AjouterLigne(static_cast<quint8>(Champ(Ligne, QStringLiteral("INT_DAT")).mid(4, 2).toInt()),
-                       Champ(Ligne, QStringLiteral("INT_PIE")), Champ(Ligne, QStringLiteral("INT_FACT")),
-                       Champ(Ligne, QStringLiteral("INT_LIB")), debit, credit, compte, QString(), 1.0, 0, u'R', Currency(),
+        g.AjouterLigne(static_cast<quint8>(Champ(Ligne, Type2("INT_DAT")).mid(4, 2).toInt()),
+                       Champ(Ligne, Type2("INT_PIE")), Champ(Ligne, Type2("INT_FACT")),
+                       Champ(Ligne, Type2("INT_LIB")), debit, credit, compte, QString(), 1.0, 0, u'R', Currency(),
                        QString(), QString(), QString(), false, Currency(), QString(), QString());
     }
 

@@ -23,7 +23,6 @@
 namespace {
 
 const QString Enreg4 = QStringLiteral("COMPTA_ENREG_TYPE_4");
-const QString Enreg8 = QStringLiteral("COMPTA_ENREG_TYPE_8");
 const QString Enreg9 = QStringLiteral("COMPTA_ENREG_TYPE_9");
 
 // Debit and credit fields of exercise N-i (1 to 9) of an account record.
@@ -105,7 +104,7 @@ void TImportationComptaMelix::ImporterBalancesAnterieures(const QString& Ligne, 
 
 void TImportationComptaMelix::ImporterBalanceArchivee(const QString& Ligne)
 {
-    const QString code = Champ(Ligne, QStringLiteral("INB_NUM"), Enreg8);
+    const QString code = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_8, "INB_NUM"));
     if (code.startsWith(u'X'))
         return;
     if (code.startsWith(u'S'))
@@ -120,8 +119,8 @@ void TImportationComptaMelix::ImporterBalanceCompte(const QString& Ligne, const 
     const QString converti = CompteDuDossier(Dossier(), ConvertirCodeCompte(Code, message, ContexteConversion()));
     if (!message.isEmpty())
         ListeAvert.Add(message);
-    const int mois = StrToInt(Champ(Ligne, QStringLiteral("INB_MM"), Enreg8).trimmed());
-    const int annee = StrToInt(Champ(Ligne, QStringLiteral("INB_AA"), Enreg8).trimmed());
+    const int mois = StrToInt(Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_8, "INB_MM")).trimmed());
+    const int annee = StrToInt(Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_8, "INB_AA")).trimmed());
     const bool nouveau = !TableARCHIVAGE->FindKey({Variant(mois), Variant(annee), Variant(converti)});
     QStringList colonnes, valeurs;
     for (int i = 1; i < static_cast<int>(std::size(COMPTA_ENREG_TYPE_8)); ++i) {
@@ -177,8 +176,8 @@ void TImportationComptaMelix::ImporterBalanceCompte(const QString& Ligne, const 
 // month's last day.
 void TImportationComptaMelix::ImporterExtraComptableMensuel(const QString& Ligne, const QString& Code)
 {
-    const int mois = StrToInt(Champ(Ligne, QStringLiteral("INB_MM"), Enreg8).trimmed());
-    const int annee = StrToInt(Champ(Ligne, QStringLiteral("INB_AA"), Enreg8).trimmed());
+    const int mois = StrToInt(Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_8, "INB_MM")).trimmed());
+    const int annee = StrToInt(Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_8, "INB_AA")).trimmed());
     if (mois < 1 || mois > 12)
         throw EGestion(QStringLiteral("Archivage: mois/année non géré (%1/%2)").arg(mois).arg(annee));
     const TDateTime date = FinDeMois(annee, mois);
@@ -207,8 +206,8 @@ void TImportationComptaMelix::ImporterExtraComptableMensuel(const QString& Ligne
         extra.FieldByName(QStringLiteral("EC_MOIS")).SetAsInteger(mois);
     }
     extra.FieldByName(QStringLiteral("EC_V%1").arg(exercice))
-        .SetAsCurrency(MontantCentiemes(Champ(Ligne, QStringLiteral("INB_DEB_CUM"), Enreg8))
-                       - MontantCentiemes(Champ(Ligne, QStringLiteral("INB_CRE_CUM"), Enreg8)));
+        .SetAsCurrency(MontantCentiemes(Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_8, "INB_DEB_CUM")))
+                       - MontantCentiemes(Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_8, "INB_CRE_CUM"))));
     ZUBBdd::ValiderEnreg(extra);
 }
 

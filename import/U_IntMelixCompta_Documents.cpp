@@ -21,8 +21,6 @@
 
 namespace {
 
-const QString EnregG = QStringLiteral("COMPTA_ENREG_TYPE_G");
-
 QString AAAAMMJJ(TDateTime Date)
 {
     int annee = 0, mois = 0, jour = 0;
@@ -107,12 +105,10 @@ void TImportationComptaMelix::ClasserDocumentPlateforme(const QString& Ligne, co
                                                        const TLigneEcriture& DerniereLigne,
                                                        const std::function<void(const QString&, bool, int)>& Lier)
 {
-    QString el, piece, origine, arbo;
-    ExtraireChamp(Ligne, QStringLiteral("ING_EL"), el, true, EnregG);
-    ExtraireChamp(Ligne, QStringLiteral("ING_PIECE"), piece, true, EnregG);
-    ExtraireChamp(Ligne, QStringLiteral("ING_ORIGINE"), origine, true, EnregG);
-    ExtraireChamp(Ligne, QStringLiteral("ING_ARBO_ID"), arbo, true, EnregG);
-    el = el.trimmed();
+    const QString el = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_G, "ING_EL")).trimmed();
+    const QString piece = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_G, "ING_PIECE"));
+    const QString origine = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_G, "ING_ORIGINE"));
+    const QString arbo = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_G, "ING_ARBO_ID"));
     QString chemin = piece.trimmed().replace(u'\\', u'/');
     if (!chemin.contains(u'/'))
         chemin = QFileInfo(Fichier()).absoluteDir().filePath(chemin);
@@ -193,8 +189,7 @@ QString TImportationComptaMelix::IdentifiantDocumentGed(const QString& Chemin, c
 // where it is and the entry is imported without its link.
 void TImportationComptaMelix::SignalerDocumentNonClasse(const QString& Ligne, const TEcriture& Ecriture)
 {
-    QString chemin;
-    ExtraireChamp(Ligne, QStringLiteral("ING_PIECE"), chemin, true, EnregG);
+    const QString chemin = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_G, "ING_PIECE"));
     ListeErr.Add(QStringLiteral("Liaison GED : Fichier \"%1\" non envoyé dans la GED, sur l'écriture du journal %2 : "
                                 "aucune GED n'est accessible.")
                      .arg(QFileInfo(chemin.trimmed().replace(u'\\', u'/')).completeBaseName(), Ecriture.JNL_CODE));

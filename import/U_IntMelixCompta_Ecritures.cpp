@@ -85,11 +85,11 @@ TImportationComptaMelix::TEcritureEnCours::~TEcritureEnCours() = default;
 
 Currency TImportationComptaMelix::MontantLigne(const QString& Ligne) const
 {
-    const QString longMt = Champ(Ligne, QStringLiteral("INT_LONG_MT"));
+    const QString longMt = Champ(Ligne, Type2("INT_LONG_MT"));
     if (Renseigne(longMt))
         if (const Currency montant = MontantCentiemes(longMt); montant != Currency())
             return montant;
-    return MontantCentiemes(Champ(Ligne, QStringLiteral("INT_MT")));
+    return MontantCentiemes(Champ(Ligne, Type2("INT_MT")));
 }
 
 // One entry is one write transaction of the dossier's accounting database (the generator needs
@@ -203,7 +203,7 @@ bool TImportationComptaMelix::OuvrirEcriture(const QString& Ligne, TEcritureEnCo
     PreparerGenerateur(E);
     LireJournalEtDevise(Ligne, E);
     int annee = 0, mois = 0, jour = 0;
-    LireDateAAMMJJ(Champ(Ligne, QStringLiteral("INT_DAT")), annee, mois, jour);
+    LireDateAAMMJJ(Champ(Ligne, Type2("INT_DAT")), annee, mois, jour);
     TDateTime dateLigne = 0;
     const bool dateValide = TryEncodeDate(annee, mois, jour, dateLigne);
     const TDateTime editionDefinitive = DateEditionDefinitive();
@@ -214,7 +214,7 @@ bool TImportationComptaMelix::OuvrirEcriture(const QString& Ligne, TEcritureEnCo
     LireReferences(Ligne, E);
     E.Annee = annee;
     E.Mois = mois;
-    E.DateTexte = dateValide ? DateToStr(dateLigne) : Champ(Ligne, QStringLiteral("INT_DAT"));
+    E.DateTexte = dateValide ? DateToStr(dateLigne) : Champ(Ligne, Type2("INT_DAT"));
     const TDateTime debut = DateDebutExercice();
     if (!E.Historique && dateValide && dateLigne < debut) {
         // Its own date exists: the entry opens on the start's day (31/01 moved to a February start).
@@ -227,7 +227,7 @@ bool TImportationComptaMelix::OuvrirEcriture(const QString& Ligne, TEcritureEnCo
     } else {
         E.Statut = FStatutImport;
     }
-    const QString typeFacture = Champ(Ligne, QStringLiteral("INT_TYPE_FACT"));
+    const QString typeFacture = Champ(Ligne, Type2("INT_TYPE_FACT"));
     E.TypeFacture = typeFacture.isEmpty() ? -1 : typeFacture.toInt();
 
     if (EcritureRefusee(Ligne, E, jour))
@@ -269,14 +269,14 @@ void TImportationComptaMelix::PreparerGenerateur(TEcritureEnCours& E)
 
 void TImportationComptaMelix::LireJournalEtDevise(const QString& Ligne, TEcritureEnCours& E)
 {
-    E.Journal = Champ(Ligne, QStringLiteral("INT_JAL"));
+    E.Journal = Champ(Ligne, Type2("INT_JAL"));
     if (E.Journal.isEmpty())
         throw EGestion(QStringLiteral("Le code journal ne peut être une chaîne vide !"));
     QString nettoye = E.Journal;
     NettoyerCode(nettoye);
     // "ve" goes to the journal "VE" the dossier holds: the journal's key ignores letter case.
     E.Journal = JournalDuDossier(Dossier(), E.Journal);
-    const QString nature = Champ(Ligne, QStringLiteral("INT_TJL"));
+    const QString nature = Champ(Ligne, Type2("INT_TJL"));
     TZUBTable& journaux = Journaux();
     bool ok = false;
     E.Nature = nature.toInt(&ok);
@@ -284,7 +284,7 @@ void TImportationComptaMelix::LireJournalEtDevise(const QString& Ligne, TEcritur
         E.Nature = journaux.FindKey({Variant(E.Journal)}) ? journaux.FieldByName(QStringLiteral("JNL_NATURE")).AsInteger() : 4;
     CreerJournalImporte(Dossier(), E.Journal, QString::number(E.Nature));
 
-    const QString devise = Champ(Ligne, QStringLiteral("INT_DEVISE"));
+    const QString devise = Champ(Ligne, Type2("INT_DEVISE"));
     E.Devise = devise.isEmpty() ? MonnaieExercice() : devise.at(0);
     if (E.Devise == u'F')
         throw EGestion(QStringLiteral("Impossible de remonter des lignes en Francs !"));
@@ -293,14 +293,14 @@ void TImportationComptaMelix::LireJournalEtDevise(const QString& Ligne, TEcritur
 
 void TImportationComptaMelix::LireReferences(const QString& Ligne, TEcritureEnCours& E)
 {
-    const QString eic = Champ(Ligne, QStringLiteral("INT_EIC")).rightJustified(10, u' ');
-    const QString ext = Champ(Ligne, QStringLiteral("INT_EXT"));
+    const QString eic = Champ(Ligne, Type2("INT_EIC")).rightJustified(10, u' ');
+    const QString ext = Champ(Ligne, Type2("INT_EXT"));
     E.Extourne = ext.isEmpty() ? eic.at(2) == u'1' : ext == u"O";
-    E.Reference = Champ(Ligne, QStringLiteral("INT_REF32"));
+    E.Reference = Champ(Ligne, Type2("INT_REF32"));
     if (E.Reference.isEmpty())
-        E.Reference = Champ(Ligne, QStringLiteral("INT_REF"));
+        E.Reference = Champ(Ligne, Type2("INT_REF"));
     if (E.Reference.isEmpty()) {
-        const QString brut = Champ(Ligne, QStringLiteral("INT_EIC"));
+        const QString brut = Champ(Ligne, Type2("INT_EIC"));
         E.Reference = brut.startsWith(QStringLiteral("C$")) ? brut : QString();
         if (Renseigne(eic.left(4))) {
             const qint64 code = qint64(eic.at(1).unicode()) * 256 * 256 * 256 + qint64(eic.at(0).unicode()) * 256 * 256
@@ -310,7 +310,7 @@ void TImportationComptaMelix::LireReferences(const QString& Ligne, TEcritureEnCo
             E.InfosEIC->SetEcrEIC(static_cast<int>(code));
         }
     }
-    E.ReferenceGed = Champ(Ligne, QStringLiteral("INT_ECR_GED"));
+    E.ReferenceGed = Champ(Ligne, Type2("INT_ECR_GED"));
     if (E.ReferenceGed.isEmpty() && E.Reference.startsWith(QStringLiteral("SBK"))) {
         E.ReferenceGed = E.Reference;
         E.Reference.clear();
@@ -327,7 +327,7 @@ bool TImportationComptaMelix::EcritureRefusee(const QString& Ligne, const TEcrit
 {
     TDateTime dateEcriture = 0;
     if (!TryEncodeDate(E.Annee, E.Mois, Jour, dateEcriture))
-        throw EGestion(QStringLiteral("La date \"%1\" de l'écriture n'existe pas !").arg(Champ(Ligne, QStringLiteral("INT_DAT"))));
+        throw EGestion(QStringLiteral("La date \"%1\" de l'écriture n'existe pas !").arg(Champ(Ligne, Type2("INT_DAT"))));
     const TDateTime blocage = DateBlocageEcritures();
     const bool bloquee = ErreurEcrJnlBoque
                          || (!ImportType6 && Journaux().FindKey({Variant(E.Journal)})
@@ -370,14 +370,14 @@ void TImportationComptaMelix::DemarrerEcriture(const QString& Ligne, TEcritureEn
             DecodeDate(d, A, M, J);
         };
         int aVal, mVal, jVal, aSai, mSai, jSai, aJour, mJour, jJour;
-        partiesDate(Champ(Ligne, QStringLiteral("INT_DATE_VAL")), aVal, mVal, jVal);
-        partiesDate(Champ(Ligne, QStringLiteral("INT_DATE_SAI")), aSai, mSai, jSai);
+        partiesDate(Champ(Ligne, Type2("INT_DATE_VAL")), aVal, mVal, jVal);
+        partiesDate(Champ(Ligne, Type2("INT_DATE_SAI")), aSai, mSai, jSai);
         DecodeDate(Date(), aJour, mJour, jJour);
         bool fecOk = false;
-        const int fec = Champ(Ligne, QStringLiteral("INT_NUM_FEC")).toInt(&fecOk);
+        const int fec = Champ(Ligne, Type2("INT_NUM_FEC")).toInt(&fecOk);
         g.AjouterInfosEcriture(g.Ecriture().ECR_CODE, fecOk ? fec : 0, aVal, mVal, jVal, aSai, mSai, jSai, aJour, mJour,
-                               jJour, Champ(Ligne, QStringLiteral("INT_COL_VAL")),
-                               Champ(Ligne, QStringLiteral("INT_COL_SAI")), CodeCollaborateur());
+                               jJour, Champ(Ligne, Type2("INT_COL_VAL")),
+                               Champ(Ligne, Type2("INT_COL_SAI")), CodeCollaborateur());
     }
 }
 
@@ -405,7 +405,7 @@ void TImportationComptaMelix::TraiterLigneEcriture(const QString& Ligne, TEcritu
     case u'L': ImporterNote(Ligne, E); return;
     default: break;
     }
-    const QString compte = Champ(Ligne, QStringLiteral("INT_CPT"));
+    const QString compte = Champ(Ligne, Type2("INT_CPT"));
     if (compte.isEmpty() || compte.startsWith(u'S'))
         return;
     if (compte.startsWith(u'X')) {
@@ -421,15 +421,15 @@ void TImportationComptaMelix::ImporterLigneGenerale(const QString& Ligne, TEcrit
     if (LigneExclueParAnalytique(Ligne))
         return;
     E.SauterAnalytique = false;
-    const QString eic = Champ(Ligne, QStringLiteral("INT_EIC")).rightJustified(10, u' ');
-    const QString resaz = Champ(Ligne, QStringLiteral("INT_RESAZ"));
+    const QString eic = Champ(Ligne, Type2("INT_EIC")).rightJustified(10, u' ');
+    const QString resaz = Champ(Ligne, Type2("INT_RESAZ"));
     if (!resaz.isEmpty()) {
         E.InfosEIC->SetEcrEIC(0);
         E.InfosEIC->SetLEInfosEIC(resaz);
     } else {
-        E.InfosEIC->SetLEInfosEIC(eic.mid(4) + Champ(Ligne, QStringLiteral("INT_EICCCP")));
+        E.InfosEIC->SetLEInfosEIC(eic.mid(4) + Champ(Ligne, Type2("INT_EICCCP")));
     }
-    QString compteLu = Champ(Ligne, QStringLiteral("INT_CPT"));
+    QString compteLu = Champ(Ligne, Type2("INT_CPT"));
     if (compteLu == u"G40") {
         compteLu = QStringLiteral("G401");
         ++NbCpt40;
@@ -450,7 +450,7 @@ void TImportationComptaMelix::ImporterLigneGenerale(const QString& Ligne, TEcrit
     // The line's date must exist: a line is never dropped without a word. A line of an entry moved
     // to the exercise start leaves its own date, so that date is the one checked (30/01 exists,
     // even when the start is in February); any other line takes its day in the entry's month.
-    const QString dateLue = Champ(Ligne, QStringLiteral("INT_DAT"));
+    const QString dateLue = Champ(Ligne, Type2("INT_DAT"));
     const int jour = dateLue.mid(4, 2).toInt();
     TDateTime date = 0;
     if (E.Deplacee && !DateAAMMJJExiste(dateLue))
@@ -470,11 +470,11 @@ void TImportationComptaMelix::ImporterLigneGenerale(const QString& Ligne, TEcrit
         DecodeDate(DateDebutExercice(), a, m, j);
         jourLigne = j;
     }
-    QString piece = Champ(Ligne, QStringLiteral("INT_PIE3"));
+    QString piece = Champ(Ligne, Type2("INT_PIE3"));
     if (piece.isEmpty())
-        piece = Champ(Ligne, QStringLiteral("INT_PIE2"));
+        piece = Champ(Ligne, Type2("INT_PIE2"));
     if (piece.isEmpty())
-        piece = Champ(Ligne, QStringLiteral("INT_PIE"));
+        piece = Champ(Ligne, Type2("INT_PIE"));
     piece = TZUBExportFEC::TraiterCaracSpeciauxFEC(piece).trimmed();
     AjouterLigneGenerale(Ligne, E, jourLigne, piece);
 }
@@ -483,49 +483,49 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
                                                     const QString& Piece)
 {
     IGenererEcriture& g = *E.Generateur;
-    const QString facture = Champ(Ligne, QStringLiteral("INT_FACT"));
+    const QString facture = Champ(Ligne, Type2("INT_FACT"));
     if (!facture.isEmpty())
         ModifierParametre(QStringLiteral("PAR_NUM_FACT"), QStringLiteral("O"));
     if (!E.Historique && IncrementerNumeroPiece(Piece) != Piece && Piece > DerPiece.Values(E.Journal))
         DerPiece.SetValues(E.Journal, Piece);
-    const QString lib2 = Champ(Ligne, QStringLiteral("INT_LIB2"));
-    const QString libelle = Renseigne(lib2) ? lib2 : Champ(Ligne, QStringLiteral("INT_LIB"));
+    const QString lib2 = Champ(Ligne, Type2("INT_LIB2"));
+    const QString libelle = Renseigne(lib2) ? lib2 : Champ(Ligne, Type2("INT_LIB"));
     bool partiel = false;
     const QString lettrage = LettrageLigne(Ligne, partiel);
-    const QString uni = Champ(Ligne, QStringLiteral("INT_UNI"));
-    const QString unite = Renseigne(uni) ? uni : Champ(Ligne, QStringLiteral("INT_QTU"));
-    const QString unite2 = Champ(Ligne, QStringLiteral("INT_UNI2"));
+    const QString uni = Champ(Ligne, Type2("INT_UNI"));
+    const QString unite = Renseigne(uni) ? uni : Champ(Ligne, Type2("INT_QTU"));
+    const QString unite2 = Champ(Ligne, Type2("INT_UNI2"));
     NoterUnites({unite, unite2});
-    const QString rapDor = Champ(Ligne, QStringLiteral("INT_RAPDOR"));
+    const QString rapDor = Champ(Ligne, Type2("INT_RAPDOR"));
     TDateTime rapprochement = 0;
     if (!rapDor.isEmpty() && rapDor != u"000000") {
         const int annee = rapDor.left(4).toInt(), mois = rapDor.mid(4, 2).toInt();
         if (!TryEncodeDate(annee, mois, NbJoursDansMois(mois, annee), rapprochement))
             throw EGestion(QStringLiteral("La date de rapprochement \"%1\" n'existe pas !").arg(rapDor));
     }
-    const QString ancien = Champ(Ligne, QStringLiteral("INT_ANCIEN"));
+    const QString ancien = Champ(Ligne, Type2("INT_ANCIEN"));
     TDateTime anciennete = 0;
     if (!ancien.isEmpty() && ancien != u"0000")
         anciennete = DateDebutExercice() - StrToInt(ancien.trimmed());
-    const QString int50 = Champ(Ligne, QStringLiteral("INT_INT_50"));
-    E.Compte = CreerCompteImporte(Dossier(), E.Compte, int50.isEmpty() ? Champ(Ligne, QStringLiteral("INT_INT")) : int50,
+    const QString int50 = Champ(Ligne, Type2("INT_INT_50"));
+    E.Compte = CreerCompteImporte(Dossier(), E.Compte, int50.isEmpty() ? Champ(Ligne, Type2("INT_INT")) : int50,
                                   CompteCree);
     if (!lettrage.isEmpty() && !EstCompteTiers(E.Compte))
         AjouterCompteALettrer(E.Compte);
-    const bool premierLettrage = Champ(Ligne, QStringLiteral("INT_LP1")) == u"*" && !lettrage.isEmpty();
-    const QString sens = Champ(Ligne, QStringLiteral("INT_DC"));
+    const bool premierLettrage = Champ(Ligne, Type2("INT_LP1")) == u"*" && !lettrage.isEmpty();
+    const QString sens = Champ(Ligne, Type2("INT_DC"));
     if (RepartirMontant(sens, MontantLigne(Ligne), E.Debit, E.Credit)) {
         E.Positif = sens == u"0" || sens == u"1";
         E.CoteDebit = sens == u"0" || sens == u"2";
     }
-    QString codeTVA = Champ(Ligne, QStringLiteral("INT_TVA"));
+    QString codeTVA = Champ(Ligne, Type2("INT_TVA"));
     if (codeTVA.isEmpty() && EstCompteHT(E.Compte)) {
         TZUBTable& comptes = DataModuleBDDCompta().TableCOMPTE();
         codeTVA = comptes.FindKey({Variant(E.Compte)}) ? comptes.FieldByName(QStringLiteral("TVA_CODE")).AsString() : QString();
     }
-    const QChar regl = LettreReglement(Champ(Ligne, QStringLiteral("INT_REG")));
-    const Currency quantite = Quantite(Champ(Ligne, QStringLiteral("INT_QTE")));
-    const QString qte2 = Champ(Ligne, QStringLiteral("INT_QTE2"));
+    const QChar regl = LettreReglement(Champ(Ligne, Type2("INT_REG")));
+    const Currency quantite = Quantite(Champ(Ligne, Type2("INT_QTE")));
+    const QString qte2 = Champ(Ligne, Type2("INT_QTE2"));
     Currency quantite2;
     if (!qte2.isEmpty() && unite != unite2)
         quantite2 = Quantite(qte2);
@@ -533,15 +533,15 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
         ListeAvert.Add(QStringLiteral("Erreur Ligne %1 : La même unité est renseignée sur les deux quantités.").arg(NumLgn));
     const double taux = E.Taux = TauxLigne(Ligne, E, Jour);
     E.Jour = Jour;
-    const TDateTime dateTVA = LireDateAAAAMMJJ(Champ(Ligne, QStringLiteral("INT_DATE_TVA")));
+    const TDateTime dateTVA = LireDateAAAAMMJJ(Champ(Ligne, Type2("INT_DATE_TVA")));
     const QString libre1 = ValeurChampLibre(1, Ligne, E.Compte, E);
     const QString libre2 = ValeurChampLibre(2, Ligne, E.Compte, E);
-    const TDateTime dateLettrage = ImportType6 ? LireDateAAAAMMJJ(Champ(Ligne, QStringLiteral("INT_DATE_LET"))) : TDateTime(0);
+    const TDateTime dateLettrage = ImportType6 ? LireDateAAAAMMJJ(Champ(Ligne, Type2("INT_DATE_LET"))) : TDateTime(0);
     {
         TTraceSuspendue trace;
         g.AjouterLigne(static_cast<quint8>(Jour), Piece, facture, libelle, lettrage, premierLettrage, rapprochement,
                        anciennete, E.Debit, E.Credit, E.Compte, 0, 0, 0, 0, regl, codeTVA, quantite, unite,
-                       Champ(Ligne, QStringLiteral("INT_CPT_TRF")), Champ(Ligne, QStringLiteral("INT_LE_GED")), taux,
+                       Champ(Ligne, Type2("INT_CPT_TRF")), Champ(Ligne, Type2("INT_LE_GED")), taux,
                        dateTVA, QString(), partiel, libre1, libre2, quantite2, unite2, dateLettrage,
                        E.InfosEIC->LEInfosEIC(), -1);
     }
@@ -551,13 +551,13 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
 
 QString TImportationComptaMelix::LettrageLigne(const QString& Ligne, bool& Partiel)
 {
-    QString lettrage = Champ(Ligne, QStringLiteral("INT_LET_CODE")).trimmed();
+    QString lettrage = Champ(Ligne, Type2("INT_LET_CODE")).trimmed();
     if (lettrage.size() > 4)
         lettrage = lettrage.mid(1, 4);
     if (lettrage.isEmpty())
-        lettrage = Champ(Ligne, QStringLiteral("INT_NLET"));
+        lettrage = Champ(Ligne, Type2("INT_NLET"));
     Partiel = false;
-    if (Champ(Ligne, QStringLiteral("INT_LET_PARTIEL")) == u"O") {
+    if (Champ(Ligne, Type2("INT_LET_PARTIEL")) == u"O") {
         Partiel = !lettrage.isEmpty() && LettragePartielActif();
         if (!Partiel)
             lettrage.clear();
@@ -582,7 +582,7 @@ double TImportationComptaMelix::TauxLigne(const QString& Ligne, const TEcritureE
 {
     if (E.Devise == u'E')
         return 1.0;
-    QString texte = Champ(Ligne, QStringLiteral("INT_TAUX")).trimmed();
+    QString texte = Champ(Ligne, Type2("INT_TAUX")).trimmed();
     if (!texte.isEmpty()) {
         texte.replace(u',', u'.');
         return texte.contains(u'.') ? texte.toDouble() : StrToCurr(ConvertirNombreSigne(texte)).ToDouble() / 100000.0;
@@ -604,15 +604,15 @@ void TImportationComptaMelix::ApresAjoutLigne(const QString& Ligne, TEcritureEnC
                            : E.Compte.startsWith(QStringLiteral("41")) ? QChar(u'C')
                                                                         : QChar(u'G');
     if (!E.Historique && E.Nature == 3 && (SaisieEncaissementClient() || SaisieEncaissementFournisseur()))
-        RepartirTVAEncaissement(CompteAvantConversionDe(Champ(Ligne, QStringLiteral("INT_CPT"))), E);
-    const QString echeance = Champ(Ligne, QStringLiteral("INT_ECH"));
+        RepartirTVAEncaissement(CompteAvantConversionDe(Champ(Ligne, Type2("INT_CPT"))), E);
+    const QString echeance = Champ(Ligne, Type2("INT_ECH"));
     if (!echeance.isEmpty() && echeance != u"000000") {
         int a, m, j;
         LireDateAAMMJJ(echeance, a, m, j);
         g.AjouterEcheance(g.NbLignes() - 1, EncodeDate(a, m, j),
                           MontantEcheance(E.Debit != Currency() ? E.Debit : E.Credit, E), 0, 0, 0, Reglement, false);
     }
-    if (!Champ(Ligne, QStringLiteral("INT_ANA1")).isEmpty()) {
+    if (!Champ(Ligne, Type2("INT_ANA1")).isEmpty()) {
         ImporterLigneAnalytique(QStringLiteral("X"), E.Jour, Ligne, E);
         E.SauterAnalytique = true;
     }

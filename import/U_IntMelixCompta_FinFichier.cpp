@@ -147,6 +147,7 @@ void TImportationComptaMelix::ApresLecture()
     auto* netNp1 = dynamic_cast<TGenererEcritureLocale*>(GE_NetNp1.get());
     auto* histo = dynamic_cast<TGenererEcritureHistoLocale*>(GE_Histo.get());
     if (netNp1 && histo) {
+        const TMesurePhase mesure(Chrono(), TPhaseImport::Synchronisation);
         auto progression = CreerProgressionGeneration();
         progression->SetTitre(QStringLiteral("Génération des données..."));
         const QString erreur = progression->Executer([&] { AttendreSynchronisation(*progression, *netNp1, *histo); });
@@ -172,7 +173,10 @@ void TImportationComptaMelix::ApresLecture()
     MAJDernieresPieces();
     if (HistoriqueRepris)
         ReconstituerArchivageHisto();
-    RafraichirBalance();
+    {
+        const TMesurePhase mesure(Chrono(), TPhaseImport::Balance);
+        RafraichirBalance();
+    }
     DelettrerGroupesIncomplets();
     if (InfosAnalytique.RecupAna6 || InfosAnalytique.RecupAna7 || InfosAnalytique.RecupAna12345)
         VerifierAnalytique();
@@ -223,28 +227,52 @@ void TImportationComptaMelix::EcrireFilesAttente()
 }
 
 // The entries leave the balance to this rebuild unless they kept it as they went; the mark set
-// when the import began is cleared once the balance agrees with the lines again.
+// when the import began is cleared once the balance agrees with the lines again. The rebuild, the
+// review marks and the mark's reset are one write transaction of the dossier: committed once (the
+// rebuild's own blocks, each committed alone, cost a flush of the dossier's file each, which ruled
+// the end of a file), and a failure or a kill leaves the former balance with the mark set, which
+// the next opening rebuilds.
 void TImportationComptaMelix::RafraichirBalance()
 {
     TDataModuleBDDCompta& module = DataModuleBDDCompta();
-    if (BalanceARafraichir) {
-        module.CreerBalance();
-        if (CptCodeRev.Count() > 0) {
-            TZUBBlocTransactionnel bloc(module.DatabaseD_COMPTA());
-            TZUBTable& balance = module.TableBALANCEBrute();
-            if (!balance.Active())
-                balance.Open();
-            for (int i = 0; i < CptCodeRev.Count(); ++i)
-                if (balance.Locate(QStringLiteral("CPT_CODE"), {Variant(CptCodeRev[i])})
-                    && balance.FieldByName(QStringLiteral("BAL_REV")).AsString() != u"O") {
-                    ZUBBdd::EditerEnreg(balance);
-                    balance.FieldByName(QStringLiteral("BAL_REV")).SetAsString(QStringLiteral("O"));
-                    ZUBBdd::ValiderEnreg(balance);
-                }
-            bloc.Valider();
+    try {
+        TZUBTransactionEcriture transaction(module.DatabaseD_COMPTA());
+        if (BalanceARafraichir) {
+            module.CreerBalance();
+            MarquerComptesRevises();
         }
+        MarquerBalanceARecalculer(false);
+        transaction.Valider();
+    } catch (...) {
+        // The module's copies of the rows the transaction touched are read again.
+        std::vector<TZUBTable*> ouvertes;
+        for (TZUBTable* table : {&module.TablePARAMETRE(), &module.TableBALANCEBrute(), &module.TableCOMPTE()}) {
+            if (table->State() == dsEdit || table->State() == dsInsert)
+                table->Cancel();
+            if (table->Active())
+                ouvertes.push_back(table);
+        }
+        ZUBBdd::RafraichirTables(ouvertes);
+        throw;
     }
-    MarquerBalanceARecalculer(false);
+}
+
+void TImportationComptaMelix::MarquerComptesRevises()
+{
+    if (CptCodeRev.Count() == 0)
+        return;
+    TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
+    TZUBTable& balance = DataModuleBDDCompta().TableBALANCEBrute();
+    if (!balance.Active())
+        balance.Open();
+    for (int i = 0; i < CptCodeRev.Count(); ++i)
+        if (balance.Locate(QStringLiteral("CPT_CODE"), {Variant(CptCodeRev[i])})
+            && balance.FieldByName(QStringLiteral("BAL_REV")).AsString() != u"O") {
+            ZUBBdd::EditerEnreg(balance);
+            balance.FieldByName(QStringLiteral("BAL_REV")).SetAsString(QStringLiteral("O"));
+            ZUBBdd::ValiderEnreg(balance);
+        }
+    bloc.Valider();
 }
 
 void TImportationComptaMelix::DelettrerGroupesIncomplets()

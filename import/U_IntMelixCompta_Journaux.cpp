@@ -18,9 +18,7 @@
 
 namespace {
 
-const QString Enreg7 = QStringLiteral("COMPTA_ENREG_TYPE_7");
 const QString Enreg4 = QStringLiteral("COMPTA_ENREG_TYPE_4");
-const QString EnregN = QStringLiteral("COMPTA_ENREG_TYPE_N");
 
 // The extra-accounting codes whose values are dates written day, month, year on eight digits.
 bool EstCodeExtraDate(const QString& Code)
@@ -89,7 +87,7 @@ TContexteConversion TImportationComptaMelix::ContexteConversion()
 
 void TImportationComptaMelix::ImporterJournal(const QString& Ligne)
 {
-    const QString lu = Champ(Ligne, QStringLiteral("INJ_NUM"), Enreg7);
+    const QString lu = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_7, "INJ_NUM"));
     QString code = lu;
     if (!NettoyerCode(code))
         AjouterCompteRendu(QStringLiteral("Le code journal %1 est invalide et à été renommé en %2").arg(lu, code));
@@ -140,7 +138,7 @@ void TImportationComptaMelix::ImporterJournal(const QString& Ligne)
 
 void TImportationComptaMelix::ImporterCompte(const QString& Ligne)
 {
-    const QString code = Champ(Ligne, QStringLiteral("INP_CPT"), Enreg4);
+    const QString code = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_4, "INP_CPT"));
     if (code.length() <= 1)
         return;
     // The record's amounts are read before anything is written: one that is not a number refuses
@@ -174,8 +172,8 @@ void TImportationComptaMelix::ImporterExtraComptable(const QString& Ligne, const
         extra.FieldByName(QStringLiteral("EC_CODE")).SetAsString(Code);
         extra.FieldByName(QStringLiteral("EC_MOIS")).SetAsInteger(0);
     }
-    const QString nom50 = Champ(Ligne, QStringLiteral("INP_NOM_50"), Enreg4);
-    const QString nom = Champ(Ligne, QStringLiteral("INP_NOM"), Enreg4);
+    const QString nom50 = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_4, "INP_NOM_50"));
+    const QString nom = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_4, "INP_NOM"));
     if (!nom50.trimmed().isEmpty())
         extra.FieldByName(QStringLiteral("EC_LIB")).SetAsString(nom50);
     else if (!nom.trimmed().isEmpty())
@@ -210,7 +208,7 @@ void TImportationComptaMelix::ImporterCompteGeneral(const QString& Ligne, const 
         table = &compta.TableCOLLECTIF();
         if (!table->FindKey({Variant(Code)})) {
             nouveau = true;
-            table = Champ(Ligne, QStringLiteral("INP_COL"), Enreg4) == u"O" ? &compta.TableCOLLECTIF()
+            table = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_4, "INP_COL")) == u"O" ? &compta.TableCOLLECTIF()
                                                                             : &compta.TableCOMPTE();
         }
     }
@@ -225,7 +223,7 @@ void TImportationComptaMelix::ImporterCompteGeneral(const QString& Ligne, const 
         EcrireChampsCompte(Ligne, Code, *table, nouveau);
         ZUBBdd::ValiderEnreg(*table);
     }
-    const QString revision = Champ(Ligne, QStringLiteral("INP_REV"), Enreg4);
+    const QString revision = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_4, "INP_REV"));
     if (!revision.trimmed().isEmpty() && revision != u"N")
         CptCodeRev.Add(Code);
     ImporterBalancesAnterieures(Ligne, Code);
@@ -288,7 +286,7 @@ void TImportationComptaMelix::EcrireChampsCompte(const QString& Ligne, const QSt
 void TImportationComptaMelix::ImporterNoteCompte(const QString& Ligne)
 {
     QString message;
-    const QString converti = ConvertirCodeCompte(Champ(Ligne, QStringLiteral("INN_CPT"), EnregN), message, ContexteConversion());
+    const QString converti = ConvertirCodeCompte(Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_N, "INN_CPT")), message, ContexteConversion());
     if (!message.isEmpty()) {
         ListeAvert.Add(message);
         return;
@@ -298,8 +296,8 @@ void TImportationComptaMelix::ImporterNoteCompte(const QString& Ligne)
     // A root "40" or "41" is never created: its note would land on another account.
     if (!compte.FindKey({Variant(code)}))
         return;
-    const QString ordre = Champ(Ligne, QStringLiteral("INN_ORD"), EnregN);
-    const QString texte = Champ(Ligne, QStringLiteral("INN_TXT"), EnregN);
+    const QString ordre = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_N, "INN_ORD"));
+    const QString texte = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_N, "INN_TXT"));
     QString montant = texte.mid(45, 15).trimmed();
     montant.remove(u' ');
     montant.replace(u'.', u',');

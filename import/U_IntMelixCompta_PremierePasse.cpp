@@ -67,21 +67,6 @@ void TImportationComptaMelix::ReinitialiserEtat()
     FImportTypeT = CompteCree = false;
 }
 
-QStringList TImportationComptaMelix::LireLignesFichier() const
-{
-    QFile fichier(CheminWindows::VersLocal(Fichier()));
-    if (!fichier.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(Fichier(), fichier.errorString()));
-    QStringList lignes;
-    while (!fichier.atEnd()) {
-        QByteArray octets = fichier.readLine();
-        while (!octets.isEmpty() && (octets.back() == '\n' || octets.back() == '\r'))
-            octets.chop(1);
-        lignes << CodePage::DecoderAnsi(octets);
-    }
-    return lignes;
-}
-
 QStringList TImportationComptaMelix::LignesIdentite(const QStringList& Lignes) const
 {
     QStringList identite;
@@ -95,10 +80,9 @@ QStringList TImportationComptaMelix::LignesIdentite(const QStringList& Lignes) c
 
 QString TImportationComptaMelix::CodeDossierIdentite(const QString& Ligne) const
 {
-    QString code;
-    ExtraireChamp(Ligne, QStringLiteral("IND_DOS_CODE"), code, true, QStringLiteral("COMPTA_ENREG_TYPE_6"));
+    QString code = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_6, "IND_DOS_CODE"));
     if (code.trimmed().isEmpty())
-        ExtraireChamp(Ligne, QStringLiteral("IND_NUM"), code, true, QStringLiteral("COMPTA_ENREG_TYPE_6"));
+        code = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_6, "IND_NUM"));
     return code.trimmed();
 }
 
@@ -145,7 +129,7 @@ void TImportationComptaMelix::SynchroniserDossierUQA(const QString& Code)
 void TImportationComptaMelix::ControlerAvantLecture()
 {
     ReinitialiserEtat();
-    for (const QString& ligne : LignesIdentite(LireLignesFichier())) {
+    for (const QString& ligne : LignesIdentite(LignesFichier())) {
         const QString code = CodeDossierIdentite(ligne);
         if (!FonctionAutorisee(CodeCollaborateur(), QStringLiteral("TRST"), code)) {
             ImportNonAutoriseTRST = true;
@@ -246,7 +230,7 @@ void TImportationComptaMelix::ChargerListesReference()
 
 void TImportationComptaMelix::AvantLecture()
 {
-    const QStringList lignes = LireLignesFichier();
+    const QStringList& lignes = LignesFichier();
     for (const QString& ligne : LignesIdentite(lignes)) {
         BalanceARafraichir = !FMajBalanceEnDirect;
         ImportType6 = true;
@@ -317,7 +301,7 @@ void TImportationComptaMelix::LireEnregistrementPremierePasse(const QString& Lig
     case u'8': ImporterBalanceArchivee(Ligne); break;
     case u'9':
         // Reconciliations are written together after the block: their amount is read now.
-        MontantCentiemes(Champ(Ligne, QStringLiteral("INR_MTO"), QStringLiteral("COMPTA_ENREG_TYPE_9")));
+        MontantCentiemes(Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_9, "INR_MTO")));
         Rapprochements << Ligne;
         break;
     default: break;

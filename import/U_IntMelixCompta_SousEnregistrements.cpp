@@ -36,8 +36,7 @@ Currency TImportationComptaMelix::MontantEcheance(Currency Montant, const TEcrit
 
 void TImportationComptaMelix::ImporterEcheance(const QString& Ligne, TEcritureEnCours& E)
 {
-    const QString layout = QStringLiteral("COMPTA_ENREG_TYPE_E");
-    const QString date = Champ(Ligne, QStringLiteral("INE_DAT"), layout);
+    const QString date = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_E, "INE_DAT"));
     if (date.isEmpty() || date == u"000000")
         return;
     int a, m, j;
@@ -45,19 +44,18 @@ void TImportationComptaMelix::ImporterEcheance(const QString& Ligne, TEcritureEn
     TDateTime echeance = 0;
     if (!TryEncodeDate(a, m, j, echeance))
         throw EGestion(QStringLiteral("La date d'échéance \"%1\" n'existe pas !").arg(date));
-    Currency montant = MontantCentiemes(Champ(Ligne, QStringLiteral("INE_MT"), layout));
+    Currency montant = MontantCentiemes(Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_E, "INE_MT")));
     if (!E.Positif)
         montant = -montant;
     IGenererEcriture& g = *E.Generateur;
     g.AjouterEcheance(g.NbLignes() - 1, echeance, MontantEcheance(montant, E), 0, 0, 0,
-                      LettreReglement(Champ(Ligne, QStringLiteral("INE_REG"), layout)), false);
+                      LettreReglement(Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_E, "INE_REG"))), false);
 }
 
 void TImportationComptaMelix::ImporterNote(const QString& Ligne, TEcritureEnCours& E)
 {
-    const QString layout = QStringLiteral("COMPTA_ENREG_TYPE_L");
-    QString note = Champ(Ligne, QStringLiteral("INL_NOTE"), layout);
-    const QString cible = Champ(Ligne, QStringLiteral("INL_EL"), layout);
+    QString note = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_L, "INL_NOTE"));
+    const QString cible = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_L, "INL_EL"));
     IGenererEcriture& g = *E.Generateur;
     if (E.Historique) {
         if (cible == u"E")
@@ -77,9 +75,8 @@ void TImportationComptaMelix::ImporterNote(const QString& Ligne, TEcritureEnCour
 
 void TImportationComptaMelix::ImporterUrl(const QString& Ligne, TEcritureEnCours& E)
 {
-    const QString layout = QStringLiteral("COMPTA_ENREG_TYPE_U");
-    const QString url = Champ(Ligne, QStringLiteral("INU_URL"), layout);
-    const QString cible = Champ(Ligne, QStringLiteral("INU_EL"), layout);
+    const QString url = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_U, "INU_URL"));
+    const QString cible = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_U, "INU_EL"));
     IGenererEcriture& g = *E.Generateur;
     if (E.Historique) {
         if (cible == u"E")
@@ -103,7 +100,8 @@ void TImportationComptaMelix::ImporterUrl(const QString& Ligne, TEcritureEnCours
 QString TImportationComptaMelix::ValeurChampLibre(int Numero, const QString& Ligne, const QString& Compte,
                                                   const TEcritureEnCours& E)
 {
-    const QString valeur = Champ(Ligne, QStringLiteral("INT_LIBRE_%1").arg(Numero));
+    static constexpr TPositionLigne ChampsLibres[] = {Type2("INT_LIBRE_1"), Type2("INT_LIBRE_2")};
+    const QString valeur = Numero >= 1 && Numero <= 2 ? Champ(Ligne, ChampsLibres[Numero - 1]) : QString();
     if (valeur.trimmed().isEmpty())
         return QString();
     TZUBTable& saisie = DataModuleBDDCompta().TablePARAMETRE_SAISIE();
@@ -213,7 +211,7 @@ void TImportationComptaMelix::ReporterBordereau(const QString& Ligne, TEcritureE
     if (g.NbLignes() > 0)
         g.Valider(false);
     int annee = 0, mois = 0, jour = 0;
-    LireDateAAMMJJ(Champ(Ligne, QStringLiteral("INT_DAT")), annee, mois, jour);
+    LireDateAAMMJJ(Champ(Ligne, Type2("INT_DAT")), annee, mois, jour);
     g.InitEcriture(annee, static_cast<quint8>(mois), MonnaieExercice(), E.Journal, false, QString(), QString(), E.Statut,
                    E.TypeFacture, E.InfosEIC->EcrEIC());
     g.AjouterLigne(static_cast<quint8>(E.Jour), QString(), QString(), libelle, solde > zero ? solde : zero,

@@ -23,8 +23,6 @@ const QString EnregT = QStringLiteral("COMPTA_ENREG_TYPE_T");
 const QString EnregI = QStringLiteral("COMPTA_ENREG_TYPE_I");
 const QString EnregB = QStringLiteral("COMPTA_ENREG_TYPE_B");
 const QString EnregQ = QStringLiteral("COMPTA_ENREG_TYPE_Q");
-const QString EnregR = QStringLiteral("COMPTA_ENREG_TYPE_R");
-const QString Enreg2 = QStringLiteral("COMPTA_ENREG_TYPE_2");
 
 // The table's index for the scope of a search, the primary key back on every way out.
 class TGardeIndex {
@@ -219,12 +217,12 @@ void TImportationComptaMelix::ImporterUnite(const QString& Ligne)
 
 void TImportationComptaMelix::ImporterRegroupement(const QString& Ligne)
 {
-    const QString code = Champ(Ligne, QStringLiteral("INR_CODE"), EnregR);
+    const QString code = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_R, "INR_CODE"));
     if (ListeRegroupements.IndexOf(code) >= 0)
         return;
     ListeInsertRegroupement.Add(QStringLiteral("INSERT INTO REGROUPEMENT (REG_CODE, REG_LIBELLE) VALUES (%1, %2)")
                                     .arg(ZUBValSQLJet::Texte(code),
-                                         ZUBValSQLJet::Texte(Champ(Ligne, QStringLiteral("INR_LIB"), EnregR))));
+                                         ZUBValSQLJet::Texte(Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_R, "INR_LIB")))));
     ListeRegroupements.Add(code);
 }
 
@@ -257,11 +255,11 @@ void TImportationComptaMelix::EcrireObservation()
 
 void TImportationComptaMelix::SupprimerEcrituresReference(const QString& Ligne)
 {
-    ReferenceAEffacer = Champ(Ligne, QStringLiteral("INT_EIC"), Enreg2);
+    ReferenceAEffacer = Champ(Ligne, Type2("INT_EIC"));
     if (!ReferenceAEffacer.startsWith(QStringLiteral("C$")))
         return;
     int annee = 0, mois = 0, jour = 0;
-    LireDateAAMMJJ(Champ(Ligne, QStringLiteral("INT_DAT"), Enreg2), annee, mois, jour);
+    LireDateAAMMJJ(Champ(Ligne, Type2("INT_DAT")), annee, mois, jour);
     QList<int> codes;
     {
         auto requete = ZUBBdd::CreerRequete(

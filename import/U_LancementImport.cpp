@@ -7,6 +7,7 @@
 #include "U_OuvrirCabinet.h"
 #include "U_UtilsGestion_Parametrage.h"
 #include "U_ZUBFichier.h"
+#include "U_ZUBLog.h"
 #include "U_ZUBParametre.h"
 #include "ZubMessageDlg.h"
 
@@ -61,7 +62,8 @@ const QString AucunFichierImporte = QStringLiteral("aucun fichier importé");
 
 } // namespace
 
-TLancementImport::TLancementImport() : AttenteImportation(QStringLiteral("AttenteImportation"))
+TLancementImport::TLancementImport()
+    : AttenteImportation(QStringLiteral("AttenteImportation")), ImporterFichier(ImportComptaChronometre(&Chrono))
 {
 }
 
@@ -131,6 +133,7 @@ int TLancementImport::Importer(const QString& Fichier, bool EffacementMouvements
         import.Attente = &AttenteImportation;
         import.EffacementMouvements = EffacementMouvements;
         import.ImporterFichier = ImporterFichier;
+        import.Chrono = &Chrono;
         try {
             import.Executer(Fichier);
         } catch (const EArretApplication& e) {
@@ -150,8 +153,17 @@ int TLancementImport::Importer(const QString& Fichier, bool EffacementMouvements
         AttenteImportation.Executer();
     } catch (const EAbort&) {
         // The wait window has shown the message.
+        EcrireChrono();
         if (arret) throw EArretApplication(*arret);
         return code == TImportMultiDossier::SortieIntegre ? TImportMultiDossier::SortieErreur : code;
     }
+    EcrireChrono();
     return code;
+}
+
+void TLancementImport::EcrireChrono() const
+{
+    const QString fichier = qEnvironmentVariable("MELIX_CHRONO_IMPORT");
+    if (!fichier.isEmpty() && !Chrono.Ecrire(fichier))
+        ZUBLog::Signaler(QStringLiteral("Les durées de l'import n'ont pas pu être écrites dans \"%1\".").arg(fichier));
 }

@@ -23,14 +23,20 @@ public:
     static constexpr int SortieCabinetNonOuvert = 1;
 
     TLancementImport();
+    TLancementImport(const TLancementImport&) = delete;
+    TLancementImport& operator=(const TLancementImport&) = delete;
 
     QString FichierImport;
     QString FichierLog;
     bool ModeAuto = false;
     TAppli Appli{aCompta, aImmo, aPlaq, aORI, aSecurite};
     TAttente AttenteImportation;
-    // The import of one dossier's file (tests put theirs).
-    TImporterFichier ImporterFichier = ImporterFichierCompta;
+    // The import of one dossier's file (tests put theirs); by default the accounting interface
+    // import, its passes timed on Chrono.
+    TImporterFichier ImporterFichier;
+    // The time of each phase of the runs; written after each run to the file that
+    // MELIX_CHRONO_IMPORT names, when it names one.
+    TChronoImport Chrono;
 
     // FichierImport, ModeAuto and FichierLog from the parameter line.
     void LireParametres();
@@ -50,6 +56,8 @@ public:
     const QStringList& DossiersNonIntegres() const { return FNonIntegres; }
 
 private:
+    void EcrireChrono() const;
+
     QString FSauvegarde;
     QStringList FNonIntegres;
 };

@@ -2,54 +2,14 @@
 // The fixed-width interface file: field definitions, the record layouts and the
 // extraction of a field's value from a line.
 
+#include "U_IntMelixEnregistrements.h"
+
 #include <QHash>
 #include <QString>
 
 #include <span>
 
-enum TTypeValeurChamp { tvcAlphaNumerique, tvcNumerique, tvcDate };
-
-// One field of a fixed-width layout. Only Src, Taille and Dest are read by the
-// import; the other attributes describe the format and are not enforced.
-struct TChamp {
-    const char* Src;               // name in the file, unique within its layout
-    const char* Dest;              // database column fed by the field, or ""
-    int Taille;                    // width in characters
-    TTypeValeurChamp TypeValeur;
-    const char* Fmt;               // date format: "yymmdd", "yyyymmdd", "yyyymm"
-    const char* ValDef;            // value assumed when the field is blank
-    const char* Regexp;            // pattern of the allowed values
-    bool Obligatoire;
-    const char* ObligatoireSaufSi; // "FIELD=value" under which a required field may be blank
-};
-
-// A layout: the ordered fields of one record type, without separators.
-using TEnregistrement = std::span<const TChamp>;
-
-struct TPositionLigne {
-    int Debut = 0;   // 1-based start column
-    int Taille = 0;
-};
-
 using TDictionnairePositions = QHash<QString, TPositionLigne>;
-
-extern const TChamp COMPTA_ENREG_TYPE_2[66];
-extern const TChamp COMPTA_ENREG_TYPE_4[56];
-extern const TChamp COMPTA_ENREG_TYPE_6[84];
-extern const TChamp COMPTA_ENREG_TYPE_7[27];
-extern const TChamp COMPTA_ENREG_TYPE_8[9];
-extern const TChamp COMPTA_ENREG_TYPE_9[28];
-extern const TChamp COMPTA_ENREG_TYPE_N[4];
-extern const TChamp COMPTA_ENREG_TYPE_D[1];
-extern const TChamp COMPTA_ENREG_TYPE_U[3];
-extern const TChamp COMPTA_ENREG_TYPE_E[4];
-extern const TChamp COMPTA_ENREG_TYPE_B[21];
-extern const TChamp COMPTA_ENREG_TYPE_L[3];
-extern const TChamp COMPTA_ENREG_TYPE_R[3];
-extern const TChamp COMPTA_ENREG_TYPE_Q[8];
-extern const TChamp COMPTA_ENREG_TYPE_G[5];
-extern const TChamp COMPTA_ENREG_TYPE_T[26];
-extern const TChamp COMPTA_ENREG_TYPE_I[20];
 
 // A layout with its name ("COMPTA_ENREG_TYPE_2" ...).
 struct TTypeEnregistrement {

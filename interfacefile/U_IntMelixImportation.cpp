@@ -9,6 +9,7 @@
 #include "U_ZUBLog.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -89,14 +90,11 @@ void TImportation::ExecuterTraitement()
 {
     Reinitialiser();
     const QString chemin = CheminWindows::VersLocal(FFichier);
-    NombreLignesTotal = ZUBFichier::CompterNombreLignes(chemin);
+    ChargerFichier(chemin);
     FAttente->SetValeurMax(NombreLignesTotal);
     FAttente->SetPosition(0);
     NumLgnBorne = 0;
 
-    FHdl = std::make_unique<QFile>(chemin);
-    if (!FHdl->open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(FFichier, FHdl->errorString()));
     if (FErreurs && FRAZErreurs)
         FErreurs->Clear();
     try {
@@ -108,26 +106,57 @@ void TImportation::ExecuterTraitement()
             ++FNbLgnErreur;
         SignalerErreur(MessageDe(e), FDerniereLigne, FErreurs);
     }
-    FHdl.reset();
+    FLignes.clear();
+    FLigneSuivante = 0;
     if (FErreurs)
         for (int i = 0; i < FErreurs->Count(); ++i)
             FErreurs->SetStrings(i, QString(FErreurs->Strings(i)).replace(QStringLiteral("\r\n"), QStringLiteral(";")));
     TerminerFichier();
 }
 
+// The file is read once: its lines serve the first pass and the reading of the records alike.
+// Lines end at LF (a CR before it dropped), as the records are written.
+void TImportation::ChargerFichier(const QString& Chemin)
+{
+    QFile fichier(Chemin);
+    if (!fichier.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(FFichier, fichier.errorString()));
+    const QByteArray octets = fichier.readAll();
+    if (fichier.error() != QFileDevice::NoError)
+        throw EInOutError(QStringLiteral("Impossible de lire le fichier \"%1\" : %2").arg(FFichier, fichier.errorString()));
+    NombreLignesTotal = ZUBFichier::CompterNombreLignes(octets);
+    FLignes.clear();
+    FLigneSuivante = 0;
+    qsizetype debut = 0;
+    while (debut < octets.size()) {
+        qsizetype fin = octets.indexOf('\n', debut);
+        const qsizetype suivante = fin < 0 ? octets.size() : fin + 1;
+        if (fin < 0)
+            fin = octets.size();
+        qsizetype longueur = fin - debut;
+        while (longueur > 0 && octets.at(debut + longueur - 1) == '\r')
+            --longueur;
+        FLignes << CodePage::DecoderAnsi(QByteArray::fromRawData(octets.constData() + debut, longueur));
+        debut = suivante;
+    }
+}
+
 void TImportation::LireFichier()
 {
-    ControlerAvantLecture();
-    if (ImportNonAutoriseTRST || ImportNonAutorise)
-        return;
-    if (FEffacementMouvements) {
-        if (!FDossierCourant)
-            throw Exception(QStringLiteral("Suppression des mouvements N et N+1 impossible : aucun dossier n'est ouvert."));
-        FDossierCourant->SupprimerMouvementsNNp1();
+    {
+        const TMesurePhase mesure(FChrono, TPhaseImport::PremierePasse);
+        ControlerAvantLecture();
+        if (ImportNonAutoriseTRST || ImportNonAutorise)
+            return;
+        if (FEffacementMouvements) {
+            if (!FDossierCourant)
+                throw Exception(QStringLiteral("Suppression des mouvements N et N+1 impossible : aucun dossier n'est ouvert."));
+            FDossierCourant->SupprimerMouvementsNNp1();
+        }
+        AvantLecture();
+        if (ImportNonAutoriseTRST || ImportNonAutorise)
+            return;
     }
-    AvantLecture();
-    if (ImportNonAutoriseTRST || ImportNonAutorise)
-        return;
     NumLgn = 0;
     FAttente->SetTitre(TitreInterface);
     FAttente->SetValeurMax(NombreLignesTotal);
@@ -135,12 +164,16 @@ void TImportation::LireFichier()
     NumLgnBorne = 0;
     PremiereLigneTypeO = true;
     NbEcr = 0;
-    QString ligne;
-    while (LireLigne(ligne))
-        if (!ligne.isEmpty())
-            TraiterLigne(ligne);
-    if (FDerniereLigne.startsWith(u'O') && !Observation.isEmpty())
-        EcrireObservation();
+    {
+        const TMesurePhase mesure(FChrono, TPhaseImport::Ecritures);
+        QString ligne;
+        while (LireLigne(ligne))
+            if (!ligne.isEmpty())
+                TraiterLigne(ligne);
+        if (FDerniereLigne.startsWith(u'O') && !Observation.isEmpty())
+            EcrireObservation();
+    }
+    const TMesurePhase mesure(FChrono, TPhaseImport::FinFichier);
     ApresLecture();
 }
 
@@ -177,12 +210,9 @@ void TImportation::SignalerErreur(const QString& Message, const QString& Ligne, 
 
 bool TImportation::LireLigne(QString& Ligne)
 {
-    if (!FHdl || FHdl->atEnd())
+    if (FLigneSuivante >= FLignes.size())
         return false;
-    QByteArray octets = FHdl->readLine();
-    while (!octets.isEmpty() && (octets.back() == '\n' || octets.back() == '\r'))
-        octets.chop(1);
-    Ligne = CodePage::DecoderAnsi(octets);
+    Ligne = FLignes.at(FLigneSuivante++);
     FDerniereLigne = Ligne;
     ++NumLgn;
     AfficherProgression();

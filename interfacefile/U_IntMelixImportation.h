@@ -9,11 +9,12 @@
 
 #include "Exceptions.h"
 #include "TStringList.h"
+#include "U_ChronoImport.h"
 #include "U_IntMelix.h"
 
-#include <QFile>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <memory>
@@ -81,6 +82,8 @@ public:
     void SetDossierCourant(IDossierCourant* Valeur) { FDossierCourant = Valeur; }
     // A line error then also names the line of the file the interface file was written from.
     void SetOrigineLignes(TOrigineLignes Valeur) { FOrigine = std::move(Valeur); }
+    // The run's chronometer (not owned), filled with the time of each pass; none by default.
+    void SetChrono(TChronoImport* Valeur) { FChrono = Valeur; }
 
     int NbLgnErreur() const { return FNbLgnErreur; }
     // The message of the error that ended the last run outside a line's own handling (the
@@ -105,12 +108,16 @@ protected:
     // The next line of the file being read: NumLgn and the progress move.
     // False at the end of the file. Handlers that consume lines use it too.
     bool LireLigne(QString& Ligne);
+    // Every line of the file, read once when the run starts (line ends removed, decoded as ANSI):
+    // the passes that look at the whole file read it from here.
+    const QStringList& LignesFichier() const { return FLignes; }
     void AfficherProgression();
     // The current line refused by its own error: counted and reported with its number.
     void RefuserLigne(const std::exception& E, const QString& Ligne);
 
     TAttente& Attente() { return *FAttente; }
     IDossierCourant* DossierCourant() const { return FDossierCourant; }
+    TChronoImport* Chrono() const { return FChrono; }
 
     TStringList ListeErr;
     TStringList ListeAvert;   // sorted, duplicates dropped
@@ -153,7 +160,11 @@ private:
 
     std::unique_ptr<TAttente> FAttente;
     IDossierCourant* FDossierCourant = nullptr;
-    std::unique_ptr<QFile> FHdl;
+    void ChargerFichier(const QString& Chemin);
+
+    QStringList FLignes;
+    qsizetype FLigneSuivante = 0;
+    TChronoImport* FChrono = nullptr;
     QString FDerniereLigne;
     QString FEchec;
     TOrigineLignes FOrigine;

@@ -6,11 +6,14 @@
 // import (same indexes, the JET collation registered), one transaction per dossier; every SQLite
 // code is checked and the copies must hold the import's rows, so a failing floor stops the
 // benchmark. Prints per pair the time, lines per second, the program's peak memory, the floor and
-// the ratio.
-// With the MariaDB test server (scripts/test-mariadb), 100 000 lines on MariaDB dossiers too, beside
-// their floor: the rows the import wrote into each dossier's schema, inserted again by multi-row
-// INSERTs into empty copies of its tables (CREATE TABLE ... LIKE), one transaction per dossier,
-// with the same check of the copies.
+// the ratio, and the split of the program's time between its phases (splitting, opening of the
+// dossiers, first pass, entries, end pass with its synchronisation wait and balance rebuild), as
+// the program measured them itself (MELIX_CHRONO_IMPORT).
+// With the MariaDB test server (scripts/test-mariadb), 100 000 lines on MariaDB dossiers too,
+// through both pairs, beside their floor: the rows the import wrote into each dossier's schema,
+// inserted again by multi-row INSERTs into empty copies of its tables (CREATE TABLE ... LIKE), one
+// transaction per dossier, with the same check of the copies. Each MariaDB case drops the schemas
+// its firm made once it is measured.
 //   MELIX_BENCH_LIGNES, MELIX_BENCH_DOSSIERS change the size.
 #include "GenerateurEntrees.h"
 
@@ -71,6 +74,37 @@ QStringList CreerCabinet(const QString& Racine, int NbDossiers, bool SurMariaDB)
     const QString sortie = QString::fromUtf8(maker.readAllStandardOutput());
     if (maker.exitCode() != 0) throw std::runtime_error(maker.readAllStandardError().toStdString());
     return QRegularExpression(QStringLiteral("Paramètres du programme : (.*)")).match(sortie).captured(1).trimmed().split(u' ');
+}
+
+// The program's own split of its time, one "<phase> <seconds>" per line; empty when it wrote none.
+QList<std::pair<QString, double>> LirePhases(const QString& Fichier)
+{
+    QList<std::pair<QString, double>> phases;
+    QFile fichier(Fichier);
+    if (!fichier.open(QIODevice::ReadOnly)) return phases;
+    while (!fichier.atEnd()) {
+        const QStringList champs = QString::fromUtf8(fichier.readLine()).trimmed().split(u' ');
+        if (champs.size() == 2) phases.append({champs[0], champs[1].toDouble()});
+    }
+    return phases;
+}
+
+// The phases as shares of the run's time; what no phase holds is the start, the firm's opening
+// and the end of the program.
+void AfficherPhases(const QList<std::pair<QString, double>>& Phases, double Total)
+{
+    if (Phases.isEmpty()) {
+        std::printf("  (le programme n'a pas écrit la durée de ses phases)\n");
+        return;
+    }
+    double mesure = 0;
+    for (const auto& [nom, secondes] : Phases) {
+        // The synchronisation wait and the balance rebuild are parts of the end pass.
+        const bool partie = nom == u"synchronisation" || nom == u"balance";
+        if (!partie) mesure += secondes;
+        std::printf("  %s%-16s %7.2f s  %5.1f %%\n", partie ? "  dont " : "", qPrintable(nom), secondes, 100.0 * secondes / Total);
+    }
+    std::printf("  %-16s %7.2f s  %5.1f %%\n", "reste", Total - mesure, 100.0 * (Total - mesure) / Total);
 }
 
 // Runs the program and waits for it: its wall time and its own peak memory.
@@ -344,6 +378,25 @@ double InsertionBruteMariaDB(int NbLignes)
     return secondes;
 }
 
+// The schemas of the server that are not the server's own.
+QList<QByteArray> SchemasUtilisateur(TConnexionMariaDB& Base)
+{
+    QList<QByteArray> schemas;
+    auto resultat = Base.Lire("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME NOT IN "
+                              "('mysql', 'information_schema', 'performance_schema', 'sys')");
+    while (MYSQL_ROW ligne = mysql_fetch_row(resultat.get())) schemas << QByteArray(ligne[0]);
+    return schemas;
+}
+
+// Drops the schemas a case made (those not there before it), so that the next case's firm can be
+// made on the same server.
+void SupprimerSchemasCrees(const QList<QByteArray>& Avant)
+{
+    TConnexionMariaDB base;
+    for (const QByteArray& schema : SchemasUtilisateur(base))
+        if (!Avant.contains(schema)) base.Executer("DROP DATABASE `" + schema + "`");
+}
+
 // The accounting database of each dossier of the firm, copied aside before the import: the floor
 // writes into these copies.
 struct TDossierBrut {
@@ -382,9 +435,15 @@ double InsertionBruteFichier(const std::vector<TDossierBrut>& Dossiers, int NbLi
 }
 
 // The firm builds its entries in memory and synchronises them in bulk (the commons' flag, Jet's
-// true).
-void GenererEnMemoire(const QString& Racine)
+// true; the commons' schema on MariaDB).
+void GenererEnMemoire(const QString& Racine, bool SurMariaDB)
 {
+    if (SurMariaDB) {
+        TConnexionMariaDB serveur;
+        serveur.Executer("UPDATE prod_commun.PARAMETRES_APPLICATION SET PAR_GENECR_LOCAL = 1");
+        if (mysql_affected_rows(serveur.Connexion) != 1) throw std::runtime_error("écritures en mémoire : les communs n'ont pas de paramètres");
+        return;
+    }
     sqlite3* base = nullptr;
     sqlite3_open(QDir(Racine).filePath(QStringLiteral("cabinet/Commun/C_COMMUN.MDB")).toUtf8().constData(), &base);
     sqlite3_exec(base, "DELETE FROM PARAMETRES_APPLICATION; INSERT INTO PARAMETRES_APPLICATION (PAR_GENECR_LOCAL) VALUES (-1)",
@@ -410,8 +469,15 @@ void Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, bool SurMari
                           .toUtf8());
         qputenv("MELIX_UQACLIENT", scenario.toUtf8());
     }
+    QList<QByteArray> schemasAvant;
+    if (SurMariaDB) {
+        TConnexionMariaDB serveur;
+        schemasAvant = SchemasUtilisateur(serveur);
+    }
     const QStringList parametres = CreerCabinet(racine.path(), NbDossiers, SurMariaDB);
-    if (EnMemoire) GenererEnMemoire(racine.path());
+    if (EnMemoire) GenererEnMemoire(racine.path(), SurMariaDB);
+    const QString fichierPhases = QDir(racine.path()).filePath(QStringLiteral("phases.txt"));
+    qputenv("MELIX_CHRONO_IMPORT", fichierPhases.toUtf8());
     const std::vector<TDossierBrut> dossiers = SurMariaDB ? std::vector<TDossierBrut>{} : CopierDossiers(racine.path());
     const QString entrees = QDir(racine.path()).filePath(QStringLiteral("entrees.txt"));
     GenererEntrees(entrees, NbLignes, 10, NbDossiers, QDate::currentDate().year());
@@ -426,10 +492,12 @@ void Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, bool SurMari
     Etat.counters["lignes/s"] = NbLignes / mesure.Secondes;
     Etat.counters["pic_memoire_Mo"] = double(mesure.PicKo) / 1024.0;
     Etat.counters["code_sortie"] = mesure.Code;
-    std::printf("%s : %d lignes, %d dossiers : %.1f s, %.0f lignes/s, pic mémoire %.0f Mo, code de sortie %d\n",
-                SurMariaDB ? "Import MariaDB" : EnMemoire ? "Import fichiers, écritures en mémoire" : "Import fichiers", NbLignes, NbDossiers, mesure.Secondes,
-                NbLignes / mesure.Secondes, double(mesure.PicKo) / 1024.0, mesure.Code);
+    std::printf("%s%s : %d lignes, %d dossiers : %.1f s, %.0f lignes/s, pic mémoire %.0f Mo, code de sortie %d\n",
+                SurMariaDB ? "Import MariaDB" : "Import fichiers", EnMemoire ? ", écritures en mémoire" : "", NbLignes, NbDossiers,
+                mesure.Secondes, NbLignes / mesure.Secondes, double(mesure.PicKo) / 1024.0, mesure.Code);
+    AfficherPhases(LirePhases(fichierPhases), mesure.Secondes);
     const double brut = SurMariaDB ? InsertionBruteMariaDB(NbLignes) : InsertionBruteFichier(dossiers, NbLignes);
+    if (SurMariaDB) SupprimerSchemasCrees(schemasAvant);
     Etat.counters["brut_lignes/s"] = NbLignes / brut;
     Etat.counters["rapport"] = mesure.Secondes / brut;
     std::printf("Plancher (insertion brute) : %.1f s, %.0f lignes/s ; rapport import / brut : %.1f\n", brut, NbLignes / brut,
@@ -446,7 +514,7 @@ void ImportFichiersEnMemoire(benchmark::State& Etat)
     Importer(Etat, Taille("MELIX_BENCH_LIGNES", 1000000), Taille("MELIX_BENCH_DOSSIERS", 200), false, true);
 }
 
-void ImportMariaDB(benchmark::State& Etat)
+void ImporterSurMariaDB(benchmark::State& Etat, bool EnMemoire)
 {
     if (qEnvironmentVariable("MELIX_TEST_MYSQL_PORT").isEmpty()) {
         Etat.SkipWithError("pas de serveur MariaDB de test (scripts/test-mariadb)");
@@ -454,7 +522,17 @@ void ImportMariaDB(benchmark::State& Etat)
         }
         return;
     }
-    Importer(Etat, Taille("MELIX_BENCH_LIGNES_MARIADB", 100000), Taille("MELIX_BENCH_DOSSIERS_MARIADB", 20), true);
+    Importer(Etat, Taille("MELIX_BENCH_LIGNES_MARIADB", 100000), Taille("MELIX_BENCH_DOSSIERS_MARIADB", 20), true, EnMemoire);
+}
+
+void ImportMariaDB(benchmark::State& Etat)
+{
+    ImporterSurMariaDB(Etat, false);
+}
+
+void ImportMariaDBEnMemoire(benchmark::State& Etat)
+{
+    ImporterSurMariaDB(Etat, true);
 }
 
 } // namespace
@@ -462,5 +540,6 @@ void ImportMariaDB(benchmark::State& Etat)
 BENCHMARK(ImportFichiers)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(ImportFichiersEnMemoire)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(ImportMariaDB)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(ImportMariaDBEnMemoire)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();

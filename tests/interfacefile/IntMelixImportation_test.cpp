@@ -37,6 +37,7 @@ public:
     bool FinPassee = false;
 
     using TImportation::ExtraireChamp;
+    using TImportation::LignesFichier;
     void Refuser() { ImportNonAutorise = true; }
 
 protected:
@@ -124,6 +125,21 @@ TEST_F(Importation, LignesVidesEtLignesLuesParLeTraitement)
     importation.Executer();
     EXPECT_EQ(importation.Lues, (QStringList{"1:1", "3:+2", "4:(2a)", "5:(2b)", "6:3"}));
     EXPECT_TRUE(importation.FinPassee);
+}
+
+// The file is read once, when the run starts: the first pass and the reading of the records see
+// the same lines, cut at LF whatever precedes it, even when the file changes in between.
+TEST_F(Importation, FichierLuUneSeuleFois)
+{
+    Ecrire("1\r\n2\r\r\n\r\n3\r4\n5");
+    QStringList premierePasse;
+    importation.Avant = [&](ImportationTest& i) {
+        premierePasse = i.LignesFichier();
+        ASSERT_TRUE(EcrireOctets(fichier, "changé\r\n"));
+    };
+    importation.Executer();
+    EXPECT_EQ(premierePasse, (QStringList{"1", "2", "", "3\r4", "5"}));
+    EXPECT_EQ(importation.Lues, (QStringList{"1:1", "2:2", "4:3\r4", "5:5"}));
 }
 
 // What becomes of the file at the end, by the report list, the errors and the flags.

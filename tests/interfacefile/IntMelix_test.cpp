@@ -111,6 +111,13 @@ TEST(Dispositions, ChaqueEnregistrementASesColonnesEtSaLongueur)
     }
 }
 
+// Positions found when compiling are those of the published columns: first, middle and last
+// fields of a long layout, and a short one.
+static_assert(PositionChamp(COMPTA_ENREG_TYPE_2, "INT_TYP").Debut == 1);
+static_assert(PositionChamp(COMPTA_ENREG_TYPE_2, "INT_CPT").Debut == 47 && PositionChamp(COMPTA_ENREG_TYPE_2, "INT_CPT").Taille == 13);
+static_assert(PositionChamp(COMPTA_ENREG_TYPE_2, "INT_TYPE_FACT").Debut == 823);
+static_assert(PositionChamp(COMPTA_ENREG_TYPE_I, "INI_DEF").Debut == 365);
+
 TEST(Dispositions, AttributsPortes)
 {
     const TChamp& dat = COMPTA_ENREG_TYPE_2[2];
