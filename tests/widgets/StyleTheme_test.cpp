@@ -234,3 +234,41 @@ TEST_F(GrilleThemeTest, CellulesEtIndicateurSousLeTheme)
 }
 
 } // namespace
+
+namespace {
+
+// Columns and rows of the picture holding ink (any pixel other than the background).
+QRect Encre(const QImage& Image, const QColor& Fond)
+{
+    QRect r;
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x)
+            if (Image.pixelColor(x, y).rgb() != Fond.rgb())
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+TEST_F(StyleThemeTest, TexteStatiqueAligneEtCoupe)
+{
+    AppliquerTheme(tasCompta, true);
+    const QColor fond = Style(&TCouleursStyle::Fond);
+    TStaticText droite("1 250,00");
+    droite.setAlignment(Qt::AlignRight);
+    droite.resize(200, 30);
+    const QRect a = Encre(droite.grab().toImage(), fond);
+    EXPECT_GT(a.left(), 100);
+    EXPECT_GE(a.right(), 190);
+
+    TStaticText gauche("1 250,00");
+    gauche.setMargin(12);
+    gauche.resize(200, 30);
+    EXPECT_GE(Encre(gauche.grab().toImage(), fond).left(), 12);  // from the left margin
+
+    TStaticText long_("Solde débiteur à justifier avant la clôture de l'exercice");
+    long_.resize(120, 120);
+    const QRect c = Encre(long_.grab().toImage(), fond);
+    EXPECT_LE(c.right(), 119);
+    EXPECT_GT(c.height(), 2 * long_.fontMetrics().height());  // broken over several lines
+}
+
+} // namespace

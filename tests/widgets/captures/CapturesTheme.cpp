@@ -1,6 +1,9 @@
 // A panel of command buttons taking their pictures from the image cache, with the theme's logo,
 // the user's picture, a grid title with its sort indicator and an amount, in the light and the
-// dark accounting theme; saved as PNG files in the folder given on the command line.
+// dark accounting theme; the information popup, the rich-text bar, the ribbon (plain and acrylic,
+// light and dark) and a window of themed controls (edits of their own colour and of the style's,
+// a memo, a list, static texts in blue, red and green, a group box, a data grid with its indicator
+// and selected rows), light and dark; saved as PNG files in the folder given on the command line.
 #include "Capture.h"
 
 #include <F_HintFenetre.h>
