@@ -205,14 +205,19 @@ void TFormModifCompte::ConstruirePageCompte(QWidget* P)
     EditEcheancier = Lecture(GroupBoxEcheancier, "EditEcheancier", QRect(8, 20, 110, 24));
     auto* choixPlan = Bouton(GroupBoxEcheancier, QStringLiteral("..."), "BtnEcheancier", QRect(122, 20, 28, 24));
     auto* aucunPlan = Bouton(GroupBoxEcheancier, QStringLiteral("A&ucun"), "BtnAucunEcheancier", QRect(154, 20, 60, 24));
+    LabelEcheancier = Poser(new QLabel(GroupBoxEcheancier), "LabelEcheancier", QRect(222, 24, 290, 16));
     connect(choixPlan, &QPushButton::clicked, this, [this] {
         if (Numero().isEmpty()) return;
         bool choisi = false;
         const QString code = Choisir(QStringLiteral("DB_C_COMPTA"), QStringLiteral("SELECT PEC_CODE, PEC_LIB FROM PLAN_ECHEANCIER"),
                                      QStringLiteral("PEC_CODE"), choisi);
-        if (choisi) Ecrire("CPT_PEC_CODE", code), EditEcheancier->setText(code);
+        if (choisi) Ecrire("CPT_PEC_CODE", code), AfficherEcheancier();
     });
-    connect(aucunPlan, &QPushButton::clicked, this, [this] { Ecrire("CPT_PEC_CODE", QString()), EditEcheancier->clear(); });
+    connect(aucunPlan, &QPushButton::clicked, this, [this] {
+        if (Numero().isEmpty()) return;
+        Ecrire("CPT_PEC_CODE", QString());
+        AfficherEcheancier();
+    });
 
     GroupBoxJnlCentr = Poser(new QGroupBox(QStringLiteral("Journal de centralisation"), P), "RadioGroupJnlCentr",
                               QRect(8, 170, 250, 100));
@@ -273,7 +278,18 @@ void TFormModifCompte::ConstruirePageCompte(QWidget* P)
         retirerPoste();
     });
     GroupBoxDevise = Poser(new QGroupBox(QStringLiteral("Devise"), P), "GroupBoxDevise", QRect(400, 312, 130, 52));
-    Lecture(GroupBoxDevise, "EditDevise", QRect(8, 20, 60, 24));
+    EditDevise = Lecture(GroupBoxDevise, "EditDevise", QRect(8, 20, 40, 24));
+    auto* choixDevise = Bouton(GroupBoxDevise, QStringLiteral("..."), "BtnDevise", QRect(50, 20, 24, 24));
+    auto* aucuneDevise = Bouton(GroupBoxDevise, QStringLiteral("&Aucun"), "BtnAucuneDevise", QRect(76, 20, 48, 24));
+    connect(choixDevise, &QPushButton::clicked, this, [this] {
+        if (Numero().isEmpty()) return;
+        bool choisi = false;
+        const QString code = Choisir(QStringLiteral("DB_C_COMMUN"),
+                                     QStringLiteral("SELECT PARITES_CODE, PARITES_LIB, PARITES_ISO FROM PARITES"),
+                                     QStringLiteral("PARITES_CODE"), choisi);
+        if (choisi) Ecrire("CPT_MON", code), EditDevise->setText(code);
+    });
+    connect(aucuneDevise, &QPushButton::clicked, this, [this] { Ecrire("CPT_MON", QString()), EditDevise->clear(); });
     auto* langues = Poser(new QGroupBox(QStringLiteral("Libellés étrangers"), P), "GroupBoxLangues", QRect(8, 362, 262, 52));
     for (int l = 0; l < 2; ++l) {
         Etiquette(langues, QStringLiteral("Langue %1").arg(l + 1), 6 + l * 128, 24, 60);
@@ -648,7 +664,8 @@ void TFormModifCompte::RafraichirFiche(bool Complet)
     RadioLettrableOui->setChecked(Champ("CPT_LETTRABLE") == QLatin1String("O"));
     RadioLettrableNon->setChecked(Champ("CPT_LETTRABLE") != QLatin1String("O"));
     EditCollectif->setText(Champ("CPT_CPT_COL"));
-    EditEcheancier->setText(Champ("CPT_PEC_CODE"));
+    AfficherEcheancier();
+    EditDevise->setText(Champ("CPT_MON"));
     EditCleRepartition->setText(Champ("CR_CODE"));
     EditBudget->setText(Champ("BS_CODE"));
     CheckBoxInterditSaisie->setChecked(ChampBooleen("CPT_INTERDIT_SAISIE"));
@@ -692,6 +709,20 @@ void TFormModifCompte::RafraichirFiche(bool Complet)
     BtnAffectationStock->setVisible(stock);
     LabelIndication->setText(stock ? QStringLiteral("Sélectionnez une seule unité par quantité")
                                    : QStringLiteral("Pour un usage restrictif sélectionnez des unités."));
+}
+
+void TFormModifCompte::AfficherEcheancier()
+{
+    const QString code = Champ("CPT_PEC_CODE");
+    EditEcheancier->setText(code);
+    QString libelle;
+    if (!code.isEmpty()) {
+        auto r = ZUBBdd::CreerRequete(QStringLiteral("DB_C_COMPTA"),
+                                      QStringLiteral("SELECT PEC_LIB FROM PLAN_ECHEANCIER WHERE PEC_CODE = %1").arg(ZUBValSQLJet::Texte(code)),
+                                      true);
+        if (!r->IsEmpty()) libelle = r->Fields(0).AsString();
+    }
+    LabelEcheancier->setText(libelle);
 }
 
 void TFormModifCompte::AfficherLettrable()
@@ -1077,7 +1108,7 @@ void TFormModifCompte::SortieNumero()
     RafraichirFiche(true);
     if (!GroupBoxEcheancier->isVisible() && !Champ("CPT_PEC_CODE").isEmpty()) {
         Ecrire("CPT_PEC_CODE", QString());
-        EditEcheancier->clear();
+        AfficherEcheancier();
     }
     AutoriserBtnOk();
 }

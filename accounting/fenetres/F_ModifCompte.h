@@ -86,6 +86,7 @@ private:
     void AfficherOngletChampsLibres();
     void AfficherOngletImmo();
     void AfficherLettrable();
+    void AfficherEcheancier();
     void AutoriserBtnOk();
     void SortieNumero();
     void EntreeLibelle();
@@ -144,6 +145,8 @@ private:
     QLabel* LabelRegroupement = nullptr;
     QGroupBox* GroupBoxEcheancier = nullptr;
     QLineEdit* EditEcheancier = nullptr;
+    QLabel* LabelEcheancier = nullptr;
+    QLineEdit* EditDevise = nullptr;
     QGroupBox* GroupBoxJnlCentr = nullptr;
     QList<QRadioButton*> RadioJnlCentr;
     QGroupBox* GroupBoxLettrable = nullptr;
