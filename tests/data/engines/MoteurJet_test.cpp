@@ -152,6 +152,18 @@ TEST_F(MoteurJet, InsertionPrepareeStockeCeQueStockeLeTexte)
         {"rien de renseigné", mesure, {}, false},
         {"entier écrit en texte", mesure, {{"MES_NB", " +007"}, {"MES_TAUX", "2,5"}}, true},
         {"entier au-delà de 64 bits", mesure, {{"MES_NB", "99999999999999999999"}}, true},
+        // Reals given as doubles: stored rounded to 15 significant digits, or as they are when
+        // they need no more.
+        {"réel arrondi au 15e chiffre", mesure, {{"MES_TAUX", 0.1 + 0.2}}, true},
+        {"réel de 16 chiffres", mesure, {{"MES_TAUX", 1.234567890123456}}, true},
+        {"réel de 17 chiffres", mesure, {{"MES_TAUX", -1234567890123.4567}}, true},
+        {"réel de 15 chiffres tout juste", mesure, {{"MES_TAUX", 123456789012.345}}, true},
+        {"réel arrondi vers la puissance de dix", mesure, {{"MES_TAUX", 999999999999999.9}}, true},
+        {"montants courants", mesure, {{"MES_TAUX", 1234.56}, {"MES_NB", 3}}, true},
+        {"zéro négatif", mesure, {{"MES_TAUX", -0.0}}, true},
+        {"réels en exposant", mesure, {{"MES_TAUX", 1e20}}, true},
+        {"petit réel", mesure, {{"MES_TAUX", -1.5e-7}}, true},
+        {"réel dénormalisé", mesure, {{"MES_TAUX", 5e-324}}, true},
     };
     const auto inserer = [&](TTableEssai& table, const Cas& c, bool prepare) {
         table.Append();
