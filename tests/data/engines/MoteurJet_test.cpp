@@ -252,6 +252,52 @@ TEST_F(MoteurJet, InsertionParametreeStockeCeQueStockentLesLitteraux)
     }
 }
 
+// Parametrised commands of several texts used in turn: each text keeps its own statement, a
+// failure does not spoil the next call of the same text, and an update inside a block is undone
+// with the block.
+TEST_F(MoteurJet, CommandesParametreesAlterneesParTexte)
+{
+    Moteur().EnvoyerRequete(QStringLiteral("CREATE UNIQUE INDEX LIGNE_NUM_UNIQUE ON LIGNE (LE_NUM)"));
+    const auto insertion = [](int Numero, const QString& Compte) {
+        TZUBQueryInfos infos;
+        infos.Requete = QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (:N, :C)");
+        infos.Parametres = {{QStringLiteral("N"), QStringLiteral("LE_NUM"), Variant(Numero)},
+                            {QStringLiteral("C"), QStringLiteral("LE_CPT"), Variant(Compte)}};
+        return infos;
+    };
+    const auto modification = [](int Numero, const Variant& Compte) {
+        TZUBQueryInfos infos;
+        infos.Requete = QStringLiteral("UPDATE LIGNE SET LE_CPT = :C WHERE LE_NUM = :N");
+        infos.Parametres = {{QStringLiteral("C"), QStringLiteral("LE_CPT"), Compte},
+                            {QStringLiteral("N"), QStringLiteral("LE_NUM"), Variant(Numero)}};
+        return infos;
+    };
+    int code = 0;
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(Moteur().InsererParametree(insertion(i, QStringLiteral("401")), QStringLiteral("LIGNE"), false, code));
+        ASSERT_TRUE(Moteur().ExecuterParametree(modification(i, Variant(QStringLiteral("411%1").arg(i)))));
+    }
+    EXPECT_EQ(LireHorsMoteur(QStringLiteral("SELECT group_concat(LE_CPT) FROM (SELECT LE_CPT FROM LIGNE ORDER BY LE_NUM)")),
+              QStringLiteral("4111,4112,4113"));
+    // A number taken by another row breaks the key: the statement fails, and the same text works
+    // again after it.
+    const auto renumerotation = [](int Ancien, int Nouveau) {
+        TZUBQueryInfos infos;
+        infos.Requete = QStringLiteral("UPDATE LIGNE SET LE_NUM = :NOUVEAU WHERE LE_NUM = :ANCIEN");
+        infos.Parametres = {{QStringLiteral("ANCIEN"), QStringLiteral("LE_NUM"), Variant(Ancien)},
+                            {QStringLiteral("NOUVEAU"), QStringLiteral("LE_NUM"), Variant(Nouveau)}};
+        return infos;
+    };
+    EXPECT_THROW(Moteur().ExecuterParametree(renumerotation(1, 2)), TZUBDALException);
+    ASSERT_TRUE(Moteur().ExecuterParametree(renumerotation(1, 7)));
+    ASSERT_TRUE(Moteur().ExecuterParametree(modification(7, Variant(QStringLiteral("512")))));
+    EXPECT_EQ(LireHorsMoteur(QStringLiteral("SELECT LE_CPT FROM LIGNE WHERE LE_NUM = 7")), QStringLiteral("512"));
+    Moteur().DebutBlocTransactionnel();
+    ASSERT_TRUE(Moteur().ExecuterParametree(modification(2, Variant(QStringLiteral("999")))));
+    Moteur().AnnulerBlocTransactionnel();
+    EXPECT_EQ(LireHorsMoteur(QStringLiteral("SELECT LE_CPT FROM LIGNE WHERE LE_NUM = 2")), QStringLiteral("4112"));
+}
+
 TEST_F(MoteurJet, CompteurRefuseDansUnBloc)
 {
     const QString message = QStringLiteral("Impossible d'obtenir un champ auto-incrémenté quand le bloc transactionnel est actif !");
