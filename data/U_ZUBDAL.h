@@ -173,6 +173,9 @@ public:
     // where the engine can; false where it cannot, the caller then sends the row with literals.
     // Code is the row's counter when RenvoyerAutoInc, else -1.
     virtual bool InsererParametree(const TZUBQueryInfos&, const QString&, bool, int&) { return false; }
+    // One UPDATE or DELETE whose values are parameters, prepared once per text where the engine
+    // can; false where it cannot, the caller then sends the statement with literals.
+    virtual bool ExecuterParametree(const TZUBQueryInfos&) { return false; }
     // A read-only reader of up to NbEnregLecture rows by key; the caller owns it.
     virtual std::unique_ptr<TMemDataSet> ObtenirDataSetReference(TZUBDataSet& ZUBDataSet, const QString& ChampsClePrimaire) = 0;
     virtual bool BaseDeDonneesExiste(const QString& NomBase) = 0;

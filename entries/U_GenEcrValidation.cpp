@@ -100,10 +100,13 @@ void TGenererEcriture::OrdonnerLignes()
         const TLigneEcriture& l = LE[static_cast<std::size_t>(ordre.FieldByName(QStringLiteral("INDEX")).AsInteger())];
         if (l.LE_ORDRE == position)
             continue;
-        ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"), QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_ORDRE = %1 "
-                                                                          "WHERE LE_CODE = %2")
-                                                               .arg(position)
-                                                               .arg(l.LE_CODE));
+        TZUBQueryInfos ordreLigne;
+        ordreLigne.Requete = QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_ORDRE = :ORDRE WHERE LE_CODE = :CODE");
+        ordreLigne.Parametres = {{QStringLiteral("ORDRE"), QStringLiteral("LE_ORDRE"), Variant(position)},
+                                 {QStringLiteral("CODE"), QStringLiteral("LE_CODE"), Variant(l.LE_CODE)}};
+        ZUBBdd::ExecuterSQLParametree(QStringLiteral("DB_D_COMPTA"), QStringLiteral("LIGNE_ECRITURE"), ordreLigne, [&] {
+            return QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_ORDRE = %1 WHERE LE_CODE = %2").arg(position).arg(l.LE_CODE);
+        });
         if (copie)
             tuples << QStringLiteral("select %1 as LE_CODE, %2 as LE_ORDRE").arg(l.LE_CODE).arg(position);
     }

@@ -188,6 +188,20 @@ int ZUBBdd::ExecuterSQLInsertParametree(const QString& BDD, const QString& Table
     return ExecuterSQLInsert(BDD, RequeteLitterale(), RenvoyerAutoInc);
 }
 
+void ZUBBdd::ExecuterSQLParametree(const QString& BDD, const QString& Table, const TZUBQueryInfos& QueryInfos,
+                                   const std::function<QString()>& RequeteLitterale)
+{
+    TZUBDataBase* base = RechercherDataBase(BDD);
+    if (base && base->Moteur()) {
+        ZUBLog::Ecrire(QStringLiteral("ExecuterSQLParametree"), BDD + u'|' + QueryInfos.Requete);
+        base->VerifierConnectee();
+        base->SupprimerTableIndexEnCache(UpperCase(Table));
+        if (base->Moteur()->ExecuterParametree(QueryInfos))
+            return;
+    }
+    ExecuterSQL(BDD, RequeteLitterale());
+}
+
 QString ZUBBdd::ExtraireOrdre(const QString& Requete)
 {
     QString texte = SansBlancsAGauche(Requete);

@@ -60,6 +60,10 @@ public:
     // its values as literals, through ExecuterSQLInsert.
     static int ExecuterSQLInsertParametree(const QString& BDD, const QString& Table, const TZUBQueryInfos& QueryInfos,
                                            const std::function<QString()>& RequeteLitterale, bool RenvoyerAutoInc);
+    // The same for one UPDATE or DELETE on Table: prepared once per text where the engine can,
+    // else RequeteLitterale() sent through ExecuterSQL.
+    static void ExecuterSQLParametree(const QString& BDD, const QString& Table, const TZUBQueryInfos& QueryInfos,
+                                      const std::function<QString()>& RequeteLitterale);
     // The statement's first keyword, upper-cased.
     static QString ExtraireOrdre(const QString& Requete);
     // Runs every ";"-ended statement of an SQL text file (ANSI); the failures' messages are

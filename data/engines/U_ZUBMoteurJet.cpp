@@ -155,8 +155,7 @@ void TZUBMoteurJet::FermerConnexion()
     QMutexLocker verrou(&FVerrou);
     FInsertionBloc.reset();
     FInsertionsCompteur.clear();
-    FCommande.reset();
-    FMappageCommande.clear();
+    FCommandes.clear();
     TZUBMoteurFichier::FermerConnexion();
 }
 
@@ -355,35 +354,42 @@ void TZUBMoteurJet::AjouterDansBloc(TZUBDataSet& ZUBDataSet, const TValeursChamp
 void TZUBMoteurJet::EnvoyerRequeteParametree(const TZUBQueryInfos& QueryInfos)
 {
     QMutexLocker verrou(&FVerrou);
-    if (!FCommande || FTexteCommande.compare(QueryInfos.Requete, Qt::CaseInsensitive) != 0) {
-        FCommande.reset();
-        FCommande = Preparer(QueryInfos.Requete);
-        FTexteCommande = QueryInfos.Requete;
-        FMappageCommande.clear();
-        for (int p = 1; p <= FCommande->NbParametres(); ++p) {
-            const QString nom = FCommande->NomParametre(p);
+    // The texts come from the program; a caller building texts with their values in them would
+    // otherwise fill the map.
+    constexpr std::size_t NbCommandesMax = 32;
+    auto trouvee = FCommandes.find(QueryInfos.Requete);
+    if (trouvee == FCommandes.end()) {
+        if (FCommandes.size() >= NbCommandesMax)
+            FCommandes.clear();
+        TCommande commande;
+        commande.Requete = Preparer(QueryInfos.Requete);
+        for (int p = 1; p <= commande.Requete->NbParametres(); ++p) {
+            const QString nom = commande.Requete->NomParametre(p);
             int position = -1;
             for (int v = 0; v < QueryInfos.Parametres.size() && position < 0; ++v)
                 if (QueryInfos.Parametres[v].Parametre == nom)
                     position = v;
-            FMappageCommande.push_back(position);
+            commande.Mappage.push_back(position);
         }
+        trouvee = FCommandes.emplace(QueryInfos.Requete, std::move(commande)).first;
     }
-    FCommande->EffacerParametres();
-    for (int p = 0; p < static_cast<int>(FMappageCommande.size()); ++p) {
-        const int position = FMappageCommande[p];
+    JetRequete& requete = *trouvee->second.Requete;
+    const std::vector<int>& mappage = trouvee->second.Mappage;
+    requete.EffacerParametres();
+    for (int p = 0; p < static_cast<int>(mappage.size()); ++p) {
+        const int position = mappage[p];
         const Variant valeur = position >= 0 && position < QueryInfos.Parametres.size() ? QueryInfos.Parametres[position].Valeur
-                                                                                         : Variant::Null();
-        if (!FCommande->Lier(p + 1, ValeurALier(valeur)))
-            throw TZUBDALException(FCommande->DerniereErreur());
+                                                                                        : Variant::Null();
+        if (!requete.Lier(p + 1, ValeurALier(valeur)))
+            throw TZUBDALException(requete.DerniereErreur());
     }
-    if (!FCommande->Suivant() && !FCommande->DerniereErreur().isEmpty()) {
+    if (!requete.Suivant() && !requete.DerniereErreur().isEmpty()) {
         // A statement that failed is made again by the next call rather than bound unreset.
-        const QString erreur = FCommande->DerniereErreur();
-        FCommande.reset();
+        const QString erreur = requete.DerniereErreur();
+        FCommandes.erase(trouvee);
         throw TZUBDALException(erreur);
     }
-    FCommande->Reinitialiser();
+    requete.Reinitialiser();
 }
 
 bool TZUBMoteurJet::InsererParametree(const TZUBQueryInfos& QueryInfos, const QString& Table, bool RenvoyerAutoInc, int& Code)
@@ -398,6 +404,22 @@ bool TZUBMoteurJet::InsererParametree(const TZUBQueryInfos& QueryInfos, const QS
         EnvoyerRequeteParametree(QueryInfos);
         if (RenvoyerAutoInc)
             Code = static_cast<int>(LireAutoInc(ZUBDataBaseReliee ? ZUBDataBaseReliee->ObtenirChampAutoInc(Table) : QString(), Table));
+    } catch (...) {
+        FermerSiDemande();
+        throw;
+    }
+    FermerSiDemande();
+    return true;
+}
+
+bool TZUBMoteurJet::ExecuterParametree(const TZUBQueryInfos& QueryInfos)
+{
+    QMutexLocker verrou(&FVerrou);
+    Tracer(QStringLiteral("ExecuterParametree"), QueryInfos.Requete);
+    VerifierBlocEnCours();
+    // One statement is whole or nothing by itself: no savepoint around it.
+    try {
+        EnvoyerRequeteParametree(QueryInfos);
     } catch (...) {
         FermerSiDemande();
         throw;

@@ -24,6 +24,7 @@ public:
     void Ajouter(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps) override;
     void EnvoyerRequeteParametree(const TZUBQueryInfos& QueryInfos) override;
     bool InsererParametree(const TZUBQueryInfos& QueryInfos, const QString& Table, bool RenvoyerAutoInc, int& Code) override;
+    bool ExecuterParametree(const TZUBQueryInfos& QueryInfos) override;
     void FermerConnexion() override;
     void FinBlocTransactionnel() override;
     void AnnulerBlocTransactionnel() override;
@@ -78,10 +79,13 @@ private:
     std::unique_ptr<TInsertionBloc> FInsertionBloc;
     // By upper-cased table name; dropped with the connection.
     std::map<QString, std::unique_ptr<TInsertionCompteur>> FInsertionsCompteur;
-    // The parametrised command: its text and, per parameter, the position of its value.
-    std::unique_ptr<JetRequete> FCommande;
-    QString FTexteCommande;
-    std::vector<int> FMappageCommande;
+    // The parametrised commands by text (a few texts alternate, as an entry's due dates and its
+    // lines' order), each with, per parameter, the position of its value.
+    struct TCommande {
+        std::unique_ptr<JetRequete> Requete;
+        std::vector<int> Mappage;
+    };
+    std::map<QString, TCommande> FCommandes;
 };
 
 // The pattern of the connection strings of Jet databases (file path, then password). With a

@@ -19,6 +19,9 @@
 
 #include <QMutexLocker>
 
+#include <charconv>
+#include <cmath>
+
 namespace {
 
 bool EstTexteSQL(TFieldType Type)
@@ -41,6 +44,28 @@ bool LireEntier(const QString& Litteral, qint64& Entier)
     bool lu = false;
     Entier = texte.toLongLong(&lu);
     return lu;
+}
+
+// The real a double's SQL literal stores, when it is the double itself. The literal holds the
+// value rounded to 15 significant digits. When the shortest text that reads back as the double
+// has at most 15 digits, that text is the 15-digit rounding itself (15-digit steps are wider than
+// two doubles apart), so the literal reads back as the same double: it is bound as it is. Zero of
+// either sign is written "0". Longer doubles, and those outside the normal range, go through the
+// literal.
+bool ReelSansArrondi(double Valeur)
+{
+    if (Valeur == 0.0)
+        return true;
+    if (!std::isnormal(Valeur))
+        return false;
+    char tampon[32];
+    const auto [fin, erreur] = std::to_chars(tampon, tampon + sizeof tampon, Valeur, std::chars_format::scientific);
+    if (erreur != std::errc())
+        return false;
+    int chiffres = 0;
+    for (const char* c = tampon; c != fin && *c != 'e'; ++c)
+        chiffres += *c >= '0' && *c <= '9';
+    return chiffres <= 15;
 }
 
 } // namespace
@@ -137,8 +162,8 @@ TZUBMoteurJet::TInsertionCompteur* TZUBMoteurJet::InsertionCompteur(TZUBDataSet&
 }
 
 // A value the caller's array does not give is the field's own, as in the built text. An integer,
-// an amount or a truth given for a field of its own kind is bound at once: its text would read
-// back as the same value.
+// an amount, a truth or a real needing no rounding given for a field of its own kind is bound at
+// once: its text would read back as the same value.
 bool TZUBMoteurJet::ValeurInsertion(const TField& Champ, TVideNul VideNul, const Variant* Valeur, JetValeur& Resultat)
 {
     if (!Valeur || Valeur->IsEmpty())
@@ -161,6 +186,11 @@ bool TZUBMoteurJet::ValeurInsertion(const TField& Champ, TVideNul VideNul, const
         if (type != ftBoolean)
             break;
         Resultat = JetValeur::DeBooleen(Valeur->AsBoolean());
+        return true;
+    case varDouble:
+        if (type != ftFloat || !ReelSansArrondi(Valeur->AsDouble()))
+            break;
+        Resultat = JetValeur::DeReel(Valeur->AsDouble() == 0.0 ? 0.0 : Valeur->AsDouble());
         return true;
     default: break;
     }

@@ -152,6 +152,18 @@ TEST_F(MoteurJet, InsertionPrepareeStockeCeQueStockeLeTexte)
         {"rien de renseigné", mesure, {}, false},
         {"entier écrit en texte", mesure, {{"MES_NB", " +007"}, {"MES_TAUX", "2,5"}}, true},
         {"entier au-delà de 64 bits", mesure, {{"MES_NB", "99999999999999999999"}}, true},
+        // Reals given as doubles: stored rounded to 15 significant digits, or as they are when
+        // they need no more.
+        {"réel arrondi au 15e chiffre", mesure, {{"MES_TAUX", 0.1 + 0.2}}, true},
+        {"réel de 16 chiffres", mesure, {{"MES_TAUX", 1.234567890123456}}, true},
+        {"réel de 17 chiffres", mesure, {{"MES_TAUX", -1234567890123.4567}}, true},
+        {"réel de 15 chiffres tout juste", mesure, {{"MES_TAUX", 123456789012.345}}, true},
+        {"réel arrondi vers la puissance de dix", mesure, {{"MES_TAUX", 999999999999999.9}}, true},
+        {"montants courants", mesure, {{"MES_TAUX", 1234.56}, {"MES_NB", 3}}, true},
+        {"zéro négatif", mesure, {{"MES_TAUX", -0.0}}, true},
+        {"réels en exposant", mesure, {{"MES_TAUX", 1e20}}, true},
+        {"petit réel", mesure, {{"MES_TAUX", -1.5e-7}}, true},
+        {"réel dénormalisé", mesure, {{"MES_TAUX", 5e-324}}, true},
     };
     const auto inserer = [&](TTableEssai& table, const Cas& c, bool prepare) {
         table.Append();
@@ -238,6 +250,52 @@ TEST_F(MoteurJet, InsertionParametreeStockeCeQueStockentLesLitteraux)
             EXPECT_EQ(lire(parametre), lire(litteral)) << colonne << " " << annee;
         }
     }
+}
+
+// Parametrised commands of several texts used in turn: each text keeps its own statement, a
+// failure does not spoil the next call of the same text, and an update inside a block is undone
+// with the block.
+TEST_F(MoteurJet, CommandesParametreesAlterneesParTexte)
+{
+    Moteur().EnvoyerRequete(QStringLiteral("CREATE UNIQUE INDEX LIGNE_NUM_UNIQUE ON LIGNE (LE_NUM)"));
+    const auto insertion = [](int Numero, const QString& Compte) {
+        TZUBQueryInfos infos;
+        infos.Requete = QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (:N, :C)");
+        infos.Parametres = {{QStringLiteral("N"), QStringLiteral("LE_NUM"), Variant(Numero)},
+                            {QStringLiteral("C"), QStringLiteral("LE_CPT"), Variant(Compte)}};
+        return infos;
+    };
+    const auto modification = [](int Numero, const Variant& Compte) {
+        TZUBQueryInfos infos;
+        infos.Requete = QStringLiteral("UPDATE LIGNE SET LE_CPT = :C WHERE LE_NUM = :N");
+        infos.Parametres = {{QStringLiteral("C"), QStringLiteral("LE_CPT"), Compte},
+                            {QStringLiteral("N"), QStringLiteral("LE_NUM"), Variant(Numero)}};
+        return infos;
+    };
+    int code = 0;
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(Moteur().InsererParametree(insertion(i, QStringLiteral("401")), QStringLiteral("LIGNE"), false, code));
+        ASSERT_TRUE(Moteur().ExecuterParametree(modification(i, Variant(QStringLiteral("411%1").arg(i)))));
+    }
+    EXPECT_EQ(LireHorsMoteur(QStringLiteral("SELECT group_concat(LE_CPT) FROM (SELECT LE_CPT FROM LIGNE ORDER BY LE_NUM)")),
+              QStringLiteral("4111,4112,4113"));
+    // A number taken by another row breaks the key: the statement fails, and the same text works
+    // again after it.
+    const auto renumerotation = [](int Ancien, int Nouveau) {
+        TZUBQueryInfos infos;
+        infos.Requete = QStringLiteral("UPDATE LIGNE SET LE_NUM = :NOUVEAU WHERE LE_NUM = :ANCIEN");
+        infos.Parametres = {{QStringLiteral("ANCIEN"), QStringLiteral("LE_NUM"), Variant(Ancien)},
+                            {QStringLiteral("NOUVEAU"), QStringLiteral("LE_NUM"), Variant(Nouveau)}};
+        return infos;
+    };
+    EXPECT_THROW(Moteur().ExecuterParametree(renumerotation(1, 2)), TZUBDALException);
+    ASSERT_TRUE(Moteur().ExecuterParametree(renumerotation(1, 7)));
+    ASSERT_TRUE(Moteur().ExecuterParametree(modification(7, Variant(QStringLiteral("512")))));
+    EXPECT_EQ(LireHorsMoteur(QStringLiteral("SELECT LE_CPT FROM LIGNE WHERE LE_NUM = 7")), QStringLiteral("512"));
+    Moteur().DebutBlocTransactionnel();
+    ASSERT_TRUE(Moteur().ExecuterParametree(modification(2, Variant(QStringLiteral("999")))));
+    Moteur().AnnulerBlocTransactionnel();
+    EXPECT_EQ(LireHorsMoteur(QStringLiteral("SELECT LE_CPT FROM LIGNE WHERE LE_NUM = 2")), QStringLiteral("4112"));
 }
 
 TEST_F(MoteurJet, CompteurRefuseDansUnBloc)
