@@ -120,7 +120,7 @@ const std::vector<TDeclarationsAvancement::TEtape>& TDeclarationsAvancement::Eta
         {"Avancement : Alimentation de la taxe sur les salaires", "Alimentation du tableau d'avancement : Taxe sur les salaires",
          &TDeclarationsAvancement::TaxeSalaires},
         {"Avancement : Alimentation de la DAS2", "Alimentation du tableau d'avancement : DAS2", &TDeclarationsAvancement::DAS2},
-        // The TGAP step shows the corporate-tax text, as the dashboard's users know it.
+        // The TGAP step keeps the corporate-tax wait text.
         {"Avancement : Alimentation de la TGAP", "Alimentation du tableau d'avancement : Impôt société", &TDeclarationsAvancement::TGAP},
         {"Avancement : Alimentation de la TVVI", "Alimentation du tableau d'avancement : TVVI", &TDeclarationsAvancement::TVVI},
         {"Avancement : Alimentation des dividendes", "Alimentation du tableau d'avancement : Dividende",
