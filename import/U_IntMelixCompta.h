@@ -214,8 +214,6 @@ protected:
     void AttendreSynchronisation(IProgressionGeneration& Progression, TGenererEcritureLocale& NetNp1,
                                  TGenererEcritureHistoLocale& Histo);
     void EcrireFilesAttente();
-    // The pieces, archived totals and balance at the end of the file, in one write transaction.
-    void EcrireTotauxDossier();
     void RafraichirBalance();
     // BAL_REV "O" on the balance rows of the accounts the file marked as reviewed.
     void MarquerComptesRevises();

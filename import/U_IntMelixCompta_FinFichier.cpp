@@ -170,7 +170,13 @@ void TImportationComptaMelix::ApresLecture()
     EcrireFilesAttente();
     if (ListeInsertSecAna.Count() > 0)
         module.TableSECTION_ANA().Refresh();
-    EcrireTotauxDossier();
+    MAJDernieresPieces();
+    if (HistoriqueRepris)
+        ReconstituerArchivageHisto();
+    {
+        const TMesurePhase mesure(Chrono(), TPhaseImport::Balance);
+        RafraichirBalance();
+    }
     DelettrerGroupesIncomplets();
     if (InfosAnalytique.RecupAna6 || InfosAnalytique.RecupAna7 || InfosAnalytique.RecupAna12345)
         VerifierAnalytique();
@@ -220,29 +226,27 @@ void TImportationComptaMelix::EcrireFilesAttente()
         module.TableCOMPTE().Refresh();
 }
 
-// The journals' last pieces, the history's archived totals, the balance and the reset of the mark
-// that asks for its rebuild are one write transaction of the dossier (the blocks opened inside
-// belong to it), committed once: each committed alone cost a flush of the dossier's file, which
-// ruled the end of a file. A failure or a kill undoes them all and leaves the mark set, so the
-// next opening rebuilds the balance from the lines.
-void TImportationComptaMelix::EcrireTotauxDossier()
+// The entries leave the balance to this rebuild unless they kept it as they went; the mark set
+// when the import began is cleared once the balance agrees with the lines again. The rebuild, the
+// review marks and the mark's reset are one write transaction of the dossier: committed once (the
+// rebuild's own blocks, each committed alone, cost a flush of the dossier's file each, which ruled
+// the end of a file), and a failure or a kill leaves the former balance with the mark set, which
+// the next opening rebuilds.
+void TImportationComptaMelix::RafraichirBalance()
 {
     TDataModuleBDDCompta& module = DataModuleBDDCompta();
     try {
         TZUBTransactionEcriture transaction(module.DatabaseD_COMPTA());
-        MAJDernieresPieces();
-        if (HistoriqueRepris)
-            ReconstituerArchivageHisto();
-        {
-            const TMesurePhase mesure(Chrono(), TPhaseImport::Balance);
-            RafraichirBalance();
+        if (BalanceARafraichir) {
+            module.CreerBalance();
+            MarquerComptesRevises();
         }
+        MarquerBalanceARecalculer(false);
         transaction.Valider();
     } catch (...) {
         // The module's copies of the rows the transaction touched are read again.
         std::vector<TZUBTable*> ouvertes;
-        for (TZUBTable* table : {&module.TableJOURNAL(), &module.TablePARAMETRE(), &module.TableBALANCEBrute(),
-                                 &module.TableCOMPTE()}) {
+        for (TZUBTable* table : {&module.TablePARAMETRE(), &module.TableBALANCEBrute(), &module.TableCOMPTE()}) {
             if (table->State() == dsEdit || table->State() == dsInsert)
                 table->Cancel();
             if (table->Active())
@@ -251,17 +255,6 @@ void TImportationComptaMelix::EcrireTotauxDossier()
         ZUBBdd::RafraichirTables(ouvertes);
         throw;
     }
-}
-
-// The entries leave the balance to this rebuild unless they kept it as they went; the mark set
-// when the import began is cleared once the balance agrees with the lines again.
-void TImportationComptaMelix::RafraichirBalance()
-{
-    if (BalanceARafraichir) {
-        DataModuleBDDCompta().CreerBalance();
-        MarquerComptesRevises();
-    }
-    MarquerBalanceARecalculer(false);
 }
 
 void TImportationComptaMelix::MarquerComptesRevises()
