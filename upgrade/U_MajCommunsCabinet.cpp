@@ -10,6 +10,7 @@
 #include "U_InitialisationBases.h"
 #include "U_MajCommunsCabinet_Masques.h"
 #include "U_ScriptMiseAJour.h"
+#include "U_StructureDAO.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBBddJet.h"
 #include "U_ZUBBddJet_Fichiers.h"
@@ -260,6 +261,7 @@ public:
         if (DB && !DataBaseMAJ_SQL && TableExiste(QStringLiteral("PLAFOND_CO2"))) {
             if (IndiceIndex(QStringLiteral("PLAFOND_CO2"), QStringLiteral("PrimaryKey")) >= 0)
                 SupprimerIndex(QStringLiteral("PLAFOND_CO2"), QStringLiteral("PrimaryKey"));
+            DB->ModifierChamp(QStringLiteral("PLAFOND_CO2"), QStringLiteral("PLC_TX_CO2"), QString(), true, true);
             CreerIndex(QStringLiteral("PLAFOND_CO2"), QStringLiteral("PrimaryKey"), true, QStringLiteral("PLC_DATE,PLC_TX_CO2"));
         }
         const auto compta = CommunsCompta();

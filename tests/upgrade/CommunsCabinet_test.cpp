@@ -122,6 +122,10 @@ TEST_F(CommunsCabinet, PlafondsCO2SurLaCleDateEtTaux)
         return lignes;
     };
     MettreAJourCompta(compta, {QStringLiteral("EXE=TMajPlafond")});
+    {
+        TStructureDAO dao(fichier);
+        EXPECT_TRUE(dao.Proprietes(QStringLiteral("PLAFOND_CO2"), QStringLiteral("PLC_TX_CO2")).Requis);
+    }
     QStringList attendus{QStringLiteral("2016|0|18300")};
     const int dernierSeuil[] = {155, 150, 140, 135, 130};
     for (int annee = 2017; annee <= 2021; ++annee)

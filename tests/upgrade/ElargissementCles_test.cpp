@@ -78,4 +78,40 @@ TEST_F(ElargissementClesCommun, LesCodesDejaElargisRestentEtLAdministrateurEstRe
               QStringList{QStringLiteral("ADM2")});
 }
 
+// Commons of the former layout, codes of collaborators and profiles on 4 characters: the codes
+// widen to 10 with the former ones kept beside, the single "ADMI" becomes "ADMIN", and the
+// relations are back, so a security row follows a collaborator renamed to a 10-character code.
+TEST_F(ElargissementClesCommun, LesCodesSurQuatreCaracteresPassentADix)
+{
+    for (const char* table : {"DOSSIER_COLLABORATEUR_SECURITE", "SECURITE_FONCTION", "SECURITE", "COLLABORATEUR"})
+        Sql(QStringLiteral("DROP TABLE %1").arg(QString::fromLatin1(table)));
+    Sql(QStringLiteral("CREATE TABLE COLLABORATEUR (COL_CODE TEXT(4) NOT NULL, COL_LIB TEXT(50), COL_MDP TEXT(41), CAB_CODE TEXT(10), "
+                       "CONSTRAINT PrimaryKey PRIMARY KEY (COL_CODE))"));
+    Sql(QStringLiteral("CREATE TABLE SECURITE (SECU_CODE TEXT(4) NOT NULL, SECU_LIB TEXT(50), CONSTRAINT PrimaryKey PRIMARY KEY (SECU_CODE))"));
+    Sql(QStringLiteral("CREATE TABLE SECURITE_FONCTION (SECU_CODE TEXT(4) NOT NULL, FONC_CODE TEXT(4) NOT NULL, "
+                       "CONSTRAINT PrimaryKey PRIMARY KEY (SECU_CODE, FONC_CODE))"));
+    Sql(QStringLiteral("CREATE TABLE DOSSIER_COLLABORATEUR_SECURITE (DCS_AUTO COUNTER, COL_CODE TEXT(4), SECU_CODE TEXT(4), CAB_CODE TEXT(10), "
+                       "DOS_CODE TEXT(10), CONSTRAINT PrimaryKey PRIMARY KEY (DCS_AUTO))"));
+    for (const char* ligne : {"COLLABORATEUR (COL_CODE, COL_MDP, CAB_CODE) VALUES (\"ADMI\", NULL, \"A\")",
+                              "COLLABORATEUR (COL_CODE, COL_MDP, CAB_CODE) VALUES (\"JDUP\", \"x\", \"A\")",
+                              "SECURITE (SECU_CODE, SECU_LIB) VALUES (\"COMP\", \"Comptables\")",
+                              "SECURITE_FONCTION (SECU_CODE, FONC_CODE) VALUES (\"COMP\", \"QGEN\")",
+                              "DOSSIER_COLLABORATEUR_SECURITE (COL_CODE, SECU_CODE, CAB_CODE, DOS_CODE) VALUES (\"JDUP\", \"COMP\", \"A\", \"DUPONT\")"})
+        Sql(QStringLiteral("INSERT INTO ") + QString::fromLatin1(ligne));
+
+    MettreAJour({QStringLiteral("EXE=TMajSecuCol10")});
+
+    for (const auto& [table, champ] : {std::pair{"COLLABORATEUR", "COL_CODE"}, {"DOSSIER_COLLABORATEUR_SECURITE", "COL_CODE"},
+                                       {"SECURITE", "SECU_CODE"}, {"SECURITE_FONCTION", "SECU_CODE"}, {"DOSSIER_COLLABORATEUR_SECURITE", "SECU_CODE"}})
+        EXPECT_EQ(ZUBBdd::RecupererLongueurChamp(Fichier(), QString::fromLatin1(table), QString::fromLatin1(champ)), 10) << table << '.' << champ;
+    EXPECT_EQ(Lignes(QStringLiteral("SELECT COL_CODE & \"|\" & COL_CODE_4 FROM COLLABORATEUR ORDER BY COL_CODE")),
+              (QStringList{QStringLiteral("ADMIN|ADMI"), QStringLiteral("JDUP|JDUP")}));
+    EXPECT_EQ(Lignes(QStringLiteral("SELECT SECU_CODE & \"|\" & FONC_CODE FROM SECURITE_FONCTION")), QStringList{QStringLiteral("COMP|QGEN")});
+    Sql(QStringLiteral("UPDATE COLLABORATEUR SET COL_CODE = \"JDUPONT001\" WHERE COL_CODE = \"JDUP\""));
+    Sql(QStringLiteral("UPDATE SECURITE SET SECU_CODE = \"COMPTABLES\" WHERE SECU_CODE = \"COMP\""));
+    EXPECT_EQ(Lignes(QStringLiteral("SELECT COL_CODE & \"|\" & SECU_CODE FROM DOSSIER_COLLABORATEUR_SECURITE")),
+              QStringList{QStringLiteral("JDUPONT001|COMPTABLES")});
+    EXPECT_EQ(Lignes(QStringLiteral("SELECT SECU_CODE FROM SECURITE_FONCTION")), QStringList{QStringLiteral("COMPTABLES")});
+}
+
 } // namespace

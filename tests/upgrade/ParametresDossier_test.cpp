@@ -62,4 +62,33 @@ TEST_F(ParametresDossier, CeQuiEstDejaRempliResteEnPlace)
     EXPECT_EQ(Lignes(QStringLiteral("SELECT PAR_MON_EX1, PAR_MDP FROM PARAMETRE_COMPTA")), QStringList{QStringLiteral("|#ancien")});
 }
 
+// The payroll base of a protected dossier gets the password as stored where it holds none; one
+// that holds a password keeps it.
+TEST_F(ParametresDossier, LeMotDePasseVaDansLesParametresDePaie)
+{
+    const QString crypte = Proteger();
+    ASSERT_TRUE(QFile::copy(QDir(RepBase()).filePath(QStringLiteral("DB_D_PAIE.STRUCT")), QDir(BaseEssai).filePath(QStringLiteral("DB_D_PAIE.STRUCT"))));
+    const QString fichier = QDir(Racine.filePath(QStringLiteral("Paie/ADUPONT"))).filePath(QStringLiteral("D_PAIE2024.MDB"));
+    QDir().mkpath(QFileInfo(fichier).path());
+    ASSERT_TRUE(QFile::copy(QDir(RepBase()).filePath(QStringLiteral("D_PAIE.MDB")), fichier));
+    TZUBDataBase& paie = Base(QStringLiteral("DB_D_PAIE"));
+    const struct {
+        const char* Avant;
+        QString Apres;
+    } cas[] = {{"", crypte}, {"#ancien", QStringLiteral("#ancien")}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Avant);
+        InitBDD(&paie, fichier, false);
+        if (ZUBBdd::CreerRequete(paie, QStringLiteral("SELECT PAR_MDP FROM PARAMETRE_PAIE"), true)->Eof())
+            ZUBBdd::ExecuterSQL(paie, QStringLiteral("INSERT INTO PARAMETRE_PAIE (PAR_MDP) VALUES (\"\")"));
+        ZUBBdd::ExecuterSQL(paie, QStringLiteral("UPDATE PARAMETRE_PAIE SET PAR_MDP = \"%1\"").arg(QString::fromLatin1(c.Avant)));
+        MettreAJourBase(paie, fichier, QStringLiteral("D_PAIE"), {QStringLiteral("EXE=TMajMdpParamPaie")},
+                        NumVersionBase(QStringLiteral("DB_D_PAIE"), QString()) + 1, 0);
+        auto mdp = ZUBBdd::CreerRequete(paie, QStringLiteral("SELECT PAR_MDP FROM PARAMETRE_PAIE"), true);
+        EXPECT_EQ(mdp->Fields(0).AsString(), c.Apres);
+        mdp.reset();
+        paie.Close();
+    }
+}
+
 } // namespace
