@@ -142,8 +142,8 @@ protected:
         return lignes;
     }
 
-    // Differences expected: the relations the widening steps create, which a fresh base made from
-    // its structure file (that describes none) lacks.
+    // Differences expected: what a fresh base made by the generator lacks (relations, which
+    // structure files do not describe; required flags).
     void ComparerAvecNeuve(TZUBDataBase& Base, const QString& Nom, const QString& Attendues = QString())
     {
         Base.Close();
@@ -197,7 +197,10 @@ TEST_F(BasesAnciennesCommuns, LesCommunsComptablesLesPlusAnciensFinissentCommeUn
     EXPECT_EQ(Valeurs(compta, QStringLiteral("SELECT CAB_CODE FROM ZUB_BANQUE")), QStringList{QStringLiteral("A")});
     // Four ceilings a year under the key widened to the rate.
     EXPECT_EQ(Valeurs(compta, QStringLiteral("SELECT COUNT(*) FROM PLAFOND_CO2")), QStringList{QStringLiteral("20")});
-    ComparerAvecNeuve(compta, QStringLiteral("C_COMPTA.MDB"));
+    // The ceilings' rate, part of their key, is made required by its step as the structure file
+    // says; the generator of fresh bases applies no required flag.
+    ComparerAvecNeuve(compta, QStringLiteral("C_COMPTA.MDB"),
+                      QStringLiteral("- PLAFOND_CO2.PLC_TX_CO2 INTEGER [] 0 1\n+ PLAFOND_CO2.PLC_TX_CO2 INTEGER [] 1 1"));
 }
 
 // The review commons' first version predates the new chart.
