@@ -76,11 +76,18 @@ TEST_F(BasesAnciennes, LaBaseLaPlusAncienneFinitCommeUneBaseNeuve)
         EXPECT_EQ(ancienne.IndiceTable(QStringLiteral("NOTES_COMPTE")), -1);
         ancienne.ExecuteBloc(LignesAnciennes);
     }
+    // Detail files of former layouts: a header to rewrite, a page index on two digits, a column to
+    // widen, reserved words in labels.
     const QString dossier = QFileInfo(Fichier).absolutePath();
-    {
-        QFile det(QDir(dossier).filePath(QStringLiteral("2072C3_DET1-1_2017.det")));
+    const std::pair<QString, QByteArray> details[] = {
+        {QStringLiteral("2072C3_DET1-1_2017.det"), "ancien;entete\r\n1;Rue \xe9t\xe9;75000\r\n"},
+        {QStringLiteral("72CA81°01_DET1-1_2016.det"), "entete\r\n"},
+        {QStringLiteral("OGBIC03_DET11_2014.det"), "(Code) COD TEXT(3);(Taux) AUT2 DOUBLE;(Montant) MT DOUBLE\r\na;5;7\r\nb;6\r\n"},
+        {QStringLiteral("2033B_DET2-1_2019.det"), "entete\r\nAUT-R\xe9int\xe9grations diverses;120\r\n"}};
+    for (const auto& [nom, contenu] : details) {
+        QFile det(QDir(dossier).filePath(nom));
         ASSERT_TRUE(det.open(QIODevice::WriteOnly));
-        det.write("ancien;entete\r\n1;Rue \xe9t\xe9;75000\r\n");
+        det.write(contenu);
     }
     // The statements base the program keeps open, whose labels the report-model steps read.
     // Opened directly: the suite's opening would leave its statements module behind for the next tests.
@@ -135,8 +142,8 @@ protected:
         return lignes;
     }
 
-    // Differences expected: the relations the widening steps create, which a fresh base made from
-    // its structure file (that describes none) lacks.
+    // Differences expected: what a fresh base made by the generator lacks (relations, which
+    // structure files do not describe; required flags).
     void ComparerAvecNeuve(TZUBDataBase& Base, const QString& Nom, const QString& Attendues = QString())
     {
         Base.Close();
@@ -190,7 +197,10 @@ TEST_F(BasesAnciennesCommuns, LesCommunsComptablesLesPlusAnciensFinissentCommeUn
     EXPECT_EQ(Valeurs(compta, QStringLiteral("SELECT CAB_CODE FROM ZUB_BANQUE")), QStringList{QStringLiteral("A")});
     // Four ceilings a year under the key widened to the rate.
     EXPECT_EQ(Valeurs(compta, QStringLiteral("SELECT COUNT(*) FROM PLAFOND_CO2")), QStringList{QStringLiteral("20")});
-    ComparerAvecNeuve(compta, QStringLiteral("C_COMPTA.MDB"));
+    // The ceilings' rate, part of their key, is made required by its step as the structure file
+    // says; the generator of fresh bases applies no required flag.
+    ComparerAvecNeuve(compta, QStringLiteral("C_COMPTA.MDB"),
+                      QStringLiteral("- PLAFOND_CO2.PLC_TX_CO2 INTEGER [] 0 1\n+ PLAFOND_CO2.PLC_TX_CO2 INTEGER [] 1 1"));
 }
 
 // The review commons' first version predates the new chart.

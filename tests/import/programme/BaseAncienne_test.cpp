@@ -2,7 +2,10 @@
 // to the oldest version the delivered script starts from: the program upgrades it on opening.
 #include "ProcessusImport.h"
 
+#include "JetEnregistrement.h"
 #include "U_StructureDAO.h"
+
+#include <sqlite3.h>
 
 #include <QDate>
 #include <QDir>
@@ -12,18 +15,63 @@ namespace {
 const QStringList DossiersCabinet{QStringLiteral("DUPONT:SARL DUPONT"), QStringLiteral("MARTIN:MARTIN et fils"),
                                   QStringLiteral("DURAND:Boulangerie DURAND")};
 
+// Runs one statement on a raw connection; a failure fails the test with its message.
+void Executer(sqlite3* Base, const QString& Sql)
+{
+    char* erreur = nullptr;
+    EXPECT_EQ(sqlite3_exec(Base, Sql.toUtf8().constData(), nullptr, nullptr, &erreur), SQLITE_OK) << Sql.toStdString() << " : "
+                                                                                                 << (erreur ? erreur : "");
+    sqlite3_free(erreur);
+}
+
+QStringList Colonne(sqlite3* Base, const QString& Sql)
+{
+    QStringList valeurs;
+    sqlite3_stmt* instruction = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(Base, Sql.toUtf8().constData(), -1, &instruction, nullptr), SQLITE_OK) << Sql.toStdString();
+    while (instruction && sqlite3_step(instruction) == SQLITE_ROW)
+        valeurs << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(instruction, 0)));
+    sqlite3_finalize(instruction);
+    return valeurs;
+}
+
+// The base made by the firm maker replaced by the oldest supported structure holding the same rows
+// (the columns both have), at the oldest version.
+void MettreALaVersionLaPlusAncienne(const QString& Fichier)
+{
+    const QString ancienne = Fichier + QStringLiteral(".ancienne");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MELIX_REPBASE "/anciennes/D_COMPTA.MDB"), ancienne));
+    sqlite3* base = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(ancienne.toUtf8().constData(), &base, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_TRUE(JetEnregistrement::Enregistrer(base));
+    Executer(base, QStringLiteral("ATTACH DATABASE '%1' AS dossier").arg(Fichier));
+    Executer(base, QStringLiteral("BEGIN"));
+    for (const QString& table : Colonne(base, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"))) {
+        const QStringList source = Colonne(base, QStringLiteral("SELECT name FROM pragma_table_info('%1', 'dossier')").arg(table));
+        QStringList communes;
+        for (const QString& colonne : Colonne(base, QStringLiteral("SELECT name FROM pragma_table_info('%1', 'main')").arg(table)))
+            if (source.contains(colonne, Qt::CaseInsensitive))
+                communes << u'"' + colonne + u'"';
+        if (communes.isEmpty())
+            continue;
+        Executer(base, QStringLiteral("DELETE FROM main.\"%1\"").arg(table));
+        Executer(base, QStringLiteral("INSERT INTO main.\"%1\" (%2) SELECT %2 FROM dossier.\"%1\"").arg(table, communes.join(u',')));
+    }
+    Executer(base, QStringLiteral("DELETE FROM VERSION"));
+    Executer(base, QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (445)"));
+    Executer(base, QStringLiteral("COMMIT"));
+    Executer(base, QStringLiteral("DETACH DATABASE dossier"));
+    sqlite3_close(base);
+    ASSERT_TRUE(QFile::remove(Fichier));
+    ASSERT_TRUE(QFile::rename(ancienne, Fichier));
+}
+
 // DUPONT's accounting base set back to the oldest version, and the README's example written into
 // the firm with its dates moved into the dossiers' current exercise (as scripts/importer-exemple
 // does). Returns the entry file.
 QString PreparerCabinetAncien(const TCabinetProcessus& Cabinet)
 {
-    {
-        // What the script's sections since the oldest version add, taken away again.
-        TStructureDAO ancienne(Cabinet.Chemin(QStringLiteral("cabinet/Donnees/1DUPONT/D_COMPTA.MDB")));
-        ancienne.ExecuteBloc({QStringLiteral("DROP TABLE NOTES_COMPTE"), QStringLiteral("DROP TABLE NOTES_CAL_COMPTE"),
-                              QStringLiteral("ALTER TABLE UTILISATEUR DROP COLUMN UTI_COL_CODE"),
-                              QStringLiteral("DELETE * FROM VERSION"), QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (451)")});
-    }
+    MettreALaVersionLaPlusAncienne(Cabinet.Chemin(QStringLiteral("cabinet/Donnees/1DUPONT/D_COMPTA.MDB")));
     QFile exemple(QStringLiteral(MELIX_EXEMPLES "/ecritures-multi-dossiers.txt"));
     EXPECT_TRUE(exemple.open(QIODevice::ReadOnly));
     QByteArray contenu = exemple.readAll();
@@ -43,6 +91,8 @@ TEST(BaseAncienne, LExempleSImporteDansUneBaseALaVersionLaPlusAncienne)
 
     const TExecution execution = cabinet.Importer(entrees);
     EXPECT_EQ(execution.Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
+    EXPECT_FALSE(cabinet.LignesLog().join(u'\n').contains(QStringLiteral("commande(s) en erreur")))
+        << cabinet.LignesLog().join(u'\n').toStdString();
     auto base = cabinet.BaseDossier(QStringLiteral("DUPONT"));
     EXPECT_EQ(Lignes(*base, QStringLiteral("SELECT VER_NUM FROM VERSION")), QStringList{QStringLiteral("453")});
     EXPECT_FALSE(Lignes(*base, QStringLiteral("SELECT ECR_CODE FROM ECRITURE")).isEmpty());
@@ -71,9 +121,10 @@ TEST(BaseAncienne, UneMiseAJourTueeDansUneSectionEstRepriseUneSeuleFois)
     const TExecution tuee = cabinet.ImporterAvec(
         entrees, AvecArretEcritures({{QStringLiteral("MELIX_ARRET_ECRITURE"), QString::number(ecritures[1])}}));
     ASSERT_TRUE(tuee.Tue) << "code " << tuee.Code;
-    // Killed inside the section: its copy is still there and its version not written.
-    EXPECT_EQ(QDir(dossier).entryList({QStringLiteral("D_COMPTA.savsection*")}, QDir::Files),
-              QStringList{QStringLiteral("D_COMPTA.savsection452")});
+    // Killed inside the first section: its copy is still there and its version not written.
+    const QStringList copies = QDir(dossier).entryList({QStringLiteral("D_COMPTA.savsection*")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1) << copies.join(u' ').toStdString();
+    EXPECT_GT(copies[0].mid(QStringLiteral("D_COMPTA.savsection").size()).toInt(), 445) << copies[0].toStdString();
 
     QFile::remove(cabinet.Log());
     const TExecution reprise = cabinet.Importer(entrees);
