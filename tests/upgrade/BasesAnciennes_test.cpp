@@ -190,7 +190,7 @@ TEST_F(BasesAnciennesCommuns, LesCommunsComptablesLesPlusAnciensFinissentCommeUn
             QStringLiteral("INSERT INTO EDI2561 (CAB_CODE) VALUES (\"A\")"),
             QStringLiteral("INSERT INTO ZUB_BANQUE (CAB_CODE) VALUES (\"A\")"),
             QStringLiteral("DELETE * FROM VERSION"), QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (187)")});
-    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_C_COMPTA"), QString()), 188);
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_C_COMPTA"), QString()), 189);
     EXPECT_FALSE(Rapport().contains(QStringLiteral("commande(s) en erreur"))) << Rapport().toStdString();
     EXPECT_EQ(Valeurs(compta, QStringLiteral("SELECT CAB_CODE, CAB_CODE_1 FROM CABINET_PARAMETRE")), QStringList{QStringLiteral("A|A")});
     EXPECT_EQ(Valeurs(compta, QStringLiteral("SELECT CAB_CODE FROM EDI2561")), QStringList{QStringLiteral("A")});
