@@ -10,8 +10,11 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionToolButton>
@@ -214,6 +217,55 @@ TZUBMenuConteneur::TZUBMenuConteneur(Qt::Orientation Orientation, QWidget* Paren
     FDisposition = new QBoxLayout(Orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
     FDisposition->setContentsMargins(2, 2, 2, 2);
     FDisposition->setSpacing(2);
+}
+
+TZUBMenuConteneur::TZUBMenuConteneur(Qt::Orientation Orientation, QObject* GestionnaireActions, QWidget* Parent)
+    : TZUBMenuConteneur(Orientation, Parent)
+{
+    FGestionnaireActions = GestionnaireActions;
+    setAcceptDrops(GestionnaireActions != nullptr);
+}
+
+QString TZUBMenuConteneur::TypeMimeAction()
+{
+    return QStringLiteral("application/x-zub-menu-action");
+}
+
+QAction* TZUBMenuConteneur::ActionGlissee(const QMimeData* Donnees) const
+{
+    if (!FGestionnaireActions || !Donnees || !Donnees->hasFormat(TypeMimeAction()))
+        return nullptr;
+    const QString nom = QString::fromUtf8(Donnees->data(TypeMimeAction()));
+    if (nom.isEmpty())
+        return nullptr;
+    return FGestionnaireActions->findChild<QAction*>(nom);
+}
+
+void TZUBMenuConteneur::dragEnterEvent(QDragEnterEvent* Evenement)
+{
+    if (ActionGlissee(Evenement->mimeData()))
+        Evenement->acceptProposedAction();
+    else
+        Evenement->ignore();
+}
+
+void TZUBMenuConteneur::dragMoveEvent(QDragMoveEvent* Evenement)
+{
+    if (ActionGlissee(Evenement->mimeData()))
+        Evenement->acceptProposedAction();
+    else
+        Evenement->ignore();
+}
+
+void TZUBMenuConteneur::dropEvent(QDropEvent* Evenement)
+{
+    QAction* action = ActionGlissee(Evenement->mimeData());
+    if (!action) {
+        Evenement->ignore();
+        return;
+    }
+    Evenement->acceptProposedAction();
+    TZUBMenuUtil::CreerBouton(*this, action);
 }
 
 void TZUBMenuConteneur::SetTitre(const QString& Valeur)

@@ -7,6 +7,7 @@
 // and scaled to the ribbon's screen.
 
 #include <QAction>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -15,6 +16,10 @@
 #include <cstdint>
 
 class QBoxLayout;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
 class QMenu;
 class TZUBMenuRuban;
 
@@ -57,6 +62,11 @@ class TZUBMenuConteneur : public QWidget {
     Q_OBJECT
 public:
     TZUBMenuConteneur(Qt::Orientation Orientation, QWidget* Parent = nullptr);
+    // With an action manager, the container takes actions dropped on it: each becomes a button
+    // (the user's own arrangement of the ribbon). The manager's child actions are found by name.
+    TZUBMenuConteneur(Qt::Orientation Orientation, QObject* GestionnaireActions, QWidget* Parent);
+    // The drag format: the dropped action's object name, in UTF-8.
+    static QString TypeMimeAction();
     QString Titre() const { return FTitre; }
     void SetTitre(const QString& Valeur);
     Qt::Orientation Orientation() const { return FOrientation; }
@@ -64,11 +74,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* Evenement) override;
+    void dragEnterEvent(QDragEnterEvent* Evenement) override;
+    void dragMoveEvent(QDragMoveEvent* Evenement) override;
+    void dropEvent(QDropEvent* Evenement) override;
 
 private:
+    QAction* ActionGlissee(const QMimeData* Donnees) const;
+
     Qt::Orientation FOrientation;
     QString FTitre;
     QBoxLayout* FDisposition = nullptr;
+    QPointer<QObject> FGestionnaireActions;
 };
 
 // A thin vertical line between buttons or groups.

@@ -11,8 +11,10 @@
 #include <U_ZUBMenuRuban.h>
 #include <U_ZUBRegistre.h>
 
+#include <QBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -101,6 +103,41 @@ TEST_F(MenuRubanTest, BoutonAvecMenu)
     EXPECT_TRUE(menu.isVisible());
     EXPECT_GT(bouton->TickOuvertureMenu, 0);
     menu.hide();
+}
+
+// A user drags an action of the manager onto a group: it becomes a button of that group. Anything
+// else dragged there (another format, an unknown action, a group without manager) is refused.
+TEST_F(MenuRubanTest, ActionGlisseeDevientUnBouton)
+{
+    QWidget fenetre;
+    auto* imprimer = new QAction(QStringLiteral("Imprimer"), &fenetre);
+    imprimer->setObjectName(QStringLiteral("ActImprimer"));
+    auto* groupe = new TZUBMenuConteneur(Qt::Horizontal, &fenetre, &fenetre);
+    auto* sansGestionnaire = new TZUBMenuConteneur(Qt::Horizontal, &fenetre);
+    EXPECT_TRUE(groupe->acceptDrops());
+    EXPECT_FALSE(sansGestionnaire->acceptDrops());
+
+    auto deposer = [](QWidget* Cible, const QString& Format, const QByteArray& Nom) {
+        QMimeData donnees;
+        donnees.setData(Format, Nom);
+        QDragEnterEvent entree(QPoint(5, 5), Qt::CopyAction, &donnees, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Cible, &entree);
+        if (!entree.isAccepted())
+            return false;
+        QDropEvent depot(QPointF(5, 5), Qt::CopyAction, &donnees, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Cible, &depot);
+        return depot.isAccepted();
+    };
+    EXPECT_FALSE(deposer(groupe, QStringLiteral("text/plain"), "ActImprimer"));
+    EXPECT_FALSE(deposer(groupe, TZUBMenuConteneur::TypeMimeAction(), "ActInconnue"));
+    EXPECT_FALSE(deposer(sansGestionnaire, TZUBMenuConteneur::TypeMimeAction(), "ActImprimer"));
+    EXPECT_TRUE(groupe->findChildren<TZUBMenuBouton*>().isEmpty());
+
+    EXPECT_TRUE(deposer(groupe, TZUBMenuConteneur::TypeMimeAction(), "ActImprimer"));
+    const auto boutons = groupe->findChildren<TZUBMenuBouton*>();
+    ASSERT_EQ(boutons.size(), 1);
+    EXPECT_EQ(boutons.front()->defaultAction(), imprimer);
+    EXPECT_EQ(groupe->Disposition()->indexOf(boutons.front()), 0);
 }
 
 } // namespace
