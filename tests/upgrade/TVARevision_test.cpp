@@ -118,7 +118,7 @@ TEST_F(TVARevision, LaBaseDeRevisionLaPlusAncienneFinitCommeUneBaseNeuve)
         ancienne.ExecuteBloc(lignes);
     }
     InitBDDAvecMiseAJour(Revision, fichier);
-    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_REVISION"), QString()), 231);
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_REVISION"), QString()), 232);
     EXPECT_FALSE(Rapport().contains(QStringLiteral("commande(s) en erreur"))) << Rapport().toStdString();
     EXPECT_EQ(LignesRevision(QStringLiteral("SELECT RT_CODE, YEAR(RT_DATE_REVISION), MONTH(RT_DATE_REVISION), RT_TX1 FROM "
                                             "RAPPROCHEMENT_TVA WHERE RT_CODE BETWEEN 30 AND 32 ORDER BY RT_CODE")),
@@ -170,7 +170,13 @@ TEST_F(TVARevision, LeMontantWL2EstRepriseUneFoisDansLImpotSurLesSocietes)
     const QString requete = QStringLiteral("SELECT IS_REF, IS_ETAT, IS_LIB, IS_MT_SAIS, LEN(IS_ETAT) FROM IMPOT_SOCIETE");
     // Read back right-trimmed, as every text of a file base; its stored length shows the blanks.
     const QString ligneWL2 = QStringLiteral("WL2|2058-A|Ligne reprise de l'extracomptable|1234,5|8");
-    MettreAJourRevision(*Revision, {QStringLiteral("EXE=TMajExtraComptableWL2")}, 1);
+    // The form name as a number, as review bases had it before it became a text.
+    MettreAJourRevision(*Revision,
+                        {QStringLiteral("SQL=DROP TABLE IMPOT_SOCIETE"),
+                         QStringLiteral("SQL=CREATE TABLE IMPOT_SOCIETE (IS_REF TEXT(50) NOT NULL PRIMARY KEY, IS_ETAT LONG, "
+                                        "IS_LIB TEXT(50), IS_MT_SAIS CURRENCY)"),
+                         QStringLiteral("EXE=TMajExtraComptableWL2")},
+                        1);
     EXPECT_TRUE(LignesRevision(requete).isEmpty());
     EXPECT_TRUE(Rapport().contains(QStringLiteral("ne peut recevoir le nom d'état"))) << Rapport().toStdString();
 
