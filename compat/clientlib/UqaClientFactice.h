@@ -18,6 +18,11 @@
 // "securites": [ "S1" ] } ] whose log-in succeeds with that password, "fenetre": the code the
 // platform's own login window gives (empty: the person gives up), "societes": [ { "code", "nom",
 // "numero", "cabCompta", "cabPaie" } ] the production companies and their environments.
+// "listes": { "<call>": [ "code", ... ] } and "reponses": { "<call>": "text" } answer the
+// connection's dossier lists, parameters, terminology and portal address, the call written as the
+// journal writes it, e.g. "getNbDossiersPortefeuilleProduction(1, CAB1)" or "getUrlWebvane(-1, D1, true)";
+// a call without an entry gives an empty answer ("CodesDossiersAutorises" without one: no list).
+// A dossier is found by SIRET through its "siret" property.
 //
 // The schema calls (MajNecessaire, MettreAJourBaseSQL, CreerBaseDeDonneesSQL) are done by the
 // schema worker installed with DefinirSchemasFactices, on the server of the maintenance
@@ -130,6 +135,11 @@ struct TPlateformeFactice {
     QStringList ErreursAvancement;
     bool ReceptionRefusee = false;
     TPaniereFactice Boxvane;
+    // The connection's answers by call as journaled ("getValeurParametre(1, ENTREE)"): "listes"
+    // gives the codes a list call returns (dossiers, collaborators or authorised firms by code),
+    // "reponses" the text a call returns; a parameter written is read back.
+    QHash<QString, QStringList> Listes;
+    QHash<QString, QString> Reponses;
 
     // The dossier whose property Propriete is Valeur; nullptr when none.
     std::shared_ptr<TDossierPlateformeFactice> ChercherDossier(const QString& Propriete, const QString& Valeur) const;
