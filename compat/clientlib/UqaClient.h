@@ -21,6 +21,7 @@
 #include <vector>
 
 class TBibliothequeUqaClient;
+class TLiaisonZEQ;
 class ZUBBoxvane;
 
 // Base of every wrapper of a platform class.
@@ -413,6 +414,8 @@ public:
     virtual std::unique_ptr<TAvancementUqaClient> CreerAvancement();
     // The document basket; the default library offers none.
     virtual std::unique_ptr<ZUBBoxvane> CreerBoxvane();
+    // The accounting-exchange service (UqaZeq.h); the default library offers none.
+    virtual std::unique_ptr<TLiaisonZEQ> CreerLiaisonZEQ();
 };
 
 // The process-wide library (see the top of this file).

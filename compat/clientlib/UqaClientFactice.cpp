@@ -1,5 +1,6 @@
 // The scriptable stand-in of the client platform's library.
 #include "UqaClientFactice.h"
+#include "UqaZeq.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -472,6 +473,7 @@ std::unique_ptr<TBibliothequeUqaClientFactice> TBibliothequeUqaClientFactice::Ch
     LirePlateforme(racine, bibliotheque->Plateforme());
     LireDossiersFactices(racine, bibliotheque->Plateforme());
     LireBoxvaneFactice(racine, bibliotheque->Plateforme());
+    LireZeqFactice(racine, bibliotheque->Plateforme());
     return bibliotheque;
 }
 
@@ -514,6 +516,14 @@ std::unique_ptr<ZUBBoxvane> TBibliothequeUqaClientFactice::CreerBoxvane()
         return nullptr;
     VerifierConstruction(ZUBBoxvane::NomClasse);
     return CreerBoxvaneFactice(FPlateforme);
+}
+
+std::unique_ptr<TLiaisonZEQ> TBibliothequeUqaClientFactice::CreerLiaisonZEQ()
+{
+    if (!FJoignable)
+        return nullptr;
+    VerifierConstruction(TLiaisonZEQ::NomClasse);
+    return CreerLiaisonZEQFactice(FPlateforme);
 }
 
 std::unique_ptr<TZUBWSASPOne> TBibliothequeUqaClientFactice::CreerWSASPOne()

@@ -92,6 +92,15 @@ struct TTypeBoxvaneFactice {
     QString Famille;
 };
 
+// The stand-in's accounting-exchange service ("zeq": { "configures": [dossiers], "dossiers":
+// [dossiers known], "dateExport", "dateDernierExport" }).
+struct TZeqFactice {
+    QStringList Configures;
+    QStringList Dossiers;
+    QString DateExport;
+    QString DateDernierExport;
+};
+
 // The stand-in's document basket: the dossiers that have one, their types and documents, and
 // the local file each document downloads to (by identifier).
 struct TPaniereFactice {
@@ -140,6 +149,7 @@ struct TPlateformeFactice {
     // "reponses" the text a call returns; a parameter written is read back.
     QHash<QString, QStringList> Listes;
     QHash<QString, QString> Reponses;
+    TZeqFactice Zeq;
 
     // The dossier whose property Propriete is Valeur; nullptr when none.
     std::shared_ptr<TDossierPlateformeFactice> ChercherDossier(const QString& Propriete, const QString& Valeur) const;
@@ -163,6 +173,9 @@ std::unique_ptr<TZUBWSASPOne> CreerWSASPOneFactice(std::shared_ptr<TPlateformeFa
 // The document basket of the stand-in, and the scenario's "boxvane" key.
 std::unique_ptr<ZUBBoxvane> CreerBoxvaneFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
 void LireBoxvaneFactice(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
+// The accounting-exchange service of the stand-in, and the scenario's "zeq" key.
+std::unique_ptr<TLiaisonZEQ> CreerLiaisonZEQFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
+void LireZeqFactice(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
 // Reads the dossiers' side of a scenario.
 void LireDossiersFactices(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
 
@@ -199,6 +212,7 @@ public:
     std::unique_ptr<TRecupZUBGed> CreerRecupZUBGed() override;
     std::unique_ptr<TAvancementUqaClient> CreerAvancement() override;
     std::unique_ptr<ZUBBoxvane> CreerBoxvane() override;
+    std::unique_ptr<TLiaisonZEQ> CreerLiaisonZEQ() override;
 
 private:
     QList<TServeurUqaFactice> FServeurs;
