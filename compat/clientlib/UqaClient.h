@@ -23,6 +23,7 @@
 class TBibliothequeUqaClient;
 class TLiaisonZEQ;
 class ZUBBoxvane;
+class ZUBOutilsSql;
 
 // Base of every wrapper of a platform class.
 class TDialogueUqaClient {
@@ -416,6 +417,8 @@ public:
     virtual std::unique_ptr<ZUBBoxvane> CreerBoxvane();
     // The accounting-exchange service (UqaZeq.h); the default library offers none.
     virtual std::unique_ptr<TLiaisonZEQ> CreerLiaisonZEQ();
+    // The SQL tools (UqaOutilsSql.h); the default library offers none.
+    virtual std::unique_ptr<ZUBOutilsSql> CreerOutilsSql();
 };
 
 // The process-wide library (see the top of this file).

@@ -1,5 +1,6 @@
 // The scriptable stand-in of the client platform's library.
 #include "UqaClientFactice.h"
+#include "UqaOutilsSql.h"
 #include "UqaZeq.h"
 
 #include <QFile>
@@ -474,6 +475,7 @@ std::unique_ptr<TBibliothequeUqaClientFactice> TBibliothequeUqaClientFactice::Ch
     LireDossiersFactices(racine, bibliotheque->Plateforme());
     LireBoxvaneFactice(racine, bibliotheque->Plateforme());
     LireZeqFactice(racine, bibliotheque->Plateforme());
+    LireOutilsSqlFactice(racine, bibliotheque->Plateforme());
     return bibliotheque;
 }
 
@@ -524,6 +526,14 @@ std::unique_ptr<TLiaisonZEQ> TBibliothequeUqaClientFactice::CreerLiaisonZEQ()
         return nullptr;
     VerifierConstruction(TLiaisonZEQ::NomClasse);
     return CreerLiaisonZEQFactice(FPlateforme);
+}
+
+std::unique_ptr<ZUBOutilsSql> TBibliothequeUqaClientFactice::CreerOutilsSql()
+{
+    if (!FJoignable)
+        return nullptr;
+    VerifierConstruction(ZUBOutilsSql::NomClasse);
+    return CreerOutilsSqlFactice(FPlateforme);
 }
 
 std::unique_ptr<TZUBWSASPOne> TBibliothequeUqaClientFactice::CreerWSASPOne()

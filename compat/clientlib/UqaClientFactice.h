@@ -101,6 +101,12 @@ struct TZeqFactice {
     QString DateDernierExport;
 };
 
+// The stand-in's SQL tools ("outilsSql": { "bases": [names] }) and the backups made (file -> base).
+struct TOutilsSqlFactice {
+    QStringList Bases;
+    QHash<QString, QString> Sauvegardes;
+};
+
 // The stand-in's document basket: the dossiers that have one, their types and documents, and
 // the local file each document downloads to (by identifier).
 struct TPaniereFactice {
@@ -150,6 +156,7 @@ struct TPlateformeFactice {
     QHash<QString, QStringList> Listes;
     QHash<QString, QString> Reponses;
     TZeqFactice Zeq;
+    TOutilsSqlFactice OutilsSql;
 
     // The dossier whose property Propriete is Valeur; nullptr when none.
     std::shared_ptr<TDossierPlateformeFactice> ChercherDossier(const QString& Propriete, const QString& Valeur) const;
@@ -176,6 +183,9 @@ void LireBoxvaneFactice(const QJsonObject& Racine, TPlateformeFactice& Plateform
 // The accounting-exchange service of the stand-in, and the scenario's "zeq" key.
 std::unique_ptr<TLiaisonZEQ> CreerLiaisonZEQFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
 void LireZeqFactice(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
+// The SQL tools of the stand-in, and the scenario's "outilsSql" key.
+std::unique_ptr<ZUBOutilsSql> CreerOutilsSqlFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
+void LireOutilsSqlFactice(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
 // Reads the dossiers' side of a scenario.
 void LireDossiersFactices(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
 
@@ -213,6 +223,7 @@ public:
     std::unique_ptr<TAvancementUqaClient> CreerAvancement() override;
     std::unique_ptr<ZUBBoxvane> CreerBoxvane() override;
     std::unique_ptr<TLiaisonZEQ> CreerLiaisonZEQ() override;
+    std::unique_ptr<ZUBOutilsSql> CreerOutilsSql() override;
 
 private:
     QList<TServeurUqaFactice> FServeurs;
