@@ -26,6 +26,52 @@ ZUBBoxvane& TBoxvaneUqa::Proxy() const
     return *FProxy;
 }
 
+TBoxvaneUqa::~TBoxvaneUqa()
+{
+    if (!FProxy) return;
+    FProxy->Deconnect();
+    FProxy->SupprimerConnexionsEnAttente();
+}
+
+bool TBoxvaneUqa::ConnecterService(const QString& Utilisateur, const QString& MotDePasse, const QString& Adresse,
+                                   const QString& NomBase)
+{
+    return Proxy().ConnectService(Utilisateur, MotDePasse, Adresse, NomBase);
+}
+
+void TBoxvaneUqa::ActiverLogs(const QString& CheminFichier)
+{
+    Proxy().DefinirFichierTrace(CheminFichier, true);
+}
+
+bool TBoxvaneUqa::ModifierInfoDocument(qint64 DocID, const std::function<void(ZUBInfoDocBoxvane&)>& Modification)
+{
+    try {
+        ZUBInfoDocBoxvane info = Proxy().getInfoDocument(QString::number(DocID));
+        Modification(info);
+        return Proxy().sauvegardeDocument(info);
+    } catch (const std::exception& e) {
+        // The caller only learns that the document was not changed; the reason stays in the report.
+        ZUBLog::Signaler(QStringLiteral("Document de panière %1 non modifié : %2").arg(DocID).arg(QString::fromUtf8(e.what())));
+        return false;
+    }
+}
+
+bool TBoxvaneUqa::IndiquerDecoupageDocument(qint64 DocID)
+{
+    return ModifierInfoDocument(DocID, [](ZUBInfoDocBoxvane& Info) { Info.decoupe = 2; });
+}
+
+bool TBoxvaneUqa::AjouterCodeErreurAVAC(qint64 DocID, qint32 CodeErreur)
+{
+    return ModifierInfoDocument(DocID, [CodeErreur](ZUBInfoDocBoxvane& Info) { Info.codeErreurAvac = CodeErreur; });
+}
+
+bool TBoxvaneUqa::ModifierStatutAVAC(qint64 DocID, qint32 Statut)
+{
+    return ModifierInfoDocument(DocID, [Statut](ZUBInfoDocBoxvane& Info) { Info.pdociAvac = Statut; });
+}
+
 bool TBoxvaneUqa::Connecter(const QString& Utilisateur, const QString& MotDePasse, const QString& Adresse, const QString& NomBase)
 {
     return Proxy().Connect(Utilisateur, MotDePasse, Adresse, NomBase);

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 
+#include <functional>
 #include <memory>
 
 enum class TypeFacture { tfAchat, tfVente, tfTous };
@@ -23,7 +24,20 @@ public:
     QString MessageErreur() const { return FProxy ? FProxy->GetMessageErreur() : QString(); }
     QString MessageErreurComplet() const { return FProxy ? FProxy->GetMessageErreurComplet() : QString(); }
 
+    // Closes the library's connections before freeing it.
+    ~TBoxvaneUqa();
+    TBoxvaneUqa(TBoxvaneUqa&&) = default;
+
     bool Connecter(const QString& Utilisateur, const QString& MotDePasse, const QString& Adresse, const QString& NomBase);
+    // The connection with the platform's system account.
+    bool ConnecterService(const QString& Utilisateur, const QString& MotDePasse, const QString& Adresse, const QString& NomBase);
+    // A new trace file of the library's calls.
+    void ActiverLogs(const QString& CheminFichier);
+    // Marks a document as split, gives it an error code or a status of the automatic entry
+    // service; false on any failure (the document's information is read then saved back).
+    bool IndiquerDecoupageDocument(qint64 DocID);
+    bool AjouterCodeErreurAVAC(qint64 DocID, qint32 CodeErreur);
+    bool ModifierStatutAVAC(qint64 DocID, qint32 Statut);
     // By the dossier's code when there is one, else by its SIRET.
     bool DefinirCodeDossier(const QString& CodeDossier, const QString& Siret);
     bool SupprimerDocument(qint32 DocID);
@@ -50,6 +64,7 @@ public:
 
 private:
     ZUBBoxvane& Proxy() const;
+    bool ModifierInfoDocument(qint64 DocID, const std::function<void(ZUBInfoDocBoxvane&)>& Modification);
 
     std::unique_ptr<ZUBBoxvane> FProxy;
     bool FModeAccesClient;

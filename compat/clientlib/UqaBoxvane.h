@@ -34,6 +34,7 @@ struct ZUBInfoDocBoxvane {
     QString commentaire;
     int decoupe = 0;
     int pdociAvac = 0;
+    int codeErreurAvac = 0;
     bool facturX = false;
     int OcrEtat = 0;
 };
@@ -61,7 +62,15 @@ class ZUBBoxvane : public TDialogueUqaClient {
 public:
     virtual bool Connect(const QString& Utilisateur, const QString& MotDePasse, const QString& Adresse,
                          const QString& NomBase) = 0;
+    // The connection with the platform's system account.
+    virtual bool ConnectService(const QString& Utilisateur, const QString& MotDePasse, const QString& Adresse,
+                                const QString& NomBase) = 0;
+    // Closes the connection and the ones the library still keeps for it.
+    virtual void Deconnect() = 0;
+    virtual void SupprimerConnexionsEnAttente() = 0;
     virtual bool SetCodeDossier(const QString& CodeDossier) = 0;
+    // Records a document's information as changed by the program.
+    virtual bool sauvegardeDocument(const ZUBInfoDocBoxvane& Info) = 0;
     virtual bool SetCodeDossierFromSiret(const QString& Siret) = 0;
     virtual QStringList getIDTypes() = 0;
     virtual QStringList getIDTypesFacturesAchats() = 0;

@@ -53,7 +53,27 @@ public:
     ZUBInfoDocBoxvane getInfoDocument(const QString& Id) override
     {
         Journaliser(QStringLiteral("getInfoDocument(%1)").arg(Id));
-        return *Chercher(Id);
+        const ZUBInfoDocBoxvane* document = Chercher(Id);
+        if (!document) throw std::runtime_error(QStringLiteral("Document %1 inconnu de la panière").arg(Id).toStdString());
+        return *document;
+    }
+    bool ConnectService(const QString& Utilisateur, const QString&, const QString& Adresse, const QString& NomBase) override
+    {
+        return Reussir(QStringLiteral("ConnectService"), QStringLiteral("ConnectService(%1, %2, %3)").arg(Utilisateur, Adresse, NomBase));
+    }
+    bool DefinirFichierTrace(const QString& Fichier, bool Reinitialiser) override
+    {
+        return DefinirTraceFactice(*FPlateforme, NomClasse, Fichier, Reinitialiser);
+    }
+    void Deconnect() override { Journaliser(QStringLiteral("Deconnect")); }
+    void SupprimerConnexionsEnAttente() override { Journaliser(QStringLiteral("SupprimerConnexionsEnAttente")); }
+    bool sauvegardeDocument(const ZUBInfoDocBoxvane& Info) override
+    {
+        if (!Reussir(QStringLiteral("sauvegardeDocument"), QStringLiteral("sauvegardeDocument(%1, decoupe=%2, pdociAvac=%3, codeErreurAvac=%4)")
+                                                                 .arg(Info.id).arg(Info.decoupe).arg(Info.pdociAvac).arg(Info.codeErreurAvac)))
+            return false;
+        *Chercher(Info.id) = Info;
+        return true;
     }
     bool supprimeDocument(const QString& Id) override
     {

@@ -17,9 +17,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class TBibliothequeUqaClient;
+class TLiaisonZEQ;
 class ZUBBoxvane;
+class ZUBOutilsSql;
 
 // Base of every wrapper of a platform class.
 class TDialogueUqaClient {
@@ -203,6 +207,72 @@ public:
     virtual QList<TZUBSociete> ListeCabinetsAutorises();
     // Records on the platform the version of a product (1 accounting, 2 payroll).
     virtual void AjouterVersionProduit(int CodeProduit, const QString& Version);
+
+    // ---- Dossiers, firms, parameters and collaborators (UqaConnexionDossiers.cpp). The operations
+    // taking a product code raise std::out_of_range "Code produit incorrect !" outside 1 to 12
+    // before asking the platform; a platform failure raises std::runtime_error with its full text.
+    // The dossier's identity (Code, AdrId, Nom, CodePaie, CodeCompta, SocieteDossier), empty when
+    // the platform does not know it; the SIRET road never fills SocieteDossier.
+    TypeIDossier RecupererDossierParSIRET(const QString& CodeSiret);
+    // The codes of the dossiers the collaborator may use; empty when the platform gives no list.
+    QList<TypeIDossier> CodesDossiersAutorises();
+    QList<TypeIDossier> CodesDossierAutorisesProduction(int CodeProduit, const QString& CodeSociete);
+    bool CodeDossierAutorise(const QString& IAdrId);
+    // Dossier lists read in the platform's order (NumeroCompte filled for the portfolios).
+    QList<TypeIDossier> DossiersAutorises();
+    QList<TypeIDossier> DossiersAutorisesProduction(int CodeProduit, const QString& CodeSociete);
+    QList<TypeIDossier> PortefeuilleProduction(int CodeProduit, const QString& CodeSociete);
+    QList<TypeIDossier> PortefeuilleProductionCollaborateur(const QString& CodeSocieteGI, const QString& CodeCollab,
+                                                            int NiveauCollab);
+    // Appends the collaborator's portfolio to ListeDossier: account numbers (and "<compte><firm
+    // code>-<firm name>" to ListeCptCab when given) or production codes (the platform code when
+    // empty). Neither list is emptied first.
+    void RecupererListeDossierCollaborateurUqaClientSQL(int TypeCollaborateur, const QString& CodeCollaborateur,
+                                                        const QString& Cabinet, QStringList& ListeDossier,
+                                                        bool CompteComptable, QStringList* ListeCptCab);
+    // Product versions and parameters.
+    QString RecupererVersionProduit(int CodeProduit);
+    QString RecupererParmetres(int CodeProduit, const QString& Entree);
+    void ModifierParametres(int CodeProduit, const QString& Entree, const QString& Valeur);
+    QString RecupererParamMemo(const QString& SectionParam, const QString& CleParam);
+    void ModifierParamMemo(const QString& SectionParam, const QString& CleParam, const QString& MemoParam);
+    // "Aucune sélection" then the firm's names of its four collaborator levels.
+    void RecupererTerminologieCollaborateur(QStringList& ListeARemplir);
+    // Appends "<code>-<nom>-<prénom>" of each collaborator of that level; nothing for a level <= 0.
+    void RecupererCollaborateursParSocGIEtNiveau(int NiveauCollab, const QString& SocieteGI, QStringList& ListeARemplir);
+    // "Tous les cabinets rattachés" then "<code>-<nom>" of each firm the collaborator is attached to.
+    void RecupererCabinetsRattacherCollaborateur(const QString& CodeCollab, QStringList& ListeARemplir);
+    void RecupererListeSocieteAutorisesCollab(const QString& CodeCollab, QStringList& ListeCodeEtNomARemplir,
+                                              QStringList& ListeCodeARemplir);
+    // The address of the dossier on the client portal, for the connected collaborator.
+    QString RecupererURLWebvane(const QString& AdrCode);
+
+    // The lists of dossiers the library can read.
+    enum class TListeDossiersUqa { Autorises, AutorisesProduction, Portefeuille, PortefeuilleCollaborateur };
+
+protected:
+    // The library's members behind the operations above; the library without them gives empty
+    // answers.
+    virtual std::unique_ptr<Dossier> getDossierParSIRET(const QString& CodeSiret);
+    // No value: the platform gives no list.
+    virtual std::optional<QStringList> LireCodesDossiers(int CodeProduit, const QString& CodeSociete);
+    virtual bool isDossierAutorise(const QString& IAdrId);
+    virtual std::vector<std::unique_ptr<Dossier>> LireDossiers(TListeDossiersUqa Liste, int CodeProduit,
+                                                               const QString& CodeSociete, const QString& CodeCollab,
+                                                               int NiveauCollab);
+    virtual QString getVersionProduit(int CodeProduit);
+    virtual QString getValeurParametre(int CodeProduit, const QString& Entree);
+    virtual void setParametre(int CodeProduit, const QString& Entree, const QString& Valeur);
+    virtual QString LireParamMemo(const QString& SectionParam, const QString& CleParam);
+    virtual void setParamMemo(const QString& SectionParam, const QString& CleParam, const QString& MemoParam);
+    virtual QString RecupererTerminologie(const QString& Code, bool Pluriel);
+    virtual QList<TCollaborateurUqa> LireCollaborateursNiveau(int NiveauCollab, const QString& SocieteGI);
+    virtual QList<TZUBSociete> LireSocietesAutoriseesCollab(const QString& CodeCollab);
+    virtual QString getUrlWebvane(int Option, const QString& AdrCode, bool ConnexionCollaborateur);
+
+private:
+    QList<TypeIDossier> LireListe(TListeDossiersUqa Liste, int CodeProduit, const QString& CodeSociete,
+                                  const QString& CodeCollab, int NiveauCollab);
 };
 
 // The decoder of the connection strings that sibling programs hand over.
@@ -345,6 +415,10 @@ public:
     virtual std::unique_ptr<TAvancementUqaClient> CreerAvancement();
     // The document basket; the default library offers none.
     virtual std::unique_ptr<ZUBBoxvane> CreerBoxvane();
+    // The accounting-exchange service (UqaZeq.h); the default library offers none.
+    virtual std::unique_ptr<TLiaisonZEQ> CreerLiaisonZEQ();
+    // The SQL tools (UqaOutilsSql.h); the default library offers none.
+    virtual std::unique_ptr<ZUBOutilsSql> CreerOutilsSql();
 };
 
 // The process-wide library (see the top of this file).

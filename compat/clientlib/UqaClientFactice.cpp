@@ -1,5 +1,7 @@
 // The scriptable stand-in of the client platform's library.
 #include "UqaClientFactice.h"
+#include "UqaOutilsSql.h"
+#include "UqaZeq.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -108,6 +110,98 @@ public:
         FPlateforme->VersionsPubliees << QStringLiteral("%1=%2").arg(CodeProduit).arg(Version);
     }
 
+    // ---- dossiers, firms, parameters and collaborators read from "listes" and "reponses"
+    std::unique_ptr<Dossier> getDossierParSIRET(const QString& CodeSiret) override
+    {
+        Appel(QStringLiteral("getDossierParSIRET"), {CodeSiret});
+        auto dossier = FPlateforme->ChercherDossier(QStringLiteral("siret"), CodeSiret);
+        return dossier ? CreerDossierFactice(FPlateforme, dossier) : nullptr;
+    }
+    std::optional<QStringList> LireCodesDossiers(int CodeProduit, const QString& CodeSociete) override
+    {
+        const QString cle = CodeProduit == 0
+                                ? Appel(QStringLiteral("CodesDossiersAutorises"), {})
+                                : Appel(QStringLiteral("CodesDossierAutorisesProduction"), {QString::number(CodeProduit), CodeSociete});
+        const auto trouve = FPlateforme->Listes.constFind(cle);
+        return trouve == FPlateforme->Listes.constEnd() ? std::nullopt : std::optional<QStringList>(*trouve);
+    }
+    bool isDossierAutorise(const QString& IAdrId) override
+    {
+        Appel(QStringLiteral("isDossierAutorise"), {IAdrId});
+        for (const QString& code : FPlateforme->Listes.value(QStringLiteral("getNbDossiersAutorises"))) {
+            auto dossier = FPlateforme->ChercherDossier(QStringLiteral("code"), code);
+            if (dossier && dossier->Proprietes.value(QStringLiteral("adrid")).toVariant().toString() == IAdrId) return true;
+        }
+        return false;
+    }
+    std::vector<std::unique_ptr<Dossier>> LireDossiers(TListeDossiersUqa Liste, int CodeProduit, const QString& CodeSociete,
+                                                       const QString& CodeCollab, int NiveauCollab) override
+    {
+        QString cle;
+        switch (Liste) {
+        case TListeDossiersUqa::Autorises: cle = Appel(QStringLiteral("getNbDossiersAutorises"), {}); break;
+        case TListeDossiersUqa::AutorisesProduction:
+            cle = Appel(QStringLiteral("getNbDossierAutorisesProduction"), {QString::number(CodeProduit), CodeSociete});
+            break;
+        case TListeDossiersUqa::Portefeuille:
+            cle = Appel(QStringLiteral("getNbDossiersPortefeuilleProduction"), {QString::number(CodeProduit), CodeSociete});
+            break;
+        case TListeDossiersUqa::PortefeuilleCollaborateur:
+            cle = Appel(QStringLiteral("getNbDossiersPortefeuilleProductionCollaborateur"),
+                        {CodeSociete, CodeCollab, QString::number(NiveauCollab)});
+            break;
+        }
+        std::vector<std::unique_ptr<Dossier>> dossiers;
+        for (const QString& code : FPlateforme->Listes.value(cle))
+            if (auto dossier = FPlateforme->ChercherDossier(QStringLiteral("code"), code))
+                dossiers.push_back(CreerDossierFactice(FPlateforme, dossier));
+        return dossiers;
+    }
+    QString getVersionProduit(int CodeProduit) override { return Reponse(QStringLiteral("getVersionProduit"), {QString::number(CodeProduit)}); }
+    QString getValeurParametre(int CodeProduit, const QString& Entree) override
+    {
+        return Reponse(QStringLiteral("getValeurParametre"), {QString::number(CodeProduit), Entree});
+    }
+    void setParametre(int CodeProduit, const QString& Entree, const QString& Valeur) override
+    {
+        Appel(QStringLiteral("setParametre"), {QString::number(CodeProduit), Entree, Valeur});
+        FPlateforme->Reponses.insert(QStringLiteral("getValeurParametre(%1, %2)").arg(CodeProduit).arg(Entree), Valeur);
+    }
+    QString LireParamMemo(const QString& SectionParam, const QString& CleParam) override
+    {
+        return Reponse(QStringLiteral("RecupererParamMemo"), {SectionParam, CleParam});
+    }
+    void setParamMemo(const QString& SectionParam, const QString& CleParam, const QString& MemoParam) override
+    {
+        Appel(QStringLiteral("setParamMemo"), {SectionParam, CleParam, MemoParam});
+        FPlateforme->Reponses.insert(QStringLiteral("RecupererParamMemo(%1, %2)").arg(SectionParam, CleParam), MemoParam);
+    }
+    QString RecupererTerminologie(const QString& Code, bool Pluriel) override
+    {
+        return Reponse(QStringLiteral("RecupererTerminologie"), {Code, Booleen(Pluriel)});
+    }
+    QList<TCollaborateurUqa> LireCollaborateursNiveau(int NiveauCollab, const QString& SocieteGI) override
+    {
+        const QString cle = Appel(QStringLiteral("RecupererListeCollabAvecNiveauCodeProdGI"), {QString::number(NiveauCollab), SocieteGI});
+        QList<TCollaborateurUqa> collaborateurs;
+        for (const QString& code : FPlateforme->Listes.value(cle))
+            if (const TCollaborateurFactice* collaborateur = Chercher(code)) collaborateurs << collaborateur->Collaborateur;
+        return collaborateurs;
+    }
+    QList<TZUBSociete> LireSocietesAutoriseesCollab(const QString& CodeCollab) override
+    {
+        const QString cle = Appel(QStringLiteral("RecupererListeSocieteAutorisesCollab"), {CodeCollab});
+        QList<TZUBSociete> societes;
+        for (const QString& code : FPlateforme->Listes.value(cle))
+            for (const TZUBSociete& societe : FPlateforme->CabinetsAutorises)
+                if (societe.Code == code) societes << societe;
+        return societes;
+    }
+    QString getUrlWebvane(int Option, const QString& AdrCode, bool ConnexionCollaborateur) override
+    {
+        return Reponse(QStringLiteral("getUrlWebvane"), {QString::number(Option), AdrCode, Booleen(ConnexionCollaborateur)});
+    }
+
     bool ConnectMaintenance(const QString& Utilisateur, const QString& MotDePasse, const QString& Adresse) override
     {
         FConnecte = nullptr;
@@ -181,6 +275,27 @@ public:
         Compte = FCompte;
     }
 
+private:
+    static QString Booleen(bool Valeur) { return Valeur ? QStringLiteral("true") : QStringLiteral("false"); }
+    // Journals the call and gives it as written ("Membre(a, b)", the bare name without
+    // arguments); a scripted failure of the member raises its full text and keeps both texts.
+    QString Appel(const QString& Membre, const QStringList& Arguments)
+    {
+        const QString appel = Arguments.isEmpty() ? Membre : QStringLiteral("%1(%2)").arg(Membre, Arguments.join(QStringLiteral(", ")));
+        FPlateforme->Journal << QStringLiteral("TIConnexion.") + appel;
+        FErreur.clear();
+        FErreurCourte.clear();
+        if (const TEchecFactice* echec = FPlateforme->Echec(Membre)) {
+            FErreur = echec->Complet;
+            FErreurCourte = echec->Court;
+            throw std::runtime_error(echec->Complet.toStdString());
+        }
+        return appel;
+    }
+    QString Reponse(const QString& Membre, const QStringList& Arguments)
+    {
+        return FPlateforme->Reponses.value(Appel(Membre, Arguments));
+    }
 private:
     const TCollaborateurFactice* Chercher(const QString& Code) const
     {
@@ -312,6 +427,12 @@ void LirePlateforme(const QJsonObject& Racine, TPlateformeFactice& Plateforme)
         const QJsonObject objet = valeur.toObject();
         Plateforme.CabinetsAutorises << TZUBSociete{Texte(objet, "code"), Texte(objet, "nom"), Texte(objet, "codeProductionCompta")};
     }
+    const QJsonObject listes = Racine.value(QStringLiteral("listes")).toObject();
+    for (auto it = listes.begin(); it != listes.end(); ++it)
+        Plateforme.Listes.insert(it.key(), it.value().toVariant().toStringList());
+    const QJsonObject reponses = Racine.value(QStringLiteral("reponses")).toObject();
+    for (auto it = reponses.begin(); it != reponses.end(); ++it)
+        Plateforme.Reponses.insert(it.key(), it.value().toVariant().toString());
     for (const QJsonValue& valeur : Racine.value(QStringLiteral("societes")).toArray()) {
         const QJsonObject objet = valeur.toObject();
         const TZUBSociete societe{Texte(objet, "code"), Texte(objet, "nom"), QString()};
@@ -353,6 +474,8 @@ std::unique_ptr<TBibliothequeUqaClientFactice> TBibliothequeUqaClientFactice::Ch
     LirePlateforme(racine, bibliotheque->Plateforme());
     LireDossiersFactices(racine, bibliotheque->Plateforme());
     LireBoxvaneFactice(racine, bibliotheque->Plateforme());
+    LireZeqFactice(racine, bibliotheque->Plateforme());
+    LireOutilsSqlFactice(racine, bibliotheque->Plateforme());
     return bibliotheque;
 }
 
@@ -395,6 +518,22 @@ std::unique_ptr<ZUBBoxvane> TBibliothequeUqaClientFactice::CreerBoxvane()
         return nullptr;
     VerifierConstruction(ZUBBoxvane::NomClasse);
     return CreerBoxvaneFactice(FPlateforme);
+}
+
+std::unique_ptr<TLiaisonZEQ> TBibliothequeUqaClientFactice::CreerLiaisonZEQ()
+{
+    if (!FJoignable)
+        return nullptr;
+    VerifierConstruction(TLiaisonZEQ::NomClasse);
+    return CreerLiaisonZEQFactice(FPlateforme);
+}
+
+std::unique_ptr<ZUBOutilsSql> TBibliothequeUqaClientFactice::CreerOutilsSql()
+{
+    if (!FJoignable)
+        return nullptr;
+    VerifierConstruction(ZUBOutilsSql::NomClasse);
+    return CreerOutilsSqlFactice(FPlateforme);
 }
 
 std::unique_ptr<TZUBWSASPOne> TBibliothequeUqaClientFactice::CreerWSASPOne()

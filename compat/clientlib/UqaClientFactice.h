@@ -18,6 +18,11 @@
 // "securites": [ "S1" ] } ] whose log-in succeeds with that password, "fenetre": the code the
 // platform's own login window gives (empty: the person gives up), "societes": [ { "code", "nom",
 // "numero", "cabCompta", "cabPaie" } ] the production companies and their environments.
+// "listes": { "<call>": [ "code", ... ] } and "reponses": { "<call>": "text" } answer the
+// connection's dossier lists, parameters, terminology and portal address, the call written as the
+// journal writes it, e.g. "getNbDossiersPortefeuilleProduction(1, CAB1)" or "getUrlWebvane(-1, D1, true)";
+// a call without an entry gives an empty answer ("CodesDossiersAutorises" without one: no list).
+// A dossier is found by SIRET through its "siret" property.
 //
 // The schema calls (MajNecessaire, MettreAJourBaseSQL, CreerBaseDeDonneesSQL) are done by the
 // schema worker installed with DefinirSchemasFactices, on the server of the maintenance
@@ -87,6 +92,21 @@ struct TTypeBoxvaneFactice {
     QString Famille;
 };
 
+// The stand-in's accounting-exchange service ("zeq": { "configures": [dossiers], "dossiers":
+// [dossiers known], "dateExport", "dateDernierExport" }).
+struct TZeqFactice {
+    QStringList Configures;
+    QStringList Dossiers;
+    QString DateExport;
+    QString DateDernierExport;
+};
+
+// The stand-in's SQL tools ("outilsSql": { "bases": [names] }) and the backups made (file -> base).
+struct TOutilsSqlFactice {
+    QStringList Bases;
+    QHash<QString, QString> Sauvegardes;
+};
+
 // The stand-in's document basket: the dossiers that have one, their types and documents, and
 // the local file each document downloads to (by identifier).
 struct TPaniereFactice {
@@ -130,6 +150,13 @@ struct TPlateformeFactice {
     QStringList ErreursAvancement;
     bool ReceptionRefusee = false;
     TPaniereFactice Boxvane;
+    // The connection's answers by call as journaled ("getValeurParametre(1, ENTREE)"): "listes"
+    // gives the codes a list call returns (dossiers, collaborators or authorised firms by code),
+    // "reponses" the text a call returns; a parameter written is read back.
+    QHash<QString, QStringList> Listes;
+    QHash<QString, QString> Reponses;
+    TZeqFactice Zeq;
+    TOutilsSqlFactice OutilsSql;
 
     // The dossier whose property Propriete is Valeur; nullptr when none.
     std::shared_ptr<TDossierPlateformeFactice> ChercherDossier(const QString& Propriete, const QString& Valeur) const;
@@ -153,6 +180,12 @@ std::unique_ptr<TZUBWSASPOne> CreerWSASPOneFactice(std::shared_ptr<TPlateformeFa
 // The document basket of the stand-in, and the scenario's "boxvane" key.
 std::unique_ptr<ZUBBoxvane> CreerBoxvaneFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
 void LireBoxvaneFactice(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
+// The accounting-exchange service of the stand-in, and the scenario's "zeq" key.
+std::unique_ptr<TLiaisonZEQ> CreerLiaisonZEQFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
+void LireZeqFactice(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
+// The SQL tools of the stand-in, and the scenario's "outilsSql" key.
+std::unique_ptr<ZUBOutilsSql> CreerOutilsSqlFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
+void LireOutilsSqlFactice(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
 // Reads the dossiers' side of a scenario.
 void LireDossiersFactices(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
 
@@ -189,6 +222,8 @@ public:
     std::unique_ptr<TRecupZUBGed> CreerRecupZUBGed() override;
     std::unique_ptr<TAvancementUqaClient> CreerAvancement() override;
     std::unique_ptr<ZUBBoxvane> CreerBoxvane() override;
+    std::unique_ptr<TLiaisonZEQ> CreerLiaisonZEQ() override;
+    std::unique_ptr<ZUBOutilsSql> CreerOutilsSql() override;
 
 private:
     QList<TServeurUqaFactice> FServeurs;

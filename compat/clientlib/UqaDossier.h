@@ -30,6 +30,7 @@ protected:
 class Societe : public TObjetUqa {
 public:
     QString code() const { return LireTexte(QStringLiteral("code")); }
+    QString nom() const { return LireTexte(QStringLiteral("nom")); }
 };
 
 // An exercise of a dossier; dates as "yyyymmdd".

@@ -135,3 +135,39 @@ TEST_F(BoxvaneUqa, SansObjetDeLaBibliothequeEnAccesClient)
     // Out-of-range arguments answer before the portal is asked.
     EXPECT_EQ(boxvane.TransfertDocumentEnGed(-1, 2, QDateTime(QDate(2026, 1, 1), QTime()), QStringLiteral("n")), -1);
 }
+
+TEST_F(BoxvaneUqa, EtatsDuServiceDeSaisieAutomatiqueEtFermetureDesConnexions)
+{
+    {
+        TBoxvaneUqa boxvane = Wrapper();
+        EXPECT_TRUE(boxvane.ConnecterService(QStringLiteral("svc"), QStringLiteral("x"), QStringLiteral("srv"), QStringLiteral("uqa")));
+        boxvane.ActiverLogs(QStringLiteral("/tmp/panière.log"));
+        EXPECT_TRUE(boxvane.IndiquerDecoupageDocument(1));
+        EXPECT_TRUE(boxvane.AjouterCodeErreurAVAC(2, 17));
+        EXPECT_TRUE(boxvane.ModifierStatutAVAC(2, 3));
+        // An unknown document and a refused save both answer false.
+        EXPECT_FALSE(boxvane.ModifierStatutAVAC(99, 3));
+        bibliotheque.Plateforme().Echecs.insert(QStringLiteral("sauvegardeDocument"), {QStringLiteral("Refus"), QStringLiteral("Refus complet")});
+        EXPECT_FALSE(boxvane.IndiquerDecoupageDocument(4));
+        EXPECT_EQ(boxvane.MessageErreur(), QStringLiteral("Refus"));
+        EXPECT_EQ(boxvane.MessageErreurComplet(), QStringLiteral("Refus complet"));
+    }
+    const TPaniereFactice& p = bibliotheque.Plateforme().Boxvane;
+    EXPECT_EQ(p.Documents.at(0).decoupe, 2);
+    EXPECT_EQ(p.Documents.at(1).codeErreurAvac, 17);
+    EXPECT_EQ(p.Documents.at(1).pdociAvac, 3);
+    EXPECT_EQ(p.Documents.at(3).decoupe, 0);
+    EXPECT_EQ(Journal(),
+              (QStringList{QStringLiteral("ZUBBoxvane.ConnectService(svc, srv, uqa)"),
+                           QStringLiteral("TBoxvaneUqa.setLog(/tmp/panière.log, true)"),
+                           QStringLiteral("ZUBBoxvane.getInfoDocument(1)"),
+                           QStringLiteral("ZUBBoxvane.sauvegardeDocument(1, decoupe=2, pdociAvac=0, codeErreurAvac=0)"),
+                           QStringLiteral("ZUBBoxvane.getInfoDocument(2)"),
+                           QStringLiteral("ZUBBoxvane.sauvegardeDocument(2, decoupe=0, pdociAvac=0, codeErreurAvac=17)"),
+                           QStringLiteral("ZUBBoxvane.getInfoDocument(2)"),
+                           QStringLiteral("ZUBBoxvane.sauvegardeDocument(2, decoupe=0, pdociAvac=3, codeErreurAvac=17)"),
+                           QStringLiteral("ZUBBoxvane.getInfoDocument(99)"), QStringLiteral("ZUBBoxvane.getInfoDocument(4)"),
+                           QStringLiteral("ZUBBoxvane.sauvegardeDocument(4, decoupe=2, pdociAvac=0, codeErreurAvac=0)"),
+                           QStringLiteral("ZUBBoxvane.Deconnect"), QStringLiteral("ZUBBoxvane.SupprimerConnexionsEnAttente"),
+                           QStringLiteral("ZUBBoxvane.Free")}));
+}
