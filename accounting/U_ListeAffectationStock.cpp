@@ -1,6 +1,7 @@
 #include "U_ListeAffectationStock.h"
 
 #include "D_BDDCompta.h"
+#include "TAttente.h"
 #include "U_AffectationStock.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
@@ -8,8 +9,30 @@
 
 #include <QHash>
 
-void TListeAffectationStock::Charger(const QString& CompteStock)
+namespace {
+
+void Avancer(TAttente* Attente, const QString& Compte)
 {
+    if (!Attente) return;
+    Attente->SetTexte(QStringLiteral("Traitement du compte \"%1\"...").arg(Compte));
+    Attente->SetPosition(Attente->Position() + 1);
+}
+
+void Demarrer(TAttente* Attente, int Maximum)
+{
+    if (!Attente) return;
+    Attente->SetPosition(0);
+    Attente->SetValeurMax(Maximum);
+}
+
+} // namespace
+
+void TListeAffectationStock::Charger(const QString& CompteStock, TAttente* Attente)
+{
+    if (Attente) {
+        Demarrer(Attente, 0);
+        Attente->SetTexte(QStringLiteral("Chargement des comptes de stock..."));
+    }
     FCompteStock = CompteStock.trimmed();
     FComptes.clear();
     // Every purchase account's stock accounts, in the links' order.
@@ -23,8 +46,10 @@ void TListeAffectationStock::Charger(const QString& CompteStock)
     auto r = ZUBBdd::CreerRequete(QStringLiteral("DB_D_COMPTA"),
                                   QStringLiteral("SELECT CPT_CODE, CPT_LIB FROM COMPTE ORDER BY CPT_CODE"),
                                   true);
+    Demarrer(Attente, r->RecordCount());
     for (r->First(); !r->Eof(); r->Next()) {
         const QString code = r->FieldByName(QStringLiteral("CPT_CODE")).AsString().trimmed();
+        Avancer(Attente, code);
         if (!CompteAchatAffectable(code)) continue;
         TCompteAchatStock c;
         c.CPT_CODE = code;
@@ -62,14 +87,21 @@ QStringList TListeAffectationStock::ARetirer() const
     return comptes;
 }
 
-void TListeAffectationStock::Valider() const
+void TListeAffectationStock::Valider(TAttente* Attente) const
 {
-    const QStringList instructions = InstructionsAffectationStock(FCompteStock, AAjouter(), ARetirer());
+    const QStringList ajouter = AAjouter(), retirer = ARetirer();
+    const QStringList instructions = InstructionsAffectationStock(FCompteStock, ajouter, retirer);
     if (instructions.isEmpty()) return;
+    // The removals come first, one statement per group of 150, then one insert per account.
+    const int groupes = int(instructions.size()) - int(ajouter.size());
+    Demarrer(Attente, int(instructions.size()));
     TZUBDataBase& base = DataModuleBDDCompta().DatabaseD_COMPTA();
     base.DebutBlocTransactionnel();
     try {
-        for (const QString& sql : instructions) ZUBBdd::ExecuterSQL(base, sql);
+        for (int i = 0; i < instructions.size(); ++i) {
+            Avancer(Attente, i < groupes ? retirer[qMin(int(retirer.size()) - 1, (i + 1) * 150 - 1)] : ajouter[i - groupes]);
+            ZUBBdd::ExecuterSQL(base, instructions[i]);
+        }
     } catch (...) {
         base.AnnulerBlocTransactionnel();
         throw;

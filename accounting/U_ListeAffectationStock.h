@@ -9,6 +9,8 @@
 
 #include <vector>
 
+class TAttente;
+
 struct TCompteAchatStock {
     QString CPT_CODE;
     QString CPT_LIB;
@@ -19,8 +21,9 @@ struct TCompteAchatStock {
 
 class TListeAffectationStock {
 public:
-    // Reads COMPTE_STOCK and the chart's purchase accounts (60 but not 603), in account order.
-    void Charger(const QString& CompteStock);
+    // Reads COMPTE_STOCK and the chart's purchase accounts (60 but not 603), in account order;
+    // Attente, when given, shows each account read.
+    void Charger(const QString& CompteStock, TAttente* Attente = nullptr);
     const QString& CompteStock() const { return FCompteStock; }
     const std::vector<TCompteAchatStock>& Comptes() const { return FComptes; }
 
@@ -32,8 +35,8 @@ public:
     // Ticked since loading, and unticked since loading.
     QStringList AAjouter() const;
     QStringList ARetirer() const;
-    // Writes the differences in one block: all or nothing.
-    void Valider() const;
+    // Writes the differences in one block: all or nothing; Attente, when given, shows the progress.
+    void Valider(TAttente* Attente = nullptr) const;
 
 private:
     QString FCompteStock;

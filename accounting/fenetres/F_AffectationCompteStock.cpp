@@ -1,5 +1,6 @@
 #include "F_AffectationCompteStock.h"
 
+#include "TAttente.h"
 #include "TDataSource.h"
 #include "TMemDataSet.h"
 #include "U_ChoixEnreg.h"
@@ -93,7 +94,9 @@ bool TFormAffectationCompteStock::Preparer(const QString& CptCode)
     FCoches->setChecked(false);
     FAffectes->setChecked(false);
     setWindowTitle(QStringLiteral("Affectation du compte de stock \"%1\"").arg(CptCode));
-    FListe.Charger(CptCode);
+    TAttente attente(QStringLiteral("AttenteChargement"));
+    attente.SurTraitement = [this, &CptCode](TAttente* Sender) { FListe.Charger(CptCode, Sender); };
+    attente.Executer();
     RemplirGrille();
     FiltrerListe();
     return !FListe.Comptes().empty();
@@ -151,16 +154,23 @@ void TFormAffectationCompteStock::BasculerSelection()
 
 bool TFormAffectationCompteStock::ValiderAffectations()
 {
-    try {
-        FListe.Valider();
-        return true;
-    } catch (const Exception& e) {
-        // Nothing was written (one block): the user keeps the ticks and can change them.
-        ZUBLog::Signaler(QStringLiteral("Affectation du compte de stock %1 : %2").arg(FListe.CompteStock(), e.Message()));
-        ZubMessageDlg::Afficher(QStringLiteral("Les affectations n'ont pas pu être enregistrées !\r\n\r\n%1").arg(e.Message()),
-                                mtWarning, {mbOK});
-        return false;
-    }
+    // The refusal is kept to be told once the wait window has closed, with the window's own words.
+    QString refus;
+    TAttente attente(QStringLiteral("AttenteValidation"));
+    attente.SurTraitement = [this, &refus](TAttente* Sender) {
+        try {
+            FListe.Valider(Sender);
+        } catch (const Exception& e) {
+            refus = e.Message();
+        }
+    };
+    attente.Executer();
+    if (refus.isEmpty()) return true;
+    // Nothing was written (one block): the user keeps the ticks and can change them.
+    ZUBLog::Signaler(QStringLiteral("Affectation du compte de stock %1 : %2").arg(FListe.CompteStock(), refus));
+    ZubMessageDlg::Afficher(QStringLiteral("Les affectations n'ont pas pu être enregistrées !\r\n\r\n%1").arg(refus), mtWarning,
+                            {mbOK});
+    return false;
 }
 
 void TFormAffectationCompteStock::Chercher()

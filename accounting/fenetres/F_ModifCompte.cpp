@@ -35,6 +35,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -254,9 +255,15 @@ void TFormModifCompte::ConstruirePageCompte(QWidget* P)
     CheckBoxInterditSaisie = Poser(new QCheckBox(QStringLiteral("Interdire la saisie sur ce compte"), P),
                                     "CheckBoxInterditSaisie", QRect(8, 312, 300, 22));
     CheckBoxDAS2 = Poser(new QCheckBox(QStringLiteral("Compte pour la DAS2"), P), "CheckBoxDAS2", QRect(8, 336, 300, 22));
-    CheckBoxDAS2->setToolTip(QStringLiteral("L'activation de ce compte pour la DAS2 permet de l'ajouter dans les fiches tiers. "
+    const QString aideDAS2 = QStringLiteral("L'activation de ce compte pour la DAS2 permet de l'ajouter dans les fiches tiers. "
                                             "Cette fiche tiers pourra être ajoutée dans l'ORI DAS2 et les coordonnées d'adresse "
-                                            "et de SIRET reportées sur l'imprimé déclaratif DAS2."));
+                                            "et de SIRET reportées sur l'imprimé déclaratif DAS2.");
+    CheckBoxDAS2->setToolTip(aideDAS2);
+    // The box is as wide as its text so that its help icon sits just after it.
+    CheckBoxDAS2->resize(CheckBoxDAS2->sizeHint().width(), 22);
+    ImageAideDAS2 = Poser(new QLabel(P), "ImageAideDAS2", QRect(CheckBoxDAS2->geometry().right() + 5, 339, 16, 16));
+    ImageAideDAS2->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(16, 16));
+    ImageAideDAS2->setToolTip(aideDAS2);
     CheckBoxNonRAN = Poser(new QCheckBox(QStringLiteral("Ne pas conserver le détail RAN"), P), "CheckBoxNonRAN",
                             QRect(8, 336, 210, 22));
     connect(CheckBoxNonRAN, &QCheckBox::clicked, this, [this](bool c) { EcrireBooleen("CPT_LET_NON_RAN", c); });
@@ -704,6 +711,7 @@ void TFormModifCompte::RafraichirFiche(bool Complet)
     else AfficherOngletPoste();
     const bool das2 = CommencePar(n, {"61", "62", "604", "7069"}) && ParametreVrai(QStringLiteral("PARAMETRE_COMPTA"), "PAR_DEPENSES_RECETTES");
     CheckBoxDAS2->setVisible(das2);
+    ImageAideDAS2->setVisible(das2);
     AfficherLettrable();
     const bool stock = CommencePar(n, {"31", "32", "33", "34", "35", "36", "37", "38"});
     BtnAffectationStock->setVisible(stock);
@@ -1066,6 +1074,14 @@ bool TFormModifCompte::eventFilter(QObject* Objet, QEvent* Evenement)
 void TFormModifCompte::keyPressEvent(QKeyEvent* Evenement)
 {
     if (Evenement->text() == QLatin1String("*") && EditCptCode->hasFocus() && EditCptCode->text().isEmpty()) return;
+    // F7/F8 (with Shift: first/last) act as the navigator's buttons, so an existing account is
+    // saved before another is shown; a new account has no navigator and no moves.
+    const int cle = Evenement->key();
+    const bool maj = Evenement->modifiers() == Qt::ShiftModifier;
+    if ((cle == Qt::Key_F7 || cle == Qt::Key_F8) && (maj || Evenement->modifiers() == Qt::NoModifier)) {
+        if (!Navigateur[0]->isHidden()) Naviguer(cle == Qt::Key_F7 ? (maj ? 0 : 1) : (maj ? 3 : 2));
+        return;
+    }
     TFicheBDD::keyPressEvent(Evenement);
 }
 

@@ -158,6 +158,7 @@ private:
     QGroupBox* GroupBoxDevise = nullptr;
     QCheckBox* CheckBoxInterditSaisie = nullptr;
     QCheckBox* CheckBoxDAS2 = nullptr;
+    QLabel* ImageAideDAS2 = nullptr;
     QPushButton* BtnAffectationStock = nullptr;
     TDBEdit* DBEditLangue[2] = {nullptr, nullptr};
     QLineEdit* EditCollectif = nullptr;

@@ -29,6 +29,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString Montant(Currency Valeur)
@@ -99,10 +101,19 @@ void TFormSaisieAna::Construire()
         FNiveaux[i]->setObjectName(QStringLiteral("EditListeN%1").arg(i + 1));
         FNiveaux[i]->setToolTip(TEditListe::Aide);
         FNiveaux[i]->setEnabled(i < niveaux);
+        // A level the dossier does not use is drawn silver, plainly out of reach.
+        QPalette palette = FNiveaux[i]->palette();
+        palette.setColor(QPalette::Disabled, QPalette::Base, QColor(192, 192, 192));
+        FNiveaux[i]->setPalette(palette);
         FNiveaux[i]->installEventFilter(this);
         QString libelle = LibelleNiveauAnalytique(i + 1, QString());
         if (libelle.isEmpty()) libelle = QStringLiteral("Niveau %1 (F4)").arg(i + 1);
-        saisie->addRow(libelle, FNiveaux[i]);
+        // A click on a caption opens the section search, as F6 does.
+        FLibellesNiveaux[i] = new QLabel(libelle, this);
+        FLibellesNiveaux[i]->setObjectName(QStringLiteral("LabelN%1").arg(i + 1));
+        FLibellesNiveaux[i]->setCursor(Qt::PointingHandCursor);
+        FLibellesNiveaux[i]->installEventFilter(this);
+        saisie->addRow(FLibellesNiveaux[i], FNiveaux[i]);
     }
     FLibelleSection = new QLineEdit(this);
     FLibelleSection->setObjectName(QStringLiteral("EditLibSection"));
@@ -461,6 +472,11 @@ bool TFormSaisieAna::eventFilter(QObject* Objet, QEvent* Evenement)
             ControlerSection();
             FControleSection = false;
         }
+    }
+    if (Evenement->type() == QEvent::MouseButtonRelease
+        && std::find(std::begin(FLibellesNiveaux), std::end(FLibellesNiveaux), Objet) != std::end(FLibellesNiveaux)) {
+        RechercherSection();
+        return true;
     }
     if (Evenement->type() != QEvent::KeyPress) return QDialog::eventFilter(Objet, Evenement);
     auto* touche = static_cast<QKeyEvent*>(Evenement);

@@ -33,7 +33,7 @@ public:
     void ModifierLigne();
     // The close check; true when the rows were written back.
     bool Valider();
-    // The section search (F6, "&Rech. section..."): the chosen codes fill the level fields.
+    // The section search (F6, "&Rech. section...", a click on a level caption): the chosen codes fill the level fields.
     void RechercherSection();
     // Run on entering "Montant": every level filled, and a missing section offered for creation;
     // false when the user is sent back to a level.
@@ -63,6 +63,7 @@ private:
     bool FEcrit = false;
     QStringList FSectionsADereviser;
     TEditListe* FNiveaux[3] = {};
+    QLabel* FLibellesNiveaux[3] = {};
     QLineEdit* FLibelleSection = nullptr;
     TEditMonnaie* FMontantPivot = nullptr;
     std::vector<TSectionAnalytique> FSections;

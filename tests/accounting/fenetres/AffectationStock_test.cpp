@@ -63,7 +63,9 @@ TEST_F(AffectationStock, ListeEtFiltres)
 {
     OuvrirDossier();
     TFormAffectationCompteStock f;
+    const int attentes = Scenario->NombreAttentes();
     ASSERT_TRUE(f.Preparer(QStringLiteral("310000")));
+    EXPECT_EQ(Scenario->NombreAttentes(), attentes + 1) << "the loading runs in its wait window";
     f.show();
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Affectation du compte de stock \"310000\""));
     auto* grille = Controle<QTableWidget>(f, "GrilleComptes");
@@ -109,6 +111,7 @@ TEST_F(AffectationStock, ListeEtFiltres)
     EXPECT_EQ(f.Liste().AAjouter(), QStringList{QStringLiteral("601000")});
     EXPECT_EQ(f.Liste().ARetirer(), QStringList{QStringLiteral("607000")});
     Controle<QPushButton>(f, "BtnOk")->click();
+    EXPECT_EQ(Scenario->NombreAttentes(), attentes + 2) << "the writes run in their wait window";
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(Liens(), (QStringList{QStringLiteral("310000>601000"), QStringLiteral("320000>607000"),
                                     QStringLiteral("330000>602000")}));

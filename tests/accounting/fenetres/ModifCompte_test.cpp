@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,7 +46,7 @@ protected:
         ApplicationCarte();
         DossierCompta<ContexteJet>::SetUp();
         if (HasFatalFailure()) return;
-        for (const char* c : {"401000", "607000", "606100", "FDUPONT", "CDUPONT", "218300", "355000"}) Compte(QString::fromLatin1(c));
+        for (const char* c : {"401000", "607000", "606100", "622600", "FDUPONT", "CDUPONT", "218300", "355000"}) Compte(QString::fromLatin1(c));
         Compte(QStringLiteral("41 CLIENTS"), QString(), true);
         Compte(QStringLiteral("445 TVA"), QString(), true);
         Sql(QStringLiteral("UPDATE COMPTE SET CPT_LETTRABLE = 'O', CPT_DER_LET = 'AB' WHERE CPT_CODE = '401000'"));
@@ -369,6 +370,48 @@ TEST_F(CarteCompte, NavigationEnregistreAvantDeBouger)
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Modification du compte n° 401000"));
     EXPECT_EQ(C<QLineEdit>("EditCptCode")->text(), QStringLiteral("401000"));
     EXPECT_TRUE(f.isVisible());
+}
+
+// F7/F8 go through the navigator's road: the account shown is saved, then the prior or next one.
+TEST_F(CarteCompte, F7F8CommeLeNavigateur)
+{
+    TFormModifCompte& f = Ouvrir(QStringLiteral("355000"));
+    auto* libelle = C<QLineEdit>("DBEditCPT_LIB");
+    libelle->selectAll();
+    Taper(libelle, QStringLiteral("Marchandises"));
+    auto touche = [&](int Cle, Qt::KeyboardModifiers Maj = Qt::NoModifier) {
+        QKeyEvent appui(QEvent::KeyPress, Cle, Maj);
+        QApplication::sendEvent(libelle, &appui);
+    };
+    touche(Qt::Key_F8);
+    EXPECT_EQ(Colonne(QStringLiteral("355000"), QStringLiteral("CPT_LIB")), QStringLiteral("Marchandises"));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Modification du compte n° 401000"));
+    touche(Qt::Key_F7);
+    EXPECT_EQ(C<QLineEdit>("EditCptCode")->text(), QStringLiteral("355000"));
+    touche(Qt::Key_F8, Qt::ShiftModifier);
+    const QString dernier = C<QLineEdit>("EditCptCode")->text();
+    EXPECT_NE(dernier, QStringLiteral("355000"));
+    touche(Qt::Key_F8);   // nothing after the last account
+    EXPECT_EQ(C<QLineEdit>("EditCptCode")->text(), dernier);
+    touche(Qt::Key_F7, Qt::ShiftModifier);
+    Table->First();
+    EXPECT_EQ(C<QLineEdit>("EditCptCode")->text(), Table->FieldByName(QStringLiteral("CPT_CODE")).AsString().trimmed());
+}
+
+// The DAS2 box and its help icon: fee accounts of a dossier that keeps expenses and receipts.
+TEST_F(CarteCompte, CaseDAS2EtSonAide)
+{
+    Sql(QStringLiteral("UPDATE PARAMETRE_COMPTA SET PAR_DEPENSES_RECETTES = TRUE"));
+    for (auto [compte, visible] : {std::pair{"622600", true}, std::pair{"607000", false}}) {
+        Ouvrir(QString::fromLatin1(compte));
+        auto* aide = C<QLabel>("ImageAideDAS2");
+        EXPECT_EQ(!C<QCheckBox>("CheckBoxDAS2")->isHidden(), visible) << compte;
+        EXPECT_EQ(!aide->isHidden(), visible) << compte;
+        EXPECT_TRUE(aide->toolTip().startsWith(QStringLiteral("L'activation de ce compte pour la DAS2"))) << compte;
+        EXPECT_GT(aide->x(), C<QCheckBox>("CheckBoxDAS2")->geometry().right()) << compte;
+        if (visible) Capturer("compte_das2");
+        Fiche.reset();
+    }
 }
 
 TEST_F(CarteCompte, RejeuDeMacro)

@@ -18,7 +18,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -231,6 +233,23 @@ TYPED_TEST(SaisieAnaFenetre, SectionsListeesChercheesEtCreees)
         });
         Touche(n1, Qt::Key_F6);
         EXPECT_EQ(n1->text(), QStringLiteral("B-2"));
+        // A click on a level's caption opens the same search.
+        QTimer::singleShot(0, [] {
+            auto* recherche = qobject_cast<TFormRechSectionAna*>(QApplication::activeModalWidget());
+            ASSERT_NE(recherche, nullptr);
+            auto* arbre = recherche->findChild<QTreeWidget*>(QStringLiteral("TreeView"));
+            arbre->setCurrentItem(arbre->topLevelItem(0));
+            recherche->Valider();
+        });
+        auto* libelleN2 = f.findChild<QLabel*>(QStringLiteral("LabelN2"));
+        ASSERT_NE(libelleN2, nullptr);
+        QMouseEvent clic(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(libelleN2, &clic);
+        EXPECT_EQ(n1->text(), QStringLiteral("A"));
+        // The levels the dossier does not use are silver.
+        auto* n3 = f.findChild<TEditListe*>(QStringLiteral("EditListeN3"));
+        EXPECT_FALSE(n3->isEnabled());
+        EXPECT_EQ(n3->palette().color(QPalette::Disabled, QPalette::Base), QColor(192, 192, 192));
 
         // A missing section: refused, then created with the label asked.
         n1->SetTexte(QStringLiteral("Z"));
