@@ -11,6 +11,13 @@ using namespace JetJetons;
 
 namespace {
 
+// The word at i is called as a function: "(" follows it.
+bool AppelDeFonction(const Jetons& jetons, qsizetype i)
+{
+    const qsizetype suivant = Suivant(jetons, i);
+    return suivant < jetons.size() && jetons[suivant].Texte == QLatin1String("(");
+}
+
 // Literals and operators that differ between the dialects. False on a #date#
 // that is no date: SQLite would read its "#" as a parameter and its quotes as
 // strings, so what lies between the two "#" must not go through.
@@ -36,6 +43,9 @@ bool TraduireJetons(Jetons& jetons, QString& erreur)
                 j = {TypeJeton::Nombre, QStringLiteral("-1")};
             else if (j.Est("FALSE"))
                 j = {TypeJeton::Nombre, QStringLiteral("0")};
+            else if ((j.Est("LEFT") || j.Est("RIGHT")) && AppelDeFonction(jetons, i))
+                // SQLite keeps LEFT and RIGHT for joins: it reads them as function names only quoted.
+                j = {TypeJeton::Nom, QLatin1Char('"') + j.Texte.toLower() + QLatin1Char('"')};
         } else if (j.Texte == QLatin1String("-") && i + 1 < jetons.size() && jetons[i + 1].Texte.startsWith(QLatin1Char('-')))
             // Jet has no comments: "A--1" is A minus -1, which SQLite would cut at "--".
             jetons.insert(i + 1, {TypeJeton::Blanc, QStringLiteral(" ")});

@@ -54,6 +54,7 @@ TEST(JetTraduction, JetStatementsAndTheirSQLiteForm)
          "SELECT A FROM T WHERE B IN (SELECT B FROM U ORDER BY B LIMIT 1)"},
         {"SELECT TOP 1 TRUE FROM [T] WHERE (A = FALSE)", "SELECT -1 FROM [T] WHERE (A = 0) LIMIT 1"},
         {"SELECT A & \"-\" & B FROM T", "SELECT A || '-' || B FROM T"},
+        {"SELECT Left(A, 2) FROM T LEFT JOIN U ON T.K = U.K", "SELECT \"left\"(A, 2) FROM T LEFT JOIN U ON T.K = U.K"},
         {"SELECT A FROM T WHERE D = #12/31/2024#", "SELECT A FROM T WHERE D = '2024-12-31 00:00:00'"},
         {"DELETE * FROM T WHERE A = 'TRUE'", "DELETE FROM T WHERE A = 'TRUE'"},
         {"DELETE T.* FROM T WHERE A = 1", "DELETE FROM T WHERE A = 1"},
@@ -83,7 +84,7 @@ TEST(JetTraduction, JetStatementsAndTheirSQLiteForm)
         {"SELECT SUM(DEB) - SUM(CRE) AS S FROM T HAVING SUM(DEB - CRE) = 0",
          "SELECT jetmoins(SUM(DEB), SUM(CRE)) AS S FROM T HAVING SUM(jetmoins(DEB, CRE)) = 0"},
         {"SELECT LEFT(A, 2) + -(B - 1) FROM T LEFT JOIN U ON T.K = U.K - 1",
-         "SELECT jetplus(LEFT(A, 2), -(jetmoins(B, 1))) FROM T LEFT JOIN U ON T.K = jetmoins(U.K, 1)"},
+         "SELECT jetplus(\"left\"(A, 2), -(jetmoins(B, 1))) FROM T LEFT JOIN U ON T.K = jetmoins(U.K, 1)"},
         // "&" binds less tightly than the arithmetic, where SQLite's "||" binds tighter: its operands
         // keep their grouping in parentheses.
         {"SELECT A & B + 1, IIF(A > 0, A - 1, 0) FROM T", "SELECT A || (jetplus(B, 1)), IIF(A > 0, jetmoins(A, 1), 0) FROM T"},
@@ -266,6 +267,7 @@ TEST_F(JetBase, JetFunctions)
         {"SELECT IIF(1 = 2, 'x', 'y')", "y"},
         {"SELECT MID('abcdef', 2, 3)", "bcd"},
         {"SELECT MID('abcdef', 4)", "def"},
+        {"SELECT Left('abcdef', 2) & Right ('abcdef', 3) & LEFT(RIGHT('abcdef', 4), 1)", "abdefc"},
         {"SELECT LEN('été')", "3"},
         {"SELECT UCASE('élise') & LCASE('AB')", "ÉLISEab"},
         {"SELECT INSTR('Compte@x', '@')", "7"},
