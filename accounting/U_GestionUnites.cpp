@@ -13,11 +13,6 @@ namespace {
 
 const QString BaseCompta = QStringLiteral("DB_D_COMPTA");
 
-QString Nombre(Currency Valeur)
-{
-    return QString::number(Valeur.ToDouble(), 'f', 4);
-}
-
 template <class TJeu>
 TUnite LireLigne(TJeu& r)
 {
@@ -89,15 +84,15 @@ void EnregistrerUnite(const TUnite& Unite)
                                                        "UN_MAXQTE = %4, UN_MINPRIXUNI = %5, UN_MAXPRIXUNI = %6 WHERE UN_CODE = %7")
                                             .arg(libelle)
                                             .arg(Unite.UN_DEC)
-                                            .arg(Nombre(Unite.UN_MINQTE), Nombre(Unite.UN_MAXQTE),
-                                                 Nombre(Unite.UN_MINPRIXUNI), Nombre(Unite.UN_MAXPRIXUNI), code));
+                                            .arg(ZUBValSQL::Monnaie(Unite.UN_MINQTE), ZUBValSQL::Monnaie(Unite.UN_MAXQTE),
+                                                 ZUBValSQL::Monnaie(Unite.UN_MINPRIXUNI), ZUBValSQL::Monnaie(Unite.UN_MAXPRIXUNI), code));
     else
         ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("INSERT INTO UNITE (UN_CODE, UN_LIB, UN_DEC, UN_MINQTE, UN_MAXQTE, "
                                                        "UN_MINPRIXUNI, UN_MAXPRIXUNI) VALUES (%1, %2, %3, %4, %5, %6, %7)")
                                             .arg(code, libelle)
                                             .arg(Unite.UN_DEC)
-                                            .arg(Nombre(Unite.UN_MINQTE), Nombre(Unite.UN_MAXQTE),
-                                                 Nombre(Unite.UN_MINPRIXUNI), Nombre(Unite.UN_MAXPRIXUNI)));
+                                            .arg(ZUBValSQL::Monnaie(Unite.UN_MINQTE), ZUBValSQL::Monnaie(Unite.UN_MAXQTE),
+                                                 ZUBValSQL::Monnaie(Unite.UN_MINPRIXUNI), ZUBValSQL::Monnaie(Unite.UN_MAXPRIXUNI)));
 }
 
 bool UniteUtilisee(const QString& Code)

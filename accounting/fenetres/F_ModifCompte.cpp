@@ -434,10 +434,13 @@ void TFormModifCompte::ConstruirePageRelance(QWidget* P)
         if (!FChargement && i >= 0 && Champ("CPT_NIV_REL").toInt() != i + 1) Ecrire("CPT_NIV_REL", QString::number(i + 1));
     });
     Etiquette(P, QStringLiteral("Relances au dessus de "), 8, 44, 180);
-    EditSeuilRelance = Poser(new QLineEdit(P), "EditSeuilRelance", QRect(190, 40, 120, 24));
+    EditSeuilRelance = Poser(new TEditMonnaie(P), "EditSeuilRelance", QRect(190, 40, 120, 24));
     EditSeuilRelance->setMaxLength(15);
     connect(EditSeuilRelance, &QLineEdit::editingFinished, this, [this] {
-        Ecrire("CPT_SEUIL_REL", QString::number(EditSeuilRelance->text().replace(u',', u'.').toDouble()));
+        // The amount edit refuses a text that is no amount ("Attention: montant incorrect !") and
+        // keeps the last good one, so nothing unread is ever stored as 0.
+        EditSeuilRelance->Valider();
+        Ecrire("CPT_SEUIL_REL", ZUBValSQL::Monnaie(EditSeuilRelance->Montant()));
     });
 }
 
@@ -664,7 +667,8 @@ void TFormModifCompte::RafraichirFiche(bool Complet)
     EditCodeTVA->setText(Champ("TVA_CODE"));
     const int niveau = Champ("CPT_NIV_REL").toInt();
     ComboNiveauRelance->setCurrentIndex(niveau > 0 ? qMin(niveau, 10) - 1 : 0);
-    EditSeuilRelance->setText(Champ("CPT_SEUIL_REL"));
+    const TField* seuil = FTable ? FTable->FindField(QStringLiteral("CPT_SEUIL_REL")) : nullptr;
+    EditSeuilRelance->SetMontant(seuil ? seuil->AsCurrency() : Currency());
     for (TDBEdit* e : {DBEditCPT_LIB, DBEditRegroupement, DBEditPosteLib, DBEditLangue[0], DBEditLangue[1]}) e->Rafraichir();
     const QString centr = Champ("CPT_JNL_CENTR");
     for (int i = 0; i < 6; ++i) RadioJnlCentr[i]->setChecked(centr == QLatin1String(Centralisations[i]));

@@ -12,6 +12,7 @@
 #include "U_EnregistrementCompte.h"
 #include "U_ReglesModifCompte.h"
 
+#include <U_EditMonnaie.h>
 #include <U_FicheBDD.h>
 
 #include <QPointer>
@@ -187,7 +188,7 @@ private:
     QLineEdit* EditBudget = nullptr;
     // Page "Relance client"
     QComboBox* ComboNiveauRelance = nullptr;
-    QLineEdit* EditSeuilRelance = nullptr;
+    TEditMonnaie* EditSeuilRelance = nullptr;
     // Page "Quantité"
     QGroupBox* GroupBoxQuantite = nullptr;
     QRadioButton* RadioQuantiteOui = nullptr;
