@@ -6,6 +6,7 @@
 #include "Exceptions.h"
 #include "TAttente.h"
 #include "U_Appli.h"
+#include "U_BilansMiseAJour.h"
 #include "U_DecoupageMultiDossier.h"
 #include "U_OuvertureDossier.h"
 #include "U_ReperesDossier.h"
@@ -119,12 +120,14 @@ void TImportMultiDossier::RapportDossier(const QString& CodeDossier)
 {
     Tirets();
     FRapport.Ajouter(QStringLiteral("Rapport intégration dans le dossier \"%1\" : ").arg(CodeDossier));
+    for (const QString& bilan : FBilansMiseAJour) FRapport.Ajouter(bilan);
     for (int i = 0; i < FSLListeRapportIN.Count(); ++i) FRapport.Ajouter(FSLListeRapportIN.Strings(i));
 }
 
 void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine)
 {
     FSLListeRapportIN.Clear();
+    FBilansMiseAJour.clear();
     if (FReprise->Integre(CodeDossier)) {
         Tirets();
         FRapport.Ajouter(QStringLiteral("Le dossier \"%1\" a déjà été intégré lors d'une exécution précédente interrompue.")
@@ -202,7 +205,12 @@ void TImportMultiDossier::ImporterDossier(const QString& Fichier, const QString&
 {
     {
         const TMesurePhase mesure(Chrono, TPhaseImport::Ouverture);
-        OuvrirDossier(CodeDossier, AppliDossier, true, true, true, true, true);
+        {
+            // The opening brings the dossier's bases up to date: commands that failed there are
+            // told in the dossier's report, which nobody else reads in an unattended run.
+            const TRetenueBilansMiseAJour bilans(FBilansMiseAJour);
+            OuvrirDossier(CodeDossier, AppliDossier, true, true, true, true, true);
+        }
         if (FReprise->Reperes(CodeDossier))
             RetirerEcritsInterrompus(CodeDossier);
         else

@@ -132,6 +132,8 @@ private:
     QStringList FAReprendre;
     QString FSauvegarde;
     TStringList FSLListeRapportIN;
+    // The closing lines of the upgrades the dossier's opening ran with commands in error.
+    QStringList FBilansMiseAJour;
     std::unique_ptr<TRepriseImport> FReprise;
     // The lock of the dossier opened last, held until it is closed.
     std::unique_ptr<TVerrouDossierImport> FVerrou;

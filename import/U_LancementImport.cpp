@@ -4,6 +4,7 @@
 #include "EGestion.h"
 #include "Exceptions.h"
 #include "InterfaceUtilisateur.h"
+#include "U_BilansMiseAJour.h"
 #include "U_OuvrirCabinet.h"
 #include "U_UtilsGestion_Parametrage.h"
 #include "U_ZUBFichier.h"
@@ -77,6 +78,13 @@ void TLancementImport::ConsignerArret(const QStringList& Raisons, const QString&
     log.Ajouter(QStringLiteral("*** Traitement interrompu : %1 ***").arg(Conclusion));
 }
 
+void TLancementImport::Consigner(const QStringList& Lignes) const
+{
+    if (!ModeAuto || FichierLog.isEmpty() || Lignes.isEmpty()) return;
+    TRapportLog log(FichierLog);
+    for (const QString& ligne : Lignes) log.Ajouter(ligne);
+}
+
 void TLancementImport::LireParametres()
 {
     FichierImport = ZUBParametre::Lire(QStringLiteral("/FICHIER"), u'=', u' ');
@@ -87,18 +95,21 @@ void TLancementImport::LireParametres()
 bool TLancementImport::OuvrirCabinet()
 {
     QStringList raisons;
+    QStringList bilans;
     bool ouvert = false;
     {
         // The interface that shows the dialogs is the one in force: the guard ends before the log
-        // is written.
+        // is written. The opening brings the commons up to date: commands that failed there go to
+        // the log too.
         const TRetenueDialogues retenue(raisons);
+        const TRetenueBilansMiseAJour retenueBilans(bilans);
         try {
             TOuvrirCabinet ouverture;
             ouverture.Appli = Appli;
             ouvert = ouverture.Executer();
         } catch (const EArretApplication& e) {
             if (!e.Message().isEmpty() && !raisons.contains(e.Message())) raisons << e.Message();
-            ConsignerArret(raisons, CabinetNonOuvert);
+            ConsignerArret(bilans + raisons, CabinetNonOuvert);
             throw;
         } catch (const EAbort&) {
             // Its wait window has shown the message, kept with the others.
@@ -106,7 +117,10 @@ bool TLancementImport::OuvrirCabinet()
             ZubMessageDlg::Afficher(MessageException(e), mtError, {mbOK});
         }
     }
-    if (!ouvert) ConsignerArret(raisons, CabinetNonOuvert);
+    if (!ouvert)
+        ConsignerArret(bilans + raisons, CabinetNonOuvert);
+    else
+        Consigner(bilans);
     return ouvert;
 }
 

@@ -10,7 +10,8 @@
 //
 // An unattended run always leaves its log: when it stops before its import (the firm not opened,
 // no entries file), the reasons it showed are written to the log of /FICHIER_LOG=, followed by
-// the line that says the run stopped.
+// the line that says the run stopped. The closing line of an upgrade that the firm's or a
+// dossier's opening ran with commands in error is written to that log as well.
 
 #include "TAttente.h"
 #include "U_Appli.h"
@@ -48,6 +49,8 @@ public:
     // The log of an unattended run stopped before its import: the reasons, one line each, then
     // "*** Traitement interrompu : <Conclusion> ***". Nothing without /AUTO or a log name.
     void ConsignerArret(const QStringList& Raisons, const QString& Conclusion) const;
+    // Lines written to the log of an unattended run (nothing without /AUTO or a log name).
+    void Consigner(const QStringList& Lignes) const;
     // One run over Fichier; the exit code. RapportFenetre receives the report when not ModeAuto.
     int Importer(const QString& Fichier, bool EffacementMouvements, IRapportImport& RapportFenetre);
 

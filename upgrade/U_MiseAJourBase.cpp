@@ -2,6 +2,7 @@
 #include "U_MiseAJourBase.h"
 
 #include "CheminWindows.h"
+#include "U_BilansMiseAJour.h"
 #include "EGestion.h"
 #include "SysUtils.h"
 #include "TAttente.h"
@@ -214,6 +215,7 @@ void TMiseAJourBase::ExecuterScript()
         const QString bilan = QStringLiteral("Mise à jour (%1) : %2 commande(s) en erreur").arg(FBase.toLower()).arg(CommandesEnErreur);
         ZUBLog::Signaler(bilan);
         ZUBLog::Ecrire(QStringLiteral("TMiseAJourBase"), bilan);
+        RetenirBilanMiseAJour(bilan);
     }
 }
 

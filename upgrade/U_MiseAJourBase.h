@@ -5,7 +5,8 @@
 // (U_MarqueursMiseAJour.h), inside its wait window; the statements, structure changes, function
 // registrations, data rows and named steps each act at once, and the version is recorded at the
 // end of each complete section; on a file engine a section that does not complete is undone. A failed statement, structure change or step is logged and passed
-// over (the run ends with a count of them in the error report); a step the program does not know
+// over (the run ends with a count of them in the error report, and in the list of a
+// TRetenueBilansMiseAJour in force); a step the program does not know
 // stops the run.
 //
 // The database is a Jet file (structure changes through TStructureDAO) or a database reached

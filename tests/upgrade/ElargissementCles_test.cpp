@@ -50,6 +50,12 @@ TEST_F(ElargissementCles, UnEchecRemetLeFichierEtArreteLaMiseAJour)
     EXPECT_EQ(Largeur(), 13);
     EXPECT_EQ(Lignes(QStringLiteral("SELECT COUNT(*) FROM EXTRA_COMPTABLE")), QStringList{QStringLiteral("2")});
     EXPECT_FALSE(QFile::exists(QDir(Donnees).filePath(QStringLiteral("ADUPONT/D_COMPTA.savscript"))));
+    // The widening is tried again at the next opening, and passes once the duplicate is gone.
+    Sql(QStringLiteral("DELETE * FROM EXTRA_COMPTABLE WHERE EC_V0 = 13"));
+    Compta->Close();
+    InitBDDAvecMiseAJour(Compta, Fichier);
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 454);
+    EXPECT_EQ(Largeur(), 32);
 }
 
 using ElargissementClesCommun = CommunMiseAJour;
@@ -76,6 +82,15 @@ TEST_F(ElargissementClesCommun, LesCodesDejaElargisRestentEtLAdministrateurEstRe
     Sql(QStringLiteral("UPDATE COLLABORATEUR SET COL_CODE = \"ADM2\" WHERE COL_CODE = \"ADMIN\""));
     EXPECT_EQ(Lignes(QStringLiteral("SELECT COL_CODE FROM DOSSIER_COLLABORATEUR_SECURITE WHERE DOS_CODE = \"DUPONT\"")),
               QStringList{QStringLiteral("ADM2")});
+}
+
+// A password holding a double quote is left as it is: only a missing one is made empty.
+TEST_F(ElargissementClesCommun, LeMotDePasseDeLAdministrateurResteTelQuel)
+{
+    Sql(QStringLiteral("DELETE FROM COLLABORATEUR WHERE COL_CODE IN (\"ADMI\", \"ADMIN\")"));
+    Sql(QStringLiteral("INSERT INTO COLLABORATEUR (CAB_CODE, COL_CODE, COL_MDP) VALUES (\"A\", \"ADMI\", \"pa\"\"ss\")"));
+    MettreAJour({QStringLiteral("EXE=TMajSecuCol10")});
+    EXPECT_EQ(Lignes(QStringLiteral("SELECT COL_MDP FROM COLLABORATEUR WHERE COL_CODE = \"ADMIN\"")), QStringList{QStringLiteral("pa\"ss")});
 }
 
 // Commons of the former layout, codes of collaborators and profiles on 4 characters: the codes

@@ -5,6 +5,7 @@
 
 #include "CodePage.h"
 #include "JetConnexion.h"
+#include "U_BilansMiseAJour.h"
 #include "U_ExecuterDB.h"
 #include "U_ZUBBddJet_Fichiers.h"
 #include "U_ZUBQuery.h"
@@ -126,7 +127,12 @@ TEST_F(MiseAJour, ChaqueSorteDeCommandeAmeneLaBaseALaDerniereVersion)
         QStringLiteral("SQL=INSERT INTO SECURITE_FONCTION (SECU_CODE, FONC_CODE) VALUES (\"COMP\", \"TESS\")"),
         QStringLiteral("EXE=tmajsecuritefonctionqgen"),
         QStringLiteral("EXE=TEtapeEnEchec")});
-    InitBDDAvecMiseAJour(Communs, FichierCommun());
+    QStringList bilans;
+    {
+        const TRetenueBilansMiseAJour retenue(bilans);
+        InitBDDAvecMiseAJour(Communs, FichierCommun());
+    }
+    EXPECT_EQ(bilans, QStringList{QStringLiteral("Mise à jour (c_commun) : 2 commande(s) en erreur")});
     EXPECT_EQ(Version(), 354);
     EXPECT_EQ(Valeurs(QStringLiteral("SELECT ESS_CODE FROM ESSAI ORDER BY ESS_CODE")),
               (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
@@ -338,11 +344,16 @@ TEST_F(MiseAJour, UneBaseDossierOuverteAilleursEstRefusee)
     try {
         InitBDDAvecMiseAJour(&compta, fichier);
         FAIL() << "la base du dossier est ouverte à son ancienne version";
-    } catch (const Exception& e) {
-        EXPECT_TRUE(MessageException(e).contains(QStringLiteral("Mise à jour de la base (d_compta) impossible, présence du fichier")))
-            << MessageException(e).toStdString();
+    } catch (const EGestion& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Mise à jour de la base (d_compta) impossible, présence du fichier (")))
+            << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().endsWith(QStringLiteral("adupont/d_compta.ldb)..."))) << e.Message().toStdString();
     }
     EXPECT_FALSE(compta.Connected());
+    autreUtilisateur.Fermer();
+    InitBDD(&compta, fichier, false);
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 453);
+    EXPECT_FALSE(ZUBBdd::ExisteTable(compta, QStringLiteral("APRES")));
 }
 
 } // namespace

@@ -128,16 +128,39 @@ TEST_F(TVARevision, LaBaseDeRevisionLaPlusAncienneFinitCommeUneBaseNeuve)
     EXPECT_EQ(DifferencesSchema(fichier, QDir(RepBase()).filePath(QStringLiteral("D_REVISION.MDB"))), QString());
 }
 
-// Without the accounting dates the reconciliation step stops, writing no zero date, and is run
-// again at the next opening.
+// Without the accounting dates both steps that read them stop, with no window (an unattended run
+// would wait on it) and writing no zero date: no row is rebuilt, and a row waiting for its date
+// keeps none.
 TEST_F(TVARevision, SansDatesComptablesAucunRapprochementNEstDate)
 {
     Catalogue();
     AnciensRapprochements();
+    ZUBBdd::ExecuterSQL(*Revision, QStringLiteral("INSERT INTO RAPPROCHEMENT_TVA (RT_CODE) VALUES (31)"));
     Sql(QStringLiteral("DROP TABLE PARAMETRE_COMPTA"));
     Compta->Close();
-    MettreAJourRevision(*Revision, {QStringLiteral("EXE=TRecupererRapprochementTVA")}, 1);
-    EXPECT_TRUE(LignesRevision(QStringLiteral("SELECT RT_CODE FROM RAPPROCHEMENT_TVA")).isEmpty());
+    MettreAJourRevision(*Revision, {QStringLiteral("EXE=TRecupererRapprochementTVA"), QStringLiteral("EXE=TMajDateRevORITVADecaiss")}, 2);
+    EXPECT_TRUE(Scenario->Dialogues().empty());
+    EXPECT_EQ(LignesRevision(QStringLiteral("SELECT RT_CODE, RT_DATE_REVISION FROM RAPPROCHEMENT_TVA")), QStringList{QStringLiteral("31|")});
+}
+
+// The group turnovers of the CVAE review table are reset for the years the exercise's end has
+// gone past: none up to 2015, the first from 2016, all three from 2018.
+TEST_F(TVARevision, LesChiffresDAffairesDeGroupeDeLaCVAESuiventLaFinDExercice)
+{
+    const struct {
+        const char* Fin;
+        const char* Attendu;
+    } cas[] = {{"#2015-12-31#", "100|200|300"}, {"#2016-12-31#", "0|200|300"}, {"#2017-06-30#", "0|0|300"}, {"#2018-12-31#", "0|0|0"}};
+    for (const auto& c : cas) {
+        SqlCommun(QStringLiteral("UPDATE DOSSIER SET DOS_FIN_EX0 = %1 WHERE DOS_CODE = \"DUPONT\"").arg(QString::fromLatin1(c.Fin)));
+        InitBDD(Revision, QDir(Donnees).filePath(QStringLiteral("ADUPONT/D_REVISION.MDB")), false);
+        ZUBBdd::ExecuterSQL(*Revision, QStringLiteral("DELETE * FROM CET_CVAE"));
+        ZUBBdd::ExecuterSQL(*Revision, QStringLiteral("INSERT INTO CET_CVAE (CVAE_CAGR_N1, CVAE_CAGR_N2, CVAE_CAGR_N3) VALUES (\"100\", \"200\", \"300\")"));
+        MettreAJourRevision(*Revision, {QStringLiteral("EXE=TMajCVAEInitMtGroupe")});
+        EXPECT_EQ(LignesRevision(QStringLiteral("SELECT CVAE_CAGR_N1, CVAE_CAGR_N2, CVAE_CAGR_N3 FROM CET_CVAE")),
+                  QStringList{QString::fromLatin1(c.Attendu)})
+            << c.Fin;
+    }
 }
 
 // Amounts of the fees declaration reset for the entry lines of payees booked to class-6 accounts,

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QRegularExpression>
 
 namespace {
 
@@ -66,12 +67,10 @@ void MettreALaVersionLaPlusAncienne(const QString& Fichier)
     ASSERT_TRUE(QFile::rename(ancienne, Fichier));
 }
 
-// DUPONT's accounting base set back to the oldest version, and the README's example written into
-// the firm with its dates moved into the dossiers' current exercise (as scripts/importer-exemple
-// does). Returns the entry file.
-QString PreparerCabinetAncien(const TCabinetProcessus& Cabinet)
+// The README's example written into the firm with its dates moved into the dossiers' current
+// exercise (as scripts/importer-exemple does). Returns the entry file.
+QString EcrireExemple(const TCabinetProcessus& Cabinet)
 {
-    MettreALaVersionLaPlusAncienne(Cabinet.Chemin(QStringLiteral("cabinet/Donnees/1DUPONT/D_COMPTA.MDB")));
     QFile exemple(QStringLiteral(MELIX_EXEMPLES "/ecritures-multi-dossiers.txt"));
     EXPECT_TRUE(exemple.open(QIODevice::ReadOnly));
     QByteArray contenu = exemple.readAll();
@@ -81,6 +80,13 @@ QString PreparerCabinetAncien(const TCabinetProcessus& Cabinet)
     EXPECT_TRUE(copie.open(QIODevice::WriteOnly));
     copie.write(contenu);
     return entrees;
+}
+
+// DUPONT's accounting base set back to the oldest version, and the README's example written.
+QString PreparerCabinetAncien(const TCabinetProcessus& Cabinet)
+{
+    MettreALaVersionLaPlusAncienne(Cabinet.Chemin(QStringLiteral("cabinet/Donnees/1DUPONT/D_COMPTA.MDB")));
+    return EcrireExemple(Cabinet);
 }
 
 TEST(BaseAncienne, LExempleSImporteDansUneBaseALaVersionLaPlusAncienne)
@@ -136,6 +142,33 @@ TEST(BaseAncienne, UneMiseAJourTueeDansUneSectionEstRepriseUneSeuleFois)
     for (const char* requete : {"SELECT COUNT(*) FROM NOTES_COMPTE", "SELECT COUNT(*) FROM NOTES_CAL_COMPTE",
                                 "SELECT COUNT(*) FROM ECRITURE", "SELECT COUNT(*) FROM UTILISATEUR"})
         EXPECT_EQ(Lignes(*base, QString::fromLatin1(requete)), Lignes(*attendue, QString::fromLatin1(requete))) << requete;
+}
+
+// Nobody reads the error report of an unattended run: the closing line of an upgrade whose
+// commands failed is in the program's log, under the report of the dossier whose opening ran it.
+// The version is set back over the current structure, so the sections' tables and column are
+// there already and their statements fail.
+TEST(BaseAncienne, LesCommandesEnErreurDeLaMiseAJourSontDansLeLogDuProgramme)
+{
+    TCabinetProcessus cabinet(DossiersCabinet);
+    sqlite3* base = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(cabinet.Chemin(QStringLiteral("cabinet/Donnees/1DUPONT/D_COMPTA.MDB")).toUtf8().constData(), &base,
+                              SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    Executer(base, QStringLiteral("UPDATE VERSION SET VER_NUM = 451"));
+    sqlite3_close(base);
+
+    const TExecution execution = cabinet.Importer(EcrireExemple(cabinet));
+    const QStringList log = cabinet.LignesLog();
+    EXPECT_EQ(execution.Code, 0) << log.join(u'\n').toStdString();
+    const QRegularExpression bilan(QStringLiteral("^Mise à jour \\(d_compta\\) : [1-9]\\d* commande\\(s\\) en erreur$"));
+    const QStringList bilans = log.filter(bilan);
+    ASSERT_EQ(bilans.size(), 1) << log.join(u'\n').toStdString();
+    const qsizetype rapport = log.indexOf(QStringLiteral("Rapport intégration dans le dossier \"DUPONT\" : "));
+    ASSERT_GE(rapport, 0) << log.join(u'\n').toStdString();
+    EXPECT_EQ(log.value(rapport + 1), bilans[0]);
+    auto compta = cabinet.BaseDossier(QStringLiteral("DUPONT"));
+    EXPECT_EQ(Lignes(*compta, QStringLiteral("SELECT VER_NUM FROM VERSION")), QStringList{QStringLiteral("453")});
 }
 
 } // namespace

@@ -1,0 +1,60 @@
+// The delivered scripts against the registry of steps: a step named by no section never runs on
+// an old base, a step named twice runs twice, and a name the program does not know stops the run.
+#include "U_ExecuterDB.h"
+#include "U_UtilsDiversExecuter.h"
+
+#include "CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+
+namespace {
+
+// Steps of the payroll bases, whose sections come with the payroll scripts.
+const QStringList EtapesPaie{QStringLiteral("TMajCodeCab10Paie"), QStringLiteral("TMajMdpParamPaie")};
+
+// Every "EXE=" line of the delivered scripts, as the engine reads it (blanks around "=" allowed,
+// case ignored), with the script and section that name it.
+QMultiMap<QString, QString> EtapesNommees()
+{
+    QMultiMap<QString, QString> etapes;
+    const QRegularExpression exe(QStringLiteral("^\\s*EXE\\s*=\\s*(\\S+)\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    const QDir base(QStringLiteral(MELIX_BASE_DIR));
+    for (const QString& nom : base.entryList({QStringLiteral("DB_*.ver")}, QDir::Files, QDir::Name)) {
+        QFile fichier(base.filePath(nom));
+        EXPECT_TRUE(fichier.open(QIODevice::ReadOnly)) << nom.toStdString();
+        QString section;
+        for (QString ligne : CodePage::DecoderAnsi(fichier.readAll()).split(u'\n')) {
+            ligne = ligne.trimmed();
+            if (ligne.startsWith(u'#'))
+                section = ligne;
+            else if (const auto m = exe.match(ligne); m.hasMatch())
+                etapes.insert(m.captured(1).toLower(), nom + u' ' + section);
+        }
+    }
+    return etapes;
+}
+
+TEST(RegistreEtapes, ChaqueEtapeEnregistreeEstNommeeUneFoisEtChaqueEtapeNommeeExiste)
+{
+    EnregistrerEtapesMiseAJour();
+    const QMultiMap<QString, QString> nommees = EtapesNommees();
+    ASSERT_FALSE(nommees.isEmpty());
+    for (const QString& nom : nommees.uniqueKeys()) {
+        EXPECT_FALSE(TrouverClasseExecuter(nom).isEmpty()) << nom.toStdString() << " ("
+                                                           << nommees.values(nom).join(QStringLiteral(", ")).toStdString() << ")";
+        EXPECT_EQ(nommees.count(nom), 1) << nom.toStdString() << " : " << nommees.values(nom).join(QStringLiteral(", ")).toStdString();
+    }
+    // This binary's own test steps are all named "TEtape…"; no step of the program is.
+    for (const QString& nom : NomsClassesExecuter()) {
+        if (nom.startsWith(QLatin1String("TEtape")) || EtapesPaie.contains(nom, Qt::CaseInsensitive))
+            continue;
+        EXPECT_TRUE(nommees.contains(nom.toLower())) << nom.toStdString() << " n'est nommée par aucune section";
+    }
+}
+
+} // namespace
