@@ -51,6 +51,10 @@ public:
     Currency ObtenirSoldePivot() override;
     // Hands the history rows and their analytic rows over; the ordinary tables stay.
     void Synchroniser(bool Asynchrone, int EcrCode) override;
+    bool RienASynchroniser() const override
+    {
+        return FDonnees.HistoEcritures.empty() && FDonnees.HistoLignes.empty() && FDonnees.HistoAnalytique.isEmpty();
+    }
 
 private:
     TEcritureLocale* EntreeHisto(int Code);

@@ -586,6 +586,7 @@ void TGenererEcritureLocale::Lancer(bool Asynchrone, int EcrCode, TDonneesSynchr
     DictionnaireSynchroEnCours.erase(EcrCode);
     auto synchro = std::make_unique<TSynchroniserEcritureLocale>(EcrCode, std::move(Donnees), FOuvrirBase, FOuvrirBaseRevision);
     TSynchroniserEcritureLocale& s = *synchro;
+    s.DefinirUneTransaction(FSynchroUneTransaction);
     DictionnaireSynchroEnCours[EcrCode] = std::move(synchro);
     s.Executer(Asynchrone);
 }
@@ -600,6 +601,14 @@ TAvancementSynchro TGenererEcritureLocale::ObtenirAvancementSynchro(int EcrCode)
 {
     TSynchroniserEcritureLocale* synchro = Synchro(EcrCode);
     return synchro ? synchro->ObtenirAvancementSynchro() : TAvancementSynchro();
+}
+
+TAvancementSynchro TGenererEcritureLocale::AttendreFinSynchro(int EcrCode)
+{
+    TSynchroniserEcritureLocale* synchro = Synchro(EcrCode);
+    if (!synchro) return TAvancementSynchro();
+    synchro->AttendreFin();
+    return synchro->ObtenirAvancementSynchro();
 }
 
 int TGenererEcritureLocale::ObtenirEcrCodeDistant(int EcrCode)

@@ -210,8 +210,16 @@ public:
     // starts it; a previous one of that code is waited for and freed first. Synchronous: waits
     // for the end and raises EGestion when it failed.
     virtual void Synchroniser(bool Asynchrone, int EcrCode);
+    // Whether Synchroniser would hand nothing over (a run would write nothing).
+    virtual bool RienASynchroniser() const { return FDonnees.Vide(); }
+    // The runs started from now on write in one transaction of their connection (see
+    // TSynchroniserEcritureLocale::DefinirUneTransaction): for a caller that waits for them.
+    void SetSynchroUneTransaction(bool Valeur) { FSynchroUneTransaction = Valeur; }
     // The progress of the synchroniser of EcrCode; a finished, empty state when there is none.
     TAvancementSynchro ObtenirAvancementSynchro(int EcrCode);
+    // Waits for the end of the synchroniser of EcrCode and returns its last state (a finished,
+    // empty state when there is none): a new one of that code would replace it, state and all.
+    TAvancementSynchro AttendreFinSynchro(int EcrCode);
     int ObtenirEcrCodeDistant(int EcrCode);
     int ObtenirLeCodeDistant(int EcrCode, int LeCode);
     // Lines referenced by the review application's periodic charges and securities lines: the
@@ -272,6 +280,7 @@ private:
     bool FAnalytique = true;
     bool FGestionEcartConv = true;
     bool FFaireSynchronisation = true;
+    bool FSynchroUneTransaction = false;
     bool FRazVisasRevCompte = true;
     bool FAutoriserCreationCptSansFct = true;
     bool FSaisieMasque = false;

@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -229,16 +230,27 @@ void TSynchroniserEcritureLocale::Executer(bool Asynchrone)
         std::lock_guard verrou(FVerrou);
         FAvancement.Etat = ttesEnCours;
     }
+    // Waited for, in one transaction: no thread and no connection of its own, the run writes on
+    // the dossier's connection, its rows and its closing block committed together.
+    const bool surPlace = FUneTransaction && !Asynchrone;
     try {
-        FBase = FOuvrirBase(NomBaseSynchro());
+        if (surPlace) {
+            FCible = &DataModuleBDDCompta().DatabaseD_COMPTA();
+        } else {
+            FBase = FOuvrirBase(NomBaseSynchro());
+            FCible = FBase.get();
+        }
         // The run is seen alive before it writes; what dead runs left goes first.
-        FVie = std::make_unique<TVieRun>(*FBase, FRun);
-        RetirerRunsInterrompus(*FBase);
+        FVie = std::make_unique<TVieRun>(*FCible, FRun);
+        RetirerRunsInterrompus(*FCible);
+        if (surPlace) FTransaction = std::make_unique<TZUBTransactionEcriture>(*FCible);
     } catch (const std::exception& e) {
         Echouer(QString::fromUtf8(e.what()));
         FFinalise = true;
+        FTransaction.reset();
         FVie.reset();
         FBase.reset();
+        FCible = nullptr;
         if (!Asynchrone) throw;
         return;
     }
@@ -265,7 +277,7 @@ TAvancementSynchro TSynchroniserEcritureLocale::ObtenirAvancementSynchro()
 void TSynchroniserEcritureLocale::AttendreFin()
 {
     if (FThread.joinable()) FThread.join();
-    if (FBase && !FFinalise) Finaliser();
+    if (FCible && !FFinalise) Finaliser();
 }
 
 int TSynchroniserEcritureLocale::ObtenirEcrCodeDistant() const { return ObtenirEcrCodeDistant(FEcrCode); }
@@ -310,10 +322,13 @@ void TSynchroniserEcritureLocale::Echouer(const QString& Message)
 }
 
 // The writing steps, on the run's thread and connection. A failure is recorded; Finaliser, on the
-// main thread, then removes what the run inserted.
+// main thread, then removes what the run inserted. In one write transaction, the steps' blocks
+// belong to it: a failure rolls the whole of it back, and a kill leaves nothing of the run.
 void TSynchroniserEcritureLocale::ExecuterTraitement()
 {
     try {
+        std::optional<TZUBTransactionEcriture> transaction;
+        if (FUneTransaction && !FTransaction) transaction.emplace(*FCible);
         SynchroniserEcritures(false);
         SynchroniserEcritures(true);
         SynchroniserLignes(false);
@@ -323,6 +338,7 @@ void TSynchroniserEcritureLocale::ExecuterTraitement()
         SynchroniserAnalytique(true);
         SynchroniserSectionsDerevisees();
         SynchroniserRepartitionsTVA();
+        if (transaction) transaction->Valider();
     } catch (const std::exception& e) {
         std::lock_guard verrou(FVerrou);
         FErreurThread = QString::fromUtf8(e.what());
@@ -354,11 +370,18 @@ void TSynchroniserEcritureLocale::Finaliser()
             DemarrerAvancement(0, QStringLiteral("Finalisation du traitement..."));
             EffacerMarquesThread(dossier);
             bloc.Valider();
+            // On the dossier's connection the run's rows are committed with the closing block.
+            if (FTransaction) FTransaction->Valider();
         } catch (const std::exception& e) {
             erreur = QString::fromUtf8(e.what());
             // The review block goes back before the run's rows are removed.
             revision.Fermer();
         }
+    }
+    // Not committed: every row of the run goes back with it, and nothing is left to remove.
+    if (FTransaction) {
+        FToutAnnule = !erreur.isEmpty() && FTransaction->Ouverte();
+        FTransaction.reset();
     }
     // The dossier's rows stand now: a review block that cannot be committed does not take them
     // back, the failure is reported with the codes kept.
@@ -400,6 +423,7 @@ void TSynchroniserEcritureLocale::Finaliser()
     }
     FVie.reset();
     FBase.reset();
+    FCible = nullptr;
     std::lock_guard verrou(FVerrou);
     if (!erreurRevision.isEmpty()) {
         FAvancement.Etat = ttesErreur;
@@ -451,7 +475,7 @@ void TSynchroniserEcritureLocale::RecupererCodesDistants(const QString& Requete,
 {
     QMap<int, int> lus;
     for (int tentative = 0; tentative < TentativesRelecture; ++tentative) {
-        auto requete = ZUBBdd::CreerRequete(*FBase, Requete.arg(qint32(FRun)), true);
+        auto requete = ZUBBdd::CreerRequete(*FCible, Requete.arg(qint32(FRun)), true);
         lus.clear();
         for (requete->First(); !requete->Eof(); requete->Next()) {
             const int temp = requete->Fields(1).AsInteger();
@@ -478,9 +502,9 @@ void TSynchroniserEcritureLocale::SynchroniserEcritures(bool Histo)
         std::lock_guard verrou(FVerrou);
         for (const auto& [code, e] : ecritures) FCodesEcr.insert(code, code > 0 ? code : 0);
     }
-    TZUBBlocTransactionnel bloc(*FBase, true);
+    TZUBBlocTransactionnel bloc(*FCible, true);
     const QString table = Histo ? QStringLiteral("HISTO_ECRITURE") : QStringLiteral("ECRITURE");
-    TInsertionEnMasse insertions(*FBase, table);
+    TInsertionEnMasse insertions(*FCible, table);
     TLigneAEcrire colonnes;
     for (const auto& [code, e] : ecritures) {
         const bool insertion = code <= 0;
@@ -491,7 +515,7 @@ void TSynchroniserEcritureLocale::SynchroniserEcritures(bool Histo)
         if (insertion)
             insertions.Ajouter(colonnes);
         else
-            Ecrire(*FBase, Modification(table, colonnes, Histo ? QStringLiteral("HE_CODE") : QStringLiteral("ECR_CODE"), code));
+            Ecrire(*FCible, Modification(table, colonnes, Histo ? QStringLiteral("HE_CODE") : QStringLiteral("ECR_CODE"), code));
         inserees += insertion;
         IncrementerAvancement();
     }
@@ -519,9 +543,9 @@ void TSynchroniserEcritureLocale::SynchroniserLignes(bool Histo)
             if (codesEcr.contains(l.ECR_CODE)) FCodesLe.insert(code, code > 0 ? code : 0);
     }
     int inserees = 0;
-    TZUBBlocTransactionnel bloc(*FBase, true);
+    TZUBBlocTransactionnel bloc(*FCible, true);
     const QString table = Histo ? QStringLiteral("HISTO_LIGNE_ECRITURE") : QStringLiteral("LIGNE_ECRITURE");
-    TInsertionEnMasse insertions(*FBase, table);
+    TInsertionEnMasse insertions(*FCible, table);
     TLigneAEcrire colonnes;
     for (auto it = lignes.crbegin(); it != lignes.crend(); ++it) {
         const auto& [code, l] = *it;
@@ -535,7 +559,7 @@ void TSynchroniserEcritureLocale::SynchroniserLignes(bool Histo)
             if (insertion)
                 insertions.Ajouter(colonnes);
             else
-                Ecrire(*FBase, Modification(table, colonnes, Histo ? QStringLiteral("HLE_CODE") : QStringLiteral("LE_CODE"), code));
+                Ecrire(*FCible, Modification(table, colonnes, Histo ? QStringLiteral("HLE_CODE") : QStringLiteral("LE_CODE"), code));
             inserees += insertion;
         }
         IncrementerAvancement();

@@ -9,7 +9,8 @@
 // 32-bit number, unique enough across workstations, unlike a thread id) in the *_CODE_TEMP and
 // *_THREADID columns until the run ends, so that concurrent runs on one dossier read back only
 // their own rows. Each writing step is its own transaction block, so the main thread's writes are
-// never held up for the whole run. A failure undoes what the run inserted by deleting the rows
+// never held up for the whole run; a caller that waits for the run and writes nothing meanwhile
+// may have the steps share one write transaction of the run's connection instead (one commit). A failure undoes what the run inserted by deleting the rows
 // carrying its identifier; the balances, lettering and marker reset share one block, so none of
 // them is ever half applied. The review links that lines built in memory have in the dossier's
 // review database (periodic charges, securities lines) are rewritten to the real codes, when the
@@ -34,6 +35,7 @@
 
 class TVieRun;
 class TZUBBlocTransactionnel;
+class TZUBTransactionEcriture;
 class TZUBDataBase;
 
 // How a queued balance movement is applied: to the balance, or only as the account's de-review.
@@ -132,6 +134,13 @@ public:
     // Opens the connection (main thread) and starts the writing on a thread of its own, or runs
     // the whole synchronisation at once when Asynchrone is false.
     void Executer(bool Asynchrone);
+    // The writing steps in one write transaction rather than a block each: for a caller that
+    // waits for the end and writes nothing to the dossier meanwhile (its writes would wait for the
+    // whole run, not one step). Run at once (Executer(false)), the run then has no thread nor
+    // connection of its own: it writes on the dossier's connection, in one transaction with its
+    // closing block, so that a failure or a kill leaves nothing of it and the dossier file is
+    // committed once. Set before Executer.
+    void DefinirUneTransaction(bool Valeur) { FUneTransaction = Valeur; }
     // The progress. On the main thread, once the thread is through, the run is finished here.
     TAvancementSynchro ObtenirAvancementSynchro();
     // Waits for the end of the run, finishing it.
@@ -181,6 +190,12 @@ private:
     TOuvrirBaseSynchro FOuvrirBaseRevision;
     quint32 FRun;
     std::unique_ptr<TZUBDataBase> FBase;
+    // Where the run writes: FBase, or the dossier's own database for a run in one transaction
+    // at once, whose write transaction FTransaction holds until the closing block is through.
+    TZUBDataBase* FCible = nullptr;
+    std::unique_ptr<TZUBTransactionEcriture> FTransaction;
+    // The run's transaction was rolled back whole: nothing of it is left to remove.
+    bool FToutAnnule = false;
     // Held on FBase while the run lives; goes before it.
     std::unique_ptr<TVieRun> FVie;
     QMap<int, int> FCodesEcr;
@@ -194,6 +209,7 @@ private:
     QString FErreurThread;
     std::atomic<bool> FThreadFini{false};
     bool FFinalise = false;
+    bool FUneTransaction = false;
     std::thread FThread;
 };
 

@@ -88,16 +88,16 @@ void TSynchroniserEcritureLocale::SynchroniserEcheances()
     auto ligne = [&](int Code) { return codesLe.contains(Code) ? codesLe.value(Code) : (Code > 0 ? Code : 0); };
     QSet<int> videes;
     int inserees = 0;
-    TZUBBlocTransactionnel bloc(*FBase, true);
+    TZUBBlocTransactionnel bloc(*FCible, true);
     // Only a line that came from the dossier can have stored due dates; a line the run inserted
     // has none, and a statement looking for them would lock what other runs are inserting.
     auto vider = [&](int L) {
         if (L <= 0 || videes.contains(L)) return;
         videes.insert(L);
-        Ecrire(*FBase, QStringLiteral("DELETE FROM ECHEANCE WHERE (LE_CODE = %1)").arg(L));
+        Ecrire(*FCible, QStringLiteral("DELETE FROM ECHEANCE WHERE (LE_CODE = %1)").arg(L));
     };
     for (int code : F.EcheancesASupprimer) vider(ligne(code));
-    TInsertionEnMasse insertions(*FBase, QStringLiteral("ECHEANCE"));
+    TInsertionEnMasse insertions(*FCible, QStringLiteral("ECHEANCE"));
     TLigneAEcrire colonnes;
     for (const TEcheance& e : F.Echeances) {
         const int l = ligne(e.LE_CODE);
@@ -137,7 +137,7 @@ void TSynchroniserEcritureLocale::SynchroniserAnalytique(bool Histo)
     const auto& lignes = Histo ? F.HistoLignes : F.Lignes;
     const auto& ecritures = Histo ? F.HistoEcritures : F.Ecritures;
     QSet<int> videes;
-    TZUBBlocTransactionnel bloc(*FBase, true);
+    TZUBBlocTransactionnel bloc(*FCible, true);
     for (const TAnalytique& a : rows) {
         if (a.ANA_DEB != Currency() && a.ANA_CRE != Currency())
             throw EGestion(QStringLiteral("Analytique : impossible de renseigner le débit et le crédit !"));
@@ -146,12 +146,12 @@ void TSynchroniserEcritureLocale::SynchroniserAnalytique(bool Histo)
             const int l = codesLe.value(a.LE_CODE);
             if (a.LE_CODE > 0 && !videes.contains(l)) {
                 videes.insert(l);
-                Ecrire(*FBase, Histo ? QStringLiteral("DELETE FROM HISTO_ANALYTIQUE WHERE (HLE_CODE = %1)").arg(l)
+                Ecrire(*FCible, Histo ? QStringLiteral("DELETE FROM HISTO_ANALYTIQUE WHERE (HLE_CODE = %1)").arg(l)
                                      : QStringLiteral("DELETE FROM ANALYTIQUE WHERE (LE_CODE = %1)").arg(l));
             }
             const QString cote = a.ANA_CRE == Currency() ? QStringLiteral("DEB") : QStringLiteral("CRE");
             const QString prefixe = Histo ? QStringLiteral("HANA") : QStringLiteral("ANA");
-            Ecrire(*FBase, QStringLiteral("INSERT INTO %1 (%2_N1, %2_N2, %2_N3, %2_%3_ORG, %2_%3_PIV, %2_QTE, %2_QTE2, %4) "
+            Ecrire(*FCible, QStringLiteral("INSERT INTO %1 (%2_N1, %2_N2, %2_N3, %2_%3_ORG, %2_%3_PIV, %2_QTE, %2_QTE2, %4) "
                                           "VALUES (%5, %6, %7, %8, %9, %10, %11, %12)")
                                .arg(Histo ? QStringLiteral("HISTO_ANALYTIQUE") : QStringLiteral("ANALYTIQUE"), prefixe,
                                     cote, Histo ? QStringLiteral("HLE_CODE") : QStringLiteral("LE_CODE"),
@@ -168,9 +168,9 @@ void TSynchroniserEcritureLocale::SynchroniserSectionsDerevisees()
 {
     if (F.SectionsDerev.empty()) return;
     DemarrerAvancement(int(F.SectionsDerev.size()), QStringLiteral("Génération des sections analytiques révisées..."));
-    TZUBBlocTransactionnel bloc(*FBase, true);
+    TZUBBlocTransactionnel bloc(*FCible, true);
     for (const auto& [n1, n2, n3] : F.SectionsDerev) {
-        Ecrire(*FBase, QStringLiteral("DELETE FROM SECTION_ANA_REV WHERE (SECR_N1 = %1) AND (SECR_N2 = %2) AND (SECR_N3 = %3)")
+        Ecrire(*FCible, QStringLiteral("DELETE FROM SECTION_ANA_REV WHERE (SECR_N1 = %1) AND (SECR_N2 = %2) AND (SECR_N3 = %3)")
                            .arg(Texte(n1), Texte(n2), Texte(n3)));
         IncrementerAvancement();
     }
@@ -187,24 +187,24 @@ void TSynchroniserEcritureLocale::SynchroniserRepartitionsTVA()
         codesLe = FCodesLe;
     }
     int precedent = 0;
-    TZUBBlocTransactionnel bloc(*FBase, true);
+    TZUBBlocTransactionnel bloc(*FCible, true);
     for (const TRepartitionTVA& r : F.RepartTVA) {
         if (codesLe.contains(r.LE_CODE)) {
             const int l = codesLe.value(r.LE_CODE);
             const bool enc = r.TypeRepartition == tedEncaissement;
             if (r.LE_CODE > 0 && r.LE_CODE != precedent) {
-                Ecrire(*FBase, QStringLiteral("DELETE FROM %1 WHERE (LE_CODE = %2)")
+                Ecrire(*FCible, QStringLiteral("DELETE FROM %1 WHERE (LE_CODE = %2)")
                                    .arg(enc ? QStringLiteral("LIGNE_TVA_ENCAISSEMENT") : QStringLiteral("LIGNE_TVA_DECAISSEMENT"))
                                    .arg(l));
                 precedent = r.LE_CODE;
             }
             if (enc)
-                Ecrire(*FBase, QStringLiteral("INSERT INTO LIGNE_TVA_ENCAISSEMENT (LTE_OP, TVA_CODE, LTE_MT, LE_CODE, "
+                Ecrire(*FCible, QStringLiteral("INSERT INTO LIGNE_TVA_ENCAISSEMENT (LTE_OP, TVA_CODE, LTE_MT, LE_CODE, "
                                               "LTE_DATE_TAUX) VALUES (%1, %2, %3, %4, %5)")
                                    .arg(Texte(r.OPERATION), Texte(r.TVA_CODE), Montant(r.MT), Entier(l),
                                         ZUBValSQLJet::LaDate(r.DATE_TAUX)));
             else
-                Ecrire(*FBase, QStringLiteral("INSERT INTO LIGNE_TVA_DECAISSEMENT (LTD_OP, TVA_CODE, LTD_MT, LE_CODE, "
+                Ecrire(*FCible, QStringLiteral("INSERT INTO LIGNE_TVA_DECAISSEMENT (LTD_OP, TVA_CODE, LTD_MT, LE_CODE, "
                                               "LTD_DATE_TAUX, LTD_OP_IC) VALUES (%1, %2, %3, %4, %5, %6)")
                                    .arg(Texte(r.OPERATION), Texte(r.TVA_CODE), Montant(r.MT), Entier(l),
                                         ZUBValSQLJet::LaDate(r.DATE_TAUX), Texte(r.OPERATION_IC)));
@@ -301,12 +301,12 @@ void TSynchroniserEcritureLocale::EffacerMarquesThread(TZUBDataBase& Base)
 // others; the first failure is raised once all were tried. Rows the run updated keep its changes.
 void TSynchroniserEcritureLocale::Compenser()
 {
-    if (!FBase) return;
+    if (!FCible || FToutAnnule) return;
     TContenuRun contenu;
     contenu.Analytique = !F.Analytique.isEmpty();
     contenu.RepartTVA = !F.RepartTVA.isEmpty();
     contenu.HistoAnalytique = !F.HistoAnalytique.isEmpty();
     contenu.Ecritures = !F.Lignes.empty() || !F.Ecritures.empty();
     contenu.Histo = !F.HistoLignes.empty() || !F.HistoEcritures.empty();
-    CompenserRun(*FBase, FRun, contenu);
+    CompenserRun(*FCible, FRun, contenu);
 }

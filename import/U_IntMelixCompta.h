@@ -64,6 +64,8 @@ public:
     virtual void SetPositionBarreHaut(int Valeur) = 0;
     virtual void SetPositionBarreBas(int Valeur) = 0;
     virtual void SetVisible(bool Valeur) = 0;
+    // Whether a window shows the progress and must stay drawn while the treatment waits.
+    virtual bool Affichee() const { return true; }
     // Lets the window handle its pending messages after Millisecondes of waiting.
     virtual void Patienter(int Millisecondes) = 0;
     // Runs Traitement once, the window shown; returns when it ended. The message of a failed
@@ -104,6 +106,8 @@ public:
     const TStringList& ListeDocGed() const { return FListeDocGed; }
     // The import's own error list, used when no report list is given.
     const TStringList& ListeIntErreurs() const { return FormIntErreursComptaMelix; }
+    // Entries built in memory per batch written while the file is read (150 000).
+    void SetTailleLotSynchronisation(int Valeur) { FTailleLotSynchronisation = Valeur; }
 
 protected:
     void ControlerAvantLecture() override;
@@ -166,7 +170,7 @@ protected:
     };
     void ImporterEcriture(QString& Ligne, bool Historique);
     void ImporterEcritureDansBloc(QString& Ligne, bool Historique);
-    static constexpr int TailleLotSynchronisation = 150000;
+    int FTailleLotSynchronisation = 150000;
     void SynchroniserLot(bool Historique);
     // Entries written by the database generators are committed by groups (each entry still whole
     // alone): a commit of a dossier file costs disk flushes, one per entry would rule the import.

@@ -153,8 +153,13 @@ void TImportationComptaMelix::SynchroniserLot(bool Historique)
 {
     auto* locale = dynamic_cast<TGenererEcritureLocale*>(Historique ? static_cast<IGenererEcriture*>(GE_Histo.get())
                                                                     : GE_NetNp1.get());
-    if (!locale || NbEcr < TailleLotSynchronisation)
+    if (!locale || NbEcr < FTailleLotSynchronisation)
         return;
+    // The batch before, replaced by this one, ends the file's import when it failed: its entries
+    // are not in the dossier, and no single line is to blame.
+    const TAvancementSynchro precedent = locale->AttendreFinSynchro(0);
+    if (precedent.Etat == ttesErreur)
+        throw EImportInterrompu(precedent.MessageErreur);
     Attente().SetTexte(QStringLiteral("Synchronisation du lot de 150 000 écritures..."));
     locale->Synchroniser(true, 0);
     NbEcr = 0;

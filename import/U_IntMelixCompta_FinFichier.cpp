@@ -44,6 +44,7 @@ public:
     void SetPositionBarreHaut(int) override {}
     void SetPositionBarreBas(int) override {}
     void SetVisible(bool) override {}
+    bool Affichee() const override { return false; }
     // No window to keep alive: the poll only has to notice the end of the synchronisation soon, so
     // a wait is a short slice whatever the windowed cadence asks (an unattended run waits for
     // every dossier, and a full window period per dossier would add up over a firm).
@@ -125,20 +126,30 @@ bool SuivreSynchronisation(TGenererEcritureLocale& Generateur, bool Haut, IProgr
 
 } // namespace
 
+// The two runs write the same dossier file, whose writer holds it whole: they go one after the
+// other, each in one write transaction (nothing else writes while the import waits), so that
+// neither waits for the other's lock. Without a window to keep drawn, a run writes at once on
+// the dossier's own connection, its rows committed with its closing block; with one, on its
+// thread. A generator with nothing pending starts no run (it would open a connection for
+// nothing); a batch it started earlier is still followed.
 void TImportationComptaMelix::AttendreSynchronisation(IProgressionGeneration& Progression, TGenererEcritureLocale& NetNp1,
                                                       TGenererEcritureHistoLocale& Histo)
 {
-    NetNp1.Synchroniser(true, 0);
-    Histo.Synchroniser(true, 0);
-    bool finHaut = false, finBas = false;
-    while (!finHaut || !finBas) {
+    auto suivre = [&Progression](TGenererEcritureLocale& Generateur, bool Haut) {
+        // A batch that failed is not replaced by the last run: its entries are not in the dossier.
+        const TAvancementSynchro lot = Generateur.AttendreFinSynchro(0);
+        if (lot.Etat == ttesErreur)
+            throw EGestion(lot.MessageErreur);
+        if (!Generateur.RienASynchroniser()) {
+            Generateur.SetSynchroUneTransaction(true);
+            Generateur.Synchroniser(Progression.Affichee(), 0);
+        }
         Progression.SetVisible(true);
-        Progression.Patienter(500);
-        if (!finHaut)
-            finHaut = SuivreSynchronisation(NetNp1, true, Progression);
-        if (!finBas)
-            finBas = SuivreSynchronisation(Histo, false, Progression);
-    }
+        while (!SuivreSynchronisation(Generateur, Haut, Progression))
+            Progression.Patienter(500);
+    };
+    suivre(NetNp1, true);
+    suivre(Histo, false);
 }
 
 void TImportationComptaMelix::ApresLecture()

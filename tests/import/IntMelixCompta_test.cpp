@@ -7,6 +7,7 @@
 
 #include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
+#include "EGestion.h"
 #include "Exceptions.h"
 #include "U_GenEcrLocal.h"
 #include "TexteNombre.h"
@@ -112,6 +113,30 @@ TYPED_TEST(ImportFichier, MemesLignesParLesGenerateursEnMemoire)
     this->ImporterFichier(this->FichierAchats());
     DataModuleBDDCommun().SetGenerationEcritureLocale(false);
     this->VerifierAchats();
+}
+
+// Entries built in memory are written by batches while the file is read: a batch that failed ends
+// the file's import (its entries are not in the dossier) instead of being replaced, unseen, by the
+// next one.
+TYPED_TEST(ImportFichier, LotEnEchecArreteLImport)
+{
+    DataModuleBDDCommun().SetGenerationEcritureLocale(true);
+    this->Import->SetTailleLotSynchronisation(1);
+    int lots = 0;
+    TSynchroniserEcritureLocale::SurEtape() = [&lots](const QString& Libelle) {
+        if (Libelle == QStringLiteral("Génération des écritures...") && ++lots == 1)
+            throw EGestion(QStringLiteral("panne injectée"));
+    };
+    this->ImporterFichier({QStringLiteral("1"), L2("OD", "240310", "G606100", "0", "1000"),
+                           L2("OD", "240310", "G512000", "1", "1000"), QStringLiteral("3"),
+                           L2("OD", "240311", "G606100", "0", "2000"), L2("OD", "240311", "G512000", "1", "2000"),
+                           QStringLiteral("3"), L2("OD", "240312", "G606100", "0", "3000"),
+                           L2("OD", "240312", "G512000", "1", "3000"), QStringLiteral("3")});
+    TSynchroniserEcritureLocale::SurEtape() = nullptr;
+    DataModuleBDDCommun().SetGenerationEcritureLocale(false);
+    const QStringList rapport = this->CompteRendu.ToStringList();
+    EXPECT_EQ(rapport.filter(QStringLiteral("panne injectée")).size(), 1) << rapport.join(u'\n').toStdString();
+    this->VerifierCoherence();
 }
 
 // A line whose day does not exist in its entry's month is a reported error, not a silent loss;

@@ -77,6 +77,59 @@ TYPED_TEST(GenEcrLocal, EchecInjecteRienNeReste)
     }
 }
 
+// A run whose writing steps share one transaction (a caller that waits), on its thread and
+// connection or at once on the dossier's own: the steps read back the codes of rows not yet
+// committed, the markers go, BALANCE stays equal to the lines, and a failure on the thread or in
+// the closing block leaves nothing of the run.
+TYPED_TEST(GenEcrLocal, RunEnUneTransaction)
+{
+    const QStringList tables = {QStringLiteral("ECRITURE"), QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECHEANCE"),
+                                QStringLiteral("ANALYTIQUE"), QStringLiteral("LIGNE_TVA_ENCAISSEMENT")};
+    for (const bool asynchrone : {true, false}) {
+        for (const QString& etape : {QStringLiteral("Génération des écheances..."),
+                                    QStringLiteral("Génération des répartitions automatique de TVA..."),
+                                    QStringLiteral("Finalisation du traitement..."), QString()}) {
+            SCOPED_TRACE((asynchrone ? "thread: " : "at once: ") + etape.toStdString());
+            TSynchroniserEcritureLocale::SurEtape() = [etape](const QString& Libelle) {
+                if (Libelle == etape) throw EGestion(QStringLiteral("panne injectée"));
+            };
+            QList<int> avant;
+            for (const QString& table : tables) avant << this->Compter(table);
+            const Currency banqueAvant = this->Solde(QStringLiteral("512000"), QStringLiteral("BAL_DEB_N"));
+            auto g = this->Nouveau();
+            const QList<int> temporaires = this->TroisEcritures(*g);
+            g->SetSynchroUneTransaction(true);
+            if (asynchrone)
+                g->Synchroniser(true, 0);
+            else if (etape.isEmpty())
+                g->Synchroniser(false, 0);
+            else
+                EXPECT_THROW(g->Synchroniser(false, 0), EGestion);
+            const TAvancementSynchro fin = this->AttendreFin(*g);
+            if (!etape.isEmpty()) {
+                EXPECT_EQ(fin.Etat, ttesErreur);
+                EXPECT_TRUE(fin.MessageErreur.contains(QStringLiteral("panne injectée")));
+                for (qsizetype i = 0; i < tables.size(); ++i)
+                    EXPECT_EQ(this->Compter(tables[i]), avant[i]) << tables[i].toStdString();
+                EXPECT_EQ(this->Solde(QStringLiteral("512000"), QStringLiteral("BAL_DEB_N")), banqueAvant);
+                continue;
+            }
+            ASSERT_EQ(fin.Etat, ttesTermine) << fin.MessageErreur.toStdString();
+            EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"),
+                                    QStringLiteral("ECR_CODE = %1").arg(g->ObtenirEcrCodeDistant(temporaires[0]))),
+                      3);
+            EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE"), QStringLiteral("LE_CODE = %1").arg(g->ObtenirLeCodeDistant(0, -4))),
+                      1);
+            EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), avant[0] + 3);
+            EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_THREADID <> 0 OR ECR_CODE_TEMP <> 0")), 0);
+            EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_THREADID <> 0 OR LE_CODE_TEMP <> 0")), 0);
+            EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE"), QStringLiteral("ECH_THREADID <> 0 OR ECH_CODE_TEMP <> 0")), 0);
+            EXPECT_EQ(this->Solde(QStringLiteral("512000"), QStringLiteral("BAL_DEB_N")), banqueAvant + Mt("120"));
+            this->VerifierCoherence();
+        }
+    }
+}
+
 TYPED_TEST(GenEcrLocal, EchecSynchroneLeve)
 {
     TSynchroniserEcritureLocale::SurEtape() = [](const QString& Libelle) {
