@@ -69,6 +69,7 @@ TZUBMoteurMySQL::~TZUBMoteurMySQL()
         // The message is already in the error report; the buffered statements go with the engine.
         ZUBLog::Signaler(Format(QStringLiteral("TZUBMoteurMySQL détruit : %s"), {e.Message()}));
         FMySQLCommand.reset();
+        FCommandesParametrees.clear();
         FMySQLDataBase.reset();
     }
 }
@@ -140,6 +141,7 @@ std::shared_ptr<TZUBConnexionMySQL> TZUBMoteurMySQL::MySQLDataBase()
     if (FMySQLDataBase && FMySQLDataBase->Parametres().NomBaseDeDonnees == FNomBaseDeDonnees)
         return FMySQLDataBase;
     FMySQLCommand.reset();
+    FCommandesParametrees.clear();
     FMySQLDataBase = std::make_shared<TZUBConnexionMySQL>(ParametresConnexion());
     FCreateur = true;
     return FMySQLDataBase;
@@ -148,6 +150,7 @@ std::shared_ptr<TZUBConnexionMySQL> TZUBMoteurMySQL::MySQLDataBase()
 void TZUBMoteurMySQL::SetMySQLDataBase(std::shared_ptr<TZUBConnexionMySQL> Valeur)
 {
     FMySQLCommand.reset();
+    FCommandesParametrees.clear();
     FMySQLDataBase = std::move(Valeur);
     FCreateur = false;
 }
@@ -210,7 +213,13 @@ void TZUBMoteurMySQL::FermerConnexion()
     if (FBlocTransactionnelActif && enAttente > 0)
         throw TZUBDALException(Format(QStringLiteral("%s - %d transactions n'ont pas été envoyées au serveur de données !"),
                                       {ZUBDataBaseReliee ? ZUBDataBaseReliee->DatabaseName() : Name, enAttente}));
+    // The whole write transactions a group holds are written, as when the group closes.
+    if (FGroupe && !FTransactionEcriture && !FBlocTransactionnelActif) {
+        FGroupe = false;
+        ValiderGroupe();
+    }
     FMySQLCommand.reset();
+    FCommandesParametrees.clear();
     if (FCreateur) {
         // Engines that took this connection keep it alive; it closes with the last of them.
         FMySQLDataBase.reset();

@@ -26,10 +26,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class TResultatMySQL;
 class TCommandeMySQL;
+struct TCommandeParametree;
 
 class TZUBMoteurMySQL : public TZUBDAL {
 public:
@@ -83,6 +85,10 @@ public:
     void ExecuterSQL(TZUBDataSet& ZUBDataSet, const QString& Requete, bool CreerChampsPersistants,
                      bool ForcerAdapterRequete, bool ForcerSynchrone, bool ForcerEnvoi) override;
     int ExecuterSQLInsert(TZUBDataSet& ZUBDataSet, const QString& Requete, bool RenvoyerAutoInc) override;
+    // Prepared once per text and connection; the counter is the one the server gave the row.
+    // Inside a block or a synchronisation block they answer false (the literal path).
+    bool InsererParametree(const TZUBQueryInfos& QueryInfos, const QString& Table, bool RenvoyerAutoInc, int& Code) override;
+    bool ExecuterParametree(const TZUBQueryInfos& QueryInfos) override;
     std::unique_ptr<TMemDataSet> ObtenirDataSetReference(TZUBDataSet& ZUBDataSet, const QString& ChampsClePrimaire) override;
     bool BaseDeDonneesExiste(const QString& NomBase) override;
     void ObtenirListeTables(TStringList& Liste) override;
@@ -101,6 +107,13 @@ public:
     void DebutTransactionEcriture() override;
     void ValiderTransactionEcriture() override;
     void AnnulerTransactionEcriture() override;
+    // In a group each write transaction is a savepoint of one server transaction, committed when
+    // the group closes (or when a block of its own starts): one commit, and one flush of the
+    // server's log, for many transactions. Writes of other engines on a shared connection may
+    // commit the group's transaction early, which loses nothing; a roll back or a lost session
+    // that takes validated transactions with it is reported, never passed over.
+    void OuvrirGroupeEcritures() override;
+    void FermerGroupeEcritures() override;
 
     // Server-level statements, run on a connection of their own without a current schema, so
     // that the engine's session (and an open block) is left as it was.
@@ -132,6 +145,20 @@ private:
     void OuvrirTransactionBloc(TZUBConnexionMySQL& Connexion);
     // Rolls the block's server transaction back and drops what is buffered.
     void AbandonnerBloc();
+    // Undoes the server transaction: inside a grouped write transaction only that transaction
+    // (back to its savepoint), else all of it.
+    void AnnulerTransactionServeur();
+    void DebutEcritureGroupee(TZUBConnexionMySQL& Connexion);
+    // Back to the savepoint of the grouped write transaction; when that fails, the whole server
+    // transaction is rolled back (and the group reports its loss) before the failure goes on.
+    void RevenirAuPointEcriture(TZUBConnexionMySQL& Connexion);
+    // Commits what the group holds; raises when the server lost it.
+    void ValiderGroupe();
+    // Raises when validated transactions of the group were lost since its transaction opened;
+    // forgets them when another engine of the connection committed them.
+    void VerifierGroupe(TZUBConnexionMySQL& Connexion);
+    // Runs a caller's parametrised write on the prepared statement of its text.
+    TCommandeMySQL& ExecuterCommandeParametree(const TZUBQueryInfos& QueryInfos);
     // Sends a Jet-dialect write to the synchronisation copy (failures go to the error report).
     void Synchroniser(const QString& Requete);
     // Writes a row operation into the synchronisation copy with the copy's own statement
@@ -155,6 +182,8 @@ private:
     int FPort = 3306;
     std::shared_ptr<TZUBConnexionMySQL> FMySQLDataBase;
     std::unique_ptr<TCommandeMySQL> FMySQLCommand;
+    // The callers' parametrised writes by their text.
+    std::map<QString, std::unique_ptr<TCommandeParametree>> FCommandesParametrees;
     // The text of the engine's last statement, which RemplirDataSet runs.
     QString FRequete;
     QStringList ListeTransactions;
@@ -165,6 +194,16 @@ private:
     bool FBlocEnEchec = false;
     QString FEchecBloc;
     bool FCreateur = false;
+    bool FGroupe = false;
+    // Write transactions validated in the group's open server transaction.
+    int FEcrituresGroupe = 0;
+    // The connection's lost transactions when the group's server transaction opened.
+    quint64 FPerduesGroupe = 0;
+    // The current grouped write transaction was rolled back by a block: its validation raises.
+    bool FEcritureAnnulee = false;
+    // Validated transactions of the group were lost: every later one of the group, and its
+    // close, raise this message, so that the loss cannot pass for one refused transaction.
+    QString FEchecGroupe;
     // Rows written by the engine's last write, and the counter value it stored (0: none).
     qint64 FLignesEcrites = -1;
     quint64 FDernierAutoInc = 0;

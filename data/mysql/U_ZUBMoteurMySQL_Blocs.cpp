@@ -8,16 +8,23 @@
 
 #include <QMutexLocker>
 
+#include <utility>
+
 namespace {
 
 constexpr int NbMaxInstructionsLot = 300;
 constexpr qsizetype TailleMaxLot = 4194304;
+const QString PointEcriture = QStringLiteral("melix_ecriture");
 
 } // namespace
 
 void TZUBMoteurMySQL::DebutBlocTransactionnel()
 {
     Tracer(QStringLiteral("DebutBlocTransactionnel"));
+    // A block of its own ends with its own commit or roll back: what a group holds is committed
+    // first, so that the block's roll back cannot take it.
+    if (FGroupe && !FTransactionEcriture)
+        ValiderGroupe();
     ActiverBlocTransactionnel();
     ListeTransactions.clear();
     FNbEnvoyesNonValides = 0;
@@ -93,10 +100,8 @@ void TZUBMoteurMySQL::AbandonnerBloc()
 {
     ListeTransactions.clear();
     FNbEnvoyesNonValides = 0;
-    if (!FMySQLDataBase || !FMySQLDataBase->TransactionOuverte())
-        return;
     try {
-        FMySQLDataBase->AnnulerTransaction();
+        AnnulerTransactionServeur();
     } catch (const Exception& e) {
         // The session was dropped, which rolls the transaction back on the server.
         ZUBLog::Signaler(QStringLiteral("TZUBMoteurMySQL.AbandonnerBloc : ") + e.Message());
@@ -133,8 +138,31 @@ void TZUBMoteurMySQL::AnnulerBlocTransactionnel()
     FBlocEnEchec = false;
     ListeTransactions.clear();
     FNbEnvoyesNonValides = 0;
-    if (FMySQLDataBase && FMySQLDataBase->TransactionOuverte())
-        FMySQLDataBase->AnnulerTransaction();
+    AnnulerTransactionServeur();
+}
+
+void TZUBMoteurMySQL::AnnulerTransactionServeur()
+{
+    if (!FMySQLDataBase || !FMySQLDataBase->TransactionOuverte())
+        return;
+    if (FGroupe && FTransactionEcriture) {
+        FEcritureAnnulee = true;
+        RevenirAuPointEcriture(*FMySQLDataBase);
+        return;
+    }
+    FMySQLDataBase->AnnulerTransaction();
+}
+
+void TZUBMoteurMySQL::RevenirAuPointEcriture(TZUBConnexionMySQL& Connexion)
+{
+    QMutexLocker verrou(&Connexion.Verrou());
+    try {
+        Connexion.Executer(QStringLiteral("ROLLBACK TO SAVEPOINT ") + PointEcriture);
+    } catch (...) {
+        // The transaction's rows must not stay in the group: all of it goes.
+        Connexion.AnnulerTransaction();
+        throw;
+    }
 }
 
 void TZUBMoteurMySQL::DebutTransactionEcriture()
@@ -143,8 +171,43 @@ void TZUBMoteurMySQL::DebutTransactionEcriture()
     if (FBlocTransactionnelActif || FTransactionEcriture)
         throw TZUBDALException(QStringLiteral("Une transaction d'écriture ne peut commencer dans un bloc ou une autre "
                                               "transaction !"));
-    Connexion().OuvrirTransaction();
+    TZUBConnexionMySQL& connexion = Connexion();
+    QMutexLocker verrou(&connexion.Verrou());
+    if (FGroupe) {
+        DebutEcritureGroupee(connexion);
+        return;
+    }
+    connexion.OuvrirTransaction();
     FTransactionEcriture = true;
+}
+
+void TZUBMoteurMySQL::DebutEcritureGroupee(TZUBConnexionMySQL& Connexion)
+{
+    VerifierGroupe(Connexion);
+    if (!FEchecGroupe.isEmpty())
+        throw TZUBDALException(FEchecGroupe);
+    if (!Connexion.TransactionOuverte())
+        Connexion.OuvrirTransaction();
+    if (FEcrituresGroupe == 0)
+        FPerduesGroupe = Connexion.TransactionsPerdues();
+    Connexion.Executer(QStringLiteral("SAVEPOINT ") + PointEcriture);
+    FTransactionEcriture = true;
+    FEcritureAnnulee = false;
+}
+
+void TZUBMoteurMySQL::VerifierGroupe(TZUBConnexionMySQL& Connexion)
+{
+    if (FEcrituresGroupe == 0)
+        return;
+    if (Connexion.TransactionsPerdues() != FPerduesGroupe) {
+        FEchecGroupe = QStringLiteral("Les %1 dernières transactions d'écriture ont été annulées par la base de données, "
+                                      "rien n'en a été écrit !")
+                           .arg(std::exchange(FEcrituresGroupe, 0));
+        return;
+    }
+    // Another engine of the connection committed the group's transaction: nothing is lost.
+    if (!Connexion.TransactionOuverte())
+        FEcrituresGroupe = 0;
 }
 
 void TZUBMoteurMySQL::ValiderTransactionEcriture()
@@ -152,15 +215,74 @@ void TZUBMoteurMySQL::ValiderTransactionEcriture()
     Tracer(QStringLiteral("ValiderTransactionEcriture"));
     FTransactionEcriture = false;
     // A block abandoned inside it rolled the whole transaction back.
-    if (!FMySQLDataBase || !FMySQLDataBase->TransactionOuverte())
+    const bool perdue = !FMySQLDataBase || !FMySQLDataBase->TransactionOuverte()
+                        || (FGroupe && FMySQLDataBase->TransactionsPerdues() != FPerduesGroupe);
+    if (perdue) {
+        if (FGroupe && FMySQLDataBase)
+            VerifierGroupe(*FMySQLDataBase);
         throw TZUBDALException(QStringLiteral("La transaction d'écriture a été annulée, rien n'a été écrit !"));
-    FMySQLDataBase->ValiderTransaction();
+    }
+    if (!FGroupe) {
+        FMySQLDataBase->ValiderTransaction();
+        return;
+    }
+    // Kept in the group's transaction, committed with it; one rolled back by a block is over.
+    if (std::exchange(FEcritureAnnulee, false))
+        throw TZUBDALException(QStringLiteral("La transaction d'écriture a été annulée, rien n'a été écrit !"));
+    ++FEcrituresGroupe;
 }
 
 void TZUBMoteurMySQL::AnnulerTransactionEcriture()
 {
     Tracer(QStringLiteral("AnnulerTransactionEcriture"));
+    const bool groupee = FGroupe && FTransactionEcriture;
     FTransactionEcriture = false;
-    if (FMySQLDataBase && FMySQLDataBase->TransactionOuverte())
+    FEcritureAnnulee = false;
+    if (!FMySQLDataBase || !FMySQLDataBase->TransactionOuverte())
+        return;
+    if (groupee)
+        RevenirAuPointEcriture(*FMySQLDataBase);
+    else
         FMySQLDataBase->AnnulerTransaction();
+}
+
+void TZUBMoteurMySQL::OuvrirGroupeEcritures()
+{
+    Tracer(QStringLiteral("OuvrirGroupeEcritures"));
+    FGroupe = true;
+}
+
+void TZUBMoteurMySQL::FermerGroupeEcritures()
+{
+    Tracer(QStringLiteral("FermerGroupeEcritures"));
+    if (!FGroupe)
+        return;
+    if (FTransactionEcriture || FBlocTransactionnelActif)
+        throw TZUBDALException(QStringLiteral("Le groupe d'écritures ne peut être fermé pendant une transaction d'écriture "
+                                              "ou un bloc !"));
+    FGroupe = false;
+    ValiderGroupe();
+}
+
+void TZUBMoteurMySQL::ValiderGroupe()
+{
+    if (FMySQLDataBase)
+        VerifierGroupe(*FMySQLDataBase);
+    FEcrituresGroupe = 0;
+    if (const QString echec = std::exchange(FEchecGroupe, QString()); !echec.isEmpty())
+        throw TZUBDALException(echec);
+    if (!FMySQLDataBase || !FMySQLDataBase->TransactionOuverte())
+        return;
+    QMutexLocker verrou(&FMySQLDataBase->Verrou());
+    try {
+        FMySQLDataBase->ValiderTransaction();
+    } catch (...) {
+        // What cannot be committed is not left pending for the next transaction.
+        try {
+            FMySQLDataBase->AnnulerTransaction();
+        } catch (const Exception& e) {
+            ZUBLog::Signaler(QStringLiteral("TZUBMoteurMySQL.ValiderGroupe : ") + e.Message());
+        }
+        throw;
+    }
 }

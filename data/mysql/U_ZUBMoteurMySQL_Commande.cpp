@@ -4,6 +4,7 @@
 #include "SysUtils.h"
 #include "TDateTime.h"
 #include "U_ZUBMoteurMySQL.h"
+#include "U_ZUBDataBase.h"
 #include "U_ZUBMoteurMySQL_Connexion.h"
 
 #include <errmsg.h>
@@ -11,12 +12,15 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 
 namespace {
 
 constexpr int NbMaxParametres = 1024;
+// Parametrised texts kept prepared per engine; beyond, they are all let go.
+constexpr std::size_t NbMaxCommandesParametrees = 32;
 
 bool EstCaractereNom(QChar c)
 {
@@ -103,6 +107,15 @@ void Lier(MYSQL_BIND& Lien, const Variant& Valeur, TValeursLiees& Stock)
     Lien.buffer = Stock.Textes.back().data();
     Lien.buffer_length = Stock.Longueurs.back();
     Lien.length = &Stock.Longueurs.back();
+}
+
+// The callers' literal of a date of day 0 is 30/12/1899, where a bound one is the empty date
+// (zeros): such a statement keeps its literal, so that the row is stored the same.
+bool AvecDateDuJourZero(const TZUBQueryInfos& QueryInfos)
+{
+    return std::any_of(QueryInfos.Parametres.cbegin(), QueryInfos.Parametres.cend(), [](const TChampValeur& Parametre) {
+        return Parametre.Valeur.Type() == varDate && static_cast<qint64>(Parametre.Valeur.AsDateTime().Valeur) == 0;
+    });
 }
 
 } // namespace
@@ -203,10 +216,73 @@ void TCommandeMySQL::Executer(TZUBConnexionMySQL& Connexion, const TZUBQueryInfo
         if (code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST) {
             Liberer();
             Connexion.Deconnecter();
+        } else {
+            Connexion.ConstaterEtatTransaction();
         }
         throw TZUBDALException(Format(QStringLiteral("Erreur du serveur MySQL : %s\r\nRequête : %s"),
                                       {message, QueryInfos.Requete}));
     }
+}
+
+qint64 TCommandeMySQL::LignesEcrites() const
+{
+    return FCommande ? static_cast<qint64>(mysql_stmt_affected_rows(FCommande)) : -1;
+}
+
+quint64 TCommandeMySQL::IdentifiantInsere() const
+{
+    return FCommande ? mysql_stmt_insert_id(FCommande) : 0;
+}
+
+TCommandeMySQL& TZUBMoteurMySQL::ExecuterCommandeParametree(const TZUBQueryInfos& QueryInfos)
+{
+    auto trouvee = FCommandesParametrees.find(QueryInfos.Requete);
+    if (trouvee == FCommandesParametrees.end()) {
+        if (FCommandesParametrees.size() >= NbMaxCommandesParametrees)
+            FCommandesParametrees.clear();
+        auto commande = std::make_unique<TCommandeParametree>();
+        commande->Texte = QueryInfos.Requete;
+        AdapterRequete(commande->Texte);
+        trouvee = FCommandesParametrees.emplace(QueryInfos.Requete, std::move(commande)).first;
+    }
+    TCommandeParametree& commande = *trouvee->second;
+    TZUBQueryInfos adaptee;
+    adaptee.Requete = commande.Texte;
+    adaptee.Parametres = QueryInfos.Parametres;
+    TZUBConnexionMySQL& connexion = Connexion();
+    QMutexLocker verrou(&connexion.Verrou());
+    FLignesEcrites = -1;
+    FDernierAutoInc = 0;
+    commande.Commande.Executer(connexion, adaptee);
+    FLignesEcrites = commande.Commande.LignesEcrites();
+    FDernierAutoInc = FLignesEcrites > 0 ? commande.Commande.IdentifiantInsere() : 0;
+    return commande.Commande;
+}
+
+bool TZUBMoteurMySQL::InsererParametree(const TZUBQueryInfos& QueryInfos, const QString& Table, bool RenvoyerAutoInc,
+                                        int& Code)
+{
+    // A block queues its writes as text, and the synchronisation copy is sent their text: both
+    // keep the literal statement.
+    if (FBlocTransactionnelActif || FBlocSynchronisationActif || AvecDateDuJourZero(QueryInfos))
+        return false;
+    Tracer(QStringLiteral("InsererParametree"), QueryInfos.Requete);
+    ExecuterCommandeParametree(QueryInfos);
+    Code = -1;
+    if (RenvoyerAutoInc) {
+        const QString champ = ZUBDataBaseReliee ? ZUBDataBaseReliee->ObtenirChampAutoInc(Table) : QString();
+        Code = static_cast<int>(AutoIncInsere(champ, Table));
+    }
+    return true;
+}
+
+bool TZUBMoteurMySQL::ExecuterParametree(const TZUBQueryInfos& QueryInfos)
+{
+    if (FBlocTransactionnelActif || FBlocSynchronisationActif || AvecDateDuJourZero(QueryInfos))
+        return false;
+    Tracer(QStringLiteral("ExecuterParametree"), QueryInfos.Requete);
+    ExecuterCommandeParametree(QueryInfos);
+    return true;
 }
 
 void TZUBMoteurMySQL::EnvoyerRequeteParametree(const TZUBQueryInfos& QueryInfos)

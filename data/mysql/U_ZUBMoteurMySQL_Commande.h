@@ -25,6 +25,9 @@ public:
 
     // The text with every ":NAME" outside quoted strings replaced by "?", and the names in order.
     static QString TexteAvecMarques(const QString& Requete, QStringList& Noms);
+    // Rows the last run wrote, and the counter value it stored (0: none).
+    qint64 LignesEcrites() const;
+    quint64 IdentifiantInsere() const;
 
 private:
     void Preparer(TZUBConnexionMySQL& Connexion, const TZUBQueryInfos& QueryInfos);
@@ -36,3 +39,11 @@ private:
     // For each parameter of the statement, the position of its value in the caller's list.
     std::vector<int> MappageCommand;
 };
+
+// A parametrised write of the engine's callers: the text adapted to MySQL once, and its
+// prepared statement.
+struct TCommandeParametree {
+    QString Texte;
+    TCommandeMySQL Commande;
+};
+

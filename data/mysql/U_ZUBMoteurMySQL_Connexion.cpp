@@ -8,6 +8,8 @@
 
 #include <QMutexLocker>
 
+#include <utility>
+
 namespace {
 
 // A statement quoted in an error message is cut here: a batch may hold megabytes.
@@ -178,7 +180,19 @@ void TZUBConnexionMySQL::Deconnecter()
         return;
     mysql_close(FMySQL);
     FMySQL = nullptr;
-    FTransactionOuverte = false;
+    if (std::exchange(FTransactionOuverte, false))
+        ++FTransactionsPerdues;
+}
+
+void TZUBConnexionMySQL::ConstaterEtatTransaction()
+{
+    if (!FMySQL || !FTransactionOuverte)
+        return;
+    unsigned int etat = 0;
+    if (mariadb_get_infov(FMySQL, MARIADB_CONNECTION_SERVER_STATUS, &etat) == 0 && (etat & SERVER_STATUS_IN_TRANS) == 0) {
+        FTransactionOuverte = false;
+        ++FTransactionsPerdues;
+    }
 }
 
 st_mysql* TZUBConnexionMySQL::Natif()
@@ -197,6 +211,8 @@ void TZUBConnexionMySQL::Echec(const QString& Requete, int code, const QString& 
 {
     if (code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST)
         Deconnecter();
+    else
+        ConstaterEtatTransaction();
     throw TZUBDALException(Format(QStringLiteral("Erreur du serveur MySQL %d : %s\r\nRequête : %s"),
                                   {code, message, RequetePourMessage(Requete)}));
 }
@@ -306,6 +322,7 @@ void TZUBConnexionMySQL::AnnulerTransaction()
     // The transaction is over whatever the answer: a session that cannot roll back is dropped,
     // which makes the server roll back.
     FTransactionOuverte = false;
+    ++FTransactionsPerdues;
     try {
         Executer(QStringLiteral("ROLLBACK"));
     } catch (...) {

@@ -105,6 +105,12 @@ public:
     void OuvrirTransaction();
     void ValiderTransaction();
     void AnnulerTransaction();
+    // Transactions of this connection that ended without being committed: rolled back, gone with
+    // the session, or rolled back by the server itself (a deadlock). An engine holding writes in
+    // the open transaction compares it with the figure it took when the transaction opened.
+    quint64 TransactionsPerdues() const { return FTransactionsPerdues; }
+    // After a failed statement: a transaction the server rolled back on its own is closed here too.
+    void ConstaterEtatTransaction();
 
     st_mysql* Natif();  // connected
     // Raises the server's error for a statement. A session the server lost is let go, so that
@@ -120,4 +126,5 @@ private:
     QRecursiveMutex FVerrou;
     quint64 FGeneration = 0;
     bool FTransactionOuverte = false;
+    quint64 FTransactionsPerdues = 0;
 };

@@ -9,8 +9,10 @@
 #include "SysUtils.h"
 #include "TDateTime.h"
 #include "TStringList.h"
+#include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBMoteursFichiers.h"
 #include "U_ZUBMoteurMySQL_Commande.h"
+#include "U_ZUBValSQL.h"
 
 #include <QTemporaryDir>
 
@@ -346,4 +348,137 @@ TEST_F(MoteurMySQL, SessionPerdueReouverteApresUneInstructionParametree)
     infos.Parametres[0].Valeur = Variant(3);
     Moteur().EnvoyerRequeteParametree(infos);
     EXPECT_EQ(Lire(QStringLiteral("SELECT GROUP_CONCAT(LE_NUM ORDER BY LE_NUM) FROM LIGNE")), QStringLiteral("1,3"));
+}
+
+// Rows inserted, then changed, through parametrised statements are stored as the literal
+// statements of the same values store them, every column compared as the server holds it; the
+// counter given back is the row's own. A block, whose writes are queued as text, keeps the
+// literal path, and so does a date of day 0, which the two forms do not store alike.
+TEST_F(MoteurMySQL, InstructionsParametreesStockentCeQueStockentLesLitteraux)
+{
+    struct TCas {
+        TDateTime Date;
+        Currency Montant;
+        QString Libelle;
+        bool Bloque;
+        Variant Note;
+    };
+    const TCas cas[] = {
+        {EncodeDate(2024, 3, 15), Currency::FromRaw(1234500), QStringLiteral("O'Brien \\ \"x\" [y]"), true,
+         Variant(QStringLiteral("ligne 1\r\nligne 2"))},
+        {EncodeDate(1850, 1, 1), Currency::FromRaw(-5), QString(), false, Variant(QString())},
+        {EncodeDate(2080, 12, 31), Currency::FromRaw(9000000000000000LL), QStringLiteral("é€ñ %_"), false,
+         Variant::Null()},
+        {EncodeDateTime(2024, 2, 29, 13, 45, 7, 0), Currency(), QStringLiteral("fin\\"), true, Variant(QStringLiteral("\t\\0"))},
+    };
+    auto litteralNote = [](const Variant& Note) {
+        return Note.IsNull() ? QStringLiteral("null") : ZUBValSQLJet::Texte(Note.AsString());
+    };
+    auto colonnes = [this](qint64 Code) {
+        return Lire(QStringLiteral("SELECT CONCAT_WS('|', JNL_CODE, QUOTE(ECR_DATE), HEX(ECR_LIB), ECR_REF, ECR_MONTANT, "
+                                   "ECR_BLOQ, QUOTE(ECR_NOTE)) FROM ECRITURE WHERE ECR_CODE = %1")
+                        .arg(Code));
+    };
+    TTableEssai table(*Base, QStringLiteral("ECRITURE"), false);
+    TZUBQueryInfos insertion;
+    insertion.Requete = QStringLiteral("INSERT INTO ECRITURE (JNL_CODE, ECR_DATE, ECR_LIB, ECR_REF, ECR_MONTANT, ECR_BLOQ, "
+                                       "ECR_NOTE) VALUES ('AC', :D, :L, 'R', :M, :B, :N)");
+    TZUBQueryInfos modification;
+    modification.Requete = QStringLiteral("UPDATE ECRITURE SET ECR_MONTANT = ECR_MONTANT - :M, ECR_LIB = :L WHERE ECR_CODE = :C");
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.Libelle.toStdString());
+        Moteur().EnvoyerRequete(
+            QStringLiteral("INSERT INTO ECRITURE (JNL_CODE, ECR_DATE, ECR_LIB, ECR_REF, ECR_MONTANT, ECR_BLOQ, ECR_NOTE) "
+                           "VALUES ('AC', %1, %2, 'R', %3, %4, %5)")
+                .arg(ZUBValSQLJet::DateHeure(c.Date), ZUBValSQLJet::Texte(c.Libelle), ZUBValSQL::Monnaie(c.Montant),
+                     ZUBValSQLJet::Booleen(c.Bloque), litteralNote(c.Note)));
+        const int litteral = Lire(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")).toInt();
+        insertion.Parametres = {{QStringLiteral("D"), QStringLiteral("ECR_DATE"), Variant(c.Date)},
+                                {QStringLiteral("L"), QStringLiteral("ECR_LIB"), Variant(c.Libelle)},
+                                {QStringLiteral("M"), QStringLiteral("ECR_MONTANT"), Variant(c.Montant)},
+                                {QStringLiteral("B"), QStringLiteral("ECR_BLOQ"), Variant(c.Bloque)},
+                                {QStringLiteral("N"), QStringLiteral("ECR_NOTE"), c.Note}};
+        int parametre = 0;
+        ASSERT_TRUE(Moteur().InsererParametree(insertion, QStringLiteral("ECRITURE"), true, parametre));
+        EXPECT_EQ(parametre, litteral + 1);
+        EXPECT_EQ(colonnes(parametre), colonnes(litteral));
+
+        const QString libelle = c.Libelle + QStringLiteral("'\\");
+        Moteur().ExecuterSQL(table,
+                             QStringLiteral("UPDATE ECRITURE SET ECR_MONTANT = ECR_MONTANT - %1, ECR_LIB = %2 WHERE ECR_CODE = %3")
+                                 .arg(ZUBValSQL::Monnaie(c.Montant), ZUBValSQLJet::Texte(libelle))
+                                 .arg(litteral),
+                             false, true, false, false);
+        modification.Parametres = {{QStringLiteral("M"), QStringLiteral("ECR_MONTANT"), Variant(c.Montant)},
+                                   {QStringLiteral("L"), QStringLiteral("ECR_LIB"), Variant(libelle)},
+                                   {QStringLiteral("C"), QStringLiteral("ECR_CODE"), Variant(parametre)}};
+        ASSERT_TRUE(Moteur().ExecuterParametree(modification));
+        EXPECT_EQ(colonnes(parametre), colonnes(litteral));
+    }
+
+    insertion.Parametres[0].Valeur = Variant(TDateTime(0));
+    int code = 0;
+    EXPECT_FALSE(Moteur().InsererParametree(insertion, QStringLiteral("ECRITURE"), true, code));
+    insertion.Parametres[0].Valeur = Variant(EncodeDate(2024, 1, 1));
+    Moteur().DebutBlocTransactionnel();
+    EXPECT_FALSE(Moteur().InsererParametree(insertion, QStringLiteral("ECRITURE"), false, code));
+    EXPECT_FALSE(Moteur().ExecuterParametree(modification));
+    Moteur().AnnulerBlocTransactionnel();
+    EXPECT_EQ(Lire(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QString::number(2 * std::size(cas)));
+}
+
+// A group of write transactions is one server transaction: other workstations see none of it
+// before it is committed, by its close or by a block of its own. Validated transactions lost with
+// the session are reported by every later transaction of the group and by its close, so that the
+// loss cannot pass for one refused transaction; a new group then writes again.
+TEST_F(MoteurMySQL, GroupeCommitEnUneFoisEtPerteSignaleeJusquASaFermeture)
+{
+    auto inserer = [this](int Numero) {
+        Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (%1, '401')").arg(Numero));
+    };
+    auto ecrire = [&](int Numero) {
+        TZUBTransactionEcriture transaction(*Base);
+        inserer(Numero);
+        transaction.Valider();
+    };
+    auto lignes = [this] { return Lire(QStringLiteral("SELECT IFNULL(GROUP_CONCAT(LE_NUM ORDER BY LE_NUM), '') FROM LIGNE")); };
+    Base->OuvrirGroupeEcritures();
+    ecrire(1);
+    ecrire(2);
+    EXPECT_EQ(lignes(), QString());
+    {
+        TZUBBlocTransactionnel bloc(*Base);
+        inserer(3);
+        bloc.Valider();
+    }
+    EXPECT_EQ(lignes(), QStringLiteral("1,2,3"));
+    ecrire(4);
+    ecrire(5);
+
+    TTableEssai resultat(*Base, QStringLiteral("LIGNE"), false);
+    Moteur().ExecuterSQL(resultat, QStringLiteral("SELECT CONNECTION_ID() AS ID"), true, false, false, false);
+    Admin->Executer(QStringLiteral("KILL %1").arg(resultat.FieldByName(QStringLiteral("ID")).AsLargeInt()));
+    EXPECT_THROW(ecrire(6), TZUBDALException);
+    const QString perte = QStringLiteral("Les 2 dernières transactions d'écriture ont été annulées par la base de données, "
+                                         "rien n'en a été écrit !");
+    for (int essai = 0; essai < 2; ++essai) {
+        try {
+            ecrire(7);
+            FAIL() << "transaction écrite après la perte du groupe";
+        } catch (const TZUBDALException& e) {
+            EXPECT_EQ(e.Message(), perte);
+        }
+    }
+    try {
+        Base->FermerGroupeEcritures();
+        FAIL() << "groupe fermé sans signaler sa perte";
+    } catch (const TZUBDALException& e) {
+        EXPECT_EQ(e.Message(), perte);
+    }
+    EXPECT_EQ(lignes(), QStringLiteral("1,2,3"));
+
+    Base->OuvrirGroupeEcritures();
+    ecrire(8);
+    Base->FermerGroupeEcritures();
+    EXPECT_EQ(lignes(), QStringLiteral("1,2,3,8"));
 }
