@@ -1,5 +1,6 @@
 #include "U_EditionDossierEnvironnement.h"
 
+#include "EGestion.h"
 #include "U_Appli.h"
 #include "U_EditionDossier.h"
 #include "U_MasqueDocument.h"
@@ -10,6 +11,7 @@
 #include "U_UtilsGestion_Exercices.h"
 #include "U_UtilsGestion_Parametrage.h"
 #include "U_ZUBLangue.h"
+#include "UqaClient.h"
 
 namespace {
 
@@ -49,6 +51,7 @@ public:
     {
         return ::DossierOuvert() && FonctionAutorisee(CodeCollaborateur(), QStringLiteral("TGED"), CodeDossier());
     }
+    bool DossierClassableGed() const override { return DossierClassableGedPlateforme(CodeDossierGed()); }
     QString LibelleFonction(const QString& FctCode) const override { return ::LibelleFonction(FctCode); }
     QString CheminChoixImpression() const override
     {
@@ -76,4 +79,21 @@ public:
 void InstallerEditionDossierEnvironnement()
 {
     DefinirEditionDossier(std::make_unique<TEditionDossierEnvironnement>());
+}
+
+bool DossierClassableGedPlateforme(const QString& CodeGed)
+{
+    if (!CabinetAvecUqaClient())
+        return true;
+    try {
+        const std::unique_ptr<TIConnexion> connexion = InstancierDialogueUqaClient<TIConnexion>();
+        // Only a nomadic copy may lack the dossier; the platform itself knows every dossier.
+        if (!connexion || !connexion->MySqlAccessible() || !connexion->Connecter() || !connexion->BaseUqaClientNomade)
+            return true;
+        TypeIDossier enreg;
+        connexion->GetDossier(CodeGed, enreg);
+        return enreg.AdrId != 0;
+    } catch (const std::exception& e) {
+        throw EGestion(QStringLiteral("Erreur lors de la communication avec UqaClient ! ") + MessageException(e));
+    }
 }

@@ -58,6 +58,8 @@ std::unique_ptr<TDialogueUqaClient> Creer(const TDemandeDialogueUqaClient& Deman
     ZUBLog::Ecrire(QStringLiteral("Dialogue avec UQAClient \"%1\"").arg(QLatin1String(Demande.Classe)));
     try {
         std::unique_ptr<TDialogueUqaClient> dialogue = Demande.Creer();
+        if (dialogue)
+            dialogue->DefinirSignalement([](const QString& Ligne) { ZUBLog::Signaler(Ligne); });
         if (dialogue && Demande.TraceALaCreation)
             AffecterTrace(*dialogue, Demande.Classe, Marques);
         return dialogue;

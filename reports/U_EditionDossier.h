@@ -41,6 +41,10 @@ public:
     virtual int ProgrammeGed() const { return 0; }
     // The collaborator may file documents of the open dossier.
     virtual bool DroitGed() const { return false; }
+    // Documents of the open dossier can be filed from a preview: false when the client platform's
+    // database in use is a nomadic copy that does not know the dossier. Raises EGestion when the
+    // platform fails.
+    virtual bool DossierClassableGed() const { return true; }
     // Where a document of FctCode is filed, written for display; empty when no plan is defined.
     virtual QString PlanClassementGed(const QString& FctCode) const;
     virtual QString LibelleFonction(const QString& FctCode) const;

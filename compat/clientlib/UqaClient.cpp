@@ -72,9 +72,14 @@ bool TIConnexionBase::CreerBaseDeDonneesSQL(const QString&, const QString&, cons
     return false;
 }
 
-bool TIConnexionBase::Connecter(const QString&, const QString&, const QString&, const QString&)
+bool TIConnexionBase::Connecter(const QString& Utilisateur, const QString& MotDePasse, const QString& Adresse,
+                                const QString& NomBase)
 {
-    return false;
+    const bool connecte = Connect(Utilisateur, MotDePasse, Adresse, NomBase);
+    BaseUqaClientNomade = isConnexionNomade();
+    if (BaseUqaClientNomade)
+        Signaler(QStringLiteral("TIConnexionBaseBase:UqaClientNomade=OUI"));
+    return connecte;
 }
 
 bool TIConnexionBase::ConnectMaintenanceAvecIHM(const QString&, const QString&)

@@ -40,6 +40,19 @@ public:
     // Asks the library to trace this service's calls into Fichier, started afresh when
     // Reinitialiser; false when the library refuses. A service without trace accepts.
     virtual bool DefinirFichierTrace(const QString& Fichier, bool Reinitialiser);
+
+    // Where the wrapper writes its report lines: the error report, given by the factory that made
+    // it. A wrapper made without one drops them.
+    void DefinirSignalement(std::function<void(const QString&)> Signalement) { FSignalement = std::move(Signalement); }
+
+protected:
+    void Signaler(const QString& Ligne) const
+    {
+        if (FSignalement) FSignalement(Ligne);
+    }
+
+private:
+    std::function<void(const QString&)> FSignalement;
 };
 
 // How a wrapper is made: the name of its class, whether its construction assigns the library's
@@ -248,7 +261,58 @@ public:
     QString RecupererURLWebvane(const QString& AdrCode);
 
     // The lists of dossiers the library can read.
-    enum class TListeDossiersUqa { Autorises, AutorisesProduction, Portefeuille, PortefeuilleCollaborateur };
+    enum class TListeDossiersUqa { Autorises, AutorisesProduction, Portefeuille, PortefeuilleCollaborateur, JFE };
+
+    // ---- Service login, trace, dossier and firm objects, accounting-automation dossiers and the
+    // closing of the connections (UqaConnexionService.cpp). A platform failure raises
+    // std::runtime_error with its full text, both texts then in GetMessageErreur/Complet.
+    // The last Connecter landed on a nomadic copy of the platform's database; Connecter then
+    // writes the report line "TIConnexionBaseBase:UqaClientNomade=OUI".
+    bool BaseUqaClientNomade = false;
+    // The connection with the platform's system account.
+    bool ConnecterService(const QString& Utilisateur, const QString& MotDePasse, const QString& Adresse,
+                          const QString& NomBase);
+    // Starts a new trace file of the library.
+    void ActiverLog(const QString& CheminFichier);
+    // The platform's objects, owned by the caller; nullptr when the platform has none.
+    std::unique_ptr<Dossier> RecupererDossierComplet(const QString& AdrCode);
+    std::unique_ptr<Dossier> RecupererDossierCabinet(const QString& CodeSociete);
+    std::unique_ptr<Societe> GetCabinetParCodeDossier(const QString& CodeDossier);
+    bool DossierExiste(const QString& AdrCode);
+    bool VerifierPresenceCabinet(const QString& CodeSociete);
+    // The JFE dossiers, read as DossiersAutorises reads its list.
+    QList<TypeIDossier> ListeDossiersJFE();
+    // The dossiers under the platform's accounting automation.
+    bool AvacActif(const QString& AdrCode);
+    int NbDossiersAVAC();
+    QStringList DossiersAVAC();
+    void SupprimerAncienParamZUBAVAC();
+
+protected:
+    // The library's members behind the block above; the library without them refuses or gives
+    // nothing.
+    virtual bool Connect(const QString& Utilisateur, const QString& MotDePasse, const QString& Adresse,
+                         const QString& NomBase);
+    virtual bool isConnexionNomade() const;
+    virtual bool ConnectService(const QString& Utilisateur, const QString& MotDePasse, const QString& Adresse,
+                                const QString& NomBase);
+    virtual std::unique_ptr<Dossier> getDossier(const QString& AdrCode);
+    virtual std::unique_ptr<Dossier> LireDossierCabinet(const QString& CodeSociete);
+    virtual std::unique_ptr<Societe> getCabinetParCodeDossier(const QString& CodeDossier);
+    virtual bool isDossierExiste(const QString& AdrCode);
+    virtual bool LirePresenceCabinet(const QString& CodeSociete);
+    virtual bool IsAvac(const QString& AdrCode);
+    virtual int getNbDossiersAVAC();
+    virtual QStringList RecupererCodesDossiersAVAC();
+    virtual void SupprimerParamAVAC();
+    virtual void Deconnect();
+    virtual void SupprimerConnexionsEnAttente();
+    virtual void SupprimerConnexionUqaEnAttente();
+    virtual void DeconnectMaintenance();
+    virtual void SupprimerConnexionSystemeEnAttente();
+    // Closes every kind of connection, in the library's order. The library's own class calls it
+    // from its destructor, while its object is still whole.
+    void FermerConnexions();
 
 protected:
     // The library's members behind the operations above; the library without them gives empty

@@ -33,14 +33,16 @@ public:
         if (!FPlateforme->MySqlAccessible) FErreur = QStringLiteral("Le serveur MySQL de la plateforme ne répond pas.");
         return FPlateforme->MySqlAccessible;
     }
-    bool Connecter(const QString& Utilisateur, const QString& MotDePasse, const QString& Adresse,
-                   const QString& NomBase) override
+    bool Connect(const QString& Utilisateur, const QString& MotDePasse, const QString& Adresse,
+                 const QString& NomBase) override
     {
+        FNomade = false;
         const TCollaborateurFactice* collaborateur = Chercher(Utilisateur);
         if (!FPlateforme->MySqlAccessible || !collaborateur || collaborateur->MotDePasse != MotDePasse) {
             FErreur = QStringLiteral("Connexion refusée pour le collaborateur \"%1\".").arg(Utilisateur);
             return false;
         }
+        FNomade = FPlateforme->BasesNomades.contains(NomBase, Qt::CaseInsensitive);
         return Connecte(*collaborateur, Adresse, NomBase);
     }
     bool Connecter() override
@@ -50,7 +52,8 @@ public:
             FErreur = QStringLiteral("Aucun collaborateur n'est connecté à la plateforme.");
             return false;
         }
-        return Connecte(*collaborateur, FServeur, FBase);
+        return TIConnexionBase::Connecter(collaborateur->Collaborateur.Code, collaborateur->MotDePasse,
+                                          FPlateforme->ServeurSession, FPlateforme->BaseSession);
     }
     bool ConnectAvecIHM(const QString&, const QString& Serveur, const QString& Base, const QString&) override
     {
@@ -150,6 +153,7 @@ public:
             cle = Appel(QStringLiteral("getNbDossiersPortefeuilleProductionCollaborateur"),
                         {CodeSociete, CodeCollab, QString::number(NiveauCollab)});
             break;
+        case TListeDossiersUqa::JFE: cle = Appel(QStringLiteral("getNbDossierJFE"), {}); break;
         }
         std::vector<std::unique_ptr<Dossier>> dossiers;
         for (const QString& code : FPlateforme->Listes.value(cle))
@@ -201,6 +205,75 @@ public:
     {
         return Reponse(QStringLiteral("getUrlWebvane"), {QString::number(Option), AdrCode, Booleen(ConnexionCollaborateur)});
     }
+
+    // ---- service login, dossier and firm objects, accounting automation, closing. A firm's own
+    // dossier carries "dossierCabinet": <firm code>; an automated one "isAvac": true; a database
+    // named in "basesNomades" is a nomadic copy. The closing calls are journaled, never refused.
+    ~TConnexionFactice() override { FermerConnexions(); }
+    bool isConnexionNomade() const override { return FNomade; }
+    bool ConnectService(const QString& Utilisateur, const QString& MotDePasse, const QString& Adresse,
+                        const QString& NomBase) override
+    {
+        Appel(QStringLiteral("ConnectService"), {Utilisateur, QStringLiteral("***"), Adresse, NomBase});
+        if (!FAvecCompte || FCompte.Login != Utilisateur || FCompte.Password != MotDePasse) {
+            FErreurCourte = QStringLiteral("Connexion refusée");
+            FErreur = QStringLiteral("Connexion refusée : \"%1\" n'est pas le compte système de la plateforme.").arg(Utilisateur);
+            return false;
+        }
+        FServeur = Adresse;
+        FBase = NomBase;
+        return true;
+    }
+    std::unique_ptr<Dossier> getDossier(const QString& AdrCode) override
+    {
+        Appel(QStringLiteral("getDossier"), {AdrCode});
+        return ObjetDossier(QStringLiteral("code"), AdrCode);
+    }
+    std::unique_ptr<Dossier> LireDossierCabinet(const QString& CodeSociete) override
+    {
+        Appel(QStringLiteral("RecupererDossierCabinet"), {CodeSociete});
+        return ObjetDossier(QStringLiteral("dossierCabinet"), CodeSociete);
+    }
+    std::unique_ptr<Societe> getCabinetParCodeDossier(const QString& CodeDossier) override
+    {
+        Appel(QStringLiteral("getCabinetParCodeDossier"), {CodeDossier});
+        const auto dossier = FPlateforme->ChercherDossier(QStringLiteral("code"), CodeDossier);
+        return dossier ? CreerSocieteFactice(dossier->Proprietes.value(QStringLiteral("societe"))) : nullptr;
+    }
+    bool isDossierExiste(const QString& AdrCode) override
+    {
+        Appel(QStringLiteral("isDossierExiste"), {AdrCode});
+        return FPlateforme->ChercherDossier(QStringLiteral("code"), AdrCode) != nullptr;
+    }
+    bool LirePresenceCabinet(const QString& CodeSociete) override
+    {
+        Appel(QStringLiteral("VerifierPresenceCabinet"), {CodeSociete});
+        for (const QList<TZUBSociete>* liste : {&FPlateforme->CabinetsAutorises, &FPlateforme->Societes})
+            for (const TZUBSociete& societe : *liste)
+                if (societe.Code == CodeSociete) return true;
+        return false;
+    }
+    bool IsAvac(const QString& AdrCode) override
+    {
+        Appel(QStringLiteral("IsAvac"), {AdrCode});
+        return DossiersAvac().contains(AdrCode);
+    }
+    int getNbDossiersAVAC() override
+    {
+        Appel(QStringLiteral("getNbDossiersAVAC"), {});
+        return static_cast<int>(DossiersAvac().size());
+    }
+    QStringList RecupererCodesDossiersAVAC() override
+    {
+        Appel(QStringLiteral("RecupererCodesDossiersAVAC"), {});
+        return DossiersAvac();
+    }
+    void SupprimerParamAVAC() override { Appel(QStringLiteral("SupprimerAncienParamZUBAVAC"), {}); }
+    void Deconnect() override { Fermer(QStringLiteral("Deconnect")); }
+    void SupprimerConnexionsEnAttente() override { Fermer(QStringLiteral("SupprimerConnexionsEnAttente")); }
+    void SupprimerConnexionUqaEnAttente() override { Fermer(QStringLiteral("SupprimerConnexionUqaEnAttente")); }
+    void DeconnectMaintenance() override { Fermer(QStringLiteral("DeconnectMaintenance")); }
+    void SupprimerConnexionSystemeEnAttente() override { Fermer(QStringLiteral("SupprimerConnexionSystemeEnAttente")); }
 
     bool ConnectMaintenance(const QString& Utilisateur, const QString& MotDePasse, const QString& Adresse) override
     {
@@ -296,6 +369,20 @@ private:
     {
         return FPlateforme->Reponses.value(Appel(Membre, Arguments));
     }
+    std::unique_ptr<Dossier> ObjetDossier(const QString& Propriete, const QString& Valeur) const
+    {
+        const auto dossier = FPlateforme->ChercherDossier(Propriete, Valeur);
+        return dossier ? CreerDossierFactice(FPlateforme, dossier) : nullptr;
+    }
+    QStringList DossiersAvac() const
+    {
+        QStringList codes;
+        for (const auto& dossier : FPlateforme->Dossiers)
+            if (dossier->Proprietes.value(QStringLiteral("isAvac")).toBool())
+                codes << dossier->Proprietes.value(QStringLiteral("code")).toString();
+        return codes;
+    }
+    void Fermer(const QString& Membre) const { FPlateforme->Journal << QStringLiteral("TIConnexion.") + Membre; }
 private:
     const TCollaborateurFactice* Chercher(const QString& Code) const
     {
@@ -307,6 +394,8 @@ private:
     {
         FCollaborateur = Collaborateur.Collaborateur.Code;
         FPlateforme->CollaborateurConnecte = FCollaborateur;
+        FPlateforme->ServeurSession = Serveur;
+        FPlateforme->BaseSession = Base;
         FServeur = Serveur;
         FBase = Base;
         FErreur.clear();
@@ -340,6 +429,7 @@ private:
     QString FCollaborateur;
     QString FServeur;
     QString FBase;
+    bool FNomade = false;
 };
 
 class TERPFactice : public TZUBERPBase {
@@ -433,6 +523,7 @@ void LirePlateforme(const QJsonObject& Racine, TPlateformeFactice& Plateforme)
     const QJsonObject reponses = Racine.value(QStringLiteral("reponses")).toObject();
     for (auto it = reponses.begin(); it != reponses.end(); ++it)
         Plateforme.Reponses.insert(it.key(), it.value().toVariant().toString());
+    Plateforme.BasesNomades = Racine.value(QStringLiteral("basesNomades")).toVariant().toStringList();
     for (const QJsonValue& valeur : Racine.value(QStringLiteral("societes")).toArray()) {
         const QJsonObject objet = valeur.toObject();
         const TZUBSociete societe{Texte(objet, "code"), Texte(objet, "nom"), QString()};

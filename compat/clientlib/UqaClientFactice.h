@@ -23,6 +23,7 @@
 // journal writes it, e.g. "getNbDossiersPortefeuilleProduction(1, CAB1)" or "getUrlWebvane(-1, D1, true)";
 // a call without an entry gives an empty answer ("CodesDossiersAutorises" without one: no list).
 // A dossier is found by SIRET through its "siret" property.
+// "basesNomades": [ "base" ]: a Connecter to one of them lands on a nomadic copy of the platform.
 //
 // The schema calls (MajNecessaire, MettreAJourBaseSQL, CreerBaseDeDonneesSQL) are done by the
 // schema worker installed with DefinirSchemasFactices, on the server of the maintenance
@@ -157,6 +158,11 @@ struct TPlateformeFactice {
     QHash<QString, QString> Reponses;
     TZeqFactice Zeq;
     TOutilsSqlFactice OutilsSql;
+    // The databases that are nomadic copies of the platform's ("basesNomades": [names]), and the
+    // server and base of this session's login, where the session's own Connecter() goes.
+    QStringList BasesNomades;
+    QString ServeurSession;
+    QString BaseSession;
 
     // The dossier whose property Propriete is Valeur; nullptr when none.
     std::shared_ptr<TDossierPlateformeFactice> ChercherDossier(const QString& Propriete, const QString& Valeur) const;
@@ -186,6 +192,8 @@ void LireZeqFactice(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
 // The SQL tools of the stand-in, and the scenario's "outilsSql" key.
 std::unique_ptr<ZUBOutilsSql> CreerOutilsSqlFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
 void LireOutilsSqlFactice(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
+// A platform firm object over a scenario's JSON object; nullptr for anything else.
+std::unique_ptr<Societe> CreerSocieteFactice(const QJsonValue& Proprietes);
 // Reads the dossiers' side of a scenario.
 void LireDossiersFactices(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
 

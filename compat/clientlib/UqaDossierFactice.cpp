@@ -172,6 +172,11 @@ std::unique_ptr<Dossier> CreerDossierFactice(std::shared_ptr<TPlateformeFactice>
     return std::make_unique<TDossierFactice>(std::move(Plateforme), std::move(Donnees));
 }
 
+std::unique_ptr<Societe> CreerSocieteFactice(const QJsonValue& Proprietes)
+{
+    return Proprietes.isObject() ? std::make_unique<TObjetJson<Societe>>(Proprietes.toObject()) : nullptr;
+}
+
 std::unique_ptr<TDossierClient> CreerDossierClientFactice(std::shared_ptr<TPlateformeFactice> Plateforme)
 {
     return std::make_unique<TDossierClientFactice>(std::move(Plateforme));

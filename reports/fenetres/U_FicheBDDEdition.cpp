@@ -222,8 +222,13 @@ void TFicheBDDEdition::SurPrevisualiserEdition(TFormPrevisuGen& Prev)
     TFormChoixImpression& choix = *Prev.FormChoixImpression();
     choix.CheminEtats = dossier.CheminChoixImpression();
     if (dossier.DossierOuvert()) {
+        bool ged = static_cast<bool>(SurGEDClick);
+        if (!dossier.DossierClassableGed()) {
+            Prev.SetSurGEDClick(nullptr);
+            ged = false;
+        }
         const QString email = dossier.EmailDossier();
-        if (SurGEDClick || dossier.ModeAccesClient()) {
+        if (ged || dossier.ModeAccesClient()) {
             ActiverControlesGed(FctCode, choix.CheckBoxGed, choix.RadioButtonGedAuto, nullptr, choix.CheckBoxCertifier,
                                 choix.RadioButtonGedManuel);
             choix.SetEmailDossier(email);

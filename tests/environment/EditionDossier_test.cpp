@@ -1,6 +1,9 @@
 // What the environment tells the report windows: the print choices' registry key by the open
 // applications, the workstation's document store, no filing right without an open dossier, and
-// the report labels' translations from the program's dictionary.
+// the report labels' translations from the program's dictionary, and the filing refused on a
+// nomadic copy of the client platform that does not know the dossier.
+#include "ContexteCabinet.h"
+#include "UqaClientFactice.h"
 #include "U_Appli.h"
 #include "U_EditionDossier.h"
 #include "U_EditionDossierEnvironnement.h"
@@ -72,6 +75,67 @@ TEST(EditionDossierEnvironnement, LibellesTraduitsParLeDictionnaire)
               QStringLiteral("Total général"));
     ZUBLangue::DefinirChargement(nullptr);
     DefinirEditionDossier(std::move(avant));
+}
+
+class EditionDossierPlateforme : public ContexteCabinet {
+protected:
+    void SetUp() override
+    {
+        ContexteCabinet::SetUp();
+        auto bibliotheque = std::make_unique<TBibliothequeUqaClientFactice>();
+        Plateforme = &bibliotheque->Plateforme();
+        auto dossier = std::make_shared<TDossierPlateformeFactice>();
+        dossier->Proprietes = QJsonObject{{QStringLiteral("code"), QStringLiteral("ADR1")}, {QStringLiteral("adrid"), 41}};
+        Plateforme->Dossiers << dossier;
+        TCollaborateurFactice collaborateur;
+        collaborateur.Collaborateur.Code = QStringLiteral("C1");
+        collaborateur.MotDePasse = QStringLiteral("pw");
+        Plateforme->Collaborateurs << collaborateur;
+        Plateforme->CollaborateurConnecte = QStringLiteral("C1");
+        Plateforme->BasesNomades = {QStringLiteral("UQA_LOCALE")};
+        DefinirBibliothequeUqaClient(std::move(bibliotheque));
+        ParametrageCommun().UqaClientSQLServeur = QStringLiteral("srv-uqa");
+    }
+    void TearDown() override
+    {
+        DefinirBibliothequeUqaClient(nullptr);
+        ContexteCabinet::TearDown();
+    }
+    TPlateformeFactice* Plateforme = nullptr;
+};
+
+TEST_F(EditionDossierPlateforme, UneCopieNomadeQuiNeConnaitPasLeDossierEmpecheLeClassement)
+{
+    const struct {
+        const char* Uqa;
+        const char* Base;
+        const char* Code;
+        bool Classable;
+        bool Demande;  // the dossier asked of the platform
+    } cas[] = {
+        {"N", "UQA_LOCALE", "X9", true, false},  // a firm without the platform asks nothing
+        {"O", "UQA", "X9", true, false},         // the platform itself knows every dossier
+        {"O", "UQA_LOCALE", "ADR1", true, true},
+        {"O", "UQA_LOCALE", "X9", false, true},
+    };
+    for (const auto& k : cas) {
+        Module->Cabinet[QStringLiteral("CAB_UQA_CLIENT")] = QString::fromLatin1(k.Uqa);
+        Plateforme->BaseSession = QString::fromLatin1(k.Base);
+        Plateforme->Journal.clear();
+        const QString code = QString::fromLatin1(k.Code);
+        EXPECT_EQ(DossierClassableGedPlateforme(code), k.Classable) << k.Uqa << k.Base << k.Code;
+        EXPECT_EQ(Plateforme->Journal.contains(QStringLiteral("TIConnexion.GetDossier(%1)").arg(code)), k.Demande)
+            << k.Uqa << k.Base << k.Code;
+    }
+
+    // A platform that fails: the error names the platform and gives its reason.
+    Plateforme->Echecs.insert(QStringLiteral("TIConnexion.Create"), {QString(), QStringLiteral("Installation refusée")});
+    try {
+        DossierClassableGedPlateforme(QStringLiteral("ADR1"));
+        ADD_FAILURE() << "accepted";
+    } catch (const EGestion& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Erreur lors de la communication avec UqaClient ! Installation refusée"));
+    }
 }
 
 } // namespace

@@ -93,6 +93,24 @@ TEST_F(FabriqueUqaClient, LeFichierDeTraceEstCommenceUneFoisPuisComplete)
     EXPECT_EQ(InstancierDialogueUqaClient<TIConnexion>(), nullptr);
 }
 
+TEST_F(FabriqueUqaClient, LesLignesDuWrapperVontAuRapportDErreurs)
+{
+    QTemporaryDir rapport;
+    ASSERT_TRUE(ZUBLog::CreerFichierLog(rapport.path(), QStringLiteral("fabrique.rpt"), true));
+    TCollaborateurFactice collaborateur;
+    collaborateur.Collaborateur.Code = QStringLiteral("C1");
+    collaborateur.MotDePasse = QStringLiteral("pw");
+    FPlateforme->Collaborateurs << collaborateur;
+    FPlateforme->BasesNomades = {QStringLiteral("UQA_LOCALE")};
+    const std::unique_ptr<TIConnexion> connexion = InstancierDialogueUqaClient<TIConnexion>();
+    ASSERT_NE(connexion, nullptr);
+    ASSERT_TRUE(connexion->Connecter(QStringLiteral("C1"), QStringLiteral("pw"), QStringLiteral("srv"), QStringLiteral("UQA_LOCALE")));
+    QFile fichier(rapport.filePath(QStringLiteral("fabrique.rpt")));
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLatin1(fichier.readAll()).contains(QStringLiteral("TIConnexionBaseBase:UqaClientNomade=OUI")));
+    ZUBLog::Finaliser();  // the report's folder goes with the test
+}
+
 TEST_F(FabriqueUqaClient, UneConstructionOrdinaireEnEchecNeDonneRien)
 {
     FPlateforme->Echecs.insert(QStringLiteral("TIConnexion.Create"), {QString(), QStringLiteral("Bibliothèque introuvable")});

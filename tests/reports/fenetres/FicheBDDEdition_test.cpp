@@ -33,6 +33,7 @@ public:
     bool CollabWeb = false;
     int Ged = 0;
     bool Droit = true;
+    bool Classable = true;
     QString Plan;
     QString* Archive = nullptr;
     TEnvoi* Envoi = nullptr;
@@ -47,6 +48,7 @@ public:
     bool AccesCollabWeb() const override { return CollabWeb; }
     int ProgrammeGed() const override { return Ged; }
     bool DroitGed() const override { return Droit; }
+    bool DossierClassableGed() const override { return Classable; }
     QString PlanClassementGed(const QString&) const override { return Plan; }
     QString CheminChoixImpression() const override { return QStringLiteral("Software\\Essai\\ChoixImpression"); }
     std::unique_ptr<IMasqueDocumentEdition> CreerMasqueDocument() const override;
@@ -375,23 +377,26 @@ TEST_F(FicheBDDEditionTest, ClassementGedSelonDossierProgrammeEtDroit)
         bool ouvert;
         int ged;
         bool droit;
+        bool classable;
         bool gedOfferte;
     } cas[] = {
-        {true, 2, true, true},
-        {false, 2, true, false},  // no dossier: nothing to file into
-        {true, 0, true, false},   // no document store on the workstation
-        {true, 2, false, false},  // the collaborator may not file
+        {true, 2, true, true, true},
+        {false, 2, true, true, false},  // no dossier: nothing to file into
+        {true, 0, true, true, false},   // no document store on the workstation
+        {true, 2, false, true, false},  // the collaborator may not file
+        {true, 2, true, false, false},  // a nomadic platform copy that does not know the dossier
     };
     for (const auto& k : cas) {
         Edition->Ouvert = k.ouvert;
         Edition->Ged = k.ged;
         Edition->Droit = k.droit;
+        Edition->Classable = k.classable;
         TEtatEssai t;
         TFicheBDDEdition f(Contexte);
         f.DefinirQuickRep(t.Etat);
         TFormPrevisuGen* prev = f.Previsualiser();
         EXPECT_EQ(prev->FormChoixImpression()->CheckBoxGed->isEnabled(), k.gedOfferte)
-            << k.ouvert << k.ged << k.droit;
+            << k.ouvert << k.ged << k.droit << k.classable;
         prev->close();
     }
 }
