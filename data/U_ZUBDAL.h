@@ -176,6 +176,9 @@ public:
     // One UPDATE or DELETE whose values are parameters, prepared once per text where the engine
     // can; false where it cannot, the caller then sends the statement with literals.
     virtual bool ExecuterParametree(const TZUBQueryInfos&) { return false; }
+    // A mark that stays the same while no row of Table can have changed, so that a reading kept
+    // beside it stays good; 0 where the engine cannot tell (nothing may then be kept).
+    virtual quint64 VersionTable(const QString&) { return 0; }
     // A read-only reader of up to NbEnregLecture rows by key; the caller owns it.
     virtual std::unique_ptr<TMemDataSet> ObtenirDataSetReference(TZUBDataSet& ZUBDataSet, const QString& ChampsClePrimaire) = 0;
     virtual bool BaseDeDonneesExiste(const QString& NomBase) = 0;

@@ -135,11 +135,12 @@ TDateTime ControlerDateEtMontantsLigne(int Annee, int Mois, const TLigneEcriture
 }
 
 // An entry's lines are written in one write transaction, in which no one else changes the journal:
-// its type is read once per entry, not once per line.
+// its type is looked up once per entry, not once per line, and read from the dossier only when
+// JOURNAL may have changed since it was last read.
 QString TGenererEcriture::TypeJournalEcriture() const
 {
     if (FJournalLu.isNull() || FJournalLu != FEcriture.JNL_CODE) {
-        FTypeJournalLu = TypeJournal(FEcriture.JNL_CODE);
+        FTypeJournalLu = FTypesJournaux.Type(FEcriture.JNL_CODE);
         FJournalLu = FEcriture.JNL_CODE.isNull() ? QStringLiteral("") : FEcriture.JNL_CODE;
     }
     return FTypeJournalLu;

@@ -22,6 +22,7 @@
 #include "TStringList.h"
 #include "U_GenEcr.h"
 #include "U_GenEcrCompte.h"
+#include "U_UtilsGestion_Comptes.h"
 
 #include <QHash>
 #include <QString>
@@ -252,6 +253,7 @@ private:
     bool FSaisieMasque = false;
     mutable QString FJournalLu;
     mutable QString FTypeJournalLu;
+    mutable TTypesJournaux FTypesJournaux;
     bool FAfficherSaisieAna = false;
     bool FGestionEcartConv = true;
     bool FEcrNetvaneSupprime = false;

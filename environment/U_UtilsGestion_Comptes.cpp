@@ -228,6 +228,26 @@ QString TypeJournal(const QString& Code)
                                            QStringLiteral("JNL_TYPE"));
 }
 
+QString TTypesJournaux::Type(const QString& Code)
+{
+    const QString table = QStringLiteral("JOURNAL");
+    const quint64 version = Code.isNull() ? 0 : ZUBBdd::VersionTable(BDDDossier, table);
+    if (version == 0)
+        return TypeJournal(Code);
+    if (version != FVersion) {
+        FTypes.clear();
+        FVersion = version;
+    }
+    const auto connu = FTypes.constFind(Code);
+    if (connu != FTypes.cend())
+        return *connu;
+    const QString type = TypeJournal(Code);
+    // Kept only when nothing touched the table meanwhile (the reading may have opened the connection).
+    if (ZUBBdd::VersionTable(BDDDossier, table) == version)
+        FTypes.insert(Code, type);
+    return type;
+}
+
 QString ClauseEgalOuLike(const QString& Valeur)
 {
     const QString litteral = ZUBValSQL::ValeurChamp(ftString, Valeur);

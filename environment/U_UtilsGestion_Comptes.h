@@ -13,6 +13,7 @@
 #include "U_Appli.h"
 #include "U_UtilsGestionGeneral.h"
 
+#include <QHash>
 #include <QString>
 
 class TMemDataSet;
@@ -49,6 +50,17 @@ bool CreerCompte(const QString& Code, const QString& Libelle);
 bool CreerCompteComplet(const QString& Code, const QString& Libelle, const QString& CompteCollectif, bool EstCollectif);
 // JNL_TYPE of the journal, empty when absent.
 QString TypeJournal(const QString& Code);
+// The journals' types, each read once while the dossier's JOURNAL keeps the same change mark
+// (ZUBBdd::VersionTable): any write to the table, by this program or another, a rollback or a new
+// connection reads them again. Read every time where the engine cannot tell.
+class TTypesJournaux {
+public:
+    QString Type(const QString& Code);
+
+private:
+    quint64 FVersion = 0;
+    QHash<QString, QString> FTypes;
+};
 // "LIKE '...'" when the value holds a wildcard ("*", "?", "[", "]"), else "= '...'"; the value's
 // quotes doubled.
 QString ClauseEgalOuLike(const QString& Valeur);

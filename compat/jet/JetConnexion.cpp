@@ -3,6 +3,7 @@
 #include "JetEnregistrement.h"
 #include "JetReecriture.h"
 #include "JetTraduction.h"
+#include "JetVersions.h"
 
 #include <QFile>
 #include <QDir>
@@ -93,7 +94,7 @@ private:
     mutable bool FLue = false;
 };
 
-JetConnexion::JetConnexion() = default;
+JetConnexion::JetConnexion() : FVersions(std::make_shared<JetVersions>()) {}
 
 JetConnexion::~JetConnexion()
 {
@@ -127,6 +128,9 @@ bool JetConnexion::Ouvrir(const QString& Chemin, bool Creer)
         Fermer();
         return Echec(QStringLiteral("Initialisation de la base \"%1\" impossible : %2").arg(Chemin, message));
     }
+    sqlite3_set_authorizer(FBase, &JetConnexion::Autoriser, this);
+    sqlite3_rollback_hook(FBase, &JetConnexion::Annulation, this);
+    FVersions->ToutChanger();
     return ExecuterSQLite(QStringLiteral("PRAGMA foreign_keys = ON"));
 }
 
@@ -138,6 +142,9 @@ void JetConnexion::FinaliserInstruction::operator()(sqlite3_stmt* Instruction) c
 void JetConnexion::Fermer()
 {
     FLectureVersion.reset();
+    FLectureDonnees.reset();
+    FVersionDonnees = -1;
+    FVersions->ToutChanger();
     OublierSchema();
     FVersionSchema = -1;
     if (FBase)
@@ -364,13 +371,81 @@ std::unique_ptr<JetRequete> JetConnexion::Preparer(const QString& RequeteJet)
     sqlite3_stmt* instruction = nullptr;
     const QByteArray utf8 = requete.toUtf8();
     const char* reste = nullptr;
+    FTablesEcrites.clear();
+    FToutEcrit = false;
     if (sqlite3_prepare_v2(FBase, utf8.constData(), static_cast<int>(utf8.size()), &instruction, &reste) != SQLITE_OK)
         return Echec(MessageSQLite(FBase), requete), nullptr;
     if (reste && !SansInstruction(reste, utf8.constData() + utf8.size())) {
         sqlite3_finalize(instruction);
         return Echec(UneSeuleInstruction, requete), nullptr;
     }
-    return std::make_unique<JetRequete>(FBase, instruction, requete);
+    auto preparee = std::make_unique<JetRequete>(FBase, instruction, requete);
+    if (instruction && !sqlite3_stmt_readonly(instruction))
+        preparee->SuivreEcritures(FVersions, FTablesEcrites, FToutEcrit);
+    return preparee;
+}
+
+int JetConnexion::Autoriser(void* Connexion, int Action, const char* Objet, const char*, const char*, const char*)
+{
+    auto& connexion = *static_cast<JetConnexion*>(Connexion);
+    switch (Action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE: {
+        const QString table = QString::fromUtf8(Objet).toUpper();
+        if (!connexion.FTablesEcrites.contains(table))
+            connexion.FTablesEcrites << table;
+        connexion.FVersions->Changer(table);
+        return SQLITE_OK;
+    }
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+        // Going back undoes rows of any table; starting or ending keeps them.
+        if (Objet && std::strcmp(Objet, "ROLLBACK") == 0)
+            break;
+        return SQLITE_OK;
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+    case SQLITE_PRAGMA:
+    case SQLITE_RECURSIVE:
+    case SQLITE_ANALYZE:
+        return SQLITE_OK;
+    default:
+        // The structure or the attached files change: every table is taken as changed.
+        break;
+    }
+    connexion.FToutEcrit = true;
+    connexion.FVersions->ToutChanger();
+    return SQLITE_OK;
+}
+
+void JetConnexion::Annulation(void* Connexion)
+{
+    static_cast<JetConnexion*>(Connexion)->FVersions->ToutChanger();
+}
+
+quint64 JetConnexion::VersionTable(const QString& Table)
+{
+    if (!FBase)
+        return 0;
+    if (!FLectureDonnees) {
+        sqlite3_stmt* lecture = nullptr;
+        if (sqlite3_prepare_v2(FBase, "PRAGMA data_version", -1, &lecture, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(lecture);
+            return 0;
+        }
+        FLectureDonnees.reset(lecture);
+    }
+    const qint64 donnees = sqlite3_step(FLectureDonnees.get()) == SQLITE_ROW ? sqlite3_column_int64(FLectureDonnees.get(), 0) : -1;
+    sqlite3_reset(FLectureDonnees.get());
+    if (donnees < 0)
+        return 0;
+    // Another connection has committed since the last look: any table may hold other rows.
+    if (donnees != FVersionDonnees)
+        FVersions->ToutChanger();
+    FVersionDonnees = donnees;
+    return FVersions->Version(Table);
 }
 
 bool JetConnexion::DebutTransaction()

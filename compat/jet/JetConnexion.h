@@ -16,6 +16,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class JetVersions;
 
 struct JetIndex {
     QString Nom;           // the Jet name, without the table prefix
@@ -75,6 +76,12 @@ public:
     // value is the row's rowid.
     bool EstCompteurRowid(const QString& Table, const QString& Colonne);
 
+    // A mark that stays the same while no row of Table can have changed: not by this connection's
+    // statements (a table written directly, by a trigger or by a foreign key's cascade, at their
+    // compilation and at each step of a prepared one), nor by a rollback, nor by another
+    // connection's commit, nor by closing and opening again. 0 when the database is not open.
+    quint64 VersionTable(const QString& Table);
+
     // User tables (system and internal tables excluded), columns, indexes
     // and the names of foreign keys of a table.
     QStringList ListeTables();
@@ -124,6 +131,10 @@ private:
 
     void PrendreVerrouPartage();
     void LibererVerrouPartage();
+    // SQLite's authorizer, called as each statement is compiled: notes the tables it writes.
+    static int Autoriser(void* Connexion, int Action, const char* Objet, const char* Detail, const char* Base,
+                         const char* Declencheur);
+    static void Annulation(void* Connexion);
 
     sqlite3* FBase = nullptr;
     QString FChemin;
@@ -139,4 +150,11 @@ private:
     QHash<QString, QString> FTraductions;
     int FVersionSchema = -1;
     std::unique_ptr<sqlite3_stmt, FinaliserInstruction> FLectureVersion;
+    // The tables' change marks, shared with the prepared statements that write; what the statement
+    // being compiled writes; the other connections' commit count last read.
+    std::shared_ptr<JetVersions> FVersions;
+    QStringList FTablesEcrites;
+    bool FToutEcrit = false;
+    std::unique_ptr<sqlite3_stmt, FinaliserInstruction> FLectureDonnees;
+    qint64 FVersionDonnees = -1;
 };

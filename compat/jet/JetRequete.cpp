@@ -1,6 +1,7 @@
 #include "JetRequete.h"
 
 #include "JetDates.h"
+#include "JetVersions.h"
 
 #include <sqlite3.h>
 
@@ -141,9 +142,22 @@ void JetRequete::EffacerParametres()
     sqlite3_clear_bindings(FInstruction);
 }
 
+void JetRequete::SuivreEcritures(std::shared_ptr<JetVersions> Versions, QStringList Tables, bool Toutes)
+{
+    FVersions = std::move(Versions);
+    FTablesEcrites = std::move(Tables);
+    FToutEcrit = Toutes;
+}
+
 bool JetRequete::Suivant()
 {
     FErreur.clear();
+    if (FVersions) {
+        if (FToutEcrit)
+            FVersions->ToutChanger();
+        for (const QString& table : FTablesEcrites)
+            FVersions->Changer(table);
+    }
     const int rc = sqlite3_step(FInstruction);
     if (rc == SQLITE_ROW)
         return true;

@@ -6,8 +6,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
+#include <memory>
 #include <vector>
+
+class JetVersions;
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -41,6 +45,9 @@ public:
     JetRequete& operator=(const JetRequete&) = delete;
 
     const QString& Texte() const { return FTexte; }
+    // A statement that writes marks the tables it writes (Toutes: every table) as changed at each
+    // step, however many times it is run again.
+    void SuivreEcritures(std::shared_ptr<JetVersions> Versions, QStringList Tables, bool Toutes);
 
     int NbParametres() const;
     QString NomParametre(int Index) const; // without its ":"
@@ -74,6 +81,9 @@ private:
     sqlite3_stmt* FInstruction;
     QString FTexte;
     QString FErreur;
+    std::shared_ptr<JetVersions> FVersions;
+    QStringList FTablesEcrites;
+    bool FToutEcrit = false;
     // Per column, its declared type once read (TypeInconnu before).
     mutable std::vector<signed char> FTypesDeclares;
 };

@@ -202,6 +202,12 @@ void ZUBBdd::ExecuterSQLParametree(const QString& BDD, const QString& Table, con
     ExecuterSQL(BDD, RequeteLitterale());
 }
 
+quint64 ZUBBdd::VersionTable(const QString& BDD, const QString& Table)
+{
+    TZUBDataBase* base = RechercherDataBase(BDD);
+    return base && base->Moteur() ? base->Moteur()->VersionTable(Table) : 0;
+}
+
 QString ZUBBdd::ExtraireOrdre(const QString& Requete)
 {
     QString texte = SansBlancsAGauche(Requete);

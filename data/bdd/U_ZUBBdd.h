@@ -64,6 +64,9 @@ public:
     // else RequeteLitterale() sent through ExecuterSQL.
     static void ExecuterSQLParametree(const QString& BDD, const QString& Table, const TZUBQueryInfos& QueryInfos,
                                       const std::function<QString()>& RequeteLitterale);
+    // The engine's change mark of Table (TZUBDAL::VersionTable); 0 when the database or its
+    // engine cannot tell.
+    static quint64 VersionTable(const QString& BDD, const QString& Table);
     // The statement's first keyword, upper-cased.
     static QString ExtraireOrdre(const QString& Requete);
     // Runs every ";"-ended statement of an SQL text file (ANSI); the failures' messages are

@@ -119,6 +119,12 @@ qint64 TZUBMoteurFichier::ExecuterRequete(const QString& Requete, bool Lot)
     return lignes;
 }
 
+quint64 TZUBMoteurFichier::VersionTable(const QString& Table)
+{
+    QMutexLocker verrou(&FVerrou);
+    return FConnexion ? FConnexion->VersionTable(Table) : 0;
+}
+
 std::unique_ptr<JetRequete> TZUBMoteurFichier::Preparer(const QString& Requete)
 {
     QMutexLocker verrou(&FVerrou);

@@ -65,6 +65,8 @@ public:
     Variant ObtenirValeurChamp(TZUBDataSet& ZUBDataSet, TMemDataSet& DataSetReference, int NoZUBDataSetChamp,
                                int NoDataSetChamp) override;
     int NbEnregFindKey(TZUBDataSet&) override { return 1; }
+    // The open connection's mark of Table; 0 while no connection is open.
+    quint64 VersionTable(const QString& Table) override;
 
     // The transaction block: one SQLite transaction, committed at its end or rolled back whole.
     void DebutBlocTransactionnel() override;

@@ -69,13 +69,31 @@ double ReelDeTexte(const QString& Texte)
     return valeur;
 }
 
-// The key reader an engine hands out: a dataset whose rows are those of its prepared statement
-// after RecupererEnregistrements has bound the keys.
+// The key reader an engine hands out: a dataset whose rows are those of its statement after
+// RecupererEnregistrements has bound the keys. Most tables are read whole and never ask for rows
+// by key, so the statement, long to compile, is prepared at the first search only.
 class TLecteurCles : public TMemDataSet {
 public:
-    explicit TLecteurCles(std::unique_ptr<JetRequete> Requete) : Requete(std::move(Requete)) {}
+    explicit TLecteurCles(QString Texte) : Texte(std::move(Texte)) {}
+    QString Texte;
     std::unique_ptr<JetRequete> Requete;
 };
+
+// The condition on the key of up to Nombre rows, each row's values bound as :P<row><field>. A
+// single field is tested with IN, which SQLite compiles and runs as index lookups, with the
+// field's affinity and collation as each "=" of the list of alternatives would.
+QString ConditionCles(const QStringList& Cle, int Nombre)
+{
+    QStringList groupes;
+    for (int i = 1; i <= Nombre; ++i) {
+        QStringList termes;
+        for (const QString& champ : Cle)
+            termes << (Cle.size() == 1 ? QStringLiteral(":P%1%2") : QStringLiteral("%2=:P%1%2")).arg(i).arg(champ);
+        groupes << (Cle.size() == 1 ? termes.front() : u'(' + termes.join(QStringLiteral(" AND ")) + u')');
+    }
+    return Cle.size() == 1 ? QStringLiteral("%1 IN (%2)").arg(Cle.front(), groupes.join(u','))
+                           : groupes.join(QStringLiteral(" OR "));
+}
 
 } // namespace
 
@@ -292,29 +310,22 @@ std::unique_ptr<TMemDataSet> TZUBMoteurFichier::ObtenirDataSetReference(TZUBData
                                                                         const QString& ChampsClePrimaire)
 {
     ExigerChampsCle(ZUBDataSet, ChampsClePrimaire);
-    const QStringList cle = NomsListe(ChampsClePrimaire);
-    QStringList groupes;
-    for (int i = 1; i <= NbEnregLecture(); ++i) {
-        QStringList termes;
-        for (const QString& champ : cle)
-            termes << QStringLiteral("%1=:P%2%3").arg(champ).arg(i).arg(champ);
-        groupes << u'(' + termes.join(QStringLiteral(" AND ")) + u')';
-    }
     QString requete;
     RequeteSelect(ZUBDataSet, QString(), requete, false);
-    requete += QStringLiteral(" WHERE ") + groupes.join(QStringLiteral(" OR "));
+    requete += QStringLiteral(" WHERE ") + ConditionCles(NomsListe(ChampsClePrimaire), NbEnregLecture());
     AdapterRequeteGeneree(requete);
-    QMutexLocker verrou(&FVerrou);
-    return std::make_unique<TLecteurCles>(Preparer(requete));
+    return std::make_unique<TLecteurCles>(requete);
 }
 
 void TZUBMoteurFichier::RecupererEnregistrements(TZUBDataSet& ZUBDataSet, TMemDataSet& DataSetReference,
                                                  const QString& ChampsClePrimaire, const QStringList& ValeurClesPrimaires)
 {
     auto* lecteur = dynamic_cast<TLecteurCles*>(&DataSetReference);
-    if (!lecteur || !lecteur->Requete)
+    if (!lecteur)
         throw TZUBDALException(QStringLiteral("Le lecteur d'enregistrements n'a pas été fourni par le moteur !"));
     QMutexLocker verrou(&FVerrou);
+    if (!lecteur->Requete)
+        lecteur->Requete = Preparer(lecteur->Texte);
     JetRequete& requete = *lecteur->Requete;
     if (lecteur->Active())
         lecteur->Close();

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -576,4 +578,84 @@ TEST_F(JetBase, DatesCompareAsDatesWhateverTheirForm)
                 lus << QString::number(liee->Valeur(0).Entier);
             EXPECT_EQ(lus, attendus) << op << " bound " << b.Expression;
         }
+}
+
+// A reading kept beside a table's mark is good while the mark stays: every way the table's rows
+// can change moves it, the statements that leave them alone do not.
+TEST_F(JetBase, ATablesMarkMovesWheneverItsRowsMayHaveChanged)
+{
+    ASSERT_GE(Base.ExecuterLot(QStringLiteral(
+                  "CREATE TABLE PARENT (P INTEGER PRIMARY KEY);"
+                  "CREATE TABLE JOURNAL (CODE VARCHAR(3) PRIMARY KEY, GENRE VARCHAR(1), "
+                  "  P INTEGER REFERENCES PARENT (P) ON DELETE CASCADE);"
+                  "CREATE TABLE AUTRE (A INTEGER);"
+                  "CREATE TABLE DECLENCHEUR (D INTEGER);"
+                  "CREATE TRIGGER D_JOURNAL AFTER INSERT ON DECLENCHEUR BEGIN UPDATE JOURNAL SET GENRE = 'T'; END;"
+                  "INSERT INTO PARENT VALUES (1), (2);")),
+              0)
+        << Base.DerniereErreur().toStdString();
+    std::unique_ptr<JetRequete> insertion;
+    int numero = 0;
+    const auto insererJournal = [&] {
+        if (!insertion)
+            insertion = Base.Preparer(QStringLiteral("INSERT INTO JOURNAL (CODE, GENRE, P) VALUES (:C, 'A', 2)"));
+        ASSERT_TRUE(insertion) << Base.DerniereErreur().toStdString();
+        insertion->Reinitialiser();
+        insertion->Lier(1, JetValeur::DeTexte(QStringLiteral("J%1").arg(++numero)));
+        insertion->Suivant();
+        EXPECT_TRUE(insertion->DerniereErreur().isEmpty()) << insertion->DerniereErreur().toStdString();
+    };
+    insererJournal();
+    const auto autreConnexion = [this](const QString& Requete) {
+        JetConnexion autre;
+        ASSERT_TRUE(autre.Ouvrir(Base.Chemin())) << autre.DerniereErreur().toStdString();
+        ASSERT_GE(autre.Executer(Requete), 0) << autre.DerniereErreur().toStdString();
+    };
+    struct Cas {
+        const char* Nom;
+        std::function<void()> Faire;
+        bool Bouge;
+    };
+    const std::vector<Cas> cas{
+        {"a reading", [&] { Colonne(QStringLiteral("SELECT GENRE FROM JOURNAL")); }, false},
+        {"another table written", [&] { Executer(QStringLiteral("INSERT INTO AUTRE (A) VALUES (1)")); }, false},
+        {"an update", [&] { Executer(QStringLiteral("UPDATE JOURNAL SET GENRE = 'B'")); }, true},
+        {"a prepared insert run again", insererJournal, true},
+        {"a trigger", [&] { Executer(QStringLiteral("INSERT INTO DECLENCHEUR (D) VALUES (1)")); }, true},
+        {"a cascade", [&] { Executer(QStringLiteral("DELETE FROM PARENT WHERE P = 2")); }, true},
+        {"a delete of every row", [&] { Executer(QStringLiteral("DELETE FROM JOURNAL")); }, true},
+        {"a rollback",
+         [&] {
+             ASSERT_TRUE(Base.DebutTransaction());
+             Executer(QStringLiteral("INSERT INTO AUTRE (A) VALUES (2)"));
+             ASSERT_TRUE(Base.Annuler());
+         },
+         true},
+        {"a savepoint rolled back",
+         [&] {
+             ASSERT_TRUE(Base.DebutTransaction());
+             ASSERT_TRUE(Base.PoserPointDeReprise(QStringLiteral("p")));
+             Executer(QStringLiteral("INSERT INTO AUTRE (A) VALUES (3)"));
+             ASSERT_TRUE(Base.RevenirAuPointDeReprise(QStringLiteral("p")));
+             ASSERT_TRUE(Base.Valider());
+         },
+         true},
+        {"another connection's commit", [&] { autreConnexion(QStringLiteral("INSERT INTO JOURNAL (CODE, GENRE) VALUES ('X', 'C')")); }, true},
+        {"a new opening",
+         [&] {
+             insertion.reset();
+             const QString chemin = Base.Chemin();
+             Base.Fermer();
+             ASSERT_TRUE(Base.Ouvrir(chemin));
+         },
+         true},
+        {"a table added", [&] { Executer(QStringLiteral("CREATE TABLE NOUVELLE (N INTEGER)")); }, true},
+    };
+    for (const Cas& c : cas) {
+        const quint64 avant = Base.VersionTable(QStringLiteral("journal"));
+        ASSERT_NE(avant, 0u);
+        c.Faire();
+        EXPECT_EQ(Base.VersionTable(QStringLiteral("JOURNAL")) != avant, c.Bouge) << c.Nom;
+        EXPECT_EQ(Base.VersionTable(QStringLiteral("JOURNAL")), Base.VersionTable(QStringLiteral("JOURNAL"))) << c.Nom;
+    }
 }

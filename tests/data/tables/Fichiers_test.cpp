@@ -200,6 +200,48 @@ TYPED_TEST(TablesFichier, LesCompteursViennentDuFichier)
     EXPECT_EQ(lecture.Fields(0).AsString(), QStringLiteral("Banque \"principale\""));
 }
 
+// Rows read by key in partial mode: an integer counter bound from its text, a key of two fields,
+// texts with a quote, an accent or in lower case. Each row comes back once.
+TYPED_TEST(TablesFichier, LaLectureParCleRetrouveChaqueGenreDeCle)
+{
+    TZUBTable lignes;
+    lignes.SetDatabaseName(QStringLiteral("DB_TABLES"));
+    lignes.SetTableName(QStringLiteral("LIGNE"));
+    this->Base->CreerChampsPersistantsTable(lignes);
+    this->Base->AjouterIndex(lignes, QString(), true);
+    lignes.CreateTable();
+    const QStringList instructions{
+        QStringLiteral("INSERT INTO COMPTE (CPT_CODE, CPT_LIB) VALUES ('O''Neil', 'apostrophe')"),
+        QStringLiteral("INSERT INTO COMPTE (CPT_CODE, CPT_LIB) VALUES ('É1', 'accent')"),
+        QStringLiteral("INSERT INTO COMPTE (CPT_CODE, CPT_LIB) VALUES ('a1', 'minuscule')"),
+        QStringLiteral("INSERT INTO JOURNAL (JNL_CODE, JNL_LIB) VALUES ('ACH', 'achats')"),
+        QStringLiteral("INSERT INTO JOURNAL (JNL_CODE, JNL_LIB) VALUES ('VEN', 'ventes')"),
+        QStringLiteral("INSERT INTO LIGNE (LIG_CPT, LIG_NUM, LIG_LIB) VALUES ('A1', 1, 'un')"),
+        QStringLiteral("INSERT INTO LIGNE (LIG_CPT, LIG_NUM, LIG_LIB) VALUES ('A1', 2, 'deux')"),
+        QStringLiteral("INSERT INTO LIGNE (LIG_CPT, LIG_NUM, LIG_LIB) VALUES ('B2', 1, 'trois')")};
+    for (const QString& instruction : instructions) {
+        TZUBQuery ajout;
+        ajout.SetDatabaseName(QStringLiteral("DB_TABLES"));
+        ajout.SetSQL(instruction);
+        ajout.ExecSQL();
+    }
+    const auto libelles = [this](const QString& Table, const QString& Champ) {
+        auto table = this->Table(Table, mcPartiel);
+        table->Open();
+        QStringList lus;
+        for (table->First(); !table->Eof(); table->Next())
+            lus << table->FieldByName(Champ).AsString();
+        lus.sort();
+        return lus;
+    };
+    EXPECT_EQ(libelles(QStringLiteral("COMPTE"), QStringLiteral("CPT_LIB")),
+              (QStringList{QStringLiteral("accent"), QStringLiteral("apostrophe"), QStringLiteral("minuscule")}));
+    EXPECT_EQ(libelles(QStringLiteral("JOURNAL"), QStringLiteral("JNL_LIB")),
+              (QStringList{QStringLiteral("achats"), QStringLiteral("ventes")}));
+    EXPECT_EQ(libelles(QStringLiteral("LIGNE"), QStringLiteral("LIG_LIB")),
+              (QStringList{QStringLiteral("deux"), QStringLiteral("trois"), QStringLiteral("un")}));
+}
+
 TYPED_TEST(TablesFichier, UneSequenceDEcrituresNonValideeNeLaisseRien)
 {
     auto table = this->Table(QStringLiteral("COMPTE"), mcComplet);

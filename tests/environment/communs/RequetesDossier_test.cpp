@@ -124,6 +124,22 @@ TEST_F(RequetesDossier, PlanDeReferenceEtLibelles)
     EXPECT_EQ(LibelleDossier(), QString());
 }
 
+// Types kept from one entry to the next are read again once the journal table has been written.
+TEST_F(RequetesDossier, LesTypesDeJournauxGardesSuiventLaTable)
+{
+    const QString dossier = QStringLiteral("DB_D_COMPTA");
+    ZUBBdd::ExecuterSQL(dossier, QStringLiteral("INSERT INTO JOURNAL (JNL_CODE, JNL_TYPE) VALUES (\"AC\", \"A\")"));
+    TTypesJournaux types;
+    EXPECT_EQ(types.Type(QStringLiteral("AC")), QStringLiteral("A"));
+    EXPECT_EQ(types.Type(QStringLiteral("BQ")), QString());
+    EXPECT_EQ(types.Type(QStringLiteral("AC")), QStringLiteral("A"));
+    ZUBBdd::ExecuterSQL(dossier, QStringLiteral("UPDATE JOURNAL SET JNL_TYPE = \"B\" WHERE JNL_CODE = \"AC\""));
+    ZUBBdd::ExecuterSQL(dossier, QStringLiteral("INSERT INTO JOURNAL (JNL_CODE, JNL_TYPE) VALUES (\"BQ\", \"B\")"));
+    EXPECT_EQ(types.Type(QStringLiteral("AC")), QStringLiteral("B"));
+    EXPECT_EQ(types.Type(QStringLiteral("BQ")), QStringLiteral("B"));
+    EXPECT_EQ(types.Type(QStringLiteral("bq")), QStringLiteral("B")) << "the database's keys ignore case";
+}
+
 TEST_F(RequetesDossier, JournauxRegroupementsEtResultat)
 {
     const QString dossier = QStringLiteral("DB_D_COMPTA");
