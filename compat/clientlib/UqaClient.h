@@ -24,6 +24,9 @@ class TBibliothequeUqaClient;
 class TLiaisonZEQ;
 class ZUBBoxvane;
 class ZUBOutilsSql;
+class ZUBPaie;
+class UqaZUBPaie;
+class ZUBProduction;
 
 // Base of every wrapper of a platform class.
 class TDialogueUqaClient {
@@ -281,6 +284,10 @@ public:
     // False when the string cannot be decoded, the reason in GetMessageErreurComplet.
     virtual bool DecrypterChaineConnexion(const QString& Chaine, const QString& Cle, TZUBChaineCnxAES128& Resultat) = 0;
     virtual bool DecrypterChaineConnexionSansCle(const QString& Chaine, TZUBChaineCnxAES128& Resultat) = 0;
+    // The string a sibling program is handed (the password in clear); empty when the library
+    // refuses, the reason in GetMessageErreurComplet. The library without an encoder refuses.
+    virtual QString CrypterChaineConnexion(const QString& Login, const QString& MotDePasse, const QString& Serveur,
+                                           const QString& BDD, const QString& CodeDossier);
     static std::unique_ptr<TZUBERPBase> Instancier(TBibliothequeUqaClient& Bibliotheque);
     static constexpr const char* NomClasse = "TZUBERP";
     static constexpr bool TraceALaCreation = true;
@@ -292,7 +299,7 @@ public:
     virtual bool Connecter(const QString& Utilisateur, const QString& MotDePasse, const QString& Adresse,
                            const QString& NomBase) = 0;
     virtual QList<TZUBEnvironnement> RecupererEnvironnements() = 0;
-    // Numero "-1" when the platform has none of that number.
+    // The empty record when the platform has none of that number (and for "-1").
     virtual TZUBEnvironnement getEnvironnement(const QString& Numero) = 0;
     virtual bool setEnvironnement(const TZUBEnvironnement& Environnement, bool EnvADeployer) = 0;
     virtual void SupprimerEnvironnement(const QString& Numero) = 0;
@@ -419,6 +426,11 @@ public:
     virtual std::unique_ptr<TLiaisonZEQ> CreerLiaisonZEQ();
     // The SQL tools (UqaOutilsSql.h); the default library offers none.
     virtual std::unique_ptr<ZUBOutilsSql> CreerOutilsSql();
+    // The payroll services and the production-environments service (UqaPaie.h, UqaProduction.h);
+    // the default library offers none.
+    virtual std::unique_ptr<ZUBPaie> CreerPaie();
+    virtual std::unique_ptr<UqaZUBPaie> CreerUqaZUBPaie();
+    virtual std::unique_ptr<ZUBProduction> CreerServiceProduction();
 };
 
 // The process-wide library (see the top of this file).

@@ -30,6 +30,8 @@
 
 #include "UqaBoxvane.h"
 #include "UqaClient.h"
+#include "UqaPaie.h"
+#include "UqaProduction.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -116,6 +118,33 @@ struct TPaniereFactice {
     QHash<QString, QString> Fichiers;
 };
 
+// The stand-in's payroll services ("paie": { "dossiers": [codes the payroll knows], "utilisateursWeb":
+// ["<dossier>/<employee>"], "parametres": { "<firm>": { "adresseServeurDossiers",
+// "adresseServeurCommuns", "adresseServiceCalcul" } }, "arboged": { "<member>": "<folder>" },
+// "documents": [identifiers] (absent: no array), "jetons": [valid tokens], "telechargements":
+// { "<establishment>/<plan>": "text" }, "modeles": { "<level>/<dossier or firm>/<model>[/<contract>]":
+// "<file>" } }). The payroll databases created ("<dossier>(<period>)") and the models saved are kept.
+struct TPaieFactice {
+    QStringList Dossiers;
+    QStringList UtilisateursWeb;
+    QHash<QString, QStringList> Parametres;
+    QHash<QString, QString> Arboged;
+    bool AvecDocuments = false;
+    QStringList Documents;
+    QStringList Jetons;
+    QHash<QString, QString> Telechargements;
+    QHash<QString, QString> Modeles;
+    QStringList BasesPaie;
+};
+
+// The stand-in's production environments ("production": { "nomade": false, "environnements":
+// [ { "code", "libelle", "srvCommun", "srvData", "srvCommunZUBPaie", "srvDataZUBPaie", "jsnSup" } ] }),
+// as the platform stores them.
+struct TProductionFactice {
+    bool Nomade = false;
+    QList<ZUBEnvironnement> Environnements;
+};
+
 // What the stand-in platform knows of its collaborators and production, and what it recorded;
 // shared by the library and every wrapper it made.
 struct TPlateformeFactice {
@@ -157,6 +186,8 @@ struct TPlateformeFactice {
     QHash<QString, QString> Reponses;
     TZeqFactice Zeq;
     TOutilsSqlFactice OutilsSql;
+    TPaieFactice Paie;
+    TProductionFactice Production;
 
     // The dossier whose property Propriete is Valeur; nullptr when none.
     std::shared_ptr<TDossierPlateformeFactice> ChercherDossier(const QString& Propriete, const QString& Valeur) const;
@@ -186,6 +217,13 @@ void LireZeqFactice(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
 // The SQL tools of the stand-in, and the scenario's "outilsSql" key.
 std::unique_ptr<ZUBOutilsSql> CreerOutilsSqlFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
 void LireOutilsSqlFactice(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
+// The payroll services and the production environments of the stand-in, and the scenario's "paie"
+// and "production" keys.
+std::unique_ptr<ZUBPaie> CreerPaieFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
+std::unique_ptr<UqaZUBPaie> CreerUqaZUBPaieFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
+void LirePaieFactice(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
+std::unique_ptr<ZUBProduction> CreerProductionFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
+void LireProductionFactice(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
 // Reads the dossiers' side of a scenario.
 void LireDossiersFactices(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
 
@@ -197,8 +235,9 @@ public:
 
     void AjouterServeur(const TServeurUqaFactice& Serveur) { FServeurs << Serveur; }
     void SetJoignable(bool Valeur) { FJoignable = Valeur; }
-    // A connection string the decoder knows, with what it decodes to; any other string is
-    // refused with "Chaîne de connexion invalide".
+    // A connection string the decoder knows, with what it decodes to; besides those, the decoder
+    // reads the strings its own encoder made, and refuses any other with "Chaîne de connexion
+    // invalide".
     void AjouterChaineConnexion(const QString& Chaine, const TZUBChaineCnxAES128& Resultat)
     {
         FChaines.append({Chaine, Resultat});
@@ -224,6 +263,9 @@ public:
     std::unique_ptr<ZUBBoxvane> CreerBoxvane() override;
     std::unique_ptr<TLiaisonZEQ> CreerLiaisonZEQ() override;
     std::unique_ptr<ZUBOutilsSql> CreerOutilsSql() override;
+    std::unique_ptr<ZUBPaie> CreerPaie() override;
+    std::unique_ptr<UqaZUBPaie> CreerUqaZUBPaie() override;
+    std::unique_ptr<ZUBProduction> CreerServiceProduction() override;
 
 private:
     QList<TServeurUqaFactice> FServeurs;
