@@ -335,6 +335,12 @@ enum class TTeleProcedureWSAspOne {
     WEB_TDFC, WEB_TVA, WEB_PAIEMENT, WEB_REQUETE, WEB_PART
 };
 
+// The recipient of a tele-declaration.
+struct TWSASPOneIdentDest {
+    QString Infent;
+    QString Destinataire;
+};
+
 // The tele-declaration portal's deposit service.
 class TZUBWSASPOne : public TDialogueUqaClient {
 public:
@@ -347,11 +353,23 @@ public:
     // fails).
     virtual QString DeposerDocument(const QString& NomEnvoi, TTeleProcedureWSAspOne TeleProcedure,
                                     const QString& CheminFichier, bool EnvoiReel) = 0;
-    // Fetches the reports of a declaration into the reception folder; their file names.
-    virtual QStringList RecupererCR(const QString& DeclarationId, bool RecupACS, bool EnvoiReel) = 0;
+    // Fetches the reports of a declaration into the reception folder; their file names, without
+    // the folders the library gives.
+    QStringList RecupererCR(const QString& DeclarationId, bool RecupACS, bool EnvoiReel);
+    // The firm's account only (UqaWSASPOne.cpp holds the members below).
+    virtual void ParametrerIdentifiants(const QString& UtilisateurCabinet, const QString& MotDePasseCabinet) = 0;
+    // The identifiers of the declarations of a deposit.
+    virtual QStringList RecupererDeclarationsID(const QString& DepotId, bool EnvoiReel) = 0;
+    // The recipient and the infent of a declaration; empty texts for those the library omits.
+    TWSASPOneIdentDest RecupererIdentifiantDestinataire(const QString& DeclarationId);
     static std::unique_ptr<TZUBWSASPOne> Instancier(TBibliothequeUqaClient& Bibliotheque);
     static constexpr const char* NomClasse = "TZUBWSASPOne";
     static constexpr bool TraceALaCreation = true;
+
+protected:
+    // The library's answers: the reports' paths, and the two texts of a recipient.
+    virtual QStringList LireCR(const QString& DeclarationId, bool RecupACS, bool EnvoiReel) = 0;
+    virtual QStringList LireIdentifiantDestinataire(const QString& DeclarationId) = 0;
 };
 
 // The platform's document store (GED) of a dossier.
