@@ -116,6 +116,7 @@ struct TPaniereFactice {
     QList<TTypeBoxvaneFactice> Types;
     QList<ZUBInfoDocBoxvane> Documents;
     QHash<QString, QString> Fichiers;
+    QHash<QString, QString> Ocr;  // the text read from a document, by identifier
 };
 
 // The stand-in's payroll services ("paie": { "dossiers": [codes the payroll knows], "utilisateursWeb":
