@@ -14,6 +14,7 @@
 #include "U_UtilsGestion_Connexion.h"
 #include "U_UtilsGestion_Parametrage.h"
 #include "U_ZUBLog.h"
+#include "U_ZUBProduction.h"
 #include "U_ZUBParametre.h"
 #include "Registre.h"
 #include "ZubMessageDlg.h"
@@ -60,7 +61,7 @@ TEnregIdentifiantsUQA TEnvironnementZUB::LireIdentifiantsUqa()
 
 bool TEnvironnementZUB::ConnecterProductionUqa()
 {
-    FProduction = InstancierDialogueUqaClient<TZUBProduction>();
+    FProduction = TZUBProductionUqa::Creer();
     try {
         TModuleCommun& commun = ModuleCommun();
         if (!commun.ConnexionCollaborateurViaUqa()) {

@@ -206,6 +206,48 @@ QString TBoxvaneUqa::ExtraireDocument(qint32 DocID)
     return chemin;
 }
 
+qint32 TBoxvaneUqa::TransfertDocumentEnGed(qint32 DocID, qint32 ArbogedID, const QDateTime& DateDoc, const QString& Nom,
+                                           const QString& CheminDocument)
+{
+    if (DocID < 0 || ArbogedID < 0 || !DateDoc.isValid() || !FProxy) return -1;
+    return LireReponseTransfert(FProxy->transfertDocumentEnGed(QString::number(DocID), ArbogedID, CheminDocument,
+                                                               DateDoc.toString(QStringLiteral("yyyyMMdd")), Nom));
+}
+
+QString TBoxvaneUqa::ExtraireDocument(qint32 DocID, const QString& CheminDocument)
+{
+    const QString chemin = Proxy().getDocument(QString::number(DocID), CheminDocument);
+    if (chemin.isEmpty())
+        ZUBLog::Ecrire(QStringLiteral("Erreur de récupération du fichier Boxvane n°%1 : %2").arg(DocID).arg(FProxy->GetMessageErreurComplet()));
+    return chemin;
+}
+
+bool TBoxvaneUqa::DeposerDocument(const QString& NomFichier, const QVariant& TypeDepot)
+{
+    return Proxy().stockDocument(NomFichier, Proxy().getType(TypeDepot.toString()));
+}
+
+bool TBoxvaneUqa::DeposerDocumentDecoupe(const QString& Nom, const QVariant& TypeDepot, const QString& Directory)
+{
+    try {
+        return Proxy().StockDocumentDecoupeOK({Nom}, Proxy().getType(TypeDepot.toString()), Directory);
+    } catch (const std::exception& e) {
+        // The caller only learns that nothing was deposited; the reason stays in the report.
+        ZUBLog::Signaler(QStringLiteral("Dépôt découpé de \"%1\" dans la panière impossible : %2").arg(Nom, QString::fromUtf8(e.what())));
+        return false;
+    }
+}
+
+QString TBoxvaneUqa::RecupererOCRDocument(qint64 DocID)
+{
+    return Proxy().getOCRDocument(QString::number(DocID));
+}
+
+QString TBoxvaneUqa::RecupererOCRDocument(qint64 DocID, const QString& CheminDocument)
+{
+    return Proxy().getOCRDocument(QString::number(DocID), CheminDocument);
+}
+
 int TBoxvaneUqa::NombreDocumentDisponibleACVE(const QString& AdrCodeEnCours, const QString& Utilisateur,
                                               const QString& MotDePasse, const QString& Adresse, const QString& NomBase)
 {

@@ -8,6 +8,7 @@
 #include "UqaBoxvane.h"
 
 #include <QDateTime>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -56,8 +57,21 @@ public:
     // The store's identifier, 0 or below when the transfer failed; -1 without any call when an
     // argument is out of range.
     qint32 TransfertDocumentEnGed(qint32 DocID, qint32 ArbogedID, const QDateTime& DateDoc, const QString& Nom);
+    // The same into the folder CheminDocument the document is taken from.
+    qint32 TransfertDocumentEnGed(qint32 DocID, qint32 ArbogedID, const QDateTime& DateDoc, const QString& Nom,
+                                  const QString& CheminDocument);
     // The document's local file; empty (and traced) when the platform gives none.
     QString ExtraireDocument(qint32 DocID);
+    // The same, the file written into the folder CheminDocument.
+    QString ExtraireDocument(qint32 DocID, const QString& CheminDocument);
+    // Deposits a file under the basket type TypeDepot (its identifier, a number or a text).
+    bool DeposerDocument(const QString& NomFichier, const QVariant& TypeDepot);
+    // Deposits the pages of a cut-up document, the file Nom of the folder Directory; any failure
+    // (an unknown type included) answers false.
+    bool DeposerDocumentDecoupe(const QString& Nom, const QVariant& TypeDepot, const QString& Directory);
+    // The text the platform read from the document (with the folder its file is in, when given).
+    QString RecupererOCRDocument(qint64 DocID);
+    QString RecupererOCRDocument(qint64 DocID, const QString& CheminDocument);
     // The unreserved purchase and sales documents of a dossier; 0 when it cannot be selected.
     int NombreDocumentDisponibleACVE(const QString& AdrCodeEnCours, const QString& Utilisateur,
                                      const QString& MotDePasse, const QString& Adresse, const QString& NomBase);

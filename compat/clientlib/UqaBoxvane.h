@@ -86,6 +86,17 @@ public:
                                            const QString& Nom) = 0;
     // The local path of the document's file; empty on failure.
     virtual QString getDocument(const QString& Id) = 0;
+    // ---- Deposits, the forms taking the folder the file is written to or taken from, OCR.
+    // Deposits a file under a basket type.
+    virtual bool stockDocument(const QString& NomFichier, const ZUBTypeBoxvane& Type) = 0;
+    // Deposits the pages of a cut-up document, files of Directory.
+    virtual bool StockDocumentDecoupeOK(const QStringList& Fichiers, const ZUBTypeBoxvane& Type, const QString& Directory) = 0;
+    virtual QString getDocument(const QString& Id, const QString& DirectoryDocument) = 0;
+    virtual QString transfertDocumentEnGed(const QString& Id, int ArbogedID, const QString& Directory, const QString& DateDoc,
+                                           const QString& Nom) = 0;
+    // The text the platform read from the document.
+    virtual QString getOCRDocument(const QString& Id) = 0;
+    virtual QString getOCRDocument(const QString& Id, const QString& DirectoryDocument) = 0;
     static std::unique_ptr<ZUBBoxvane> Instancier(TBibliothequeUqaClient& Bibliotheque);
     static constexpr const char* NomClasse = "TBoxvaneUqa";
     static constexpr bool TraceALaCreation = false;

@@ -1,10 +1,14 @@
 // The document basket of the scriptable stand-in: types and documents from the scenario
 // ("boxvane": { "types": [ { "id", "libelle", "famille": "achat" | "vente" } ],
-// "documents": [ { "id", "nomFichier", "type", "reserve", "commentaire", "fichier" } ],
-// "dossiers": [ "code" ] }); every call is journaled.
+// "documents": [ { "id", "nomFichier", "type", "reserve", "commentaire", "fichier", "ocr" } ],
+// "dossiers": [ "code" ] }); every call is journaled. A deposited file must exist; it becomes a
+// free document whose download copies that file.
 #include "UqaBoxvane.h"
 #include "UqaClientFactice.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 
 #include <stdexcept>
@@ -104,10 +108,70 @@ public:
         if (!Reussir(QStringLiteral("getDocument"), QStringLiteral("getDocument(%1)").arg(Id))) return QString();
         return FPlateforme->Boxvane.Fichiers.value(Id);
     }
+    bool stockDocument(const QString& NomFichier, const ZUBTypeBoxvane& Type) override
+    {
+        return Reussir(QStringLiteral("stockDocument"), QStringLiteral("stockDocument(%1, %2)").arg(NomFichier, Type.id))
+               && Deposer(NomFichier, Type, 0);
+    }
+    bool StockDocumentDecoupeOK(const QStringList& Fichiers, const ZUBTypeBoxvane& Type, const QString& Directory) override
+    {
+        if (!Reussir(QStringLiteral("StockDocumentDecoupeOK"),
+                     QStringLiteral("StockDocumentDecoupeOK([%1], %2, %3)").arg(Fichiers.join(u';'), Type.id, Directory)))
+            return false;
+        for (const QString& fichier : Fichiers)
+            if (!Deposer(QDir(Directory).filePath(fichier), Type, 1)) return false;
+        return true;
+    }
+    QString getDocument(const QString& Id, const QString& DirectoryDocument) override
+    {
+        if (!Reussir(QStringLiteral("getDocument"), QStringLiteral("getDocument(%1, %2)").arg(Id, DirectoryDocument))) return QString();
+        const QString source = FPlateforme->Boxvane.Fichiers.value(Id);
+        const QString cible = QDir(DirectoryDocument).filePath(QFileInfo(source).fileName());
+        QFile::remove(cible);
+        if (source.isEmpty() || !QFile::copy(source, cible)) {
+            FErreur = {QStringLiteral("Fichier indisponible"),
+                       QStringLiteral("Le fichier du document %1 ne peut être écrit dans \"%2\".").arg(Id, DirectoryDocument)};
+            return QString();
+        }
+        return cible;
+    }
+    QString transfertDocumentEnGed(const QString& Id, int ArbogedID, const QString& Directory, const QString& DateDoc,
+                                   const QString& Nom) override
+    {
+        if (!Reussir(QStringLiteral("transfertDocumentEnGed"),
+                     QStringLiteral("transfertDocumentEnGed(%1, %2, %3, %4, %5)").arg(Id).arg(ArbogedID).arg(Directory, DateDoc, Nom)))
+            return FErreur.Court;
+        return QString::number(++FPlateforme->DocumentsGed);
+    }
+    QString getOCRDocument(const QString& Id) override { return Ocr(Id, QStringLiteral("getOCRDocument(%1)").arg(Id)); }
+    QString getOCRDocument(const QString& Id, const QString& DirectoryDocument) override
+    {
+        return Ocr(Id, QStringLiteral("getOCRDocument(%1, %2)").arg(Id, DirectoryDocument));
+    }
     QString GetMessageErreur() const override { return FErreur.Court; }
     QString GetMessageErreurComplet() const override { return FErreur.Complet; }
 
 private:
+    // A deposited file becomes a free document of the basket; a file that cannot be read is refused.
+    bool Deposer(const QString& Fichier, const ZUBTypeBoxvane& Type, int Decoupe)
+    {
+        if (!QFileInfo(Fichier).isFile()) {
+            FErreur = {QStringLiteral("Fichier introuvable"), QStringLiteral("Le fichier \"%1\" est introuvable.").arg(Fichier)};
+            return false;
+        }
+        ZUBInfoDocBoxvane info;
+        info.id = QString::number(FPlateforme->Boxvane.Documents.size() + 1000);
+        info.nomFichier = QFileInfo(Fichier).fileName();
+        info.typeNET = Type;
+        info.decoupe = Decoupe;
+        FPlateforme->Boxvane.Documents.append(info);
+        FPlateforme->Boxvane.Fichiers.insert(info.id, Fichier);
+        return true;
+    }
+    QString Ocr(const QString& Id, const QString& Appel)
+    {
+        return Reussir(QStringLiteral("getOCRDocument"), Appel) ? FPlateforme->Boxvane.Ocr.value(Id) : QString();
+    }
     void Journaliser(const QString& Appel) { FPlateforme->Journal << QStringLiteral("ZUBBoxvane.") + Appel; }
     bool Reussir(const QString& Membre, const QString& Appel)
     {
@@ -161,6 +225,7 @@ void LireBoxvaneFactice(const QJsonObject& Racine, TPlateformeFactice& Plateform
         info.commentaire = d.value(u"commentaire").toString();
         Plateforme.Boxvane.Documents.append(info);
         if (d.contains(u"fichier")) Plateforme.Boxvane.Fichiers.insert(info.id, d.value(u"fichier").toString());
+        if (d.contains(u"ocr")) Plateforme.Boxvane.Ocr.insert(info.id, d.value(u"ocr").toString());
     }
     for (const QJsonValue& v : boxvane.value(u"dossiers").toArray()) Plateforme.Boxvane.Dossiers << v.toString();
 }

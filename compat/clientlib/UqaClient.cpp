@@ -118,6 +118,11 @@ std::unique_ptr<TZUBERPBase> TZUBERPBase::Instancier(TBibliothequeUqaClient& Bib
     return Bibliotheque.CreerERP();
 }
 
+QString TZUBERPBase::CrypterChaineConnexion(const QString&, const QString&, const QString&, const QString&, const QString&)
+{
+    return QString();
+}
+
 void TIConnexionBase::GetDossier(const QString&, TypeIDossier&)
 {
     throw std::runtime_error("Dossier inconnu de la plateforme");

@@ -24,6 +24,9 @@ class TBibliothequeUqaClient;
 class TLiaisonZEQ;
 class ZUBBoxvane;
 class ZUBOutilsSql;
+class ZUBPaie;
+class UqaZUBPaie;
+class ZUBProduction;
 
 // Base of every wrapper of a platform class.
 class TDialogueUqaClient {
@@ -345,6 +348,10 @@ public:
     // False when the string cannot be decoded, the reason in GetMessageErreurComplet.
     virtual bool DecrypterChaineConnexion(const QString& Chaine, const QString& Cle, TZUBChaineCnxAES128& Resultat) = 0;
     virtual bool DecrypterChaineConnexionSansCle(const QString& Chaine, TZUBChaineCnxAES128& Resultat) = 0;
+    // The string a sibling program is handed (the password in clear); empty when the library
+    // refuses, the reason in GetMessageErreurComplet. The library without an encoder refuses.
+    virtual QString CrypterChaineConnexion(const QString& Login, const QString& MotDePasse, const QString& Serveur,
+                                           const QString& BDD, const QString& CodeDossier);
     static std::unique_ptr<TZUBERPBase> Instancier(TBibliothequeUqaClient& Bibliotheque);
     static constexpr const char* NomClasse = "TZUBERP";
     static constexpr bool TraceALaCreation = true;
@@ -356,7 +363,7 @@ public:
     virtual bool Connecter(const QString& Utilisateur, const QString& MotDePasse, const QString& Adresse,
                            const QString& NomBase) = 0;
     virtual QList<TZUBEnvironnement> RecupererEnvironnements() = 0;
-    // Numero "-1" when the platform has none of that number.
+    // The empty record when the platform has none of that number (and for "-1").
     virtual TZUBEnvironnement getEnvironnement(const QString& Numero) = 0;
     virtual bool setEnvironnement(const TZUBEnvironnement& Environnement, bool EnvADeployer) = 0;
     virtual void SupprimerEnvironnement(const QString& Numero) = 0;
@@ -392,6 +399,12 @@ enum class TTeleProcedureWSAspOne {
     WEB_TDFC, WEB_TVA, WEB_PAIEMENT, WEB_REQUETE, WEB_PART
 };
 
+// The recipient of a tele-declaration.
+struct TWSASPOneIdentDest {
+    QString Infent;
+    QString Destinataire;
+};
+
 // The tele-declaration portal's deposit service.
 class TZUBWSASPOne : public TDialogueUqaClient {
 public:
@@ -404,11 +417,23 @@ public:
     // fails).
     virtual QString DeposerDocument(const QString& NomEnvoi, TTeleProcedureWSAspOne TeleProcedure,
                                     const QString& CheminFichier, bool EnvoiReel) = 0;
-    // Fetches the reports of a declaration into the reception folder; their file names.
-    virtual QStringList RecupererCR(const QString& DeclarationId, bool RecupACS, bool EnvoiReel) = 0;
+    // Fetches the reports of a declaration into the reception folder; their file names, without
+    // the folders the library gives.
+    QStringList RecupererCR(const QString& DeclarationId, bool RecupACS, bool EnvoiReel);
+    // The firm's account only (UqaWSASPOne.cpp holds the members below).
+    virtual void ParametrerIdentifiants(const QString& UtilisateurCabinet, const QString& MotDePasseCabinet) = 0;
+    // The identifiers of the declarations of a deposit.
+    virtual QStringList RecupererDeclarationsID(const QString& DepotId, bool EnvoiReel) = 0;
+    // The recipient and the infent of a declaration; empty texts for those the library omits.
+    TWSASPOneIdentDest RecupererIdentifiantDestinataire(const QString& DeclarationId);
     static std::unique_ptr<TZUBWSASPOne> Instancier(TBibliothequeUqaClient& Bibliotheque);
     static constexpr const char* NomClasse = "TZUBWSASPOne";
     static constexpr bool TraceALaCreation = true;
+
+protected:
+    // The library's answers: the reports' paths, and the two texts of a recipient.
+    virtual QStringList LireCR(const QString& DeclarationId, bool RecupACS, bool EnvoiReel) = 0;
+    virtual QStringList LireIdentifiantDestinataire(const QString& DeclarationId) = 0;
 };
 
 // The platform's document store (GED) of a dossier.
@@ -483,6 +508,11 @@ public:
     virtual std::unique_ptr<TLiaisonZEQ> CreerLiaisonZEQ();
     // The SQL tools (UqaOutilsSql.h); the default library offers none.
     virtual std::unique_ptr<ZUBOutilsSql> CreerOutilsSql();
+    // The payroll services and the production-environments service (UqaPaie.h, UqaProduction.h);
+    // the default library offers none.
+    virtual std::unique_ptr<ZUBPaie> CreerPaie();
+    virtual std::unique_ptr<UqaZUBPaie> CreerUqaZUBPaie();
+    virtual std::unique_ptr<ZUBProduction> CreerServiceProduction();
 };
 
 // The process-wide library (see the top of this file).

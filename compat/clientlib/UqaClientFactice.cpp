@@ -93,8 +93,11 @@ public:
     void GetDossier(const QString& CodeDossier, TypeIDossier& Enreg) override
     {
         FPlateforme->Journal << QStringLiteral("TIConnexion.GetDossier(%1)").arg(CodeDossier);
+        if (const TEchecFactice* echec = FPlateforme->Echec(QStringLiteral("GetDossier")))
+            throw std::runtime_error(echec->Complet.toStdString());
         Enreg = TypeIDossier();
         if (auto dossier = FPlateforme->ChercherDossier(QStringLiteral("code"), CodeDossier)) {
+            Enreg.SocieteDossier = CreerDossierFactice(FPlateforme, dossier)->societe();
             Enreg.Code = CodeDossier;
             Enreg.AdrId = dossier->Proprietes.value(QStringLiteral("adrid")).toVariant().toInt();
             Enreg.CodeCompta = dossier->Proprietes.value(QStringLiteral("codeCompta")).toString();
@@ -453,19 +456,57 @@ public:
         for (const auto& [chaine, resultat] : FChaines)
             if (chaine == Chaine) {
                 Resultat = resultat;
-                FErreur.clear();
+                FErreur = {};
                 return true;
             }
-        FErreur = QStringLiteral("Chaîne de connexion invalide");
+        if (Decoder(Chaine, Resultat)) {
+            FErreur = {};
+            return true;
+        }
+        FErreur = {QStringLiteral("Chaîne de connexion invalide"), QStringLiteral("Chaîne de connexion invalide")};
         return false;
     }
 
-    QString GetMessageErreurComplet() const override { return FErreur; }
+    // The stand-in's own encoding: a prefix, then the five texts as a JSON array in base64url,
+    // so that the string holds no blank and survives the parameter line unchanged.
+    QString CrypterChaineConnexion(const QString& Login, const QString& MotDePasse, const QString& Serveur, const QString& BDD,
+                                   const QString& CodeDossier) override
+    {
+        FPlateforme->Journal << QStringLiteral("ZUBERP.CrypterChaineConnexion(%1, %2, %3, %4)").arg(Login, Serveur, BDD, CodeDossier);
+        if (const TEchecFactice* echec = FPlateforme->Echec(QStringLiteral("CrypterChaineConnexion"))) {
+            FErreur = *echec;
+            return QString();
+        }
+        FErreur = {};
+        const QJsonArray textes{Login, MotDePasse, Serveur, BDD, CodeDossier};
+        return QLatin1String(PrefixeChaine)
+               + QString::fromLatin1(QJsonDocument(textes).toJson(QJsonDocument::Compact).toBase64(
+                   QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    }
+
+    QString GetMessageErreur() const override { return FErreur.Court; }
+    QString GetMessageErreurComplet() const override { return FErreur.Complet; }
 
 private:
+    static constexpr const char* PrefixeChaine = "UQA1-";
+
+    static bool Decoder(const QString& Chaine, TZUBChaineCnxAES128& Resultat)
+    {
+        if (!Chaine.startsWith(QLatin1String(PrefixeChaine)))
+            return false;
+        const auto octets = QByteArray::fromBase64Encoding(Chaine.mid(5).toLatin1(),
+                                                           QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+        const QJsonArray textes = QJsonDocument::fromJson(octets.decoded).array();
+        if (!octets || textes.size() != 5)
+            return false;
+        Resultat = {textes.at(0).toString(), textes.at(1).toString(), textes.at(2).toString(), textes.at(3).toString(),
+                    textes.at(4).toString()};
+        return true;
+    }
+
     const QList<std::pair<QString, TZUBChaineCnxAES128>> FChaines;
     const std::shared_ptr<TPlateformeFactice> FPlateforme;
-    QString FErreur;
+    TEchecFactice FErreur;
 };
 
 [[noreturn]] void ScenarioIncorrect(const QString& Fichier, const QString& Raison)
@@ -567,6 +608,8 @@ std::unique_ptr<TBibliothequeUqaClientFactice> TBibliothequeUqaClientFactice::Ch
     LireBoxvaneFactice(racine, bibliotheque->Plateforme());
     LireZeqFactice(racine, bibliotheque->Plateforme());
     LireOutilsSqlFactice(racine, bibliotheque->Plateforme());
+    LirePaieFactice(racine, bibliotheque->Plateforme());
+    LireProductionFactice(racine, bibliotheque->Plateforme());
     return bibliotheque;
 }
 
@@ -625,6 +668,30 @@ std::unique_ptr<ZUBOutilsSql> TBibliothequeUqaClientFactice::CreerOutilsSql()
         return nullptr;
     VerifierConstruction(ZUBOutilsSql::NomClasse);
     return CreerOutilsSqlFactice(FPlateforme);
+}
+
+std::unique_ptr<ZUBPaie> TBibliothequeUqaClientFactice::CreerPaie()
+{
+    if (!FJoignable)
+        return nullptr;
+    VerifierConstruction(ZUBPaie::NomClasse);
+    return CreerPaieFactice(FPlateforme);
+}
+
+std::unique_ptr<UqaZUBPaie> TBibliothequeUqaClientFactice::CreerUqaZUBPaie()
+{
+    if (!FJoignable)
+        return nullptr;
+    VerifierConstruction(UqaZUBPaie::NomClasse);
+    return CreerUqaZUBPaieFactice(FPlateforme);
+}
+
+std::unique_ptr<ZUBProduction> TBibliothequeUqaClientFactice::CreerServiceProduction()
+{
+    if (!FJoignable)
+        return nullptr;
+    VerifierConstruction(ZUBProduction::NomClasse);
+    return CreerProductionFactice(FPlateforme);
 }
 
 std::unique_ptr<TZUBWSASPOne> TBibliothequeUqaClientFactice::CreerWSASPOne()

@@ -31,6 +31,8 @@
 
 #include "UqaBoxvane.h"
 #include "UqaClient.h"
+#include "UqaPaie.h"
+#include "UqaProduction.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -115,6 +117,34 @@ struct TPaniereFactice {
     QList<TTypeBoxvaneFactice> Types;
     QList<ZUBInfoDocBoxvane> Documents;
     QHash<QString, QString> Fichiers;
+    QHash<QString, QString> Ocr;  // the text read from a document, by identifier
+};
+
+// The stand-in's payroll services ("paie": { "dossiers": [codes the payroll knows], "utilisateursWeb":
+// ["<dossier>/<employee>"], "parametres": { "<firm>": { "adresseServeurDossiers",
+// "adresseServeurCommuns", "adresseServiceCalcul" } }, "arboged": { "<member>": "<folder>" },
+// "documents": [identifiers] (absent: no array), "jetons": [valid tokens], "telechargements":
+// { "<establishment>/<plan>": "text" }, "modeles": { "<level>/<dossier or firm>/<model>[/<contract>]":
+// "<file>" } }). The payroll databases created ("<dossier>(<period>)") and the models saved are kept.
+struct TPaieFactice {
+    QStringList Dossiers;
+    QStringList UtilisateursWeb;
+    QHash<QString, QStringList> Parametres;
+    QHash<QString, QString> Arboged;
+    bool AvecDocuments = false;
+    QStringList Documents;
+    QStringList Jetons;
+    QHash<QString, QString> Telechargements;
+    QHash<QString, QString> Modeles;
+    QStringList BasesPaie;
+};
+
+// The stand-in's production environments ("production": { "nomade": false, "environnements":
+// [ { "code", "libelle", "srvCommun", "srvData", "srvCommunZUBPaie", "srvDataZUBPaie", "jsnSup" } ] }),
+// as the platform stores them.
+struct TProductionFactice {
+    bool Nomade = false;
+    QList<ZUBEnvironnement> Environnements;
 };
 
 // What the stand-in platform knows of its collaborators and production, and what it recorded;
@@ -163,6 +193,8 @@ struct TPlateformeFactice {
     QStringList BasesNomades;
     QString ServeurSession;
     QString BaseSession;
+    TPaieFactice Paie;
+    TProductionFactice Production;
 
     // The dossier whose property Propriete is Valeur; nullptr when none.
     std::shared_ptr<TDossierPlateformeFactice> ChercherDossier(const QString& Propriete, const QString& Valeur) const;
@@ -194,6 +226,13 @@ std::unique_ptr<ZUBOutilsSql> CreerOutilsSqlFactice(std::shared_ptr<TPlateformeF
 void LireOutilsSqlFactice(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
 // A platform firm object over a scenario's JSON object; nullptr for anything else.
 std::unique_ptr<Societe> CreerSocieteFactice(const QJsonValue& Proprietes);
+// The payroll services and the production environments of the stand-in, and the scenario's "paie"
+// and "production" keys.
+std::unique_ptr<ZUBPaie> CreerPaieFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
+std::unique_ptr<UqaZUBPaie> CreerUqaZUBPaieFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
+void LirePaieFactice(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
+std::unique_ptr<ZUBProduction> CreerProductionFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
+void LireProductionFactice(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
 // Reads the dossiers' side of a scenario.
 void LireDossiersFactices(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
 
@@ -205,8 +244,9 @@ public:
 
     void AjouterServeur(const TServeurUqaFactice& Serveur) { FServeurs << Serveur; }
     void SetJoignable(bool Valeur) { FJoignable = Valeur; }
-    // A connection string the decoder knows, with what it decodes to; any other string is
-    // refused with "Chaîne de connexion invalide".
+    // A connection string the decoder knows, with what it decodes to; besides those, the decoder
+    // reads the strings its own encoder made, and refuses any other with "Chaîne de connexion
+    // invalide".
     void AjouterChaineConnexion(const QString& Chaine, const TZUBChaineCnxAES128& Resultat)
     {
         FChaines.append({Chaine, Resultat});
@@ -232,6 +272,9 @@ public:
     std::unique_ptr<ZUBBoxvane> CreerBoxvane() override;
     std::unique_ptr<TLiaisonZEQ> CreerLiaisonZEQ() override;
     std::unique_ptr<ZUBOutilsSql> CreerOutilsSql() override;
+    std::unique_ptr<ZUBPaie> CreerPaie() override;
+    std::unique_ptr<UqaZUBPaie> CreerUqaZUBPaie() override;
+    std::unique_ptr<ZUBProduction> CreerServiceProduction() override;
 
 private:
     QList<TServeurUqaFactice> FServeurs;

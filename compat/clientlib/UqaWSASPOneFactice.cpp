@@ -46,10 +46,13 @@ public:
         FErreur = {};
         return FPlateforme->ReponsesDepot.takeFirst();
     }
-    QStringList RecupererCR(const QString& DeclarationId, bool RecupACS, bool EnvoiReel) override
+    void ParametrerIdentifiants(const QString& UtilisateurCabinet, const QString& MotDePasseCabinet) override
     {
-        Journaliser(QStringLiteral("RecupererCR(%1, %2, %3)").arg(DeclarationId, Booleen(RecupACS), Booleen(EnvoiReel)));
-        return {};
+        Journaliser(QStringLiteral("ParametrerIdentifiants(%1, %2)").arg(UtilisateurCabinet, MotDePasseCabinet));
+    }
+    QStringList RecupererDeclarationsID(const QString& DepotId, bool EnvoiReel) override
+    {
+        return Liste(QStringLiteral("RecupererDeclarationsID(%1, %2)").arg(DepotId, Booleen(EnvoiReel)));
     }
     QString GetMessageErreur() const override { return FErreur.Court; }
     QString GetMessageErreurComplet() const override { return FErreur.Complet; }
@@ -58,7 +61,25 @@ public:
         return DefinirTraceFactice(*FPlateforme, NomClasse, Fichier, Reinitialiser);
     }
 
+protected:
+    QStringList LireCR(const QString& DeclarationId, bool RecupACS, bool EnvoiReel) override
+    {
+        return Liste(QStringLiteral("RecupererCR(%1, %2, %3)").arg(DeclarationId, Booleen(RecupACS), Booleen(EnvoiReel)));
+    }
+    QStringList LireIdentifiantDestinataire(const QString& DeclarationId) override
+    {
+        return Liste(QStringLiteral("RecupererIdentifiantDestinataire(%1)").arg(DeclarationId));
+    }
+
 private:
+    // The scenario's "listes" answer the lists, keyed by the call as journaled.
+    QStringList Liste(const QString& Appel)
+    {
+        Journaliser(Appel);
+        const TEchecFactice* echec = FPlateforme->Echec(Appel.left(Appel.indexOf(u'(')));
+        FErreur = echec ? *echec : TEchecFactice{};
+        return echec ? QStringList() : FPlateforme->Listes.value(Appel);
+    }
     void Journaliser(const QString& Appel) { FPlateforme->Journal << QStringLiteral("TZUBWSASPOne.") + Appel; }
 
     const std::shared_ptr<TPlateformeFactice> FPlateforme;

@@ -5,7 +5,13 @@
 #include "Exceptions.h"
 #include "UqaClientFactice.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -170,4 +176,73 @@ TEST_F(BoxvaneUqa, EtatsDuServiceDeSaisieAutomatiqueEtFermetureDesConnexions)
                            QStringLiteral("ZUBBoxvane.sauvegardeDocument(4, decoupe=2, pdociAvac=0, codeErreurAvac=0)"),
                            QStringLiteral("ZUBBoxvane.Deconnect"), QStringLiteral("ZUBBoxvane.SupprimerConnexionsEnAttente"),
                            QStringLiteral("ZUBBoxvane.Free")}));
+}
+
+TEST_F(BoxvaneUqa, DepotsDansLaPaniereEtFormesAvecDossier)
+{
+    QTemporaryDir depot, reception;
+    ASSERT_TRUE(depot.isValid() && reception.isValid());
+    const QByteArray octets("%PDF\0\x80\xe9\xff\r\n", 11);
+    for (const char* nom : {"facture.pdf", "page1.pdf"}) {
+        QFile fichier(depot.filePath(QLatin1String(nom)));
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write(octets);
+    }
+    TBoxvaneUqa boxvane = Wrapper();
+    const QString facture = depot.filePath(QStringLiteral("facture.pdf"));
+    EXPECT_TRUE(boxvane.DeposerDocument(facture, QVariant(10)));
+    EXPECT_TRUE(boxvane.DeposerDocumentDecoupe(QStringLiteral("page1.pdf"), QVariant(QStringLiteral("20")), depot.path()));
+    const QList<ZUBInfoDocBoxvane>& documents = bibliotheque.Plateforme().Boxvane.Documents;
+    ASSERT_EQ(documents.size(), 7);
+    EXPECT_EQ(documents.at(5).nomFichier, QStringLiteral("facture.pdf"));
+    EXPECT_EQ(documents.at(5).typeNET.id, QStringLiteral("10"));
+    EXPECT_EQ(documents.at(6).typeNET.id, QStringLiteral("20"));
+    EXPECT_EQ(documents.at(6).decoupe, 1);
+    EXPECT_EQ(Journal(), (QStringList{QStringLiteral("ZUBBoxvane.getType(10)"), QStringLiteral("ZUBBoxvane.stockDocument(%1, 10)").arg(facture),
+                                      QStringLiteral("ZUBBoxvane.getType(20)"),
+                                      QStringLiteral("ZUBBoxvane.StockDocumentDecoupeOK([page1.pdf], 20, %1)").arg(depot.path())}));
+
+    // The deposited document is downloaded into a folder with its bytes.
+    const QString identifiant = documents.at(5).id;
+    const QString extrait = boxvane.ExtraireDocument(identifiant.toInt(), reception.path());
+    EXPECT_EQ(extrait, reception.filePath(QStringLiteral("facture.pdf")));
+    QFile copie(extrait);
+    ASSERT_TRUE(copie.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copie.readAll(), octets);
+
+    Journal().clear();
+    EXPECT_GT(boxvane.TransfertDocumentEnGed(4, 7, QDateTime(QDate(2024, 3, 9), QTime(10, 0)), QStringLiteral("Vente"), depot.path()), 0);
+    bibliotheque.Plateforme().Boxvane.Ocr.insert(QStringLiteral("4"), QStringLiteral("TOTAL TTC 120,00"));
+    EXPECT_EQ(boxvane.RecupererOCRDocument(4), QStringLiteral("TOTAL TTC 120,00"));
+    EXPECT_EQ(boxvane.RecupererOCRDocument(4, depot.path()), QStringLiteral("TOTAL TTC 120,00"));
+    EXPECT_EQ(Journal(), (QStringList{QStringLiteral("ZUBBoxvane.transfertDocumentEnGed(4, 7, %1, 20240309, Vente)").arg(depot.path()),
+                                      QStringLiteral("ZUBBoxvane.getOCRDocument(4)"),
+                                      QStringLiteral("ZUBBoxvane.getOCRDocument(4, %1)").arg(depot.path())}))
+        << "the folder comes before the date in the transfer";
+}
+
+TEST_F(BoxvaneUqa, DepotsEtExtractionsRefuses)
+{
+    QTemporaryDir depot;
+    ASSERT_TRUE(depot.isValid());
+    TBoxvaneUqa boxvane = Wrapper();
+    const QString absent = depot.filePath(QStringLiteral("absent.pdf"));
+    EXPECT_FALSE(boxvane.DeposerDocument(absent, QVariant(10)));
+    EXPECT_EQ(boxvane.MessageErreur(), QStringLiteral("Fichier introuvable"));
+    EXPECT_EQ(boxvane.MessageErreurComplet(), QStringLiteral("Le fichier \"%1\" est introuvable.").arg(absent));
+    // An unknown type: the plain deposit lets the library's error through, the cut-up one answers false.
+    EXPECT_THROW(boxvane.DeposerDocument(absent, QVariant(99)), std::runtime_error);
+    EXPECT_FALSE(boxvane.DeposerDocumentDecoupe(QStringLiteral("p.pdf"), QVariant(99), depot.path()));
+    EXPECT_EQ(bibliotheque.Plateforme().Boxvane.Documents.size(), 5);
+
+    EXPECT_TRUE(boxvane.ExtraireDocument(1, depot.path()).isEmpty()) << "a document without file";
+    EXPECT_EQ(boxvane.MessageErreur(), QStringLiteral("Fichier indisponible"));
+    bibliotheque.Plateforme().Echecs.insert(QStringLiteral("getOCRDocument"), {QStringLiteral("OCR absent"), QStringLiteral("OCR absent du document 4")});
+    EXPECT_TRUE(boxvane.RecupererOCRDocument(4).isEmpty());
+    EXPECT_EQ(boxvane.MessageErreurComplet(), QStringLiteral("OCR absent du document 4"));
+    EXPECT_EQ(boxvane.TransfertDocumentEnGed(-1, 7, QDateTime::currentDateTime(), QStringLiteral("x"), depot.path()), -1);
+
+    TBoxvaneUqa accesClient(nullptr, true);
+    EXPECT_EQ(accesClient.TransfertDocumentEnGed(4, 7, QDateTime::currentDateTime(), QStringLiteral("x"), depot.path()), -1);
+    EXPECT_THROW(accesClient.ExtraireDocument(4, depot.path()), EGestion);
 }
