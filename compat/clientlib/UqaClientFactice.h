@@ -23,6 +23,8 @@
 // journal writes it, e.g. "getNbDossiersPortefeuilleProduction(1, CAB1)" or "getUrlWebvane(-1, D1, true)";
 // a call without an entry gives an empty answer ("CodesDossiersAutorises" without one: no list).
 // A dossier is found by SIRET through its "siret" property.
+// "journal": a file the call journal is written to, one call a line, when the library is freed
+// (at the end of the program that loaded it), so that a test can read what a process asked.
 //
 // The schema calls (MajNecessaire, MettreAJourBaseSQL, CreerBaseDeDonneesSQL) are done by the
 // schema worker installed with DefinirSchemasFactices, on the server of the maintenance
@@ -157,6 +159,8 @@ struct TPlateformeFactice {
     QHash<QString, QString> Reponses;
     TZeqFactice Zeq;
     TOutilsSqlFactice OutilsSql;
+    // Where the journal goes when the library is freed ("journal"); empty: nowhere.
+    QString FichierJournal;
 
     // The dossier whose property Propriete is Valeur; nullptr when none.
     std::shared_ptr<TDossierPlateformeFactice> ChercherDossier(const QString& Propriete, const QString& Valeur) const;
@@ -209,6 +213,11 @@ public:
         FAvecCompteSysteme = true;
     }
     TPlateformeFactice& Plateforme() { return *FPlateforme; }
+    TBibliothequeUqaClientFactice() = default;
+    ~TBibliothequeUqaClientFactice() override;
+    TBibliothequeUqaClientFactice(const TBibliothequeUqaClientFactice&) = delete;
+    TBibliothequeUqaClientFactice& operator=(const TBibliothequeUqaClientFactice&) = delete;
+
     // Raises the scripted construction failure of a wrapper class, if any.
     void VerifierConstruction(const char* Classe) const;
     std::shared_ptr<TPlateformeFactice> PlateformePartagee() const { return FPlateforme; }
