@@ -75,7 +75,7 @@ public:
             // The right to import a file that names its dossier, and the dashboard followed.
             Cabinet.ExecuterCommun(QStringLiteral("INSERT INTO FONCTION (FONC_CODE, FONC_LIB) VALUES ('TRST', 'Transferts')"));
             ZUBBdd::ExecuterSQL(*BaseCommune(Cabinet, QStringLiteral("C_COMPTA")),
-                                QStringLiteral("UPDATE PARAMETRAGE SET PAR_AVANCEMENT = 'True'"));
+                                QStringLiteral("INSERT INTO PARAMETRAGE (PAR_AVANCEMENT) VALUES ('True')"));
         }
     }
 
@@ -230,7 +230,8 @@ TEST(PlateformeProcessus, UnFichierQuiCommenceParUnAutreDossierLeMetAJourDepuisL
     // The dashboard is fed once: when the import closes DUPONT with the commons' applications to
     // switch to DURAND. The loop closes its dossiers without the progress application.
     EXPECT_EQ(journal.filter(QStringLiteral("TAvancementUqaClient.DefinirCodeDossier(")),
-              QStringList{QStringLiteral("TAvancementUqaClient.DefinirCodeDossier(ADRDUPONT)")});
+              QStringList{QStringLiteral("TAvancementUqaClient.DefinirCodeDossier(ADRDUPONT)")})
+        << journal.join(u'\n').toStdString();
     EXPECT_EQ(journal.filter(QStringLiteral("TAvancementUqaClient.Applique")).size(), 1);
 }
 
