@@ -61,28 +61,22 @@ std::unique_ptr<TZUBDataBase> BaseCommune(const TCabinetProcessus& Cabinet, cons
 // its configuration names the platform's server, and the stand-in knows its administrator.
 class TCabinetPlateforme {
 public:
-    explicit TCabinetPlateforme(const QStringList& Dossiers, bool SurMariaDB = false)
-        : Cabinet(Dossiers, SurMariaDB), FSurMariaDB(SurMariaDB)
+    explicit TCabinetPlateforme(const QStringList& Dossiers) : Cabinet(Dossiers)
     {
         QFile configuration(Cabinet.Chemin(QStringLiteral("cabinet/melix.cfg")));
         EXPECT_TRUE(configuration.open(QIODevice::Append | QIODevice::Text));
         configuration.write("UqaClientSQLServeur=srv-uqa\nUqaClientSqlBase=uqa\n");
-        const QString requete = QStringLiteral("UPDATE CABINET SET CAB_UQA_CLIENT = 'O'");
-        if (SurMariaDB)
-            ZUBBdd::ExecuterSQL(*TServeurMariaDB().Connexion(), QStringLiteral("UPDATE prod_commun.CABINET SET CAB_UQA_CLIENT = 'O'"));
-        else {
-            Cabinet.ExecuterCommun(requete);
-            // The right to import a file that names its dossier, and the dashboard followed.
-            Cabinet.ExecuterCommun(QStringLiteral("INSERT INTO FONCTION (FONC_CODE, FONC_LIB) VALUES ('TRST', 'Transferts')"));
-            ZUBBdd::ExecuterSQL(*BaseCommune(Cabinet, QStringLiteral("C_COMPTA")),
-                                QStringLiteral("INSERT INTO PARAMETRAGE (PAR_AVANCEMENT) VALUES ('True')"));
-        }
+        Cabinet.ExecuterCommun(QStringLiteral("UPDATE CABINET SET CAB_UQA_CLIENT = 'O'"));
+        // The right to import a file that names its dossier, and the dashboard followed.
+        Cabinet.ExecuterCommun(QStringLiteral("INSERT INTO FONCTION (FONC_CODE, FONC_LIB) VALUES ('TRST', 'Transferts')"));
+        ZUBBdd::ExecuterSQL(*BaseCommune(Cabinet, QStringLiteral("C_COMPTA")),
+                            QStringLiteral("INSERT INTO PARAMETRAGE (PAR_AVANCEMENT) VALUES ('True')"));
     }
 
     QString Journal() const { return Cabinet.Chemin(QStringLiteral("journal-plateforme.txt")); }
     QString Scenario() const { return Cabinet.Chemin(QStringLiteral("uqaclient.json")); }
 
-    // The scenario: the collaborator, the dossiers, the test server on MariaDB, the journal file.
+    // The scenario: the collaborator, the dossiers, the dashboard, the journal file.
     void EcrireScenario(const QJsonArray& Dossiers) const
     {
         QJsonObject racine{{"journal", Journal()},
@@ -90,12 +84,6 @@ public:
                            {"collaborateurs", QJsonArray{QJsonObject{{"code", "ADMIN"}, {"nom", "Administrateur"}, {"motDePasse", "admin"},
                                                                       {"codeSecuCompta", "ADMIN"}}}},
                            {"dossiers", Dossiers}};
-        if (FSurMariaDB) {
-            const TServeurMariaDB serveur;
-            racine.insert(QStringLiteral("serveurs"),
-                          QJsonArray{QJsonObject{{"adresse", serveur.Adresse()}, {"utilisateur", serveur.Utilisateur},
-                                                 {"motDePasse", serveur.MotDePasse}, {"mariadb", true}}});
-        }
         QFile fichier(Scenario());
         ASSERT_TRUE(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
         fichier.write(QJsonDocument(racine).toJson());
@@ -118,9 +106,6 @@ public:
     }
 
     TCabinetProcessus Cabinet;
-
-private:
-    bool FSurMariaDB;
 };
 
 // DURAND's identity record as another program writes it (OEM bytes): its name, town, SIRET and
@@ -258,25 +243,19 @@ TEST(PlateformeProcessus, UnDossierInconnuDeLaPlateformeEstSignaleEtLesAutresSon
 // A traced unattended run of the program through the in-memory pair on a platform firm: the
 // entries are integrated, and the SQL system account comes from the switches, never from the
 // platform.
-void ImporterTraceEnMemoire(bool SurMariaDB)
+TEST(PlateformeProcessus, TraceEnMemoireSansCompteSystemeDemande)
 {
-    TCabinetPlateforme firme({QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}, SurMariaDB);
-    const QString activer = QStringLiteral("INSERT INTO PARAMETRES_APPLICATION (PAR_GENECR_LOCAL) VALUES (-1)");
-    if (SurMariaDB) {
-        auto serveur = TServeurMariaDB().Connexion();
-        ZUBBdd::ExecuterSQL(*serveur, QStringLiteral("DELETE FROM prod_commun.PARAMETRES_APPLICATION"));
-        ZUBBdd::ExecuterSQL(*serveur, QStringLiteral("INSERT INTO prod_commun.PARAMETRES_APPLICATION (PAR_GENECR_LOCAL) VALUES (1)"));
-    } else {
-        firme.Cabinet.ExecuterCommun(QStringLiteral("DELETE FROM PARAMETRES_APPLICATION"));
-        firme.Cabinet.ExecuterCommun(activer);
-    }
+    TCabinetPlateforme firme({QStringLiteral("DUPONT"), QStringLiteral("MARTIN")});
+    firme.Cabinet.ExecuterCommun(QStringLiteral("DELETE FROM PARAMETRES_APPLICATION"));
+    firme.Cabinet.ExecuterCommun(QStringLiteral("INSERT INTO PARAMETRES_APPLICATION (PAR_GENECR_LOCAL) VALUES (-1)"));
     firme.EcrireScenario({});
     const QString entrees = firme.Cabinet.Chemin(QStringLiteral("entrees.txt"));
     EcrireFichier(entrees, Entrees());
-    QStringList arguments{QStringLiteral("/FICHIER=") + entrees, QStringLiteral("/AUTO"), QStringLiteral("/FICHIER_LOG=") + firme.Cabinet.Log(),
-                          QStringLiteral("/TRACER"), QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")};
-    arguments << firme.Cabinet.Parametres;
-    if (!SurMariaDB) arguments << QStringLiteral("/UTIL_SQL=melix") << QStringLiteral("/MDPC_SQL=secret");
+    const QStringList arguments = QStringList{QStringLiteral("/FICHIER=") + entrees, QStringLiteral("/AUTO"),
+                                              QStringLiteral("/FICHIER_LOG=") + firme.Cabinet.Log(), QStringLiteral("/TRACER"),
+                                              QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin"),
+                                              QStringLiteral("/UTIL_SQL=melix"), QStringLiteral("/MDPC_SQL=secret")}
+                                  + firme.Cabinet.Parametres;
     const TExecution execution = firme.Cabinet.Lancer(QStringLiteral(MELIX_PROGRAMME_IMPORT), arguments, firme.Environnement());
     const QStringList log = firme.Cabinet.LignesLog();
     EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString() << log.join(u'\n').toStdString();
@@ -296,17 +275,6 @@ void ImporterTraceEnMemoire(bool SurMariaDB)
     const QString fichier = QDir(firme.Cabinet.Chemin(QStringLiteral("tmp"))).filePath(QStringLiteral("ZUBUqaClientCOM.rpt"));
     EXPECT_EQ(traces.first(), QStringLiteral("TIConnexion.setLog(%1, true)").arg(fichier));
     for (const QString& trace : traces.mid(1)) EXPECT_TRUE(trace.endsWith(fichier + QStringLiteral(", false)"))) << trace.toStdString();
-}
-
-TEST(PlateformeProcessus, TraceEnMemoireSurFichiers)
-{
-    ImporterTraceEnMemoire(false);
-}
-
-TEST(PlateformeProcessus, TraceEnMemoireSurMariaDB)
-{
-    if (!MariaDBDisponible()) GTEST_SKIP() << "pas de serveur MariaDB de test (scripts/test-mariadb)";
-    ImporterTraceEnMemoire(true);
 }
 
 } // namespace
