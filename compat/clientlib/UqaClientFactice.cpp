@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QVariant>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -346,6 +347,7 @@ public:
 
     void GetCompteZUBSys(const QString&, TZUBConnexionSysteme& Compte) override
     {
+        FPlateforme->Journal << QStringLiteral("TIConnexion.GetCompteZUBSys");
         if (!FAvecCompte)
             throw std::runtime_error("La plateforme ne connaît pas de compte système.");
         Compte = FCompte;
@@ -541,6 +543,7 @@ void LirePlateforme(const QJsonObject& Racine, TPlateformeFactice& Plateforme)
     Plateforme.MySqlAccessible = Racine.value(QStringLiteral("mysqlAccessible")).toBool(true);
     Plateforme.CollaborateurFenetre = Texte(Racine, "fenetre");
     Plateforme.ServeurFenetreMaintenance = Texte(Racine, "fenetreMaintenance");
+    Plateforme.FichierJournal = Texte(Racine, "journal");
     for (const QJsonValue& valeur : Racine.value(QStringLiteral("collaborateurs")).toArray()) {
         const QJsonObject objet = valeur.toObject();
         TCollaborateurFactice collaborateur;
@@ -578,6 +581,20 @@ void LirePlateforme(const QJsonObject& Racine, TPlateformeFactice& Plateforme)
 }
 
 } // namespace
+
+// The journal file is written whole when the library goes (wrappers a program never freed may
+// still share the platform); one that cannot be written is said on the error output, the only
+// place left when the program ends.
+TBibliothequeUqaClientFactice::~TBibliothequeUqaClientFactice()
+{
+    if (FPlateforme->FichierJournal.isEmpty()) return;
+    QFile fichier(FPlateforme->FichierJournal);
+    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::fprintf(stderr, "Journal de la plateforme factice non écrit : %s\n", qPrintable(fichier.errorString()));
+        return;
+    }
+    for (const QString& ligne : FPlateforme->Journal) fichier.write(ligne.toUtf8() + '\n');
+}
 
 std::unique_ptr<TBibliothequeUqaClientFactice> TBibliothequeUqaClientFactice::ChargerScenario(const QString& Fichier)
 {

@@ -24,6 +24,8 @@
 // a call without an entry gives an empty answer ("CodesDossiersAutorises" without one: no list).
 // A dossier is found by SIRET through its "siret" property.
 // "basesNomades": [ "base" ]: a Connecter to one of them lands on a nomadic copy of the platform.
+// "journal": a file the call journal is written to, one call a line, when the library is freed
+// (at the end of the program that loaded it), so that a test can read what a process asked.
 //
 // The schema calls (MajNecessaire, MettreAJourBaseSQL, CreerBaseDeDonneesSQL) are done by the
 // schema worker installed with DefinirSchemasFactices, on the server of the maintenance
@@ -195,6 +197,8 @@ struct TPlateformeFactice {
     QString BaseSession;
     TPaieFactice Paie;
     TProductionFactice Production;
+    // Where the journal goes when the library is freed ("journal"); empty: nowhere.
+    QString FichierJournal;
 
     // The dossier whose property Propriete is Valeur; nullptr when none.
     std::shared_ptr<TDossierPlateformeFactice> ChercherDossier(const QString& Propriete, const QString& Valeur) const;
@@ -257,6 +261,11 @@ public:
         FAvecCompteSysteme = true;
     }
     TPlateformeFactice& Plateforme() { return *FPlateforme; }
+    TBibliothequeUqaClientFactice() = default;
+    ~TBibliothequeUqaClientFactice() override;
+    TBibliothequeUqaClientFactice(const TBibliothequeUqaClientFactice&) = delete;
+    TBibliothequeUqaClientFactice& operator=(const TBibliothequeUqaClientFactice&) = delete;
+
     // Raises the scripted construction failure of a wrapper class, if any.
     void VerifierConstruction(const char* Classe) const;
     std::shared_ptr<TPlateformeFactice> PlateformePartagee() const { return FPlateforme; }

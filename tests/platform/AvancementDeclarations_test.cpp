@@ -6,6 +6,10 @@
 #include "U_AvancementDeclarations.h"
 #include "UqaClientFactice.h"
 
+#include <QRegularExpression>
+
+#include <tuple>
+
 namespace {
 
 class AvancementDeclarations : public DossierCompta<ContexteJet> {
@@ -73,7 +77,37 @@ protected:
         return lignes;
     }
 
+    // The realisation dates sent for a code, in order.
+    QStringList Realisations(const QString& Code)
+    {
+        QStringList dates;
+        for (const QString& ligne : Lignes(QStringLiteral("AjouterValeur(") + Code + QStringLiteral(", ")))
+            dates << ligne.mid(14, ligne.size() - 15).split(QStringLiteral(", ")).value(6);
+        return dates;
+    }
+    // The dossier's review base, empty, under its alias.
+    void OuvrirRevision()
+    {
+        const QString chemin = FDossier.filePath(QStringLiteral("D_REVISION.MDB"));
+        ASSERT_TRUE(CreerFichierJet(chemin, QStringLiteral("D_REVISION")));
+        FRevision = std::make_unique<TZUBDataBase>(QStringLiteral("DatabaseD_REVISION"));
+        FRevision->SetDatabaseName(QStringLiteral("DB_D_REVISION"));
+        OuvrirJet(*FRevision, chemin, QStringLiteral("D_REVISION"));
+        FContexte.RevisionInstallee = FContexte.RevisionOuverte = true;
+    }
+    void SqlRevision(const QString& Requete) { ZUBBdd::ExecuterSQL(*FRevision, Requete); }
+    // A line of a review form written as the form writes it: through the table, by its fields.
+    void LigneFormulaire(const QString& Table, const QString& Code, const QString& Texte)
+    {
+        auto table = ZUBBdd::CreerTable(*FRevision, Table, QStringLiteral("PrimaryKey"));
+        ZUBBdd::AjouterEnreg(*table);
+        table->Fields(0).SetAsString(Code);
+        table->Fields(1).SetAsString(Texte);
+        ZUBBdd::ValiderEnreg(*table);
+    }
+
     TBibliothequeUqaClientFactice FBibliotheque;
+    std::unique_ptr<TZUBDataBase> FRevision;
     std::unique_ptr<TAvancementUqaClient> FAvancement;
     TTransmissionsEDI FTransmissions;
     TContexteDeclarations FContexte;
@@ -208,6 +242,41 @@ TEST_F(AvancementDeclarations, UnDroitRefuseOuUnRegimeNonSuiviNeDeclareRien)
     EXPECT_EQ(familles, QStringList{"CE_EDI-DIV"});
     EXPECT_EQ(Valeurs(QStringLiteral("DIV(2777)")), QStringList{"202407 20240715   0 0"});
     EXPECT_EQ(Valeurs(QStringLiteral("DIV(2561)")), QStringList{"202502 20250215   0 0"});
+}
+
+// The review forms keep their entries under text codes: the TVS form's exercise and date, the
+// DAS2 form's date and the CFE forms' "..._DATE" lines give the realisation dates sent.
+TEST_F(AvancementDeclarations, LesDatesDesFormulairesDeRevisionSontLuesSousLeursCodes)
+{
+    OuvrirRevision();
+    SqlRevision(QStringLiteral("INSERT INTO TVTS (TVTS_CODE, TVTS_GENRE) VALUES (1, 'VP')"));
+    SqlRevision(QStringLiteral("INSERT INTO DAS2 (TIER_CODE) VALUES (1)"));
+    SqlRevision(QStringLiteral("INSERT INTO CET_CVAE (CVAE_CA_N1) VALUES (600000)"));
+    for (const auto& [table, code, texte] : {std::tuple{"TVTS_CERFA", "TV_FEX", "2024"}, {"TVTS_CERFA", "TV_FAIT_LE", "15/10/2024"},
+                                             {"DAS2_CERFA", "D2_FAIT_LE", "15/01/2025"}, {"CFE_1447", "1447_DATE", "10/05/2024"},
+                                             {"CFE_1327", "ZUB2024_DATE", "12/12/2025"}, {"CFE_1327", "2024_DATE", "20/11/2025"}})
+        LigneFormulaire(QString::fromLatin1(table), QString::fromLatin1(code), QString::fromLatin1(texte));
+    for (auto etape : {&TDeclarationsAvancement::TVS, &TDeclarationsAvancement::CET, &TDeclarationsAvancement::DAS2})
+        Lancer(etape);
+    // The exercise the TVS form was made for; none for the next years.
+    ASSERT_FALSE(Realisations(QStringLiteral("TVS(2855)")).isEmpty());
+    EXPECT_EQ(Realisations(QStringLiteral("TVS(2855)")).first(), QStringLiteral("20241015"));
+    EXPECT_EQ(Realisations(QStringLiteral("TVS(2855)")).mid(1).filter(QRegularExpression(QStringLiteral("\\d"))), QStringList());
+    ASSERT_FALSE(Realisations(QStringLiteral("1447/1447M")).isEmpty());
+    EXPECT_EQ(Realisations(QStringLiteral("1447/1447M")).first(), QStringLiteral("20240510"));
+    ASSERT_FALSE(Realisations(QStringLiteral("1327/1327S")).isEmpty());
+    EXPECT_EQ(Realisations(QStringLiteral("1327/1327S")).first(), QStringLiteral("20251212"));
+    EXPECT_EQ(Realisations(QStringLiteral("1332/1332S")).first(), QStringLiteral("20251120"));
+    // The DAS2 form's date answers the return due in the year that follows it, no other.
+    ASSERT_FALSE(Realisations(QStringLiteral("DAS2")).isEmpty());
+    EXPECT_EQ(Realisations(QStringLiteral("DAS2")).first(), QStringLiteral("20250115"));
+    EXPECT_EQ(Realisations(QStringLiteral("DAS2")).mid(1).filter(QRegularExpression(QStringLiteral("\\d"))), QStringList());
+
+    // A DAS2 form completed more than two years before the exercise declares nothing.
+    FBibliotheque.Plateforme().TableauAvancement.clear();
+    SqlRevision(QStringLiteral("UPDATE DAS2_CERFA SET DAS2_TXT = '31/12/2021' WHERE DAS2_CODE = 'D2_FAIT_LE'"));
+    Lancer(&TDeclarationsAvancement::DAS2);
+    EXPECT_EQ(Lignes(QStringLiteral("AjouterFamille(CE_EDI-D2")), QStringList());
 }
 
 } // namespace

@@ -115,15 +115,24 @@ TEST_F(TVARevision, LaBaseDeRevisionLaPlusAncienneFinitCommeUneBaseNeuve)
             lignes << QStringLiteral("INSERT INTO RAPPROCHEMENT_TVA_OLD (RT_ASSISTANT, RT_TYPE_RAPP, RT_DEB_FIN, RT_SIGNE, RT_TX1) VALUES (%1)")
                           .arg(QString::fromLatin1(ligne));
         lignes << QStringLiteral("INSERT INTO TVTS (TVTS_GENRE, TVTS_DATE_PREMIER, TVTS_WLTP) VALUES (\"VP\", #2021-05-01#, FALSE)");
+        // Form rows keyed by a number, as the code columns were typed before they became texts.
+        for (const char* table : {"TVTS_CERFA (TVTS_CODE, TVTS_TXT)", "DAS2_CERFA (DAS2_CODE, DAS2_TXT)",
+                                  "CFE_1447 (CFE_CODE, CFE_TEXTE)", "CFE_1327 (CFE_CODE, CFE_TEXTE)"})
+            lignes << QStringLiteral("INSERT INTO %1 VALUES (7, \"texte 7\")").arg(QString::fromLatin1(table));
         ancienne.ExecuteBloc(lignes);
     }
     InitBDDAvecMiseAJour(Revision, fichier);
-    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_REVISION"), QString()), 232);
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_REVISION"), QString()), 233);
     EXPECT_FALSE(Rapport().contains(QStringLiteral("commande(s) en erreur"))) << Rapport().toStdString();
     EXPECT_EQ(LignesRevision(QStringLiteral("SELECT RT_CODE, YEAR(RT_DATE_REVISION), MONTH(RT_DATE_REVISION), RT_TX1 FROM "
                                             "RAPPROCHEMENT_TVA WHERE RT_CODE BETWEEN 30 AND 32 ORDER BY RT_CODE")),
               (QStringList{QStringLiteral("30|2024|12|12,5"), QStringLiteral("31|2025|3|7"), QStringLiteral("32|||")}));
     EXPECT_EQ(LignesRevision(QStringLiteral("SELECT TVTS_WLTP FROM TVTS")), QStringList{QStringLiteral("True")});
+    // The old numbers are kept as their text, beside which the codes the declarations read fit.
+    for (const char* requete : {"SELECT TVTS_CODE, TVTS_TXT FROM TVTS_CERFA", "SELECT DAS2_CODE, DAS2_TXT FROM DAS2_CERFA",
+                                "SELECT CFE_CODE, CFE_TEXTE FROM CFE_1447", "SELECT CFE_CODE, CFE_TEXTE FROM CFE_1327"})
+        EXPECT_EQ(LignesRevision(QString::fromLatin1(requete)), QStringList{QStringLiteral("7|texte 7")}) << requete;
+    ZUBBdd::ExecuterSQL(*Revision, QStringLiteral("INSERT INTO TVTS_CERFA (TVTS_CODE, TVTS_TXT) VALUES (\"TV_FAIT_LE\", \"15/10/2024\")"));
     Revision->Close();
     EXPECT_EQ(DifferencesSchema(fichier, QDir(RepBase()).filePath(QStringLiteral("D_REVISION.MDB"))), QString());
 }

@@ -1,0 +1,280 @@
+// The import run as a process on a firm that works with the client platform, the platform being
+// the stand-in loaded from a scenario file (MELIX_UQACLIENT) whose call journal the process writes
+// when it ends: a dossier's interface file that begins with identity records for another dossier
+// brings that dossier up to date from the platform; an unattended traced run through the in-memory
+// pair integrates its entries and asks the platform for no system account when the switches give
+// one.
+#include "ProcessusImport.h"
+
+#include "CodePage.h"
+#include "U_IntMelixEnregistrements.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QString Annee()
+{
+    return QString::number(QDate::currentDate().year());
+}
+
+// DURAND as the platform holds it: identity, tax office, one bank and the current exercise.
+QJsonObject DossierDurand()
+{
+    const QString a = Annee();
+    return QJsonDocument::fromJson(QStringLiteral(R"({
+      "code": "ADRDURAND", "codeCompta": "DURAND", "nom": "BOULANGERIE DURAND SARL", "morale": true,
+      "adresse1": "3 place du Marché", "codePostal": "69002", "ville": "LYON",
+      "SIRET": "98765432100012", "codeReglement": "A", "regimeImposition": "IS",
+      "typeRegimeFiscal": "BIC", "regimeFiscal": "RC", "SIE": "SIE69",
+      "exerciceCourant": { "dateDebut": "%10101", "dateFin": "%11231" },
+      "banques": [ { "libelle": "BANQUE DU RHONE", "RIB": "30001 00794 12345678901 85",
+                     "IBAN": "FR7630001007941234567890185", "BIC": "BDFEFRPP", "isDefaut": true } ] })")
+                                       .arg(a)
+                                       .toUtf8())
+        .object();
+}
+
+QJsonObject CentreDesImpots()
+{
+    return QJsonObject{{"code", "SIE69"}, {"nom", "SIE LYON 2"}, {"adresse1", "5 rue Duguesclin"},
+                       {"codePostal", "69002"}, {"ville", "LYON"}, {"SIRET", "11122233300055"}};
+}
+
+// A database of the commons folder of a firm on files ("C_COMMUN", "C_COMPTA").
+std::unique_ptr<TZUBDataBase> BaseCommune(const TCabinetProcessus& Cabinet, const QString& Nom)
+{
+    static int numero = 0;
+    const QString alias = QStringLiteral("DB_LECTURE_%1_%2").arg(Nom).arg(++numero);
+    auto base = std::make_unique<TZUBDataBase>(alias);
+    base->SetDatabaseName(alias);
+    base->SetRepertoireStructure(Cabinet.Chemin(QStringLiteral("cabinet/Programme/Base")));
+    base->SetNomFichierStruct(QStringLiteral("DB_%1.STRUCT").arg(Nom));
+    base->CreerMoteur(TTypeMoteurZUB::Jet, Cabinet.Chemin(QStringLiteral("cabinet/Commun/%1.MDB").arg(Nom)));
+    base->Open();
+    return base;
+}
+
+// A firm made by the firm maker, turned into one that works with the platform: its row says so,
+// its configuration names the platform's server, and the stand-in knows its administrator.
+class TCabinetPlateforme {
+public:
+    explicit TCabinetPlateforme(const QStringList& Dossiers) : Cabinet(Dossiers)
+    {
+        QFile configuration(Cabinet.Chemin(QStringLiteral("cabinet/melix.cfg")));
+        EXPECT_TRUE(configuration.open(QIODevice::Append | QIODevice::Text));
+        configuration.write("UqaClientSQLServeur=srv-uqa\nUqaClientSqlBase=uqa\n");
+        Cabinet.ExecuterCommun(QStringLiteral("UPDATE CABINET SET CAB_UQA_CLIENT = 'O'"));
+        // The right to import a file that names its dossier, and the dashboard followed.
+        Cabinet.ExecuterCommun(QStringLiteral("INSERT INTO FONCTION (FONC_CODE, FONC_LIB) VALUES ('TRST', 'Transferts')"));
+        ZUBBdd::ExecuterSQL(*BaseCommune(Cabinet, QStringLiteral("C_COMPTA")),
+                            QStringLiteral("INSERT INTO PARAMETRAGE (PAR_AVANCEMENT) VALUES ('True')"));
+    }
+
+    QString Journal() const { return Cabinet.Chemin(QStringLiteral("journal-plateforme.txt")); }
+    QString Scenario() const { return Cabinet.Chemin(QStringLiteral("uqaclient.json")); }
+
+    // The scenario: the collaborator, the dossiers, the dashboard, the journal file.
+    void EcrireScenario(const QJsonArray& Dossiers) const
+    {
+        QJsonObject racine{{"journal", Journal()},
+                           {"avancement", QJsonObject{{"dossiers", QJsonArray{"ADRDUPONT", "ADRDURAND", "ADRMARTIN"}}}},
+                           {"collaborateurs", QJsonArray{QJsonObject{{"code", "ADMIN"}, {"nom", "Administrateur"}, {"motDePasse", "admin"},
+                                                                      {"codeSecuCompta", "ADMIN"}}}},
+                           {"dossiers", Dossiers}};
+        QFile fichier(Scenario());
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        fichier.write(QJsonDocument(racine).toJson());
+    }
+
+    QProcessEnvironment Environnement(const QList<QPair<QString, QString>>& Autres = {}) const
+    {
+        QProcessEnvironment environnement;
+        environnement.insert(QStringLiteral("MELIX_UQACLIENT"), Scenario());
+        for (const auto& [nom, valeur] : Autres) environnement.insert(nom, valeur);
+        return environnement;
+    }
+
+    // What the process asked of the platform, one call a line.
+    QStringList LignesJournal() const
+    {
+        QFile fichier(Journal());
+        if (!fichier.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(fichier.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    TCabinetProcessus Cabinet;
+};
+
+// DURAND's identity record as another program writes it (OEM bytes): its name, town, SIRET and
+// current exercise.
+QByteArray IdentiteDurand()
+{
+    const QString a = Annee();
+    const QList<std::pair<const char*, QString>> valeurs{
+        {"IND_DOS_CODE", QStringLiteral("DURAND")}, {"IND_NOM", QStringLiteral("BOULANGERIE DURAND")},
+        {"IND_NOM_RS", QStringLiteral("BOULANGERIE DURAND")}, {"IND_POS", QStringLiteral("69002")},
+        {"IND_SIR", QStringLiteral("98765432100012")}, {"IND_TDO", QStringLiteral("BIC")},
+        {"IND_DEX", a + QStringLiteral("0101")}, {"IND_FEX", a + QStringLiteral("1231")}};
+    QString ligne;
+    for (const TChamp& champ : COMPTA_ENREG_TYPE_6) {
+        QString valeur = &champ == &COMPTA_ENREG_TYPE_6[0] ? QString::fromLatin1(champ.ValDef) : QString();
+        for (const auto& [nom, texte] : valeurs)
+            if (qstrcmp(champ.Src, nom) == 0) valeur = texte;
+        ligne += valeur.leftJustified(champ.Taille, u' ', true);
+    }
+    return CodePage::EncoderOem(ligne) + "\r\n";
+}
+
+QByteArray Entrees()
+{
+    return QStringLiteral("DUPONT;AC;05/01/%1;F001;606100;Fournisseur;Électricité;100,00;;;\r\n"
+                          "DUPONT;AC;05/01/%1;F001;401000;Fournisseur;Électricité;;100,00;;\r\n"
+                          "MARTIN;OD;31/01/%1;OD01;641000;Salaires;Janvier;2500,00;;;\r\n"
+                          "MARTIN;OD;31/01/%1;OD01;421000;Salaires;Janvier;;2500,00;;\r\n")
+        .arg(Annee())
+        .toUtf8();
+}
+
+QStringList LignesDossier(const TCabinetProcessus& Cabinet, const QString& Dossier)
+{
+    auto base = Cabinet.BaseDossier(Dossier);
+    return Lignes(*base, QStringLiteral("SELECT E.JNL_CODE, L.CPT_CODE, L.LE_DEB_PIV, L.LE_CRE_PIV FROM ECRITURE E INNER JOIN "
+                                        "LIGNE_ECRITURE L ON L.ECR_CODE = E.ECR_CODE ORDER BY L.CPT_CODE"));
+}
+
+// Rows of the firm's commons (a firm on files).
+QStringList Communs(const TCabinetProcessus& Cabinet, const QString& Requete)
+{
+    return Lignes(*BaseCommune(Cabinet, QStringLiteral("C_COMMUN")), Requete);
+}
+
+// DUPONT's interface file begins with DURAND's identity record; MARTIN's file is as the splitter
+// wrote it. Returns the run.
+TExecution ImporterAvecIdentiteDurand(const TCabinetPlateforme& Firme)
+{
+    const QString identites = Firme.Cabinet.Chemin(QStringLiteral("identites"));
+    EXPECT_TRUE(QDir().mkpath(identites));
+    EcrireFichier(QDir(identites).filePath(QStringLiteral("DUPONT")), IdentiteDurand());
+    const QString entrees = Firme.Cabinet.Chemin(QStringLiteral("entrees.txt"));
+    EcrireFichier(entrees, Entrees());
+    return Firme.Cabinet.Lancer(QStringLiteral(MELIX_IMPORT_IDENTITE),
+                                QStringList{QStringLiteral("/FICHIER=") + entrees, QStringLiteral("/AUTO"),
+                                            QStringLiteral("/FICHIER_LOG=") + Firme.Cabinet.Log()}
+                                    + Firme.Cabinet.Parametres + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")},
+                                Firme.Environnement({{QStringLiteral("MELIX_IDENTITES_INTERFACE"), identites}}));
+}
+
+const QStringList TroisDossiers{QStringLiteral("DUPONT:DUPONT::ADRDUPONT"), QStringLiteral("MARTIN:MARTIN::ADRMARTIN"),
+                                QStringLiteral("DURAND:Durand")};
+
+TEST(PlateformeProcessus, UnFichierQuiCommenceParUnAutreDossierLeMetAJourDepuisLaPlateforme)
+{
+    TCabinetPlateforme firme(TroisDossiers);
+    firme.EcrireScenario({DossierDurand(), CentreDesImpots()});
+    const TExecution execution = ImporterAvecIdentiteDurand(firme);
+    const QStringList log = firme.Cabinet.LignesLog();
+    EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString() << log.join(u'\n').toStdString();
+
+    // DURAND's row, bank and tax office as the platform holds them; the fields the identity record
+    // carries are the record's, since the import handles it again after the update.
+    EXPECT_EQ(Communs(firme.Cabinet, QStringLiteral("SELECT ADR_CODE, TIER_REGL, DOS_RS, DOS_POSTAL, DOS_SIREN FROM DOSSIER "
+                                                    "WHERE DOS_CODE = 'DURAND'")),
+              QStringList{QStringLiteral("ADRDURAND|B|BOULANGERIE DURAND|69002|987654321")});
+    EXPECT_EQ(Communs(firme.Cabinet, QStringLiteral("SELECT D.BQE_CODE FROM DOSSIER D INNER JOIN BANQUE B ON B.BQE_CODE = "
+                                                    "D.BQE_CODE WHERE D.DOS_CODE = 'DURAND' AND B.BQE_LIB = 'BANQUE DU RHONE'"))
+                  .size(),
+              1)
+        << "the default bank becomes the dossier's";
+    EXPECT_EQ(Communs(firme.Cabinet, QStringLiteral("SELECT BQE_LIB, BQE_ETAB, BQE_GUICHET, BQE_RECUP_UQA FROM BANQUE WHERE "
+                                                    "DOS_CODE = 'DURAND'")),
+              QStringList{QStringLiteral("BANQUE DU RHONE|30001|00794|True")});
+    EXPECT_EQ(Communs(firme.Cabinet, QStringLiteral("SELECT DOS_CODE FROM BANQUE WHERE DOS_CODE <> 'DURAND'")), QStringList());
+    EXPECT_EQ(Lignes(*BaseCommune(firme.Cabinet, QStringLiteral("C_COMPTA")), QStringLiteral("SELECT DEST_TYPE, DEST_LIB, DEST_NUM_VOIE, DEST_SIREN FROM DESTINATAIRE WHERE "
+                                            "DEST_CODE = 'SIE69'")),
+              QStringList{QStringLiteral("S|SIE LYON 2|5|111222333")});
+
+    // The file's entries went to the dossier it names; MARTIN's file was imported as it came.
+    EXPECT_EQ(LignesDossier(firme.Cabinet, QStringLiteral("DURAND")),
+              (QStringList{QStringLiteral("AC|401000|0.00|100.00"), QStringLiteral("AC|606100|100.00|0.00")}));
+    EXPECT_EQ(LignesDossier(firme.Cabinet, QStringLiteral("DUPONT")), QStringList());
+    EXPECT_EQ(LignesDossier(firme.Cabinet, QStringLiteral("MARTIN")).size(), 2);
+
+    // What the platform was asked, and what was sent back: the VAT regime it left empty.
+    const QStringList journal = firme.LignesJournal();
+    for (const QString& appel : {QStringLiteral("TIConnexion.RecupererDossierProduction(DURAND, 1)"),
+                                 QStringLiteral("Dossier(ADRDURAND).regimeTva := NI"),
+                                 QStringLiteral("ZUBDossierClient.creatModifDossier(ADRDURAND)"),
+                                 QStringLiteral("libéré Dossier(ADRDURAND)")})
+        EXPECT_TRUE(journal.contains(appel)) << appel.toStdString() << "\n" << journal.join(u'\n').toStdString();
+    EXPECT_TRUE(journal.filter(QStringLiteral("RecupererDossierProduction(DUPONT")).isEmpty());
+    EXPECT_TRUE(journal.filter(QStringLiteral("RecupererDossierProduction(MARTIN")).isEmpty());
+
+    // The dashboard is fed once: when the import closes DUPONT with the commons' applications to
+    // switch to DURAND. The loop closes its dossiers without the progress application.
+    EXPECT_EQ(journal.filter(QStringLiteral("TAvancementUqaClient.DefinirCodeDossier(")),
+              QStringList{QStringLiteral("TAvancementUqaClient.DefinirCodeDossier(ADRDUPONT)")})
+        << journal.join(u'\n').toStdString();
+    EXPECT_EQ(journal.filter(QStringLiteral("TAvancementUqaClient.Applique")).size(), 1);
+}
+
+// The platform does not know the dossier the file names: the report says so, the file is imported
+// into the dossier as it stands, and the run goes on with the other dossiers.
+TEST(PlateformeProcessus, UnDossierInconnuDeLaPlateformeEstSignaleEtLesAutresSontIntegres)
+{
+    TCabinetPlateforme firme(TroisDossiers);
+    firme.EcrireScenario({CentreDesImpots()});
+    const TExecution execution = ImporterAvecIdentiteDurand(firme);
+    const QStringList log = firme.Cabinet.LignesLog();
+    EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString() << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Le dossier DURAND n'a pas été créé car il n'a pas été trouvé dans UQA.")))
+        << log.join(u'\n').toStdString();
+    EXPECT_EQ(Communs(firme.Cabinet, QStringLiteral("SELECT ADR_CODE, DOS_RS FROM DOSSIER WHERE DOS_CODE = 'DURAND'")),
+              QStringList{QStringLiteral("|BOULANGERIE DURAND")});
+    EXPECT_EQ(Communs(firme.Cabinet, QStringLiteral("SELECT BQE_LIB FROM BANQUE")), QStringList());
+    EXPECT_EQ(LignesDossier(firme.Cabinet, QStringLiteral("DURAND")).size(), 2);
+    EXPECT_EQ(LignesDossier(firme.Cabinet, QStringLiteral("MARTIN")).size(), 2);
+    EXPECT_TRUE(firme.LignesJournal().contains(QStringLiteral("TIConnexion.RecupererDossierProduction(DURAND, 1)")))
+        << firme.LignesJournal().join(u'\n').toStdString();
+}
+
+// A traced unattended run of the program through the in-memory pair on a platform firm: the
+// entries are integrated, and the SQL system account comes from the switches, never from the
+// platform.
+TEST(PlateformeProcessus, TraceEnMemoireSansCompteSystemeDemande)
+{
+    TCabinetPlateforme firme({QStringLiteral("DUPONT"), QStringLiteral("MARTIN")});
+    firme.Cabinet.ExecuterCommun(QStringLiteral("DELETE FROM PARAMETRES_APPLICATION"));
+    firme.Cabinet.ExecuterCommun(QStringLiteral("INSERT INTO PARAMETRES_APPLICATION (PAR_GENECR_LOCAL) VALUES (-1)"));
+    firme.EcrireScenario({});
+    const QString entrees = firme.Cabinet.Chemin(QStringLiteral("entrees.txt"));
+    EcrireFichier(entrees, Entrees());
+    const QStringList arguments = QStringList{QStringLiteral("/FICHIER=") + entrees, QStringLiteral("/AUTO"),
+                                              QStringLiteral("/FICHIER_LOG=") + firme.Cabinet.Log(), QStringLiteral("/TRACER"),
+                                              QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin"),
+                                              QStringLiteral("/UTIL_SQL=melix"), QStringLiteral("/MDPC_SQL=secret")}
+                                  + firme.Cabinet.Parametres;
+    const TExecution execution = firme.Cabinet.Lancer(QStringLiteral(MELIX_PROGRAMME_IMPORT), arguments, firme.Environnement());
+    const QStringList log = firme.Cabinet.LignesLog();
+    EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString() << log.join(u'\n').toStdString();
+    EXPECT_EQ(LignesDossier(firme.Cabinet, QStringLiteral("DUPONT")),
+              (QStringList{QStringLiteral("AC|401000|0.00|100.00"), QStringLiteral("AC|606100|100.00|0.00")}));
+    EXPECT_EQ(LignesDossier(firme.Cabinet, QStringLiteral("MARTIN")).size(), 2);
+    for (const QString& dossier : {QStringLiteral("DUPONT"), QStringLiteral("MARTIN")})
+        VerifierCoherence(*firme.Cabinet.BaseDossier(dossier), dossier);
+
+    // The collaborator was logged in through the platform; no system account was asked of it.
+    const QStringList journal = firme.LignesJournal();
+    EXPECT_FALSE(journal.isEmpty()) << "the process wrote no journal";
+    EXPECT_EQ(journal.filter(QStringLiteral("GetCompteZUBSys")), QStringList()) << journal.join(u'\n').toStdString();
+    // With the trace on, the platform's trace file is started by the first wrapper, then appended.
+    const QStringList traces = journal.filter(QStringLiteral(".setLog("));
+    ASSERT_GE(traces.size(), 2) << journal.join(u'\n').toStdString();
+    const QString fichier = QDir(firme.Cabinet.Chemin(QStringLiteral("tmp"))).filePath(QStringLiteral("ZUBUqaClientCOM.rpt"));
+    EXPECT_EQ(traces.first(), QStringLiteral("TIConnexion.setLog(%1, true)").arg(fichier));
+    for (const QString& trace : traces.mid(1)) EXPECT_TRUE(trace.endsWith(fichier + QStringLiteral(", false)"))) << trace.toStdString();
+}
+
+} // namespace

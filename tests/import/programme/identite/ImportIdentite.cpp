@@ -1,0 +1,118 @@
+// The import program's unattended run (the same start, firm opening, loop over the dossiers and
+// end as ZUBImportMultiDossier without display) in which a dossier's interface file begins with
+// dossier-identity records, as files written by the suite's other programs do: the entries file
+// alone never gives such records, since the splitter starts every file with a block-start line.
+//
+// Before the loop imports the interface file of dossier D, the lines of the file named D in the
+// folder MELIX_IDENTITES_INTERFACE (when there is one) are put at its head. Everything else is the
+// program's: switches, log, exit code.
+#include "CheminWindows.h"
+#include "D_BDDCommun.h"
+#include "D_BDDCompta.h"
+#include "D_BDDImmo.h"
+#include "EGestion.h"
+#include "Exceptions.h"
+#include "U_AvancementCompta.h"
+#include "U_FabriqueUqaClient.h"
+#include "U_ImportMultiDossier.h"
+#include "U_LancementImport.h"
+#include "U_OuvertureDossier.h"
+#include "U_PresenceDossier.h"
+#include "U_UtilsDivers.h"
+#include "U_UtilsGestion.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_ZUBLog.h"
+#include "U_ZUBMoteurMySQL.h"
+#include "U_ZUBMoteursFichiers.h"
+#include "U_ZUBParametre.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+#include <stdexcept>
+
+namespace {
+
+// The report of a run without /AUTO goes to the standard output.
+class TRapportSortie : public IRapportImport {
+public:
+    void Ajouter(const QString& Ligne) override { QTextStream(stdout) << Ligne << '\n'; }
+};
+
+// The identity records of the dossier put at the head of its interface file.
+void AjouterIdentite(const QString& Fichier, const QString& Dossier)
+{
+    const QString dossiers = qEnvironmentVariable("MELIX_IDENTITES_INTERFACE");
+    QFile identite(QDir(dossiers).filePath(Dossier));
+    if (dossiers.isEmpty() || !identite.open(QIODevice::ReadOnly)) return;
+    QFile interface(CheminWindows::VersLocal(Fichier));
+    if (!interface.open(QIODevice::ReadOnly)) throw std::runtime_error("fichier d'interface illisible");
+    const QByteArray texte = identite.readAll() + interface.readAll();
+    interface.close();
+    if (!interface.open(QIODevice::WriteOnly | QIODevice::Truncate) || interface.write(texte) != texte.size())
+        throw std::runtime_error("fichier d'interface non réécrit");
+}
+
+int Executer()
+{
+    InitialiserUtilsDivers();
+    InitialiserUtilsGestion();
+    EnregistrerMoteursFichiers();
+    EnregistrerMoteurMySQL();
+    InitialiserComptabilite();
+    TLancementImport lancement;
+    lancement.LireParametres();
+    if (!lancement.OuvrirCabinet()) return TLancementImport::SortieCabinetNonOuvert;
+    const TImporterFichier compta = lancement.ImporterFichier;
+    lancement.ImporterFichier = [compta](const QString& Fichier, const TOrigineLignes& Origine, TStringList& Rapport,
+                                         bool EffacementMouvements, TAttente* Attente) {
+        AjouterIdentite(Fichier, CodeDossier());
+        return compta(Fichier, Origine, Rapport, EffacementMouvements, Attente);
+    };
+    TRapportSortie rapport;
+    return lancement.Importer(lancement.FichierImport, false, rapport);
+}
+
+void Fermer()
+{
+    try {
+        TPresenceDossier::Arreter();
+        if (DossierOuvert()) FermerDossier(TAppli(), false);
+        FermerCommun(AppliEnCours(), nullptr);
+    } catch (const std::exception& e) {
+        ZUBLog::Signaler(QStringLiteral("Fermeture du programme : ") + MessageException(e));
+    }
+    LibererDataModuleBDDImmo();
+    LibererDataModuleBDDCompta();
+    LibererDataModuleBDDCommun();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    ZUBLog::Initialiser();
+    ZUBParametre::Initialiser(argc, argv);
+    InstallerFabriqueUqaClient();
+    InstallerAvancementCompta();
+    int code = 0;
+    {
+        QCoreApplication application(argc, argv);
+        try {
+            code = Executer();
+        } catch (const EArretApplication& e) {
+            code = e.CodeSortie();
+        } catch (const std::exception& e) {
+            ZUBLog::Signaler(MessageException(e));
+            QTextStream(stderr) << MessageException(e) << '\n';
+            code = TImportMultiDossier::SortieErreur;
+        }
+        Fermer();
+        FinaliserUtilsGestion();
+    }
+    ZUBParametre::Finaliser();
+    ZUBLog::Finaliser();
+    return code;
+}
