@@ -69,14 +69,24 @@ void ChangerColonne(TZUBConnexionMySQL& Connexion, const QString& Table, const T
         Connexion.Executer(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(S::Cite(Table), S::Cite(temporaire), ancienType));
         Connexion.Executer(QStringLiteral("UPDATE %1 SET %2 = %3").arg(S::Cite(Table), S::Cite(temporaire), S::Cite(champ)));
     }
+    const QString modification = QStringLiteral("ALTER TABLE %1 MODIFY COLUMN %2").arg(S::Cite(Table), S::Definition(Ligne));
     try {
-        Connexion.Executer(QStringLiteral("ALTER TABLE %1 MODIFY COLUMN %2").arg(S::Cite(Table), S::Definition(Ligne)));
+        Connexion.Executer(modification);
     } catch (const std::exception& e) {
-        // Values the server cannot convert (a text that is no date): the column starts empty, the
-        // former values stay in the temporary column for the script.
-        ZUBLog::Signaler(QStringLiteral("Colonne %1.%2 recréée : %3").arg(Table, champ, MessageException(e)));
-        Connexion.Executer(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(S::Cite(Table), S::Cite(champ)));
-        Connexion.Executer(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(S::Cite(Table), S::Definition(Ligne)));
+        // Values the strict server refuses to convert (an empty text that should become a date)
+        // take the type's empty value instead; the former values stay in the temporary column.
+        ZUBLog::Signaler(QStringLiteral("Colonne %1.%2 convertie sans contrôle : %3").arg(Table, champ, MessageException(e)));
+        auto mode = Connexion.Interroger(QStringLiteral("SELECT @@SESSION.sql_mode"));
+        const QString strict = mode && mode->Suivant() ? mode->Texte(0) : QString();
+        Connexion.Executer(QStringLiteral("SET SESSION sql_mode = REPLACE(REPLACE(@@SESSION.sql_mode, 'STRICT_TRANS_TABLES', ''), "
+                                          "'STRICT_ALL_TABLES', '')"));
+        try {
+            Connexion.Executer(modification);
+        } catch (...) {
+            Connexion.Executer(QStringLiteral("SET SESSION sql_mode = %1").arg(ZUBValSQL::TexteMySQL(strict)));
+            throw;
+        }
+        Connexion.Executer(QStringLiteral("SET SESSION sql_mode = %1").arg(ZUBValSQL::TexteMySQL(strict)));
     }
 }
 

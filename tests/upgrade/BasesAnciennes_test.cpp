@@ -117,7 +117,7 @@ TEST_F(BasesAnciennesCommuns, LesCommunsComptablesLesPlusAnciensFinissentCommeUn
     EXPECT_EQ(NumVersionBase(QStringLiteral("DB_C_COMPTA"), QString()), 189);
     EXPECT_FALSE(Rapport().contains(QStringLiteral("commande(s) en erreur"))) << Rapport().toStdString();
     EXPECT_EQ(Valeurs(compta, QStringLiteral("SELECT CAB_CODE, CAB_CODE_1 FROM CABINET_PARAMETRE")), QStringList{QStringLiteral("A|A")});
-    EXPECT_EQ(Valeurs(compta, QStringLiteral("SELECT CAB_CODE FROM EDI2561")), QStringList{QStringLiteral("A")});
+    EXPECT_EQ(Valeurs(compta, QStringLiteral("SELECT CAB_CODE, EDI2561_GEN FROM EDI2561")), QStringList{QStringLiteral("A|17/05/2023")});
     EXPECT_EQ(Valeurs(compta, QStringLiteral("SELECT CAB_CODE FROM ZUB_BANQUE")), QStringList{QStringLiteral("A")});
     // Four ceilings a year under the key widened to the rate.
     EXPECT_EQ(Valeurs(compta, QStringLiteral("SELECT COUNT(*) FROM PLAFOND_CO2")), QStringList{QStringLiteral("20")});

@@ -74,7 +74,7 @@ inline const QStringList LignesAnciennesCommun{
      QStringLiteral("DELETE * FROM VERSION"), QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (350)")};
 inline const QStringList LignesAnciennesCompta{
     QStringLiteral("INSERT INTO CABINET_PARAMETRE (CAB_CODE) VALUES (\"A\")"),
-     QStringLiteral("INSERT INTO EDI2561 (CAB_CODE) VALUES (\"A\")"),
+     QStringLiteral("INSERT INTO EDI2561 (CAB_CODE, EDI2561_GEN) VALUES (\"A\", \"2023-05-17\")"),
      QStringLiteral("INSERT INTO ZUB_BANQUE (CAB_CODE) VALUES (\"A\")"),
      QStringLiteral("DELETE * FROM VERSION"), QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (187)")};
 inline const QStringList LignesAnciennesRevision{
