@@ -43,11 +43,13 @@ public:
     // The structure files a description file names (its lines ending in ".STRUCT", taken from the
     // description file's folder).
     static QStringList FichiersStructureDescription(const QString& FichierDescription);
+    // Tables and columns of a structure file that the schema lacks ("TABLE" or "TABLE.COLUMN");
+    // the version table of the file's base is its suffixed name (VERSION_COMMUN ...).
+    static QStringList ElementsManquants(TZUBConnexionMySQL& Connexion, const QString& FichierStruct);
     // What the schema lacks or holds differently of a structure file, one line each: a table, a
     // column, a column whose type or default differs, a key or index that differs, and a column
     // "TMP_" left by a structure change once the base's version table holds the file's version.
-    // The version table of the file's base is its suffixed name (VERSION_COMMUN ...).
-    static QStringList ElementsManquants(TZUBConnexionMySQL& Connexion, const QString& FichierStruct);
+    static QStringList Ecarts(TZUBConnexionMySQL& Connexion, const QString& FichierStruct);
     // Brings the schema to a structure file: tables with their keys and indexes, missing columns,
     // columns altered in place (their former values kept in "TMP_" columns until the base's script
     // has run), keys and indexes rebuilt; with EcrireVersion an empty version table receives the

@@ -218,6 +218,24 @@ QStringList ZUBGestionBddSQL::FichiersStructureDescription(const QString& Fichie
 
 QStringList ZUBGestionBddSQL::ElementsManquants(TZUBConnexionMySQL& Connexion, const QString& FichierStruct)
 {
+    const TFichierStruct structure = S::Lire(FichierStruct);
+    const TSchemaSQL schema = TSchemaSQL::Lire(Connexion);
+    QStringList manquants;
+    for (const QString& table : S::Tables(structure)) {
+        const QString nom = S::NomTable(table, FichierStruct);
+        if (!schema.Colonnes.contains(nom)) {
+            manquants << nom;
+            continue;
+        }
+        for (const TLigneStructure* ligne : structure.Structure.ChampsTable(table))
+            if (!schema.Colonnes[nom].contains(ligne->Champ.toUpper()))
+                manquants << nom + u'.' + ligne->Champ.toUpper();
+    }
+    return manquants;
+}
+
+QStringList ZUBGestionBddSQL::Ecarts(TZUBConnexionMySQL& Connexion, const QString& FichierStruct)
+{
     return Aligner(Connexion, FichierStruct, false);
 }
 
