@@ -441,6 +441,12 @@ void VerifierEtMettreAJour(TZUBDataBase& Base, const QString& Fichier, const QSt
     Base.Close();
     MettreAJourSchemaMySQL(Base, NomBase);
     MettreAJourParScript(Base, Fichier, MotDePasse, version);
+    // On the server, a script that ran leaves the former values of the columns it converted: the
+    // schema is brought to its structure again, which lets them go.
+    if (dynamic_cast<TZUBMoteurMySQL*>(Base.Moteur()) && LireVersionStockee(Base, Fichier) != version) {
+        Base.Close();
+        MettreAJourSchemaMySQL(Base, NomBase);
+    }
 }
 
 void PreparerEtOuvrir(TZUBDataBase& Base, const QString& FichierDemande, bool MiseAJour, const QString& MotDePasse,

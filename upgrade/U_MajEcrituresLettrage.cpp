@@ -13,6 +13,7 @@
 #include "U_ZUBDAL.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBGestionBdd.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBValSQL.h"
 
@@ -52,13 +53,22 @@ public:
     }
 
 private:
+    // A server base has no DAO definitions: its columns are asked of the connection, so that its
+    // flags move as a file's do.
+    bool ChampExiste(const QString& Table, const QString& Champ)
+    {
+        if (DataBaseMAJ_SQL)
+            return DataBaseMAJ_SQL->StructureChampExiste(Champ, Table);
+        return IndiceChamp(Table, Champ) != -1;
+    }
+
     void Deplacer(const QString& Table, const QString& Prefixe)
     {
-        if (IndiceChamp(Table, Prefixe + QStringLiteral("_VERIF_PANIERE")) == -1)
+        if (!ChampExiste(Table, Prefixe + QStringLiteral("_VERIF_PANIERE")))
             return;
         const QString condition = QStringLiteral("((%1_VERIF_PANIERE = \"O\") OR (%1_VERIF_PANIERE = \"N\"))").arg(Prefixe);
         ExecuterSurBase(QStringLiteral("UPDATE %1 SET %2_STATUT = 6 WHERE %3").arg(Table, Prefixe, condition));
-        if (IndiceChamp(Table, Prefixe + QStringLiteral("_VERIF")) != -1)
+        if (ChampExiste(Table, Prefixe + QStringLiteral("_VERIF")))
             ExecuterSurBase(QStringLiteral("UPDATE %1 SET %2_VERIF = %2_VERIF_PANIERE WHERE %3").arg(Table, Prefixe, condition));
     }
 };
@@ -94,7 +104,10 @@ public:
         const auto base = Dossier(Param());
         ZUBBdd::ExecuterSQL(*base, QStringLiteral("UPDATE COMPTE SET CPT_LIB = TRIM(TMP_CPT_LIB) WHERE ((CPT_LIB = \"\") OR (CPT_LIB IS NULL)) "
                                                   "AND (TMP_CPT_LIB IS NOT NULL) AND (TRIM(TMP_CPT_LIB) <> \"\")"));
-        if (Compter(*base, QStringLiteral("SELECT MAX(VER_NUM) AS VER FROM VERSION")) != 347 || DerniereVersionScript() != 348)
+        // On the server the base's version table carries its suffix.
+        const QString version = DataBaseMAJ_SQL ? ZUBGestionBdd::ObtenirNomTableVersionAvecSuffixe(QStringLiteral("D_COMPTA"))
+                                                : QStringLiteral("VERSION");
+        if (Compter(*base, QStringLiteral("SELECT MAX(VER_NUM) AS VER FROM ") + version) != 347 || DerniereVersionScript() != 348)
             return;
         ExecuterEnBloc(*base, {QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = TMP_LE_LET WHERE (LE_LET = \"\") OR (LE_LET IS NULL)"),
                                QStringLiteral("UPDATE HISTO_LIGNE_ECRITURE SET HLE_LET = TMP_HLE_LET WHERE (HLE_LET = \"\") OR (HLE_LET IS NULL)"),

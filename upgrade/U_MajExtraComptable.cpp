@@ -87,12 +87,14 @@ private:
             const auto ligne = ZUBBdd::CreerRequete(Base, QStringLiteral("SELECT * FROM EXTRA_COMPTABLE WHERE (EC_CODE = %1)").arg(Texte(source)), true);
             if (ligne->Eof())
                 continue;
-            ZUBBdd::ExecuterSQL(Base, QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_LIB, EC_V0) VALUES (%1, %2, %3)")
+            // Every row these steps add is the year's value, month 0: the month is part of the key,
+            // which the server refuses to leave empty.
+            ZUBBdd::ExecuterSQL(Base, QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_LIB, EC_V0, EC_MOIS) VALUES (%1, %2, %3, 0)")
                                           .arg(Texte(cible), Texte(ligne->FieldByName(QStringLiteral("EC_LIB")).AsString()),
                                                ZUBValSQL::Monnaie(ligne->FieldByName(QStringLiteral("EC_V0")).AsCurrency())));
             copie = true;
             if (MarquesPage)
-                ZUBBdd::ExecuterSQL(Base, QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_LIB) VALUES (%1, %2)")
+                ZUBBdd::ExecuterSQL(Base, QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_LIB, EC_MOIS) VALUES (%1, %2, 0)")
                                               .arg(Texte(QStringLiteral("36°01N") + chiffre), Texte(chiffre)));
         }
         return copie;
@@ -120,7 +122,7 @@ private:
             copie = Copier(Base, QStringLiteral("S365?") + ligne, QStringLiteral("36°015?") + ligne, false) || copie;
         }
         if (copie)
-            ZUBBdd::ExecuterSQL(Base, QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_V0) VALUES (\"365NBPAGE\", 1)"));
+            ZUBBdd::ExecuterSQL(Base, QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_V0, EC_MOIS) VALUES (\"365NBPAGE\", 1, 0)"));
     }
 
     static void Page2(TZUBDataBase& Base)
@@ -137,7 +139,7 @@ private:
             const QString code = QString::fromLatin1(source);
             const auto ligne = ZUBBdd::CreerRequete(Base, QStringLiteral("SELECT EC_V0 FROM EXTRA_COMPTABLE WHERE (EC_CODE = %1)").arg(Texte(code)), true);
             const QString montant = ligne->Eof() ? QStringLiteral("0") : ZUBValSQL::Monnaie(ligne->Fields(0).AsCurrency());
-            ZUBBdd::ExecuterSQL(Base, QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_V0) VALUES (%1, %2)")
+            ZUBBdd::ExecuterSQL(Base, QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_V0, EC_MOIS) VALUES (%1, %2, 0)")
                                           .arg(Texte(code.mid(1, 2) + QStringLiteral("°01") + code.mid(3, 5)), montant));
         }
         ZUBBdd::ExecuterSQL(Base, QStringLiteral("DELETE * FROM EXTRA_COMPTABLE WHERE (EC_CODE = \"S3622E61\")"));
@@ -161,8 +163,8 @@ public:
             if (!QFile::rename(dossier.filePath(nom), dossier.filePath(IndiceTroisChiffres(nom))))
                 ZUBLog::Signaler(QStringLiteral("TMajFormatIndice : renommage de \"%1\" impossible").arg(dossier.filePath(nom)));
         }
-        ZUBBdd::ExecuterSQL(*base, QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_LIB) VALUES (\"VERSION#164\", "
-                                                  "\"Identifiant interne de la Maj164 ne pas modifier\")"));
+        ZUBBdd::ExecuterSQL(*base, QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_LIB, EC_MOIS) VALUES (\"VERSION#164\", "
+                                                  "\"Identifiant interne de la Maj164 ne pas modifier\", 0)"));
     }
 };
 
@@ -245,9 +247,9 @@ private:
     static void Ecrire(TZUBDataBase& Base, const QString& Prefixe, int Rang, const QString& Libelle, const QString& Montant)
     {
         const QString rang = QStringLiteral("%1").arg(Rang, 2, 10, QLatin1Char('0'));
-        ZUBBdd::ExecuterSQL(Base, QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_LIB) VALUES (%1, %2)")
+        ZUBBdd::ExecuterSQL(Base, QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_LIB, EC_MOIS) VALUES (%1, %2, 0)")
                                       .arg(Texte(Prefixe + u'1' + rang), Texte(Libelle)));
-        ZUBBdd::ExecuterSQL(Base, QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_V0) VALUES (%1, %2)").arg(Texte(Prefixe + u'3' + rang), Montant));
+        ZUBBdd::ExecuterSQL(Base, QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_V0, EC_MOIS) VALUES (%1, %2, 0)").arg(Texte(Prefixe + u'3' + rang), Montant));
     }
 };
 

@@ -54,7 +54,7 @@ public:
     int DernierePosition(int Modele)
     {
         const auto max = ZUBBdd::CreerRequete(
-            *FBase, QStringLiteral("SELECT MAX (IM_CODE) AS NB FROM INFOS_MODELE WHERE (MOD_CODE = %1) AND (IM_INFO LIKE \"SELECTION=*\")").arg(Modele),
+            *FBase, QStringLiteral("SELECT MAX(IM_CODE) AS NB FROM INFOS_MODELE WHERE (MOD_CODE = %1) AND (IM_INFO LIKE \"SELECTION=*\")").arg(Modele),
             true);
         if (max->Eof() || max->Fields(0).IsNull())
             return 0;

@@ -402,6 +402,9 @@ void Jet2MySQL::Transformer(QString& Requete)
     if (Requete.endsWith(QLatin1Char(';')))
         Requete.chop(1);
     RemplacerMotHorsChaines(Requete, QStringLiteral("iif("), QStringLiteral("if("));
+    // Jet's conversions of a text to a date and of a value to a text.
+    RemplacerMotHorsChaines(Requete, QStringLiteral("CDATE("), QStringLiteral("TIMESTAMP("));
+    RemplacerMotHorsChaines(Requete, QStringLiteral("CSTR("), QStringLiteral("CONCAT("));
     RetirerEtoileDelete(Requete);
     RetirerCrochets(Requete);
     RemplacerConditionLike(Requete, false);

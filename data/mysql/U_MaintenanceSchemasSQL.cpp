@@ -43,7 +43,7 @@ bool TMaintenanceSchemasSQL::MajNecessaire(const QString& Schema, const QString&
         return true;
     TZUBConnexionMySQL connexion(Parametres(Schema));
     for (const QString& structure : structures)
-        if (!ZUBGestionBddSQL::ElementsManquants(connexion, structure).isEmpty())
+        if (!ZUBGestionBddSQL::Ecarts(connexion, structure).isEmpty())
             return true;
     return false;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The maintenance of the schemas on a MySQL/MariaDB server that the client platform does for the
 // program when it is installed, done here over a connection of the program's own: whether the
-// server is MariaDB, whether a schema lacks a table or a column of the structure files its
-// description file names, and the creation of what it lacks. The program uses it where no
+// server is MariaDB, whether a schema differs from the structure files its description file names,
+// and the changes that bring it to them (ZUBGestionBddSQL::AppliquerStructure). The program uses it where no
 // platform library can be reached, logging in with the firm's SQL system account.
 //
 // Every failure raises: a refused connection names the server, a statement gives the server's
@@ -20,9 +20,9 @@ public:
     // The server says it is MariaDB (its version text).
     bool EstMariaDB() const;
     bool SchemaExiste(const QString& Schema) const;
-    // The schema is absent, or lacks a table or a column of the description's structure files.
+    // The schema is absent, or differs from the description's structure files.
     bool MajNecessaire(const QString& Schema, const QString& FichierDescription) const;
-    // Creates the schema when absent, then what it lacks of each structure file; with
+    // Creates the schema when absent, then brings it to each structure file; with
     // EcrireVersion an empty version table receives its structure's version.
     void MettreAJour(const QString& Schema, const QString& FichierDescription, bool EcrireVersion) const;
 

@@ -46,8 +46,14 @@ public:
     // Tables and columns of a structure file that the schema lacks ("TABLE" or "TABLE.COLUMN");
     // the version table of the file's base is its suffixed name (VERSION_COMMUN ...).
     static QStringList ElementsManquants(TZUBConnexionMySQL& Connexion, const QString& FichierStruct);
-    // Creates what the schema lacks of a structure file: tables with their keys and indexes,
-    // missing columns; with EcrireVersion an empty version table receives the file's version.
+    // What the schema lacks or holds differently of a structure file, one line each: a table, a
+    // column, a column whose type or default differs, a key or index that differs, and a column
+    // "TMP_" left by a structure change once the base's version table holds the file's version.
+    static QStringList Ecarts(TZUBConnexionMySQL& Connexion, const QString& FichierStruct);
+    // Brings the schema to a structure file: tables with their keys and indexes, missing columns,
+    // columns altered in place (their former values kept in "TMP_" columns until the base's script
+    // has run), keys and indexes rebuilt; with EcrireVersion an empty version table receives the
+    // file's version.
     static void AppliquerStructure(TZUBConnexionMySQL& Connexion, const QString& FichierStruct, bool EcrireVersion);
 
     // Maintenance login to the client platform's SQL server; true when that server is MariaDB.

@@ -1,151 +1,202 @@
 // The tables of a structure file on a MySQL schema, and the schema work of the client platform's
 // stand-in. The statements are MySQL's own; every name is checked as a plain name.
+//
+// A schema is brought to its structure files before the upgrade script of its bases runs, since
+// the script changes no structure on a server. A column whose type, length or default changed is
+// altered in place, the server converting its values; its former values are first kept in a column
+// "TMP_" followed by its name, as the file bases' scripts keep them, so that the script's
+// statements and steps that read the former values find them on the server too. Those columns go
+// once the base's version table holds the structure's version, that is after its script has run.
 #include "U_ZUBGestionBdd.h"
 
 #include "CodePage.h"
 #include "EGestion.h"
-#include "U_ZUBBdd_Outils.h"
 #include "U_MaintenanceSchemasSQL.h"
-#include "U_ZUBFichierStruct.h"
+#include "U_SchemaStructureSQL.h"
+#include "U_ZUBLog.h"
 #include "U_ZUBMoteurMySQL_Connexion.h"
 #include "U_ZUBValSQL.h"
 #include "UqaClientFactice.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QSet>
 
 namespace {
 
-// "DB_C_COMMUN.STRUCT" gives "C_COMMUN".
-QString NomBaseStructure(const QString& FichierStruct)
-{
-    QString nom = QFileInfo(FichierStruct).completeBaseName().toUpper();
-    if (nom.startsWith(QLatin1String("DB_")))
-        nom = nom.mid(3);
-    return nom;
-}
-
-QString NomTable(const QString& Table, const QString& FichierStruct)
-{
-    if (Table.compare(QLatin1String("VERSION"), Qt::CaseInsensitive) == 0)
-        return ZUBGestionBdd::ObtenirNomTableVersionAvecSuffixe(NomBaseStructure(FichierStruct));
-    return Table.toUpper();
-}
-
-QString Cite(const QString& Nom)
-{
-    return u'`' + ZUBBddOutils::Nom(Nom) + u'`';
-}
-
-QString TypeMySQL(const TLigneStructure& Ligne)
-{
-    const QString type = Ligne.Type.toUpper();
-    const int taille = Ligne.Taille.toInt();
-    if (type == QLatin1String("VARCHAR"))
-        return QStringLiteral("varchar(%1)").arg(taille > 0 ? taille : 255);
-    if (type == QLatin1String("AUTOINC"))
-        return QStringLiteral("int(11) NOT NULL AUTO_INCREMENT");
-    if (type == QLatin1String("SMALLINT"))
-        return QStringLiteral("smallint(6)");
-    if (type == QLatin1String("BOOLEAN"))
-        return QStringLiteral("tinyint(1)");
-    if (type == QLatin1String("DATETIME"))
-        return QStringLiteral("datetime");
-    if (type == QLatin1String("DECIMAL"))
-        return QStringLiteral("decimal(19,4)");
-    if (type == QLatin1String("FLOAT"))
-        return QStringLiteral("double");
-    if (type == QLatin1String("MEMO"))
-        return QStringLiteral("longtext");
-    return QStringLiteral("int(11)");
-}
-
-QString Colonne(const TLigneStructure& Ligne)
-{
-    QString colonne = Cite(Ligne.Champ) + u' ' + TypeMySQL(Ligne);
-    const QString type = Ligne.Type.toUpper();
-    if (type == QLatin1String("AUTOINC") || type == QLatin1String("MEMO"))
-        return colonne;
-    const QString defaut = Ligne.Defaut.trimmed();
-    if (type == QLatin1String("VARCHAR")) {
-        if (defaut.size() >= 2 && (defaut.startsWith(u'"') || defaut.startsWith(u'\'')))
-            colonne += QStringLiteral(" DEFAULT ") + ZUBValSQL::TexteMySQL(defaut.mid(1, defaut.size() - 2));
-    } else if (type == QLatin1String("BOOLEAN")) {
-        if (!defaut.isEmpty())
-            colonne += QStringLiteral(" DEFAULT ") + (defaut.compare(QLatin1String("Vrai"), Qt::CaseInsensitive) == 0 ? u'1' : u'0');
-    } else if (!defaut.isEmpty()) {
-        bool nombre = false;
-        QString(defaut).replace(u',', u'.').toDouble(&nombre);
-        if (nombre)
-            colonne += QStringLiteral(" DEFAULT ") + QString(defaut).replace(u',', u'.');
-    }
-    return colonne;
-}
-
-QStringList ChampsIndex(const TLigneIndex& Index)
-{
-    QStringList champs;
-    for (const QString& champ : Index.Champs.split(u';', Qt::SkipEmptyParts))
-        champs << Cite(champ.trimmed());
-    return champs;
-}
-
-TFichierStruct Lire(const QString& FichierStruct)
-{
-    TFichierStruct structure;
-    ZUBFichierStruct::Analyser(ZUBFichierStruct::LireLignes(FichierStruct), FichierStruct, structure);
-    return structure;
-}
-
-QStringList Tables(const TFichierStruct& Structure)
-{
-    QStringList tables = Structure.Tables;
-    for (const QString& decrite : Structure.Structure.TablesDecrites())
-        if (!tables.contains(decrite, Qt::CaseInsensitive))
-            tables << decrite;
-    tables.removeIf([&](const QString& t) { return Structure.Structure.ChampsTable(t).isEmpty(); });
-    return tables;
-}
-
-// The upper-cased columns of each table of the schema.
-QHash<QString, QSet<QString>> ColonnesSchema(TZUBConnexionMySQL& Connexion)
-{
-    QHash<QString, QSet<QString>> colonnes;
-    auto resultat = Connexion.Interroger(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS "
-                                                        "WHERE TABLE_SCHEMA = %1")
-                                             .arg(ZUBValSQL::TexteMySQL(Connexion.Parametres().NomBaseDeDonnees)));
-    while (resultat && resultat->Suivant())
-        colonnes[resultat->Texte(0).toUpper()] << resultat->Texte(1).toUpper();
-    return colonnes;
-}
+using S = ZUBStructureSQL;
 
 void CreerTable(TZUBConnexionMySQL& Connexion, const TFichierStruct& Structure, const QString& Table, const QString& Nom)
 {
     QStringList elements;
     for (const TLigneStructure* ligne : Structure.Structure.ChampsTable(Table))
-        elements << Colonne(*ligne);
+        elements << S::Definition(*ligne);
     QStringList index;
     for (const TLigneIndex* ligne : Structure.Structure.IndexTable(Table)) {
-        const QString champs = ChampsIndex(*ligne).join(QStringLiteral(", "));
+        const QString champs = S::ChampsIndex(*ligne).join(QStringLiteral(", "));
         if (ligne->Prop == QLatin1String("P"))
             elements << QStringLiteral("PRIMARY KEY (%1)").arg(champs);
         else
             index << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                         .arg(ligne->Prop == QLatin1String("U") ? QStringLiteral("UNIQUE ") : QString(), Cite(ligne->Index),
-                              Cite(Nom), champs);
+                         .arg(ligne->Prop == QLatin1String("U") ? QStringLiteral("UNIQUE ") : QString(), S::Cite(ligne->Index),
+                              S::Cite(Nom), champs);
     }
     // A counter needs a key of its own when the structure gives it none.
     for (const TLigneStructure* ligne : Structure.Structure.ChampsTable(Table))
         if (ligne->Type.compare(QLatin1String("AUTOINC"), Qt::CaseInsensitive) == 0
-            && !elements.join(u' ').contains(QStringLiteral("PRIMARY KEY (%1)").arg(Cite(ligne->Champ))))
-            elements << QStringLiteral("KEY (%1)").arg(Cite(ligne->Champ));
+            && !elements.join(u' ').contains(QStringLiteral("PRIMARY KEY (%1)").arg(S::Cite(ligne->Champ))))
+            elements << QStringLiteral("KEY (%1)").arg(S::Cite(ligne->Champ));
     Connexion.Executer(QStringLiteral("CREATE TABLE %1 (%2) ENGINE=InnoDB DEFAULT CHARSET=latin1")
-                           .arg(Cite(Nom), elements.join(QStringLiteral(", "))));
+                           .arg(S::Cite(Nom), elements.join(QStringLiteral(", "))));
     for (const QString& creation : index)
         Connexion.Executer(creation);
+}
+
+bool Differe(const TColonneSQL& Serveur, const TColonneSQL& Attendue)
+{
+    return Serveur.Type != Attendue.Type || Serveur.Defaut != Attendue.Defaut;
+}
+
+// The column altered to its structure line, its former values kept beside it first.
+void ChangerColonne(TZUBConnexionMySQL& Connexion, const QString& Table, const TLigneStructure& Ligne,
+                    const QHash<QString, TColonneSQL>& Colonnes)
+{
+    const QString champ = Ligne.Champ.toUpper();
+    const QString temporaire = QStringLiteral("TMP_") + champ;
+    if (!Colonnes.contains(temporaire)) {
+        QString ancienType = Colonnes.value(champ).TypeServeur;
+        Connexion.Executer(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(S::Cite(Table), S::Cite(temporaire), ancienType));
+        Connexion.Executer(QStringLiteral("UPDATE %1 SET %2 = %3").arg(S::Cite(Table), S::Cite(temporaire), S::Cite(champ)));
+    }
+    const QString modification = QStringLiteral("ALTER TABLE %1 MODIFY COLUMN %2").arg(S::Cite(Table), S::Definition(Ligne));
+    try {
+        Connexion.Executer(modification);
+    } catch (const std::exception& e) {
+        // Values the strict server refuses to convert (an empty text that should become a date)
+        // take the type's empty value instead; the former values stay in the temporary column.
+        ZUBLog::Signaler(QStringLiteral("Colonne %1.%2 convertie sans contrôle : %3").arg(Table, champ, MessageException(e)));
+        auto mode = Connexion.Interroger(QStringLiteral("SELECT @@SESSION.sql_mode"));
+        const QString strict = mode && mode->Suivant() ? mode->Texte(0) : QString();
+        Connexion.Executer(QStringLiteral("SET SESSION sql_mode = REPLACE(REPLACE(@@SESSION.sql_mode, 'STRICT_TRANS_TABLES', ''), "
+                                          "'STRICT_ALL_TABLES', '')"));
+        try {
+            Connexion.Executer(modification);
+        } catch (...) {
+            Connexion.Executer(QStringLiteral("SET SESSION sql_mode = %1").arg(ZUBValSQL::TexteMySQL(strict)));
+            throw;
+        }
+        Connexion.Executer(QStringLiteral("SET SESSION sql_mode = %1").arg(ZUBValSQL::TexteMySQL(strict)));
+    }
+}
+
+void ReconstruireIndex(TZUBConnexionMySQL& Connexion, const QString& Table, const TLigneIndex& Index, bool Existe)
+{
+    const QString champs = S::ChampsIndex(Index).join(QStringLiteral(", "));
+    if (Index.Prop == QLatin1String("P")) {
+        Connexion.Executer(QStringLiteral("ALTER TABLE %1 %2ADD PRIMARY KEY (%3)")
+                               .arg(S::Cite(Table), Existe ? QStringLiteral("DROP PRIMARY KEY, ") : QString(), champs));
+        return;
+    }
+    if (Existe)
+        Connexion.Executer(QStringLiteral("DROP INDEX %1 ON %2").arg(S::Cite(Index.Index), S::Cite(Table)));
+    Connexion.Executer(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                           .arg(Index.Prop == QLatin1String("U") ? QStringLiteral("UNIQUE ") : QString(), S::Cite(Index.Index),
+                                S::Cite(Table), champs));
+}
+
+// A text key widened keeps its former values in the column the structure names after its former
+// width (COL_CODE_4, CAB_CODE_1, EC_CODE_13), as the widening steps leave them on the files.
+void RemplirAnciennesLargeurs(TZUBConnexionMySQL& Connexion, const TFichierStruct& Structure, const QString& Table,
+                              const QString& Nom, const QStringList& Changees, const QHash<QString, TColonneSQL>& Colonnes)
+{
+    static const QRegularExpression texte(QStringLiteral("^varchar\\((\\d+)\\)$"));
+    for (const QString& champ : Changees) {
+        const QRegularExpressionMatch largeur = texte.match(Colonnes.value(champ).Type);
+        const QString ancienne = champ + u'_' + largeur.captured(1);
+        if (!largeur.hasMatch() || !Structure.Structure.Champ(Table, ancienne))
+            continue;
+        Connexion.Executer(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL OR %2 = ''")
+                               .arg(S::Cite(Nom), S::Cite(ancienne), S::Cite(QStringLiteral("TMP_") + champ)));
+    }
+}
+
+// The highest version the base's version table holds, 0 when none.
+int VersionStockee(TZUBConnexionMySQL& Connexion, const QString& Table, const TSchemaSQL& Schema)
+{
+    if (!Schema.Colonnes.contains(Table))
+        return 0;
+    auto version = Connexion.Interroger(QStringLiteral("SELECT MAX(VER_NUM) FROM %1").arg(S::Cite(Table)));
+    return version && version->Suivant() && !version->EstNull(0) ? version->Texte(0).toInt() : 0;
+}
+
+// What the schema lacks or holds differently of a structure file, one line each; with Appliquer
+// the schema is changed to match, in the order the changes need: tables and columns, then keys and
+// indexes over the altered columns, then the temporary columns of a base whose script has run.
+QStringList Aligner(TZUBConnexionMySQL& Connexion, const QString& FichierStruct, bool Appliquer)
+{
+    const TFichierStruct structure = S::Lire(FichierStruct);
+    TSchemaSQL schema = TSchemaSQL::Lire(Connexion);
+    QStringList ecarts;
+    QStringList creees;
+    for (const QString& table : S::Tables(structure)) {
+        const QString nom = S::NomTable(table, FichierStruct);
+        if (!schema.Colonnes.contains(nom)) {
+            ecarts << nom;
+            creees << nom;
+            if (Appliquer)
+                CreerTable(Connexion, structure, table, nom);
+            continue;
+        }
+        const QHash<QString, TColonneSQL>& colonnes = schema.Colonnes[nom];
+        QStringList changees;
+        for (const TLigneStructure* ligne : structure.Structure.ChampsTable(table)) {
+            const QString champ = ligne->Champ.toUpper();
+            const TColonneSQL attendue = S::Attendue(*ligne);
+            if (!colonnes.contains(champ)) {
+                ecarts << nom + u'.' + champ;
+                if (Appliquer)
+                    Connexion.Executer(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(S::Cite(nom), S::Definition(*ligne)));
+            } else if (Differe(colonnes[champ], attendue)) {
+                ecarts << QStringLiteral("%1.%2 %3 %4 -> %5 %6").arg(nom, champ, colonnes[champ].Type, colonnes[champ].Defaut,
+                                                                     attendue.Type, attendue.Defaut);
+                if (Appliquer)
+                    ChangerColonne(Connexion, nom, *ligne, colonnes);
+                changees << champ;
+            }
+        }
+        if (Appliquer)
+            RemplirAnciennesLargeurs(Connexion, structure, table, nom, changees, colonnes);
+    }
+    if (Appliquer && !ecarts.isEmpty())
+        schema = TSchemaSQL::Lire(Connexion);
+    for (const QString& table : S::Tables(structure)) {
+        const QString nom = S::NomTable(table, FichierStruct);
+        if (creees.contains(nom))
+            continue;
+        for (const TLigneIndex* index : structure.Structure.IndexTable(table)) {
+            const QString present = schema.Index.value(nom).value(S::NomIndex(*index));
+            if (present == S::IndexAttendu(*index))
+                continue;
+            ecarts << QStringLiteral("%1 index %2 %3 -> %4").arg(nom, S::NomIndex(*index), present, S::IndexAttendu(*index));
+            if (Appliquer)
+                ReconstruireIndex(Connexion, nom, *index, !present.isEmpty());
+        }
+    }
+    const QString version = S::NomTable(QStringLiteral("VERSION"), FichierStruct);
+    if (structure.Version <= 0 || VersionStockee(Connexion, version, schema) < structure.Version)
+        return ecarts;
+    for (const QString& table : S::Tables(structure)) {
+        const QString nom = S::NomTable(table, FichierStruct);
+        for (const QString& colonne : schema.Colonnes.value(nom).keys()) {
+            if (!S::EstColonneTemporaire(colonne) || structure.Structure.Champ(table, colonne))
+                continue;
+            ecarts << nom + u'.' + colonne;
+            if (Appliquer)
+                Connexion.Executer(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(S::Cite(nom), S::Cite(colonne)));
+        }
+    }
+    return ecarts;
 }
 
 } // namespace
@@ -167,42 +218,37 @@ QStringList ZUBGestionBddSQL::FichiersStructureDescription(const QString& Fichie
 
 QStringList ZUBGestionBddSQL::ElementsManquants(TZUBConnexionMySQL& Connexion, const QString& FichierStruct)
 {
-    const TFichierStruct structure = Lire(FichierStruct);
-    const QHash<QString, QSet<QString>> schema = ColonnesSchema(Connexion);
+    const TFichierStruct structure = S::Lire(FichierStruct);
+    const TSchemaSQL schema = TSchemaSQL::Lire(Connexion);
     QStringList manquants;
-    for (const QString& table : Tables(structure)) {
-        const QString nom = NomTable(table, FichierStruct);
-        if (!schema.contains(nom)) {
+    for (const QString& table : S::Tables(structure)) {
+        const QString nom = S::NomTable(table, FichierStruct);
+        if (!schema.Colonnes.contains(nom)) {
             manquants << nom;
             continue;
         }
         for (const TLigneStructure* ligne : structure.Structure.ChampsTable(table))
-            if (!schema[nom].contains(ligne->Champ.toUpper()))
+            if (!schema.Colonnes[nom].contains(ligne->Champ.toUpper()))
                 manquants << nom + u'.' + ligne->Champ.toUpper();
     }
     return manquants;
 }
 
+QStringList ZUBGestionBddSQL::Ecarts(TZUBConnexionMySQL& Connexion, const QString& FichierStruct)
+{
+    return Aligner(Connexion, FichierStruct, false);
+}
+
 void ZUBGestionBddSQL::AppliquerStructure(TZUBConnexionMySQL& Connexion, const QString& FichierStruct, bool EcrireVersion)
 {
-    const TFichierStruct structure = Lire(FichierStruct);
-    const QHash<QString, QSet<QString>> schema = ColonnesSchema(Connexion);
-    for (const QString& table : Tables(structure)) {
-        const QString nom = NomTable(table, FichierStruct);
-        if (!schema.contains(nom)) {
-            CreerTable(Connexion, structure, table, nom);
-            continue;
-        }
-        for (const TLigneStructure* ligne : structure.Structure.ChampsTable(table))
-            if (!schema[nom].contains(ligne->Champ.toUpper()))
-                Connexion.Executer(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Cite(nom), Colonne(*ligne)));
-    }
-    const QString version = NomTable(QStringLiteral("VERSION"), FichierStruct);
-    if (!EcrireVersion || structure.Version <= 0 || !Tables(structure).contains(QStringLiteral("VERSION"), Qt::CaseInsensitive))
+    Aligner(Connexion, FichierStruct, true);
+    const TFichierStruct structure = S::Lire(FichierStruct);
+    const QString version = S::NomTable(QStringLiteral("VERSION"), FichierStruct);
+    if (!EcrireVersion || structure.Version <= 0 || !S::Tables(structure).contains(QStringLiteral("VERSION"), Qt::CaseInsensitive))
         return;
-    auto lignes = Connexion.Interroger(QStringLiteral("SELECT COUNT(*) FROM %1").arg(Cite(version)));
+    auto lignes = Connexion.Interroger(QStringLiteral("SELECT COUNT(*) FROM %1").arg(S::Cite(version)));
     if (lignes && lignes->Suivant() && lignes->Texte(0).toInt() == 0)
-        Connexion.Executer(QStringLiteral("INSERT INTO %1 (VER_NUM) VALUES (%2)").arg(Cite(version)).arg(structure.Version));
+        Connexion.Executer(QStringLiteral("INSERT INTO %1 (VER_NUM) VALUES (%2)").arg(S::Cite(version)).arg(structure.Version));
 }
 
 namespace {

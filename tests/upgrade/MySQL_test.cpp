@@ -188,3 +188,69 @@ TEST_F(MiseAJourMySQL, SansPlateformeLeProgrammeMetLeSchemaAJourLuiMeme)
 }
 
 } // namespace
+
+namespace {
+
+// A structure file of the test's own and its description file, in a folder of its own.
+QString EcrireStructure(const QString& Dossier, const QStringList& Lignes)
+{
+    QDir().mkpath(Dossier);
+    QFile structure(QDir(Dossier).filePath(QStringLiteral("DB_T_ESSAI.STRUCT")));
+    structure.open(QIODevice::WriteOnly);
+    structure.write(Lignes.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+    QFile description(QDir(Dossier).filePath(QStringLiteral("essai.ini")));
+    description.open(QIODevice::WriteOnly);
+    description.write("DB_T_ESSAI.STRUCT\r\n");
+    return description.fileName();
+}
+
+// A column retyped, a key widened (its former width kept in the column named after it), a key
+// made wider by a column: the values converted in place, the former ones kept in TMP_ columns
+// until the version table holds the structure's version.
+TEST_F(MiseAJourMySQL, LesColonnesChangeesGardentLeursAnciennesValeursJusquAuScript)
+{
+    const QString ancienne = EcrireStructure(
+        Racine.filePath(QStringLiteral("ancienne")),
+        {QStringLiteral("#STRUCTURE VERSION: 1"), QStringLiteral("SUIVI;SUI_CODE;VARCHAR;4;O;O;"),
+         QStringLiteral("SUIVI;SUI_DATE;VARCHAR;20;O;N;\"\""), QStringLiteral("SUIVI;SUI_TAUX;INTEGER;0;N;N;0"),
+         QStringLiteral("VERSION;VER_NUM;INTEGER;0;N;N;0"), QStringLiteral("#INDEX"),
+         QStringLiteral("SUIVI;PrimaryKey;P;SUI_CODE;A"), QStringLiteral("#TABLES"), QStringLiteral("SUIVI"), QStringLiteral("VERSION")});
+    const QString courante = EcrireStructure(
+        Racine.filePath(QStringLiteral("courante")),
+        {QStringLiteral("#STRUCTURE VERSION: 2"), QStringLiteral("SUIVI;SUI_CODE;VARCHAR;10;O;O;"),
+         QStringLiteral("SUIVI;SUI_CODE_4;VARCHAR;4;O;N;\"\""), QStringLiteral("SUIVI;SUI_DATE;DATETIME;0;N;N;"),
+         QStringLiteral("SUIVI;SUI_TAUX;INTEGER;0;N;O;"), QStringLiteral("VERSION;VER_NUM;INTEGER;0;N;N;0"),
+         QStringLiteral("#INDEX"), QStringLiteral("SUIVI;PrimaryKey;P;SUI_CODE;A;SUI_TAUX;A"), QStringLiteral("#TABLES"),
+         QStringLiteral("SUIVI"), QStringLiteral("VERSION")});
+    const TMaintenanceSchemasSQL maintenance(Adresse, Module->Login, Module->MotDePasse);
+    maintenance.MettreAJour(Schema, ancienne, true);
+    Serveur().Executer(QStringLiteral("INSERT INTO %1.SUIVI (SUI_CODE, SUI_DATE, SUI_TAUX) VALUES ('AB', '2023-05-17', 1), "
+                                      "('AB2', '', 1)").arg(Schema));
+    ASSERT_TRUE(maintenance.MajNecessaire(Schema, courante));
+
+    maintenance.MettreAJour(Schema, courante, false);
+    const auto lignes = [&](const QString& Colonnes) {
+        QStringList resultat;
+        auto r = Serveur().Interroger(QStringLiteral("SELECT %1 FROM %2.SUIVI ORDER BY SUI_CODE").arg(Colonnes, Schema));
+        while (r && r->Suivant())
+            resultat << r->Texte(0) + u'|' + r->Texte(1) + u'|' + r->Texte(2);
+        return resultat;
+    };
+    EXPECT_EQ(lignes(QStringLiteral("SUI_CODE_4, SUI_DATE, TMP_SUI_DATE")),
+              (QStringList{QStringLiteral("AB|2023-05-17 00:00:00|2023-05-17"), QStringLiteral("AB2|0000-00-00 00:00:00|")}));
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT GROUP_CONCAT(COLUMN_NAME ORDER BY SEQ_IN_INDEX) FROM INFORMATION_SCHEMA.STATISTICS "
+                                    "WHERE TABLE_SCHEMA = '%1' AND TABLE_NAME = 'SUIVI' AND INDEX_NAME = 'PRIMARY'").arg(Schema)),
+              QStringLiteral("SUI_CODE,SUI_TAUX"));
+    // The script has not run: the former values stay for it.
+    EXPECT_FALSE(maintenance.MajNecessaire(Schema, courante));
+
+    Serveur().Executer(QStringLiteral("UPDATE %1.VERSION_ESSAI SET VER_NUM = 2").arg(Schema));
+    EXPECT_TRUE(maintenance.MajNecessaire(Schema, courante));
+    maintenance.MettreAJour(Schema, courante, false);
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = '%1' AND "
+                                    "COLUMN_NAME LIKE 'TMP\\_%'").arg(Schema)),
+              QStringLiteral("0"));
+    EXPECT_FALSE(maintenance.MajNecessaire(Schema, courante));
+}
+
+} // namespace

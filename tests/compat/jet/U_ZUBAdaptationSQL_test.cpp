@@ -57,6 +57,8 @@ const Cas Cases[] = {
     {"mysql datevalue", MySQL, "SELECT A FROM T WHERE D = DATEVALUE('31/12/2024')",
      "SELECT A FROM T WHERE D = DATE('2024-12-31')"},
     {"mysql dateserial", MySQL, "SELECT DATESERIAL(2024,1,5)", "SELECT DATE('2024-1-5')"},
+    {"mysql conversions", MySQL, "UPDATE T SET D = CDATE(X), E = CSTR(N) WHERE F = 'CDATE(X)'",
+     "UPDATE T SET D = TIMESTAMP(X), E = CONCAT(N) WHERE F = 'CDATE(X)'"},
     {"mysql date vide", MySQL, "SELECT DATESERIAL(1899,12,30)", "SELECT DATE('0000-00-00')"},
     {"mysql max dateserial", MySQL, "SELECT MAX(DATESERIAL(2024,1,1)) FROM T", "SELECT DATE(MAX(DATE('2024-1-1'))) FROM T"},
     {"mysql dateserial colonne", MySQL, "SELECT DATESERIAL(A.AN,1,1) FROM A",

@@ -3,6 +3,7 @@
 // itself with the firm's SQL account and imports the file.
 #include "ProcessusImport.h"
 
+#include "U_MaintenanceSchemasSQL.h"
 #include "U_ZUBMoteurMySQL_Connexion.h"
 
 namespace {
@@ -20,6 +21,58 @@ bool ColonneExiste(const QString& Schema, const QString& Table, const QString& C
                                                       "AND TABLE_NAME = '%2' AND COLUMN_NAME = '%3'")
                                           .arg(Schema, Table, Colonne));
     return resultat && resultat->Suivant() && resultat->Texte(0) == QStringLiteral("1");
+}
+
+QStringList Valeurs(TZUBConnexionMySQL& Serveur, const QString& Requete)
+{
+    QStringList valeurs;
+    auto resultat = Serveur.Interroger(Requete);
+    while (resultat && resultat->Suivant())
+        valeurs << resultat->Texte(0);
+    return valeurs;
+}
+
+// The dossier's schema made by the firm maker replaced by one of the oldest supported structures
+// holding the same rows (the columns both have), at the oldest versions.
+void MettreSchemaALaVersionLaPlusAncienne(const QString& Schema, const QString& Dossier)
+{
+    QDir().mkpath(Dossier);
+    QStringList structures;
+    for (const char* nom : {"DB_D_COMPTA.STRUCT", "DB_D_IMMO.STRUCT", "DB_D_REVISION.STRUCT"}) {
+        const QString structure = QString::fromLatin1(nom);
+        const QString ancienne = QStringLiteral(MELIX_REPBASE "/anciennes/") + structure;
+        ASSERT_TRUE(QFile::copy(QFile::exists(ancienne) ? ancienne : QStringLiteral(MELIX_REPBASE "/") + structure,
+                                QDir(Dossier).filePath(structure)));
+        structures << structure;
+    }
+    QFile description(QDir(Dossier).filePath(QStringLiteral("description.ini")));
+    ASSERT_TRUE(description.open(QIODevice::WriteOnly));
+    description.write(structures.join(QStringLiteral("\r\n")).toLatin1());
+    description.close();
+    const TParametresMySQL parametres = ServeurDeTest();
+    const QString vieux = Schema + QStringLiteral("_vieux");
+    TMaintenanceSchemasSQL(parametres.Host + u':' + QString::number(parametres.Port), parametres.NomUtilisateur, parametres.MotDePasse)
+        .MettreAJour(vieux, description.fileName(), true);
+    TZUBConnexionMySQL serveur(parametres);
+    // Texts longer than their former column are cut, as they were then.
+    serveur.Executer(QStringLiteral("SET SESSION sql_mode = ''"));
+    const QStringList tables = Valeurs(serveur, QStringLiteral("SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA = '%1'").arg(vieux));
+    for (const QString& table : tables) {
+        if (table.startsWith(QLatin1String("VERSION")))
+            continue;
+        const QStringList communes = Valeurs(
+            serveur, QStringLiteral("SELECT CONCAT('`', a.COLUMN_NAME, '`') FROM INFORMATION_SCHEMA.COLUMNS a JOIN INFORMATION_SCHEMA.COLUMNS b "
+                                    "ON b.TABLE_SCHEMA = '%1' AND b.TABLE_NAME = a.TABLE_NAME AND b.COLUMN_NAME = a.COLUMN_NAME "
+                                    "WHERE a.TABLE_SCHEMA = '%2' AND a.TABLE_NAME = '%3'")
+                         .arg(Schema, vieux, table));
+        if (!communes.isEmpty())
+            serveur.Executer(QStringLiteral("INSERT INTO `%1`.`%2` (%3) SELECT %3 FROM `%4`.`%2`").arg(vieux, table, communes.join(u','), Schema));
+    }
+    serveur.Executer(QStringLiteral("DROP DATABASE `%1`").arg(Schema));
+    serveur.Executer(QStringLiteral("CREATE DATABASE `%1`").arg(Schema));
+    for (const QString& table : tables)
+        serveur.Executer(QStringLiteral("RENAME TABLE `%1`.`%2` TO `%3`.`%2`").arg(vieux, table, Schema));
+    serveur.Executer(QStringLiteral("DROP DATABASE `%1`").arg(vieux));
 }
 
 TEST(MariaDBSansPlateforme, LesCommandesDuReadmeImportentUnFichier)
@@ -61,6 +114,43 @@ TEST(MariaDBSansPlateforme, LesCommandesDuReadmeImportentUnFichier)
               (QStringList{QStringLiteral("AC|401000|0.00|120.00"), QStringLiteral("AC|606100|120.00|0.00")}));
     VerifierCoherence(*dupont, QStringLiteral("DUPONT"));
     EXPECT_FALSE(QFile::exists(entrees));
+}
+
+// A dossier on the server at the oldest version its scripts start from: the import's opening brings
+// its schema to the structure files and runs its scripts, then imports.
+TEST(MariaDBSansPlateforme, UnDossierALaVersionLaPlusAncienneEstMisAJourPuisImporte)
+{
+    if (!MariaDBDisponible()) GTEST_SKIP() << "pas de serveur MariaDB de test (scripts/test-mariadb)";
+    TCabinetProcessus cabinet({QStringLiteral("DUPONT:SARL DUPONT")}, true,
+                              {QStringLiteral("--collaborateur"), QStringLiteral("JEAN:secret:ADMI")});
+    cabinet.PlateformeFactice = false;
+    MettreSchemaALaVersionLaPlusAncienne(QStringLiteral("compta_DUPONT"), cabinet.Chemin(QStringLiteral("anciennes")));
+    TZUBConnexionMySQL serveur(ServeurDeTest());
+    ASSERT_EQ(Valeurs(serveur, QStringLiteral("SELECT VER_NUM FROM compta_DUPONT.VERSION_COMPTA")), QStringList{QStringLiteral("445")});
+    const QString a = QString::number(QDate::currentDate().year());
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    {
+        QFile fichier(entrees);
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write(QStringLiteral("DUPONT;AC;05/01/%1;F001;401000;Fournisseur énergie;Facture d'électricité;;120,00;;\r\n"
+                                     "DUPONT;AC;05/01/%1;F001;606100;Fournisseur énergie;Facture d'électricité;120,00;;;\r\n")
+                          .arg(a)
+                          .toUtf8());
+    }
+
+    const TExecution execution = cabinet.Importer(entrees, {QStringLiteral("/UTIL=JEAN"), QStringLiteral("/MDPC=secret")});
+
+    EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString();
+    const QStringList log = cabinet.LignesLog();
+    EXPECT_EQ(log.filter(QStringLiteral("commande(s) en erreur")), QStringList()) << log.join(u'\n').toStdString();
+    EXPECT_EQ(Valeurs(serveur, QStringLiteral("SELECT VER_NUM FROM compta_DUPONT.VERSION_COMPTA")), QStringList{QStringLiteral("453")});
+    EXPECT_TRUE(ColonneExiste(QStringLiteral("compta_DUPONT"), QStringLiteral("NOTES_COMPTE"), QStringLiteral("NC_NOTE")));
+    EXPECT_EQ(Valeurs(serveur, QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = "
+                                              "'compta_DUPONT' AND TABLE_NAME = 'LIGNE_ECRITURE' AND COLUMN_NAME = 'LE_LET'")),
+              QStringList{QStringLiteral("5")});
+    auto dupont = cabinet.BaseDossier(QStringLiteral("DUPONT"));
+    EXPECT_EQ(Lignes(*dupont, QStringLiteral("SELECT L.CPT_CODE FROM LIGNE_ECRITURE L ORDER BY L.CPT_CODE")),
+              (QStringList{QStringLiteral("401000"), QStringLiteral("606100")}));
 }
 
 } // namespace

@@ -1,0 +1,188 @@
+#include "U_SchemaStructureSQL.h"
+
+#include "U_ZUBBdd_Outils.h"
+#include "U_ZUBGestionBdd.h"
+#include "U_ZUBMoteurMySQL_Connexion.h"
+#include "U_ZUBValSQL.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// "DB_C_COMMUN.STRUCT" gives "C_COMMUN".
+QString NomBaseStructure(const QString& FichierStruct)
+{
+    QString nom = QFileInfo(FichierStruct).completeBaseName().toUpper();
+    if (nom.startsWith(QLatin1String("DB_")))
+        nom = nom.mid(3);
+    return nom;
+}
+
+// The server's type of a structure line, without the counter's attributes.
+QString TypeColonne(const TLigneStructure& Ligne)
+{
+    const QString type = Ligne.Type.toUpper();
+    const int taille = Ligne.Taille.toInt();
+    if (type == QLatin1String("VARCHAR"))
+        return QStringLiteral("varchar(%1)").arg(taille > 0 ? taille : 255);
+    if (type == QLatin1String("SMALLINT"))
+        return QStringLiteral("smallint(6)");
+    if (type == QLatin1String("BOOLEAN"))
+        return QStringLiteral("tinyint(1)");
+    if (type == QLatin1String("DATETIME"))
+        return QStringLiteral("datetime");
+    if (type == QLatin1String("DECIMAL"))
+        return QStringLiteral("decimal(19,4)");
+    if (type == QLatin1String("FLOAT"))
+        return QStringLiteral("double");
+    if (type == QLatin1String("MEMO"))
+        return QStringLiteral("longtext");
+    return QStringLiteral("int(11)");
+}
+
+bool EstCompteur(const TLigneStructure& Ligne)
+{
+    return Ligne.Type.compare(QLatin1String("AUTOINC"), Qt::CaseInsensitive) == 0;
+}
+
+// The default of a structure line as a literal of the server; empty for none.
+QString DefautSQL(const TLigneStructure& Ligne)
+{
+    const QString type = Ligne.Type.toUpper();
+    if (type == QLatin1String("AUTOINC") || type == QLatin1String("MEMO"))
+        return QString();
+    const QString defaut = Ligne.Defaut.trimmed();
+    if (type == QLatin1String("VARCHAR")) {
+        if (defaut.size() >= 2 && (defaut.startsWith(u'"') || defaut.startsWith(u'\'')))
+            return ZUBValSQL::TexteMySQL(defaut.mid(1, defaut.size() - 2));
+        return QString();
+    }
+    if (type == QLatin1String("BOOLEAN")) {
+        if (defaut.isEmpty())
+            return QString();
+        return defaut.compare(QLatin1String("Vrai"), Qt::CaseInsensitive) == 0 ? QStringLiteral("1") : QStringLiteral("0");
+    }
+    bool nombre = false;
+    QString(defaut).replace(u',', u'.').toDouble(&nombre);
+    return nombre ? QString(defaut).replace(u',', u'.') : QString();
+}
+
+// A default as the server reports it (quoted text, number, NULL), or as a literal, reduced to a
+// form both compare in.
+QString NormaliserDefaut(const QString& Defaut, bool Null)
+{
+    if (Null || Defaut.isEmpty() || Defaut.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+        return QString();
+    if (Defaut.size() >= 2 && Defaut.startsWith(u'\'') && Defaut.endsWith(u'\''))
+        return QStringLiteral("T:") + Defaut.mid(1, Defaut.size() - 2).replace(QLatin1String("''"), QLatin1String("'"))
+                                          .replace(QLatin1String("\\\\"), QLatin1String("\\"));
+    bool nombre = false;
+    const double valeur = Defaut.toDouble(&nombre);
+    return nombre ? QStringLiteral("N:") + QString::number(valeur) : QStringLiteral("X:") + Defaut;
+}
+
+} // namespace
+
+TSchemaSQL TSchemaSQL::Lire(TZUBConnexionMySQL& Connexion)
+{
+    TSchemaSQL schema;
+    const QString nom = ZUBValSQL::TexteMySQL(Connexion.Parametres().NomBaseDeDonnees);
+    auto colonnes = Connexion.Interroger(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, COLUMN_DEFAULT, EXTRA "
+                                                        "FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = %1")
+                                             .arg(nom));
+    while (colonnes && colonnes->Suivant()) {
+        TColonneSQL colonne;
+        colonne.TypeServeur = colonnes->Texte(2);
+        colonne.Type = colonne.TypeServeur.toLower();
+        if (colonnes->Texte(4).contains(QLatin1String("auto_increment"), Qt::CaseInsensitive))
+            colonne.Type += QStringLiteral(" auto_increment");
+        colonne.Defaut = NormaliserDefaut(colonnes->Texte(3), colonnes->EstNull(3));
+        schema.Colonnes[colonnes->Texte(0).toUpper()].insert(colonnes->Texte(1).toUpper(), colonne);
+    }
+    auto index = Connexion.Interroger(QStringLiteral("SELECT TABLE_NAME, INDEX_NAME, NON_UNIQUE, COLUMN_NAME FROM "
+                                                     "INFORMATION_SCHEMA.STATISTICS WHERE TABLE_SCHEMA = %1 "
+                                                     "ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX")
+                                          .arg(nom));
+    while (index && index->Suivant()) {
+        QString& description = schema.Index[index->Texte(0).toUpper()][index->Texte(1).toUpper()];
+        if (description.isEmpty())
+            description = index->Texte(2) == u"0" ? QStringLiteral("U:") : QStringLiteral("D:");
+        else
+            description += u',';
+        description += index->Texte(3).toUpper();
+    }
+    return schema;
+}
+
+TFichierStruct ZUBStructureSQL::Lire(const QString& FichierStruct)
+{
+    TFichierStruct structure;
+    ZUBFichierStruct::Analyser(ZUBFichierStruct::LireLignes(FichierStruct), FichierStruct, structure);
+    return structure;
+}
+
+QStringList ZUBStructureSQL::Tables(const TFichierStruct& Structure)
+{
+    QStringList tables = Structure.Tables;
+    for (const QString& decrite : Structure.Structure.TablesDecrites())
+        if (!tables.contains(decrite, Qt::CaseInsensitive))
+            tables << decrite;
+    tables.removeIf([&](const QString& t) { return Structure.Structure.ChampsTable(t).isEmpty(); });
+    return tables;
+}
+
+QString ZUBStructureSQL::NomTable(const QString& Table, const QString& FichierStruct)
+{
+    if (Table.compare(QLatin1String("VERSION"), Qt::CaseInsensitive) == 0)
+        return ZUBGestionBdd::ObtenirNomTableVersionAvecSuffixe(NomBaseStructure(FichierStruct));
+    return Table.toUpper();
+}
+
+QString ZUBStructureSQL::Cite(const QString& Nom)
+{
+    return u'`' + ZUBBddOutils::Nom(Nom) + u'`';
+}
+
+QString ZUBStructureSQL::Definition(const TLigneStructure& Ligne)
+{
+    if (EstCompteur(Ligne))
+        return Cite(Ligne.Champ) + QStringLiteral(" int(11) NOT NULL AUTO_INCREMENT");
+    const QString defaut = DefautSQL(Ligne);
+    return Cite(Ligne.Champ) + u' ' + TypeColonne(Ligne) + (defaut.isEmpty() ? QString() : QStringLiteral(" DEFAULT ") + defaut);
+}
+
+TColonneSQL ZUBStructureSQL::Attendue(const TLigneStructure& Ligne)
+{
+    TColonneSQL colonne;
+    colonne.Type = EstCompteur(Ligne) ? QStringLiteral("int(11) auto_increment") : TypeColonne(Ligne);
+    colonne.TypeServeur = colonne.Type;
+    colonne.Defaut = NormaliserDefaut(DefautSQL(Ligne), false);
+    return colonne;
+}
+
+QString ZUBStructureSQL::NomIndex(const TLigneIndex& Index)
+{
+    return Index.Prop == QLatin1String("P") ? QStringLiteral("PRIMARY") : Index.Index.toUpper();
+}
+
+QString ZUBStructureSQL::IndexAttendu(const TLigneIndex& Index)
+{
+    QStringList champs;
+    for (const QString& champ : Index.Champs.split(u';', Qt::SkipEmptyParts))
+        champs << champ.trimmed().toUpper();
+    const bool unique = Index.Prop == QLatin1String("P") || Index.Prop == QLatin1String("U");
+    return (unique ? QStringLiteral("U:") : QStringLiteral("D:")) + champs.join(u',');
+}
+
+QStringList ZUBStructureSQL::ChampsIndex(const TLigneIndex& Index)
+{
+    QStringList champs;
+    for (const QString& champ : Index.Champs.split(u';', Qt::SkipEmptyParts))
+        champs << Cite(champ.trimmed());
+    return champs;
+}
+
+bool ZUBStructureSQL::EstColonneTemporaire(const QString& Colonne)
+{
+    return Colonne.startsWith(QLatin1String("TMP_"), Qt::CaseInsensitive);
+}

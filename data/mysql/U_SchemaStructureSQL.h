@@ -1,0 +1,52 @@
+#pragma once
+// A MySQL schema read against the structure files: the definition each column and index of a
+// structure file takes on the server, and what the server holds of a schema, so that the
+// maintenance can tell what a schema lacks or holds differently.
+
+#include "U_ZUBFichierStruct.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+class TZUBConnexionMySQL;
+
+// A column as the server describes it: its type ("varchar(10)", "int(11) auto_increment") and its
+// default ("T:" and a text, "N:" and a number, empty for none).
+struct TColonneSQL {
+    QString Type;
+    QString Defaut;
+    QString TypeServeur;  // COLUMN_TYPE as the server gives it
+};
+
+// The columns and indexes of every table of a schema, names upper-cased. An index is "U:" (unique)
+// or "D:" followed by its columns separated by ","; the primary key is named "PRIMARY".
+struct TSchemaSQL {
+    QHash<QString, QHash<QString, TColonneSQL>> Colonnes;
+    QHash<QString, QHash<QString, QString>> Index;
+
+    static TSchemaSQL Lire(TZUBConnexionMySQL& Connexion);
+};
+
+class ZUBStructureSQL {
+public:
+    ZUBStructureSQL() = delete;
+
+    static TFichierStruct Lire(const QString& FichierStruct);
+    // The tables of the file that have columns.
+    static QStringList Tables(const TFichierStruct& Structure);
+    // The table's name on the server: upper case; the version table takes its base's suffix.
+    static QString NomTable(const QString& Table, const QString& FichierStruct);
+    static QString Cite(const QString& Nom);
+
+    // The column's definition in a CREATE or ALTER statement, and as the server then describes it.
+    static QString Definition(const TLigneStructure& Ligne);
+    static TColonneSQL Attendue(const TLigneStructure& Ligne);
+    // The index as TSchemaSQL names and describes it.
+    static QString NomIndex(const TLigneIndex& Index);
+    static QString IndexAttendu(const TLigneIndex& Index);
+    static QStringList ChampsIndex(const TLigneIndex& Index);  // quoted
+
+    // The columns a structure change left with the former values ("TMP_" and the column's name).
+    static bool EstColonneTemporaire(const QString& Colonne);
+};
