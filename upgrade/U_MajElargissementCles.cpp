@@ -114,6 +114,9 @@ class TCorrigerEccode : public TElargissement {
 public:
     void Executer() override
     {
+        // On the server the schema update has widened the code already; there is no file to read.
+        if (!DB)
+            return;
         if (ZUBBdd::RecupererLongueurChamp(Param(), QStringLiteral("EXTRA_COMPTABLE"), QStringLiteral("EC_CODE")) >= 32)
             return;
         try {

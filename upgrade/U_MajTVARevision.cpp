@@ -283,8 +283,39 @@ public:
 
 } // namespace
 
+// The form codes of the vehicle tax, the fees declaration and the business property tax become
+// texts ("TV_FEX", "D2_FAIT_LE" ...), the former numbers kept as their text. A key column cannot
+// change its type in place on a file, so each table is rebuilt. On the server the schema update
+// has already altered those columns in place, values converted, so nothing is left to do there.
+class TMajCodesFormulairesTexte : public TExecuterDB {
+public:
+    void Executer() override
+    {
+        if (!DB)
+            return;
+        Reconstruire(QStringLiteral("TVTS_CERFA"), QStringLiteral("TVTS_CODE"), QStringLiteral("TVTS_TXT"));
+        Reconstruire(QStringLiteral("DAS2_CERFA"), QStringLiteral("DAS2_CODE"), QStringLiteral("DAS2_TXT"));
+        Reconstruire(QStringLiteral("CFE_1447"), QStringLiteral("CFE_CODE"), QStringLiteral("CFE_TEXTE"));
+        Reconstruire(QStringLiteral("CFE_1327"), QStringLiteral("CFE_CODE"), QStringLiteral("CFE_TEXTE"));
+    }
+
+private:
+    void Reconstruire(const QString& Table, const QString& Code, const QString& Texte)
+    {
+        const QString colonnes = QStringLiteral("%1 TEXT(20) DEFAULT \"\", %2 MEMO DEFAULT \"\"").arg(Code, Texte);
+        const QString tampon = QStringLiteral("TMP_") + Table;
+        ExecuterSurBase(QStringLiteral("CREATE TABLE %1 (%2)").arg(tampon, colonnes));
+        ExecuterSurBase(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT CSTR(%2), %3 FROM %4").arg(tampon, Code, Texte, Table));
+        ExecuterSurBase(QStringLiteral("DROP TABLE %1").arg(Table));
+        ExecuterSurBase(QStringLiteral("CREATE TABLE %1 (%2, CONSTRAINT [PrimaryKey] PRIMARY KEY (%3))").arg(Table, colonnes, Code));
+        ExecuterSurBase(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %2, %3 FROM %4").arg(Table, Code, Texte, tampon));
+        ExecuterSurBase(QStringLiteral("DROP TABLE %1").arg(tampon));
+    }
+};
+
 void EnregistrerMajTVARevision()
 {
+    EnregistrerEtape<TMajCodesFormulairesTexte>(QStringLiteral("TMajCodesFormulairesTexte"));
     EnregistrerEtape<TMajReinitCpt6DAS2>(QStringLiteral("TMajReinitCpt6DAS2"));
     EnregistrerEtape<TMajTVA2022Ca3>(QStringLiteral("TMajTVA2022Ca3"));
     EnregistrerEtape<TMajTVA2023Ca3>(QStringLiteral("TMajTVA2023Ca3"));

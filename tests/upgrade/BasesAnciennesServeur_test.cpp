@@ -237,7 +237,7 @@ TEST_F(BasesAnciennesServeur, LeDossierLePlusAncienFinitCommeUnSchemaNeuf)
     InitBDD(&revision, QDir(dossier).filePath(QStringLiteral("D_REVISION.MDB")), true, QString(), QStringLiteral("A"), code);
     plaq.Close();
     EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QStringLiteral("VERSION_COMPTA")), 453);
-    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_REVISION"), QStringLiteral("VERSION_REVISION")), 232);
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_REVISION"), QStringLiteral("VERSION_REVISION")), 233);
     EXPECT_FALSE(Rapport().contains(QStringLiteral("commande(s) en erreur"))) << Rapport().toStdString();
     EXPECT_EQ(Dump([&](const QString& Requete) { return Lignes(compta, Requete); }, dossier),
               LireDump(QStringLiteral("D_COMPTA_serveur.dump")));
