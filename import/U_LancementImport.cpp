@@ -1,14 +1,24 @@
 #include "U_LancementImport.h"
 
 #include "CheminWindows.h"
+#include "D_BDDCommun.h"
+#include "D_BDDCompta.h"
+#include "D_BDDImmo.h"
 #include "EGestion.h"
 #include "Exceptions.h"
 #include "InterfaceUtilisateur.h"
 #include "U_BilansMiseAJour.h"
+#include "U_OuvertureDossier.h"
 #include "U_OuvrirCabinet.h"
+#include "U_PresenceDossier.h"
+#include "U_UtilsDivers.h"
+#include "U_UtilsGestion.h"
+#include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_Parametrage.h"
 #include "U_ZUBFichier.h"
 #include "U_ZUBLog.h"
+#include "U_ZUBMoteurMySQL.h"
+#include "U_ZUBMoteursFichiers.h"
 #include "U_ZUBParametre.h"
 #include "ZubMessageDlg.h"
 
@@ -180,4 +190,27 @@ void TLancementImport::EcrireChrono() const
     const QString fichier = qEnvironmentVariable("MELIX_CHRONO_IMPORT");
     if (!fichier.isEmpty() && !Chrono.Ecrire(fichier))
         ZUBLog::Signaler(QStringLiteral("Les durées de l'import n'ont pas pu être écrites dans \"%1\".").arg(fichier));
+}
+
+void InitialiserServicesImport()
+{
+    InitialiserUtilsDivers();
+    InitialiserUtilsGestion();
+    EnregistrerMoteursFichiers();
+    EnregistrerMoteurMySQL();
+    InitialiserComptabilite();
+}
+
+void FermerServicesImport()
+{
+    try {
+        TPresenceDossier::Arreter();
+        if (DossierOuvert()) FermerDossier(TAppli(), false);
+        FermerCommun(AppliEnCours(), nullptr);
+    } catch (const std::exception& e) {
+        ZUBLog::Signaler(QStringLiteral("Fermeture du programme : ") + MessageException(e));
+    }
+    LibererDataModuleBDDImmo();
+    LibererDataModuleBDDCompta();
+    LibererDataModuleBDDCommun();
 }

@@ -64,3 +64,10 @@ private:
     QString FSauvegarde;
     QStringList FNonIntegres;
 };
+
+// The services an import program needs before its first run: helpers, database engines, the
+// accounting module's set-up.
+void InitialiserServicesImport();
+// What a run left open (the last dossier, the commons) closed before the process ends: the data
+// modules live in statics whose order of destruction is not theirs. A failure is logged.
+void FermerServicesImport();

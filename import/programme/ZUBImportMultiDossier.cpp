@@ -5,9 +5,6 @@
 #include "ChoixInterface.h"
 #include "U_ImpressionTextes.h"
 #include "U_OperationsDocument.h"
-#include "D_BDDCommun.h"
-#include "D_BDDCompta.h"
-#include "D_BDDImmo.h"
 #include "EGestion.h"
 #include "F_IntErreurs.h"
 #include "F_FormConfiguration.h"
@@ -18,14 +15,8 @@
 #include "U_FabriqueUqaClient.h"
 #include "U_FenetresImportQt.h"
 #include "U_LancementImport.h"
-#include "U_OuvertureDossier.h"
-#include "U_PresenceDossier.h"
-#include "U_UtilsGestion_Acces.h"
-#include "U_UtilsDivers.h"
 #include "U_UtilsGestion.h"
 #include "U_ZUBLog.h"
-#include "U_ZUBMoteurMySQL.h"
-#include "U_ZUBMoteursFichiers.h"
 #include "U_ZUBParametre.h"
 #include "ZubMessageDlg.h"
 
@@ -83,30 +74,10 @@ int DemarrerFenetre(QCoreApplication& Application)
 
 int Executer(QCoreApplication& Application)
 {
-    InitialiserUtilsDivers();
-    InitialiserUtilsGestion();
-    EnregistrerMoteursFichiers();
-    EnregistrerMoteurMySQL();
-    InitialiserComptabilite();
+    InitialiserServicesImport();
     InstallerFenetresImportQt(InterfaceSansEcranRequise());
     if (qobject_cast<QApplication*>(&Application)) return DemarrerFenetre(Application);
     return DemarrerSansFenetre();
-}
-
-// What the run left open (the last dossier, the commons) is closed before the process ends: the
-// data modules live in statics whose order of destruction is not theirs.
-void Fermer()
-{
-    try {
-        TPresenceDossier::Arreter();
-        if (DossierOuvert()) FermerDossier(TAppli(), false);
-        FermerCommun(AppliEnCours(), nullptr);
-    } catch (const std::exception& e) {
-        ZUBLog::Signaler(QStringLiteral("Fermeture du programme : ") + MessageException(e));
-    }
-    LibererDataModuleBDDImmo();
-    LibererDataModuleBDDCompta();
-    LibererDataModuleBDDCommun();
 }
 
 } // namespace
@@ -129,7 +100,7 @@ int main(int argc, char* argv[])
             QTextStream(stderr) << MessageException(e) << '\n';
             code = TImportMultiDossier::SortieErreur;
         }
-        Fermer();
+        FermerServicesImport();
         FinaliserUtilsGestion();
     }
     ZUBParametre::Finaliser();

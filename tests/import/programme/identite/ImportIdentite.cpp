@@ -7,23 +7,15 @@
 // folder MELIX_IDENTITES_INTERFACE (when there is one) are put at its head. Everything else is the
 // program's: switches, log, exit code.
 #include "CheminWindows.h"
-#include "D_BDDCommun.h"
-#include "D_BDDCompta.h"
-#include "D_BDDImmo.h"
 #include "EGestion.h"
 #include "Exceptions.h"
 #include "U_AvancementCompta.h"
 #include "U_FabriqueUqaClient.h"
 #include "U_ImportMultiDossier.h"
 #include "U_LancementImport.h"
-#include "U_OuvertureDossier.h"
-#include "U_PresenceDossier.h"
-#include "U_UtilsDivers.h"
 #include "U_UtilsGestion.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_ZUBLog.h"
-#include "U_ZUBMoteurMySQL.h"
-#include "U_ZUBMoteursFichiers.h"
 #include "U_ZUBParametre.h"
 
 #include <QCoreApplication>
@@ -57,11 +49,7 @@ void AjouterIdentite(const QString& Fichier, const QString& Dossier)
 
 int Executer()
 {
-    InitialiserUtilsDivers();
-    InitialiserUtilsGestion();
-    EnregistrerMoteursFichiers();
-    EnregistrerMoteurMySQL();
-    InitialiserComptabilite();
+    InitialiserServicesImport();
     TLancementImport lancement;
     lancement.LireParametres();
     if (!lancement.OuvrirCabinet()) return TLancementImport::SortieCabinetNonOuvert;
@@ -73,20 +61,6 @@ int Executer()
     };
     TRapportSortie rapport;
     return lancement.Importer(lancement.FichierImport, false, rapport);
-}
-
-void Fermer()
-{
-    try {
-        TPresenceDossier::Arreter();
-        if (DossierOuvert()) FermerDossier(TAppli(), false);
-        FermerCommun(AppliEnCours(), nullptr);
-    } catch (const std::exception& e) {
-        ZUBLog::Signaler(QStringLiteral("Fermeture du programme : ") + MessageException(e));
-    }
-    LibererDataModuleBDDImmo();
-    LibererDataModuleBDDCompta();
-    LibererDataModuleBDDCommun();
 }
 
 } // namespace
@@ -109,7 +83,7 @@ int main(int argc, char* argv[])
             QTextStream(stderr) << MessageException(e) << '\n';
             code = TImportMultiDossier::SortieErreur;
         }
-        Fermer();
+        FermerServicesImport();
         FinaliserUtilsGestion();
     }
     ZUBParametre::Finaliser();
