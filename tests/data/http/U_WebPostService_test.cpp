@@ -321,8 +321,11 @@ TEST_F(WebPostServiceTest, TransportFailureThenANewConnection)
     EXPECT_FALSE(s->StatusTexte().isEmpty());
     EXPECT_EQ(s->PostResult(), s->StatusTexte());
     s->SetGenererExceptionPost(true);
-    EXPECT_EQ(MessageDe(*s), QStringLiteral("Une erreur s'est produite lors de l'envoi au serveur !\r\n-1: %1 !\r\n%1")
-                                 .arg(s->StatusTexte()));
+    // The message comes from a new try, whose transport text may differ from the first one's (the
+    // library counts the milliseconds it waited): it is compared with that try's own text.
+    const QString message = MessageDe(*s);
+    EXPECT_EQ(message, QStringLiteral("Une erreur s'est produite lors de l'envoi au serveur !\r\n-1: %1 !\r\n%1")
+                           .arg(s->StatusTexte()));
 
     s->SetPort(port);
     s->Execute();
