@@ -58,12 +58,19 @@ TStringList LireConfiguration(const QString& Fichier)
     return lignes;
 }
 
+// Only the data web service's address ("http…") carries URL parameters. Without a data server,
+// "?cnx=…" would look like a server address and send the program to a web service that is not
+// there; after a MySQL server's "host:port", "?LOG=1" or "?cnx=…" would make the port unreadable
+// and send the program to the default port.
+bool AdresseServiceWeb(const QString& Adresse)
+{
+    return Adresse.trimmed().startsWith(QLatin1String("HTTP"), Qt::CaseInsensitive);
+}
+
 // Step 3 of the file road: the URL parameters of the data-server address and the switches.
 void ParametresURL(QString& Adresse)
 {
-    // Without a data server the switches have no address to go to: appending them would make
-    // "?cnx=…" look like a server address and send the program to a web service that is not there.
-    if (Adresse.trimmed().isEmpty())
+    if (!AdresseServiceWeb(Adresse))
         return;
     const auto suite = [&] { return Adresse.contains(u'?') ? QStringLiteral("&") : QStringLiteral("?"); };
     const QString cnx = LireParametreURL(Adresse, QStringLiteral("CNX"));
@@ -194,7 +201,7 @@ void ChargerEnvironnementCourant()
             environnements.AffecterEnvironnementUQA(environnement, false, !plateforme.JsonConfig.isEmpty());
         }
     }
-    if (ZUBParametre::Existe(QStringLiteral("/CNX=")))
+    if (ZUBParametre::Existe(QStringLiteral("/CNX=")) && AdresseServiceWeb(p.WinAdrSrvDonnees))
         p.WinAdrSrvDonnees += QStringLiteral("?cnx=") + ZUBParametre::Lire(QStringLiteral("/CNX"));
     const QList<std::pair<const char*, QString*>> dossiers = {
         {"RepTemporaire : ", &p.RepTemporaire},

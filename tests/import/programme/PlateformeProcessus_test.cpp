@@ -43,9 +43,11 @@ QJsonObject CentreDesImpots()
                        {"codePostal", "69002"}, {"ville", "LYON"}, {"SIRET", "11122233300055"}};
 }
 
-// A database of the commons folder of a firm on files ("C_COMMUN", "C_COMPTA").
+// A database of the firm's commons ("C_COMMUN", "C_COMPTA"): a file of its commons folder, or the
+// commons' schema on MariaDB, which holds both.
 std::unique_ptr<TZUBDataBase> BaseCommune(const TCabinetProcessus& Cabinet, const QString& Nom)
 {
+    if (Cabinet.SurMariaDB()) return Cabinet.Serveur().Connexion(QStringLiteral("prod_commun"));
     static int numero = 0;
     const QString alias = QStringLiteral("DB_LECTURE_%1_%2").arg(Nom).arg(++numero);
     auto base = std::make_unique<TZUBDataBase>(alias);
@@ -58,14 +60,16 @@ std::unique_ptr<TZUBDataBase> BaseCommune(const TCabinetProcessus& Cabinet, cons
 }
 
 // A firm made by the firm maker, turned into one that works with the platform: its row says so,
-// its configuration names the platform's server, and the stand-in knows its administrator.
+// its configuration names the platform's server (on MariaDB, the test server, as when the
+// platform's database lives beside the firm's schemas), and the stand-in knows its administrator.
 class TCabinetPlateforme {
 public:
-    explicit TCabinetPlateforme(const QStringList& Dossiers) : Cabinet(Dossiers)
+    explicit TCabinetPlateforme(const QStringList& Dossiers, bool SurMariaDB = false) : Cabinet(Dossiers, SurMariaDB)
     {
         QFile configuration(Cabinet.Chemin(QStringLiteral("cabinet/melix.cfg")));
         EXPECT_TRUE(configuration.open(QIODevice::Append | QIODevice::Text));
-        configuration.write("UqaClientSQLServeur=srv-uqa\nUqaClientSqlBase=uqa\n");
+        const QString serveur = SurMariaDB ? Cabinet.Serveur().Adresse() : QStringLiteral("srv-uqa");
+        configuration.write(QStringLiteral("UqaClientSQLServeur=%1\nUqaClientSqlBase=uqa\n").arg(serveur).toUtf8());
         Cabinet.ExecuterCommun(QStringLiteral("UPDATE CABINET SET CAB_UQA_CLIENT = 'O'"));
         // The right to import a file that names its dossier, and the dashboard followed.
         Cabinet.ExecuterCommun(QStringLiteral("INSERT INTO FONCTION (FONC_CODE, FONC_LIB) VALUES ('TRST', 'Transferts')"));
@@ -76,7 +80,8 @@ public:
     QString Journal() const { return Cabinet.Chemin(QStringLiteral("journal-plateforme.txt")); }
     QString Scenario() const { return Cabinet.Chemin(QStringLiteral("uqaclient.json")); }
 
-    // The scenario: the collaborator, the dossiers, the dashboard, the journal file.
+    // The scenario: the collaborator, the dossiers, the dashboard, the journal file, and the SQL
+    // servers the firm maker's scenario gave the platform (a firm on MariaDB).
     void EcrireScenario(const QJsonArray& Dossiers) const
     {
         QJsonObject racine{{"journal", Journal()},
@@ -85,6 +90,10 @@ public:
                                                                       {"codeSecuCompta", "ADMIN"}}}},
                            {"dossiers", Dossiers}};
         QFile fichier(Scenario());
+        if (fichier.open(QIODevice::ReadOnly)) {
+            racine.insert(QStringLiteral("serveurs"), QJsonDocument::fromJson(fichier.readAll()).object().value(QStringLiteral("serveurs")));
+            fichier.close();
+        }
         ASSERT_TRUE(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
         fichier.write(QJsonDocument(racine).toJson());
     }
@@ -240,22 +249,22 @@ TEST(PlateformeProcessus, UnDossierInconnuDeLaPlateformeEstSignaleEtLesAutresSon
         << firme.LignesJournal().join(u'\n').toStdString();
 }
 
-// A traced unattended run of the program through the in-memory pair on a platform firm: the
-// entries are integrated, and the SQL system account comes from the switches, never from the
-// platform.
-TEST(PlateformeProcessus, TraceEnMemoireSansCompteSystemeDemande)
+// A traced unattended run of the program through the in-memory pair on a platform firm (its dossiers
+// on files or on MariaDB): the entries are integrated, and the SQL system account comes from the
+// switches, never from the platform.
+void TracerEnMemoireSansCompteSysteme(bool SurMariaDB)
 {
-    TCabinetPlateforme firme({QStringLiteral("DUPONT"), QStringLiteral("MARTIN")});
+    TCabinetPlateforme firme({QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}, SurMariaDB);
     firme.Cabinet.ExecuterCommun(QStringLiteral("DELETE FROM PARAMETRES_APPLICATION"));
     firme.Cabinet.ExecuterCommun(QStringLiteral("INSERT INTO PARAMETRES_APPLICATION (PAR_GENECR_LOCAL) VALUES (-1)"));
     firme.EcrireScenario({});
     const QString entrees = firme.Cabinet.Chemin(QStringLiteral("entrees.txt"));
     EcrireFichier(entrees, Entrees());
-    const QStringList arguments = QStringList{QStringLiteral("/FICHIER=") + entrees, QStringLiteral("/AUTO"),
-                                              QStringLiteral("/FICHIER_LOG=") + firme.Cabinet.Log(), QStringLiteral("/TRACER"),
-                                              QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin"),
-                                              QStringLiteral("/UTIL_SQL=melix"), QStringLiteral("/MDPC_SQL=secret")}
-                                  + firme.Cabinet.Parametres;
+    QStringList arguments{QStringLiteral("/FICHIER=") + entrees, QStringLiteral("/AUTO"), QStringLiteral("/FICHIER_LOG=") + firme.Cabinet.Log(),
+                          QStringLiteral("/TRACER"), QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")};
+    // The firm maker gives a MariaDB firm's SQL account among its switches.
+    if (!SurMariaDB) arguments << QStringLiteral("/UTIL_SQL=melix") << QStringLiteral("/MDPC_SQL=secret");
+    arguments += firme.Cabinet.Parametres;
     const TExecution execution = firme.Cabinet.Lancer(QStringLiteral(MELIX_PROGRAMME_IMPORT), arguments, firme.Environnement());
     const QStringList log = firme.Cabinet.LignesLog();
     EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString() << log.join(u'\n').toStdString();
@@ -275,6 +284,17 @@ TEST(PlateformeProcessus, TraceEnMemoireSansCompteSystemeDemande)
     const QString fichier = QDir(firme.Cabinet.Chemin(QStringLiteral("tmp"))).filePath(QStringLiteral("ZUBUqaClientCOM.rpt"));
     EXPECT_EQ(traces.first(), QStringLiteral("TIConnexion.setLog(%1, true)").arg(fichier));
     for (const QString& trace : traces.mid(1)) EXPECT_TRUE(trace.endsWith(fichier + QStringLiteral(", false)"))) << trace.toStdString();
+}
+
+TEST(PlateformeProcessus, TraceEnMemoireSansCompteSystemeDemande)
+{
+    TracerEnMemoireSansCompteSysteme(false);
+}
+
+TEST(PlateformeProcessus, TraceEnMemoireSansCompteSystemeDemandeSurMariaDB)
+{
+    if (!MariaDBDisponible()) GTEST_SKIP() << "pas de serveur MariaDB de test (scripts/test-mariadb)";
+    TracerEnMemoireSansCompteSysteme(true);
 }
 
 } // namespace

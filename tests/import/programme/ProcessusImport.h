@@ -60,9 +60,9 @@ struct TServeurMariaDB {
     bool Partage = true;
 
     QString Adresse() const { return Hote + u':' + Port; }
-    std::unique_ptr<TZUBDataBase> Connexion() const
+    std::unique_ptr<TZUBDataBase> Connexion(const QString& Schema = QString()) const
     {
-        return ZUBBdd::CreerConnexionMariaDB(QString(), Hote, Port, Utilisateur, MotDePasse, QString(), QString(), true);
+        return ZUBBdd::CreerConnexionMariaDB(Schema, Hote, Port, Utilisateur, MotDePasse, QString(), QString(), true);
     }
 };
 
@@ -341,9 +341,13 @@ public:
         }
     }
 
-    // Runs a statement on the firm's commons file (a firm on files).
+    // Runs a statement on the firm's commons (its file, or its schema on MariaDB).
     void ExecuterCommun(const QString& Requete) const
     {
+        if (FSurMariaDB) {
+            ZUBBdd::ExecuterSQL(*FServeur.Connexion(QStringLiteral("prod_commun")), Requete);
+            return;
+        }
         TZUBDataBase base(QStringLiteral("DB_TEST_COMMUN"));
         base.SetDatabaseName(QStringLiteral("DB_TEST_COMMUN"));
         base.SetRepertoireStructure(Chemin(QStringLiteral("cabinet/Programme/Base")));
@@ -353,6 +357,9 @@ public:
         ZUBBdd::ExecuterSQL(base, Requete);
         base.Close();
     }
+
+    bool SurMariaDB() const { return FSurMariaDB; }
+    const TServeurMariaDB& Serveur() const { return FServeur; }
 
     QStringList Parametres;
     // False: the program runs without the client platform's stand-in, as on a user's computer.
