@@ -129,6 +129,39 @@ TEST_F(Environnements, SansServeurDeDonneesLesCommutateursNeFontPasUneAdresse)
     EXPECT_TRUE(ParametrageCommun().WinAdrSrvDonnees.isEmpty());
 }
 
+// The switches go into the data web service's address only: after a MySQL server's host and port
+// they would make the port unreadable, on the file road as on the environment road.
+TEST_F(Environnements, SeuleLAdresseDuServiceWebRecoitLesCommutateurs)
+{
+    const QList<std::pair<QString, QString>> cas = {
+        {QStringLiteral("127.0.0.1:3307"), QStringLiteral("127.0.0.1:3307")},
+        {QStringLiteral("srv-sql"), QStringLiteral("srv-sql")},
+        {QStringLiteral("http://ws.exemple.fr/ws"), QStringLiteral("http://ws.exemple.fr/ws?cnx=7&UUID=abc&LOG=1")}};
+    const QString fichier = Racine.filePath(QStringLiteral("serveur.cfg"));
+    for (const auto& [adresse, attendue] : cas) {
+        TConfigRep config;
+        config.WinCommun = QStringLiteral("C:\\Commun");
+        config.WinAdrSrvDonnees = adresse;
+        config.Exporter(fichier);
+        ParametrageCommun().Vider();
+        ZUBParametre::Initialiser(QStringList{QStringLiteral("/FICHIERCONFIG=") + fichier, QStringLiteral("/CNX=7"),
+                                              QStringLiteral("/UUID=abc"), QStringLiteral("/TRACER")});
+        ChargerParametrageCommun();
+        EXPECT_EQ(ParametrageCommun().WinAdrSrvDonnees, attendue) << adresse.toStdString();
+        EXPECT_EQ(ParametrageCommun().WinAdrSrvDossiers, attendue) << adresse.toStdString();
+    }
+    for (const auto& [adresse, attendue] : {std::pair{QStringLiteral("127.0.0.1:3307"), QStringLiteral("127.0.0.1:3307")},
+                                            std::pair{QStringLiteral("http://ws.exemple.fr/ws"), QStringLiteral("http://ws.exemple.fr/ws?cnx=7")}}) {
+        Cle(QStringLiteral("Repertoires0"), {{QStringLiteral("Libelle"), QStringLiteral("Production")},
+                                             {QStringLiteral("WinAdrSrvDonnees"), adresse}});
+        TEnvironnementZUB::LibererInstance();
+        ParametrageCommun().Vider();
+        ZUBParametre::Initialiser(QStringList{QStringLiteral("/CONFIG:0"), QStringLiteral("/CNX=7")});
+        ChargerParametrageCommun();
+        EXPECT_EQ(ParametrageCommun().WinAdrSrvDonnees, attendue) << adresse.toStdString();
+    }
+}
+
 TEST_F(Environnements, LesReglagesViennentDUnFichierDeConfigurationClairOuChiffre)
 {
     TConfigRep config;
