@@ -2,8 +2,8 @@
 // the stand-in loaded from a scenario file (MELIX_UQACLIENT) whose call journal the process writes
 // when it ends: a dossier's interface file that begins with identity records for another dossier
 // brings that dossier up to date from the platform; an unattended traced run through the in-memory
-// pair integrates its entries and asks the platform for no system account when the switches give
-// one.
+// pair, its dossiers on files or on MariaDB, integrates its entries and asks the platform for no
+// system account when the switches give one.
 #include "ProcessusImport.h"
 
 #include "CodePage.h"
