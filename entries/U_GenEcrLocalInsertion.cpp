@@ -1,10 +1,12 @@
 #include "U_GenEcrLocalInsertion.h"
 
+#include "EGestion.h"
 #include "TDateTime.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDAL.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBDataSet.h"
+#include "U_ZUBMoteurFichier.h"
 #include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBValSQL.h"
@@ -104,6 +106,21 @@ QString LitteralSQL(const Variant& Valeur)
 TInsertionEnMasse::TInsertionEnMasse(TZUBDataBase& Base, const QString& Table)
     : FBase(Base), FTable(Table), FPreparee(Base.Moteur() && Base.Moteur()->NomMoteur() == QStringLiteral("Jet"))
 {
+}
+
+bool TInsertionEnMasse::LitLesCompteurs(TZUBDataBase& Base)
+{
+    return Base.Moteur() && Base.Moteur()->NomMoteur() == QStringLiteral("Jet")
+           && dynamic_cast<TZUBMoteurFichier*>(Base.Moteur()) != nullptr;
+}
+
+qint64 TInsertionEnMasse::AjouterEtLireCompteur(const TLigneAEcrire& Ligne, const QString& Compteur)
+{
+    auto* moteur = dynamic_cast<TZUBMoteurFichier*>(FBase.Moteur());
+    if (!FPreparee || !moteur)
+        throw EGestion(QStringLiteral("Synchronisation : la table %1 ne peut donner le compteur de ses lignes à l'insertion").arg(FTable));
+    Ajouter(Ligne);
+    return moteur->CompteurDerniereInsertion(Compteur, FTable);
 }
 
 TInsertionEnMasse::~TInsertionEnMasse() = default;

@@ -48,6 +48,12 @@ public:
 
     // Every row of one writer has the same columns, in the same order.
     void Ajouter(const TLigneAEcrire& Ligne);
+    // Whether the rows written on the database can be given their counter as they are inserted
+    // (one prepared statement per row, on the file engines); on the server a statement holds many.
+    static bool LitLesCompteurs(TZUBDataBase& Base);
+    // Adds the row and returns the value its counter column Compteur took; only where
+    // LitLesCompteurs.
+    qint64 AjouterEtLireCompteur(const TLigneAEcrire& Ligne, const QString& Compteur);
     // Sends what is still waiting; call before the block ends.
     void Terminer();
 
