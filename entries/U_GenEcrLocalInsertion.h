@@ -48,12 +48,16 @@ public:
 
     // Every row of one writer has the same columns, in the same order.
     void Ajouter(const TLigneAEcrire& Ligne);
-    // Whether the rows written on the database can be given their counter as they are inserted
-    // (one prepared statement per row, on the file engines); on the server a statement holds many.
+    // Whether the rows written on the database can be told the counter each takes as it is
+    // inserted: on the file engines (one prepared statement per row, the connection's last
+    // counter); on the server when one multi-row statement takes consecutive counters (its
+    // auto-increment lock mode 0 or 1), the first read back after the statement.
     static bool LitLesCompteurs(TZUBDataBase& Base);
-    // Adds the row and returns the value its counter column Compteur took; only where
-    // LitLesCompteurs.
-    qint64 AjouterEtLireCompteur(const TLigneAEcrire& Ligne, const QString& Compteur);
+    // The writer keeps the value of the counter column Compteur each row takes, in the order of
+    // the rows (complete once Terminer ran); only where LitLesCompteurs. On the server the rows
+    // must then be written outside a transaction block, where statements wait for its end.
+    void LireLesCompteurs(const QString& Compteur);
+    const std::vector<qint64>& Compteurs() const { return FCompteurs; }
     // Sends what is still waiting; call before the block ends.
     void Terminer();
 
@@ -76,4 +80,8 @@ private:
     std::vector<qsizetype> FFins;
     std::vector<bool> FEcrite;
     int FNbLignes = 0;
+    // The counters read: the column, the step between two rows of one statement on the server.
+    QString FCompteur;
+    qint64 FPas = 1;
+    std::vector<qint64> FCompteurs;
 };

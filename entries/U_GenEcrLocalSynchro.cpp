@@ -495,6 +495,24 @@ void TSynchroniserEcritureLocale::RecupererCodesDistants(const QString& Requete,
         if (Codes.contains(it.key())) Codes[it.key()] = it.value();
 }
 
+// On the server a step that reads its counters sends its statements at once, inside the run's
+// own transaction: a block would hold them until its end. On the files the block is the
+// transaction's, and what lets the rows go through one prepared statement.
+bool TSynchroniserEcritureLocale::BlocParEtape() const
+{
+    return !FCodesALInsertion || FCible->Moteur()->NomMoteur() == QStringLiteral("Jet");
+}
+
+// The inserted rows' temporary codes, in the order they were written, take the counters read.
+void TSynchroniserEcritureLocale::AttribuerCodes(const QList<int>& Temporaires, const std::vector<qint64>& Compteurs,
+                                                 QMap<int, int>& Codes)
+{
+    if (std::size_t(Temporaires.size()) != Compteurs.size())
+        throw EGestion(QStringLiteral("Synchronisation : %1 compteur(s) lu(s) sur %2").arg(Compteurs.size()).arg(Temporaires.size()));
+    std::lock_guard verrou(FVerrou);
+    for (qsizetype i = 0; i < Temporaires.size(); ++i) Codes[Temporaires[i]] = int(Compteurs[std::size_t(i)]);
+}
+
 void TSynchroniserEcritureLocale::SynchroniserEcritures(bool Histo)
 {
     const auto& ecritures = Histo ? F.HistoEcritures : F.Ecritures;
@@ -506,31 +524,33 @@ void TSynchroniserEcritureLocale::SynchroniserEcritures(bool Histo)
         std::lock_guard verrou(FVerrou);
         for (const auto& [code, e] : ecritures) FCodesEcr.insert(code, code > 0 ? code : 0);
     }
-    TZUBBlocTransactionnel bloc(*FCible, true);
+    std::optional<TZUBBlocTransactionnel> bloc;
+    if (BlocParEtape()) bloc.emplace(*FCible, true);
     const QString table = Histo ? QStringLiteral("HISTO_ECRITURE") : QStringLiteral("ECRITURE");
     TInsertionEnMasse insertions(*FCible, table);
+    if (FCodesALInsertion) insertions.LireLesCompteurs(Histo ? QStringLiteral("HE_CODE") : QStringLiteral("ECR_CODE"));
+    QList<int> temporaires;
     TLigneAEcrire colonnes;
-    const QString compteur = Histo ? QStringLiteral("HE_CODE") : QStringLiteral("ECR_CODE");
     for (const auto& [code, e] : ecritures) {
         const bool insertion = code <= 0;
         if (Histo)
             ColonnesHistoEcriture(colonnes, e, insertion, Marque());
         else
             ColonnesEcriture(colonnes, e, insertion, Marque());
-        if (insertion && FCodesALInsertion) {
-            const int reel = int(insertions.AjouterEtLireCompteur(colonnes, compteur));
-            std::lock_guard verrou(FVerrou);
-            FCodesEcr[code] = reel;
-        } else if (insertion)
+        if (insertion) {
             insertions.Ajouter(colonnes);
-        else
+            temporaires << code;
+        } else
             Ecrire(*FCible, Modification(table, colonnes, Histo ? QStringLiteral("HE_CODE") : QStringLiteral("ECR_CODE"), code));
         inserees += insertion;
         IncrementerAvancement();
     }
     insertions.Terminer();
-    bloc.Valider();
-    if (FCodesALInsertion) return;
+    if (bloc) bloc->Valider();
+    if (FCodesALInsertion) {
+        AttribuerCodes(temporaires, insertions.Compteurs(), FCodesEcr);
+        return;
+    }
     RecupererCodesDistants(Histo ? QStringLiteral("SELECT HE_CODE, HE_CODE_TEMP FROM HISTO_ECRITURE WHERE HE_THREADID = %1")
                                  : QStringLiteral("SELECT ECR_CODE, ECR_CODE_TEMP FROM ECRITURE WHERE ECR_THREADID = %1"),
                            FCodesEcr, FNbEcrInserees + inserees);
@@ -553,11 +573,13 @@ void TSynchroniserEcritureLocale::SynchroniserLignes(bool Histo)
             if (codesEcr.contains(l.ECR_CODE)) FCodesLe.insert(code, code > 0 ? code : 0);
     }
     int inserees = 0;
-    TZUBBlocTransactionnel bloc(*FCible, true);
+    std::optional<TZUBBlocTransactionnel> bloc;
+    if (BlocParEtape()) bloc.emplace(*FCible, true);
     const QString table = Histo ? QStringLiteral("HISTO_LIGNE_ECRITURE") : QStringLiteral("LIGNE_ECRITURE");
     TInsertionEnMasse insertions(*FCible, table);
+    if (FCodesALInsertion) insertions.LireLesCompteurs(Histo ? QStringLiteral("HLE_CODE") : QStringLiteral("LE_CODE"));
+    QList<int> temporaires;
     TLigneAEcrire colonnes;
-    const QString compteur = Histo ? QStringLiteral("HLE_CODE") : QStringLiteral("LE_CODE");
     for (auto it = lignes.crbegin(); it != lignes.crend(); ++it) {
         const auto& [code, l] = *it;
         if (codesEcr.contains(l.ECR_CODE)) {
@@ -567,21 +589,21 @@ void TSynchroniserEcritureLocale::SynchroniserLignes(bool Histo)
                 ColonnesHistoLigne(colonnes, l, ecr, insertion, Marque());
             else
                 ColonnesLigne(colonnes, l, ecr, insertion, Marque());
-            if (insertion && FCodesALInsertion) {
-                const int reel = int(insertions.AjouterEtLireCompteur(colonnes, compteur));
-                std::lock_guard verrou(FVerrou);
-                FCodesLe[code] = reel;
-            } else if (insertion)
+            if (insertion) {
                 insertions.Ajouter(colonnes);
-            else
+                temporaires << code;
+            } else
                 Ecrire(*FCible, Modification(table, colonnes, Histo ? QStringLiteral("HLE_CODE") : QStringLiteral("LE_CODE"), code));
             inserees += insertion;
         }
         IncrementerAvancement();
     }
     insertions.Terminer();
-    bloc.Valider();
-    if (FCodesALInsertion) return;
+    if (bloc) bloc->Valider();
+    if (FCodesALInsertion) {
+        AttribuerCodes(temporaires, insertions.Compteurs(), FCodesLe);
+        return;
+    }
     RecupererCodesDistants(Histo ? QStringLiteral("SELECT HLE_CODE, HLE_CODE_TEMP FROM HISTO_LIGNE_ECRITURE WHERE "
                                                   "HLE_THREADID = %1")
                                  : QStringLiteral("SELECT LE_CODE, LE_CODE_TEMP FROM LIGNE_ECRITURE WHERE LE_THREADID = %1"),

@@ -34,6 +34,7 @@
 #include <set>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 class TVieRun;
 class TZUBBlocTransactionnel;
@@ -172,6 +173,8 @@ private:
     void SynchroniserSectionsDerevisees();
     void SynchroniserRepartitionsTVA();
     void RecupererCodesDistants(const QString& Requete, QMap<int, int>& Codes, int Attendus);
+    void AttribuerCodes(const QList<int>& Temporaires, const std::vector<qint64>& Compteurs, QMap<int, int>& Codes);
+    bool BlocParEtape() const;
     // Steps on the main thread, in the dossier's own block.
     void SynchroniserBalances();
     void SynchroniserLettrage();
@@ -198,9 +201,10 @@ private:
     std::unique_ptr<TZUBTransactionEcriture> FTransaction;
     // The run's transaction was rolled back whole: nothing of it is left to remove.
     bool FToutAnnule = false;
-    // Run at once in a transaction this run opened: its rows are written untagged (as the
-    // markers' reset leaves them), each taking its key from the engine as it is inserted, so
-    // there is neither read-back of the keys nor markers' reset.
+    // Run at once in a transaction this run opened, where the engine tells the keys it gives
+    // (TInsertionEnMasse::LitLesCompteurs): its rows are written untagged (as the markers'
+    // reset leaves them), each taking its key from the engine as it is inserted, so there is
+    // neither read-back of the keys nor markers' reset.
     bool FCodesALInsertion = false;
     // The identifier the run's rows carry: none when they take their keys at insertion.
     quint32 Marque() const { return FCodesALInsertion ? 0 : FRun; }

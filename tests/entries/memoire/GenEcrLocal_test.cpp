@@ -8,6 +8,7 @@
 #include "D_BDDCompta.h"
 #include "EGestion.h"
 #include "U_GenEcrHistoLocal.h"
+#include "U_GenEcrLocalInsertion.h"
 #include "U_ZUBTable.h"
 
 namespace {
@@ -131,11 +132,12 @@ TYPED_TEST(GenEcrLocal, RunEnUneTransaction)
 }
 
 // A run at once in a transaction of its own writes its rows untagged, with their keys from the
-// engine as they are inserted (on the files; the server still tags them and reads them back).
-// Whichever way, new and updated rows are stored exactly as the tagged run leaves them.
+// engine as they are inserted (files, and a server whose counters are consecutive in a
+// statement, as the test server's). Whichever way, new and updated rows are stored exactly as
+// the tagged run leaves them.
 TYPED_TEST(GenEcrLocal, RunSansMarquesStockeLesMemesLignes)
 {
-    const bool fichier = this->Base().Moteur()->NomMoteur() == QStringLiteral("Jet");
+    const bool compteursLus = TInsertionEnMasse::LitLesCompteurs(this->Base());
     auto maximum = [this](const QString& Cle, const QString& Table) {
         return VarToStr(this->Valeur(QStringLiteral("SELECT MAX(%1) FROM %2").arg(Cle, Table))).toInt();
     };
@@ -157,7 +159,7 @@ TYPED_TEST(GenEcrLocal, RunSansMarquesStockeLesMemesLignes)
         g->SetSynchroUneTransaction(uneTransaction);
         const QList<int> premiers = this->TroisEcritures(*g);
         g->Synchroniser(false, 0);
-        EXPECT_EQ(marquees == 0, uneTransaction && fichier) << marquees;
+        EXPECT_EQ(marquees == 0, uneTransaction && compteursLus) << marquees;
         const int achat = g->ObtenirEcrCodeDistant(premiers[1]);
         DataModuleBDDCompta().TableECRITURE().Refresh();
         g->ChargerEcriture(achat, false);
@@ -169,7 +171,7 @@ TYPED_TEST(GenEcrLocal, RunSansMarquesStockeLesMemesLignes)
         ASSERT_EQ(this->Ligne(*g, 7, "512000", "0", "12.34"), eeOk);
         ASSERT_EQ(g->Valider(false), eeOk);
         g->Synchroniser(false, 0);
-        EXPECT_EQ(marquees == 0, uneTransaction && fichier) << marquees;
+        EXPECT_EQ(marquees == 0, uneTransaction && compteursLus) << marquees;
         // Every column as stored; keys as offsets from the run's first, the same whichever way.
         auto lire = [&](const QString& Table, const QString& Cle, int Depuis) {
             auto r = ZUBBdd::CreerRequete(this->Base(), QStringLiteral("SELECT * FROM %1 WHERE %2 > %3 ORDER BY %2").arg(Table, Cle).arg(Depuis),
