@@ -110,11 +110,11 @@ TInsertionEnMasse::TInsertionEnMasse(TZUBDataBase& Base, const QString& Table)
 
 namespace {
 
-// The single integer a statement reads; 0 when it reads nothing.
+// The single integer a statement reads; -1 when it reads nothing.
 qint64 LireEntier(TZUBDataBase& Base, const QString& Requete)
 {
     const auto requete = ZUBBdd::CreerRequete(Base, Requete, true);
-    return requete->Eof() || requete->Fields(0).IsNull() ? 0 : requete->Fields(0).AsLargeInt();
+    return requete->Eof() || requete->Fields(0).IsNull() ? -1 : requete->Fields(0).AsLargeInt();
 }
 
 } // namespace
@@ -125,8 +125,9 @@ bool TInsertionEnMasse::LitLesCompteurs(TZUBDataBase& Base)
     if (Base.Moteur()->NomMoteur() == QStringLiteral("Jet")) return dynamic_cast<TZUBMoteurFichier*>(Base.Moteur()) != nullptr;
     // In the "interleaved" mode (2) another session's insert may take counters in the middle of
     // a statement's rows.
-    return dynamic_cast<TZUBMoteurMySQL*>(Base.Moteur()) != nullptr
-           && LireEntier(Base, QStringLiteral("SELECT @@innodb_autoinc_lock_mode")) <= 1;
+    if (!dynamic_cast<TZUBMoteurMySQL*>(Base.Moteur())) return false;
+    const qint64 mode = LireEntier(Base, QStringLiteral("SELECT @@innodb_autoinc_lock_mode"));
+    return mode == 0 || mode == 1;
 }
 
 void TInsertionEnMasse::LireLesCompteurs(const QString& Compteur)

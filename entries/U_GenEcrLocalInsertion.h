@@ -3,7 +3,8 @@
 // the engine allows. On the file engines each row goes through one prepared statement, bound; on
 // the server the rows are sent as multi-row INSERT statements, which leave out a column whose
 // value is, in every row of the statement, the very literal the server gives as that column's
-// default (read from its catalogue once per writer), so that the stored rows are the same. Also
+// default (read from its catalogue once per writer), so that the stored rows are the same. A
+// writer may also tell the counter each row took, where the engine allows it. Also
 // the SQL literal of a value, for the statements written as text.
 
 #include "Variant.h"
