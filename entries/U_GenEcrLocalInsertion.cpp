@@ -1,10 +1,12 @@
 #include "U_GenEcrLocalInsertion.h"
 
+#include "EGestion.h"
 #include "TDateTime.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDAL.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBDataSet.h"
+#include "U_ZUBMoteurFichier.h"
 #include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBValSQL.h"
@@ -106,6 +108,41 @@ TInsertionEnMasse::TInsertionEnMasse(TZUBDataBase& Base, const QString& Table)
 {
 }
 
+namespace {
+
+// The single integer a statement reads; -1 when it reads nothing.
+qint64 LireEntier(TZUBDataBase& Base, const QString& Requete)
+{
+    const auto requete = ZUBBdd::CreerRequete(Base, Requete, true);
+    return requete->Eof() || requete->Fields(0).IsNull() ? -1 : requete->Fields(0).AsLargeInt();
+}
+
+} // namespace
+
+bool TInsertionEnMasse::LitLesCompteurs(TZUBDataBase& Base)
+{
+    if (!Base.Moteur()) return false;
+    if (Base.Moteur()->NomMoteur() == QStringLiteral("Jet")) return dynamic_cast<TZUBMoteurFichier*>(Base.Moteur()) != nullptr;
+    // In the "interleaved" mode (2) another session's insert may take counters in the middle of
+    // a statement's rows.
+    if (!dynamic_cast<TZUBMoteurMySQL*>(Base.Moteur())) return false;
+    const qint64 mode = LireEntier(Base, QStringLiteral("SELECT @@innodb_autoinc_lock_mode"));
+    return mode == 0 || mode == 1;
+}
+
+void TInsertionEnMasse::LireLesCompteurs(const QString& Compteur)
+{
+    FCompteur = Compteur;
+    FCompteurs.clear();
+    if (FPreparee) {
+        if (!dynamic_cast<TZUBMoteurFichier*>(FBase.Moteur()))
+            throw EGestion(QStringLiteral("Synchronisation : la table %1 ne peut donner le compteur de ses lignes").arg(FTable));
+        return;
+    }
+    FPas = LireEntier(FBase, QStringLiteral("SELECT @@auto_increment_increment"));
+    if (FPas < 1) FPas = 1;
+}
+
 TInsertionEnMasse::~TInsertionEnMasse() = default;
 
 void TInsertionEnMasse::PreparerJeuDeDonnees(const TLigneAEcrire& Ligne)
@@ -148,6 +185,8 @@ void TInsertionEnMasse::Ajouter(const TLigneAEcrire& Ligne)
     if (FPreparee) {
         if (!FJeu) PreparerJeuDeDonnees(Ligne);
         FBase.Moteur()->Ajouter(*FJeu, Ligne.Valeurs);
+        if (!FCompteur.isEmpty())
+            FCompteurs.push_back(static_cast<TZUBMoteurFichier*>(FBase.Moteur())->CompteurDerniereInsertion(FCompteur, FTable));
         return;
     }
     if (FNoms.isEmpty()) PreparerInstruction(Ligne);
@@ -185,6 +224,7 @@ void TInsertionEnMasse::Terminer()
         }
         instruction += u')';
     }
+    const int nbLignes = FNbLignes;
     FLitteraux.clear();
     FFins.clear();
     FEcrite.assign(std::size_t(nbColonnes), false);
@@ -201,4 +241,13 @@ void TInsertionEnMasse::Terminer()
         throw;
     }
     moteur.SetRequeteDejaAdaptee(avant);
+    if (FCompteur.isEmpty()) return;
+    // Waiting in a block, the statement has taken no counter yet.
+    if (moteur.BlocTransactionnelActif())
+        throw EGestion(QStringLiteral("Synchronisation : les compteurs de la table %1 ne peuvent être lus dans un bloc").arg(FTable));
+    // The first counter of the statement's rows; the others follow it, one step apart.
+    const qint64 premier = LireEntier(FBase, QStringLiteral("SELECT LAST_INSERT_ID()"));
+    if (premier <= 0)
+        throw EGestion(QStringLiteral("Synchronisation : le compteur des lignes insérées dans %1 est introuvable").arg(FTable));
+    for (int r = 0; r < nbLignes; ++r) FCompteurs.push_back(premier + r * FPas);
 }

@@ -3,7 +3,8 @@
 // the engine allows. On the file engines each row goes through one prepared statement, bound; on
 // the server the rows are sent as multi-row INSERT statements, which leave out a column whose
 // value is, in every row of the statement, the very literal the server gives as that column's
-// default (read from its catalogue once per writer), so that the stored rows are the same. Also
+// default (read from its catalogue once per writer), so that the stored rows are the same. A
+// writer may also tell the counter each row took, where the engine allows it. Also
 // the SQL literal of a value, for the statements written as text.
 
 #include "Variant.h"
@@ -48,6 +49,16 @@ public:
 
     // Every row of one writer has the same columns, in the same order.
     void Ajouter(const TLigneAEcrire& Ligne);
+    // Whether the rows written on the database can be told the counter each takes as it is
+    // inserted: on the file engines (one prepared statement per row, the connection's last
+    // counter); on the server when one multi-row statement takes consecutive counters (its
+    // auto-increment lock mode 0 or 1), the first read back after the statement.
+    static bool LitLesCompteurs(TZUBDataBase& Base);
+    // The writer keeps the value of the counter column Compteur each row takes, in the order of
+    // the rows (complete once Terminer ran); only where LitLesCompteurs. On the server the rows
+    // must then be written outside a transaction block, where statements wait for its end.
+    void LireLesCompteurs(const QString& Compteur);
+    const std::vector<qint64>& Compteurs() const { return FCompteurs; }
     // Sends what is still waiting; call before the block ends.
     void Terminer();
 
@@ -70,4 +81,8 @@ private:
     std::vector<qsizetype> FFins;
     std::vector<bool> FEcrite;
     int FNbLignes = 0;
+    // The counters read: the column, the step between two rows of one statement on the server.
+    QString FCompteur;
+    qint64 FPas = 1;
+    std::vector<qint64> FCompteurs;
 };

@@ -62,12 +62,13 @@ QString Modification(const QString& Table, const TLigneAEcrire& Ligne, const QSt
                                                                Entier(Code));
 }
 
+// Run 0: the row is written untagged, as the markers' reset leaves it.
 void ColonnesEcriture(TLigneAEcrire& c, const TEcritureLocale& e, bool Insertion, quint32 Run)
 {
     const TEcriture& t = e.Entete;
     if (t.ECR_MON.isNull()) throw EGestion(QStringLiteral("Synchronisation : écriture %1 sans monnaie").arg(t.ECR_CODE));
     c.Vider();
-    c << std::pair{"ECR_CODE_TEMP", VEntier(Insertion ? t.ECR_CODE : 0)} << std::pair{"ECR_ANNEE", VEntier(t.ECR_ANNEE)}
+    c << std::pair{"ECR_CODE_TEMP", VEntier(Insertion && Run != 0 ? t.ECR_CODE : 0)} << std::pair{"ECR_ANNEE", VEntier(t.ECR_ANNEE)}
       << std::pair{"ECR_MOIS", VEntier(t.ECR_MOIS)} << std::pair{"ECR_MON", VLettre(t.ECR_MON)}
       << std::pair{"ECR_EXT", VBool(t.ECR_EXT)} << std::pair{"ECR_REF", VTexte(t.ECR_REF)}
       << std::pair{"JNL_CODE", VTexte(t.JNL_CODE)} << std::pair{"ECR_GED", VTexte(t.ECR_GED)}
@@ -85,7 +86,7 @@ void ColonnesHistoEcriture(TLigneAEcrire& c, const TEcritureLocale& e, bool Inse
     const TEcriture& t = e.Entete;
     if (t.ECR_MON.isNull()) throw EGestion(QStringLiteral("Synchronisation : écriture %1 sans monnaie").arg(t.ECR_CODE));
     c.Vider();
-    c << std::pair{"HE_CODE_TEMP", VEntier(Insertion ? t.ECR_CODE : 0)} << std::pair{"HE_ANNEE", VEntier(t.ECR_ANNEE)}
+    c << std::pair{"HE_CODE_TEMP", VEntier(Insertion && Run != 0 ? t.ECR_CODE : 0)} << std::pair{"HE_ANNEE", VEntier(t.ECR_ANNEE)}
       << std::pair{"HE_MOIS", VEntier(t.ECR_MOIS)} << std::pair{"HE_MON", VLettre(t.ECR_MON)}
       << std::pair{"HE_EXT", VBool(t.ECR_EXT)} << std::pair{"HE_REF", VTexte(t.ECR_REF)}
       << std::pair{"JNL_CODE", VTexte(t.JNL_CODE)} << std::pair{"HE_GED", VTexte(t.ECR_GED)}
@@ -102,7 +103,7 @@ void ColonnesLigne(TLigneAEcrire& c, const TLigneLocale& r, int EcrCode, bool In
     const TLigneEcriture& l = r.Ligne;
     c.Vider();
     c << std::pair{"ECR_CODE", VEntier(EcrCode)};
-    if (Insertion) c << std::pair{"LE_CODE_TEMP", VEntier(l.LE_CODE)};
+    if (Insertion || Run == 0) c << std::pair{"LE_CODE_TEMP", VEntier(Insertion && Run != 0 ? l.LE_CODE : 0)};
     c << std::pair{"LE_JOUR", VEntier(l.LE_JOUR)} << std::pair{"LE_PIECE", VTexte(l.LE_PIECE)}
       << std::pair{"LE_FACTURE", VTexte(l.LE_FACTURE)} << std::pair{"LE_LIB", VTexte(l.LE_LIB)}
       << std::pair{"LE_LET", VTexte(l.LE_LET)} << std::pair{"LE_LETP1", VBool(l.LE_LETP1)}
@@ -131,7 +132,7 @@ void ColonnesHistoLigne(TLigneAEcrire& c, const TLigneLocale& r, int EcrCode, bo
     const TLigneEcriture& l = r.Ligne;
     c.Vider();
     c << std::pair{"HE_CODE", VEntier(EcrCode)};
-    if (Insertion) c << std::pair{"HLE_CODE_TEMP", VEntier(l.LE_CODE)};
+    if (Insertion || Run == 0) c << std::pair{"HLE_CODE_TEMP", VEntier(Insertion && Run != 0 ? l.LE_CODE : 0)};
     c << std::pair{"HLE_JOUR", VEntier(l.LE_JOUR)} << std::pair{"HLE_PIECE", VTexte(l.LE_PIECE)}
       << std::pair{"HLE_FACTURE", VTexte(l.LE_FACTURE)} << std::pair{"HLE_LIB", VTexte(l.LE_LIB)}
       << std::pair{"HLE_LET", VTexte(l.LE_LET)} << std::pair{"HLE_LETP1", VBool(l.LE_LETP1)}
@@ -244,6 +245,9 @@ void TSynchroniserEcritureLocale::Executer(bool Asynchrone)
         FVie = std::make_unique<TVieRun>(*FCible, FRun);
         RetirerRunsInterrompus(*FCible);
         if (surPlace) FTransaction = std::make_unique<TZUBTransactionEcriture>(*FCible);
+        // Nothing of the run can be committed before its closing block, nor left by a kill: its
+        // rows need no tag, and take their keys as they are inserted.
+        FCodesALInsertion = FTransaction && FTransaction->Ouverte() && TInsertionEnMasse::LitLesCompteurs(*FCible);
     } catch (const std::exception& e) {
         Echouer(QString::fromUtf8(e.what()));
         FFinalise = true;
@@ -368,7 +372,7 @@ void TSynchroniserEcritureLocale::Finaliser()
             revision = MettreAJourORIs();
             SynchroniserLettrage();
             DemarrerAvancement(0, QStringLiteral("Finalisation du traitement..."));
-            EffacerMarquesThread(dossier);
+            if (!FCodesALInsertion) EffacerMarquesThread(dossier);
             bloc.Valider();
             // On the dossier's connection the run's rows are committed with the closing block.
             if (FTransaction) FTransaction->Valider();
@@ -491,6 +495,24 @@ void TSynchroniserEcritureLocale::RecupererCodesDistants(const QString& Requete,
         if (Codes.contains(it.key())) Codes[it.key()] = it.value();
 }
 
+// On the server a step that reads its counters sends its statements at once, inside the run's
+// own transaction: a block would hold them until its end. On the files the block is the
+// transaction's, and what lets the rows go through one prepared statement.
+bool TSynchroniserEcritureLocale::BlocParEtape() const
+{
+    return !FCodesALInsertion || FCible->Moteur()->NomMoteur() == QStringLiteral("Jet");
+}
+
+// The inserted rows' temporary codes, in the order they were written, take the counters read.
+void TSynchroniserEcritureLocale::AttribuerCodes(const QList<int>& Temporaires, const std::vector<qint64>& Compteurs,
+                                                 QMap<int, int>& Codes)
+{
+    if (std::size_t(Temporaires.size()) != Compteurs.size())
+        throw EGestion(QStringLiteral("Synchronisation : %1 compteur(s) lu(s) sur %2").arg(Compteurs.size()).arg(Temporaires.size()));
+    std::lock_guard verrou(FVerrou);
+    for (qsizetype i = 0; i < Temporaires.size(); ++i) Codes[Temporaires[i]] = int(Compteurs[std::size_t(i)]);
+}
+
 void TSynchroniserEcritureLocale::SynchroniserEcritures(bool Histo)
 {
     const auto& ecritures = Histo ? F.HistoEcritures : F.Ecritures;
@@ -502,25 +524,33 @@ void TSynchroniserEcritureLocale::SynchroniserEcritures(bool Histo)
         std::lock_guard verrou(FVerrou);
         for (const auto& [code, e] : ecritures) FCodesEcr.insert(code, code > 0 ? code : 0);
     }
-    TZUBBlocTransactionnel bloc(*FCible, true);
+    std::optional<TZUBBlocTransactionnel> bloc;
+    if (BlocParEtape()) bloc.emplace(*FCible, true);
     const QString table = Histo ? QStringLiteral("HISTO_ECRITURE") : QStringLiteral("ECRITURE");
     TInsertionEnMasse insertions(*FCible, table);
+    if (FCodesALInsertion) insertions.LireLesCompteurs(Histo ? QStringLiteral("HE_CODE") : QStringLiteral("ECR_CODE"));
+    QList<int> temporaires;
     TLigneAEcrire colonnes;
     for (const auto& [code, e] : ecritures) {
         const bool insertion = code <= 0;
         if (Histo)
-            ColonnesHistoEcriture(colonnes, e, insertion, FRun);
+            ColonnesHistoEcriture(colonnes, e, insertion, Marque());
         else
-            ColonnesEcriture(colonnes, e, insertion, FRun);
-        if (insertion)
+            ColonnesEcriture(colonnes, e, insertion, Marque());
+        if (insertion) {
             insertions.Ajouter(colonnes);
-        else
+            temporaires << code;
+        } else
             Ecrire(*FCible, Modification(table, colonnes, Histo ? QStringLiteral("HE_CODE") : QStringLiteral("ECR_CODE"), code));
         inserees += insertion;
         IncrementerAvancement();
     }
     insertions.Terminer();
-    bloc.Valider();
+    if (bloc) bloc->Valider();
+    if (FCodesALInsertion) {
+        AttribuerCodes(temporaires, insertions.Compteurs(), FCodesEcr);
+        return;
+    }
     RecupererCodesDistants(Histo ? QStringLiteral("SELECT HE_CODE, HE_CODE_TEMP FROM HISTO_ECRITURE WHERE HE_THREADID = %1")
                                  : QStringLiteral("SELECT ECR_CODE, ECR_CODE_TEMP FROM ECRITURE WHERE ECR_THREADID = %1"),
                            FCodesEcr, FNbEcrInserees + inserees);
@@ -543,9 +573,12 @@ void TSynchroniserEcritureLocale::SynchroniserLignes(bool Histo)
             if (codesEcr.contains(l.ECR_CODE)) FCodesLe.insert(code, code > 0 ? code : 0);
     }
     int inserees = 0;
-    TZUBBlocTransactionnel bloc(*FCible, true);
+    std::optional<TZUBBlocTransactionnel> bloc;
+    if (BlocParEtape()) bloc.emplace(*FCible, true);
     const QString table = Histo ? QStringLiteral("HISTO_LIGNE_ECRITURE") : QStringLiteral("LIGNE_ECRITURE");
     TInsertionEnMasse insertions(*FCible, table);
+    if (FCodesALInsertion) insertions.LireLesCompteurs(Histo ? QStringLiteral("HLE_CODE") : QStringLiteral("LE_CODE"));
+    QList<int> temporaires;
     TLigneAEcrire colonnes;
     for (auto it = lignes.crbegin(); it != lignes.crend(); ++it) {
         const auto& [code, l] = *it;
@@ -553,19 +586,24 @@ void TSynchroniserEcritureLocale::SynchroniserLignes(bool Histo)
             const bool insertion = code <= 0;
             const int ecr = codesEcr.value(l.ECR_CODE);
             if (Histo)
-                ColonnesHistoLigne(colonnes, l, ecr, insertion, FRun);
+                ColonnesHistoLigne(colonnes, l, ecr, insertion, Marque());
             else
-                ColonnesLigne(colonnes, l, ecr, insertion, FRun);
-            if (insertion)
+                ColonnesLigne(colonnes, l, ecr, insertion, Marque());
+            if (insertion) {
                 insertions.Ajouter(colonnes);
-            else
+                temporaires << code;
+            } else
                 Ecrire(*FCible, Modification(table, colonnes, Histo ? QStringLiteral("HLE_CODE") : QStringLiteral("LE_CODE"), code));
             inserees += insertion;
         }
         IncrementerAvancement();
     }
     insertions.Terminer();
-    bloc.Valider();
+    if (bloc) bloc->Valider();
+    if (FCodesALInsertion) {
+        AttribuerCodes(temporaires, insertions.Compteurs(), FCodesLe);
+        return;
+    }
     RecupererCodesDistants(Histo ? QStringLiteral("SELECT HLE_CODE, HLE_CODE_TEMP FROM HISTO_LIGNE_ECRITURE WHERE "
                                                   "HLE_THREADID = %1")
                                  : QStringLiteral("SELECT LE_CODE, LE_CODE_TEMP FROM LIGNE_ECRITURE WHERE LE_THREADID = %1"),

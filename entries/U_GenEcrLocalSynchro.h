@@ -8,7 +8,9 @@
 // Rows inserted by a run carry their temporary code and the run's identifier (a random non-zero
 // 32-bit number, unique enough across workstations, unlike a thread id) in the *_CODE_TEMP and
 // *_THREADID columns until the run ends, so that concurrent runs on one dossier read back only
-// their own rows. Each writing step is its own transaction block, so the main thread's writes are
+// their own rows. A run at once in one transaction of its own (below) writes them untagged
+// instead, each row taking its key from the engine as it is inserted: nothing of such a run is
+// ever committed before its closing block. Each writing step is its own transaction block, so the main thread's writes are
 // never held up for the whole run; a caller that waits for the run and writes nothing meanwhile
 // may have the steps share one write transaction of the run's connection instead (one commit). A failure undoes what the run inserted by deleting the rows
 // carrying its identifier; the balances, lettering and marker reset share one block, so none of
@@ -32,6 +34,7 @@
 #include <set>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 class TVieRun;
 class TZUBBlocTransactionnel;
@@ -170,6 +173,8 @@ private:
     void SynchroniserSectionsDerevisees();
     void SynchroniserRepartitionsTVA();
     void RecupererCodesDistants(const QString& Requete, QMap<int, int>& Codes, int Attendus);
+    void AttribuerCodes(const QList<int>& Temporaires, const std::vector<qint64>& Compteurs, QMap<int, int>& Codes);
+    bool BlocParEtape() const;
     // Steps on the main thread, in the dossier's own block.
     void SynchroniserBalances();
     void SynchroniserLettrage();
@@ -196,6 +201,13 @@ private:
     std::unique_ptr<TZUBTransactionEcriture> FTransaction;
     // The run's transaction was rolled back whole: nothing of it is left to remove.
     bool FToutAnnule = false;
+    // Run at once in a transaction this run opened, where the engine tells the keys it gives
+    // (TInsertionEnMasse::LitLesCompteurs): its rows are written untagged (as the markers'
+    // reset leaves them), each taking its key from the engine as it is inserted, so there is
+    // neither read-back of the keys nor markers' reset.
+    bool FCodesALInsertion = false;
+    // The identifier the run's rows carry: none when they take their keys at insertion.
+    quint32 Marque() const { return FCodesALInsertion ? 0 : FRun; }
     // Held on FBase while the run lives; goes before it.
     std::unique_ptr<TVieRun> FVie;
     QMap<int, int> FCodesEcr;

@@ -109,7 +109,8 @@ void TSynchroniserEcritureLocale::SynchroniserEcheances()
                      << std::pair{"ECH_BQE_DOSSIER", Variant(e.ECH_BQE_DOSSIER)}
                      << std::pair{"ECH_BQE_TIERS", Variant(e.ECH_BQE_TIERS)}
                      << std::pair{"ECH_REGL", Variant(e.ECH_REGL.isNull() ? QStringLiteral("R") : QString(e.ECH_REGL))}
-                     << std::pair{"ECH_CODE_TEMP", Variant(e.ECH_CODE)} << std::pair{"ECH_THREADID", Variant(qint32(FRun))};
+                     << std::pair{"ECH_CODE_TEMP", Variant(Marque() != 0 ? e.ECH_CODE : 0)}
+                     << std::pair{"ECH_THREADID", Variant(qint32(Marque()))};
             insertions.Ajouter(colonnes);
             ++inserees;
         }
@@ -117,6 +118,8 @@ void TSynchroniserEcritureLocale::SynchroniserEcheances()
     }
     insertions.Terminer();
     bloc.Valider();
+    // Untagged, a due date is named by nothing else than its line's key: its own is never needed.
+    if (FCodesALInsertion) return;
     RecupererCodesDistants(QStringLiteral("SELECT ECH_CODE, ECH_CODE_TEMP FROM ECHEANCE WHERE ECH_THREADID = %1"),
                            FCodesEch, FNbEchInserees + inserees);
     FNbEchInserees += inserees;

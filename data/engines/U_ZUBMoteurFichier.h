@@ -80,6 +80,9 @@ public:
     void FermerGroupeEcritures() override;
     // Tables created or altered since the last Rafraichir.
     const TStringList& ListeTablesModifie() const { return FListeTablesModifie; }
+    // The counter Champ of the row this connection inserted last into Table, also inside a block
+    // (a bulk writer that names its rows by their final keys as it inserts them).
+    qint64 CompteurDerniereInsertion(const QString& Champ, const QString& Table) { return LireAutoInc(Champ, Table); }
 
 protected:
     // The class name in messages and traces ("TZUBMoteurJet").

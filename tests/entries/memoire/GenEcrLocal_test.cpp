@@ -8,6 +8,7 @@
 #include "D_BDDCompta.h"
 #include "EGestion.h"
 #include "U_GenEcrHistoLocal.h"
+#include "U_GenEcrLocalInsertion.h"
 #include "U_ZUBTable.h"
 
 namespace {
@@ -128,6 +129,80 @@ TYPED_TEST(GenEcrLocal, RunEnUneTransaction)
             this->VerifierCoherence();
         }
     }
+}
+
+// A run at once in a transaction of its own writes its rows untagged, with their keys from the
+// engine as they are inserted (files, and a server whose counters are consecutive in a
+// statement, as the test server's). Whichever way, new and updated rows are stored exactly as
+// the tagged run leaves them.
+TYPED_TEST(GenEcrLocal, RunSansMarquesStockeLesMemesLignes)
+{
+    const bool compteursLus = TInsertionEnMasse::LitLesCompteurs(this->Base());
+    auto maximum = [this](const QString& Cle, const QString& Table) {
+        return VarToStr(this->Valeur(QStringLiteral("SELECT MAX(%1) FROM %2").arg(Cle, Table))).toInt();
+    };
+    QStringList stockees[2];
+    for (const bool uneTransaction : {false, true}) {
+        SCOPED_TRACE(uneTransaction ? "one transaction" : "tagged");
+        const int ecr = maximum(QStringLiteral("ECR_CODE"), QStringLiteral("ECRITURE"));
+        const int le = maximum(QStringLiteral("LE_CODE"), QStringLiteral("LIGNE_ECRITURE"));
+        const int ech = maximum(QStringLiteral("ECH_CODE"), QStringLiteral("ECHEANCE"));
+        int marquees = -1;
+        TSynchroniserEcritureLocale::SurEtape() = [this, &marquees](const QString& Libelle) {
+            if (Libelle == QStringLiteral("Finalisation du traitement..."))
+                marquees = this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_THREADID <> 0")) +
+                           this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_THREADID <> 0")) +
+                           this->Compter(QStringLiteral("ECHEANCE"), QStringLiteral("ECH_THREADID <> 0"));
+        };
+        // New entries, then one of them loaded, changed and written back beside a new one.
+        auto g = this->Nouveau();
+        g->SetSynchroUneTransaction(uneTransaction);
+        const QList<int> premiers = this->TroisEcritures(*g);
+        g->Synchroniser(false, 0);
+        EXPECT_EQ(marquees == 0, uneTransaction && compteursLus) << marquees;
+        const int achat = g->ObtenirEcrCodeDistant(premiers[1]);
+        DataModuleBDDCompta().TableECRITURE().Refresh();
+        g->ChargerEcriture(achat, false);
+        ASSERT_EQ(g->NbLignes(), 2);
+        g->AjouterEcheance(1, EncodeDate(2024, 6, 30), Mt("50"), 0, 0, 0, u'R', false);
+        ASSERT_EQ(g->Valider(false), eeOk);
+        this->Entete(*g, "OD", 4);
+        ASSERT_EQ(this->Ligne(*g, 7, "606100", "12.34", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 7, "512000", "0", "12.34"), eeOk);
+        ASSERT_EQ(g->Valider(false), eeOk);
+        g->Synchroniser(false, 0);
+        EXPECT_EQ(marquees == 0, uneTransaction && compteursLus) << marquees;
+        // Every column as stored; keys as offsets from the run's first, the same whichever way.
+        auto lire = [&](const QString& Table, const QString& Cle, int Depuis) {
+            auto r = ZUBBdd::CreerRequete(this->Base(), QStringLiteral("SELECT * FROM %1 WHERE %2 > %3 ORDER BY %2").arg(Table, Cle).arg(Depuis),
+                                          true);
+            for (r->First(); !r->Eof(); r->Next()) {
+                QStringList valeurs;
+                for (int i = 0; i < r->FieldCount(); ++i) {
+                    const TField& champ = r->Fields(i);
+                    const QString nom = champ.FieldName().toUpper();
+                    const int base = nom == QStringLiteral("ECR_CODE") ? ecr
+                                     : nom == QStringLiteral("LE_CODE") ? le
+                                     : nom == QStringLiteral("ECH_CODE") ? ech
+                                                                         : -1;
+                    // Each run letters with the account's next code.
+                    const QString valeur = champ.IsNull() ? QStringLiteral("<null>")
+                                           : base >= 0    ? QString::number(champ.AsInteger() - base)
+                                           : nom == QStringLiteral("LE_LET") ? QString::number(!champ.AsString().isEmpty())
+                                                                             : champ.AsString();
+                    valeurs << nom + u'=' + valeur;
+                }
+                stockees[uneTransaction] << valeurs.join(u'|');
+            }
+        };
+        lire(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE"), ecr);
+        lire(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_CODE"), le);
+        lire(QStringLiteral("ECHEANCE"), QStringLiteral("ECH_CODE"), ech);
+        this->VerifierCoherence();
+    }
+    ASSERT_EQ(stockees[0].size(), 4 + 9 + 2);
+    ASSERT_EQ(stockees[1].size(), stockees[0].size());
+    for (qsizetype i = 0; i < stockees[0].size(); ++i) EXPECT_EQ(stockees[1][i], stockees[0][i]);
 }
 
 TYPED_TEST(GenEcrLocal, EchecSynchroneLeve)
