@@ -46,6 +46,14 @@ QString ConditionDates(const QString& Annee, const QString& Mois, const QString&
         .arg(DateColonnes(Annee, Mois, Jour), ZUBValSQLJet::LaDate(Periode.Deb), ZUBValSQLJet::LaDate(Periode.Fin));
 }
 
+// The same condition written with BETWEEN, whose date the database computes once per row instead
+// of once per bound.
+QString ConditionEntreDates(const QString& Annee, const QString& Mois, const QString& Jour, const TPeriode& Periode)
+{
+    return QStringLiteral("(%1 BETWEEN %2 AND %3)")
+        .arg(DateColonnes(Annee, Mois, Jour), ZUBValSQLJet::LaDate(Periode.Deb), ZUBValSQLJet::LaDate(Periode.Fin));
+}
+
 // The entries and their lines, of the exercise or of the history.
 struct TTablesLignes {
     QString Ecriture, Ligne, Code, Annee, Mois, Jour, Debit, Credit;
@@ -298,7 +306,7 @@ QString TCreationTableBalArc::RequeteUneLecture(const std::vector<TPeriode>& Per
     const TTablesLignes& t = TablesLignes(false);
     QStringList drapeaux;
     for (size_t p = 0; p < Periodes.size(); ++p) {
-        QString condition = ConditionDates(t.Annee, t.Mois, t.Jour, Periodes[p]);
+        QString condition = ConditionEntreDates(t.Annee, t.Mois, t.Jour, Periodes[p]);
         if (Sources[p] == TSource::Lignes)
             condition += QStringLiteral(" AND (MID(ECR_REF, 1, 5) <> \"SIMU_\")");
         drapeaux << u'(' + condition + u')';
