@@ -239,6 +239,7 @@ TCreationTableBalArc::TSource TCreationTableBalArc::ChoisirSourcePartieN(const T
     return lignes;
 }
 
+// SourceDesLignes follows the branches that end on the lines: a change here goes there too.
 void TCreationTableBalArc::CalculerPeriode(int i, const TPeriode& Periode)
 {
     const quint8 type = TypePeriode(Periode);
