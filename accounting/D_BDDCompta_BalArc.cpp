@@ -110,11 +110,12 @@ void TCreationTableBalArc::Calculer()
 {
     FTableMemBalArc->ToutSupprimer();
     const std::vector<TPeriode> periodes = ListePeriodes();
-    for (int i = 0; i < static_cast<int>(periodes.size()); ++i) {
-        if (periodes[i].Deb == 0)
-            break;
-        CalculerPeriode(i, periodes[i]);
-    }
+    if (!UneLectureDesLignes || !CalculerEnUneLecture(periodes))
+        for (int i = 0; i < static_cast<int>(periodes.size()); ++i) {
+            if (periodes[i].Deb == 0)
+                break;
+            CalculerPeriode(i, periodes[i]);
+        }
     if (!NomTable.isEmpty()) {
         CreerTableTemporaire();
         RemplirTableTemporaire();

@@ -78,6 +78,10 @@ public:
     bool ExclureJnxODS = false;
     bool PrimaryKeyAvecRegroupEC = false;
     bool ForcerCalculBalance = false;
+    // When every period is read from the lines of the exercise, they are read by one statement
+    // for all periods instead of one per period (the dossier's lines then go through the database
+    // once); the totals are the same. The rebuild of the dossier's balance asks it.
+    bool UneLectureDesLignes = false;
     bool GestionSansAttente = false;
     QString Contexte;
     int Langue = 0;
@@ -108,6 +112,11 @@ private:
     QString ClauseJournaux() const;
     QString ConditionAnalytique(const QString& Prefixe) const;
     bool SansClauses() const;
+    // Every period read from the lines by one statement; false, nothing done, when a period needs
+    // another source.
+    bool CalculerEnUneLecture(const std::vector<TPeriode>& Periodes);
+    TSource SourceDesLignes(const TPeriode& Periode, const TPeriode& PremierePeriode) const;
+    QString RequeteUneLecture(const std::vector<TPeriode>& Periodes, const std::vector<TSource>& Sources) const;
 
     // D_BDDCompta_BalArcCumul.cpp
     void RemplirTableMemoire(int i, const TPeriode& Periode, TSource Source, quint8 Type);

@@ -1,4 +1,5 @@
-// The trial balance of a range of periods: the source chosen for each period and its statement.
+// The trial balance of a range of periods: the source chosen for each period and its statement,
+// or one statement for every period when all of them are read from the lines.
 #include "D_BDDCompta_BalArc.h"
 
 #include "D_BDDCompta.h"
@@ -11,6 +12,10 @@
 #include "U_ZUBQuery.h"
 #include "U_ZUBValSQL.h"
 #include "ZubMessageDlg.h"
+
+#include <QHash>
+
+#include <vector>
 
 namespace {
 
@@ -38,6 +43,14 @@ QString DateColonnes(const QString& Annee, const QString& Mois, const QString& J
 QString ConditionDates(const QString& Annee, const QString& Mois, const QString& Jour, const TPeriode& Periode)
 {
     return QStringLiteral("(%1 >= %2) AND (%1 <= %3)")
+        .arg(DateColonnes(Annee, Mois, Jour), ZUBValSQLJet::LaDate(Periode.Deb), ZUBValSQLJet::LaDate(Periode.Fin));
+}
+
+// The same condition written with BETWEEN, whose date the database computes once per row instead
+// of once per bound.
+QString ConditionEntreDates(const QString& Annee, const QString& Mois, const QString& Jour, const TPeriode& Periode)
+{
+    return QStringLiteral("(%1 BETWEEN %2 AND %3)")
         .arg(DateColonnes(Annee, Mois, Jour), ZUBValSQLJet::LaDate(Periode.Deb), ZUBValSQLJet::LaDate(Periode.Fin));
 }
 
@@ -226,6 +239,7 @@ TCreationTableBalArc::TSource TCreationTableBalArc::ChoisirSourcePartieN(const T
     return lignes;
 }
 
+// SourceDesLignes follows the branches that end on the lines: a change here goes there too.
 void TCreationTableBalArc::CalculerPeriode(int i, const TPeriode& Periode)
 {
     const quint8 type = TypePeriode(Periode);
@@ -260,4 +274,140 @@ void TCreationTableBalArc::CalculerPeriode(int i, const TPeriode& Periode)
     }
     OuvrirSource(source, Periode, histo);
     RemplirTableMemoire(i, Periode, source, type);
+}
+
+// The source CalculerPeriode takes for a period when it reads the lines without looking at the
+// database first; Aucune when the period needs another source, or a look at the archives.
+TCreationTableBalArc::TSource TCreationTableBalArc::SourceDesLignes(const TPeriode& Periode,
+                                                                    const TPeriode& PremierePeriode) const
+{
+    switch (TypePeriode(Periode)) {
+    case tpPartieN:
+        return IgnorerBalanceArchiveeSurN || DataModuleBDDCompta().NePasUtiliserBalanceArchiveeN || MacroEnCours()
+                       || !EstDernierJourMois(PremierePeriode.Fin)
+                   ? TSource::Lignes
+                   : TSource::Aucune;
+    case tpN:
+        return ForcerCalculBalance || !SansClauses() ? TSource::Lignes : TSource::Aucune;
+    case tpApresN:
+        return TSource::LignesNp1;
+    case tpAutre:
+        return TSource::Lignes;
+    default:
+        return TSource::Aucune;
+    }
+}
+
+// The lines of every period in one statement: grouped by account and by the periods each line
+// falls in (one flag per period, the condition of the period's own statement), so that each
+// period's totals are the sums of its flagged groups.
+QString TCreationTableBalArc::RequeteUneLecture(const std::vector<TPeriode>& Periodes,
+                                                const std::vector<TSource>& Sources) const
+{
+    const TTablesLignes& t = TablesLignes(false);
+    QStringList drapeaux;
+    for (size_t p = 0; p < Periodes.size(); ++p) {
+        QString condition = ConditionEntreDates(t.Annee, t.Mois, t.Jour, Periodes[p]);
+        if (Sources[p] == TSource::Lignes)
+            condition += QStringLiteral(" AND (MID(ECR_REF, 1, 5) <> \"SIMU_\")");
+        drapeaux << u'(' + condition + u')';
+    }
+    QString colonnes;
+    for (qsizetype p = 0; p < drapeaux.size(); ++p)
+        colonnes += QStringLiteral(", %1 AS P%2").arg(drapeaux[p]).arg(p);
+    QString filtre = (ClauseRegroupement() + ClauseJournaux()).trimmed();
+    if (filtre.startsWith(QStringLiteral("AND ")))
+        filtre = QStringLiteral(" WHERE ") + filtre.mid(4) + u' ';
+    else
+        filtre = QStringLiteral(" ");
+    return QStringLiteral("SELECT %2.CPT_CODE AS CPT_CODE, CPT_CPT_COL, CPT_ASSIMILE, (CPT_ACT = \"O\") AS ACTIF%6, "
+                          "SUM(%4) AS DEBIT, SUM(%5) AS CREDIT "
+                          "FROM JOURNAL INNER JOIN (%1 INNER JOIN (COMPTE INNER JOIN %2 ON COMPTE.CPT_CODE = "
+                          "%2.CPT_CODE) ON %1.%3 = %2.%3) ON JOURNAL.JNL_CODE = %1.JNL_CODE")
+               .arg(t.Ecriture, t.Ligne, t.Code, t.Debit, t.Credit, colonnes)
+           + filtre
+           + QStringLiteral("GROUP BY %1.CPT_CODE, CPT_CPT_COL, CPT_ASSIMILE, CPT_ACT, %2").arg(t.Ligne, drapeaux.join(u", "));
+}
+
+namespace {
+
+// One account's totals per period, from the groups of the one-read statement.
+struct TTotauxCompte {
+    QString Code, Collectif, Racine;
+    bool Actif = false;
+    std::vector<bool> Lue;
+    std::vector<Currency> Debit, Credit;
+};
+
+// A group's account as the per-period statements group it (a null column apart from an empty one).
+QString CleCompte(TZUBQuery& Requete)
+{
+    QString cle;
+    for (const char* nom : {"CPT_CODE", "CPT_CPT_COL", "CPT_ASSIMILE", "ACTIF"}) {
+        const TField& champ = Requete.FieldByName(QString::fromLatin1(nom));
+        cle += champ.IsNull() ? QStringLiteral("\x01") : champ.AsString() + u'\x02';
+    }
+    return cle;
+}
+
+bool Vrai(const TField& Champ)
+{
+    return !Champ.IsNull() && Champ.AsInteger() != 0;
+}
+
+} // namespace
+
+bool TCreationTableBalArc::CalculerEnUneLecture(const std::vector<TPeriode>& Periodes)
+{
+    if (Budgetaire || Analytique() || SimulANouveauNp1 || Equilibrer)
+        return false;
+    std::vector<TPeriode> lues;
+    std::vector<TSource> sources;
+    for (const TPeriode& periode : Periodes) {
+        if (periode.Deb == 0)
+            break;
+        const TSource source = SourceDesLignes(periode, Periodes.front());
+        if (source == TSource::Aucune)
+            return false;
+        lues.push_back(periode);
+        sources.push_back(source);
+    }
+    if (lues.empty())
+        return false;
+    QueryBalance->Close();
+    QueryBalance->SetSQL(RequeteUneLecture(lues, sources));
+    QueryBalance->Open();
+    std::vector<TTotauxCompte> comptes;
+    QHash<QString, size_t> indices;
+    TZUBQuery& requete = *QueryBalance;
+    for (requete.First(); !requete.Eof(); requete.Next()) {
+        const QString cle = CleCompte(requete);
+        auto it = indices.constFind(cle);
+        if (it == indices.cend()) {
+            it = indices.insert(cle, comptes.size());
+            comptes.push_back({requete.FieldByName(QStringLiteral("CPT_CODE")).AsString(),
+                               requete.FieldByName(QStringLiteral("CPT_CPT_COL")).AsString(),
+                               requete.FieldByName(QStringLiteral("CPT_ASSIMILE")).AsString(),
+                               Vrai(requete.FieldByName(QStringLiteral("ACTIF"))), std::vector<bool>(lues.size()),
+                               std::vector<Currency>(lues.size()), std::vector<Currency>(lues.size())});
+        }
+        TTotauxCompte& compte = comptes[it.value()];
+        for (size_t p = 0; p < lues.size(); ++p) {
+            if (!Vrai(requete.FieldByName(QStringLiteral("P%1").arg(p))))
+                continue;
+            compte.Lue[p] = true;
+            compte.Debit[p] += requete.FieldByName(QStringLiteral("DEBIT")).AsCurrency();
+            compte.Credit[p] += requete.FieldByName(QStringLiteral("CREDIT")).AsCurrency();
+        }
+    }
+    requete.Close();
+    // Period by period, in the accounts' order, as the per-period statements would give them;
+    // an account is part of a period's statement when it has lines there whose totals are not
+    // both zero, or when it is active.
+    for (size_t p = 0; p < lues.size(); ++p)
+        for (const TTotauxCompte& compte : comptes)
+            if (compte.Lue[p] && (compte.Debit[p] != 0 || compte.Credit[p] != 0 || compte.Actif))
+                Cumuler(static_cast<int>(p), lues[p], compte.Code, compte.Collectif, compte.Racine, compte.Debit[p],
+                        compte.Credit[p]);
+    return true;
 }

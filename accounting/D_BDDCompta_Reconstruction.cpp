@@ -100,6 +100,7 @@ std::unique_ptr<TCreationTableBalArc> TDataModuleBDDCompta::CalculerPeriodesBala
     calcul->SimulANouveauNp1 = false;
     calcul->IgnorerBalanceArchiveeSurN = true;
     calcul->ForcerCalculBalance = true;
+    calcul->UneLectureDesLignes = true;
     calcul->MonnaieBal = u'N';
     calcul->CollectifsG = false;
     calcul->CollectifsCF = false;

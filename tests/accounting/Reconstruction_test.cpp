@@ -1,8 +1,15 @@
 // The balance rebuilt from the entries: the totals of N, N+1 and of the revision equal the sum of
 // the lines, accounts without movements lose their row while those with archives or history keep
 // one at zero, reviews to redo clear their visas, accounts with movements are marked active, and
-// the accounts' "active" mark can be recomputed whole.
+// the accounts' "active" mark can be recomputed whole. The lines read once for every period give
+// the totals the per-period statements give.
 #include "DossierCompta.h"
+
+#include "D_BDDCompta_BalArc.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Comptes.h"
+#include "U_UtilsGestion_Exercices.h"
+#include "U_ZUBDateHeure.h"
 
 namespace {
 
@@ -26,6 +33,103 @@ protected:
 };
 
 TYPED_TEST_SUITE(Reconstruction, Moteurs);
+
+// The in-memory balance the rebuild computes (its settings and periods), every period's debit and
+// credit per account, read once for all periods or once per period.
+QStringList BalanceDeLaReconstruction(bool UneLecture)
+{
+    TCreationTableBalArc calcul;
+    calcul.GestionSansAttente = true;
+    calcul.SimulANouveauNp1 = false;
+    calcul.IgnorerBalanceArchiveeSurN = true;
+    calcul.ForcerCalculBalance = true;
+    calcul.CollectifsG = false;
+    calcul.CollectifsCF = false;
+    calcul.DetailCF = true;
+    calcul.UneLectureDesLignes = UneLecture;
+    TFourchettes fourchettes;
+    FourchettesParDefaut(fourchettes);
+    calcul.SetFourchettes(fourchettes);
+    TPeriodes periodes{};
+    const TDateTime debut = DateDebutExercice();
+    const TDateTime fin = DateFinExercice();
+    periodes[0] = {debut, fin};
+    periodes[1] = {fin + 1, ZUBDateHeure::DatePlusNMois(fin + 1, 24)};
+    const TDateTime revision = DateRevision();
+    if (revision >= debut) {
+        periodes[2] = {DateRevisionApresExercice() ? TDateTime(fin + 1) : debut, revision};
+        periodes[3] = {revision + 1, ZUBDateHeure::DatePlusNMois(revision + 1, 24)};
+    }
+    calcul.SetPeriodes(periodes);
+    calcul.Executer();
+    QStringList lignes;
+    TTableMemBalArc& table = calcul.TableMemBalArc();
+    for (int i = 0; i < table.Count(); ++i)
+        for (int p = 0; p < 4; ++p)
+            lignes << QStringLiteral("%1 P%2 %3 %4")
+                          .arg(table[i])
+                          .arg(p)
+                          .arg(table.Lire(i, p, cdcDebit).ToDouble(), 0, 'f', 4)
+                          .arg(table.Lire(i, p, cdcCredit).ToDouble(), 0, 'f', 4);
+    return lignes;
+}
+
+// Whatever the revision date (none, inside N, at either end of N, after N), reading the lines once
+// gives every account the totals of the per-period statements: dates at the periods' edges, beyond
+// 24 months and before N, simulation entries (out of N, in the periods after N), an entry of a
+// journal the dossier lacks, a day past the month's end, accounts whose lines are all zero (kept
+// when active), a third party under its collective, an amount left empty.
+TYPED_TEST(Reconstruction, UneLectureDonneLesTotauxDesLecturesParPeriode)
+{
+    const struct {
+        int Code;
+        const char* Compte;
+        TDateTime Date;
+        const char* Debit;
+        const char* Credit;
+        const char* Journal;
+        const char* Ref;
+    } lignes[] = {
+        {1, "606000", EncodeDate(2024, 1, 1), "100.01", "0", "OD", ""},
+        {2, "606000", EncodeDate(2024, 6, 30), "0.02", "0", "OD", ""},
+        {3, "606000", EncodeDate(2024, 7, 1), "5", "1", "OD", ""},
+        {4, "606000", EncodeDate(2025, 1, 1), "7.5", "0", "OD", ""},
+        {5, "CDUPONT", EncodeDate(2024, 6, 30), "0", "40.5", "OD", ""},
+        {6, "701000", EncodeDate(2024, 12, 31), "0", "1000", "OD", ""},
+        {7, "701000", EncodeDate(2026, 12, 31), "0", "3", "OD", ""},
+        {8, "701000", EncodeDate(2027, 1, 1), "0", "7", "OD", ""},
+        {9, "401000", EncodeDate(2023, 12, 31), "0", "9", "OD", ""},
+        {10, "607000", EncodeDate(2024, 3, 15), "0", "0", "OD", ""},
+        {11, "607000", EncodeDate(2024, 3, 16), "0", "0", "OD", ""},
+        {12, "512000", EncodeDate(2024, 3, 15), "0", "0", "OD", ""},
+        {13, "512000", EncodeDate(2025, 3, 16), "0", "0", "OD", ""},
+        {14, "445660", EncodeDate(2024, 5, 20), "3", "0", "OD", "SIMU_1"},
+        {15, "445660", EncodeDate(2025, 2, 20), "4", "0", "OD", "SIMU_2"},
+        {16, "445660", EncodeDate(2024, 5, 21), "6", "0", "OD", "SIMU1"},
+        {17, "218000", EncodeDate(2024, 4, 2), "8", "0", "XX", ""},
+    };
+    for (const auto& l : lignes)
+        this->Ligne(l.Code, QString::fromLatin1(l.Compte), l.Date, QString::fromLatin1(l.Debit),
+                    QString::fromLatin1(l.Credit), QString::fromLatin1(l.Journal), QString::fromLatin1(l.Ref));
+    // The 31st of June is the 1st of July for the dates of the statements.
+    this->Sql(QStringLiteral("INSERT INTO ECRITURE (ECR_CODE, JNL_CODE, ECR_ANNEE, ECR_MOIS, ECR_REF) VALUES (30, 'OD', 2024, 6, '')"));
+    this->Sql(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, CPT_CODE, LE_JOUR, LE_DEB_PIV, LE_CRE_PIV) VALUES "
+                             "(30, 30, '218000', 31, 2, NULL)"));
+    this->Sql(QStringLiteral("UPDATE COMPTE SET CPT_ACT = 'O' WHERE CPT_CODE = '512000'"));
+    this->OuvrirDossier();
+    TZUBTable& parametre = DataModuleBDDCompta().TablePARAMETRE();
+    for (const TDateTime revision : {TDateTime(), EncodeDate(2024, 6, 30), EncodeDate(2024, 1, 1), EncodeDate(2024, 12, 31),
+                                     EncodeDate(2025, 3, 31)}) {
+        parametre.Edit();
+        parametre.FieldByName(QStringLiteral("PAR_REV_DATE")).SetAsDateTime(revision);
+        parametre.Post();
+        const QStringList uneLecture = BalanceDeLaReconstruction(true);
+        EXPECT_EQ(uneLecture, BalanceDeLaReconstruction(false)) << DateToStr(revision).toStdString();
+        EXPECT_TRUE(uneLecture.contains(QStringLiteral("606000 P0 105.0300 1.0000"))) << uneLecture.join(u'\n').toStdString();
+        EXPECT_TRUE(uneLecture.contains(QStringLiteral("512000 P1 0.0000 0.0000")));
+        EXPECT_FALSE(uneLecture.join(u' ').contains(QStringLiteral("607000")));
+    }
+}
 
 TYPED_TEST(Reconstruction, LaBalanceEgaleLaSommeDesLignes)
 {
