@@ -9,7 +9,6 @@
 #include "U_ZUBLog.h"
 #include "ZubMessageDlg.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QTextStream>
 
@@ -108,6 +107,7 @@ void TDecoupageMultiDossier::Executer(const QString& Fichier)
     FFichiersIN.clear();
     FLignesSource.clear();
     FEnAttente.clear();
+    FChemins.clear();
     FTailleEnAttente = 0;
     try {
         Lire(Fichier);
@@ -181,7 +181,10 @@ void TDecoupageMultiDossier::EcrireFichierDossier(const TGroupeEcritures& Groupe
     // Files are looked up without regard to case: codes that differ only in case ("D1", "d1") name
     // one file, which this run appends to and lists once. The file is made at the first block, so
     // that the second code finds it.
-    const QString chemin = CheminWindows::VersLocal(nom);
+    auto connu = FChemins.constFind(CodeDossier);
+    if (connu == FChemins.cend())
+        connu = FChemins.insert(CodeDossier, CheminWindows::VersLocal(nom));
+    const QString chemin = *connu;
     if (!FFichiersIN.contains(chemin)) {
         QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Truncate;
         if (QFile::exists(chemin)
@@ -207,10 +210,10 @@ void TDecoupageMultiDossier::EcrireFichierDossier(const TGroupeEcritures& Groupe
         Ecrire(chemin, nom, Groupe);
     } else {
         const qsizetype avant = blocs.Octets.size();
-        QBuffer tampon(&blocs.Octets);
-        tampon.open(QIODevice::WriteOnly | QIODevice::Append);
-        if (tampon.write("1\r\n", 3) != 3 || !Groupe.EcrireDans(tampon) || tampon.write("3\r\n", 3) != 3)
-            throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2").arg(nom, tampon.errorString()));
+        blocs.Octets += "1\r\n";
+        if (!Groupe.AjouterA(blocs.Octets))
+            throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : fichier de travail illisible").arg(nom));
+        blocs.Octets += "3\r\n";
         FTailleEnAttente += blocs.Octets.size() - avant;
     }
     QVector<int>& lignes = FLignesSource[nom];

@@ -86,6 +86,9 @@ private:
     QSet<QString> FFichiersIN; // the local paths of the files of FSLListeIN
     QHash<QString, QVector<int>> FLignesSource;
     QHash<QString, TBlocsEnAttente> FEnAttente;
+    // The local path of each dossier code's file, found once a run: the path layer looks each
+    // folder up without regard to case.
+    QHash<QString, QString> FChemins;
     qsizetype FTailleEnAttenteMax;
     qsizetype FTailleEnAttente = 0;
 };
