@@ -17,11 +17,13 @@
 namespace {
 
 // The databases of the process and what they share: each structure file as parsed, by path, with
-// the lines it was parsed from (a file rewritten since is parsed again).
+// the bytes it was parsed from (a file rewritten since is parsed again). Comparing the bytes read
+// is what an opening pays; decoding and splitting them again cost a dossier's opening more than
+// its whole structure check.
 struct TRegistre {
     std::vector<TZUBDataBase*> Bases;
     std::mutex VerrouStructures;
-    std::map<QString, std::pair<QStringList, std::shared_ptr<const TFichierStruct>>> Structures;
+    std::map<QString, std::pair<QByteArray, std::shared_ptr<const TFichierStruct>>> Structures;
 };
 
 TRegistre& LeRegistre()
@@ -69,19 +71,19 @@ bool TZUBDataBase::TCompareTexte::operator()(const QString& a, const QString& b)
     return CompareText(a, b) < 0;
 }
 
-std::shared_ptr<const TFichierStruct> TZUBDataBase::StructureAnalysee(const QString& Chemin, const QStringList& Lignes)
+std::shared_ptr<const TFichierStruct> TZUBDataBase::StructureAnalysee(const QString& Chemin, const QByteArray& Octets)
 {
     TRegistre& registre = LeRegistre();
     {
         std::lock_guard verrou(registre.VerrouStructures);
         const auto connue = registre.Structures.find(Chemin);
-        if (connue != registre.Structures.end() && connue->second.first == Lignes)
+        if (connue != registre.Structures.end() && connue->second.first == Octets)
             return connue->second.second;
     }
     auto fichier = std::make_shared<TFichierStruct>();
-    ZUBFichierStruct::Analyser(Lignes, Chemin, *fichier);
+    ZUBFichierStruct::Analyser(ZUBFichierStruct::Lignes(Octets), Chemin, *fichier);
     std::lock_guard verrou(registre.VerrouStructures);
-    registre.Structures[Chemin] = {Lignes, fichier};
+    registre.Structures[Chemin] = {Octets, fichier};
     return fichier;
 }
 

@@ -220,9 +220,9 @@ private:
 
     // structure (U_ZUBDataBase_Structure.cpp)
     void ChargerStructure();
-    // The structure file at Chemin parsed from Lignes, kept by the process's registry of
-    // databases while the file's text stays the same.
-    static std::shared_ptr<const TFichierStruct> StructureAnalysee(const QString& Chemin, const QStringList& Lignes);
+    // The structure file at Chemin parsed from its bytes Octets, kept by the process's registry
+    // of databases while the file's bytes stay the same.
+    static std::shared_ptr<const TFichierStruct> StructureAnalysee(const QString& Chemin, const QByteArray& Octets);
     void ViderStructure();
     // The loaded structure; loaded first when the database has none yet.
     TZUBStructure& Structure();

@@ -54,9 +54,9 @@ void TZUBDataBase::ChargerStructure()
     auto fichier = std::make_unique<TFichierStruct>();
     // A missing structure file is no error: the database opens with an empty structure. A file
     // that cannot be read leaves no structure behind, so the next question reads it again. The
-    // same text is parsed once in the process.
+    // same bytes are parsed once in the process.
     if (ZUBFichier::Existe(chemin))
-        *fichier = *StructureAnalysee(chemin, ZUBFichierStruct::LireLignes(chemin));
+        *fichier = *StructureAnalysee(chemin, ZUBFichierStruct::LireOctets(chemin));
     auto structure = std::make_unique<TZUBStructure>();
     *structure = std::move(fichier->Structure);
     FStructure = std::move(structure);

@@ -128,11 +128,25 @@ private:
 
 QStringList ZUBFichierStruct::LireLignes(const QString& Chemin)
 {
+    return Lignes(LireOctets(Chemin));
+}
+
+QByteArray ZUBFichierStruct::LireOctets(const QString& Chemin)
+{
     QFile fichier(CheminWindows::VersLocal(Chemin));
     if (!fichier.open(QIODevice::ReadOnly))
         throw TZUBDALException(Format(QStringLiteral("Impossible de lire le fichier de structure \"%s\" : %s"),
                                       {Chemin, fichier.errorString()}));
-    const QString texte = CodePage::DecoderFichier(fichier.readAll(), TEncodageTexte::Ansi);
+    QByteArray octets = fichier.readAll();
+    if (fichier.error() != QFileDevice::NoError)
+        throw TZUBDALException(Format(QStringLiteral("Impossible de lire le fichier de structure \"%s\" : %s"),
+                                      {Chemin, fichier.errorString()}));
+    return octets;
+}
+
+QStringList ZUBFichierStruct::Lignes(const QByteArray& Octets)
+{
+    const QString texte = CodePage::DecoderFichier(Octets, TEncodageTexte::Ansi);
     static const QRegularExpression finDeLigne(QStringLiteral("\r\n|\n|\r"));
     return texte.split(finDeLigne);
 }

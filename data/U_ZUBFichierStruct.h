@@ -12,6 +12,7 @@
 
 #include "U_ZUBStructure.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,10 @@ public:
 
     // The lines of a file, decoded; raises when it cannot be read.
     static QStringList LireLignes(const QString& Chemin);
+    // The file's bytes as stored, and their lines once decoded: a caller that keeps what it
+    // parsed compares the bytes, which costs far less than decoding them again.
+    static QByteArray LireOctets(const QString& Chemin);
+    static QStringList Lignes(const QByteArray& Octets);
     // Reads the lines of the file NomFichier (named in errors) into Resultat, appending to what
     // it holds. On error, the rows read before the faulty line stay in Resultat.
     static void Analyser(const QStringList& Lignes, const QString& NomFichier, TFichierStruct& Resultat);

@@ -396,7 +396,10 @@ void MettreAJourSchemaMySQL(TZUBDataBase& Base, const QString& NomBase)
                         + QStringLiteral("\r\n\r\n") + connexion->GetMessageErreurComplet());
 }
 
-// Step 9.2: the upgrade script, when it and the data file are delivered.
+// Step 9.2: the upgrade script, when it and the data file are delivered. The base is closed
+// before the script runs, which opens the file on its own; a file base that the script leaves
+// as it is keeps the connection its version was read on, since a new one would parse the file's
+// whole schema again.
 void MettreAJourParScript(TZUBDataBase& Base, const QString& Fichier, const QString& MotDePasse, int VersionStockee)
 {
     QString nom = NomFichier(Fichier);
@@ -419,7 +422,18 @@ void MettreAJourParScript(TZUBDataBase& Base, const QString& Fichier, const QStr
         miseAJour.ServeurSQLCommuns = ParametrageCommun().WinAdrSrvDonnees;
         miseAJour.ServeurSQLDossiers = ParametrageCommun().WinAdrSrvDossiers;
     }
-    miseAJour.Executer();
+    bool aFaire = false;
+    try {
+        aFaire = miseAJour.MiseAJourAFaire();
+    } catch (...) {
+        // A refused opening leaves the base closed, as it was before its checks.
+        Base.Close();
+        throw;
+    }
+    if (!aFaire)
+        return;
+    Base.Close();
+    miseAJour.MettreAJour();
 }
 
 // Steps 8 and 9.
@@ -436,6 +450,10 @@ void VerifierEtMettreAJour(TZUBDataBase& Base, const QString& Fichier, const QSt
     AvertirAccesClient(Base, version);
     if (TypeMoteurDe(*Base.Moteur()) == TTypeMoteurZUB::WebService) {
         Base.Close();
+        return;
+    }
+    if (!SurMySQL(Base)) {
+        MettreAJourParScript(Base, Fichier, MotDePasse, version);
         return;
     }
     Base.Close();

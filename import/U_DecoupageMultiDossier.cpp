@@ -88,9 +88,10 @@ QString TDecoupageMultiDossier::CodeCabinetFichier(const QString& CodeCabinet)
     return FiltrerCaracteres(CodeCabinet).remove(u'/');
 }
 
-TDecoupageMultiDossier::TDecoupageMultiDossier(const QString& RepTemporaire, const QString& CodeCabinet)
+TDecoupageMultiDossier::TDecoupageMultiDossier(const QString& RepTemporaire, const QString& CodeCabinet,
+                                               qsizetype TailleEnAttente)
     : FRepTemporaire(RepTemporaire), FCodeCabinet(CodeCabinetFichier(CodeCabinet)),
-      FSLEcriture(CheminWindows::VersLocal(RepTemporaire))
+      FSLEcriture(CheminWindows::VersLocal(RepTemporaire)), FTailleEnAttenteMax(TailleEnAttente)
 {
 }
 
@@ -105,9 +106,15 @@ void TDecoupageMultiDossier::Executer(const QString& Fichier)
     FSLListeIN.Clear();
     FFichiersIN.clear();
     FLignesSource.clear();
+    FEnAttente.clear();
+    FChemins.clear();
+    FTailleEnAttente = 0;
     try {
         Lire(Fichier);
+        EcrireBlocsEnAttente();
     } catch (...) {
+        FEnAttente.clear();
+        FTailleEnAttente = 0;
         SupprimerFichiersEcrits();
         throw;
     }
@@ -171,40 +178,85 @@ void TDecoupageMultiDossier::EcrireGroupe(const QString& CodeDossier)
 void TDecoupageMultiDossier::EcrireFichierDossier(const TGroupeEcritures& Groupe, const QString& CodeDossier)
 {
     const QString nom = NomFichierDossier(CodeDossier);
-    const QString item = nom + u';' + CodeDossier;
     // Files are looked up without regard to case: codes that differ only in case ("D1", "d1") name
-    // one file, which this run appends to and lists once.
-    const QString chemin = CheminWindows::VersLocal(nom);
-    const bool nouvelItem = !FFichiersIN.contains(chemin);
-    QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Truncate;
-    if (QFile::exists(chemin)) {
-        const bool supprimer =
-            nouvelItem
+    // one file, which this run appends to and lists once. The file is made at the first block, so
+    // that the second code finds it.
+    auto connu = FChemins.constFind(CodeDossier);
+    if (connu == FChemins.cend())
+        connu = FChemins.insert(CodeDossier, CheminWindows::VersLocal(nom));
+    const QString chemin = *connu;
+    if (!FFichiersIN.contains(chemin)) {
+        QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Truncate;
+        if (QFile::exists(chemin)
             && ZubMessageDlg::Afficher(
                    QStringLiteral("ATTENTION un fichier d'importation pour le dossier \"%1\" est déjà "
                                   "présent dans les temporaires, voulez-vous le supprimer ?").arg(CodeDossier),
-                   mtWarning, mbYesNo) == mrYes;
-        if (!supprimer)
+                   mtWarning, mbYesNo) != mrYes)
             mode = QIODevice::WriteOnly | QIODevice::Append;
+        QFile sortie(chemin);
+        if (!sortie.open(mode))
+            throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2").arg(nom, sortie.errorString()));
+        // Listed from its opening, so that a failed split removes it too.
+        FFichiersIN.insert(chemin);
+        FSLListeIN.Add(nom + u';' + CodeDossier);
     }
-    QFile sortie(chemin);
-    if (!sortie.open(mode))
-        throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2").arg(nom, sortie.errorString()));
-    // Listed from its opening, so that a failed split removes it too.
-    FFichiersIN.insert(chemin);
-    if (nouvelItem)
-        FSLListeIN.Add(item);
-    // The system's own reason (a full disk): the buffered device only knows that a write failed.
-    errno = 0;
-    const bool ecrit = sortie.write("1\r\n", 3) == 3 && Groupe.EcrireDans(sortie)
-        && sortie.write("3\r\n", 3) == 3 && sortie.flush();
-    if (!ecrit) {
-        const QString raison = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : sortie.errorString();
-        throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2").arg(nom, raison));
+    TBlocsEnAttente& blocs = FEnAttente[chemin];
+    blocs.Nom = nom;
+    if (Groupe.Taille() > FTailleEnAttenteMax) {
+        // A huge run goes from its scratch file to the interface file, after what waits for it.
+        Ecrire(chemin, nom, blocs.Octets);
+        FTailleEnAttente -= blocs.Octets.size();
+        FEnAttente.remove(chemin);
+        Ecrire(chemin, nom, Groupe);
+    } else {
+        const qsizetype avant = blocs.Octets.size();
+        blocs.Octets += "1\r\n";
+        if (!Groupe.AjouterA(blocs.Octets))
+            throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : fichier de travail illisible").arg(nom));
+        blocs.Octets += "3\r\n";
+        FTailleEnAttente += blocs.Octets.size() - avant;
     }
-    sortie.close();
     QVector<int>& lignes = FLignesSource[nom];
     lignes.append(0);
     lignes.append(Groupe.LignesSource());
     lignes.append(0);
+    if (FTailleEnAttente > FTailleEnAttenteMax)
+        EcrireBlocsEnAttente();
+}
+
+void TDecoupageMultiDossier::EcrireBlocsEnAttente()
+{
+    for (auto it = FEnAttente.begin(); it != FEnAttente.end(); it = FEnAttente.erase(it)) {
+        Ecrire(it.key(), it->Nom, it->Octets);
+        FTailleEnAttente -= it->Octets.size();
+    }
+    FTailleEnAttente = 0;
+}
+
+void TDecoupageMultiDossier::Ecrire(const QString& Chemin, const QString& Nom, const QByteArray& Octets)
+{
+    Ecrire(Chemin, Nom, [&](QIODevice& Sortie) { return Sortie.write(Octets) == Octets.size(); });
+}
+
+void TDecoupageMultiDossier::Ecrire(const QString& Chemin, const QString& Nom, const TGroupeEcritures& Groupe)
+{
+    Ecrire(Chemin, Nom, [&](QIODevice& Sortie) {
+        return Sortie.write("1\r\n", 3) == 3 && Groupe.EcrireDans(Sortie) && Sortie.write("3\r\n", 3) == 3;
+    });
+}
+
+void TDecoupageMultiDossier::Ecrire(const QString& Chemin, const QString& Nom,
+                                    const std::function<bool(QIODevice&)>& Contenu)
+{
+    QFile sortie(Chemin);
+    if (!sortie.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2").arg(Nom, sortie.errorString()));
+    // The system's own reason (a full disk): the buffered device only knows that a write failed.
+    errno = 0;
+    const bool ecrit = Contenu(sortie) && sortie.flush();
+    if (!ecrit) {
+        const QString raison = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : sortie.errorString();
+        throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2").arg(Nom, raison));
+    }
+    sortie.close();
 }

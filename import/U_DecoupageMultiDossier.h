@@ -16,12 +16,15 @@
 
 #include <functional>
 
+class QIODevice;
 class TAttente;
 
 class TDecoupageMultiDossier {
 public:
-    // RepTemporaire: folder of the interface files; CodeCabinet: the open firm.
-    TDecoupageMultiDossier(const QString& RepTemporaire, const QString& CodeCabinet);
+    // RepTemporaire: folder of the interface files; CodeCabinet: the open firm; TailleEnAttente:
+    // the bytes of blocks held in memory for all files before they are written.
+    TDecoupageMultiDossier(const QString& RepTemporaire, const QString& CodeCabinet,
+                           qsizetype TailleEnAttente = 4 << 20);
 
     // Receives the report lines of the run ("Traitement du fichier %s").
     std::function<void(const QString&)> Rapporter;
@@ -37,10 +40,15 @@ public:
     // UTF-8, else as Windows-1252.
     void Executer(const QString& Fichier);
 
-    // Writes one group as a block ("1", its type 2 records, "3") into the
-    // dossier's interface file. A file left by an earlier run is deleted or
-    // appended to as the user answers.
+    // Adds one group as a block ("1", its type 2 records, "3") to the dossier's
+    // interface file. A file left by an earlier run is deleted or appended to as
+    // the user answers when the run first meets the dossier. The blocks of a
+    // dossier are held in memory, a few megabytes for all dossiers at most, and
+    // written by EcrireBlocsEnAttente: a file of interleaved dossiers is not
+    // opened and closed again for each of its runs of lines.
     void EcrireFichierDossier(const TGroupeEcritures& Groupe, const QString& CodeDossier);
+    // Writes the blocks held in memory to their files; EInOutError when a write fails.
+    void EcrireBlocsEnAttente();
 
     // The path of the dossier's interface file (firm, dossier, "IN"); the firm code is cleaned as
     // a dossier code is.
@@ -61,6 +69,15 @@ private:
     void Lire(const QString& Fichier);
     void EcrireGroupe(const QString& CodeDossier);
     void SupprimerFichiersEcrits();
+    void Ecrire(const QString& Chemin, const QString& Nom, const QByteArray& Octets);
+    void Ecrire(const QString& Chemin, const QString& Nom, const TGroupeEcritures& Groupe);
+    void Ecrire(const QString& Chemin, const QString& Nom, const std::function<bool(QIODevice&)>& Contenu);
+
+    // The blocks not yet written to an interface file, by its local path.
+    struct TBlocsEnAttente {
+        QString Nom;
+        QByteArray Octets;
+    };
 
     QString FRepTemporaire;
     QString FCodeCabinet;
@@ -68,4 +85,10 @@ private:
     TStringList FSLListeIN;
     QSet<QString> FFichiersIN; // the local paths of the files of FSLListeIN
     QHash<QString, QVector<int>> FLignesSource;
+    QHash<QString, TBlocsEnAttente> FEnAttente;
+    // The local path of each dossier code's file, found once a run: the path layer looks each
+    // folder up without regard to case.
+    QHash<QString, QString> FChemins;
+    qsizetype FTailleEnAttenteMax;
+    qsizetype FTailleEnAttente = 0;
 };

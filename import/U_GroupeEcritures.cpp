@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 #include "U_LigneMultiDossier.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QTemporaryFile>
 
@@ -52,6 +53,16 @@ bool TGroupeEcritures::EcrireDans(QIODevice& Sortie) const
         }
     }
     return Sortie.write(FTampon) == FTampon.size();
+}
+
+bool TGroupeEcritures::AjouterA(QByteArray& Octets) const
+{
+    if (FTailleDebordement == 0) {
+        Octets += FTampon;
+        return true;
+    }
+    QBuffer tampon(&Octets);
+    return tampon.open(QIODevice::WriteOnly | QIODevice::Append) && EcrireDans(tampon);
 }
 
 void TGroupeEcritures::Vider()

@@ -28,6 +28,8 @@ public:
     void Ajouter(const TLigneMultiDossier& Ligne, int LigneSource = 0);
     // Writes the records in order; false when a write fails.
     bool EcrireDans(QIODevice& Sortie) const;
+    // Appends the records in order to Octets; false when the scratch file cannot be read back.
+    bool AjouterA(QByteArray& Octets) const;
     // Forgets the records (the scratch file is kept for the next group).
     void Vider();
     qint64 Taille() const { return FTailleDebordement + FTampon.size(); }

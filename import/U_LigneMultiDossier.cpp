@@ -45,10 +45,18 @@ int LireEntier(QStringView texte, int maximum)
     return valeur;
 }
 
-QString DeuxChiffres(int valeur)
+// "dd/mm/yy" built in one string: two dates per line of the entries file.
+QString DateSixChiffres(int Jour, int Mois, int Annee)
 {
-    const QChar chiffres[2] = {QChar(u'0' + valeur / 10), QChar(u'0' + valeur % 10)};
-    return QString(chiffres, 2);
+    const int valeurs[3] = {Jour, Mois, Annee % 100};
+    QChar texte[8];
+    for (int i = 0; i < 3; ++i) {
+        texte[3 * i] = QChar(u'0' + valeurs[i] / 10);
+        texte[3 * i + 1] = QChar(u'0' + valeurs[i] % 10);
+        if (i < 2)
+            texte[3 * i + 2] = QChar(u'/');
+    }
+    return QString(texte, 8);
 }
 
 // "d/m/yyyy" or "d/m/yy" of a day of the calendar whose year the six-digit
@@ -71,7 +79,7 @@ QString NormaliserDate(QStringView texte)
     TDateTime date;
     if (a < 1981 || a > 2080 || !TryEncodeDate(a, mois, jour, date))
         return QString();
-    return DeuxChiffres(jour) + u'/' + DeuxChiffres(mois) + u'/' + DeuxChiffres(a % 100);
+    return DateSixChiffres(jour, mois, a);
 }
 
 QString LireDate(QStringView texte, bool videAccepte, const QString& fichier, int numLigne, int colonne)

@@ -88,6 +88,12 @@ bool TMiseAJourBase::BaseVerrouilleeParAutres()
 
 void TMiseAJourBase::Executer()
 {
+    if (MiseAJourAFaire())
+        MettreAJour();
+}
+
+bool TMiseAJourBase::MiseAJourAFaire()
+{
     FUtilisationBaseSQL = !(FBase.startsWith(u'D') ? ServeurSQLDossiers : ServeurSQLCommuns).isEmpty();
     if (FUtilisationBaseSQL)
         InitialisationBases().CompleterServeurs(ServeurSQLCommuns, ServeurSQLDossiers);
@@ -97,8 +103,11 @@ void TMiseAJourBase::Executer()
         SupprimerCopiesPerimees();
     }
     DerVer = DerniereVersion(Script);
-    if (CurrVer >= DerVer)
-        return;
+    return CurrVer < DerVer;
+}
+
+void TMiseAJourBase::MettreAJour()
+{
     if (!FUtilisationBaseSQL && BaseVerrouilleeParAutres())
         return;
     TMarqueursMiseAJour marqueurs(CheminBaseMDB());

@@ -42,6 +42,12 @@ public:
     // Runs the whole upgrade. A stopping error is shown by the wait window and reaches the
     // caller as EAbort; the refusal by another process's marker as EArretApplication.
     void Executer();
+    // Executer in two steps, for a caller that keeps the base open until an upgrade is due.
+    // MiseAJourAFaire checks what every opening checks (another program's upgrade under way,
+    // the former copies of a finished one) and reads the script's last version: true when the
+    // stored version is below it. MettreAJour then upgrades, the base closed by the caller.
+    bool MiseAJourAFaire();
+    void MettreAJour();
     void ConnexionDB();
     void DeconnecterDB();
 

@@ -2,6 +2,7 @@
 
 #include "TMemDataSet.h"
 #include "U_ZUBBdd.h"
+#include "U_ZUBDAL_TypeMoteur.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBQuery.h"
 
@@ -82,8 +83,16 @@ std::unique_ptr<TZUBDataBase> CreerConnexion(const QString& DataBase, const QStr
 
 QString ObtenirNomTableParametre(const QString& Base)
 {
-    for (const char* table : {"PARAMETRE_COMPTA", "PARAMETRE_PAIE"})
-        if (ZUBBdd::ExisteTable(Base, QString::fromLatin1(table))) return QString::fromLatin1(table);
+    // An open file database answers from its list of tables: reading a row of the parameter
+    // table, over a hundred columns, cost each dossier's opening more than its version check.
+    TZUBDataBase* base = RechercherDataBase(Base);
+    const TTypeMoteurZUB type =
+        base && base->Connected() && base->Moteur() ? TypeMoteurDe(*base->Moteur()) : TTypeMoteurZUB::Aucun;
+    const bool fichier = type == TTypeMoteurZUB::Jet || type == TTypeMoteurZUB::SQLite;
+    for (const char* nom : {"PARAMETRE_COMPTA", "PARAMETRE_PAIE"}) {
+        const QString table = QString::fromLatin1(nom);
+        if (fichier ? ZUBBdd::ExisteTable(*base, table) : ZUBBdd::ExisteTable(Base, table)) return table;
+    }
     return QStringLiteral("PARAMETRE");
 }
 

@@ -211,6 +211,43 @@ TEST_F(Decoupage, FichierRestantDUnePrecedenteExecution)
     EXPECT_EQ(scenario->Dialogues()[0].Type, mtWarning);
 }
 
+// The blocks wait in memory for their file: whether they are written at each block (a limit of
+// one byte), now and then, or at the end, the files and their source lines come out the same,
+// after what an earlier run left when the user keeps it.
+TEST_F(Decoupage, BlocsEnAttenteEcritsDansLOrdreQuelleQueSoitLaLimite)
+{
+    QByteArray entrees;
+    for (int i = 0; i < 12; ++i)
+        entrees += QStringLiteral("D%1;AC;15/%2/2024;P;411000;A;B;%3;;;\nD%1;AC;16/%2/2024;P;411000;A;B;;%3;;\n")
+                       .arg(1 + i % 3).arg(1 + i / 3, 2, 10, QChar(u'0')).arg(i + 1).toUtf8();
+    const QByteArray ancien = "1\r\nancien\r\n3\r\n";
+    QList<QByteArray> attendus;
+    QList<QVector<int>> sources;
+    for (const qsizetype limite : {qsizetype(4) << 20, qsizetype(1), qsizetype(150)}) {
+        for (const char* nom : {"CABD1IN", "CABD2IN", "CABD3IN"})
+            QFile::remove(Chemin(nom));
+        ASSERT_TRUE(EcrireOctets(Chemin("CABD2IN"), ancien));
+        scenario->Repondre(mrNo);
+        TDecoupageMultiDossier limitee(dossier.path(), "CAB", limite);
+        limitee.Executer(Entrees(entrees));
+        QByteArray tout;
+        QVector<int> lignes;
+        for (const char* nom : {"D1", "D2", "D3"}) {
+            tout += LireOctets(limitee.NomFichierDossier(nom)) + '|';
+            lignes += limitee.LignesSource(limitee.NomFichierDossier(nom));
+        }
+        attendus << tout;
+        sources << lignes;
+        EXPECT_TRUE(tout.startsWith(LireOctets(Chemin("CABD1IN")) + '|' + ancien)) << limite;
+        EXPECT_EQ(tout.count("1\r\n2"), 12) << limite;
+    }
+    EXPECT_EQ(attendus[1], attendus[0]);
+    EXPECT_EQ(attendus[2], attendus[0]);
+    EXPECT_EQ(sources[1], sources[0]);
+    EXPECT_EQ(sources[2], sources[0]);
+    EXPECT_EQ(sources[0].size(), 12 * 4);
+}
+
 // Files are found without regard to case: "d1" after "D1" appends to the file this run wrote,
 // asks nothing about it and lists it once, so the import loop reads it once.
 TEST_F(Decoupage, CodesQuiNeDifferentQueParLaCasse)

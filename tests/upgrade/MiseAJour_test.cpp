@@ -7,6 +7,7 @@
 #include "JetConnexion.h"
 #include "U_BilansMiseAJour.h"
 #include "U_ExecuterDB.h"
+#include "U_MarqueursMiseAJour.h"
 #include "U_ZUBBddJet_Fichiers.h"
 #include "U_ZUBQuery.h"
 
@@ -326,6 +327,25 @@ TEST_F(MiseAJour, UneEtapeEnEchecApresSaSauvegardeRendLeFichierIntact)
     ASSERT_TRUE(ecartee.open(QIODevice::ReadOnly));
     EXPECT_EQ(ecartee.readAll(), QByteArray("sauvegarde d'un arret precedent"));
     EXPECT_TRUE(Rapport().contains(QStringLiteral("Mise à jour (c_commun) : 1 commande(s) en erreur")));
+}
+
+// A base at its script's version opens without an upgrade on the connection its version was read
+// on; another program's upgrade under way still refuses it, and leaves it closed.
+TEST_F(MiseAJour, UneBaseAJourSOuvreEtUneMiseAJourEnCoursAilleursLaRefuseFermee)
+{
+    Ecrire(QStringLiteral("DB_C_COMMUN.ver"), {QStringLiteral("c_commun = %1").arg(Version())});
+    InitBDDAvecMiseAJour(Communs, FichierCommun());
+    EXPECT_TRUE(Communs->Connected());
+    EXPECT_EQ(Valeurs(QStringLiteral("SELECT FONC_CODE FROM SECURITE_FONCTION WHERE FONC_CODE = \"QGEN\"")),
+              QStringList{QStringLiteral("QGEN")});
+    Communs->Close();
+    Module->Collaborateur = QStringLiteral("COL1");
+    TMarqueursMiseAJour marqueurs(FichierCommun());
+    Scenario->Repondre(mrOk);
+    EXPECT_THROW(InitBDDAvecMiseAJour(Communs, FichierCommun()), EArretApplication);
+    EXPECT_FALSE(Communs->Connected());
+    ASSERT_EQ(Scenario->Dialogues().size(), 1);
+    EXPECT_TRUE(Scenario->Dialogues()[0].Message.contains(QStringLiteral("\"COL1\""))) << Scenario->Dialogues()[0].Message.toStdString();
 }
 
 // A dossier base another user holds open is not opened at its old version.
