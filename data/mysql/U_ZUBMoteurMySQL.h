@@ -89,6 +89,9 @@ public:
     // Inside a block or a synchronisation block they answer false (the literal path).
     bool InsererParametree(const TZUBQueryInfos& QueryInfos, const QString& Table, bool RenvoyerAutoInc, int& Code) override;
     bool ExecuterParametree(const TZUBQueryInfos& QueryInfos) override;
+    // Inside a server transaction read as one snapshot, a mark moved only by this session's own
+    // writes that may touch the table; 0 otherwise (each reading may see others' commits).
+    quint64 VersionTable(const QString& Table) override;
     std::unique_ptr<TMemDataSet> ObtenirDataSetReference(TZUBDataSet& ZUBDataSet, const QString& ChampsClePrimaire) override;
     bool BaseDeDonneesExiste(const QString& NomBase) override;
     void ObtenirListeTables(TStringList& Liste) override;
@@ -157,8 +160,12 @@ private:
     // Raises when validated transactions of the group were lost since its transaction opened;
     // forgets them when another engine of the connection committed them.
     void VerifierGroupe(TZUBConnexionMySQL& Connexion);
-    // Runs a caller's parametrised write on the prepared statement of its text.
-    TCommandeMySQL& ExecuterCommandeParametree(const TZUBQueryInfos& QueryInfos);
+    // Runs a parametrised write on the prepared statement of its text; a caller's text is adapted
+    // to MySQL first, the engine's own (Adapter false) is already.
+    TCommandeMySQL& ExecuterCommandeParametree(const TZUBQueryInfos& QueryInfos, bool Adapter = true);
+    // A row of a table with a counter, outside a block, by a prepared INSERT whose values are
+    // those the text path's literals store; false when the row must take the text path.
+    bool AjouterParInsertionPreparee(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps);
     // Sends a Jet-dialect write to the synchronisation copy (failures go to the error report).
     void Synchroniser(const QString& Requete);
     // Writes a row operation into the synchronisation copy with the copy's own statement
