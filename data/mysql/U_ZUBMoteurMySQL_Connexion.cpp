@@ -29,7 +29,7 @@ QString RequetePourMessage(const QString& Requete)
 }
 
 // The first word of a statement, upper-cased: "INSERT", "SELECT" ...
-QString PremierMot(const QString& Requete)
+QString PremierMot(QStringView Requete)
 {
     qsizetype debut = 0;
     while (debut < Requete.size() && (Requete[debut].isSpace() || Requete[debut] == u'('))
@@ -37,7 +37,32 @@ QString PremierMot(const QString& Requete)
     qsizetype fin = debut;
     while (fin < Requete.size() && Requete[fin].isLetter())
         ++fin;
-    return Requete.mid(debut, fin - debut).toUpper();
+    return Requete.mid(debut, fin - debut).toString().toUpper();
+}
+
+// The statements of a text, split at the ";" outside quoted strings and names (backslash escapes
+// inside strings honoured, as the session reads them).
+QList<QStringView> Instructions(const QString& Requete)
+{
+    QList<QStringView> instructions;
+    qsizetype debut = 0;
+    QChar guillemet;
+    for (qsizetype i = 0; i < Requete.size(); ++i) {
+        const QChar c = Requete[i];
+        if (!guillemet.isNull()) {
+            if (c == u'\\' && guillemet != u'`')
+                ++i;
+            else if (c == guillemet)
+                guillemet = QChar();
+        } else if (c == u'\'' || c == u'"' || c == u'`') {
+            guillemet = c;
+        } else if (c == u';') {
+            instructions << QStringView(Requete).mid(debut, i - debut);
+            debut = i + 1;
+        }
+    }
+    instructions << QStringView(Requete).mid(debut);
+    return instructions;
 }
 
 bool EstTypeTexteOuBinaire(enum_field_types Type)
@@ -236,15 +261,23 @@ void TZUBConnexionMySQL::NoterEnvoi(const QString& Requete)
 {
     if (FMarques.empty())
         return;
-    // A text of several statements is taken as any write; a write of one statement can only
-    // touch the tables it names (the schemas hold no triggers).
-    const bool seule = !Requete.contains(u';');
-    const QString ordre = PremierMot(Requete);
-    if (seule && (ordre == u"SELECT" || ordre == u"SHOW" || ordre == u"SAVEPOINT"))
+    // Readings and savepoints change nothing; a write can only touch the tables it names (the
+    // schemas hold no triggers); any other statement may change any table.
+    bool ecriture = false;
+    for (const QStringView instruction : Instructions(Requete)) {
+        const QString ordre = PremierMot(instruction);
+        if (ordre == u"INSERT" || ordre == u"UPDATE" || ordre == u"DELETE" || ordre == u"REPLACE") {
+            ecriture = true;
+        } else if (ordre != u"SELECT" && ordre != u"SHOW" && ordre != u"SAVEPOINT" && !ordre.isEmpty()) {
+            for (auto& [table, marque] : FMarques)
+                marque = NouvelleMarque();
+            return;
+        }
+    }
+    if (!ecriture)
         return;
-    const bool ecriture = seule && (ordre == u"INSERT" || ordre == u"UPDATE" || ordre == u"DELETE" || ordre == u"REPLACE");
     for (auto& [table, marque] : FMarques)
-        if (!ecriture || Requete.contains(table, Qt::CaseInsensitive))
+        if (Requete.contains(table, Qt::CaseInsensitive))
             marque = NouvelleMarque();
 }
 

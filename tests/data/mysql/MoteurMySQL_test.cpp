@@ -509,6 +509,7 @@ TEST_F(MoteurMySQL, MarqueDeTableSuitCeQueLaSessionPeutLire)
     // What leaves the session's reading of ECRITURE as it was leaves the mark: the mark is kept
     // by other sessions' commits only because the session does not see them either.
     ecrire(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (2, '411')"));
+    ecrire(QStringLiteral("UPDATE LIGNE SET LE_CPT = 'a;DO 1' WHERE LE_NUM = 1; UPDATE LIGNE SET LE_CPT = '4'';' WHERE LE_NUM = 2"));
     Lecteur->Executer(QStringLiteral("INSERT INTO ECRITURE (JNL_CODE, ECR_REF) VALUES ('AC', 'autre poste')"));
     EXPECT_EQ(compterEcritures(), 0);
     EXPECT_EQ(marque(), premiere);
