@@ -28,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class TResultatMySQL;
 class TCommandeMySQL;
@@ -166,6 +167,15 @@ private:
     // A row of a table with a counter, outside a block, by a prepared INSERT whose values are
     // those the text path's literals store; false when the row must take the text path.
     bool AjouterParInsertionPreparee(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps);
+    // The INSERT of a table for the fields of the dataset it was built for: per field, whether
+    // it is sent (its position) and the name of its parameter.
+    struct TInsertionPreparee {
+        QStringList Champs;
+        std::vector<int> Positions;
+        QStringList Marques;
+        QString Requete;
+    };
+    const TInsertionPreparee& InsertionPreparee(TZUBDataSet& ZUBDataSet, const TField& Compteur);
     // Sends a Jet-dialect write to the synchronisation copy (failures go to the error report).
     void Synchroniser(const QString& Requete);
     // Writes a row operation into the synchronisation copy with the copy's own statement
@@ -191,6 +201,8 @@ private:
     std::unique_ptr<TCommandeMySQL> FMySQLCommand;
     // The callers' parametrised writes by their text.
     std::map<QString, std::unique_ptr<TCommandeParametree>> FCommandesParametrees;
+    // The engine's own inserts of rows with a counter, by upper-cased table name.
+    std::map<QString, std::unique_ptr<TInsertionPreparee>> FInsertionsPreparees;
     // The text of the engine's last statement, which RemplirDataSet runs.
     QString FRequete;
     QStringList ListeTransactions;

@@ -72,49 +72,73 @@ bool ValeurDuLitteral(const TField& Champ, const QString& Texte, const QString& 
 
 } // namespace
 
+// The statement of the dataset's table and fields, built again when the dataset's fields differ
+// from those it was built for.
+const TZUBMoteurMySQL::TInsertionPreparee& TZUBMoteurMySQL::InsertionPreparee(TZUBDataSet& ZUBDataSet, const TField& Compteur)
+{
+    const QString table = ZUBDataSet.NomTable(false);
+    std::unique_ptr<TInsertionPreparee>& place = FInsertionsPreparees[table.toUpper()];
+    if (place && place->Champs.size() == ZUBDataSet.FieldCount()) {
+        bool memes = true;
+        for (int i = 0; i < ZUBDataSet.FieldCount() && memes; ++i)
+            memes = ZUBDataSet.Fields(i).FieldName() == place->Champs[i];
+        if (memes)
+            return *place;
+    }
+    auto insertion = std::make_unique<TInsertionPreparee>();
+    QStringList noms;
+    QStringList marques;
+    for (int i = 0; i < ZUBDataSet.FieldCount(); ++i) {
+        const TField& champ = ZUBDataSet.Fields(i);
+        insertion->Champs << champ.FieldName();
+        if (&champ == &Compteur || ZUBDataSet.EstChampCalcule(champ))
+            continue;
+        insertion->Positions.push_back(i);
+        insertion->Marques << QStringLiteral("P%1").arg(insertion->Positions.size());
+        noms << NomChampMotReserve(champ.FieldName());
+        marques << u':' + insertion->Marques.back();
+    }
+    insertion->Requete =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(NomTableMotReserve(table), noms.join(u','), marques.join(u','));
+    place = std::move(insertion);
+    return *place;
+}
+
 bool TZUBMoteurMySQL::AjouterParInsertionPreparee(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps)
 {
     if (FBlocTransactionnelActif || FBlocSynchronisationActif || ZUBDataSet.ChampAutoInc.isEmpty()
         || ZUBDataSet.ChampAutoIncForce || !ZUBDataSet.Active())
         return false;
-    TField* compteur = ZUBDataSet.FindField(ZUBDataSet.ChampAutoInc);
+    const TField* compteur = ZUBDataSet.FindField(ZUBDataSet.ChampAutoInc);
     if (!compteur)
         return false;
+    const TInsertionPreparee& preparee = InsertionPreparee(ZUBDataSet, *compteur);
+    if (preparee.Positions.empty())
+        return false;
     TZUBQueryInfos insertion;
-    QString noms;
-    QString marques;
-    for (int i = 0; i < ZUBDataSet.FieldCount(); ++i) {
-        TField& champ = ZUBDataSet.Fields(i);
-        if (&champ == compteur || ZUBDataSet.EstChampCalcule(champ))
-            continue;
+    insertion.Requete = preparee.Requete;
+    insertion.Parametres.reserve(static_cast<qsizetype>(preparee.Positions.size()));
+    for (std::size_t p = 0; p < preparee.Positions.size(); ++p) {
+        const TField& champ = ZUBDataSet.Fields(preparee.Positions[p]);
         // A value the array does not give is the field's own, as in the built text.
         const int position = champ.Index();
         const Variant* donnee = position >= 0 && position < ValeurChamps.size() ? &ValeurChamps[position] : nullptr;
         const bool propre = !donnee || donnee->IsEmpty();
-        QString texte;
-        QString litteral;
-        if (!propre && donnee->IsNull()) {
-            litteral = QStringLiteral("null");
-        } else {
-            texte = propre ? (champ.IsNull() ? QString() : champ.AsString()) : ZUBVariant::ConvertirEnChaine(*donnee);
-            litteral = ValeurChamp(champ, texte, true);
-        }
         Variant valeur;
-        if (!ValeurDuLitteral(champ, texte, litteral, valeur))
-            return false;
-        const QString marque = QStringLiteral("P%1").arg(insertion.Parametres.size() + 1);
-        if (!noms.isEmpty()) {
-            noms += u',';
-            marques += u',';
+        if (!propre && donnee->IsNull()) {
+            valeur = Variant::Null();
+        } else {
+            const QString texte = propre ? (champ.IsNull() ? QString() : champ.AsString()) : ZUBVariant::ConvertirEnChaine(*donnee);
+            // A text that is neither empty nor "null" has for literal the text escaped: no need
+            // to build it.
+            if (EstTexte(champ.DataType()) && !texte.isEmpty() && texte != u"null")
+                valeur = Variant(texte);
+            else if (!ValeurDuLitteral(champ, texte, ValeurChamp(champ, texte, true), valeur))
+                return false;
         }
-        noms += NomChampMotReserve(champ.FieldName());
-        marques += u':' + marque;
-        insertion.Parametres.append({marque, champ.FieldName(), valeur});
+        insertion.Parametres.append({preparee.Marques[static_cast<qsizetype>(p)], QString(), std::move(valeur)});
     }
-    if (noms.isEmpty())
-        return false;
-    insertion.Requete = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(NomTableMotReserve(ZUBDataSet.NomTable(false)), noms, marques);
-    Tracer(QStringLiteral("AjouterParInsertionPreparee"), insertion.Requete);
+    Tracer(QStringLiteral("AjouterParInsertionPreparee"), ZUBDataSet.NomTable(false));
     SynchroEffectuee = false;
     ExecuterCommandeParametree(insertion, false);
     if (FLignesEcrites > 0)
