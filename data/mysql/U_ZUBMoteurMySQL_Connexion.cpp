@@ -264,7 +264,9 @@ void TZUBConnexionMySQL::NoterEnvoi(const QString& Requete)
     // Readings and savepoints change nothing; a write can only touch the tables it names (the
     // schemas hold no triggers); any other statement may change any table.
     bool ecriture = false;
-    for (const QStringView instruction : Instructions(Requete)) {
+    const QList<QStringView> instructions =
+        Requete.contains(u';') ? Instructions(Requete) : QList<QStringView>{QStringView(Requete)};
+    for (const QStringView instruction : instructions) {
         const QString ordre = PremierMot(instruction);
         if (ordre == u"INSERT" || ordre == u"UPDATE" || ordre == u"DELETE" || ordre == u"REPLACE") {
             ecriture = true;
