@@ -475,6 +475,8 @@ int TZUBMoteurMySQL::ExecuterSQLInsert(TZUBDataSet& ZUBDataSet, const QString& R
 void TZUBMoteurMySQL::Ajouter(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps)
 {
     Tracer(QStringLiteral("Ajouter"));
+    if (AjouterParInsertionPreparee(ZUBDataSet, ValeurChamps))
+        return;
     QString requete;
     RequeteInsert(ZUBDataSet, ValeurChamps, requete);
     const bool miroir = FBlocSynchronisationActif;
@@ -521,6 +523,13 @@ void TZUBMoteurMySQL::Supprimer(TZUBDataSet& ZUBDataSet)
     if (!miroir)
         return;
     MiroirCopie([&](TZUBDAL& Copie) { Copie.EnvoyerRequeteDelete(ZUBDataSet); });
+}
+
+quint64 TZUBMoteurMySQL::VersionTable(const QString& Table)
+{
+    if (!FMySQLDataBase)
+        return 0;
+    return FMySQLDataBase->VersionTable(Table);
 }
 
 void TZUBMoteurMySQL::Synchroniser(const QString& Requete)

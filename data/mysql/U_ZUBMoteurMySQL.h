@@ -28,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class TResultatMySQL;
 class TCommandeMySQL;
@@ -89,6 +90,9 @@ public:
     // Inside a block or a synchronisation block they answer false (the literal path).
     bool InsererParametree(const TZUBQueryInfos& QueryInfos, const QString& Table, bool RenvoyerAutoInc, int& Code) override;
     bool ExecuterParametree(const TZUBQueryInfos& QueryInfos) override;
+    // Inside a server transaction read as one snapshot, a mark moved only by this session's own
+    // writes that may touch the table; 0 otherwise (each reading may see others' commits).
+    quint64 VersionTable(const QString& Table) override;
     std::unique_ptr<TMemDataSet> ObtenirDataSetReference(TZUBDataSet& ZUBDataSet, const QString& ChampsClePrimaire) override;
     bool BaseDeDonneesExiste(const QString& NomBase) override;
     void ObtenirListeTables(TStringList& Liste) override;
@@ -157,8 +161,21 @@ private:
     // Raises when validated transactions of the group were lost since its transaction opened;
     // forgets them when another engine of the connection committed them.
     void VerifierGroupe(TZUBConnexionMySQL& Connexion);
-    // Runs a caller's parametrised write on the prepared statement of its text.
-    TCommandeMySQL& ExecuterCommandeParametree(const TZUBQueryInfos& QueryInfos);
+    // Runs a parametrised write on the prepared statement of its text; a caller's text is adapted
+    // to MySQL first, the engine's own (Adapter false) is already.
+    TCommandeMySQL& ExecuterCommandeParametree(const TZUBQueryInfos& QueryInfos, bool Adapter = true);
+    // A row of a table with a counter, outside a block, by a prepared INSERT whose values are
+    // those the text path's literals store; false when the row must take the text path.
+    bool AjouterParInsertionPreparee(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps);
+    // The INSERT of a table for the fields of the dataset it was built for: per field, whether
+    // it is sent (its position) and the name of its parameter.
+    struct TInsertionPreparee {
+        QStringList Champs;
+        std::vector<int> Positions;
+        QStringList Marques;
+        QString Requete;
+    };
+    const TInsertionPreparee& InsertionPreparee(TZUBDataSet& ZUBDataSet, const TField& Compteur);
     // Sends a Jet-dialect write to the synchronisation copy (failures go to the error report).
     void Synchroniser(const QString& Requete);
     // Writes a row operation into the synchronisation copy with the copy's own statement
@@ -184,6 +201,8 @@ private:
     std::unique_ptr<TCommandeMySQL> FMySQLCommand;
     // The callers' parametrised writes by their text.
     std::map<QString, std::unique_ptr<TCommandeParametree>> FCommandesParametrees;
+    // The engine's own inserts of rows with a counter, by upper-cased table name.
+    std::map<QString, std::unique_ptr<TInsertionPreparee>> FInsertionsPreparees;
     // The text of the engine's last statement, which RemplirDataSet runs.
     QString FRequete;
     QStringList ListeTransactions;

@@ -209,6 +209,7 @@ void TCommandeMySQL::Executer(TZUBConnexionMySQL& Connexion, const TZUBQueryInfo
                                                                                          : Variant::Null();
         Lier(liens[p], valeur, stock);
     }
+    Connexion.NoterEnvoi(QueryInfos.Requete);
     if ((!liens.empty() && mysql_stmt_bind_param(FCommande, liens.data())) || mysql_stmt_execute(FCommande) != 0) {
         const QString message = QString::fromUtf8(mysql_stmt_error(FCommande));
         const unsigned int code = mysql_stmt_errno(FCommande);
@@ -234,7 +235,7 @@ quint64 TCommandeMySQL::IdentifiantInsere() const
     return FCommande ? mysql_stmt_insert_id(FCommande) : 0;
 }
 
-TCommandeMySQL& TZUBMoteurMySQL::ExecuterCommandeParametree(const TZUBQueryInfos& QueryInfos)
+TCommandeMySQL& TZUBMoteurMySQL::ExecuterCommandeParametree(const TZUBQueryInfos& QueryInfos, bool Adapter)
 {
     auto trouvee = FCommandesParametrees.find(QueryInfos.Requete);
     if (trouvee == FCommandesParametrees.end()) {
@@ -242,7 +243,8 @@ TCommandeMySQL& TZUBMoteurMySQL::ExecuterCommandeParametree(const TZUBQueryInfos
             FCommandesParametrees.clear();
         auto commande = std::make_unique<TCommandeParametree>();
         commande->Texte = QueryInfos.Requete;
-        AdapterRequete(commande->Texte);
+        if (Adapter)
+            AdapterRequete(commande->Texte);
         trouvee = FCommandesParametrees.emplace(QueryInfos.Requete, std::move(commande)).first;
     }
     TCommandeParametree& commande = *trouvee->second;

@@ -8,6 +8,8 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace {
@@ -24,6 +26,43 @@ QString RequetePourMessage(const QString& Requete)
 {
     const QString texte = Trim(Requete);
     return texte.size() > LongueurRequeteMessage ? texte.left(LongueurRequeteMessage) + QStringLiteral(" ...") : texte;
+}
+
+// The first word of a statement, upper-cased: "INSERT", "SELECT" ...
+QString PremierMot(QStringView Requete)
+{
+    qsizetype debut = 0;
+    while (debut < Requete.size() && (Requete[debut].isSpace() || Requete[debut] == u'('))
+        ++debut;
+    qsizetype fin = debut;
+    while (fin < Requete.size() && Requete[fin].isLetter())
+        ++fin;
+    return Requete.mid(debut, fin - debut).toString().toUpper();
+}
+
+// The statements of a text, split at the ";" outside quoted strings and names (backslash escapes
+// inside strings honoured, as the session reads them).
+QList<QStringView> Instructions(const QString& Requete)
+{
+    QList<QStringView> instructions;
+    qsizetype debut = 0;
+    QChar guillemet;
+    for (qsizetype i = 0; i < Requete.size(); ++i) {
+        const QChar c = Requete[i];
+        if (!guillemet.isNull()) {
+            if (c == u'\\' && guillemet != u'`')
+                ++i;
+            else if (c == guillemet)
+                guillemet = QChar();
+        } else if (c == u'\'' || c == u'"' || c == u'`') {
+            guillemet = c;
+        } else if (c == u';') {
+            instructions << QStringView(Requete).mid(debut, i - debut);
+            debut = i + 1;
+        }
+    }
+    instructions << QStringView(Requete).mid(debut);
+    return instructions;
 }
 
 bool EstTypeTexteOuBinaire(enum_field_types Type)
@@ -161,6 +200,8 @@ void TZUBConnexionMySQL::Connecter()
     FMySQL = mysql;
     ++FGeneration;
     FTransactionOuverte = false;
+    FInstantane = -1;
+    OublierMarques();
     try {
         // The layer escapes texts with backslashes and may quote literals with '"'; it stores
         // the empty date as zeros.
@@ -180,6 +221,7 @@ void TZUBConnexionMySQL::Deconnecter()
         return;
     mysql_close(FMySQL);
     FMySQL = nullptr;
+    OublierMarques();
     if (std::exchange(FTransactionOuverte, false))
         ++FTransactionsPerdues;
 }
@@ -192,7 +234,80 @@ void TZUBConnexionMySQL::ConstaterEtatTransaction()
     if (mariadb_get_infov(FMySQL, MARIADB_CONNECTION_SERVER_STATUS, &etat) == 0 && (etat & SERVER_STATUS_IN_TRANS) == 0) {
         FTransactionOuverte = false;
         ++FTransactionsPerdues;
+        OublierMarques();
     }
+}
+
+quint64 TZUBConnexionMySQL::VersionTable(const QString& Table)
+{
+    QMutexLocker verrou(&FVerrou);
+    if (!FMySQL || !FTransactionOuverte)
+        return 0;
+    // A statement that commits by itself (a change of structure) ended the snapshot.
+    unsigned int etat = 0;
+    if (mariadb_get_infov(FMySQL, MARIADB_CONNECTION_SERVER_STATUS, &etat) != 0 || (etat & SERVER_STATUS_IN_TRANS) == 0) {
+        OublierMarques();
+        return 0;
+    }
+    if (!LectureInstantanee())
+        return 0;
+    quint64& marque = FMarques[Table.toUpper()];
+    if (marque == 0)
+        marque = NouvelleMarque();
+    return marque;
+}
+
+void TZUBConnexionMySQL::NoterEnvoi(const QString& Requete)
+{
+    if (FMarques.empty())
+        return;
+    // Readings and savepoints change nothing; a write can only touch the tables it names (the
+    // schemas hold no triggers); any other statement may change any table.
+    bool ecriture = false;
+    const QList<QStringView> instructions =
+        Requete.contains(u';') ? Instructions(Requete) : QList<QStringView>{QStringView(Requete)};
+    for (const QStringView instruction : instructions) {
+        const QString ordre = PremierMot(instruction);
+        if (ordre == u"INSERT" || ordre == u"UPDATE" || ordre == u"DELETE" || ordre == u"REPLACE") {
+            ecriture = true;
+        } else if (ordre != u"SELECT" && ordre != u"SHOW" && ordre != u"SAVEPOINT" && !ordre.isEmpty()) {
+            for (auto& [table, marque] : FMarques)
+                marque = NouvelleMarque();
+            return;
+        }
+    }
+    if (!ecriture)
+        return;
+    for (auto& [table, marque] : FMarques)
+        if (Requete.contains(table, Qt::CaseInsensitive))
+            marque = NouvelleMarque();
+}
+
+void TZUBConnexionMySQL::OublierMarques()
+{
+    FMarques.clear();
+}
+
+quint64 TZUBConnexionMySQL::NouvelleMarque()
+{
+    // From the steady clock, so that a mark is never one another connection gave before.
+    const auto horloge = static_cast<quint64>(std::chrono::steady_clock::now().time_since_epoch().count());
+    FDerniereMarque = std::max(horloge, FDerniereMarque + 1);
+    return FDerniereMarque;
+}
+
+bool TZUBConnexionMySQL::LectureInstantanee()
+{
+    if (FInstantane < 0) {
+        // MariaDB names the level tx_isolation, MySQL 8 transaction_isolation.
+        std::unique_ptr<TResultatMySQL> resultat = Interroger(QStringLiteral(
+            "SHOW SESSION VARIABLES WHERE Variable_name IN ('tx_isolation', 'transaction_isolation')"));
+        bool repetable = resultat->NbLignes() > 0;
+        while (resultat->Suivant())
+            repetable = repetable && resultat->Texte(1).compare(QStringLiteral("REPEATABLE-READ"), Qt::CaseInsensitive) == 0;
+        FInstantane = repetable ? 1 : 0;
+    }
+    return FInstantane == 1;
 }
 
 st_mysql* TZUBConnexionMySQL::Natif()
@@ -221,6 +336,7 @@ void TZUBConnexionMySQL::Echec(const QString& Requete, int code, const QString& 
 // for the next statement even when one of them fails.
 void TZUBConnexionMySQL::EnvoyerTexte(const QString& Requete)
 {
+    NoterEnvoi(Requete);
     const QByteArray texte = Utf8(Requete);
     if (mysql_real_query(FMySQL, texte.constData(), static_cast<unsigned long>(texte.size())) != 0)
         Echec(Requete);
@@ -303,6 +419,7 @@ void TZUBConnexionMySQL::OuvrirTransaction()
         return;
     Executer(QStringLiteral("START TRANSACTION"));
     FTransactionOuverte = true;
+    OublierMarques();
 }
 
 void TZUBConnexionMySQL::ValiderTransaction()
@@ -312,6 +429,7 @@ void TZUBConnexionMySQL::ValiderTransaction()
         return;
     Executer(QStringLiteral("COMMIT"));
     FTransactionOuverte = false;
+    OublierMarques();
 }
 
 void TZUBConnexionMySQL::AnnulerTransaction()
@@ -323,6 +441,7 @@ void TZUBConnexionMySQL::AnnulerTransaction()
     // which makes the server roll back.
     FTransactionOuverte = false;
     ++FTransactionsPerdues;
+    OublierMarques();
     try {
         Executer(QStringLiteral("ROLLBACK"));
     } catch (...) {

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -112,6 +113,15 @@ public:
     // After a failed statement: a transaction the server rolled back on its own is closed here too.
     void ConstaterEtatTransaction();
 
+    // A mark that stays the same while a reading of Table on this session cannot give another
+    // answer; 0 when that cannot be told. Only inside a server transaction read as one snapshot
+    // (REPEATABLE READ): other sessions' commits stay out of sight until it ends, so only this
+    // session's own writes can change what it reads. The marks start again with each transaction.
+    quint64 VersionTable(const QString& Table);
+    // Every statement sent on the session passes here before it goes: a write that may touch a
+    // table moves that table's mark.
+    void NoterEnvoi(const QString& Requete);
+
     st_mysql* Natif();  // connected
     // Raises the server's error for a statement. A session the server lost is let go, so that
     // the next statement opens a new one (the failed statement is not sent again).
@@ -120,6 +130,10 @@ public:
 
 private:
     void EnvoyerTexte(const QString& Requete);
+    // Forgets the marks: the transaction they belonged to is over.
+    void OublierMarques();
+    quint64 NouvelleMarque();
+    bool LectureInstantanee();
 
     TParametresMySQL FParametres;
     st_mysql* FMySQL = nullptr;
@@ -127,4 +141,9 @@ private:
     quint64 FGeneration = 0;
     bool FTransactionOuverte = false;
     quint64 FTransactionsPerdues = 0;
+    // The marks of the tables asked for in the open transaction, by upper-cased name.
+    std::map<QString, quint64> FMarques;
+    quint64 FDerniereMarque = 0;
+    // The session's isolation level reads one snapshot per transaction: -1 not read yet.
+    int FInstantane = -1;
 };

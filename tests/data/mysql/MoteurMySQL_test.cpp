@@ -1,6 +1,6 @@
 // What only the MySQL engine does: batches of a block, the counter refused inside a block, a
 // connection shared by two databases, the synchronisation copy, parametrised statements,
-// server-level statements and the conversions of the server's values.
+// server-level statements, the conversions of the server's values and the marks of tables.
 
 #include "ContexteMySQL.h"
 
@@ -16,6 +16,7 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
 #include <thread>
 
 TEST_F(MoteurMySQL, BlocDe650InsertionsEnvoyeEnTroisLots)
@@ -481,4 +482,171 @@ TEST_F(MoteurMySQL, GroupeCommitEnUneFoisEtPerteSignaleeJusquASaFermeture)
     ecrire(8);
     Base->FermerGroupeEcritures();
     EXPECT_EQ(lignes(), QStringLiteral("1,2,3,8"));
+}
+
+TEST_F(MoteurMySQL, MarqueDeTableSuitCeQueLaSessionPeutLire)
+{
+    auto marque = [this] { return Base->Moteur()->VersionTable(QStringLiteral("ECRITURE")); };
+    auto compterEcritures = [this] {
+        TTableEssai resultat(*Base, QStringLiteral("ECRITURE"), false);
+        Moteur().ExecuterSQL(resultat, QStringLiteral("SELECT COUNT(*) AS N FROM ECRITURE"), true, false, false, false);
+        return resultat.FieldByName(QStringLiteral("N")).AsInteger();
+    };
+    auto ecrire = [this](const QString& Requete) {
+        TZUBTransactionEcriture transaction(*Base);
+        Moteur().EnvoyerRequete(Requete);
+        transaction.Valider();
+    };
+    // Outside a transaction each reading may see other sessions' commits: nothing can be kept.
+    EXPECT_EQ(marque(), 0u);
+    Base->OuvrirGroupeEcritures();
+    ecrire(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (1, '401')"));
+    const quint64 premiere = marque();
+    ASSERT_NE(premiere, 0u);
+    EXPECT_EQ(Base->Moteur()->VersionTable(QStringLiteral("ecriture")), premiere);
+    EXPECT_EQ(compterEcritures(), 0);
+
+    // What leaves the session's reading of ECRITURE as it was leaves the mark: the mark is kept
+    // by other sessions' commits only because the session does not see them either.
+    ecrire(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (2, '411')"));
+    ecrire(QStringLiteral("UPDATE LIGNE SET LE_CPT = 'a;DO 1' WHERE LE_NUM = 1; UPDATE LIGNE SET LE_CPT = '4'';' WHERE LE_NUM = 2"));
+    Lecteur->Executer(QStringLiteral("INSERT INTO ECRITURE (JNL_CODE, ECR_REF) VALUES ('AC', 'autre poste')"));
+    EXPECT_EQ(compterEcritures(), 0);
+    EXPECT_EQ(marque(), premiere);
+
+    // Each of the session's own changes moves it.
+    TZUBQueryInfos modification;
+    modification.Requete = QStringLiteral("UPDATE ECRITURE SET ECR_LIB = :LIB WHERE ECR_REF = :REF");
+    modification.Parametres = {{QStringLiteral("LIB"), QStringLiteral("ECR_LIB"), Variant(QStringLiteral("x"))},
+                               {QStringLiteral("REF"), QStringLiteral("ECR_REF"), Variant(QStringLiteral("r"))}};
+    const std::vector<std::pair<const char*, std::function<void()>>> changements = {
+        {"insertion par texte", [&] { ecrire(QStringLiteral("INSERT INTO ECRITURE (JNL_CODE, ECR_REF) VALUES ('VT', 'r')")); }},
+        {"modification paramétrée", [&] {
+             TZUBTransactionEcriture transaction(*Base);
+             ASSERT_TRUE(Moteur().ExecuterParametree(modification));
+             transaction.Valider();
+         }},
+        {"transaction annulée", [&] {
+             TZUBTransactionEcriture transaction(*Base);
+             Moteur().EnvoyerRequete(QStringLiteral("DELETE FROM LIGNE"));
+         }},
+        {"plusieurs instructions", [&] { ecrire(QStringLiteral("DELETE FROM LIGNE WHERE LE_NUM = 9; DO 1")); }},
+    };
+    quint64 avant = premiere;
+    for (const auto& [nom, changer] : changements) {
+        changer();
+        const quint64 apres = marque();
+        EXPECT_NE(apres, avant) << nom;
+        EXPECT_NE(apres, 0u) << nom;
+        avant = apres;
+    }
+    EXPECT_EQ(compterEcritures(), 1);
+
+    // The group's commit ends the snapshot; the next group starts with new marks.
+    Base->FermerGroupeEcritures();
+    EXPECT_EQ(marque(), 0u);
+    Base->OuvrirGroupeEcritures();
+    ecrire(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (3, '401')"));
+    EXPECT_NE(marque(), avant);
+    EXPECT_EQ(compterEcritures(), 2);
+    Base->FermerGroupeEcritures();
+}
+
+// A row added through a dataset to a table with a counter goes through a prepared INSERT: every
+// column must hold what the INSERT text built from the same dataset (the former path, kept for
+// blocks and forced counters) stores, for the field's own values and for values handed in the
+// array, and the counter read back must be the row's.
+TEST_F(MoteurMySQL, InsertionPrepareeStockeCeQueStockeLeTexte)
+{
+    struct TCas {
+        Variant Date;
+        QString Libelle;
+        QString Reference;
+        Currency Montant;
+        bool Bloque;
+        Variant Note;
+        bool DansLeTableau;
+    };
+    const TCas cas[] = {
+        {Variant(EncodeDate(2024, 3, 15)), QStringLiteral("O'Brien \\ \"x\" [y] = null"), QStringLiteral("R1"),
+         Currency::FromRaw(1234500), true, Variant(QStringLiteral("ligne 1\r\nligne 2")), false},
+        {Variant(EncodeDateTime(2024, 2, 29, 13, 45, 7, 250)), QString(), QStringLiteral("R0"), Currency::FromRaw(-5), false,
+         Variant(QString()), false},
+        {Variant(TDateTime(0)), QStringLiteral("é€ñ %_\t\\0"), QStringLiteral("NULL"), Currency::FromRaw(9000000000000000LL),
+         false, Variant::Null(), false},
+        {Variant::Null(), QStringLiteral("fin\\"), QStringLiteral("R'2"), Currency(), true, Variant(QStringLiteral("n")), false},
+        {Variant(EncodeDate(1850, 1, 1)), QStringLiteral("par le tableau"), QStringLiteral("R3"), Currency::FromRaw(-1),
+         true, Variant(QStringLiteral("x")), true},
+        {Variant::Null(), QString(), QStringLiteral("R4"), Currency::FromRaw(10000), false, Variant::Null(), true},
+    };
+    auto colonnes = [this](qint64 Code) {
+        return Lire(QStringLiteral("SELECT CONCAT_WS('|', JNL_CODE, QUOTE(ECR_DATE), QUOTE(HEX(ECR_LIB)), QUOTE(ECR_REF), "
+                                   "ECR_MONTANT, ECR_BLOQ, QUOTE(HEX(ECR_NOTE))) FROM ECRITURE WHERE ECR_CODE = %1")
+                        .arg(Code));
+    };
+    auto executionsPreparees = [this] {
+        TTableEssai statut(*Base, QStringLiteral("LIGNE"), false);
+        Moteur().ExecuterSQL(statut, QStringLiteral("SHOW SESSION STATUS LIKE 'Com_stmt_execute'"), true, false, false, false);
+        return statut.FieldByName(QStringLiteral("Value")).AsInteger();
+    };
+    TTableEssai table(*Base, QStringLiteral("ECRITURE"));
+    table.Open();
+    const int indexDate = table.FieldByName(QStringLiteral("ECR_DATE")).Index();
+    const int indexLibelle = table.FieldByName(QStringLiteral("ECR_LIB")).Index();
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.Libelle.toStdString());
+        TValeursChamps valeurs;
+        auto remplir = [&] {
+            table.Append();
+            table.FieldByName(QStringLiteral("JNL_CODE")).SetAsString(QStringLiteral("AC"));
+            table.FieldByName(QStringLiteral("ECR_REF")).SetAsString(c.Reference);
+            table.FieldByName(QStringLiteral("ECR_MONTANT")).SetAsCurrency(c.Montant);
+            table.FieldByName(QStringLiteral("ECR_BLOQ")).SetAsBoolean(c.Bloque);
+            table.FieldByName(QStringLiteral("ECR_NOTE")).SetValue(c.Note);
+            if (c.DansLeTableau) {
+                // The array's values win over the fields'.
+                table.FieldByName(QStringLiteral("ECR_LIB")).SetAsString(QStringLiteral("pas celui-ci"));
+                valeurs = TValeursChamps(table.FieldCount());
+                valeurs[indexDate] = c.Date;
+                valeurs[indexLibelle] = Variant(c.Libelle);
+            } else {
+                table.FieldByName(QStringLiteral("ECR_DATE")).SetValue(c.Date);
+                table.FieldByName(QStringLiteral("ECR_LIB")).SetAsString(c.Libelle);
+            }
+        };
+        remplir();
+        QString texte;
+        Moteur().RequeteInsert(table, valeurs, texte);
+        Moteur().ExecuterSQL(table, texte, false, false, false, false);
+        table.Cancel();
+        const qint64 litteral = Lire(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")).toLongLong();
+
+        remplir();
+        const int avant = executionsPreparees();
+        Moteur().Ajouter(table, valeurs);
+        const qint64 prepare = table.FieldByName(QStringLiteral("ECR_CODE")).AsLargeInt();
+        table.Post();
+        EXPECT_EQ(executionsPreparees(), avant + 1);
+        EXPECT_EQ(prepare, litteral + 1);
+        EXPECT_EQ(colonnes(prepare), colonnes(litteral));
+    }
+
+    // A forced counter and a block keep the text.
+    const int avant = executionsPreparees();
+    table.Append();
+    table.FieldByName(QStringLiteral("ECR_CODE")).SetAsInteger(900);
+    table.FieldByName(QStringLiteral("JNL_CODE")).SetAsString(QStringLiteral("OD"));
+    table.FieldByName(QStringLiteral("ECR_REF")).SetAsString(QStringLiteral("F"));
+    table.FieldByName(QStringLiteral("ECR_MONTANT")).SetAsCurrency(Currency());
+    table.FieldByName(QStringLiteral("ECR_BLOQ")).SetAsBoolean(false);
+    table.ChampAutoIncForce = true;
+    Moteur().Ajouter(table, {});
+    table.ChampAutoIncForce = false;
+    table.Cancel();
+    Base->DebutBlocTransactionnel(true);
+    AjouterEcriture(table, QStringLiteral("dans le bloc"));
+    Base->FinBlocTransactionnel();
+    EXPECT_EQ(executionsPreparees(), avant);
+    EXPECT_EQ(Lire(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE = 900 OR ECR_LIB = 'dans le bloc'")),
+              QStringLiteral("2"));
 }

@@ -1,0 +1,147 @@
+// Rows of a table with a counter added outside a block: one prepared INSERT per table and set of
+// fields, kept on the session, instead of an INSERT text built, sent and parsed again for every
+// row. Each value is bound as what its literal in that text would store: the literal is made by
+// the same ValeurChamp as the text path (so the same rules: an empty text null where the column
+// refuses it, "null" as null, the empty date, dates without milliseconds), then read back into the
+// value it denotes: null, the text itself, the date's text, a truth as 1 or 0, a number as its
+// SQL text, which the server converts to the column's type as it converts the literal. A literal
+// of any other form, a forced counter, a block or the synchronisation copy keep the text path.
+
+#include "U_ZUBMoteurMySQL.h"
+
+#include "TField.h"
+#include "U_ZUBDataSet.h"
+#include "U_ZUBMoteurMySQL_Commande.h"
+#include "U_ZUBType.h"
+
+namespace {
+
+bool EstTexte(TFieldType Type)
+{
+    return Type == ftString || Type == ftWideString || Type == ftMemo || Type == ftWideMemo;
+}
+
+// The text inside Debut ... Fin, when the literal is exactly that.
+bool Entre(const QString& Litteral, QLatin1StringView Debut, QLatin1StringView Fin, QString& Interieur)
+{
+    if (!Litteral.startsWith(Debut) || !Litteral.endsWith(Fin) || Litteral.size() < Debut.size() + Fin.size())
+        return false;
+    Interieur = Litteral.mid(Debut.size(), Litteral.size() - Debut.size() - Fin.size());
+    return !Interieur.contains(u'\'') && !Interieur.contains(u'\\');
+}
+
+// The value a literal of the text path stores in a field; false when the literal has another form.
+bool ValeurDuLitteral(const TField& Champ, const QString& Texte, const QString& Litteral, Variant& Valeur)
+{
+    if (Litteral.compare(QLatin1StringView("null"), Qt::CaseInsensitive) == 0) {
+        Valeur = Variant::Null();
+        return true;
+    }
+    const TFieldType type = Champ.DataType();
+    // A text field's literal is the value escaped for MySQL: the value itself is bound.
+    if (EstTexte(type)) {
+        Valeur = Variant(Texte);
+        return true;
+    }
+    QString interieur;
+    if (type == ftDate || type == ftDateTime) {
+        if (Litteral == QLatin1StringView("DATE(0-0-0)")) {
+            Valeur = Variant(QStringLiteral("0000-00-00"));
+            return true;
+        }
+        if (Entre(Litteral, QLatin1StringView("TIMESTAMP('"), QLatin1StringView("')"), interieur)
+            || Entre(Litteral, QLatin1StringView("'"), QLatin1StringView("'"), interieur)) {
+            Valeur = Variant(interieur);
+            return true;
+        }
+        return false;
+    }
+    if (Litteral == QLatin1StringView("TRUE") || Litteral == QLatin1StringView("FALSE")) {
+        Valeur = Variant(Litteral == QLatin1StringView("TRUE") ? 1 : 0);
+        return true;
+    }
+    // A number: its SQL text, no quote, no expression.
+    for (const QChar c : Litteral)
+        if (!c.isDigit() && c != u'-' && c != u'+' && c != u'.' && c != u'e' && c != u'E')
+            return false;
+    if (Litteral.isEmpty())
+        return false;
+    Valeur = Variant(Litteral);
+    return true;
+}
+
+} // namespace
+
+// The statement of the dataset's table and fields, built again when the dataset's fields differ
+// from those it was built for.
+const TZUBMoteurMySQL::TInsertionPreparee& TZUBMoteurMySQL::InsertionPreparee(TZUBDataSet& ZUBDataSet, const TField& Compteur)
+{
+    const QString table = ZUBDataSet.NomTable(false);
+    std::unique_ptr<TInsertionPreparee>& place = FInsertionsPreparees[table.toUpper()];
+    if (place && place->Champs.size() == ZUBDataSet.FieldCount()) {
+        bool memes = true;
+        for (int i = 0; i < ZUBDataSet.FieldCount() && memes; ++i)
+            memes = ZUBDataSet.Fields(i).FieldName() == place->Champs[i];
+        if (memes)
+            return *place;
+    }
+    auto insertion = std::make_unique<TInsertionPreparee>();
+    QStringList noms;
+    QStringList marques;
+    for (int i = 0; i < ZUBDataSet.FieldCount(); ++i) {
+        const TField& champ = ZUBDataSet.Fields(i);
+        insertion->Champs << champ.FieldName();
+        if (&champ == &Compteur || ZUBDataSet.EstChampCalcule(champ))
+            continue;
+        insertion->Positions.push_back(i);
+        insertion->Marques << QStringLiteral("P%1").arg(insertion->Positions.size());
+        noms << NomChampMotReserve(champ.FieldName());
+        marques << u':' + insertion->Marques.back();
+    }
+    insertion->Requete =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(NomTableMotReserve(table), noms.join(u','), marques.join(u','));
+    place = std::move(insertion);
+    return *place;
+}
+
+bool TZUBMoteurMySQL::AjouterParInsertionPreparee(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps)
+{
+    if (FBlocTransactionnelActif || FBlocSynchronisationActif || ZUBDataSet.ChampAutoInc.isEmpty()
+        || ZUBDataSet.ChampAutoIncForce || !ZUBDataSet.Active())
+        return false;
+    const TField* compteur = ZUBDataSet.FindField(ZUBDataSet.ChampAutoInc);
+    if (!compteur)
+        return false;
+    const TInsertionPreparee& preparee = InsertionPreparee(ZUBDataSet, *compteur);
+    if (preparee.Positions.empty())
+        return false;
+    TZUBQueryInfos insertion;
+    insertion.Requete = preparee.Requete;
+    insertion.Parametres.reserve(static_cast<qsizetype>(preparee.Positions.size()));
+    for (std::size_t p = 0; p < preparee.Positions.size(); ++p) {
+        const TField& champ = ZUBDataSet.Fields(preparee.Positions[p]);
+        // A value the array does not give is the field's own, as in the built text.
+        const int position = champ.Index();
+        const Variant* donnee = position >= 0 && position < ValeurChamps.size() ? &ValeurChamps[position] : nullptr;
+        const bool propre = !donnee || donnee->IsEmpty();
+        Variant valeur;
+        if (!propre && donnee->IsNull()) {
+            valeur = Variant::Null();
+        } else {
+            const QString texte = propre ? (champ.IsNull() ? QString() : champ.AsString()) : ZUBVariant::ConvertirEnChaine(*donnee);
+            // A text that is neither empty nor "null" has for literal the text escaped: no need
+            // to build it.
+            if (EstTexte(champ.DataType()) && !texte.isEmpty() && texte != u"null")
+                valeur = Variant(texte);
+            else if (!ValeurDuLitteral(champ, texte, ValeurChamp(champ, texte, true), valeur))
+                return false;
+        }
+        insertion.Parametres.append({preparee.Marques[static_cast<qsizetype>(p)], QString(), std::move(valeur)});
+    }
+    Tracer(QStringLiteral("AjouterParInsertionPreparee"), ZUBDataSet.NomTable(false));
+    SynchroEffectuee = false;
+    ExecuterCommandeParametree(insertion, false);
+    if (FLignesEcrites > 0)
+        RelireAutoInc(ZUBDataSet);
+    return true;
+}
