@@ -234,6 +234,30 @@ TEST_F(GenerationEtats, ValeurExtraComptableEtTableDeResultat)
         "MARGE|[N;CA]-[N-1;CA]|||534|700|0"}));
 }
 
+// With the budget, B holds the budget of the same period as N, B-1 and B-2 those of periods 1
+// and 2, B+1 and B+2 those of the one and two years after period 0.
+TEST_F(GenerationEtats, LeBudgetDesCinqAnnees)
+{
+    Compte(QStringLiteral("601000"));
+    for (const auto& [annee, montant] : {std::pair(2026, 60), std::pair(2025, 50), std::pair(2024, 40), std::pair(2023, 30)})
+        Sql(QStringLiteral("INSERT INTO BUDGET (BU_ANNEE, BU_MOIS, BU_CPT, BU_MT) VALUES (%1, 6, '601000', %2)").arg(annee).arg(montant));
+    FMisesEnPage->Regroupement(QStringLiteral("CHARGES"), QStringLiteral("F[6...]"));
+    TGenerationES generation;
+    Preparer(generation, 3, {{"601000", {{7, 0}, {8, 0}, {9, 0}}}});
+    generation.NomTable = QStringLiteral("TMP_BUDGET");
+    generation.Budgetaire = true;
+    generation.ListeRegroup().Add(QStringLiteral("CHARGES"));
+    generation.Executer();
+
+    EXPECT_TRUE(generation.ListeErreurs().IsEmpty()) << generation.ListeErreurs().Text().toStdString();
+    auto requete = ZUBBdd::CreerRequete(QStringLiteral("DB_TEMP"), QStringLiteral("SELECT * FROM TMP_BUDGET"), true);
+    ASSERT_EQ(requete->RecordCount(), 1);
+    QStringList valeurs;
+    for (const char* colonne : {"N", "N-1", "N-2", "B+2", "B+1", "B", "B-1", "B-2"})
+        valeurs << QString::number(requete->FieldByName(QString::fromLatin1(colonne)).AsFloat());
+    EXPECT_EQ(valeurs, (QStringList{"7", "8", "9", "60", "50", "40", "30", "0"}));
+}
+
 // A ranked line takes the formula of its generic code with "#" written for its rank.
 TEST_F(GenerationEtats, LignesDeRangEtPreparationDesFormules)
 {
