@@ -8,6 +8,8 @@
 #include "U_ModulesDonnees.h"
 #include "D_BDDCompta.h"
 #include "U_ErreurUqaClient.h"
+#include "U_GenPlaq.h"
+#include "U_ZUBTable.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_Bases.h"
 #include "U_UtilsGestion_Exercices.h"
@@ -174,6 +176,7 @@ const TChiffreCle ChiffresClesEtats[] = {
 TTraitementAvancementCompta::TTraitementAvancementCompta()
 {
     AttenteAvancement.SurTraitement = [this](TAttente*) { Traiter(); };
+    GenerationEtats = GenerationEtatsSynthese;
     DroitAccorde = [](const QString& Droit) { return FonctionAutorisee(CodeCollaborateur(), Droit, CodeDossier()); };
     RevisionInstallee = [] { return ApplisInstallees().Contient(aORI); };
 }
@@ -494,6 +497,27 @@ void TTraitementAvancementCompta::AfficherErreurs(const TAvancementUqaClient& Av
     else
         for (const QString& ligne : erreurs)
             ZUBLog::Signaler(titre + QStringLiteral(" : ") + ligne);
+}
+
+QHash<QString, Currency> GenerationEtatsSynthese(const QStringList& Regroupements, const TPeriodes& Periodes)
+{
+    const QString temp = QStringLiteral("DB_TEMP");
+    const QString nom = QStringLiteral("TMP_AVANCEMENT");
+    ZUBBdd::DetruireTableTemp(temp, nom);
+    {
+        TGenerationES generation;
+        generation.NomTable = nom;
+        generation.ListeRegroup().AddStrings(Regroupements);
+        generation.SetPeriodes(Periodes);
+        generation.Executer();
+        for (const QString& erreur : generation.ListeErreurs().ToStringList())
+            ZUBLog::Signaler(QStringLiteral("Avancement : chiffre clé non calculé : ") + erreur);
+    }
+    QHash<QString, Currency> valeurs;
+    std::unique_ptr<TZUBTable> table = ZUBBdd::CreerTable(temp, nom, QStringLiteral("PrimaryKey"));
+    for (const QString& ligne : Regroupements)
+        valeurs.insert(ligne, table->FindKey({Variant(ligne)}) ? table->FieldByName(QStringLiteral("N")).AsCurrency() : Currency());
+    return valeurs;
 }
 
 void LancerAvancementCompta()

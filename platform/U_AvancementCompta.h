@@ -27,7 +27,8 @@ public:
     // Today, as the "date of the last update" value; fixed by tests.
     QDate Aujourdhui = QDate::currentDate();
     // The financial-statements generation: the value of the current exercise of each grouping
-    // code asked. Without it the key figures are declared but no value is sent.
+    // code asked (GenerationEtatsSynthese unless a caller gives its own). Without it the key
+    // figures are declared but no value is sent.
     using TGenerationEtats = std::function<QHash<QString, Currency>(const QStringList& Regroupements, const TPeriodes& Periodes)>;
     TGenerationEtats GenerationEtats;
     // The collaborator's right on the open dossier, and the review application's installation:
@@ -56,6 +57,11 @@ private:
     QString Fin;
     std::unique_ptr<TTransmissionsEDI> KbmMemTableEDI;
 };
+
+// The statement lines over the periods computed from the dossier's balances and the statements
+// layouts, through the temporary table TMP_AVANCEMENT of DB_TEMP: the value of period N of each
+// line, 0 for a line the generation could not compute (its error goes to the error report).
+QHash<QString, Currency> GenerationEtatsSynthese(const QStringList& Regroupements, const TPeriodes& Periodes);
 
 // The accounting module's dashboard feed: nothing on replicated commons; otherwise one run.
 void LancerAvancementCompta();

@@ -8,17 +8,20 @@
 
 namespace {
 
-// Keeps every position and text the wait window shows.
+// Keeps every position and text the feed's wait window shows (not those of the windows the
+// statements generation opens inside it).
 class TInterfaceAttentes : public TInterfaceSansEcran {
 public:
-    explicit TInterfaceAttentes(QStringList& Etats) : FEtats(Etats) {}
+    TInterfaceAttentes(QStringList& Etats, const TAttente& Suivie) : FEtats(Etats), FSuivie(Suivie) {}
     void RafraichirAttente(TAttente& Attente) override
     {
-        FEtats << QStringLiteral("%1/%2 %3").arg(Attente.Position()).arg(Attente.ValeurMax()).arg(Attente.Texte());
+        if (&Attente == &FSuivie)
+            FEtats << QStringLiteral("%1/%2 %3").arg(Attente.Position()).arg(Attente.ValeurMax()).arg(Attente.Texte());
     }
 
 private:
     QStringList& FEtats;
+    const TAttente& FSuivie;
 };
 
 TEST_F(AvancementCompta, LesLignesParJournalMoisEtOrigineEtLeSuiviZUBFact)
@@ -54,7 +57,7 @@ TEST_F(AvancementCompta, LesLignesParJournalMoisEtOrigineEtLeSuiviZUBFact)
 TEST_F(AvancementCompta, LaFenetreDAttenteAvanceDUnPasParEtape)
 {
     QStringList etats;
-    TGardeInterfaceUtilisateur garde(std::make_unique<TInterfaceAttentes>(etats));
+    TGardeInterfaceUtilisateur garde(std::make_unique<TInterfaceAttentes>(etats, FTraitement.AttenteAvancement));
     FTraitement.Executer();
 
     QStringList textes;

@@ -1,9 +1,11 @@
 #pragma once
 // The dossier the progress-feed tests run on: the accounting test dossier with the platform's
-// stand-in, the dossier known to its dashboard, and a complete case whose dashboard is kept
-// beside the tests (attendus/tableau-avancement.txt). Used with and without windows.
+// stand-in, the dossier known to its dashboard, its statements layouts and temporary database,
+// and a complete case whose dashboard is kept beside the tests (attendus/tableau-avancement.txt).
+// Used with and without windows.
 
 #include "../accounting/DossierCompta.h"
+#include "../accounting/etats/EtatsEssai.h"
 
 #include "U_AvancementCompta.h"
 #include "UqaClientFactice.h"
@@ -23,6 +25,7 @@ protected:
         FPlateforme->DossiersAvancement << QStringLiteral("ADR1");
         DefinirBibliothequeUqaClient(std::move(bibliotheque));
         this->OuvrirDossier();
+        FMisesEnPage = std::make_unique<TMisesEnPageEssai>(QDir(FDossier.path()));
         FCommun->Dossier[QStringLiteral("ADR_CODE")] = QStringLiteral(" ADR1 ");
         FTraitement.Aujourdhui = QDate(2025, 2, 3);
         FTraitement.DroitAccorde = [](const QString&) { return true; };
@@ -30,6 +33,7 @@ protected:
     }
     void TearDown() override
     {
+        FMisesEnPage.reset();
         DefinirBibliothequeUqaClient(nullptr);
         DossierCompta<ContexteJet>::TearDown();
     }
@@ -67,7 +71,9 @@ protected:
     }
 
     // A dossier under the BIC plan subject to corporate tax and quarterly VAT, with imported and
-    // bank entries, a transmitted VAT return and tax return, its review base and its statements.
+    // bank entries, a transmitted VAT return and tax return, its review base, its balances of N and
+    // the statement lines of its key figures: account ranges, groupings of groupings and an
+    // extra-accounting value.
     void PreparerTableauComplet()
     {
         FCommun->Dossier[QStringLiteral("PR_CODE")] = QStringLiteral("BIC");
@@ -88,12 +94,22 @@ protected:
                                  "GET_PERIODE, GET_DATE, GET_NIVEAU_ACC, GET_NIVEAU_ACS, GET_IDENT_DEST) VALUES ('A', '123', 'R', 13, "
                                  "'F', '', %1, DATESERIAL(2025, 4, 30), 'P', '', 'DGI')")
                       .arg(TTransmissionsEDI::Periode(QDate(2024, 12, 31)).AsInteger()));
-        FTraitement.GenerationEtats = [](const QStringList& Regroupements, const TPeriodes&) {
-            QHash<QString, Currency> valeurs;
-            for (const QString& ligne : Regroupements)
-                valeurs.insert(ligne, Currency(100.0 * ligne.size()));
-            return valeurs;
-        };
+        for (const char* compte : {"411000", "601000", "641000", "706000"})
+            Compte(QString::fromLatin1(compte));
+        LigneBalance(QStringLiteral("411000"), QStringLiteral("300"));
+        LigneBalance(QStringLiteral("601000"), QStringLiteral("400"));
+        LigneBalance(QStringLiteral("641000"), QStringLiteral("100"));
+        LigneBalance(QStringLiteral("706000"), QStringLiteral("0"), QStringLiteral("1000"));
+        Sql(QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_MOIS, EC_LIB, EC_V0) VALUES ('DOTATIONS', 0, 'Dotations', 150)"));
+        ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableEXTRA_COMPTABLE()});
+        FMisesEnPage->Regroupement(QStringLiteral("CA"), QStringLiteral("-F[70...]"));
+        FMisesEnPage->Regroupement(QStringLiteral("MARGE_BRUTE_PROD"), QStringLiteral("R[CA]-F[60...]"));
+        FMisesEnPage->Regroupement(QStringLiteral("VAL_AJOUTEE"), QStringLiteral("R[MARGE_BRUTE_PROD]-F[61...]-F[62...]"));
+        FMisesEnPage->Regroupement(QStringLiteral("E.B.E."), QStringLiteral("R[VAL_AJOUTEE]-F[64...]"));
+        FMisesEnPage->Regroupement(QStringLiteral("RESULTAT"), QStringLiteral("-F[6:8]"));
+        FMisesEnPage->Regroupement(QStringLiteral("DOTATIONS"), QStringLiteral("0"));
+        FMisesEnPage->Regroupement(QStringLiteral("CAF_FIN"), QStringLiteral("R[RESULTAT]+R[DOTATIONS]"));
+        FMisesEnPage->Regroupement(QStringLiteral("FINANC_BFR"), QStringLiteral("F[41...]-F[40...]"));
     }
     // The dashboard kept beside the tests for that case.
     static QStringList TableauAttendu()
@@ -106,5 +122,6 @@ protected:
     TPlateformeFactice* FPlateforme = nullptr;
     TTraitementAvancementCompta FTraitement;
     std::unique_ptr<TZUBDataBase> FRevision;
+    std::unique_ptr<TMisesEnPageEssai> FMisesEnPage;
 };
 
