@@ -19,6 +19,7 @@
 // The owner frees the generator (it is not reference-counted). Used on one thread; only the
 // balance thread and the background replay of the line order into the web copy run beside it.
 
+#include "TNamedFields.h"
 #include "TStringList.h"
 #include "U_GenEcr.h"
 #include "U_GenEcrCompte.h"
@@ -222,6 +223,8 @@ protected:
 private:
     // Line write (database mode), web copy, balances, accounts, analytic completion.
     TErreurEcriture EcrireLigne(TLigneEcriture& L);
+    // The fields of LIGNE_ECRITURE a line write sets, in the order of U_GenEcrLigne.cpp's names.
+    static QStringList ChampsLigneEcriture();
     void ControlerLigneBloquant(const TLigneEcriture& L) const;
     // The type of the entry's journal, read at its first line check and kept until the next
     // entry starts.
@@ -277,4 +280,6 @@ private:
     bool MsgPieceZUBAfficher = false;
     std::unique_ptr<TThreadBalanceCpt> FThreadBalanceCpt;
     QHash<int, QString> ListeCompteLigneAna;
+    // Found once per table of lines rather than by name at every line.
+    TNamedFields FChampsLigne{ChampsLigneEcriture()};
 };

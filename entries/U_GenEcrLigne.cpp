@@ -38,16 +38,15 @@ struct TAncienneLigne {
     QList<std::pair<QString, Variant>> Valeurs;
 };
 
-const QStringList ChampsLigne = {
-    QStringLiteral("LE_JOUR"), QStringLiteral("LE_PIECE"), QStringLiteral("LE_FACTURE"), QStringLiteral("LE_LIB"),
-    QStringLiteral("LE_LET"), QStringLiteral("LE_LETP1"), QStringLiteral("LE_LET_PARTIEL"), QStringLiteral("LE_RAPP"),
-    QStringLiteral("LE_ANC"), QStringLiteral("CPT_CODE"), QStringLiteral("LE_VAL_ECR"), QStringLiteral("LE_BQE_DOSSIER"),
-    QStringLiteral("LE_BQE_TIERS"), QStringLiteral("LE_REGL"), QStringLiteral("LE_FOLIO"), QStringLiteral("LE_ORDRE"),
-    QStringLiteral("TVA_CODE"), QStringLiteral("LE_QTE"), QStringLiteral("LE_QTE2"), QStringLiteral("LE_CHAMP_LIBRE1"),
-    QStringLiteral("LE_CHAMP_LIBRE2"), QStringLiteral("UN_CODE"), QStringLiteral("UN_CODE2"),
-    QStringLiteral("LE_CPT_TRF"), QStringLiteral("LE_DEB_ORG"), QStringLiteral("LE_CRE_ORG"), QStringLiteral("LE_TAUX"),
-    QStringLiteral("LE_NOTE"), QStringLiteral("LE_DATE_TVA"), QStringLiteral("LE_DEB_PIV"), QStringLiteral("LE_CRE_PIV"),
-    QStringLiteral("LE_CONV"), QStringLiteral("LE_GED"), QStringLiteral("LE_DATE_LET"), QStringLiteral("ECR_CODE")};
+// The fields of LIGNE_ECRITURE a line write sets and reads, by their place in ChampsLigneEcriture(); those
+// before cLE_CODE are what a changed line was, kept to put it back.
+enum TChampLigne : int {
+    cLE_JOUR, cLE_PIECE, cLE_FACTURE, cLE_LIB, cLE_LET, cLE_LETP1, cLE_LET_PARTIEL, cLE_RAPP, cLE_ANC,
+    cCPT_CODE, cLE_VAL_ECR, cLE_BQE_DOSSIER, cLE_BQE_TIERS, cLE_REGL, cLE_FOLIO, cLE_ORDRE, cTVA_CODE,
+    cLE_QTE, cLE_QTE2, cLE_CHAMP_LIBRE1, cLE_CHAMP_LIBRE2, cUN_CODE, cUN_CODE2, cLE_CPT_TRF, cLE_DEB_ORG,
+    cLE_CRE_ORG, cLE_TAUX, cLE_NOTE, cLE_DATE_TVA, cLE_DEB_PIV, cLE_CRE_PIV, cLE_CONV, cLE_GED, cLE_DATE_LET,
+    cECR_CODE, cLE_CODE,
+};
 
 struct TMouvement {
     QString Compte;
@@ -55,11 +54,6 @@ struct TMouvement {
     Currency Credit;
     TDateTime Date;
 };
-
-TField& Champ(TZUBTable& Table, const char* Nom)
-{
-    return Table.FieldByName(QString::fromLatin1(Nom));
-}
 
 // A settlement mode left empty is written as "R", the default mode of the system.
 QString Reglement(QChar Regl)
@@ -72,6 +66,22 @@ QString Reglement(QChar Regl)
 }
 
 } // namespace
+
+QStringList TGenererEcriture::ChampsLigneEcriture()
+{
+    return {QStringLiteral("LE_JOUR"), QStringLiteral("LE_PIECE"), QStringLiteral("LE_FACTURE"),
+            QStringLiteral("LE_LIB"), QStringLiteral("LE_LET"), QStringLiteral("LE_LETP1"),
+            QStringLiteral("LE_LET_PARTIEL"), QStringLiteral("LE_RAPP"), QStringLiteral("LE_ANC"),
+            QStringLiteral("CPT_CODE"), QStringLiteral("LE_VAL_ECR"), QStringLiteral("LE_BQE_DOSSIER"),
+            QStringLiteral("LE_BQE_TIERS"), QStringLiteral("LE_REGL"), QStringLiteral("LE_FOLIO"),
+            QStringLiteral("LE_ORDRE"), QStringLiteral("TVA_CODE"), QStringLiteral("LE_QTE"),
+            QStringLiteral("LE_QTE2"), QStringLiteral("LE_CHAMP_LIBRE1"), QStringLiteral("LE_CHAMP_LIBRE2"),
+            QStringLiteral("UN_CODE"), QStringLiteral("UN_CODE2"), QStringLiteral("LE_CPT_TRF"),
+            QStringLiteral("LE_DEB_ORG"), QStringLiteral("LE_CRE_ORG"), QStringLiteral("LE_TAUX"),
+            QStringLiteral("LE_NOTE"), QStringLiteral("LE_DATE_TVA"), QStringLiteral("LE_DEB_PIV"),
+            QStringLiteral("LE_CRE_PIV"), QStringLiteral("LE_CONV"), QStringLiteral("LE_GED"),
+            QStringLiteral("LE_DATE_LET"), QStringLiteral("ECR_CODE"), QStringLiteral("LE_CODE")};
+}
 
 TErreurEcriture TGenererEcriture::AjouterEnregLigne(const TLigneEcriture& EnregLigne, int IndexInsert)
 {
@@ -117,73 +127,78 @@ TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L)
     TZUBTable& lignes = dm.TableLIGNE_ECRITURE();
     const bool nouvelle = L.LE_CODE == CodeNonEcrit;
     TAncienneLigne ancienne;
+    const TNamedFields& c = FChampsLigne;
     if (nouvelle) {
         ZUBBdd::AjouterEnreg(lignes, static_cast<int>(LE.size()));
+        FChampsLigne.Resolve(lignes);
     } else {
         if (!lignes.Locate(QStringLiteral("LE_CODE"), {Variant(L.LE_CODE)}, {}))
             throw EGestion(QStringLiteral("Ligne écriture %1 non trouvée !").arg(L.LE_CODE));
-        ancienne.Compte = Champ(lignes, "CPT_CODE").AsString();
-        const int jour = qMin(Champ(lignes, "LE_JOUR").AsInteger(), NbJoursDansMois(FEcriture.ECR_MOIS, FEcriture.ECR_ANNEE));
+        FChampsLigne.Resolve(lignes);
+        ancienne.Compte = c[cCPT_CODE].AsString();
+        const int jour = qMin(c[cLE_JOUR].AsInteger(), NbJoursDansMois(FEcriture.ECR_MOIS, FEcriture.ECR_ANNEE));
         ancienne.Date = EncodeDate(FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS, jour);
         ancienne.AvantRevision = ancienne.Date <= DateRevision();
         ancienne.AvantFinExercice = ancienne.Date <= DateFinExercice();
-        ancienne.DebPiv = Champ(lignes, "LE_DEB_PIV").AsCurrency();
-        ancienne.CrePiv = Champ(lignes, "LE_CRE_PIV").AsCurrency();
-        for (const QString& nom : ChampsLigne)
-            ancienne.Valeurs.append({nom, lignes.FieldByName(nom).Value()});
+        ancienne.DebPiv = c[cLE_DEB_PIV].AsCurrency();
+        ancienne.CrePiv = c[cLE_CRE_PIV].AsCurrency();
+        for (int champ = 0; champ < cLE_CODE; ++champ)
+            ancienne.Valeurs.append({c.Names()[champ], c[champ].Value()});
         ZUBBdd::EditerEnreg(lignes);
     }
 
-    Champ(lignes, "ECR_CODE").SetAsInteger(FEcriture.ECR_CODE);
-    Champ(lignes, "LE_JOUR").SetAsInteger(L.LE_JOUR);
-    Champ(lignes, "LE_PIECE").SetAsString(L.LE_PIECE);
-    Champ(lignes, "LE_FACTURE").SetAsString(L.LE_FACTURE);
-    Champ(lignes, "LE_LIB").SetAsString(L.LE_LIB);
-    Champ(lignes, "LE_LET").SetAsString(L.LE_LET);
-    Champ(lignes, "LE_LETP1").SetAsBoolean(L.LE_LETP1);
-    Champ(lignes, "LE_LET_PARTIEL").SetAsBoolean(L.LE_LET_PARTIEL);
-    Champ(lignes, "LE_RAPP").SetAsDateTime(L.LE_RAPP);
-    Champ(lignes, "LE_ANC").SetAsDateTime(L.LE_ANC);
-    Champ(lignes, "CPT_CODE").SetAsString(L.CPT_CODE);
-    Champ(lignes, "LE_VAL_ECR").SetAsInteger(L.LE_VAL_ECR);
-    Champ(lignes, "LE_BQE_DOSSIER").SetAsInteger(L.LE_BQE_DOSSIER);
-    Champ(lignes, "LE_BQE_TIERS").SetAsInteger(L.LE_BQE_TIERS);
-    Champ(lignes, "LE_REGL").SetAsString(Reglement(L.LE_REGL));
-    Champ(lignes, "LE_FOLIO").SetAsInteger(L.LE_FOLIO);
-    Champ(lignes, "LE_ORDRE").SetAsInteger(L.LE_ORDRE);
-    Champ(lignes, "TVA_CODE").SetAsString(L.TVA_CODE);
-    Champ(lignes, "LE_QTE").SetAsCurrency(L.LE_QTE);
-    Champ(lignes, "LE_QTE2").SetAsCurrency(L.LE_QTE2);
-    Champ(lignes, "LE_CHAMP_LIBRE1").SetAsString(L.LE_CHAMP_LIBRE1);
-    Champ(lignes, "LE_CHAMP_LIBRE2").SetAsString(L.LE_CHAMP_LIBRE2);
-    Champ(lignes, "UN_CODE").SetAsString(L.UN_CODE);
-    Champ(lignes, "UN_CODE2").SetAsString(L.UN_CODE2);
-    Champ(lignes, "LE_CPT_TRF").SetAsString(L.LE_CPT_TRF);
-    Champ(lignes, "LE_DEB_ORG").SetAsCurrency(L.LE_DEB_ORG);
-    Champ(lignes, "LE_CRE_ORG").SetAsCurrency(L.LE_CRE_ORG);
+    c[cECR_CODE].SetAsInteger(FEcriture.ECR_CODE);
+    c[cLE_JOUR].SetAsInteger(L.LE_JOUR);
+    c[cLE_PIECE].SetAsString(L.LE_PIECE);
+    c[cLE_FACTURE].SetAsString(L.LE_FACTURE);
+    c[cLE_LIB].SetAsString(L.LE_LIB);
+    c[cLE_LET].SetAsString(L.LE_LET);
+    c[cLE_LETP1].SetAsBoolean(L.LE_LETP1);
+    c[cLE_LET_PARTIEL].SetAsBoolean(L.LE_LET_PARTIEL);
+    c[cLE_RAPP].SetAsDateTime(L.LE_RAPP);
+    c[cLE_ANC].SetAsDateTime(L.LE_ANC);
+    c[cCPT_CODE].SetAsString(L.CPT_CODE);
+    c[cLE_VAL_ECR].SetAsInteger(L.LE_VAL_ECR);
+    c[cLE_BQE_DOSSIER].SetAsInteger(L.LE_BQE_DOSSIER);
+    c[cLE_BQE_TIERS].SetAsInteger(L.LE_BQE_TIERS);
+    c[cLE_REGL].SetAsString(Reglement(L.LE_REGL));
+    c[cLE_FOLIO].SetAsInteger(L.LE_FOLIO);
+    c[cLE_ORDRE].SetAsInteger(L.LE_ORDRE);
+    c[cTVA_CODE].SetAsString(L.TVA_CODE);
+    c[cLE_QTE].SetAsCurrency(L.LE_QTE);
+    c[cLE_QTE2].SetAsCurrency(L.LE_QTE2);
+    c[cLE_CHAMP_LIBRE1].SetAsString(L.LE_CHAMP_LIBRE1);
+    c[cLE_CHAMP_LIBRE2].SetAsString(L.LE_CHAMP_LIBRE2);
+    c[cUN_CODE].SetAsString(L.UN_CODE);
+    c[cUN_CODE2].SetAsString(L.UN_CODE2);
+    c[cLE_CPT_TRF].SetAsString(L.LE_CPT_TRF);
+    c[cLE_DEB_ORG].SetAsCurrency(L.LE_DEB_ORG);
+    c[cLE_CRE_ORG].SetAsCurrency(L.LE_CRE_ORG);
     const TDateTime date = DateLigne(L.LE_JOUR);
     if (FEcriture.ECR_MON == MonnaieExercice()) {
-        Champ(lignes, "LE_DEB_PIV").SetAsCurrency(L.LE_DEB_ORG);
-        Champ(lignes, "LE_CRE_PIV").SetAsCurrency(L.LE_CRE_ORG);
-        Champ(lignes, "LE_TAUX").SetAsFloat(1.0);
+        c[cLE_DEB_PIV].SetAsCurrency(L.LE_DEB_ORG);
+        c[cLE_CRE_PIV].SetAsCurrency(L.LE_CRE_ORG);
+        c[cLE_TAUX].SetAsFloat(1.0);
     } else {
         const QChar exercice = MonnaieExercice();
-        Champ(lignes, "LE_DEB_PIV").SetAsCurrency(ConvertirMontant(exercice, FEcriture.ECR_MON, date, L.LE_DEB_ORG, L.LE_TAUX));
-        Champ(lignes, "LE_CRE_PIV").SetAsCurrency(ConvertirMontant(exercice, FEcriture.ECR_MON, date, L.LE_CRE_ORG, L.LE_TAUX));
-        Champ(lignes, "LE_TAUX").SetAsFloat(L.LE_TAUX);
+        c[cLE_DEB_PIV].SetAsCurrency(ConvertirMontant(exercice, FEcriture.ECR_MON, date, L.LE_DEB_ORG, L.LE_TAUX));
+        c[cLE_CRE_PIV].SetAsCurrency(ConvertirMontant(exercice, FEcriture.ECR_MON, date, L.LE_CRE_ORG, L.LE_TAUX));
+        c[cLE_TAUX].SetAsFloat(L.LE_TAUX);
     }
-    if (Champ(lignes, "LE_NOTE").AsString() != L.LE_NOTE)
-        Champ(lignes, "LE_NOTE").SetAsString(L.LE_NOTE);
-    Champ(lignes, "LE_DATE_TVA").SetAsDateTime(L.LE_DATE_TVA);
-    Champ(lignes, "LE_CONV").SetAsBoolean(false);
-    Champ(lignes, "LE_GED").SetAsString(L.LE_GED);
-    Champ(lignes, "LE_DATE_LET").SetAsDateTime(L.LE_DATE_LET);
+    if (c[cLE_NOTE].AsString() != L.LE_NOTE)
+        c[cLE_NOTE].SetAsString(L.LE_NOTE);
+    c[cLE_DATE_TVA].SetAsDateTime(L.LE_DATE_TVA);
+    c[cLE_CONV].SetAsBoolean(false);
+    c[cLE_GED].SetAsString(L.LE_GED);
+    c[cLE_DATE_LET].SetAsDateTime(L.LE_DATE_LET);
     if (FSurAvantValiderLIGNE_ECRITURE)
         FSurAvantValiderLIGNE_ECRITURE(*this);
     ZUBBdd::ValiderEnreg(lignes);
-    L.LE_CODE = Champ(lignes, "LE_CODE").AsInteger();
-    const Currency debPiv = Champ(lignes, "LE_DEB_PIV").AsCurrency();
-    const Currency crePiv = Champ(lignes, "LE_CRE_PIV").AsCurrency();
+    // What ran since may have rebuilt the table's fields.
+    FChampsLigne.Resolve(lignes);
+    L.LE_CODE = c[cLE_CODE].AsInteger();
+    const Currency debPiv = c[cLE_DEB_PIV].AsCurrency();
+    const Currency crePiv = c[cLE_CRE_PIV].AsCurrency();
     // A hand-over waits for the thread, which needs the lock to apply the previous movement.
     if (exclusion.owns_lock())
         exclusion.unlock();

@@ -3,6 +3,8 @@
 
 #include "TDataSource.h"
 
+#include <algorithm>
+#include <chrono>
 #include <limits>
 
 namespace {
@@ -168,7 +170,17 @@ TField& TMemDataSet::AddField(const QString& name, TFieldType type, int size, bo
     FFields.push_back(std::make_unique<TField>(*this, static_cast<int>(FFields.size()), name, type, size));
     FFields.back()->Required = required;
     FFieldsByName.insert(FFields.back()->FieldName(), static_cast<int>(FFields.size()) - 1);
+    NewFieldsStamp();
     return *FFields.back();
+}
+
+// Marks come from the steady clock, each at least one more than the dataset's last: a dataset made
+// later at the same address never gets the mark of one that is gone.
+void TMemDataSet::NewFieldsStamp()
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    FFieldsStamp = std::max(FFieldsStamp + 1,
+                            static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
 }
 
 void TMemDataSet::RemoveFields()
@@ -177,6 +189,7 @@ void TMemDataSet::RemoveFields()
         Raise(QStringLiteral("Impossible d'effectuer cette opération sur un ensemble de données ouvert !"));
     FFields.clear();
     FFieldsByName.clear();
+    NewFieldsStamp();
 }
 
 TField* TMemDataSet::FindField(const QString& name) const

@@ -79,6 +79,10 @@ public:
     TField& Fields(int index) const { return *FFields[index]; }
     TField* FindField(const QString& name) const;
     TField& FieldByName(const QString& name) const;
+    // A mark of the dataset's field objects: it moves whenever a field is added or the fields are
+    // removed, and no two field sets get the same one, so fields found under a mark are still the
+    // dataset's own while its mark stays.
+    std::uint64_t FieldsStamp() const { return FFieldsStamp; }
 
     // ---- states
     void Append();
@@ -373,6 +377,8 @@ private:
     // may search one dataset together); a name written in another case falls back to the scan
     // that ignores case.
     QHash<QString, int> FFieldsByName;
+    std::uint64_t FFieldsStamp = 0;
+    void NewFieldsStamp();
     TRecordStore FStore;
     std::vector<RowId> FNatural;
     RowId FCurRow = NoRow;

@@ -12,6 +12,7 @@
 
 #include "U_ZUBMoteurFichier.h"
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -70,6 +71,10 @@ private:
     struct TInsertionCompteur : TInsertionBloc {
         QStringList Champs;
         std::vector<TVideNul> VideNul;
+        // The dataset and the mark of its fields the names were last found equal on: the same
+        // again needs no comparison of the names.
+        const TZUBDataSet* DataSet = nullptr;
+        std::uint64_t MarqueChamps = 0;
     };
     bool AjouterParInsertionPreparee(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps);
     TInsertionCompteur* InsertionCompteur(TZUBDataSet& ZUBDataSet);

@@ -9,6 +9,7 @@
 #include "U_ZUBMoteurJet.h"
 
 #include "Currency.h"
+#include "FormatSettings.h"
 #include "SysUtils.h"
 #include "TDateTime.h"
 #include "TField.h"
@@ -23,6 +24,9 @@
 #include <cmath>
 
 namespace {
+
+// 31/12/9999, whose last instant rounds to a day the four digits of a year cannot write.
+constexpr double DernierJourAn9999 = 2958465.0;
 
 bool EstTexteSQL(TFieldType Type)
 {
@@ -66,6 +70,23 @@ bool ReelSansArrondi(double Valeur)
     for (const char* c = tampon; c != fin && *c != 'e'; ++c)
         chiffres += *c >= '0' && *c <= '9';
     return chiffres <= 15;
+}
+
+// The date a date's literal stores, without its text. The literal shows the date in the process
+// formats and is read back in them, so it stores the date to the second when those formats write
+// the whole year and the seconds: then the milliseconds are dropped here as the reading drops them.
+// Dates before 30/12/1899 (whose time counts backwards), from the last day of the year 9999 on,
+// or under other formats go through the literal.
+bool DateALaSeconde(TDateTime Date, TDateTime& Resultat)
+{
+    const TFormatSettings& formats = FormatSettings();
+    if (!(Date.Valeur >= 0.0 && Date.Valeur < DernierJourAn9999) || formats.ShortDateFormat != u"dd/mm/yyyy"
+        || formats.LongTimeFormat != u"hh:nn:ss")
+        return false;
+    int annee = 0, mois = 0, jour = 0, heure = 0, minute = 0, seconde = 0, milli = 0;
+    DecodeDateTime(Date, annee, mois, jour, heure, minute, seconde, milli);
+    Resultat = EncodeDateTime(annee, mois, jour, heure, minute, seconde, 0);
+    return true;
 }
 
 } // namespace
@@ -117,12 +138,17 @@ TZUBMoteurJet::TInsertionCompteur* TZUBMoteurJet::InsertionCompteur(TZUBDataSet&
 {
     const QString table = ZUBDataSet.NomTable(false);
     std::unique_ptr<TInsertionCompteur>& place = FInsertionsCompteur[UpperCase(table)];
+    if (place && place->DataSet == &ZUBDataSet && place->MarqueChamps == ZUBDataSet.FieldsStamp())
+        return place.get();
     if (place && place->Champs.size() == ZUBDataSet.FieldCount()) {
         bool memes = true;
         for (int i = 0; i < ZUBDataSet.FieldCount() && memes; ++i)
             memes = ZUBDataSet.Fields(i).FieldName() == place->Champs[i];
-        if (memes)
+        if (memes) {
+            place->DataSet = &ZUBDataSet;
+            place->MarqueChamps = ZUBDataSet.FieldsStamp();
             return place.get();
+        }
     }
     place.reset();
     QStringList colonnesTable;
@@ -157,6 +183,8 @@ TZUBMoteurJet::TInsertionCompteur* TZUBMoteurJet::InsertionCompteur(TZUBDataSet&
         return nullptr;
     insertion->Requete =
         Preparer(QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)").arg(table, noms.join(u','), parametres.join(u',')));
+    insertion->DataSet = &ZUBDataSet;
+    insertion->MarqueChamps = ZUBDataSet.FieldsStamp();
     place = std::move(insertion);
     return place.get();
 }
@@ -192,6 +220,13 @@ bool TZUBMoteurJet::ValeurInsertion(const TField& Champ, TVideNul VideNul, const
             break;
         Resultat = JetValeur::DeReel(Valeur->AsDouble() == 0.0 ? 0.0 : Valeur->AsDouble());
         return true;
+    case varDate: {
+        TDateTime seconde;
+        if ((type != ftDate && type != ftDateTime) || !DateALaSeconde(Valeur->AsDateTime(), seconde))
+            break;
+        Resultat = JetValeur::DeDate(seconde.Valeur);
+        return true;
+    }
     default: break;
     }
     return ValeurTexteInsertion(Champ, VideNul, ZUBVariant::ConvertirEnChaine(*Valeur), Resultat);

@@ -164,6 +164,14 @@ TEST_F(MoteurJet, InsertionPrepareeStockeCeQueStockeLeTexte)
         {"réels en exposant", mesure, {{"MES_TAUX", 1e20}}, true},
         {"petit réel", mesure, {{"MES_TAUX", -1.5e-7}}, true},
         {"réel dénormalisé", mesure, {{"MES_TAUX", 5e-324}}, true},
+        // Dates given as dates: stored to the second as their text is, before 1899 and from the
+        // year 9999's last day through the text.
+        {"date vide par le tableau", ecriture, {{"JNL_CODE", "AC"}, {"ECR_DATE", TDateTime(0.0)}}, true},
+        {"date ancienne par le tableau", ecriture, {{"JNL_CODE", "AC"}, {"ECR_DATE", EncodeDate(1850, 7, 14)}}, true},
+        {"dernière milliseconde d'un jour", mesure, {{"MES_JOUR", EncodeDateTime(2024, 12, 31, 23, 59, 59, 999)}}, true},
+        {"moins d'une demi-milliseconde après minuit", mesure, {{"MES_JOUR", TDateTime(45000.0 + 0.4 / 86400000.0)}}, true},
+        {"heure seule par le tableau", mesure, {{"MES_JOUR", EncodeTime(0, 0, 1, 499)}}, true},
+        {"dernier jour de l'an 9999", mesure, {{"MES_JOUR", EncodeDateTime(9999, 12, 31, 12, 0, 0, 0)}}, true},
     };
     const auto inserer = [&](TTableEssai& table, const Cas& c, bool prepare) {
         table.Append();
