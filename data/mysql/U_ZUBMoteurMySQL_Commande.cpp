@@ -178,9 +178,10 @@ void TCommandeMySQL::Preparer(TZUBConnexionMySQL& Connexion, const TZUBQueryInfo
         Connexion.Echec(QueryInfos.Requete);
     if (mysql_stmt_prepare(FCommande, texte.constData(), static_cast<unsigned long>(texte.size())) != 0) {
         const QString message = QString::fromUtf8(mysql_stmt_error(FCommande));
+        const int code = static_cast<int>(mysql_stmt_errno(FCommande));
         Liberer();
-        throw TZUBDALException(Format(QStringLiteral("Erreur du serveur MySQL : %s\r\nRequête : %s"),
-                                      {message, QueryInfos.Requete}));
+        throw TZUBDALException(Format(QStringLiteral("Erreur du serveur MySQL %d : %s\r\nRequête : %s"),
+                                      {code, message, QueryInfos.Requete}));
     }
     FTexte = QueryInfos.Requete;
     FGeneration = Connexion.Generation();
@@ -220,8 +221,8 @@ void TCommandeMySQL::Executer(TZUBConnexionMySQL& Connexion, const TZUBQueryInfo
         } else {
             Connexion.ConstaterEtatTransaction();
         }
-        throw TZUBDALException(Format(QStringLiteral("Erreur du serveur MySQL : %s\r\nRequête : %s"),
-                                      {message, QueryInfos.Requete}));
+        throw TZUBDALException(Format(QStringLiteral("Erreur du serveur MySQL %d : %s\r\nRequête : %s"),
+                                      {static_cast<int>(code), message, QueryInfos.Requete}));
     }
 }
 
