@@ -1,4 +1,6 @@
 #include "U_LancementImport.h"
+#include "U_AvancementCompta.h"
+#include "U_FabriqueUqaClient.h"
 
 #include "CheminWindows.h"
 #include "D_BDDCommun.h"
@@ -21,6 +23,9 @@
 #include "U_ZUBMoteursFichiers.h"
 #include "U_ZUBParametre.h"
 #include "ZubMessageDlg.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
 
 #include <optional>
 
@@ -192,6 +197,9 @@ void TLancementImport::EcrireChrono() const
         ZUBLog::Signaler(QStringLiteral("Les durées de l'import n'ont pas pu être écrites dans \"%1\".").arg(fichier));
 }
 
+namespace {
+
+// The services a run needs: helpers, database engines, the accounting module's set-up.
 void InitialiserServicesImport()
 {
     InitialiserUtilsDivers();
@@ -201,6 +209,8 @@ void InitialiserServicesImport()
     InitialiserComptabilite();
 }
 
+// What a run left open (the last dossier, the commons) closed before the process ends: the data
+// modules live in statics whose order of destruction is not theirs. A failure is logged.
 void FermerServicesImport()
 {
     try {
@@ -213,4 +223,40 @@ void FermerServicesImport()
     LibererDataModuleBDDImmo();
     LibererDataModuleBDDCompta();
     LibererDataModuleBDDCommun();
+}
+
+} // namespace
+
+void TRapportSortie::Ajouter(const QString& Ligne)
+{
+    QTextStream(stdout) << Ligne << '\n';
+}
+
+int ExecuterProgrammeImport(int& argc, char* argv[],
+                            const std::function<std::unique_ptr<QCoreApplication>(int&, char**)>& CreerApplication,
+                            const std::function<int(QCoreApplication&)>& Executer)
+{
+    ZUBLog::Initialiser();
+    ZUBParametre::Initialiser(argc, argv);
+    InstallerFabriqueUqaClient();
+    InstallerAvancementCompta();
+    int code = 0;
+    {
+        const std::unique_ptr<QCoreApplication> application = CreerApplication(argc, argv);
+        try {
+            InitialiserServicesImport();
+            code = Executer(*application);
+        } catch (const EArretApplication& e) {
+            code = e.CodeSortie();
+        } catch (const std::exception& e) {
+            ZUBLog::Signaler(MessageException(e));
+            QTextStream(stderr) << MessageException(e) << '\n';
+            code = TImportMultiDossier::SortieErreur;
+        }
+        FermerServicesImport();
+        FinaliserUtilsGestion();
+    }
+    ZUBParametre::Finaliser();
+    ZUBLog::Finaliser();
+    return code;
 }

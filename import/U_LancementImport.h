@@ -19,6 +19,11 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
+class QCoreApplication;
+
 class TLancementImport {
 public:
     static constexpr int SortieCabinetNonOuvert = 1;
@@ -65,9 +70,16 @@ private:
     QStringList FNonIntegres;
 };
 
-// The services an import program needs before its first run: helpers, database engines, the
-// accounting module's set-up.
-void InitialiserServicesImport();
-// What a run left open (the last dossier, the commons) closed before the process ends: the data
-// modules live in statics whose order of destruction is not theirs. A failure is logged.
-void FermerServicesImport();
+// The report of a run without a list window: nobody reads a list, so it is printed on the
+// standard output.
+class TRapportSortie : public IRapportImport {
+public:
+    void Ajouter(const QString& Ligne) override;
+};
+
+// An import program's process: log, switches and the platform's services; the application
+// object CreerApplication makes; the services a run needs, then Executer; whatever ends the run
+// turned into the exit code; what it left open closed, in order, before the application goes.
+int ExecuterProgrammeImport(int& argc, char* argv[],
+                            const std::function<std::unique_ptr<QCoreApplication>(int&, char**)>& CreerApplication,
+                            const std::function<int(QCoreApplication&)>& Executer);

@@ -11,30 +11,13 @@
 #include "F_ZUBImportMultiDossier.h"
 #include "TZUBCreerFiches.h"
 #include "U_FenetresEnvironnementQt.h"
-#include "U_AvancementCompta.h"
-#include "U_FabriqueUqaClient.h"
 #include "U_FenetresImportQt.h"
 #include "U_LancementImport.h"
-#include "U_UtilsGestion.h"
-#include "U_ZUBLog.h"
-#include "U_ZUBParametre.h"
 #include "ZubMessageDlg.h"
 
 #include <QApplication>
-#include <QTextStream>
 
 namespace {
-
-// The report of a run without display nor /AUTO: nobody reads a list, so it is printed.
-class TRapportSortie : public IRapportImport {
-public:
-    void Ajouter(const QString& Ligne) override
-    {
-        static QTextStream sortie(stdout);
-        sortie << Ligne << '\n';
-        sortie.flush();
-    }
-};
 
 int DemarrerSansFenetre()
 {
@@ -74,7 +57,6 @@ int DemarrerFenetre(QCoreApplication& Application)
 
 int Executer(QCoreApplication& Application)
 {
-    InitialiserServicesImport();
     InstallerFenetresImportQt(InterfaceSansEcranRequise());
     if (qobject_cast<QApplication*>(&Application)) return DemarrerFenetre(Application);
     return DemarrerSansFenetre();
@@ -84,26 +66,5 @@ int Executer(QCoreApplication& Application)
 
 int main(int argc, char* argv[])
 {
-    ZUBLog::Initialiser();
-    ZUBParametre::Initialiser(argc, argv);
-    InstallerFabriqueUqaClient();
-    InstallerAvancementCompta();
-    int code = 0;
-    {
-        const std::unique_ptr<QCoreApplication> application = CreerApplication(argc, argv);
-        try {
-            code = Executer(*application);
-        } catch (const EArretApplication& e) {
-            code = e.CodeSortie();
-        } catch (const std::exception& e) {
-            ZUBLog::Signaler(MessageException(e));
-            QTextStream(stderr) << MessageException(e) << '\n';
-            code = TImportMultiDossier::SortieErreur;
-        }
-        FermerServicesImport();
-        FinaliserUtilsGestion();
-    }
-    ZUBParametre::Finaliser();
-    ZUBLog::Finaliser();
-    return code;
+    return ExecuterProgrammeImport(argc, argv, CreerApplication, Executer);
 }

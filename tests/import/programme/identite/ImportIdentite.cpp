@@ -7,31 +7,18 @@
 // folder MELIX_IDENTITES_INTERFACE (when there is one) are put at its head. Everything else is the
 // program's: switches, log, exit code.
 #include "CheminWindows.h"
-#include "EGestion.h"
-#include "Exceptions.h"
-#include "U_AvancementCompta.h"
-#include "U_FabriqueUqaClient.h"
 #include "U_ImportMultiDossier.h"
 #include "U_LancementImport.h"
 #include "U_UtilsGestion.h"
 #include "U_UtilsGestion_Acces.h"
-#include "U_ZUBLog.h"
-#include "U_ZUBParametre.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTextStream>
 
 #include <stdexcept>
 
 namespace {
-
-// The report of a run without /AUTO goes to the standard output.
-class TRapportSortie : public IRapportImport {
-public:
-    void Ajouter(const QString& Ligne) override { QTextStream(stdout) << Ligne << '\n'; }
-};
 
 // The identity records of the dossier put at the head of its interface file.
 void AjouterIdentite(const QString& Fichier, const QString& Dossier)
@@ -47,9 +34,8 @@ void AjouterIdentite(const QString& Fichier, const QString& Dossier)
         throw std::runtime_error("fichier d'interface non réécrit");
 }
 
-int Executer()
+int Executer(QCoreApplication&)
 {
-    InitialiserServicesImport();
     TLancementImport lancement;
     lancement.LireParametres();
     if (!lancement.OuvrirCabinet()) return TLancementImport::SortieCabinetNonOuvert;
@@ -67,26 +53,6 @@ int Executer()
 
 int main(int argc, char* argv[])
 {
-    ZUBLog::Initialiser();
-    ZUBParametre::Initialiser(argc, argv);
-    InstallerFabriqueUqaClient();
-    InstallerAvancementCompta();
-    int code = 0;
-    {
-        QCoreApplication application(argc, argv);
-        try {
-            code = Executer();
-        } catch (const EArretApplication& e) {
-            code = e.CodeSortie();
-        } catch (const std::exception& e) {
-            ZUBLog::Signaler(MessageException(e));
-            QTextStream(stderr) << MessageException(e) << '\n';
-            code = TImportMultiDossier::SortieErreur;
-        }
-        FermerServicesImport();
-        FinaliserUtilsGestion();
-    }
-    ZUBParametre::Finaliser();
-    ZUBLog::Finaliser();
-    return code;
+    return ExecuterProgrammeImport(
+        argc, argv, [](int& Argc, char** Argv) { return std::make_unique<QCoreApplication>(Argc, Argv); }, Executer);
 }
