@@ -142,3 +142,8 @@ private:
     std::unique_ptr<TZUBQuery> QueryBalance;
     std::unique_ptr<TTableMemBalArc> FTableMemBalArc;
 };
+
+// The builder of the dossier's balance rebuild, set up and not yet run: the totals of N, of the 24
+// months after N, and the same cut at the revision date, read from the entries (never the stored
+// totals, which are being rebuilt), all periods in one reading of the lines.
+std::unique_ptr<TCreationTableBalArc> PreparerReconstructionBalance();

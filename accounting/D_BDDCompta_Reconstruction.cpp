@@ -92,9 +92,7 @@ void TDataModuleBDDCompta::ReconstruireBalance(TAttente* Attente)
     MarquerResultatExerciceAJourFaux();
 }
 
-// The totals of N, of the 24 months after N, and the same cut at the revision date, from the
-// entries (never the stored totals, which are being rebuilt).
-std::unique_ptr<TCreationTableBalArc> TDataModuleBDDCompta::CalculerPeriodesBalance()
+std::unique_ptr<TCreationTableBalArc> PreparerReconstructionBalance()
 {
     auto calcul = std::make_unique<TCreationTableBalArc>();
     calcul->SimulANouveauNp1 = false;
@@ -119,6 +117,12 @@ std::unique_ptr<TCreationTableBalArc> TDataModuleBDDCompta::CalculerPeriodesBala
         periodes[3] = {revision + 1, ZUBDateHeure::DatePlusNMois(revision + 1, 24)};
     }
     calcul->SetPeriodes(periodes);
+    return calcul;
+}
+
+std::unique_ptr<TCreationTableBalArc> TDataModuleBDDCompta::CalculerPeriodesBalance()
+{
+    auto calcul = PreparerReconstructionBalance();
     calcul->Executer();
     return calcul;
 }

@@ -38,32 +38,12 @@ TYPED_TEST_SUITE(Reconstruction, Moteurs);
 // credit per account, read once for all periods or once per period.
 QStringList BalanceDeLaReconstruction(bool UneLecture)
 {
-    TCreationTableBalArc calcul;
-    calcul.GestionSansAttente = true;
-    calcul.SimulANouveauNp1 = false;
-    calcul.IgnorerBalanceArchiveeSurN = true;
-    calcul.ForcerCalculBalance = true;
-    calcul.CollectifsG = false;
-    calcul.CollectifsCF = false;
-    calcul.DetailCF = true;
-    calcul.UneLectureDesLignes = UneLecture;
-    TFourchettes fourchettes;
-    FourchettesParDefaut(fourchettes);
-    calcul.SetFourchettes(fourchettes);
-    TPeriodes periodes{};
-    const TDateTime debut = DateDebutExercice();
-    const TDateTime fin = DateFinExercice();
-    periodes[0] = {debut, fin};
-    periodes[1] = {fin + 1, ZUBDateHeure::DatePlusNMois(fin + 1, 24)};
-    const TDateTime revision = DateRevision();
-    if (revision >= debut) {
-        periodes[2] = {DateRevisionApresExercice() ? TDateTime(fin + 1) : debut, revision};
-        periodes[3] = {revision + 1, ZUBDateHeure::DatePlusNMois(revision + 1, 24)};
-    }
-    calcul.SetPeriodes(periodes);
-    calcul.Executer();
+    const std::unique_ptr<TCreationTableBalArc> calcul = PreparerReconstructionBalance();
+    calcul->GestionSansAttente = true;
+    calcul->UneLectureDesLignes = UneLecture;
+    calcul->Executer();
     QStringList lignes;
-    TTableMemBalArc& table = calcul.TableMemBalArc();
+    TTableMemBalArc& table = calcul->TableMemBalArc();
     for (int i = 0; i < table.Count(); ++i)
         for (int p = 0; p < 4; ++p)
             lignes << QStringLiteral("%1 P%2 %3 %4")
