@@ -4,6 +4,7 @@
 // them. The schema is brought to the structure files and the scripts convert the rows: the schema
 // then equals a fresh one and the rows equal the dumps kept in the tests' data.
 // Outside CI, without the server, the tests skip; under CI they fail.
+#include "ServeurTest.h"
 #include "ContexteCabinet.h"
 #include "DonneesAnciennes.h"
 
@@ -18,22 +19,13 @@
 
 namespace {
 
-QString Env(const char* Nom)
-{
-    return qEnvironmentVariable(Nom);
-}
-
 class BasesAnciennesServeur : public ContexteCabinet {
 protected:
     void SetUp() override
     {
-        if (Env("MELIX_TEST_MYSQL_HOST").isEmpty()) {
-            if (!Env("CI").isEmpty())
-                FAIL() << "no test server: run under scripts/test-mariadb";
-            GTEST_SKIP() << "no test server: run under scripts/test-mariadb";
-        }
+        EXIGER_SERVEUR_TEST();
         ContexteCabinet::SetUp();
-        Adresse = Env("MELIX_TEST_MYSQL_HOST") + u':' + Env("MELIX_TEST_MYSQL_PORT");
+        Adresse = AdresseServeurTest();
         // No platform library: the program keeps the schemas up to date itself.
         DefinirBibliothequeUqaClient(nullptr);
         Module->Login = Env("MELIX_TEST_MYSQL_USER");
@@ -51,10 +43,7 @@ protected:
     TZUBConnexionMySQL& Serveur()
     {
         if (!FServeur)
-            FServeur = std::make_unique<TZUBConnexionMySQL>(TParametresMySQL{Env("MELIX_TEST_MYSQL_HOST"),
-                                                                             Env("MELIX_TEST_MYSQL_PORT").toInt(),
-                                                                             Env("MELIX_TEST_MYSQL_USER"),
-                                                                             Env("MELIX_TEST_MYSQL_PASSWORD"), QString()});
+            FServeur = std::make_unique<TZUBConnexionMySQL>(ParametresServeurTest());
         return *FServeur;
     }
 

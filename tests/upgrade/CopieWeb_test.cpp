@@ -2,6 +2,7 @@
 // copy made from the copy's structure file with the later tables, columns, lengths and indexes
 // taken away, upgraded against the dossier's accounting file. Outside CI, without the server, the
 // tests skip; under CI they fail.
+#include "ServeurTest.h"
 #include "ContexteCabinet.h"
 
 #include "U_InitialisationBases.h"
@@ -16,20 +17,11 @@
 
 namespace {
 
-QString Env(const char* Nom)
-{
-    return qEnvironmentVariable(Nom);
-}
-
 class CopieWebMySQL : public ContexteCabinet {
 protected:
     void SetUp() override
     {
-        if (Env("MELIX_TEST_MYSQL_HOST").isEmpty()) {
-            if (!Env("CI").isEmpty())
-                FAIL() << "no test server: run under scripts/test-mariadb";
-            GTEST_SKIP() << "no test server: run under scripts/test-mariadb";
-        }
+        EXIGER_SERVEUR_TEST();
         ContexteCabinet::SetUp();
         Schema = QStringLiteral("d_w%1").arg(getpid());
         Admin().Executer(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(Schema));
@@ -46,7 +38,7 @@ protected:
         Copie = &Base(QStringLiteral("MySQLDataBaseDB_D_COMPTA"));
         Copie->SetRepertoireStructure(RepBase());
         Copie->SetNomFichierStruct(QStringLiteral("DB_D_NETVANE.STRUCT"));
-        Copie->CreerMoteur(TTypeMoteurZUB::MySQL, Env("MELIX_TEST_MYSQL_HOST") + u':' + Env("MELIX_TEST_MYSQL_PORT"),
+        Copie->CreerMoteur(TTypeMoteurZUB::MySQL, AdresseServeurTest(),
                            Env("MELIX_TEST_MYSQL_PASSWORD"), Schema, QString(), Env("MELIX_TEST_MYSQL_USER"));
         Copie->Open();
     }
@@ -61,8 +53,7 @@ protected:
 
     static TParametresMySQL Parametres(const QString& Nom)
     {
-        return {Env("MELIX_TEST_MYSQL_HOST"), Env("MELIX_TEST_MYSQL_PORT").toInt(), Env("MELIX_TEST_MYSQL_USER"),
-                Env("MELIX_TEST_MYSQL_PASSWORD"), Nom};
+        return ParametresServeurTest(Nom);
     }
     TZUBConnexionMySQL& Admin()
     {

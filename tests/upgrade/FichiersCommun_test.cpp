@@ -1,5 +1,6 @@
 // The firm-level file steps: the complementary menu loaded from the former menu files, obsolete
 // files removed, the compaction copy archived.
+#include "ServeurTest.h"
 #include "CommunMiseAJour.h"
 
 #include "U_DonneesDossier.h"
@@ -73,11 +74,7 @@ class CopieMySQLCommunCompta : public CommunMiseAJour {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariable("MELIX_TEST_MYSQL_HOST").isEmpty()) {
-            if (!qEnvironmentVariableIsEmpty("CI"))
-                FAIL() << "no test server: run under scripts/test-mariadb";
-            GTEST_SKIP() << "no test server: run under scripts/test-mariadb";
-        }
+        EXIGER_SERVEUR_TEST();
         CommunMiseAJour::SetUp();
         Schema = QStringLiteral("c_w%1").arg(getpid());
         Admin = std::make_unique<TZUBConnexionMySQL>(Parametres(QString()));
@@ -89,8 +86,8 @@ protected:
         Copie->SetRepertoireStructure(RepBase());
         Copie->SetNomFichierStruct(QStringLiteral("DB_C_NETVANE.STRUCT"));
         Copie->CreerMoteur(TTypeMoteurZUB::MySQL,
-                           qEnvironmentVariable("MELIX_TEST_MYSQL_HOST") + u':' + qEnvironmentVariable("MELIX_TEST_MYSQL_PORT"),
-                           qEnvironmentVariable("MELIX_TEST_MYSQL_PASSWORD"), Schema, QString(), qEnvironmentVariable("MELIX_TEST_MYSQL_USER"));
+                           AdresseServeurTest(),
+                           Env("MELIX_TEST_MYSQL_PASSWORD"), Schema, QString(), Env("MELIX_TEST_MYSQL_USER"));
         Copie->Open();
         DefinirDonneesDossier(std::make_unique<TCopieCommunCompta>(*Copie));
     }
@@ -106,8 +103,7 @@ protected:
 
     static TParametresMySQL Parametres(const QString& Nom)
     {
-        return {qEnvironmentVariable("MELIX_TEST_MYSQL_HOST"), qEnvironmentVariable("MELIX_TEST_MYSQL_PORT").toInt(),
-                qEnvironmentVariable("MELIX_TEST_MYSQL_USER"), qEnvironmentVariable("MELIX_TEST_MYSQL_PASSWORD"), Nom};
+        return ParametresServeurTest(Nom);
     }
 
     QStringList Serveur_(const QString& Requete)

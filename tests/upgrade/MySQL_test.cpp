@@ -3,6 +3,7 @@
 // statements and steps run on the SQL connection, structure statements are left to the platform.
 // Without the platform, the program brings the schema up to date itself.
 // Outside CI, without the server, the tests skip; under CI they fail.
+#include "ServeurTest.h"
 #include "ContexteCabinet.h"
 
 #include "CodePage.h"
@@ -16,11 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString Env(const char* Nom)
-{
-    return qEnvironmentVariable(Nom);
-}
 
 class EtapeSurConnexionSQL : public TExecuterDB {
 public:
@@ -36,13 +32,9 @@ class MiseAJourMySQL : public ContexteCabinet {
 protected:
     void SetUp() override
     {
-        if (Env("MELIX_TEST_MYSQL_HOST").isEmpty()) {
-            if (!Env("CI").isEmpty())
-                FAIL() << "no test server: run under scripts/test-mariadb";
-            GTEST_SKIP() << "no test server: run under scripts/test-mariadb";
-        }
+        EXIGER_SERVEUR_TEST();
         ContexteCabinet::SetUp();
-        Adresse = Env("MELIX_TEST_MYSQL_HOST") + u':' + Env("MELIX_TEST_MYSQL_PORT");
+        Adresse = AdresseServeurTest();
         auto plateforme = std::make_unique<TBibliothequeUqaClientFactice>();
         plateforme->AjouterServeur({Adresse, Env("MELIX_TEST_MYSQL_USER"), Env("MELIX_TEST_MYSQL_PASSWORD"), true});
         plateforme->SetCompteSysteme(Env("MELIX_TEST_MYSQL_USER"), Env("MELIX_TEST_MYSQL_PASSWORD"));
@@ -77,10 +69,7 @@ protected:
     TZUBConnexionMySQL& Serveur()
     {
         if (!FServeur)
-            FServeur = std::make_unique<TZUBConnexionMySQL>(TParametresMySQL{Env("MELIX_TEST_MYSQL_HOST"),
-                                                                             Env("MELIX_TEST_MYSQL_PORT").toInt(),
-                                                                             Env("MELIX_TEST_MYSQL_USER"),
-                                                                             Env("MELIX_TEST_MYSQL_PASSWORD"), QString()});
+            FServeur = std::make_unique<TZUBConnexionMySQL>(ParametresServeurTest());
         return *FServeur;
     }
 
