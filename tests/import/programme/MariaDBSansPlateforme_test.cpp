@@ -75,6 +75,19 @@ void MettreSchemaALaVersionLaPlusAncienne(const QString& Schema, const QString& 
     serveur.Executer(QStringLiteral("DROP DATABASE `%1`").arg(vieux));
 }
 
+// An entries file of one balanced invoice of this year for DUPONT; false when it cannot be written.
+bool EcrireFactureDupont(const QString& Chemin)
+{
+    const QString a = QString::number(QDate::currentDate().year());
+    const QByteArray texte =
+        QStringLiteral("DUPONT;AC;05/01/%1;F001;401000;Fournisseur énergie;Facture d'électricité;;120,00;;\r\n"
+                       "DUPONT;AC;05/01/%1;F001;606100;Fournisseur énergie;Facture d'électricité;120,00;;;\r\n")
+            .arg(a)
+            .toUtf8();
+    QFile fichier(Chemin);
+    return fichier.open(QIODevice::WriteOnly) && fichier.write(texte) == texte.size();
+}
+
 TEST(MariaDBSansPlateforme, LesCommandesDuReadmeImportentUnFichier)
 {
     if (!MariaDBDisponible()) GTEST_SKIP() << "pas de serveur MariaDB de test (scripts/test-mariadb)";
@@ -89,16 +102,8 @@ TEST(MariaDBSansPlateforme, LesCommandesDuReadmeImportentUnFichier)
         serveur.Executer(QStringLiteral("ALTER TABLE prod_commun.CABINET DROP COLUMN CAB_FAX"));
         serveur.Executer(QStringLiteral("ALTER TABLE compta_DUPONT.JOURNAL DROP COLUMN JNL_TVA"));
     }
-    const QString a = QString::number(QDate::currentDate().year());
     const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
-    {
-        QFile fichier(entrees);
-        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-        fichier.write(QStringLiteral("DUPONT;AC;05/01/%1;F001;401000;Fournisseur énergie;Facture d'électricité;;120,00;;\r\n"
-                                     "DUPONT;AC;05/01/%1;F001;606100;Fournisseur énergie;Facture d'électricité;120,00;;;\r\n")
-                          .arg(a)
-                          .toUtf8());
-    }
+    ASSERT_TRUE(EcrireFactureDupont(entrees));
 
     const TExecution execution = cabinet.Importer(entrees, {QStringLiteral("/UTIL=JEAN"), QStringLiteral("/MDPC=secret")});
 
@@ -127,16 +132,8 @@ TEST(MariaDBSansPlateforme, UnDossierALaVersionLaPlusAncienneEstMisAJourPuisImpo
     MettreSchemaALaVersionLaPlusAncienne(QStringLiteral("compta_DUPONT"), cabinet.Chemin(QStringLiteral("anciennes")));
     TZUBConnexionMySQL serveur(ServeurDeTest());
     ASSERT_EQ(Valeurs(serveur, QStringLiteral("SELECT VER_NUM FROM compta_DUPONT.VERSION_COMPTA")), QStringList{QStringLiteral("445")});
-    const QString a = QString::number(QDate::currentDate().year());
     const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
-    {
-        QFile fichier(entrees);
-        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-        fichier.write(QStringLiteral("DUPONT;AC;05/01/%1;F001;401000;Fournisseur énergie;Facture d'électricité;;120,00;;\r\n"
-                                     "DUPONT;AC;05/01/%1;F001;606100;Fournisseur énergie;Facture d'électricité;120,00;;;\r\n")
-                          .arg(a)
-                          .toUtf8());
-    }
+    ASSERT_TRUE(EcrireFactureDupont(entrees));
 
     const TExecution execution = cabinet.Importer(entrees, {QStringLiteral("/UTIL=JEAN"), QStringLiteral("/MDPC=secret")});
 
