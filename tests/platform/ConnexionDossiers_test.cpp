@@ -1,5 +1,6 @@
 // The connection's dossier lists, firms, parameters and collaborator lists on the stand-in
 // platform: what is asked of the library, how the answers are shaped, and the failures.
+#include "ScenarioEssai.h"
 #include "UqaClientFactice.h"
 
 #include <QTemporaryDir>
@@ -37,13 +38,7 @@ class ConnexionDossiers : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dossier.isValid());
-        const QString chemin = dossier.filePath(QStringLiteral("scenario.json"));
-        QFile fichier(chemin);
-        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-        fichier.write(Scenario);
-        fichier.close();
-        bibliotheque = TBibliothequeUqaClientFactice::ChargerScenario(chemin);
+        bibliotheque = ChargerScenarioEssai(dossier, Scenario);
         connexion = bibliotheque->CreerConnexion();
     }
     QStringList& Journal() { return bibliotheque->Plateforme().Journal; }

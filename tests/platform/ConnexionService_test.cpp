@@ -1,6 +1,7 @@
 // The connection's service login, nomadic databases, dossier and firm objects, accounting-automation
 // dossiers and the closing of its connections, on the stand-in platform: what is asked of the
 // library, in which order, and the failures with both texts.
+#include "ScenarioEssai.h"
 #include "UqaClientFactice.h"
 
 #include <QTemporaryDir>
@@ -30,13 +31,7 @@ class ConnexionService : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dossier.isValid());
-        const QString chemin = dossier.filePath(QStringLiteral("scenario.json"));
-        QFile fichier(chemin);
-        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-        fichier.write(Scenario);
-        fichier.close();
-        bibliotheque = TBibliothequeUqaClientFactice::ChargerScenario(chemin);
+        bibliotheque = ChargerScenarioEssai(dossier, Scenario);
         connexion = bibliotheque->CreerConnexion();
         connexion->DefinirSignalement([this](const QString& Ligne) { rapport << Ligne; });
     }
