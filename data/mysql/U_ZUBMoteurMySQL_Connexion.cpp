@@ -200,6 +200,7 @@ void TZUBConnexionMySQL::Connecter()
     FMySQL = mysql;
     ++FGeneration;
     FTransactionOuverte = false;
+    FDebutEnAttente = false;
     FInstantane = -1;
     OublierMarques();
     try {
@@ -221,6 +222,7 @@ void TZUBConnexionMySQL::Deconnecter()
         return;
     mysql_close(FMySQL);
     FMySQL = nullptr;
+    FDebutEnAttente = false;
     OublierMarques();
     if (std::exchange(FTransactionOuverte, false))
         ++FTransactionsPerdues;
@@ -228,7 +230,8 @@ void TZUBConnexionMySQL::Deconnecter()
 
 void TZUBConnexionMySQL::ConstaterEtatTransaction()
 {
-    if (!FMySQL || !FTransactionOuverte)
+    // A transaction that has sent nothing has nothing on the server to lose.
+    if (!FMySQL || !FTransactionOuverte || FDebutEnAttente)
         return;
     unsigned int etat = 0;
     if (mariadb_get_infov(FMySQL, MARIADB_CONNECTION_SERVER_STATUS, &etat) == 0 && (etat & SERVER_STATUS_IN_TRANS) == 0) {
@@ -243,6 +246,8 @@ quint64 TZUBConnexionMySQL::VersionTable(const QString& Table)
     QMutexLocker verrou(&FVerrou);
     if (!FMySQL || !FTransactionOuverte)
         return 0;
+    // A reading follows: the snapshot it belongs to starts now.
+    CommencerTransactionEnAttente();
     // A statement that commits by itself (a change of structure) ended the snapshot.
     unsigned int etat = 0;
     if (mariadb_get_infov(FMySQL, MARIADB_CONNECTION_SERVER_STATUS, &etat) != 0 || (etat & SERVER_STATUS_IN_TRANS) == 0) {
@@ -259,6 +264,7 @@ quint64 TZUBConnexionMySQL::VersionTable(const QString& Table)
 
 void TZUBConnexionMySQL::NoterEnvoi(const QString& Requete)
 {
+    CommencerTransactionEnAttente();
     if (FMarques.empty())
         return;
     // Readings and savepoints change nothing; a write can only touch the tables it names (the
@@ -417,9 +423,21 @@ void TZUBConnexionMySQL::OuvrirTransaction()
     QMutexLocker verrou(&FVerrou);
     if (FTransactionOuverte)
         return;
-    Executer(QStringLiteral("START TRANSACTION"));
+    // Connected now, so that the session the transaction belongs to is the one its statements use.
+    Natif();
     FTransactionOuverte = true;
+    FDebutEnAttente = true;
     OublierMarques();
+}
+
+void TZUBConnexionMySQL::CommencerTransactionEnAttente()
+{
+    if (!FDebutEnAttente)
+        return;
+    FDebutEnAttente = false;
+    static const QByteArray debut("START TRANSACTION");
+    if (mysql_real_query(FMySQL, debut.constData(), static_cast<unsigned long>(debut.size())) != 0)
+        Echec(QStringLiteral("START TRANSACTION"));
 }
 
 void TZUBConnexionMySQL::ValiderTransaction()
@@ -427,7 +445,8 @@ void TZUBConnexionMySQL::ValiderTransaction()
     QMutexLocker verrou(&FVerrou);
     if (!FTransactionOuverte)
         return;
-    Executer(QStringLiteral("COMMIT"));
+    if (!std::exchange(FDebutEnAttente, false))
+        Executer(QStringLiteral("COMMIT"));
     FTransactionOuverte = false;
     OublierMarques();
 }
@@ -442,6 +461,8 @@ void TZUBConnexionMySQL::AnnulerTransaction()
     FTransactionOuverte = false;
     ++FTransactionsPerdues;
     OublierMarques();
+    if (std::exchange(FDebutEnAttente, false))
+        return;
     try {
         Executer(QStringLiteral("ROLLBACK"));
     } catch (...) {

@@ -101,7 +101,9 @@ public:
     quint64 DernierIdentifiant() const;
     QStringList ListeTables();
 
-    // The server transaction of a transaction block (START TRANSACTION ... COMMIT/ROLLBACK).
+    // The server transaction of a transaction block (START TRANSACTION ... COMMIT/ROLLBACK). Its
+    // START TRANSACTION goes with the first statement sent inside it: a transaction that sends
+    // nothing (an entry built in memory still runs in one) costs no round trip to the server.
     bool TransactionOuverte() const { return FTransactionOuverte; }
     void OuvrirTransaction();
     void ValiderTransaction();
@@ -130,6 +132,8 @@ public:
 
 private:
     void EnvoyerTexte(const QString& Requete);
+    // Sends the START TRANSACTION of an open transaction that has not sent it yet.
+    void CommencerTransactionEnAttente();
     // Forgets the marks: the transaction they belonged to is over.
     void OublierMarques();
     quint64 NouvelleMarque();
@@ -140,6 +144,8 @@ private:
     QRecursiveMutex FVerrou;
     quint64 FGeneration = 0;
     bool FTransactionOuverte = false;
+    // The open transaction's START TRANSACTION waits for its first statement.
+    bool FDebutEnAttente = false;
     quint64 FTransactionsPerdues = 0;
     // The marks of the tables asked for in the open transaction, by upper-cased name.
     std::map<QString, quint64> FMarques;

@@ -650,3 +650,51 @@ TEST_F(MoteurMySQL, InsertionPrepareeStockeCeQueStockeLeTexte)
     EXPECT_EQ(Lire(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE = 900 OR ECR_LIB = 'dans le bloc'")),
               QStringLiteral("2"));
 }
+
+// A transaction sends its START TRANSACTION with its first statement: one that sends nothing (an
+// entry built in memory still runs in one) costs the server nothing, and one that writes is still
+// whole or nothing.
+TEST_F(MoteurMySQL, TransactionSansInstructionNenvoieRien)
+{
+    TZUBConnexionMySQL connexion(Parametres(Schema));
+    auto compteurs = [&] {
+        auto resultat = connexion.Interroger(QStringLiteral(
+            "SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS WHERE VARIABLE_NAME IN ('COM_BEGIN', "
+            "'COM_COMMIT', 'COM_ROLLBACK') ORDER BY VARIABLE_NAME"));
+        QStringList valeurs;
+        while (resultat->Suivant()) valeurs << resultat->Texte(0);
+        return valeurs.join(u',');
+    };
+    auto lignes = [this] { return Lire(QStringLiteral("SELECT IFNULL(GROUP_CONCAT(LE_NUM ORDER BY LE_NUM), '') FROM LIGNE")); };
+    const QString avant = compteurs();
+    connexion.OuvrirTransaction();
+    EXPECT_TRUE(connexion.TransactionOuverte());
+    connexion.ValiderTransaction();
+    connexion.OuvrirTransaction();
+    connexion.AnnulerTransaction();
+    EXPECT_EQ(connexion.TransactionsPerdues(), 1u);
+    EXPECT_EQ(compteurs(), avant);
+
+    connexion.OuvrirTransaction();
+    connexion.Executer(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (1, '401')"));
+    EXPECT_EQ(lignes(), QString());
+    connexion.AnnulerTransaction();
+    connexion.OuvrirTransaction();
+    connexion.Executer(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (2, '411')"));
+    EXPECT_EQ(lignes(), QString());
+    connexion.ValiderTransaction();
+    EXPECT_EQ(lignes(), QStringLiteral("2"));
+    const QStringList apres = compteurs().split(u',');
+    const QStringList debut = avant.split(u',');
+    ASSERT_EQ(apres.size(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(apres[i].toInt(), debut[i].toInt() + (i == 0 ? 2 : 1)) << i;
+
+    // A reading inside the transaction sees one snapshot from its first statement on.
+    connexion.OuvrirTransaction();
+    EXPECT_EQ(connexion.Interroger(QStringLiteral("SELECT COUNT(*) FROM LIGNE"))->Suivant(), true);
+    Lecteur->Executer(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (3, '401')"));
+    auto compte = connexion.Interroger(QStringLiteral("SELECT COUNT(*) FROM LIGNE"));
+    ASSERT_TRUE(compte->Suivant());
+    EXPECT_EQ(compte->Texte(0), QStringLiteral("1"));
+    connexion.ValiderTransaction();
+}
