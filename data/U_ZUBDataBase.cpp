@@ -11,19 +11,12 @@
 
 #include <algorithm>
 #include <exception>
-#include <map>
-#include <mutex>
 
 namespace {
 
-// The databases of the process and what they share: each structure file as parsed, by path, with
-// the bytes it was parsed from (a file rewritten since is parsed again). Comparing the bytes read
-// is what an opening pays; decoding and splitting them again cost a dossier's opening more than
-// its whole structure check.
+// The databases of the process.
 struct TRegistre {
     std::vector<TZUBDataBase*> Bases;
-    std::mutex VerrouStructures;
-    std::map<QString, std::pair<QByteArray, std::shared_ptr<const TFichierStruct>>> Structures;
 };
 
 TRegistre& LeRegistre()
@@ -73,18 +66,7 @@ bool TZUBDataBase::TCompareTexte::operator()(const QString& a, const QString& b)
 
 std::shared_ptr<const TFichierStruct> TZUBDataBase::StructureAnalysee(const QString& Chemin, const QByteArray& Octets)
 {
-    TRegistre& registre = LeRegistre();
-    {
-        std::lock_guard verrou(registre.VerrouStructures);
-        const auto connue = registre.Structures.find(Chemin);
-        if (connue != registre.Structures.end() && connue->second.first == Octets)
-            return connue->second.second;
-    }
-    auto fichier = std::make_shared<TFichierStruct>();
-    ZUBFichierStruct::Analyser(ZUBFichierStruct::Lignes(Octets), Chemin, *fichier);
-    std::lock_guard verrou(registre.VerrouStructures);
-    registre.Structures[Chemin] = {Octets, fichier};
-    return fichier;
+    return ZUBFichierStruct::Analysee(Chemin, Octets);
 }
 
 const std::vector<TZUBDataBase*>& ListeZUBDataBase()

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <map>
+#include <mutex>
+
 namespace {
 
 enum class TSection { Champs, Index, Tables };
@@ -124,6 +127,20 @@ private:
     int FNumeroLigne = 0;
 };
 
+// Each structure file as parsed, by path, with the bytes it was parsed from. Comparing the bytes
+// read is what an opening pays; decoding and splitting them again cost a dossier's opening more
+// than its whole structure check.
+struct TStructuresAnalysees {
+    std::mutex Verrou;
+    std::map<QString, std::pair<QByteArray, std::shared_ptr<const TFichierStruct>>> Fichiers;
+};
+
+TStructuresAnalysees& StructuresAnalysees()
+{
+    static TStructuresAnalysees structures;
+    return structures;
+}
+
 } // namespace
 
 QStringList ZUBFichierStruct::LireLignes(const QString& Chemin)
@@ -154,4 +171,20 @@ QStringList ZUBFichierStruct::Lignes(const QByteArray& Octets)
 void ZUBFichierStruct::Analyser(const QStringList& Lignes, const QString& NomFichier, TFichierStruct& Resultat)
 {
     TLecteur(NomFichier, Resultat).Lire(Lignes);
+}
+
+std::shared_ptr<const TFichierStruct> ZUBFichierStruct::Analysee(const QString& Chemin, const QByteArray& Octets)
+{
+    TStructuresAnalysees& structures = StructuresAnalysees();
+    {
+        std::lock_guard verrou(structures.Verrou);
+        const auto connue = structures.Fichiers.find(Chemin);
+        if (connue != structures.Fichiers.end() && connue->second.first == Octets)
+            return connue->second.second;
+    }
+    auto fichier = std::make_shared<TFichierStruct>();
+    Analyser(Lignes(Octets), Chemin, *fichier);
+    std::lock_guard verrou(structures.Verrou);
+    structures.Fichiers[Chemin] = {Octets, fichier};
+    return fichier;
 }

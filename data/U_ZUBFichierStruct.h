@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 struct TFichierStruct {
     TZUBStructure Structure;
     QStringList Tables;
@@ -37,4 +39,9 @@ public:
     // Reads the lines of the file NomFichier (named in errors) into Resultat, appending to what
     // it holds. On error, the rows read before the faulty line stay in Resultat.
     static void Analyser(const QStringList& Lignes, const QString& NomFichier, TFichierStruct& Resultat);
+    // The file at Chemin parsed from its bytes Octets, kept for the process while the file's bytes
+    // stay the same: the same bytes give the same parse, shared by every database and schema
+    // check that reads the file. A file rewritten since is parsed again; a file that cannot be
+    // parsed raises and is not kept.
+    static std::shared_ptr<const TFichierStruct> Analysee(const QString& Chemin, const QByteArray& Octets);
 };

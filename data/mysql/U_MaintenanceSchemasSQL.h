@@ -20,7 +20,9 @@ public:
     // The server says it is MariaDB (its version text).
     bool EstMariaDB() const;
     bool SchemaExiste(const QString& Schema) const;
-    // The schema is absent, or differs from the description's structure files.
+    // The schema is absent, or differs from the description's structure files. A schema found
+    // aligned is not compared again while the digest of its columns and indexes as the server
+    // gives them and the structure files' bytes stay the same, unless it holds temporary columns.
     bool MajNecessaire(const QString& Schema, const QString& FichierDescription) const;
     // Creates the schema when absent, then brings it to each structure file; with
     // EcrireVersion an empty version table receives its structure's version.
@@ -31,6 +33,7 @@ public:
 
 private:
     TParametresMySQL Parametres(const QString& Schema) const;
+    static bool SchemaExiste(TZUBConnexionMySQL& Serveur, const QString& Schema);
 
     TParametresMySQL FServeur;
 };

@@ -5,6 +5,7 @@
 #include "U_ZUBMoteurMySQL_Connexion.h"
 #include "U_ZUBValSQL.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 
 namespace {
@@ -81,16 +82,36 @@ QString NormaliserDefaut(const QString& Defaut, bool Null)
     return nombre ? QStringLiteral("N:") + QString::number(valeur) : QStringLiteral("X:") + Defaut;
 }
 
+// Adds the row's fields to the digest, each with its length (-1 for NULL), so that no two rows
+// give the same bytes.
+void AjouterLigne(QCryptographicHash& Empreinte, const TResultatMySQL& Ligne, int NbChamps)
+{
+    for (int i = 0; i < NbChamps; ++i) {
+        const QByteArray texte = Ligne.EstNull(i) ? QByteArray() : Ligne.Texte(i).toUtf8();
+        const qint64 taille = Ligne.EstNull(i) ? -1 : texte.size();
+        Empreinte.addData(QByteArrayView(reinterpret_cast<const char*>(&taille), sizeof taille));
+        Empreinte.addData(texte);
+    }
+}
+
 } // namespace
 
 TSchemaSQL TSchemaSQL::Lire(TZUBConnexionMySQL& Connexion)
 {
+    return Lire(Connexion, Connexion.Parametres().NomBaseDeDonnees);
+}
+
+TSchemaSQL TSchemaSQL::Lire(TZUBConnexionMySQL& Connexion, const QString& Schema)
+{
     TSchemaSQL schema;
-    const QString nom = ZUBValSQL::TexteMySQL(Connexion.Parametres().NomBaseDeDonnees);
+    schema.Nom = Schema;
+    QCryptographicHash empreinte(QCryptographicHash::Sha256);
+    const QString nom = ZUBValSQL::TexteMySQL(Schema);
     auto colonnes = Connexion.Interroger(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, COLUMN_DEFAULT, EXTRA "
                                                         "FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = %1")
                                              .arg(nom));
     while (colonnes && colonnes->Suivant()) {
+        AjouterLigne(empreinte, *colonnes, 5);
         TColonneSQL colonne;
         colonne.TypeServeur = colonnes->Texte(2);
         colonne.Type = colonne.TypeServeur.toLower();
@@ -103,7 +124,10 @@ TSchemaSQL TSchemaSQL::Lire(TZUBConnexionMySQL& Connexion)
                                                      "INFORMATION_SCHEMA.STATISTICS WHERE TABLE_SCHEMA = %1 "
                                                      "ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX")
                                           .arg(nom));
+    // The digest tells the columns' rows from the indexes' ones.
+    empreinte.addData(QByteArrayView("#INDEX"));
     while (index && index->Suivant()) {
+        AjouterLigne(empreinte, *index, 4);
         QString& description = schema.Index[index->Texte(0).toUpper()][index->Texte(1).toUpper()];
         if (description.isEmpty())
             description = index->Texte(2) == u"0" ? QStringLiteral("U:") : QStringLiteral("D:");
@@ -111,14 +135,13 @@ TSchemaSQL TSchemaSQL::Lire(TZUBConnexionMySQL& Connexion)
             description += u',';
         description += index->Texte(3).toUpper();
     }
+    schema.Empreinte = empreinte.result();
     return schema;
 }
 
-TFichierStruct ZUBStructureSQL::Lire(const QString& FichierStruct)
+std::shared_ptr<const TFichierStruct> ZUBStructureSQL::Lire(const QString& FichierStruct)
 {
-    TFichierStruct structure;
-    ZUBFichierStruct::Analyser(ZUBFichierStruct::LireLignes(FichierStruct), FichierStruct, structure);
-    return structure;
+    return ZUBFichierStruct::Analysee(FichierStruct, ZUBFichierStruct::LireOctets(FichierStruct));
 }
 
 QStringList ZUBStructureSQL::Tables(const TFichierStruct& Structure)
@@ -185,4 +208,17 @@ QStringList ZUBStructureSQL::ChampsIndex(const TLigneIndex& Index)
 bool ZUBStructureSQL::EstColonneTemporaire(const QString& Colonne)
 {
     return Colonne.startsWith(QLatin1String("TMP_"), Qt::CaseInsensitive);
+}
+
+QList<std::pair<QString, QString>> ZUBStructureSQL::ColonnesTemporaires(const TFichierStruct& Structure,
+                                                                        const QString& FichierStruct, const TSchemaSQL& Schema)
+{
+    QList<std::pair<QString, QString>> temporaires;
+    for (const QString& table : Tables(Structure)) {
+        const QString nom = NomTable(table, FichierStruct);
+        for (const QString& colonne : Schema.Colonnes.value(nom).keys())
+            if (EstColonneTemporaire(colonne) && !Structure.Structure.Champ(table, colonne))
+                temporaires.append({nom, colonne});
+    }
+    return temporaires;
 }

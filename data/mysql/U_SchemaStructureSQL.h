@@ -5,9 +5,14 @@
 
 #include "U_ZUBFichierStruct.h"
 
+#include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+#include <utility>
 
 class TZUBConnexionMySQL;
 
@@ -22,17 +27,24 @@ struct TColonneSQL {
 // The columns and indexes of every table of a schema, names upper-cased. An index is "U:" (unique)
 // or "D:" followed by its columns separated by ","; the primary key is named "PRIMARY".
 struct TSchemaSQL {
+    QString Nom;
     QHash<QString, QHash<QString, TColonneSQL>> Colonnes;
     QHash<QString, QHash<QString, QString>> Index;
+    // A digest of the rows the server gave for the schema's columns and indexes, every field as
+    // sent: two readings with the same digest saw the same columns, types, defaults and indexes.
+    QByteArray Empreinte;
 
+    // The schema of the connection, or the one named (the connection may be on none).
     static TSchemaSQL Lire(TZUBConnexionMySQL& Connexion);
+    static TSchemaSQL Lire(TZUBConnexionMySQL& Connexion, const QString& Schema);
 };
 
 class ZUBStructureSQL {
 public:
     ZUBStructureSQL() = delete;
 
-    static TFichierStruct Lire(const QString& FichierStruct);
+    // The file parsed once per process while its bytes stay the same.
+    static std::shared_ptr<const TFichierStruct> Lire(const QString& FichierStruct);
     // The tables of the file that have columns.
     static QStringList Tables(const TFichierStruct& Structure);
     // The table's name on the server: upper case; the version table takes its base's suffix.
@@ -49,4 +61,8 @@ public:
 
     // The columns a structure change left with the former values ("TMP_" and the column's name).
     static bool EstColonneTemporaire(const QString& Colonne);
+    // Those columns in the file's tables on the schema that the file does not name, as (table on
+    // the server, column).
+    static QList<std::pair<QString, QString>> ColonnesTemporaires(const TFichierStruct& Structure, const QString& FichierStruct,
+                                                                  const TSchemaSQL& Schema);
 };

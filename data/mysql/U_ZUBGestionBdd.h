@@ -10,6 +10,8 @@
 
 class TZUBConnexionMySQL;
 class TZUBDataBase;
+struct TFichierStruct;
+struct TSchemaSQL;
 
 class ZUBGestionBdd {
 public:
@@ -50,6 +52,10 @@ public:
     // column, a column whose type or default differs, a key or index that differs, and a column
     // "TMP_" left by a structure change once the base's version table holds the file's version.
     static QStringList Ecarts(TZUBConnexionMySQL& Connexion, const QString& FichierStruct);
+    // The same for a schema already read and a structure file already parsed: a schema read once
+    // serves every structure file of its description. The connection reads the version table.
+    static QStringList Ecarts(TZUBConnexionMySQL& Connexion, const QString& FichierStruct, const TFichierStruct& Structure,
+                              const TSchemaSQL& Schema);
     // Brings the schema to a structure file: tables with their keys and indexes, missing columns,
     // columns altered in place (their former values kept in "TMP_" columns until the base's script
     // has run), keys and indexes rebuilt; with EcrireVersion an empty version table receives the

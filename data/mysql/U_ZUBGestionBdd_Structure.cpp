@@ -126,31 +126,47 @@ int VersionStockee(TZUBConnexionMySQL& Connexion, const QString& Table, const TS
 {
     if (!Schema.Colonnes.contains(Table))
         return 0;
-    auto version = Connexion.Interroger(QStringLiteral("SELECT MAX(VER_NUM) FROM %1").arg(S::Cite(Table)));
+    auto version = Connexion.Interroger(QStringLiteral("SELECT MAX(VER_NUM) FROM %1.%2").arg(S::Cite(Schema.Nom), S::Cite(Table)));
     return version && version->Suivant() && !version->EstNull(0) ? version->Texte(0).toInt() : 0;
+}
+
+// The temporary columns that go: those the structure does not name, once the base's version table
+// holds the structure's version. The version is read only when there are such columns.
+void AlignerColonnesTemporaires(TZUBConnexionMySQL& Connexion, const QString& FichierStruct, const TFichierStruct& Structure,
+                                const TSchemaSQL& Schema, bool Appliquer, QStringList& Ecarts)
+{
+    const QList<std::pair<QString, QString>> temporaires = S::ColonnesTemporaires(Structure, FichierStruct, Schema);
+    if (temporaires.isEmpty() || Structure.Version <= 0
+        || VersionStockee(Connexion, S::NomTable(QStringLiteral("VERSION"), FichierStruct), Schema) < Structure.Version)
+        return;
+    for (const auto& [nom, colonne] : temporaires) {
+        Ecarts << nom + u'.' + colonne;
+        if (Appliquer)
+            Connexion.Executer(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(S::Cite(nom), S::Cite(colonne)));
+    }
 }
 
 // What the schema lacks or holds differently of a structure file, one line each; with Appliquer
 // the schema is changed to match, in the order the changes need: tables and columns, then keys and
 // indexes over the altered columns, then the temporary columns of a base whose script has run.
-QStringList Aligner(TZUBConnexionMySQL& Connexion, const QString& FichierStruct, bool Appliquer)
+// Schema is the schema as read before; once changed, it is read again.
+QStringList Aligner(TZUBConnexionMySQL& Connexion, const QString& FichierStruct, const TFichierStruct& Structure,
+                    TSchemaSQL Schema, bool Appliquer)
 {
-    const TFichierStruct structure = S::Lire(FichierStruct);
-    TSchemaSQL schema = TSchemaSQL::Lire(Connexion);
     QStringList ecarts;
     QStringList creees;
-    for (const QString& table : S::Tables(structure)) {
+    for (const QString& table : S::Tables(Structure)) {
         const QString nom = S::NomTable(table, FichierStruct);
-        if (!schema.Colonnes.contains(nom)) {
+        if (!Schema.Colonnes.contains(nom)) {
             ecarts << nom;
             creees << nom;
             if (Appliquer)
-                CreerTable(Connexion, structure, table, nom);
+                CreerTable(Connexion, Structure, table, nom);
             continue;
         }
-        const QHash<QString, TColonneSQL>& colonnes = schema.Colonnes[nom];
+        const QHash<QString, TColonneSQL>& colonnes = Schema.Colonnes[nom];
         QStringList changees;
-        for (const TLigneStructure* ligne : structure.Structure.ChampsTable(table)) {
+        for (const TLigneStructure* ligne : Structure.Structure.ChampsTable(table)) {
             const QString champ = ligne->Champ.toUpper();
             const TColonneSQL attendue = S::Attendue(*ligne);
             if (!colonnes.contains(champ)) {
@@ -166,16 +182,16 @@ QStringList Aligner(TZUBConnexionMySQL& Connexion, const QString& FichierStruct,
             }
         }
         if (Appliquer)
-            RemplirAnciennesLargeurs(Connexion, structure, table, nom, changees, colonnes);
+            RemplirAnciennesLargeurs(Connexion, Structure, table, nom, changees, colonnes);
     }
     if (Appliquer && !ecarts.isEmpty())
-        schema = TSchemaSQL::Lire(Connexion);
-    for (const QString& table : S::Tables(structure)) {
+        Schema = TSchemaSQL::Lire(Connexion, Schema.Nom);
+    for (const QString& table : S::Tables(Structure)) {
         const QString nom = S::NomTable(table, FichierStruct);
         if (creees.contains(nom))
             continue;
-        for (const TLigneIndex* index : structure.Structure.IndexTable(table)) {
-            const QString present = schema.Index.value(nom).value(S::NomIndex(*index));
+        for (const TLigneIndex* index : Structure.Structure.IndexTable(table)) {
+            const QString present = Schema.Index.value(nom).value(S::NomIndex(*index));
             if (present == S::IndexAttendu(*index))
                 continue;
             ecarts << QStringLiteral("%1 index %2 %3 -> %4").arg(nom, S::NomIndex(*index), present, S::IndexAttendu(*index));
@@ -183,19 +199,7 @@ QStringList Aligner(TZUBConnexionMySQL& Connexion, const QString& FichierStruct,
                 ReconstruireIndex(Connexion, nom, *index, !present.isEmpty());
         }
     }
-    const QString version = S::NomTable(QStringLiteral("VERSION"), FichierStruct);
-    if (structure.Version <= 0 || VersionStockee(Connexion, version, schema) < structure.Version)
-        return ecarts;
-    for (const QString& table : S::Tables(structure)) {
-        const QString nom = S::NomTable(table, FichierStruct);
-        for (const QString& colonne : schema.Colonnes.value(nom).keys()) {
-            if (!S::EstColonneTemporaire(colonne) || structure.Structure.Champ(table, colonne))
-                continue;
-            ecarts << nom + u'.' + colonne;
-            if (Appliquer)
-                Connexion.Executer(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(S::Cite(nom), S::Cite(colonne)));
-        }
-    }
+    AlignerColonnesTemporaires(Connexion, FichierStruct, Structure, Schema, Appliquer, ecarts);
     return ecarts;
 }
 
@@ -218,7 +222,8 @@ QStringList ZUBGestionBddSQL::FichiersStructureDescription(const QString& Fichie
 
 QStringList ZUBGestionBddSQL::ElementsManquants(TZUBConnexionMySQL& Connexion, const QString& FichierStruct)
 {
-    const TFichierStruct structure = S::Lire(FichierStruct);
+    const std::shared_ptr<const TFichierStruct> lue = S::Lire(FichierStruct);
+    const TFichierStruct& structure = *lue;
     const TSchemaSQL schema = TSchemaSQL::Lire(Connexion);
     QStringList manquants;
     for (const QString& table : S::Tables(structure)) {
@@ -236,13 +241,20 @@ QStringList ZUBGestionBddSQL::ElementsManquants(TZUBConnexionMySQL& Connexion, c
 
 QStringList ZUBGestionBddSQL::Ecarts(TZUBConnexionMySQL& Connexion, const QString& FichierStruct)
 {
-    return Aligner(Connexion, FichierStruct, false);
+    return Aligner(Connexion, FichierStruct, *S::Lire(FichierStruct), TSchemaSQL::Lire(Connexion), false);
+}
+
+QStringList ZUBGestionBddSQL::Ecarts(TZUBConnexionMySQL& Connexion, const QString& FichierStruct, const TFichierStruct& Structure,
+                                     const TSchemaSQL& Schema)
+{
+    return Aligner(Connexion, FichierStruct, Structure, Schema, false);
 }
 
 void ZUBGestionBddSQL::AppliquerStructure(TZUBConnexionMySQL& Connexion, const QString& FichierStruct, bool EcrireVersion)
 {
-    Aligner(Connexion, FichierStruct, true);
-    const TFichierStruct structure = S::Lire(FichierStruct);
+    const std::shared_ptr<const TFichierStruct> lue = S::Lire(FichierStruct);
+    const TFichierStruct& structure = *lue;
+    Aligner(Connexion, FichierStruct, structure, TSchemaSQL::Lire(Connexion), true);
     const QString version = S::NomTable(QStringLiteral("VERSION"), FichierStruct);
     if (!EcrireVersion || structure.Version <= 0 || !S::Tables(structure).contains(QStringLiteral("VERSION"), Qt::CaseInsensitive))
         return;

@@ -243,3 +243,52 @@ TEST_F(MiseAJourMySQL, LesColonnesChangeesGardentLeursAnciennesValeursJusquAuScr
 }
 
 } // namespace
+
+namespace {
+
+// A schema found aligned is not compared again while it stays as it was: a hand change of a column,
+// a default, a type or an index, and a rewritten structure file, are each still seen and upgraded.
+TEST_F(MiseAJourMySQL, UnSchemaTrouveAJourEstEncoreCompareApresUnChangement)
+{
+    const QStringList lignes{QStringLiteral("#STRUCTURE VERSION: 1"), QStringLiteral("SUIVI;SUI_CODE;VARCHAR;4;O;O;"),
+                             QStringLiteral("SUIVI;SUI_LIB;VARCHAR;20;O;N;\"x\""), QStringLiteral("SUIVI;SUI_TAUX;INTEGER;0;N;N;0"),
+                             QStringLiteral("VERSION;VER_NUM;INTEGER;0;N;N;0"), QStringLiteral("#INDEX"),
+                             QStringLiteral("SUIVI;PrimaryKey;P;SUI_CODE;A"), QStringLiteral("SUIVI;SUI_LIB;D;SUI_LIB;A"),
+                             QStringLiteral("#TABLES"), QStringLiteral("SUIVI"), QStringLiteral("VERSION")};
+    const QString dossier = Racine.filePath(QStringLiteral("essai"));
+    const QString description = EcrireStructure(dossier, lignes);
+    const TMaintenanceSchemasSQL maintenance(Adresse, Module->Login, Module->MotDePasse);
+    maintenance.MettreAJour(Schema, description, true);
+    ASSERT_FALSE(maintenance.MajNecessaire(Schema, description));
+
+    const struct {
+        const char* Changement;
+        const char* Requete;
+    } changements[] = {
+        {"colonne supprimée", "ALTER TABLE %1.SUIVI DROP COLUMN SUI_TAUX"},
+        {"défaut changé", "ALTER TABLE %1.SUIVI ALTER COLUMN SUI_LIB SET DEFAULT 'y'"},
+        {"type changé", "ALTER TABLE %1.SUIVI MODIFY COLUMN SUI_LIB varchar(21) DEFAULT 'x'"},
+        {"index supprimé", "DROP INDEX SUI_LIB ON %1.SUIVI"},
+        {"index sur une autre colonne", "ALTER TABLE %1.SUIVI DROP INDEX SUI_LIB, ADD INDEX SUI_LIB (SUI_TAUX)"},
+    };
+    for (const auto& c : changements) {
+        SCOPED_TRACE(c.Changement);
+        ASSERT_FALSE(maintenance.MajNecessaire(Schema, description));
+        Serveur().Executer(QString::fromUtf8(c.Requete).arg(Schema));
+        EXPECT_TRUE(maintenance.MajNecessaire(Schema, description));
+        maintenance.MettreAJour(Schema, description, false);
+        EXPECT_FALSE(maintenance.MajNecessaire(Schema, description));
+    }
+
+    // The same structure file rewritten with one more column.
+    EcrireStructure(dossier, QStringList(lignes).replaceInStrings(QStringLiteral("#INDEX"),
+                                                                  QStringLiteral("SUIVI;SUI_NOTE;VARCHAR;10;O;N;\"\"\r\n#INDEX")));
+    EXPECT_TRUE(maintenance.MajNecessaire(Schema, description));
+    maintenance.MettreAJour(Schema, description, false);
+    EXPECT_FALSE(maintenance.MajNecessaire(Schema, description));
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = '%1' AND "
+                                    "TABLE_NAME = 'SUIVI' AND COLUMN_NAME = 'SUI_NOTE'").arg(Schema)),
+              QStringLiteral("1"));
+}
+
+} // namespace
