@@ -335,10 +335,10 @@ bool JetConnexion::ExecuterTransaction(const QString& Requete)
         instruction.reset(preparee, sqlite3_finalize);
     }
     const int rc = sqlite3_step(instruction.get());
-    // The message is the step's: resetting a failed statement would give its code again.
-    const QString message = rc == SQLITE_DONE ? QString() : MessageSQLite(FBase);
+    // A failure reaches the connection's message when the statement is reset, as it does when
+    // sqlite3_exec ends its statement.
     sqlite3_reset(instruction.get());
-    return rc == SQLITE_DONE || Echec(message, Requete);
+    return rc == SQLITE_DONE || Echec(MessageSQLite(FBase), Requete);
 }
 
 qint64 JetConnexion::Executer(const QString& RequeteJet)
