@@ -15,6 +15,7 @@
 
 #include <malloc.h>
 
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -25,6 +26,45 @@ namespace {
 constexpr int TailleDetailTrace = 256;
 // Lines dropped from the cache when it is full.
 constexpr int PurgeCacheTrace = 5;
+static_assert(ZUBLog::TailleCacheTrace % PurgeCacheTrace == 0);
+
+// A trace line of the cache as it was given: its text is made only when the cache is read, so a
+// trace that is off costs no text per call. A detail longer than the trace keeps is held cut one
+// character past the limit, which is enough to tell it was cut.
+struct TLigneTrace {
+    QString Classe;
+    QString Methode;
+    QString Detail;
+};
+
+// The cache of the last trace lines: when full, its oldest lines go by a few at a time.
+class TCacheTrace {
+public:
+    void Ajouter(TLigneTrace Ligne)
+    {
+        while (FNombre >= ZUBLog::TailleCacheTrace) {
+            for (int i = 0; i < PurgeCacheTrace; ++i) FLignes[(FDebut + i) % ZUBLog::TailleCacheTrace] = TLigneTrace();
+            FDebut = (FDebut + PurgeCacheTrace) % ZUBLog::TailleCacheTrace;
+            FNombre -= PurgeCacheTrace;
+        }
+        FLignes[(FDebut + FNombre) % ZUBLog::TailleCacheTrace] = std::move(Ligne);
+        ++FNombre;
+    }
+    void Vider()
+    {
+        FLignes = {};
+        FDebut = 0;
+        FNombre = 0;
+    }
+    int Nombre() const { return FNombre; }
+    // Oldest first.
+    const TLigneTrace& Ligne(int i) const { return FLignes[(FDebut + i) % ZUBLog::TailleCacheTrace]; }
+
+private:
+    std::array<TLigneTrace, ZUBLog::TailleCacheTrace> FLignes;
+    int FDebut = 0;
+    int FNombre = 0;
+};
 
 struct TEtatLog {
     // The report file: its name and every line written to it.
@@ -34,7 +74,7 @@ struct TEtatLog {
     // The trace cache, with a lock of its own: never held with the other.
     std::mutex VerrouCache;
     bool CacheExiste = true;
-    QStringList Cache;
+    TCacheTrace Cache;
 };
 
 TEtatLog& Etat()
@@ -69,6 +109,26 @@ qint64 MemoireUtilisee()
     return static_cast<qint64>(infos.uordblks + infos.hblkhd);
 }
 
+// "Classe.Methode -> detail" (or "Methode -> detail"), the detail cut and its CR LF shown.
+QString TexteTrace(const TLigneTrace& Ligne)
+{
+    QString detail = Ligne.Detail;
+    if (detail.size() > TailleDetailTrace) detail = detail.left(TailleDetailTrace) + QStringLiteral("[...]");
+    if (!detail.isEmpty()) detail = QStringLiteral(" -> ") + detail.replace(QStringLiteral("\r\n"), QStringLiteral("<CRLF>"));
+    return (Ligne.Classe.isEmpty() ? Ligne.Methode : Ligne.Classe + u'.' + Ligne.Methode) + detail;
+}
+
+void Tracer(TLigneTrace Ligne)
+{
+    TEtatLog& etat = Etat();
+    if (etat.Trace) {
+        ZUBLog::Signaler(QStringLiteral("TRACE|(%1)|").arg(MemoireUtilisee()) + TexteTrace(Ligne));
+        return;
+    }
+    std::lock_guard verrou(etat.VerrouCache);
+    if (etat.CacheExiste) etat.Cache.Ajouter(std::move(Ligne));
+}
+
 QString NomProgrammeSansExtension()
 {
     return QFileInfo(ZUBSysteme::ObtenirNomExecutable()).completeBaseName().toLower();
@@ -92,7 +152,7 @@ void ZUBLog::Initialiser()
     {
         std::lock_guard verrou(etat.VerrouCache);
         etat.CacheExiste = true;
-        etat.Cache.clear();
+        etat.Cache.Vider();
     }
     etat.Trace = false;
 }
@@ -103,7 +163,7 @@ void ZUBLog::Finaliser()
     {
         std::lock_guard verrou(etat.VerrouCache);
         etat.CacheExiste = false;
-        etat.Cache.clear();
+        etat.Cache.Vider();
     }
     std::lock_guard verrou(etat.VerrouFichier);
     etat.NomFichier.clear();
@@ -155,20 +215,12 @@ void ZUBLog::Signaler(const QString& Chaine)
 
 void ZUBLog::Ecrire(const QString& Methode, const QString& Chaine)
 {
-    QString detail = Chaine;
-    if (detail.size() > TailleDetailTrace) detail = detail.left(TailleDetailTrace) + QStringLiteral("[...]");
-    if (!detail.isEmpty()) detail = QStringLiteral(" -> ") + detail.replace(QStringLiteral("\r\n"), QStringLiteral("<CRLF>"));
-    const QString ligne = Methode + detail;
+    Tracer({QString(), Methode, Chaine.left(TailleDetailTrace + 1)});
+}
 
-    TEtatLog& etat = Etat();
-    if (etat.Trace) {
-        Signaler(QStringLiteral("TRACE|(%1)|").arg(MemoireUtilisee()) + ligne);
-        return;
-    }
-    std::lock_guard verrou(etat.VerrouCache);
-    if (!etat.CacheExiste) return;
-    while (etat.Cache.size() >= TailleCacheTrace) etat.Cache.remove(0, PurgeCacheTrace);
-    etat.Cache.append(QStringLiteral("TRACE|") + ligne);
+void ZUBLog::Ecrire(const QString& Classe, const QString& Methode, const QString& Chaine)
+{
+    Tracer({Classe, Methode, Chaine.left(TailleDetailTrace + 1)});
 }
 
 void ZUBLog::EcrireInfoAppli()
@@ -219,7 +271,7 @@ void ZUBLog::AjouterErreursEnCache(TStringList& Liste)
 {
     TEtatLog& etat = Etat();
     std::lock_guard verrou(etat.VerrouCache);
-    for (const QString& ligne : etat.Cache) Liste.Add(ligne);
+    for (int i = 0; i < etat.Cache.Nombre(); ++i) Liste.Add(QStringLiteral("TRACE|") + TexteTrace(etat.Cache.Ligne(i)));
 }
 
 void ZUBLog::RetournerFinTracer(TStringList& Liste, int Limite)

@@ -5,7 +5,9 @@
 // to the error report "erreurs_<program>.rpt" of the user's temporary folder;
 // ZUBLog::Ecrire writes one trace line, to that file when the trace is on,
 // otherwise to a small in-memory cache of the last lines, so that the steps
-// before an error can still be reported. The file is Windows-1252 text with
+// before an error can still be reported. The cache keeps what it was given and
+// makes the lines' text only when it is read: a trace that is off costs a copy
+// of the caller's texts, not a text per call. The file is Windows-1252 text with
 // CR LF line ends, opened and closed for every line.
 //
 // Writing the report never throws into the caller: when a line cannot be
@@ -43,6 +45,9 @@ public:
                                 bool Forcer = false);
     static void Signaler(const QString& Chaine);
     static void Ecrire(const QString& Methode, const QString& Chaine = QString());
+    // The same line for a method of a class, "Classe.Methode": the name is joined only when the
+    // line is written out.
+    static void Ecrire(const QString& Classe, const QString& Methode, const QString& Chaine);
     // The three lines identifying the program: version, path, file date.
     static void EcrireInfoAppli();
 

@@ -141,6 +141,7 @@ void JetConnexion::FinaliserInstruction::operator()(sqlite3_stmt* Instruction) c
 
 void JetConnexion::Fermer()
 {
+    FTransactions.clear();
     FLectureVersion.reset();
     FLectureDonnees.reset();
     FVersionDonnees = -1;
@@ -318,6 +319,28 @@ bool JetConnexion::ExecuterSQLite(const QString& Requete)
     return Echec(texte, Requete);
 }
 
+bool JetConnexion::ExecuterTransaction(const QString& Requete)
+{
+    if (!FBase)
+        return Echec(QStringLiteral("La base de données n'est pas ouverte"), Requete);
+    std::shared_ptr<sqlite3_stmt>& instruction = FTransactions[Requete];
+    if (!instruction) {
+        sqlite3_stmt* preparee = nullptr;
+        const QByteArray utf8 = Requete.toUtf8();
+        if (sqlite3_prepare_v2(FBase, utf8.constData(), static_cast<int>(utf8.size()), &preparee, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(preparee);
+            FTransactions.remove(Requete);
+            return Echec(MessageSQLite(FBase), Requete);
+        }
+        instruction.reset(preparee, sqlite3_finalize);
+    }
+    const int rc = sqlite3_step(instruction.get());
+    // A failure reaches the connection's message when the statement is reset, as it does when
+    // sqlite3_exec ends its statement.
+    sqlite3_reset(instruction.get());
+    return rc == SQLITE_DONE || Echec(MessageSQLite(FBase), Requete);
+}
+
 qint64 JetConnexion::Executer(const QString& RequeteJet)
 {
     return Lancer(RequeteJet, false);
@@ -341,7 +364,7 @@ qint64 JetConnexion::Lancer(const QString& RequeteJet, bool Lot)
     // caller's under a savepoint, so that a caller who goes on after the
     // failure does not commit half of it.
     const bool transactionPropre = !TransactionActive();
-    if (!(transactionPropre ? DebutTransaction() : ExecuterSQLite(QStringLiteral("SAVEPOINT jet_instruction"))))
+    if (!(transactionPropre ? DebutTransaction() : ExecuterTransaction(QStringLiteral("SAVEPOINT jet_instruction"))))
         return -1;
     const int avant = sqlite3_total_changes(FBase);
     // The translation of one Jet statement may be several SQLite statements.
@@ -354,7 +377,7 @@ qint64 JetConnexion::Lancer(const QString& RequeteJet, bool Lot)
         return -1;
     }
     const qint64 lignes = sqlite3_total_changes(FBase) - avant;
-    if (!(transactionPropre ? Valider() : ExecuterSQLite(QStringLiteral("RELEASE jet_instruction"))))
+    if (!(transactionPropre ? Valider() : ExecuterTransaction(QStringLiteral("RELEASE jet_instruction"))))
         return -1;
     return lignes;
 }
@@ -450,12 +473,12 @@ quint64 JetConnexion::VersionTable(const QString& Table)
 
 bool JetConnexion::DebutTransaction()
 {
-    return ExecuterSQLite(QStringLiteral("BEGIN IMMEDIATE"));
+    return ExecuterTransaction(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 bool JetConnexion::Valider()
 {
-    return ExecuterSQLite(QStringLiteral("COMMIT"));
+    return ExecuterTransaction(QStringLiteral("COMMIT"));
 }
 
 bool JetConnexion::Annuler()
@@ -465,12 +488,12 @@ bool JetConnexion::Annuler()
 
 bool JetConnexion::PoserPointDeReprise(const QString& Nom)
 {
-    return ExecuterSQLite(QStringLiteral("SAVEPOINT ") + Nom);
+    return ExecuterTransaction(QStringLiteral("SAVEPOINT ") + Nom);
 }
 
 bool JetConnexion::LibererPointDeReprise(const QString& Nom)
 {
-    return ExecuterSQLite(QStringLiteral("RELEASE ") + Nom);
+    return ExecuterTransaction(QStringLiteral("RELEASE ") + Nom);
 }
 
 bool JetConnexion::RevenirAuPointDeReprise(const QString& Nom)

@@ -125,6 +125,9 @@ private:
 
     bool Echec(const QString& Message, const QString& Requete = QString());
     bool ExecuterSQLite(const QString& Requete);
+    // A statement that starts, commits or marks a transaction (BEGIN IMMEDIATE, COMMIT,
+    // SAVEPOINT, RELEASE), run on its statement prepared once.
+    bool ExecuterTransaction(const QString& Requete);
     qint64 Lancer(const QString& Requete, bool Lot);
     bool ExecuterInstructions(const QString& Requete, bool Plusieurs);
     bool Convertir(const QString& Requete, QString& RequeteSQLite);
@@ -157,4 +160,8 @@ private:
     bool FToutEcrit = false;
     std::unique_ptr<sqlite3_stmt, FinaliserInstruction> FLectureDonnees;
     qint64 FVersionDonnees = -1;
+    // The transaction statements by text: compiling them again for every entry of an import cost
+    // more than running them. Their compilation marks no table (the authorizer lets them by), so
+    // running them again without it leaves the marks as they would be.
+    QHash<QString, std::shared_ptr<sqlite3_stmt>> FTransactions;
 };

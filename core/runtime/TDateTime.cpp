@@ -180,10 +180,25 @@ int DayOfWeek(TDateTime date)
     return jours % 7 + 1;
 }
 
+// Today's date is asked for every entry written, and each local time conversion reads the
+// system's time zone again: the day is kept with the instants it lasts, as the clock gives them,
+// and converted again only once the clock leaves it. Per thread, so threads never share it.
 TDateTime Date()
 {
-    const QDate d = QDate::currentDate();
-    return EncodeDate(d.year(), d.month(), d.day());
+    struct TJour {
+        qint64 Debut = 0;
+        qint64 Fin = 0;
+        TDateTime Date;
+    };
+    thread_local TJour jour;
+    const qint64 maintenant = QDateTime::currentMSecsSinceEpoch();
+    if (maintenant >= jour.Debut && maintenant < jour.Fin)
+        return jour.Date;
+    const QDate d = QDateTime::fromMSecsSinceEpoch(maintenant).date();
+    jour.Debut = d.startOfDay().toMSecsSinceEpoch();
+    jour.Fin = d.addDays(1).startOfDay().toMSecsSinceEpoch();
+    jour.Date = EncodeDate(d.year(), d.month(), d.day());
+    return jour.Date;
 }
 
 TDateTime Time()

@@ -359,23 +359,59 @@ QByteArray TMemDataSet::ReadBytes(int field) const
     return ReadText(field).toUtf8();
 }
 
+// What a field's default expression gives, worked out once per expression: the new rows of an
+// import apply every field's default, and reading the expression again cost more than writing the
+// value. A value read from the expression is kept only where reading it depends on no setting of
+// the process: a text, or a number written with digits alone (a decimal or any date would read by
+// the formats in force, which may change).
+void TMemDataSet::PrepareDefault(const TField& field, TDefault& def) const
+{
+    def = TDefault();
+    def.Expression = field.DefaultExpression;
+    def.Known = true;
+    def.Trimmed = def.Expression.trimmed();
+    def.Absent = def.Trimmed.isEmpty() || def.Trimmed.compare(u"NULL", Qt::CaseInsensitive) == 0;
+    def.Text = Unquoted(def.Trimmed);
+    def.Yes = def.Text.compare(u"True", Qt::CaseInsensitive) == 0 || def.Text.compare(u"Vrai", Qt::CaseInsensitive) == 0
+        || def.Text == u"-1" || def.Text == u"1";
+    const TStorageKind kind = StorageKindOf(field.DataType());
+    QStringView digits = def.Text;
+    if (!digits.isEmpty() && (digits.front() == u'-' || digits.front() == u'+'))
+        digits = digits.mid(1);
+    const bool whole = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    def.Keep = kind == TStorageKind::Text || kind == TStorageKind::Blob || (whole && kind != TStorageKind::DateTime);
+}
+
 void TMemDataSet::ApplyDefaults(RowId row)
 {
-    for (const auto& f : FFields) {
-        const QString expr = f->DefaultExpression.trimmed();
-        if (expr.isEmpty() || expr.compare(u"NULL", Qt::CaseInsensitive) == 0)
+    if (FDefaultsStamp != FFieldsStamp || FDefaults.size() != FFields.size()) {
+        FDefaults.assign(FFields.size(), TDefault());
+        FDefaultsStamp = FFieldsStamp;
+    }
+    for (std::size_t i = 0; i < FFields.size(); ++i) {
+        const TField& f = *FFields[i];
+        TDefault& def = FDefaults[i];
+        if (!def.Known || def.Expression != f.DefaultExpression)
+            PrepareDefault(f, def);
+        if (def.Absent)
             continue;
-        QString text = Unquoted(expr);
-        if (f->DataType() == ftBoolean) {
-            const bool yes = text.compare(u"True", Qt::CaseInsensitive) == 0 || text.compare(u"Vrai", Qt::CaseInsensitive) == 0
-                || text == u"-1" || text == u"1";
-            FStore.SetInt(row, f->Index(), yes ? 1 : 0);
+        if (f.DataType() == ftBoolean) {
+            FStore.SetInt(row, f.Index(), def.Yes ? 1 : 0);
+            continue;
+        }
+        if (def.Read) {
+            EncodeValue(row, f, def.Value);
             continue;
         }
         try {
-            EncodeValue(row, *f, Variant(text));
+            EncodeValue(row, f, Variant(def.Text));
         } catch (const Exception& e) {
-            Raise(QStringLiteral("Valeur par défaut '%1' incorrecte pour le champ '%2' : %3").arg(expr, f->FieldName(), e.Message()));
+            Raise(QStringLiteral("Valeur par défaut '%1' incorrecte pour le champ '%2' : %3").arg(def.Trimmed, f.FieldName(), e.Message()));
+        }
+        // The value as stored, which writes back the same.
+        if (def.Keep) {
+            def.Value = DecodeValue(row, f);
+            def.Read = true;
         }
     }
 }

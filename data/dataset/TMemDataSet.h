@@ -289,6 +289,20 @@ private:
     // `truncate`: a text longer than a sized text field is cut (never for search keys).
     void EncodeValue(RowId row, const TField& field, const Variant& value, bool truncate = true);
     Variant DecodeValue(RowId row, const TField& field) const;
+    // A field's default as its expression reads (kept while the expression and the fields stay).
+    struct TDefault {
+        QString Expression;
+        bool Known = false;
+        QString Trimmed;
+        bool Absent = true;
+        QString Text;
+        bool Yes = false;
+        // The value read from the expression may be kept; it has been.
+        bool Keep = false;
+        bool Read = false;
+        Variant Value;
+    };
+    void PrepareDefault(const TField& field, TDefault& def) const;
     void ApplyDefaults(RowId row);
     int FieldIndexOf(const QString& name) const;
     // ActiveRow, completed first when rows are completed on read.
@@ -379,6 +393,8 @@ private:
     QHash<QString, int> FFieldsByName;
     std::uint64_t FFieldsStamp = 0;
     void NewFieldsStamp();
+    std::vector<TDefault> FDefaults;
+    std::uint64_t FDefaultsStamp = 0;
     TRecordStore FStore;
     std::vector<RowId> FNatural;
     RowId FCurRow = NoRow;

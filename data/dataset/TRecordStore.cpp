@@ -45,15 +45,19 @@ void TRecordStore::Clear()
     FScratch = NoRow;
 }
 
-void TRecordStore::GrowTo(std::size_t rows)
+// One row more at the end of every vector, each growing by its own steps: a new row of an
+// import's table costs no call that resizes each of its columns.
+void TRecordStore::AppendRow()
 {
-    FRecordIds.resize(rows, 0);
-    FTags.resize(rows, 0);
+    const std::size_t row = FRecordIds.size();
+    FRecordIds.push_back(0);
+    FTags.push_back(0);
     for (Column& c : FColumns) {
-        c.values.resize(rows, 0);
-        c.nulls.resize((rows + 63) / 64, 0);
+        c.values.push_back(0);
+        if (row % 64 == 0)
+            c.nulls.push_back(0);
         if (c.kind == TStorageKind::Blob)
-            c.blobs.resize(rows);
+            c.blobs.emplace_back();
     }
 }
 
@@ -70,7 +74,7 @@ RowId TRecordStore::NewRow()
         if (FRecordIds.size() >= NoRow)
             throw EOverflow(QStringLiteral("Nombre d'enregistrements trop grand"));
         row = static_cast<RowId>(FRecordIds.size());
-        GrowTo(row + 1);
+        AppendRow();
     }
     FRecordIds[row] = FNextRecordId++;
     FTags[row] = 0;

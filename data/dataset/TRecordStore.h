@@ -102,7 +102,7 @@ private:
     void ClearNull(Column& c, RowId row) { c.nulls[row >> 6] &= ~(std::uint64_t(1) << (row & 63)); }
     void ReleaseText(Column& c, RowId row);
     void CompactArena(Column& c);
-    void GrowTo(std::size_t rows);
+    void AppendRow();
     void Touch() { ++FChanges; }
     void Touch(RowId row)
     {

@@ -47,7 +47,7 @@ void TZUBMoteurFichier::Configurer(const TConfigurationMoteur& Configuration)
 
 void TZUBMoteurFichier::Tracer(const QString& Operation, const QString& Texte) const
 {
-    ZUBLog::Ecrire(NomClasse() + u'.' + Operation, Texte);
+    ZUBLog::Ecrire(NomClasse(), Operation, Texte);
 }
 
 void TZUBMoteurFichier::EchecConnexion(const QString& Contexte) const
@@ -416,13 +416,17 @@ void TZUBMoteurFichier::RelireAutoInc(TZUBDataSet& ZUBDataSet)
     TField* champ = ZUBDataSet.FindField(ZUBDataSet.ChampAutoInc);
     if (!champ)
         return;
-    const qint64 valeur = LireAutoInc(champ->FieldName(), ZUBDataSet.NomTable(false));
+    EcrireAutoInc(ZUBDataSet, *champ, LireAutoInc(champ->FieldName(), ZUBDataSet.NomTable(false)));
+}
+
+void TZUBMoteurFichier::EcrireAutoInc(TZUBDataSet& ZUBDataSet, TField& Champ, qint64 Valeur)
+{
     // The value goes into the record being written back; a dataset at rest is not put in edit.
     // Written as the layer's own value: not a change of the caller, not a forced value.
     if (ZUBDataSet.State() == dsInsert || ZUBDataSet.State() == dsEdit) {
         const bool enAlimentation = ZUBDataSet.EnAlimentation;
         ZUBDataSet.EnAlimentation = true;
-        champ->SetAsLargeInt(valeur);
+        Champ.SetAsLargeInt(Valeur);
         ZUBDataSet.EnAlimentation = enAlimentation;
     }
 }

@@ -132,6 +132,9 @@ protected:
     void MarquerTableModifiee(TZUBDataSet& ZUBDataSet);
     // After an INSERT for a dataset: its auto-increment field receives the row's value.
     void RelireAutoInc(TZUBDataSet& ZUBDataSet);
+    // The row's counter Valeur written into the auto-increment field Champ of the record being
+    // written back, as the layer's own value.
+    static void EcrireAutoInc(TZUBDataSet& ZUBDataSet, TField& Champ, qint64 Valeur);
     // Drops the table when the file has it, and forgets its cached copy.
     void DetruireTableNommee(const QString& Table);
     void FermerSiDemande();

@@ -75,6 +75,13 @@ private:
         // again needs no comparison of the names.
         const TZUBDataSet* DataSet = nullptr;
         std::uint64_t MarqueChamps = 0;
+        // The dataset's counter field when it was built (its name and position) and whether that
+        // column is the rowid, so that a row's counter is the rowid SQLite gives back.
+        QString NomCompteur;
+        int ChampCompteur = -1;
+        bool CompteurRowid = false;
+        // The values of a row, kept from one row to the next.
+        std::vector<JetValeur> Valeurs;
     };
     bool AjouterParInsertionPreparee(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps);
     TInsertionCompteur* InsertionCompteur(TZUBDataSet& ZUBDataSet);

@@ -98,7 +98,8 @@ bool TZUBMoteurJet::AjouterParInsertionPreparee(TZUBDataSet& ZUBDataSet, const T
     TInsertionCompteur* insertion = InsertionCompteur(ZUBDataSet);
     if (!insertion)
         return false;
-    std::vector<JetValeur> valeurs(static_cast<std::size_t>(ZUBDataSet.FieldCount()));
+    std::vector<JetValeur>& valeurs = insertion->Valeurs;
+    valeurs.resize(static_cast<std::size_t>(ZUBDataSet.FieldCount()));
     for (int i = 0; i < ZUBDataSet.FieldCount(); ++i) {
         if (insertion->Mappage[i] < 0)
             continue;
@@ -122,7 +123,12 @@ bool TZUBMoteurJet::AjouterParInsertionPreparee(TZUBDataSet& ZUBDataSet, const T
     }
     FLignesInserees = 1;
     try {
-        RelireAutoInc(ZUBDataSet);
+        // The counter the statement was built for, when it is the rowid: the row's value is the
+        // one SQLite has just given.
+        if (insertion->CompteurRowid && ZUBDataSet.Active() && ZUBDataSet.ChampAutoInc == insertion->NomCompteur)
+            EcrireAutoInc(ZUBDataSet, ZUBDataSet.Fields(insertion->ChampCompteur), Connexion().DernierIdentifiant());
+        else
+            RelireAutoInc(ZUBDataSet);
     } catch (...) {
         FermerSiDemande();
         throw;
@@ -137,6 +143,12 @@ bool TZUBMoteurJet::AjouterParInsertionPreparee(TZUBDataSet& ZUBDataSet, const T
 TZUBMoteurJet::TInsertionCompteur* TZUBMoteurJet::InsertionCompteur(TZUBDataSet& ZUBDataSet)
 {
     const QString table = ZUBDataSet.NomTable(false);
+    // The statement last used for this dataset and these fields: found among the few tables
+    // without building the key of the table's name.
+    for (const auto& [cle, connue] : FInsertionsCompteur)
+        if (connue && connue->DataSet == &ZUBDataSet && connue->MarqueChamps == ZUBDataSet.FieldsStamp()
+            && connue->Table.compare(table, Qt::CaseInsensitive) == 0)
+            return connue.get();
     std::unique_ptr<TInsertionCompteur>& place = FInsertionsCompteur[UpperCase(table)];
     if (place && place->DataSet == &ZUBDataSet && place->MarqueChamps == ZUBDataSet.FieldsStamp())
         return place.get();
@@ -183,6 +195,11 @@ TZUBMoteurJet::TInsertionCompteur* TZUBMoteurJet::InsertionCompteur(TZUBDataSet&
         return nullptr;
     insertion->Requete =
         Preparer(QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)").arg(table, noms.join(u','), parametres.join(u',')));
+    if (const TField* compteur = ZUBDataSet.FindField(ZUBDataSet.ChampAutoInc)) {
+        insertion->NomCompteur = ZUBDataSet.ChampAutoInc;
+        insertion->ChampCompteur = compteur->Index();
+        insertion->CompteurRowid = Connexion().EstCompteurRowid(table, compteur->FieldName());
+    }
     insertion->DataSet = &ZUBDataSet;
     insertion->MarqueChamps = ZUBDataSet.FieldsStamp();
     place = std::move(insertion);

@@ -131,11 +131,15 @@ TEST_F(LogTest, FormeDesLignesDeTrace)
     ZUBLog::Ecrire("Seule");
     ZUBLog::Ecrire("Coupee", QString(300, u'x'));
     ZUBLog::Ecrire("Multi", "a\r\nb");
+    ZUBLog::Ecrire("Classe", "Methode", QString(256, u'y'));
+    ZUBLog::Ecrire("Classe", "Juste", QString(257, u'z'));
     const QStringList cache = Cache();
-    ASSERT_EQ(cache.size(), 3);
+    ASSERT_EQ(cache.size(), 5);
     EXPECT_EQ(cache[0], "TRACE|Seule");
     EXPECT_EQ(cache[1], "TRACE|Coupee -> " + QString(256, u'x') + "[...]");
     EXPECT_EQ(cache[2], "TRACE|Multi -> a<CRLF>b");
+    EXPECT_EQ(cache[3], "TRACE|Classe.Methode -> " + QString(256, u'y'));
+    EXPECT_EQ(cache[4], "TRACE|Classe.Juste -> " + QString(256, u'z') + "[...]");
 
     // Trace on: the line goes to the report with the memory figure.
     const QString fichier = Creer();
@@ -145,7 +149,7 @@ TEST_F(LogTest, FormeDesLignesDeTrace)
     ASSERT_EQ(lignes.size(), 2);
     EXPECT_TRUE(QRegularExpression(R"(^TRACE\|\(\d+\)\|Methode -> detail$)").match(Texte(lignes[1])).hasMatch())
         << lignes[1].toStdString();
-    EXPECT_EQ(Cache().size(), 3);
+    EXPECT_EQ(Cache().size(), 5);
 }
 
 TEST_F(LogTest, FinDeTraceLueDansLeRapport)

@@ -5,6 +5,10 @@
 
 #include <QDate>
 
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
 namespace {
 
 struct CasDate {
@@ -185,4 +189,27 @@ TEST(TDateTime, StrToTimeAndDateTime)
     // The written form reads back.
     const TDateTime d = EncodeDateTime(2031, 7, 14, 23, 59, 58, 0);
     EXPECT_DOUBLE_EQ(StrToDateTime(DateTimeToStr(d)), d);
+}
+
+// Today is the local day, not the clock's UTC one: in a zone 14 hours ahead and in one 12 hours
+// behind, one of the two always falls on another day than UTC. Each in a thread of its own, whose
+// kept day is its own.
+TEST(TDateTime, DateIsTheLocalDay)
+{
+    const bool avait = qEnvironmentVariableIsSet("TZ");
+    const QByteArray avant = qgetenv("TZ");
+    for (const char* zone : {"<+14>-14", "<-12>12"}) {
+        qputenv("TZ", zone);
+        tzset();
+        std::thread([zone] {
+            const QDate attendu = QDate::currentDate();
+            EXPECT_EQ(Date().Valeur, EncodeDate(attendu.year(), attendu.month(), attendu.day()).Valeur) << zone;
+            EXPECT_EQ(Date().Valeur, EncodeDate(attendu.year(), attendu.month(), attendu.day()).Valeur) << zone;
+        }).join();
+    }
+    if (avait)
+        qputenv("TZ", avant);
+    else
+        qunsetenv("TZ");
+    tzset();
 }

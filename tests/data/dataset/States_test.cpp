@@ -1,5 +1,6 @@
 // States of a dataset, their events, and the tracking of changed fields and former keys.
 #include "DataSetFixture.h"
+#include "FormatSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -250,6 +251,43 @@ TEST(States, SuspendedHandlersComeBackUnlessReplaced)
     EXPECT_EQ(changes, 2);
     ds->Cancel();
     ds->RestoreEvents(saved);
+}
+
+// Defaults read once are the same for every row; a changed expression is read again, and a
+// decimal is read under the formats in force when the row is made.
+TEST(States, DefaultsOfEveryNewRow)
+{
+    TMemDataSet ds(QStringLiteral("T"));
+    ds.AddField("QTE", ftInteger).DefaultExpression = " 5 ";
+    ds.AddField("LIB", ftString, 2).DefaultExpression = "'abc'";
+    ds.AddField("TAUX", ftCurrency).DefaultExpression = "19,6";
+    ds.AddField("NB", ftFloat).DefaultExpression = "-2";
+    ds.Open();
+    for (int ligne = 0; ligne < 2; ++ligne) {
+        ds.Append();
+        EXPECT_EQ(ds.FieldByName("QTE").AsInteger(), 5);
+        EXPECT_EQ(ds.FieldByName("LIB").AsString(), "ab");
+        EXPECT_EQ(ds.FieldByName("TAUX").AsCurrency(), Currency::FromRaw(196000));
+        EXPECT_EQ(ds.FieldByName("NB").AsFloat(), -2.0);
+        ds.Post();
+    }
+    ds.FieldByName("QTE").DefaultExpression = "7";
+    ds.Append();
+    EXPECT_EQ(ds.FieldByName("QTE").AsInteger(), 7);
+    ds.Post();
+
+    // The same "19,6" under a point as decimal separator is no number.
+    struct TSeparateur {
+        QChar Avant = FormatSettings().DecimalSeparator;
+        ~TSeparateur() { FormatSettings().DecimalSeparator = Avant; }
+    } separateur;
+    FormatSettings().DecimalSeparator = u'.';
+    EXPECT_THROW(ds.Append(), EDatabaseError);
+    EXPECT_EQ(ds.State(), dsBrowse);
+    FormatSettings().DecimalSeparator = separateur.Avant;
+    ds.Append();
+    EXPECT_EQ(ds.FieldByName("TAUX").AsCurrency(), Currency::FromRaw(196000));
+    ds.Cancel();
 }
 
 TEST(States, DefaultsAndNewRecord)

@@ -214,6 +214,40 @@ TEST_F(MoteurJet, InsertionPrepareeStockeCeQueStockeLeTexte)
     }
 }
 
+// Prepared inserts of two tables and two datasets of one table, one after the other: each row's
+// counter, given back into its dataset, is the row's own in its table.
+TEST_F(MoteurJet, CompteursDesInsertionsPrepareesAlternees)
+{
+    Moteur().EnvoyerRequete(QStringLiteral("CREATE TABLE MESURE (MES_CODE COUNTER, MES_NB LONG, MES_TAUX DOUBLE, MES_JOUR DATETIME)"));
+    TTableEssai ecriture(*Base, QStringLiteral("ECRITURE"));
+    TTableEssai autreEcriture(*Base, QStringLiteral("ECRITURE"));
+    TTableEssai mesure(*Base, QStringLiteral("MESURE"));
+    for (TTableEssai* table : {&ecriture, &autreEcriture, &mesure})
+        table->Open();
+    const auto ajouter = [&](TTableEssai& table, const QString& champ, const Variant& valeur) {
+        table.Append();
+        if (TField* journal = table.FindField(QStringLiteral("JNL_CODE")))
+            journal->SetAsString(QStringLiteral("AC"));
+        table.FieldByName(champ).SetValue(valeur);
+        Moteur().Ajouter(table, {});
+        const qint64 code = table.FieldByName(table.ChampAutoInc).AsLargeInt();
+        table.Post();
+        return code;
+    };
+    for (int i = 1; i <= 3; ++i) {
+        for (TTableEssai* table : {&ecriture, &autreEcriture}) {
+            const qint64 code = ajouter(*table, QStringLiteral("ECR_REF"), QStringLiteral("R%1").arg(i));
+            EXPECT_EQ(LireHorsMoteur(QStringLiteral("SELECT ECR_REF FROM ECRITURE WHERE %1 = %2").arg(table->ChampAutoInc).arg(code)),
+                      QStringLiteral("R%1").arg(i));
+            EXPECT_EQ(LireHorsMoteur(QStringLiteral("SELECT MAX(%1) FROM ECRITURE").arg(table->ChampAutoInc)), QString::number(code));
+        }
+        const qint64 code = ajouter(mesure, QStringLiteral("MES_NB"), 100 + i);
+        EXPECT_EQ(LireHorsMoteur(QStringLiteral("SELECT MES_NB FROM MESURE WHERE MES_CODE = %1").arg(code)), QString::number(100 + i));
+    }
+    EXPECT_EQ(LireHorsMoteur(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringLiteral("6"));
+    EXPECT_EQ(LireHorsMoteur(QStringLiteral("SELECT COUNT(*) FROM MESURE")), QStringLiteral("3"));
+}
+
 // A row inserted with its values as parameters stores what the same row written with the
 // literals of the entries' statements stores, and gives its counter.
 TEST_F(MoteurJet, InsertionParametreeStockeCeQueStockentLesLitteraux)
