@@ -253,7 +253,8 @@ private:
     // Lines (U_GenEcrLocalLignes.cpp).
     TErreurEcriture PosterLigne(TLigneEcriture& Ligne);
     void ControlerLigneBloquant(const TLigneEcriture& Ligne) const;
-    void ConvertirPivot(const TLigneEcriture& Ligne, Currency& DebPiv, Currency& CrePiv) const;
+    // The line's pivot amounts; Exercice is the exercise's currency.
+    void ConvertirPivot(const TLigneEcriture& Ligne, QChar Exercice, Currency& DebPiv, Currency& CrePiv) const;
     TLigneEcriture& Ligne(int Index);
     void OrdonnerLignes();
     void ComptabiliserEcartConversion();

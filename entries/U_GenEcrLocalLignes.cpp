@@ -97,22 +97,24 @@ void TGenererEcritureLocale::ControlerLigneBloquant(const TLigneEcriture& Ligne)
     const TDateTime date = ControlerDateEtMontantsLigne(FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS, Ligne, FSaisieMasque);
     if (ListeLigneEcr.empty() || Ligne.LE_CODE != CodeNonEcrit) return;
     const TDateTime premiere = DateLigne(ListeLigneEcr.front().LE_JOUR);
+    // A line on the first line's day is on its side of the exercise's end.
+    if (date == premiere) return;
     const TDateTime fin = DateFinExercice();
     if ((premiere <= fin) != (date <= fin))
         throw EGestion(QStringLiteral("Impossible de créer une écriture à cheval sur N et N+1 !"));
 }
 
-void TGenererEcritureLocale::ConvertirPivot(const TLigneEcriture& Ligne, Currency& DebPiv, Currency& CrePiv) const
+void TGenererEcritureLocale::ConvertirPivot(const TLigneEcriture& Ligne, QChar Exercice, Currency& DebPiv,
+                                            Currency& CrePiv) const
 {
-    const QChar exercice = MonnaieExercice();
-    if (FEcriture.ECR_MON == exercice) {
+    if (FEcriture.ECR_MON == Exercice) {
         DebPiv = Ligne.LE_DEB_ORG;
         CrePiv = Ligne.LE_CRE_ORG;
         return;
     }
     const TDateTime date = DateLigne(Ligne.LE_JOUR);
-    DebPiv = ConvertirMontant(exercice, FEcriture.ECR_MON, date, Ligne.LE_DEB_ORG, Ligne.LE_TAUX);
-    CrePiv = ConvertirMontant(exercice, FEcriture.ECR_MON, date, Ligne.LE_CRE_ORG, Ligne.LE_TAUX);
+    DebPiv = ConvertirMontant(Exercice, FEcriture.ECR_MON, date, Ligne.LE_DEB_ORG, Ligne.LE_TAUX);
+    CrePiv = ConvertirMontant(Exercice, FEcriture.ECR_MON, date, Ligne.LE_CRE_ORG, Ligne.LE_TAUX);
 }
 
 // Checks the line and writes its row: a new row for a line of code -1, else the row of its
@@ -143,8 +145,10 @@ TErreurEcriture TGenererEcritureLocale::PosterLigne(TLigneEcriture& Ligne)
     r.Ligne.ListeEcheances.reset();
     r.Ligne.ListeAnalytique.reset();
     r.Ligne.LE_CONV = false;
-    if (FEcriture.ECR_MON == MonnaieExercice()) r.Ligne.LE_TAUX = 1.0;
-    ConvertirPivot(Ligne, r.LE_DEB_PIV, r.LE_CRE_PIV);
+    // The exercise's currency is read once for the line: the dossier's record is read by name.
+    const QChar exercice = MonnaieExercice();
+    if (FEcriture.ECR_MON == exercice) r.Ligne.LE_TAUX = 1.0;
+    ConvertirPivot(Ligne, exercice, r.LE_DEB_PIV, r.LE_CRE_PIV);
     r.ECR_CODE = FEcriture.ECR_CODE;
     r.LE_URL = ancienne.LE_URL;
     if (FSurAvantValiderLIGNE_ECRITURE) FSurAvantValiderLIGNE_ECRITURE(*this);

@@ -151,10 +151,14 @@ protected:
         int Nature = 4;
         QChar Devise;
         int Annee = 0, Mois = 0;
-        QString DateTexte;
+        // The date of the entry's first line as read (a date that does not exist refuses the entry).
+        TDateTime DateLue = 0;
+        // The exercise's start as the entry opened: no record of an entry moves it.
+        TDateTime DebutExercice = 0;
         bool Deplacee = false;
         bool Extourne = false;
         QString Reference, ReferenceGed;
+        QString NumeroNote;   // the last document number compared with the journal's last one
         TEcrStatut Statut = tesImport;
         int TypeFacture = -1;
         // the last general line

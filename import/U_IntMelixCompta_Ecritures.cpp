@@ -70,12 +70,19 @@ bool DateAAMMJJExiste(const QString& Texte)
 // A quantity with four implied decimals; a "-" anywhere makes it negative.
 Currency Quantite(QString Texte)
 {
-    if (Texte.isEmpty())
+    // An empty field, or one of zeros as the fields are padded, is no quantity.
+    if (std::all_of(Texte.cbegin(), Texte.cend(), [](QChar c) { return c == u'0'; }))
         return Currency();
     const bool negatif = Texte.contains(u'-');
     Texte.remove(u'.').remove(u',').remove(u'-');
     const Currency valeur = StrToCurr(ConvertirNombreSigne(Texte)) / 10000;
     return negatif ? -valeur : valeur;
+}
+
+// A document number that ends with digits, the ones a next number can be made from.
+bool NumeroIncrementable(const QString& Numero)
+{
+    return !Numero.isEmpty() && Numero.front() != u' ' && Numero.back() >= u'0' && Numero.back() <= u'9';
 }
 
 } // namespace
@@ -219,8 +226,9 @@ bool TImportationComptaMelix::OuvrirEcriture(const QString& Ligne, TEcritureEnCo
     LireReferences(Ligne, E);
     E.Annee = annee;
     E.Mois = mois;
-    E.DateTexte = dateValide ? DateToStr(dateLigne) : Champ(Ligne, Type2("INT_DAT"));
+    E.DateLue = dateLigne;
     const TDateTime debut = DateDebutExercice();
+    E.DebutExercice = debut;
     if (!E.Historique && dateValide && dateLigne < debut) {
         // Its own date exists: the entry opens on the start's day (31/01 moved to a February start).
         DecodeDate(debut, E.Annee, E.Mois, jour);
@@ -466,13 +474,13 @@ void TImportationComptaMelix::ImporterLigneGenerale(const QString& Ligne, TEcrit
                            .arg(E.Mois, 2, 10, QChar(u'0'))
                            .arg(E.Annee));
     int jourLigne = jour;
-    if (!E.Historique && (E.Deplacee || date < DateDebutExercice())) {
+    if (!E.Historique && (E.Deplacee || date < E.DebutExercice)) {
         if (FErreurs)
             ListeAvert.Add(QStringLiteral("La ligne d'écriture saisie initialement au %1 sur le compte \"%2\" dans le journal "
                                           "\"%3\" est déplacée au premier jour de l'exercice !")
-                               .arg(E.DateTexte, E.Compte, E.Journal));
+                               .arg(DateToStr(E.DateLue), E.Compte, E.Journal));
         int a, m, j;
-        DecodeDate(DateDebutExercice(), a, m, j);
+        DecodeDate(E.DebutExercice, a, m, j);
         jourLigne = j;
     }
     QString piece = Champ(Ligne, Type2("INT_PIE3"));
@@ -491,8 +499,13 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
     const QString facture = Champ(Ligne, Type2("INT_FACT"));
     if (!facture.isEmpty())
         ModifierParametre(QStringLiteral("PAR_NUM_FACT"), QStringLiteral("O"));
-    if (!E.Historique && IncrementerNumeroPiece(Piece) != Piece && Piece > DerPiece.Values(E.Journal))
-        DerPiece.SetValues(E.Journal, Piece);
+    // The journal's last document number only grows: a number already noted for the entry is not
+    // looked at again (the lines of an entry mostly share theirs).
+    if (!E.Historique && Piece != E.NumeroNote && NumeroIncrementable(Piece)) {
+        if (Piece > DerPiece.Values(E.Journal))
+            DerPiece.SetValues(E.Journal, Piece);
+        E.NumeroNote = Piece;
+    }
     const QString lib2 = Champ(Ligne, Type2("INT_LIB2"));
     const QString libelle = Renseigne(lib2) ? lib2 : Champ(Ligne, Type2("INT_LIB"));
     bool partiel = false;

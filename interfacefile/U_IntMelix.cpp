@@ -1,6 +1,8 @@
 #include "U_IntMelix.h"
 
-#include "U_ZUBType.h"
+#include "CodePage.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -12,6 +14,20 @@ QStringView SansBlancsFinaux(QStringView valeur)
     while (fin > 0 && valeur[fin - 1].unicode() <= u' ')
         --fin;
     return valeur.first(fin);
+}
+
+// The line is read as ANSI text while its fields were written as OEM bytes: each character is
+// turned back into its ANSI byte and read as OEM, in place. ASCII is the same in both pages and
+// stays as it is, so a field without accents costs no conversion.
+void LireEnOem(QString& Valeur)
+{
+    const auto ascii = [](QChar c) { return c.unicode() < 0x80; };
+    const qsizetype premier = std::find_if_not(Valeur.cbegin(), Valeur.cend(), ascii) - Valeur.cbegin();
+    if (premier == Valeur.size())
+        return;
+    for (auto c = Valeur.begin() + premier; c != Valeur.end(); ++c)
+        if (!ascii(*c))
+            *c = CodePage::DepuisOem(CodePage::VersAnsi(*c));
 }
 
 } // namespace
@@ -44,10 +60,8 @@ QString ExtraireValeur(const QString& Ligne, TPositionLigne Position, bool OEM)
     const QStringView valeur =
         SansBlancsFinaux(QStringView(Ligne).mid(debut, Position.Taille));
     QString resultat = valeur.toString();
-    // The line is read as ANSI text while its fields were written as OEM
-    // bytes: the characters are turned back into their bytes, read as OEM.
-    if (OEM && !resultat.isEmpty())
-        ZUBOEM::ConvertirEnChar(resultat, resultat);
+    if (OEM)
+        LireEnOem(resultat);
     return resultat;
 }
 

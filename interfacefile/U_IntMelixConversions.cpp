@@ -8,6 +8,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 bool EstChiffre(QChar c)
@@ -29,6 +31,18 @@ bool ContientLettre(const QString& texte)
         if (c >= u'A' && c <= u'Z')
             return true;
     return false;
+}
+
+// The characters an account code keeps as they are; any other becomes "_".
+bool CaractereCompteAutorise(QChar c)
+{
+    return EstChiffre(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'.' || c == u'_'
+           || c == u' ';
+}
+
+int Nombre2(QStringView deuxChiffres)
+{
+    return (deuxChiffres[0].unicode() - u'0') * 10 + (deuxChiffres[1].unicode() - u'0');
 }
 
 QString TypeNonGere(const QString& code)
@@ -120,6 +134,9 @@ QString ConvertirCodeCompte(const QString& Code, QString& Erreur, const TContext
         Erreur = TypeNonGere(code);
         break;
     }
+    // Most codes hold only kept characters: the pattern is run on the others alone.
+    if (std::all_of(code.cbegin(), code.cend(), CaractereCompteAutorise))
+        return code;
     static const QRegularExpression illegaux(QStringLiteral("[^0-9a-zA-Z._ ]"));
     QString nettoye = code;
     nettoye.replace(illegaux, QStringLiteral("_"));
@@ -196,10 +213,11 @@ void LireDateAAMMJJ(const QString& Valeur, int& Annee, int& Mois, int& Jour)
 {
     if (Valeur.size() != 6 || !QueDesChiffres(Valeur))
         throw EConvertError(QStringLiteral("La date \"%1\" n'est pas une date au format AAMMJJ !").arg(Valeur));
-    const int aa = Valeur.left(2).toInt();
+    const QStringView chiffres(Valeur);
+    const int aa = Nombre2(chiffres.sliced(0, 2));
     Annee = aa <= 80 ? 2000 + aa : 1900 + aa;
-    Mois = Valeur.mid(2, 2).toInt();
-    Jour = Valeur.mid(4, 2).toInt();
+    Mois = Nombre2(chiffres.sliced(2, 2));
+    Jour = Nombre2(chiffres.sliced(4, 2));
 }
 
 TDateTime LireDateAAAAMMJJ(const QString& Valeur)

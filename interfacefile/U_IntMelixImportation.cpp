@@ -5,12 +5,14 @@
 #include "Exceptions.h"
 #include "TAttente.h"
 #include "U_UtilsDivers.h"
-#include "U_ZUBFichier.h"
 #include "U_ZUBLog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -30,6 +32,19 @@ QString NomErreur(const QString& chemin)
     const QString nom = info.fileName();
     const qsizetype point = nom.lastIndexOf(u'.');
     return info.dir().filePath((point > 0 ? nom.left(point) : nom) + QStringLiteral(".ERR"));
+}
+
+// The lines the progress counts for one line of the cut (its text without the CRs that ended it):
+// as a text file's lines are counted, LF, CR LF and a lone CR each end a line, and a last line
+// without end counts. A CR inside the text ends one; the CRs that ended it, one each, and an LF
+// alone (or the end of the file) one.
+int LignesComptees(QByteArrayView Texte, qsizetype CrFinaux)
+{
+    int lignes = int(std::max<qsizetype>(CrFinaux, 1));
+    for (const char* cr = Texte.data(), *fin = cr + Texte.size();
+         (cr = static_cast<const char*>(std::memchr(cr, '\r', fin - cr))); ++cr)
+        ++lignes;
+    return lignes;
 }
 
 } // namespace
@@ -124,9 +139,9 @@ void TImportation::ChargerFichier(const QString& Chemin)
     const QByteArray octets = fichier.readAll();
     if (fichier.error() != QFileDevice::NoError)
         throw EInOutError(QStringLiteral("Impossible de lire le fichier \"%1\" : %2").arg(FFichier, fichier.errorString()));
-    NombreLignesTotal = ZUBFichier::CompterNombreLignes(octets);
     FLignes.clear();
     FLigneSuivante = 0;
+    NombreLignesTotal = 0;
     qsizetype debut = 0;
     while (debut < octets.size()) {
         qsizetype fin = octets.indexOf('\n', debut);
@@ -136,7 +151,9 @@ void TImportation::ChargerFichier(const QString& Chemin)
         qsizetype longueur = fin - debut;
         while (longueur > 0 && octets.at(debut + longueur - 1) == '\r')
             --longueur;
-        FLignes << CodePage::DecoderAnsi(QByteArray::fromRawData(octets.constData() + debut, longueur));
+        const QByteArrayView ligne(octets.constData() + debut, longueur);
+        NombreLignesTotal += LignesComptees(ligne, fin - debut - longueur);
+        FLignes << CodePage::DecoderAnsi(ligne);
         debut = suivante;
     }
 }

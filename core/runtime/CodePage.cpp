@@ -3,8 +3,10 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -128,7 +130,36 @@ QString decoderUtf(QByteArrayView octets, QStringConverter::Encoding encodage)
 } // namespace
 
 QByteArray CodePage::EncoderAnsi(QStringView texte) { return encoder(texte, encodageAnsi()); }
-QString CodePage::DecoderAnsi(QByteArrayView octets) { return decoder(octets, ansiHaut); }
+// Windows-1252 is Latin-1 but for 0x80..0x9F: Qt's Latin-1 decoding (vectorised), then those
+// bytes mended. Eight bytes at a time are skipped while none of them is past ASCII.
+QString CodePage::DecoderAnsi(QByteArrayView octets)
+{
+    if (octets.isEmpty())
+        return QString(0, Qt::Uninitialized);   // empty, never null, whatever the view
+    QString texte = QString::fromLatin1(octets.data(), octets.size());
+    const char* entree = octets.data();
+    const qsizetype n = octets.size();
+    QChar* sortie = nullptr;
+    for (qsizetype i = 0; i < n;) {
+        if (n - i >= 8) {
+            std::uint64_t mot;
+            std::memcpy(&mot, entree + i, sizeof mot);
+            if ((mot & 0x8080808080808080u) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        for (const qsizetype fin = std::min<qsizetype>(i + 8, n); i < fin; ++i) {
+            const auto o = static_cast<std::uint8_t>(entree[i]);
+            if (o >= 0x80 && o < 0xA0) {
+                if (!sortie)
+                    sortie = texte.data();
+                sortie[i] = QChar(ansiHaut[o - 0x80]);
+            }
+        }
+    }
+    return texte;
+}
 QByteArray CodePage::EncoderOem(QStringView texte) { return encoder(texte, encodageOem()); }
 QString CodePage::DecoderOem(QByteArrayView octets) { return decoder(octets, oemHaut); }
 

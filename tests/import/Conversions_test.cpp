@@ -108,6 +108,26 @@ TEST_F(Conversion, LignesDeRapport)
     EXPECT_EQ(avert[3], "Ligne 7: Le compte 'Z-1' contenait des caractères illégaux, il a été renommé 'Z_1'");
 }
 
+// The kept characters stay, whatever else the code holds; any other character becomes one "_", a
+// character outside the BMP too.
+TEST_F(Conversion, CaracteresIllegauxRemplaces)
+{
+    struct Cas { const char* Code; const char* Attendu; };
+    const Cas cas[] = {
+        {"C.AB_1 2", "C.AB_1 2"},
+        {"Cé1", "C_1"},
+        {"C\xE2\x82\xAC", "C_"},
+        {"C\xF0\x9F\x98\x80" "1", "C_1"},
+        {"C\t1", "C_1"},
+        {"Czz~", "CZZ_"},
+    };
+    for (const Cas& c : cas) {
+        QString erreur;
+        EXPECT_EQ(Convertir(QString::fromUtf8(c.Code), erreur), QString::fromUtf8(c.Attendu)) << c.Code;
+        EXPECT_EQ(erreur, "");
+    }
+}
+
 TEST(ConversionDates, AAMMJJAvecPivot)
 {
     struct Cas { const char* Texte; int Annee, Mois, Jour; };

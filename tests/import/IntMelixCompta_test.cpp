@@ -115,6 +115,21 @@ TYPED_TEST(ImportFichier, MemesLignesParLesGenerateursEnMemoire)
     this->VerifierAchats();
 }
 
+// A journal's last document number is the greatest one of its lines that ends with digits,
+// compared as text, whichever entry holds it: a number without digits is left out, and a number
+// met again does not move it back.
+TYPED_TEST(ImportFichier, DernierNumeroDuJournal)
+{
+    const auto ligne = [](const char* Compte, const char* Sens, const char* Montant, const char* Numero) {
+        return L2("AC", "240305", Compte, Sens, Montant, {{"INT_PIE", QString::fromLatin1(Numero)}});
+    };
+    this->ImporterFichier({QStringLiteral("1"), ligne("G606400", "0", "1000", "P10"), ligne("G401000", "1", "1000", "P10"),
+                           QStringLiteral("3"), ligne("G606400", "0", "500", "Q"), ligne("G401000", "1", "300", "P2"),
+                           ligne("G401000", "1", "200", "P10"), QStringLiteral("3")});
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT JNL_DER_PIECE FROM JOURNAL WHERE JNL_CODE = 'AC'")), QStringLiteral("P2"))
+        << this->CompteRendu.ToStringList().join(u'\n').toStdString();
+}
+
 // Entries built in memory are written by batches while the file is read: a batch that failed ends
 // the file's import (its entries are not in the dossier) instead of being replaced, unseen, by the
 // next one.

@@ -5,6 +5,7 @@
 #include "InterfaceScenario.h"
 #include "TAttente.h"
 #include "U_IntMelixImportation.h"
+#include "U_ZUBFichier.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,13 @@ class InterfaceTexte : public TInterfaceScenario {
 public:
     QStringList Textes;
     int DernierePosition = 0;
+    int Maximum = 0;
     void RafraichirAttente(TAttente& Attente) override
     {
         if (Textes.isEmpty() || Textes.last() != Attente.Texte())
             Textes << Attente.Texte();
         DernierePosition = Attente.Position();
+        Maximum = Attente.ValeurMax();
     }
 };
 
@@ -140,6 +143,23 @@ TEST_F(Importation, FichierLuUneSeuleFois)
     importation.Executer();
     EXPECT_EQ(premierePasse, (QStringList{"1", "2", "", "3\r4", "5"}));
     EXPECT_EQ(importation.Lues, (QStringList{"1:1", "2:2", "4:3\r4", "5:5"}));
+}
+
+// The progress runs to the file's count of lines as a text file's lines are counted (LF, CR LF
+// and a lone CR each end one, a last line without end counts), though the records are cut at LF.
+TEST_F(Importation, ProgressionJusquAuNombreDeLignesDuFichier)
+{
+    struct Cas { QByteArray Octets; int Lignes; };
+    const Cas cas[] = {
+        {"1\r\n2\r\n", 2}, {"1\n2", 2}, {"1\r\n\r\n3\r\n", 3}, {"1\r2\r3\n", 3},
+        {"1\r\r\n2", 3}, {"1\r", 1}, {"\r\n", 1}, {"1\r\n2\r\r", 3},
+    };
+    for (const Cas& c : cas) {
+        Ecrire(c.Octets);
+        importation.Executer();
+        EXPECT_EQ(ui->Maximum, c.Lignes) << c.Octets.toStdString();
+        EXPECT_EQ(ui->Maximum, ZUBFichier::CompterNombreLignes(c.Octets)) << c.Octets.toStdString();
+    }
 }
 
 // What becomes of the file at the end, by the report list, the errors and the flags.

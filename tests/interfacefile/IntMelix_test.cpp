@@ -2,6 +2,7 @@
 // the extraction of field values by name and by position.
 
 #include "AideTests.h"
+#include "CodePage.h"
 #include "U_IntMelix.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,35 @@ TEST(Extraction, DrapeauOemRelitLesOctetsEnPage850)
     EXPECT_EQ(v, vuEnAnsi + "€x");
     ExtraireChampParPositionOEM(ligne, 3, COMPTA_ENREG_TYPE_N, v);
     EXPECT_EQ(v, QString::fromUtf8("Café €€x"));
+}
+
+// Read as OEM, a field is each character's ANSI byte read in code page 850: ASCII stays, accents and
+// the Windows-1252 characters of bytes 0x80-0x9F move, a character without an ANSI byte is "?".
+TEST(Extraction, LectureOemCaractereParCaractere)
+{
+    struct Cas { const char16_t* Vu; const char16_t* Lu; };
+    const Cas cas[] = {
+        {u"Achat 601000", u"Achat 601000"},
+        {u"Caf\u201A", u"Café"},        // 0x82
+        {u"\u20AC 12", u"€ 12"},         // 0x80 is the euro sign in both pages
+        {u"\u0081", u"ü"},               // 0x81, undefined in Windows-1252
+        {u"\u0153uvre", u"£uvre"},       // 0x9C
+        {u"\u00E9t\u00E9", u"ÚtÚ"},    // 0xE9
+        {u"a\u03A9b", u"a?b"},
+        {u"\u00D5a", u"Ça"},            // 0xD5, where the suite puts "Ç"
+    };
+    for (const Cas& c : cas) {
+        const QString vu = QString::fromUtf16(c.Vu);
+        EXPECT_EQ(ExtraireValeur(vu + QStringLiteral("  "), TPositionLigne{1, int(vu.size()) + 2}, true), QString::fromUtf16(c.Lu))
+            << QString::fromUtf16(c.Vu).toStdString();
+        EXPECT_EQ(ExtraireValeur(vu, TPositionLigne{1, int(vu.size())}, false), vu);
+    }
+    // Every UTF-16 unit reads as its round trip through the bytes of the two pages.
+    for (char32_t u = 0x21; u <= 0xFFFF; ++u) {
+        const QString vu = QStringLiteral("x") + QChar(char16_t(u)) + QStringLiteral("y");
+        ASSERT_EQ(ExtraireValeur(vu, TPositionLigne{1, 3}, true), CodePage::DecoderOem(CodePage::EncoderAnsi(vu)))
+            << std::hex << unsigned(u);
+    }
 }
 
 } // namespace

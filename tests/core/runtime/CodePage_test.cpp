@@ -19,6 +19,24 @@ TEST(CodePage, EveryByteSurvivesARoundTripInBothPages)
     EXPECT_EQ(CodePage::EncoderOem(CodePage::DecoderOem(tous)), tous);
 }
 
+// Texts of every length from every start, so that ASCII runs and the bytes past them fall on each
+// place of the eight-byte steps: each byte reads as its own character, and an empty view is an
+// empty text, not a null one.
+TEST(CodePage, AnsiTextsReadByteByByte)
+{
+    const QByteArray octets("ab\x80" "cdefgh\x9F" "ijklmnop\xE9\x81\x9C" "qrstuvwxyz0123456789\xA0\x8D!");
+    for (qsizetype debut = 0; debut < octets.size(); ++debut)
+        for (qsizetype n = 0; debut + n <= octets.size(); ++n) {
+            const QByteArrayView vue(octets.constData() + debut, n);
+            QString attendu;
+            for (char octet : vue)
+                attendu += CodePage::DepuisAnsi(octet);
+            ASSERT_EQ(CodePage::DecoderAnsi(vue), attendu) << debut << " " << n;
+        }
+    EXPECT_FALSE(CodePage::DecoderAnsi(QByteArrayView()).isNull());
+    EXPECT_EQ(CodePage::DecoderAnsi("Caf\xE9 \x80\x8C"), QString::fromUtf8("Café €Œ"));
+}
+
 TEST(CodePage, SingleBytes)
 {
     struct Cas {
