@@ -32,6 +32,7 @@ TZUBTable& EcritureCourante(int EcrCode)
 
 TErreurEcriture TGenererEcriture::Valider(bool MajAutoCollaborateur)
 {
+    EcrireEcheancesDifferees();
     const TErreurEcriture resultat = ControlerEcriture();
     if (resultat != eeOk)
         return resultat;
