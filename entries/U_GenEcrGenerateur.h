@@ -31,6 +31,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TZUBMoteurMySQL;
@@ -240,6 +241,8 @@ private:
     void InitialiserNetvane();
     // Validation steps.
     void OrdonnerLignes();
+    // Writes the new places of the moved lines, given as (LE_CODE, LE_ORDRE).
+    void EcrireOrdreLignes(const std::vector<std::pair<int, int>>& Deplacees);
     void ComptabiliserEcartConversion();
     // Loading.
     void Charger(int EcrCode, bool Complet);
