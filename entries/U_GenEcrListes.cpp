@@ -11,6 +11,7 @@
 #include "U_ZUBQuery.h"
 #include "U_ZUBValSQL.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -179,21 +180,24 @@ void TListeEcheances::Ajouter(TDateTime EchDate, Currency EchMontant, int EchVal
 
 void EcrireEcheancesDifferees(std::vector<TEcheanceDifferee>& Echeances, qint64 Pas)
 {
+    // A statement stays far below the server's largest packet, even for an entry of 30 000 lines.
+    constexpr std::size_t NbMaxParInsertion = 1000;
     const std::vector<TEcheanceDifferee> echeances = std::exchange(Echeances, {});
-    if (echeances.empty())
-        return;
-    QString requete = InsertionEcheance;
-    for (std::size_t i = 0; i < echeances.size(); ++i) {
-        if (i > 0)
-            requete += QStringLiteral(", ");
-        requete += ValeursEcheance(echeances[i].Echeance);
-    }
-    // The counter of the first row; the others follow it, Pas apart.
-    const qint64 premier = ZUBBdd::ExecuterSQLInsert(BaseCompta, requete, true);
-    for (std::size_t i = 0; i < echeances.size(); ++i) {
-        TEcheance echeance = echeances[i].Echeance;
-        echeance.ECH_CODE = static_cast<int>(premier + static_cast<qint64>(i) * Pas);
-        echeances[i].Liste->AjouterEnregCache(echeance);
+    for (std::size_t debut = 0; debut < echeances.size(); debut += NbMaxParInsertion) {
+        const std::size_t fin = std::min(echeances.size(), debut + NbMaxParInsertion);
+        QString requete = InsertionEcheance;
+        for (std::size_t i = debut; i < fin; ++i) {
+            if (i > debut)
+                requete += QStringLiteral(", ");
+            requete += ValeursEcheance(echeances[i].Echeance);
+        }
+        // The counter of the first row; the others follow it, Pas apart.
+        const qint64 premier = ZUBBdd::ExecuterSQLInsert(BaseCompta, requete, true);
+        for (std::size_t i = debut; i < fin; ++i) {
+            TEcheance echeance = echeances[i].Echeance;
+            echeance.ECH_CODE = static_cast<int>(premier + static_cast<qint64>(i - debut) * Pas);
+            echeances[i].Liste->AjouterEnregCache(echeance);
+        }
     }
 }
 

@@ -130,9 +130,10 @@ struct TEcheanceDifferee {
     TEcheance Echeance;
 };
 
-// Writes the due dates in one INSERT, whose rows the dossier's database numbers one after the
-// other, Pas apart, in the order given; each then joins its list with its key. The vector is
-// emptied, written or not: a failure leaves none of them written.
+// Writes the due dates in multi-row INSERTs (up to 1 000 rows each), whose rows the dossier's
+// database numbers one after the other, Pas apart, in the order given; each then joins its list
+// with its key. The vector is emptied, written or not: after a failure the caller's transaction,
+// which holds the rows already sent, is to be rolled back.
 void EcrireEcheancesDifferees(std::vector<TEcheanceDifferee>& Echeances, qint64 Pas);
 
 class TListeAnalytique : public IListeAnalytique, public TListeDansLigneEcr<TAnalytique> {
