@@ -211,6 +211,7 @@ TErreurEcriture TGenererEcriture::ModifierEcriture(int EcrAnnee, quint8 EcrMois,
 TErreurEcriture TGenererEcriture::ModifierEcriture(int EcrAnnee, quint8 EcrMois, const QString& JnlCode, bool EcrExt,
                                                    const QString& EcrRef, const QString& EcrGed, int EcrTypeFacture)
 {
+    EcrireEcheancesDifferees();
     if (!ExportIN()) {
         TErreurEcriture resultat = eeOk;
         const TDateTime finMois = EncodeDate(EcrAnnee, EcrMois, NbJoursDansMois(EcrMois, EcrAnnee));

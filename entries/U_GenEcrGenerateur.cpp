@@ -19,6 +19,7 @@
 #include "U_ZUBBdd.h"
 #include "U_ZUBFormater.h"
 #include "U_ZUBLog.h"
+#include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBTable.h"
 
 TGenererEcriture::TGenererEcriture() = default;
@@ -39,6 +40,15 @@ TGenererEcriture::~TGenererEcriture()
                                      .arg(m.CptCode, QString::fromUtf8(e.what())));
             }
         }
+    }
+    // Due dates of an entry left neither validated nor abandoned are written with it; a
+    // destructor cannot raise, so a failure goes to the error report.
+    try {
+        EcrireEcheancesDifferees();
+    } catch (const std::exception& e) {
+        ZUBLog::Signaler(QStringLiteral("Échéances de l'écriture %1 non écrites : %2")
+                             .arg(FEcriture.ECR_CODE)
+                             .arg(QString::fromUtf8(e.what())));
     }
     ReinitialiserCache(false);
 }
@@ -99,6 +109,8 @@ void TGenererEcriture::RetirerLigne(int Index)
 
 void TGenererEcriture::ReinitialiserCache(bool)
 {
+    // The lines stay written: so do their due dates.
+    EcrireEcheancesDifferees();
     while (!LE.empty())
         LE.pop_back();
     FEcriture = TEcriture();
@@ -366,6 +378,7 @@ TErreurEcriture TGenererEcriture::AjouterLigne(quint8 LeJour, const QString& LeP
 
 void TGenererEcriture::SupprimerEcheances(int NumLgn)
 {
+    EcrireEcheancesDifferees();
     TLigneEcriture ligne = LLignes(NumLgn);
     if (!ligne.ListeEcheances)
         return;
@@ -384,9 +397,47 @@ void TGenererEcriture::AjouterEcheance(int NumLgn, TDateTime EchDate, Currency E
         liste->SetLeCode(ligne.LE_CODE);
         ligne.ListeEcheances = liste;
     }
-    ligne.ListeEcheances->Ajouter(EchDate, ZUBFormater::ArrondiMonnetaire(EchMontant.ToDouble()), EchValEcr,
-                                  EchBqeDossier, EchBqeTiers, EchRegl, ModeRapide, 0);
+    const Currency montant = ZUBFormater::ArrondiMonnetaire(EchMontant.ToDouble());
+    const auto liste = std::dynamic_pointer_cast<TListeEcheances>(ligne.ListeEcheances);
+    TZUBMoteurMySQL* moteur = ModeRapide || !liste ? nullptr : MoteurEcheancesDifferees();
+    const qint64 pas = moteur ? moteur->PasCompteursConsecutifs() : 0;
+    if (pas > 0) {
+        if (moteur != FMoteurEcheancesDifferees || moteur->NumeroEcritureGroupee() != FEcritureEcheancesDifferees)
+            EcrireEcheancesDifferees();
+        FMoteurEcheancesDifferees = moteur;
+        FEcritureEcheancesDifferees = moteur->NumeroEcritureGroupee();
+        FPasEcheancesDifferees = pas;
+        FEcheancesDifferees.push_back({liste, liste->Preparer(EchDate, montant, EchValEcr, EchBqeDossier, EchBqeTiers, EchRegl)});
+    } else {
+        // Those held back go first: the counters follow the order of the calls.
+        EcrireEcheancesDifferees();
+        ligne.ListeEcheances->Ajouter(EchDate, montant, EchValEcr, EchBqeDossier, EchBqeTiers, EchRegl, ModeRapide, 0);
+    }
     ModifierEnregLigneCache(NumLgn, ligne);
+}
+
+TZUBMoteurMySQL* TGenererEcriture::MoteurEcheancesDifferees() const
+{
+    if (ExportIN() || DossierPublieSurWeb(false))
+        return nullptr;
+    auto* moteur = dynamic_cast<TZUBMoteurMySQL*>(DataModuleBDDCompta().DatabaseD_COMPTA().Moteur());
+    return moteur && moteur->EcritureGroupeeEnCours() ? moteur : nullptr;
+}
+
+void TGenererEcriture::EcrireEcheancesDifferees()
+{
+    if (FEcheancesDifferees.empty())
+        return;
+    // Their lines are written in the transaction they were held back in: while it runs, or once
+    // it was validated, they join them; once it was rolled back, there is nothing left to join.
+    auto* moteur = dynamic_cast<TZUBMoteurMySQL*>(DataModuleBDDCompta().DatabaseD_COMPTA().Moteur());
+    const bool memeMoteur = moteur && moteur == FMoteurEcheancesDifferees;
+    if (!memeMoteur || (moteur->NumeroEcritureGroupee() != FEcritureEcheancesDifferees
+                        && !moteur->EcritureGroupeeValidee(FEcritureEcheancesDifferees))) {
+        FEcheancesDifferees.clear();
+        return;
+    }
+    ::EcrireEcheancesDifferees(FEcheancesDifferees, FPasEcheancesDifferees);
 }
 
 void TGenererEcriture::_AjouterEcheance(int NumLgn, TDateTime EchDate, Currency EchMontant, QChar EchRegl)

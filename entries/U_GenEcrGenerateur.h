@@ -23,6 +23,7 @@
 #include "TStringList.h"
 #include "U_GenEcr.h"
 #include "U_GenEcrCompte.h"
+#include "U_GenEcrListes.h"
 #include "U_UtilsGestion_Comptes.h"
 
 #include <QHash>
@@ -30,8 +31,10 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
+class TZUBMoteurMySQL;
 class TZUBTable;
 
 class TGenererEcriture : public virtual IGenererEcriture {
@@ -238,6 +241,8 @@ private:
     void InitialiserNetvane();
     // Validation steps.
     void OrdonnerLignes();
+    // Writes the new places of the moved lines, given as (LE_CODE, LE_ORDRE).
+    void EcrireOrdreLignes(const std::vector<std::pair<int, int>>& Deplacees);
     void ComptabiliserEcartConversion();
     // Loading.
     void Charger(int EcrCode, bool Complet);
@@ -246,6 +251,13 @@ private:
     void DeplacerBalances(int Signe);
     // Export mode.
     void ExporterEcriture();
+    // Due dates held back: inside a grouped write transaction on a server that numbers a
+    // statement's rows one after the other, an entry's due dates are written together when it is
+    // validated (or before anything else reads or changes its rows), in the order given. Those
+    // of a transaction rolled back are dropped with its lines.
+    // The engine that holds them back, or null when a due date is written at once.
+    TZUBMoteurMySQL* MoteurEcheancesDifferees() const;
+    void EcrireEcheancesDifferees();
 
     TMethodeErreurEcriture FMethodeErreurEcriture;
     TEvenementGenerateur FSurAvantValiderECRITURE;
@@ -282,4 +294,9 @@ private:
     QHash<int, QString> ListeCompteLigneAna;
     // Found once per table of lines rather than by name at every line.
     TNamedFields FChampsLigne{ChampsLigneEcriture()};
+    std::vector<TEcheanceDifferee> FEcheancesDifferees;
+    // The engine, the write transaction and the step of the counters they were held back in.
+    TZUBMoteurMySQL* FMoteurEcheancesDifferees = nullptr;
+    quint64 FEcritureEcheancesDifferees = 0;
+    qint64 FPasEcheancesDifferees = 0;
 };

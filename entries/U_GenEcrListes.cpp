@@ -11,6 +11,9 @@
 #include "U_ZUBQuery.h"
 #include "U_ZUBValSQL.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 const QString BaseCompta = QStringLiteral("DB_D_COMPTA");
@@ -107,12 +110,39 @@ TEcheance TListeEcheances::LEcheances(int Idx) const
     return FElements[static_cast<std::size_t>(Idx)];
 }
 
+namespace {
+
+const QString InsertionEcheance = QStringLiteral("INSERT INTO ECHEANCE (LE_CODE, ECH_DATE, ECH_MONTANT, ECH_VAL_ECR, "
+                                                 "ECH_BQE_DOSSIER, ECH_BQE_TIERS, ECH_REGL) VALUES ");
+
+// The literal row of a due date, as the statement without parameters writes it.
+QString ValeursEcheance(const TEcheance& E)
+{
+    return QStringLiteral("(%1, %2, %3, %4, %5, %6, %7)")
+        .arg(E.LE_CODE)
+        .arg(ZUBValSQLJet::LaDate(E.ECH_DATE), ZUBValSQL::Monnaie(E.ECH_MONTANT))
+        .arg(E.ECH_VAL_ECR)
+        .arg(E.ECH_BQE_DOSSIER)
+        .arg(E.ECH_BQE_TIERS)
+        .arg(ZUBValSQLJet::Texte(QString(E.ECH_REGL)));
+}
+
+} // namespace
+
+TEcheance TListeEcheances::Preparer(TDateTime EchDate, Currency EchMontant, int EchValEcr, int EchBqeDossier,
+                                    int EchBqeTiers, QChar EchRegl) const
+{
+    return {FLeCode, CodeNonEcrit, EchDate, EchMontant, EchValEcr, EchBqeDossier, EchBqeTiers,
+            ReglementOuDefaut(EchRegl, "TListeEcheances.Ajouter")};
+}
+
 void TListeEcheances::Ajouter(TDateTime EchDate, Currency EchMontant, int EchValEcr, int EchBqeDossier,
                               int EchBqeTiers, QChar EchRegl, bool ModeRapide, int)
 {
     if (FExportIN && !FElements.empty())
         throw EGestion(QStringLiteral("Dans un export IN il est impossible d'avoir plusieurs échéances !"));
-    const QChar regl = ReglementOuDefaut(EchRegl, "TListeEcheances.Ajouter");
+    TEcheance echeance = Preparer(EchDate, EchMontant, EchValEcr, EchBqeDossier, EchBqeTiers, EchRegl);
+    const QChar regl = echeance.ECH_REGL;
     int code = CodeExportIN;
     if (!FExportIN) {
         // Prepared once per dossier where the engine can: a due date is written for many lines.
@@ -128,19 +158,11 @@ void TListeEcheances::Ajouter(TDateTime EchDate, Currency EchMontant, int EchVal
                                 {QStringLiteral("BD"), QStringLiteral("ECH_BQE_DOSSIER"), Variant(EchBqeDossier)},
                                 {QStringLiteral("BT"), QStringLiteral("ECH_BQE_TIERS"), Variant(EchBqeTiers)},
                                 {QStringLiteral("RG"), QStringLiteral("ECH_REGL"), Variant(QString(regl))}};
-        const auto litterale = [&] {
-            return QStringLiteral("INSERT INTO ECHEANCE (LE_CODE, ECH_DATE, ECH_MONTANT, ECH_VAL_ECR, ECH_BQE_DOSSIER, "
-                                  "ECH_BQE_TIERS, ECH_REGL) VALUES (%1, %2, %3, %4, %5, %6, %7)")
-                .arg(FLeCode)
-                .arg(ZUBValSQLJet::LaDate(EchDate), ZUBValSQL::Monnaie(EchMontant))
-                .arg(EchValEcr)
-                .arg(EchBqeDossier)
-                .arg(EchBqeTiers)
-                .arg(ZUBValSQLJet::Texte(QString(regl)));
-        };
+        const auto litterale = [&] { return InsertionEcheance + ValeursEcheance(echeance); };
         code = ZUBBdd::ExecuterSQLInsertParametree(BaseCompta, QStringLiteral("ECHEANCE"), insertion, litterale, !ModeRapide);
     }
-    FElements.push_back({FLeCode, code, EchDate, EchMontant, EchValEcr, EchBqeDossier, EchBqeTiers, regl});
+    echeance.ECH_CODE = code;
+    FElements.push_back(echeance);
     int codeCopie = 0;
     if (!FExportIN && DossierPublieSurWeb(false) && CodeLigneCopie(FLeCode, codeCopie))
         ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
@@ -154,6 +176,29 @@ void TListeEcheances::Ajouter(TDateTime EchDate, Currency EchMontant, int EchVal
                                 .arg(EchBqeTiers)
                                 .arg(ZUBValSQLJet::Texte(QString(regl)))
                                 .arg(code));
+}
+
+void EcrireEcheancesDifferees(std::vector<TEcheanceDifferee>& Echeances, qint64 Pas)
+{
+    // A statement stays far below the server's largest packet, even for an entry of 30 000 lines.
+    constexpr std::size_t NbMaxParInsertion = 1000;
+    const std::vector<TEcheanceDifferee> echeances = std::exchange(Echeances, {});
+    for (std::size_t debut = 0; debut < echeances.size(); debut += NbMaxParInsertion) {
+        const std::size_t fin = std::min(echeances.size(), debut + NbMaxParInsertion);
+        QString requete = InsertionEcheance;
+        for (std::size_t i = debut; i < fin; ++i) {
+            if (i > debut)
+                requete += QStringLiteral(", ");
+            requete += ValeursEcheance(echeances[i].Echeance);
+        }
+        // The counter of the first row; the others follow it, Pas apart.
+        const qint64 premier = ZUBBdd::ExecuterSQLInsert(BaseCompta, requete, true);
+        for (std::size_t i = debut; i < fin; ++i) {
+            TEcheance echeance = echeances[i].Echeance;
+            echeance.ECH_CODE = static_cast<int>(premier + static_cast<qint64>(i - debut) * Pas);
+            echeances[i].Liste->AjouterEnregCache(echeance);
+        }
+    }
 }
 
 void TListeEcheances::Modifier(int Idx, const TEcheance& Echeance)

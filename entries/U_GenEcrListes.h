@@ -109,6 +109,10 @@ public:
     void AjouterEnregCache(const TEcheance& Echeance) override { FElements.push_back(Echeance); }
     void Ajouter(TDateTime EchDate, Currency EchMontant, int EchValEcr, int EchBqeDossier, int EchBqeTiers,
                  QChar EchRegl, bool ModeRapide, int EchCode) override;
+    // The due date Ajouter would write for this list's line, made as Ajouter makes it, neither
+    // written nor kept: for EcrireEcheancesDifferees.
+    TEcheance Preparer(TDateTime EchDate, Currency EchMontant, int EchValEcr, int EchBqeDossier, int EchBqeTiers,
+                       QChar EchRegl) const;
     void Modifier(int Idx, const TEcheance& Echeance) override;
     void ChargerEcheances(int LgnEcr, TCacheEcriture* CacheEchEcr) override;
     void ToutSupprimer() override { ToutSupprimerLignes(); }
@@ -119,6 +123,18 @@ private:
     int FLeCode = 0;
     bool FExportIN = false;
 };
+
+// A due date accepted and held back, and the list of its line, which receives it once written.
+struct TEcheanceDifferee {
+    std::shared_ptr<TListeEcheances> Liste;
+    TEcheance Echeance;
+};
+
+// Writes the due dates in multi-row INSERTs (up to 1 000 rows each), whose rows the dossier's
+// database numbers one after the other, Pas apart, in the order given; each then joins its list
+// with its key. The vector is emptied, written or not: after a failure the caller's transaction,
+// which holds the rows already sent, is to be rolled back.
+void EcrireEcheancesDifferees(std::vector<TEcheanceDifferee>& Echeances, qint64 Pas);
 
 class TListeAnalytique : public IListeAnalytique, public TListeDansLigneEcr<TAnalytique> {
 public:

@@ -14,6 +14,7 @@
 
 TErreurEcriture TGenererEcriture::ModifierEnregLigne(int Index, const TLigneEcriture& EnregLigne)
 {
+    EcrireEcheancesDifferees();
     const TLigneEcriture ancienne = LLignes(Index);
     TLigneEcriture n = EnregLigne;
     const bool montantChange = (n.LE_DEB_ORG - n.LE_CRE_ORG) != (ancienne.LE_DEB_ORG - ancienne.LE_CRE_ORG);
@@ -75,6 +76,7 @@ TErreurEcriture TGenererEcriture::InsererEnregLigne(int Index, const TLigneEcrit
 
 void TGenererEcriture::SupprimerEnregLigne(int NumLgn)
 {
+    EcrireEcheancesDifferees();
     const TLigneEcriture l = LLignes(NumLgn);
     if (!ExportIN()) {
         TDataModuleBDDCompta& dm = DataModuleBDDCompta();
@@ -117,6 +119,8 @@ void TGenererEcriture::SupprimerEnregLigne(int NumLgn)
 
 void TGenererEcriture::Annuler()
 {
+    // Every row of the entry goes: those held back are never written.
+    FEcheancesDifferees.clear();
     if (FEcriture.ECR_CODE > 0) {
         for (int i = static_cast<int>(LE.size()) - 1; i >= 0; --i)
             SupprimerEnregLigne(i);

@@ -13,6 +13,7 @@
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBTable.h"
 #include "U_ZUBValSQL.h"
 
@@ -32,6 +33,7 @@ TZUBTable& EcritureCourante(int EcrCode)
 
 TErreurEcriture TGenererEcriture::Valider(bool MajAutoCollaborateur)
 {
+    EcrireEcheancesDifferees();
     const TErreurEcriture resultat = ControlerEcriture();
     if (resultat != eeOk)
         return resultat;
@@ -95,21 +97,17 @@ void TGenererEcriture::OrdonnerLignes()
     ordre.SetIndexName(QStringLiteral("Primary"));
     QStringList tuples;
     const bool copie = DossierPublieSurWeb(false);
+    std::vector<std::pair<int, int>> deplacees;
     int position = 0;
     for (ordre.First(); !ordre.Eof(); ordre.Next(), ++position) {
         const TLigneEcriture& l = LE[static_cast<std::size_t>(ordre.FieldByName(QStringLiteral("INDEX")).AsInteger())];
         if (l.LE_ORDRE == position)
             continue;
-        TZUBQueryInfos ordreLigne;
-        ordreLigne.Requete = QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_ORDRE = :ORDRE WHERE LE_CODE = :CODE");
-        ordreLigne.Parametres = {{QStringLiteral("ORDRE"), QStringLiteral("LE_ORDRE"), Variant(position)},
-                                 {QStringLiteral("CODE"), QStringLiteral("LE_CODE"), Variant(l.LE_CODE)}};
-        ZUBBdd::ExecuterSQLParametree(QStringLiteral("DB_D_COMPTA"), QStringLiteral("LIGNE_ECRITURE"), ordreLigne, [&] {
-            return QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_ORDRE = %1 WHERE LE_CODE = %2").arg(position).arg(l.LE_CODE);
-        });
+        deplacees.emplace_back(l.LE_CODE, position);
         if (copie)
             tuples << QStringLiteral("select %1 as LE_CODE, %2 as LE_ORDRE").arg(l.LE_CODE).arg(position);
     }
+    EcrireOrdreLignes(deplacees);
     if (tuples.isEmpty())
         return;
     // The copy follows on its own thread; validation does not wait for it.
@@ -127,6 +125,33 @@ void TGenererEcriture::OrdonnerLignes()
             // The copy keeps its order; it is rewritten at its next synchronisation.
         }
     }).detach();
+}
+
+// On the server the moved lines take their places in one statement (one parse, one pass over the
+// key); elsewhere each line by its prepared statement, which costs no round trip.
+void TGenererEcriture::EcrireOrdreLignes(const std::vector<std::pair<int, int>>& Deplacees)
+{
+    const QString base = QStringLiteral("DB_D_COMPTA");
+    if (Deplacees.size() > 1 && dynamic_cast<TZUBMoteurMySQL*>(DataModuleBDDCompta().DatabaseD_COMPTA().Moteur())) {
+        QString cas;
+        QStringList codes;
+        for (const auto& [code, place] : Deplacees) {
+            cas += QStringLiteral(" WHEN %1 THEN %2").arg(code).arg(place);
+            codes << QString::number(code);
+        }
+        ZUBBdd::ExecuterSQL(base, QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_ORDRE = CASE LE_CODE%1 END WHERE LE_CODE IN (%2)")
+                                      .arg(cas, codes.join(QStringLiteral(", "))));
+        return;
+    }
+    for (const auto& [code, place] : Deplacees) {
+        TZUBQueryInfos ordreLigne;
+        ordreLigne.Requete = QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_ORDRE = :ORDRE WHERE LE_CODE = :CODE");
+        ordreLigne.Parametres = {{QStringLiteral("ORDRE"), QStringLiteral("LE_ORDRE"), Variant(place)},
+                                 {QStringLiteral("CODE"), QStringLiteral("LE_CODE"), Variant(code)}};
+        ZUBBdd::ExecuterSQLParametree(base, QStringLiteral("LIGNE_ECRITURE"), ordreLigne, [&] {
+            return QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_ORDRE = %1 WHERE LE_CODE = %2").arg(place).arg(code);
+        });
+    }
 }
 
 void TGenererEcriture::ComptabiliserEcartConversion()

@@ -118,6 +118,19 @@ public:
     // that takes validated transactions with it is reported, never passed over.
     void OuvrirGroupeEcritures() override;
     void FermerGroupeEcritures() override;
+    // Inside a write transaction of a group: what it writes stays in the server transaction until
+    // the transaction ends, and goes back with its savepoint, so a caller may hold some of its
+    // rows back and send them together before it ends.
+    bool EcritureGroupeeEnCours() const { return FGroupe && FTransactionEcriture; }
+    // The number of the current write transaction of a group (numbered from 1 as they begin,
+    // across the process's engines), 0 outside one; and whether the one of that number was the
+    // last this engine validated.
+    quint64 NumeroEcritureGroupee() const { return EcritureGroupeeEnCours() ? FNumeroEcritureGroupee : 0; }
+    bool EcritureGroupeeValidee(quint64 Numero) const { return Numero != 0 && Numero == FDerniereEcritureGroupeeValidee; }
+    // The step between the counters of the rows of one multi-row INSERT, when the server gives
+    // them one after the other (auto-increment lock mode 0 or 1); 0 when another session's rows
+    // may take counters among them (mode 2) or the server does not tell. Read once per session.
+    qint64 PasCompteursConsecutifs();
 
     // Server-level statements, run on a connection of their own without a current schema, so
     // that the engine's session (and an open block) is left as it was.
@@ -226,6 +239,11 @@ private:
     // Rows written by the engine's last write, and the counter value it stored (0: none).
     qint64 FLignesEcrites = -1;
     quint64 FDernierAutoInc = 0;
+    quint64 FNumeroEcritureGroupee = 0;
+    quint64 FDerniereEcritureGroupeeValidee = 0;
+    // PasCompteursConsecutifs of the session of generation FGenerationPas (0: not read yet).
+    qint64 FPasCompteurs = 0;
+    quint64 FGenerationPas = 0;
 };
 
 // Makes the MySQL/MariaDB engine known to the engine factory; called once at start, beside

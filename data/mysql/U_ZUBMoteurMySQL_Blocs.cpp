@@ -8,6 +8,7 @@
 
 #include <QMutexLocker>
 
+#include <atomic>
 #include <utility>
 
 namespace {
@@ -15,6 +16,8 @@ namespace {
 constexpr int NbMaxInstructionsLot = 300;
 constexpr qsizetype TailleMaxLot = 4194304;
 const QString PointEcriture = QStringLiteral("melix_ecriture");
+// Shared by every engine, so that a number names one write transaction of the process.
+std::atomic<quint64> NumerosEcrituresGroupees{0};
 
 } // namespace
 
@@ -193,6 +196,7 @@ void TZUBMoteurMySQL::DebutEcritureGroupee(TZUBConnexionMySQL& Connexion)
     Connexion.Executer(QStringLiteral("SAVEPOINT ") + PointEcriture);
     FTransactionEcriture = true;
     FEcritureAnnulee = false;
+    FNumeroEcritureGroupee = ++NumerosEcrituresGroupees;
 }
 
 void TZUBMoteurMySQL::VerifierGroupe(TZUBConnexionMySQL& Connexion)
@@ -230,6 +234,7 @@ void TZUBMoteurMySQL::ValiderTransactionEcriture()
     if (std::exchange(FEcritureAnnulee, false))
         throw TZUBDALException(QStringLiteral("La transaction d'écriture a été annulée, rien n'a été écrit !"));
     ++FEcrituresGroupe;
+    FDerniereEcritureGroupeeValidee = FNumeroEcritureGroupee;
 }
 
 void TZUBMoteurMySQL::AnnulerTransactionEcriture()
@@ -285,4 +290,25 @@ void TZUBMoteurMySQL::ValiderGroupe()
         }
         throw;
     }
+}
+
+qint64 TZUBMoteurMySQL::PasCompteursConsecutifs()
+{
+    TZUBConnexionMySQL& connexion = Connexion();
+    QMutexLocker verrou(&connexion.Verrou());
+    if (FGenerationPas != 0 && FGenerationPas == connexion.Generation())
+        return FPasCompteurs;
+    std::unique_ptr<TResultatMySQL> resultat =
+        connexion.Interroger(QStringLiteral("SELECT @@innodb_autoinc_lock_mode, @@auto_increment_increment"));
+    qint64 pas = 0;
+    if (resultat->Suivant()) {
+        bool modeLu = false, pasLu = false;
+        const int mode = resultat->Texte(0).toInt(&modeLu);
+        const qint64 increment = resultat->Texte(1).toLongLong(&pasLu);
+        if (modeLu && pasLu && (mode == 0 || mode == 1) && increment >= 1)
+            pas = increment;
+    }
+    FPasCompteurs = pas;
+    FGenerationPas = connexion.Generation();
+    return pas;
 }

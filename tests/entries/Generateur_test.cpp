@@ -1,11 +1,15 @@
 // The database generator on a dossier: an entry written, changed, shortened and moved across the
 // exercise end with its balances kept equal to its lines; the checks of a period, of a line and
-// of an entry; the renumbering of lines; the conversion line; export mode writes nothing.
+// of an entry; the renumbering of lines; the conversion line; export mode writes nothing; the
+// due dates of entries written in a group of write transactions, as the import writes them.
 
 #include "DossierEcritures.h"
 
 #include "EGestion.h"
 #include "TStringList.h"
+#include "U_GenEcrListes.h"
+#include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBMoteurMySQL.h"
 
 namespace {
 
@@ -309,6 +313,115 @@ TYPED_TEST(Generateur, DonneesAnnexes)
     EXPECT_EQ(this->Valeur(QStringLiteral("SELECT ECR_NUM_FEC FROM ECRITURE")).AsInteger(), 42);
     EXPECT_EQ(this->Valeur(QStringLiteral("SELECT ECR_DATE_VAL FROM ECRITURE")).AsDateTime(), EncodeDate(2024, 4, 1));
     EXPECT_EQ(this->Valeur(QStringLiteral("SELECT ECR_COL_VAL FROM ECRITURE")).AsString(), QStringLiteral("VAL"));
+}
+
+} // namespace
+
+namespace {
+
+QString Echeance(int LeCode, TDateTime Date, Currency Montant, int ValEcr, const QString& Regl)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(LeCode)
+        .arg(static_cast<qint64>(Date.Valeur))
+        .arg(Montant.Raw())
+        .arg(ValEcr)
+        .arg(Regl);
+}
+
+// Each stored due date by its key.
+QMap<int, QString> EcheancesStockees(TZUBDataBase& Base)
+{
+    QMap<int, QString> r;
+    auto q = ZUBBdd::CreerRequete(Base, QStringLiteral("SELECT * FROM ECHEANCE"), true);
+    for (q->First(); !q->Eof(); q->Next())
+        r.insert(q->FieldByName(QStringLiteral("ECH_CODE")).AsInteger(),
+                 Echeance(q->FieldByName(QStringLiteral("LE_CODE")).AsInteger(),
+                          q->FieldByName(QStringLiteral("ECH_DATE")).AsDateTime(),
+                          q->FieldByName(QStringLiteral("ECH_MONTANT")).AsCurrency(),
+                          q->FieldByName(QStringLiteral("ECH_VAL_ECR")).AsInteger(),
+                          q->FieldByName(QStringLiteral("ECH_REGL")).AsString()));
+    return r;
+}
+
+// The due dates the generator's lines hold, by their keys.
+QMap<int, QString> EcheancesDesLignes(const IGenererEcriture& G)
+{
+    QMap<int, QString> r;
+    for (int i = 0; i < G.NbLignes(); ++i) {
+        const TLigneEcriture l = G.LLignes(i);
+        for (int k = 0; l.ListeEcheances && k < l.ListeEcheances->Count(); ++k) {
+            const TEcheance e = l.ListeEcheances->LEcheances(k);
+            r.insert(e.ECH_CODE, Echeance(e.LE_CODE, e.ECH_DATE, e.ECH_MONTANT, e.ECH_VAL_ECR, QString(e.ECH_REGL)));
+        }
+    }
+    return r;
+}
+
+// The import writes each entry in a write transaction of a group. There an entry's due dates
+// (two on one line, one on another; on the server, counters two apart) are stored as given, in
+// the order given, under the keys its lines' lists hold, beside lines renumbered by date. An
+// entry whose transaction is rolled back leaves no row, and the next entry does not write its
+// due dates.
+TYPED_TEST(Generateur, EcheancesDesEcrituresDUnGroupe)
+{
+    this->Ouvrir();
+    TZUBDataBase& base = this->Base();
+    if (auto* moteur = dynamic_cast<TZUBMoteurMySQL*>(base.Moteur()))
+        moteur->MySQLDataBase()->Executer(QStringLiteral("SET SESSION auto_increment_increment = 2"));
+    auto g = this->NouveauGenerateur();
+    g->SetMAJBalance(false);
+    base.OuvrirGroupeEcritures();
+    QMap<int, QString> tenues;
+    QStringList ordre;
+    int a = 0, c = 0;
+    {
+        TZUBTransactionEcriture transaction(base);
+        ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("AC"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 9, "606100", "100", "0", QStringLiteral("A")), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 2, "445660", "20", "0", QStringLiteral("B")), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 5, "401000", "0", "120", QStringLiteral("C")), eeOk);
+        g->AjouterEcheance(2, EncodeDate(2024, 4, 30), Mt("70"), 0, 0, 0, u'C', false);
+        g->AjouterEcheance(2, EncodeDate(2024, 5, 31), Mt("49.99"), 0, 0, 0, QChar(), false);
+        g->AjouterEcheance(0, EncodeDate(2024, 4, 15), Mt("100"), 3, 0, 0, u'V', false);
+        ASSERT_EQ(g->Valider(false), eeOk);
+        transaction.Valider();
+        tenues = EcheancesDesLignes(*g);
+        a = g->LLignes(0).LE_CODE;
+        c = g->LLignes(2).LE_CODE;
+        auto lignes = ZUBBdd::CreerRequete(base, QStringLiteral("SELECT LE_LIB FROM LIGNE_ECRITURE ORDER BY LE_ORDRE"), true);
+        for (lignes->First(); !lignes->Eof(); lignes->Next())
+            ordre << lignes->FieldByName(QStringLiteral("LE_LIB")).AsString();
+    }
+    {
+        TZUBTransactionEcriture transaction(base);
+        ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("AC"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 3, "606100", "10", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 3, "401000", "0", "10"), eeOk);
+        g->AjouterEcheance(1, EncodeDate(2024, 4, 3), Mt("10"), 0, 0, 0, u'R', false);
+    }
+    TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+    ZUBBdd::RafraichirTables({&dm.TableECRITURE(), &dm.TableLIGNE_ECRITURE()});
+    {
+        TZUBTransactionEcriture transaction(base);
+        ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("AC"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 4, "606100", "5", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 4, "401000", "0", "5"), eeOk);
+        ASSERT_EQ(g->Valider(false), eeOk);
+        transaction.Valider();
+    }
+    base.FermerGroupeEcritures();
+
+    EXPECT_EQ(ordre, (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A")}));
+    EXPECT_EQ(tenues.values(), (QStringList{Echeance(c, EncodeDate(2024, 4, 30), Mt("70"), 0, QStringLiteral("C")),
+                                            Echeance(c, EncodeDate(2024, 5, 31), Mt("49.99"), 0, QStringLiteral("R")),
+                                            Echeance(a, EncodeDate(2024, 4, 15), Mt("100"), 3, QStringLiteral("V"))}));
+    EXPECT_EQ(EcheancesStockees(base), tenues);
+    if (dynamic_cast<TZUBMoteurMySQL*>(base.Moteur()) && tenues.size() == 3) {
+        EXPECT_EQ(tenues.lastKey() - tenues.firstKey(), 4);
+    }
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 2);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 5);
 }
 
 } // namespace
