@@ -219,6 +219,7 @@ private:
 
     // the opening of the dossier's tables (D_BDDCompta_Ouverture.cpp)
     void AttenteOuvrirDossierSurTraitement(TAttente* Attente);
+    void OuvrirTablesDossier(TAttente* Attente);
     void AttenteOuvrirCommunSurTraitement(TAttente* Attente);
     void AjouterParametresCabinet(TZUBTable& Cabinet);
     void OuvrirTableDossier(TZUBTable& Table, TAttente* Attente, const QString& Texte = QString());

@@ -20,6 +20,7 @@
 #include "U_UtilsGestion_Parametrage.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDAL.h"
+#include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBGestionBdd.h"
 #include "U_ZUBIntegrites.h"
 #include "U_ZUBLog.h"
@@ -29,6 +30,8 @@
 #include "ZubMessageDlg.h"
 
 #include <QFile>
+
+#include <optional>
 
 namespace {
 
@@ -326,7 +329,21 @@ void TDataModuleBDDCompta::RecreerTable(std::unique_ptr<TZUBTable>& Table, const
     Table->Name = nom;
 }
 
+// A dossier opened for the first time writes its parameter row, its link to the dossier and its
+// entry settings; on a file these go in one write transaction, committed once, since each write
+// committed alone cost a flush of the dossier's file. A failure before the commit leaves the file
+// as it was, and the opening fails as before.
 void TDataModuleBDDCompta::AttenteOuvrirDossierSurTraitement(TAttente* Attente)
+{
+    std::optional<TZUBTransactionEcriture> transaction;
+    if (FDatabaseD_COMPTA->Moteur() && TypeMoteurDe(*FDatabaseD_COMPTA->Moteur()) == TTypeMoteurZUB::Jet)
+        transaction.emplace(*FDatabaseD_COMPTA);
+    OuvrirTablesDossier(Attente);
+    if (transaction)
+        transaction->Valider();
+}
+
+void TDataModuleBDDCompta::OuvrirTablesDossier(TAttente* Attente)
 {
     if (Attente) {
         Attente->SetPosition(0);

@@ -181,13 +181,9 @@ void TImportationComptaMelix::ApresLecture()
     EcrireFilesAttente();
     if (ListeInsertSecAna.Count() > 0)
         module.TableSECTION_ANA().Refresh();
-    MAJDernieresPieces();
     if (HistoriqueRepris)
         ReconstituerArchivageHisto();
-    {
-        const TMesurePhase mesure(Chrono(), TPhaseImport::Balance);
-        RafraichirBalance();
-    }
+    RafraichirBalance();
     DelettrerGroupesIncomplets();
     if (InfosAnalytique.RecupAna6 || InfosAnalytique.RecupAna7 || InfosAnalytique.RecupAna12345)
         VerifierAnalytique();
@@ -238,16 +234,19 @@ void TImportationComptaMelix::EcrireFilesAttente()
 }
 
 // The entries leave the balance to this rebuild unless they kept it as they went; the mark set
-// when the import began is cleared once the balance agrees with the lines again. The rebuild, the
-// review marks and the mark's reset are one write transaction of the dossier: committed once (the
-// rebuild's own blocks, each committed alone, cost a flush of the dossier's file each, which ruled
-// the end of a file), and a failure or a kill leaves the former balance with the mark set, which
+// when the import began is cleared once the balance agrees with the lines again. The journals'
+// last document numbers, the rebuild, the review marks and the mark's reset are one write
+// transaction of the dossier: committed once (each journal's row, and each of the rebuild's own
+// blocks, committed alone cost a flush of the dossier's file each, which ruled the end of a
+// file), and a failure or a kill leaves the former numbers and balance with the mark set, which
 // the next opening rebuilds.
 void TImportationComptaMelix::RafraichirBalance()
 {
     TDataModuleBDDCompta& module = DataModuleBDDCompta();
     try {
         TZUBTransactionEcriture transaction(module.DatabaseD_COMPTA());
+        MAJDernieresPieces();
+        const TMesurePhase mesure(Chrono(), TPhaseImport::Balance);
         if (BalanceARafraichir) {
             module.CreerBalance();
             MarquerComptesRevises();
@@ -257,7 +256,8 @@ void TImportationComptaMelix::RafraichirBalance()
     } catch (...) {
         // The module's copies of the rows the transaction touched are read again.
         std::vector<TZUBTable*> ouvertes;
-        for (TZUBTable* table : {&module.TablePARAMETRE(), &module.TableBALANCEBrute(), &module.TableCOMPTE()}) {
+        for (TZUBTable* table : {&module.TablePARAMETRE(), &module.TableBALANCEBrute(), &module.TableCOMPTE(),
+                                 &module.TableJOURNAL()}) {
             if (table->State() == dsEdit || table->State() == dsInsert)
                 table->Cancel();
             if (table->Active())
