@@ -478,7 +478,8 @@ bool JetConnexion::DebutTransaction()
 
 bool JetConnexion::Valider()
 {
-    return ExecuterTransaction(QStringLiteral("COMMIT"));
+    // Once per transaction: compiled each time, through sqlite3_exec as every commit was.
+    return ExecuterSQLite(QStringLiteral("COMMIT"));
 }
 
 bool JetConnexion::Annuler()

@@ -125,8 +125,8 @@ private:
 
     bool Echec(const QString& Message, const QString& Requete = QString());
     bool ExecuterSQLite(const QString& Requete);
-    // A statement that starts, commits or marks a transaction (BEGIN IMMEDIATE, COMMIT,
-    // SAVEPOINT, RELEASE), run on its statement prepared once.
+    // A statement that starts or marks a transaction (BEGIN IMMEDIATE, SAVEPOINT, RELEASE), run
+    // on its statement prepared once.
     bool ExecuterTransaction(const QString& Requete);
     qint64 Lancer(const QString& Requete, bool Lot);
     bool ExecuterInstructions(const QString& Requete, bool Plusieurs);
