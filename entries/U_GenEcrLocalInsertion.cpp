@@ -125,9 +125,8 @@ bool TInsertionEnMasse::LitLesCompteurs(TZUBDataBase& Base)
     if (Base.Moteur()->NomMoteur() == QStringLiteral("Jet")) return dynamic_cast<TZUBMoteurFichier*>(Base.Moteur()) != nullptr;
     // In the "interleaved" mode (2) another session's insert may take counters in the middle of
     // a statement's rows.
-    if (!dynamic_cast<TZUBMoteurMySQL*>(Base.Moteur())) return false;
-    const qint64 mode = LireEntier(Base, QStringLiteral("SELECT @@innodb_autoinc_lock_mode"));
-    return mode == 0 || mode == 1;
+    auto* serveur = dynamic_cast<TZUBMoteurMySQL*>(Base.Moteur());
+    return serveur && serveur->PasCompteursConsecutifs() > 0;
 }
 
 void TInsertionEnMasse::LireLesCompteurs(const QString& Compteur)
@@ -139,7 +138,8 @@ void TInsertionEnMasse::LireLesCompteurs(const QString& Compteur)
             throw EGestion(QStringLiteral("Synchronisation : la table %1 ne peut donner le compteur de ses lignes").arg(FTable));
         return;
     }
-    FPas = LireEntier(FBase, QStringLiteral("SELECT @@auto_increment_increment"));
+    auto* serveur = dynamic_cast<TZUBMoteurMySQL*>(FBase.Moteur());
+    FPas = serveur ? serveur->PasCompteursConsecutifs() : 0;
     if (FPas < 1) FPas = 1;
 }
 
