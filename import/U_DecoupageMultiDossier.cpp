@@ -12,9 +12,14 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <memory>
+#include <vector>
+
+#include <sys/uio.h>
 
 namespace {
 
@@ -74,6 +79,31 @@ bool EstBlanche(const QString& ligne)
     return true;
 }
 
+// Writes the pieces in order to the file descriptor, however the system cuts the writes; false
+// with errno set when a write fails.
+bool EcrireMorceaux(int Descripteur, std::vector<iovec>& Morceaux)
+{
+    std::size_t premier = 0;
+    while (premier < Morceaux.size()) {
+        const int nombre = int(std::min<std::size_t>(Morceaux.size() - premier, IOV_MAX));
+        ssize_t ecrits = ::writev(Descripteur, Morceaux.data() + premier, nombre);
+        if (ecrits < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        while (premier < Morceaux.size() && std::size_t(ecrits) >= Morceaux[premier].iov_len) {
+            ecrits -= ssize_t(Morceaux[premier].iov_len);
+            ++premier;
+        }
+        if (premier < Morceaux.size()) {
+            Morceaux[premier].iov_base = static_cast<char*>(Morceaux[premier].iov_base) + ecrits;
+            Morceaux[premier].iov_len -= std::size_t(ecrits);
+        }
+    }
+    return true;
+}
+
 struct TCle {
     QString Dossier;
     QString Journal;
@@ -107,14 +137,14 @@ void TDecoupageMultiDossier::Executer(const QString& Fichier)
     FFichiersIN.clear();
     FLignesSource.clear();
     FEnAttente.clear();
+    FBlocs.clear();
     FChemins.clear();
-    FTailleEnAttente = 0;
     try {
         Lire(Fichier);
         EcrireBlocsEnAttente();
     } catch (...) {
         FEnAttente.clear();
-        FTailleEnAttente = 0;
+        FBlocs.clear();
         SupprimerFichiersEcrits();
         throw;
     }
@@ -200,53 +230,62 @@ void TDecoupageMultiDossier::EcrireFichierDossier(const TGroupeEcritures& Groupe
         FFichiersIN.insert(chemin);
         FSLListeIN.Add(nom + u';' + CodeDossier);
     }
-    TBlocsEnAttente& blocs = FEnAttente[chemin];
+    TBlocsEnAttente& blocs = FBlocs[chemin];
     blocs.Nom = nom;
     if (Groupe.Taille() > FTailleEnAttenteMax) {
         // A huge run goes from its scratch file to the interface file, after what waits for it.
-        Ecrire(chemin, nom, blocs.Octets);
-        FTailleEnAttente -= blocs.Octets.size();
-        FEnAttente.remove(chemin);
+        EcrireBlocs(chemin, blocs);
         Ecrire(chemin, nom, Groupe);
     } else {
-        const qsizetype avant = blocs.Octets.size();
-        blocs.Octets += "1\r\n";
-        if (!Groupe.AjouterA(blocs.Octets))
+        if (!FEnAttente.isEmpty() && FEnAttente.size() + Groupe.Taille() + 6 > FTailleEnAttenteMax)
+            EcrireBlocsEnAttente();
+        const qsizetype debut = FEnAttente.size();
+        FEnAttente += "1\r\n";
+        if (!Groupe.AjouterA(FEnAttente))
             throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : fichier de travail illisible").arg(nom));
-        blocs.Octets += "3\r\n";
-        FTailleEnAttente += blocs.Octets.size() - avant;
+        FEnAttente += "3\r\n";
+        // A run of blocks of one file in a row stays one piece.
+        if (!blocs.Blocs.isEmpty() && blocs.Blocs.last().first + blocs.Blocs.last().second == debut)
+            blocs.Blocs.last().second += FEnAttente.size() - debut;
+        else
+            blocs.Blocs.append({debut, FEnAttente.size() - debut});
     }
     QVector<int>& lignes = FLignesSource[nom];
     lignes.append(0);
     lignes.append(Groupe.LignesSource());
     lignes.append(0);
-    if (FTailleEnAttente > FTailleEnAttenteMax)
-        EcrireBlocsEnAttente();
 }
 
 void TDecoupageMultiDossier::EcrireBlocsEnAttente()
 {
-    for (auto it = FEnAttente.begin(); it != FEnAttente.end(); it = FEnAttente.erase(it)) {
-        Ecrire(it.key(), it->Nom, it->Octets);
-        FTailleEnAttente -= it->Octets.size();
-    }
-    FTailleEnAttente = 0;
+    for (auto it = FBlocs.begin(); it != FBlocs.end(); ++it)
+        EcrireBlocs(it.key(), *it);
+    FEnAttente.resize(0); // keeps its memory for the next blocks
 }
 
-void TDecoupageMultiDossier::Ecrire(const QString& Chemin, const QString& Nom, const QByteArray& Octets)
+void TDecoupageMultiDossier::EcrireBlocs(const QString& Chemin, TBlocsEnAttente& Blocs)
 {
-    Ecrire(Chemin, Nom, [&](QIODevice& Sortie) { return Sortie.write(Octets) == Octets.size(); });
+    if (Blocs.Blocs.isEmpty())
+        return;
+    Ecrire(Chemin, Blocs.Nom, [&](QFile& Sortie) {
+        std::vector<iovec> morceaux;
+        morceaux.reserve(Blocs.Blocs.size());
+        for (const auto& [debut, taille] : std::as_const(Blocs.Blocs))
+            morceaux.push_back({FEnAttente.data() + debut, size_t(taille)});
+        return EcrireMorceaux(Sortie.handle(), morceaux);
+    });
+    Blocs.Blocs.resize(0);
 }
 
 void TDecoupageMultiDossier::Ecrire(const QString& Chemin, const QString& Nom, const TGroupeEcritures& Groupe)
 {
-    Ecrire(Chemin, Nom, [&](QIODevice& Sortie) {
+    Ecrire(Chemin, Nom, [&](QFile& Sortie) {
         return Sortie.write("1\r\n", 3) == 3 && Groupe.EcrireDans(Sortie) && Sortie.write("3\r\n", 3) == 3;
     });
 }
 
 void TDecoupageMultiDossier::Ecrire(const QString& Chemin, const QString& Nom,
-                                    const std::function<bool(QIODevice&)>& Contenu)
+                                    const std::function<bool(QFile&)>& Contenu)
 {
     QFile sortie(Chemin);
     if (!sortie.open(QIODevice::WriteOnly | QIODevice::Append))

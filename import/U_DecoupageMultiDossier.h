@@ -16,7 +16,7 @@
 
 #include <functional>
 
-class QIODevice;
+class QFile;
 class TAttente;
 
 class TDecoupageMultiDossier {
@@ -42,10 +42,10 @@ public:
 
     // Adds one group as a block ("1", its type 2 records, "3") to the dossier's
     // interface file. A file left by an earlier run is deleted or appended to as
-    // the user answers when the run first meets the dossier. The blocks of a
-    // dossier are held in memory, a few megabytes for all dossiers at most, and
-    // written by EcrireBlocsEnAttente: a file of interleaved dossiers is not
-    // opened and closed again for each of its runs of lines.
+    // the user answers when the run first meets the dossier. The blocks of all
+    // dossiers are held in one buffer of a few megabytes, reused, and written by
+    // EcrireBlocsEnAttente: a file of interleaved dossiers is not opened and
+    // closed again for each of its runs of lines.
     void EcrireFichierDossier(const TGroupeEcritures& Groupe, const QString& CodeDossier);
     // Writes the blocks held in memory to their files; EInOutError when a write fails.
     void EcrireBlocsEnAttente();
@@ -71,13 +71,14 @@ private:
     void SupprimerFichiersEcrits();
     void Ecrire(const QString& Chemin, const QString& Nom, const QByteArray& Octets);
     void Ecrire(const QString& Chemin, const QString& Nom, const TGroupeEcritures& Groupe);
-    void Ecrire(const QString& Chemin, const QString& Nom, const std::function<bool(QIODevice&)>& Contenu);
+    void Ecrire(const QString& Chemin, const QString& Nom, const std::function<bool(QFile&)>& Contenu);
 
-    // The blocks not yet written to an interface file, by its local path.
+    // The blocks of one interface file not yet written: their places in FEnAttente, in order.
     struct TBlocsEnAttente {
         QString Nom;
-        QByteArray Octets;
+        QVector<std::pair<qsizetype, qsizetype>> Blocs; // start and size
     };
+    void EcrireBlocs(const QString& Chemin, TBlocsEnAttente& Blocs);
 
     QString FRepTemporaire;
     QString FCodeCabinet;
@@ -85,10 +86,12 @@ private:
     TStringList FSLListeIN;
     QSet<QString> FFichiersIN; // the local paths of the files of FSLListeIN
     QHash<QString, QVector<int>> FLignesSource;
-    QHash<QString, TBlocsEnAttente> FEnAttente;
+    // The blocks of all files in the order they came; its memory is kept from one writing to
+    // the next, so that the bytes of a run are not copied again as buffers grow.
+    QByteArray FEnAttente;
+    QHash<QString, TBlocsEnAttente> FBlocs; // by the file's local path
     // The local path of each dossier code's file, found once a run: the path layer looks each
     // folder up without regard to case.
     QHash<QString, QString> FChemins;
     qsizetype FTailleEnAttenteMax;
-    qsizetype FTailleEnAttente = 0;
 };
