@@ -19,7 +19,9 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/uio.h>
+#include <unistd.h>
 
 namespace {
 
@@ -103,6 +105,19 @@ bool EcrireMorceaux(int Descripteur, std::vector<iovec>& Morceaux)
     }
     return true;
 }
+
+// A file descriptor, closed when it goes.
+struct TDescripteur {
+    explicit TDescripteur(int Descripteur) : Valeur(Descripteur) {}
+    ~TDescripteur()
+    {
+        if (Valeur >= 0)
+            ::close(Valeur);
+    }
+    TDescripteur(const TDescripteur&) = delete;
+    TDescripteur& operator=(const TDescripteur&) = delete;
+    const int Valeur;
+};
 
 struct TCle {
     QString Dossier;
@@ -267,25 +282,31 @@ void TDecoupageMultiDossier::EcrireBlocs(const QString& Chemin, TBlocsEnAttente&
 {
     if (Blocs.Blocs.isEmpty())
         return;
-    Ecrire(Chemin, Blocs.Nom, [&](QFile& Sortie) {
-        std::vector<iovec> morceaux;
-        morceaux.reserve(Blocs.Blocs.size());
-        for (const auto& [debut, taille] : std::as_const(Blocs.Blocs))
-            morceaux.push_back({FEnAttente.data() + debut, size_t(taille)});
-        return EcrireMorceaux(Sortie.handle(), morceaux);
-    });
+    // Opened for appending as the file device opens it (made when missing) and a failure named in
+    // its words, without the device, whose opening also asks the file's size: a large split
+    // appends to each file a few hundred times.
+    const TDescripteur sortie(::open(QFile::encodeName(Chemin).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+    if (sortie.Valeur < 0)
+        throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2").arg(Blocs.Nom, qt_error_string(errno)));
+    std::vector<iovec> morceaux;
+    morceaux.reserve(Blocs.Blocs.size());
+    for (const auto& [debut, taille] : std::as_const(Blocs.Blocs))
+        morceaux.push_back({FEnAttente.data() + debut, size_t(taille)});
+    if (!EcrireMorceaux(sortie.Valeur, morceaux))
+        throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2")
+                              .arg(Blocs.Nom, QString::fromLocal8Bit(std::strerror(errno))));
     Blocs.Blocs.resize(0);
 }
 
 void TDecoupageMultiDossier::Ecrire(const QString& Chemin, const QString& Nom, const TGroupeEcritures& Groupe)
 {
-    Ecrire(Chemin, Nom, [&](QFile& Sortie) {
+    Ecrire(Chemin, Nom, [&](QIODevice& Sortie) {
         return Sortie.write("1\r\n", 3) == 3 && Groupe.EcrireDans(Sortie) && Sortie.write("3\r\n", 3) == 3;
     });
 }
 
 void TDecoupageMultiDossier::Ecrire(const QString& Chemin, const QString& Nom,
-                                    const std::function<bool(QFile&)>& Contenu)
+                                    const std::function<bool(QIODevice&)>& Contenu)
 {
     QFile sortie(Chemin);
     if (!sortie.open(QIODevice::WriteOnly | QIODevice::Append))

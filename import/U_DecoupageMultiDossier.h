@@ -16,7 +16,7 @@
 
 #include <functional>
 
-class QFile;
+class QIODevice;
 class TAttente;
 
 class TDecoupageMultiDossier {
@@ -71,7 +71,7 @@ private:
     void SupprimerFichiersEcrits();
     void Ecrire(const QString& Chemin, const QString& Nom, const QByteArray& Octets);
     void Ecrire(const QString& Chemin, const QString& Nom, const TGroupeEcritures& Groupe);
-    void Ecrire(const QString& Chemin, const QString& Nom, const std::function<bool(QFile&)>& Contenu);
+    void Ecrire(const QString& Chemin, const QString& Nom, const std::function<bool(QIODevice&)>& Contenu);
 
     // The blocks of one interface file not yet written: their places in FEnAttente, in order.
     struct TBlocsEnAttente {
