@@ -26,7 +26,8 @@
 namespace {
 
 // The lines of the entries file, decoded: UTF-16 by its byte-order mark (either order), else
-// UTF-8 when the file is UTF-8 (its mark dropped), else Windows-1252.
+// UTF-8 when the file is UTF-8 (its mark dropped), else Windows-1252. A line ends at LF; the file
+// is read by large slices, each line taken where it lies in them.
 class TLecteurLignes {
 public:
     TLecteurLignes(QFile& Entree, bool Utf8) : FEntree(Entree), FUtf8(Utf8)
@@ -48,27 +49,55 @@ public:
             Ligne = FUtf16->readLine();
             return true;
         }
-        if (FEntree.atEnd())
-            return false;
-        Ligne = Decoder(FEntree.readLine());
+        qsizetype fin = FTampon.indexOf('\n', FDebut);
+        while (fin < 0 && !FFinFichier) {
+            Remplir();
+            fin = FTampon.indexOf('\n', FDebut);
+        }
+        if (fin < 0) {
+            // The last line, without a line end; none when the file ends with one.
+            if (FDebut == FTampon.size())
+                return false;
+            fin = FTampon.size();
+        }
+        Ligne = Decoder(QByteArrayView(FTampon).sliced(FDebut, fin - FDebut));
+        FDebut = qMin(fin + 1, FTampon.size());
         return true;
     }
 
 private:
-    QString Decoder(QByteArray octets) const
+    static constexpr qsizetype TailleTranche = 1 << 20;
+
+    // Keeps the unread bytes, then reads the next slice after them; a line longer than a slice
+    // grows the buffer.
+    void Remplir()
+    {
+        FTampon.remove(0, FDebut);
+        FDebut = 0;
+        const qsizetype avant = FTampon.size();
+        FTampon.resize(avant + TailleTranche);
+        const qint64 lus = FEntree.read(FTampon.data() + avant, TailleTranche);
+        FTampon.resize(avant + qMax<qint64>(lus, 0));
+        FFinFichier = lus <= 0;
+    }
+
+    QString Decoder(QByteArrayView octets) const
     {
         while (!octets.isEmpty() && (octets.back() == '\n' || octets.back() == '\r'))
             octets.chop(1);
         if (!FUtf8)
             return CodePage::DecoderAnsi(octets);
         if (octets.startsWith("\xEF\xBB\xBF"))
-            return QString::fromUtf8(QByteArrayView(octets).sliced(3));
+            return QString::fromUtf8(octets.sliced(3));
         return QString::fromUtf8(octets);
     }
 
     QFile& FEntree;
     bool FUtf8;
     std::unique_ptr<QTextStream> FUtf16;
+    QByteArray FTampon;
+    qsizetype FDebut = 0;
+    bool FFinFichier = false;
 };
 
 // Nothing but blanks, control characters and separators: an empty row, as
