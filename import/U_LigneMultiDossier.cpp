@@ -193,14 +193,28 @@ void PlacerMontant(TLigneMultiDossier& ligne, Currency debit, Currency credit)
     ligne.Centimes = centimes < 0 ? -centimes : centimes;
 }
 
+// The code page 850 bytes of the characters below U+0100, asked of the code page once: every
+// character of every record is encoded.
+struct TTableOem {
+    char Octets[256];
+    TTableOem()
+    {
+        for (char16_t u = 0; u < 256; ++u)
+            Octets[u] = CodePage::VersOem(QChar(u));
+    }
+};
+
 // Writes the value at the field's place in code page 850, cut or padded with
 // blanks to its width.
 void Ecrire(char* enregistrement, TPositionLigne p, QStringView valeur)
 {
+    static const TTableOem table;
     char* d = enregistrement + (p.Debut - 1);
     const qsizetype n = qMin<qsizetype>(valeur.size(), p.Taille);
-    for (qsizetype i = 0; i < n; ++i)
-        d[i] = CodePage::VersOem(valeur[i]);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = valeur[i].unicode();
+        d[i] = u < 256 ? table.Octets[u] : CodePage::VersOem(valeur[i]);
+    }
     std::fill(d + n, d + p.Taille, ' ');
 }
 

@@ -1,16 +1,27 @@
 #include "FiltreCaracteres.h"
 
+namespace {
+
+bool Garde(char16_t u)
+{
+    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')
+        || u == u'\t' || u == u' ' || u == u'%' || u == u'\'' || u == u'-' || u == u'/'
+        || u == u'_' || u == u'à' || u == u'ç' || u == u'è' || u == u'é' || u == u'ê'
+        || u == u'€';
+}
+
+} // namespace
+
+// Written in place into a string of the text's size, then cut: the labels of every line of a
+// large entries file go through here.
 QString FiltrerCaracteres(QStringView Texte)
 {
-    QString resultat;
-    resultat.reserve(Texte.size());
-    for (QChar c : Texte) {
-        const char16_t u = c.unicode();
-        if ((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')
-            || u == u'\t' || u == u' ' || u == u'%' || u == u'\'' || u == u'-' || u == u'/'
-            || u == u'_' || u == u'à' || u == u'ç' || u == u'è' || u == u'é' || u == u'ê'
-            || u == u'€')
-            resultat += c;
-    }
+    QString resultat(Texte.size(), Qt::Uninitialized);
+    QChar* sortie = resultat.data();
+    qsizetype n = 0;
+    for (QChar c : Texte)
+        if (Garde(c.unicode()))
+            sortie[n++] = c;
+    resultat.truncate(n);
     return resultat;
 }
