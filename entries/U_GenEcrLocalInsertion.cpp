@@ -148,9 +148,10 @@ TInsertionEnMasse::~TInsertionEnMasse() = default;
 void TInsertionEnMasse::PreparerJeuDeDonnees(const TLigneAEcrire& Ligne)
 {
     FJeu = std::make_unique<TJeuInsertion>(FTable);
-    for (qsizetype i = 0; i < Ligne.Noms.size(); ++i) {
-        const Variant& valeur = Ligne.Valeurs[i];
-        FJeu->AddField(QLatin1String(Ligne.Noms[i]), TypeChamp(valeur), valeur.Type() == varUString ? 255 : 0);
+    const QList<const char*>& noms = Ligne.Noms();
+    for (qsizetype i = 0; i < noms.size(); ++i) {
+        const Variant& valeur = Ligne.Valeurs()[i];
+        FJeu->AddField(QLatin1String(noms[i]), TypeChamp(valeur), valeur.Type() == varUString ? 255 : 0);
     }
     FJeu->SetDataBase(&FBase);
     FJeu->Open();
@@ -173,7 +174,7 @@ void TInsertionEnMasse::PreparerInstruction(const TLigneAEcrire& Ligne)
             if (!requete->Fields(1).IsNull())
                 defauts.insert(requete->Fields(0).AsString().toUpper(), requete->Fields(1).AsString());
     }
-    for (const char* nom : Ligne.Noms) {
+    for (const char* nom : Ligne.Noms()) {
         FNoms << QLatin1String(nom);
         FDefauts << defauts.value(FNoms.back().toUpper());
     }
@@ -184,15 +185,16 @@ void TInsertionEnMasse::Ajouter(const TLigneAEcrire& Ligne)
 {
     if (FPreparee) {
         if (!FJeu) PreparerJeuDeDonnees(Ligne);
-        FBase.Moteur()->Ajouter(*FJeu, Ligne.Valeurs);
+        FBase.Moteur()->Ajouter(*FJeu, Ligne.Valeurs());
         if (!FCompteur.isEmpty())
             FCompteurs.push_back(static_cast<TZUBMoteurFichier*>(FBase.Moteur())->CompteurDerniereInsertion(FCompteur, FTable));
         return;
     }
     if (FNoms.isEmpty()) PreparerInstruction(Ligne);
-    for (qsizetype i = 0; i < Ligne.Valeurs.size(); ++i) {
+    const QList<Variant>& valeurs = Ligne.Valeurs();
+    for (qsizetype i = 0; i < valeurs.size(); ++i) {
         const qsizetype debut = FLitteraux.size();
-        AjouterLitteralMySQL(FLitteraux, Ligne.Valeurs[i]);
+        AjouterLitteralMySQL(FLitteraux, valeurs[i]);
         FFins.push_back(FLitteraux.size());
         if (!FEcrite[std::size_t(i)] && (FDefauts[i].isEmpty() || QStringView(FLitteraux).sliced(debut) != FDefauts[i]))
             FEcrite[std::size_t(i)] = true;

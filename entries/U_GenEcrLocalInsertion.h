@@ -20,21 +20,48 @@ class TZUBDataBase;
 class TZUBDataSet;
 
 // A row to write: the names of its columns and their values, in the same order. A writer keeps
-// one from row to row, so that its storage serves again.
-struct TLigneAEcrire {
-    QList<const char*> Noms;
-    QList<Variant> Valeurs;
-    void Vider()
-    {
-        Noms.clear();
-        Valeurs.clear();
-    }
+// one from row to row: a row that begins with the columns of the one before (the usual case)
+// has its values replaced in place, without the lists being emptied and filled again; the
+// columns left over from a longer row before are cut when the row is read.
+class TLigneAEcrire {
+public:
+    // Starts a row.
+    void Vider() { FColonnes = 0; }
     TLigneAEcrire& operator<<(std::pair<const char*, Variant> Colonne)
     {
-        Noms.push_back(Colonne.first);
-        Valeurs.push_back(std::move(Colonne.second));
+        if (FColonnes < FNoms.size() && FNoms[FColonnes] == Colonne.first) {
+            FValeurs[FColonnes] = std::move(Colonne.second);
+        } else {
+            Couper();
+            FNoms.push_back(Colonne.first);
+            FValeurs.push_back(std::move(Colonne.second));
+        }
+        ++FColonnes;
         return *this;
     }
+    const QList<const char*>& Noms() const
+    {
+        Couper();
+        return FNoms;
+    }
+    const QList<Variant>& Valeurs() const
+    {
+        Couper();
+        return FValeurs;
+    }
+
+private:
+    void Couper() const
+    {
+        if (FNoms.size() == FColonnes)
+            return;
+        FNoms.resize(FColonnes);
+        FValeurs.resize(FColonnes);
+    }
+
+    mutable QList<const char*> FNoms;
+    mutable QList<Variant> FValeurs;
+    qsizetype FColonnes = 0;
 };
 
 // A value as a literal of the Jet dialect, which every engine adapts.

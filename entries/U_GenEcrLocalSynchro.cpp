@@ -56,8 +56,9 @@ QString NomBaseSynchro(const QString& Prefixe = QStringLiteral("DB_D_THREADSYNCH
 QString Modification(const QString& Table, const TLigneAEcrire& Ligne, const QString& Cle, int Code)
 {
     QStringList affectations;
-    for (qsizetype i = 0; i < Ligne.Noms.size(); ++i)
-        affectations << QLatin1String(Ligne.Noms[i]) + QStringLiteral(" = ") + LitteralSQL(Ligne.Valeurs[i]);
+    const QList<const char*>& noms = Ligne.Noms();
+    for (qsizetype i = 0; i < noms.size(); ++i)
+        affectations << QLatin1String(noms[i]) + QStringLiteral(" = ") + LitteralSQL(Ligne.Valeurs()[i]);
     return QStringLiteral("UPDATE %1 SET %2 WHERE (%3 = %4)").arg(Table, affectations.join(QStringLiteral(", ")), Cle,
                                                                Entier(Code));
 }

@@ -579,4 +579,29 @@ TYPED_TEST(GenEcrLocal, HistoriqueEnMemoire)
     EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 0);
 }
 
+// A row kept from row to row: one with the same columns takes the new values, a shorter one or
+// one whose columns differ half-way is read with exactly its own columns.
+TEST(LigneAEcrire, LigneReutiliseeLueAvecSesSeulesColonnes)
+{
+    auto lire = [](const TLigneAEcrire& Ligne) {
+        QStringList lu;
+        for (qsizetype i = 0; i < Ligne.Noms().size(); ++i)
+            lu << QString::fromLatin1(Ligne.Noms()[i]) + u'=' + Ligne.Valeurs()[i].AsString();
+        EXPECT_EQ(Ligne.Noms().size(), Ligne.Valeurs().size());
+        return lu.join(u' ');
+    };
+    TLigneAEcrire ligne;
+    ligne << std::pair{"A", Variant(1)} << std::pair{"B", Variant(QStringLiteral("x"))} << std::pair{"C", Variant(3)};
+    EXPECT_EQ(lire(ligne), QStringLiteral("A=1 B=x C=3"));
+    ligne.Vider();
+    ligne << std::pair{"A", Variant(4)} << std::pair{"B", Variant(QStringLiteral("y"))} << std::pair{"C", Variant(6)};
+    EXPECT_EQ(lire(ligne), QStringLiteral("A=4 B=y C=6"));
+    ligne.Vider();
+    ligne << std::pair{"A", Variant(7)} << std::pair{"B", Variant(QStringLiteral("z"))};
+    EXPECT_EQ(lire(ligne), QStringLiteral("A=7 B=z"));
+    ligne.Vider();
+    ligne << std::pair{"A", Variant(8)} << std::pair{"D", Variant(9)} << std::pair{"C", Variant(10)};
+    EXPECT_EQ(lire(ligne), QStringLiteral("A=8 D=9 C=10"));
+}
+
 } // namespace
