@@ -290,11 +290,13 @@ void TImportationComptaMelix::LireJournalEtDevise(const QString& Ligne, TEcritur
     // "ve" goes to the journal "VE" the dossier holds: the journal's key ignores letter case.
     E.Journal = JournalDuDossier(Dossier(), E.Journal);
     const QString nature = Champ(Ligne, Type2("INT_TJL"));
-    TZUBTable& journaux = Journaux();
+    Journaux();
     bool ok = false;
     E.Nature = nature.toInt(&ok);
-    if (!ok)
-        E.Nature = journaux.FindKey({Variant(E.Journal)}) ? journaux.FieldByName(QStringLiteral("JNL_NATURE")).AsInteger() : 4;
+    if (!ok) {
+        const std::optional<TMemoControles::TJournal> journal = Dossier().Memo().Journal(E.Journal);
+        E.Nature = journal ? journal->Nature : 4;
+    }
     CreerJournalImporte(Dossier(), E.Journal, QString::number(E.Nature));
 
     const QString devise = Champ(Ligne, Type2("INT_DEVISE"));
@@ -342,9 +344,12 @@ bool TImportationComptaMelix::EcritureRefusee(const QString& Ligne, const TEcrit
     if (!TryEncodeDate(E.Annee, E.Mois, Jour, dateEcriture))
         throw EGestion(QStringLiteral("La date \"%1\" de l'écriture n'existe pas !").arg(Champ(Ligne, Type2("INT_DAT"))));
     const TDateTime blocage = DateBlocageEcritures();
-    const bool bloquee = ErreurEcrJnlBoque
-                         || (!ImportType6 && Journaux().FindKey({Variant(E.Journal)})
-                             && dateEcriture <= Journaux().FieldByName(QStringLiteral("JNL_DATE_BLOQ")).AsDateTime())
+    const auto journalBloque = [&] {
+        Journaux();
+        const std::optional<TMemoControles::TJournal> journal = Dossier().Memo().Journal(E.Journal);
+        return journal && dateEcriture <= journal->Blocage;
+    };
+    const bool bloquee = ErreurEcrJnlBoque || (!ImportType6 && journalBloque())
                          || (dateEcriture <= blocage && DateBlocageAccesClient());
     if (bloquee) {
         if (!ErreurEcrJnlBoque)
