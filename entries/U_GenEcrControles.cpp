@@ -117,13 +117,19 @@ TErreurEcriture TGenererEcriture::ControlerLigne(const TLigneEcriture& Ligne)
 
 TDateTime ControlerDateEtMontantsLigne(int Annee, int Mois, const TLigneEcriture& L, bool SaisieMasque)
 {
+    return ControlerDateEtMontantsLigne(Annee, Mois, L, SaisieMasque, DateDebutExercice());
+}
+
+TDateTime ControlerDateEtMontantsLigne(int Annee, int Mois, const TLigneEcriture& L, bool SaisieMasque,
+                                       TDateTime DebutExercice)
+{
     TDateTime date;
     if (!TryEncodeDate(Annee, Mois, L.LE_JOUR, date))
         throw EGestion(QStringLiteral("Date incorrecte (%1/%2/%3) !")
                            .arg(L.LE_JOUR, 2, 10, QChar(u'0'))
                            .arg(Mois, 2, 10, QChar(u'0'))
                            .arg(Annee, 2, 10, QChar(u'0')));
-    if (date < DateDebutExercice())
+    if (date < DebutExercice)
         throw EGestion(QStringLiteral("La date d'une écriture ne peut être inférieure à l'exercice en cours !"));
     const bool sansDebit = L.LE_DEB_ORG == Currency();
     const bool sansCredit = L.LE_CRE_ORG == Currency();

@@ -191,6 +191,9 @@ TLigneEcriture LireLigneEcriture(TZUBTable& Table);
 // The date and amounts of a line of an entry of month Mois of year Annee: a real date within the
 // exercise or after, and one side only (or none when SaisieMasque); raises EGestion. The date.
 TDateTime ControlerDateEtMontantsLigne(int Annee, int Mois, const TLigneEcriture& L, bool SaisieMasque);
+// The same against the exercise's start already read.
+TDateTime ControlerDateEtMontantsLigne(int Annee, int Mois, const TLigneEcriture& L, bool SaisieMasque,
+                                       TDateTime DebutExercice);
 // The journal's nature; a missing journal raises EGestion with Message ("%s": the code).
 int NatureJournal(const QString& JnlCode, const QString& Message, TMemoControles* Memo = nullptr);
 // The line against its journal's nature: customer, supplier and side rules of purchases (1),

@@ -84,6 +84,12 @@ bool TGenererEcritureLocale::AutoriserCreationCompte(const QString& Compte)
     return FonctionAutorisee(CodeCollaborateur(), fonction, CodeDossier());
 }
 
+const TGenererEcritureLocale::TExerciceEcriture& TGenererEcritureLocale::ExerciceEcriture() const
+{
+    if (!FExercice) FExercice = TExerciceEcriture{DateDebutExercice(), DateFinExercice(), MonnaieExercice()};
+    return *FExercice;
+}
+
 TDateTime TGenererEcritureLocale::DateLigne(int Jour) const { return DateLigne(FEcriture, Jour); }
 
 TDateTime TGenererEcritureLocale::DateLigne(const TEcriture& Entete, int Jour) const
@@ -218,6 +224,7 @@ TErreurEcriture TGenererEcritureLocale::EtapeEntete(int EcrAnnee, quint8 EcrMois
                                                     bool ControlerDates, TEcrStatut EcrStatut, bool Nouvelle,
                                                     int EcrEic, int EcrTypeFacture)
 {
+    FExercice.reset();
     TErreurEcriture code = eeOk;
     if (ControlerDates) {
         const TDateTime derniere = EncodeDate(EcrAnnee, EcrMois, NbJoursDansMois(EcrMois, EcrAnnee));
@@ -341,6 +348,7 @@ TLigneEcriture TGenererEcritureLocale::ControlerChaineEnregEcr(const TLigneEcrit
 
 TErreurEcriture TGenererEcritureLocale::Valider(bool MajAutoCollaborateur)
 {
+    FExercice.reset();
     const TErreurEcriture code = ControlerEcriture();
     if (code != eeOk) return code;
     if (MajAutoCollaborateur) {
@@ -459,6 +467,7 @@ void TGenererEcritureLocale::ComptabiliserEcartConversion()
 
 void TGenererEcritureLocale::Annuler()
 {
+    FExercice.reset();
     for (int i = int(ListeLigneEcr.size()) - 1; i >= 0; --i) SupprimerEnregLigne(i);
     const int code = FEcriture.ECR_CODE;
     const int distant = ObtenirEcrCodeDistant(code);
@@ -518,6 +527,7 @@ void TGenererEcritureLocale::TrfEcriture(int EcrNum, int A, int M, const QString
 
 void TGenererEcritureLocale::ReinitialiserCache(bool ViderObjetsASynchro)
 {
+    FExercice.reset();
     ListeLigneEcr.clear();
     FEcriture = TEcriture();
     FLigneEcartConv = TLigneEcartConv();

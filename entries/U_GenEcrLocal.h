@@ -24,6 +24,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TStringList;
@@ -308,5 +309,15 @@ private:
     QSet<QString> FComptesPartages;
     // The checks' readings of the data module, for the lines to come.
     TMemoControles FMemo;
+    // The exercise's start, end and currency as the dossier's record gives them, read at the
+    // first line posted of an entry and kept for its other lines: nothing changes the exercise
+    // while an entry is built. Dropped when a header is set, an entry loaded, validated or given up.
+    struct TExerciceEcriture {
+        TDateTime Debut;
+        TDateTime Fin;
+        QChar Monnaie;
+    };
+    const TExerciceEcriture& ExerciceEcriture() const;
+    mutable std::optional<TExerciceEcriture> FExercice;
     std::map<int, std::unique_ptr<TSynchroniserEcritureLocale>> DictionnaireSynchroEnCours;
 };

@@ -94,12 +94,13 @@ TErreurEcriture TGenererEcritureLocale::InsererEnregLigne(int Index, const TLign
 
 void TGenererEcritureLocale::ControlerLigneBloquant(const TLigneEcriture& Ligne) const
 {
-    const TDateTime date = ControlerDateEtMontantsLigne(FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS, Ligne, FSaisieMasque);
+    const TDateTime date = ControlerDateEtMontantsLigne(FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS, Ligne, FSaisieMasque,
+                                                        ExerciceEcriture().Debut);
     if (ListeLigneEcr.empty() || Ligne.LE_CODE != CodeNonEcrit) return;
     const TDateTime premiere = DateLigne(ListeLigneEcr.front().LE_JOUR);
     // A line on the first line's day is on its side of the exercise's end.
     if (date == premiere) return;
-    const TDateTime fin = DateFinExercice();
+    const TDateTime fin = ExerciceEcriture().Fin;
     if ((premiere <= fin) != (date <= fin))
         throw EGestion(QStringLiteral("Impossible de créer une écriture à cheval sur N et N+1 !"));
 }
@@ -145,8 +146,8 @@ TErreurEcriture TGenererEcritureLocale::PosterLigne(TLigneEcriture& Ligne)
     r.Ligne.ListeEcheances.reset();
     r.Ligne.ListeAnalytique.reset();
     r.Ligne.LE_CONV = false;
-    // The exercise's currency is read once for the line: the dossier's record is read by name.
-    const QChar exercice = MonnaieExercice();
+    // The exercise's currency is read once for the entry: the dossier's record is read by name.
+    const QChar exercice = ExerciceEcriture().Monnaie;
     if (FEcriture.ECR_MON == exercice) r.Ligne.LE_TAUX = 1.0;
     ConvertirPivot(Ligne, exercice, r.LE_DEB_PIV, r.LE_CRE_PIV);
     r.ECR_CODE = FEcriture.ECR_CODE;

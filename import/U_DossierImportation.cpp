@@ -52,8 +52,14 @@ bool TDossierImportation::CreerCompte(const QString& Code, const QString& Libell
     return ::CreerCompte(Code, Libelle);
 }
 
+// A code the chart holds as given is known from the memo once read; any other is looked for as
+// before, the database asked for its spelling.
 QString TDossierImportation::CompteEnregistre(const QString& Code)
 {
+    TDataModuleBDDCompta& module = DataModuleBDDCompta();
+    if (module.TableCOMPTE().Active() && module.TableCOLLECTIF().Active()
+        && FMemo.GenreCompte(Code) != TMemoControles::TGenreCompte::Absent)
+        return Code;
     return CodeCompteDossier(Code);
 }
 
@@ -63,7 +69,7 @@ QString TDossierImportation::JournalEnregistre(const QString& Code)
     TZUBTable& journaux = DataModuleBDDCompta().TableJOURNAL();
     if (!journaux.Active())
         journaux.Open();
-    if (journaux.FindKey({Variant(Code)}))
+    if (FMemo.Journal(Code))
         return Code;
     return CleDossier(QStringLiteral("JOURNAL"), QStringLiteral("JNL_CODE"), Code);
 }

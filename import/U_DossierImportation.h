@@ -3,6 +3,7 @@
 // deletion of its movements of years N and N+1, and the creation of the accounts and journals the
 // imported records name. Works on the dossier open in the accounting data module.
 
+#include "U_GenEcrMemoControles.h"
 #include "U_IntMelixConversions.h"
 #include "U_IntMelixImportation.h"
 
@@ -20,4 +21,11 @@ public:
     QString JournalEnregistre(const QString& Code) override;
     bool CreerCompte(const QString& Code, const QString& Libelle) override;
     void AjouterJournal(const QString& Code, const QString& Nature, const QString& Type) override;
+
+    // What the chart and the journals answered, kept while those tables stay as they were: an
+    // import names the same few accounts and journals line after line.
+    TMemoControles& Memo() { return FMemo; }
+
+private:
+    TMemoControles FMemo;
 };

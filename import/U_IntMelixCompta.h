@@ -176,13 +176,15 @@ protected:
     void ImporterEcritureDansBloc(QString& Ligne, bool Historique);
     int FTailleLotSynchronisation = 150000;
     void SynchroniserLot(bool Historique);
-    // Entries written by the database generators are committed by groups (each entry still whole
-    // alone): a commit of a dossier file costs disk flushes, one per entry would rule the import.
+    // Entries are committed by groups (each entry still whole alone): a commit of a dossier file
+    // costs disk flushes, one per entry would rule the import.
     static constexpr int TailleGroupeEcritures = 500;
     void OuvrirGroupeEcritures();
     void FermerGroupeEcritures();
     bool FGroupeEcrituresOuvert = false;
     int FEcrituresGroupees = 0;
+    // Set once a batch of in-memory entries is being written on a connection of its own.
+    bool FLotEnMemoireLance = false;
     // False when the entry is refused (a locked date, a date past exercise N+1).
     bool OuvrirEcriture(const QString& Ligne, TEcritureEnCours& E);
     TZUBTable& Journaux();

@@ -28,6 +28,9 @@
 #include "U_UtilsGestion_Exercices.h"
 #include "U_ZUBImportExport.h"
 #include "U_ZUBBdd.h"
+#include "U_ZUBDAL.h"
+#include "U_ZUBDAL_TypeMoteur.h"
+#include "U_ZUBDataBase.h"
 #include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBQuery.h"
@@ -134,13 +137,23 @@ void TImportationComptaMelix::ImporterEcriture(QString& Ligne, bool Historique)
     SynchroniserLot(Historique);
 }
 
-// Only for the database generators: entries built in memory write nothing per entry, and their
-// synchronisation writes the dossier on a connection of its own, which a group would hold up.
+// Entries built in memory write only the rows they create (a journal, an account, a parameter),
+// but each entry that did cost a commit: on a dossier file they are grouped too. Not on the
+// server, where an entry that writes nothing costs no round trip alone and would cost its
+// savepoint's in a group; nor once a batch of in-memory entries is written on a connection of its
+// own, which the group's write lock would hold up.
 void TImportationComptaMelix::OuvrirGroupeEcritures()
 {
-    if (FGroupeEcrituresOuvert || dynamic_cast<TGenererEcritureLocale*>(GE_NetNp1.get()))
+    if (FGroupeEcrituresOuvert)
         return;
-    DataModuleBDDCompta().DatabaseD_COMPTA().OuvrirGroupeEcritures();
+    TZUBDataBase& base = DataModuleBDDCompta().DatabaseD_COMPTA();
+    if (dynamic_cast<TGenererEcritureLocale*>(GE_NetNp1.get())) {
+        const TZUBDAL* moteur = base.Moteur();
+        const TTypeMoteurZUB type = moteur ? TypeMoteurDe(*moteur) : TTypeMoteurZUB::Aucun;
+        if (FLotEnMemoireLance || (type != TTypeMoteurZUB::Jet && type != TTypeMoteurZUB::SQLite))
+            return;
+    }
+    base.OuvrirGroupeEcritures();
     FGroupeEcrituresOuvert = true;
     FEcrituresGroupees = 0;
 }
@@ -167,6 +180,14 @@ void TImportationComptaMelix::SynchroniserLot(bool Historique)
     const TAvancementSynchro precedent = locale->AttendreFinSynchro(0);
     if (precedent.Etat == ttesErreur)
         throw EImportInterrompu(precedent.MessageErreur);
+    // The batch writes on a connection of its own: what the group holds is committed first, and
+    // no group is opened again while batches may be writing.
+    try {
+        FermerGroupeEcritures();
+    } catch (const std::exception& e) {
+        throw EImportInterrompu(MessageException(e));
+    }
+    FLotEnMemoireLance = true;
     Attente().SetTexte(QStringLiteral("Synchronisation du lot de 150 000 écritures..."));
     locale->Synchroniser(true, 0);
     NbEcr = 0;
@@ -290,11 +311,13 @@ void TImportationComptaMelix::LireJournalEtDevise(const QString& Ligne, TEcritur
     // "ve" goes to the journal "VE" the dossier holds: the journal's key ignores letter case.
     E.Journal = JournalDuDossier(Dossier(), E.Journal);
     const QString nature = Champ(Ligne, Type2("INT_TJL"));
-    TZUBTable& journaux = Journaux();
+    Journaux();
     bool ok = false;
     E.Nature = nature.toInt(&ok);
-    if (!ok)
-        E.Nature = journaux.FindKey({Variant(E.Journal)}) ? journaux.FieldByName(QStringLiteral("JNL_NATURE")).AsInteger() : 4;
+    if (!ok) {
+        const std::optional<TMemoControles::TJournal> journal = Dossier().Memo().Journal(E.Journal);
+        E.Nature = journal ? journal->Nature : 4;
+    }
     CreerJournalImporte(Dossier(), E.Journal, QString::number(E.Nature));
 
     const QString devise = Champ(Ligne, Type2("INT_DEVISE"));
@@ -342,9 +365,12 @@ bool TImportationComptaMelix::EcritureRefusee(const QString& Ligne, const TEcrit
     if (!TryEncodeDate(E.Annee, E.Mois, Jour, dateEcriture))
         throw EGestion(QStringLiteral("La date \"%1\" de l'écriture n'existe pas !").arg(Champ(Ligne, Type2("INT_DAT"))));
     const TDateTime blocage = DateBlocageEcritures();
-    const bool bloquee = ErreurEcrJnlBoque
-                         || (!ImportType6 && Journaux().FindKey({Variant(E.Journal)})
-                             && dateEcriture <= Journaux().FieldByName(QStringLiteral("JNL_DATE_BLOQ")).AsDateTime())
+    const auto journalBloque = [&] {
+        Journaux();
+        const std::optional<TMemoControles::TJournal> journal = Dossier().Memo().Journal(E.Journal);
+        return journal && dateEcriture <= journal->Blocage;
+    };
+    const bool bloquee = ErreurEcrJnlBoque || (!ImportType6 && journalBloque())
                          || (dateEcriture <= blocage && DateBlocageAccesClient());
     if (bloquee) {
         if (!ErreurEcrJnlBoque)

@@ -165,6 +165,29 @@ TYPED_TEST(GenEcrLocalLignes, CleAnalytiqueParDefaut)
     EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE"), QStringLiteral("ANA_N1 = '#ANA'")), 2);
 }
 
+// The exercise's dates are read again for each entry: a start moved after an entry refuses the
+// next entry's line before it, and an end moved makes the next entry's lines straddle it.
+TYPED_TEST(GenEcrLocalLignes, ExerciceLuPourChaqueEcriture)
+{
+    auto g = this->Nouveau();
+    g->SetControles(false);
+    this->Entete(*g, "OD");
+    ASSERT_EQ(this->Ligne(*g, 5, "606100", "10", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 20, "512000", "0", "10"), eeOk);
+    ASSERT_EQ(g->Valider(false), eeOk);
+
+    this->FCommun->Dossier[QStringLiteral("DOS_DEB_EX0")] = EncodeDate(2024, 3, 10);
+    this->Entete(*g, "OD");
+    EXPECT_THROW(this->Ligne(*g, 5, "606100", "10", "0"), EGestion);
+    g->Annuler();
+
+    this->FCommun->Dossier[QStringLiteral("DOS_DEB_EX0")] = EncodeDate(2024, 1, 1);
+    this->FCommun->Dossier[QStringLiteral("DOS_FIN_EX0")] = EncodeDate(2024, 3, 10);
+    this->Entete(*g, "OD");
+    ASSERT_EQ(this->Ligne(*g, 5, "606100", "10", "0"), eeOk);
+    EXPECT_THROW(this->Ligne(*g, 20, "512000", "0", "10"), EGestion);
+}
+
 // After the entry leaves journal OD for BQ, a changed line's pieces formatted with OD take BQ,
 // every occurrence, and the user is told once for the entry; a header change that keeps the
 // journal rewrites and tells nothing.
