@@ -133,7 +133,7 @@ void TGenererEcriture::Charger(int EcrCode, bool Complet)
         FInitNetvane = true;
     }
     std::unique_ptr<TCacheEcriture> cacheEch, cacheAna;
-    TZUBTable& lignes = dm.TableLIGNE_ECRITURE();
+    TZUBTable& lignes = TableLignesAJour();
     bool ecartTrouve = false;
     TSvgEcartConv ecart;
     for (lignes.First(); !lignes.Eof(); lignes.Next()) {
@@ -189,7 +189,7 @@ void TGenererEcriture::ChargerEcriturePartiel(int EcrCode, bool)
 void TGenererEcriture::CplmtChgmtEcr()
 {
     FChargementPartiel = false;
-    TZUBTable& lignes = DataModuleBDDCompta().TableLIGNE_ECRITURE();
+    TZUBTable& lignes = TableLignesAJour();
     std::unique_ptr<TCacheEcriture> cacheEch, cacheAna;
     lignes.First();
     for (TLigneEcriture& ligne : LE) {
@@ -211,7 +211,7 @@ TErreurEcriture TGenererEcriture::ModifierEcriture(int EcrAnnee, quint8 EcrMois,
 TErreurEcriture TGenererEcriture::ModifierEcriture(int EcrAnnee, quint8 EcrMois, const QString& JnlCode, bool EcrExt,
                                                    const QString& EcrRef, const QString& EcrGed, int EcrTypeFacture)
 {
-    EcrireEcheancesDifferees();
+    EcrireDifferes();
     if (!ExportIN()) {
         TErreurEcriture resultat = eeOk;
         const TDateTime finMois = EncodeDate(EcrAnnee, EcrMois, NbJoursDansMois(EcrMois, EcrAnnee));
@@ -289,7 +289,7 @@ TErreurEcriture TGenererEcriture::ModifierEcriture(int EcrAnnee, quint8 EcrMois,
 void TGenererEcriture::DeplacerBalances(int Signe)
 {
     TDataModuleBDDCompta& dm = DataModuleBDDCompta();
-    TZUBTable& lignes = dm.TableLIGNE_ECRITURE();
+    TZUBTable& lignes = TableLignesAJour();
     const int jours = NbJoursDansMois(FEcriture.ECR_MOIS, FEcriture.ECR_ANNEE);
     for (const TLigneEcriture& l : LE) {
         if (!lignes.Locate(QStringLiteral("LE_CODE"), {Variant(l.LE_CODE)})) {

@@ -22,6 +22,21 @@
 #include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBTable.h"
 
+namespace {
+
+// Held lines were written since the table of lines was last read (one module, one thread).
+bool LignesHorsTable = false;
+
+} // namespace
+
+TZUBTable& TableLignesAJour()
+{
+    TZUBTable& lignes = DataModuleBDDCompta().TableLIGNE_ECRITURE();
+    if (std::exchange(LignesHorsTable, false))
+        ZUBBdd::RafraichirTables({&lignes});
+    return lignes;
+}
+
 TGenererEcriture::TGenererEcriture() = default;
 
 TGenererEcriture::~TGenererEcriture()
@@ -41,12 +56,12 @@ TGenererEcriture::~TGenererEcriture()
             }
         }
     }
-    // Due dates of an entry left neither validated nor abandoned are written with it; a
+    // Lines and due dates of an entry left neither validated nor abandoned are written with it; a
     // destructor cannot raise, so a failure goes to the error report.
     try {
-        EcrireEcheancesDifferees();
+        EcrireDifferes();
     } catch (const std::exception& e) {
-        ZUBLog::Signaler(QStringLiteral("Échéances de l'écriture %1 non écrites : %2")
+        ZUBLog::Signaler(QStringLiteral("Lignes ou échéances de l'écriture %1 non écrites : %2")
                              .arg(FEcriture.ECR_CODE)
                              .arg(QString::fromUtf8(e.what())));
     }
@@ -88,6 +103,8 @@ Currency TGenererEcriture::SommeCredit() const
 
 TLigneEcriture TGenererEcriture::LLignes(int Index) const
 {
+    // A line is read with its key: held lines are written first (the generator is not const).
+    const_cast<TGenererEcriture*>(this)->EcrireDifferes();
     if (!IndiceLigneExiste(Index))
         throw EListError(QStringLiteral("Index de liste hors limites (%1)").arg(Index));
     return LE[static_cast<std::size_t>(Index)];
@@ -109,8 +126,9 @@ void TGenererEcriture::RetirerLigne(int Index)
 
 void TGenererEcriture::ReinitialiserCache(bool)
 {
-    // The lines stay written: so do their due dates.
-    EcrireEcheancesDifferees();
+    // The lines stay written: so do those held back and their due dates.
+    EcrireDifferes();
+    FSoldePivotDiffere.reset();
     while (!LE.empty())
         LE.pop_back();
     FEcriture = TEcriture();
@@ -378,7 +396,7 @@ TErreurEcriture TGenererEcriture::AjouterLigne(quint8 LeJour, const QString& LeP
 
 void TGenererEcriture::SupprimerEcheances(int NumLgn)
 {
-    EcrireEcheancesDifferees();
+    EcrireDifferes();
     TLigneEcriture ligne = LLignes(NumLgn);
     if (!ligne.ListeEcheances)
         return;
@@ -390,7 +408,16 @@ void TGenererEcriture::SupprimerEcheances(int NumLgn)
 void TGenererEcriture::AjouterEcheance(int NumLgn, TDateTime EchDate, Currency EchMontant, int EchValEcr,
                                        int EchBqeDossier, int EchBqeTiers, QChar EchRegl, bool ModeRapide)
 {
-    TLigneEcriture ligne = LLignes(NumLgn);
+    TZUBMoteurMySQL* moteur = ModeRapide ? nullptr : MoteurEcheancesDifferees();
+    const qint64 pas = moteur ? moteur->PasCompteursConsecutifs() : 0;
+    // A held due date waits for its line's key: the line may stay held too.
+    if (pas > 0)
+        DebuterDifferes(*moteur);
+    else
+        EcrireDifferes();
+    if (!IndiceLigneExiste(NumLgn))
+        throw EListError(QStringLiteral("Index de liste hors limites (%1)").arg(NumLgn));
+    TLigneEcriture ligne = LE[static_cast<std::size_t>(NumLgn)];
     if (!ligne.ListeEcheances) {
         auto liste = std::make_shared<TListeEcheances>();
         liste->SetExportIN(ExportIN());
@@ -399,18 +426,16 @@ void TGenererEcriture::AjouterEcheance(int NumLgn, TDateTime EchDate, Currency E
     }
     const Currency montant = ZUBFormater::ArrondiMonnetaire(EchMontant.ToDouble());
     const auto liste = std::dynamic_pointer_cast<TListeEcheances>(ligne.ListeEcheances);
-    TZUBMoteurMySQL* moteur = ModeRapide || !liste ? nullptr : MoteurEcheancesDifferees();
-    const qint64 pas = moteur ? moteur->PasCompteursConsecutifs() : 0;
-    if (pas > 0) {
-        if (moteur != FMoteurEcheancesDifferees || moteur->NumeroEcritureGroupee() != FEcritureEcheancesDifferees)
-            EcrireEcheancesDifferees();
-        FMoteurEcheancesDifferees = moteur;
-        FEcritureEcheancesDifferees = moteur->NumeroEcritureGroupee();
-        FPasEcheancesDifferees = pas;
+    if (pas > 0 && liste) {
+        FPasDiffere = pas;
         FEcheancesDifferees.push_back({liste, liste->Preparer(EchDate, montant, EchValEcr, EchBqeDossier, EchBqeTiers, EchRegl)});
     } else {
         // Those held back go first: the counters follow the order of the calls.
-        EcrireEcheancesDifferees();
+        if (pas > 0) {
+            EcrireDifferes();
+            ligne.LE_CODE = LE[static_cast<std::size_t>(NumLgn)].LE_CODE;
+            ligne.ListeEcheances->SetLeCode(ligne.LE_CODE);
+        }
         ligne.ListeEcheances->Ajouter(EchDate, montant, EchValEcr, EchBqeDossier, EchBqeTiers, EchRegl, ModeRapide, 0);
     }
     ModifierEnregLigneCache(NumLgn, ligne);
@@ -424,20 +449,98 @@ TZUBMoteurMySQL* TGenererEcriture::MoteurEcheancesDifferees() const
     return moteur && moteur->EcritureGroupeeEnCours() ? moteur : nullptr;
 }
 
+bool TGenererEcriture::DifferesEcrivables(TZUBMoteurMySQL* Moteur) const
+{
+    // Their lines are written in the transaction they were held back in: while it runs, or once
+    // it was validated, they join them; once it was rolled back, there is nothing left to join.
+    return Moteur && Moteur == FMoteurDiffere
+           && (Moteur->NumeroEcritureGroupee() == FEcritureDifferee || Moteur->EcritureGroupeeValidee(FEcritureDifferee));
+}
+
+void TGenererEcriture::DebuterDifferes(TZUBMoteurMySQL& Moteur)
+{
+    if (&Moteur != FMoteurDiffere || Moteur.NumeroEcritureGroupee() != FEcritureDifferee)
+        EcrireDifferes();
+    FMoteurDiffere = &Moteur;
+    FEcritureDifferee = Moteur.NumeroEcritureGroupee();
+}
+
 void TGenererEcriture::EcrireEcheancesDifferees()
 {
     if (FEcheancesDifferees.empty())
         return;
-    // Their lines are written in the transaction they were held back in: while it runs, or once
-    // it was validated, they join them; once it was rolled back, there is nothing left to join.
-    auto* moteur = dynamic_cast<TZUBMoteurMySQL*>(DataModuleBDDCompta().DatabaseD_COMPTA().Moteur());
-    const bool memeMoteur = moteur && moteur == FMoteurEcheancesDifferees;
-    if (!memeMoteur || (moteur->NumeroEcritureGroupee() != FEcritureEcheancesDifferees
-                        && !moteur->EcritureGroupeeValidee(FEcritureEcheancesDifferees))) {
+    if (!DifferesEcrivables(dynamic_cast<TZUBMoteurMySQL*>(DataModuleBDDCompta().DatabaseD_COMPTA().Moteur()))) {
         FEcheancesDifferees.clear();
         return;
     }
-    ::EcrireEcheancesDifferees(FEcheancesDifferees, FPasEcheancesDifferees);
+    ::EcrireEcheancesDifferees(FEcheancesDifferees, FPasDiffere);
+}
+
+TZUBMoteurMySQL* TGenererEcriture::MoteurLignesDifferees(bool Nouvelle, bool EnFin)
+{
+    if (!Nouvelle || !EnFin)
+        return nullptr;
+    TZUBMoteurMySQL* moteur = MoteurEcheancesDifferees();
+    if (!moteur || moteur->PasCompteursConsecutifs() <= 0 || EcrNetvaneExiste())
+        return nullptr;
+    return moteur;
+}
+
+bool TGenererEcriture::RetenirLigne(TZUBMoteurMySQL& Moteur, TZUBTable& Lignes)
+{
+    QString entete;
+    QString valeurs;
+    if (!Moteur.LigneInsertion(Lignes, entete, valeurs))
+        return false;
+    // One statement holds rows of one set of fields.
+    if (entete != FEnteteLignesDifferees)
+        EcrireLignesDifferees();
+    Lignes.Cancel();
+    FEnteteLignesDifferees = entete;
+    FPasDiffere = Moteur.PasCompteursConsecutifs();
+    FLignesDifferees.push_back({LE.size(), valeurs});
+    return true;
+}
+
+void TGenererEcriture::EcrireLignesDifferees()
+{
+    if (FLignesDifferees.empty())
+        return;
+    const std::vector<TLigneDifferee> lignes = std::exchange(FLignesDifferees, {});
+    auto* moteur = dynamic_cast<TZUBMoteurMySQL*>(DataModuleBDDCompta().DatabaseD_COMPTA().Moteur());
+    // Dropped with their transaction, they keep no key (nor do their due dates, dropped too).
+    if (!DifferesEcrivables(moteur))
+        return;
+    // A statement stays far below the server's largest packet, even for an entry of 30 000 lines.
+    constexpr std::size_t NbMaxParInsertion = 1000;
+    for (std::size_t debut = 0; debut < lignes.size(); debut += NbMaxParInsertion) {
+        const std::size_t fin = std::min(lignes.size(), debut + NbMaxParInsertion);
+        QStringList valeurs;
+        for (std::size_t i = debut; i < fin; ++i)
+            valeurs << lignes[i].Valeurs;
+        const qint64 premier = moteur->InsererLignes(FEnteteLignesDifferees, valeurs);
+        LignesHorsTable = true;
+        for (std::size_t i = debut; i < fin; ++i)
+            DonnerCleLigne(lignes[i].Index, static_cast<int>(premier + static_cast<qint64>(i - debut) * FPasDiffere));
+    }
+}
+
+void TGenererEcriture::DonnerCleLigne(std::size_t Index, int Code)
+{
+    TLigneEcriture& ligne = LE[Index];
+    ligne.LE_CODE = Code;
+    if (!ligne.ListeEcheances)
+        return;
+    ligne.ListeEcheances->SetLeCode(Code);
+    for (TEcheanceDifferee& echeance : FEcheancesDifferees)
+        if (echeance.Liste.get() == ligne.ListeEcheances.get())
+            echeance.Echeance.LE_CODE = Code;
+}
+
+void TGenererEcriture::EcrireDifferes()
+{
+    EcrireLignesDifferees();
+    EcrireEcheancesDifferees();
 }
 
 void TGenererEcriture::_AjouterEcheance(int NumLgn, TDateTime EchDate, Currency EchMontant, QChar EchRegl)

@@ -31,11 +31,17 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 class TZUBMoteurMySQL;
 class TZUBTable;
+
+// The accounting module's table of lines, read again first when held lines were written beside
+// it since (it then lacks their rows); every reader of an entry's rows in that table goes through
+// it.
+TZUBTable& TableLignesAJour();
 
 class TGenererEcriture : public virtual IGenererEcriture {
 public:
@@ -225,7 +231,7 @@ protected:
 
 private:
     // Line write (database mode), web copy, balances, accounts, analytic completion.
-    TErreurEcriture EcrireLigne(TLigneEcriture& L);
+    TErreurEcriture EcrireLigne(TLigneEcriture& L, bool EnFin = false);
     // The fields of LIGNE_ECRITURE a line write sets, in the order of U_GenEcrLigne.cpp's names.
     static QStringList ChampsLigneEcriture();
     void ControlerLigneBloquant(const TLigneEcriture& L) const;
@@ -258,6 +264,28 @@ private:
     // The engine that holds them back, or null when a due date is written at once.
     TZUBMoteurMySQL* MoteurEcheancesDifferees() const;
     void EcrireEcheancesDifferees();
+    // New lines are held back the same way (appended, same conditions, the web copy left out):
+    // their rows are written in one INSERT, before their due dates, at the validation or as soon
+    // as anything reads a line (its key, its row) or changes the entry; those of a transaction
+    // rolled back are dropped, keeping no key. The module's table of lines does not hold them:
+    // it is read again before the generator uses it next.
+    void EcrireLignesDifferees();
+    // The key a held line received: it and the lists of its due dates take it.
+    void DonnerCleLigne(std::size_t Index, int Code);
+    // Held lines, then held due dates.
+    void EcrireDifferes();
+    // The engine a new line may be held back by, or null when it is written at once.
+    TZUBMoteurMySQL* MoteurLignesDifferees(bool Nouvelle, bool EnFin);
+    // Starts holding rows in the engine's current grouped transaction, writing first those held
+    // in another one.
+    void DebuterDifferes(TZUBMoteurMySQL& Moteur);
+    // Whether the rows held can still join the transaction they were held in.
+    bool DifferesEcrivables(TZUBMoteurMySQL* Moteur) const;
+    // Keeps the record being added to Lignes as a held row and gives its insert up; false when
+    // the engine cannot make its row (it is then written at once).
+    bool RetenirLigne(TZUBMoteurMySQL& Moteur, TZUBTable& Lignes);
+    // Whether CompleterAnalytique spreads the line.
+    bool AnalytiqueACompleter(const TLigneEcriture& L) const;
 
     TMethodeErreurEcriture FMethodeErreurEcriture;
     TEvenementGenerateur FSurAvantValiderECRITURE;
@@ -295,8 +323,17 @@ private:
     // Found once per table of lines rather than by name at every line.
     TNamedFields FChampsLigne{ChampsLigneEcriture()};
     std::vector<TEcheanceDifferee> FEcheancesDifferees;
+    // A held line: its place in LE and the row of its INSERT.
+    struct TLigneDifferee {
+        std::size_t Index;
+        QString Valeurs;
+    };
+    std::vector<TLigneDifferee> FLignesDifferees;
+    QString FEnteteLignesDifferees;
+    // The pivot balance of the last line added when it was held (ObtenirSoldePivot).
+    std::optional<Currency> FSoldePivotDiffere;
     // The engine, the write transaction and the step of the counters they were held back in.
-    TZUBMoteurMySQL* FMoteurEcheancesDifferees = nullptr;
-    quint64 FEcritureEcheancesDifferees = 0;
-    qint64 FPasEcheancesDifferees = 0;
+    TZUBMoteurMySQL* FMoteurDiffere = nullptr;
+    quint64 FEcritureDifferee = 0;
+    qint64 FPasDiffere = 0;
 };

@@ -65,6 +65,22 @@ QString Reglement(QChar Regl)
     return QStringLiteral("R");
 }
 
+// Takes a written line back after its balance could not be moved: a new one deleted, a changed
+// one given its former values.
+void RemettreLigne(TZUBTable& Lignes, int LeCode, bool Nouvelle, const QList<std::pair<QString, Variant>>& Valeurs)
+{
+    if (!Lignes.Locate(QStringLiteral("LE_CODE"), {Variant(LeCode)}, {}))
+        throw EGestion(QStringLiteral("Ligne écriture %1 non trouvée !").arg(LeCode));
+    if (Nouvelle) {
+        ZUBBdd::SupprimerEnreg(Lignes);
+        return;
+    }
+    ZUBBdd::EditerEnreg(Lignes);
+    for (const auto& [nom, valeur] : Valeurs)
+        Lignes.FieldByName(nom).SetValue(valeur);
+    ZUBBdd::ValiderEnreg(Lignes);
+}
+
 } // namespace
 
 QStringList TGenererEcriture::ChampsLigneEcriture()
@@ -86,21 +102,28 @@ QStringList TGenererEcriture::ChampsLigneEcriture()
 TErreurEcriture TGenererEcriture::AjouterEnregLigne(const TLigneEcriture& EnregLigne, int IndexInsert)
 {
     TLigneEcriture ligne = ControlerChaineEnregEcr(EnregLigne);
-    const TErreurEcriture resultat = ExportIN() ? ControlerLigne(ligne) : EcrireLigne(ligne);
+    // An inserted line moves those after it: the held ones are written at their places first.
+    if (IndexInsert >= 0)
+        EcrireDifferes();
+    const TErreurEcriture resultat = ExportIN() ? ControlerLigne(ligne) : EcrireLigne(ligne, IndexInsert < 0);
     if (resultat != eeOk)
         return resultat;
-    const int codeTable = ExportIN() ? CodeExportIN : ligne.LE_CODE;
     if (ExportIN())
         ligne.LE_CODE = CodeExportIN;
     if (IndexInsert < 0)
         LE.push_back(ligne);
     else
         LE.insert(LE.begin() + qMin<int>(IndexInsert, static_cast<int>(LE.size())), ligne);
-    CompleterAnalytique(ligne, codeTable);
+    // The spread of a held line needs its key: it is written first.
+    if (ligne.LE_CODE == CodeNonEcrit && AnalytiqueACompleter(ligne)) {
+        EcrireDifferes();
+        ligne.LE_CODE = LE.back().LE_CODE;
+    }
+    CompleterAnalytique(ligne, ExportIN() ? CodeExportIN : ligne.LE_CODE);
     return resultat;
 }
 
-TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L)
+TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L, bool EnFin)
 {
     TErreurEcriture resultat = eeOk;
     if (FCreerCompte) {
@@ -120,12 +143,19 @@ TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L)
     if (FThreadBalanceCpt)
         exclusion = std::unique_lock(FThreadBalanceCpt->SCThreadBalanceSuspendu);
 
+    const bool nouvelle = L.LE_CODE == CodeNonEcrit;
+    TZUBMoteurMySQL* differe = MoteurLignesDifferees(nouvelle, EnFin);
+    if (differe)
+        DebuterDifferes(*differe);
+    else
+        EcrireDifferes();
+    FSoldePivotDiffere.reset();
     TDataModuleBDDCompta& dm = DataModuleBDDCompta();
     TZUBTable& ecritures = dm.TableECRITURE();
     if (!ecritures.FindKey({Variant(FEcriture.ECR_CODE)}))
         throw EGestion(QStringLiteral("Ecriture %1 non trouvée !").arg(FEcriture.ECR_CODE));
-    TZUBTable& lignes = dm.TableLIGNE_ECRITURE();
-    const bool nouvelle = L.LE_CODE == CodeNonEcrit;
+    // A held line goes through the table only to be made: the table need not hold its entry.
+    TZUBTable& lignes = differe ? dm.TableLIGNE_ECRITURE() : TableLignesAJour();
     TAncienneLigne ancienne;
     const TNamedFields& c = FChampsLigne;
     if (nouvelle) {
@@ -193,12 +223,18 @@ TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L)
     c[cLE_DATE_LET].SetAsDateTime(L.LE_DATE_LET);
     if (FSurAvantValiderLIGNE_ECRITURE)
         FSurAvantValiderLIGNE_ECRITURE(*this);
-    ZUBBdd::ValiderEnreg(lignes);
-    // What ran since may have rebuilt the table's fields.
     FChampsLigne.Resolve(lignes);
-    L.LE_CODE = c[cLE_CODE].AsInteger();
     const Currency debPiv = c[cLE_DEB_PIV].AsCurrency();
     const Currency crePiv = c[cLE_CRE_PIV].AsCurrency();
+    if (differe && RetenirLigne(*differe, lignes)) {
+        FSoldePivotDiffere = debPiv - crePiv;
+    } else {
+        differe = nullptr;
+        ZUBBdd::ValiderEnreg(lignes);
+        // What ran since may have rebuilt the table's fields.
+        FChampsLigne.Resolve(lignes);
+        L.LE_CODE = c[cLE_CODE].AsInteger();
+    }
     // A hand-over waits for the thread, which needs the lock to apply the previous movement.
     if (exclusion.owns_lock())
         exclusion.unlock();
@@ -221,23 +257,20 @@ TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L)
             MAJBalanceCompte(m.Compte, m.Debit, m.Credit, m.Date);
         }
     } catch (...) {
-        // A line row is never left written with its balance unmoved.
+        // A line row is never left written with its balance unmoved; a held one is not written.
+        if (differe) {
+            FLignesDifferees.pop_back();
+            FSoldePivotDiffere.reset();
+        }
         try {
             for (std::size_t i = appliques; i-- > 0;) {
                 const TMouvement& m = mouvements[i];
                 MAJBalanceCompte(m.Compte, -m.Debit, -m.Credit, m.Date);
             }
-            if (FThreadBalanceCpt)
-                exclusion = std::unique_lock(FThreadBalanceCpt->SCThreadBalanceSuspendu);
-            if (!lignes.Locate(QStringLiteral("LE_CODE"), {Variant(L.LE_CODE)}, {}))
-                throw EGestion(QStringLiteral("Ligne écriture %1 non trouvée !").arg(L.LE_CODE));
-            if (nouvelle) {
-                ZUBBdd::SupprimerEnreg(lignes);
-            } else {
-                ZUBBdd::EditerEnreg(lignes);
-                for (const auto& [nom, valeur] : ancienne.Valeurs)
-                    lignes.FieldByName(nom).SetValue(valeur);
-                ZUBBdd::ValiderEnreg(lignes);
+            if (!differe) {
+                if (FThreadBalanceCpt)
+                    exclusion = std::unique_lock(FThreadBalanceCpt->SCThreadBalanceSuspendu);
+                RemettreLigne(lignes, L.LE_CODE, nouvelle, ancienne.Valeurs);
             }
         } catch (const std::exception& e) {
             ZUBLog::Signaler(QStringLiteral("TGenererEcriture.EcrireLigne : la ligne %1 n'a pu être remise en "
@@ -295,14 +328,19 @@ void TGenererEcriture::MAJBalanceCompte(const QString& CptCode, Currency Debit, 
 
 // ---- analytic completion
 
-void TGenererEcriture::CompleterAnalytique(const TLigneEcriture& L, int LeCodeTable)
+bool TGenererEcriture::AnalytiqueACompleter(const TLigneEcriture& L) const
 {
     if (!FAnalytique || !CompteAnalytique(L.CPT_CODE))
-        return;
+        return false;
     if ((L.ListeAnalytique && L.ListeAnalytique->Count() > 0) || FNePasCalculerAna)
-        return;
+        return false;
     // An exported line has no row of its own to spread.
-    if (ExportIN())
+    return !ExportIN();
+}
+
+void TGenererEcriture::CompleterAnalytique(const TLigneEcriture& L, int LeCodeTable)
+{
+    if (!AnalytiqueACompleter(L))
         return;
     const QString cle = CleRepartitionAutoCompte(L.CPT_CODE);
     if (!cle.isEmpty()) {

@@ -14,7 +14,7 @@
 
 TErreurEcriture TGenererEcriture::ModifierEnregLigne(int Index, const TLigneEcriture& EnregLigne)
 {
-    EcrireEcheancesDifferees();
+    EcrireDifferes();
     const TLigneEcriture ancienne = LLignes(Index);
     TLigneEcriture n = EnregLigne;
     const bool montantChange = (n.LE_DEB_ORG - n.LE_CRE_ORG) != (ancienne.LE_DEB_ORG - ancienne.LE_CRE_ORG);
@@ -76,13 +76,18 @@ TErreurEcriture TGenererEcriture::InsererEnregLigne(int Index, const TLigneEcrit
 
 void TGenererEcriture::SupprimerEnregLigne(int NumLgn)
 {
-    EcrireEcheancesDifferees();
+    EcrireDifferes();
     const TLigneEcriture l = LLignes(NumLgn);
+    // A held line dropped with its transaction was never written: nothing of it remains.
+    if (l.LE_CODE == CodeNonEcrit) {
+        RetirerLigne(NumLgn);
+        return;
+    }
     if (!ExportIN()) {
         TDataModuleBDDCompta& dm = DataModuleBDDCompta();
         if (!dm.TableECRITURE().FindKey({Variant(FEcriture.ECR_CODE)}))
             throw EGestion(QStringLiteral("Ecriture %1 non trouvée !").arg(FEcriture.ECR_CODE));
-        TZUBTable& lignes = dm.TableLIGNE_ECRITURE();
+        TZUBTable& lignes = TableLignesAJour();
         if (!lignes.Locate(QStringLiteral("LE_CODE"), {Variant(l.LE_CODE)}))
             throw EGestion(QStringLiteral("Ligne écriture %1 non trouvée !").arg(l.LE_CODE));
         const QString compte = lignes.FieldByName(QStringLiteral("CPT_CODE")).AsString();

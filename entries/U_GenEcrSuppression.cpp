@@ -129,7 +129,7 @@ void SupprimerLignes(int EcrCode, bool Delettrer, bool MajBalance, const TProgre
         return;
     if (ecritures.FieldByName(QStringLiteral("ECR_CODE")).AsInteger() != EcrCode)
         throw EGestion(QStringLiteral("Ecriture %1 non trouvée !").arg(EcrCode));
-    TZUBTable& lignesTable = dm.TableLIGNE_ECRITURE();
+    TZUBTable& lignesTable = TableLignesAJour();
     while (!lignesTable.IsEmpty())
         ZUBBdd::SupprimerEnreg(lignesTable);
 }

@@ -33,7 +33,7 @@ TZUBTable& EcritureCourante(int EcrCode)
 
 TErreurEcriture TGenererEcriture::Valider(bool MajAutoCollaborateur)
 {
-    EcrireEcheancesDifferees();
+    EcrireDifferes();
     const TErreurEcriture resultat = ControlerEcriture();
     if (resultat != eeOk)
         return resultat;
@@ -161,7 +161,7 @@ void TGenererEcriture::ComptabiliserEcartConversion()
         return;
     TDataModuleBDDCompta& dm = DataModuleBDDCompta();
     EcritureCourante(FEcriture.ECR_CODE);
-    TZUBTable& lignes = dm.TableLIGNE_ECRITURE();
+    TZUBTable& lignes = TableLignesAJour();
     Currency solde;
     for (lignes.First(); !lignes.Eof(); lignes.Next())
         solde += lignes.FieldByName(QStringLiteral("LE_DEB_PIV")).AsCurrency()
@@ -208,6 +208,9 @@ void TGenererEcriture::ComptabiliserEcartConversion()
 
 Currency TGenererEcriture::ObtenirSoldePivot()
 {
+    // The last line added, held back: its amounts, as the table would give them once written.
+    if (FSoldePivotDiffere)
+        return *FSoldePivotDiffere;
     TZUBTable& lignes = DataModuleBDDCompta().TableLIGNE_ECRITURE();
     return lignes.FieldByName(QStringLiteral("LE_DEB_PIV")).AsCurrency()
            - lignes.FieldByName(QStringLiteral("LE_CRE_PIV")).AsCurrency();

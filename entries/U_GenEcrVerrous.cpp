@@ -3,6 +3,7 @@
 #include "U_GenEcrSuppression.h"
 
 #include "D_BDDCompta.h"
+#include "U_GenEcrGenerateur.h"
 #include "U_SecuriteCollaborateur.h"
 #include "U_UtilsGestion_Connexion.h"
 #include "U_UtilsGestion_Acces.h"
@@ -100,7 +101,7 @@ bool EcritureSurCompteSupervise(int EcrCode, bool Avertir_)
         return false;
     TZUBTable& ecritures = Ecriture(EcrCode, false);
     QStringList comptes;
-    TZUBTable& lignes = DataModuleBDDCompta().TableLIGNE_ECRITURE();
+    TZUBTable& lignes = TableLignesAJour();
     for (lignes.First(); !lignes.Eof(); lignes.Next())
         comptes << lignes.FieldByName(QStringLiteral("CPT_CODE")).AsString();
     return ComptesSupervises(comptes, ecritures.FieldByName(QStringLiteral("ECR_ANNEE")).AsInteger(),

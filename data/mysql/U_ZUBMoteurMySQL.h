@@ -131,6 +131,15 @@ public:
     // them one after the other (auto-increment lock mode 0 or 1); 0 when another session's rows
     // may take counters among them (mode 2) or the server does not tell. Read once per session.
     qint64 PasCompteursConsecutifs();
+    // Rows a caller holds back inside a grouped write transaction and sends together: the head
+    // ("INSERT INTO … (…) VALUES ") and the row ("(…)") of the text path's INSERT of the
+    // dataset's current record, the counter left to the server; false when that record must be
+    // written by Ajouter (a block, a synchronisation copy, a forced counter, no counter).
+    bool LigneInsertion(TZUBDataSet& ZUBDataSet, QString& Entete, QString& Ligne);
+    // The rows made by LigneInsertion under one head, as one statement; the counter of its first
+    // row (the others follow it, PasCompteursConsecutifs apart). Raises inside a block or a
+    // synchronisation block, whose writes are queued or copied as text of their own.
+    qint64 InsererLignes(const QString& Entete, const QStringList& Lignes);
 
     // Server-level statements, run on a connection of their own without a current schema, so
     // that the engine's session (and an open block) is left as it was.

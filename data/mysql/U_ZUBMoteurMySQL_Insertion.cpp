@@ -145,3 +145,36 @@ bool TZUBMoteurMySQL::AjouterParInsertionPreparee(TZUBDataSet& ZUBDataSet, const
         RelireAutoInc(ZUBDataSet);
     return true;
 }
+
+bool TZUBMoteurMySQL::LigneInsertion(TZUBDataSet& ZUBDataSet, QString& Entete, QString& Ligne)
+{
+    if (FBlocTransactionnelActif || FBlocSynchronisationActif || ZUBDataSet.ChampAutoInc.isEmpty()
+        || ZUBDataSet.ChampAutoIncForce || !ZUBDataSet.Active())
+        return false;
+    QString requete;
+    RequeteInsert(ZUBDataSet, {}, requete);
+    // The names hold no parenthesis: the first ") VALUES (" ends the list of names.
+    static const QLatin1StringView Valeurs(") VALUES (");
+    const qsizetype coupure = requete.indexOf(Valeurs, 0, Qt::CaseInsensitive);
+    if (coupure < 0 || !requete.endsWith(u')'))
+        return false;
+    Entete = requete.left(coupure + Valeurs.size() - 1);
+    Ligne = requete.mid(coupure + Valeurs.size() - 1);
+    return true;
+}
+
+qint64 TZUBMoteurMySQL::InsererLignes(const QString& Entete, const QStringList& Lignes)
+{
+    if (FBlocTransactionnelActif || FBlocSynchronisationActif)
+        throw TZUBDALException(QStringLiteral("Des lignes retenues ne peuvent être écrites dans un bloc !"));
+    const QString requete = Entete + Lignes.join(QStringLiteral(", "));
+    Tracer(QStringLiteral("InsererLignes"), requete);
+    TZUBConnexionMySQL& connexion = Connexion();
+    QMutexLocker verrou(&connexion.Verrou());
+    ExecuterRequete(requete);
+    if (FLignesEcrites != Lignes.size())
+        throw TZUBDALException(QStringLiteral("%1 lignes écrites sur %2 !").arg(FLignesEcrites).arg(Lignes.size()));
+    if (FDernierAutoInc == 0)
+        throw TZUBDALException(QStringLiteral("La valeur auto-incrémentée des lignes insérées est introuvable !"));
+    return static_cast<qint64>(FDernierAutoInc);
+}

@@ -424,4 +424,91 @@ TYPED_TEST(Generateur, EcheancesDesEcrituresDUnGroupe)
     EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 5);
 }
 
+
+// The rows of an entry's lines, in their order, every column but the keys, and their keys by label.
+QStringList LignesStockees(TZUBDataBase& Base, int EcrCode, QMap<QString, int>* Cles = nullptr)
+{
+    QStringList r;
+    auto q = ZUBBdd::CreerRequete(
+        Base, QStringLiteral("SELECT * FROM LIGNE_ECRITURE WHERE ECR_CODE = %1 ORDER BY LE_ORDRE").arg(EcrCode), true);
+    for (q->First(); !q->Eof(); q->Next()) {
+        QStringList colonnes;
+        for (int i = 0; i < q->FieldCount(); ++i) {
+            const TField& champ = q->Fields(i);
+            if (champ.FieldName() != u"LE_CODE" && champ.FieldName() != u"ECR_CODE")
+                colonnes << champ.FieldName() + u'=' + (champ.IsNull() ? QStringLiteral("<null>") : champ.AsString());
+        }
+        r << colonnes.join(u'|');
+        if (Cles)
+            Cles->insert(q->FieldByName(QStringLiteral("LE_LIB")).AsString(), q->FieldByName(QStringLiteral("LE_CODE")).AsInteger());
+    }
+    return r;
+}
+
+// Inside a write transaction of a group an entry's lines may be held back and written together:
+// they are stored column for column as the same entry written line by line outside a group, under
+// the keys the generator's lines and their due dates hold, the pivot balance of the last line
+// read before any is written; an entry abandoned in its transaction leaves nothing.
+TYPED_TEST(Generateur, LignesDesEcrituresDUnGroupe)
+{
+    this->Ouvrir();
+    TZUBDataBase& base = this->Base();
+    if (auto* moteur = dynamic_cast<TZUBMoteurMySQL*>(base.Moteur()))
+        moteur->MySQLDataBase()->Executer(QStringLiteral("SET SESSION auto_increment_increment = 2"));
+    auto g = this->NouveauGenerateur();
+    g->SetMAJBalance(false);
+    g->SetSurAvantValiderLIGNE_ECRITURE([](IGenererEcriture&) {
+        DataModuleBDDCompta().TableLIGNE_ECRITURE().FieldByName(QStringLiteral("LE_CHAMP_LIBRE1")).SetAsString(QStringLiteral("H"));
+    });
+    Currency soldes[2];
+    auto ecrire = [&](int Passage) {
+        EXPECT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("AC"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+        EXPECT_EQ(g->AjouterLigne(9, QStringLiteral("P'1"), QStringLiteral("F1"), QStringLiteral("l'A"), QStringLiteral("AB"),
+                                  true, TDateTime(), TDateTime(), Mt("100.01"), Currency(), QStringLiteral("606100"), 0, 0,
+                                  0, 0, u'C', QString(), Mt("2.5"), QStringLiteral("KG"), QString(), QString(), 1.0,
+                                  EncodeDate(2024, 3, 9), QString(), false, QString(), QStringLiteral("x"), Currency(),
+                                  QString(), TDateTime(), QString(), -1),
+                  eeOk);
+        soldes[Passage] = g->ObtenirSoldePivot();
+        EXPECT_EQ(this->Ligne(*g, 2, "445660", "20", "0", QStringLiteral("B")), eeOk);
+        EXPECT_EQ(this->Ligne(*g, 5, "401000", "0", "120.01", QStringLiteral("C")), eeOk);
+        g->AjouterEcheance(2, EncodeDate(2024, 4, 30), Mt("120.01"), 0, 0, 0, u'C', false);
+        EXPECT_EQ(g->Valider(false), eeOk);
+        return g->Ecriture().ECR_CODE;
+    };
+    const int uneParUne = ecrire(0);
+    base.OuvrirGroupeEcritures();
+    int ensemble = 0;
+    QMap<QString, int> tenues;
+    {
+        TZUBTransactionEcriture transaction(base);
+        ensemble = ecrire(1);
+        transaction.Valider();
+        for (int i = 0; i < g->NbLignes(); ++i)
+            tenues.insert(g->LLignes(i).LE_LIB, g->LLignes(i).LE_CODE);
+    }
+    const QMap<int, QString> echeances = EcheancesDesLignes(*g);
+    {
+        TZUBTransactionEcriture transaction(base);
+        ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("AC"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 3, "606100", "10", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 3, "401000", "0", "10"), eeOk);
+        g->Annuler();
+        transaction.Valider();
+    }
+    base.FermerGroupeEcritures();
+
+    QMap<QString, int> stockees;
+    EXPECT_EQ(LignesStockees(base, ensemble, &stockees), LignesStockees(base, uneParUne));
+    EXPECT_EQ(LignesStockees(base, ensemble).size(), 3);
+    EXPECT_EQ(tenues, stockees);
+    EXPECT_EQ(soldes[1], Mt("100.01"));
+    EXPECT_EQ(soldes[1], soldes[0]);
+    ASSERT_EQ(echeances.size(), 1);
+    EXPECT_EQ(EcheancesStockees(base).value(echeances.firstKey()), echeances.first());
+    EXPECT_TRUE(echeances.first().startsWith(QString::number(stockees.value(QStringLiteral("C"))) + u'|'));
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 2);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 6);
+}
+
 } // namespace
