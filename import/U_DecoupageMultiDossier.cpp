@@ -217,11 +217,12 @@ void TDecoupageMultiDossier::Lire(const QString& Fichier)
     bool lignesLues = false;
     int numLigne = 0;
     QString texte;
+    TLigneMultiDossier ligne;
     while (lecteur.Lire(texte)) {
         ++numLigne;
         if (EstBlanche(texte))
             continue;
-        const TLigneMultiDossier ligne = LireLigneMultiDossier(DecouperColonnes(texte), Fichier, numLigne);
+        LireLigneMultiDossier(DecouperColonnes(texte), Fichier, numLigne, ligne);
         if (cle.EstVide()) {
             cle = {ligne.Dossier, ligne.Journal, ligne.DateEcriture};
         } else if (ligne.Dossier != cle.Dossier) {

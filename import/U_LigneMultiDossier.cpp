@@ -45,53 +45,54 @@ int LireEntier(QStringView texte, int maximum)
     return valeur;
 }
 
-// "dd/mm/yy" built in one string: two dates per line of the entries file.
-QString DateSixChiffres(int Jour, int Mois, int Annee)
+// "dd/mm/yy" written into Date: two dates per line of the entries file.
+void DateSixChiffres(int Jour, int Mois, int Annee, QString& Date)
 {
     const int valeurs[3] = {Jour, Mois, Annee % 100};
-    QChar texte[8];
+    Date.resize(8);
+    QChar* texte = Date.data();
     for (int i = 0; i < 3; ++i) {
         texte[3 * i] = QChar(u'0' + valeurs[i] / 10);
         texte[3 * i + 1] = QChar(u'0' + valeurs[i] % 10);
         if (i < 2)
             texte[3 * i + 2] = QChar(u'/');
     }
-    return QString(texte, 8);
 }
 
 // "d/m/yyyy" or "d/m/yy" of a day of the calendar whose year the six-digit
-// form can hold (1981 to 2080), as "dd/mm/yy"; empty when it is not one.
-QString NormaliserDate(QStringView texte)
+// form can hold (1981 to 2080), as "dd/mm/yy" in Date; false when it is not one.
+bool NormaliserDate(QStringView texte, QString& Date)
 {
     texte = TrimVue(texte);
     const qsizetype barre1 = texte.indexOf(u'/');
     const qsizetype barre2 = barre1 < 0 ? -1 : texte.indexOf(u'/', barre1 + 1);
     if (barre2 < 0 || texte.indexOf(u'/', barre2 + 1) >= 0)
-        return QString();
+        return false;
     const QStringView annee = texte.mid(barre2 + 1);
     const int jour = LireEntier(texte.first(barre1), 2);
     const int mois = LireEntier(texte.mid(barre1 + 1, barre2 - barre1 - 1), 2);
     int a = (annee.size() == 2 || annee.size() == 4) ? LireEntier(annee, 4) : -1;
     if (jour < 0 || mois < 0 || a < 0)
-        return QString();
+        return false;
     if (annee.size() == 2)
         a += a <= 80 ? 2000 : 1900;
     TDateTime date;
     if (a < 1981 || a > 2080 || !TryEncodeDate(a, mois, jour, date))
-        return QString();
-    return DateSixChiffres(jour, mois, a);
+        return false;
+    DateSixChiffres(jour, mois, a, Date);
+    return true;
 }
 
-QString LireDate(QStringView texte, bool videAccepte, const QString& fichier, int numLigne, int colonne)
+void LireDate(QStringView texte, bool videAccepte, const QString& fichier, int numLigne, int colonne, QString& date)
 {
-    if (videAccepte && TrimVue(texte).isEmpty())
-        return QString();
-    QString date = NormaliserDate(texte);
-    if (date.isEmpty())
+    if (videAccepte && TrimVue(texte).isEmpty()) {
+        date.resize(0);
+        return;
+    }
+    if (!NormaliserDate(texte, date))
         Refuser(fichier, numLigne, colonne,
                 QStringLiteral("\"%1\" n'est pas une date valide (jj/mm/aaaa ou jj/mm/aa, "
                                "années 1981 à 2080)").arg(texte));
-    return date;
 }
 
 // Digits with at most four decimals after a comma, the common form, read
@@ -304,6 +305,26 @@ QString CompleterA2(QStringView partie)
     return partie.size() >= 2 ? partie.toString() : QString(2 - partie.size(), u'0') + partie.toString();
 }
 
+// Sets Cible to Valeur in the memory Cible holds when it is its own.
+void Affecter(QString& Cible, QStringView Valeur)
+{
+    Cible.resize(Valeur.size());
+    std::copy(Valeur.begin(), Valeur.end(), Cible.data());
+}
+
+// Where the column starting at Debut ends: its separator, or the end of the line.
+qsizetype FinColonne(QStringView Ligne, qsizetype Debut, bool Tabulations)
+{
+    if (!Tabulations) {
+        const qsizetype fin = Ligne.indexOf(u';', Debut);
+        return fin < 0 ? Ligne.size() : fin;
+    }
+    qsizetype i = Debut;
+    while (i < Ligne.size() && Ligne[i] != u';' && Ligne[i] != u'\t')
+        ++i;
+    return i;
+}
+
 } // namespace
 
 QString FormaterDateAAMMJJ(const QString& Date)
@@ -327,44 +348,47 @@ TColonnes DecouperColonnes(QStringView Ligne)
 {
     TColonnes colonnes;
     const bool tabulations = Ligne.contains(u'\t');
-    int n = 0;
     qsizetype debut = 0;
-    for (qsizetype i = 0; i <= Ligne.size() && n < NbColonnes; ++i) {
-        if (i == Ligne.size() || Ligne[i] == u';' || (tabulations && Ligne[i] == u'\t')) {
-            const QStringView valeur = Ligne.mid(debut, i - debut);
-            colonnes.Valeurs[n++] = tabulations ? TrimVue(valeur) : valeur;
-            debut = i + 1;
-        }
+    for (int n = 0; n < NbColonnes && debut <= Ligne.size(); ++n) {
+        const qsizetype fin = FinColonne(Ligne, debut, tabulations);
+        const QStringView valeur = Ligne.mid(debut, fin - debut);
+        colonnes.Valeurs[n] = tabulations ? TrimVue(valeur) : valeur;
+        debut = fin + 1;
     }
     return colonnes;
 }
 
 TLigneMultiDossier LireLigneMultiDossier(const TColonnes& Colonnes, const QString& Fichier, int NumLigne)
 {
-    const QStringView* c = Colonnes.Valeurs;
     TLigneMultiDossier ligne;
-    ligne.Dossier = FiltrerCaracteres(c[0]);
+    LireLigneMultiDossier(Colonnes, Fichier, NumLigne, ligne);
+    return ligne;
+}
+
+void LireLigneMultiDossier(const TColonnes& Colonnes, const QString& Fichier, int NumLigne, TLigneMultiDossier& Ligne)
+{
+    const QStringView* c = Colonnes.Valeurs;
+    FiltrerCaracteres(c[0], Ligne.Dossier);
     // The code names the dossier's interface file: a "/" would put that file
     // in another folder.
-    if (ligne.Dossier.contains(u'/'))
+    if (Ligne.Dossier.contains(u'/'))
         Refuser(Fichier, NumLigne, 0,
                 QStringLiteral("le code dossier \"%1\" contient \"/\", qui ne peut pas entrer "
-                               "dans un nom de fichier").arg(ligne.Dossier));
-    ligne.Journal = c[1].toString();
-    ligne.DateEcriture = LireDate(c[2], false, Fichier, NumLigne, 2);
-    ligne.Piece = c[3].toString();
-    ligne.Compte = c[4].toString();
-    if (ligne.Compte.isEmpty())
+                               "dans un nom de fichier").arg(Ligne.Dossier));
+    Affecter(Ligne.Journal, c[1]);
+    LireDate(c[2], false, Fichier, NumLigne, 2, Ligne.DateEcriture);
+    Affecter(Ligne.Piece, c[3]);
+    Affecter(Ligne.Compte, c[4]);
+    if (Ligne.Compte.isEmpty())
         Refuser(Fichier, NumLigne, 4, QStringLiteral("le numéro de compte n'est pas renseigné"));
-    ligne.LibelleA = FiltrerCaracteres(c[5]);
-    ligne.LibelleB = FiltrerCaracteres(c[6]);
+    FiltrerCaracteres(c[5], Ligne.LibelleA);
+    FiltrerCaracteres(c[6], Ligne.LibelleB);
     const Currency debit = LireMontant(c[7], Fichier, NumLigne, 7);
     const Currency credit = LireMontant(c[8], Fichier, NumLigne, 8);
     VerifierTaille(debit, c[7], Fichier, NumLigne, 7);
     VerifierTaille(credit, c[8], Fichier, NumLigne, 8);
-    PlacerMontant(ligne, debit, credit);
-    ligne.Echeance = LireDate(c[9], true, Fichier, NumLigne, 9);
-    return ligne;
+    PlacerMontant(Ligne, debit, credit);
+    LireDate(c[9], true, Fichier, NumLigne, 9, Ligne.Echeance);
 }
 
 void AjouterEnregistrementType2(QByteArray& Bloc, const TLigneMultiDossier& Ligne)

@@ -47,6 +47,9 @@ TColonnes DecouperColonnes(QStringView Ligne);
 // is not a number or does not fit twelve digits in cents, or an empty account
 // raise EConvertError naming the file, the line and the column.
 TLigneMultiDossier LireLigneMultiDossier(const TColonnes& Colonnes, const QString& Fichier, int NumLigne);
+// The same into Ligne, whose texts keep their memory from one line to the next when they are its
+// own: a large entries file is read into one line.
+void LireLigneMultiDossier(const TColonnes& Colonnes, const QString& Fichier, int NumLigne, TLigneMultiDossier& Ligne);
 
 // Appends to Bloc the type 2 record (the fields up to INT_INT_50, 743
 // characters in code page 850) and CR LF of a line that carries an amount;

@@ -12,16 +12,22 @@ bool Garde(char16_t u)
 
 } // namespace
 
-// Written in place into a string of the text's size, then cut: the labels of every line of a
-// large entries file go through here.
 QString FiltrerCaracteres(QStringView Texte)
 {
-    QString resultat(Texte.size(), Qt::Uninitialized);
-    QChar* sortie = resultat.data();
+    QString resultat;
+    FiltrerCaracteres(Texte, resultat);
+    return resultat;
+}
+
+// Written in place into a string of the text's size, then cut: the labels of every line of a
+// large entries file go through here.
+void FiltrerCaracteres(QStringView Texte, QString& Resultat)
+{
+    Resultat.resize(Texte.size());
+    QChar* sortie = Resultat.data();
     qsizetype n = 0;
     for (QChar c : Texte)
         if (Garde(c.unicode()))
             sortie[n++] = c;
-    resultat.truncate(n);
-    return resultat;
+    Resultat.truncate(n);
 }

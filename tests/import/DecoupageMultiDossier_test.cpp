@@ -338,6 +338,31 @@ TEST_F(Decoupage, DisquePleinDonneLaRaisonEtRetireLesFichiersEcrits)
     EXPECT_FALSE(QFileInfo(Chemin("CABD2IN")).isSymLink());
 }
 
+// The file is read by slices of a megabyte: a line longer than a slice, lines across the slices'
+// edges and a last line without its end are each read whole, in both single-byte and UTF-8 files.
+TEST_F(Decoupage, LignesLonguesEtBordsDeTranches)
+{
+    const QString longue = QString(1'500'000, QChar(u'é')) + u'Z';
+    QString texte = "D1;AC;15/01/2024;P;411000;" + longue + ";B;1;;;\r\n";
+    for (int i = 0; i < 30'000; ++i)
+        texte += QStringLiteral("D2;AC;15/01/2024;P%1;411000;à%1;B;1;;;\n").arg(i);
+    texte += "D1;AC;16/01/2024;P;411000;fin;B;2;;;";
+    for (TEncodageTexte encodage : {TEncodageTexte::Utf8, TEncodageTexte::Ansi}) {
+        for (const QString& f : QDir(dossier.path()).entryList(QDir::Files))
+            QFile::remove(Chemin(f));
+        decoupage.Executer(Entrees(CodePage::Encoder(texte, encodage)));
+        const QStringList d1 = Lignes("CABD1IN");
+        ASSERT_EQ(d1.size(), 6);
+        EXPECT_EQ(Champ(d1[1], "INT_INT_50"), longue.left(50));
+        EXPECT_EQ(Champ(d1[4], "INT_INT"), "fin");
+        EXPECT_EQ(decoupage.LignesSource(decoupage.NomFichierDossier("D1")), (QVector<int>{0, 1, 0, 0, 30'002, 0}));
+        const QStringList d2 = Lignes("CABD2IN");
+        ASSERT_EQ(d2.size(), 30'002);
+        for (int i : {0, 1'400, 29'999})
+            EXPECT_EQ(Champ(d2[1 + i], "INT_PIE3"), QStringLiteral("P%1").arg(i));
+    }
+}
+
 TEST_F(Decoupage, FichierSansLigneNEcritRien)
 {
     decoupage.Executer(Entrees("\r\n  \r\n\t\r\n;;;;\r\n"));
@@ -386,6 +411,8 @@ TEST(LigneMultiDossier, Colonnes)
         {"\tb\tc", {"", "b", "c", "", "", "", "", "", "", "", ""}},
         {" a \t b;c ", {"a", "b", "c", "", "", "", "", "", "", "", ""}},
         {"1;2;3;4;5;6;7;8;9;10;11;12", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}},
+        {"", {"", "", "", "", "", "", "", "", "", "", ""}},
+        {";x;", {"", "x", "", "", "", "", "", "", "", "", ""}},
         // Trimmed up to U+0020, control characters included; a no-break space is kept.
         {"\x01OD\x1F\t\xC2\xA0" "b\xC2\xA0", {"OD", "\xC2\xA0" "b\xC2\xA0", "", "", "", "", "", "", "", "", ""}},
     };
