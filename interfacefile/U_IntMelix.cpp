@@ -3,17 +3,45 @@
 #include "CodePage.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
+// The four UTF-16 units at Texte, as one word.
+quint64 QuatreUnites(const char16_t* Texte)
+{
+    quint64 mot = 0;
+    std::memcpy(&mot, Texte, sizeof mot);
+    return mot;
+}
+
 // Trailing blanks and control characters go, as the fields are padded with
-// blanks; leading blanks are part of the value.
+// blanks; leading blanks are part of the value. The padding is passed four
+// blanks at a time.
 QStringView SansBlancsFinaux(QStringView valeur)
 {
+    constexpr quint64 QuatreBlancs = 0x0020002000200020ULL;
+    const char16_t* texte = valeur.utf16();
     qsizetype fin = valeur.size();
+    while (fin >= 4 && QuatreUnites(texte + fin - 4) == QuatreBlancs)
+        fin -= 4;
     while (fin > 0 && valeur[fin - 1].unicode() <= u' ')
         --fin;
     return valeur.first(fin);
+}
+
+// The position of the first character past ASCII, the size when there is none; ASCII is passed
+// four characters at a time.
+qsizetype PremierHorsAscii(QStringView Valeur)
+{
+    constexpr quint64 HorsAscii = 0xFF80FF80FF80FF80ULL;
+    const char16_t* texte = Valeur.utf16();
+    qsizetype i = 0;
+    while (i + 4 <= Valeur.size() && (QuatreUnites(texte + i) & HorsAscii) == 0)
+        i += 4;
+    while (i < Valeur.size() && Valeur[i].unicode() < 0x80)
+        ++i;
+    return i;
 }
 
 // The line is read as ANSI text while its fields were written as OEM bytes: each character is
@@ -21,12 +49,11 @@ QStringView SansBlancsFinaux(QStringView valeur)
 // stays as it is, so a field without accents costs no conversion.
 void LireEnOem(QString& Valeur)
 {
-    const auto ascii = [](QChar c) { return c.unicode() < 0x80; };
-    const qsizetype premier = std::find_if_not(Valeur.cbegin(), Valeur.cend(), ascii) - Valeur.cbegin();
+    const qsizetype premier = PremierHorsAscii(Valeur);
     if (premier == Valeur.size())
         return;
     for (auto c = Valeur.begin() + premier; c != Valeur.end(); ++c)
-        if (!ascii(*c))
+        if (c->unicode() >= 0x80)
             *c = CodePage::DepuisOem(CodePage::VersAnsi(*c));
 }
 

@@ -201,6 +201,26 @@ TYPED_TEST(ImportFichier, EcritureEcriteEnUneTransaction)
     this->VerifierCoherence();
 }
 
+// Built in memory, entries write only what they create, grouped on files: an entry refused once
+// it has created its journal takes the journal back with it, and the next entry's journal stays.
+TYPED_TEST(ImportFichier, EcritureEnMemoireRefuseeAvecCeQuElleACree)
+{
+    DataModuleBDDCommun().SetGenerationEcritureLocale(true);
+    Refuser471(this->FContexteSuite, true, QStringLiteral("COMPTE"));
+    this->ImporterFichier({QStringLiteral("1"), L2("N1", "240310", "G606100", "0", "10000"),
+                           L2("N1", "240310", "G512000", "1", "9000"), QStringLiteral("3"),
+                           L2("N2", "240312", "G512000", "0", "1200"), L2("N2", "240312", "G706000", "1", "1200"),
+                           QStringLiteral("3")});
+    Refuser471(this->FContexteSuite, false);
+    DataModuleBDDCommun().SetGenerationEcritureLocale(false);
+    const QString rapport = this->CompteRendu.ToStringList().join(u'\n');
+    EXPECT_EQ(this->LignesEcritures(), (QStringList{"N2|2024|3|12|512000|12|0", "N2|2024|3|12|706000|0|12"})) << rapport.toStdString();
+    EXPECT_EQ(this->Compter(QStringLiteral("JOURNAL"), QStringLiteral("JNL_CODE = 'N1'")), 0) << rapport.toStdString();
+    EXPECT_EQ(this->Compter(QStringLiteral("JOURNAL"), QStringLiteral("JNL_CODE = 'N2'")), 1);
+    EXPECT_EQ(this->CompteRendu.ToStringList().filter(QStringLiteral("refus du 471")).size(), 1) << rapport.toStdString();
+    this->VerifierCoherence();
+}
+
 // Reconciliation records write their history headers and lines together: when a line is refused,
 // no header is left without its lines.
 TYPED_TEST(ImportFichier, RapprochementsEnUneTransaction)

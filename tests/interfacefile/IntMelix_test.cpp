@@ -236,4 +236,31 @@ TEST(Extraction, LectureOemCaractereParCaractere)
     }
 }
 
+// A field loses its trailing blanks and control characters, whatever its length and padding, and
+// its first character past ASCII is found wherever it stands: checked against a character-by-
+// character reading for values around the four characters the padding is passed by.
+TEST(Extraction, BlancsFinauxEtHorsAsciiATouteLongueur)
+{
+    const auto attendu = [](const QString& Champ, bool OEM) {
+        qsizetype fin = Champ.size();
+        while (fin > 0 && Champ[fin - 1].unicode() <= u' ')
+            --fin;
+        const QString valeur = Champ.first(fin);
+        return OEM ? CodePage::DecoderOem(CodePage::EncoderAnsi(valeur)) : valeur;
+    };
+    const QString motifs[] = {QStringLiteral("abcdefghij"), QStringLiteral("a b c d e "), QStringLiteral("x\t \r\n \u0001"),
+                              QStringLiteral("12\u00E934567\u201A9"), QStringLiteral("   \u0153")};
+    for (const QString& motif : motifs)
+        for (qsizetype longueur = 0; longueur <= motif.size(); ++longueur)
+            for (int blancs = 0; blancs <= 9; ++blancs)
+                for (const QString& fin : {QString(), QStringLiteral("\t"), QStringLiteral(" \u0001 ")}) {
+                    const QString champ = motif.first(longueur) + QString(blancs, u' ') + fin;
+                    for (const bool oem : {false, true})
+                        ASSERT_EQ(ExtraireValeur(QStringLiteral("#") + champ + QStringLiteral("#"),
+                                                 TPositionLigne{2, int(champ.size())}, oem),
+                                  attendu(champ, oem))
+                            << champ.toStdString() << " oem " << oem;
+                }
+}
+
 } // namespace
