@@ -192,6 +192,7 @@ void OuvrirDossier(const QString& DosCode, TAppli Appli, bool Script, bool Ouvri
     if (Appli.EstVide()) throw EGestion(QStringLiteral("Impossible d'ouvrir le dossier aucune application active !"));
     if (CommunsSurMySQL()) MigrerSiBesoin(DosCode, MigrerSiNecessaire);
     {
+        const TSchemasVerifiesOuverture schemas;
         TBlocSynchroCommun bloc;
         if (Appli.Contient(aCompta) || Appli.Contient(aImmo) || Appli.Contient(aPlaq) || Appli.Contient(aORI)) {
             if (ModuleApplication(aCompta).OuvrirDossier(DosCode, Script, OuvrirDossierNetvane, false,

@@ -6,6 +6,7 @@
 #include "SysUtils.h"
 #include "TStringList.h"
 #include "U_EnvironnementZUB.h"
+#include "U_MaintenanceSchemasSQL.h"
 #include "U_ModulesDonnees.h"
 #include "U_UtilsDivers.h"
 #include "U_UtilsGestion_Acces.h"
@@ -132,13 +133,15 @@ bool DossierSurMySQL(const QString& CodeDossierDemande)
     }
     if (auto* ws = dynamic_cast<TZUBMoteurWebService*>(MoteurCommun()))
         return ws->BaseDeDonneesExiste(NomBaseSurServeur(*ws, DCompta, CodeCabinet(), CodeDossierDemande));
-    QString hote, port, login, motDePasse;
-    HoteEtPort(ParametrageCommun().WinAdrSrvDossiers, hote, port);
-    ModuleCommun().GetCompteSysteme(login, motDePasse);
-    auto connexion = ZUBBdd::CreerConnexionMariaDB(QString(), hote, port.isEmpty() ? QStringLiteral("0") : port, login,
-                                                   motDePasse, RepertoireBase(), QString(), false);
-    TZUBDAL& moteur = *connexion->Moteur();
-    return moteur.BaseDeDonneesExiste(NomBaseSurServeur(moteur, DCompta, CodeCabinet(), CodeDossierDemande));
+    // Asked several times by each opening of a dossier: on the session the process keeps for the
+    // dossiers' server rather than a login each time.
+    TParametresMySQL serveur;
+    QString port;
+    HoteEtPort(ParametrageCommun().WinAdrSrvDossiers, serveur.Host, port);
+    serveur.Port = port.isEmpty() ? 0 : port.toInt();
+    ModuleCommun().GetCompteSysteme(serveur.NomUtilisateur, serveur.MotDePasse);
+    return TMaintenanceSchemasSQL::SchemaExisteSessionGardee(serveur,
+                                                             ZUBGestionBddSQL::ObtenirNomSchema(DCompta, CodeDossierDemande));
 }
 
 bool BaseDossierSurMySQL(const QString& Fichier, const QString& CodeDossierDemande)

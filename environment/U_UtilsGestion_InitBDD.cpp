@@ -352,48 +352,82 @@ QString ObjetMiseAJour(const QString& Schema)
 }
 
 // Without the client platform, the program keeps the schema up to date itself, logged in with the
-// firm's SQL system account: a failure is reported as the platform's would be.
-void MettreAJourSchemaSansPlateforme(const QString& Schema, const QString& Description, const QString& NomBase)
+// firm's SQL system account: a failure is reported as the platform's would be. The base is closed
+// before anything changes its schema; false when the schema was found aligned.
+bool MettreAJourSchemaSansPlateforme(TZUBDataBase& Base, const QString& Schema, const QString& Description,
+                                     const QString& NomBase)
 {
     QString login, motDePasse;
     ModuleCommun().GetCompteSysteme(login, motDePasse);
     try {
         const TMaintenanceSchemasSQL maintenance(AdresseServeur(NomBase), login, motDePasse);
-        if (maintenance.MajNecessaire(Schema, Description))
-            maintenance.MettreAJour(Schema, Description, false);
+        if (!maintenance.MajNecessaire(Schema, Description))
+            return false;
+        Base.Close();
+        maintenance.MettreAJour(Schema, Description, false);
     } catch (const std::exception& e) {
+        Base.Close();
         EchecPlateforme(QStringLiteral("Erreur lors de la mise à jour %1 !").arg(ObjetMiseAJour(Schema))
                         + QStringLiteral("\r\n\r\n") + MessageException(e));
     }
+    return true;
 }
 
+// The client platform's check and update; false when the schema was found aligned. The base is
+// closed on every other way out, as before any change of its schema.
+bool MettreAJourSchemaParPlateforme(TZUBDataBase& Base, TIConnexion& Connexion, const QString& Schema,
+                                    const QString& Description, const QString& NomBase)
+{
+    QString login, motDePasse;
+    ModuleCommun().GetCompteSysteme(login, motDePasse);
+    bool connecte = false;
+    try {
+        connecte = Connexion.ConnectMaintenance(login, motDePasse, AdresseServeur(NomBase));
+        if (connecte && !Connexion.MajNecessaire(Schema, Description))
+            return false;
+    } catch (...) {
+        Base.Close();
+        throw;
+    }
+    Base.Close();
+    if (!connecte) {
+        if (MajAutonome())
+            ZUBLog::Signaler(Connexion.GetMessageErreur());
+        else
+            ZubMessageDlg::Afficher(Connexion.GetMessageErreur(), mtWarning, {mbOK});
+        ZUBLog::Ecrire(MethodeInitBDD, QStringLiteral("Erreur connexion Uqa : ") + Connexion.GetMessageErreurComplet());
+        return true;
+    }
+    if (!Connexion.MettreAJourBaseSQL(Schema, Description, QString()))
+        EchecPlateforme(QStringLiteral("Erreur lors de la mise à jour %1 !").arg(ObjetMiseAJour(Schema))
+                        + QStringLiteral("\r\n\r\n") + Connexion.GetMessageErreurComplet());
+    return true;
+}
+
+// The schemas found aligned by the dossier opening under way (TSchemasVerifiesOuverture), by
+// server, schema and description file; none outside an opening.
+QSet<QString>* SchemasVerifiesOuverture = nullptr;
+
 // Step 9.1: the MySQL schema brought up to date by the client platform, or by the program itself
-// where no platform library can be reached.
+// where no platform library can be reached. A base whose schema is found aligned stays open (its
+// session serves the opening); any other way closes it first, as the upgrade expects.
 void MettreAJourSchemaMySQL(TZUBDataBase& Base, const QString& NomBase)
 {
     auto* mysql = dynamic_cast<TZUBMoteurMySQL*>(Base.Moteur());
-    if (!mysql)
+    if (!mysql) {
+        Base.Close();
         return;
+    }
     const QString schema = mysql->NomBaseDeDonnees();
     const QString description = CheminWindows::Joindre(RepertoireBase(), ZUBGestionBdd::NomFichierDescription(schema));
+    const QString cle = AdresseServeur(NomBase) + u'/' + schema + u'|' + description;
+    if (SchemasVerifiesOuverture && SchemasVerifiesOuverture->contains(cle))
+        return;
     const std::unique_ptr<TIConnexion> connexion = InstancierDialogueUqaClient<TIConnexion>();
-    if (!connexion) {
-        MettreAJourSchemaSansPlateforme(schema, description, NomBase);
-        return;
-    }
-    QString login, motDePasse;
-    ModuleCommun().GetCompteSysteme(login, motDePasse);
-    if (!connexion->ConnectMaintenance(login, motDePasse, AdresseServeur(NomBase))) {
-        if (MajAutonome())
-            ZUBLog::Signaler(connexion->GetMessageErreur());
-        else
-            ZubMessageDlg::Afficher(connexion->GetMessageErreur(), mtWarning, {mbOK});
-        ZUBLog::Ecrire(MethodeInitBDD, QStringLiteral("Erreur connexion Uqa : ") + connexion->GetMessageErreurComplet());
-        return;
-    }
-    if (connexion->MajNecessaire(schema, description) && !connexion->MettreAJourBaseSQL(schema, description, QString()))
-        EchecPlateforme(QStringLiteral("Erreur lors de la mise à jour %1 !").arg(ObjetMiseAJour(schema))
-                        + QStringLiteral("\r\n\r\n") + connexion->GetMessageErreurComplet());
+    const bool change = connexion ? MettreAJourSchemaParPlateforme(Base, *connexion, schema, description, NomBase)
+                                  : MettreAJourSchemaSansPlateforme(Base, schema, description, NomBase);
+    if (!change && SchemasVerifiesOuverture)
+        SchemasVerifiesOuverture->insert(cle);
 }
 
 // Step 9.2: the upgrade script, when it and the data file are delivered. The base is closed
@@ -456,7 +490,6 @@ void VerifierEtMettreAJour(TZUBDataBase& Base, const QString& Fichier, const QSt
         MettreAJourParScript(Base, Fichier, MotDePasse, version);
         return;
     }
-    Base.Close();
     MettreAJourSchemaMySQL(Base, NomBase);
     MettreAJourParScript(Base, Fichier, MotDePasse, version);
     // On the server, a script that ran leaves the former values of the columns it converted: the
@@ -503,6 +536,20 @@ void PreparerEtOuvrir(TZUBDataBase& Base, const QString& FichierDemande, bool Mi
 }
 
 } // namespace
+
+TSchemasVerifiesOuverture::TSchemasVerifiesOuverture()
+{
+    if (SchemasVerifiesOuverture)
+        return;
+    SchemasVerifiesOuverture = &FSchemas;
+    FActif = true;
+}
+
+TSchemasVerifiesOuverture::~TSchemasVerifiesOuverture()
+{
+    if (FActif)
+        SchemasVerifiesOuverture = nullptr;
+}
 
 void InitBDD(TZUBDataBase* Base, const QString& Fichier, bool MiseAJour, const QString& MotDePasse,
              const QString& CodeCabinetDemande, const QString& CodeDossierDemande, bool DepuisInitBDDDossier)

@@ -8,9 +8,27 @@
 //
 // Every refusal is EGestion; an end of the program is EArretApplication. Main thread.
 
+#include <QSet>
 #include <QString>
 
 class TZUBDataBase;
+
+// While one lives, the opening of a server base whose schema was already found aligned with its
+// structure files in this scope is not checked again: a dossier's accounting, fixed-asset and
+// review bases share one schema, and the check covers every structure file of its description.
+// A schema that needed a change, or whose change failed, is checked by each opening as before.
+// The first of nested scopes keeps the memory. Main thread.
+class TSchemasVerifiesOuverture {
+public:
+    TSchemasVerifiesOuverture();
+    ~TSchemasVerifiesOuverture();
+    TSchemasVerifiesOuverture(const TSchemasVerifiesOuverture&) = delete;
+    TSchemasVerifiesOuverture& operator=(const TSchemasVerifiesOuverture&) = delete;
+
+private:
+    QSet<QString> FSchemas;
+    bool FActif = false;
+};
 
 void InitBDD(TZUBDataBase* Base, const QString& Fichier, bool MiseAJour, const QString& MotDePasse = QString(),
              const QString& CodeCabinet = QString(), const QString& CodeDossier = QString(),

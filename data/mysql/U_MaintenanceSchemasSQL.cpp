@@ -3,10 +3,12 @@
 #include "U_SchemaStructureSQL.h"
 #include "U_ZUBBdd_Outils.h"
 #include "U_ZUBGestionBdd.h"
+#include "U_ZUBDAL.h"
 #include "U_ZUBValSQL.h"
 
 #include <QHash>
 
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -44,6 +46,54 @@ TSchemasAlignes& SchemasAlignes()
 {
     static TSchemasAlignes schemas;
     return schemas;
+}
+
+// The sessions the process keeps for its existence questions, by server and account.
+class TSessionsGardees {
+public:
+    // The session of these settings, made (not yet connected) the first time; Fonction runs with
+    // the sessions' lock held, so that two threads never share a session at once.
+    template <typename F>
+    auto Avec(const TParametresMySQL& Serveur, F Fonction)
+    {
+        std::lock_guard verrou(FVerrou);
+        const QString cle = Serveur.Host + u'\n' + QString::number(Serveur.Port) + u'\n' + Serveur.NomUtilisateur + u'\n'
+                            + Serveur.MotDePasse;
+        std::unique_ptr<TZUBConnexionMySQL>& session = FSessions[cle];
+        if (!session) {
+            TParametresMySQL parametres = Serveur;
+            parametres.NomBaseDeDonnees.clear();
+            session = std::make_unique<TZUBConnexionMySQL>(parametres);
+        }
+        return Fonction(*session);
+    }
+
+private:
+    std::mutex FVerrou;
+    std::map<QString, std::unique_ptr<TZUBConnexionMySQL>> FSessions;
+};
+
+TSessionsGardees& SessionsGardees()
+{
+    static TSessionsGardees sessions;
+    return sessions;
+}
+
+// Lecture, which only reads, run on the kept session of Serveur; when the server had ended that
+// session (its idle time-out, a restart, a kill), the failed statement let it go and Lecture runs
+// once more on a new one. Any other failure, or a second one, raises.
+template <typename F>
+auto SurSessionGardee(const TParametresMySQL& Serveur, F Lecture)
+{
+    return SessionsGardees().Avec(Serveur, [&](TZUBConnexionMySQL& Session) {
+        try {
+            return Lecture(Session);
+        } catch (const TZUBDALException&) {
+            if (Session.Connecte())
+                throw;
+        }
+        return Lecture(Session);
+    });
 }
 
 } // namespace
@@ -85,25 +135,38 @@ bool TMaintenanceSchemasSQL::SchemaExiste(TZUBConnexionMySQL& Serveur, const QSt
     return resultat && resultat->Suivant();
 }
 
+bool TMaintenanceSchemasSQL::SchemaExisteSessionGardee(const TParametresMySQL& Serveur, const QString& Schema)
+{
+    return SurSessionGardee(Serveur, [&](TZUBConnexionMySQL& Session) { return SchemaExiste(Session, Schema); });
+}
+
 bool TMaintenanceSchemasSQL::MajNecessaire(const QString& Schema, const QString& FichierDescription) const
 {
     const QStringList fichiers = ZUBGestionBddSQL::FichiersStructureDescription(FichierDescription);
-    TZUBConnexionMySQL serveur(Parametres(QString()));
-    if (!SchemaExiste(serveur, Schema))
+    // The check only reads: asked again whole when the kept session was lost.
+    return SurSessionGardee(FServeur, [&](TZUBConnexionMySQL& Serveur) {
+        return MajNecessaire(Serveur, Schema, FichierDescription, fichiers);
+    });
+}
+
+bool TMaintenanceSchemasSQL::MajNecessaire(TZUBConnexionMySQL& Serveur, const QString& Schema, const QString& FichierDescription,
+                                           const QStringList& Fichiers) const
+{
+    if (!SchemaExiste(Serveur, Schema))
         return true;
     QList<std::shared_ptr<const TFichierStruct>> structures;
-    for (const QString& fichier : fichiers)
+    for (const QString& fichier : Fichiers)
         structures << ZUBStructureSQL::Lire(fichier);
-    const TSchemaSQL schema = TSchemaSQL::Lire(serveur, Schema);
+    const TSchemaSQL schema = TSchemaSQL::Lire(Serveur, Schema);
     const QString cle = FServeur.Host + u':' + QString::number(FServeur.Port) + u'/' + Schema + u'|' + FichierDescription;
     const TSchemaAligne lu{schema.Empreinte, structures};
     if (SchemasAlignes().Connu(cle, lu))
         return false;
     bool temporaires = false;
-    for (qsizetype i = 0; i < fichiers.size(); ++i) {
-        if (!ZUBGestionBddSQL::Ecarts(serveur, fichiers[i], *structures[i], schema).isEmpty())
+    for (qsizetype i = 0; i < Fichiers.size(); ++i) {
+        if (!ZUBGestionBddSQL::Ecarts(Serveur, Fichiers[i], *structures[i], schema).isEmpty())
             return true;
-        temporaires = temporaires || !ZUBStructureSQL::ColonnesTemporaires(*structures[i], fichiers[i], schema).isEmpty();
+        temporaires = temporaires || !ZUBStructureSQL::ColonnesTemporaires(*structures[i], Fichiers[i], schema).isEmpty();
     }
     // Temporary columns go once the version table moves, which the digest does not see: such a
     // schema is compared again next time.

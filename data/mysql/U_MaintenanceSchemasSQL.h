@@ -11,6 +11,7 @@
 #include "U_ZUBMoteurMySQL_Connexion.h"
 
 #include <QString>
+#include <QStringList>
 
 class TMaintenanceSchemasSQL {
 public:
@@ -20,9 +21,15 @@ public:
     // The server says it is MariaDB (its version text).
     bool EstMariaDB() const;
     bool SchemaExiste(const QString& Schema) const;
+    // The same question asked on a session the process keeps for each server and account, instead
+    // of a login per question: a dossier's opening asks it several times. A session the server
+    // ended meanwhile (its idle time-out, a restart, a kill) is opened again once and the question
+    // asked again; a second failure raises.
+    static bool SchemaExisteSessionGardee(const TParametresMySQL& Serveur, const QString& Schema);
     // The schema is absent, or differs from the description's structure files. A schema found
     // aligned is not compared again while the digest of its columns and indexes as the server
     // gives them and the structure files' bytes stay the same, unless it holds temporary columns.
+    // Asked on the session the process keeps for the server and account (see below).
     bool MajNecessaire(const QString& Schema, const QString& FichierDescription) const;
     // Creates the schema when absent, then brings it to each structure file; with
     // EcrireVersion an empty version table receives its structure's version.
@@ -34,6 +41,8 @@ public:
 private:
     TParametresMySQL Parametres(const QString& Schema) const;
     static bool SchemaExiste(TZUBConnexionMySQL& Serveur, const QString& Schema);
+    bool MajNecessaire(TZUBConnexionMySQL& Serveur, const QString& Schema, const QString& FichierDescription,
+                       const QStringList& Fichiers) const;
 
     TParametresMySQL FServeur;
 };

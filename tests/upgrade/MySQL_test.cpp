@@ -9,6 +9,7 @@
 #include "CodePage.h"
 #include "U_ExecuterDB.h"
 #include "U_MaintenanceSchemasSQL.h"
+#include "U_UtilsGestion_InitBDD.h"
 #include "U_ZUBGestionBdd.h"
 #include "U_ZUBMoteurMySQL_Connexion.h"
 #include "U_ZUBQuery.h"
@@ -134,6 +135,33 @@ TEST_F(MiseAJourMySQL, LeSchemaEstCreeALaVersionCouranteEtMisAJourParLaPlateform
     Serveur().Executer(QStringLiteral("INSERT INTO %1.PARAMETRE_COMPTA (PAR_CABDOS) VALUES ('')").arg(Schema));
     TransfererMDPDossierDansBaseMariaDB(CodeDossier, QStringLiteral("#a1'b2"));
     EXPECT_EQ(Valeur(QStringLiteral("SELECT PAR_MDP FROM %1.PARAMETRE_COMPTA").arg(Schema)), QStringLiteral("#a1'b2"));
+}
+
+// A dossier opening checks its schema once for all its bases: a change made after that check is
+// not seen by the same opening, and is by the next one.
+TEST_F(MiseAJourMySQL, UneVerificationDuSchemaParOuvertureDeDossier)
+{
+    const QString description = QDir(BaseEssai).filePath(QStringLiteral("compta.ini"));
+    TMaintenanceSchemasSQL(Adresse, Module->Login, Module->MotDePasse).MettreAJour(Schema, description, true);
+    const QString colonne = QStringLiteral("SELECT COUNT(*) FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = '%1' AND "
+                                           "TABLE_NAME = 'JOURNAL' AND COLUMN_NAME = 'JNL_LIB'")
+                                .arg(Schema);
+    TZUBDataBase& compta = Base(QStringLiteral("DB_D_COMPTA"));
+    const QString fichier = QDir(Dossier).filePath(QStringLiteral("D_COMPTA.MDB"));
+    {
+        const TSchemasVerifiesOuverture ouverture;
+        InitBDD(&compta, fichier, true, QString(), QStringLiteral("A"), CodeDossier);
+        EXPECT_TRUE(compta.Connected());
+        compta.Close();
+        Serveur().Executer(QStringLiteral("ALTER TABLE %1.JOURNAL DROP COLUMN JNL_LIB").arg(Schema));
+        InitBDD(&compta, fichier, true, QString(), QStringLiteral("A"), CodeDossier);
+        EXPECT_EQ(Valeur(colonne), QStringLiteral("0"));
+        compta.Close();
+    }
+    const TSchemasVerifiesOuverture suivante;
+    InitBDD(&compta, fichier, true, QString(), QStringLiteral("A"), CodeDossier);
+    EXPECT_TRUE(compta.Connected());
+    EXPECT_EQ(Valeur(colonne), QStringLiteral("1"));
 }
 
 // Without a platform library the opening brings the schema up to date itself, logged in with the

@@ -3,9 +3,11 @@
 // and the sessions on a schema. Outside CI, without the server, every test skips; under CI a
 // missing server fails.
 #include "SysUtils.h"
+#include "U_MaintenanceSchemasSQL.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBMoteurMySQL.h"
+#include "U_ZUBMoteurMySQL_Connexion.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBValSQL.h"
 
@@ -119,6 +121,65 @@ TEST_F(BddMySQL, SessionsSurLeSchema)
 {
     // This test's own connection is on the schema.
     EXPECT_GE(ZUBBdd::CompterNbUtilisateurConnecteDossierWeb(*Base), 1);
+}
+
+// A user of the test server that only this test uses, so that its sessions can be told apart;
+// dropped with its sessions at the end.
+class TUtilisateurEssai {
+public:
+    TUtilisateurEssai(TZUBConnexionMySQL& Admin, const QString& Schema)
+        : FAdmin(Admin), Nom(QStringLiteral("garde_%1").arg(getpid()))
+    {
+        FAdmin.Executer(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'garde'").arg(Nom));
+        FAdmin.Executer(QStringLiteral("GRANT SELECT ON `%1`.* TO '%2'@'%'").arg(Schema, Nom));
+    }
+    ~TUtilisateurEssai() { FAdmin.Executer(QStringLiteral("DROP USER '%1'@'%'").arg(Nom)); }
+    TUtilisateurEssai(const TUtilisateurEssai&) = delete;
+    TUtilisateurEssai& operator=(const TUtilisateurEssai&) = delete;
+
+    QStringList Sessions()
+    {
+        QStringList ids;
+        auto r = FAdmin.Interroger(
+            QStringLiteral("SELECT ID FROM INFORMATION_SCHEMA.PROCESSLIST WHERE USER = '%1' AND COMMAND <> 'Killed'").arg(Nom));
+        while (r->Suivant())
+            ids << r->Texte(0);
+        return ids;
+    }
+
+private:
+    TZUBConnexionMySQL& FAdmin;
+
+public:
+    const QString Nom;
+};
+
+// The dossiers' existence question runs on one session the process keeps: each answer is the
+// server's at that moment, and a session the server ended is opened again for the next question.
+TEST_F(BddMySQL, ExistenceDeSchemaSurUneSessionGardee)
+{
+    const TParametresMySQL racine{Env("MELIX_TEST_MYSQL_HOST"), Env("MELIX_TEST_MYSQL_PORT").toInt(),
+                                  Env("MELIX_TEST_MYSQL_USER"), Env("MELIX_TEST_MYSQL_PASSWORD"), QString()};
+    TZUBConnexionMySQL admin(racine);
+    const QString schema = Schema.toLower();
+    TUtilisateurEssai utilisateur(admin, schema);
+    TParametresMySQL serveur = racine;
+    serveur.NomUtilisateur = utilisateur.Nom;
+    serveur.MotDePasse = QStringLiteral("garde");
+    auto existe = [&](const QString& Nom) { return TMaintenanceSchemasSQL::SchemaExisteSessionGardee(serveur, Nom); };
+
+    EXPECT_TRUE(existe(schema));
+    EXPECT_FALSE(existe(schema + QStringLiteral("_absent")));
+    EXPECT_TRUE(existe(schema));
+    ASSERT_EQ(utilisateur.Sessions().size(), 1);
+    // Killed twice in a row: each time the next question opens a new session.
+    for (int i = 0; i < 2; ++i) {
+        admin.Executer(QStringLiteral("KILL CONNECTION ") + utilisateur.Sessions().value(0));
+        EXPECT_TRUE(existe(schema));
+    }
+    admin.Executer(QStringLiteral("DROP DATABASE `%1`").arg(schema));
+    EXPECT_FALSE(existe(schema));
+    EXPECT_EQ(utilisateur.Sessions().size(), 1);
 }
 
 TEST(BddConnexionMySQL, PortQuiNEstPasUnEntier)
