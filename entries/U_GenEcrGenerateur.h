@@ -10,9 +10,10 @@
 //     entry and its lines get the code -3 and validation appends the entry to that file.
 //
 // Life of an entry: created (NbLignes = -1); InitEcriture writes the header (an entry with zero
-// lines); each accepted line is written at once, with its balance moved; Valider checks the whole
-// entry (two lines at least, before anything is written), renumbers the lines and books the
-// conversion difference, or Annuler deletes what was written. The header and lines stay in memory
+// lines); each accepted line is written at once (or held until its key is needed, inside a
+// grouped write transaction on a server: see EcrireLignesDifferees), with its balance moved;
+// Valider checks the whole entry (two lines at least, before anything is written), renumbers the
+// lines and books the conversion difference, or Annuler deletes what was written. The header and lines stay in memory
 // until the next InitEcriture, load or ReinitialiserCache; the queued statements persist across
 // entries until their Valider... operation runs them.
 //

@@ -110,7 +110,7 @@ bool EstBlanche(const QString& ligne)
     return true;
 }
 
-// Writes the pieces in order to the file descriptor, however the system cuts the writes; false
+// Writes the buffers in order to the file descriptor, however the system cuts the writes; false
 // with errno set when a write fails.
 bool EcrireMorceaux(int Descripteur, std::vector<iovec>& Morceaux)
 {
@@ -289,7 +289,7 @@ void TDecoupageMultiDossier::EcrireFichierDossier(const TGroupeEcritures& Groupe
         if (!Groupe.AjouterA(FEnAttente))
             throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : fichier de travail illisible").arg(nom));
         FEnAttente += "3\r\n";
-        // A run of blocks of one file in a row stays one piece.
+        // Blocks of one file that follow each other in the buffer go as one.
         if (!blocs.Blocs.isEmpty() && blocs.Blocs.last().first + blocs.Blocs.last().second == debut)
             blocs.Blocs.last().second += FEnAttente.size() - debut;
         else
