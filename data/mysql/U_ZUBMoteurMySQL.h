@@ -198,6 +198,17 @@ private:
         QString Requete;
     };
     const TInsertionPreparee& InsertionPreparee(TZUBDataSet& ZUBDataSet, const TField& Compteur);
+    // The text path's INSERT of a table for the fields of the dataset it was made for: its head
+    // (empty when a row must be taken from the text path) and the positions of the fields sent.
+    struct TInsertionTexte {
+        QStringList Champs;
+        std::vector<int> Positions;
+        QString Entete;
+    };
+    const TInsertionTexte& InsertionTexte(TZUBDataSet& ZUBDataSet);
+    // The row of the current record: its fields' literals; or the text path's statement, split.
+    QString LigneLitteraux(TZUBDataSet& ZUBDataSet, const TInsertionTexte& Texte);
+    bool LigneDuTexte(TZUBDataSet& ZUBDataSet, QString& Entete, QString& Ligne);
     // Sends a Jet-dialect write to the synchronisation copy (failures go to the error report).
     void Synchroniser(const QString& Requete);
     // Writes a row operation into the synchronisation copy with the copy's own statement
@@ -225,6 +236,7 @@ private:
     std::map<QString, std::unique_ptr<TCommandeParametree>> FCommandesParametrees;
     // The engine's own inserts of rows with a counter, by upper-cased table name.
     std::map<QString, std::unique_ptr<TInsertionPreparee>> FInsertionsPreparees;
+    std::map<QString, std::unique_ptr<TInsertionTexte>> FInsertionsTexte;
     // The text of the engine's last statement, which RemplirDataSet runs.
     QString FRequete;
     QStringList ListeTransactions;

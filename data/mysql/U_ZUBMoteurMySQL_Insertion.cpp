@@ -151,6 +151,31 @@ bool TZUBMoteurMySQL::LigneInsertion(TZUBDataSet& ZUBDataSet, QString& Entete, Q
     if (FBlocTransactionnelActif || FBlocSynchronisationActif || ZUBDataSet.ChampAutoInc.isEmpty()
         || ZUBDataSet.ChampAutoIncForce || !ZUBDataSet.Active())
         return false;
+    const TInsertionTexte& texte = InsertionTexte(ZUBDataSet);
+    if (texte.Entete.isEmpty())
+        return false;
+    Entete = texte.Entete;
+    Ligne = LigneLitteraux(ZUBDataSet, texte);
+    // The text path adapts the whole statement to MySQL: a row with what that could rewrite
+    // (brackets, comparisons, Jet date calls) is taken from it, else its literals are the row.
+    if (Ligne.contains(u'[') || Ligne.contains(u'=') || Ligne.contains(QLatin1StringView("serial"), Qt::CaseInsensitive))
+        return LigneDuTexte(ZUBDataSet, Entete, Ligne);
+    return true;
+}
+
+QString TZUBMoteurMySQL::LigneLitteraux(TZUBDataSet& ZUBDataSet, const TInsertionTexte& Texte)
+{
+    QString ligne = QStringLiteral("(");
+    for (std::size_t p = 0; p < Texte.Positions.size(); ++p) {
+        if (p > 0)
+            ligne += u',';
+        ligne += RecupererValeurChamp(ZUBDataSet.Fields(Texte.Positions[p]), true);
+    }
+    return ligne + u')';
+}
+
+bool TZUBMoteurMySQL::LigneDuTexte(TZUBDataSet& ZUBDataSet, QString& Entete, QString& Ligne)
+{
     QString requete;
     RequeteInsert(ZUBDataSet, {}, requete);
     // The names hold no parenthesis: the first ") VALUES (" ends the list of names.
@@ -161,6 +186,35 @@ bool TZUBMoteurMySQL::LigneInsertion(TZUBDataSet& ZUBDataSet, QString& Entete, Q
     Entete = requete.left(coupure + Valeurs.size() - 1);
     Ligne = requete.mid(coupure + Valeurs.size() - 1);
     return true;
+}
+
+// The head of the dataset's table and fields, made again when the fields differ. It is the text
+// path's own, and the first row made from the literals alone must be the text path's row, or the
+// table keeps the text path (an empty head).
+const TZUBMoteurMySQL::TInsertionTexte& TZUBMoteurMySQL::InsertionTexte(TZUBDataSet& ZUBDataSet)
+{
+    std::unique_ptr<TInsertionTexte>& place = FInsertionsTexte[ZUBDataSet.NomTable(false).toUpper()];
+    if (place && place->Champs.size() == ZUBDataSet.FieldCount()) {
+        bool memes = true;
+        for (int i = 0; i < ZUBDataSet.FieldCount() && memes; ++i)
+            memes = ZUBDataSet.Fields(i).FieldName() == place->Champs[i];
+        if (memes)
+            return *place;
+    }
+    auto texte = std::make_unique<TInsertionTexte>();
+    for (int i = 0; i < ZUBDataSet.FieldCount(); ++i) {
+        const TField& champ = ZUBDataSet.Fields(i);
+        texte->Champs << champ.FieldName();
+        if (!ZUBDataSet.EstChampCalcule(champ)
+            && champ.FieldName().compare(ZUBDataSet.ChampAutoInc, Qt::CaseInsensitive) != 0)
+            texte->Positions.push_back(i);
+    }
+    QString entete;
+    QString ligne;
+    if (LigneDuTexte(ZUBDataSet, entete, ligne) && ligne == LigneLitteraux(ZUBDataSet, *texte))
+        texte->Entete = entete;
+    place = std::move(texte);
+    return *place;
 }
 
 qint64 TZUBMoteurMySQL::InsererLignes(const QString& Entete, const QStringList& Lignes)
