@@ -70,6 +70,17 @@ bool ValeurDuLitteral(const TField& Champ, const QString& Texte, const QString& 
     return true;
 }
 
+// A statement made for a dataset serves again only while the dataset has the same fields.
+bool MemesChamps(TZUBDataSet& ZUBDataSet, const QStringList& Champs)
+{
+    if (Champs.size() != ZUBDataSet.FieldCount())
+        return false;
+    for (int i = 0; i < ZUBDataSet.FieldCount(); ++i)
+        if (ZUBDataSet.Fields(i).FieldName() != Champs[i])
+            return false;
+    return true;
+}
+
 } // namespace
 
 // The statement of the dataset's table and fields, built again when the dataset's fields differ
@@ -78,13 +89,8 @@ const TZUBMoteurMySQL::TInsertionPreparee& TZUBMoteurMySQL::InsertionPreparee(TZ
 {
     const QString table = ZUBDataSet.NomTable(false);
     std::unique_ptr<TInsertionPreparee>& place = FInsertionsPreparees[table.toUpper()];
-    if (place && place->Champs.size() == ZUBDataSet.FieldCount()) {
-        bool memes = true;
-        for (int i = 0; i < ZUBDataSet.FieldCount() && memes; ++i)
-            memes = ZUBDataSet.Fields(i).FieldName() == place->Champs[i];
-        if (memes)
-            return *place;
-    }
+    if (place && MemesChamps(ZUBDataSet, place->Champs))
+        return *place;
     auto insertion = std::make_unique<TInsertionPreparee>();
     QStringList noms;
     QStringList marques;
@@ -194,13 +200,8 @@ bool TZUBMoteurMySQL::LigneDuTexte(TZUBDataSet& ZUBDataSet, QString& Entete, QSt
 const TZUBMoteurMySQL::TInsertionTexte& TZUBMoteurMySQL::InsertionTexte(TZUBDataSet& ZUBDataSet)
 {
     std::unique_ptr<TInsertionTexte>& place = FInsertionsTexte[ZUBDataSet.NomTable(false).toUpper()];
-    if (place && place->Champs.size() == ZUBDataSet.FieldCount()) {
-        bool memes = true;
-        for (int i = 0; i < ZUBDataSet.FieldCount() && memes; ++i)
-            memes = ZUBDataSet.Fields(i).FieldName() == place->Champs[i];
-        if (memes)
-            return *place;
-    }
+    if (place && MemesChamps(ZUBDataSet, place->Champs))
+        return *place;
     auto texte = std::make_unique<TInsertionTexte>();
     for (int i = 0; i < ZUBDataSet.FieldCount(); ++i) {
         const TField& champ = ZUBDataSet.Fields(i);

@@ -358,6 +358,14 @@ QMap<int, QString> EcheancesDesLignes(const IGenererEcriture& G)
     return r;
 }
 
+// On the server, counters two apart: keys that a writer would wrongly assume consecutive differ
+// from the stored ones.
+void CompteursDeuxAPart(TZUBDataBase& Base)
+{
+    if (auto* moteur = dynamic_cast<TZUBMoteurMySQL*>(Base.Moteur()))
+        moteur->MySQLDataBase()->Executer(QStringLiteral("SET SESSION auto_increment_increment = 2"));
+}
+
 // The import writes each entry in a write transaction of a group. There an entry's due dates
 // (two on one line, one on another; on the server, counters two apart) are stored as given, in
 // the order given, under the keys its lines' lists hold, beside lines renumbered by date. An
@@ -367,8 +375,7 @@ TYPED_TEST(Generateur, EcheancesDesEcrituresDUnGroupe)
 {
     this->Ouvrir();
     TZUBDataBase& base = this->Base();
-    if (auto* moteur = dynamic_cast<TZUBMoteurMySQL*>(base.Moteur()))
-        moteur->MySQLDataBase()->Executer(QStringLiteral("SET SESSION auto_increment_increment = 2"));
+    CompteursDeuxAPart(base);
     auto g = this->NouveauGenerateur();
     g->SetMAJBalance(false);
     base.OuvrirGroupeEcritures();
@@ -453,8 +460,7 @@ TYPED_TEST(Generateur, LignesDesEcrituresDUnGroupe)
 {
     this->Ouvrir();
     TZUBDataBase& base = this->Base();
-    if (auto* moteur = dynamic_cast<TZUBMoteurMySQL*>(base.Moteur()))
-        moteur->MySQLDataBase()->Executer(QStringLiteral("SET SESSION auto_increment_increment = 2"));
+    CompteursDeuxAPart(base);
     auto g = this->NouveauGenerateur();
     g->SetMAJBalance(false);
     g->SetSurAvantValiderLIGNE_ECRITURE([](IGenererEcriture&) {
