@@ -511,18 +511,17 @@ void TGenererEcriture::EcrireLignesDifferees()
     // Dropped with their transaction, they keep no key (nor do their due dates, dropped too).
     if (!DifferesEcrivables(moteur))
         return;
-    // A statement stays far below the server's largest packet, even for an entry of 30 000 lines.
-    constexpr std::size_t NbMaxParInsertion = 1000;
-    for (std::size_t debut = 0; debut < lignes.size(); debut += NbMaxParInsertion) {
-        const std::size_t fin = std::min(lignes.size(), debut + NbMaxParInsertion);
-        QStringList valeurs;
-        for (std::size_t i = debut; i < fin; ++i)
-            valeurs << lignes[i].Valeurs;
-        const qint64 premier = moteur->InsererLignes(FEnteteLignesDifferees, valeurs);
-        LignesHorsTable = true;
-        for (std::size_t i = debut; i < fin; ++i)
-            DonnerCleLigne(lignes[i].Index, static_cast<int>(premier + static_cast<qint64>(i - debut) * FPasDiffere));
-    }
+    InsererParPaquets(
+        lignes.size(), FPasDiffere,
+        [&](std::size_t Debut, std::size_t Fin) {
+            QStringList valeurs;
+            for (std::size_t i = Debut; i < Fin; ++i)
+                valeurs << lignes[i].Valeurs;
+            const qint64 premier = moteur->InsererLignes(FEnteteLignesDifferees, valeurs);
+            LignesHorsTable = true;
+            return premier;
+        },
+        [&](std::size_t I, int Code) { DonnerCleLigne(lignes[I].Index, Code); });
 }
 
 void TGenererEcriture::DonnerCleLigne(std::size_t Index, int Code)

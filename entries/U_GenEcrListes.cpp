@@ -180,25 +180,23 @@ void TListeEcheances::Ajouter(TDateTime EchDate, Currency EchMontant, int EchVal
 
 void EcrireEcheancesDifferees(std::vector<TEcheanceDifferee>& Echeances, qint64 Pas)
 {
-    // A statement stays far below the server's largest packet, even for an entry of 30 000 lines.
-    constexpr std::size_t NbMaxParInsertion = 1000;
     const std::vector<TEcheanceDifferee> echeances = std::exchange(Echeances, {});
-    for (std::size_t debut = 0; debut < echeances.size(); debut += NbMaxParInsertion) {
-        const std::size_t fin = std::min(echeances.size(), debut + NbMaxParInsertion);
-        QString requete = InsertionEcheance;
-        for (std::size_t i = debut; i < fin; ++i) {
-            if (i > debut)
-                requete += QStringLiteral(", ");
-            requete += ValeursEcheance(echeances[i].Echeance);
-        }
-        // The counter of the first row; the others follow it, Pas apart.
-        const qint64 premier = ZUBBdd::ExecuterSQLInsert(BaseCompta, requete, true);
-        for (std::size_t i = debut; i < fin; ++i) {
-            TEcheance echeance = echeances[i].Echeance;
-            echeance.ECH_CODE = static_cast<int>(premier + static_cast<qint64>(i - debut) * Pas);
-            echeances[i].Liste->AjouterEnregCache(echeance);
-        }
-    }
+    InsererParPaquets(
+        echeances.size(), Pas,
+        [&](std::size_t Debut, std::size_t Fin) {
+            QString requete = InsertionEcheance;
+            for (std::size_t i = Debut; i < Fin; ++i) {
+                if (i > Debut)
+                    requete += QStringLiteral(", ");
+                requete += ValeursEcheance(echeances[i].Echeance);
+            }
+            return ZUBBdd::ExecuterSQLInsert(BaseCompta, requete, true);
+        },
+        [&](std::size_t I, int Code) {
+            TEcheance echeance = echeances[I].Echeance;
+            echeance.ECH_CODE = Code;
+            echeances[I].Liste->AjouterEnregCache(echeance);
+        });
 }
 
 void TListeEcheances::Modifier(int Idx, const TEcheance& Echeance)

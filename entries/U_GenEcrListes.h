@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -129,6 +130,22 @@ struct TEcheanceDifferee {
     std::shared_ptr<TListeEcheances> Liste;
     TEcheance Echeance;
 };
+
+// Rows held back and sent in multi-row INSERTs of at most 1 000 rows, far below the server's
+// largest packet even for an entry of 30 000 lines: Envoyer(debut, fin) sends rows [debut, fin)
+// and returns the counter of the first, the others following it Pas apart; Cle(i, code) hands row
+// i its key.
+template <typename FEnvoyer, typename FCle>
+void InsererParPaquets(std::size_t Nombre, qint64 Pas, FEnvoyer Envoyer, FCle Cle)
+{
+    constexpr std::size_t NbMaxParInsertion = 1000;
+    for (std::size_t debut = 0; debut < Nombre; debut += NbMaxParInsertion) {
+        const std::size_t fin = std::min(Nombre, debut + NbMaxParInsertion);
+        const qint64 premier = Envoyer(debut, fin);
+        for (std::size_t i = debut; i < fin; ++i)
+            Cle(i, static_cast<int>(premier + static_cast<qint64>(i - debut) * Pas));
+    }
+}
 
 // Writes the due dates in multi-row INSERTs (up to 1 000 rows each), whose rows the dossier's
 // database numbers one after the other, Pas apart, in the order given; each then joins its list
