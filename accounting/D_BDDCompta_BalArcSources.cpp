@@ -298,9 +298,26 @@ TCreationTableBalArc::TSource TCreationTableBalArc::SourceDesLignes(const TPerio
     }
 }
 
+namespace {
+
+// A statement's filter: its clauses, each starting with "AND", as a WHERE clause.
+QString ClauseOu(const QString& Clauses)
+{
+    const QString filtre = Clauses.trimmed();
+    if (filtre.startsWith(QStringLiteral("AND ")))
+        return QStringLiteral(" WHERE ") + filtre.mid(4) + u' ';
+    return QStringLiteral(" ");
+}
+
+} // namespace
+
 // The lines of every period in one statement: grouped by account and by the periods each line
 // falls in (one flag per period, the condition of the period's own statement), so that each
-// period's totals are the sums of its flagged groups.
+// period's totals are the sums of its flagged groups. The lines are grouped before the accounts
+// are joined: the sort of every line then holds the account's code and the flags only, not the
+// account's columns, which are the same for all the lines of a group (an account's code is unique
+// in COMPTE, under the same comparison as the grouping's), and the filter on accounts keeps or
+// drops a group whole as it kept or dropped each of its lines.
 QString TCreationTableBalArc::RequeteUneLecture(const std::vector<TPeriode>& Periodes,
                                                 const std::vector<TSource>& Sources) const
 {
@@ -312,21 +329,24 @@ QString TCreationTableBalArc::RequeteUneLecture(const std::vector<TPeriode>& Per
             condition += QStringLiteral(" AND (MID(ECR_REF, 1, 5) <> \"SIMU_\")");
         drapeaux << u'(' + condition + u')';
     }
-    QString colonnes;
-    for (qsizetype p = 0; p < drapeaux.size(); ++p)
+    QString colonnes, lues, ordre;
+    for (qsizetype p = 0; p < drapeaux.size(); ++p) {
         colonnes += QStringLiteral(", %1 AS P%2").arg(drapeaux[p]).arg(p);
-    QString filtre = (ClauseRegroupement() + ClauseJournaux()).trimmed();
-    if (filtre.startsWith(QStringLiteral("AND ")))
-        filtre = QStringLiteral(" WHERE ") + filtre.mid(4) + u' ';
-    else
-        filtre = QStringLiteral(" ");
-    return QStringLiteral("SELECT %2.CPT_CODE AS CPT_CODE, CPT_CPT_COL, CPT_ASSIMILE, (CPT_ACT = \"O\") AS ACTIF%6, "
-                          "SUM(%4) AS DEBIT, SUM(%5) AS CREDIT "
-                          "FROM JOURNAL INNER JOIN (%1 INNER JOIN (COMPTE INNER JOIN %2 ON COMPTE.CPT_CODE = "
-                          "%2.CPT_CODE) ON %1.%3 = %2.%3) ON JOURNAL.JNL_CODE = %1.JNL_CODE")
-               .arg(t.Ecriture, t.Ligne, t.Code, t.Debit, t.Credit, colonnes)
-           + filtre
-           + QStringLiteral("GROUP BY %1.CPT_CODE, CPT_CPT_COL, CPT_ASSIMILE, CPT_ACT, %2").arg(t.Ligne, drapeaux.join(u", "));
+        lues += QStringLiteral(", GROUPES.P%1 AS P%1").arg(p);
+        ordre += QStringLiteral(", GROUPES.P%1").arg(p);
+    }
+    const QString groupes = QStringLiteral("SELECT %2.CPT_CODE AS CPT_CODE%6, SUM(%4) AS DEBIT, SUM(%5) AS CREDIT "
+                                           "FROM JOURNAL INNER JOIN (%1 INNER JOIN %2 ON %1.%3 = %2.%3) "
+                                           "ON JOURNAL.JNL_CODE = %1.JNL_CODE")
+                                .arg(t.Ecriture, t.Ligne, t.Code, t.Debit, t.Credit, colonnes)
+                            + ClauseOu(ClauseJournaux())
+                            + QStringLiteral("GROUP BY %1.CPT_CODE, %2").arg(t.Ligne, drapeaux.join(u", "));
+    return QStringLiteral("SELECT GROUPES.CPT_CODE AS CPT_CODE, CPT_CPT_COL, CPT_ASSIMILE, (CPT_ACT = \"O\") AS ACTIF%1, "
+                          "GROUPES.DEBIT AS DEBIT, GROUPES.CREDIT AS CREDIT FROM COMPTE INNER JOIN (%2) AS GROUPES "
+                          "ON COMPTE.CPT_CODE = GROUPES.CPT_CODE")
+               .arg(lues, groupes)
+           + ClauseOu(ClauseRegroupement())
+           + QStringLiteral("ORDER BY GROUPES.CPT_CODE, CPT_CPT_COL, CPT_ASSIMILE, CPT_ACT%1").arg(ordre);
 }
 
 namespace {

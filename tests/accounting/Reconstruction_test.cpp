@@ -57,7 +57,7 @@ QStringList BalanceDeLaReconstruction(bool UneLecture)
 // Whatever the revision date (none, inside N, at either end of N, after N), reading the lines once
 // gives every account the totals of the per-period statements: dates at the periods' edges, beyond
 // 24 months and before N, simulation entries (out of N, in the periods after N), an entry of a
-// journal the dossier lacks, a day past the month's end, accounts whose lines are all zero (kept
+// journal the dossier lacks, a line of an account the chart lacks, a day past the month's end, accounts whose lines are all zero (kept
 // when active), a third party under its collective, an amount left empty.
 TYPED_TEST(Reconstruction, UneLectureDonneLesTotauxDesLecturesParPeriode)
 {
@@ -87,6 +87,7 @@ TYPED_TEST(Reconstruction, UneLectureDonneLesTotauxDesLecturesParPeriode)
         {15, "445660", EncodeDate(2025, 2, 20), "4", "0", "OD", "SIMU_2"},
         {16, "445660", EncodeDate(2024, 5, 21), "6", "0", "OD", "SIMU1"},
         {17, "218000", EncodeDate(2024, 4, 2), "8", "0", "XX", ""},
+        {18, "999000", EncodeDate(2024, 4, 3), "11", "0", "OD", ""},
     };
     for (const auto& l : lignes)
         this->Ligne(l.Code, QString::fromLatin1(l.Compte), l.Date, QString::fromLatin1(l.Debit),
@@ -108,6 +109,7 @@ TYPED_TEST(Reconstruction, UneLectureDonneLesTotauxDesLecturesParPeriode)
         EXPECT_TRUE(uneLecture.contains(QStringLiteral("606000 P0 105.0300 1.0000"))) << uneLecture.join(u'\n').toStdString();
         EXPECT_TRUE(uneLecture.contains(QStringLiteral("512000 P1 0.0000 0.0000")));
         EXPECT_FALSE(uneLecture.join(u' ').contains(QStringLiteral("607000")));
+        EXPECT_FALSE(uneLecture.join(u' ').contains(QStringLiteral("999000")));
     }
 }
 
