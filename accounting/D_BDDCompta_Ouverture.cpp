@@ -31,6 +31,7 @@
 
 #include <QFile>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -56,6 +57,18 @@ QString ObservationDossier(const QString& CabCode, const QString& DosCode)
     if (requete->IsEmpty())
         throw EGestion(QStringLiteral("Dossier \"%1%2\" non trouvé !").arg(CabCode, DosCode));
     return FormaterMemo(requete->FieldByName(QStringLiteral("DOS_OBS")).AsString());
+}
+
+// Runs Traitement inside one write transaction of the dossier's accounting database when it is a
+// Jet file: each commit there is a flush of the file. Elsewhere each write keeps its own commit.
+void DansUneTransactionSurFichier(TZUBDataBase& Base, const std::function<void()>& Traitement)
+{
+    std::optional<TZUBTransactionEcriture> transaction;
+    if (Base.Moteur() && TypeMoteurDe(*Base.Moteur()) == TTypeMoteurZUB::Jet)
+        transaction.emplace(Base);
+    Traitement();
+    if (transaction)
+        transaction->Valider();
 }
 
 // A migration report an upgrade of the dossier left in the temporary folder goes to the dossier's
@@ -171,8 +184,11 @@ bool TDataModuleBDDCompta::OuvrirDossier(const QString& DosCode, bool Script, bo
             if (AutoriserGestionRelations(base))
                 CreerIntegrites<TIntegritesD_COMPTA>(base);
             AjouterApplisDossier(CodeCabinet(), DosCode, TAppli{aCompta});
-            AttenteOuvrirDossier.Executer();
-            TConnexionDossier::ConnecterUtilisateur();
+            // The opening's first rows and the connected user's row are committed together.
+            DansUneTransactionSurFichier(base, [this] {
+                AttenteOuvrirDossier.Executer();
+                TConnexionDossier::ConnecterUtilisateur();
+            });
             if (RazParCabDos) {
                 FTablePARAMETRE->Edit();
                 FTablePARAMETRE->FieldByName(QStringLiteral("PAR_CABDOS")).SetAsString(QString());
@@ -335,12 +351,7 @@ void TDataModuleBDDCompta::RecreerTable(std::unique_ptr<TZUBTable>& Table, const
 // as it was, and the opening fails as before.
 void TDataModuleBDDCompta::AttenteOuvrirDossierSurTraitement(TAttente* Attente)
 {
-    std::optional<TZUBTransactionEcriture> transaction;
-    if (FDatabaseD_COMPTA->Moteur() && TypeMoteurDe(*FDatabaseD_COMPTA->Moteur()) == TTypeMoteurZUB::Jet)
-        transaction.emplace(*FDatabaseD_COMPTA);
-    OuvrirTablesDossier(Attente);
-    if (transaction)
-        transaction->Valider();
+    DansUneTransactionSurFichier(*FDatabaseD_COMPTA, [this, Attente] { OuvrirTablesDossier(Attente); });
 }
 
 void TDataModuleBDDCompta::OuvrirTablesDossier(TAttente* Attente)
