@@ -35,7 +35,8 @@ JetType TypeDeclare(const QString& Declaration, int* Taille)
 }
 
 JetRequete::JetRequete(sqlite3* Base, sqlite3_stmt* Instruction, QString Texte)
-    : FBase(Base), FInstruction(Instruction), FTexte(std::move(Texte))
+    : FBase(Base), FInstruction(Instruction), FTexte(std::move(Texte)),
+      FTampons(static_cast<std::size_t>(sqlite3_bind_parameter_count(Instruction)) + 1)
 {
 }
 
@@ -76,10 +77,15 @@ bool JetRequete::Lier(int Index, const JetValeur& Valeur)
     case JetType::DateHeure: {
         char texte[19];
         const int longueur = JetDates::Ecrire(Valeur.Reel, texte);
-        if (longueur == 0)
+        if (longueur == 0) {
             rc = sqlite3_bind_int(FInstruction, Index, 0);
-        else
+        } else if (Index > 0 && static_cast<std::size_t>(Index) < FTampons.size()) {
+            std::string& tampon = FTampons[static_cast<std::size_t>(Index)];
+            tampon.assign(texte, static_cast<std::size_t>(longueur));
+            rc = LierTampon(Index, tampon);
+        } else {
             rc = sqlite3_bind_text(FInstruction, Index, texte, longueur, SQLITE_TRANSIENT);
+        }
         break;
     }
     case JetType::Texte:
@@ -108,25 +114,31 @@ bool JetRequete::Lier(const QString& Nom, const JetValeur& Valeur)
     return Lier(index, Valeur);
 }
 
-// Most bound texts are short and plain ASCII: they are copied as they are, without the UTF-8
-// conversion's buffer; an empty text is bound without any copy.
+// A text is put in its parameter's own buffer, plain ASCII copied as it is without the UTF-8
+// conversion's allocation; an empty text is bound without any copy. An index out of range is
+// left to SQLite, which refuses it.
 int JetRequete::LierTexte(int Index, const QString& Texte)
 {
     static constexpr char vide[] = "";
     const qsizetype longueur = Texte.size();
-    if (longueur == 0)
+    if (longueur == 0 || Index <= 0 || static_cast<std::size_t>(Index) >= FTampons.size())
         return sqlite3_bind_text(FInstruction, Index, vide, 0, SQLITE_STATIC);
-    char ascii[256];
-    if (longueur <= qsizetype(sizeof ascii)) {
-        const char16_t* source = reinterpret_cast<const char16_t*>(Texte.constData());
-        qsizetype i = 0;
-        for (; i < longueur && source[i] < 0x80; ++i)
-            ascii[i] = static_cast<char>(source[i]);
-        if (i == longueur)
-            return sqlite3_bind_text(FInstruction, Index, ascii, static_cast<int>(longueur), SQLITE_TRANSIENT);
+    std::string& tampon = FTampons[static_cast<std::size_t>(Index)];
+    tampon.resize(static_cast<std::size_t>(longueur));
+    const char16_t* source = reinterpret_cast<const char16_t*>(Texte.constData());
+    qsizetype i = 0;
+    for (; i < longueur && source[i] < 0x80; ++i)
+        tampon[static_cast<std::size_t>(i)] = static_cast<char>(source[i]);
+    if (i < longueur) {
+        const QByteArray utf8 = Texte.toUtf8();
+        tampon.assign(utf8.constData(), static_cast<std::size_t>(utf8.size()));
     }
-    const QByteArray utf8 = Texte.toUtf8();
-    return sqlite3_bind_text(FInstruction, Index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    return LierTampon(Index, tampon);
+}
+
+int JetRequete::LierTampon(int Index, const std::string& Tampon)
+{
+    return sqlite3_bind_text(FInstruction, Index, Tampon.data(), static_cast<int>(Tampon.size()), SQLITE_STATIC);
 }
 
 void JetRequete::Reinitialiser()

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class JetVersions;
@@ -74,6 +75,8 @@ public:
 
 private:
     int LierTexte(int Index, const QString& Texte);
+    // Binds the bytes of Index's own buffer, where the caller has just put them.
+    int LierTampon(int Index, const std::string& Tampon);
 
     static constexpr signed char TypeInconnu = -1;
 
@@ -86,6 +89,10 @@ private:
     bool FToutEcrit = false;
     // Per column, its declared type once read (TypeInconnu before).
     mutable std::vector<signed char> FTypesDeclares;
+    // Per parameter (from 1), the bytes of the text or date bound last. SQLite reads them where
+    // they are instead of copying them at each bind: a buffer only changes when its parameter is
+    // bound again, and the vector is sized once, so no buffer moves while SQLite points into it.
+    std::vector<std::string> FTampons;
 };
 
 // The Jet type of a declared SQLite column type, and its size ("VARCHAR(20)").
