@@ -353,6 +353,17 @@ TEST_F(JetBase, JetFunctions)
     }
 }
 
+// Rows of one statement asking the same dates again, another date, the empty date between them.
+TEST_F(JetBase, DateSerialOverRowsGivesEachRowItsDate)
+{
+    Executer(QStringLiteral("CREATE TABLE P (ID COUNTER, A LONG, M LONG)"));
+    for (const auto& [a, m] : {std::pair{2024, 1}, {2024, 1}, {2024, 2}, {1899, 12}, {1899, 12}, {2024, 2}, {2024, 1}})
+        Executer(QStringLiteral("INSERT INTO P (A, M) VALUES (%1, %2)").arg(a).arg(m));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT DATESERIAL(A, M, IIF(A = 1899, 30, 1)) FROM P ORDER BY ID")),
+              QStringList({"2024-01-01 00:00:00", "2024-01-01 00:00:00", "2024-02-01 00:00:00", "0", "0",
+                           "2024-02-01 00:00:00", "2024-01-01 00:00:00"}));
+}
+
 TEST_F(JetBase, DropTableDropsTheNamedTableAndIndexesKeepTheirJetNames)
 {
     Executer(QStringLiteral("CREATE TABLE X (A LONG, B TEXT(5))"));
