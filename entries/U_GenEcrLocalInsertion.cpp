@@ -133,6 +133,7 @@ void TInsertionEnMasse::LireLesCompteurs(const QString& Compteur)
 {
     FCompteur = Compteur;
     FCompteurs.clear();
+    FRowid = TRowid::Inconnu;
     if (FPreparee) {
         if (!dynamic_cast<TZUBMoteurFichier*>(FBase.Moteur()))
             throw EGestion(QStringLiteral("Synchronisation : la table %1 ne peut donner le compteur de ses lignes").arg(FTable));
@@ -186,8 +187,12 @@ void TInsertionEnMasse::Ajouter(const TLigneAEcrire& Ligne)
     if (FPreparee) {
         if (!FJeu) PreparerJeuDeDonnees(Ligne);
         FBase.Moteur()->Ajouter(*FJeu, Ligne.Valeurs());
-        if (!FCompteur.isEmpty())
-            FCompteurs.push_back(static_cast<TZUBMoteurFichier*>(FBase.Moteur())->CompteurDerniereInsertion(FCompteur, FTable));
+        if (!FCompteur.isEmpty()) {
+            auto& fichier = static_cast<TZUBMoteurFichier&>(*FBase.Moteur());
+            if (FRowid == TRowid::Inconnu) FRowid = fichier.CompteurEstRowid(FCompteur, FTable) ? TRowid::Oui : TRowid::Non;
+            FCompteurs.push_back(FRowid == TRowid::Oui ? fichier.DerniereLigneInseree()
+                                                       : fichier.CompteurDerniereInsertion(FCompteur, FTable));
+        }
         return;
     }
     if (FNoms.isEmpty()) PreparerInstruction(Ligne);

@@ -111,5 +111,8 @@ private:
     // The counters read: the column, the step between two rows of one statement on the server.
     QString FCompteur;
     qint64 FPas = 1;
+    // On the files, whether the counter is the rowid (asked at the first row): each row's counter
+    // is then the connection's last rowid.
+    enum class TRowid : char { Inconnu, Oui, Non } FRowid = TRowid::Inconnu;
     std::vector<qint64> FCompteurs;
 };

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace JetFonctions {
 
@@ -32,14 +33,22 @@ void ResultatTexte(sqlite3_context* c, const QString& texte)
     sqlite3_result_text(c, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
 }
 
+// A statement computes the same few dates over and over (the first day of each period for each
+// row it reads): the text of the last serial a thread wrote is kept and given again as it is.
 void ResultatDate(sqlite3_context* c, double serie)
 {
-    const QString texte = JetDates::Texte(serie);
-    if (serie != 0 && texte.isEmpty())
+    thread_local double derniere = 0;
+    thread_local char texte[19];
+    thread_local int longueur = 0;
+    if (longueur == 0 || std::memcmp(&serie, &derniere, sizeof serie) != 0) {
+        longueur = JetDates::Ecrire(serie, texte);
+        derniere = serie;
+    }
+    if (serie != 0 && longueur == 0)
         return sqlite3_result_error(c, "Date hors limites", -1);
-    if (texte.isEmpty())
+    if (longueur == 0)
         return sqlite3_result_int(c, 0);
-    ResultatTexte(c, texte);
+    sqlite3_result_text(c, texte, longueur, SQLITE_TRANSIENT);
 }
 
 // A number, or a date text as its serial.

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
 
 JetType TypeDeclare(const QString& Declaration, int* Taille)
 {
@@ -35,7 +36,8 @@ JetType TypeDeclare(const QString& Declaration, int* Taille)
 }
 
 JetRequete::JetRequete(sqlite3* Base, sqlite3_stmt* Instruction, QString Texte)
-    : FBase(Base), FInstruction(Instruction), FTexte(std::move(Texte))
+    : FBase(Base), FInstruction(Instruction), FTexte(std::move(Texte)),
+      FParametres(static_cast<std::size_t>(sqlite3_bind_parameter_count(Instruction)) + 1)
 {
 }
 
@@ -60,33 +62,29 @@ bool JetRequete::Lier(int Index, const JetValeur& Valeur)
     int rc = SQLITE_OK;
     switch (Valeur.Type) {
     case JetType::Null:
-        rc = sqlite3_bind_null(FInstruction, Index);
+        rc = LierNull(Index);
         break;
     case JetType::Entier:
     case JetType::Booleen:
-        rc = sqlite3_bind_int64(FInstruction, Index, Valeur.Entier);
+        rc = LierEntier(Index, Valeur.Entier);
         break;
     case JetType::Reel:
-        rc = sqlite3_bind_double(FInstruction, Index, Valeur.Reel);
+        rc = LierReel(Index, Valeur.Reel);
         break;
     case JetType::Monnaie:
         // The double nearest the four decimals: what the exact sums read back.
-        rc = sqlite3_bind_double(FInstruction, Index, static_cast<double>(Valeur.Entier) / 10000.0);
+        rc = LierReel(Index, static_cast<double>(Valeur.Entier) / 10000.0);
         break;
-    case JetType::DateHeure: {
-        char texte[19];
-        const int longueur = JetDates::Ecrire(Valeur.Reel, texte);
-        if (longueur == 0)
-            rc = sqlite3_bind_int(FInstruction, Index, 0);
-        else
-            rc = sqlite3_bind_text(FInstruction, Index, texte, longueur, SQLITE_TRANSIENT);
+    case JetType::DateHeure:
+        rc = LierDate(Index, Valeur.Reel);
         break;
-    }
     case JetType::Texte:
     case JetType::Memo:
         rc = LierTexte(Index, Valeur.Texte);
         break;
     case JetType::Binaire:
+        if (TParametre* p = Parametre(Index))
+            p->Lie = TParametre::TLie::Inconnu;
         rc = sqlite3_bind_blob(FInstruction, Index, Valeur.Binaire.constData(), static_cast<int>(Valeur.Binaire.size()),
                                SQLITE_TRANSIENT);
         break;
@@ -108,25 +106,121 @@ bool JetRequete::Lier(const QString& Nom, const JetValeur& Valeur)
     return Lier(index, Valeur);
 }
 
-// Most bound texts are short and plain ASCII: they are copied as they are, without the UTF-8
-// conversion's buffer; an empty text is bound without any copy.
+// An index out of range has no parameter: SQLite is given it, and refuses it.
+JetRequete::TParametre* JetRequete::Parametre(int Index)
+{
+    return Index > 0 && static_cast<std::size_t>(Index) < FParametres.size() ? &FParametres[static_cast<std::size_t>(Index)]
+                                                                              : nullptr;
+}
+
+int JetRequete::LierNull(int Index)
+{
+    TParametre* p = Parametre(Index);
+    if (p && p->Lie == TParametre::TLie::Null)
+        return SQLITE_OK;
+    const int rc = sqlite3_bind_null(FInstruction, Index);
+    if (p)
+        p->Lie = rc == SQLITE_OK ? TParametre::TLie::Null : TParametre::TLie::Inconnu;
+    return rc;
+}
+
+int JetRequete::LierEntier(int Index, qint64 Valeur)
+{
+    TParametre* p = Parametre(Index);
+    if (p && p->Lie == TParametre::TLie::Entier && p->Valeur == Valeur)
+        return SQLITE_OK;
+    const int rc = sqlite3_bind_int64(FInstruction, Index, Valeur);
+    if (p) {
+        p->Lie = rc == SQLITE_OK ? TParametre::TLie::Entier : TParametre::TLie::Inconnu;
+        p->Valeur = Valeur;
+    }
+    return rc;
+}
+
+// Doubles are the same when their bits are: 0 and -0 are not.
+int JetRequete::LierReel(int Index, double Valeur)
+{
+    TParametre* p = Parametre(Index);
+    qint64 bits = 0;
+    std::memcpy(&bits, &Valeur, sizeof bits);
+    if (p && p->Lie == TParametre::TLie::Reel && p->Valeur == bits)
+        return SQLITE_OK;
+    const int rc = sqlite3_bind_double(FInstruction, Index, Valeur);
+    if (p) {
+        p->Lie = rc == SQLITE_OK ? TParametre::TLie::Reel : TParametre::TLie::Inconnu;
+        p->Valeur = bits;
+    }
+    return rc;
+}
+
+int JetRequete::LierDate(int Index, double Serie)
+{
+    TParametre* p = Parametre(Index);
+    qint64 bits = 0;
+    std::memcpy(&bits, &Serie, sizeof bits);
+    if (p && p->Lie == TParametre::TLie::Date && p->Valeur == bits)
+        return SQLITE_OK;
+    char texte[19];
+    const int longueur = JetDates::Ecrire(Serie, texte);
+    const int rc = longueur == 0 ? LierEntier(Index, 0) : LierOctets(Index, texte, longueur);
+    if (p && rc == SQLITE_OK) {
+        p->Lie = TParametre::TLie::Date;
+        p->Valeur = bits;
+    }
+    return rc;
+}
+
+// Most bound texts are short and plain ASCII: they are compared with what the parameter holds and
+// written into its buffer as they are, without the UTF-8 conversion's allocation.
 int JetRequete::LierTexte(int Index, const QString& Texte)
 {
-    static constexpr char vide[] = "";
-    const qsizetype longueur = Texte.size();
-    if (longueur == 0)
+    TParametre* p = Parametre(Index);
+    if (!p) {
+        static constexpr char vide[] = "";
         return sqlite3_bind_text(FInstruction, Index, vide, 0, SQLITE_STATIC);
-    char ascii[256];
-    if (longueur <= qsizetype(sizeof ascii)) {
-        const char16_t* source = reinterpret_cast<const char16_t*>(Texte.constData());
-        qsizetype i = 0;
-        for (; i < longueur && source[i] < 0x80; ++i)
-            ascii[i] = static_cast<char>(source[i]);
-        if (i == longueur)
-            return sqlite3_bind_text(FInstruction, Index, ascii, static_cast<int>(longueur), SQLITE_TRANSIENT);
     }
-    const QByteArray utf8 = Texte.toUtf8();
-    return sqlite3_bind_text(FInstruction, Index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    std::string& octets = p->Octets;
+    const std::size_t longueur = static_cast<std::size_t>(Texte.size());
+    const char16_t* source = reinterpret_cast<const char16_t*>(Texte.constData());
+    const bool memeLongueur = p->Lie == TParametre::TLie::Texte && octets.size() == longueur;
+    std::size_t i = 0;
+    if (memeLongueur) {
+        while (i < longueur && source[i] < 0x80 && octets[i] == static_cast<char>(source[i]))
+            ++i;
+        if (i == longueur)
+            return SQLITE_OK;
+    }
+    std::size_t fin = i;
+    while (fin < longueur && source[fin] < 0x80)
+        ++fin;
+    if (fin < longueur) {
+        const QByteArray utf8 = Texte.toUtf8();
+        return LierOctets(Index, utf8.constData(), static_cast<int>(utf8.size()));
+    }
+    // From the first character that differs on: the ones before are the same.
+    octets.resize(longueur);
+    for (; i < longueur; ++i)
+        octets[i] = static_cast<char>(source[i]);
+    return LierTampon(Index, *p);
+}
+
+int JetRequete::LierOctets(int Index, const char* Octets, int Longueur)
+{
+    TParametre* p = Parametre(Index);
+    if (!p)
+        return sqlite3_bind_text(FInstruction, Index, Octets, Longueur, SQLITE_TRANSIENT);
+    const std::size_t longueur = static_cast<std::size_t>(Longueur);
+    if (p->Lie == TParametre::TLie::Texte && p->Octets.size() == longueur && std::memcmp(p->Octets.data(), Octets, longueur) == 0)
+        return SQLITE_OK;
+    p->Octets.assign(Octets, longueur);
+    return LierTampon(Index, *p);
+}
+
+int JetRequete::LierTampon(int Index, TParametre& P)
+{
+    const int rc = sqlite3_bind_text(FInstruction, Index, P.Octets.data(), static_cast<int>(P.Octets.size()), SQLITE_STATIC);
+    P.Lie = rc == SQLITE_OK ? TParametre::TLie::Texte : TParametre::TLie::Inconnu;
+    return rc;
 }
 
 void JetRequete::Reinitialiser()
@@ -140,6 +234,8 @@ void JetRequete::EffacerParametres()
     sqlite3_reset(FInstruction);
     FTypesDeclares.clear();
     sqlite3_clear_bindings(FInstruction);
+    for (TParametre& p : FParametres)
+        p.Lie = TParametre::TLie::Inconnu;
 }
 
 void JetRequete::SuivreEcritures(std::shared_ptr<JetVersions> Versions, QStringList Tables, bool Toutes)

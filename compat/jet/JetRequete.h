@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class JetVersions;
@@ -73,7 +74,28 @@ public:
     JetValeur Valeur(int Index) const;
 
 private:
+    // What a parameter holds, as SQLite was given it: a value equal to it is not bound again
+    // (SQLite keeps bindings across resets), and a text or a date is read by SQLite from Octets,
+    // without its copy. Octets only changes when its parameter is bound again, and the vector is
+    // sized once, so no buffer moves while SQLite points into it.
+    struct TParametre {
+        // Date: what a date bound as itself gives (its text, or 0 for the empty date), known by its
+        // serial's bits without writing its text again.
+        enum class TLie : char { Inconnu, Null, Entier, Reel, Texte, Date };
+        TLie Lie = TLie::Inconnu;
+        // The integer, or the bits of the double or of the date's serial.
+        qint64 Valeur = 0;
+        std::string Octets;
+    };
+    TParametre* Parametre(int Index);
+    int LierNull(int Index);
+    int LierEntier(int Index, qint64 Valeur);
+    int LierReel(int Index, double Valeur);
+    int LierDate(int Index, double Serie);
     int LierTexte(int Index, const QString& Texte);
+    int LierOctets(int Index, const char* Octets, int Longueur);
+    // Binds Index to its own buffer as text; the parameter holds it when SQLite took it.
+    int LierTampon(int Index, TParametre& P);
 
     static constexpr signed char TypeInconnu = -1;
 
@@ -86,6 +108,8 @@ private:
     bool FToutEcrit = false;
     // Per column, its declared type once read (TypeInconnu before).
     mutable std::vector<signed char> FTypesDeclares;
+    // Per parameter, from 1.
+    std::vector<TParametre> FParametres;
 };
 
 // The Jet type of a declared SQLite column type, and its size ("VARCHAR(20)").

@@ -323,6 +323,18 @@ qint64 TZUBMoteurFichier::LireAutoInc(const QString& Champ, const QString& Table
     return lecture->Valeur(0).Entier;
 }
 
+bool TZUBMoteurFichier::CompteurEstRowid(const QString& Champ, const QString& Table)
+{
+    QMutexLocker verrou(&FVerrou);
+    return Connexion().EstCompteurRowid(Table, Champ);
+}
+
+qint64 TZUBMoteurFichier::DerniereLigneInseree()
+{
+    QMutexLocker verrou(&FVerrou);
+    return Connexion().DernierIdentifiant();
+}
+
 void TZUBMoteurFichier::EnvoyerRequete(const QString& Requete)
 {
     ExecuterRequete(Requete);

@@ -83,6 +83,10 @@ public:
     // The counter Champ of the row this connection inserted last into Table, also inside a block
     // (a bulk writer that names its rows by their final keys as it inserts them).
     qint64 CompteurDerniereInsertion(const QString& Champ, const QString& Table) { return LireAutoInc(Champ, Table); }
+    // Whether the counter Champ of Table is the rowid: then the counter of the row this
+    // connection inserted last is DerniereLigneInseree(), without a look at the table's columns.
+    bool CompteurEstRowid(const QString& Champ, const QString& Table);
+    qint64 DerniereLigneInseree();
 
 protected:
     // The class name in messages and traces ("TZUBMoteurJet").

@@ -290,8 +290,9 @@ void TZUBMoteurJet::Ajouter(TZUBDataSet& ZUBDataSet, const TValeursChamps& Valeu
     QMutexLocker verrou(&FVerrou);
     Tracer(QStringLiteral("Ajouter"));
     const bool autoInc = !ZUBDataSet.ChampAutoInc.isEmpty();
-    const bool baseTemp = AliasRelie().compare(QStringLiteral("DB_TEMP"), Qt::CaseInsensitive) == 0;
-    if (FBlocTransactionnelActif && !ChampAutoAIgnorer && autoInc && !baseTemp)
+    // The alias is only looked at for a counter in a block, not for each row of a bulk writer.
+    if (FBlocTransactionnelActif && !ChampAutoAIgnorer && autoInc
+        && AliasRelie().compare(QStringLiteral("DB_TEMP"), Qt::CaseInsensitive) != 0)
         throw TZUBDALException(
             QStringLiteral("Impossible d'obtenir un champ auto-incrémenté quand le bloc transactionnel est actif !"));
     if (!FBlocTransactionnelActif || (autoInc && !ChampAutoAIgnorer)) {

@@ -227,6 +227,56 @@ TEST_F(JetBase, BoundTextsAndDatesAreStoredAsWritten)
     }
 }
 
+// Bound values stay bound until their parameter is bound again or the parameters are cleared:
+// a long text bound once is stored in every row while the other parameters change, whatever the
+// length, characters or kind of what they take.
+TEST_F(JetBase, ABoundValueStaysWhileTheOtherParametersChange)
+{
+    Executer(QStringLiteral("CREATE TABLE T (ID COUNTER, K TEXT(255), S TEXT(255), D DATETIME, N LONG)"));
+    const QString garde = QString(200, u'k') + QStringLiteral("é");
+    struct Cas {
+        QString S;
+        double D;
+        qint64 N;
+    };
+    const QList<Cas> cas = {{QStringLiteral("abc"), 1.5, 7},
+                            {QStringLiteral("abc"), 1.5, 7},
+                            {QStringLiteral("abd"), 2.5, 8},
+                            {QString(), 2.5, 8},
+                            {QString(120, u'x'), 0, 8},
+                            {QStringLiteral("abé"), 0, -1},
+                            {QStringLiteral("abe"), 3, -1}};
+    auto insertion = Base.Preparer(QStringLiteral("INSERT INTO T (K, S, D, N) VALUES (?, ?, ?, ?)"));
+    ASSERT_TRUE(insertion && insertion->Lier(1, JetValeur::DeTexte(garde)));
+    for (const Cas& c : cas) {
+        insertion->Reinitialiser();
+        ASSERT_TRUE(insertion->Lier(2, JetValeur::DeTexte(c.S)));
+        ASSERT_TRUE(insertion->Lier(3, JetValeur::DeDate(c.D)));
+        ASSERT_TRUE(insertion->Lier(4, JetValeur::DeEntier(c.N)));
+        EXPECT_FALSE(insertion->Suivant());
+        ASSERT_TRUE(insertion->DerniereErreur().isEmpty()) << insertion->DerniereErreur().toStdString();
+    }
+    // Cleared, every parameter is null until bound again, even to the value it had.
+    insertion->EffacerParametres();
+    ASSERT_TRUE(insertion->Lier(2, JetValeur::DeTexte(cas.back().S)));
+    ASSERT_TRUE(insertion->Lier(4, JetValeur::DeEntier(cas.back().N)));
+    EXPECT_FALSE(insertion->Suivant());
+    auto lecture = Base.Preparer(QStringLiteral("SELECT K, S, D, N FROM T ORDER BY ID"));
+    ASSERT_TRUE(lecture);
+    for (const Cas& c : cas) {
+        ASSERT_TRUE(lecture->Suivant());
+        EXPECT_EQ(lecture->Valeur(0).Texte, garde);
+        EXPECT_EQ(lecture->Valeur(1).Texte, c.S);
+        EXPECT_EQ(lecture->Valeur(2).Reel, c.D);
+        EXPECT_EQ(lecture->Valeur(3).Entier, c.N);
+    }
+    ASSERT_TRUE(lecture->Suivant());
+    EXPECT_TRUE(lecture->Valeur(0).EstNull());
+    EXPECT_EQ(lecture->Valeur(1).Texte, cas.back().S);
+    EXPECT_TRUE(lecture->Valeur(2).EstNull());
+    EXPECT_EQ(lecture->Valeur(3).Entier, cas.back().N);
+}
+
 TEST_F(JetBase, TextComparesIgnoringCaseNotAccents)
 {
     Executer(QStringLiteral("CREATE TABLE T (N TEXT(20))"));
@@ -301,6 +351,17 @@ TEST_F(JetBase, JetFunctions)
         EXPECT_FALSE(horsLimites->Suivant()) << requete;
         EXPECT_FALSE(horsLimites->DerniereErreur().isEmpty()) << requete;
     }
+}
+
+// Rows of one statement asking the same dates again, another date, the empty date between them.
+TEST_F(JetBase, DateSerialOverRowsGivesEachRowItsDate)
+{
+    Executer(QStringLiteral("CREATE TABLE P (ID COUNTER, A LONG, M LONG)"));
+    for (const auto& [a, m] : {std::pair{2024, 1}, {2024, 1}, {2024, 2}, {1899, 12}, {1899, 12}, {2024, 2}, {2024, 1}})
+        Executer(QStringLiteral("INSERT INTO P (A, M) VALUES (%1, %2)").arg(a).arg(m));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT DATESERIAL(A, M, IIF(A = 1899, 30, 1)) FROM P ORDER BY ID")),
+              QStringList({"2024-01-01 00:00:00", "2024-01-01 00:00:00", "2024-02-01 00:00:00", "0", "0",
+                           "2024-02-01 00:00:00", "2024-01-01 00:00:00"}));
 }
 
 TEST_F(JetBase, DropTableDropsTheNamedTableAndIndexesKeepTheirJetNames)
