@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 namespace {
 
@@ -201,8 +200,12 @@ TFloatRec FloatToDecimal(double valeur)
     }
     if (valeur == 0.0)
         return r;
+    // The same correctly rounded digits as printf's "%.17e", without its locale and its
+    // multi-precision arithmetic.
     char tampon[40];
-    std::snprintf(tampon, sizeof tampon, "%.*e", ChiffresDouble - 1, std::fabs(valeur));
+    const auto fin = std::to_chars(tampon, tampon + sizeof tampon - 1, std::fabs(valeur), std::chars_format::scientific,
+                                   ChiffresDouble - 1).ptr;
+    *fin = '\0';
     // "d.ddddddddddddddddde[+-]xx"
     r.Digits.append(tampon[0]);
     r.Digits.append(tampon + 2, ChiffresDouble - 1);
@@ -302,6 +305,10 @@ QString FloatToText(const TFloatRec& valeur, TFloatFormat format, int precision,
 
 QString FloatToStr(double valeur, const TFormatSettings& reglages)
 {
+    // A whole number below 10^15 (rates of 1, counts, zeros: most reals written) has no more than
+    // fifteen digits and no decimals: its text is the integer's, the sign of -0 dropped.
+    if (std::fabs(valeur) < 1e15 && valeur == std::trunc(valeur))
+        return QString::number(static_cast<qint64>(valeur));
     return FloatToStrF(valeur, ffGeneral, 15, 0, reglages);
 }
 

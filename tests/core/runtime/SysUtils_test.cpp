@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -99,11 +101,33 @@ TEST(FloatToStr, FifteenDigitsAndExponentRule)
         {-0.0, "0"},                {0.0001, "0,0001"},               {0.00001, "1E-5"},
         {0.000012345, "1,2345E-5"}, {123456789012345.0, "123456789012345"},
         {1234567890123456.0, "1,23456789012346E15"},                  {1e20, "1E20"},
-        {999999999999999.9, "1E15"}, {std::numeric_limits<double>::infinity(), "INF"},
+        {999999999999999.9, "1E15"}, {999999999999999.0, "999999999999999"}, {-999999999999999.0, "-999999999999999"},
+        {1e15, "1E15"}, {-7.0, "-7"}, {std::numeric_limits<double>::infinity(), "INF"},
         {-std::numeric_limits<double>::infinity(), "-INF"}, {std::nan(""), "NAN"},
     };
     for (const Cas& c : cas)
         EXPECT_EQ(FloatToStr(c.valeur), u(c.attendu)) << c.valeur;
+}
+
+// The digits of a double are those of printf's correctly rounded "%.17e", ties and subnormals
+// included.
+TEST(FloatToDecimal, DigitsOfPrintf)
+{
+    const double valeurs[] = {0.1, 1.0 / 3.0, 2.675, 0.125, 1e23, 9007199254740993.0, 123456789012345678.0,
+                              std::ldexp(1.0, -60), std::ldexp(1.0, 70), std::numeric_limits<double>::max(),
+                              std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(),
+                              -1234.5678, 5e-324 * 3, 0.5, 1.0};
+    for (const double v : valeurs) {
+        char tampon[40];
+        std::snprintf(tampon, sizeof tampon, "%.17e", std::fabs(v));
+        QByteArray chiffres = QByteArray(tampon, 1) + QByteArray(tampon + 2, 17);
+        while (chiffres.endsWith('0'))
+            chiffres.chop(1);
+        const TFloatRec r = FloatToDecimal(v);
+        EXPECT_EQ(r.Digits, chiffres) << tampon;
+        EXPECT_EQ(r.Exponent, std::atoi(tampon + 20) + 1) << tampon;
+        EXPECT_EQ(r.Negative, v < 0) << tampon;
+    }
 }
 
 TEST(FloatToStrF, Layouts)
