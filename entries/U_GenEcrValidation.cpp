@@ -7,7 +7,6 @@
 #include "U_EditCompte.h"
 #include "U_UtilsGestion_Acces.h"
 #include "EGestion.h"
-#include "TMemDataSet.h"
 #include "U_GenEcrExport.h"
 #include "U_ThreadBalanceCpt.h"
 #include "U_ZUBBdd.h"
@@ -17,6 +16,7 @@
 #include "U_ZUBTable.h"
 #include "U_ZUBValSQL.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -74,33 +74,52 @@ TErreurEcriture TGenererEcriture::Valider(bool MajAutoCollaborateur)
     return eeOk;
 }
 
+namespace {
+
+// The day on two digits, the order on six and the code, cut at 20 characters.
+QString CleOrdre(int Jour, int Ordre, int Code)
+{
+    if (Jour < 0 || Ordre < 0)
+        return QStringLiteral("%1%2%3").arg(Jour, 2, 10, QChar(u'0')).arg(Ordre, 6, 10, QChar(u'0')).arg(Code).left(20);
+    char16_t texte[32];
+    char16_t* fin = texte;
+    const auto ecrire = [&fin](qint64 Valeur, int Largeur) {
+        char16_t chiffres[12];
+        int n = 0;
+        for (quint64 reste = Valeur < 0 ? quint64(-Valeur) : quint64(Valeur); n == 0 || reste > 0; reste /= 10)
+            chiffres[n++] = char16_t(u'0' + reste % 10);
+        if (Valeur < 0)
+            *fin++ = u'-';
+        for (int k = n; k < Largeur; ++k)
+            *fin++ = u'0';
+        while (n > 0)
+            *fin++ = chiffres[--n];
+    };
+    ecrire(Jour, 2);
+    ecrire(Ordre, 6);
+    ecrire(Code, 0);
+    return QString(reinterpret_cast<const QChar*>(texte), std::min<qsizetype>(fin - texte, 20));
+}
+
+} // namespace
+
 void TGenererEcriture::OrdonnerLignes()
 {
-    TMemDataSet ordre(QStringLiteral("OrdreLignes"));
-    ordre.AddField(QStringLiteral("INDEX"), ftInteger);
-    ordre.AddField(QStringLiteral("ORDRE_CONCAT"), ftString, 20);
-    ordre.Open();
-    ordre.AddIndex(QStringLiteral("Primary"), QStringLiteral("ORDRE_CONCAT"), {});
-    ordre.EnableIndexes(false);
+    // Each line's key is its day, its order and its code as one text of at most 20 characters,
+    // compared character by character, lines of equal keys in their own order: the order a
+    // sorted table of those texts gives, without building the table.
+    std::vector<std::pair<QString, std::size_t>> ordre;
+    ordre.reserve(LE.size());
     for (std::size_t i = 0; i < LE.size(); ++i) {
         const TLigneEcriture& l = LE[i];
-        ordre.Append();
-        ordre.FieldByName(QStringLiteral("INDEX")).SetAsInteger(static_cast<int>(i));
-        ordre.FieldByName(QStringLiteral("ORDRE_CONCAT"))
-            .SetAsString(QStringLiteral("%1%2%3")
-                             .arg(l.LE_JOUR, 2, 10, QChar(u'0'))
-                             .arg(l.LE_ORDRE, 6, 10, QChar(u'0'))
-                             .arg(l.LE_CODE));
-        ordre.Post();
+        ordre.emplace_back(CleOrdre(l.LE_JOUR, l.LE_ORDRE, l.LE_CODE), i);
     }
-    ordre.EnableIndexes(true);
-    ordre.SetIndexName(QStringLiteral("Primary"));
+    std::stable_sort(ordre.begin(), ordre.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QStringList tuples;
     const bool copie = DossierPublieSurWeb(false);
     std::vector<std::pair<int, int>> deplacees;
-    int position = 0;
-    for (ordre.First(); !ordre.Eof(); ordre.Next(), ++position) {
-        const TLigneEcriture& l = LE[static_cast<std::size_t>(ordre.FieldByName(QStringLiteral("INDEX")).AsInteger())];
+    for (int position = 0; position < static_cast<int>(ordre.size()); ++position) {
+        const TLigneEcriture& l = LE[ordre[static_cast<std::size_t>(position)].second];
         if (l.LE_ORDRE == position)
             continue;
         deplacees.emplace_back(l.LE_CODE, position);

@@ -420,8 +420,38 @@ QString FormatDateTime(const QString& format, TDateTime date, const TFormatSetti
     return TEcrivainDate(date, reglages).Ecrire(format);
 }
 
+namespace {
+
+// The day of the usual short form "dd/mm/yyyy", written digit by digit: the same text as the
+// format's reading gives, without it. False when the settings use another form.
+bool JourCourt(const TFormatSettings& reglages, int annee, int mois, int jour, QString& texte)
+{
+    if (reglages.ShortDateFormat != u"dd/mm/yyyy" || annee < 0 || annee > 9999)
+        return false;
+    texte = QString(10, Qt::Uninitialized);
+    QChar* c = texte.data();
+    const auto deux = [&c](int valeur) {
+        *c++ = QChar(u'0' + valeur / 10);
+        *c++ = QChar(u'0' + valeur % 10);
+    };
+    deux(jour);
+    *c++ = reglages.DateSeparator;
+    deux(mois);
+    *c++ = reglages.DateSeparator;
+    deux(annee / 100);
+    deux(annee % 100);
+    return true;
+}
+
+} // namespace
+
 QString DateToStr(TDateTime date, const TFormatSettings& reglages)
 {
+    int annee = 0, mois = 0, jour = 0;
+    DecodeDate(date, annee, mois, jour);
+    QString texte;
+    if (JourCourt(reglages, annee, mois, jour, texte))
+        return texte;
     return FormatDateTime(reglages.ShortDateFormat, date, reglages);
 }
 
@@ -432,6 +462,12 @@ QString TimeToStr(TDateTime date, const TFormatSettings& reglages)
 
 QString DateTimeToStr(TDateTime date, const TFormatSettings& reglages)
 {
+    // Dates without their time, most of them, are the short form alone.
+    int annee = 0, mois = 0, jour = 0, heure = 0, minute = 0, seconde = 0, milli = 0;
+    DecodeDateTime(date, annee, mois, jour, heure, minute, seconde, milli);
+    QString texte;
+    if (heure == 0 && minute == 0 && seconde == 0 && JourCourt(reglages, annee, mois, jour, texte))
+        return texte;
     return FormatDateTime(QStringLiteral("c"), date, reglages);
 }
 

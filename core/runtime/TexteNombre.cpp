@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 namespace {
 
@@ -201,8 +200,12 @@ TFloatRec FloatToDecimal(double valeur)
     }
     if (valeur == 0.0)
         return r;
+    // The same correctly rounded digits as printf's "%.17e", without its locale and its
+    // multi-precision arithmetic.
     char tampon[40];
-    std::snprintf(tampon, sizeof tampon, "%.*e", ChiffresDouble - 1, std::fabs(valeur));
+    const auto fin = std::to_chars(tampon, tampon + sizeof tampon - 1, std::fabs(valeur), std::chars_format::scientific,
+                                   ChiffresDouble - 1).ptr;
+    *fin = '\0';
     // "d.ddddddddddddddddde[+-]xx"
     r.Digits.append(tampon[0]);
     r.Digits.append(tampon + 2, ChiffresDouble - 1);
@@ -300,8 +303,45 @@ QString FloatToText(const TFloatRec& valeur, TFloatFormat format, int precision,
 
 // ---- Reals -----------------------------------------------------------------
 
+namespace {
+
+// The shortest digits that read back as the double are, when there are fifteen or fewer, also
+// its fifteen-digit rounding (the double lies within a sixth of that rounding's half step), so a
+// real such as an amount is written from them when the general form would be fixed (from 10^-4
+// up): the same text, without the eighteen digits rounded again and laid out. False otherwise.
+bool FormeCourteFixe(double valeur, QChar separateur, QString& texte)
+{
+    const double absolue = std::fabs(valeur);
+    if (!(absolue >= 1e-4 && absolue < 1e15))
+        return false;
+    char tampon[40];
+    const auto fin = std::to_chars(tampon, tampon + sizeof tampon, valeur, std::chars_format::fixed).ptr;
+    int significatifs = 0;
+    bool commence = false;
+    for (const char* c = tampon; c != fin; ++c) {
+        if (*c < '0' || *c > '9')
+            continue;
+        commence = commence || *c != '0';
+        significatifs += commence;
+    }
+    if (significatifs > 15)
+        return false;
+    texte = QString::fromLatin1(tampon, fin - tampon);
+    texte.replace(u'.', separateur);
+    return true;
+}
+
+} // namespace
+
 QString FloatToStr(double valeur, const TFormatSettings& reglages)
 {
+    // A whole number below 10^15 (rates of 1, counts, zeros: most reals written) has no more than
+    // fifteen digits and no decimals: its text is the integer's, the sign of -0 dropped.
+    if (std::fabs(valeur) < 1e15 && valeur == std::trunc(valeur))
+        return QString::number(static_cast<qint64>(valeur));
+    QString texte;
+    if (FormeCourteFixe(valeur, reglages.DecimalSeparator, texte))
+        return texte;
     return FloatToStrF(valeur, ffGeneral, 15, 0, reglages);
 }
 
@@ -312,8 +352,48 @@ QString FloatToStrF(double valeur, TFloatFormat format, int precision, int chiff
                        reglages);
 }
 
+namespace {
+
+// A sign, at most fifteen digits and at most one separator among them, nothing else: the integer
+// of the digits is exact in a double and so is the power of ten, and their quotient is then the
+// correctly rounded value, the one the general reading gives. False for any other text.
+bool LectureSimple(QStringView texte, QChar separateur, double& valeur)
+{
+    static constexpr double puissances[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    qsizetype i = 0;
+    const bool negatif = !texte.isEmpty() && texte[0] == u'-';
+    if (!texte.isEmpty() && (negatif || texte[0] == u'+'))
+        ++i;
+    qint64 entier = 0;
+    int chiffres = 0;
+    int decimales = -1;
+    for (; i < texte.size(); ++i) {
+        const char16_t c = texte[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++chiffres > 15)
+                return false;
+            entier = entier * 10 + (c - u'0');
+            decimales += decimales >= 0;
+        } else if (texte[i] == separateur && decimales < 0) {
+            decimales = 0;
+        } else {
+            return false;
+        }
+    }
+    if (chiffres == 0)
+        return false;
+    const double v = static_cast<double>(entier) / puissances[std::max(decimales, 0)];
+    valeur = negatif ? -v : v;
+    return true;
+}
+
+} // namespace
+
 bool TryStrToFloat(const QString& texte, double& valeur, const TFormatSettings& reglages)
 {
+    if (LectureSimple(texte, reglages.DecimalSeparator, valeur))
+        return true;
     TFloatRec r;
     if (!TextToDecimal(texte, reglages.DecimalSeparator, r))
         return false;

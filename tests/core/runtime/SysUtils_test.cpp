@@ -3,8 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -99,11 +106,85 @@ TEST(FloatToStr, FifteenDigitsAndExponentRule)
         {-0.0, "0"},                {0.0001, "0,0001"},               {0.00001, "1E-5"},
         {0.000012345, "1,2345E-5"}, {123456789012345.0, "123456789012345"},
         {1234567890123456.0, "1,23456789012346E15"},                  {1e20, "1E20"},
-        {999999999999999.9, "1E15"}, {std::numeric_limits<double>::infinity(), "INF"},
+        {999999999999999.9, "1E15"}, {999999999999999.0, "999999999999999"}, {-999999999999999.0, "-999999999999999"},
+        {1e15, "1E15"}, {-7.0, "-7"}, {std::numeric_limits<double>::infinity(), "INF"},
         {-std::numeric_limits<double>::infinity(), "-INF"}, {std::nan(""), "NAN"},
     };
     for (const Cas& c : cas)
         EXPECT_EQ(FloatToStr(c.valeur), u(c.attendu)) << c.valeur;
+}
+
+// The digits of a double are those of printf's correctly rounded "%.17e", ties and subnormals
+// included.
+TEST(FloatToDecimal, DigitsOfPrintf)
+{
+    const double valeurs[] = {0.1, 1.0 / 3.0, 2.675, 0.125, 1e23, 9007199254740993.0, 123456789012345678.0,
+                              std::ldexp(1.0, -60), std::ldexp(1.0, 70), std::numeric_limits<double>::max(),
+                              std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(),
+                              -1234.5678, 5e-324 * 3, 0.5, 1.0};
+    for (const double v : valeurs) {
+        char tampon[40];
+        std::snprintf(tampon, sizeof tampon, "%.17e", std::fabs(v));
+        QByteArray chiffres = QByteArray(tampon, 1) + QByteArray(tampon + 2, 17);
+        while (chiffres.endsWith('0'))
+            chiffres.chop(1);
+        const TFloatRec r = FloatToDecimal(v);
+        EXPECT_EQ(r.Digits, chiffres) << tampon;
+        EXPECT_EQ(r.Exponent, std::atoi(tampon + 20) + 1) << tampon;
+        EXPECT_EQ(r.Negative, v < 0) << tampon;
+    }
+}
+
+// FloatToStr writes most reals from their shortest digits: the text must stay the general form's
+// of fifteen digits, for amounts, ratios, the edges of the fixed form and any bit pattern.
+TEST(FloatToStr, SameTextAsTheGeneralForm)
+{
+    std::mt19937_64 hasard(20261213);
+    std::vector<double> valeurs = {1e-4, 0.00009999999999999999, 0.000123456789012345, 99999999999999.98,
+                                   123456789012.345, 0.1 + 0.7, 1.0 / 7.0, -2.5e-4, 4503599627370495.5};
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t bits = hasard();
+        double quelconque = 0;
+        std::memcpy(&quelconque, &bits, sizeof quelconque);
+        valeurs.push_back(quelconque);
+        valeurs.push_back(static_cast<double>(static_cast<std::int64_t>(bits % 10000000000000) - 5000000000000) / 100.0);
+        valeurs.push_back(static_cast<double>(bits % 1000003) / static_cast<double>(bits % 997 + 1));
+        valeurs.push_back(std::ldexp(static_cast<double>(bits % 100000 + 1), static_cast<int>(bits % 120) - 70));
+    }
+    TFormatSettings point = TFormatSettings::Francais();
+    point.DecimalSeparator = QLatin1Char('.');
+    for (const TFormatSettings& s : {TFormatSettings::Francais(), point})
+        for (const double v : valeurs)
+            ASSERT_EQ(FloatToStr(v, s), FloatToStrF(v, ffGeneral, 15, 0, s)) << v;
+}
+
+// Short texts are read without the general reading: the value must stay the correctly rounded
+// one, as the standard library's reading gives it, signs of zero and lone separators included.
+TEST(StrToFloat, ShortTextsReadExactly)
+{
+    std::mt19937_64 hasard(1213);
+    QStringList textes = {u("-0"), u("+5"), u(",5"), u("5,"), u("0,1"), u("-0,0"), u("123456789012345"),
+                          u("1234567890123456"), u("0,000000000000001"), u("99999999999999,9"), u("007")};
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t bits = hasard();
+        const QString entier = QString::number(bits % 1000000000000000);
+        const int coupe = static_cast<int>(bits % (entier.size() + 1));
+        textes << entier.left(coupe) + u',' + entier.mid(coupe);
+    }
+    for (const QString& texte : textes) {
+        const QByteArray lisible = QString(texte).replace(u',', u'.').toLatin1();
+        const char* debut = lisible.constData() + (lisible.startsWith('+') ? 1 : 0);
+        double attendu = 0;
+        std::from_chars(debut, lisible.constData() + lisible.size(), attendu);
+        double lu = 1;
+        ASSERT_TRUE(TryStrToFloat(texte, lu)) << texte.toStdString();
+        ASSERT_EQ(lu, attendu) << texte.toStdString();
+        ASSERT_EQ(std::signbit(lu), std::signbit(attendu)) << texte.toStdString();
+    }
+    double lu = 0;
+    EXPECT_FALSE(TryStrToFloat(u(","), lu));
+    EXPECT_FALSE(TryStrToFloat(u("1,2,3"), lu));
+    EXPECT_FALSE(TryStrToFloat(u("-"), lu));
 }
 
 TEST(FloatToStrF, Layouts)

@@ -130,6 +130,23 @@ TEST(TDateTime, FormatDateTimeTokens)
     EXPECT_EQ(FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), d, s), "09-02-2024 14.05");
 }
 
+// The usual short form is written without reading its format: the text must stay the format's.
+TEST(TDateTime, ShortFormAsTheFormatWritesIt)
+{
+    const TDateTime dates[] = {EncodeDate(2024, 2, 9), EncodeDateTime(2024, 2, 9, 14, 5, 7, 0),
+                               EncodeDateTime(2024, 2, 9, 0, 0, 0, 500), EncodeDateTime(2024, 2, 9, 0, 0, 1, 0),
+                               0.0, -0.25, -693593.0, 2958465.0, EncodeDate(999, 12, 31), EncodeDate(1981, 10, 1)};
+    TFormatSettings tiret = TFormatSettings::Francais();
+    tiret.DateSeparator = QLatin1Char('-');
+    TFormatSettings autreForme = TFormatSettings::Francais();
+    autreForme.ShortDateFormat = QStringLiteral("d/m/yy");
+    for (const TFormatSettings& s : {TFormatSettings::Francais(), tiret, autreForme})
+        for (const TDateTime d : dates) {
+            EXPECT_EQ(DateTimeToStr(d, s), FormatDateTime(QStringLiteral("c"), d, s)) << d.Valeur;
+            EXPECT_EQ(DateToStr(d, s), FormatDateTime(s.ShortDateFormat, d, s)) << d.Valeur;
+        }
+}
+
 TEST(TDateTime, StrToDateAcceptance)
 {
     const int an = QDate::currentDate().year();
