@@ -214,10 +214,24 @@ private:
         QStringList Champs;
         std::vector<int> Positions;
         QString Entete;
+        // What the structure says of each field sent (a key field, one that may hold an empty
+        // text), for ValeurChamp's rule on an empty value: read for the database, table and
+        // structure generation named, again when one of them differs.
+        struct TRegleVide {
+            bool Cle = false;
+            bool VideAutorise = true;
+        };
+        mutable std::vector<TRegleVide> ReglesVide;
+        mutable const TZUBDataBase* BaseRegles = nullptr;
+        mutable QString TableRegles;
+        mutable quint64 GenerationRegles = 0;
     };
     const TInsertionTexte& InsertionTexte(TZUBDataSet& ZUBDataSet);
     // The row of the current record: its fields' literals; or the text path's statement, split.
     QString LigneLitteraux(TZUBDataSet& ZUBDataSet, const TInsertionTexte& Texte, const TValeursChamps& ValeurChamps = {});
+    // Texte's rules for an empty value, read again when stale; empty when the engine has no
+    // database (ValeurChamp then has no such rule).
+    const std::vector<TInsertionTexte::TRegleVide>& ReglesVide(TZUBDataSet& ZUBDataSet, const TInsertionTexte& Texte);
     bool LigneDuTexte(TZUBDataSet& ZUBDataSet, QString& Entete, QString& Ligne, const TValeursChamps& ValeurChamps = {});
     // Sends a Jet-dialect write to the synchronisation copy (failures go to the error report).
     void Synchroniser(const QString& Requete);

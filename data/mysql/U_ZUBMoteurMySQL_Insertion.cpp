@@ -10,6 +10,7 @@
 #include "U_ZUBMoteurMySQL.h"
 
 #include "TField.h"
+#include "U_ZUBDataBase.h"
 #include "U_ZUBDataSet.h"
 #include "U_ZUBMoteurMySQL_Commande.h"
 #include "U_ZUBType.h"
@@ -202,9 +203,44 @@ QString TZUBMoteurMySQL::LigneLitteraux(TZUBDataSet& ZUBDataSet, const TInsertio
         // A value the array does not give is the field's own, as in the text path.
         const int position = champ.Index();
         const Variant* donnee = position >= 0 && position < ValeurChamps.size() ? &ValeurChamps[position] : nullptr;
-        ligne += !donnee || donnee->IsEmpty() ? RecupererValeurChamp(champ, true) : ValeurVariantChamp(champ, *donnee, true);
+        if (donnee && !donnee->IsEmpty()) {
+            ligne += ValeurVariantChamp(champ, *donnee, true);
+            continue;
+        }
+        // RecupererValeurChamp, the structure's answers for an empty value taken from the rules.
+        const QString valeur = champ.IsNull() ? QString() : champ.AsString();
+        const std::vector<TInsertionTexte::TRegleVide>& regles = ReglesVide(ZUBDataSet, Texte);
+        if (valeur.isEmpty() && !regles.empty() && VideEnNull(champ, regles[p].Cle, regles[p].VideAutorise))
+            ligne += QStringLiteral("null");
+        else
+            ligne += LitteralNonVide(champ, valeur, true);
     }
     return ligne + u')';
+}
+
+const std::vector<TZUBMoteurMySQL::TInsertionTexte::TRegleVide>& TZUBMoteurMySQL::ReglesVide(TZUBDataSet& ZUBDataSet,
+                                                                                            const TInsertionTexte& Texte)
+{
+    TZUBDataBase* base = ZUBDataBaseReliee;
+    if (!base) {
+        Texte.ReglesVide.clear();
+        Texte.BaseRegles = nullptr;
+        return Texte.ReglesVide;
+    }
+    const QString table = ZUBDataSet.NomTable(false);
+    const quint64 generation = base->GenerationStructure();
+    if (Texte.BaseRegles == base && Texte.GenerationRegles == generation && Texte.TableRegles == table
+        && Texte.ReglesVide.size() == Texte.Positions.size())
+        return Texte.ReglesVide;
+    Texte.ReglesVide.clear();
+    for (const int position : Texte.Positions) {
+        const QString nom = ZUBDataSet.Fields(position).FieldName();
+        Texte.ReglesVide.push_back({base->ChampClePrimaire(table, nom), base->ChaineVideAutorisee(table, nom)});
+    }
+    Texte.BaseRegles = base;
+    Texte.TableRegles = table;
+    Texte.GenerationRegles = generation;
+    return Texte.ReglesVide;
 }
 
 bool TZUBMoteurMySQL::LigneDuTexte(TZUBDataSet& ZUBDataSet, QString& Entete, QString& Ligne,
