@@ -119,6 +119,11 @@ public:
     // that may not hold an empty text, dates through FormaterDateSQL, texts escaped for MySQL on
     // the MySQL engine, otherwise ZUBValSQL::ValeurChamp.
     QString ValeurChamp(const TField& F, const QString& Valeur, bool GererCaractereEchap);
+    // The two steps of ValeurChamp: whether an empty value of the field is "null" given what the
+    // structure says of it (a key field, a field that may hold an empty text), then the literal
+    // of a value that rule did not turn into "null".
+    static bool VideEnNull(const TField& F, bool Cle, bool VideAutorise);
+    QString LitteralNonVide(const TField& F, const QString& Valeur, bool GererCaractereEchap);
     QString RecupererValeurChamp(const TField& F, bool GererCaractereEchap);
     QString ValeurVariantChamp(const TField& F, const Variant& Valeur, bool GererCaractereEchap);
     void RequeteSelect(TZUBDataSet& ZUBDataSet, const QString& Champs, QString& Requete, bool Adapter);

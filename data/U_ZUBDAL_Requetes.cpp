@@ -102,6 +102,16 @@ QString TZUBDAL::ValeurChamp(const TField& F, const QString& Valeur, bool GererC
             }
         }
     }
+    return LitteralNonVide(F, Valeur, GererCaractereEchap);
+}
+
+bool TZUBDAL::VideEnNull(const TField& F, bool Cle, bool VideAutorise)
+{
+    return !Cle && ((F.IsNull() && UpperCase(F.DefaultExpression) == u"NULL") || !VideAutorise);
+}
+
+QString TZUBDAL::LitteralNonVide(const TField& F, const QString& Valeur, bool GererCaractereEchap)
+{
     if (Valeur == u"null")
         return QStringLiteral("null");
     if (F.DataType() == ftDate || F.DataType() == ftDateTime) {

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <vector>
@@ -169,6 +170,9 @@ public:
     QString ObtenirChampsClePrimaire(const QString& Table);
     // Champ is one of the whole field names of the primary key, ignoring case.
     bool ChampClePrimaire(const QString& Table, const QString& Champ);
+    // Moves whenever the structure is loaded, emptied or changed: what was read from it holds
+    // while this stays the same.
+    quint64 GenerationStructure() const { return FGenerationStructure; }
     bool ExisteIndexUnique(const QString& Table);
     QStringList ObtenirListeCleUnique(TZUBDataSet& ZUBDataSet);
     QStringList ObtenirListeChampsIndex(TZUBDataSet& ZUBDataSet);
@@ -254,6 +258,7 @@ private:
     std::recursive_mutex SCStructure;
     std::recursive_mutex SCIndex;
     std::unique_ptr<TZUBStructure> FStructure;
+    std::atomic<quint64> FGenerationStructure{0};
     QStringList ListeTables;
 
     std::map<QString, std::unique_ptr<TMemDataSet>, TCompareTexte> FTablesEnCache;

@@ -60,6 +60,7 @@ void TZUBDataBase::ChargerStructure()
     auto structure = std::make_unique<TZUBStructure>();
     *structure = std::move(fichier->Structure);
     FStructure = std::move(structure);
+    ++FGenerationStructure;
     ListeTables = fichier->Tables;
     FNumVersionFichierStruct = fichier->Version;
 }
@@ -69,6 +70,7 @@ void TZUBDataBase::ViderStructure()
     std::lock_guard verrouIndex(SCIndex);
     std::lock_guard verrouStructure(SCStructure);
     FStructure.reset();
+    ++FGenerationStructure;
     ListeTables.clear();
 }
 
@@ -278,6 +280,7 @@ void TZUBDataBase::AjouterStructureTable(const QString& Table, const QString& Ch
     ligne.NullInterdit = NullInterdit ? QStringLiteral("O") : QStringLiteral("N");
     std::lock_guard verrou(SCStructure);
     Structure().AjouterChamp(std::move(ligne));
+    ++FGenerationStructure;
 }
 
 void TZUBDataBase::AjouterStructureIndex(const QString& Table, const QString& NomIndex, const QString& Prop,
@@ -285,16 +288,19 @@ void TZUBDataBase::AjouterStructureIndex(const QString& Table, const QString& No
 {
     std::lock_guard verrou(SCIndex);
     Structure().AjouterIndex({UpperCase(Table), NomIndex, Prop, Tri, Champs});
+    ++FGenerationStructure;
 }
 
 void TZUBDataBase::SupprimerStructureTable(const QString& Table)
 {
     std::lock_guard verrou(SCStructure);
     Structure().SupprimerChamps(Table);
+    ++FGenerationStructure;
 }
 
 void TZUBDataBase::SupprimerStructureIndex(const QString& Table)
 {
     std::lock_guard verrou(SCIndex);
     Structure().SupprimerIndex(Table);
+    ++FGenerationStructure;
 }

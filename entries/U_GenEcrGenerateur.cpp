@@ -538,8 +538,54 @@ void TGenererEcriture::DonnerCleLigne(std::size_t Index, int Code)
 
 void TGenererEcriture::EcrireDifferes()
 {
-    EcrireLignesDifferees();
+    if (!EcrireLignesEtEcheancesDifferees())
+        EcrireLignesDifferees();
     EcrireEcheancesDifferees();
+}
+
+bool TGenererEcriture::EcrireLignesEtEcheancesDifferees()
+{
+    if (FLignesDifferees.empty() || FEcheancesDifferees.empty() || FLignesDifferees.size() > NbMaxParInsertion
+        || FEcheancesDifferees.size() > NbMaxParInsertion)
+        return false;
+    auto* moteur = dynamic_cast<TZUBMoteurMySQL*>(DataModuleBDDCompta().DatabaseD_COMPTA().Moteur());
+    if (!DifferesEcrivables(moteur))
+        return false;
+    // The held line of each list of due dates: the i-th row's key is the first one plus i steps.
+    QHash<const TListeEcheances*, std::size_t> rangs;
+    for (std::size_t i = 0; i < FLignesDifferees.size(); ++i)
+        if (const auto& liste = LE[FLignesDifferees[i].Index].ListeEcheances)
+            rangs.insert(dynamic_cast<const TListeEcheances*>(liste.get()), i);
+    bool clesConnues = true;
+    const QString echeances = RequeteEcheancesDifferees(FEcheancesDifferees, [&](const TEcheanceDifferee& E) {
+        const auto rang = rangs.constFind(E.Liste.get());
+        if (rang == rangs.cend()) {
+            clesConnues = clesConnues && E.Echeance.LE_CODE != CodeNonEcrit;
+            return QString::number(E.Echeance.LE_CODE);
+        }
+        const qint64 decalage = static_cast<qint64>(*rang) * FPasDiffere;
+        return decalage == 0 ? QStringLiteral("LAST_INSERT_ID()") : QStringLiteral("LAST_INSERT_ID() + %1").arg(decalage);
+    });
+    if (!clesConnues)
+        return false;
+    const std::vector<TLigneDifferee> lignes = std::exchange(FLignesDifferees, {});
+    QStringList valeurs;
+    for (const TLigneDifferee& ligne : lignes)
+        valeurs << ligne.Valeurs;
+    const std::vector<TEcheanceDifferee> differees = std::exchange(FEcheancesDifferees, {});
+    const auto [premiereLigne, premiereEcheance] =
+        moteur->InsererLignesPuis(FEnteteLignesDifferees, valeurs, echeances, static_cast<qint64>(differees.size()));
+    LignesHorsTable = true;
+    for (std::size_t i = 0; i < lignes.size(); ++i)
+        DonnerCleLigne(lignes[i].Index, static_cast<int>(premiereLigne + static_cast<qint64>(i) * FPasDiffere));
+    for (std::size_t i = 0; i < differees.size(); ++i) {
+        TEcheanceDifferee echeance = differees[i];
+        // DonnerCleLigne gave those still held their line's key; these left the vector first.
+        if (const auto rang = rangs.constFind(echeance.Liste.get()); rang != rangs.cend())
+            echeance.Echeance.LE_CODE = static_cast<int>(premiereLigne + static_cast<qint64>(*rang) * FPasDiffere);
+        DonnerCleEcheance(echeance, static_cast<int>(premiereEcheance + static_cast<qint64>(i) * FPasDiffere));
+    }
+    return true;
 }
 
 void TGenererEcriture::_AjouterEcheance(int NumLgn, TDateTime EchDate, Currency EchMontant, QChar EchRegl)

@@ -275,6 +275,9 @@ private:
     void DonnerCleLigne(std::size_t Index, int Code);
     // Held lines, then held due dates.
     void EcrireDifferes();
+    // Both in one request, the due dates naming the key of the first line as the server's
+    // LAST_INSERT_ID(); false (nothing done) when they do not fit in one statement each.
+    bool EcrireLignesEtEcheancesDifferees();
     // The engine a new line may be held back by, or null when it is written at once.
     TZUBMoteurMySQL* MoteurLignesDifferees(bool Nouvelle, bool EnFin);
     // Starts holding rows in the engine's current grouped transaction, writing first those held

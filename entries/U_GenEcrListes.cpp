@@ -115,16 +115,21 @@ namespace {
 const QString InsertionEcheance = QStringLiteral("INSERT INTO ECHEANCE (LE_CODE, ECH_DATE, ECH_MONTANT, ECH_VAL_ECR, "
                                                  "ECH_BQE_DOSSIER, ECH_BQE_TIERS, ECH_REGL) VALUES ");
 
-// The literal row of a due date, as the statement without parameters writes it.
-QString ValeursEcheance(const TEcheance& E)
+// The literal row of a due date, as the statement without parameters writes it; its line's key
+// as CodeLigne says.
+QString ValeursEcheance(const TEcheance& E, const QString& CodeLigne)
 {
     return QStringLiteral("(%1, %2, %3, %4, %5, %6, %7)")
-        .arg(E.LE_CODE)
-        .arg(ZUBValSQLJet::LaDate(E.ECH_DATE), ZUBValSQL::Monnaie(E.ECH_MONTANT))
+        .arg(CodeLigne, ZUBValSQLJet::LaDate(E.ECH_DATE), ZUBValSQL::Monnaie(E.ECH_MONTANT))
         .arg(E.ECH_VAL_ECR)
         .arg(E.ECH_BQE_DOSSIER)
         .arg(E.ECH_BQE_TIERS)
         .arg(ZUBValSQLJet::Texte(QString(E.ECH_REGL)));
+}
+
+QString ValeursEcheance(const TEcheance& E)
+{
+    return ValeursEcheance(E, QString::number(E.LE_CODE));
 }
 
 } // namespace
@@ -192,11 +197,26 @@ void EcrireEcheancesDifferees(std::vector<TEcheanceDifferee>& Echeances, qint64 
             }
             return ZUBBdd::ExecuterSQLInsert(BaseCompta, requete, true);
         },
-        [&](std::size_t I, int Code) {
-            TEcheance echeance = echeances[I].Echeance;
-            echeance.ECH_CODE = Code;
-            echeances[I].Liste->AjouterEnregCache(echeance);
-        });
+        [&](std::size_t I, int Code) { DonnerCleEcheance(echeances[I], Code); });
+}
+
+QString RequeteEcheancesDifferees(const std::vector<TEcheanceDifferee>& Echeances,
+                                  const std::function<QString(const TEcheanceDifferee&)>& CodeLigne)
+{
+    QString requete = InsertionEcheance;
+    for (std::size_t i = 0; i < Echeances.size(); ++i) {
+        if (i > 0)
+            requete += QStringLiteral(", ");
+        requete += ValeursEcheance(Echeances[i].Echeance, CodeLigne(Echeances[i]));
+    }
+    return requete;
+}
+
+void DonnerCleEcheance(const TEcheanceDifferee& Echeance, int Code)
+{
+    TEcheance echeance = Echeance.Echeance;
+    echeance.ECH_CODE = Code;
+    Echeance.Liste->AjouterEnregCache(echeance);
 }
 
 void TListeEcheances::Modifier(int Idx, const TEcheance& Echeance)

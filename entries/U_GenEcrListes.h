@@ -25,6 +25,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -135,10 +136,11 @@ struct TEcheanceDifferee {
 // largest packet even for an entry of 30 000 lines: Envoyer(debut, fin) sends rows [debut, fin)
 // and returns the counter of the first, the others following it Pas apart; Cle(i, code) hands row
 // i its key.
+// The most rows one multi-row INSERT of held rows carries.
+constexpr std::size_t NbMaxParInsertion = 1000;
 template <typename FEnvoyer, typename FCle>
 void InsererParPaquets(std::size_t Nombre, qint64 Pas, FEnvoyer Envoyer, FCle Cle)
 {
-    constexpr std::size_t NbMaxParInsertion = 1000;
     for (std::size_t debut = 0; debut < Nombre; debut += NbMaxParInsertion) {
         const std::size_t fin = std::min(Nombre, debut + NbMaxParInsertion);
         const qint64 premier = Envoyer(debut, fin);
@@ -152,6 +154,12 @@ void InsererParPaquets(std::size_t Nombre, qint64 Pas, FEnvoyer Envoyer, FCle Cl
 // with its key. The vector is emptied, written or not: after a failure the caller's transaction,
 // which holds the rows already sent, is to be rolled back.
 void EcrireEcheancesDifferees(std::vector<TEcheanceDifferee>& Echeances, qint64 Pas);
+// The INSERT of those due dates as EcrireEcheancesDifferees writes them in one statement, each
+// one's line key being the text CodeLigne gives for it (a number, or an expression of the server).
+QString RequeteEcheancesDifferees(const std::vector<TEcheanceDifferee>& Echeances,
+                                  const std::function<QString(const TEcheanceDifferee&)>& CodeLigne);
+// A held due date written under the key Code joins its list.
+void DonnerCleEcheance(const TEcheanceDifferee& Echeance, int Code);
 
 class TListeAnalytique : public IListeAnalytique, public TListeDansLigneEcr<TAnalytique> {
 public:

@@ -475,7 +475,7 @@ int TZUBMoteurMySQL::ExecuterSQLInsert(TZUBDataSet& ZUBDataSet, const QString& R
 void TZUBMoteurMySQL::Ajouter(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps)
 {
     Tracer(QStringLiteral("Ajouter"));
-    if (AjouterParInsertionPreparee(ZUBDataSet, ValeurChamps))
+    if (AjouterApresPointEnAttente(ZUBDataSet, ValeurChamps) || AjouterParInsertionPreparee(ZUBDataSet, ValeurChamps))
         return;
     QString requete;
     RequeteInsert(ZUBDataSet, ValeurChamps, requete);

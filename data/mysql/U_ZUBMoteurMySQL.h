@@ -134,12 +134,18 @@ public:
     // Rows a caller holds back inside a grouped write transaction and sends together: the head
     // ("INSERT INTO … (…) VALUES ") and the row ("(…)") of the text path's INSERT of the
     // dataset's current record, the counter left to the server; false when that record must be
-    // written by Ajouter (a block, a synchronisation copy, a forced counter, no counter).
-    bool LigneInsertion(TZUBDataSet& ZUBDataSet, QString& Entete, QString& Ligne);
+    // written by Ajouter (a block, a synchronisation copy, a forced counter, no counter). Values
+    // the array gives stand for the fields', as in Ajouter.
+    bool LigneInsertion(TZUBDataSet& ZUBDataSet, QString& Entete, QString& Ligne, const TValeursChamps& ValeurChamps = {});
     // The rows made by LigneInsertion under one head, as one statement; the counter of its first
     // row (the others follow it, PasCompteursConsecutifs apart). Raises inside a block or a
     // synchronisation block, whose writes are queued or copied as text of their own.
     qint64 InsererLignes(const QString& Entete, const QStringList& Lignes);
+    // The same statement, then Suite, a caller's INSERT of NbSuite rows adapted to MySQL, in the
+    // same request: Suite may name the counter of the rows' first row as LAST_INSERT_ID(). The
+    // counters of the first row of each.
+    std::pair<qint64, qint64> InsererLignesPuis(const QString& Entete, const QStringList& Lignes, const QString& Suite,
+                                                qint64 NbSuite);
 
     // Server-level statements, run on a connection of their own without a current schema, so
     // that the engine's session (and an open block) is left as it was.
@@ -189,6 +195,10 @@ private:
     // A row of a table with a counter, outside a block, by a prepared INSERT whose values are
     // those the text path's literals store; false when the row must take the text path.
     bool AjouterParInsertionPreparee(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps);
+    // The same row as the first write after a savepoint waiting to be sent: the text path's
+    // INSERT, so that the savepoint goes in the same request; false when the row must take
+    // another path (see LigneInsertion).
+    bool AjouterApresPointEnAttente(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps);
     // The INSERT of a table for the fields of the dataset it was built for: per field, whether
     // it is sent (its position) and the name of its parameter.
     struct TInsertionPreparee {
@@ -204,11 +214,25 @@ private:
         QStringList Champs;
         std::vector<int> Positions;
         QString Entete;
+        // What the structure says of each field sent (a key field, one that may hold an empty
+        // text), for ValeurChamp's rule on an empty value: read for the database, table and
+        // structure generation named, again when one of them differs.
+        struct TRegleVide {
+            bool Cle = false;
+            bool VideAutorise = true;
+        };
+        mutable std::vector<TRegleVide> ReglesVide;
+        mutable const TZUBDataBase* BaseRegles = nullptr;
+        mutable QString TableRegles;
+        mutable quint64 GenerationRegles = 0;
     };
     const TInsertionTexte& InsertionTexte(TZUBDataSet& ZUBDataSet);
     // The row of the current record: its fields' literals; or the text path's statement, split.
-    QString LigneLitteraux(TZUBDataSet& ZUBDataSet, const TInsertionTexte& Texte);
-    bool LigneDuTexte(TZUBDataSet& ZUBDataSet, QString& Entete, QString& Ligne);
+    QString LigneLitteraux(TZUBDataSet& ZUBDataSet, const TInsertionTexte& Texte, const TValeursChamps& ValeurChamps = {});
+    // Texte's rules for an empty value, read again when stale; empty when the engine has no
+    // database (ValeurChamp then has no such rule).
+    const std::vector<TInsertionTexte::TRegleVide>& ReglesVide(TZUBDataSet& ZUBDataSet, const TInsertionTexte& Texte);
+    bool LigneDuTexte(TZUBDataSet& ZUBDataSet, QString& Entete, QString& Ligne, const TValeursChamps& ValeurChamps = {});
     // Sends a Jet-dialect write to the synchronisation copy (failures go to the error report).
     void Synchroniser(const QString& Requete);
     // Writes a row operation into the synchronisation copy with the copy's own statement

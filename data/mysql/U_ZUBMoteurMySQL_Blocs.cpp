@@ -159,6 +159,11 @@ void TZUBMoteurMySQL::AnnulerTransactionServeur()
 void TZUBMoteurMySQL::RevenirAuPointEcriture(TZUBConnexionMySQL& Connexion)
 {
     QMutexLocker verrou(&Connexion.Verrou());
+    // Nothing was sent since the savepoint was asked for: there is nothing to undo (the savepoint
+    // of that name on the server is the previous transaction's). It stays asked for, as it stays
+    // set after a roll back to it.
+    if (Connexion.PointEnAttente())
+        return;
     try {
         Connexion.Executer(QStringLiteral("ROLLBACK TO SAVEPOINT ") + PointEcriture);
     } catch (...) {
@@ -193,7 +198,9 @@ void TZUBMoteurMySQL::DebutEcritureGroupee(TZUBConnexionMySQL& Connexion)
         Connexion.OuvrirTransaction();
     if (FEcrituresGroupe == 0)
         FPerduesGroupe = Connexion.TransactionsPerdues();
-    Connexion.Executer(QStringLiteral("SAVEPOINT ") + PointEcriture);
+    // Sent with the transaction's first statement: one round trip less, none for a transaction
+    // that writes nothing.
+    Connexion.PoserPointEnAttente(PointEcriture);
     FTransactionEcriture = true;
     FEcritureAnnulee = false;
     FNumeroEcritureGroupee = ++NumerosEcrituresGroupees;
@@ -231,6 +238,7 @@ void TZUBMoteurMySQL::ValiderTransactionEcriture()
         return;
     }
     // Kept in the group's transaction, committed with it; one rolled back by a block is over.
+    FMySQLDataBase->OublierPointEnAttente();
     if (std::exchange(FEcritureAnnulee, false))
         throw TZUBDALException(QStringLiteral("La transaction d'écriture a été annulée, rien n'a été écrit !"));
     ++FEcrituresGroupe;
@@ -245,10 +253,12 @@ void TZUBMoteurMySQL::AnnulerTransactionEcriture()
     FEcritureAnnulee = false;
     if (!FMySQLDataBase || !FMySQLDataBase->TransactionOuverte())
         return;
-    if (groupee)
+    if (groupee) {
         RevenirAuPointEcriture(*FMySQLDataBase);
-    else
+        FMySQLDataBase->OublierPointEnAttente();
+    } else {
         FMySQLDataBase->AnnulerTransaction();
+    }
 }
 
 void TZUBMoteurMySQL::OuvrirGroupeEcritures()

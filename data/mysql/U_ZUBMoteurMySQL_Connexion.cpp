@@ -201,6 +201,7 @@ void TZUBConnexionMySQL::Connecter()
     ++FGeneration;
     FTransactionOuverte = false;
     FDebutEnAttente = false;
+    FPointEnAttente.clear();
     FInstantane = -1;
     OublierMarques();
     try {
@@ -208,7 +209,8 @@ void TZUBConnexionMySQL::Connecter()
         // the empty date as zeros.
         EnvoyerTexte(QStringLiteral(
             "SET SESSION sql_mode = REPLACE(REPLACE(REPLACE(REPLACE(@@SESSION.sql_mode, 'NO_BACKSLASH_ESCAPES', ''), "
-            "'ANSI_QUOTES', ''), 'NO_ZERO_IN_DATE', ''), 'NO_ZERO_DATE', '')"));
+            "'ANSI_QUOTES', ''), 'NO_ZERO_IN_DATE', ''), 'NO_ZERO_DATE', '')"),
+                     false);
     } catch (...) {
         Deconnecter();
         throw;
@@ -223,6 +225,7 @@ void TZUBConnexionMySQL::Deconnecter()
     mysql_close(FMySQL);
     FMySQL = nullptr;
     FDebutEnAttente = false;
+    FPointEnAttente.clear();
     OublierMarques();
     if (std::exchange(FTransactionOuverte, false))
         ++FTransactionsPerdues;
@@ -237,6 +240,7 @@ void TZUBConnexionMySQL::ConstaterEtatTransaction()
     if (mariadb_get_infov(FMySQL, MARIADB_CONNECTION_SERVER_STATUS, &etat) == 0 && (etat & SERVER_STATUS_IN_TRANS) == 0) {
         FTransactionOuverte = false;
         ++FTransactionsPerdues;
+        FPointEnAttente.clear();
         OublierMarques();
     }
 }
@@ -265,6 +269,7 @@ quint64 TZUBConnexionMySQL::VersionTable(const QString& Table)
 void TZUBConnexionMySQL::NoterEnvoi(const QString& Requete)
 {
     CommencerTransactionEnAttente();
+    PoserPointAttendu();
     if (FMarques.empty())
         return;
     // Readings and savepoints change nothing; a write can only touch the tables it names (the
@@ -340,19 +345,25 @@ void TZUBConnexionMySQL::Echec(const QString& Requete, int code, const QString& 
 
 // Sends the text and drains every result of a multi-statement text, so that the session is ready
 // for the next statement even when one of them fails.
-void TZUBConnexionMySQL::EnvoyerTexte(const QString& Requete)
+void TZUBConnexionMySQL::EnvoyerTexte(const QString& Requete, bool AvecPoint, const QString& PremiereInstruction)
 {
+    CommencerTransactionEnAttente();
+    const QString point = AvecPoint ? std::exchange(FPointEnAttente, QString()) : QString();
     NoterEnvoi(Requete);
-    const QByteArray texte = Utf8(Requete);
-    if (mysql_real_query(FMySQL, texte.constData(), static_cast<unsigned long>(texte.size())) != 0)
-        Echec(Requete);
+    const QByteArray texte = Utf8(point.isEmpty() ? Requete : QStringLiteral("SAVEPOINT ") + point + u';' + Requete);
+    if (mysql_real_query(FMySQL, texte.constData(), static_cast<unsigned long>(texte.size())) == 0)
+        return;
+    // The first statement failed, and none after it ran: the savepoint was not set.
+    if (!point.isEmpty())
+        FPointEnAttente = point;
+    Echec(PremiereInstruction.isNull() ? Requete : PremiereInstruction);
 }
 
 qint64 TZUBConnexionMySQL::Executer(const QString& Requete)
 {
     QMutexLocker verrou(&FVerrou);
     MYSQL* mysql = Natif();
-    EnvoyerTexte(Requete);
+    EnvoyerTexte(Requete, true);
     qint64 lignes = 0;
     for (;;) {
         if (MYSQL_RES* resultat = mysql_store_result(mysql)) {
@@ -372,11 +383,36 @@ qint64 TZUBConnexionMySQL::Executer(const QString& Requete)
     return lignes;
 }
 
+std::vector<TZUBConnexionMySQL::TEffetInstruction> TZUBConnexionMySQL::ExecuterChacune(const QStringList& Instructions)
+{
+    QMutexLocker verrou(&FVerrou);
+    MYSQL* mysql = Natif();
+    const QString requete = Instructions.join(u';');
+    const bool point = PointEnAttente();
+    EnvoyerTexte(requete, true, Instructions.value(0));
+    std::vector<TEffetInstruction> effets;
+    // The savepoint sent in front has its own result.
+    for (int resultat = point ? -1 : 0;; ++resultat) {
+        if (MYSQL_RES* lignes = mysql_store_result(mysql))
+            mysql_free_result(lignes);
+        else if (mysql_field_count(mysql) != 0)
+            Echec(Instructions.value(std::max(resultat, 0)));
+        if (resultat >= 0)
+            effets.push_back({static_cast<qint64>(mysql_affected_rows(mysql)), mysql_insert_id(mysql)});
+        const int suite = mysql_next_result(mysql);
+        if (suite < 0)
+            break;
+        if (suite > 0)
+            Echec(Instructions.value(resultat + 1));
+    }
+    return effets;
+}
+
 std::unique_ptr<TResultatMySQL> TZUBConnexionMySQL::Interroger(const QString& Requete)
 {
     QMutexLocker verrou(&FVerrou);
     MYSQL* mysql = Natif();
-    EnvoyerTexte(Requete);
+    EnvoyerTexte(Requete, false);
     MYSQL_RES* resultat = mysql_store_result(mysql);
     // The error of a result that did not come is taken now: reading the further results clears it.
     const bool echecResultat = !resultat && (mysql_field_count(mysql) != 0 || mysql_errno(mysql) != 0);
@@ -427,7 +463,27 @@ void TZUBConnexionMySQL::OuvrirTransaction()
     Natif();
     FTransactionOuverte = true;
     FDebutEnAttente = true;
+    FPointEnAttente.clear();
     OublierMarques();
+}
+
+void TZUBConnexionMySQL::PoserPointEnAttente(const QString& Nom)
+{
+    QMutexLocker verrou(&FVerrou);
+    if (!FTransactionOuverte)
+        throw TZUBDALException(QStringLiteral("Un point de sauvegarde ne peut être posé hors d'une transaction !"));
+    FPointEnAttente = Nom;
+}
+
+void TZUBConnexionMySQL::PoserPointAttendu()
+{
+    if (FPointEnAttente.isEmpty())
+        return;
+    const QString requete = QStringLiteral("SAVEPOINT ") + FPointEnAttente;
+    const QByteArray texte = requete.toUtf8();
+    if (mysql_real_query(FMySQL, texte.constData(), static_cast<unsigned long>(texte.size())) != 0)
+        Echec(requete);
+    FPointEnAttente.clear();
 }
 
 void TZUBConnexionMySQL::CommencerTransactionEnAttente()
@@ -445,6 +501,7 @@ void TZUBConnexionMySQL::ValiderTransaction()
     QMutexLocker verrou(&FVerrou);
     if (!FTransactionOuverte)
         return;
+    FPointEnAttente.clear();
     if (!std::exchange(FDebutEnAttente, false))
         Executer(QStringLiteral("COMMIT"));
     FTransactionOuverte = false;
@@ -460,6 +517,7 @@ void TZUBConnexionMySQL::AnnulerTransaction()
     // which makes the server roll back.
     FTransactionOuverte = false;
     ++FTransactionsPerdues;
+    FPointEnAttente.clear();
     OublierMarques();
     if (std::exchange(FDebutEnAttente, false))
         return;

@@ -95,6 +95,14 @@ public:
     // (rows read for a statement giving rows), added up. Connects first when needed. A failure
     // raises with the server's message and the statement.
     qint64 Executer(const QString& Requete);
+    // Runs statements giving no rows in one request, in order; for each, the rows it affected
+    // and the auto-increment value of its first row (0 when it stored none). A failure stops
+    // there and raises with the server's message and the failed statement alone.
+    struct TEffetInstruction {
+        qint64 Lignes = 0;
+        quint64 Identifiant = 0;
+    };
+    std::vector<TEffetInstruction> ExecuterChacune(const QStringList& Instructions);
     // Runs a statement that gives rows.
     std::unique_ptr<TResultatMySQL> Interroger(const QString& Requete);
     // The auto-increment value the last INSERT of this session stored.
@@ -112,6 +120,14 @@ public:
     // the session, or rolled back by the server itself (a deadlock). An engine holding writes in
     // the open transaction compares it with the figure it took when the transaction opened.
     quint64 TransactionsPerdues() const { return FTransactionsPerdues; }
+    // A savepoint of the open transaction, sent with the first statement that follows it: in
+    // front of a text run by Executer, in the same request, else alone just before. One that
+    // fails to be set is asked for again by the next statement (nothing of that request ran).
+    void PoserPointEnAttente(const QString& Nom);
+    // True while the savepoint asked for has not been sent: nothing was sent since.
+    bool PointEnAttente() const { return !FPointEnAttente.isEmpty(); }
+    // The savepoint asked for is no longer needed (its transaction ended without sending anything).
+    void OublierPointEnAttente() { FPointEnAttente.clear(); }
     // After a failed statement: a transaction the server rolled back on its own is closed here too.
     void ConstaterEtatTransaction();
 
@@ -131,9 +147,13 @@ public:
     [[noreturn]] void Echec(const QString& Requete, int Code, const QString& Message);
 
 private:
-    void EnvoyerTexte(const QString& Requete);
+    // AvecPoint: a waiting savepoint goes in front of the text, in the same request. A failure of
+    // the request's first statement names PremiereInstruction when given, else the whole text.
+    void EnvoyerTexte(const QString& Requete, bool AvecPoint, const QString& PremiereInstruction = QString());
     // Sends the START TRANSACTION of an open transaction that has not sent it yet.
     void CommencerTransactionEnAttente();
+    // Sends alone the savepoint waiting for a statement.
+    void PoserPointAttendu();
     // Forgets the marks: the transaction they belonged to is over.
     void OublierMarques();
     quint64 NouvelleMarque();
@@ -146,6 +166,8 @@ private:
     bool FTransactionOuverte = false;
     // The open transaction's START TRANSACTION waits for its first statement.
     bool FDebutEnAttente = false;
+    // The savepoint waiting for the next statement of the open transaction.
+    QString FPointEnAttente;
     quint64 FTransactionsPerdues = 0;
     // The marks of the tables asked for in the open transaction, by upper-cased name.
     std::map<QString, quint64> FMarques;

@@ -10,9 +10,12 @@
 #include "U_ZUBMoteurMySQL.h"
 
 #include "TField.h"
+#include "U_ZUBDataBase.h"
 #include "U_ZUBDataSet.h"
 #include "U_ZUBMoteurMySQL_Commande.h"
 #include "U_ZUBType.h"
+
+#include <QMutexLocker>
 
 namespace {
 
@@ -152,7 +155,27 @@ bool TZUBMoteurMySQL::AjouterParInsertionPreparee(TZUBDataSet& ZUBDataSet, const
     return true;
 }
 
-bool TZUBMoteurMySQL::LigneInsertion(TZUBDataSet& ZUBDataSet, QString& Entete, QString& Ligne)
+bool TZUBMoteurMySQL::AjouterApresPointEnAttente(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps)
+{
+    if (!FMySQLDataBase)
+        return false;
+    QMutexLocker verrou(&FMySQLDataBase->Verrou());
+    if (!FMySQLDataBase->PointEnAttente())
+        return false;
+    QString entete;
+    QString ligne;
+    if (!LigneInsertion(ZUBDataSet, entete, ligne, ValeurChamps))
+        return false;
+    Tracer(QStringLiteral("AjouterApresPointEnAttente"), ZUBDataSet.NomTable(false));
+    SynchroEffectuee = false;
+    ExecuterRequete(entete + ligne);
+    if (FLignesEcrites > 0)
+        RelireAutoInc(ZUBDataSet);
+    return true;
+}
+
+bool TZUBMoteurMySQL::LigneInsertion(TZUBDataSet& ZUBDataSet, QString& Entete, QString& Ligne,
+                                     const TValeursChamps& ValeurChamps)
 {
     if (FBlocTransactionnelActif || FBlocSynchronisationActif || ZUBDataSet.ChampAutoInc.isEmpty()
         || ZUBDataSet.ChampAutoIncForce || !ZUBDataSet.Active())
@@ -161,29 +184,70 @@ bool TZUBMoteurMySQL::LigneInsertion(TZUBDataSet& ZUBDataSet, QString& Entete, Q
     if (texte.Entete.isEmpty())
         return false;
     Entete = texte.Entete;
-    Ligne = LigneLitteraux(ZUBDataSet, texte);
+    Ligne = LigneLitteraux(ZUBDataSet, texte, ValeurChamps);
     // The text path adapts the whole statement to MySQL: a row with what that could rewrite
     // (brackets, comparisons, Jet date calls) is taken from it, else its literals are the row.
     if (Ligne.contains(u'[') || Ligne.contains(u'=') || Ligne.contains(QLatin1StringView("serial"), Qt::CaseInsensitive))
-        return LigneDuTexte(ZUBDataSet, Entete, Ligne);
+        return LigneDuTexte(ZUBDataSet, Entete, Ligne, ValeurChamps);
     return true;
 }
 
-QString TZUBMoteurMySQL::LigneLitteraux(TZUBDataSet& ZUBDataSet, const TInsertionTexte& Texte)
+QString TZUBMoteurMySQL::LigneLitteraux(TZUBDataSet& ZUBDataSet, const TInsertionTexte& Texte,
+                                        const TValeursChamps& ValeurChamps)
 {
     QString ligne = QStringLiteral("(");
     for (std::size_t p = 0; p < Texte.Positions.size(); ++p) {
         if (p > 0)
             ligne += u',';
-        ligne += RecupererValeurChamp(ZUBDataSet.Fields(Texte.Positions[p]), true);
+        const TField& champ = ZUBDataSet.Fields(Texte.Positions[p]);
+        // A value the array does not give is the field's own, as in the text path.
+        const int position = champ.Index();
+        const Variant* donnee = position >= 0 && position < ValeurChamps.size() ? &ValeurChamps[position] : nullptr;
+        if (donnee && !donnee->IsEmpty()) {
+            ligne += ValeurVariantChamp(champ, *donnee, true);
+            continue;
+        }
+        // RecupererValeurChamp, the structure's answers for an empty value taken from the rules.
+        const QString valeur = champ.IsNull() ? QString() : champ.AsString();
+        const std::vector<TInsertionTexte::TRegleVide>& regles = ReglesVide(ZUBDataSet, Texte);
+        if (valeur.isEmpty() && !regles.empty() && VideEnNull(champ, regles[p].Cle, regles[p].VideAutorise))
+            ligne += QStringLiteral("null");
+        else
+            ligne += LitteralNonVide(champ, valeur, true);
     }
     return ligne + u')';
 }
 
-bool TZUBMoteurMySQL::LigneDuTexte(TZUBDataSet& ZUBDataSet, QString& Entete, QString& Ligne)
+const std::vector<TZUBMoteurMySQL::TInsertionTexte::TRegleVide>& TZUBMoteurMySQL::ReglesVide(TZUBDataSet& ZUBDataSet,
+                                                                                            const TInsertionTexte& Texte)
+{
+    TZUBDataBase* base = ZUBDataBaseReliee;
+    if (!base) {
+        Texte.ReglesVide.clear();
+        Texte.BaseRegles = nullptr;
+        return Texte.ReglesVide;
+    }
+    const QString table = ZUBDataSet.NomTable(false);
+    const quint64 generation = base->GenerationStructure();
+    if (Texte.BaseRegles == base && Texte.GenerationRegles == generation && Texte.TableRegles == table
+        && Texte.ReglesVide.size() == Texte.Positions.size())
+        return Texte.ReglesVide;
+    Texte.ReglesVide.clear();
+    for (const int position : Texte.Positions) {
+        const QString nom = ZUBDataSet.Fields(position).FieldName();
+        Texte.ReglesVide.push_back({base->ChampClePrimaire(table, nom), base->ChaineVideAutorisee(table, nom)});
+    }
+    Texte.BaseRegles = base;
+    Texte.TableRegles = table;
+    Texte.GenerationRegles = generation;
+    return Texte.ReglesVide;
+}
+
+bool TZUBMoteurMySQL::LigneDuTexte(TZUBDataSet& ZUBDataSet, QString& Entete, QString& Ligne,
+                                   const TValeursChamps& ValeurChamps)
 {
     QString requete;
-    RequeteInsert(ZUBDataSet, {}, requete);
+    RequeteInsert(ZUBDataSet, ValeurChamps, requete);
     // The names hold no parenthesis: the first ") VALUES (" ends the list of names.
     static const QLatin1StringView Valeurs(") VALUES (");
     const qsizetype coupure = requete.indexOf(Valeurs, 0, Qt::CaseInsensitive);
@@ -218,18 +282,42 @@ const TZUBMoteurMySQL::TInsertionTexte& TZUBMoteurMySQL::InsertionTexte(TZUBData
     return *place;
 }
 
+namespace {
+
+void VerifierInsertion(const TZUBConnexionMySQL::TEffetInstruction& Effet, qint64 Attendues)
+{
+    if (Effet.Lignes != Attendues)
+        throw TZUBDALException(QStringLiteral("%1 lignes écrites sur %2 !").arg(Effet.Lignes).arg(Attendues));
+    if (Effet.Identifiant == 0)
+        throw TZUBDALException(QStringLiteral("La valeur auto-incrémentée des lignes insérées est introuvable !"));
+}
+
+} // namespace
+
 qint64 TZUBMoteurMySQL::InsererLignes(const QString& Entete, const QStringList& Lignes)
+{
+    return InsererLignesPuis(Entete, Lignes, QString(), 0).first;
+}
+
+std::pair<qint64, qint64> TZUBMoteurMySQL::InsererLignesPuis(const QString& Entete, const QStringList& Lignes,
+                                                             const QString& Suite, qint64 NbSuite)
 {
     if (FBlocTransactionnelActif || FBlocSynchronisationActif)
         throw TZUBDALException(QStringLiteral("Des lignes retenues ne peuvent être écrites dans un bloc !"));
-    const QString requete = Entete + Lignes.join(QStringLiteral(", "));
-    Tracer(QStringLiteral("InsererLignes"), requete);
+    QStringList instructions{Entete + Lignes.join(QStringLiteral(", "))};
+    if (!Suite.isEmpty()) {
+        instructions << Suite;
+        AdapterRequete(instructions.back());
+    }
+    Tracer(QStringLiteral("InsererLignes"), instructions.join(u';'));
     TZUBConnexionMySQL& connexion = Connexion();
     QMutexLocker verrou(&connexion.Verrou());
-    ExecuterRequete(requete);
-    if (FLignesEcrites != Lignes.size())
-        throw TZUBDALException(QStringLiteral("%1 lignes écrites sur %2 !").arg(FLignesEcrites).arg(Lignes.size()));
-    if (FDernierAutoInc == 0)
-        throw TZUBDALException(QStringLiteral("La valeur auto-incrémentée des lignes insérées est introuvable !"));
-    return static_cast<qint64>(FDernierAutoInc);
+    const std::vector<TZUBConnexionMySQL::TEffetInstruction> effets = connexion.ExecuterChacune(instructions);
+    FLignesEcrites = effets.back().Lignes;
+    FDernierAutoInc = FLignesEcrites > 0 ? effets.back().Identifiant : 0;
+    VerifierInsertion(effets.front(), Lignes.size());
+    if (Suite.isEmpty())
+        return {static_cast<qint64>(effets.front().Identifiant), 0};
+    VerifierInsertion(effets.back(), NbSuite);
+    return {static_cast<qint64>(effets.front().Identifiant), static_cast<qint64>(effets.back().Identifiant)};
 }

@@ -432,6 +432,48 @@ TYPED_TEST(Generateur, EcheancesDesEcrituresDUnGroupe)
 }
 
 
+// On the server an entry's held lines and held due dates go in one request. A due date the server
+// refuses there refuses the entry at its validation and leaves nothing of it, lines and header
+// included; the entries before and after it keep theirs, under the keys their lists hold.
+TYPED_TEST(Generateur, EcheanceRefuseeAvecSesLignesNeLaisseRienDeLEcriture)
+{
+    this->Ouvrir();
+    TZUBDataBase& base = this->Base();
+    auto* moteur = dynamic_cast<TZUBMoteurMySQL*>(base.Moteur());
+    if (!moteur)
+        GTEST_SKIP() << "lignes et échéances retenues : serveur seulement";
+    moteur->MySQLDataBase()->Executer(
+        QStringLiteral("ALTER TABLE ECHEANCE ADD CONSTRAINT essai_montant CHECK (ECH_MONTANT < 1000)"));
+    CompteursDeuxAPart(base);
+    auto g = this->NouveauGenerateur();
+    g->SetMAJBalance(false);
+    auto ecrire = [&](const char* Montant) {
+        TZUBTransactionEcriture transaction(base);
+        EXPECT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("AC"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+        EXPECT_EQ(this->Ligne(*g, 9, "606100", Montant, "0"), eeOk);
+        EXPECT_EQ(this->Ligne(*g, 2, "401000", "0", Montant), eeOk);
+        g->AjouterEcheance(1, EncodeDate(2024, 4, 30), Mt(Montant), 0, 0, 0, u'C', false);
+        EXPECT_EQ(g->Valider(false), eeOk);
+        transaction.Valider();
+    };
+    QMap<int, QString> tenues;
+    base.OuvrirGroupeEcritures();
+    ecrire("100");
+    tenues.insert(EcheancesDesLignes(*g));
+    EXPECT_ANY_THROW(ecrire("5000"));
+    TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+    ZUBBdd::RafraichirTables({&dm.TableECRITURE(), &dm.TableLIGNE_ECRITURE()});
+    ecrire("200");
+    tenues.insert(EcheancesDesLignes(*g));
+    base.FermerGroupeEcritures();
+
+    EXPECT_EQ(tenues.size(), 2);
+    EXPECT_EQ(EcheancesStockees(base), tenues);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 2);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 4);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_DEB_ORG = 5000 OR LE_CRE_ORG = 5000")), 0);
+}
+
 // The rows of an entry's lines, in their order, every column but the keys, and their keys by label.
 QStringList LignesStockees(TZUBDataBase& Base, int EcrCode, QMap<QString, int>* Cles = nullptr)
 {

@@ -484,6 +484,106 @@ TEST_F(MoteurMySQL, GroupeCommitEnUneFoisEtPerteSignaleeJusquASaFermeture)
     EXPECT_EQ(lignes(), QStringLiteral("1,2,3,8"));
 }
 
+// An entry's savepoint goes with its first statement (in the same request when that is a text, a
+// row added through Ajouter included), and an entry that sends nothing sends no savepoint: an
+// entry rolled back, whatever its first statement or none, leaves nothing of its own and takes
+// nothing of the entries validated before it.
+TEST_F(MoteurMySQL, PointDeSauvegardePartAvecLaPremiereInstruction)
+{
+    TTableEssai table(*Base, QStringLiteral("ECRITURE"));
+    auto session = [this](const QString& Requete, const QString& Colonne) {
+        TTableEssai resultat(*Base, QStringLiteral("ECRITURE"), false);
+        Moteur().ExecuterSQL(resultat, Requete, true, false, false, false);
+        return resultat.FieldByName(Colonne).AsString();
+    };
+    auto vues = [&] {
+        return session(QStringLiteral("SELECT IFNULL(GROUP_CONCAT(ECR_LIB ORDER BY ECR_CODE), '') AS L FROM ECRITURE"),
+                       QStringLiteral("L"));
+    };
+    auto pointsEnvoyes = [&] {
+        return session(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_savepoint'"), QStringLiteral("Value")).toInt();
+    };
+    const QString refusee = QStringLiteral("INSERT INTO ECRITURE (JNL_CODE, ECR_REF, PAS_DE_COLONNE) VALUES ('AC', 'R', 1)");
+    TZUBQueryInfos preparee;
+    preparee.Requete = QStringLiteral("INSERT INTO ECRITURE (JNL_CODE, ECR_LIB, ECR_REF) VALUES ('AC', :L, 'R')");
+    preparee.Parametres = {{QStringLiteral("L"), QStringLiteral("ECR_LIB"), Variant(QStringLiteral("préparée"))}};
+
+    Base->OuvrirGroupeEcritures();
+    {
+        TZUBTransactionEcriture transaction(*Base);
+        AjouterEcriture(table, QStringLiteral("un"));
+        transaction.Valider();
+    }
+    const int points = pointsEnvoyes();
+    const std::vector<std::pair<const char*, std::function<void()>>> annulees = {
+        {"rien d'envoyé", [] {}},
+        {"première instruction refusée", [&] { EXPECT_THROW(Moteur().EnvoyerRequete(refusee), TZUBDALException); }},
+        {"ligne ajoutée puis instruction refusée",
+         [&] {
+             AjouterEcriture(table, QStringLiteral("annulée"));
+             EXPECT_THROW(Moteur().EnvoyerRequete(refusee), TZUBDALException);
+         }},
+        {"instruction préparée", [&] { ASSERT_TRUE(Moteur().ExecuterParametree(preparee)); }},
+        {"bloc abandonné avant toute instruction, puis ligne ajoutée",
+         [&] {
+             Base->DebutBlocTransactionnel(true);
+             Base->AnnulerBlocTransactionnel();
+             AjouterEcriture(table, QStringLiteral("après le bloc"));
+         }},
+    };
+    for (const auto& [nom, ecrire] : annulees) {
+        {
+            TZUBTransactionEcriture transaction(*Base);
+            ecrire();
+        }
+        EXPECT_EQ(vues(), QStringLiteral("un")) << nom;
+    }
+    // Each entry that sent something set its own savepoint, none other did.
+    EXPECT_EQ(pointsEnvoyes(), points + 4);
+
+    // The row sent with the savepoint stores what the text path stores, values handed in the
+    // array standing for the fields'.
+    TValeursChamps valeurs(table.FieldCount());
+    valeurs[table.FieldByName(QStringLiteral("ECR_DATE")).Index()] = Variant(EncodeDateTime(2024, 2, 29, 13, 45, 7, 250));
+    valeurs[table.FieldByName(QStringLiteral("ECR_LIB")).Index()] = Variant(QStringLiteral("O'Brien \\ \"x\""));
+    auto remplir = [&] {
+        table.Append();
+        table.FieldByName(QStringLiteral("JNL_CODE")).SetAsString(QStringLiteral("AC"));
+        table.FieldByName(QStringLiteral("ECR_LIB")).SetAsString(QStringLiteral("pas celui-ci"));
+        table.FieldByName(QStringLiteral("ECR_REF")).SetAsString(QStringLiteral("R'2"));
+        table.FieldByName(QStringLiteral("ECR_MONTANT")).SetAsCurrency(Currency::FromRaw(-12345));
+        table.FieldByName(QStringLiteral("ECR_NOTE")).SetValue(Variant::Null());
+    };
+    qint64 avecLePoint = 0;
+    qint64 parLeTexte = 0;
+    {
+        TZUBTransactionEcriture transaction(*Base);
+        remplir();
+        Moteur().Ajouter(table, valeurs);
+        avecLePoint = table.FieldByName(QStringLiteral("ECR_CODE")).AsLargeInt();
+        table.Post();
+        ASSERT_TRUE(Moteur().ExecuterParametree(preparee));
+        remplir();
+        QString texte;
+        Moteur().RequeteInsert(table, valeurs, texte);
+        Moteur().ExecuterSQL(table, texte, false, false, false, false);
+        parLeTexte = table.FieldByName(QStringLiteral("ECR_CODE")).AsLargeInt();
+        table.Cancel();
+        transaction.Valider();
+    }
+    Base->FermerGroupeEcritures();
+    EXPECT_EQ(Lire(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringLiteral("4"));
+    auto colonnes = [this](qint64 Code) {
+        return Lire(QStringLiteral("SELECT CONCAT_WS('|', JNL_CODE, QUOTE(ECR_DATE), QUOTE(HEX(ECR_LIB)), QUOTE(ECR_REF), "
+                                   "ECR_MONTANT, ECR_BLOQ, QUOTE(ECR_NOTE)) FROM ECRITURE WHERE ECR_CODE = %1")
+                        .arg(Code));
+    };
+    EXPECT_NE(avecLePoint, parLeTexte);
+    EXPECT_EQ(colonnes(avecLePoint), colonnes(parLeTexte));
+    EXPECT_EQ(Lire(QStringLiteral("SELECT ECR_LIB FROM ECRITURE WHERE ECR_CODE = %1").arg(avecLePoint)),
+              QStringLiteral("O'Brien \\ \"x\""));
+}
+
 TEST_F(MoteurMySQL, MarqueDeTableSuitCeQueLaSessionPeutLire)
 {
     auto marque = [this] { return Base->Moteur()->VersionTable(QStringLiteral("ECRITURE")); };
