@@ -9,6 +9,16 @@ bool EstCaractereMot(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
+// The case folding of QChar, taken inline for ASCII, where it is A-Z to a-z: statements are
+// searched character by character and are nearly all ASCII.
+static char16_t Plie(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return (u >= u'A' && u <= u'Z') ? static_cast<char16_t>(u + (u'a' - u'A')) : u;
+    return c.toCaseFolded().unicode();
+}
+
 static bool EstGuillemet(QChar c)
 {
     return c == QLatin1Char('\'') || c == QLatin1Char('"');
@@ -33,7 +43,7 @@ qsizetype PosHorsChaines(const QString& Texte, const QString& Motif, qsizetype D
     const qsizetype n = Texte.size();
     // The whole comparison only where the first character matches, folded as the comparison
     // folds it: a statement is searched character by character.
-    const QChar premier = Motif.isEmpty() ? QChar() : Motif.front().toCaseFolded();
+    const char16_t premier = Motif.isEmpty() ? u'\0' : Plie(Motif.front());
     for (qsizetype i = Depuis; i < n;) {
         if (EstGuillemet(Texte[i])) {
             const qsizetype fin = FinChaine(Texte, i, EchappementActif);
@@ -42,7 +52,7 @@ qsizetype PosHorsChaines(const QString& Texte, const QString& Motif, qsizetype D
             i = fin;
             continue;
         }
-        if ((Motif.isEmpty() || Texte[i].toCaseFolded() == premier)
+        if ((Motif.isEmpty() || Plie(Texte[i]) == premier)
             && QStringView(Texte).mid(i, Motif.size()).compare(Motif, Qt::CaseInsensitive) == 0)
             return i;
         ++i;

@@ -1,4 +1,5 @@
 #include "U_ZUBAdaptationSQL.h"
+#include "U_ZUBAdaptationSQL_Texte.h"
 
 #include "Exceptions.h"
 #include "ImpressionQString.h"
@@ -146,3 +147,25 @@ TEST(AdaptationSQL, UnsupportedFormsRaiseTheirMessage)
 }
 
 } // namespace
+
+// The search folds case as QString's case-insensitive comparison does, ASCII or not, and never
+// looks inside a quoted string.
+TEST(AdaptationSQL, RechercheHorsChainesSansCasse)
+{
+    struct Cas {
+        QString Texte;
+        QString Motif;
+        qsizetype Attendu;
+    };
+    const Cas cas[] = {
+        {"select a FROM t", "from", 9},
+        {"SELECT 'from' FROM t", "From", 14},
+        {"SELECT \"FROM\", 1", "from", -1},
+        {QString::fromUtf8("UPDATE t SET É = 1"), QString::fromUtf8("é"), 13},
+        {QString::fromUtf8("x = '\u212a' AND \u212a = 1"), "k", 12},
+        {"A_B", "_b", 1},
+        {"abc", "", 0},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(AdaptationTexte::PosHorsChaines(c.Texte, c.Motif), c.Attendu) << c.Texte.toStdString();
+}
