@@ -96,10 +96,8 @@ QString TZUBDAL::ValeurChamp(const TField& F, const QString& Valeur, bool GererC
         TZUBDataBase* base = ZUBDataBaseReliee;
         if (dataSet && base) {
             const QString table = dataSet->NomTable(false);
-            if (!base->ChampClePrimaire(table, F.FieldName())) {
-                if ((F.IsNull() && UpperCase(F.DefaultExpression) == u"NULL") || !base->ChaineVideAutorisee(table, F.FieldName()))
-                    return QStringLiteral("null");
-            }
+            if (VideEnNull(F, base->ChampClePrimaire(table, F.FieldName()), base->ChaineVideAutorisee(table, F.FieldName())))
+                return QStringLiteral("null");
         }
     }
     return LitteralNonVide(F, Valeur, GererCaractereEchap);

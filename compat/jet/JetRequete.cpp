@@ -137,12 +137,22 @@ int JetRequete::LierEntier(int Index, qint64 Valeur)
     return rc;
 }
 
+namespace {
+
 // Doubles are the same when their bits are: 0 and -0 are not.
+qint64 Bits(double Valeur)
+{
+    qint64 bits = 0;
+    std::memcpy(&bits, &Valeur, sizeof bits);
+    return bits;
+}
+
+} // namespace
+
 int JetRequete::LierReel(int Index, double Valeur)
 {
     TParametre* p = Parametre(Index);
-    qint64 bits = 0;
-    std::memcpy(&bits, &Valeur, sizeof bits);
+    const qint64 bits = Bits(Valeur);
     if (p && p->Lie == TParametre::TLie::Reel && p->Valeur == bits)
         return SQLITE_OK;
     const int rc = sqlite3_bind_double(FInstruction, Index, Valeur);
@@ -156,8 +166,7 @@ int JetRequete::LierReel(int Index, double Valeur)
 int JetRequete::LierDate(int Index, double Serie)
 {
     TParametre* p = Parametre(Index);
-    qint64 bits = 0;
-    std::memcpy(&bits, &Serie, sizeof bits);
+    const qint64 bits = Bits(Serie);
     if (p && p->Lie == TParametre::TLie::Date && p->Valeur == bits)
         return SQLITE_OK;
     char texte[19];
