@@ -493,8 +493,10 @@ bool TGenererEcriture::RetenirLigne(TZUBMoteurMySQL& Moteur, TZUBTable& Lignes)
     if (!Moteur.LigneInsertion(Lignes, entete, valeurs))
         return false;
     // One statement holds rows of one set of fields.
-    if (entete != FEnteteLignesDifferees)
+    if (entete != FEnteteLignesDifferees) {
         EcrireLignesDifferees();
+        FRangOrdreDiffere = Moteur.RangLitteralSimple(Lignes, QStringLiteral("LE_ORDRE"));
+    }
     Lignes.Cancel();
     FEnteteLignesDifferees = entete;
     FPasDiffere = Moteur.PasCompteursConsecutifs();

@@ -247,7 +247,16 @@ private:
     QList<std::pair<QString, QString>> ValeursLigneWeb(const TLigneEcriture& L, Currency DebPiv, Currency CrePiv) const;
     void InitialiserNetvane();
     // Validation steps.
-    void OrdonnerLignes();
+    // The final place of each line when their days and orders alone decide it (empty when their
+    // keys do), and the held lines whose rows were given that place before being written.
+    struct TPlacesLignes {
+        std::vector<int> Places;
+        std::vector<std::size_t> Retenues;
+    };
+    TPlacesLignes PlacerLignesRetenues();
+    // The held lines placed in advance of an entry that is not validated take back their orders.
+    void RetablirOrdreLignes(const TPlacesLignes& Places);
+    void OrdonnerLignes(const TPlacesLignes& Places);
     // Writes the new places of the moved lines, given as (LE_CODE, LE_ORDRE).
     void EcrireOrdreLignes(const std::vector<std::pair<int, int>>& Deplacees);
     void ComptabiliserEcartConversion();
@@ -334,6 +343,8 @@ private:
     };
     std::vector<TLigneDifferee> FLignesDifferees;
     QString FEnteteLignesDifferees;
+    // The rank of LE_ORDRE's literal in the rows under that head (-1: not found by its rank).
+    int FRangOrdreDiffere = -1;
     // The pivot balance of the last line added when it was held (ObtenirSoldePivot).
     std::optional<Currency> FSoldePivotDiffere;
     // The engine, the write transaction and the step of the counters they were held back in.

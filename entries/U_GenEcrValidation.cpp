@@ -33,13 +33,23 @@ TZUBTable& EcritureCourante(int EcrCode)
 
 TErreurEcriture TGenererEcriture::Valider(bool MajAutoCollaborateur)
 {
+    // Held lines are written at their final places when those are known before their keys.
+    const TPlacesLignes places = PlacerLignesRetenues();
     EcrireDifferes();
-    const TErreurEcriture resultat = ControlerEcriture();
-    if (resultat != eeOk)
+    TErreurEcriture resultat = eeOk;
+    try {
+        resultat = ControlerEcriture();
+        // Nothing is renumbered or booked for an entry that cannot stand.
+        if (resultat == eeOk && NbLignes() < 2)
+            throw EGestion(QStringLiteral("L'écriture doit être composée d'au moins deux lignes !"));
+    } catch (...) {
+        RetablirOrdreLignes(places);
+        throw;
+    }
+    if (resultat != eeOk) {
+        RetablirOrdreLignes(places);
         return resultat;
-    // Nothing is renumbered or booked for an entry that cannot stand.
-    if (NbLignes() < 2)
-        throw EGestion(QStringLiteral("L'écriture doit être composée d'au moins deux lignes !"));
+    }
     if (ExportIN()) {
         ExporterEcriture();
         return eeOk;
@@ -62,7 +72,7 @@ TErreurEcriture TGenererEcriture::Valider(bool MajAutoCollaborateur)
                 ZUBBdd::ValiderEnreg(ecritures);
             }
         }
-        OrdonnerLignes();
+        OrdonnerLignes(places);
         bloc.Valider();
     }
     ComptabiliserEcartConversion();
@@ -101,28 +111,120 @@ QString CleOrdre(int Jour, int Ordre, int Code)
     return QString(reinterpret_cast<const QChar*>(texte), std::min<qsizetype>(fin - texte, 20));
 }
 
+// Each line's key is its day, its order and its code as one text of at most 20 characters,
+// compared character by character, lines of equal keys in their own order: the order a sorted
+// table of those texts gives, without building the table. The lines in that order.
+std::vector<std::size_t> OrdreParCles(const std::vector<TLigneEcriture>& Lignes)
+{
+    std::vector<std::pair<QString, std::size_t>> cles;
+    cles.reserve(Lignes.size());
+    for (std::size_t i = 0; i < Lignes.size(); ++i) {
+        const TLigneEcriture& l = Lignes[i];
+        cles.emplace_back(CleOrdre(l.LE_JOUR, l.LE_ORDRE, l.LE_CODE), i);
+    }
+    std::stable_sort(cles.begin(), cles.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::size_t> ordre;
+    ordre.reserve(cles.size());
+    for (const auto& cle : cles)
+        ordre.push_back(cle.second);
+    return ordre;
+}
+
+// The place of each line in that order when the code never decides it: days of at most two
+// digits and orders of at most six are the keys' first eight characters, and no two lines share
+// them. Empty otherwise.
+std::vector<int> PlacesSansCodes(const std::vector<TLigneEcriture>& Lignes)
+{
+    std::vector<std::pair<qint64, std::size_t>> cles;
+    cles.reserve(Lignes.size());
+    for (std::size_t i = 0; i < Lignes.size(); ++i) {
+        const TLigneEcriture& l = Lignes[i];
+        if (l.LE_JOUR > 99 || l.LE_ORDRE < 0 || l.LE_ORDRE > 999999)
+            return {};
+        cles.emplace_back(qint64(l.LE_JOUR) * 1000000 + l.LE_ORDRE, i);
+    }
+    std::sort(cles.begin(), cles.end());
+    std::vector<int> places(cles.size());
+    for (std::size_t p = 0; p < cles.size(); ++p) {
+        if (p > 0 && cles[p].first == cles[p - 1].first)
+            return {};
+        places[cles[p].second] = static_cast<int>(p);
+    }
+    return places;
+}
+
+// Replaces, in a row "(…,…)", the literal after Rang commas when it is Avant.
+bool RemplacerLitteral(QString& Ligne, int Rang, const QString& Avant, const QString& Apres)
+{
+    if (!Ligne.startsWith(u'(') || !Ligne.endsWith(u')'))
+        return false;
+    qsizetype debut = 1;
+    for (int r = 0; r < Rang; ++r) {
+        debut = Ligne.indexOf(u',', debut);
+        if (debut < 0)
+            return false;
+        ++debut;
+    }
+    qsizetype fin = Ligne.indexOf(u',', debut);
+    if (fin < 0)
+        fin = Ligne.size() - 1;
+    if (QStringView(Ligne).sliced(debut, fin - debut) != Avant)
+        return false;
+    Ligne.replace(debut, fin - debut, Apres);
+    return true;
+}
+
 } // namespace
 
-void TGenererEcriture::OrdonnerLignes()
+TGenererEcriture::TPlacesLignes TGenererEcriture::PlacerLignesRetenues()
 {
-    // Each line's key is its day, its order and its code as one text of at most 20 characters,
-    // compared character by character, lines of equal keys in their own order: the order a
-    // sorted table of those texts gives, without building the table.
-    std::vector<std::pair<QString, std::size_t>> ordre;
-    ordre.reserve(LE.size());
-    for (std::size_t i = 0; i < LE.size(); ++i) {
-        const TLigneEcriture& l = LE[i];
-        ordre.emplace_back(CleOrdre(l.LE_JOUR, l.LE_ORDRE, l.LE_CODE), i);
+    TPlacesLignes places{PlacesSansCodes(LE), {}};
+    if (places.Places.empty() || FRangOrdreDiffere < 0)
+        return places;
+    for (TLigneDifferee& retenue : FLignesDifferees) {
+        const int ordre = LE[retenue.Index].LE_ORDRE;
+        const int place = places.Places[retenue.Index];
+        if (place != ordre
+            && RemplacerLitteral(retenue.Valeurs, FRangOrdreDiffere, QString::number(ordre), QString::number(place)))
+            places.Retenues.push_back(retenue.Index);
     }
-    std::stable_sort(ordre.begin(), ordre.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return places;
+}
+
+void TGenererEcriture::RetablirOrdreLignes(const TPlacesLignes& Places)
+{
+    std::vector<std::pair<int, int>> ordres;
+    for (const std::size_t i : Places.Retenues)
+        if (LE[i].LE_CODE != CodeNonEcrit)
+            ordres.emplace_back(LE[i].LE_CODE, LE[i].LE_ORDRE);
+    if (ordres.empty())
+        return;
+    TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
+    EcrireOrdreLignes(ordres);
+    bloc.Valider();
+}
+
+void TGenererEcriture::OrdonnerLignes(const TPlacesLignes& Places)
+{
+    std::vector<std::size_t> ordre(LE.size());
+    if (Places.Places.size() == LE.size())
+        for (std::size_t i = 0; i < LE.size(); ++i)
+            ordre[static_cast<std::size_t>(Places.Places[i])] = i;
+    else
+        ordre = OrdreParCles(LE);
     QStringList tuples;
     const bool copie = DossierPublieSurWeb(false);
     std::vector<std::pair<int, int>> deplacees;
     for (int position = 0; position < static_cast<int>(ordre.size()); ++position) {
-        const TLigneEcriture& l = LE[ordre[static_cast<std::size_t>(position)].second];
+        const std::size_t i = ordre[static_cast<std::size_t>(position)];
+        const TLigneEcriture& l = LE[i];
         if (l.LE_ORDRE == position)
             continue;
-        deplacees.emplace_back(l.LE_CODE, position);
+        // A held line written with its place needs no move.
+        const bool placee = l.LE_CODE != CodeNonEcrit
+                            && std::find(Places.Retenues.begin(), Places.Retenues.end(), i) != Places.Retenues.end();
+        if (!placee)
+            deplacees.emplace_back(l.LE_CODE, position);
         if (copie)
             tuples << QStringLiteral("select %1 as LE_CODE, %2 as LE_ORDRE").arg(l.LE_CODE).arg(position);
     }

@@ -137,6 +137,10 @@ public:
     // written by Ajouter (a block, a synchronisation copy, a forced counter, no counter). Values
     // the array gives stand for the fields', as in Ajouter.
     bool LigneInsertion(TZUBDataSet& ZUBDataSet, QString& Entete, QString& Ligne, const TValeursChamps& ValeurChamps = {});
+    // The rank of the named field's literal in the rows LigneInsertion makes for the dataset, when
+    // every literal up to it is a number or a truth, which holds no comma: a caller finds it in a
+    // held row after that many commas. -1 otherwise.
+    int RangLitteralSimple(TZUBDataSet& ZUBDataSet, const QString& Champ);
     // The rows made by LigneInsertion under one head, as one statement; the counter of its first
     // row (the others follow it, PasCompteursConsecutifs apart). Raises inside a block or a
     // synchronisation block, whose writes are queued or copied as text of their own.

@@ -192,6 +192,30 @@ bool TZUBMoteurMySQL::LigneInsertion(TZUBDataSet& ZUBDataSet, QString& Entete, Q
     return true;
 }
 
+int TZUBMoteurMySQL::RangLitteralSimple(TZUBDataSet& ZUBDataSet, const QString& Champ)
+{
+    const TInsertionTexte& texte = InsertionTexte(ZUBDataSet);
+    if (texte.Entete.isEmpty())
+        return -1;
+    for (std::size_t p = 0; p < texte.Positions.size(); ++p) {
+        const TField& champ = ZUBDataSet.Fields(texte.Positions[p]);
+        switch (champ.DataType()) {
+        case ftSmallint:
+        case ftInteger:
+        case ftWord:
+        case ftLargeint:
+        case ftAutoInc:
+        case ftBoolean:
+            break;
+        default:
+            return -1;
+        }
+        if (champ.FieldName().compare(Champ, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(p);
+    }
+    return -1;
+}
+
 QString TZUBMoteurMySQL::LigneLitteraux(TZUBDataSet& ZUBDataSet, const TInsertionTexte& Texte,
                                         const TValeursChamps& ValeurChamps)
 {

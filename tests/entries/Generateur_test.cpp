@@ -559,4 +559,106 @@ TYPED_TEST(Generateur, LignesDesEcrituresDUnGroupe)
     EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 6);
 }
 
+// Lines are stored by day, then by the order given, then by key as text when two lines share
+// both. Inside a write transaction of a group, where an entry's new lines wait to be written
+// together and, when days and orders decide, take their places in their own rows, the stored
+// order is the one of lines written one by one. An entry the control refuses keeps the orders
+// given until it stands.
+TYPED_TEST(Generateur, OrdreDesLignesRetenues)
+{
+    this->Ouvrir();
+    TZUBDataBase& base = this->Base();
+    CompteursDeuxAPart(base);
+    auto g = this->NouveauGenerateur();
+    g->SetMAJBalance(false);
+    struct TLigneCas {
+        quint8 Jour;
+        int Ordre; // -1: its rank
+        const char* Libelle;
+    };
+    const std::vector<std::vector<TLigneCas>> cas{
+        {{9, -1, "A"}, {2, -1, "B"}, {5, -1, "C"}, {2, -1, "D"}},
+        {{3, -1, "A"}, {4, -1, "B"}, {4, -1, "C"}},
+        {{7, 1, "A"}, {7, 1, "B"}, {3, 0, "C"}, {7, 2, "D"}},
+        {{12, 1000000, "A"}, {3, 5, "B"}, {12, 2, "C"}},
+    };
+    auto ajouter = [&](int Rang, const TLigneCas& Cas, const char* Debit, const char* Credit) {
+        TLigneEcriture l;
+        l.LE_ORDRE = Cas.Ordre < 0 ? Rang : Cas.Ordre;
+        l.LE_JOUR = Cas.Jour;
+        l.LE_PIECE = QStringLiteral("P1");
+        l.LE_LIB = QString::fromLatin1(Cas.Libelle);
+        l.CPT_CODE = QString::fromLatin1(Mt(Credit) == Currency() ? "606100" : "401000");
+        l.LE_DEB_ORG = Mt(Debit);
+        l.LE_CRE_ORG = Mt(Credit);
+        l.LE_TAUX = 1.0;
+        l.LE_REGL = u'R';
+        return g->AjouterEnregLigne(l, -1);
+    };
+    // The labels in their stored order, each with its stored order, and the order their days,
+    // orders given and keys call for.
+    auto ordres = [&](const std::vector<TLigneCas>& Lignes) {
+        QStringList stockes;
+        auto q = ZUBBdd::CreerRequete(base,
+                                      QStringLiteral("SELECT LE_LIB, LE_ORDRE FROM LIGNE_ECRITURE WHERE ECR_CODE = %1 "
+                                                     "ORDER BY LE_ORDRE")
+                                          .arg(g->Ecriture().ECR_CODE),
+                                      true);
+        for (q->First(); !q->Eof(); q->Next())
+            stockes << q->FieldByName(QStringLiteral("LE_LIB")).AsString() + u'='
+                           + q->FieldByName(QStringLiteral("LE_ORDRE")).AsString();
+        std::vector<std::pair<QString, QString>> cles;
+        for (int i = 0; i < g->NbLignes(); ++i) {
+            const int ordre = i < static_cast<int>(Lignes.size()) && Lignes[i].Ordre >= 0 ? Lignes[i].Ordre : i;
+            cles.emplace_back(QStringLiteral("%1%2%3")
+                                  .arg(g->LLignes(i).LE_JOUR, 2, 10, QChar(u'0'))
+                                  .arg(ordre, 6, 10, QChar(u'0'))
+                                  .arg(g->LLignes(i).LE_CODE)
+                                  .left(20),
+                              g->LLignes(i).LE_LIB);
+        }
+        std::stable_sort(cles.begin(), cles.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        QStringList attendus;
+        for (std::size_t p = 0; p < cles.size(); ++p)
+            attendus << cles[p].second + u'=' + QString::number(p);
+        return std::pair{stockes, attendus};
+    };
+    auto ecrire = [&](const std::vector<TLigneCas>& Lignes) {
+        EXPECT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("AC"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+        const QByteArray total = QByteArray::number(10 * static_cast<int>(Lignes.size() - 1));
+        for (std::size_t i = 0; i < Lignes.size(); ++i)
+            EXPECT_EQ(ajouter(static_cast<int>(i), Lignes[i], i == 0 ? "0" : "10", i == 0 ? total.constData() : "0"), eeOk);
+        EXPECT_EQ(g->Valider(false), eeOk);
+        return ordres(Lignes);
+    };
+    for (const auto& lignes : cas) {
+        const auto [uneParUne, attendus] = ecrire(lignes);
+        EXPECT_EQ(uneParUne, attendus);
+        base.OuvrirGroupeEcritures();
+        {
+            TZUBTransactionEcriture transaction(base);
+            const auto [groupe, attendusGroupe] = ecrire(lignes);
+            EXPECT_EQ(groupe, attendusGroupe);
+            transaction.Valider();
+        }
+        base.FermerGroupeEcritures();
+    }
+
+    // Refused while it does not balance, then balanced.
+    base.OuvrirGroupeEcritures();
+    {
+        TZUBTransactionEcriture transaction(base);
+        ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("AC"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+        ASSERT_EQ(ajouter(0, cas[0][0], "10", "0"), eeOk);
+        ASSERT_EQ(ajouter(1, cas[0][1], "10", "0"), eeOk);
+        EXPECT_EQ(g->Valider(false), eeDebDifCre);
+        EXPECT_EQ(ordres({}).first, (QStringList{QStringLiteral("A=0"), QStringLiteral("B=1")}));
+        ASSERT_EQ(ajouter(2, cas[0][2], "0", "20"), eeOk);
+        EXPECT_EQ(g->Valider(false), eeOk);
+        EXPECT_EQ(ordres({}).first, (QStringList{QStringLiteral("B=0"), QStringLiteral("C=1"), QStringLiteral("A=2")}));
+        transaction.Valider();
+    }
+    base.FermerGroupeEcritures();
+}
+
 } // namespace
