@@ -1,7 +1,8 @@
 // The database generator on a dossier: an entry written, changed, shortened and moved across the
 // exercise end with its balances kept equal to its lines; the checks of a period, of a line and
 // of an entry; the renumbering of lines; the conversion line; export mode writes nothing; the
-// due dates of entries written in a group of write transactions, as the import writes them.
+// due dates and the order of the lines of entries written in a group of write transactions, as
+// the import writes them.
 
 #include "DossierEcritures.h"
 
