@@ -33,6 +33,7 @@ TZUBTable& EcritureCourante(int EcrCode)
 
 TErreurEcriture TGenererEcriture::Valider(bool MajAutoCollaborateur)
 {
+    FExercice.reset();
     EcrireDifferes();
     const TErreurEcriture resultat = ControlerEcriture();
     if (resultat != eeOk)
