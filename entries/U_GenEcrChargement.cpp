@@ -261,6 +261,7 @@ TErreurEcriture TGenererEcriture::ModifierEcriture(int EcrAnnee, quint8 EcrMois,
     const TEcriture ancien = FEcriture;
     FEcriture = TEcriture();
     FJournalLu = QString();
+    FExercice.reset();
     FEcriture.ECR_CODE = ancien.ECR_CODE;
     FEcriture.ECR_CODE_MYSQL = ancien.ECR_CODE_MYSQL;
     FEcriture.ECR_ANNEE = static_cast<quint16>(EcrAnnee);

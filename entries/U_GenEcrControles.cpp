@@ -3,6 +3,7 @@
 #include "U_GenEcrGenerateur.h"
 
 #include "D_BDDCompta.h"
+#include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_Comptes.h"
 #include "U_UtilsGestion_Exercices.h"
 #include "EGestion.h"
@@ -152,14 +153,22 @@ QString TGenererEcriture::TypeJournalEcriture() const
     return FTypeJournalLu;
 }
 
+const TGenererEcriture::TExerciceEcriture& TGenererEcriture::ExerciceEcriture() const
+{
+    if (!FExercice)
+        FExercice = TExerciceEcriture{DateDebutExercice(), DateFinExercice(), MonnaieExercice()};
+    return *FExercice;
+}
+
 void TGenererEcriture::ControlerLigneBloquant(const TLigneEcriture& L) const
 {
-    const TDateTime date = ControlerDateEtMontantsLigne(FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS, L, FSaisieMasque);
+    const TDateTime date = ControlerDateEtMontantsLigne(FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS, L, FSaisieMasque,
+                                                        ExerciceEcriture().Debut);
     if (LE.empty() || TypeJournalEcriture() != QStringLiteral("B"))
         return;
     const int jourPremiere = qMin<int>(LE.front().LE_JOUR, NbJoursDansMois(FEcriture.ECR_MOIS, FEcriture.ECR_ANNEE));
     const TDateTime premiere = EncodeDate(FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS, jourPremiere);
-    const TDateTime fin = DateFinExercice();
+    const TDateTime fin = ExerciceEcriture().Fin;
     if ((premiere <= fin && fin < date) || (date <= fin && fin < premiere && L.LE_CODE == CodeNonEcrit))
         throw EGestion(QStringLiteral("Impossible de créer une écriture à cheval sur N et N+1 !"));
 }

@@ -22,6 +22,8 @@
 #include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBTable.h"
 
+#include <algorithm>
+
 namespace {
 
 // Held lines were written since the table of lines was last read (one module, one thread).
@@ -133,6 +135,7 @@ void TGenererEcriture::ReinitialiserCache(bool)
         LE.pop_back();
     FEcriture = TEcriture();
     FJournalLu = QString();
+    FExercice.reset();
     FLigneEcartConv = TLigneEcartConv();
 }
 
@@ -298,6 +301,9 @@ namespace {
 QString CodeCompteLigne(const QString& CptCode)
 {
     const QString code = Trim(CptCode);
+    // A code of ASCII without small letters, most of them, is its own capitals: no copy is made.
+    if (std::all_of(code.cbegin(), code.cend(), [](QChar c) { return c.unicode() < 0x80 && !(c >= u'a' && c <= u'z'); }))
+        return code;
     const QString majuscules = code.toUpper();
     if (majuscules == code)
         return code;

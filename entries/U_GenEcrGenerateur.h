@@ -239,6 +239,15 @@ private:
     // The type of the entry's journal, read at its first line check and kept until the next
     // entry starts.
     QString TypeJournalEcriture() const;
+    // The exercise's start, end and currency as the dossier's record gives them, read at the
+    // first line written of an entry and kept for its other lines: nothing changes the exercise
+    // while an entry is built. Dropped when an entry starts, is loaded, validated or given up.
+    struct TExerciceEcriture {
+        TDateTime Debut;
+        TDateTime Fin;
+        QChar Monnaie;
+    };
+    const TExerciceEcriture& ExerciceEcriture() const;
     void CompleterAnalytique(const TLigneEcriture& L, int LeCodeTable);
     void MAJBalanceCompte(const QString& CptCode, Currency Debit, Currency Credit, TDateTime DateEcr);
     void CopierLigneWeb(const TLigneEcriture& L, bool Nouvelle, int LeCode);
@@ -309,6 +318,7 @@ private:
     bool FSaisieMasque = false;
     mutable QString FJournalLu;
     mutable QString FTypeJournalLu;
+    mutable std::optional<TExerciceEcriture> FExercice;
     mutable TTypesJournaux FTypesJournaux;
     bool FAfficherSaisieAna = false;
     bool FGestionEcartConv = true;

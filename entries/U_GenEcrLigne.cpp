@@ -205,12 +205,12 @@ TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L, bool EnFin)
     c[cLE_DEB_ORG].SetAsCurrency(L.LE_DEB_ORG);
     c[cLE_CRE_ORG].SetAsCurrency(L.LE_CRE_ORG);
     const TDateTime date = DateLigne(L.LE_JOUR);
-    if (FEcriture.ECR_MON == MonnaieExercice()) {
+    const QChar exercice = ExerciceEcriture().Monnaie;
+    if (FEcriture.ECR_MON == exercice) {
         c[cLE_DEB_PIV].SetAsCurrency(L.LE_DEB_ORG);
         c[cLE_CRE_PIV].SetAsCurrency(L.LE_CRE_ORG);
         c[cLE_TAUX].SetAsFloat(1.0);
     } else {
-        const QChar exercice = MonnaieExercice();
         c[cLE_DEB_PIV].SetAsCurrency(ConvertirMontant(exercice, FEcriture.ECR_MON, date, L.LE_DEB_ORG, L.LE_TAUX));
         c[cLE_CRE_PIV].SetAsCurrency(ConvertirMontant(exercice, FEcriture.ECR_MON, date, L.LE_CRE_ORG, L.LE_TAUX));
         c[cLE_TAUX].SetAsFloat(L.LE_TAUX);

@@ -124,6 +124,7 @@ void TGenererEcriture::SupprimerEnregLigne(int NumLgn)
 
 void TGenererEcriture::Annuler()
 {
+    FExercice.reset();
     // Every row of the entry goes: those held back are never written.
     FEcheancesDifferees.clear();
     if (FEcriture.ECR_CODE > 0) {

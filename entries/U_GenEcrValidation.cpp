@@ -33,6 +33,7 @@ TZUBTable& EcritureCourante(int EcrCode)
 
 TErreurEcriture TGenererEcriture::Valider(bool MajAutoCollaborateur)
 {
+    FExercice.reset();
     // Held lines are written at their final places when those are known before their keys.
     const TPlacesLignes places = PlacerLignesRetenues();
     EcrireDifferes();

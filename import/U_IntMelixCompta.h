@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 class TDossierImportation;
@@ -159,6 +160,9 @@ protected:
         bool Extourne = false;
         QString Reference, ReferenceGed;
         QString NumeroNote;   // the last document number compared with the journal's last one
+        // The journal's last document number, read at the entry's first number compared with it:
+        // only the entry's own lines move it while the entry is read.
+        std::optional<QString> DerPieceJournal;
         TEcrStatut Statut = tesImport;
         int TypeFacture = -1;
         // the last general line
@@ -292,6 +296,9 @@ protected:
     // The field at Position, read as OEM text: the handlers name their fields through
     // PositionChamp (Type2 for an entry line), so no name is looked up as a line is read.
     static QString Champ(const QString& Ligne, TPositionLigne Position) { return ExtraireValeur(Ligne, Position, true); }
+    // The field at Position as the line holds it, not read as OEM (CouperValeur): for a value only
+    // tested for emptiness, compared with ASCII or read as digits, without a string of its own.
+    static QStringView ChampBrut(const QString& Ligne, TPositionLigne Position) { return CouperValeur(Ligne, Position); }
     // What the account-code conversion reads of the import and reports into.
     TContexteConversion ContexteConversion();
 

@@ -70,11 +70,17 @@ bool DateAAMMJJExiste(const QString& Texte)
 }
 
 
+// An empty field, or one of zeros as the fields are padded.
+bool QueDesZeros(QStringView Texte)
+{
+    return std::all_of(Texte.cbegin(), Texte.cend(), [](QChar c) { return c == u'0'; });
+}
+
 // A quantity with four implied decimals; a "-" anywhere makes it negative.
 Currency Quantite(QString Texte)
 {
     // An empty field, or one of zeros as the fields are padded, is no quantity.
-    if (std::all_of(Texte.cbegin(), Texte.cend(), [](QChar c) { return c == u'0'; }))
+    if (QueDesZeros(Texte))
         return Currency();
     const bool negatif = Texte.contains(u'-');
     Texte.remove(u'.').remove(u',').remove(u'-');
@@ -444,12 +450,12 @@ void TImportationComptaMelix::TraiterLigneEcriture(const QString& Ligne, TEcritu
     case u'L': ImporterNote(Ligne, E); return;
     default: break;
     }
-    const QString compte = Champ(Ligne, Type2("INT_CPT"));
+    const QStringView compte = ChampBrut(Ligne, Type2("INT_CPT"));
     if (compte.isEmpty() || compte.startsWith(u'S'))
         return;
     if (compte.startsWith(u'X')) {
         if (!E.SauterAnalytique)
-            ImporterLigneAnalytique(compte, E.Jour, Ligne, E);
+            ImporterLigneAnalytique(Champ(Ligne, Type2("INT_CPT")), E.Jour, Ligne, E);
         return;
     }
     ImporterLigneGenerale(Ligne, E);
@@ -528,8 +534,12 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
     // The journal's last document number only grows: a number already noted for the entry is not
     // looked at again (the lines of an entry mostly share theirs).
     if (!E.Historique && Piece != E.NumeroNote && NumeroIncrementable(Piece)) {
-        if (Piece > DerPiece.Values(E.Journal))
+        if (!E.DerPieceJournal)
+            E.DerPieceJournal = DerPiece.Values(E.Journal);
+        if (Piece > *E.DerPieceJournal) {
             DerPiece.SetValues(E.Journal, Piece);
+            E.DerPieceJournal = Piece;
+        }
         E.NumeroNote = Piece;
     }
     const QString lib2 = Champ(Ligne, Type2("INT_LIB2"));
@@ -540,24 +550,23 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
     const QString unite = Renseigne(uni) ? uni : Champ(Ligne, Type2("INT_QTU"));
     const QString unite2 = Champ(Ligne, Type2("INT_UNI2"));
     NoterUnites({unite, unite2});
-    const QString rapDor = Champ(Ligne, Type2("INT_RAPDOR"));
     TDateTime rapprochement = 0;
-    if (!rapDor.isEmpty() && rapDor != u"000000") {
+    if (const QStringView brut = ChampBrut(Ligne, Type2("INT_RAPDOR")); !brut.isEmpty() && brut != u"000000") {
+        const QString rapDor = Champ(Ligne, Type2("INT_RAPDOR"));
         const int annee = rapDor.left(4).toInt(), mois = rapDor.mid(4, 2).toInt();
         if (!TryEncodeDate(annee, mois, NbJoursDansMois(mois, annee), rapprochement))
             throw EGestion(QStringLiteral("La date de rapprochement \"%1\" n'existe pas !").arg(rapDor));
     }
-    const QString ancien = Champ(Ligne, Type2("INT_ANCIEN"));
     TDateTime anciennete = 0;
-    if (!ancien.isEmpty() && ancien != u"0000")
-        anciennete = DateDebutExercice() - StrToInt(ancien.trimmed());
+    if (const QStringView ancien = ChampBrut(Ligne, Type2("INT_ANCIEN")); !ancien.isEmpty() && ancien != u"0000")
+        anciennete = DateDebutExercice() - StrToInt(Champ(Ligne, Type2("INT_ANCIEN")).trimmed());
     const QString int50 = Champ(Ligne, Type2("INT_INT_50"));
     E.Compte = CreerCompteImporte(Dossier(), E.Compte, int50.isEmpty() ? Champ(Ligne, Type2("INT_INT")) : int50,
                                   CompteCree);
     if (!lettrage.isEmpty() && !EstCompteTiers(E.Compte))
         AjouterCompteALettrer(E.Compte);
     const bool premierLettrage = Champ(Ligne, Type2("INT_LP1")) == u"*" && !lettrage.isEmpty();
-    const QString sens = Champ(Ligne, Type2("INT_DC"));
+    const QStringView sens = ChampBrut(Ligne, Type2("INT_DC"));
     if (RepartirMontant(sens, MontantLigne(Ligne), E.Debit, E.Credit)) {
         E.Positif = sens == u"0" || sens == u"1";
         E.CoteDebit = sens == u"0" || sens == u"2";
@@ -568,7 +577,8 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
         codeTVA = comptes.FindKey({Variant(E.Compte)}) ? comptes.FieldByName(QStringLiteral("TVA_CODE")).AsString() : QString();
     }
     const QChar regl = LettreReglement(Champ(Ligne, Type2("INT_REG")));
-    const Currency quantite = Quantite(Champ(Ligne, Type2("INT_QTE")));
+    const Currency quantite = QueDesZeros(ChampBrut(Ligne, Type2("INT_QTE"))) ? Currency()
+                                                                            : Quantite(Champ(Ligne, Type2("INT_QTE")));
     const QString qte2 = Champ(Ligne, Type2("INT_QTE2"));
     Currency quantite2;
     if (!qte2.isEmpty() && unite != unite2)
@@ -649,10 +659,12 @@ void TImportationComptaMelix::ApresAjoutLigne(const QString& Ligne, TEcritureEnC
                                                                         : QChar(u'G');
     if (!E.Historique && E.Nature == 3 && (SaisieEncaissementClient() || SaisieEncaissementFournisseur()))
         RepartirTVAEncaissement(CompteAvantConversionDe(Champ(Ligne, Type2("INT_CPT"))), E);
-    const QString echeance = Champ(Ligne, Type2("INT_ECH"));
+    const QStringView echeance = ChampBrut(Ligne, Type2("INT_ECH"));
     if (!echeance.isEmpty() && echeance != u"000000") {
         int a, m, j;
-        LireDateAAMMJJ(echeance, a, m, j);
+        // A value that is not a date is refused in the words of its OEM reading.
+        if (!DateAAMMJJLue(echeance, a, m, j))
+            LireDateAAMMJJ(Champ(Ligne, Type2("INT_ECH")), a, m, j);
         g.AjouterEcheance(g.NbLignes() - 1, EncodeDate(a, m, j),
                           MontantEcheance(E.Debit != Currency() ? E.Debit : E.Credit, E), 0, 0, 0, Reglement, false);
     }

@@ -79,14 +79,20 @@ TDictionnairePositions CreerDictionnairePositions(TEnregistrement Enreg)
     return dictionnaire;
 }
 
+QStringView CouperValeur(const QString& Ligne, TPositionLigne Position)
+{
+    const qsizetype debut = Position.Debut - 1;
+    if (debut < 0 || debut >= Ligne.size() || Position.Taille <= 0)
+        return QStringView();
+    return SansBlancsFinaux(QStringView(Ligne).mid(debut, Position.Taille));
+}
+
 QString ExtraireValeur(const QString& Ligne, TPositionLigne Position, bool OEM)
 {
     const qsizetype debut = Position.Debut - 1;
     if (debut < 0 || debut >= Ligne.size() || Position.Taille <= 0)
         return QString();
-    const QStringView valeur =
-        SansBlancsFinaux(QStringView(Ligne).mid(debut, Position.Taille));
-    QString resultat = valeur.toString();
+    QString resultat = CouperValeur(Ligne, Position).toString();
     if (OEM)
         LireEnOem(resultat);
     return resultat;

@@ -31,6 +31,10 @@ TDictionnairePositions CreerDictionnairePositions(TEnregistrement Enreg);
 // removed, leading blanks kept; with OEM true a non-empty value is read back as
 // OEM (code page 850) text.
 QString ExtraireValeur(const QString& Ligne, TPositionLigne Position, bool OEM);
+// The same cut, trailing blanks removed, as a view of Ligne, not read as OEM: for a value only
+// tested for emptiness, compared with ASCII or read as digits, which the OEM reading leaves alike
+// (it turns a character past ASCII into another one past ASCII, or into "?").
+QStringView CouperValeur(const QString& Ligne, TPositionLigne Position);
 
 // The field at the 0-based Index of the layout; empty past the layout's end.
 void ExtraireChampParPosition(const QString& Ligne, int Index, TEnregistrement Enreg,

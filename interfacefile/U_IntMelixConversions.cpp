@@ -209,15 +209,21 @@ QString CreerJournalImporte(IDossierImportation& Dossier, const QString& Code, c
     return Code;
 }
 
-void LireDateAAMMJJ(const QString& Valeur, int& Annee, int& Mois, int& Jour)
+bool DateAAMMJJLue(QStringView Valeur, int& Annee, int& Mois, int& Jour)
 {
     if (Valeur.size() != 6 || !QueDesChiffres(Valeur))
-        throw EConvertError(QStringLiteral("La date \"%1\" n'est pas une date au format AAMMJJ !").arg(Valeur));
-    const QStringView chiffres(Valeur);
-    const int aa = Nombre2(chiffres.sliced(0, 2));
+        return false;
+    const int aa = Nombre2(Valeur.sliced(0, 2));
     Annee = aa <= 80 ? 2000 + aa : 1900 + aa;
-    Mois = Nombre2(chiffres.sliced(2, 2));
-    Jour = Nombre2(chiffres.sliced(4, 2));
+    Mois = Nombre2(Valeur.sliced(2, 2));
+    Jour = Nombre2(Valeur.sliced(4, 2));
+    return true;
+}
+
+void LireDateAAMMJJ(const QString& Valeur, int& Annee, int& Mois, int& Jour)
+{
+    if (!DateAAMMJJLue(Valeur, Annee, Mois, Jour))
+        throw EConvertError(QStringLiteral("La date \"%1\" n'est pas une date au format AAMMJJ !").arg(Valeur));
 }
 
 TDateTime LireDateAAAAMMJJ(const QString& Valeur)
@@ -230,6 +236,11 @@ TDateTime LireDateAAAAMMJJ(const QString& Valeur)
 }
 
 bool RepartirMontant(const QString& Sens, Currency Montant, Currency& Debit, Currency& Credit)
+{
+    return RepartirMontant(QStringView(Sens), Montant, Debit, Credit);
+}
+
+bool RepartirMontant(QStringView Sens, Currency Montant, Currency& Debit, Currency& Credit)
 {
     Debit = Credit = Currency();
     if (Sens.size() != 1 || Sens[0] < u'0' || Sens[0] > u'3')

@@ -74,6 +74,8 @@ QString CreerJournalImporte(IDossierImportation& Dossier, const QString& Code, c
 // A "yymmdd" date: years 00 to 80 are 2000 to 2080, 81 to 99 are 1981 to 1999. The parts are
 // not checked against the calendar; a value that is not six digits raises EConvertError.
 void LireDateAAMMJJ(const QString& Valeur, int& Annee, int& Mois, int& Jour);
+// The same reading, false instead of raising when the value is not six digits.
+bool DateAAMMJJLue(QStringView Valeur, int& Annee, int& Mois, int& Jour);
 
 // A "yyyymmdd" date; 0 (30 December 1899) when empty, "00000000", not digits or not a day.
 TDateTime LireDateAAAAMMJJ(const QString& Valeur);
@@ -81,6 +83,7 @@ TDateTime LireDateAAAAMMJJ(const QString& Valeur);
 // The debit and credit of an amount by the side code of an interface record: "0" debit, "1"
 // credit, "2" debit negated, "3" credit negated; any other code leaves both at zero and answers
 // false.
+bool RepartirMontant(QStringView Sens, Currency Montant, Currency& Debit, Currency& Credit);
 bool RepartirMontant(const QString& Sens, Currency Montant, Currency& Debit, Currency& Credit);
 
 // The settlement letter of a record: its first character; "R" when empty, "0" or "00".

@@ -175,6 +175,39 @@ TYPED_TEST(Generateur, ControleDeLaPeriode)
               eeSupNp1);
 }
 
+// The exercise is read again for each entry: a start moved after an entry refuses the next
+// entry's line before it, and the next entry's lines follow a currency changed.
+TYPED_TEST(Generateur, ExerciceLuPourChaqueEcriture)
+{
+    this->Ouvrir();
+    auto g = this->NouveauGenerateur();
+    g->SetControles(false);
+    ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 5, "606100", "10", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 20, "512000", "0", "10"), eeOk);
+    ASSERT_EQ(g->Valider(false), eeOk);
+
+    this->FCommun->Dossier[QStringLiteral("DOS_DEB_EX0")] = EncodeDate(2024, 3, 10);
+    ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+    EXPECT_THROW(this->Ligne(*g, 5, "606100", "10", "0"), EGestion);
+    ASSERT_EQ(this->Ligne(*g, 15, "606100", "10", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 20, "512000", "0", "10"), eeOk);
+    ASSERT_EQ(g->Valider(false), eeOk);
+
+    // An entry in francs, converted while the exercise is in euros, is not once it is in francs.
+    ASSERT_EQ(g->InitEcriture(2024, 3, u'F', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 15, "606200", "100", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 20, "512000", "0", "100"), eeOk);
+    ASSERT_EQ(g->Valider(false), eeOk);
+    this->FCommun->Dossier[QStringLiteral("DOS_MON_EX0")] = QStringLiteral("F");
+    ASSERT_EQ(g->InitEcriture(2024, 3, u'F', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 15, "606200", "100", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 20, "512000", "0", "100"), eeOk);
+    ASSERT_EQ(g->Valider(false), eeOk);
+    const Variant pivots = this->Valeur(QStringLiteral("SELECT SUM(LE_DEB_PIV) FROM LIGNE_ECRITURE WHERE CPT_CODE = '606200'"));
+    EXPECT_EQ(pivots.AsCurrency(), Mt("115.24"));
+}
+
 // The whole entry: unbalanced, then one line only with the checks off, which is refused before
 // anything is renumbered.
 TYPED_TEST(Generateur, ControleDeLEcriture)
