@@ -190,9 +190,11 @@ void OuvrirDossier(const QString& DosCode, TAppli Appli, bool Script, bool Ouvri
         throw EGestion(QStringLiteral("Le dossier \"%1\" ne peut être ouvert car le dossier \"%2\" est déjà actif !")
                            .arg(DosCode, CodeDossier()));
     if (Appli.EstVide()) throw EGestion(QStringLiteral("Impossible d'ouvrir le dossier aucune application active !"));
-    if (CommunsSurMySQL()) MigrerSiBesoin(DosCode, MigrerSiNecessaire);
     {
+        // From the migration's question on: the opening asks several times whether the dossier's
+        // schema is on the server.
         const TSchemasVerifiesOuverture schemas;
+        if (CommunsSurMySQL()) MigrerSiBesoin(DosCode, MigrerSiNecessaire);
         TBlocSynchroCommun bloc;
         if (Appli.Contient(aCompta) || Appli.Contient(aImmo) || Appli.Contient(aPlaq) || Appli.Contient(aORI)) {
             if (ModuleApplication(aCompta).OuvrirDossier(DosCode, Script, OuvrirDossierNetvane, false,

@@ -134,14 +134,17 @@ bool DossierSurMySQL(const QString& CodeDossierDemande)
     if (auto* ws = dynamic_cast<TZUBMoteurWebService*>(MoteurCommun()))
         return ws->BaseDeDonneesExiste(NomBaseSurServeur(*ws, DCompta, CodeCabinet(), CodeDossierDemande));
     // Asked several times by each opening of a dossier: on the session the process keeps for the
-    // dossiers' server rather than a login each time.
+    // dossiers' server rather than a login each time, and once the schema is found, not again in
+    // the same opening.
     TParametresMySQL serveur;
     QString port;
     HoteEtPort(ParametrageCommun().WinAdrSrvDossiers, serveur.Host, port);
     serveur.Port = port.isEmpty() ? 0 : port.toInt();
     ModuleCommun().GetCompteSysteme(serveur.NomUtilisateur, serveur.MotDePasse);
-    return TMaintenanceSchemasSQL::SchemaExisteSessionGardee(serveur,
-                                                             ZUBGestionBddSQL::ObtenirNomSchema(DCompta, CodeDossierDemande));
+    const QString schema = ZUBGestionBddSQL::ObtenirNomSchema(DCompta, CodeDossierDemande);
+    const QString cle = serveur.Host + u':' + QString::number(serveur.Port) + u'/' + serveur.NomUtilisateur + u'/' + schema;
+    return TSchemasVerifiesOuverture::SchemaExiste(
+        cle, [&] { return TMaintenanceSchemasSQL::SchemaExisteSessionGardee(serveur, schema); });
 }
 
 bool BaseDossierSurMySQL(const QString& Fichier, const QString& CodeDossierDemande)

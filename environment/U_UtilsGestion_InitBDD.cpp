@@ -407,34 +407,39 @@ bool MettreAJourSchemaParPlateforme(TZUBDataBase& Base, TIConnexion& Connexion, 
 // The schemas found aligned by the dossier opening under way (TSchemasVerifiesOuverture), by
 // server, schema and description file; none outside an opening.
 QSet<QString>* SchemasVerifiesOuverture = nullptr;
+// The schemas found on the server by the same opening.
+QSet<QString>* SchemasExistantsOuverture = nullptr;
 
 // Step 9.1: the MySQL schema brought up to date by the client platform, or by the program itself
 // where no platform library can be reached. A base whose schema is found aligned stays open (its
-// session serves the opening); any other way closes it first, as the upgrade expects.
-void MettreAJourSchemaMySQL(TZUBDataBase& Base, const QString& NomBase)
+// session serves the opening) and false is returned; any other way closes it first, as the upgrade
+// expects.
+bool MettreAJourSchemaMySQL(TZUBDataBase& Base, const QString& NomBase)
 {
     auto* mysql = dynamic_cast<TZUBMoteurMySQL*>(Base.Moteur());
     if (!mysql) {
         Base.Close();
-        return;
+        return true;
     }
     const QString schema = mysql->NomBaseDeDonnees();
     const QString description = CheminWindows::Joindre(RepertoireBase(), ZUBGestionBdd::NomFichierDescription(schema));
     const QString cle = AdresseServeur(NomBase) + u'/' + schema + u'|' + description;
     if (SchemasVerifiesOuverture && SchemasVerifiesOuverture->contains(cle))
-        return;
+        return false;
     const std::unique_ptr<TIConnexion> connexion = InstancierDialogueUqaClient<TIConnexion>();
     const bool change = connexion ? MettreAJourSchemaParPlateforme(Base, *connexion, schema, description, NomBase)
                                   : MettreAJourSchemaSansPlateforme(Base, schema, description, NomBase);
     if (!change && SchemasVerifiesOuverture)
         SchemasVerifiesOuverture->insert(cle);
+    return change;
 }
 
 // Step 9.2: the upgrade script, when it and the data file are delivered. The base is closed
 // before the script runs, which opens the file on its own; a file base that the script leaves
 // as it is keeps the connection its version was read on, since a new one would parse the file's
 // whole schema again.
-void MettreAJourParScript(TZUBDataBase& Base, const QString& Fichier, const QString& MotDePasse, int VersionStockee)
+// True when the script ran.
+bool MettreAJourParScript(TZUBDataBase& Base, const QString& Fichier, const QString& MotDePasse, int VersionStockee)
 {
     QString nom = NomFichier(Fichier);
     const qsizetype mdb = nom.indexOf(QLatin1String(".MDB"));
@@ -444,7 +449,7 @@ void MettreAJourParScript(TZUBDataBase& Base, const QString& Fichier, const QStr
     const QString donnees = CheminWindows::Joindre(RepertoireBase(), QStringLiteral("donnees.ver"));
     if (!FichierExiste(script) || !FichierExiste(donnees)) {
         ZUBLog::Signaler(QStringLiteral("InitBDD : (%1/%2) non trouvé !").arg(script, donnees));
-        return;
+        return false;
     }
     TMiseAJourBase miseAJour;
     miseAJour.SetBase(nom);
@@ -465,9 +470,10 @@ void MettreAJourParScript(TZUBDataBase& Base, const QString& Fichier, const QStr
         throw;
     }
     if (!aFaire)
-        return;
+        return false;
     Base.Close();
     miseAJour.MettreAJour();
+    return true;
 }
 
 // Steps 8 and 9.
@@ -490,11 +496,13 @@ void VerifierEtMettreAJour(TZUBDataBase& Base, const QString& Fichier, const QSt
         MettreAJourParScript(Base, Fichier, MotDePasse, version);
         return;
     }
-    MettreAJourSchemaMySQL(Base, NomBase);
-    MettreAJourParScript(Base, Fichier, MotDePasse, version);
+    const bool schemaChange = MettreAJourSchemaMySQL(Base, NomBase);
+    const bool scriptPasse = MettreAJourParScript(Base, Fichier, MotDePasse, version);
     // On the server, a script that ran leaves the former values of the columns it converted: the
-    // schema is brought to its structure again, which lets them go.
-    if (dynamic_cast<TZUBMoteurMySQL*>(Base.Moteur()) && LireVersionStockee(Base, Fichier) != version) {
+    // schema is brought to its structure again, which lets them go. When the schema was found
+    // aligned and no script ran, nothing here moved the version: it is not read again.
+    if ((schemaChange || scriptPasse) && dynamic_cast<TZUBMoteurMySQL*>(Base.Moteur())
+        && LireVersionStockee(Base, Fichier) != version) {
         Base.Close();
         MettreAJourSchemaMySQL(Base, NomBase);
     }
@@ -542,13 +550,26 @@ TSchemasVerifiesOuverture::TSchemasVerifiesOuverture()
     if (SchemasVerifiesOuverture)
         return;
     SchemasVerifiesOuverture = &FSchemas;
+    SchemasExistantsOuverture = &FExistants;
     FActif = true;
 }
 
 TSchemasVerifiesOuverture::~TSchemasVerifiesOuverture()
 {
-    if (FActif)
-        SchemasVerifiesOuverture = nullptr;
+    if (!FActif)
+        return;
+    SchemasVerifiesOuverture = nullptr;
+    SchemasExistantsOuverture = nullptr;
+}
+
+bool TSchemasVerifiesOuverture::SchemaExiste(const QString& Cle, const std::function<bool()>& Question)
+{
+    if (SchemasExistantsOuverture && SchemasExistantsOuverture->contains(Cle))
+        return true;
+    const bool existe = Question();
+    if (existe && SchemasExistantsOuverture)
+        SchemasExistantsOuverture->insert(Cle);
+    return existe;
 }
 
 void InitBDD(TZUBDataBase* Base, const QString& Fichier, bool MiseAJour, const QString& MotDePasse,

@@ -11,12 +11,15 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 class TZUBDataBase;
 
 // While one lives, the opening of a server base whose schema was already found aligned with its
 // structure files in this scope is not checked again: a dossier's accounting, fixed-asset and
 // review bases share one schema, and the check covers every structure file of its description.
 // A schema that needed a change, or whose change failed, is checked by each opening as before.
+// A schema found on the server in this scope is not asked for again either (SchemaExiste).
 // The first of nested scopes keeps the memory. Main thread.
 class TSchemasVerifiesOuverture {
 public:
@@ -25,8 +28,14 @@ public:
     TSchemasVerifiesOuverture(const TSchemasVerifiesOuverture&) = delete;
     TSchemasVerifiesOuverture& operator=(const TSchemasVerifiesOuverture&) = delete;
 
+    // Whether the schema Cle names is on the server: Question's answer, asked again until it says
+    // yes while a scope lives, every time outside one. A "no" is never kept (the opening may be
+    // about to create the schema).
+    static bool SchemaExiste(const QString& Cle, const std::function<bool()>& Question);
+
 private:
     QSet<QString> FSchemas;
+    QSet<QString> FExistants;
     bool FActif = false;
 };
 

@@ -152,12 +152,13 @@ bool TMaintenanceSchemasSQL::MajNecessaire(const QString& Schema, const QString&
 bool TMaintenanceSchemasSQL::MajNecessaire(TZUBConnexionMySQL& Serveur, const QString& Schema, const QString& FichierDescription,
                                            const QStringList& Fichiers) const
 {
-    if (!SchemaExiste(Serveur, Schema))
+    // A schema with tables exists: whether it does is asked only of one without any.
+    const TSchemaSQL schema = TSchemaSQL::Lire(Serveur, Schema);
+    if (schema.Colonnes.isEmpty() && !SchemaExiste(Serveur, Schema))
         return true;
     QList<std::shared_ptr<const TFichierStruct>> structures;
     for (const QString& fichier : Fichiers)
         structures << ZUBStructureSQL::Lire(fichier);
-    const TSchemaSQL schema = TSchemaSQL::Lire(Serveur, Schema);
     const QString cle = FServeur.Host + u':' + QString::number(FServeur.Port) + u'/' + Schema + u'|' + FichierDescription;
     const TSchemaAligne lu{schema.Empreinte, structures};
     if (SchemasAlignes().Connu(cle, lu))

@@ -9,6 +9,7 @@
 #include "CodePage.h"
 #include "U_ExecuterDB.h"
 #include "U_MaintenanceSchemasSQL.h"
+#include "U_UtilsGestion_Bases.h"
 #include "U_UtilsGestion_InitBDD.h"
 #include "U_ZUBGestionBdd.h"
 #include "U_ZUBMoteurMySQL_Connexion.h"
@@ -162,6 +163,29 @@ TEST_F(MiseAJourMySQL, UneVerificationDuSchemaParOuvertureDeDossier)
     InitBDD(&compta, fichier, true, QString(), QStringLiteral("A"), CodeDossier);
     EXPECT_TRUE(compta.Connected());
     EXPECT_EQ(Valeur(colonne), QStringLiteral("1"));
+}
+
+// Within one dossier opening a dossier schema found on the server is not asked for again, one not
+// found is; nothing is kept beyond the opening. The schema check tells an absent schema and an
+// empty one from an aligned one.
+TEST_F(MiseAJourMySQL, UnSchemaTrouveNEstPlusDemandeDansLaMemeOuverture)
+{
+    const QString description = QDir(BaseEssai).filePath(QStringLiteral("compta.ini"));
+    const TMaintenanceSchemasSQL maintenance(Adresse, Module->Login, Module->MotDePasse);
+    {
+        const TSchemasVerifiesOuverture ouverture;
+        EXPECT_FALSE(DossierSurMySQL(CodeDossier));
+        EXPECT_TRUE(maintenance.MajNecessaire(Schema, description));
+        Serveur().Executer(QStringLiteral("CREATE DATABASE %1").arg(Schema));
+        EXPECT_TRUE(DossierSurMySQL(CodeDossier));
+        EXPECT_TRUE(maintenance.MajNecessaire(Schema, description));
+        Serveur().Executer(QStringLiteral("DROP DATABASE %1").arg(Schema));
+        EXPECT_TRUE(DossierSurMySQL(CodeDossier));
+    }
+    EXPECT_FALSE(DossierSurMySQL(CodeDossier));
+    maintenance.MettreAJour(Schema, description, true);
+    EXPECT_TRUE(DossierSurMySQL(CodeDossier));
+    EXPECT_FALSE(maintenance.MajNecessaire(Schema, description));
 }
 
 // Without a platform library the opening brings the schema up to date itself, logged in with the
