@@ -231,6 +231,9 @@ private:
         struct TRegleVide {
             bool Cle = false;
             bool VideAutorise = true;
+            // LitteralNonVide of an empty value for a field of that type (it depends on nothing else).
+            TFieldType Type = ftUnknown;
+            QString LitteralVide;
         };
         mutable std::vector<TRegleVide> ReglesVide;
         mutable const TZUBDataBase* BaseRegles = nullptr;

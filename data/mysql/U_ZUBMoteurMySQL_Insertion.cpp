@@ -79,6 +79,22 @@ bool ValeurDuLitteral(const TField& Champ, const QString& Texte, const QString& 
     return true;
 }
 
+// Whether a row holds a bracket, an equals sign or "serial" in any case, in one pass. "serial"
+// is compared as the case-insensitive search compares it, from any character that may fold to
+// its "s".
+bool ReecriturePossible(QStringView Ligne)
+{
+    static const QLatin1StringView Serial("serial");
+    for (qsizetype i = 0; i < Ligne.size(); ++i) {
+        const char16_t c = Ligne[i].unicode();
+        if (c == u'[' || c == u'=')
+            return true;
+        if ((c == u's' || c == u'S' || c >= 0x80) && Ligne.mid(i, Serial.size()).compare(Serial, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 // A statement made for a dataset serves again only while the dataset has the same fields.
 bool MemesChamps(TZUBDataSet& ZUBDataSet, const QStringList& Champs)
 {
@@ -193,7 +209,7 @@ bool TZUBMoteurMySQL::LigneInsertion(TZUBDataSet& ZUBDataSet, QString& Entete, Q
     Ligne = LigneLitteraux(ZUBDataSet, texte, ValeurChamps);
     // The text path adapts the whole statement to MySQL: a row with what that could rewrite
     // (brackets, comparisons, Jet date calls) is taken from it, else its literals are the row.
-    if (Ligne.contains(u'[') || Ligne.contains(u'=') || Ligne.contains(QLatin1StringView("serial"), Qt::CaseInsensitive))
+    if (ReecriturePossible(Ligne))
         return LigneDuTexte(ZUBDataSet, Entete, Ligne, ValeurChamps);
     return true;
 }
@@ -223,8 +239,12 @@ QString TZUBMoteurMySQL::LigneLitteraux(TZUBDataSet& ZUBDataSet, const TInsertio
         // ValeurChamp of the value's text, the structure's answers for an empty one taken from
         // the rules (a field's own null value reads as an empty text).
         const QString texte = VarToStr(valeur);
-        if (texte.isEmpty() && !regles.empty() && VideEnNull(champ, regles[p].Cle, regles[p].VideAutorise))
+        if (!texte.isEmpty() || regles.empty())
+            ligne += LitteralNonVide(champ, texte, true);
+        else if (VideEnNull(champ, regles[p].Cle, regles[p].VideAutorise))
             ligne += QLatin1StringView("null");
+        else if (champ.DataType() == regles[p].Type)
+            ligne += regles[p].LitteralVide;
         else
             ligne += LitteralNonVide(champ, texte, true);
     }
@@ -324,8 +344,10 @@ const std::vector<TZUBMoteurMySQL::TInsertionTexte::TRegleVide>& TZUBMoteurMySQL
         return Texte.ReglesVide;
     Texte.ReglesVide.clear();
     for (const int position : Texte.Positions) {
-        const QString nom = ZUBDataSet.Fields(position).FieldName();
-        Texte.ReglesVide.push_back({base->ChampClePrimaire(table, nom), base->ChaineVideAutorisee(table, nom)});
+        const TField& champ = ZUBDataSet.Fields(position);
+        const QString nom = champ.FieldName();
+        Texte.ReglesVide.push_back({base->ChampClePrimaire(table, nom), base->ChaineVideAutorisee(table, nom),
+                                    champ.DataType(), LitteralNonVide(champ, QString(), true)});
     }
     Texte.BaseRegles = base;
     Texte.TableRegles = table;

@@ -515,8 +515,8 @@ TYPED_TEST(Generateur, LignesDesEcrituresDUnGroupe)
         EXPECT_EQ(g->AjouterLigne(9, QStringLiteral("P'1"), QStringLiteral("F1"), QStringLiteral("l'A"), QStringLiteral("AB"),
                                   true, TDateTime(), TDateTime(), Mt("100.01"), Currency(), QStringLiteral("606100"), 0, 0,
                                   0, 0, u'C', QString(), Mt("2.5"), QStringLiteral("KG"), QString(), QString(), 1.0,
-                                  EncodeDate(2024, 3, 9), QString(), false, QString(), QStringLiteral("x"), Currency(),
-                                  QString(), TDateTime(), QString(), -1),
+                                  EncodeDate(2024, 3, 9), QString(), false, QString(),
+                                  QStringLiteral("[x] = SeRial"), Currency(), QString(), TDateTime(), QString(), -1),
                   eeOk);
         soldes[Passage] = g->ObtenirSoldePivot();
         EXPECT_EQ(this->Ligne(*g, 2, "445660", "20", "0", QStringLiteral("B")), eeOk);
