@@ -156,21 +156,42 @@ QString ZUBValSQL::TexteMySQL(const QString& Valeur)
 {
     QString resultat;
     resultat.reserve(Valeur.size() + 2);
-    resultat += QLatin1Char('\'');
-    for (const QChar c : Valeur) {
-        switch (c.unicode()) {
-        case '\'': resultat += QLatin1String("\\'"); break;
-        case '"': resultat += QLatin1String("\\\""); break;
-        case '\\': resultat += QLatin1String("\\\\"); break;
-        case '\t': resultat += QLatin1String("\\t"); break;
-        case '\n': resultat += QLatin1String("\\n"); break;
-        case '\r': resultat += QLatin1String("\\r"); break;
-        case 0: resultat += QLatin1String("\\0"); break;
-        default: resultat += c;
+    AjouterTexteMySQL(resultat, Valeur);
+    return resultat;
+}
+
+namespace {
+
+bool EchappeMySQL(char16_t c)
+{
+    return c == '\'' || c == '"' || c == '\\' || c == '\t' || c == '\n' || c == '\r' || c == 0;
+}
+
+} // namespace
+
+void ZUBValSQL::AjouterTexteMySQL(QString& Sortie, QStringView Valeur)
+{
+    Sortie += QLatin1Char('\'');
+    // Most texts need no escape: the run up to the next character that does is copied at once.
+    qsizetype debut = 0;
+    for (qsizetype i = 0; i < Valeur.size(); ++i) {
+        const char16_t c = Valeur[i].unicode();
+        if (!EchappeMySQL(c))
+            continue;
+        Sortie += Valeur.mid(debut, i - debut);
+        debut = i + 1;
+        switch (c) {
+        case '\t': Sortie += QLatin1String("\\t"); break;
+        case '\n': Sortie += QLatin1String("\\n"); break;
+        case '\r': Sortie += QLatin1String("\\r"); break;
+        case 0: Sortie += QLatin1String("\\0"); break;
+        default:
+            Sortie += QLatin1Char('\\');
+            Sortie += QChar(c);
         }
     }
-    resultat += QLatin1Char('\'');
-    return resultat;
+    Sortie += Valeur.mid(debut);
+    Sortie += QLatin1Char('\'');
 }
 
 QString ZUBValSQLJet::Booleen(bool Valeur)

@@ -34,6 +34,8 @@ public:
     // a backslash before ', " and \, and \t \n \r \0 for tab, line feed,
     // carriage return and the character 0.
     static QString TexteMySQL(const QString& Valeur);
+    // The same literal appended to Sortie.
+    static void AjouterTexteMySQL(QString& Sortie, QStringView Valeur);
 };
 
 // The Jet forms, and the readers of texts that lead to them.

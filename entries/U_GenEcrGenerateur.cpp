@@ -565,7 +565,7 @@ bool TGenererEcriture::EcrireLignesEtEcheancesDifferees()
         if (const auto& liste = LE[FLignesDifferees[i].Index].ListeEcheances)
             rangs.insert(dynamic_cast<const TListeEcheances*>(liste.get()), i);
     bool clesConnues = true;
-    const QString echeances = RequeteEcheancesDifferees(FEcheancesDifferees, [&](const TEcheanceDifferee& E) {
+    const QString echeances = RequeteEcheancesDifferees(*moteur, FEcheancesDifferees, [&](const TEcheanceDifferee& E) {
         const auto rang = rangs.constFind(E.Liste.get());
         if (rang == rangs.cend()) {
             clesConnues = clesConnues && E.Echeance.LE_CODE != CodeNonEcrit;

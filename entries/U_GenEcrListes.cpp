@@ -8,6 +8,7 @@
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBLog.h"
+#include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBValSQL.h"
 
@@ -200,15 +201,69 @@ void EcrireEcheancesDifferees(std::vector<TEcheanceDifferee>& Echeances, qint64 
         [&](std::size_t I, int Code) { DonnerCleEcheance(echeances[I], Code); });
 }
 
-QString RequeteEcheancesDifferees(const std::vector<TEcheanceDifferee>& Echeances,
+namespace {
+
+// The payment codes the dialect's rewrite leaves as they are between their double quotes.
+bool ReglementSansEchappement(QChar Regl)
+{
+    const char16_t c = Regl.unicode();
+    return c >= 0x20 && c != u'"' && c != u'\'' && c != u'\\' && c != u'`';
+}
+
+// The row of ValeursEcheance as the MySQL rewrite makes it: DATESERIAL(y, m, d) becomes
+// DATE('y-m-d'), no date the zero date; nothing else in the row is rewritten.
+void AjouterValeursEcheanceMySQL(QString& Requete, const TEcheance& E, const QString& CodeLigne)
+{
+    int annee = 0, mois = 0, jour = 0;
+    DecodeDate(E.ECH_DATE, annee, mois, jour);
+    Requete += u'(';
+    Requete += CodeLigne;
+    if (annee == 1899 && mois == 12 && jour == 30) {
+        Requete += QLatin1StringView(", DATE('0000-00-00'), ");
+    } else {
+        Requete += QLatin1StringView(", DATE('");
+        TZUBMoteurMySQL::AjouterEntierSQL(Requete, annee);
+        Requete += u'-';
+        TZUBMoteurMySQL::AjouterEntierSQL(Requete, mois);
+        Requete += u'-';
+        TZUBMoteurMySQL::AjouterEntierSQL(Requete, jour);
+        Requete += QLatin1StringView("'), ");
+    }
+    Requete += ZUBValSQL::Monnaie(E.ECH_MONTANT);
+    for (const int valeur : {E.ECH_VAL_ECR, E.ECH_BQE_DOSSIER, E.ECH_BQE_TIERS}) {
+        Requete += QLatin1StringView(", ");
+        TZUBMoteurMySQL::AjouterEntierSQL(Requete, valeur);
+    }
+    Requete += QLatin1StringView(", \"");
+    Requete += E.ECH_REGL;
+    Requete += QLatin1StringView("\")");
+}
+
+} // namespace
+
+QString RequeteEcheancesDifferees(TZUBMoteurMySQL& Moteur, const std::vector<TEcheanceDifferee>& Echeances,
                                   const std::function<QString(const TEcheanceDifferee&)>& CodeLigne)
 {
+    QStringList codes;
+    codes.reserve(static_cast<qsizetype>(Echeances.size()));
+    bool direct = true;
+    for (const TEcheanceDifferee& echeance : Echeances) {
+        codes << CodeLigne(echeance);
+        direct = direct && ReglementSansEchappement(echeance.Echeance.ECH_REGL);
+    }
     QString requete = InsertionEcheance;
+    requete.reserve(requete.size() + static_cast<qsizetype>(Echeances.size()) * 72);
     for (std::size_t i = 0; i < Echeances.size(); ++i) {
         if (i > 0)
-            requete += QStringLiteral(", ");
-        requete += ValeursEcheance(Echeances[i].Echeance, CodeLigne(Echeances[i]));
+            requete += QLatin1StringView(", ");
+        if (direct)
+            AjouterValeursEcheanceMySQL(requete, Echeances[i].Echeance, codes[static_cast<qsizetype>(i)]);
+        else
+            requete += ValeursEcheance(Echeances[i].Echeance, codes[static_cast<qsizetype>(i)]);
     }
+    // A payment code the rewrite escapes: the Jet row rewritten as a whole, as any statement.
+    if (!direct)
+        Moteur.AdapterRequete(requete);
     return requete;
 }
 

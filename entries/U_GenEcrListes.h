@@ -29,6 +29,8 @@
 #include <memory>
 #include <vector>
 
+class TZUBMoteurMySQL;
+
 class TMemDataSet;
 class TMemoControles;
 class TZUBTable;
@@ -154,9 +156,10 @@ void InsererParPaquets(std::size_t Nombre, qint64 Pas, FEnvoyer Envoyer, FCle Cl
 // with its key. The vector is emptied, written or not: after a failure the caller's transaction,
 // which holds the rows already sent, is to be rolled back.
 void EcrireEcheancesDifferees(std::vector<TEcheanceDifferee>& Echeances, qint64 Pas);
-// The INSERT of those due dates as EcrireEcheancesDifferees writes them in one statement, each
-// one's line key being the text CodeLigne gives for it (a number, or an expression of the server).
-QString RequeteEcheancesDifferees(const std::vector<TEcheanceDifferee>& Echeances,
+// The INSERT of those due dates as EcrireEcheancesDifferees writes them in one statement, in the
+// MySQL dialect Moteur adapts it to, each one's line key being the text CodeLigne gives for it (a
+// number, or an expression of the server), asked once per due date.
+QString RequeteEcheancesDifferees(TZUBMoteurMySQL& Moteur, const std::vector<TEcheanceDifferee>& Echeances,
                                   const std::function<QString(const TEcheanceDifferee&)>& CodeLigne);
 // A held due date written under the key Code joins its list.
 void DonnerCleEcheance(const TEcheanceDifferee& Echeance, int Code);

@@ -261,14 +261,59 @@ QString TZUBMoteurMySQL::FormaterDateSQL(double DateHeure, quint16 Annee, quint1
 {
     int heure = 0, minute = 0, seconde = 0, milli = 0;
     DecodeTime(TDateTime(DateHeure), heure, minute, seconde, milli);
+    QString litteral;
+    AjouterDateSQL(litteral, Annee, Mois, Jour, heure, minute, seconde);
+    return litteral;
+}
+
+namespace {
+
+void AjouterNombre(QString& Sortie, qint64 Valeur)
+{
+    char16_t chiffres[24];
+    char16_t* fin = chiffres + 24;
+    char16_t* p = fin;
+    quint64 reste = Valeur < 0 ? quint64(0) - quint64(Valeur) : quint64(Valeur);
+    do {
+        *--p = char16_t(u'0' + reste % 10);
+        reste /= 10;
+    } while (reste != 0);
+    if (Valeur < 0)
+        *--p = u'-';
+    Sortie += QStringView(p, fin - p);
+}
+
+} // namespace
+
+void TZUBMoteurMySQL::AjouterDateSQL(QString& Sortie, int Annee, int Mois, int Jour, int Heure, int Minute, int Seconde)
+{
     const bool sansDate = Annee == 0 && Mois == 0 && Jour == 0;
-    const bool sansHeure = heure == 0 && minute == 0 && seconde == 0;
-    if (sansDate && sansHeure)
-        return QStringLiteral("DATE(0-0-0)");
-    const QString temps = QStringLiteral("%1:%2:%3").arg(heure).arg(minute).arg(seconde);
-    if (sansDate)
-        return QStringLiteral("'0-0-0 %1'").arg(temps);
-    return QStringLiteral("TIMESTAMP('%1-%2-%3 %4')").arg(Annee).arg(Mois).arg(Jour).arg(temps);
+    if (sansDate && Heure == 0 && Minute == 0 && Seconde == 0) {
+        Sortie += QLatin1StringView("DATE(0-0-0)");
+        return;
+    }
+    if (sansDate) {
+        Sortie += QLatin1StringView("'0-0-0 ");
+    } else {
+        Sortie += QLatin1StringView("TIMESTAMP('");
+        AjouterNombre(Sortie, Annee);
+        Sortie += u'-';
+        AjouterNombre(Sortie, Mois);
+        Sortie += u'-';
+        AjouterNombre(Sortie, Jour);
+        Sortie += u' ';
+    }
+    AjouterNombre(Sortie, Heure);
+    Sortie += u':';
+    AjouterNombre(Sortie, Minute);
+    Sortie += u':';
+    AjouterNombre(Sortie, Seconde);
+    Sortie += sansDate ? QLatin1StringView("'") : QLatin1StringView("')");
+}
+
+void TZUBMoteurMySQL::AjouterEntierSQL(QString& Sortie, qint64 Valeur)
+{
+    AjouterNombre(Sortie, Valeur);
 }
 
 // ---- server-level statements

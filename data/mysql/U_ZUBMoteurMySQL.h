@@ -145,7 +145,7 @@ public:
     // row (the others follow it, PasCompteursConsecutifs apart). Raises inside a block or a
     // synchronisation block, whose writes are queued or copied as text of their own.
     qint64 InsererLignes(const QString& Entete, const QStringList& Lignes);
-    // The same statement, then Suite, a caller's INSERT of NbSuite rows adapted to MySQL, in the
+    // The same statement, then Suite, a caller's INSERT of NbSuite rows in MySQL's dialect, in the
     // same request: Suite may name the counter of the rows' first row as LAST_INSERT_ID(). The
     // counters of the first row of each.
     std::pair<qint64, qint64> InsererLignesPuis(const QString& Entete, const QStringList& Lignes, const QString& Suite,
@@ -158,6 +158,17 @@ public:
     void AdapterRequete(QString& Requete) override;
     void AdapterRequeteGeneree(QString& Requete) override;
     QString FormaterDateSQL(double DateHeure, quint16 Annee, quint16 Mois, quint16 Jour) override;
+    // FormaterDateSQL's literal appended from the parts of the date (zeros for no date) and time.
+    static void AjouterDateSQL(QString& Sortie, int Annee, int Mois, int Jour, int Heure, int Minute, int Seconde);
+    // An integer's digits appended, its sign first.
+    static void AjouterEntierSQL(QString& Sortie, qint64 Valeur);
+    // Appends the literal LitteralNonVide gives for the text of a value that is neither null nor
+    // empty (VarToStr's), built from the value itself: a text escaped once, an amount's exact
+    // decimals, a real's, an integer's digits, a Boolean, a date from its parts. False, nothing
+    // appended, for what it leaves to LitteralNonVide: an empty text or "null", a value of
+    // another type than its field's, a real that is not finite or beyond 1e308, a date out of the usual range or
+    // under other date formats than the usual ones.
+    static bool AjouterLitteralValeur(QString& Ligne, const TField& Champ, const Variant& Valeur);
 
     // Copies the rows of a result into a dataset, columns mapped to fields by name; exposed for
     // the readers of this engine.
@@ -224,11 +235,16 @@ private:
         struct TRegleVide {
             bool Cle = false;
             bool VideAutorise = true;
+            // LitteralNonVide of an empty value for a field of that type (it depends on nothing else).
+            TFieldType Type = ftUnknown;
+            QString LitteralVide;
         };
         mutable std::vector<TRegleVide> ReglesVide;
         mutable const TZUBDataBase* BaseRegles = nullptr;
         mutable QString TableRegles;
         mutable quint64 GenerationRegles = 0;
+        // The longest row made so far: the next one is given that room at once.
+        mutable qsizetype TailleLigne = 0;
     };
     const TInsertionTexte& InsertionTexte(TZUBDataSet& ZUBDataSet);
     // The row of the current record: its fields' literals; or the text path's statement, split.

@@ -9,13 +9,19 @@
 
 #include "U_ZUBMoteurMySQL.h"
 
+#include "FormatSettings.h"
+#include "TDateTime.h"
 #include "TField.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBDataSet.h"
 #include "U_ZUBMoteurMySQL_Commande.h"
 #include "U_ZUBType.h"
+#include "U_ZUBValSQL.h"
 
 #include <QMutexLocker>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -71,6 +77,22 @@ bool ValeurDuLitteral(const TField& Champ, const QString& Texte, const QString& 
         return false;
     Valeur = Variant(Litteral);
     return true;
+}
+
+// Whether a row holds a bracket, an equals sign or "serial" in any case, in one pass. "serial"
+// is compared as the case-insensitive search compares it, from any character that may fold to
+// its "s".
+bool ReecriturePossible(QStringView Ligne)
+{
+    static const QLatin1StringView Serial("serial");
+    for (qsizetype i = 0; i < Ligne.size(); ++i) {
+        const char16_t c = Ligne[i].unicode();
+        if (c == u'[' || c == u'=')
+            return true;
+        if ((c == u's' || c == u'S' || c >= 0x80) && Ligne.mid(i, Serial.size()).compare(Serial, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 // A statement made for a dataset serves again only while the dataset has the same fields.
@@ -187,7 +209,7 @@ bool TZUBMoteurMySQL::LigneInsertion(TZUBDataSet& ZUBDataSet, QString& Entete, Q
     Ligne = LigneLitteraux(ZUBDataSet, texte, ValeurChamps);
     // The text path adapts the whole statement to MySQL: a row with what that could rewrite
     // (brackets, comparisons, Jet date calls) is taken from it, else its literals are the row.
-    if (Ligne.contains(u'[') || Ligne.contains(u'=') || Ligne.contains(QLatin1StringView("serial"), Qt::CaseInsensitive))
+    if (ReecriturePossible(Ligne))
         return LigneDuTexte(ZUBDataSet, Entete, Ligne, ValeurChamps);
     return true;
 }
@@ -219,7 +241,10 @@ int TZUBMoteurMySQL::RangLitteralSimple(TZUBDataSet& ZUBDataSet, const QString& 
 QString TZUBMoteurMySQL::LigneLitteraux(TZUBDataSet& ZUBDataSet, const TInsertionTexte& Texte,
                                         const TValeursChamps& ValeurChamps)
 {
-    QString ligne = QStringLiteral("(");
+    const std::vector<TInsertionTexte::TRegleVide>& regles = ReglesVide(ZUBDataSet, Texte);
+    QString ligne;
+    ligne.reserve(Texte.TailleLigne);
+    ligne += u'(';
     for (std::size_t p = 0; p < Texte.Positions.size(); ++p) {
         if (p > 0)
             ligne += u',';
@@ -227,19 +252,104 @@ QString TZUBMoteurMySQL::LigneLitteraux(TZUBDataSet& ZUBDataSet, const TInsertio
         // A value the array does not give is the field's own, as in the text path.
         const int position = champ.Index();
         const Variant* donnee = position >= 0 && position < ValeurChamps.size() ? &ValeurChamps[position] : nullptr;
-        if (donnee && !donnee->IsEmpty()) {
-            ligne += ValeurVariantChamp(champ, *donnee, true);
+        const bool propre = !donnee || donnee->IsEmpty();
+        if (!propre && donnee->IsNull()) {
+            ligne += QLatin1StringView("null");
             continue;
         }
-        // RecupererValeurChamp, the structure's answers for an empty value taken from the rules.
-        const QString valeur = champ.IsNull() ? QString() : champ.AsString();
-        const std::vector<TInsertionTexte::TRegleVide>& regles = ReglesVide(ZUBDataSet, Texte);
-        if (valeur.isEmpty() && !regles.empty() && VideEnNull(champ, regles[p].Cle, regles[p].VideAutorise))
-            ligne += QStringLiteral("null");
+        const Variant valeur = propre ? champ.Value() : *donnee;
+        if (!valeur.IsNull() && AjouterLitteralValeur(ligne, champ, valeur))
+            continue;
+        // ValeurChamp of the value's text, the structure's answers for an empty one taken from
+        // the rules (a field's own null value reads as an empty text).
+        const QString texte = VarToStr(valeur);
+        if (!texte.isEmpty() || regles.empty())
+            ligne += LitteralNonVide(champ, texte, true);
+        else if (VideEnNull(champ, regles[p].Cle, regles[p].VideAutorise))
+            ligne += QLatin1StringView("null");
+        else if (champ.DataType() == regles[p].Type)
+            ligne += regles[p].LitteralVide;
         else
-            ligne += LitteralNonVide(champ, valeur, true);
+            ligne += LitteralNonVide(champ, texte, true);
     }
-    return ligne + u')';
+    ligne += u')';
+    Texte.TailleLigne = std::max(Texte.TailleLigne, ligne.size());
+    return ligne;
+}
+
+namespace {
+
+bool EstEntierSQL(TFieldType Type)
+{
+    return Type == ftSmallint || Type == ftInteger || Type == ftWord || Type == ftAutoInc;
+}
+
+// A date's text under the usual formats gives back its day and its time to the second, which
+// its literal is made of; under others (a two-digit year, a time without seconds) it need not.
+bool FormatsDatesUsuels()
+{
+    const TFormatSettings& reglages = FormatSettings();
+    return reglages.ShortDateFormat == u"dd/mm/yyyy" && reglages.LongTimeFormat == u"hh:nn:ss";
+}
+
+// From 1899-12-30 to the end of 9999: the dates whose text has four-digit years and whose time
+// counts forwards.
+bool AjouterDate(QString& Ligne, TDateTime Date)
+{
+    static constexpr double FinAn9999 = 2958466.0;
+    if (!(Date.Valeur >= 0.0 && Date.Valeur < FinAn9999) || !FormatsDatesUsuels())
+        return false;
+    int annee = 0, mois = 0, jour = 0, heure = 0, minute = 0, seconde = 0, milli = 0;
+    DecodeDateTime(Date, annee, mois, jour, heure, minute, seconde, milli);
+    if (annee == 1899 && mois == 12 && jour == 30)
+        annee = mois = jour = 0;
+    TZUBMoteurMySQL::AjouterDateSQL(Ligne, annee, mois, jour, heure, minute, seconde);
+    return true;
+}
+
+} // namespace
+
+bool TZUBMoteurMySQL::AjouterLitteralValeur(QString& Ligne, const TField& Champ, const Variant& Valeur)
+{
+    const TFieldType type = Champ.DataType();
+    switch (Valeur.Type()) {
+    case varUString: {
+        if (!EstTexte(type))
+            return false;
+        const QString texte = Valeur.AsString();
+        if (texte.isEmpty() || texte == u"null")
+            return false;
+        ZUBValSQL::AjouterTexteMySQL(Ligne, texte);
+        return true;
+    }
+    case varInteger:
+    case varInt64:
+        if (!EstEntierSQL(type))
+            return false;
+        AjouterEntierSQL(Ligne, Valeur.AsInt64());
+        return true;
+    case varBoolean:
+        if (type != ftBoolean)
+            return false;
+        Ligne += Valeur.AsBoolean() ? QLatin1StringView("TRUE") : QLatin1StringView("FALSE");
+        return true;
+    case varCurrency:
+        if (type != ftCurrency && type != ftBCD)
+            return false;
+        Ligne += ZUBValSQL::Monnaie(Valeur.AsCurrency());
+        return true;
+    case varDouble:
+        // Fifteen digits of a real read back give the same fifteen digits, but those of the
+        // largest reals read back beyond the largest one.
+        if (type != ftFloat || !(std::fabs(Valeur.AsDouble()) < 1e308))
+            return false;
+        Ligne += ZUBValSQL::Double(Valeur.AsDouble());
+        return true;
+    case varDate:
+        return (type == ftDate || type == ftDateTime) && AjouterDate(Ligne, Valeur.AsDateTime());
+    default:
+        return false;
+    }
 }
 
 const std::vector<TZUBMoteurMySQL::TInsertionTexte::TRegleVide>& TZUBMoteurMySQL::ReglesVide(TZUBDataSet& ZUBDataSet,
@@ -258,8 +368,10 @@ const std::vector<TZUBMoteurMySQL::TInsertionTexte::TRegleVide>& TZUBMoteurMySQL
         return Texte.ReglesVide;
     Texte.ReglesVide.clear();
     for (const int position : Texte.Positions) {
-        const QString nom = ZUBDataSet.Fields(position).FieldName();
-        Texte.ReglesVide.push_back({base->ChampClePrimaire(table, nom), base->ChaineVideAutorisee(table, nom)});
+        const TField& champ = ZUBDataSet.Fields(position);
+        const QString nom = champ.FieldName();
+        Texte.ReglesVide.push_back({base->ChampClePrimaire(table, nom), base->ChaineVideAutorisee(table, nom),
+                                    champ.DataType(), LitteralNonVide(champ, QString(), true)});
     }
     Texte.BaseRegles = base;
     Texte.TableRegles = table;
@@ -329,10 +441,8 @@ std::pair<qint64, qint64> TZUBMoteurMySQL::InsererLignesPuis(const QString& Ente
     if (FBlocTransactionnelActif || FBlocSynchronisationActif)
         throw TZUBDALException(QStringLiteral("Des lignes retenues ne peuvent être écrites dans un bloc !"));
     QStringList instructions{Entete + Lignes.join(QStringLiteral(", "))};
-    if (!Suite.isEmpty()) {
+    if (!Suite.isEmpty())
         instructions << Suite;
-        AdapterRequete(instructions.back());
-    }
     Tracer(QStringLiteral("InsererLignes"), instructions.join(u';'));
     TZUBConnexionMySQL& connexion = Connexion();
     QMutexLocker verrou(&connexion.Verrou());

@@ -11,6 +11,7 @@
 #include "U_GenEcrListes.h"
 #include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBMoteurMySQL.h"
+#include "U_ZUBValSQL.h"
 
 namespace {
 
@@ -548,8 +549,8 @@ TYPED_TEST(Generateur, LignesDesEcrituresDUnGroupe)
         EXPECT_EQ(g->AjouterLigne(9, QStringLiteral("P'1"), QStringLiteral("F1"), QStringLiteral("l'A"), QStringLiteral("AB"),
                                   true, TDateTime(), TDateTime(), Mt("100.01"), Currency(), QStringLiteral("606100"), 0, 0,
                                   0, 0, u'C', QString(), Mt("2.5"), QStringLiteral("KG"), QString(), QString(), 1.0,
-                                  EncodeDate(2024, 3, 9), QString(), false, QString(), QStringLiteral("x"), Currency(),
-                                  QString(), TDateTime(), QString(), -1),
+                                  EncodeDate(2024, 3, 9), QString(), false, QString(),
+                                  QStringLiteral("[x] = SeRial"), Currency(), QString(), TDateTime(), QString(), -1),
                   eeOk);
         soldes[Passage] = g->ObtenirSoldePivot();
         EXPECT_EQ(this->Ligne(*g, 2, "445660", "20", "0", QStringLiteral("B")), eeOk);
@@ -693,6 +694,76 @@ TYPED_TEST(Generateur, OrdreDesLignesRetenues)
         transaction.Valider();
     }
     base.FermerGroupeEcritures();
+}
+
+// The held due dates' INSERT is written in MySQL's dialect at once: it must be the Jet statement
+// the engine used to rewrite, for every date (none, before 1900, with a time), amount, key
+// expression and payment code, those the rewrite escapes included.
+TEST(EcheancesDiffereesMySQL, RequeteEgaleALaRequeteJetReecrite)
+{
+    struct TCas {
+        TDateTime Date;
+        Currency Montant;
+        int ValEcr;
+        QChar Regl;
+        QString CodeLigne;
+    };
+    const TCas cas[] = {
+        {EncodeDate(2024, 3, 5), Currency::FromRaw(12345000), 0, u'C', QStringLiteral("LAST_INSERT_ID()")},
+        {EncodeDateTime(2024, 12, 31, 13, 45, 7, 250), Currency::FromRaw(-1), 3, u'R', QStringLiteral("LAST_INSERT_ID() + 10")},
+        {TDateTime(0), Currency(), -2, u' ', QStringLiteral("17")},
+        {EncodeDate(1850, 1, 1), Currency::FromRaw(9000000000000000LL), 2147483647, QChar(0xE9), QStringLiteral("-5")},
+        {EncodeDate(1, 1, 1), Currency::FromRaw(100), 0, u'0', QStringLiteral("LAST_INSERT_ID() + 20")},
+        {EncodeDate(9999, 12, 31), Currency::FromRaw(-499999), 1, u'V', QStringLiteral("4")},
+    };
+    // The rewrite escapes these inside their quotes; one of them in a statement takes it whole
+    // through the rewrite.
+    const QChar echappes[] = {u'"', u'\'', u'\\', u'`', u'\t', QChar(0)};
+    const QString tete = QStringLiteral("INSERT INTO ECHEANCE (LE_CODE, ECH_DATE, ECH_MONTANT, ECH_VAL_ECR, "
+                                        "ECH_BQE_DOSSIER, ECH_BQE_TIERS, ECH_REGL) VALUES ");
+    TZUBMoteurMySQL moteur;
+    const auto comparer = [&](const std::vector<TEcheanceDifferee>& Echeances) {
+        QStringList lignes;
+        for (const TEcheanceDifferee& e : Echeances)
+            lignes << QStringLiteral("(%1, %2, %3, %4, %5, %6, %7)")
+                          .arg(QString::number(e.Echeance.LE_CODE), ZUBValSQLJet::LaDate(e.Echeance.ECH_DATE),
+                               ZUBValSQL::Monnaie(e.Echeance.ECH_MONTANT))
+                          .arg(e.Echeance.ECH_VAL_ECR)
+                          .arg(e.Echeance.ECH_BQE_DOSSIER)
+                          .arg(e.Echeance.ECH_BQE_TIERS)
+                          .arg(ZUBValSQLJet::Texte(QString(e.Echeance.ECH_REGL)));
+        QString jet = tete + lignes.join(QStringLiteral(", "));
+        // The key expressions stand where the former statement had the line's number.
+        for (std::size_t i = 0; i < Echeances.size(); ++i)
+            jet.replace(QStringLiteral("(%1, ").arg(Echeances[i].Echeance.LE_CODE), QStringLiteral("(%1, ").arg(cas[i].CodeLigne));
+        moteur.AdapterRequete(jet);
+        std::size_t appels = 0;
+        const QString mysql = RequeteEcheancesDifferees(moteur, Echeances, [&](const TEcheanceDifferee& E) {
+            ++appels;
+            return cas[static_cast<std::size_t>(E.Echeance.LE_CODE - 1000)].CodeLigne;
+        });
+        EXPECT_EQ(appels, Echeances.size());
+        EXPECT_EQ(mysql, jet);
+    };
+    std::vector<TEcheanceDifferee> echeances;
+    for (const TCas& c : cas) {
+        TEcheance e;
+        e.LE_CODE = 1000 + static_cast<int>(echeances.size());
+        e.ECH_DATE = c.Date;
+        e.ECH_MONTANT = c.Montant;
+        e.ECH_VAL_ECR = c.ValEcr;
+        e.ECH_BQE_DOSSIER = c.ValEcr + 1;
+        e.ECH_BQE_TIERS = -c.ValEcr;
+        e.ECH_REGL = c.Regl;
+        echeances.push_back({nullptr, e});
+    }
+    comparer(echeances);
+    for (const QChar regl : echappes) {
+        SCOPED_TRACE(static_cast<int>(regl.unicode()));
+        std::vector<TEcheanceDifferee> avecEchappe = echeances;
+        avecEchappe[1].Echeance.ECH_REGL = regl;
+        comparer(avecEchappe);
+    }
 }
 
 } // namespace

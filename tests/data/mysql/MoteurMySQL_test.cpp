@@ -8,6 +8,7 @@
 #include "JetRequete.h"
 #include "SysUtils.h"
 #include "TDateTime.h"
+#include "TMemDataSet.h"
 #include "TStringList.h"
 #include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBMoteursFichiers.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <limits>
 #include <thread>
 
 TEST_F(MoteurMySQL, BlocDe650InsertionsEnvoyeEnTroisLots)
@@ -650,6 +652,92 @@ TEST_F(MoteurMySQL, MarqueDeTableSuitCeQueLaSessionPeutLire)
     EXPECT_NE(marque(), avant);
     EXPECT_EQ(compterEcritures(), 2);
     Base->FermerGroupeEcritures();
+}
+
+// A held row's literal is built from the field's value: it must be the literal of the value's
+// text, as the text path makes it, for the edge values of every type; the values it leaves to the
+// text path (an empty text, "null", a value of another type, a real that is not finite, a date
+// before 1899-12-30) append nothing.
+TEST(MoteurMySQLSansServeur, LitteralDeLaValeurEgalAuLitteralDeSonTexte)
+{
+    TZUBMoteurMySQL moteur;
+    TMemDataSet champs;
+    for (const TFieldType type : {ftString, ftMemo, ftSmallint, ftInteger, ftLargeint, ftBoolean, ftFloat, ftCurrency,
+                                  ftBCD, ftDate, ftDateTime})
+        champs.AddField(QStringLiteral("C%1").arg(static_cast<int>(type)), type, type == ftString ? 50 : 0);
+    const auto champ = [&](TFieldType Type) -> const TField& {
+        return champs.FieldByName(QStringLiteral("C%1").arg(static_cast<int>(Type)));
+    };
+    struct TCas {
+        TFieldType Type;
+        Variant Valeur;
+        bool Direct;
+    };
+    const TCas cas[] = {
+        {ftString, Variant(QStringLiteral("abc")), true},
+        {ftString, Variant(QStringLiteral("O'Brien \\ \"x\" [y] = serial")), true},
+        {ftString, Variant(QStringLiteral("é€ñ\t\r\n") + QChar(0) + u'z'), true},
+        {ftString, Variant(QStringLiteral("NULL")), true},
+        {ftString, Variant(QStringLiteral("null")), false},
+        {ftString, Variant(QString()), false},
+        {ftString, Variant(12), false},
+        {ftMemo, Variant(QStringLiteral("ligne 1\r\nligne 2\\")), true},
+        {ftSmallint, Variant(-5), true},
+        {ftInteger, Variant(0), true},
+        {ftInteger, Variant(std::numeric_limits<int>::min()), true},
+        {ftInteger, Variant(9000000000LL), true},
+        {ftInteger, Variant(QStringLiteral("12")), false},
+        {ftLargeint, Variant(9000000000LL), false},
+        {ftBoolean, Variant(true), true},
+        {ftBoolean, Variant(false), true},
+        {ftBoolean, Variant(1), false},
+        {ftCurrency, Variant(Currency()), true},
+        {ftCurrency, Variant(Currency::FromRaw(-1)), true},
+        {ftCurrency, Variant(Currency::FromRaw(-5)), true},
+        {ftCurrency, Variant(Currency::FromRaw(12345000)), true},
+        {ftCurrency, Variant(Currency::FromRaw(100)), true},
+        {ftCurrency, Variant(Currency::FromRaw(9000000000000000LL)), true},
+        {ftCurrency, Variant(Currency::FromRaw(-9000000000000001LL)), true},
+        {ftCurrency, Variant(0.5), false},
+        {ftBCD, Variant(Currency::FromRaw(-499999)), true},
+        {ftBCD, Variant(0.125), false},
+        {ftFloat, Variant(0.0), true},
+        {ftFloat, Variant(-0.0), true},
+        {ftFloat, Variant(0.1), true},
+        {ftFloat, Variant(1.0 / 3.0), true},
+        {ftFloat, Variant(-2.5e-7), true},
+        {ftFloat, Variant(123456789.123456), true},
+        {ftFloat, Variant(1e15), true},
+        {ftFloat, Variant(1e16 + 2), true},
+        {ftFloat, Variant(-9.99999999999999e307), true},
+        {ftFloat, Variant(-1.7976931348623157e308), false},
+        {ftFloat, Variant(5e-324), true},
+        {ftFloat, Variant(std::numeric_limits<double>::quiet_NaN()), false},
+        {ftFloat, Variant(std::numeric_limits<double>::infinity()), false},
+        {ftFloat, Variant(Currency::FromRaw(5)), false},
+        {ftDate, Variant(TDateTime(0)), true},
+        {ftDate, Variant(EncodeDate(2024, 3, 15)), true},
+        {ftDate, Variant(EncodeDateTime(2024, 2, 29, 13, 45, 7, 250)), true},
+        {ftDateTime, Variant(EncodeTime(8, 5, 0, 0)), true},
+        {ftDateTime, Variant(EncodeTime(0, 0, 0, 999)), true},
+        {ftDateTime, Variant(EncodeDateTime(1999, 12, 31, 23, 59, 59, 999)), true},
+        {ftDateTime, Variant(EncodeDateTime(1900, 1, 1, 0, 0, 1, 0)), true},
+        {ftDateTime, Variant(EncodeDateTime(9999, 12, 31, 23, 59, 59, 0)), true},
+        {ftDateTime, Variant(EncodeDate(1850, 1, 1)), false},
+        {ftDateTime, Variant(EncodeDateTime(1850, 1, 1, 12, 30, 0, 0)), false},
+        {ftDate, Variant(QStringLiteral("15/03/2024")), false},
+    };
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(VarToStr(c.Valeur).toStdString() + " / type " + std::to_string(c.Type));
+        const TField& f = champ(c.Type);
+        QString ligne = QStringLiteral("(x,");
+        const bool direct = TZUBMoteurMySQL::AjouterLitteralValeur(ligne, f, c.Valeur);
+        EXPECT_EQ(direct, c.Direct);
+        if (direct)
+            EXPECT_EQ(ligne, QStringLiteral("(x,") + moteur.LitteralNonVide(f, VarToStr(c.Valeur), true));
+        else
+            EXPECT_EQ(ligne, QStringLiteral("(x,"));
+    }
 }
 
 // A row added through a dataset to a table with a counter goes through a prepared INSERT: every
