@@ -411,7 +411,7 @@ private:
     bool FAppending = false;
     bool FModified = false;
     std::vector<bool> FChanged;
-    QStringList FChangedOrder;
+    std::vector<int> FChangedOrder;  // field indexes, in the order of their first change
     RowId FReadRow = NoRow;     // a row read by a filter handler or a lookup
     RowId FCalcRow = NoRow;     // the row whose calculated and lookup fields are up to date
     bool FCalculating = false;  // OnCalcFields is running on FReadRow
