@@ -210,15 +210,6 @@ TField& TMemDataSet::FieldByName(const QString& name) const
 
 // ---- values
 
-RowId TMemDataSet::ActiveRow() const
-{
-    if (FReadRow != NoRow)
-        return FReadRow;
-    if (FState == dsEdit || FState == dsInsert)
-        return FBufferRow;
-    return FCurRow;
-}
-
 void TMemDataSet::EncodeValue(RowId row, const TField& field, const Variant& value, bool truncate)
 {
     const int col = field.Index();
@@ -285,22 +276,6 @@ Variant TMemDataSet::DecodeValue(RowId row, const TField& field) const
     if (field.DataType() == ftLargeint)
         return Variant(static_cast<long long>(FStore.Int(row, col)));
     return Variant(static_cast<int>(FStore.Int(row, col)));
-}
-
-RowId TMemDataSet::ReadRow() const
-{
-    const RowId row = ActiveRow();
-    if (FCompleteOnRead && row != FBufferRow)
-        const_cast<TMemDataSet*>(this)->CompleteIfNeeded(row);
-    return row;
-}
-
-RowId TMemDataSet::ReadRowOf(int field) const
-{
-    const RowId row = ReadRow();
-    if (FFields[field]->FieldKind != fkData)
-        const_cast<TMemDataSet*>(this)->CalculateFields(row);
-    return row;
 }
 
 Variant TMemDataSet::ReadValue(int field) const
