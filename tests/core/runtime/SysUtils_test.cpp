@@ -318,6 +318,18 @@ TEST(TextHelpers, TrimAndCase)
     EXPECT_EQ(Trim(u("\u00a0a\u00a0")), u("\u00a0a\u00a0"));   // a no-break space is not trimmed
     EXPECT_EQ(UpperCase(u("abc éçà xyz")), u("ABC éçà XYZ"));
     EXPECT_EQ(LowerCase(u("ABC ÉÇÀ XYZ")), u("abc ÉÇÀ xyz"));
+    // Only the letters from the first one to change on are rewritten, in a copy; a text without
+    // any comes back as it is, and a null text as an empty one that is not null.
+    const QString dejaMajuscules = u("LE_CODE @[`{ 09");
+    const QString source = u("LE_code_z");
+    EXPECT_EQ(UpperCase(dejaMajuscules), dejaMajuscules);
+    EXPECT_EQ(UpperCase(source), u("LE_CODE_Z"));
+    EXPECT_EQ(source, u("LE_code_z"));
+    EXPECT_EQ(LowerCase(u("abc_D")), u("abc_d"));
+    for (const QString& vide : {UpperCase(QString()), LowerCase(QString()), UpperCase(u(""))}) {
+        EXPECT_TRUE(vide.isEmpty());
+        EXPECT_FALSE(vide.isNull());
+    }
     EXPECT_EQ(AnsiUpperCase(u("éçà")), u("ÉÇÀ"));
     EXPECT_EQ(AnsiLowerCase(u("ÉÇÀ")), u("éçà"));
     EXPECT_TRUE(SameText(u("Compte"), u("COMPTE")));
