@@ -31,6 +31,22 @@ bool MoteurSQLite(TZUBDataBase* Base)
     return Base && Base->Moteur() && TypeMoteurDe(*Base->Moteur()) == TTypeMoteurZUB::SQLite;
 }
 
+// Majuscules == UpperCase(Nom), without making the upper-cased copy: every field written while
+// inserting asks it.
+bool EgalNomEnMajuscules(const QString& Majuscules, const QString& Nom)
+{
+    if (Majuscules.size() != Nom.size())
+        return false;
+    for (qsizetype i = 0; i < Nom.size(); ++i) {
+        char16_t c = Nom[i].unicode();
+        if (c >= u'a' && c <= u'z')
+            c = static_cast<char16_t>(c - 32);
+        if (Majuscules[i].unicode() != c)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TZUBDataSet::TZUBDataSet(const QString& Name) : TMemDataSet(Name)
@@ -204,10 +220,16 @@ void TZUBDataSet::InitialiserNouvellesValeurs(bool Forcer)
 {
     if (!Forcer && (EnAlimentation || PostEnCours))
         return;
+    // Every record starts from FieldCount() + 1 empty values; the array of the previous record is
+    // emptied in place when it has that size.
+    const qsizetype taille = FieldCount() > 0 ? FieldCount() + 1 : 0;
+    if (NouvellesValeurChamps.size() == taille) {
+        for (Variant& valeur : NouvellesValeurChamps)
+            valeur.Clear();
+        return;
+    }
     NouvellesValeurChamps.clear();
-    if (FieldCount() > 0)
-        for (int i = 0; i <= FieldCount(); ++i)
-            NouvellesValeurChamps.append(Variant());
+    NouvellesValeurChamps.resize(taille);
 }
 
 void TZUBDataSet::SauverAnciennesValeursClePrimaire(bool Forcer)
@@ -266,7 +288,8 @@ void TZUBDataSet::SetFieldValue(TField& Champ, const Variant& Valeur)
         }
         return;
     }
-    if (State() == dsInsert && MoteurSQLite(DataBase()) && ChampAutoInc == UpperCase(Champ.FieldName()))
+    // The field's name first: asking the engine's kind costs more, and most fields are not the counter.
+    if (State() == dsInsert && EgalNomEnMajuscules(ChampAutoInc, Champ.FieldName()) && MoteurSQLite(DataBase()))
         ChampAutoIncForce = true;
     TMemDataSet::SetFieldValue(Champ, Valeur);
 }

@@ -30,22 +30,40 @@ QString TrimRight(const QString& texte)
     return texte.left(fin);
 }
 
+namespace {
+
+// The text with its ASCII letters from `debut` to `fin` moved by `decalage`. A text with none of
+// them is given back shared, without a copy: most names upper-cased are upper case already. A
+// null text gives an empty one, as the copy it was changed through always did.
+QString DecalerLettres(const QString& texte, char16_t debut, char16_t fin, int decalage)
+{
+    if (texte.isNull())
+        return QString(QLatin1String(""));
+    const QChar* c = texte.constData();
+    const qsizetype n = texte.size();
+    qsizetype i = 0;
+    while (i < n && (c[i].unicode() < debut || c[i].unicode() > fin))
+        ++i;
+    if (i == n)
+        return texte;
+    QString r = texte;
+    QChar* sortie = r.data();
+    for (; i < n; ++i)
+        if (sortie[i].unicode() >= debut && sortie[i].unicode() <= fin)
+            sortie[i] = QChar(static_cast<char16_t>(sortie[i].unicode() + decalage));
+    return r;
+}
+
+} // namespace
+
 QString UpperCase(const QString& texte)
 {
-    QString r = texte;
-    for (QChar& c : r)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
-    return r;
+    return DecalerLettres(texte, u'a', u'z', -32);
 }
 
 QString LowerCase(const QString& texte)
 {
-    QString r = texte;
-    for (QChar& c : r)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + 32);
-    return r;
+    return DecalerLettres(texte, u'A', u'Z', 32);
 }
 
 QString AnsiUpperCase(const QString& texte)

@@ -47,22 +47,6 @@ bool estEntier(TVarType t)
 
 } // namespace
 
-Variant::Variant(const Variant& autre) : FType(autre.FType)
-{
-    if (FType == varUString)
-        new (&FTexte) QString(autre.FTexte);
-    else
-        FEntier64 = autre.FEntier64;
-}
-
-Variant::Variant(Variant&& autre) noexcept : FType(autre.FType)
-{
-    if (FType == varUString)
-        new (&FTexte) QString(std::move(autre.FTexte));
-    else
-        FEntier64 = autre.FEntier64;
-}
-
 Variant& Variant::operator=(const Variant& autre)
 {
     if (this != &autre) {
@@ -70,32 +54,6 @@ Variant& Variant::operator=(const Variant& autre)
         *this = std::move(copie);
     }
     return *this;
-}
-
-Variant& Variant::operator=(Variant&& autre) noexcept
-{
-    if (this != &autre) {
-        Clear();
-        FType = autre.FType;
-        if (FType == varUString)
-            new (&FTexte) QString(std::move(autre.FTexte));
-        else
-            FEntier64 = autre.FEntier64;
-    }
-    return *this;
-}
-
-Variant::~Variant()
-{
-    Clear();
-}
-
-void Variant::Clear() noexcept
-{
-    if (FType == varUString)
-        FTexte.~QString();
-    FType = varEmpty;
-    FEntier64 = 0;
 }
 
 QString Variant::NomType(TVarType type)

@@ -9,6 +9,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <new>
+#include <utility>
+
 // The codes Delphi gives these types.
 enum TVarType : quint16 {
     varEmpty = 0x0000,
@@ -37,18 +40,53 @@ public:
     // UTF-8 text; without it a literal would become a Boolean.
     Variant(const char* valeur) : Variant(QString::fromUtf8(valeur)) {}
 
-    Variant(const Variant& autre);
-    Variant(Variant&& autre) noexcept;
+    // Copies, moves and destruction are inline: a value goes through several of them on every
+    // field read and write, and for all but a text they are a copy of eight bytes.
+    Variant(const Variant& autre) : FType(autre.FType)
+    {
+        if (FType == varUString)
+            new (&FTexte) QString(autre.FTexte);
+        else
+            FEntier64 = autre.FEntier64;
+    }
+    Variant(Variant&& autre) noexcept : FType(autre.FType)
+    {
+        if (FType == varUString)
+            new (&FTexte) QString(std::move(autre.FTexte));
+        else
+            FEntier64 = autre.FEntier64;
+    }
     Variant& operator=(const Variant& autre);
-    Variant& operator=(Variant&& autre) noexcept;
-    ~Variant();
+    Variant& operator=(Variant&& autre) noexcept
+    {
+        if (this != &autre) {
+            Clear();
+            FType = autre.FType;
+            if (FType == varUString)
+                new (&FTexte) QString(std::move(autre.FTexte));
+            else
+                FEntier64 = autre.FEntier64;
+        }
+        return *this;
+    }
+    ~Variant()
+    {
+        if (FType == varUString)
+            FTexte.~QString();
+    }
 
     static Variant Null() noexcept { Variant v; v.FType = varNull; return v; }
 
     TVarType Type() const noexcept { return FType; }
     bool IsNull() const noexcept { return FType == varNull; }
     bool IsEmpty() const noexcept { return FType == varEmpty; }
-    void Clear() noexcept;   // back to Empty
+    void Clear() noexcept    // back to Empty
+    {
+        if (FType == varUString)
+            FTexte.~QString();
+        FType = varEmpty;
+        FEntier64 = 0;
+    }
 
     // Delphi's casts. Empty gives 0, "" or false; Null, and a text that is not
     // of the asked kind, raise EVariantError

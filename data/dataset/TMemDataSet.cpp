@@ -2,6 +2,7 @@
 #include "TMemDataSet.h"
 
 #include "TDataSource.h"
+#include "TexteNombre.h"
 
 #include <algorithm>
 #include <chrono>
@@ -209,15 +210,6 @@ TField& TMemDataSet::FieldByName(const QString& name) const
 
 // ---- values
 
-RowId TMemDataSet::ActiveRow() const
-{
-    if (FReadRow != NoRow)
-        return FReadRow;
-    if (FState == dsEdit || FState == dsInsert)
-        return FBufferRow;
-    return FCurRow;
-}
-
 void TMemDataSet::EncodeValue(RowId row, const TField& field, const Variant& value, bool truncate)
 {
     const int col = field.Index();
@@ -227,7 +219,7 @@ void TMemDataSet::EncodeValue(RowId row, const TField& field, const Variant& val
         store.SetNull(row, col);
         return;
     }
-    switch (StorageKindOf(field.DataType())) {
+    switch (store.Kind(col)) {
     case TStorageKind::Text: {
         QString text = value.AsString();
         const bool sized = field.DataType() == ftString || field.DataType() == ftWideString;
@@ -286,22 +278,6 @@ Variant TMemDataSet::DecodeValue(RowId row, const TField& field) const
     return Variant(static_cast<int>(FStore.Int(row, col)));
 }
 
-RowId TMemDataSet::ReadRow() const
-{
-    const RowId row = ActiveRow();
-    if (FCompleteOnRead && row != FBufferRow)
-        const_cast<TMemDataSet*>(this)->CompleteIfNeeded(row);
-    return row;
-}
-
-RowId TMemDataSet::ReadRowOf(int field) const
-{
-    const RowId row = ReadRow();
-    if (FFields[field]->FieldKind != fkData)
-        const_cast<TMemDataSet*>(this)->CalculateFields(row);
-    return row;
-}
-
 Variant TMemDataSet::ReadValue(int field) const
 {
     return DecodeValue(ReadRowOf(field), *FFields[field]);
@@ -344,9 +320,19 @@ QString TMemDataSet::ReadText(int field) const
     const RowId row = ReadRowOf(field);
     if (row == NoRow || FStore.IsNull(row, field))
         return QString();
-    if (FStore.Kind(field) == TStorageKind::Text)
-        return FStore.Text(row, field).toString();
-    return VarToStr(DecodeValue(row, *FFields[field]));
+    // The texts VarToStr gives each kind's value, written from the stored value itself.
+    switch (FStore.Kind(field)) {
+    case TStorageKind::Text: return FStore.Text(row, field).toString();
+    case TStorageKind::Boolean: return FStore.Int(row, field) != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    case TStorageKind::Float: return FloatToStr(FStore.Float(row, field));
+    case TStorageKind::Currency: return CurrToStr(Currency::FromRaw(FStore.Int(row, field)));
+    case TStorageKind::DateTime: return DateTimeToStr(TDateTime(FStore.Float(row, field)));
+    case TStorageKind::Blob: return QString::fromLatin1(FStore.Blob(row, field));
+    case TStorageKind::Integer: break;
+    }
+    // As read back: a field narrower than 64 bits reads its value as a 32-bit integer.
+    const qint64 value = FStore.Int(row, field);
+    return IntToStr(FFields[field]->DataType() == ftLargeint ? value : static_cast<qint64>(static_cast<int>(value)));
 }
 
 QByteArray TMemDataSet::ReadBytes(int field) const

@@ -228,7 +228,14 @@ public:
     }
     bool SearchDependsOnHandler() const { return FFiltered && static_cast<bool>(FEvents.OnFilterRecord); }
     // The row whose values the fields show (the record buffer while editing or inserting).
-    RowId ActiveRow() const;
+    RowId ActiveRow() const
+    {
+        if (FReadRow != NoRow)
+            return FReadRow;
+        if (FState == dsEdit || FState == dsInsert)
+            return FBufferRow;
+        return FCurRow;
+    }
     RowId CurrentRow() const { return FCurRow; }
 
 protected:
@@ -305,10 +312,23 @@ private:
     void PrepareDefault(const TField& field, TDefault& def) const;
     void ApplyDefaults(RowId row);
     int FieldIndexOf(const QString& name) const;
-    // ActiveRow, completed first when rows are completed on read.
-    RowId ReadRow() const;
+    // ActiveRow, completed first when rows are completed on read. Inline with the next: every
+    // field read asks them.
+    RowId ReadRow() const
+    {
+        const RowId row = ActiveRow();
+        if (FCompleteOnRead && row != FBufferRow)
+            const_cast<TMemDataSet*>(this)->CompleteIfNeeded(row);
+        return row;
+    }
     // ReadRow, with its calculated and lookup fields brought up to date when `field` is one.
-    RowId ReadRowOf(int field) const;
+    RowId ReadRowOf(int field) const
+    {
+        const RowId row = ReadRow();
+        if (FFields[field]->FieldKind != fkData)
+            const_cast<TMemDataSet*>(this)->CalculateFields(row);
+        return row;
+    }
     void CompleteIfNeeded(RowId row);
 
     // order and cursor (TMemDataSetNavigation.cpp)
@@ -411,7 +431,7 @@ private:
     bool FAppending = false;
     bool FModified = false;
     std::vector<bool> FChanged;
-    QStringList FChangedOrder;
+    std::vector<int> FChangedOrder;  // field indexes, in the order of their first change
     RowId FReadRow = NoRow;     // a row read by a filter handler or a lookup
     RowId FCalcRow = NoRow;     // the row whose calculated and lookup fields are up to date
     bool FCalculating = false;  // OnCalcFields is running on FReadRow

@@ -83,13 +83,17 @@ void TMemDataSet::MarkChanged(int field)
     FModified = true;
     if (!FChanged[field]) {
         FChanged[field] = true;
-        FChangedOrder.append(FFields[field]->FieldName());
+        FChangedOrder.push_back(field);
     }
 }
 
 QStringList TMemDataSet::ChangedFields() const
 {
-    return FChangedOrder;
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(FChangedOrder.size()));
+    for (int field : FChangedOrder)
+        names.append(FFields[field]->FieldName());
+    return names;
 }
 
 QList<std::pair<QString, Variant>> TMemDataSet::ChangedKeyFields(const QString& keyFields) const
@@ -97,9 +101,11 @@ QList<std::pair<QString, Variant>> TMemDataSet::ChangedKeyFields(const QString& 
     QList<std::pair<QString, Variant>> keys;
     if (FState != dsEdit)
         return keys;
-    for (const QString& name : FChangedOrder)
-        if (IsKeyField(name, keyFields))
-            keys.append({name, DecodeValue(FCurRow, *FFields[FieldIndexOf(name)])});
+    for (int field : FChangedOrder) {
+        const TField& f = *FFields[field];
+        if (IsKeyField(f.FieldName(), keyFields))
+            keys.append({f.FieldName(), DecodeValue(FCurRow, f)});
+    }
     return keys;
 }
 

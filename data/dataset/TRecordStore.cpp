@@ -93,8 +93,15 @@ void TRecordStore::FreeRow(RowId row)
     Touch();
     if (row == FScratch)
         FScratch = NoRow;
-    for (int col = 0; col < ColumnCount(); ++col)
-        SetNull(row, col);
+    // Every value nulled in one pass over the columns.
+    for (Column& c : FColumns) {
+        if (c.kind == TStorageKind::Text)
+            ReleaseText(c, row);
+        else if (c.kind == TStorageKind::Blob)
+            c.blobs[row] = QByteArray();
+        c.values[row] = 0;
+        c.nulls[row >> 6] |= std::uint64_t(1) << (row & 63);
+    }
     FRecordIds[row] = 0;
     FFree.push_back(row);
     --FAlive;

@@ -150,7 +150,14 @@ TEST(FloatToStr, SameTextAsTheGeneralForm)
         valeurs.push_back(static_cast<double>(static_cast<std::int64_t>(bits % 10000000000000) - 5000000000000) / 100.0);
         valeurs.push_back(static_cast<double>(bits % 1000003) / static_cast<double>(bits % 997 + 1));
         valeurs.push_back(std::ldexp(static_cast<double>(bits % 100000 + 1), static_cast<int>(bits % 120) - 70));
+        // Integers of up to fifteen digits over 10 to 10^5, and reals next to them.
+        const double decimal = static_cast<double>(static_cast<std::int64_t>(bits >> 14) % 1000000000000000) / std::pow(10.0, static_cast<double>(bits % 5 + 1));
+        valeurs.push_back(decimal);
+        valeurs.push_back(std::nextafter(decimal, 0.0));
     }
+    for (const double bord : {1e11, 1e-4, 0.00015, 99999999999.9999, 99999999999.99999, 0.0005, 0.5, 1234.5})
+        for (const double v : {bord, std::nextafter(bord, 0.0), std::nextafter(bord, 1e300)})
+            valeurs.insert(valeurs.end(), {v, -v});
     TFormatSettings point = TFormatSettings::Francais();
     point.DecimalSeparator = QLatin1Char('.');
     for (const TFormatSettings& s : {TFormatSettings::Francais(), point})
@@ -311,6 +318,18 @@ TEST(TextHelpers, TrimAndCase)
     EXPECT_EQ(Trim(u("\u00a0a\u00a0")), u("\u00a0a\u00a0"));   // a no-break space is not trimmed
     EXPECT_EQ(UpperCase(u("abc éçà xyz")), u("ABC éçà XYZ"));
     EXPECT_EQ(LowerCase(u("ABC ÉÇÀ XYZ")), u("abc ÉÇÀ xyz"));
+    // Only the letters from the first one to change on are rewritten, in a copy; a text without
+    // any comes back as it is, and a null text as an empty one that is not null.
+    const QString dejaMajuscules = u("LE_CODE @[`{ 09");
+    const QString source = u("LE_code_z");
+    EXPECT_EQ(UpperCase(dejaMajuscules), dejaMajuscules);
+    EXPECT_EQ(UpperCase(source), u("LE_CODE_Z"));
+    EXPECT_EQ(source, u("LE_code_z"));
+    EXPECT_EQ(LowerCase(u("abc_D")), u("abc_d"));
+    for (const QString& vide : {UpperCase(QString()), LowerCase(QString()), UpperCase(u(""))}) {
+        EXPECT_TRUE(vide.isEmpty());
+        EXPECT_FALSE(vide.isNull());
+    }
     EXPECT_EQ(AnsiUpperCase(u("éçà")), u("ÉÇÀ"));
     EXPECT_EQ(AnsiLowerCase(u("ÉÇÀ")), u("éçà"));
     EXPECT_TRUE(SameText(u("Compte"), u("COMPTE")));

@@ -149,6 +149,64 @@ TEST(Fields, AccessorsAndNull)
     EXPECT_EQ(ds.FieldByName("I").Text(), "vide");
 }
 
+// A field's text is written from the stored value of its kind: it must be the text of the value
+// the field reads (VarToStr), for the stored row, the record being edited, and the empty or
+// null cases of each kind.
+TEST(Fields, TextOfEachKindIsTheTextOfItsValue)
+{
+    const TDateTime jour = EncodeDate(2024, 2, 29);
+    const TDateTime instant(jour.Valeur + EncodeTime(13, 5, 9, 0).Valeur);
+    struct Case {
+        TFieldType type;
+        Variant value;
+        const char* text;
+    } cases[] = {
+        {ftString, Variant(QStringLiteral("abc")), "abc"},
+        {ftString, Variant(QString()), ""},  // an empty text, not null
+        {ftWideMemo, Variant(QString(300, u'é')), nullptr},
+        {ftSmallint, Variant(-32768), "-32768"},
+        {ftWord, Variant(65535), "65535"},
+        {ftInteger, Variant(-2147483647 - 1), "-2147483648"},
+        {ftAutoInc, Variant(7), "7"},
+        {ftLargeint, Variant(-9000000000LL), "-9000000000"},
+        {ftFloat, Variant(-0.1), "-0,1"},
+        {ftFloat, Variant(1e20), "1E20"},
+        {ftFloat, Variant(1.0 / 3), "0,333333333333333"},
+        {ftCurrency, Variant(Currency::FromRaw(-1)), "-0,0001"},
+        {ftCurrency, Variant(Currency::FromRaw(-1234500)), "-123,45"},
+        {ftCurrency, Variant(Currency::FromRaw(922337203685477580LL)), "92233720368547,758"},
+        {ftBCD, Variant(Currency::FromRaw(5000)), "0,5"},
+        {ftDate, Variant(jour), "29/02/2024"},
+        {ftDateTime, Variant(instant), "29/02/2024 13:05:09"},
+        {ftTime, Variant(EncodeTime(0, 0, 1, 0)), nullptr},
+        {ftDateTime, Variant(TDateTime(-1.25)), nullptr},  // before 1900, with a time
+        {ftBoolean, Variant(true), "True"},
+        {ftBoolean, Variant(false), "False"},
+        {ftBlob, Variant(QStringLiteral("\x01\xff")), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(FieldTypeName(c.type).toStdString() + " " + VarToStr(c.value).toStdString());
+        TMemDataSet ds(QStringLiteral("T"));
+        TField& f = ds.AddField("V", c.type, c.type == ftString ? 10 : 0);
+        ds.Open();
+        ds.Append();
+        EXPECT_EQ(f.AsString(), "");  // null reads as an empty text in every kind
+        f.SetValue(c.value);
+        const QString inserting = f.AsString();
+        ds.Post();
+        EXPECT_EQ(f.AsString(), VarToStr(f.Value()));
+        EXPECT_EQ(inserting, f.AsString());
+        if (c.text)
+            EXPECT_EQ(f.AsString(), QString::fromUtf8(c.text));
+        ds.Edit();
+        EXPECT_EQ(f.AsString(), VarToStr(f.Value()));
+        f.Clear();
+        EXPECT_EQ(f.AsString(), "");
+        ds.Cancel();
+        EXPECT_EQ(f.AsString(), VarToStr(f.Value()));
+    }
+}
+
 TEST(Rows, TextStoreKeepsEveryValueThroughRewrites)
 {
     // Enough rewrites of growing and shrinking texts to make the arena compact itself.
