@@ -103,29 +103,9 @@ QString TZUBDAL::ValeurChamp(const TField& F, const QString& Valeur, bool GererC
     return LitteralNonVide(F, Valeur, GererCaractereEchap);
 }
 
-namespace {
-
-// UpperCase(Texte) == "NULL", without making the upper-case text.
-bool EstNullDeDefaut(const QString& Texte)
-{
-    static constexpr char16_t Null[] = u"NULL";
-    if (Texte.size() != 4)
-        return false;
-    for (qsizetype i = 0; i < 4; ++i) {
-        char16_t c = Texte[i].unicode();
-        if (c >= u'a' && c <= u'z')
-            c = static_cast<char16_t>(c - 32);
-        if (c != Null[i])
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 bool TZUBDAL::VideEnNull(const TField& F, bool Cle, bool VideAutorise)
 {
-    return !Cle && (!VideAutorise || (F.IsNull() && EstNullDeDefaut(F.DefaultExpression)));
+    return !Cle && (!VideAutorise || (F.IsNull() && UpperCase(F.DefaultExpression) == u"NULL"));
 }
 
 QString TZUBDAL::LitteralNonVide(const TField& F, const QString& Valeur, bool GererCaractereEchap)

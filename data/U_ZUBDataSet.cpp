@@ -31,22 +31,6 @@ bool MoteurSQLite(TZUBDataBase* Base)
     return Base && Base->Moteur() && TypeMoteurDe(*Base->Moteur()) == TTypeMoteurZUB::SQLite;
 }
 
-// Majuscules == UpperCase(Nom), without making the upper-cased copy: every field written while
-// inserting asks it.
-bool EgalNomEnMajuscules(const QString& Majuscules, const QString& Nom)
-{
-    if (Majuscules.size() != Nom.size())
-        return false;
-    for (qsizetype i = 0; i < Nom.size(); ++i) {
-        char16_t c = Nom[i].unicode();
-        if (c >= u'a' && c <= u'z')
-            c = static_cast<char16_t>(c - 32);
-        if (Majuscules[i].unicode() != c)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 TZUBDataSet::TZUBDataSet(const QString& Name) : TMemDataSet(Name)
@@ -289,7 +273,7 @@ void TZUBDataSet::SetFieldValue(TField& Champ, const Variant& Valeur)
         return;
     }
     // The field's name first: asking the engine's kind costs more, and most fields are not the counter.
-    if (State() == dsInsert && EgalNomEnMajuscules(ChampAutoInc, Champ.FieldName()) && MoteurSQLite(DataBase()))
+    if (State() == dsInsert && ChampAutoInc == UpperCase(Champ.FieldName()) && MoteurSQLite(DataBase()))
         ChampAutoIncForce = true;
     TMemDataSet::SetFieldValue(Champ, Valeur);
 }

@@ -124,19 +124,6 @@ int JetRequete::LierNull(int Index)
     return rc;
 }
 
-int JetRequete::LierEntier(int Index, qint64 Valeur)
-{
-    TParametre* p = Parametre(Index);
-    if (p && p->Lie == TParametre::TLie::Entier && p->Valeur == Valeur)
-        return SQLITE_OK;
-    const int rc = sqlite3_bind_int64(FInstruction, Index, Valeur);
-    if (p) {
-        p->Lie = rc == SQLITE_OK ? TParametre::TLie::Entier : TParametre::TLie::Inconnu;
-        p->Valeur = Valeur;
-    }
-    return rc;
-}
-
 namespace {
 
 // Doubles are the same when their bits are: 0 and -0 are not.
@@ -147,36 +134,42 @@ qint64 Bits(double Valeur)
     return bits;
 }
 
-} // namespace
-
-int JetRequete::LierReel(int Index, double Valeur)
+// A parameter that already holds a value of this kind and key is not bound again; otherwise Lier
+// binds it and the parameter remembers what it holds (nothing it can match when SQLite refused).
+template <typename TParam, typename TLie, typename FLier>
+int LierSiChange(TParam* P, TLie Sorte, qint64 Cle, FLier&& Lier)
 {
-    TParametre* p = Parametre(Index);
-    const qint64 bits = Bits(Valeur);
-    if (p && p->Lie == TParametre::TLie::Reel && p->Valeur == bits)
+    if (P && P->Lie == Sorte && P->Valeur == Cle)
         return SQLITE_OK;
-    const int rc = sqlite3_bind_double(FInstruction, Index, Valeur);
-    if (p) {
-        p->Lie = rc == SQLITE_OK ? TParametre::TLie::Reel : TParametre::TLie::Inconnu;
-        p->Valeur = bits;
+    const int rc = Lier();
+    if (P) {
+        P->Lie = rc == SQLITE_OK ? Sorte : TLie::Inconnu;
+        P->Valeur = Cle;
     }
     return rc;
 }
 
+} // namespace
+
+int JetRequete::LierEntier(int Index, qint64 Valeur)
+{
+    return LierSiChange(Parametre(Index), TParametre::TLie::Entier, Valeur,
+                        [&] { return sqlite3_bind_int64(FInstruction, Index, Valeur); });
+}
+
+int JetRequete::LierReel(int Index, double Valeur)
+{
+    return LierSiChange(Parametre(Index), TParametre::TLie::Reel, Bits(Valeur),
+                        [&] { return sqlite3_bind_double(FInstruction, Index, Valeur); });
+}
+
 int JetRequete::LierDate(int Index, double Serie)
 {
-    TParametre* p = Parametre(Index);
-    const qint64 bits = Bits(Serie);
-    if (p && p->Lie == TParametre::TLie::Date && p->Valeur == bits)
-        return SQLITE_OK;
-    char texte[19];
-    const int longueur = JetDates::Ecrire(Serie, texte);
-    const int rc = longueur == 0 ? LierEntier(Index, 0) : LierOctets(Index, texte, longueur);
-    if (p && rc == SQLITE_OK) {
-        p->Lie = TParametre::TLie::Date;
-        p->Valeur = bits;
-    }
-    return rc;
+    return LierSiChange(Parametre(Index), TParametre::TLie::Date, Bits(Serie), [&] {
+        char texte[19];
+        const int longueur = JetDates::Ecrire(Serie, texte);
+        return longueur == 0 ? LierEntier(Index, 0) : LierOctets(Index, texte, longueur);
+    });
 }
 
 // Most bound texts are short and plain ASCII: they are compared with what the parameter holds and

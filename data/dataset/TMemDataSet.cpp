@@ -2,7 +2,6 @@
 #include "TMemDataSet.h"
 
 #include "TDataSource.h"
-#include "TexteNombre.h"
 
 #include <algorithm>
 #include <chrono>
@@ -320,19 +319,9 @@ QString TMemDataSet::ReadText(int field) const
     const RowId row = ReadRowOf(field);
     if (row == NoRow || FStore.IsNull(row, field))
         return QString();
-    // The texts VarToStr gives each kind's value, written from the stored value itself.
-    switch (FStore.Kind(field)) {
-    case TStorageKind::Text: return FStore.Text(row, field).toString();
-    case TStorageKind::Boolean: return FStore.Int(row, field) != 0 ? QStringLiteral("True") : QStringLiteral("False");
-    case TStorageKind::Float: return FloatToStr(FStore.Float(row, field));
-    case TStorageKind::Currency: return CurrToStr(Currency::FromRaw(FStore.Int(row, field)));
-    case TStorageKind::DateTime: return DateTimeToStr(TDateTime(FStore.Float(row, field)));
-    case TStorageKind::Blob: return QString::fromLatin1(FStore.Blob(row, field));
-    case TStorageKind::Integer: break;
-    }
-    // As read back: a field narrower than 64 bits reads its value as a 32-bit integer.
-    const qint64 value = FStore.Int(row, field);
-    return IntToStr(FFields[field]->DataType() == ftLargeint ? value : static_cast<qint64>(static_cast<int>(value)));
+    if (FStore.Kind(field) == TStorageKind::Text)
+        return FStore.Text(row, field).toString();
+    return VarToStr(DecodeValue(row, *FFields[field]));
 }
 
 QByteArray TMemDataSet::ReadBytes(int field) const

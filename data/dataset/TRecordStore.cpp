@@ -94,14 +94,8 @@ void TRecordStore::FreeRow(RowId row)
     if (row == FScratch)
         FScratch = NoRow;
     // Every value nulled in one pass over the columns.
-    for (Column& c : FColumns) {
-        if (c.kind == TStorageKind::Text)
-            ReleaseText(c, row);
-        else if (c.kind == TStorageKind::Blob)
-            c.blobs[row] = QByteArray();
-        c.values[row] = 0;
-        c.nulls[row >> 6] |= std::uint64_t(1) << (row & 63);
-    }
+    for (Column& c : FColumns)
+        NullCell(c, row);
     FRecordIds[row] = 0;
     FFree.push_back(row);
     --FAlive;
@@ -110,7 +104,11 @@ void TRecordStore::FreeRow(RowId row)
 void TRecordStore::SetNull(RowId row, int col)
 {
     Touch(row);
-    Column& c = FColumns[col];
+    NullCell(FColumns[col], row);
+}
+
+void TRecordStore::NullCell(Column& c, RowId row)
+{
     if (c.kind == TStorageKind::Text)
         ReleaseText(c, row);
     else if (c.kind == TStorageKind::Blob)

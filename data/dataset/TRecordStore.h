@@ -100,6 +100,8 @@ private:
         std::vector<QByteArray> blobs;
     };
     void ClearNull(Column& c, RowId row) { c.nulls[row >> 6] &= ~(std::uint64_t(1) << (row & 63)); }
+    // The cell's value released and marked null, without counting a change.
+    void NullCell(Column& c, RowId row);
     void ReleaseText(Column& c, RowId row);
     void CompactArena(Column& c);
     void AppendRow();
