@@ -209,14 +209,19 @@ void TDataModuleBDDCompta::GererDerevision(const QString& CptCode, Currency Debi
     if (Debit == 0 && Credit == 0)
         return;
     TZUBTable& balance = *FTableBALANCEBrute;
-    const bool apres = DateRevisionApresExercice() && !IgnorerRazVisasNp1;
+    // The dossier's dates are read only where an answer depends on them: most movements are on an
+    // account without visa, and each date is a lookup by name.
     if (balance.FindKey({Variant(CptCode)}) && CompteAvecVisa(balance)) {
         const bool n = DateEcr <= LimiteVisaN();
-        const bool np1 = apres && DateEcr <= DateRevision() && (DateEcr > DateFinExercice() || EstCompteBilan(CptCode));
+        const bool np1 = !IgnorerRazVisasNp1 && DateRevisionApresExercice() && DateEcr <= DateRevision() && (DateEcr > DateFinExercice() || EstCompteBilan(CptCode));
         if (n || np1)
             MarquerDerevision(Trim(CptCode), n, np1);
     }
-    if (apres && DateEcr <= DateFinExercice() && EstCompteResultat(CptCode)) {
+    if (!EstCompteResultat(CptCode) || IgnorerRazVisasNp1)
+        return;
+    // The revision date after the exercise's end, the movement within the exercise.
+    const TDateTime fin = DateFinExercice();
+    if (DateEcr <= fin && DateRevision() > fin) {
         for (balance.First(); !balance.Eof(); balance.Next())
             if (Texte(balance, "CPT_CODE").startsWith(QStringLiteral("12")) && CompteAvecVisa(balance))
                 MarquerDerevision(Texte(balance, "CPT_CODE"), true, true);

@@ -88,6 +88,19 @@ Currency Quantite(QString Texte)
     return negatif ? -valeur : valeur;
 }
 
+// What follows the fourth character of the EIC value right-justified on ten: the text
+// rightJustified(10, ' ').mid(4) gives, without the padded copy.
+QString FinEIC(const QString& EIC)
+{
+    constexpr qsizetype Largeur = 10, Debut = 4;
+    const qsizetype blancs = Largeur - EIC.size();
+    if (blancs <= 0)
+        return EIC.mid(Debut);
+    if (blancs <= Debut)
+        return EIC.mid(Debut - blancs);
+    return QString(blancs - Debut, u' ') + EIC;
+}
+
 // A document number that ends with digits, the ones a next number can be made from.
 bool NumeroIncrementable(const QString& Numero)
 {
@@ -466,13 +479,12 @@ void TImportationComptaMelix::ImporterLigneGenerale(const QString& Ligne, TEcrit
     if (LigneExclueParAnalytique(Ligne))
         return;
     E.SauterAnalytique = false;
-    const QString eic = Champ(Ligne, Type2("INT_EIC")).rightJustified(10, u' ');
     const QString resaz = Champ(Ligne, Type2("INT_RESAZ"));
     if (!resaz.isEmpty()) {
         E.InfosEIC->SetEcrEIC(0);
         E.InfosEIC->SetLEInfosEIC(resaz);
     } else {
-        E.InfosEIC->SetLEInfosEIC(eic.mid(4) + Champ(Ligne, Type2("INT_EICCCP")));
+        E.InfosEIC->SetLEInfosEIC(FinEIC(Champ(Ligne, Type2("INT_EIC"))) + Champ(Ligne, Type2("INT_EICCCP")));
     }
     QString compteLu = Champ(Ligne, Type2("INT_CPT"));
     if (compteLu == u"G40") {
@@ -496,7 +508,7 @@ void TImportationComptaMelix::ImporterLigneGenerale(const QString& Ligne, TEcrit
     // to the exercise start leaves its own date, so that date is the one checked (30/01 exists,
     // even when the start is in February); any other line takes its day in the entry's month.
     const QString dateLue = Champ(Ligne, Type2("INT_DAT"));
-    const int jour = dateLue.mid(4, 2).toInt();
+    const int jour = QStringView(dateLue).mid(4, 2).toInt();
     TDateTime date = 0;
     if (E.Deplacee && !DateAAMMJJExiste(dateLue))
         throw EGestion(QStringLiteral("La date \"%1\" de la ligne n'existe pas !").arg(dateLue));
@@ -565,7 +577,7 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
                                   CompteCree);
     if (!lettrage.isEmpty() && !EstCompteTiers(E.Compte))
         AjouterCompteALettrer(E.Compte);
-    const bool premierLettrage = Champ(Ligne, Type2("INT_LP1")) == u"*" && !lettrage.isEmpty();
+    const bool premierLettrage = ChampBrut(Ligne, Type2("INT_LP1")) == u"*" && !lettrage.isEmpty();
     const QStringView sens = ChampBrut(Ligne, Type2("INT_DC"));
     if (RepartirMontant(sens, MontantLigne(Ligne), E.Debit, E.Credit)) {
         E.Positif = sens == u"0" || sens == u"1";
@@ -611,7 +623,7 @@ QString TImportationComptaMelix::LettrageLigne(const QString& Ligne, bool& Parti
     if (lettrage.isEmpty())
         lettrage = Champ(Ligne, Type2("INT_NLET"));
     Partiel = false;
-    if (Champ(Ligne, Type2("INT_LET_PARTIEL")) == u"O") {
+    if (ChampBrut(Ligne, Type2("INT_LET_PARTIEL")) == u"O") {
         Partiel = !lettrage.isEmpty() && LettragePartielActif();
         if (!Partiel)
             lettrage.clear();
@@ -668,7 +680,7 @@ void TImportationComptaMelix::ApresAjoutLigne(const QString& Ligne, TEcritureEnC
         g.AjouterEcheance(g.NbLignes() - 1, EncodeDate(a, m, j),
                           MontantEcheance(E.Debit != Currency() ? E.Debit : E.Credit, E), 0, 0, 0, Reglement, false);
     }
-    if (!Champ(Ligne, Type2("INT_ANA1")).isEmpty()) {
+    if (!ChampBrut(Ligne, Type2("INT_ANA1")).isEmpty()) {
         ImporterLigneAnalytique(QStringLiteral("X"), E.Jour, Ligne, E);
         E.SauterAnalytique = true;
     }

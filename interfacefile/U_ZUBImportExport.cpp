@@ -1,5 +1,6 @@
 #include "U_ZUBImportExport.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -30,9 +31,15 @@ constexpr std::array<bool, 256> Autorises = CaracteresAutorises();
 
 QString TZUBExportFEC::TraiterCaracSpeciauxFEC(const QString& Chaine)
 {
+    const auto refuse = [](QChar c) { return c.unicode() > 0xFF || !Autorises[c.unicode()]; };
+    // A text without a character to replace is given back shared: writing through it would copy
+    // it. A null text still comes back empty, as writing through it always made it.
+    const auto premier = std::find_if(Chaine.cbegin(), Chaine.cend(), refuse);
+    if (premier == Chaine.cend() && !Chaine.isNull())
+        return Chaine;
     QString resultat = Chaine;
-    for (QChar& c : resultat)
-        if (c.unicode() > 0xFF || !Autorises[c.unicode()])
-            c = u' ';
+    for (auto c = resultat.begin() + (premier - Chaine.cbegin()); c != resultat.end(); ++c)
+        if (refuse(*c))
+            *c = u' ';
     return resultat;
 }

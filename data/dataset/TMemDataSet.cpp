@@ -357,6 +357,17 @@ void TMemDataSet::PrepareDefault(const TField& field, TDefault& def) const
     def.Keep = kind == TStorageKind::Text || kind == TStorageKind::Blob || (whole && kind != TStorageKind::DateTime);
 }
 
+namespace {
+
+// The kept expression is a copy of the field's, whose characters it shares (or points at the same
+// literal) until the field is given another: then nothing is left to compare.
+bool MemeTexte(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
+} // namespace
+
 void TMemDataSet::ApplyDefaults(RowId row)
 {
     if (FDefaultsStamp != FFieldsStamp || FDefaults.size() != FFields.size()) {
@@ -366,7 +377,7 @@ void TMemDataSet::ApplyDefaults(RowId row)
     for (std::size_t i = 0; i < FFields.size(); ++i) {
         const TField& f = *FFields[i];
         TDefault& def = FDefaults[i];
-        if (!def.Known || def.Expression != f.DefaultExpression)
+        if (!def.Known || !MemeTexte(def.Expression, f.DefaultExpression))
             PrepareDefault(f, def);
         if (def.Absent)
             continue;

@@ -261,6 +261,7 @@ TEST(ExportFEC, CaracteresHorsEnsembleDeviennentDesBlancs)
             << texte;
     const QString c1 = QString(QChar(0x80)) + QChar(0x8C) + QChar(0x9C) + QChar(0x81);
     EXPECT_EQ(TZUBExportFEC::TraiterCaracSpeciauxFEC(c1), c1.left(3) + " ");
+    EXPECT_FALSE(TZUBExportFEC::TraiterCaracSpeciauxFEC(QString()).isNull()) << "a null text comes back empty";
 }
 
 } // namespace

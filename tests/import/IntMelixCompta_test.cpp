@@ -348,6 +348,9 @@ TYPED_TEST(ImportFichier, IdentifiantsDAuditEtStatut)
                     L2("OD", "240310", "G606100", "0", "5000",
                        {{"INT_EIC", QStringLiteral("ABXC000123")}, {"INT_EICCCP", QStringLiteral("CP")}}),
                     L2("OD", "240310", "G512000", "1", "5000", {{"INT_EIC", QStringLiteral("ABXC000456")}}),
+                    // Shorter identifiers are read right-justified on ten.
+                    L2("OD", "240310", "G606100", "0", "100", {{"INT_EIC", QStringLiteral("ABXC0007")}}),
+                    L2("OD", "240310", "G512000", "1", "100", {{"INT_EIC", QStringLiteral("AB")}}),
                     QStringLiteral("3"),
                     L2("BQ", "240311", "G512000", "0", "100", {{"INT_REF", QStringLiteral("@ZEQ")}}),
                     L2("BQ", "240311", "G706000", "1", "100"), QStringLiteral("3")});
@@ -355,7 +358,7 @@ TYPED_TEST(ImportFichier, IdentifiantsDAuditEtStatut)
               (QStringList{QStringLiteral("OD|%1|False|%2|").arg(66 * 16777216 + 65 * 65536 + 67).arg(int(tesImport)),
                            QStringLiteral("BQ|0|False|%1|").arg(int(tesZeq))}));
     EXPECT_EQ(this->Lignes(QStringLiteral("SELECT LE_INFOS_EIC FROM LIGNE_ECRITURE WHERE CPT_CODE <> '706000' ORDER BY LE_CODE")),
-              (QStringList{"000123CP", "000456", ""}));
+              (QStringList{"000123CP", "000456", "XC0007", "AB", ""}));
 }
 
 // With the right, another user seen on the dossier refuses the file before anything is deleted;
