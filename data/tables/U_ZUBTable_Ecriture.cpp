@@ -188,7 +188,13 @@ void TZUBTable::DoOnNewRecord()
         TZUBDataSet::DoOnNewRecord();
         return;
     }
-    {
+    // Without a field handler there is nothing to set aside nor to give back.
+    bool evenements = false;
+    for (int i = 0; i < FieldCount() && !evenements; ++i)
+        evenements = TZUBDataSet::Fields(i).Events.Any();
+    if (!evenements) {
+        TZUBDataSet::DoOnNewRecord();
+    } else {
         auto champs = SauverEvenementsChamps(feOnChange | feOnSetText | feOnValidate);
         try {
             TZUBDataSet::DoOnNewRecord();
