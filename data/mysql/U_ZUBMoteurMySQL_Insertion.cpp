@@ -95,6 +95,23 @@ bool ReecriturePossible(QStringView Ligne)
     return false;
 }
 
+// AjouterLitteralValeur of a text field's own value, escaped from the dataset's stored text
+// without a copy of it. False, nothing appended, where that would: a null, an empty text, "null",
+// another kind of field.
+bool AjouterTexteStocke(QString& Ligne, const TMemDataSet& DataSet, const TField& Champ)
+{
+    const int colonne = Champ.Index();
+    // IsNull first: it brings the row it reads up to date (completed, calculated), the row whose
+    // stored text is then read.
+    if (!EstTexte(Champ.DataType()) || DataSet.Store().Kind(colonne) != TStorageKind::Text || Champ.IsNull())
+        return false;
+    const QStringView texte = DataSet.Store().Text(DataSet.ActiveRow(), colonne);
+    if (texte.isEmpty() || texte == u"null")
+        return false;
+    ZUBValSQL::AjouterTexteMySQL(Ligne, texte);
+    return true;
+}
+
 // A statement made for a dataset serves again only while the dataset has the same fields.
 bool MemesChamps(TZUBDataSet& ZUBDataSet, const QStringList& Champs)
 {
@@ -206,7 +223,7 @@ bool TZUBMoteurMySQL::LigneInsertion(TZUBDataSet& ZUBDataSet, QString& Entete, Q
     if (texte.Entete.isEmpty())
         return false;
     Entete = texte.Entete;
-    Ligne = LigneLitteraux(ZUBDataSet, texte, ValeurChamps);
+    Ligne = LigneLitteraux(ZUBDataSet, texte, ValeurChamps, TFormeDate::Litterale);
     // The text path adapts the whole statement to MySQL: a row with what that could rewrite
     // (brackets, comparisons, Jet date calls) is taken from it, else its literals are the row.
     if (ReecriturePossible(Ligne))
@@ -239,7 +256,7 @@ int TZUBMoteurMySQL::RangLitteralSimple(TZUBDataSet& ZUBDataSet, const QString& 
 }
 
 QString TZUBMoteurMySQL::LigneLitteraux(TZUBDataSet& ZUBDataSet, const TInsertionTexte& Texte,
-                                        const TValeursChamps& ValeurChamps)
+                                        const TValeursChamps& ValeurChamps, TFormeDate Forme)
 {
     const std::vector<TInsertionTexte::TRegleVide>& regles = ReglesVide(ZUBDataSet, Texte);
     QString ligne;
@@ -257,8 +274,10 @@ QString TZUBMoteurMySQL::LigneLitteraux(TZUBDataSet& ZUBDataSet, const TInsertio
             ligne += QLatin1StringView("null");
             continue;
         }
+        if (propre && AjouterTexteStocke(ligne, ZUBDataSet, champ))
+            continue;
         const Variant valeur = propre ? champ.Value() : *donnee;
-        if (!valeur.IsNull() && AjouterLitteralValeur(ligne, champ, valeur))
+        if (!valeur.IsNull() && AjouterLitteralValeur(ligne, champ, valeur, Forme))
             continue;
         // ValeurChamp of the value's text, the structure's answers for an empty one taken from
         // the rules (a field's own null value reads as an empty text).
@@ -294,7 +313,7 @@ bool FormatsDatesUsuels()
 
 // From 1899-12-30 to the end of 9999: the dates whose text has four-digit years and whose time
 // counts forwards.
-bool AjouterDate(QString& Ligne, TDateTime Date)
+bool AjouterDate(QString& Ligne, TDateTime Date, TZUBMoteurMySQL::TFormeDate Forme)
 {
     static constexpr double FinAn9999 = 2958466.0;
     if (!(Date.Valeur >= 0.0 && Date.Valeur < FinAn9999) || !FormatsDatesUsuels())
@@ -303,13 +322,16 @@ bool AjouterDate(QString& Ligne, TDateTime Date)
     DecodeDateTime(Date, annee, mois, jour, heure, minute, seconde, milli);
     if (annee == 1899 && mois == 12 && jour == 30)
         annee = mois = jour = 0;
-    TZUBMoteurMySQL::AjouterDateSQL(Ligne, annee, mois, jour, heure, minute, seconde);
+    if (Forme == TZUBMoteurMySQL::TFormeDate::Litterale)
+        TZUBMoteurMySQL::AjouterDateLitterale(Ligne, annee, mois, jour, heure, minute, seconde);
+    else
+        TZUBMoteurMySQL::AjouterDateSQL(Ligne, annee, mois, jour, heure, minute, seconde);
     return true;
 }
 
 } // namespace
 
-bool TZUBMoteurMySQL::AjouterLitteralValeur(QString& Ligne, const TField& Champ, const Variant& Valeur)
+bool TZUBMoteurMySQL::AjouterLitteralValeur(QString& Ligne, const TField& Champ, const Variant& Valeur, TFormeDate Forme)
 {
     const TFieldType type = Champ.DataType();
     switch (Valeur.Type()) {
@@ -346,7 +368,7 @@ bool TZUBMoteurMySQL::AjouterLitteralValeur(QString& Ligne, const TField& Champ,
         Ligne += ZUBValSQL::Double(Valeur.AsDouble());
         return true;
     case varDate:
-        return (type == ftDate || type == ftDateTime) && AjouterDate(Ligne, Valeur.AsDateTime());
+        return (type == ftDate || type == ftDateTime) && AjouterDate(Ligne, Valeur.AsDateTime(), Forme);
     default:
         return false;
     }
@@ -399,10 +421,24 @@ bool TZUBMoteurMySQL::LigneDuTexte(TZUBDataSet& ZUBDataSet, QString& Entete, QSt
 // table keeps the text path (an empty head).
 const TZUBMoteurMySQL::TInsertionTexte& TZUBMoteurMySQL::InsertionTexte(TZUBDataSet& ZUBDataSet)
 {
-    std::unique_ptr<TInsertionTexte>& place = FInsertionsTexte[ZUBDataSet.NomTable(false).toUpper()];
-    if (place && MemesChamps(ZUBDataSet, place->Champs))
+    const QString table = ZUBDataSet.NomTable(false);
+    // The head last used for this dataset and these fields: found among the few tables without
+    // building the key of the table's name or comparing the fields' names.
+    for (const auto& [cle, connue] : FInsertionsTexte)
+        if (connue && connue->DataSet == &ZUBDataSet && connue->MarqueChamps == ZUBDataSet.FieldsStamp()
+            && connue->Table == table)
+            return *connue;
+    std::unique_ptr<TInsertionTexte>& place = FInsertionsTexte[table.toUpper()];
+    if (place && MemesChamps(ZUBDataSet, place->Champs)) {
+        place->Table = table;
+        place->DataSet = &ZUBDataSet;
+        place->MarqueChamps = ZUBDataSet.FieldsStamp();
         return *place;
+    }
     auto texte = std::make_unique<TInsertionTexte>();
+    texte->Table = table;
+    texte->DataSet = &ZUBDataSet;
+    texte->MarqueChamps = ZUBDataSet.FieldsStamp();
     for (int i = 0; i < ZUBDataSet.FieldCount(); ++i) {
         const TField& champ = ZUBDataSet.Fields(i);
         texte->Champs << champ.FieldName();
@@ -412,7 +448,7 @@ const TZUBMoteurMySQL::TInsertionTexte& TZUBMoteurMySQL::InsertionTexte(TZUBData
     }
     QString entete;
     QString ligne;
-    if (LigneDuTexte(ZUBDataSet, entete, ligne) && ligne == LigneLitteraux(ZUBDataSet, *texte))
+    if (LigneDuTexte(ZUBDataSet, entete, ligne) && ligne == LigneLitteraux(ZUBDataSet, *texte, {}, TFormeDate::DuTexte))
         texte->Entete = entete;
     place = std::move(texte);
     return *place;

@@ -13,6 +13,10 @@
 #include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBValSQL.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
 namespace {
 
 template <class Contexte>
@@ -698,7 +702,9 @@ TYPED_TEST(Generateur, OrdreDesLignesRetenues)
 
 // The held due dates' INSERT is written in MySQL's dialect at once: it must be the Jet statement
 // the engine used to rewrite, for every date (none, before 1900, with a time), amount, key
-// expression and payment code, those the rewrite escapes included.
+// expression and payment code, those the rewrite escapes included; but for the days of a
+// four-digit year and no date, which are plain literals (stored as DATE('y-m-d') stores them:
+// the engine's tests check that) when no payment code takes the statement through the rewrite.
 TEST(EcheancesDiffereesMySQL, RequeteEgaleALaRequeteJetReecrite)
 {
     struct TCas {
@@ -715,6 +721,8 @@ TEST(EcheancesDiffereesMySQL, RequeteEgaleALaRequeteJetReecrite)
         {EncodeDate(1850, 1, 1), Currency::FromRaw(9000000000000000LL), 2147483647, QChar(0xE9), QStringLiteral("-5")},
         {EncodeDate(1, 1, 1), Currency::FromRaw(100), 0, u'0', QStringLiteral("LAST_INSERT_ID() + 20")},
         {EncodeDate(9999, 12, 31), Currency::FromRaw(-499999), 1, u'V', QStringLiteral("4")},
+        {EncodeDate(999, 12, 31), Currency::FromRaw(1), 0, u'C', QStringLiteral("5")},
+        {EncodeDate(1000, 1, 1), Currency::FromRaw(2), 0, u'C', QStringLiteral("6")},
     };
     // The rewrite escapes these inside their quotes; one of them in a statement takes it whole
     // through the rewrite.
@@ -737,10 +745,22 @@ TEST(EcheancesDiffereesMySQL, RequeteEgaleALaRequeteJetReecrite)
         for (std::size_t i = 0; i < Echeances.size(); ++i)
             jet.replace(QStringLiteral("(%1, ").arg(Echeances[i].Echeance.LE_CODE), QStringLiteral("(%1, ").arg(cas[i].CodeLigne));
         moteur.AdapterRequete(jet);
+        const bool direct = std::none_of(std::begin(echappes), std::end(echappes), [&](QChar C) {
+            return std::any_of(Echeances.begin(), Echeances.end(), [&](const TEcheanceDifferee& E) { return E.Echeance.ECH_REGL == C; });
+        });
+        if (direct) {
+            static const QRegularExpression jour(QStringLiteral("DATE\\('(\\d{4})-(\\d+)-(\\d+)'\\)"));
+            for (QRegularExpressionMatch m = jour.match(jet); m.hasMatch(); m = jour.match(jet, m.capturedStart())) {
+                QString litterale;
+                TZUBMoteurMySQL::AjouterDateLitterale(litterale, m.captured(1).toInt(), m.captured(2).toInt(),
+                                                      m.captured(3).toInt(), 0, 0, 0);
+                jet.replace(m.capturedStart(), m.capturedLength(), litterale);
+            }
+        }
         std::size_t appels = 0;
         const QString mysql = RequeteEcheancesDifferees(moteur, Echeances, [&](const TEcheanceDifferee& E) {
             ++appels;
-            return cas[static_cast<std::size_t>(E.Echeance.LE_CODE - 1000)].CodeLigne;
+            return cas[static_cast<std::size_t>(E.Echeance.LE_CODE - 50000)].CodeLigne;
         });
         EXPECT_EQ(appels, Echeances.size());
         EXPECT_EQ(mysql, jet);
@@ -748,7 +768,7 @@ TEST(EcheancesDiffereesMySQL, RequeteEgaleALaRequeteJetReecrite)
     std::vector<TEcheanceDifferee> echeances;
     for (const TCas& c : cas) {
         TEcheance e;
-        e.LE_CODE = 1000 + static_cast<int>(echeances.size());
+        e.LE_CODE = 50000 + static_cast<int>(echeances.size());
         e.ECH_DATE = c.Date;
         e.ECH_MONTANT = c.Montant;
         e.ECH_VAL_ECR = c.ValEcr;
