@@ -260,9 +260,10 @@ private:
         mutable qsizetype TailleLigne = 0;
     };
     const TInsertionTexte& InsertionTexte(TZUBDataSet& ZUBDataSet);
-    // The row of the current record: its fields' literals, dates in the form asked.
+    // The row of the current record: its fields' literals, dates in the form asked. Reecriture
+    // tells whether the row holds what adapting the text path's statement could rewrite.
     QString LigneLitteraux(TZUBDataSet& ZUBDataSet, const TInsertionTexte& Texte, const TValeursChamps& ValeurChamps,
-                           TFormeDate Forme);
+                           TFormeDate Forme, bool& Reecriture);
     // Texte's rules for an empty value, read again when stale; empty when the engine has no
     // database (ValeurChamp then has no such rule).
     const std::vector<TInsertionTexte::TRegleVide>& ReglesVide(TZUBDataSet& ZUBDataSet, const TInsertionTexte& Texte);

@@ -223,10 +223,11 @@ bool TZUBMoteurMySQL::LigneInsertion(TZUBDataSet& ZUBDataSet, QString& Entete, Q
     if (texte.Entete.isEmpty())
         return false;
     Entete = texte.Entete;
-    Ligne = LigneLitteraux(ZUBDataSet, texte, ValeurChamps, TFormeDate::Litterale);
+    bool reecriture = false;
+    Ligne = LigneLitteraux(ZUBDataSet, texte, ValeurChamps, TFormeDate::Litterale, reecriture);
     // The text path adapts the whole statement to MySQL: a row with what that could rewrite
     // (brackets, comparisons, Jet date calls) is taken from it, else its literals are the row.
-    if (ReecriturePossible(Ligne))
+    if (reecriture)
         return LigneDuTexte(ZUBDataSet, Entete, Ligne, ValeurChamps);
     return true;
 }
@@ -256,9 +257,16 @@ int TZUBMoteurMySQL::RangLitteralSimple(TZUBDataSet& ZUBDataSet, const QString& 
 }
 
 QString TZUBMoteurMySQL::LigneLitteraux(TZUBDataSet& ZUBDataSet, const TInsertionTexte& Texte,
-                                        const TValeursChamps& ValeurChamps, TFormeDate Forme)
+                                        const TValeursChamps& ValeurChamps, TFormeDate Forme, bool& Reecriture)
 {
     const std::vector<TInsertionTexte::TRegleVide>& regles = ReglesVide(ZUBDataSet, Texte);
+    Reecriture = false;
+    // Only a text's literal, or one the text path made, may hold a bracket, an equals sign or
+    // "serial": those of numbers, truths, dates and null are not searched. No literal holds a comma
+    // or a quote inside such a word, so searching each literal finds what searching the row finds.
+    const auto revoir = [&Reecriture](const QString& Ligne, qsizetype Debut) {
+        Reecriture = Reecriture || ReecriturePossible(QStringView(Ligne).sliced(Debut));
+    };
     QString ligne;
     ligne.reserve(Texte.TailleLigne);
     ligne += u'(';
@@ -274,11 +282,17 @@ QString TZUBMoteurMySQL::LigneLitteraux(TZUBDataSet& ZUBDataSet, const TInsertio
             ligne += QLatin1StringView("null");
             continue;
         }
-        if (propre && AjouterTexteStocke(ligne, ZUBDataSet, champ))
+        const qsizetype debut = ligne.size();
+        if (propre && AjouterTexteStocke(ligne, ZUBDataSet, champ)) {
+            revoir(ligne, debut);
             continue;
+        }
         const Variant valeur = propre ? champ.Value() : *donnee;
-        if (!valeur.IsNull() && AjouterLitteralValeur(ligne, champ, valeur, Forme))
+        if (!valeur.IsNull() && AjouterLitteralValeur(ligne, champ, valeur, Forme)) {
+            if (valeur.Type() == varUString)
+                revoir(ligne, debut);
             continue;
+        }
         // ValeurChamp of the value's text, the structure's answers for an empty one taken from
         // the rules (a field's own null value reads as an empty text).
         const QString texte = VarToStr(valeur);
@@ -290,6 +304,7 @@ QString TZUBMoteurMySQL::LigneLitteraux(TZUBDataSet& ZUBDataSet, const TInsertio
             ligne += regles[p].LitteralVide;
         else
             ligne += LitteralNonVide(champ, texte, true);
+        revoir(ligne, debut);
     }
     ligne += u')';
     Texte.TailleLigne = std::max(Texte.TailleLigne, ligne.size());
@@ -448,7 +463,8 @@ const TZUBMoteurMySQL::TInsertionTexte& TZUBMoteurMySQL::InsertionTexte(TZUBData
     }
     QString entete;
     QString ligne;
-    if (LigneDuTexte(ZUBDataSet, entete, ligne) && ligne == LigneLitteraux(ZUBDataSet, *texte, {}, TFormeDate::DuTexte))
+    bool reecriture = false;
+    if (LigneDuTexte(ZUBDataSet, entete, ligne) && ligne == LigneLitteraux(ZUBDataSet, *texte, {}, TFormeDate::DuTexte, reecriture))
         texte->Entete = entete;
     place = std::move(texte);
     return *place;

@@ -536,7 +536,8 @@ QStringList LignesStockees(TZUBDataBase& Base, int EcrCode, QMap<QString, int>* 
 // Inside a write transaction of a group an entry's lines may be held back and written together:
 // they are stored column for column as the same entry written line by line outside a group, under
 // the keys the generator's lines and their due dates hold, the pivot balance of the last line
-// read before any is written; an entry abandoned in its transaction leaves nothing.
+// read before any is written (a text that the rewrite would touch, a date with a time and one
+// before 1900 among its values); an entry abandoned in its transaction leaves nothing.
 TYPED_TEST(Generateur, LignesDesEcrituresDUnGroupe)
 {
     this->Ouvrir();
@@ -551,10 +552,10 @@ TYPED_TEST(Generateur, LignesDesEcrituresDUnGroupe)
     auto ecrire = [&](int Passage) {
         EXPECT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("AC"), false, QString(), QString(), tesImport, 0, 0), eeOk);
         EXPECT_EQ(g->AjouterLigne(9, QStringLiteral("P'1"), QStringLiteral("F1"), QStringLiteral("l'A"), QStringLiteral("AB"),
-                                  true, TDateTime(), TDateTime(), Mt("100.01"), Currency(), QStringLiteral("606100"), 0, 0,
-                                  0, 0, u'C', QString(), Mt("2.5"), QStringLiteral("KG"), QString(), QString(), 1.0,
-                                  EncodeDate(2024, 3, 9), QString(), false, QString(),
-                                  QStringLiteral("[x] = SeRial"), Currency(), QString(), TDateTime(), QString(), -1),
+                                  true, EncodeDateTime(2024, 3, 9, 10, 11, 12, 0), TDateTime(), Mt("100.01"), Currency(),
+                                  QStringLiteral("606100"), 0, 0, 0, 0, u'C', QString(), Mt("2.5"), QStringLiteral("KG"),
+                                  QString(), QString(), 1.0, EncodeDate(2024, 3, 9), QString(), false, QString(),
+                                  QStringLiteral("[x] = SeRial"), Currency(), QString(), EncodeDate(1850, 6, 1), QString(), -1),
                   eeOk);
         soldes[Passage] = g->ObtenirSoldePivot();
         EXPECT_EQ(this->Ligne(*g, 2, "445660", "20", "0", QStringLiteral("B")), eeOk);
