@@ -80,8 +80,8 @@ bool ValeurDuLitteral(const TField& Champ, const QString& Texte, const QString& 
 }
 
 // Whether a row holds a bracket, an equals sign or "serial" in any case, in one pass. "serial"
-// is compared as the case-insensitive search compares it, from any character that may fold to
-// its "s".
+// is compared as the case-insensitive search compares it, from any character that folds to its
+// "s" (a letter other than ASCII is folded first: most of them cannot start the word).
 bool ReecriturePossible(QStringView Ligne)
 {
     static const QLatin1StringView Serial("serial");
@@ -89,7 +89,8 @@ bool ReecriturePossible(QStringView Ligne)
         const char16_t c = Ligne[i].unicode();
         if (c == u'[' || c == u'=')
             return true;
-        if ((c == u's' || c == u'S' || c >= 0x80) && Ligne.mid(i, Serial.size()).compare(Serial, Qt::CaseInsensitive) == 0)
+        const bool debut = c == u's' || c == u'S' || (c >= 0x80 && QChar::toCaseFolded(char32_t(c)) == U's');
+        if (debut && Ligne.mid(i, Serial.size()).compare(Serial, Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;
