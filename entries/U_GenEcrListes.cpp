@@ -211,7 +211,9 @@ bool ReglementSansEchappement(QChar Regl)
 }
 
 // The row of ValeursEcheance as the MySQL rewrite makes it: DATESERIAL(y, m, d) becomes
-// DATE('y-m-d'), no date the zero date; nothing else in the row is rewritten.
+// DATE('y-m-d'), no date the zero date; nothing else in the row is rewritten. A day of a
+// four-digit year, and no date, are written as the plain literal, which stores the same; the
+// server reads a shorter year by its own rules (two digits as 20xx or 19xx), so its text stays.
 void AjouterValeursEcheanceMySQL(QString& Requete, const TEcheance& E, const QString& CodeLigne)
 {
     int annee = 0, mois = 0, jour = 0;
@@ -219,7 +221,11 @@ void AjouterValeursEcheanceMySQL(QString& Requete, const TEcheance& E, const QSt
     Requete += u'(';
     Requete += CodeLigne;
     if (annee == 1899 && mois == 12 && jour == 30) {
-        Requete += QLatin1StringView(", DATE('0000-00-00'), ");
+        Requete += QLatin1StringView(", '0000-00-00', ");
+    } else if (annee >= 1000 && annee <= 9999) {
+        Requete += QLatin1StringView(", ");
+        TZUBMoteurMySQL::AjouterDateLitterale(Requete, annee, mois, jour, 0, 0, 0);
+        Requete += QLatin1StringView(", ");
     } else {
         Requete += QLatin1StringView(", DATE('");
         TZUBMoteurMySQL::AjouterEntierSQL(Requete, annee);

@@ -143,6 +143,18 @@ TDateTime EncodeDateTime(int annee, int mois, int jour, int heure, int minute, i
     return d.Valeur >= 0 ? TDateTime(d + t) : TDateTime(d - t);
 }
 
+namespace {
+
+void millisEnHeure(int millis, int& heure, int& minute, int& seconde, int& milli)
+{
+    heure = millis / 3600000;
+    minute = millis / 60000 % 60;
+    seconde = millis / 1000 % 60;
+    milli = millis % 1000;
+}
+
+} // namespace
+
 void DecodeDate(TDateTime date, int& annee, int& mois, int& jour)
 {
     int jours = 0;
@@ -158,17 +170,19 @@ void DecodeTime(TDateTime date, int& heure, int& minute, int& seconde, int& mill
     int millis = 0;
     if (!enJoursEtMillis(date, jours, millis))
         erreurDecodage();
-    heure = millis / 3600000;
-    minute = millis / 60000 % 60;
-    seconde = millis / 1000 % 60;
-    milli = millis % 1000;
+    millisEnHeure(millis, heure, minute, seconde, milli);
 }
 
+// The date is split into days and milliseconds once for both halves.
 void DecodeDateTime(TDateTime date, int& annee, int& mois, int& jour, int& heure, int& minute,
                     int& seconde, int& milli)
 {
-    DecodeDate(date, annee, mois, jour);
-    DecodeTime(date, heure, minute, seconde, milli);
+    int jours = 0;
+    int millis = 0;
+    if (!enJoursEtMillis(date, jours, millis))
+        erreurDecodage();
+    jourEnDate(jours, annee, mois, jour);
+    millisEnHeure(millis, heure, minute, seconde, milli);
 }
 
 int DayOfWeek(TDateTime date)

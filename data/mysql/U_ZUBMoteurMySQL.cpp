@@ -311,6 +311,30 @@ void TZUBMoteurMySQL::AjouterDateSQL(QString& Sortie, int Annee, int Mois, int J
     Sortie += sansDate ? QLatin1StringView("'") : QLatin1StringView("')");
 }
 
+void TZUBMoteurMySQL::AjouterDateLitterale(QString& Sortie, int Annee, int Mois, int Jour, int Heure, int Minute,
+                                          int Seconde)
+{
+    char16_t texte[21] = u"'0000-00-00 00:00:00";
+    const auto chiffres = [&texte](int Fin, int Valeur, int Nombre) {
+        for (int i = 0; i < Nombre; ++i, Valeur /= 10)
+            texte[Fin - i] = char16_t(u'0' + Valeur % 10);
+    };
+    chiffres(4, Annee, 4);
+    chiffres(7, Mois, 2);
+    chiffres(10, Jour, 2);
+    // Midnight is what a date alone stores.
+    if (Heure == 0 && Minute == 0 && Seconde == 0) {
+        texte[11] = u'\'';
+        Sortie += QStringView(texte, 12);
+        return;
+    }
+    chiffres(13, Heure, 2);
+    chiffres(16, Minute, 2);
+    chiffres(19, Seconde, 2);
+    Sortie += QStringView(texte, 20);
+    Sortie += u'\'';
+}
+
 void TZUBMoteurMySQL::AjouterEntierSQL(QString& Sortie, qint64 Valeur)
 {
     AjouterNombre(Sortie, Valeur);

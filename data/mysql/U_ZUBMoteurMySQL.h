@@ -160,15 +160,23 @@ public:
     QString FormaterDateSQL(double DateHeure, quint16 Annee, quint16 Mois, quint16 Jour) override;
     // FormaterDateSQL's literal appended from the parts of the date (zeros for no date) and time.
     static void AjouterDateSQL(QString& Sortie, int Annee, int Mois, int Jour, int Heure, int Minute, int Seconde);
+    // A date as a plain quoted literal, 'yyyy-mm-dd' or 'yyyy-mm-dd hh:mm:ss' (zeros for no date):
+    // stored into a DATETIME or DATE column it gives what AjouterDateSQL's literal gives, with no
+    // function for the server to parse and call. The year must have four digits or be 0.
+    static void AjouterDateLitterale(QString& Sortie, int Annee, int Mois, int Jour, int Heure, int Minute, int Seconde);
     // An integer's digits appended, its sign first.
     static void AjouterEntierSQL(QString& Sortie, qint64 Valeur);
+    // How a held row writes a date: as the text path's statement has it once adapted to MySQL
+    // (to compare the two rows), or as a plain literal, which stores the same.
+    enum class TFormeDate { DuTexte, Litterale };
     // Appends the literal LitteralNonVide gives for the text of a value that is neither null nor
     // empty (VarToStr's), built from the value itself: a text escaped once, an amount's exact
     // decimals, a real's, an integer's digits, a Boolean, a date from its parts. False, nothing
     // appended, for what it leaves to LitteralNonVide: an empty text or "null", a value of
     // another type than its field's, a real that is not finite or beyond 1e308, a date out of the usual range or
-    // under other date formats than the usual ones.
-    static bool AjouterLitteralValeur(QString& Ligne, const TField& Champ, const Variant& Valeur);
+    // under other date formats than the usual ones. A date is written in the form asked.
+    static bool AjouterLitteralValeur(QString& Ligne, const TField& Champ, const Variant& Valeur,
+                                      TFormeDate Forme = TFormeDate::DuTexte);
 
     // Copies the rows of a result into a dataset, columns mapped to fields by name; exposed for
     // the readers of this engine.
@@ -226,7 +234,12 @@ private:
     // The text path's INSERT of a table for the fields of the dataset it was made for: its head
     // (empty when a row must be taken from the text path) and the positions of the fields sent.
     struct TInsertionTexte {
+        QString Table;
         QStringList Champs;
+        // The dataset last served and the mark of its fields then: while both stand, its fields
+        // are those the head was made for.
+        mutable const TZUBDataSet* DataSet = nullptr;
+        mutable std::uint64_t MarqueChamps = 0;
         std::vector<int> Positions;
         QString Entete;
         // What the structure says of each field sent (a key field, one that may hold an empty
@@ -247,8 +260,10 @@ private:
         mutable qsizetype TailleLigne = 0;
     };
     const TInsertionTexte& InsertionTexte(TZUBDataSet& ZUBDataSet);
-    // The row of the current record: its fields' literals; or the text path's statement, split.
-    QString LigneLitteraux(TZUBDataSet& ZUBDataSet, const TInsertionTexte& Texte, const TValeursChamps& ValeurChamps = {});
+    // The row of the current record: its fields' literals, dates in the form asked. Reecriture
+    // tells whether the row holds what adapting the text path's statement could rewrite.
+    QString LigneLitteraux(TZUBDataSet& ZUBDataSet, const TInsertionTexte& Texte, const TValeursChamps& ValeurChamps,
+                           TFormeDate Forme, bool& Reecriture);
     // Texte's rules for an empty value, read again when stale; empty when the engine has no
     // database (ValeurChamp then has no such rule).
     const std::vector<TInsertionTexte::TRegleVide>& ReglesVide(TZUBDataSet& ZUBDataSet, const TInsertionTexte& Texte);

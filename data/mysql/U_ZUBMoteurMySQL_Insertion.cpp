@@ -80,8 +80,8 @@ bool ValeurDuLitteral(const TField& Champ, const QString& Texte, const QString& 
 }
 
 // Whether a row holds a bracket, an equals sign or "serial" in any case, in one pass. "serial"
-// is compared as the case-insensitive search compares it, from any character that may fold to
-// its "s".
+// is compared as the case-insensitive search compares it, from any character that folds to its
+// "s" (a letter other than ASCII is folded first: most of them cannot start the word).
 bool ReecriturePossible(QStringView Ligne)
 {
     static const QLatin1StringView Serial("serial");
@@ -89,10 +89,28 @@ bool ReecriturePossible(QStringView Ligne)
         const char16_t c = Ligne[i].unicode();
         if (c == u'[' || c == u'=')
             return true;
-        if ((c == u's' || c == u'S' || c >= 0x80) && Ligne.mid(i, Serial.size()).compare(Serial, Qt::CaseInsensitive) == 0)
+        const bool debut = c == u's' || c == u'S' || (c >= 0x80 && QChar::toCaseFolded(char32_t(c)) == U's');
+        if (debut && Ligne.mid(i, Serial.size()).compare(Serial, Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;
+}
+
+// AjouterLitteralValeur of a text field's own value, escaped from the dataset's stored text
+// without a copy of it. False, nothing appended, where that would: a null, an empty text, "null",
+// another kind of field.
+bool AjouterTexteStocke(QString& Ligne, const TMemDataSet& DataSet, const TField& Champ)
+{
+    const int colonne = Champ.Index();
+    // IsNull first: it brings the row it reads up to date (completed, calculated), the row whose
+    // stored text is then read.
+    if (!EstTexte(Champ.DataType()) || DataSet.Store().Kind(colonne) != TStorageKind::Text || Champ.IsNull())
+        return false;
+    const QStringView texte = DataSet.Store().Text(DataSet.ActiveRow(), colonne);
+    if (texte.isEmpty() || texte == u"null")
+        return false;
+    ZUBValSQL::AjouterTexteMySQL(Ligne, texte);
+    return true;
 }
 
 // A statement made for a dataset serves again only while the dataset has the same fields.
@@ -206,10 +224,11 @@ bool TZUBMoteurMySQL::LigneInsertion(TZUBDataSet& ZUBDataSet, QString& Entete, Q
     if (texte.Entete.isEmpty())
         return false;
     Entete = texte.Entete;
-    Ligne = LigneLitteraux(ZUBDataSet, texte, ValeurChamps);
+    bool reecriture = false;
+    Ligne = LigneLitteraux(ZUBDataSet, texte, ValeurChamps, TFormeDate::Litterale, reecriture);
     // The text path adapts the whole statement to MySQL: a row with what that could rewrite
     // (brackets, comparisons, Jet date calls) is taken from it, else its literals are the row.
-    if (ReecriturePossible(Ligne))
+    if (reecriture)
         return LigneDuTexte(ZUBDataSet, Entete, Ligne, ValeurChamps);
     return true;
 }
@@ -239,9 +258,16 @@ int TZUBMoteurMySQL::RangLitteralSimple(TZUBDataSet& ZUBDataSet, const QString& 
 }
 
 QString TZUBMoteurMySQL::LigneLitteraux(TZUBDataSet& ZUBDataSet, const TInsertionTexte& Texte,
-                                        const TValeursChamps& ValeurChamps)
+                                        const TValeursChamps& ValeurChamps, TFormeDate Forme, bool& Reecriture)
 {
     const std::vector<TInsertionTexte::TRegleVide>& regles = ReglesVide(ZUBDataSet, Texte);
+    Reecriture = false;
+    // Only a text's literal, or one the text path made, may hold a bracket, an equals sign or
+    // "serial": those of numbers, truths, dates and null are not searched. No literal holds a comma
+    // or a quote inside such a word, so searching each literal finds what searching the row finds.
+    const auto revoir = [&Reecriture](const QString& Ligne, qsizetype Debut) {
+        Reecriture = Reecriture || ReecriturePossible(QStringView(Ligne).sliced(Debut));
+    };
     QString ligne;
     ligne.reserve(Texte.TailleLigne);
     ligne += u'(';
@@ -257,9 +283,17 @@ QString TZUBMoteurMySQL::LigneLitteraux(TZUBDataSet& ZUBDataSet, const TInsertio
             ligne += QLatin1StringView("null");
             continue;
         }
-        const Variant valeur = propre ? champ.Value() : *donnee;
-        if (!valeur.IsNull() && AjouterLitteralValeur(ligne, champ, valeur))
+        const qsizetype debut = ligne.size();
+        if (propre && AjouterTexteStocke(ligne, ZUBDataSet, champ)) {
+            revoir(ligne, debut);
             continue;
+        }
+        const Variant valeur = propre ? champ.Value() : *donnee;
+        if (!valeur.IsNull() && AjouterLitteralValeur(ligne, champ, valeur, Forme)) {
+            if (valeur.Type() == varUString)
+                revoir(ligne, debut);
+            continue;
+        }
         // ValeurChamp of the value's text, the structure's answers for an empty one taken from
         // the rules (a field's own null value reads as an empty text).
         const QString texte = VarToStr(valeur);
@@ -271,6 +305,7 @@ QString TZUBMoteurMySQL::LigneLitteraux(TZUBDataSet& ZUBDataSet, const TInsertio
             ligne += regles[p].LitteralVide;
         else
             ligne += LitteralNonVide(champ, texte, true);
+        revoir(ligne, debut);
     }
     ligne += u')';
     Texte.TailleLigne = std::max(Texte.TailleLigne, ligne.size());
@@ -294,7 +329,7 @@ bool FormatsDatesUsuels()
 
 // From 1899-12-30 to the end of 9999: the dates whose text has four-digit years and whose time
 // counts forwards.
-bool AjouterDate(QString& Ligne, TDateTime Date)
+bool AjouterDate(QString& Ligne, TDateTime Date, TZUBMoteurMySQL::TFormeDate Forme)
 {
     static constexpr double FinAn9999 = 2958466.0;
     if (!(Date.Valeur >= 0.0 && Date.Valeur < FinAn9999) || !FormatsDatesUsuels())
@@ -303,13 +338,16 @@ bool AjouterDate(QString& Ligne, TDateTime Date)
     DecodeDateTime(Date, annee, mois, jour, heure, minute, seconde, milli);
     if (annee == 1899 && mois == 12 && jour == 30)
         annee = mois = jour = 0;
-    TZUBMoteurMySQL::AjouterDateSQL(Ligne, annee, mois, jour, heure, minute, seconde);
+    if (Forme == TZUBMoteurMySQL::TFormeDate::Litterale)
+        TZUBMoteurMySQL::AjouterDateLitterale(Ligne, annee, mois, jour, heure, minute, seconde);
+    else
+        TZUBMoteurMySQL::AjouterDateSQL(Ligne, annee, mois, jour, heure, minute, seconde);
     return true;
 }
 
 } // namespace
 
-bool TZUBMoteurMySQL::AjouterLitteralValeur(QString& Ligne, const TField& Champ, const Variant& Valeur)
+bool TZUBMoteurMySQL::AjouterLitteralValeur(QString& Ligne, const TField& Champ, const Variant& Valeur, TFormeDate Forme)
 {
     const TFieldType type = Champ.DataType();
     switch (Valeur.Type()) {
@@ -346,7 +384,7 @@ bool TZUBMoteurMySQL::AjouterLitteralValeur(QString& Ligne, const TField& Champ,
         Ligne += ZUBValSQL::Double(Valeur.AsDouble());
         return true;
     case varDate:
-        return (type == ftDate || type == ftDateTime) && AjouterDate(Ligne, Valeur.AsDateTime());
+        return (type == ftDate || type == ftDateTime) && AjouterDate(Ligne, Valeur.AsDateTime(), Forme);
     default:
         return false;
     }
@@ -399,10 +437,24 @@ bool TZUBMoteurMySQL::LigneDuTexte(TZUBDataSet& ZUBDataSet, QString& Entete, QSt
 // table keeps the text path (an empty head).
 const TZUBMoteurMySQL::TInsertionTexte& TZUBMoteurMySQL::InsertionTexte(TZUBDataSet& ZUBDataSet)
 {
-    std::unique_ptr<TInsertionTexte>& place = FInsertionsTexte[ZUBDataSet.NomTable(false).toUpper()];
-    if (place && MemesChamps(ZUBDataSet, place->Champs))
+    const QString table = ZUBDataSet.NomTable(false);
+    // The head last used for this dataset and these fields: found among the few tables without
+    // building the key of the table's name or comparing the fields' names.
+    for (const auto& [cle, connue] : FInsertionsTexte)
+        if (connue && connue->DataSet == &ZUBDataSet && connue->MarqueChamps == ZUBDataSet.FieldsStamp()
+            && connue->Table == table)
+            return *connue;
+    std::unique_ptr<TInsertionTexte>& place = FInsertionsTexte[table.toUpper()];
+    if (place && MemesChamps(ZUBDataSet, place->Champs)) {
+        place->Table = table;
+        place->DataSet = &ZUBDataSet;
+        place->MarqueChamps = ZUBDataSet.FieldsStamp();
         return *place;
+    }
     auto texte = std::make_unique<TInsertionTexte>();
+    texte->Table = table;
+    texte->DataSet = &ZUBDataSet;
+    texte->MarqueChamps = ZUBDataSet.FieldsStamp();
     for (int i = 0; i < ZUBDataSet.FieldCount(); ++i) {
         const TField& champ = ZUBDataSet.Fields(i);
         texte->Champs << champ.FieldName();
@@ -412,7 +464,8 @@ const TZUBMoteurMySQL::TInsertionTexte& TZUBMoteurMySQL::InsertionTexte(TZUBData
     }
     QString entete;
     QString ligne;
-    if (LigneDuTexte(ZUBDataSet, entete, ligne) && ligne == LigneLitteraux(ZUBDataSet, *texte))
+    bool reecriture = false;
+    if (LigneDuTexte(ZUBDataSet, entete, ligne) && ligne == LigneLitteraux(ZUBDataSet, *texte, {}, TFormeDate::DuTexte, reecriture))
         texte->Entete = entete;
     place = std::move(texte);
     return *place;

@@ -13,6 +13,10 @@
 #include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBValSQL.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
 namespace {
 
 template <class Contexte>
@@ -532,7 +536,8 @@ QStringList LignesStockees(TZUBDataBase& Base, int EcrCode, QMap<QString, int>* 
 // Inside a write transaction of a group an entry's lines may be held back and written together:
 // they are stored column for column as the same entry written line by line outside a group, under
 // the keys the generator's lines and their due dates hold, the pivot balance of the last line
-// read before any is written; an entry abandoned in its transaction leaves nothing.
+// read before any is written (a text that the rewrite would touch, a date with a time and one
+// before 1900 among its values); an entry abandoned in its transaction leaves nothing.
 TYPED_TEST(Generateur, LignesDesEcrituresDUnGroupe)
 {
     this->Ouvrir();
@@ -547,10 +552,10 @@ TYPED_TEST(Generateur, LignesDesEcrituresDUnGroupe)
     auto ecrire = [&](int Passage) {
         EXPECT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("AC"), false, QString(), QString(), tesImport, 0, 0), eeOk);
         EXPECT_EQ(g->AjouterLigne(9, QStringLiteral("P'1"), QStringLiteral("F1"), QStringLiteral("l'A"), QStringLiteral("AB"),
-                                  true, TDateTime(), TDateTime(), Mt("100.01"), Currency(), QStringLiteral("606100"), 0, 0,
-                                  0, 0, u'C', QString(), Mt("2.5"), QStringLiteral("KG"), QString(), QString(), 1.0,
-                                  EncodeDate(2024, 3, 9), QString(), false, QString(),
-                                  QStringLiteral("[x] = SeRial"), Currency(), QString(), TDateTime(), QString(), -1),
+                                  true, EncodeDateTime(2024, 3, 9, 10, 11, 12, 0), TDateTime(), Mt("100.01"), Currency(),
+                                  QStringLiteral("606100"), 0, 0, 0, 0, u'C', QString(), Mt("2.5"), QStringLiteral("KG"),
+                                  QString(), QString(), 1.0, EncodeDate(2024, 3, 9), QString(), false, QString(),
+                                  QStringLiteral("[x] = SeRial"), Currency(), QString(), EncodeDate(1850, 6, 1), QString(), -1),
                   eeOk);
         soldes[Passage] = g->ObtenirSoldePivot();
         EXPECT_EQ(this->Ligne(*g, 2, "445660", "20", "0", QStringLiteral("B")), eeOk);
@@ -698,7 +703,9 @@ TYPED_TEST(Generateur, OrdreDesLignesRetenues)
 
 // The held due dates' INSERT is written in MySQL's dialect at once: it must be the Jet statement
 // the engine used to rewrite, for every date (none, before 1900, with a time), amount, key
-// expression and payment code, those the rewrite escapes included.
+// expression and payment code, those the rewrite escapes included; but for the days of a
+// four-digit year and no date, which are plain literals (stored as DATE('y-m-d') stores them:
+// the engine's tests check that) when no payment code takes the statement through the rewrite.
 TEST(EcheancesDiffereesMySQL, RequeteEgaleALaRequeteJetReecrite)
 {
     struct TCas {
@@ -715,6 +722,8 @@ TEST(EcheancesDiffereesMySQL, RequeteEgaleALaRequeteJetReecrite)
         {EncodeDate(1850, 1, 1), Currency::FromRaw(9000000000000000LL), 2147483647, QChar(0xE9), QStringLiteral("-5")},
         {EncodeDate(1, 1, 1), Currency::FromRaw(100), 0, u'0', QStringLiteral("LAST_INSERT_ID() + 20")},
         {EncodeDate(9999, 12, 31), Currency::FromRaw(-499999), 1, u'V', QStringLiteral("4")},
+        {EncodeDate(999, 12, 31), Currency::FromRaw(1), 0, u'C', QStringLiteral("5")},
+        {EncodeDate(1000, 1, 1), Currency::FromRaw(2), 0, u'C', QStringLiteral("6")},
     };
     // The rewrite escapes these inside their quotes; one of them in a statement takes it whole
     // through the rewrite.
@@ -737,10 +746,22 @@ TEST(EcheancesDiffereesMySQL, RequeteEgaleALaRequeteJetReecrite)
         for (std::size_t i = 0; i < Echeances.size(); ++i)
             jet.replace(QStringLiteral("(%1, ").arg(Echeances[i].Echeance.LE_CODE), QStringLiteral("(%1, ").arg(cas[i].CodeLigne));
         moteur.AdapterRequete(jet);
+        const bool direct = std::none_of(std::begin(echappes), std::end(echappes), [&](QChar C) {
+            return std::any_of(Echeances.begin(), Echeances.end(), [&](const TEcheanceDifferee& E) { return E.Echeance.ECH_REGL == C; });
+        });
+        if (direct) {
+            static const QRegularExpression jour(QStringLiteral("DATE\\('(\\d{4})-(\\d+)-(\\d+)'\\)"));
+            for (QRegularExpressionMatch m = jour.match(jet); m.hasMatch(); m = jour.match(jet, m.capturedStart())) {
+                QString litterale;
+                TZUBMoteurMySQL::AjouterDateLitterale(litterale, m.captured(1).toInt(), m.captured(2).toInt(),
+                                                      m.captured(3).toInt(), 0, 0, 0);
+                jet.replace(m.capturedStart(), m.capturedLength(), litterale);
+            }
+        }
         std::size_t appels = 0;
         const QString mysql = RequeteEcheancesDifferees(moteur, Echeances, [&](const TEcheanceDifferee& E) {
             ++appels;
-            return cas[static_cast<std::size_t>(E.Echeance.LE_CODE - 1000)].CodeLigne;
+            return cas[static_cast<std::size_t>(E.Echeance.LE_CODE - 50000)].CodeLigne;
         });
         EXPECT_EQ(appels, Echeances.size());
         EXPECT_EQ(mysql, jet);
@@ -748,7 +769,7 @@ TEST(EcheancesDiffereesMySQL, RequeteEgaleALaRequeteJetReecrite)
     std::vector<TEcheanceDifferee> echeances;
     for (const TCas& c : cas) {
         TEcheance e;
-        e.LE_CODE = 1000 + static_cast<int>(echeances.size());
+        e.LE_CODE = 50000 + static_cast<int>(echeances.size());
         e.ECH_DATE = c.Date;
         e.ECH_MONTANT = c.Montant;
         e.ECH_VAL_ECR = c.ValEcr;

@@ -740,6 +740,55 @@ TEST(MoteurMySQLSansServeur, LitteralDeLaValeurEgalAuLitteralDeSonTexte)
     }
 }
 
+// Held rows and held due dates write their dates as plain literals: each must store, in a DATETIME
+// and in a DATE column, what the dialect's literal stores (the text path's for held rows,
+// DATE('y-m-d') for due dates), with as many warnings, over the range they are written for.
+TEST_F(MoteurMySQL, DatesLitteralesStockentCeQueStockentLesFonctions)
+{
+    Lecteur->Executer(QStringLiteral("CREATE TABLE DATES (ID INT AUTO_INCREMENT PRIMARY KEY, DH DATETIME NULL, D DATE NULL)"));
+    const auto stocker = [this](const QString& Litteral) {
+        Lecteur->Executer(QStringLiteral("INSERT INTO DATES (DH, D) VALUES (%1, %1)").arg(Litteral));
+        const QString avertissements = Lire(QStringLiteral("SELECT @@warning_count"));
+        return Lire(QStringLiteral("SELECT CONCAT_WS('|', DH, D) FROM DATES WHERE ID = LAST_INSERT_ID()")) + u'|'
+            + avertissements;
+    };
+    TMemDataSet champs;
+    champs.AddField(QStringLiteral("DH"), ftDateTime, 0);
+    const TField& champ = champs.FieldByName(QStringLiteral("DH"));
+    const TDateTime dates[] = {
+        TDateTime(0),
+        EncodeTime(8, 5, 0, 0),
+        EncodeTime(0, 0, 0, 999),
+        EncodeDateTime(1899, 12, 31, 0, 0, 1, 0),
+        EncodeDate(1900, 1, 1),
+        EncodeDate(2026, 12, 13),
+        EncodeDateTime(2024, 2, 29, 13, 45, 7, 250),
+        EncodeDateTime(1999, 12, 31, 23, 59, 59, 999),
+        EncodeDateTime(9999, 12, 31, 23, 59, 59, 0),
+    };
+    for (const TDateTime date : dates) {
+        QString fonction, litterale;
+        ASSERT_TRUE(TZUBMoteurMySQL::AjouterLitteralValeur(fonction, champ, Variant(date)));
+        ASSERT_TRUE(TZUBMoteurMySQL::AjouterLitteralValeur(litterale, champ, Variant(date),
+                                                           TZUBMoteurMySQL::TFormeDate::Litterale));
+        SCOPED_TRACE(fonction.toStdString() + " / " + litterale.toStdString());
+        EXPECT_FALSE(litterale.contains(u'('));
+        EXPECT_EQ(stocker(litterale), stocker(fonction));
+    }
+    struct TJour {
+        int Annee, Mois, Jour;
+    };
+    for (const TJour j : {TJour{0, 0, 0}, TJour{1000, 1, 1}, TJour{1850, 2, 28}, TJour{2026, 10, 5}, TJour{9999, 12, 31}}) {
+        QString litterale;
+        TZUBMoteurMySQL::AjouterDateLitterale(litterale, j.Annee, j.Mois, j.Jour, 0, 0, 0);
+        const QString fonction =
+            j.Annee == 0 ? QStringLiteral("DATE('0000-00-00')")
+                         : QStringLiteral("DATE('%1-%2-%3')").arg(j.Annee).arg(j.Mois).arg(j.Jour);
+        SCOPED_TRACE(fonction.toStdString() + " / " + litterale.toStdString());
+        EXPECT_EQ(stocker(litterale), stocker(fonction));
+    }
+}
+
 // A row added through a dataset to a table with a counter goes through a prepared INSERT: every
 // column must hold what the INSERT text built from the same dataset (the former path, kept for
 // blocks and forced counters) stores, for the field's own values and for values handed in the
