@@ -62,6 +62,10 @@ void TDataModuleBDDCompta::ReconstruireBalance(TAttente* Attente)
     RafraichirTables({FTableCOMPTE_DEREVISE.get()});
     {
         auto calcul = CalculerPeriodesBalance();
+        // One hold of the semaphore from the reset of the rows to the removal of those left
+        // without movement: released and taken again in between, it let another program write
+        // rows this rebuild was about to judge (and inside a write transaction nobody else even
+        // saw the release).
         TSemaphoreBalance semaphore;
         ExecuterSQL(BDDDossier,
                     QStringLiteral("UPDATE BALANCE SET BAL_DEB_N = 0, BAL_CRE_N = 0, BAL_DEB_NP1 = 0, BAL_CRE_NP1 = 0, "
@@ -70,11 +74,9 @@ void TDataModuleBDDCompta::ReconstruireBalance(TAttente* Attente)
                     true);
         RafraichirTables({FTableBALANCEBrute.get()});
         EcrireBalanceCalculee(calcul->TableMemBalArc(), aActiver);
-    }
-    if (Attente)
-        Attente->SetTexte(QStringLiteral("Activation des comptes"));
-    {
-        TSemaphoreBalance semaphore;
+        calcul.reset();
+        if (Attente)
+            Attente->SetTexte(QStringLiteral("Activation des comptes"));
         AjouterComptesActif(QStringLiteral("ARCHIVAGE"), aActiver);
         AjouterComptesActif(QStringLiteral("HISTO_LIGNE_ECRITURE"), aActiver);
         ExecuterSQL(BDDDossier, QStringLiteral("DELETE * FROM BALANCE WHERE (CPT_CATEG = \" \")"));

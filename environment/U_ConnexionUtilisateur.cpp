@@ -203,23 +203,39 @@ QStringList TConnexionDossier::InstructionsMAJConnexion(bool MySQL, const QStrin
                 .arg(nom, collaborateur)};
 }
 
+namespace {
+
+// The connected user's row inserted when missing, else its time and collaborator refreshed.
+void EnregistrerConnexion(bool MySQL, const QString& Nom, const QString& Collaborateur)
+{
+    if (MySQL) {
+        // The heartbeat's statement does both in one (UTI_CODE is the key).
+        for (const QString& instruction : TConnexionDossier::InstructionsMAJConnexion(true, Nom, Collaborateur))
+            ZUBBdd::ExecuterSQL(BDDDossier, instruction);
+        return;
+    }
+    const int nombre = ZUBBdd::CompterNbEnregRequete(
+        BDDDossier, QStringLiteral("SELECT UTI_CODE FROM UTILISATEUR WHERE (UTI_CODE = %1)").arg(ZUBValSQLJet::Texte(Nom)));
+    if (nombre == 0)
+        ZUBBdd::ExecuterSQL(BDDDossier, QStringLiteral("INSERT INTO UTILISATEUR (UTI_CODE, UTI_DATE_HEURE, UTI_COL_CODE) "
+                                                       "VALUES (%1, NOW(), %2)")
+                                            .arg(ZUBValSQLJet::Texte(Nom), ZUBValSQLJet::Texte(Collaborateur)));
+    else
+        // A second registration of the same connection is a sign of life too.
+        ZUBBdd::ExecuterSQL(BDDDossier, QStringLiteral("UPDATE UTILISATEUR SET UTI_DATE_HEURE = NOW(), UTI_COL_CODE = %2 "
+                                                       "WHERE (UTI_CODE = %1)")
+                                            .arg(ZUBValSQLJet::Texte(Nom), ZUBValSQLJet::Texte(Collaborateur)));
+}
+
+} // namespace
+
 void TConnexionDossier::ConnecterUtilisateur()
 {
     const bool mySQL = DossierEnMySQL();
     if (!SansErreur([&] { ZUBBdd::ExecuterSQL(BDDDossier, InstructionPurge(mySQL)); })) return;
     const QString nom = NomConnexion();
     const QString collaborateur = CodeCollaborateur();
-    const int nombre = ZUBBdd::CompterNbEnregRequete(
-        BDDDossier, QStringLiteral("SELECT UTI_CODE FROM UTILISATEUR WHERE (UTI_CODE = %1)").arg(ZUBValSQLJet::Texte(nom)));
-    if (nombre == 0)
-        ZUBBdd::ExecuterSQL(BDDDossier, QStringLiteral("INSERT INTO UTILISATEUR (UTI_CODE, UTI_DATE_HEURE, UTI_COL_CODE) "
-                                                       "VALUES (%1, NOW(), %2)")
-                                            .arg(ZUBValSQLJet::Texte(nom), ZUBValSQLJet::Texte(collaborateur)));
-    else
-        // A second registration of the same connection is a sign of life too.
-        ZUBBdd::ExecuterSQL(BDDDossier, QStringLiteral("UPDATE UTILISATEUR SET UTI_DATE_HEURE = NOW(), UTI_COL_CODE = %2 "
-                                                       "WHERE (UTI_CODE = %1)")
-                                            .arg(ZUBValSQLJet::Texte(nom), ZUBValSQLJet::Texte(collaborateur)));
+    EnregistrerConnexion(mySQL, nom, collaborateur);
     TPresenceDossier::Demarrer(*RechercherDataBase(BDDDossier), nom, collaborateur);
 }
 

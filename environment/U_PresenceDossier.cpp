@@ -138,6 +138,10 @@ std::unique_ptr<TZUBDataBase> BaseMySQL(TZUBDataBase& Dossier)
     configuration.MotDePasse = dossier.MotDePasse();
     configuration.NomBaseDeDonnees = dossier.NomBaseDeDonnees();
     base->Moteur()->Configurer(configuration);
+    // With its connection object made before Open, Open does not log in: the first heartbeat
+    // does, in the thread, and a dossier closed within the interval (each dossier of an
+    // unattended import of a small file) costs the server no login for it.
+    dynamic_cast<TZUBMoteurMySQL&>(*base->Moteur()).MySQLDataBase();
     base->Open();
     return base;
 }

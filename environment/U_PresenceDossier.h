@@ -8,8 +8,8 @@
 // Jet files: the thread opens its own SQLite connection on the file (the data layer shares one
 // connection per file within the process, which cannot be used from two threads); its write waits
 // for a write block of the main thread to end (up to the connection's busy time-out) and lands
-// right after it. MySQL: a database object of its own, with its own session. Other engines (the
-// data web service) get no background refresh.
+// right after it. MySQL: a database object of its own, with its own session, logged in by the
+// first heartbeat. Other engines (the data web service) get no background refresh.
 //
 // Demarrer and Arreter run on the main thread; one refresh at a time in the process.
 

@@ -498,6 +498,10 @@ void VerifierEtMettreAJour(TZUBDataBase& Base, const QString& Fichier, const QSt
     }
     const bool schemaChange = MettreAJourSchemaMySQL(Base, NomBase);
     const bool scriptPasse = MettreAJourParScript(Base, Fichier, MotDePasse, version);
+    // A script's steps may change any schema of the server: what this opening found aligned
+    // before it is checked again.
+    if (scriptPasse && SchemasVerifiesOuverture)
+        SchemasVerifiesOuverture->clear();
     // On the server, a script that ran leaves the former values of the columns it converted: the
     // schema is brought to its structure again, which lets them go. When the schema was found
     // aligned and no script ran, nothing here moved the version: it is not read again.

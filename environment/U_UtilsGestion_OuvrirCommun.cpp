@@ -3,6 +3,7 @@
 #include "U_DataModuleBDDGuideRev.h"
 #include "U_DataModuleBDDPlaq.h"
 #include "U_ModulesDonnees.h"
+#include "U_UtilsGestion_InitBDD.h"
 
 TAttenteOuvrirCommun::TAttenteOuvrirCommun()
     : AttenteOuvrirCommun(QStringLiteral("AttenteOuvrirCommun"))
@@ -17,6 +18,9 @@ void TAttenteOuvrirCommun::OuvertureCommun()
 
 void TAttenteOuvrirCommun::OuvertureCommunSurTraitement()
 {
+    // The commons bases opened here share one schema and one description on a server: the first
+    // one's schema check serves the others.
+    const TSchemasVerifiesOuverture schemas;
     TAttente& attente = AttenteOuvrirCommun;
     attente.SetTitre(QStringLiteral("Patientez..."));
     attente.SetTexte(QStringLiteral("Ouverture des communs..."));

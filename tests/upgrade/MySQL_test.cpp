@@ -30,6 +30,12 @@ public:
     }
 };
 
+// A step that changes the structure itself, as a script's program step may.
+class EtapeRetirantUneColonne : public TExecuterDB {
+public:
+    void Executer() override { ExecuterSurBase(QStringLiteral("ALTER TABLE JOURNAL DROP COLUMN JNL_LIB")); }
+};
+
 class MiseAJourMySQL : public ContexteCabinet {
 protected:
     void SetUp() override
@@ -55,6 +61,7 @@ protected:
                                     QDir(BaseEssai).filePath(QString::fromLatin1(fichier))));
         ZUBParametre::Initialiser(QStringList{QStringLiteral("/REPBASE=") + BaseEssai});
         EnregistrerClasseExecuter<EtapeSurConnexionSQL>(QStringLiteral("TEtapeSurConnexionSQL"));
+        EnregistrerClasseExecuter<EtapeRetirantUneColonne>(QStringLiteral("TEtapeRetirantUneColonne"));
         Dossier = QDir(Donnees).filePath(QStringLiteral("A") + CodeDossier);
         QDir().mkpath(Dossier);
     }
@@ -163,6 +170,27 @@ TEST_F(MiseAJourMySQL, UneVerificationDuSchemaParOuvertureDeDossier)
     InitBDD(&compta, fichier, true, QString(), QStringLiteral("A"), CodeDossier);
     EXPECT_TRUE(compta.Connected());
     EXPECT_EQ(Valeur(colonne), QStringLiteral("1"));
+}
+
+// A script that ran after the schema was found aligned may have changed it: the same opening
+// checks the schema again and puts back what the script's step took away.
+TEST_F(MiseAJourMySQL, UnScriptPasseFaitReverifierLeSchemaDansLaMemeOuverture)
+{
+    const QString description = QDir(BaseEssai).filePath(QStringLiteral("compta.ini"));
+    TMaintenanceSchemasSQL(Adresse, Module->Login, Module->MotDePasse).MettreAJour(Schema, description, true);
+    Serveur().Executer(QStringLiteral("UPDATE %1.VERSION_COMPTA SET VER_NUM = 451").arg(Schema));
+    Ecrire(QStringLiteral("DB_D_COMPTA.ver"),
+           {QStringLiteral("D_COMPTA=452"), QStringLiteral("#452"), QStringLiteral("EXE=TEtapeRetirantUneColonne")});
+    Ecrire(QStringLiteral("donnees.ver"), {QStringLiteral("@JOURNAL"), QString(), QStringLiteral("JNL_CODE;JNL_LIB")});
+    TZUBDataBase& compta = Base(QStringLiteral("DB_D_COMPTA"));
+    const TSchemasVerifiesOuverture ouverture;
+    InitBDD(&compta, QDir(Dossier).filePath(QStringLiteral("D_COMPTA.MDB")), true, QString(), QStringLiteral("A"), CodeDossier);
+    EXPECT_TRUE(compta.Connected());
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT MAX(VER_NUM) FROM %1.VERSION_COMPTA").arg(Schema)), QStringLiteral("452"));
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = '%1' AND "
+                                    "TABLE_NAME = 'JOURNAL' AND COLUMN_NAME = 'JNL_LIB'")
+                         .arg(Schema)),
+              QStringLiteral("1"));
 }
 
 // Within one dossier opening a dossier schema found on the server is not asked for again, one not

@@ -180,5 +180,25 @@ TEST_P(ConnexionUtilisateur, LaPresenceSeRafraichitPendantQuUnAutreEcrit)
     EXPECT_EQ(Present(), 1);
 }
 
+// On the server the heartbeat's own session is logged in by its first heartbeat, not by the
+// opening, and it keeps that session for the next ones.
+TEST_P(ConnexionUtilisateur, LaSessionDePresenceNaitAuPremierSignal)
+{
+    if (GetParam() != TMoteur::MySQL) GTEST_SKIP() << "une session de serveur";
+    const QString sessions = QStringLiteral("SELECT ID FROM INFORMATION_SCHEMA.PROCESSLIST WHERE DB = DATABASE()");
+    const int avant = Dossier.Compter(sessions);
+    TConnexionDossier::ConnecterUtilisateur();
+    ASSERT_TRUE(TPresenceDossier::Active());
+    EXPECT_EQ(Dossier.Compter(sessions), avant);
+    Vieillir(300);
+    for (int signal = 1; signal <= 2; ++signal) {
+        TPresenceDossier::Reveiller();
+        ASSERT_TRUE(TPresenceDossier::AttendreSignaux(signal));
+        EXPECT_EQ(TPresenceDossier::NombreSignaux(), signal);
+        EXPECT_EQ(Present(), 1);
+        EXPECT_EQ(Dossier.Compter(sessions), avant + 1);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, ConnexionUtilisateur, ::testing::Values(TMoteur::Jet, TMoteur::MySQL),
                          [](const auto& Info) { return Info.param == TMoteur::Jet ? "Jet" : "MySQL"; });
