@@ -44,6 +44,8 @@ enum TEcrStatut { tesDefaut, tesImport, tesZeq, tesZUBBanque, tesUqa, tesWebvane
 // Row codes with a meaning of their own.
 inline constexpr int CodeNonEcrit = -1;
 inline constexpr int CodeExportIN = -3;
+// The key of a header held back by the database generator until its lines are written.
+inline constexpr int CodeEnteteRetenue = -2147483647;
 
 class IListeEcheances;
 class IListeAnalytique;
@@ -382,6 +384,16 @@ public:
                                       quint16 MSa, quint16 JSa, quint16 AnneeDuJour, quint16 MoisDuJour,
                                       quint16 JourDuJour, const QString& CollVal, const QString& CollSai,
                                       const QString& CodeCollaborateurEnCours) = 0;
+    // The same for the current entry, under the key it is stored with: a generator that holds the
+    // header back gives it once the header is written.
+    virtual void AjouterInfosEcritureCourante(int NFec, quint16 AVa, quint16 MVa, quint16 JVa, quint16 ASa, quint16 MSa,
+                                              quint16 JSa, quint16 AnneeDuJour, quint16 MoisDuJour, quint16 JourDuJour,
+                                              const QString& CollVal, const QString& CollSai,
+                                              const QString& CodeCollaborateurEnCours)
+    {
+        AjouterInfosEcriture(Ecriture().ECR_CODE, NFec, AVa, MVa, JVa, ASa, MSa, JSa, AnneeDuJour, MoisDuJour, JourDuJour,
+                             CollVal, CollSai, CodeCollaborateurEnCours);
+    }
     virtual void ValiderInfosEcriture() = 0;
     // Letters the given lines of Compte and returns the account's last lettering code.
     virtual QString AjouterLettrage(const QString& Compte, const TDictionaryLeCodeDate& ListeLeCode,

@@ -181,6 +181,7 @@ void TGenererEcriture::ChargerEcriture(int EcrCode, bool)
 void TGenererEcriture::ChargerEcriturePartiel(int EcrCode, bool)
 {
     FChargementPartiel = true;
+    EcrireEnteteDifferee();
     if (EcrCode != FEcriture.ECR_CODE)
         FInitNetvane = false;
     Charger(EcrCode, false);

@@ -168,6 +168,21 @@ void TGenererEcriture::AjouterInfosEcriture(int CodeECR, int NFec, quint16 AVa, 
                                      .arg(CodeECR));
 }
 
+void TGenererEcriture::AjouterInfosEcritureCourante(int NFec, quint16 AVa, quint16 MVa, quint16 JVa, quint16 ASa,
+                                                    quint16 MSa, quint16 JSa, quint16 AnneeDuJour, quint16 MoisDuJour,
+                                                    quint16 JourDuJour, const QString& CollVal, const QString& CollSai,
+                                                    const QString& CodeCollaborateurEnCours)
+{
+    auto ajouter = [=, this](int Code) {
+        AjouterInfosEcriture(Code, NFec, AVa, MVa, JVa, ASa, MSa, JSa, AnneeDuJour, MoisDuJour, JourDuJour, CollVal,
+                             CollSai, CodeCollaborateurEnCours);
+    };
+    if (FEnteteDifferee)
+        FEnteteDifferee->ALaCle.push_back(std::move(ajouter));
+    else
+        ajouter(Ecriture().ECR_CODE);
+}
+
 void TGenererEcriture::ValiderInfosEcriture()
 {
     Executer(ListeUpdateInfosEcriture, BaseCompta);

@@ -260,13 +260,17 @@ TErreurEcriture TGenererEcriture::EcrireEntete(int EcrAnnee, quint8 EcrMois, QCh
             ecritures.FieldByName(QStringLiteral("ECR_STATUT")).SetAsInteger(EcrStatut);
             if (ModuleCommun().ModeAccesClient())
                 ecritures.FieldByName(QStringLiteral("ECR_NETVANE")).SetAsDateTime(Date());
-            ZUBBdd::ValiderEnreg(ecritures);
+            if (RetenirEntete(ecritures))
+                code = CodeEnteteRetenue;
+            else
+                ZUBBdd::ValiderEnreg(ecritures);
         } catch (...) {
             ecritures.DesactiverChargementDetail = detail;
             throw;
         }
         ecritures.DesactiverChargementDetail = detail;
-        code = ecritures.FieldByName(QStringLiteral("ECR_CODE")).AsInteger();
+        if (code != CodeEnteteRetenue)
+            code = ecritures.FieldByName(QStringLiteral("ECR_CODE")).AsInteger();
     }
     const int codeMySQL = DossierPublieSurWeb(false) ? FEcriture.ECR_CODE_MYSQL : 0;
     FEcriture = TEcriture();
@@ -288,6 +292,71 @@ TErreurEcriture TGenererEcriture::EcrireEntete(int EcrAnnee, quint8 EcrMois, QCh
         FInitNetvane = true;
     }
     return eeOk;
+}
+
+TEcriture TGenererEcriture::Ecriture() const
+{
+    const_cast<TGenererEcriture*>(this)->EcrireEnteteDifferee();
+    return FEcriture;
+}
+
+bool TGenererEcriture::RetenirEntete(TZUBTable& Ecritures)
+{
+    // Held only once the held line rows are known to name their header at the first rank.
+    TZUBMoteurMySQL* moteur = MoteurEcheancesDifferees();
+    if (!moteur || FRangCleDiffere != 0 || moteur->PasCompteursConsecutifs() <= 0)
+        return false;
+    QString entete;
+    QString valeurs;
+    if (!moteur->LigneInsertion(Ecritures, entete, valeurs))
+        return false;
+    DebuterDifferes(*moteur);
+    TEnteteDifferee differee{entete, valeurs, {}};
+    for (int i = 0; i < Ecritures.FieldCount(); ++i)
+        differee.Champs.append(Ecritures.Fields(i).Value());
+    Ecritures.Cancel();
+    FEnteteDifferee = std::move(differee);
+    return true;
+}
+
+void TGenererEcriture::EcrireEnteteDifferee()
+{
+    if (!FEnteteDifferee)
+        return;
+    const TEnteteDifferee entete = *std::exchange(FEnteteDifferee, std::nullopt);
+    auto* moteur = dynamic_cast<TZUBMoteurMySQL*>(DataModuleBDDCompta().DatabaseD_COMPTA().Moteur());
+    // Dropped with its transaction (its lines too): the entry keeps a key no row holds.
+    if (!DifferesEcrivables(moteur))
+        return;
+    const qint64 code = moteur->InsererSuite({{entete.Entete + entete.Valeurs, 1}}).front();
+    DonnerCleEntete(static_cast<int>(code), entete);
+}
+
+QStringList TGenererEcriture::LignesDiffereesAvecCle(const QString& Cle) const
+{
+    static const QString retenue = QString::number(CodeEnteteRetenue);
+    QStringList valeurs;
+    valeurs.reserve(static_cast<qsizetype>(FLignesDifferees.size()));
+    for (const TLigneDifferee& ligne : FLignesDifferees) {
+        valeurs << ligne.Valeurs;
+        if (!RemplacerLitteralLigne(valeurs.last(), FRangCleDiffere, retenue, Cle))
+            throw EGestion(QStringLiteral("Une ligne retenue ne nomme pas l'écriture dont elle attend la clé !"));
+    }
+    return valeurs;
+}
+
+void TGenererEcriture::DonnerCleEntete(int Code, const TEnteteDifferee& Entete)
+{
+    const QStringList valeurs = LignesDiffereesAvecCle(QString::number(Code));
+    for (std::size_t i = 0; i < FLignesDifferees.size(); ++i)
+        FLignesDifferees[i].Valeurs = valeurs[static_cast<qsizetype>(i)];
+    FEcriture.ECR_CODE = Code;
+    TZUBTable& ecritures = DataModuleBDDCompta().TableECRITURE();
+    QList<Variant> champs = Entete.Champs;
+    champs[ecritures.FieldByName(QStringLiteral("ECR_CODE")).Index()] = Variant(Code);
+    ecritures.AjouterEnregistrementEcrit(champs);
+    for (const auto& donner : Entete.ALaCle)
+        donner(Code);
 }
 
 // ---- lines
@@ -500,8 +569,13 @@ bool TGenererEcriture::RetenirLigne(TZUBMoteurMySQL& Moteur, TZUBTable& Lignes)
         return false;
     // One statement holds rows of one set of fields.
     if (entete != FEnteteLignesDifferees) {
+        // The rank of the header's key in rows of other fields is not known: the caller writes the
+        // held header first, then the line at once.
+        if (FEnteteDifferee)
+            return false;
         EcrireLignesDifferees();
         FRangOrdreDiffere = Moteur.RangLitteralSimple(Lignes, QStringLiteral("LE_ORDRE"));
+        FRangCleDiffere = Moteur.RangLitteralSimple(Lignes, QStringLiteral("ECR_CODE"));
     }
     Lignes.Cancel();
     FEnteteLignesDifferees = entete;
@@ -514,6 +588,7 @@ void TGenererEcriture::EcrireLignesDifferees()
 {
     if (FLignesDifferees.empty())
         return;
+    EcrireEnteteDifferee();
     const std::vector<TLigneDifferee> lignes = std::exchange(FLignesDifferees, {});
     auto* moteur = dynamic_cast<TZUBMoteurMySQL*>(DataModuleBDDCompta().DatabaseD_COMPTA().Moteur());
     // Dropped with their transaction, they keep no key (nor do their due dates, dropped too).
@@ -546,15 +621,18 @@ void TGenererEcriture::DonnerCleLigne(std::size_t Index, int Code)
 
 void TGenererEcriture::EcrireDifferes()
 {
-    if (!EcrireLignesEtEcheancesDifferees())
+    if (!EcrireLignesEtEcheancesDifferees()) {
+        EcrireEnteteDifferee();
         EcrireLignesDifferees();
+    }
     EcrireEcheancesDifferees();
 }
 
 bool TGenererEcriture::EcrireLignesEtEcheancesDifferees()
 {
-    if (FLignesDifferees.empty() || FEcheancesDifferees.empty() || FLignesDifferees.size() > NbMaxParInsertion
-        || FEcheancesDifferees.size() > NbMaxParInsertion)
+    const bool entete = FEnteteDifferee.has_value();
+    if (FLignesDifferees.empty() || (FEcheancesDifferees.empty() && !entete)
+        || FLignesDifferees.size() > NbMaxParInsertion || FEcheancesDifferees.size() > NbMaxParInsertion)
         return false;
     auto* moteur = dynamic_cast<TZUBMoteurMySQL*>(DataModuleBDDCompta().DatabaseD_COMPTA().Moteur());
     if (!DifferesEcrivables(moteur))
@@ -565,7 +643,8 @@ bool TGenererEcriture::EcrireLignesEtEcheancesDifferees()
         if (const auto& liste = LE[FLignesDifferees[i].Index].ListeEcheances)
             rangs.insert(dynamic_cast<const TListeEcheances*>(liste.get()), i);
     bool clesConnues = true;
-    const QString echeances = RequeteEcheancesDifferees(*moteur, FEcheancesDifferees, [&](const TEcheanceDifferee& E) {
+    const QString echeances = FEcheancesDifferees.empty() ? QString()
+        : RequeteEcheancesDifferees(*moteur, FEcheancesDifferees, [&](const TEcheanceDifferee& E) {
         const auto rang = rangs.constFind(E.Liste.get());
         if (rang == rangs.cend()) {
             clesConnues = clesConnues && E.Echeance.LE_CODE != CodeNonEcrit;
@@ -576,21 +655,40 @@ bool TGenererEcriture::EcrireLignesEtEcheancesDifferees()
     });
     if (!clesConnues)
         return false;
-    const std::vector<TLigneDifferee> lignes = std::exchange(FLignesDifferees, {});
+    // The header first: the lines name its key as the server's LAST_INSERT_ID(), the due dates
+    // that of the first line.
+    std::vector<std::pair<QString, qint64>> instructions;
+    if (entete)
+        instructions.emplace_back(FEnteteDifferee->Entete + FEnteteDifferee->Valeurs, 1);
     QStringList valeurs;
-    for (const TLigneDifferee& ligne : lignes)
-        valeurs << ligne.Valeurs;
+    if (entete)
+        valeurs = LignesDiffereesAvecCle(QStringLiteral("LAST_INSERT_ID()"));
+    else
+        for (const TLigneDifferee& ligne : FLignesDifferees)
+            valeurs << ligne.Valeurs;
+    instructions.emplace_back(FEnteteLignesDifferees + valeurs.join(QStringLiteral(", ")),
+                              static_cast<qint64>(FLignesDifferees.size()));
+    if (!echeances.isEmpty())
+        instructions.emplace_back(echeances, static_cast<qint64>(FEcheancesDifferees.size()));
+    const std::optional<TEnteteDifferee> enteteDifferee = std::exchange(FEnteteDifferee, std::nullopt);
+    const std::vector<TLigneDifferee> lignes = std::exchange(FLignesDifferees, {});
     const std::vector<TEcheanceDifferee> differees = std::exchange(FEcheancesDifferees, {});
-    const auto [premiereLigne, premiereEcheance] =
-        moteur->InsererLignesPuis(FEnteteLignesDifferees, valeurs, echeances, static_cast<qint64>(differees.size()));
+    const std::vector<qint64> premiers = moteur->InsererSuite(instructions);
     LignesHorsTable = true;
+    std::size_t rang = 0;
+    if (enteteDifferee)
+        DonnerCleEntete(static_cast<int>(premiers[rang++]), *enteteDifferee);
+    const qint64 premiereLigne = premiers[rang++];
     for (std::size_t i = 0; i < lignes.size(); ++i)
         DonnerCleLigne(lignes[i].Index, static_cast<int>(premiereLigne + static_cast<qint64>(i) * FPasDiffere));
+    if (differees.empty())
+        return true;
+    const qint64 premiereEcheance = premiers[rang];
     for (std::size_t i = 0; i < differees.size(); ++i) {
         TEcheanceDifferee echeance = differees[i];
         // DonnerCleLigne gave those still held their line's key; these left the vector first.
-        if (const auto rang = rangs.constFind(echeance.Liste.get()); rang != rangs.cend())
-            echeance.Echeance.LE_CODE = static_cast<int>(premiereLigne + static_cast<qint64>(*rang) * FPasDiffere);
+        if (const auto r = rangs.constFind(echeance.Liste.get()); r != rangs.cend())
+            echeance.Echeance.LE_CODE = static_cast<int>(premiereLigne + static_cast<qint64>(*r) * FPasDiffere);
         DonnerCleEcheance(echeance, static_cast<int>(premiereEcheance + static_cast<qint64>(i) * FPasDiffere));
     }
     return true;

@@ -10,7 +10,7 @@
 //     entry and its lines get the code -3 and validation appends the entry to that file.
 //
 // Life of an entry: created (NbLignes = -1); InitEcriture writes the header (an entry with zero
-// lines); each accepted line is written at once (or held until its key is needed, inside a
+// lines; held with the lines when they are held, see RetenirEntete); each accepted line is written at once (or held until its key is needed, inside a
 // grouped write transaction on a server: see EcrireLignesDifferees), with its balance moved;
 // Valider checks the whole entry (two lines at least, before anything is written), renumbers the
 // lines and books the conversion difference, or Annuler deletes what was written. The header and lines stay in memory
@@ -43,6 +43,9 @@ class TZUBTable;
 // it since (it then lacks their rows); every reader of an entry's rows in that table goes through
 // it.
 TZUBTable& TableLignesAJour();
+// Replaces, in a held row "(…,…)", the literal after Rang commas when it is Avant; false, the row
+// unchanged, otherwise.
+bool RemplacerLitteralLigne(QString& Ligne, int Rang, const QString& Avant, const QString& Apres);
 
 class TGenererEcriture : public virtual IGenererEcriture {
 public:
@@ -52,7 +55,8 @@ public:
     TGenererEcriture& operator=(const TGenererEcriture&) = delete;
 
     // ---- properties
-    TEcriture Ecriture() const override { return FEcriture; }
+    // A held header is written first: its key is read.
+    TEcriture Ecriture() const override;
     int NbLignes() const override;
     bool ChargementPartiel() const override { return FChargementPartiel; }
     Currency Solde() const override;
@@ -194,6 +198,10 @@ public:
                               quint16 JSa, quint16 AnneeDuJour, quint16 MoisDuJour, quint16 JourDuJour,
                               const QString& CollVal, const QString& CollSai,
                               const QString& CodeCollaborateurEnCours) override;
+    void AjouterInfosEcritureCourante(int NFec, quint16 AVa, quint16 MVa, quint16 JVa, quint16 ASa, quint16 MSa,
+                                      quint16 JSa, quint16 AnneeDuJour, quint16 MoisDuJour, quint16 JourDuJour,
+                                      const QString& CollVal, const QString& CollSai,
+                                      const QString& CodeCollaborateurEnCours) override;
     void ValiderInfosEcriture() override;
     void MAJParametrageAnalytique() override;
     void MajVisasRevCompte() override;
@@ -258,6 +266,15 @@ private:
     // Validation steps.
     // The final place of each line when their days and orders alone decide it (empty when their
     // keys do), and the held lines whose rows were given that place before being written.
+    // A held header: its INSERT's head and row, and its record's values for the module's table.
+    struct TEnteteDifferee {
+        QString Entete;
+        QString Valeurs;
+        QList<Variant> Champs;
+        // What waits for the key (AjouterInfosEcritureCourante), given it once it is written;
+        // dropped with the header when it never is.
+        std::vector<std::function<void(int)>> ALaCle;
+    };
     struct TPlacesLignes {
         std::vector<int> Places;
         std::vector<std::size_t> Retenues;
@@ -306,6 +323,20 @@ private:
     // Keeps the record being added to Lignes as a held row and gives its insert up; false when
     // the engine cannot make its row (it is then written at once).
     bool RetenirLigne(TZUBMoteurMySQL& Moteur, TZUBTable& Lignes);
+    // The header is held back too once the generator holds lines (same conditions, and the
+    // rank of ECR_CODE in the held line rows known): its row goes in the request of its lines,
+    // which name its key as the server's LAST_INSERT_ID(). Until then FEcriture.ECR_CODE is
+    // CodeEnteteRetenue, which no row of the dossier holds; whatever reads the key writes the
+    // header first (EcrireDifferes, Ecriture()), and a held line row must name the header at
+    // that rank or the write raises.
+    bool RetenirEntete(TZUBTable& Ecritures);
+    // Writes the held header alone, giving its key to the entry and to the held line rows.
+    void EcrireEnteteDifferee();
+    // The header's key written: the entry, the held line rows and the module's table take it.
+    void DonnerCleEntete(int Code, const TEnteteDifferee& Entete);
+    // The held line rows with Cle for the header's key literal; raises when a row does not hold
+    // the placeholder at its rank.
+    QStringList LignesDiffereesAvecCle(const QString& Cle) const;
     // Whether CompleterAnalytique spreads the line.
     bool AnalytiqueACompleter(const TLigneEcriture& L) const;
 
@@ -355,6 +386,9 @@ private:
     QString FEnteteLignesDifferees;
     // The rank of LE_ORDRE's literal in the rows under that head (-1: not found by its rank).
     int FRangOrdreDiffere = -1;
+    // The rank of ECR_CODE's literal in the rows under that head (-1: not found by its rank).
+    int FRangCleDiffere = -1;
+    std::optional<TEnteteDifferee> FEnteteDifferee;
     // The pivot balance of the last line added when it was held (ObtenirSoldePivot).
     std::optional<Currency> FSoldePivotDiffere;
     // The engine, the write transaction and the step of the counters they were held back in.

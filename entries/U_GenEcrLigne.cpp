@@ -151,8 +151,9 @@ TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L, bool EnFin)
         EcrireDifferes();
     FSoldePivotDiffere.reset();
     TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+    // A held header is not in the module's table yet: its held lines need not find it there.
     TZUBTable& ecritures = dm.TableECRITURE();
-    if (!ecritures.FindKey({Variant(FEcriture.ECR_CODE)}))
+    if (!FEnteteDifferee && !ecritures.FindKey({Variant(FEcriture.ECR_CODE)}))
         throw EGestion(QStringLiteral("Ecriture %1 non trouvée !").arg(FEcriture.ECR_CODE));
     // A held line goes through the table only to be made: the table need not hold its entry.
     TZUBTable& lignes = differe ? dm.TableLIGNE_ECRITURE() : TableLignesAJour();
@@ -228,8 +229,20 @@ TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L, bool EnFin)
     const Currency crePiv = c[cLE_CRE_PIV].AsCurrency();
     if (differe && RetenirLigne(*differe, lignes)) {
         FSoldePivotDiffere = debPiv - crePiv;
+    } else if (FEnteteDifferee) {
+        // A line its engine cannot hold names its header's key: the header is written first and
+        // the line made again, at once, in its entry found in the module's table.
+        lignes.Cancel();
+        EcrireDifferes();
+        if (exclusion.owns_lock())
+            exclusion.unlock();
+        return EcrireLigne(L, false);
     } else {
         differe = nullptr;
+        if (c[cECR_CODE].AsInteger() == CodeEnteteRetenue) {
+            lignes.Cancel();
+            throw EGestion(QStringLiteral("La ligne ne peut être écrite avant l'en-tête de son écriture !"));
+        }
         ZUBBdd::ValiderEnreg(lignes);
         // What ran since may have rebuilt the table's fields.
         FChampsLigne.Resolve(lignes);

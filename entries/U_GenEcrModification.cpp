@@ -125,8 +125,10 @@ void TGenererEcriture::SupprimerEnregLigne(int NumLgn)
 void TGenererEcriture::Annuler()
 {
     FExercice.reset();
-    // Every row of the entry goes: those held back are never written.
+    // Every row of the entry goes: those held back are never written. A held header is, so that
+    // the lines held with it are written and taken back, their balances with them, as any other.
     FEcheancesDifferees.clear();
+    EcrireEnteteDifferee();
     if (FEcriture.ECR_CODE > 0) {
         for (int i = static_cast<int>(LE.size()) - 1; i >= 0; --i)
             SupprimerEnregLigne(i);

@@ -154,8 +154,9 @@ std::vector<int> PlacesSansCodes(const std::vector<TLigneEcriture>& Lignes)
     return places;
 }
 
-// Replaces, in a row "(…,…)", the literal after Rang commas when it is Avant.
-bool RemplacerLitteral(QString& Ligne, int Rang, const QString& Avant, const QString& Apres)
+} // namespace
+
+bool RemplacerLitteralLigne(QString& Ligne, int Rang, const QString& Avant, const QString& Apres)
 {
     if (!Ligne.startsWith(u'(') || !Ligne.endsWith(u')'))
         return false;
@@ -175,8 +176,6 @@ bool RemplacerLitteral(QString& Ligne, int Rang, const QString& Avant, const QSt
     return true;
 }
 
-} // namespace
-
 TGenererEcriture::TPlacesLignes TGenererEcriture::PlacerLignesRetenues()
 {
     TPlacesLignes places{PlacesSansCodes(LE), {}};
@@ -186,7 +185,7 @@ TGenererEcriture::TPlacesLignes TGenererEcriture::PlacerLignesRetenues()
         const int ordre = LE[retenue.Index].LE_ORDRE;
         const int place = places.Places[retenue.Index];
         if (place != ordre
-            && RemplacerLitteral(retenue.Valeurs, FRangOrdreDiffere, QString::number(ordre), QString::number(place)))
+            && RemplacerLitteralLigne(retenue.Valeurs, FRangOrdreDiffere, QString::number(ordre), QString::number(place)))
             places.Retenues.push_back(retenue.Index);
     }
     return places;

@@ -433,9 +433,9 @@ void TImportationComptaMelix::DemarrerEcriture(const QString& Ligne, TEcritureEn
         DecodeDate(Date(), aJour, mJour, jJour);
         bool fecOk = false;
         const int fec = Champ(Ligne, Type2("INT_NUM_FEC")).toInt(&fecOk);
-        g.AjouterInfosEcriture(g.Ecriture().ECR_CODE, fecOk ? fec : 0, aVal, mVal, jVal, aSai, mSai, jSai, aJour, mJour,
-                               jJour, Champ(Ligne, Type2("INT_COL_VAL")),
-                               Champ(Ligne, Type2("INT_COL_SAI")), CodeCollaborateur());
+        g.AjouterInfosEcritureCourante(fecOk ? fec : 0, aVal, mVal, jVal, aSai, mSai, jSai, aJour, mJour, jJour,
+                                       Champ(Ligne, Type2("INT_COL_VAL")), Champ(Ligne, Type2("INT_COL_SAI")),
+                                       CodeCollaborateur());
     }
 }
 

@@ -150,6 +150,11 @@ public:
     // counters of the first row of each.
     std::pair<qint64, qint64> InsererLignesPuis(const QString& Entete, const QStringList& Lignes, const QString& Suite,
                                                 qint64 NbSuite);
+    // INSERTs of held rows, each with the number of rows it must write, sent as one request (with
+    // the savepoint waiting, if any): a statement may name the first counter of the one before it
+    // as LAST_INSERT_ID(). The first counter of each. A failed statement raises, naming itself;
+    // those before it ran, which the caller's savepoint takes back.
+    std::vector<qint64> InsererSuite(const std::vector<std::pair<QString, qint64>>& Instructions);
 
     // Server-level statements, run on a connection of their own without a current schema, so
     // that the engine's session (and an open block) is left as it was.

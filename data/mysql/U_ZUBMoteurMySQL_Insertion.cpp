@@ -491,20 +491,30 @@ qint64 TZUBMoteurMySQL::InsererLignes(const QString& Entete, const QStringList& 
 std::pair<qint64, qint64> TZUBMoteurMySQL::InsererLignesPuis(const QString& Entete, const QStringList& Lignes,
                                                              const QString& Suite, qint64 NbSuite)
 {
+    std::vector<std::pair<QString, qint64>> instructions{{Entete + Lignes.join(QStringLiteral(", ")), Lignes.size()}};
+    if (!Suite.isEmpty())
+        instructions.emplace_back(Suite, NbSuite);
+    const std::vector<qint64> premiers = InsererSuite(instructions);
+    return {premiers.front(), Suite.isEmpty() ? 0 : premiers.back()};
+}
+
+std::vector<qint64> TZUBMoteurMySQL::InsererSuite(const std::vector<std::pair<QString, qint64>>& Instructions)
+{
     if (FBlocTransactionnelActif || FBlocSynchronisationActif)
         throw TZUBDALException(QStringLiteral("Des lignes retenues ne peuvent être écrites dans un bloc !"));
-    QStringList instructions{Entete + Lignes.join(QStringLiteral(", "))};
-    if (!Suite.isEmpty())
-        instructions << Suite;
-    Tracer(QStringLiteral("InsererLignes"), instructions.join(u';'));
+    QStringList textes;
+    for (const auto& instruction : Instructions)
+        textes << instruction.first;
+    Tracer(QStringLiteral("InsererLignes"), textes.join(u';'));
     TZUBConnexionMySQL& connexion = Connexion();
     QMutexLocker verrou(&connexion.Verrou());
-    const std::vector<TZUBConnexionMySQL::TEffetInstruction> effets = connexion.ExecuterChacune(instructions);
+    const std::vector<TZUBConnexionMySQL::TEffetInstruction> effets = connexion.ExecuterChacune(textes);
     FLignesEcrites = effets.back().Lignes;
     FDernierAutoInc = FLignesEcrites > 0 ? effets.back().Identifiant : 0;
-    VerifierInsertion(effets.front(), Lignes.size());
-    if (Suite.isEmpty())
-        return {static_cast<qint64>(effets.front().Identifiant), 0};
-    VerifierInsertion(effets.back(), NbSuite);
-    return {static_cast<qint64>(effets.front().Identifiant), static_cast<qint64>(effets.back().Identifiant)};
+    std::vector<qint64> premiers;
+    for (std::size_t i = 0; i < Instructions.size(); ++i) {
+        VerifierInsertion(effets.at(i), Instructions[i].second);
+        premiers.push_back(static_cast<qint64>(effets[i].Identifiant));
+    }
+    return premiers;
 }

@@ -112,6 +112,10 @@ public:
     void EmptyTable();
     // Creates the database table with its indexes from this dataset's fields.
     void CreateTable();
+    // Puts in memory, as a posted insert leaves it (whole, current, in the database's cached
+    // copy), a row its caller had the engine write itself: one value per field, in their order.
+    // Nothing is sent; no handler runs.
+    void AjouterEnregistrementEcrit(const QList<Variant>& Valeurs);
     // Copies the records of the source into this table in the given mode (TZUBBatchMove).
     void BatchMove(TZUBDataSet& ZUBDataSetSource, TZUBBatchMode ZUBMode);
     // A table copied into another dataset must be loaded whole (checked beside the development

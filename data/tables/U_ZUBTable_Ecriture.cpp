@@ -221,6 +221,30 @@ void TZUBTable::DoOnNewRecord()
         FinOperationInterne();
 }
 
+void TZUBTable::AjouterEnregistrementEcrit(const QList<Variant>& Valeurs)
+{
+    {
+        TDrapeau alimentation(EnAlimentation, true);
+        TDrapeau detail(DesactiverChargementDetail, true);
+        TEvenementsSuspendus evenements(*this);
+        TControlesDesactives controles(*this);
+        Append();
+        try {
+            for (int i = 0; i < FieldCount() && i < Valeurs.size(); ++i)
+                if (TZUBDataSet::Fields(i).FieldKind == fkData)
+                    TZUBDataSet::Fields(i).SetValue(Valeurs[i]);
+            Post();
+        } catch (...) {
+            Cancel();
+            throw;
+        }
+        if (FModeChargement == mcPartiel && CurrentRow() != NoRow)
+            SetRowTag(CurrentRow(), 1);
+    }
+    if (TZUBDataBase* base = DataBase())
+        base->AjouterEnregTableEnCache(*this);
+}
+
 // ---- post
 
 void TZUBTable::DoBeforePost()

@@ -513,6 +513,103 @@ TYPED_TEST(Generateur, EcheanceRefuseeAvecSesLignesNeLaisseRienDeLEcriture)
     EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_DEB_ORG = 5000 OR LE_CRE_ORG = 5000")), 0);
 }
 
+// On the server an entry's header is held with its lines once the generator holds lines: header,
+// lines and due dates go in one request, the lines naming the header's key as the server gives it.
+// A header, a line or a due date the server refuses there leaves nothing of that entry, and the
+// next entry is whole. An entry whose key is read before its validation (a note, a URL) writes its
+// header first and is stored under that key, its lines too.
+TYPED_TEST(Generateur, EnteteRetenueAvecSesLignes)
+{
+    this->Ouvrir();
+    TZUBDataBase& base = this->Base();
+    auto* moteur = dynamic_cast<TZUBMoteurMySQL*>(base.Moteur());
+    if (!moteur)
+        GTEST_SKIP() << "en-tête retenu : serveur seulement";
+    for (const char* contrainte : {"ALTER TABLE ECRITURE ADD CONSTRAINT essai_entete_ref CHECK (ECR_REF <> 'refus')",
+                                   "ALTER TABLE LIGNE_ECRITURE ADD CONSTRAINT essai_entete_lib CHECK (LE_LIB <> 'refus')",
+                                   "ALTER TABLE ECHEANCE ADD CONSTRAINT essai_entete_montant CHECK (ECH_MONTANT < 1000)"})
+        moteur->MySQLDataBase()->Executer(QString::fromLatin1(contrainte));
+    CompteursDeuxAPart(base);
+    auto g = this->NouveauGenerateur();
+    g->SetMAJBalance(false);
+    struct TCas {
+        const char* Reference;
+        const char* Libelle;
+        const char* Echeance;
+        bool Note;
+        bool Refusee;
+    };
+    const TCas cas[] = {
+        {"R1", "a", "100", false, false},    {"R2", "a", "100", false, false},   {"refus", "a", "100", false, true},
+        {"R3", "a", "100", false, false},    {"R4", "refus", "100", false, true}, {"R5", "a", "100", false, false},
+        {"R6", "a", "5000", false, true},    {"R7", "a", "100", false, false},   {"R8", "a", "100", true, false},
+        {"R9", "a", "0", false, false},      {"R10", "a", "0", true, false},
+    };
+    TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+    QMap<int, QString> tenues;
+    QMap<QString, int> cles;
+    QMap<int, int> numeros;
+    base.OuvrirGroupeEcritures();
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.Reference);
+        auto ecrire = [&] {
+            TZUBTransactionEcriture transaction(base);
+            EXPECT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("AC"), false, QString::fromLatin1(c.Reference),
+                                      QString(), tesImport, 0, 0),
+                      eeOk);
+            // As the import gives them, before the lines: the header's key is not read.
+            g->AjouterInfosEcritureCourante(static_cast<int>(&c - cas) + 1, 2024, 4, 1, 2024, 3, 2, 2024, 4, 2,
+                                            QStringLiteral("VAL"), QStringLiteral("SAI"), QStringLiteral("COL1"));
+            EXPECT_EQ(this->Ligne(*g, 9, "606100", "100", "0", QString::fromLatin1(c.Libelle)), eeOk);
+            if (c.Note)
+                g->AjouterNoteEcriture(QStringLiteral("note %1").arg(QString::fromLatin1(c.Reference)), g->Ecriture().ECR_CODE);
+            EXPECT_EQ(this->Ligne(*g, 2, "401000", "0", "100", QStringLiteral("b")), eeOk);
+            if (QByteArray(c.Echeance) != "0")
+                g->AjouterEcheance(1, EncodeDate(2024, 4, 30), Mt(c.Echeance), 0, 0, 0, u'C', false);
+            EXPECT_EQ(g->Valider(false), eeOk);
+            g->ValiderNotes();
+            transaction.Valider();
+        };
+        if (c.Refusee) {
+            EXPECT_ANY_THROW(ecrire());
+            ZUBBdd::RafraichirTables({&dm.TableECRITURE(), &dm.TableLIGNE_ECRITURE()});
+            continue;
+        }
+        ecrire();
+        tenues.insert(EcheancesDesLignes(*g));
+        const int cle = g->Ecriture().ECR_CODE;
+        cles.insert(QString::fromLatin1(c.Reference), cle);
+        numeros.insert(cle, static_cast<int>(&c - cas) + 1);
+        EXPECT_TRUE(dm.TableECRITURE().FindKey({Variant(cle)}));
+        EXPECT_EQ(dm.TableECRITURE().FieldByName(QStringLiteral("ECR_REF")).AsString(), QString::fromLatin1(c.Reference));
+        for (int i = 0; i < g->NbLignes(); ++i)
+            EXPECT_EQ(this->Valeur(QStringLiteral("SELECT ECR_CODE FROM LIGNE_ECRITURE WHERE LE_CODE = %1").arg(g->LLignes(i).LE_CODE))
+                          .AsInteger(),
+                      cle);
+    }
+    base.FermerGroupeEcritures();
+    g->ValiderInfosEcriture();
+
+    EXPECT_EQ(EcheancesStockees(base), tenues);
+    EXPECT_EQ(tenues.size(), 6);
+    QMap<int, int> numerosStockes;
+    auto q = ZUBBdd::CreerRequete(base, QStringLiteral("SELECT ECR_CODE, ECR_NUM_FEC FROM ECRITURE"), true);
+    for (q->First(); !q->Eof(); q->Next())
+        numerosStockes.insert(q->FieldByName(QStringLiteral("ECR_CODE")).AsInteger(),
+                              q->FieldByName(QStringLiteral("ECR_NUM_FEC")).AsInteger());
+    EXPECT_EQ(numerosStockes, numeros);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), cles.size());
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 2 * cles.size());
+    for (auto cle = cles.cbegin(); cle != cles.cend(); ++cle) {
+        EXPECT_EQ(this->Valeur(QStringLiteral("SELECT ECR_REF FROM ECRITURE WHERE ECR_CODE = %1").arg(*cle)).AsString(), cle.key());
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(*cle)), 2);
+    }
+    for (const char* note : {"R8", "R10"})
+        EXPECT_EQ(this->Valeur(QStringLiteral("SELECT ECR_NOTE FROM ECRITURE WHERE ECR_CODE = %1").arg(cles.value(QString::fromLatin1(note))))
+                      .AsString(),
+                  QStringLiteral("note %1").arg(QString::fromLatin1(note)));
+}
+
 // The rows of an entry's lines, in their order, every column but the keys, and their keys by label.
 QStringList LignesStockees(TZUBDataBase& Base, int EcrCode, QMap<QString, int>* Cles = nullptr)
 {
