@@ -26,22 +26,6 @@ private:
     bool FLectureSeule;
 };
 
-// Majuscules == UpperCase(Nom), character by character without the upper-cased copy: ASCII upper
-// case keeps a name's length and changes only a to z.
-bool NomEnMajuscules(const QString& Majuscules, const QString& Nom)
-{
-    if (Majuscules.size() != Nom.size())
-        return false;
-    for (qsizetype i = 0; i < Nom.size(); ++i) {
-        char16_t c = Nom[i].unicode();
-        if (c >= u'a' && c <= u'z')
-            c = static_cast<char16_t>(c - 32);
-        if (Majuscules[i].unicode() != c)
-            return false;
-    }
-    return true;
-}
-
 bool MoteurSQLite(TZUBDataBase* Base)
 {
     return Base && Base->Moteur() && TypeMoteurDe(*Base->Moteur()) == TTypeMoteurZUB::SQLite;
@@ -289,7 +273,7 @@ void TZUBDataSet::SetFieldValue(TField& Champ, const Variant& Valeur)
         return;
     }
     // The field's name first: asking the engine's kind costs more, and most fields are not the counter.
-    if (State() == dsInsert && NomEnMajuscules(ChampAutoInc, Champ.FieldName()) && MoteurSQLite(DataBase()))
+    if (State() == dsInsert && ChampAutoInc == UpperCase(Champ.FieldName()) && MoteurSQLite(DataBase()))
         ChampAutoIncForce = true;
     TMemDataSet::SetFieldValue(Champ, Valeur);
 }
@@ -308,7 +292,7 @@ void TZUBDataSet::DoOnNewRecord()
                 continue;
             // While inserting, this class's assignment of a field other than the counter is the
             // dataset's, forced.
-            if (State() == dsInsert && !NomEnMajuscules(ChampAutoInc, champ.FieldName())) {
+            if (State() == dsInsert && ChampAutoInc != UpperCase(champ.FieldName())) {
                 TEcritureForcee ecriture(champ);
                 TMemDataSet::SetFieldValue(champ, vide);
             } else {
