@@ -10,12 +10,13 @@
 //     entry and its lines get the code -3 and validation appends the entry to that file.
 //
 // Life of an entry: created (NbLignes = -1); InitEcriture writes the header (an entry with zero
-// lines; held with the lines when they are held, see RetenirEntete); each accepted line is written at once (or held until its key is needed, inside a
-// grouped write transaction on a server: see EcrireLignesDifferees), with its balance moved;
-// Valider checks the whole entry (two lines at least, before anything is written), renumbers the
-// lines and books the conversion difference, or Annuler deletes what was written. The header and lines stay in memory
-// until the next InitEcriture, load or ReinitialiserCache; the queued statements persist across
-// entries until their Valider... operation runs them.
+// lines; held with the lines when they are held, see RetenirEntete); each accepted line is
+// written at once (or held until its key is needed, inside a grouped write transaction on a
+// server: see EcrireLignesDifferees), with its balance moved; Valider checks the whole entry (two
+// lines at least, before anything is written), renumbers the lines and books the conversion
+// difference, or Annuler deletes what was written. The header and lines stay in memory until the
+// next InitEcriture, load or ReinitialiserCache; the queued statements persist across entries
+// until their Valider... operation runs them.
 //
 // The owner frees the generator (it is not reference-counted). Used on one thread; only the
 // balance thread and the background replay of the line order into the web copy run beside it.
@@ -263,9 +264,6 @@ private:
     void ModifierEnteteWeb();
     QList<std::pair<QString, QString>> ValeursLigneWeb(const TLigneEcriture& L, Currency DebPiv, Currency CrePiv) const;
     void InitialiserNetvane();
-    // Validation steps.
-    // The final place of each line when their days and orders alone decide it (empty when their
-    // keys do), and the held lines whose rows were given that place before being written.
     // A held header: its INSERT's head and row, and its record's values for the module's table.
     struct TEnteteDifferee {
         QString Entete;
@@ -275,6 +273,9 @@ private:
         // dropped with the header when it never is.
         std::vector<std::function<void(int)>> ALaCle;
     };
+    // Validation steps.
+    // The final place of each line when their days and orders alone decide it (empty when their
+    // keys do), and the held lines whose rows were given that place before being written.
     struct TPlacesLignes {
         std::vector<int> Places;
         std::vector<std::size_t> Retenues;
