@@ -219,9 +219,14 @@ void TDataModuleBDDCompta::GererDerevision(const QString& CptCode, Currency Debi
     }
     if (!EstCompteResultat(CptCode) || IgnorerRazVisasNp1)
         return;
-    // The revision date after the exercise's end, the movement within the exercise.
+    // The revision date after the exercise's end, the movement within the exercise: the revision
+    // date is then after the movement, which most often it is not (no revision yet), and the
+    // exercise's end is read only then.
+    const TDateTime revision = DateRevision();
+    if (revision <= DateEcr)
+        return;
     const TDateTime fin = DateFinExercice();
-    if (DateEcr <= fin && DateRevision() > fin) {
+    if (DateEcr <= fin && revision > fin) {
         for (balance.First(); !balance.Eof(); balance.Next())
             if (Texte(balance, "CPT_CODE").startsWith(QStringLiteral("12")) && CompteAvecVisa(balance))
                 MarquerDerevision(Texte(balance, "CPT_CODE"), true, true);

@@ -9,6 +9,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <utility>
 
@@ -40,29 +41,38 @@ QString PremierMot(QStringView Requete)
     return Requete.mid(debut, fin - debut).toString().toUpper();
 }
 
-// The statements of a text, split at the ";" outside quoted strings and names (backslash escapes
-// inside strings honoured, as the session reads them).
-QList<QStringView> Instructions(const QString& Requete)
+// Gives each statement of a text to Action, split at the ";" outside quoted strings and names
+// (backslash escapes inside strings honoured, as the session reads them), until Action returns
+// false. A request of the entries phase holds thousands of characters, most of them in short
+// literals: the characters are read straight from the text, each literal to its closing quote.
+template <typename TAction>
+void ParcourirInstructions(QStringView Requete, TAction&& Action)
 {
-    QList<QStringView> instructions;
+    const char16_t* const texte = Requete.utf16();
+    const qsizetype taille = Requete.size();
     qsizetype debut = 0;
-    QChar guillemet;
-    for (qsizetype i = 0; i < Requete.size(); ++i) {
-        const QChar c = Requete[i];
-        if (!guillemet.isNull()) {
-            if (c == u'\\' && guillemet != u'`')
-                ++i;
-            else if (c == guillemet)
-                guillemet = QChar();
-        } else if (c == u'\'' || c == u'"' || c == u'`') {
-            guillemet = c;
-        } else if (c == u';') {
-            instructions << QStringView(Requete).mid(debut, i - debut);
+    for (qsizetype i = 0; i < taille; ++i) {
+        const char16_t c = texte[i];
+        if (c == u';') {
+            if (!Action(Requete.mid(debut, i - debut)))
+                return;
             debut = i + 1;
+        } else if (c == u'`') {
+            ++i;
+            while (i < taille && texte[i] != u'`')
+                ++i;
+        } else if (c == u'\'' || c == u'"') {
+            ++i;
+            while (i < taille && texte[i] != c)
+                i += texte[i] == u'\\' ? 2 : 1;
         }
     }
-    instructions << QStringView(Requete).mid(debut);
-    return instructions;
+    Action(Requete.mid(debut));
+}
+
+char16_t MinusculeAscii(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c | 0x20) : c;
 }
 
 bool EstTypeTexteOuBinaire(enum_field_types Type)
@@ -275,22 +285,28 @@ void TZUBConnexionMySQL::NoterEnvoi(const QString& Requete)
     // Readings and savepoints change nothing; a write can only touch the tables it names (the
     // schemas hold no triggers); any other statement may change any table.
     bool ecriture = false;
-    const QList<QStringView> instructions =
-        Requete.contains(u';') ? Instructions(Requete) : QList<QStringView>{QStringView(Requete)};
-    for (const QStringView instruction : instructions) {
+    bool autre = false;
+    const auto noter = [&](QStringView instruction) {
         const QString ordre = PremierMot(instruction);
-        if (ordre == u"INSERT" || ordre == u"UPDATE" || ordre == u"DELETE" || ordre == u"REPLACE") {
+        if (ordre == u"INSERT" || ordre == u"UPDATE" || ordre == u"DELETE" || ordre == u"REPLACE")
             ecriture = true;
-        } else if (ordre != u"SELECT" && ordre != u"SHOW" && ordre != u"SAVEPOINT" && !ordre.isEmpty()) {
-            for (auto& [table, marque] : FMarques)
-                marque = NouvelleMarque();
-            return;
-        }
+        else if (ordre != u"SELECT" && ordre != u"SHOW" && ordre != u"SAVEPOINT" && !ordre.isEmpty())
+            autre = true;
+        return !autre;
+    };
+    if (Requete.contains(u';'))
+        ParcourirInstructions(Requete, noter);
+    else
+        noter(Requete);
+    if (autre) {
+        for (auto& [table, marque] : FMarques)
+            marque = NouvelleMarque();
+        return;
     }
     if (!ecriture)
         return;
     for (auto& [table, marque] : FMarques)
-        if (Requete.contains(table, Qt::CaseInsensitive))
+        if (RequeteNommeTable(Requete, table))
             marque = NouvelleMarque();
 }
 
@@ -341,6 +357,46 @@ void TZUBConnexionMySQL::Echec(const QString& Requete, int code, const QString& 
         ConstaterEtatTransaction();
     throw TZUBDALException(Format(QStringLiteral("Erreur du serveur MySQL %d : %s\r\nRequête : %s"),
                                   {code, message, RequetePourMessage(Requete)}));
+}
+
+// The name is looked for from its last character (Horspool): a character of the request that
+// the name does not hold moves the search by the name's whole length. Qt compares the characters'
+// simple case folds: in ASCII a letter folds to its lower case; outside ASCII a few characters fold
+// to a letter of ASCII (the Kelvin sign to k, the long s to s) and the others match no character
+// of an ASCII name. A name outside ASCII is left to Qt's comparison.
+bool RequeteNommeTable(QStringView Requete, QStringView Table)
+{
+    const qsizetype taille = Table.size();
+    const char16_t* const nom = Table.utf16();
+    if (taille == 0 || taille > Requete.size()
+        || std::any_of(nom, nom + taille, [](char16_t c) { return c >= 0x80; }))
+        return Requete.contains(Table, Qt::CaseInsensitive);
+    std::array<qsizetype, 128> sauts;
+    sauts.fill(taille);
+    for (qsizetype k = 0; k + 1 < taille; ++k)
+        sauts[MinusculeAscii(nom[k])] = taille - 1 - k;
+    // The fold of a character of the request; 0x80 for one that folds outside ASCII.
+    const auto replier = [](char16_t c) -> char16_t {
+        if (c < 0x80)
+            return MinusculeAscii(c);
+        const char16_t pli = static_cast<char16_t>(QChar(c).toCaseFolded().unicode());
+        return pli < 0x80 ? MinusculeAscii(pli) : char16_t(0x80);
+    };
+    const char16_t* const texte = Requete.utf16();
+    const char16_t dernier = MinusculeAscii(nom[taille - 1]);
+    for (qsizetype fin = taille - 1; fin < Requete.size();) {
+        const char16_t lu = replier(texte[fin]);
+        if (lu == dernier) {
+            const char16_t* const debut = texte + fin - (taille - 1);
+            qsizetype k = 0;
+            while (k + 1 < taille && replier(debut[k]) == MinusculeAscii(nom[k]))
+                ++k;
+            if (k + 1 == taille)
+                return true;
+        }
+        fin += lu < 0x80 ? sauts[lu] : taille;
+    }
+    return false;
 }
 
 // Sends the text and drains every result of a multi-statement text, so that the session is ready

@@ -29,6 +29,10 @@ struct TParametresMySQL {
     QString NomBaseDeDonnees;  // empty: no current schema
 };
 
+// Whether a request names a table, letters of either case: what QString::contains(Table,
+// Qt::CaseInsensitive) answers, found by jumps over the request.
+bool RequeteNommeTable(QStringView Requete, QStringView Table);
+
 // The description of a result column.
 struct TColonneMySQL {
     QString Nom;

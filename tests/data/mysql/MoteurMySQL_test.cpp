@@ -13,6 +13,7 @@
 #include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBMoteursFichiers.h"
 #include "U_ZUBMoteurMySQL_Commande.h"
+#include "U_ZUBMoteurMySQL_Connexion.h"
 #include "U_ZUBValSQL.h"
 
 #include <QTemporaryDir>
@@ -652,6 +653,46 @@ TEST_F(MoteurMySQL, MarqueDeTableSuitCeQueLaSessionPeutLire)
     EXPECT_NE(marque(), avant);
     EXPECT_EQ(compterEcritures(), 2);
     Base->FermerGroupeEcritures();
+}
+
+// The marks move with a write whose text names the table in any case. The search jumps over the
+// request: it must find a name at either end, right after a near miss, and give Qt's answer where
+// a character outside ASCII may fold to a letter of ASCII (the Kelvin sign, the long s).
+TEST(MarquesMySQL, RequeteNommeTableCommeLaComparaisonSansCasse)
+{
+    const QString kelvin(QChar(0x212A)), s_long(QChar(0x017F));
+    const std::vector<std::pair<QString, QString>> cas = {
+        {QStringLiteral("ECRITURE"), QStringLiteral("ecriture")},
+        {QStringLiteral("INSERT INTO `Ecriture` (A) VALUES (1)"), QStringLiteral("ECRITURE")},
+        {QStringLiteral("INSERT INTO LIGNE_ECRITUR (A) VALUES ('ECRITUR')"), QStringLiteral("ECRITURE")},
+        {QStringLiteral("ECRITURECRITURE"), QStringLiteral("ECRITURE")},
+        {QStringLiteral("EECRITURECRITUR"), QStringLiteral("ECRITURE")},
+        {QStringLiteral("COMPTE"), QStringLiteral("COMPTES")},
+        {QStringLiteral("UPDATE COMPTE SET A = 'é'"), QStringLiteral("COMPTE")},
+        {QStringLiteral("UPDATE TI") + kelvin + QStringLiteral("ET SET A = 1"), QStringLiteral("TIKET")},
+        {QStringLiteral("UPDATE ") + s_long + QStringLiteral("OC SET A = 1"), QStringLiteral("soc")},
+        {QStringLiteral("UPDATE SOC SET A = 1"), QStringLiteral("SOCIÉTÉ")},
+        {QStringLiteral("UPDATE SOCIÉTÉ SET A = 1"), QStringLiteral("SOCIété")},
+        {QStringLiteral("A"), QString()},
+    };
+    for (const auto& [requete, table] : cas)
+        EXPECT_EQ(RequeteNommeTable(requete, table), requete.contains(table, Qt::CaseInsensitive)) << requete.toStdString() << " / " << table.toStdString();
+    // Texts drawn from a few letters, so that near misses abound.
+    const QString lettres = QStringLiteral("aAbBkKsé_;'") + s_long + kelvin;
+    std::uint32_t graine = 12345;
+    const auto tirer = [&](int taille) {
+        QString texte;
+        for (int i = 0; i < taille; ++i) {
+            graine = graine * 1103515245u + 12345u;
+            texte += lettres.at(static_cast<int>((graine >> 16) % static_cast<std::uint32_t>(lettres.size() - (i % 7 ? 1 : 0))));
+        }
+        return texte;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const QString requete = tirer(i % 40);
+        const QString table = tirer(1 + i % 4).remove(kelvin).remove(s_long).remove(u'é');
+        ASSERT_EQ(RequeteNommeTable(requete, table), requete.contains(table, Qt::CaseInsensitive)) << requete.toStdString() << " / " << table.toStdString();
+    }
 }
 
 // A held row's literal is built from the field's value: it must be the literal of the value's
