@@ -272,10 +272,23 @@ void TZUBDataSet::SetFieldValue(TField& Champ, const Variant& Valeur)
         }
         return;
     }
-    // The field's name first: asking the engine's kind costs more, and most fields are not the counter.
-    if (State() == dsInsert && ChampAutoInc == UpperCase(Champ.FieldName()) && MoteurSQLite(DataBase()))
+    // The counter first: asking the engine's kind costs more, and most fields are not the counter.
+    if (State() == dsInsert && EstChampCompteur(Champ) && MoteurSQLite(DataBase()))
         ChampAutoIncForce = true;
     TMemDataSet::SetFieldValue(Champ, Valeur);
+}
+
+bool TZUBDataSet::EstChampCompteur(const TField& Champ)
+{
+    if (FChampsCompteurLus != FieldsStamp() || FEstCompteur.size() != static_cast<std::size_t>(FieldCount())
+        || FCompteurLu.constData() != ChampAutoInc.constData() || FCompteurLu.size() != ChampAutoInc.size()) {
+        FCompteurLu = ChampAutoInc;
+        FChampsCompteurLus = FieldsStamp();
+        FEstCompteur.assign(static_cast<std::size_t>(FieldCount()), false);
+        for (int i = 0; i < FieldCount(); ++i)
+            FEstCompteur[static_cast<std::size_t>(i)] = ChampAutoInc == UpperCase(Fields(i).FieldName());
+    }
+    return FEstCompteur[static_cast<std::size_t>(Champ.Index())];
 }
 
 // ---- steps of a record's life
@@ -292,7 +305,7 @@ void TZUBDataSet::DoOnNewRecord()
                 continue;
             // While inserting, this class's assignment of a field other than the counter is the
             // dataset's, forced.
-            if (State() == dsInsert && ChampAutoInc != UpperCase(champ.FieldName())) {
+            if (State() == dsInsert && !EstChampCompteur(champ)) {
                 TEcritureForcee ecriture(champ);
                 TMemDataSet::SetFieldValue(champ, vide);
             } else {

@@ -177,6 +177,9 @@ private:
     void RetrouverEnregistrement(const QStringList& ValeursCle);
     template <class Action>
     void AppliquerFiltre(bool PosterEnCours, Action&& Appliquer);
+    // Whether the field is the counter (its name upper-cased is ChampAutoInc): asked at every
+    // field set of an insert, answered once per field for the fields and the counter's name.
+    bool EstChampCompteur(const TField& Champ);
 
     TZUBDataBase* FDataBase = nullptr;
     QString FDatabaseName;
@@ -184,6 +187,11 @@ private:
     bool FChampsPersistantsExiste = true;
     QElapsedTimer TempsTrace;
     QHash<QString, TZUBClasseChamp> FClassesChamps;  // by upper-cased field name
+    // What EstChampCompteur read: ChampAutoInc (shared with it, so the same data means the same
+    // name: a write to either copies it first), the fields' stamp and each field's answer.
+    QString FCompteurLu;
+    std::uint64_t FChampsCompteurLus = 0;
+    std::vector<bool> FEstCompteur;
 };
 
 // Positions Table on a key given as texts, in the order of its index fields (1 to 4 values);

@@ -200,6 +200,37 @@ TYPED_TEST(TablesFichier, LesCompteursViennentDuFichier)
     EXPECT_EQ(lecture.Fields(0).AsString(), QStringLiteral("Banque \"principale\""));
 }
 
+// On SQLite a counter the caller gives is kept: the table knows its counter field by name, in
+// whatever case the caller wrote it, and that name may be changed while the fields stay.
+TYPED_TEST(TablesFichier, UnCompteurDonneSurSQLiteEstGarde)
+{
+    if (TypeParam::Type != TTypeMoteurZUB::SQLite)
+        GTEST_SKIP() << "the counter comes from the file";
+    auto table = this->Table(QStringLiteral("JOURNAL"), mcComplet);
+    table->Open();
+    ASSERT_EQ(table->ChampAutoInc, QStringLiteral("JNL_ID"));
+    const auto ajouter = [&](const char* code, int id) {
+        table->Append();
+        table->FieldByName(QStringLiteral("JNL_CODE")).SetAsString(QString::fromLatin1(code));
+        if (id > 0)
+            table->FieldByName(QStringLiteral("jnl_id")).SetAsInteger(id);
+        table->Post();
+    };
+    ajouter("ACH", 40);
+    ajouter("VEN", 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("SELECT JNL_ID FROM JOURNAL WHERE JNL_CODE = 'ACH'")), 40);
+    EXPECT_EQ(this->Compter(QStringLiteral("SELECT JNL_ID FROM JOURNAL WHERE JNL_CODE = 'VEN'")), 41);
+    // Another name: JNL_ID is then a plain field, its value written by the file's counter rules.
+    table->ChampAutoInc = QStringLiteral("JNL_CODE");
+    table->Append();
+    table->FieldByName(QStringLiteral("JNL_CODE")).SetAsString(QStringLiteral("BQ"));
+    EXPECT_TRUE(table->ChampAutoIncForce);
+    table->Cancel();
+    table->ChampAutoInc = QStringLiteral("JNL_ID");
+    ajouter("OD", 50);
+    EXPECT_EQ(this->Compter(QStringLiteral("SELECT JNL_ID FROM JOURNAL WHERE JNL_CODE = 'OD'")), 50);
+}
+
 // Rows read by key in partial mode: an integer counter bound from its text, a key of two fields,
 // texts with a quote, an accent or in lower case. Each row comes back once.
 TYPED_TEST(TablesFichier, LaLectureParCleRetrouveChaqueGenreDeCle)
