@@ -4,7 +4,6 @@
 #include "D_BDDCompta.h"
 #include "EGestion.h"
 #include "SysUtils.h"
-#include "TScopeExit.h"
 #include "U_OuvertureDossier.h"
 #include "U_RelationsLedvane.h"
 #include "U_UtilsDivers.h"
@@ -19,6 +18,8 @@
 #include "U_ZUBIntegrites.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBQuery.h"
+
+#include <utility>
 
 namespace {
 
@@ -122,8 +123,9 @@ void TDataModuleBDDImmo::BrancherEvenementImmo()
 {
     TDataSetEvents& evenements = FTableIMMOBILISATIONS->Events();
     evenements.BeforeDelete = [this](TMemDataSet& Immo) {
+        // Ranges not read yet are read after the deletion anyway.
         const QString numero = Immo.FieldByName(QStringLiteral("IM_NUM")).AsString();
-        RechargerMasque = numero == FMasquesImmo.NumMax || numero == FMasquesImmo.NumMin;
+        RechargerMasque = FMasquesImmo && (numero == FMasquesImmo->NumMax || numero == FMasquesImmo->NumMin);
     };
     evenements.AfterDelete = [this](TMemDataSet&) {
         if (RechargerMasque)
@@ -132,17 +134,19 @@ void TDataModuleBDDImmo::BrancherEvenementImmo()
     // A new asset widens the number range once it is written, when its number is known.
     evenements.BeforePost = [this](TMemDataSet& Immo) { FInsertionImmo = Immo.State() == dsInsert; };
     evenements.AfterPost = [this](TMemDataSet& Immo) {
-        if (!FInsertionImmo)
+        // Ranges not read yet will be read with the new asset in them.
+        const bool insertion = std::exchange(FInsertionImmo, false);
+        if (!insertion || !FMasquesImmo)
             return;
-        FInsertionImmo = false;
+        TMasquesImmo& masques = *FMasquesImmo;
         const QString numero = Immo.FieldByName(QStringLiteral("IM_NUM")).AsString();
         // The first asset of an empty table is both ends of the range.
-        if (FMasquesImmo.NumMin.isEmpty())
-            FMasquesImmo.NumMin = numero;
-        if (numero > FMasquesImmo.NumMax)
-            FMasquesImmo.NumMax = numero;
-        else if (numero < FMasquesImmo.NumMin)
-            FMasquesImmo.NumMin = numero;
+        if (masques.NumMin.isEmpty())
+            masques.NumMin = numero;
+        if (numero > masques.NumMax)
+            masques.NumMax = numero;
+        else if (numero < masques.NumMin)
+            masques.NumMin = numero;
     };
 }
 
@@ -229,7 +233,22 @@ void TDataModuleBDDImmo::Rafraichir()
 
 void TDataModuleBDDImmo::ChargementMasque()
 {
-    TScopeExit fin([this] { RechargerMasque = false; });
+    RechargerMasque = false;
+    FMasquesImmo.reset();
+}
+
+const TMasquesImmo& TDataModuleBDDImmo::MasquesImmo() const
+{
+    static const TMasquesImmo aucun;
+    if (!FMasquesImmo && !FDatabaseD_IMMO->Connected())
+        return aucun;
+    if (!FMasquesImmo)
+        FMasquesImmo = LireMasques();
+    return *FMasquesImmo;
+}
+
+TMasquesImmo TDataModuleBDDImmo::LireMasques() const
+{
     auto requete = ZUBBdd::CreerRequete(
         *FDatabaseD_IMMO,
         QStringLiteral("SELECT MIN(IM_NUM) AS NUM_MIN, MAX(IM_NUM) AS NUM_MAX, MIN(IM_NPCI) AS NPCI_MIN, MAX(IM_NPCI) AS "
@@ -245,8 +264,8 @@ void TDataModuleBDDImmo::ChargementMasque()
         const TDateTime valeur = IsTextType(champ.DataType()) ? TWideMemoFieldSQLite::AsDateTime(champ) : champ.AsDateTime();
         return valeur == 0 ? QString() : DateToStr(valeur);
     };
-    FMasquesImmo = {texte("NUM_MIN"), texte("NUM_MAX"), texte("NPCI_MIN"), texte("NPCI_MAX"), texte("SEC_MIN"),
-                    texte("SEC_MAX"), texte("REG_MIN"), texte("REG_MAX"), date("DATE_MAX"), date("DATE_MIN")};
+    return {texte("NUM_MIN"), texte("NUM_MAX"), texte("NPCI_MIN"), texte("NPCI_MAX"), texte("SEC_MIN"),
+            texte("SEC_MAX"), texte("REG_MIN"), texte("REG_MAX"), date("DATE_MAX"), date("DATE_MIN")};
 }
 
 void TDataModuleBDDImmo::ToutValider()

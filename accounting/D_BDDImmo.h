@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class TZUBQuery;
 
@@ -49,7 +50,9 @@ public:
     TZUBTable& TableIMMO_MANUELLES_FIS() const { return *FTableIMMO_MANUELLES_FIS; }
     TZUBTable& TablePLAFOND_VEH_PART() const { return *FTablePLAFOND_VEH_PART; }
     TZUBQuery& QueryCOMPTE_IMMO() const { return *FQueryCOMPTE_IMMO; }
-    const TMasquesImmo& MasquesImmo() const { return FMasquesImmo; }
+    // Read from the assets the first time they are asked for after the opening, a reload or a
+    // deletion of an end of a range; empty while no dossier is open.
+    const TMasquesImmo& MasquesImmo() const;
 
     // Opens the database of the open dossier (EGestion "Dossier de comptabilité non ouvert !"
     // without one); a table that fails to open is only traced.
@@ -57,6 +60,7 @@ public:
     void FermerDossier();
     // Every table refreshed, then the ranges reloaded.
     void Rafraichir();
+    // The ranges are read again when next asked for.
     void ChargementMasque();
     // Posts every table being edited or inserted.
     void ToutValider();
@@ -83,7 +87,9 @@ private:
     std::unique_ptr<TZUBTable> FTableIMMO_MANUELLES_FIS;
     std::unique_ptr<TZUBTable> FTablePLAFOND_VEH_PART;
     std::unique_ptr<TZUBQuery> FQueryCOMPTE_IMMO;
-    TMasquesImmo FMasquesImmo;
+    TMasquesImmo LireMasques() const;
+
+    mutable std::optional<TMasquesImmo> FMasquesImmo;
     // The post under way inserts an asset.
     bool FInsertionImmo = false;
 };
