@@ -1,18 +1,52 @@
 #include "U_ReperesDossier.h"
 
 #include "U_ZUBBdd.h"
+#include "U_ZUBDAL_TypeMoteur.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBQuery.h"
 
 #include <QStringList>
 
+#include <utility>
+
 namespace {
 
-qint64 Maximum(TZUBDataBase& Base, const QString& Table, const QString& Champ)
+// The tables whose highest key marks a dossier, in the order of TReperesDossier's fields.
+const std::pair<const char*, const char*> TablesReperes[] = {{"ECRITURE", "ECR_CODE"},
+                                                             {"LIGNE_ECRITURE", "LE_CODE"},
+                                                             {"ECHEANCE", "ECH_CODE"},
+                                                             {"HISTO_ECRITURE", "HE_CODE"},
+                                                             {"HISTO_LIGNE_ECRITURE", "HLE_CODE"}};
+
+QString Maximum(const std::pair<const char*, const char*>& Table)
 {
-    const auto requete = ZUBBdd::CreerRequete(Base, QStringLiteral("SELECT MAX(%1) FROM %2").arg(Champ, Table), true);
-    return requete->Eof() || requete->Fields(0).IsNull() ? 0 : requete->Fields(0).AsLargeInt();
+    return QStringLiteral("SELECT MAX(%1) FROM %2").arg(QLatin1String(Table.second), QLatin1String(Table.first));
+}
+
+qint64 Valeur(const TField& Champ)
+{
+    return Champ.IsNull() ? 0 : Champ.AsLargeInt();
+}
+
+// On a server the five maxima come from one statement: one round trip instead of five, and one
+// reading of the five tables instead of five moments.
+TReperesDossier LireReperesServeur(TZUBDataBase& Base)
+{
+    QStringList maxima;
+    for (const auto& table : TablesReperes)
+        maxima << u'(' + Maximum(table) + u')';
+    const auto requete = ZUBBdd::CreerRequete(Base, QStringLiteral("SELECT ") + maxima.join(QStringLiteral(", ")), true);
+    if (requete->Eof())
+        return {};
+    return {Valeur(requete->Fields(0)), Valeur(requete->Fields(1)), Valeur(requete->Fields(2)), Valeur(requete->Fields(3)),
+            Valeur(requete->Fields(4))};
+}
+
+qint64 LireMaximum(TZUBDataBase& Base, const std::pair<const char*, const char*>& Table)
+{
+    const auto requete = ZUBBdd::CreerRequete(Base, Maximum(Table), true);
+    return requete->Eof() ? 0 : Valeur(requete->Fields(0));
 }
 
 } // namespace
@@ -41,11 +75,10 @@ std::optional<TReperesDossier> TReperesDossier::Lire(const QString& Texte)
 
 TReperesDossier LireReperesDossier(TZUBDataBase& Base)
 {
-    return {Maximum(Base, QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE")),
-            Maximum(Base, QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_CODE")),
-            Maximum(Base, QStringLiteral("ECHEANCE"), QStringLiteral("ECH_CODE")),
-            Maximum(Base, QStringLiteral("HISTO_ECRITURE"), QStringLiteral("HE_CODE")),
-            Maximum(Base, QStringLiteral("HISTO_LIGNE_ECRITURE"), QStringLiteral("HLE_CODE"))};
+    if (Base.Moteur() && TypeMoteurDe(*Base.Moteur()) == TTypeMoteurZUB::MySQL)
+        return LireReperesServeur(Base);
+    return {LireMaximum(Base, TablesReperes[0]), LireMaximum(Base, TablesReperes[1]), LireMaximum(Base, TablesReperes[2]),
+            LireMaximum(Base, TablesReperes[3]), LireMaximum(Base, TablesReperes[4])};
 }
 
 void RetirerAuDelaDesReperes(TZUBDataBase& Base, const TReperesDossier& Reperes)
