@@ -661,6 +661,8 @@ TValeursChamps TGenererEcriture::ValeursParChamp(TZUBTable& Lignes, const TValeu
     for (qsizetype i = 0; i < Valeurs.size(); ++i)
         if (!SansNote || i != note)
             parChamp[FChampsLigne[static_cast<int>(i)].Index()] = Valeurs[i];
+    if (FTexteLigne)
+        parChamp[Lignes.FieldByName(FChampTexteLigne).Index()] = Variant(FTexteLigne());
     return parChamp;
 }
 
@@ -679,6 +681,12 @@ bool TGenererEcriture::RetenirLigneSansEnregistrement(TZUBMoteurMySQL& Moteur, T
     FLignesDifferees.push_back({LE.size(), ligne});
     ++FNbLignesSansEnregistrement;
     return true;
+}
+
+void TGenererEcriture::SetTexteLigne(const QString& Champ, std::function<QString()> Texte)
+{
+    FChampTexteLigne = Champ;
+    FTexteLigne = Champ.isEmpty() ? nullptr : std::move(Texte);
 }
 
 QStringList TGenererEcriture::LignesRetenues() const

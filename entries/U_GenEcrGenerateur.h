@@ -59,6 +59,10 @@ public:
     // A held header is written first: its key is read.
     TEcriture Ecriture() const override;
     int NbLignes() const override;
+    // A text field of each line's row set, after the line's own fields and before
+    // SurAvantValiderLIGNE_ECRITURE, to what Texte gives then (the import's LE_INFOS_EIC). Unlike
+    // a hook setting it, it lets a held line be made without a record. An empty Champ sets none.
+    void SetTexteLigne(const QString& Champ, std::function<QString()> Texte);
     // The rows of the new lines held now, and how many lines so far were held without a record of
     // the table of lines.
     QStringList LignesRetenues() const;
@@ -416,6 +420,8 @@ private:
     struct TModeleLigneRetenue;
     std::unique_ptr<TModeleLigneRetenue> FModeleLigne;
     std::size_t FNbLignesSansEnregistrement = 0;
+    QString FChampTexteLigne;
+    std::function<QString()> FTexteLigne;
     // The note of the record AffecterLigne set last, when it left the note as the record had it.
     std::optional<QString> FNoteNeuve;
     QString FEnteteLignesDifferees;

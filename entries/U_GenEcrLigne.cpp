@@ -284,6 +284,8 @@ TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L, bool EnFin)
             ZUBBdd::EditerEnreg(lignes);
         }
         AffecterLigne(L, valeurs);
+        if (FTexteLigne)
+            lignes.FieldByName(FChampTexteLigne).SetAsString(FTexteLigne());
         if (FSurAvantValiderLIGNE_ECRITURE)
             FSurAvantValiderLIGNE_ECRITURE(*this);
         FChampsLigne.Resolve(lignes);

@@ -800,7 +800,8 @@ TYPED_TEST(Generateur, OrdreDesLignesRetenues)
 
 // A new line held in a group is made without a record of the table of lines once the generator
 // has the literals of a new record: its row is the one a record gives (a generator with a hook on
-// the line's validation, which keeps the record's road), character for character, and so is its
+// the line's validation, which keeps the record's road, setting the text the other is given as
+// the import gives it), character for character, and so is its
 // pivot balance and what is stored: texts empty, quoted, escaped, accented, beyond Latin-1 (those
 // of the server's character set) or beyond their column, one the rewrite would touch, dates none, with a time or before 1900,
 // amounts negative or with cents, a rate, notes, an empty settlement mode, a due date, an
@@ -874,7 +875,11 @@ TYPED_TEST(Generateur, LigneRetenueSansEnregistrementCommeAvecLui)
     };
     auto direct = this->NouveauGenerateur();
     auto parEnregistrement = this->NouveauGenerateur();
-    parEnregistrement->SetSurAvantValiderLIGNE_ECRITURE([](IGenererEcriture&) {});
+    // The import's line text, given to one and set by the hook of the other.
+    direct->SetTexteLigne(QStringLiteral("LE_INFOS_EIC"), [] { return QStringLiteral("eic'1"); });
+    parEnregistrement->SetSurAvantValiderLIGNE_ECRITURE([](IGenererEcriture&) {
+        DataModuleBDDCompta().TableLIGNE_ECRITURE().FieldByName(QStringLiteral("LE_INFOS_EIC")).SetAsString(QStringLiteral("eic'1"));
+    });
     TRoute routes[2];
     base.OuvrirGroupeEcritures();
     int r = 0;
