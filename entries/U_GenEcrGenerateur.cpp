@@ -50,6 +50,8 @@ struct TGenererEcriture::TModeleLigneRetenue {
     QString ChampsMaitres;
     // The note of a new record: a line with that note leaves it as the record has it.
     QString Note;
+    // The field SetTexteLigne gave when it was taken: its literal is that line's text.
+    QString ChampTexte;
     bool Refuse = false;
 };
 
@@ -622,7 +624,8 @@ bool GestionnairesNouvelEnregistrement(TZUBTable& Table)
 bool TGenererEcriture::ModeleLigneValable(const TZUBMoteurMySQL& Moteur, TZUBTable& Lignes) const
 {
     return FModeleLigne && FModeleLigne->Moteur == &Moteur && FModeleLigne->Table == &Lignes
-           && FModeleLigne->MarqueChamps == Lignes.FieldsStamp() && FModeleLigne->ChampsMaitres == Lignes.MasterFields();
+           && FModeleLigne->MarqueChamps == Lignes.FieldsStamp() && FModeleLigne->ChampsMaitres == Lignes.MasterFields()
+           && FModeleLigne->ChampTexte == FChampTexteLigne;
 }
 
 void TGenererEcriture::PrendreModeleLigne(TZUBMoteurMySQL& Moteur, TZUBTable& Lignes, const TValeursChamps& Valeurs,
@@ -638,6 +641,7 @@ void TGenererEcriture::PrendreModeleLigne(TZUBMoteurMySQL& Moteur, TZUBTable& Li
     modele->MarqueChamps = Lignes.FieldsStamp();
     modele->ChampsMaitres = Lignes.MasterFields();
     modele->Note = *FNoteNeuve;
+    modele->ChampTexte = FChampTexteLigne;
     // A master field the line does not set would take the master's value in each record.
     const QStringList donnes = FChampsLigne.Names().mid(0, Valeurs.size());
     for (const QString& nom : SplitFieldNames(modele->ChampsMaitres))
@@ -670,7 +674,8 @@ bool TGenererEcriture::RetenirLigneSansEnregistrement(TZUBMoteurMySQL& Moteur, T
                                                       const TValeursChamps& Valeurs, const QString& Note)
 {
     if (!ModeleLigneValable(Moteur, Lignes) || FModeleLigne->Refuse || FSurAvantValiderLIGNE_ECRITURE
-        || FModeleLigne->Modele.Entete != FEnteteLignesDifferees || Lignes.State() != dsBrowse
+        || FModeleLigne->Modele.Entete != FEnteteLignesDifferees
+        || Lignes.State() != dsBrowse
         || GestionnairesNouvelEnregistrement(Lignes))
         return false;
     const TValeursChamps parChamp = ValeursParChamp(Lignes, Valeurs, Note == FModeleLigne->Note);
@@ -913,5 +918,3 @@ bool TGenererEcriture::EcritureSurCompteSupervise(int EcrCode, bool AfficherMess
 {
     return ::EcritureSurCompteSupervise(EcrCode, AfficherMessage);
 }
-
-

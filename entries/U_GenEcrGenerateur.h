@@ -351,7 +351,8 @@ private:
     QList<Variant> ValeursParChamp(TZUBTable& Lignes, const QList<Variant>& Valeurs, bool SansNote);
     // The place of LE_NOTE in ChampsLigneEcriture().
     static int RangNoteLigne();
-    // Whether the model of new rows serves for Lignes on Moteur now.
+    // Whether the model of new rows serves for Lignes on Moteur now (and for the field
+    // SetTexteLigne gives now).
     bool ModeleLigneValable(const TZUBMoteurMySQL& Moteur, TZUBTable& Lignes) const;
     // Takes the model from the record being added to Lignes, whose held row is Ligne; refused
     // when the model makes another row from Valeurs.
