@@ -11,6 +11,7 @@
 #include "U_ModulesDonnees.h"
 #include "EGestion.h"
 #include "SysUtils.h"
+#include "TIndexDef.h"
 #include "U_GenEcrListes.h"
 #include "U_GenEcrSuppression.h"
 #include "U_Lettrage.h"
@@ -38,6 +39,21 @@ TZUBTable& TableLignesAJour()
         ZUBBdd::RafraichirTables({&lignes});
     return lignes;
 }
+
+// The model of the new rows of a table of lines, with what it was taken under; Refuse when it did
+// not make the row of the record it was taken from: the record's road stays for that table.
+struct TGenererEcriture::TModeleLigneRetenue {
+    TZUBMoteurMySQL::TModeleLigne Modele;
+    const TZUBMoteurMySQL* Moteur = nullptr;
+    const TZUBTable* Table = nullptr;
+    std::uint64_t MarqueChamps = 0;
+    QString ChampsMaitres;
+    // The note of a new record: a line with that note leaves it as the record has it.
+    QString Note;
+    // The field SetTexteLigne gave when it was taken: its literal is that line's text.
+    QString ChampTexte;
+    bool Refuse = false;
+};
 
 TGenererEcriture::TGenererEcriture() = default;
 
@@ -561,7 +577,7 @@ TZUBMoteurMySQL* TGenererEcriture::MoteurLignesDifferees(bool Nouvelle, bool EnF
     return moteur;
 }
 
-bool TGenererEcriture::RetenirLigne(TZUBMoteurMySQL& Moteur, TZUBTable& Lignes)
+bool TGenererEcriture::RetenirLigne(TZUBMoteurMySQL& Moteur, TZUBTable& Lignes, const TValeursChamps& Valeurs)
 {
     QString entete;
     QString valeurs;
@@ -577,11 +593,113 @@ bool TGenererEcriture::RetenirLigne(TZUBMoteurMySQL& Moteur, TZUBTable& Lignes)
         FRangOrdreDiffere = Moteur.RangLitteralSimple(Lignes, QStringLiteral("LE_ORDRE"));
         FRangCleDiffere = Moteur.RangLitteralSimple(Lignes, QStringLiteral("ECR_CODE"));
     }
+    if (!FModeleLigne || !ModeleLigneValable(Moteur, Lignes))
+        PrendreModeleLigne(Moteur, Lignes, Valeurs, valeurs);
     Lignes.Cancel();
     FEnteteLignesDifferees = entete;
     FPasDiffere = Moteur.PasCompteursConsecutifs();
     FLignesDifferees.push_back({LE.size(), valeurs});
     return true;
+}
+
+namespace {
+
+// Whether anything but the line's values and the table's defaults could go into a new record:
+// a handler of the table's insert, new record, scroll or cancel, or of one of its fields.
+bool GestionnairesNouvelEnregistrement(TZUBTable& Table)
+{
+    const TDataSetEvents& e = Table.Events();
+    if (e.BeforeInsert || e.AfterInsert || e.OnNewRecord || e.BeforeScroll || e.AfterScroll || e.BeforeCancel
+        || e.AfterCancel)
+        return true;
+    const TMemDataSet& donnees = Table;
+    for (int i = 0; i < donnees.FieldCount(); ++i)
+        if (donnees.Fields(i).Events.Any())
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool TGenererEcriture::ModeleLigneValable(const TZUBMoteurMySQL& Moteur, TZUBTable& Lignes) const
+{
+    return FModeleLigne && FModeleLigne->Moteur == &Moteur && FModeleLigne->Table == &Lignes
+           && FModeleLigne->MarqueChamps == Lignes.FieldsStamp() && FModeleLigne->ChampsMaitres == Lignes.MasterFields()
+           && FModeleLigne->ChampTexte == FChampTexteLigne;
+}
+
+void TGenererEcriture::PrendreModeleLigne(TZUBMoteurMySQL& Moteur, TZUBTable& Lignes, const TValeursChamps& Valeurs,
+                                          const QString& Ligne)
+{
+    FModeleLigne.reset();
+    // The record's note must be its own for the model to have it.
+    if (FSurAvantValiderLIGNE_ECRITURE || !FNoteNeuve || GestionnairesNouvelEnregistrement(Lignes))
+        return;
+    auto modele = std::make_unique<TModeleLigneRetenue>();
+    modele->Moteur = &Moteur;
+    modele->Table = &Lignes;
+    modele->MarqueChamps = Lignes.FieldsStamp();
+    modele->ChampsMaitres = Lignes.MasterFields();
+    modele->Note = *FNoteNeuve;
+    modele->ChampTexte = FChampTexteLigne;
+    // A master field the line does not set would take the master's value in each record.
+    const QStringList donnes = FChampsLigne.Names().mid(0, Valeurs.size());
+    for (const QString& nom : SplitFieldNames(modele->ChampsMaitres))
+        if (!donnes.contains(nom, Qt::CaseInsensitive))
+            return;
+    QString ligne;
+    // A row the model cannot make (a value the rewrite could change) says nothing of the model:
+    // the next line tries again. A row it makes otherwise than the record did refuses it.
+    if (!Moteur.PrendreModeleLigne(Lignes, modele->Modele)
+        || !Moteur.LigneModele(Lignes, modele->Modele, ValeursParChamp(Lignes, Valeurs, true), ligne))
+        return;
+    modele->Refuse = ligne != Ligne;
+    FModeleLigne = std::move(modele);
+}
+
+TValeursChamps TGenererEcriture::ValeursParChamp(TZUBTable& Lignes, const TValeursChamps& Valeurs, bool SansNote)
+{
+    FChampsLigne.Resolve(Lignes);
+    TValeursChamps parChamp(static_cast<const TMemDataSet&>(Lignes).FieldCount());
+    const int note = RangNoteLigne();
+    for (qsizetype i = 0; i < Valeurs.size(); ++i)
+        if (!SansNote || i != note)
+            parChamp[FChampsLigne[static_cast<int>(i)].Index()] = Valeurs[i];
+    if (FTexteLigne)
+        parChamp[Lignes.FieldByName(FChampTexteLigne).Index()] = Variant(FTexteLigne());
+    return parChamp;
+}
+
+bool TGenererEcriture::RetenirLigneSansEnregistrement(TZUBMoteurMySQL& Moteur, TZUBTable& Lignes,
+                                                      const TValeursChamps& Valeurs, const QString& Note)
+{
+    if (!ModeleLigneValable(Moteur, Lignes) || FModeleLigne->Refuse || FSurAvantValiderLIGNE_ECRITURE
+        || FModeleLigne->Modele.Entete != FEnteteLignesDifferees
+        || Lignes.State() != dsBrowse
+        || GestionnairesNouvelEnregistrement(Lignes))
+        return false;
+    const TValeursChamps parChamp = ValeursParChamp(Lignes, Valeurs, Note == FModeleLigne->Note);
+    QString ligne;
+    if (!Moteur.LigneModele(Lignes, FModeleLigne->Modele, parChamp, ligne))
+        return false;
+    FPasDiffere = Moteur.PasCompteursConsecutifs();
+    FLignesDifferees.push_back({LE.size(), ligne});
+    ++FNbLignesSansEnregistrement;
+    return true;
+}
+
+void TGenererEcriture::SetTexteLigne(const QString& Champ, std::function<QString()> Texte)
+{
+    FChampTexteLigne = Champ;
+    FTexteLigne = Champ.isEmpty() ? nullptr : std::move(Texte);
+}
+
+QStringList TGenererEcriture::LignesRetenues() const
+{
+    QStringList lignes;
+    for (const TLigneDifferee& ligne : FLignesDifferees)
+        lignes << ligne.Valeurs;
+    return lignes;
 }
 
 void TGenererEcriture::EcrireLignesDifferees()

@@ -59,6 +59,14 @@ public:
     // A held header is written first: its key is read.
     TEcriture Ecriture() const override;
     int NbLignes() const override;
+    // A text field of each line's row set, after the line's own fields and before
+    // SurAvantValiderLIGNE_ECRITURE, to what Texte gives then (the import's LE_INFOS_EIC). Unlike
+    // a hook setting it, it lets a held line be made without a record. An empty Champ sets none.
+    void SetTexteLigne(const QString& Champ, std::function<QString()> Texte);
+    // The rows of the new lines held now, and how many lines so far were held without a record of
+    // the table of lines.
+    QStringList LignesRetenues() const;
+    std::size_t NbLignesSansEnregistrement() const { return FNbLignesSansEnregistrement; }
     bool ChargementPartiel() const override { return FChargementPartiel; }
     Currency Solde() const override;
     Currency SommeDebit() const;
@@ -321,9 +329,35 @@ private:
     void DebuterDifferes(TZUBMoteurMySQL& Moteur);
     // Whether the rows held can still join the transaction they were held in.
     bool DifferesEcrivables(TZUBMoteurMySQL* Moteur) const;
+    // The values a line write gives the fields of its row, by their place in ChampsLigneEcriture()
+    // (LE_CODE aside): the settlement mode as Reglement gives it, the pivot amounts converted.
+    QList<Variant> ValeursLigne(const TLigneEcriture& L, TDateTime Date);
+    // Sets them into the record of the table of lines, in the order of a line write; a note equal
+    // to the record's is left as the record has it.
+    void AffecterLigne(const TLigneEcriture& L, const QList<Variant>& Valeurs);
     // Keeps the record being added to Lignes as a held row and gives its insert up; false when
-    // the engine cannot make its row (it is then written at once).
-    bool RetenirLigne(TZUBMoteurMySQL& Moteur, TZUBTable& Lignes);
+    // the engine cannot make its row (it is then written at once). The first such record of a
+    // table gives the model of its new rows (see RetenirLigneSansEnregistrement).
+    bool RetenirLigne(TZUBMoteurMySQL& Moteur, TZUBTable& Lignes, const QList<Variant>& Valeurs);
+    // A new line held without a record of Lignes: its row made by the engine from the values and
+    // from the literals a new record of the table had (its defaults), taken once from a real one
+    // and kept while that table, its fields and its head stand. Only where that record would hold
+    // nothing else: no hook before the line is validated, no handler on the table or its fields,
+    // master fields among those set, the table at rest. False, nothing held, where the record's
+    // road must make the row.
+    bool RetenirLigneSansEnregistrement(TZUBMoteurMySQL& Moteur, TZUBTable& Lignes, const QList<Variant>& Valeurs,
+                                        const QString& Note);
+    // The values by the index of their fields in Lignes, the note left out when SansNote.
+    QList<Variant> ValeursParChamp(TZUBTable& Lignes, const QList<Variant>& Valeurs, bool SansNote);
+    // The place of LE_NOTE in ChampsLigneEcriture().
+    static int RangNoteLigne();
+    // Whether the model of new rows serves for Lignes on Moteur now (and for the field
+    // SetTexteLigne gives now).
+    bool ModeleLigneValable(const TZUBMoteurMySQL& Moteur, TZUBTable& Lignes) const;
+    // Takes the model from the record being added to Lignes, whose held row is Ligne; refused
+    // when the model makes another row from Valeurs.
+    void PrendreModeleLigne(TZUBMoteurMySQL& Moteur, TZUBTable& Lignes, const QList<Variant>& Valeurs,
+                            const QString& Ligne);
     // The header is held back too once the generator holds lines (same conditions, and the
     // rank of ECR_CODE in the held line rows known): its row goes in the request of its lines,
     // which name its key as the server's LAST_INSERT_ID(). Until then FEcriture.ECR_CODE is
@@ -384,6 +418,13 @@ private:
         QString Valeurs;
     };
     std::vector<TLigneDifferee> FLignesDifferees;
+    struct TModeleLigneRetenue;
+    std::unique_ptr<TModeleLigneRetenue> FModeleLigne;
+    std::size_t FNbLignesSansEnregistrement = 0;
+    QString FChampTexteLigne;
+    std::function<QString()> FTexteLigne;
+    // The note of the record AffecterLigne set last, when it left the note as the record had it.
+    std::optional<QString> FNoteNeuve;
     QString FEnteteLignesDifferees;
     // The rank of LE_ORDRE's literal in the rows under that head (-1: not found by its rank).
     int FRangOrdreDiffere = -1;

@@ -18,6 +18,7 @@
 #include "U_UtilsDivers.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBLog.h"
+#include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
 #include "ZubMessageDlg.h"
@@ -63,6 +64,33 @@ QString Reglement(QChar Regl)
     ZUBLog::Signaler(QStringLiteral("TGenererEcriture.EcrireLigne : "
                                     "Mode de règlement vide : le mode \"R\" est pris par défaut"));
     return QStringLiteral("R");
+}
+
+// The order in which a line write sets the fields of its row.
+constexpr TChampLigne OrdreAffectation[] = {
+    cECR_CODE, cLE_JOUR, cLE_PIECE, cLE_FACTURE, cLE_LIB, cLE_LET, cLE_LETP1, cLE_LET_PARTIEL, cLE_RAPP, cLE_ANC,
+    cCPT_CODE, cLE_VAL_ECR, cLE_BQE_DOSSIER, cLE_BQE_TIERS, cLE_REGL, cLE_FOLIO, cLE_ORDRE, cTVA_CODE, cLE_QTE,
+    cLE_QTE2, cLE_CHAMP_LIBRE1, cLE_CHAMP_LIBRE2, cUN_CODE, cUN_CODE2, cLE_CPT_TRF, cLE_DEB_ORG, cLE_CRE_ORG,
+    cLE_DEB_PIV, cLE_CRE_PIV, cLE_TAUX, cLE_NOTE, cLE_DATE_TVA, cLE_CONV, cLE_GED, cLE_DATE_LET,
+};
+static_assert(std::size(OrdreAffectation) == cLE_CODE);
+
+// A text goes in as SetAsString puts it, any other value as SetValue does.
+void Affecter(TField& Champ, const Variant& Valeur)
+{
+    if (Valeur.Type() == varUString)
+        Champ.SetAsString(Valeur.AsString());
+    else
+        Champ.SetValue(Valeur);
+}
+
+// The amount a field would read once given Valeur, as AsCurrency reads it.
+Currency MontantRelu(const TField& Champ, const Variant& Valeur)
+{
+    Variant relue;
+    if (!TZUBMoteurMySQL::ValeurRelue(Champ, Valeur, relue))
+        throw EGestion(QStringLiteral("Montant non valable pour le champ %1 !").arg(Champ.FieldName()));
+    return relue.IsNull() ? Currency() : relue.AsCurrency();
 }
 
 // Takes a written line back after its balance could not be moved: a new one deleted, a changed
@@ -123,6 +151,75 @@ TErreurEcriture TGenererEcriture::AjouterEnregLigne(const TLigneEcriture& EnregL
     return resultat;
 }
 
+TValeursChamps TGenererEcriture::ValeursLigne(const TLigneEcriture& L, TDateTime Date)
+{
+    TValeursChamps v(cLE_CODE);
+    v[cECR_CODE] = Variant(FEcriture.ECR_CODE);
+    v[cLE_JOUR] = Variant(static_cast<int>(L.LE_JOUR));
+    v[cLE_PIECE] = Variant(L.LE_PIECE);
+    v[cLE_FACTURE] = Variant(L.LE_FACTURE);
+    v[cLE_LIB] = Variant(L.LE_LIB);
+    v[cLE_LET] = Variant(L.LE_LET);
+    v[cLE_LETP1] = Variant(L.LE_LETP1);
+    v[cLE_LET_PARTIEL] = Variant(L.LE_LET_PARTIEL);
+    v[cLE_RAPP] = Variant(L.LE_RAPP);
+    v[cLE_ANC] = Variant(L.LE_ANC);
+    v[cCPT_CODE] = Variant(L.CPT_CODE);
+    v[cLE_VAL_ECR] = Variant(L.LE_VAL_ECR);
+    v[cLE_BQE_DOSSIER] = Variant(L.LE_BQE_DOSSIER);
+    v[cLE_BQE_TIERS] = Variant(L.LE_BQE_TIERS);
+    v[cLE_REGL] = Variant(Reglement(L.LE_REGL));
+    v[cLE_FOLIO] = Variant(L.LE_FOLIO);
+    v[cLE_ORDRE] = Variant(L.LE_ORDRE);
+    v[cTVA_CODE] = Variant(L.TVA_CODE);
+    v[cLE_QTE] = Variant(L.LE_QTE);
+    v[cLE_QTE2] = Variant(L.LE_QTE2);
+    v[cLE_CHAMP_LIBRE1] = Variant(L.LE_CHAMP_LIBRE1);
+    v[cLE_CHAMP_LIBRE2] = Variant(L.LE_CHAMP_LIBRE2);
+    v[cUN_CODE] = Variant(L.UN_CODE);
+    v[cUN_CODE2] = Variant(L.UN_CODE2);
+    v[cLE_CPT_TRF] = Variant(L.LE_CPT_TRF);
+    v[cLE_DEB_ORG] = Variant(L.LE_DEB_ORG);
+    v[cLE_CRE_ORG] = Variant(L.LE_CRE_ORG);
+    const QChar exercice = ExerciceEcriture().Monnaie;
+    if (FEcriture.ECR_MON == exercice) {
+        v[cLE_DEB_PIV] = Variant(L.LE_DEB_ORG);
+        v[cLE_CRE_PIV] = Variant(L.LE_CRE_ORG);
+        v[cLE_TAUX] = Variant(1.0);
+    } else {
+        v[cLE_DEB_PIV] = Variant(ConvertirMontant(exercice, FEcriture.ECR_MON, Date, L.LE_DEB_ORG, L.LE_TAUX));
+        v[cLE_CRE_PIV] = Variant(ConvertirMontant(exercice, FEcriture.ECR_MON, Date, L.LE_CRE_ORG, L.LE_TAUX));
+        v[cLE_TAUX] = Variant(L.LE_TAUX);
+    }
+    v[cLE_NOTE] = Variant(L.LE_NOTE);
+    v[cLE_DATE_TVA] = Variant(L.LE_DATE_TVA);
+    v[cLE_CONV] = Variant(false);
+    v[cLE_GED] = Variant(L.LE_GED);
+    v[cLE_DATE_LET] = Variant(L.LE_DATE_LET);
+    return v;
+}
+
+void TGenererEcriture::AffecterLigne(const TLigneEcriture& L, const TValeursChamps& Valeurs)
+{
+    const TNamedFields& c = FChampsLigne;
+    FNoteNeuve.reset();
+    for (const TChampLigne champ : OrdreAffectation) {
+        if (champ == cLE_NOTE) {
+            const QString note = c[cLE_NOTE].AsString();
+            if (note == L.LE_NOTE) {
+                FNoteNeuve = note;
+                continue;
+            }
+        }
+        Affecter(c[champ], Valeurs[champ]);
+    }
+}
+
+int TGenererEcriture::RangNoteLigne()
+{
+    return cLE_NOTE;
+}
+
 TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L, bool EnFin)
 {
     TErreurEcriture resultat = eeOk;
@@ -157,96 +254,64 @@ TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L, bool EnFin)
         throw EGestion(QStringLiteral("Ecriture %1 non trouvée !").arg(FEcriture.ECR_CODE));
     // A held line goes through the table only to be made: the table need not hold its entry.
     TZUBTable& lignes = differe ? dm.TableLIGNE_ECRITURE() : TableLignesAJour();
+    const TDateTime date = DateLigne(L.LE_JOUR);
+    const TValeursChamps valeurs = ValeursLigne(L, date);
     TAncienneLigne ancienne;
     const TNamedFields& c = FChampsLigne;
-    if (nouvelle) {
-        ZUBBdd::AjouterEnreg(lignes, static_cast<int>(LE.size()));
-        FChampsLigne.Resolve(lignes);
-    } else {
-        if (!lignes.Locate(QStringLiteral("LE_CODE"), {Variant(L.LE_CODE)}, {}))
-            throw EGestion(QStringLiteral("Ligne écriture %1 non trouvée !").arg(L.LE_CODE));
-        FChampsLigne.Resolve(lignes);
-        ancienne.Compte = c[cCPT_CODE].AsString();
-        const int jour = qMin(c[cLE_JOUR].AsInteger(), NbJoursDansMois(FEcriture.ECR_MOIS, FEcriture.ECR_ANNEE));
-        ancienne.Date = EncodeDate(FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS, jour);
-        ancienne.AvantRevision = ancienne.Date <= DateRevision();
-        ancienne.AvantFinExercice = ancienne.Date <= DateFinExercice();
-        ancienne.DebPiv = c[cLE_DEB_PIV].AsCurrency();
-        ancienne.CrePiv = c[cLE_CRE_PIV].AsCurrency();
-        for (int champ = 0; champ < cLE_CODE; ++champ)
-            ancienne.Valeurs.append({c.Names()[champ], c[champ].Value()});
-        ZUBBdd::EditerEnreg(lignes);
-    }
-
-    c[cECR_CODE].SetAsInteger(FEcriture.ECR_CODE);
-    c[cLE_JOUR].SetAsInteger(L.LE_JOUR);
-    c[cLE_PIECE].SetAsString(L.LE_PIECE);
-    c[cLE_FACTURE].SetAsString(L.LE_FACTURE);
-    c[cLE_LIB].SetAsString(L.LE_LIB);
-    c[cLE_LET].SetAsString(L.LE_LET);
-    c[cLE_LETP1].SetAsBoolean(L.LE_LETP1);
-    c[cLE_LET_PARTIEL].SetAsBoolean(L.LE_LET_PARTIEL);
-    c[cLE_RAPP].SetAsDateTime(L.LE_RAPP);
-    c[cLE_ANC].SetAsDateTime(L.LE_ANC);
-    c[cCPT_CODE].SetAsString(L.CPT_CODE);
-    c[cLE_VAL_ECR].SetAsInteger(L.LE_VAL_ECR);
-    c[cLE_BQE_DOSSIER].SetAsInteger(L.LE_BQE_DOSSIER);
-    c[cLE_BQE_TIERS].SetAsInteger(L.LE_BQE_TIERS);
-    c[cLE_REGL].SetAsString(Reglement(L.LE_REGL));
-    c[cLE_FOLIO].SetAsInteger(L.LE_FOLIO);
-    c[cLE_ORDRE].SetAsInteger(L.LE_ORDRE);
-    c[cTVA_CODE].SetAsString(L.TVA_CODE);
-    c[cLE_QTE].SetAsCurrency(L.LE_QTE);
-    c[cLE_QTE2].SetAsCurrency(L.LE_QTE2);
-    c[cLE_CHAMP_LIBRE1].SetAsString(L.LE_CHAMP_LIBRE1);
-    c[cLE_CHAMP_LIBRE2].SetAsString(L.LE_CHAMP_LIBRE2);
-    c[cUN_CODE].SetAsString(L.UN_CODE);
-    c[cUN_CODE2].SetAsString(L.UN_CODE2);
-    c[cLE_CPT_TRF].SetAsString(L.LE_CPT_TRF);
-    c[cLE_DEB_ORG].SetAsCurrency(L.LE_DEB_ORG);
-    c[cLE_CRE_ORG].SetAsCurrency(L.LE_CRE_ORG);
-    const TDateTime date = DateLigne(L.LE_JOUR);
-    const QChar exercice = ExerciceEcriture().Monnaie;
-    if (FEcriture.ECR_MON == exercice) {
-        c[cLE_DEB_PIV].SetAsCurrency(L.LE_DEB_ORG);
-        c[cLE_CRE_PIV].SetAsCurrency(L.LE_CRE_ORG);
-        c[cLE_TAUX].SetAsFloat(1.0);
-    } else {
-        c[cLE_DEB_PIV].SetAsCurrency(ConvertirMontant(exercice, FEcriture.ECR_MON, date, L.LE_DEB_ORG, L.LE_TAUX));
-        c[cLE_CRE_PIV].SetAsCurrency(ConvertirMontant(exercice, FEcriture.ECR_MON, date, L.LE_CRE_ORG, L.LE_TAUX));
-        c[cLE_TAUX].SetAsFloat(L.LE_TAUX);
-    }
-    if (c[cLE_NOTE].AsString() != L.LE_NOTE)
-        c[cLE_NOTE].SetAsString(L.LE_NOTE);
-    c[cLE_DATE_TVA].SetAsDateTime(L.LE_DATE_TVA);
-    c[cLE_CONV].SetAsBoolean(false);
-    c[cLE_GED].SetAsString(L.LE_GED);
-    c[cLE_DATE_LET].SetAsDateTime(L.LE_DATE_LET);
-    if (FSurAvantValiderLIGNE_ECRITURE)
-        FSurAvantValiderLIGNE_ECRITURE(*this);
-    FChampsLigne.Resolve(lignes);
-    const Currency debPiv = c[cLE_DEB_PIV].AsCurrency();
-    const Currency crePiv = c[cLE_CRE_PIV].AsCurrency();
-    if (differe && RetenirLigne(*differe, lignes)) {
+    Currency debPiv;
+    Currency crePiv;
+    if (differe && RetenirLigneSansEnregistrement(*differe, lignes, valeurs, L.LE_NOTE)) {
+        debPiv = MontantRelu(c[cLE_DEB_PIV], valeurs[cLE_DEB_PIV]);
+        crePiv = MontantRelu(c[cLE_CRE_PIV], valeurs[cLE_CRE_PIV]);
         FSoldePivotDiffere = debPiv - crePiv;
-    } else if (FEnteteDifferee) {
-        // A line its engine cannot hold names its header's key: the header is written first and
-        // the line made again, at once, in its entry found in the module's table.
-        lignes.Cancel();
-        EcrireDifferes();
-        if (exclusion.owns_lock())
-            exclusion.unlock();
-        return EcrireLigne(L, false);
     } else {
-        differe = nullptr;
-        if (c[cECR_CODE].AsInteger() == CodeEnteteRetenue) {
-            lignes.Cancel();
-            throw EGestion(QStringLiteral("La ligne ne peut être écrite avant l'en-tête de son écriture !"));
+        if (nouvelle) {
+            ZUBBdd::AjouterEnreg(lignes, static_cast<int>(LE.size()));
+            FChampsLigne.Resolve(lignes);
+        } else {
+            if (!lignes.Locate(QStringLiteral("LE_CODE"), {Variant(L.LE_CODE)}, {}))
+                throw EGestion(QStringLiteral("Ligne écriture %1 non trouvée !").arg(L.LE_CODE));
+            FChampsLigne.Resolve(lignes);
+            ancienne.Compte = c[cCPT_CODE].AsString();
+            const int jour = qMin(c[cLE_JOUR].AsInteger(), NbJoursDansMois(FEcriture.ECR_MOIS, FEcriture.ECR_ANNEE));
+            ancienne.Date = EncodeDate(FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS, jour);
+            ancienne.AvantRevision = ancienne.Date <= DateRevision();
+            ancienne.AvantFinExercice = ancienne.Date <= DateFinExercice();
+            ancienne.DebPiv = c[cLE_DEB_PIV].AsCurrency();
+            ancienne.CrePiv = c[cLE_CRE_PIV].AsCurrency();
+            for (int champ = 0; champ < cLE_CODE; ++champ)
+                ancienne.Valeurs.append({c.Names()[champ], c[champ].Value()});
+            ZUBBdd::EditerEnreg(lignes);
         }
-        ZUBBdd::ValiderEnreg(lignes);
-        // What ran since may have rebuilt the table's fields.
+        AffecterLigne(L, valeurs);
+        if (FTexteLigne)
+            lignes.FieldByName(FChampTexteLigne).SetAsString(FTexteLigne());
+        if (FSurAvantValiderLIGNE_ECRITURE)
+            FSurAvantValiderLIGNE_ECRITURE(*this);
         FChampsLigne.Resolve(lignes);
-        L.LE_CODE = c[cLE_CODE].AsInteger();
+        debPiv = c[cLE_DEB_PIV].AsCurrency();
+        crePiv = c[cLE_CRE_PIV].AsCurrency();
+        if (differe && RetenirLigne(*differe, lignes, valeurs)) {
+            FSoldePivotDiffere = debPiv - crePiv;
+        } else if (FEnteteDifferee) {
+            // A line its engine cannot hold names its header's key: the header is written first and
+            // the line made again, at once, in its entry found in the module's table.
+            lignes.Cancel();
+            EcrireDifferes();
+            if (exclusion.owns_lock())
+                exclusion.unlock();
+            return EcrireLigne(L, false);
+        } else {
+            differe = nullptr;
+            if (c[cECR_CODE].AsInteger() == CodeEnteteRetenue) {
+                lignes.Cancel();
+                throw EGestion(QStringLiteral("La ligne ne peut être écrite avant l'en-tête de son écriture !"));
+            }
+            ZUBBdd::ValiderEnreg(lignes);
+            // What ran since may have rebuilt the table's fields.
+            FChampsLigne.Resolve(lignes);
+            L.LE_CODE = c[cLE_CODE].AsInteger();
+        }
     }
     // A hand-over waits for the thread, which needs the lock to apply the previous movement.
     if (exclusion.owns_lock())

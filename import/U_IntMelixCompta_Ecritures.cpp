@@ -224,6 +224,8 @@ void TImportationComptaMelix::ImporterEcritureDansBloc(QString& Ligne, bool Hist
             if (Generateur) {
                 Generateur->SetSurAvantValiderECRITURE({});
                 Generateur->SetSurAvantValiderLIGNE_ECRITURE({});
+                if (auto* base = dynamic_cast<TGenererEcriture*>(Generateur))
+                    base->SetTexteLigne(QString(), {});
             }
         }
     } retrait{Historique ? nullptr : GE_NetNp1.get()};
@@ -310,12 +312,13 @@ void TImportationComptaMelix::PreparerGenerateur(TEcritureEnCours& E)
     g.SetAnalytique(FRepAnalytique);
     if ((!FMajBalanceEnDirect && !E.Historique) || (E.Historique && CompteCree))
         BalanceARafraichir = true;
-    if (!E.Historique && dynamic_cast<TGenererEcriture*>(E.Generateur)) {
+    auto* base = E.Historique ? nullptr : dynamic_cast<TGenererEcriture*>(E.Generateur);
+    if (base) {
         TInfosEIC* infos = E.InfosEIC.get();
         g.SetSurAvantValiderECRITURE(
             [infos](IGenererEcriture&) { infos->MAJInfosEICEcriture(DataModuleBDDCompta().TableECRITURE()); });
-        g.SetSurAvantValiderLIGNE_ECRITURE(
-            [infos](IGenererEcriture&) { infos->MAJInfosEICLigneEcriture(DataModuleBDDCompta().TableLIGNE_ECRITURE()); });
+        // What MAJInfosEICLigneEcriture sets, given as the line's text rather than by a hook.
+        base->SetTexteLigne(QStringLiteral("LE_INFOS_EIC"), [infos] { return infos->LEInfosEIC(); });
     }
 
 }

@@ -141,6 +141,35 @@ public:
     // every literal up to it is a number or a truth, which holds no comma: a caller finds it in a
     // held row after that many commas. -1 otherwise.
     int RangLitteralSimple(TZUBDataSet& ZUBDataSet, const QString& Champ);
+    // A held row made from values instead of a record. PrendreModeleLigne takes the literals of
+    // the dataset's current record, a new one (false where LigneInsertion would not hold it);
+    // LigneModele then makes the row LigneInsertion would make of a new record given the
+    // non-empty values of Valeurs (by field index, as SetValue gives them, a text as SetAsString):
+    // each such literal from the value the field would read back, the others the model's. False,
+    // for the caller to take the record's road, when the model no longer fits the dataset's fields,
+    // head or structure, or when a literal needs the text path's rewrite or a value the field
+    // would refuse.
+    struct TModeleLigne {
+        struct TLitteral {
+            QString Texte;
+            bool Reecriture = false;
+            // An empty value is null only when the record's own value is (VideEnNull).
+            bool SelonEnregistrement = false;
+        };
+        std::vector<TLitteral> Litteraux;
+        QString Entete;
+        const void* Texte = nullptr;
+        const TZUBDataSet* DataSet = nullptr;
+        std::uint64_t MarqueChamps = 0;
+        const TZUBDataBase* Base = nullptr;
+        quint64 GenerationRegles = 0;
+    };
+    // The value a field reads back once given Valeur by SetValue (a text by SetAsString), as the
+    // dataset stores it: a text cut to the field's size, a number kept in the field's kind. False
+    // for a value the field refuses (an integer beyond its range) or keeps as bytes.
+    static bool ValeurRelue(const TField& Champ, const Variant& Valeur, Variant& Relue);
+    bool PrendreModeleLigne(TZUBDataSet& ZUBDataSet, TModeleLigne& Modele);
+    bool LigneModele(TZUBDataSet& ZUBDataSet, const TModeleLigne& Modele, const TValeursChamps& Valeurs, QString& Ligne);
     // The rows made by LigneInsertion under one head, as one statement; the counter of its first
     // row (the others follow it, PasCompteursConsecutifs apart). Raises inside a block or a
     // synchronisation block, whose writes are queued or copied as text of their own.
@@ -267,8 +296,17 @@ private:
     const TInsertionTexte& InsertionTexte(TZUBDataSet& ZUBDataSet);
     // The row of the current record: its fields' literals, dates in the form asked. Reecriture
     // tells whether the row holds what adapting the text path's statement could rewrite.
+    // Bornes, when given, receives where each literal starts and whether it may be rewritten.
+    struct TBorneLitteral {
+        qsizetype Debut = 0;
+        bool Reecriture = false;
+    };
     QString LigneLitteraux(TZUBDataSet& ZUBDataSet, const TInsertionTexte& Texte, const TValeursChamps& ValeurChamps,
-                           TFormeDate Forme, bool& Reecriture);
+                           TFormeDate Forme, bool& Reecriture, std::vector<TBorneLitteral>* Bornes = nullptr);
+    // The literal of a value that is the field's (an array's null excepted), with the rule for an
+    // empty one when there are rules; true when it may hold what the text path's rewrite changes.
+    bool AjouterLitteral(QString& Ligne, const TField& Champ, const Variant& Valeur,
+                         const TInsertionTexte::TRegleVide* Regle, TFormeDate Forme);
     // Texte's rules for an empty value, read again when stale; empty when the engine has no
     // database (ValeurChamp then has no such rule).
     const std::vector<TInsertionTexte::TRegleVide>& ReglesVide(TZUBDataSet& ZUBDataSet, const TInsertionTexte& Texte);

@@ -10,6 +10,7 @@
 #include "U_ZUBMoteurMySQL.h"
 
 #include "FormatSettings.h"
+#include "SysUtils.h"
 #include "TDateTime.h"
 #include "TField.h"
 #include "U_ZUBDataBase.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -258,16 +260,11 @@ int TZUBMoteurMySQL::RangLitteralSimple(TZUBDataSet& ZUBDataSet, const QString& 
 }
 
 QString TZUBMoteurMySQL::LigneLitteraux(TZUBDataSet& ZUBDataSet, const TInsertionTexte& Texte,
-                                        const TValeursChamps& ValeurChamps, TFormeDate Forme, bool& Reecriture)
+                                        const TValeursChamps& ValeurChamps, TFormeDate Forme, bool& Reecriture,
+                                        std::vector<TBorneLitteral>* Bornes)
 {
     const std::vector<TInsertionTexte::TRegleVide>& regles = ReglesVide(ZUBDataSet, Texte);
     Reecriture = false;
-    // Only a text's literal, or one the text path made, may hold a bracket, an equals sign or
-    // "serial": those of numbers, truths, dates and null are not searched. No literal holds a comma
-    // or a quote inside such a word, so searching each literal finds what searching the row finds.
-    const auto revoir = [&Reecriture](const QString& Ligne, qsizetype Debut) {
-        Reecriture = Reecriture || ReecriturePossible(QStringView(Ligne).sliced(Debut));
-    };
     QString ligne;
     ligne.reserve(Texte.TailleLigne);
     ligne += u'(';
@@ -279,37 +276,45 @@ QString TZUBMoteurMySQL::LigneLitteraux(TZUBDataSet& ZUBDataSet, const TInsertio
         const int position = champ.Index();
         const Variant* donnee = position >= 0 && position < ValeurChamps.size() ? &ValeurChamps[position] : nullptr;
         const bool propre = !donnee || donnee->IsEmpty();
-        if (!propre && donnee->IsNull()) {
-            ligne += QLatin1StringView("null");
-            continue;
-        }
         const qsizetype debut = ligne.size();
-        if (propre && AjouterTexteStocke(ligne, ZUBDataSet, champ)) {
-            revoir(ligne, debut);
-            continue;
-        }
-        const Variant valeur = propre ? champ.Value() : *donnee;
-        if (!valeur.IsNull() && AjouterLitteralValeur(ligne, champ, valeur, Forme)) {
-            if (valeur.Type() == varUString)
-                revoir(ligne, debut);
-            continue;
-        }
-        // ValeurChamp of the value's text, the structure's answers for an empty one taken from
-        // the rules (a field's own null value reads as an empty text).
-        const QString texte = VarToStr(valeur);
-        if (!texte.isEmpty() || regles.empty())
-            ligne += LitteralNonVide(champ, texte, true);
-        else if (VideEnNull(champ, regles[p].Cle, regles[p].VideAutorise))
+        bool revoir = false;
+        if (!propre && donnee->IsNull())
             ligne += QLatin1StringView("null");
-        else if (champ.DataType() == regles[p].Type)
-            ligne += regles[p].LitteralVide;
+        else if (propre && AjouterTexteStocke(ligne, ZUBDataSet, champ))
+            revoir = ReecriturePossible(QStringView(ligne).sliced(debut));
         else
-            ligne += LitteralNonVide(champ, texte, true);
-        revoir(ligne, debut);
+            revoir = AjouterLitteral(ligne, champ, propre ? champ.Value() : *donnee, regles.empty() ? nullptr : &regles[p],
+                                     Forme);
+        Reecriture = Reecriture || revoir;
+        if (Bornes)
+            Bornes->push_back({debut, revoir});
     }
     ligne += u')';
     Texte.TailleLigne = std::max(Texte.TailleLigne, ligne.size());
     return ligne;
+}
+
+// Only a text's literal, or one the text path made, may hold a bracket, an equals sign or
+// "serial": those of numbers, truths, dates and null are not searched. No literal holds a comma or
+// a quote inside such a word, so searching each literal finds what searching the row finds.
+bool TZUBMoteurMySQL::AjouterLitteral(QString& Ligne, const TField& Champ, const Variant& Valeur,
+                                      const TInsertionTexte::TRegleVide* Regle, TFormeDate Forme)
+{
+    const qsizetype debut = Ligne.size();
+    if (!Valeur.IsNull() && AjouterLitteralValeur(Ligne, Champ, Valeur, Forme))
+        return Valeur.Type() == varUString && ReecriturePossible(QStringView(Ligne).sliced(debut));
+    // ValeurChamp of the value's text, the structure's answers for an empty one taken from the
+    // rules (a field's own null value reads as an empty text).
+    const QString texte = VarToStr(Valeur);
+    if (!texte.isEmpty() || !Regle)
+        Ligne += LitteralNonVide(Champ, texte, true);
+    else if (VideEnNull(Champ, Regle->Cle, Regle->VideAutorise))
+        Ligne += QLatin1StringView("null");
+    else if (Champ.DataType() == Regle->Type)
+        Ligne += Regle->LitteralVide;
+    else
+        Ligne += LitteralNonVide(Champ, texte, true);
+    return ReecriturePossible(QStringView(Ligne).sliced(debut));
 }
 
 namespace {
@@ -388,6 +393,125 @@ bool TZUBMoteurMySQL::AjouterLitteralValeur(QString& Ligne, const TField& Champ,
     default:
         return false;
     }
+}
+
+bool TZUBMoteurMySQL::ValeurRelue(const TField& Champ, const Variant& Valeur, Variant& Relue)
+{
+    const TFieldType type = Champ.DataType();
+    const TStorageKind genre = StorageKindOf(type);
+    if (Valeur.IsNull() || Valeur.IsEmpty()
+        || (Valeur.Type() == varUString && genre != TStorageKind::Text && genre != TStorageKind::Blob
+            && Valeur.AsString().isEmpty())) {
+        Relue = Variant::Null();
+        return true;
+    }
+    switch (genre) {
+    case TStorageKind::Text: {
+        QString texte = Valeur.AsString();
+        if ((type == ftString || type == ftWideString) && Champ.Size() > 0 && texte.size() > Champ.Size())
+            texte.truncate(Champ.Size());
+        Relue = Variant(std::move(texte));
+        return true;
+    }
+    case TStorageKind::Boolean: Relue = Variant(Valeur.AsBoolean()); return true;
+    case TStorageKind::Float: Relue = Variant(Valeur.AsDouble()); return true;
+    case TStorageKind::Currency: Relue = Variant(Valeur.AsCurrency()); return true;
+    case TStorageKind::DateTime: Relue = Variant(TDateTime(Valeur.AsDateTime().Valeur)); return true;
+    case TStorageKind::Blob: return false;
+    case TStorageKind::Integer: break;
+    }
+    const qint64 v = Valeur.AsInt64();
+    switch (type) {
+    case ftSmallint: if (v < -32768 || v > 32767) return false; break;
+    case ftWord: if (v < 0 || v > 65535) return false; break;
+    case ftInteger:
+    case ftAutoInc:
+        if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
+            return false;
+        break;
+    default: break;
+    }
+    Relue = type == ftLargeint ? Variant(static_cast<long long>(v)) : Variant(static_cast<int>(v));
+    return true;
+}
+
+bool TZUBMoteurMySQL::PrendreModeleLigne(TZUBDataSet& ZUBDataSet, TModeleLigne& Modele)
+{
+    Modele = {};
+    if (FBlocTransactionnelActif || FBlocSynchronisationActif || ZUBDataSet.ChampAutoInc.isEmpty()
+        || ZUBDataSet.ChampAutoIncForce || !ZUBDataSet.Active())
+        return false;
+    const TInsertionTexte& texte = InsertionTexte(ZUBDataSet);
+    if (texte.Entete.isEmpty())
+        return false;
+    const std::vector<TInsertionTexte::TRegleVide>& regles = ReglesVide(ZUBDataSet, texte);
+    std::vector<TBorneLitteral> bornes;
+    bool reecriture = false;
+    const QString ligne = LigneLitteraux(ZUBDataSet, texte, {}, TFormeDate::Litterale, reecriture, &bornes);
+    for (std::size_t p = 0; p < bornes.size(); ++p) {
+        const qsizetype fin = p + 1 < bornes.size() ? bornes[p + 1].Debut - 1 : ligne.size() - 1;
+        const TField& champ = ZUBDataSet.Fields(texte.Positions[p]);
+        // VideEnNull reads the record's own null there.
+        const bool selonEnregistrement = !regles.empty() && !regles[p].Cle && regles[p].VideAutorise
+                                         && UpperCase(champ.DefaultExpression) == u"NULL";
+        Modele.Litteraux.push_back({ligne.mid(bornes[p].Debut, fin - bornes[p].Debut), bornes[p].Reecriture,
+                                    selonEnregistrement});
+    }
+    Modele.Texte = &texte;
+    Modele.DataSet = &ZUBDataSet;
+    Modele.MarqueChamps = ZUBDataSet.FieldsStamp();
+    Modele.Base = texte.BaseRegles;
+    Modele.GenerationRegles = texte.GenerationRegles;
+    Modele.Entete = texte.Entete;
+    return true;
+}
+
+bool TZUBMoteurMySQL::LigneModele(TZUBDataSet& ZUBDataSet, const TModeleLigne& Modele, const TValeursChamps& Valeurs,
+                                  QString& Ligne)
+{
+    if (FBlocTransactionnelActif || FBlocSynchronisationActif || ZUBDataSet.ChampAutoIncForce || !ZUBDataSet.Active()
+        || Modele.DataSet != &ZUBDataSet || Modele.MarqueChamps != ZUBDataSet.FieldsStamp())
+        return false;
+    const TInsertionTexte& texte = InsertionTexte(ZUBDataSet);
+    if (&texte != Modele.Texte || texte.Entete.isEmpty() || texte.Entete != Modele.Entete
+        || texte.Positions.size() != Modele.Litteraux.size())
+        return false;
+    const std::vector<TInsertionTexte::TRegleVide>& regles = ReglesVide(ZUBDataSet, texte);
+    if (texte.BaseRegles != Modele.Base || texte.GenerationRegles != Modele.GenerationRegles)
+        return false;
+    QString ligne;
+    ligne.reserve(texte.TailleLigne);
+    ligne += u'(';
+    for (std::size_t p = 0; p < texte.Positions.size(); ++p) {
+        if (p > 0)
+            ligne += u',';
+        const TModeleLigne::TLitteral& modele = Modele.Litteraux[p];
+        const int position = texte.Positions[p];
+        const Variant* donnee = position < Valeurs.size() ? &Valeurs[position] : nullptr;
+        if (!donnee || donnee->IsEmpty()) {
+            if (modele.Reecriture)
+                return false;
+            ligne += modele.Texte;
+            continue;
+        }
+        Variant relue;
+        const TField& champ = ZUBDataSet.Fields(position);
+        if (!ValeurRelue(champ, *donnee, relue))
+            return false;
+        // Where VideEnNull reads the record's own null, a null value is null and an empty one
+        // has the empty value's literal, which the path without rules gives.
+        if (modele.SelonEnregistrement && relue.IsNull()) {
+            ligne += QLatin1StringView("null");
+            continue;
+        }
+        const TInsertionTexte::TRegleVide* regle = regles.empty() || modele.SelonEnregistrement ? nullptr : &regles[p];
+        if (AjouterLitteral(ligne, champ, relue, regle, TFormeDate::Litterale))
+            return false;
+    }
+    ligne += u')';
+    texte.TailleLigne = std::max(texte.TailleLigne, ligne.size());
+    Ligne = std::move(ligne);
+    return true;
 }
 
 const std::vector<TZUBMoteurMySQL::TInsertionTexte::TRegleVide>& TZUBMoteurMySQL::ReglesVide(TZUBDataSet& ZUBDataSet,

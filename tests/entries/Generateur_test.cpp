@@ -798,6 +798,119 @@ TYPED_TEST(Generateur, OrdreDesLignesRetenues)
     base.FermerGroupeEcritures();
 }
 
+// A new line held in a group is made without a record of the table of lines once the generator
+// has the literals of a new record: its row is the one a record gives (a generator with a hook on
+// the line's validation, which keeps the record's road, setting the text the other is given as
+// the import gives it), character for character, and so is its
+// pivot balance and what is stored: texts empty, quoted, escaped, accented, beyond Latin-1 (those
+// of the server's character set) or beyond their column, one the rewrite would touch, dates none, with a time or before 1900,
+// amounts negative or with cents, a rate, notes, an empty settlement mode, a due date, an
+// analytic row, an entry in another currency than the exercise's.
+TYPED_TEST(Generateur, LigneRetenueSansEnregistrementCommeAvecLui)
+{
+    this->SqlCommun(QStringLiteral("INSERT INTO PARAMETRAGE (PAR_CPT_EURO_CRE, PAR_CPT_EURO_DEB) VALUES ('477000', "
+                                   "'476000')"));
+    this->Ouvrir();
+    TZUBDataBase& base = this->Base();
+    if (!dynamic_cast<TZUBMoteurMySQL*>(base.Moteur()))
+        GTEST_SKIP() << "lignes retenues : serveur seulement";
+    struct TCas {
+        const char* Piece;
+        const char* Libelle;
+        const char* Note;
+        const char* Libre2;
+        const char* Debit;
+        const char* Credit;
+        TDateTime Rapprochement;
+        TDateTime DateTva;
+        QChar Reglement;
+        double Taux;
+        bool Lettres;
+    };
+    const TCas cas[] = {
+        {"", "", "", "", "10", "0", TDateTime(), TDateTime(), u' ', 1.0, false},
+        {"P'1", "l'A \\ \"b\" %_", "note", "", "0.01", "0", EncodeDateTime(2024, 3, 9, 10, 11, 12, 0),
+         EncodeDate(2024, 3, 9), u'C', 1.0, true},
+        {"É1", "àéîõü ß € œ Ÿ ‰", "é\n'\\", "", "-12.35", "0", EncodeDate(1850, 6, 1), TDateTime(), u'R', 1.5, false},
+        {"P3", "Un libellé bien plus long que les cinquante caractères de sa colonne, coupé", "", "", "0",
+         "1234567.89", TDateTime(), EncodeDate(2024, 2, 29), u'V', 0.5, true},
+        {"P4", "c", "", "[x] = SeRial", "0", "-0.5", TDateTime(), TDateTime(), u'R', 1.0, false},
+    };
+    struct TRoute {
+        QStringList Lignes;
+        QList<Currency> Soldes;
+        QList<int> Ecritures;
+    };
+    const auto ecrire = [&](TGenererEcriture& G, QChar Monnaie, TRoute& Route) {
+        TZUBTransactionEcriture transaction(base);
+        EXPECT_EQ(G.InitEcriture(2024, 3, Monnaie, QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0),
+                  eeOk);
+        Currency solde;
+        for (const TCas& c : cas) {
+            const qsizetype avant = G.LignesRetenues().size();
+            const Currency debit = Mt(c.Debit);
+            const Currency credit = Mt(c.Credit);
+            EXPECT_EQ(G.AjouterLigne(9, QString::fromUtf8(c.Piece), QStringLiteral("F"), QString::fromUtf8(c.Libelle),
+                                     c.Lettres ? QStringLiteral("AB") : QString(), c.Lettres, c.Rapprochement,
+                                     TDateTime(), debit, credit, QStringLiteral("606100"), 0, 0, 0, 0, c.Reglement,
+                                     QString(), Mt("2.125"), QStringLiteral("KG"), QString(), QString(), c.Taux,
+                                     c.DateTva, QString::fromUtf8(c.Note), c.Lettres, QString(),
+                                     QString::fromUtf8(c.Libre2), Currency(), QString(), TDateTime(), QString(), -1),
+                      eeOk);
+            const QStringList retenues = G.LignesRetenues();
+            Route.Lignes << (retenues.size() == avant + 1 ? retenues.back() : QStringLiteral("<écrite>"));
+            Route.Soldes << G.ObtenirSoldePivot();
+            solde += debit - credit;
+        }
+        G.AjouterEcheance(1, EncodeDate(2024, 4, 30), Mt("5"), 0, 0, 0, u'C', false);
+        G._AjouterAnalytique(0, QStringLiteral("S1"), QString(), QString(), Mt("10"), Currency(), Currency());
+        EXPECT_EQ(G.AjouterLigne(9, QString(), QString(), QStringLiteral("solde"), solde < Currency() ? -solde : Currency(),
+                                 solde < Currency() ? Currency() : solde, QStringLiteral("401000"), QString(), 1.0,
+                                 TDateTime(), u'R', Currency(), QString(), QString(), QString(), false, Currency(),
+                                 QString(), QString()),
+                  eeOk);
+        EXPECT_EQ(G.Valider(false), eeOk);
+        transaction.Valider();
+        Route.Ecritures << G.Ecriture().ECR_CODE;
+    };
+    auto direct = this->NouveauGenerateur();
+    auto parEnregistrement = this->NouveauGenerateur();
+    // The import's line text, given to one and set by the hook of the other.
+    direct->SetTexteLigne(QStringLiteral("LE_INFOS_EIC"), [] { return QStringLiteral("eic'1"); });
+    parEnregistrement->SetSurAvantValiderLIGNE_ECRITURE([](IGenererEcriture&) {
+        DataModuleBDDCompta().TableLIGNE_ECRITURE().FieldByName(QStringLiteral("LE_INFOS_EIC")).SetAsString(QStringLiteral("eic'1"));
+    });
+    TRoute routes[2];
+    base.OuvrirGroupeEcritures();
+    int r = 0;
+    for (TGenererEcriture* g : {direct.get(), parEnregistrement.get()}) {
+        // The first entry of a generator writes its header before its lines, whose rows then
+        // carry its key; the held header's placeholder comes after.
+        TRoute premiere;
+        ecrire(*g, u'E', premiere);
+        ecrire(*g, u'E', routes[r]);
+        ecrire(*g, u'F', routes[r]);
+        ++r;
+    }
+    base.FermerGroupeEcritures();
+
+    EXPECT_EQ(routes[0].Lignes, routes[1].Lignes);
+    EXPECT_EQ(routes[0].Soldes, routes[1].Soldes);
+    EXPECT_EQ(routes[0].Lignes.count(QStringLiteral("<écrite>")), 0);
+    EXPECT_EQ(parEnregistrement->NbLignesSansEnregistrement(), 0u);
+    // Every line of the entries compared but the one the rewrite would touch, twice.
+    EXPECT_GE(direct->NbLignesSansEnregistrement(), 2u * (std::size(cas) - 1));
+    for (int e = 0; e < 2; ++e)
+        EXPECT_EQ(LignesStockees(base, routes[0].Ecritures[e]), LignesStockees(base, routes[1].Ecritures[e]));
+    EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE"), QStringLiteral("LE_CODE IN (SELECT LE_CODE FROM LIGNE_ECRITURE "
+                                                                         "WHERE LE_LIB = '')")),
+              6);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE"), QStringLiteral("LE_CODE IN (SELECT LE_CODE FROM LIGNE_ECRITURE "
+                                                                       "WHERE LE_PIECE = 'P''1')")),
+              6);
+    this->VerifierCoherence();
+}
+
 // The held due dates' INSERT is written in MySQL's dialect at once: it must be the Jet statement
 // the engine used to rewrite, for every date (none, before 1900, with a time), amount, key
 // expression and payment code, those the rewrite escapes included; but for the days of a
