@@ -7,6 +7,8 @@
 #include "InterfaceScenario.h"
 #include "U_ConnexionUtilisateur.h"
 #include "U_PresenceDossier.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBQuery.h"
 #include "U_ZUBParametre.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBSysteme.h"
@@ -185,18 +187,24 @@ TEST_P(ConnexionUtilisateur, LaPresenceSeRafraichitPendantQuUnAutreEcrit)
 TEST_P(ConnexionUtilisateur, LaSessionDePresenceNaitAuPremierSignal)
 {
     if (GetParam() != TMoteur::MySQL) GTEST_SKIP() << "une session de serveur";
-    const QString sessions = QStringLiteral("SELECT ID FROM INFORMATION_SCHEMA.PROCESSLIST WHERE DB = DATABASE()");
-    const int avant = Dossier.Compter(sessions);
+    // The sessions there before, an earlier test's closing ones included, are left out: the server
+    // may still list a session its client closed.
+    QString sessions = QStringLiteral("SELECT ID FROM INFORMATION_SCHEMA.PROCESSLIST WHERE DB = DATABASE()");
+    QStringList anciennes;
+    for (const auto vue = ZUBBdd::CreerRequete(Dossier.Base, sessions, true); !vue->Eof(); vue->Next())
+        anciennes << vue->Fields(0).AsString();
+    ASSERT_FALSE(anciennes.isEmpty());
+    sessions += QStringLiteral(" AND ID NOT IN (%1)").arg(anciennes.join(u','));
     TConnexionDossier::ConnecterUtilisateur();
     ASSERT_TRUE(TPresenceDossier::Active());
-    EXPECT_EQ(Dossier.Compter(sessions), avant);
+    EXPECT_EQ(Dossier.Compter(sessions), 0);
     Vieillir(300);
     for (int signal = 1; signal <= 2; ++signal) {
         TPresenceDossier::Reveiller();
         ASSERT_TRUE(TPresenceDossier::AttendreSignaux(signal));
         EXPECT_EQ(TPresenceDossier::NombreSignaux(), signal);
         EXPECT_EQ(Present(), 1);
-        EXPECT_EQ(Dossier.Compter(sessions), avant + 1);
+        EXPECT_EQ(Dossier.Compter(sessions), 1);
     }
 }
 
