@@ -294,6 +294,9 @@ private:
         mutable qsizetype TailleLigne = 0;
     };
     const TInsertionTexte& InsertionTexte(TZUBDataSet& ZUBDataSet);
+    // The insertion text of a row the server numbers, outside the blocks that write otherwise;
+    // null when the row cannot be made as literals.
+    const TInsertionTexte* InsertionLigne(TZUBDataSet& ZUBDataSet);
     // The row of the current record: its fields' literals, dates in the form asked. Reecriture
     // tells whether the row holds what adapting the text path's statement could rewrite.
     // Bornes, when given, receives where each literal starts and whether it may be rewritten.

@@ -216,18 +216,24 @@ bool TZUBMoteurMySQL::AjouterApresPointEnAttente(TZUBDataSet& ZUBDataSet, const 
     return true;
 }
 
-bool TZUBMoteurMySQL::LigneInsertion(TZUBDataSet& ZUBDataSet, QString& Entete, QString& Ligne,
-                                     const TValeursChamps& ValeurChamps)
+const TZUBMoteurMySQL::TInsertionTexte* TZUBMoteurMySQL::InsertionLigne(TZUBDataSet& ZUBDataSet)
 {
     if (FBlocTransactionnelActif || FBlocSynchronisationActif || ZUBDataSet.ChampAutoInc.isEmpty()
         || ZUBDataSet.ChampAutoIncForce || !ZUBDataSet.Active())
-        return false;
+        return nullptr;
     const TInsertionTexte& texte = InsertionTexte(ZUBDataSet);
-    if (texte.Entete.isEmpty())
+    return texte.Entete.isEmpty() ? nullptr : &texte;
+}
+
+bool TZUBMoteurMySQL::LigneInsertion(TZUBDataSet& ZUBDataSet, QString& Entete, QString& Ligne,
+                                     const TValeursChamps& ValeurChamps)
+{
+    const TInsertionTexte* texte = InsertionLigne(ZUBDataSet);
+    if (!texte)
         return false;
-    Entete = texte.Entete;
+    Entete = texte->Entete;
     bool reecriture = false;
-    Ligne = LigneLitteraux(ZUBDataSet, texte, ValeurChamps, TFormeDate::Litterale, reecriture);
+    Ligne = LigneLitteraux(ZUBDataSet, *texte, ValeurChamps, TFormeDate::Litterale, reecriture);
     // The text path adapts the whole statement to MySQL: a row with what that could rewrite
     // (brackets, comparisons, Jet date calls) is taken from it, else its literals are the row.
     if (reecriture)
@@ -438,12 +444,10 @@ bool TZUBMoteurMySQL::ValeurRelue(const TField& Champ, const Variant& Valeur, Va
 bool TZUBMoteurMySQL::PrendreModeleLigne(TZUBDataSet& ZUBDataSet, TModeleLigne& Modele)
 {
     Modele = {};
-    if (FBlocTransactionnelActif || FBlocSynchronisationActif || ZUBDataSet.ChampAutoInc.isEmpty()
-        || ZUBDataSet.ChampAutoIncForce || !ZUBDataSet.Active())
+    const TInsertionTexte* insertion = InsertionLigne(ZUBDataSet);
+    if (!insertion)
         return false;
-    const TInsertionTexte& texte = InsertionTexte(ZUBDataSet);
-    if (texte.Entete.isEmpty())
-        return false;
+    const TInsertionTexte& texte = *insertion;
     const std::vector<TInsertionTexte::TRegleVide>& regles = ReglesVide(ZUBDataSet, texte);
     std::vector<TBorneLitteral> bornes;
     bool reecriture = false;
