@@ -473,13 +473,13 @@ bool TZUBMoteurMySQL::PrendreModeleLigne(TZUBDataSet& ZUBDataSet, TModeleLigne& 
 bool TZUBMoteurMySQL::LigneModele(TZUBDataSet& ZUBDataSet, const TModeleLigne& Modele, const TValeursChamps& Valeurs,
                                   QString& Ligne)
 {
-    if (FBlocTransactionnelActif || FBlocSynchronisationActif || ZUBDataSet.ChampAutoIncForce || !ZUBDataSet.Active()
-        || Modele.DataSet != &ZUBDataSet || Modele.MarqueChamps != ZUBDataSet.FieldsStamp())
+    if (Modele.DataSet != &ZUBDataSet || Modele.MarqueChamps != ZUBDataSet.FieldsStamp())
         return false;
-    const TInsertionTexte& texte = InsertionTexte(ZUBDataSet);
-    if (&texte != Modele.Texte || texte.Entete.isEmpty() || texte.Entete != Modele.Entete
-        || texte.Positions.size() != Modele.Litteraux.size())
+    const TInsertionTexte* insertion = InsertionLigne(ZUBDataSet);
+    if (!insertion || insertion != Modele.Texte || insertion->Entete != Modele.Entete
+        || insertion->Positions.size() != Modele.Litteraux.size())
         return false;
+    const TInsertionTexte& texte = *insertion;
     const std::vector<TInsertionTexte::TRegleVide>& regles = ReglesVide(ZUBDataSet, texte);
     if (texte.BaseRegles != Modele.Base || texte.GenerationRegles != Modele.GenerationRegles)
         return false;
