@@ -7,6 +7,7 @@
 #include <mysql.h>
 
 #include <QMutexLocker>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -276,12 +277,32 @@ quint64 TZUBConnexionMySQL::VersionTable(const QString& Table)
     return marque;
 }
 
-void TZUBConnexionMySQL::NoterEnvoi(const QString& Requete)
+void TZUBConnexionMySQL::NoterEnvoi(const QString& Requete, std::span<const QString> Instructions)
 {
     CommencerTransactionEnAttente();
     PoserPointAttendu();
     if (FMarques.empty())
         return;
+    // An INSERT writes only the table its head names (the schemas hold no triggers): a request of
+    // such statements, given apart (held rows hold thousands of characters), moves those marks
+    // without a reading of its literals. Any other request is read whole.
+    const std::span<const QString> instructions = Instructions.empty() ? std::span<const QString>(&Requete, 1) : Instructions;
+    QVarLengthArray<QStringView, 4> tables;
+    for (const QString& instruction : instructions) {
+        const QStringView table = TableInseree(instruction);
+        if (table.isEmpty()) {
+            NoterTexte(Requete);
+            return;
+        }
+        tables.append(table);
+    }
+    for (auto& [nom, marque] : FMarques)
+        if (std::any_of(tables.cbegin(), tables.cend(), [&](QStringView t) { return t.compare(nom, Qt::CaseInsensitive) == 0; }))
+            marque = NouvelleMarque();
+}
+
+void TZUBConnexionMySQL::NoterTexte(const QString& Requete)
+{
     // Readings and savepoints change nothing; a write can only touch the tables it names (the
     // schemas hold no triggers); any other statement may change any table.
     bool ecriture = false;
@@ -399,13 +420,51 @@ bool RequeteNommeTable(QStringView Requete, QStringView Table)
     return false;
 }
 
+QStringView TableInseree(QStringView Instruction)
+{
+    // indexOf of one character is the library's vector search; contains goes through a general one.
+    if (Instruction.indexOf(u';') >= 0)
+        return {};
+    const qsizetype taille = Instruction.size();
+    qsizetype i = 0;
+    const auto blancs = [&] {
+        const qsizetype debut = i;
+        while (i < taille && Instruction[i].isSpace())
+            ++i;
+        return i > debut;
+    };
+    const auto mot = [&](QLatin1StringView Mot) {
+        if (!Instruction.sliced(i).startsWith(Mot, Qt::CaseInsensitive))
+            return false;
+        i += Mot.size();
+        return true;
+    };
+    blancs();
+    if (!mot(QLatin1StringView("INSERT")) || !blancs() || !mot(QLatin1StringView("INTO")) || !blancs())
+        return {};
+    const bool accents = i < taille && Instruction[i] == u'`';
+    const qsizetype debut = accents ? i + 1 : i;
+    qsizetype fin = debut;
+    while (fin < taille && Instruction[fin].unicode() < 0x80
+           && (accents ? Instruction[fin] != u'`' : Instruction[fin].isLetterOrNumber() || Instruction[fin] == u'_' || Instruction[fin] == u'$'))
+        ++fin;
+    i = accents ? fin + 1 : fin;
+    // The name ends the head: after it a "." would name its schema first, a grave accent double it,
+    // a character outside ASCII go on with it.
+    if (fin == debut || (accents && (fin == taille || Instruction[fin] != u'`')) || i >= taille
+        || !(Instruction[i].isSpace() || Instruction[i] == u'('))
+        return {};
+    return Instruction.sliced(debut, fin - debut);
+}
+
 // Sends the text and drains every result of a multi-statement text, so that the session is ready
 // for the next statement even when one of them fails.
-void TZUBConnexionMySQL::EnvoyerTexte(const QString& Requete, bool AvecPoint, const QString& PremiereInstruction)
+void TZUBConnexionMySQL::EnvoyerTexte(const QString& Requete, bool AvecPoint, const QString& PremiereInstruction,
+                                      std::span<const QString> Instructions)
 {
     CommencerTransactionEnAttente();
     const QString point = AvecPoint ? std::exchange(FPointEnAttente, QString()) : QString();
-    NoterEnvoi(Requete);
+    NoterEnvoi(Requete, Instructions);
     const QByteArray texte = Utf8(point.isEmpty() ? Requete : QStringLiteral("SAVEPOINT ") + point + u';' + Requete);
     if (mysql_real_query(FMySQL, texte.constData(), static_cast<unsigned long>(texte.size())) == 0)
         return;
@@ -445,7 +504,8 @@ std::vector<TZUBConnexionMySQL::TEffetInstruction> TZUBConnexionMySQL::ExecuterC
     MYSQL* mysql = Natif();
     const QString requete = Instructions.join(u';');
     const bool point = PointEnAttente();
-    EnvoyerTexte(requete, true, Instructions.value(0));
+    EnvoyerTexte(requete, true, Instructions.value(0),
+                 std::span<const QString>(Instructions.constData(), static_cast<std::size_t>(Instructions.size())));
     std::vector<TEffetInstruction> effets;
     // The savepoint sent in front has its own result.
     for (int resultat = point ? -1 : 0;; ++resultat) {

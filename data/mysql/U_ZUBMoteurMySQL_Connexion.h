@@ -15,6 +15,7 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 struct st_mysql;
@@ -32,6 +33,10 @@ struct TParametresMySQL {
 // Whether a request names a table, letters of either case: what QString::contains(Table,
 // Qt::CaseInsensitive) answers, found by jumps over the request.
 bool RequeteNommeTable(QStringView Requete, QStringView Table);
+// The table a statement inserts into when it is a single INSERT headed "INSERT INTO name" (the
+// name bare or between grave accents, ASCII, not qualified by a schema); empty otherwise, and for a
+// text holding a ";" anywhere, which may hold a second statement.
+QStringView TableInseree(QStringView Instruction);
 
 // The description of a result column.
 struct TColonneMySQL {
@@ -141,8 +146,10 @@ public:
     // session's own writes can change what it reads. The marks start again with each transaction.
     quint64 VersionTable(const QString& Table);
     // Every statement sent on the session passes here before it goes: a write that may touch a
-    // table moves that table's mark.
-    void NoterEnvoi(const QString& Requete);
+    // table moves that table's mark. Instructions, when given, are Requete's statements apart, as
+    // their writer made them: each one that is an INSERT headed by its table's name is noted by
+    // that name without reading the rest of its text.
+    void NoterEnvoi(const QString& Requete, std::span<const QString> Instructions = {});
 
     st_mysql* Natif();  // connected
     // Raises the server's error for a statement. A session the server lost is let go, so that
@@ -153,7 +160,11 @@ public:
 private:
     // AvecPoint: a waiting savepoint goes in front of the text, in the same request. A failure of
     // the request's first statement names PremiereInstruction when given, else the whole text.
-    void EnvoyerTexte(const QString& Requete, bool AvecPoint, const QString& PremiereInstruction = QString());
+    // Instructions, when given, are the statements Requete joins (NoterEnvoi).
+    void EnvoyerTexte(const QString& Requete, bool AvecPoint, const QString& PremiereInstruction = QString(),
+                      std::span<const QString> Instructions = {});
+    // The marks a text moves, read from its statements (NoterEnvoi's general case).
+    void NoterTexte(const QString& Requete);
     // Sends the START TRANSACTION of an open transaction that has not sent it yet.
     void CommencerTransactionEnAttente();
     // Sends alone the savepoint waiting for a statement.

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <map>
 #include <limits>
 #include <thread>
 
@@ -653,6 +654,51 @@ TEST_F(MoteurMySQL, MarqueDeTableSuitCeQueLaSessionPeutLire)
     EXPECT_NE(marque(), avant);
     EXPECT_EQ(compterEcritures(), 2);
     Base->FermerGroupeEcritures();
+}
+
+// A request whose statements are given apart, as the held rows' road sends them, moves for each
+// INSERT the mark of the table its head names and no other, whatever its literals hold. A
+// statement that may hold a second one (a ";" even quoted), one whose table is named by its schema
+// first, or a statement of another kind leaves the whole request to the reading of its text.
+TEST_F(MoteurMySQL, MarquesDInstructionsDonneesAPartSuiventLeursTables)
+{
+    TZUBConnexionMySQL connexion(Parametres(Schema));
+    const QStringList tables = {QStringLiteral("ECRITURE"), QStringLiteral("LIGNE"), QStringLiteral("JOURNAL")};
+    struct TCas {
+        const char* Nom;
+        QStringList Instructions;
+        QStringList Bougent;
+    };
+    const std::vector<TCas> cas = {
+        {"une insertion", {QStringLiteral("INSERT INTO `ECRITURE` (JNL_CODE, ECR_REF) VALUES ('AC', 'LIGNE JOURNAL')")},
+         {QStringLiteral("ECRITURE")}},
+        {"deux tables", {QStringLiteral(" insert  into LIGNE(LE_NUM, LE_CPT) VALUES (1, 'ECRITURE')"),
+                         QStringLiteral("INSERT INTO ECRITURE (JNL_CODE, ECR_REF) VALUES ('VT', 'JOURNAL')")},
+         {QStringLiteral("ECRITURE"), QStringLiteral("LIGNE")}},
+        {"point-virgule cité", {QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (2, 'a;JOURNAL')")},
+         {QStringLiteral("LIGNE"), QStringLiteral("JOURNAL")}},
+        {"nom du schéma", {QStringLiteral("INSERT INTO `%1`.LIGNE (LE_NUM, LE_CPT) VALUES (3, 'ECRITURE')").arg(Schema)},
+         {QStringLiteral("ECRITURE"), QStringLiteral("LIGNE")}},
+        {"modification", {QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (4, 'x')"),
+                          QStringLiteral("UPDATE ECRITURE SET ECR_LIB = 'y'")},
+         {QStringLiteral("ECRITURE"), QStringLiteral("LIGNE")}},
+        {"autre instruction", {QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (5, 'x')"), QStringLiteral("DO 1")},
+         tables},
+    };
+    connexion.OuvrirTransaction();
+    for (const TCas& c : cas) {
+        std::map<QString, quint64> avant;
+        for (const QString& table : tables)
+            avant[table] = connexion.VersionTable(table);
+        connexion.ExecuterChacune(c.Instructions);
+        for (const QString& table : tables) {
+            const quint64 apres = connexion.VersionTable(table);
+            ASSERT_NE(apres, 0u) << c.Nom;
+            EXPECT_EQ(apres != avant[table], c.Bougent.contains(table)) << c.Nom << " / " << table.toStdString();
+        }
+    }
+    connexion.AnnulerTransaction();
+    EXPECT_EQ(Lire(QStringLiteral("SELECT COUNT(*) FROM LIGNE")), QStringLiteral("0"));
 }
 
 // The marks move with a write whose text names the table in any case. The search jumps over the
