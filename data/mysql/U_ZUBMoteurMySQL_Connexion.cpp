@@ -422,8 +422,7 @@ bool RequeteNommeTable(QStringView Requete, QStringView Table)
 
 QStringView TableInseree(QStringView Instruction)
 {
-    // indexOf of one character is the library's vector search; contains goes through a general one.
-    if (Instruction.indexOf(u';') >= 0)
+    if (Instruction.contains(u';'))
         return {};
     const qsizetype taille = Instruction.size();
     qsizetype i = 0;
