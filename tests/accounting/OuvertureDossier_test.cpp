@@ -275,6 +275,8 @@ TEST(OuvertureDossierCompta, EcritureAjouteeAvantTouteLecture)
     OuvrirDossier(QStringLiteral("DUPONT"), {aCompta}, false, false, true, false, false);
     TDataModuleBDDCompta& compta = DataModuleBDDCompta();
     TZUBTable& ecritures = compta.TableECRITURE();
+    // A refresh before any read has nothing to read again.
+    ecritures.Refresh();
     ASSERT_FALSE(ecritures.TableChargee());
     ecritures.Append();
     ecritures.FieldByName(QStringLiteral("JNL_CODE")).SetAsString(QStringLiteral("OD"));
