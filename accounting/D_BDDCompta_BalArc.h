@@ -20,6 +20,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -116,7 +117,8 @@ private:
     // another source.
     bool CalculerEnUneLecture(const std::vector<TPeriode>& Periodes);
     TSource SourceDesLignes(const TPeriode& Periode, const TPeriode& PremierePeriode) const;
-    QString RequeteUneLecture(const std::vector<TPeriode>& Periodes, const std::vector<TSource>& Sources) const;
+    QStringList DrapeauxUneLecture(const std::vector<TPeriode>& Periodes, const std::vector<TSource>& Sources) const;
+    QString RequeteUneLecture(const QStringList& Drapeaux) const;
 
     // D_BDDCompta_BalArcCumul.cpp
     void RemplirTableMemoire(int i, const TPeriode& Periode, TSource Source, quint8 Type);

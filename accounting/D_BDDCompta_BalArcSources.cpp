@@ -311,15 +311,9 @@ QString ClauseOu(const QString& Clauses)
 
 } // namespace
 
-// The lines of every period in one statement: grouped by account and by the periods each line
-// falls in (one flag per period, the condition of the period's own statement), so that each
-// period's totals are the sums of its flagged groups. The lines are grouped before the accounts
-// are joined: the sort of every line then holds the account's code and the flags only, not the
-// account's columns, which are the same for all the lines of a group (an account's code is unique
-// in COMPTE, under the same comparison as the grouping's), and the filter on accounts keeps or
-// drops a group whole as it kept or dropped each of its lines.
-QString TCreationTableBalArc::RequeteUneLecture(const std::vector<TPeriode>& Periodes,
-                                                const std::vector<TSource>& Sources) const
+// The flag of each period read from the lines: the condition of the period's own statement.
+QStringList TCreationTableBalArc::DrapeauxUneLecture(const std::vector<TPeriode>& Periodes,
+                                                     const std::vector<TSource>& Sources) const
 {
     const TTablesLignes& t = TablesLignes(false);
     QStringList drapeaux;
@@ -329,22 +323,43 @@ QString TCreationTableBalArc::RequeteUneLecture(const std::vector<TPeriode>& Per
             condition += QStringLiteral(" AND (MID(ECR_REF, 1, 5) <> \"SIMU_\")");
         drapeaux << u'(' + condition + u')';
     }
+    return drapeaux;
+}
+
+// The lines of every period in one statement: grouped by account and by the periods each line
+// falls in (one flag per distinct condition of the periods' own statements, column P<n> for the
+// first period n of that condition), so that each period's totals are the sums of the groups its
+// flag marks. Periods of the same condition (the revision's periods when the revision date is the
+// exercise's end) share their flag: the same text flags the same lines, so the groups and their
+// order are those a flag per period gave, and the server works out each condition once per line.
+// The lines are grouped before the accounts are joined: the sort of every line then holds the
+// account's code and the flags only, not the account's columns, which are the same for all the
+// lines of a group (an account's code is unique in COMPTE, under the same comparison as the
+// grouping's), and the filter on accounts keeps or drops a group whole as it kept or dropped each
+// of its lines.
+QString TCreationTableBalArc::RequeteUneLecture(const QStringList& Drapeaux) const
+{
+    const TTablesLignes& t = TablesLignes(false);
     QString colonnes, lues, ordre;
-    for (qsizetype p = 0; p < drapeaux.size(); ++p) {
-        colonnes += QStringLiteral(", %1 AS P%2").arg(drapeaux[p]).arg(p);
+    QStringList groupes;
+    for (qsizetype p = 0; p < Drapeaux.size(); ++p) {
+        if (Drapeaux.indexOf(Drapeaux[p]) != p)
+            continue;
+        colonnes += QStringLiteral(", %1 AS P%2").arg(Drapeaux[p]).arg(p);
         lues += QStringLiteral(", GROUPES.P%1 AS P%1").arg(p);
         ordre += QStringLiteral(", GROUPES.P%1").arg(p);
+        groupes << Drapeaux[p];
     }
-    const QString groupes = QStringLiteral("SELECT %2.CPT_CODE AS CPT_CODE%6, SUM(%4) AS DEBIT, SUM(%5) AS CREDIT "
-                                           "FROM JOURNAL INNER JOIN (%1 INNER JOIN %2 ON %1.%3 = %2.%3) "
-                                           "ON JOURNAL.JNL_CODE = %1.JNL_CODE")
-                                .arg(t.Ecriture, t.Ligne, t.Code, t.Debit, t.Credit, colonnes)
-                            + ClauseOu(ClauseJournaux())
-                            + QStringLiteral("GROUP BY %1.CPT_CODE, %2").arg(t.Ligne, drapeaux.join(u", "));
+    const QString lignes = QStringLiteral("SELECT %2.CPT_CODE AS CPT_CODE%6, SUM(%4) AS DEBIT, SUM(%5) AS CREDIT "
+                                          "FROM JOURNAL INNER JOIN (%1 INNER JOIN %2 ON %1.%3 = %2.%3) "
+                                          "ON JOURNAL.JNL_CODE = %1.JNL_CODE")
+                               .arg(t.Ecriture, t.Ligne, t.Code, t.Debit, t.Credit, colonnes)
+                           + ClauseOu(ClauseJournaux())
+                           + QStringLiteral("GROUP BY %1.CPT_CODE, %2").arg(t.Ligne, groupes.join(u", "));
     return QStringLiteral("SELECT GROUPES.CPT_CODE AS CPT_CODE, CPT_CPT_COL, CPT_ASSIMILE, (CPT_ACT = \"O\") AS ACTIF%1, "
                           "GROUPES.DEBIT AS DEBIT, GROUPES.CREDIT AS CREDIT FROM COMPTE INNER JOIN (%2) AS GROUPES "
                           "ON COMPTE.CPT_CODE = GROUPES.CPT_CODE")
-               .arg(lues, groupes)
+               .arg(lues, lignes)
            + ClauseOu(ClauseRegroupement())
            + QStringLiteral("ORDER BY GROUPES.CPT_CODE, CPT_CPT_COL, CPT_ASSIMILE, CPT_ACT%1").arg(ordre);
 }
@@ -394,8 +409,12 @@ bool TCreationTableBalArc::CalculerEnUneLecture(const std::vector<TPeriode>& Per
     }
     if (lues.empty())
         return false;
+    const QStringList drapeaux = DrapeauxUneLecture(lues, sources);
+    QStringList colonnes;
+    for (const QString& drapeau : drapeaux)
+        colonnes << QStringLiteral("P%1").arg(drapeaux.indexOf(drapeau));
     QueryBalance->Close();
-    QueryBalance->SetSQL(RequeteUneLecture(lues, sources));
+    QueryBalance->SetSQL(RequeteUneLecture(drapeaux));
     QueryBalance->Open();
     std::vector<TTotauxCompte> comptes;
     QHash<QString, size_t> indices;
@@ -413,7 +432,7 @@ bool TCreationTableBalArc::CalculerEnUneLecture(const std::vector<TPeriode>& Per
         }
         TTotauxCompte& compte = comptes[it.value()];
         for (size_t p = 0; p < lues.size(); ++p) {
-            if (!Vrai(requete.FieldByName(QStringLiteral("P%1").arg(p))))
+            if (!Vrai(requete.FieldByName(colonnes[static_cast<qsizetype>(p)])))
                 continue;
             compte.Lue[p] = true;
             compte.Debit[p] += requete.FieldByName(QStringLiteral("DEBIT")).AsCurrency();

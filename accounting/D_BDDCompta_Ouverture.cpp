@@ -378,9 +378,12 @@ void TDataModuleBDDCompta::OuvrirTablesDossier(TAttente* Attente)
     OuvrirTableDossier(*FTableEXTRA_COMPTABLE, Attente);
     OuvrirTableDossier(*FTableJOURNAL, Attente, QStringLiteral("Journaux..."));
 
-    // The entry lines follow the current entry.
+    // The entry lines follow the current entry. The entries' keys are read when first needed: an
+    // opening read every entry's key of the dossier, which most openings (an import building its
+    // entries in memory, a closing balance) never look at.
     FTableLIGNE_ECRITURE.reset();
-    RecreerTable(FTableECRITURE, QStringLiteral("ECRITURE"), QStringLiteral("PrimaryKey"), true);
+    RecreerTable(FTableECRITURE, QStringLiteral("ECRITURE"), QStringLiteral("PrimaryKey"), false);
+    FTableECRITURE->FastOpen();
     DataSourceECRITURE.SetDataSet(FTableECRITURE.get());
     FTableLIGNE_ECRITURE = ZUBBdd::CreerTable(BDDDossier, QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("PrimaryKey"),
                                               false, mcPartiel);

@@ -81,6 +81,10 @@ public:
     void FastOpen();
     // The deferred loading of a fast-opened table; does nothing when the table is loaded.
     void ChargerTable();
+    // A fast-opened table not read yet has nothing to read again: the database's cached copy is
+    // dropped and its first access reads the database, as ZUBBdd::RafraichirTables does. Any
+    // other table refreshes as a dataset does.
+    void Refresh();
 
     // ---- data access (see the header comment)
     void First();

@@ -162,3 +162,13 @@ void TZUBTable::ChargerTable()
                        Format(QStringLiteral("%.2d s %.3d ms"), {static_cast<int>((ms / 1000) % 60), static_cast<int>(ms % 1000)}));
     }
 }
+
+void TZUBTable::Refresh()
+{
+    if (Active() && !FTableChargee && !EnAlimentation) {
+        if (TZUBDataBase* base = DataBase())
+            base->SupprimerTableIndexEnCache(FTableName);
+        return;
+    }
+    TZUBDataSet::Refresh();
+}

@@ -118,6 +118,13 @@ void OuvrirEtFermer(TCabinetTest& t, const QString& Dossier, const QString& Sour
     Ecriture(1, annee - 1, 12);
     Ecriture(2, annee, 6);
     Ecriture(3, annee + 1, 2);
+    // The entries' keys are read by the first read that needs them, not by the opening: the
+    // entries written since are found, and the lines follow the entry found.
+    TZUBTable& ecritures = compta.TableECRITURE();
+    EXPECT_FALSE(ecritures.TableChargee());
+    ASSERT_TRUE(ecritures.FindKey({Variant(2)}));
+    EXPECT_EQ(ecritures.RecordCount(), 3);
+    EXPECT_EQ(compta.TableLIGNE_ECRITURE().FieldByName(QStringLiteral("LE_CODE")).AsInteger(), 2);
     compta.MAJBalance(QStringLiteral("606000"), Currency(10), Currency(), EncodeDate(annee, 6, 1), false, false, true, true);
     EXPECT_EQ(Compter(QStringLiteral("SELECT CPT_CODE FROM BALANCE")), 1);
     ZUBRelationsCompta::SupprimerEcritureNNp1(true);
@@ -246,6 +253,44 @@ TEST(OuvertureDossierCompta, CeQueLOuvertureRepare)
     FermerDossier(TAppli(), false);
     OuvrirDossier(QStringLiteral("DUPONT"), {aCompta}, false, false, true, false, false);
     EXPECT_EQ(Compter(LigneAbsente), 0);
+    FermerDossier(TAppli(), false);
+}
+
+// An entry added through the module's table as the first thing after the opening (the road of
+// an entry generator) goes in beside the entries the dossier held, read first: both are found
+// afterwards, each with its lines.
+TEST(OuvertureDossierCompta, EcritureAjouteeAvantTouteLecture)
+{
+    TModulesCompta modules;
+    TCabinetTest t;
+    t.Creer(DescriptionTest(QString()));
+    t.Parametres({QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")});
+    ASSERT_TRUE(OuvrirLeCabinet());
+    OuvrirDossier(QStringLiteral("DUPONT"), {aCompta}, false, false, true, false, false);
+    int annee, mois, jour;
+    DecodeDate(DateDebutExercice(), annee, mois, jour);
+    Sql(QStringLiteral("INSERT INTO JOURNAL (JNL_CODE, JNL_LIB) VALUES ('OD', 'Opérations diverses')"));
+    Ecriture(1, annee, 6);
+    FermerDossier(TAppli(), false);
+    OuvrirDossier(QStringLiteral("DUPONT"), {aCompta}, false, false, true, false, false);
+    TDataModuleBDDCompta& compta = DataModuleBDDCompta();
+    TZUBTable& ecritures = compta.TableECRITURE();
+    // A refresh before any read has nothing to read again.
+    ecritures.Refresh();
+    ASSERT_FALSE(ecritures.TableChargee());
+    ecritures.Append();
+    ecritures.FieldByName(QStringLiteral("JNL_CODE")).SetAsString(QStringLiteral("OD"));
+    ecritures.FieldByName(QStringLiteral("ECR_ANNEE")).SetAsInteger(annee);
+    ecritures.FieldByName(QStringLiteral("ECR_MOIS")).SetAsInteger(7);
+    ecritures.Post();
+    const int code = ecritures.FieldByName(QStringLiteral("ECR_CODE")).AsInteger();
+    EXPECT_GT(code, 1);
+    EXPECT_EQ(ecritures.RecordCount(), 2);
+    EXPECT_EQ(Compter(QStringLiteral("SELECT ECR_CODE FROM ECRITURE")), 2);
+    ASSERT_TRUE(ecritures.FindKey({Variant(1)}));
+    EXPECT_EQ(compta.TableLIGNE_ECRITURE().FieldByName(QStringLiteral("LE_CODE")).AsInteger(), 1);
+    ASSERT_TRUE(ecritures.FindKey({Variant(code)}));
+    EXPECT_TRUE(compta.TableLIGNE_ECRITURE().IsEmpty());
     FermerDossier(TAppli(), false);
 }
 
