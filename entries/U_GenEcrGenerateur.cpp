@@ -300,29 +300,8 @@ TErreurEcriture TGenererEcriture::EcrireEntete(int EcrAnnee, quint8 EcrMois, QCh
         TZUBTable& ecritures = DataModuleBDDCompta().TableECRITURE();
         const QList<Variant> valeurs =
             ValeursEntete(EcrAnnee, EcrMois, EcrMon, JnlCode, EcrExt, EcrRef, EcrGed, EcrStatut, EcrTypFacture);
-        if (RetenirEnteteSansEnregistrement(ecritures, valeurs)) {
-            code = CodeEnteteRetenue;
-        } else {
-            const bool detail = ecritures.DesactiverChargementDetail;
-            ecritures.DesactiverChargementDetail = true;
-            try {
-                ZUBBdd::AjouterEnreg(ecritures, -1);
-                FChampsEntete.Resolve(ecritures);
-                for (int champ = 0; champ < static_cast<int>(valeurs.size()); ++champ)
-                    if (!valeurs[champ].IsEmpty())
-                        Affecter(FChampsEntete[champ], valeurs[champ]);
-                if (RetenirEntete(ecritures, valeurs))
-                    code = CodeEnteteRetenue;
-                else
-                    ZUBBdd::ValiderEnreg(ecritures);
-            } catch (...) {
-                ecritures.DesactiverChargementDetail = detail;
-                throw;
-            }
-            ecritures.DesactiverChargementDetail = detail;
-        }
-        if (code != CodeEnteteRetenue)
-            code = ecritures.FieldByName(QStringLiteral("ECR_CODE")).AsInteger();
+        code = RetenirEnteteSansEnregistrement(ecritures, valeurs) ? CodeEnteteRetenue
+                                                                   : EcrireEnteteParEnregistrement(ecritures, valeurs);
     }
     const int codeMySQL = DossierPublieSurWeb(false) ? FEcriture.ECR_CODE_MYSQL : 0;
     FEcriture = TEcriture();
@@ -344,6 +323,28 @@ TErreurEcriture TGenererEcriture::EcrireEntete(int EcrAnnee, quint8 EcrMois, QCh
         FInitNetvane = true;
     }
     return eeOk;
+}
+
+int TGenererEcriture::EcrireEnteteParEnregistrement(TZUBTable& Ecritures, const QList<Variant>& Valeurs)
+{
+    const bool detail = Ecritures.DesactiverChargementDetail;
+    Ecritures.DesactiverChargementDetail = true;
+    bool retenue = false;
+    try {
+        ZUBBdd::AjouterEnreg(Ecritures, -1);
+        FChampsEntete.Resolve(Ecritures);
+        for (int champ = 0; champ < static_cast<int>(Valeurs.size()); ++champ)
+            if (!Valeurs[champ].IsEmpty())
+                Affecter(FChampsEntete[champ], Valeurs[champ]);
+        retenue = RetenirEntete(Ecritures, Valeurs);
+        if (!retenue)
+            ZUBBdd::ValiderEnreg(Ecritures);
+    } catch (...) {
+        Ecritures.DesactiverChargementDetail = detail;
+        throw;
+    }
+    Ecritures.DesactiverChargementDetail = detail;
+    return retenue ? CodeEnteteRetenue : Ecritures.FieldByName(QStringLiteral("ECR_CODE")).AsInteger();
 }
 
 TEcriture TGenererEcriture::Ecriture() const

@@ -370,6 +370,9 @@ private:
     // header first (EcrireDifferes, Ecriture()), and a held line row must name the header at
     // that rank or the write raises.
     bool RetenirEntete(TZUBTable& Ecritures, const QList<Variant>& Valeurs);
+    // The header through a record of Ecritures given Valeurs: held (CodeEnteteRetenue) or written
+    // (its key).
+    int EcrireEnteteParEnregistrement(TZUBTable& Ecritures, const QList<Variant>& Valeurs);
     // The engine a new header may be held back by, or null when it is written at once.
     TZUBMoteurMySQL* MoteurEnteteDifferee();
     // The fields of ECRITURE a header write sets, in the order it sets them.
