@@ -30,6 +30,31 @@ namespace {
 // Held lines were written since the table of lines was last read (one module, one thread).
 bool LignesHorsTable = false;
 
+// Whether anything but the given values and the table's defaults could go into a new record:
+// a handler of the table's insert, new record, scroll or cancel, or of one of its fields.
+bool GestionnairesNouvelEnregistrement(TZUBTable& Table)
+{
+    const TDataSetEvents& e = Table.Events();
+    if (e.BeforeInsert || e.AfterInsert || e.OnNewRecord || e.BeforeScroll || e.AfterScroll || e.BeforeCancel
+        || e.AfterCancel)
+        return true;
+    const TMemDataSet& donnees = Table;
+    for (int i = 0; i < donnees.FieldCount(); ++i)
+        if (donnees.Fields(i).Events.Any())
+            return true;
+    return false;
+}
+
+// Whether each master field of a table is among the fields given: one that is not would take the
+// master's value in each new record.
+bool ChampsMaitresDonnes(const QString& ChampsMaitres, const QStringList& Donnes)
+{
+    for (const QString& nom : SplitFieldNames(ChampsMaitres))
+        if (!Donnes.contains(nom, Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
 } // namespace
 
 TZUBTable& TableLignesAJour()
@@ -50,8 +75,24 @@ struct TGenererEcriture::TModeleLigneRetenue {
     QString ChampsMaitres;
     // The note of a new record: a line with that note leaves it as the record has it.
     QString Note;
-    // The field SetTexteLigne gave when it was taken: its literal is that line's text.
+    // The field SetTexteLigne gave when it was taken: its literal is that line's text. Its index
+    // in the table (-1: none).
     QString ChampTexte;
+    int IndexTexte = -1;
+    bool Refuse = false;
+};
+
+// The model of new headers, as the one of new lines, with the fields given when it was taken and
+// the values of the record it was taken from (those of the fields not given stand for every
+// header).
+struct TGenererEcriture::TModeleEnteteRetenue {
+    TZUBMoteurMySQL::TModeleLigne Modele;
+    const TZUBMoteurMySQL* Moteur = nullptr;
+    const TZUBTable* Table = nullptr;
+    std::uint64_t MarqueChamps = 0;
+    QString ChampsMaitres;
+    std::vector<bool> Donnes;
+    QList<Variant> Enregistrement;
     bool Refuse = false;
 };
 
@@ -257,36 +298,10 @@ TErreurEcriture TGenererEcriture::EcrireEntete(int EcrAnnee, quint8 EcrMois, QCh
     int code = FEcriture.ECR_CODE;
     if (!ExportIN()) {
         TZUBTable& ecritures = DataModuleBDDCompta().TableECRITURE();
-        const bool detail = ecritures.DesactiverChargementDetail;
-        ecritures.DesactiverChargementDetail = true;
-        try {
-            ZUBBdd::AjouterEnreg(ecritures, -1);
-            ecritures.FieldByName(QStringLiteral("ECR_ANNEE")).SetAsInteger(EcrAnnee);
-            ecritures.FieldByName(QStringLiteral("ECR_MOIS")).SetAsInteger(EcrMois);
-            ecritures.FieldByName(QStringLiteral("ECR_MON")).SetAsString(QString(EcrMon));
-            ecritures.FieldByName(QStringLiteral("ECR_EXT")).SetAsBoolean(EcrExt);
-            ecritures.FieldByName(QStringLiteral("ECR_REF")).SetAsString(EcrRef);
-            ecritures.FieldByName(QStringLiteral("JNL_CODE")).SetAsString(JnlCode);
-            ecritures.FieldByName(QStringLiteral("ECR_GED")).SetAsString(EcrGed);
-            ecritures.FieldByName(QStringLiteral("ECR_COL_SAI")).SetAsString(CodeCollaborateur());
-            ecritures.FieldByName(QStringLiteral("ECR_DATE_SAI")).SetAsDateTime(Date());
-            ecritures.FieldByName(QStringLiteral("ECR_TYPE_FACT")).SetAsInteger(EcrTypFacture);
-            ecritures.FieldByName(QStringLiteral("ECR_COL_ORG")).SetAsString(CodeCollaborateur());
-            ecritures.FieldByName(QStringLiteral("ECR_DATE_ORG")).SetAsDateTime(Date());
-            ecritures.FieldByName(QStringLiteral("ECR_STATUT")).SetAsInteger(EcrStatut);
-            if (ModuleCommun().ModeAccesClient())
-                ecritures.FieldByName(QStringLiteral("ECR_NETVANE")).SetAsDateTime(Date());
-            if (RetenirEntete(ecritures))
-                code = CodeEnteteRetenue;
-            else
-                ZUBBdd::ValiderEnreg(ecritures);
-        } catch (...) {
-            ecritures.DesactiverChargementDetail = detail;
-            throw;
-        }
-        ecritures.DesactiverChargementDetail = detail;
-        if (code != CodeEnteteRetenue)
-            code = ecritures.FieldByName(QStringLiteral("ECR_CODE")).AsInteger();
+        const QList<Variant> valeurs =
+            ValeursEntete(EcrAnnee, EcrMois, EcrMon, JnlCode, EcrExt, EcrRef, EcrGed, EcrStatut, EcrTypFacture);
+        code = RetenirEnteteSansEnregistrement(ecritures, valeurs) ? CodeEnteteRetenue
+                                                                   : EcrireEnteteParEnregistrement(ecritures, valeurs);
     }
     const int codeMySQL = DossierPublieSurWeb(false) ? FEcriture.ECR_CODE_MYSQL : 0;
     FEcriture = TEcriture();
@@ -310,29 +325,196 @@ TErreurEcriture TGenererEcriture::EcrireEntete(int EcrAnnee, quint8 EcrMois, QCh
     return eeOk;
 }
 
+int TGenererEcriture::EcrireEnteteParEnregistrement(TZUBTable& Ecritures, const QList<Variant>& Valeurs)
+{
+    const bool detail = Ecritures.DesactiverChargementDetail;
+    Ecritures.DesactiverChargementDetail = true;
+    bool retenue = false;
+    try {
+        ZUBBdd::AjouterEnreg(Ecritures, -1);
+        FChampsEntete.Resolve(Ecritures);
+        for (int champ = 0; champ < static_cast<int>(Valeurs.size()); ++champ)
+            if (!Valeurs[champ].IsEmpty())
+                Affecter(FChampsEntete[champ], Valeurs[champ]);
+        retenue = RetenirEntete(Ecritures, Valeurs);
+        if (!retenue)
+            ZUBBdd::ValiderEnreg(Ecritures);
+    } catch (...) {
+        Ecritures.DesactiverChargementDetail = detail;
+        throw;
+    }
+    Ecritures.DesactiverChargementDetail = detail;
+    return retenue ? CodeEnteteRetenue : Ecritures.FieldByName(QStringLiteral("ECR_CODE")).AsInteger();
+}
+
 TEcriture TGenererEcriture::Ecriture() const
 {
     const_cast<TGenererEcriture*>(this)->EcrireEnteteDifferee();
     return FEcriture;
 }
 
-bool TGenererEcriture::RetenirEntete(TZUBTable& Ecritures)
+QStringList TGenererEcriture::ChampsEntete()
+{
+    return {QStringLiteral("ECR_ANNEE"),   QStringLiteral("ECR_MOIS"),      QStringLiteral("ECR_MON"),
+            QStringLiteral("ECR_EXT"),     QStringLiteral("ECR_REF"),       QStringLiteral("JNL_CODE"),
+            QStringLiteral("ECR_GED"),     QStringLiteral("ECR_COL_SAI"),   QStringLiteral("ECR_DATE_SAI"),
+            QStringLiteral("ECR_TYPE_FACT"), QStringLiteral("ECR_COL_ORG"), QStringLiteral("ECR_DATE_ORG"),
+            QStringLiteral("ECR_STATUT"),  QStringLiteral("ECR_NETVANE")};
+}
+
+QList<Variant> TGenererEcriture::ValeursEntete(int EcrAnnee, quint8 EcrMois, QChar EcrMon, const QString& JnlCode,
+                                               bool EcrExt, const QString& EcrRef, const QString& EcrGed,
+                                               TEcrStatut EcrStatut, int EcrTypFacture) const
+{
+    const QString collaborateur = CodeCollaborateur();
+    const TDateTime jour = Date();
+    return {Variant(EcrAnnee),
+            Variant(static_cast<int>(EcrMois)),
+            Variant(QString(EcrMon)),
+            Variant(EcrExt),
+            Variant(EcrRef),
+            Variant(JnlCode),
+            Variant(EcrGed),
+            Variant(collaborateur),
+            Variant(jour),
+            Variant(EcrTypFacture),
+            Variant(collaborateur),
+            Variant(jour),
+            Variant(static_cast<int>(EcrStatut)),
+            ModuleCommun().ModeAccesClient() ? Variant(jour) : Variant()};
+}
+
+TZUBMoteurMySQL* TGenererEcriture::MoteurEnteteDifferee()
 {
     // Held only once the held line rows are known to name their header at the first rank.
     TZUBMoteurMySQL* moteur = MoteurEcheancesDifferees();
     if (!moteur || FRangCleDiffere != 0 || moteur->PasCompteursConsecutifs() <= 0)
+        return nullptr;
+    return moteur;
+}
+
+bool TGenererEcriture::RetenirEntete(TZUBTable& Ecritures, const QList<Variant>& Valeurs)
+{
+    TZUBMoteurMySQL* moteur = MoteurEnteteDifferee();
+    if (!moteur)
         return false;
     QString entete;
     QString valeurs;
     if (!moteur->LigneInsertion(Ecritures, entete, valeurs))
         return false;
     DebuterDifferes(*moteur);
-    TEnteteDifferee differee{entete, valeurs, {}};
+    TEnteteDifferee differee{entete, valeurs, {}, {}};
     for (int i = 0; i < Ecritures.FieldCount(); ++i)
         differee.Champs.append(Ecritures.Fields(i).Value());
+    if (!ModeleEnteteValable(*moteur, Ecritures))
+        PrendreModeleEntete(*moteur, Ecritures, Valeurs, differee);
     Ecritures.Cancel();
     FEnteteDifferee = std::move(differee);
     return true;
+}
+
+bool TGenererEcriture::ModeleEnteteValable(const TZUBMoteurMySQL& Moteur, TZUBTable& Ecritures) const
+{
+    return FModeleEntete && FModeleEntete->Moteur == &Moteur && FModeleEntete->Table == &Ecritures
+           && FModeleEntete->MarqueChamps == Ecritures.FieldsStamp()
+           && FModeleEntete->ChampsMaitres == Ecritures.MasterFields();
+}
+
+namespace {
+
+std::vector<bool> ValeursDonnees(const QList<Variant>& Valeurs)
+{
+    std::vector<bool> donnees;
+    for (const Variant& valeur : Valeurs)
+        donnees.push_back(!valeur.IsEmpty());
+    return donnees;
+}
+
+// The same values, of the same types.
+bool MemesValeurs(const QList<Variant>& A, const QList<Variant>& B)
+{
+    if (A.size() != B.size())
+        return false;
+    for (qsizetype i = 0; i < A.size(); ++i)
+        if (A[i].Type() != B[i].Type() || !(A[i] == B[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void TGenererEcriture::PrendreModeleEntete(TZUBMoteurMySQL& Moteur, TZUBTable& Ecritures, const QList<Variant>& Valeurs,
+                                           const TEnteteDifferee& Entete)
+{
+    FModeleEntete.reset();
+    if (GestionnairesNouvelEnregistrement(Ecritures)
+        || !ChampsMaitresDonnes(Ecritures.MasterFields(), FChampsEntete.Names()))
+        return;
+    auto modele = std::make_unique<TModeleEnteteRetenue>();
+    modele->Moteur = &Moteur;
+    modele->Table = &Ecritures;
+    modele->MarqueChamps = Ecritures.FieldsStamp();
+    modele->ChampsMaitres = Ecritures.MasterFields();
+    modele->Donnes = ValeursDonnees(Valeurs);
+    modele->Enregistrement = Entete.Champs;
+    // A row the model cannot make (a value the rewrite could change) says nothing of the model:
+    // the next header tries again. Kept only when it makes that very header otherwise: the same
+    // row and the same values for the module's table.
+    QString ligne;
+    QList<Variant> champs;
+    if (!Moteur.PrendreModeleLigne(Ecritures, modele->Modele)
+        || !Moteur.LigneModele(Ecritures, modele->Modele, ValeursEnteteParChamp(Ecritures, Valeurs), ligne))
+        return;
+    modele->Refuse = ligne != Entete.Valeurs || modele->Modele.Entete != Entete.Entete
+                     || !ChampsEnteteRelus(Ecritures, *modele, Valeurs, champs) || !MemesValeurs(champs, Entete.Champs);
+    FModeleEntete = std::move(modele);
+}
+
+TValeursChamps TGenererEcriture::ValeursEnteteParChamp(TZUBTable& Ecritures, const QList<Variant>& Valeurs)
+{
+    FChampsEntete.Resolve(Ecritures);
+    TValeursChamps parChamp(static_cast<const TMemDataSet&>(Ecritures).FieldCount());
+    for (qsizetype i = 0; i < Valeurs.size(); ++i)
+        parChamp[FChampsEntete[static_cast<int>(i)].Index()] = Valeurs[i];
+    return parChamp;
+}
+
+bool TGenererEcriture::ChampsEnteteRelus(TZUBTable& Ecritures, const TModeleEnteteRetenue& Modele,
+                                         const QList<Variant>& Valeurs, QList<Variant>& Champs)
+{
+    FChampsEntete.Resolve(Ecritures);
+    Champs = Modele.Enregistrement;
+    for (qsizetype i = 0; i < Valeurs.size(); ++i) {
+        if (Valeurs[i].IsEmpty())
+            continue;
+        const TField& champ = FChampsEntete[static_cast<int>(i)];
+        if (!TZUBMoteurMySQL::ValeurRelue(champ, Valeurs[i], Champs[champ.Index()]))
+            return false;
+    }
+    return true;
+}
+
+bool TGenererEcriture::RetenirEnteteSansEnregistrement(TZUBTable& Ecritures, const QList<Variant>& Valeurs)
+{
+    TZUBMoteurMySQL* moteur = MoteurEnteteDifferee();
+    if (!moteur || !ModeleEnteteValable(*moteur, Ecritures) || FModeleEntete->Refuse
+        || FModeleEntete->Donnes != ValeursDonnees(Valeurs) || Ecritures.State() != dsBrowse
+        || GestionnairesNouvelEnregistrement(Ecritures))
+        return false;
+    QString ligne;
+    QList<Variant> champs;
+    if (!moteur->LigneModele(Ecritures, FModeleEntete->Modele, ValeursEnteteParChamp(Ecritures, Valeurs), ligne)
+        || !ChampsEnteteRelus(Ecritures, *FModeleEntete, Valeurs, champs))
+        return false;
+    DebuterDifferes(*moteur);
+    FEnteteDifferee = TEnteteDifferee{FModeleEntete->Modele.Entete, std::move(ligne), std::move(champs), {}};
+    ++FNbEntetesSansEnregistrement;
+    return true;
+}
+
+QString TGenererEcriture::EnteteRetenue() const
+{
+    return FEnteteDifferee ? FEnteteDifferee->Valeurs : QString();
 }
 
 void TGenererEcriture::EcrireEnteteDifferee()
@@ -602,25 +784,6 @@ bool TGenererEcriture::RetenirLigne(TZUBMoteurMySQL& Moteur, TZUBTable& Lignes, 
     return true;
 }
 
-namespace {
-
-// Whether anything but the line's values and the table's defaults could go into a new record:
-// a handler of the table's insert, new record, scroll or cancel, or of one of its fields.
-bool GestionnairesNouvelEnregistrement(TZUBTable& Table)
-{
-    const TDataSetEvents& e = Table.Events();
-    if (e.BeforeInsert || e.AfterInsert || e.OnNewRecord || e.BeforeScroll || e.AfterScroll || e.BeforeCancel
-        || e.AfterCancel)
-        return true;
-    const TMemDataSet& donnees = Table;
-    for (int i = 0; i < donnees.FieldCount(); ++i)
-        if (donnees.Fields(i).Events.Any())
-            return true;
-    return false;
-}
-
-} // namespace
-
 bool TGenererEcriture::ModeleLigneValable(const TZUBMoteurMySQL& Moteur, TZUBTable& Lignes) const
 {
     return FModeleLigne && FModeleLigne->Moteur == &Moteur && FModeleLigne->Table == &Lignes
@@ -642,32 +805,37 @@ void TGenererEcriture::PrendreModeleLigne(TZUBMoteurMySQL& Moteur, TZUBTable& Li
     modele->ChampsMaitres = Lignes.MasterFields();
     modele->Note = *FNoteNeuve;
     modele->ChampTexte = FChampTexteLigne;
-    // A master field the line does not set would take the master's value in each record.
-    const QStringList donnes = FChampsLigne.Names().mid(0, Valeurs.size());
-    for (const QString& nom : SplitFieldNames(modele->ChampsMaitres))
-        if (!donnes.contains(nom, Qt::CaseInsensitive))
-            return;
+    modele->IndexTexte = FTexteLigne ? Lignes.FieldByName(FChampTexteLigne).Index() : -1;
+    if (!ChampsMaitresDonnes(modele->ChampsMaitres, FChampsLigne.Names().mid(0, Valeurs.size())))
+        return;
     QString ligne;
     // A row the model cannot make (a value the rewrite could change) says nothing of the model:
     // the next line tries again. A row it makes otherwise than the record did refuses it.
     if (!Moteur.PrendreModeleLigne(Lignes, modele->Modele)
-        || !Moteur.LigneModele(Lignes, modele->Modele, ValeursParChamp(Lignes, Valeurs, true), ligne))
+        || !Moteur.LigneModele(Lignes, modele->Modele, ValeursParChamp(Lignes, Valeurs, true, modele->IndexTexte), ligne))
         return;
     modele->Refuse = ligne != Ligne;
     FModeleLigne = std::move(modele);
 }
 
-TValeursChamps TGenererEcriture::ValeursParChamp(TZUBTable& Lignes, const TValeursChamps& Valeurs, bool SansNote)
+const TValeursChamps& TGenererEcriture::ValeursParChamp(TZUBTable& Lignes, const TValeursChamps& Valeurs, bool SansNote,
+                                                       int IndexTexte)
 {
     FChampsLigne.Resolve(Lignes);
-    TValeursChamps parChamp(static_cast<const TMemDataSet&>(Lignes).FieldCount());
+    const qsizetype nombre = static_cast<const TMemDataSet&>(Lignes).FieldCount();
+    // The list of the previous line serves again, emptied: no allocation a line.
+    if (FValeursParChamp.size() != nombre)
+        FValeursParChamp = TValeursChamps(nombre);
+    else
+        for (Variant& valeur : FValeursParChamp)
+            valeur.Clear();
     const int note = RangNoteLigne();
     for (qsizetype i = 0; i < Valeurs.size(); ++i)
         if (!SansNote || i != note)
-            parChamp[FChampsLigne[static_cast<int>(i)].Index()] = Valeurs[i];
-    if (FTexteLigne)
-        parChamp[Lignes.FieldByName(FChampTexteLigne).Index()] = Variant(FTexteLigne());
-    return parChamp;
+            FValeursParChamp[FChampsLigne[static_cast<int>(i)].Index()] = Valeurs[i];
+    if (FTexteLigne && IndexTexte >= 0)
+        FValeursParChamp[IndexTexte] = Variant(FTexteLigne());
+    return FValeursParChamp;
 }
 
 bool TGenererEcriture::RetenirLigneSansEnregistrement(TZUBMoteurMySQL& Moteur, TZUBTable& Lignes,
@@ -678,7 +846,7 @@ bool TGenererEcriture::RetenirLigneSansEnregistrement(TZUBMoteurMySQL& Moteur, T
         || Lignes.State() != dsBrowse
         || GestionnairesNouvelEnregistrement(Lignes))
         return false;
-    const TValeursChamps parChamp = ValeursParChamp(Lignes, Valeurs, Note == FModeleLigne->Note);
+    const TValeursChamps& parChamp = ValeursParChamp(Lignes, Valeurs, Note == FModeleLigne->Note, FModeleLigne->IndexTexte);
     QString ligne;
     if (!Moteur.LigneModele(Lignes, FModeleLigne->Modele, parChamp, ligne))
         return false;

@@ -67,6 +67,9 @@ public:
     // the table of lines.
     QStringList LignesRetenues() const;
     std::size_t NbLignesSansEnregistrement() const { return FNbLignesSansEnregistrement; }
+    // The row of the header held (empty: none), and how many headers were held without a record.
+    QString EnteteRetenue() const;
+    std::size_t NbEntetesSansEnregistrement() const { return FNbEntetesSansEnregistrement; }
     bool ChargementPartiel() const override { return FChargementPartiel; }
     Currency Solde() const override;
     Currency SommeDebit() const;
@@ -347,8 +350,10 @@ private:
     // road must make the row.
     bool RetenirLigneSansEnregistrement(TZUBMoteurMySQL& Moteur, TZUBTable& Lignes, const QList<Variant>& Valeurs,
                                         const QString& Note);
-    // The values by the index of their fields in Lignes, the note left out when SansNote.
-    QList<Variant> ValeursParChamp(TZUBTable& Lignes, const QList<Variant>& Valeurs, bool SansNote);
+    // The values by the index of their fields in Lignes, the note left out when SansNote, the
+    // line's text at IndexTexte (SetTexteLigne's field's index). Valid until the next call.
+    const QList<Variant>& ValeursParChamp(TZUBTable& Lignes, const QList<Variant>& Valeurs, bool SansNote,
+                                          int IndexTexte);
     // The place of LE_NOTE in ChampsLigneEcriture().
     static int RangNoteLigne();
     // Whether the model of new rows serves for Lignes on Moteur now (and for the field
@@ -364,7 +369,39 @@ private:
     // CodeEnteteRetenue, which no row of the dossier holds; whatever reads the key writes the
     // header first (EcrireDifferes, Ecriture()), and a held line row must name the header at
     // that rank or the write raises.
-    bool RetenirEntete(TZUBTable& Ecritures);
+    bool RetenirEntete(TZUBTable& Ecritures, const QList<Variant>& Valeurs);
+    // The header through a record of Ecritures given Valeurs: held (CodeEnteteRetenue) or written
+    // (its key).
+    int EcrireEnteteParEnregistrement(TZUBTable& Ecritures, const QList<Variant>& Valeurs);
+    // The engine a new header may be held back by, or null when it is written at once.
+    TZUBMoteurMySQL* MoteurEnteteDifferee();
+    // The fields of ECRITURE a header write sets, in the order it sets them.
+    static QStringList ChampsEntete();
+    // The values a header write gives them (ECR_NETVANE empty outside the client access mode).
+    QList<Variant> ValeursEntete(int EcrAnnee, quint8 EcrMois, QChar EcrMon, const QString& JnlCode, bool EcrExt,
+                                 const QString& EcrRef, const QString& EcrGed, TEcrStatut EcrStatut,
+                                 int EcrTypFacture) const;
+    // A text goes in as SetAsString puts it, any other value as SetValue does.
+    static void Affecter(TField& Champ, const Variant& Valeur);
+    // A new header held without a record of Ecritures, as a new line is (see
+    // RetenirLigneSansEnregistrement): its row made by the engine from the values and the model's
+    // literals, its values for the module's table from the model's record and what each given
+    // field would read back. Only where the model serves (same engine, table, fields, master
+    // fields, the same fields given), the table at rest and without handlers. False, nothing
+    // held, where the record's road must make the header.
+    bool RetenirEnteteSansEnregistrement(TZUBTable& Ecritures, const QList<Variant>& Valeurs);
+    struct TModeleEnteteRetenue;
+    bool ModeleEnteteValable(const TZUBMoteurMySQL& Moteur, TZUBTable& Ecritures) const;
+    // Takes the model from the record being added to Ecritures, given Valeurs, whose held header is
+    // Entete; refused when the model makes another row or other values from Valeurs.
+    void PrendreModeleEntete(TZUBMoteurMySQL& Moteur, TZUBTable& Ecritures, const QList<Variant>& Valeurs,
+                             const TEnteteDifferee& Entete);
+    // The header's values by the index of their fields in Ecritures.
+    QList<Variant> ValeursEnteteParChamp(TZUBTable& Ecritures, const QList<Variant>& Valeurs);
+    // The values of a record of Ecritures given Valeurs: the model's record's, each given field's
+    // as it would read back. False when a field would refuse its value.
+    bool ChampsEnteteRelus(TZUBTable& Ecritures, const TModeleEnteteRetenue& Modele, const QList<Variant>& Valeurs,
+                           QList<Variant>& Champs);
     // Writes the held header alone, giving its key to the entry and to the held line rows.
     void EcrireEnteteDifferee();
     // The header's key written: the entry, the held line rows and the module's table take it.
@@ -420,7 +457,11 @@ private:
     std::vector<TLigneDifferee> FLignesDifferees;
     struct TModeleLigneRetenue;
     std::unique_ptr<TModeleLigneRetenue> FModeleLigne;
+    QList<Variant> FValeursParChamp;
     std::size_t FNbLignesSansEnregistrement = 0;
+    std::unique_ptr<TModeleEnteteRetenue> FModeleEntete;
+    TNamedFields FChampsEntete{ChampsEntete()};
+    std::size_t FNbEntetesSansEnregistrement = 0;
     QString FChampTexteLigne;
     std::function<QString()> FTexteLigne;
     // The note of the record AffecterLigne set last, when it left the note as the record had it.

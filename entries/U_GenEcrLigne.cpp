@@ -75,15 +75,6 @@ constexpr TChampLigne OrdreAffectation[] = {
 };
 static_assert(std::size(OrdreAffectation) == cLE_CODE);
 
-// A text goes in as SetAsString puts it, any other value as SetValue does.
-void Affecter(TField& Champ, const Variant& Valeur)
-{
-    if (Valeur.Type() == varUString)
-        Champ.SetAsString(Valeur.AsString());
-    else
-        Champ.SetValue(Valeur);
-}
-
 // The amount a field would read once given Valeur, as AsCurrency reads it.
 Currency MontantRelu(const TField& Champ, const Variant& Valeur)
 {
@@ -213,6 +204,14 @@ void TGenererEcriture::AffecterLigne(const TLigneEcriture& L, const TValeursCham
         }
         Affecter(c[champ], Valeurs[champ]);
     }
+}
+
+void TGenererEcriture::Affecter(TField& Champ, const Variant& Valeur)
+{
+    if (Valeur.Type() == varUString)
+        Champ.SetAsString(Valeur.AsString());
+    else
+        Champ.SetValue(Valeur);
 }
 
 int TGenererEcriture::RangNoteLigne()

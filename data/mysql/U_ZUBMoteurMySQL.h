@@ -155,6 +155,10 @@ public:
             bool Reecriture = false;
             // An empty value is null only when the record's own value is (VideEnNull).
             bool SelonEnregistrement = false;
+            // The literal of an empty text or a null given (VideEnNull's answer is the same for
+            // every row the model makes), and whether the rewrite could change it.
+            QString Vide;
+            bool VideReecriture = false;
         };
         std::vector<TLitteral> Litteraux;
         QString Entete;

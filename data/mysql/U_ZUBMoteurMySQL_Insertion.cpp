@@ -345,6 +345,11 @@ bool AjouterDate(QString& Ligne, TDateTime Date, TZUBMoteurMySQL::TFormeDate For
     static constexpr double FinAn9999 = 2958466.0;
     if (!(Date.Valeur >= 0.0 && Date.Valeur < FinAn9999) || !FormatsDatesUsuels())
         return false;
+    // No date, the most frequent: its parts are all zero.
+    if (Date.Valeur == 0.0 && Forme == TZUBMoteurMySQL::TFormeDate::Litterale) {
+        Ligne += QLatin1StringView("'0000-00-00'");
+        return true;
+    }
     int annee = 0, mois = 0, jour = 0, heure = 0, minute = 0, seconde = 0, milli = 0;
     DecodeDateTime(Date, annee, mois, jour, heure, minute, seconde, milli);
     if (annee == 1899 && mois == 12 && jour == 30)
@@ -400,6 +405,101 @@ bool TZUBMoteurMySQL::AjouterLitteralValeur(QString& Ligne, const TField& Champ,
         return false;
     }
 }
+
+namespace {
+
+// What AjouterLitteralType did: the literal written, the row refused (a value its field refuses or
+// a literal the rewrite could change), or nothing, the value's literal left to the general road.
+enum class TLitteralType { Fait, Refuse, Inconnu };
+
+bool EstNombre(TVarType Type)
+{
+    return Type == varInteger || Type == varInt64 || Type == varDouble || Type == varCurrency;
+}
+
+// A text's literal as a field of type Type and size Taille keeps it, cut to its size; its empty
+// value's, "null"'s or its escaped form.
+TLitteralType AjouterTexte(QString& Ligne, const QString& Texte, TFieldType Type, int Taille,
+                           const TZUBMoteurMySQL::TModeleLigne::TLitteral& Modele)
+{
+    QStringView texte(Texte);
+    if ((Type == ftString || Type == ftWideString) && Taille > 0 && texte.size() > Taille)
+        texte = texte.first(Taille);
+    if (texte.isEmpty()) {
+        Ligne += Modele.Vide;
+        return Modele.VideReecriture ? TLitteralType::Refuse : TLitteralType::Fait;
+    }
+    if (texte == u"null") {
+        Ligne += QLatin1StringView("null");
+        return TLitteralType::Fait;
+    }
+    const qsizetype debut = Ligne.size();
+    ZUBValSQL::AjouterTexteMySQL(Ligne, texte);
+    return ReecriturePossible(QStringView(Ligne).sliced(debut)) ? TLitteralType::Refuse : TLitteralType::Fait;
+}
+
+bool EntierDansSonChamp(TFieldType Type, qint64 Valeur)
+{
+    switch (Type) {
+    case ftSmallint: return Valeur >= -32768 && Valeur <= 32767;
+    case ftWord: return Valeur >= 0 && Valeur <= 65535;
+    default: return Valeur >= std::numeric_limits<qint32>::min() && Valeur <= std::numeric_limits<qint32>::max();
+    }
+}
+
+// The literal ValeurRelue then AjouterLitteral give a value, written straight from the value when
+// its type and its field's decide it alone: a null, a text in a text field, an integer in an
+// integer field other than a large one, a truth, a number in a real or amount field, a date in
+// a date field. Inconnu, nothing written, for the others.
+TLitteralType AjouterLitteralType(QString& Ligne, const TField& Champ, const Variant& Valeur,
+                                  const TZUBMoteurMySQL::TModeleLigne::TLitteral& Modele)
+{
+    const TFieldType type = Champ.DataType();
+    const TVarType genre = Valeur.Type();
+    if (genre == varNull) {
+        if (Modele.SelonEnregistrement) {
+            Ligne += QLatin1StringView("null");
+            return TLitteralType::Fait;
+        }
+        Ligne += Modele.Vide;
+        return Modele.VideReecriture ? TLitteralType::Refuse : TLitteralType::Fait;
+    }
+    if (genre == varUString)
+        return EstTexte(type) ? AjouterTexte(Ligne, Valeur.AsString(), type, Champ.Size(), Modele) : TLitteralType::Inconnu;
+    if ((genre == varInteger || genre == varInt64) && EstEntierSQL(type)) {
+        const qint64 v = Valeur.AsInt64();
+        if (!EntierDansSonChamp(type, v))
+            return TLitteralType::Refuse;
+        TZUBMoteurMySQL::AjouterEntierSQL(Ligne, v);
+        return TLitteralType::Fait;
+    }
+    if (genre == varBoolean && type == ftBoolean) {
+        Ligne += Valeur.AsBoolean() ? QLatin1StringView("TRUE") : QLatin1StringView("FALSE");
+        return TLitteralType::Fait;
+    }
+    if (EstNombre(genre) && type == ftCurrency) {
+        Ligne += ZUBValSQL::Monnaie(Valeur.AsCurrency());
+        return TLitteralType::Fait;
+    }
+    if (EstNombre(genre) && type == ftFloat) {
+        const double v = Valeur.AsDouble();
+        if (!(std::fabs(v) < 1e308))
+            return TLitteralType::Inconnu;
+        // A whole real below 10^15 is written as its integer, as FloatToStr writes it.
+        if (std::fabs(v) < 1e15 && v == std::trunc(v))
+            TZUBMoteurMySQL::AjouterEntierSQL(Ligne, static_cast<qint64>(v));
+        else
+            Ligne += ZUBValSQL::Double(v);
+        return TLitteralType::Fait;
+    }
+    if (genre == varDate && (type == ftDate || type == ftDateTime))
+        return AjouterDate(Ligne, TDateTime(Valeur.AsDateTime().Valeur), TZUBMoteurMySQL::TFormeDate::Litterale)
+                   ? TLitteralType::Fait
+                   : TLitteralType::Inconnu;
+    return TLitteralType::Inconnu;
+}
+
+} // namespace
 
 bool TZUBMoteurMySQL::ValeurRelue(const TField& Champ, const Variant& Valeur, Variant& Relue)
 {
@@ -458,8 +558,12 @@ bool TZUBMoteurMySQL::PrendreModeleLigne(TZUBDataSet& ZUBDataSet, TModeleLigne& 
         // VideEnNull reads the record's own null there.
         const bool selonEnregistrement = !regles.empty() && !regles[p].Cle && regles[p].VideAutorise
                                          && UpperCase(champ.DefaultExpression) == u"NULL";
+        // Elsewhere VideEnNull does not read the record: its answer holds for every row.
+        QString vide;
+        const TInsertionTexte::TRegleVide* regle = regles.empty() || selonEnregistrement ? nullptr : &regles[p];
+        const bool videReecriture = AjouterLitteral(vide, champ, Variant::Null(), regle, TFormeDate::Litterale);
         Modele.Litteraux.push_back({ligne.mid(bornes[p].Debut, fin - bornes[p].Debut), bornes[p].Reecriture,
-                                    selonEnregistrement});
+                                    selonEnregistrement, std::move(vide), videReecriture});
     }
     Modele.Texte = &texte;
     Modele.DataSet = &ZUBDataSet;
@@ -498,8 +602,13 @@ bool TZUBMoteurMySQL::LigneModele(TZUBDataSet& ZUBDataSet, const TModeleLigne& M
             ligne += modele.Texte;
             continue;
         }
-        Variant relue;
         const TField& champ = ZUBDataSet.Fields(position);
+        const TLitteralType fait = AjouterLitteralType(ligne, champ, *donnee, modele);
+        if (fait == TLitteralType::Fait)
+            continue;
+        if (fait == TLitteralType::Refuse)
+            return false;
+        Variant relue;
         if (!ValeurRelue(champ, *donnee, relue))
             return false;
         // Where VideEnNull reads the record's own null, a null value is null and an empty one

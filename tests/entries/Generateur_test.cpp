@@ -798,14 +798,35 @@ TYPED_TEST(Generateur, OrdreDesLignesRetenues)
     base.FermerGroupeEcritures();
 }
 
+// The columns of an entry's stored header, and its values in the module's table, but its key.
+QString EnteteStockee(TZUBDataBase& Base, int EcrCode)
+{
+    const auto colonnes = [](const TMemDataSet& D) {
+        QStringList r;
+        for (int i = 0; i < D.FieldCount(); ++i) {
+            const TField& champ = D.Fields(i);
+            if (champ.FieldName() != u"ECR_CODE")
+                r << champ.FieldName() + u'=' + (champ.IsNull() ? QStringLiteral("<null>") : champ.AsString());
+        }
+        return r.join(u'|');
+    };
+    auto q = ZUBBdd::CreerRequete(Base, QStringLiteral("SELECT * FROM ECRITURE WHERE ECR_CODE = %1").arg(EcrCode), true);
+    TZUBTable& module = DataModuleBDDCompta().TableECRITURE();
+    const QString dansLeModule = module.FindKey({Variant(EcrCode)}) ? colonnes(module) : QStringLiteral("<absente>");
+    return colonnes(*q) + u'#' + dansLeModule;
+}
+
 // A new line held in a group is made without a record of the table of lines once the generator
-// has the literals of a new record: its row is the one a record gives (a generator with a hook on
-// the line's validation, which keeps the record's road, setting the text the other is given as
-// the import gives it), character for character, and so is its
-// pivot balance and what is stored: texts empty, quoted, escaped, accented, beyond Latin-1 (those
-// of the server's character set) or beyond their column, one the rewrite would touch, dates none, with a time or before 1900,
-// amounts negative or with cents, a rate, notes, an empty settlement mode, a due date, an
-// analytic row, an entry in another currency than the exercise's.
+// has the literals of a new record, and so is a held header without a record of the table of
+// entries: each row is the one a record gives (a generator with a hook on the line's validation
+// and a handler on the new records of entries, which keep the record's road, setting the text
+// the other is given as the import gives it), character for character, and so is the line's
+// pivot balance, what is stored and the header's values in the module's table: texts empty,
+// quoted, escaped, accented, beyond Latin-1 (those of the server's character set), with blanks
+// at their end or beyond their column, one the rewrite would touch, dates none, with a time or
+// before 1900, amounts negative or with cents, a rate, notes, an empty settlement mode, a due
+// date, an analytic row, an entry in another currency than the exercise's, headers external or
+// not, of other invoice types and statuses.
 TYPED_TEST(Generateur, LigneRetenueSansEnregistrementCommeAvecLui)
 {
     this->SqlCommun(QStringLiteral("INSERT INTO PARAMETRAGE (PAR_CPT_EURO_CRE, PAR_CPT_EURO_DEB) VALUES ('477000', "
@@ -836,15 +857,35 @@ TYPED_TEST(Generateur, LigneRetenueSansEnregistrementCommeAvecLui)
          "1234567.89", TDateTime(), EncodeDate(2024, 2, 29), u'V', 0.5, true},
         {"P4", "c", "", "[x] = SeRial", "0", "-0.5", TDateTime(), TDateTime(), u'R', 1.0, false},
     };
+    struct TEntete {
+        QChar Monnaie;
+        const char* Reference;
+        const char* Ged;
+        bool Externe;
+        TEcrStatut Statut;
+        int TypeFacture;
+    };
+    // The first held header cannot give the model (the rewrite): the next one does.
+    const TEntete entetes[] = {
+        {u'E', "[x] = SeRial", "", false, tesImport, 0},
+        {u'E', "", "", false, tesImport, 0},
+        {u'F', "R'1 \\ \"x\" %_", "G'1", true, tesImport, 3},
+        {u'E', "É€œŸ‰ une référence bien plus longue que sa colonne, coupée à sa taille", "", false, tesDefaut, 1},
+        {u'F', "R4  ", "g\\", false, tesImport, 0},
+    };
     struct TRoute {
         QStringList Lignes;
         QList<Currency> Soldes;
         QList<int> Ecritures;
+        QStringList Entetes;
     };
-    const auto ecrire = [&](TGenererEcriture& G, QChar Monnaie, TRoute& Route) {
+    const auto ecrire = [&](TGenererEcriture& G, const TEntete& Entete, TRoute& Route) {
         TZUBTransactionEcriture transaction(base);
-        EXPECT_EQ(G.InitEcriture(2024, 3, Monnaie, QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0),
+        EXPECT_EQ(G.InitEcriture(2024, 3, Entete.Monnaie, QStringLiteral("OD"), Entete.Externe,
+                                 QString::fromUtf8(Entete.Reference), QString::fromUtf8(Entete.Ged), Entete.Statut,
+                                 Entete.TypeFacture, 0),
                   eeOk);
+        Route.Entetes << G.EnteteRetenue();
         Currency solde;
         for (const TCas& c : cas) {
             const qsizetype avant = G.LignesRetenues().size();
@@ -884,30 +925,42 @@ TYPED_TEST(Generateur, LigneRetenueSansEnregistrementCommeAvecLui)
     base.OuvrirGroupeEcritures();
     int r = 0;
     for (TGenererEcriture* g : {direct.get(), parEnregistrement.get()}) {
+        TDataSetEvents& evenements = DataModuleBDDCompta().TableECRITURE().Events();
+        if (g == parEnregistrement.get())
+            evenements.OnNewRecord = [](TMemDataSet&) {};
         // The first entry of a generator writes its header before its lines, whose rows then
         // carry its key; the held header's placeholder comes after.
         TRoute premiere;
-        ecrire(*g, u'E', premiere);
-        ecrire(*g, u'E', routes[r]);
-        ecrire(*g, u'F', routes[r]);
+        ecrire(*g, entetes[0], premiere);
+        for (const TEntete& entete : entetes)
+            ecrire(*g, entete, routes[r]);
+        evenements.OnNewRecord = nullptr;
         ++r;
     }
     base.FermerGroupeEcritures();
 
     EXPECT_EQ(routes[0].Lignes, routes[1].Lignes);
     EXPECT_EQ(routes[0].Soldes, routes[1].Soldes);
+    EXPECT_EQ(routes[0].Entetes, routes[1].Entetes);
     EXPECT_EQ(routes[0].Lignes.count(QStringLiteral("<écrite>")), 0);
+    EXPECT_EQ(routes[0].Entetes.count(QString()), 0);
     EXPECT_EQ(parEnregistrement->NbLignesSansEnregistrement(), 0u);
-    // Every line of the entries compared but the one the rewrite would touch, twice.
-    EXPECT_GE(direct->NbLignesSansEnregistrement(), 2u * (std::size(cas) - 1));
-    for (int e = 0; e < 2; ++e)
+    EXPECT_EQ(parEnregistrement->NbEntetesSansEnregistrement(), 0u);
+    // Every line of the entries compared but the one the rewrite would touch, at every entry; every
+    // header but the one the rewrite would touch and the one the model was taken from.
+    EXPECT_GE(direct->NbLignesSansEnregistrement(), std::size(entetes) * (std::size(cas) - 1));
+    EXPECT_EQ(direct->NbEntetesSansEnregistrement(), std::size(entetes) - 2);
+    for (std::size_t e = 0; e < std::size(entetes); ++e) {
         EXPECT_EQ(LignesStockees(base, routes[0].Ecritures[e]), LignesStockees(base, routes[1].Ecritures[e]));
+        EXPECT_EQ(EnteteStockee(base, routes[0].Ecritures[e]), EnteteStockee(base, routes[1].Ecritures[e]));
+    }
+    const int entrees = 2 * static_cast<int>(std::size(entetes) + 1);
     EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE"), QStringLiteral("LE_CODE IN (SELECT LE_CODE FROM LIGNE_ECRITURE "
                                                                          "WHERE LE_LIB = '')")),
-              6);
+              entrees);
     EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE"), QStringLiteral("LE_CODE IN (SELECT LE_CODE FROM LIGNE_ECRITURE "
                                                                        "WHERE LE_PIECE = 'P''1')")),
-              6);
+              entrees);
     this->VerifierCoherence();
 }
 

@@ -975,6 +975,85 @@ TEST_F(MoteurMySQL, InsertionPrepareeStockeCeQueStockeLeTexte)
               QStringLiteral("2"));
 }
 
+// A row made from values without a record is the row a new record given the same values makes,
+// literal for literal, for each kind of field and values at the edges of each; where the record
+// refuses the value or the rewrite could change the literal, the caller is sent to the record.
+TEST_F(MoteurMySQL, LigneDuModeleCommeLigneDeLEnregistrement)
+{
+    Lecteur->Executer(QStringLiteral("CREATE TABLE TYPES (ID INT AUTO_INCREMENT PRIMARY KEY, I INT NULL, F DOUBLE NULL, "
+                                     "M DECIMAL(19,4) NULL, B TINYINT(1) NULL, DH DATETIME NULL, T VARCHAR(5) NULL, "
+                                     "N TEXT NULL) ENGINE=InnoDB"));
+    TTableEssai table(*Base, QStringLiteral("TYPES"), false);
+    Moteur().ExecuterSQL(table, QStringLiteral("SELECT * FROM TYPES"), true, true, false, false);
+    table.ChampAutoInc = QStringLiteral("ID");
+    table.Append();
+    TZUBMoteurMySQL::TModeleLigne modele;
+    ASSERT_TRUE(Moteur().PrendreModeleLigne(table, modele));
+    table.Cancel();
+    struct TCas {
+        const char* Champ;
+        Variant Valeur;
+        bool Direct;
+    };
+    const TCas cas[] = {
+        {"I", Variant(-7), true},
+        {"I", Variant(std::numeric_limits<int>::min()), true},
+        {"I", Variant(9000000000LL), false},
+        {"I", Variant(true), true},
+        {"I", Variant::Null(), true},
+        {"F", Variant(1.0), true},
+        {"F", Variant(-0.0), true},
+        {"F", Variant(2.125), true},
+        {"F", Variant(1e15), true},
+        {"F", Variant(999999999999999.0), true},
+        {"F", Variant(-1e16), true},
+        {"F", Variant(Currency::FromRaw(-123500)), true},
+        {"F", Variant(12), true},
+        {"F", Variant(QString()), true},
+        {"M", Variant(Currency::FromRaw(-1)), true},
+        {"M", Variant(0.5), true},
+        {"M", Variant(-3), true},
+        {"B", Variant(false), true},
+        {"B", Variant(1), true},
+        {"DH", Variant(TDateTime(0)), true},
+        {"DH", Variant(EncodeDateTime(2024, 2, 29, 13, 45, 7, 250)), true},
+        {"DH", Variant(EncodeDate(1850, 6, 1)), true},
+        {"DH", Variant(EncodeTime(8, 5, 0, 0)), true},
+        {"DH", Variant::Null(), true},
+        {"T", Variant(QStringLiteral("abcdefgh")), true},
+        {"T", Variant(QStringLiteral("é'\\x")), true},
+        {"T", Variant(QString()), true},
+        {"T", Variant(QStringLiteral("null")), true},
+        {"T", Variant(QStringLiteral("nullx")), true},
+        {"T", Variant(QStringLiteral("[a]")), false},
+        {"T", Variant(42), true},
+        {"N", Variant(QString()), true},
+        {"N", Variant::Null(), true},
+        {"N", Variant(QStringLiteral("l1\r\nl2 Serial")), false},
+    };
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(std::string(c.Champ) + " = " + VarToStr(c.Valeur).toStdString());
+        TField& champ = table.FieldByName(QString::fromLatin1(c.Champ));
+        TValeursChamps valeurs(table.FieldCount());
+        valeurs[champ.Index()] = c.Valeur;
+        QString parModele;
+        EXPECT_EQ(Moteur().LigneModele(table, modele, valeurs, parModele), c.Direct);
+        if (!c.Direct)
+            continue;
+        table.Append();
+        if (c.Valeur.Type() == varUString)
+            champ.SetAsString(c.Valeur.AsString());
+        else
+            champ.SetValue(c.Valeur);
+        QString entete;
+        QString parEnregistrement;
+        const bool ecrite = Moteur().LigneInsertion(table, entete, parEnregistrement);
+        table.Cancel();
+        ASSERT_TRUE(ecrite);
+        EXPECT_EQ(parModele, parEnregistrement);
+    }
+}
+
 // A transaction sends its START TRANSACTION with its first statement: one that sends nothing (an
 // entry built in memory still runs in one) costs the server nothing, and one that writes is still
 // whole or nothing.
