@@ -105,6 +105,11 @@ QString FinEIC(const QString& EIC)
         return EIC.mid(Debut);
     if (blancs <= Debut)
         return EIC.mid(Debut - blancs);
+    // Most lines leave the EIC blank: their tail, six blanks, is shared rather than made.
+    if (EIC.isEmpty()) {
+        static const QString blancsSeuls(Largeur - Debut, u' ');
+        return blancsSeuls;
+    }
     return QString(blancs - Debut, u' ') + EIC;
 }
 
@@ -504,7 +509,11 @@ void TImportationComptaMelix::ImporterLigneGenerale(const QString& Ligne, TEcrit
         E.InfosEIC->SetEcrEIC(0);
         E.InfosEIC->SetLEInfosEIC(Champ(Ligne, Type2("INT_RESAZ")));
     } else {
-        E.InfosEIC->SetLEInfosEIC(FinEIC(Champ(Ligne, Type2("INT_EIC"))) + Champ(Ligne, Type2("INT_EICCCP")));
+        // Without a counterpart code, as most lines, the EIC tail is the whole text.
+        const QString fin = FinEIC(Champ(Ligne, Type2("INT_EIC")));
+        E.InfosEIC->SetLEInfosEIC(ChampBrut(Ligne, Type2("INT_EICCCP")).isEmpty()
+                                      ? fin
+                                      : fin + Champ(Ligne, Type2("INT_EICCCP")));
     }
     QString compteLu = Champ(Ligne, Type2("INT_CPT"));
     if (compteLu == u"G40") {
@@ -579,7 +588,8 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
     const QString uni = ChampNonVide(Ligne, Type2("INT_UNI"));
     const QString unite = Renseigne(uni) ? uni : Champ(Ligne, Type2("INT_QTU"));
     const QString unite2 = Champ(Ligne, Type2("INT_UNI2"));
-    NoterUnites({unite, unite2});
+    if (!unite.isEmpty() || !unite2.isEmpty())
+        NoterUnites({unite, unite2});
     TDateTime rapprochement = 0;
     if (const QStringView brut = ChampBrut(Ligne, Type2("INT_RAPDOR")); !brut.isEmpty() && brut != u"000000") {
         const QString rapDor = Champ(Ligne, Type2("INT_RAPDOR"));
@@ -636,7 +646,8 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
 
 QString TImportationComptaMelix::LettrageLigne(const QString& Ligne, bool& Partiel)
 {
-    QString lettrage = Champ(Ligne, Type2("INT_LET_CODE")).trimmed();
+    QString lettrage = ChampBrut(Ligne, Type2("INT_LET_CODE")).isEmpty() ? QString()
+                                                                           : Champ(Ligne, Type2("INT_LET_CODE")).trimmed();
     if (lettrage.size() > 4)
         lettrage = lettrage.mid(1, 4);
     if (lettrage.isEmpty())
