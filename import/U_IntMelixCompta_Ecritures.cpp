@@ -556,11 +556,11 @@ void TImportationComptaMelix::ImporterLigneGenerale(const QString& Ligne, TEcrit
         DecodeDate(E.DebutExercice, a, m, j);
         jourLigne = j;
     }
-    const TPositionLigne champPiece = !ChampBrut(Ligne, Type2("INT_PIE3")).isEmpty()   ? Type2("INT_PIE3")
-                                      : !ChampBrut(Ligne, Type2("INT_PIE2")).isEmpty() ? Type2("INT_PIE2")
-                                                                                       : Type2("INT_PIE");
-    const QString piece = TZUBExportFEC::TraiterCaracSpeciauxFEC(Champ(Ligne, champPiece)).trimmed();
-    AjouterLigneGenerale(Ligne, E, jourLigne, piece);
+    const TPositionLigne champNumero = !ChampBrut(Ligne, Type2("INT_PIE3")).isEmpty()   ? Type2("INT_PIE3")
+                                       : !ChampBrut(Ligne, Type2("INT_PIE2")).isEmpty() ? Type2("INT_PIE2")
+                                                                                        : Type2("INT_PIE");
+    const QString numero = TZUBExportFEC::TraiterCaracSpeciauxFEC(Champ(Ligne, champNumero)).trimmed();
+    AjouterLigneGenerale(Ligne, E, jourLigne, numero);
 }
 
 void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritureEnCours& E, int Jour,
