@@ -9,7 +9,12 @@
 #include "U_OuvertureDossier.h"
 #include "U_UtilsGestion_Comptes.h"
 #include "U_ZUBParametre.h"
+#include "TexteOutils.h"
 #include "ZubMessageDlg.h"
+
+#include <QHash>
+
+#include <algorithm>
 
 namespace {
 
@@ -18,39 +23,82 @@ Variant Caractere(QChar Valeur)
     return Variant(Valeur.isNull() ? QString() : QString(Valeur));
 }
 
+// A dossier field's reader, by the field's name in capitals: the dates of the exercise are read
+// at every line an import writes, so the name is looked up once in a table made on first use
+// rather than compared with each name in turn.
+using TLecteurDossier = Variant (*)(const TEnregDossier&);
+
+template <auto Membre>
+Variant LireDossier(const TEnregDossier& e)
+{
+    return Variant(e.*Membre);
+}
+
+template <auto Membre>
+Variant LireCaractereDossier(const TEnregDossier& e)
+{
+    return Caractere(e.*Membre);
+}
+
+const QHash<QString, TLecteurDossier>& LecteursDossier()
+{
+    using E = TEnregDossier;
+    static const QHash<QString, TLecteurDossier> lecteurs{
+        {QStringLiteral("DOS_CODE"), &LireDossier<&E::DOS_CODE>},
+        {QStringLiteral("DOS_RS"), &LireDossier<&E::DOS_RS>},
+        {QStringLiteral("DOS_SIREN"), &LireDossier<&E::DOS_SIREN>},
+        {QStringLiteral("DOS_REG_FISC"), &LireDossier<&E::DOS_REG_FISC>},
+        {QStringLiteral("DOS_REG"), &LireDossier<&E::DOS_REG>},
+        {QStringLiteral("PR_CODE"), &LireDossier<&E::PR_CODE>},
+        {QStringLiteral("DOS_TITRE"), &LireDossier<&E::DOS_TITRE>},
+        {QStringLiteral("DOS_PRENOM"), &LireDossier<&E::DOS_PRENOM>},
+        {QStringLiteral("ADR_CODE"), &LireDossier<&E::ADR_CODE>},
+        {QStringLiteral("CAB_CODE"), &LireDossier<&E::CAB_CODE>},
+        {QStringLiteral("TIER_REGL"), &LireDossier<&E::TIER_REGL>},
+        {QStringLiteral("DOS_PAYS"), &LireDossier<&E::DOS_PAYS>},
+        {QStringLiteral("DOS_IMPLANTATION"), &LireDossier<&E::DOS_IMPLANTATION>},
+        {QStringLiteral("DOS_ASSOCIE"), &LireDossier<&E::DOS_ASSOCIE>},
+        {QStringLiteral("DOS_ADR_EMAIL"), &LireDossier<&E::DOS_ADR_EMAIL>},
+        {QStringLiteral("DOS_ADR_EMAIL_PAIE"), &LireDossier<&E::DOS_ADR_EMAIL_PAIE>},
+        {QStringLiteral("DOS_GRP_MERE"), &LireDossier<&E::DOS_GRP_MERE>},
+        {QStringLiteral("DOS_TEL"), &LireDossier<&E::DOS_TEL>},
+        {QStringLiteral("DOS_TEL2"), &LireDossier<&E::DOS_TEL2>},
+        {QStringLiteral("DOS_TYPE_AU"), &LireDossier<&E::DOS_TYPE_AU>},
+        {QStringLiteral("DOS_REG_AU"), &LireDossier<&E::DOS_REG_AU>},
+        {QStringLiteral("DOS_PUBLI_WEB"), &LireDossier<&E::DOS_PUBLI_WEB>},
+        {QStringLiteral("DOS_PUBLI_WEB_PAIE"), &LireDossier<&E::DOS_PUBLI_WEB_PAIE>},
+        {QStringLiteral("DOS_MORALE"), &LireDossier<&E::DOS_MORALE>},
+        {QStringLiteral("DOS_ETRANGER"), &LireDossier<&E::DOS_ETRANGER>},
+        {QStringLiteral("DOS_TENUE"), &LireDossier<&E::DOS_TENUE>},
+        {QStringLiteral("DOS_IMPOSITION_FR"), &LireDossier<&E::DOS_IMPOSITION_FR>},
+        {QStringLiteral("DOS_GRP_NON_INTEGRE_FISC"), &LireDossier<&E::DOS_GRP_NON_INTEGRE_FISC>},
+        {QStringLiteral("DOS_ETA_PRINCIPAL"), &LireDossier<&E::DOS_ETA_PRINCIPAL>},
+        {QStringLiteral("DOS_MIGRE_ZUBPAIE"), &LireDossier<&E::DOS_MIGRE_ZUBPAIE>},
+        {QStringLiteral("DOS_BLOQUE_PAIE"), &LireDossier<&E::DOS_BLOQUE_PAIE>},
+        {QStringLiteral("DOS_BLOQUE"), &LireDossier<&E::DOS_BLOQUE>},
+        {QStringLiteral("BQE_CODE"), &LireDossier<&E::BQE_CODE>},
+        {QStringLiteral("DOS_JOUR_ECHEANCE_TVA"), &LireDossier<&E::DOS_JOUR_ECHEANCE_TVA>},
+        {QStringLiteral("DOS_DEB_EX0"), &LireDossier<&E::DOS_DEB_EX0>},
+        {QStringLiteral("DOS_FIN_EX0"), &LireDossier<&E::DOS_FIN_EX0>},
+        {QStringLiteral("DOS_MON_EX0"), &LireCaractereDossier<&E::DOS_MON_EX0>},
+        {QStringLiteral("DOS_IMP"), &LireCaractereDossier<&E::DOS_IMP>},
+        {QStringLiteral("DOS_GRP_TYPE"), &LireCaractereDossier<&E::DOS_GRP_TYPE>}};
+    return lecteurs;
+}
+
+// A name of ASCII, as every caller gives, is put in capitals without a copy when it already is;
+// any other goes through the full case mapping, under which a letter past ASCII may become one
+// of the names' ("ſ" gives "S").
+QString NomEnCapitales(const QString& Nom)
+{
+    const bool ascii = std::all_of(Nom.cbegin(), Nom.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    return ascii ? UpperCase(Nom) : Nom.toUpper();
+}
+
 Variant ChampEnregDossier(const TEnregDossier& e, const QString& Champ)
 {
-    const QString c = Champ.toUpper();
-    const std::pair<const char*, const QString*> textes[] = {
-        {"DOS_CODE", &e.DOS_CODE}, {"DOS_RS", &e.DOS_RS}, {"DOS_SIREN", &e.DOS_SIREN},
-        {"DOS_REG_FISC", &e.DOS_REG_FISC}, {"DOS_REG", &e.DOS_REG}, {"PR_CODE", &e.PR_CODE},
-        {"DOS_TITRE", &e.DOS_TITRE}, {"DOS_PRENOM", &e.DOS_PRENOM}, {"ADR_CODE", &e.ADR_CODE},
-        {"CAB_CODE", &e.CAB_CODE}, {"TIER_REGL", &e.TIER_REGL}, {"DOS_PAYS", &e.DOS_PAYS},
-        {"DOS_IMPLANTATION", &e.DOS_IMPLANTATION}, {"DOS_ASSOCIE", &e.DOS_ASSOCIE},
-        {"DOS_ADR_EMAIL", &e.DOS_ADR_EMAIL}, {"DOS_ADR_EMAIL_PAIE", &e.DOS_ADR_EMAIL_PAIE},
-        {"DOS_GRP_MERE", &e.DOS_GRP_MERE}, {"DOS_TEL", &e.DOS_TEL}, {"DOS_TEL2", &e.DOS_TEL2},
-        {"DOS_TYPE_AU", &e.DOS_TYPE_AU}, {"DOS_REG_AU", &e.DOS_REG_AU}};
-    for (const auto& [nom, valeur] : textes)
-        if (c == QLatin1String(nom)) return Variant(*valeur);
-    const std::pair<const char*, bool> booleens[] = {
-        {"DOS_PUBLI_WEB", e.DOS_PUBLI_WEB}, {"DOS_PUBLI_WEB_PAIE", e.DOS_PUBLI_WEB_PAIE},
-        {"DOS_MORALE", e.DOS_MORALE}, {"DOS_ETRANGER", e.DOS_ETRANGER}, {"DOS_TENUE", e.DOS_TENUE},
-        {"DOS_IMPOSITION_FR", e.DOS_IMPOSITION_FR}, {"DOS_GRP_NON_INTEGRE_FISC", e.DOS_GRP_NON_INTEGRE_FISC},
-        {"DOS_ETA_PRINCIPAL", e.DOS_ETA_PRINCIPAL}, {"DOS_MIGRE_ZUBPAIE", e.DOS_MIGRE_ZUBPAIE}};
-    for (const auto& [nom, valeur] : booleens)
-        if (c == QLatin1String(nom)) return Variant(valeur);
-    const std::pair<const char*, int> entiers[] = {{"DOS_BLOQUE_PAIE", e.DOS_BLOQUE_PAIE},
-                                                   {"DOS_BLOQUE", e.DOS_BLOQUE},
-                                                   {"BQE_CODE", e.BQE_CODE},
-                                                   {"DOS_JOUR_ECHEANCE_TVA", e.DOS_JOUR_ECHEANCE_TVA}};
-    for (const auto& [nom, valeur] : entiers)
-        if (c == QLatin1String(nom)) return Variant(valeur);
-    if (c == QLatin1String("DOS_DEB_EX0")) return Variant(e.DOS_DEB_EX0);
-    if (c == QLatin1String("DOS_FIN_EX0")) return Variant(e.DOS_FIN_EX0);
-    if (c == QLatin1String("DOS_MON_EX0")) return Caractere(e.DOS_MON_EX0);
-    if (c == QLatin1String("DOS_IMP")) return Caractere(e.DOS_IMP);
-    if (c == QLatin1String("DOS_GRP_TYPE")) return Caractere(e.DOS_GRP_TYPE);
-    return Variant::Null();
+    const TLecteurDossier lecteur = LecteursDossier().value(NomEnCapitales(Champ));
+    return lecteur ? lecteur(e) : Variant::Null();
 }
 
 Variant ChampEnregCabinet(const TEnregCabinet& e, const QString& Champ)

@@ -57,6 +57,15 @@ bool LireCentiemes(QStringView Texte, qint64& Centiemes)
 
 } // namespace
 
+bool MontantCentiemesLu(QStringView Valeur, Currency& Montant)
+{
+    qint64 centiemes = 0;
+    if (!LireCentiemes(Valeur, centiemes))
+        return false;
+    Montant = Currency::FromRaw(centiemes * (Currency::Echelle / 100));
+    return true;
+}
+
 Currency MontantCentiemes(const QString& Valeur)
 {
     qint64 centiemes = 0;

@@ -13,6 +13,8 @@
 // a no-break space, a blank inside, letters) and an amount past the range of money raise
 // EConvertError.
 Currency MontantCentiemes(const QString& Valeur);
+// The same reading without the exception: false for a value that is not an amount.
+bool MontantCentiemesLu(QStringView Valeur, Currency& Montant);
 // A "yyyymmdd" date; blank or "00000000" is the zero date (30/12/1899); any other text that is
 // not a date raises.
 TDateTime DateAAAAMMJJ(const QString& Valeur);

@@ -58,6 +58,13 @@ bool Renseigne(const QString& Texte)
     return !Texte.trimmed().isEmpty();
 }
 
+// The field's OEM text, or a null text without a copy when the line leaves it blank; only for a
+// value tested before it is used, where an empty and a null text are alike.
+QString ChampNonVide(const QString& Ligne, TPositionLigne Position)
+{
+    return CouperValeur(Ligne, Position).isEmpty() ? QString() : ExtraireValeur(Ligne, Position, true);
+}
+
 // A "yymmdd" date that is a day of the calendar.
 bool DateAAMMJJExiste(const QString& Texte)
 {
@@ -98,6 +105,11 @@ QString FinEIC(const QString& EIC)
         return EIC.mid(Debut);
     if (blancs <= Debut)
         return EIC.mid(Debut - blancs);
+    // Most lines leave the EIC blank: their tail, six blanks, is shared rather than made.
+    if (EIC.isEmpty()) {
+        static const QString blancsSeuls(Largeur - Debut, u' ');
+        return blancsSeuls;
+    }
     return QString(blancs - Debut, u' ') + EIC;
 }
 
@@ -112,12 +124,21 @@ bool NumeroIncrementable(const QString& Numero)
 TImportationComptaMelix::TEcritureEnCours::TEcritureEnCours() : InfosEIC(std::make_unique<TInfosEIC>()) {}
 TImportationComptaMelix::TEcritureEnCours::~TEcritureEnCours() = default;
 
+// The amounts are read where the line holds them: their OEM reading turns a character past ASCII
+// into another one or into "?", never a digit, a sign or a blank, so both read alike; a value that
+// is not an amount is refused in the words of its OEM reading. The long amount, mostly left
+// blank, is read as OEM only when it holds something.
 Currency TImportationComptaMelix::MontantLigne(const QString& Ligne) const
 {
-    const QString longMt = Champ(Ligne, Type2("INT_LONG_MT"));
-    if (Renseigne(longMt))
-        if (const Currency montant = MontantCentiemes(longMt); montant != Currency())
-            return montant;
+    if (!ChampBrut(Ligne, Type2("INT_LONG_MT")).isEmpty()) {
+        const QString longMt = Champ(Ligne, Type2("INT_LONG_MT"));
+        if (Renseigne(longMt))
+            if (const Currency montant = MontantCentiemes(longMt); montant != Currency())
+                return montant;
+    }
+    Currency montant;
+    if (MontantCentiemesLu(ChampBrut(Ligne, Type2("INT_MT")), montant))
+        return montant;
     return MontantCentiemes(Champ(Ligne, Type2("INT_MT")));
 }
 
@@ -482,12 +503,17 @@ void TImportationComptaMelix::ImporterLigneGenerale(const QString& Ligne, TEcrit
     if (LigneExclueParAnalytique(Ligne))
         return;
     E.SauterAnalytique = false;
-    const QString resaz = Champ(Ligne, Type2("INT_RESAZ"));
-    if (!resaz.isEmpty()) {
+    // A field left blank is passed over where the line holds it: its OEM reading has as many
+    // characters, so it is empty exactly when the cut is.
+    if (!ChampBrut(Ligne, Type2("INT_RESAZ")).isEmpty()) {
         E.InfosEIC->SetEcrEIC(0);
-        E.InfosEIC->SetLEInfosEIC(resaz);
+        E.InfosEIC->SetLEInfosEIC(Champ(Ligne, Type2("INT_RESAZ")));
     } else {
-        E.InfosEIC->SetLEInfosEIC(FinEIC(Champ(Ligne, Type2("INT_EIC"))) + Champ(Ligne, Type2("INT_EICCCP")));
+        // Without a counterpart code, as most lines, the EIC tail is the whole text.
+        const QString fin = FinEIC(Champ(Ligne, Type2("INT_EIC")));
+        E.InfosEIC->SetLEInfosEIC(ChampBrut(Ligne, Type2("INT_EICCCP")).isEmpty()
+                                      ? fin
+                                      : fin + Champ(Ligne, Type2("INT_EICCCP")));
     }
     QString compteLu = Champ(Ligne, Type2("INT_CPT"));
     if (compteLu == u"G40") {
@@ -530,13 +556,11 @@ void TImportationComptaMelix::ImporterLigneGenerale(const QString& Ligne, TEcrit
         DecodeDate(E.DebutExercice, a, m, j);
         jourLigne = j;
     }
-    QString piece = Champ(Ligne, Type2("INT_PIE3"));
-    if (piece.isEmpty())
-        piece = Champ(Ligne, Type2("INT_PIE2"));
-    if (piece.isEmpty())
-        piece = Champ(Ligne, Type2("INT_PIE"));
-    piece = TZUBExportFEC::TraiterCaracSpeciauxFEC(piece).trimmed();
-    AjouterLigneGenerale(Ligne, E, jourLigne, piece);
+    const TPositionLigne champNumero = !ChampBrut(Ligne, Type2("INT_PIE3")).isEmpty()   ? Type2("INT_PIE3")
+                                       : !ChampBrut(Ligne, Type2("INT_PIE2")).isEmpty() ? Type2("INT_PIE2")
+                                                                                        : Type2("INT_PIE");
+    const QString numero = TZUBExportFEC::TraiterCaracSpeciauxFEC(Champ(Ligne, champNumero)).trimmed();
+    AjouterLigneGenerale(Ligne, E, jourLigne, numero);
 }
 
 void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritureEnCours& E, int Jour,
@@ -557,14 +581,15 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
         }
         E.NumeroNote = Piece;
     }
-    const QString lib2 = Champ(Ligne, Type2("INT_LIB2"));
+    const QString lib2 = ChampNonVide(Ligne, Type2("INT_LIB2"));
     const QString libelle = Renseigne(lib2) ? lib2 : Champ(Ligne, Type2("INT_LIB"));
     bool partiel = false;
     const QString lettrage = LettrageLigne(Ligne, partiel);
-    const QString uni = Champ(Ligne, Type2("INT_UNI"));
+    const QString uni = ChampNonVide(Ligne, Type2("INT_UNI"));
     const QString unite = Renseigne(uni) ? uni : Champ(Ligne, Type2("INT_QTU"));
     const QString unite2 = Champ(Ligne, Type2("INT_UNI2"));
-    NoterUnites({unite, unite2});
+    if (!unite.isEmpty() || !unite2.isEmpty())
+        NoterUnites({unite, unite2});
     TDateTime rapprochement = 0;
     if (const QStringView brut = ChampBrut(Ligne, Type2("INT_RAPDOR")); !brut.isEmpty() && brut != u"000000") {
         const QString rapDor = Champ(Ligne, Type2("INT_RAPDOR"));
@@ -575,9 +600,9 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
     TDateTime anciennete = 0;
     if (const QStringView ancien = ChampBrut(Ligne, Type2("INT_ANCIEN")); !ancien.isEmpty() && ancien != u"0000")
         anciennete = DateDebutExercice() - StrToInt(Champ(Ligne, Type2("INT_ANCIEN")).trimmed());
-    const QString int50 = Champ(Ligne, Type2("INT_INT_50"));
-    E.Compte = CreerCompteImporte(Dossier(), E.Compte, int50.isEmpty() ? Champ(Ligne, Type2("INT_INT")) : int50,
-                                  CompteCree);
+    const TPositionLigne champLibelleCompte =
+        ChampBrut(Ligne, Type2("INT_INT_50")).isEmpty() ? Type2("INT_INT") : Type2("INT_INT_50");
+    E.Compte = CreerCompteImporte(Dossier(), E.Compte, Champ(Ligne, champLibelleCompte), CompteCree);
     if (!lettrage.isEmpty() && !EstCompteTiers(E.Compte))
         AjouterCompteALettrer(E.Compte);
     const bool premierLettrage = ChampBrut(Ligne, Type2("INT_LP1")) == u"*" && !lettrage.isEmpty();
@@ -594,15 +619,16 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
     const QChar regl = LettreReglement(Champ(Ligne, Type2("INT_REG")));
     const Currency quantite = QueDesZeros(ChampBrut(Ligne, Type2("INT_QTE"))) ? Currency()
                                                                             : Quantite(Champ(Ligne, Type2("INT_QTE")));
-    const QString qte2 = Champ(Ligne, Type2("INT_QTE2"));
     Currency quantite2;
-    if (!qte2.isEmpty() && unite != unite2)
-        quantite2 = Quantite(qte2);
+    if (!ChampBrut(Ligne, Type2("INT_QTE2")).isEmpty() && unite != unite2)
+        quantite2 = Quantite(Champ(Ligne, Type2("INT_QTE2")));
     if (unite == unite2 && !unite.isEmpty())
         ListeAvert.Add(QStringLiteral("Erreur Ligne %1 : La même unité est renseignée sur les deux quantités.").arg(NumLgn));
     const double taux = E.Taux = TauxLigne(Ligne, E, Jour);
     E.Jour = Jour;
-    const TDateTime dateTVA = LireDateAAAAMMJJ(Champ(Ligne, Type2("INT_DATE_TVA")));
+    const TDateTime dateTVA = ChampBrut(Ligne, Type2("INT_DATE_TVA")).isEmpty()
+                                  ? TDateTime(0)
+                                  : LireDateAAAAMMJJ(Champ(Ligne, Type2("INT_DATE_TVA")));
     const QString libre1 = ValeurChampLibre(1, Ligne, E.Compte, E);
     const QString libre2 = ValeurChampLibre(2, Ligne, E.Compte, E);
     const TDateTime dateLettrage = ImportType6 ? LireDateAAAAMMJJ(Champ(Ligne, Type2("INT_DATE_LET"))) : TDateTime(0);
@@ -620,7 +646,8 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
 
 QString TImportationComptaMelix::LettrageLigne(const QString& Ligne, bool& Partiel)
 {
-    QString lettrage = Champ(Ligne, Type2("INT_LET_CODE")).trimmed();
+    QString lettrage = ChampBrut(Ligne, Type2("INT_LET_CODE")).isEmpty() ? QString()
+                                                                           : Champ(Ligne, Type2("INT_LET_CODE")).trimmed();
     if (lettrage.size() > 4)
         lettrage = lettrage.mid(1, 4);
     if (lettrage.isEmpty())

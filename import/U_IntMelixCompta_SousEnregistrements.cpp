@@ -101,7 +101,10 @@ QString TImportationComptaMelix::ValeurChampLibre(int Numero, const QString& Lig
                                                   const TEcritureEnCours& E)
 {
     static constexpr TPositionLigne ChampsLibres[] = {Type2("INT_LIBRE_1"), Type2("INT_LIBRE_2")};
-    const QString valeur = Numero >= 1 && Numero <= 2 ? Champ(Ligne, ChampsLibres[Numero - 1]) : QString();
+    // A field left blank, as most are, is not read as OEM.
+    if (Numero < 1 || Numero > 2 || ChampBrut(Ligne, ChampsLibres[Numero - 1]).isEmpty())
+        return QString();
+    const QString valeur = Champ(Ligne, ChampsLibres[Numero - 1]);
     if (valeur.trimmed().isEmpty())
         return QString();
     TZUBTable& saisie = DataModuleBDDCompta().TablePARAMETRE_SAISIE();

@@ -298,6 +298,37 @@ TYPED_TEST(ImportFichier, ValeursEchappeesEtAnalytique)
 }
 
 // An entry cut by the end of the file is validated with every line it has, its last one too.
+// The fields a line may leave blank and those standing in for them: the third document number
+// before the second and the first, the second label before the first, the unit before the
+// quantity's unit, the long account label before the short one (for an account the file
+// creates), a second quantity and a VAT date only when given.
+TYPED_TEST(ImportFichier, ChampsFacultatifsEtLeursRemplacants)
+{
+    this->ImporterFichier({QStringLiteral("1"),
+                           L2("OD", "240310", "G606700", "0", "5000",
+                              {{"INT_PIE3", QStringLiteral("P3")}, {"INT_PIE2", QStringLiteral("P2")},
+                               {"INT_PIE", QStringLiteral("P1")}, {"INT_LIB", QStringLiteral("Premier")},
+                               {"INT_LIB2", QStringLiteral("Second")},
+                               {"INT_UNI", QStringLiteral("KG")}, {"INT_QTU", QStringLiteral("L")},
+                               {"INT_INT_50", QStringLiteral("Long")}, {"INT_INT", QStringLiteral("Court")},
+                               {"INT_UNI2", QStringLiteral("M")}, {"INT_QTE2", QStringLiteral("250")},
+                               {"INT_DATE_TVA", QStringLiteral("20240315")}}),
+                           L2("OD", "240310", "G606800", "0", "3000",
+                              {{"INT_PIE2", QStringLiteral("P2")}, {"INT_PIE", QStringLiteral("P1")},
+                               {"INT_LIB", QStringLiteral("Premier")}, {"INT_QTU", QStringLiteral("L")}, {"INT_INT", QStringLiteral("Court")}}),
+                           L2("OD", "240310", "G512000", "1", "8000",
+                              {{"INT_PIE", QStringLiteral("P1")}, {"INT_LIB", QStringLiteral("Premier")}}),
+                           QStringLiteral("3")});
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT CPT_CODE, LE_PIECE, LE_LIB, UN_CODE, UN_CODE2, LE_QTE2, LE_DATE_TVA "
+                                          "FROM LIGNE_ECRITURE ORDER BY CPT_CODE")),
+              (QStringList{"512000|P1|Premier|||0|30/12/1899", "606700|P3|Second|KG|M|0,025|15/03/2024",
+                           "606800|P2|Premier|L||0|30/12/1899"}))
+        << this->CompteRendu.ToStringList().join(u'\n').toStdString();
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT CPT_CODE, CPT_LIB FROM COMPTE WHERE CPT_CODE IN ('606700', '606800') "
+                                          "ORDER BY CPT_CODE")),
+              (QStringList{"606700|Long", "606800|Court"}));
+}
+
 TYPED_TEST(ImportFichier, EcritureSansLigneDeFin)
 {
     this->ImporterFichier({QStringLiteral("1"), L2("OD", "240310", "G606100", "0", "5000"),
