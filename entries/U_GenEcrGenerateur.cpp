@@ -65,35 +65,50 @@ TZUBTable& TableLignesAJour()
     return lignes;
 }
 
-// The model of the new rows of a table of lines, with what it was taken under; Refuse when it did
-// not make the row of the record it was taken from: the record's road stays for that table.
-struct TGenererEcriture::TModeleLigneRetenue {
+namespace {
+
+// A model of new rows with what it was taken under: the engine, the table, its fields and master
+// fields. Refuse when it did not make the row of the record it was taken from: the record's road
+// stays for that table.
+struct TModeleRetenu {
     TZUBMoteurMySQL::TModeleLigne Modele;
     const TZUBMoteurMySQL* Moteur = nullptr;
     const TZUBTable* Table = nullptr;
     std::uint64_t MarqueChamps = 0;
     QString ChampsMaitres;
+    bool Refuse = false;
+
+    void Prendre(const TZUBMoteurMySQL& Sur, const TZUBTable& De)
+    {
+        Moteur = &Sur;
+        Table = &De;
+        MarqueChamps = De.FieldsStamp();
+        ChampsMaitres = De.MasterFields();
+    }
+    bool Valable(const TZUBMoteurMySQL& Sur, const TZUBTable& De) const
+    {
+        return Moteur == &Sur && Table == &De && MarqueChamps == De.FieldsStamp() && ChampsMaitres == De.MasterFields();
+    }
+};
+
+} // namespace
+
+// The model of the new rows of a table of lines.
+struct TGenererEcriture::TModeleLigneRetenue : TModeleRetenu {
     // The note of a new record: a line with that note leaves it as the record has it.
     QString Note;
     // The field SetTexteLigne gave when it was taken: its literal is that line's text. Its index
     // in the table (-1: none).
     QString ChampTexte;
     int IndexTexte = -1;
-    bool Refuse = false;
 };
 
 // The model of new headers, as the one of new lines, with the fields given when it was taken and
 // the values of the record it was taken from (those of the fields not given stand for every
 // header).
-struct TGenererEcriture::TModeleEnteteRetenue {
-    TZUBMoteurMySQL::TModeleLigne Modele;
-    const TZUBMoteurMySQL* Moteur = nullptr;
-    const TZUBTable* Table = nullptr;
-    std::uint64_t MarqueChamps = 0;
-    QString ChampsMaitres;
+struct TGenererEcriture::TModeleEnteteRetenue : TModeleRetenu {
     std::vector<bool> Donnes;
     QList<Variant> Enregistrement;
-    bool Refuse = false;
 };
 
 TGenererEcriture::TGenererEcriture() = default;
@@ -415,9 +430,7 @@ bool TGenererEcriture::RetenirEntete(TZUBTable& Ecritures, const QList<Variant>&
 
 bool TGenererEcriture::ModeleEnteteValable(const TZUBMoteurMySQL& Moteur, TZUBTable& Ecritures) const
 {
-    return FModeleEntete && FModeleEntete->Moteur == &Moteur && FModeleEntete->Table == &Ecritures
-           && FModeleEntete->MarqueChamps == Ecritures.FieldsStamp()
-           && FModeleEntete->ChampsMaitres == Ecritures.MasterFields();
+    return FModeleEntete && FModeleEntete->Valable(Moteur, Ecritures);
 }
 
 namespace {
@@ -451,10 +464,7 @@ void TGenererEcriture::PrendreModeleEntete(TZUBMoteurMySQL& Moteur, TZUBTable& E
         || !ChampsMaitresDonnes(Ecritures.MasterFields(), FChampsEntete.Names()))
         return;
     auto modele = std::make_unique<TModeleEnteteRetenue>();
-    modele->Moteur = &Moteur;
-    modele->Table = &Ecritures;
-    modele->MarqueChamps = Ecritures.FieldsStamp();
-    modele->ChampsMaitres = Ecritures.MasterFields();
+    modele->Prendre(Moteur, Ecritures);
     modele->Donnes = ValeursDonnees(Valeurs);
     modele->Enregistrement = Entete.Champs;
     // A row the model cannot make (a value the rewrite could change) says nothing of the model:
@@ -786,9 +796,7 @@ bool TGenererEcriture::RetenirLigne(TZUBMoteurMySQL& Moteur, TZUBTable& Lignes, 
 
 bool TGenererEcriture::ModeleLigneValable(const TZUBMoteurMySQL& Moteur, TZUBTable& Lignes) const
 {
-    return FModeleLigne && FModeleLigne->Moteur == &Moteur && FModeleLigne->Table == &Lignes
-           && FModeleLigne->MarqueChamps == Lignes.FieldsStamp() && FModeleLigne->ChampsMaitres == Lignes.MasterFields()
-           && FModeleLigne->ChampTexte == FChampTexteLigne;
+    return FModeleLigne && FModeleLigne->Valable(Moteur, Lignes) && FModeleLigne->ChampTexte == FChampTexteLigne;
 }
 
 void TGenererEcriture::PrendreModeleLigne(TZUBMoteurMySQL& Moteur, TZUBTable& Lignes, const TValeursChamps& Valeurs,
@@ -799,10 +807,7 @@ void TGenererEcriture::PrendreModeleLigne(TZUBMoteurMySQL& Moteur, TZUBTable& Li
     if (FSurAvantValiderLIGNE_ECRITURE || !FNoteNeuve || GestionnairesNouvelEnregistrement(Lignes))
         return;
     auto modele = std::make_unique<TModeleLigneRetenue>();
-    modele->Moteur = &Moteur;
-    modele->Table = &Lignes;
-    modele->MarqueChamps = Lignes.FieldsStamp();
-    modele->ChampsMaitres = Lignes.MasterFields();
+    modele->Prendre(Moteur, Lignes);
     modele->Note = *FNoteNeuve;
     modele->ChampTexte = FChampTexteLigne;
     modele->IndexTexte = FTexteLigne ? Lignes.FieldByName(FChampTexteLigne).Index() : -1;
