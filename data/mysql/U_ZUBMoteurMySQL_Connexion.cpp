@@ -1,5 +1,7 @@
 #include "U_ZUBMoteurMySQL_Connexion.h"
 
+#include "U_DefautsColonnesMySQL.h"
+
 #include "SysUtils.h"
 #include "U_ZUBDAL.h"
 
@@ -278,6 +280,7 @@ quint64 TZUBConnexionMySQL::VersionTable(const QString& Table)
 
 void TZUBConnexionMySQL::NoterEnvoi(const QString& Requete)
 {
+    TDefautsColonnesMySQL::NoterEnvoi(Requete);
     CommencerTransactionEnAttente();
     PoserPointAttendu();
     if (FMarques.empty())
