@@ -20,6 +20,7 @@
 // Engines created to share a connection hold the same connection object and take its lock around
 // every use of it.
 
+#include "U_DefautsColonnesMySQL.h"
 #include "U_ZUBDAL.h"
 #include "U_ZUBMoteurMySQL_Connexion.h"
 
@@ -346,6 +347,8 @@ private:
     // The engine's own inserts of rows with a counter, by upper-cased table name.
     std::map<QString, std::unique_ptr<TInsertionPreparee>> FInsertionsPreparees;
     std::map<QString, std::unique_ptr<TInsertionTexte>> FInsertionsTexte;
+    // The held rows' INSERTs are sent without the columns each row gives its default.
+    TDefautsColonnesMySQL FDefautsColonnes;
     // The text of the engine's last statement, which RemplirDataSet runs.
     QString FRequete;
     QStringList ListeTransactions;

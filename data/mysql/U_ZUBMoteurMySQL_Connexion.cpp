@@ -1,5 +1,7 @@
 #include "U_ZUBMoteurMySQL_Connexion.h"
 
+#include "U_DefautsColonnesMySQL.h"
+
 #include "SysUtils.h"
 #include "U_ZUBDAL.h"
 
@@ -281,17 +283,17 @@ void TZUBConnexionMySQL::NoterEnvoi(const QString& Requete, std::span<const QStr
 {
     CommencerTransactionEnAttente();
     PoserPointAttendu();
-    if (FMarques.empty())
-        return;
-    // An INSERT writes only the table its head names (the schemas hold no triggers): a request of
-    // such statements, given apart (held rows hold thousands of characters), moves those marks
-    // without a reading of its literals. Any other request is read whole.
+    // An INSERT writes only the table its head names (the schemas hold no triggers) and changes no
+    // column: a request of such statements, given apart (held rows hold thousands of characters),
+    // moves those marks without a reading of its literals. Any other request is read whole.
     const std::span<const QString> instructions = Instructions.empty() ? std::span<const QString>(&Requete, 1) : Instructions;
     QVarLengthArray<QStringView, 4> tables;
     for (const QString& instruction : instructions) {
         const QStringView table = TableInseree(instruction);
         if (table.isEmpty()) {
-            NoterTexte(Requete);
+            TDefautsColonnesMySQL::NoterEnvoi(Requete);
+            if (!FMarques.empty())
+                NoterTexte(Requete);
             return;
         }
         tables.append(table);

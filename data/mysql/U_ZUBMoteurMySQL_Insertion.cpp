@@ -739,12 +739,12 @@ std::vector<qint64> TZUBMoteurMySQL::InsererSuite(const std::vector<std::pair<QS
 {
     if (FBlocTransactionnelActif || FBlocSynchronisationActif)
         throw TZUBDALException(QStringLiteral("Des lignes retenues ne peuvent être écrites dans un bloc !"));
-    QStringList textes;
-    for (const auto& instruction : Instructions)
-        textes << instruction.first;
-    Tracer(QStringLiteral("InsererLignes"), textes.join(u';'));
     TZUBConnexionMySQL& connexion = Connexion();
     QMutexLocker verrou(&connexion.Verrou());
+    QStringList textes;
+    for (const auto& instruction : Instructions)
+        textes << FDefautsColonnes.Alleger(connexion, instruction.first);
+    Tracer(QStringLiteral("InsererLignes"), textes.join(u';'));
     const std::vector<TZUBConnexionMySQL::TEffetInstruction> effets = connexion.ExecuterChacune(textes);
     FLignesEcrites = effets.back().Lignes;
     FDernierAutoInc = FLignesEcrites > 0 ? effets.back().Identifiant : 0;

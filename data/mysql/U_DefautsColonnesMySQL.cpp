@@ -1,0 +1,495 @@
+// Held rows' INSERTs without the columns each row gives its default.
+#include "U_DefautsColonnesMySQL.h"
+
+#include "U_ZUBMoteurMySQL_Connexion.h"
+#include "U_ZUBValSQL.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <atomic>
+#include <iterator>
+
+namespace {
+
+// Moves whenever a connection sends what may change a table's columns.
+std::atomic<quint64> EpoqueStructure{1};
+
+bool Espace(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+bool Lettre(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool MotEgal(QStringView Texte, QLatin1StringView Mot)
+{
+    return Texte.compare(Mot, Qt::CaseInsensitive) == 0;
+}
+
+void PasserEspaces(QStringView Texte, qsizetype& i)
+{
+    while (i < Texte.size() && Espace(Texte[i].unicode()))
+        ++i;
+}
+
+// Past the quoted text, name or identifier starting at i (its quote); false when it never ends.
+// A backslash escapes the next character inside '...' and "..." (the session keeps backslash
+// escapes), not inside `...`; a doubled quote stands for one.
+bool PasserLitteral(QStringView Texte, qsizetype& i)
+{
+    const char16_t guillemet = Texte[i].unicode();
+    for (qsizetype j = i + 1; j < Texte.size(); ++j) {
+        const char16_t c = Texte[j].unicode();
+        if (c == u'\\' && guillemet != u'`') {
+            ++j;
+        } else if (c == guillemet) {
+            if (j + 1 < Texte.size() && Texte[j + 1] == guillemet) {
+                ++j;
+                continue;
+            }
+            i = j + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A comment could hide anything from this reading: its start is refused.
+bool DebutCommentaire(QStringView Texte, qsizetype i)
+{
+    const char16_t c = Texte[i].unicode();
+    const char16_t suivant = i + 1 < Texte.size() ? Texte[i + 1].unicode() : u'\0';
+    return c == u'#' || (c == u'-' && suivant == u'-') || (c == u'/' && suivant == u'*');
+}
+
+bool OrdreOrdinaire(QStringView Mot)
+{
+    static constexpr QLatin1StringView ordres[] = {
+        QLatin1StringView("INSERT"), QLatin1StringView("SELECT"), QLatin1StringView("UPDATE"),
+        QLatin1StringView("DELETE"), QLatin1StringView("REPLACE"), QLatin1StringView("SAVEPOINT"),
+        QLatin1StringView("RELEASE"), QLatin1StringView("ROLLBACK"), QLatin1StringView("COMMIT"),
+        QLatin1StringView("START"), QLatin1StringView("BEGIN"), QLatin1StringView("SHOW")};
+    return std::any_of(std::begin(ordres), std::end(ordres), [&](QLatin1StringView o) { return MotEgal(Mot, o); });
+}
+
+// Whether every statement of the text reads, writes rows, or sets or ends a savepoint or a
+// transaction: none of these changes a table's columns.
+bool SeulementOrdinaires(QStringView Texte)
+{
+    qsizetype i = 0;
+    for (;;) {
+        while (i < Texte.size() && (Espace(Texte[i].unicode()) || Texte[i] == u'('))
+            ++i;
+        if (i >= Texte.size())
+            return true;
+        const qsizetype debut = i;
+        while (i < Texte.size() && Lettre(Texte[i].unicode()))
+            ++i;
+        if (!OrdreOrdinaire(Texte.mid(debut, i - debut)))
+            return false;
+        while (i < Texte.size() && Texte[i] != u';') {
+            const char16_t c = Texte[i].unicode();
+            if (c == u'\'' || c == u'"' || c == u'`') {
+                if (!PasserLitteral(Texte, i))
+                    return false;
+            } else if (DebutCommentaire(Texte, i)) {
+                return false;
+            } else {
+                ++i;
+            }
+        }
+        ++i;
+    }
+}
+
+// The text a quoted literal stands for, under MySQL's escapes; false when the literal does not
+// end exactly at the end of Texte.
+bool TexteDecode(QStringView Texte, QString& Decode)
+{
+    if (Texte.size() < 2 || (Texte[0] != u'\'' && Texte[0] != u'"'))
+        return false;
+    const QChar guillemet = Texte[0];
+    Decode.clear();
+    for (qsizetype j = 1; j < Texte.size(); ++j) {
+        const QChar c = Texte[j];
+        if (c == u'\\') {
+            if (++j >= Texte.size())
+                return false;
+            switch (Texte[j].unicode()) {
+            case u'0': Decode += QChar(0); break;
+            case u'b': Decode += QChar(8); break;
+            case u'n': Decode += QChar(u'\n'); break;
+            case u'r': Decode += QChar(u'\r'); break;
+            case u't': Decode += QChar(u'\t'); break;
+            case u'Z': Decode += QChar(0x1A); break;
+            // These two keep their backslash (they mean themselves to LIKE).
+            case u'%': Decode += QLatin1StringView("\\%"); break;
+            case u'_': Decode += QLatin1StringView("\\_"); break;
+            default: Decode += Texte[j]; break;
+            }
+        } else if (c == guillemet) {
+            if (j + 1 < Texte.size() && Texte[j + 1] == guillemet) {
+                Decode += c;
+                ++j;
+            } else {
+                return j + 1 == Texte.size();
+            }
+        } else {
+            Decode += c;
+        }
+    }
+    return false;
+}
+
+// A plain decimal number ([-]digits[.digits]) written the one way its exact value is: no leading
+// zero, no trailing decimal zero. False for anything else, and for a negative zero (a double
+// column may keep its sign).
+bool NombreCanonique(QStringView Texte, QString& Canonique)
+{
+    if (MotEgal(Texte, QLatin1StringView("TRUE")) || MotEgal(Texte, QLatin1StringView("FALSE"))) {
+        Canonique = MotEgal(Texte, QLatin1StringView("TRUE")) ? QStringLiteral("1") : QStringLiteral("0");
+        return true;
+    }
+    const bool negatif = Texte.startsWith(u'-');
+    const QStringView corps = Texte.mid(negatif ? 1 : 0);
+    const qsizetype point = corps.indexOf(u'.');
+    QStringView entier = point < 0 ? corps : corps.left(point);
+    QStringView decimales = point < 0 ? QStringView() : corps.mid(point + 1);
+    const auto chiffres = [](QStringView t) {
+        return std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    if ((entier.isEmpty() && decimales.isEmpty()) || !chiffres(entier) || !chiffres(decimales))
+        return false;
+    while (!entier.isEmpty() && entier.front() == u'0')
+        entier = entier.mid(1);
+    while (!decimales.isEmpty() && decimales.back() == u'0')
+        decimales.chop(1);
+    if (negatif && entier.isEmpty() && decimales.isEmpty())
+        return false;
+    Canonique.clear();
+    if (negatif)
+        Canonique += u'-';
+    if (entier.isEmpty())
+        Canonique += u'0';
+    else
+        Canonique += entier;
+    if (!decimales.isEmpty()) {
+        Canonique += u'.';
+        Canonique += decimales;
+    }
+    return true;
+}
+
+bool TypeParmi(const QString& Type, std::initializer_list<QLatin1StringView> Types)
+{
+    return std::any_of(Types.begin(), Types.end(), [&](QLatin1StringView t) { return MotEgal(Type, t); });
+}
+
+bool TypeNumerique(const QString& Type)
+{
+    using L = QLatin1StringView;
+    return TypeParmi(Type, {L("tinyint"), L("smallint"), L("mediumint"), L("int"), L("bigint"), L("decimal"),
+                            L("float"), L("double")});
+}
+
+// Texts and dates read from their literal as the default was: a timestamp is left out, since the
+// session's time zone converts it.
+bool TypeTexte(const QString& Type)
+{
+    using L = QLatin1StringView;
+    return TypeParmi(Type, {L("char"), L("varchar"), L("tinytext"), L("text"), L("mediumtext"), L("longtext"),
+                            L("enum"), L("set"), L("date"), L("datetime"), L("time")});
+}
+
+bool EstLeDefaut(const TDefautsColonnesMySQL::TDefaut& Defaut, QStringView Litteral, QString& Tampon)
+{
+    using G = TDefautsColonnesMySQL::TDefaut::TGenre;
+    switch (Defaut.Genre) {
+    case G::Texte:
+        return TexteDecode(Litteral, Tampon) && Tampon == Defaut.Valeur;
+    case G::Nombre:
+        return NombreCanonique(Litteral, Tampon) && Tampon == Defaut.Valeur;
+    case G::Null:
+        return MotEgal(Litteral, QLatin1StringView("NULL"));
+    case G::Aucun:
+        break;
+    }
+    return false;
+}
+
+// The end of the literal starting at i: the ',' or ')' that follows it outside parentheses and
+// quotes. False on a text that ends first or holds a comment.
+bool FinLitteral(QStringView Texte, qsizetype& i)
+{
+    int profondeur = 0;
+    while (i < Texte.size()) {
+        const char16_t c = Texte[i].unicode();
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            if (!PasserLitteral(Texte, i))
+                return false;
+            continue;
+        }
+        if (DebutCommentaire(Texte, i))
+            return false;
+        if (c == u'(')
+            ++profondeur;
+        else if (c == u')' && profondeur-- == 0)
+            return true;
+        else if (c == u',' && profondeur == 0)
+            return true;
+        ++i;
+    }
+    return false;
+}
+
+QStringView SansEspacesFinaux(QStringView Texte)
+{
+    while (!Texte.isEmpty() && Espace(Texte.back().unicode()))
+        Texte.chop(1);
+    return Texte;
+}
+
+// Each row's literals (places in Texte), read from Debut; false when the rows are not plain
+// "(a, b, …), (…)" lists of Colonnes literals up to the end.
+bool LireLignes(QStringView Texte, qsizetype Debut, std::size_t Colonnes, std::vector<QStringView>& Litteraux)
+{
+    qsizetype i = Debut;
+    for (;;) {
+        PasserEspaces(Texte, i);
+        if (i >= Texte.size() || Texte[i] != u'(')
+            return false;
+        ++i;
+        for (std::size_t k = 0; k < Colonnes; ++k) {
+            PasserEspaces(Texte, i);
+            const qsizetype debut = i;
+            if (!FinLitteral(Texte, i) || i == debut)
+                return false;
+            Litteraux.push_back(SansEspacesFinaux(Texte.mid(debut, i - debut)));
+            if (Texte[i] != (k + 1 == Colonnes ? u')' : u','))
+                return false;
+            ++i;
+        }
+        PasserEspaces(Texte, i);
+        if (i >= Texte.size())
+            return true;
+        if (Texte[i] != u',')
+            return false;
+        ++i;
+    }
+}
+
+// A name of the head, backquoted or bare, at i; its text without quotes.
+bool LireNom(QStringView Texte, qsizetype& i, QStringView& Nom)
+{
+    if (i < Texte.size() && Texte[i] == u'`') {
+        const qsizetype debut = i;
+        if (!PasserLitteral(Texte, i))
+            return false;
+        Nom = Texte.mid(debut + 1, i - debut - 2);
+        return !Nom.contains(u'`');
+    }
+    const qsizetype debut = i;
+    while (i < Texte.size() && (Lettre(Texte[i].unicode()) || Texte[i].isDigit() || Texte[i] == u'_'))
+        ++i;
+    Nom = Texte.mid(debut, i - debut);
+    return !Nom.isEmpty();
+}
+
+bool LireMot(QStringView Texte, qsizetype& i, QLatin1StringView Mot)
+{
+    PasserEspaces(Texte, i);
+    if (!MotEgal(Texte.mid(i, Mot.size()), Mot))
+        return false;
+    i += Mot.size();
+    return i < Texte.size() && (Espace(Texte[i].unicode()) || Texte[i] == u'(' || Texte[i] == u'`');
+}
+
+// "INSERT INTO T (a, b) VALUES ": the table, the names' places and where the rows start.
+bool LireEntete(QStringView Texte, QStringView& Table, std::vector<std::pair<qsizetype, qsizetype>>& Noms,
+                qsizetype& FinTable, qsizetype& Fin)
+{
+    qsizetype i = 0;
+    if (!LireMot(Texte, i, QLatin1StringView("INSERT")) || !LireMot(Texte, i, QLatin1StringView("INTO")))
+        return false;
+    PasserEspaces(Texte, i);
+    if (!LireNom(Texte, i, Table))
+        return false;
+    FinTable = i;
+    PasserEspaces(Texte, i);
+    if (i >= Texte.size() || Texte[i] != u'(')
+        return false;
+    do {
+        ++i;
+        PasserEspaces(Texte, i);
+        QStringView nom;
+        if (!LireNom(Texte, i, nom))
+            return false;
+        Noms.emplace_back(nom.data() - Texte.data(), nom.size());
+        PasserEspaces(Texte, i);
+    } while (i < Texte.size() && Texte[i] == u',');
+    if (i >= Texte.size() || Texte[i] != u')')
+        return false;
+    ++i;
+    if (!LireMot(Texte, i, QLatin1StringView("VALUES")))
+        return false;
+    PasserEspaces(Texte, i);
+    Fin = i;
+    return true;
+}
+
+// The statement again without the columns left out: the head's table, the names kept, and each
+// row's literals kept, as written.
+QString SansColonnes(QStringView Texte, qsizetype FinTable, const std::vector<std::pair<qsizetype, qsizetype>>& Noms,
+                     const std::vector<bool>& Omises, const std::vector<QStringView>& Litteraux)
+{
+    QString sortie;
+    sortie.reserve(Texte.size());
+    sortie += Texte.left(FinTable);
+    sortie += QLatin1StringView(" (");
+    bool premier = true;
+    for (std::size_t k = 0; k < Noms.size(); ++k) {
+        if (Omises[k])
+            continue;
+        sortie += QLatin1StringView(premier ? "`" : ",`");
+        sortie += Texte.mid(Noms[k].first, Noms[k].second);
+        sortie += u'`';
+        premier = false;
+    }
+    sortie += QLatin1StringView(") VALUES ");
+    bool debutLigne = true;
+    for (std::size_t l = 0; l < Litteraux.size(); ++l) {
+        const std::size_t k = l % Noms.size();
+        if (k == 0) {
+            sortie += QLatin1StringView(l == 0 ? "(" : "), (");
+            debutLigne = true;
+        }
+        if (Omises[k])
+            continue;
+        if (!debutLigne)
+            sortie += u',';
+        sortie += Litteraux[l];
+        debutLigne = false;
+    }
+    sortie += u')';
+    return sortie;
+}
+
+} // namespace
+
+TDefautsColonnesMySQL::TDefaut TDefautsColonnesMySQL::DefautLu(const QString& Defaut, bool DefautNull,
+                                                                 const QString& Nullable, const QString& Extra,
+                                                                 const QString& Type)
+{
+    TDefaut defaut;
+    if (DefautNull || !Extra.trimmed().isEmpty())
+        return defaut;
+    if (Defaut == u"NULL") {
+        if (Nullable == u"YES")
+            defaut.Genre = TDefaut::TGenre::Null;
+    } else if (TypeNumerique(Type)) {
+        if (NombreCanonique(Defaut, defaut.Valeur))
+            defaut.Genre = TDefaut::TGenre::Nombre;
+    } else if (TypeTexte(Type) && Defaut.startsWith(u'\'')) {
+        if (TexteDecode(Defaut, defaut.Valeur))
+            defaut.Genre = TDefaut::TGenre::Texte;
+    }
+    return defaut;
+}
+
+bool TDefautsColonnesMySQL::NoterEnvoi(QStringView Requete)
+{
+    if (SeulementOrdinaires(Requete))
+        return false;
+    EpoqueStructure.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+void TDefautsColonnesMySQL::Valider(const TZUBConnexionMySQL& Connexion)
+{
+    const quint64 epoque = EpoqueStructure.load(std::memory_order_relaxed);
+    if (FConnexion == &Connexion && FGeneration == Connexion.Generation() && FEpoque == epoque)
+        return;
+    FTables.clear();
+    FEntetes.clear();
+    FConnexion = &Connexion;
+    FGeneration = Connexion.Generation();
+    FEpoque = epoque;
+}
+
+// MariaDB writes a text default quoted (since 10.2.7), as a literal; other servers write it bare,
+// where the text NULL and a null default cannot be told apart: nothing is left out there.
+const std::unordered_map<QString, TDefautsColonnesMySQL::TDefaut>&
+TDefautsColonnesMySQL::Table(TZUBConnexionMySQL& Connexion, const QString& Nom)
+{
+    const QString cle = Nom.toUpper();
+    const auto connue = FTables.find(cle);
+    if (connue != FTables.end())
+        return connue->second;
+    std::unordered_map<QString, TDefaut> defauts;
+    std::unique_ptr<TResultatMySQL> colonnes = Connexion.Interroger(
+        QStringLiteral("SELECT COLUMN_NAME, COLUMN_DEFAULT, IS_NULLABLE, EXTRA, DATA_TYPE, VERSION() FROM "
+                       "INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = %1")
+            .arg(ZUBValSQL::TexteMySQL(Nom)));
+    static const QRegularExpression mariadb(QStringLiteral("^(\\d+)\\.(\\d+)\\..*MariaDB"));
+    while (colonnes->Suivant()) {
+        const QRegularExpressionMatch version = mariadb.match(colonnes->Texte(5));
+        if (!version.hasMatch() || version.captured(1).toInt() * 100 + version.captured(2).toInt() < 1003)
+            break;
+        defauts[colonnes->Texte(0).toUpper()] = DefautLu(colonnes->Texte(1), colonnes->EstNull(1), colonnes->Texte(2),
+                                                         colonnes->Texte(3), colonnes->Texte(4));
+    }
+    return FTables[cle] = std::move(defauts);
+}
+
+const TDefautsColonnesMySQL::TEntete* TDefautsColonnesMySQL::Entete(TZUBConnexionMySQL& Connexion, QStringView Instruction)
+{
+    for (const auto& entete : FEntetes)
+        if (Instruction.startsWith(entete->Texte))
+            return entete.get();
+    auto entete = std::make_unique<TEntete>();
+    QStringView table;
+    qsizetype fin = 0;
+    if (!LireEntete(Instruction, table, entete->Noms, entete->FinTable, fin))
+        return nullptr;
+    entete->Texte = Instruction.left(fin).toString();
+    const std::unordered_map<QString, TDefaut>& defauts = Table(Connexion, table.toString());
+    for (const auto& [debut, taille] : entete->Noms) {
+        const auto defaut = defauts.find(Instruction.mid(debut, taille).toString().toUpper());
+        entete->Defauts.push_back(defaut == defauts.end() ? TDefaut() : defaut->second);
+    }
+    FEntetes.push_back(std::move(entete));
+    return FEntetes.back().get();
+}
+
+QString TDefautsColonnesMySQL::Alleger(TZUBConnexionMySQL& Connexion, const QString& Instruction)
+{
+    // Connected first: a session opened now has its defaults read again.
+    Connexion.Natif();
+    Valider(Connexion);
+    const TEntete* entete = Entete(Connexion, Instruction);
+    if (!entete)
+        return Instruction;
+    const std::size_t colonnes = entete->Defauts.size();
+    std::vector<bool> omises(colonnes);
+    for (std::size_t k = 0; k < colonnes; ++k)
+        omises[k] = entete->Defauts[k].Genre != TDefaut::TGenre::Aucun;
+    if (std::none_of(omises.begin(), omises.end(), [](bool o) { return o; }))
+        return Instruction;
+    std::vector<QStringView> litteraux;
+    if (!LireLignes(Instruction, entete->Texte.size(), colonnes, litteraux))
+        return Instruction;
+    QString tampon;
+    for (std::size_t l = 0; l < litteraux.size(); ++l) {
+        const std::size_t k = l % colonnes;
+        omises[k] = omises[k] && EstLeDefaut(entete->Defauts[k], litteraux[l], tampon);
+    }
+    if (std::all_of(omises.begin(), omises.end(), [](bool o) { return o; }))
+        omises.front() = false;
+    if (std::none_of(omises.begin(), omises.end(), [](bool o) { return o; }))
+        return Instruction;
+    return SansColonnes(Instruction, entete->FinTable, entete->Noms, omises, litteraux);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// An INSERT of held rows sent without the columns whose literal, in every row, is the column's
+// default on the server: the server then stores that very default, and parses less. Each table's
+// defaults are read from INFORMATION_SCHEMA once per session and kept until any connection of the
+// process sends a statement that could change a table's columns.
+//
+// A column is left out only when its default and its literals are fully understood: a quoted
+// default of a text or date column against a quoted literal of the same decoded text; a plain
+// number default of a numeric column against a plain number (or TRUE/FALSE) of the same exact
+// value; a NULL default of a nullable column against NULL. Any other default (none, an expression,
+// an auto-increment or generated column), any other literal, or a statement of another shape keeps
+// the column, or the whole statement as it was.
+
+#include <QString>
+#include <QStringView>
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class TZUBConnexionMySQL;
+
+class TDefautsColonnesMySQL {
+public:
+    // The default of a column as far as a literal can be compared with it.
+    struct TDefaut {
+        enum class TGenre { Aucun, Texte, Nombre, Null };
+        TGenre Genre = TGenre::Aucun;
+        QString Valeur;  // the decoded text, or the canonical number
+    };
+    // What INFORMATION_SCHEMA.COLUMNS tells of a column (Defaut null: SQL NULL).
+    static TDefaut DefautLu(const QString& Defaut, bool DefautNull, const QString& Nullable, const QString& Extra,
+                            const QString& Type);
+
+    // The INSERT without the columns every row gives their default; the statement itself when
+    // none can go. Reads the table's defaults on the connection (its lock held) when not known.
+    QString Alleger(TZUBConnexionMySQL& Connexion, const QString& Instruction);
+
+    // Every text a connection sends passes here: one that is not only plain readings, writes,
+    // savepoints and transaction ends makes every connection's defaults be read again (true).
+    static bool NoterEnvoi(QStringView Requete);
+
+private:
+    struct TEntete {
+        QString Texte;                          // "INSERT INTO `T` (`a`,`b`) VALUES "
+        std::vector<std::pair<qsizetype, qsizetype>> Noms;  // each name's place in Texte
+        qsizetype FinTable = 0;                 // Texte up to the list of names
+        std::vector<TDefaut> Defauts;           // by name, in the head's order
+    };
+    const TEntete* Entete(TZUBConnexionMySQL& Connexion, QStringView Instruction);
+    const std::unordered_map<QString, TDefaut>& Table(TZUBConnexionMySQL& Connexion, const QString& Nom);
+    void Valider(const TZUBConnexionMySQL& Connexion);
+
+    const TZUBConnexionMySQL* FConnexion = nullptr;
+    quint64 FGeneration = 0;
+    quint64 FEpoque = 0;
+    // By upper-cased table name: each column's default, by upper-cased name.
+    std::map<QString, std::unordered_map<QString, TDefaut>> FTables;
+    // The heads met, with their columns' defaults: a statement starting with a head's text has
+    // that head.
+    std::vector<std::unique_ptr<TEntete>> FEntetes;
+};
