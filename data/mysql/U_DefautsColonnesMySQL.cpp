@@ -145,30 +145,51 @@ bool TexteDecode(QStringView Texte, QString& Decode)
     return false;
 }
 
-// A plain decimal number ([-]digits[.digits]) written the one way its exact value is: no leading
-// zero, no trailing decimal zero. False for anything else, and for a negative zero (a double
-// column may keep its sign).
-bool NombreCanonique(QStringView Texte, QString& Canonique)
+// The parts of a plain decimal number ([-]digits[.digits]): its sign, its integer digits without
+// leading zeros and its decimals without trailing zeros. False for anything else, and for a
+// negative zero (a double column may keep its sign).
+bool PartiesNombre(QStringView Texte, bool& Negatif, QStringView& Entier, QStringView& Decimales)
 {
-    if (MotEgal(Texte, QLatin1StringView("TRUE")) || MotEgal(Texte, QLatin1StringView("FALSE"))) {
-        Canonique = MotEgal(Texte, QLatin1StringView("TRUE")) ? QStringLiteral("1") : QStringLiteral("0");
-        return true;
-    }
-    const bool negatif = Texte.startsWith(u'-');
-    const QStringView corps = Texte.mid(negatif ? 1 : 0);
+    Negatif = Texte.startsWith(u'-');
+    const QStringView corps = Texte.mid(Negatif ? 1 : 0);
     const qsizetype point = corps.indexOf(u'.');
-    QStringView entier = point < 0 ? corps : corps.left(point);
-    QStringView decimales = point < 0 ? QStringView() : corps.mid(point + 1);
+    Entier = point < 0 ? corps : corps.left(point);
+    Decimales = point < 0 ? QStringView() : corps.mid(point + 1);
     const auto chiffres = [](QStringView t) {
         return std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     };
-    if ((entier.isEmpty() && decimales.isEmpty()) || !chiffres(entier) || !chiffres(decimales))
+    if ((Entier.isEmpty() && Decimales.isEmpty()) || !chiffres(Entier) || !chiffres(Decimales))
         return false;
-    while (!entier.isEmpty() && entier.front() == u'0')
-        entier = entier.mid(1);
-    while (!decimales.isEmpty() && decimales.back() == u'0')
-        decimales.chop(1);
-    if (negatif && entier.isEmpty() && decimales.isEmpty())
+    while (!Entier.isEmpty() && Entier.front() == u'0')
+        Entier = Entier.mid(1);
+    while (!Decimales.isEmpty() && Decimales.back() == u'0')
+        Decimales.chop(1);
+    return !(Negatif && Entier.isEmpty() && Decimales.isEmpty());
+}
+
+// A truth written as a word: its number.
+QStringView Verite(QStringView Texte)
+{
+    if (Texte.size() != 4 && Texte.size() != 5)
+        return {};
+    if (MotEgal(Texte, QLatin1StringView("TRUE")))
+        return u"1";
+    if (MotEgal(Texte, QLatin1StringView("FALSE")))
+        return u"0";
+    return {};
+}
+
+// A plain decimal number (or TRUE/FALSE) written the one way its exact value is: no leading zero,
+// no trailing decimal zero. False for anything else.
+bool NombreCanonique(QStringView Texte, QString& Canonique)
+{
+    if (const QStringView verite = Verite(Texte); !verite.isEmpty()) {
+        Canonique = verite.toString();
+        return true;
+    }
+    bool negatif = false;
+    QStringView entier, decimales;
+    if (!PartiesNombre(Texte, negatif, entier, decimales))
         return false;
     Canonique.clear();
     if (negatif)
@@ -182,6 +203,28 @@ bool NombreCanonique(QStringView Texte, QString& Canonique)
         Canonique += decimales;
     }
     return true;
+}
+
+// Whether the literal is a number of the canonical one's exact value, read without making its own
+// canonical text (a held entry compares hundreds of literals).
+bool MemeNombre(QStringView Litteral, QStringView Canonique)
+{
+    if (const QStringView verite = Verite(Litteral); !verite.isEmpty())
+        return Canonique == verite;
+    bool negatif = false;
+    QStringView entier, decimales;
+    if (!PartiesNombre(Litteral, negatif, entier, decimales))
+        return false;
+    if (negatif != Canonique.startsWith(u'-'))
+        return false;
+    QStringView reste = Canonique.mid(negatif ? 1 : 0);
+    const QStringView partieEntiere = entier.isEmpty() ? QStringView(u"0") : entier;
+    if (!reste.startsWith(partieEntiere))
+        return false;
+    reste = reste.mid(partieEntiere.size());
+    if (decimales.isEmpty())
+        return reste.isEmpty();
+    return reste.size() == decimales.size() + 1 && reste.front() == u'.' && reste.mid(1) == decimales;
 }
 
 bool TypeParmi(const QString& Type, std::initializer_list<QLatin1StringView> Types)
@@ -212,7 +255,7 @@ bool EstLeDefaut(const TDefautsColonnesMySQL::TDefaut& Defaut, QStringView Litte
     case G::Texte:
         return TexteDecode(Litteral, Tampon) && Tampon == Defaut.Valeur;
     case G::Nombre:
-        return NombreCanonique(Litteral, Tampon) && Tampon == Defaut.Valeur;
+        return MemeNombre(Litteral, Defaut.Valeur);
     case G::Null:
         return MotEgal(Litteral, QLatin1StringView("NULL"));
     case G::Aucun:
@@ -227,20 +270,33 @@ bool FinLitteral(QStringView Texte, qsizetype& i)
 {
     int profondeur = 0;
     while (i < Texte.size()) {
-        const char16_t c = Texte[i].unicode();
-        if (c == u'\'' || c == u'"' || c == u'`') {
+        switch (Texte[i].unicode()) {
+        case u'\'':
+        case u'"':
+        case u'`':
             if (!PasserLitteral(Texte, i))
                 return false;
             continue;
-        }
-        if (DebutCommentaire(Texte, i))
-            return false;
-        if (c == u'(')
+        case u'#':
+        case u'-':
+        case u'/':
+            if (DebutCommentaire(Texte, i))
+                return false;
+            break;
+        case u'(':
             ++profondeur;
-        else if (c == u')' && profondeur-- == 0)
-            return true;
-        else if (c == u',' && profondeur == 0)
-            return true;
+            break;
+        case u')':
+            if (profondeur-- == 0)
+                return true;
+            break;
+        case u',':
+            if (profondeur == 0)
+                return true;
+            break;
+        default:
+            break;
+        }
         ++i;
     }
     return false;

@@ -92,6 +92,9 @@ TEST_F(DefautsColonnes, LitterauxComparesAuDefautDeLeurColonneEtLignesStockeesPa
 {
     // Not strict, so that the other cases' statements may leave out the column without default.
     Lecteur->Executer(QStringLiteral("SET SESSION sql_mode = REPLACE(@@SESSION.sql_mode, 'STRICT_TRANS_TABLES', '')"));
+    // The rows of the other cases take CURRENT_TIMESTAMP in the column whose default it is: one
+    // frozen clock for both tables, or a second turning between them would tell them apart.
+    Lecteur->Executer(QStringLiteral("SET TIMESTAMP = 1709280300"));
     CreerTablesCas();
     for (std::size_t k = 0; k < std::size(Cas); ++k) {
         const QString litteral = QString::fromUtf8(Cas[k].Litteral);
