@@ -6,6 +6,7 @@
 
 #include "ProcessusImport.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -25,7 +26,7 @@ public:
         QProcess preparation;
         preparation.setProcessChannelMode(QProcess::MergedChannels);
         preparation.start(installation, {QStringLiteral("--no-defaults"), QStringLiteral("--user=") + Utilisateur(),
-                                         QStringLiteral("--datadir=") + Donnees(),
+                                         QStringLiteral("--datadir=") + Donnees(), QStringLiteral("--tmpdir=") + Temporaires(),
                                          QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db")});
         EXPECT_TRUE(preparation.waitForFinished(300000));
         EXPECT_EQ(preparation.exitCode(), 0) << preparation.readAll().toStdString();
@@ -42,7 +43,8 @@ public:
         FServeur.setProcessChannelMode(QProcess::MergedChannels);
         FServeur.start(Programme({QStringLiteral("mariadbd"), QStringLiteral("mysqld")}),
                        {QStringLiteral("--no-defaults"), QStringLiteral("--user=") + Utilisateur(),
-                        QStringLiteral("--datadir=") + Donnees(), QStringLiteral("--socket=") + FDossier.filePath(QStringLiteral("sock")),
+                        QStringLiteral("--datadir=") + Donnees(), QStringLiteral("--tmpdir=") + Temporaires(),
+                        QStringLiteral("--socket=") + FDossier.filePath(QStringLiteral("sock")),
                         QStringLiteral("--port=") + FPort, QStringLiteral("--bind-address=127.0.0.1"),
                         QStringLiteral("--pid-file=") + FDossier.filePath(QStringLiteral("pid")), QStringLiteral("--skip-name-resolve"),
                         QStringLiteral("--innodb-buffer-pool-size=64M"), QStringLiteral("--character-set-server=utf8mb4"),
@@ -114,6 +116,14 @@ private:
     }
 
     QString Donnees() const { return FDossier.filePath(QStringLiteral("donnees")); }
+    // A server starting removes every "#sql" file of its temporary folder, other servers'
+    // included: this one keeps its own.
+    QString Temporaires() const
+    {
+        const QString dossier = FDossier.filePath(QStringLiteral("tmp"));
+        QDir().mkpath(dossier);
+        return dossier;
+    }
 
     QTemporaryDir FDossier;
     QString FPort;
