@@ -1,8 +1,8 @@
 #include "U_RepriseImport.h"
 
 #include "CheminWindows.h"
+#include "Sha256Api.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,10 +41,10 @@ QString TRepriseImport::Empreinte(const QString& FichierLocal)
     QFile fichier(FichierLocal);
     if (!fichier.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(FichierLocal, fichier.errorString()));
-    QCryptographicHash empreinte(QCryptographicHash::Sha256);
-    if (!empreinte.addData(&fichier))
+    const std::optional<QByteArray> empreinte = Sha256Lecture(fichier);
+    if (!empreinte)
         throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(FichierLocal, fichier.errorString()));
-    return QString::fromLatin1(empreinte.result().toHex());
+    return QString::fromLatin1(empreinte->toHex());
 }
 
 TRepriseImport::TRepriseImport(const QString& RepTemporaire, const QString& CodeCabinet, const QString& FichierEntrees)

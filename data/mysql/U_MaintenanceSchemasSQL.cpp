@@ -14,30 +14,37 @@
 
 namespace {
 
-// A schema found aligned with the structure files of its description: the digest of the schema's
-// columns and indexes as read then, and the parses of the files it was compared with.
+// A schema content found aligned with the structure files of a description: the digest of the
+// schema's columns and indexes as read then, and the parses of the files it was compared with.
 struct TSchemaAligne {
     QByteArray Empreinte;
     QList<std::shared_ptr<const TFichierStruct>> Structures;
 };
 
-// The schemas found aligned in this process, by server, schema and description file.
+// The schema contents found aligned in this process, by description file and digest. The digest
+// leaves out the schema's name and the comparison reads nothing else, so every dossier schema
+// holding the same columns and indexes as one found aligned is aligned too.
 class TSchemasAlignes {
 public:
-    bool Connu(const QString& Cle, const TSchemaAligne& Schema)
+    bool Connu(const QString& Description, const TSchemaAligne& Schema)
     {
         std::lock_guard verrou(FVerrou);
-        const auto connu = FSchemas.constFind(Cle);
-        return connu != FSchemas.cend() && connu->Empreinte == Schema.Empreinte && connu->Structures == Schema.Structures;
+        const auto connu = FSchemas.constFind(Cle(Description, Schema));
+        return connu != FSchemas.cend() && connu->Structures == Schema.Structures;
     }
 
-    void Retenir(const QString& Cle, const TSchemaAligne& Schema)
+    void Retenir(const QString& Description, const TSchemaAligne& Schema)
     {
         std::lock_guard verrou(FVerrou);
-        FSchemas.insert(Cle, Schema);
+        FSchemas.insert(Cle(Description, Schema), Schema);
     }
 
 private:
+    static QString Cle(const QString& Description, const TSchemaAligne& Schema)
+    {
+        return Description + u'|' + QString::fromLatin1(Schema.Empreinte.toHex());
+    }
+
     std::mutex FVerrou;
     QHash<QString, TSchemaAligne> FSchemas;
 };
@@ -96,6 +103,15 @@ auto SurSessionGardee(const TParametresMySQL& Serveur, F Lecture)
     });
 }
 
+// The parses of a description's structure files, each made once per process.
+QList<std::shared_ptr<const TFichierStruct>> Structures(const QStringList& Fichiers)
+{
+    QList<std::shared_ptr<const TFichierStruct>> structures;
+    for (const QString& fichier : Fichiers)
+        structures << ZUBStructureSQL::Lire(fichier);
+    return structures;
+}
+
 } // namespace
 
 TMaintenanceSchemasSQL::TMaintenanceSchemasSQL(const QString& Adresse, const QString& Utilisateur,
@@ -152,16 +168,18 @@ bool TMaintenanceSchemasSQL::MajNecessaire(const QString& Schema, const QString&
 bool TMaintenanceSchemasSQL::MajNecessaire(TZUBConnexionMySQL& Serveur, const QString& Schema, const QString& FichierDescription,
                                            const QStringList& Fichiers) const
 {
+    // The server's digest of the schema, one row back, spares reading it whole when that content
+    // was found aligned already.
+    const QByteArray empreinte = TSchemaSQL::EmpreinteServeur(Serveur, Schema);
+    if (!empreinte.isEmpty() && SchemasAlignes().Connu(FichierDescription, TSchemaAligne{empreinte, Structures(Fichiers)}))
+        return false;
     // A schema with tables exists: whether it does is asked only of one without any.
     const TSchemaSQL schema = TSchemaSQL::Lire(Serveur, Schema);
     if (schema.Colonnes.isEmpty() && !SchemaExiste(Serveur, Schema))
         return true;
-    QList<std::shared_ptr<const TFichierStruct>> structures;
-    for (const QString& fichier : Fichiers)
-        structures << ZUBStructureSQL::Lire(fichier);
-    const QString cle = FServeur.Host + u':' + QString::number(FServeur.Port) + u'/' + Schema + u'|' + FichierDescription;
+    const QList<std::shared_ptr<const TFichierStruct>> structures = Structures(Fichiers);
     const TSchemaAligne lu{schema.Empreinte, structures};
-    if (SchemasAlignes().Connu(cle, lu))
+    if (SchemasAlignes().Connu(FichierDescription, lu))
         return false;
     bool temporaires = false;
     for (qsizetype i = 0; i < Fichiers.size(); ++i) {
@@ -172,7 +190,7 @@ bool TMaintenanceSchemasSQL::MajNecessaire(TZUBConnexionMySQL& Serveur, const QS
     // Temporary columns go once the version table moves, which the digest does not see: such a
     // schema is compared again next time.
     if (!temporaires)
-        SchemasAlignes().Retenir(cle, lu);
+        SchemasAlignes().Retenir(FichierDescription, lu);
     return false;
 }
 

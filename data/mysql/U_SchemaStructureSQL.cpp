@@ -82,16 +82,39 @@ QString NormaliserDefaut(const QString& Defaut, bool Null)
     return nombre ? QStringLiteral("N:") + QString::number(valeur) : QStringLiteral("X:") + Defaut;
 }
 
-// Adds the row's fields to the digest, each with its length (-1 for NULL), so that no two rows
-// give the same bytes.
-void AjouterLigne(QCryptographicHash& Empreinte, const TResultatMySQL& Ligne, int NbChamps)
-{
-    for (int i = 0; i < NbChamps; ++i) {
-        const QByteArray texte = Ligne.EstNull(i) ? QByteArray() : Ligne.Texte(i).toUtf8();
-        const qint64 taille = Ligne.EstNull(i) ? -1 : texte.size();
-        Empreinte.addData(QByteArrayView(reinterpret_cast<const char*>(&taille), sizeof taille));
-        Empreinte.addData(texte);
+// Each row of the schema's columns and indexes as one text whose fields are quoted (or NULL), so
+// that no two rows give the same text. The full reading and the server's own digest both take
+// these very texts, in the same order, separated by ';'.
+const QString LigneColonne = QStringLiteral(
+    "CONCAT_WS(',', QUOTE(TABLE_NAME), QUOTE(COLUMN_NAME), QUOTE(COLUMN_TYPE), QUOTE(COLUMN_DEFAULT), QUOTE(EXTRA))");
+const QString LigneIndex = QStringLiteral(
+    "CONCAT_WS(',', QUOTE(TABLE_NAME), QUOTE(INDEX_NAME), QUOTE(NON_UNIQUE), QUOTE(COLUMN_NAME))");
+const QString OrdreColonnes = QStringLiteral("TABLE_NAME, COLUMN_NAME");
+const QString OrdreIndex = QStringLiteral("TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX");
+
+// The digest of a list of row texts as the server works it out from their ';'-joined text.
+class TEmpreinteLignes {
+public:
+    void Ajouter(const QByteArray& Ligne)
+    {
+        if (FLignes++ > 0)
+            FEmpreinte.addData(QByteArrayView(";"));
+        FEmpreinte.addData(Ligne);
     }
+    QByteArray Resultat() const { return FEmpreinte.result(); }
+
+private:
+    QCryptographicHash FEmpreinte{QCryptographicHash::Sha256};
+    qint64 FLignes = 0;
+};
+
+// The digest and row count of one INFORMATION_SCHEMA table's rows of a schema, worked out on the
+// server; "Entier" is false when the joined text went over the server's group_concat_max_len.
+QString RequeteEmpreinte(const QString& Table, const QString& Ligne, const QString& Ordre, const QString& Schema)
+{
+    return QStringLiteral("SELECT COUNT(*) k, GROUP_CONCAT(r ORDER BY %3 SEPARATOR ';') g, SUM(LENGTH(r)) + COUNT(*) - 1 n "
+                          "FROM (SELECT %3, %2 r FROM INFORMATION_SCHEMA.%1 WHERE TABLE_SCHEMA = %4) l")
+        .arg(Table, Ligne, Ordre, Schema);
 }
 
 } // namespace
@@ -105,13 +128,13 @@ TSchemaSQL TSchemaSQL::Lire(TZUBConnexionMySQL& Connexion, const QString& Schema
 {
     TSchemaSQL schema;
     schema.Nom = Schema;
-    QCryptographicHash empreinte(QCryptographicHash::Sha256);
     const QString nom = ZUBValSQL::TexteMySQL(Schema);
-    auto colonnes = Connexion.Interroger(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, COLUMN_DEFAULT, EXTRA "
-                                                        "FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = %1")
-                                             .arg(nom));
+    TEmpreinteLignes empreinteColonnes;
+    auto colonnes = Connexion.Interroger(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, COLUMN_DEFAULT, EXTRA, %1 "
+                                                        "FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = %2 ORDER BY %3")
+                                             .arg(LigneColonne, nom, OrdreColonnes));
     while (colonnes && colonnes->Suivant()) {
-        AjouterLigne(empreinte, *colonnes, 5);
+        empreinteColonnes.Ajouter(colonnes->Octets(5));
         TColonneSQL colonne;
         colonne.TypeServeur = colonnes->Texte(2);
         colonne.Type = colonne.TypeServeur.toLower();
@@ -120,14 +143,12 @@ TSchemaSQL TSchemaSQL::Lire(TZUBConnexionMySQL& Connexion, const QString& Schema
         colonne.Defaut = NormaliserDefaut(colonnes->Texte(3), colonnes->EstNull(3));
         schema.Colonnes[colonnes->Texte(0).toUpper()].insert(colonnes->Texte(1).toUpper(), colonne);
     }
-    auto index = Connexion.Interroger(QStringLiteral("SELECT TABLE_NAME, INDEX_NAME, NON_UNIQUE, COLUMN_NAME FROM "
-                                                     "INFORMATION_SCHEMA.STATISTICS WHERE TABLE_SCHEMA = %1 "
-                                                     "ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX")
-                                          .arg(nom));
-    // The digest tells the columns' rows from the indexes' ones.
-    empreinte.addData(QByteArrayView("#INDEX"));
+    TEmpreinteLignes empreinteIndex;
+    auto index = Connexion.Interroger(QStringLiteral("SELECT TABLE_NAME, INDEX_NAME, NON_UNIQUE, COLUMN_NAME, %1 FROM "
+                                                     "INFORMATION_SCHEMA.STATISTICS WHERE TABLE_SCHEMA = %2 ORDER BY %3")
+                                          .arg(LigneIndex, nom, OrdreIndex));
     while (index && index->Suivant()) {
-        AjouterLigne(empreinte, *index, 4);
+        empreinteIndex.Ajouter(index->Octets(4));
         QString& description = schema.Index[index->Texte(0).toUpper()][index->Texte(1).toUpper()];
         if (description.isEmpty())
             description = index->Texte(2) == u"0" ? QStringLiteral("U:") : QStringLiteral("D:");
@@ -135,8 +156,22 @@ TSchemaSQL TSchemaSQL::Lire(TZUBConnexionMySQL& Connexion, const QString& Schema
             description += u',';
         description += index->Texte(3).toUpper();
     }
-    schema.Empreinte = empreinte.result();
+    schema.Empreinte = empreinteColonnes.Resultat() + empreinteIndex.Resultat();
     return schema;
+}
+
+QByteArray TSchemaSQL::EmpreinteServeur(TZUBConnexionMySQL& Connexion, const QString& Schema)
+{
+    const QString nom = ZUBValSQL::TexteMySQL(Schema);
+    auto resultat = Connexion.Interroger(
+        QStringLiteral("SELECT c.k, SHA2(COALESCE(c.g, ''), 256), COALESCE(LENGTH(c.g), 0) = COALESCE(c.n, 0), "
+                       "SHA2(COALESCE(i.g, ''), 256), COALESCE(LENGTH(i.g), 0) = COALESCE(i.n, 0) FROM (%1) c, (%2) i")
+            .arg(RequeteEmpreinte(QStringLiteral("COLUMNS"), LigneColonne, OrdreColonnes, nom),
+                 RequeteEmpreinte(QStringLiteral("STATISTICS"), LigneIndex, OrdreIndex, nom)));
+    if (!resultat || !resultat->Suivant() || resultat->Texte(0).toLongLong() <= 0 || resultat->Texte(2) != u"1"
+        || resultat->Texte(4) != u"1")
+        return QByteArray();
+    return QByteArray::fromHex(resultat->Octets(1)) + QByteArray::fromHex(resultat->Octets(3));
 }
 
 std::shared_ptr<const TFichierStruct> ZUBStructureSQL::Lire(const QString& FichierStruct)

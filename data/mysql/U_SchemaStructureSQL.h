@@ -31,12 +31,16 @@ struct TSchemaSQL {
     QHash<QString, QHash<QString, TColonneSQL>> Colonnes;
     QHash<QString, QHash<QString, QString>> Index;
     // A digest of the rows the server gave for the schema's columns and indexes, every field as
-    // sent: two readings with the same digest saw the same columns, types, defaults and indexes.
+    // sent: two readings with the same digest saw the same columns, types, defaults and indexes,
+    // whichever schema they read.
     QByteArray Empreinte;
 
     // The schema of the connection, or the one named (the connection may be on none).
     static TSchemaSQL Lire(TZUBConnexionMySQL& Connexion);
     static TSchemaSQL Lire(TZUBConnexionMySQL& Connexion, const QString& Schema);
+    // The digest Lire would give, worked out by the server and sent back as one row; empty for a
+    // schema without columns or when the server could not join all its rows.
+    static QByteArray EmpreinteServeur(TZUBConnexionMySQL& Connexion, const QString& Schema);
 };
 
 class ZUBStructureSQL {

@@ -9,6 +9,7 @@
 #include "CodePage.h"
 #include "U_ExecuterDB.h"
 #include "U_MaintenanceSchemasSQL.h"
+#include "U_SchemaStructureSQL.h"
 #include "U_UtilsGestion_Bases.h"
 #include "U_UtilsGestion_InitBDD.h"
 #include "U_ZUBGestionBdd.h"
@@ -369,6 +370,53 @@ TEST_F(MiseAJourMySQL, UnSchemaTrouveAJourEstEncoreCompareApresUnChangement)
     EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = '%1' AND "
                                     "TABLE_NAME = 'SUIVI' AND COLUMN_NAME = 'SUI_NOTE'").arg(Schema)),
               QStringLiteral("1"));
+}
+
+} // namespace
+
+namespace {
+
+// The server's digest is the one the full reading gives, so that a content found aligned is known
+// again from one row; a schema of another dossier with the same content is aligned through it,
+// while a change to either one is still seen. A digest the server could not join whole is none.
+TEST_F(MiseAJourMySQL, UnSchemaDeMemeContenuQuUnSchemaAJourLEstAussi)
+{
+    const QString description = EcrireStructure(
+        Racine.filePath(QStringLiteral("memes")),
+        {QStringLiteral("#STRUCTURE VERSION: 1"), QStringLiteral("SUIVI;SUI_CODE;VARCHAR;4;O;O;"),
+         QString::fromUtf8("SUIVI;SUI_LIB;VARCHAR;20;O;N;\"été\""), QStringLiteral("SUIVI;SUI_TAUX;INTEGER;0;N;N;"),
+         QStringLiteral("SUIVI;SUI_MONTANT;DECIMAL;0;N;N;1,5"), QStringLiteral("VERSION;VER_NUM;INTEGER;0;N;N;0"),
+         QStringLiteral("#INDEX"), QStringLiteral("SUIVI;PrimaryKey;P;SUI_CODE;A"), QStringLiteral("SUIVI;SUI_LIB;D;SUI_LIB;A;SUI_TAUX;A"),
+         QStringLiteral("#TABLES"), QStringLiteral("SUIVI"), QStringLiteral("VERSION")});
+    const QString autre = Schema + QStringLiteral("_b");
+    Serveur().Executer(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(autre));
+    const TMaintenanceSchemasSQL maintenance(Adresse, Module->Login, Module->MotDePasse);
+    maintenance.MettreAJour(Schema, description, true);
+    maintenance.MettreAJour(autre, description, true);
+
+    const QByteArray empreinte = TSchemaSQL::EmpreinteServeur(Serveur(), Schema);
+    EXPECT_EQ(empreinte.size(), 64);
+    EXPECT_EQ(empreinte, TSchemaSQL::Lire(Serveur(), Schema).Empreinte);
+    EXPECT_EQ(empreinte, TSchemaSQL::EmpreinteServeur(Serveur(), autre));
+    EXPECT_TRUE(TSchemaSQL::EmpreinteServeur(Serveur(), Schema + QStringLiteral("_absent")).isEmpty());
+
+    EXPECT_FALSE(maintenance.MajNecessaire(Schema, description));
+    EXPECT_FALSE(maintenance.MajNecessaire(autre, description));
+    Serveur().Executer(QStringLiteral("ALTER TABLE %1.SUIVI DROP COLUMN SUI_TAUX").arg(autre));
+    EXPECT_TRUE(maintenance.MajNecessaire(autre, description));
+    EXPECT_FALSE(maintenance.MajNecessaire(Schema, description));
+    maintenance.MettreAJour(autre, description, false);
+    EXPECT_FALSE(maintenance.MajNecessaire(autre, description));
+    Serveur().Executer(QStringLiteral("DROP DATABASE %1").arg(autre));
+
+    // A default holding a quote and a backslash reads the same both ways.
+    Serveur().Executer(QStringLiteral("ALTER TABLE %1.SUIVI ALTER COLUMN SUI_LIB SET DEFAULT 'l''a\\\\b'").arg(Schema));
+    EXPECT_EQ(TSchemaSQL::EmpreinteServeur(Serveur(), Schema), TSchemaSQL::Lire(Serveur(), Schema).Empreinte);
+    EXPECT_NE(TSchemaSQL::EmpreinteServeur(Serveur(), Schema), empreinte);
+
+    Serveur().Executer(QStringLiteral("SET SESSION group_concat_max_len = 64"));
+    EXPECT_TRUE(TSchemaSQL::EmpreinteServeur(Serveur(), Schema).isEmpty());
+    Serveur().Executer(QStringLiteral("SET SESSION group_concat_max_len = DEFAULT"));
 }
 
 } // namespace

@@ -274,6 +274,26 @@ TEST_F(MoteurMySQL, ValeursDuServeurConvertiesSelonLeurColonne)
     EXPECT_EQ(table.FieldByName(QStringLiteral("ECR_DATE")).AsDateTime().Valeur, 0.0);
 }
 
+// Each field takes its column by name, over a result of many columns, and over the same with a
+// column named beyond ASCII.
+TEST_F(MoteurMySQL, ChampsPrisDansLeursColonnesParNom)
+{
+    QStringList colonnes;
+    for (int i = 0; i < 150; ++i)
+        colonnes << QStringLiteral("%1 AS C%1").arg(i);
+    for (const QString& autre : {QString(), QString::fromUtf8("'é' AS `Libellé`")}) {
+        SCOPED_TRACE(autre.toStdString());
+        TTableEssai resultat(*Base, QStringLiteral("LIGNE"), false);
+        Moteur().ExecuterSQL(resultat, QStringLiteral("SELECT ") + (QStringList(colonnes) << autre).join(u',').chopped(autre.isEmpty() ? 1 : 0),
+                             true, false, false, false);
+        ASSERT_EQ(resultat.RecordCount(), 1);
+        for (int i = 0; i < 150; ++i)
+            EXPECT_EQ(resultat.FieldByName(QStringLiteral("C%1").arg(i)).AsInteger(), i);
+        if (!autre.isEmpty())
+            EXPECT_EQ(resultat.FieldByName(QString::fromUtf8("Libellé")).AsString(), QString::fromUtf8("é"));
+    }
+}
+
 TEST(MoteurMySQLSansServeur, AdaptationDesInstructionsGenerees)
 {
     TZUBMoteurMySQL moteur;
