@@ -25,6 +25,10 @@ const QString SeparateurValeurs = QStringLiteral("£¤");
 // with a letter must not run on into another letter, digit or "_".
 void RemplacerHorsChainesEchappees(QString& Texte, const QString& Ancien, const QString& Nouveau)
 {
+    // Most statements hold no occurrence at all, which one search tells far sooner than the
+    // walk below: both compare the characters' case folds.
+    if (!Texte.contains(Ancien, Qt::CaseInsensitive))
+        return;
     QString sortie;
     sortie.reserve(Texte.size());
     for (qsizetype i = 0; i < Texte.size();) {
