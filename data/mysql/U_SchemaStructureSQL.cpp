@@ -1,11 +1,11 @@
 #include "U_SchemaStructureSQL.h"
 
+#include "Sha256Api.h"
 #include "U_ZUBBdd_Outils.h"
 #include "U_ZUBGestionBdd.h"
 #include "U_ZUBMoteurMySQL_Connexion.h"
 #include "U_ZUBValSQL.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
 
 namespace {
@@ -98,22 +98,22 @@ public:
     void Ajouter(const QByteArray& Ligne)
     {
         if (FLignes++ > 0)
-            FEmpreinte.addData(QByteArrayView(";"));
-        FEmpreinte.addData(Ligne);
+            FEmpreinte.Ajouter(";");
+        FEmpreinte.Ajouter(Ligne);
     }
-    QByteArray Resultat() const { return FEmpreinte.result(); }
+    QByteArray Resultat() { return FEmpreinte.Resultat(); }
 
 private:
-    QCryptographicHash FEmpreinte{QCryptographicHash::Sha256};
+    TSha256 FEmpreinte;
     qint64 FLignes = 0;
 };
 
-// The digest and row count of one INFORMATION_SCHEMA table's rows of a schema, worked out on the
-// server; "Entier" is false when the joined text went over the server's group_concat_max_len.
-QString RequeteEmpreinte(const QString& Table, const QString& Ligne, const QString& Ordre, const QString& Schema)
+// The row count and the joined row texts of one INFORMATION_SCHEMA table for a schema, each row's
+// text worked out once on the server.
+QString RequeteLignes(const QString& Table, const QString& Ligne, const QString& Ordre, const QString& Schema)
 {
-    return QStringLiteral("SELECT COUNT(*) k, GROUP_CONCAT(r ORDER BY %3 SEPARATOR ';') g, SUM(LENGTH(r)) + COUNT(*) - 1 n "
-                          "FROM (SELECT %3, %2 r FROM INFORMATION_SCHEMA.%1 WHERE TABLE_SCHEMA = %4) l")
+    return QStringLiteral("SELECT COUNT(*) k, GROUP_CONCAT(%2 ORDER BY %3 SEPARATOR ';') g FROM INFORMATION_SCHEMA.%1 "
+                          "WHERE TABLE_SCHEMA = %4")
         .arg(Table, Ligne, Ordre, Schema);
 }
 
@@ -163,11 +163,14 @@ TSchemaSQL TSchemaSQL::Lire(TZUBConnexionMySQL& Connexion, const QString& Schema
 QByteArray TSchemaSQL::EmpreinteServeur(TZUBConnexionMySQL& Connexion, const QString& Schema)
 {
     const QString nom = ZUBValSQL::TexteMySQL(Schema);
+    // A joined text cut at group_concat_max_len is that long, or shorter by the bytes of a
+    // character cut: only a text shorter than that by more than a character is surely whole.
     auto resultat = Connexion.Interroger(
-        QStringLiteral("SELECT c.k, SHA2(COALESCE(c.g, ''), 256), COALESCE(LENGTH(c.g), 0) = COALESCE(c.n, 0), "
-                       "SHA2(COALESCE(i.g, ''), 256), COALESCE(LENGTH(i.g), 0) = COALESCE(i.n, 0) FROM (%1) c, (%2) i")
-            .arg(RequeteEmpreinte(QStringLiteral("COLUMNS"), LigneColonne, OrdreColonnes, nom),
-                 RequeteEmpreinte(QStringLiteral("STATISTICS"), LigneIndex, OrdreIndex, nom)));
+        QStringLiteral("SELECT c.k, SHA2(COALESCE(c.g, ''), 256), COALESCE(LENGTH(c.g), 0) < @@SESSION.group_concat_max_len - 4, "
+                       "SHA2(COALESCE(i.g, ''), 256), COALESCE(LENGTH(i.g), 0) < @@SESSION.group_concat_max_len - 4 "
+                       "FROM (%1) c, (%2) i")
+            .arg(RequeteLignes(QStringLiteral("COLUMNS"), LigneColonne, OrdreColonnes, nom),
+                 RequeteLignes(QStringLiteral("STATISTICS"), LigneIndex, OrdreIndex, nom)));
     if (!resultat || !resultat->Suivant() || resultat->Texte(0).toLongLong() <= 0 || resultat->Texte(2) != u"1"
         || resultat->Texte(4) != u"1")
         return QByteArray();
