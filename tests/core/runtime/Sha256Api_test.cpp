@@ -39,9 +39,9 @@ TEST(Sha256Api, DigestsOfKnownContents)
     }
 }
 
-// Pieces added one after the other give the digest of the whole; a result starts the next digest
+// Chunks added one after the other give the digest of the whole; a result starts the next digest
 // from nothing.
-TEST(Sha256Api, PiecesAndRestart)
+TEST(Sha256Api, ChunksAndRestart)
 {
     TSha256 empreinte;
     empreinte.Ajouter("a");
