@@ -192,11 +192,17 @@ QString JournalDuDossier(IDossierImportation& Dossier, const QString& Code)
 QString CreerCompteImporte(IDossierImportation& Dossier, const QString& Code, const QString& Libelle,
                            bool& CompteCree)
 {
+    return CreerCompteImporte(Dossier, Code, [&Libelle] { return Libelle; }, CompteCree);
+}
+
+QString CreerCompteImporte(IDossierImportation& Dossier, const QString& Code,
+                           const std::function<QString()>& Libelle, bool& CompteCree)
+{
     if (Code == u"40" || Code == u"41")
         return Code;
     if (const QString enregistre = Dossier.CompteEnregistre(Code); !enregistre.isEmpty())
         return enregistre;
-    if (Dossier.CreerCompte(Code, Libelle))
+    if (Dossier.CreerCompte(Code, Libelle()))
         CompteCree = true;
     return Code;
 }
@@ -250,7 +256,7 @@ bool RepartirMontant(QStringView Sens, Currency Montant, Currency& Debit, Curren
     return true;
 }
 
-QChar LettreReglement(const QString& Valeur)
+QChar LettreReglement(QStringView Valeur)
 {
     return Valeur.isEmpty() || Valeur == u"0" || Valeur == u"00" ? QChar(u'R') : Valeur.at(0);
 }
