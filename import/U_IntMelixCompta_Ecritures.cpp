@@ -116,20 +116,22 @@ Currency Quantite(QString Texte)
 
 // What follows the fourth character of the EIC value right-justified on ten: the text
 // rightJustified(10, ' ').mid(4) gives, without the padded copy.
-QString FinEIC(const QString& EIC)
+QString FinEIC(QStringView EIC)
 {
     constexpr qsizetype Largeur = 10, Debut = 4;
     const qsizetype blancs = Largeur - EIC.size();
     if (blancs <= 0)
-        return EIC.mid(Debut);
+        return EIC.mid(Debut).toString();
     if (blancs <= Debut)
-        return EIC.mid(Debut - blancs);
+        return EIC.mid(Debut - blancs).toString();
     // Most lines leave the EIC blank: their tail, six blanks, is shared rather than made.
     if (EIC.isEmpty()) {
         static const QString blancsSeuls(Largeur - Debut, u' ');
         return blancsSeuls;
     }
-    return QString(blancs - Debut, u' ') + EIC;
+    QString fin(blancs - Debut, u' ');
+    fin.append(EIC);
+    return fin;
 }
 
 // A document number that ends with digits, the ones a next number can be made from.
@@ -531,7 +533,8 @@ void TImportationComptaMelix::ImporterLigneGenerale(const QString& Ligne, TEcrit
         E.InfosEIC->SetLEInfosEIC(Champ(Ligne, Type2("INT_RESAZ")));
     } else {
         // Without a counterpart code, as most lines, the EIC tail is the whole text.
-        const QString fin = FinEIC(Champ(Ligne, Type2("INT_EIC")));
+        QString tamponEIC;
+        const QString fin = FinEIC(ChampLu(Ligne, Type2("INT_EIC"), tamponEIC));
         E.InfosEIC->SetLEInfosEIC(ChampBrut(Ligne, Type2("INT_EICCCP")).isEmpty()
                                       ? fin
                                       : fin + Champ(Ligne, Type2("INT_EICCCP")));
