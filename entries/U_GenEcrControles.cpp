@@ -13,6 +13,8 @@
 #include "U_UtilsDivers.h"
 #include "U_ZUBTable.h"
 
+#include <algorithm>
+
 namespace {
 
 // The entry rule's own class test: classes 2, 6 and 7 whole.
@@ -185,7 +187,11 @@ TErreurEcriture TGenererEcriture::ControlerEcriture()
 TLigneEcriture TGenererEcriture::ControlerChaineEnregEcr(const TLigneEcriture& ChaineEnregEcrAControler)
 {
     TLigneEcriture l = ChaineEnregEcrAControler;
+    const auto aNettoyer = [](QChar c) { return c == u'"' || c == u'\t'; };
     for (QString* texte : {&l.LE_PIECE, &l.LE_FACTURE, &l.LE_LIB}) {
+        // Most texts hold neither character: one look, and they stay as given.
+        if (std::none_of(texte->cbegin(), texte->cend(), aNettoyer))
+            continue;
         texte->replace(u'"', u' ');
         texte->remove(u'\t');
     }

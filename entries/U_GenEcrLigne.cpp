@@ -23,6 +23,7 @@
 #include "U_ZUBTable.h"
 #include "ZubMessageDlg.h"
 
+#include <array>
 #include <mutex>
 #include <vector>
 
@@ -54,6 +55,18 @@ struct TMouvement {
     Currency Debit;
     Currency Credit;
     TDateTime Date;
+};
+
+// The balance movements of one line write: the new account's, and the former one's when it moves.
+class TMouvements {
+public:
+    void Ajouter(TMouvement&& Mouvement) { FMouvements.at(FNombre++) = std::move(Mouvement); }
+    std::size_t Nombre() const { return FNombre; }
+    const TMouvement& operator[](std::size_t Index) const { return FMouvements[Index]; }
+
+private:
+    std::array<TMouvement, 2> FMouvements;
+    std::size_t FNombre = 0;
 };
 
 // A settlement mode left empty is written as "R", the default mode of the system.
@@ -144,50 +157,53 @@ TErreurEcriture TGenererEcriture::AjouterEnregLigne(const TLigneEcriture& EnregL
 
 TValeursChamps TGenererEcriture::ValeursLigne(const TLigneEcriture& L, TDateTime Date)
 {
-    TValeursChamps v(cLE_CODE);
-    v[cECR_CODE] = Variant(FEcriture.ECR_CODE);
-    v[cLE_JOUR] = Variant(static_cast<int>(L.LE_JOUR));
-    v[cLE_PIECE] = Variant(L.LE_PIECE);
-    v[cLE_FACTURE] = Variant(L.LE_FACTURE);
-    v[cLE_LIB] = Variant(L.LE_LIB);
-    v[cLE_LET] = Variant(L.LE_LET);
-    v[cLE_LETP1] = Variant(L.LE_LETP1);
-    v[cLE_LET_PARTIEL] = Variant(L.LE_LET_PARTIEL);
-    v[cLE_RAPP] = Variant(L.LE_RAPP);
-    v[cLE_ANC] = Variant(L.LE_ANC);
-    v[cCPT_CODE] = Variant(L.CPT_CODE);
-    v[cLE_VAL_ECR] = Variant(L.LE_VAL_ECR);
-    v[cLE_BQE_DOSSIER] = Variant(L.LE_BQE_DOSSIER);
-    v[cLE_BQE_TIERS] = Variant(L.LE_BQE_TIERS);
-    v[cLE_REGL] = Variant(Reglement(L.LE_REGL));
-    v[cLE_FOLIO] = Variant(L.LE_FOLIO);
-    v[cLE_ORDRE] = Variant(L.LE_ORDRE);
-    v[cTVA_CODE] = Variant(L.TVA_CODE);
-    v[cLE_QTE] = Variant(L.LE_QTE);
-    v[cLE_QTE2] = Variant(L.LE_QTE2);
-    v[cLE_CHAMP_LIBRE1] = Variant(L.LE_CHAMP_LIBRE1);
-    v[cLE_CHAMP_LIBRE2] = Variant(L.LE_CHAMP_LIBRE2);
-    v[cUN_CODE] = Variant(L.UN_CODE);
-    v[cUN_CODE2] = Variant(L.UN_CODE2);
-    v[cLE_CPT_TRF] = Variant(L.LE_CPT_TRF);
-    v[cLE_DEB_ORG] = Variant(L.LE_DEB_ORG);
-    v[cLE_CRE_ORG] = Variant(L.LE_CRE_ORG);
+    TValeursChamps valeurs(cLE_CODE);
+    // The list is written through its data, shared with no one: no check of sharing per field.
+    Variant* v = valeurs.data();
+    const auto ajouter = [v](TChampLigne Champ, Variant&& Valeur) { v[Champ] = std::move(Valeur); };
+    ajouter(cLE_JOUR, Variant(static_cast<int>(L.LE_JOUR)));
+    ajouter(cLE_PIECE, Variant(L.LE_PIECE));
+    ajouter(cLE_FACTURE, Variant(L.LE_FACTURE));
+    ajouter(cLE_LIB, Variant(L.LE_LIB));
+    ajouter(cLE_LET, Variant(L.LE_LET));
+    ajouter(cLE_LETP1, Variant(L.LE_LETP1));
+    ajouter(cLE_LET_PARTIEL, Variant(L.LE_LET_PARTIEL));
+    ajouter(cLE_RAPP, Variant(L.LE_RAPP));
+    ajouter(cLE_ANC, Variant(L.LE_ANC));
+    ajouter(cCPT_CODE, Variant(L.CPT_CODE));
+    ajouter(cLE_VAL_ECR, Variant(L.LE_VAL_ECR));
+    ajouter(cLE_BQE_DOSSIER, Variant(L.LE_BQE_DOSSIER));
+    ajouter(cLE_BQE_TIERS, Variant(L.LE_BQE_TIERS));
+    ajouter(cLE_REGL, Variant(Reglement(L.LE_REGL)));
+    ajouter(cLE_FOLIO, Variant(L.LE_FOLIO));
+    ajouter(cLE_ORDRE, Variant(L.LE_ORDRE));
+    ajouter(cTVA_CODE, Variant(L.TVA_CODE));
+    ajouter(cLE_QTE, Variant(L.LE_QTE));
+    ajouter(cLE_QTE2, Variant(L.LE_QTE2));
+    ajouter(cLE_CHAMP_LIBRE1, Variant(L.LE_CHAMP_LIBRE1));
+    ajouter(cLE_CHAMP_LIBRE2, Variant(L.LE_CHAMP_LIBRE2));
+    ajouter(cUN_CODE, Variant(L.UN_CODE));
+    ajouter(cUN_CODE2, Variant(L.UN_CODE2));
+    ajouter(cLE_CPT_TRF, Variant(L.LE_CPT_TRF));
+    ajouter(cLE_DEB_ORG, Variant(L.LE_DEB_ORG));
+    ajouter(cLE_CRE_ORG, Variant(L.LE_CRE_ORG));
     const QChar exercice = ExerciceEcriture().Monnaie;
-    if (FEcriture.ECR_MON == exercice) {
-        v[cLE_DEB_PIV] = Variant(L.LE_DEB_ORG);
-        v[cLE_CRE_PIV] = Variant(L.LE_CRE_ORG);
-        v[cLE_TAUX] = Variant(1.0);
+    const bool enMonnaieExercice = FEcriture.ECR_MON == exercice;
+    ajouter(cLE_TAUX, enMonnaieExercice ? Variant(1.0) : Variant(L.LE_TAUX));
+    ajouter(cLE_NOTE, Variant(L.LE_NOTE));
+    ajouter(cLE_DATE_TVA, Variant(L.LE_DATE_TVA));
+    if (enMonnaieExercice) {
+        ajouter(cLE_DEB_PIV, Variant(L.LE_DEB_ORG));
+        ajouter(cLE_CRE_PIV, Variant(L.LE_CRE_ORG));
     } else {
-        v[cLE_DEB_PIV] = Variant(ConvertirMontant(exercice, FEcriture.ECR_MON, Date, L.LE_DEB_ORG, L.LE_TAUX));
-        v[cLE_CRE_PIV] = Variant(ConvertirMontant(exercice, FEcriture.ECR_MON, Date, L.LE_CRE_ORG, L.LE_TAUX));
-        v[cLE_TAUX] = Variant(L.LE_TAUX);
+        ajouter(cLE_DEB_PIV, Variant(ConvertirMontant(exercice, FEcriture.ECR_MON, Date, L.LE_DEB_ORG, L.LE_TAUX)));
+        ajouter(cLE_CRE_PIV, Variant(ConvertirMontant(exercice, FEcriture.ECR_MON, Date, L.LE_CRE_ORG, L.LE_TAUX)));
     }
-    v[cLE_NOTE] = Variant(L.LE_NOTE);
-    v[cLE_DATE_TVA] = Variant(L.LE_DATE_TVA);
-    v[cLE_CONV] = Variant(false);
-    v[cLE_GED] = Variant(L.LE_GED);
-    v[cLE_DATE_LET] = Variant(L.LE_DATE_LET);
-    return v;
+    ajouter(cLE_CONV, Variant(false));
+    ajouter(cLE_GED, Variant(L.LE_GED));
+    ajouter(cLE_DATE_LET, Variant(L.LE_DATE_LET));
+    ajouter(cECR_CODE, Variant(FEcriture.ECR_CODE));
+    return valeurs;
 }
 
 void TGenererEcriture::AffecterLigne(const TLigneEcriture& L, const TValeursChamps& Valeurs)
@@ -317,19 +333,20 @@ TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L, bool EnFin)
         exclusion.unlock();
 
     // The movements of step 8, applied before anything else, undone with the row when one fails.
-    std::vector<TMouvement> mouvements;
+    // Two at most, kept in place rather than on the heap: a line write makes one.
+    TMouvements mouvements;
     if (nouvelle) {
-        mouvements.push_back({L.CPT_CODE, debPiv, crePiv, date});
+        mouvements.Ajouter({L.CPT_CODE, debPiv, crePiv, date});
     } else if (ancienne.Compte != L.CPT_CODE || ancienne.AvantRevision != (date <= DateRevision())
                || ancienne.AvantFinExercice != (date <= DateFinExercice())) {
-        mouvements.push_back({ancienne.Compte, -ancienne.DebPiv, -ancienne.CrePiv, ancienne.Date});
-        mouvements.push_back({L.CPT_CODE, debPiv, crePiv, date});
+        mouvements.Ajouter({ancienne.Compte, -ancienne.DebPiv, -ancienne.CrePiv, ancienne.Date});
+        mouvements.Ajouter({L.CPT_CODE, debPiv, crePiv, date});
     } else if (debPiv != ancienne.DebPiv || crePiv != ancienne.CrePiv) {
-        mouvements.push_back({L.CPT_CODE, debPiv - ancienne.DebPiv, crePiv - ancienne.CrePiv, date});
+        mouvements.Ajouter({L.CPT_CODE, debPiv - ancienne.DebPiv, crePiv - ancienne.CrePiv, date});
     }
     std::size_t appliques = 0;
     try {
-        for (; appliques < mouvements.size(); ++appliques) {
+        for (; appliques < mouvements.Nombre(); ++appliques) {
             const TMouvement& m = mouvements[appliques];
             MAJBalanceCompte(m.Compte, m.Debit, m.Credit, m.Date);
         }

@@ -65,15 +65,34 @@ QString ChampNonVide(const QString& Ligne, TPositionLigne Position)
     return CouperValeur(Ligne, Position).isEmpty() ? QString() : ExtraireValeur(Ligne, Position, true);
 }
 
-// A "yymmdd" date that is a day of the calendar.
-bool DateAAMMJJExiste(const QString& Texte)
+// The field's OEM text as a view: of the line itself when the cut is ASCII, which the OEM reading
+// leaves as it is, else of Tampon, given the OEM reading. For a value read or quoted but not kept.
+QStringView ChampLu(const QString& Ligne, TPositionLigne Position, QString& Tampon)
 {
-    if (Texte.size() != 6 || !std::all_of(Texte.cbegin(), Texte.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        return false;
+    const QStringView brut = CouperValeur(Ligne, Position);
+    if (std::all_of(brut.cbegin(), brut.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return brut;
+    Tampon = ExtraireValeur(Ligne, Position, true);
+    return Tampon;
+}
+
+// The day of a "yymmdd" text as a number reading gives it (0 when it is none); two digits, as
+// the field mostly holds, are read without the number reading.
+int JourAAMMJJ(QStringView Texte)
+{
+    const QStringView jour = Texte.mid(4, 2);
+    const auto chiffre = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    if (jour.size() == 2 && chiffre(jour[0]) && chiffre(jour[1]))
+        return (jour[0].unicode() - u'0') * 10 + (jour[1].unicode() - u'0');
+    return jour.toInt();
+}
+
+// A "yymmdd" date that is a day of the calendar.
+bool DateAAMMJJExiste(QStringView Texte)
+{
     int annee = 0, mois = 0, jour = 0;
-    LireDateAAMMJJ(Texte, annee, mois, jour);
     TDateTime date = 0;
-    return TryEncodeDate(annee, mois, jour, date);
+    return DateAAMMJJLue(Texte, annee, mois, jour) && TryEncodeDate(annee, mois, jour, date);
 }
 
 
@@ -97,20 +116,22 @@ Currency Quantite(QString Texte)
 
 // What follows the fourth character of the EIC value right-justified on ten: the text
 // rightJustified(10, ' ').mid(4) gives, without the padded copy.
-QString FinEIC(const QString& EIC)
+QString FinEIC(QStringView EIC)
 {
     constexpr qsizetype Largeur = 10, Debut = 4;
     const qsizetype blancs = Largeur - EIC.size();
     if (blancs <= 0)
-        return EIC.mid(Debut);
+        return EIC.mid(Debut).toString();
     if (blancs <= Debut)
-        return EIC.mid(Debut - blancs);
+        return EIC.mid(Debut - blancs).toString();
     // Most lines leave the EIC blank: their tail, six blanks, is shared rather than made.
     if (EIC.isEmpty()) {
         static const QString blancsSeuls(Largeur - Debut, u' ');
         return blancsSeuls;
     }
-    return QString(blancs - Debut, u' ') + EIC;
+    QString fin(blancs - Debut, u' ');
+    fin.append(EIC);
+    return fin;
 }
 
 // A document number that ends with digits, the ones a next number can be made from.
@@ -349,10 +370,10 @@ void TImportationComptaMelix::LireJournalEtDevise(const QString& Ligne, TEcritur
     E.Journal = Champ(Ligne, Type2("INT_JAL"));
     if (E.Journal.isEmpty())
         throw EGestion(QStringLiteral("Le code journal ne peut être une chaîne vide !"));
-    QString nettoye = E.Journal;
-    NettoyerCode(nettoye);
     // "ve" goes to the journal "VE" the dossier holds: the journal's key ignores letter case.
-    E.Journal = JournalDuDossier(Dossier(), E.Journal);
+    const QString enregistre = Dossier().JournalEnregistre(E.Journal);
+    if (!enregistre.isEmpty())
+        E.Journal = enregistre;
     const QString nature = Champ(Ligne, Type2("INT_TJL"));
     Journaux();
     bool ok = false;
@@ -361,7 +382,9 @@ void TImportationComptaMelix::LireJournalEtDevise(const QString& Ligne, TEcritur
         const std::optional<TMemoControles::TJournal> journal = Dossier().Memo().Journal(E.Journal);
         E.Nature = journal ? journal->Nature : 4;
     }
-    CreerJournalImporte(Dossier(), E.Journal, QString::number(E.Nature));
+    // A journal the dossier holds is not looked for again; only a missing one is created.
+    if (enregistre.isEmpty())
+        CreerJournalImporte(Dossier(), E.Journal, QString::number(E.Nature));
 
     const QString devise = Champ(Ligne, Type2("INT_DEVISE"));
     E.Devise = devise.isEmpty() ? MonnaieExercice() : devise.at(0);
@@ -510,7 +533,8 @@ void TImportationComptaMelix::ImporterLigneGenerale(const QString& Ligne, TEcrit
         E.InfosEIC->SetLEInfosEIC(Champ(Ligne, Type2("INT_RESAZ")));
     } else {
         // Without a counterpart code, as most lines, the EIC tail is the whole text.
-        const QString fin = FinEIC(Champ(Ligne, Type2("INT_EIC")));
+        QString tamponEIC;
+        const QString fin = FinEIC(ChampLu(Ligne, Type2("INT_EIC"), tamponEIC));
         E.InfosEIC->SetLEInfosEIC(ChampBrut(Ligne, Type2("INT_EICCCP")).isEmpty()
                                       ? fin
                                       : fin + Champ(Ligne, Type2("INT_EICCCP")));
@@ -536,8 +560,9 @@ void TImportationComptaMelix::ImporterLigneGenerale(const QString& Ligne, TEcrit
     // The line's date must exist: a line is never dropped without a word. A line of an entry moved
     // to the exercise start leaves its own date, so that date is the one checked (30/01 exists,
     // even when the start is in February); any other line takes its day in the entry's month.
-    const QString dateLue = Champ(Ligne, Type2("INT_DAT"));
-    const int jour = QStringView(dateLue).mid(4, 2).toInt();
+    QString tamponDate;
+    const QStringView dateLue = ChampLu(Ligne, Type2("INT_DAT"), tamponDate);
+    const int jour = JourAAMMJJ(dateLue);
     TDateTime date = 0;
     if (E.Deplacee && !DateAAMMJJExiste(dateLue))
         throw EGestion(QStringLiteral("La date \"%1\" de la ligne n'existe pas !").arg(dateLue));
@@ -602,7 +627,8 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
         anciennete = DateDebutExercice() - StrToInt(Champ(Ligne, Type2("INT_ANCIEN")).trimmed());
     const TPositionLigne champLibelleCompte =
         ChampBrut(Ligne, Type2("INT_INT_50")).isEmpty() ? Type2("INT_INT") : Type2("INT_INT_50");
-    E.Compte = CreerCompteImporte(Dossier(), E.Compte, Champ(Ligne, champLibelleCompte), CompteCree);
+    E.Compte = CreerCompteImporte(
+        Dossier(), E.Compte, [&Ligne, champLibelleCompte] { return Champ(Ligne, champLibelleCompte); }, CompteCree);
     if (!lettrage.isEmpty() && !EstCompteTiers(E.Compte))
         AjouterCompteALettrer(E.Compte);
     const bool premierLettrage = ChampBrut(Ligne, Type2("INT_LP1")) == u"*" && !lettrage.isEmpty();
@@ -616,7 +642,8 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
         TZUBTable& comptes = DataModuleBDDCompta().TableCOMPTE();
         codeTVA = comptes.FindKey({Variant(E.Compte)}) ? comptes.FieldByName(QStringLiteral("TVA_CODE")).AsString() : QString();
     }
-    const QChar regl = LettreReglement(Champ(Ligne, Type2("INT_REG")));
+    QString tamponReglement;
+    const QChar regl = LettreReglement(ChampLu(Ligne, Type2("INT_REG"), tamponReglement));
     const Currency quantite = QueDesZeros(ChampBrut(Ligne, Type2("INT_QTE"))) ? Currency()
                                                                             : Quantite(Champ(Ligne, Type2("INT_QTE")));
     Currency quantite2;

@@ -25,7 +25,7 @@ bool QueDesChiffres(QStringView texte)
     return true;
 }
 
-bool ContientLettre(const QString& texte)
+bool ContientLettre(QStringView texte)
 {
     for (QChar c : texte)
         if (c >= u'A' && c <= u'Z')
@@ -70,15 +70,18 @@ QString ConvertirCompte09(const QString& code, IDossierImportation& dossier)
 
 // Cuts the trailing "0" and blanks past the account length, then pads a code
 // without letters with "0" up to it. A dossier without a length keeps its code.
-QString LimiterCompte(QString code, int longueur)
+// The code is cut as a view and made once, at its final size.
+QString LimiterCompte(QStringView code, int longueur)
 {
     if (longueur <= 0)
-        return code;
+        return code.toString();
     while (code.size() > longueur && (code.back() == u'0' || code.back() == u' '))
         code.chop(1);
-    if (!ContientLettre(code) && code.size() < longueur)
-        code += QString(longueur - code.size(), u'0');
-    return code;
+    if (ContientLettre(code) || code.size() >= longueur)
+        return code.toString();
+    QString resultat(longueur, u'0');
+    std::copy(code.cbegin(), code.cend(), resultat.begin());
+    return resultat;
 }
 
 QString ConvertirCompteGeneral(const QString& code, QString& erreur, const TContexteConversion& ctx)
@@ -90,16 +93,13 @@ QString ConvertirCompteGeneral(const QString& code, QString& erreur, const TCont
         erreur = TypeNonGere(code);
         return code;
     }
-    QString resultat = suite.toString();
-    if (!(resultat.size() >= 2 && EstChiffre(resultat[0]) && EstChiffre(resultat[1]))) {
-        const QString avant = resultat;
-        resultat = QStringLiteral("471") + resultat;
-        ctx.ListeAvert.Add(QStringLiteral("Le compte général \"%1\" n'était pas conforme et a été renommé en \"%2\"")
-                               .arg(avant, resultat));
-    }
-    if (ctx.LimiterCodeComptes)
-        resultat = LimiterCompte(resultat, ctx.Dossier.LongueurCompte());
-    return resultat;
+    if (suite.size() >= 2 && EstChiffre(suite[0]) && EstChiffre(suite[1]))
+        return ctx.LimiterCodeComptes ? LimiterCompte(suite, ctx.Dossier.LongueurCompte()) : suite.toString();
+    const QString avant = suite.toString();
+    const QString resultat = QStringLiteral("471") + avant;
+    ctx.ListeAvert.Add(QStringLiteral("Le compte général \"%1\" n'était pas conforme et a été renommé en \"%2\"")
+                           .arg(avant, resultat));
+    return ctx.LimiterCodeComptes ? LimiterCompte(resultat, ctx.Dossier.LongueurCompte()) : resultat;
 }
 
 } // namespace
@@ -112,13 +112,14 @@ QString ConvertirCodeCompte(const QString& Code, QString& Erreur, const TContext
         return Code;
     }
     QString code = Code.toUpper().trimmed();
-    if (code[0] >= u'1' && code[0] <= u'8' && QueDesChiffres(QStringView(code).mid(1))) {
+    // Read through at(): the code mostly shares the given text, which a write access would copy.
+    if (code.at(0) >= u'1' && code.at(0) <= u'8' && QueDesChiffres(QStringView(code).mid(1))) {
         code.prepend(u'G');
         // The line is imported: a warning, not an error counted among the ignored lines.
         Contexte.ListeAvert.Add(QStringLiteral("Ligne %1 : Ajout automatique du type de compte %2")
                                   .arg(Contexte.NumLgn).arg(code));
     }
-    switch (code[0].unicode()) {
+    switch (code.at(0).unicode()) {
     case u'0':
     case u'9':
         code = ConvertirCompte09(code, Contexte.Dossier);
@@ -192,11 +193,17 @@ QString JournalDuDossier(IDossierImportation& Dossier, const QString& Code)
 QString CreerCompteImporte(IDossierImportation& Dossier, const QString& Code, const QString& Libelle,
                            bool& CompteCree)
 {
+    return CreerCompteImporte(Dossier, Code, [&Libelle] { return Libelle; }, CompteCree);
+}
+
+QString CreerCompteImporte(IDossierImportation& Dossier, const QString& Code,
+                           const std::function<QString()>& Libelle, bool& CompteCree)
+{
     if (Code == u"40" || Code == u"41")
         return Code;
     if (const QString enregistre = Dossier.CompteEnregistre(Code); !enregistre.isEmpty())
         return enregistre;
-    if (Dossier.CreerCompte(Code, Libelle))
+    if (Dossier.CreerCompte(Code, Libelle()))
         CompteCree = true;
     return Code;
 }
@@ -250,7 +257,7 @@ bool RepartirMontant(QStringView Sens, Currency Montant, Currency& Debit, Curren
     return true;
 }
 
-QChar LettreReglement(const QString& Valeur)
+QChar LettreReglement(QStringView Valeur)
 {
     return Valeur.isEmpty() || Valeur == u"0" || Valeur == u"00" ? QChar(u'R') : Valeur.at(0);
 }

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class TStringList;
 
 // What the conversions need of the open dossier and firm. The accounting
@@ -66,6 +68,10 @@ QString JournalDuDossier(IDossierImportation& Dossier, const QString& Code);
 // "41"; CompteCree is set when it was created.
 QString CreerCompteImporte(IDossierImportation& Dossier, const QString& Code, const QString& Libelle,
                            bool& CompteCree);
+// The same, the label asked for only when the account is created: most lines name an account the
+// dossier holds, and their label is never read.
+QString CreerCompteImporte(IDossierImportation& Dossier, const QString& Code,
+                           const std::function<QString()>& Libelle, bool& CompteCree);
 
 // The journal's code as the dossier holds it; the journal is appended under
 // Code with type "B" when the dossier lacks it.
@@ -87,4 +93,4 @@ bool RepartirMontant(QStringView Sens, Currency Montant, Currency& Debit, Curren
 bool RepartirMontant(const QString& Sens, Currency Montant, Currency& Debit, Currency& Credit);
 
 // The settlement letter of a record: its first character; "R" when empty, "0" or "00".
-QChar LettreReglement(const QString& Valeur);
+QChar LettreReglement(QStringView Valeur);

@@ -194,4 +194,25 @@ TYPED_TEST(ImportValeurs, MontantsQuiNeSontPasDesNombres)
     this->VerifierCoherence();
 }
 
+// A line's texts past ASCII are read as OEM wherever the line is read: the settlement letter, the
+// label (its quotes made blanks and its tabs dropped) and the quoted date of a line whose date
+// does not exist in its entry's month.
+TYPED_TEST(ImportValeurs, TextesHorsAsciiEtCaracteresRetires)
+{
+    this->Importer({QStringLiteral("1"),
+                    L2("OD", "240310", "G606100", "0", QStringLiteral("10000"),
+                       {{"INT_LIB", QStringLiteral("Facture \"é\"\t1")}, {"INT_REG", QStringLiteral("é")}}),
+                    L2("OD", "240310", "G606200", "0", QStringLiteral("5000"), {{"INT_DAT", QStringLiteral("2403é1")}}),
+                    L2("OD", "240310", "G512000", "1", QStringLiteral("10000"),
+                       {{"INT_LIB", QStringLiteral("Banque")}, {"INT_REG", QStringLiteral("C")}}),
+                    QStringLiteral("3")});
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT CPT_CODE, LE_LIB, LE_REGL FROM LIGNE_ECRITURE ORDER BY CPT_CODE")),
+              (QStringList{"512000|Banque|C", "606100|Facture  é 1|é"}))
+        << this->Rapport().toStdString();
+    EXPECT_TRUE(this->Rapport().contains(QStringLiteral("ligne 3: La date \"2403é1\" de la ligne n'existe pas")))
+        << this->Rapport().toStdString();
+    EXPECT_TRUE(this->FichierErr());
+    this->VerifierCoherence();
+}
+
 } // namespace
