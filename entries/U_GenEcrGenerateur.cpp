@@ -962,7 +962,10 @@ bool TGenererEcriture::EcrireLignesEtEcheancesDifferees()
             return QString::number(E.Echeance.LE_CODE);
         }
         const qint64 decalage = static_cast<qint64>(*rang) * FPasDiffere;
-        return decalage == 0 ? QStringLiteral("LAST_INSERT_ID()") : QStringLiteral("LAST_INSERT_ID() + %1").arg(decalage);
+        QString code = decalage == 0 ? QStringLiteral("LAST_INSERT_ID()") : QStringLiteral("LAST_INSERT_ID() + ");
+        if (decalage != 0)
+            TZUBMoteurMySQL::AjouterEntierSQL(code, decalage);
+        return code;
     });
     if (!clesConnues)
         return false;

@@ -153,6 +153,8 @@ public:
     struct TModeleLigne {
         struct TLitteral {
             QString Texte;
+            // The same after what comes before it in the row: "(" for the first, "," otherwise.
+            QString AvecSeparateur;
             bool Reecriture = false;
             // An empty value is null only when the record's own value is (VideEnNull).
             bool SelonEnregistrement = false;

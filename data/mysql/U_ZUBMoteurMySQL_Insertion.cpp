@@ -575,7 +575,8 @@ bool TZUBMoteurMySQL::PrendreModeleLigne(TZUBDataSet& ZUBDataSet, TModeleLigne& 
         QString vide;
         const TInsertionTexte::TRegleVide* regle = regles.empty() || selonEnregistrement ? nullptr : &regles[p];
         const bool videReecriture = AjouterLitteral(vide, champ, Variant::Null(), regle, TFormeDate::Litterale);
-        Modele.Litteraux.push_back({ligne.mid(bornes[p].Debut, fin - bornes[p].Debut), bornes[p].Reecriture,
+        Modele.Litteraux.push_back({ligne.mid(bornes[p].Debut, fin - bornes[p].Debut),
+                                    ligne.mid(bornes[p].Debut - 1, fin - bornes[p].Debut + 1), bornes[p].Reecriture,
                                     selonEnregistrement, std::move(vide), videReecriture});
     }
     Modele.Texte = &texte;
@@ -603,25 +604,26 @@ bool TZUBMoteurMySQL::LigneModele(TZUBDataSet& ZUBDataSet, const TModeleLigne& M
         return false;
     QString ligne;
     ligne.reserve(texte.TailleLigne);
-    ligne += u'(';
+    if (texte.Positions.empty())
+        ligne += u'(';
     if (Bornes) {
         Bornes->DepuisFin.resize(texte.Positions.size());
         Bornes->Simples = Modele.Simples;
     }
     for (std::size_t p = 0; p < texte.Positions.size(); ++p) {
-        if (p > 0)
-            ligne += u',';
         if (Bornes)
-            Bornes->DepuisFin[p] = ligne.size();
+            Bornes->DepuisFin[p] = ligne.size() + 1;
         const TModeleLigne::TLitteral& modele = Modele.Litteraux[p];
         const int position = texte.Positions[p];
         const Variant* donnee = position < Valeurs.size() ? &Valeurs[position] : nullptr;
+        // The model's literal comes with the comma before it: one append.
         if (!donnee || donnee->IsEmpty()) {
             if (modele.Reecriture)
                 return false;
-            ligne += modele.Texte;
+            ligne += modele.AvecSeparateur;
             continue;
         }
+        ligne += p == 0 ? u'(' : u',';
         const TField& champ = ZUBDataSet.Fields(position);
         const TLitteralType fait = AjouterLitteralType(ligne, champ, *donnee, modele);
         if (fait == TLitteralType::Fait)
