@@ -937,6 +937,21 @@ TZUBMoteurMySQL::TInstructionRetenue InstructionLignesRetenues(const QString& En
     return instruction;
 }
 
+// The held due dates' statement, as its head and its rows with their literals' places when every
+// row has them, else as its text.
+TZUBMoteurMySQL::TInstructionRetenue InstructionEcheancesRetenues(const QString& Requete,
+                                                                  const std::vector<TLigneEcheanceRetenue>& Lignes,
+                                                                  std::size_t Nombre)
+{
+    if (Lignes.empty() || Lignes.size() != Nombre)
+        return {Requete, {}, static_cast<qint64>(Nombre)};
+    TZUBMoteurMySQL::TInstructionRetenue instruction{Requete.left(Lignes.front().Debut), {}, static_cast<qint64>(Nombre)};
+    instruction.Lignes.reserve(Lignes.size());
+    for (const TLigneEcheanceRetenue& ligne : Lignes)
+        instruction.Lignes.push_back({QStringView(Requete).sliced(ligne.Debut, ligne.Taille), &ligne.Bornes});
+    return instruction;
+}
+
 } // namespace
 
 bool TGenererEcriture::EcrireLignesEtEcheancesDifferees()
@@ -954,6 +969,7 @@ bool TGenererEcriture::EcrireLignesEtEcheancesDifferees()
         if (const auto& liste = LE[FLignesDifferees[i].Index].ListeEcheances)
             rangs.insert(dynamic_cast<const TListeEcheances*>(liste.get()), i);
     bool clesConnues = true;
+    std::vector<TLigneEcheanceRetenue> lignesEcheances;
     const QString echeances = FEcheancesDifferees.empty() ? QString()
         : RequeteEcheancesDifferees(*moteur, FEcheancesDifferees, [&](const TEcheanceDifferee& E) {
         const auto rang = rangs.constFind(E.Liste.get());
@@ -966,7 +982,7 @@ bool TGenererEcriture::EcrireLignesEtEcheancesDifferees()
         if (decalage != 0)
             TZUBMoteurMySQL::AjouterEntierSQL(code, decalage);
         return code;
-    });
+    }, &lignesEcheances);
     if (!clesConnues)
         return false;
     // The header first: the lines name its key as the server's LAST_INSERT_ID(), the due dates
@@ -980,7 +996,7 @@ bool TGenererEcriture::EcrireLignesEtEcheancesDifferees()
     const std::vector<TEcheanceDifferee> differees = std::exchange(FEcheancesDifferees, {});
     instructions.push_back(InstructionLignesRetenues(FEnteteLignesDifferees, valeurs, lignes));
     if (!echeances.isEmpty())
-        instructions.push_back({echeances, {}, static_cast<qint64>(differees.size())});
+        instructions.push_back(InstructionEcheancesRetenues(echeances, lignesEcheances, differees.size()));
     const std::vector<qint64> premiers = moteur->InsererSuite(instructions);
     LignesHorsTable = true;
     std::size_t rang = 0;
