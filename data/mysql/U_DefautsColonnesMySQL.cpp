@@ -452,6 +452,12 @@ bool LireEntete(QStringView Texte, QStringView& Table, std::vector<std::pair<qsi
     return true;
 }
 
+bool MemeTexte(QStringView A, QStringView B)
+{
+    return A.size() == B.size()
+           && std::memcmp(A.data(), B.data(), static_cast<std::size_t>(A.size()) * sizeof(QChar)) == 0;
+}
+
 void Ecrire(QChar*& Sortie, QStringView Texte)
 {
     Sortie = std::copy(Texte.begin(), Texte.end(), Sortie);
@@ -612,8 +618,7 @@ bool TDefautsColonnesMySQL::EstLeDefaut(TEntete& Entete, std::size_t Colonne, QS
 {
     QString& dernier = Entete.Derniers[Colonne];
     signed char& defaut = Entete.DerniersDefaut[Colonne];
-    if (defaut >= 0 && dernier.size() == Litteral.size()
-        && std::memcmp(dernier.constData(), Litteral.data(), static_cast<std::size_t>(Litteral.size()) * sizeof(QChar)) == 0)
+    if (defaut >= 0 && MemeTexte(dernier, Litteral))
         return defaut != 0;
     QString tampon;
     defaut = ::EstLeDefaut(Entete.Defauts[Colonne], Litteral, tampon) ? 1 : 0;
@@ -631,7 +636,10 @@ QString TDefautsColonnesMySQL::SansDefauts(TEntete& Entete, const std::vector<QS
         omises[k] = Entete.Defauts[k].Genre != TDefaut::TGenre::Aucun;
     for (std::size_t debut = 0; debut < Litteraux.size(); debut += colonnes)
         for (std::size_t k = 0; k < colonnes; ++k)
-            omises[k] = omises[k] && EstLeDefaut(Entete, k, Litteraux[debut + k]);
+            // A literal the row before gave too was that row's default: no need to judge it again.
+            omises[k] = omises[k]
+                        && ((debut > 0 && MemeTexte(Litteraux[debut + k], Litteraux[debut - colonnes + k]))
+                            || EstLeDefaut(Entete, k, Litteraux[debut + k]));
     if (std::all_of(omises.begin(), omises.end(), [](char o) { return o; }))
         omises.front() = false;
     if (std::none_of(omises.begin(), omises.end(), [](char o) { return o; }))
