@@ -853,10 +853,11 @@ bool TGenererEcriture::RetenirLigneSansEnregistrement(TZUBMoteurMySQL& Moteur, T
         return false;
     const TValeursChamps& parChamp = ValeursParChamp(Lignes, Valeurs, Note == FModeleLigne->Note, FModeleLigne->IndexTexte);
     QString ligne;
-    if (!Moteur.LigneModele(Lignes, FModeleLigne->Modele, parChamp, ligne))
+    TDefautsColonnesMySQL::TBornes bornes;
+    if (!Moteur.LigneModele(Lignes, FModeleLigne->Modele, parChamp, ligne, &bornes))
         return false;
     FPasDiffere = Moteur.PasCompteursConsecutifs();
-    FLignesDifferees.push_back({LE.size(), ligne});
+    FLignesDifferees.push_back({LE.size(), std::move(ligne), std::move(bornes)});
     ++FNbLignesSansEnregistrement;
     return true;
 }
@@ -919,6 +920,40 @@ void TGenererEcriture::EcrireDifferes()
     EcrireEcheancesDifferees();
 }
 
+namespace {
+
+// The held lines' statement, each row with the places of its literals when it has them: they
+// still hold once the header's key took the first rank.
+template <class TLignes>
+TZUBMoteurMySQL::TInstructionRetenue InstructionLignesRetenues(const QString& Entete, const QStringList& Valeurs,
+                                                               const TLignes& Lignes)
+{
+    TZUBMoteurMySQL::TInstructionRetenue instruction{Entete, {}, static_cast<qint64>(Lignes.size())};
+    instruction.Lignes.reserve(Lignes.size());
+    for (std::size_t i = 0; i < Lignes.size(); ++i) {
+        const TDefautsColonnesMySQL::TBornes& bornes = Lignes[i].Bornes;
+        instruction.Lignes.push_back({Valeurs[static_cast<qsizetype>(i)], bornes.DepuisFin.empty() ? nullptr : &bornes});
+    }
+    return instruction;
+}
+
+// The held due dates' statement, as its head and its rows with their literals' places when every
+// row has them, else as its text.
+TZUBMoteurMySQL::TInstructionRetenue InstructionEcheancesRetenues(const QString& Requete,
+                                                                  const std::vector<TLigneEcheanceRetenue>& Lignes,
+                                                                  std::size_t Nombre)
+{
+    if (Lignes.empty() || Lignes.size() != Nombre)
+        return {Requete, {}, static_cast<qint64>(Nombre)};
+    TZUBMoteurMySQL::TInstructionRetenue instruction{Requete.left(Lignes.front().Debut), {}, static_cast<qint64>(Nombre)};
+    instruction.Lignes.reserve(Lignes.size());
+    for (const TLigneEcheanceRetenue& ligne : Lignes)
+        instruction.Lignes.push_back({QStringView(Requete).sliced(ligne.Debut, ligne.Taille), &ligne.Bornes});
+    return instruction;
+}
+
+} // namespace
+
 bool TGenererEcriture::EcrireLignesEtEcheancesDifferees()
 {
     const bool entete = FEnteteDifferee.has_value();
@@ -934,6 +969,7 @@ bool TGenererEcriture::EcrireLignesEtEcheancesDifferees()
         if (const auto& liste = LE[FLignesDifferees[i].Index].ListeEcheances)
             rangs.insert(dynamic_cast<const TListeEcheances*>(liste.get()), i);
     bool clesConnues = true;
+    std::vector<TLigneEcheanceRetenue> lignesEcheances;
     const QString echeances = FEcheancesDifferees.empty() ? QString()
         : RequeteEcheancesDifferees(*moteur, FEcheancesDifferees, [&](const TEcheanceDifferee& E) {
         const auto rang = rangs.constFind(E.Liste.get());
@@ -942,28 +978,25 @@ bool TGenererEcriture::EcrireLignesEtEcheancesDifferees()
             return QString::number(E.Echeance.LE_CODE);
         }
         const qint64 decalage = static_cast<qint64>(*rang) * FPasDiffere;
-        return decalage == 0 ? QStringLiteral("LAST_INSERT_ID()") : QStringLiteral("LAST_INSERT_ID() + %1").arg(decalage);
-    });
+        QString code = decalage == 0 ? QStringLiteral("LAST_INSERT_ID()") : QStringLiteral("LAST_INSERT_ID() + ");
+        if (decalage != 0)
+            TZUBMoteurMySQL::AjouterEntierSQL(code, decalage);
+        return code;
+    }, &lignesEcheances);
     if (!clesConnues)
         return false;
     // The header first: the lines name its key as the server's LAST_INSERT_ID(), the due dates
     // that of the first line.
-    std::vector<std::pair<QString, qint64>> instructions;
+    std::vector<TZUBMoteurMySQL::TInstructionRetenue> instructions;
     if (entete)
-        instructions.emplace_back(FEnteteDifferee->Entete + FEnteteDifferee->Valeurs, 1);
-    QStringList valeurs;
-    if (entete)
-        valeurs = LignesDiffereesAvecCle(QStringLiteral("LAST_INSERT_ID()"));
-    else
-        for (const TLigneDifferee& ligne : FLignesDifferees)
-            valeurs << ligne.Valeurs;
-    instructions.emplace_back(FEnteteLignesDifferees + valeurs.join(QStringLiteral(", ")),
-                              static_cast<qint64>(FLignesDifferees.size()));
-    if (!echeances.isEmpty())
-        instructions.emplace_back(echeances, static_cast<qint64>(FEcheancesDifferees.size()));
+        instructions.push_back({FEnteteDifferee->Entete + FEnteteDifferee->Valeurs, {}, 1});
+    const QStringList valeurs = entete ? LignesDiffereesAvecCle(QStringLiteral("LAST_INSERT_ID()")) : LignesRetenues();
     const std::optional<TEnteteDifferee> enteteDifferee = std::exchange(FEnteteDifferee, std::nullopt);
     const std::vector<TLigneDifferee> lignes = std::exchange(FLignesDifferees, {});
     const std::vector<TEcheanceDifferee> differees = std::exchange(FEcheancesDifferees, {});
+    instructions.push_back(InstructionLignesRetenues(FEnteteLignesDifferees, valeurs, lignes));
+    if (!echeances.isEmpty())
+        instructions.push_back(InstructionEcheancesRetenues(echeances, lignesEcheances, differees.size()));
     const std::vector<qint64> premiers = moteur->InsererSuite(instructions);
     LignesHorsTable = true;
     std::size_t rang = 0;

@@ -25,6 +25,7 @@
 #include "TStringList.h"
 #include "U_GenEcr.h"
 #include "U_GenEcrCompte.h"
+#include "U_DefautsColonnesMySQL.h"
 #include "U_GenEcrListes.h"
 #include "U_UtilsGestion_Comptes.h"
 
@@ -453,6 +454,8 @@ private:
     struct TLigneDifferee {
         std::size_t Index;
         QString Valeurs;
+        // Where its literals start, when it was made from the model.
+        TDefautsColonnesMySQL::TBornes Bornes{};
     };
     std::vector<TLigneDifferee> FLignesDifferees;
     struct TModeleLigneRetenue;

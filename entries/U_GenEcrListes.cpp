@@ -214,12 +214,17 @@ bool ReglementSansEchappement(QChar Regl)
 // DATE('y-m-d'), no date the zero date; nothing else in the row is rewritten. A day of a
 // four-digit year, and no date, are written as the plain literal, which stores the same; the
 // server reads a shorter year by its own rules (two digits as 20xx or 19xx), so its text stays.
-void AjouterValeursEcheanceMySQL(QString& Requete, const TEcheance& E, const QString& CodeLigne)
+// Debuts receives where each literal starts, just after the opening or its comma.
+void AjouterValeursEcheanceMySQL(QString& Requete, const TEcheance& E, const QString& CodeLigne,
+                                 std::vector<qsizetype>& Debuts)
 {
+    Debuts.clear();
     int annee = 0, mois = 0, jour = 0;
     DecodeDate(E.ECH_DATE, annee, mois, jour);
     Requete += u'(';
+    Debuts.push_back(Requete.size());
     Requete += CodeLigne;
+    Debuts.push_back(Requete.size() + 1);
     if (annee == 1899 && mois == 12 && jour == 30) {
         Requete += QLatin1StringView(", '0000-00-00', ");
     } else if (annee >= 1000 && annee <= 9999) {
@@ -235,11 +240,14 @@ void AjouterValeursEcheanceMySQL(QString& Requete, const TEcheance& E, const QSt
         TZUBMoteurMySQL::AjouterEntierSQL(Requete, jour);
         Requete += QLatin1StringView("'), ");
     }
+    Debuts.push_back(Requete.size() - 1);
     Requete += ZUBValSQL::Monnaie(E.ECH_MONTANT);
     for (const int valeur : {E.ECH_VAL_ECR, E.ECH_BQE_DOSSIER, E.ECH_BQE_TIERS}) {
+        Debuts.push_back(Requete.size() + 1);
         Requete += QLatin1StringView(", ");
         TZUBMoteurMySQL::AjouterEntierSQL(Requete, valeur);
     }
+    Debuts.push_back(Requete.size() + 1);
     Requete += QLatin1StringView(", \"");
     Requete += E.ECH_REGL;
     Requete += QLatin1StringView("\")");
@@ -248,7 +256,8 @@ void AjouterValeursEcheanceMySQL(QString& Requete, const TEcheance& E, const QSt
 } // namespace
 
 QString RequeteEcheancesDifferees(TZUBMoteurMySQL& Moteur, const std::vector<TEcheanceDifferee>& Echeances,
-                                  const std::function<QString(const TEcheanceDifferee&)>& CodeLigne)
+                                  const std::function<QString(const TEcheanceDifferee&)>& CodeLigne,
+                                  std::vector<TLigneEcheanceRetenue>* Lignes)
 {
     QStringList codes;
     codes.reserve(static_cast<qsizetype>(Echeances.size()));
@@ -259,13 +268,25 @@ QString RequeteEcheancesDifferees(TZUBMoteurMySQL& Moteur, const std::vector<TEc
     }
     QString requete = InsertionEcheance;
     requete.reserve(requete.size() + static_cast<qsizetype>(Echeances.size()) * 72);
+    std::vector<qsizetype> debuts;
+    debuts.reserve(7);
+    if (Lignes)
+        Lignes->reserve(Echeances.size());
     for (std::size_t i = 0; i < Echeances.size(); ++i) {
         if (i > 0)
             requete += QLatin1StringView(", ");
-        if (direct)
-            AjouterValeursEcheanceMySQL(requete, Echeances[i].Echeance, codes[static_cast<qsizetype>(i)]);
-        else
+        if (!direct) {
             requete += ValeursEcheance(Echeances[i].Echeance, codes[static_cast<qsizetype>(i)]);
+            continue;
+        }
+        const qsizetype debut = requete.size();
+        AjouterValeursEcheanceMySQL(requete, Echeances[i].Echeance, codes[static_cast<qsizetype>(i)], debuts);
+        if (!Lignes)
+            continue;
+        TLigneEcheanceRetenue& ligne = Lignes->emplace_back(TLigneEcheanceRetenue{debut, requete.size() - debut, {}});
+        ligne.Bornes.DepuisFin.resize(debuts.size());
+        std::transform(debuts.begin(), debuts.end(), ligne.Bornes.DepuisFin.begin(),
+                       [&](qsizetype d) { return requete.size() - d; });
     }
     // A payment code the rewrite escapes: the Jet row rewritten as a whole, as any statement.
     if (!direct)

@@ -19,6 +19,7 @@
 #include "Currency.h"
 #include "Exceptions.h"
 #include "TDateTime.h"
+#include "U_DefautsColonnesMySQL.h"
 #include "U_GenEcr.h"
 
 #include <QHash>
@@ -159,8 +160,16 @@ void EcrireEcheancesDifferees(std::vector<TEcheanceDifferee>& Echeances, qint64 
 // The INSERT of those due dates as EcrireEcheancesDifferees writes them in one statement, in the
 // MySQL dialect Moteur adapts it to, each one's line key being the text CodeLigne gives for it (a
 // number, or an expression of the server), asked once per due date.
+// Lignes, when given, receives where each row lies in the statement and where its literals start,
+// when every row was written straight in MySQL's dialect (none otherwise).
+struct TLigneEcheanceRetenue {
+    qsizetype Debut = 0;
+    qsizetype Taille = 0;
+    TDefautsColonnesMySQL::TBornes Bornes;
+};
 QString RequeteEcheancesDifferees(TZUBMoteurMySQL& Moteur, const std::vector<TEcheanceDifferee>& Echeances,
-                                  const std::function<QString(const TEcheanceDifferee&)>& CodeLigne);
+                                  const std::function<QString(const TEcheanceDifferee&)>& CodeLigne,
+                                  std::vector<TLigneEcheanceRetenue>* Lignes = nullptr);
 // A held due date written under the key Code joins its list.
 void DonnerCleEcheance(const TEcheanceDifferee& Echeance, int Code);
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -248,14 +249,28 @@ bool TypeTexte(const QString& Type)
                             L("enum"), L("set"), L("date"), L("datetime"), L("time")});
 }
 
+// Whether a literal stands for the text Valeur. Each character of the text takes one or two of
+// the literal's (an escape, a doubled quote): a literal too short or too long for it is not it,
+// and one quoted without any escape inside is its inside.
+bool EstLeTexte(const QString& Valeur, QStringView Litteral, QString& Tampon)
+{
+    const qsizetype dedans = Litteral.size() - 2;
+    if (dedans < Valeur.size() || dedans > 2 * Valeur.size() + 1)
+        return false;
+    if (Litteral.front() == u'\'' && Litteral.back() == u'\'' && Litteral.sliced(1, dedans) == Valeur
+        && !Valeur.contains(u'\'') && !Valeur.contains(u'\\'))
+        return true;
+    return TexteDecode(Litteral, Tampon) && Tampon == Valeur;
+}
+
 bool EstLeDefaut(const TDefautsColonnesMySQL::TDefaut& Defaut, QStringView Litteral, QString& Tampon)
 {
     using G = TDefautsColonnesMySQL::TDefaut::TGenre;
     switch (Defaut.Genre) {
     case G::Texte:
-        return TexteDecode(Litteral, Tampon) && Tampon == Defaut.Valeur;
+        return EstLeTexte(Defaut.Valeur, Litteral, Tampon);
     case G::Nombre:
-        return MemeNombre(Litteral, Defaut.Valeur);
+        return Litteral == Defaut.Valeur || MemeNombre(Litteral, Defaut.Valeur);
     case G::Null:
         return MotEgal(Litteral, QLatin1StringView("NULL"));
     case G::Aucun:
@@ -338,6 +353,46 @@ bool LireLignes(QStringView Texte, qsizetype Debut, std::size_t Colonnes, std::v
     }
 }
 
+QStringView SansEspaces(QStringView Texte)
+{
+    while (!Texte.isEmpty() && Espace(Texte.front().unicode()))
+        Texte = Texte.sliced(1);
+    return SansEspacesFinaux(Texte);
+}
+
+// The literals of a row at the places its maker gave (TBornes); false when a place does not
+// fall just after the row's opening or one of its commas, or leaves a literal empty.
+bool LitterauxBornes(QStringView Ligne, const TDefautsColonnesMySQL::TBornes& Bornes, std::size_t Colonnes,
+                     std::vector<QStringView>& Litteraux)
+{
+    const qsizetype taille = Ligne.size();
+    if (Colonnes == 0 || Bornes.DepuisFin.size() != Colonnes || taille < 2 || Ligne.front() != u'('
+        || Ligne.back() != u')')
+        return false;
+    const std::size_t simples = static_cast<std::size_t>(std::clamp<int>(Bornes.Simples, 0, static_cast<int>(Colonnes)));
+    qsizetype debut = 1;
+    for (std::size_t k = 0; k < Colonnes; ++k) {
+        if (k >= simples && taille - Bornes.DepuisFin[k] != debut)
+            return false;
+        const bool derniere = k + 1 == Colonnes;
+        qsizetype fin = 0;
+        if (k < simples)
+            fin = derniere ? taille - 1 : Ligne.indexOf(u',', debut);
+        else
+            fin = derniere ? taille - 1 : taille - Bornes.DepuisFin[k + 1] - 1;
+        if (fin < debut || fin >= taille || Ligne[fin] != (derniere ? u')' : u','))
+            return false;
+        if (k < simples && derniere && Ligne.sliced(debut, fin - debut).contains(u','))
+            return false;
+        const QStringView litteral = SansEspaces(Ligne.sliced(debut, fin - debut));
+        if (litteral.isEmpty())
+            return false;
+        Litteraux.push_back(litteral);
+        debut = fin + 1;
+    }
+    return true;
+}
+
 // A name of the head, backquoted or bare, at i; its text without quotes.
 bool LireNom(QStringView Texte, qsizetype& i, QStringView& Nom)
 {
@@ -397,40 +452,62 @@ bool LireEntete(QStringView Texte, QStringView& Table, std::vector<std::pair<qsi
     return true;
 }
 
-// The statement again without the columns left out: the head's table, the names kept, and each
-// row's literals kept, as written.
-QString SansColonnes(QStringView Texte, qsizetype FinTable, const std::vector<std::pair<qsizetype, qsizetype>>& Noms,
-                     const std::vector<bool>& Omises, const std::vector<QStringView>& Litteraux)
+bool MemeTexte(QStringView A, QStringView B)
 {
-    QString sortie;
-    sortie.reserve(Texte.size());
-    sortie += Texte.left(FinTable);
-    sortie += QLatin1StringView(" (");
+    return A.size() == B.size()
+           && std::memcmp(A.data(), B.data(), static_cast<std::size_t>(A.size()) * sizeof(QChar)) == 0;
+}
+
+void Ecrire(QChar*& Sortie, QStringView Texte)
+{
+    Sortie = std::copy(Texte.begin(), Texte.end(), Sortie);
+}
+
+void Ecrire(QChar*& Sortie, QLatin1StringView Texte)
+{
+    for (const char c : Texte)
+        *Sortie++ = QChar(static_cast<uchar>(c));
+}
+
+// The statement again without the columns left out: the head's table, the names kept, and each
+// row's literals kept, as written. Written in place into room enough for every literal.
+QString SansColonnes(QStringView Texte, qsizetype FinTable, const std::vector<std::pair<qsizetype, qsizetype>>& Noms,
+                     const std::vector<char>& Omises, const std::vector<QStringView>& Litteraux)
+{
+    const std::size_t colonnes = Noms.size();
+    qsizetype place = FinTable + 12 + 4 * static_cast<qsizetype>(Litteraux.size() / colonnes);
+    for (std::size_t k = 0; k < colonnes; ++k)
+        place += Noms[k].second + 3;
+    for (const QStringView litteral : Litteraux)
+        place += litteral.size() + 1;
+    QString sortie(place, Qt::Uninitialized);
+    QChar* p = sortie.data();
+    Ecrire(p, Texte.left(FinTable));
+    Ecrire(p, QLatin1StringView(" ("));
     bool premier = true;
-    for (std::size_t k = 0; k < Noms.size(); ++k) {
+    for (std::size_t k = 0; k < colonnes; ++k) {
         if (Omises[k])
             continue;
-        sortie += QLatin1StringView(premier ? "`" : ",`");
-        sortie += Texte.mid(Noms[k].first, Noms[k].second);
-        sortie += u'`';
+        Ecrire(p, QLatin1StringView(premier ? "`" : ",`"));
+        Ecrire(p, Texte.sliced(Noms[k].first, Noms[k].second));
+        *p++ = u'`';
         premier = false;
     }
-    sortie += QLatin1StringView(") VALUES ");
-    bool debutLigne = true;
-    for (std::size_t l = 0; l < Litteraux.size(); ++l) {
-        const std::size_t k = l % Noms.size();
-        if (k == 0) {
-            sortie += QLatin1StringView(l == 0 ? "(" : "), (");
-            debutLigne = true;
+    Ecrire(p, QLatin1StringView(") VALUES "));
+    for (std::size_t debut = 0; debut < Litteraux.size(); debut += colonnes) {
+        Ecrire(p, QLatin1StringView(debut == 0 ? "(" : "), ("));
+        bool debutLigne = true;
+        for (std::size_t k = 0; k < colonnes; ++k) {
+            if (Omises[k])
+                continue;
+            if (!debutLigne)
+                *p++ = u',';
+            Ecrire(p, Litteraux[debut + k]);
+            debutLigne = false;
         }
-        if (Omises[k])
-            continue;
-        if (!debutLigne)
-            sortie += u',';
-        sortie += Litteraux[l];
-        debutLigne = false;
     }
-    sortie += u')';
+    *p++ = u')';
+    sortie.truncate(p - sortie.constData());
     return sortie;
 }
 
@@ -501,7 +578,7 @@ TDefautsColonnesMySQL::Table(TZUBConnexionMySQL& Connexion, const QString& Nom)
     return FTables[cle] = std::move(defauts);
 }
 
-const TDefautsColonnesMySQL::TEntete* TDefautsColonnesMySQL::Entete(TZUBConnexionMySQL& Connexion, QStringView Instruction)
+TDefautsColonnesMySQL::TEntete* TDefautsColonnesMySQL::Entete(TZUBConnexionMySQL& Connexion, QStringView Instruction)
 {
     for (const auto& entete : FEntetes)
         if (Instruction.startsWith(entete->Texte))
@@ -517,35 +594,100 @@ const TDefautsColonnesMySQL::TEntete* TDefautsColonnesMySQL::Entete(TZUBConnexio
         const auto defaut = defauts.find(Instruction.mid(debut, taille).toString().toUpper());
         entete->Defauts.push_back(defaut == defauts.end() ? TDefaut() : defaut->second);
     }
+    entete->Derniers.resize(entete->Defauts.size());
+    entete->DerniersDefaut.assign(entete->Defauts.size(), -1);
     FEntetes.push_back(std::move(entete));
     return FEntetes.back().get();
 }
 
-QString TDefautsColonnesMySQL::Alleger(TZUBConnexionMySQL& Connexion, const QString& Instruction)
+TDefautsColonnesMySQL::TEntete* TDefautsColonnesMySQL::EnteteAllegeable(TZUBConnexionMySQL& Connexion,
+                                                                        QStringView Instruction)
 {
     // Connected first: a session opened now has its defaults read again.
     Connexion.Natif();
     Valider(Connexion);
-    const TEntete* entete = Entete(Connexion, Instruction);
-    if (!entete)
-        return Instruction;
-    const std::size_t colonnes = entete->Defauts.size();
-    std::vector<bool> omises(colonnes);
-    for (std::size_t k = 0; k < colonnes; ++k)
-        omises[k] = entete->Defauts[k].Genre != TDefaut::TGenre::Aucun;
-    if (std::none_of(omises.begin(), omises.end(), [](bool o) { return o; }))
-        return Instruction;
-    std::vector<QStringView> litteraux;
-    if (!LireLignes(Instruction, entete->Texte.size(), colonnes, litteraux))
-        return Instruction;
+    TEntete* entete = Entete(Connexion, Instruction);
+    if (!entete
+        || std::none_of(entete->Defauts.begin(), entete->Defauts.end(),
+                        [](const TDefaut& d) { return d.Genre != TDefaut::TGenre::Aucun; }))
+        return nullptr;
+    return entete;
+}
+
+bool TDefautsColonnesMySQL::EstLeDefaut(TEntete& Entete, std::size_t Colonne, QStringView Litteral)
+{
+    QString& dernier = Entete.Derniers[Colonne];
+    signed char& defaut = Entete.DerniersDefaut[Colonne];
+    if (defaut >= 0 && MemeTexte(dernier, Litteral))
+        return defaut != 0;
     QString tampon;
-    for (std::size_t l = 0; l < litteraux.size(); ++l) {
-        const std::size_t k = l % colonnes;
-        omises[k] = omises[k] && EstLeDefaut(entete->Defauts[k], litteraux[l], tampon);
-    }
-    if (std::all_of(omises.begin(), omises.end(), [](bool o) { return o; }))
+    defaut = ::EstLeDefaut(Entete.Defauts[Colonne], Litteral, tampon) ? 1 : 0;
+    // Kept in the room it already has: no allocation once the column's literals are known.
+    dernier.resize(Litteral.size());
+    std::copy(Litteral.begin(), Litteral.end(), dernier.begin());
+    return defaut != 0;
+}
+
+QString TDefautsColonnesMySQL::SansDefauts(TEntete& Entete, const std::vector<QStringView>& Litteraux)
+{
+    const std::size_t colonnes = Entete.Defauts.size();
+    std::vector<char> omises(colonnes);
+    for (std::size_t k = 0; k < colonnes; ++k)
+        omises[k] = Entete.Defauts[k].Genre != TDefaut::TGenre::Aucun;
+    for (std::size_t debut = 0; debut < Litteraux.size(); debut += colonnes)
+        for (std::size_t k = 0; k < colonnes; ++k)
+            // A literal the row before gave too was that row's default: no need to judge it again.
+            omises[k] = omises[k]
+                        && ((debut > 0 && MemeTexte(Litteraux[debut + k], Litteraux[debut - colonnes + k]))
+                            || EstLeDefaut(Entete, k, Litteraux[debut + k]));
+    if (std::all_of(omises.begin(), omises.end(), [](char o) { return o; }))
         omises.front() = false;
-    if (std::none_of(omises.begin(), omises.end(), [](bool o) { return o; }))
+    if (std::none_of(omises.begin(), omises.end(), [](char o) { return o; }))
+        return QString();
+    return SansColonnes(Entete.Texte, Entete.FinTable, Entete.Noms, omises, Litteraux);
+}
+
+QString TDefautsColonnesMySQL::Alleger(TZUBConnexionMySQL& Connexion, const QString& Instruction)
+{
+    TEntete* entete = EnteteAllegeable(Connexion, Instruction);
+    std::vector<QStringView> litteraux;
+    if (!entete || !LireLignes(Instruction, entete->Texte.size(), entete->Defauts.size(), litteraux))
         return Instruction;
-    return SansColonnes(Instruction, entete->FinTable, entete->Noms, omises, litteraux);
+    const QString allegee = SansDefauts(*entete, litteraux);
+    return allegee.isNull() ? Instruction : allegee;
+}
+
+QString TDefautsColonnesMySQL::Alleger(TZUBConnexionMySQL& Connexion, const QString& Entete,
+                                       const std::vector<TLigne>& Lignes)
+{
+    QString telle;
+    const auto jointe = [&]() {
+        qsizetype taille = Entete.size();
+        for (const TLigne& ligne : Lignes)
+            taille += ligne.Texte.size() + 2;
+        telle.reserve(taille);
+        telle += Entete;
+        for (std::size_t i = 0; i < Lignes.size(); ++i) {
+            if (i > 0)
+                telle += QLatin1StringView(", ");
+            telle += Lignes[i].Texte;
+        }
+        return telle;
+    };
+    TEntete* entete = EnteteAllegeable(Connexion, Entete);
+    if (!entete || entete->Texte.size() != Entete.size())
+        return Alleger(Connexion, jointe());
+    const std::size_t colonnes = entete->Defauts.size();
+    std::vector<QStringView> litteraux;
+    litteraux.reserve(colonnes * Lignes.size());
+    for (const TLigne& ligne : Lignes) {
+        const std::size_t avant = litteraux.size();
+        if (ligne.Bornes && LitterauxBornes(ligne.Texte, *ligne.Bornes, colonnes, litteraux))
+            continue;
+        litteraux.resize(avant);
+        if (!LireLignes(ligne.Texte, 0, colonnes, litteraux))
+            return jointe();
+    }
+    const QString allegee = SansDefauts(*entete, litteraux);
+    return allegee.isNull() ? jointe() : allegee;
 }

@@ -37,6 +37,24 @@ public:
     // none can go. Reads the table's defaults on the connection (its lock held) when not known.
     QString Alleger(TZUBConnexionMySQL& Connexion, const QString& Instruction);
 
+    // Where the literals of a row "(a,b,…)" its maker wrote start, counted back from the row's end:
+    // a caller may since have put another plain literal (a number, a truth, a key expression, none
+    // with a comma) in place of one of the first Simples, which moves what comes before the later
+    // ones but not what comes after. Those first ones are found again by their commas.
+    struct TBornes {
+        std::vector<qsizetype> DepuisFin;
+        int Simples = 0;
+    };
+    // A held row, with the places of its literals when its maker gave them.
+    struct TLigne {
+        QStringView Texte;
+        const TBornes* Bornes = nullptr;
+    };
+    // What Alleger makes of Entete followed by the rows joined by ", ", without reading the rows
+    // again where their places are given and agree with the text (a row without them, or whose
+    // places do not fall on its commas, is read as Alleger reads it).
+    QString Alleger(TZUBConnexionMySQL& Connexion, const QString& Entete, const std::vector<TLigne>& Lignes);
+
     // Every text a connection sends passes here: one that is not only plain readings, writes,
     // savepoints and transaction ends makes every connection's defaults be read again (true).
     static bool NoterEnvoi(QStringView Requete);
@@ -47,8 +65,18 @@ private:
         std::vector<std::pair<qsizetype, qsizetype>> Noms;  // each name's place in Texte
         qsizetype FinTable = 0;                 // Texte up to the list of names
         std::vector<TDefaut> Defauts;           // by name, in the head's order
+        // The last literal judged in each column and whether it was the default: a held row's
+        // literals taken from its model are the same from row to row, judged once.
+        std::vector<QString> Derniers;
+        std::vector<signed char> DerniersDefaut;  // -1: none judged yet
     };
-    const TEntete* Entete(TZUBConnexionMySQL& Connexion, QStringView Instruction);
+    TEntete* Entete(TZUBConnexionMySQL& Connexion, QStringView Instruction);
+    // The head of the statement, its defaults known, or null when nothing of it can go.
+    TEntete* EnteteAllegeable(TZUBConnexionMySQL& Connexion, QStringView Instruction);
+    // The statement from the head and its rows' literals (Colonnes a row), the columns every row
+    // gives its default left out; empty when none can go.
+    QString SansDefauts(TEntete& Entete, const std::vector<QStringView>& Litteraux);
+    bool EstLeDefaut(TEntete& Entete, std::size_t Colonne, QStringView Litteral);
     const std::unordered_map<QString, TDefaut>& Table(TZUBConnexionMySQL& Connexion, const QString& Nom);
     void Valider(const TZUBConnexionMySQL& Connexion);
 

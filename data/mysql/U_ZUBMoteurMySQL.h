@@ -153,6 +153,8 @@ public:
     struct TModeleLigne {
         struct TLitteral {
             QString Texte;
+            // The same after what comes before it in the row: "(" for the first, "," otherwise.
+            QString AvecSeparateur;
             bool Reecriture = false;
             // An empty value is null only when the record's own value is (VideEnNull).
             bool SelonEnregistrement = false;
@@ -168,13 +170,17 @@ public:
         std::uint64_t MarqueChamps = 0;
         const TZUBDataBase* Base = nullptr;
         quint64 GenerationRegles = 0;
+        // The first literals of every row, those of integer and truth fields, which hold no comma.
+        int Simples = 0;
     };
     // The value a field reads back once given Valeur by SetValue (a text by SetAsString), as the
     // dataset stores it: a text cut to the field's size, a number kept in the field's kind. False
     // for a value the field refuses (an integer beyond its range) or keeps as bytes.
     static bool ValeurRelue(const TField& Champ, const Variant& Valeur, Variant& Relue);
     bool PrendreModeleLigne(TZUBDataSet& ZUBDataSet, TModeleLigne& Modele);
-    bool LigneModele(TZUBDataSet& ZUBDataSet, const TModeleLigne& Modele, const TValeursChamps& Valeurs, QString& Ligne);
+    // Bornes, when given, receives where the row's literals start (see TDefautsColonnesMySQL::TBornes).
+    bool LigneModele(TZUBDataSet& ZUBDataSet, const TModeleLigne& Modele, const TValeursChamps& Valeurs, QString& Ligne,
+                     TDefautsColonnesMySQL::TBornes* Bornes = nullptr);
     // The rows made by LigneInsertion under one head, as one statement; the counter of its first
     // row (the others follow it, PasCompteursConsecutifs apart). Raises inside a block or a
     // synchronisation block, whose writes are queued or copied as text of their own.
@@ -189,6 +195,15 @@ public:
     // as LAST_INSERT_ID(). The first counter of each. A failed statement raises, naming itself;
     // those before it ran, which the caller's savepoint takes back.
     std::vector<qint64> InsererSuite(const std::vector<std::pair<QString, qint64>>& Instructions);
+    // The same, each statement given as its head and its rows, with the places of their literals
+    // where their maker kept them: the columns every row gives its default are found without
+    // reading the rows again. A statement without rows is its head alone.
+    struct TInstructionRetenue {
+        QString Entete;
+        std::vector<TDefautsColonnesMySQL::TLigne> Lignes;
+        qint64 Nombre = 0;
+    };
+    std::vector<qint64> InsererSuite(const std::vector<TInstructionRetenue>& Instructions);
 
     // Server-level statements, run on a connection of their own without a current schema, so
     // that the engine's session (and an open block) is left as it was.

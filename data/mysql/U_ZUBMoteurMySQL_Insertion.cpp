@@ -438,6 +438,19 @@ TLitteralType AjouterTexte(QString& Ligne, const QString& Texte, TFieldType Type
     return ReecriturePossible(QStringView(Ligne).sliced(debut)) ? TLitteralType::Refuse : TLitteralType::Fait;
 }
 
+// The number of first fields sent whose literals are integers or truths, which hold no comma.
+int LitterauxSimples(TZUBDataSet& ZUBDataSet, const std::vector<int>& Positions)
+{
+    int simples = 0;
+    for (const int position : Positions) {
+        const TFieldType type = ZUBDataSet.Fields(position).DataType();
+        if (!EstEntierSQL(type) && type != ftLargeint && type != ftBoolean)
+            break;
+        ++simples;
+    }
+    return simples;
+}
+
 bool EntierDansSonChamp(TFieldType Type, qint64 Valeur)
 {
     switch (Type) {
@@ -562,7 +575,8 @@ bool TZUBMoteurMySQL::PrendreModeleLigne(TZUBDataSet& ZUBDataSet, TModeleLigne& 
         QString vide;
         const TInsertionTexte::TRegleVide* regle = regles.empty() || selonEnregistrement ? nullptr : &regles[p];
         const bool videReecriture = AjouterLitteral(vide, champ, Variant::Null(), regle, TFormeDate::Litterale);
-        Modele.Litteraux.push_back({ligne.mid(bornes[p].Debut, fin - bornes[p].Debut), bornes[p].Reecriture,
+        Modele.Litteraux.push_back({ligne.mid(bornes[p].Debut, fin - bornes[p].Debut),
+                                    ligne.mid(bornes[p].Debut - 1, fin - bornes[p].Debut + 1), bornes[p].Reecriture,
                                     selonEnregistrement, std::move(vide), videReecriture});
     }
     Modele.Texte = &texte;
@@ -571,11 +585,12 @@ bool TZUBMoteurMySQL::PrendreModeleLigne(TZUBDataSet& ZUBDataSet, TModeleLigne& 
     Modele.Base = texte.BaseRegles;
     Modele.GenerationRegles = texte.GenerationRegles;
     Modele.Entete = texte.Entete;
+    Modele.Simples = LitterauxSimples(ZUBDataSet, texte.Positions);
     return true;
 }
 
 bool TZUBMoteurMySQL::LigneModele(TZUBDataSet& ZUBDataSet, const TModeleLigne& Modele, const TValeursChamps& Valeurs,
-                                  QString& Ligne)
+                                  QString& Ligne, TDefautsColonnesMySQL::TBornes* Bornes)
 {
     if (Modele.DataSet != &ZUBDataSet || Modele.MarqueChamps != ZUBDataSet.FieldsStamp())
         return false;
@@ -589,19 +604,26 @@ bool TZUBMoteurMySQL::LigneModele(TZUBDataSet& ZUBDataSet, const TModeleLigne& M
         return false;
     QString ligne;
     ligne.reserve(texte.TailleLigne);
-    ligne += u'(';
+    if (texte.Positions.empty())
+        ligne += u'(';
+    if (Bornes) {
+        Bornes->DepuisFin.resize(texte.Positions.size());
+        Bornes->Simples = Modele.Simples;
+    }
     for (std::size_t p = 0; p < texte.Positions.size(); ++p) {
-        if (p > 0)
-            ligne += u',';
+        if (Bornes)
+            Bornes->DepuisFin[p] = ligne.size() + 1;
         const TModeleLigne::TLitteral& modele = Modele.Litteraux[p];
         const int position = texte.Positions[p];
         const Variant* donnee = position < Valeurs.size() ? &Valeurs[position] : nullptr;
+        // The model's literal comes with the comma before it: one append.
         if (!donnee || donnee->IsEmpty()) {
             if (modele.Reecriture)
                 return false;
-            ligne += modele.Texte;
+            ligne += modele.AvecSeparateur;
             continue;
         }
+        ligne += p == 0 ? u'(' : u',';
         const TField& champ = ZUBDataSet.Fields(position);
         const TLitteralType fait = AjouterLitteralType(ligne, champ, *donnee, modele);
         if (fait == TLitteralType::Fait)
@@ -623,6 +645,9 @@ bool TZUBMoteurMySQL::LigneModele(TZUBDataSet& ZUBDataSet, const TModeleLigne& M
     }
     ligne += u')';
     texte.TailleLigne = std::max(texte.TailleLigne, ligne.size());
+    if (Bornes)
+        for (qsizetype& debut : Bornes->DepuisFin)
+            debut = ligne.size() - debut;
     Ligne = std::move(ligne);
     return true;
 }
@@ -737,20 +762,30 @@ std::pair<qint64, qint64> TZUBMoteurMySQL::InsererLignesPuis(const QString& Ente
 
 std::vector<qint64> TZUBMoteurMySQL::InsererSuite(const std::vector<std::pair<QString, qint64>>& Instructions)
 {
+    std::vector<TInstructionRetenue> instructions;
+    instructions.reserve(Instructions.size());
+    for (const auto& [texte, nombre] : Instructions)
+        instructions.push_back({texte, {}, nombre});
+    return InsererSuite(instructions);
+}
+
+std::vector<qint64> TZUBMoteurMySQL::InsererSuite(const std::vector<TInstructionRetenue>& Instructions)
+{
     if (FBlocTransactionnelActif || FBlocSynchronisationActif)
         throw TZUBDALException(QStringLiteral("Des lignes retenues ne peuvent être écrites dans un bloc !"));
     TZUBConnexionMySQL& connexion = Connexion();
     QMutexLocker verrou(&connexion.Verrou());
     QStringList textes;
-    for (const auto& instruction : Instructions)
-        textes << FDefautsColonnes.Alleger(connexion, instruction.first);
+    for (const TInstructionRetenue& instruction : Instructions)
+        textes << (instruction.Lignes.empty() ? FDefautsColonnes.Alleger(connexion, instruction.Entete)
+                                              : FDefautsColonnes.Alleger(connexion, instruction.Entete, instruction.Lignes));
     Tracer(QStringLiteral("InsererLignes"), textes.join(u';'));
     const std::vector<TZUBConnexionMySQL::TEffetInstruction> effets = connexion.ExecuterChacune(textes);
     FLignesEcrites = effets.back().Lignes;
     FDernierAutoInc = FLignesEcrites > 0 ? effets.back().Identifiant : 0;
     std::vector<qint64> premiers;
     for (std::size_t i = 0; i < Instructions.size(); ++i) {
-        VerifierInsertion(effets.at(i), Instructions[i].second);
+        VerifierInsertion(effets.at(i), Instructions[i].Nombre);
         premiers.push_back(static_cast<qint64>(effets[i].Identifiant));
     }
     return premiers;

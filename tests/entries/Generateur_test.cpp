@@ -1022,12 +1022,35 @@ TEST(EcheancesDiffereesMySQL, RequeteEgaleALaRequeteJetReecrite)
             }
         }
         std::size_t appels = 0;
+        std::vector<TLigneEcheanceRetenue> places;
         const QString mysql = RequeteEcheancesDifferees(moteur, Echeances, [&](const TEcheanceDifferee& E) {
             ++appels;
             return cas[static_cast<std::size_t>(E.Echeance.LE_CODE - 50000)].CodeLigne;
-        });
+        }, &places);
         EXPECT_EQ(appels, Echeances.size());
         EXPECT_EQ(mysql, jet);
+        // Rows written straight come with their places in the statement and their literals' (no
+        // literal here holds a comma, so the commas tell them too); rows rewritten with none.
+        ASSERT_EQ(places.size(), direct ? Echeances.size() : 0u);
+        QStringList rangees;
+        for (const TLigneEcheanceRetenue& place : places) {
+            const QString rangee = mysql.mid(place.Debut, place.Taille);
+            rangees << rangee;
+            ASSERT_EQ(place.Bornes.DepuisFin.size(), 7u);
+            QStringList litteraux;
+            for (std::size_t k = 0; k < 7; ++k) {
+                const qsizetype debut = rangee.size() - place.Bornes.DepuisFin[k];
+                const qsizetype fin = k + 1 < 7 ? rangee.size() - place.Bornes.DepuisFin[k + 1] - 1 : rangee.size() - 1;
+                EXPECT_EQ(rangee[debut - 1], k == 0 ? u'(' : u',');
+                litteraux << rangee.mid(debut, fin - debut).trimmed();
+            }
+            QStringList parVirgules = rangee.mid(1, rangee.size() - 2).split(u',');
+            for (QString& l : parVirgules)
+                l = l.trimmed();
+            EXPECT_EQ(litteraux, parVirgules);
+        }
+        if (direct)
+            EXPECT_EQ(tete + rangees.join(QStringLiteral(", ")), mysql);
     };
     std::vector<TEcheanceDifferee> echeances;
     for (const TCas& c : cas) {

@@ -103,6 +103,15 @@ TEST_F(DefautsColonnes, LitterauxComparesAuDefautDeLeurColonneEtLignesStockeesPa
         const QString allegee = Defauts.Alleger(*Lecteur, instruction.arg(2).arg(k).arg(2 * k).arg(litteral).arg(2 * k + 1));
         SCOPED_TRACE(QStringLiteral("%1 / %2 -> %3").arg(QString::fromUtf8(Cas[k].Colonne), litteral, allegee).toStdString());
         EXPECT_EQ(!allegee.contains(QStringLiteral("`c%1`").arg(k)), Cas[k].Omise);
+        // The same rows given with their literals' places, as a held row's maker keeps them (the
+        // first found by its comma, the second's place counted from the end), judged alike.
+        const QString ligne1 = u'(' + QString::number(2 * k) + u',' + litteral + u')';
+        const QString ligne2 = u'(' + QString::number(2 * k + 1) + QStringLiteral(", ") + litteral + u')';
+        const TDefautsColonnesMySQL::TBornes bornes1{{ligne1.size() - 1, litteral.size() + 1}, 1};
+        const TDefautsColonnesMySQL::TBornes bornes2{{ligne2.size() - 1, litteral.size() + 2}, 0};
+        EXPECT_EQ(Defauts.Alleger(*Lecteur, QStringLiteral("INSERT INTO `T2` (`id`,`c%1`) VALUES ").arg(k),
+                                  {{ligne1, &bornes1}, {ligne2, &bornes2}}),
+                  allegee);
         Lecteur->Executer(telle);
         Lecteur->Executer(allegee);
     }

@@ -1074,6 +1074,85 @@ TEST_F(MoteurMySQL, LigneDuModeleCommeLigneDeLEnregistrement)
     }
 }
 
+// A held statement's short INSERT found from its rows' literal places is the one read again from
+// the whole statement, character for character: the columns every row gives its default go, one
+// that a single row gives another value stays, and keys put in the first ranks since (longer or
+// shorter than the model's) move no other place. Rows without places, or with false ones, are read.
+TEST_F(MoteurMySQL, LignesDuModeleAllegeesCommeLeurInstructionLue)
+{
+    Lecteur->Executer(QStringLiteral(
+        "CREATE TABLE RETENUES (ID INT AUTO_INCREMENT PRIMARY KEY, CLE INT NOT NULL DEFAULT 0, ORDRE INT NOT NULL "
+        "DEFAULT 0, LIB VARCHAR(20) NOT NULL DEFAULT '', M DECIMAL(19,4) NOT NULL DEFAULT 0, B TINYINT(1) NULL "
+        "DEFAULT 0, DH DATETIME NULL, N TEXT NULL, Q DOUBLE NOT NULL DEFAULT 1) ENGINE=InnoDB"));
+    TTableEssai table(*Base, QStringLiteral("RETENUES"), false);
+    Moteur().ExecuterSQL(table, QStringLiteral("SELECT * FROM RETENUES"), true, true, false, false);
+    table.ChampAutoInc = QStringLiteral("ID");
+    table.Append();
+    TZUBMoteurMySQL::TModeleLigne modele;
+    ASSERT_TRUE(Moteur().PrendreModeleLigne(table, modele));
+    table.Cancel();
+    EXPECT_EQ(modele.Simples, 2);
+    const auto valeurs = [&](int Ordre, const QString& Lib, Currency M, bool B, double Q, const Variant& N) {
+        TValeursChamps v(table.FieldCount());
+        v[table.FieldByName(QStringLiteral("CLE")).Index()] = Variant(0);
+        v[table.FieldByName(QStringLiteral("ORDRE")).Index()] = Variant(Ordre);
+        v[table.FieldByName(QStringLiteral("LIB")).Index()] = Variant(Lib);
+        v[table.FieldByName(QStringLiteral("M")).Index()] = Variant(M);
+        v[table.FieldByName(QStringLiteral("B")).Index()] = Variant(B);
+        v[table.FieldByName(QStringLiteral("Q")).Index()] = Variant(Q);
+        v[table.FieldByName(QStringLiteral("N")).Index()] = N;
+        return v;
+    };
+    const TValeursChamps jeux[] = {
+        valeurs(1, QString(), Currency(), false, 1.0, Variant()),
+        valeurs(2, QStringLiteral("x'y"), Currency::FromRaw(125000), false, 1.0, Variant()),
+        valeurs(3, QString(), Currency(), true, 2.5, Variant(QStringLiteral("l'été, (a)"))),
+    };
+    std::vector<QString> lignes;
+    std::vector<TDefautsColonnesMySQL::TBornes> bornes(std::size(jeux));
+    for (std::size_t i = 0; i < std::size(jeux); ++i) {
+        QString ligne;
+        ASSERT_TRUE(Moteur().LigneModele(table, modele, jeux[i], ligne, &bornes[i]));
+        lignes.push_back(ligne);
+    }
+    // The keys put in place as the held lines' are: the header's, then the lines' order.
+    lignes[1].replace(1, 1, QStringLiteral("LAST_INSERT_ID() + 10"));
+    lignes[2].replace(3, 1, QStringLiteral("12"));
+    TDefautsColonnesMySQL::TBornes fausses = bornes[1];
+    fausses.DepuisFin[4] += 1;
+    TDefautsColonnesMySQL defauts;
+    const struct {
+        std::vector<std::size_t> Lignes;
+        bool Fausses;      // the second row's places one off
+        bool PremiereLue;  // the first row given without places
+        bool MGardee;
+    } cas[] = {
+        {{0}, false, false, false},
+        {{0, 2}, false, false, false},
+        {{0, 1}, false, false, true},
+        {{2, 1, 0}, false, false, true},
+        {{0, 1}, true, false, true},
+        {{0, 2}, false, true, false},
+    };
+    for (const auto& c : cas) {
+        std::vector<TDefautsColonnesMySQL::TLigne> retenues;
+        QStringList textes;
+        for (const std::size_t i : c.Lignes) {
+            retenues.push_back({lignes[i], &bornes[i]});
+            textes << lignes[i];
+        }
+        if (c.Fausses)
+            retenues[1].Bornes = &fausses;
+        if (c.PremiereLue)
+            retenues[0].Bornes = nullptr;
+        const QString lue = defauts.Alleger(*Lecteur, modele.Entete + textes.join(QStringLiteral(", ")));
+        const QString allegee = defauts.Alleger(*Lecteur, modele.Entete, retenues);
+        SCOPED_TRACE(allegee.toStdString());
+        EXPECT_EQ(allegee, lue);
+        EXPECT_EQ(allegee.contains(QStringLiteral("`M`")), c.MGardee);
+    }
+}
+
 // A transaction sends its START TRANSACTION with its first statement: one that sends nothing (an
 // entry built in memory still runs in one) costs the server nothing, and one that writes is still
 // whole or nothing.
