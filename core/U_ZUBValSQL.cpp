@@ -194,6 +194,43 @@ void ZUBValSQL::AjouterTexteMySQL(QString& Sortie, QStringView Valeur)
     Sortie += QLatin1Char('\'');
 }
 
+bool ZUBValSQL::TexteMySQLLu(QStringView Litteral, QString& Texte)
+{
+    if (Litteral.size() < 2 || (Litteral[0] != u'\'' && Litteral[0] != u'"'))
+        return false;
+    const QChar guillemet = Litteral[0];
+    Texte.clear();
+    for (qsizetype j = 1; j < Litteral.size(); ++j) {
+        const QChar c = Litteral[j];
+        if (c == u'\\') {
+            if (++j >= Litteral.size())
+                return false;
+            switch (Litteral[j].unicode()) {
+            case u'0': Texte += QChar(0); break;
+            case u'b': Texte += QChar(8); break;
+            case u'n': Texte += QChar(u'\n'); break;
+            case u'r': Texte += QChar(u'\r'); break;
+            case u't': Texte += QChar(u'\t'); break;
+            case u'Z': Texte += QChar(0x1A); break;
+            // These two keep their backslash (they mean themselves to LIKE).
+            case u'%': Texte += QLatin1StringView("\\%"); break;
+            case u'_': Texte += QLatin1StringView("\\_"); break;
+            default: Texte += Litteral[j]; break;
+            }
+        } else if (c == guillemet) {
+            if (j + 1 < Litteral.size() && Litteral[j + 1] == guillemet) {
+                Texte += c;
+                ++j;
+            } else {
+                return j + 1 == Litteral.size();
+            }
+        } else {
+            Texte += c;
+        }
+    }
+    return false;
+}
+
 QString ZUBValSQLJet::Booleen(bool Valeur)
 {
     return Valeur ? QStringLiteral("TRUE") : QStringLiteral("FALSE");

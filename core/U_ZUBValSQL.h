@@ -36,6 +36,10 @@ public:
     static QString TexteMySQL(const QString& Valeur);
     // The same literal appended to Sortie.
     static void AjouterTexteMySQL(QString& Sortie, QStringView Valeur);
+    // The text a literal quoted by ' or " stands for under MySQL's escapes (a doubled quote
+    // included): the reverse of TexteMySQL. False when the literal does not end exactly at the
+    // end of Litteral.
+    static bool TexteMySQLLu(QStringView Litteral, QString& Texte);
 };
 
 // The Jet forms, and the readers of texts that lead to them.

@@ -107,45 +107,6 @@ bool SeulementOrdinaires(QStringView Texte)
     }
 }
 
-// The text a quoted literal stands for, under MySQL's escapes; false when the literal does not
-// end exactly at the end of Texte.
-bool TexteDecode(QStringView Texte, QString& Decode)
-{
-    if (Texte.size() < 2 || (Texte[0] != u'\'' && Texte[0] != u'"'))
-        return false;
-    const QChar guillemet = Texte[0];
-    Decode.clear();
-    for (qsizetype j = 1; j < Texte.size(); ++j) {
-        const QChar c = Texte[j];
-        if (c == u'\\') {
-            if (++j >= Texte.size())
-                return false;
-            switch (Texte[j].unicode()) {
-            case u'0': Decode += QChar(0); break;
-            case u'b': Decode += QChar(8); break;
-            case u'n': Decode += QChar(u'\n'); break;
-            case u'r': Decode += QChar(u'\r'); break;
-            case u't': Decode += QChar(u'\t'); break;
-            case u'Z': Decode += QChar(0x1A); break;
-            // These two keep their backslash (they mean themselves to LIKE).
-            case u'%': Decode += QLatin1StringView("\\%"); break;
-            case u'_': Decode += QLatin1StringView("\\_"); break;
-            default: Decode += Texte[j]; break;
-            }
-        } else if (c == guillemet) {
-            if (j + 1 < Texte.size() && Texte[j + 1] == guillemet) {
-                Decode += c;
-                ++j;
-            } else {
-                return j + 1 == Texte.size();
-            }
-        } else {
-            Decode += c;
-        }
-    }
-    return false;
-}
-
 // The parts of a plain decimal number ([-]digits[.digits]): its sign, its integer digits without
 // leading zeros and its decimals without trailing zeros. False for anything else, and for a
 // negative zero (a double column may keep its sign).
@@ -260,7 +221,7 @@ bool EstLeTexte(const QString& Valeur, QStringView Litteral, QString& Tampon)
     if (Litteral.front() == u'\'' && Litteral.back() == u'\'' && Litteral.sliced(1, dedans) == Valeur
         && !Valeur.contains(u'\'') && !Valeur.contains(u'\\'))
         return true;
-    return TexteDecode(Litteral, Tampon) && Tampon == Valeur;
+    return ZUBValSQL::TexteMySQLLu(Litteral, Tampon) && Tampon == Valeur;
 }
 
 bool EstLeDefaut(const TDefautsColonnesMySQL::TDefaut& Defaut, QStringView Litteral, QString& Tampon)
@@ -527,7 +488,7 @@ TDefautsColonnesMySQL::TDefaut TDefautsColonnesMySQL::DefautLu(const QString& De
         if (NombreCanonique(Defaut, defaut.Valeur))
             defaut.Genre = TDefaut::TGenre::Nombre;
     } else if (TypeTexte(Type) && Defaut.startsWith(u'\'')) {
-        if (TexteDecode(Defaut, defaut.Valeur))
+        if (ZUBValSQL::TexteMySQLLu(Defaut, defaut.Valeur))
             defaut.Genre = TDefaut::TGenre::Texte;
     }
     return defaut;

@@ -74,9 +74,9 @@ QString NormaliserDefaut(const QString& Defaut, bool Null)
 {
     if (Null || Defaut.isEmpty() || Defaut.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
         return QString();
-    if (Defaut.size() >= 2 && Defaut.startsWith(u'\'') && Defaut.endsWith(u'\''))
-        return QStringLiteral("T:") + Defaut.mid(1, Defaut.size() - 2).replace(QLatin1String("''"), QLatin1String("'"))
-                                          .replace(QLatin1String("\\\\"), QLatin1String("\\"));
+    // The server doubles a quote where the structure's literal escapes it: both read as the text.
+    if (QString texte; Defaut.startsWith(u'\'') && ZUBValSQL::TexteMySQLLu(Defaut, texte))
+        return QStringLiteral("T:") + texte;
     bool nombre = false;
     const double valeur = Defaut.toDouble(&nombre);
     return nombre ? QStringLiteral("N:") + QString::number(valeur) : QStringLiteral("X:") + Defaut;

@@ -419,4 +419,27 @@ TEST_F(MiseAJourMySQL, UnSchemaDeMemeContenuQuUnSchemaAJourLEstAussi)
     Serveur().Executer(QStringLiteral("SET SESSION group_concat_max_len = DEFAULT"));
 }
 
+// A text default holding a quote or a backslash: the server reports it with a doubled quote where
+// the schema was given an escaped one, and the two must still read as the same default, or such a
+// schema would be upgraded at every opening.
+TEST_F(MiseAJourMySQL, UnDefautAvecGuillemetEtBarreEstAJourApresMiseAJour)
+{
+    const QString description = EcrireStructure(
+        Racine.filePath(QStringLiteral("guillemets")),
+        {QStringLiteral("#STRUCTURE VERSION: 1"), QStringLiteral("SUIVI;SUI_CODE;VARCHAR;4;O;O;"),
+         QString::fromUtf8("SUIVI;SUI_LIB;VARCHAR;20;O;N;\"l'été\""),
+         QStringLiteral("SUIVI;SUI_CHEMIN;VARCHAR;20;O;N;\"a\\b''c\""), QStringLiteral("VERSION;VER_NUM;INTEGER;0;N;N;0"),
+         QStringLiteral("#INDEX"), QStringLiteral("SUIVI;PrimaryKey;P;SUI_CODE;A"), QStringLiteral("#TABLES"),
+         QStringLiteral("SUIVI"), QStringLiteral("VERSION")});
+    const TMaintenanceSchemasSQL maintenance(Adresse, Module->Login, Module->MotDePasse);
+    maintenance.MettreAJour(Schema, description, true);
+
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT COLUMN_DEFAULT FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = '%1' "
+                                    "AND TABLE_NAME = 'SUIVI' AND COLUMN_NAME = 'SUI_CHEMIN'").arg(Schema)),
+              QStringLiteral("'a\\\\b''''c'"));
+    EXPECT_FALSE(maintenance.MajNecessaire(Schema, description));
+    Serveur().Executer(QStringLiteral("ALTER TABLE %1.SUIVI ALTER COLUMN SUI_LIB SET DEFAULT 'l''ete'").arg(Schema));
+    EXPECT_TRUE(maintenance.MajNecessaire(Schema, description));
+}
+
 } // namespace
