@@ -5,6 +5,7 @@
 #include "SysUtils.h"
 #include "U_ZUBType.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -171,27 +172,41 @@ bool EchappeMySQL(char16_t c)
 
 void ZUBValSQL::AjouterTexteMySQL(QString& Sortie, QStringView Valeur)
 {
-    Sortie += QLatin1Char('\'');
-    // Most texts need no escape: the run up to the next character that does is copied at once.
-    qsizetype debut = 0;
-    for (qsizetype i = 0; i < Valeur.size(); ++i) {
-        const char16_t c = Valeur[i].unicode();
-        if (!EchappeMySQL(c))
-            continue;
-        Sortie += Valeur.mid(debut, i - debut);
-        debut = i + 1;
-        switch (c) {
-        case '\t': Sortie += QLatin1String("\\t"); break;
-        case '\n': Sortie += QLatin1String("\\n"); break;
-        case '\r': Sortie += QLatin1String("\\r"); break;
-        case 0: Sortie += QLatin1String("\\0"); break;
-        default:
-            Sortie += QLatin1Char('\\');
-            Sortie += QChar(c);
+    AjouterTexteMySQL(Sortie, QChar(), Valeur);
+}
+
+void ZUBValSQL::AjouterTexteMySQL(QString& Sortie, QChar Avant, QStringView Valeur)
+{
+    // Sized in one go (the escapes counted first), then written in place.
+    qsizetype echappes = 0;
+    for (const QChar c : Valeur)
+        echappes += EchappeMySQL(c.unicode()) ? 1 : 0;
+    const qsizetype debut = Sortie.size();
+    Sortie.resize(debut + (Avant.isNull() ? 0 : 1) + Valeur.size() + echappes + 2);
+    QChar* d = Sortie.data() + debut;
+    if (!Avant.isNull())
+        *d++ = Avant;
+    *d++ = u'\'';
+    if (echappes == 0) {
+        std::copy(Valeur.begin(), Valeur.end(), d);
+        d += Valeur.size();
+    } else {
+        for (const QChar c : Valeur) {
+            if (!EchappeMySQL(c.unicode())) {
+                *d++ = c;
+                continue;
+            }
+            *d++ = u'\\';
+            switch (c.unicode()) {
+            case '\t': *d++ = u't'; break;
+            case '\n': *d++ = u'n'; break;
+            case '\r': *d++ = u'r'; break;
+            case 0: *d++ = u'0'; break;
+            default: *d++ = c;
+            }
         }
     }
-    Sortie += Valeur.mid(debut);
-    Sortie += QLatin1Char('\'');
+    *d = u'\'';
 }
 
 bool ZUBValSQL::TexteMySQLLu(QStringView Litteral, QString& Texte)

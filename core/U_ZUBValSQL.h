@@ -36,6 +36,8 @@ public:
     static QString TexteMySQL(const QString& Valeur);
     // The same literal appended to Sortie.
     static void AjouterTexteMySQL(QString& Sortie, QStringView Valeur);
+    // The same after the character Avant (none when null), written in place: a row's separator.
+    static void AjouterTexteMySQL(QString& Sortie, QChar Avant, QStringView Valeur);
     // The text a literal quoted by ' or " stands for under MySQL's escapes (a doubled quote
     // included): the reverse of TexteMySQL. False when the literal does not end exactly at the
     // end of Litteral.

@@ -272,7 +272,8 @@ QString TZUBMoteurMySQL::FormaterDateSQL(double DateHeure, quint16 Annee, quint1
 
 namespace {
 
-void AjouterNombre(QString& Sortie, qint64 Valeur)
+// Avant, when not 0, is written just before the digits: a separator and its literal in one append.
+void AjouterNombre(QString& Sortie, qint64 Valeur, char16_t Avant = 0)
 {
     char16_t chiffres[24];
     char16_t* fin = chiffres + 24;
@@ -284,6 +285,8 @@ void AjouterNombre(QString& Sortie, qint64 Valeur)
     } while (reste != 0);
     if (Valeur < 0)
         *--p = u'-';
+    if (Avant != 0)
+        *--p = Avant;
     Sortie += QStringView(p, fin - p);
 }
 
@@ -318,30 +321,44 @@ void TZUBMoteurMySQL::AjouterDateSQL(QString& Sortie, int Annee, int Mois, int J
 void TZUBMoteurMySQL::AjouterDateLitterale(QString& Sortie, int Annee, int Mois, int Jour, int Heure, int Minute,
                                           int Seconde)
 {
-    char16_t texte[21] = u"'0000-00-00 00:00:00";
+    AjouterDateLitterale(Sortie, QChar(), Annee, Mois, Jour, Heure, Minute, Seconde);
+}
+
+void TZUBMoteurMySQL::AjouterDateLitterale(QString& Sortie, QChar Avant, int Annee, int Mois, int Jour, int Heure,
+                                          int Minute, int Seconde)
+{
+    // One slot before the quote for Avant; the text starts there only when Avant is given.
+    char16_t texte[22] = u" '0000-00-00 00:00:00";
     const auto chiffres = [&texte](int Fin, int Valeur, int Nombre) {
         for (int i = 0; i < Nombre; ++i, Valeur /= 10)
             texte[Fin - i] = char16_t(u'0' + Valeur % 10);
     };
-    chiffres(4, Annee, 4);
-    chiffres(7, Mois, 2);
-    chiffres(10, Jour, 2);
+    chiffres(5, Annee, 4);
+    chiffres(8, Mois, 2);
+    chiffres(11, Jour, 2);
+    const int debut = Avant.isNull() ? 1 : 0;
+    texte[0] = Avant.unicode();
     // Midnight is what a date alone stores.
     if (Heure == 0 && Minute == 0 && Seconde == 0) {
-        texte[11] = u'\'';
-        Sortie += QStringView(texte, 12);
+        texte[12] = u'\'';
+        Sortie += QStringView(texte + debut, 13 - debut);
         return;
     }
-    chiffres(13, Heure, 2);
-    chiffres(16, Minute, 2);
-    chiffres(19, Seconde, 2);
-    Sortie += QStringView(texte, 20);
-    Sortie += u'\'';
+    chiffres(14, Heure, 2);
+    chiffres(17, Minute, 2);
+    chiffres(20, Seconde, 2);
+    texte[21] = u'\'';
+    Sortie += QStringView(texte + debut, 22 - debut);
 }
 
 void TZUBMoteurMySQL::AjouterEntierSQL(QString& Sortie, qint64 Valeur)
 {
     AjouterNombre(Sortie, Valeur);
+}
+
+void TZUBMoteurMySQL::AjouterEntierSQL(QString& Sortie, QChar Avant, qint64 Valeur)
+{
+    AjouterNombre(Sortie, Valeur, Avant.unicode());
 }
 
 // ---- server-level statements

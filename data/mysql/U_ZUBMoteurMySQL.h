@@ -218,8 +218,13 @@ public:
     // stored into a DATETIME or DATE column it gives what AjouterDateSQL's literal gives, with no
     // function for the server to parse and call. The year must have four digits or be 0.
     static void AjouterDateLitterale(QString& Sortie, int Annee, int Mois, int Jour, int Heure, int Minute, int Seconde);
+    // The same after the character Avant (none when null), in one append: a row's separator.
+    static void AjouterDateLitterale(QString& Sortie, QChar Avant, int Annee, int Mois, int Jour, int Heure, int Minute,
+                                     int Seconde);
     // An integer's digits appended, its sign first.
     static void AjouterEntierSQL(QString& Sortie, qint64 Valeur);
+    // The same after the character Avant, in one append.
+    static void AjouterEntierSQL(QString& Sortie, QChar Avant, qint64 Valeur);
     // How a held row writes a date: as the text path's statement has it once adapted to MySQL
     // (to compare the two rows), or as a plain literal, which stores the same.
     enum class TFormeDate { DuTexte, Litterale };

@@ -339,25 +339,28 @@ bool FormatsDatesUsuels()
 }
 
 // From 1899-12-30 to the end of 9999: the dates whose text has four-digit years and whose time
-// counts forwards.
-bool AjouterDate(QString& Ligne, TDateTime Date, TZUBMoteurMySQL::TFormeDate Forme)
+// counts forwards. Avant, when not null, is written first, and only with the literal.
+bool AjouterDate(QString& Ligne, TDateTime Date, TZUBMoteurMySQL::TFormeDate Forme, QChar Avant = QChar())
 {
     static constexpr double FinAn9999 = 2958466.0;
     if (!(Date.Valeur >= 0.0 && Date.Valeur < FinAn9999) || !FormatsDatesUsuels())
         return false;
     // No date, the most frequent: its parts are all zero.
     if (Date.Valeur == 0.0 && Forme == TZUBMoteurMySQL::TFormeDate::Litterale) {
-        Ligne += QLatin1StringView("'0000-00-00'");
+        TZUBMoteurMySQL::AjouterDateLitterale(Ligne, Avant, 0, 0, 0, 0, 0, 0);
         return true;
     }
     int annee = 0, mois = 0, jour = 0, heure = 0, minute = 0, seconde = 0, milli = 0;
     DecodeDateTime(Date, annee, mois, jour, heure, minute, seconde, milli);
     if (annee == 1899 && mois == 12 && jour == 30)
         annee = mois = jour = 0;
-    if (Forme == TZUBMoteurMySQL::TFormeDate::Litterale)
-        TZUBMoteurMySQL::AjouterDateLitterale(Ligne, annee, mois, jour, heure, minute, seconde);
-    else
-        TZUBMoteurMySQL::AjouterDateSQL(Ligne, annee, mois, jour, heure, minute, seconde);
+    if (Forme == TZUBMoteurMySQL::TFormeDate::Litterale) {
+        TZUBMoteurMySQL::AjouterDateLitterale(Ligne, Avant, annee, mois, jour, heure, minute, seconde);
+        return true;
+    }
+    if (!Avant.isNull())
+        Ligne += Avant;
+    TZUBMoteurMySQL::AjouterDateSQL(Ligne, annee, mois, jour, heure, minute, seconde);
     return true;
 }
 
@@ -419,22 +422,24 @@ bool EstNombre(TVarType Type)
 
 // A text's literal as a field of type Type and size Taille keeps it, cut to its size; its empty
 // value's, "null"'s or its escaped form.
-TLitteralType AjouterTexte(QString& Ligne, const QString& Texte, TFieldType Type, int Taille,
+TLitteralType AjouterTexte(QString& Ligne, QChar Avant, const QString& Texte, TFieldType Type, int Taille,
                            const TZUBMoteurMySQL::TModeleLigne::TLitteral& Modele)
 {
     QStringView texte(Texte);
     if ((Type == ftString || Type == ftWideString) && Taille > 0 && texte.size() > Taille)
         texte = texte.first(Taille);
     if (texte.isEmpty()) {
+        Ligne += Avant;
         Ligne += Modele.Vide;
         return Modele.VideReecriture ? TLitteralType::Refuse : TLitteralType::Fait;
     }
     if (texte == u"null") {
+        Ligne += Avant;
         Ligne += QLatin1StringView("null");
         return TLitteralType::Fait;
     }
-    const qsizetype debut = Ligne.size();
-    ZUBValSQL::AjouterTexteMySQL(Ligne, texte);
+    const qsizetype debut = Ligne.size() + (Avant.isNull() ? 0 : 1);
+    ZUBValSQL::AjouterTexteMySQL(Ligne, Avant, texte);
     return ReecriturePossible(QStringView(Ligne).sliced(debut)) ? TLitteralType::Refuse : TLitteralType::Fait;
 }
 
@@ -463,13 +468,15 @@ bool EntierDansSonChamp(TFieldType Type, qint64 Valeur)
 // The literal ValeurRelue then AjouterLitteral give a value, written straight from the value when
 // its type and its field's decide it alone: a null, a text in a text field, an integer in an
 // integer field other than a large one, a truth, a number in a real or amount field, a date in
-// a date field. Inconnu, nothing written, for the others.
-TLitteralType AjouterLitteralType(QString& Ligne, const TField& Champ, const Variant& Valeur,
+// a date field. Each literal is written after its separator Avant, mostly in the same append.
+// Inconnu, nothing written, not even the separator, for the others.
+TLitteralType AjouterLitteralType(QString& Ligne, QChar Avant, const TField& Champ, const Variant& Valeur,
                                   const TZUBMoteurMySQL::TModeleLigne::TLitteral& Modele)
 {
     const TFieldType type = Champ.DataType();
     const TVarType genre = Valeur.Type();
     if (genre == varNull) {
+        Ligne += Avant;
         if (Modele.SelonEnregistrement) {
             Ligne += QLatin1StringView("null");
             return TLitteralType::Fait;
@@ -478,19 +485,21 @@ TLitteralType AjouterLitteralType(QString& Ligne, const TField& Champ, const Var
         return Modele.VideReecriture ? TLitteralType::Refuse : TLitteralType::Fait;
     }
     if (genre == varUString)
-        return EstTexte(type) ? AjouterTexte(Ligne, Valeur.AsString(), type, Champ.Size(), Modele) : TLitteralType::Inconnu;
+        return EstTexte(type) ? AjouterTexte(Ligne, Avant, Valeur.AsString(), type, Champ.Size(), Modele) : TLitteralType::Inconnu;
     if ((genre == varInteger || genre == varInt64) && EstEntierSQL(type)) {
         const qint64 v = Valeur.AsInt64();
         if (!EntierDansSonChamp(type, v))
             return TLitteralType::Refuse;
-        TZUBMoteurMySQL::AjouterEntierSQL(Ligne, v);
+        TZUBMoteurMySQL::AjouterEntierSQL(Ligne, Avant, v);
         return TLitteralType::Fait;
     }
     if (genre == varBoolean && type == ftBoolean) {
+        Ligne += Avant;
         Ligne += Valeur.AsBoolean() ? QLatin1StringView("TRUE") : QLatin1StringView("FALSE");
         return TLitteralType::Fait;
     }
     if (EstNombre(genre) && type == ftCurrency) {
+        Ligne += Avant;
         Ligne += ZUBValSQL::Monnaie(Valeur.AsCurrency());
         return TLitteralType::Fait;
     }
@@ -500,13 +509,15 @@ TLitteralType AjouterLitteralType(QString& Ligne, const TField& Champ, const Var
             return TLitteralType::Inconnu;
         // A whole real below 10^15 is written as its integer, as FloatToStr writes it.
         if (std::fabs(v) < 1e15 && v == std::trunc(v))
-            TZUBMoteurMySQL::AjouterEntierSQL(Ligne, static_cast<qint64>(v));
-        else
+            TZUBMoteurMySQL::AjouterEntierSQL(Ligne, Avant, static_cast<qint64>(v));
+        else {
+            Ligne += Avant;
             Ligne += ZUBValSQL::Double(v);
+        }
         return TLitteralType::Fait;
     }
     if (genre == varDate && (type == ftDate || type == ftDateTime))
-        return AjouterDate(Ligne, TDateTime(Valeur.AsDateTime().Valeur), TZUBMoteurMySQL::TFormeDate::Litterale)
+        return AjouterDate(Ligne, TDateTime(Valeur.AsDateTime().Valeur), TZUBMoteurMySQL::TFormeDate::Litterale, Avant)
                    ? TLitteralType::Fait
                    : TLitteralType::Inconnu;
     return TLitteralType::Inconnu;
@@ -623,13 +634,14 @@ bool TZUBMoteurMySQL::LigneModele(TZUBDataSet& ZUBDataSet, const TModeleLigne& M
             ligne += modele.AvecSeparateur;
             continue;
         }
-        ligne += p == 0 ? u'(' : u',';
+        const QChar separateur = p == 0 ? u'(' : u',';
         const TField& champ = ZUBDataSet.Fields(position);
-        const TLitteralType fait = AjouterLitteralType(ligne, champ, *donnee, modele);
+        const TLitteralType fait = AjouterLitteralType(ligne, separateur, champ, *donnee, modele);
         if (fait == TLitteralType::Fait)
             continue;
         if (fait == TLitteralType::Refuse)
             return false;
+        ligne += separateur;
         Variant relue;
         if (!ValeurRelue(champ, *donnee, relue))
             return false;

@@ -204,9 +204,23 @@ TEST(ZUBValSQL, TexteMySQLEchappe)
         {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), "'a\\0b'"},
         {QStringLiteral("\\'"), "'\\\\\\''"},
         {QStringLiteral("été"), "'été'"},
+        {QString(), "''"},
+        {QString::fromUtf8("€‰Œ„ – ÿ"), "'€‰Œ„ – ÿ'"},
+        {QString(300, u'x') + u'\'' + QString(300, u'y'), nullptr},
     };
-    for (const auto& c : cas)
-        EXPECT_EQ(ZUBValSQL::TexteMySQL(c.valeur), QString::fromUtf8(c.attendu)) << c.valeur.toStdString();
+    for (const auto& c : cas) {
+        const QString attendu = c.attendu ? QString::fromUtf8(c.attendu)
+                                          : QStringLiteral("'") + QString(300, u'x') + QStringLiteral("\\'") + QString(300, u'y')
+                                                + QStringLiteral("'");
+        EXPECT_EQ(ZUBValSQL::TexteMySQL(c.valeur), attendu) << c.valeur.toStdString();
+        // Written after a separator, at the end of a text already there (the long case outgrows
+        // its room).
+        for (const QChar avant : {QChar(u'('), QChar(u',')}) {
+            QString ligne = QStringLiteral("(1");
+            ZUBValSQL::AjouterTexteMySQL(ligne, avant, c.valeur);
+            EXPECT_EQ(ligne, QStringLiteral("(1") + avant + attendu) << c.valeur.toStdString();
+        }
+    }
 }
 
 } // namespace

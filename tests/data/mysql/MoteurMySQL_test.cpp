@@ -847,6 +847,53 @@ TEST(MoteurMySQLSansServeur, LitteralDeLaValeurEgalAuLitteralDeSonTexte)
     }
 }
 
+// A held row writes each literal with the separator before it: the text must be the separator
+// then the literal alone, whichever the value.
+TEST(MoteurMySQLSansServeur, LitterauxApresLeurSeparateur)
+{
+    struct TEntier {
+        qint64 Valeur;
+        const char* Attendu;
+    };
+    const TEntier entiers[] = {
+        {0, "0"},
+        {7, "7"},
+        {-1, "-1"},
+        {1000, "1000"},
+        {std::numeric_limits<qint64>::max(), "9223372036854775807"},
+        {std::numeric_limits<qint64>::min(), "-9223372036854775808"},
+    };
+    struct TDate {
+        int Annee, Mois, Jour, Heure, Minute, Seconde;
+        const char* Attendu;
+    };
+    const TDate dates[] = {
+        {0, 0, 0, 0, 0, 0, "'0000-00-00'"},
+        {2024, 2, 29, 0, 0, 0, "'2024-02-29'"},
+        {1850, 1, 1, 12, 30, 5, "'1850-01-01 12:30:05'"},
+        {9999, 12, 31, 23, 59, 59, "'9999-12-31 23:59:59'"},
+        {0, 0, 0, 8, 5, 0, "'0000-00-00 08:05:00'"},
+    };
+    for (const QChar avant : {QChar(u'('), QChar(u',')}) {
+        for (const TEntier& e : entiers) {
+            QString ligne = QStringLiteral("(x");
+            TZUBMoteurMySQL::AjouterEntierSQL(ligne, avant, e.Valeur);
+            EXPECT_EQ(ligne, QStringLiteral("(x") + avant + QLatin1StringView(e.Attendu));
+            QString seul;
+            TZUBMoteurMySQL::AjouterEntierSQL(seul, e.Valeur);
+            EXPECT_EQ(seul, QLatin1StringView(e.Attendu));
+        }
+        for (const TDate& d : dates) {
+            QString ligne = QStringLiteral("(x");
+            TZUBMoteurMySQL::AjouterDateLitterale(ligne, avant, d.Annee, d.Mois, d.Jour, d.Heure, d.Minute, d.Seconde);
+            EXPECT_EQ(ligne, QStringLiteral("(x") + avant + QLatin1StringView(d.Attendu));
+            QString seule;
+            TZUBMoteurMySQL::AjouterDateLitterale(seule, d.Annee, d.Mois, d.Jour, d.Heure, d.Minute, d.Seconde);
+            EXPECT_EQ(seule, QLatin1StringView(d.Attendu));
+        }
+    }
+}
+
 // Held rows and held due dates write their dates as plain literals: each must store, in a DATETIME
 // and in a DATE column, what the dialect's literal stores (the text path's for held rows,
 // DATE('y-m-d') for due dates), with as many warnings, over the range they are written for.
