@@ -60,6 +60,19 @@ const qsizetype TraductionsGardees = 256;
 
 const QString UneSeuleInstruction = QStringLiteral("Une requête ne peut contenir qu'une instruction");
 
+// What a savepoint keeps to go back (the pages it changes) stays in memory up to this size, then
+// goes to a temporary file. SQLite's default, 64 KiB, is passed by some entries of an import (each
+// entry is a savepoint of its group's transaction), and a journal once in a file stays there to
+// the end of the transaction: every later entry then wrote its pages to that file. Nothing here
+// outlives the process, so a kill loses nothing more: the rollback journal beside the base is what
+// undoes an interrupted transaction. The setting is the process's and must precede SQLite's
+// initialisation, hence made when the program loads; should SQLite be initialised already, the
+// default stays and only the speed differs.
+constexpr int TailleJournalPointsDeReprise = 4 * 1024 * 1024;
+
+[[maybe_unused]] const bool JournalPointsDeRepriseConfigure =
+    sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, TailleJournalPointsDeReprise) == SQLITE_OK;
+
 } // namespace
 
 // The rewriting's view of the tables: declared column types, as SQLite keeps them.
