@@ -62,6 +62,14 @@ bool ReelSansArrondi(double Valeur)
         return true;
     if (!std::isnormal(Valeur))
         return false;
+    // Most reals are amounts in cents: the double nearest a whole number of cents below 10^13
+    // is that decimal of at most 15 digits, so its shortest text has no more. Found without
+    // writing the text.
+    if (std::fabs(Valeur) < 1e13) {
+        const double centimes = std::round(Valeur * 100.0);
+        if (centimes / 100.0 == Valeur)
+            return true;
+    }
     char tampon[32];
     const auto [fin, erreur] = std::to_chars(tampon, tampon + sizeof tampon, Valeur, std::chars_format::scientific);
     if (erreur != std::errc())
