@@ -80,6 +80,9 @@ public:
     static double ArrondiDecimal(double C, int Decimales);
     // ArrondiDecimal to the amount decimals.
     static Currency ArrondiMonnetaire(double C);
+    // The same for an amount: one already in whole cents, as amounts mostly are, is given back
+    // as it is, without the road through a double, which gives it back unchanged.
+    static Currency ArrondiMonnetaire(Currency C);
     // Whole years and rounded months of a duration in years, at most 99 years
     // and 12 months.
     static void ConvertirDureeEnAnneeMois(double Duree, int& Annee, int& Mois);

@@ -73,6 +73,19 @@ Currency ZUBFormater::ArrondiMonnetaire(double C)
     return Currency(ArrondiDecimal(C, NbDecimalesMonnaie));
 }
 
+// Below 10^11 the double of an amount is close enough for its road to give back the same cents;
+// past it, and with fewer than two decimals, the road is taken.
+Currency ZUBFormater::ArrondiMonnetaire(Currency C)
+{
+    constexpr qint64 unitesParCentime = 100;
+    constexpr qint64 limite = 1'000'000'000'000'000; // 10^11 in units of 10^-4
+    const int decimales = NbDecimalesMonnaie;
+    const qint64 brut = C.Raw();
+    if (decimales >= 2 && decimales <= 4 && brut % unitesParCentime == 0 && brut > -limite && brut < limite)
+        return C;
+    return ArrondiMonnetaire(C.ToDouble());
+}
+
 void ZUBFormater::ConvertirDureeEnAnneeMois(double Duree, int& Annee, int& Mois)
 {
     if (Duree >= 100.0) {

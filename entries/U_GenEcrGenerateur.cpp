@@ -608,8 +608,8 @@ TLigneEcriture NouvelleLigneEcriture(int LeOrdre, quint8 LeJour, const QString& 
     l.LE_CODE = CodeNonEcrit;
     l.LE_ORDRE = LeOrdre;
     l.CPT_CODE = CodeCompteLigne(CptCode);
-    l.LE_DEB_ORG = ZUBFormater::ArrondiMonnetaire(LeDebOrg.ToDouble());
-    l.LE_CRE_ORG = ZUBFormater::ArrondiMonnetaire(LeCreOrg.ToDouble());
+    l.LE_DEB_ORG = ZUBFormater::ArrondiMonnetaire(LeDebOrg);
+    l.LE_CRE_ORG = ZUBFormater::ArrondiMonnetaire(LeCreOrg);
     l.LE_JOUR = LeJour;
     l.LE_PIECE = LePiece;
     l.LE_FACTURE = LeFacture;
@@ -707,7 +707,7 @@ void TGenererEcriture::AjouterEcheance(int NumLgn, TDateTime EchDate, Currency E
         liste->SetLeCode(ligne.LE_CODE);
         ligne.ListeEcheances = liste;
     }
-    const Currency montant = ZUBFormater::ArrondiMonnetaire(EchMontant.ToDouble());
+    const Currency montant = ZUBFormater::ArrondiMonnetaire(EchMontant);
     const auto liste = std::dynamic_pointer_cast<TListeEcheances>(ligne.ListeEcheances);
     if (pas > 0 && liste) {
         FPasDiffere = pas;
@@ -1051,7 +1051,7 @@ void TGenererEcriture::AjouterAnalytique(int NumLgn, const QString& AnaN1, const
         if (AnaCreOrg != Currency())
             crePiv = ConvertirMontant(exercice, FEcriture.ECR_MON, date, AnaCreOrg, ligne.LE_TAUX);
     }
-    auto arrondi = [](Currency c) { return ZUBFormater::ArrondiMonnetaire(c.ToDouble()); };
+    auto arrondi = [](Currency c) { return ZUBFormater::ArrondiMonnetaire(c); };
     ligne.ListeAnalytique->Ajouter(AnaN1, AnaN2, AnaN3, arrondi(AnaDebOrg), arrondi(AnaCreOrg), arrondi(debPiv),
                                    arrondi(crePiv), ModeRapide, AnaQte, AnaQte2);
     if (!ListeCompteLigneAna.contains(ligne.LE_CODE))

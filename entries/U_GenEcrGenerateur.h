@@ -335,7 +335,8 @@ private:
     bool DifferesEcrivables(TZUBMoteurMySQL* Moteur) const;
     // The values a line write gives the fields of its row, by their place in ChampsLigneEcriture()
     // (LE_CODE aside): the settlement mode as Reglement gives it, the pivot amounts converted.
-    QList<Variant> ValeursLigne(const TLigneEcriture& L, TDateTime Date);
+    // Every value of Valeurs is replaced, its memory kept.
+    void ValeursLigne(const TLigneEcriture& L, TDateTime Date, QList<Variant>& Valeurs);
     // Sets them into the record of the table of lines, in the order of a line write; a note equal
     // to the record's is left as the record has it.
     void AffecterLigne(const TLigneEcriture& L, const QList<Variant>& Valeurs);
@@ -461,6 +462,9 @@ private:
     struct TModeleLigneRetenue;
     std::unique_ptr<TModeleLigneRetenue> FModeleLigne;
     QList<Variant> FValeursParChamp;
+    // The memory of the values of the last line written, taken by the next line write and given
+    // back when it ends (a line write within it makes its own).
+    QList<Variant> FTamponValeursLigne;
     std::size_t FNbLignesSansEnregistrement = 0;
     std::unique_ptr<TModeleEnteteRetenue> FModeleEntete;
     TNamedFields FChampsEntete{ChampsEntete()};

@@ -116,7 +116,7 @@ void TGenererEcritureHistoLocale::AjouterAnalytique(int NumLgn, const QString& A
         if (AnaDebOrg != Currency()) debPiv = ConvertirMontant(MonnaieExercice(), FEcritureHisto.ECR_MON, date, AnaDebOrg, taux);
         if (AnaCreOrg != Currency()) crePiv = ConvertirMontant(MonnaieExercice(), FEcritureHisto.ECR_MON, date, AnaCreOrg, taux);
     }
-    auto arrondi = [](Currency c) { return ZUBFormater::ArrondiMonnetaire(c.ToDouble()); };
+    auto arrondi = [](Currency c) { return ZUBFormater::ArrondiMonnetaire(c); };
     FDonnees.HistoAnalytique.append({NumLgn, 0, AnaN1, AnaN2, AnaN3, arrondi(AnaDebOrg), arrondi(AnaCreOrg),
                                      arrondi(debPiv), arrondi(crePiv), AnaQte, AnaQte2});
 }

@@ -25,6 +25,7 @@
 
 #include <array>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -155,11 +156,12 @@ TErreurEcriture TGenererEcriture::AjouterEnregLigne(const TLigneEcriture& EnregL
     return resultat;
 }
 
-TValeursChamps TGenererEcriture::ValeursLigne(const TLigneEcriture& L, TDateTime Date)
+void TGenererEcriture::ValeursLigne(const TLigneEcriture& L, TDateTime Date, TValeursChamps& Valeurs)
 {
-    TValeursChamps valeurs(cLE_CODE);
+    Valeurs.resize(cLE_CODE);
     // The list is written through its data, shared with no one: no check of sharing per field.
-    Variant* v = valeurs.data();
+    // Every field before cLE_CODE is set below, so nothing of the line before stays.
+    Variant* v = Valeurs.data();
     const auto ajouter = [v](TChampLigne Champ, Variant&& Valeur) { v[Champ] = std::move(Valeur); };
     ajouter(cLE_JOUR, Variant(static_cast<int>(L.LE_JOUR)));
     ajouter(cLE_PIECE, Variant(L.LE_PIECE));
@@ -203,7 +205,6 @@ TValeursChamps TGenererEcriture::ValeursLigne(const TLigneEcriture& L, TDateTime
     ajouter(cLE_GED, Variant(L.LE_GED));
     ajouter(cLE_DATE_LET, Variant(L.LE_DATE_LET));
     ajouter(cECR_CODE, Variant(FEcriture.ECR_CODE));
-    return valeurs;
 }
 
 void TGenererEcriture::AffecterLigne(const TLigneEcriture& L, const TValeursChamps& Valeurs)
@@ -270,7 +271,14 @@ TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L, bool EnFin)
     // A held line goes through the table only to be made: the table need not hold its entry.
     TZUBTable& lignes = differe ? dm.TableLIGNE_ECRITURE() : TableLignesAJour();
     const TDateTime date = DateLigne(L.LE_JOUR);
-    const TValeursChamps valeurs = ValeursLigne(L, date);
+    // The values go in the memory the line before used (an allocation and a release a line less).
+    struct TRendreTampon {
+        TValeursChamps& Tampon;
+        TValeursChamps Valeurs;
+        ~TRendreTampon() { Tampon = std::move(Valeurs); }
+    } tampon{FTamponValeursLigne, std::exchange(FTamponValeursLigne, {})};
+    ValeursLigne(L, date, tampon.Valeurs);
+    const TValeursChamps& valeurs = tampon.Valeurs;
     TAncienneLigne ancienne;
     const TNamedFields& c = FChampsLigne;
     Currency debPiv;

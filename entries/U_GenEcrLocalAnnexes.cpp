@@ -35,7 +35,7 @@ void TGenererEcritureLocale::AjouterEcheance(int NumLgn, TDateTime EchDate, Curr
         l.ListeEcheances = std::make_shared<TListeEcheancesLocale>();
         l.ListeEcheances->SetLeCode(l.LE_CODE);
     }
-    l.ListeEcheances->Ajouter(EchDate, ZUBFormater::ArrondiMonnetaire(EchMontant.ToDouble()), EchValEcr, EchBqeDossier,
+    l.ListeEcheances->Ajouter(EchDate, ZUBFormater::ArrondiMonnetaire(EchMontant), EchValEcr, EchBqeDossier,
                               EchBqeTiers, EchRegl, ModeRapide, EchCodeMinimum - 1);
     --EchCodeMinimum;
     FDonnees.Echeances.append(l.ListeEcheances->LEcheances(l.ListeEcheances->Count() - 1));
@@ -75,7 +75,7 @@ void TGenererEcritureLocale::AjouterAnalytique(int NumLgn, const QString& AnaN1,
         if (AnaDebOrg != Currency()) debPiv = ConvertirMontant(MonnaieExercice(), FEcriture.ECR_MON, date, AnaDebOrg, l.LE_TAUX);
         if (AnaCreOrg != Currency()) crePiv = ConvertirMontant(MonnaieExercice(), FEcriture.ECR_MON, date, AnaCreOrg, l.LE_TAUX);
     }
-    auto arrondi = [](Currency c) { return ZUBFormater::ArrondiMonnetaire(c.ToDouble()); };
+    auto arrondi = [](Currency c) { return ZUBFormater::ArrondiMonnetaire(c); };
     l.ListeAnalytique->Ajouter(AnaN1, AnaN2, AnaN3, arrondi(AnaDebOrg), arrondi(AnaCreOrg), arrondi(debPiv),
                                arrondi(crePiv), ModeRapide, AnaQte, AnaQte2);
     FDonnees.Analytique.append(l.ListeAnalytique->LAnalytique(l.ListeAnalytique->Count() - 1));

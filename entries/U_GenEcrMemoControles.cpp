@@ -19,6 +19,7 @@ bool TMemoControles::AJour()
             FGenres.clear();
             FJournaux.clear();
             FAnalytiques.clear();
+            FCodesTVA.clear();
             return false;
         }
         // The analytic settings are read on the parameters' current record.
@@ -28,6 +29,7 @@ bool TMemoControles::AJour()
         FGenres.clear();
         FJournaux.clear();
         FAnalytiques.clear();
+        FCodesTVA.clear();
         FEtats = etats;
     }
     return true;
@@ -71,4 +73,13 @@ std::optional<TMemoControles::TJournal> TMemoControles::Journal(const QString& J
 bool TMemoControles::Analytique(const QString& CptCode)
 {
     return Memoriser(FAnalytiques, CptCode, [&CptCode] { return CompteAnalytique(CptCode); });
+}
+
+QString TMemoControles::CodeTVA(const QString& CptCode)
+{
+    return Memoriser(FCodesTVA, CptCode, [&CptCode] {
+        TZUBTable& comptes = DataModuleBDDCompta().TableCOMPTE();
+        return comptes.FindKey({Variant(CptCode)}) ? comptes.FieldByName(QStringLiteral("TVA_CODE")).AsString()
+                                                   : QString();
+    });
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the checks of every line read from the data module's tables — the kind of an account, a
-// journal's nature and blocking date, whether an account takes analytic rows — kept for the next
+// journal's nature and blocking date, whether an account takes analytic rows, an account's VAT
+// code — kept for the next
 // lines while none of the tables read has changed since (their change stamps), and dropped as
 // soon as one has. A search the stamps do not cover is made each time: on a table that is closed,
 // not read yet or being edited, that fetches what it misses from the database, or filtered by a
@@ -32,6 +33,8 @@ public:
     std::optional<TJournal> Journal(const QString& JnlCode);
     // The analytic flag of the account in the dossier's analytic settings.
     bool Analytique(const QString& CptCode);
+    // The account's TVA_CODE in the chart; empty for an account the chart lacks.
+    QString CodeTVA(const QString& CptCode);
 
 private:
     struct TEtatTable {
@@ -49,4 +52,5 @@ private:
     QHash<QString, TGenreCompte> FGenres;
     QHash<QString, std::optional<TJournal>> FJournaux;
     QHash<QString, bool> FAnalytiques;
+    QHash<QString, QString> FCodesTVA;
 };

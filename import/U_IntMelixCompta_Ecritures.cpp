@@ -637,11 +637,10 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
         E.Positif = sens == u"0" || sens == u"1";
         E.CoteDebit = sens == u"0" || sens == u"2";
     }
+    // A line without its own VAT code takes its account's, read once while the chart is unchanged.
     QString codeTVA = Champ(Ligne, Type2("INT_TVA"));
-    if (codeTVA.isEmpty() && EstCompteHT(E.Compte)) {
-        TZUBTable& comptes = DataModuleBDDCompta().TableCOMPTE();
-        codeTVA = comptes.FindKey({Variant(E.Compte)}) ? comptes.FieldByName(QStringLiteral("TVA_CODE")).AsString() : QString();
-    }
+    if (codeTVA.isEmpty() && EstCompteHT(E.Compte))
+        codeTVA = Dossier().Memo().CodeTVA(E.Compte);
     QString tamponReglement;
     const QChar regl = LettreReglement(ChampLu(Ligne, Type2("INT_REG"), tamponReglement));
     const Currency quantite = QueDesZeros(ChampBrut(Ligne, Type2("INT_QTE"))) ? Currency()

@@ -64,10 +64,20 @@ void DateSixChiffres(int Jour, int Mois, int Annee, QString& Date)
 bool NormaliserDate(QStringView texte, QString& Date)
 {
     texte = TrimVue(texte);
-    const qsizetype barre1 = texte.indexOf(u'/');
-    const qsizetype barre2 = barre1 < 0 ? -1 : texte.indexOf(u'/', barre1 + 1);
-    if (barre2 < 0 || texte.indexOf(u'/', barre2 + 1) >= 0)
+    // Both slashes found in one pass over the few characters rather than by a search each (a third
+    // of the date's reading); a third slash refuses the date.
+    qsizetype barres[2] = {-1, -1};
+    int nbBarres = 0;
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        if (texte[i] != u'/')
+            continue;
+        if (nbBarres == 2)
+            return false;
+        barres[nbBarres++] = i;
+    }
+    if (nbBarres < 2)
         return false;
+    const qsizetype barre1 = barres[0], barre2 = barres[1];
     const QStringView annee = texte.mid(barre2 + 1);
     const int jour = LireEntier(texte.first(barre1), 2);
     const int mois = LireEntier(texte.mid(barre1 + 1, barre2 - barre1 - 1), 2);

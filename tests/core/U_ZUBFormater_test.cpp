@@ -306,6 +306,33 @@ TEST_F(ZUBFormaterTest, ArrondiDecimal)
     EXPECT_EQ(ZUBFormater::ArrondiMonnetaire(1234567.891), Currency::FromRaw(12345678900));
 }
 
+// An amount rounds as its double does, whether it takes the shortcut of whole cents or not.
+TEST_F(ZUBFormaterTest, ArrondiMonnetaireDUnMontantCommeSonDouble)
+{
+    const qint64 bruts[] = {0, 100, -100, 12345, -12345, 12350, -12350, 26750, 1, -1, 50, -50,
+                            99999999999900, 999999999999999900, -999999999999999900, 1000000000000000000,
+                            -1000000000000000000, 1000000000000000100, 123456789012345678};
+    for (const int decimales : {2, 0, 3, 4}) {
+        ZUBFormater::NbDecimalesMonnaie = decimales;
+        for (const qint64 brut : bruts) {
+            const Currency montant = Currency::FromRaw(brut);
+            EXPECT_EQ(ZUBFormater::ArrondiMonnetaire(montant), ZUBFormater::ArrondiMonnetaire(montant.ToDouble()))
+                << brut << " " << decimales;
+        }
+    }
+    // Whole cents across the range the shortcut takes: the double's road gives each back as it is.
+    ZUBFormater::NbDecimalesMonnaie = 2;
+    quint64 graine = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        graine = graine * 6364136223846793005ULL + 1442695040888963407ULL;
+        const qint64 centimes = static_cast<qint64>(graine >> 20) % 10'000'000'000'000 * (i % 2 ? 1 : -1);
+        const Currency montant = Currency::FromRaw(centimes * 100);
+        ASSERT_EQ(ZUBFormater::ArrondiMonnetaire(montant.ToDouble()), montant) << centimes;
+    }
+    EXPECT_EQ(ZUBFormater::ArrondiMonnetaire(Currency::FromRaw(12345)), Currency::FromRaw(12300));
+    EXPECT_EQ(ZUBFormater::ArrondiMonnetaire(Currency::FromRaw(-12350)), Currency::FromRaw(-12400));
+}
+
 TEST_F(ZUBFormaterTest, ConvertirDureeEnAnneeMois)
 {
     const struct { double duree; int annee, mois; } cas[] = {

@@ -101,6 +101,33 @@ TYPED_TEST(ImportValeurs, CodesEnCasseDifferente)
     this->VerifierCoherence();
 }
 
+// A line on an account of charges or products without its own VAT code takes its account's, read
+// again once the chart changed: "T20", then "T10" for the file imported after the change; a line
+// with its own code keeps it, and a balance-sheet account gives none.
+TYPED_TEST(ImportValeurs, CodeTVADuCompte)
+{
+    const auto changerCode = [this](const char* Code) {
+        this->Sql(QStringLiteral("UPDATE COMPTE SET TVA_CODE = '%1' WHERE CPT_CODE = '706000'").arg(QLatin1String(Code)));
+        ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableCOMPTE()});
+    };
+    const auto fichier = [](const char* Date) {
+        return QStringList{QStringLiteral("1"), L2("VE", Date, "G706000", "1", "10000"),
+                           L2("VE", Date, "G706000", "1", "5000", {{"INT_TVA", QStringLiteral("T55")}}),
+                           L2("VE", Date, "G411000", "0", "15000"), QStringLiteral("3")};
+    };
+    changerCode("T20");
+    this->Importer(fichier("240310"));
+    changerCode("T10");
+    this->Importer(fichier("240410"));
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT ECR_MOIS, CPT_CODE, LE_CRE_ORG, TVA_CODE FROM ECRITURE INNER JOIN "
+                                          "LIGNE_ECRITURE ON ECRITURE.ECR_CODE = LIGNE_ECRITURE.ECR_CODE "
+                                          "ORDER BY ECR_MOIS, CPT_CODE, LE_CRE_ORG")),
+              (QStringList{"3|411000|0|", "3|706000|50|T55", "3|706000|100|T20", "4|411000|0|", "4|706000|50|T55",
+                           "4|706000|100|T10"}))
+        << this->Rapport().toStdString();
+    this->VerifierCoherence();
+}
+
 // An exercise from 01/02/2024: an entry of 15/01 whose second line is of 30/01, and an entry of
 // 31/01, are moved whole to the start's day; each line's own date exists, so none is refused.
 TYPED_TEST(ImportValeurs, EcritureDeplaceeAuDebutDExercice)
