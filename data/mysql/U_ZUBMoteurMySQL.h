@@ -152,8 +152,7 @@ public:
     // would refuse.
     struct TModeleLigne {
         struct TLitteral {
-            QString Texte;
-            // The same after what comes before it in the row: "(" for the first, "," otherwise.
+            // The literal after what comes before it in the row: "(" for the first, "," otherwise.
             QString AvecSeparateur;
             bool Reecriture = false;
             // An empty value is null only when the record's own value is (VideEnNull).

@@ -586,8 +586,7 @@ bool TZUBMoteurMySQL::PrendreModeleLigne(TZUBDataSet& ZUBDataSet, TModeleLigne& 
         QString vide;
         const TInsertionTexte::TRegleVide* regle = regles.empty() || selonEnregistrement ? nullptr : &regles[p];
         const bool videReecriture = AjouterLitteral(vide, champ, Variant::Null(), regle, TFormeDate::Litterale);
-        Modele.Litteraux.push_back({ligne.mid(bornes[p].Debut, fin - bornes[p].Debut),
-                                    ligne.mid(bornes[p].Debut - 1, fin - bornes[p].Debut + 1), bornes[p].Reecriture,
+        Modele.Litteraux.push_back({ligne.mid(bornes[p].Debut - 1, fin - bornes[p].Debut + 1), bornes[p].Reecriture,
                                     selonEnregistrement, std::move(vide), videReecriture});
     }
     Modele.Texte = &texte;
