@@ -294,6 +294,34 @@ TEST_F(MoteurMySQL, ChampsPrisDansLeursColonnesParNom)
     }
 }
 
+// A column is found by name as the comparison ignoring case finds it, the first of that name:
+// accents, a character outside ASCII that folds to a letter of ASCII (the Kelvin sign), twice the
+// same name in two cases; a name beyond the basic plane (which the server refuses for a column).
+TEST_F(MoteurMySQL, ColonneTrouveeCommeLaComparaisonSansCasse)
+{
+    const QString kelvin(QChar(0x212A));
+    const QString plan1 = QString::fromUtf8("\xF0\x9D\x90\x80" "b");
+    const QStringList noms = {QString::fromUtf8("Libellé"), QString::fromUtf8("LIBELLÉ"), QStringLiteral("TI") + kelvin + u'T',
+                              QStringLiteral("c"), QStringLiteral("C")};
+    QStringList colonnes;
+    for (int i = 0; i < noms.size(); ++i)
+        colonnes << QStringLiteral("%1 AS `%2`").arg(i).arg(noms[i]);
+    auto resultat = Lecteur->Interroger(QStringLiteral("SELECT ") + colonnes.join(u','));
+    ASSERT_EQ(resultat->NbColonnes(), noms.size());
+    const QStringList cherches = {QString::fromUtf8("libellÉ"), QStringLiteral("tikt"), QStringLiteral("TIKT"), plan1,
+                                  QString::fromUtf8("\xF0\x9D\x90\x80" "B"), QStringLiteral("C"), QStringLiteral("d"),
+                                  QStringLiteral("libelle"), QString()};
+    for (const QString& cherche : cherches) {
+        int attendu = -1;
+        for (int i = 0; i < noms.size() && attendu < 0; ++i)
+            if (resultat->Colonnes()[i].Nom.compare(cherche, Qt::CaseInsensitive) == 0)
+                attendu = i;
+        EXPECT_EQ(resultat->IndexColonne(cherche), attendu) << cherche.toStdString();
+    }
+    EXPECT_EQ(resultat->IndexColonne(QStringLiteral("tikt")), 2);
+    EXPECT_EQ(resultat->IndexColonne(QStringLiteral("C")), 3);
+}
+
 TEST(MoteurMySQLSansServeur, AdaptationDesInstructionsGenerees)
 {
     TZUBMoteurMySQL moteur;
