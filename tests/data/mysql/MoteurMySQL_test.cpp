@@ -922,6 +922,46 @@ TEST(MoteurMySQLSansServeur, LitterauxApresLeurSeparateur)
     }
 }
 
+// Amounts and reals are written in place: the text after the separator must be ZUBValSQL's, over
+// the edges of each (signs, a zero, the four decimals of amounts, the bounds of the short decimal
+// form of reals) and over a sweep of amounts in cents and ten-thousandths; a real the short form
+// does not cover appends nothing.
+TEST(MoteurMySQLSansServeur, NombresEcritsEnPlaceCommeZUBValSQL)
+{
+    std::vector<Currency> montants = {Currency::FromRaw(0), Currency::FromRaw(1), Currency::FromRaw(-1), Currency::FromRaw(10),
+                                      Currency::FromRaw(10000), Currency::FromRaw(-12345), Currency::FromRaw(1234500),
+                                      Currency::MaxValue(), Currency::MinValue()};
+    std::vector<double> reels = {0.0, -0.0, 1.0, -1.0, 0.5, -0.5, 0.01, -0.01, 0.1, 123.45, -123.45, 1234567.89,
+                                 99999999999.99, 1e11 + 0.5, 0.0001, 0.00015, 1.0 / 3, 1e15, 1e15 - 1, 1e14 + 0.5,
+                                 12.3456, 12.34567, 0.0003, -7e-5, 2.5e-4, 1e300};
+    for (qint64 c = -2000000; c <= 2000000; c += 997) {
+        montants.push_back(Currency::FromRaw(c));
+        reels.push_back(static_cast<double>(c) / 100);
+        reels.push_back(static_cast<double>(c) / 10000);
+        reels.push_back(static_cast<double>(c) * 1234567 / 100);
+    }
+    int courts = 0;
+    for (const QChar avant : {QChar(), QChar(u',')}) {
+        const QString debut = avant.isNull() ? QStringLiteral("(x") : QStringLiteral("(x") + avant;
+        for (const Currency m : montants) {
+            QString ligne = QStringLiteral("(x");
+            TZUBMoteurMySQL::AjouterMonnaieSQL(ligne, avant, m);
+            EXPECT_EQ(ligne, debut + ZUBValSQL::Monnaie(m)) << m.Raw();
+        }
+        for (const double r : reels) {
+            QString ligne = QStringLiteral("(x");
+            if (TZUBMoteurMySQL::AjouterReelSQL(ligne, avant, r)) {
+                EXPECT_EQ(ligne, debut + ZUBValSQL::Double(r)) << r;
+                ++courts;
+            } else {
+                EXPECT_EQ(ligne, QStringLiteral("(x")) << r;
+            }
+        }
+    }
+    // Cents, whole reals and ten-thousandths take the short form.
+    EXPECT_GT(courts, static_cast<int>(reels.size()));
+}
+
 // Held rows and held due dates write their dates as plain literals: each must store, in a DATETIME
 // and in a DATE column, what the dialect's literal stores (the text path's for held rows,
 // DATE('y-m-d') for due dates), with as many warnings, over the range they are written for.
