@@ -513,11 +513,13 @@ bool TGenererEcriture::RetenirEnteteSansEnregistrement(TZUBTable& Ecritures, con
         return false;
     QString ligne;
     QList<Variant> champs;
-    if (!moteur->LigneModele(Ecritures, FModeleEntete->Modele, ValeursEnteteParChamp(Ecritures, Valeurs), ligne)
+    TDefautsColonnesMySQL::TBornes bornes;
+    if (!moteur->LigneModele(Ecritures, FModeleEntete->Modele, ValeursEnteteParChamp(Ecritures, Valeurs), ligne, &bornes)
         || !ChampsEnteteRelus(Ecritures, *FModeleEntete, Valeurs, champs))
         return false;
     DebuterDifferes(*moteur);
-    FEnteteDifferee = TEnteteDifferee{FModeleEntete->Modele.Entete, std::move(ligne), std::move(champs), {}};
+    FEnteteDifferee =
+        TEnteteDifferee{FModeleEntete->Modele.Entete, std::move(ligne), std::move(champs), {}, std::move(bornes)};
     ++FNbEntetesSansEnregistrement;
     return true;
 }
@@ -937,6 +939,13 @@ TZUBMoteurMySQL::TInstructionRetenue InstructionLignesRetenues(const QString& En
     return instruction;
 }
 
+// The held header's statement: its head and its row, with the places of its literals when it has them.
+TZUBMoteurMySQL::TInstructionRetenue InstructionEnteteRetenue(const QString& Entete, const QString& Valeurs,
+                                                               const TDefautsColonnesMySQL::TBornes& Bornes)
+{
+    return {Entete, {{Valeurs, Bornes.DepuisFin.empty() ? nullptr : &Bornes}}, 1};
+}
+
 // The held due dates' statement, as its head and its rows with their literals' places when every
 // row has them, else as its text.
 TZUBMoteurMySQL::TInstructionRetenue InstructionEcheancesRetenues(const QString& Requete,
@@ -985,15 +994,16 @@ bool TGenererEcriture::EcrireLignesEtEcheancesDifferees()
     }, &lignesEcheances);
     if (!clesConnues)
         return false;
-    // The header first: the lines name its key as the server's LAST_INSERT_ID(), the due dates
-    // that of the first line.
-    std::vector<TZUBMoteurMySQL::TInstructionRetenue> instructions;
-    if (entete)
-        instructions.push_back({FEnteteDifferee->Entete + FEnteteDifferee->Valeurs, {}, 1});
     const QStringList valeurs = entete ? LignesDiffereesAvecCle(QStringLiteral("LAST_INSERT_ID()")) : LignesRetenues();
     const std::optional<TEnteteDifferee> enteteDifferee = std::exchange(FEnteteDifferee, std::nullopt);
     const std::vector<TLigneDifferee> lignes = std::exchange(FLignesDifferees, {});
     const std::vector<TEcheanceDifferee> differees = std::exchange(FEcheancesDifferees, {});
+    // The header first: the lines name its key as the server's LAST_INSERT_ID(), the due dates
+    // that of the first line.
+    std::vector<TZUBMoteurMySQL::TInstructionRetenue> instructions;
+    if (enteteDifferee)
+        instructions.push_back(
+            InstructionEnteteRetenue(enteteDifferee->Entete, enteteDifferee->Valeurs, enteteDifferee->Bornes));
     instructions.push_back(InstructionLignesRetenues(FEnteteLignesDifferees, valeurs, lignes));
     if (!echeances.isEmpty())
         instructions.push_back(InstructionEcheancesRetenues(echeances, lignesEcheances, differees.size()));

@@ -284,6 +284,8 @@ private:
         // What waits for the key (AjouterInfosEcritureCourante), given it once it is written;
         // dropped with the header when it never is.
         std::vector<std::function<void(int)>> ALaCle;
+        // Where its literals start, when it was made from the model.
+        TDefautsColonnesMySQL::TBornes Bornes{};
     };
     // Validation steps.
     // The final place of each line when their days and orders alone decide it (empty when their

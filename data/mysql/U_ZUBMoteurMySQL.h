@@ -20,6 +20,7 @@
 // Engines created to share a connection hold the same connection object and take its lock around
 // every use of it.
 
+#include "Currency.h"
 #include "U_DefautsColonnesMySQL.h"
 #include "U_ZUBDAL.h"
 #include "U_ZUBMoteurMySQL_Connexion.h"
@@ -27,6 +28,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -152,8 +154,7 @@ public:
     // would refuse.
     struct TModeleLigne {
         struct TLitteral {
-            QString Texte;
-            // The same after what comes before it in the row: "(" for the first, "," otherwise.
+            // The literal after what comes before it in the row: "(" for the first, "," otherwise.
             QString AvecSeparateur;
             bool Reecriture = false;
             // An empty value is null only when the record's own value is (VideEnNull).
@@ -162,6 +163,10 @@ public:
             // every row the model makes), and whether the rewrite could change it.
             QString Vide;
             bool VideReecriture = false;
+            // The last date written there and its literal after the separator: the lines of an
+            // entry share their dates, each made once.
+            mutable double DateConnue = std::numeric_limits<double>::quiet_NaN();
+            mutable QString DateAvecSeparateur;
         };
         std::vector<TLitteral> Litteraux;
         QString Entete;
@@ -221,6 +226,13 @@ public:
     // The same after the character Avant (none when null), in one append: a row's separator.
     static void AjouterDateLitterale(QString& Sortie, QChar Avant, int Annee, int Mois, int Jour, int Heure, int Minute,
                                      int Seconde);
+    // An amount's literal, as ZUBValSQL::Monnaie writes it (its exact decimals, no trailing zero),
+    // after the character Avant (none when null), in one append.
+    static void AjouterMonnaieSQL(QString& Sortie, QChar Avant, Currency Valeur);
+    // A real's literal, as ZUBValSQL::Double writes it, after Avant, in one append, for a whole
+    // real below 10^15 and for the nearest real to a decimal of at most four decimals (amounts,
+    // rates) between 10^-4 and 10^11; false, nothing appended, for any other.
+    static bool AjouterReelSQL(QString& Sortie, QChar Avant, double Valeur);
     // An integer's digits appended, its sign first.
     static void AjouterEntierSQL(QString& Sortie, qint64 Valeur);
     // The same after the character Avant, in one append.

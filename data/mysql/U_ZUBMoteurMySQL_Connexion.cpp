@@ -126,10 +126,43 @@ TResultatMySQL::~TResultatMySQL()
     mysql_free_result(FResultat);
 }
 
-int TResultatMySQL::IndexColonne(const QString& Nom) const
+namespace {
+
+// The name with each character folded as QString::compare folds it when case is ignored, so that
+// two names compare equal exactly when their folded forms do; false for a name holding a
+// surrogate, which that comparison folds with its pair (such a name never equals one without).
+bool NomReplie(QStringView Nom, QString& Replie)
 {
-    for (int i = 0; i < NbColonnes(); ++i)
-        if (FColonnes[i].Nom.compare(Nom, Qt::CaseInsensitive) == 0)
+    Replie.resize(Nom.size());
+    QChar* sortie = Replie.data();
+    for (qsizetype i = 0; i < Nom.size(); ++i) {
+        const QChar c = Nom[i];
+        if (c.isSurrogate())
+            return false;
+        const char16_t u = c.unicode();
+        sortie[i] = u < 0x80 ? QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u) : c.toCaseFolded();
+    }
+    return true;
+}
+
+} // namespace
+
+int TResultatMySQL::IndexColonne(QStringView Nom) const
+{
+    if (!FIndexFait) {
+        QString replie;
+        for (int i = 0; i < NbColonnes(); ++i)
+            if (!NomReplie(FColonnes[i].Nom, replie))
+                FNomsSurrogats.push_back(i);
+            else if (!FIndexNoms.contains(replie))
+                FIndexNoms.insert(replie, i);
+        FIndexFait = true;
+    }
+    QString replie;
+    if (NomReplie(Nom, replie))
+        return FIndexNoms.value(replie, -1);
+    for (const int i : FNomsSurrogats)
+        if (QStringView(FColonnes[i].Nom).compare(Nom, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }

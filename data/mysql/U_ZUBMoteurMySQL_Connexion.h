@@ -9,6 +9,7 @@
 // UPDATE counting the rows it matched.
 
 #include <QByteArray>
+#include <QHash>
 #include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
@@ -60,7 +61,9 @@ public:
 
     const std::vector<TColonneMySQL>& Colonnes() const { return FColonnes; }
     int NbColonnes() const { return static_cast<int>(FColonnes.size()); }
-    int IndexColonne(const QString& Nom) const;  // -1 when absent; case ignored
+    // The first column of that name, case ignored as QString::compare ignores it; -1 when absent.
+    // The names are put in a table on the first call, so that mapping many names costs no search.
+    int IndexColonne(QStringView Nom) const;
     qint64 NbLignes() const;
     // Moves to the next row; false at the end.
     bool Suivant();
@@ -74,6 +77,11 @@ private:
     std::vector<TColonneMySQL> FColonnes;
     char** FLigne = nullptr;
     unsigned long* FLongueurs = nullptr;
+    // IndexColonne's table: the first column of each folded name, and the columns whose name
+    // holds a surrogate, which the comparison folds by its pair and are searched one by one.
+    mutable QHash<QString, int> FIndexNoms;
+    mutable std::vector<int> FNomsSurrogats;
+    mutable bool FIndexFait = false;
 };
 
 class TZUBConnexionMySQL {

@@ -366,6 +366,147 @@ bool AjouterDate(QString& Ligne, TDateTime Date, TZUBMoteurMySQL::TFormeDate For
 
 } // namespace
 
+namespace {
+
+// The digits of Magnitude with a point before its last Decimales (trailing zeros of the decimals
+// and a point left alone dropped), the sign and Avant (when not null) before them, written back
+// from Fin: the text, which ends at Fin. Room for 24 characters before Fin is needed.
+QStringView TexteDecimal(char16_t* Fin, QChar Avant, bool Negatif, quint64 Magnitude, int Decimales)
+{
+    char16_t* fin = Fin;
+    char16_t* p = fin;
+    for (int n = 0; n < Decimales; ++n, Magnitude /= 10)
+        *--p = char16_t(u'0' + Magnitude % 10);
+    while (p != fin && fin[-1] == u'0')
+        --fin;
+    if (p != fin)
+        *--p = u'.';
+    else
+        p = fin;
+    do {
+        *--p = char16_t(u'0' + Magnitude % 10);
+        Magnitude /= 10;
+    } while (Magnitude != 0);
+    if (Negatif)
+        *--p = u'-';
+    if (!Avant.isNull())
+        *--p = Avant.unicode();
+    return QStringView(p, fin - p);
+}
+
+quint64 Magnitude(qint64 Valeur)
+{
+    return Valeur < 0 ? quint64(0) - quint64(Valeur) : quint64(Valeur);
+}
+
+template <class TSortie>
+void AjouterMonnaie(TSortie& Sortie, QChar Avant, Currency Valeur)
+{
+    char16_t tampon[32];
+    Sortie += TexteDecimal(tampon + 32, Avant, Valeur.Raw() < 0, Magnitude(Valeur.Raw()), 4);
+}
+
+template <class TSortie>
+void AjouterEntier(TSortie& Sortie, QChar Avant, qint64 Valeur)
+{
+    char16_t tampon[32];
+    Sortie += TexteDecimal(tampon + 32, Avant, Valeur < 0, Magnitude(Valeur), 0);
+}
+
+// The nearest real to an integer of at most fifteen digits over 10^k has that decimal for its
+// fifteen digits (the general format's), as FloatToStr finds it: the same bounds, the smallest k.
+template <class TSortie>
+bool AjouterReel(TSortie& Sortie, QChar Avant, double Valeur)
+{
+    const double absolue = std::fabs(Valeur);
+    if (absolue < 1e15 && Valeur == std::trunc(Valeur)) {
+        AjouterEntier(Sortie, Avant, static_cast<qint64>(Valeur));
+        return true;
+    }
+    static constexpr double puissances[] = {1e0, 1e1, 1e2, 1e3, 1e4};
+    if (!(absolue >= 1e-4 && absolue < 1e11))
+        return false;
+    for (int k = 1; k <= 4; ++k) {
+        const double entier = std::nearbyint(absolue * puissances[k]);
+        if (entier / puissances[k] != absolue)
+            continue;
+        char16_t tampon[32];
+        Sortie += TexteDecimal(tampon + 32, Avant, Valeur < 0, static_cast<quint64>(entier), k);
+        return true;
+    }
+    return false;
+}
+
+// A held row written in place: room taken once (grown when a literal needs more), each literal
+// copied at the cursor rather than appended through the string's general append, which a row's
+// forty literals paid for most of their cost. A writer that appends to a string writes into a
+// string of the row's own (its room kept from literal to literal), then copied (Par).
+class TTamponLigne {
+public:
+    explicit TTamponLigne(qsizetype Taille) : FTexte(std::max<qsizetype>(Taille, 64), Qt::Uninitialized) {}
+    TTamponLigne& operator+=(QStringView Texte)
+    {
+        Reserver(Texte.size());
+        std::copy(Texte.begin(), Texte.end(), FTexte.data() + FFin);
+        FFin += Texte.size();
+        return *this;
+    }
+    TTamponLigne& operator+=(const QString& Texte) { return *this += QStringView(Texte); }
+    TTamponLigne& operator+=(QChar Caractere)
+    {
+        Reserver(1);
+        FTexte.data()[FFin++] = Caractere;
+        return *this;
+    }
+    TTamponLigne& operator+=(QLatin1StringView Texte)
+    {
+        Reserver(Texte.size());
+        QChar* p = FTexte.data() + FFin;
+        for (const char c : Texte)
+            *p++ = QChar(static_cast<uchar>(c));
+        FFin += Texte.size();
+        return *this;
+    }
+    qsizetype size() const { return FFin; }
+    QStringView Depuis(qsizetype Debut) const { return QStringView(FTexte).sliced(Debut, FFin - Debut); }
+    // What Ecrivain (QString&) returns, having appended its literal.
+    template <class TEcrivain>
+    auto Par(TEcrivain Ecrivain)
+    {
+        FAuxiliaire.truncate(0);
+        const auto resultat = Ecrivain(FAuxiliaire);
+        *this += QStringView(FAuxiliaire);
+        return resultat;
+    }
+    QString Prendre()
+    {
+        FTexte.truncate(FFin);
+        return std::move(FTexte);
+    }
+
+private:
+    void Reserver(qsizetype Nombre)
+    {
+        if (FFin + Nombre > FTexte.size())
+            FTexte.resize(std::max(FTexte.size() * 2, FFin + Nombre));
+    }
+    QString FTexte;
+    qsizetype FFin = 0;
+    QString FAuxiliaire;
+};
+
+} // namespace
+
+void TZUBMoteurMySQL::AjouterMonnaieSQL(QString& Sortie, QChar Avant, Currency Valeur)
+{
+    AjouterMonnaie(Sortie, Avant, Valeur);
+}
+
+bool TZUBMoteurMySQL::AjouterReelSQL(QString& Sortie, QChar Avant, double Valeur)
+{
+    return AjouterReel(Sortie, Avant, Valeur);
+}
+
 bool TZUBMoteurMySQL::AjouterLitteralValeur(QString& Ligne, const TField& Champ, const Variant& Valeur, TFormeDate Forme)
 {
     const TFieldType type = Champ.DataType();
@@ -393,14 +534,15 @@ bool TZUBMoteurMySQL::AjouterLitteralValeur(QString& Ligne, const TField& Champ,
     case varCurrency:
         if (type != ftCurrency && type != ftBCD)
             return false;
-        Ligne += ZUBValSQL::Monnaie(Valeur.AsCurrency());
+        AjouterMonnaieSQL(Ligne, QChar(), Valeur.AsCurrency());
         return true;
     case varDouble:
         // Fifteen digits of a real read back give the same fifteen digits, but those of the
         // largest reals read back beyond the largest one.
         if (type != ftFloat || !(std::fabs(Valeur.AsDouble()) < 1e308))
             return false;
-        Ligne += ZUBValSQL::Double(Valeur.AsDouble());
+        if (!AjouterReelSQL(Ligne, QChar(), Valeur.AsDouble()))
+            Ligne += ZUBValSQL::Double(Valeur.AsDouble());
         return true;
     case varDate:
         return (type == ftDate || type == ftDateTime) && AjouterDate(Ligne, Valeur.AsDateTime(), Forme);
@@ -422,7 +564,7 @@ bool EstNombre(TVarType Type)
 
 // A text's literal as a field of type Type and size Taille keeps it, cut to its size; its empty
 // value's, "null"'s or its escaped form.
-TLitteralType AjouterTexte(QString& Ligne, QChar Avant, const QString& Texte, TFieldType Type, int Taille,
+TLitteralType AjouterTexte(TTamponLigne& Ligne, QChar Avant, const QString& Texte, TFieldType Type, int Taille,
                            const TZUBMoteurMySQL::TModeleLigne::TLitteral& Modele)
 {
     QStringView texte(Texte);
@@ -439,8 +581,11 @@ TLitteralType AjouterTexte(QString& Ligne, QChar Avant, const QString& Texte, TF
         return TLitteralType::Fait;
     }
     const qsizetype debut = Ligne.size() + (Avant.isNull() ? 0 : 1);
-    ZUBValSQL::AjouterTexteMySQL(Ligne, Avant, texte);
-    return ReecriturePossible(QStringView(Ligne).sliced(debut)) ? TLitteralType::Refuse : TLitteralType::Fait;
+    Ligne.Par([&](QString& Sortie) {
+        ZUBValSQL::AjouterTexteMySQL(Sortie, Avant, texte);
+        return true;
+    });
+    return ReecriturePossible(Ligne.Depuis(debut)) ? TLitteralType::Refuse : TLitteralType::Fait;
 }
 
 // The number of first fields sent whose literals are integers or truths, which hold no comma.
@@ -465,12 +610,35 @@ bool EntierDansSonChamp(TFieldType Type, qint64 Valeur)
     }
 }
 
+// AjouterDate's literal after Avant, the one of the date the model's literal met last written
+// again as it was made.
+bool AjouterDateModele(TTamponLigne& Ligne, QChar Avant, double Date,
+                       const TZUBMoteurMySQL::TModeleLigne::TLitteral& Modele)
+{
+    if (Date == Modele.DateConnue && FormatsDatesUsuels()) {
+        Ligne += Modele.DateAvecSeparateur;
+        return true;
+    }
+    const qsizetype debut = Ligne.size();
+    const bool fait = Ligne.Par([&](QString& Sortie) {
+        return AjouterDate(Sortie, TDateTime(Date), TZUBMoteurMySQL::TFormeDate::Litterale, Avant);
+    });
+    if (!fait)
+        return false;
+    const QStringView litteral = Ligne.Depuis(debut);
+    // Kept in the room it already has: no allocation once the dates' literals are known.
+    Modele.DateAvecSeparateur.resize(litteral.size());
+    std::copy(litteral.begin(), litteral.end(), Modele.DateAvecSeparateur.begin());
+    Modele.DateConnue = Date;
+    return true;
+}
+
 // The literal ValeurRelue then AjouterLitteral give a value, written straight from the value when
 // its type and its field's decide it alone: a null, a text in a text field, an integer in an
 // integer field other than a large one, a truth, a number in a real or amount field, a date in
 // a date field. Each literal is written after its separator Avant, mostly in the same append.
 // Inconnu, nothing written, not even the separator, for the others.
-TLitteralType AjouterLitteralType(QString& Ligne, QChar Avant, const TField& Champ, const Variant& Valeur,
+TLitteralType AjouterLitteralType(TTamponLigne& Ligne, QChar Avant, const TField& Champ, const Variant& Valeur,
                                   const TZUBMoteurMySQL::TModeleLigne::TLitteral& Modele)
 {
     const TFieldType type = Champ.DataType();
@@ -490,7 +658,7 @@ TLitteralType AjouterLitteralType(QString& Ligne, QChar Avant, const TField& Cha
         const qint64 v = Valeur.AsInt64();
         if (!EntierDansSonChamp(type, v))
             return TLitteralType::Refuse;
-        TZUBMoteurMySQL::AjouterEntierSQL(Ligne, Avant, v);
+        AjouterEntier(Ligne, Avant, v);
         return TLitteralType::Fait;
     }
     if (genre == varBoolean && type == ftBoolean) {
@@ -499,27 +667,23 @@ TLitteralType AjouterLitteralType(QString& Ligne, QChar Avant, const TField& Cha
         return TLitteralType::Fait;
     }
     if (EstNombre(genre) && type == ftCurrency) {
-        Ligne += Avant;
-        Ligne += ZUBValSQL::Monnaie(Valeur.AsCurrency());
+        AjouterMonnaie(Ligne, Avant, Valeur.AsCurrency());
         return TLitteralType::Fait;
     }
     if (EstNombre(genre) && type == ftFloat) {
         const double v = Valeur.AsDouble();
         if (!(std::fabs(v) < 1e308))
             return TLitteralType::Inconnu;
-        // A whole real below 10^15 is written as its integer, as FloatToStr writes it.
-        if (std::fabs(v) < 1e15 && v == std::trunc(v))
-            TZUBMoteurMySQL::AjouterEntierSQL(Ligne, Avant, static_cast<qint64>(v));
-        else {
+        // Whole reals and those of a few decimals, most of them, are written in place.
+        if (!AjouterReel(Ligne, Avant, v)) {
             Ligne += Avant;
             Ligne += ZUBValSQL::Double(v);
         }
         return TLitteralType::Fait;
     }
     if (genre == varDate && (type == ftDate || type == ftDateTime))
-        return AjouterDate(Ligne, TDateTime(Valeur.AsDateTime().Valeur), TZUBMoteurMySQL::TFormeDate::Litterale, Avant)
-                   ? TLitteralType::Fait
-                   : TLitteralType::Inconnu;
+        return AjouterDateModele(Ligne, Avant, Valeur.AsDateTime().Valeur, Modele) ? TLitteralType::Fait
+                                                                                   : TLitteralType::Inconnu;
     return TLitteralType::Inconnu;
 }
 
@@ -586,9 +750,12 @@ bool TZUBMoteurMySQL::PrendreModeleLigne(TZUBDataSet& ZUBDataSet, TModeleLigne& 
         QString vide;
         const TInsertionTexte::TRegleVide* regle = regles.empty() || selonEnregistrement ? nullptr : &regles[p];
         const bool videReecriture = AjouterLitteral(vide, champ, Variant::Null(), regle, TFormeDate::Litterale);
-        Modele.Litteraux.push_back({ligne.mid(bornes[p].Debut, fin - bornes[p].Debut),
-                                    ligne.mid(bornes[p].Debut - 1, fin - bornes[p].Debut + 1), bornes[p].Reecriture,
-                                    selonEnregistrement, std::move(vide), videReecriture});
+        TModeleLigne::TLitteral& litteral = Modele.Litteraux.emplace_back();
+        litteral.AvecSeparateur = ligne.mid(bornes[p].Debut - 1, fin - bornes[p].Debut + 1);
+        litteral.Reecriture = bornes[p].Reecriture;
+        litteral.SelonEnregistrement = selonEnregistrement;
+        litteral.Vide = std::move(vide);
+        litteral.VideReecriture = videReecriture;
     }
     Modele.Texte = &texte;
     Modele.DataSet = &ZUBDataSet;
@@ -613,8 +780,7 @@ bool TZUBMoteurMySQL::LigneModele(TZUBDataSet& ZUBDataSet, const TModeleLigne& M
     const std::vector<TInsertionTexte::TRegleVide>& regles = ReglesVide(ZUBDataSet, texte);
     if (texte.BaseRegles != Modele.Base || texte.GenerationRegles != Modele.GenerationRegles)
         return false;
-    QString ligne;
-    ligne.reserve(texte.TailleLigne);
+    TTamponLigne ligne(texte.TailleLigne);
     if (texte.Positions.empty())
         ligne += u'(';
     if (Bornes) {
@@ -652,7 +818,10 @@ bool TZUBMoteurMySQL::LigneModele(TZUBDataSet& ZUBDataSet, const TModeleLigne& M
             continue;
         }
         const TInsertionTexte::TRegleVide* regle = regles.empty() || modele.SelonEnregistrement ? nullptr : &regles[p];
-        if (AjouterLitteral(ligne, champ, relue, regle, TFormeDate::Litterale))
+        const bool reecriture = ligne.Par([&](QString& Sortie) {
+            return AjouterLitteral(Sortie, champ, relue, regle, TFormeDate::Litterale);
+        });
+        if (reecriture)
             return false;
     }
     ligne += u')';
@@ -660,7 +829,7 @@ bool TZUBMoteurMySQL::LigneModele(TZUBDataSet& ZUBDataSet, const TModeleLigne& M
     if (Bornes)
         for (qsizetype& debut : Bornes->DepuisFin)
             debut = ligne.size() - debut;
-    Ligne = std::move(ligne);
+    Ligne = ligne.Prendre();
     return true;
 }
 

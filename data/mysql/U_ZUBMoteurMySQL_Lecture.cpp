@@ -16,7 +16,6 @@
 
 #include <mysql.h>
 
-#include <QHash>
 #include <QMutexLocker>
 
 #include <algorithm>
@@ -86,34 +85,16 @@ TTypeChamp TypeChampDe(const TColonneMySQL& Colonne)
     return {ftString, Colonne.Taille};
 }
 
-// The result's column of each field (-1 for a calculated one or none), the one IndexColonne gives:
-// the first of that name, case ignored. The columns' names are put in a table once, so that a
-// record of many fields is not mapped in a time growing with their square; the table answers
-// only where its columns' names are plain ASCII and its answer compares equal, and the full
-// search stays for anything else.
+// The result's column of each field (-1 for a calculated one or none): the first of that name,
+// case ignored.
 std::vector<int> ColonnesDesChamps(const TResultatMySQL& Lecteur, TMemDataSet& DataSet, TZUBDataSet* Zub)
 {
-    QHash<QString, int> parNom;
-    bool ascii = true;
-    for (int j = 0; j < Lecteur.NbColonnes() && ascii; ++j) {
-        const QString& nom = Lecteur.Colonnes()[j].Nom;
-        ascii = std::all_of(nom.cbegin(), nom.cend(), [](QChar c) { return c.unicode() < 0x80; });
-        const QString cle = nom.toLower();
-        if (!parNom.contains(cle))
-            parNom.insert(cle, j);
-    }
     const int n = std::min(DataSet.FieldCount(), NbMaxChamps);
     std::vector<int> colonnes;
     colonnes.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
         const TField& champ = DataSet.Fields(i);
-        if (Zub && Zub->EstChampCalcule(champ)) {
-            colonnes.push_back(-1);
-            continue;
-        }
-        const int j = ascii ? parNom.value(champ.FieldName().toLower(), -1) : -1;
-        const bool trouvee = j >= 0 && Lecteur.Colonnes()[j].Nom.compare(champ.FieldName(), Qt::CaseInsensitive) == 0;
-        colonnes.push_back(trouvee ? j : Lecteur.IndexColonne(champ.FieldName()));
+        colonnes.push_back(Zub && Zub->EstChampCalcule(champ) ? -1 : Lecteur.IndexColonne(champ.FieldName()));
     }
     return colonnes;
 }

@@ -294,6 +294,34 @@ TEST_F(MoteurMySQL, ChampsPrisDansLeursColonnesParNom)
     }
 }
 
+// A column is found by name as the comparison ignoring case finds it, the first of that name:
+// accents, a character outside ASCII that folds to a letter of ASCII (the Kelvin sign), twice the
+// same name in two cases; a name beyond the basic plane (which the server refuses for a column).
+TEST_F(MoteurMySQL, ColonneTrouveeCommeLaComparaisonSansCasse)
+{
+    const QString kelvin(QChar(0x212A));
+    const QString plan1 = QString::fromUtf8("\xF0\x9D\x90\x80" "b");
+    const QStringList noms = {QString::fromUtf8("Libellé"), QString::fromUtf8("LIBELLÉ"), QStringLiteral("TI") + kelvin + u'T',
+                              QStringLiteral("c"), QStringLiteral("C")};
+    QStringList colonnes;
+    for (int i = 0; i < noms.size(); ++i)
+        colonnes << QStringLiteral("%1 AS `%2`").arg(i).arg(noms[i]);
+    auto resultat = Lecteur->Interroger(QStringLiteral("SELECT ") + colonnes.join(u','));
+    ASSERT_EQ(resultat->NbColonnes(), noms.size());
+    const QStringList cherches = {QString::fromUtf8("libellÉ"), QStringLiteral("tikt"), QStringLiteral("TIKT"), plan1,
+                                  QString::fromUtf8("\xF0\x9D\x90\x80" "B"), QStringLiteral("C"), QStringLiteral("d"),
+                                  QStringLiteral("libelle"), QString()};
+    for (const QString& cherche : cherches) {
+        int attendu = -1;
+        for (int i = 0; i < noms.size() && attendu < 0; ++i)
+            if (resultat->Colonnes()[i].Nom.compare(cherche, Qt::CaseInsensitive) == 0)
+                attendu = i;
+        EXPECT_EQ(resultat->IndexColonne(cherche), attendu) << cherche.toStdString();
+    }
+    EXPECT_EQ(resultat->IndexColonne(QStringLiteral("tikt")), 2);
+    EXPECT_EQ(resultat->IndexColonne(QStringLiteral("C")), 3);
+}
+
 TEST(MoteurMySQLSansServeur, AdaptationDesInstructionsGenerees)
 {
     TZUBMoteurMySQL moteur;
@@ -892,6 +920,46 @@ TEST(MoteurMySQLSansServeur, LitterauxApresLeurSeparateur)
             EXPECT_EQ(seule, QLatin1StringView(d.Attendu));
         }
     }
+}
+
+// Amounts and reals are written in place: the text after the separator must be ZUBValSQL's, over
+// the edges of each (signs, a zero, the four decimals of amounts, the bounds of the short decimal
+// form of reals) and over a sweep of amounts in cents and ten-thousandths; a real the short form
+// does not cover appends nothing.
+TEST(MoteurMySQLSansServeur, NombresEcritsEnPlaceCommeZUBValSQL)
+{
+    std::vector<Currency> montants = {Currency::FromRaw(0), Currency::FromRaw(1), Currency::FromRaw(-1), Currency::FromRaw(10),
+                                      Currency::FromRaw(10000), Currency::FromRaw(-12345), Currency::FromRaw(1234500),
+                                      Currency::MaxValue(), Currency::MinValue()};
+    std::vector<double> reels = {0.0, -0.0, 1.0, -1.0, 0.5, -0.5, 0.01, -0.01, 0.1, 123.45, -123.45, 1234567.89,
+                                 99999999999.99, 1e11 + 0.5, 0.0001, 0.00015, 1.0 / 3, 1e15, 1e15 - 1, 1e14 + 0.5,
+                                 12.3456, 12.34567, 0.0003, -7e-5, 2.5e-4, 1e300};
+    for (qint64 c = -2000000; c <= 2000000; c += 997) {
+        montants.push_back(Currency::FromRaw(c));
+        reels.push_back(static_cast<double>(c) / 100);
+        reels.push_back(static_cast<double>(c) / 10000);
+        reels.push_back(static_cast<double>(c) * 1234567 / 100);
+    }
+    int courts = 0;
+    for (const QChar avant : {QChar(), QChar(u',')}) {
+        const QString debut = avant.isNull() ? QStringLiteral("(x") : QStringLiteral("(x") + avant;
+        for (const Currency m : montants) {
+            QString ligne = QStringLiteral("(x");
+            TZUBMoteurMySQL::AjouterMonnaieSQL(ligne, avant, m);
+            EXPECT_EQ(ligne, debut + ZUBValSQL::Monnaie(m)) << m.Raw();
+        }
+        for (const double r : reels) {
+            QString ligne = QStringLiteral("(x");
+            if (TZUBMoteurMySQL::AjouterReelSQL(ligne, avant, r)) {
+                EXPECT_EQ(ligne, debut + ZUBValSQL::Double(r)) << r;
+                ++courts;
+            } else {
+                EXPECT_EQ(ligne, QStringLiteral("(x")) << r;
+            }
+        }
+    }
+    // Cents, whole reals and ten-thousandths take the short form.
+    EXPECT_GT(courts, static_cast<int>(reels.size()));
 }
 
 // Held rows and held due dates write their dates as plain literals: each must store, in a DATETIME
