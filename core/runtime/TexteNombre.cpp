@@ -331,48 +331,57 @@ bool FormeCourteFixe(double valeur, QChar separateur, QString& texte)
     return true;
 }
 
-// A real that is the nearest double to an integer of at most fifteen digits over 10^k (k from 1
-// to 4: amounts, rates) has that decimal for its shortest digits: any other decimal as short lies
-// at least 10^-k away, more than the double's spacing below 10^(15-k). Written straight from the
-// integer, without the shortest-digits search; the smallest such k gives no trailing zero. False
-// for any other real, left to the search.
+// A real of the short decimal form (DecimaleCourte) written straight from its integer, without the
+// shortest-digits search; the smallest k gives no trailing zero. False for any other real, left to
+// the search.
 bool FormeDecimaleCourte(double valeur, QChar separateur, QString& texte)
+{
+    quint64 entier = 0;
+    int k = 0;
+    if (!DecimaleCourte(valeur, entier, k))
+        return false;
+    char tampon[24];
+    char* fin = tampon + sizeof tampon;
+    char* debut = fin;
+    auto chiffres = static_cast<std::uint64_t>(entier);
+    for (int n = 0; n < k; ++n) {
+        *--debut = static_cast<char>('0' + chiffres % 10);
+        chiffres /= 10;
+    }
+    *--debut = '.';
+    do {
+        *--debut = static_cast<char>('0' + chiffres % 10);
+        chiffres /= 10;
+    } while (chiffres != 0);
+    while (fin[-1] == '0')
+        --fin;
+    if (fin[-1] == '.')
+        --fin;
+    if (valeur < 0)
+        *--debut = '-';
+    texte = QString::fromLatin1(debut, fin - debut);
+    texte.replace(u'.', separateur);
+    return true;
+}
+
+} // namespace
+
+bool DecimaleCourte(double valeur, quint64& entier, int& decimales)
 {
     static constexpr double puissances[] = {1e0, 1e1, 1e2, 1e3, 1e4};
     const double absolue = std::fabs(valeur);
     if (!(absolue >= 1e-4 && absolue < 1e11))
         return false;
     for (int k = 1; k <= 4; ++k) {
-        const double entier = std::nearbyint(absolue * puissances[k]);
-        if (entier / puissances[k] != absolue)
+        const double proche = std::nearbyint(absolue * puissances[k]);
+        if (proche / puissances[k] != absolue)
             continue;
-        char tampon[24];
-        char* fin = tampon + sizeof tampon;
-        char* debut = fin;
-        auto chiffres = static_cast<std::uint64_t>(entier);
-        for (int n = 0; n < k; ++n) {
-            *--debut = static_cast<char>('0' + chiffres % 10);
-            chiffres /= 10;
-        }
-        *--debut = '.';
-        do {
-            *--debut = static_cast<char>('0' + chiffres % 10);
-            chiffres /= 10;
-        } while (chiffres != 0);
-        while (fin[-1] == '0')
-            --fin;
-        if (fin[-1] == '.')
-            --fin;
-        if (valeur < 0)
-            *--debut = '-';
-        texte = QString::fromLatin1(debut, fin - debut);
-        texte.replace(u'.', separateur);
+        entier = static_cast<quint64>(proche);
+        decimales = k;
         return true;
     }
     return false;
 }
-
-} // namespace
 
 QString FloatToStr(double valeur, const TFormatSettings& reglages)
 {

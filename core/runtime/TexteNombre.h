@@ -39,6 +39,11 @@ QString FloatToText(const TFloatRec& valeur, TFloatFormat format, int precision,
 // 1E15, scientific otherwise ("1E-5", "1,5E20"); FloatToStr(0.1 + 0.2) is "0,3".
 // NaN and the infinities give "NAN", "INF" and "-INF".
 QString FloatToStr(double valeur, const TFormatSettings& reglages = FormatSettings());
+// A real that is the nearest double to an integer of at most fifteen digits over 10^k (k from 1
+// to 4: amounts, rates) has that decimal for its shortest digits: any other decimal as short lies
+// at least 10^-k away, more than the double's spacing below 10^(15-k). Gives that integer (of the
+// absolute value) and the smallest such k; false for any other real, or one outside [10^-4, 10^11).
+bool DecimaleCourte(double valeur, quint64& entier, int& decimales);
 // `precision` significant digits (at most 18), `chiffres` decimals for
 // ffFixed, ffNumber and ffCurrency, minimum exponent digits (0 to 4) for
 // ffGeneral and ffExponent. The last kept digit rounds half away from zero.

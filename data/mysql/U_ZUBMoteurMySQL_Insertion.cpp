@@ -413,8 +413,7 @@ void AjouterEntier(TSortie& Sortie, QChar Avant, qint64 Valeur)
     Sortie += TexteDecimal(tampon + 32, Avant, Valeur < 0, Magnitude(Valeur), 0);
 }
 
-// The nearest real to an integer of at most fifteen digits over 10^k has that decimal for its
-// fifteen digits (the general format's), as FloatToStr finds it: the same bounds, the smallest k.
+// A whole real, or one of the short decimal form, written as FloatToStr writes it.
 template <class TSortie>
 bool AjouterReel(TSortie& Sortie, QChar Avant, double Valeur)
 {
@@ -423,18 +422,13 @@ bool AjouterReel(TSortie& Sortie, QChar Avant, double Valeur)
         AjouterEntier(Sortie, Avant, static_cast<qint64>(Valeur));
         return true;
     }
-    static constexpr double puissances[] = {1e0, 1e1, 1e2, 1e3, 1e4};
-    if (!(absolue >= 1e-4 && absolue < 1e11))
+    quint64 entier = 0;
+    int k = 0;
+    if (!DecimaleCourte(Valeur, entier, k))
         return false;
-    for (int k = 1; k <= 4; ++k) {
-        const double entier = std::nearbyint(absolue * puissances[k]);
-        if (entier / puissances[k] != absolue)
-            continue;
-        char16_t tampon[32];
-        Sortie += TexteDecimal(tampon + 32, Avant, Valeur < 0, static_cast<quint64>(entier), k);
-        return true;
-    }
-    return false;
+    char16_t tampon[32];
+    Sortie += TexteDecimal(tampon + 32, Avant, Valeur < 0, entier, k);
+    return true;
 }
 
 // A held row written in place: room taken once (grown when a literal needs more), each literal
