@@ -183,30 +183,31 @@ void ZUBValSQL::AjouterTexteMySQL(QString& Sortie, QChar Avant, QStringView Vale
         echappes += EchappeMySQL(c.unicode()) ? 1 : 0;
     const qsizetype debut = Sortie.size();
     Sortie.resize(debut + (Avant.isNull() ? 0 : 1) + Valeur.size() + echappes + 2);
-    QChar* d = Sortie.data() + debut;
+    EcrireTexteMySQL(Sortie.data() + debut, Avant, Valeur);
+}
+
+QChar* ZUBValSQL::EcrireTexteMySQL(QChar* Sortie, QChar Avant, QStringView Valeur)
+{
+    QChar* d = Sortie;
     if (!Avant.isNull())
         *d++ = Avant;
     *d++ = u'\'';
-    if (echappes == 0) {
-        std::copy(Valeur.begin(), Valeur.end(), d);
-        d += Valeur.size();
-    } else {
-        for (const QChar c : Valeur) {
-            if (!EchappeMySQL(c.unicode())) {
-                *d++ = c;
-                continue;
-            }
-            *d++ = u'\\';
-            switch (c.unicode()) {
-            case '\t': *d++ = u't'; break;
-            case '\n': *d++ = u'n'; break;
-            case '\r': *d++ = u'r'; break;
-            case 0: *d++ = u'0'; break;
-            default: *d++ = c;
-            }
+    for (const QChar c : Valeur) {
+        if (!EchappeMySQL(c.unicode())) {
+            *d++ = c;
+            continue;
+        }
+        *d++ = u'\\';
+        switch (c.unicode()) {
+        case '\t': *d++ = u't'; break;
+        case '\n': *d++ = u'n'; break;
+        case '\r': *d++ = u'r'; break;
+        case 0: *d++ = u'0'; break;
+        default: *d++ = c;
         }
     }
-    *d = u'\'';
+    *d++ = u'\'';
+    return d;
 }
 
 bool ZUBValSQL::TexteMySQLLu(QStringView Litteral, QString& Texte)

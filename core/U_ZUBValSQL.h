@@ -38,6 +38,9 @@ public:
     static void AjouterTexteMySQL(QString& Sortie, QStringView Valeur);
     // The same after the character Avant (none when null), written in place: a row's separator.
     static void AjouterTexteMySQL(QString& Sortie, QChar Avant, QStringView Valeur);
+    // The same written at Sortie, which has room for 2 * Valeur.size() + 3 characters; the end
+    // of what was written.
+    static QChar* EcrireTexteMySQL(QChar* Sortie, QChar Avant, QStringView Valeur);
     // The text a literal quoted by ' or " stands for under MySQL's escapes (a doubled quote
     // included): the reverse of TexteMySQL. False when the literal does not end exactly at the
     // end of Litteral.

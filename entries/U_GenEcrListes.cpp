@@ -214,43 +214,48 @@ bool ReglementSansEchappement(QChar Regl)
 // DATE('y-m-d'), no date the zero date; nothing else in the row is rewritten. A day of a
 // four-digit year, and no date, are written as the plain literal, which stores the same; the
 // server reads a shorter year by its own rules (two digits as 20xx or 19xx), so its text stays.
-// Debuts receives where each literal starts, just after the opening or its comma.
+// Each literal is appended in place (the statement has room for its rows); Debuts receives where
+// each literal starts, just after the opening or its comma, counted back from the row's end.
 void AjouterValeursEcheanceMySQL(QString& Requete, const TEcheance& E, const QString& CodeLigne,
                                  std::vector<qsizetype>& Debuts)
 {
-    Debuts.clear();
+    static constexpr QStringView Virgule(u", ");
+    const qsizetype debutLigne = Requete.size();
+    qsizetype debuts[7];
     int annee = 0, mois = 0, jour = 0;
     DecodeDate(E.ECH_DATE, annee, mois, jour);
     Requete += u'(';
-    Debuts.push_back(Requete.size());
+    debuts[0] = Requete.size();
     Requete += CodeLigne;
-    Debuts.push_back(Requete.size() + 1);
+    debuts[1] = Requete.size() + 1;
     if (annee == 1899 && mois == 12 && jour == 30) {
-        Requete += QLatin1StringView(", '0000-00-00', ");
+        Requete += QStringView(u", '0000-00-00', ");
     } else if (annee >= 1000 && annee <= 9999) {
-        Requete += QLatin1StringView(", ");
+        Requete += Virgule;
         TZUBMoteurMySQL::AjouterDateLitterale(Requete, annee, mois, jour, 0, 0, 0);
-        Requete += QLatin1StringView(", ");
+        Requete += Virgule;
     } else {
-        Requete += QLatin1StringView(", DATE('");
+        Requete += QStringView(u", DATE('");
         TZUBMoteurMySQL::AjouterEntierSQL(Requete, annee);
-        Requete += u'-';
-        TZUBMoteurMySQL::AjouterEntierSQL(Requete, mois);
-        Requete += u'-';
-        TZUBMoteurMySQL::AjouterEntierSQL(Requete, jour);
-        Requete += QLatin1StringView("'), ");
+        TZUBMoteurMySQL::AjouterEntierSQL(Requete, u'-', mois);
+        TZUBMoteurMySQL::AjouterEntierSQL(Requete, u'-', jour);
+        Requete += QStringView(u"'), ");
     }
-    Debuts.push_back(Requete.size() - 1);
-    Requete += ZUBValSQL::Monnaie(E.ECH_MONTANT);
+    debuts[2] = Requete.size() - 1;
+    TZUBMoteurMySQL::AjouterMonnaieSQL(Requete, QChar(), E.ECH_MONTANT);
+    int rang = 3;
     for (const int valeur : {E.ECH_VAL_ECR, E.ECH_BQE_DOSSIER, E.ECH_BQE_TIERS}) {
-        Debuts.push_back(Requete.size() + 1);
-        Requete += QLatin1StringView(", ");
+        debuts[rang++] = Requete.size() + 1;
+        Requete += Virgule;
         TZUBMoteurMySQL::AjouterEntierSQL(Requete, valeur);
     }
-    Debuts.push_back(Requete.size() + 1);
-    Requete += QLatin1StringView(", \"");
-    Requete += E.ECH_REGL;
-    Requete += QLatin1StringView("\")");
+    debuts[6] = Requete.size() + 1;
+    const char16_t fin[] = {u',', u' ', u'"', char16_t(E.ECH_REGL.unicode()), u'"', u')'};
+    Requete += QStringView(fin, 6);
+    const qsizetype taille = Requete.size() - debutLigne;
+    Debuts.resize(7);
+    for (int k = 0; k < 7; ++k)
+        Debuts[static_cast<std::size_t>(k)] = taille - (debuts[k] - debutLigne);
 }
 
 } // namespace
@@ -259,34 +264,26 @@ QString RequeteEcheancesDifferees(TZUBMoteurMySQL& Moteur, const std::vector<TEc
                                   const std::function<QString(const TEcheanceDifferee&)>& CodeLigne,
                                   std::vector<TLigneEcheanceRetenue>* Lignes)
 {
-    QStringList codes;
-    codes.reserve(static_cast<qsizetype>(Echeances.size()));
-    bool direct = true;
-    for (const TEcheanceDifferee& echeance : Echeances) {
-        codes << CodeLigne(echeance);
-        direct = direct && ReglementSansEchappement(echeance.Echeance.ECH_REGL);
-    }
+    const bool direct = std::all_of(Echeances.begin(), Echeances.end(), [](const TEcheanceDifferee& E) {
+        return ReglementSansEchappement(E.Echeance.ECH_REGL);
+    });
     QString requete = InsertionEcheance;
-    requete.reserve(requete.size() + static_cast<qsizetype>(Echeances.size()) * 72);
-    std::vector<qsizetype> debuts;
-    debuts.reserve(7);
-    if (Lignes)
+    requete.reserve(requete.size() + static_cast<qsizetype>(Echeances.size()) * 80);
+    if (Lignes && direct)
         Lignes->reserve(Echeances.size());
     for (std::size_t i = 0; i < Echeances.size(); ++i) {
         if (i > 0)
-            requete += QLatin1StringView(", ");
+            requete += QStringView(u", ");
+        const QString code = CodeLigne(Echeances[i]);
         if (!direct) {
-            requete += ValeursEcheance(Echeances[i].Echeance, codes[static_cast<qsizetype>(i)]);
+            requete += ValeursEcheance(Echeances[i].Echeance, code);
             continue;
         }
         const qsizetype debut = requete.size();
-        AjouterValeursEcheanceMySQL(requete, Echeances[i].Echeance, codes[static_cast<qsizetype>(i)], debuts);
-        if (!Lignes)
-            continue;
-        TLigneEcheanceRetenue& ligne = Lignes->emplace_back(TLigneEcheanceRetenue{debut, requete.size() - debut, {}});
-        ligne.Bornes.DepuisFin.resize(debuts.size());
-        std::transform(debuts.begin(), debuts.end(), ligne.Bornes.DepuisFin.begin(),
-                       [&](qsizetype d) { return requete.size() - d; });
+        std::vector<qsizetype> depuisFin;
+        AjouterValeursEcheanceMySQL(requete, Echeances[i].Echeance, code, depuisFin);
+        if (Lignes)
+            Lignes->push_back({debut, requete.size() - debut, {std::move(depuisFin), 0}});
     }
     // A payment code the rewrite escapes: the Jet row rewritten as a whole, as any statement.
     if (!direct)

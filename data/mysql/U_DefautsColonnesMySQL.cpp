@@ -321,8 +321,20 @@ QStringView SansEspaces(QStringView Texte)
     return SansEspacesFinaux(Texte);
 }
 
+// The end of the first literals of a row, those of numbers and truths: the comma (or, for the
+// row's last literal, the closing) that follows Debut; -1 when there is none.
+qsizetype FinSimple(QStringView Ligne, qsizetype Debut, bool Derniere)
+{
+    const qsizetype fin = Derniere ? Ligne.size() - 1 : Ligne.size();
+    for (qsizetype i = Debut; i < fin; ++i)
+        if (Ligne[i] == u',')
+            return Derniere ? -1 : i;
+    return Derniere ? fin : -1;
+}
+
 // The literals of a row at the places its maker gave (TBornes); false when a place does not
-// fall just after the row's opening or one of its commas, or leaves a literal empty.
+// fall just after the row's opening or one of its commas, or leaves a literal empty. A literal
+// without blanks around it, as a maker writes them, is taken as it lies.
 bool LitterauxBornes(QStringView Ligne, const TDefautsColonnesMySQL::TBornes& Bornes, std::size_t Colonnes,
                      std::vector<QStringView>& Litteraux)
 {
@@ -331,24 +343,29 @@ bool LitterauxBornes(QStringView Ligne, const TDefautsColonnesMySQL::TBornes& Bo
         || Ligne.back() != u')')
         return false;
     const std::size_t simples = static_cast<std::size_t>(std::clamp<int>(Bornes.Simples, 0, static_cast<int>(Colonnes)));
+    const qsizetype* depuisFin = Bornes.DepuisFin.data();
+    const QChar* texte = Ligne.data();
     qsizetype debut = 1;
     for (std::size_t k = 0; k < Colonnes; ++k) {
-        if (k >= simples && taille - Bornes.DepuisFin[k] != debut)
-            return false;
         const bool derniere = k + 1 == Colonnes;
         qsizetype fin = 0;
-        if (k < simples)
-            fin = derniere ? taille - 1 : Ligne.indexOf(u',', debut);
-        else
-            fin = derniere ? taille - 1 : taille - Bornes.DepuisFin[k + 1] - 1;
-        if (fin < debut || fin >= taille || Ligne[fin] != (derniere ? u')' : u','))
+        if (k < simples) {
+            fin = FinSimple(Ligne, debut, derniere);
+        } else {
+            if (taille - depuisFin[k] != debut)
+                return false;
+            fin = derniere ? taille - 1 : taille - depuisFin[k + 1] - 1;
+        }
+        if (fin <= debut || fin >= taille || texte[fin] != (derniere ? u')' : u','))
             return false;
-        if (k < simples && derniere && Ligne.sliced(debut, fin - debut).contains(u','))
-            return false;
-        const QStringView litteral = SansEspaces(Ligne.sliced(debut, fin - debut));
-        if (litteral.isEmpty())
-            return false;
-        Litteraux.push_back(litteral);
+        if (Espace(texte[debut].unicode()) || Espace(texte[fin - 1].unicode())) {
+            const QStringView litteral = SansEspaces(Ligne.sliced(debut, fin - debut));
+            if (litteral.isEmpty())
+                return false;
+            Litteraux.push_back(litteral);
+        } else {
+            Litteraux.emplace_back(texte + debut, fin - debut);
+        }
         debut = fin + 1;
     }
     return true;
@@ -413,10 +430,20 @@ bool LireEntete(QStringView Texte, QStringView& Table, std::vector<std::pair<qsi
     return true;
 }
 
+// Most literals compared are a few characters long: compared in place, without a call.
 bool MemeTexte(QStringView A, QStringView B)
 {
-    return A.size() == B.size()
-           && std::memcmp(A.data(), B.data(), static_cast<std::size_t>(A.size()) * sizeof(QChar)) == 0;
+    const qsizetype taille = A.size();
+    if (taille != B.size())
+        return false;
+    if (taille > 16)
+        return std::memcmp(A.data(), B.data(), static_cast<std::size_t>(taille) * sizeof(QChar)) == 0;
+    const QChar* a = A.data();
+    const QChar* b = B.data();
+    for (qsizetype i = 0; i < taille; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
 }
 
 void Ecrire(QChar*& Sortie, QStringView Texte)
@@ -431,7 +458,8 @@ void Ecrire(QChar*& Sortie, QLatin1StringView Texte)
 }
 
 // The statement again without the columns left out: the head's table, the names kept, and each
-// row's literals kept, as written. Written in place into room enough for every literal.
+// row's literals kept, as written. Kept literals that lie one comma apart in their row, as a
+// maker writes them, are copied together. Written in place into room enough for every literal.
 QString SansColonnes(QStringView Texte, qsizetype FinTable, const std::vector<std::pair<qsizetype, qsizetype>>& Noms,
                      const std::vector<char>& Omises, const std::vector<QStringView>& Litteraux)
 {
@@ -457,15 +485,24 @@ QString SansColonnes(QStringView Texte, qsizetype FinTable, const std::vector<st
     Ecrire(p, QLatin1StringView(") VALUES "));
     for (std::size_t debut = 0; debut < Litteraux.size(); debut += colonnes) {
         Ecrire(p, QLatin1StringView(debut == 0 ? "(" : "), ("));
-        bool debutLigne = true;
+        const QChar* debutSuite = nullptr;
+        const QChar* finSuite = nullptr;
         for (std::size_t k = 0; k < colonnes; ++k) {
             if (Omises[k])
                 continue;
-            if (!debutLigne)
+            const QStringView litteral = Litteraux[debut + k];
+            if (debutSuite && litteral.data() == finSuite + 1 && *finSuite == u',') {
+                finSuite = litteral.data() + litteral.size();
+                continue;
+            }
+            if (debutSuite) {
+                p = std::copy(debutSuite, finSuite, p);
                 *p++ = u',';
-            Ecrire(p, Litteraux[debut + k]);
-            debutLigne = false;
+            }
+            debutSuite = litteral.data();
+            finSuite = debutSuite + litteral.size();
         }
+        p = std::copy(debutSuite, finSuite, p);
     }
     *p++ = u')';
     sortie.truncate(p - sortie.constData());

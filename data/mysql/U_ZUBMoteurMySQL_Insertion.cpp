@@ -461,7 +461,15 @@ public:
         FFin += Texte.size();
         return *this;
     }
+    // ZUBValSQL's literal of a text after Avant (none when null), written at the cursor.
+    void AjouterTexteMySQL(QChar Avant, QStringView Texte)
+    {
+        Reserver(2 * Texte.size() + 3);
+        FFin = ZUBValSQL::EcrireTexteMySQL(FTexte.data() + FFin, Avant, Texte) - FTexte.data();
+    }
     qsizetype size() const { return FFin; }
+    // The most room the row asked for: the next row is given that much at once.
+    qsizetype Pic() const { return FPic; }
     QStringView Depuis(qsizetype Debut) const { return QStringView(FTexte).sliced(Debut, FFin - Debut); }
     // What Ecrivain (QString&) returns, having appended its literal.
     template <class TEcrivain>
@@ -481,11 +489,13 @@ public:
 private:
     void Reserver(qsizetype Nombre)
     {
+        FPic = std::max(FPic, FFin + Nombre);
         if (FFin + Nombre > FTexte.size())
             FTexte.resize(std::max(FTexte.size() * 2, FFin + Nombre));
     }
     QString FTexte;
     qsizetype FFin = 0;
+    qsizetype FPic = 0;
     QString FAuxiliaire;
 };
 
@@ -575,10 +585,7 @@ TLitteralType AjouterTexte(TTamponLigne& Ligne, QChar Avant, const QString& Text
         return TLitteralType::Fait;
     }
     const qsizetype debut = Ligne.size() + (Avant.isNull() ? 0 : 1);
-    Ligne.Par([&](QString& Sortie) {
-        ZUBValSQL::AjouterTexteMySQL(Sortie, Avant, texte);
-        return true;
-    });
+    Ligne.AjouterTexteMySQL(Avant, texte);
     return ReecriturePossible(Ligne.Depuis(debut)) ? TLitteralType::Refuse : TLitteralType::Fait;
 }
 
@@ -819,7 +826,8 @@ bool TZUBMoteurMySQL::LigneModele(TZUBDataSet& ZUBDataSet, const TModeleLigne& M
             return false;
     }
     ligne += u')';
-    texte.TailleLigne = std::max(texte.TailleLigne, ligne.size());
+    // A text's literal asks room for all its characters escaped: the rows after it get it at once.
+    texte.TailleLigne = std::max(texte.TailleLigne, ligne.Pic());
     if (Bornes)
         for (qsizetype& debut : Bornes->DepuisFin)
             debut = ligne.size() - debut;

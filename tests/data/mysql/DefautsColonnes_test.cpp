@@ -130,6 +130,9 @@ TEST_F(DefautsColonnes, ColonneGardeeDesQuUneLigneNeDonnePasSonDefautEtInstructi
     } cas[] = {
         {"INSERT INTO `T` (`id`,`a`,`b`) VALUES (1,'',0), (2,'x',0)", "INSERT INTO `T` (`id`,`a`) VALUES (1,''), (2,'x')"},
         {"insert into T (id, a, b) values (1, '', 0),(2,'',0)", "insert into T (`id`) VALUES (1), (2)"},
+        // Kept literals are written without the blanks around them, side by side or not.
+        {"INSERT INTO `T` (`id`,`a`,`b`) VALUES ( 1 ,'x',0), (2 , 'y' ,0),(3,'z', 0 )",
+         "INSERT INTO `T` (`id`,`a`) VALUES (1,'x'), (2,'y'), (3,'z')"},
         // Never every column.
         {"INSERT INTO `T` (`a`,`b`) VALUES ('',0)", "INSERT INTO `T` (`a`) VALUES ('')"},
         {"INSERT INTO `T` (`id`,`a`,`b`) VALUES (1,'',0) ON DUPLICATE KEY UPDATE b = 1", nullptr},
