@@ -246,6 +246,11 @@ void AjouterValeursEcheanceMySQL(QString& Requete, const TEcheance& E, const QSt
     int rang = 3;
     for (const int valeur : {E.ECH_VAL_ECR, E.ECH_BQE_DOSSIER, E.ECH_BQE_TIERS}) {
         debuts[rang++] = Requete.size() + 1;
+        // Most of them are 0, written with their comma at once.
+        if (valeur == 0) {
+            Requete += QStringView(u", 0");
+            continue;
+        }
         Requete += Virgule;
         TZUBMoteurMySQL::AjouterEntierSQL(Requete, valeur);
     }

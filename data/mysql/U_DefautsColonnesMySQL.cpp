@@ -459,16 +459,17 @@ void Ecrire(QChar*& Sortie, QLatin1StringView Texte)
 
 // The statement again without the columns left out: the head's table, the names kept, and each
 // row's literals kept, as written. Kept literals that lie one comma apart in their row, as a
-// maker writes them, are copied together. Written in place into room enough for every literal.
+// maker writes them, are copied together. Written in place into room enough for every literal:
+// a row's kept literals and their commas take no more than the text of the rows they were read
+// from (TailleLignes), each row's separators 4 more.
 QString SansColonnes(QStringView Texte, qsizetype FinTable, const std::vector<std::pair<qsizetype, qsizetype>>& Noms,
-                     const std::vector<char>& Omises, const std::vector<QStringView>& Litteraux)
+                     const std::vector<char>& Omises, const std::vector<QStringView>& Litteraux,
+                     qsizetype TailleLignes)
 {
     const std::size_t colonnes = Noms.size();
-    qsizetype place = FinTable + 12 + 4 * static_cast<qsizetype>(Litteraux.size() / colonnes);
+    qsizetype place = FinTable + 12 + 4 * static_cast<qsizetype>(Litteraux.size() / colonnes) + TailleLignes;
     for (std::size_t k = 0; k < colonnes; ++k)
         place += Noms[k].second + 3;
-    for (const QStringView litteral : Litteraux)
-        place += litteral.size() + 1;
     QString sortie(place, Qt::Uninitialized);
     QChar* p = sortie.data();
     Ecrire(p, Texte.left(FinTable));
@@ -626,7 +627,8 @@ bool TDefautsColonnesMySQL::EstLeDefaut(TEntete& Entete, std::size_t Colonne, QS
     return defaut != 0;
 }
 
-QString TDefautsColonnesMySQL::SansDefauts(TEntete& Entete, const std::vector<QStringView>& Litteraux)
+QString TDefautsColonnesMySQL::SansDefauts(TEntete& Entete, const std::vector<QStringView>& Litteraux,
+                                           qsizetype TailleLignes)
 {
     const std::size_t colonnes = Entete.Defauts.size();
     std::vector<char> omises(colonnes);
@@ -642,7 +644,7 @@ QString TDefautsColonnesMySQL::SansDefauts(TEntete& Entete, const std::vector<QS
         omises.front() = false;
     if (std::none_of(omises.begin(), omises.end(), [](char o) { return o; }))
         return QString();
-    return SansColonnes(Entete.Texte, Entete.FinTable, Entete.Noms, omises, Litteraux);
+    return SansColonnes(Entete.Texte, Entete.FinTable, Entete.Noms, omises, Litteraux, TailleLignes);
 }
 
 QString TDefautsColonnesMySQL::Alleger(TZUBConnexionMySQL& Connexion, const QString& Instruction)
@@ -651,7 +653,7 @@ QString TDefautsColonnesMySQL::Alleger(TZUBConnexionMySQL& Connexion, const QStr
     std::vector<QStringView> litteraux;
     if (!entete || !LireLignes(Instruction, entete->Texte.size(), entete->Defauts.size(), litteraux))
         return Instruction;
-    const QString allegee = SansDefauts(*entete, litteraux);
+    const QString allegee = SansDefauts(*entete, litteraux, Instruction.size());
     return allegee.isNull() ? Instruction : allegee;
 }
 
@@ -678,7 +680,9 @@ QString TDefautsColonnesMySQL::Alleger(TZUBConnexionMySQL& Connexion, const QStr
     const std::size_t colonnes = entete->Defauts.size();
     std::vector<QStringView> litteraux;
     litteraux.reserve(colonnes * Lignes.size());
+    qsizetype tailleLignes = 0;
     for (const TLigne& ligne : Lignes) {
+        tailleLignes += ligne.Texte.size();
         const std::size_t avant = litteraux.size();
         if (ligne.Bornes && LitterauxBornes(ligne.Texte, *ligne.Bornes, colonnes, litteraux))
             continue;
@@ -686,6 +690,6 @@ QString TDefautsColonnesMySQL::Alleger(TZUBConnexionMySQL& Connexion, const QStr
         if (!LireLignes(ligne.Texte, 0, colonnes, litteraux))
             return jointe();
     }
-    const QString allegee = SansDefauts(*entete, litteraux);
+    const QString allegee = SansDefauts(*entete, litteraux, tailleLignes);
     return allegee.isNull() ? jointe() : allegee;
 }

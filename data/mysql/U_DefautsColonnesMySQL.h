@@ -73,9 +73,10 @@ private:
     TEntete* Entete(TZUBConnexionMySQL& Connexion, QStringView Instruction);
     // The head of the statement, its defaults known, or null when nothing of it can go.
     TEntete* EnteteAllegeable(TZUBConnexionMySQL& Connexion, QStringView Instruction);
-    // The statement from the head and its rows' literals (Colonnes a row), the columns every row
-    // gives its default left out; empty when none can go.
-    QString SansDefauts(TEntete& Entete, const std::vector<QStringView>& Litteraux);
+    // The statement from the head and its rows' literals (Colonnes a row), read from rows of
+    // TailleLignes characters in all, the columns every row gives its default left out; empty
+    // when none can go.
+    QString SansDefauts(TEntete& Entete, const std::vector<QStringView>& Litteraux, qsizetype TailleLignes);
     bool EstLeDefaut(TEntete& Entete, std::size_t Colonne, QStringView Litteral);
     const std::unordered_map<QString, TDefaut>& Table(TZUBConnexionMySQL& Connexion, const QString& Nom);
     void Valider(const TZUBConnexionMySQL& Connexion);

@@ -22,6 +22,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -87,8 +88,17 @@ bool ValeurDuLitteral(const TField& Champ, const QString& Texte, const QString& 
 bool ReecriturePossible(QStringView Ligne)
 {
     static const QLatin1StringView Serial("serial");
+    // The ASCII characters that stop the search: most characters are told apart by one look.
+    static constexpr auto Arrets = [] {
+        std::array<bool, 128> arrets{};
+        for (const char c : {'[', '=', 's', 'S'})
+            arrets[static_cast<std::size_t>(c)] = true;
+        return arrets;
+    }();
     for (qsizetype i = 0; i < Ligne.size(); ++i) {
         const char16_t c = Ligne[i].unicode();
+        if (c < 0x80 && !Arrets[c])
+            continue;
         if (c == u'[' || c == u'=')
             return true;
         const bool debut = c == u's' || c == u'S' || (c >= 0x80 && QChar::toCaseFolded(char32_t(c)) == U's');
@@ -470,6 +480,13 @@ public:
     qsizetype size() const { return FFin; }
     // The most room the row asked for: the next row is given that much at once.
     qsizetype Pic() const { return FPic; }
+    // FormatsDatesUsuels, asked once for the row's dates.
+    bool DatesUsuelles()
+    {
+        if (FDatesUsuelles < 0)
+            FDatesUsuelles = FormatsDatesUsuels() ? 1 : 0;
+        return FDatesUsuelles != 0;
+    }
     QStringView Depuis(qsizetype Debut) const { return QStringView(FTexte).sliced(Debut, FFin - Debut); }
     // What Ecrivain (QString&) returns, having appended its literal.
     template <class TEcrivain>
@@ -496,6 +513,7 @@ private:
     QString FTexte;
     qsizetype FFin = 0;
     qsizetype FPic = 0;
+    signed char FDatesUsuelles = -1;
     QString FAuxiliaire;
 };
 
@@ -616,7 +634,7 @@ bool EntierDansSonChamp(TFieldType Type, qint64 Valeur)
 bool AjouterDateModele(TTamponLigne& Ligne, QChar Avant, double Date,
                        const TZUBMoteurMySQL::TModeleLigne::TLitteral& Modele)
 {
-    if (Date == Modele.DateConnue && FormatsDatesUsuels()) {
+    if (Date == Modele.DateConnue && Ligne.DatesUsuelles()) {
         Ligne += Modele.DateAvecSeparateur;
         return true;
     }
