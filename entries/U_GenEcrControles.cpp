@@ -187,13 +187,18 @@ TErreurEcriture TGenererEcriture::ControlerEcriture()
 TLigneEcriture TGenererEcriture::ControlerChaineEnregEcr(const TLigneEcriture& ChaineEnregEcrAControler)
 {
     TLigneEcriture l = ChaineEnregEcrAControler;
+    NettoyerTextesLigne(l);
+    return l;
+}
+
+void TGenererEcriture::NettoyerTextesLigne(TLigneEcriture& Ligne)
+{
     const auto aNettoyer = [](QChar c) { return c == u'"' || c == u'\t'; };
-    for (QString* texte : {&l.LE_PIECE, &l.LE_FACTURE, &l.LE_LIB}) {
+    for (QString* texte : {&Ligne.LE_PIECE, &Ligne.LE_FACTURE, &Ligne.LE_LIB}) {
         // Most texts hold neither character: one look, and they stay as given.
         if (std::none_of(texte->cbegin(), texte->cend(), aNettoyer))
             continue;
         texte->replace(u'"', u' ');
         texte->remove(u'\t');
     }
-    return l;
 }
