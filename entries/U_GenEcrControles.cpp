@@ -166,12 +166,15 @@ void TGenererEcriture::ControlerLigneBloquant(const TLigneEcriture& L) const
 {
     const TDateTime date = ControlerDateEtMontantsLigne(FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS, L, FSaisieMasque,
                                                         ExerciceEcriture().Debut);
-    if (LE.empty() || TypeJournalEcriture() != QStringLiteral("B"))
+    if (LE.empty())
         return;
     const int jourPremiere = qMin<int>(LE.front().LE_JOUR, NbJoursDansMois(FEcriture.ECR_MOIS, FEcriture.ECR_ANNEE));
     const TDateTime premiere = EncodeDate(FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS, jourPremiere);
     const TDateTime fin = ExerciceEcriture().Fin;
-    if ((premiere <= fin && fin < date) || (date <= fin && fin < premiere && L.LE_CODE == CodeNonEcrit))
+    const bool aCheval = (premiere <= fin && fin < date) || (date <= fin && fin < premiere && L.LE_CODE == CodeNonEcrit);
+    // The journal's type decides only for a line whose date and the first line's fall on both
+    // sides of the exercise's end: it is read for those alone (on the server, a round trip).
+    if (aCheval && TypeJournalEcriture() == QStringLiteral("B"))
         throw EGestion(QStringLiteral("Impossible de créer une écriture à cheval sur N et N+1 !"));
 }
 
@@ -187,13 +190,18 @@ TErreurEcriture TGenererEcriture::ControlerEcriture()
 TLigneEcriture TGenererEcriture::ControlerChaineEnregEcr(const TLigneEcriture& ChaineEnregEcrAControler)
 {
     TLigneEcriture l = ChaineEnregEcrAControler;
+    NettoyerTextesLigne(l);
+    return l;
+}
+
+void TGenererEcriture::NettoyerTextesLigne(TLigneEcriture& Ligne)
+{
     const auto aNettoyer = [](QChar c) { return c == u'"' || c == u'\t'; };
-    for (QString* texte : {&l.LE_PIECE, &l.LE_FACTURE, &l.LE_LIB}) {
+    for (QString* texte : {&Ligne.LE_PIECE, &Ligne.LE_FACTURE, &Ligne.LE_LIB}) {
         // Most texts hold neither character: one look, and they stay as given.
         if (std::none_of(texte->cbegin(), texte->cend(), aNettoyer))
             continue;
         texte->replace(u'"', u' ');
         texte->remove(u'\t');
     }
-    return l;
 }

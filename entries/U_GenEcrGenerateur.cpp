@@ -654,7 +654,7 @@ TErreurEcriture TGenererEcriture::AjouterLigne(quint8 LeJour, const QString& LeP
                                                const QString& LeChampLibre2, Currency LeQte2, const QString& UnCode2,
                                                TDateTime LeDateLet, const QString&, int OrigineAnaLECode)
 {
-    return AjouterEnregLigne(NouvelleLigneEcriture(static_cast<int>(LE.size()), LeJour, LePiece, LeFacture, LeLib,
+    return AjouterLignePropre(NouvelleLigneEcriture(static_cast<int>(LE.size()), LeJour, LePiece, LeFacture, LeLib,
                                                    LeLet, LeLetP1, LeRapp, LeAnc, LeDebOrg, LeCreOrg, CptCode, LeFolio,
                                                    LeValEcr, LeBqeDossier, LeBqeTiers, LeRegl, TvaCode, LeQte, UnCode,
                                                    LeCptTrf, LeGed, LeTaux, LeDateTva, LeNote, LeLetPartiel,
@@ -702,15 +702,18 @@ void TGenererEcriture::AjouterEcheance(int NumLgn, TDateTime EchDate, Currency E
         EcrireDifferes();
     if (!IndiceLigneExiste(NumLgn))
         throw EListError(QStringLiteral("Index de liste hors limites (%1)").arg(NumLgn));
-    TLigneEcriture ligne = LE[static_cast<std::size_t>(NumLgn)];
-    if (!ligne.ListeEcheances) {
-        auto liste = std::make_shared<TListeEcheances>();
-        liste->SetExportIN(ExportIN());
-        liste->SetLeCode(ligne.LE_CODE);
-        ligne.ListeEcheances = liste;
+    // Only the line's list changes: it is given to the line in memory once the due date is in it,
+    // rather than the whole line copied and stored back.
+    const auto indice = static_cast<std::size_t>(NumLgn);
+    std::shared_ptr<IListeEcheances> echeances = LE[indice].ListeEcheances;
+    if (!echeances) {
+        auto nouvelle = std::make_shared<TListeEcheances>();
+        nouvelle->SetExportIN(ExportIN());
+        nouvelle->SetLeCode(LE[indice].LE_CODE);
+        echeances = std::move(nouvelle);
     }
     const Currency montant = ZUBFormater::ArrondiMonnetaire(EchMontant);
-    const auto liste = std::dynamic_pointer_cast<TListeEcheances>(ligne.ListeEcheances);
+    const auto liste = std::dynamic_pointer_cast<TListeEcheances>(echeances);
     if (pas > 0 && liste) {
         FPasDiffere = pas;
         FEcheancesDifferees.push_back({liste, liste->Preparer(EchDate, montant, EchValEcr, EchBqeDossier, EchBqeTiers, EchRegl)});
@@ -718,12 +721,11 @@ void TGenererEcriture::AjouterEcheance(int NumLgn, TDateTime EchDate, Currency E
         // Those held back go first: the counters follow the order of the calls.
         if (pas > 0) {
             EcrireDifferes();
-            ligne.LE_CODE = LE[static_cast<std::size_t>(NumLgn)].LE_CODE;
-            ligne.ListeEcheances->SetLeCode(ligne.LE_CODE);
+            echeances->SetLeCode(LE[indice].LE_CODE);
         }
-        ligne.ListeEcheances->Ajouter(EchDate, montant, EchValEcr, EchBqeDossier, EchBqeTiers, EchRegl, ModeRapide, 0);
+        echeances->Ajouter(EchDate, montant, EchValEcr, EchBqeDossier, EchBqeTiers, EchRegl, ModeRapide, 0);
     }
-    ModifierEnregLigneCache(NumLgn, ligne);
+    LE[indice].ListeEcheances = std::move(echeances);
 }
 
 TZUBMoteurMySQL* TGenererEcriture::MoteurEcheancesDifferees() const

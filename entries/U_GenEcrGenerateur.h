@@ -178,6 +178,7 @@ public:
     TErreurEcriture ControlerLigne(const TLigneEcriture& Ligne);
     TErreurEcriture ControlerEcriture();
     static TLigneEcriture ControlerChaineEnregEcr(const TLigneEcriture& ChaineEnregEcrAControler);
+    static void NettoyerTextesLigne(TLigneEcriture& Ligne);
 
     // ---- changing lines and the header, loading, abandon
     TErreurEcriture ModifierEnregLigne(int Index, const TLigneEcriture& EnregLigne) override;
@@ -253,6 +254,8 @@ protected:
 
 private:
     // Line write (database mode), web copy, balances, accounts, analytic completion.
+    // AjouterEnregLigne on a line of its own: the line built by AjouterLigne is not copied again.
+    TErreurEcriture AjouterLignePropre(TLigneEcriture Ligne, int IndexInsert);
     TErreurEcriture EcrireLigne(TLigneEcriture& L, bool EnFin = false);
     // The fields of LIGNE_ECRITURE a line write sets, in the order of U_GenEcrLigne.cpp's names.
     static QStringList ChampsLigneEcriture();

@@ -134,25 +134,37 @@ QStringList TGenererEcriture::ChampsLigneEcriture()
 
 TErreurEcriture TGenererEcriture::AjouterEnregLigne(const TLigneEcriture& EnregLigne, int IndexInsert)
 {
-    TLigneEcriture ligne = ControlerChaineEnregEcr(EnregLigne);
+    return AjouterLignePropre(EnregLigne, IndexInsert);
+}
+
+TErreurEcriture TGenererEcriture::AjouterLignePropre(TLigneEcriture Ligne, int IndexInsert)
+{
+    NettoyerTextesLigne(Ligne);
     // An inserted line moves those after it: the held ones are written at their places first.
     if (IndexInsert >= 0)
         EcrireDifferes();
-    const TErreurEcriture resultat = ExportIN() ? ControlerLigne(ligne) : EcrireLigne(ligne, IndexInsert < 0);
+    const TErreurEcriture resultat = ExportIN() ? ControlerLigne(Ligne) : EcrireLigne(Ligne, IndexInsert < 0);
     if (resultat != eeOk)
         return resultat;
     if (ExportIN())
-        ligne.LE_CODE = CodeExportIN;
+        Ligne.LE_CODE = CodeExportIN;
+    // Most lines have nothing to spread: the line goes into the list, copied only when it has.
+    const bool aRepartir = AnalytiqueACompleter(Ligne);
+    std::optional<TLigneEcriture> copie;
+    if (aRepartir)
+        copie = Ligne;
     if (IndexInsert < 0)
-        LE.push_back(ligne);
+        LE.push_back(std::move(Ligne));
     else
-        LE.insert(LE.begin() + qMin<int>(IndexInsert, static_cast<int>(LE.size())), ligne);
+        LE.insert(LE.begin() + qMin<int>(IndexInsert, static_cast<int>(LE.size())), std::move(Ligne));
+    if (!aRepartir)
+        return resultat;
     // The spread of a held line needs its key: it is written first.
-    if (ligne.LE_CODE == CodeNonEcrit && AnalytiqueACompleter(ligne)) {
+    if (copie->LE_CODE == CodeNonEcrit) {
         EcrireDifferes();
-        ligne.LE_CODE = LE.back().LE_CODE;
+        copie->LE_CODE = LE.back().LE_CODE;
     }
-    CompleterAnalytique(ligne, ExportIN() ? CodeExportIN : ligne.LE_CODE);
+    CompleterAnalytique(*copie, ExportIN() ? CodeExportIN : copie->LE_CODE);
     return resultat;
 }
 

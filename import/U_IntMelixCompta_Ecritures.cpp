@@ -382,9 +382,10 @@ void TImportationComptaMelix::LireJournalEtDevise(const QString& Ligne, TEcritur
         const std::optional<TMemoControles::TJournal> journal = Dossier().Memo().Journal(E.Journal);
         E.Nature = journal ? journal->Nature : 4;
     }
-    // A journal the dossier holds is not looked for again; only a missing one is created.
+    // A journal the dossier holds is not looked for again; a missing one, which the dossier has
+    // just been asked for, is created at once rather than asked for a second time.
     if (enregistre.isEmpty())
-        CreerJournalImporte(Dossier(), E.Journal, QString::number(E.Nature));
+        Dossier().AjouterJournal(E.Journal, QString::number(E.Nature), QStringLiteral("B"));
 
     const QString devise = Champ(Ligne, Type2("INT_DEVISE"));
     E.Devise = devise.isEmpty() ? MonnaieExercice() : devise.at(0);

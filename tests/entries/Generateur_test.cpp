@@ -213,6 +213,39 @@ TYPED_TEST(Generateur, ExerciceLuPourChaqueEcriture)
     EXPECT_EQ(pivots.AsCurrency(), Mt("115.24"));
 }
 
+// An entry of a journal of type "B" may not fall on both sides of the exercise's end, whichever
+// side its first line is on; an entry of another journal may, and so may a "B" one on one side.
+TYPED_TEST(Generateur, EcritureAChevalSurLaFinDExercice)
+{
+    this->Sql(QStringLiteral("UPDATE JOURNAL SET JNL_TYPE = 'B' WHERE JNL_CODE = 'BQ'"));
+    this->Ouvrir();
+    this->FCommun->Dossier[QStringLiteral("DOS_FIN_EX0")] = EncodeDate(2024, 12, 15);
+    auto g = this->NouveauGenerateur();
+    g->SetControles(false);
+    struct TCas {
+        const char* Journal;
+        quint8 Premier;
+        quint8 Second;
+        bool Refusee;
+    };
+    for (const TCas& cas : {TCas{"BQ", 10, 20, true}, TCas{"BQ", 20, 10, true}, TCas{"BQ", 5, 15, false},
+                            TCas{"BQ", 16, 31, false}, TCas{"OD", 10, 20, false}, TCas{"OD", 20, 10, false}}) {
+        SCOPED_TRACE(std::string(cas.Journal) + " " + std::to_string(cas.Premier) + "/" + std::to_string(cas.Second));
+        ASSERT_EQ(g->InitEcriture(2024, 12, u'E', QString::fromLatin1(cas.Journal), false, QString(), QString(),
+                                  tesDefaut, 0, 0),
+                  eeOk);
+        ASSERT_EQ(this->Ligne(*g, cas.Premier, "512000", "10", "0"), eeOk);
+        if (cas.Refusee) {
+            EXPECT_THROW(this->Ligne(*g, cas.Second, "606100", "0", "10"), EGestion);
+            g->Annuler();
+            continue;
+        }
+        ASSERT_EQ(this->Ligne(*g, cas.Second, "606100", "0", "10"), eeOk);
+        EXPECT_EQ(g->Valider(false), eeOk);
+    }
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 8);
+}
+
 // The whole entry: unbalanced, then one line only with the checks off, which is refused before
 // anything is renumbered.
 TYPED_TEST(Generateur, ControleDeLEcriture)
