@@ -17,6 +17,7 @@
 #include "U_ZUBGestionBdd.h"
 #include "U_ZUBIntegrites.h"
 #include "U_ZUBLog.h"
+#include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBQuery.h"
 
 #include <utility>
@@ -218,8 +219,13 @@ void TDataModuleBDDImmo::ChargerComptesImmo()
 
 void TDataModuleBDDImmo::FermerDossier()
 {
-    if (DossierOuvert())
-        FDatabaseD_IMMO->Close();
+    if (!DossierOuvert())
+        return;
+    FDatabaseD_IMMO->Close();
+    // On the server the fixed assets share the accounting base's session: let go with the
+    // dossier, it ends once both bases are closed, as it did when each base had its own.
+    if (auto* mysql = dynamic_cast<TZUBMoteurMySQL*>(FDatabaseD_IMMO->Moteur()); mysql && !mysql->Createur())
+        mysql->SetMySQLDataBase(nullptr);
 }
 
 void TDataModuleBDDImmo::Rafraichir()

@@ -100,8 +100,37 @@ QString AdresseServeur(const QString& NomBase)
     return NomBase.startsWith(u'D', Qt::CaseInsensitive) ? p.WinAdrSrvDossiers : p.WinAdrSrvDonnees;
 }
 
+// The host of the base's server ("host" or "host:port"); true with Port when a port is given.
+bool HoteEtPortServeur(const QString& NomBase, QString& Hote, int& Port)
+{
+    const QString adresse = AdresseServeur(NomBase);
+    const qsizetype deuxPoints = adresse.indexOf(u':');
+    Hote = deuxPoints < 0 ? adresse : adresse.left(deuxPoints);
+    return deuxPoints >= 0 && TryStrToInt(adresse.mid(deuxPoints + 1), Port);
+}
+
+// A dossier base whose MySQL engine was made to share the session of another base of the dossier
+// (the fixed assets beside the accounting base: CreerMoteurReference) on the very server, account
+// and schema this base lives in points at no other schema: it keeps that engine and the session,
+// instead of a login of its own for each dossier. Its statements run in autocommit as before: the
+// import's transactions are the accounting base's own and the fixed assets write nothing during them.
+bool PartageLeSchemaDeLaBase(TZUBMoteurMySQL& Moteur, const QString& NomBase, const QString& CodeCab, const QString& CodeDos)
+{
+    if (Moteur.Createur() || !NomBase.startsWith(u'D', Qt::CaseInsensitive) || Moteur.NomBaseDeDonnees().isEmpty())
+        return false;
+    QString hote, login, motDePasse;
+    int port = 0;
+    const bool avecPort = HoteEtPortServeur(NomBase, hote, port);
+    ModuleCommun().GetCompteSysteme(login, motDePasse);
+    const QString cabinet = CodeCab.isEmpty() ? CodeCabinet() : CodeCab;
+    const QString dossier = CodeDos.isEmpty() ? CodeDossier() : CodeDos;
+    return Moteur.Host() == hote && (!avecPort || Moteur.Port() == port) && Moteur.NomUtilisateur() == login
+           && Moteur.MotDePasse() == motDePasse && Moteur.NomBaseDeDonnees() == NomBaseSurServeur(Moteur, NomBase, cabinet, dossier);
+}
+
 // Step 2: a closed database whose engine points at another file or schema loses it.
-void AbandonnerMoteurPerime(TZUBDataBase& Base, const QString& Fichier)
+void AbandonnerMoteurPerime(TZUBDataBase& Base, const QString& Fichier, const QString& NomBase, const QString& CodeCab,
+                            const QString& CodeDos)
 {
     TZUBDAL* moteur = Base.Moteur();
     if (Base.Connected() || !moteur)
@@ -109,8 +138,11 @@ void AbandonnerMoteurPerime(TZUBDataBase& Base, const QString& Fichier)
     QString cible;
     if (auto* fichier = dynamic_cast<TZUBMoteurFichier*>(moteur))
         cible = fichier->Source();
-    else if (auto* mysql = dynamic_cast<TZUBMoteurMySQL*>(moteur))
+    else if (auto* mysql = dynamic_cast<TZUBMoteurMySQL*>(moteur)) {
+        if (PartageLeSchemaDeLaBase(*mysql, NomBase, CodeCab, CodeDos))
+            return;
         cible = mysql->NomBaseDeDonnees();
+    }
     if (!cible.isEmpty() && cible.toUpper() != Fichier.toUpper())
         Base.SetMoteur(nullptr);
 }
@@ -251,11 +283,11 @@ void ConfigurerServeur(TZUBDataBase& Base, const QString& NomBase, const QString
     auto* mysql = dynamic_cast<TZUBMoteurMySQL*>(Base.Moteur());
     if (!mysql)
         throw EGestion(QStringLiteral("Moteur de base de données non supporté !"));
-    const QString adresse = AdresseServeur(NomBase);
-    const qsizetype deuxPoints = adresse.indexOf(u':');
-    mysql->SetHost(deuxPoints < 0 ? adresse : adresse.left(deuxPoints));
+    QString hote;
     int port = 0;
-    if (deuxPoints >= 0 && TryStrToInt(adresse.mid(deuxPoints + 1), port))
+    const bool avecPort = HoteEtPortServeur(NomBase, hote, port);
+    mysql->SetHost(hote);
+    if (avecPort)
         mysql->SetPort(port);
     mysql->SetNomBaseDeDonnees(NomBaseSurServeur(*mysql, NomBase, cabinet, dossier));
     QString login, motDePasse;
@@ -517,7 +549,7 @@ void PreparerEtOuvrir(TZUBDataBase& Base, const QString& FichierDemande, bool Mi
 {
     QString fichier = NomEnMajuscules(FichierDemande);
     const QString nomBase = SansExtension(NomFichier(fichier));
-    AbandonnerMoteurPerime(Base, fichier);
+    AbandonnerMoteurPerime(Base, fichier, nomBase, CodeCab, CodeDos);
     CreerMoteurSiAbsent(Base, fichier, nomBase, CodeDos);
     if (TypeMoteurDe(*Base.Moteur()) == TTypeMoteurZUB::Jet && !ConnexionJetEffectuee()) {
         ConnexionJet(ZUBSysteme::EstExecutionMSIX());

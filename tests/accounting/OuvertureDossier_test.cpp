@@ -14,6 +14,7 @@
 #include "U_OuvrirCabinet.h"
 #include "U_ZUBDAL.h"
 #include "U_ZUBGestionBdd.h"
+#include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBRelationsCompta.h"
 #include "U_UtilsGestion_Exercices.h"
@@ -77,8 +78,13 @@ void Ecriture(int Code, int Annee, int Mois)
             .arg(Code));
 }
 
+int Session(TZUBDataBase& Base)
+{
+    return ZUBBdd::CreerRequete(Base, QStringLiteral("SELECT CONNECTION_ID() AS ID"), true)->FieldByName(QStringLiteral("ID")).AsInteger();
+}
+
 // The whole road of one dossier; Source names its accounting database for the other program.
-void OuvrirEtFermer(TCabinetTest& t, const QString& Dossier, const QString& Source)
+void OuvrirEtFermer(TCabinetTest& t, const QString& Dossier, const QString& Source, bool SurServeur = false)
 {
     t.Parametres({QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")});
     ASSERT_TRUE(OuvrirLeCabinet());
@@ -108,6 +114,12 @@ void OuvrirEtFermer(TCabinetTest& t, const QString& Dossier, const QString& Sour
     EXPECT_TRUE(immo.MasquesImmo().NumMax.isEmpty());
     EXPECT_TRUE(immo.MasquesImmo().DateMin.isEmpty());
     EXPECT_EQ(TypeMoteurDe(*immo.DatabaseD_IMMO().Moteur()), TypeMoteurDe(*compta.DatabaseD_COMPTA().Moteur()));
+    // On the server both bases of the dossier's schema work on one session, which ends with the dossier.
+    std::weak_ptr<TZUBConnexionMySQL> session;
+    if (SurServeur) {
+        EXPECT_EQ(Session(immo.DatabaseD_IMMO()), Session(compta.DatabaseD_COMPTA()));
+        session = dynamic_cast<TZUBMoteurMySQL&>(*compta.DatabaseD_COMPTA().Moteur()).MySQLDataBase();
+    }
 
     // The cascades of the data layer run on the open dossier, with its exercise.
     int annee, mois, jour;
@@ -136,6 +148,7 @@ void OuvrirEtFermer(TCabinetTest& t, const QString& Dossier, const QString& Sour
     EXPECT_FALSE(DossierOuvert());
     EXPECT_FALSE(compta.DatabaseD_COMPTA().Connected());
     EXPECT_FALSE(immo.DatabaseD_IMMO().Connected());
+    EXPECT_TRUE(session.expired());
     EXPECT_FALSE(TPresenceDossier::Active());
     EXPECT_EQ(ConnectesVusDAilleurs(Source), QStringLiteral("0"));
 }
@@ -166,7 +179,7 @@ TEST(OuvertureDossierCompta, DossierSurLeServeurMariaDB)
     auto plateforme = std::make_unique<TBibliothequeUqaClientFactice>();
     plateforme->AjouterServeur({serveur, description.UtilisateurSQL, description.MotDePasseSQL, true});
     DefinirBibliothequeUqaClient(std::move(plateforme));
-    OuvrirEtFermer(t, code, ZUBGestionBddSQL::ObtenirNomSchema(QStringLiteral("D_COMPTA.MDB"), code));
+    OuvrirEtFermer(t, code, ZUBGestionBddSQL::ObtenirNomSchema(QStringLiteral("D_COMPTA.MDB"), code), true);
     FermerCommun(AppliEnCours(), nullptr);
     auto serveurSQL = ZUBBdd::CreerConnexionMariaDB(QString(), VariableTest("MELIX_TEST_MYSQL_HOST"),
                                                     VariableTest("MELIX_TEST_MYSQL_PORT"), description.UtilisateurSQL,
