@@ -7,11 +7,14 @@
 #include "U_ZUBDataBase.h"
 #include "U_ZUBDataSet.h"
 #include "U_ZUBMoteurFichier.h"
+#include "U_ZUBMoteurJet.h"
 #include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBValSQL.h"
 
 #include <QHash>
+
+#include <utility>
 
 namespace {
 
@@ -185,14 +188,7 @@ void TInsertionEnMasse::PreparerInstruction(const TLigneAEcrire& Ligne)
 void TInsertionEnMasse::Ajouter(const TLigneAEcrire& Ligne)
 {
     if (FPreparee) {
-        if (!FJeu) PreparerJeuDeDonnees(Ligne);
-        FBase.Moteur()->Ajouter(*FJeu, Ligne.Valeurs());
-        if (!FCompteur.isEmpty()) {
-            auto& fichier = static_cast<TZUBMoteurFichier&>(*FBase.Moteur());
-            if (FRowid == TRowid::Inconnu) FRowid = fichier.CompteurEstRowid(FCompteur, FTable) ? TRowid::Oui : TRowid::Non;
-            FCompteurs.push_back(FRowid == TRowid::Oui ? fichier.DerniereLigneInseree()
-                                                       : fichier.CompteurDerniereInsertion(FCompteur, FTable));
-        }
+        AjouterSurFichier(Ligne);
         return;
     }
     if (FNoms.isEmpty()) PreparerInstruction(Ligne);
@@ -207,8 +203,61 @@ void TInsertionEnMasse::Ajouter(const TLigneAEcrire& Ligne)
     if (++FNbLignes >= LignesParInstruction) Terminer();
 }
 
+// In a block of the Jet engine, rows whose counters are not needed or are their rowids go by
+// groups: one statement's overhead (its start, the table's counter written back, its end) is then
+// paid once a group rather than once a row, which is most of a narrow row's cost. Elsewhere, and
+// for a counter that is not the rowid, each row goes on its own as before.
+void TInsertionEnMasse::AjouterSurFichier(const TLigneAEcrire& Ligne)
+{
+    if (!FJeu) PreparerJeuDeDonnees(Ligne);
+    if (!FCompteur.isEmpty() && FRowid == TRowid::Inconnu) {
+        auto& fichier = static_cast<TZUBMoteurFichier&>(*FBase.Moteur());
+        FRowid = fichier.CompteurEstRowid(FCompteur, FTable) ? TRowid::Oui : TRowid::Non;
+    }
+    if (GroupeSurFichier()) {
+        FGroupe.push_back(Ligne.Valeurs());
+        if (FGroupe.size() >= std::size_t(LignesParGroupe)) EnvoyerGroupe();
+        return;
+    }
+    EnvoyerGroupe();
+    AjouterUneLigne(Ligne.Valeurs());
+}
+
+void TInsertionEnMasse::AjouterUneLigne(const QList<Variant>& Valeurs)
+{
+    auto& fichier = static_cast<TZUBMoteurFichier&>(*FBase.Moteur());
+    fichier.Ajouter(*FJeu, Valeurs);
+    if (!FCompteur.isEmpty())
+        FCompteurs.push_back(FRowid == TRowid::Oui ? fichier.DerniereLigneInseree()
+                                                   : fichier.CompteurDerniereInsertion(FCompteur, FTable));
+}
+
+bool TInsertionEnMasse::GroupeSurFichier()
+{
+    return dynamic_cast<TZUBMoteurJet*>(FBase.Moteur()) && FBase.Moteur()->BlocTransactionnelActif()
+           && (FCompteur.isEmpty() || FRowid == TRowid::Oui);
+}
+
+void TInsertionEnMasse::EnvoyerGroupe()
+{
+    if (FGroupe.empty()) return;
+    // Sent or failed, the rows leave the group: a failure is the whole statement's.
+    const std::vector<QList<Variant>> groupe = std::exchange(FGroupe, {});
+    if (groupe.size() == std::size_t(LignesParGroupe)) {
+        static_cast<TZUBMoteurJet&>(*FBase.Moteur()).AjouterLignesDansBloc(*FJeu, groupe, FCompteur.isEmpty() ? nullptr : &FCompteurs);
+        return;
+    }
+    // A last, shorter group goes row by row: a statement of its size would be prepared (a cost of
+    // its own, growing with its rows) for it alone.
+    for (const QList<Variant>& ligne : groupe) AjouterUneLigne(ligne);
+}
+
 void TInsertionEnMasse::Terminer()
 {
+    if (FPreparee) {
+        EnvoyerGroupe();
+        return;
+    }
     if (FNbLignes == 0) return;
     const qsizetype nbColonnes = FNoms.size();
     QStringList noms;

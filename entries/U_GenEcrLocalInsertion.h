@@ -90,10 +90,16 @@ public:
     void Terminer();
 
     static constexpr int LignesParInstruction = 500;
+    // On the files, in a block, rows sent together by one prepared statement of that many rows.
+    static constexpr int LignesParGroupe = 8;
 
 private:
     void PreparerJeuDeDonnees(const TLigneAEcrire& Ligne);
     void PreparerInstruction(const TLigneAEcrire& Ligne);
+    void AjouterSurFichier(const TLigneAEcrire& Ligne);
+    void AjouterUneLigne(const QList<Variant>& Valeurs);
+    bool GroupeSurFichier();
+    void EnvoyerGroupe();
 
     TZUBDataBase& FBase;
     QString FTable;
@@ -115,4 +121,6 @@ private:
     // is then the connection's last rowid.
     enum class TRowid : char { Inconnu, Oui, Non } FRowid = TRowid::Inconnu;
     std::vector<qint64> FCompteurs;
+    // On the files, the rows waiting for their group's statement.
+    std::vector<QList<Variant>> FGroupe;
 };

@@ -154,6 +154,7 @@ void TZUBMoteurJet::FermerConnexion()
 {
     QMutexLocker verrou(&FVerrou);
     FInsertionBloc.reset();
+    FInsertionBlocGroupe.reset();
     FInsertionsCompteur.clear();
     FCommandes.clear();
     TZUBMoteurFichier::FermerConnexion();
@@ -275,6 +276,7 @@ void TZUBMoteurJet::FinBlocTransactionnel()
 {
     QMutexLocker verrou(&FVerrou);
     FInsertionBloc.reset();
+    FInsertionBlocGroupe.reset();
     TZUBMoteurFichier::FinBlocTransactionnel();
 }
 
@@ -282,6 +284,7 @@ void TZUBMoteurJet::AnnulerBlocTransactionnel()
 {
     QMutexLocker verrou(&FVerrou);
     FInsertionBloc.reset();
+    FInsertionBlocGroupe.reset();
     TZUBMoteurFichier::AnnulerBlocTransactionnel();
 }
 
@@ -306,15 +309,15 @@ void TZUBMoteurJet::Ajouter(TZUBDataSet& ZUBDataSet, const TValeursChamps& Valeu
     AjouterDansBloc(ZUBDataSet, ValeurChamps);
 }
 
-void TZUBMoteurJet::PreparerInsertionBloc(TZUBDataSet& ZUBDataSet)
+std::unique_ptr<TZUBMoteurJet::TInsertionBloc> TZUBMoteurJet::PreparerInsertionBloc(TZUBDataSet& ZUBDataSet, int NbLignes)
 {
     auto insertion = std::make_unique<TInsertionBloc>();
     insertion->Table = ZUBDataSet.NomTable(false);
+    insertion->NbLignes = NbLignes;
     QStringList colonnesTable;
     for (const JetColonne& colonne : Connexion().ListeColonnes(insertion->Table))
         colonnesTable << colonne.Nom;
     QStringList noms;
-    QStringList parametres;
     for (int i = 0; i < ZUBDataSet.FieldCount(); ++i) {
         const TField& champ = ZUBDataSet.Fields(i);
         if (ZUBDataSet.EstChampCalcule(champ) || !colonnesTable.contains(champ.FieldName(), Qt::CaseInsensitive)) {
@@ -322,34 +325,86 @@ void TZUBMoteurJet::PreparerInsertionBloc(TZUBDataSet& ZUBDataSet)
             continue;
         }
         noms << u'[' + champ.FieldName() + u']';
-        parametres << QStringLiteral(":P%1").arg(noms.size());
         insertion->Mappage.push_back(static_cast<int>(noms.size()));
     }
-    insertion->Requete = Preparer(QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
-                                      .arg(insertion->Table, noms.join(u','), parametres.join(u',')));
-    FInsertionBloc = std::move(insertion);
+    insertion->NbParametres = static_cast<int>(noms.size());
+    QStringList lignes;
+    for (int ligne = 0; ligne < NbLignes; ++ligne) {
+        QStringList parametres;
+        for (int p = 1; p <= insertion->NbParametres; ++p)
+            parametres << QStringLiteral(":P%1").arg(ligne * insertion->NbParametres + p);
+        lignes << u'(' + parametres.join(u',') + u')';
+    }
+    insertion->Requete = Preparer(QStringLiteral("INSERT INTO [%1] (%2) VALUES %3")
+                                      .arg(insertion->Table, noms.join(u','), lignes.join(u',')));
+    return insertion;
 }
 
-void TZUBMoteurJet::AjouterDansBloc(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps)
+bool TZUBMoteurJet::InsertionBlocValable(const TInsertionBloc* Insertion, TZUBDataSet& ZUBDataSet, int NbLignes)
 {
-    VerifierBlocEnCours();
-    if (!FInsertionBloc || FInsertionBloc->Table.compare(ZUBDataSet.NomTable(false), Qt::CaseInsensitive) != 0
-        || FInsertionBloc->Mappage.size() != static_cast<std::size_t>(ZUBDataSet.FieldCount()))
-        PreparerInsertionBloc(ZUBDataSet);
-    JetRequete& requete = *FInsertionBloc->Requete;
-    requete.Reinitialiser();
+    return Insertion && Insertion->NbLignes == NbLignes
+           && Insertion->Table.compare(ZUBDataSet.NomTable(false), Qt::CaseInsensitive) == 0
+           && Insertion->Mappage.size() == static_cast<std::size_t>(ZUBDataSet.FieldCount());
+}
+
+// A value the caller's array does not give is the field's own.
+void TZUBMoteurJet::LierLigneBloc(TInsertionBloc& Insertion, TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps,
+                                  int Ligne)
+{
+    JetRequete& requete = *Insertion.Requete;
+    const int decalage = Ligne * Insertion.NbParametres;
     for (int i = 0; i < ZUBDataSet.FieldCount(); ++i) {
-        const int parametre = FInsertionBloc->Mappage[i];
+        const int parametre = Insertion.Mappage[i];
         if (parametre < 0)
             continue;
         const TField& champ = ZUBDataSet.Fields(i);
         const bool donnee = i < ValeurChamps.size() && !ValeurChamps[i].IsEmpty();
         const JetValeur valeur = donnee ? ValeurALier(ValeurChamps[i], champ.DataType()) : ValeurALier(champ.Value(), champ.DataType());
-        if (!requete.Lier(parametre, valeur))
+        if (!requete.Lier(decalage + parametre, valeur))
             throw TZUBDALException(requete.DerniereErreur());
     }
+}
+
+void TZUBMoteurJet::AjouterDansBloc(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps)
+{
+    VerifierBlocEnCours();
+    if (!InsertionBlocValable(FInsertionBloc.get(), ZUBDataSet, 1))
+        FInsertionBloc = PreparerInsertionBloc(ZUBDataSet, 1);
+    JetRequete& requete = *FInsertionBloc->Requete;
+    requete.Reinitialiser();
+    LierLigneBloc(*FInsertionBloc, ZUBDataSet, ValeurChamps, 0);
     if (!requete.Suivant() && !requete.DerniereErreur().isEmpty())
         throw TZUBDALException(requete.DerniereErreur());
+}
+
+void TZUBMoteurJet::AjouterLignesDansBloc(TZUBDataSet& ZUBDataSet, const std::vector<TValeursChamps>& Lignes,
+                                          std::vector<qint64>* Rowids)
+{
+    QMutexLocker verrou(&FVerrou);
+    Tracer(QStringLiteral("Ajouter"));
+    if (Lignes.empty())
+        return;
+    // The rows Ajouter would not add in the block (a counter to give back) are refused here.
+    if (!FBlocTransactionnelActif || (!ZUBDataSet.ChampAutoInc.isEmpty() && !ChampAutoAIgnorer))
+        throw TZUBDALException(QStringLiteral("Ajout de plusieurs lignes hors d'un bloc transactionnel : %1")
+                                   .arg(ZUBDataSet.NomTable(false)));
+    VerifierBlocEnCours();
+    const int nbLignes = static_cast<int>(Lignes.size());
+    if (!InsertionBlocValable(FInsertionBlocGroupe.get(), ZUBDataSet, nbLignes))
+        FInsertionBlocGroupe = PreparerInsertionBloc(ZUBDataSet, nbLignes);
+    JetRequete& requete = *FInsertionBlocGroupe->Requete;
+    requete.Reinitialiser();
+    for (int ligne = 0; ligne < nbLignes; ++ligne)
+        LierLigneBloc(*FInsertionBlocGroupe, ZUBDataSet, Lignes[static_cast<std::size_t>(ligne)], ligne);
+    if (!requete.Suivant() && !requete.DerniereErreur().isEmpty())
+        throw TZUBDALException(requete.DerniereErreur());
+    if (!Rowids)
+        return;
+    // Each row of the statement took the rowid after the one before it (the connection holds the
+    // file's write transaction, nothing else inserts between them).
+    const qint64 derniere = Connexion().DernierIdentifiant();
+    for (qint64 rowid = derniere - nbLignes + 1; rowid <= derniere; ++rowid)
+        Rowids->push_back(rowid);
 }
 
 void TZUBMoteurJet::EnvoyerRequeteParametree(const TZUBQueryInfos& QueryInfos)

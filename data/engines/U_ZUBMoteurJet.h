@@ -29,6 +29,12 @@ public:
     void FermerConnexion() override;
     void FinBlocTransactionnel() override;
     void AnnulerBlocTransactionnel() override;
+    // Rows of one table added in a transaction block by one statement of as many rows (values as
+    // Ajouter takes them, the dataset's fields for every row): one statement's start, counter
+    // update and end for all of them rather than for each. The whole statement is written or
+    // nothing. With Rowids, the rowid each row took is appended in the order of the rows: the
+    // rows of one statement take consecutive rowids, the last being the connection's last one.
+    void AjouterLignesDansBloc(TZUBDataSet& ZUBDataSet, const std::vector<TValeursChamps>& Lignes, std::vector<qint64>* Rowids);
 
 protected:
     QString NomClasse() const override { return QStringLiteral("TZUBMoteurJet"); }
@@ -54,13 +60,19 @@ protected:
 private:
     // The block's append statement: one table, its statement and, per dataset field, the
     // parameter it binds (-1 when the table has no such column).
+    // A statement of several rows numbers its parameters row after row: row r binds parameter
+    // p of the mapping at r * NbParametres + p.
     struct TInsertionBloc {
         QString Table;
         std::unique_ptr<JetRequete> Requete;
         std::vector<int> Mappage;
+        int NbLignes = 1;
+        int NbParametres = 0;
     };
     QString AliasRelie() const;
-    void PreparerInsertionBloc(TZUBDataSet& ZUBDataSet);
+    std::unique_ptr<TInsertionBloc> PreparerInsertionBloc(TZUBDataSet& ZUBDataSet, int NbLignes);
+    static bool InsertionBlocValable(const TInsertionBloc* Insertion, TZUBDataSet& ZUBDataSet, int NbLignes);
+    void LierLigneBloc(TInsertionBloc& Insertion, TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps, int Ligne);
     void AjouterDansBloc(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps);
 
     // The append statement of a table with a counter: the block's, plus the dataset's field
@@ -89,6 +101,8 @@ private:
     static bool ValeurTexteInsertion(const TField& Champ, TVideNul VideNul, const QString& Texte, JetValeur& Resultat);
 
     std::unique_ptr<TInsertionBloc> FInsertionBloc;
+    // The block's statement of several rows, beside the one of a single row.
+    std::unique_ptr<TInsertionBloc> FInsertionBlocGroupe;
     // By upper-cased table name; dropped with the connection.
     std::map<QString, std::unique_ptr<TInsertionCompteur>> FInsertionsCompteur;
     // The parametrised commands by text (a few texts alternate, as an entry's due dates and its

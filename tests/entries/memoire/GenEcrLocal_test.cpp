@@ -131,6 +131,51 @@ TYPED_TEST(GenEcrLocal, RunEnUneTransaction)
     }
 }
 
+// More entries, lines and due dates than the writer sends in one statement on the files: every
+// entry's real code still names its own lines and every line's its own due date, whether the
+// run reads its keys back by its tags or takes them as it inserts.
+TYPED_TEST(GenEcrLocal, PlusDeLignesQuUnGroupeDInsertion)
+{
+    const int nbEcritures = 2 * TInsertionEnMasse::LignesParGroupe + 3;
+    for (const bool uneTransaction : {false, true}) {
+        SCOPED_TRACE(uneTransaction ? "one transaction" : "tagged");
+        auto g = this->Nouveau();
+        g->SetSynchroUneTransaction(uneTransaction);
+        QList<int> ecritures, lignes;
+        for (int i = 0; i < nbEcritures; ++i) {
+            const QByteArray montant = QByteArray::number(i + 1);
+            this->Entete(*g, "OD", 4);
+            ecritures << g->Ecriture().ECR_CODE;
+            ASSERT_EQ(this->Ligne(*g, 7, "606100", montant.constData(), "0"), eeOk);
+            ASSERT_EQ(this->Ligne(*g, 7, "512000", "0", montant.constData()), eeOk);
+            g->AjouterEcheance(0, EncodeDate(2024, 5, 1 + i % 28), Mt(montant.constData()), 0, 0, 0, u'R', false);
+            lignes << g->LLignes(0).LE_CODE;
+            ASSERT_EQ(g->Valider(false), eeOk);
+        }
+        g->Synchroniser(false, 0);
+        const TAvancementSynchro fin = this->AttendreFin(*g);
+        ASSERT_EQ(fin.Etat, ttesTermine) << fin.MessageErreur.toStdString();
+        for (int i = 0; i < nbEcritures; ++i) {
+            const Currency montant = Mt(QByteArray::number(i + 1).constData());
+            const int ecriture = g->ObtenirEcrCodeDistant(ecritures[i]);
+            const int ligne = g->ObtenirLeCodeDistant(0, lignes[i]);
+            ASSERT_GT(ecriture, 0);
+            ASSERT_GT(ligne, 0);
+            EXPECT_EQ(this->Somme(QStringLiteral("SELECT SUM(LE_DEB_PIV + LE_CRE_PIV) FROM LIGNE_ECRITURE WHERE ECR_CODE = %1")
+                                      .arg(ecriture)),
+                      montant + montant)
+                << i;
+            EXPECT_EQ(this->Somme(QStringLiteral("SELECT SUM(LE_DEB_PIV) FROM LIGNE_ECRITURE WHERE LE_CODE = %1 AND ECR_CODE = %2")
+                                      .arg(ligne)
+                                      .arg(ecriture)),
+                      montant)
+                << i;
+            EXPECT_EQ(this->Somme(QStringLiteral("SELECT SUM(ECH_MONTANT) FROM ECHEANCE WHERE LE_CODE = %1").arg(ligne)), montant) << i;
+        }
+        this->VerifierCoherence();
+    }
+}
+
 // A run at once in a transaction of its own writes its rows untagged, with their keys from the
 // engine as they are inserted (files, and a server whose counters are consecutive in a
 // statement, as the test server's). Whichever way, new and updated rows are stored exactly as
