@@ -12,8 +12,9 @@
 // With the MariaDB test server (scripts/test-mariadb), 100 000 lines on MariaDB dossiers too,
 // through both pairs, beside their floor: the rows the import wrote into each dossier's schema,
 // inserted again by multi-row INSERTs into empty copies of its tables (CREATE TABLE ... LIKE), one
-// transaction per dossier, with the same check of the copies. Each MariaDB case drops the schemas
-// its firm made once it is measured.
+// transaction per dossier, with the same check of the copies. The server writes its dirty pages
+// before the import and before the floor, so that each starts clean. Each MariaDB case drops the
+// schemas its firm made once it is measured.
 //   MELIX_BENCH_LIGNES, MELIX_BENCH_DOSSIERS change the size.
 #include "GenerateurEntrees.h"
 
@@ -29,6 +30,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <chrono>
 #include <cstring>
@@ -296,6 +298,28 @@ struct TConnexionMariaDB {
     }
 };
 
+// Writes the server's dirty pages before a timed phase, so that neither the import nor the floor
+// pays for the writes of what ran before it (the firm's set-up, the other phase).
+void EcrirePagesSales()
+{
+    TConnexionMariaDB base;
+    auto lire = [&](const QByteArray& Requete) {
+        auto resultat = base.Lire(Requete);
+        MYSQL_ROW ligne = mysql_fetch_row(resultat.get());
+        return ligne && ligne[0] ? QByteArray(ligne[0]) : QByteArray();
+    };
+    const QByteArray seuil = lire("SELECT @@GLOBAL.innodb_max_dirty_pages_pct");
+    const QByteArray seuilBas = lire("SELECT @@GLOBAL.innodb_max_dirty_pages_pct_lwm");
+    base.Executer("SET GLOBAL innodb_max_dirty_pages_pct_lwm = 0");
+    base.Executer("SET GLOBAL innodb_max_dirty_pages_pct = 0");
+    const auto debut = std::chrono::steady_clock::now();
+    while (lire("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'INNODB_BUFFER_POOL_PAGES_DIRTY'").toLong() > 0
+           && std::chrono::steady_clock::now() - debut < std::chrono::seconds(60))
+        QThread::msleep(20);
+    base.Executer("SET GLOBAL innodb_max_dirty_pages_pct = " + seuil);
+    base.Executer("SET GLOBAL innodb_max_dirty_pages_pct_lwm = " + seuilBas);
+}
+
 // The multi-row INSERTs (a thousand rows each) of the rows of one table, values as stored.
 QList<QByteArray> InsertionsMultiLignes(TConnexionMariaDB& Base, const QByteArray& Source, const QByteArray& Cible, long& NbLignes)
 {
@@ -482,6 +506,7 @@ void Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, bool SurMari
     const QString entrees = QDir(racine.path()).filePath(QStringLiteral("entrees.txt"));
     GenererEntrees(entrees, NbLignes, 10, NbDossiers, QDate::currentDate().year());
     TMesure mesure;
+    if (SurMariaDB) EcrirePagesSales();
     for (auto _ : Etat) {
         mesure = Lancer(QStringList{QStringLiteral("/FICHIER=") + entrees, QStringLiteral("/AUTO"),
                                     QStringLiteral("/FICHIER_LOG=") + QDir(racine.path()).filePath(QStringLiteral("import.log")),
@@ -496,6 +521,7 @@ void Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, bool SurMari
                 SurMariaDB ? "Import MariaDB" : "Import fichiers", EnMemoire ? ", écritures en mémoire" : "", NbLignes, NbDossiers,
                 mesure.Secondes, NbLignes / mesure.Secondes, double(mesure.PicKo) / 1024.0, mesure.Code);
     AfficherPhases(LirePhases(fichierPhases), mesure.Secondes);
+    if (SurMariaDB) EcrirePagesSales();
     const double brut = SurMariaDB ? InsertionBruteMariaDB(NbLignes) : InsertionBruteFichier(dossiers, NbLignes);
     if (SurMariaDB) SupprimerSchemasCrees(schemasAvant);
     Etat.counters["brut_lignes/s"] = NbLignes / brut;
