@@ -190,6 +190,9 @@ void OuvrirDossier(const QString& DosCode, TAppli Appli, bool Script, bool Ouvri
         throw EGestion(QStringLiteral("Le dossier \"%1\" ne peut être ouvert car le dossier \"%2\" est déjà actif !")
                            .arg(DosCode, CodeDossier()));
     if (Appli.EstVide()) throw EGestion(QStringLiteral("Impossible d'ouvrir le dossier aucune application active !"));
+    // Each base of the dossier goes through the password gate, and the accounting base checks
+    // its copy of the password: the stored one is read once.
+    const TMotsDePasseLusOuverture motsDePasse;
     {
         // From the migration's question on: the opening asks several times whether the dossier's
         // schema is on the server.

@@ -44,8 +44,12 @@ QString Crypter(const QString& Valeur)
     return CrypterMotDePasse(Valeur, CleCryptageMotDePasse, false);
 }
 
-// DOS_MDP of the dossier as stored; EGestion for an unknown dossier.
-QString LireMotDePasseStocke(const QString& CabCode, const QString& DosCode)
+// The passwords read by the dossier opening under way (TMotsDePasseLusOuverture); none outside
+// an opening.
+QHash<QString, QString>* MotsDePasseLusOuverture = nullptr;
+
+// DOS_MDP of the dossier as stored, read from the server; EGestion for an unknown dossier.
+QString LireMotDePasseServeur(const QString& CabCode, const QString& DosCode)
 {
     auto requete = ZUBBdd::CreerRequete(
         QStringLiteral("DB_C_COMMUN"),
@@ -56,6 +60,20 @@ QString LireMotDePasseStocke(const QString& CabCode, const QString& DosCode)
         throw EGestion(QStringLiteral("Dossier \"%1\" non trouvé !").arg(CodeCabinetDossier(CabCode, DosCode)));
     const TField& champ = requete->FieldByName(QStringLiteral("DOS_MDP"));
     return champ.IsNull() ? QString() : champ.AsString();
+}
+
+// DOS_MDP of the dossier as stored: read once by an opening, at every call outside one.
+QString LireMotDePasseStocke(const QString& CabCode, const QString& DosCode)
+{
+    if (!MotsDePasseLusOuverture)
+        return LireMotDePasseServeur(CabCode, DosCode);
+    const QString cle = CabCode + Separateur + DosCode;
+    const auto lu = MotsDePasseLusOuverture->constFind(cle);
+    if (lu != MotsDePasseLusOuverture->cend())
+        return *lu;
+    const QString motDePasse = LireMotDePasseServeur(CabCode, DosCode);
+    MotsDePasseLusOuverture->insert(cle, motDePasse);
+    return motDePasse;
 }
 
 bool CommunsConnectes()
@@ -96,6 +114,20 @@ bool ColonneManquante(const Exception& E)
 }
 
 } // namespace
+
+TMotsDePasseLusOuverture::TMotsDePasseLusOuverture()
+{
+    if (MotsDePasseLusOuverture)
+        return;
+    MotsDePasseLusOuverture = &FLus;
+    FActif = true;
+}
+
+TMotsDePasseLusOuverture::~TMotsDePasseLusOuverture()
+{
+    if (FActif)
+        MotsDePasseLusOuverture = nullptr;
+}
 
 TStringList& MotsDePasseDossierSaisis()
 {

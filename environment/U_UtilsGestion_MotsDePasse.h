@@ -12,10 +12,28 @@
 
 #include "TStringList.h"
 
+#include <QHash>
 #include <QString>
 
 class TZUBDataBase;
 class TZUBTable;
+
+// While one lives, a dossier's stored password (DOS_MDP) is read once: the opening of a dossier
+// asks it for each of its bases and for the check of the copy its accounting base keeps, and
+// nothing of an opening changes it. Outside one, every question reads it again (a password changed
+// meanwhile is seen at the next opening). An unknown dossier is never kept: it raises each time.
+// The first of nested scopes keeps the memory. Main thread.
+class TMotsDePasseLusOuverture {
+public:
+    TMotsDePasseLusOuverture();
+    ~TMotsDePasseLusOuverture();
+    TMotsDePasseLusOuverture(const TMotsDePasseLusOuverture&) = delete;
+    TMotsDePasseLusOuverture& operator=(const TMotsDePasseLusOuverture&) = delete;
+
+private:
+    QHash<QString, QString> FLus;  // by firm "¤" dossier: DOS_MDP as stored
+    bool FActif = false;
+};
 
 // The Jet password of protected dossier files (D_COMPTA.MDB, D_PAIE*.MDB).
 inline constexpr const char* MotDePasseJetDossier = "QWTZKN5820";

@@ -1,6 +1,7 @@
 // Held rows' INSERTs without the columns each row gives its default.
 #include "U_DefautsColonnesMySQL.h"
 
+#include "U_MaintenanceSchemasSQL.h"
 #include "U_ZUBMoteurMySQL_Connexion.h"
 #include "U_ZUBValSQL.h"
 
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <cstring>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -540,6 +542,11 @@ bool TDefautsColonnesMySQL::NoterEnvoi(QStringView Requete)
     return true;
 }
 
+quint64 TDefautsColonnesMySQL::Epoque()
+{
+    return EpoqueStructure.load(std::memory_order_relaxed);
+}
+
 void TDefautsColonnesMySQL::Valider(const TZUBConnexionMySQL& Connexion)
 {
     const quint64 epoque = EpoqueStructure.load(std::memory_order_relaxed);
@@ -554,14 +561,16 @@ void TDefautsColonnesMySQL::Valider(const TZUBConnexionMySQL& Connexion)
 
 // MariaDB writes a text default quoted (since 10.2.7), as a literal; other servers write it bare,
 // where the text NULL and a null default cannot be told apart: nothing is left out there.
-const std::unordered_map<QString, TDefautsColonnesMySQL::TDefaut>&
-TDefautsColonnesMySQL::Table(TZUBConnexionMySQL& Connexion, const QString& Nom)
+const TDefautsColonnesMySQL::TDefautsTable& TDefautsColonnesMySQL::Table(TZUBConnexionMySQL& Connexion, const QString& Nom)
 {
     const QString cle = Nom.toUpper();
     const auto connue = FTables.find(cle);
     if (connue != FTables.end())
         return connue->second;
-    std::unordered_map<QString, TDefaut> defauts;
+    const quint64 epoque = Epoque();
+    if (std::optional<TDefautsTable> connus = TMaintenanceSchemasSQL::DefautsConnus(Connexion.Parametres(), cle))
+        return FTables[cle] = std::move(*connus);
+    TDefautsTable defauts;
     std::unique_ptr<TResultatMySQL> colonnes = Connexion.Interroger(
         QStringLiteral("SELECT COLUMN_NAME, COLUMN_DEFAULT, IS_NULLABLE, EXTRA, DATA_TYPE, VERSION() FROM "
                        "INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = %1")
@@ -574,6 +583,7 @@ TDefautsColonnesMySQL::Table(TZUBConnexionMySQL& Connexion, const QString& Nom)
         defauts[colonnes->Texte(0).toUpper()] = DefautLu(colonnes->Texte(1), colonnes->EstNull(1), colonnes->Texte(2),
                                                          colonnes->Texte(3), colonnes->Texte(4));
     }
+    TMaintenanceSchemasSQL::RetenirDefauts(Connexion.Parametres(), cle, epoque, defauts);
     return FTables[cle] = std::move(defauts);
 }
 

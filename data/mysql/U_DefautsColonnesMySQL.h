@@ -10,6 +10,10 @@
 // value; a NULL default of a nullable column against NULL. Any other default (none, an expression,
 // an auto-increment or generated column), any other literal, or a statement of another shape keeps
 // the column, or the whole statement as it was.
+//
+// A table's defaults are not read again on a schema that this process found holding the same
+// columns as one they were read on (TMaintenanceSchemasSQL::DefautsConnus): they are taken from
+// that reading.
 
 #include <QString>
 #include <QStringView>
@@ -29,6 +33,8 @@ public:
         TGenre Genre = TGenre::Aucun;
         QString Valeur;  // the decoded text, or the canonical number
     };
+    // A table's columns' defaults, by upper-cased column name.
+    using TDefautsTable = std::unordered_map<QString, TDefaut>;
     // What INFORMATION_SCHEMA.COLUMNS tells of a column (Defaut null: SQL NULL).
     static TDefaut DefautLu(const QString& Defaut, bool DefautNull, const QString& Nullable, const QString& Extra,
                             const QString& Type);
@@ -58,6 +64,9 @@ public:
     // Every text a connection sends passes here: one that is not only plain readings, writes,
     // savepoints and transaction ends makes every connection's defaults be read again (true).
     static bool NoterEnvoi(QStringView Requete);
+    // A mark that moves whenever NoterEnvoi says true: what was read of a table's columns while it
+    // kept its value still holds.
+    static quint64 Epoque();
 
 private:
     struct TEntete {

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -21,9 +22,17 @@ struct TSchemaAligne {
     QList<std::shared_ptr<const TFichierStruct>> Structures;
 };
 
+// A server as the keys below name it: the host as written, the port (0 is 3306).
+QString CleServeur(const TParametresMySQL& Serveur)
+{
+    return Serveur.Host.toLower() + u'\n' + QString::number(Serveur.Port == 0 ? 3306 : Serveur.Port);
+}
+
 // The schema contents found aligned in this process, by description file and digest. The digest
 // leaves out the schema's name and the comparison reads nothing else, so every dossier schema
-// holding the same columns and indexes as one found aligned is aligned too.
+// holding the same columns and indexes as one found aligned is aligned too. Beside them: the
+// content each schema was last found aligned with, and the columns' defaults read on a schema of
+// such a content, by server, account, digest and table.
 class TSchemasAlignes {
 public:
     bool Connu(const QString& Description, const TSchemaAligne& Schema)
@@ -39,14 +48,70 @@ public:
         FSchemas.insert(Cle(Description, Schema), Schema);
     }
 
+    // Schema (server and name) was found aligned with the content of Empreinte, read while the
+    // structure mark was Epoque; an empty Empreinte forgets what it was.
+    void NoterContenu(const TParametresMySQL& Serveur, const QString& Schema, const QByteArray& Empreinte, quint64 Epoque)
+    {
+        std::lock_guard verrou(FVerrou);
+        const QString cle = CleServeur(Serveur) + u'\n' + Schema;
+        if (Empreinte.isEmpty())
+            FContenus.remove(cle);
+        else
+            FContenus.insert(cle, TContenu{Empreinte, Epoque});
+    }
+
+    // The defaults of a content depend on it alone: once read, they hold for every schema found
+    // holding it.
+    std::optional<TDefautsColonnesMySQL::TDefautsTable> Defauts(const TParametresMySQL& Serveur, const QString& Table)
+    {
+        std::lock_guard verrou(FVerrou);
+        const QString cle = CleDefauts(Serveur, Table);
+        if (cle.isEmpty())
+            return std::nullopt;
+        const auto connus = FDefauts.find(cle);
+        if (connus == FDefauts.end())
+            return std::nullopt;
+        return connus->second;
+    }
+
+    // Kept only when the schema's content was known and the mark did not move since (Epoque was
+    // taken before the defaults were read).
+    void RetenirDefauts(const TParametresMySQL& Serveur, const QString& Table, quint64 Epoque,
+                        const TDefautsColonnesMySQL::TDefautsTable& Defauts)
+    {
+        std::lock_guard verrou(FVerrou);
+        const QString cle = CleDefauts(Serveur, Table);
+        if (!cle.isEmpty() && Epoque == TDefautsColonnesMySQL::Epoque())
+            FDefauts[cle] = Defauts;
+    }
+
 private:
+    struct TContenu {
+        QByteArray Empreinte;
+        quint64 Epoque = 0;
+    };
+
     static QString Cle(const QString& Description, const TSchemaAligne& Schema)
     {
         return Description + u'|' + QString::fromLatin1(Schema.Empreinte.toHex());
     }
 
+    // The key of a table's defaults on the connection's schema, through the content it was last
+    // found aligned with; empty when none is known or the structure mark moved since (lock held).
+    QString CleDefauts(const TParametresMySQL& Serveur, const QString& Table) const
+    {
+        const QString serveur = CleServeur(Serveur);
+        const auto contenu = FContenus.constFind(serveur + u'\n' + Serveur.NomBaseDeDonnees);
+        if (contenu == FContenus.cend() || contenu->Epoque != TDefautsColonnesMySQL::Epoque())
+            return QString();
+        return serveur + u'\n' + Serveur.NomUtilisateur + u'\n' + QString::fromLatin1(contenu->Empreinte.toHex()) + u'\n'
+               + Table.toUpper();
+    }
+
     std::mutex FVerrou;
     QHash<QString, TSchemaAligne> FSchemas;
+    QHash<QString, TContenu> FContenus;
+    std::map<QString, TDefautsColonnesMySQL::TDefautsTable> FDefauts;
 };
 
 TSchemasAlignes& SchemasAlignes()
@@ -168,19 +233,29 @@ bool TMaintenanceSchemasSQL::MajNecessaire(const QString& Schema, const QString&
 bool TMaintenanceSchemasSQL::MajNecessaire(TZUBConnexionMySQL& Serveur, const QString& Schema, const QString& FichierDescription,
                                            const QStringList& Fichiers) const
 {
+    // What the schema holds is noted against the structure mark taken before it is read: a
+    // column changed by the process meanwhile makes the note worthless.
+    const quint64 epoque = TDefautsColonnesMySQL::Epoque();
+    TSchemasAlignes& alignes = SchemasAlignes();
+    const TParametresMySQL serveur = Parametres(Schema);
     // The server's digest of the schema, one row back, spares reading it whole when that content
     // was found aligned already.
     const QByteArray empreinte = TSchemaSQL::EmpreinteServeur(Serveur, Schema);
-    if (!empreinte.isEmpty() && SchemasAlignes().Connu(FichierDescription, TSchemaAligne{empreinte, Structures(Fichiers)}))
+    if (!empreinte.isEmpty() && alignes.Connu(FichierDescription, TSchemaAligne{empreinte, Structures(Fichiers)})) {
+        alignes.NoterContenu(serveur, Schema, empreinte, epoque);
         return false;
+    }
+    alignes.NoterContenu(serveur, Schema, QByteArray(), epoque);
     // A schema with tables exists: whether it does is asked only of one without any.
     const TSchemaSQL schema = TSchemaSQL::Lire(Serveur, Schema);
     if (schema.Colonnes.isEmpty() && !SchemaExiste(Serveur, Schema))
         return true;
     const QList<std::shared_ptr<const TFichierStruct>> structures = Structures(Fichiers);
     const TSchemaAligne lu{schema.Empreinte, structures};
-    if (SchemasAlignes().Connu(FichierDescription, lu))
+    if (alignes.Connu(FichierDescription, lu)) {
+        alignes.NoterContenu(serveur, Schema, schema.Empreinte, epoque);
         return false;
+    }
     bool temporaires = false;
     for (qsizetype i = 0; i < Fichiers.size(); ++i) {
         if (!ZUBGestionBddSQL::Ecarts(Serveur, Fichiers[i], *structures[i], schema).isEmpty())
@@ -190,8 +265,21 @@ bool TMaintenanceSchemasSQL::MajNecessaire(TZUBConnexionMySQL& Serveur, const QS
     // Temporary columns go once the version table moves, which the digest does not see: such a
     // schema is compared again next time.
     if (!temporaires)
-        SchemasAlignes().Retenir(FichierDescription, lu);
+        alignes.Retenir(FichierDescription, lu);
+    alignes.NoterContenu(serveur, Schema, schema.Empreinte, epoque);
     return false;
+}
+
+std::optional<TDefautsColonnesMySQL::TDefautsTable> TMaintenanceSchemasSQL::DefautsConnus(const TParametresMySQL& Serveur,
+                                                                                         const QString& Table)
+{
+    return SchemasAlignes().Defauts(Serveur, Table);
+}
+
+void TMaintenanceSchemasSQL::RetenirDefauts(const TParametresMySQL& Serveur, const QString& Table, quint64 Epoque,
+                                            const TDefautsColonnesMySQL::TDefautsTable& Defauts)
+{
+    SchemasAlignes().RetenirDefauts(Serveur, Table, Epoque, Defauts);
 }
 
 void TMaintenanceSchemasSQL::MettreAJour(const QString& Schema, const QString& FichierDescription,

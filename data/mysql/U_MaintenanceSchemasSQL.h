@@ -8,10 +8,13 @@
 // Every failure raises: a refused connection names the server, a statement gives the server's
 // message, a missing description file is EGestion.
 
+#include "U_DefautsColonnesMySQL.h"
 #include "U_ZUBMoteurMySQL_Connexion.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class TMaintenanceSchemasSQL {
 public:
@@ -34,6 +37,18 @@ public:
     // Creates the schema when absent, then brings it to each structure file; with
     // EcrireVersion an empty version table receives its structure's version.
     void MettreAJour(const QString& Schema, const QString& FichierDescription, bool EcrireVersion) const;
+
+    // The columns' defaults of a table of the schema Serveur names, as read on a schema of the same
+    // server and account: given when MajNecessaire last found this schema aligned with a content
+    // that schema had when they were read, and nothing of the process may have changed a column
+    // since (TDefautsColonnesMySQL::Epoque has not moved). The digest covers each column's type,
+    // default, nullability and extra, all a reading of the defaults takes. Null otherwise: the
+    // caller reads them, then offers them with RetenirDefauts and the Epoque it took before
+    // reading.
+    static std::optional<TDefautsColonnesMySQL::TDefautsTable> DefautsConnus(const TParametresMySQL& Serveur,
+                                                                             const QString& Table);
+    static void RetenirDefauts(const TParametresMySQL& Serveur, const QString& Table, quint64 Epoque,
+                               const TDefautsColonnesMySQL::TDefautsTable& Defauts);
 
     // Creates the user (from any host) when absent and gives it every right on the server.
     void CreerUtilisateur(const QString& Utilisateur, const QString& MotDePasse) const;

@@ -85,8 +85,11 @@ QString NormaliserDefaut(const QString& Defaut, bool Null)
 // Each row of the schema's columns and indexes as one text whose fields are quoted (or NULL), so
 // that no two rows give the same text. The full reading and the server's own digest both take
 // these very texts, in the same order, separated by ';'.
+// A column's nullability is in it too: the columns' defaults kept per content (the INSERTs that
+// leave out a column giving its default) read it.
 const QString LigneColonne = QStringLiteral(
-    "CONCAT_WS(',', QUOTE(TABLE_NAME), QUOTE(COLUMN_NAME), QUOTE(COLUMN_TYPE), QUOTE(COLUMN_DEFAULT), QUOTE(EXTRA))");
+    "CONCAT_WS(',', QUOTE(TABLE_NAME), QUOTE(COLUMN_NAME), QUOTE(COLUMN_TYPE), QUOTE(COLUMN_DEFAULT), QUOTE(EXTRA), "
+    "QUOTE(IS_NULLABLE))");
 const QString LigneIndex = QStringLiteral(
     "CONCAT_WS(',', QUOTE(TABLE_NAME), QUOTE(INDEX_NAME), QUOTE(NON_UNIQUE), QUOTE(COLUMN_NAME))");
 const QString OrdreColonnes = QStringLiteral("TABLE_NAME, COLUMN_NAME");

@@ -31,8 +31,8 @@ struct TSchemaSQL {
     QHash<QString, QHash<QString, TColonneSQL>> Colonnes;
     QHash<QString, QHash<QString, QString>> Index;
     // A digest of the rows the server gave for the schema's columns and indexes, every field as
-    // sent: two readings with the same digest saw the same columns, types, defaults and indexes,
-    // whichever schema they read.
+    // sent: two readings with the same digest saw the same columns, types, defaults, nullability,
+    // extras and indexes, whichever schema they read.
     QByteArray Empreinte;
 
     // The schema of the connection, or the one named (the connection may be on none).

@@ -252,11 +252,15 @@ void TZUBConnexionMySQL::Connecter()
     OublierMarques();
     try {
         // The layer escapes texts with backslashes and may quote literals with '"'; it stores
-        // the empty date as zeros.
-        EnvoyerTexte(QStringLiteral(
+        // the empty date as zeros. The session's own settings change no table: sent without the
+        // notes of a statement (NoterEnvoi), or each new session would have every engine's column
+        // defaults read again.
+        const QString reglages = QStringLiteral(
             "SET SESSION sql_mode = REPLACE(REPLACE(REPLACE(REPLACE(@@SESSION.sql_mode, 'NO_BACKSLASH_ESCAPES', ''), "
-            "'ANSI_QUOTES', ''), 'NO_ZERO_IN_DATE', ''), 'NO_ZERO_DATE', '')"),
-                     false);
+            "'ANSI_QUOTES', ''), 'NO_ZERO_IN_DATE', ''), 'NO_ZERO_DATE', '')");
+        const QByteArray texte = Utf8(reglages);
+        if (mysql_real_query(FMySQL, texte.constData(), static_cast<unsigned long>(texte.size())) != 0)
+            Echec(reglages);
     } catch (...) {
         Deconnecter();
         throw;

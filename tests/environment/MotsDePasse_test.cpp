@@ -58,6 +58,36 @@ TEST_F(MotsDePasse, LeMotDePasseEstDemandeUneFoisEtSaisiEnMinusculesIlEstAccepte
     EXPECT_EQ(Scenario->Saisies().size(), 1);
 }
 
+// An opening reads the stored password once for all its bases; the next opening reads it again
+// and sees it changed. An unknown dossier is refused at every question, never remembered.
+TEST_F(MotsDePasse, UneOuvertureLitLeMotDePasseUneFoisLaSuivanteLeRelit)
+{
+    Scenario->Saisir(QStringLiteral("secret"));
+    TZUBDataBase& compta = Base(QStringLiteral("DB_D_COMPTA"));
+    TZUBDataBase& immo = Base(QStringLiteral("DB_D_IMMO"));
+    {
+        const TMotsDePasseLusOuverture ouverture;
+        ASSERT_TRUE(InitBDDDossier(QStringLiteral("A"), QStringLiteral("777"), &compta, false, Fichier("777", "D_COMPTA.MDB")));
+        ZUBBddExecuter(*Communs, QStringLiteral("UPDATE DOSSIER SET DOS_MDP = \"%1\" WHERE DOS_CODE = \"777\"")
+                                     .arg(CrypterMotDePasse(QStringLiteral("AUTRE"), CleCryptageMotDePasse, false)));
+        const TMotsDePasseLusOuverture imbriquee;
+        EXPECT_TRUE(InitBDDDossier(QStringLiteral("A"), QStringLiteral("777"), &immo, false, Fichier("777", "D_IMMO.MDB")));
+        EXPECT_TRUE(ControlerMotDePasseDossier(QStringLiteral("A"), QStringLiteral("777"), QStringLiteral("SECRET")));
+        for (int fois = 0; fois < 2; ++fois)
+            EXPECT_THROW(MotDePasseDossier(QStringLiteral("A"), QStringLiteral("999")), EGestion);
+    }
+    EXPECT_TRUE(ControlerMotDePasseDossier(QStringLiteral("A"), QStringLiteral("777"), QStringLiteral("AUTRE")));
+    immo.Close();
+    const TMotsDePasseLusOuverture suivante;
+    try {
+        InitBDDDossier(QStringLiteral("A"), QStringLiteral("777"), &immo, false, Fichier("777", "D_IMMO.MDB"));
+        ADD_FAILURE() << "le mot de passe changé devait être lu";
+    } catch (const EGestion& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Erreur \"Sécurité Dossier\" : mot de passe invalide !"));
+    }
+    EXPECT_EQ(Scenario->Saisies().size(), 1);
+}
+
 TEST_F(MotsDePasse, UneSaisieAnnuleeOuTroisFoisFausseRefuseLOuverture)
 {
     TZUBDataBase& compta = Base(QStringLiteral("DB_D_COMPTA"));

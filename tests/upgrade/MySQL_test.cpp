@@ -17,6 +17,7 @@
 #include "U_ZUBQuery.h"
 #include "UqaClientFactice.h"
 
+#include <mysql.h>
 #include <unistd.h>
 
 namespace {
@@ -417,6 +418,73 @@ TEST_F(MiseAJourMySQL, UnSchemaDeMemeContenuQuUnSchemaAJourLEstAussi)
     Serveur().Executer(QStringLiteral("SET SESSION group_concat_max_len = 64"));
     EXPECT_TRUE(TSchemaSQL::EmpreinteServeur(Serveur(), Schema).isEmpty());
     Serveur().Executer(QStringLiteral("SET SESSION group_concat_max_len = DEFAULT"));
+}
+
+// The server's count of this session's SELECTs so far (its own questions on the count left aside
+// by the caller).
+qint64 LecturesSession(TZUBConnexionMySQL& Connexion)
+{
+    auto resultat = Connexion.Interroger(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_select'"));
+    return resultat && resultat->Suivant() ? resultat->Texte(1).toLongLong() : -1;
+}
+
+// A statement sent outside the process's sessions, as another workstation's would be: nothing of
+// the process hears of it.
+void ExecuterAuDehors(const QString& Requete)
+{
+    MYSQL* mysql = mysql_init(nullptr);
+    ASSERT_TRUE(mysql_real_connect(mysql, Env("MELIX_TEST_MYSQL_HOST").toUtf8().constData(),
+                                   Env("MELIX_TEST_MYSQL_USER").toUtf8().constData(),
+                                   Env("MELIX_TEST_MYSQL_PASSWORD").toUtf8().constData(), nullptr,
+                                   Env("MELIX_TEST_MYSQL_PORT").toUInt(), nullptr, 0))
+        << mysql_error(mysql);
+    const QByteArray texte = Requete.toUtf8();
+    EXPECT_EQ(mysql_real_query(mysql, texte.constData(), static_cast<unsigned long>(texte.size())), 0) << mysql_error(mysql);
+    mysql_close(mysql);
+}
+
+// A table's defaults read on one schema serve a schema the opening's check found holding the same
+// content; a schema whose content changed, even out of the process's sight, has its own read; a
+// change of a column by the process makes every schema's be read again.
+TEST_F(MiseAJourMySQL, LesDefautsSontLusUneFoisParContenuDeSchema)
+{
+    const QString description = EcrireStructure(
+        Racine.filePath(QStringLiteral("defauts")),
+        {QStringLiteral("#STRUCTURE VERSION: 1"), QStringLiteral("SUIVI;SUI_CODE;VARCHAR;4;O;O;"),
+         QString::fromUtf8("SUIVI;SUI_LIB;VARCHAR;20;O;N;\"été\""), QStringLiteral("VERSION;VER_NUM;INTEGER;0;N;N;0"),
+         QStringLiteral("#INDEX"), QStringLiteral("SUIVI;PrimaryKey;P;SUI_CODE;A"), QStringLiteral("#TABLES"),
+         QStringLiteral("SUIVI"), QStringLiteral("VERSION")});
+    const QString autre = Schema + QStringLiteral("_b");
+    Serveur().Executer(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(autre));
+    const TMaintenanceSchemasSQL maintenance(Adresse, Module->Login, Module->MotDePasse);
+    maintenance.MettreAJour(Schema, description, true);
+    maintenance.MettreAJour(autre, description, true);
+    ASSERT_FALSE(maintenance.MajNecessaire(Schema, description));
+    ASSERT_FALSE(maintenance.MajNecessaire(autre, description));
+
+    TZUBConnexionMySQL premier(ParametresServeurTest(Schema));
+    TZUBConnexionMySQL second(ParametresServeurTest(autre));
+    const QString instruction = QString::fromUtf8("INSERT INTO `SUIVI` (`SUI_CODE`,`SUI_LIB`) VALUES ('X','été')");
+    const QString allegee = QStringLiteral("INSERT INTO `SUIVI` (`SUI_CODE`) VALUES ('X')");
+    // Whether the defaults come without a SELECT on the session.
+    const auto sansLecture = [&](TZUBConnexionMySQL& Connexion, const QString& Attendue) {
+        TDefautsColonnesMySQL defauts;
+        const qint64 avant = LecturesSession(Connexion);
+        const qint64 parQuestion = LecturesSession(Connexion) - avant;
+        EXPECT_EQ(defauts.Alleger(Connexion, instruction), Attendue);
+        return LecturesSession(Connexion) - avant == 2 * parQuestion;
+    };
+    EXPECT_FALSE(sansLecture(premier, allegee));
+    EXPECT_TRUE(sansLecture(second, allegee));
+
+    ExecuterAuDehors(QStringLiteral("ALTER TABLE %1.SUIVI ALTER COLUMN SUI_LIB SET DEFAULT 'hiver'").arg(autre));
+    EXPECT_TRUE(maintenance.MajNecessaire(autre, description));
+    EXPECT_FALSE(sansLecture(second, instruction));
+    EXPECT_TRUE(sansLecture(premier, allegee));
+
+    Serveur().Executer(QStringLiteral("ALTER TABLE %1.SUIVI ALTER COLUMN SUI_LIB SET DEFAULT 'été'").arg(autre));
+    EXPECT_FALSE(sansLecture(premier, allegee));
+    Serveur().Executer(QStringLiteral("DROP DATABASE %1").arg(autre));
 }
 
 // A text default holding a quote or a backslash: the server reports it with a doubled quote where
