@@ -832,18 +832,19 @@ const TValeursChamps& TGenererEcriture::ValeursParChamp(TZUBTable& Lignes, const
 {
     FChampsLigne.Resolve(Lignes);
     const qsizetype nombre = static_cast<const TMemDataSet&>(Lignes).FieldCount();
-    // The list of the previous line serves again, emptied: no allocation a line.
+    // The list of the previous line serves again, emptied: no allocation a line. Its values are
+    // written through one pointer, the list being asked once whether it is shared.
     if (FValeursParChamp.size() != nombre)
         FValeursParChamp = TValeursChamps(nombre);
-    else
-        for (Variant& valeur : FValeursParChamp)
-            valeur.Clear();
+    Variant* const parChamp = FValeursParChamp.data();
+    for (qsizetype k = 0; k < nombre; ++k)
+        parChamp[k].Clear();
     const int note = RangNoteLigne();
     for (qsizetype i = 0; i < Valeurs.size(); ++i)
         if (!SansNote || i != note)
-            FValeursParChamp[FChampsLigne[static_cast<int>(i)].Index()] = Valeurs[i];
+            parChamp[FChampsLigne[static_cast<int>(i)].Index()] = Valeurs[i];
     if (FTexteLigne && IndexTexte >= 0)
-        FValeursParChamp[IndexTexte] = Variant(FTexteLigne());
+        parChamp[IndexTexte] = Variant(FTexteLigne());
     return FValeursParChamp;
 }
 
