@@ -966,6 +966,22 @@ TZUBMoteurMySQL::TInstructionRetenue InstructionEcheancesRetenues(const QString&
 
 } // namespace
 
+const QString& TGenererEcriture::CleLigneDifferee(std::size_t Rang)
+{
+    if (FPasClesLignesDifferees != FPasDiffere) {
+        FClesLignesDifferees.clear();
+        FPasClesLignesDifferees = FPasDiffere;
+    }
+    while (FClesLignesDifferees.size() <= Rang) {
+        const qint64 decalage = static_cast<qint64>(FClesLignesDifferees.size()) * FPasDiffere;
+        QString code = decalage == 0 ? QStringLiteral("LAST_INSERT_ID()") : QStringLiteral("LAST_INSERT_ID() + ");
+        if (decalage != 0)
+            TZUBMoteurMySQL::AjouterEntierSQL(code, decalage);
+        FClesLignesDifferees.push_back(std::move(code));
+    }
+    return FClesLignesDifferees[Rang];
+}
+
 bool TGenererEcriture::EcrireLignesEtEcheancesDifferees()
 {
     const bool entete = FEnteteDifferee.has_value();
@@ -989,11 +1005,7 @@ bool TGenererEcriture::EcrireLignesEtEcheancesDifferees()
             clesConnues = clesConnues && E.Echeance.LE_CODE != CodeNonEcrit;
             return QString::number(E.Echeance.LE_CODE);
         }
-        const qint64 decalage = static_cast<qint64>(*rang) * FPasDiffere;
-        QString code = decalage == 0 ? QStringLiteral("LAST_INSERT_ID()") : QStringLiteral("LAST_INSERT_ID() + ");
-        if (decalage != 0)
-            TZUBMoteurMySQL::AjouterEntierSQL(code, decalage);
-        return code;
+        return CleLigneDifferee(*rang);
     }, &lignesEcheances);
     if (!clesConnues)
         return false;
