@@ -832,18 +832,19 @@ const TValeursChamps& TGenererEcriture::ValeursParChamp(TZUBTable& Lignes, const
 {
     FChampsLigne.Resolve(Lignes);
     const qsizetype nombre = static_cast<const TMemDataSet&>(Lignes).FieldCount();
-    // The list of the previous line serves again, emptied: no allocation a line.
+    // The list of the previous line serves again, emptied: no allocation a line. Its values are
+    // written through one pointer, the list being asked once whether it is shared.
     if (FValeursParChamp.size() != nombre)
         FValeursParChamp = TValeursChamps(nombre);
-    else
-        for (Variant& valeur : FValeursParChamp)
-            valeur.Clear();
+    Variant* const parChamp = FValeursParChamp.data();
+    for (qsizetype k = 0; k < nombre; ++k)
+        parChamp[k].Clear();
     const int note = RangNoteLigne();
     for (qsizetype i = 0; i < Valeurs.size(); ++i)
         if (!SansNote || i != note)
-            FValeursParChamp[FChampsLigne[static_cast<int>(i)].Index()] = Valeurs[i];
+            parChamp[FChampsLigne[static_cast<int>(i)].Index()] = Valeurs[i];
     if (FTexteLigne && IndexTexte >= 0)
-        FValeursParChamp[IndexTexte] = Variant(FTexteLigne());
+        parChamp[IndexTexte] = Variant(FTexteLigne());
     return FValeursParChamp;
 }
 
@@ -965,6 +966,22 @@ TZUBMoteurMySQL::TInstructionRetenue InstructionEcheancesRetenues(const QString&
 
 } // namespace
 
+const QString& TGenererEcriture::CleLigneDifferee(std::size_t Rang)
+{
+    if (FPasClesLignesDifferees != FPasDiffere) {
+        FClesLignesDifferees.clear();
+        FPasClesLignesDifferees = FPasDiffere;
+    }
+    while (FClesLignesDifferees.size() <= Rang) {
+        const qint64 decalage = static_cast<qint64>(FClesLignesDifferees.size()) * FPasDiffere;
+        QString code = decalage == 0 ? QStringLiteral("LAST_INSERT_ID()") : QStringLiteral("LAST_INSERT_ID() + ");
+        if (decalage != 0)
+            TZUBMoteurMySQL::AjouterEntierSQL(code, decalage);
+        FClesLignesDifferees.push_back(std::move(code));
+    }
+    return FClesLignesDifferees[Rang];
+}
+
 bool TGenererEcriture::EcrireLignesEtEcheancesDifferees()
 {
     const bool entete = FEnteteDifferee.has_value();
@@ -988,11 +1005,7 @@ bool TGenererEcriture::EcrireLignesEtEcheancesDifferees()
             clesConnues = clesConnues && E.Echeance.LE_CODE != CodeNonEcrit;
             return QString::number(E.Echeance.LE_CODE);
         }
-        const qint64 decalage = static_cast<qint64>(*rang) * FPasDiffere;
-        QString code = decalage == 0 ? QStringLiteral("LAST_INSERT_ID()") : QStringLiteral("LAST_INSERT_ID() + ");
-        if (decalage != 0)
-            TZUBMoteurMySQL::AjouterEntierSQL(code, decalage);
-        return code;
+        return CleLigneDifferee(*rang);
     }, &lignesEcheances);
     if (!clesConnues)
         return false;

@@ -416,6 +416,10 @@ private:
     // The held line rows with Cle for the header's key literal; raises when a row does not hold
     // the placeholder at its rank.
     QStringList LignesDiffereesAvecCle(const QString& Cle) const;
+    // The key the server gives the held line of rank Rang in its statement, as the due dates'
+    // rows name it ("LAST_INSERT_ID()", then "LAST_INSERT_ID() + n"): made once for every entry
+    // while the step between keys stays the same.
+    const QString& CleLigneDifferee(std::size_t Rang);
     // Whether CompleterAnalytique spreads the line.
     bool AnalytiqueACompleter(const TLigneEcriture& L) const;
 
@@ -490,4 +494,6 @@ private:
     TZUBMoteurMySQL* FMoteurDiffere = nullptr;
     quint64 FEcritureDifferee = 0;
     qint64 FPasDiffere = 0;
+    std::vector<QString> FClesLignesDifferees;
+    qint64 FPasClesLignesDifferees = 0;
 };

@@ -447,11 +447,16 @@ bool AjouterReel(TSortie& Sortie, QChar Avant, double Valeur)
 // string of the row's own (its room kept from literal to literal), then copied (Par).
 class TTamponLigne {
 public:
-    explicit TTamponLigne(qsizetype Taille) : FTexte(std::max<qsizetype>(Taille, 64), Qt::Uninitialized) {}
+    explicit TTamponLigne(qsizetype Taille)
+        : FTexte(std::max<qsizetype>(Taille, 64), Qt::Uninitialized), FDonnees(FTexte.data())
+    {
+    }
+    TTamponLigne(const TTamponLigne&) = delete;
+    TTamponLigne& operator=(const TTamponLigne&) = delete;
     TTamponLigne& operator+=(QStringView Texte)
     {
         Reserver(Texte.size());
-        std::copy(Texte.begin(), Texte.end(), FTexte.data() + FFin);
+        std::copy(Texte.begin(), Texte.end(), FDonnees + FFin);
         FFin += Texte.size();
         return *this;
     }
@@ -459,13 +464,13 @@ public:
     TTamponLigne& operator+=(QChar Caractere)
     {
         Reserver(1);
-        FTexte.data()[FFin++] = Caractere;
+        FDonnees[FFin++] = Caractere;
         return *this;
     }
     TTamponLigne& operator+=(QLatin1StringView Texte)
     {
         Reserver(Texte.size());
-        QChar* p = FTexte.data() + FFin;
+        QChar* p = FDonnees + FFin;
         for (const char c : Texte)
             *p++ = QChar(static_cast<uchar>(c));
         FFin += Texte.size();
@@ -474,12 +479,15 @@ public:
     // ZUBValSQL's literal of a text after Avant (none when null), written at the cursor.
     void AjouterTexteMySQL(QChar Avant, QStringView Texte)
     {
-        Reserver(2 * Texte.size() + 3);
-        FFin = ZUBValSQL::EcrireTexteMySQL(FTexte.data() + FFin, Avant, Texte) - FTexte.data();
+        // The room asked for a text escaped at worst may exceed what it takes: remembered for Pic.
+        const qsizetype demande = 2 * Texte.size() + 3;
+        FPic = std::max(FPic, FFin + demande);
+        Reserver(demande);
+        FFin = ZUBValSQL::EcrireTexteMySQL(FDonnees + FFin, Avant, Texte) - FDonnees;
     }
     qsizetype size() const { return FFin; }
     // The most room the row asked for: the next row is given that much at once.
-    qsizetype Pic() const { return FPic; }
+    qsizetype Pic() const { return std::max(FPic, FFin); }
     // FormatsDatesUsuels, asked once for the row's dates.
     bool DatesUsuelles()
     {
@@ -506,11 +514,15 @@ public:
 private:
     void Reserver(qsizetype Nombre)
     {
-        FPic = std::max(FPic, FFin + Nombre);
-        if (FFin + Nombre > FTexte.size())
+        if (FFin + Nombre > FTexte.size()) {
             FTexte.resize(std::max(FTexte.size() * 2, FFin + Nombre));
+            FDonnees = FTexte.data();
+        }
     }
     QString FTexte;
+    // FTexte's characters, which only this buffer holds: written without asking the string each
+    // time whether it is shared.
+    QChar* FDonnees;
     qsizetype FFin = 0;
     qsizetype FPic = 0;
     signed char FDatesUsuelles = -1;

@@ -1082,8 +1082,9 @@ TEST(EcheancesDiffereesMySQL, RequeteEgaleALaRequeteJetReecrite)
                 l = l.trimmed();
             EXPECT_EQ(litteraux, parVirgules);
         }
-        if (direct)
+        if (direct) {
             EXPECT_EQ(tete + rangees.join(QStringLiteral(", ")), mysql);
+        }
     };
     std::vector<TEcheanceDifferee> echeances;
     for (const TCas& c : cas) {
