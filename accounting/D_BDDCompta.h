@@ -249,6 +249,7 @@ private:
     void EditerLigneBalance(const QString& CptCode);
     void RazVisasDerevision(const QString& CptCode);
     void MarquerSimulationsARefaire();
+    void ViderComptesDerevises();
     void ActiverComptes(TAttente* Attente, std::set<QString>& AActiver);
     void AttenteRecadrerCompteActDesactSurTraitement(TAttente* Attente);
 

@@ -82,8 +82,7 @@ void TDataModuleBDDCompta::ReconstruireBalance(TAttente* Attente)
         ExecuterSQL(BDDDossier, QStringLiteral("DELETE * FROM BALANCE WHERE (CPT_CATEG = \" \")"));
     }
     MarquerSimulationsARefaire();
-    ExecuterSQL(BDDDossier, QStringLiteral("DELETE * FROM COMPTE_DEREVISE"));
-    RafraichirTables({FTableCOMPTE_DEREVISE.get()});
+    ViderComptesDerevises();
     ActiverComptes(Attente, aActiver);
     if (Attente)
         Attente->SetTexte(QStringLiteral("Classement par cycle..."));
@@ -127,6 +126,19 @@ std::unique_ptr<TCreationTableBalArc> TDataModuleBDDCompta::CalculerPeriodesBala
     auto calcul = PreparerReconstructionBalance();
     calcul->Executer();
     return calcul;
+}
+
+// A table read and found empty already holds what reading it again after the emptying gives:
+// only the database's cached copy is dropped. Any other is read again.
+void TDataModuleBDDCompta::ViderComptesDerevises()
+{
+    TZUBTable& derevise = *FTableCOMPTE_DEREVISE;
+    const bool luVide = derevise.Active() && derevise.TableChargee() && derevise.IsEmpty();
+    ExecuterSQL(BDDDossier, QStringLiteral("DELETE * FROM COMPTE_DEREVISE"));
+    if (luVide)
+        FDatabaseD_COMPTA->SupprimerTableIndexEnCache(derevise.TableName());
+    else
+        RafraichirTables({&derevise});
 }
 
 // Clears the visas of the row of TableBALANCEBrute being edited when its account's review must

@@ -176,25 +176,17 @@ QString CleDossier(const QString& Table, const QString& Colonne, const QString& 
     return requete->IsEmpty() ? QString() : requete->Fields(0).AsString();
 }
 
-QString CodeCompteDossier(const QString& Code)
+namespace {
+
+bool CompteEnMemoire(const QString& Code)
 {
     TZUBTable* collectifs = ModuleCompta().TableCOLLECTIF();
-    if (TableCompte().FindKey({Variant(Code)}) || (collectifs && collectifs->FindKey({Variant(Code)})))
-        return Code;
-    return CleDossier(QStringLiteral("COMPTE"), QStringLiteral("CPT_CODE"), Code);
+    return TableCompte().FindKey({Variant(Code)}) || (collectifs && collectifs->FindKey({Variant(Code)}));
 }
 
-bool CreerCompte(const QString& Code, const QString& Libelle)
+void AjouterCompte(const QString& Code, const QString& Libelle, const QString& CompteCollectif, bool EstCollectif)
 {
-    return CreerCompteComplet(Code, Libelle, QString(), false);
-}
-
-bool CreerCompteComplet(const QString& Code, const QString& Libelle, const QString& CompteCollectif, bool EstCollectif)
-{
-    if (EstCollectif && !CompteCollectif.isEmpty())
-        throw EGestion(QStringLiteral("Un collectif ne peut être lié à un autre collectif"));
     TZUBTable& table = TableCompte();
-    if (!CodeCompteDossier(Code).isEmpty()) return false;
     // The analytic and VAT defaults read the parameters before the row is started.
     const bool analytique = CompteAnalytiqueParDefaut(Code);
     const bool encaissement = CompteTVASurEncaissement(Code);
@@ -219,6 +211,34 @@ bool CreerCompteComplet(const QString& Code, const QString& Libelle, const QStri
         table.Cancel();
         throw;
     }
+}
+
+} // namespace
+
+QString CodeCompteDossier(const QString& Code)
+{
+    if (CompteEnMemoire(Code)) return Code;
+    return CleDossier(QStringLiteral("COMPTE"), QStringLiteral("CPT_CODE"), Code);
+}
+
+bool CreerCompte(const QString& Code, const QString& Libelle)
+{
+    return CreerCompteComplet(Code, Libelle, QString(), false);
+}
+
+bool CreerCompteComplet(const QString& Code, const QString& Libelle, const QString& CompteCollectif, bool EstCollectif)
+{
+    if (EstCollectif && !CompteCollectif.isEmpty())
+        throw EGestion(QStringLiteral("Un collectif ne peut être lié à un autre collectif"));
+    if (!CodeCompteDossier(Code).isEmpty()) return false;
+    AjouterCompte(Code, Libelle, CompteCollectif, EstCollectif);
+    return true;
+}
+
+bool CreerCompteAbsent(const QString& Code, const QString& Libelle)
+{
+    if (CompteEnMemoire(Code)) return false;
+    AjouterCompte(Code, Libelle, QString(), false);
     return true;
 }
 

@@ -48,6 +48,9 @@ QString CodeCompteDossier(const QString& Code);
 // that code or another spelling of it.
 bool CreerCompte(const QString& Code, const QString& Libelle);
 bool CreerCompteComplet(const QString& Code, const QString& Libelle, const QString& CompteCollectif, bool EstCollectif);
+// CreerCompte for a caller the database has just answered that it holds no spelling of Code:
+// only the module's tables are searched again.
+bool CreerCompteAbsent(const QString& Code, const QString& Libelle);
 // JNL_TYPE of the journal, empty when absent.
 QString TypeJournal(const QString& Code);
 // The journals' types, each read once while the dossier's JOURNAL keeps the same change mark

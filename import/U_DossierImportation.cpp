@@ -16,6 +16,7 @@ QString TDossierImportation::CodeDossier()
 
 void TDossierImportation::InitialiserDossier(const QString& CodeDossier)
 {
+    FCompteAbsent.reset();
     DataModuleBDDCommun().InitialiserDossier(CodeDossier, true);
 }
 
@@ -47,20 +48,28 @@ int TDossierImportation::LongueurCompte()
     return ObtenirLongueurCompte();
 }
 
+// An account the database has just said it lacks, in the call just before, is not asked for
+// again: only the module's tables are searched once more before it is added.
 bool TDossierImportation::CreerCompte(const QString& Code, const QString& Libelle)
 {
-    return ::CreerCompte(Code, Libelle);
+    const bool absent = FCompteAbsent && *FCompteAbsent == Code;
+    FCompteAbsent.reset();
+    return absent ? CreerCompteAbsent(Code, Libelle) : ::CreerCompte(Code, Libelle);
 }
 
 // A code the chart holds as given is known from the memo once read; any other is looked for as
 // before, the database asked for its spelling.
 QString TDossierImportation::CompteEnregistre(const QString& Code)
 {
+    FCompteAbsent.reset();
     TDataModuleBDDCompta& module = DataModuleBDDCompta();
     if (module.TableCOMPTE().Active() && module.TableCOLLECTIF().Active()
         && FMemo.GenreCompte(Code) != TMemoControles::TGenreCompte::Absent)
         return Code;
-    return CodeCompteDossier(Code);
+    const QString enregistre = CodeCompteDossier(Code);
+    if (enregistre.isEmpty())
+        FCompteAbsent = Code;
+    return enregistre;
 }
 
 // The journal table compares codes exactly: the database is asked only for a code it lacks.

@@ -7,6 +7,8 @@
 #include "U_IntMelixConversions.h"
 #include "U_IntMelixImportation.h"
 
+#include <optional>
+
 class TDossierImportation : public IDossierCourant, public IDossierImportation {
 public:
     // ---- IDossierCourant
@@ -28,4 +30,6 @@ public:
 
 private:
     TMemoControles FMemo;
+    // The code CompteEnregistre has just found missing from the database, for the next call only.
+    std::optional<QString> FCompteAbsent;
 };

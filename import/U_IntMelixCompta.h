@@ -130,7 +130,8 @@ protected:
     void SynchroniserDossierUQA(const QString& Code);
     void TraiterPurge(const QString& Ligne);
     // Edits and posts the dossier's parameter when it differs.
-    void ModifierParametre(const QString& NomChamp, const QString& Valeur);
+    // Relire false: the row is edited as the module holds it, without reading it again first.
+    void ModifierParametre(const QString& NomChamp, const QString& Valeur, bool Relire = true);
     void MarquerBalanceARecalculer(bool Valeur);
     void CreerGenerateurs();
     void OuvrirTablesArchivage();

@@ -24,7 +24,9 @@ void TImportationComptaMelix::MAJDernieresPieces()
         if (!journaux.FindKey({Variant(journal)}))
             throw EGestion(QStringLiteral("Journal \"%1\" non trouvé !").arg(journal));
         if (piece > journaux.FieldByName(QStringLiteral("JNL_DER_PIECE")).AsString()) {
-            ZUBBdd::EditerEnreg(journaux);
+            // The journal's row as this import holds it: the write carries the number alone.
+            if (journaux.State() == dsBrowse)
+                journaux.EditAsync();
             journaux.FieldByName(QStringLiteral("JNL_DER_PIECE")).SetAsString(piece);
             ZUBBdd::ValiderEnreg(journaux);
         }

@@ -158,7 +158,7 @@ void TImportationComptaMelix::TraiterPurge(const QString& Ligne)
         ZUBRelationsCompta::SupprimerEcritureHisto(false);
 }
 
-void TImportationComptaMelix::ModifierParametre(const QString& NomChamp, const QString& Valeur)
+void TImportationComptaMelix::ModifierParametre(const QString& NomChamp, const QString& Valeur, bool Relire)
 {
     TZUBTable& parametres = DataModuleBDDCompta().TablePARAMETRE();
     if (!parametres.Active())
@@ -166,16 +166,21 @@ void TImportationComptaMelix::ModifierParametre(const QString& NomChamp, const Q
     TField* champ = parametres.FindField(NomChamp);
     if (parametres.IsEmpty() || !champ || champ->AsString() == Valeur)
         return;
-    ZUBBdd::EditerEnreg(parametres);
+    if (Relire)
+        ZUBBdd::EditerEnreg(parametres);
+    else if (parametres.State() == dsBrowse)
+        parametres.EditAsync();
     champ->SetAsString(Valeur);
     ZUBBdd::ValiderEnreg(parametres);
 }
 
 // The dossier's balance is to be rebuilt at its next opening until this import has rebuilt it,
-// so an import cut short never leaves a balance that disagrees with the lines.
+// so an import cut short never leaves a balance that disagrees with the lines. The mark is set on
+// the row read afresh; its reset, on the row this import has held since (the write carries the
+// mark alone).
 void TImportationComptaMelix::MarquerBalanceARecalculer(bool Valeur)
 {
-    ModifierParametre(QStringLiteral("PAR_RECALCULER_BALANCE"), Valeur ? QStringLiteral("O") : QStringLiteral("N"));
+    ModifierParametre(QStringLiteral("PAR_RECALCULER_BALANCE"), Valeur ? QStringLiteral("O") : QStringLiteral("N"), Valeur);
 }
 
 void TImportationComptaMelix::CreerGenerateurs()

@@ -188,4 +188,22 @@ TYPED_TEST(Reconstruction, ComptesActifsRecadres)
     EXPECT_EQ(this->Compter(QStringLiteral("COMPTE"), QStringLiteral("(CPT_ACT = 'O') AND (CPT_CODE IN ('606000', '512000'))")), 2);
 }
 
+// The reviews to redo are read at each rebuild and emptied at its end, in the dossier and in the
+// module's table, whether that table was found empty (the emptying then reads nothing back) or not.
+TYPED_TEST(Reconstruction, ComptesARevoirVidesApresChaqueReconstruction)
+{
+    this->Ligne(1, QStringLiteral("606000"), EncodeDate(2024, 3, 10), QStringLiteral("1"), QStringLiteral("0"));
+    this->OuvrirDossier();
+    TDataModuleBDDCompta& module = DataModuleBDDCompta();
+    module.CreerBalance();
+    EXPECT_TRUE(module.TableCOMPTE_DEREVISE().IsEmpty());
+    this->Sql(QStringLiteral("UPDATE BALANCE SET BAL_REV = 'O', COL_CODE_SUP = 'SUP' WHERE CPT_CODE = '606000'"));
+    this->Sql(QStringLiteral("INSERT INTO COMPTE_DEREVISE (CPT_CODE, CD_N, CD_NP1) VALUES ('606000', TRUE, FALSE)"));
+    module.CreerBalance();
+    EXPECT_EQ(this->TexteBalance(QStringLiteral("606000"), QStringLiteral("BAL_REV")), QStringLiteral("N"));
+    EXPECT_EQ(this->TexteBalance(QStringLiteral("606000"), QStringLiteral("COL_CODE_SUP")), QString());
+    EXPECT_EQ(this->Compter(QStringLiteral("COMPTE_DEREVISE")), 0);
+    EXPECT_TRUE(module.TableCOMPTE_DEREVISE().IsEmpty());
+}
+
 } // namespace

@@ -130,6 +130,25 @@ TYPED_TEST(ImportFichier, DernierNumeroDuJournal)
         << this->CompteRendu.ToStringList().join(u'\n').toStdString();
 }
 
+// The end of the file writes a journal's last number and clears the balance's mark on the rows
+// the module holds: what another writer changed in those rows meanwhile stays.
+TYPED_TEST(ImportFichier, FinDeFichierNEcritQueLeNumeroEtLaMarque)
+{
+    const auto fichier = [](const char* Numero) {
+        return QStringList{QStringLiteral("1"), L2("AC", "240305", "G606400", "0", "1000", {{"INT_PIE", QString::fromLatin1(Numero)}}),
+                           L2("AC", "240305", "G401000", "1", "1000", {{"INT_PIE", QString::fromLatin1(Numero)}}),
+                           QStringLiteral("3")};
+    };
+    this->ImporterFichier(fichier("P1"));
+    ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"), QStringLiteral("UPDATE JOURNAL SET JNL_LIB = 'Achats revus' WHERE JNL_CODE = 'AC'"));
+    ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"), QStringLiteral("UPDATE PARAMETRE_COMPTA SET PAR_NUMADH = 'ADH77'"));
+    this->ImporterFichier(fichier("P2"));
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT JNL_DER_PIECE FROM JOURNAL WHERE JNL_CODE = 'AC'")), QStringLiteral("P2"));
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT JNL_LIB FROM JOURNAL WHERE JNL_CODE = 'AC'")), QStringLiteral("Achats revus"));
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT PAR_RECALCULER_BALANCE FROM PARAMETRE_COMPTA")), QStringLiteral("N"));
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT PAR_NUMADH FROM PARAMETRE_COMPTA")), QStringLiteral("ADH77"));
+}
+
 // Entries built in memory are written by batches while the file is read: a batch that failed ends
 // the file's import (its entries are not in the dossier) instead of being replaced, unseen, by the
 // next one.
