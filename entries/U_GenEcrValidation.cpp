@@ -269,7 +269,7 @@ void TGenererEcriture::EcrireOrdreLignes(const std::vector<std::pair<int, int>>&
         ordreLigne.Requete = QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_ORDRE = :ORDRE WHERE LE_CODE = :CODE");
         ordreLigne.Parametres = {{QStringLiteral("ORDRE"), QStringLiteral("LE_ORDRE"), Variant(place)},
                                  {QStringLiteral("CODE"), QStringLiteral("LE_CODE"), Variant(code)}};
-        ZUBBdd::ExecuterSQLParametree(base, QStringLiteral("LIGNE_ECRITURE"), ordreLigne, [&] {
+        ZUBBdd::ExecuterSQLParametree(base, QStringLiteral("LIGNE_ECRITURE"), ordreLigne, [place = place, code = code] {
             return QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_ORDRE = %1 WHERE LE_CODE = %2").arg(place).arg(code);
         });
     }

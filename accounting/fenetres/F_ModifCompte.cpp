@@ -359,7 +359,7 @@ void TFormModifCompte::ConstruirePageTVA(QWidget* P)
     LabelCA12 = Etiquette(GroupBoxReferences, QStringLiteral("CA12"), 8, 56, 40);
     ComboCA12 = Poser(new QComboBox(GroupBoxReferences), "ComboCA12", QRect(52, 52, 164, 24));
     for (auto [combo, champ] : {std::pair{ComboCA3, "CPT_CA3"}, std::pair{ComboCA12, "CPT_CA12"}})
-        connect(combo, &QComboBox::currentIndexChanged, this, [this, combo, champ](int i) {
+        connect(combo, &QComboBox::currentIndexChanged, this, [this, combo = combo, champ = champ](int i) {
             if (!FChargement && i >= 0) Ecrire(champ, combo->itemData(i).toString());
         });
 

@@ -336,7 +336,7 @@ void TZUBConnexionMySQL::NoterEnvoi(const QString& Requete, std::span<const QStr
         tables.append(table);
     }
     for (auto& [nom, marque] : FMarques)
-        if (std::any_of(tables.cbegin(), tables.cend(), [&](QStringView t) { return t.compare(nom, Qt::CaseInsensitive) == 0; }))
+        if (std::any_of(tables.cbegin(), tables.cend(), [&nom = nom](QStringView t) { return t.compare(nom, Qt::CaseInsensitive) == 0; }))
             marque = NouvelleMarque();
 }
 

@@ -6,9 +6,27 @@
 
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace {
 
 constexpr int TailleMinimale = 5;
+
+// A rectangle whose size, or the minimum size given to it, leaves the 32-bit coordinates of the
+// file cannot have been written by the editor: the record is damaged.
+void VerifierRectangle(const TRectangle& R)
+{
+    constexpr qint64 plusGrand = std::numeric_limits<qint32>::max();
+    constexpr qint64 plusPetit = std::numeric_limits<qint32>::min();
+    const qint64 largeur = qint64(R.Right) - R.Left;
+    const qint64 hauteur = qint64(R.Bottom) - R.Top;
+    const bool horsLimites = largeur > plusGrand || largeur < plusPetit || hauteur > plusGrand || hauteur < plusPetit
+                             || qint64(R.Left) + TailleMinimale > plusGrand || qint64(R.Top) + TailleMinimale > plusGrand;
+    if (horsLimites)
+        throw EEnregistrementMTE(QStringLiteral("Rectangle hors limites (%1, %2, %3, %4)")
+                                     .arg(QString::number(R.Left), QString::number(R.Top), QString::number(R.Right),
+                                          QString::number(R.Bottom)));
+}
 
 } // namespace
 
@@ -38,6 +56,7 @@ int TCComposant::Lire(int Version, QByteArrayView Fichier, qsizetype Position)
         Coller(Tranche(reste, TailleEnreg()));
         lue = TailleEnreg();
     }
+    VerifierRectangle(Rect);
     if (Rect.Largeur() < TailleMinimale)
         Rect.Right = Rect.Left + TailleMinimale;
     if (Rect.Hauteur() < TailleMinimale)

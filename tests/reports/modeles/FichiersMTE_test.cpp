@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +131,7 @@ TEST_F(FichiersMTE, FichierTronqueOuAbimeRefuseSansLireAuDela)
         TCodeErreur Attendu;
     };
     QByteArray genreNul = v13, genre18 = v13, chaineLongue = v13, alignement = v13, version3 = v13, signature = v13;
+    QByteArray gaucheExtreme = v13, largeurExtreme = v13;
     const int premier = 5 + 1522;
     genreNul[premier] = 0;
     genre18[premier + 1 + 90] = 18;  // the record after the first band
@@ -135,6 +139,12 @@ TEST_F(FichiersMTE, FichierTronqueOuAbimeRefuseSansLireAuDela)
     alignement[premier + 1 + 90 + 1 + 320] = 3;  // the label's alignment
     version3[4] = 3;
     signature[0] = 4;
+    // The label's rectangle (left, top, right, bottom): its minimum width past the largest
+    // coordinate, or a width no coordinate can hold.
+    const int rectangle = premier + 1 + 90 + 1;
+    qToLittleEndian<qint32>(std::numeric_limits<qint32>::max(), gaucheExtreme.data() + rectangle);
+    qToLittleEndian<qint32>(std::numeric_limits<qint32>::min(), largeurExtreme.data() + rectangle);
+    qToLittleEndian<qint32>(std::numeric_limits<qint32>::max(), largeurExtreme.data() + rectangle + 8);
     const Cas cas[] = {
         {"genre 0", genreNul, ceFichierEndommage},
         {"genre 18", genre18, ceFichierEndommage},
@@ -142,6 +152,8 @@ TEST_F(FichiersMTE, FichierTronqueOuAbimeRefuseSansLireAuDela)
         {"alignement inconnu", alignement, ceFichierEndommage},
         {"version 3", version3, ceFichierEndommage},
         {"octet de longueur 4", signature, ceMauvaisFormat},
+        {"gauche extreme", gaucheExtreme, ceFichierEndommage},
+        {"largeur extreme", largeurExtreme, ceFichierEndommage},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.Nom);
