@@ -284,6 +284,10 @@ public:
     virtual void SetAnalytique(bool Value) = 0;
     virtual void SetFaireSynchronisation(bool Value) = 0;
     virtual void SetAutoriserCreationCptSansFct(bool Value) = 0;
+    // The number of the import run that writes through the generator, 0 (the default) for none:
+    // each entry it inserts carries it (ECR_IMPORT, HE_IMPORT), so that what a stopped run wrote
+    // is told apart from what any other writer put in the dossier.
+    virtual void SetNumeroImport(qint32 Numero) = 0;
     virtual TEvenementGenerateur SurAvantValiderECRITURE() const = 0;
     virtual void SetSurAvantValiderECRITURE(TEvenementGenerateur Value) = 0;
     virtual TEvenementGenerateur SurAvantValiderLIGNE_ECRITURE() const = 0;

@@ -368,13 +368,24 @@ TEcriture TGenererEcriture::Ecriture() const
     return FEcriture;
 }
 
-QStringList TGenererEcriture::ChampsEntete()
+QStringList TGenererEcriture::ChampsEntete(qint32 NumeroImport)
 {
-    return {QStringLiteral("ECR_ANNEE"),   QStringLiteral("ECR_MOIS"),      QStringLiteral("ECR_MON"),
-            QStringLiteral("ECR_EXT"),     QStringLiteral("ECR_REF"),       QStringLiteral("JNL_CODE"),
-            QStringLiteral("ECR_GED"),     QStringLiteral("ECR_COL_SAI"),   QStringLiteral("ECR_DATE_SAI"),
-            QStringLiteral("ECR_TYPE_FACT"), QStringLiteral("ECR_COL_ORG"), QStringLiteral("ECR_DATE_ORG"),
-            QStringLiteral("ECR_STATUT"),  QStringLiteral("ECR_NETVANE")};
+    QStringList champs{QStringLiteral("ECR_ANNEE"),   QStringLiteral("ECR_MOIS"),      QStringLiteral("ECR_MON"),
+                       QStringLiteral("ECR_EXT"),     QStringLiteral("ECR_REF"),       QStringLiteral("JNL_CODE"),
+                       QStringLiteral("ECR_GED"),     QStringLiteral("ECR_COL_SAI"),   QStringLiteral("ECR_DATE_SAI"),
+                       QStringLiteral("ECR_TYPE_FACT"), QStringLiteral("ECR_COL_ORG"), QStringLiteral("ECR_DATE_ORG"),
+                       QStringLiteral("ECR_STATUT"),  QStringLiteral("ECR_NETVANE")};
+    if (NumeroImport != 0) champs << QStringLiteral("ECR_IMPORT");
+    return champs;
+}
+
+void TGenererEcriture::SetNumeroImport(qint32 Numero)
+{
+    if (Numero == FNumeroImport) return;
+    FNumeroImport = Numero;
+    FChampsEntete = TNamedFields(ChampsEntete(Numero));
+    // A held header's model was taken without the run's number.
+    FModeleEntete.reset();
 }
 
 QList<Variant> TGenererEcriture::ValeursEntete(int EcrAnnee, quint8 EcrMois, QChar EcrMon, const QString& JnlCode,
@@ -383,7 +394,7 @@ QList<Variant> TGenererEcriture::ValeursEntete(int EcrAnnee, quint8 EcrMois, QCh
 {
     const QString collaborateur = CodeCollaborateur();
     const TDateTime jour = Date();
-    return {Variant(EcrAnnee),
+    QList<Variant> valeurs{Variant(EcrAnnee),
             Variant(static_cast<int>(EcrMois)),
             Variant(QString(EcrMon)),
             Variant(EcrExt),
@@ -397,6 +408,8 @@ QList<Variant> TGenererEcriture::ValeursEntete(int EcrAnnee, quint8 EcrMois, QCh
             Variant(jour),
             Variant(static_cast<int>(EcrStatut)),
             ModuleCommun().ModeAccesClient() ? Variant(jour) : Variant()};
+    if (FNumeroImport != 0) valeurs.append(Variant(FNumeroImport));
+    return valeurs;
 }
 
 TZUBMoteurMySQL* TGenererEcriture::MoteurEnteteDifferee()

@@ -94,6 +94,8 @@ public:
     void SetAnalytique(bool Value) override { FAnalytique = Value; }
     void SetFaireSynchronisation(bool Value) override { FFaireSynchronisation = Value; }
     void SetAutoriserCreationCptSansFct(bool Value) override { FAutoriserCreationCptSansFct = Value; }
+    void SetNumeroImport(qint32 Numero) override;
+    qint32 NumeroImport() const { return FNumeroImport; }
     TEvenementGenerateur SurAvantValiderECRITURE() const override { return FSurAvantValiderECRITURE; }
     void SetSurAvantValiderECRITURE(TEvenementGenerateur Value) override { FSurAvantValiderECRITURE = std::move(Value); }
     TEvenementGenerateur SurAvantValiderLIGNE_ECRITURE() const override { return FSurAvantValiderLIGNE_ECRITURE; }
@@ -382,8 +384,9 @@ private:
     int EcrireEnteteParEnregistrement(TZUBTable& Ecritures, const QList<Variant>& Valeurs);
     // The engine a new header may be held back by, or null when it is written at once.
     TZUBMoteurMySQL* MoteurEnteteDifferee();
-    // The fields of ECRITURE a header write sets, in the order it sets them.
-    static QStringList ChampsEntete();
+    // The fields of ECRITURE a header write sets, in the order it sets them; ECR_IMPORT only for
+    // an import run's generator.
+    static QStringList ChampsEntete(qint32 NumeroImport);
     // The values a header write gives them (ECR_NETVANE empty outside the client access mode).
     QList<Variant> ValeursEntete(int EcrAnnee, quint8 EcrMois, QChar EcrMon, const QString& JnlCode, bool EcrExt,
                                  const QString& EcrRef, const QString& EcrGed, TEcrStatut EcrStatut,
@@ -476,7 +479,8 @@ private:
     QList<Variant> FTamponValeursLigne;
     std::size_t FNbLignesSansEnregistrement = 0;
     std::unique_ptr<TModeleEnteteRetenue> FModeleEntete;
-    TNamedFields FChampsEntete{ChampsEntete()};
+    TNamedFields FChampsEntete{ChampsEntete(0)};
+    qint32 FNumeroImport = 0;
     std::size_t FNbEntetesSansEnregistrement = 0;
     QString FChampTexteLigne;
     std::function<QString()> FTexteLigne;

@@ -75,6 +75,7 @@ TErreurEcriture TGenererEcritureHisto::InitEcriture(int EcrAnnee, quint8 EcrMois
     entetes.FieldByName(QStringLiteral("HE_GED")).SetAsString(EcrGed);
     entetes.FieldByName(QStringLiteral("HE_STATUT")).SetAsInteger(EcrStatut);
     entetes.FieldByName(QStringLiteral("HE_TYPE_FACT")).SetAsInteger(EcrTypeFacture);
+    if (NumeroImport() != 0) entetes.FieldByName(QStringLiteral("HE_IMPORT")).SetAsInteger(NumeroImport());
     ZUBBdd::ValiderEnreg(entetes);
     FEcritureHisto = TEcriture();
     FEcritureHisto.ECR_CODE = entetes.FieldByName(QStringLiteral("HE_CODE")).AsInteger();

@@ -597,6 +597,7 @@ void TGenererEcritureLocale::Lancer(bool Asynchrone, int EcrCode, TDonneesSynchr
     auto synchro = std::make_unique<TSynchroniserEcritureLocale>(EcrCode, std::move(Donnees), FOuvrirBase, FOuvrirBaseRevision);
     TSynchroniserEcritureLocale& s = *synchro;
     s.DefinirUneTransaction(FSynchroUneTransaction);
+    s.DefinirNumeroImport(FNumeroImport);
     DictionnaireSynchroEnCours[EcrCode] = std::move(synchro);
     s.Executer(Asynchrone);
 }

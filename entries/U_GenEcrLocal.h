@@ -65,6 +65,7 @@ public:
     void SetAnalytique(bool Value) override { FAnalytique = Value; }
     void SetFaireSynchronisation(bool Value) override { FFaireSynchronisation = Value; }
     void SetAutoriserCreationCptSansFct(bool Value) override { FAutoriserCreationCptSansFct = Value; }
+    void SetNumeroImport(qint32 Numero) override { FNumeroImport = Numero; }
     TEvenementGenerateur SurAvantValiderECRITURE() const override { return FSurAvantValiderECRITURE; }
     void SetSurAvantValiderECRITURE(TEvenementGenerateur Value) override { FSurAvantValiderECRITURE = std::move(Value); }
     TEvenementGenerateur SurAvantValiderLIGNE_ECRITURE() const override { return FSurAvantValiderLIGNE_ECRITURE; }
@@ -285,6 +286,7 @@ private:
     bool FSynchroUneTransaction = false;
     bool FRazVisasRevCompte = true;
     bool FAutoriserCreationCptSansFct = true;
+    qint32 FNumeroImport = 0;
     bool FSaisieMasque = false;
     bool FIgnorerRazVisasRevNp1 = false;
     bool FNePasCalculerAna = false;

@@ -63,8 +63,9 @@ QString Modification(const QString& Table, const TLigneAEcrire& Ligne, const QSt
                                                                Entier(Code));
 }
 
-// Run 0: the row is written untagged, as the markers' reset leaves it.
-void ColonnesEcriture(TLigneAEcrire& c, const TEcritureLocale& e, bool Insertion, quint32 Run)
+// Run 0: the row is written untagged, as the markers' reset leaves it. An inserted row takes the
+// import run's number when there is one.
+void ColonnesEcriture(TLigneAEcrire& c, const TEcritureLocale& e, bool Insertion, quint32 Run, qint32 Import)
 {
     const TEcriture& t = e.Entete;
     if (t.ECR_MON.isNull()) throw EGestion(QStringLiteral("Synchronisation : écriture %1 sans monnaie").arg(t.ECR_CODE));
@@ -80,9 +81,10 @@ void ColonnesEcriture(TLigneAEcrire& c, const TEcritureLocale& e, bool Insertion
       << std::pair{"ECR_DATE_SAI", VDate(e.ECR_DATE_SAI)} << std::pair{"ECR_COL_ORG", VTexte(e.ECR_COL_ORG)}
       << std::pair{"ECR_DATE_ORG", VDate(e.ECR_DATE_ORG)} << std::pair{"ECR_TYPE_FACT", VEntier(t.ECR_TYPE_FACT)}
       << std::pair{"ECR_EIC", VEntier(t.ECR_EIC)} << std::pair{"ECR_THREADID", VEntier(qint32(Run))};
+    if (Insertion && Import != 0) c << std::pair{"ECR_IMPORT", VEntier(Import)};
 }
 
-void ColonnesHistoEcriture(TLigneAEcrire& c, const TEcritureLocale& e, bool Insertion, quint32 Run)
+void ColonnesHistoEcriture(TLigneAEcrire& c, const TEcritureLocale& e, bool Insertion, quint32 Run, qint32 Import)
 {
     const TEcriture& t = e.Entete;
     if (t.ECR_MON.isNull()) throw EGestion(QStringLiteral("Synchronisation : écriture %1 sans monnaie").arg(t.ECR_CODE));
@@ -97,6 +99,7 @@ void ColonnesHistoEcriture(TLigneAEcrire& c, const TEcritureLocale& e, bool Inse
       << std::pair{"HE_DATE_VAL", VDate(e.ECR_DATE_VAL)} << std::pair{"HE_DATE_SAI", VDate(e.ECR_DATE_SAI)}
       << std::pair{"HE_COL_ORG", VTexte(e.ECR_COL_ORG)} << std::pair{"HE_DATE_ORG", VDate(e.ECR_DATE_ORG)}
       << std::pair{"HE_TYPE_FACT", VEntier(t.ECR_TYPE_FACT)} << std::pair{"HE_THREADID", VEntier(qint32(Run))};
+    if (Insertion && Import != 0) c << std::pair{"HE_IMPORT", VEntier(Import)};
 }
 
 void ColonnesLigne(TLigneAEcrire& c, const TLigneLocale& r, int EcrCode, bool Insertion, quint32 Run)
@@ -535,9 +538,9 @@ void TSynchroniserEcritureLocale::SynchroniserEcritures(bool Histo)
     for (const auto& [code, e] : ecritures) {
         const bool insertion = code <= 0;
         if (Histo)
-            ColonnesHistoEcriture(colonnes, e, insertion, Marque());
+            ColonnesHistoEcriture(colonnes, e, insertion, Marque(), FNumeroImport);
         else
-            ColonnesEcriture(colonnes, e, insertion, Marque());
+            ColonnesEcriture(colonnes, e, insertion, Marque(), FNumeroImport);
         if (insertion) {
             insertions.Ajouter(colonnes);
             temporaires << code;

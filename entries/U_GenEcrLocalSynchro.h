@@ -144,6 +144,9 @@ public:
     // closing block, so that a failure or a kill leaves nothing of it and the dossier file is
     // committed once. Set before Executer.
     void DefinirUneTransaction(bool Valeur) { FUneTransaction = Valeur; }
+    // The number of the import run whose entries these are (IGenererEcriture::SetNumeroImport):
+    // every entry and history entry inserted carries it.
+    void DefinirNumeroImport(qint32 Numero) { FNumeroImport = Numero; }
     // The progress. On the main thread, once the thread is through, the run is finished here.
     TAvancementSynchro ObtenirAvancementSynchro();
     // Waits for the end of the run, finishing it.
@@ -222,6 +225,7 @@ private:
     std::atomic<bool> FThreadFini{false};
     bool FFinalise = false;
     bool FUneTransaction = false;
+    qint32 FNumeroImport = 0;
     std::thread FThread;
 };
 

@@ -14,6 +14,7 @@
 #include "U_UtilsGestion_Acces.h"
 #include "U_VerrouDossierImport.h"
 #include "U_ZUBBdd.h"
+#include "U_ZUBBddJet_Fichiers.h"
 #include "U_ZUBFichier.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBQuery.h"
@@ -82,6 +83,10 @@ void TImportMultiDossier::Executer(const QString& FichierEntrees)
 
 void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
 {
+    if (AbandonnerReprise) {
+        Abandonner(FichierEntrees);
+        return;
+    }
     const QString codeCabinet = CodeCabinet();
     FReprise = std::make_unique<TRepriseImport>(FRepTemporaire, TDecoupageMultiDossier::CodeCabinetFichier(codeCabinet), FichierEntrees);
     TDecoupageMultiDossier decoupage(FReprise->Repertoire(), codeCabinet);
@@ -91,6 +96,7 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
         const TMesurePhase mesure(Chrono, TPhaseImport::Decoupage);
         decoupage.Executer(FichierEntrees);
     }
+    for (const QString& avertissement : FReprise->Avertissements()) FRapport.Ajouter(avertissement);
     if (FReprise->Reprise())
         FRapport.Ajouter(QStringLiteral("Reprise d'une exécution précédente interrompue de ce fichier"));
 
@@ -102,7 +108,7 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
         const qsizetype separateur = item.lastIndexOf(u';');
         const QString fichier = item.left(separateur);
         fichiers << fichier;
-        TraiterFichier(fichier, item.mid(separateur + 1), {nomEntrees, decoupage.LignesSource(fichier)});
+        TraiterFichier(fichier, item.mid(separateur + 1), {nomEntrees, decoupage.LignesSource(fichier), FReprise->Numero()});
     }
     SupprimerFichiersInterface(fichiers);
     // While a dossier is left for a rerun, the file and the record stay for it.
@@ -120,6 +126,7 @@ void TImportMultiDossier::RapportDossier(const QString& CodeDossier)
 {
     Tirets();
     FRapport.Ajouter(QStringLiteral("Rapport intégration dans le dossier \"%1\" : ").arg(CodeDossier));
+    for (const QString& ligne : FLignesReprise) FRapport.Ajouter(ligne);
     for (const QString& bilan : FBilansMiseAJour) FRapport.Ajouter(bilan);
     for (int i = 0; i < FSLListeRapportIN.Count(); ++i) FRapport.Ajouter(FSLListeRapportIN.Strings(i));
 }
@@ -128,6 +135,7 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
 {
     FSLListeRapportIN.Clear();
     FBilansMiseAJour.clear();
+    FLignesReprise.clear();
     if (FReprise->Integre(CodeDossier)) {
         Tirets();
         FRapport.Ajouter(QStringLiteral("Le dossier \"%1\" a déjà été intégré lors d'une exécution précédente interrompue.")
@@ -211,9 +219,12 @@ void TImportMultiDossier::ImporterDossier(const QString& Fichier, const QString&
             const TRetenueBilansMiseAJour bilans(FBilansMiseAJour);
             OuvrirDossier(CodeDossier, AppliDossier, true, true, true, true, true);
         }
-        if (FReprise->Reperes(CodeDossier))
-            RetirerEcritsInterrompus(CodeDossier);
-        else
+        if (const auto reperes = FReprise->Reperes(CodeDossier)) {
+            const TRetraitDossier retrait = RetirerEcritsInterrompus(*reperes, FReprise->Numero());
+            FLignesReprise << QStringLiteral("Reprise : %1 écriture(s) et %2 ligne(s) écrites par l'exécution interrompue ont "
+                                             "été retirées du dossier \"%3\" avant de l'importer à nouveau.")
+                                  .arg(QString::number(retrait.Ecritures), QString::number(retrait.Lignes), CodeDossier);
+        } else
             FReprise->DebutDossier(CodeDossier, LireReperesDossier(DataModuleBDDCompta().DatabaseD_COMPTA()));
     }
     // A file kept from an earlier attempt says nothing of this one.
@@ -229,17 +240,19 @@ void TImportMultiDossier::ImporterDossier(const QString& Fichier, const QString&
     FAReprendre << CodeDossier;
 }
 
-// Removes the rows above the dossier's marks and rebuilds its balance from what is left.
-void TImportMultiDossier::RetirerEcritsInterrompus(const QString& CodeDossier)
+// Removes what run Numero wrote above the open dossier's marks and rebuilds its balance from what
+// is left.
+TRetraitDossier TImportMultiDossier::RetirerEcritsInterrompus(const TReperesDossier& Reperes, qint32 Numero)
 {
     TDataModuleBDDCompta& module = DataModuleBDDCompta();
-    RetirerAuDelaDesReperes(module.DatabaseD_COMPTA(), *FReprise->Reperes(CodeDossier));
+    const TRetraitDossier retrait = RetirerAuDelaDesReperes(module.DatabaseD_COMPTA(), Reperes, Numero);
     module.CreerBalance();
     std::vector<TZUBTable*> ouvertes;
     for (TZUBTable* table : {&module.TableECRITURE(), &module.TableLIGNE_ECRITURE(), &module.TableBALANCEBrute()})
         if (table->Active())
             ouvertes.push_back(table);
     ZUBBdd::RafraichirTables(ouvertes);
+    return retrait;
 }
 
 // What the failed import wrote goes now; when that fails too (the server lost), the next run of
@@ -247,7 +260,7 @@ void TImportMultiDossier::RetirerEcritsInterrompus(const QString& CodeDossier)
 QString TImportMultiDossier::RetirerApresEchec(const QString& CodeDossier)
 {
     try {
-        RetirerEcritsInterrompus(CodeDossier);
+        RetirerEcritsInterrompus(*FReprise->Reperes(CodeDossier), FReprise->Numero());
     } catch (const std::exception& e) {
         ZUBLog::Signaler(QStringLiteral("Retrait de l'import du dossier \"%1\" après l'échec : %2").arg(CodeDossier, MessageException(e)));
         return QStringLiteral("Ce qui avait été écrit dans le dossier \"%1\" en sera retiré à la prochaine exécution de ce fichier.")
@@ -279,6 +292,90 @@ void TImportMultiDossier::SignalerEchec(const QString& Fichier, const QString& C
     } catch (const std::exception& e) {
         ZUBLog::Signaler(QStringLiteral("Fermeture du dossier \"%1\" après l'échec : %2").arg(CodeDossier, MessageException(e)));
     }
+}
+
+void TImportMultiDossier::Abandonner(const QString& FichierEntrees)
+{
+    const auto executions = TRepriseImport::EnAttenteDuFichier(
+        FRepTemporaire, TDecoupageMultiDossier::CodeCabinetFichier(CodeCabinet()), FichierEntrees);
+    if (executions.empty()) {
+        FRapport.Ajouter(QStringLiteral("Aucune exécution interrompue de l'import du fichier \"%1\" n'est en attente : rien "
+                                        "n'a été abandonné.")
+                             .arg(FichierEntrees));
+        return;
+    }
+    for (const TExecutionEnAttente& execution : executions) AbandonnerExecution(execution);
+}
+
+// The run's folder is held while its dossiers are cleared, so that no rerun resumes it meanwhile;
+// it goes only once every dossier it had begun is cleared.
+void TImportMultiDossier::AbandonnerExecution(const TExecutionEnAttente& Execution)
+{
+    Tirets();
+    FRapport.Ajouter(QStringLiteral("Abandon de l'exécution interrompue de l'import du fichier \"%1\" (%2)")
+                         .arg(Execution.Fichier, Execution.Repertoire));
+    ZUBBddJetFichiers::TVerrou verrou;
+    if (!verrou.PrendreFichierVerrou(QDir(Execution.Repertoire).filePath(QStringLiteral("IMPORT.LCK")))) {
+        FRapport.Ajouter(QStringLiteral("*** Cette exécution est en cours dans un autre programme : elle n'a pas été "
+                                        "abandonnée ***"));
+        FNonIntegres << Execution.Commences;
+        return;
+    }
+    bool retire = true;
+    for (const QString& dossier : Execution.Commences)
+        retire = RetirerDossierAbandonne(Execution, dossier) && retire;
+    for (const QString& dossier : Execution.Integres)
+        FRapport.Ajouter(QStringLiteral("Le dossier \"%1\" avait été intégré par cette exécution : il reste tel quel, ne "
+                                        "l'importez pas à nouveau.")
+                             .arg(dossier));
+    if (!retire) {
+        FRapport.Ajouter(QStringLiteral("*** L'exécution n'a pas été abandonnée : relancez l'abandon une fois le problème "
+                                        "réglé ***"));
+        return;
+    }
+    verrou.Liberer();
+    if (!Execution.Supprimer())
+        ZUBLog::Signaler(QStringLiteral("Le dossier \"%1\" n'a pas pu être supprimé.").arg(Execution.Repertoire));
+    FRapport.Ajouter(QStringLiteral("L'exécution interrompue a été abandonnée : importez un fichier ne contenant que les "
+                                    "dossiers qui n'ont pas été intégrés."));
+}
+
+bool TImportMultiDossier::RetirerDossierAbandonne(const TExecutionEnAttente& Execution, const QString& CodeDossier)
+{
+    FermerDossierImporte();
+    FVerrou = TVerrouDossierImport::Prendre(CodeCabinet(), CodeDossier, AttenteVerrou);
+    if (!FVerrou) {
+        FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" est en cours d'importation par un autre programme : ce que "
+                                        "l'exécution interrompue y avait écrit n'a pas été retiré ***")
+                             .arg(CodeDossier));
+        FNonIntegres << CodeDossier;
+        return false;
+    }
+    bool retire = false;
+    try {
+        {
+            const TMesurePhase mesure(Chrono, TPhaseImport::Ouverture);
+            OuvrirDossier(CodeDossier, AppliDossier, true, true, true, true, true);
+        }
+        const TRetraitDossier retrait = RetirerEcritsInterrompus(Execution.Reperes.value(CodeDossier), Execution.Numero);
+        FRapport.Ajouter(QStringLiteral("%1 écriture(s) et %2 ligne(s) écrites par l'exécution interrompue ont été retirées "
+                                        "du dossier \"%3\".")
+                             .arg(QString::number(retrait.Ecritures), QString::number(retrait.Lignes), CodeDossier));
+        retire = true;
+    } catch (const EArretApplication&) {
+        throw;
+    } catch (const std::exception& e) {
+        FRapport.Ajouter(QStringLiteral("*** Ce que l'exécution interrompue avait écrit dans le dossier \"%1\" n'a pas pu "
+                                        "être retiré : %2 ***")
+                             .arg(CodeDossier, MessageException(e)));
+        FNonIntegres << CodeDossier;
+    }
+    try {
+        FermerDossierImporte();
+    } catch (const std::exception& e) {
+        ZUBLog::Signaler(QStringLiteral("Fermeture du dossier \"%1\" : %2").arg(CodeDossier, MessageException(e)));
+    }
+    return retire;
 }
 
 void TImportMultiDossier::SupprimerFichiersInterface(const QStringList& Fichiers)

@@ -17,6 +17,10 @@
 // import it again; while a dossier is left for a rerun (failed, refused by the import's checks,
 // locked by another program) the file keeps its name and the progress record stays.
 //
+// A stopped run is abandoned rather than resumed with AbandonnerReprise: what it wrote into the
+// dossiers it had begun goes, the dossiers it integrated stay as they are, and its folder goes;
+// nothing is imported and the entries file keeps its name.
+//
 // Exit codes: 0 every dossier integrated (refused lines are in the report); 2 the run stopped on
 // an error, or a dossier was not integrated. An EArretApplication raised during the run reaches
 // the caller with its own code. Main thread.
@@ -32,6 +36,9 @@
 
 class TAttente;
 class TRepriseImport;
+struct TExecutionEnAttente;
+struct TReperesDossier;
+struct TRetraitDossier;
 class TVerrouDossierImport;
 class TZUBLogHorodatage;
 
@@ -87,6 +94,8 @@ public:
 
     // Deletes the movements of years N and N+1 of every dossier before its import.
     bool EffacementMouvements = false;
+    // Executer abandons the stopped runs of the entries file's name instead of importing it.
+    bool AbandonnerReprise = false;
     // The wait window of the run, when there is one.
     TAttente* Attente = nullptr;
     // The import of one dossier's file (the program gives ImporterFichierCompta).
@@ -116,7 +125,10 @@ private:
     void TraiterFichier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine);
     bool DossierImportable(const QString& CodeDossier);
     void ImporterDossier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine);
-    void RetirerEcritsInterrompus(const QString& CodeDossier);
+    TRetraitDossier RetirerEcritsInterrompus(const TReperesDossier& Reperes, qint32 Numero);
+    void Abandonner(const QString& FichierEntrees);
+    void AbandonnerExecution(const TExecutionEnAttente& Execution);
+    bool RetirerDossierAbandonne(const TExecutionEnAttente& Execution, const QString& CodeDossier);
     QString RetirerApresEchec(const QString& CodeDossier);
     void SignalerEchec(const QString& Fichier, const QString& CodeDossier, const QString& Message);
     void FermerDossierImporte();
@@ -134,6 +146,8 @@ private:
     TStringList FSLListeRapportIN;
     // The closing lines of the upgrades the dossier's opening ran with commands in error.
     QStringList FBilansMiseAJour;
+    // What a resumed dossier's earlier rows were, told in its report.
+    QStringList FLignesReprise;
     std::unique_ptr<TRepriseImport> FReprise;
     // The lock of the dossier opened last, held until it is closed.
     std::unique_ptr<TVerrouDossierImport> FVerrou;

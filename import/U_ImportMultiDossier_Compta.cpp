@@ -17,6 +17,7 @@ bool Importer(const QString& Fichier, const TOrigineLignes& Origine, TStringList
         import.SetFichier(Fichier);
         import.SetErreurs(&Rapport);
         import.SetOrigineLignes(Origine);
+        import.SetNumeroImport(Origine.NumeroImport);
         import.SetEffacementMouvements(EffacementMouvements);
         import.SetChrono(Chrono);
         import.Executer();

@@ -104,6 +104,8 @@ public:
     void SetMajBalanceEnDirect(bool Valeur) { FMajBalanceEnDirect = Valeur; }
     TEcrStatut StatutImport() const { return FStatutImport; }
     void SetStatutImport(TEcrStatut Valeur) { FStatutImport = Valeur; }
+    // The number of the import run the file belongs to, which every entry written carries (0: none).
+    void SetNumeroImport(qint32 Valeur) { FNumeroImport = Valeur; }
     const TStringList& ListeDocGed() const { return FListeDocGed; }
     // The import's own error list, used when no report list is given.
     const TStringList& ListeIntErreurs() const { return FormIntErreursComptaMelix; }
@@ -344,6 +346,7 @@ protected:
     std::unique_ptr<IGenererEcriture> GE_NetNp1;
     std::unique_ptr<IGenererEcritureHisto> GE_Histo;
     TEcrStatut FStatutImport = tesImport;
+    qint32 FNumeroImport = 0;
     // Balance of each lettering group, keyed account + "£¤" + lettering code.
     QMap<QString, Currency> DictSoldeLettrage;
 

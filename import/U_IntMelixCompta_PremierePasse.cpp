@@ -193,10 +193,12 @@ void TImportationComptaMelix::CreerGenerateurs()
         histo->SetFaireSynchronisation(false);
         GE_NetNp1 = std::move(netNp1);
         GE_Histo = std::move(histo);
-        return;
+    } else {
+        GE_NetNp1 = std::make_unique<TGenererEcriture>();
+        GE_Histo = std::make_unique<TGenererEcritureHisto>();
     }
-    GE_NetNp1 = std::make_unique<TGenererEcriture>();
-    GE_Histo = std::make_unique<TGenererEcritureHisto>();
+    GE_NetNp1->SetNumeroImport(FNumeroImport);
+    GE_Histo->SetNumeroImport(FNumeroImport);
 }
 
 void TImportationComptaMelix::OuvrirTablesArchivage()

@@ -105,6 +105,7 @@ void TLancementImport::LireParametres()
     FichierImport = ZUBParametre::Lire(QStringLiteral("/FICHIER"), u'=', u' ');
     ModeAuto = ZUBParametre::Existe(QStringLiteral("/AUTO"));
     FichierLog = ZUBParametre::Lire(QStringLiteral("/FICHIER_LOG"), u'=', u' ');
+    AbandonnerReprise = ZUBParametre::Existe(QStringLiteral("/ABANDONNER_REPRISE"));
 }
 
 bool TLancementImport::OuvrirCabinet()
@@ -144,7 +145,9 @@ int TLancementImport::Importer(const QString& Fichier, bool EffacementMouvements
     FSauvegarde.clear();
     FNonIntegres.clear();
     AttenteImportation.SetPosition(0);
-    if (Fichier.isEmpty() || !ZUBFichier::Existe(CheminWindows::VersLocal(Fichier))) {
+    // A stopped run is abandoned by its file's name, whether the file is still there or not.
+    const bool abandon = AbandonnerReprise && !Fichier.isEmpty();
+    if (!abandon && (Fichier.isEmpty() || !ZUBFichier::Existe(CheminWindows::VersLocal(Fichier)))) {
         QString message = QStringLiteral("Le fichier d'importation n'existe pas !");
         if (!Fichier.isEmpty()) message += QStringLiteral("\r\n\"%1\"").arg(Fichier);
         ZubMessageDlg::Afficher(message, mtWarning, {mbOK});
@@ -161,6 +164,7 @@ int TLancementImport::Importer(const QString& Fichier, bool EffacementMouvements
                                    ParametrageCommun().RepTemporaire);
         import.Attente = &AttenteImportation;
         import.EffacementMouvements = EffacementMouvements;
+        import.AbandonnerReprise = abandon;
         import.ImporterFichier = ImporterFichier;
         import.Chrono = &Chrono;
         try {

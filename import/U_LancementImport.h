@@ -35,6 +35,8 @@ public:
     QString FichierImport;
     QString FichierLog;
     bool ModeAuto = false;
+    // /ABANDONNER_REPRISE: a run abandons the stopped runs of the entries file instead of importing it.
+    bool AbandonnerReprise = false;
     TAppli Appli{aCompta, aImmo, aPlaq, aORI, aSecurite};
     TAttente AttenteImportation;
     // The import of one dossier's file (tests put theirs); by default the accounting interface
@@ -44,7 +46,7 @@ public:
     // MELIX_CHRONO_IMPORT names, when it names one.
     TChronoImport Chrono;
 
-    // FichierImport, ModeAuto and FichierLog from the parameter line.
+    // FichierImport, ModeAuto, FichierLog and AbandonnerReprise from the parameter line.
     void LireParametres();
     // The firm opening; false when it was not opened. An error of the opening (a configuration
     // or a client library missing, a server refusing...) is shown and means the firm was not

@@ -81,28 +81,76 @@ TReperesDossier LireReperesDossier(TZUBDataBase& Base)
             LireMaximum(Base, TablesReperes[3]), LireMaximum(Base, TablesReperes[4])};
 }
 
-void RetirerAuDelaDesReperes(TZUBDataBase& Base, const TReperesDossier& Reperes)
+namespace {
+
+// The conditions that select a run's rows, as WHERE clauses.
+struct TConditionsRetrait {
+    QString Ecritures;
+    QString Lignes;
+    QString Echeances;
+    QString Histo;
+    QString LignesHisto;
+};
+
+TConditionsRetrait Conditions(const TReperesDossier& Reperes, qint32 Numero)
 {
     const QString ecr = QString::number(Reperes.Ecriture);
     const QString le = QString::number(Reperes.Ligne);
-    const QString ech = QString::number(Reperes.Echeance);
     const QString he = QString::number(Reperes.Histo);
     const QString hle = QString::number(Reperes.LigneHisto);
+    if (Numero == 0)
+        return {QStringLiteral("ECR_CODE > %1").arg(ecr), QStringLiteral("(LE_CODE > %1) OR (ECR_CODE > %2)").arg(le, ecr),
+                QStringLiteral("(ECH_CODE > %1) OR (LE_CODE > %2)").arg(QString::number(Reperes.Echeance), le),
+                QStringLiteral("HE_CODE > %1").arg(he), QStringLiteral("(HLE_CODE > %1) OR (HE_CODE > %2)").arg(hle, he)};
+    const QString numero = QString::number(Numero);
+    TConditionsRetrait c;
+    c.Ecritures = QStringLiteral("(ECR_CODE > %1) AND (ECR_IMPORT = %2)").arg(ecr, numero);
+    c.Lignes = QStringLiteral("(LE_CODE > %1) AND ECR_CODE IN (SELECT ECR_CODE FROM ECRITURE WHERE %2)").arg(le, c.Ecritures);
+    c.Echeances = QStringLiteral("(LE_CODE > %1) AND LE_CODE IN (SELECT LE_CODE FROM LIGNE_ECRITURE WHERE %2)").arg(le, c.Lignes);
+    c.Histo = QStringLiteral("(HE_CODE > %1) AND (HE_IMPORT = %2)").arg(he, numero);
+    c.LignesHisto =
+        QStringLiteral("(HLE_CODE > %1) AND HE_CODE IN (SELECT HE_CODE FROM HISTO_ECRITURE WHERE %2)").arg(hle, c.Histo);
+    return c;
+}
+
+qint64 Compter(TZUBDataBase& Base, const QString& Table, const QString& Condition)
+{
+    const auto requete =
+        ZUBBdd::CreerRequete(Base, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(Table, Condition), true);
+    return requete->Eof() ? 0 : Valeur(requete->Fields(0));
+}
+
+} // namespace
+
+TRetraitDossier RetirerAuDelaDesReperes(TZUBDataBase& Base, const TReperesDossier& Reperes, qint32 Numero)
+{
+    const TConditionsRetrait c = Conditions(Reperes, Numero);
+    // The rows hanging on a line: those of the lines removed (the due dates' condition names them).
+    const QString parLigne = Numero == 0 ? QStringLiteral("LE_CODE > %1").arg(Reperes.Ligne) : c.Echeances;
+    const QString parLigneHisto =
+        Numero == 0 ? QStringLiteral("HLE_CODE > %1").arg(Reperes.LigneHisto)
+                    : QStringLiteral("HLE_CODE IN (SELECT HLE_CODE FROM HISTO_LIGNE_ECRITURE WHERE %1)").arg(c.LignesHisto);
+    const QString parEcriture = Numero == 0 ? c.Ecritures : QStringLiteral("ECR_CODE IN (SELECT ECR_CODE FROM ECRITURE WHERE %1)").arg(c.Ecritures);
     // Children first, so that no row is ever left pointing at a removed one.
     const QStringList requetes = {
-        QStringLiteral("DELETE FROM ANALYTIQUE WHERE LE_CODE > %1").arg(le),
-        QStringLiteral("DELETE FROM LIGNE_TVA_ENCAISSEMENT WHERE LE_CODE > %1").arg(le),
-        QStringLiteral("DELETE FROM LIGNE_TVA_DECAISSEMENT WHERE LE_CODE > %1").arg(le),
-        QStringLiteral("DELETE FROM ZUB_BANQUE_LIGNE WHERE LE_CODE > %1").arg(le),
-        QStringLiteral("DELETE FROM ECHEANCE WHERE (ECH_CODE > %1) OR (LE_CODE > %2)").arg(ech, le),
-        QStringLiteral("DELETE FROM LIGNE_ECRITURE WHERE (LE_CODE > %1) OR (ECR_CODE > %2)").arg(le, ecr),
-        QStringLiteral("DELETE FROM TACHE WHERE ECR_CODE > %1").arg(ecr),
-        QStringLiteral("DELETE FROM ECRITURE WHERE ECR_CODE > %1").arg(ecr),
-        QStringLiteral("DELETE FROM HISTO_ANALYTIQUE WHERE HLE_CODE > %1").arg(hle),
-        QStringLiteral("DELETE FROM HISTO_LIGNE_ECRITURE WHERE (HLE_CODE > %1) OR (HE_CODE > %2)").arg(hle, he),
-        QStringLiteral("DELETE FROM HISTO_ECRITURE WHERE HE_CODE > %1").arg(he)};
+        QStringLiteral("DELETE FROM ANALYTIQUE WHERE ") + parLigne,
+        QStringLiteral("DELETE FROM LIGNE_TVA_ENCAISSEMENT WHERE ") + parLigne,
+        QStringLiteral("DELETE FROM LIGNE_TVA_DECAISSEMENT WHERE ") + parLigne,
+        QStringLiteral("DELETE FROM ZUB_BANQUE_LIGNE WHERE ") + parLigne,
+        QStringLiteral("DELETE FROM ECHEANCE WHERE ") + c.Echeances,
+        QStringLiteral("DELETE FROM LIGNE_ECRITURE WHERE ") + c.Lignes,
+        QStringLiteral("DELETE FROM TACHE WHERE ") + parEcriture,
+        QStringLiteral("DELETE FROM ECRITURE WHERE ") + c.Ecritures,
+        QStringLiteral("DELETE FROM HISTO_ANALYTIQUE WHERE ") + parLigneHisto,
+        QStringLiteral("DELETE FROM HISTO_LIGNE_ECRITURE WHERE ") + c.LignesHisto,
+        QStringLiteral("DELETE FROM HISTO_ECRITURE WHERE ") + c.Histo};
     TZUBBlocTransactionnel bloc(Base);
+    const TRetraitDossier retrait{Compter(Base, QStringLiteral("ECRITURE"), c.Ecritures)
+                                      + Compter(Base, QStringLiteral("HISTO_ECRITURE"), c.Histo),
+                                  Compter(Base, QStringLiteral("LIGNE_ECRITURE"), c.Lignes)
+                                      + Compter(Base, QStringLiteral("HISTO_LIGNE_ECRITURE"), c.LignesHisto)};
     for (const QString& requete : requetes)
         ZUBBdd::ExecuterSQL(Base, requete);
     bloc.Valider();
+    return retrait;
 }

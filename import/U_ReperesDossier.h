@@ -1,10 +1,13 @@
 #pragma once
-// What one import wrote into a dossier, told apart from what the dossier held before it: the
-// highest code of each table of entries when the import began. The codes are given by the
-// database in increasing order and the import holds the dossier alone (its lock), so every row
-// above these marks is the import's own, committed or not, whichever generator wrote it. A run
-// cut short (killed, its server lost, a commit refused) is undone by removing those rows; the
-// marks are kept in the run's progress record until the dossier is integrated.
+// What one import run wrote into a dossier, told apart from what any other writer put there: the
+// highest code of each table of entries when the run began it, and the run's number, which every
+// entry and history entry the run inserts carries (ECR_IMPORT, HE_IMPORT). The codes are given by
+// the database in increasing order, so the run's rows lie above these marks; among the rows above
+// them, the run's are its numbered entries and what hangs on them. Another import, or a person
+// keying entries, between a stop and the rerun writes rows above the marks too, under another
+// number or none: they stay. A run cut short (killed, its server lost, a commit refused) is undone
+// by removing its rows; the marks are kept in the run's progress record until the dossier is
+// integrated.
 //
 // Main thread.
 
@@ -30,7 +33,15 @@ struct TReperesDossier {
 // The marks of the dossier's accounting database now.
 TReperesDossier LireReperesDossier(TZUBDataBase& Base);
 
-// Removes every row above the marks (entries, their lines and what hangs on them: due dates,
-// analytic rows, VAT splits, bank links, tasks, history), in one block. Raises when the block
-// cannot be written; the rows then stay for the next attempt.
-void RetirerAuDelaDesReperes(TZUBDataBase& Base, const TReperesDossier& Reperes);
+// What a removal took away: entries (history entries included) and their lines.
+struct TRetraitDossier {
+    qint64 Ecritures = 0;
+    qint64 Lignes = 0;
+};
+
+// Removes the entries of run Numero above the marks, their lines and what hangs on them (due
+// dates, analytic rows, VAT splits, bank links, tasks), and the same of the history, in one block.
+// Numero 0 (a record kept by an earlier version, whose entries carry no number) removes every row
+// above the marks. Raises when the block cannot be written; the rows then stay for the next
+// attempt.
+TRetraitDossier RetirerAuDelaDesReperes(TZUBDataBase& Base, const TReperesDossier& Reperes, qint32 Numero);

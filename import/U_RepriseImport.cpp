@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <limits>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,6 +19,86 @@ namespace {
 const QString NomEtat = QStringLiteral("IMPORT.ETAT");
 const QString NomVerrou = QStringLiteral("IMPORT.LCK");
 constexpr int LongueurEmpreinteDossier = 16;
+
+QString TexteDate(const QDateTime& Moment)
+{
+    return Moment.isValid() ? Moment.toString(QStringLiteral("dd/MM/yyyy à HH:mm")) : QStringLiteral("(date inconnue)");
+}
+
+QString Liste(const QStringList& Dossiers)
+{
+    QStringList noms;
+    for (const QString& dossier : Dossiers) noms << u'"' + dossier + u'"';
+    return noms.isEmpty() ? QStringLiteral("aucun") : noms.join(QStringLiteral(", "));
+}
+
+// The name of a run's folder: "IMPORT_<firm>_" and the first hexadecimal digits of the digest.
+bool NomDeDossierDExecution(const QString& Nom, const QString& CodeCabinet)
+{
+    const QString prefixe = QStringLiteral("IMPORT_%1_").arg(CodeCabinet);
+    if (!Nom.startsWith(prefixe) || Nom.size() != prefixe.size() + LongueurEmpreinteDossier) return false;
+    return std::all_of(Nom.cbegin() + prefixe.size(), Nom.cend(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    });
+}
+
+// Whether a live run holds the folder's lock file.
+bool VerrouTenu(const QString& Repertoire)
+{
+    const QString fichier = QDir(Repertoire).filePath(NomVerrou);
+    if (!QFileInfo::exists(fichier)) return false;
+    ZUBBddJetFichiers::TVerrou essai;
+    return !essai.PrendreFichier(fichier);
+}
+
+// The record in the folder, when there is one.
+std::optional<TExecutionEnAttente> LireExecution(const QString& Repertoire)
+{
+    const QString chemin = QDir(Repertoire).filePath(NomEtat);
+    QFile etat(chemin);
+    if (!etat.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QStringList lignes = QString::fromUtf8(etat.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    if (lignes.isEmpty() || !lignes.first().startsWith(QStringLiteral("EMPREINTE;"))) return std::nullopt;
+    TExecutionEnAttente e;
+    e.Repertoire = Repertoire;
+    for (const QString& ligne : lignes) {
+        // Codes may end with blanks: the lines are read as written.
+        const qsizetype separateur = ligne.indexOf(u';');
+        const QString cle = ligne.left(separateur);
+        const QString valeur = separateur < 0 ? QString() : ligne.mid(separateur + 1);
+        if (cle == u"EMPREINTE")
+            e.Empreinte = valeur;
+        else if (cle == u"FICHIER")
+            e.Fichier = valeur;
+        else if (cle == u"NUMERO")
+            e.Numero = valeur.toInt();
+        else if (cle == u"DATE")
+            e.Debut = QDateTime::fromString(valeur, Qt::ISODate);
+        else if (cle == u"INTEGRE") {
+            if (!e.Integres.contains(valeur)) e.Integres << valeur;
+            e.Commences.removeAll(valeur);
+            e.Reperes.remove(valeur);
+        } else if (cle == u"DEBUT") {
+            const QStringList champs = ligne.split(u';');
+            // The first marks of a dossier hold: what a later attempt began from already
+            // included the earlier attempts' rows.
+            const auto reperes = champs.size() == 7 ? TReperesDossier::Lire(QStringList(champs.mid(2)).join(u';')) : std::nullopt;
+            if (reperes && !e.Reperes.contains(champs[1]) && !e.Integres.contains(champs[1])) {
+                e.Reperes.insert(champs[1], *reperes);
+                e.Commences << champs[1];
+            }
+        }
+    }
+    // A record kept by an earlier version has no date: its file was last written at the stop.
+    if (!e.Debut.isValid()) e.Debut = QFileInfo(chemin).lastModified();
+    e.Vivante = VerrouTenu(Repertoire);
+    return e;
+}
+
+bool MemeNomDeFichier(const QString& A, const QString& B)
+{
+    return ZUBBddJetFichiers::NomFichier(A).compare(ZUBBddJetFichiers::NomFichier(B), Qt::CaseInsensitive) == 0;
+}
 
 // Appends Texte to the file and forces it to disk before returning.
 void AjouterDurablement(const QString& Fichier, const QByteArray& Texte)
@@ -36,6 +120,43 @@ void AjouterDurablement(const QString& Fichier, const QByteArray& Texte)
 
 } // namespace
 
+QString TExecutionEnAttente::Description() const
+{
+    return QStringLiteral("Une exécution interrompue de l'import du fichier \"%1\", commencée le %2, attend d'être reprise. "
+                          "Dossiers intégrés : %3. Dossier en cours lors de l'arrêt : %4. Pour continuer, relancez l'import "
+                          "de ce fichier tel qu'il était, ou abandonnez cette exécution avec le paramètre /ABANDONNER_REPRISE "
+                          "(ce qu'elle avait écrit dans le dossier en cours en est retiré, les dossiers intégrés restent tels "
+                          "quels), puis importez un fichier ne contenant que les dossiers qui n'ont pas été intégrés.")
+        .arg(Fichier, TexteDate(Debut), Liste(Integres), Liste(Commences));
+}
+
+bool TExecutionEnAttente::Supprimer() const
+{
+    return QDir(Repertoire).removeRecursively();
+}
+
+std::vector<TExecutionEnAttente> TRepriseImport::EnAttente(const QString& RepTemporaire, const QString& CodeCabinet)
+{
+    std::vector<TExecutionEnAttente> executions;
+    const QDir temporaire(CheminWindows::VersLocal(RepTemporaire));
+    for (const QString& nom : temporaire.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (!NomDeDossierDExecution(nom, CodeCabinet)) continue;
+        if (auto execution = LireExecution(temporaire.filePath(nom))) executions.push_back(std::move(*execution));
+    }
+    std::stable_sort(executions.begin(), executions.end(),
+                     [](const TExecutionEnAttente& a, const TExecutionEnAttente& b) { return a.Debut < b.Debut; });
+    return executions;
+}
+
+std::vector<TExecutionEnAttente> TRepriseImport::EnAttenteDuFichier(const QString& RepTemporaire, const QString& CodeCabinet,
+                                                                   const QString& FichierEntrees)
+{
+    std::vector<TExecutionEnAttente> executions;
+    for (TExecutionEnAttente& execution : EnAttente(RepTemporaire, CodeCabinet))
+        if (MemeNomDeFichier(execution.Fichier, FichierEntrees)) executions.push_back(std::move(execution));
+    return executions;
+}
+
 QString TRepriseImport::Empreinte(const QString& FichierLocal)
 {
     QFile fichier(FichierLocal);
@@ -50,6 +171,7 @@ QString TRepriseImport::Empreinte(const QString& FichierLocal)
 TRepriseImport::TRepriseImport(const QString& RepTemporaire, const QString& CodeCabinet, const QString& FichierEntrees)
 {
     const QString empreinte = Empreinte(CheminWindows::VersLocal(FichierEntrees));
+    VerifierAutresExecutions(RepTemporaire, CodeCabinet, FichierEntrees, empreinte);
     FRepertoire = CheminWindows::Joindre(RepTemporaire, QStringLiteral("IMPORT_%1_%2").arg(CodeCabinet, empreinte.left(LongueurEmpreinteDossier)));
     FLocal = CheminWindows::VersLocal(FRepertoire);
     if (!QDir().mkpath(FLocal))
@@ -63,8 +185,39 @@ TRepriseImport::TRepriseImport(const QString& RepTemporaire, const QString& Code
     SupprimerFichiersInterface();
     if (!FReprise) {
         QFile::remove(dossier.filePath(NomEtat));
+        FNumero = qint32(QRandomGenerator::system()->bounded(1, std::numeric_limits<qint32>::max()));
         Ajouter(QStringLiteral("EMPREINTE;") + empreinte);
         Ajouter(QStringLiteral("FICHIER;") + FichierEntrees);
+        Ajouter(QStringLiteral("NUMERO;") + QString::number(FNumero));
+        Ajouter(QStringLiteral("DATE;") + QDateTime::currentDateTime().toString(Qt::ISODate));
+    }
+}
+
+// Before the run makes its folder: a stopped run of a file of the same name and another content
+// holds it back; one that never wrote into a dossier goes. Records kept too long are reported.
+void TRepriseImport::VerifierAutresExecutions(const QString& RepTemporaire, const QString& CodeCabinet,
+                                              const QString& FichierEntrees, const QString& Empreinte)
+{
+    const QDateTime limite = QDateTime::currentDateTime().addDays(-JoursConservation);
+    for (const TExecutionEnAttente& execution : EnAttente(RepTemporaire, CodeCabinet)) {
+        if (execution.Empreinte != Empreinte && MemeNomDeFichier(execution.Fichier, FichierEntrees)) {
+            if (execution.Vivante)
+                throw EFichierEnCoursImport(
+                    QStringLiteral("Le fichier \"%1\" est en cours d'importation par un autre programme").arg(execution.Fichier));
+            if (execution.AEcrit())
+                throw ERepriseEnAttente(QStringLiteral("Le fichier \"%1\" a changé depuis l'arrêt d'une exécution de son "
+                                                       "import : il n'a pas été importé et aucun dossier n'a été modifié. ")
+                                            .arg(FichierEntrees)
+                                        + execution.Description());
+            execution.Supprimer();
+            continue;
+        }
+        if (execution.Debut < limite && !execution.Vivante)
+            FAvertissements << QStringLiteral("*** L'exécution interrompue de l'import du fichier \"%1\", commencée le %2, "
+                                              "attend depuis plus de %3 jours dans \"%4\" : relancez ce fichier tel qu'il "
+                                              "était ou abandonnez-la avec le paramètre /ABANDONNER_REPRISE. ***")
+                                   .arg(execution.Fichier, TexteDate(execution.Debut), QString::number(JoursConservation),
+                                        execution.Repertoire);
     }
 }
 
@@ -72,27 +225,13 @@ TRepriseImport::~TRepriseImport() = default;
 
 void TRepriseImport::LireEtat(const QString& Empreinte)
 {
-    QFile etat(QDir(FLocal).filePath(NomEtat));
-    if (!etat.open(QIODevice::ReadOnly))
-        return;
-    const QStringList lignes = QString::fromUtf8(etat.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    const auto execution = LireExecution(FLocal);
     // A record of another content (a digest that only begins alike) is not this file's.
-    if (lignes.isEmpty() || lignes.first() != QStringLiteral("EMPREINTE;") + Empreinte)
-        return;
+    if (!execution || execution->Empreinte != Empreinte) return;
     FReprise = true;
-    for (const QString& ligne : lignes) {
-        // Codes may end with blanks: the lines are read as written.
-        const QStringList champs = ligne.split(u';');
-        if (champs.size() >= 2 && champs[0] == u"INTEGRE") {
-            FIntegres.insert(champs[1]);
-            FReperes.remove(champs[1]);
-        } else if (champs.size() == 7 && champs[0] == u"DEBUT") {
-            // The first marks of a dossier hold: what a later attempt began from already
-            // included the earlier attempts' rows.
-            if (const auto reperes = TReperesDossier::Lire(QStringList(champs.mid(2)).join(u';')); reperes && !FReperes.contains(champs[1]))
-                FReperes.insert(champs[1], *reperes);
-        }
-    }
+    FNumero = execution->Numero;
+    FIntegres = QSet<QString>(execution->Integres.cbegin(), execution->Integres.cend());
+    FReperes = execution->Reperes;
 }
 
 void TRepriseImport::SupprimerFichiersInterface()

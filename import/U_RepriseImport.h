@@ -10,11 +10,19 @@
 // disk before the run goes on:
 //   EMPREINTE;<SHA-256 of the entries file>
 //   FICHIER;<the entries file as named>
-//   DEBUT;<dossier>;<marks>      before the import writes into the dossier (U_ReperesDossier.h)
+//   NUMERO;<the run's number>    carried by every entry the run writes (U_ReperesDossier.h)
+//   DATE;<when the run began>    ISO 8601
+//   DEBUT;<dossier>;<marks>      before the import writes into the dossier
 //   INTEGRE;<dossier>            once the dossier's last commit is done
-// A run of a file whose folder holds a record resumes it; a folder whose lock is held belongs to
-// a run of the same file still alive, which the new run leaves alone. The record and the lock
-// file are removed once the entries file has been set aside.
+// A run of a file whose folder holds a record resumes it, under the same number; a folder whose
+// lock is held belongs to a run of the same file still alive, which the new run leaves alone.
+// The record and the lock file are removed once the entries file has been set aside.
+//
+// One run is pending per entries file name: a run finds the records pending in the temporary
+// folder (any content) before it makes its own, and refuses to start when one of them is of a
+// file of the same name with another content (the file was changed after the stop), before any
+// dossier is touched; that run is either resumed with the file as it was, or abandoned. A record
+// that never began a dossier holds nothing back and goes.
 //
 // Main thread.
 
@@ -22,20 +30,51 @@
 #include "U_ReperesDossier.h"
 #include "U_ZUBBddJet_Fichiers.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+#include <vector>
 
 // Another program is importing the same entries file.
 MELIX_EXCEPTION(EFichierEnCoursImport, Exception);
+// A stopped run of a file of the same name, with another content, waits to be resumed or abandoned.
+MELIX_EXCEPTION(ERepriseEnAttente, Exception);
+
+// What a record in the temporary folder tells of its run.
+struct TExecutionEnAttente {
+    QString Repertoire;   // the run's folder, local form
+    QString Empreinte;
+    QString Fichier;      // the entries file as the run named it
+    qint32 Numero = 0;    // 0: a record of an earlier version, whose entries carry no number
+    QDateTime Debut;
+    bool Vivante = false; // a live run holds its lock
+    QStringList Integres; // in the order they were integrated
+    // The dossiers begun and not integrated, with their first marks, in the order they were begun.
+    QStringList Commences;
+    QHash<QString, TReperesDossier> Reperes;
+
+    // Whether the run wrote into a dossier (a dossier begun or integrated).
+    bool AEcrit() const { return !Integres.isEmpty() || !Commences.isEmpty(); }
+    // The message that says the run waits and how to go on.
+    QString Description() const;
+    // Removes the folder and what it holds.
+    bool Supprimer() const;
+};
 
 class TRepriseImport {
 public:
+    // Days a pending record is kept before every run reports it.
+    static constexpr int JoursConservation = 30;
+
     // The run's folder under RepTemporaire (a Windows-form path, as the environment gives it),
-    // made or taken over. Raises EFichierEnCoursImport when a live run holds it, EInOutError when
-    // the entries file cannot be read or the record cannot be written.
+    // made or taken over. Raises EFichierEnCoursImport when a live run holds it (or a live run of
+    // a file of the same name), ERepriseEnAttente when a stopped run of a file of the same name
+    // and another content is pending, EInOutError when the entries file cannot be read or the
+    // record cannot be written.
     TRepriseImport(const QString& RepTemporaire, const QString& CodeCabinet, const QString& FichierEntrees);
     ~TRepriseImport();
     TRepriseImport(const TRepriseImport&) = delete;
@@ -45,6 +84,10 @@ public:
     const QString& Repertoire() const { return FRepertoire; }
     // A record of an earlier run of the same file was found.
     bool Reprise() const { return FReprise; }
+    // The number the run's entries carry.
+    qint32 Numero() const { return FNumero; }
+    // Lines for the report: the records of the firm pending for longer than JoursConservation.
+    const QStringList& Avertissements() const { return FAvertissements; }
 
     bool Integre(const QString& Dossier) const { return FIntegres.contains(Dossier); }
     // The marks of a dossier an earlier run began and did not finish.
@@ -58,8 +101,16 @@ public:
 
     // The SHA-256 of the file's content, in hexadecimal.
     static QString Empreinte(const QString& FichierLocal);
+    // The records of the firm's runs in RepTemporaire, oldest first.
+    static std::vector<TExecutionEnAttente> EnAttente(const QString& RepTemporaire, const QString& CodeCabinet);
+    // The pending runs of files named like FichierEntrees (the name without its folder, letter case
+    // aside).
+    static std::vector<TExecutionEnAttente> EnAttenteDuFichier(const QString& RepTemporaire, const QString& CodeCabinet,
+                                                              const QString& FichierEntrees);
 
 private:
+    void VerifierAutresExecutions(const QString& RepTemporaire, const QString& CodeCabinet, const QString& FichierEntrees,
+                                  const QString& Empreinte);
     void LireEtat(const QString& Empreinte);
     void Ajouter(const QString& Ligne);
     void SupprimerFichiersInterface();
@@ -67,6 +118,8 @@ private:
     QString FRepertoire;
     QString FLocal;
     bool FReprise = false;
+    qint32 FNumero = 0;
+    QStringList FAvertissements;
     QSet<QString> FIntegres;
     QHash<QString, TReperesDossier> FReperes;
     ZUBBddJetFichiers::TVerrou FVerrou;

@@ -25,6 +25,7 @@ class TAttente;
 struct TOrigineLignes {
     QString Fichier;     // the name of the file it was written from
     QVector<int> Lignes; // item i: that file's line behind the interface file's line i + 1; 0 for none
+    qint32 NumeroImport = 0; // the run importing that file, whose number its entries carry; 0 for none
 };
 
 // Raised by a handler when what it met ends the whole file's import (a commit of lines already

@@ -69,7 +69,7 @@ TEST_F(BasesAnciennes, LaBaseLaPlusAncienneFinitCommeUneBaseNeuve)
     plaq.Open();
     InitBDDAvecMiseAJour(Compta, Fichier);
     plaq.Close();
-    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 453);
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 454);
     EXPECT_FALSE(Rapport().contains(QStringLiteral("commande(s) en erreur"))) << Rapport().toStdString();
     const QString dump = Dump([&](const QString& Requete) { return Lignes(Requete); }, QFileInfo(Fichier).absolutePath());
     EXPECT_EQ(dump, LireDump(QStringLiteral("D_COMPTA.dump")));

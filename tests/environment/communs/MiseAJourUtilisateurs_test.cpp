@@ -25,8 +25,10 @@ TEST(MiseAJourUtilisateurs, UneBaseAnterieureRecoitLaColonneDuCollaborateur)
     const QByteArray actuelle = fichier.readAll();
     fichier.close();
     QByteArray ancienne = actuelle;
-    ancienne.replace("#STRUCTURE VERSION: 453", "#STRUCTURE VERSION: 452");
+    ancienne.replace("#STRUCTURE VERSION: 454", "#STRUCTURE VERSION: 452");
     ancienne.replace("UTILISATEUR;UTI_COL_CODE;VARCHAR;10;O;N;\"\"\r\n", "");
+    ancienne.replace("ECRITURE;ECR_IMPORT;INTEGER;0;N;N;0\r\n", "");
+    ancienne.replace("HISTO_ECRITURE;HE_IMPORT;INTEGER;0;N;N;0\r\n", "");
     ASSERT_NE(ancienne, actuelle);
     ASSERT_TRUE(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
     fichier.write(ancienne);
@@ -41,8 +43,11 @@ TEST(MiseAJourUtilisateurs, UneBaseAnterieureRecoitLaColonneDuCollaborateur)
     TZUBDataBase dossierCompta(QStringLiteral("DatabaseD_COMPTA"));
     dossierCompta.SetDatabaseName(QStringLiteral("DB_D_COMPTA"));
     InitBDD(&dossierCompta, compta, true, QString(), QStringLiteral("1"), QStringLiteral("DUPONT"));
-    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 453);
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 454);
     EXPECT_NO_THROW(ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"),
                                         QStringLiteral("INSERT INTO UTILISATEUR (UTI_CODE, UTI_COL_CODE) VALUES (\"P@u\", \"JEAN\")")));
+    // The entries of an import run carry its number from then on.
+    EXPECT_NO_THROW(ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"), QStringLiteral("UPDATE ECRITURE SET ECR_IMPORT = 7")));
+    EXPECT_NO_THROW(ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"), QStringLiteral("UPDATE HISTO_ECRITURE SET HE_IMPORT = 7")));
     dossierCompta.Close();
 }

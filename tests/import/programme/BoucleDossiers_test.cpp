@@ -17,6 +17,7 @@
 #include "U_UtilsGestion_Parametrage.h"
 #include "U_VerrouDossierImport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -222,6 +223,62 @@ TEST_F(BoucleDossiers, UnFichierEnCoursDansUnAutreProgrammeNEstPasImporte)
     EXPECT_TRUE(Importes.isEmpty());
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
     EXPECT_TRUE(QFile::exists(Entrees));
+}
+
+// The records of earlier runs in the firm's Temp: one of a file of the same name and another content
+// that wrote into a dossier holds the run back before any dossier; one that wrote nothing goes; one
+// kept longer than the retention is reported, never removed.
+TEST_F(BoucleDossiers, LesExecutionsEnAttenteDesAutresContenus)
+{
+    struct TCas {
+        const char* Nom;
+        QString Fichier;
+        QString Date;
+        QStringList Dossiers;
+        bool Refus;
+        bool Reste;
+        QString Ligne;
+    };
+    const QString ancienne = QStringLiteral("2020-03-01T08:00:00");
+    const QString avertissement = QStringLiteral("*** L'exécution interrompue de l'import du fichier \"%1\", commencée le "
+                                                 "01/03/2020 à 08:00, attend depuis plus de 30 jours dans \"%2\" : relancez ce "
+                                                 "fichier tel qu'il était ou abandonnez-la avec le paramètre /ABANDONNER_REPRISE. ***");
+    const QString autre = Scratch.filePath(QStringLiteral("autre.txt"));
+    const TCas cas[] = {
+        {"même nom, dossiers écrits", Entrees.toUpper(), QDateTime::currentDateTime().toString(Qt::ISODate),
+         {QStringLiteral("INTEGRE;MARTIN"), QStringLiteral("DEBUT;DUPONT;1;2;3;4;5")}, true, true, QString()},
+        {"même nom, rien écrit", Entrees, ancienne, {}, false, false, QString()},
+        {"autre nom, ancienne", autre, ancienne, {QStringLiteral("INTEGRE;DUPONT")}, false, true, avertissement},
+    };
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const QString dossier = QDir(Temp).filePath(QStringLiteral("IMPORT_1_00000000000000ab"));
+        ASSERT_TRUE(QDir().mkpath(dossier));
+        Ecrire(QDir(dossier).filePath(QStringLiteral("IMPORT.ETAT")),
+               (QStringList{QStringLiteral("EMPREINTE;00000000000000abcd"), QStringLiteral("FICHIER;") + c.Fichier,
+                            QStringLiteral("NUMERO;12"), QStringLiteral("DATE;") + c.Date}
+                + c.Dossiers)
+                   .join(u'\n')
+                   .toUtf8());
+        Ecrire(Entrees, Lignes("DUPONT"));
+        Importes.clear();
+        if (c.Refus) {
+            EXPECT_THROW(Executer(), ERepriseEnAttente);
+            EXPECT_TRUE(Importes.isEmpty());
+            EXPECT_TRUE(Rapport.Lignes.last().contains(QStringLiteral("Dossiers intégrés : \"MARTIN\". Dossier en cours lors de "
+                                                                      "l'arrêt : \"DUPONT\".")))
+                << Rapport.Lignes.join(u'\n').toStdString();
+            EXPECT_EQ(QDir(Temp).entryList({QStringLiteral("IMPORT_*")}, QDir::Dirs), QStringList{QStringLiteral("IMPORT_1_00000000000000ab")});
+        } else {
+            Executer();
+            EXPECT_EQ(Importes, QStringList{QStringLiteral("DUPONT")});
+        }
+        EXPECT_EQ(QFile::exists(dossier), c.Reste);
+        const bool averti = Rapport.Lignes.filter(QStringLiteral("attend depuis plus de 30 jours")).size() == 1;
+        EXPECT_EQ(averti, !c.Ligne.isEmpty()) << Rapport.Lignes.join(u'\n').toStdString();
+        if (averti) EXPECT_TRUE(Rapport.Lignes.contains(c.Ligne.arg(autre, dossier))) << Rapport.Lignes.join(u'\n').toStdString();
+        QDir(dossier).removeRecursively();
+    }
 }
 
 TEST_F(BoucleDossiers, UnDossierQuiNePeutSOuvrirNArretePasLaBoucle)

@@ -1,0 +1,214 @@
+// A run killed inside a dossier, then, before its rerun, other writers in that dossier or a changed
+// entries file, through each generator pair and on MariaDB:
+// - another entries file imported into the cut dossier and an entry keyed there survive the rerun,
+//   which removes only the stopped run's own entries and says how many;
+// - the same file changed after the stop (a line appended, a blank line appended) is refused before
+//   any dossier is touched, its message naming the stopped run; /ABANDONNER_REPRISE removes the
+//   stopped run's rows from the cut dossier and its folder, and an import of the missing dossiers
+//   then leaves every dossier as one clean import leaves it.
+#include "ProcessusImport.h"
+
+namespace {
+
+enum class TVoie { Base, Memoire, MariaDB };
+
+struct TCasVoie {
+    const char* Nom;
+    TVoie Voie;
+};
+
+const TCasVoie Voies[] = {{"par la base", TVoie::Base}, {"en mémoire", TVoie::Memoire}, {"sur MariaDB", TVoie::MariaDB}};
+
+// The first write after the commit that writes a dossier's entries out (its heaviest): a run
+// killed there has committed the dossier's entries and not yet recorded it integrated.
+long EcritureApresLeCommitLePlusLourd(const TTraceEcritures& Trace, const QString& Base)
+{
+    const int lourd = Trace.CommitLePlusLourd(Base);
+    int commit = 0;
+    bool passe = false;
+    for (const TTraceEcritures::TEvenement& e : Trace.Evenements) {
+        if (passe && e.Genre == u'E') return e.Numero;
+        if (e.Genre == u'C' && e.Base.contains(Base, Qt::CaseInsensitive) && ++commit == lourd) passe = true;
+    }
+    return 0;
+}
+
+// A firm of the voie, whose commons choose the in-memory generators for Memoire.
+std::unique_ptr<TCabinetProcessus> Cabinet(TVoie Voie, const QStringList& Dossiers)
+{
+    auto cabinet = std::make_unique<TCabinetProcessus>(Dossiers, Voie == TVoie::MariaDB);
+    if (Voie == TVoie::Memoire) {
+        cabinet->ExecuterCommun(QStringLiteral("DELETE FROM PARAMETRES_APPLICATION"));
+        cabinet->ExecuterCommun(QStringLiteral("INSERT INTO PARAMETRES_APPLICATION (PAR_GENECR_LOCAL) VALUES (-1)"));
+    }
+    cabinet->FigerModele();
+    return cabinet;
+}
+
+// A clean import of Texte, traced: the state it leaves in each dossier and the write to kill the
+// same import at for it to stop inside Coupe. The firm is put back as it was before.
+struct TImportTrace {
+    QMap<QString, TEtatDossier> Etats;
+    long Arret = 0;
+
+    TImportTrace(TCabinetProcessus& Cabinet, const QString& Entrees, const QByteArray& Texte, const QStringList& Dossiers,
+                 const QString& Coupe)
+    {
+        EcrireFichier(Entrees, Texte);
+        const TExecution propre = Cabinet.ImporterAvec(
+            Entrees, AvecArretEcritures({{QStringLiteral("MELIX_TRACE_ECRITURES"), Cabinet.Chemin(QStringLiteral("trace"))}}));
+        EXPECT_EQ(propre.Code, 0) << Cabinet.LignesLog().join(u'\n').toStdString();
+        Etats = EtatsDossiers(Cabinet, Dossiers);
+        Arret = EcritureApresLeCommitLePlusLourd(TTraceEcritures(Cabinet.Chemin(QStringLiteral("trace"))),
+                                                 Cabinet.IdentifiantBase(Coupe));
+        EXPECT_GT(Arret, 0);
+        Cabinet.RevenirAuModele();
+        QFile::remove(Cabinet.Chemin(QStringLiteral("trace")));
+        QFile::remove(Cabinet.Log());
+        QFile::remove(Entrees.chopped(3) + QStringLiteral("SAV"));
+    }
+};
+
+// The import of Entrees killed at write Arret; the cut dossier holds the committed entries.
+void Tuer(const TCabinetProcessus& Cabinet, const QString& Entrees, const QByteArray& Texte, long Arret, const QString& Coupe)
+{
+    EcrireFichier(Entrees, Texte);
+    const TExecution tuee =
+        Cabinet.ImporterAvec(Entrees, AvecArretEcritures({{QStringLiteral("MELIX_ARRET_ECRITURE"), QString::number(Arret)}}));
+    ASSERT_TRUE(tuee.Tue) << "code " << tuee.Code;
+    ASSERT_GT(EtatDossier(*Cabinet.BaseDossier(Coupe)).Ecritures, 0) << "rien de l'exécution arrêtée dans " << Coupe.toStdString();
+}
+
+// The lines of the dossier whose document is one of Pieces.
+QStringList LignesDesPieces(const TEtatDossier& Etat, const QStringList& Pieces)
+{
+    QStringList lignes;
+    for (const QString& ligne : Etat.Lignes)
+        if (Pieces.contains(ligne.section(u'|', 4, 4))) lignes << ligne;
+    return lignes;
+}
+
+// The folders of runs left in the firm's Temp.
+QStringList DossiersDExecution(const TCabinetProcessus& Cabinet)
+{
+    return QDir(Cabinet.Temp()).entryList({QStringLiteral("IMPORT_*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+const QString Dupont = QStringLiteral("DUPONT");
+const QString Martin = QStringLiteral("MARTIN");
+
+TEST(RepriseAutresEcritures, UnAutreImportEtUneSaisieDansLeDossierCoupeSurviventALaReprise)
+{
+    for (const TCasVoie& cas : Voies) {
+        SCOPED_TRACE(cas.Nom);
+        if (cas.Voie == TVoie::MariaDB && !MariaDBDisponible()) continue;
+        const QStringList dossiers{Martin, Dupont};
+        const auto cabinet = Cabinet(cas.Voie, dossiers);
+        const QString nuit = cabinet->Chemin(QStringLiteral("nuit.txt"));
+        const QByteArray texteNuit = EntreesDossiers(dossiers, 1, 6);
+        const TImportTrace propre(*cabinet, nuit, texteNuit, dossiers, Dupont);
+        Tuer(*cabinet, nuit, texteNuit, propre.Arret, Dupont);
+
+        // In the morning, another file into DUPONT, and an entry keyed there.
+        const QString matin = cabinet->Chemin(QStringLiteral("matin.txt"));
+        EcrireFichier(matin, EntreesDossiers({Dupont}, 7, 9));
+        const TExecution autre = cabinet->Importer(matin);
+        EXPECT_EQ(autre.Code, 0) << cabinet->LignesLog().join(u'\n').toStdString();
+        const TExecution saisie = cabinet->Lancer(QStringLiteral(MELIX_SAISIE_ECRITURE),
+                                                  cabinet->Parametres + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin"),
+                                                                                    QStringLiteral("/DOSSIER=DUPONT")});
+        EXPECT_EQ(saisie.Code, 0) << saisie.Erreurs.toStdString();
+        const QStringList autres =
+            LignesDesPieces(EtatDossier(*cabinet->BaseDossier(Dupont)),
+                            {QStringLiteral("P7"), QStringLiteral("P8"), QStringLiteral("P9"), QStringLiteral("SAISIE")});
+        ASSERT_EQ(autres.size(), 3 * 3 + 2) << autres.join(u'\n').toStdString();
+
+        // The night file again: only what the stopped run wrote goes, and the report counts it.
+        QFile::remove(cabinet->Log());
+        const TExecution reprise = cabinet->Importer(nuit);
+        const QStringList rapport = cabinet->LignesLog();
+        EXPECT_EQ(reprise.Code, 0) << rapport.join(u'\n').toStdString();
+        const QRegularExpression retrait(QStringLiteral("^Reprise : (\\d+) écriture\\(s\\) et (\\d+) ligne\\(s\\) écrites par "
+                                                        "l'exécution interrompue ont été retirées du dossier \"DUPONT\" avant de "
+                                                        "l'importer à nouveau\\.$"));
+        const QStringList retraits = rapport.filter(retrait);
+        ASSERT_EQ(retraits.size(), 1) << rapport.join(u'\n').toStdString();
+        const QRegularExpressionMatch compte = retrait.match(retraits.first());
+        EXPECT_GT(compte.captured(1).toInt(), 0);
+        EXPECT_EQ(compte.captured(2).toInt(), 3 * compte.captured(1).toInt());
+        EXPECT_EQ(DossiersDejaIntegres(rapport), QStringList{Martin});
+
+        TEtatDossier attendu = propre.Etats[Dupont];
+        attendu.Ecritures += 3 + 1;
+        attendu.Lignes += autres;
+        attendu.Lignes.sort();
+        auto base = cabinet->BaseDossier(Dupont);
+        const TEtatDossier obtenu = EtatDossier(*base);
+        EXPECT_EQ(obtenu.Ecritures, attendu.Ecritures);
+        EXPECT_EQ(obtenu.Lignes, attendu.Lignes);
+        VerifierCoherence(*base, Dupont);
+        EXPECT_EQ(EtatDossier(*cabinet->BaseDossier(Martin)), propre.Etats[Martin]);
+        EXPECT_EQ(DossiersDExecution(*cabinet), QStringList());
+    }
+}
+
+TEST(RepriseAutresEcritures, UnFichierModifieApresLArretEstRefuseJusquALAbandonPuisLeResteImporteUneFois)
+{
+    for (const TCasVoie& cas : Voies) {
+        SCOPED_TRACE(cas.Nom);
+        if (cas.Voie == TVoie::MariaDB && !MariaDBDisponible()) continue;
+        const QString durand = QStringLiteral("DURAND");
+        const QStringList dossiers{Martin, Dupont, durand};
+        const auto cabinet = Cabinet(cas.Voie, dossiers);
+        const QString nuit = cabinet->Chemin(QStringLiteral("nuit.txt"));
+        const QByteArray texteNuit = EntreesDossiers(dossiers, 1, 4);
+        const TImportTrace propre(*cabinet, nuit, texteNuit, dossiers, Dupont);
+        Tuer(*cabinet, nuit, texteNuit, propre.Arret, Dupont);
+        const QMap<QString, TEtatDossier> apresArret = EtatsDossiers(*cabinet, dossiers);
+
+        const std::pair<const char*, QByteArray> modifications[] = {
+            {"une ligne ajoutée", texteNuit + EntreesDossiers({durand}, 5, 5)}, {"une ligne vide ajoutée", texteNuit + "\r\n"}};
+        for (const auto& [nom, texte] : modifications) {
+            SCOPED_TRACE(nom);
+            EcrireFichier(nuit, texte);
+            QFile::remove(cabinet->Log());
+            const TExecution refusee = cabinet->Importer(nuit);
+            const QString rapport = cabinet->LignesLog().join(u'\n');
+            EXPECT_EQ(refusee.Code, 2) << rapport.toStdString();
+            for (const QString& attendu :
+                 {QStringLiteral("a changé depuis l'arrêt d'une exécution de son import"), QStringLiteral("\"") + nuit + u'"',
+                  QStringLiteral("Dossiers intégrés : \"MARTIN\""), QStringLiteral("Dossier en cours lors de l'arrêt : \"DUPONT\""),
+                  QStringLiteral("/ABANDONNER_REPRISE")})
+                EXPECT_TRUE(rapport.contains(attendu)) << attendu.toStdString() << "\n" << rapport.toStdString();
+            EXPECT_TRUE(QFile::exists(nuit));
+            EXPECT_EQ(EtatsDossiers(*cabinet, dossiers), apresArret);
+        }
+
+        // Abandoned: the cut dossier loses what the stopped run wrote, the folder goes.
+        QFile::remove(cabinet->Log());
+        const TExecution abandon = cabinet->Importer(
+            nuit, {QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin"), QStringLiteral("/ABANDONNER_REPRISE")});
+        const QStringList rapport = cabinet->LignesLog();
+        EXPECT_EQ(abandon.Code, 0) << rapport.join(u'\n').toStdString();
+        EXPECT_EQ(rapport.filter(QRegularExpression(QStringLiteral("^[1-9]\\d* écriture\\(s\\) et [1-9]\\d* ligne\\(s\\) écrites "
+                                                                   "par l'exécution interrompue ont été retirées du dossier "
+                                                                   "\"DUPONT\"\\.$")))
+                      .size(),
+                  1)
+            << rapport.join(u'\n').toStdString();
+        EXPECT_EQ(DossiersDExecution(*cabinet), QStringList());
+        EXPECT_EQ(EtatDossier(*cabinet->BaseDossier(Dupont)).Ecritures, 0);
+        VerifierCoherence(*cabinet->BaseDossier(Dupont), Dupont);
+        EXPECT_EQ(EtatDossier(*cabinet->BaseDossier(Martin)), propre.Etats[Martin]);
+
+        // What is still missing, imported alone: each dossier holds its lines once.
+        const QString reste = cabinet->Chemin(QStringLiteral("reste.txt"));
+        EcrireFichier(reste, EntreesDossiers({Dupont, durand}, 1, 4));
+        const TExecution suite = cabinet->Importer(reste);
+        EXPECT_EQ(suite.Code, 0) << cabinet->LignesLog().join(u'\n').toStdString();
+        VerifierCommeImportPropre(*cabinet, propre.Etats);
+        EXPECT_EQ(DossiersDExecution(*cabinet), QStringList());
+    }
+}
+
+} // namespace
