@@ -21,6 +21,7 @@
 #include "TDataSource.h"
 #include "TDateTime.h"
 #include "TMemDataSet.h"
+#include "U_TachesCopieWeb.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBTable.h"
 
@@ -104,6 +105,8 @@ public:
     // The dossier's MySQL web copy: never opened by this program.
     TZUBDataBase& MySQLDataBaseDB_D_COMPTA() const { return *FMySQLDataBaseDB_D_COMPTA; }
     TZUBDataBase& MySQLDatabaseDB_C_COMPTA() const { return *FMySQLDatabaseDB_C_COMPTA; }
+    // The background work on the dossier's copy, waited for before the copy closes.
+    TTachesCopieWeb& TachesCopieWeb() { return FTachesCopieWeb; }
 
     // ---- tables
     TZUBTable& TableCOMPTE() const { return *FTableCOMPTE; }
@@ -182,6 +185,9 @@ public:
                     bool IgnorerRazVisasNp1, bool ActiverCompte, bool RazVisasRevCompte);
     void MAJBalanceMySQL(const QString& CptCode, const QString& CycCode, QChar CptCateg, Currency Debit, Currency Credit,
                          TDateTime DateEcr);
+    // The copy's side of MAJBalance alone, for a movement the dossier's balance already holds:
+    // the account's category and cycle read from its row of BALANCE, then MAJBalanceMySQL.
+    void MAJBalanceCopie(const QString& CptCode, Currency Debit, Currency Credit, TDateTime DateEcr);
     void GererDerevision(const QString& CptCode, Currency Debit, Currency Credit, TDateTime DateEcr,
                          bool IgnorerRazVisasNp1);
     void CreerBalance();
@@ -235,6 +241,7 @@ private:
     static bool CompteAvecVisa(TMemDataSet& Balance);
     void ActiverCompteBalance(const QString& CptCode);
     void PositionnerLigneBalance(const QString& CptCode);
+    void MAJBalanceCopie(Currency Debit, Currency Credit, TDateTime DateEcr);
     void RazVisasMouvement(const QString& CptCode, TDateTime DateEcr, bool IgnorerRazVisasNp1);
     void AjouterMontants(const QString& Suffixe, Currency Debit, Currency Credit);
     void AjouterMontantsRevision(TDateTime DateEcr, Currency Debit, Currency Credit);
@@ -260,6 +267,7 @@ private:
     std::unique_ptr<TZUBDataBase> FDatabaseC_COMPTA;
     std::unique_ptr<TZUBDataBase> FMySQLDataBaseDB_D_COMPTA;
     std::unique_ptr<TZUBDataBase> FMySQLDatabaseDB_C_COMPTA;
+    TTachesCopieWeb FTachesCopieWeb;
 
     std::unique_ptr<TZUBTable> FTableCOMPTE;
     std::unique_ptr<TZUBTable> FTableCOLLECTIF;

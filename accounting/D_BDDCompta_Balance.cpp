@@ -18,6 +18,7 @@
 #include "U_ZUBFormater.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBQuery.h"
+#include "U_ValeursCopieWeb.h"
 #include "U_ZUBValSQL.h"
 
 
@@ -104,16 +105,30 @@ void TDataModuleBDDCompta::MAJBalance(const QString& CptCode, Currency Debit, Cu
             balance.Post();
         RafraichirTableauAccueil = true;
     }
-    if (DossierPublieSurWeb(false) && !IgnorerSynchroMySQL) {
-        QString categorie = Trim(Texte(balance, "CPT_CATEG"));
-        if (categorie.size() != 1) {
-            categorie = TypeCompte(CptCode);
-            balance.Edit();
-            balance.FieldByName(QStringLiteral("CPT_CATEG")).SetAsString(categorie);
-            balance.Post();
-        }
-        MAJBalanceMySQL(CptCode, Texte(balance, "CYC_CODE"), categorie.at(0), Debit, Credit, DateEcr);
+    if (DossierPublieSurWeb(false) && !IgnorerSynchroMySQL)
+        MAJBalanceCopie(Debit, Credit, DateEcr);
+}
+
+// The movement applied to the copy, with the category and cycle of the account's row at which
+// TableBALANCEBrute stands; a row without a one-letter category takes the account's type.
+void TDataModuleBDDCompta::MAJBalanceCopie(Currency Debit, Currency Credit, TDateTime DateEcr)
+{
+    TZUBTable& balance = *FTableBALANCEBrute;
+    const QString compte = Texte(balance, "CPT_CODE");
+    QString categorie = Trim(Texte(balance, "CPT_CATEG"));
+    if (categorie.size() != 1) {
+        categorie = TypeCompte(compte);
+        balance.Edit();
+        balance.FieldByName(QStringLiteral("CPT_CATEG")).SetAsString(categorie);
+        balance.Post();
     }
+    MAJBalanceMySQL(compte, Texte(balance, "CYC_CODE"), categorie.at(0), Debit, Credit, DateEcr);
+}
+
+void TDataModuleBDDCompta::MAJBalanceCopie(const QString& CptCode, Currency Debit, Currency Credit, TDateTime DateEcr)
+{
+    PositionnerLigneBalance(CptCode);
+    MAJBalanceCopie(Debit, Credit, DateEcr);
 }
 
 void TDataModuleBDDCompta::ActiverCompteBalance(const QString& CptCode)
@@ -265,7 +280,7 @@ void TDataModuleBDDCompta::MAJBalanceMySQL(const QString& CptCode, const QString
 {
     TZUBDataBase& copie = *FMySQLDataBaseDB_D_COMPTA;
     const QString suffixe = DateEcr > DateFinExercice() ? QStringLiteral("P1") : QString();
-    const QString code = ZUBValSQLJet::Texte(CptCode);
+    const QString code = TexteCopieWeb(CptCode);
     auto requete = ZUBBdd::CreerRequete(
         copie,
         QStringLiteral("select compte.cpt_act, balance.cpt_code, balance.bal_deb_n%1 as debit, balance.bal_cre_n%1 as credit "
@@ -279,7 +294,7 @@ void TDataModuleBDDCompta::MAJBalanceMySQL(const QString& CptCode, const QString
     if (!ligne) {
         ZUBBdd::ExecuterSQL(copie, QStringLiteral("INSERT INTO BALANCE (CPT_CODE, CPT_CATEG, CYC_CODE, BAL_DEB_N%1, BAL_CRE_N%1) "
                                                   "VALUES(%2, %3, %4, %5, %6)")
-                                       .arg(suffixe, code, ZUBValSQLJet::Texte(QString(CptCateg)), ZUBValSQLJet::Texte(CycCode),
+                                       .arg(suffixe, code, TexteCopieWeb(QString(CptCateg)), TexteCopieWeb(CycCode),
                                             ZUBValSQL::Monnaie(Debit), ZUBValSQL::Monnaie(Credit)));
         ZUBBdd::ExecuterSQL(copie, activer);
     } else if (Debit != 0 || Credit != 0) {

@@ -469,6 +469,7 @@ bool TDataModuleBDDCompta::OuvrirDossierMySQL(bool ConnecterBase)
 
 void TDataModuleBDDCompta::FermerDossierMySQL()
 {
+    FTachesCopieWeb.AttendreTout();
     if (FMySQLDataBaseDB_D_COMPTA->Connected())
         FMySQLDataBaseDB_D_COMPTA->Close();
 }

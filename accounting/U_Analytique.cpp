@@ -10,6 +10,8 @@
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBQuery.h"
+#include "U_ValeursCopieWeb.h"
+#include "U_ZUBLog.h"
 #include "U_ZUBValSQL.h"
 #include "ZubMessageDlg.h"
 
@@ -208,6 +210,29 @@ void CreerSectionAnalytique(const QString& Libelle, const QString& N1, const QSt
     }
 }
 
+namespace {
+
+// The section new in the dossier, copied to the published copy. The dossier keeps its section when
+// the copy refuses it: the user is warned, and the error report keeps the cause.
+void CopierSectionWeb(const TCodes& Cle, const QString& Libelle)
+{
+    if (!DossierPublieSurWeb(false)) return;
+    try {
+        ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                            QStringLiteral("INSERT INTO SECTION_ANA (SEC_N1, SEC_N2, SEC_N3, SEC_LIB) VALUES (%1, %2, %3, %4)")
+                                .arg(TexteCopieWeb(Cle[0]), TexteCopieWeb(Cle[1]), TexteCopieWeb(Cle[2]),
+                                     TexteCopieWeb(Libelle)));
+    } catch (const std::exception& e) {
+        const QString cause = QString::fromUtf8(e.what());
+        ZUBLog::Signaler(QStringLiteral("Copie web de la section analytique : ") + cause);
+        ZubMessageDlg::Afficher(QStringLiteral("La section a été créée dans le dossier mais n'a pu être copiée sur le web !\r\n\r\n")
+                                    + cause,
+                                mtWarning, {mbOK});
+    }
+}
+
+} // namespace
+
 bool AjouterSectionAnalytique(const QString& N1, const QString& N2, const QString& N3)
 {
     const TCodes codes{N1, N2, N3};
@@ -226,11 +251,7 @@ bool AjouterSectionAnalytique(const QString& N1, const QString& N2, const QStrin
             return false;
         libelle = libelle.left(255);
         AjouterSection(cle, libelle);
-        if (DossierPublieSurWeb(false))
-            ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
-                                QStringLiteral("INSERT INTO SECTION_ANA (SEC_N1, SEC_N2, SEC_N3, SEC_LIB) VALUES (%1, %2, %3, %4)")
-                                    .arg(ZUBValSQLJet::Texte(cle[0]), ZUBValSQLJet::Texte(cle[1]),
-                                         ZUBValSQLJet::Texte(cle[2]), ZUBValSQLJet::Texte(libelle)));
+        CopierSectionWeb(cle, libelle);
     }
     return niveaux >= 1;
 }

@@ -1,5 +1,7 @@
 #include "U_CodeRegroupement.h"
 
+#include "U_ValeursCopieWeb.h"
+
 #include "U_ZUBValSQL.h"
 
 QChar ToucheCodeRegroupement(QChar Touche)
@@ -25,6 +27,6 @@ QStringList InstructionsCopieRegroupements(const std::vector<std::pair<QString, 
     QStringList r{QStringLiteral("DELETE FROM REGROUPEMENT")};
     for (const auto& [code, libelle] : CodesLibelles)
         r << QStringLiteral("INSERT INTO REGROUPEMENT (REG_CODE, REG_LIBELLE) VALUES (%1, %2)")
-                 .arg(ZUBValSQLJet::Texte(code), ZUBValSQLJet::Texte(libelle));
+                 .arg(TexteCopieWeb(code), TexteCopieWeb(libelle));
     return r;
 }

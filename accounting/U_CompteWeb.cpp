@@ -5,19 +5,28 @@
 #include "U_ZUBBdd.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
+#include "U_ValeursCopieWeb.h"
 #include "U_ZUBValSQL.h"
 
 namespace {
 
 QString Texte(TZUBTable& Table, const char* Champ)
 {
-    return ZUBValSQLJet::Texte(Table.FieldByName(QString::fromLatin1(Champ)).AsString());
+    return TexteCopieWeb(Table.FieldByName(QString::fromLatin1(Champ)).AsString());
 }
 
-int Entier(TZUBTable& Table, const char* Champ)
+QString Entier(TZUBTable& Table, const char* Champ)
 {
-    return Table.FieldByName(QString::fromLatin1(Champ)).AsBoolean() ? 1 : 0;
+    return Table.FieldByName(QString::fromLatin1(Champ)).AsBoolean() ? QStringLiteral("1") : QStringLiteral("0");
 }
+
+// The account's type of entry, "" when the chart has no such column.
+QString TypeEcriture(TZUBTable& Comptes)
+{
+    return Comptes.FindField(QStringLiteral("CPT_ECR_TYPE")) ? Texte(Comptes, "CPT_ECR_TYPE") : QStringLiteral("\"\"");
+}
+
+using TValeurs = QList<std::pair<QString, QString>>;
 
 void Executer(const QStringList& Instructions)
 {
@@ -29,38 +38,62 @@ void Executer(const QStringList& Instructions)
 
 QString InstructionAjoutCompteWeb(TZUBTable& Comptes)
 {
-    const bool poste = Comptes.FindField(QStringLiteral("CPT_POSTE_LIB")) != nullptr;
-    return QStringLiteral("INSERT INTO COMPTE (CPT_CODE, CPT_CATEG, CPT_LIB, CPT_LETTRABLE, CPT_JNL_CENTR, CPT_COL, "
-                          "CPT_ACT, CPT_CPT_COL, TVA_CODE, CPT_COMPTE_REF, CPT_ECR_TYPE, CPT_HT_AUTO, CPT_ANA, CR_CODE, "
-                          "CPT_INTRA_COMM%1) VALUES (%2, %3, %4, %5, %6, 0, \"N\", %7, %8, %9, %10, %11, %12, %13, %14%15)")
-        .arg(poste ? QStringLiteral(", CPT_POSTE_LIB") : QString(), Texte(Comptes, "CPT_CODE"),
-             Texte(Comptes, "CPT_CATEG"), Texte(Comptes, "CPT_LIB"), Texte(Comptes, "CPT_LETTRABLE"),
-             Texte(Comptes, "CPT_JNL_CENTR"), Texte(Comptes, "CPT_CPT_COL"), Texte(Comptes, "TVA_CODE"),
-             Texte(Comptes, "CPT_COMPTE_REF"))
-        .arg(Comptes.FindField(QStringLiteral("CPT_ECR_TYPE")) ? Texte(Comptes, "CPT_ECR_TYPE") : QStringLiteral("\"\""))
-        .arg(Entier(Comptes, "CPT_HT_AUTO"))
-        .arg(Texte(Comptes, "CPT_ANA"), Texte(Comptes, "CR_CODE"))
-        .arg(Entier(Comptes, "CPT_INTRA_COMM"))
-        .arg(poste ? QStringLiteral(", ") + Texte(Comptes, "CPT_POSTE_LIB") : QString());
+    TValeurs v{{QStringLiteral("CPT_CODE"), Texte(Comptes, "CPT_CODE")},
+               {QStringLiteral("CPT_CATEG"), Texte(Comptes, "CPT_CATEG")},
+               {QStringLiteral("CPT_LIB"), Texte(Comptes, "CPT_LIB")},
+               {QStringLiteral("CPT_LETTRABLE"), Texte(Comptes, "CPT_LETTRABLE")},
+               {QStringLiteral("CPT_JNL_CENTR"), Texte(Comptes, "CPT_JNL_CENTR")},
+               {QStringLiteral("CPT_COL"), QStringLiteral("0")},
+               {QStringLiteral("CPT_ACT"), QStringLiteral("\"N\"")},
+               {QStringLiteral("CPT_CPT_COL"), Texte(Comptes, "CPT_CPT_COL")},
+               {QStringLiteral("TVA_CODE"), Texte(Comptes, "TVA_CODE")},
+               {QStringLiteral("CPT_COMPTE_REF"), Texte(Comptes, "CPT_COMPTE_REF")},
+               {QStringLiteral("CPT_ECR_TYPE"), TypeEcriture(Comptes)},
+               {QStringLiteral("CPT_HT_AUTO"), Entier(Comptes, "CPT_HT_AUTO")},
+               {QStringLiteral("CPT_ANA"), Texte(Comptes, "CPT_ANA")},
+               {QStringLiteral("CR_CODE"), Texte(Comptes, "CR_CODE")},
+               {QStringLiteral("CPT_INTRA_COMM"), Entier(Comptes, "CPT_INTRA_COMM")}};
+    if (Comptes.FindField(QStringLiteral("CPT_POSTE_LIB")))
+        v.append({QStringLiteral("CPT_POSTE_LIB"), Texte(Comptes, "CPT_POSTE_LIB")});
+    QStringList colonnes, valeurs;
+    for (const auto& paire : v) {
+        colonnes << paire.first;
+        valeurs << paire.second;
+    }
+    return QStringLiteral("INSERT INTO COMPTE (") + colonnes.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+           + valeurs.join(QStringLiteral(", ")) + u')';
 }
 
 QString InstructionModifierCompteWeb(TZUBTable& Comptes, const QString& Ancien)
 {
-    const bool poste = Comptes.FindField(QStringLiteral("CPT_POSTE_LIB")) != nullptr;
-    return QStringLiteral("UPDATE COMPTE SET CPT_CATEG = %1, CPT_LIB = %2, CPT_LETTRABLE = %3, CPT_JNL_CENTR = %4, "
-                          "CPT_ACT = %5, CPT_CPT_COL = %6, CPT_REGROUP_EC = %7, TVA_CODE = %8, CPT_COMPTE_REF = %9, ")
-               .arg(Texte(Comptes, "CPT_CATEG"), Texte(Comptes, "CPT_LIB"), Texte(Comptes, "CPT_LETTRABLE"),
-                    Texte(Comptes, "CPT_JNL_CENTR"), Texte(Comptes, "CPT_ACT"), Texte(Comptes, "CPT_CPT_COL"),
-                    Texte(Comptes, "CPT_REGROUP_EC"), Texte(Comptes, "TVA_CODE"), Texte(Comptes, "CPT_COMPTE_REF"))
-        + QStringLiteral("CPT_ECR_TYPE = %1, CPT_HT_AUTO = %2, CPT_INTERDIT_SAISIE = %3, CPT_ANA = %4, CR_CODE = %5, "
-                         "CPT_INTRA_COMM = %6%7 WHERE (CPT_CODE = %8)")
-              .arg(Comptes.FindField(QStringLiteral("CPT_ECR_TYPE")) ? Texte(Comptes, "CPT_ECR_TYPE") : QStringLiteral("\"\""))
-              .arg(Entier(Comptes, "CPT_HT_AUTO"))
-              .arg(Entier(Comptes, "CPT_INTERDIT_SAISIE"))
-              .arg(Texte(Comptes, "CPT_ANA"), Texte(Comptes, "CR_CODE"))
-              .arg(Entier(Comptes, "CPT_INTRA_COMM"))
-              .arg(poste ? QStringLiteral(", CPT_POSTE_LIB = ") + Texte(Comptes, "CPT_POSTE_LIB") : QString(),
-                   ZUBValSQLJet::Texte(Ancien));
+    TValeurs v{{QStringLiteral("CPT_CATEG"), Texte(Comptes, "CPT_CATEG")},
+               {QStringLiteral("CPT_LIB"), Texte(Comptes, "CPT_LIB")},
+               {QStringLiteral("CPT_LETTRABLE"), Texte(Comptes, "CPT_LETTRABLE")},
+               {QStringLiteral("CPT_JNL_CENTR"), Texte(Comptes, "CPT_JNL_CENTR")},
+               {QStringLiteral("CPT_ACT"), Texte(Comptes, "CPT_ACT")},
+               {QStringLiteral("CPT_CPT_COL"), Texte(Comptes, "CPT_CPT_COL")},
+               {QStringLiteral("CPT_REGROUP_EC"), Texte(Comptes, "CPT_REGROUP_EC")},
+               {QStringLiteral("TVA_CODE"), Texte(Comptes, "TVA_CODE")},
+               {QStringLiteral("CPT_COMPTE_REF"), Texte(Comptes, "CPT_COMPTE_REF")},
+               {QStringLiteral("CPT_ECR_TYPE"), TypeEcriture(Comptes)},
+               {QStringLiteral("CPT_HT_AUTO"), Entier(Comptes, "CPT_HT_AUTO")},
+               {QStringLiteral("CPT_INTERDIT_SAISIE"), Entier(Comptes, "CPT_INTERDIT_SAISIE")},
+               {QStringLiteral("CPT_ANA"), Texte(Comptes, "CPT_ANA")},
+               {QStringLiteral("CR_CODE"), Texte(Comptes, "CR_CODE")},
+               {QStringLiteral("CPT_INTRA_COMM"), Entier(Comptes, "CPT_INTRA_COMM")}};
+    if (Comptes.FindField(QStringLiteral("CPT_POSTE_LIB")))
+        v.append({QStringLiteral("CPT_POSTE_LIB"), Texte(Comptes, "CPT_POSTE_LIB")});
+    QStringList affectations;
+    for (const auto& paire : v) affectations << paire.first + QStringLiteral(" = ") + paire.second;
+    return QStringLiteral("UPDATE COMPTE SET ") + affectations.join(QStringLiteral(", ")) + QStringLiteral(" WHERE (CPT_CODE = ")
+           + TexteCopieWeb(Ancien) + u')';
+}
+
+void AjouterCompteWebSiAbsent(const QString& Compte)
+{
+    if (!ZUBBdd::ExisteValeur(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), QStringLiteral("COMPTE"),
+                              QStringLiteral("CPT_CODE"), Compte))
+        AjouterCompteWeb(Compte);
 }
 
 void AjouterCompteWeb(const QString& Compte)
@@ -79,7 +112,7 @@ QStringList InstructionsRenommerCompteWeb(const QString& Ancien, const QString& 
     for (const char* table : {"COMPTE", "ARCHIVAGE", "ARCHIVAGE_NOTES", "AUTRE_COMPTE_HT", "BALANCE",
                               "HISTO_LIGNE_ECRITURE", "LIGNE_BORDEREAU", "LIGNE_ECRITURE", "TIERS"})
         r << QStringLiteral("UPDATE %1 SET CPT_CODE = %2 WHERE CPT_CODE = %3")
-                 .arg(QString::fromLatin1(table), ZUBValSQLJet::Texte(Nouveau), ZUBValSQLJet::Texte(Ancien));
+                 .arg(QString::fromLatin1(table), TexteCopieWeb(Nouveau), TexteCopieWeb(Ancien));
     return r;
 }
 
@@ -96,14 +129,14 @@ QStringList InstructionsAutresComptesHTWeb(const QString& Compte)
                                             .arg(ZUBValSQLJet::Texte(Compte)),
                                         true);
     if (requete->IsEmpty()) return {};
-    QStringList r{QStringLiteral("DELETE FROM AUTRE_COMPTE_HT WHERE CPT_CODE = %1").arg(ZUBValSQLJet::Texte(Compte))};
+    QStringList r{QStringLiteral("DELETE FROM AUTRE_COMPTE_HT WHERE CPT_CODE = %1").arg(TexteCopieWeb(Compte))};
     for (requete->First(); !requete->Eof(); requete->Next())
         r << QStringLiteral("INSERT INTO AUTRE_COMPTE_HT (CPT_CODE, ACH_CPT_CODE, ACH_FREQUENCE, ACH_ORDRE) VALUES "
                             "(%1, %2, %3, %4)")
-                 .arg(ZUBValSQLJet::Texte(Compte),
-                      ZUBValSQLJet::Texte(requete->FieldByName(QStringLiteral("ACH_CPT_CODE")).AsString().trimmed()))
-                 .arg(requete->FieldByName(QStringLiteral("ACH_FREQUENCE")).AsInteger())
-                 .arg(requete->FieldByName(QStringLiteral("ACH_ORDRE")).AsInteger());
+                 .arg(TexteCopieWeb(Compte),
+                      TexteCopieWeb(requete->FieldByName(QStringLiteral("ACH_CPT_CODE")).AsString().trimmed()),
+                      QString::number(requete->FieldByName(QStringLiteral("ACH_FREQUENCE")).AsInteger()),
+                      QString::number(requete->FieldByName(QStringLiteral("ACH_ORDRE")).AsInteger()));
     return r;
 }
 

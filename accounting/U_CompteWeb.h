@@ -1,7 +1,7 @@
 #pragma once
 // The statements that keep an account in the dossier's web copy: a new account, a renamed one,
-// its counterpart excl.-VAT accounts. Every text, codes included, is quoted as a Jet literal,
-// which the copy's engine rewrites with its own escapes. The copy is a mirror: a statement that
+// its counterpart excl.-VAT accounts. Every text, codes included, is written as a copy value
+// (U_ValeursCopieWeb.h). The copy is a mirror: a statement that
 // fails there is reported as a warning by the callers and undoes nothing in the dossier.
 
 #include <QString>
@@ -16,6 +16,9 @@ QString InstructionAjoutCompteWeb(TZUBTable& Comptes);
 QString InstructionModifierCompteWeb(TZUBTable& Comptes, const QString& Ancien);
 // Runs it on the copy for Compte; EGestion when the dossier has no such account.
 void AjouterCompteWeb(const QString& Compte);
+// The same only when the copy does not hold the account yet: a line's account, which the copy
+// may already know.
+void AjouterCompteWebSiAbsent(const QString& Compte);
 // The account's code changed in every table of the copy that names it.
 QStringList InstructionsRenommerCompteWeb(const QString& Ancien, const QString& Nouveau);
 void RenommerCompteWeb(const QString& Ancien, const QString& Nouveau);

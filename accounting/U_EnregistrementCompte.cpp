@@ -9,6 +9,7 @@
 #include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBTable.h"
+#include "U_ValeursCopieWeb.h"
 #include "U_ZUBValSQL.h"
 #include "ZubMessageDlg.h"
 
@@ -126,7 +127,7 @@ void EcrireCopieWeb(const TEnregDetailOrigineCompte& O, const TSaisieEnregistrem
             ZUBBdd::ExecuterSQL(copie, QStringLiteral("DELETE ANALYTIQUE FROM LIGNE_ECRITURE INNER JOIN ANALYTIQUE ON "
                                                       "LIGNE_ECRITURE.LE_CODE = ANALYTIQUE.LE_CODE WHERE "
                                                       "(LIGNE_ECRITURE.CPT_CODE = %1)")
-                                           .arg(Lit(S.Numero)));
+                                           .arg(TexteCopieWeb(S.Numero)));
     } catch (const std::exception& e) {
         Avertir(QStringLiteral("Erreur lors de la mise à jour du compte web !\r\n\r\n") + QString::fromUtf8(e.what()));
     }

@@ -10,7 +10,7 @@ namespace {
 // generators; a test may install its own.
 TServicesCopieWeb& Services()
 {
-    static TServicesCopieWeb services{AjouterCompteWeb, CopierAnalytiqueLigneMySQL};
+    static TServicesCopieWeb services{AjouterCompteWebSiAbsent, CopierAnalytiqueLigneMySQL};
     return services;
 }
 
@@ -30,7 +30,7 @@ void TCopieWeb::Installer(TServicesCopieWeb Services_)
 void TCopieWeb::AjouterCompte(const QString& CptCode)
 {
     if (!Services().AjouterCompte)
-        Absent("AjouterCompteWeb");
+        Absent("AjouterCompteWebSiAbsent");
     Services().AjouterCompte(CptCode);
 }
 

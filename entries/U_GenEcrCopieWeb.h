@@ -1,7 +1,7 @@
 #pragma once
 // What the entries engine asks of other units when it mirrors a line into the dossier's web copy:
 // the line's account, copied there when the copy lacks it (account editing), and the line's
-// analytic rows (the analytic breakdown). Both are in force from the start (AjouterCompteWeb,
+// analytic rows (the analytic breakdown). Both are in force from the start (AjouterCompteWebSiAbsent,
 // CopierAnalytiqueLigneMySQL); a test may install others, and a road that meets one removed
 // raises EGestion, which the line write reports as a warning.
 

@@ -15,6 +15,7 @@
 #include "U_ZUBFormater.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
+#include "U_ValeursCopieWeb.h"
 #include "U_ZUBValSQL.h"
 
 namespace {
@@ -110,9 +111,8 @@ int InsererLigneAnalytique(bool AuCredit, const QString& AnaN1, const QString& A
     const QString autre = AuCredit ? QStringLiteral("DEB") : QStringLiteral("CRE");
     const QString valeurs = QStringLiteral("%1, %2, %3, %4, %5, %6, %7")
                                 .arg(ZUBValSQLJet::Texte(AnaN1), ZUBValSQLJet::Texte(AnaN2), ZUBValSQLJet::Texte(AnaN3),
-                                     ZUBValSQL::Monnaie(Montant), ZUBValSQL::Monnaie(pivot))
-                                .arg(LeCode)
-                                .arg(ZUBValSQL::Monnaie(Qte));
+                                     ZUBValSQL::Monnaie(Montant), ZUBValSQL::Monnaie(pivot), QString::number(LeCode),
+                                     ZUBValSQL::Monnaie(Qte));
     const int code = ZUBBdd::ExecuterSQLInsert(
         QStringLiteral("DB_D_COMPTA"),
         QStringLiteral("INSERT INTO ANALYTIQUE (ANA_N1, ANA_N2, ANA_N3, ANA_%1_ORG, ANA_%1_PIV, LE_CODE, ANA_QTE, "
@@ -128,11 +128,9 @@ int InsererLigneAnalytique(bool AuCredit, const QString& AnaN1, const QString& A
             ZUBBdd::ExecuterSQL(copie, QStringLiteral("insert into analytique (ana_n1, ana_n2, ana_n3, ana_%1_org, "
                                                       "ana_%1_piv, le_code, ana_qte, ana_%9_org, ana_%9_piv) values (%2, %3, "
                                                       "%4, %5, %6, %7, %8, 0, 0)")
-                                           .arg(cote.toLower(), ZUBValSQLJet::Texte(AnaN1), ZUBValSQLJet::Texte(AnaN2),
-                                                ZUBValSQLJet::Texte(AnaN3), ZUBValSQL::Monnaie(Montant),
-                                                ZUBValSQL::Monnaie(pivot))
-                                           .arg(codeCopie)
-                                           .arg(ZUBValSQL::Monnaie(Qte), autre.toLower()));
+                                           .arg(cote.toLower(), TexteCopieWeb(AnaN1), TexteCopieWeb(AnaN2),
+                                                TexteCopieWeb(AnaN3), ZUBValSQL::Monnaie(Montant), ZUBValSQL::Monnaie(pivot),
+                                                QString::number(codeCopie), ZUBValSQL::Monnaie(Qte), autre.toLower()));
     }
     SupprimerSectionAnaRevision(AnaN1, AnaN2, AnaN3);
     return RenvoyerCode ? code : CodeNonEcrit;

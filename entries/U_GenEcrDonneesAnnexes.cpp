@@ -14,6 +14,7 @@
 #include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
+#include "U_ValeursCopieWeb.h"
 #include "U_ZUBValSQL.h"
 
 #include <set>
@@ -86,22 +87,19 @@ void TGenererEcriture::ValiderRepartTVA(int LeCode, TTypeTVAEncaissDecaiss TypeT
 
 void TGenererEcriture::AjouterUrlEcriture(const QString& CodeURL, int Code, bool SynchroVistane)
 {
-    ListeUpdateUrl.Add(QStringLiteral("UPDATE ECRITURE SET ECR_URL = %1 WHERE (ECR_CODE = %2)").arg(Texte(CodeURL)).arg(Code));
+    ListeUpdateUrl.Add(QStringLiteral("UPDATE ECRITURE SET ECR_URL = %1 WHERE (ECR_CODE = %2)").arg(Texte(CodeURL), QString::number(Code)));
     if (SynchroVistane)
         ListeUpdateURLMySQL.Add(QStringLiteral("UPDATE ECRITURE SET ECR_URL = %1 WHERE (ECR_CODE_MDB = %2)")
-                                    .arg(Texte(CodeURL))
-                                    .arg(Code));
+                                    .arg(TexteCopieWeb(CodeURL), QString::number(Code)));
 }
 
 void TGenererEcriture::AjouterUrlLigneEcriture(const QString& CodeURL, int Code, bool SynchroVistane)
 {
     ListeUpdateUrl.Add(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_URL = %1 WHERE (LE_CODE = %2)")
-                           .arg(Texte(CodeURL))
-                           .arg(Code));
+                           .arg(Texte(CodeURL), QString::number(Code)));
     if (SynchroVistane)
         ListeUpdateURLMySQL.Add(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_URL = %1 WHERE (LE_CODE_MDB = %2)")
-                                    .arg(Texte(CodeURL))
-                                    .arg(Code));
+                                    .arg(TexteCopieWeb(CodeURL), QString::number(Code)));
 }
 
 void TGenererEcriture::ValiderUrls()
@@ -112,14 +110,13 @@ void TGenererEcriture::ValiderUrls()
 
 void TGenererEcriture::AjouterNoteEcriture(const QString& CodeNote, int Code)
 {
-    ListeUpdateNote.Add(QStringLiteral("UPDATE ECRITURE SET ECR_NOTE = %1 WHERE (ECR_CODE = %2)").arg(Texte(CodeNote)).arg(Code));
+    ListeUpdateNote.Add(QStringLiteral("UPDATE ECRITURE SET ECR_NOTE = %1 WHERE (ECR_CODE = %2)").arg(Texte(CodeNote), QString::number(Code)));
 }
 
 void TGenererEcriture::AjouterNoteLigneEcriture(const QString& CodeNote, int Code)
 {
     ListeUpdateNote.Add(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_NOTE = %1 WHERE (LE_CODE = %2)")
-                            .arg(Texte(CodeNote))
-                            .arg(Code));
+                            .arg(Texte(CodeNote), QString::number(Code)));
 }
 
 void TGenererEcriture::ValiderNotes()
@@ -129,22 +126,19 @@ void TGenererEcriture::ValiderNotes()
 
 void TGenererEcriture::AjouterGEDEcriture(const QString& CodeGED, int Code, bool SynchroVistane)
 {
-    ListeUpdateGED.Add(QStringLiteral("UPDATE ECRITURE SET ECR_GED = %1 WHERE (ECR_CODE = %2)").arg(Texte(CodeGED)).arg(Code));
+    ListeUpdateGED.Add(QStringLiteral("UPDATE ECRITURE SET ECR_GED = %1 WHERE (ECR_CODE = %2)").arg(Texte(CodeGED), QString::number(Code)));
     if (SynchroVistane)
         ListeUpdateGEDMySQL.Add(QStringLiteral("UPDATE ECRITURE SET ECR_GED = %1 WHERE (ECR_CODE_MDB = %2)")
-                                    .arg(Texte(CodeGED))
-                                    .arg(Code));
+                                    .arg(TexteCopieWeb(CodeGED), QString::number(Code)));
 }
 
 void TGenererEcriture::AjouterGEDLigneEcriture(const QString& CodeGED, int Code, bool SynchroVistane)
 {
     ListeUpdateGED.Add(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_GED = %1 WHERE (LE_CODE = %2)")
-                           .arg(Texte(CodeGED))
-                           .arg(Code));
+                           .arg(Texte(CodeGED), QString::number(Code)));
     if (SynchroVistane)
         ListeUpdateGEDMySQL.Add(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_GED = %1 WHERE (LE_CODE_MDB = %2)")
-                                    .arg(Texte(CodeGED))
-                                    .arg(Code));
+                                    .arg(TexteCopieWeb(CodeGED), QString::number(Code)));
 }
 
 void TGenererEcriture::ValiderLiensGED()

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <vector>
+
 // The line record. NatureJournal: the journal's nature letter ("O" when the journal is unknown);
 // LibelleCompte: the account's label, written in INT_INT.
 QString EnregistrementLigneIN(const TEcriture& Ecriture, const TLigneEcriture& Ligne, QChar NatureJournal,
@@ -20,3 +22,8 @@ QString EnregistrementAnalytiqueIN(const TEcriture& Ecriture, const TLigneEcritu
 // Appends the block of lines to the file (created when missing); input and output errors raise
 // EInOutError naming the file.
 void AjouterBlocIN(const QString& Fichier, const QStringList& Enregistrements);
+// Appends the entry to the file: "1", each line's record followed by its analytic rows' records,
+// "3". The journal's nature and each account's label come from the open dossier ("O" and none
+// when the journal is unknown there); an account written "code;label" in a line without a label
+// is split, in Lignes too.
+void ExporterEcritureIN(const QString& Fichier, const TEcriture& Ecriture, std::vector<TLigneEcriture>& Lignes);

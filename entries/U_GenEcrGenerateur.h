@@ -280,6 +280,8 @@ private:
     void InsererEnteteWeb(bool AvecDateNetvane);
     void ModifierEnteteWeb();
     QList<std::pair<QString, QString>> ValeursLigneWeb(const TLigneEcriture& L, Currency DebPiv, Currency CrePiv) const;
+    QList<std::pair<QString, QString>> ValeursEnteteWeb() const;
+    void InsererLigneWeb(const QList<std::pair<QString, QString>>& Valeurs, int LeCode);
     void InitialiserNetvane();
     // A held header: its INSERT's head and row, and its record's values for the module's table.
     struct TEnteteDifferee {
@@ -312,7 +314,6 @@ private:
                        std::unique_ptr<TCacheEcriture>& CacheAna);
     void DeplacerBalances(int Signe);
     // Export mode.
-    void ExporterEcriture();
     // Due dates held back: inside a grouped write transaction on a server that numbers a
     // statement's rows one after the other, an entry's due dates are written together when it is
     // validated (or before anything else reads or changes its rows), in the order given. Those

@@ -10,6 +10,7 @@
 #include "U_ZUBLog.h"
 #include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBQuery.h"
+#include "U_ValeursCopieWeb.h"
 #include "U_ZUBValSQL.h"
 
 #include <algorithm>
@@ -175,13 +176,9 @@ void TListeEcheances::Ajouter(TDateTime EchDate, Currency EchMontant, int EchVal
                             QStringLiteral("INSERT INTO ECHEANCE (LE_CODE, ECH_DATE, ECH_MONTANT, ECH_VAL_ECR, "
                                            "ECH_BQE_DOSSIER, ECH_BQE_TIERS, ECH_REGL, ECH_CODE_MDB) VALUES (%1, %2, "
                                            "%3, %4, %5, %6, %7, %8)")
-                                .arg(codeCopie)
-                                .arg(DateMySQL(EchDate), ZUBValSQL::Monnaie(EchMontant))
-                                .arg(EchValEcr)
-                                .arg(EchBqeDossier)
-                                .arg(EchBqeTiers)
-                                .arg(ZUBValSQLJet::Texte(QString(regl)))
-                                .arg(code));
+                                .arg(QString::number(codeCopie), DateMySQL(EchDate), ZUBValSQL::Monnaie(EchMontant),
+                                     QString::number(EchValEcr), QString::number(EchBqeDossier),
+                                     QString::number(EchBqeTiers), TexteCopieWeb(QString(regl)), QString::number(code)));
 }
 
 void EcrireEcheancesDifferees(std::vector<TEcheanceDifferee>& Echeances, qint64 Pas)
@@ -421,9 +418,8 @@ void TListeAnalytique::Modifier(int Idx, const TAnalytique& Analytique)
                                  ZUBValSQLJet::Texte(Analytique.ANA_N3), ZUBValSQL::Monnaie(Analytique.ANA_DEB),
                                  ZUBValSQL::Monnaie(Analytique.ANA_CRE), ZUBValSQL::Monnaie(Analytique.ANA_DEB_PIV),
                                  ZUBValSQL::Monnaie(Analytique.ANA_CRE_PIV), ZUBValSQL::Monnaie(Analytique.ANA_QTE),
-                                 ZUBValSQL::Monnaie(Analytique.ANA_QTE2))
-                            .arg(Analytique.LE_CODE)
-                            .arg(Analytique.ANA_CODE));
+                                 ZUBValSQL::Monnaie(Analytique.ANA_QTE2), QString::number(Analytique.LE_CODE),
+                                 QString::number(Analytique.ANA_CODE)));
 }
 
 void TListeAnalytique::Supprimer(int Num)

@@ -3,6 +3,8 @@
 
 #include "U_GenEcrLocal.h"
 
+#include "U_GenEcrExport.h"
+
 #include "D_BDDCompta.h"
 #include "EGestion.h"
 #include "Exceptions.h"
@@ -143,7 +145,7 @@ void TGenererEcritureLocale::MouvementBalance(const QString& CptCode, Currency D
     if (Immediat) {
         TDataModuleBDDCompta& dm = DataModuleBDDCompta();
         if (FMAJBalance)
-            dm.MAJBalance(CptCode, Debit, Credit, Date, true, FIgnorerRazVisasRevNp1, true, true);
+            dm.MAJBalance(CptCode, Debit, Credit, Date, IgnorerSynchroMySQL(), FIgnorerRazVisasRevNp1, true, true);
         else
             dm.GererDerevision(CptCode, Debit, Credit, Date, FIgnorerRazVisasRevNp1);
         return;
@@ -155,7 +157,7 @@ void TGenererEcritureLocale::MouvementBalance(const QString& CptCode, Currency D
     b.DATE_ECRITURE = Date;
     b.IGNORER_RAZ_VISAS_REV_NP1 = FIgnorerRazVisasRevNp1;
     b.TypeActionBalance = FMAJBalance ? ttmbBalance : ttmbDerev;
-    b.IGNORER_SYNCHRO_MYSQL = FMAJBalance;
+    b.IGNORER_SYNCHRO_MYSQL = !FMAJBalance || IgnorerSynchroMySQL();
     b.ACTIVER_COMPTE = FMAJBalance;
     FDonnees.Balances.append(b);
 }
@@ -258,7 +260,15 @@ TErreurEcriture TGenererEcritureLocale::EtapeEntete(int EcrAnnee, quint8 EcrMois
     VerifierLargeur(QStringLiteral("ECR_GED"), EcrGed);
 
     bool deplacee = false;
-    if (Nouvelle) {
+    if (ExportIN()) {
+        if (Nouvelle) {
+            entete.ECR_CODE = CodeExportIN;
+            JnlOrg.clear();
+            MsgPieceZUBAfficher = false;
+        } else {
+            JnlOrg = FEcriture.JNL_CODE;
+        }
+    } else if (Nouvelle) {
         FEcriture = TEcriture();
         JnlOrg.clear();
         MsgPieceZUBAfficher = false;
@@ -288,6 +298,20 @@ TErreurEcriture TGenererEcritureLocale::EtapeEntete(int EcrAnnee, quint8 EcrMois
             it->second.ECR_DATE_SAI = aujourdhui;
         }
         JnlOrg = FEcriture.JNL_CODE;
+    }
+    // The copy of a published dossier: the header's change when the copy holds the entry, else
+    // its insert, unless the copy deleted the entry.
+    if (Nouvelle) FInitNetvane = false;
+    if (!ExportIN() && DossierPublieSurWeb(false)) {
+        if (!Nouvelle && EcrNetvaneExiste()) {
+            entete.ECR_CODE_MYSQL = FEcriture.ECR_CODE_MYSQL;
+            MettreEnFileEnteteWeb(entete, false);
+        } else if (Nouvelle || !EcrNetvaneSupprime()) {
+            MettreEnFileEnteteWeb(entete, true);
+            FEcrNetvaneExiste = true;
+            FEcrNetvaneSupprime = false;
+            FInitNetvane = true;
+        }
     }
     FEcriture = entete;
     if (deplacee) DeplacerBalances(1);
@@ -351,6 +375,10 @@ TErreurEcriture TGenererEcritureLocale::Valider(bool MajAutoCollaborateur)
     FExercice.reset();
     const TErreurEcriture code = ControlerEcriture();
     if (code != eeOk) return code;
+    if (ExportIN()) {
+        ExporterEcritureIN(FFichierIN, FEcriture, ListeLigneEcr);
+        return eeOk;
+    }
     if (MajAutoCollaborateur) {
         const auto it = FDonnees.Ecritures.find(FEcriture.ECR_CODE);
         if (it != FDonnees.Ecritures.end()) {
@@ -469,6 +497,10 @@ void TGenererEcritureLocale::Annuler()
 {
     FExercice.reset();
     for (int i = int(ListeLigneEcr.size()) - 1; i >= 0; --i) SupprimerEnregLigne(i);
+    if (ExportIN()) {
+        FDerNumEcrValidee = -2;
+        return;
+    }
     const int code = FEcriture.ECR_CODE;
     const int distant = ObtenirEcrCodeDistant(code);
     FDonnees.Ecritures.erase(code);
@@ -554,6 +586,7 @@ TDonneesSynchro TGenererEcritureLocale::Extraire(int EcrCode)
 {
     if (EcrCode == 0) return std::exchange(FDonnees, TDonneesSynchro());
     TDonneesSynchro d;
+    auto copieDeLEcriture = [EcrCode](const TRequeteVistane& r) { return r.ECR_CODE == EcrCode; };
     const auto e = FDonnees.Ecritures.find(EcrCode);
     if (e != FDonnees.Ecritures.end()) {
         d.Ecritures.insert(*e);
@@ -586,6 +619,9 @@ TDonneesSynchro TGenererEcritureLocale::Extraire(int EcrCode)
     deplacer(FDonnees.ChargesPeriodiques, d.ChargesPeriodiques, codeRetenu);
     deplacer(FDonnees.VMP, d.VMP, codeRetenu);
     deplacer(FDonnees.Lettrage, d.Lettrage, [EcrCode](const TLigneLettrage& g) { return g.ECR_CODE == EcrCode; });
+    deplacer(FDonnees.EcrituresVistane, d.EcrituresVistane, copieDeLEcriture);
+    deplacer(FDonnees.LignesVistane, d.LignesVistane, copieDeLEcriture);
+    d.ComptesVistane = std::exchange(FDonnees.ComptesVistane, {});
     d.Balances = std::exchange(FDonnees.Balances, {});
     d.SectionsDerev = std::exchange(FDonnees.SectionsDerev, {});
     return d;
@@ -594,6 +630,7 @@ TDonneesSynchro TGenererEcritureLocale::Extraire(int EcrCode)
 void TGenererEcritureLocale::Lancer(bool Asynchrone, int EcrCode, TDonneesSynchro Donnees)
 {
     DictionnaireSynchroEnCours.erase(EcrCode);
+    Donnees.SynchroniserVistane = DossierPublieSurWeb(false);
     auto synchro = std::make_unique<TSynchroniserEcritureLocale>(EcrCode, std::move(Donnees), FOuvrirBase, FOuvrirBaseRevision);
     TSynchroniserEcritureLocale& s = *synchro;
     s.DefinirUneTransaction(FSynchroUneTransaction);

@@ -77,6 +77,12 @@ public:
     void SetSaisieMasque(bool Value) { FSaisieMasque = Value; }
     void SetIgnorerRazVisasRevNp1(bool Value) { FIgnorerRazVisasRevNp1 = Value; }
     int DerNumEcrValidee() const { return FDerNumEcrValidee; }
+    // Export mode: with an interface file named, entries are checked and each validated one is
+    // appended to the file, as the database generator exports them; entries and lines carry code
+    // -3 and nothing is kept in the tables, queued or synchronised.
+    QString FichierIN() const { return FFichierIN; }
+    void SetFichierIN(const QString& Value) { FFichierIN = Value; }
+    bool ExportIN() const { return !FFichierIN.isEmpty(); }
     TModeGenerationEcriture ModeDeGeneration() const { return FMode; }
     // The connection each synchronisation opens; by default the dossier's database by InitBDD.
     void SetOuvrirBaseSynchro(TOuvrirBaseSynchro Value) { FOuvrirBase = std::move(Value); }
@@ -233,6 +239,14 @@ public:
     // What is pending, for the callers that inspect it.
     const TDonneesSynchro& DonneesEnAttente() const { return FDonnees; }
 
+    // ---- the dossier's web copy (U_GenEcrLocalWeb.cpp)
+    // The current entry is in the copy; its deletion there waits to be replayed. Read from the
+    // copy once per entry (a new entry is to be in a published copy from its header on).
+    bool EcrNetvaneExiste();
+    bool EcrNetvaneSupprime();
+    // The balance movements of the current entry leave the copy alone.
+    bool IgnorerSynchroMySQL();
+
 protected:
     void SignalerErreur(TErreurEcriture& Erreur);
     TDateTime DateLigne(int Jour) const;
@@ -252,6 +266,12 @@ protected:
     int FLeCodeCourant = 0;
 
 private:
+    // Statements for the web copy (U_GenEcrLocalWeb.cpp).
+    void InitialiserNetvane();
+    void MettreEnFileEnteteWeb(const TEcriture& Entete, bool Insertion);
+    void MettreEnFileLigneWeb(const TLigneEcriture& L, Currency DebPiv, Currency CrePiv);
+    void MettreEnFileCompteWeb(const QString& CptCode);
+    void MettreEnFileLienWeb(const QString& Colonne, const QString& Valeur, int Code, bool Ligne);
     // Lines (U_GenEcrLocalLignes.cpp).
     TErreurEcriture PosterLigne(TLigneEcriture& Ligne);
     void ControlerLigneBloquant(const TLigneEcriture& Ligne) const;
@@ -298,6 +318,10 @@ private:
     bool FSaisieAnaAuto = false;
     bool FAfficherSaisieAna = false;
     TStringList* FListMsgGen = nullptr;
+    QString FFichierIN;
+    bool FInitNetvane = false;
+    bool FEcrNetvaneExiste = false;
+    bool FEcrNetvaneSupprime = false;
     TTypeTVADossier TypeTVADossier;
     // The journal the entry left at its last header change; the line changes rewrite its piece
     // prefixes (MsgPieceZUBAfficher: the user has been told for this entry).

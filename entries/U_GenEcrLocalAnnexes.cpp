@@ -34,11 +34,12 @@ void TGenererEcritureLocale::AjouterEcheance(int NumLgn, TDateTime EchDate, Curr
     if (!l.ListeEcheances) {
         l.ListeEcheances = std::make_shared<TListeEcheancesLocale>();
         l.ListeEcheances->SetLeCode(l.LE_CODE);
+        l.ListeEcheances->SetExportIN(ExportIN());
     }
     l.ListeEcheances->Ajouter(EchDate, ZUBFormater::ArrondiMonnetaire(EchMontant), EchValEcr, EchBqeDossier,
                               EchBqeTiers, EchRegl, ModeRapide, EchCodeMinimum - 1);
     --EchCodeMinimum;
-    FDonnees.Echeances.append(l.ListeEcheances->LEcheances(l.ListeEcheances->Count() - 1));
+    if (!ExportIN()) FDonnees.Echeances.append(l.ListeEcheances->LEcheances(l.ListeEcheances->Count() - 1));
 }
 
 // The line's due dates go: those still queued are dropped, and the stored ones are deleted by
@@ -61,6 +62,7 @@ void TGenererEcritureLocale::CreerListeAnalytique(int NumLgn)
     if (l.ListeAnalytique) return;
     l.ListeAnalytique = std::make_shared<TListeAnalytiqueLocale>();
     l.ListeAnalytique->SetLeCode(l.LE_CODE);
+    l.ListeAnalytique->SetExportIN(ExportIN());
 }
 
 void TGenererEcritureLocale::AjouterAnalytique(int NumLgn, const QString& AnaN1, const QString& AnaN2,
@@ -78,6 +80,7 @@ void TGenererEcritureLocale::AjouterAnalytique(int NumLgn, const QString& AnaN1,
     auto arrondi = [](Currency c) { return ZUBFormater::ArrondiMonnetaire(c); };
     l.ListeAnalytique->Ajouter(AnaN1, AnaN2, AnaN3, arrondi(AnaDebOrg), arrondi(AnaCreOrg), arrondi(debPiv),
                                arrondi(crePiv), ModeRapide, AnaQte, AnaQte2);
+    if (ExportIN()) return;
     FDonnees.Analytique.append(l.ListeAnalytique->LAnalytique(l.ListeAnalytique->Count() - 1));
     FDonnees.SectionsDerev.insert({AnaN1, AnaN2, AnaN3});
     if (!ListeCompteLigneAna.contains(l.LE_CODE)) ListeCompteLigneAna.insert(l.LE_CODE, l.CPT_CODE);
@@ -189,16 +192,18 @@ bool TGenererEcritureLocale::TesterEncaissementBloquant(const QString& CptCodeSr
 
 // ---- links, notes, information, lettering
 
-void TGenererEcritureLocale::AjouterUrlEcriture(const QString& CodeURL, int Code, bool)
+void TGenererEcritureLocale::AjouterUrlEcriture(const QString& CodeURL, int Code, bool SynchroVistane)
 {
     const auto it = FDonnees.Ecritures.find(Code);
     if (it != FDonnees.Ecritures.end()) it->second.ECR_URL = CodeURL;
+    if (SynchroVistane) MettreEnFileLienWeb(QStringLiteral("ECR_URL"), CodeURL, Code, false);
 }
 
-void TGenererEcritureLocale::AjouterUrlLigneEcriture(const QString& CodeURL, int Code, bool)
+void TGenererEcritureLocale::AjouterUrlLigneEcriture(const QString& CodeURL, int Code, bool SynchroVistane)
 {
     const auto it = FDonnees.Lignes.find(Code);
     if (it != FDonnees.Lignes.end()) it->second.LE_URL = CodeURL;
+    if (SynchroVistane) MettreEnFileLienWeb(QStringLiteral("LE_URL"), CodeURL, Code, true);
 }
 
 void TGenererEcritureLocale::AjouterNoteEcriture(const QString& CodeNote, int Code)
@@ -213,16 +218,18 @@ void TGenererEcritureLocale::AjouterNoteLigneEcriture(const QString& CodeNote, i
     if (it != FDonnees.Lignes.end()) it->second.Ligne.LE_NOTE = CodeNote;
 }
 
-void TGenererEcritureLocale::AjouterGEDEcriture(const QString& CodeGED, int Code, bool)
+void TGenererEcritureLocale::AjouterGEDEcriture(const QString& CodeGED, int Code, bool SynchroVistane)
 {
     const auto it = FDonnees.Ecritures.find(Code);
     if (it != FDonnees.Ecritures.end()) it->second.Entete.ECR_GED = CodeGED;
+    if (SynchroVistane) MettreEnFileLienWeb(QStringLiteral("ECR_GED"), CodeGED, Code, false);
 }
 
-void TGenererEcritureLocale::AjouterGEDLigneEcriture(const QString& CodeGED, int Code, bool)
+void TGenererEcritureLocale::AjouterGEDLigneEcriture(const QString& CodeGED, int Code, bool SynchroVistane)
 {
     const auto it = FDonnees.Lignes.find(Code);
     if (it != FDonnees.Lignes.end()) it->second.Ligne.LE_GED = CodeGED;
+    if (SynchroVistane) MettreEnFileLienWeb(QStringLiteral("LE_GED"), CodeGED, Code, true);
 }
 
 void TGenererEcritureLocale::AjouterInfosEcriture(int CodeECR, int NFec, quint16 AVa, quint16 MVa, quint16 JVa,
@@ -307,6 +314,7 @@ void TGenererEcritureLocale::AjouterListes(TLigneEcriture& L, std::unique_ptr<TC
 // it is deleted and its balance taken back, the validation books a fresh one.
 void TGenererEcritureLocale::Charger(int EcrCode, bool RechargementLocal, bool Partiel)
 {
+    if (!Partiel || EcrCode != FEcriture.ECR_CODE) FInitNetvane = false;
     FChargementPartiel = Partiel;
     ReinitialiserCache(!RechargementLocal);
     JnlOrg.clear();

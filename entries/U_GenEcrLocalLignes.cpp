@@ -53,8 +53,9 @@ TErreurEcriture TGenererEcritureLocale::AjouterEnregLigne(const TLigneEcriture& 
 {
     TLigneEcriture ligne = ControlerChaineEnregEcr(EnregLigne);
     PartagerTextes(ligne);
-    const TErreurEcriture code = PosterLigne(ligne);
+    const TErreurEcriture code = ExportIN() ? ControlerLigne(ligne) : PosterLigne(ligne);
     if (code != eeOk) return code;
+    if (ExportIN()) ligne.LE_CODE = CodeExportIN;
     int index = IndexInsert;
     if (IndexInsert < 0 || IndexInsert >= int(ListeLigneEcr.size())) {
         ListeLigneEcr.push_back(std::move(ligne));
@@ -164,6 +165,10 @@ TErreurEcriture TGenererEcritureLocale::PosterLigne(TLigneEcriture& Ligne)
     else
         FDonnees.Lignes[Ligne.LE_CODE] = std::move(r);
 
+    if (EcrNetvaneExiste()) {
+        MettreEnFileCompteWeb(Ligne.CPT_CODE);
+        MettreEnFileLigneWeb(Ligne, debPiv, crePiv);
+    }
     const TDateTime date = DateLigne(Ligne.LE_JOUR);
     if (nouvelle) {
         MouvementBalance(Ligne.CPT_CODE, debPiv, crePiv, date, false);
@@ -200,10 +205,10 @@ TErreurEcriture TGenererEcritureLocale::ModifierEnregLigne(int Index, const TLig
                          MsgPieceZUBAfficher);
     nouvelle = ControlerChaineEnregEcr(nouvelle);
     nouvelle.LE_CODE = ancienne.LE_CODE;
-    const TErreurEcriture code = PosterLigne(nouvelle);
+    const TErreurEcriture code = ExportIN() ? eeOk : PosterLigne(nouvelle);
     if (code != eeOk) return code;
     // Lettering is undone in the dossier only for a line stored there.
-    if (delettrer && ancienne.LE_CODE > 0) {
+    if (delettrer && ancienne.LE_CODE > 0 && !ExportIN()) {
         if (ancienne.LE_LET_PARTIEL)
             TLettrage(ancienne.CPT_CODE, Currency(), -1, TDateTime()).DelettrerLignePartiel(ancienne.LE_CODE);
         else
@@ -226,7 +231,7 @@ void TGenererEcritureLocale::SupprimerLettrage(const QString& CptCode, const QSt
         const auto it = FDonnees.Lignes.find(l.LE_CODE);
         if (it != FDonnees.Lignes.end()) it->second.Ligne = l;
     }
-    TLettrage(CptCode, Currency(), -1, TDateTime()).DelettrerGroupe(LeLet, true);
+    if (!ExportIN()) TLettrage(CptCode, Currency(), -1, TDateTime()).DelettrerGroupe(LeLet, true);
 }
 
 void TGenererEcritureLocale::SupprimerTousLesLettrages()
@@ -253,6 +258,10 @@ void TGenererEcritureLocale::ModifierEnregLigneCache(int Index, const TLigneEcri
 void TGenererEcritureLocale::SupprimerEnregLigne(int NumLgn)
 {
     const TLigneEcriture l = Ligne(NumLgn);
+    if (ExportIN()) {
+        ListeLigneEcr.erase(ListeLigneEcr.begin() + NumLgn);
+        return;
+    }
     int code = l.LE_CODE;
     auto it = FDonnees.Lignes.find(code);
     if (it == FDonnees.Lignes.end()) {
@@ -279,6 +288,11 @@ void TGenererEcritureLocale::SupprimerEnregLigne(int NumLgn)
         else
             ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"),
                                 QStringLiteral("DELETE FROM LIGNE_ECRITURE WHERE (LE_CODE = %1)").arg(code));
+        if (DossierPublieSurWeb(false) && !IgnorerSynchroMySQL()) {
+            SupprimerAnalytiqueLigneMySQL(code);
+            ZUBBdd::ExecuterSQL(dm.MySQLDataBaseDB_D_COMPTA(),
+                                QStringLiteral("DELETE FROM LIGNE_ECRITURE WHERE (LE_CODE_MDB = %1)").arg(code));
+        }
     }
     ListeLigneEcr.erase(ListeLigneEcr.begin() + NumLgn);
 }

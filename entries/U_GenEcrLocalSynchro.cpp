@@ -43,15 +43,6 @@ void Ecrire(TZUBDataBase& Base, const QString& Requete)
     Base.Moteur()->EnvoyerRequete(Requete);
 }
 
-// The name of a run's own connection: Prefixe and 10 random characters.
-QString NomBaseSynchro(const QString& Prefixe = QStringLiteral("DB_D_THREADSYNCHRO"))
-{
-    static const QString lettres = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+-/*_");
-    QString nom = Prefixe;
-    for (int i = 0; i < 10; ++i) nom += lettres.at(QRandomGenerator::global()->bounded(lettres.size()));
-    return nom;
-}
-
 // "UPDATE T SET a = x, b = y WHERE (Cle = Code)".
 QString Modification(const QString& Table, const TLigneAEcrire& Ligne, const QString& Cle, int Code)
 {
@@ -157,12 +148,22 @@ void ColonnesHistoLigne(TLigneAEcrire& c, const TLigneLocale& r, int EcrCode, bo
 
 } // namespace
 
+// Prefixe and 10 random characters.
+QString NomBaseSynchro(const QString& Prefixe)
+{
+    static const QString lettres = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+-/*_");
+    QString nom = Prefixe;
+    for (int i = 0; i < 10; ++i) nom += lettres.at(QRandomGenerator::global()->bounded(lettres.size()));
+    return nom;
+}
+
 bool TDonneesSynchro::Vide() const
 {
     return Ecritures.empty() && Lignes.empty() && HistoEcritures.empty() && HistoLignes.empty() &&
            SectionsDerev.empty() && Echeances.isEmpty() && EcheancesASupprimer.isEmpty() && Analytique.isEmpty() &&
            HistoAnalytique.isEmpty() && RepartTVA.isEmpty() && Balances.isEmpty() && Lettrage.isEmpty() &&
-           ChargesPeriodiques.isEmpty() && VMP.isEmpty();
+           ChargesPeriodiques.isEmpty() && VMP.isEmpty() && ComptesVistane.isEmpty() && EcrituresVistane.isEmpty() &&
+           LignesVistane.isEmpty();
 }
 
 quint32 NouvelIdentifiantRun()
@@ -404,6 +405,17 @@ void TSynchroniserEcritureLocale::Finaliser()
         }
     }
     revision.Fermer();
+    // The dossier's rows stand: a copy that cannot follow leaves them, and says so.
+    QString erreurCopie;
+    if (erreur.isEmpty()) {
+        try {
+            SynchroniserCopieWeb();
+        } catch (const std::exception& e) {
+            erreurCopie = QStringLiteral("Les écritures sont enregistrées mais la copie web n'a pu être mise à jour : ") +
+                          QString::fromUtf8(e.what());
+            ZUBLog::Signaler(erreurCopie);
+        }
+    }
     if (!erreur.isEmpty()) {
         try {
             Compenser();
@@ -433,10 +445,11 @@ void TSynchroniserEcritureLocale::Finaliser()
     FBase.reset();
     FCible = nullptr;
     std::lock_guard verrou(FVerrou);
-    if (!erreurRevision.isEmpty()) {
-        FAvancement.Etat = ttesErreur;
-        FAvancement.MessageErreur = erreurRevision;
-    }
+    for (const QString& message : {erreurRevision, erreurCopie})
+        if (!message.isEmpty()) {
+            FAvancement.Etat = ttesErreur;
+            if (FAvancement.MessageErreur.isEmpty()) FAvancement.MessageErreur = message;
+        }
     if (FAvancement.Etat != ttesErreur) FAvancement.Etat = ttesTermine;
 }
 

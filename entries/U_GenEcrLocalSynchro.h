@@ -83,6 +83,17 @@ struct TLigneLocale {
 
 using TSectionAna = std::tuple<QString, QString, QString>;
 
+// A statement for the dossier's web copy, queued by the in-memory generator for its entry
+// ECR_CODE. Codes not known when it is queued are placeholders: PlaceEcriture and PlaceLigne of
+// the generator's codes, and PlaceRun for the identifier of the run that sends it.
+struct TRequeteVistane {
+    int ECR_CODE = 0;
+    QString Requete;
+};
+inline QString PlaceEcriture(int Code) { return QStringLiteral(";°£;") + QString::number(Code) + QStringLiteral(";°£;"); }
+inline QString PlaceLigne(int Code) { return QStringLiteral(";µ%;") + QString::number(Code) + QStringLiteral(";µ%;"); }
+inline QString PlaceRun() { return QStringLiteral(";§§;"); }
+
 // Everything one run takes over from a generator. Entries and lines are keyed by their code:
 // negative, built in memory and inserted; positive, loaded from the dossier and updated.
 struct TDonneesSynchro {
@@ -102,6 +113,13 @@ struct TDonneesSynchro {
     // Line codes referenced by the review database's periodic charges and securities lines.
     QList<int> ChargesPeriodiques;
     QList<int> VMP;
+    // The dossier's web copy, written once the dossier's rows are committed when the run is made
+    // with SynchroniserVistane: the accounts' statements by code (the latest kept), then the
+    // entries' and the lines' statements in the order they were queued.
+    QMap<QString, QString> ComptesVistane;
+    QList<TRequeteVistane> EcrituresVistane;
+    QList<TRequeteVistane> LignesVistane;
+    bool SynchroniserVistane = false;
     bool Vide() const;
 };
 
@@ -191,6 +209,19 @@ private:
     TRevisionEnCours MettreAJourORIs();
     void EffacerMarquesThread(TZUBDataBase& Base);
     void Compenser();
+    // The web copy (U_GenEcrLocalSynchroWeb.cpp), main thread, once the dossier's rows are
+    // committed, on a connection of the run's own; a failure is raised, the run's marks in the
+    // copy reset.
+    void SynchroniserCopieWeb();
+    void EffacerMarquesThreadVistane(TZUBDataBase& Copie);
+    void SynchroniserComptesVistane(TZUBDataBase& Copie);
+    void SynchroniserEcrituresVistane(TZUBDataBase& Copie);
+    void SynchroniserLignesEcritureVistane(TZUBDataBase& Copie);
+    void SynchroniserAnalytiqueVistane(TZUBDataBase& Copie);
+    void SynchroniserEcheancesVistane(TZUBDataBase& Copie);
+    void SynchroniserBalancesVistane();
+    // The generator's entry code -> the entry's code in the copy, read back after the entries.
+    QMap<int, int> FCodesEcrVistane;
 
     int FEcrCode;
     TDonneesSynchro F;
@@ -231,3 +262,5 @@ private:
 
 // A random non-zero 32-bit run identifier (stored in the INTEGER columns as its signed pattern).
 quint32 NouvelIdentifiantRun();
+// The name of a run's own connection: Prefixe and 10 random characters.
+QString NomBaseSynchro(const QString& Prefixe = QStringLiteral("DB_D_THREADSYNCHRO"));

@@ -237,7 +237,8 @@ void TSynchroniserEcritureLocale::SynchroniserBalances()
     try {
         for (const auto& [cle, montants] : totaux) {
             if (cle.Type == ttmbBalance)
-                dm.MAJBalance(cle.Compte, montants.first, montants.second, TDateTime(cle.Date), cle.IgnorerSynchro,
+                // The copy's balance follows with the copy, once the dossier's rows are committed.
+                dm.MAJBalance(cle.Compte, montants.first, montants.second, TDateTime(cle.Date), true,
                               cle.IgnorerRazNp1, cle.Activer, true);
             else
                 dm.GererDerevision(cle.Compte, montants.first, montants.second, TDateTime(cle.Date), cle.IgnorerRazNp1);

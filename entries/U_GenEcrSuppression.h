@@ -64,3 +64,12 @@ bool IgnorerSynchroBalanceMySQL(int EcrCode);
 // A change of the entry waits in the web copy's replay table.
 bool SynchroCCOREnAttente(int EcrCode);
 bool EcritureExisteDansCopieMySQL(int EcrCode);
+// What the web copy knows of an entry of the dossier: its code there (0 when absent), whether it
+// is there, and whether its deletion there waits to be replayed. All empty when the dossier is
+// not published.
+struct TPresenceCopie {
+    int EcrCodeMySQL = 0;
+    bool Existe = false;
+    bool Supprimee = false;
+};
+TPresenceCopie PresenceDansCopie(int EcrCode);

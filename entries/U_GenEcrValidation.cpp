@@ -17,7 +17,6 @@
 #include "U_ZUBValSQL.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace {
 
@@ -52,7 +51,7 @@ TErreurEcriture TGenererEcriture::Valider(bool MajAutoCollaborateur)
         return resultat;
     }
     if (ExportIN()) {
-        ExporterEcriture();
+        ExporterEcritureIN(FFichierIN, FEcriture, LE);
         return eeOk;
     }
     if (FThreadBalanceCpt)
@@ -231,21 +230,17 @@ void TGenererEcriture::OrdonnerLignes(const TPlacesLignes& Places)
     EcrireOrdreLignes(deplacees);
     if (tuples.isEmpty())
         return;
-    // The copy follows on its own thread; validation does not wait for it.
-    TZUBDataBase* base = &DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
+    // The copy follows on a thread and a connection of its own; validation does not wait for it,
+    // the copy's closing does, and a failure goes to the error report.
     const QString requete = QStringLiteral("update LIGNE_ECRITURE LE set LE.LE_ORDRE = coalesce((  select LE_ORDRE   "
                                            "from (%1) LignesLedvane   where LE.LE_CODE_MDB = LignesLedvane.LE_CODE), "
                                            "LE.LE_ORDRE) where LE.ECR_CODE = (select ECR_CODE from ECRITURE where "
                                            "ECR_CODE_MDB = %2)")
-                                .arg(tuples.join(QStringLiteral(" union all ")))
-                                .arg(FEcriture.ECR_CODE);
-    std::thread([base, requete] {
-        try {
-            ZUBBdd::ExecuterSQL(*base, requete);
-        } catch (...) {
-            // The copy keeps its order; it is rewritten at its next synchronisation.
-        }
-    }).detach();
+                                .arg(tuples.join(QStringLiteral(" union all ")), QString::number(FEcriture.ECR_CODE));
+    TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+    dm.TachesCopieWeb().Lancer(dm.MySQLDataBaseDB_D_COMPTA(),
+                               QStringLiteral("ordre des lignes de l'écriture %1").arg(FEcriture.ECR_CODE),
+                               [requete](TZUBDataBase& Copie) { ZUBBdd::ExecuterSQL(Copie, requete); });
 }
 
 // On the server the moved lines take their places in one statement (one parse, one pass over the

@@ -140,6 +140,18 @@ bool EcritureExisteDansCopieMySQL(int EcrCode)
                                 QStringLiteral("ECR_CODE_MDB"), EcrCode);
 }
 
+TPresenceCopie PresenceDansCopie(int EcrCode)
+{
+    TPresenceCopie p;
+    if (!DossierPublieSurWeb(false)) return p;
+    p.EcrCodeMySQL = ZUBBdd::RecupererValeurChampInteger(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                                                         QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE_MDB"), EcrCode,
+                                                         QStringLiteral("ECR_CODE"));
+    p.Existe = p.EcrCodeMySQL != 0;
+    p.Supprimee = !p.Existe && SynchroCCOREnAttente(EcrCode);
+    return p;
+}
+
 bool SynchroCCOREnAttente(int EcrCode)
 {
     auto requete = ZUBBdd::CreerRequete(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),

@@ -14,6 +14,7 @@
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBQuery.h"
+#include "U_ValeursCopieWeb.h"
 #include "U_ZUBValSQL.h"
 
 namespace {
@@ -23,10 +24,42 @@ TZUBDataBase& Copie()
     return DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
 }
 
-// Jet literals: the engine rewrites them for the copy's server, escapes included.
 QString Texte(const QString& Valeur)
 {
-    return ZUBValSQLJet::Texte(Valeur);
+    return TexteCopieWeb(Valeur);
+}
+
+QString Entier(qint64 Valeur)
+{
+    return QString::number(Valeur);
+}
+
+// "DATE('y-m-d')" of a date.
+QString DateCopie(TDateTime D)
+{
+    int annee = 0, mois = 0, jour = 0;
+    DecodeDate(D, annee, mois, jour);
+    return QStringLiteral("DATE('%1-%2-%3')").arg(Entier(annee), Entier(mois), Entier(jour));
+}
+
+// "INSERT INTO T (a, b) VALUES(x, y)" of the pairs, in their order.
+QString Insertion(const QString& Table, const QList<std::pair<QString, QString>>& Valeurs)
+{
+    QStringList colonnes, litteraux;
+    for (const auto& valeur : Valeurs) {
+        colonnes << valeur.first;
+        litteraux << valeur.second;
+    }
+    return QStringLiteral("INSERT INTO ") + Table + QStringLiteral(" (") + colonnes.join(QStringLiteral(", "))
+           + QStringLiteral(") VALUES(") + litteraux.join(QStringLiteral(", ")) + u')';
+}
+
+// "a = x, b = y" of the pairs, in their order.
+QString Affectations(const QList<std::pair<QString, QString>>& Valeurs)
+{
+    QStringList affectations;
+    for (const auto& valeur : Valeurs) affectations << valeur.first + QStringLiteral(" = ") + valeur.second;
+    return affectations.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -35,16 +68,10 @@ void TGenererEcriture::InitialiserNetvane()
 {
     if (FInitNetvane)
         return;
-    if (DossierPublieSurWeb(false)) {
-        FEcriture.ECR_CODE_MYSQL = ZUBBdd::RecupererValeurChampInteger(Copie(), QStringLiteral("ECRITURE"),
-                                                                       QStringLiteral("ECR_CODE_MDB"),
-                                                                       FEcriture.ECR_CODE, QStringLiteral("ECR_CODE"));
-        FEcrNetvaneExiste = FEcriture.ECR_CODE_MYSQL != 0;
-        FEcrNetvaneSupprime = !FEcrNetvaneExiste && SynchroCCOREnAttente(FEcriture.ECR_CODE);
-    } else {
-        FEcrNetvaneExiste = false;
-        FEcrNetvaneSupprime = false;
-    }
+    const TPresenceCopie presence = PresenceDansCopie(FEcriture.ECR_CODE);
+    if (DossierPublieSurWeb(false)) FEcriture.ECR_CODE_MYSQL = presence.EcrCodeMySQL;
+    FEcrNetvaneExiste = presence.Existe;
+    FEcrNetvaneSupprime = presence.Supprimee;
     FInitNetvane = true;
 }
 
@@ -65,31 +92,25 @@ bool TGenererEcriture::IgnorerSynchroMySQL()
     return EcrNetvaneSupprime() || !EcrNetvaneExiste();
 }
 
+QList<std::pair<QString, QString>> TGenererEcriture::ValeursEnteteWeb() const
+{
+    return {
+        {QStringLiteral("ECR_ANNEE"), Entier(FEcriture.ECR_ANNEE)},
+        {QStringLiteral("ECR_MOIS"), Entier(FEcriture.ECR_MOIS)},
+        {QStringLiteral("ECR_MON"), Texte(QString(FEcriture.ECR_MON))},
+        {QStringLiteral("ECR_EXT"), Entier(BooleenEnEntier(FEcriture.ECR_EXT))},
+        {QStringLiteral("ECR_REF"), Texte(FEcriture.ECR_REF)},
+        {QStringLiteral("JNL_CODE"), Texte(FEcriture.JNL_CODE)},
+        {QStringLiteral("ECR_GED"), Texte(FEcriture.ECR_GED)},
+    };
+}
+
 void TGenererEcriture::InsererEnteteWeb(bool AvecDateNetvane)
 {
-    const QString valeurs = QStringLiteral("%1, %2, %3, %4, %5, %6, %7, %8")
-                                .arg(FEcriture.ECR_ANNEE)
-                                .arg(FEcriture.ECR_MOIS)
-                                .arg(Texte(QString(FEcriture.ECR_MON)))
-                                .arg(BooleenEnEntier(FEcriture.ECR_EXT))
-                                .arg(Texte(FEcriture.ECR_REF), Texte(FEcriture.JNL_CODE), Texte(FEcriture.ECR_GED))
-                                .arg(FEcriture.ECR_CODE);
-    QString requete;
-    if (AvecDateNetvane) {
-        int annee = 0, mois = 0, jour = 0;
-        DecodeDate(FEcriture.ECR_NETVANE, annee, mois, jour);
-        requete = QStringLiteral("INSERT INTO ECRITURE (ECR_ANNEE, ECR_MOIS, ECR_MON, ECR_EXT, ECR_REF, JNL_CODE, "
-                                 "ECR_GED, ECR_CODE_MDB, ECR_NETVANE) VALUES(%1, DATE('%2-%3-%4'))")
-                      .arg(valeurs)
-                      .arg(annee)
-                      .arg(mois)
-                      .arg(jour);
-    } else {
-        requete = QStringLiteral("INSERT INTO ECRITURE (ECR_ANNEE, ECR_MOIS, ECR_MON, ECR_EXT, ECR_REF, JNL_CODE, "
-                                 "ECR_GED, ECR_CODE_MDB) VALUES(%1)")
-                      .arg(valeurs);
-    }
-    ZUBBdd::ExecuterSQL(Copie(), requete);
+    auto valeurs = ValeursEnteteWeb();
+    valeurs.append({QStringLiteral("ECR_CODE_MDB"), Entier(FEcriture.ECR_CODE)});
+    if (AvecDateNetvane) valeurs.append({QStringLiteral("ECR_NETVANE"), DateCopie(FEcriture.ECR_NETVANE)});
+    ZUBBdd::ExecuterSQL(Copie(), Insertion(QStringLiteral("ECRITURE"), valeurs));
     auto code = ZUBBdd::CreerRequete(Copie(), QStringLiteral("SELECT LAST_INSERT_ID() AS CODE"), true);
     FEcriture.ECR_CODE_MYSQL = code->FieldByName(QStringLiteral("CODE")).AsInteger();
 }
@@ -143,37 +164,27 @@ void TGenererEcriture::CopierLigneWeb(const TLigneEcriture& L, bool Nouvelle, in
     else
         modifier = ZUBBdd::ExisteValeur(Copie(), QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_CODE_MDB"), LeCode);
     if (modifier) {
-        QStringList affectations;
-        for (const auto& [colonne, valeur] : valeurs)
-            affectations << colonne + QStringLiteral(" = ") + valeur;
-        ZUBBdd::ExecuterSQL(Copie(), QStringLiteral("UPDATE LIGNE_ECRITURE SET %1 WHERE (LE_CODE_MDB = %2)")
-                                         .arg(affectations.join(QStringLiteral(", ")))
-                                         .arg(LeCode));
+        ZUBBdd::ExecuterSQL(Copie(), QStringLiteral("UPDATE LIGNE_ECRITURE SET ") + Affectations(valeurs)
+                                         + QStringLiteral(" WHERE (LE_CODE_MDB = ") + Entier(LeCode) + u')');
         return;
     }
-    QStringList colonnes{QStringLiteral("LE_CODE_MDB"), QStringLiteral("ECR_CODE")};
-    QStringList litteraux{QString::number(LeCode), QString::number(FEcriture.ECR_CODE_MYSQL)};
-    for (const auto& [colonne, valeur] : valeurs) {
-        colonnes << colonne;
-        litteraux << valeur;
-    }
-    ZUBBdd::ExecuterSQL(Copie(), QStringLiteral("INSERT INTO LIGNE_ECRITURE (%1) VALUES(%2)")
-                                     .arg(colonnes.join(QStringLiteral(", ")), litteraux.join(QStringLiteral(", "))));
+    InsererLigneWeb(valeurs, LeCode);
     if (CompteAnalytique(L.CPT_CODE))
         TCopieWeb::CopierAnalytiqueLigne(LeCode);
 }
 
+void TGenererEcriture::InsererLigneWeb(const QList<std::pair<QString, QString>>& Valeurs, int LeCode)
+{
+    QList<std::pair<QString, QString>> valeurs{{QStringLiteral("LE_CODE_MDB"), Entier(LeCode)},
+                                               {QStringLiteral("ECR_CODE"), Entier(FEcriture.ECR_CODE_MYSQL)}};
+    valeurs.append(Valeurs);
+    ZUBBdd::ExecuterSQL(Copie(), Insertion(QStringLiteral("LIGNE_ECRITURE"), valeurs));
+}
+
 void TGenererEcriture::ModifierEnteteWeb()
 {
-    ZUBBdd::ExecuterSQL(Copie(), QStringLiteral("UPDATE ECRITURE SET ECR_ANNEE = %1, ECR_MOIS = %2, ECR_MON = %3, "
-                                                "ECR_EXT = %4, ECR_REF = %5, JNL_CODE = %6, ECR_GED = %7 WHERE "
-                                                "(ECR_CODE_MDB = %8)")
-                                     .arg(FEcriture.ECR_ANNEE)
-                                     .arg(FEcriture.ECR_MOIS)
-                                     .arg(Texte(QString(FEcriture.ECR_MON)))
-                                     .arg(BooleenEnEntier(FEcriture.ECR_EXT))
-                                     .arg(Texte(FEcriture.ECR_REF), Texte(FEcriture.JNL_CODE), Texte(FEcriture.ECR_GED))
-                                     .arg(FEcriture.ECR_CODE));
+    ZUBBdd::ExecuterSQL(Copie(), QStringLiteral("UPDATE ECRITURE SET ") + Affectations(ValeursEnteteWeb())
+                                     + QStringLiteral(" WHERE (ECR_CODE_MDB = ") + Entier(FEcriture.ECR_CODE) + u')');
 }
 
 void TGenererEcriture::CopierDansNetvane()
@@ -203,14 +214,7 @@ void TGenererEcriture::CopierDansNetvane()
             lettree = true;
             l.LE_LET.clear();
         }
-        QStringList colonnes{QStringLiteral("LE_CODE_MDB"), QStringLiteral("ECR_CODE")};
-        QStringList litteraux{QString::number(l.LE_CODE), QString::number(FEcriture.ECR_CODE_MYSQL)};
-        for (const auto& [colonne, valeur] : ValeursLigneWeb(l, l.LE_DEB_ORG, l.LE_CRE_ORG)) {
-            colonnes << colonne;
-            litteraux << valeur;
-        }
-        ZUBBdd::ExecuterSQL(Copie(), QStringLiteral("INSERT INTO LIGNE_ECRITURE (%1) VALUES(%2)")
-                                         .arg(colonnes.join(QStringLiteral(", ")), litteraux.join(QStringLiteral(", "))));
+        InsererLigneWeb(ValeursLigneWeb(l, l.LE_DEB_ORG, l.LE_CRE_ORG), l.LE_CODE);
         if (dm.ParNetvane())
             dm.MAJBalanceMySQL(l.CPT_CODE, dm.TrouverCycle(l.CPT_CODE), TypeCompte(l.CPT_CODE), l.LE_DEB_ORG,
                                l.LE_CRE_ORG, DateLigne(l.LE_JOUR));
@@ -226,19 +230,12 @@ void TGenererEcriture::CopierDansNetvane()
         QStringLiteral("DB_D_COMPTA"),
         QStringLiteral("INSERT INTO TACHE (TA_DATE_CREATION, TA_SUJET, TA_NOTE, TA_TERMINE, TA_AVANCEMENT, TA_CATEGORIE, "
                        "ECR_CODE) VALUES(DATESERIAL(%1, %2, %3), %4, %5, FALSE, 0, \"Client\", %6)")
-            .arg(annee)
-            .arg(mois)
-            .arg(jour)
-            .arg(ZUBValSQLJet::Texte(sujet), ZUBValSQLJet::Texte(note))
-            .arg(FEcriture.ECR_CODE_MYSQL),
+            .arg(Entier(annee), Entier(mois), Entier(jour), ZUBValSQLJet::Texte(sujet), ZUBValSQLJet::Texte(note),
+                 Entier(FEcriture.ECR_CODE_MYSQL)),
         true);
     ZUBBdd::ExecuterSQL(Copie(), QStringLiteral("INSERT INTO TACHE (TA_CODE, TA_DATE_CREATION, TA_SUJET, TA_NOTE, "
                                                 "TA_TERMINE, TA_AVANCEMENT, TA_CATEGORIE, ECR_CODE) VALUES(%1, "
                                                 "DATE('%2-%3-%4'), %5, %6, 0, 0, \"Client\", %7)")
-                                     .arg(tache)
-                                     .arg(annee)
-                                     .arg(mois)
-                                     .arg(jour)
-                                     .arg(Texte(sujet), Texte(note))
-                                     .arg(FEcriture.ECR_CODE_MYSQL));
+                                     .arg(Entier(tache), Entier(annee), Entier(mois), Entier(jour), Texte(sujet),
+                                          Texte(note), Entier(FEcriture.ECR_CODE_MYSQL)));
 }

@@ -125,3 +125,32 @@ int NbSynchroEnreg(const QString& FctCode)
                                         true);
     return requete->FieldByName(QStringLiteral("NB")).AsInteger();
 }
+
+std::unique_ptr<TZUBDataBase> OuvrirCopieWebPrivee(const TZUBDataBase& Copie, const QString& Nom)
+{
+    TZUBDAL* reference = Copie.Moteur();
+    if (!reference) throw EGestion(QStringLiteral("La copie web \"%1\" n'a pas de moteur.").arg(Copie.DatabaseName()));
+    auto base = std::make_unique<TZUBDataBase>(Nom);
+    base->SetDatabaseName(Nom);
+    base->CreerMoteur(TypeMoteurDe(*reference));
+    TZUBDAL* moteur = base->Moteur();
+    moteur->ConnexionPrivee = true;
+    moteur->SetGestionCaractereEchappement(reference->GestionCaractereEchappement());
+    if (auto* source = dynamic_cast<TZUBMoteurMySQL*>(reference)) {
+        auto* mysql = dynamic_cast<TZUBMoteurMySQL*>(moteur);
+        mysql->SetHost(source->Host());
+        mysql->SetPort(source->Port());
+        mysql->SetNomUtilisateur(source->NomUtilisateur());
+        mysql->SetMotDePasse(source->MotDePasse());
+        mysql->SetNomBaseDeDonnees(source->NomBaseDeDonnees());
+    } else if (auto* source = dynamic_cast<TZUBMoteurWebService*>(reference)) {
+        auto* ws = dynamic_cast<TZUBMoteurWebService*>(moteur);
+        ws->SetUrl(source->Url() + source->ParamsUrl());
+        ws->SetNomBaseDeDonnees(source->NomBaseDeDonnees());
+        ws->SetCleEncryptage(source->CleEncryptage());
+    }
+    base->SetRepertoireStructure(Copie.RepertoireStructure());
+    base->SetNomFichierStruct(Copie.NomFichierStruct());
+    base->Open();
+    return base;
+}

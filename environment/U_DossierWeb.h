@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class TZUBDataBase;
 
 // Prepares Base for the copy of the open dossier; with Ouvrir opens it and, with MettreAJour,
@@ -16,3 +18,7 @@ bool InitBDDDossierWeb(TZUBDataBase& Base, bool Ouvrir, bool MettreAJour, bool A
 QString NomBaseDossierWeb();
 // The rows of the open copy's synchro_enreg for the function code.
 int NbSynchroEnreg(const QString& FctCode);
+// A connection of its own to the copy Copie is open on (same server or web service, same schema,
+// same escape setting), opened under the alias Nom: for work on a thread beside the main one. The
+// caller frees it; the engine's error when it cannot be opened.
+std::unique_ptr<TZUBDataBase> OuvrirCopieWebPrivee(const TZUBDataBase& Copie, const QString& Nom);

@@ -4,7 +4,9 @@
 // scripts/test-mariadb runs it). Prints the times, their ratio and the peak memory.
 //   scripts/test-mariadb build/bench/entries/bench_synchro
 // MELIX_BENCH_LIGNES sets the number of lines (1 000 000 by default), MELIX_BENCH_LIGNES_MYSQL
-// the number on the server (the same by default).
+// the number on the server (the same by default). On the server, the same run is also measured
+// for a published dossier, its web copy on the server too, beside the run without copy
+// (MELIX_BENCH_LIGNES_COPIE lines, 100 000 by default).
 
 #include "CommunEssai.h"
 #include "FichiersJet.h"
@@ -17,6 +19,7 @@
 #include "U_GenEcrLocal.h"
 #include "U_ModulesDonnees.h"
 #include "U_ZUBBdd.h"
+#include "U_ZUBDAL.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBGestionBdd.h"
 #include "U_ZUBMoteurMySQL.h"
@@ -135,6 +138,32 @@ public:
         DefinirModuleCommun(nullptr);
         DefinirModuleCompta(nullptr);
         if (FMySQL) TZUBConnexionMySQL(Parametres(QString())).Executer(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(Schema));
+        if (FCopie) TZUBConnexionMySQL(Parametres(QString())).Executer(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(SchemaCopie));
+    }
+
+    // The dossier's web copy, a schema of the server, opened as a published dossier's copy is
+    // (the engine rewrites no escape).
+    void OuvrirCopie()
+    {
+        FCopie = true;
+        TZUBConnexionMySQL admin(Parametres(QString()));
+        admin.Executer(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(SchemaCopie));
+        admin.Executer(QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(SchemaCopie));
+        TZUBConnexionMySQL schema(Parametres(SchemaCopie));
+        ZUBGestionBddSQL::AppliquerStructure(schema, Structures + QStringLiteral("/DB_D_NETVANE.STRUCT"), false);
+        TZUBDataBase& copie = DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
+        copie.SetRepertoireStructure(Structures);
+        copie.SetNomFichierStruct(QStringLiteral("DB_D_NETVANE.STRUCT"));
+        copie.CreerMoteur(TTypeMoteurZUB::MySQL, Env("MELIX_TEST_MYSQL_HOST") + u':' + Env("MELIX_TEST_MYSQL_PORT"),
+                          Env("MELIX_TEST_MYSQL_PASSWORD"), SchemaCopie, QString(), Env("MELIX_TEST_MYSQL_USER"));
+        copie.Moteur()->SetGestionCaractereEchappement(false);
+        copie.Open();
+    }
+    int CompterCopie(const QString& Table)
+    {
+        auto q = ZUBBdd::CreerRequete(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                                      QStringLiteral("SELECT COUNT(*) FROM ") + Table, true);
+        return q->Fields(0).AsInteger();
     }
 
     QString Fichier(const QString& Nom) const { return FRepertoire.filePath(Nom); }
@@ -158,6 +187,7 @@ public:
     }
 
     const QString Schema = QStringLiteral("melix_bench_synchro_%1").arg(getpid());
+    const QString SchemaCopie = QStringLiteral("melix_bench_copie_%1").arg(getpid());
 
 private:
     static std::unique_ptr<TCommunTest> NouveauCommun()
@@ -172,6 +202,7 @@ private:
     }
 
     bool FMySQL;
+    bool FCopie = false;
     QTemporaryDir FRepertoire;
     std::unique_ptr<TZUBDataBase> FCommunBase;
 };
@@ -189,7 +220,7 @@ QString Libelle(int e) { return QStringLiteral("Facture %1").arg(e); }
 struct TResultat {
     double Generation = 0, Synchronisation = 0, Brut = 0, Cloture = 0;
 };
-TResultat Fichiers, Serveur;
+TResultat Fichiers, Serveur, SansCopie, AvecCopie;
 
 double EnMemoireEtSynchronise(TDossier& Dossier, int NbLignes, double& Generation, double& Cloture)
 {
@@ -369,6 +400,30 @@ void Mesurer(benchmark::State& Etat, bool MySQL, TResultat& R)
     Etat.counters["pic_Mo"] = PicMemoireMo();
 }
 
+// The same entries on the server, synchronised without then with the dossier's web copy.
+void SynchroServeurCopie(benchmark::State& Etat)
+{
+    const int nb = Nombre("MELIX_BENCH_LIGNES_COPIE", 100000);
+    if (Env("MELIX_TEST_MYSQL_HOST").isEmpty()) {
+        Etat.SkipWithError("pas de serveur : lancer sous scripts/test-mariadb");
+        return;
+    }
+    for (auto _ : Etat) {
+        {
+            TDossier dossier(true);
+            SansCopie.Synchronisation = EnMemoireEtSynchronise(dossier, nb, SansCopie.Generation, SansCopie.Cloture);
+        }
+        TDossier dossier(true);
+        dossier.OuvrirCopie();
+        AvecCopie.Synchronisation = EnMemoireEtSynchronise(dossier, nb, AvecCopie.Generation, AvecCopie.Cloture);
+        if (dossier.CompterCopie(QStringLiteral("LIGNE_ECRITURE")) != nb) Etat.SkipWithError("lignes manquantes dans la copie");
+        Etat.SetIterationTime(AvecCopie.Synchronisation);
+    }
+    Etat.counters["lignes"] = nb;
+    Etat.counters["sans_copie_s"] = SansCopie.Synchronisation;
+    Etat.counters["rapport"] = AvecCopie.Synchronisation / SansCopie.Synchronisation;
+}
+
 void SynchroFichiers(benchmark::State& Etat) { Mesurer(Etat, false, Fichiers); }
 void SynchroServeur(benchmark::State& Etat) { Mesurer(Etat, true, Serveur); }
 
@@ -376,6 +431,7 @@ void SynchroServeur(benchmark::State& Etat) { Mesurer(Etat, true, Serveur); }
 
 BENCHMARK(SynchroFichiers)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(SynchroServeur)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(SynchroServeurCopie)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {
@@ -389,6 +445,11 @@ int main(int argc, char** argv)
                         "rapport %.2f, sans la clôture %.2f\n",
                         nom, r.Brut, r.Synchronisation, r.Generation, r.Synchronisation - r.Generation - r.Cloture,
                         r.Cloture, r.Synchronisation / r.Brut, (r.Synchronisation - r.Cloture) / r.Brut);
+    if (SansCopie.Synchronisation > 0)
+        std::printf("copie web : sans copie %.1f s ; avec copie %.1f s (génération %.1f s, après la génération %.1f s) ; "
+                    "rapport %.2f\n",
+                    SansCopie.Synchronisation, AvecCopie.Synchronisation, AvecCopie.Generation,
+                    AvecCopie.Synchronisation - AvecCopie.Generation, AvecCopie.Synchronisation / SansCopie.Synchronisation);
     std::printf("pic mémoire : %.0f Mo\n", PicMemoireMo());
     return 0;
 }

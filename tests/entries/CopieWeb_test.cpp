@@ -10,6 +10,7 @@
 #include "U_CompteWeb.h"
 #include "U_ControleUnite.h"
 #include "U_EnregistrementCompte.h"
+#include "U_ZUBDAL.h"
 #include "U_ZUBTable.h"
 #include "U_SaisieAnaEcriture.h"
 
@@ -40,6 +41,8 @@ protected:
         base.SetNomFichierStruct(QStringLiteral("DB_D_NETVANE.STRUCT"));
         base.CreerMoteur(TTypeMoteurZUB::MySQL, Env("MELIX_TEST_MYSQL_HOST") + u':' + Env("MELIX_TEST_MYSQL_PORT"),
                          Env("MELIX_TEST_MYSQL_PASSWORD"), Copie, QString(), Env("MELIX_TEST_MYSQL_USER"));
+        // As the copy is opened in production: the engine rewrites no escape.
+        base.Moteur()->SetGestionCaractereEchappement(false);
         base.Open();
     }
     void TearDown() override

@@ -1,0 +1,242 @@
+// The web copy's part of a bulk synchronisation: once the dossier's rows are committed, the
+// statements the generator queued for the copy are sent there with the codes the run obtained in
+// place of their placeholders, then the lines' analytic rows and due dates, then the balances.
+// Texts are sent as written (no Jet rewriting); rows the run inserts into the copy's ECRITURE
+// carry its identifier in ECR_THREADID until the step ends, whatever its outcome.
+
+#include "U_GenEcrLocalSynchro.h"
+
+#include "D_BDDCompta.h"
+#include "EGestion.h"
+#include "U_DossierWeb.h"
+#include "U_ValeursCopieWeb.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBDAL.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBLog.h"
+#include "U_ZUBMoteurMySQL.h"
+#include "U_ZUBMoteurWebService.h"
+#include "U_ZUBQuery.h"
+#include "U_ZUBValSQL.h"
+
+#include <QRegularExpression>
+
+#include <exception>
+#include <map>
+#include <set>
+
+namespace {
+
+const QRegularExpression& MotifCodeEcriture()
+{
+    static const QRegularExpression motif(QStringLiteral(";°£;(.*?);°£;"));
+    return motif;
+}
+
+const QRegularExpression& MotifCodeLigne()
+{
+    static const QRegularExpression motif(QStringLiteral(";µ%;(.*?);µ%;"));
+    return motif;
+}
+
+// The code of the first placeholder of the text; false when it has none. A placeholder that is
+// not a number stops the run.
+bool PremierCode(const QString& Texte, const QRegularExpression& Motif, int& Code)
+{
+    const QRegularExpressionMatch m = Motif.match(Texte);
+    if (!m.hasMatch()) return false;
+    bool nombre = false;
+    Code = m.captured(1).toInt(&nombre);
+    if (!nombre) throw EGestion(QStringLiteral("Copie web : code \"%1\" invalide dans une requête").arg(m.captured(1)));
+    return true;
+}
+
+QString Remplacer(QString Texte, const QRegularExpression& Motif, int Code)
+{
+    return Texte.replace(Motif, QString::number(Code));
+}
+
+// The text as written, on the copy's server or its web service; nothing goes to another engine.
+void Envoyer(TZUBDataBase& Copie, const QString& Texte)
+{
+    TZUBDAL* moteur = Copie.Moteur();
+    if (dynamic_cast<TZUBMoteurMySQL*>(moteur) || dynamic_cast<TZUBMoteurWebService*>(moteur))
+        moteur->EnvoyerRequeteSansAdaptation(Texte);
+}
+
+QString DateCopie(TDateTime D)
+{
+    int annee = 0, mois = 0, jour = 0;
+    DecodeDate(D, annee, mois, jour);
+    return QStringLiteral("DATE('%1-%2-%3')").arg(QString::number(annee), QString::number(mois), QString::number(jour));
+}
+
+} // namespace
+
+void TSynchroniserEcritureLocale::SynchroniserCopieWeb()
+{
+    if (!F.SynchroniserVistane || (F.Ecritures.empty() && F.Lignes.empty())) return;
+    auto copie = OuvrirCopieWebPrivee(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                                      NomBaseSynchro(QStringLiteral("DB_D_THREADSYNCHRO_VISTANE")));
+    EffacerMarquesThreadVistane(*copie);
+    try {
+        SynchroniserComptesVistane(*copie);
+        SynchroniserEcrituresVistane(*copie);
+        SynchroniserLignesEcritureVistane(*copie);
+        SynchroniserAnalytiqueVistane(*copie);
+        SynchroniserEcheancesVistane(*copie);
+        SynchroniserBalancesVistane();
+    } catch (const std::exception& e) {
+        const QString cause = QString::fromUtf8(e.what());
+        try {
+            EffacerMarquesThreadVistane(*copie);
+        } catch (const std::exception& f) {
+            throw EGestion(cause + QStringLiteral("\r\n") + QString::fromUtf8(f.what()));
+        }
+        throw EGestion(cause);
+    }
+    EffacerMarquesThreadVistane(*copie);
+}
+
+void TSynchroniserEcritureLocale::EffacerMarquesThreadVistane(TZUBDataBase& Copie)
+{
+    Envoyer(Copie, QStringLiteral("UPDATE ECRITURE SET ECR_CODE_TEMP = 0, ECR_THREADID = 0 WHERE ECR_THREADID = %1")
+                       .arg(qint32(FRun)));
+}
+
+void TSynchroniserEcritureLocale::SynchroniserComptesVistane(TZUBDataBase& Copie)
+{
+    DemarrerAvancement(int(F.ComptesVistane.size()), QStringLiteral("Génération des comptes Vistane..."));
+    TZUBBlocTransactionnel bloc(Copie);
+    for (const QString& requete : std::as_const(F.ComptesVistane)) {
+        Envoyer(Copie, requete);
+        IncrementerAvancement();
+    }
+    bloc.Valider();
+    F.ComptesVistane.clear();
+}
+
+void TSynchroniserEcritureLocale::SynchroniserEcrituresVistane(TZUBDataBase& Copie)
+{
+    DemarrerAvancement(int(F.EcrituresVistane.size()), QStringLiteral("Génération des écritures Vistane..."));
+    const QString run = QString::number(qint32(FRun));
+    {
+        TZUBBlocTransactionnel bloc(Copie);
+        for (const TRequeteVistane& r : std::as_const(F.EcrituresVistane)) {
+            int code = 0;
+            if (PremierCode(r.Requete, MotifCodeEcriture(), code) && FCodesEcr.value(code, 0) != 0) {
+                QString texte = Remplacer(r.Requete, MotifCodeEcriture(), FCodesEcr.value(code));
+                Envoyer(Copie, texte.replace(PlaceRun(), run));
+            }
+            IncrementerAvancement();
+        }
+        bloc.Valider();
+    }
+    auto relus = ZUBBdd::CreerRequete(Copie, QStringLiteral("SELECT ECR_CODE, ECR_CODE_TEMP FROM ECRITURE WHERE ECR_THREADID = %1")
+                                                 .arg(run),
+                                      true);
+    for (relus->First(); !relus->Eof(); relus->Next()) {
+        const int temporaire = relus->Fields(1).AsInteger();
+        if (!FCodesEcrVistane.contains(temporaire)) FCodesEcrVistane.insert(temporaire, relus->Fields(0).AsInteger());
+    }
+}
+
+// A line's statement goes once its line has its code in the dossier; its entry's placeholder
+// takes the entry's code in the copy. A statement whose entry the copy does not hold is not sent:
+// it would name an undefined entry there.
+void TSynchroniserEcritureLocale::SynchroniserLignesEcritureVistane(TZUBDataBase& Copie)
+{
+    DemarrerAvancement(int(F.LignesVistane.size()), QStringLiteral("Génération des lignes d'écritures Vistane..."));
+    TZUBBlocTransactionnel bloc(Copie);
+    for (const TRequeteVistane& r : std::as_const(F.LignesVistane)) {
+        IncrementerAvancement();
+        int ligne = 0;
+        if (!PremierCode(r.Requete, MotifCodeLigne(), ligne) || FCodesLe.value(ligne, 0) == 0) continue;
+        QString texte = r.Requete;
+        int ecriture = 0;
+        if (PremierCode(texte, MotifCodeEcriture(), ecriture)) {
+            if (!FCodesEcrVistane.contains(ecriture)) {
+                ZUBLog::Signaler(QStringLiteral("Copie web : la ligne %1 n'est pas copiée, son écriture est absente de la copie")
+                                     .arg(FCodesLe.value(ligne)));
+                continue;
+            }
+            texte = Remplacer(texte, MotifCodeEcriture(), FCodesEcrVistane.value(ecriture));
+        }
+        Envoyer(Copie, Remplacer(texte, MotifCodeLigne(), FCodesLe.value(ligne)));
+    }
+    bloc.Valider();
+}
+
+// Each analytic row names the copy's line found by the line's code in the dossier; a line that
+// was in the copy already loses its rows there first, as in the dossier.
+void TSynchroniserEcritureLocale::SynchroniserAnalytiqueVistane(TZUBDataBase& Copie)
+{
+    if (F.Analytique.isEmpty()) return;
+    DemarrerAvancement(int(F.Analytique.size()), QStringLiteral("Génération de l'analytique Vistane..."));
+    TZUBBlocTransactionnel bloc(Copie);
+    std::set<int> videes;
+    for (const TAnalytique& a : std::as_const(F.Analytique)) {
+        IncrementerAvancement();
+        const int ligne = FCodesLe.value(a.LE_CODE, 0);
+        if (ligne == 0) continue;
+        if (a.LE_CODE > 0 && videes.insert(ligne).second)
+            Envoyer(Copie, QStringLiteral("DELETE ANALYTIQUE FROM ANALYTIQUE INNER JOIN LIGNE_ECRITURE ON ANALYTIQUE.LE_CODE = "
+                                          "LIGNE_ECRITURE.LE_CODE WHERE LIGNE_ECRITURE.LE_CODE_MDB = %1")
+                               .arg(ligne));
+        Envoyer(Copie, QStringLiteral("INSERT INTO ANALYTIQUE (ANA_N1, ANA_N2, ANA_N3, ANA_DEB_ORG, ANA_DEB_PIV, ANA_CRE_ORG, "
+                                      "ANA_CRE_PIV, ANA_QTE, ANA_QTE2, LE_CODE) SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, "
+                                      "LE_CODE FROM LIGNE_ECRITURE WHERE LE_CODE_MDB = %10 LIMIT 1")
+                           .arg(TexteCopieWeb(a.ANA_N1), TexteCopieWeb(a.ANA_N2), TexteCopieWeb(a.ANA_N3),
+                                ZUBValSQL::Monnaie(a.ANA_DEB), ZUBValSQL::Monnaie(a.ANA_DEB_PIV), ZUBValSQL::Monnaie(a.ANA_CRE),
+                                ZUBValSQL::Monnaie(a.ANA_CRE_PIV), ZUBValSQL::Monnaie(a.ANA_QTE),
+                                ZUBValSQL::Monnaie(a.ANA_QTE2), QString::number(ligne)));
+    }
+    bloc.Valider();
+}
+
+// A due date whose line the copy lacks is left out and reported, never written with an undefined
+// line code.
+void TSynchroniserEcritureLocale::SynchroniserEcheancesVistane(TZUBDataBase& Copie)
+{
+    DemarrerAvancement(int(F.Echeances.size()), QStringLiteral("Génération des lignes d'écritures Vistane..."));
+    TZUBBlocTransactionnel bloc(Copie);
+    for (const TEcheance& e : std::as_const(F.Echeances)) {
+        IncrementerAvancement();
+        const int ligne = FCodesLe.value(e.LE_CODE, 0);
+        const int echeance = FCodesEch.value(e.ECH_CODE, 0);
+        if (ligne == 0 || echeance == 0) continue;
+        auto requete = ZUBBdd::CreerRequete(Copie, QStringLiteral("SELECT LE_CODE FROM LIGNE_ECRITURE WHERE (LE_CODE_MDB = %1)")
+                                                       .arg(ligne),
+                                            true);
+        if (requete->IsEmpty()) {
+            ZUBLog::Signaler(QStringLiteral("Copie web : l'échéance %1 n'est pas copiée, sa ligne %2 est absente de la copie")
+                                 .arg(QString::number(echeance), QString::number(ligne)));
+            continue;
+        }
+        const QString regl = e.ECH_REGL.isNull() ? QString() : QString(e.ECH_REGL);
+        Envoyer(Copie, QStringLiteral("INSERT INTO ECHEANCE (LE_CODE, ECH_DATE, ECH_MONTANT, ECH_VAL_ECR, ECH_BQE_DOSSIER, "
+                                      "ECH_BQE_TIERS, ECH_REGL, ECH_CODE_MDB) VALUES (%1, %2, %3, %4, %5, %6, %7, %8)")
+                           .arg(QString::number(requete->Fields(0).AsInteger()), DateCopie(e.ECH_DATE),
+                                ZUBValSQL::Monnaie(e.ECH_MONTANT), QString::number(e.ECH_VAL_ECR),
+                                QString::number(e.ECH_BQE_DOSSIER), QString::number(e.ECH_BQE_TIERS), TexteCopieWeb(regl),
+                                QString::number(echeance)));
+    }
+    bloc.Valider();
+}
+
+// The movements the dossier's balance took, for the entries the copy holds, one per account and
+// date.
+void TSynchroniserEcritureLocale::SynchroniserBalancesVistane()
+{
+    std::map<std::pair<QString, double>, std::pair<Currency, Currency>> totaux;
+    for (const TInfoBalance& b : std::as_const(F.Balances))
+        if (b.TypeActionBalance == ttmbBalance && !b.IGNORER_SYNCHRO_MYSQL) {
+            auto& t = totaux[{b.CPT_CODE, double(b.DATE_ECRITURE)}];
+            t.first += b.ECR_DEBIT;
+            t.second += b.ECR_CREDIT;
+        }
+    TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+    for (const auto& [cle, montants] : totaux)
+        dm.MAJBalanceCopie(cle.first, montants.first, montants.second, TDateTime(cle.second));
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The dossier's web copy beside a dossier of the entries tests: a schema of the test server made
+// from the copy's structure, opened by the accounting data module with the production copy's
+// settings (the engine rewrites no escape), which publishes the dossier. The checks compare the
+// copy with the dossier through the copy's *_CODE_MDB columns.
+
+#include "DossierEcritures.h"
+
+#include "U_ZUBDAL.h"
+
+#include <unistd.h>
+
+template <class Contexte>
+class CopieWebDossier : public DossierEcritures<Contexte> {
+protected:
+    void SetUp() override
+    {
+        if (!ContexteMariaDB::Absence().isEmpty()) GTEST_SKIP() << ContexteMariaDB::Absence().toStdString();
+        DossierEcritures<Contexte>::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure()) return;
+        EnregistrerMoteurMySQL();
+        static int numero = 0;
+        Copie = QStringLiteral("copie_ecr_%1_%2").arg(getpid()).arg(++numero);
+        TZUBConnexionMySQL admin(ContexteMariaDB::Parametres(QString()));
+        admin.Executer(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(Copie));
+        admin.Executer(QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(Copie));
+        TZUBConnexionMySQL schema(ContexteMariaDB::Parametres(Copie));
+        ZUBGestionBddSQL::AppliquerStructure(schema, Structures + QStringLiteral("/DB_D_NETVANE.STRUCT"), false);
+        for (const char* journal : {"AC", "VE", "BQ", "OD"})
+            SqlCopie(QStringLiteral("INSERT INTO JOURNAL (JNL_CODE, JNL_LIB) VALUES ('%1', 'Journal')").arg(QLatin1String(journal)));
+    }
+
+    // The dossier's opening, then the copy's, as the data module opens it for a published dossier.
+    void OuvrirPublie(const QString& Colonnes = QString(), const QString& Valeurs = QString())
+    {
+        this->Ouvrir(Colonnes, Valeurs);
+        TZUBDataBase& base = DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
+        base.SetRepertoireStructure(Structures);
+        base.SetNomFichierStruct(QStringLiteral("DB_D_NETVANE.STRUCT"));
+        base.CreerMoteur(TTypeMoteurZUB::MySQL, Env("MELIX_TEST_MYSQL_HOST") + u':' + Env("MELIX_TEST_MYSQL_PORT"),
+                         Env("MELIX_TEST_MYSQL_PASSWORD"), Copie, QString(), Env("MELIX_TEST_MYSQL_USER"));
+        base.Moteur()->SetGestionCaractereEchappement(false);
+        base.Open();
+        ASSERT_TRUE(DossierPublieSurWeb(false));
+    }
+
+    void TearDown() override
+    {
+        if (!Copie.isEmpty()) {
+            DataModuleBDDCompta().FermerDossierMySQL();
+            TZUBConnexionMySQL admin(ContexteMariaDB::Parametres(QString()));
+            admin.Executer(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(Copie));
+        }
+        DossierEcritures<Contexte>::TearDown();
+    }
+
+    void SqlCopie(const QString& Requete)
+    {
+        TZUBConnexionMySQL schema(ContexteMariaDB::Parametres(Copie));
+        schema.Executer(Requete);
+    }
+    QStringList LireCopie(const QString& Requete)
+    {
+        TZUBConnexionMySQL schema(ContexteMariaDB::Parametres(Copie));
+        QStringList r;
+        for (auto ligne = schema.Interroger(Requete); ligne->Suivant();) r << ligne->Texte(0);
+        return r;
+    }
+    // Each row's columns joined by "|"; the columns of Montants as the copy writes amounts.
+    QStringList LireDossier(const QString& Requete, const QList<int>& Montants = {})
+    {
+        QStringList r;
+        auto q = ZUBBdd::CreerRequete(this->Base(), Requete, true);
+        for (q->First(); !q->Eof(); q->Next()) {
+            QStringList champs;
+            for (int i = 0; i < q->FieldCount(); ++i)
+                champs << (Montants.contains(i) ? QString::number(q->Fields(i).AsCurrency().ToDouble(), 'f', 4)
+                                                : q->Fields(i).AsString());
+            r << champs.join(u'|');
+        }
+        return r;
+    }
+
+    // The entries and lines of the copy are those of the dossier, value for value (the order of
+    // the lines apart: the replay of a new order follows in the background); the copy's
+    // BALANCE carries, for each account, the sum of its lines of N and of N+1.
+    void VerifierCopie()
+    {
+        auto trier = [](QStringList l) {
+            l.sort();
+            return l;
+        };
+        const QString lignes = QStringLiteral("%1, '|', CPT_CODE, '|', LE_LIB, '|', LE_PIECE, '|', LE_JOUR, "
+                                              "'|', LE_DEB_PIV, '|', LE_CRE_PIV, '|', LE_LET, '|', E.JNL_CODE, '|', E.ECR_REF");
+        EXPECT_EQ(trier(LireCopie(QStringLiteral("SELECT CONCAT(") + lignes.arg(QStringLiteral("L.LE_CODE_MDB"))
+                                  + QStringLiteral(") FROM LIGNE_ECRITURE L INNER JOIN ECRITURE E ON L.ECR_CODE = E.ECR_CODE"))),
+                  trier(LignesDossier()));
+        EXPECT_EQ(trier(LireCopie(QStringLiteral("SELECT CONCAT(ECR_CODE_MDB, '|', ECR_ANNEE, '|', ECR_MOIS, '|', ECR_REF, "
+                                                 "'|', JNL_CODE) FROM ECRITURE"))),
+                  trier(LireDossier(QStringLiteral("SELECT ECR_CODE, ECR_ANNEE, ECR_MOIS, ECR_REF, JNL_CODE FROM ECRITURE"))));
+        EXPECT_EQ(LireCopie(QStringLiteral("SELECT B.CPT_CODE FROM BALANCE B WHERE B.BAL_DEB_N - B.BAL_CRE_N <> (SELECT "
+                                           "COALESCE(SUM(L.LE_DEB_PIV - L.LE_CRE_PIV), 0) FROM LIGNE_ECRITURE L INNER JOIN "
+                                           "ECRITURE E ON L.ECR_CODE = E.ECR_CODE WHERE L.CPT_CODE = B.CPT_CODE AND "
+                                           "E.ECR_ANNEE <= 2024) OR B.BAL_DEB_NP1 - B.BAL_CRE_NP1 <> (SELECT "
+                                           "COALESCE(SUM(L.LE_DEB_PIV - L.LE_CRE_PIV), 0) FROM LIGNE_ECRITURE L INNER JOIN "
+                                           "ECRITURE E ON L.ECR_CODE = E.ECR_CODE WHERE L.CPT_CODE = B.CPT_CODE AND "
+                                           "E.ECR_ANNEE > 2024)")),
+                  QStringList());
+    }
+    // The dossier's lines in the copy's form.
+    QStringList LignesDossier()
+    {
+        return LireDossier(QStringLiteral("SELECT L.LE_CODE, L.CPT_CODE, L.LE_LIB, L.LE_PIECE, L.LE_JOUR, "
+                                          "L.LE_DEB_PIV, L.LE_CRE_PIV, L.LE_LET, E.JNL_CODE, E.ECR_REF FROM LIGNE_ECRITURE L "
+                                          "INNER JOIN ECRITURE E ON L.ECR_CODE = E.ECR_CODE"),
+                           {5, 6});
+    }
+
+    QString Copie;
+};
