@@ -154,7 +154,16 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
         FNonIntegres << CodeDossier;
         return;
     }
-    FVerrou = TVerrouDossierImport::Prendre(CodeCabinet(), CodeDossier, AttenteVerrou);
+    try {
+        FVerrou = TVerrouDossierImport::Prendre(CodeCabinet(), CodeDossier, AttenteVerrou);
+    } catch (const EGestion& e) {
+        // The lock cannot be taken at all: its own reason, not another program's import.
+        Tirets();
+        FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" n'a pas été intégré : %2 ***").arg(CodeDossier, e.Message()));
+        FNonIntegres << CodeDossier;
+        FAReprendre << CodeDossier;
+        return;
+    }
     if (!FVerrou) {
         Tirets();
         FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" n'a pas été intégré : il est en cours d'importation par un autre "

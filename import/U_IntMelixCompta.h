@@ -14,6 +14,7 @@
 #include "TStringList.h"
 #include "U_GenEcr.h"
 #include "U_IntMelixImportation.h"
+#include "U_RecupZUBGed.h"
 #include "UqaClient.h"
 
 #include <QMap>

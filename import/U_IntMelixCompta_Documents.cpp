@@ -58,7 +58,7 @@ void TImportationComptaMelix::PremierPassageGED()
     QString codeGed = VarToStr(ModuleCommun().ChampDossier(QStringLiteral("ADR_CODE"))).trimmed();
     if (codeGed.isEmpty())
         codeGed = CodeDossier();
-    RecupZUBGed = InstancierDialogueUqaClient<TRecupZUBGed>();
+    RecupZUBGed = TRecupZUBGed::Creer();
     if (RecupZUBGed && RecupZUBGed->Connecter() && RecupZUBGed->DefinirCodeDossier(codeGed)) {
         TypeGOk = true;
         // The "CSAI" plan is the portal's to give; until it is known a record needs its own plan
@@ -171,8 +171,10 @@ QString TImportationComptaMelix::IdentifiantDocumentGed(const QString& Chemin, c
         if (exercice.isEmpty())
             ListeErr.Add(QStringLiteral("Liaison GED : ") + RecupZUBGed->GetMessageErreurComplet());
     }
-    QString identifiant;
-    if (!RecupZUBGed->AjouterDocumentAuto(Chemin, QString::number(Plan), identifiant, exercice, Origine, NomDocument))
+    // No criteria, no signature, no creation date: the store dates the document itself.
+    const QString identifiant =
+        RecupZUBGed->AjouterDocumentAuto(Chemin, QString::number(Plan), NomDocument, Origine, exercice, QString(), 0, 0, true);
+    if (identifiant.isEmpty())
         return QString();
     if (identifiant != u"0") {
         FListeDocGed.Add(Chemin + u'=' + identifiant);

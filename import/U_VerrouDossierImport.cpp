@@ -1,6 +1,7 @@
 #include "U_VerrouDossierImport.h"
 
 #include "D_BDDCommun.h"
+#include "EGestion.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBBddJet_Fichiers.h"
 #include "U_ZUBDAL.h"
@@ -33,8 +34,9 @@ QString NomVerrouServeur(const QString& CodeCabinet, const QString& CodeDossier)
         + QString::fromLatin1(QCryptographicHash::hash(cle, QCryptographicHash::Sha256).toHex().left(40));
 }
 
-// The lock file beside the commons file; empty when the commons have no file of their own.
-QString FichierVerrou(const QString& CodeCabinet, const QString& CodeDossier)
+} // namespace
+
+QString TVerrouDossierImport::FichierVerrou(const QString& CodeCabinet, const QString& CodeDossier)
 {
     const auto* moteur = dynamic_cast<const TZUBMoteurFichier*>(BaseCommun().Moteur());
     const QString commun = moteur ? ZUBBddJetFichiers::Local(moteur->Source()) : QString();
@@ -45,10 +47,17 @@ QString FichierVerrou(const QString& CodeCabinet, const QString& CodeDossier)
     return QFileInfo(commun).dir().filePath(nom);
 }
 
-int LireEntier(TZUBDataBase& Base, const QString& Requete)
+namespace {
+
+// The server's answer to a lock request: 1 taken, 0 kept by another all the wait long; NULL (an
+// error of the server) raises.
+int ReponseVerrouServeur(TZUBDataBase& Base, const QString& Requete, const QString& CodeDossier)
 {
     const auto requete = ZUBBdd::CreerRequete(Base, Requete, true);
-    return requete->Eof() || requete->Fields(0).IsNull() ? 0 : requete->Fields(0).AsInteger();
+    if (requete->Eof() || requete->Fields(0).IsNull())
+        throw EGestion(QStringLiteral("Le verrou d'import du dossier \"%1\" n'a pas pu être posé : le serveur a répondu "
+                                      "par une erreur.").arg(CodeDossier));
+    return requete->Fields(0).AsInteger();
 }
 
 } // namespace
@@ -74,7 +83,7 @@ std::unique_ptr<TVerrouDossierImport> TVerrouDossierImport::Prendre(const QStrin
     TZUBDataBase& commun = BaseCommun();
     if (SurServeur(commun)) {
         const QString nom = NomVerrouServeur(CodeCabinet, CodeDossier);
-        if (LireEntier(commun, QStringLiteral("SELECT GET_LOCK('%1', %2)").arg(nom).arg(AttenteSecondes)) != 1)
+        if (ReponseVerrouServeur(commun, QStringLiteral("SELECT GET_LOCK('%1', %2)").arg(nom).arg(AttenteSecondes), CodeDossier) != 1)
             return nullptr;
         prive->NomServeur = nom;
         return std::unique_ptr<TVerrouDossierImport>(new TVerrouDossierImport(std::move(prive)));
@@ -83,6 +92,10 @@ std::unique_ptr<TVerrouDossierImport> TVerrouDossierImport::Prendre(const QStrin
     if (!fichier.isEmpty()) {
         QDeadlineTimer limite(qint64(AttenteSecondes) * 1000);
         while (!prive->Fichier.PrendreFichierVerrou(fichier)) {
+            // A file that cannot be created will not be created by waiting.
+            if (!prive->Fichier.ErreurOuverture().isEmpty())
+                throw EGestion(QStringLiteral("Le verrou d'import du dossier \"%1\" ne peut pas être créé (%2) : %3")
+                                   .arg(CodeDossier, QDir::toNativeSeparators(fichier), prive->Fichier.ErreurOuverture()));
             if (limite.hasExpired())
                 return nullptr;
             QThread::msleep(PauseEssaisMs);

@@ -14,9 +14,12 @@
 class TVerrouDossierImport {
 public:
     // The lock of the dossier, waited for up to AttenteSecondes; null when another program kept
-    // it all that time.
+    // it all that time. A lock that cannot be taken at all (the lock file cannot be created, the
+    // server answers its lock request with an error) raises EGestion with the reason, at once.
     static std::unique_ptr<TVerrouDossierImport> Prendre(const QString& CodeCabinet, const QString& CodeDossier,
                                                          int AttenteSecondes);
+    // The lock file of a dossier, beside the commons file; empty when the commons have no file.
+    static QString FichierVerrou(const QString& CodeCabinet, const QString& CodeDossier);
     ~TVerrouDossierImport();
     TVerrouDossierImport(const TVerrouDossierImport&) = delete;
     TVerrouDossierImport& operator=(const TVerrouDossierImport&) = delete;

@@ -110,12 +110,12 @@ void Declarer(TAvancementUqaClient& Avancement, const TCodeAvancement& Code, int
 }
 
 // A value of a code without period.
-void ValeurSansPeriode(TAvancementUqaClient& Avancement, const QString& Code, double Montant, const QString& DatePrevue = QString())
+void ValeurSansPeriode(TAvancementUqaClient& Avancement, const QString& Code, Currency Montant, const QString& DatePrevue = QString())
 {
     Avancement.AjouterValeur(Code, SansPeriode, QString(), QString(), 0, DatePrevue, QString(), QString(), 0, 0, QString(), Montant);
 }
 
-void ValeurMois(TAvancementUqaClient& Avancement, const QString& Code, const QString& AAAAMM, const QString& Journal, double Montant)
+void ValeurMois(TAvancementUqaClient& Avancement, const QString& Code, const QString& AAAAMM, const QString& Journal, Currency Montant)
 {
     Avancement.AjouterValeur(Code, AAAAMM, QString(), Journal, 0, QString(), QString(), QString(), 0, 0, QString(), Montant);
 }
@@ -194,7 +194,7 @@ void TTraitementAvancementCompta::Traiter()
     const QString adrCode = VarToStr(ModuleCommun().ChampDossier(QStringLiteral("ADR_CODE"))).trimmed();
     if (!adrCode.isEmpty()) {
         ZUBLog::Signaler(QStringLiteral("Alimentation du tableau d'avancement"));
-        std::unique_ptr<TAvancementUqaClient> avancement = InstancierDialogueUqaClient<TAvancementUqaClient>();
+        std::unique_ptr<TAvancementUqaClient> avancement = TAvancementUqaClient::Creer();
         if (avancement) {
             try {
                 if (Connecter(*avancement)) {
@@ -462,7 +462,7 @@ void TTraitementAvancementCompta::ChiffresCles(TAvancementUqaClient& Avancement)
         const char* ligne = agricole ? chiffre.LigneAgricole : chiffre.Ligne;
         if (!ligne)
             continue;
-        ValeurSansPeriode(Avancement, Texte(chiffre.Code), valeurs.value(Texte(ligne), Currency()).ToDouble());
+        ValeurSansPeriode(Avancement, Texte(chiffre.Code), valeurs.value(Texte(ligne), Currency()));
     }
 }
 
@@ -487,7 +487,7 @@ void TTraitementAvancementCompta::DatesCloture(TAvancementUqaClient& Avancement)
 
 void TTraitementAvancementCompta::AfficherErreurs(const TAvancementUqaClient& Avancement)
 {
-    const QStringList erreurs = Avancement.ListeErreurs();
+    const QStringList erreurs = Avancement.ListErreur();
     const auto& afficher = ServicesDossierCompta().AfficherListeErreurs;
     if (erreurs.isEmpty())
         return;

@@ -10,7 +10,7 @@
 #include "U_DialogueUqaClient.h"
 #include "U_TransmissionsEDI.h"
 #include "U_TypesGestion.h"
-#include "UqaClient.h"
+#include "U_AvancementUqaClient.h"
 
 #include <QDate>
 #include <QHash>

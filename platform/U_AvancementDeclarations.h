@@ -6,7 +6,7 @@
 // or data test fails declares nothing.
 
 #include "U_TransmissionsEDI.h"
-#include "UqaClient.h"
+#include "U_AvancementUqaClient.h"
 
 #include <QDate>
 #include <QString>

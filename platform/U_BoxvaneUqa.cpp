@@ -3,6 +3,7 @@
 #include "D_BDDCommun.h"
 #include "EGestion.h"
 #include "Exceptions.h"
+#include "TDateTime.h"
 #include "U_BoxvanePortail.h"
 #include "U_ZUBLog.h"
 
@@ -188,9 +189,19 @@ TypeInfoDocBoxvane TBoxvaneUqa::RecupererInfosDocument(qint64 DocID)
     return info;
 }
 
+namespace {
+
+// A document date must lie after the zero date (30/12/1899 00:00), which stands for "no date".
+bool DateApresZero(const QDateTime& DateDoc)
+{
+    return DateDoc.isValid() && QDateTimeToDateTime(DateDoc) > 0.0;
+}
+
+} // namespace
+
 qint32 TBoxvaneUqa::TransfertDocumentEnGed(qint32 DocID, qint32 ArbogedID, const QDateTime& DateDoc, const QString& Nom)
 {
-    if (DocID < 0 || ArbogedID < 0 || !DateDoc.isValid()) return -1;
+    if (DocID < 0 || ArbogedID < 0 || !DateApresZero(DateDoc)) return -1;
     if (FModeAccesClient) return TransfertDocumentEnGedPortail(DocID, ArbogedID, DateDoc, Nom);
     if (!FProxy) return -1;
     return LireReponseTransfert(
@@ -209,7 +220,7 @@ QString TBoxvaneUqa::ExtraireDocument(qint32 DocID)
 qint32 TBoxvaneUqa::TransfertDocumentEnGed(qint32 DocID, qint32 ArbogedID, const QDateTime& DateDoc, const QString& Nom,
                                            const QString& CheminDocument)
 {
-    if (DocID < 0 || ArbogedID < 0 || !DateDoc.isValid() || !FProxy) return -1;
+    if (DocID < 0 || ArbogedID < 0 || !DateApresZero(DateDoc) || !FProxy) return -1;
     return LireReponseTransfert(FProxy->transfertDocumentEnGed(QString::number(DocID), ArbogedID, CheminDocument,
                                                                DateDoc.toString(QStringLiteral("yyyyMMdd")), Nom));
 }

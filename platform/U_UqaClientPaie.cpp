@@ -1,6 +1,7 @@
 // The payroll wrappers: connection, dossier selection, and the newer service's databases,
 // parameters, document folders and models, each answer written to the trace or the error report.
 #include "U_UqaClientPaie.h"
+#include "U_IdentifiantsUqaClient.h"
 
 #include "EGestion.h"
 #include "U_Cryptage.h"
@@ -285,11 +286,6 @@ bool TUqaClientBaseZUBPaie::ValiderTokenAsync(const QString& Token)
 
 namespace {
 
-QString MotDePasseDecode()
-{
-    return DecrypterMotDePasse(MotDePasseCollaborateur(), CleCryptageMotDePasse);
-}
-
 [[noreturn]] void EchecInstanciation(const char* Classe)
 {
     throw EZUBException(QLatin1String(Classe) + QStringLiteral(".Instancier()"), QStringLiteral("Echec d'instanciation de l'objet"));
@@ -306,7 +302,7 @@ std::unique_ptr<TUqaClientAncienTivane> TUqaClientAncienTivane::Instancier()
 }
 
 QString TUqaClientAncienTivane::LireUtilisateur() { return CodeCollaborateur(); }
-QString TUqaClientAncienTivane::LireMotDePasse() { return MotDePasseDecode(); }
+QString TUqaClientAncienTivane::LireMotDePasse() { return MotDePasseCollaborateurDecode(); }
 QString TUqaClientAncienTivane::LireAdresse() { return ParametrageCommun().UqaClientSQLServeur; }
 QString TUqaClientAncienTivane::LireNomBase() { return ParametrageCommun().UqaClientSQLBase; }
 QString TUqaClientAncienTivane::LireCodeAdresseDossier() { return CodeDossierGed(); }
@@ -320,7 +316,7 @@ std::unique_ptr<TUqaClientZUBPaie> TUqaClientZUBPaie::Instancier()
 }
 
 QString TUqaClientZUBPaie::LireUtilisateur() { return CodeCollaborateur(); }
-QString TUqaClientZUBPaie::LireMotDePasse() { return MotDePasseDecode(); }
+QString TUqaClientZUBPaie::LireMotDePasse() { return MotDePasseCollaborateurDecode(); }
 QString TUqaClientZUBPaie::LireAdresse() { return ParametrageCommun().UqaClientSQLServeur; }
 QString TUqaClientZUBPaie::LireNomBase() { return ParametrageCommun().UqaClientSQLBase; }
 QString TUqaClientZUBPaie::LireCodeAdresseDossier() { return CodeDossierGed(); }

@@ -46,11 +46,16 @@ bool NumeroTransmission(const QString& Identifiant, int& Numero)
 TWSASPOne::TWSASPOne() = default;
 TWSASPOne::~TWSASPOne() = default;
 
-bool TWSASPOne::Initialisation()
+TZUBWSASPOne* TWSASPOne::Service()
 {
     if (!FService)
         FService = InstancierDialogueUqaClient<TZUBWSASPOne>();
-    if (!FService)
+    return FService.get();
+}
+
+bool TWSASPOne::Initialisation()
+{
+    if (!Service())
         return false;
     QString utilisateur;
     QString motDePasse;
@@ -182,12 +187,30 @@ void TWSASPOne::RecupererReponse(const QDateTime& DateDebut, const QDateTime& Da
     declarations->Open();
     if (declarations->IsEmpty())
         return;
-    if (!FService)
-        FService = InstancierDialogueUqaClient<TZUBWSASPOne>();
-    if (!FService)
+    if (!Service())
         return;
     for (declarations->First(); !declarations->Eof(); declarations->Next())
         FService->RecupererCR(declarations->Fields(0).AsString(), true, true);
+}
+
+QStringList TWSASPOne::RecupererCR(const QString& DeclarationId, bool RecupACS, bool EnvoiReel)
+{
+    return Service() ? FService->RecupererCR(DeclarationId, RecupACS, EnvoiReel) : QStringList();
+}
+
+QStringList TWSASPOne::RecupererDeclarationsId(const QString& DepositId, bool EnvoiReel)
+{
+    return Service() ? FService->RecupererDeclarationsID(DepositId, EnvoiReel) : QStringList();
+}
+
+TWSASPOneIdentDest TWSASPOne::RecupererIdentifiantDestinataire(const QString& DeclarationId)
+{
+    return Service() ? FService->RecupererIdentifiantDestinataire(DeclarationId) : TWSASPOneIdentDest();
+}
+
+void TWSASPOne::Liberation()
+{
+    FService.reset();
 }
 
 void TWSASPOne::LancerException(const std::exception& E) const

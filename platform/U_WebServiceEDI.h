@@ -34,6 +34,14 @@ public:
     void RenseignerGUIDDepot();
     // Asks the portal for the reports of the transmissions declared between the two dates.
     void RecupererReponse(const QDateTime& DateDebut, const QDateTime& DateFin);
+    // The deposit service's own answers, passed through: the reports of a declaration (written
+    // into the reception folder; their file names), the declarations of a deposit, the recipient
+    // of a declaration. Without the service: empty answers.
+    QStringList RecupererCR(const QString& DeclarationId, bool RecupACS, bool EnvoiReel);
+    QStringList RecupererDeclarationsId(const QString& DepositId, bool EnvoiReel);
+    TWSASPOneIdentDest RecupererIdentifiantDestinataire(const QString& DeclarationId);
+    // Frees the deposit service; the next operation makes a new one.
+    void Liberation();
 
     // The confirmation or error text of the last deposit that asked for one.
     QString MessageDepot;
@@ -46,6 +54,8 @@ public:
     static QString SousDossierHistorique(TTeleProcedureWSAspOne TeleProcedure);
 
 private:
+    // The deposit service, made at the first need; nullptr when the library cannot be reached.
+    TZUBWSASPOne* Service();
     void ArchiverFichier(QString& CheminFichier, TTeleProcedureWSAspOne TeleProcedure) const;
     void LancerException(const std::exception& E) const;
 

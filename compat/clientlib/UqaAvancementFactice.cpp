@@ -1,54 +1,83 @@
-// The progress dashboard of the scriptable stand-in: the calls are kept as lines and moved to the
-// stored dashboard by Applique only, as the platform does; every call is journaled.
+// The progress dashboard of the scriptable stand-in: each call is kept as one line, the data
+// objects as the properties written ("Code=…; Libelle=…"), and moved to the stored dashboard by
+// Applique only, as the platform does; every call is journaled. A scripted failure of Connect,
+// SetCodeDossier or Applique is a false answer; of any other member, the library's exception.
+#include "UqaAvancement.h"
 #include "UqaClientFactice.h"
+
+#include <stdexcept>
 
 namespace {
 
-QString Booleen(bool Valeur)
-{
-    return Valeur ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-class TAvancementFactice : public TAvancementUqaClient {
+class TAvancementFactice : public ZUBAvancement {
 public:
     explicit TAvancementFactice(std::shared_ptr<TPlateformeFactice> Plateforme) : FPlateforme(std::move(Plateforme)) {}
 
-    bool Connecter() override { return Reussir(QStringLiteral("Connect"), QStringLiteral("Connect")); }
-    bool DefinirCodeDossier(const QString& CodeDossier) override
+    bool Connect(const QString& Utilisateur, const QString&, const QString& Adresse, const QString& NomBase) override
     {
-        if (!Reussir(QStringLiteral("DefinirCodeDossier"), QStringLiteral("DefinirCodeDossier(%1)").arg(CodeDossier)))
+        return Reussir(QStringLiteral("Connect"), QStringLiteral("Connect(%1, %2, %3)").arg(Utilisateur, Adresse, NomBase));
+    }
+    void Deconnect() override { Journaliser(QStringLiteral("Deconnect")); }
+    void SupprimerConnexionsEnAttente() override { Journaliser(QStringLiteral("SupprimerConnexionsEnAttente")); }
+    bool SetCodeDossier(const QString& CodeDossier) override
+    {
+        if (!Reussir(QStringLiteral("SetCodeDossier"), QStringLiteral("SetCodeDossier(%1)").arg(CodeDossier)))
             return false;
         if (FPlateforme->DossiersAvancement.contains(CodeDossier))
             return true;
         FErreur = {QStringLiteral("Dossier inconnu"), QStringLiteral("Le dossier \"%1\" est inconnu du tableau d'avancement.").arg(CodeDossier)};
         return false;
     }
-    void AjouterFamille(const QString& Code, const QString& Libelle, int Type, int SousType) override
+    bool AjouteCodeFamille(const AvancementCodeFamille& CodeFamille) override
     {
-        Garder(QStringLiteral("AjouterFamille(%1, %2, %3, %4)").arg(Code, Libelle).arg(Type).arg(SousType));
+        Garder(QStringLiteral("AjouteCodeFamille"), CodeFamille.Description());
+        return true;
     }
-    void AjouterCode(const QString& CodeFamille, const QString& CodeProd, const QString& Libelle, const QString& Description,
-                     bool NicObligatoire, bool JournalObligatoire) override
+    bool AjouteCode(const AvancementCode& Code) override
     {
-        Garder(QStringLiteral("AjouterCode(%1, %2, %3, %4, %5, %6)")
-                   .arg(CodeFamille, CodeProd, Libelle, Description, Booleen(NicObligatoire), Booleen(JournalObligatoire)));
+        Garder(QStringLiteral("AjouteCode"), Code.Description());
+        return true;
     }
-    void AjouterValeur(const QString& CodeProd, const QString& AAAAMM, const QString& Nic, const QString& Journal, int NbRealise,
-                       const QString& DatePrevue, const QString& DateRealisation, const QString& InfentEnvoi, int EtatEnvoiACS,
-                       int EtatEnvoiARS, const QString& DestinataireEnvoi, double Montant) override
+    qint32 AjouteValeur(const AvancementValeur& Valeur) override
     {
-        Garder(QStringLiteral("AjouterValeur(%1, %2, %3, %4, %5, %6, %7, %8, %9, ")
-                   .arg(CodeProd, AAAAMM, Nic, Journal)
-                   .arg(NbRealise)
-                   .arg(DatePrevue, DateRealisation, InfentEnvoi)
-                   .arg(EtatEnvoiACS)
-               + QStringLiteral("%1, %2, %3)").arg(EtatEnvoiARS).arg(DestinataireEnvoi).arg(Montant, 0, 'f', 2));
+        Garder(QStringLiteral("AjouteValeur"), Valeur.Description());
+        return 0;
     }
-    void SupprimerValeurs(const QString& CodeFamille, const QString& CodeProd, const QString& Debut, const QString& Fin) override
+    bool AjouteDestinataire(const AvancementValeur& Valeur, const ZUBAvancementSuivi& Suivi) override
     {
-        Garder(QStringLiteral("SupprimerValeurs(%1, %2, %3, %4)").arg(CodeFamille, CodeProd, Debut, Fin));
+        Garder(QStringLiteral("AjouteDestinataire"), Valeur.Description() + QStringLiteral(" | ") + Suivi.Description());
+        return true;
     }
-    void SupprimerValeur(const QString& CodeProd) override { Garder(QStringLiteral("SupprimerValeur(%1)").arg(CodeProd)); }
+    qint32 setAcs(const QString& IdInfent, const QString& Destinataire, qint32 Etat, const QString& Info) override
+    {
+        Garder(QStringLiteral("setAcs"), QStringLiteral("%1, %2, %3, %4").arg(IdInfent, Destinataire, QString::number(Etat), Info));
+        return 0;
+    }
+    qint32 setArs(const QString& IdInfent, const QString& Destinataire, qint32 Etat, const QString& Info) override
+    {
+        Garder(QStringLiteral("setArs"), QStringLiteral("%1, %2, %3, %4").arg(IdInfent, Destinataire, QString::number(Etat), Info));
+        return 0;
+    }
+    bool SupprimerValeur(const AvancementValeur& Valeur) override
+    {
+        Garder(QStringLiteral("SupprimerValeur"), Valeur.Description());
+        return true;
+    }
+    qint32 SupprimerValeurs(const ZUBAvancementFiltre& Filtre) override
+    {
+        Garder(QStringLiteral("SupprimerValeurs"), Filtre.Description());
+        return 0;
+    }
+    qint32 SupprimerCode(const AvancementCode& Code) override
+    {
+        Garder(QStringLiteral("SupprimerCode"), Code.Description());
+        return 0;
+    }
+    qint32 SupprimerCodeFamille(const AvancementCodeFamille& CodeFamille) override
+    {
+        Garder(QStringLiteral("SupprimerCodeFamille"), CodeFamille.Description());
+        return 0;
+    }
     bool Applique() override
     {
         if (!Reussir(QStringLiteral("Applique"), QStringLiteral("Applique")))
@@ -57,21 +86,30 @@ public:
         FEnAttente.clear();
         return true;
     }
-    QStringList ListeErreurs() const override { return FPlateforme->ErreursAvancement; }
     QString GetMessageErreur() const override { return FErreur.Court; }
     QString GetMessageErreurComplet() const override { return FErreur.Complet; }
 
 private:
-    void Journaliser(const QString& Appel) { FPlateforme->Journal << QStringLiteral("TAvancementUqaClient.") + Appel; }
-    void Garder(const QString& Appel)
+    // A failure scripted for this service ("ZUBAvancement.Connect") or for every service ("Connect").
+    const TEchecFactice* EchecService(const QString& Membre) const
     {
-        Journaliser(Appel);
-        FEnAttente << Appel;
+        const TEchecFactice* echec = FPlateforme->Echec(QStringLiteral("ZUBAvancement.") + Membre);
+        return echec ? echec : FPlateforme->Echec(Membre);
+    }
+    void Journaliser(const QString& Appel) { FPlateforme->Journal << QStringLiteral("ZUBAvancement.") + Appel; }
+    // Queues the call "Membre(Arguments)" unless the scenario makes the member fail.
+    void Garder(const QString& Membre, const QString& Arguments)
+    {
+        const QString appel = Membre + u'(' + Arguments + u')';
+        Journaliser(appel);
+        if (const TEchecFactice* echec = EchecService(Membre))
+            throw std::runtime_error(echec->Complet.toStdString());
+        FEnAttente << appel;
     }
     bool Reussir(const QString& Membre, const QString& Appel)
     {
         Journaliser(Appel);
-        const TEchecFactice* echec = FPlateforme->Echec(Membre);
+        const TEchecFactice* echec = EchecService(Membre);
         FErreur = echec ? *echec : TEchecFactice{};
         return !echec;
     }
@@ -83,7 +121,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<TAvancementUqaClient> CreerAvancementFactice(std::shared_ptr<TPlateformeFactice> Plateforme)
+std::unique_ptr<ZUBAvancement> CreerAvancementFactice(std::shared_ptr<TPlateformeFactice> Plateforme)
 {
     return std::make_unique<TAvancementFactice>(std::move(Plateforme));
 }

@@ -101,7 +101,7 @@ public:
         if (!Reussir(QStringLiteral("transfertDocumentEnGed"),
                      QStringLiteral("transfertDocumentEnGed(%1, %2, %3, %4)").arg(Id).arg(ArbogedID).arg(DateDoc, Nom)))
             return FErreur.Court;
-        return QString::number(++FPlateforme->DocumentsGed);
+        return QString::number(++FPlateforme->Ged.Numero);
     }
     QString getDocument(const QString& Id) override
     {
@@ -141,7 +141,7 @@ public:
         if (!Reussir(QStringLiteral("transfertDocumentEnGed"),
                      QStringLiteral("transfertDocumentEnGed(%1, %2, %3, %4, %5)").arg(Id).arg(ArbogedID).arg(Directory, DateDoc, Nom)))
             return FErreur.Court;
-        return QString::number(++FPlateforme->DocumentsGed);
+        return QString::number(++FPlateforme->Ged.Numero);
     }
     QString getOCRDocument(const QString& Id) override { return Ocr(Id, QStringLiteral("getOCRDocument(%1)").arg(Id)); }
     QString getOCRDocument(const QString& Id, const QString& DirectoryDocument) override

@@ -168,18 +168,6 @@ void TIConnexionBase::RecupererEnvironnementParSociete(const QString&, TZUBEnvir
     throw std::runtime_error("Environnement inconnu de la plateforme");
 }
 
-int TIConnexionBase::RecupererListeSocietesProduction(int)
-{
-    return 0;
-}
-
-void TIConnexionBase::RecupererSocieteProduction(int, TZUBSociete&)
-{
-    throw std::runtime_error("Société inconnue de la plateforme");
-}
-
-void TIConnexionBase::AjouterVersionProduit(int, const QString&) {}
-
 std::unique_ptr<TZUBProduction> TZUBProduction::Instancier(TBibliothequeUqaClient& Bibliotheque)
 {
     return Bibliotheque.CreerProduction();
@@ -193,26 +181,6 @@ std::unique_ptr<TDossierClient> TBibliothequeUqaClient::CreerDossierClient()
 std::unique_ptr<TDossierClient> TDossierClient::Instancier(TBibliothequeUqaClient& Bibliotheque)
 {
     return Bibliotheque.CreerDossierClient();
-}
-
-std::unique_ptr<TAvancementUqaClient> TBibliothequeUqaClient::CreerAvancement()
-{
-    return nullptr;
-}
-
-std::unique_ptr<TAvancementUqaClient> TAvancementUqaClient::Instancier(TBibliothequeUqaClient& Bibliotheque)
-{
-    return Bibliotheque.CreerAvancement();
-}
-
-std::unique_ptr<TRecupZUBGed> TBibliothequeUqaClient::CreerRecupZUBGed()
-{
-    return nullptr;
-}
-
-std::unique_ptr<TRecupZUBGed> TRecupZUBGed::Instancier(TBibliothequeUqaClient& Bibliotheque)
-{
-    return Bibliotheque.CreerRecupZUBGed();
 }
 
 std::unique_ptr<TZUBWSASPOne> TBibliothequeUqaClient::CreerWSASPOne()
@@ -230,10 +198,6 @@ QList<TZUBSociete> TIConnexionBase::ListeCabinetsAutorises()
     return {};
 }
 
-std::unique_ptr<Dossier> TIConnexionBase::RecupererDossierProduction(const QString&, int)
-{
-    return nullptr;
-}
 
 TObjetUqa::~TObjetUqa() = default;
 

@@ -22,7 +22,9 @@
 
 class TBibliothequeUqaClient;
 class TLiaisonZEQ;
+class ZUBAvancement;
 class ZUBBoxvane;
+class ZUBGed;
 class ZUBOutilsSql;
 class ZUBPaie;
 class UqaZUBPaie;
@@ -134,31 +136,29 @@ struct TZUBConnexionSysteme {
     QString Password;
 };
 
-// One security profile of a collaborator on the platform.
-struct TSecuriteUqa {
-    QString Code;
-};
-
-// A collaborator as the platform knows him.
-struct TCollaborateurUqa {
-    QString Code;
-    QString Nom;
-    QString Prenom;
-    QString CodeSecuCompta;
-    QString MotpasseCrypte;  // his password scrambled as the suite stores passwords
-    QString Email;
-    QString FonctionLibelle;
-    QString Telephone;
-    QList<TSecuriteUqa> Securites;
-
-    int getNbsecuriteUqa() const { return static_cast<int>(Securites.size()); }
-    const TSecuriteUqa& getSecurite(int Index) const { return Securites.at(Index); }
-};
-
-// A production company of a product, or a firm the platform authorises.
+// A firm of the platform as the program copies it (the production firms' records leave
+// CodeProductionCompta empty; the authorised firms' hold Code, Nom and CodeProductionCompta).
 struct TZUBSociete {
     QString Code;
+    QString CodeTitre;
     QString Nom;
+    QString Adresse1;
+    QString Adresse2;
+    QString Adresse3;
+    QString CodePostal;
+    QString Ville;
+    QString Responsable;
+    QString Telephone1;
+    QString Telephone2;
+    QString Fax;
+    QString Email;
+    QString Web;
+    QString Memo;
+    QString CodeNAF;
+    QString CodeJuridique;
+    QString Siret;
+    QString NUMRC;
+    QString NumeroTVA;
     QString CodeProductionCompta;
 };
 
@@ -196,8 +196,9 @@ public:
     virtual void GetDossier(const QString& CodeDossier, TypeIDossier& Enreg);
     virtual void RecupererEnvironnementParDossier(const QString& CodeDossier, TZUBEnvironnement& Environnement);
     // The platform dossier of a production dossier code for a product (1 accounting, 2 payroll);
-    // nullptr when the platform does not return it, the reason (if any) in GetMessageErreur.
-    virtual std::unique_ptr<Dossier> RecupererDossierProduction(const QString& CodeDossierProd, int CodeProduit);
+    // nullptr when the platform does not return it, the reason (if any) in GetMessageErreur. A
+    // product code outside 1 to 12 raises std::out_of_range "Code produit incorrect !".
+    std::unique_ptr<Dossier> RecupererDossierProduction(const QString& CodeDossierProd, int CodeProduit);
 
     // The platform's MySQL server answers.
     virtual bool MySqlAccessible();
@@ -214,15 +215,16 @@ public:
     virtual QString RecupererPhotoCollaborateur();
     // The production environment of a company; raises std::runtime_error on a platform failure.
     virtual void RecupererEnvironnementParSociete(const QString& CodeSociete, TZUBEnvironnement& Environnement);
-    // Loads the production companies of a product (1 accounting, 2 payroll) and gives their count;
-    // RecupererSocieteProduction reads one by position.
-    virtual int RecupererListeSocietesProduction(int CodeProduit);
-    virtual void RecupererSocieteProduction(int Position, TZUBSociete& Societe);
+    // Loads the production companies of a product (1 accounting, 2 payroll; the code checked as
+    // above) and gives their count; RecupererSocieteProduction reads one by position, every field
+    // but CodeProductionCompta.
+    int RecupererListeSocietesProduction(int CodeProduit);
+    void RecupererSocieteProduction(int Position, TZUBSociete& Societe);
     // The firms the platform authorises for the connected collaborator; raises std::runtime_error
     // with the platform's reason when they cannot be read.
     virtual QList<TZUBSociete> ListeCabinetsAutorises();
-    // Records on the platform the version of a product (1 accounting, 2 payroll).
-    virtual void AjouterVersionProduit(int CodeProduit, const QString& Version);
+    // Records on the platform the version of a product (1 accounting, 2 payroll; checked as above).
+    void AjouterVersionProduit(int CodeProduit, const QString& Version);
 
     // ---- Dossiers, firms, parameters and collaborators (UqaConnexionDossiers.cpp). The operations
     // taking a product code raise std::out_of_range "Code produit incorrect !" outside 1 to 12
@@ -320,6 +322,10 @@ protected:
 protected:
     // The library's members behind the operations above; the library without them gives empty
     // answers.
+    virtual std::unique_ptr<Dossier> getDossierProduction(const QString& CodeDossierProd, int CodeProduit);
+    virtual int LireListeSocietesProduction(int CodeProduit);
+    virtual std::unique_ptr<Societe> LireSocieteProduction(int Position);
+    virtual void setVersionProduit(int CodeProduit, const QString& Version);
     virtual std::unique_ptr<Dossier> getDossierParSIRET(const QString& CodeSiret);
     // No value: the platform gives no list.
     virtual std::optional<QStringList> LireCodesDossiers(int CodeProduit, const QString& CodeSociete);
@@ -436,50 +442,6 @@ protected:
     virtual QStringList LireIdentifiantDestinataire(const QString& DeclarationId) = 0;
 };
 
-// The platform's document store (GED) of a dossier.
-class TRecupZUBGed : public TDialogueUqaClient {
-public:
-    // Connects with the credentials of the collaborator logged in to the platform in this session.
-    virtual bool Connecter() = 0;
-    // Selects the dossier whose documents are filed; false when the store does not know it.
-    virtual bool DefinirCodeDossier(const QString& CodeDossier) = 0;
-    // The store's exercise code of a date ("yyyymmdd"); empty when it has none.
-    virtual QString RecupererAnneeExercice(const QString& Date) = 0;
-    // Creates the exercise running from Debut to Fin ("yyyymmdd"); its code, empty on failure.
-    virtual QString CreerExercice(const QString& Fin, const QString& Debut) = 0;
-    // Files a document under a classification plan and an exercise; Identifiant receives the
-    // store's identifier ("0" when the store already holds the document). False on failure.
-    virtual bool AjouterDocumentAuto(const QString& Chemin, const QString& Plan, QString& Identifiant,
-                                     const QString& Exercice, const QString& Origine, const QString& NomDocument) = 0;
-    static std::unique_ptr<TRecupZUBGed> Instancier(TBibliothequeUqaClient& Bibliotheque);
-    static constexpr const char* NomClasse = "TRecupZUBGed";
-    static constexpr bool TraceALaCreation = false;
-};
-
-// The platform's progress dashboard of a dossier: families of indicators, their codes, and per
-// code one value per month ("yyyymm"; "189912" for a value without period). Everything is kept by
-// the wrapper until Applique stores it; lines the platform reports on the way are in ListeErreurs.
-class TAvancementUqaClient : public TDialogueUqaClient {
-public:
-    virtual bool Connecter() = 0;
-    virtual bool DefinirCodeDossier(const QString& CodeDossier) = 0;
-    virtual void AjouterFamille(const QString& Code, const QString& Libelle, int Type, int SousType) = 0;
-    virtual void AjouterCode(const QString& CodeFamille, const QString& CodeProd, const QString& Libelle,
-                             const QString& Description, bool NicObligatoire, bool JournalObligatoire) = 0;
-    virtual void AjouterValeur(const QString& CodeProd, const QString& AAAAMM, const QString& Nic, const QString& Journal,
-                               int NbRealise, const QString& DatePrevue, const QString& DateRealisation,
-                               const QString& InfentEnvoi, int EtatEnvoiACS, int EtatEnvoiARS,
-                               const QString& DestinataireEnvoi, double Montant) = 0;
-    virtual void SupprimerValeurs(const QString& CodeFamille, const QString& CodeProd, const QString& Debut,
-                                  const QString& Fin) = 0;
-    virtual void SupprimerValeur(const QString& CodeProd) = 0;
-    virtual bool Applique() = 0;
-    virtual QStringList ListeErreurs() const = 0;
-    static std::unique_ptr<TAvancementUqaClient> Instancier(TBibliothequeUqaClient& Bibliotheque);
-    static constexpr const char* NomClasse = "TAvancementUqaClient";
-    static constexpr bool TraceALaCreation = false;
-};
-
 // The platform's library: the maker of the wrappers.
 class TBibliothequeUqaClient {
 public:
@@ -494,14 +456,14 @@ public:
     virtual std::unique_ptr<TZUBProduction> CreerProduction();
     // The connection-string decoder; the default library offers none.
     virtual std::unique_ptr<TZUBERPBase> CreerERP();
-    // The document store; the default library offers none.
-    virtual std::unique_ptr<TRecupZUBGed> CreerRecupZUBGed();
+    // The document store (UqaGed.h); the default library offers none.
+    virtual std::unique_ptr<ZUBGed> CreerGed();
     // The tele-declaration deposit service; the default library offers none.
     virtual std::unique_ptr<TZUBWSASPOne> CreerWSASPOne();
     // The dossier service; the default library offers none.
     virtual std::unique_ptr<TDossierClient> CreerDossierClient();
-    // The progress dashboard; the default library offers none.
-    virtual std::unique_ptr<TAvancementUqaClient> CreerAvancement();
+    // The progress dashboard (UqaAvancement.h); the default library offers none.
+    virtual std::unique_ptr<ZUBAvancement> CreerAvancement();
     // The document basket; the default library offers none.
     virtual std::unique_ptr<ZUBBoxvane> CreerBoxvane();
     // The accounting-exchange service (UqaZeq.h); the default library offers none.

@@ -75,9 +75,16 @@ public:
             throw std::runtime_error(QStringLiteral("Société \"%1\" inconnue de la plateforme.").arg(CodeSociete).toStdString());
         Environnement = *trouve;
     }
-    int RecupererListeSocietesProduction(int) override { return static_cast<int>(FPlateforme->Societes.size()); }
-    void RecupererSocieteProduction(int Position, TZUBSociete& Societe) override { Societe = FPlateforme->Societes.at(Position); }
-    std::unique_ptr<Dossier> RecupererDossierProduction(const QString& CodeDossierProd, int CodeProduit) override
+    int LireListeSocietesProduction(int CodeProduit) override
+    {
+        FPlateforme->Journal << QStringLiteral("TIConnexion.RecupererListeSocietesProduction(%1)").arg(CodeProduit);
+        return static_cast<int>(FPlateforme->SocietesProduction.size());
+    }
+    std::unique_ptr<Societe> LireSocieteProduction(int Position) override
+    {
+        return CreerSocieteFactice(FPlateforme->SocietesProduction.value(Position));
+    }
+    std::unique_ptr<Dossier> getDossierProduction(const QString& CodeDossierProd, int CodeProduit) override
     {
         FPlateforme->Journal << QStringLiteral("TIConnexion.RecupererDossierProduction(%1, %2)").arg(CodeDossierProd).arg(CodeProduit);
         FErreur.clear();
@@ -112,7 +119,7 @@ public:
             throw std::runtime_error(echec->Complet.toStdString());
         return FPlateforme->CabinetsAutorises;
     }
-    void AjouterVersionProduit(int CodeProduit, const QString& Version) override
+    void setVersionProduit(int CodeProduit, const QString& Version) override
     {
         FPlateforme->VersionsPubliees << QStringLiteral("%1=%2").arg(CodeProduit).arg(Version);
     }
@@ -559,7 +566,11 @@ void LirePlateforme(const QJsonObject& Racine, TPlateformeFactice& Plateforme)
     }
     for (const QJsonValue& valeur : Racine.value(QStringLiteral("cabinetsAutorises")).toArray()) {
         const QJsonObject objet = valeur.toObject();
-        Plateforme.CabinetsAutorises << TZUBSociete{Texte(objet, "code"), Texte(objet, "nom"), Texte(objet, "codeProductionCompta")};
+        TZUBSociete cabinet;
+        cabinet.Code = Texte(objet, "code");
+        cabinet.Nom = Texte(objet, "nom");
+        cabinet.CodeProductionCompta = Texte(objet, "codeProductionCompta");
+        Plateforme.CabinetsAutorises << cabinet;
     }
     const QJsonObject listes = Racine.value(QStringLiteral("listes")).toObject();
     for (auto it = listes.begin(); it != listes.end(); ++it)
@@ -570,7 +581,10 @@ void LirePlateforme(const QJsonObject& Racine, TPlateformeFactice& Plateforme)
     Plateforme.BasesNomades = Racine.value(QStringLiteral("basesNomades")).toVariant().toStringList();
     for (const QJsonValue& valeur : Racine.value(QStringLiteral("societes")).toArray()) {
         const QJsonObject objet = valeur.toObject();
-        const TZUBSociete societe{Texte(objet, "code"), Texte(objet, "nom"), QString()};
+        TZUBSociete societe;
+        societe.Code = Texte(objet, "code");
+        societe.Nom = Texte(objet, "nom");
+        Plateforme.SocietesProduction << objet;
         TZUBEnvironnement environnement;
         environnement.Numero = Texte(objet, "numero");
         environnement.CodeCabCompta = Texte(objet, "cabCompta");
@@ -622,6 +636,7 @@ std::unique_ptr<TBibliothequeUqaClientFactice> TBibliothequeUqaClientFactice::Ch
         bibliotheque->AjouterServeur(LireServeur(Fichier, serveurs.at(i), i + 1));
     LirePlateforme(racine, bibliotheque->Plateforme());
     LireDossiersFactices(racine, bibliotheque->Plateforme());
+    LireGedFactice(racine, bibliotheque->Plateforme());
     LireBoxvaneFactice(racine, bibliotheque->Plateforme());
     LireZeqFactice(racine, bibliotheque->Plateforme());
     LireOutilsSqlFactice(racine, bibliotheque->Plateforme());
@@ -647,19 +662,19 @@ std::unique_ptr<TZUBERPBase> TBibliothequeUqaClientFactice::CreerERP()
     return std::make_unique<TERPFactice>(FChaines, FPlateforme);
 }
 
-std::unique_ptr<TRecupZUBGed> TBibliothequeUqaClientFactice::CreerRecupZUBGed()
+std::unique_ptr<ZUBGed> TBibliothequeUqaClientFactice::CreerGed()
 {
     if (!FJoignable)
         return nullptr;
-    VerifierConstruction(TRecupZUBGed::NomClasse);
-    return CreerRecupZUBGedFactice(FPlateforme);
+    VerifierConstruction(ZUBGed::NomClasse);
+    return CreerGedFactice(FPlateforme);
 }
 
-std::unique_ptr<TAvancementUqaClient> TBibliothequeUqaClientFactice::CreerAvancement()
+std::unique_ptr<ZUBAvancement> TBibliothequeUqaClientFactice::CreerAvancement()
 {
     if (!FJoignable)
         return nullptr;
-    VerifierConstruction(TAvancementUqaClient::NomClasse);
+    VerifierConstruction(ZUBAvancement::NomClasse);
     return CreerAvancementFactice(FPlateforme);
 }
 

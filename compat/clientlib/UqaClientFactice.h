@@ -17,7 +17,8 @@
 // [ { "code", "nom", "prenom", "motDePasse", "codeSecuCompta", "motDePasseCrypte",
 // "securites": [ "S1" ] } ] whose log-in succeeds with that password, "fenetre": the code the
 // platform's own login window gives (empty: the person gives up), "societes": [ { "code", "nom",
-// "numero", "cabCompta", "cabPaie" } ] the production companies and their environments.
+// "numero", "cabCompta", "cabPaie", and any firm property: "codeTitre", "adresse1" … } ] the
+// production companies and their environments.
 // "listes": { "<call>": [ "code", ... ] } and "reponses": { "<call>": "text" } answer the
 // connection's dossier lists, parameters, terminology and portal address, the call written as the
 // journal writes it, e.g. "getNbDossiersPortefeuilleProduction(1, CAB1)" or "getUrlWebvane(-1, D1, true)";
@@ -31,7 +32,9 @@
 // schema worker installed with DefinirSchemasFactices, on the server of the maintenance
 // connection with its user and password; without a worker they fail.
 
+#include "UqaAvancement.h"
 #include "UqaBoxvane.h"
+#include "UqaGed.h"
 #include "UqaClient.h"
 #include "UqaPaie.h"
 #include "UqaProduction.h"
@@ -97,6 +100,24 @@ struct TTypeBoxvaneFactice {
     QString Famille;
 };
 
+// A document of the stand-in's document store: what the library answers of it, and its file.
+struct TDocumentGedFactice {
+    ZUBDocument Document;
+    QString Fichier;
+};
+
+// The stand-in's document store ("ged" in the scenario, UqaGedFactice.cpp): the dossiers it knows,
+// its exercises (year -> code), tree labels and classification plan, the documents filed and the
+// last document number given (the basket's transfers number from it too).
+struct TDonneesGedFactice {
+    QStringList Dossiers;
+    QHash<QString, QString> Exercices;
+    QHash<QString, QString> Libelles;
+    QList<qint64> Plan;
+    QList<TDocumentGedFactice> Documents;
+    int Numero = 0;
+};
+
 // The stand-in's accounting-exchange service ("zeq": { "configures": [dossiers], "dossiers":
 // [dossiers known], "dateExport", "dateDernierExport" }).
 struct TZeqFactice {
@@ -160,6 +181,8 @@ struct TPlateformeFactice {
     // its own account); empty: the person gives up.
     QString ServeurFenetreMaintenance;
     QList<TZUBSociete> Societes;
+    // The same companies with every property the scenario gives them (the platform's firm objects).
+    QList<QJsonObject> SocietesProduction;
     // The firms authorised for the connected collaborator ("cabinetsAutorises": [ { "code", "nom",
     // "codeProductionCompta" } ]).
     QList<TZUBSociete> CabinetsAutorises;
@@ -173,14 +196,12 @@ struct TPlateformeFactice {
     QStringList Journal;
     QHash<QString, TEchecFactice> Echecs;  // by member name
     QStringList ReponsesDepot;
-    QStringList DossiersGed;
-    QHash<QString, QString> ExercicesGed;  // year -> code
-    int DocumentsGed = 0;
-    // The dashboard: the dossiers it knows and the lines it reports during a run ("avancement":
-    // { "dossiers": [...], "erreurs": [...] }); what Applique stored, one line per call, in order.
+    TDonneesGedFactice Ged;
+    // The dashboard: the dossiers it knows ("avancement": { "dossiers": [...] }); what Applique
+    // stored, one line per call in order, the data objects as the properties written
+    // ("AjouteValeur(CodeProd=NBECR; AAAAMM=202403; …; Montant=2)").
     QStringList DossiersAvancement;
     QStringList TableauAvancement;
-    QStringList ErreursAvancement;
     bool ReceptionRefusee = false;
     TPaniereFactice Boxvane;
     // The connection's answers by call as journaled ("getValeurParametre(1, ENTREE)"): "listes"
@@ -213,10 +234,11 @@ std::unique_ptr<Dossier> CreerDossierFactice(std::shared_ptr<TPlateformeFactice>
 std::unique_ptr<TDossierClient> CreerDossierClientFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
 // A trace assignment of a stand-in service: journaled, refused when "setLog" is scripted to fail.
 bool DefinirTraceFactice(TPlateformeFactice& Plateforme, const char* Classe, const QString& Fichier, bool Reinitialiser);
-// The document store of the stand-in.
-std::unique_ptr<TRecupZUBGed> CreerRecupZUBGedFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
+// The document store of the stand-in, and the scenario's "ged" key.
+std::unique_ptr<ZUBGed> CreerGedFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
+void LireGedFactice(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
 // The progress dashboard of the stand-in.
-std::unique_ptr<TAvancementUqaClient> CreerAvancementFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
+std::unique_ptr<ZUBAvancement> CreerAvancementFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
 // The deposit service of the stand-in.
 std::unique_ptr<TZUBWSASPOne> CreerWSASPOneFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
 // The document basket of the stand-in, and the scenario's "boxvane" key.
@@ -276,8 +298,8 @@ public:
     std::unique_ptr<TZUBERPBase> CreerERP() override;
     std::unique_ptr<TDossierClient> CreerDossierClient() override;
     std::unique_ptr<TZUBWSASPOne> CreerWSASPOne() override;
-    std::unique_ptr<TRecupZUBGed> CreerRecupZUBGed() override;
-    std::unique_ptr<TAvancementUqaClient> CreerAvancement() override;
+    std::unique_ptr<ZUBGed> CreerGed() override;
+    std::unique_ptr<ZUBAvancement> CreerAvancement() override;
     std::unique_ptr<ZUBBoxvane> CreerBoxvane() override;
     std::unique_ptr<TLiaisonZEQ> CreerLiaisonZEQ() override;
     std::unique_ptr<ZUBOutilsSql> CreerOutilsSql() override;

@@ -242,3 +242,63 @@ QString TIConnexionBase::getUrlWebvane(int, const QString&, bool)
 {
     return QString();
 }
+
+std::unique_ptr<Dossier> TIConnexionBase::RecupererDossierProduction(const QString& CodeDossierProd, int CodeProduit)
+{
+    return getDossierProduction(CodeDossierProd, ProduitValide(CodeProduit));
+}
+
+int TIConnexionBase::RecupererListeSocietesProduction(int CodeProduit)
+{
+    return LireListeSocietesProduction(ProduitValide(CodeProduit));
+}
+
+void TIConnexionBase::RecupererSocieteProduction(int Position, TZUBSociete& Enreg)
+{
+    const std::unique_ptr<Societe> societe = LireSocieteProduction(Position);
+    if (!societe)
+        return;
+    const auto t = [&societe](const char* Propriete) { return societe->Texte(QLatin1String(Propriete)); };
+    Enreg.Code = t("code");
+    Enreg.CodeTitre = t("codeTitre");
+    Enreg.Nom = t("nom");
+    Enreg.Adresse1 = t("adresse1");
+    Enreg.Adresse2 = t("adresse2");
+    Enreg.Adresse3 = t("adresse3");
+    Enreg.CodePostal = t("codePostal");
+    Enreg.Ville = t("ville");
+    Enreg.Responsable = t("responsable");
+    Enreg.Telephone1 = t("telephone1");
+    Enreg.Telephone2 = t("telephone2");
+    Enreg.Fax = t("fax");
+    Enreg.Email = t("email");
+    Enreg.Web = t("web");
+    Enreg.Memo = t("memo");
+    Enreg.CodeNAF = t("codeNAF");
+    Enreg.CodeJuridique = t("codeJuridique");
+    Enreg.Siret = t("SIRET");
+    Enreg.NUMRC = t("NUMRC");
+    Enreg.NumeroTVA = t("NumeroTVA");
+}
+
+void TIConnexionBase::AjouterVersionProduit(int CodeProduit, const QString& Version)
+{
+    setVersionProduit(ProduitValide(CodeProduit), Version);
+}
+
+std::unique_ptr<Dossier> TIConnexionBase::getDossierProduction(const QString&, int)
+{
+    return nullptr;
+}
+
+int TIConnexionBase::LireListeSocietesProduction(int)
+{
+    return 0;
+}
+
+std::unique_ptr<Societe> TIConnexionBase::LireSocieteProduction(int)
+{
+    return nullptr;
+}
+
+void TIConnexionBase::setVersionProduit(int, const QString&) {}

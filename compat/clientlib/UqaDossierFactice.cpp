@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonValue>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -71,6 +72,101 @@ public:
             throw std::runtime_error(QStringLiteral("Banque %1 inexistante").arg(Position).toStdString());
         return std::make_unique<TObjetJson<Banque>>(banques.at(Position).toObject());
     }
+    QStringList optionWebvane() const override
+    {
+        return FDonnees->Proprietes.value(QStringLiteral("optionWebvane")).toVariant().toStringList();
+    }
+    std::unique_ptr<ZUBRelationCorrespondant> getRelCorrespondant(int Position) const override
+    {
+        Journaliser(QStringLiteral("%1.getRelCorrespondant(%2)").arg(Libelle(*FDonnees)).arg(Position));
+        return Element<ZUBRelationCorrespondant>(QStringLiteral("relationsCorrespondants"), Position);
+    }
+    std::unique_ptr<ZUBRelationDossier> getRelDossier(int Position) const override
+    {
+        Journaliser(QStringLiteral("%1.getRelDossier(%2)").arg(Libelle(*FDonnees)).arg(Position));
+        return Element<ZUBRelationDossier>(QStringLiteral("relationsDossiers"), Position);
+    }
+    int getNbCorrespondant(int Casquette) override
+    {
+        Journaliser(QStringLiteral("%1.getNbCorrespondant(%2)").arg(Libelle(*FDonnees)).arg(Casquette));
+        FCorrespondantsRole.clear();
+        for (const QJsonValue& valeur : Tableau(QStringLiteral("correspondants")))
+            if (valeur.toObject().value(QStringLiteral("casquettes")).toArray().contains(Casquette))
+                FCorrespondantsRole << valeur.toObject();
+        return static_cast<int>(FCorrespondantsRole.size());
+    }
+    std::unique_ptr<Correpondant> getCorrespondantPosition(int Position) const override
+    {
+        Journaliser(QStringLiteral("%1.getCorrespondantPosition(%2)").arg(Libelle(*FDonnees)).arg(Position));
+        if (Position < 0 || Position >= FCorrespondantsRole.size())
+            return nullptr;
+        return std::make_unique<TObjetJson<Correpondant>>(FCorrespondantsRole.at(Position));
+    }
+    std::unique_ptr<Correpondant> getcorrespondant(const QString& CorId) const override
+    {
+        Journaliser(QStringLiteral("%1.getcorrespondant(%2)").arg(Libelle(*FDonnees), CorId));
+        return Correspondant({{QStringLiteral("id"), CorId}});
+    }
+    std::unique_ptr<Correpondant> getcorrespondantRelation(const QString& CorId) const override
+    {
+        Journaliser(QStringLiteral("%1.getcorrespondantRelation(%2)").arg(Libelle(*FDonnees), CorId));
+        return Correspondant({{QStringLiteral("idRelation"), CorId}});
+    }
+    std::unique_ptr<Correpondant> getcorrespondantCivilite(const QString& CorNom, const QString& CorPrenom,
+                                                           const QString& CorNomMarital,
+                                                           const QString& CorDateNaiss) const override
+    {
+        Journaliser(QStringLiteral("%1.getcorrespondantCivilite(%2, %3, %4, %5)")
+                        .arg(Libelle(*FDonnees), CorNom, CorPrenom, CorNomMarital, CorDateNaiss));
+        return Correspondant({{QStringLiteral("nom"), CorNom}, {QStringLiteral("prenom"), CorPrenom},
+                              {QStringLiteral("nomMarital"), CorNomMarital}, {QStringLiteral("dateNaissance"), CorDateNaiss}});
+    }
+    std::unique_ptr<Dossier> getdossierRelation(const QString& AdrCode) const override
+    {
+        Journaliser(QStringLiteral("%1.getdossierRelation(%2)").arg(Libelle(*FDonnees), AdrCode));
+        auto lie = FPlateforme->ChercherDossier(QStringLiteral("code"), AdrCode);
+        return lie ? CreerDossierFactice(FPlateforme, lie) : nullptr;
+    }
+    std::unique_ptr<TCollaborateurUqa> getcollaborateur(int Niveau) const override
+    {
+        Journaliser(QStringLiteral("%1.getcollaborateur(%2)").arg(Libelle(*FDonnees)).arg(Niveau));
+        const QJsonValue valeur = FDonnees->Proprietes.value(QStringLiteral("collaborateurs")).toObject().value(QString::number(Niveau));
+        if (!valeur.isObject())
+            return nullptr;
+        const QJsonObject objet = valeur.toObject();
+        auto collaborateur = std::make_unique<TCollaborateurUqa>();
+        collaborateur->Code = objet.value(QStringLiteral("Code")).toString();
+        collaborateur->Nom = objet.value(QStringLiteral("Nom")).toString();
+        collaborateur->Prenom = objet.value(QStringLiteral("Prenom")).toString();
+        collaborateur->Email = objet.value(QStringLiteral("Email")).toString();
+        collaborateur->Telephone = objet.value(QStringLiteral("Telephone")).toString();
+        collaborateur->FonctionLibelle = objet.value(QStringLiteral("FonctionLibelle")).toString();
+        return collaborateur;
+    }
+    std::unique_ptr<Exercice> RecupererExerciceParCode(const QString& ExoCode) const override
+    {
+        Journaliser(QStringLiteral("%1.RecupererExerciceParCode(%2)").arg(Libelle(*FDonnees), ExoCode));
+        if (const TEchecFactice* echec = FPlateforme->Echec(QStringLiteral("RecupererExerciceParCode")))
+            throw std::runtime_error(echec->Complet.toStdString());
+        for (const QJsonValue& valeur : Tableau(QStringLiteral("exercices")))
+            if (valeur.toObject().value(QStringLiteral("code")).toString() == ExoCode)
+                return std::make_unique<TObjetJson<Exercice>>(valeur.toObject());
+        return nullptr;
+    }
+    QStringList RecupererExoCodeDossier(const QString& Date) const override
+    {
+        Journaliser(QStringLiteral("%1.RecupererExoCodeDossier(%2)").arg(Libelle(*FDonnees), Date));
+        QStringList codes;
+        for (const QJsonValue& valeur : Tableau(QStringLiteral("exercices"))) {
+            const QJsonObject exercice = valeur.toObject();
+            if (exercice.value(QStringLiteral("dateDebut")).toString() <= Date && Date <= exercice.value(QStringLiteral("dateFin")).toString())
+                codes << exercice.value(QStringLiteral("code")).toString();
+        }
+        return codes;
+    }
+    QString GetLibPays(const QString& CodePays) const override { return Pays("GetLibPays", CodePays, "libelle"); }
+    QString GetLibPays2(const QString& CodePays) const override { return Pays("GetLibPays2", CodePays, "libelle2"); }
+    QString GetCodePays2(const QString& CodePays) const override { return Pays("GetCodePays2", CodePays, "code2"); }
     bool isSynchroNecessaire(int Production) const override
     {
         Journaliser(QStringLiteral("%1.isSynchroNecessaire(%2)").arg(Libelle(*FDonnees)).arg(Production));
@@ -90,6 +186,11 @@ protected:
     bool LireBooleen(const QString& Propriete) const override { return FDonnees->Proprietes.value(Propriete).toBool(); }
     qint64 LireEntier(const QString& Propriete) const override
     {
+        // The relation counts are the lengths of the scenario's lists.
+        if (Propriete == u"getNbRelCorrespondant")
+            return Tableau(QStringLiteral("relationsCorrespondants")).size();
+        if (Propriete == u"getNbRelDossier")
+            return Tableau(QStringLiteral("relationsDossiers")).size();
         return FDonnees->Proprietes.value(Propriete).toVariant().toLongLong();
     }
     double LireReel(const QString& Propriete) const override { return FDonnees->Proprietes.value(Propriete).toDouble(); }
@@ -107,9 +208,38 @@ private:
         return valeur.isObject() ? std::make_unique<TObjetJson<T>>(valeur.toObject()) : nullptr;
     }
     void Journaliser(const QString& Ligne) const { FPlateforme->Journal << Ligne; }
+    QJsonArray Tableau(const QString& Propriete) const { return FDonnees->Proprietes.value(Propriete).toArray(); }
+    template <class T>
+    std::unique_ptr<T> Element(const QString& Propriete, int Position) const
+    {
+        const QJsonArray elements = Tableau(Propriete);
+        if (Position < 0 || Position >= elements.size())
+            return nullptr;
+        return std::make_unique<TObjetJson<T>>(elements.at(Position).toObject());
+    }
+    // The first correspondent whose properties hold every value given.
+    std::unique_ptr<Correpondant> Correspondant(const QList<std::pair<QString, QString>>& Valeurs) const
+    {
+        for (const QJsonValue& valeur : Tableau(QStringLiteral("correspondants"))) {
+            const QJsonObject objet = valeur.toObject();
+            const bool trouve = std::all_of(Valeurs.cbegin(), Valeurs.cend(), [&objet](const auto& V) {
+                return objet.value(V.first).toVariant().toString() == V.second;
+            });
+            if (trouve)
+                return std::make_unique<TObjetJson<Correpondant>>(objet);
+        }
+        return nullptr;
+    }
+    // A country of the dossier's "pays": { "<code>": { "libelle", "libelle2", "code2" } }.
+    QString Pays(const char* Membre, const QString& CodePays, const char* Champ) const
+    {
+        Journaliser(QStringLiteral("%1.%2(%3)").arg(Libelle(*FDonnees), QLatin1String(Membre), CodePays));
+        return FDonnees->Proprietes.value(QStringLiteral("pays")).toObject().value(CodePays).toObject().value(QLatin1String(Champ)).toString();
+    }
 
     const std::shared_ptr<TPlateformeFactice> FPlateforme;
     const std::shared_ptr<TDossierPlateformeFactice> FDonnees;
+    QList<QJsonObject> FCorrespondantsRole;
 };
 
 class TDossierClientFactice : public TDossierClient {
@@ -191,17 +321,9 @@ void LireDossiersFactices(const QJsonObject& Racine, TPlateformeFactice& Platefo
             dossier->SynchroNecessaire << produit.toInt();
         Plateforme.Dossiers << dossier;
     }
-    const QJsonObject ged = Racine.value(QStringLiteral("ged")).toObject();
-    for (const QJsonValue& code : ged.value(QStringLiteral("dossiers")).toArray())
-        Plateforme.DossiersGed << code.toString();
-    const QJsonObject exercices = ged.value(QStringLiteral("exercices")).toObject();
-    for (auto it = exercices.begin(); it != exercices.end(); ++it)
-        Plateforme.ExercicesGed.insert(it.key(), it.value().toString());
     const QJsonObject avancement = Racine.value(QStringLiteral("avancement")).toObject();
     for (const QJsonValue& code : avancement.value(QStringLiteral("dossiers")).toArray())
         Plateforme.DossiersAvancement << code.toString();
-    for (const QJsonValue& ligne : avancement.value(QStringLiteral("erreurs")).toArray())
-        Plateforme.ErreursAvancement << ligne.toString();
     const QJsonObject aspone = Racine.value(QStringLiteral("aspone")).toObject();
     for (const QJsonValue& reponse : aspone.value(QStringLiteral("reponses")).toArray())
         Plateforme.ReponsesDepot << reponse.toString();

@@ -5,7 +5,7 @@
 // token check and downloads). Refusals are false or empty answers with the service's two texts;
 // failures of the library itself are exceptions.
 
-#include "UqaClient.h"
+#include "UqaGed.h"
 
 #include <QList>
 #include <QString>
@@ -14,52 +14,6 @@
 #include <memory>
 #include <optional>
 #include <utility>
-
-// A document of the platform's document store, as the library returns it (owned by the caller).
-class ZUBDocument {
-public:
-    virtual ~ZUBDocument() = default;
-    QString ArbogedId;
-    QString Chiffre;
-    QString CodeCollab;
-    QString Commentaire;
-    QString DaaId;
-    QString DateCreation;
-    bool Diffusable = false;
-    QString DocNom;
-    QString ExoCode;
-    int iTypeSignature = 0;
-    QString MotsClefs;
-    QString NiveauArchive;
-    QString Origine;
-    QString Sujet;
-};
-
-// A document of the store copied out of the library's object.
-struct TZUBDocument {
-    QString ArbogedId;
-    QString DocNom;
-    QString Origine;
-    QString ExoCode;
-    QString Sujet;
-    QString Commentaire;
-    QString MotsClefs;
-    QString NiveauArchive;
-    QString Chiffre;
-    bool Diffusable = false;
-    int ITypeSignature = 0;
-    QString DaaId;
-    QString ColCode;
-    QString DateCreation;
-
-    // The empty document when Infos is nullptr; Infos stays its caller's.
-    static TZUBDocument Creer(const ZUBDocument* Infos);
-};
-
-// Search criteria on the store's documents (code, value), in the order given.
-struct ZUBFiltreCritere {
-    QList<std::pair<QString, QString>> Criteres;
-};
 
 // The payroll parameters of a firm (owned by the caller).
 class ZUBPaieParametres {

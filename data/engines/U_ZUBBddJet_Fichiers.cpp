@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -91,6 +92,7 @@ bool TVerrou::PrendreFichier(const QString& Fichier)
 bool TVerrou::PrendreFichierVerrou(const QString& Fichier)
 {
     Liberer();
+    FErreurOuverture.clear();
     if (Fichier.isEmpty())
         return false;
     const QByteArray chemin = Octets(Fichier);
@@ -98,8 +100,10 @@ bool TVerrou::PrendreFichierVerrou(const QString& Fichier)
     // file nobody else can see: open again until the lock held is the one at the path.
     for (int essai = 0; essai < 5; ++essai) {
         const int descripteur = open(chemin.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (descripteur < 0)
+        if (descripteur < 0) {
+            FErreurOuverture = QString::fromLocal8Bit(std::strerror(errno));
             return false;
+        }
         if (flock(descripteur, LOCK_EX | LOCK_NB) != 0) {
             close(descripteur);
             return false;

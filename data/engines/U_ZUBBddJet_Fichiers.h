@@ -18,8 +18,11 @@ public:
     // holder keeps a lock on it or it cannot be opened.
     bool PrendreFichier(const QString& Fichier);
     // Creates Fichier when absent and takes its exclusive lock, the way a lock file is held;
-    // false when another holder keeps it.
+    // false when another holder keeps it or the file cannot be opened (ErreurOuverture then says
+    // why).
     bool PrendreFichierVerrou(const QString& Fichier);
+    // Why the last PrendreFichierVerrou could not open its file; empty when it could.
+    const QString& ErreurOuverture() const { return FErreurOuverture; }
     // Deletes the lock file while still holding it, then lets it go.
     void SupprimerEtLiberer();
     void Liberer();
@@ -28,6 +31,7 @@ public:
 private:
     int FDescripteur = -1;
     QString FFichier;
+    QString FErreurOuverture;
 };
 
 // Copies Source over Cible: the copy is written beside Cible, flushed to disk and renamed over

@@ -3,6 +3,7 @@
 #include "D_BDDCompta.h"
 #include "U_FenetresComptablesQt.h"
 #include "F_IntErreurs.h"
+#include "F_MessageZUBUqaClientCom.h"
 #include "F_ParamIntAna.h"
 #include "ZubMessageDlg.h"
 #include "mdBUTTONS.h"
@@ -179,6 +180,9 @@ bool InstallerFenetresImportQt(bool SansEcran)
 {
     if (SansEcran) return false;
     InstallerFenetresComptablesQt(SansEcran);
+    // The platform's failures (dashboard, document store) are shown to the person; an unattended
+    // run keeps them in its error report.
+    InstallerFenetreErreurUqaClient();
     DefinirFabriqueProgressionGeneration([] { return std::make_unique<TProgressionGenerationFenetre>(); });
     DefinirAfficherParamIntAna(AfficherFenetreParamIntAna);
     TServicesDossierCompta& services = ServicesDossierCompta();

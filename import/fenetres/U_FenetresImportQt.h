@@ -78,6 +78,6 @@ private:
 void AfficherListeErreursFenetre(const QString& Titre, const QStringList& Lignes);
 
 // Installs them, with the accounting windows the entry generators open (the analytic breakdown
-// form), unless the run is without windows (no display, or /AUTO: InterfaceSansEcranRequise);
+// form) and the platform error window, unless the run is without windows (no display, or /AUTO: InterfaceSansEcranRequise);
 // true when installed.
 bool InstallerFenetresImportQt(bool SansEcran);

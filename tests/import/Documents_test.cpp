@@ -72,8 +72,8 @@ TYPED_TEST(Documents, SurLaPlateformeLeDocumentEstClasseEtLie)
     ParametrageCommun().UqaClientSQLServeur = QStringLiteral("serveur");
     auto bibliotheque = std::make_unique<TBibliothequeUqaClientFactice>();
     TPlateformeFactice& plateforme = bibliotheque->Plateforme();
-    plateforme.DossiersGed << QStringLiteral("123");
-    plateforme.ExercicesGed.insert(QStringLiteral("2024"), QStringLiteral("EX24"));
+    plateforme.Ged.Dossiers << QStringLiteral("123");
+    plateforme.Ged.Exercices.insert(QStringLiteral("2024"), QStringLiteral("EX24"));
     DefinirBibliothequeUqaClient(std::move(bibliotheque));
     QTemporaryDir pieces;
     const QString facture = pieces.filePath(QStringLiteral("facture 12.pdf"));
@@ -89,11 +89,11 @@ TYPED_TEST(Documents, SurLaPlateformeLeDocumentEstClasseEtLie)
     DefinirBibliothequeUqaClient(nullptr);
 
     EXPECT_TRUE(this->Import->TypeGOk);
-    EXPECT_EQ(VarToStr(this->Valeur(QStringLiteral("SELECT ECR_GED FROM ECRITURE"))), QStringLiteral("GED;DOC1"));
-    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_GED = 'GED;DOC1'")), 1)
+    EXPECT_EQ(VarToStr(this->Valeur(QStringLiteral("SELECT ECR_GED FROM ECRITURE"))), QStringLiteral("GED;1"));
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_GED = 'GED;1'")), 1)
         << "the second record reuses the identifier of the file already filed";
-    EXPECT_EQ(plateforme.Journal.filter(QStringLiteral("AjouterDocumentAuto")).size(), 1) << plateforme.Journal.join(u'\n').toStdString();
-    EXPECT_TRUE(plateforme.Journal.contains(QStringLiteral("TRecupZUBGed.DefinirCodeDossier(123)")));
+    EXPECT_EQ(plateforme.Journal.filter(QStringLiteral("ZUBGed.ajouteDocumentAuto(")).size(), 1) << plateforme.Journal.join(u'\n').toStdString();
+    EXPECT_TRUE(plateforme.Journal.contains(QStringLiteral("ZUBGed.SetCodeDossier(123)")));
     ASSERT_EQ(this->Import->ListeErr.Count(), 2) << this->Import->ListeErr.Text().toStdString();
     EXPECT_EQ(this->Import->ListeErr[0], QStringLiteral("Liaison GED : Fichier \"absente\" non envoyé dans la GED car il est introuvable : "));
     EXPECT_EQ(this->Import->ListeErr[1], QStringLiteral("  ") + pieces.filePath(QStringLiteral("absente.pdf")));

@@ -45,9 +45,9 @@ TEST_F(AvancementCompta, LesLignesParJournalMoisEtOrigineEtLeSuiviZUBFact)
     for (const char* effacement : {"SupprimerValeurs(CE_ECR, NBECR, 202401, 202412)",
                                    "SupprimerValeurs(CE_ECR_ZIRIRUR, NBECRZIRIRUR, 202401, 202412)",
                                    "SupprimerValeurs(CE_ZIRIRUR, NbZIRIrur, 202401, 202412)"})
-        EXPECT_TRUE(FPlateforme->TableauAvancement.contains(QString::fromUtf8(effacement))) << effacement;
+        EXPECT_TRUE(Tableau().contains(QString::fromUtf8(effacement))) << effacement;
     EXPECT_EQ(Valeurs(QStringLiteral("DOS_MAJ_AV")), QStringList{"DOS_MAJ_AV 189912  0.00"});
-    EXPECT_TRUE(FPlateforme->TableauAvancement.contains(QStringLiteral(
+    EXPECT_TRUE(Tableau().contains(QStringLiteral(
         "AjouterValeur(DOS_MAJ_AV, 189912, , , 0, 20250203, 20250203, , 0, 0, , 0.00)")));
     const QStringList clotures = Valeurs(QStringLiteral("DATE_CLOTURE"));
     ASSERT_FALSE(clotures.isEmpty());
@@ -116,7 +116,7 @@ TEST_F(AvancementCompta, QuestionsDeRevisionEtChiffresClesSelonLePlan)
     FTraitement.GenerationEtats = nullptr;
     FTraitement.Executer();
     EXPECT_TRUE(Valeurs(QStringLiteral("CLE_")).isEmpty());
-    EXPECT_TRUE(FPlateforme->TableauAvancement.contains(QStringLiteral(
+    EXPECT_TRUE(Tableau().contains(QStringLiteral(
         "AjouterCode(CE_CLE_CA, CLE_CA, Chiffre d'affaire, Chiffre d'affaire, false, false)")));
 }
 
@@ -160,7 +160,7 @@ TEST_F(AvancementCompta, RienNEstEnregistreSansDossierConnuNiAvecUnEnregistremen
         FCommun->Dossier[QStringLiteral("ADR_CODE")] = QString::fromLatin1(c.AdrCode);
         FTraitement.Executer();
         EXPECT_TRUE(FPlateforme->TableauAvancement.isEmpty()) << c.AdrCode << " " << (c.Echec ? c.Echec : "");
-        EXPECT_EQ(FPlateforme->Journal.contains(QStringLiteral("TAvancementUqaClient.Connect")), c.Connexion) << c.AdrCode;
+        EXPECT_EQ(FPlateforme->Journal.contains(QStringLiteral("ZUBAvancement.Connect")), c.Connexion) << c.AdrCode;
     }
 }
 

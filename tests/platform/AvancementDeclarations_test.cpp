@@ -4,6 +4,7 @@
 #include "../accounting/DossierCompta.h"
 
 #include "U_AvancementDeclarations.h"
+#include "TableauEssai.h"
 #include "UqaClientFactice.h"
 
 #include <QRegularExpression>
@@ -19,7 +20,7 @@ protected:
         DossierCompta<ContexteJet>::SetUp();
         if (IsSkipped())
             return;
-        FAvancement = FBibliotheque.CreerAvancement();
+        FAvancement = std::make_unique<TAvancementUqaClient>(FBibliotheque.CreerAvancement());
         FContexte.Debut = QDate(2024, 1, 1);
         FContexte.Fin = QDate(2024, 12, 31);
         FContexte.Plan = QStringLiteral("BIC");
@@ -61,7 +62,7 @@ protected:
     {
         QStringList valeurs;
         const QString debut = QStringLiteral("AjouterValeur(") + Code + QStringLiteral(", ");
-        for (const QString& ligne : FBibliotheque.Plateforme().TableauAvancement)
+        for (const QString& ligne : TableauEssai::LignesFlux(FBibliotheque.Plateforme().TableauAvancement))
             if (ligne.startsWith(debut)) {
                 const QStringList c = ligne.mid(14, ligne.size() - 15).split(QStringLiteral(", "));
                 valeurs << QStringList{c[1], c[5], c[6], c[7], c[8], c[9], c[10]}.join(u' ').trimmed();
@@ -71,7 +72,7 @@ protected:
     QStringList Lignes(const QString& Debut)
     {
         QStringList lignes;
-        for (const QString& ligne : FBibliotheque.Plateforme().TableauAvancement)
+        for (const QString& ligne : TableauEssai::LignesFlux(FBibliotheque.Plateforme().TableauAvancement))
             if (ligne.startsWith(Debut))
                 lignes << ligne;
         return lignes;

@@ -8,6 +8,7 @@
 #include "../accounting/etats/EtatsEssai.h"
 
 #include "U_AvancementCompta.h"
+#include "TableauEssai.h"
 #include "UqaClientFactice.h"
 
 #include <QFile>
@@ -47,12 +48,14 @@ protected:
             Sql(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, CPT_CODE, LE_JOUR, LE_DEB_PIV, LE_CRE_PIV) "
                                "VALUES (%1, %2, '601000', 1, 1, 0)").arg(Code * 100 + i).arg(Code));
     }
+    // The stored dashboard in the feed's terms (TableauEssai.h).
+    QStringList Tableau() const { return TableauEssai::LignesFlux(FPlateforme->TableauAvancement); }
     // The stored values of the codes whose names start with Prefixe, as "code period journal amount".
     QStringList Valeurs(const QString& Prefixe) const
     {
         QStringList valeurs;
         const QString debut = QStringLiteral("AjouterValeur(") + Prefixe;
-        for (const QString& ligne : FPlateforme->TableauAvancement)
+        for (const QString& ligne : Tableau())
             if (ligne.startsWith(debut)) {
                 const QStringList champs = ligne.mid(14, ligne.size() - 15).split(QStringLiteral(", "));
                 valeurs << QStringList{champs[0], champs[1], champs[3], champs[11]}.join(u' ').trimmed();

@@ -111,7 +111,11 @@ TEST_F(BoxvaneUqa, TransfertReservationEtExtraction)
 {
     TBoxvaneUqa boxvane = Wrapper();
     const QDateTime date(QDate(2026, 3, 1), QTime(0, 0));
-    EXPECT_EQ(boxvane.TransfertDocumentEnGed(4, 7, QDateTime(), QStringLiteral("v")), -1);
+    // No date, the zero date and a date before it are refused before any call, in both forms.
+    for (const QDateTime& sansDate : {QDateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)), QDateTime(QDate(1899, 12, 29), QTime(12, 0))}) {
+        EXPECT_EQ(boxvane.TransfertDocumentEnGed(4, 7, sansDate, QStringLiteral("v")), -1) << sansDate.toString().toStdString();
+        EXPECT_EQ(boxvane.TransfertDocumentEnGed(4, 7, sansDate, QStringLiteral("v"), QStringLiteral("/tmp")), -1);
+    }
     EXPECT_TRUE(Journal().isEmpty());
     EXPECT_EQ(boxvane.TransfertDocumentEnGed(4, 7, date, QStringLiteral("v")), 1);
     EXPECT_EQ(Journal().last(), QStringLiteral("ZUBBoxvane.transfertDocumentEnGed(4, 7, 20260301, v)"));

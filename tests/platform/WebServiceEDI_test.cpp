@@ -143,6 +143,15 @@ TEST_F(WebServiceEDI, LesComptesRendusDesDeclarationsDeLaPeriode)
     FPlateforme->Journal.clear();
     FEdi.RecupererReponse(QDateTime(QDate(2026, 4, 1), QTime()), QDateTime(QDate(2026, 3, 1), QTime()));
     EXPECT_TRUE(FPlateforme->Journal.isEmpty());
+
+    // The service's own answers pass through with their arguments unchanged, also after the
+    // service was freed.
+    FEdi.Liberation();
+    FEdi.RecupererCR(QStringLiteral("D1"), false, true);
+    FEdi.RecupererDeclarationsId(QStringLiteral("DEP1"), false);
+    EXPECT_EQ(FPlateforme->Journal.filter(QStringLiteral("TZUBWSASPOne.Recuperer")),
+              (QStringList{QStringLiteral("TZUBWSASPOne.RecupererCR(D1, false, true)"),
+                           QStringLiteral("TZUBWSASPOne.RecupererDeclarationsID(DEP1, false)")}));
 }
 
 } // namespace

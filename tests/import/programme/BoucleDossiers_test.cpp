@@ -19,6 +19,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -187,6 +188,29 @@ TEST_F(BoucleDossiers, UnDossierEnEchecEstSignaleEtLaBoucleContinue)
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre);
     EXPECT_TRUE(QFile::exists(Scratch.filePath(QStringLiteral("entrees.SAV"))));
     EXPECT_FALSE(QFile::exists(QDir(RepertoireRun()).filePath(QStringLiteral("IMPORT.ETAT"))));
+}
+
+// A lock file that cannot be created (here a folder stands at its path) reports its own reason at
+// once, not another program's import after the whole wait.
+TEST_F(BoucleDossiers, UnVerrouImpossibleACreerDonneSaRaisonSansAttendre)
+{
+    const QString fichier = TVerrouDossierImport::FichierVerrou(QStringLiteral("1"), QStringLiteral("MARTIN"));
+    ASSERT_FALSE(fichier.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(fichier + QStringLiteral("/bloque")));
+    QElapsedTimer duree;
+    duree.start();
+    EXPECT_THROW(TVerrouDossierImport::Prendre(QStringLiteral("1"), QStringLiteral("MARTIN"), 3), EGestion);
+    EXPECT_LT(duree.elapsed(), 2000) << "no wait for a lock that cannot be made";
+
+    Ecrire(Entrees, Lignes("DUPONT") + Lignes("MARTIN"));
+    Executer();
+    QDir(fichier).removeRecursively();
+    EXPECT_EQ(Importes, QStringList{QStringLiteral("DUPONT")});
+    const QStringList martin = Rapport.Lignes.filter(QStringLiteral("\"MARTIN\" n'a pas été intégré"));
+    ASSERT_EQ(martin.size(), 1) << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_TRUE(martin.first().contains(QStringLiteral("ne peut pas être créé"))) << martin.first().toStdString();
+    EXPECT_FALSE(martin.first().contains(QStringLiteral("autre programme")));
+    EXPECT_EQ(Import->DossiersAReprendre(), QStringList{QStringLiteral("MARTIN")});
 }
 
 // Refused by the import's checks or locked by another program: not integrated, left for the rerun.

@@ -223,10 +223,10 @@ TEST(PlateformeProcessus, UnFichierQuiCommenceParUnAutreDossierLeMetAJourDepuisL
 
     // The dashboard is fed once: when the import closes DUPONT with the commons' applications to
     // switch to DURAND. The loop closes its dossiers without the progress application.
-    EXPECT_EQ(journal.filter(QStringLiteral("TAvancementUqaClient.DefinirCodeDossier(")),
-              QStringList{QStringLiteral("TAvancementUqaClient.DefinirCodeDossier(ADRDUPONT)")})
+    EXPECT_EQ(journal.filter(QStringLiteral("ZUBAvancement.SetCodeDossier(")),
+              QStringList{QStringLiteral("ZUBAvancement.SetCodeDossier(ADRDUPONT)")})
         << journal.join(u'\n').toStdString();
-    EXPECT_EQ(journal.filter(QStringLiteral("TAvancementUqaClient.Applique")).size(), 1);
+    EXPECT_EQ(journal.filter(QStringLiteral("ZUBAvancement.Applique")).size(), 1);
 }
 
 // The platform does not know the dossier the file names: the report says so, the file is imported
