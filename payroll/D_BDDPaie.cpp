@@ -286,8 +286,7 @@ bool TDataModuleBDDPaie::VerifierVersionDossier()
     ZubMessageDlg::Afficher(QStringLiteral("Récupération impossible ! \r\nVotre version de base de données de paie (%1) "
                                            "est differente de celle attendue (%2).\r\nAvant cette opération le dossier "
                                            "de paie doit être à jour. Merci de l’ouvrir au préalable dans Payvane.")
-                                .arg(version)
-                                .arg(attendue),
+                                .arg(QString::number(version), QString::number(attendue)),
                             mtInformation, {mbOK});
     return false;
 }

@@ -76,7 +76,7 @@ QString DateSerial(const QString& Texte)
 {
     QDate date = QDate::fromString(Texte.trimmed(), QStringLiteral("dd/MM/yyyy"));
     if (!date.isValid()) date = QDate(1899, 12, 30);
-    return QStringLiteral("DATESERIAL(%1, %2, %3)").arg(date.year()).arg(date.month()).arg(date.day());
+    return QStringLiteral("DATESERIAL(%1, %2, %3)").arg(QString::number(date.year()), QString::number(date.month()), QString::number(date.day()));
 }
 
 // An amount of a variable: nine digits read with Diviseur implied decimals' scale.
@@ -143,8 +143,7 @@ void TMajPaie::LignesRubrique(const TypeMajPaie& M)
             return;
         if (Compter(CPaie, QStringLiteral("SELECT COUNT(LR_ORDRE) As NB FROM LIGNE_RUBRIQUE WHERE (RUB_CODE = %1) AND "
                                           "(LR_ORDRE = %2) ")
-                               .arg(rubrique)
-                               .arg(ordre))
+                               .arg(QString::number(rubrique), QString::number(ordre)))
             > 0)
             return;
         Executer(QStringLiteral("INSERT INTO LIGNE_RUBRIQUE (LR_OPE, LR_F1, LR_R1, LR_E1, LR_F2, LR_R2, LR_E2, LR_F3, LR_R3, "
@@ -153,15 +152,14 @@ void TMajPaie::LignesRubrique(const TypeMajPaie& M)
                      .arg(TexteMaj(ope), TexteMaj(f1), QString::number(r1), QString::number(e1), TexteMaj(f2),
                           QString::number(r2), QString::number(e2), TexteMaj(f3), QString::number(r3),
                           QString::number(e3), QString::number(ordre), TexteMaj(note), QString::number(rubrique)));
-        R->Rubrique << QStringLiteral(" - Rubrique %1: Ajout de la ligne %2.").arg(rubrique).arg(ordre);
+        R->Rubrique << QStringLiteral(" - Rubrique %1: Ajout de la ligne %2.").arg(QString::number(rubrique), QString::number(ordre));
     } else if (M.Commande == QLatin1String("ASUP")) {
         // A deletion that fails is left out of the report and of the update.
         try {
             if (ordre != 0) {
                 Executer(QStringLiteral("DELETE * FROM LIGNE_RUBRIQUE WHERE (RUB_CODE = %1) AND (LR_ORDRE = %2) ")
-                             .arg(rubrique)
-                             .arg(ordre));
-                R->Rubrique << QStringLiteral(" - Rubrique %1: Suppression de la ligne %2").arg(rubrique).arg(ordre);
+                             .arg(QString::number(rubrique), QString::number(ordre)));
+                R->Rubrique << QStringLiteral(" - Rubrique %1: Suppression de la ligne %2").arg(QString::number(rubrique), QString::number(ordre));
             } else {
                 Executer(QStringLiteral("DELETE * FROM RUBRIQUE WHERE (RUB_CODE = %1) ").arg(rubrique));
                 R->Rubrique << QStringLiteral(" - Rubrique %1: Suppression de la rubrique.").arg(rubrique);
@@ -444,7 +442,7 @@ void TMajPaie::Variables(const TypeMajPaie& M)
         LireTextePaie(CPaie, QStringLiteral("SELECT LIB_LIB FROM LIBELLE WHERE ((LIB_CODE = %1) AND (LIB_TYPE = \"B\"))").arg(code),
                       QStringLiteral("LIB_LIB"))
             .trimmed();
-    const QString cle = QStringLiteral("(VAR_CODE = %1) AND (VAR_ANNEE = %2) AND (VAR_MOIS = %3) ").arg(code).arg(annee).arg(mois);
+    const QString cle = QStringLiteral("(VAR_CODE = %1) AND (VAR_ANNEE = %2) AND (VAR_MOIS = %3) ").arg(QString::number(code), QString::number(annee), QString::number(mois));
     const QString rapport = QStringLiteral("%1 - %2 au %3/%4.")
                                 .arg(QString::number(code), libelle, QString::number(mois), QString::number(annee));
     const auto supprimer = [&] {

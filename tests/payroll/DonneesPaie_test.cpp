@@ -176,3 +176,63 @@ TEST(DonneesPaie, DeuxPostes)
     EXPECT_FALSE(QFile::exists(t.Chemin(QStringLiteral("Commun/C_PAIE.MAJ"))));
     EXPECT_FALSE(QFile::exists(t.Chemin(QStringLiteral("Commun/C_PAIE.UTL"))));
 }
+
+// At the opening of a dossier, its copies of the firm's funds are refreshed and the fund lines
+// delivered since its fund version reach its establishments.
+TEST(DonneesPaie, CaissesDuDossier)
+{
+    TCabinetPaie t({2014, 2015});
+    const QStringList lignes{
+        QStringLiteral("INSERT INTO VERSION_CAISSE (VER_CAI_NUM) VALUES (4)"),
+        QStringLiteral("INSERT INTO TYPE_BORDEREAU (TB_CODE, TB_LIB, TB_VERSION_CAISSE) VALUES (\"#RET\", \"Retraite\", 4)"),
+        QStringLiteral("INSERT INTO LIGNE_CAISSE (TB_CODE, RUB_CODE, PODC_VERSION_CAISSE) VALUES (\"#RET\", 100, 3)"),
+        QStringLiteral("INSERT INTO LIGNE_CAISSE (TB_CODE, RUB_CODE, PODC_VERSION_CAISSE) VALUES (\"#RET\", 200, 4)"),
+        QStringLiteral("INSERT INTO LIGNE_CAISSE (TB_CODE, RUB_CODE, PODC_VERSION_CAISSE) VALUES (\"#RET\", 300, 4)")};
+    t.ExecuterLivre(lignes);
+    t.ExecuterCommunPaie(QStringList{lignes.mid(1)}
+                         << QStringLiteral("INSERT INTO BORDEREAUX (BDX_CODE, BDX_LIB, TB_CODE, BDX_TOTAUX) VALUES (\"ALS\", "
+                                           "\"URSSAF d'Alsace \"\"Moselle\"\"\", \"#URS_ALSMO\", \"True\")"));
+    for (const char* fichier : {"Paie/1DUPONT/D_PAIE2014.MDB", "Paie/1DUPONT/D_PAIE2015.MDB"})
+        t.Executer(QString::fromLatin1(fichier), QStringLiteral("DB_D_PAIE.STRUCT"),
+                   {QStringLiteral("INSERT INTO PARAMETRE_PAIE (PAR_VERSION_CAISSE) VALUES (3)"),
+                    QStringLiteral("INSERT INTO BORDEREAUX (ETA_CODE, BDX_CODE, TB_CODE) VALUES (\"E1\", \"ALS\", \"\")"),
+                    QStringLiteral("INSERT INTO LIGNE_CAISSE (ETA_CODE, TB_CODE, RUB_CODE) VALUES (\"E1\", \"#RET\", 100)"),
+                    // A rubric the establishment has under another fund type gets no second line.
+                    QStringLiteral("INSERT INTO LIGNE_CAISSE (ETA_CODE, TB_CODE, RUB_CODE) VALUES (\"E1\", \"CAB\", 300)")});
+    ASSERT_TRUE(OuvrirCabinetPaie());
+    const auto verifier = [&](int Millesime, const QString& Type) {
+        OuvrirDossierPaie(Millesime);
+        EXPECT_EQ(TCabinetPaie::Lignes(QStringLiteral("DB_D_PAIE"),
+                                       QStringLiteral("SELECT BDX_LIB, TB_CODE, BDX_TOTAUX FROM BORDEREAUX")),
+                  QStringList{QStringLiteral("URSSAF d'Alsace \"Moselle\"|%1|-1").arg(Type)});
+        EXPECT_EQ(TCabinetPaie::Lignes(QStringLiteral("DB_D_PAIE"),
+                                       QStringLiteral("SELECT TB_CODE, RUB_CODE FROM LIGNE_CAISSE ORDER BY RUB_CODE")),
+                  (QStringList{QStringLiteral("#RET|100"), QStringLiteral("#RET|200"), QStringLiteral("CAB|300")}));
+        EXPECT_EQ(TCabinetPaie::Lignes(QStringLiteral("DB_D_PAIE"), QStringLiteral("SELECT PAR_VERSION_CAISSE FROM PARAMETRE_PAIE")),
+                  QStringList{QStringLiteral("4")});
+        FermerDossier(TAppli{aPaie}, false);
+    };
+    // From 2015 on, the Alsace-Moselle fund type is written as the URSSAF's.
+    verifier(2014, QStringLiteral("#URS_ALSMO"));
+    verifier(2015, QStringLiteral("URSSAF"));
+}
+
+TEST(DonneesPaie, RecherchesDuParametrage)
+{
+    TCabinetPaie t;
+    t.ExecuterLivre({QStringLiteral("INSERT INTO RUBRIQUE (RUB_CODE, RUB_LIB) VALUES (1000, \"Livrée\")"),
+                     QStringLiteral("INSERT INTO RUBRIQUE (RUB_CODE, RUB_LIB) VALUES (2000, \"Livrée\")"),
+                     QStringLiteral("INSERT INTO GRILLE (GRI_CODE, GRI_LIB) VALUES (\"G1\", \"Livrée\")")});
+    t.ExecuterCommunPaie({QStringLiteral("INSERT INTO RUBRIQUE (RUB_CODE, RUB_LIB) VALUES (2000, \"Du cabinet\")"),
+                          QStringLiteral("INSERT INTO GRILLE (GRI_CODE, GRI_LIB) VALUES (\"G2\", \"Du cabinet\")")});
+    ASSERT_TRUE(OuvrirCabinetPaie());
+    TDataModuleBDDPaie& paie = DataModuleBDDPaie();
+    EXPECT_EQ(paie.TrouverTableRubrique(1000), paie.TableRUBRIQUEMT.get());
+    EXPECT_EQ(paie.TrouverTableRubrique(2000), paie.TableRUBRIQUEPers.get());
+    EXPECT_EQ(paie.TrouverTableRubrique(2000)->FieldByName(QStringLiteral("RUB_LIB")).AsString(), QStringLiteral("Du cabinet"));
+    EXPECT_EQ(paie.TrouverTableRubrique(3000), nullptr);
+    EXPECT_EQ(paie.TrouverBDDGrille(QStringLiteral("G1")), QStringLiteral("DB_C_PAIEMT"));
+    EXPECT_EQ(paie.TrouverBDDGrille(QStringLiteral("G2")), QStringLiteral("DB_C_PAIE"));
+    EXPECT_EQ(paie.TrouverTableLignesGrille(QStringLiteral("G2")), paie.TableLIGNE_GRILLEPerso.get());
+    EXPECT_EQ(paie.TrouverTableLignesGrille(QStringLiteral("G9")), nullptr);
+}

@@ -4,6 +4,7 @@
 #include "CabinetPaie.h"
 #include "CodePage.h"
 #include "U_OuvrirCabinet.h"
+#include "U_ZUBValSQL.h"
 
 #include <QDir>
 #include <QFile>
@@ -183,4 +184,76 @@ TEST(MajPaie, RafraichissementDesCaisses)
               (QStringList{QStringLiteral("#PREV|I|5"), QStringLiteral("#RET|T|5")}));
     EXPECT_EQ(TCabinetPaie::Lignes(QStringLiteral("DB_C_PAIE"), QStringLiteral("SELECT VER_CAI_NUM FROM VERSION_CAISSE")),
               QStringList{QStringLiteral("5")});
+}
+
+namespace {
+
+QString Commande(const char* Domaine, const char* Commande, const char* Cle, const char* Options, const QString& Valeur)
+{
+    return QStringLiteral("INSERT INTO MAJ_PAIE (MAJ_DOMAINE, MAJ_COMMANDE, MAJ_CLE, MAJ_OPTIONS, MAJ_VALEUR, MAJ_LIB, "
+                          "MAJ_VERSION) VALUES (\"%1\", \"%2\", \"%3\", \"%4\", %5, \"Livraison\", 95)")
+        .arg(QLatin1String(Domaine), QLatin1String(Commande), QLatin1String(Cle), QLatin1String(Options),
+             ZUBValSQLJet::Texte(Valeur));
+}
+
+} // namespace
+
+// Each domain of the update applied to the firm's commons at the opening of the firm.
+TEST(MajPaie, CommandesParDomaine)
+{
+    TCabinetPaie t;
+    QFile grilles(t.Chemin(QStringLiteral("Programme/Base/grilles.gri")));
+    ASSERT_TRUE(grilles.open(QIODevice::WriteOnly));
+    grilles.write("G;#G1;Grille des primes;2;REF1;REF2;Libellé 1;Libellé 2\r\nLG;#G1;01/01/2025;1.5;0;12.25\r\nX;ignoré\r\n");
+    grilles.close();
+    QFile::copy(t.Chemin(QStringLiteral("Programme/Base/grilles.gri")), t.Chemin(QStringLiteral("Programme/Base/MAJ.GRI")));
+    t.ExecuterCommunPaie({
+        QStringLiteral("INSERT INTO VERSION_SOCIALE (VER_NUM) VALUES (90)"),
+        QStringLiteral("INSERT INTO RUBRIQUE (RUB_CODE, RUB_LIB) VALUES (2000, \"Salaire\")"),
+        QStringLiteral("INSERT INTO PLAN_PAIE (PP_CODE) VALUES (\"01\")"),
+        QStringLiteral("INSERT INTO PLAN_PAIE (PP_CODE) VALUES (\"02\")"),
+        QStringLiteral("INSERT INTO LIGNE_PLAN_PAIE (PP_CODE, RUB_CODE, TB_CODE) VALUES (\"02\", 1000, \"\")"),
+        QStringLiteral("INSERT INTO PARAM_OD_DUCS (RUB_CODE, POD_SAL_DEB, POD_SAL_CRE) VALUES (2000, \"421CAB\", \"\")"),
+        // A modification naming a fund type the firm does not have is not applied.
+        QStringLiteral("INSERT INTO PARAM_OD_DUCS (RUB_CODE, POD_SAL_DEB, TB_CODE) VALUES (3000, \"421\", \"AUTRE\")"),
+        QStringLiteral("INSERT INTO TYPE_BORDEREAU (TB_CODE) VALUES (\"URSSAF\")"),
+        QStringLiteral("INSERT INTO LIGNE_CAISSE (TB_CODE, LD_CODE, RUB_CODE, PODC_LIB) VALUES (\"#RET\", \"X1\", 500, \"Ancienne\")"),
+        QStringLiteral("INSERT INTO LIGNE_CAISSE (TB_CODE, LD_CODE, RUB_CODE, PODC_LIB) VALUES (\"#RET\", \"X1\", 600, \"A retirer\")"),
+    });
+    t.ExecuterLivre({
+        QStringLiteral("INSERT INTO RUBRIQUE (RUB_CODE, RUB_LIB) VALUES (1000, \"Livrée\")"),
+        // A rubric line of a rubric the firm does not have adds nothing.
+        Commande("RUB", "AJOU", "1000", "0001", QStringLiteral("Note!1!1!1!0!!0!0!!0!0!")),
+        // The accounts the firm filled stay, the rest is updated.
+        Commande("POD", "AMOD", "2000", "", QStringLiteral("421LIV!425LIV!645!431!!!URSSAF!100!!!!!!")),
+        Commande("POD", "AMOD", "3000", "", QStringLiteral("!!!!!!INCONNU!100!!!!!!")),
+        // Every plan, and the plans that already hold rubric 1000.
+        Commande("PLP", "AJOU", "*", "0000", QStringLiteral("2000!Salaire!S!URSSAF!100!421!!645!431!")),
+        Commande("PLP", "AJOU", "", "1000", QStringLiteral("1000!Prime!S!RET!200!!!!!")),
+        Commande("CAI", "AMOD", "500", "#RET!X1", QStringLiteral("1!2!3!4!False!NA!ORG!INST!SPEC!QUAL!Nouvelle!7!")),
+        Commande("CAI", "ASUP", "600", "#RET!X1", QStringLiteral("")),
+        Commande("CAI", "AJOU", "700", "#RET!X2", QStringLiteral("!!!!!!!!!!Ajoutée!7!")),
+        Commande("FIC", "AJOU", "", "", QStringLiteral("grilles.gri")),
+        // A data file whose extension is in capitals is not imported.
+        Commande("FIC", "AJOU", "", "", QStringLiteral("MAJ.GRI")),
+    });
+    TOuvrirCabinet ouverture;
+    ouverture.Appli = {aPaie};
+    ASSERT_TRUE(ouverture.Executer());
+    const QString base = QStringLiteral("DB_C_PAIE");
+    EXPECT_TRUE(TCabinetPaie::Lignes(base, QStringLiteral("SELECT RUB_CODE FROM LIGNE_RUBRIQUE")).isEmpty());
+    EXPECT_EQ(TCabinetPaie::Lignes(base, QStringLiteral("SELECT POD_SAL_DEB, POD_SAL_CRE, POD_CHG_DEB, TB_CODE, LD_CODE FROM "
+                                                        "PARAM_OD_DUCS ORDER BY RUB_CODE")),
+              (QStringList{QStringLiteral("421CAB|425LIV|645|URSSAF|100"), QStringLiteral("421|||AUTRE|")}));
+    EXPECT_EQ(TCabinetPaie::Lignes(base, QStringLiteral("SELECT PP_CODE, RUB_CODE, TB_CODE FROM LIGNE_PLAN_PAIE ORDER BY "
+                                                        "PP_CODE, RUB_CODE")),
+              (QStringList{QStringLiteral("01|2000|URSSAF"), QStringLiteral("02|1000|"), QStringLiteral("02|2000|URSSAF")}));
+    EXPECT_EQ(TCabinetPaie::Lignes(base, QStringLiteral("SELECT RUB_CODE, PODC_SAL_DEB, PODC_LIB, PODC_VERSION_CAISSE FROM "
+                                                        "LIGNE_CAISSE ORDER BY RUB_CODE")),
+              (QStringList{QStringLiteral("500|1|Nouvelle|7"), QStringLiteral("700||Ajoutée|7")}));
+    EXPECT_EQ(TCabinetPaie::Lignes(base, QStringLiteral("SELECT GRI_CODE, GRI_LIB FROM GRILLE")),
+              QStringList{QStringLiteral("G1|Grille des primes")});
+    EXPECT_EQ(TCabinetPaie::Lignes(base, QStringLiteral("SELECT GRI_CODE, LGR_VAL_E1, LGR_VAL_SORTIE FROM LIGNE_GRILLE")),
+              QStringList{QStringLiteral("G1|1,5|12,25")});
+    EXPECT_EQ(TCabinetPaie::Lignes(base, QStringLiteral("SELECT VER_NUM FROM VERSION_SOCIALE")), QStringList{QStringLiteral("95")});
 }

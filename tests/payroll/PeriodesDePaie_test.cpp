@@ -3,6 +3,7 @@
 #include "U_PeriodesDePaie.h"
 #include "U_ZUBDateHeure.h"
 
+#include <QDate>
 #include <QHash>
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ QString Texte(TDateTime D)
 {
     int a = 0, m = 0, j = 0;
     DecodeDate(D, a, m, j);
-    return QStringLiteral("%1/%2/%3").arg(j, 2, 10, QChar(u'0')).arg(m, 2, 10, QChar(u'0')).arg(a);
+    return QDate(a, m, j).toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 QString Texte(const TPeriode& P)
