@@ -135,6 +135,28 @@ std::unique_ptr<TZUBDataBase> OuvrirCommun(const TDescriptionCabinet& Descriptio
     return base;
 }
 
+void CopierFichierModele(const QString& Source, const QString& Cible)
+{
+    if (!QFile::copy(Source, Cible)) Refuser(QStringLiteral("Impossible de copier le modèle \"%1\" !").arg(Source));
+}
+
+// The delivered payroll parameters lie in the commons folder whatever the commons' engine.
+void CopierParametresPaie(const TDossiersCabinet& d)
+{
+    CopierFichierModele(QDir(d.Base).filePath(QStringLiteral("C_PAIEMT.MDB")), QDir(d.Commun).filePath(QStringLiteral("C_PAIEMT.MDB")));
+}
+
+// One payroll database a year in the dossier's payroll folder.
+void CreerDossierPaie(const TDossiersCabinet& d, const QString& CodeCabinet, const TDossierFabrique& Dossier)
+{
+    if (Dossier.MillesimesPaie.isEmpty()) return;
+    const QString repertoire = QDir(d.Paie).filePath(CodeCabinetDossier(CodeCabinet, Dossier.Code));
+    if (!QDir().mkpath(repertoire)) Refuser(QStringLiteral("Impossible de créer le répertoire \"%1\" !").arg(repertoire));
+    for (const int annee : Dossier.MillesimesPaie)
+        CopierFichierModele(QDir(d.Base).filePath(QStringLiteral("D_PAIE.MDB")),
+                     QDir(repertoire).filePath(QStringLiteral("D_PAIE%1.MDB").arg(annee)));
+}
+
 void CreerCommunsFichiers(const TDossiersCabinet& d)
 {
     for (const QFileInfo& modele : QDir(d.Base).entryInfoList({QStringLiteral("C_*.MDB")}, QDir::Files)) {
@@ -180,11 +202,12 @@ void EcrireCommun(const TDescriptionCabinet& Description, TZUBDataBase& Base)
         const QString motDePasse =
             dossier.MotDePasse.isEmpty() ? QString()
                                          : CrypterMotDePasse(dossier.MotDePasse.toUpper(), CleCryptageMotDePasse, false);
+        const QString applis = dossier.MillesimesPaie.isEmpty() ? QStringLiteral("CI") : QStringLiteral("CIP");
         executer(QStringLiteral("INSERT INTO DOSSIER (CAB_CODE, DOS_CODE, DOS_RS, DOS_DEB_EX0, DOS_FIN_EX0, DOS_MON_EX0, "
                                 "DOS_APPLI, DOS_MDP, ADR_CODE, DOS_MORALE, DOS_MIGRE) VALUES (%1, %2, %3, %4, %5, \"E\", "
-                                "\"CI\", %6, %7, TRUE, %8)")
+                                "%6, %7, %8, TRUE, %9)")
                      .arg(cabinet, Texte(dossier.Code), Texte(dossier.RaisonSociale), ZUBValSQLJet::LaDate(debut),
-                          ZUBValSQLJet::LaDate(fin), Texte(motDePasse), Texte(dossier.AdrCode),
+                          ZUBValSQLJet::LaDate(fin), Texte(applis), Texte(motDePasse), Texte(dossier.AdrCode),
                           ZUBValSQLJet::Booleen(mySQL)));
     }
     bloc.Valider();
@@ -235,8 +258,8 @@ TDescriptionCabinet DescriptionParDefaut(const QString& Repertoire)
     TDescriptionCabinet description;
     description.Repertoire = Repertoire;
     description.Collaborateurs = {{QStringLiteral("ADMIN"), QStringLiteral("Administrateur"), QStringLiteral("admin")}};
-    description.Dossiers = {{QStringLiteral("DUPONT"), QStringLiteral("SARL DUPONT"), QString(), QString()},
-                            {QStringLiteral("MARTIN"), QStringLiteral("SAS MARTIN"), QString(), QString()}};
+    description.Dossiers = {{QStringLiteral("DUPONT"), QStringLiteral("SARL DUPONT"), QString(), QString(), {}},
+                            {QStringLiteral("MARTIN"), QStringLiteral("SAS MARTIN"), QString(), QString(), {}}};
     return description;
 }
 
@@ -252,6 +275,7 @@ TCabinetFabrique CreerCabinet(const TDescriptionCabinet& Description)
         CreerSchema(Description, d.Base, QStringLiteral("prod_commun"), QStringLiteral("prod_commun.ini"));
     else
         CreerCommunsFichiers(d);
+    CopierParametresPaie(d);
     {
         const auto commun = OuvrirCommun(Description, d);
         EcrireCommun(Description, *commun);
@@ -266,6 +290,7 @@ TCabinetFabrique CreerCabinet(const TDescriptionCabinet& Description)
                         QStringLiteral("compta.ini"));
         else
             CreerDossierFichiers(d, repertoire);
+        CreerDossierPaie(d, Description.Code, dossier);
     }
     for (const TDossierFabrique& dossier : Description.Dossiers)
         if (!mySQL && !dossier.MotDePasse.isEmpty()) {

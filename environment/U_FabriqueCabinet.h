@@ -6,10 +6,11 @@
 // The commons and dossiers are Jet files (over SQLite), or schemas of a MariaDB server.
 //
 // Layout of the folder: Programme\Base (structure files, upgrade scripts, templates), Commun
-// (commons files), Donnees\<firm-dossier> (dossier files), Paie, Etats, Transfert, Temp, and the
-// configuration file "melix.cfg". On MariaDB the commons live in the schema "prod_commun" and each
-// dossier in "compta_<dossier>"; the program then reads the SQL account from /UTIL_SQL= and
-// /MDPC_SQL=, which ParametresProgramme gives.
+// (commons files, with the delivered payroll parameters C_PAIEMT.MDB), Donnees\<firm-dossier>
+// (dossier files), Paie\<firm-dossier> (the payroll years of a payroll dossier, always files),
+// Etats, Transfert, Temp, and the configuration file "melix.cfg". On MariaDB the commons live in
+// the schema "prod_commun" and each dossier in "compta_<dossier>"; the program then reads the SQL
+// account from /UTIL_SQL= and /MDPC_SQL=, which ParametresProgramme gives.
 //
 // Refusals (a folder that is not empty, a duplicate code, a dossier code that is empty or that the
 // entries file's character filter would change, a server that refuses) raise EGestion.
@@ -32,6 +33,9 @@ struct TDossierFabrique {
     QString RaisonSociale;
     QString MotDePasse;  // the dossier's password, empty for none
     QString AdrCode;     // the client's address code on the client platform
+    // The payroll years of the dossier: one payroll database "D_PAIE<year>.MDB" each in its payroll
+    // folder (Paie\<firm-dossier>), the payroll among its applications. None: no payroll.
+    QList<int> MillesimesPaie;
 };
 
 struct TDescriptionCabinet {

@@ -31,7 +31,7 @@ TCollaborateurFabrique LireCollaborateur(const QString& Texte)
 TDossierFabrique LireDossier(const QString& Texte)
 {
     const QStringList parties = Texte.split(u':');
-    return {parties.value(0).toUpper(), parties.value(1, parties.value(0)), parties.value(2), parties.value(3)};
+    return {parties.value(0).toUpper(), parties.value(1, parties.value(0)), parties.value(2), parties.value(3), {}};
 }
 
 } // namespace
@@ -55,6 +55,10 @@ int main(int argc, char* argv[])
         QStringLiteral("dossier"),
         QStringLiteral("Dossier CODE[:RAISON SOCIALE[:MOTDEPASSE[:ADR_CODE]]] (répétable ; DUPONT et MARTIN par défaut)."),
         QStringLiteral("dossier"));
+    const QCommandLineOption paie(
+        QStringLiteral("paie"),
+        QStringLiteral("Dossier de paie CODE:ANNEE[,ANNEE...] : une base de paie par année (répétable)."),
+        QStringLiteral("dossier:annees"));
     const QCommandLineOption securiteNulle(QStringLiteral("securites-dossier-null"),
                                            QStringLiteral("Sécurités par défaut enregistrées avec un code dossier NULL."));
     const QCommandLineOption accesEntreprise(QStringLiteral("acces-entreprise"),
@@ -68,7 +72,7 @@ int main(int argc, char* argv[])
                                         QStringLiteral("Mot de passe du compte MariaDB."), QStringLiteral("mot"));
     const QCommandLineOption base(QStringLiteral("base"), QStringLiteral("Répertoire Base livré à copier."),
                                   QStringLiteral("repertoire"));
-    ligne.addOptions({cabinet, raison, collaborateur, dossier, securiteNulle, accesEntreprise, mariadb, utilisateur,
+    ligne.addOptions({cabinet, raison, collaborateur, dossier, paie, securiteNulle, accesEntreprise, mariadb, utilisateur,
                       motDePasse, base});
     ligne.process(application);
     if (ligne.positionalArguments().size() != 1) ligne.showHelp(2);
@@ -83,6 +87,19 @@ int main(int argc, char* argv[])
     if (ligne.isSet(dossier)) {
         description.Dossiers.clear();
         for (const QString& texte : ligne.values(dossier)) description.Dossiers << LireDossier(texte);
+    }
+    for (const QString& texte : ligne.values(paie)) {
+        const QString code = texte.section(u':', 0, 0).toUpper();
+        bool trouve = false;
+        for (TDossierFabrique& d : description.Dossiers) {
+            if (d.Code != code) continue;
+            trouve = true;
+            for (const QString& annee : texte.section(u':', 1).split(u',', Qt::SkipEmptyParts)) d.MillesimesPaie << annee.toInt();
+        }
+        if (!trouve) {
+            QTextStream(stderr) << "Dossier de paie inconnu : " << code << '\n';
+            return 2;
+        }
     }
     description.SecuritesDossierNull = ligne.isSet(securiteNulle);
     description.AccesEntreprise = ligne.isSet(accesEntreprise);

@@ -54,7 +54,7 @@ struct Dossiers : ::testing::Test {
     {
         TDescriptionCabinet description = DescriptionTest(QString());
         for (const char* code : {"DUP", "DUPO"})
-            description.Dossiers << TDossierFabrique{QString::fromLatin1(code), QStringLiteral("SARL ") + code, QString(), QString()};
+            description.Dossiers << TDossierFabrique{QString::fromLatin1(code), QStringLiteral("SARL ") + code, QString(), QString(), {}};
         cabinet.Creer(description);
         cabinet.Parametres({QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")});
         if (!QFile::exists(cabinet.Chemin(QStringLiteral("Commun/C_COMPTA.MDB")))) {

@@ -1,0 +1,6 @@
+#pragma once
+// Installs the payroll data module as the environment's payroll module (the payroll year, the
+// pay periods, the commons' opening) and as the application module of the payroll (the dossier's
+// opening and closing, the commons' closing). Programs and tools that open a firm with the
+// payroll application call it at start.
+void InitialiserPaie();

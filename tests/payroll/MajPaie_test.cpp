@@ -1,0 +1,259 @@
+// The payroll parameter files and their update: a source file converted into the exchange file,
+// imported into the delivered parameters and applied to a firm's payroll commons by the delivery
+// tool; the fund refresh of the commons.
+#include "CabinetPaie.h"
+#include "CodePage.h"
+#include "U_OuvrirCabinet.h"
+#include "U_ZUBValSQL.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Fixture(const QString& Nom)
+{
+    return QStringLiteral(MELIX_TEST_DATA "/paie/") + Nom;
+}
+
+QByteArray Contenu(const QString& Fichier)
+{
+    QFile f(Fichier);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class TRapportCapture : public IRapportPaie {
+public:
+    explicit TRapportCapture(QStringList& Lignes) : FLignes(Lignes) {}
+    void Afficher(const QString& Titre, const QStringList& Lignes) override { FLignes << Titre << Lignes; }
+
+private:
+    QStringList& FLignes;
+};
+
+struct TResultat {
+    int Code = -1;
+    QString Sortie, Erreurs;
+};
+
+TResultat Livrer(TCabinetPaie& T)
+{
+    QProcess outil;
+    outil.start(QStringLiteral(MELIX_MAJ_PAIE), QStringList{QStringLiteral("--version"), QStringLiteral("90"),
+                                                             QStringLiteral("--libelle"), QStringLiteral("Livraison 90"),
+                                                             Fixture(QStringLiteral("source.mlx"))}
+                                                     + T.Cabinet.ParametresProgramme
+                                                     + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")});
+    outil.waitForFinished(300000);
+    return {outil.exitCode(), QString::fromUtf8(outil.readAllStandardOutput()), QString::fromUtf8(outil.readAllStandardError())};
+}
+
+} // namespace
+
+TEST(MajPaie, ConversionDuFichierSource)
+{
+    QStringList rapport;
+    DefinirRapportPaie(std::make_unique<TRapportCapture>(rapport));
+    QTemporaryDir dossier;
+    TImportationSeqRub seqRub;
+    seqRub.FichierMLX = Fixture(QStringLiteral("source.mlx"));
+    seqRub.FichierMJP = dossier.filePath(QStringLiteral("SeqRub.mjp"));
+    seqRub.VersionMAJ = 90;
+    seqRub.LibelleMaj = QStringLiteral("Livraison 90");
+    seqRub.ConvertirMLXtoMJP();
+    DefinirRapportPaie(nullptr);
+    EXPECT_EQ(Contenu(seqRub.FichierMJP), Contenu(Fixture(QStringLiteral("SeqRub.mjp"))));
+    const QStringList attendu{
+        QStringLiteral("Contenue du fichier source.mlx."),
+        QStringLiteral("Détail des enregistrements contenus dans le fichier source.mlx :"),
+        QStringLiteral("  - Rubriques: 5 éléments dont 3 seront repris."),
+        QStringLiteral("  - Plans de paie : 2 éléments dont 1 seront repris."),
+        QStringLiteral("  - Paramètrage OD-DUCS : 1 éléments dont 1 seront repris."),
+        QStringLiteral("  - Libellés: 3 éléments dont 2 seront repris."),
+        QStringLiteral("  - Libellés DUCS: 2 éléments dont 1 seront repris."),
+        // The removal of a rubric counts among the variables.
+        QStringLiteral("  - Variables: 3 éléments dont 3 seront repris."),
+        QStringLiteral("  - Fichiers: 0 fichiers dont 1 seront repris."),
+        QStringLiteral("  - TOTAL des enregistrements : 16"),
+        QStringLiteral("  - TOTAL des enregistrements qui seront repris : 12"),
+        QString(),
+        // A value holding a separator of the exchange file is refused, never shifted.
+        QStringLiteral("  - Ligne 8 refusée : le champ SLIC-INT contient \";\"."),
+        QStringLiteral("  - Ligne 14 refusée : le champ SVAE-VARIABLE contient \"!\"."),
+        QString()};
+    EXPECT_EQ(rapport, attendu);
+}
+
+TEST(MajPaie, LivraisonAppliqueeAuxCommuns)
+{
+    TCabinetPaie t;
+    t.ExecuterCommunPaie({QStringLiteral("INSERT INTO RUBRIQUE (RUB_CODE, RUB_LIB) VALUES (2000, \"Salaire\")"),
+                          QStringLiteral("INSERT INTO PLAN_PAIE (PP_CODE) VALUES (\"01\")")});
+    const TResultat premiere = Livrer(t);
+    ASSERT_EQ(premiere.Code, 0) << premiere.Erreurs.toStdString();
+    EXPECT_TRUE(premiere.Sortie.contains(QStringLiteral("Rapport d'importation du fichier SeqRub.mjp.")));
+    const QString rapport = premiere.Sortie.mid(premiere.Sortie.indexOf(QStringLiteral("Rapport de mise à jour")));
+    EXPECT_EQ(rapport, QString::fromUtf8(Contenu(Fixture(QStringLiteral("rapport.txt"))))) << rapport.toStdString();
+
+    // The commands by version in the delivered parameters, the commons after the update.
+    {
+        TCabinetPaie::TLecture livre(t, QStringLiteral("Commun/C_PAIEMT.MDB"), QStringLiteral("DB_C_PAIEMT.STRUCT"));
+        EXPECT_EQ(livre.Lignes(QStringLiteral("SELECT MAJ_VERSION, COUNT(*) AS NB FROM MAJ_PAIE GROUP BY MAJ_VERSION")),
+                  QStringList{QStringLiteral("90|10")});
+    }
+    QStringList dump;
+    {
+    TCabinetPaie::TLecture communs(t, QStringLiteral("Commun/C_PAIE.MDB"), QStringLiteral("DB_C_PAIE.STRUCT"));
+    for (const char* requete :
+         {"SELECT RUB_CODE, LR_ORDRE, LR_OPE, LR_F1, LR_R1, LR_E1, LR_F2, LR_R2, LR_E2, LR_F3, LR_R3, LR_E3, LR_NOTE FROM "
+          "LIGNE_RUBRIQUE ORDER BY RUB_CODE, LR_ORDRE",
+          "SELECT LIB_TYPE, LIB_CODE, LIB_LIB FROM LIBELLE ORDER BY LIB_CODE",
+          "SELECT RUB_CODE, POD_SAL_DEB, POD_SAL_CRE, POD_CHG_DEB, POD_CHG_CRE, POD_EXCLURE, TB_CODE, LD_CODE FROM "
+          "PARAM_OD_DUCS ORDER BY RUB_CODE",
+          "SELECT TB_CODE, LD_CODE, LD_LIB, LD_FORMAT, LD_PLAF, LD_DEPLAF FROM LIBELLE_DUCS ORDER BY TB_CODE, LD_CODE",
+          "SELECT TB_CODE FROM TYPE_BORDEREAU ORDER BY TB_CODE",
+          "SELECT VAR_CODE, VAR_ANNEE, VAR_MOIS, VAR_NAT, VAR_LIB, VAR_CRDS, VAR_TCPP, VAR_BASE_SAL, VAR_TX_SAL, VAR_BASE_PAT "
+          "FROM VARIABLE ORDER BY VAR_CODE",
+          "SELECT PP_CODE, RUB_CODE, TB_CODE, LD_CODE, LPP_CPT_SAL_DEB, LPP_CPT_PAT_DEB, LPP_CPT_PAT_CRE FROM "
+          "LIGNE_PLAN_PAIE ORDER BY PP_CODE, RUB_CODE",
+          "SELECT VER_NUM FROM VERSION_SOCIALE"}) {
+        dump << QString::fromLatin1(requete).section(QStringLiteral(" FROM "), 1, 1).section(u' ', 0, 0) + u':';
+        dump << communs.Lignes(QString::fromLatin1(requete));
+    }
+    }
+    EXPECT_EQ(dump.join(u'\n') + u'\n', QString::fromUtf8(Contenu(Fixture(QStringLiteral("communs.txt")))))
+        << dump.join(u'\n').toStdString();
+    EXPECT_TRUE(QFile::exists(t.Chemin(QStringLiteral("Commun/C_PAIE.SAV"))));
+
+    // A second delivery of the same version applies nothing.
+    const TResultat seconde = Livrer(t);
+    ASSERT_EQ(seconde.Code, 0) << seconde.Erreurs.toStdString();
+    EXPECT_FALSE(seconde.Sortie.contains(QStringLiteral("Rapport de mise à jour"))) << seconde.Sortie.toStdString();
+}
+
+// The firm's fund parameters follow the delivery without losing what the firm changed.
+TEST(MajPaie, RafraichissementDesCaisses)
+{
+    TCabinetPaie t;
+    t.ExecuterLivre({
+        QStringLiteral("INSERT INTO VERSION_CAISSE (VER_CAI_NUM) VALUES (5)"),
+        QStringLiteral("INSERT INTO TYPE_BORDEREAU (TB_CODE, TB_LIB, TB_OPS, TB_VERSION_CAISSE) VALUES (\"#RET\", \"Retraite\", \"\", 5)"),
+        QStringLiteral("INSERT INTO TYPE_BORDEREAU (TB_CODE, TB_LIB, TB_OPS, TB_VERSION_CAISSE) VALUES (\"#PREV\", \"Prévoyance\", \"I\", 5)"),
+        // Equal to the firm's own line 100: it goes back under delivery.
+        QStringLiteral("INSERT INTO LIGNE_CAISSE (TB_CODE, RUB_CODE, PODC_SAL_DEB, PODC_LIB, PODC_VERSION_CAISSE) VALUES "
+                       "(\"#RET\", 100, \"421\", \"Retraite\", 5)"),
+        // Different from the firm's own line 200: the firm keeps its values.
+        QStringLiteral("INSERT INTO LIGNE_CAISSE (TB_CODE, RUB_CODE, PODC_SAL_DEB, PODC_LIB, PODC_VERSION_CAISSE) VALUES "
+                       "(\"#RET\", 200, \"999\", \"Livrée\", 5)"),
+        // Older delivery at the firm: overwritten.
+        QStringLiteral("INSERT INTO LIGNE_CAISSE (TB_CODE, RUB_CODE, PODC_SAL_DEB, PODC_LIB, PODC_VERSION_CAISSE) VALUES "
+                       "(\"#RET\", 300, \"431\", \"Nouvelle\", 5)"),
+        // New.
+        QStringLiteral("INSERT INTO LIGNE_CAISSE (TB_CODE, RUB_CODE, PODC_SAL_DEB, PODC_LIB, PODC_VERSION_CAISSE) VALUES "
+                       "(\"#PREV\", 400, \"437\", \"Prévoyance\", 5)"),
+    });
+    t.ExecuterCommunPaie({
+        QStringLiteral("INSERT INTO VERSION_CAISSE (VER_CAI_NUM) VALUES (2)"),
+        QStringLiteral("INSERT INTO LIGNE_CAISSE (TB_CODE, RUB_CODE, PODC_SAL_DEB, PODC_LIB, PODC_VERSION_CAISSE) VALUES "
+                       "(\"#RET\", 100, \"421\", \"Retraite\", 0)"),
+        QStringLiteral("INSERT INTO LIGNE_CAISSE (TB_CODE, RUB_CODE, PODC_SAL_DEB, PODC_LIB, PODC_VERSION_CAISSE) VALUES "
+                       "(\"#RET\", 200, \"111\", \"A moi\", 0)"),
+        QStringLiteral("INSERT INTO LIGNE_CAISSE (TB_CODE, RUB_CODE, PODC_SAL_DEB, PODC_LIB, PODC_VERSION_CAISSE) VALUES "
+                       "(\"#RET\", 300, \"430\", \"Ancienne\", 2)"),
+        // Delivered once, gone from the delivery: removed under a generic fund type only.
+        QStringLiteral("INSERT INTO LIGNE_CAISSE (TB_CODE, RUB_CODE, PODC_SAL_DEB, PODC_LIB, PODC_VERSION_CAISSE) VALUES "
+                       "(\"#RET\", 500, \"\", \"Disparue\", 2)"),
+        QStringLiteral("INSERT INTO LIGNE_CAISSE (TB_CODE, RUB_CODE, PODC_SAL_DEB, PODC_LIB, PODC_VERSION_CAISSE) VALUES "
+                       "(\"CABINET\", 500, \"\", \"Propre\", 2)"),
+    });
+    TOuvrirCabinet ouverture;
+    ouverture.Appli = {aPaie};
+    ASSERT_TRUE(ouverture.Executer());
+    EXPECT_EQ(TCabinetPaie::Lignes(QStringLiteral("DB_C_PAIE"),
+                                   QStringLiteral("SELECT TB_CODE, RUB_CODE, PODC_SAL_DEB, PODC_LIB, PODC_VERSION_CAISSE FROM "
+                                                  "LIGNE_CAISSE ORDER BY TB_CODE, RUB_CODE")),
+              (QStringList{QStringLiteral("#PREV|400|437|Prévoyance|5"), QStringLiteral("#RET|100|421|Retraite|5"),
+                           QStringLiteral("#RET|200|111|A moi|0"), QStringLiteral("#RET|300|431|Nouvelle|5"),
+                           QStringLiteral("CABINET|500||Propre|2")}));
+    EXPECT_EQ(TCabinetPaie::Lignes(QStringLiteral("DB_C_PAIE"),
+                                   QStringLiteral("SELECT TB_CODE, TB_OPS, TB_VERSION_CAISSE FROM TYPE_BORDEREAU ORDER BY TB_CODE")),
+              (QStringList{QStringLiteral("#PREV|I|5"), QStringLiteral("#RET|T|5")}));
+    EXPECT_EQ(TCabinetPaie::Lignes(QStringLiteral("DB_C_PAIE"), QStringLiteral("SELECT VER_CAI_NUM FROM VERSION_CAISSE")),
+              QStringList{QStringLiteral("5")});
+}
+
+namespace {
+
+QString Commande(const char* Domaine, const char* Commande, const char* Cle, const char* Options, const QString& Valeur)
+{
+    return QStringLiteral("INSERT INTO MAJ_PAIE (MAJ_DOMAINE, MAJ_COMMANDE, MAJ_CLE, MAJ_OPTIONS, MAJ_VALEUR, MAJ_LIB, "
+                          "MAJ_VERSION) VALUES (\"%1\", \"%2\", \"%3\", \"%4\", %5, \"Livraison\", 95)")
+        .arg(QLatin1String(Domaine), QLatin1String(Commande), QLatin1String(Cle), QLatin1String(Options),
+             ZUBValSQLJet::Texte(Valeur));
+}
+
+} // namespace
+
+// Each domain of the update applied to the firm's commons at the opening of the firm.
+TEST(MajPaie, CommandesParDomaine)
+{
+    TCabinetPaie t;
+    QFile grilles(t.Chemin(QStringLiteral("Programme/Base/grilles.gri")));
+    ASSERT_TRUE(grilles.open(QIODevice::WriteOnly));
+    grilles.write("G;#G1;Grille des primes;2;REF1;REF2;Libellé 1;Libellé 2\r\nLG;#G1;01/01/2025;1.5;0;12.25\r\nX;ignoré\r\n");
+    grilles.close();
+    QFile::copy(t.Chemin(QStringLiteral("Programme/Base/grilles.gri")), t.Chemin(QStringLiteral("Programme/Base/MAJ.GRI")));
+    t.ExecuterCommunPaie({
+        QStringLiteral("INSERT INTO VERSION_SOCIALE (VER_NUM) VALUES (90)"),
+        QStringLiteral("INSERT INTO RUBRIQUE (RUB_CODE, RUB_LIB) VALUES (2000, \"Salaire\")"),
+        QStringLiteral("INSERT INTO PLAN_PAIE (PP_CODE) VALUES (\"01\")"),
+        QStringLiteral("INSERT INTO PLAN_PAIE (PP_CODE) VALUES (\"02\")"),
+        QStringLiteral("INSERT INTO LIGNE_PLAN_PAIE (PP_CODE, RUB_CODE, TB_CODE) VALUES (\"02\", 1000, \"\")"),
+        QStringLiteral("INSERT INTO PARAM_OD_DUCS (RUB_CODE, POD_SAL_DEB, POD_SAL_CRE) VALUES (2000, \"421CAB\", \"\")"),
+        // A modification naming a fund type the firm does not have is not applied.
+        QStringLiteral("INSERT INTO PARAM_OD_DUCS (RUB_CODE, POD_SAL_DEB, TB_CODE) VALUES (3000, \"421\", \"AUTRE\")"),
+        QStringLiteral("INSERT INTO TYPE_BORDEREAU (TB_CODE) VALUES (\"URSSAF\")"),
+        QStringLiteral("INSERT INTO LIGNE_CAISSE (TB_CODE, LD_CODE, RUB_CODE, PODC_LIB) VALUES (\"#RET\", \"X1\", 500, \"Ancienne\")"),
+        QStringLiteral("INSERT INTO LIGNE_CAISSE (TB_CODE, LD_CODE, RUB_CODE, PODC_LIB) VALUES (\"#RET\", \"X1\", 600, \"A retirer\")"),
+    });
+    t.ExecuterLivre({
+        QStringLiteral("INSERT INTO RUBRIQUE (RUB_CODE, RUB_LIB) VALUES (1000, \"Livrée\")"),
+        // A rubric line of a rubric the firm does not have adds nothing.
+        Commande("RUB", "AJOU", "1000", "0001", QStringLiteral("Note!1!1!1!0!!0!0!!0!0!")),
+        // The accounts the firm filled stay, the rest is updated.
+        Commande("POD", "AMOD", "2000", "", QStringLiteral("421LIV!425LIV!645!431!!!URSSAF!100!!!!!!")),
+        Commande("POD", "AMOD", "3000", "", QStringLiteral("!!!!!!INCONNU!100!!!!!!")),
+        // Every plan, and the plans that already hold rubric 1000.
+        Commande("PLP", "AJOU", "*", "0000", QStringLiteral("2000!Salaire!S!URSSAF!100!421!!645!431!")),
+        Commande("PLP", "AJOU", "", "1000", QStringLiteral("1000!Prime!S!RET!200!!!!!")),
+        Commande("CAI", "AMOD", "500", "#RET!X1", QStringLiteral("1!2!3!4!False!NA!ORG!INST!SPEC!QUAL!Nouvelle!7!")),
+        Commande("CAI", "ASUP", "600", "#RET!X1", QStringLiteral("")),
+        Commande("CAI", "AJOU", "700", "#RET!X2", QStringLiteral("!!!!!!!!!!Ajoutée!7!")),
+        Commande("FIC", "AJOU", "", "", QStringLiteral("grilles.gri")),
+        // A data file whose extension is in capitals is not imported.
+        Commande("FIC", "AJOU", "", "", QStringLiteral("MAJ.GRI")),
+    });
+    TOuvrirCabinet ouverture;
+    ouverture.Appli = {aPaie};
+    ASSERT_TRUE(ouverture.Executer());
+    const QString base = QStringLiteral("DB_C_PAIE");
+    EXPECT_TRUE(TCabinetPaie::Lignes(base, QStringLiteral("SELECT RUB_CODE FROM LIGNE_RUBRIQUE")).isEmpty());
+    EXPECT_EQ(TCabinetPaie::Lignes(base, QStringLiteral("SELECT POD_SAL_DEB, POD_SAL_CRE, POD_CHG_DEB, TB_CODE, LD_CODE FROM "
+                                                        "PARAM_OD_DUCS ORDER BY RUB_CODE")),
+              (QStringList{QStringLiteral("421CAB|425LIV|645|URSSAF|100"), QStringLiteral("421|||AUTRE|")}));
+    EXPECT_EQ(TCabinetPaie::Lignes(base, QStringLiteral("SELECT PP_CODE, RUB_CODE, TB_CODE FROM LIGNE_PLAN_PAIE ORDER BY "
+                                                        "PP_CODE, RUB_CODE")),
+              (QStringList{QStringLiteral("01|2000|URSSAF"), QStringLiteral("02|1000|"), QStringLiteral("02|2000|URSSAF")}));
+    EXPECT_EQ(TCabinetPaie::Lignes(base, QStringLiteral("SELECT RUB_CODE, PODC_SAL_DEB, PODC_LIB, PODC_VERSION_CAISSE FROM "
+                                                        "LIGNE_CAISSE ORDER BY RUB_CODE")),
+              (QStringList{QStringLiteral("500|1|Nouvelle|7"), QStringLiteral("700||Ajoutée|7")}));
+    EXPECT_EQ(TCabinetPaie::Lignes(base, QStringLiteral("SELECT GRI_CODE, GRI_LIB FROM GRILLE")),
+              QStringList{QStringLiteral("G1|Grille des primes")});
+    EXPECT_EQ(TCabinetPaie::Lignes(base, QStringLiteral("SELECT GRI_CODE, LGR_VAL_E1, LGR_VAL_SORTIE FROM LIGNE_GRILLE")),
+              QStringList{QStringLiteral("G1|1,5|12,25")});
+    EXPECT_EQ(TCabinetPaie::Lignes(base, QStringLiteral("SELECT VER_NUM FROM VERSION_SOCIALE")), QStringList{QStringLiteral("95")});
+}
