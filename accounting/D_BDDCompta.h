@@ -337,6 +337,8 @@ struct TServicesDossierCompta {
     std::function<void(TZUBDataBase& Base)> PreparerCommunWeb;
 };
 TServicesDossierCompta& ServicesDossierCompta();
+// The lines in the installed integration-error list, or in an error dialog until one is installed.
+void AfficherListeErreursDossier(const QString& Titre, const QStringList& Lignes);
 
 // The module, created on first call.
 TDataModuleBDDCompta& DataModuleBDDCompta();

@@ -36,15 +36,6 @@ void RafraichirBaseTemporaire()
     DataModuleBDDCommun().RafraichirDBTemp();
 }
 
-void AfficherListeErreurs(const QString& Titre, const QStringList& Lignes)
-{
-    const TServicesDossierCompta& services = ServicesDossierCompta();
-    if (services.AfficherListeErreurs)
-        services.AfficherListeErreurs(Titre, Lignes);
-    else
-        AfficherMessage(Titre + QStringLiteral("\r\n\r\n") + Lignes.join(QStringLiteral("\r\n")), mtError, {mbOK});
-}
-
 // Balance-sheet, client and supplier accounts carry their balance of N into N+1.
 bool ReporteSurNp1(const QString& Code)
 {
@@ -254,7 +245,7 @@ void TCreationTableBalArc::RemplirTableTemporaire()
     if (bloc)
         bloc->Valider();
     if (!erreurs.isEmpty())
-        AfficherListeErreurs(QStringLiteral("Erreur lors de la création de la balance"), erreurs);
+        AfficherListeErreursDossier(QStringLiteral("Erreur lors de la création de la balance"), erreurs);
 }
 
 // The label and grouping code of an account of the balance: the account's, else the collective's;

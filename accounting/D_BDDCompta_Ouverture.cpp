@@ -103,6 +103,15 @@ TServicesDossierCompta& ServicesDossierCompta()
     return services;
 }
 
+void AfficherListeErreursDossier(const QString& Titre, const QStringList& Lignes)
+{
+    const TServicesDossierCompta& services = ServicesDossierCompta();
+    if (services.AfficherListeErreurs)
+        services.AfficherListeErreurs(Titre, Lignes);
+    else
+        AfficherMessage(Titre + QStringLiteral("\r\n\r\n") + Lignes.join(QStringLiteral("\r\n")), mtError, {mbOK});
+}
+
 // ---- the commons
 
 void TDataModuleBDDCompta::OuvrirCommun(bool GestionAttente)

@@ -15,6 +15,12 @@
 
 namespace {
 
+TArchivageGedEdition& ArchivageGed()
+{
+    static TArchivageGedEdition archivage;
+    return archivage;
+}
+
 class TMasqueDocumentEnvironnement : public IMasqueDocumentEdition {
 public:
     void AjouterCodeValeur(const QString& Code, const QString& Valeur) override
@@ -67,6 +73,11 @@ public:
     {
         return std::make_unique<TMasqueDocumentEnvironnement>();
     }
+    int ArchiverDocumentsGed(const QString& FctCode, const QString& Liste, TDateTime DateGed, bool FichierCertifie) override
+    {
+        if (!ArchivageGed()) return IEditionDossier::ArchiverDocumentsGed(FctCode, Liste, DateGed, FichierCertifie);
+        return ArchivageGed()(FctCode, Liste, DateGed, FichierCertifie);
+    }
     bool EnvoyerMailFichier(const QString& Destinataire, const QString& Sujet, const QString& Texte,
                             const QString& Fichier) override
     {
@@ -75,6 +86,8 @@ public:
 };
 
 } // namespace
+
+void DefinirArchivageGedEdition(TArchivageGedEdition Archivage) { ArchivageGed() = std::move(Archivage); }
 
 void InstallerEditionDossierEnvironnement()
 {

@@ -271,14 +271,22 @@ protected:
     void ImporterLienGED(const QString& Ligne, IGenererEcriture& Generateur);
     void ImporterLienGEDHisto(const QString& Ligne, IGenererEcritureHisto& Generateur);
     void SignalerDocumentNonClasse(const QString& Ligne, const TEcriture& Ecriture);
-    // The platform road: the document filed in the platform's store and linked to the entry (Code
-    // of the entry for "E") or to its last line (Code of the line for "L").
-    void ClasserDocumentPlateforme(const QString& Ligne, const TEcriture& Ecriture, const TLigneEcriture& DerniereLigne,
-                                   const std::function<void(const QString&, bool, int)>& Lier);
+    void SignalerDocumentIntrouvable(const QString& NomDocument, const QString& Chemin);
+    // The road of a document: the platform's store, the portal's basket then its store (client
+    // access), or the portal's exchange service (client access, origin "ZEQ").
+    enum class TRouteDocument { Plateforme, Panier, Echange };
+    // The document filed by its road and linked to the entry (Code of the entry for "E") or to its
+    // last line (Code of the line for "L").
+    void ClasserDocument(const QString& Ligne, const TEcriture& Ecriture, const TLigneEcriture& DerniereLigne, bool Historique,
+                         const std::function<void(const QString&, bool, int)>& Lier);
     // The store's identifier of a document filed, or to file; empty (with its report line) when it
     // could not be filed.
     QString IdentifiantDocumentGed(const QString& Chemin, const QString& NomDocument, int Plan, const QString& DateDocument,
                                    const QString& Origine);
+    QString IdentifiantDocumentPanier(const QString& Chemin, const QString& NomDocument, int Plan, TDateTime DateDocument,
+                                      const QString& Contexte);
+    // Message receives the service's error text when the call fails.
+    QString IdentifiantDocumentEchange(const QString& Chemin, int Plan, QString& Message);
 
     // ---- journal, account, note, archived-balance and reconciliation records (U_IntMelixCompta_Journaux.cpp,
     // U_IntMelixCompta_Balances.cpp)

@@ -1,39 +1,40 @@
 // Document links of imported entries: a "G" sub-record names a document to file in the dossier's
-// document store and to link to the entry or to its last line. For a firm that works with the
-// client platform the document goes to the platform's store; the web portal's road (client-access
-// mode) is not part of this program yet, so there the report says the document was not filed and
-// no document goes missing in silence. For a firm without either the records do nothing.
+// document store and to link to the entry ("E") or to its last line ("L"). Three roads: a firm
+// that works with the client platform files it in the platform's store; a firm opened in
+// client-access mode uploads it to the portal's basket and moves it into the store, or, for a
+// document of the accounting-exchange service (origin "ZEQ"), announces it to the portal's
+// exchange service. A file filed once during the import keeps its identifier for later links.
 
 #include "U_IntMelixCompta.h"
 
+#include "CheminWindows.h"
 #include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
 #include "U_ModulesDonnees.h"
+#include "U_PlansGed.h"
 #include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Bases.h"
 #include "U_UtilsGestion_Parametrage.h"
 #include "U_UtilsGestion_PositionDate.h"
+#include "U_WebPostService.h"
+#include "U_WebServiceWebvane.h"
+#include "U_Webvane.h"
 #include "U_ZUBBdd.h"
+#include "U_ZUBLog.h"
+#include "U_ZUBParametre.h"
 #include "U_ZUBQuery.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
-QString AAAAMMJJ(TDateTime Date)
-{
-    int annee = 0, mois = 0, jour = 0;
-    DecodeDate(Date, annee, mois, jour);
-    return QStringLiteral("%1%2%3").arg(annee, 4, 10, QLatin1Char('0')).arg(mois, 2, 10, QLatin1Char('0')).arg(jour, 2, 10, QLatin1Char('0'));
-}
-
-QString JJMMAA(TDateTime Date)
-{
-    int annee = 0, mois = 0, jour = 0;
-    DecodeDate(Date, annee, mois, jour);
-    return QStringLiteral("%1/%2/%3").arg(jour, 2, 10, QLatin1Char('0')).arg(mois, 2, 10, QLatin1Char('0')).arg(annee % 100, 2, 10, QLatin1Char('0'));
-}
+QString AAAAMMJJ(TDateTime Date) { return FormatDateTime(QStringLiteral("yyyymmdd"), Date); }
+QString JJMMAA(TDateTime Date) { return FormatDateTime(QStringLiteral("dd/mm/yy"), Date); }
 
 // The journal's classification plan; 0 when the journal has none or is unknown.
 int PlanJournal(const QString& Journal)
@@ -48,37 +49,58 @@ int PlanJournal(const QString& Journal)
     return plan == -1 ? 0 : plan;
 }
 
+QDateTime VersQDateTime(TDateTime Date)
+{
+    int annee = 0, mois = 0, jour = 0;
+    DecodeDate(Date, annee, mois, jour);
+    return QDateTime(QDate(annee, mois, jour), QTime(0, 0));
+}
+
+bool SansDossier(const QString& Chemin) { return !Chemin.contains(u'/') && !Chemin.contains(u'\\'); }
+
+bool Existe(const QString& Chemin)
+{
+    const QString local = CheminWindows::VersLocal(Chemin);
+    return !local.isEmpty() && QFileInfo(local).isFile();
+}
+
+// A file named without a folder: beside the interface file, else in Repertoire's firm-dossier
+// folder when it is there; Autre otherwise.
+QString CheminDocument(const QString& Nom, const QString& FichierInterface, const QString& Repertoire, const QString& Autre)
+{
+    const QString voisin = QFileInfo(FichierInterface).absoluteDir().filePath(Nom);
+    if (QFileInfo(voisin).isFile() || Repertoire.isEmpty()) return voisin;
+    const QString ailleurs = CheminWindows::Joindre(CheminWindows::Joindre(Repertoire, CodeCabinetDossierEnCours()), Nom);
+    return Existe(ailleurs) ? ailleurs : Autre;
+}
+
 }   // namespace
 
 void TImportationComptaMelix::PremierPassageGED()
 {
     PremierPassGed = false;
-    if (!CabinetAvecUqaClient())
-        return;
-    QString codeGed = VarToStr(ModuleCommun().ChampDossier(QStringLiteral("ADR_CODE"))).trimmed();
-    if (codeGed.isEmpty())
-        codeGed = CodeDossier();
-    RecupZUBGed = TRecupZUBGed::Creer();
-    if (RecupZUBGed && RecupZUBGed->Connecter() && RecupZUBGed->DefinirCodeDossier(codeGed)) {
-        TypeGOk = true;
-        // The "CSAI" plan is the portal's to give; until it is known a record needs its own plan
-        // or its journal's.
-        ArboGEDCSAI = -1;
-        return;
+    if (CabinetAvecUqaClient() && GedAutorisee()) {
+        QString codeGed = VarToStr(ModuleCommun().ChampDossier(QStringLiteral("ADR_CODE"))).trimmed();
+        if (codeGed.isEmpty())
+            codeGed = CodeDossier();
+        RecupZUBGed = TRecupZUBGed::Creer();
+        if (RecupZUBGed && RecupZUBGed->Connecter() && RecupZUBGed->DefinirCodeDossier(codeGed)) {
+            TypeGOk = true;
+            ArboGEDCSAI = ArbogedIdPlanSaisie();
+            return;
+        }
+        const QString raison = RecupZUBGed ? RecupZUBGed->GetMessageErreur()
+                                           : QStringLiteral("La GED de la plateforme client n'est pas accessible.");
+        ListeErr.Add(QStringLiteral("LIAISON GED : \"%1\"").arg(raison));
+    } else if (DataModuleBDDCommun().ModeAccesClient()) {
+        ArboGEDCSAI = ArbogedIdPlanSaisie();
     }
-    const QString raison = RecupZUBGed ? RecupZUBGed->GetMessageErreur()
-                                       : QStringLiteral("La GED de la plateforme client n'est pas accessible.");
-    ListeErr.Add(QStringLiteral("LIAISON GED : \"%1\"").arg(raison));
 }
 
 void TImportationComptaMelix::ImporterLienGED(const QString& Ligne, IGenererEcriture& Generateur)
 {
-    if (!TypeGOk) {
-        SignalerDocumentNonClasse(Ligne, Generateur.Ecriture());
-        return;
-    }
     const TLigneEcriture derniere = Generateur.NbLignes() > 0 ? Generateur.LLignes(Generateur.NbLignes() - 1) : TLigneEcriture();
-    ClasserDocumentPlateforme(Ligne, Generateur.Ecriture(), derniere, [&Generateur](const QString& Code, bool Ligne, int Cible) {
+    ClasserDocument(Ligne, Generateur.Ecriture(), derniere, false, [&Generateur](const QString& Code, bool Ligne, int Cible) {
         if (Ligne)
             Generateur.AjouterGEDLigneEcriture(Code, Cible, DossierPublieSurWeb(false));
         else
@@ -88,12 +110,8 @@ void TImportationComptaMelix::ImporterLienGED(const QString& Ligne, IGenererEcri
 
 void TImportationComptaMelix::ImporterLienGEDHisto(const QString& Ligne, IGenererEcritureHisto& Generateur)
 {
-    if (!TypeGOk) {
-        SignalerDocumentNonClasse(Ligne, Generateur.LireEcritureHisto());
-        return;
-    }
     const TLigneEcriture derniere = Generateur.NbLignes() > 0 ? Generateur.LLignes(Generateur.NbLignes() - 1) : TLigneEcriture();
-    ClasserDocumentPlateforme(Ligne, Generateur.LireEcritureHisto(), derniere, [&Generateur](const QString& Code, bool Ligne, int Cible) {
+    ClasserDocument(Ligne, Generateur.LireEcritureHisto(), derniere, true, [&Generateur](const QString& Code, bool Ligne, int Cible) {
         if (Ligne)
             Generateur.AjouterGEDLigneEcriture(Code, Cible, DossierPublieSurWeb(false));
         else
@@ -101,29 +119,47 @@ void TImportationComptaMelix::ImporterLienGEDHisto(const QString& Ligne, IGenere
     });
 }
 
-void TImportationComptaMelix::ClasserDocumentPlateforme(const QString& Ligne, const TEcriture& Ecriture,
-                                                       const TLigneEcriture& DerniereLigne,
-                                                       const std::function<void(const QString&, bool, int)>& Lier)
+void TImportationComptaMelix::ClasserDocument(const QString& Ligne, const TEcriture& Ecriture,
+                                              const TLigneEcriture& DerniereLigne, bool Historique,
+                                              const std::function<void(const QString&, bool, int)>& Lier)
 {
     const QString el = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_G, "ING_EL")).trimmed();
-    const QString piece = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_G, "ING_PIECE"));
-    const QString origine = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_G, "ING_ORIGINE"));
+    const QString piece = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_G, "ING_PIECE")).trimmed();
+    const QString origine = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_G, "ING_ORIGINE")).trimmed();
     const QString arbo = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_G, "ING_ARBO_ID"));
-    QString chemin = piece.trimmed().replace(u'\\', u'/');
-    if (!chemin.contains(u'/'))
-        chemin = QFileInfo(Fichier()).absoluteDir().filePath(chemin);
-    const QString nom = QFileInfo(chemin).completeBaseName();
 
+    // The road, then the path and the document's name.
+    const bool accesClient = DataModuleBDDCommun().ModeAccesClient();
+    const TRouteDocument route = !accesClient                          ? TRouteDocument::Plateforme
+                                 : origine != u"ZEQ"                    ? TRouteDocument::Panier
+                                 : Historique                           ? TRouteDocument::Plateforme
+                                                                        : TRouteDocument::Echange;
+    if (route == TRouteDocument::Plateforme && !RecupZUBGed) {
+        SignalerDocumentNonClasse(Ligne, Ecriture);
+        return;
+    }
+    QString chemin = piece;
+    if (route == TRouteDocument::Panier && SansDossier(piece))
+        chemin = CheminDocument(piece, Fichier(), RepertoireAppDataProduit(false), origine);
+    else if (route == TRouteDocument::Plateforme && SansDossier(piece))
+        chemin = CheminDocument(piece, Fichier(), ParametrageCommun().RepCompta, QFileInfo(Fichier()).absoluteDir().filePath(piece));
+    const QString nom = route == TRouteDocument::Echange ? QString()
+                                                         : QFileInfo(QString(chemin).replace(u'\\', u'/')).completeBaseName();
+
+    // What the document is linked to, and its date.
     QString libelle;
-    TDateTime date;
+    QString pieceLigne;
+    TDateTime date = 0;
     if (el == u"E") {
         libelle = QStringLiteral("la ligne d'écriture");
         date = EncodeDate(Ecriture.ECR_ANNEE, Ecriture.ECR_MOIS, 1);
     } else if (el == u"L") {
         libelle = QStringLiteral("l'écriture");
+        pieceLigne = DerniereLigne.LE_PIECE.trimmed();
         date = EncodeDate(Ecriture.ECR_ANNEE, Ecriture.ECR_MOIS, qMax<int>(1, DerniereLigne.LE_JOUR));
     }
-    const QString contexte = QStringLiteral("%1 du journal %2 en date du %3").arg(libelle, Ecriture.JNL_CODE, JJMMAA(date));
+    const QString contexte =
+        QStringLiteral("%1 du journal %2 en date du %3").arg(libelle, Ecriture.JNL_CODE, date > 0 ? JJMMAA(date) : QString());
 
     int plan = arbo.trimmed().toInt();
     if (plan == 0)
@@ -134,32 +170,101 @@ void TImportationComptaMelix::ClasserDocumentPlateforme(const QString& Ligne, co
         ListeErr.Add(QStringLiteral("Liaison GED : Fichier non envoyé dans la GED. Pas de plan de classement sur ") + contexte);
         return;
     }
-    const QString identifiant = IdentifiantDocumentGed(chemin, nom, plan, AAAAMMJJ(date), origine.trimmed());
-    if (identifiant.isEmpty() || identifiant == u"0") {
-        if (!QFile::exists(chemin))
+
+    QString identifiant;
+    QString messageEchange;
+    switch (route) {
+    case TRouteDocument::Panier:
+        if (!Existe(chemin)) {
+            SignalerDocumentIntrouvable(nom, chemin);
             return;
-        const QString pourPiece = DerniereLigne.LE_PIECE.trimmed().isEmpty()
-                                      ? QStringLiteral(".")
-                                      : QStringLiteral(" pour la pièce %1.").arg(DerniereLigne.LE_PIECE.trimmed());
-        ListeErr.Add(QStringLiteral("Liaison GED : %1 Sur %2").arg(RecupZUBGed->GetMessageErreurComplet(), contexte) + pourPiece);
+        }
+        identifiant = IdentifiantDocumentPanier(CheminWindows::VersLocal(chemin), nom, plan, date, contexte);
+        break;
+    case TRouteDocument::Echange:
+        identifiant = IdentifiantDocumentEchange(chemin, plan, messageEchange);
+        break;
+    case TRouteDocument::Plateforme:
+        if (!Existe(chemin)) {
+            SignalerDocumentIntrouvable(nom, chemin);
+            return;
+        }
+        identifiant = IdentifiantDocumentGed(CheminWindows::VersLocal(chemin), nom, plan, AAAAMMJJ(date), origine);
+        break;
+    }
+
+    if (identifiant.isEmpty() || identifiant == u"0") {
+        if (route == TRouteDocument::Plateforme) {
+            // The piece is the last line's, so only a record linked to that line names it.
+            const QString pourPiece = pieceLigne.isEmpty() ? QStringLiteral(".") : QStringLiteral(" pour la pièce %1.").arg(pieceLigne);
+            ListeErr.Add(QStringLiteral("Liaison GED : %1 Sur %2").arg(RecupZUBGed->GetMessageErreurComplet(), contexte) + pourPiece);
+        } else if (route == TRouteDocument::Echange) {
+            ListeErr.Add(messageEchange);
+        }
         return;
     }
     if (el == u"E")
         Lier(QStringLiteral("GED;") + identifiant, false, Ecriture.ECR_CODE);
     else if (el == u"L")
         Lier(QStringLiteral("GED;") + identifiant, true, DerniereLigne.LE_CODE);
-    if (FEffacementDocGED)
-        QFile::remove(chemin);
+    if (FEffacementDocGED && route != TRouteDocument::Echange)
+        QFile::remove(CheminWindows::VersLocal(chemin));
+}
+
+void TImportationComptaMelix::SignalerDocumentIntrouvable(const QString& NomDocument, const QString& Chemin)
+{
+    ListeErr.Add(QStringLiteral("Liaison GED : Fichier \"%1\" non envoyé dans la GED car il est introuvable : ").arg(NomDocument));
+    ListeErr.Add(QStringLiteral("  %1").arg(Chemin));
+}
+
+QString TImportationComptaMelix::IdentifiantDocumentPanier(const QString& Chemin, const QString& NomDocument, int Plan,
+                                                           TDateTime DateDocument, const QString& Contexte)
+{
+    const int deja = FListeDocGed.IndexOfName(Chemin);
+    if (deja >= 0)
+        return FListeDocGed.ValueFromIndex(deja);
+    try {
+        TWebServiceBoxvane panier(UrlWebvane());
+        if (panier.EnvoyerDocument(Chemin, 0, QString())
+            && panier.EnvoyerDocumentBoxvaneDansGed(panier.RetourValeur(), Plan, VersQDateTime(DateDocument), NomDocument)) {
+            const QString identifiant = panier.RetourValeur().trimmed();
+            FListeDocGed.Add(Chemin + u'=' + identifiant);
+            return identifiant;
+        }
+    } catch (const Exception& e) {
+        ZUBLog::Ecrire(QStringLiteral("TImportationComptaMelix.IdentifiantDocumentPanier"), e.Message());
+    }
+    ListeErr.Add(QStringLiteral("Liaison GED : Erreur à l'enregistrement du document, sur ") + Contexte);
+    return QString();
+}
+
+QString TImportationComptaMelix::IdentifiantDocumentEchange(const QString& Chemin, int Plan, QString& Message)
+{
+    TWebPostService service;
+    try {
+        ParametrerServiceWebvane(service);
+        service.SetHeader(service.Header() + QStringLiteral("\r\nUUID: ") + ZUBParametre::Lire(QStringLiteral("/UUID")));
+        service.SetMethode(TMethode::Post);
+        service.SetAction(ZUBParametre::Lire(QStringLiteral("/CNX")) + QStringLiteral("/Webvane/ZUBZeqService.svc/transfereEcritureComptableGed"));
+        // Built by the JSON writer, so a path with quotes or backslashes stays valid.
+        const QJsonObject corps{{QStringLiteral("idEcriture"), Chemin}, {QStringLiteral("idPdc"), Plan}};
+        service.SetBody(QString::fromUtf8(QJsonDocument(corps).toJson(QJsonDocument::Compact)));
+        service.Execute();
+    } catch (const Exception& e) {
+        Message = service.ZUBError().isEmpty() ? e.Message() : service.ZUBError();
+        return QString();
+    }
+    const int deja = FListeDocGed.IndexOfName(Chemin);
+    if (deja >= 0)
+        return FListeDocGed.ValueFromIndex(deja);
+    const QString identifiant = service.PostResult().trimmed();
+    FListeDocGed.Add(Chemin + u'=' + identifiant);
+    return identifiant;
 }
 
 QString TImportationComptaMelix::IdentifiantDocumentGed(const QString& Chemin, const QString& NomDocument, int Plan,
                                                         const QString& DateDocument, const QString& Origine)
 {
-    if (!QFile::exists(Chemin)) {
-        ListeErr.Add(QStringLiteral("Liaison GED : Fichier \"%1\" non envoyé dans la GED car il est introuvable : ").arg(NomDocument));
-        ListeErr.Add(QStringLiteral("  %1").arg(Chemin));
-        return QString();
-    }
     const int deja = FListeDocGed.IndexOfName(Chemin);
     if (deja >= 0)
         return FListeDocGed.ValueFromIndex(deja);
@@ -187,8 +292,8 @@ QString TImportationComptaMelix::IdentifiantDocumentGed(const QString& Chemin, c
     return identifiant;
 }
 
-// Reached only when a document store was announced (client-access mode): the document stays
-// where it is and the entry is imported without its link.
+// A document for the platform's store when none is connected: it stays where it is and the entry
+// is imported without its link.
 void TImportationComptaMelix::SignalerDocumentNonClasse(const QString& Ligne, const TEcriture& Ecriture)
 {
     const QString chemin = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_G, "ING_PIECE"));

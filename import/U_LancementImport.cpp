@@ -6,6 +6,7 @@
 #include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
 #include "D_BDDImmo.h"
+#include "U_Docvane.h"
 #include "EGestion.h"
 #include "Exceptions.h"
 #include "InterfaceUtilisateur.h"
@@ -208,6 +209,7 @@ void InitialiserServicesImport()
 {
     InitialiserUtilsDivers();
     InitialiserUtilsGestion();
+    InstallerArchivageGedEditions();
     EnregistrerMoteursFichiers();
     EnregistrerMoteurMySQL();
     InitialiserComptabilite();

@@ -2,6 +2,7 @@
 
 #include "EGestion.h"
 #include "Exceptions.h"
+#include "U_SynchroDocuments.h"
 #include "U_UtilsDivers.h"
 #include "U_WebPostService.h"
 #include "U_Webvane.h"
@@ -35,13 +36,6 @@ void Executer(TWebPostService& Service)
     }
 }
 
-QString NomFichierTelecharge(const QString& ContentDisposition)
-{
-    QString nom = ContentDisposition.mid(ContentDisposition.indexOf(u'=') + 1);
-    nom.remove(u'"');
-    return nom;
-}
-
 // One JSON value as the JSON writer spells it.
 QByteArray ValeurJson(const QJsonValue& Valeur)
 {
@@ -50,6 +44,17 @@ QByteArray ValeurJson(const QJsonValue& Valeur)
 }
 
 } // namespace
+
+QString NomFichierContentDisposition(const QString& ContentDisposition, const QString& Marque)
+{
+    const qsizetype position = ContentDisposition.indexOf(Marque);
+    if (position < 0) return QString();
+    QString nom = ContentDisposition.mid(position + Marque.size());
+    const qsizetype pointVirgule = nom.indexOf(u';');
+    if (pointVirgule >= 0) nom.truncate(pointVirgule);
+    nom.remove(u'"');
+    return TSynchroDocuments::NomFichierValide(nom) ? nom : QString();
+}
 
 qint32 LireReponseTransfert(const QString& Reponse)
 {
@@ -99,7 +104,11 @@ QString ExtraireDocumentPortail(qint32 DocID)
     service.SetMemoryStreamFichier(&contenu);
     Executer(service);
 
-    const QString chemin = QDir(ObtenirRepertoireTemp()).filePath(NomFichierTelecharge(service.ContentDisposition()));
+    const QString nom = NomFichierContentDisposition(service.ContentDisposition());
+    if (nom.isEmpty())
+        throw EGestion(QStringLiteral("Le portail a donné au document %1 un nom de fichier refusé : \"%2\"")
+                           .arg(QString::number(DocID), service.ContentDisposition()));
+    const QString chemin = QDir(ObtenirRepertoireTemp()).filePath(nom);
     service.SetCheminFichier(chemin);
     QSaveFile fichier(chemin);
     if (!fichier.open(QIODevice::WriteOnly) || fichier.write(contenu.data()) != contenu.size() || !fichier.commit())

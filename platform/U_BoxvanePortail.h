@@ -17,6 +17,12 @@ QByteArray CorpsTransfertDocumentEnGed(qint32 ArbogedID, const QDateTime& DateDo
 // -1 without any request unless DocID and ArbogedID are not negative and DateDoc is valid.
 qint32 TransfertDocumentEnGedPortail(qint32 DocID, qint32 ArbogedID, const QDateTime& DateDoc, const QString& Nom);
 
+// The file name a content disposition gives: the text after its first Marque up to the next ";",
+// without double quotes; empty when that name could leave the folder it is written into (a
+// separator, "..", a drive or a root).
+QString NomFichierContentDisposition(const QString& ContentDisposition, const QString& Marque = QStringLiteral("="));
+
 // Downloads the document into the temporary folder, under the name the portal
-// gives, and answers the file's path. The bytes are written as received.
+// gives, and answers the file's path. The bytes are written as received; a name
+// that would leave the temporary folder raises EGestion and writes nothing.
 QString ExtraireDocumentPortail(qint32 DocID);

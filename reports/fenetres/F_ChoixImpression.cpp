@@ -1,5 +1,7 @@
 #include "F_ChoixImpression.h"
 
+#include "U_Inkvane.h"
+
 #include "mdBUTTONS.h"
 #include "U_DialogueImpression.h"
 #include "U_ZUBChemin.h"
@@ -182,8 +184,8 @@ void TFormChoixImpression::Preparer()
     if (!MacroEnCours() && !CheminEtats.isEmpty()) LireRegistre();
     SuivreCasePDF();
     ListerImprimantes();
-    // Sealing needs the electronic-signature client, which this system does not have.
-    CheckBoxCertifier->setEnabled(false);
+    // Sealing needs the electronic-signature client of the workstation.
+    CheckBoxCertifier->setEnabled(ZUBInkvaneInstalle());
 }
 
 void TFormChoixImpression::SuivreCasePDF()

@@ -1,5 +1,8 @@
 #include "F_PrevisuGen.h"
 
+#include "U_Impression.h"
+#include "U_Inkvane.h"
+
 #include "InterfaceUtilisateur.h"
 #include "U_ExportPDF.h"
 #include "U_Matricielle.h"
@@ -363,16 +366,19 @@ QString TFormPrevisuGen::TitreCourant() const
     return FNumeroEtat >= 0 ? FEtats[FNumeroEtat].Titre : QString();
 }
 
-bool TFormPrevisuGen::ExportFichierPDF(const QString& MotDePasse, const QString& Fichier, bool GererOuvrirPDF)
+bool TFormPrevisuGen::ExportFichierPDF(const QString& MotDePasse, const QString& Fichier, bool GererOuvrirPDF, bool Certifier)
 {
     TWPPDFPrinterOrientable w;
     AppliquerMotDePasse(w, MotDePasse);
     w.FileName = Fichier;
     w.Titre = TitreCourant();
     TEtatBandes::GenererListe(EtatsAExporter(), FContexte, diPDF, &w);
-    // Generating into the PDF writer left the preview pages as they were.
+    // Generating into the PDF writer left the preview pages as they were. A failed seal raises
+    // EGestionZUBInkvane, which the print operation reports.
+    const bool resultat =
+        !Certifier || CertifierFichierZUBInkvane(Fichier, QString::fromLatin1(MotDePasseProprietaireDefaut), MotDePasse);
     if (GererOuvrirPDF && FChoix->OuvrirPDF()) ZUBExecuter::LancePrg(Fichier, QString(), false);
-    return true;
+    return resultat;
 }
 
 void TFormPrevisuGen::Imprimer()
@@ -437,7 +443,7 @@ void TFormPrevisuGen::ExporterVersPDFChoisi()
     if (LireInstructionMacro(QStringLiteral("IMPRIMERPDF"), instruction) && !instruction.isEmpty()) {
         QString f = instruction;
         f.replace(QStringLiteral("#TITREETAT"), QString(TitreCourant()).replace(u'/', u'-'));
-        ExportFichierPDF(FChoix->MotDePasse, f, false);
+        ExportFichierPDF(FChoix->MotDePasse, f, false, FChoix->Certifier());
         return;
     }
     const QFileInfo chemin(FChoix->CheminNomDuPDF().trimmed());
@@ -446,14 +452,14 @@ void TFormPrevisuGen::ExporterVersPDFChoisi()
         && ZubMessageDlg::Afficher(QStringLiteral("Le fichier \"%1\" existe déjà !\r\nVoulez-vous le remplacer ?").arg(fichier),
                                    mtConfirmation, mbYesNo) != mrYes)
         return;
-    ExportFichierPDF(FChoix->MotDePasse, fichier, true);
+    ExportFichierPDF(FChoix->MotDePasse, fichier, true, FChoix->Certifier());
 }
 
 void TFormPrevisuGen::EnvoyerParMail()
 {
     const QString titre = ZUBFichier::SupprimerCaracteresInterdit(TitreCourant());
     const QString fichier = QDir::temp().filePath((titre.isEmpty() ? QStringLiteral("EMail") : titre) + QStringLiteral(".pdf"));
-    if (!ExportFichierPDF(FChoix->MotDePasse, fichier, true)) return;
+    if (!ExportFichierPDF(FChoix->MotDePasse, fichier, true, FChoix->Certifier())) return;
     if (SurMailClick) {
         SurMailClick(*this, AdresseEMailDest, fichier);
         return;
@@ -468,8 +474,8 @@ void TFormPrevisuGen::EnvoyerParMail()
 void TFormPrevisuGen::Classer()
 {
     const QString fichier = QDir::temp().filePath(QStringLiteral("GED.PDF"));
-    if (ExportFichierPDF(FChoix->MotDePasse, fichier, false) && FSurGEDClick)
-        FSurGEDClick(*this, fichier, FChoix->ChoixUtilImpression(), false);
+    if (ExportFichierPDF(FChoix->MotDePasse, fichier, false, FChoix->Certifier()) && FSurGEDClick)
+        FSurGEDClick(*this, fichier, FChoix->ChoixUtilImpression(), FChoix->Certifier());
 }
 
 QString TFormPrevisuGen::TexteEtat() const

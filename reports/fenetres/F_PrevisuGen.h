@@ -65,9 +65,9 @@ public:
     QString AdresseEMailDest;
     TFormChoixImpression* FormChoixImpression() const { return FChoix; }
 
-    // The reports into one PDF file with the protection in force and the typed password; true
-    // when written.
-    bool ExportFichierPDF(const QString& MotDePasse, const QString& Fichier, bool GererOuvrirPDF);
+    // The reports into one PDF file with the protection in force and the typed password, sealed by
+    // the signature client with Certifier; true when written (and sealed).
+    bool ExportFichierPDF(const QString& MotDePasse, const QString& Fichier, bool GererOuvrirPDF, bool Certifier = false);
     // The choice window, then what it asks for.
     void Imprimer();
     // The current report's texts: to the clipboard (TAB between fields) or into a text file.

@@ -4,9 +4,16 @@
 
 #include "DossierImport.h"
 
+#include "../webportal/PortailLocal.h"
+
+#include "U_CodeCabinetDossier.h"
+#include "U_PlansGed.h"
 #include "U_UtilsGestion_Parametrage.h"
+#include "U_ZUBParametre.h"
 #include "UqaClientFactice.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 namespace {
@@ -14,10 +21,11 @@ namespace {
 template <class Contexte>
 class Documents : public DossierImport<Contexte> {
 protected:
-    static QString LigneG(const QString& Chemin, const char* El = "E", const char* Plan = "")
+    static QString LigneG(const QString& Chemin, const char* El = "E", const char* Plan = "", const char* Origine = "")
     {
         return Enregistrement(COMPTA_ENREG_TYPE_G, {{"ING_EL", QString::fromLatin1(El)}, {"ING_PIECE", Chemin},
-                                                    {"ING_ARBO_ID", QString::fromLatin1(Plan)}});
+                                                    {"ING_ARBO_ID", QString::fromLatin1(Plan)},
+                                                    {"ING_ORIGINE", QString::fromLatin1(Origine)}});
     }
     static QString Ligne2(const char* Compte, const char* Sens)
     {
@@ -67,8 +75,11 @@ TYPED_TEST(Documents, UneGedAttendueMaisInaccessibleEstSignalee)
 
 TYPED_TEST(Documents, SurLaPlateformeLeDocumentEstClasseEtLie)
 {
-    // A firm working with the client platform, whose store knows the dossier.
+    // A firm working with the client platform, whose store knows the dossier and which the
+    // collaborator may use.
     this->FCommun->Cabinet[QStringLiteral("CAB_UQA_CLIENT")] = QStringLiteral("O");
+    this->AutoriserFonction("TGED");
+    AffecterProgrammeGed(ProgrammeGedDocvane);
     ParametrageCommun().UqaClientSQLServeur = QStringLiteral("serveur");
     auto bibliotheque = std::make_unique<TBibliothequeUqaClientFactice>();
     TPlateformeFactice& plateforme = bibliotheque->Plateforme();
@@ -100,4 +111,157 @@ TYPED_TEST(Documents, SurLaPlateformeLeDocumentEstClasseEtLie)
     this->VerifierCoherence();
 }
 
+TYPED_TEST(Documents, UnFichierSansDossierEstCherchePuisDansLaRacineDesDossiers)
+{
+    this->FCommun->Cabinet[QStringLiteral("CAB_UQA_CLIENT")] = QStringLiteral("O");
+    this->AutoriserFonction("TGED");
+    AffecterProgrammeGed(ProgrammeGedDocvane);
+    ParametrageCommun().UqaClientSQLServeur = QStringLiteral("serveur");
+    auto bibliotheque = std::make_unique<TBibliothequeUqaClientFactice>();
+    TPlateformeFactice& plateforme = bibliotheque->Plateforme();
+    plateforme.DossiersGed << QStringLiteral("123");
+    plateforme.ExercicesGed.insert(QStringLiteral("2024"), QStringLiteral("EX24"));
+    DefinirBibliothequeUqaClient(std::move(bibliotheque));
+    QTemporaryDir racine;
+    ParametrageCommun().RepCompta = racine.path();
+    QDir().mkpath(racine.filePath(CodeCabinetDossier(QStringLiteral("A"), QStringLiteral("123"))));
+    QFile fichier(QDir(racine.filePath(CodeCabinetDossier(QStringLiteral("A"), QStringLiteral("123")))).filePath(QStringLiteral("releve.pdf")));
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.write("%PDF");
+    fichier.close();
+
+    this->ImporterFichier({this->Ligne2("G606100", "0"), this->Ligne2("G401000", "1"), this->LigneG(QStringLiteral("releve.pdf"), "L", "7"),
+                           this->LigneG(QStringLiteral("autre.pdf"), "E", "7")});
+    ParametrageCommun().UqaClientSQLServeur.clear();
+    ParametrageCommun().RepCompta.clear();
+    DefinirBibliothequeUqaClient(nullptr);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_GED = 'GED;DOC1'")), 1);
+    ASSERT_EQ(this->Import->ListeErr.Count(), 2) << this->Import->ListeErr.Text().toStdString();
+    EXPECT_EQ(this->Import->ListeErr[0], QStringLiteral("Liaison GED : Fichier \"autre\" non envoyé dans la GED car il est introuvable : "));
+}
+
+TYPED_TEST(Documents, UnDepotRefuseNeNommeLaPieceQuePourUneLigne)
+{
+    this->FCommun->Cabinet[QStringLiteral("CAB_UQA_CLIENT")] = QStringLiteral("O");
+    this->AutoriserFonction("TGED");
+    AffecterProgrammeGed(ProgrammeGedDocvane);
+    ParametrageCommun().UqaClientSQLServeur = QStringLiteral("serveur");
+    auto bibliotheque = std::make_unique<TBibliothequeUqaClientFactice>();
+    TPlateformeFactice& plateforme = bibliotheque->Plateforme();
+    plateforme.DossiersGed << QStringLiteral("123");
+    plateforme.ExercicesGed.insert(QStringLiteral("2024"), QStringLiteral("EX24"));
+    plateforme.Echecs.insert(QStringLiteral("AjouterDocumentAuto"), {QStringLiteral("refus"), QStringLiteral("Dépôt refusé.")});
+    DefinirBibliothequeUqaClient(std::move(bibliotheque));
+    QTemporaryDir pieces;
+    const QString facture = pieces.filePath(QStringLiteral("f.pdf"));
+    QFile fichier(facture);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.close();
+    const auto ligne = [](const char* Compte, const char* Sens) {
+        return Enregistrement(COMPTA_ENREG_TYPE_2, {{"INT_JAL", QStringLiteral("OD")}, {"INT_DAT", QStringLiteral("240315")},
+                                                    {"INT_CPT", QString::fromLatin1(Compte)}, {"INT_DC", QString::fromLatin1(Sens)},
+                                                    {"INT_MT", QStringLiteral("12000")}, {"INT_PIE", QStringLiteral("P42")}});
+    };
+    this->ImporterFichier({ligne("G606100", "0"), ligne("G401000", "1"), this->LigneG(facture, "E", "7"), this->LigneG(facture, "L", "7")});
+    ParametrageCommun().UqaClientSQLServeur.clear();
+    DefinirBibliothequeUqaClient(nullptr);
+    ASSERT_EQ(this->Import->ListeErr.Count(), 2) << this->Import->ListeErr.Text().toStdString();
+    EXPECT_TRUE(this->Import->ListeErr[0].endsWith(QStringLiteral("en date du 01/03/24."))) << this->Import->ListeErr[0].toStdString();
+    EXPECT_TRUE(this->Import->ListeErr[1].endsWith(QStringLiteral("en date du 15/03/24 pour la pièce P42.")))
+        << this->Import->ListeErr[1].toStdString();
+}
+
+// Client-access mode: the firm is opened through the portal, whose session comes with the command
+// line; the portal here is a loopback one.
+template <class Contexte>
+class DocumentsPortail : public Documents<Contexte> {
+protected:
+    void SetUp() override
+    {
+        Documents<Contexte>::SetUp();
+        DataModuleBDDCommun().SetModeAccesClient(true);
+        ZUBParametre::Initialiser({QStringLiteral("/URLWEBVANE=http://127.0.0.1:%1/comptabilite/webvane/").arg(Portail.Port),
+                                   QStringLiteral("/UUID=sess-9"), QStringLiteral("/CNX=cab")});
+    }
+    void TearDown() override
+    {
+        ZUBParametre::Finaliser();
+        DataModuleBDDCommun().SetModeAccesClient(false);
+        Documents<Contexte>::TearDown();
+    }
+
+    QString Piece(const QString& Nom)
+    {
+        const QString chemin = Pieces.filePath(Nom);
+        QFile fichier(chemin);
+        EXPECT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write("%PDF-1.4 piece");
+        return chemin;
+    }
+
+    TPortailLocal Portail;
+    QTemporaryDir Pieces;
+};
+
+TYPED_TEST_SUITE(DocumentsPortail, Moteurs);
+
 }   // namespace
+
+TYPED_TEST(DocumentsPortail, LePanierDuPortailClasseLesDocumentsEtLesLie)
+{
+    this->Portail.Repondre([](const TRequeteLocale& r) {
+        if (r.Chemin.endsWith(u"/transferer")) return TReponseLocale{200, "777"};
+        return TReponseLocale{201, R"({"Id":55})"};
+    });
+    const QString facture = this->Piece(QStringLiteral("facture \"12\".pdf"));
+    this->ImporterFichier({this->Ligne2("G606100", "0"), this->LigneG(facture, "E", "7"), this->Ligne2("G401000", "1"),
+                           this->LigneG(facture, "L", "7"),
+                           this->LigneG(this->Pieces.filePath(QStringLiteral("absente.pdf")), "E", "7")});
+
+    EXPECT_EQ(VarToStr(this->Valeur(QStringLiteral("SELECT ECR_GED FROM ECRITURE"))), QStringLiteral("GED;777"));
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_GED = 'GED;777'")), 1);
+    const std::vector<TRequeteLocale> requetes = this->Portail.Requetes();
+    ASSERT_EQ(requetes.size(), 2u) << "the second record reuses the identifier of the file already filed";
+    EXPECT_EQ(requetes[0].Chemin, u"/cab/api/v1/panieres/documents");
+    EXPECT_EQ(requetes[0].Parties.value(QStringLiteral("type")).Contenu, "0");
+    EXPECT_EQ(requetes[0].Parties.value(QStringLiteral("file")).Contenu, "%PDF-1.4 piece");
+    EXPECT_EQ(requetes[1].Chemin, u"/cab/api/v1/panieres/documents/55/transferer");
+    const QJsonObject transfert = QJsonDocument::fromJson(requetes[1].Corps).object();
+    EXPECT_EQ(transfert.value(u"IdArboged").toInt(), 7);
+    EXPECT_EQ(transfert.value(u"NomDocument").toString(), u"facture \"12\"");
+    EXPECT_EQ(transfert.value(u"DateEcriture").toString(), u"/Date(1709251200000)/");
+    ASSERT_EQ(this->Import->ListeErr.Count(), 2) << this->Import->ListeErr.Text().toStdString();
+    EXPECT_EQ(this->Import->ListeErr[0], QStringLiteral("Liaison GED : Fichier \"absente\" non envoyé dans la GED car il est introuvable : "));
+    this->VerifierCoherence();
+}
+
+TYPED_TEST(DocumentsPortail, UnRefusDuPortailEstSignaleEtLEcritureImportee)
+{
+    this->Portail.Repondre([](const TRequeteLocale&) { return TReponseLocale{500, "panne"}; });
+    this->ImporterFichier({this->Ligne2("G606100", "0"), this->Ligne2("G401000", "1"),
+                           this->LigneG(this->Piece(QStringLiteral("f.pdf")), "L", "7")});
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 1);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_GED <> ''")), 0);
+    ASSERT_EQ(this->Import->ListeErr.Count(), 1) << this->Import->ListeErr.Text().toStdString();
+    EXPECT_TRUE(this->Import->ListeErr[0].startsWith(QStringLiteral("Liaison GED : Erreur à l'enregistrement du document, sur l'écriture du journal OD")))
+        << this->Import->ListeErr[0].toStdString();
+}
+
+TYPED_TEST(DocumentsPortail, LeServiceDEchangeAnnonceLesDocumentsZEQ)
+{
+    this->Portail.Repondre([](const TRequeteLocale&) { return TReponseLocale{200, "4242"}; });
+    const QString reference = QStringLiteral("ecr\\2024\"03\"");
+    this->ImporterFichier({this->Ligne2("G606100", "0"), this->Ligne2("G401000", "1"), this->LigneG(reference, "E", "9", "ZEQ"),
+                           this->LigneG(reference, "L", "9", "ZEQ")});
+    EXPECT_EQ(VarToStr(this->Valeur(QStringLiteral("SELECT ECR_GED FROM ECRITURE"))), QStringLiteral("GED;4242"));
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_GED = 'GED;4242'")), 1);
+    const std::vector<TRequeteLocale> requetes = this->Portail.Requetes();
+    ASSERT_EQ(requetes.size(), 2u) << "the exchange service is called for each record";
+    EXPECT_EQ(requetes[0].Methode, u"POST");
+    EXPECT_EQ(requetes[0].Chemin, u"/cab/Webvane/ZUBZeqService.svc/transfereEcritureComptableGed");
+    EXPECT_EQ(requetes[0].EnTete("UUID"), u"sess-9");
+    const QJsonObject corps = QJsonDocument::fromJson(requetes[0].Corps).object();
+    EXPECT_EQ(corps.value(u"idEcriture").toString(), reference);
+    EXPECT_EQ(corps.value(u"idPdc").toInt(), 9);
+    EXPECT_EQ(this->Import->ListeErr.Count(), 0) << this->Import->ListeErr.Text().toStdString();
+}

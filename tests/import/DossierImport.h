@@ -169,7 +169,8 @@ protected:
 
     // The firm's functions as the commons module loads them, the right to import included; with no
     // collaborator declared, every collaborator holds it.
-    void AutoriserImport()
+    void AutoriserImport() { AutoriserFonction("TRST"); }
+    void AutoriserFonction(const char* Fonction)
     {
         TMemDataSet& fonctions = DataModuleBDDCommun().kbmMemTableFONCTION;
         if (!fonctions.Active()) {
@@ -179,7 +180,7 @@ protected:
             fonctions.Open();
         }
         fonctions.Append();
-        fonctions.FieldByName(QStringLiteral("FONC_CODE")).SetAsString(QStringLiteral("TRST"));
+        fonctions.FieldByName(QStringLiteral("FONC_CODE")).SetAsString(QString::fromLatin1(Fonction));
         fonctions.Post();
     }
 

@@ -68,6 +68,9 @@ protected:
             res.status = 500;
             res.set_header("X-ZUBError", "document inconnu");
             res.set_content("erreur", "text/plain");
+        } else if (req.path.find("/66/") != std::string::npos) {
+            res.set_header("Content-Disposition", "attachment; filename=\"../../evasion.pdf\"");
+            res.set_content("%PDF", "application/pdf");
         } else {
             res.set_header("Content-Disposition", "attachment; filename=\"releve.pdf\"");
             res.set_content(std::string("%PDF\x00\x80\xE9\xFF\r\n", 10), "application/pdf");
@@ -151,4 +154,18 @@ TEST_F(BoxvanePortail, UnRefusDuPortailDevientEGestion)
         EXPECT_TRUE(e.Message().contains(QStringLiteral("document inconnu"))) << e.Message().toStdString();
         EXPECT_FALSE(e.Message().contains(QStringLiteral("500"))) << e.Message().toStdString();
     }
+}
+
+TEST_F(BoxvanePortail, UnNomQuiSortDuDossierTemporaireEstRefuse)
+{
+    Portail({QStringLiteral("/UUID=u-1"), QStringLiteral("/CNX=c")});
+    const QString evasion = QDir(ObtenirRepertoireTemp()).absoluteFilePath(QStringLiteral("../../evasion.pdf"));
+    EXPECT_THROW(ExtraireDocumentPortail(66), EGestion);
+    EXPECT_FALSE(QFile::exists(evasion));
+    const std::pair<const char*, const char*> noms[] = {{"attachment; filename=\"a.pdf\"; size=3", "a.pdf"},
+                                                        {"attachment; filename=..\\x.pdf", ""},
+                                                        {"attachment; filename=/tmp/x.pdf", ""},
+                                                        {"attachment", ""}};
+    for (const auto& [disposition, nom] : noms)
+        EXPECT_EQ(NomFichierContentDisposition(QString::fromLatin1(disposition)), QString::fromLatin1(nom)) << disposition;
 }

@@ -1,0 +1,148 @@
+// Filing documents into the document store and describing dossiers to it, on a dossier of the
+// accounting tests: the request made of the dossier's "CLIENT" action runs the fake program first,
+// then the files go to the platform's store (its stand-in) or, in client-access mode, to the
+// portal's store on loopback.
+#include "../entries/DossierEcritures.h"
+#include "PortailLocal.h"
+#include "ProgrammeGedFactice.h"
+
+#include "D_BDDCompta.h"
+#include "U_Docvane.h"
+#include "U_ZUBParametre.h"
+#include "UqaClientFactice.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+template <class Contexte>
+class ArchivageGed : public DossierEcritures<Contexte> {
+protected:
+    void SetUp() override
+    {
+        DossierEcritures<Contexte>::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure()) return;
+        ZUBParametre::Initialiser({});
+        Programme = std::make_unique<TProgrammeGedFactice>();
+        DataModuleBDDCompta().CodeSocieteUqa = QStringLiteral("SOC1");
+        ZUBBdd::ExecuterSQL(*this->Commun, QStringLiteral("UPDATE DOSSIER SET DOS_RS = 'Dupont & Fils <SARL>', DOS_CEE = '12', "
+                                                          "DOS_SIREN = '123456789', DOS_TYPE_AU = 'N' WHERE DOS_CODE = '123'"));
+        auto bibliotheque = std::make_unique<TBibliothequeUqaClientFactice>();
+        Plateforme = &bibliotheque->Plateforme();
+        Plateforme->DossiersGed << QStringLiteral("123");
+        Plateforme->ExercicesGed.insert(QStringLiteral("2024"), QStringLiteral("EX24"));
+        DefinirBibliothequeUqaClient(std::move(bibliotheque));
+    }
+    void TearDown() override
+    {
+        DefinirBibliothequeUqaClient(nullptr);
+        Programme.reset();
+        ParametrageCommun().Vider();
+        ZUBParametre::Finaliser();
+        DossierEcritures<Contexte>::TearDown();
+    }
+
+    QString Fichier(const char* Nom)
+    {
+        const QString chemin = Pieces.filePath(QString::fromLatin1(Nom));
+        TProgrammeGedFactice::Ecrire(chemin, "%PDF-1.4");
+        return chemin;
+    }
+
+    std::unique_ptr<TProgrammeGedFactice> Programme;
+    TPlateformeFactice* Plateforme = nullptr;
+    QTemporaryDir Pieces;
+};
+
+using MoteursFichiers = ::testing::Types<ContexteJet>;
+TYPED_TEST_SUITE(ArchivageGed, MoteursFichiers);
+
+} // namespace
+
+TYPED_TEST(ArchivageGed, LeDossierEstDecritPuisLesFichiersClasses)
+{
+    TDocvane docvane;
+    docvane.User = QStringLiteral("JD");
+    const QStringList documents = {this->Fichier("bilan.pdf") + QStringLiteral(";Bilan 2024.pdf;1;Année=2024"),
+                                   this->Fichier("GED.PDF") + QStringLiteral(";Liasse.2024;0"),
+                                   this->Pieces.filePath(QStringLiteral("absent.pdf"))};
+    EXPECT_EQ(docvane.ArchiverDocumentsAuto(-1, QStringLiteral("Racine\tBilans"), documents, TExerciceGED::tegNonAffecte, 0, false),
+              -1)
+        << "several entries never give one id";
+
+    const QString demande = QString::fromLatin1(this->Programme->Demande());
+    EXPECT_TRUE(demande.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\r\n"
+                                                  "<ZWXML VERSION= \"1\">\r\n<ACTION>CLIENT\r\n<PARAMETRE>\r\n"
+                                                  "<TYPE_MAJ>CREE_MODIF</TYPE_MAJ>\r\n<ADR_CODE>123</ADR_CODE>\r\n</PARAMETRE>\r\n"
+                                                  "<RUBRIQUE>\r\n<SOC_CODE>SOC1</SOC_CODE>\r\n<ADR_I_TVA_GROUPE>0</ADR_I_TVA_GROUPE>\r\n")))
+        << demande.toStdString();
+    EXPECT_TRUE(demande.contains(QStringLiteral("<ADR_NOM>Dupont &amp; Fils &lt;SARL&gt;</ADR_NOM>")));
+    EXPECT_TRUE(demande.contains(QStringLiteral("<ADR_NUMTVA>FR12123456789</ADR_NUMTVA>")));
+    EXPECT_FALSE(demande.contains(QStringLiteral("TITRE_LIBELLE")));
+    EXPECT_TRUE(demande.endsWith(QStringLiteral("</RUBRIQUE>\r\n</ACTION>\r\n<ACTION>FERME\r\n</ACTION>\r\n</ZWXML>\r\n")));
+
+    const QStringList depots = this->Plateforme->Journal.filter(QStringLiteral("AjouterDocumentAuto"));
+    ASSERT_EQ(depots.size(), 2) << this->Plateforme->Journal.join(u'\n').toStdString();
+    EXPECT_TRUE(depots[0].contains(QStringLiteral(", 0, , , Bilan 2024)"))) << depots[0].toStdString()
+                                                                            << " (node -1 sent as 0, name without extension)";
+    EXPECT_TRUE(depots[1].contains(QStringLiteral("Liasse.2024)"))) << "a file named GED.PDF keeps the name given whole";
+}
+
+TYPED_TEST(ArchivageGed, ExerciceDuDocumentEtDossierInconnuDuStockage)
+{
+    TDocvane docvane;
+    docvane.User = QStringLiteral("JD");
+    // A date outside every exercise of the dossier: the calendar year of the date, created.
+    docvane.ArchiverDocumentsAuto(3, QString(), {this->Fichier("a.pdf"), this->Fichier("b.pdf")}, TExerciceGED::tegN,
+                                  EncodeDate(2031, 5, 4), false);
+    EXPECT_TRUE(this->Plateforme->Journal.contains(QStringLiteral("TRecupZUBGed.CreerExercice(20311231, 20310101)")))
+        << this->Plateforme->Journal.join(u'\n').toStdString();
+
+    this->Plateforme->DossiersGed.clear();
+    this->Plateforme->Journal.clear();
+    docvane.ArchiverDocumentsAuto(3, QString(), {this->Fichier("a.pdf")}, TExerciceGED::tegN, 0, false);
+    EXPECT_TRUE(this->Plateforme->Journal.filter(QStringLiteral("AjouterDocumentAuto")).isEmpty());
+}
+
+TYPED_TEST(ArchivageGed, EnAccesClientLeFichierVaALaGedDuPortail)
+{
+    TPortailLocal portail([](const TRequeteLocale&) { return TReponseLocale{201, R"({"Id":"77"})"}; });
+    DataModuleBDDCommun().SetModeAccesClient(true);
+    ZUBParametre::Initialiser({QStringLiteral("/URLWEBVANE=http://127.0.0.1:%1/comptabilite/webvane/").arg(portail.Port),
+                               QStringLiteral("/UUID=u1"), QStringLiteral("/CNX=cab")});
+    TDocvane docvane;
+    EXPECT_EQ(docvane.ArchiverDocumentsManu(12, {this->Fichier("bilan.pdf") + QStringLiteral(";Bilan;0")}, TExerciceGED::tegN, 0,
+                                            true, false),
+              77);
+    DataModuleBDDCommun().SetModeAccesClient(false);
+    ASSERT_EQ(portail.Requetes().size(), 1u);
+    EXPECT_EQ(portail.Derniere().Chemin, u"/cab/api/v1/ged/documents");
+    EXPECT_EQ(portail.Derniere().Parties.value(QStringLiteral("idArboged")).Contenu, "12");
+    EXPECT_FALSE(this->Programme->Lance()) << "no request in client-access mode";
+}
+
+TYPED_TEST(ArchivageGed, TousLesDossiersDecritsEtLesBanquesMarqueesApresLaDemande)
+{
+    ZUBBdd::ExecuterSQL(*this->Commun, QStringLiteral("UPDATE DOSSIER SET DOS_APPLI = 'C' WHERE DOS_CODE = '123'"));
+    ZUBBdd::ExecuterSQL(*this->Commun, QStringLiteral("INSERT INTO DOSSIER (CAB_CODE, DOS_CODE, DOS_RS, DOS_APPLI, DOS_OBS) "
+                                                      "VALUES ('A', '124', 'Martin', 'X', '')"));
+    ZUBBdd::ExecuterSQL(*this->Commun, QStringLiteral("INSERT INTO BANQUE (CAB_CODE, DOS_CODE, BQE_CODE, BQE_LIB, BQE_ETAB, "
+                                                      "BQE_GUICHET, BQE_CPT, BQE_RECUP_UQA) VALUES ('A', '123', 1, 'Banque', "
+                                                      "'30002', '00550', '0000157841Z', FALSE)"));
+    ZUBBdd::ExecuterSQL(*this->Commun, QStringLiteral("INSERT INTO BANQUE (CAB_CODE, DOS_CODE, BQE_CODE, BQE_LIB, BQE_RECUP_UQA) "
+                                                      "VALUES ('B', '123', 2, 'Autre cabinet', FALSE)"));
+    DefinirAppliEnCours(TAppli{aCompta});
+    TDocvane docvane;
+    this->Dialogues->Repondre(mrOk);
+    const QStringList lignes = docvane.CreerTousLesDossiers(false, QString(), true);
+    DefinirAppliEnCours(TAppli());
+
+    const QString demande = QString::fromLatin1(this->Programme->Demande());
+    EXPECT_EQ(demande.count(QStringLiteral("<ACTION>BANQUE")), 1) << demande.toStdString();
+    EXPECT_TRUE(demande.contains(QStringLiteral("<REL_RIB>30002.00550.0000157841Z.")));
+    EXPECT_TRUE(lignes.contains(QStringLiteral("2 dossier(s) à traiter"))) << lignes.join(u'\n').toStdString();
+    EXPECT_TRUE(lignes.contains(QStringLiteral("A 124 Martin")));
+    auto marquees = ZUBBdd::CreerRequete(*this->Commun, QStringLiteral("SELECT CAB_CODE FROM BANQUE WHERE BQE_RECUP_UQA = TRUE"), true);
+    ASSERT_EQ(marquees->RecordCount(), 1) << "only this firm's banks, once the request has run";
+    EXPECT_EQ(marquees->Fields(0).AsString(), u"A");
+}

@@ -1,0 +1,238 @@
+// Filing documents into the document store: through the portal in client-access mode, otherwise
+// through the platform's document store once the request has made the dossier current there.
+#include "U_Docvane.h"
+
+#include "D_BDDCommun.h"
+#include "D_BDDCompta.h"
+#include "Exceptions.h"
+#include "U_SecuriteCollaborateur.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsXML.h"
+#include "U_WebServiceWebvane.h"
+#include "U_Webvane.h"
+#include "U_ChoixUtilImpression.h"
+#include "U_EditionDossierEnvironnement.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBLog.h"
+#include "UqaClient.h"
+#include "ZubMessageDlg.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString Yyyymmdd(TDateTime Date) { return FormatDateTime(QStringLiteral("yyyymmdd"), Date); }
+
+// One document entry: path, name as filed, signature, criteria.
+struct TEntreeDocument {
+    QString Chemin;
+    QString Nom;
+    bool Signe = false;
+    QString Criteres;
+};
+
+TEntreeDocument LireEntree(const QString& Entree)
+{
+    TEntreeDocument entree;
+    const QStringList champs = Entree.split(u';');
+    entree.Chemin = champs.value(0);
+    const QString nomFichier = QFileInfo(entree.Chemin).fileName();
+    const QString nom = champs.value(1);
+    const qsizetype point = nom.lastIndexOf(u'.');
+    if (nom.isEmpty())
+        entree.Nom = QFileInfo(entree.Chemin).completeBaseName();
+    else if (nomFichier == u"GED.PDF")
+        entree.Nom = nom;
+    else
+        entree.Nom = point < 0 ? nom : nom.left(point);
+    entree.Signe = champs.value(2) == u"1";
+    entree.Criteres = Entree.section(u';', 3);
+    return entree;
+}
+
+void Tracer(const QString& Ligne) { ZUBLog::Ecrire(QStringLiteral("TDocvane.ArchiverDocuments"), Ligne); }
+
+} // namespace
+
+int TDocvane::ArchiverDocumentsManu(int ArbogedID, const QStringList& Documents, TExerciceGED ExerciceGED, TDateTime DateGed,
+                                    bool AfficherMessage, bool DansAutreDossier)
+{
+    return ArchiverDocuments(ArbogedID, QString(), Documents, ExerciceGED, false, DateGed, AfficherMessage, DansAutreDossier);
+}
+
+int TDocvane::ArchiverDocumentsAuto(int ArbogedID, const QString& ArbogedCH, const QStringList& Documents,
+                                    TExerciceGED ExerciceGED, TDateTime DateGed, bool AfficherMessage)
+{
+    return ArchiverDocuments(ArbogedID, ArbogedCH, Documents, ExerciceGED, true, DateGed, AfficherMessage, false);
+}
+
+void TDocvane::ArchiverDansPortail(const QStringList& Documents, int ArbogedID, int& Resultat)
+{
+    for (const QString& entree : Documents) {
+        TWebServiceGED ged(UrlWebvane());
+        if (ged.EnvoyerDocumentGED(entree.section(u';', 0, 0), ArbogedID)) {
+            Resultat = ged.RetourValeur().toInt();
+        } else {
+            Resultat = -1;
+            ZubMessageDlg::Afficher(QStringLiteral("Impossible d'envoyer le document dans la GED : ") + ged.RetourValeur(), mtError,
+                                    {mbOK});
+        }
+    }
+}
+
+int TDocvane::ArchiverDocuments(int ArbogedID, const QString& ArbogedCH, const QStringList& Documents,
+                                TExerciceGED ExerciceGED, bool Auto, TDateTime DateGed, bool AfficherMessage,
+                                bool DansAutreDossier)
+{
+    int resultat = -1;
+    QString derniereReponse = QStringLiteral("0");
+    FActions.clear();
+    if (DataModuleBDDCommun().ModeAccesClient()) {
+        ArchiverDansPortail(Documents, ArbogedID, resultat);
+        return resultat;
+    }
+
+    std::unique_ptr<TRecupZUBGed> ged = InstancierDialogueUqaClient<TRecupZUBGed>();
+    QStringList erreurs, comptesRendus;
+    AjouterActionClient(true, false);
+    AjouterAction(TValAction::aFermer);
+    Executer(false);
+
+    const auto erreur = [&erreurs](const QString& Ligne) {
+        Tracer(Ligne);
+        erreurs << Ligne;
+    };
+    if (!ged || !ged->Connecter() || !ged->DefinirCodeDossier(CodeClientGed())) {
+        erreur(QStringLiteral("LIAISON GED : ")
+               + (ged ? ged->GetMessageErreur() : QStringLiteral("La GED de la plateforme client n'est pas accessible.")));
+    } else {
+        if (ArbogedID < 0) ArbogedID = 0;
+        for (const QString& texte : Documents) {
+            const TEntreeDocument entree = LireEntree(texte);
+            if (!QFileInfo(entree.Chemin).isFile()) continue;
+            QString exercice;
+            if (ExerciceGED != TExerciceGED::tegNonAffecte) {
+                if (DateGed > 0) exercice = ged->RecupererAnneeExercice(Yyyymmdd(DateGed));
+                if (exercice.isEmpty()) {
+                    TPeriode periode = PeriodeExerciceGED(ExerciceGED);
+                    if (DateGed > 0 && (DateGed < periode.Deb || DateGed > periode.Fin)) {
+                        const TExerciceGED exerciceDate = ExerciceGEDDeDate(DateGed);
+                        if (exerciceDate != TExerciceGED::tegNonAffecte) {
+                            periode = PeriodeExerciceGED(exerciceDate);
+                        } else {
+                            int annee = 0, mois = 0, jour = 0;
+                            DecodeDate(DateGed, annee, mois, jour);
+                            periode = {EncodeDate(annee, 1, 1), EncodeDate(annee, 12, 31)};
+                        }
+                    }
+                    if (periode.Fin > 0) exercice = ged->RecupererAnneeExercice(Yyyymmdd(periode.Fin));
+                    if (exercice.isEmpty() && periode.Deb > 0 && periode.Fin > 0)
+                        exercice = ged->CreerExercice(Yyyymmdd(periode.Fin), Yyyymmdd(periode.Deb));
+                    if (exercice.isEmpty()) erreur(QStringLiteral("LIAISON GED : ") + ged->GetMessageErreurComplet());
+                }
+            }
+            // The platform files every document by its own rule; the manual choice, the
+            // encryption and the signature are its settings.
+            QString identifiant;
+            ged->AjouterDocumentAuto(entree.Chemin, QString::number(ArbogedID), identifiant, exercice, QString(), entree.Nom);
+            derniereReponse = identifiant;
+            if (identifiant.isEmpty() || identifiant == u"0") {
+                derniereReponse = QStringLiteral("0");
+                if (!ged->GetMessageErreur().isEmpty()) {
+                    const QString complet = ged->GetMessageErreurComplet();
+                    erreur(QStringLiteral("LIAISON GED : ") + (complet.isEmpty() ? ged->GetMessageErreur() : complet));
+                }
+            } else if (AfficherMessage) {
+                comptesRendus << QStringLiteral("Le document \"%1\" a été archivé dans \"%2\".")
+                                     .arg(entree.Nom, FormaterCheminArbo(CheminArboRacine(ArbogedCH)));
+            }
+        }
+        FArbogedCH = CheminArboRacine(ArbogedCH);
+        FArboGedID = ArbogedID;
+        if (Documents.size() == 1) {
+            if (derniereReponse == u"0") {
+                FArbogedCH.clear();
+                FArboGedID = -1;
+            } else {
+                bool ok = false;
+                resultat = derniereReponse.toInt(&ok);
+                if (!ok) throw EConvertError(QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(derniereReponse));
+            }
+        }
+    }
+
+    for (const QString& reponse : ListerReponses()) {
+        const QString texte = LireTexteReponse(reponse);
+        const QString message = ExtraireValeurBalise(QStringLiteral("MESSAGE"), texte);
+        if (ExtraireValeurBalise(QStringLiteral("RETOUR"), texte) == u"ERREUR"
+            && !ErreurIgnoree(ExtraireValeurBalise(QStringLiteral("NUM_ERR"), texte)) && !message.isEmpty())
+            erreurs << QStringLiteral("ERREUR: ") + message;
+    }
+
+    const bool rienAMontrer = !Auto && derniereReponse == u"0" && erreurs.isEmpty();
+    if (AfficherMessage && !rienAMontrer) {
+        if (!erreurs.isEmpty() || comptesRendus.size() > 1) {
+            QStringList lignes = erreurs;
+            if (!erreurs.isEmpty() && !comptesRendus.isEmpty()) lignes << QString();
+            lignes << comptesRendus;
+            if (!lignes.isEmpty()) AfficherListeErreursDossier(QStringLiteral("Archivage dans la GED"), lignes);
+        } else if (comptesRendus.size() == 1) {
+            ZubMessageDlg::Afficher(comptesRendus.first(), mtInformation, {mbOK});
+        }
+    }
+    return resultat;
+}
+
+void TDocvane::ApprendrePlanClassement(const QString& CodePlan)
+{
+    if (CodePlan.isEmpty() || !ZUBBdd::ExisteValeur(QStringLiteral("DB_C_COMMUN"), QStringLiteral("FONCTION"), QStringLiteral("FONC_CODE"), CodePlan))
+        return;
+    TDataModuleBDDCommun& commun = DataModuleBDDCommun();
+    commun.AjouterPlanClassement(CodePlan);
+    TZUBTable& cabinet = commun.TableCABINET;
+    if (!cabinet.Active() || !cabinet.FieldByName(QStringLiteral("CAB_GED_APPRENT_AUTO")).AsBoolean()) return;
+    QString chemin;
+    int id = -1;
+    bool auto_ = false;
+    LirePlanClassement(CodePlan, chemin, id, auto_);
+    if (chemin.trimmed().isEmpty()) commun.ModifierPlanClassement(CodePlan, FArbogedCH, FArboGedID, true);
+}
+
+int ArchiverDocumentsGED(const QString& CodePlan, const QStringList& Documents, bool Auto, bool Manuel, bool AutreDossier,
+                         TExerciceGED ExerciceGED, int ArbogedID, TDateTime DateGed, bool AfficherMessage)
+{
+    if (!FonctionAutorisee(CodeCollaborateur(), QStringLiteral("TGED"), CodeDossier()) || ProgrammeGed(false) != ProgrammeGedDocvane)
+        return -1;
+    TDocvane docvane;
+    QString chemin;
+    int noeud = ArbogedID;
+    bool modeAuto = false;
+    if (!CodePlan.isEmpty()) LirePlanClassement(CodePlan, chemin, noeud, modeAuto);
+    if (Auto)
+        modeAuto = true;
+    else if (Manuel)
+        modeAuto = false;
+    if (DataModuleBDDCommun().AccesCollabBizvaneWeb() && !CodePlan.isEmpty() && chemin.isEmpty()) {
+        ZubMessageDlg::Afficher(QStringLiteral("le plan de classement doit être défini au niveau de Ledvane!"), mtError, {mbOK});
+        throw EAbort(QString());
+    }
+    int resultat = -1;
+    if (!CodePlan.isEmpty() && noeud >= 0 && modeAuto)
+        resultat = docvane.ArchiverDocumentsAuto(noeud, chemin, Documents, ExerciceGED, DateGed, AfficherMessage);
+    else
+        resultat = docvane.ArchiverDocumentsManu(noeud, Documents, ExerciceGED, DateGed, true, AutreDossier);
+    if (resultat >= 0) docvane.ApprendrePlanClassement(CodePlan);
+    return resultat;
+}
+
+void InstallerArchivageGedEditions()
+{
+    DefinirArchivageGedEdition([](const QString& FctCode, const QString& Liste, TDateTime DateGed, bool FichierCertifie) {
+        TChoixUtilImpression choix;
+        choix.Bits = Liste.section(u';', 2, 2).toUInt();
+        const QString document = Liste.section(u';', 0, 1) + (FichierCertifie ? QStringLiteral(";1") : QStringLiteral(";0"));
+        return ArchiverDocumentsGED(FctCode, {document}, choix.Contient(cuiGEDAuto), choix.Contient(cuiGEDManuelle),
+                                    choix.Contient(cuiGEDAutreDossier), TExerciceGED::tegN, -1, DateGed, true);
+    });
+}
