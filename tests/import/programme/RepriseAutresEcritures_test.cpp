@@ -19,18 +19,25 @@ struct TCasVoie {
 
 const TCasVoie Voies[] = {{"par la base", TVoie::Base}, {"en mémoire", TVoie::Memoire}, {"sur MariaDB", TVoie::MariaDB}};
 
-// The first write after the commit that writes a dossier's entries out (its heaviest): a run
-// killed there has committed the dossier's entries and not yet recorded it integrated.
-long EcritureApresLeCommitLePlusLourd(const TTraceEcritures& Trace, const QString& Base)
+// The last write of a dossier's last transaction of more than two writes: its end pass (journal
+// numbers, balance rebuild), which the import commits after the dossier's entries and before it
+// records the dossier integrated (what follows is its closing, of two writes at most). A run
+// killed there has committed the dossier's entries and not finished it, whichever the pair.
+long DerniereEcritureDeLaFinDeFichier(const TTraceEcritures& Trace, const QString& Base)
 {
-    const int lourd = Trace.CommitLePlusLourd(Base);
-    int commit = 0;
-    bool passe = false;
+    long derniere = 0, candidate = 0;
+    int ecritures = 0;
     for (const TTraceEcritures::TEvenement& e : Trace.Evenements) {
-        if (passe && e.Genre == u'E') return e.Numero;
-        if (e.Genre == u'C' && e.Base.contains(Base, Qt::CaseInsensitive) && ++commit == lourd) passe = true;
+        if (!e.Base.contains(Base, Qt::CaseInsensitive)) continue;
+        if (e.Genre == u'E') {
+            ++ecritures;
+            derniere = e.Numero;
+        } else if (e.Genre == u'C') {
+            if (ecritures > 2) candidate = derniere;
+            ecritures = 0;
+        }
     }
-    return 0;
+    return candidate;
 }
 
 // A firm of the voie, whose commons choose the in-memory generators for Memoire.
@@ -59,7 +66,7 @@ struct TImportTrace {
             Entrees, AvecArretEcritures({{QStringLiteral("MELIX_TRACE_ECRITURES"), Cabinet.Chemin(QStringLiteral("trace"))}}));
         EXPECT_EQ(propre.Code, 0) << Cabinet.LignesLog().join(u'\n').toStdString();
         Etats = EtatsDossiers(Cabinet, Dossiers);
-        Arret = EcritureApresLeCommitLePlusLourd(TTraceEcritures(Cabinet.Chemin(QStringLiteral("trace"))),
+        Arret = DerniereEcritureDeLaFinDeFichier(TTraceEcritures(Cabinet.Chemin(QStringLiteral("trace"))),
                                                  Cabinet.IdentifiantBase(Coupe));
         EXPECT_GT(Arret, 0);
         Cabinet.RevenirAuModele();
