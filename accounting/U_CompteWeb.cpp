@@ -33,15 +33,13 @@ QString InstructionAjoutCompteWeb(TZUBTable& Comptes)
     return QStringLiteral("INSERT INTO COMPTE (CPT_CODE, CPT_CATEG, CPT_LIB, CPT_LETTRABLE, CPT_JNL_CENTR, CPT_COL, "
                           "CPT_ACT, CPT_CPT_COL, TVA_CODE, CPT_COMPTE_REF, CPT_ECR_TYPE, CPT_HT_AUTO, CPT_ANA, CR_CODE, "
                           "CPT_INTRA_COMM%1) VALUES (%2, %3, %4, %5, %6, 0, \"N\", %7, %8, %9, %10, %11, %12, %13, %14%15)")
-        .arg(poste ? QStringLiteral(", CPT_POSTE_LIB") : QString(), Texte(Comptes, "CPT_CODE"),
-             Texte(Comptes, "CPT_CATEG"), Texte(Comptes, "CPT_LIB"), Texte(Comptes, "CPT_LETTRABLE"),
-             Texte(Comptes, "CPT_JNL_CENTR"), Texte(Comptes, "CPT_CPT_COL"), Texte(Comptes, "TVA_CODE"),
-             Texte(Comptes, "CPT_COMPTE_REF"))
-        .arg(Comptes.FindField(QStringLiteral("CPT_ECR_TYPE")) ? Texte(Comptes, "CPT_ECR_TYPE") : QStringLiteral("\"\""))
-        .arg(Entier(Comptes, "CPT_HT_AUTO"))
-        .arg(Texte(Comptes, "CPT_ANA"), Texte(Comptes, "CR_CODE"))
-        .arg(Entier(Comptes, "CPT_INTRA_COMM"))
-        .arg(poste ? QStringLiteral(", ") + Texte(Comptes, "CPT_POSTE_LIB") : QString());
+        .arg(poste ? QStringLiteral(", CPT_POSTE_LIB") : QString(), Texte(Comptes, "CPT_CODE"), Texte(Comptes, "CPT_CATEG"),
+             Texte(Comptes, "CPT_LIB"), Texte(Comptes, "CPT_LETTRABLE"), Texte(Comptes, "CPT_JNL_CENTR"),
+             Texte(Comptes, "CPT_CPT_COL"), Texte(Comptes, "TVA_CODE"), Texte(Comptes, "CPT_COMPTE_REF"),
+             Comptes.FindField(QStringLiteral("CPT_ECR_TYPE")) ? Texte(Comptes, "CPT_ECR_TYPE") : QStringLiteral("\"\""),
+             QString::number(Entier(Comptes, "CPT_HT_AUTO")), Texte(Comptes, "CPT_ANA"), Texte(Comptes, "CR_CODE"),
+             QString::number(Entier(Comptes, "CPT_INTRA_COMM")),
+             poste ? QStringLiteral(", ") + Texte(Comptes, "CPT_POSTE_LIB") : QString());
 }
 
 QString InstructionModifierCompteWeb(TZUBTable& Comptes, const QString& Ancien)
@@ -54,12 +52,10 @@ QString InstructionModifierCompteWeb(TZUBTable& Comptes, const QString& Ancien)
                     Texte(Comptes, "CPT_REGROUP_EC"), Texte(Comptes, "TVA_CODE"), Texte(Comptes, "CPT_COMPTE_REF"))
         + QStringLiteral("CPT_ECR_TYPE = %1, CPT_HT_AUTO = %2, CPT_INTERDIT_SAISIE = %3, CPT_ANA = %4, CR_CODE = %5, "
                          "CPT_INTRA_COMM = %6%7 WHERE (CPT_CODE = %8)")
-              .arg(Comptes.FindField(QStringLiteral("CPT_ECR_TYPE")) ? Texte(Comptes, "CPT_ECR_TYPE") : QStringLiteral("\"\""))
-              .arg(Entier(Comptes, "CPT_HT_AUTO"))
-              .arg(Entier(Comptes, "CPT_INTERDIT_SAISIE"))
-              .arg(Texte(Comptes, "CPT_ANA"), Texte(Comptes, "CR_CODE"))
-              .arg(Entier(Comptes, "CPT_INTRA_COMM"))
-              .arg(poste ? QStringLiteral(", CPT_POSTE_LIB = ") + Texte(Comptes, "CPT_POSTE_LIB") : QString(),
+              .arg(Comptes.FindField(QStringLiteral("CPT_ECR_TYPE")) ? Texte(Comptes, "CPT_ECR_TYPE") : QStringLiteral("\"\""),
+                   QString::number(Entier(Comptes, "CPT_HT_AUTO")), QString::number(Entier(Comptes, "CPT_INTERDIT_SAISIE")),
+                   Texte(Comptes, "CPT_ANA"), Texte(Comptes, "CR_CODE"), QString::number(Entier(Comptes, "CPT_INTRA_COMM")),
+                   poste ? QStringLiteral(", CPT_POSTE_LIB = ") + Texte(Comptes, "CPT_POSTE_LIB") : QString(),
                    ZUBValSQLJet::Texte(Ancien));
 }
 
@@ -101,9 +97,9 @@ QStringList InstructionsAutresComptesHTWeb(const QString& Compte)
         r << QStringLiteral("INSERT INTO AUTRE_COMPTE_HT (CPT_CODE, ACH_CPT_CODE, ACH_FREQUENCE, ACH_ORDRE) VALUES "
                             "(%1, %2, %3, %4)")
                  .arg(ZUBValSQLJet::Texte(Compte),
-                      ZUBValSQLJet::Texte(requete->FieldByName(QStringLiteral("ACH_CPT_CODE")).AsString().trimmed()))
-                 .arg(requete->FieldByName(QStringLiteral("ACH_FREQUENCE")).AsInteger())
-                 .arg(requete->FieldByName(QStringLiteral("ACH_ORDRE")).AsInteger());
+                      ZUBValSQLJet::Texte(requete->FieldByName(QStringLiteral("ACH_CPT_CODE")).AsString().trimmed()),
+                      QString::number(requete->FieldByName(QStringLiteral("ACH_FREQUENCE")).AsInteger()),
+                      QString::number(requete->FieldByName(QStringLiteral("ACH_ORDRE")).AsInteger()));
     return r;
 }
 

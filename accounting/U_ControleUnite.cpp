@@ -62,8 +62,7 @@ QStringList InstructionsCopieUnites(const std::vector<TUnite>& Unites)
     for (const TUnite& u : Unites)
         r << QStringLiteral("INSERT INTO UNITE(UN_CODE, UN_LIB, UN_DEC, UN_MINQTE, UN_MAXQTE, UN_MINPRIXUNI, "
                             "UN_MAXPRIXUNI) VALUES(%1, %2, %3, %4, %5, %6, %7)")
-                 .arg(ZUBValSQLJet::Texte(u.UN_CODE), ZUBValSQLJet::Texte(u.UN_LIB))
-                 .arg(u.UN_DEC)
-                 .arg(Nombre4(u.UN_MINQTE), Nombre4(u.UN_MAXQTE), Nombre4(u.UN_MINPRIXUNI), Nombre4(u.UN_MAXPRIXUNI));
+                 .arg(ZUBValSQLJet::Texte(u.UN_CODE), ZUBValSQLJet::Texte(u.UN_LIB), QString::number(u.UN_DEC), Nombre4(u.UN_MINQTE),
+                      Nombre4(u.UN_MAXQTE), Nombre4(u.UN_MINPRIXUNI), Nombre4(u.UN_MAXPRIXUNI));
     return r;
 }

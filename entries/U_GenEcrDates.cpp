@@ -110,9 +110,8 @@ int InsererLigneAnalytique(bool AuCredit, const QString& AnaN1, const QString& A
     const QString autre = AuCredit ? QStringLiteral("DEB") : QStringLiteral("CRE");
     const QString valeurs = QStringLiteral("%1, %2, %3, %4, %5, %6, %7")
                                 .arg(ZUBValSQLJet::Texte(AnaN1), ZUBValSQLJet::Texte(AnaN2), ZUBValSQLJet::Texte(AnaN3),
-                                     ZUBValSQL::Monnaie(Montant), ZUBValSQL::Monnaie(pivot))
-                                .arg(LeCode)
-                                .arg(ZUBValSQL::Monnaie(Qte));
+                                     ZUBValSQL::Monnaie(Montant), ZUBValSQL::Monnaie(pivot), QString::number(LeCode),
+                                     ZUBValSQL::Monnaie(Qte));
     const int code = ZUBBdd::ExecuterSQLInsert(
         QStringLiteral("DB_D_COMPTA"),
         QStringLiteral("INSERT INTO ANALYTIQUE (ANA_N1, ANA_N2, ANA_N3, ANA_%1_ORG, ANA_%1_PIV, LE_CODE, ANA_QTE, "
@@ -130,9 +129,8 @@ int InsererLigneAnalytique(bool AuCredit, const QString& AnaN1, const QString& A
                                                       "%4, %5, %6, %7, %8, 0, 0)")
                                            .arg(cote.toLower(), ZUBValSQLJet::Texte(AnaN1), ZUBValSQLJet::Texte(AnaN2),
                                                 ZUBValSQLJet::Texte(AnaN3), ZUBValSQL::Monnaie(Montant),
-                                                ZUBValSQL::Monnaie(pivot))
-                                           .arg(codeCopie)
-                                           .arg(ZUBValSQL::Monnaie(Qte), autre.toLower()));
+                                                ZUBValSQL::Monnaie(pivot), QString::number(codeCopie),
+                                                ZUBValSQL::Monnaie(Qte), autre.toLower()));
     }
     SupprimerSectionAnaRevision(AnaN1, AnaN2, AnaN3);
     return RenvoyerCode ? code : CodeNonEcrit;

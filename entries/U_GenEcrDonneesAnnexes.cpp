@@ -44,7 +44,7 @@ void ExecuterCopie(TStringList& Liste)
 
 QString DateSerial(int A, int M, int J)
 {
-    return QStringLiteral("DateSerial(%1,%2,%3)").arg(A).arg(M).arg(J);
+    return QStringLiteral("DateSerial(%1,%2,%3)").arg(QString::number(A), QString::number(M), QString::number(J));
 }
 
 } // namespace
@@ -59,15 +59,13 @@ void TGenererEcriture::AjouterRepartTVA(int NumLgn, TTypeTVAEncaissDecaiss TypeT
     if (TypeTVA == tedDecaissement)
         ListeRepartTVA.Add(QStringLiteral("INSERT INTO LIGNE_TVA_DECAISSEMENT (LTD_OP, TVA_CODE, LTD_MT, LE_CODE, "
                                           "LTD_DATE_TAUX, LTD_OP_IC) VALUES (%1, %2, %3, %4, %5, %6)")
-                               .arg(Texte(Operation), Texte(CodeTVA), ZUBValSQL::Monnaie(Montant))
-                               .arg(leCode)
-                               .arg(ZUBValSQLJet::LaDate(DateTaux), Texte(OperationIC)));
+                               .arg(Texte(Operation), Texte(CodeTVA), ZUBValSQL::Monnaie(Montant), QString::number(leCode),
+                                    ZUBValSQLJet::LaDate(DateTaux), Texte(OperationIC)));
     else
         ListeRepartTVA.Add(QStringLiteral("INSERT INTO LIGNE_TVA_ENCAISSEMENT (LTE_OP, TVA_CODE, LTE_MT, LE_CODE, "
                                           "LTE_DATE_TAUX) VALUES (%1, %2, %3, %4, %5)")
-                               .arg(Texte(Operation), Texte(CodeTVA), ZUBValSQL::Monnaie(Montant))
-                               .arg(leCode)
-                               .arg(ZUBValSQLJet::LaDate(DateTaux)));
+                               .arg(Texte(Operation), Texte(CodeTVA), ZUBValSQL::Monnaie(Montant), QString::number(leCode),
+                                    ZUBValSQLJet::LaDate(DateTaux)));
 }
 
 void TGenererEcriture::ValiderRepartTVA(int LeCode, TTypeTVAEncaissDecaiss TypeTVA)
@@ -76,9 +74,8 @@ void TGenererEcriture::ValiderRepartTVA(int LeCode, TTypeTVAEncaissDecaiss TypeT
         return;
     if (LeCode != CodeNonEcrit)
         ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("DELETE FROM %1 WHERE (LE_CODE = %2)")
-                                            .arg(TypeTVA == tedEncaissement ? QStringLiteral("LIGNE_TVA_ENCAISSEMENT")
-                                                                            : QStringLiteral("LIGNE_TVA_DECAISSEMENT"))
-                                            .arg(LeCode));
+                                            .arg(TypeTVA == tedEncaissement ? QStringLiteral("LIGNE_TVA_ENCAISSEMENT") : QStringLiteral("LIGNE_TVA_DECAISSEMENT"),
+                                                 QString::number(LeCode)));
     Executer(ListeRepartTVA, BaseCompta);
 }
 
@@ -86,22 +83,20 @@ void TGenererEcriture::ValiderRepartTVA(int LeCode, TTypeTVAEncaissDecaiss TypeT
 
 void TGenererEcriture::AjouterUrlEcriture(const QString& CodeURL, int Code, bool SynchroVistane)
 {
-    ListeUpdateUrl.Add(QStringLiteral("UPDATE ECRITURE SET ECR_URL = %1 WHERE (ECR_CODE = %2)").arg(Texte(CodeURL)).arg(Code));
+    ListeUpdateUrl.Add(QStringLiteral("UPDATE ECRITURE SET ECR_URL = %1 WHERE (ECR_CODE = %2)")
+                           .arg(Texte(CodeURL), QString::number(Code)));
     if (SynchroVistane)
         ListeUpdateURLMySQL.Add(QStringLiteral("UPDATE ECRITURE SET ECR_URL = %1 WHERE (ECR_CODE_MDB = %2)")
-                                    .arg(Texte(CodeURL))
-                                    .arg(Code));
+                                    .arg(Texte(CodeURL), QString::number(Code)));
 }
 
 void TGenererEcriture::AjouterUrlLigneEcriture(const QString& CodeURL, int Code, bool SynchroVistane)
 {
     ListeUpdateUrl.Add(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_URL = %1 WHERE (LE_CODE = %2)")
-                           .arg(Texte(CodeURL))
-                           .arg(Code));
+                           .arg(Texte(CodeURL), QString::number(Code)));
     if (SynchroVistane)
         ListeUpdateURLMySQL.Add(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_URL = %1 WHERE (LE_CODE_MDB = %2)")
-                                    .arg(Texte(CodeURL))
-                                    .arg(Code));
+                                    .arg(Texte(CodeURL), QString::number(Code)));
 }
 
 void TGenererEcriture::ValiderUrls()
@@ -112,14 +107,14 @@ void TGenererEcriture::ValiderUrls()
 
 void TGenererEcriture::AjouterNoteEcriture(const QString& CodeNote, int Code)
 {
-    ListeUpdateNote.Add(QStringLiteral("UPDATE ECRITURE SET ECR_NOTE = %1 WHERE (ECR_CODE = %2)").arg(Texte(CodeNote)).arg(Code));
+    ListeUpdateNote.Add(QStringLiteral("UPDATE ECRITURE SET ECR_NOTE = %1 WHERE (ECR_CODE = %2)")
+                            .arg(Texte(CodeNote), QString::number(Code)));
 }
 
 void TGenererEcriture::AjouterNoteLigneEcriture(const QString& CodeNote, int Code)
 {
     ListeUpdateNote.Add(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_NOTE = %1 WHERE (LE_CODE = %2)")
-                            .arg(Texte(CodeNote))
-                            .arg(Code));
+                            .arg(Texte(CodeNote), QString::number(Code)));
 }
 
 void TGenererEcriture::ValiderNotes()
@@ -129,22 +124,20 @@ void TGenererEcriture::ValiderNotes()
 
 void TGenererEcriture::AjouterGEDEcriture(const QString& CodeGED, int Code, bool SynchroVistane)
 {
-    ListeUpdateGED.Add(QStringLiteral("UPDATE ECRITURE SET ECR_GED = %1 WHERE (ECR_CODE = %2)").arg(Texte(CodeGED)).arg(Code));
+    ListeUpdateGED.Add(QStringLiteral("UPDATE ECRITURE SET ECR_GED = %1 WHERE (ECR_CODE = %2)")
+                           .arg(Texte(CodeGED), QString::number(Code)));
     if (SynchroVistane)
         ListeUpdateGEDMySQL.Add(QStringLiteral("UPDATE ECRITURE SET ECR_GED = %1 WHERE (ECR_CODE_MDB = %2)")
-                                    .arg(Texte(CodeGED))
-                                    .arg(Code));
+                                    .arg(Texte(CodeGED), QString::number(Code)));
 }
 
 void TGenererEcriture::AjouterGEDLigneEcriture(const QString& CodeGED, int Code, bool SynchroVistane)
 {
     ListeUpdateGED.Add(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_GED = %1 WHERE (LE_CODE = %2)")
-                           .arg(Texte(CodeGED))
-                           .arg(Code));
+                           .arg(Texte(CodeGED), QString::number(Code)));
     if (SynchroVistane)
         ListeUpdateGEDMySQL.Add(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_GED = %1 WHERE (LE_CODE_MDB = %2)")
-                                    .arg(Texte(CodeGED))
-                                    .arg(Code));
+                                    .arg(Texte(CodeGED), QString::number(Code)));
 }
 
 void TGenererEcriture::ValiderLiensGED()
@@ -161,11 +154,9 @@ void TGenererEcriture::AjouterInfosEcriture(int CodeECR, int NFec, quint16 AVa, 
     ListeUpdateInfosEcriture.Add(QStringLiteral("UPDATE ECRITURE SET ECR_COL_VAL = %1, ECR_COL_SAI = %2, ECR_NUM_FEC = "
                                                 "%3, ECR_DATE_VAL = %4, ECR_DATE_SAI = %5, ECR_COL_ORG = %6, "
                                                 "ECR_DATE_ORG = %7 WHERE (ECR_CODE = %8)")
-                                     .arg(Texte(CollVal), Texte(CollSai))
-                                     .arg(NFec)
-                                     .arg(DateSerial(AVa, MVa, JVa), DateSerial(ASa, MSa, JSa),
-                                          Texte(CodeCollaborateurEnCours), DateSerial(AnneeDuJour, MoisDuJour, JourDuJour))
-                                     .arg(CodeECR));
+                                     .arg(Texte(CollVal), Texte(CollSai), QString::number(NFec), DateSerial(AVa, MVa, JVa),
+                                          DateSerial(ASa, MSa, JSa), Texte(CodeCollaborateurEnCours),
+                                          DateSerial(AnneeDuJour, MoisDuJour, JourDuJour), QString::number(CodeECR)));
 }
 
 void TGenererEcriture::AjouterInfosEcritureCourante(int NFec, quint16 AVa, quint16 MVa, quint16 JVa, quint16 ASa,

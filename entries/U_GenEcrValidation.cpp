@@ -226,7 +226,8 @@ void TGenererEcriture::OrdonnerLignes(const TPlacesLignes& Places)
         if (!placee)
             deplacees.emplace_back(l.LE_CODE, position);
         if (copie)
-            tuples << QStringLiteral("select %1 as LE_CODE, %2 as LE_ORDRE").arg(l.LE_CODE).arg(position);
+            tuples << QStringLiteral("select %1 as LE_CODE, %2 as LE_ORDRE")
+                          .arg(QString::number(l.LE_CODE), QString::number(position));
     }
     EcrireOrdreLignes(deplacees);
     if (tuples.isEmpty())
@@ -237,8 +238,7 @@ void TGenererEcriture::OrdonnerLignes(const TPlacesLignes& Places)
                                            "from (%1) LignesLedvane   where LE.LE_CODE_MDB = LignesLedvane.LE_CODE), "
                                            "LE.LE_ORDRE) where LE.ECR_CODE = (select ECR_CODE from ECRITURE where "
                                            "ECR_CODE_MDB = %2)")
-                                .arg(tuples.join(QStringLiteral(" union all ")))
-                                .arg(FEcriture.ECR_CODE);
+                                .arg(tuples.join(QStringLiteral(" union all ")), QString::number(FEcriture.ECR_CODE));
     std::thread([base, requete] {
         try {
             ZUBBdd::ExecuterSQL(*base, requete);
@@ -257,7 +257,7 @@ void TGenererEcriture::EcrireOrdreLignes(const std::vector<std::pair<int, int>>&
         QString cas;
         QStringList codes;
         for (const auto& [code, place] : Deplacees) {
-            cas += QStringLiteral(" WHEN %1 THEN %2").arg(code).arg(place);
+            cas += QStringLiteral(" WHEN %1 THEN %2").arg(QString::number(code), QString::number(place));
             codes << QString::number(code);
         }
         ZUBBdd::ExecuterSQL(base, QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_ORDRE = CASE LE_CODE%1 END WHERE LE_CODE IN (%2)")
@@ -270,7 +270,8 @@ void TGenererEcriture::EcrireOrdreLignes(const std::vector<std::pair<int, int>>&
         ordreLigne.Parametres = {{QStringLiteral("ORDRE"), QStringLiteral("LE_ORDRE"), Variant(place)},
                                  {QStringLiteral("CODE"), QStringLiteral("LE_CODE"), Variant(code)}};
         ZUBBdd::ExecuterSQLParametree(base, QStringLiteral("LIGNE_ECRITURE"), ordreLigne, [&] {
-            return QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_ORDRE = %1 WHERE LE_CODE = %2").arg(place).arg(code);
+            return QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_ORDRE = %1 WHERE LE_CODE = %2")
+                       .arg(QString::number(place), QString::number(code));
         });
     }
 }

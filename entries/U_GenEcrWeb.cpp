@@ -68,22 +68,17 @@ bool TGenererEcriture::IgnorerSynchroMySQL()
 void TGenererEcriture::InsererEnteteWeb(bool AvecDateNetvane)
 {
     const QString valeurs = QStringLiteral("%1, %2, %3, %4, %5, %6, %7, %8")
-                                .arg(FEcriture.ECR_ANNEE)
-                                .arg(FEcriture.ECR_MOIS)
-                                .arg(Texte(QString(FEcriture.ECR_MON)))
-                                .arg(BooleenEnEntier(FEcriture.ECR_EXT))
-                                .arg(Texte(FEcriture.ECR_REF), Texte(FEcriture.JNL_CODE), Texte(FEcriture.ECR_GED))
-                                .arg(FEcriture.ECR_CODE);
+                                .arg(QString::number(FEcriture.ECR_ANNEE), QString::number(FEcriture.ECR_MOIS),
+                                     Texte(QString(FEcriture.ECR_MON)), QString::number(BooleenEnEntier(FEcriture.ECR_EXT)),
+                                     Texte(FEcriture.ECR_REF), Texte(FEcriture.JNL_CODE), Texte(FEcriture.ECR_GED),
+                                     QString::number(FEcriture.ECR_CODE));
     QString requete;
     if (AvecDateNetvane) {
         int annee = 0, mois = 0, jour = 0;
         DecodeDate(FEcriture.ECR_NETVANE, annee, mois, jour);
         requete = QStringLiteral("INSERT INTO ECRITURE (ECR_ANNEE, ECR_MOIS, ECR_MON, ECR_EXT, ECR_REF, JNL_CODE, "
                                  "ECR_GED, ECR_CODE_MDB, ECR_NETVANE) VALUES(%1, DATE('%2-%3-%4'))")
-                      .arg(valeurs)
-                      .arg(annee)
-                      .arg(mois)
-                      .arg(jour);
+                      .arg(valeurs, QString::number(annee), QString::number(mois), QString::number(jour));
     } else {
         requete = QStringLiteral("INSERT INTO ECRITURE (ECR_ANNEE, ECR_MOIS, ECR_MON, ECR_EXT, ECR_REF, JNL_CODE, "
                                  "ECR_GED, ECR_CODE_MDB) VALUES(%1)")
@@ -147,8 +142,7 @@ void TGenererEcriture::CopierLigneWeb(const TLigneEcriture& L, bool Nouvelle, in
         for (const auto& [colonne, valeur] : valeurs)
             affectations << colonne + QStringLiteral(" = ") + valeur;
         ZUBBdd::ExecuterSQL(Copie(), QStringLiteral("UPDATE LIGNE_ECRITURE SET %1 WHERE (LE_CODE_MDB = %2)")
-                                         .arg(affectations.join(QStringLiteral(", ")))
-                                         .arg(LeCode));
+                                         .arg(affectations.join(QStringLiteral(", ")), QString::number(LeCode)));
         return;
     }
     QStringList colonnes{QStringLiteral("LE_CODE_MDB"), QStringLiteral("ECR_CODE")};
@@ -168,12 +162,11 @@ void TGenererEcriture::ModifierEnteteWeb()
     ZUBBdd::ExecuterSQL(Copie(), QStringLiteral("UPDATE ECRITURE SET ECR_ANNEE = %1, ECR_MOIS = %2, ECR_MON = %3, "
                                                 "ECR_EXT = %4, ECR_REF = %5, JNL_CODE = %6, ECR_GED = %7 WHERE "
                                                 "(ECR_CODE_MDB = %8)")
-                                     .arg(FEcriture.ECR_ANNEE)
-                                     .arg(FEcriture.ECR_MOIS)
-                                     .arg(Texte(QString(FEcriture.ECR_MON)))
-                                     .arg(BooleenEnEntier(FEcriture.ECR_EXT))
-                                     .arg(Texte(FEcriture.ECR_REF), Texte(FEcriture.JNL_CODE), Texte(FEcriture.ECR_GED))
-                                     .arg(FEcriture.ECR_CODE));
+                                     .arg(QString::number(FEcriture.ECR_ANNEE), QString::number(FEcriture.ECR_MOIS),
+                                          Texte(QString(FEcriture.ECR_MON)),
+                                          QString::number(BooleenEnEntier(FEcriture.ECR_EXT)), Texte(FEcriture.ECR_REF),
+                                          Texte(FEcriture.JNL_CODE), Texte(FEcriture.ECR_GED),
+                                          QString::number(FEcriture.ECR_CODE)));
 }
 
 void TGenererEcriture::CopierDansNetvane()
@@ -226,19 +219,13 @@ void TGenererEcriture::CopierDansNetvane()
         QStringLiteral("DB_D_COMPTA"),
         QStringLiteral("INSERT INTO TACHE (TA_DATE_CREATION, TA_SUJET, TA_NOTE, TA_TERMINE, TA_AVANCEMENT, TA_CATEGORIE, "
                        "ECR_CODE) VALUES(DATESERIAL(%1, %2, %3), %4, %5, FALSE, 0, \"Client\", %6)")
-            .arg(annee)
-            .arg(mois)
-            .arg(jour)
-            .arg(ZUBValSQLJet::Texte(sujet), ZUBValSQLJet::Texte(note))
-            .arg(FEcriture.ECR_CODE_MYSQL),
+            .arg(QString::number(annee), QString::number(mois), QString::number(jour), ZUBValSQLJet::Texte(sujet),
+                 ZUBValSQLJet::Texte(note), QString::number(FEcriture.ECR_CODE_MYSQL)),
         true);
     ZUBBdd::ExecuterSQL(Copie(), QStringLiteral("INSERT INTO TACHE (TA_CODE, TA_DATE_CREATION, TA_SUJET, TA_NOTE, "
                                                 "TA_TERMINE, TA_AVANCEMENT, TA_CATEGORIE, ECR_CODE) VALUES(%1, "
                                                 "DATE('%2-%3-%4'), %5, %6, 0, 0, \"Client\", %7)")
-                                     .arg(tache)
-                                     .arg(annee)
-                                     .arg(mois)
-                                     .arg(jour)
-                                     .arg(Texte(sujet), Texte(note))
-                                     .arg(FEcriture.ECR_CODE_MYSQL));
+                                     .arg(QString::number(tache), QString::number(annee), QString::number(mois),
+                                          QString::number(jour), Texte(sujet), Texte(note),
+                                          QString::number(FEcriture.ECR_CODE_MYSQL)));
 }

@@ -38,8 +38,7 @@ void ReecrireAnalytique(const TLigneEcriture& Ligne, const QStringList& Sections
                                      ZUBValSQLJet::Texte(a.ANA_N3), ZUBValSQL::Monnaie(a.ANA_DEB),
                                      ZUBValSQL::Monnaie(a.ANA_CRE), ZUBValSQL::Monnaie(a.ANA_DEB_PIV),
                                      ZUBValSQL::Monnaie(a.ANA_CRE_PIV), QString::number(Ligne.LE_CODE),
-                                     ZUBValSQL::Monnaie(a.ANA_QTE))
-                                .arg(ZUBValSQL::Monnaie(a.ANA_QTE2)));
+                                     ZUBValSQL::Monnaie(a.ANA_QTE), ZUBValSQL::Monnaie(a.ANA_QTE2)));
     }
     Dereviser(SectionsADereviser);
     bloc.Valider();
@@ -174,8 +173,8 @@ void CopierAnalytiqueLigneMySQL(int LeCode)
                                                   "ANA_N1, ANA_N2, ANA_N3, ANA_QTE, LE_CODE, ANA_QTE2) VALUES (%1, %2, %3, "
                                                   "%4, %5, %6, %7, %8, %9, %10)")
                                        .arg(m("ANA_DEB_ORG"), m("ANA_DEB_PIV"), m("ANA_CRE_ORG"), m("ANA_CRE_PIV"),
-                                            t("ANA_N1"), t("ANA_N2"), t("ANA_N3"), m("ANA_QTE"), QString::number(codeCopie))
-                                       .arg(m("ANA_QTE2")));
+                                            t("ANA_N1"), t("ANA_N2"), t("ANA_N3"), m("ANA_QTE"), QString::number(codeCopie),
+                                            m("ANA_QTE2")));
     }
     bloc.Valider();
 }

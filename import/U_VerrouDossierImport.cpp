@@ -74,7 +74,7 @@ std::unique_ptr<TVerrouDossierImport> TVerrouDossierImport::Prendre(const QStrin
     TZUBDataBase& commun = BaseCommun();
     if (SurServeur(commun)) {
         const QString nom = NomVerrouServeur(CodeCabinet, CodeDossier);
-        if (LireEntier(commun, QStringLiteral("SELECT GET_LOCK('%1', %2)").arg(nom).arg(AttenteSecondes)) != 1)
+        if (LireEntier(commun, QStringLiteral("SELECT GET_LOCK('%1', %2)").arg(nom, QString::number(AttenteSecondes))) != 1)
             return nullptr;
         prive->NomServeur = nom;
         return std::unique_ptr<TVerrouDossierImport>(new TVerrouDossierImport(std::move(prive)));

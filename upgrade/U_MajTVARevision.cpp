@@ -124,7 +124,7 @@ QString DateSerie(TDateTime Date, bool Vide)
         return QStringLiteral("NULL");
     int annee = 0, mois = 0, jour = 0;
     DecodeDate(Date, annee, mois, jour);
-    return QStringLiteral("DATESERIAL(%1, %2, %3)").arg(annee).arg(mois).arg(jour);
+    return QStringLiteral("DATESERIAL(%1, %2, %3)").arg(QString::number(annee), QString::number(mois), QString::number(jour));
 }
 
 std::unique_ptr<TZUBDataBase> CommunRevision()
@@ -210,7 +210,8 @@ public:
             const QString date = fin ? DateSerie(dates.FinExercice1, dates.FinExercice1Vide) : DateSerie(dates.Revision, dates.RevisionVide);
             if ((fin ? dates.FinExercice1Vide : dates.RevisionVide))
                 continue;
-            (fin ? fins : revisions) << QStringLiteral("UPDATE RAPPROCHEMENT_TVA SET RT_DATE_REVISION = %1 WHERE (RT_CODE = %2)").arg(date).arg(code);
+            (fin ? fins : revisions) << QStringLiteral("UPDATE RAPPROCHEMENT_TVA SET RT_DATE_REVISION = %1 WHERE (RT_CODE = %2)")
+                                            .arg(date, QString::number(code));
         }
         ExecuterEnBloc(*revision, revisions);
         ExecuterEnBloc(*revision, fins);

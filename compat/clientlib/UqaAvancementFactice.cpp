@@ -25,7 +25,8 @@ public:
     }
     void AjouterFamille(const QString& Code, const QString& Libelle, int Type, int SousType) override
     {
-        Garder(QStringLiteral("AjouterFamille(%1, %2, %3, %4)").arg(Code, Libelle).arg(Type).arg(SousType));
+        Garder(QStringLiteral("AjouterFamille(%1, %2, %3, %4)")
+                   .arg(Code, Libelle, QString::number(Type), QString::number(SousType)));
     }
     void AjouterCode(const QString& CodeFamille, const QString& CodeProd, const QString& Libelle, const QString& Description,
                      bool NicObligatoire, bool JournalObligatoire) override
@@ -38,11 +39,10 @@ public:
                        int EtatEnvoiARS, const QString& DestinataireEnvoi, double Montant) override
     {
         Garder(QStringLiteral("AjouterValeur(%1, %2, %3, %4, %5, %6, %7, %8, %9, ")
-                   .arg(CodeProd, AAAAMM, Nic, Journal)
-                   .arg(NbRealise)
-                   .arg(DatePrevue, DateRealisation, InfentEnvoi)
-                   .arg(EtatEnvoiACS)
-               + QStringLiteral("%1, %2, %3)").arg(EtatEnvoiARS).arg(DestinataireEnvoi).arg(Montant, 0, 'f', 2));
+                   .arg(CodeProd, AAAAMM, Nic, Journal, QString::number(NbRealise), DatePrevue, DateRealisation, InfentEnvoi,
+                        QString::number(EtatEnvoiACS))
+               + QStringLiteral("%1, %2, %3)").arg(QString::number(EtatEnvoiARS), DestinataireEnvoi,
+                                                   QStringLiteral("%1").arg(Montant, 0, 'f', 2)));
     }
     void SupprimerValeurs(const QString& CodeFamille, const QString& CodeProd, const QString& Debut, const QString& Fin) override
     {

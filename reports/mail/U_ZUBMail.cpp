@@ -55,7 +55,7 @@ void Envoyer(const TConfigurationSMTP& Config, const QStringList& Dest, const QS
     CURL* c = curl.get();
     char erreur[CURL_ERROR_SIZE] = {};
     Verifier(curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erreur));
-    const QByteArray url = QStringLiteral("smtp://%1:%2").arg(Config.Serveur).arg(Config.Port).toUtf8();
+    const QByteArray url = QStringLiteral("smtp://%1:%2").arg(Config.Serveur, QString::number(Config.Port)).toUtf8();
     Verifier(curl_easy_setopt(c, CURLOPT_URL, url.constData()));
     Verifier(curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL)));
     Verifier(curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2)));
