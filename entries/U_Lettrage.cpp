@@ -52,6 +52,13 @@ void SupprimerLettragesPartiels()
                                            "WHERE (LE_LET_PARTIEL = 1)"));
 }
 
+void InstallerLettrage()
+{
+    TServicesDossierCompta& services = ServicesDossierCompta();
+    services.LettragePartielActif = LettragePartielActif;
+    services.SupprimerLettragesPartiels = SupprimerLettragesPartiels;
+}
+
 TDateTime DateLettrage(const TDictionaryLeCodeDate& DictionaryLeCodeDateLet)
 {
     const QString controle = DataModuleBDDCompta().TablePARAMETRE().FieldByName(QStringLiteral("PAR_CONTR_DATE")).AsString();

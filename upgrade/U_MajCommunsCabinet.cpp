@@ -211,6 +211,11 @@ class TMajCompacterBase : public TExecuterDB {
 public:
     void Executer() override
     {
+        // A server compacts its own tables.
+        if (SurServeur()) {
+            TracerSansFichier(QStringLiteral("TMajCompacterBase"));
+            return;
+        }
         const QString copie = ZUBBddJetFichiers::Local(ZUBBddJetFichiers::ChangerExtension(Param(), QStringLiteral(".AOK")));
         if ((QFile::exists(copie) && !QFile::remove(copie)) || !QFile::copy(ZUBBddJetFichiers::Local(Param()), copie))
             ZUBLog::Signaler(QStringLiteral("TMajCompacterBase : copie \"%1\" non effectuée").arg(copie));
