@@ -101,7 +101,8 @@ QString TCreationTableBalArc::ConditionAnalytique(const QString& Prefixe) const
     for (int n = 1; n <= 3 && n <= valeurs.size(); ++n) {
         const QString valeur = QString(valeurs[n - 1]).remove(u' ');
         if (!valeur.isEmpty())
-            condition += QStringLiteral(" AND (%1ANA_N%2 %3)").arg(Prefixe.left(1)).arg(n).arg(ClauseEgalOuLike(valeur));
+            condition += QStringLiteral(" AND (%1ANA_N%2 %3)")
+                             .arg(Prefixe.left(1), QString::number(n), ClauseEgalOuLike(valeur));
     }
     return condition;
 }
@@ -158,8 +159,7 @@ QString TCreationTableBalArc::Requete(TSource Source, const TPeriode& Periode, b
                               "ARC_CRE_CUM AS CREDIT FROM ARCHIVAGE INNER JOIN COMPTE ON (ARCHIVAGE.CPT_CODE = "
                               "COMPTE.CPT_CODE) WHERE ((CPT_COL = FALSE) OR (CPT_COL IS NULL)) AND (ARC_MOIS = %1) AND (ARC_ANNEE = %2) AND "
                               "((ARC_DEB_CUM <> 0) OR (ARC_CRE_CUM <> 0)) ")
-                   .arg(fin.Mois)
-                   .arg(fin.Annee)
+                   .arg(QString::number(fin.Mois), QString::number(fin.Annee))
                + r;
     case TSource::ArchiveMois:
         return QStringLiteral("SELECT ARCHIVAGE.CPT_CODE, CPT_CPT_COL, CPT_ASSIMILE, SUM(ARC_DEB) AS DEBIT, SUM(ARC_CRE) AS CREDIT "
@@ -176,9 +176,7 @@ QString TCreationTableBalArc::Requete(TSource Source, const TPeriode& Periode, b
                               "ARC_ANA_DEB AS DEBIT, ARC_ANA_CRE AS CREDIT FROM ARCHIVAGE_ANALYTIQUE INNER JOIN COMPTE ON "
                               "(ARCHIVAGE_ANALYTIQUE.CPT_CODE = COMPTE.CPT_CODE) WHERE ((CPT_COL = FALSE) OR (CPT_COL IS NULL)) AND "
                               "(ARC_ANA_MOIS = %1) AND (ARC_ANA_ANNEE = %2) AND ((ARC_ANA_DEB <> 0) OR (ARC_ANA_CRE <> 0)) %3")
-                   .arg(fin.Mois)
-                   .arg(fin.Annee)
-                   .arg(ConditionAnalytique(QString()))
+                   .arg(QString::number(fin.Mois), QString::number(fin.Annee), ConditionAnalytique(QString()))
                + u' ' + r;
     case TSource::LignesAna: {
         const QString prefixe = Histo ? QStringLiteral("HISTO_") : QString();
@@ -345,7 +343,7 @@ QString TCreationTableBalArc::RequeteUneLecture(const QStringList& Drapeaux) con
     for (qsizetype p = 0; p < Drapeaux.size(); ++p) {
         if (Drapeaux.indexOf(Drapeaux[p]) != p)
             continue;
-        colonnes += QStringLiteral(", %1 AS P%2").arg(Drapeaux[p]).arg(p);
+        colonnes += QStringLiteral(", %1 AS P%2").arg(Drapeaux[p], QString::number(p));
         lues += QStringLiteral(", GROUPES.P%1 AS P%1").arg(p);
         ordre += QStringLiteral(", GROUPES.P%1").arg(p);
         groupes << Drapeaux[p];

@@ -25,7 +25,7 @@ constexpr int ConditionsParRequete = 30;
 // and a "_" or "*" in it must not act as a wildcard.
 QString ConditionRacine(const QString& Racine)
 {
-    return QStringLiteral("(MID(CPT_CODE, 1, %1) = %2)").arg(Racine.size()).arg(ZUBValSQLJet::Texte(Racine));
+    return QStringLiteral("(MID(CPT_CODE, 1, %1) = %2)").arg(QString::number(Racine.size()), ZUBValSQLJet::Texte(Racine));
 }
 
 } // namespace

@@ -68,8 +68,8 @@ void TDataModuleBDDCompta::MAJParametres()
             if (requete->RecordCount() > 1) {
                 requete->First();
                 ExecuterSQL(BDDDossier, QStringLiteral("DELETE FROM %1 WHERE (PAR_CODE <> %2)")
-                                            .arg(nom)
-                                            .arg(requete->FieldByName(QStringLiteral("PAR_CODE")).AsInteger()));
+                                            .arg(nom,
+                                                 QString::number(requete->FieldByName(QStringLiteral("PAR_CODE")).AsInteger())));
             }
             parametre.Open();
         }

@@ -87,12 +87,11 @@ void ConvertirLignesRepartition()
                         const QString cle = ZUBValSQLJet::Texte(Ligne.FieldByName(QStringLiteral("CR_CODE")).AsString());
                         return EnUsage ? QStringLiteral("UPDATE LIGNE_REPARTITION SET LR_N%1 = \"%2\" WHERE ((CR_CODE = %3) "
                                                         "AND (LR_N%1 = \"\")) ")
-                                             .arg(k)
-                                             .arg(QString::fromLatin1(SectionModificationAnalytique), cle)
+                                             .arg(QString::number(k), QString::fromLatin1(SectionModificationAnalytique),
+                                                  cle)
                                        : QStringLiteral("UPDATE LIGNE_REPARTITION SET LR_N%1 = \"\" WHERE ((CR_CODE = %2) "
                                                         "AND (LR_N%1 <> \"\")) ")
-                                             .arg(k)
-                                             .arg(cle);
+                                             .arg(QString::number(k), cle);
                     });
 }
 
@@ -105,8 +104,7 @@ void ConvertirLignesAnalytiques()
                         if (!faits.insert({k, EnUsage}).second)
                             return QString();
                         return EnUsage ? QStringLiteral("UPDATE ANALYTIQUE SET ANA_N%1 = \"%2\" WHERE (ANA_N%1 = \"\")")
-                                             .arg(k)
-                                             .arg(QString::fromLatin1(SectionModificationAnalytique))
+                                             .arg(QString::number(k), QString::fromLatin1(SectionModificationAnalytique))
                                        : QStringLiteral("UPDATE ANALYTIQUE SET ANA_N%1 = \"\" WHERE (ANA_N%1 <> \"\")").arg(k);
                     });
 }

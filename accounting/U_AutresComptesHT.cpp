@@ -75,8 +75,7 @@ void RenumeroterAutresComptesHT(const QString& Compte, bool Auto)
             if (liste[i].ACH_ORDRE != i + 1)
                 ZUBBdd::ExecuterSQL(base, QStringLiteral("UPDATE AUTRE_COMPTE_HT SET ACH_ORDRE = %1 WHERE (CPT_CODE = %2) AND "
                                                          "(ACH_CPT_CODE = %3)")
-                                              .arg(i + 1)
-                                              .arg(ZUBValSQLJet::Texte(Compte.trimmed()),
+                                              .arg(QString::number(i + 1), ZUBValSQLJet::Texte(Compte.trimmed()),
                                                    ZUBValSQLJet::Texte(liste[i].ACH_CPT_CODE)));
     } catch (...) {
         base.AnnulerBlocTransactionnel();
@@ -96,8 +95,8 @@ void EchangerOrdresAutresComptesHT(const QString& Compte, const TAutreCompteHT& 
     const auto ordre = [&](const TAutreCompteHT& Ligne, int Ordre) {
         ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("UPDATE AUTRE_COMPTE_HT SET ACH_ORDRE = %1 WHERE (ACH_CPT_CODE = %2) AND "
                                                        "(CPT_CODE = %3)")
-                                            .arg(Ordre)
-                                            .arg(ZUBValSQLJet::Texte(Ligne.ACH_CPT_CODE), ZUBValSQLJet::Texte(Compte.trimmed())));
+                                            .arg(QString::number(Ordre), ZUBValSQLJet::Texte(Ligne.ACH_CPT_CODE),
+                                                 ZUBValSQLJet::Texte(Compte.trimmed())));
     };
     ordre(A, B.ACH_ORDRE);
     ordre(B, A.ACH_ORDRE);
@@ -111,8 +110,8 @@ bool AjouterAutreCompteHT(const QString& Compte, const QString& CompteHT)
     const int ordre = liste.empty() ? 1 : liste.back().ACH_ORDRE + 1;
     ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("INSERT INTO AUTRE_COMPTE_HT (CPT_CODE, ACH_CPT_CODE, ACH_FREQUENCE, ACH_ORDRE) "
                                                    "VALUES (%1, %2, 0, %3)")
-                                        .arg(ZUBValSQLJet::Texte(Compte.trimmed()), ZUBValSQLJet::Texte(code))
-                                        .arg(ordre));
+                                        .arg(ZUBValSQLJet::Texte(Compte.trimmed()), ZUBValSQLJet::Texte(code),
+                                             QString::number(ordre)));
     return true;
 }
 

@@ -148,16 +148,14 @@ void TGestionCompteurHTJet::Enregistrer()
                     ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"),
                                         QStringLiteral("UPDATE AUTRE_COMPTE_HT SET ACH_FREQUENCE = %1, ACH_ORDRE = %2 "
                                                        "WHERE (CPT_CODE = %3) AND (ACH_CPT_CODE = %4)")
-                                            .arg(frequence)
-                                            .arg(l.ACH_ORDRE)
-                                            .arg(ZUBValSQLJet::Texte(CptCode()), ZUBValSQLJet::Texte(l.ACH_CPT_CODE)));
+                                            .arg(QString::number(frequence), QString::number(l.ACH_ORDRE), ZUBValSQLJet::Texte(CptCode()),
+                                                 ZUBValSQLJet::Texte(l.ACH_CPT_CODE)));
                 else
                     ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"),
                                         QStringLiteral("INSERT INTO AUTRE_COMPTE_HT (CPT_CODE, ACH_CPT_CODE, ACH_FREQUENCE, "
                                                        "ACH_ORDRE) VALUES (%1, %2, %3, %4)")
-                                            .arg(ZUBValSQLJet::Texte(CptCode()), ZUBValSQLJet::Texte(l.ACH_CPT_CODE))
-                                            .arg(frequence)
-                                            .arg(l.ACH_ORDRE));
+                                            .arg(ZUBValSQLJet::Texte(CptCode()), ZUBValSQLJet::Texte(l.ACH_CPT_CODE),
+                                                 QString::number(frequence), QString::number(l.ACH_ORDRE)));
             }
             bloc.Valider();
         }

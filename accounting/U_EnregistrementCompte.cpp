@@ -80,8 +80,7 @@ void EcrireAnnexes(const TEnregDetailOrigineCompte& O, const TSaisieEnregistreme
             for (const QString& u : q == 1 ? S.Unites1 : S.Unites2)
                 // Named columns: the table has gained a column since the positional form was written.
                 Executer(QStringLiteral("INSERT INTO UNITE_COMPTE (CPT_CODE, UN_CODE, UC_NUM_QTE) VALUES (%1, %2, %3)")
-                             .arg(n, Lit(u))
-                             .arg(q));
+                             .arg(n, Lit(u), QString::number(q)));
     }
     if (S.SupprimerAnalytique && O.CptAna == QLatin1String("O"))
         Executer(QStringLiteral("DELETE ANALYTIQUE.* FROM LIGNE_ECRITURE INNER JOIN ANALYTIQUE ON LIGNE_ECRITURE.LE_CODE "
@@ -92,12 +91,10 @@ void EcrireAnnexes(const TEnregDetailOrigineCompte& O, const TSaisieEnregistreme
             if (c == 1 ? S.ChampLibre1 : S.ChampLibre2) continue;
             Executer(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_CHAMP_LIBRE%1 = \"\" WHERE LE_CHAMP_LIBRE%1 <> \"\" "
                                     "AND CPT_CODE = %2")
-                         .arg(c)
-                         .arg(n));
+                         .arg(QString::number(c), n));
             Executer(QStringLiteral("UPDATE HISTO_LIGNE_ECRITURE SET HLE_CHAMP_LIBRE%1 = \"\" WHERE HLE_CHAMP_LIBRE%1 <> "
                                     "\"\" AND CPT_CODE = %2")
-                         .arg(c)
-                         .arg(n));
+                         .arg(QString::number(c), n));
         }
     if (S.AutresEcritures) S.AutresEcritures();
 }

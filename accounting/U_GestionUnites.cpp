@@ -82,17 +82,17 @@ void EnregistrerUnite(const TUnite& Unite)
     if (LireUnite(Unite.UN_CODE))
         ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("UPDATE UNITE SET UN_LIB = %1, UN_DEC = %2, UN_MINQTE = %3, "
                                                        "UN_MAXQTE = %4, UN_MINPRIXUNI = %5, UN_MAXPRIXUNI = %6 WHERE UN_CODE = %7")
-                                            .arg(libelle)
-                                            .arg(Unite.UN_DEC)
-                                            .arg(ZUBValSQL::Monnaie(Unite.UN_MINQTE), ZUBValSQL::Monnaie(Unite.UN_MAXQTE),
-                                                 ZUBValSQL::Monnaie(Unite.UN_MINPRIXUNI), ZUBValSQL::Monnaie(Unite.UN_MAXPRIXUNI), code));
+                                            .arg(libelle, QString::number(Unite.UN_DEC), ZUBValSQL::Monnaie(Unite.UN_MINQTE),
+                                                 ZUBValSQL::Monnaie(Unite.UN_MAXQTE),
+                                                 ZUBValSQL::Monnaie(Unite.UN_MINPRIXUNI),
+                                                 ZUBValSQL::Monnaie(Unite.UN_MAXPRIXUNI), code));
     else
         ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("INSERT INTO UNITE (UN_CODE, UN_LIB, UN_DEC, UN_MINQTE, UN_MAXQTE, "
                                                        "UN_MINPRIXUNI, UN_MAXPRIXUNI) VALUES (%1, %2, %3, %4, %5, %6, %7)")
-                                            .arg(code, libelle)
-                                            .arg(Unite.UN_DEC)
-                                            .arg(ZUBValSQL::Monnaie(Unite.UN_MINQTE), ZUBValSQL::Monnaie(Unite.UN_MAXQTE),
-                                                 ZUBValSQL::Monnaie(Unite.UN_MINPRIXUNI), ZUBValSQL::Monnaie(Unite.UN_MAXPRIXUNI)));
+                                            .arg(code, libelle, QString::number(Unite.UN_DEC),
+                                                 ZUBValSQL::Monnaie(Unite.UN_MINQTE), ZUBValSQL::Monnaie(Unite.UN_MAXQTE),
+                                                 ZUBValSQL::Monnaie(Unite.UN_MINPRIXUNI),
+                                                 ZUBValSQL::Monnaie(Unite.UN_MAXPRIXUNI)));
 }
 
 bool UniteUtilisee(const QString& Code)

@@ -96,9 +96,11 @@ QString DateChamp(const QString& valeur)
     if (avecDate && avecHeure)
         return EntreQuotes(FormatDateTime(QStringLiteral("dd-mm-yyyy hh:nn:ss"), date), QLatin1Char('\''));
     if (avecDate)
-        return QStringLiteral("DATESERIAL(%1,%2,%3)").arg(annee).arg(mois).arg(jour);
+        return QStringLiteral("DATESERIAL(%1,%2,%3)").arg(QString::number(annee), QString::number(mois),
+                                                          QString::number(jour));
     if (avecHeure)
-        return QStringLiteral("TIMESERIAL(%1,%2,%3)").arg(heure).arg(minute).arg(seconde);
+        return QStringLiteral("TIMESERIAL(%1,%2,%3)").arg(QString::number(heure), QString::number(minute),
+                                                          QString::number(seconde));
     return QStringLiteral("0");
 }
 
@@ -278,14 +280,15 @@ QString ZUBValSQLJet::LaDate(TDateTime Valeur)
 {
     int annee = 0, mois = 0, jour = 0;
     DecodeDate(Valeur, annee, mois, jour);
-    return QStringLiteral("DATESERIAL(%1, %2, %3)").arg(annee).arg(mois).arg(jour);
+    return QStringLiteral("DATESERIAL(%1, %2, %3)").arg(QString::number(annee), QString::number(mois), QString::number(jour));
 }
 
 QString ZUBValSQLJet::Heure(TDateTime Valeur)
 {
     int heure = 0, minute = 0, seconde = 0, milli = 0;
     DecodeTime(Valeur, heure, minute, seconde, milli);
-    return QStringLiteral("TIMESERIAL(%1, %2, %3)").arg(heure).arg(minute).arg(seconde);
+    return QStringLiteral("TIMESERIAL(%1, %2, %3)").arg(QString::number(heure), QString::number(minute),
+                                                        QString::number(seconde));
 }
 
 QString ZUBValSQLJet::DateHeure(TDateTime Valeur)

@@ -23,8 +23,7 @@ QChar PremierCaractere(const QString& Texte, QChar Defaut, const char* Colonne)
     if (!Texte.isEmpty())
         return Texte[0];
     ZUBLog::Signaler(QStringLiteral("TGenererEcriture.ChargerEcriture : %1 vide, \"%2\" est pris par défaut")
-                         .arg(QString::fromLatin1(Colonne))
-                         .arg(Defaut));
+                         .arg(QString::fromLatin1(Colonne), Defaut));
     return Defaut;
 }
 

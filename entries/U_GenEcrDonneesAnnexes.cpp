@@ -45,7 +45,7 @@ void ExecuterCopie(TStringList& Liste)
 
 QString DateSerial(int A, int M, int J)
 {
-    return QStringLiteral("DateSerial(%1,%2,%3)").arg(A).arg(M).arg(J);
+    return QStringLiteral("DateSerial(%1,%2,%3)").arg(QString::number(A), QString::number(M), QString::number(J));
 }
 
 } // namespace
@@ -60,15 +60,13 @@ void TGenererEcriture::AjouterRepartTVA(int NumLgn, TTypeTVAEncaissDecaiss TypeT
     if (TypeTVA == tedDecaissement)
         ListeRepartTVA.Add(QStringLiteral("INSERT INTO LIGNE_TVA_DECAISSEMENT (LTD_OP, TVA_CODE, LTD_MT, LE_CODE, "
                                           "LTD_DATE_TAUX, LTD_OP_IC) VALUES (%1, %2, %3, %4, %5, %6)")
-                               .arg(Texte(Operation), Texte(CodeTVA), ZUBValSQL::Monnaie(Montant))
-                               .arg(leCode)
-                               .arg(ZUBValSQLJet::LaDate(DateTaux), Texte(OperationIC)));
+                               .arg(Texte(Operation), Texte(CodeTVA), ZUBValSQL::Monnaie(Montant), QString::number(leCode),
+                                    ZUBValSQLJet::LaDate(DateTaux), Texte(OperationIC)));
     else
         ListeRepartTVA.Add(QStringLiteral("INSERT INTO LIGNE_TVA_ENCAISSEMENT (LTE_OP, TVA_CODE, LTE_MT, LE_CODE, "
                                           "LTE_DATE_TAUX) VALUES (%1, %2, %3, %4, %5)")
-                               .arg(Texte(Operation), Texte(CodeTVA), ZUBValSQL::Monnaie(Montant))
-                               .arg(leCode)
-                               .arg(ZUBValSQLJet::LaDate(DateTaux)));
+                               .arg(Texte(Operation), Texte(CodeTVA), ZUBValSQL::Monnaie(Montant), QString::number(leCode),
+                                    ZUBValSQLJet::LaDate(DateTaux)));
 }
 
 void TGenererEcriture::ValiderRepartTVA(int LeCode, TTypeTVAEncaissDecaiss TypeTVA)
@@ -77,9 +75,8 @@ void TGenererEcriture::ValiderRepartTVA(int LeCode, TTypeTVAEncaissDecaiss TypeT
         return;
     if (LeCode != CodeNonEcrit)
         ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("DELETE FROM %1 WHERE (LE_CODE = %2)")
-                                            .arg(TypeTVA == tedEncaissement ? QStringLiteral("LIGNE_TVA_ENCAISSEMENT")
-                                                                            : QStringLiteral("LIGNE_TVA_DECAISSEMENT"))
-                                            .arg(LeCode));
+                                            .arg(TypeTVA == tedEncaissement ? QStringLiteral("LIGNE_TVA_ENCAISSEMENT") : QStringLiteral("LIGNE_TVA_DECAISSEMENT"),
+                                                 QString::number(LeCode)));
     Executer(ListeRepartTVA, BaseCompta);
 }
 
@@ -155,11 +152,9 @@ void TGenererEcriture::AjouterInfosEcriture(int CodeECR, int NFec, quint16 AVa, 
     ListeUpdateInfosEcriture.Add(QStringLiteral("UPDATE ECRITURE SET ECR_COL_VAL = %1, ECR_COL_SAI = %2, ECR_NUM_FEC = "
                                                 "%3, ECR_DATE_VAL = %4, ECR_DATE_SAI = %5, ECR_COL_ORG = %6, "
                                                 "ECR_DATE_ORG = %7 WHERE (ECR_CODE = %8)")
-                                     .arg(Texte(CollVal), Texte(CollSai))
-                                     .arg(NFec)
-                                     .arg(DateSerial(AVa, MVa, JVa), DateSerial(ASa, MSa, JSa),
-                                          Texte(CodeCollaborateurEnCours), DateSerial(AnneeDuJour, MoisDuJour, JourDuJour))
-                                     .arg(CodeECR));
+                                     .arg(Texte(CollVal), Texte(CollSai), QString::number(NFec), DateSerial(AVa, MVa, JVa),
+                                          DateSerial(ASa, MSa, JSa), Texte(CodeCollaborateurEnCours),
+                                          DateSerial(AnneeDuJour, MoisDuJour, JourDuJour), QString::number(CodeECR)));
 }
 
 void TGenererEcriture::AjouterInfosEcritureCourante(int NFec, quint16 AVa, quint16 MVa, quint16 JVa, quint16 ASa,

@@ -136,8 +136,7 @@ TGenererEcriture::~TGenererEcriture()
         EcrireDifferes();
     } catch (const std::exception& e) {
         ZUBLog::Signaler(QStringLiteral("Lignes ou échéances de l'écriture %1 non écrites : %2")
-                             .arg(FEcriture.ECR_CODE)
-                             .arg(QString::fromUtf8(e.what())));
+                             .arg(QString::number(FEcriture.ECR_CODE), QString::fromUtf8(e.what())));
     }
     ReinitialiserCache(false);
 }

@@ -185,8 +185,7 @@ void TGenererEcritureHisto::AjouterMiseAJour(TStringList& Liste, const QString& 
                                              const QString& Cle, const QString& Valeur, int Code)
 {
     Liste.Add(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE (%4 = %5)")
-                  .arg(Table, Colonne, ZUBValSQLJet::Texte(Valeur), Cle)
-                  .arg(Code));
+                  .arg(Table, Colonne, ZUBValSQLJet::Texte(Valeur), Cle, QString::number(Code)));
 }
 
 void TGenererEcritureHisto::AjouterUrlEcriture(const QString& CodeURL, int Code, bool SynchroVistane)
@@ -242,16 +241,16 @@ void TGenererEcritureHisto::AjouterInfosEcriture(int CodeECR, int NFec, quint16 
                                                  quint16 MoisDuJour, quint16 JourDuJour, const QString& CollVal,
                                                  const QString& CollSai, const QString& CodeCollaborateurEnCours)
 {
-    auto date = [](int A, int M, int J) { return QStringLiteral("DateSerial(%1,%2,%3)").arg(A).arg(M).arg(J); };
+    auto date = [](int A, int M, int J) {
+        return QStringLiteral("DateSerial(%1,%2,%3)").arg(QString::number(A), QString::number(M), QString::number(J));
+    };
     ListeUpdateInfosEcriture.Add(QStringLiteral("UPDATE HISTO_ECRITURE SET HE_COL_VAL = %1, HE_COL_SAI = %2, "
                                                 "HE_NUM_FEC = %3, HE_DATE_VAL = %4, HE_DATE_SAI = %5, HE_COL_ORG = %6, "
                                                 "HE_DATE_ORG = %7 WHERE (HE_CODE = %8)")
-                                     .arg(ZUBValSQLJet::Texte(CollVal), ZUBValSQLJet::Texte(CollSai))
-                                     .arg(NFec)
-                                     .arg(date(AVa, MVa, JVa), date(ASa, MSa, JSa),
+                                     .arg(ZUBValSQLJet::Texte(CollVal), ZUBValSQLJet::Texte(CollSai), QString::number(NFec),
+                                          date(AVa, MVa, JVa), date(ASa, MSa, JSa),
                                           ZUBValSQLJet::Texte(CodeCollaborateurEnCours),
-                                          date(AnneeDuJour, MoisDuJour, JourDuJour))
-                                     .arg(CodeECR));
+                                          date(AnneeDuJour, MoisDuJour, JourDuJour), QString::number(CodeECR)));
 }
 
 TErreurEcriture TGenererEcritureHisto::Valider(bool)

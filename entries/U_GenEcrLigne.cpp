@@ -389,8 +389,7 @@ TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L, bool EnFin)
         } catch (const std::exception& e) {
             ZUBLog::Signaler(QStringLiteral("TGenererEcriture.EcrireLigne : la ligne %1 n'a pu être remise en "
                                                   "état après l'échec de la mise à jour de la balance : %2")
-                                       .arg(L.LE_CODE)
-                                       .arg(QString::fromUtf8(e.what())));
+                                       .arg(QString::number(L.LE_CODE), QString::fromUtf8(e.what())));
         }
         throw;
     }

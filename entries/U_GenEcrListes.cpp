@@ -35,7 +35,8 @@ QString DateMySQL(TDateTime Date)
 {
     int annee = 0, mois = 0, jour = 0;
     DecodeDate(Date, annee, mois, jour);
-    return QStringLiteral("DATE(CONCAT('%1','-', '%2','-', '%3'))").arg(annee).arg(mois).arg(jour);
+    return QStringLiteral("DATE(CONCAT('%1','-', '%2','-', '%3'))")
+               .arg(QString::number(annee), QString::number(mois), QString::number(jour));
 }
 
 // The web copy's LE_CODE of a line, when exactly one copied line carries its key.
@@ -122,11 +123,8 @@ const QString InsertionEcheance = QStringLiteral("INSERT INTO ECHEANCE (LE_CODE,
 QString ValeursEcheance(const TEcheance& E, const QString& CodeLigne)
 {
     return QStringLiteral("(%1, %2, %3, %4, %5, %6, %7)")
-        .arg(CodeLigne, ZUBValSQLJet::LaDate(E.ECH_DATE), ZUBValSQL::Monnaie(E.ECH_MONTANT))
-        .arg(E.ECH_VAL_ECR)
-        .arg(E.ECH_BQE_DOSSIER)
-        .arg(E.ECH_BQE_TIERS)
-        .arg(ZUBValSQLJet::Texte(QString(E.ECH_REGL)));
+        .arg(CodeLigne, ZUBValSQLJet::LaDate(E.ECH_DATE), ZUBValSQL::Monnaie(E.ECH_MONTANT), QString::number(E.ECH_VAL_ECR),
+             QString::number(E.ECH_BQE_DOSSIER), QString::number(E.ECH_BQE_TIERS), ZUBValSQLJet::Texte(QString(E.ECH_REGL)));
 }
 
 QString ValeursEcheance(const TEcheance& E)
@@ -308,24 +306,20 @@ void TListeEcheances::Modifier(int Idx, const TEcheance& Echeance)
     const QChar regl = ReglementOuDefaut(Echeance.ECH_REGL, "TListeEcheances.Modifier");
     const QString valeurs = QStringLiteral("ECH_MONTANT = %1, ECH_VAL_ECR = %2, ECH_BQE_DOSSIER = %3, "
                                            "ECH_BQE_TIERS = %4, ECH_REGL = %5")
-                                .arg(ZUBValSQL::Monnaie(Echeance.ECH_MONTANT))
-                                .arg(Echeance.ECH_VAL_ECR)
-                                .arg(Echeance.ECH_BQE_DOSSIER)
-                                .arg(Echeance.ECH_BQE_TIERS)
-                                .arg(ZUBValSQLJet::Texte(QString(regl)));
+                                .arg(ZUBValSQL::Monnaie(Echeance.ECH_MONTANT), QString::number(Echeance.ECH_VAL_ECR),
+                                     QString::number(Echeance.ECH_BQE_DOSSIER), QString::number(Echeance.ECH_BQE_TIERS),
+                                     ZUBValSQLJet::Texte(QString(regl)));
     ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("UPDATE ECHEANCE SET ECH_DATE = %1, %2, LE_CODE = %3 WHERE "
                                                    "(ECH_CODE = %4)")
-                                        .arg(ZUBValSQLJet::LaDate(Echeance.ECH_DATE), valeurs)
-                                        .arg(Echeance.LE_CODE)
-                                        .arg(Echeance.ECH_CODE));
+                                        .arg(ZUBValSQLJet::LaDate(Echeance.ECH_DATE), valeurs,
+                                             QString::number(Echeance.LE_CODE), QString::number(Echeance.ECH_CODE)));
     int codeCopie = 0;
     if (DossierPublieSurWeb(false) && CodeLigneCopie(Echeance.LE_CODE, codeCopie))
         ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
                             QStringLiteral("UPDATE ECHEANCE SET ECH_DATE = %1, %2, LE_CODE = %3 WHERE "
                                            "(ECH_CODE_MDB = %4)")
-                                .arg(DateMySQL(Echeance.ECH_DATE), valeurs)
-                                .arg(codeCopie)
-                                .arg(Echeance.ECH_CODE));
+                                .arg(DateMySQL(Echeance.ECH_DATE), valeurs, QString::number(codeCopie),
+                                     QString::number(Echeance.ECH_CODE)));
 }
 
 void TListeEcheances::Supprimer(int Num)

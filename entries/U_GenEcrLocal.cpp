@@ -41,8 +41,7 @@ void VerifierLargeur(const QString& Colonne, const QString& Valeur)
     const int taille = champ ? champ->Size() : 0;
     if (taille > 0 && Valeur.size() > taille)
         throw EGestion(QStringLiteral("Ecriture : la valeur \"%1\" dépasse la taille du champ %2 (%3) !")
-                           .arg(Valeur, Colonne)
-                           .arg(taille));
+                           .arg(Valeur, Colonne, QString::number(taille)));
 }
 
 } // namespace

@@ -76,8 +76,7 @@ TVieRun::~TVieRun()
         LireEntier(D->Base, QStringLiteral("SELECT RELEASE_LOCK('%1')").arg(NomVerrou(D->Run)));
     } catch (const std::exception& e) {
         ZUBLog::Signaler(QStringLiteral("Synchronisation : verrou du traitement %1 : %2")
-                             .arg(D->Run)
-                             .arg(QString::fromUtf8(e.what())));
+                             .arg(QString::number(D->Run), QString::fromUtf8(e.what())));
     }
 }
 

@@ -480,7 +480,8 @@ TSynchroniserEcritureLocale::TRevisionEnCours TSynchroniserEcritureLocale::Mettr
         for (int code : Codes) {
             const int reel = codesLe.value(code, 0);
             if (reel != 0 && reel != code)
-                requetes << QStringLiteral("UPDATE %1 SET LE_CODE = %2 WHERE LE_CODE = %3").arg(Table).arg(reel).arg(code);
+                requetes << QStringLiteral("UPDATE %1 SET LE_CODE = %2 WHERE LE_CODE = %3")
+                                .arg(Table, QString::number(reel), QString::number(code));
         }
     };
     ajouter(F.ChargesPeriodiques, QStringLiteral("CHARGE_PERIODIQUE"));
@@ -506,7 +507,8 @@ void TSynchroniserEcritureLocale::RecupererCodesDistants(const QString& Requete,
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (lus.size() < Attendus)
-        throw EGestion(QStringLiteral("Synchronisation : %1 enregistrement(s) relu(s) sur %2").arg(lus.size()).arg(Attendus));
+        throw EGestion(QStringLiteral("Synchronisation : %1 enregistrement(s) relu(s) sur %2")
+                           .arg(QString::number(lus.size()), QString::number(Attendus)));
     std::lock_guard verrou(FVerrou);
     for (auto it = lus.cbegin(); it != lus.cend(); ++it)
         if (Codes.contains(it.key())) Codes[it.key()] = it.value();
@@ -525,7 +527,8 @@ void TSynchroniserEcritureLocale::AttribuerCodes(const QList<int>& Temporaires, 
                                                  QMap<int, int>& Codes)
 {
     if (std::size_t(Temporaires.size()) != Compteurs.size())
-        throw EGestion(QStringLiteral("Synchronisation : %1 compteur(s) lu(s) sur %2").arg(Compteurs.size()).arg(Temporaires.size()));
+        throw EGestion(QStringLiteral("Synchronisation : %1 compteur(s) lu(s) sur %2")
+                           .arg(QString::number(Compteurs.size()), QString::number(Temporaires.size())));
     std::lock_guard verrou(FVerrou);
     for (qsizetype i = 0; i < Temporaires.size(); ++i) Codes[Temporaires[i]] = int(Compteurs[std::size_t(i)]);
 }

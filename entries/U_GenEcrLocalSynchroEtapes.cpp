@@ -57,7 +57,8 @@ QStringList ConditionsCles(const QString& Cle, QList<int> Codes, bool Plages)
         qsizetype fin = debut + 1;
         while (Plages && fin < Codes.size() && Codes[fin] == Codes[fin - 1] + 1) ++fin;
         if (fin - debut >= 2) {
-            conditions << QStringLiteral("%1 BETWEEN %2 AND %3").arg(Cle).arg(Codes[debut]).arg(Codes[fin - 1]);
+            conditions << QStringLiteral("%1 BETWEEN %2 AND %3")
+                              .arg(Cle, QString::number(Codes[debut]), QString::number(Codes[fin - 1]));
         } else {
             isoles << Codes[debut];
         }
@@ -156,11 +157,11 @@ void TSynchroniserEcritureLocale::SynchroniserAnalytique(bool Histo)
             const QString prefixe = Histo ? QStringLiteral("HANA") : QStringLiteral("ANA");
             Ecrire(*FCible, QStringLiteral("INSERT INTO %1 (%2_N1, %2_N2, %2_N3, %2_%3_ORG, %2_%3_PIV, %2_QTE, %2_QTE2, %4) "
                                           "VALUES (%5, %6, %7, %8, %9, %10, %11, %12)")
-                               .arg(Histo ? QStringLiteral("HISTO_ANALYTIQUE") : QStringLiteral("ANALYTIQUE"), prefixe,
-                                    cote, Histo ? QStringLiteral("HLE_CODE") : QStringLiteral("LE_CODE"),
-                                    Texte(a.ANA_N1), Texte(a.ANA_N2), Texte(a.ANA_N3),
-                                    Montant(a.ANA_DEB + a.ANA_CRE), Montant(a.ANA_DEB_PIV + a.ANA_CRE_PIV))
-                               .arg(Montant(a.ANA_QTE), Montant(a.ANA_QTE2), Entier(l)));
+                               .arg(Histo ? QStringLiteral("HISTO_ANALYTIQUE") : QStringLiteral("ANALYTIQUE"), prefixe, cote,
+                                    Histo ? QStringLiteral("HLE_CODE") : QStringLiteral("LE_CODE"), Texte(a.ANA_N1),
+                                    Texte(a.ANA_N2), Texte(a.ANA_N3), Montant(a.ANA_DEB + a.ANA_CRE),
+                                    Montant(a.ANA_DEB_PIV + a.ANA_CRE_PIV), Montant(a.ANA_QTE), Montant(a.ANA_QTE2),
+                                    Entier(l)));
         }
         IncrementerAvancement();
     }
@@ -197,8 +198,8 @@ void TSynchroniserEcritureLocale::SynchroniserRepartitionsTVA()
             const bool enc = r.TypeRepartition == tedEncaissement;
             if (r.LE_CODE > 0 && r.LE_CODE != precedent) {
                 Ecrire(*FCible, QStringLiteral("DELETE FROM %1 WHERE (LE_CODE = %2)")
-                                   .arg(enc ? QStringLiteral("LIGNE_TVA_ENCAISSEMENT") : QStringLiteral("LIGNE_TVA_DECAISSEMENT"))
-                                   .arg(l));
+                                   .arg(enc ? QStringLiteral("LIGNE_TVA_ENCAISSEMENT") : QStringLiteral("LIGNE_TVA_DECAISSEMENT"),
+                                        QString::number(l)));
                 precedent = r.LE_CODE;
             }
             if (enc)

@@ -183,7 +183,7 @@ void RelireTables()
 
 void SignalerEchec(int EcrCode, const QString& Message, QString* MessageErreur)
 {
-    ZUBLog::Signaler(QStringLiteral("Suppression de l'écriture %1 annulée : %2").arg(EcrCode).arg(Message));
+    ZUBLog::Signaler(QStringLiteral("Suppression de l'écriture %1 annulée : %2").arg(QString::number(EcrCode), Message));
     if (MessageErreur)
         *MessageErreur = Message;
 }
@@ -216,8 +216,7 @@ void ReinitialiserControleRevision(const QString& Reference, TDateTime DateEcrit
                         QStringLiteral("UPDATE CONTROLE_ORI_GEN SET COG_COLLAB_GEN = \"\", COG_DATE_GEN = 0, "
                                        "COG_COLLAB_VISA = \"\", COG_DATE_VISA = 0 WHERE COG_CODE_ORI = %1 AND "
                                        "COG_PERIODE_N = %2")
-                            .arg(code)
-                            .arg(ZUBValSQLJet::Booleen(DateEcriture <= DateFinExercice())));
+                            .arg(QString::number(code), ZUBValSQLJet::Booleen(DateEcriture <= DateFinExercice())));
 }
 
 } // namespace
@@ -359,10 +358,8 @@ void ExtournerEcriture(int EcrCode, TDateTime DateExtourne)
     if (resultat != eeOk) {
         generateur.Annuler();
         throw EGestion(QStringLiteral("L'extourne de l'écriture %1 a été refusée : %2")
-                           .arg(EcrCode)
-                           .arg(MessageErreurEcriture(resultat)));
+                           .arg(QString::number(EcrCode), MessageErreurEcriture(resultat)));
     }
     ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("UPDATE ECRITURE SET ECR_REF = %1 WHERE ECR_CODE=%2 ")
-                                        .arg(Texte(QStringLiteral("EXT-") + reference))
-                                        .arg(EcrCode));
+                                        .arg(Texte(QStringLiteral("EXT-") + reference), QString::number(EcrCode)));
 }

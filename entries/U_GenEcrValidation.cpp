@@ -225,7 +225,8 @@ void TGenererEcriture::OrdonnerLignes(const TPlacesLignes& Places)
         if (!placee)
             deplacees.emplace_back(l.LE_CODE, position);
         if (copie)
-            tuples << QStringLiteral("select %1 as LE_CODE, %2 as LE_ORDRE").arg(l.LE_CODE).arg(position);
+            tuples << QStringLiteral("select %1 as LE_CODE, %2 as LE_ORDRE")
+                          .arg(QString::number(l.LE_CODE), QString::number(position));
     }
     EcrireOrdreLignes(deplacees);
     if (tuples.isEmpty())
@@ -252,7 +253,7 @@ void TGenererEcriture::EcrireOrdreLignes(const std::vector<std::pair<int, int>>&
         QString cas;
         QStringList codes;
         for (const auto& [code, place] : Deplacees) {
-            cas += QStringLiteral(" WHEN %1 THEN %2").arg(code).arg(place);
+            cas += QStringLiteral(" WHEN %1 THEN %2").arg(QString::number(code), QString::number(place));
             codes << QString::number(code);
         }
         ZUBBdd::ExecuterSQL(base, QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_ORDRE = CASE LE_CODE%1 END WHERE LE_CODE IN (%2)")

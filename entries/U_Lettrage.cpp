@@ -52,6 +52,13 @@ void SupprimerLettragesPartiels()
                                            "WHERE (LE_LET_PARTIEL = 1)"));
 }
 
+void InstallerLettrage()
+{
+    TServicesDossierCompta& services = ServicesDossierCompta();
+    services.LettragePartielActif = LettragePartielActif;
+    services.SupprimerLettragesPartiels = SupprimerLettragesPartiels;
+}
+
 TDateTime DateLettrage(const TDictionaryLeCodeDate& DictionaryLeCodeDateLet)
 {
     const QString controle = DataModuleBDDCompta().TablePARAMETRE().FieldByName(QStringLiteral("PAR_CONTR_DATE")).AsString();
@@ -114,10 +121,7 @@ void TLettrage::ChargerListeNp1()
                        "ECRITURE.ECR_CODE = LIGNE_ECRITURE.ECR_CODE) ON COMPTE.CPT_CODE = LIGNE_ECRITURE.CPT_CODE WHERE "
                        "(COMPTE.CPT_LETTRABLE <> \"N\") AND (DATESERIAL(ECR_ANNEE, ECR_MOIS, LE_JOUR) > "
                        "DATESERIAL(%1, %2, %3)) %4")
-            .arg(annee)
-            .arg(mois)
-            .arg(jour)
-            .arg(ClauseDateFin()),
+            .arg(QString::number(annee), QString::number(mois), QString::number(jour), ClauseDateFin()),
         true);
     for (requete->First(); !requete->Eof(); requete->Next())
         ListeLE_NP1.insert(requete->FieldByName(QStringLiteral("LE_CODE")).AsInteger());

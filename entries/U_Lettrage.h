@@ -30,6 +30,9 @@ class TMemDataSet;
 bool LettragePartielActif();
 // Clears every partial lettering of the dossier.
 void SupprimerLettragesPartiels();
+// Gives the two above to the dossier opening, which clears the partial lettering a dossier no
+// longer allows (called once where the program starts).
+void InstallerLettrage();
 // The code after Code: "" and "ZZZZ" give "A", "AB" gives "AC", "AZ" "BA", "Z" "AA", "ZZZ"
 // "AAAA". A code of more than four characters raises EGestion.
 QString LettrageSuivant(const QString& Code);

@@ -140,11 +140,8 @@ void TLettrage::EcrireLettrage(const TDictionaryLeCodeDate& Dictionnaire, const 
             continue;
         ZUBBdd::ExecuterSQL(Copie(), QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = %1, LE_LET_PARTIEL = %2 %3 %4 "
                                                     "WHERE %5")
-                                         .arg(Texte(CodeLettre))
-                                         .arg(Partiel ? 1 : 0)
-                                         .arg(letp1Copie, dateCopie,
-                                              QString(condition).replace(QStringLiteral("(LE_CODE = "),
-                                                                         QStringLiteral("(LE_CODE_MDB = "))));
+                                         .arg(Texte(CodeLettre), QString::number(Partiel ? 1 : 0), letp1Copie, dateCopie,
+                                              QString(condition).replace(QStringLiteral("(LE_CODE = "), QStringLiteral("(LE_CODE_MDB = "))));
         if (!suppression && !CodeExistant)
             ZUBBdd::ExecuterSQL(Copie(), QStringLiteral("UPDATE COMPTE SET CPT_DER_LET = %1 WHERE (CPT_CODE = %2) ")
                                              .arg(Texte(CodeLettre), Texte(FCptCode)));
@@ -156,9 +153,8 @@ void TLettrage::EcrireLettrage(const TDictionaryLeCodeDate& Dictionnaire, const 
                 Executer(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LETP1 = %1 WHERE %2")
                              .arg(ZUBValSQLJet::Booleen(!suppression), condition),
                          QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LETP1 = %1 WHERE %2")
-                             .arg(suppression ? 0 : 1)
-                             .arg(QString(condition).replace(QStringLiteral("(LE_CODE = "),
-                                                             QStringLiteral("(LE_CODE_MDB = "))));
+                             .arg(QString::number(suppression ? 0 : 1),
+                                  QString(condition).replace(QStringLiteral("(LE_CODE = "), QStringLiteral("(LE_CODE_MDB = "))));
         } else {
             Executer(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LETP1 = TRUE WHERE (CPT_CODE = %1) AND (LE_LET = %2)")
                          .arg(Texte(FCptCode), Texte(CodeLettre)),

@@ -95,9 +95,7 @@ void TVerification::LirePassage(int Annee, int Mois, const QString& Clause)
                        "ECRITURE.ECR_CODE FROM ECRITURE INNER JOIN LIGNE_ECRITURE ON ECRITURE.ECR_CODE = "
                        "LIGNE_ECRITURE.ECR_CODE WHERE (ECR_MOIS = %1) AND (ECR_ANNEE = %2) %3 ORDER BY "
                        "ECRITURE.ECR_CODE, ECR_ANNEE, ECR_MOIS, LE_JOUR;")
-            .arg(Mois)
-            .arg(Annee)
-            .arg(Clause),
+            .arg(QString::number(Mois), QString::number(Annee), Clause),
         true);
     if (FAttente) {
         FAttente->SetValeurMax(lignes->RecordCount());
@@ -134,10 +132,7 @@ void TVerification::VerifierLigne(TZUBQuery& L)
             Rapporter(QStringLiteral("- La note de bordereau de la ligne d'écriture du %1/%2/%3 qui est liée au compte "
                                      "\"%4\", et qui est présente dans le journal \"%5\" est supprimée car trop "
                                      "volumineuse")
-                          .arg(jour)
-                          .arg(mois)
-                          .arg(annee)
-                          .arg(compte, journal));
+                          .arg(QString::number(jour), QString::number(mois), QString::number(annee), compte, journal));
         }
         const Currency debit = ZUBFormater::ArrondiMonnetaire(c("LE_DEB_ORG").AsCurrency().ToDouble());
         const Currency credit = ZUBFormater::ArrondiMonnetaire(c("LE_CRE_ORG").AsCurrency().ToDouble());
@@ -145,29 +140,26 @@ void TVerification::VerifierLigne(TZUBQuery& L)
         if (debit != c("LE_DEB_ORG").AsCurrency() || credit != c("LE_CRE_ORG").AsCurrency() || borne != jour)
             FMisesAJour << QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_DEB_ORG = %1, LE_CRE_ORG = %2, LE_JOUR = %3 "
                                           "WHERE (LE_CODE = %4)")
-                               .arg(ZUBValSQL::Monnaie(debit), ZUBValSQL::Monnaie(credit))
-                               .arg(borne)
-                               .arg(leCode);
+                               .arg(ZUBValSQL::Monnaie(debit), ZUBValSQL::Monnaie(credit), QString::number(borne),
+                                    QString::number(leCode));
         const QString monnaie = c("ECR_MON").AsString();
         if (!monnaie.isEmpty() && monnaie[0] == MonnaieExercice()
             && (c("LE_DEB_PIV").AsCurrency() != debit || c("LE_CRE_PIV").AsCurrency() != credit))
             FMisesAJour << QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_DEB_PIV = %1, LE_CRE_PIV = %2 WHERE (LE_CODE = "
                                           "%3)")
-                               .arg(ZUBValSQL::Monnaie(debit), ZUBValSQL::Monnaie(credit))
-                               .arg(leCode);
+                               .arg(ZUBValSQL::Monnaie(debit), ZUBValSQL::Monnaie(credit), QString::number(leCode));
         if (borne != jour) {
-            Rapporter(QStringLiteral("- L'écriture du journal \"%1\" au %2/%3").arg(journal).arg(mois).arg(annee));
+            Rapporter(QStringLiteral("- L'écriture du journal \"%1\" au %2/%3")
+                          .arg(journal, QString::number(mois), QString::number(annee)));
             Rapporter(QStringLiteral("  comportait une ligne avec le jour supérieur (%1) au nombre de jour du mois (%2)")
-                          .arg(jour)
-                          .arg(borne));
+                          .arg(QString::number(jour), QString::number(borne)));
         }
         if (c("ECR_NUM_FEC").AsInteger() == 0) {
             const QString piece = c("LE_PIECE").AsString();
             const QString nettoyee = TZUBExportFEC::TraiterCaracSpeciauxFEC(piece).trimmed();
             if (nettoyee != piece) {
                 FMisesAJour << QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_PIECE = %1 WHERE (LE_CODE = %2)")
-                                   .arg(ZUBValSQLJet::Texte(nettoyee))
-                                   .arg(leCode);
+                                   .arg(ZUBValSQLJet::Texte(nettoyee), QString::number(leCode));
                 Rapporter(QStringLiteral("- L'écriture du journal \"%1\" avec le numéro de pièce %2 a été remplacé par "
                                          "ce numéro de pièce : %3")
                               .arg(journal, piece, nettoyee));
@@ -197,8 +189,7 @@ void TVerification::VerifierAnalytique(TZUBQuery& L)
         ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("DELETE ANALYTIQUE.* FROM LIGNE_ECRITURE INNER JOIN ANALYTIQUE ON "
                                                        "LIGNE_ECRITURE.LE_CODE = ANALYTIQUE.LE_CODE WHERE "
                                                        "((ANALYTIQUE.LE_CODE = %1) AND (CPT_CODE = %2))")
-                                            .arg(leCode)
-                                            .arg(ZUBValSQLJet::Texte(compte)));
+                                            .arg(QString::number(leCode), ZUBValSQLJet::Texte(compte)));
         return;
     }
     if (NiveauxAnalytiques() == 0)
@@ -249,10 +240,8 @@ void TVerification::VerifierAnalytique(TZUBQuery& L)
                 const Currency montant = auDebit ? ecart : -ecart;
                 InsererLigneAnalytique(!auDebit, codes[0], codes[1], codes[2], montant, Currency(), leCode, false);
                 Rapporter(QStringLiteral("- L'écriture n°%1 du %2/%3 concernant le journal %4")
-                              .arg(c("ECR_CODE").AsInteger())
-                              .arg(c("ECR_MOIS").AsInteger())
-                              .arg(c("ECR_ANNEE").AsInteger())
-                              .arg(c("JNL_CODE").AsString()));
+                              .arg(QString::number(c("ECR_CODE").AsInteger()), QString::number(c("ECR_MOIS").AsInteger()),
+                                   QString::number(c("ECR_ANNEE").AsInteger()), c("JNL_CODE").AsString()));
                 Rapporter(QStringLiteral("  a une écriture analytique pour le compte %1 déséquilibrée de la somme de %2%3")
                               .arg(compte, ZUBFormater::Nombre(montant.ToDouble(), ztcMonnetaire),
                                    c("ECR_MON").AsString()));
@@ -274,9 +263,8 @@ void TVerification::VerifierAnalytique(TZUBQuery& L)
                                                 .arg(auDebit ? QStringLiteral("DEB") : QStringLiteral("CRE"),
                                                      ZUBValSQLJet::Texte(codes[0]), ZUBValSQLJet::Texte(codes[1]),
                                                      ZUBValSQLJet::Texte(codes[2]),
-                                                     ZUBValSQL::Monnaie(auDebit ? ecart : -ecart))
-                                                .arg(leCode)
-                                                .arg(auDebit ? QStringLiteral("CRE") : QStringLiteral("DEB")));
+                                                     ZUBValSQL::Monnaie(auDebit ? ecart : -ecart), QString::number(leCode),
+                                                     auDebit ? QStringLiteral("CRE") : QStringLiteral("DEB")));
         }
     }
     if (suppressions.isEmpty())

@@ -44,7 +44,8 @@ QString VersionProgramme()
 {
     int majeure = 0, mineure = 0, release = 0, construction = 0;
     LireVersionProgramme(majeure, mineure, release, construction);
-    return QStringLiteral("%1.%2.%3.%4").arg(majeure).arg(mineure).arg(release).arg(construction);
+    return QStringLiteral("%1.%2.%3.%4").arg(QString::number(majeure), QString::number(mineure), QString::number(release),
+                                             QString::number(construction));
 }
 
 } // namespace

@@ -50,7 +50,8 @@ QString TitreAvecVersion(const QString& Titre)
     int majeure = 0, mineure = 0, release = 0, construction = 0;
     LireVersionProgramme(majeure, mineure, release, construction);
     if (nom.isEmpty() || majeure + mineure + release + construction <= 0) return Titre;
-    return QStringLiteral("%1 version %2.%3.%4.%5").arg(nom).arg(majeure).arg(mineure).arg(release).arg(construction);
+    return QStringLiteral("%1 version %2.%3.%4.%5").arg(nom, QString::number(majeure), QString::number(mineure),
+                                                        QString::number(release), QString::number(construction));
 }
 
 // The password given on the parameter line (scrambled or not).

@@ -49,7 +49,7 @@ QString TBaseTemporaire::Prendre(const QString& Repertoire, const QString& Model
     Liberer(true);
     QString premiereErreur;
     for (int numero = 0; numero < NombreFichiers; ++numero) {
-        const QString chemin = CheminWindows::Joindre(Repertoire, Modele.arg(Utilisateur).arg(numero));
+        const QString chemin = CheminWindows::Joindre(Repertoire, Modele.arg(Utilisateur, QString::number(numero)));
         QString erreur;
         if (Verrouiller(chemin, erreur)) return chemin;
         if (premiereErreur.isEmpty()) premiereErreur = erreur;
@@ -61,8 +61,8 @@ QString TBaseTemporaire::Prendre(const QString& Repertoire, const QString& Model
                            .arg(Repertoire, premiereErreur));
     throw EGestion(QStringLiteral("Les %1 bases de données temporaires de l'utilisateur \"%2\" sont toutes utilisées "
                                   "par d'autres programmes en cours (%3) !")
-                       .arg(NombreFichiers)
-                       .arg(Utilisateur, CheminWindows::Joindre(Repertoire, Modele.arg(Utilisateur).arg(QStringLiteral("*")))));
+                       .arg(QString::number(NombreFichiers), Utilisateur,
+                            CheminWindows::Joindre(Repertoire, Modele.arg(Utilisateur, QStringLiteral("*")))));
 }
 
 bool TBaseTemporaire::Existe() const

@@ -134,8 +134,7 @@ void ConfigurationListe::ReprendreParametrageDefaut(const QString& Fichier)
         if (!config.LireTexte(ligne) || config.NumConfig < -1 || config.NumConfig >= NombreMaximum)
             throw EGestion(QStringLiteral("Le fichier \"%1\" ne peut pas être repris : la ligne %2 n'est pas une "
                                           "configuration lisible. Aucun environnement n'a été modifié.")
-                               .arg(Fichier)
-                               .arg(i + 1));
+                               .arg(Fichier, QString::number(i + 1)));
         configurations << config;
     }
     if (configurations.isEmpty())

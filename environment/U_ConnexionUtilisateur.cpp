@@ -34,7 +34,8 @@ QString LitteralHorodatage()
 {
     int a = 0, m = 0, j = 0, h = 0, n = 0, s = 0, ms = 0;
     DecodeDateTime(Now(), a, m, j, h, n, s, ms);
-    return QStringLiteral("\"%1/%2/%3 %4:%5:%6\"").arg(a).arg(m).arg(j).arg(h).arg(n).arg(s);
+    return QStringLiteral("\"%1/%2/%3 %4:%5:%6\"").arg(QString::number(a), QString::number(m), QString::number(j),
+                                                       QString::number(h), QString::number(n), QString::number(s));
 }
 
 QString ConditionPresenceJet()
@@ -47,8 +48,7 @@ QString ConditionPresenceJet()
 QString ConditionPresenceMySQL()
 {
     return QStringLiteral("(TIMESTAMPDIFF(SECOND, UTI_DATE_HEURE, %1) <= %2)")
-        .arg(LitteralHorodatage())
-        .arg(TConnexionUtilisateur::DelaiPresence);
+        .arg(LitteralHorodatage(), QString::number(TConnexionUtilisateur::DelaiPresence));
 }
 
 QString ConditionPresence(bool MySQL)
@@ -90,12 +90,10 @@ QString InstructionPurge(bool MySQL)
 {
     if (MySQL)
         return QStringLiteral("DELETE * FROM UTILISATEUR WHERE TIMESTAMPDIFF(HOUR, UTI_DATE_HEURE, %1) > %2")
-            .arg(LitteralHorodatage())
-            .arg(TConnexionUtilisateur::DelaiPurge);
+            .arg(LitteralHorodatage(), QString::number(TConnexionUtilisateur::DelaiPurge));
     return QStringLiteral("DELETE * FROM UTILISATEUR WHERE (DateDiff(\"h\",Format(UTI_DATE_HEURE, "
                           "\"dd/mm/yyyy hh:mm:ss\"),Format(%1, \"dd/mm/yyyy hh:mm:ss\")) > %2)")
-        .arg(ZUBValSQLJet::Texte(DateTimeToStr(Now())))
-        .arg(TConnexionUtilisateur::DelaiPurge);
+        .arg(ZUBValSQLJet::Texte(DateTimeToStr(Now())), QString::number(TConnexionUtilisateur::DelaiPurge));
 }
 
 // Codes of the rows of the query, in row order, without the web users ("#AC"), each preceded by

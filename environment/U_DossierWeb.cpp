@@ -39,9 +39,7 @@ void PreparerMySQL(TZUBMoteurMySQL& Moteur, const QString& Nom)
     Moteur.SetMotDePasse(motDePasse);
     ZUBLog::Ecrire(Methode, QStringLiteral("Préparation de la connexion à la base de données MySQL: serveur=\"%1\" port=\"%2\" "
                                            "base=\"%3\"")
-                                .arg(Moteur.Host())
-                                .arg(Moteur.Port())
-                                .arg(Nom));
+                                .arg(Moteur.Host(), QString::number(Moteur.Port()), Nom));
 }
 
 void PreparerWebService(TZUBMoteurWebService& Moteur, const QString& Nom)
@@ -67,9 +65,8 @@ void Preparer(TZUBDataBase& Base, const QString& Nom, bool Ouvrir, bool MettreAJ
     if (mysql)
         ZUBLog::Ecrire(Methode, QStringLiteral("Fin de la préparation de la connexion à la base de données MySQL: serveur=\"%1\" "
                                                "port=\"%2\" base=\"%3\" OUVERTURE=%4")
-                                    .arg(mysql->Host())
-                                    .arg(mysql->Port())
-                                    .arg(Nom, Base.Connected() ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
+                                    .arg(mysql->Host(), QString::number(mysql->Port()), Nom,
+                                         Base.Connected() ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
 }
 
 void AvertirFermeture()

@@ -92,6 +92,7 @@ void TSynchroDocuments::SynchroniserOuverture(TAttente& Attente)
 {
     FSLHash.Clear();
     FNomsRefuses.clear();
+    FNonRecus.clear();
     TStringList tailles;
     for (const QString& chemin : FichiersLocaux()) {
         tailles.Add(chemin + u'=' + QString::number(QFileInfo(Local(chemin)).size()));
@@ -113,8 +114,14 @@ void TSynchroDocuments::SynchroniserOuverture(TAttente& Attente)
             FNomsRefuses << nom;
         } else {
             const QString chemin = FRepertoire + nom;
-            EcrireFichier(Local(chemin), CodePage::EncoderAnsi(FMoteurWS->RecevoirFichier(nom)));
-            FSLHash.SetValues(chemin, MD5FichierHexa(Local(chemin)));
+            // A download that failed leaves the local file and its reference as they were: written
+            // empty, the file would be sent over the server's copy at closing.
+            if (const std::optional<QString> contenu = FMoteurWS->RecevoirFichier(nom)) {
+                EcrireFichier(Local(chemin), CodePage::EncoderAnsi(*contenu));
+                FSLHash.SetValues(chemin, MD5FichierHexa(Local(chemin)));
+            } else {
+                FNonRecus << nom;
+            }
         }
         Attente.SetPosition(Attente.Position() + 1);
     }
@@ -124,6 +131,9 @@ void TSynchroDocuments::SynchroniserOuverture(TAttente& Attente)
         ZUBLog::Signaler(message);
         ZubMessageDlg::Afficher(message, mtWarning, {mbOK});
     }
+    if (!FNonRecus.isEmpty())
+        ZUBLog::Signaler(QStringLiteral("Fichiers non récupérés du serveur, la copie locale est gardée :\r\n")
+                         + FNonRecus.join(QStringLiteral("\r\n")));
 }
 
 void TSynchroDocuments::SynchroniserFermeture(TAttente& Attente)

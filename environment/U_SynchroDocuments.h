@@ -34,6 +34,8 @@ public:
     const TStringList& SLHash() const { return FSLHash; }
     // Names sent by the server and refused at the last opening.
     const QStringList& NomsRefuses() const { return FNomsRefuses; }
+    // Names the server could not give at the last opening: their local files were kept.
+    const QStringList& NonRecus() const { return FNonRecus; }
     // A bare file name: no separator, no "..", not absolute, not empty.
     static bool NomFichierValide(const QString& Nom);
 
@@ -49,4 +51,5 @@ private:
     TStringList FSLHash;
     QString FRepertoire;
     QStringList FNomsRefuses;
+    QStringList FNonRecus;
 };

@@ -59,7 +59,8 @@ void TImportationComptaMelix::ReconstituerArchivageHisto()
                            "JOIN HISTO_LIGNE_ECRITURE ON HISTO_ECRITURE.HE_CODE = HISTO_LIGNE_ECRITURE.HE_CODE WHERE "
                            "(DATESERIAL(HE_ANNEE, HE_MOIS, HLE_JOUR) >= DATESERIAL(%1, %2, %3)) AND (DATESERIAL(HE_ANNEE, "
                            "HE_MOIS, HLE_JOUR) <= DATESERIAL(%4, %5, %6)) GROUP BY CPT_CODE")
-                .arg(ad).arg(md).arg(jd).arg(af).arg(mf).arg(jf),
+                .arg(QString::number(ad), QString::number(md), QString::number(jd), QString::number(af), QString::number(mf),
+                     QString::number(jf)),
             true);
         if (!dernierDefini) {
             if (totaux->IsEmpty())
@@ -74,11 +75,11 @@ void TImportationComptaMelix::ReconstituerArchivageHisto()
             if (TableARCHIVAGE && TableARCHIVAGE->FindKey({Variant(mf), Variant(af), Variant(compte)}))
                 requetes.Add(QStringLiteral("UPDATE ARCHIVAGE SET ARC_DEB_CUM = %1, ARC_CRE_CUM = %2 WHERE (ARC_ANNEE = %3) "
                                             "AND (ARC_MOIS = %4) AND (CPT_CODE = %5)")
-                                 .arg(debit, credit).arg(af).arg(mf).arg(ZUBValSQLJet::Texte(compte)));
+                                 .arg(debit, credit, QString::number(af), QString::number(mf), ZUBValSQLJet::Texte(compte)));
             else
                 requetes.Add(QStringLiteral("INSERT INTO ARCHIVAGE (ARC_ANNEE, ARC_MOIS, CPT_CODE, ARC_DEB_CUM, ARC_CRE_CUM) "
                                             "VALUES (%1, %2, %3, %4, %5)")
-                                 .arg(af).arg(mf).arg(ZUBValSQLJet::Texte(compte), debit, credit));
+                                 .arg(QString::number(af), QString::number(mf), ZUBValSQLJet::Texte(compte), debit, credit));
         }
     }
     if (requetes.Count() > 0) {

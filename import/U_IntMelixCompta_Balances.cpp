@@ -37,7 +37,7 @@ std::pair<QString, QString> ChampsExerciceAnterieur(int i)
 
 QString CleArchivage(int Mois, int Annee, const QString& Code)
 {
-    return QStringLiteral("%1;%2;%3").arg(Mois).arg(Annee).arg(Code);
+    return QStringLiteral("%1;%2;%3").arg(QString::number(Mois), QString::number(Annee), Code);
 }
 
 }   // namespace
@@ -84,16 +84,13 @@ void TImportationComptaMelix::ImporterBalancesAnterieures(const QString& Ligne, 
         if (TableARCHIVAGE->FindKey({Variant(mois), Variant(annee), Variant(Code)}))
             requete = QStringLiteral("UPDATE ARCHIVAGE SET ARC_DEB_CUM = %1, ARC_CRE_CUM = %2 WHERE (ARC_ANNEE = %3) AND "
                                      "(ARC_MOIS = %4) AND (CPT_CODE = %5)")
-                          .arg(ZUBValSQL::Monnaie(debit), ZUBValSQL::Monnaie(credit))
-                          .arg(annee)
-                          .arg(mois)
-                          .arg(ZUBValSQLJet::Texte(Code));
+                          .arg(ZUBValSQL::Monnaie(debit), ZUBValSQL::Monnaie(credit), QString::number(annee),
+                               QString::number(mois), ZUBValSQLJet::Texte(Code));
         else
             requete = QStringLiteral("INSERT INTO ARCHIVAGE (ARC_ANNEE, ARC_MOIS, CPT_CODE, ARC_DEB_CUM, ARC_CRE_CUM) "
                                      "VALUES (%1, %2, %3, %4, %5)")
-                          .arg(annee)
-                          .arg(mois)
-                          .arg(ZUBValSQLJet::Texte(Code), ZUBValSQL::Monnaie(debit), ZUBValSQL::Monnaie(credit));
+                          .arg(QString::number(annee), QString::number(mois), ZUBValSQLJet::Texte(Code),
+                               ZUBValSQL::Monnaie(debit), ZUBValSQL::Monnaie(credit));
         KbmMemTableRqArchivage.insert(CleArchivage(mois, annee, Code), requete);
     }
     if (parametresChanges)
@@ -164,10 +161,8 @@ void TImportationComptaMelix::ImporterBalanceCompte(const QString& Ligne, const 
         for (int i = 0; i < colonnes.size(); ++i)
             affectations << colonnes[i] + QStringLiteral(" = ") + valeurs[i];
         requete = QStringLiteral("UPDATE ARCHIVAGE SET %1 WHERE (ARC_MOIS = %2) AND (ARC_ANNEE = %3) AND (CPT_CODE = %4)")
-                      .arg(affectations.join(QStringLiteral(", ")))
-                      .arg(mois)
-                      .arg(annee)
-                      .arg(ZUBValSQLJet::Texte(converti));
+                      .arg(affectations.join(QStringLiteral(", ")), QString::number(mois), QString::number(annee),
+                           ZUBValSQLJet::Texte(converti));
     }
     KbmMemTableRqArchivage.insert(CleArchivage(mois, annee, converti), requete);
 }
@@ -179,7 +174,8 @@ void TImportationComptaMelix::ImporterExtraComptableMensuel(const QString& Ligne
     const int mois = StrToInt(Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_8, "INB_MM")).trimmed());
     const int annee = StrToInt(Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_8, "INB_AA")).trimmed());
     if (mois < 1 || mois > 12)
-        throw EGestion(QStringLiteral("Archivage: mois/année non géré (%1/%2)").arg(mois).arg(annee));
+        throw EGestion(QStringLiteral("Archivage: mois/année non géré (%1/%2)")
+                           .arg(QString::number(mois), QString::number(annee)));
     const TDateTime date = FinDeMois(annee, mois);
     const int connus = DataModuleBDDCompta().NbAnneesAnterieures();
     int exercice = -1;
@@ -195,7 +191,8 @@ void TImportationComptaMelix::ImporterExtraComptableMensuel(const QString& Ligne
             exercice = i;
     }
     if (exercice < 0)
-        throw EGestion(QStringLiteral("Archivage: mois/année non géré (%1/%2)").arg(mois).arg(annee));
+        throw EGestion(QStringLiteral("Archivage: mois/année non géré (%1/%2)")
+                           .arg(QString::number(mois), QString::number(annee)));
     TZUBTable& extra = *TableEXTRA_COMPTABLE;
     TGardeEdition garde(extra);
     if (extra.FindKey({Variant(Code), Variant(mois)})) {
@@ -297,11 +294,9 @@ void TImportationComptaMelix::ImporterRapprochement(const QString& Ligne)
                        "HLE_CRE_ORG, HLE_DEB_PIV, HLE_CRE_PIV, HE_CODE, CPT_CODE, HLE_RAPP, HLE_TAUX) VALUES "
                        "(%1, 1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11)");
     auto ligne = [&](Currency D, Currency C, Currency DPiv, Currency CPiv, const QString& Compte, const QString& Rapp) {
-        return insertion.arg(l.Jour)
-            .arg(ZUBValSQLJet::Texte(l.Piece), ZUBValSQLJet::Texte(l.Libelle), ZUBValSQL::Monnaie(D),
-                 ZUBValSQL::Monnaie(C), ZUBValSQL::Monnaie(DPiv), ZUBValSQL::Monnaie(CPiv))
-            .arg(heCode)
-            .arg(ZUBValSQLJet::Texte(Compte), Rapp, ZUBValSQL::Double(l.Taux));
+        return insertion.arg(l.Jour, ZUBValSQLJet::Texte(l.Piece), ZUBValSQLJet::Texte(l.Libelle), ZUBValSQL::Monnaie(D),
+                             ZUBValSQL::Monnaie(C), ZUBValSQL::Monnaie(DPiv), ZUBValSQL::Monnaie(CPiv), heCode,
+                             ZUBValSQLJet::Texte(Compte), Rapp, ZUBValSQL::Double(l.Taux));
     };
     ListeRequetesRapprochement.Add(
         ligne(l.Debit, l.Credit, l.DebitPivot, l.CreditPivot, code, ZUBValSQLJet::LaDate(l.DateRapprochement)));

@@ -281,7 +281,7 @@ void TImportationComptaMelix::ImporterEcritureDansBloc(QString& Ligne, bool Hist
         } catch (const std::exception& erreur) {
             const QString message = MessageException(erreur);
             ++FNbLgnErreur;
-            ListeErr.Add(QStringLiteral("ligne %1: %2").arg(NumLgn).arg(message));
+            ListeErr.Add(QStringLiteral("ligne %1: %2").arg(QString::number(NumLgn), message));
             ZUBLog::Signaler(QStringLiteral("ligne %1:").arg(NumLgn) + message);
             ZUBLog::Signaler(Ligne);
         }
@@ -443,10 +443,10 @@ bool TImportationComptaMelix::EcritureRefusee(const QString& Ligne, const TEcrit
         if (!ErreurEcrJnlBoque)
             AjouterCompteRendu(dateEcriture > blocage
                                    ? QStringLiteral("ligne %1: Une écriture correspond à la date de blocage du journal %2!")
-                                         .arg(NumLgn).arg(E.Journal)
+                                         .arg(QString::number(NumLgn), E.Journal)
                                    : QStringLiteral("ligne %1: le cabinet d'expertise comptable a bloqué l'accès aux "
                                                     "écritures antérieures au %2 sur le journal %3!")
-                                         .arg(NumLgn).arg(DateToStr(blocage), E.Journal));
+                                         .arg(QString::number(NumLgn), DateToStr(blocage), E.Journal));
         ErreurEcrJnlBoque = true;
         return true;
     }
@@ -554,7 +554,7 @@ void TImportationComptaMelix::ImporterLigneGenerale(const QString& Ligne, TEcrit
         QString erreur;
         E.Compte = ConvertirCodeCompte(compteLu, erreur, contexte);
         if (!erreur.isEmpty()) {
-            ListeAvert.Add(QStringLiteral("Erreur Ligne %1 %2").arg(NumLgn).arg(erreur));
+            ListeAvert.Add(QStringLiteral("Erreur Ligne %1 %2").arg(QString::number(NumLgn), erreur));
             E.Compte = ConvertirCodeCompte(QStringLiteral("G471"), erreur, contexte);
         }
     }
@@ -569,9 +569,7 @@ void TImportationComptaMelix::ImporterLigneGenerale(const QString& Ligne, TEcrit
         throw EGestion(QStringLiteral("La date \"%1\" de la ligne n'existe pas !").arg(dateLue));
     if (!E.Deplacee && (dateLue.size() != 6 || !TryEncodeDate(E.Annee, E.Mois, jour, date)))
         throw EGestion(QStringLiteral("La date \"%1\" de la ligne n'existe pas dans le mois de l'écriture (%2/%3) !")
-                           .arg(dateLue)
-                           .arg(E.Mois, 2, 10, QChar(u'0'))
-                           .arg(E.Annee));
+                           .arg(dateLue, QStringLiteral("%1").arg(E.Mois, 2, 10, QChar(u'0')), QString::number(E.Annee)));
     int jourLigne = jour;
     if (!E.Historique && (E.Deplacee || date < E.DebutExercice)) {
         if (FErreurs)
@@ -770,8 +768,7 @@ void TImportationComptaMelix::CloreEcriture(TEcritureEnCours& E)
     if (resultat != eeOk && !E.Historique) {
         g.Annuler();
         throw EGestion(QStringLiteral("L'écriture du journal %1 n'a pas pu être validée (code %2), elle n'est pas importée !")
-                           .arg(E.Journal)
-                           .arg(int(resultat)));
+                           .arg(E.Journal, QString::number(int(resultat))));
     }
     if (equilibree)
         ++NbLgnEquilibrage;

@@ -113,7 +113,8 @@ QString TImportationComptaMelix::ValeurChampLibre(int Numero, const QString& Lig
     if (saisie.IsEmpty())
         return QString();
     auto parametre = [&saisie, Numero](const char* Suffixe) {
-        return saisie.FieldByName(QStringLiteral("PS_CHAMP_LIBRE%1_%2").arg(Numero).arg(QString::fromLatin1(Suffixe))).AsString();
+        return saisie.FieldByName(QStringLiteral("PS_CHAMP_LIBRE%1_%2")
+                                      .arg(QString::number(Numero), QString::fromLatin1(Suffixe))).AsString();
     };
     const QString types = parametre("TYPE_CPT");
     const QString natures = parametre("NAT_JNX");

@@ -265,9 +265,7 @@ void TImportationComptaMelix::SupprimerEcrituresReference(const QString& Ligne)
         auto requete = ZUBBdd::CreerRequete(
             DataModuleBDDCompta().DatabaseD_COMPTA(),
             QStringLiteral("SELECT ECR_CODE FROM ECRITURE WHERE (ECR_ANNEE = %1) AND (ECR_MOIS = %2) AND (ECR_REF = %3)")
-                .arg(annee)
-                .arg(mois)
-                .arg(ZUBValSQLJet::Texte(ReferenceAEffacer)),
+                .arg(QString::number(annee), QString::number(mois), ZUBValSQLJet::Texte(ReferenceAEffacer)),
             true);
         for (requete->First(); !requete->Eof(); requete->Next())
             codes << requete->FieldByName(QStringLiteral("ECR_CODE")).AsInteger();

@@ -1,5 +1,6 @@
 #include "U_LancementImport.h"
 #include "U_AvancementCompta.h"
+#include "U_Lettrage.h"
 #include "U_FabriqueUqaClient.h"
 
 #include "CheminWindows.h"
@@ -246,6 +247,7 @@ int ExecuterProgrammeImport(int& argc, char* argv[],
     ZUBParametre::Initialiser(argc, argv);
     InstallerFabriqueUqaClient();
     InstallerAvancementCompta();
+    InstallerLettrage();
     int code = 0;
     {
         const std::unique_ptr<QCoreApplication> application = CreerApplication(argc, argv);

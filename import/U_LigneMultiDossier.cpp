@@ -22,8 +22,8 @@ const char* const NomsColonnes[NbColonnes] = {
 [[noreturn]] void Refuser(const QString& fichier, int numLigne, int colonne, const QString& detail)
 {
     throw EConvertError(QStringLiteral("Fichier \"%1\", ligne %2, colonne %3 (%4) : %5")
-                            .arg(fichier).arg(numLigne).arg(colonne + 1)
-                            .arg(QString::fromUtf8(NomsColonnes[colonne]), detail));
+                            .arg(fichier, QString::number(numLigne), QString::number(colonne + 1),
+                                 QString::fromUtf8(NomsColonnes[colonne]), detail));
 }
 
 bool EstChiffre(QChar c)

@@ -117,7 +117,7 @@ QString ConvertirCodeCompte(const QString& Code, QString& Erreur, const TContext
         code.prepend(u'G');
         // The line is imported: a warning, not an error counted among the ignored lines.
         Contexte.ListeAvert.Add(QStringLiteral("Ligne %1 : Ajout automatique du type de compte %2")
-                                  .arg(Contexte.NumLgn).arg(code));
+                                  .arg(QString::number(Contexte.NumLgn), code));
     }
     switch (code.at(0).unicode()) {
     case u'0':
@@ -144,7 +144,7 @@ QString ConvertirCodeCompte(const QString& Code, QString& Erreur, const TContext
     if (nettoye != code)
         Contexte.ListeAvert.Add(QStringLiteral("Ligne %1: Le compte '%2' contenait des caractères illégaux, "
                                              "il a été renommé '%3'")
-                                  .arg(Contexte.NumLgn).arg(code, nettoye));
+                                  .arg(QString::number(Contexte.NumLgn), code, nettoye));
     return nettoye;
 }
 

@@ -217,7 +217,7 @@ void TImportation::SignalerErreur(const QString& Message, const QString& Ligne, 
     QString texte = QStringLiteral("ligne %1").arg(NumLgn);
     const int source = NumLgn > 0 && NumLgn <= FOrigine.Lignes.size() ? FOrigine.Lignes.at(NumLgn - 1) : 0;
     if (source > 0)
-        texte += QStringLiteral(" (fichier %1, ligne %2)").arg(FOrigine.Fichier).arg(source);
+        texte += QStringLiteral(" (fichier %1, ligne %2)").arg(FOrigine.Fichier, QString::number(source));
     texte += QStringLiteral(": ") + Message;
     if (Liste)
         Liste->Add(texte);
@@ -242,7 +242,7 @@ void TImportation::AfficherProgression()
         return;
     NumLgnBorne += 100;
     FAttente->SetPosition(FAttente->Position() + 100);
-    FAttente->SetTexte(QStringLiteral("Ligne n°%1 à %2").arg(NumLgn).arg(NumLgnBorne - 1));
+    FAttente->SetTexte(QStringLiteral("Ligne n°%1 à %2").arg(QString::number(NumLgn), QString::number(NumLgnBorne - 1)));
 }
 
 void TImportation::TerminerFichier()

@@ -97,8 +97,7 @@ QString ExtraireDocumentPortail(qint32 DocID)
     TWebPostService service;
     PreparerService(service, false);
     service.SetAction(QStringLiteral("%1/api/v1/panieres/documents/%2/fichier")
-                          .arg(ZUBParametre::Lire(QStringLiteral("/CNX")))
-                          .arg(DocID));
+                          .arg(ZUBParametre::Lire(QStringLiteral("/CNX")), QString::number(DocID)));
     service.SetMethode(TMethode::Get);
     QBuffer contenu;
     service.SetMemoryStreamFichier(&contenu);

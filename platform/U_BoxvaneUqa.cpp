@@ -53,7 +53,8 @@ bool TBoxvaneUqa::ModifierInfoDocument(qint64 DocID, const std::function<void(ZU
         return Proxy().sauvegardeDocument(info);
     } catch (const std::exception& e) {
         // The caller only learns that the document was not changed; the reason stays in the report.
-        ZUBLog::Signaler(QStringLiteral("Document de panière %1 non modifié : %2").arg(DocID).arg(QString::fromUtf8(e.what())));
+        ZUBLog::Signaler(QStringLiteral("Document de panière %1 non modifié : %2")
+                             .arg(QString::number(DocID), QString::fromUtf8(e.what())));
         return false;
     }
 }
@@ -180,7 +181,8 @@ TypeInfoDocBoxvane TBoxvaneUqa::RecupererInfosDocument(qint64 DocID)
         info.EtatOCR = doc.OcrEtat;
     } catch (const std::exception& e) {
         // The callers read an unknown document from the record's marks, not from an exception.
-        ZUBLog::Signaler(QStringLiteral("Informations du document de panière %1 illisibles : %2").arg(DocID).arg(QString::fromUtf8(e.what())));
+        ZUBLog::Signaler(QStringLiteral("Informations du document de panière %1 illisibles : %2")
+                             .arg(QString::number(DocID), QString::fromUtf8(e.what())));
         info = {};
         info.NumID = static_cast<qint32>(DocID);
         info.TypeBoxvane.Id = -1;
@@ -213,7 +215,8 @@ QString TBoxvaneUqa::ExtraireDocument(qint32 DocID)
     if (FModeAccesClient) return ExtraireDocumentPortail(DocID);
     const QString chemin = Proxy().getDocument(QString::number(DocID));
     if (chemin.isEmpty())
-        ZUBLog::Ecrire(QStringLiteral("Erreur de récupération du fichier Boxvane n°%1 : %2").arg(DocID).arg(FProxy->GetMessageErreurComplet()));
+        ZUBLog::Ecrire(QStringLiteral("Erreur de récupération du fichier Boxvane n°%1 : %2")
+                           .arg(QString::number(DocID), FProxy->GetMessageErreurComplet()));
     return chemin;
 }
 
@@ -229,7 +232,8 @@ QString TBoxvaneUqa::ExtraireDocument(qint32 DocID, const QString& CheminDocumen
 {
     const QString chemin = Proxy().getDocument(QString::number(DocID), CheminDocument);
     if (chemin.isEmpty())
-        ZUBLog::Ecrire(QStringLiteral("Erreur de récupération du fichier Boxvane n°%1 : %2").arg(DocID).arg(FProxy->GetMessageErreurComplet()));
+        ZUBLog::Ecrire(QStringLiteral("Erreur de récupération du fichier Boxvane n°%1 : %2")
+                           .arg(QString::number(DocID), FProxy->GetMessageErreurComplet()));
     return chemin;
 }
 

@@ -191,8 +191,7 @@ bool TDataModuleBDDPlaq::EtatDetailModifiable(const QString& EtaCode)
     auto requete = ZUBBdd::CreerRequete(table->DatabaseName(),
                                         QStringLiteral("SELECT COUNT(*) AS NB FROM ETAT_REGROUPEMENT WHERE (ETA_CODE = %1) "
                                                        "AND (ER_NIVEAU = %2)")
-                                            .arg(ZUBValSQLJet::Texte(EtaCode))
-                                            .arg(0),
+                                            .arg(ZUBValSQLJet::Texte(EtaCode), QString::number(0)),
                                         true);
     return requete->FieldByName(QStringLiteral("NB")).AsInteger() == 0;
 }

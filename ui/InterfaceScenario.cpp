@@ -41,8 +41,7 @@ int TInterfaceScenario::AfficherDialogue(const TDemandeDialogue& Demande)
     for (TMsgDlgBtn bouton : boutons)
         if (ResultatBouton(bouton) == reponse) return reponse;
     Echouer(QStringLiteral("Scénario de dialogues : la réponse %1 n'est pas un bouton du message \"%2\"")
-                .arg(reponse)
-                .arg(Demande.Message));
+                .arg(QString::number(reponse), Demande.Message));
 }
 
 void TInterfaceScenario::MontrerDialogueBref(const TDemandeDialogue& Demande, int Reponse, int Millisecondes)
@@ -67,8 +66,7 @@ bool TInterfaceScenario::MontrerCompteARebours(IFenetreCompteARebours& Fenetre)
         }
         if (reponse != mrCancel && reponse != mrClose)
             Echouer(QStringLiteral("Scénario de dialogues : la réponse %1 ne convient pas à la fenêtre \"%2\"")
-                        .arg(reponse)
-                        .arg(Fenetre.Caption()));
+                        .arg(QString::number(reponse), Fenetre.Caption()));
         if (Fenetre.DemandeFermeture()) return false;
     }
 }

@@ -50,7 +50,8 @@ bool OuvrirRequeteAvecEssais(TZUBQuery& Requete)
             Requete.Open();
             return true;
         } catch (const std::exception& e) {
-            ZUBLog::Signaler(QStringLiteral("Lecture impossible (essai %1 sur %2) : %3").arg(essai).arg(essais).arg(MessageException(e)));
+            ZUBLog::Signaler(QStringLiteral("Lecture impossible (essai %1 sur %2) : %3")
+                                 .arg(QString::number(essai), QString::number(essais), MessageException(e)));
         }
         if (essai < essais)
             QThread::msleep(1000);

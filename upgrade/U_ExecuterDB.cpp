@@ -15,6 +15,12 @@
 #include <QDateTime>
 #include <QFile>
 
+void TExecuterDB::TracerSansFichier(const QString& Operation) const
+{
+    ZUBLog::Ecrire(QStringLiteral("TExecuterDB"), Operation,
+                   QStringLiteral("base \"%1\" sur le serveur : pas de fichier, rien à faire").arg(Param()));
+}
+
 int TExecuterDB::IndiceRelation(const QString& Nom)
 {
     return DB ? DB->IndiceRelation(Nom) : -1;
@@ -123,6 +129,10 @@ bool TExecuterDB::SupprimerFichier(const QString& Fichier)
 
 bool TExecuterDB::SauvegarderBase(const QString& FichierSauvegarde)
 {
+    if (SurServeur()) {
+        TracerSansFichier(QStringLiteral("SauvegarderBase"));
+        return true;
+    }
     const QString sauvegarde = CheminWindows::VersLocalSansResolution(FichierSauvegarde);
     // A backup left by a stopped run holds the file as it was then, older than now: restoring it
     // after a failure would lose what was written since. It is set aside, kept for the record.
@@ -140,6 +150,8 @@ bool TExecuterDB::SauvegarderBase(const QString& FichierSauvegarde)
 
 bool TExecuterDB::RestaurerBase(const QString& FichierSauvegarde)
 {
+    if (SurServeur())
+        return false;
     const QString sauvegarde = ZUBBddJetFichiers::Local(FichierSauvegarde);
     if (sauvegarde.isEmpty() || !QFile::exists(sauvegarde))
         return false;
@@ -148,6 +160,18 @@ bool TExecuterDB::RestaurerBase(const QString& FichierSauvegarde)
 
 void TExecuterDB::SauvegarderExecuter(const std::function<void()>& Action)
 {
+    if (SurServeur()) {
+        // Nothing to put back on a failure: its statements went to the server one by one.
+        TracerSansFichier(QStringLiteral("SauvegarderExecuter"));
+        try {
+            Action();
+        } catch (const std::exception& e) {
+            throw EExecuterDB(QStringLiteral("TExecuterDB.SauvegarderExecuter: Erreur lors de l'exécution de la procédure de "
+                                             "mise à jour sur le fichier \"%1\".").arg(Param())
+                              + QStringLiteral("\r\n") + MessageException(e));
+        }
+        return;
+    }
     const QString sauvegarde = ZUBBddJetFichiers::ChangerExtension(Param(), QStringLiteral(".savscript"));
     try {
         if (SauvegarderBase(sauvegarde) && CompacterBase()) {

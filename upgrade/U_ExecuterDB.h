@@ -43,6 +43,11 @@ public:
     std::function<TStructureDAO*()> RouvrirDB;
 
 protected:
+    // The base lives on an SQL server: no file to back up or compact, and its schema follows the
+    // structure files, so the file's structure changes have nothing to act on.
+    bool SurServeur() const { return DataBaseMAJ_SQL != nullptr; }
+    // Writes to the trace that a file operation was skipped on a server base.
+    void TracerSansFichier(const QString& Operation) const;
     int IndiceRelation(const QString& Nom);
     int IndiceIndex(const QString& Table, const QString& Index);
     int IndiceChamp(const QString& Table, const QString& Champ);
@@ -63,7 +68,8 @@ protected:
     bool SupprimerFichier(const QString& Fichier);
     bool SauvegarderBase(const QString& FichierSauvegarde);
     bool RestaurerBase(const QString& FichierSauvegarde);
-    // Runs Action with the file saved before and put back when Action fails.
+    // Runs Action with the file saved before and put back when Action fails; on a server base,
+    // Action alone.
     void SauvegarderExecuter(const std::function<void()>& Action);
     void InitialiserValeurNulle(const QString& Table, const QString& Champ, const QString& Valeur);
     // A statement on the database being upgraded (SQL connection or Jet file).

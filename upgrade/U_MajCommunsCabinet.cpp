@@ -211,6 +211,11 @@ class TMajCompacterBase : public TExecuterDB {
 public:
     void Executer() override
     {
+        // A server compacts its own tables.
+        if (SurServeur()) {
+            TracerSansFichier(QStringLiteral("TMajCompacterBase"));
+            return;
+        }
         const QString copie = ZUBBddJetFichiers::Local(ZUBBddJetFichiers::ChangerExtension(Param(), QStringLiteral(".AOK")));
         if ((QFile::exists(copie) && !QFile::remove(copie)) || !QFile::copy(ZUBBddJetFichiers::Local(Param()), copie))
             ZUBLog::Signaler(QStringLiteral("TMajCompacterBase : copie \"%1\" non effectuée").arg(copie));
@@ -275,12 +280,12 @@ public:
             for (const TPlafond p : {TPlafond{-1, 30000}, TPlafond{19, 20300}, TPlafond{59, 18300}, TPlafond{dernierSeuil[annee - 2017], 9900}}) {
                 const QString date = QStringLiteral("DATESERIAL(%1, 1, 1)").arg(annee);
                 if (!ZUBBdd::CreerRequete(*compta, QStringLiteral("SELECT PLC_DATE FROM PLAFOND_CO2 WHERE PLC_DATE = %1 AND PLC_TX_CO2 = %2 AND PLC_MONTANT = %3")
-                                                       .arg(date).arg(p.Taux).arg(p.Montant),
+                                                       .arg(date, QString::number(p.Taux), QString::number(p.Montant)),
                                           true)
                          ->Eof())
                     continue;
                 ZUBBdd::ExecuterSQL(*compta, QStringLiteral("INSERT INTO PLAFOND_CO2 (PLC_DATE, PLC_TX_CO2, PLC_MONTANT) VALUES (%1, %2, %3)")
-                                                 .arg(date).arg(p.Taux).arg(p.Montant));
+                                                 .arg(date, QString::number(p.Taux), QString::number(p.Montant)));
             }
         bloc.Valider();
     }
@@ -297,7 +302,8 @@ protected:
             return;
         TZUBBlocTransactionnel bloc(*base);
         for (int ordre = 0; ordre < Actions.size(); ++ordre)
-            ZUBBdd::ExecuterSQL(*base, QStringLiteral("INSERT INTO TUILE (TUI_NOM_ACTION, TUI_ORDRE) VALUES (%1, %2)").arg(Texte(Actions[ordre])).arg(ordre));
+            ZUBBdd::ExecuterSQL(*base, QStringLiteral("INSERT INTO TUILE (TUI_NOM_ACTION, TUI_ORDRE) VALUES (%1, %2)")
+                                           .arg(Texte(Actions[ordre]), QString::number(ordre)));
         bloc.Valider();
     }
 };

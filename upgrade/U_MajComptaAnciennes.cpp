@@ -74,7 +74,8 @@ public:
                     continue;
                 int annee = 0, mois = 0, jour = 0;
                 DecodeDate(date, annee, mois, jour);
-                const QString cle = QStringLiteral("%1-%2-%3#").arg(annee).arg(mois).arg(jour) + requete->Fields(1).AsString();
+                const QString cle = QStringLiteral("%1-%2-%3#")
+                                        .arg(QString::number(annee), QString::number(mois), QString::number(jour)) + requete->Fields(1).AsString();
                 if (vus.contains(cle))
                     continue;
                 vus.insert(cle);
@@ -90,7 +91,8 @@ public:
         for (const auto& [date, journal] : releves) {
             int annee = 0, mois = 0, jour = 0;
             DecodeDate(date, annee, mois, jour);
-            const QString serie = QStringLiteral("DATESERIAL(%1, %2, %3)").arg(annee).arg(mois).arg(jour);
+            const QString serie = QStringLiteral("DATESERIAL(%1, %2, %3)")
+                                      .arg(QString::number(annee), QString::number(mois), QString::number(jour));
             if (!ZUBBdd::CreerRequete(*base, QStringLiteral("SELECT RBQ_CODE FROM RELEVE_BQ WHERE (JNL_CPT_CODE = %1) AND (RBQ_DATE = %2)").arg(Texte(journal), serie), true)
                      ->Eof())
                 continue;

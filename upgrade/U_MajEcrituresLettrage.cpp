@@ -222,7 +222,8 @@ public:
         for (details->First(); !details->Eof(); details->Next()) {
             const int code = details->Fields(0).AsInteger();
             if (numeros.contains(code))
-                requetes << QStringLiteral("UPDATE DETAIL_CR_POINTAGE SET CR_NUM = %1 WHERE CR_CODE = %2").arg(numeros.value(code)).arg(code);
+                requetes << QStringLiteral("UPDATE DETAIL_CR_POINTAGE SET CR_NUM = %1 WHERE CR_CODE = %2")
+                                .arg(QString::number(numeros.value(code)), QString::number(code));
         }
         ExecuterEnBloc(*base, requetes);
     }

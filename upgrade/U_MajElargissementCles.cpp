@@ -140,6 +140,19 @@ class TMajSecuCol10 : public TElargissement {
 public:
     void Executer() override
     {
+        // On the server the schema update has widened the codes already: only the administrator's
+        // account is left to put right.
+        if (SurServeur()) {
+            TracerSansFichier(QStringLiteral("TMajSecuCol10"));
+            try {
+                Controle();
+            } catch (const std::exception& e) {
+                throw EErreurMajSecuCol10(QStringLiteral("TMajSecuCol10: Erreur lors de la mise à jour des champs collaborateur et "
+                                                         "sécurité. \r\n")
+                                          + MessageException(e));
+            }
+            return;
+        }
         const QString sauvegarde = ZUBBddJetFichiers::ChangerExtension(Param(), QStringLiteral(".savscript"));
         try {
             SauvegarderBase(sauvegarde);

@@ -79,7 +79,8 @@ public:
     {
         for (const char* modele : {"2072C3", "2072S3"})
             for (int annee = 2016; annee <= 2018; ++annee)
-                RemplacerEntete(Chemin(Param(), QStringLiteral("%1_DET1-1_%2.det").arg(QString::fromLatin1(modele)).arg(annee)),
+                RemplacerEntete(Chemin(Param(), QStringLiteral("%1_DET1-1_%2.det")
+                                                    .arg(QString::fromLatin1(modele), QString::number(annee))),
                                 QByteArrayView(modele) == "2072C3" ? EnteteH1 : EnteteH2);
     }
 };
@@ -91,7 +92,8 @@ public:
         const std::pair<const char*, const char*> fichiers[] = {{"2083M3_DET1-1", EnteteH3}, {"2083M4_DET1-1", EnteteH4}, {"2083M5_DET1-1", EnteteH5}};
         for (const auto& [nom, entete] : fichiers)
             for (int annee = 2016; annee <= 2019; ++annee)
-                RemplacerEntete(Chemin(Param(), QStringLiteral("%1_%2.det").arg(QString::fromLatin1(nom)).arg(annee)), entete);
+                RemplacerEntete(Chemin(Param(), QStringLiteral("%1_%2.det")
+                                                    .arg(QString::fromLatin1(nom), QString::number(annee))), entete);
     }
 };
 
@@ -136,8 +138,8 @@ public:
             if (ligne->Eof())
                 return;
             insertion = QStringLiteral("INSERT INTO INFOS_MODELE (MOD_CODE, IM_INFO) VALUES (%1, %2)")
-                            .arg(ligne->FieldByName(QStringLiteral("MOD_CODE")).AsInteger())
-                            .arg(ZUBValSQLJet::Texte(ligne->FieldByName(QStringLiteral("IM_INFO")).AsString()));
+                            .arg(QString::number(ligne->FieldByName(QStringLiteral("MOD_CODE")).AsInteger()),
+                                 ZUBValSQLJet::Texte(ligne->FieldByName(QStringLiteral("IM_INFO")).AsString()));
         }
         TZUBBlocTransactionnel bloc(*base);
         ZUBBdd::ExecuterSQL(*base, QStringLiteral("DELETE * FROM INFOS_MODELE WHERE (IM_CODE = 0)"));
@@ -197,8 +199,8 @@ private:
     static QString Selection(int Modele, const QString& CodeEtLibelle, int Position)
     {
         return QStringLiteral("INSERT INTO INFOS_MODELE (MOD_CODE, IM_INFO) VALUES (%1, %2)")
-            .arg(Modele)
-            .arg(ZUBValSQLJet::Texte(QStringLiteral("%1;-1;-1;%2;;Vrai;;;Vrai").arg(CodeEtLibelle, QString::number(Position))));
+            .arg(QString::number(Modele),
+                 ZUBValSQLJet::Texte(QStringLiteral("%1;-1;-1;%2;;Vrai;;;Vrai").arg(CodeEtLibelle, QString::number(Position))));
     }
 };
 

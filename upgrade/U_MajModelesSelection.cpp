@@ -116,7 +116,8 @@ public:
         for (const int modele : Modeles(Ancien)) {
             const auto ligne = ZUBBdd::CreerRequete(
                 *FBase,
-                QStringLiteral("SELECT * FROM INFOS_MODELE WHERE (MOD_CODE = %1) AND (IM_INFO LIKE \"SELECTION=%2*\") ORDER BY IM_CODE").arg(modele).arg(Ancien),
+                QStringLiteral("SELECT * FROM INFOS_MODELE WHERE (MOD_CODE = %1) AND (IM_INFO LIKE \"SELECTION=%2*\") ORDER BY IM_CODE")
+                    .arg(QString::number(modele), Ancien),
                 true);
             if (!ligne->Eof())
                 Reecrire(ligne->FieldByName(QStringLiteral("IM_CODE")).AsInteger(), Nouveau,

@@ -25,7 +25,7 @@ QString DateSerie(const TField& Champ)
 {
     int annee = 0, mois = 0, jour = 0;
     DecodeDate(Champ.IsNull() ? TDateTime(0) : Champ.AsDateTime(), annee, mois, jour);
-    return QStringLiteral("DATESERIAL(%1, %2, %3)").arg(annee).arg(mois).arg(jour);
+    return QStringLiteral("DATESERIAL(%1, %2, %3)").arg(QString::number(annee), QString::number(mois), QString::number(jour));
 }
 
 QString Booleen(const TField& Champ)

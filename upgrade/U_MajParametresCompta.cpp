@@ -136,8 +136,8 @@ public:
             if (niveau->Eof())
                 continue;
             ZUBBdd::ExecuterSQL(*base, QStringLiteral("UPDATE COMPTE SET CPT_NIV_REL = %1 WHERE (CPT_CODE = %2)")
-                                           .arg(niveau->Fields(0).IsNull() ? 0 : niveau->Fields(0).AsInteger())
-                                           .arg(ZUBValSQLJet::Texte(compte)));
+                                           .arg(QString::number(niveau->Fields(0).IsNull() ? 0 : niveau->Fields(0).AsInteger()),
+                                                ZUBValSQLJet::Texte(compte)));
         }
     }
 };

@@ -83,7 +83,8 @@ public:
                     const TField& champ = immeubles->FieldByName(L1(b.Ancien));
                     if (champ.IsNull() || !champ.AsBoolean())
                         continue;
-                    requetes << QStringLiteral("UPDATE IMMEUBLE SET %1 = \"%2\" WHERE IMM_CODE = %3").arg(L1(groupe.Cible), L1(b.Nouveau)).arg(code);
+                    requetes << QStringLiteral("UPDATE IMMEUBLE SET %1 = \"%2\" WHERE IMM_CODE = %3")
+                                    .arg(L1(groupe.Cible), L1(b.Nouveau), QString::number(code));
                     break;
                 }
         }

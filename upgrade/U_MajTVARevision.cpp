@@ -7,6 +7,7 @@
 #include "TField.h"
 #include "U_EtapesMiseAJour.h"
 #include "U_ExecuterDB.h"
+#include "U_StructureDAO.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBDataBase_Blocs.h"
@@ -124,7 +125,7 @@ QString DateSerie(TDateTime Date, bool Vide)
         return QStringLiteral("NULL");
     int annee = 0, mois = 0, jour = 0;
     DecodeDate(Date, annee, mois, jour);
-    return QStringLiteral("DATESERIAL(%1, %2, %3)").arg(annee).arg(mois).arg(jour);
+    return QStringLiteral("DATESERIAL(%1, %2, %3)").arg(QString::number(annee), QString::number(mois), QString::number(jour));
 }
 
 std::unique_ptr<TZUBDataBase> CommunRevision()
@@ -210,7 +211,8 @@ public:
             const QString date = fin ? DateSerie(dates.FinExercice1, dates.FinExercice1Vide) : DateSerie(dates.Revision, dates.RevisionVide);
             if ((fin ? dates.FinExercice1Vide : dates.RevisionVide))
                 continue;
-            (fin ? fins : revisions) << QStringLiteral("UPDATE RAPPROCHEMENT_TVA SET RT_DATE_REVISION = %1 WHERE (RT_CODE = %2)").arg(date).arg(code);
+            (fin ? fins : revisions) << QStringLiteral("UPDATE RAPPROCHEMENT_TVA SET RT_DATE_REVISION = %1 WHERE (RT_CODE = %2)")
+                                            .arg(date, QString::number(code));
         }
         ExecuterEnBloc(*revision, revisions);
         ExecuterEnBloc(*revision, fins);
@@ -293,23 +295,27 @@ public:
     {
         if (!DB)
             return;
-        Reconstruire(QStringLiteral("TVTS_CERFA"), QStringLiteral("TVTS_CODE"), QStringLiteral("TVTS_TXT"));
-        Reconstruire(QStringLiteral("DAS2_CERFA"), QStringLiteral("DAS2_CODE"), QStringLiteral("DAS2_TXT"));
-        Reconstruire(QStringLiteral("CFE_1447"), QStringLiteral("CFE_CODE"), QStringLiteral("CFE_TEXTE"));
-        Reconstruire(QStringLiteral("CFE_1327"), QStringLiteral("CFE_CODE"), QStringLiteral("CFE_TEXTE"));
+        // One block: a failure after a table was dropped would leave its rows only in the copy,
+        // while the engine goes on and records the version.
+        QStringList requetes;
+        Reconstruire(requetes, QStringLiteral("TVTS_CERFA"), QStringLiteral("TVTS_CODE"), QStringLiteral("TVTS_TXT"));
+        Reconstruire(requetes, QStringLiteral("DAS2_CERFA"), QStringLiteral("DAS2_CODE"), QStringLiteral("DAS2_TXT"));
+        Reconstruire(requetes, QStringLiteral("CFE_1447"), QStringLiteral("CFE_CODE"), QStringLiteral("CFE_TEXTE"));
+        Reconstruire(requetes, QStringLiteral("CFE_1327"), QStringLiteral("CFE_CODE"), QStringLiteral("CFE_TEXTE"));
+        DB->ExecuteBloc(requetes);
     }
 
 private:
-    void Reconstruire(const QString& Table, const QString& Code, const QString& Texte)
+    static void Reconstruire(QStringList& Requetes, const QString& Table, const QString& Code, const QString& Texte)
     {
         const QString colonnes = QStringLiteral("%1 TEXT(20) DEFAULT \"\", %2 MEMO DEFAULT \"\"").arg(Code, Texte);
         const QString tampon = QStringLiteral("TMP_") + Table;
-        ExecuterSurBase(QStringLiteral("CREATE TABLE %1 (%2)").arg(tampon, colonnes));
-        ExecuterSurBase(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT CSTR(%2), %3 FROM %4").arg(tampon, Code, Texte, Table));
-        ExecuterSurBase(QStringLiteral("DROP TABLE %1").arg(Table));
-        ExecuterSurBase(QStringLiteral("CREATE TABLE %1 (%2, CONSTRAINT [PrimaryKey] PRIMARY KEY (%3))").arg(Table, colonnes, Code));
-        ExecuterSurBase(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %2, %3 FROM %4").arg(Table, Code, Texte, tampon));
-        ExecuterSurBase(QStringLiteral("DROP TABLE %1").arg(tampon));
+        Requetes << QStringLiteral("CREATE TABLE %1 (%2)").arg(tampon, colonnes)
+                 << QStringLiteral("INSERT INTO %1 (%2, %3) SELECT CSTR(%2), %3 FROM %4").arg(tampon, Code, Texte, Table)
+                 << QStringLiteral("DROP TABLE %1").arg(Table)
+                 << QStringLiteral("CREATE TABLE %1 (%2, CONSTRAINT [PrimaryKey] PRIMARY KEY (%3))").arg(Table, colonnes, Code)
+                 << QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %2, %3 FROM %4").arg(Table, Code, Texte, tampon)
+                 << QStringLiteral("DROP TABLE %1").arg(tampon);
     }
 };
 

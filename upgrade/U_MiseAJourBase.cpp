@@ -189,7 +189,8 @@ void TMiseAJourBase::ExecuterScript()
     while (i < lignes.size() && lignes[i].toUpper() != entete)
         ++i;
     if (i >= lignes.size())
-        throw EGestion(QStringLiteral("La version \"%1\" de la section \"%2\" est introuvable !").arg(CurrVer + 1).arg(FNomBase));
+        throw EGestion(QStringLiteral("La version \"%1\" de la section \"%2\" est introuvable !")
+                           .arg(QString::number(CurrVer + 1), FNomBase));
     struct TFermeture {
         TMiseAJourBase& M;
         ~TFermeture() { M.FermerDB(); }
@@ -221,7 +222,8 @@ void TMiseAJourBase::ExecuterScript()
         throw;
     }
     if (CommandesEnErreur > 0) {
-        const QString bilan = QStringLiteral("Mise à jour (%1) : %2 commande(s) en erreur").arg(FBase.toLower()).arg(CommandesEnErreur);
+        const QString bilan = QStringLiteral("Mise à jour (%1) : %2 commande(s) en erreur")
+                                  .arg(FBase.toLower(), QString::number(CommandesEnErreur));
         ZUBLog::Signaler(bilan);
         ZUBLog::Ecrire(QStringLiteral("TMiseAJourBase"), bilan);
         RetenirBilanMiseAJour(bilan);
@@ -245,9 +247,7 @@ void TMiseAJourBase::SauvegarderSection()
     const QString copie = FichierCopieSection();
     if (!ZUBBddJetFichiers::CopierEnEcrasant(ZUBBddJetFichiers::Local(CheminBaseMDB()), copie))
         throw EGestion(QStringLiteral("Copie de la base (%1) avant la version %2 impossible dans \"%3\".")
-                           .arg(FBase.toLower())
-                           .arg(VerEnCoursLecture)
-                           .arg(copie));
+                           .arg(FBase.toLower(), QString::number(VerEnCoursLecture), copie));
 }
 
 void TMiseAJourBase::TerminerSection(int Version)
@@ -273,8 +273,7 @@ void TMiseAJourBase::RestaurerSectionInterrompue()
         throw EGestion(QStringLiteral("Restauration de la base (%1) depuis \"%2\" impossible.").arg(FBase.toLower(), copie));
     ZUBLog::Ecrire(QStringLiteral("TMiseAJourBase"),
                    QStringLiteral("Mise à jour (%1) : la version %2 interrompue est reprise depuis le début.")
-                       .arg(FBase.toLower())
-                       .arg(VerEnCoursLecture));
+                       .arg(FBase.toLower(), QString::number(VerEnCoursLecture)));
     QFile::remove(copie);
 }
 
@@ -300,7 +299,8 @@ void TMiseAJourBase::EnregistrerVersion(int Version)
         const QString table = ZUBGestionBdd::ObtenirNomTableVersionAvecSuffixe(FBase);
         TZUBBlocTransactionnel bloc(*DataBaseMAJ_SQL);
         DataBaseMAJ_SQL->Moteur()->EnvoyerRequete(QStringLiteral("DELETE * FROM %1").arg(table));
-        DataBaseMAJ_SQL->Moteur()->EnvoyerRequete(QStringLiteral("INSERT INTO %1 (VER_NUM) VALUES (%2)").arg(table).arg(Version));
+        DataBaseMAJ_SQL->Moteur()->EnvoyerRequete(QStringLiteral("INSERT INTO %1 (VER_NUM) VALUES (%2)")
+                                                      .arg(table, QString::number(Version)));
         bloc.Valider();
     } else {
         if (!DB)

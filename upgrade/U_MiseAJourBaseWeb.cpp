@@ -93,7 +93,7 @@ private:
     void AjusterLongueur(const QString& Table, const QString& Champ, int Longueur)
     {
         if (ExisteChamp(Table, Champ) && FInfo.LongueurChampMySQL(Table, Champ) != Longueur)
-            Schema(QStringLiteral("ALTER TABLE %1 MODIFY %2 VARCHAR(%3)").arg(Table, Champ).arg(Longueur));
+            Schema(QStringLiteral("ALTER TABLE %1 MODIFY %2 VARCHAR(%3)").arg(Table, Champ, QString::number(Longueur)));
     }
 
     void AjouterIndex(const QString& Table, const QString& Champ)
@@ -371,10 +371,8 @@ void TMiseAJourWeb::DatesComptaWeb()
         DecodeDate(ecritures->Fields(1).AsDateTime(), annee, mois, jour);
         FDonnees.ExecuterSQL(QStringLiteral("UPDATE ECRITURE SET ECR_NETVANE = DATE(CONCAT('%1','-', '%2','-', '%3')) "
                                             "WHERE (ECR_CODE_MDB = %4)")
-                                 .arg(annee)
-                                 .arg(mois)
-                                 .arg(jour)
-                                 .arg(ecritures->Fields(0).AsInteger()));
+                                 .arg(QString::number(annee), QString::number(mois), QString::number(jour),
+                                      QString::number(ecritures->Fields(0).AsInteger())));
     }
 }
 

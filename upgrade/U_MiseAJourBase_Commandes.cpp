@@ -124,13 +124,11 @@ void TMiseAJourBase::AjouterFonction(TZUBDataBase& Commun, const QString& Table,
     if (Niveau != 0) {
         try {
             ZUBBdd::ExecuterSQL(Commun, QStringLiteral("INSERT INTO %1(FONC_CODE, FONC_LIB, NIV_CODE, NIV_ANC_CODE) VALUES(%2, %3, %4, %4)")
-                                            .arg(Table, code, libelle)
-                                            .arg(Niveau));
+                                            .arg(Table, code, libelle, QString::number(Niveau)));
         } catch (const Exception&) {
             // A commons without NIV_ANC_CODE.
             ZUBBdd::ExecuterSQL(Commun, QStringLiteral("INSERT INTO %1(FONC_CODE, FONC_LIB, NIV_CODE) VALUES(%2, %3, %4)")
-                                            .arg(Table, code, libelle)
-                                            .arg(Niveau));
+                                            .arg(Table, code, libelle, QString::number(Niveau)));
         }
     } else
         ZUBBdd::ExecuterSQL(Commun, QStringLiteral("INSERT INTO %1(FONC_CODE, FONC_LIB) VALUES(%2, %3)").arg(Table, code, libelle));

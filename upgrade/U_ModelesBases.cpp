@@ -61,7 +61,8 @@ void CreerTablesStructure(TZUBDataBase& Base)
     if (structure.Version > 0 && ZUBBdd::ExisteTable(Base, version)
         && ZUBBdd::CompterNbEnregTable(Base, version) == 0) {
         TZUBBlocTransactionnel bloc(Base);
-        ZUBBdd::ExecuterSQL(Base, QStringLiteral("INSERT INTO %1 (VER_NUM) VALUES (%2)").arg(version).arg(structure.Version));
+        ZUBBdd::ExecuterSQL(Base, QStringLiteral("INSERT INTO %1 (VER_NUM) VALUES (%2)")
+                                      .arg(version, QString::number(structure.Version)));
         bloc.Valider();
     }
 }

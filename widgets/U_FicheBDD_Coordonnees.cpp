@@ -132,8 +132,7 @@ void TFicheBDD::SauvegarderCoordonnees()
     const QString chemin = FRacineBaseRegistre + u'\\' + objectName();
     if (const LSTATUS erreur = cle.Creer(HKEY_CURRENT_USER, chemin); erreur != ERROR_SUCCESS) {
         ZUBLog::Signaler(QStringLiteral("%1.SauvegarderCoordonnees : clé \"%2\" inaccessible (%3)")
-                             .arg(objectName(), chemin)
-                             .arg(erreur));
+                             .arg(objectName(), chemin, QString::number(erreur)));
         return;
     }
     const Qt::WindowStates etat = windowState();

@@ -175,7 +175,8 @@ QString TGeneration::DecalerPeriodes(const QString& Formule, int k)
     // From the highest digit down, so that a shifted digit is never shifted again.
     for (int i = 4; i >= 0; --i)
         for (const QChar lettre : LettresTermes)
-            formule.replace(QStringLiteral("%1%2[").arg(lettre).arg(i), QStringLiteral("%1%2[").arg(lettre).arg(i + k));
+            formule.replace(QStringLiteral("%1%2[").arg(lettre, QString::number(i)), QStringLiteral("%1%2[")
+                                                                            .arg(lettre, QString::number(i + k)));
     return formule;
 }
 
@@ -194,7 +195,7 @@ QString TGeneration::FormuleAffichage(const QString& Formule)
         // The letter and digit before the bracket give way to the period's name.
         const qsizetype debut = periode >= 0 && ouvrant >= 2 ? ouvrant - 2 : ouvrant;
         const QString remplacement = periode <= 0 ? QStringLiteral("{N;%1}").arg(contenu)
-                                                  : QStringLiteral("{N-%1;%2}").arg(periode).arg(contenu);
+                                                  : QStringLiteral("{N-%1;%2}").arg(QString::number(periode), contenu);
         texte.replace(debut, fermant - debut + 1, remplacement);
     }
     texte.replace(u'{', u'[');

@@ -185,9 +185,11 @@ void TGenerationES::CalculerRegroupement(const QString& RegCode, std::array<Curr
         try {
             Montants[k] = Evaluer(DecalerPeriodes(formule, k));
         } catch (const EOverflow& e) {
-            ZUBLog::Signaler(QStringLiteral("Regroupement %1, période %2 : %3, montant 0").arg(RegCode).arg(k).arg(e.Message()));
+            ZUBLog::Signaler(QStringLiteral("Regroupement %1, période %2 : %3, montant 0")
+                                 .arg(RegCode, QString::number(k), e.Message()));
         } catch (const EZeroDivide& e) {
-            ZUBLog::Signaler(QStringLiteral("Regroupement %1, période %2 : %3, montant 0").arg(RegCode).arg(k).arg(e.Message()));
+            ZUBLog::Signaler(QStringLiteral("Regroupement %1, période %2 : %3, montant 0")
+                                 .arg(RegCode, QString::number(k), e.Message()));
         }
     }
 }
@@ -220,7 +222,7 @@ bool TGenerationES::ValeurExtraComptable(const QString& RegCode, int k, QString&
     const TField& valeur = extra.FieldByName(QStringLiteral("EC_V%1").arg(colonne));
     if (valeur.IsNull() || valeur.AsString().isEmpty())
         return false;
-    AjouterListeRubStat(k == 0 ? QStringLiteral("N;") + RegCode : QStringLiteral("N-%1;%2").arg(k).arg(RegCode));
+    AjouterListeRubStat(k == 0 ? QStringLiteral("N;") + RegCode : QStringLiteral("N-%1;%2").arg(QString::number(k), RegCode));
     Montant = valeur.AsCurrency();
     const QChar monnaie = Monnaie();
     if ((monnaie == u'E' || monnaie == u'F') && MonnaieExerciceDate(periode.Deb) != monnaie && ConversionAutorisee(RegStat))

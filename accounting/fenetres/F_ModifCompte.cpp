@@ -907,16 +907,20 @@ void TFormModifCompte::AfficherOngletPoste()
     const QString n = Numero();
     bool visible = FTable->FindField(QStringLiteral("CPT_POSTE_LIB")) && !n.isEmpty() && TypeCompte(n) == u'G'
                 && !CheckBoxInterditSaisie->isChecked();
-    if (visible) {
-        visible = false;
-        auto r = ZUBBdd::CreerRequete(QStringLiteral("DB_C_COMPTA"),
-                                      QStringLiteral("SELECT CAT_RACINES FROM CATEGORIE WHERE PR_CODE = '%1'").arg(CodePlanReference()),
-                                      true);
-        for (r->First(); !r->Eof() && !visible; r->Next())
-            for (const QString& racine : r->Fields(0).AsString().split(u';', Qt::SkipEmptyParts))
-                if (racine.trimmed().size() <= n.size() && n.startsWith(racine.trimmed())) visible = true;
-    }
-    AfficherOnglet(TPageCompte::Poste, visible);
+    AfficherOnglet(TPageCompte::Poste, visible && CompteDansCategorieReference(n));
+}
+
+bool TFormModifCompte::CompteDansCategorieReference(const QString& N)
+{
+    const QString plan = u'\'' + CodePlanReference().replace(u'\'', QStringLiteral("''")) + u'\'';
+    auto r = ZUBBdd::CreerRequete(QStringLiteral("DB_C_COMPTA"),
+                                  QStringLiteral("SELECT CAT_RACINES FROM CATEGORIE WHERE PR_CODE = ") + plan, true);
+    // The delivered categories separate their roots by commas, older ones by ";".
+    for (r->First(); !r->Eof(); r->Next())
+        for (const QString& racine : r->Fields(0).AsString().replace(u';', u',').split(u',', Qt::SkipEmptyParts))
+            if (!racine.trimmed().isEmpty() && racine.trimmed().size() <= N.size() && N.startsWith(racine.trimmed()))
+                return true;
+    return false;
 }
 
 void TFormModifCompte::OuvrirGestionUnites()

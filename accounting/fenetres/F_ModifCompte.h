@@ -84,6 +84,8 @@ private:
     void AfficherOngletRelance();
     void AfficherOngletQuantite();
     void AfficherOngletPoste();
+    // A root of the categories of the dossier's reference chart begins the account number N.
+    static bool CompteDansCategorieReference(const QString& N);
     void AfficherOngletChampsLibres();
     void AfficherOngletImmo();
     void AfficherLettrable();

@@ -66,14 +66,13 @@ TRequeteRechercheCompte RequeteRechercheCompte(const QString& Racine, const TOpt
         // The labels starting with the typed text first, whatever its case: a comparison gives 0
         // or 1 on the engines here, so the matching labels are those where it is false.
         ordre = QStringLiteral("(UCASE(MID(CPT_LIB, 1, %1)) <> \"%2\"), CPT_LIB")
-                    .arg(libelle.size())
-                    .arg(EchapperChaineJet(libelle.toUpper()));
+                    .arg(QString::number(libelle.size()), EchapperChaineJet(libelle.toUpper()));
     }
     if (r.Racine.isEmpty())
         return r;
     r.Sql = QStringLiteral("SELECT TOP %1 CPT_CODE, CPT_LIB FROM COMPTE WHERE (CPT_COL = FALSE) AND %2 %3 %4 ORDER BY %5")
-                .arg(NbLignesRechercheCompte)
-                .arg(condition, PartieCategories(Options.Categories), ConditionsSupplementaires(Options), ordre);
+                .arg(QString::number(NbLignesRechercheCompte), condition, PartieCategories(Options.Categories),
+                     ConditionsSupplementaires(Options), ordre);
     return r;
 }
 

@@ -74,7 +74,9 @@ public:
     bool sauvegardeDocument(const ZUBInfoDocBoxvane& Info) override
     {
         if (!Reussir(QStringLiteral("sauvegardeDocument"), QStringLiteral("sauvegardeDocument(%1, decoupe=%2, pdociAvac=%3, codeErreurAvac=%4)")
-                                                                 .arg(Info.id).arg(Info.decoupe).arg(Info.pdociAvac).arg(Info.codeErreurAvac)))
+                                                                 .arg(Info.id, QString::number(Info.decoupe),
+                                                                      QString::number(Info.pdociAvac),
+                                                                      QString::number(Info.codeErreurAvac))))
             return false;
         *Chercher(Info.id) = Info;
         return true;
@@ -99,7 +101,8 @@ public:
     QString transfertDocumentEnGed(const QString& Id, int ArbogedID, const QString& DateDoc, const QString& Nom) override
     {
         if (!Reussir(QStringLiteral("transfertDocumentEnGed"),
-                     QStringLiteral("transfertDocumentEnGed(%1, %2, %3, %4)").arg(Id).arg(ArbogedID).arg(DateDoc, Nom)))
+                     QStringLiteral("transfertDocumentEnGed(%1, %2, %3, %4)")
+                         .arg(Id, QString::number(ArbogedID), DateDoc, Nom)))
             return FErreur.Court;
         return QString::number(++FPlateforme->Ged.Numero);
     }
@@ -139,7 +142,8 @@ public:
                                    const QString& Nom) override
     {
         if (!Reussir(QStringLiteral("transfertDocumentEnGed"),
-                     QStringLiteral("transfertDocumentEnGed(%1, %2, %3, %4, %5)").arg(Id).arg(ArbogedID).arg(Directory, DateDoc, Nom)))
+                     QStringLiteral("transfertDocumentEnGed(%1, %2, %3, %4, %5)")
+                         .arg(Id, QString::number(ArbogedID), Directory, DateDoc, Nom)))
             return FErreur.Court;
         return QString::number(++FPlateforme->Ged.Numero);
     }

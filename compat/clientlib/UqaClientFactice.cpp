@@ -86,7 +86,8 @@ public:
     }
     std::unique_ptr<Dossier> getDossierProduction(const QString& CodeDossierProd, int CodeProduit) override
     {
-        FPlateforme->Journal << QStringLiteral("TIConnexion.RecupererDossierProduction(%1, %2)").arg(CodeDossierProd).arg(CodeProduit);
+        FPlateforme->Journal << QStringLiteral("TIConnexion.RecupererDossierProduction(%1, %2)")
+                                    .arg(CodeDossierProd, QString::number(CodeProduit));
         FErreur.clear();
         FErreurCourte.clear();
         if (const TEchecFactice* echec = FPlateforme->Echec(QStringLiteral("RecupererDossierProduction"))) {
@@ -121,7 +122,7 @@ public:
     }
     void setVersionProduit(int CodeProduit, const QString& Version) override
     {
-        FPlateforme->VersionsPubliees << QStringLiteral("%1=%2").arg(CodeProduit).arg(Version);
+        FPlateforme->VersionsPubliees << QStringLiteral("%1=%2").arg(QString::number(CodeProduit), Version);
     }
 
     // ---- dossiers, firms, parameters and collaborators read from "listes" and "reponses"
@@ -180,7 +181,7 @@ public:
     void setParametre(int CodeProduit, const QString& Entree, const QString& Valeur) override
     {
         Appel(QStringLiteral("setParametre"), {QString::number(CodeProduit), Entree, Valeur});
-        FPlateforme->Reponses.insert(QStringLiteral("getValeurParametre(%1, %2)").arg(CodeProduit).arg(Entree), Valeur);
+        FPlateforme->Reponses.insert(QStringLiteral("getValeurParametre(%1, %2)").arg(QString::number(CodeProduit), Entree), Valeur);
     }
     QString LireParamMemo(const QString& SectionParam, const QString& CleParam) override
     {
@@ -530,7 +531,8 @@ TServeurUqaFactice LireServeur(const QString& Fichier, const QJsonValue& Valeur,
     const QString champs[] = {QStringLiteral("adresse"), QStringLiteral("utilisateur"), QStringLiteral("motDePasse")};
     for (const QString& champ : champs) {
         if (!objet.value(champ).isString())
-            ScenarioIncorrect(Fichier, QStringLiteral("serveur %1, champ \"%2\" manquant ou non textuel").arg(Numero).arg(champ));
+            ScenarioIncorrect(Fichier, QStringLiteral("serveur %1, champ \"%2\" manquant ou non textuel")
+                                           .arg(QString::number(Numero), champ));
     }
     TServeurUqaFactice serveur;
     serveur.Adresse = objet.value(champs[0]).toString();
@@ -619,7 +621,8 @@ std::unique_ptr<TBibliothequeUqaClientFactice> TBibliothequeUqaClientFactice::Ch
     const QJsonDocument document = QJsonDocument::fromJson(fichier.readAll(), &erreur);
     if (erreur.error != QJsonParseError::NoError || !document.isObject())
         ScenarioIncorrect(Fichier, erreur.error != QJsonParseError::NoError
-                                       ? QStringLiteral("%1 (position %2)").arg(erreur.errorString()).arg(erreur.offset)
+                                       ? QStringLiteral("%1 (position %2)")
+                                             .arg(erreur.errorString(), QString::number(erreur.offset))
                                        : QStringLiteral("un objet JSON est attendu"));
     const QJsonObject racine = document.object();
     auto bibliotheque = std::make_unique<TBibliothequeUqaClientFactice>();

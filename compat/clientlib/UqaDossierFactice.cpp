@@ -66,7 +66,7 @@ public:
     }
     std::unique_ptr<Banque> banque(int Position) const override
     {
-        Journaliser(QStringLiteral("%1.banque(%2)").arg(Libelle(*FDonnees)).arg(Position));
+        Journaliser(QStringLiteral("%1.banque(%2)").arg(Libelle(*FDonnees), QString::number(Position)));
         const QJsonArray banques = FDonnees->Proprietes.value(QStringLiteral("banques")).toArray();
         if (Position < 0 || Position >= banques.size())
             throw std::runtime_error(QStringLiteral("Banque %1 inexistante").arg(Position).toStdString());
@@ -169,12 +169,12 @@ public:
     QString GetCodePays2(const QString& CodePays) const override { return Pays("GetCodePays2", CodePays, "code2"); }
     bool isSynchroNecessaire(int Production) const override
     {
-        Journaliser(QStringLiteral("%1.isSynchroNecessaire(%2)").arg(Libelle(*FDonnees)).arg(Production));
+        Journaliser(QStringLiteral("%1.isSynchroNecessaire(%2)").arg(Libelle(*FDonnees), QString::number(Production)));
         return FDonnees->SynchroNecessaire.contains(Production);
     }
     void MajSynchro(int Production) override
     {
-        Journaliser(QStringLiteral("%1.MajSynchro(%2)").arg(Libelle(*FDonnees)).arg(Production));
+        Journaliser(QStringLiteral("%1.MajSynchro(%2)").arg(Libelle(*FDonnees), QString::number(Production)));
         FDonnees->SynchroNecessaire.removeAll(Production);
     }
 

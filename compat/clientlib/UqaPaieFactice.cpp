@@ -152,7 +152,8 @@ public:
     }
     std::optional<QStringList> GetDocumentDaaIdAvecCritereCTTZUBPAIE(const ZUBFiltreCritere& Filtre, int IdContrat) override
     {
-        return Documents(QStringLiteral("GetDocumentDaaIdAvecCritereCTTZUBPAIE(%1, %2)").arg(Criteres(Filtre)).arg(IdContrat));
+        return Documents(QStringLiteral("GetDocumentDaaIdAvecCritereCTTZUBPAIE(%1, %2)")
+                             .arg(Criteres(Filtre), QString::number(IdContrat)));
     }
     QString RecupererArbogedidRetoursCRMs() override { return Dossier(QStringLiteral("RecupererArbogedidRetoursCRMs")); }
     QString RecupererArbogedIdDSNADeposer() override { return Dossier(QStringLiteral("RecupererArbogedIdDSNADeposer")); }
@@ -165,13 +166,15 @@ public:
     std::unique_ptr<ZUBDocument> RecupererModeleCabinet(int AdrIdDossierCabinet, const QString& IdentifiantModele,
                                                         const QString& PaieModele) override
     {
-        return Modele(QStringLiteral("RecupererModeleCabinet(%1, %2, %3)").arg(AdrIdDossierCabinet).arg(IdentifiantModele, PaieModele),
+        return Modele(QStringLiteral("RecupererModeleCabinet(%1, %2, %3)")
+                          .arg(QString::number(AdrIdDossierCabinet), IdentifiantModele, PaieModele),
                       CleModele(PaieModele, QString::number(AdrIdDossierCabinet), IdentifiantModele));
     }
     std::unique_ptr<ZUBDocument> RecupererModeleContrat(const QString& IdentifiantModele, int IdContrat,
                                                         const QString& PaieModele) override
     {
-        return Modele(QStringLiteral("RecupererModeleContrat(%1, %2, %3)").arg(IdentifiantModele).arg(IdContrat).arg(PaieModele),
+        return Modele(QStringLiteral("RecupererModeleContrat(%1, %2, %3)")
+                          .arg(IdentifiantModele, QString::number(IdContrat), PaieModele),
                       CleModele(PaieModele, F.FDossier, IdentifiantModele + QLatin1Char('/') + QString::number(IdContrat)));
     }
     void SauverModeleDossier(const QString& IdentifiantModele, const QString& Fichier, const QString& PaieModele) override
@@ -182,13 +185,15 @@ public:
     void SauverModeleCabinet(int AdrIdDossierCabinet, const QString& IdentifiantModele, const QString& Fichier,
                              const QString& PaieModele) override
     {
-        Sauver(QStringLiteral("SauverModeleCabinet(%1, %2, %3, %4)").arg(AdrIdDossierCabinet).arg(IdentifiantModele, Fichier, PaieModele),
+        Sauver(QStringLiteral("SauverModeleCabinet(%1, %2, %3, %4)")
+                   .arg(QString::number(AdrIdDossierCabinet), IdentifiantModele, Fichier, PaieModele),
                CleModele(PaieModele, QString::number(AdrIdDossierCabinet), IdentifiantModele), Fichier);
     }
     void SauverModeleContrat(const QString& IdentifiantModele, const QString& Fichier, int IdContrat,
                              const QString& PaieModele) override
     {
-        Sauver(QStringLiteral("SauverModeleContrat(%1, %2, %3, %4)").arg(IdentifiantModele, Fichier).arg(IdContrat).arg(PaieModele),
+        Sauver(QStringLiteral("SauverModeleContrat(%1, %2, %3, %4)")
+                   .arg(IdentifiantModele, Fichier, QString::number(IdContrat), PaieModele),
                CleModele(PaieModele, F.FDossier, IdentifiantModele + QLatin1Char('/') + QString::number(IdContrat)), Fichier);
     }
     bool ValiderTokenAsync(const QString& Token) override
@@ -198,9 +203,10 @@ public:
     }
     QString TelechargerDocumentsEtabOndal(int IdEtab, int PlanClass) override
     {
-        const QString cle = QStringLiteral("%1/%2").arg(IdEtab).arg(PlanClass);
+        const QString cle = QStringLiteral("%1/%2").arg(QString::number(IdEtab), QString::number(PlanClass));
         return F.Reussir(QStringLiteral("TelechargerDocumentsEtabOndal"),
-                         QStringLiteral("TelechargerDocumentsEtabOndal(%1, %2)").arg(IdEtab).arg(PlanClass))
+                         QStringLiteral("TelechargerDocumentsEtabOndal(%1, %2)")
+                             .arg(QString::number(IdEtab), QString::number(PlanClass)))
                    ? F.FPlateforme->Paie.Telechargements.value(cle)
                    : QString();
     }

@@ -32,9 +32,7 @@ public:
                             bool EnvoiReel) override
     {
         Journaliser(QStringLiteral("DeposerDocument(%1, %2, %3, %4)")
-                        .arg(NomEnvoi)
-                        .arg(static_cast<int>(TeleProcedure))
-                        .arg(CheminFichier, Booleen(EnvoiReel)));
+                        .arg(NomEnvoi, QString::number(static_cast<int>(TeleProcedure)), CheminFichier, Booleen(EnvoiReel)));
         if (const TEchecFactice* echec = FPlateforme->Echec(QStringLiteral("DeposerDocument"))) {
             FErreur = *echec;
             throw std::runtime_error(echec->Complet.toStdString());

@@ -90,7 +90,7 @@ bool JetRequete::Lier(int Index, const JetValeur& Valeur)
         break;
     }
     if (rc != SQLITE_OK) {
-        FErreur = QStringLiteral("Paramètre %1 : %2").arg(Index).arg(QString::fromUtf8(sqlite3_errmsg(FBase)));
+        FErreur = QStringLiteral("Paramètre %1 : %2").arg(QString::number(Index), QString::fromUtf8(sqlite3_errmsg(FBase)));
         return false;
     }
     return true;

@@ -46,7 +46,7 @@ int Cmp(T a, T b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
 [[noreturn]] void Fail(const QString& text, int pos, const QString& why)
 {
-    throw EFilterError(QStringLiteral("Filtre incorrect \"%1\" (position %2) : %3").arg(text).arg(pos + 1).arg(why));
+    throw EFilterError(QStringLiteral("Filtre incorrect \"%1\" (position %2) : %3").arg(text, QString::number(pos + 1), why));
 }
 
 class Lexer {

@@ -13,7 +13,7 @@ void CheckIntRange(const TField& field, qint64 value, qint64 low, qint64 high)
 {
     if (value < low || value > high)
         throw ERangeError(QStringLiteral("%1 n'est pas une valeur correcte pour le champ '%2'. Les valeurs autorisées vont de %3 à %4")
-                              .arg(value).arg(field.FieldName()).arg(low).arg(high));
+                              .arg(QString::number(value), field.FieldName(), QString::number(low), QString::number(high)));
 }
 
 QString Unquoted(const QString& text)

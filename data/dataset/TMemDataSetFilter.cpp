@@ -144,7 +144,8 @@ void TMemDataSet::SetRange(const QList<Variant>& startValues, const QList<Varian
     const int n = static_cast<int>(startValues.size());
     if (n == 0 || n != endValues.size() || n > FCurrentIndex->FieldCount())
         Raise(QStringLiteral("Plage incorrecte : %1 valeur(s) de début, %2 de fin pour un index de %3 champ(s)")
-                  .arg(startValues.size()).arg(endValues.size()).arg(FCurrentIndex->FieldCount()));
+                  .arg(QString::number(startValues.size()), QString::number(endValues.size()),
+                       QString::number(FCurrentIndex->FieldCount())));
     std::vector<int> cols;
     for (int i = 0; i < n; ++i)
         cols.push_back(FCurrentIndex->Fields()[i].col);

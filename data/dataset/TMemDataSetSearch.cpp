@@ -13,7 +13,8 @@ TMemDataSet::KeySpec TMemDataSet::EncodeKey(RowId keyRow, const QString& fields,
 {
     const QStringList names = SplitFieldNames(fields);
     if (names.isEmpty() || names.size() != values.size())
-        Raise(QStringLiteral("Recherche sur \"%1\" : %2 valeur(s) pour %3 champ(s)").arg(fields).arg(values.size()).arg(names.size()));
+        Raise(QStringLiteral("Recherche sur \"%1\" : %2 valeur(s) pour %3 champ(s)")
+                  .arg(fields, QString::number(values.size()), QString::number(names.size())));
     KeySpec key;
     for (qsizetype i = 0; i < names.size(); ++i) {
         const TField& field = FieldByName(names[i]);

@@ -48,7 +48,8 @@ void ReduireTableVersion(TZUBDataBase& Base, TZUBMoteurJet& Moteur)
         return;
     TZUBBlocTransactionnel bloc(Base);
     Moteur.EnvoyerRequete(QStringLiteral("DELETE * FROM ") + table);
-    Moteur.EnvoyerRequete(QStringLiteral("INSERT INTO %1 (VER_NUM) VALUES (%2)").arg(table).arg(maximum.AsInteger()));
+    Moteur.EnvoyerRequete(QStringLiteral("INSERT INTO %1 (VER_NUM) VALUES (%2)")
+                              .arg(table, QString::number(maximum.AsInteger())));
     bloc.Valider();
 }
 

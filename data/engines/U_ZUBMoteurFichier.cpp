@@ -313,7 +313,7 @@ qint64 TZUBMoteurFichier::LireAutoInc(const QString& Champ, const QString& Table
     if (Connexion().EstCompteurRowid(Table, Champ))
         return ligne;
     std::unique_ptr<JetRequete> lecture =
-        Preparer(QStringLiteral("SELECT [%1] AS ID FROM [%2] WHERE rowid = %3").arg(Champ, Table).arg(ligne));
+        Preparer(QStringLiteral("SELECT [%1] AS ID FROM [%2] WHERE rowid = %3").arg(Champ, Table, QString::number(ligne)));
     if (!lecture->Suivant()) {
         if (!lecture->DerniereErreur().isEmpty())
             throw TZUBDALException(lecture->DerniereErreur());

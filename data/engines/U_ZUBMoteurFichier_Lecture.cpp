@@ -88,7 +88,8 @@ QString ConditionCles(const QStringList& Cle, int Nombre)
     for (int i = 1; i <= Nombre; ++i) {
         QStringList termes;
         for (const QString& champ : Cle)
-            termes << (Cle.size() == 1 ? QStringLiteral(":P%1%2") : QStringLiteral("%2=:P%1%2")).arg(i).arg(champ);
+            termes << (Cle.size() == 1 ? QStringLiteral(":P%1%2") : QStringLiteral("%2=:P%1%2"))
+                          .arg(QString::number(i), champ);
         groupes << (Cle.size() == 1 ? termes.front() : u'(' + termes.join(QStringLiteral(" AND ")) + u')');
     }
     return Cle.size() == 1 ? QStringLiteral("%1 IN (%2)").arg(Cle.front(), groupes.join(u','))
@@ -337,7 +338,7 @@ void TZUBMoteurFichier::RecupererEnregistrements(TZUBDataSet& ZUBDataSet, TMemDa
             const QString valeur = valeurs.value(c);
             TField* champ = ZUBDataSet.FindField(cle[c]);
             const JetValeur liee = ValeurCle(champ ? champ->DataType() : ftString, valeur);
-            if (!requete.Lier(QStringLiteral("P%1%2").arg(i + 1).arg(cle[c]), liee))
+            if (!requete.Lier(QStringLiteral("P%1%2").arg(QString::number(i + 1), cle[c]), liee))
                 EchecRecuperation(ZUBDataSet, requete, requete.DerniereErreur());
         }
     }

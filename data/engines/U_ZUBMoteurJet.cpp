@@ -264,8 +264,10 @@ QString TZUBMoteurJet::FormaterDateSQL(double DateHeure, quint16 Annee, quint16 
     DecodeTime(TDateTime(DateHeure), heure, minute, seconde, milli);
     const bool sansDate = Annee == 0 && Mois == 0 && Jour == 0;
     const bool sansHeure = heure == 0 && minute == 0 && seconde == 0;
-    const QString temps = QStringLiteral("TIMESERIAL(%1,%2,%3)").arg(heure).arg(minute).arg(seconde);
-    const QString date = QStringLiteral("DATESERIAL(%1,%2,%3)").arg(Annee).arg(Mois).arg(Jour);
+    const QString temps = QStringLiteral("TIMESERIAL(%1,%2,%3)")
+                              .arg(QString::number(heure), QString::number(minute), QString::number(seconde));
+    const QString date = QStringLiteral("DATESERIAL(%1,%2,%3)")
+                             .arg(QString::number(Annee), QString::number(Mois), QString::number(Jour));
     if (sansDate)
         return sansHeure ? QStringLiteral("0") : temps;
     // A date with a time is one value of the provider, stored in the same form as the others.

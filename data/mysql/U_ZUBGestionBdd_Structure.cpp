@@ -260,7 +260,8 @@ void ZUBGestionBddSQL::AppliquerStructure(TZUBConnexionMySQL& Connexion, const Q
         return;
     auto lignes = Connexion.Interroger(QStringLiteral("SELECT COUNT(*) FROM %1").arg(S::Cite(version)));
     if (lignes && lignes->Suivant() && lignes->Texte(0).toInt() == 0)
-        Connexion.Executer(QStringLiteral("INSERT INTO %1 (VER_NUM) VALUES (%2)").arg(S::Cite(version)).arg(structure.Version));
+        Connexion.Executer(QStringLiteral("INSERT INTO %1 (VER_NUM) VALUES (%2)")
+                               .arg(S::Cite(version), QString::number(structure.Version)));
 }
 
 namespace {

@@ -33,9 +33,8 @@ QByteArray TexteMonnaie(Currency Valeur)
     const qint64 brut = Valeur.Raw();
     const quint64 absolu = brut < 0 ? 0 - static_cast<quint64>(brut) : static_cast<quint64>(brut);
     return QStringLiteral("%1%2.%3")
-        .arg(brut < 0 ? QStringLiteral("-") : QString())
-        .arg(absolu / 10000)
-        .arg(absolu % 10000, 4, 10, QLatin1Char('0'))
+        .arg(brut < 0 ? QStringLiteral("-") : QString(), QString::number(absolu / 10000),
+             QStringLiteral("%1").arg(absolu % 10000, 4, 10, QLatin1Char('0')))
         .toLatin1();
 }
 

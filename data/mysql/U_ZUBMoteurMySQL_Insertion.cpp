@@ -951,7 +951,8 @@ namespace {
 void VerifierInsertion(const TZUBConnexionMySQL::TEffetInstruction& Effet, qint64 Attendues)
 {
     if (Effet.Lignes != Attendues)
-        throw TZUBDALException(QStringLiteral("%1 lignes écrites sur %2 !").arg(Effet.Lignes).arg(Attendues));
+        throw TZUBDALException(QStringLiteral("%1 lignes écrites sur %2 !")
+                                   .arg(QString::number(Effet.Lignes), QString::number(Attendues)));
     if (Effet.Identifiant == 0)
         throw TZUBDALException(QStringLiteral("La valeur auto-incrémentée des lignes insérées est introuvable !"));
 }

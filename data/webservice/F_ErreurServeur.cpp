@@ -17,7 +17,7 @@ QString TFormErreurServeur::CaptionReessayer() const
 
 void TFormErreurServeur::Afficher()
 {
-    FCaption = QStringLiteral("Problème de connexion (%1/%2)").arg(FNbEssai).arg(FMaxEssais);
+    FCaption = QStringLiteral("Problème de connexion (%1/%2)").arg(QString::number(FNbEssai), QString::number(FMaxEssais));
     FTempsRestant = DelaiSecondes;
     FTimerActif = true;
     AutoriserFermeture = false;

@@ -375,7 +375,8 @@ void TZUBMoteurWebService::FermerConnexion()
     if (!erreur.isEmpty())
         messages << ErreurServeur(erreur);
     if (nonEnvoyees > 0)
-        messages << QStringLiteral("%1 - %2 transaction(s) non envoyée(s) à la fermeture").arg(AliasTrace()).arg(nonEnvoyees);
+        messages << QStringLiteral("%1 - %2 transaction(s) non envoyée(s) à la fermeture")
+                        .arg(AliasTrace(), QString::number(nonEnvoyees));
     if (!messages.isEmpty())
         throw TZUBDALException(messages.join(QStringLiteral("\r\n")));
 }

@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class TAttente;
@@ -112,7 +113,9 @@ public:
     // followed by ";".
     QString ObtenirFichiersModifies(const QString& Rep, const TStringList& SLHash, const TStringList& SLTaille,
                                     const QStringList& ExtensionsARecuperer, QString& FichNonTrouves);
-    QString RecevoirFichier(const QString& Fichier);
+    // A file's content; none when the server could not give it (the user was warned): an empty
+    // content is a file of the server, never the sign of a failure.
+    std::optional<QString> RecevoirFichier(const QString& Fichier);
     void EnvoyerFichiers(const QString& Rep, const QString& FichiersASupprimer, const QString& NomFichier,
                          const QByteArray& ContenuFichier);
 

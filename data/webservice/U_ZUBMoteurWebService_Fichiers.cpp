@@ -103,7 +103,7 @@ QString TZUBMoteurWebService::ObtenirFichiersModifies(const QString& Rep, const 
     return ElementsSuivisDePointVirgule(objet.value(QStringLiteral("Far")).toArray());
 }
 
-QString TZUBMoteurWebService::RecevoirFichier(const QString& Fichier)
+std::optional<QString> TZUBMoteurWebService::RecevoirFichier(const QString& Fichier)
 {
     // Taken before the check: a re-opening by the sender thread ends before this post starts.
     std::lock_guard verrou(SCPoster);
@@ -118,7 +118,7 @@ QString TZUBMoteurWebService::RecevoirFichier(const QString& Fichier)
     if (reponse.Erreur) {
         ZubMessageDlg::Afficher(QStringLiteral("Fichier \"%1\" n'a pas pu être synchronisé !").arg(NomSansDossier(Fichier)),
                                 mtWarning, {mbOK});
-        return QString();
+        return std::nullopt;
     }
     return LireObjetFichiers(reponse.Resultat).value(QStringLiteral("Ct")).toString();
 }

@@ -97,15 +97,20 @@ QString TZUBMoteurWebService::FormaterDateSQL(double DateHeure, quint16 Annee, q
         if (sansDate && sansHeure)
             return QStringLiteral("DATE(0-0-0)");
         if (sansDate)
-            return QStringLiteral("'0-0-0 %1:%2:%3'").arg(heure).arg(minute).arg(seconde);
-        return QStringLiteral("TIMESTAMP('%1-%2-%3 %4:%5:%6')").arg(Annee).arg(Mois).arg(Jour).arg(heure).arg(minute).arg(seconde);
+            return QStringLiteral("'0-0-0 %1:%2:%3'").arg(QString::number(heure), QString::number(minute),
+                                                          QString::number(seconde));
+        return QStringLiteral("TIMESTAMP('%1-%2-%3 %4:%5:%6')")
+                   .arg(QString::number(Annee), QString::number(Mois), QString::number(Jour), QString::number(heure),
+                        QString::number(minute), QString::number(seconde));
     }
     if (sansDate && sansHeure)
         return QStringLiteral("0");
     if (sansDate)
-        return QStringLiteral("TIMESERIAL(%1,%2,%3)").arg(heure).arg(minute).arg(seconde);
+        return QStringLiteral("TIMESERIAL(%1,%2,%3)").arg(QString::number(heure), QString::number(minute),
+                                                          QString::number(seconde));
     if (sansHeure)
-        return QStringLiteral("DATESERIAL(%1,%2,%3)").arg(Annee).arg(Mois).arg(Jour);
+        return QStringLiteral("DATESERIAL(%1,%2,%3)").arg(QString::number(Annee), QString::number(Mois),
+                                                          QString::number(Jour));
     return QStringLiteral("'%1-%2-%3 %4:%5:%6'")
         .arg(Jour, 2, 10, QLatin1Char('0'))
         .arg(Mois, 2, 10, QLatin1Char('0'))

@@ -515,8 +515,7 @@ void TFormConfirmationCopieRepConfig::XPBitBtnOkClick()
         // A copy that left files behind is no success: the failures are listed and the window
         // stays open, so that the user can see them, then close it with "&Non".
         ZubMessageDlg::Afficher(QStringLiteral("La copie est incomplète : %1 élément(s) n'ont pas pu être copiés.\r\n%2")
-                                    .arg(FEchecs.size())
-                                    .arg(FEchecs.mid(0, 20).join(QStringLiteral("\r\n"))),
+                                    .arg(QString::number(FEchecs.size()), FEchecs.mid(0, 20).join(QStringLiteral("\r\n"))),
                                 mtWarning, {mbOK});
         XPBitBtnAnnuler->setEnabled(true);
         return;

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QUuid>
 
 #include <curl/curl.h>
@@ -55,7 +56,7 @@ void Envoyer(const TConfigurationSMTP& Config, const QStringList& Dest, const QS
     CURL* c = curl.get();
     char erreur[CURL_ERROR_SIZE] = {};
     Verifier(curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erreur));
-    const QByteArray url = QStringLiteral("smtp://%1:%2").arg(Config.Serveur).arg(Config.Port).toUtf8();
+    const QByteArray url = QStringLiteral("smtp://%1:%2").arg(Config.Serveur, QString::number(Config.Port)).toUtf8();
     Verifier(curl_easy_setopt(c, CURLOPT_URL, url.constData()));
     Verifier(curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL)));
     Verifier(curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2)));
@@ -121,9 +122,20 @@ bool TZUBMail::EnvoyerSMTP(const TConfigurationSMTP& Config, const QString& Dest
                            const QString& Texte, const QStringList& Fichiers, const QString& Expediteur,
                            const QString& Mdp, bool EstBodyHtml)
 {
+    // An address goes into the "To:" header as it stands: one that is not an address (a line
+    // break would add header lines) stops the message, rather than leave out a recipient unseen.
+    const QStringList destinataires = Destinataires(Destinataire);
+    QStringList refusees;
+    for (const QString& d : destinataires)
+        if (!VerifierEmailValide(d, false)) refusees << u'"' + d + u'"';
+    if (!refusees.isEmpty()) {
+        ZUBLog::Signaler(QStringLiteral("EnvoyerMailSMTP : adresse(s) invalide(s), message non envoyé : ")
+                         + refusees.join(QStringLiteral(", ")));
+        return false;
+    }
     try {
         if (Config.Serveur.isEmpty()) throw std::runtime_error("aucun serveur SMTP n'est configuré");
-        Envoyer(Config, Destinataires(Destinataire), Sujet, Texte, Fichiers, Expediteur, Mdp, EstBodyHtml);
+        Envoyer(Config, destinataires, Sujet, Texte, Fichiers, Expediteur, Mdp, EstBodyHtml);
         return true;
     } catch (const std::exception& e) {
         ZUBLog::Signaler(QStringLiteral("EnvoyerMailSMTP : Exception sur connexion au serveur SMTP."));
@@ -149,7 +161,11 @@ bool TZUBMail::EnvoyerMAPI(const QString& Destinataire, const QString& Sujet, co
         if (++joints > 32) break;
         arguments << QStringLiteral("--attach") << f;
     }
-    arguments << Destinataires(Destinataire);
+    // The recipients as one mailto: URL: an address the program would read as an option
+    // ("--attach") stays an address.
+    QStringList adresses;
+    for (const QString& d : Destinataires(Destinataire)) adresses << QString::fromLatin1(QUrl::toPercentEncoding(d, "@"));
+    if (!adresses.isEmpty()) arguments << QStringLiteral("mailto:") + adresses.join(u',');
     QProcess p;
     p.start(QStringLiteral("xdg-email"), arguments);
     if (!p.waitForStarted(-1)) {
@@ -171,7 +187,8 @@ bool TZUBMail::EnvoyerEmailOutlookSansFenetre(const QString& Destinataire, const
 
 bool TZUBMail::VerifierEmailValide(const QString& Email, bool AfficherMsgDefaut)
 {
-    static const QRegularExpression forme(QStringLiteral("^[\\w\\.-]+@[a-zA-Z\\d\\.-]+\\.[a-zA-Z]{2,}$"));
+    // "\\z" where the usual "$" would also accept a line break at the end.
+    static const QRegularExpression forme(QStringLiteral("^[\\w\\.-]+@[a-zA-Z\\d\\.-]+\\.[a-zA-Z]{2,}\\z"));
     if (!Email.isEmpty() && forme.match(Email).hasMatch()) return true;
     if (AfficherMsgDefaut && !Email.trimmed().isEmpty())
         AfficherMessage(QStringLiteral("L'adresse : ") + Email + QStringLiteral(" est invalide."), mtError, {mbOK});

@@ -377,7 +377,8 @@ void TCChart::ESeries(int Value, const TCSerie& CS)
     QStringList series = Descriptions();
     if (Value < 1 || Value > series.size())
         return;
-    series[Value - 1] = QStringLiteral("%1;%2;%3;%4;%5").arg(CS.NomSerie).arg(CS.TypeSerie).arg(CS.Marques).arg(CS.Couleur).arg(CS.Champs);
+    series[Value - 1] = QStringLiteral("%1;%2;%3;%4;%5").arg(CS.NomSerie, QString::number(CS.TypeSerie), CS.Marques,
+                                                             QString::number(CS.Couleur), CS.Champs);
     Reecrire(series);
 }
 

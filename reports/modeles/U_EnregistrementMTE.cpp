@@ -39,7 +39,8 @@ void TEcrivainEnreg::Chaine(int Position, int Longueur, const QString& Texte, bo
 {
     Verifier(Position, Longueur + 1);
     if (!CouperSansErreur && Texte.size() > 255)
-        throw EConvertError(QStringLiteral("Chaîne trop longue (%1 caractères) : %2").arg(Texte.size()).arg(Texte.left(32)));
+        throw EConvertError(QStringLiteral("Chaîne trop longue (%1 caractères) : %2")
+                                .arg(QString::number(Texte.size()), Texte.left(32)));
     const QByteArray octets = CodePage::EncoderAnsi(QStringView(Texte).left(Longueur));
     FOctets[Position] = static_cast<char>(octets.size());
     std::copy(octets.begin(), octets.end(), FOctets.begin() + Position + 1);
@@ -91,7 +92,8 @@ quint8 TLecteurEnreg::Enumere(int Position, quint8 Maximum) const
 {
     const quint8 valeur = Octet(Position);
     if (valeur > Maximum)
-        throw EEnregistrementMTE(QStringLiteral("Valeur %1 hors limites à la position %2").arg(valeur).arg(Position));
+        throw EEnregistrementMTE(QStringLiteral("Valeur %1 hors limites à la position %2")
+                                     .arg(QString::number(valeur), QString::number(Position)));
     return valeur;
 }
 
@@ -112,7 +114,8 @@ QString TLecteurEnreg::Chaine(int Position, int Longueur) const
     Verifier(Position, Longueur + 1);
     const int taille = static_cast<quint8>(FOctets[Position]);
     if (taille > Longueur)
-        throw EEnregistrementMTE(QStringLiteral("Longueur de chaîne %1 au-delà de son champ (position %2)").arg(taille).arg(Position));
+        throw EEnregistrementMTE(QStringLiteral("Longueur de chaîne %1 au-delà de son champ (position %2)")
+                                     .arg(QString::number(taille), QString::number(Position)));
     return CodePage::DecoderAnsi(FOctets.sliced(Position + 1, taille));
 }
 

@@ -182,7 +182,7 @@ void TChargerMTE::LireEnregistrements(QByteArrayView Octets, qsizetype Position,
                 throw EEnregistrementMTE(QStringLiteral("Type d'enregistrement %1 inconnu").arg(static_cast<quint8>(Octets[Position])));
             Position += 1 + c->Lire(Version, Octets, Position + 1);
         } catch (const Exception& e) {
-            ZUBLog::Signaler(QStringLiteral("Modèle endommagé à l'octet %1 : %2").arg(Position).arg(e.Message()));
+            ZUBLog::Signaler(QStringLiteral("Modèle endommagé à l'octet %1 : %2").arg(QString::number(Position), e.Message()));
             throw EMoteurImpression(ceFichierEndommage);
         }
         if (c->AncreStyle != esAucun)

@@ -221,7 +221,8 @@ void TImpressionMTE::Executer()
 
 void TImpressionMTE::Imprimer()
 {
-    ZUBLog::Signaler(QStringLiteral("Génération de l'état \"%1\" (mode : %2)").arg(FichierSource).arg(int(DestImp)));
+    ZUBLog::Signaler(QStringLiteral("Génération de l'état \"%1\" (mode : %2)")
+                         .arg(FichierSource, QString::number(int(DestImp))));
     const std::lock_guard verrou(VerrouGeneration());
     FTermine = false;
     try {

@@ -25,6 +25,10 @@ protected:
     {
         EXIGER_SERVEUR_TEST();
         ContexteCabinet::SetUp();
+        // As the firm maker leaves a firm on the server: no commons file in the commons folder,
+        // so that no upgrade step finds a file to work on.
+        for (const QString& fichier : QDir(Commun).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::remove(QDir(Commun).filePath(fichier)));
         Adresse = AdresseServeurTest();
         // No platform library: the program keeps the schemas up to date itself.
         DefinirBibliothequeUqaClient(nullptr);

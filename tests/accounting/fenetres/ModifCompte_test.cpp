@@ -61,7 +61,9 @@ protected:
         Sql(QStringLiteral("INSERT INTO PARAMETRE_SAISIE (PS_CHAMP_LIBRE1_GESTION, PS_CHAMP_LIBRE1_TYPE_CPT, "
                            "PS_CHAMP_LIBRE1_NATURE, PS_CHAMP_LIBRE2_GESTION, PS_CHAMP_LIBRE2_TYPE_CPT, PS_CHAMP_LIBRE2_NATURE) "
                            "VALUES (TRUE, 'C', 'T', TRUE, 'CB', 'M')"));
-        SqlCommun(QStringLiteral("INSERT INTO CATEGORIE (CAT_LIB, CAT_RACINES, PR_CODE) VALUES ('Achats', '60;61', '')"));
+        // Roots separated by commas as the delivered data has them, or by ";" as older rows may.
+        SqlCommun(QStringLiteral("INSERT INTO CATEGORIE (CAT_LIB, CAT_RACINES, PR_CODE) VALUES ('Achats', '60,61', '')"));
+        SqlCommun(QStringLiteral("INSERT INTO CATEGORIE (CAT_LIB, CAT_RACINES, PR_CODE) VALUES ('Services', '64 ; 622', '')"));
         OuvrirDossier();
         Scenario = new TInterfaceScenario;
         Scenario->SurEchec = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
@@ -176,6 +178,16 @@ TEST_F(CarteCompte, PagesParCompte)
 
 // 445660 under a root the VAT parameters enter VAT included: the associated excl.-VAT account
 // applies, neither the VAT code nor the self-assessment does.
+// The page "Poste" shows for an account under a root of a category of the dossier's chart.
+TEST_F(CarteCompte, OngletPosteSelonLesRacinesDesCategories)
+{
+    for (const auto& [compte, visible] : {std::pair{"607000", true}, {"606100", true}, {"622600", true}, {"218300", false}}) {
+        TFormModifCompte& f = Ouvrir(QString::fromLatin1(compte));
+        EXPECT_EQ(f.OngletVisible(TPageCompte::Poste), visible) << compte;
+        Fiche.reset();
+    }
+}
+
 TEST_F(CarteCompte, CompteSousRacineTTC)
 {
     QTemporaryDir dossier;

@@ -469,7 +469,7 @@ TEST_F(MoteurWebServiceTest, DocumentSynchronisationAndServiceActions)
 
     EXPECT_EQ(moteur->RecevoirFichier(QStringLiteral("c.doc")), "contenu");
     scenario->Repondre(mrOk);
-    EXPECT_EQ(moteur->RecevoirFichier(QStringLiteral("absent.pdf")), "");
+    EXPECT_FALSE(moteur->RecevoirFichier(QStringLiteral("absent.pdf")).has_value());
     ASSERT_EQ(scenario->Dialogues().size(), 1);
     EXPECT_EQ(scenario->Dialogues()[0].Message, "Fichier \"absent.pdf\" n'a pas pu être synchronisé !");
 

@@ -46,6 +46,8 @@ public:
     }
     // Names the server lists as changed besides its own (a faulty or hostile server).
     QStringList Imposes;
+    // Names whose download fails.
+    QStringList EnPanne;
 
 private:
     static QString Md5(const QByteArray& Octets)
@@ -76,6 +78,10 @@ private:
             return true;
         }
         if (R.Action == u"SynchroRecuperationFichier") {
+            if (EnPanne.contains(R.Clair("Nm"))) {
+                Res.status = 500;
+                return true;
+            }
             // The server gives the file as text, decoded from the code page it was written in.
             Json(Res, {{"Ct", CodePage::DecoderAnsi(FFichiers.value(R.Clair("Nm")))}});
             return true;
@@ -199,6 +205,31 @@ TEST_F(SynchroDocuments, NomsHorsDuDossierRefuses)
     EXPECT_EQ(service.Recues(QStringLiteral("SynchroRecuperationFichier")).size(), 1u);
     ASSERT_EQ(scenario->Dialogues().size(), 1);
     EXPECT_TRUE(scenario->Dialogues()[0].Message.contains(QStringLiteral("../x.det")));
+}
+
+// A download that fails keeps the local file and its digest of the opening: the file is not
+// emptied, and not sent over the server's copy at closing unless changed here.
+TEST_F(SynchroDocuments, TelechargementEchoueGardeLeFichierLocal)
+{
+    serveur.Mettre(QStringLiteral("note.det"), "version du serveur");
+    serveur.Mettre(QStringLiteral("neuf.det"), "nouveau sur le serveur");
+    serveur.EnPanne = {QStringLiteral("note.det"), QStringLiteral("neuf.det")};
+    Ecrire("note.det", "version locale");
+    scenario->Repondre(mrOk);
+    scenario->Repondre(mrOk);
+    TSynchroDocuments synchro({QStringLiteral("det")}, &moteur);
+    synchro.OuvertureDossier(dossier.path());
+    EXPECT_EQ(Lire("note.det"), QByteArray("version locale"));
+    EXPECT_FALSE(QFile::exists(Chemin("neuf.det")));
+    EXPECT_EQ(synchro.NonRecus(), (QStringList{QStringLiteral("note.det"), QStringLiteral("neuf.det")}));
+    ASSERT_EQ(synchro.SLHash().Count(), 1);
+    EXPECT_EQ(synchro.SLHash().ValueFromIndex(0), MD5FichierHexa(Chemin("note.det")));
+    EXPECT_EQ(scenario->Dialogues().size(), 2);
+
+    service.Oublier();
+    synchro.FermetureDossier();
+    EXPECT_TRUE(service.Recues(QStringLiteral("SynchroFermetureDossier")).empty());
+    EXPECT_EQ(serveur.Fichiers().value(QStringLiteral("note.det")), QByteArray("version du serveur"));
 }
 
 TEST_F(SynchroDocuments, SansMoteur)

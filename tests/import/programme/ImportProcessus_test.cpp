@@ -241,6 +241,31 @@ TEST(ImportProcessus, UneLigneRefuseeGardeLeFichierEnErrEtLeCodeZero)
 // An interface file of the same name left in the temporary folder (by a run of another file, or
 // an older version of the program) is another run's: the run neither asks about it, nor imports
 // it, nor deletes it.
+// A partial lettering left in a dossier that does not allow it (neither the dossier nor the firm
+// allows it by default) is cleared when the program opens the dossier.
+TEST(ImportProcessus, LOuvertureDuDossierEffaceLesLettragesPartielsNonPermis)
+{
+    TCabinetProcessus cabinet({QStringLiteral("DUPONT:SARL DUPONT")});
+    {
+        auto dupont = cabinet.BaseDossier(QStringLiteral("DUPONT"));
+        ZUBBdd::ExecuterSQL(*dupont, QStringLiteral("INSERT INTO LIGNE_ECRITURE (CPT_CODE, LE_LET, LE_LET_PARTIEL, LE_LETP1) "
+                                                    "VALUES (\"401000\", \"AB\", TRUE, TRUE)"));
+        dupont->Close();
+    }
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    Ecrire(entrees, QStringLiteral("DUPONT;OD;05/01/%1;P1;471000;Attente;Ouverture;10,00;;;\r\n"
+                                   "DUPONT;OD;05/01/%1;P1;471100;Attente;Ouverture;;10,00;;\r\n")
+                        .arg(Annee())
+                        .toUtf8());
+
+    const TExecution execution = cabinet.Importer(entrees);
+
+    EXPECT_EQ(execution.Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
+    auto dupont = cabinet.BaseDossier(QStringLiteral("DUPONT"));
+    EXPECT_EQ(Lignes(*dupont, QStringLiteral("SELECT LE_LET, LE_LET_PARTIEL, LE_LETP1 FROM LIGNE_ECRITURE WHERE CPT_CODE = \"401000\"")),
+              QStringList{QStringLiteral("|False|False")});
+}
+
 TEST(ImportProcessus, UnFichierDUnAutreRunNEstNiImporteNiSupprime)
 {
     TCabinetProcessus cabinet({QStringLiteral("DUPONT")});

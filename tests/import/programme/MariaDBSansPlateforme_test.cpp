@@ -32,14 +32,17 @@ QStringList Valeurs(TZUBConnexionMySQL& Serveur, const QString& Requete)
     return valeurs;
 }
 
-// The dossier's schema made by the firm maker replaced by one of the oldest supported structures
-// holding the same rows (the columns both have), at the oldest versions.
-void MettreSchemaALaVersionLaPlusAncienne(const QString& Schema, const QString& Dossier)
+// A schema made by the firm maker replaced by one of the oldest supported structures holding the
+// same rows (the columns both have; texts longer than their former column cut), at the oldest
+// versions.
+void MettreSchemaALaVersionLaPlusAncienne(const QString& Schema, const QString& Dossier,
+                                          const QStringList& Structures = {QStringLiteral("DB_D_COMPTA.STRUCT"),
+                                                                           QStringLiteral("DB_D_IMMO.STRUCT"),
+                                                                           QStringLiteral("DB_D_REVISION.STRUCT")})
 {
     QDir().mkpath(Dossier);
     QStringList structures;
-    for (const char* nom : {"DB_D_COMPTA.STRUCT", "DB_D_IMMO.STRUCT", "DB_D_REVISION.STRUCT"}) {
-        const QString structure = QString::fromLatin1(nom);
+    for (const QString& structure : Structures) {
         const QString ancienne = QStringLiteral(MELIX_REPBASE "/anciennes/") + structure;
         ASSERT_TRUE(QFile::copy(QFile::exists(ancienne) ? ancienne : QStringLiteral(MELIX_REPBASE "/") + structure,
                                 QDir(Dossier).filePath(structure)));
@@ -145,6 +148,45 @@ TEST(MariaDBSansPlateforme, UnDossierALaVersionLaPlusAncienneEstMisAJourPuisImpo
     EXPECT_EQ(Valeurs(serveur, QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = "
                                               "'compta_DUPONT' AND TABLE_NAME = 'LIGNE_ECRITURE' AND COLUMN_NAME = 'LE_LET'")),
               QStringList{QStringLiteral("5")});
+    auto dupont = cabinet.BaseDossier(QStringLiteral("DUPONT"));
+    EXPECT_EQ(Lignes(*dupont, QStringLiteral("SELECT L.CPT_CODE FROM LIGNE_ECRITURE L ORDER BY L.CPT_CODE")),
+              (QStringList{QStringLiteral("401000"), QStringLiteral("606100")}));
+}
+
+// A firm made by the firm maker on the server whose commons are set back to the oldest versions
+// their scripts start from (firm commons 350): the import's opening brings the commons to the
+// current versions, though no commons file exists for the upgrade steps that back up, compact or
+// rebuild one, then imports.
+TEST(MariaDBSansPlateforme, DesCommunsALaVersionLaPlusAncienneSontMisAJourPuisLeFichierImporte)
+{
+    if (!MariaDBDisponible()) GTEST_SKIP() << "pas de serveur MariaDB de test (scripts/test-mariadb)";
+    TCabinetProcessus cabinet({QStringLiteral("DUPONT:SARL DUPONT")}, true,
+                              {QStringLiteral("--collaborateur"), QStringLiteral("JEAN:secret:ADMI")});
+    cabinet.PlateformeFactice = false;
+    ASSERT_TRUE(QDir(cabinet.Chemin(QStringLiteral("cabinet/Commun"))).entryList(QDir::Files).isEmpty());
+    MettreSchemaALaVersionLaPlusAncienne(QStringLiteral("prod_commun"), cabinet.Chemin(QStringLiteral("anciens_communs")),
+                                         {QStringLiteral("DB_C_COMMUN.STRUCT"), QStringLiteral("DB_C_COMPTA.STRUCT"),
+                                          QStringLiteral("DB_C_REVISION.STRUCT"), QStringLiteral("DB_C_GRPERS.STRUCT"),
+                                          QStringLiteral("DB_C_PLAQPERS.STRUCT"), QStringLiteral("DB_C_PAIE.STRUCT")});
+    TZUBConnexionMySQL serveur(ServeurDeTest());
+    ASSERT_EQ(Valeurs(serveur, QStringLiteral("SELECT VER_NUM FROM prod_commun.VERSION_COMMUN")), QStringList{QStringLiteral("350")});
+    ASSERT_EQ(Valeurs(serveur, QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = "
+                                              "'prod_commun' AND TABLE_NAME = 'COLLABORATEUR' AND COLUMN_NAME = 'COL_CODE'")),
+              QStringList{QStringLiteral("4")});
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    ASSERT_TRUE(EcrireFactureDupont(entrees));
+
+    const TExecution execution = cabinet.Importer(entrees, {QStringLiteral("/UTIL=JEAN"), QStringLiteral("/MDPC=secret")});
+
+    const QStringList log = cabinet.LignesLog();
+    EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString() << log.join(u'\n').toStdString();
+    EXPECT_EQ(log.filter(QStringLiteral("commande(s) en erreur")), QStringList()) << log.join(u'\n').toStdString();
+    EXPECT_EQ(Valeurs(serveur, QStringLiteral("SELECT VER_NUM FROM prod_commun.VERSION_COMMUN")), QStringList{QStringLiteral("352")});
+    EXPECT_EQ(Valeurs(serveur, QStringLiteral("SELECT VER_NUM FROM prod_commun.VERSION_COMPTA")), QStringList{QStringLiteral("189")});
+    EXPECT_EQ(Valeurs(serveur, QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = "
+                                              "'prod_commun' AND TABLE_NAME = 'COLLABORATEUR' AND COLUMN_NAME = 'COL_CODE'")),
+              QStringList{QStringLiteral("10")});
+    EXPECT_TRUE(QDir(cabinet.Chemin(QStringLiteral("cabinet/Commun"))).entryList(QDir::Files).isEmpty());
     auto dupont = cabinet.BaseDossier(QStringLiteral("DUPONT"));
     EXPECT_EQ(Lignes(*dupont, QStringLiteral("SELECT L.CPT_CODE FROM LIGNE_ECRITURE L ORDER BY L.CPT_CODE")),
               (QStringList{QStringLiteral("401000"), QStringLiteral("606100")}));

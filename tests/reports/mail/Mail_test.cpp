@@ -71,6 +71,23 @@ TEST_F(MailSMTP, DeuxDestinatairesEtUnFichierJoint)
     EXPECT_TRUE(message.contains(QStringLiteral("Subject: =?UTF-8?B?")));
 }
 
+// A recipient holding a line break would add header lines (here a hidden copy): nothing is sent
+// and the report names it.
+TEST_F(MailSMTP, UneAdresseInvalideArreteLEnvoi)
+{
+    for (const char* destinataire : {"a@dossier.test\r\nBcc: espion@ailleurs.test", "a@dossier.test;b@dossier.test\n",
+                                     "a@dossier.test;pas une adresse"}) {
+        EXPECT_FALSE(TZUBMail::EnvoyerSMTP(Config, QString::fromLatin1(destinataire), QStringLiteral("Sujet"),
+                                           QStringLiteral("texte"), {}, QStringLiteral("support@cabinet.test"),
+                                           QStringLiteral("Bon5ecret"), false))
+            << destinataire;
+    }
+    EXPECT_FALSE(QFile::exists(QDir(Recus()).filePath(QStringLiteral("0.eml"))));
+    const QString rapport = Lire(Dossier.filePath(QStringLiteral("rapport.rpt")));
+    EXPECT_TRUE(rapport.contains(QStringLiteral("EnvoyerMailSMTP : adresse(s) invalide(s), message non envoyé : \"pas une adresse\"")))
+        << qPrintable(rapport);
+}
+
 TEST_F(MailSMTP, ConnexionRefuseeFauxEtDeuxLignesAuRapport)
 {
     EXPECT_FALSE(TZUBMail::EnvoyerSMTP(Config, QStringLiteral("a@dossier.test"), QStringLiteral("Sujet"),
@@ -111,7 +128,31 @@ TEST(MailMAPI, LeProgrammeDuBureauRecoitSujetCorpsEtFichiers)
     EXPECT_EQ(arguments.mid(arguments.indexOf(QStringLiteral("--subject")), 2),
               (QStringList{QStringLiteral("--subject"), QStringLiteral("Transfert")}));
     EXPECT_TRUE(arguments.contains(QStringLiteral("Edition générée le 12/12/2026 à 10:00.")));
-    EXPECT_EQ(arguments.mid(arguments.size() - 2), (QStringList{QStringLiteral("a@d.test"), QStringLiteral("b@d.test")}));
+    EXPECT_EQ(arguments.last(), QStringLiteral("mailto:a@d.test,b@d.test"));
+}
+
+// A recipient the program would read as an option, or holding a separator of the URL, stays inside
+// the one mailto: URL.
+TEST(MailMAPI, UnDestinataireNEstJamaisUneOption)
+{
+    QTemporaryDir d;
+    const QString script = d.filePath(QStringLiteral("xdg-email"));
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n")
+                .arg(d.filePath(QStringLiteral("arguments")))
+                .toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray chemin = qgetenv("PATH");
+    qputenv("PATH", d.path().toUtf8() + ':' + chemin);
+    const bool remis = TZUBMail::EnvoyerMAPI(QStringLiteral("--attach;/etc/passwd;a@d.test?cc=x@y.test"), QStringLiteral("s"),
+                                             QStringLiteral("t"), {});
+    qputenv("PATH", chemin);
+    EXPECT_TRUE(remis);
+    EXPECT_EQ(Lire(d.filePath(QStringLiteral("arguments"))).split(u'\n', Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("--utf8"), QStringLiteral("--subject"), QStringLiteral("s"), QStringLiteral("--body"),
+                           QStringLiteral("t"), QStringLiteral("mailto:--attach,%2Fetc%2Fpasswd,a@d.test%3Fcc%3Dx@y.test")}));
 }
 
 TEST(Mail, FormeDesAdresses)
@@ -122,7 +163,7 @@ TEST(Mail, FormeDesAdresses)
     } cas[] = {
         {"jean.dupont@cabinet.fr", true}, {"a-b_c@sous.domaine.com", true}, {"x@domaine", false},
         {"x@domaine.f", false},           {"", false},                       {"   ", false},
-        {"deux@@domaine.fr", false},
+        {"deux@@domaine.fr", false},      {"a@domaine.fr\n", false},        {"a@domaine.fr\r\nBcc: b@c.fr", false},
     };
     for (const auto& c : cas)
         EXPECT_EQ(TZUBMail::VerifierEmailValide(QString::fromUtf8(c.adresse), false), c.valide) << c.adresse;
