@@ -283,13 +283,13 @@ void TDataModuleBDDCompta::MAJBalanceMySQL(const QString& CptCode, const QString
     const QString code = TexteCopieWeb(CptCode);
     auto requete = ZUBBdd::CreerRequete(
         copie,
-        QStringLiteral("select compte.cpt_act, balance.cpt_code, balance.bal_deb_n%1 as debit, balance.bal_cre_n%1 as credit "
-                       "from compte right join balance on compte.cpt_code = balance.cpt_code where balance.cpt_code = %2")
+        QStringLiteral("SELECT COMPTE.CPT_ACT, BALANCE.CPT_CODE, BALANCE.BAL_DEB_N%1 AS DEBIT, BALANCE.BAL_CRE_N%1 AS CREDIT "
+                       "FROM COMPTE RIGHT JOIN BALANCE ON COMPTE.CPT_CODE = BALANCE.CPT_CODE WHERE BALANCE.CPT_CODE = %2")
             .arg(suffixe, code),
         true);
     const bool ligne = !requete->IsEmpty();
     const bool actif = ligne && VarToStr(requete->FieldByName(QStringLiteral("CPT_ACT")).Value()) == u"O";
-    const QString activer = QStringLiteral("update compte set cpt_act = \"o\" where (cpt_code = %1)").arg(code);
+    const QString activer = QStringLiteral("UPDATE COMPTE SET CPT_ACT = \"o\" WHERE (CPT_CODE = %1)").arg(code);
     TZUBBlocTransactionnel bloc(copie);
     if (!ligne) {
         ZUBBdd::ExecuterSQL(copie, QStringLiteral("INSERT INTO BALANCE (CPT_CODE, CPT_CATEG, CYC_CODE, BAL_DEB_N%1, BAL_CRE_N%1) "

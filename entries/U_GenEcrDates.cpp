@@ -121,11 +121,11 @@ int InsererLigneAnalytique(bool AuCredit, const QString& AnaN1, const QString& A
         RenvoyerCode);
     if (DossierPublieSurWeb(false)) {
         TZUBDataBase& copie = DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
-        const int codeCopie = ZUBBdd::RecupererValeurChampInteger(copie, QStringLiteral("ligne_ecriture"),
-                                                                  QStringLiteral("le_code_mdb"), LeCode,
-                                                                  QStringLiteral("le_code"));
+        const int codeCopie = ZUBBdd::RecupererValeurChampInteger(copie, QStringLiteral("LIGNE_ECRITURE"),
+                                                                  QStringLiteral("LE_CODE_MDB"), LeCode,
+                                                                  QStringLiteral("LE_CODE"));
         if (codeCopie > 0)
-            ZUBBdd::ExecuterSQL(copie, QStringLiteral("insert into analytique (ana_n1, ana_n2, ana_n3, ana_%1_org, "
+            ZUBBdd::ExecuterSQL(copie, QStringLiteral("INSERT INTO ANALYTIQUE (ana_n1, ana_n2, ana_n3, ana_%1_org, "
                                                       "ana_%1_piv, le_code, ana_qte, ana_%9_org, ana_%9_piv) values (%2, %3, "
                                                       "%4, %5, %6, %7, %8, 0, 0)")
                                            .arg(cote.toLower(), TexteCopieWeb(AnaN1), TexteCopieWeb(AnaN2),

@@ -66,8 +66,8 @@ void SupprimerAnalytiqueLigneMySQL(int LeCode)
     if (!AnalytiqueActive())
         return;
     ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
-                        QStringLiteral("delete analytique from ligne_ecriture inner join analytique on "
-                                       "ligne_ecriture.le_code = analytique.le_code where ligne_ecriture.le_code_mdb = %1")
+                        QStringLiteral("DELETE ANALYTIQUE FROM LIGNE_ECRITURE INNER JOIN ANALYTIQUE ON "
+                                       "LIGNE_ECRITURE.LE_CODE = ANALYTIQUE.LE_CODE WHERE LIGNE_ECRITURE.LE_CODE_MDB = %1")
                             .arg(LeCode));
 }
 

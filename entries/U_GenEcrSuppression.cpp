@@ -139,11 +139,11 @@ void SupprimerLignesCopie(int EcrCode)
     if (!DossierPublieSurWeb(false))
         return;
     ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
-                        QStringLiteral("delete echeance, analytique, ligne_ecriture from ecriture inner join "
-                                       "((ligne_ecriture left join analytique on ligne_ecriture.le_code = "
-                                       "analytique.le_code) left join echeance on ligne_ecriture.le_code = "
-                                       "echeance.le_code) on ecriture.ecr_code = ligne_ecriture.ecr_code where "
-                                       "ecriture.ecr_code_mdb = %1")
+                        QStringLiteral("DELETE ECHEANCE, ANALYTIQUE, LIGNE_ECRITURE FROM ECRITURE INNER JOIN "
+                                       "((LIGNE_ECRITURE LEFT JOIN ANALYTIQUE ON LIGNE_ECRITURE.LE_CODE = "
+                                       "ANALYTIQUE.LE_CODE) LEFT JOIN ECHEANCE ON LIGNE_ECRITURE.LE_CODE = "
+                                       "ECHEANCE.LE_CODE) ON ECRITURE.ECR_CODE = LIGNE_ECRITURE.ECR_CODE WHERE "
+                                       "ECRITURE.ECR_CODE_MDB = %1")
                             .arg(EcrCode));
 }
 
@@ -168,7 +168,7 @@ void SupprimerEnteteCopie(int EcrCode)
         return;
     TZUBDataBase& copie = DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
     ZUBBdd::ExecuterSQL(copie, QStringLiteral("DELETE FROM ECRITURE WHERE (ECR_CODE_MDB = %1)").arg(EcrCode));
-    ZUBBdd::ExecuterSQL(copie, QStringLiteral("delete from synchro_enreg where (se_fonc_code = \"CCOR\") and "
+    ZUBBdd::ExecuterSQL(copie, QStringLiteral("DELETE FROM SYNCHRO_ENREG WHERE (SE_FONC_CODE = \"CCOR\") AND "
                                               "(se_commentaire = \"%1\")")
                                    .arg(EcrCode));
 }

@@ -155,7 +155,7 @@ TPresenceCopie PresenceDansCopie(int EcrCode)
 bool SynchroCCOREnAttente(int EcrCode)
 {
     auto requete = ZUBBdd::CreerRequete(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
-                                        QStringLiteral("select count(se_code) as NbEnreg from synchro_enreg where "
+                                        QStringLiteral("SELECT COUNT(SE_CODE) AS NbEnreg FROM SYNCHRO_ENREG WHERE "
                                                        "(se_fonc_code = \"CCOR\") and (se_commentaire = \"%1\")")
                                             .arg(EcrCode),
                                         true);

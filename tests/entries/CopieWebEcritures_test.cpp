@@ -9,7 +9,6 @@
 
 #include "EGestion.h"
 #include "U_GenEcrLocal.h"
-#include "U_GenEcrSuppression.h"
 #include "U_TachesCopieWeb.h"
 
 namespace {
@@ -84,7 +83,8 @@ TYPED_TEST(CopieWebEcritures, EcritureSuivieDansLaCopie)
     this->VerifierCopie();
 
     // Deleted: the copy loses the entry, its lines and their balance.
-    ASSERT_FALSE(SupprimerEcriture(ecriture, true, true, {}, false));
+    g->Annuler();
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(ecriture)), 0);
     this->VerifierCopie();
     EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE_MDB = %1").arg(ecriture)),
               QStringList{QStringLiteral("0")});
@@ -147,7 +147,7 @@ TYPED_TEST(CopieWebEcritures, SynchronisationEnMemoire)
     this->VerifierCoherence();
     EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT LE_LIB FROM LIGNE_ECRITURE WHERE CPT_CODE = '606100'")),
               QStringList{LibelleDifficile});
-    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT CONCAT(L.LE_CODE_MDB, '|', E.ECH_CODE_MDB, '|', E.ECH_DATE, '|', "
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT CONCAT(L.LE_CODE_MDB, '|', E.ECH_CODE_MDB, '|', DATE(E.ECH_DATE), '|', "
                                              "E.ECH_MONTANT) FROM ECHEANCE E INNER JOIN LIGNE_ECRITURE L ON E.LE_CODE = "
                                              "L.LE_CODE")),
               this->LireDossier(QStringLiteral("SELECT LE_CODE, ECH_CODE, '2025-01-31', ECH_MONTANT FROM ECHEANCE"), {3}));

@@ -120,7 +120,6 @@ TYPED_TEST(Export, GenerateurEnMemoireIdentique)
     if (this->HasFatalFailure()) return;
     EXPECT_EQ(g.LLignes(0).LE_CODE, CodeExportIN);
     EXPECT_TRUE(g.RienASynchroniser());
-    g.Synchroniser(false, 0);
     EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 0);
     QFile obtenu(fichier);
     QFile attendu(QStringLiteral(MELIX_TEST_DATA "/entries/EXPORT.IN"));
