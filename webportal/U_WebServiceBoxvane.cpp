@@ -99,11 +99,7 @@ int TWebServiceBoxvane::TransfertDocumentEnGed(int DocID, int ArbogedID, const Q
     if (DocID < 0 || ArbogedID < 0 || !DateDoc.isValid()) return -1;
     Preparer(TMethode::Post, QStringLiteral("panieres/documents/%1/transferer").arg(DocID));
     WebPost->SetBody(QString::fromUtf8(CorpsTransfertDocumentEnGed(ArbogedID, DateDoc, Nom)));
-    try {
-        WebPost->Execute();
-    } catch (const Exception&) {
-        if (WebPost->StatusCode() != u"400") throw;
-    }
+    EnvoyerSaufRefus();
     LireStatut();
     FRetourValeur = WebPost->PostResult();
     return LireReponseTransfert(FRetourValeur);
@@ -123,22 +119,8 @@ bool TWebServiceBoxvane::SupprimerDocumentBoxvane(int DocId)
 
 QString TWebServiceBoxvane::DownloadDocument(qint64 DocID, QBuffer& Contenu)
 {
-    FRetourValeur.clear();
-    FStatus.clear();
     ZUBLog::Ecrire(QStringLiteral("DownloadDocument: %1").arg(DocID));
-    Preparer(TMethode::Get, QStringLiteral("panieres/documents/%1/fichier").arg(DocID));
-    WebPost->SetMemoryStreamFichier(&Contenu);
-    try {
-        WebPost->Execute();
-    } catch (const Exception&) {
-        WebPost->SetMemoryStreamFichier(nullptr);
-        LireStatut();
-        if (FStatus != u"400") throw;
-        return NomFichierContentDisposition(WebPost->ContentDisposition());
-    }
-    WebPost->SetMemoryStreamFichier(nullptr);
-    LireStatut();
-    return NomFichierContentDisposition(WebPost->ContentDisposition());
+    return Telecharger(QStringLiteral("panieres/documents/%1/fichier").arg(DocID), Contenu, true, QStringLiteral("="));
 }
 
 bool TWebServiceBoxvane::ChangerReservation(qint64 DocID, const QString& Verbe, const QString& Trace)
@@ -148,12 +130,8 @@ bool TWebServiceBoxvane::ChangerReservation(qint64 DocID, const QString& Verbe, 
     ZUBLog::Ecrire(QStringLiteral("%1: %2").arg(Trace, QString::number(DocID)));
     Preparer(TMethode::Patch, QStringLiteral("panieres/documents/%1/%2").arg(QString::number(DocID), Verbe));
     WebPost->SetBody(QString());
-    try {
-        WebPost->Execute();
-    } catch (const Exception&) {
-        // A refusal (400) is a failure the caller is told of, never a success.
-        if (WebPost->StatusCode() != u"400") throw;
-    }
+    // A refusal (400) is a failure the caller is told of, never a success.
+    EnvoyerSaufRefus();
     LireStatut();
     FRetourValeur = WebPost->PostResult();
     return FStatus == u"200" && FRetourValeur == u"true";
@@ -169,44 +147,38 @@ bool TWebServiceBoxvane::LibererDocument(qint64 DocID)
     return ChangerReservation(DocID, QStringLiteral("liberer"), QStringLiteral("libereDocument"));
 }
 
-bool TWebServiceBoxvane::OCRDocumentDisponible(int DocId)
+bool TWebServiceBoxvane::AppelerOCR(const QString& Chemin, const QString& Cle, const QString& Fonction)
 {
     FRetourValeur.clear();
     FStatus.clear();
-    ZUBLog::Ecrire(QStringLiteral("OCRDocumentDisponible: %1").arg(DocId));
-    Preparer(TMethode::Get, QStringLiteral("panieres/documents/%1/ocr").arg(DocId));
+    Preparer(TMethode::Get, Chemin, Cle);
     try {
         WebPost->Execute();
     } catch (const Exception& e) {
+        // The recognition is a convenience: its failure goes to the trace and reads as "none".
         LireStatut();
-        ZUBLog::Ecrire(QStringLiteral("OCRDocumentDisponible"),
-                       QStringLiteral("Erreur lors de l'appel à la fonction \"/Paniere/OCR/\" du WS Webvane : ") + e.Message());
+        ZUBLog::Ecrire(Fonction, QStringLiteral("Erreur lors de l'appel à la fonction \"%1\" du WS Webvane : %2").arg(Fonction, e.Message()));
         return false;
     }
     LireStatut();
     FRetourValeur = WebPost->PostResult();
-    return !FRetourValeur.isEmpty() && FRetourValeur.toLower() != u"false";
+    return true;
+}
+
+bool TWebServiceBoxvane::OCRDocumentDisponible(int DocId)
+{
+    ZUBLog::Ecrire(QStringLiteral("OCRDocumentDisponible: %1").arg(DocId));
+    return AppelerOCR(QStringLiteral("panieres/documents/%1/ocr").arg(DocId), QString(), QStringLiteral("/Paniere/OCR/"))
+           && !FRetourValeur.isEmpty() && FRetourValeur.toLower() != u"false";
 }
 
 QString TWebServiceBoxvane::RecupererInfosLAD(int DocId, int Famille)
 {
-    FRetourValeur.clear();
-    FStatus.clear();
     ZUBLog::Ecrire(QStringLiteral("ObtenirInfosFacture: %1").arg(DocId));
-    Preparer(TMethode::Get, QStringLiteral("panieres/documents/%1/ocr/facture").arg(DocId),
-             QStringLiteral("typeFacture=") + (Famille == 2 ? QStringLiteral("Vente") : QStringLiteral("Achat")));
-    try {
-        WebPost->Execute();
-    } catch (const Exception& e) {
-        LireStatut();
-        ZUBLog::Ecrire(QStringLiteral("RecupererInfosLAD"),
-                       QStringLiteral("Erreur lors de l'appel à la fonction \"/Paniere/OCR/Facture/infos\" du WS Webvane : ")
-                           + e.Message());
-        return QString();
-    }
-    LireStatut();
-    FRetourValeur = WebPost->PostResult();
-    return FStatus == u"200" && EstJSON(FRetourValeur) ? FRetourValeur : QString();
+    const bool lu = AppelerOCR(QStringLiteral("panieres/documents/%1/ocr/facture").arg(DocId),
+                               QStringLiteral("typeFacture=") + (Famille == 2 ? QStringLiteral("Vente") : QStringLiteral("Achat")),
+                               QStringLiteral("/Paniere/OCR/Facture/infos"));
+    return lu && FStatus == u"200" && EstJSON(FRetourValeur) ? FRetourValeur : QString();
 }
 
 int TWebServiceBoxvane::NombreDocumentParFamille(const QString& Famille)

@@ -1,7 +1,6 @@
 // The document-store operations of the portal's REST client.
 #include "U_WebServiceWebvane.h"
 
-#include "U_BoxvanePortail.h"
 #include "U_Encodage.h"
 #include "U_ZUBLog.h"
 
@@ -40,21 +39,8 @@ QString TWebServiceGED::GetNomDocumentGED(int DocId)
 
 QString TWebServiceGED::DownloadDocumentGED(qint64 DocID, QBuffer& Contenu)
 {
-    FRetourValeur.clear();
-    FStatus.clear();
     ZUBLog::Ecrire(QStringLiteral("DownloadDocument: %1").arg(DocID));
-    Preparer(TMethode::Get, QStringLiteral("ged/documents/%1/fichier").arg(DocID));
-    WebPost->SetMemoryStreamFichier(&Contenu);
-    try {
-        WebPost->Execute();
-    } catch (const Exception&) {
-        WebPost->SetMemoryStreamFichier(nullptr);
-        LireStatut();
-        throw;
-    }
-    WebPost->SetMemoryStreamFichier(nullptr);
-    LireStatut();
-    return NomFichierContentDisposition(WebPost->ContentDisposition(), QStringLiteral("filename="));
+    return Telecharger(QStringLiteral("ged/documents/%1/fichier").arg(DocID), Contenu, false, QStringLiteral("filename="));
 }
 
 bool TWebServiceGED::EnvoyerDocumentGED(const QString& CheminDocument, int ArboGEDID)

@@ -1,5 +1,6 @@
 #include "U_WebServiceWebvane.h"
 
+#include "U_BoxvanePortail.h"
 #include "U_Encodage.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBParametre.h"
@@ -8,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 
 namespace {
 
@@ -94,6 +96,33 @@ void TWebServiceWebvane::Envoyer()
     WebPost->Execute();
     FRetourValeur = UTF8::Decoder(WebPost->PostResult());
     LireStatut();
+}
+
+void TWebServiceWebvane::EnvoyerSaufRefus()
+{
+    try {
+        WebPost->Execute();
+    } catch (const Exception&) {
+        if (WebPost->StatusCode() != u"400") throw;
+    }
+}
+
+QString TWebServiceWebvane::Telecharger(const QString& Chemin, QBuffer& Contenu, bool SaufRefus, const QString& Marque)
+{
+    FRetourValeur.clear();
+    FStatus.clear();
+    Preparer(TMethode::Get, Chemin);
+    WebPost->SetMemoryStreamFichier(&Contenu);
+    // The buffer is the caller's: the client lets go of it whatever the answer.
+    const auto lacher = qScopeGuard([this] {
+        WebPost->SetMemoryStreamFichier(nullptr);
+        LireStatut();
+    });
+    if (SaufRefus)
+        EnvoyerSaufRefus();
+    else
+        WebPost->Execute();
+    return NomFichierContentDisposition(WebPost->ContentDisposition(), Marque);
 }
 
 bool TWebServiceWebvane::EstJSON(const QString& Texte)

@@ -56,6 +56,11 @@ protected:
     void Preparer(TMethode Methode, const QString& Chemin, const QString& Cle = QString());
     // Sends the request, then keeps its status and, decoded, its answer.
     void Envoyer();
+    // Sends the request; an error raises unless its status is 400, which the caller reads.
+    void EnvoyerSaufRefus();
+    // Downloads Chemin into Contenu; the file name the content disposition gives after Marque.
+    // With SaufRefus a 400 answer gives the name instead of raising.
+    QString Telecharger(const QString& Chemin, QBuffer& Contenu, bool SaufRefus, const QString& Marque);
     void LireStatut();
     static bool EstJSON(const QString& Texte);
     // The member "Id" of an answer object in decimal, "-1" when it has none.
@@ -105,6 +110,8 @@ public:
 
 private:
     bool ChangerReservation(qint64 DocID, const QString& Verbe, const QString& Trace);
+    // A recognition call: false (and a trace line naming Fonction) on any failure.
+    bool AppelerOCR(const QString& Chemin, const QString& Cle, const QString& Fonction);
 };
 
 // The portal's document store.

@@ -27,6 +27,27 @@ protected:
                                                     {"ING_ARBO_ID", QString::fromLatin1(Plan)},
                                                     {"ING_ORIGINE", QString::fromLatin1(Origine)}});
     }
+    // A firm working with the client platform, whose store knows the dossier (exercise 2024) and
+    // which the collaborator may use.
+    TPlateformeFactice& PlateformeAvecGed()
+    {
+        this->FCommun->Cabinet[QStringLiteral("CAB_UQA_CLIENT")] = QStringLiteral("O");
+        this->AutoriserFonction("TGED");
+        AffecterProgrammeGed(ProgrammeGedDocvane);
+        ParametrageCommun().UqaClientSQLServeur = QStringLiteral("serveur");
+        auto bibliotheque = std::make_unique<TBibliothequeUqaClientFactice>();
+        TPlateformeFactice& plateforme = bibliotheque->Plateforme();
+        plateforme.Ged.Dossiers << QStringLiteral("123");
+        plateforme.Ged.Exercices.insert(QStringLiteral("2024"), QStringLiteral("EX24"));
+        DefinirBibliothequeUqaClient(std::move(bibliotheque));
+        return plateforme;
+    }
+    void TearDown() override
+    {
+        DefinirBibliothequeUqaClient(nullptr);
+        ParametrageCommun().UqaClientSQLServeur.clear();
+        DossierImport<Contexte>::TearDown();
+    }
     static QString Ligne2(const char* Compte, const char* Sens)
     {
         return Enregistrement(COMPTA_ENREG_TYPE_2,
@@ -55,6 +76,8 @@ TYPED_TEST(Documents, UneGedAttendueMaisInaccessibleEstSignalee)
 {
     // A firm working with the client platform: its document store cannot be reached here.
     this->FCommun->Cabinet[QStringLiteral("CAB_UQA_CLIENT")] = QStringLiteral("O");
+    this->AutoriserFonction("TGED");
+    AffecterProgrammeGed(ProgrammeGedDocvane);
     ParametrageCommun().UqaClientSQLServeur = QStringLiteral("serveur");
     this->Import->PremierPassageGED();
     ParametrageCommun().UqaClientSQLServeur.clear();
@@ -75,17 +98,7 @@ TYPED_TEST(Documents, UneGedAttendueMaisInaccessibleEstSignalee)
 
 TYPED_TEST(Documents, SurLaPlateformeLeDocumentEstClasseEtLie)
 {
-    // A firm working with the client platform, whose store knows the dossier and which the
-    // collaborator may use.
-    this->FCommun->Cabinet[QStringLiteral("CAB_UQA_CLIENT")] = QStringLiteral("O");
-    this->AutoriserFonction("TGED");
-    AffecterProgrammeGed(ProgrammeGedDocvane);
-    ParametrageCommun().UqaClientSQLServeur = QStringLiteral("serveur");
-    auto bibliotheque = std::make_unique<TBibliothequeUqaClientFactice>();
-    TPlateformeFactice& plateforme = bibliotheque->Plateforme();
-    plateforme.Ged.Dossiers << QStringLiteral("123");
-    plateforme.Ged.Exercices.insert(QStringLiteral("2024"), QStringLiteral("EX24"));
-    DefinirBibliothequeUqaClient(std::move(bibliotheque));
+    TPlateformeFactice& plateforme = this->PlateformeAvecGed();
     QTemporaryDir pieces;
     const QString facture = pieces.filePath(QStringLiteral("facture 12.pdf"));
     QFile fichier(facture);
@@ -113,15 +126,7 @@ TYPED_TEST(Documents, SurLaPlateformeLeDocumentEstClasseEtLie)
 
 TYPED_TEST(Documents, UnFichierSansDossierEstCherchePuisDansLaRacineDesDossiers)
 {
-    this->FCommun->Cabinet[QStringLiteral("CAB_UQA_CLIENT")] = QStringLiteral("O");
-    this->AutoriserFonction("TGED");
-    AffecterProgrammeGed(ProgrammeGedDocvane);
-    ParametrageCommun().UqaClientSQLServeur = QStringLiteral("serveur");
-    auto bibliotheque = std::make_unique<TBibliothequeUqaClientFactice>();
-    TPlateformeFactice& plateforme = bibliotheque->Plateforme();
-    plateforme.DossiersGed << QStringLiteral("123");
-    plateforme.ExercicesGed.insert(QStringLiteral("2024"), QStringLiteral("EX24"));
-    DefinirBibliothequeUqaClient(std::move(bibliotheque));
+    this->PlateformeAvecGed();
     QTemporaryDir racine;
     ParametrageCommun().RepCompta = racine.path();
     QDir().mkpath(racine.filePath(CodeCabinetDossier(QStringLiteral("A"), QStringLiteral("123"))));
@@ -142,16 +147,7 @@ TYPED_TEST(Documents, UnFichierSansDossierEstCherchePuisDansLaRacineDesDossiers)
 
 TYPED_TEST(Documents, UnDepotRefuseNeNommeLaPieceQuePourUneLigne)
 {
-    this->FCommun->Cabinet[QStringLiteral("CAB_UQA_CLIENT")] = QStringLiteral("O");
-    this->AutoriserFonction("TGED");
-    AffecterProgrammeGed(ProgrammeGedDocvane);
-    ParametrageCommun().UqaClientSQLServeur = QStringLiteral("serveur");
-    auto bibliotheque = std::make_unique<TBibliothequeUqaClientFactice>();
-    TPlateformeFactice& plateforme = bibliotheque->Plateforme();
-    plateforme.DossiersGed << QStringLiteral("123");
-    plateforme.ExercicesGed.insert(QStringLiteral("2024"), QStringLiteral("EX24"));
-    plateforme.Echecs.insert(QStringLiteral("AjouterDocumentAuto"), {QStringLiteral("refus"), QStringLiteral("Dépôt refusé.")});
-    DefinirBibliothequeUqaClient(std::move(bibliotheque));
+    this->PlateformeAvecGed().Echecs.insert(QStringLiteral("AjouterDocumentAuto"), {QStringLiteral("refus"), QStringLiteral("Dépôt refusé.")});
     QTemporaryDir pieces;
     const QString facture = pieces.filePath(QStringLiteral("f.pdf"));
     QFile fichier(facture);
@@ -258,7 +254,9 @@ TYPED_TEST(DocumentsPortail, LeServiceDEchangeAnnonceLesDocumentsZEQ)
     const std::vector<TRequeteLocale> requetes = this->Portail.Requetes();
     ASSERT_EQ(requetes.size(), 2u) << "the exchange service is called for each record";
     EXPECT_EQ(requetes[0].Methode, u"POST");
-    EXPECT_EQ(requetes[0].Chemin, u"/cab/Webvane/ZUBZeqService.svc/transfereEcritureComptableGed");
+    // The portal's client set-up (environment) keeps the accounting pool's path in the server part.
+    EXPECT_TRUE(requetes[0].Chemin.endsWith(u"/cab/Webvane/ZUBZeqService.svc/transfereEcritureComptableGed"))
+        << requetes[0].Chemin.toStdString();
     EXPECT_EQ(requetes[0].EnTete("UUID"), u"sess-9");
     const QJsonObject corps = QJsonDocument::fromJson(requetes[0].Corps).object();
     EXPECT_EQ(corps.value(u"idEcriture").toString(), reference);

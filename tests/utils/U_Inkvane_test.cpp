@@ -41,7 +41,7 @@ protected:
         ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
         const QString trace = Installation.filePath(QStringLiteral("trace"));
         script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.args'\n"
-                                    "f=\"$(dirname \"${2#-CHEMIN_REP=}\")/MdpDoc.ini\"\ncp \"$f\" '%1.ini'\nstat -c %a \"$f\" > '%1.droits'\n"
+                                    "f=\"$(dirname \"${1#-CHEMIN_REP=}\")/MdpDoc.ini\"\ncp \"$f\" '%1.ini'\nstat -c %a \"$f\" > '%1.droits'\n"
                                     "exit %2\n")
                          .arg(trace, QString::number(Code))
                          .toUtf8());

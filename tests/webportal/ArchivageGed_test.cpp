@@ -2,59 +2,15 @@
 // accounting tests: the request made of the dossier's "CLIENT" action runs the fake program first,
 // then the files go to the platform's store (its stand-in) or, in client-access mode, to the
 // portal's store on loopback.
-#include "../entries/DossierEcritures.h"
+#include "DossierGed.h"
 #include "PortailLocal.h"
-#include "ProgrammeGedFactice.h"
 
-#include "D_BDDCompta.h"
 #include "U_Docvane.h"
-#include "U_ZUBParametre.h"
-#include "UqaClientFactice.h"
-
-#include <QTemporaryDir>
 
 namespace {
 
 template <class Contexte>
-class ArchivageGed : public DossierEcritures<Contexte> {
-protected:
-    void SetUp() override
-    {
-        DossierEcritures<Contexte>::SetUp();
-        if (this->IsSkipped() || this->HasFatalFailure()) return;
-        ZUBParametre::Initialiser({});
-        Programme = std::make_unique<TProgrammeGedFactice>();
-        DataModuleBDDCompta().CodeSocieteUqa = QStringLiteral("SOC1");
-        ZUBBdd::ExecuterSQL(*this->Commun, QStringLiteral("UPDATE DOSSIER SET DOS_RS = 'Dupont & Fils <SARL>', DOS_CEE = '12', "
-                                                          "DOS_SIREN = '123456789', DOS_TYPE_AU = 'N' WHERE DOS_CODE = '123'"));
-        auto bibliotheque = std::make_unique<TBibliothequeUqaClientFactice>();
-        Plateforme = &bibliotheque->Plateforme();
-        Plateforme->DossiersGed << QStringLiteral("123");
-        Plateforme->ExercicesGed.insert(QStringLiteral("2024"), QStringLiteral("EX24"));
-        DefinirBibliothequeUqaClient(std::move(bibliotheque));
-    }
-    void TearDown() override
-    {
-        DefinirBibliothequeUqaClient(nullptr);
-        Programme.reset();
-        ParametrageCommun().Vider();
-        ZUBParametre::Finaliser();
-        DossierEcritures<Contexte>::TearDown();
-    }
-
-    QString Fichier(const char* Nom)
-    {
-        const QString chemin = Pieces.filePath(QString::fromLatin1(Nom));
-        TProgrammeGedFactice::Ecrire(chemin, "%PDF-1.4");
-        return chemin;
-    }
-
-    std::unique_ptr<TProgrammeGedFactice> Programme;
-    TPlateformeFactice* Plateforme = nullptr;
-    QTemporaryDir Pieces;
-};
-
-using MoteursFichiers = ::testing::Types<ContexteJet>;
+class ArchivageGed : public DossierGed<Contexte> {};
 TYPED_TEST_SUITE(ArchivageGed, MoteursFichiers);
 
 } // namespace
@@ -132,6 +88,7 @@ TYPED_TEST(ArchivageGed, TousLesDossiersDecritsEtLesBanquesMarqueesApresLaDemand
     ZUBBdd::ExecuterSQL(*this->Commun, QStringLiteral("INSERT INTO BANQUE (CAB_CODE, DOS_CODE, BQE_CODE, BQE_LIB, BQE_RECUP_UQA) "
                                                       "VALUES ('B', '123', 2, 'Autre cabinet', FALSE)"));
     DefinirAppliEnCours(TAppli{aCompta});
+    DataModuleBDDCommun().EnregCabinet().CAB_CODE = QStringLiteral("A");
     TDocvane docvane;
     this->Dialogues->Repondre(mrOk);
     const QStringList lignes = docvane.CreerTousLesDossiers(false, QString(), true);

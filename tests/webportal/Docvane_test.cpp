@@ -2,68 +2,37 @@
 // the command line, the answers it reads, and the checks that stop a run before anything starts.
 #include "U_Docvane.h"
 
-#include "ProgrammeGedFactice.h"
-
-#include "InterfaceScenario.h"
-#include "U_ZUBParametre.h"
+#include "DossierGed.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class Docvane : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ZUBParametre::Initialiser({});
-        auto scenario = std::make_unique<TInterfaceScenario>();
-        scenario->SurEchec = [](const QString& Message) { ADD_FAILURE() << Message.toStdString(); };
-        Scenario = scenario.get();
-        Garde = std::make_unique<TGardeInterfaceUtilisateur>(std::move(scenario));
-        Programme = std::make_unique<TProgrammeGedFactice>();
-    }
-    void TearDown() override
-    {
-        Programme.reset();
-        Garde.reset();
-        ParametrageCommun().Vider();
-        ZUBParametre::Finaliser();
-    }
-
-    // A client of the firm "CAB" and its dossier "D1" for a logged-in collaborator.
-    static void Identifier(TDocvane& Docvane)
-    {
-        Docvane.User = QStringLiteral("JD");
-        Docvane.CodeCabinet = QStringLiteral("CAB");
-        Docvane.CodeDossier = QStringLiteral("D1");
-    }
-
-    std::unique_ptr<TProgrammeGedFactice> Programme;
-    TInterfaceScenario* Scenario = nullptr;
-    std::unique_ptr<TGardeInterfaceUtilisateur> Garde;
-};
+template <class Contexte>
+class Docvane : public DossierGed<Contexte> {};
+TYPED_TEST_SUITE(Docvane, MoteursFichiers);
 
 const char* ReponsePlan = "<ZWXML><ACTION>PLAN_CLASS<RETOUR>OK</RETOUR><ARBOGED_ID>42</ARBOGED_ID>"
                           "<ARBOGED_CH>Compta\tAchats</ARBOGED_CH></ACTION></ZWXML>";
 
 } // namespace
 
-TEST_F(Docvane, ChoixDUnPlanDeClassementParLeProgramme)
+TYPED_TEST(Docvane, ChoixDUnPlanDeClassementParLeProgramme)
 {
-    Programme->Reponse(QStringLiteral("PLAN_CLASS_1.xml"), QString::fromLatin1(ReponsePlan));
+    this->Programme->Reponse(QStringLiteral("PLAN_CLASS_1.xml"), QString::fromLatin1(ReponsePlan));
     TDocvane docvane;
-    Identifier(docvane);
+    docvane.User = QStringLiteral("JD");
     EXPECT_TRUE(docvane.CheminProg().endsWith(QStringLiteral("docvane/VUDUR.EXE")));
     QString chemin;
     int noeud = 7;
-    ASSERT_TRUE(docvane.ChoisirPlanClassement(chemin, noeud, true));
+    ASSERT_TRUE(docvane.ChoisirPlanClassement(chemin, noeud, false));
     EXPECT_EQ(noeud, 42);
     EXPECT_EQ(chemin, u"Racine\tCompta\tAchats");
 
     QFile attendu(QDir(QStringLiteral(MELIX_ATTENDUS_WEBPORTAL)).filePath(QStringLiteral("Demande_plan.xml")));
     ASSERT_TRUE(attendu.open(QIODevice::ReadOnly));
-    EXPECT_EQ(Programme->Demande(), attendu.readAll());
-    const QStringList arguments = Programme->Arguments();
+    EXPECT_EQ(this->Programme->Demande(), attendu.readAll());
+    const QStringList arguments = this->Programme->Arguments();
     ASSERT_GE(arguments.size(), 6) << arguments.join(u' ').toStdString();
     EXPECT_EQ(arguments.first(), u"-USER=JD");
     EXPECT_TRUE(arguments.contains(QStringLiteral("-SERVEUR=srv-ged")));
@@ -73,27 +42,27 @@ TEST_F(Docvane, ChoixDUnPlanDeClassementParLeProgramme)
     EXPECT_TRUE(docvane.RepertoireReponse().endsWith(u'/'));
 }
 
-TEST_F(Docvane, UneReponseEnErreurOuAbsenteLaisseLesVariables)
+TYPED_TEST(Docvane, UneReponseEnErreurOuAbsenteLaisseLesVariables)
 {
     TDocvane docvane;
-    Identifier(docvane);
+    docvane.User = QStringLiteral("JD");
     // An answer left by an earlier run never counts: every run starts by deleting the answers.
     QDir().mkpath(docvane.RepertoireReponse());
     TProgrammeGedFactice::Ecrire(QDir(docvane.RepertoireReponse()).filePath(QStringLiteral("PLAN_CLASS_1.xml")), ReponsePlan);
     QString chemin = QStringLiteral("avant");
     int noeud = -1;
     EXPECT_FALSE(docvane.ChoisirPlanClassement(chemin, noeud, false));
-    EXPECT_TRUE(Programme->Lance());
+    EXPECT_TRUE(this->Programme->Lance());
     EXPECT_EQ(chemin, u"avant");
     EXPECT_EQ(noeud, -1);
 
-    Programme->Reponse(QStringLiteral("PLAN_CLASS_1.xml"),
+    this->Programme->Reponse(QStringLiteral("PLAN_CLASS_1.xml"),
                        QStringLiteral("<ACTION>PLAN_CLASS<RETOUR>ERREUR</RETOUR><NUM_ERR>000001</NUM_ERR></ACTION>"));
     EXPECT_FALSE(docvane.ChoisirPlanClassement(chemin, noeud, false));
     EXPECT_EQ(noeud, -1);
 }
 
-TEST_F(Docvane, ControlesAvantDeLancerLeProgramme)
+TYPED_TEST(Docvane, ControlesAvantDeLancerLeProgramme)
 {
     struct Cas {
         std::function<void(TDocvane&)> Modifier;
@@ -107,19 +76,19 @@ TEST_F(Docvane, ControlesAvantDeLancerLeProgramme)
     };
     for (const Cas& c : cas) {
         TDocvane docvane;
-        Identifier(docvane);
+        docvane.User = QStringLiteral("JD");
         c.Modifier(docvane);
-        Scenario->Repondre(mrOk);
+        this->Dialogues->Repondre(mrOk);
         docvane.AjouterAction(TValAction::aFermer);
         docvane.Executer(false);
-        ASSERT_FALSE(Scenario->Dialogues().isEmpty());
-        EXPECT_EQ(Scenario->Dialogues().last().Message, QString::fromUtf8(c.Message));
-        EXPECT_EQ(Scenario->Dialogues().last().Type, mtWarning);
-        EXPECT_FALSE(Programme->Lance());
+        ASSERT_FALSE(this->Dialogues->Dialogues().isEmpty());
+        EXPECT_EQ(this->Dialogues->Dialogues().last().Message, QString::fromUtf8(c.Message));
+        EXPECT_EQ(this->Dialogues->Dialogues().last().Type, mtWarning);
+        EXPECT_FALSE(this->Programme->Lance());
     }
 }
 
-TEST_F(Docvane, CheminsDesNoeudsEtReponsesLues)
+TYPED_TEST(Docvane, CheminsDesNoeudsEtReponsesLues)
 {
     EXPECT_EQ(CheminArboRacine(QString()), u"Racine");
     EXPECT_EQ(CheminArboRacine(QStringLiteral("Racine\tA")), u"Racine\tA");

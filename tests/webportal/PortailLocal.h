@@ -37,10 +37,16 @@ struct TRequeteLocale {
 };
 
 struct TReponseLocale {
-    int Statut = 200;
+    TReponseLocale(int Statut_ = 200, QByteArray Corps_ = QByteArray(), QString ContentDisposition_ = QString(),
+                   QString ContentType_ = QStringLiteral("application/json; charset=utf-8"))
+        : Statut(Statut_), Corps(std::move(Corps_)), ContentDisposition(std::move(ContentDisposition_)),
+          ContentType(std::move(ContentType_))
+    {
+    }
+    int Statut;
     QByteArray Corps;
     QString ContentDisposition;
-    QString ContentType = QStringLiteral("application/json; charset=utf-8");
+    QString ContentType;
 };
 
 class TPortailLocal {

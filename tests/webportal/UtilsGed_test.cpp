@@ -2,6 +2,8 @@
 // the small rules of its elements, criteria and answer entries.
 #include "U_UtilsGed.h"
 
+#include "Exceptions.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>

@@ -247,7 +247,9 @@ TEST_F(WebServiceWebvane, NombreDeDocumentsLibresDUneFamille)
     TWebServiceBoxvane client(portail.Adresse());
     EXPECT_EQ(client.NombreDocumentParFamille(QStringLiteral("1")), 4);
     for (const TRequeteLocale& r : portail.Requetes())
-        if (r.Chemin.contains(u"/types/")) EXPECT_EQ(r.Requete.value(QStringLiteral("reservation")), u"NonReserves");
+        if (r.Chemin.contains(u"/types/")) {
+            EXPECT_EQ(r.Requete.value(QStringLiteral("reservation")), u"NonReserves");
+        }
 }
 
 TEST_F(WebServiceWebvane, AuthentificationPuisChangementDeDossier)

@@ -2,6 +2,7 @@
 
 #include "TAttente.h"
 #include "U_WebServiceWebvane.h"
+#include "U_ZUBLog.h"
 #include "mdBUTTONS.h"
 
 #include <ZubMessageDlg.h>
@@ -102,7 +103,14 @@ void TFormAjouterDocBoxvane::Envoyer()
         const QVariant type = ComboBoxType->currentData();
         const int idType = type.isValid() ? type.toInt() : -1;
         for (const QString& fichier : std::as_const(FFichiers)) {
-            if (!WebServiceBoxvane->EnvoyerDocument(fichier, idType, MemoCommentaire->toPlainText())) {
+            bool envoye = false;
+            try {
+                envoye = WebServiceBoxvane->EnvoyerDocument(fichier, idType, MemoCommentaire->toPlainText());
+            } catch (const Exception& e) {
+                // The portal's refusal goes to the trace; the person is told the sending stopped.
+                ZUBLog::Ecrire(QStringLiteral("TFormAjouterDocBoxvane.Envoyer"), e.Message());
+            }
+            if (!envoye) {
                 ZubMessageDlg::Afficher(QStringLiteral("Erreur lors de l'envoi des documents dans Boxvane !"), mtError, {mbOK});
                 return;
             }

@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QIcon>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
@@ -50,11 +51,16 @@ namespace {
 constexpr int ZoomMax = 500;
 const int ZoomsProposes[] = {25, 50, 75, 100, 125, 150, 175, 200, 225, 250, 300, 450, 500};
 
-QToolButton* Outil(QWidget* Parent, const char* Nom, const QString& Texte, const QString& Bulle)
+// A tool button with the desktop theme's icon, or its short text where the theme has none.
+QToolButton* Outil(QWidget* Parent, const char* Nom, const char* Icone, const QString& Texte, const QString& Bulle)
 {
     auto* bouton = new QToolButton(Parent);
     bouton->setObjectName(QString::fromLatin1(Nom));
-    bouton->setText(Texte);
+    const QIcon icone = QIcon::fromTheme(QString::fromLatin1(Icone));
+    if (icone.isNull())
+        bouton->setText(Texte);
+    else
+        bouton->setIcon(icone);
     bouton->setToolTip(Bulle);
     bouton->setAutoRaise(true);
     return bouton;
@@ -164,16 +170,16 @@ QWidget* TFormVisuPanierePDF::CreerBarreOutils()
         QObject::connect(Bouton, &QToolButton::clicked, Bouton, Action);
         ligne->addWidget(Bouton);
     };
-    ajouter(Outil(barre, "ToolButtonImprimer", QStringLiteral("🖶"), QStringLiteral("Imprimer...")), [this] { Imprimer(); });
-    ajouter(Outil(barre, "ToolButtonMail", QStringLiteral("✉"), QStringLiteral("Envoyer par mail...")),
+    ajouter(Outil(barre, "ToolButtonImprimer", "document-print", QStringLiteral("Imp."), QStringLiteral("Imprimer...")), [this] { Imprimer(); });
+    ajouter(Outil(barre, "ToolButtonMail", "mail-send", QStringLiteral("@"), QStringLiteral("Envoyer par mail...")),
             [this] { TZUBMail::EnvoyerMAPI(QString(), QString(), QString(), {FFichier}); });
-    ajouter(Outil(barre, "ToolButtonLargeur", QStringLiteral("↔"), QStringLiteral("Ajuster à la largeur de la fenêtre")),
+    ajouter(Outil(barre, "ToolButtonLargeur", "zoom-fit-width", QStringLiteral("<->"), QStringLiteral("Ajuster à la largeur de la fenêtre")),
             [this] { AjusterLargeur(); });
-    ajouter(Outil(barre, "ToolButtonPage", QStringLiteral("▭"), QStringLiteral("Ajuster une page entiére à la fenêtre")),
+    ajouter(Outil(barre, "ToolButtonPage", "zoom-fit-best", QStringLiteral("[ ]"), QStringLiteral("Ajuster une page entiére à la fenêtre")),
             [this] { AjusterPage(); });
-    ajouter(Outil(barre, "ToolButtonZoomAvant", QStringLiteral("+"), QStringLiteral("Zoom avant")), [this] { Zoomer(true); });
-    ajouter(Outil(barre, "ToolButtonZoomArriere", QStringLiteral("−"), QStringLiteral("Zoom arrière")), [this] { Zoomer(false); });
-    ajouter(Outil(barre, "ToolButtonTailleReelle", QStringLiteral("1:1"), QStringLiteral("Taille réelle")), [this] { DefinirZoom(100); });
+    ajouter(Outil(barre, "ToolButtonZoomAvant", "zoom-in", QStringLiteral("+"), QStringLiteral("Zoom avant")), [this] { Zoomer(true); });
+    ajouter(Outil(barre, "ToolButtonZoomArriere", "zoom-out", QStringLiteral("-"), QStringLiteral("Zoom arrière")), [this] { Zoomer(false); });
+    ajouter(Outil(barre, "ToolButtonTailleReelle", "zoom-original", QStringLiteral("1:1"), QStringLiteral("Taille réelle")), [this] { DefinirZoom(100); });
     ComboBoxZoom = new QComboBox(barre);
     ComboBoxZoom->setObjectName(QStringLiteral("ComboBoxZoom"));
     ComboBoxZoom->setEditable(true);
@@ -184,8 +190,8 @@ QWidget* TFormVisuPanierePDF::CreerBarreOutils()
         if (!texte.isEmpty()) DefinirZoom(texte.toInt());
     });
     ligne->addWidget(ComboBoxZoom);
-    ajouter(Outil(barre, "ToolButtonPremiere", QStringLiteral("⏮"), QStringLiteral("Première page")), [this] { AllerPage(1); });
-    ajouter(Outil(barre, "ToolButtonPrecedente", QStringLiteral("◀"), QStringLiteral("Page précédente")), [this] { PagePrecedente(); });
+    ajouter(Outil(barre, "ToolButtonPremiere", "go-first", QStringLiteral("|<"), QStringLiteral("Première page")), [this] { AllerPage(1); });
+    ajouter(Outil(barre, "ToolButtonPrecedente", "go-previous", QStringLiteral("<"), QStringLiteral("Page précédente")), [this] { PagePrecedente(); });
     EditPage = new QLineEdit(barre);
     EditPage->setObjectName(QStringLiteral("EditPage"));
     EditPage->setMaximumWidth(40);
@@ -198,8 +204,8 @@ QWidget* TFormVisuPanierePDF::CreerBarreOutils()
     LabelNbPage = new QLabel(QStringLiteral("/ 0"), barre);
     LabelNbPage->setObjectName(QStringLiteral("LabelNbPage"));
     ligne->addWidget(LabelNbPage);
-    ajouter(Outil(barre, "ToolButtonSuivante", QStringLiteral("▶"), QStringLiteral("Page suivante")), [this] { PageSuivante(); });
-    ajouter(Outil(barre, "ToolButtonDerniere", QStringLiteral("⏭"), QStringLiteral("Dernière page")),
+    ajouter(Outil(barre, "ToolButtonSuivante", "go-next", QStringLiteral(">"), QStringLiteral("Page suivante")), [this] { PageSuivante(); });
+    ajouter(Outil(barre, "ToolButtonDerniere", "go-last", QStringLiteral(">|"), QStringLiteral("Dernière page")),
             [this] { AllerPage(FDocumentPdf ? FDocumentPdf->numPages() : 0); });
     ligne->addStretch();
     return barre;

@@ -19,7 +19,9 @@
 #include "U_ZUBDateHeure.h"
 #include "U_ZUBExecuter.h"
 #include "U_ZUBFichier.h"
+#include "U_ZUBBdd.h"
 #include "U_ZUBParametre.h"
+#include "U_ZUBQuery.h"
 #include "ZubMessageDlg.h"
 
 #include <QBuffer>
@@ -100,6 +102,17 @@ bool LireMultiDocuments(QIODevice& Fichier, bool AvecExtention, QStringList& Lis
 }
 
 } // namespace
+
+std::unique_ptr<TZUBQuery> RequeteGed(const QString& Base, const QString& Sql, const QList<std::pair<QString, QString>>& Parametres)
+{
+    auto requete = ZUBBdd::CreerRequete(Base, Sql, false);
+    for (const auto& [nom, valeur] : Parametres) {
+        requete->ParamByName(nom).DataType = ftString;
+        requete->ParamByName(nom).Value = Variant(valeur);
+    }
+    requete->Open();
+    return requete;
+}
 
 QString CheminArboRacine(const QString& Chemin)
 {

@@ -13,6 +13,9 @@
 
 #include <QDate>
 #include <functional>
+#include <memory>
+
+class TZUBQuery;
 #include <QString>
 #include <QStringList>
 
@@ -125,6 +128,9 @@ TExerciceGED PlusAncienExercice();
 // windowed program installs its window); true when a company was chosen. Without one, describing
 // the dossier stops silently.
 void DefinirChoixSocieteUqa(std::function<bool()> Choix);
+
+// The query Sql on the database Base, opened, each named parameter given as text.
+std::unique_ptr<TZUBQuery> RequeteGed(const QString& Base, const QString& Sql, const QList<std::pair<QString, QString>>& Parametres);
 
 // "Racine" for an empty path; the path when it begins with "Racine"; else "Racine", a tab, the path.
 QString CheminArboRacine(const QString& Chemin);

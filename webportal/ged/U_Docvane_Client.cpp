@@ -30,22 +30,12 @@ QString Texte(TZUBQuery& Requete, const char* Champ) { return Requete.FieldByNam
 
 QString Joindre(const QString& A, const QString& B) { return (A.trimmed() + u' ' + B.trimmed()).trimmed(); }
 
-std::unique_ptr<TZUBQuery> Lire(const QString& Base, const QString& Sql, const QList<std::pair<QString, QString>>& Parametres)
-{
-    auto requete = ZUBBdd::CreerRequete(Base, Sql, false);
-    for (const auto& [nom, valeur] : Parametres) {
-        requete->ParamByName(nom).DataType = ftString;
-        requete->ParamByName(nom).Value = Variant(valeur);
-    }
-    requete->Open();
-    return requete;
-}
 
 // The platform id of the head dossier of a VAT group, by its local code; the local code when
 // the platform cannot be asked.
 QString TeteGroupeTVA(const QString& DosAu)
 {
-    auto tete = Lire(QStringLiteral("DB_C_COMMUN"), QStringLiteral("SELECT ADR_CODE FROM DOSSIER WHERE DOS_CODE = :DOS"),
+    auto tete = RequeteGed(QStringLiteral("DB_C_COMMUN"), QStringLiteral("SELECT ADR_CODE FROM DOSSIER WHERE DOS_CODE = :DOS"),
                      {{QStringLiteral("DOS"), DosAu}});
     QString code = tete->IsEmpty() ? QString() : Texte(*tete, "ADR_CODE");
     if (code.isEmpty()) return code;
@@ -95,7 +85,7 @@ void TDocvane::AjouterActionClient(bool Banque, bool ForcerCreeModif)
     action->AjouterRubrique(QStringLiteral("SOC_CODE"), societe);
     action->AjouterParametre(QStringLiteral("ADR_CODE"), CodeClientGed());
 
-    auto dossier = Lire(QStringLiteral("DB_C_COMMUN"),
+    auto dossier = RequeteGed(QStringLiteral("DB_C_COMMUN"),
                         QStringLiteral("SELECT * FROM DOSSIER WHERE (CAB_CODE = :CAB) AND (DOS_CODE = :DOS)"),
                         {{QStringLiteral("CAB"), CodeCabinet}, {QStringLiteral("DOS"), CodeDossier}});
     TZUBQuery& d = *dossier;
@@ -204,7 +194,7 @@ void TDocvane::AjouterActionClient(bool Banque, bool ForcerCreeModif)
 
         // The dossier's default bank.
         if (Banque && Texte(d, "BQE_CODE").toInt() > 0) {
-            auto banque = Lire(QStringLiteral("DB_C_COMMUN"),
+            auto banque = RequeteGed(QStringLiteral("DB_C_COMMUN"),
                                QStringLiteral("SELECT BQE_LIB, BQE_ETAB, BQE_GUICHET, BQE_CPT, BQE_IBAN, BQE_SWIFT, BQE_NUM_VOIE, "
                                               "BQE_NAT_VOIE, BQE_POSTAL, BQE_BUREAU, BQE_RUM, BQE_DATE_RUM, BQE_DATE_FRST FROM BANQUE "
                                               "WHERE (BQE_CODE = :BQE) AND (CAB_CODE = :CAB)"),

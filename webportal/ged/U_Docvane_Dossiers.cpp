@@ -24,16 +24,6 @@ namespace {
 
 QString Texte(TZUBQuery& Requete, const QString& Champ) { return Requete.FieldByName(Champ).AsString(); }
 
-std::unique_ptr<TZUBQuery> Lire(const QString& Base, const QString& Sql, const QList<std::pair<QString, QString>>& Parametres)
-{
-    auto requete = ZUBBdd::CreerRequete(Base, Sql, false);
-    for (const auto& [nom, valeur] : Parametres) {
-        requete->ParamByName(nom).DataType = ftString;
-        requete->ParamByName(nom).Value = Variant(valeur);
-    }
-    requete->Open();
-    return requete;
-}
 
 QString DateYyyymmdd(const TField& Champ)
 {
@@ -55,7 +45,7 @@ void TDocvane::AjouterActionsBanques(bool ForcerCreeModif)
 {
     const bool creer = !ForcerCreeModif
                        && (CabinetAvecUqaClient() || !DataModuleBDDCommun().EnregDossier().ADR_CODE.trimmed().isEmpty());
-    auto banques = Lire(QStringLiteral("DB_C_COMMUN"),
+    auto banques = RequeteGed(QStringLiteral("DB_C_COMMUN"),
                         QStringLiteral("SELECT BANQUE.BQE_CODE AS BQE_CODE_BANQUE, DOSSIER.BQE_CODE AS BQE_CODE_DOSSIER, BQE_ETAB, "
                                        "BQE_GUICHET, BQE_CPT, BQE_IBAN, BQE_LIB, BQE_DOM, BQE_NUM_VOIE, BQE_SWIFT, BQE_NAT_VOIE, "
                                        "BQE_HAMEAU, BQE_CPLT, BQE_POSTAL, BQE_BUREAU, BANQUE.DOS_CODE AS DOS_CODE, BQE_RUM, "
@@ -194,11 +184,11 @@ QStringList TDocvane::CreerTousLesDossiers(bool OuvrirLesDossier, const QString&
     if (!BqeSeules && applis.Contient(aCompta)) AjouterActionsDestinataires();
 
     auto dossiers = DosCode.isEmpty()
-                        ? Lire(QStringLiteral("DB_C_COMMUN"),
+                        ? RequeteGed(QStringLiteral("DB_C_COMMUN"),
                                QStringLiteral("SELECT DOS_CODE, DOS_RS, DOS_APPLI, ADR_CODE FROM DOSSIER WHERE (CAB_CODE = :CAB) "
                                               "ORDER BY DOS_GRP_TYPE DESC, DOS_CODE"),
                                {{QStringLiteral("CAB"), CodeCabinet}})
-                        : Lire(QStringLiteral("DB_C_COMMUN"),
+                        : RequeteGed(QStringLiteral("DB_C_COMMUN"),
                                QStringLiteral("SELECT DOS_CODE, DOS_RS, DOS_APPLI, DOS_GRP_TYPE, ADR_CODE FROM DOSSIER WHERE "
                                               "(CAB_CODE = :CAB) and (DOS_CODE = :DOS) ORDER BY DOS_GRP_TYPE DESC, DOS_CODE"),
                                {{QStringLiteral("CAB"), CodeCabinet}, {QStringLiteral("DOS"), DosCode}});

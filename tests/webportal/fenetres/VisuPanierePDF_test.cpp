@@ -8,6 +8,7 @@
 #include "F_AjouterDocBoxvane.h"
 #include "F_VisuPanierePDF.h"
 #include "InterfaceScenario.h"
+#include "U_Theme.h"
 #include "U_ZUBParametre.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,12 @@ QApplication& Application()
     static int argc = 1;
     static char nom[] = "tests_webportal_fenetres";
     static char* argv[] = {nom, nullptr};
-    static QApplication* application = new QApplication(argc, argv);
+    static QApplication* application = [] {
+        auto* app = new QApplication(argc, argv);
+        // The desktop theme's icons, as the program shows them.
+        ActiverIconesTheme(false);
+        return app;
+    }();
     return *application;
 }
 
@@ -81,6 +87,7 @@ protected:
         Garde.reset();
         ZUBParametre::Finaliser();
         DataModuleBDDCommun().SetModeAccesClient(false);
+        LibererDataModuleBDDCommun();
     }
 
     TReponseLocale Repondre(const TRequeteLocale& r)
@@ -117,7 +124,7 @@ TEST_F(VisuPaniere, DocumentsDuPanierAffichesEtArchives)
     ASSERT_EQ(fenetre.ComboBoxType->count(), 1);
     EXPECT_EQ(fenetre.ComboBoxType->itemText(0), u"Factures d'achat");
     ASSERT_EQ(fenetre.ListBoxDocument->count(), 2) << "reserved and non-PDF documents are not listed";
-    EXPECT_EQ(fenetre.ListBoxDocument->item(0)->text(), u"facture dupont (PDF)");
+    EXPECT_EQ(fenetre.ListBoxDocument->item(0)->text(), u"facture dupont.pdf (PDF)");
     EXPECT_EQ(fenetre.LabelNbDocument->text(), u"2 document(s) à saisir");
     EXPECT_EQ(fenetre.DocIdSelectionne(), 11);
     EXPECT_EQ(fenetre.CommentaireDocEnCours(), u"Reçue le 3 mars");
