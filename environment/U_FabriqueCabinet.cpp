@@ -143,7 +143,8 @@ void CopierFichierModele(const QString& Source, const QString& Cible)
 // The delivered payroll parameters lie in the commons folder whatever the commons' engine.
 void CopierParametresPaie(const TDossiersCabinet& d)
 {
-    CopierFichierModele(QDir(d.Base).filePath(QStringLiteral("C_PAIEMT.MDB")), QDir(d.Commun).filePath(QStringLiteral("C_PAIEMT.MDB")));
+    CopierFichierModele(QDir(d.Base).filePath(QStringLiteral("C_PAIEMT.MDB")),
+                        QDir(d.Commun).filePath(QStringLiteral("C_PAIEMT.MDB")));
 }
 
 // One payroll database a year in the dossier's payroll folder.
@@ -154,7 +155,7 @@ void CreerDossierPaie(const TDossiersCabinet& d, const QString& CodeCabinet, con
     if (!QDir().mkpath(repertoire)) Refuser(QStringLiteral("Impossible de créer le répertoire \"%1\" !").arg(repertoire));
     for (const int annee : Dossier.MillesimesPaie)
         CopierFichierModele(QDir(d.Base).filePath(QStringLiteral("D_PAIE.MDB")),
-                     QDir(repertoire).filePath(QStringLiteral("D_PAIE%1.MDB").arg(annee)));
+                            QDir(repertoire).filePath(QStringLiteral("D_PAIE%1.MDB").arg(annee)));
 }
 
 void CreerCommunsFichiers(const TDossiersCabinet& d)

@@ -415,30 +415,33 @@ TZUBTable* Trouver(TZUBTable& Table, const Variant& Cle)
     return Table.FindKey({Cle}) ? &Table : nullptr;
 }
 
+// The firm's own row first, then the delivered one.
+TZUBTable* TrouverPersoPuisLivre(TZUBTable& Perso, TZUBTable& Livre, const Variant& Cle)
+{
+    if (TZUBTable* perso = Trouver(Perso, Cle)) return perso;
+    return Trouver(Livre, Cle);
+}
+
 } // namespace
 
 TZUBTable* TDataModuleBDDPaie::TrouverTableRubrique(int RubCode)
 {
-    if (TZUBTable* perso = Trouver(*TableRUBRIQUEPers, Variant(RubCode))) return perso;
-    return Trouver(*TableRUBRIQUEMT, Variant(RubCode));
+    return TrouverPersoPuisLivre(*TableRUBRIQUEPers, *TableRUBRIQUEMT, Variant(RubCode));
 }
 
 TZUBTable* TDataModuleBDDPaie::TrouverTablePlanPaie(const QString& PpCode)
 {
-    if (TZUBTable* perso = Trouver(*TablePLAN_PAIEPers, Variant(PpCode))) return perso;
-    return Trouver(*TablePLAN_PAIEMT, Variant(PpCode));
+    return TrouverPersoPuisLivre(*TablePLAN_PAIEPers, *TablePLAN_PAIEMT, Variant(PpCode));
 }
 
 TZUBTable* TDataModuleBDDPaie::TrouverTableConvCol(const QString& CCCode)
 {
-    if (TZUBTable* perso = Trouver(*TableCONV_COLPers, Variant(CCCode))) return perso;
-    return Trouver(*TableCONV_COLMT, Variant(CCCode));
+    return TrouverPersoPuisLivre(*TableCONV_COLPers, *TableCONV_COLMT, Variant(CCCode));
 }
 
 TZUBTable* TDataModuleBDDPaie::TrouverTableGrille(const QString& GriCode)
 {
-    if (TZUBTable* perso = Trouver(*TableGRILLEPerso, Variant(GriCode))) return perso;
-    return Trouver(*TableGRILLEMT, Variant(GriCode));
+    return TrouverPersoPuisLivre(*TableGRILLEPerso, *TableGRILLEMT, Variant(GriCode));
 }
 
 TZUBTable* TDataModuleBDDPaie::TrouverTableLignesGrille(const QString& GriCode)

@@ -54,8 +54,9 @@ void TMajPaie::MettreAJour(bool AfficherCompteRendu)
         SauvegarderCommun();
         FichierMJP = seqRub.FichierMJP;
         AfficherRapport = AfficherCompteRendu;
-        TZUBDataBase& base = *RechercherDataBase(CPaie);
-        TZUBTransactionEcriture transaction(base);
+        TZUBDataBase* base = RechercherDataBase(CPaie);
+        if (!base) throw EGestion(QStringLiteral("Base de données \"%1\" introuvable !").arg(CPaie));
+        TZUBTransactionEcriture transaction(*base);
         const QString local = CheminWindows::VersLocal(FichierMJP);
         QFile fichier(local);
         int lignes = 0;

@@ -213,7 +213,7 @@ void TMajPaie::LignesPlanPaie(const TypeMajPaie& M)
             const QString libelle = v.Suivant();
             v.Suivant();
             const QString tb = v.Suivant(), ld = v.Suivant(), salDeb = v.Suivant(), salCre = v.Suivant(),
-                          patDeb = v.Suivant(), patCre = v.Suivant(), spec = v.Suivant(), qual = v.Suivant(),
+                          patDeb = v.Suivant(), patCre = v.Suivant(), codeSpec = v.Suivant(), codeQual = v.Suivant(),
                           debut = v.Suivant(), fin = v.Suivant();
             if (Compter(CPaie, QStringLiteral("SELECT Count(RUB_CODE) as NB FROM LIGNE_PLAN_PAIE WHERE ((PP_CODE=%1) and "
                                               "(TB_CODE = %2) and (RUB_CODE=%3)) ")
@@ -225,7 +225,7 @@ void TMajPaie::LignesPlanPaie(const TypeMajPaie& M)
                                     "LPP_CODE_SPEC, LPP_CODE_QUAL, LPP_PER_DEB_VAL, LPP_PER_FIN_VAL) VALUES (%1, %2, %3, "
                                     "%4, \"\", \"\", %5, %6, %7, %8, %9, %10, %11, %12)")
                          .arg(TexteMaj(salDeb), TexteMaj(salCre), TexteMaj(patDeb), TexteMaj(patCre), TexteMaj(tb),
-                              TexteMaj(ld), TexteMaj(p), QString::number(rubrique), TexteMaj(spec), TexteMaj(qual),
+                              TexteMaj(ld), TexteMaj(p), QString::number(rubrique), TexteMaj(codeSpec), TexteMaj(codeQual),
                               DateSerial(debut), DateSerial(fin)));
             R->PlanPaie << QStringLiteral(" - Plan de paie: %1. Ajout de la rubrique %2 %3 %4")
                                .arg(p, QString::number(rubrique), tb, libelle);
@@ -241,12 +241,12 @@ namespace {
 
 struct TParamODDucs {
     int RubCode = -1;
-    QString SalDeb, SalCre, ChgDeb, ChgCre, IcpDeb, IcpCre, Exclure, NatAss, CodeOrg, TbCode, LdCode, Spec, Qual;
+    QString SalDeb, SalCre, ChgDeb, ChgCre, IcpDeb, IcpCre, Exclure, NatAss, CodeOrg, TbCode, LdCode, CodeSpec, CodeQual;
 
     bool TextesVides() const
     {
         for (const QString* t : {&SalDeb, &SalCre, &ChgDeb, &ChgCre, &IcpDeb, &IcpCre, &NatAss, &CodeOrg, &TbCode,
-                                 &LdCode, &Spec, &Qual})
+                                 &LdCode, &CodeSpec, &CodeQual})
             if (!t->isEmpty()) return false;
         return true;
     }
@@ -267,8 +267,8 @@ TParamODDucs LireParamODDucs(const TypeMajPaie& M)
         suivant();
         p.TbCode = suivant();
         p.LdCode = suivant();
-        p.Spec = suivant();
-        p.Qual = suivant();
+        p.CodeSpec = suivant();
+        p.CodeQual = suivant();
         p.Exclure = suivant();
         if (p.Exclure.isEmpty()) p.Exclure = QStringLiteral("False");
         p.CodeOrg = suivant();
@@ -298,7 +298,7 @@ void TMajPaie::ParamODDucs(const TypeMajPaie& M)
                      .arg(QString::number(p.RubCode), TexteMaj(p.SalDeb), TexteMaj(p.SalCre), TexteMaj(p.ChgDeb),
                           TexteMaj(p.ChgCre), TexteMaj(p.IcpDeb), TexteMaj(p.IcpCre), Booleen(p.Exclure),
                           TexteMaj(p.NatAss), TexteMaj(p.CodeOrg), TexteMaj(p.TbCode), TexteMaj(p.LdCode),
-                          TexteMaj(p.Spec), TexteMaj(p.Qual)));
+                          TexteMaj(p.CodeSpec), TexteMaj(p.CodeQual)));
         R->ParamODDucs << QStringLiteral("  - Ajout du paramètrage OD et DUCS pour la rubrique %1.").arg(p.RubCode);
     };
     const auto supprimer = [&] {
@@ -331,7 +331,7 @@ void TMajPaie::ParamODDucs(const TypeMajPaie& M)
                                         "POD_CODE_QUAL = %4, POD_EXCLURE = %5, POD_NAT_ASS = %6, POD_CODE_ORG = %7,  "
                                         "POD_SAL_DEB = %8, POD_SAL_CRE = %9, POD_CHG_DEB = %10, POD_CHG_CRE = %11, "
                                         "POD_ICP_DEB = %12, POD_ICP_CRE  = %13 WHERE (RUB_CODE = %14) ")
-                             .arg(TexteMaj(p.LdCode), TexteMaj(p.TbCode), TexteMaj(p.Spec), TexteMaj(p.Qual),
+                             .arg(TexteMaj(p.LdCode), TexteMaj(p.TbCode), TexteMaj(p.CodeSpec), TexteMaj(p.CodeQual),
                                   Booleen(p.Exclure), TexteMaj(p.NatAss), TexteMaj(p.CodeOrg), TexteMaj(p.SalDeb),
                                   TexteMaj(p.SalCre), TexteMaj(p.ChgDeb), TexteMaj(p.ChgCre), TexteMaj(p.IcpDeb),
                                   TexteMaj(p.IcpCre), QString::number(p.RubCode)));

@@ -1,9 +1,12 @@
 #include "U_PaieInitialisation.h"
 
+#include "D_BDDCommun.h"
 #include "D_BDDPaie.h"
 #include "U_CodeCabinetDossier.h"
 #include "U_ModulesApplications.h"
 #include "U_ModulesDonnees.h"
+#include "U_OuvertureDossier.h"
+#include "U_OuvrirCabinet.h"
 #include "U_Paie.h"
 #include "U_UtilsGestion_Acces.h"
 
@@ -44,6 +47,17 @@ public:
 };
 
 } // namespace
+
+bool OuvrirEtFermerCabinetPaie()
+{
+    TOuvrirCabinet ouverture;
+    ouverture.Appli = {aPaie};
+    if (!ouverture.Executer()) return false;
+    FermerCommun(TAppli{aPaie}, nullptr);
+    LibererDataModuleBDDPaie();
+    LibererDataModuleBDDCommun();
+    return true;
+}
 
 void InitialiserPaie()
 {

@@ -4,3 +4,7 @@
 // opening and closing, the commons' closing). Programs and tools that open a firm with the
 // payroll application call it at start.
 void InitialiserPaie();
+// Opens the firm named by the parameter line with the payroll application, which brings its
+// payroll commons up to the delivered parameters, then closes it and frees the data modules (the
+// end of a tool's run); false when the firm does not open.
+bool OuvrirEtFermerCabinetPaie();

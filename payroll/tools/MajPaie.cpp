@@ -3,12 +3,8 @@
 // application, which applies the new commands to its payroll commons; every report is printed.
 //   melix_maj_paie --version N [--libelle TEXTE] <source> <switches of the program ...>
 // The switches are those the firm maker prints, with /UTIL= and /MDPC= of a collaborator.
-#include "D_BDDCommun.h"
-#include "D_BDDPaie.h"
 #include "Exceptions.h"
 #include "U_MajPaie.h"
-#include "U_OuvertureDossier.h"
-#include "U_OuvrirCabinet.h"
 #include "U_PaieInitialisation.h"
 #include "U_UtilsGestion_Parametrage.h"
 #include "U_ZUBDataBase.h"
@@ -85,15 +81,10 @@ int main(int argc, char* argv[])
         seqRub.ConvertirMLXtoMJP();
         Importer(seqRub);
 
-        TOuvrirCabinet ouverture;
-        ouverture.Appli = {aPaie};
-        if (!ouverture.Executer()) {
+        if (!OuvrirEtFermerCabinetPaie()) {
             QTextStream(stderr) << "Ouverture du cabinet impossible.\n";
             return 1;
         }
-        FermerCommun(TAppli{aPaie}, nullptr);
-        LibererDataModuleBDDPaie();
-        LibererDataModuleBDDCommun();
     } catch (const Exception& e) {
         QTextStream(stderr) << e.Message() << '\n';
         return 1;

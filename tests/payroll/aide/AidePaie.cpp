@@ -1,12 +1,8 @@
 // The second workstation of the payroll tests: it opens the firm given by its switches with the
 // payroll application; when the update of the payroll commons shows its report (the commons'
 // marker files held), it writes "PRET" and waits for the line "FIN" before it lets go and ends.
-#include "D_BDDCommun.h"
-#include "D_BDDPaie.h"
 #include "Exceptions.h"
 #include "U_MajPaie.h"
-#include "U_OuvertureDossier.h"
-#include "U_OuvrirCabinet.h"
 #include "U_PaieInitialisation.h"
 #include "U_ZUBMoteursFichiers.h"
 #include "U_ZUBParametre.h"
@@ -40,12 +36,7 @@ int main(int argc, char* argv[])
         InitialiserPaie();
         DefinirRapportPaie(std::make_unique<TRapportEnAttente>());
         ZUBParametre::Initialiser(application.arguments().mid(1));
-        TOuvrirCabinet ouverture;
-        ouverture.Appli = {aPaie};
-        if (!ouverture.Executer()) return 1;
-        FermerCommun(TAppli{aPaie}, nullptr);
-        LibererDataModuleBDDPaie();
-        LibererDataModuleBDDCommun();
+        if (!OuvrirEtFermerCabinetPaie()) return 1;
     } catch (const Exception& e) {
         QTextStream(stderr) << e.Message() << '\n';
         return 1;
