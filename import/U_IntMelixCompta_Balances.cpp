@@ -294,8 +294,8 @@ void TImportationComptaMelix::ImporterRapprochement(const QString& Ligne)
                        "HLE_CRE_ORG, HLE_DEB_PIV, HLE_CRE_PIV, HE_CODE, CPT_CODE, HLE_RAPP, HLE_TAUX) VALUES "
                        "(%1, 1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11)");
     auto ligne = [&](Currency D, Currency C, Currency DPiv, Currency CPiv, const QString& Compte, const QString& Rapp) {
-        return insertion.arg(l.Jour, ZUBValSQLJet::Texte(l.Piece), ZUBValSQLJet::Texte(l.Libelle), ZUBValSQL::Monnaie(D),
-                             ZUBValSQL::Monnaie(C), ZUBValSQL::Monnaie(DPiv), ZUBValSQL::Monnaie(CPiv), heCode,
+        return insertion.arg(QString::number(l.Jour), ZUBValSQLJet::Texte(l.Piece), ZUBValSQLJet::Texte(l.Libelle), ZUBValSQL::Monnaie(D),
+                             ZUBValSQL::Monnaie(C), ZUBValSQL::Monnaie(DPiv), ZUBValSQL::Monnaie(CPiv), QString::number(heCode),
                              ZUBValSQLJet::Texte(Compte), Rapp, ZUBValSQL::Double(l.Taux));
     };
     ListeRequetesRapprochement.Add(
