@@ -1,7 +1,9 @@
-# Precompiled headers. Parsing the Qt Core and standard headers every file includes (and
-# GoogleTest in the tests) took most of a file's compile time; each set is now parsed once per
-# build by a small target of its own and reused by every library (REUSE_FROM), so a build holds
-# two precompiled headers rather than one per target.
+# Precompiled headers. The Qt Core and standard headers every file includes (and GoogleTest in
+# the tests) are parsed once per build by a small target of their own and reused by every library
+# and test program (REUSE_FROM), so a build holds two precompiled headers rather than one per
+# target (with GCC each is 130 to 190 MB). Measured with GCC, they save about 15 % of a file's
+# compile time without debug information (the CI's build), 7 % of a test file's with it, and next
+# to nothing for a library's file with it, where loading the larger header costs what it saves.
 #
 # A compiler accepts a precompiled header only under the options and macros it was made with:
 # each set is made with the options every user shares (Qt Core's macros and -fPIC, and
