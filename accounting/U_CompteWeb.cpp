@@ -26,8 +26,6 @@ QString TypeEcriture(TZUBTable& Comptes)
     return Comptes.FindField(QStringLiteral("CPT_ECR_TYPE")) ? Texte(Comptes, "CPT_ECR_TYPE") : QStringLiteral("\"\"");
 }
 
-using TValeurs = QList<std::pair<QString, QString>>;
-
 void Executer(const QStringList& Instructions)
 {
     TZUBDataBase& copie = DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
@@ -38,7 +36,7 @@ void Executer(const QStringList& Instructions)
 
 QString InstructionAjoutCompteWeb(TZUBTable& Comptes)
 {
-    TValeurs v{{QStringLiteral("CPT_CODE"), Texte(Comptes, "CPT_CODE")},
+    TValeursCopieWeb v{{QStringLiteral("CPT_CODE"), Texte(Comptes, "CPT_CODE")},
                {QStringLiteral("CPT_CATEG"), Texte(Comptes, "CPT_CATEG")},
                {QStringLiteral("CPT_LIB"), Texte(Comptes, "CPT_LIB")},
                {QStringLiteral("CPT_LETTRABLE"), Texte(Comptes, "CPT_LETTRABLE")},
@@ -55,18 +53,13 @@ QString InstructionAjoutCompteWeb(TZUBTable& Comptes)
                {QStringLiteral("CPT_INTRA_COMM"), Entier(Comptes, "CPT_INTRA_COMM")}};
     if (Comptes.FindField(QStringLiteral("CPT_POSTE_LIB")))
         v.append({QStringLiteral("CPT_POSTE_LIB"), Texte(Comptes, "CPT_POSTE_LIB")});
-    QStringList colonnes, valeurs;
-    for (const auto& paire : v) {
-        colonnes << paire.first;
-        valeurs << paire.second;
-    }
-    return QStringLiteral("INSERT INTO COMPTE (") + colonnes.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-           + valeurs.join(QStringLiteral(", ")) + u')';
+    return QStringLiteral("INSERT INTO COMPTE (") + ColonnesCopieWeb(v) + QStringLiteral(") VALUES (") + LitterauxCopieWeb(v) +
+           u')';
 }
 
 QString InstructionModifierCompteWeb(TZUBTable& Comptes, const QString& Ancien)
 {
-    TValeurs v{{QStringLiteral("CPT_CATEG"), Texte(Comptes, "CPT_CATEG")},
+    TValeursCopieWeb v{{QStringLiteral("CPT_CATEG"), Texte(Comptes, "CPT_CATEG")},
                {QStringLiteral("CPT_LIB"), Texte(Comptes, "CPT_LIB")},
                {QStringLiteral("CPT_LETTRABLE"), Texte(Comptes, "CPT_LETTRABLE")},
                {QStringLiteral("CPT_JNL_CENTR"), Texte(Comptes, "CPT_JNL_CENTR")},
@@ -83,10 +76,8 @@ QString InstructionModifierCompteWeb(TZUBTable& Comptes, const QString& Ancien)
                {QStringLiteral("CPT_INTRA_COMM"), Entier(Comptes, "CPT_INTRA_COMM")}};
     if (Comptes.FindField(QStringLiteral("CPT_POSTE_LIB")))
         v.append({QStringLiteral("CPT_POSTE_LIB"), Texte(Comptes, "CPT_POSTE_LIB")});
-    QStringList affectations;
-    for (const auto& paire : v) affectations << paire.first + QStringLiteral(" = ") + paire.second;
-    return QStringLiteral("UPDATE COMPTE SET ") + affectations.join(QStringLiteral(", ")) + QStringLiteral(" WHERE (CPT_CODE = ")
-           + TexteCopieWeb(Ancien) + u')';
+    return QStringLiteral("UPDATE COMPTE SET ") + AffectationsCopieWeb(v) + QStringLiteral(" WHERE (CPT_CODE = ") +
+           TexteCopieWeb(Ancien) + u')';
 }
 
 void AjouterCompteWebSiAbsent(const QString& Compte)

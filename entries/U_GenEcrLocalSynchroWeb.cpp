@@ -65,13 +65,6 @@ void Envoyer(TZUBDataBase& Copie, const QString& Texte)
         moteur->EnvoyerRequeteSansAdaptation(Texte);
 }
 
-QString DateCopie(TDateTime D)
-{
-    int annee = 0, mois = 0, jour = 0;
-    DecodeDate(D, annee, mois, jour);
-    return QStringLiteral("DATE('%1-%2-%3')").arg(QString::number(annee), QString::number(mois), QString::number(jour));
-}
-
 } // namespace
 
 void TSynchroniserEcritureLocale::SynchroniserCopieWeb()
@@ -217,7 +210,7 @@ void TSynchroniserEcritureLocale::SynchroniserEcheancesVistane(TZUBDataBase& Cop
         const QString regl = e.ECH_REGL.isNull() ? QString() : QString(e.ECH_REGL);
         Envoyer(Copie, QStringLiteral("INSERT INTO ECHEANCE (LE_CODE, ECH_DATE, ECH_MONTANT, ECH_VAL_ECR, ECH_BQE_DOSSIER, "
                                       "ECH_BQE_TIERS, ECH_REGL, ECH_CODE_MDB) VALUES (%1, %2, %3, %4, %5, %6, %7, %8)")
-                           .arg(QString::number(requete->Fields(0).AsInteger()), DateCopie(e.ECH_DATE),
+                           .arg(QString::number(requete->Fields(0).AsInteger()), DateCopieWeb(e.ECH_DATE),
                                 ZUBValSQL::Monnaie(e.ECH_MONTANT), QString::number(e.ECH_VAL_ECR),
                                 QString::number(e.ECH_BQE_DOSSIER), QString::number(e.ECH_BQE_TIERS), TexteCopieWeb(regl),
                                 QString::number(echeance)));

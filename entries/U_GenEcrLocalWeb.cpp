@@ -30,8 +30,6 @@ QString DateTexte(TDateTime D)
     return u'"' + Entier(annee) + u'-' + Entier(mois) + u'-' + Entier(jour) + u'"';
 }
 
-QString Joindre(const QStringList& Parties) { return Parties.join(QStringLiteral(", ")); }
-
 } // namespace
 
 void TGenererEcritureLocale::InitialiserNetvane()
@@ -71,9 +69,9 @@ void TGenererEcritureLocale::MettreEnFileEnteteWeb(const TEcriture& Entete, bool
         const QStringList colonnes{QStringLiteral("ECR_ANNEE"), QStringLiteral("ECR_MOIS"), QStringLiteral("ECR_MON"),
                                    QStringLiteral("ECR_EXT"),   QStringLiteral("ECR_REF"),  QStringLiteral("JNL_CODE"),
                                    QStringLiteral("ECR_GED")};
-        QStringList affectations;
-        for (qsizetype i = 0; i < colonnes.size(); ++i) affectations << colonnes[i] + QStringLiteral(" = ") + valeurs[i];
-        FDonnees.EcrituresVistane.append({Entete.ECR_CODE, QStringLiteral("UPDATE ECRITURE SET ") + Joindre(affectations) +
+        TValeursCopieWeb affectations;
+        for (qsizetype i = 0; i < colonnes.size(); ++i) affectations.append({colonnes[i], valeurs[i]});
+        FDonnees.EcrituresVistane.append({Entete.ECR_CODE, QStringLiteral("UPDATE ECRITURE SET ") + AffectationsCopieWeb(affectations) +
                                                                QStringLiteral(" WHERE (ECR_CODE_MDB = ") +
                                                                PlaceEcriture(Entete.ECR_CODE) + u')'});
         return;
@@ -83,14 +81,12 @@ void TGenererEcritureLocale::MettreEnFileEnteteWeb(const TEcriture& Entete, bool
     QStringList tous = valeurs;
     tous << PlaceEcriture(Entete.ECR_CODE) << Entier(Entete.ECR_CODE);
     if (ModuleCommun().ModeAccesClient()) {
-        int annee = 0, mois = 0, jour = 0;
-        DecodeDate(Entete.ECR_NETVANE, annee, mois, jour);
         colonnes += QStringLiteral(", ECR_NETVANE");
-        tous << QStringLiteral("DATE('") + Entier(annee) + u'-' + Entier(mois) + u'-' + Entier(jour) + QStringLiteral("')");
+        tous << DateCopieWeb(Entete.ECR_NETVANE);
     }
     tous << PlaceRun();
     FDonnees.EcrituresVistane.append({Entete.ECR_CODE, QStringLiteral("INSERT INTO ECRITURE (") + colonnes +
-                                                           QStringLiteral(", ECR_THREADID) VALUES(") + Joindre(tous) +
+                                                           QStringLiteral(", ECR_THREADID) VALUES(") + tous.join(QStringLiteral(", ")) +
                                                            u')'});
 }
 
@@ -98,7 +94,7 @@ void TGenererEcritureLocale::MettreEnFileEnteteWeb(const TEcriture& Entete, bool
 // synchronisation is written once and updated after.
 void TGenererEcritureLocale::MettreEnFileLigneWeb(const TLigneEcriture& L, Currency DebPiv, Currency CrePiv)
 {
-    const QList<std::pair<QString, QString>> valeurs{
+    TValeursCopieWeb valeurs{
         {QStringLiteral("LE_JOUR"), Entier(L.LE_JOUR)},
         {QStringLiteral("LE_PIECE"), Texte(L.LE_PIECE)},
         {QStringLiteral("LE_LIB"), Texte(L.LE_LIB)},
@@ -130,18 +126,13 @@ void TGenererEcritureLocale::MettreEnFileLigneWeb(const TLigneEcriture& L, Curre
     const QString ligne = PlaceLigne(L.LE_CODE);
     const bool construite = FEcriture.ECR_CODE < 0;
     const QString ecriture = construite ? PlaceEcriture(FEcriture.ECR_CODE) : Entier(FEcriture.ECR_CODE_MYSQL);
-    QStringList affectations, colonnes, litteraux;
-    for (const auto& valeur : valeurs) {
-        affectations << valeur.first + QStringLiteral(" = ") + valeur.second;
-        colonnes << valeur.first;
-        litteraux << valeur.second;
-    }
-    colonnes << QStringLiteral("LE_CODE_MDB") << QStringLiteral("ECR_CODE");
-    litteraux << ligne << ecriture;
-    FDonnees.LignesVistane.append({FEcriture.ECR_CODE, QStringLiteral("UPDATE LIGNE_ECRITURE SET ") + Joindre(affectations) +
+    FDonnees.LignesVistane.append({FEcriture.ECR_CODE, QStringLiteral("UPDATE LIGNE_ECRITURE SET ") +
+                                                           AffectationsCopieWeb(valeurs) +
                                                            QStringLiteral(" WHERE (LE_CODE_MDB = ") + ligne + u')'});
-    FDonnees.LignesVistane.append({FEcriture.ECR_CODE, QStringLiteral("INSERT INTO LIGNE_ECRITURE (") + Joindre(colonnes) +
-                                                           QStringLiteral(") SELECT ") + Joindre(litteraux) +
+    valeurs.append({QStringLiteral("LE_CODE_MDB"), ligne});
+    valeurs.append({QStringLiteral("ECR_CODE"), ecriture});
+    FDonnees.LignesVistane.append({FEcriture.ECR_CODE, QStringLiteral("INSERT INTO LIGNE_ECRITURE (") + ColonnesCopieWeb(valeurs) +
+                                                           QStringLiteral(") SELECT ") + LitterauxCopieWeb(valeurs) +
                                                            QStringLiteral(" FROM DUAL WHERE NOT EXISTS (SELECT * FROM "
                                                                           "LIGNE_ECRITURE WHERE LE_CODE_MDB = ") +
                                                            ligne + QStringLiteral(" LIMIT 1)")});

@@ -34,32 +34,11 @@ QString Entier(qint64 Valeur)
     return QString::number(Valeur);
 }
 
-// "DATE('y-m-d')" of a date.
-QString DateCopie(TDateTime D)
-{
-    int annee = 0, mois = 0, jour = 0;
-    DecodeDate(D, annee, mois, jour);
-    return QStringLiteral("DATE('%1-%2-%3')").arg(Entier(annee), Entier(mois), Entier(jour));
-}
-
 // "INSERT INTO T (a, b) VALUES(x, y)" of the pairs, in their order.
-QString Insertion(const QString& Table, const QList<std::pair<QString, QString>>& Valeurs)
+QString Insertion(const QString& Table, const TValeursCopieWeb& Valeurs)
 {
-    QStringList colonnes, litteraux;
-    for (const auto& valeur : Valeurs) {
-        colonnes << valeur.first;
-        litteraux << valeur.second;
-    }
-    return QStringLiteral("INSERT INTO ") + Table + QStringLiteral(" (") + colonnes.join(QStringLiteral(", "))
-           + QStringLiteral(") VALUES(") + litteraux.join(QStringLiteral(", ")) + u')';
-}
-
-// "a = x, b = y" of the pairs, in their order.
-QString Affectations(const QList<std::pair<QString, QString>>& Valeurs)
-{
-    QStringList affectations;
-    for (const auto& valeur : Valeurs) affectations << valeur.first + QStringLiteral(" = ") + valeur.second;
-    return affectations.join(QStringLiteral(", "));
+    return QStringLiteral("INSERT INTO ") + Table + QStringLiteral(" (") + ColonnesCopieWeb(Valeurs) +
+           QStringLiteral(") VALUES(") + LitterauxCopieWeb(Valeurs) + u')';
 }
 
 } // namespace
@@ -109,7 +88,7 @@ void TGenererEcriture::InsererEnteteWeb(bool AvecDateNetvane)
 {
     auto valeurs = ValeursEnteteWeb();
     valeurs.append({QStringLiteral("ECR_CODE_MDB"), Entier(FEcriture.ECR_CODE)});
-    if (AvecDateNetvane) valeurs.append({QStringLiteral("ECR_NETVANE"), DateCopie(FEcriture.ECR_NETVANE)});
+    if (AvecDateNetvane) valeurs.append({QStringLiteral("ECR_NETVANE"), DateCopieWeb(FEcriture.ECR_NETVANE)});
     ZUBBdd::ExecuterSQL(Copie(), Insertion(QStringLiteral("ECRITURE"), valeurs));
     auto code = ZUBBdd::CreerRequete(Copie(), QStringLiteral("SELECT LAST_INSERT_ID() AS CODE"), true);
     FEcriture.ECR_CODE_MYSQL = code->FieldByName(QStringLiteral("CODE")).AsInteger();
@@ -164,7 +143,7 @@ void TGenererEcriture::CopierLigneWeb(const TLigneEcriture& L, bool Nouvelle, in
     else
         modifier = ZUBBdd::ExisteValeur(Copie(), QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_CODE_MDB"), LeCode);
     if (modifier) {
-        ZUBBdd::ExecuterSQL(Copie(), QStringLiteral("UPDATE LIGNE_ECRITURE SET ") + Affectations(valeurs)
+        ZUBBdd::ExecuterSQL(Copie(), QStringLiteral("UPDATE LIGNE_ECRITURE SET ") + AffectationsCopieWeb(valeurs)
                                          + QStringLiteral(" WHERE (LE_CODE_MDB = ") + Entier(LeCode) + u')');
         return;
     }
@@ -183,7 +162,7 @@ void TGenererEcriture::InsererLigneWeb(const QList<std::pair<QString, QString>>&
 
 void TGenererEcriture::ModifierEnteteWeb()
 {
-    ZUBBdd::ExecuterSQL(Copie(), QStringLiteral("UPDATE ECRITURE SET ") + Affectations(ValeursEnteteWeb())
+    ZUBBdd::ExecuterSQL(Copie(), QStringLiteral("UPDATE ECRITURE SET ") + AffectationsCopieWeb(ValeursEnteteWeb())
                                      + QStringLiteral(" WHERE (ECR_CODE_MDB = ") + Entier(FEcriture.ECR_CODE) + u')');
 }
 

@@ -1,5 +1,7 @@
 #include "U_ValeursCopieWeb.h"
 
+#include <QStringList>
+
 QString TexteCopieWeb(const QString& Valeur)
 {
     QString r;
@@ -12,3 +14,26 @@ QString TexteCopieWeb(const QString& Valeur)
     r += u'"';
     return r;
 }
+
+QString DateCopieWeb(TDateTime Valeur)
+{
+    int annee = 0, mois = 0, jour = 0;
+    DecodeDate(Valeur, annee, mois, jour);
+    return QStringLiteral("DATE('%1-%2-%3')").arg(QString::number(annee), QString::number(mois), QString::number(jour));
+}
+
+namespace {
+
+QString Joindre(const TValeursCopieWeb& Valeurs, bool Colonne, bool Valeur)
+{
+    QStringList parties;
+    for (const auto& paire : Valeurs)
+        parties << (Colonne && Valeur ? paire.first + QStringLiteral(" = ") + paire.second : Colonne ? paire.first : paire.second);
+    return parties.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString ColonnesCopieWeb(const TValeursCopieWeb& Valeurs) { return Joindre(Valeurs, true, false); }
+QString LitterauxCopieWeb(const TValeursCopieWeb& Valeurs) { return Joindre(Valeurs, false, true); }
+QString AffectationsCopieWeb(const TValeursCopieWeb& Valeurs) { return Joindre(Valeurs, true, true); }

@@ -7,6 +7,20 @@
 // backslash (trailing or not), "%1" or "€" arrive unchanged. Every copy statement of the suite
 // writes its texts through it.
 
+#include "TDateTime.h"
+
+#include <QList>
 #include <QString>
 
+#include <utility>
+
 QString TexteCopieWeb(const QString& Valeur);
+// A date of a copy statement: "DATE('y-m-d')".
+QString DateCopieWeb(TDateTime Valeur);
+
+// Columns and their values of a copy statement, in order.
+using TValeursCopieWeb = QList<std::pair<QString, QString>>;
+// "a, b", "x, y" and "a = x, b = y" of the pairs.
+QString ColonnesCopieWeb(const TValeursCopieWeb& Valeurs);
+QString LitterauxCopieWeb(const TValeursCopieWeb& Valeurs);
+QString AffectationsCopieWeb(const TValeursCopieWeb& Valeurs);
