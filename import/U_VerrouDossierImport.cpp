@@ -83,7 +83,7 @@ std::unique_ptr<TVerrouDossierImport> TVerrouDossierImport::Prendre(const QStrin
     TZUBDataBase& commun = BaseCommun();
     if (SurServeur(commun)) {
         const QString nom = NomVerrouServeur(CodeCabinet, CodeDossier);
-        if (ReponseVerrouServeur(commun, QStringLiteral("SELECT GET_LOCK('%1', %2)").arg(nom).arg(AttenteSecondes), CodeDossier) != 1)
+        if (ReponseVerrouServeur(commun, QStringLiteral("SELECT GET_LOCK('%1', %2)").arg(nom, QString::number(AttenteSecondes)), CodeDossier) != 1)
             return nullptr;
         prive->NomServeur = nom;
         return std::unique_ptr<TVerrouDossierImport>(new TVerrouDossierImport(std::move(prive)));
@@ -112,7 +112,7 @@ TVerrouDossierImport::~TVerrouDossierImport()
     }
     // The lock dies with the connection anyway; a connection lost here has let it go already.
     try {
-        LireEntier(BaseCommun(), QStringLiteral("SELECT RELEASE_LOCK('%1')").arg(D->NomServeur));
+        ZUBBdd::CreerRequete(BaseCommun(), QStringLiteral("SELECT RELEASE_LOCK('%1')").arg(D->NomServeur), true);
     } catch (const std::exception& e) {
         ZUBLog::Signaler(QStringLiteral("Import : verrou du dossier : %1").arg(QString::fromUtf8(e.what())));
     }

@@ -5,6 +5,7 @@
 #include "DossierImport.h"
 
 #include "U_UtilsGestion_Parametrage.h"
+#include "U_IdentifiantsUqaClient.h"
 #include "UqaClientFactice.h"
 
 #include <QTemporaryDir>
@@ -75,6 +76,7 @@ TYPED_TEST(Documents, SurLaPlateformeLeDocumentEstClasseEtLie)
     plateforme.Ged.Dossiers << QStringLiteral("123");
     plateforme.Ged.Exercices.insert(QStringLiteral("2024"), QStringLiteral("EX24"));
     DefinirBibliothequeUqaClient(std::move(bibliotheque));
+    DefinirIdentifiantsSessionUqaClient([] { return TIdentifiantsUqaClient{QStringLiteral("COL1"), QString(), QStringLiteral("serveur"), QString()}; });
     QTemporaryDir pieces;
     const QString facture = pieces.filePath(QStringLiteral("facture 12.pdf"));
     QFile fichier(facture);
@@ -87,6 +89,7 @@ TYPED_TEST(Documents, SurLaPlateformeLeDocumentEstClasseEtLie)
                            this->LigneG(pieces.filePath(QStringLiteral("absente.pdf")), "E", "7")});
     ParametrageCommun().UqaClientSQLServeur.clear();
     DefinirBibliothequeUqaClient(nullptr);
+    DefinirIdentifiantsSessionUqaClient(nullptr);
 
     EXPECT_TRUE(this->Import->TypeGOk);
     EXPECT_EQ(VarToStr(this->Valeur(QStringLiteral("SELECT ECR_GED FROM ECRITURE"))), QStringLiteral("GED;1"));
