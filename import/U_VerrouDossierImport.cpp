@@ -112,7 +112,7 @@ TVerrouDossierImport::~TVerrouDossierImport()
     }
     // The lock dies with the connection anyway; a connection lost here has let it go already.
     try {
-        LireEntier(BaseCommun(), QStringLiteral("SELECT RELEASE_LOCK('%1')").arg(D->NomServeur));
+        ZUBBdd::CreerRequete(BaseCommun(), QStringLiteral("SELECT RELEASE_LOCK('%1')").arg(D->NomServeur), true);
     } catch (const std::exception& e) {
         ZUBLog::Signaler(QStringLiteral("Import : verrou du dossier : %1").arg(QString::fromUtf8(e.what())));
     }

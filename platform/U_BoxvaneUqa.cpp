@@ -3,7 +3,6 @@
 #include "D_BDDCommun.h"
 #include "EGestion.h"
 #include "Exceptions.h"
-#include "TDateTime.h"
 #include "U_BoxvanePortail.h"
 #include "U_ZUBLog.h"
 
@@ -196,7 +195,8 @@ namespace {
 // A document date must lie after the zero date (30/12/1899 00:00), which stands for "no date".
 bool DateApresZero(const QDateTime& DateDoc)
 {
-    return DateDoc.isValid() && QDateTimeToDateTime(DateDoc) > 0.0;
+    const QDate zero(1899, 12, 30);
+    return DateDoc.isValid() && (DateDoc.date() > zero || (DateDoc.date() == zero && DateDoc.time() > QTime(0, 0)));
 }
 
 } // namespace

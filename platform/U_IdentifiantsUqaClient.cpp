@@ -5,6 +5,16 @@
 #include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_Parametrage.h"
 
+namespace {
+
+std::function<TIdentifiantsUqaClient()>& LectureInstallee()
+{
+    static std::function<TIdentifiantsUqaClient()> lecture;
+    return lecture;
+}
+
+} // namespace
+
 QString MotDePasseCollaborateurDecode()
 {
     return DecrypterMotDePasse(MotDePasseCollaborateur(), CleCryptageMotDePasse);
@@ -12,10 +22,17 @@ QString MotDePasseCollaborateurDecode()
 
 TIdentifiantsUqaClient IdentifiantsSessionUqaClient()
 {
+    if (LectureInstallee())
+        return LectureInstallee()();
     TIdentifiantsUqaClient identifiants;
     identifiants.Utilisateur = CodeCollaborateur();
     identifiants.MotDePasse = MotDePasseCollaborateurDecode();
     identifiants.Adresse = ParametrageCommun().UqaClientSQLServeur;
     identifiants.NomBase = ParametrageCommun().UqaClientSQLBase;
     return identifiants;
+}
+
+void DefinirIdentifiantsSessionUqaClient(std::function<TIdentifiantsUqaClient()> Lecture)
+{
+    LectureInstallee() = std::move(Lecture);
 }

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 struct TIdentifiantsUqaClient {
     QString Utilisateur;
     QString MotDePasse;
@@ -12,6 +14,9 @@ struct TIdentifiantsUqaClient {
     QString NomBase;
 };
 
+// The session's credentials, from the commons; or from the reader installed instead (a test on a
+// dossier without the commons' data module); nullptr gives the session's back.
 TIdentifiantsUqaClient IdentifiantsSessionUqaClient();
+void DefinirIdentifiantsSessionUqaClient(std::function<TIdentifiantsUqaClient()> Lecture);
 // The logged-in collaborator's stored password, decoded.
 QString MotDePasseCollaborateurDecode();

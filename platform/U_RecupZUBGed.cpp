@@ -201,7 +201,7 @@ void TRecupZUBGed::RecupererZUBDocument(int DAA_ID, TZUBDocument& Document)
         const std::unique_ptr<ZUBDocument> source = FProxy->getEnrDocument(QString::number(DAA_ID));
         CopierChampsDocument(source ? *source : ZUBDocument(), Document);
     } catch (const std::exception& e) {
-        ZUBLog::Ecrire(QStringLiteral("Document GED n°%1 illisible : %2").arg(DAA_ID).arg(QString::fromUtf8(e.what())));
+        ZUBLog::Ecrire(QStringLiteral("Document GED n°%1 illisible : %2").arg(QString::number(DAA_ID), QString::fromUtf8(e.what())));
         CopierChampsDocument(ZUBDocument(), Document);
     }
 }
@@ -212,7 +212,7 @@ TZUBDocument TRecupZUBGed::RecupererInfoDocDansListe(int Position)
         const std::unique_ptr<ZUBDocument> source = FProxy->RecupererInfoDocDansListe(Position);
         return TZUBDocument::Creer(source.get());
     } catch (const std::exception& e) {
-        ZUBLog::Ecrire(QStringLiteral("Document GED en position %1 illisible : %2").arg(Position).arg(QString::fromUtf8(e.what())));
+        ZUBLog::Ecrire(QStringLiteral("Document GED en position %1 illisible : %2").arg(QString::number(Position), QString::fromUtf8(e.what())));
         return TZUBDocument();
     }
 }
@@ -257,7 +257,7 @@ QString TRecupZUBGed::TrouverDocument(int DAA_ID)
 {
     const QString chemin = FProxy->getDocument(QString::number(DAA_ID));
     if (chemin.isEmpty())
-        ZUBLog::Ecrire(QStringLiteral("Erreur de récupération du fichier GED n°%1 : %2").arg(DAA_ID).arg(FProxy->GetMessageErreurComplet()));
+        ZUBLog::Ecrire(QStringLiteral("Erreur de récupération du fichier GED n°%1 : %2").arg(QString::number(DAA_ID), FProxy->GetMessageErreurComplet()));
     return chemin;
 }
 
@@ -265,7 +265,7 @@ QString TRecupZUBGed::RecupererDocumentCrypte(int DAA_ID)
 {
     const QString chemin = FProxy->getDocumentCrypte(QString::number(DAA_ID));
     if (chemin.isEmpty())
-        ZUBLog::Ecrire(QStringLiteral("Erreur de récupération du fichier GED n°%1 : %2").arg(DAA_ID).arg(FProxy->GetMessageErreurComplet()));
+        ZUBLog::Ecrire(QStringLiteral("Erreur de récupération du fichier GED n°%1 : %2").arg(QString::number(DAA_ID), FProxy->GetMessageErreurComplet()));
     return chemin;
 }
 

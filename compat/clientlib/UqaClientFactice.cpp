@@ -568,11 +568,8 @@ void LirePlateforme(const QJsonObject& Racine, TPlateformeFactice& Plateforme)
     }
     for (const QJsonValue& valeur : Racine.value(QStringLiteral("cabinetsAutorises")).toArray()) {
         const QJsonObject objet = valeur.toObject();
-        TZUBSociete cabinet;
-        cabinet.Code = Texte(objet, "code");
-        cabinet.Nom = Texte(objet, "nom");
-        cabinet.CodeProductionCompta = Texte(objet, "codeProductionCompta");
-        Plateforme.CabinetsAutorises << cabinet;
+        Plateforme.CabinetsAutorises << CabinetAutoriseFactice(Texte(objet, "code"), Texte(objet, "nom"),
+                                                               Texte(objet, "codeProductionCompta"));
     }
     const QJsonObject listes = Racine.value(QStringLiteral("listes")).toObject();
     for (auto it = listes.begin(); it != listes.end(); ++it)
@@ -749,6 +746,15 @@ void TBibliothequeUqaClientFactice::VerifierConstruction(const char* Classe) con
 {
     if (const TEchecFactice* echec = FPlateforme->Echec(QLatin1String(Classe) + QStringLiteral(".Create")))
         throw std::runtime_error(echec->Complet.toStdString());
+}
+
+TZUBSociete CabinetAutoriseFactice(const QString& Code, const QString& Nom, const QString& CodeProductionCompta)
+{
+    TZUBSociete societe;
+    societe.Code = Code;
+    societe.Nom = Nom;
+    societe.CodeProductionCompta = CodeProductionCompta;
+    return societe;
 }
 
 TSchemasFactices::~TSchemasFactices() = default;

@@ -250,6 +250,8 @@ void LireZeqFactice(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
 // The SQL tools of the stand-in, and the scenario's "outilsSql" key.
 std::unique_ptr<ZUBOutilsSql> CreerOutilsSqlFactice(std::shared_ptr<TPlateformeFactice> Plateforme);
 void LireOutilsSqlFactice(const QJsonObject& Racine, TPlateformeFactice& Plateforme);
+// A firm the platform authorises, as it lists them: code, name, accounting production code.
+TZUBSociete CabinetAutoriseFactice(const QString& Code, const QString& Nom, const QString& CodeProductionCompta);
 // A platform firm object over a scenario's JSON object; nullptr for anything else.
 std::unique_ptr<Societe> CreerSocieteFactice(const QJsonValue& Proprietes);
 // The payroll services and the production environments of the stand-in, and the scenario's "paie"

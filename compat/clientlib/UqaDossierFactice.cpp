@@ -78,17 +78,17 @@ public:
     }
     std::unique_ptr<ZUBRelationCorrespondant> getRelCorrespondant(int Position) const override
     {
-        Journaliser(QStringLiteral("%1.getRelCorrespondant(%2)").arg(Libelle(*FDonnees)).arg(Position));
+        Journaliser(QStringLiteral("%1.getRelCorrespondant(%2)").arg(Libelle(*FDonnees), QString::number(Position)));
         return Element<ZUBRelationCorrespondant>(QStringLiteral("relationsCorrespondants"), Position);
     }
     std::unique_ptr<ZUBRelationDossier> getRelDossier(int Position) const override
     {
-        Journaliser(QStringLiteral("%1.getRelDossier(%2)").arg(Libelle(*FDonnees)).arg(Position));
+        Journaliser(QStringLiteral("%1.getRelDossier(%2)").arg(Libelle(*FDonnees), QString::number(Position)));
         return Element<ZUBRelationDossier>(QStringLiteral("relationsDossiers"), Position);
     }
     int getNbCorrespondant(int Casquette) override
     {
-        Journaliser(QStringLiteral("%1.getNbCorrespondant(%2)").arg(Libelle(*FDonnees)).arg(Casquette));
+        Journaliser(QStringLiteral("%1.getNbCorrespondant(%2)").arg(Libelle(*FDonnees), QString::number(Casquette)));
         FCorrespondantsRole.clear();
         for (const QJsonValue& valeur : Tableau(QStringLiteral("correspondants")))
             if (valeur.toObject().value(QStringLiteral("casquettes")).toArray().contains(Casquette))
@@ -97,7 +97,7 @@ public:
     }
     std::unique_ptr<Correpondant> getCorrespondantPosition(int Position) const override
     {
-        Journaliser(QStringLiteral("%1.getCorrespondantPosition(%2)").arg(Libelle(*FDonnees)).arg(Position));
+        Journaliser(QStringLiteral("%1.getCorrespondantPosition(%2)").arg(Libelle(*FDonnees), QString::number(Position)));
         if (Position < 0 || Position >= FCorrespondantsRole.size())
             return nullptr;
         return std::make_unique<TObjetJson<Correpondant>>(FCorrespondantsRole.at(Position));
@@ -129,7 +129,7 @@ public:
     }
     std::unique_ptr<TCollaborateurUqa> getcollaborateur(int Niveau) const override
     {
-        Journaliser(QStringLiteral("%1.getcollaborateur(%2)").arg(Libelle(*FDonnees)).arg(Niveau));
+        Journaliser(QStringLiteral("%1.getcollaborateur(%2)").arg(Libelle(*FDonnees), QString::number(Niveau)));
         const QJsonValue valeur = FDonnees->Proprietes.value(QStringLiteral("collaborateurs")).toObject().value(QString::number(Niveau));
         if (!valeur.isObject())
             return nullptr;

@@ -9,6 +9,7 @@
 #include "U_CodeCabinetDossier.h"
 #include "U_PlansGed.h"
 #include "U_UtilsGestion_Parametrage.h"
+#include "U_IdentifiantsUqaClient.h"
 #include "U_ZUBParametre.h"
 #include "UqaClientFactice.h"
 
@@ -40,6 +41,8 @@ protected:
         plateforme.Ged.Dossiers << QStringLiteral("123");
         plateforme.Ged.Exercices.insert(QStringLiteral("2024"), QStringLiteral("EX24"));
         DefinirBibliothequeUqaClient(std::move(bibliotheque));
+        DefinirIdentifiantsSessionUqaClient(
+            [] { return TIdentifiantsUqaClient{QStringLiteral("COL1"), QString(), QStringLiteral("serveur"), QString()}; });
         return plateforme;
     }
     void TearDown() override
@@ -111,6 +114,7 @@ TYPED_TEST(Documents, SurLaPlateformeLeDocumentEstClasseEtLie)
                            this->LigneG(pieces.filePath(QStringLiteral("absente.pdf")), "E", "7")});
     ParametrageCommun().UqaClientSQLServeur.clear();
     DefinirBibliothequeUqaClient(nullptr);
+    DefinirIdentifiantsSessionUqaClient(nullptr);
 
     EXPECT_TRUE(this->Import->TypeGOk);
     EXPECT_EQ(VarToStr(this->Valeur(QStringLiteral("SELECT ECR_GED FROM ECRITURE"))), QStringLiteral("GED;1"));

@@ -160,7 +160,7 @@ TEST_F(AvancementCompta, RienNEstEnregistreSansDossierConnuNiAvecUnEnregistremen
         FCommun->Dossier[QStringLiteral("ADR_CODE")] = QString::fromLatin1(c.AdrCode);
         FTraitement.Executer();
         EXPECT_TRUE(FPlateforme->TableauAvancement.isEmpty()) << c.AdrCode << " " << (c.Echec ? c.Echec : "");
-        EXPECT_EQ(FPlateforme->Journal.contains(QStringLiteral("ZUBAvancement.Connect")), c.Connexion) << c.AdrCode;
+        EXPECT_EQ(!FPlateforme->Journal.filter(QStringLiteral("ZUBAvancement.Connect(")).isEmpty(), c.Connexion) << c.AdrCode;
     }
 }
 

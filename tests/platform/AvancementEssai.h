@@ -8,6 +8,7 @@
 #include "../accounting/etats/EtatsEssai.h"
 
 #include "U_AvancementCompta.h"
+#include "U_IdentifiantsUqaClient.h"
 #include "TableauEssai.h"
 #include "UqaClientFactice.h"
 
@@ -25,6 +26,10 @@ protected:
         FPlateforme = &bibliotheque->Plateforme();
         FPlateforme->DossiersAvancement << QStringLiteral("ADR1");
         DefinirBibliothequeUqaClient(std::move(bibliotheque));
+        // The session's collaborator as the test's commons give him, without their data module.
+        DefinirIdentifiantsSessionUqaClient([] {
+            return TIdentifiantsUqaClient{QStringLiteral("COL1"), QString(), QStringLiteral("srv-uqa"), QStringLiteral("uqa")};
+        });
         this->OuvrirDossier();
         FMisesEnPage = std::make_unique<TMisesEnPageEssai>(QDir(FDossier.path()));
         FCommun->Dossier[QStringLiteral("ADR_CODE")] = QStringLiteral(" ADR1 ");
@@ -36,6 +41,7 @@ protected:
     {
         FMisesEnPage.reset();
         DefinirBibliothequeUqaClient(nullptr);
+        DefinirIdentifiantsSessionUqaClient(nullptr);
         DossierCompta<ContexteJet>::TearDown();
     }
     // An entry of Lignes lines, of an origin, in a journal and month.

@@ -144,9 +144,11 @@ protected:
 TEST_F(LiaisonDossier, ChaqueChampDuDossierVientDeSaPropriete)
 {
     TypeIDossier r = TLiaisonDossier::ConvertirIZUBDossierEnTypeIDossier(*FDossier);
-    for (const auto& [propriete, champ] : TextesDossier)
-        if (qstrcmp(propriete, "code") != 0)
+    for (const auto& [propriete, champ] : TextesDossier) {
+        if (qstrcmp(propriete, "code") != 0) {
             EXPECT_EQ(r.*champ, QStringLiteral("v-") + QLatin1String(propriete)) << propriete;
+        }
+    }
     EXPECT_EQ(r.Code, QStringLiteral("ADR1"));
     EXPECT_EQ(r.AdrId, 41);
     EXPECT_TRUE(r.Morale && r.ReglementFindemois && r.ReglementDecadaire && r.SSF && r.SortieAssujettiUnique);
@@ -183,9 +185,11 @@ TEST_F(LiaisonDossier, CorrespondantsRelationsExercicesEtPays)
     const TLiaisonDossier liaison(FDossier.get());
     TypeCorrespondant c;
     liaison.RecupererCorrespondant(QStringLiteral("C9"), c);
-    for (const auto& [propriete, champ] : TextesCorrespondant)
-        if (qstrcmp(propriete, "id") != 0)
+    for (const auto& [propriete, champ] : TextesCorrespondant) {
+        if (qstrcmp(propriete, "id") != 0) {
             EXPECT_EQ(c.*champ, QStringLiteral("v-") + QLatin1String(propriete)) << propriete;
+        }
+    }
     EXPECT_EQ(c.Id, QStringLiteral("C9"));
     EXPECT_DOUBLE_EQ(c.Chiffre1, 12.5);
     EXPECT_DOUBLE_EQ(c.Chiffre2, -3);

@@ -1,6 +1,7 @@
 // The document-store wrapper's own rules over the stand-in's store: the document prepared from
 // its criteria text and date, the last tree node filed, the answers on failure, the reads.
 
+#include "Exceptions.h"
 #include "TDateTime.h"
 #include "U_RecupZUBGed.h"
 #include "UqaClientFactice.h"

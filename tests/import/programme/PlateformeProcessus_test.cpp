@@ -9,6 +9,7 @@
 #include "CodePage.h"
 #include "U_IntMelixEnregistrements.h"
 
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -82,9 +83,9 @@ public:
 
     // The scenario: the collaborator, the dossiers, the dashboard, the journal file, and the SQL
     // servers the firm maker's scenario gave the platform (a firm on MariaDB).
-    void EcrireScenario(const QJsonArray& Dossiers) const
+    void EcrireScenario(const QJsonArray& Dossiers, const QJsonObject& Echecs = {}) const
     {
-        QJsonObject racine{{"journal", Journal()},
+        QJsonObject racine{{"journal", Journal()}, {"echecs", Echecs},
                            {"avancement", QJsonObject{{"dossiers", QJsonArray{"ADRDUPONT", "ADRDURAND", "ADRMARTIN"}}}},
                            {"collaborateurs", QJsonArray{QJsonObject{{"code", "ADMIN"}, {"nom", "Administrateur"}, {"motDePasse", "admin"},
                                                                       {"codeSecuCompta", "ADMIN"}}}},
@@ -227,6 +228,31 @@ TEST(PlateformeProcessus, UnFichierQuiCommenceParUnAutreDossierLeMetAJourDepuisL
               QStringList{QStringLiteral("ZUBAvancement.SetCodeDossier(ADRDUPONT)")})
         << journal.join(u'\n').toStdString();
     EXPECT_EQ(journal.filter(QStringLiteral("ZUBAvancement.Applique")).size(), 1);
+}
+
+// The dashboard refuses the connection: an unattended run writes the platform error window's text
+// and the platform's own to its error report, and the import goes on.
+TEST(PlateformeProcessus, UnRefusDuTableauDAvancementEstEcritAuRapportDErreursSansFenetre)
+{
+    TCabinetPlateforme firme(TroisDossiers);
+    firme.EcrireScenario({DossierDurand(), CentreDesImpots()},
+                         QJsonObject{{"ZUBAvancement.Connect", QJsonObject{{"court", "Accès refusé"},
+                                                                           {"complet", "Connexion refusée au collaborateur ADMIN"}}}});
+    const TExecution execution = ImporterAvecIdentiteDurand(firme);
+    EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString() << firme.Cabinet.LignesLog().join(u'\n').toStdString();
+    // The program's error report (Windows-1252), in the run's temporary folder.
+    QStringList rapport;
+    QDirIterator fichiers(firme.Cabinet.Chemin(QStringLiteral("tmp")), {QStringLiteral("erreurs_*.rpt")}, QDir::Files,
+                          QDirIterator::Subdirectories);
+    while (fichiers.hasNext()) {
+        QFile fichier(fichiers.next());
+        if (fichier.open(QIODevice::ReadOnly)) rapport << QString::fromLatin1(fichier.readAll()).split(QStringLiteral("\r\n"));
+    }
+    EXPECT_EQ(rapport.filter(QStringLiteral("Tableau d'avancement : impossible de se connecter à UQAClient ! : "
+                                            "Connexion refusée au collaborateur ADMIN")).size(), 1)
+        << rapport.join(u'\n').toStdString();
+    EXPECT_TRUE(firme.LignesJournal().filter(QStringLiteral("ZUBAvancement.Applique")).isEmpty());
+    EXPECT_EQ(LignesDossier(firme.Cabinet, QStringLiteral("DURAND")).size(), 2);
 }
 
 // The platform does not know the dossier the file names: the report says so, the file is imported

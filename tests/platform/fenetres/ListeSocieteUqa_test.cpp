@@ -14,6 +14,7 @@
 
 namespace {
 
+
 class ListeSocieteUqa : public ::testing::Test {
 protected:
     void SetUp() override
@@ -24,9 +25,9 @@ protected:
         collaborateur.Collaborateur.Code = QStringLiteral("COL1");
         FPlateforme->Collaborateurs << collaborateur;
         FPlateforme->CollaborateurConnecte = QStringLiteral("COL1");
-        FPlateforme->CabinetsAutorises = {{QStringLiteral("SOC1"), QStringLiteral("Expertise Nord"), QStringLiteral("NORD")},
-                                          {QStringLiteral("SOC2"), QStringLiteral("Sans production"), QStringLiteral("  ")},
-                                          {QStringLiteral("SOC3"), QStringLiteral("Expertise Sud"), QStringLiteral("SUD")}};
+        FPlateforme->CabinetsAutorises = {CabinetAutoriseFactice(QStringLiteral("SOC1"), QStringLiteral("Expertise Nord"), QStringLiteral("NORD")),
+                                          CabinetAutoriseFactice(QStringLiteral("SOC2"), QStringLiteral("Sans production"), QStringLiteral("  ")),
+                                          CabinetAutoriseFactice(QStringLiteral("SOC3"), QStringLiteral("Expertise Sud"), QStringLiteral("SUD"))};
         DefinirBibliothequeUqaClient(std::move(bibliotheque));
     }
     void TearDown() override

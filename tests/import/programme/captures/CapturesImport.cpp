@@ -1,6 +1,7 @@
 // Pictures of the import program's windows, the main window, its file chooser (Qt's French texts
 // installed as the program installs them) and the integration-error list after a run, the
-// analytic-levels dialog and the double progress window of the end pass, saved as PNG files in the
+// analytic-levels dialog, the double progress window of the end pass, and the platform error window
+// as the program installs it, over the main window (the whole screen), saved as PNG files in the
 // folder given as first argument (scripts/screenshots).
 #include <F_IntErreurs.h>
 #include <F_ParamIntAna.h>
@@ -14,6 +15,9 @@
 #include <U_OperationsDocument.h>
 #include <U_ZUBLog.h>
 #include <U_ZUBParametre.h>
+#include <U_AvancementUqaClient.h>
+#include <U_ErreurUqaClient.h>
+#include <UqaClientFactice.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +25,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
 #include <QTemporaryFile>
 #include <QTimer>
 
@@ -44,6 +49,20 @@ void QuandModal(const QString& Dossier, const QString& Nom)
         auto* fenetre = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!fenetre) return QuandModal(Dossier, Nom);
         Enregistrer(fenetre, Dossier, Nom);
+        fenetre->reject();
+    });
+}
+
+// Pictures the whole screen once the modal window the next call opens is up, then closes it.
+void QuandModalEcran(const QString& Dossier, const QString& Nom)
+{
+    QTimer::singleShot(50, [Dossier, Nom] {
+        auto* fenetre = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!fenetre) return QuandModalEcran(Dossier, Nom);
+        QApplication::processEvents();
+        const QString chemin = QDir(Dossier).filePath(Nom + QStringLiteral(".png"));
+        if (!QApplication::primaryScreen()->grabWindow(0).save(chemin)) std::fprintf(stderr, "échec : %s\n", qPrintable(chemin));
+        std::printf("%s\n", qPrintable(chemin));
         fenetre->reject();
     });
 }
@@ -85,6 +104,18 @@ int main(int argc, char** argv)
         QuandModal(dossier, QStringLiteral("apercu-liste-erreurs-integration"));
         FormIntErreurs->BitBtnImprimer->click();
         FormIntErreurs->hide();
+
+        // The dashboard refuses the connection in a windowed run: the platform error window the
+        // program's windows installation puts in place shows it over the main window.
+        InstallerFenetresImportQt(false);
+        auto plateforme = std::make_shared<TPlateformeFactice>();
+        plateforme->Echecs.insert(QStringLiteral("ZUBAvancement.Connect"),
+                                  {QStringLiteral("Accès refusé"), QStringLiteral("Connexion refusée au collaborateur ADMIN sur la base uqa.")});
+        TAvancementUqaClient avancement(CreerAvancementFactice(plateforme));
+        avancement.Connecter(QStringLiteral("ADMIN"), QString(), QStringLiteral("srv-uqa"), QStringLiteral("uqa"));
+        QuandModalEcran(dossier, QStringLiteral("erreur-plateforme-import"));
+        AfficherErreurAvance(avancement, QStringLiteral("Tableau d'avancement : impossible de se connecter à UQAClient !"));
+        DefinirAfficheurErreurUqaClient(nullptr);
     }
     {
         TFormParamIntAna fiche;

@@ -25,9 +25,9 @@ int main(int argc, char** argv)
     collaborateur.Collaborateur.Code = QStringLiteral("COL1");
     plateforme.Collaborateurs << collaborateur;
     plateforme.CollaborateurConnecte = QStringLiteral("COL1");
-    plateforme.CabinetsAutorises = {{QStringLiteral("NORD"), QStringLiteral("Expertise comptable du Nord"), QStringLiteral("N1")},
-                                    {QStringLiteral("SUD"), QStringLiteral("Cabinet Sud Conseil"), QStringLiteral("S1")},
-                                    {QStringLiteral("EST"), QStringLiteral("Audit et gestion de l'Est"), QStringLiteral("E1")}};
+    plateforme.CabinetsAutorises = {CabinetAutoriseFactice(QStringLiteral("NORD"), QStringLiteral("Expertise comptable du Nord"), QStringLiteral("N1")),
+                                    CabinetAutoriseFactice(QStringLiteral("SUD"), QStringLiteral("Cabinet Sud Conseil"), QStringLiteral("S1")),
+                                    CabinetAutoriseFactice(QStringLiteral("EST"), QStringLiteral("Audit et gestion de l'Est"), QStringLiteral("E1"))};
     DefinirBibliothequeUqaClient(std::move(bibliotheque));
 
     TFormListeSocieteUQA liste;
