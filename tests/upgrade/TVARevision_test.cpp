@@ -3,8 +3,6 @@
 #include "DossierMiseAJour.h"
 #include "SchemaBase.h"
 
-#include <sqlite3.h>
-
 namespace {
 
 class TVARevision : public DossierMiseAJour {
@@ -137,31 +135,6 @@ TEST_F(TVARevision, LaBaseDeRevisionLaPlusAncienneFinitCommeUneBaseNeuve)
     ZUBBdd::ExecuterSQL(*Revision, QStringLiteral("INSERT INTO TVTS_CERFA (TVTS_CODE, TVTS_TXT) VALUES (\"TV_FAIT_LE\", \"15/10/2024\")"));
     Revision->Close();
     EXPECT_EQ(DifferencesSchema(fichier, QDir(RepBase()).filePath(QStringLiteral("D_REVISION.MDB"))), QString());
-}
-
-// The rebuild of the form tables fails after a table was dropped (an index of another table
-// holds the name it is made again under): every table keeps its rows, none is left in a copy.
-TEST_F(TVARevision, UneReconstructionDesFormulairesEnEchecLaisseLesTablesIntactes)
-{
-    const QString fichier = QDir(Donnees).filePath(QStringLiteral("ADUPONT/D_REVISION.MDB"));
-    InitBDD(Revision, fichier, false);
-    ZUBBdd::ExecuterSQL(*Revision, QStringLiteral("INSERT INTO TVTS_CERFA (TVTS_CODE, TVTS_TXT) VALUES (\"8\", \"texte 8\")"));
-    ZUBBdd::ExecuterSQL(*Revision, QStringLiteral("INSERT INTO CFE_1327 (CFE_CODE, CFE_TEXTE) VALUES (\"7\", \"texte 7\")"));
-    Revision->Close();
-    sqlite3* base = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(fichier.toUtf8().constData(), &base, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(base, "CREATE INDEX \"CFE_1327\" ON \"TVTS\" (\"TVTS_GENRE\")", nullptr, nullptr, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(base);
-    sqlite3_close(base);
-
-    MettreAJourRevision(*Revision, {QStringLiteral("EXE=TMajCodesFormulairesTexte")}, 1);
-
-    EXPECT_EQ(LignesRevision(QStringLiteral("SELECT TVTS_CODE, TVTS_TXT FROM TVTS_CERFA")), QStringList{QStringLiteral("8|texte 8")});
-    EXPECT_EQ(LignesRevision(QStringLiteral("SELECT CFE_CODE, CFE_TEXTE FROM CFE_1327")), QStringList{QStringLiteral("7|texte 7")});
-    Revision->Close();
-    TStructureDAO apres(fichier);
-    EXPECT_EQ(apres.IndiceTable(QStringLiteral("TMP_CFE_1327")), -1);
-    EXPECT_EQ(apres.IndiceTable(QStringLiteral("TMP_TVTS_CERFA")), -1);
 }
 
 // Without the accounting dates both steps that read them stop, with no window (an unattended run

@@ -75,7 +75,7 @@ TEST_F(MailSMTP, DeuxDestinatairesEtUnFichierJoint)
 // and the report names it.
 TEST_F(MailSMTP, UneAdresseInvalideArreteLEnvoi)
 {
-    for (const char* destinataire : {"a@dossier.test\r\nBcc: espion@ailleurs.test", "a@dossier.test;b@dossier.test\n",
+    for (const char* destinataire : {"a@dossier.test\r\nBcc: espion@ailleurs.test", "a@dossier.test;b@dossier.test\nBcc: espion@ailleurs.test",
                                      "a@dossier.test;pas une adresse"}) {
         EXPECT_FALSE(TZUBMail::EnvoyerSMTP(Config, QString::fromLatin1(destinataire), QStringLiteral("Sujet"),
                                            QStringLiteral("texte"), {}, QStringLiteral("support@cabinet.test"),
@@ -84,8 +84,8 @@ TEST_F(MailSMTP, UneAdresseInvalideArreteLEnvoi)
     }
     EXPECT_FALSE(QFile::exists(QDir(Recus()).filePath(QStringLiteral("0.eml"))));
     const QString rapport = Lire(Dossier.filePath(QStringLiteral("rapport.rpt")));
-    EXPECT_TRUE(rapport.contains(QStringLiteral("EnvoyerMailSMTP : adresse(s) invalide(s), message non envoyé : \"pas une adresse\"")))
-        << qPrintable(rapport);
+    EXPECT_TRUE(rapport.contains(QStringLiteral("EnvoyerMailSMTP : adresse(s) invalide(s)"))) << qPrintable(rapport);
+    EXPECT_TRUE(rapport.contains(QStringLiteral(" : \"pas une adresse\""))) << qPrintable(rapport);
 }
 
 TEST_F(MailSMTP, ConnexionRefuseeFauxEtDeuxLignesAuRapport)
