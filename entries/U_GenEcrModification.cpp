@@ -64,9 +64,8 @@ TErreurEcriture TGenererEcriture::InsererEnregLigne(int Index, const TLigneEcrit
                                 QStringLiteral("UPDATE ECRITURE INNER JOIN LIGNE_ECRITURE ON ECRITURE.ECR_CODE = "
                                                "LIGNE_ECRITURE.ECR_CODE SET LIGNE_ECRITURE.LE_ORDRE = LE_ORDRE + 1 WHERE "
                                                "((ECR_CODE_MDB = %1) AND (LE_ORDRE >= %2) AND (LE_CODE_MDB <> %3))")
-                                    .arg(FEcriture.ECR_CODE)
-                                    .arg(EnregLigne.LE_ORDRE)
-                                    .arg(nouvelle.LE_CODE));
+                                    .arg(QString::number(FEcriture.ECR_CODE), QString::number(EnregLigne.LE_ORDRE),
+                                         QString::number(nouvelle.LE_CODE)));
     }
     for (std::size_t i = static_cast<std::size_t>(Index) + 1; i < LE.size(); ++i)
         ++LE[i].LE_ORDRE;

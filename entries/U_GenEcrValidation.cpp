@@ -266,7 +266,7 @@ void TGenererEcriture::EcrireOrdreLignes(const std::vector<std::pair<int, int>>&
         ordreLigne.Parametres = {{QStringLiteral("ORDRE"), QStringLiteral("LE_ORDRE"), Variant(place)},
                                  {QStringLiteral("CODE"), QStringLiteral("LE_CODE"), Variant(code)}};
         ZUBBdd::ExecuterSQLParametree(base, QStringLiteral("LIGNE_ECRITURE"), ordreLigne, [place = place, code = code] {
-            return QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_ORDRE = %1 WHERE LE_CODE = %2").arg(place).arg(code);
+            return QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_ORDRE = %1 WHERE LE_CODE = %2").arg(QString::number(place), QString::number(code));
         });
     }
 }
