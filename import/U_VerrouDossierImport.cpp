@@ -1,6 +1,7 @@
 #include "U_VerrouDossierImport.h"
 
 #include "D_BDDCommun.h"
+#include "EGestion.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBBddJet_Fichiers.h"
 #include "U_ZUBDAL.h"
@@ -12,8 +13,15 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -51,6 +59,19 @@ int LireEntier(TZUBDataBase& Base, const QString& Requete)
     return requete->Eof() || requete->Fields(0).IsNull() ? 0 : requete->Fields(0).AsInteger();
 }
 
+// A lock file that cannot be made (a folder not writable, missing) is no other program's doing:
+// said at once with the system's reason, rather than after the whole wait.
+void VerifierFichierVerrou(const QString& Fichier, const QString& CodeDossier)
+{
+    const int descripteur = ::open(QFile::encodeName(Fichier).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (descripteur >= 0) {
+        ::close(descripteur);
+        return;
+    }
+    throw EGestion(QStringLiteral("Le verrou d'import du dossier \"%1\" ne peut pas être créé (\"%2\") : %3")
+                       .arg(CodeDossier, Fichier, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
 } // namespace
 
 struct TVerrouDossierImport::TPrive {
@@ -74,13 +95,21 @@ std::unique_ptr<TVerrouDossierImport> TVerrouDossierImport::Prendre(const QStrin
     TZUBDataBase& commun = BaseCommun();
     if (SurServeur(commun)) {
         const QString nom = NomVerrouServeur(CodeCabinet, CodeDossier);
-        if (LireEntier(commun, QStringLiteral("SELECT GET_LOCK('%1', %2)").arg(nom).arg(AttenteSecondes)) != 1)
+        const auto requete =
+            ZUBBdd::CreerRequete(commun, QStringLiteral("SELECT GET_LOCK('%1', %2)").arg(nom).arg(AttenteSecondes), true);
+        // 0 is the wait run out; NULL an error of the server, which no wait mends.
+        if (requete->Eof() || requete->Fields(0).IsNull())
+            throw EGestion(QStringLiteral("Le serveur n'a pas pu donner le verrou d'import du dossier \"%1\" (GET_LOCK a "
+                                          "répondu NULL)")
+                               .arg(CodeDossier));
+        if (requete->Fields(0).AsInteger() != 1)
             return nullptr;
         prive->NomServeur = nom;
         return std::unique_ptr<TVerrouDossierImport>(new TVerrouDossierImport(std::move(prive)));
     }
     const QString fichier = FichierVerrou(CodeCabinet, CodeDossier);
     if (!fichier.isEmpty()) {
+        VerifierFichierVerrou(fichier, CodeDossier);
         QDeadlineTimer limite(qint64(AttenteSecondes) * 1000);
         while (!prive->Fichier.PrendreFichierVerrou(fichier)) {
             if (limite.hasExpired())

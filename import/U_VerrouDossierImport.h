@@ -14,7 +14,8 @@
 class TVerrouDossierImport {
 public:
     // The lock of the dossier, waited for up to AttenteSecondes; null when another program kept
-    // it all that time.
+    // it all that time. A lock that cannot be taken at all (its file cannot be made, the server
+    // answers NULL) raises EGestion with the reason at once.
     static std::unique_ptr<TVerrouDossierImport> Prendre(const QString& CodeCabinet, const QString& CodeDossier,
                                                          int AttenteSecondes);
     ~TVerrouDossierImport();
