@@ -2,6 +2,8 @@
 // dossiers and the configuration file that points the program at it.
 //   creer-cabinet [options] <folder>
 #include "Exceptions.h"
+#include "TDateTime.h"
+#include "TraductionsQt.h"
 #include "U_FabriqueCabinet.h"
 #include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBMoteursFichiers.h"
@@ -34,11 +36,20 @@ TDossierFabrique LireDossier(const QString& Texte)
     return {parties.value(0).toUpper(), parties.value(1, parties.value(0)), parties.value(2), parties.value(3)};
 }
 
+QString Codes(const TDescriptionCabinet& Description)
+{
+    QStringList codes;
+    for (const TDossierFabrique& dossier : Description.Dossiers) codes << dossier.Code;
+    return codes.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
+    // The help of --help in French, Qt's own lines included.
+    InstallerTraductionsQt(application);
     QCommandLineParser ligne;
     ligne.setApplicationDescription(QStringLiteral(
         "Crée un cabinet (communs, collaborateurs, sécurités, dossiers) et son fichier de configuration."));
@@ -96,7 +107,10 @@ int main(int argc, char* argv[])
         const TCabinetFabrique cree = CreerCabinet(description);
         Sortie() << "Cabinet créé : " << description.Repertoire << '\n'
                  << "Fichier de configuration : " << cree.FichierConfiguration << '\n'
-                 << "Paramètres du programme : " << cree.ParametresProgramme.join(u' ') << '\n';
+                 << "Paramètres du programme : " << cree.ParametresProgramme.join(u' ') << '\n'
+                 // The entries of a file must fall in the exercise N or N+1 of their dossier.
+                 << "Exercice N des dossiers (" << Codes(description) << ") : du " << DateToStr(description.DebutExercice)
+                 << " au " << DateToStr(description.FinExercice) << '\n';
     } catch (const Exception& e) {
         QTextStream(stderr) << e.Message() << '\n';
         return 1;
