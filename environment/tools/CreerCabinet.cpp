@@ -53,7 +53,9 @@ int main(int argc, char* argv[])
     QCommandLineParser ligne;
     ligne.setApplicationDescription(QStringLiteral(
         "Crée un cabinet (communs, collaborateurs, sécurités, dossiers) et son fichier de configuration."));
-    ligne.addHelpOption();
+    // Qt's own help option is described in English whatever the catalogues: this one says it in French.
+    const QCommandLineOption aide({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Affiche cette aide."));
+    ligne.addOption(aide);
     ligne.addPositionalArgument(QStringLiteral("repertoire"), QStringLiteral("Répertoire du cabinet (vide ou absent)."));
     const QCommandLineOption cabinet(QStringLiteral("cabinet"), QStringLiteral("Code du cabinet (1)."), QStringLiteral("code"));
     const QCommandLineOption raison(QStringLiteral("raison-sociale"), QStringLiteral("Raison sociale du cabinet."),
@@ -82,6 +84,7 @@ int main(int argc, char* argv[])
     ligne.addOptions({cabinet, raison, collaborateur, dossier, securiteNulle, accesEntreprise, mariadb, utilisateur,
                       motDePasse, base});
     ligne.process(application);
+    if (ligne.isSet(aide)) ligne.showHelp(0);
     if (ligne.positionalArguments().size() != 1) ligne.showHelp(2);
 
     TDescriptionCabinet description = DescriptionParDefaut(ligne.positionalArguments().constFirst());
