@@ -3,6 +3,7 @@
 #include "EGestion.h"
 #include "U_ConfigRep.h"
 #include "U_ZUBLog.h"
+#include "U_ZUBParametre.h"
 #include "ZubMessageDlg.h"
 
 namespace {
@@ -11,6 +12,17 @@ std::unique_ptr<IFenetresConfiguration>& Installees()
 {
     static std::unique_ptr<IFenetresConfiguration> fenetres;
     return fenetres;
+}
+
+// Why the dialog cannot be shown: the program runs without windows when it is unattended or when
+// no display is there to show them.
+QString RaisonSansFenetres()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return QStringLiteral("aucun affichage n'est disponible (ni DISPLAY ni WAYLAND_DISPLAY)");
+    if (ZUBParametre::Existe(QStringLiteral("/AUTO")))
+        return QStringLiteral("le programme est lancé sans fenêtres (/AUTO)");
+    return QStringLiteral("ce programme s'exécute sans fenêtres");
 }
 
 } // namespace
@@ -42,15 +54,17 @@ void TConfiguration::Executer()
 {
     IFenetresConfiguration& fenetres = FenetresConfiguration();
     if (fenetres.Disponible()) {
+        ++NombreAffichages;
         fenetres.MontrerConfiguration(*this);
         AffichageOnglet = 0;
         return;
     }
     AffichageOnglet = 0;
     const QString message = QStringLiteral("Aucun environnement n'est configuré sur ce poste.\r\nLa gestion des "
-                                           "environnements n'est pas disponible dans ce programme : indiquez le fichier "
-                                           "de configuration par le paramètre /FICHIERCONFIG=.\r\n\r\nL'application va "
-                                           "se fermer.");
+                                           "environnements ne peut pas s'afficher : %1. Indiquez le fichier de "
+                                           "configuration par le paramètre /FICHIERCONFIG=.\r\n\r\nL'application va "
+                                           "se fermer.")
+                                .arg(RaisonSansFenetres());
     ZUBLog::Signaler(message);
     ZubMessageDlg::Afficher(message, mtError, {mbOK});
     throw EArretApplication(1, message);

@@ -35,6 +35,8 @@ public:
     bool AutoriserConnexionSQL = false;
     // The tab shown first; back to 0 after each showing.
     int AffichageOnglet = 0;
+    // How many times the dialog was shown in this process.
+    int NombreAffichages = 0;
 
     // Shows the dialog; without a display, refuses and ends the program.
     void Executer();

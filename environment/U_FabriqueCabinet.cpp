@@ -261,6 +261,9 @@ TDescriptionCabinet DescriptionParDefaut(const QString& Repertoire)
     description.Collaborateurs = {{QStringLiteral("ADMIN"), QStringLiteral("Administrateur"), QStringLiteral("admin")}};
     description.Dossiers = {{QStringLiteral("DUPONT"), QStringLiteral("SARL DUPONT"), QString(), QString(), {}},
                             {QStringLiteral("MARTIN"), QStringLiteral("SAS MARTIN"), QString(), QString(), {}}};
+    const int annee = QDate::currentDate().year();
+    description.DebutExercice = EncodeDate(annee, 1, 1);
+    description.FinExercice = EncodeDate(annee, 12, 31);
     return description;
 }
 

@@ -180,6 +180,7 @@ void TDecoupageMultiDossier::Executer(const QString& Fichier)
     FSLListeIN.Clear();
     FFichiersIN.clear();
     FLignesSource.clear();
+    FLibellesModifies.clear();
     FEnAttente.clear();
     FBlocs.clear();
     FChemins.clear();
@@ -234,6 +235,8 @@ void TDecoupageMultiDossier::Lire(const QString& Fichier)
             cle.Date = ligne.DateEcriture;
         }
         FSLEcriture.Ajouter(ligne, numLigne);
+        if (ligne.LibellesModifies > 0)
+            FLibellesModifies[ligne.Dossier] += ligne.LibellesModifies;
         lignesLues = true;
     }
     if (entree.error() != QFileDevice::NoError)

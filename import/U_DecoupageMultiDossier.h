@@ -64,6 +64,9 @@ public:
     // For each line of the interface file (a path of SLListeIN), the line of
     // the entries file it was written from; 0 for the block lines "1" and "3".
     QVector<int> LignesSource(const QString& FichierInterface) const { return FLignesSource.value(FichierInterface); }
+    // The labels of the dossier's lines that the cleaning changed (characters the interface file
+    // cannot hold written in their plain form, control characters dropped).
+    int LibellesModifies(const QString& CodeDossier) const { return FLibellesModifies.value(CodeDossier); }
 
 private:
     void Lire(const QString& Fichier);
@@ -86,6 +89,7 @@ private:
     TStringList FSLListeIN;
     QSet<QString> FFichiersIN; // the local paths of the files of FSLListeIN
     QHash<QString, QVector<int>> FLignesSource;
+    QHash<QString, int> FLibellesModifies;
     // The blocks of all files in the order they came; its memory is kept from one writing to
     // the next, so that the bytes of a run are not copied again as buffers grow.
     QByteArray FEnAttente;

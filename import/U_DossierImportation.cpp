@@ -6,6 +6,7 @@
 #include "U_UtilsGestion_Comptes.h"
 #include "U_EditCompte.h"
 #include "U_ZUBBdd.h"
+#include "U_ZUBQuery.h"
 #include "U_ZUBRelationsCompta.h"
 #include "U_ZUBTable.h"
 
@@ -20,12 +21,15 @@ void TDossierImportation::InitialiserDossier(const QString& CodeDossier)
     DataModuleBDDCommun().InitialiserDossier(CodeDossier, true);
 }
 
-void TDossierImportation::SupprimerMouvementsNNp1()
+int TDossierImportation::SupprimerMouvementsNNp1()
 {
+    TDataModuleBDDCompta& module = DataModuleBDDCompta();
+    const int lignes = ZUBBdd::CreerRequete(module.DatabaseD_COMPTA(), QStringLiteral("SELECT COUNT(*) AS NB FROM LIGNE_ECRITURE"), true)
+                           ->FieldByName(QStringLiteral("NB"))
+                           .AsInteger();
     ZUBRelationsCompta::SupprimerEcritureNNp1(false);
     if (DossierPublieSurWeb(false))
         ZUBRelationsCompta::SupprimerEcritureVistaneNNp1(false);
-    TDataModuleBDDCompta& module = DataModuleBDDCompta();
     std::vector<TZUBTable*> tables;
     for (TZUBTable* table : {&module.TableECRITURE(), &module.TableLIGNE_ECRITURE(), &module.TableJOURNAL()})
         if (table->Active())
@@ -33,6 +37,7 @@ void TDossierImportation::SupprimerMouvementsNNp1()
     ZUBBdd::RafraichirTables(tables);
     module.MAJParametres();
     module.CreerBalance();
+    return lignes;
 }
 
 QString TDossierImportation::ParametreCpt09()

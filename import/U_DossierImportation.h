@@ -14,7 +14,7 @@ public:
     // ---- IDossierCourant
     QString CodeDossier() override;
     void InitialiserDossier(const QString& CodeDossier) override;
-    void SupprimerMouvementsNNp1() override;
+    int SupprimerMouvementsNNp1() override;
 
     // ---- IDossierImportation
     QString ParametreCpt09() override;

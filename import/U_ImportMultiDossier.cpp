@@ -23,7 +23,10 @@
 
 #include <QFile>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,6 +39,22 @@ QString ChangerExtension(const QString& Chemin, const QString& Extension)
     const QString nom = info.fileName();
     const qsizetype point = nom.lastIndexOf(u'.');
     return info.dir().filePath((point > 0 ? nom.left(point) : nom) + Extension);
+}
+
+// The line numbers, ascending, with runs of following numbers written "9 à 12": "4, 9 à 12".
+QString DecrireLignes(QVector<int> Lignes)
+{
+    Lignes.removeAll(0);
+    std::sort(Lignes.begin(), Lignes.end());
+    QStringList parties;
+    for (qsizetype i = 0; i < Lignes.size();) {
+        qsizetype j = i;
+        while (j + 1 < Lignes.size() && Lignes[j + 1] <= Lignes[j] + 1) ++j;
+        parties << (Lignes[j] == Lignes[i] ? QString::number(Lignes[i])
+                                            : QStringLiteral("%1 à %2").arg(QString::number(Lignes[i]), QString::number(Lignes[j])));
+        i = j + 1;
+    }
+    return parties.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -65,6 +84,8 @@ void TImportMultiDossier::Executer(const QString& FichierEntrees)
     FAReprendre.clear();
     FSauvegarde.clear();
     FRapport.Vider();
+    FBilan = {};
+    FDuree.start();
     try {
         ExecuterTraitement(FichierEntrees);
     } catch (const EArretApplication& e) {
@@ -72,13 +93,49 @@ void TImportMultiDossier::Executer(const QString& FichierEntrees)
         throw;
     } catch (const EAbort&) {
         FCodeSortie = SortieErreur;
+        Conclure();
         throw;
     } catch (const std::exception& e) {
         FCodeSortie = SortieErreur;
         FRapport.Ajouter(QStringLiteral("*** Traitement interrompu : %1 ***").arg(MessageException(e)));
+        Conclure();
         throw;
     }
     if (!FNonIntegres.isEmpty()) FCodeSortie = SortieErreur;
+    Conclure();
+}
+
+// The run's closing line: its dossiers and lines counted, where the entries file went, its duration.
+void TImportMultiDossier::Conclure()
+{
+    const auto somme = [this](const QStringList& Dossiers) {
+        int lignes = 0;
+        for (const QString& dossier : Dossiers) lignes += FBilan.Lignes.value(dossier);
+        return lignes;
+    };
+    QStringList refuses = FNonIntegres;
+    for (const QString& dossier : std::as_const(FAReprendre)) refuses.removeOne(dossier);
+    int importees = 0, refusees = somme(refuses);
+    for (const QString& dossier : std::as_const(FBilan.Integres)) {
+        importees += FBilan.Lignes.value(dossier) - FBilan.Refusees.value(dossier);
+        refusees += FBilan.Refusees.value(dossier);
+    }
+    QString dossiers = QStringLiteral("%1 dossier(s) intégré(s)").arg(FBilan.Integres.size());
+    if (!FBilan.DejaIntegres.isEmpty())
+        dossiers += QStringLiteral(", %1 déjà intégré(s) par une exécution précédente").arg(FBilan.DejaIntegres.size());
+    dossiers += QStringLiteral(", %1 laissé(s) pour une reprise, %2 refusé(s)").arg(QString::number(FAReprendre.size()), QString::number(refuses.size()));
+    QString lignes = QStringLiteral("%1 ligne(s) importée(s), %2 refusée(s)").arg(QString::number(importees), QString::number(refusees));
+    if (const int enAttente = somme(FAReprendre); enAttente > 0)
+        lignes += QStringLiteral(", %1 en attente de reprise").arg(enAttente);
+    const QString entrees = FSauvegarde.isEmpty() ? QStringLiteral("fichier d'entrées conservé sous son nom")
+                                                  : QStringLiteral("fichier d'entrées renommé \"%1\"").arg(FSauvegarde);
+    const qint64 secondes = FDuree.elapsed() / 1000;
+    const QString duree = QStringLiteral("%1:%2:%3")
+                              .arg(secondes / 3600, 2, 10, QChar(u'0'))
+                              .arg(secondes / 60 % 60, 2, 10, QChar(u'0'))
+                              .arg(secondes % 60, 2, 10, QChar(u'0'));
+    FRapport.Ajouter(QString(100, u'='));
+    FRapport.Ajouter(QStringLiteral("*** Fin du traitement : %1 ; %2 ; %3 ; durée %4 ***").arg(dossiers, lignes, entrees, duree));
 }
 
 void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
@@ -94,7 +151,15 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
     decoupage.Attente = Attente;
     {
         const TMesurePhase mesure(Chrono, TPhaseImport::Decoupage);
-        decoupage.Executer(FichierEntrees);
+        try {
+            decoupage.Executer(FichierEntrees);
+        } catch (...) {
+            // A new run stopped before touching any dossier (a bad line) leaves nothing to resume:
+            // its folder goes with its record and lock.
+            if (!FReprise->Reprise())
+                FReprise->Terminer();
+            throw;
+        }
     }
     for (const QString& avertissement : FReprise->Avertissements()) FRapport.Ajouter(avertissement);
     if (FReprise->Reprise())
@@ -108,8 +173,20 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
         const qsizetype separateur = item.lastIndexOf(u';');
         const QString fichier = item.left(separateur);
         fichiers << fichier;
-        TraiterFichier(fichier, item.mid(separateur + 1), {nomEntrees, decoupage.LignesSource(fichier), FReprise->Numero()});
+        const QString dossier = item.mid(separateur + 1);
+        const TOrigineLignes origine{nomEntrees, decoupage.LignesSource(fichier), FReprise->Numero()};
+        FBilan.Lignes[dossier] += int(origine.Lignes.size() - origine.Lignes.count(0));
+        if (Annulee()) {
+            LaisserPourReprise(dossier, origine);
+            continue;
+        }
+        FLibellesModifies = decoupage.LibellesModifies(dossier);
+        if (Attente)
+            Attente->SetEntete(QStringLiteral("Dossier \"%1\" (%2/%3)").arg(dossier, QString::number(i + 1), QString::number(liste.Count())));
+        TraiterFichier(fichier, dossier, origine);
     }
+    if (Attente)
+        Attente->SetEntete(QString());
     SupprimerFichiersInterface(fichiers);
     // While a dossier is left for a rerun, the file and the record stay for it.
     if (FAReprendre.isEmpty() && MettreDeCote(FichierEntrees))
@@ -129,6 +206,11 @@ void TImportMultiDossier::RapportDossier(const QString& CodeDossier)
     for (const QString& ligne : FLignesReprise) FRapport.Ajouter(ligne);
     for (const QString& bilan : FBilansMiseAJour) FRapport.Ajouter(bilan);
     for (int i = 0; i < FSLListeRapportIN.Count(); ++i) FRapport.Ajouter(FSLListeRapportIN.Strings(i));
+    if (FLibellesModifies > 0)
+        FRapport.Ajouter(QStringLiteral("%1 libellé(s) modifié(s) : les caractères que le fichier d'interface ne peut pas "
+                                        "contenir ont été remplacés par leur forme simple (« Œ » par « OE », « – » par "
+                                        "« - », « ’ » par « ' ») et les caractères de contrôle retirés.")
+                             .arg(FLibellesModifies));
 }
 
 void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine)
@@ -137,6 +219,7 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
     FBilansMiseAJour.clear();
     FLignesReprise.clear();
     if (FReprise->Integre(CodeDossier)) {
+        FBilan.DejaIntegres << CodeDossier;
         Tirets();
         FRapport.Ajouter(QStringLiteral("Le dossier \"%1\" a déjà été intégré lors d'une exécution précédente interrompue.")
                              .arg(CodeDossier));
@@ -151,6 +234,7 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
     }
     FermerDossierImporte();
     if (!DossierImportable(CodeDossier)) {
+        RapporterLignesNonImportees(Origine);
         FNonIntegres << CodeDossier;
         return;
     }
@@ -169,6 +253,7 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
         FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" n'a pas été intégré : il est en cours d'importation par un autre "
                                         "programme ***")
                              .arg(CodeDossier));
+        RapporterLignesNonImportees(Origine);
         FNonIntegres << CodeDossier;
         FAReprendre << CodeDossier;
         return;
@@ -183,6 +268,31 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
     } catch (const std::exception& e) {
         SignalerEchec(Fichier, CodeDossier, MessageException(e));
     }
+}
+
+bool TImportMultiDossier::Annulee() const
+{
+    return Attente && Attente->AnnulationDemandee();
+}
+
+// A dossier the run did not reach once a cancel was asked: left, with its lines, for the rerun.
+void TImportMultiDossier::LaisserPourReprise(const QString& CodeDossier, const TOrigineLignes& Origine)
+{
+    Tirets();
+    FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" n'a pas été traité : l'import a été annulé. Il sera importé à la "
+                                    "prochaine exécution de ce fichier. ***")
+                         .arg(CodeDossier));
+    RapporterLignesNonImportees(Origine);
+    FNonIntegres << CodeDossier;
+    FAReprendre << CodeDossier;
+}
+
+// The user's lines a dossier left aside holds, so that the user finds them in the file.
+void TImportMultiDossier::RapporterLignesNonImportees(const TOrigineLignes& Origine)
+{
+    const QString lignes = DecrireLignes(Origine.Lignes);
+    if (!lignes.isEmpty())
+        FRapport.Ajouter(QStringLiteral("Lignes du fichier %1 non importées : %2").arg(Origine.Fichier, lignes));
 }
 
 // The dossier imported last is closed, then its lock let go.
@@ -238,9 +348,12 @@ void TImportMultiDossier::ImporterDossier(const QString& Fichier, const QString&
     }
     // A file kept from an earlier attempt says nothing of this one.
     QFile::remove(ChangerExtension(CheminWindows::VersLocal(Fichier), QStringLiteral(".ERR")));
-    const bool integre = ImporterFichier(Fichier, Origine, FSLListeRapportIN, EffacementMouvements, Attente);
+    TBilanFichier bilan;
+    const bool integre = ImporterFichier(Fichier, Origine, FSLListeRapportIN, EffacementMouvements, Attente, bilan);
     RapportDossier(CodeDossier);
     if (integre) {
+        FBilan.Integres << CodeDossier;
+        FBilan.Refusees[CodeDossier] = bilan.LignesRefusees;
         FReprise->FinDossier(CodeDossier);
         return;
     }

@@ -20,6 +20,10 @@
 // A stopped run is abandoned rather than resumed with AbandonnerReprise: what it wrote into the
 // dossiers it had begun goes, the dossiers it integrated stay as they are, and its folder goes;
 // nothing is imported and the entries file keeps its name.
+// A cancel asked in the run's wait window stops the dossier being imported between two entries
+// (what it wrote is removed) and leaves it and the dossiers after it for a rerun. The report ends
+// with one closing line: the dossiers integrated, left for a rerun and refused, the lines imported,
+// refused and waiting, the name the entries file was set aside under, the run's duration.
 //
 // Exit codes: 0 every dossier integrated (refused lines are in the report); 2 the run stopped on
 // an error, or a dossier was not integrated. An EArretApplication raised during the run reaches
@@ -28,6 +32,8 @@
 #include "TStringList.h"
 #include "U_IntMelixImportation.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -74,13 +80,18 @@ public:
 // list and the deletion of the movements of years N and N+1 first. True once the dossier is
 // integrated, false when the import's checks refused the file (nothing imported, the reason in
 // the report); raises when the import failed.
-// Origine tells the entries file's line behind each line of the file, for the report.
+// Origine tells the entries file's line behind each line of the file, for the report. Attente, when
+// given, is the run's wait window, already shown: the import shows its progress there. Bilan
+// receives the count of refused lines.
+struct TBilanFichier {
+    int LignesRefusees = 0;
+};
 using TImporterFichier = std::function<bool(const QString& Fichier, const TOrigineLignes& Origine, TStringList& Rapport,
-                                            bool EffacementMouvements, TAttente* Attente)>;
+                                            bool EffacementMouvements, TAttente* Attente, TBilanFichier& Bilan)>;
 
 // The interface import of the accounting dossiers.
 bool ImporterFichierCompta(const QString& Fichier, const TOrigineLignes& Origine, TStringList& Rapport,
-                           bool EffacementMouvements, TAttente* Attente);
+                           bool EffacementMouvements, TAttente* Attente, TBilanFichier& Bilan);
 // The same import, the time of its passes added to Chrono (not owned) when there is one.
 TImporterFichier ImportComptaChronometre(TChronoImport* Chrono);
 
@@ -124,6 +135,10 @@ private:
     void ExecuterTraitement(const QString& FichierEntrees);
     void TraiterFichier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine);
     bool DossierImportable(const QString& CodeDossier);
+    void RapporterLignesNonImportees(const TOrigineLignes& Origine);
+    bool Annulee() const;
+    void LaisserPourReprise(const QString& CodeDossier, const TOrigineLignes& Origine);
+    void Conclure();
     void ImporterDossier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine);
     TRetraitDossier RetirerEcritsInterrompus(const TReperesDossier& Reperes, qint32 Numero);
     void Abandonner(const QString& FichierEntrees);
@@ -144,6 +159,18 @@ private:
     QStringList FAReprendre;
     QString FSauvegarde;
     TStringList FSLListeRapportIN;
+    // The labels of the current dossier's lines the splitter's cleaning changed.
+    int FLibellesModifies = 0;
+    // What the run's closing line counts: the lines of the user's file of each dossier, the
+    // dossiers integrated (by this run, by an earlier one), the lines refused by their import.
+    struct TBilanExecution {
+        QHash<QString, int> Lignes;
+        QStringList Integres;
+        QStringList DejaIntegres;
+        QHash<QString, int> Refusees;
+    };
+    TBilanExecution FBilan;
+    QElapsedTimer FDuree;
     // The closing lines of the upgrades the dossier's opening ran with commands in error.
     QStringList FBilansMiseAJour;
     // What a resumed dossier's earlier rows were, told in its report.

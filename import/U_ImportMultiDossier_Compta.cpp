@@ -7,7 +7,7 @@
 namespace {
 
 bool Importer(const QString& Fichier, const TOrigineLignes& Origine, TStringList& Rapport, bool EffacementMouvements,
-              TChronoImport* Chrono)
+              TAttente* Attente, TBilanFichier& Bilan, TChronoImport* Chrono)
 {
     QString echec;
     bool refuse = false;
@@ -20,7 +20,9 @@ bool Importer(const QString& Fichier, const TOrigineLignes& Origine, TStringList
         import.SetNumeroImport(Origine.NumeroImport);
         import.SetEffacementMouvements(EffacementMouvements);
         import.SetChrono(Chrono);
+        import.SetAttenteAppelant(Attente);
         import.Executer();
+        Bilan.LignesRefusees = import.LignesRefusees();
         echec = import.Echec();
         refuse = import.Refuse();
     }
@@ -32,13 +34,15 @@ bool Importer(const QString& Fichier, const TOrigineLignes& Origine, TStringList
 } // namespace
 
 bool ImporterFichierCompta(const QString& Fichier, const TOrigineLignes& Origine, TStringList& Rapport,
-                           bool EffacementMouvements, TAttente*)
+                           bool EffacementMouvements, TAttente* Attente, TBilanFichier& Bilan)
 {
-    return Importer(Fichier, Origine, Rapport, EffacementMouvements, nullptr);
+    return Importer(Fichier, Origine, Rapport, EffacementMouvements, Attente, Bilan, nullptr);
 }
 
 TImporterFichier ImportComptaChronometre(TChronoImport* Chrono)
 {
     return [Chrono](const QString& Fichier, const TOrigineLignes& Origine, TStringList& Rapport, bool EffacementMouvements,
-                    TAttente*) { return Importer(Fichier, Origine, Rapport, EffacementMouvements, Chrono); };
+                    TAttente* Attente, TBilanFichier& Bilan) {
+        return Importer(Fichier, Origine, Rapport, EffacementMouvements, Attente, Bilan, Chrono);
+    };
 }

@@ -112,6 +112,9 @@ public:
     const TStringList& ListeIntErreurs() const { return FormIntErreursComptaMelix; }
     // Entries built in memory per batch written while the file is read (150 000).
     void SetTailleLotSynchronisation(int Valeur) { FTailleLotSynchronisation = Valeur; }
+    // The lines of the last run not imported: refused by their own error, or belonging to an
+    // entry of a blocked journal or past exercise N+1.
+    int LignesRefusees() const { return NbLgnErreur() + FLignesEcartees; }
 
 protected:
     void ControlerAvantLecture() override;
@@ -177,6 +180,8 @@ protected:
         QChar TypeCompteEcheance = u'G';
         double Taux = 1.0;
         bool SauterAnalytique = false;
+        // The entry's first and last lines in the file, for the report.
+        int PremiereLigne = 0, DerniereLigne = 0;
         TEcritureEnCours();
         ~TEcritureEnCours();
     };
@@ -339,6 +344,7 @@ protected:
     // The own error list; shown by the integration-error list when the end pass has no report list.
     TStringList FormIntErreursComptaMelix;
     int NbLgnEquilibrage = 0;
+    int FLignesEcartees = 0;
     int DernierTiers = 0;
     TStringList ListeUpdateNote;
     TStringList ListeUnite, ListeBanques, ListeSecAna, ListeRegroupements;   // sorted

@@ -63,13 +63,13 @@ void TImportationComptaMelix::ImporterDossier(const QString& Ligne)
 {
     if (!FonctionAutorisee(CodeCollaborateur(), QStringLiteral("TRST"), CodeDossier())) {
         AjouterCompteRendu(
-            QStringLiteral("ligne %1: Impossible d'importer le dossier, vous n'avez pas la fonction TRST !").arg(NumLgn));
+            LieuLigne(NumLgn) + QStringLiteral(": Impossible d'importer le dossier, vous n'avez pas la fonction TRST !"));
         return;
     }
     if (TConnexionDossier::VerifierUtilisateursConnectes(false, true, QString(), QString(), false, false)) {
-        AjouterCompteRendu(QStringLiteral("ligne %1: Impossible d'importer le dossier, un autre utilisateur est connecté "
-                                          "sur ce dossier !")
-                               .arg(NumLgn));
+        AjouterCompteRendu(LieuLigne(NumLgn)
+                           + QStringLiteral(": Impossible d'importer le dossier, un autre utilisateur est connecté sur ce "
+                                            "dossier !"));
         return;
     }
     const QString dossierCode = CodeDossier();

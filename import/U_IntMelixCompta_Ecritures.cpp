@@ -271,18 +271,20 @@ void TImportationComptaMelix::ImporterEcritureDansBloc(QString& Ligne, bool Hist
             }
         }
     } retrait{Historique ? nullptr : GE_NetNp1.get()};
+    e.PremiereLigne = NumLgn;
     if (!OuvrirEcriture(Ligne, e))
         return;
     for (;;) {
         if (Ligne.startsWith(u'3'))
             break;
+        e.DerniereLigne = NumLgn;
         try {
             TraiterLigneEcriture(Ligne, e);
         } catch (const std::exception& erreur) {
             const QString message = MessageException(erreur);
             ++FNbLgnErreur;
-            ListeErr.Add(QStringLiteral("ligne %1: %2").arg(QString::number(NumLgn), message));
-            ZUBLog::Signaler(QStringLiteral("ligne %1:").arg(NumLgn) + message);
+            ListeErr.Add(LieuLigne(NumLgn) + QStringLiteral(": ") + message);
+            ZUBLog::Signaler(LieuLigne(NumLgn) + u':' + message);
             ZUBLog::Signaler(Ligne);
         }
         ++NbLignesImport;
@@ -291,7 +293,10 @@ void TImportationComptaMelix::ImporterEcritureDansBloc(QString& Ligne, bool Hist
         if (!LireLigne(Ligne))
             break;
     }
+    // A failure of the closing is the entry's, which the report names by its lines.
+    RecordEnCours = {e.PremiereLigne, e.DerniereLigne};
     CloreEcriture(e);
+    RecordEnCours = {};
 }
 
 bool TImportationComptaMelix::OuvrirEcriture(const QString& Ligne, TEcritureEnCours& E)
@@ -440,20 +445,22 @@ bool TImportationComptaMelix::EcritureRefusee(const QString& Ligne, const TEcrit
     const bool bloquee = ErreurEcrJnlBoque || (!ImportType6 && journalBloque())
                          || (dateEcriture <= blocage && DateBlocageAccesClient());
     if (bloquee) {
+        ++FLignesEcartees;
         if (!ErreurEcrJnlBoque)
             AjouterCompteRendu(dateEcriture > blocage
-                                   ? QStringLiteral("ligne %1: Une écriture correspond à la date de blocage du journal %2!")
-                                         .arg(QString::number(NumLgn), E.Journal)
-                                   : QStringLiteral("ligne %1: le cabinet d'expertise comptable a bloqué l'accès aux "
+                                   ? QStringLiteral("%1: Une écriture correspond à la date de blocage du journal %2!")
+                                         .arg(LieuLigne(NumLgn), E.Journal)
+                                   : QStringLiteral("%1: le cabinet d'expertise comptable a bloqué l'accès aux "
                                                     "écritures antérieures au %2 sur le journal %3!")
-                                         .arg(QString::number(NumLgn), DateToStr(blocage), E.Journal));
+                                         .arg(LieuLigne(NumLgn), DateToStr(blocage), E.Journal));
         ErreurEcrJnlBoque = true;
         return true;
     }
     if (dateEcriture > DateFinExerciceDecale(1) || EcritureSupANp1) {
+        ++FLignesEcartees;
         if (!EcritureSupANp1)
             AjouterCompteRendu(
-                QStringLiteral("ligne %1: La date d'écriture est supérieure à la fin d'exercice N+1 !").arg(NumLgn));
+                LieuLigne(NumLgn) + QStringLiteral(": La date d'écriture est supérieure à la fin d'exercice N+1 !"));
         EcritureSupANp1 = true;
         return true;
     }
@@ -554,7 +561,7 @@ void TImportationComptaMelix::ImporterLigneGenerale(const QString& Ligne, TEcrit
         QString erreur;
         E.Compte = ConvertirCodeCompte(compteLu, erreur, contexte);
         if (!erreur.isEmpty()) {
-            ListeAvert.Add(QStringLiteral("Erreur Ligne %1 %2").arg(QString::number(NumLgn), erreur));
+            ListeAvert.Add(QStringLiteral("Erreur %1 %2").arg(LieuLigne(NumLgn, QStringLiteral("Ligne %1")), erreur));
             E.Compte = ConvertirCodeCompte(QStringLiteral("G471"), erreur, contexte);
         }
     }
@@ -648,7 +655,8 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
     if (!ChampBrut(Ligne, Type2("INT_QTE2")).isEmpty() && unite != unite2)
         quantite2 = Quantite(Champ(Ligne, Type2("INT_QTE2")));
     if (unite == unite2 && !unite.isEmpty())
-        ListeAvert.Add(QStringLiteral("Erreur Ligne %1 : La même unité est renseignée sur les deux quantités.").arg(NumLgn));
+        ListeAvert.Add(QStringLiteral("Erreur %1 : La même unité est renseignée sur les deux quantités.")
+                           .arg(LieuLigne(NumLgn, QStringLiteral("Ligne %1"))));
     const double taux = E.Taux = TauxLigne(Ligne, E, Jour);
     E.Jour = Jour;
     const TDateTime dateTVA = ChampBrut(Ligne, Type2("INT_DATE_TVA")).isEmpty()
@@ -757,6 +765,7 @@ void TImportationComptaMelix::CloreEcriture(TEcritureEnCours& E)
     // would otherwise keep it, unbalanced, for its synchronisation.
     bool equilibree = false;
     TErreurEcriture resultat = eeOk;
+    const Currency ecart = g.Solde();
     try {
         equilibree = Equilibrer(E);
         resultat = g.Valider(false);
@@ -770,8 +779,14 @@ void TImportationComptaMelix::CloreEcriture(TEcritureEnCours& E)
         throw EGestion(QStringLiteral("L'écriture du journal %1 n'a pas pu être validée (code %2), elle n'est pas importée !")
                            .arg(E.Journal, QString::number(int(resultat))));
     }
-    if (equilibree)
+    if (equilibree) {
         ++NbLgnEquilibrage;
+        // The lines the balancing line was added to, and where, for the user to check them.
+        ListeAvert.Add(QStringLiteral("%1 : l'écriture du journal %2 n'était pas équilibrée (écart de %3), une ligne de "
+                                      "rééquilibrage a été ajoutée sur le compte 471")
+                           .arg(LieuLignes(E.PremiereLigne, E.DerniereLigne), E.Journal,
+                                CurrToStrF(ecart < Currency() ? -ecart : ecart, ffFixed, 2)));
+    }
     ++NbEcr;
 }
 

@@ -338,7 +338,7 @@ void TImportationComptaMelix::EcrireCompteRendu()
     TStringList sansErreur;
     auto compte = [this, &sansErreur](const QString& Code) {
         QString erreur;
-        return ConvertirCodeCompte(Code, erreur, TContexteConversion{Dossier(), sansErreur, sansErreur, NumLgn, FLimiterCodeComptes});
+        return ConvertirCodeCompte(Code, erreur, TContexteConversion{Dossier(), sansErreur, sansErreur, NumLgn, FLimiterCodeComptes, QString()});
     };
     compteur(NbLigneEcrExercice, QStringLiteral("    - %1 lignes d'écritures (N et N+1)"));
     compteur(NbLigneHisto, QStringLiteral("    - %1 lignes d'historique (N-x)"));

@@ -80,7 +80,8 @@ QString TImportationComptaMelix::Champ(const QString& Ligne, const QString& Nom,
 
 TContexteConversion TImportationComptaMelix::ContexteConversion()
 {
-    return TContexteConversion{Dossier(), ListeErr, ListeAvert, NumLgn, FLimiterCodeComptes};
+    return TContexteConversion{Dossier(), ListeErr, ListeAvert, NumLgn, FLimiterCodeComptes,
+                               LigneOrigine(NumLgn) > 0 ? LieuLigne(NumLgn) : QString()};
 }
 
 // ---- journal record 7

@@ -59,6 +59,7 @@ void TImportationComptaMelix::ReinitialiserEtat()
     DictSoldeLettrage.clear();
     ListeSecAnaCharge = false;
     NbLgnEquilibrage = 0;
+    FLignesEcartees = 0;
     if (!FErreurs)
         FormIntErreursComptaMelix.Clear();
     InfosAnalytique.AnaParametre = InfosAnalytique.RecupAna6 = InfosAnalytique.RecupAna7 = false;

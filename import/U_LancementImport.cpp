@@ -9,6 +9,7 @@
 #include "D_BDDImmo.h"
 #include "U_Docvane.h"
 #include "EGestion.h"
+#include "F_Configuration.h"
 #include "Exceptions.h"
 #include "InterfaceUtilisateur.h"
 #include "U_BilansMiseAJour.h"
@@ -24,9 +25,11 @@
 #include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBMoteursFichiers.h"
 #include "U_ZUBParametre.h"
+#include "TZUBCreerFiches.h"
 #include "ZubMessageDlg.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <optional>
@@ -83,6 +86,8 @@ const QString AucunFichierImporte = QStringLiteral("aucun fichier importé");
 TLancementImport::TLancementImport()
     : AttenteImportation(QStringLiteral("AttenteImportation")), ImporterFichier(ImportComptaChronometre(&Chrono))
 {
+    // The run stops between two entries when asked: what it left is for the next run of the file.
+    AttenteImportation.SetAnnulable(true);
 }
 
 void TLancementImport::ConsignerArret(const QStringList& Raisons, const QString& Conclusion) const
@@ -111,6 +116,31 @@ void TLancementImport::LireParametres()
 }
 
 bool TLancementImport::OuvrirCabinet()
+{
+    // An environment saved wrong must not close every later start on the same error: once the
+    // error is shown, the dialog that made it is offered again and the opening tried once more
+    // with what it saved.
+    try {
+        if (OuvrirCabinetUneFois()) return true;
+    } catch (const EArretApplication&) {
+        if (!EnvironnementACorriger()) throw;
+        DataModuleBDDCommun().Configuration().Executer();
+        return OuvrirCabinetUneFois();
+    }
+    if (!EnvironnementACorriger()) return false;
+    DataModuleBDDCommun().Configuration().Executer();
+    return OuvrirCabinetUneFois();
+}
+
+bool TLancementImport::EnvironnementACorriger()
+{
+    TDataModuleBDDCommun& commun = DataModuleBDDCommun();
+    return FenetresConfiguration().Disponible() && !commun.DatabaseC_COMMUN.Connected()
+           && commun.Configuration().NombreAffichages == 0 && !ZUBParametre::Existe(QStringLiteral("/FICHIERCONFIG"))
+           && !ZUBFichier::Existe(FichierAutoConfig());
+}
+
+bool TLancementImport::OuvrirCabinetUneFois()
 {
     QStringList raisons;
     QStringList bilans;
@@ -239,10 +269,61 @@ void TRapportSortie::Ajouter(const QString& Ligne)
     QTextStream(stdout) << Ligne << '\n';
 }
 
+QString AideProgrammeImport(const QString& Programme)
+{
+    return QStringLiteral(
+               "Utilisation : %1 /FICHIERCONFIG=<configuration> /CABINET=<cabinet> /UTIL=<collaborateur> /MDPC=<mot de passe>\n"
+               "         [/FICHIER=<fichier d'écritures> [/AUTO /FICHIER_LOG=<journal>]]\n"
+               "\n"
+               "Importe un fichier d'écritures de plusieurs dossiers du cabinet : chaque dossier reçoit ses écritures, le\n"
+               "rapport dit par dossier ce qui a été intégré et chaque ligne refusée, avec sa ligne dans le fichier.\n"
+               "\n"
+               "Paramètres :\n"
+               "  /FICHIERCONFIG=<fichier>  le fichier de configuration du cabinet (imprimé par le créateur de cabinet) ;\n"
+               "                            sans lui, l'environnement configuré sur le poste\n"
+               "  /CABINET=<code>           le cabinet\n"
+               "  /UTIL=<code>              le collaborateur, /MDPC=<mot de passe> son mot de passe\n"
+               "  /FICHIER=<fichier>        le fichier d'écritures à importer aussitôt ; sans lui, la fenêtre du programme\n"
+               "                            s'affiche pour le choisir (il faut alors un affichage)\n"
+               "  /AUTO                     sans fenêtres : le rapport va dans le journal de /FICHIER_LOG=\n"
+               "  /FICHIER_LOG=<fichier>    le journal horodaté du rapport\n"
+               "  /? ou --help              cette aide\n"
+               "\n"
+               "Codes de sortie :\n"
+               "  0  tous les dossiers ont été intégrés (les lignes refusées sont dans le rapport)\n"
+               "  1  le cabinet n'a pas été ouvert (mot de passe refusé, cabinet inconnu, /UTIL= manquant, configuration\n"
+               "     absente, répertoire du cabinet non accessible en écriture...)\n"
+               "  2  l'exécution s'est arrêtée sur une erreur (fichier d'écritures absent ou illisible...) ou un dossier\n"
+               "     n'a pas été intégré : la même commande relancée reprend ce qui reste à faire\n"
+               "\n"
+               "Variables d'environnement : MELIX_REGISTRE (dossier du registre), MELIX_LECTEURS (lecteurs Windows),\n"
+               "MELIX_ATTENTE_VERROU_DOSSIER (secondes d'attente d'un dossier importé par un autre programme, 120).\n")
+        .arg(Programme);
+}
+
+namespace {
+
+// "/?", "-?", "-h" or "--help" among the arguments.
+bool AideDemandee(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "/?" || argument == "-?" || argument == "-h" || argument == "--help" || argument == "/AIDE")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int ExecuterProgrammeImport(int& argc, char* argv[],
                             const std::function<std::unique_ptr<QCoreApplication>(int&, char**)>& CreerApplication,
                             const std::function<int(QCoreApplication&)>& Executer)
 {
+    if (AideDemandee(argc, argv)) {
+        QTextStream(stdout) << AideProgrammeImport(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName());
+        return 0;
+    }
     ZUBLog::Initialiser();
     ZUBParametre::Initialiser(argc, argv);
     InstallerFabriqueUqaClient();
@@ -261,6 +342,9 @@ int ExecuterProgrammeImport(int& argc, char* argv[],
             QTextStream(stderr) << MessageException(e) << '\n';
             code = TImportMultiDossier::SortieErreur;
         }
+        // The windows made once for the program go while their application is there, whatever
+        // ended the run (a firm that was not opened ends it by an exception).
+        ZUBCreerFiches().DetruireFiches();
         FermerServicesImport();
         FinaliserUtilsGestion();
     }

@@ -51,7 +51,9 @@ public:
     // The firm opening; false when it was not opened. An error of the opening (a configuration
     // or a client library missing, a server refusing...) is shown and means the firm was not
     // opened. An end of the program asked during the opening (EArretApplication) travels on,
-    // its reasons logged first.
+    // its reasons logged first. With windows, an environment saved earlier that does not open
+    // the firm's commons has "Gestion des environnements" shown again, and the opening is tried
+    // once more with what it saved.
     bool OuvrirCabinet();
     // The log of an unattended run stopped before its import: the reasons, one line each, then
     // "*** Traitement interrompu : <Conclusion> ***". Nothing without /AUTO or a log name.
@@ -66,6 +68,10 @@ public:
     const QStringList& DossiersNonIntegres() const { return FNonIntegres; }
 
 private:
+    bool OuvrirCabinetUneFois();
+    // The commons were not reached with an environment of the registry this start did not ask
+    // for, and the dialog can be shown.
+    static bool EnvironnementACorriger();
     void EcrireChrono() const;
 
     QString FSauvegarde;
@@ -79,9 +85,14 @@ public:
     void Ajouter(const QString& Ligne) override;
 };
 
-// An import program's process: log, switches and the platform's services; the application
-// object CreerApplication makes; the services a run needs, then Executer; whatever ends the run
-// turned into the exit code; what it left open closed, in order, before the application goes.
+// The usage the program prints for "/?" or "--help": its switches, its exit codes, the settings
+// it reads from the environment.
+QString AideProgrammeImport(const QString& Programme);
+
+// An import program's process: "/?" or "--help" prints the usage and ends with 0; otherwise log,
+// switches and the platform's services; the application object CreerApplication makes; the
+// services a run needs, then Executer; whatever ends the run turned into the exit code; the
+// windows and what the run left open closed, in order, before the application goes.
 int ExecuterProgrammeImport(int& argc, char* argv[],
                             const std::function<std::unique_ptr<QCoreApplication>(int&, char**)>& CreerApplication,
                             const std::function<int(QCoreApplication&)>& Executer);

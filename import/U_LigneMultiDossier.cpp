@@ -167,7 +167,11 @@ Currency LireMontant(QStringView texte, const QString& fichier, int numLigne, in
     if (texte.isEmpty())
         return Currency();
     Currency montant;
-    if (LireMontantSimple(texte, montant) || TryStrToCurr(texte.toString(), montant))
+    if (LireMontantSimple(texte, montant))
+        return montant;
+    // The number reading takes "75e-1" for 7,50: a user never writes an amount so, a misread cell does.
+    const bool exposant = texte.contains(u'e', Qt::CaseInsensitive);
+    if (!exposant && TryStrToCurr(texte.toString(), montant))
         return montant;
     if (FormeDeNombre(texte))
         RefuserTropGrand(texte, fichier, numLigne, colonne);
@@ -391,8 +395,7 @@ void LireLigneMultiDossier(const TColonnes& Colonnes, const QString& Fichier, in
     Affecter(Ligne.Compte, c[4]);
     if (Ligne.Compte.isEmpty())
         Refuser(Fichier, NumLigne, 4, QStringLiteral("le numéro de compte n'est pas renseigné"));
-    FiltrerCaracteres(c[5], Ligne.LibelleA);
-    FiltrerCaracteres(c[6], Ligne.LibelleB);
+    Ligne.LibellesModifies = int(NettoyerLibelle(c[5], Ligne.LibelleA)) + int(NettoyerLibelle(c[6], Ligne.LibelleB));
     const Currency debit = LireMontant(c[7], Fichier, NumLigne, 7);
     const Currency credit = LireMontant(c[8], Fichier, NumLigne, 8);
     VerifierTaille(debit, c[7], Fichier, NumLigne, 7);

@@ -20,6 +20,7 @@ struct TLigneMultiDossier {
     QString LibelleA;
     QString LibelleB;
     QString Echeance;
+    int LibellesModifies = 0; // labels the cleaning changed (0, 1 or 2)
     bool AvecMontant = false; // an empty amount, or one of 0,00 in cents, counts as absent
     char Sens = '0';          // '0' debit, '1' credit
     qint64 Centimes = 0;
@@ -42,7 +43,8 @@ struct TColonnes {
 };
 TColonnes DecouperColonnes(QStringView Ligne);
 
-// Takes, cleans and checks the columns of line NumLigne of Fichier. A dossier
+// Takes, cleans and checks the columns of line NumLigne of Fichier: the dossier code through the
+// character filter, the labels kept as the interface file can hold them. A dossier
 // code holding "/", a date that is not a day of the calendar, an amount that
 // is not a number or does not fit twelve digits in cents, or an empty account
 // raise EConvertError naming the file, the line and the column.

@@ -13,8 +13,15 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +67,19 @@ int ReponseVerrouServeur(TZUBDataBase& Base, const QString& Requete, const QStri
     return requete->Fields(0).AsInteger();
 }
 
+// A lock file that cannot be made (a folder not writable, missing) is no other program's doing:
+// said at once with the system's reason, rather than after the whole wait.
+void VerifierFichierVerrou(const QString& Fichier, const QString& CodeDossier)
+{
+    const int descripteur = ::open(QFile::encodeName(Fichier).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (descripteur >= 0) {
+        ::close(descripteur);
+        return;
+    }
+    throw EGestion(QStringLiteral("Le verrou d'import du dossier \"%1\" ne peut pas être créé (\"%2\") : %3")
+                       .arg(CodeDossier, Fichier, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
 } // namespace
 
 struct TVerrouDossierImport::TPrive {
@@ -90,6 +110,7 @@ std::unique_ptr<TVerrouDossierImport> TVerrouDossierImport::Prendre(const QStrin
     }
     const QString fichier = FichierVerrou(CodeCabinet, CodeDossier);
     if (!fichier.isEmpty()) {
+        VerifierFichierVerrou(fichier, CodeDossier);
         QDeadlineTimer limite(qint64(AttenteSecondes) * 1000);
         while (!prive->Fichier.PrendreFichierVerrou(fichier)) {
             // A file that cannot be created will not be created by waiting.

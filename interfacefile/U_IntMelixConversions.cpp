@@ -12,6 +12,12 @@
 
 namespace {
 
+// "Ligne <n>", or where the line comes from in the user's file when that is known.
+QString LieuConversion(const TContexteConversion& Contexte)
+{
+    return Contexte.Lieu.isEmpty() ? QStringLiteral("Ligne %1").arg(Contexte.NumLgn) : Contexte.Lieu;
+}
+
 bool EstChiffre(QChar c)
 {
     return c >= u'0' && c <= u'9';
@@ -97,8 +103,9 @@ QString ConvertirCompteGeneral(const QString& code, QString& erreur, const TCont
         return ctx.LimiterCodeComptes ? LimiterCompte(suite, ctx.Dossier.LongueurCompte()) : suite.toString();
     const QString avant = suite.toString();
     const QString resultat = QStringLiteral("471") + avant;
-    ctx.ListeAvert.Add(QStringLiteral("Le compte général \"%1\" n'était pas conforme et a été renommé en \"%2\"")
-                           .arg(avant, resultat));
+    const QString avertissement =
+        QStringLiteral("Le compte général \"%1\" n'était pas conforme et a été renommé en \"%2\"").arg(avant, resultat);
+    ctx.ListeAvert.Add(ctx.Lieu.isEmpty() ? avertissement : ctx.Lieu + QStringLiteral(" : ") + avertissement);
     return ctx.LimiterCodeComptes ? LimiterCompte(resultat, ctx.Dossier.LongueurCompte()) : resultat;
 }
 
@@ -108,7 +115,7 @@ QString ConvertirCodeCompte(const QString& Code, QString& Erreur, const TContext
 {
     Erreur.clear();
     if (Code.trimmed().isEmpty()) {
-        Erreur = QStringLiteral("Ligne %1 : N° de compte non renseigné !").arg(Contexte.NumLgn);
+        Erreur = LieuConversion(Contexte) + QStringLiteral(" : N° de compte non renseigné !");
         return Code;
     }
     QString code = Code.toUpper().trimmed();
@@ -116,8 +123,7 @@ QString ConvertirCodeCompte(const QString& Code, QString& Erreur, const TContext
     if (code.at(0) >= u'1' && code.at(0) <= u'8' && QueDesChiffres(QStringView(code).mid(1))) {
         code.prepend(u'G');
         // The line is imported: a warning, not an error counted among the ignored lines.
-        Contexte.ListeAvert.Add(QStringLiteral("Ligne %1 : Ajout automatique du type de compte %2")
-                                  .arg(QString::number(Contexte.NumLgn), code));
+        Contexte.ListeAvert.Add(LieuConversion(Contexte) + QStringLiteral(" : Ajout automatique du type de compte ") + code);
     }
     switch (code.at(0).unicode()) {
     case u'0':
@@ -142,9 +148,8 @@ QString ConvertirCodeCompte(const QString& Code, QString& Erreur, const TContext
     QString nettoye = code;
     nettoye.replace(illegaux, QStringLiteral("_"));
     if (nettoye != code)
-        Contexte.ListeAvert.Add(QStringLiteral("Ligne %1: Le compte '%2' contenait des caractères illégaux, "
-                                             "il a été renommé '%3'")
-                                  .arg(QString::number(Contexte.NumLgn), code, nettoye));
+        Contexte.ListeAvert.Add(QStringLiteral("%1: Le compte '%2' contenait des caractères illégaux, il a été renommé '%3'")
+                                  .arg(LieuConversion(Contexte), code, nettoye));
     return nettoye;
 }
 

@@ -41,6 +41,9 @@ struct TContexteConversion {
     TStringList& ListeAvert;
     int NumLgn = 0;
     bool LimiterCodeComptes = false;
+    // Where the line comes from when the interface file was written from the user's file (the
+    // report then names it before each message about the line); empty otherwise.
+    QString Lieu;
 };
 
 // The account code as the dossier stores it: general codes lose their "G",

@@ -7,9 +7,11 @@
 #include "U_UtilsDivers.h"
 #include "U_ZUBLog.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <algorithm>
 #include <cstring>
@@ -49,12 +51,31 @@ int LignesComptees(QByteArrayView Texte, qsizetype CrFinaux)
 
 } // namespace
 
+TListeAvertissements::TListeAvertissements()
+{
+    SetSorted(true);
+    SetDuplicates(dupIgnore);
+}
+
+int TListeAvertissements::CompareStrings(const QString& s1, const QString& s2) const
+{
+    // One per thread: a collator is not meant to be shared between threads.
+    thread_local const QCollator numerique = [] {
+        QCollator c(QLocale(QLocale::French, QLocale::France));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        c.setNumericMode(true);
+        return c;
+    }();
+    const int ordre = numerique.compare(s1, s2);
+    if (ordre != 0)
+        return ordre < 0 ? -1 : 1;
+    return TStringList::CompareStrings(s1, s2);
+}
+
 TImportation::TImportation() : FAttente(std::make_unique<TAttente>())
 {
     FAttente->SetTitre(TitreInterface);
     FAttente->SurTraitement = [this](TAttente*) { ExecuterTraitement(); };
-    ListeAvert.SetSorted(true);
-    ListeAvert.SetDuplicates(dupIgnore);
     for (const TTypeEnregistrement& type : ComptaEnregTypes())
         ObjectDictionaryComptaEnregTypes.insert(QString::fromLatin1(type.Nom),
                                                 CreerDictionnairePositions(type.Champs));
@@ -64,7 +85,11 @@ TImportation::~TImportation() = default;
 
 void TImportation::Executer()
 {
-    if (TailleFichier(FFichier) != 0)
+    if (TailleFichier(FFichier) == 0)
+        return;
+    if (FAttenteAppelant && FAttenteAppelant->EnCours())
+        ExecuterTraitement();
+    else
         FAttente->Executer();
 }
 
@@ -106,8 +131,10 @@ void TImportation::ExecuterTraitement()
     Reinitialiser();
     const QString chemin = CheminWindows::VersLocal(FFichier);
     ChargerFichier(chemin);
-    FAttente->SetValeurMax(NombreLignesTotal);
-    FAttente->SetPosition(0);
+    FRangOrigine = 0;
+    FNombreOrigine = int(FOrigine.Lignes.size() - FOrigine.Lignes.count(0));
+    Attente().SetValeurMax(ValeurMaxProgression());
+    Attente().SetPosition(0);
     NumLgnBorne = 0;
 
     if (FErreurs && FRAZErreurs)
@@ -119,7 +146,7 @@ void TImportation::ExecuterTraitement()
         FEchec = MessageDe(e);
         if (FErreurs)
             ++FNbLgnErreur;
-        SignalerErreur(MessageDe(e), FDerniereLigne, FErreurs);
+        SignalerErreur(LieuLigne(NumLgn), MessageDe(e), FDerniereLigne, FErreurs);
     }
     FLignes.clear();
     FLigneSuivante = 0;
@@ -168,25 +195,36 @@ void TImportation::LireFichier()
         if (FEffacementMouvements) {
             if (!FDossierCourant)
                 throw Exception(QStringLiteral("Suppression des mouvements N et N+1 impossible : aucun dossier n'est ouvert."));
-            FDossierCourant->SupprimerMouvementsNNp1();
+            const int supprimees = FDossierCourant->SupprimerMouvementsNNp1();
+            // Told in the report, which is read where nobody saw the question asked before the run.
+            if (FErreurs)
+                FErreurs->Add(QStringLiteral("Suppression des mouvements N et N+1 avant l'import : %1 ligne(s) d'écriture "
+                                             "supprimée(s)")
+                                  .arg(supprimees));
         }
         AvantLecture();
         if (ImportNonAutoriseTRST || ImportNonAutorise)
             return;
     }
     NumLgn = 0;
-    FAttente->SetTitre(TitreInterface);
-    FAttente->SetValeurMax(NombreLignesTotal);
-    FAttente->SetPosition(0);
+    FRangOrigine = 0;
+    Attente().SetTitre(TitreInterface);
+    Attente().SetValeurMax(ValeurMaxProgression());
+    Attente().SetPosition(0);
     NumLgnBorne = 0;
     PremiereLigneTypeO = true;
     NbEcr = 0;
     {
         const TMesurePhase mesure(FChrono, TPhaseImport::Ecritures);
         QString ligne;
-        while (LireLigne(ligne))
+        while (LireLigne(ligne)) {
+            // Each handled line is a whole entry with the lines that follow it: between two, a
+            // cancel asked in the window stops the file, which then counts as failed.
+            if (Attente().AnnulationDemandee())
+                throw EImportInterrompu(QStringLiteral("Import annulé par l'utilisateur"));
             if (!ligne.isEmpty())
                 TraiterLigne(ligne);
+        }
         if (FDerniereLigne.startsWith(u'O') && !Observation.isEmpty())
             EcrireObservation();
     }
@@ -196,6 +234,7 @@ void TImportation::LireFichier()
 
 void TImportation::TraiterLigne(QString& Ligne)
 {
+    RecordEnCours = {};
     try {
         RecupererLigne(Ligne);
     } catch (const EImportInterrompu&) {
@@ -209,16 +248,46 @@ void TImportation::RefuserLigne(const std::exception& E, const QString& Ligne)
 {
     if (FErreurs)
         ++FNbLgnErreur;
-    SignalerErreur(MessageDe(E), Ligne, FErreurs ? &ListeErr : nullptr);
+    const QString lieu = RecordEnCours.Premiere > 0 ? LieuLignes(RecordEnCours.Premiere, RecordEnCours.Derniere)
+                                                     : LieuLigne(NumLgn);
+    SignalerErreur(lieu, MessageDe(E), Ligne, FErreurs ? &ListeErr : nullptr);
 }
 
-void TImportation::SignalerErreur(const QString& Message, const QString& Ligne, TStringList* Liste)
+int TImportation::ValeurMaxProgression() const
 {
-    QString texte = QStringLiteral("ligne %1").arg(NumLgn);
-    const int source = NumLgn > 0 && NumLgn <= FOrigine.Lignes.size() ? FOrigine.Lignes.at(NumLgn - 1) : 0;
-    if (source > 0)
-        texte += QStringLiteral(" (fichier %1, ligne %2)").arg(FOrigine.Fichier, QString::number(source));
-    texte += QStringLiteral(": ") + Message;
+    return FNombreOrigine > 0 ? FNombreOrigine : NombreLignesTotal;
+}
+
+int TImportation::LigneOrigine(int Numero) const
+{
+    return Numero > 0 && Numero <= FOrigine.Lignes.size() ? FOrigine.Lignes.at(Numero - 1) : 0;
+}
+
+QString TImportation::LieuLigne(int Numero, const QString& Seule) const
+{
+    const int source = LigneOrigine(Numero);
+    if (source <= 0)
+        return Seule.arg(Numero);
+    return QStringLiteral("fichier %1, ligne %2 (ligne %3 du fichier d'interface)")
+        .arg(FOrigine.Fichier, QString::number(source), QString::number(Numero));
+}
+
+QString TImportation::LieuLignes(int Premiere, int Derniere) const
+{
+    if (Derniere <= Premiere)
+        return LieuLigne(Premiere);
+    const int debut = LigneOrigine(Premiere);
+    const int fin = LigneOrigine(Derniere);
+    const QString interface = QStringLiteral("lignes %1 à %2").arg(QString::number(Premiere), QString::number(Derniere));
+    if (debut <= 0 || fin <= 0)
+        return interface;
+    return QStringLiteral("fichier %1, lignes %2 à %3 (%4 du fichier d'interface)")
+        .arg(FOrigine.Fichier, QString::number(debut), QString::number(fin), interface);
+}
+
+void TImportation::SignalerErreur(const QString& Lieu, const QString& Message, const QString& Ligne, TStringList* Liste)
+{
+    const QString texte = Lieu + QStringLiteral(": ") + Message;
     if (Liste)
         Liste->Add(texte);
     ZUBLog::Signaler(texte);
@@ -232,6 +301,8 @@ bool TImportation::LireLigne(QString& Ligne)
     Ligne = FLignes.at(FLigneSuivante++);
     FDerniereLigne = Ligne;
     ++NumLgn;
+    if (LigneOrigine(NumLgn) > 0)
+        ++FRangOrigine;
     AfficherProgression();
     return true;
 }
@@ -241,8 +312,16 @@ void TImportation::AfficherProgression()
     if (NumLgn < NumLgnBorne)
         return;
     NumLgnBorne += 100;
-    FAttente->SetPosition(FAttente->Position() + 100);
-    FAttente->SetTexte(QStringLiteral("Ligne n°%1 à %2").arg(QString::number(NumLgn), QString::number(NumLgnBorne - 1)));
+    TAttente& attente = Attente();
+    if (FNombreOrigine > 0) {
+        // Counted in the lines of the user's file, as the user knows them.
+        const QLocale francais(QLocale::French, QLocale::France);
+        attente.SetPosition(FRangOrigine);
+        attente.SetTexte(QStringLiteral("Ligne %1 sur %2").arg(francais.toString(FRangOrigine), francais.toString(FNombreOrigine)));
+        return;
+    }
+    attente.SetPosition(attente.Position() + 100);
+    attente.SetTexte(QStringLiteral("Ligne n°%1 à %2").arg(QString::number(NumLgn), QString::number(NumLgnBorne - 1)));
 }
 
 void TImportation::TerminerFichier()

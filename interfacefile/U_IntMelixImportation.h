@@ -8,6 +8,7 @@
 // (RecupererLigne) and the end pass (ApresLecture).
 
 #include "Exceptions.h"
+#include "TAttente.h"
 #include "TStringList.h"
 #include "U_ChronoImport.h"
 #include "U_IntMelix.h"
@@ -19,13 +20,20 @@
 
 #include <memory>
 
-class TAttente;
 
 // Where the lines of an interface file come from, when it was written from another file.
 struct TOrigineLignes {
     QString Fichier;     // the name of the file it was written from
     QVector<int> Lignes; // item i: that file's line behind the interface file's line i + 1; 0 for none
     qint32 NumeroImport = 0; // the run importing that file, whose number its entries carry; 0 for none
+};
+
+// The warnings of a file: sorted, duplicates dropped, the numbers in their texts compared by their
+// value, so that warnings naming the lines of a file come in the order of its lines.
+class TListeAvertissements : public TStringList {
+public:
+    TListeAvertissements();
+    int CompareStrings(const QString& s1, const QString& s2) const override;
 };
 
 // Raised by a handler when what it met ends the whole file's import (a commit of lines already
@@ -43,8 +51,9 @@ public:
     virtual void InitialiserDossier(const QString& CodeDossier) = 0;
     // Deletes the movements of years N and N+1 (the balance kept), on the
     // web copy too when the dossier is published, then refreshes the entry
-    // and journal tables, the parameters and the balance.
-    virtual void SupprimerMouvementsNNp1() = 0;
+    // and journal tables, the parameters and the balance. The number of entry
+    // lines deleted.
+    virtual int SupprimerMouvementsNNp1() = 0;
 };
 
 class TImportation {
@@ -85,6 +94,10 @@ public:
     void SetOrigineLignes(TOrigineLignes Valeur) { FOrigine = std::move(Valeur); }
     // The run's chronometer (not owned), filled with the time of each pass; none by default.
     void SetChrono(TChronoImport* Valeur) { FChrono = Valeur; }
+    // The caller's wait window (not owned): while it is shown, the file runs in it rather than in
+    // a window of its own, its progress shown there, and a cancel asked there stops the reading
+    // between two entries (the file's import then fails with "Import annulé par l'utilisateur").
+    void SetAttenteAppelant(TAttente* Valeur) { FAttenteAppelant = Valeur; }
 
     int NbLgnErreur() const { return FNbLgnErreur; }
     // The message of the error that ended the last run outside a line's own handling (the
@@ -113,15 +126,31 @@ protected:
     // the passes that look at the whole file read it from here.
     const QStringList& LignesFichier() const { return FLignes; }
     void AfficherProgression();
-    // The current line refused by its own error: counted and reported with its number.
+    // The current line refused by its own error: counted and reported with its number (with the
+    // lines of RecordEnCours when a handler set them).
     void RefuserLigne(const std::exception& E, const QString& Ligne);
+    // The lines of the record a handler is closing (an entry at its end line), which an error
+    // of that closing names; none (0) outside it. Emptied before each line is handled.
+    struct TLignesRecord {
+        int Premiere = 0;
+        int Derniere = 0;
+    };
+    TLignesRecord RecordEnCours;
+    // Where line Numero of the interface file comes from, as the report names it: "fichier
+    // <name>, ligne <n> (ligne <Numero> du fichier d'interface)" when the file was written from
+    // another file, the user's line first; else Seule (its "%1" the number) alone.
+    QString LieuLigne(int Numero, const QString& Seule = QStringLiteral("ligne %1")) const;
+    // The same for the lines Premiere to Derniere of one entry.
+    QString LieuLignes(int Premiere, int Derniere) const;
+    // The line of the other file behind line Numero; 0 when there is none.
+    int LigneOrigine(int Numero) const;
 
-    TAttente& Attente() { return *FAttente; }
+    TAttente& Attente() { return FAttenteAppelant && FAttenteAppelant->EnCours() ? *FAttenteAppelant : *FAttente; }
     IDossierCourant* DossierCourant() const { return FDossierCourant; }
     TChronoImport* Chrono() const { return FChrono; }
 
     TStringList ListeErr;
-    TStringList ListeAvert;   // sorted, duplicates dropped
+    TListeAvertissements ListeAvert;
     bool ImportNonAutoriseTRST = false;
     bool ImportNonAutorise = false;
     QHash<QString, TDictionnairePositions> ObjectDictionaryComptaEnregTypes;
@@ -156,10 +185,16 @@ private:
     void Reinitialiser();
     void LireFichier();
     void TraiterLigne(QString& Ligne);
-    void SignalerErreur(const QString& Message, const QString& Ligne, TStringList* Liste);
+    void SignalerErreur(const QString& Lieu, const QString& Message, const QString& Ligne, TStringList* Liste);
     void TerminerFichier();
+    // The progress bar's end: the lines of the other file when the file was written from one.
+    int ValeurMaxProgression() const;
 
     std::unique_ptr<TAttente> FAttente;
+    TAttente* FAttenteAppelant = nullptr;
+    // The lines of the other file read so far, and their number in all.
+    int FRangOrigine = 0;
+    int FNombreOrigine = 0;
     IDossierCourant* FDossierCourant = nullptr;
     void ChargerFichier(const QString& Chemin);
 

@@ -12,6 +12,7 @@ TAttente::TAttente(const QString& Name) : Name(Name)
 void TAttente::Executer()
 {
     if (!SurTraitement) return;
+    FAnnulationDemandee = false;
     if (!EstFilPrincipal()) {
         SurTraitement(nullptr);
         return;
@@ -69,4 +70,21 @@ void TAttente::SetPosition(int Valeur)
 {
     FPosition = Valeur;
     Rafraichir();
+}
+
+void TAttente::SetEntete(const QString& Valeur)
+{
+    FEntete = Valeur;
+    Rafraichir();
+}
+
+void TAttente::SetAnnulable(bool Valeur)
+{
+    FAnnulable = Valeur;
+    Rafraichir();
+}
+
+void TAttente::DemanderAnnulation()
+{
+    FAnnulationDemandee = true;
 }

@@ -37,6 +37,17 @@ public:
     void SetValeurMax(int Valeur);
     int Position() const { return FPosition; }
     void SetPosition(int Valeur);
+    // A line shown above the text (what the treatment works on); empty, none.
+    const QString& Entete() const { return FEntete; }
+    void SetEntete(const QString& Valeur);
+
+    // The window offers "Annuler" while Annulable is set. A click asks the treatment to stop: it
+    // reads AnnulationDemandee between its steps and ends where it stands cleanly. The request
+    // is forgotten when Executer starts.
+    bool Annulable() const { return FAnnulable; }
+    void SetAnnulable(bool Valeur);
+    bool AnnulationDemandee() const { return FAnnulationDemandee; }
+    void DemanderAnnulation();
 
     // The wait window is shown (Executer is running on the main thread).
     bool EnCours() const { return FEnCours; }
@@ -46,5 +57,8 @@ private:
     QString FTexte = QStringLiteral("Traitement en cours...");
     int FValeurMax = 0;
     int FPosition = 0;
+    QString FEntete;
+    bool FAnnulable = false;
+    bool FAnnulationDemandee = false;
     bool FEnCours = false;
 };

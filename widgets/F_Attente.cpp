@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 
 TFormAttente::TFormAttente(TAttente& Proprietaire, std::function<void()> Traitement)
@@ -12,25 +13,55 @@ TFormAttente::TFormAttente(TAttente& Proprietaire, std::function<void()> Traitem
 {
     setObjectName(QStringLiteral("FormAttente"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(329, 65);
     QFont police(QStringLiteral("Segoe UI"));
     police.setPointSize(8);
     setFont(police);
     Panel = new QFrame(this);
     Panel->setObjectName(QStringLiteral("Panel"));
-    Panel->setGeometry(0, 0, 329, 65);
+    LabelEntete = new QLabel(Panel);
+    LabelEntete->setObjectName(QStringLiteral("LabelEntete"));
+    QFont gras = police;
+    gras.setBold(true);
+    LabelEntete->setFont(gras);
     LabelAttente = new QLabel(QStringLiteral("Traitement en cours..."), Panel);
     LabelAttente->setObjectName(QStringLiteral("LabelAttente"));
-    LabelAttente->setGeometry(8, 20, 311, 17);
     AdvProgressBar = new QProgressBar(Panel);
     AdvProgressBar->setObjectName(QStringLiteral("AdvProgressBar"));
-    AdvProgressBar->setGeometry(8, 39, 313, 18);
     AdvProgressBar->setTextVisible(false);
     AdvProgressBar->setValue(0);
+    BoutonAnnuler = new QPushButton(QStringLiteral("Annuler"), Panel);
+    BoutonAnnuler->setObjectName(QStringLiteral("BoutonAnnuler"));
+    // The treatment refreshes the window as it goes: the click reaches it between two steps.
+    connect(BoutonAnnuler, &QPushButton::clicked, this, [this] {
+        FProprietaire.DemanderAnnulation();
+        BoutonAnnuler->setEnabled(false);
+        BoutonAnnuler->setText(QStringLiteral("Arrêt demandé..."));
+    });
+    Disposer(false, false);
+}
+
+// 329 by 65 with the text and the bar alone; taller with the heading line and the button.
+void TFormAttente::Disposer(bool AvecEntete, bool AvecAnnuler)
+{
+    const int texte = AvecEntete ? 27 : 20;
+    const int barre = texte + 19;
+    const int hauteur = AvecAnnuler ? barre + 18 + 8 + 25 + 8 : barre + 26;
+    LabelEntete->setGeometry(8, 8, 311, 17);
+    LabelEntete->setVisible(AvecEntete);
+    LabelAttente->setGeometry(8, texte, 311, 17);
+    AdvProgressBar->setGeometry(8, barre, 313, 18);
+    BoutonAnnuler->setGeometry(329 - 8 - 85, barre + 18 + 8, 85, 25);
+    BoutonAnnuler->setVisible(AvecAnnuler);
+    if (height() != hauteur || width() != 329) {
+        setFixedSize(329, hauteur);
+        Panel->setGeometry(0, 0, 329, hauteur);
+    }
 }
 
 void TFormAttente::Appliquer()
 {
+    Disposer(!FProprietaire.Entete().isEmpty(), FProprietaire.Annulable());
+    LabelEntete->setText(FProprietaire.Entete());
     setWindowTitle(FProprietaire.Titre());
     LabelAttente->setText(FProprietaire.Texte());
     AdvProgressBar->setMaximum(qMax(0, FProprietaire.ValeurMax()));

@@ -1,8 +1,10 @@
 #pragma once
 // The small modal window of a wait component (TAttente): a caption, a line of
-// text and a progress bar shown only while its maximum is above 0. It runs
-// its treatment once, from its first activation, and closes itself when the
-// treatment has ended; the user cannot close it.
+// text and a progress bar shown only while its maximum is above 0; above the
+// text the owner's heading line when it has one, below the bar "Annuler" while
+// the owner is cancellable. It runs its treatment once, from its first
+// activation, and closes itself when the treatment has ended; the user cannot
+// close it.
 
 #include "U_FicheMacro.h"
 
@@ -12,6 +14,7 @@
 class QFrame;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class TAttente;
 
 class TFormAttente : public TFicheMacro {
@@ -28,14 +31,18 @@ public:
     std::exception_ptr Echec() const { return FEchec; }
 
     QFrame* Panel;
+    QLabel* LabelEntete;
     QLabel* LabelAttente;
     QProgressBar* AdvProgressBar;
+    QPushButton* BoutonAnnuler;
 
 protected:
     void Activate() override;
     void reject() override;
 
 private:
+    void Disposer(bool AvecEntete, bool AvecAnnuler);
+
     TAttente& FProprietaire;
     std::function<void()> FTraitement;
     bool FTraitementEnCours = false;

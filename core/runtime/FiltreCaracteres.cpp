@@ -1,6 +1,44 @@
 #include "FiltreCaracteres.h"
 
+#include "CodePage.h"
+
+#include <algorithm>
+
 namespace {
+
+// The plain forms of the characters of French texts that code page 850 lacks.
+QStringView FormeSimple(char16_t u)
+{
+    switch (u) {
+    case u'Œ': return u"OE";
+    case u'œ': return u"oe";
+    case u'Ÿ': return u"Y";
+    case u'‐': case u'‑': case u'‒': case u'–': case u'—': case u'―': case u'−': return u"-";
+    case u'‘': case u'’': case u'‚': case u'‛': case u'′': return u"'";
+    case u'“': case u'”': case u'„': case u'‟': case u'″': return u"\"";
+    case u'…': return u"...";
+    case u'•': return u"*";
+    case u'\u2009': case u'\u202F': case u'\u2007': case u'\u2002': case u'\u2003': return u" ";
+    default: return {};
+    }
+}
+
+// A character the label keeps as it is.
+bool TenuParLaPage(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= 0x20 && u < 0x7F)
+        return u != u';';
+    if (u < 0x20 || (u >= 0x7F && u < 0xA0))
+        return false;
+    return CodePage::VersOem(c) != CodePage::CaractereInconnu;
+}
+
+// A control character or a field separator: dropped.
+bool Retire(char16_t u)
+{
+    return u < 0x20 || (u >= 0x7F && u < 0xA0) || u == u';' || u == 0xFEFF || u == 0x200B;
+}
 
 bool Garde(char16_t u)
 {
@@ -30,4 +68,42 @@ void FiltrerCaracteres(QStringView Texte, QString& Resultat)
         if (Garde(c.unicode()))
             sortie[n++] = c;
     Resultat.truncate(n);
+}
+
+bool NettoyerLibelle(QStringView Texte, QString& Resultat)
+{
+    // Most labels are plain ASCII: taken whole.
+    bool simple = true;
+    for (QChar c : Texte)
+        if (c.unicode() < 0x20 || c.unicode() >= 0x7F || c == u';') {
+            simple = false;
+            break;
+        }
+    if (simple) {
+        Resultat.resize(Texte.size());
+        std::copy(Texte.begin(), Texte.end(), Resultat.data());
+        return false;
+    }
+    Resultat.resize(0);
+    bool change = false;
+    for (QChar c : Texte) {
+        if (TenuParLaPage(c)) {
+            Resultat += c;
+            continue;
+        }
+        change = true;
+        if (Retire(c.unicode()))
+            continue;
+        if (const QStringView forme = FormeSimple(c.unicode()); !forme.isEmpty()) {
+            Resultat += forme;
+            continue;
+        }
+        // A letter with a mark the page lacks ("ő", "ł"): its base letter when it has one the page holds.
+        const QString decomposee = c.decomposition();
+        if (!decomposee.isEmpty() && TenuParLaPage(decomposee.at(0)) && decomposee.at(0).isLetter())
+            Resultat += decomposee.at(0);
+        else
+            Resultat += u'?';
+    }
+    return change;
 }

@@ -2,6 +2,8 @@
 // dossiers and the configuration file that points the program at it.
 //   creer-cabinet [options] <folder>
 #include "Exceptions.h"
+#include "TDateTime.h"
+#include "TraductionsQt.h"
 #include "U_FabriqueCabinet.h"
 #include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBMoteursFichiers.h"
@@ -34,15 +36,26 @@ TDossierFabrique LireDossier(const QString& Texte)
     return {parties.value(0).toUpper(), parties.value(1, parties.value(0)), parties.value(2), parties.value(3), {}};
 }
 
+QString Codes(const TDescriptionCabinet& Description)
+{
+    QStringList codes;
+    for (const TDossierFabrique& dossier : Description.Dossiers) codes << dossier.Code;
+    return codes.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
+    // The help of --help in French, Qt's own lines included.
+    InstallerTraductionsQt(application);
     QCommandLineParser ligne;
     ligne.setApplicationDescription(QStringLiteral(
         "Crée un cabinet (communs, collaborateurs, sécurités, dossiers) et son fichier de configuration."));
-    ligne.addHelpOption();
+    // Qt's own help option is described in English whatever the catalogues: this one says it in French.
+    const QCommandLineOption aide({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Affiche cette aide."));
+    ligne.addOption(aide);
     ligne.addPositionalArgument(QStringLiteral("repertoire"), QStringLiteral("Répertoire du cabinet (vide ou absent)."));
     const QCommandLineOption cabinet(QStringLiteral("cabinet"), QStringLiteral("Code du cabinet (1)."), QStringLiteral("code"));
     const QCommandLineOption raison(QStringLiteral("raison-sociale"), QStringLiteral("Raison sociale du cabinet."),
@@ -75,6 +88,7 @@ int main(int argc, char* argv[])
     ligne.addOptions({cabinet, raison, collaborateur, dossier, paie, securiteNulle, accesEntreprise, mariadb, utilisateur,
                       motDePasse, base});
     ligne.process(application);
+    if (ligne.isSet(aide)) ligne.showHelp(0);
     if (ligne.positionalArguments().size() != 1) ligne.showHelp(2);
 
     TDescriptionCabinet description = DescriptionParDefaut(ligne.positionalArguments().constFirst());
@@ -113,7 +127,10 @@ int main(int argc, char* argv[])
         const TCabinetFabrique cree = CreerCabinet(description);
         Sortie() << "Cabinet créé : " << description.Repertoire << '\n'
                  << "Fichier de configuration : " << cree.FichierConfiguration << '\n'
-                 << "Paramètres du programme : " << cree.ParametresProgramme.join(u' ') << '\n';
+                 << "Paramètres du programme : " << cree.ParametresProgramme.join(u' ') << '\n'
+                 // The entries of a file must fall in the exercise N or N+1 of their dossier.
+                 << "Exercice N des dossiers (" << Codes(description) << ") : du " << DateToStr(description.DebutExercice)
+                 << " au " << DateToStr(description.FinExercice) << '\n';
     } catch (const Exception& e) {
         QTextStream(stderr) << e.Message() << '\n';
         return 1;

@@ -20,7 +20,7 @@ void TFormIntErreurs::BitBtnImprimerAvecGEDClick()
         ZubMessageDlg::Afficher(QStringLiteral("Aucune information à imprimer !"), mtWarning, {mbOK});
         return;
     }
-    ImprimerTexteGestion(windowTitle(), Lignes());
+    ImprimerTexteGestion(windowTitle(), Lignes(), QString(), !RapportMultiDossier);
 }
 
 void TRapportFenetre::Vider()

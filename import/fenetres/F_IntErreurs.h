@@ -10,8 +10,10 @@ class TFormIntErreurs : public TFormErreurs {
     Q_OBJECT
 public:
     explicit TFormIntErreurs(QWidget* Parent = nullptr);
-    // The list printed with the firm and the dossier (the managed text report).
+    // The list printed with the firm and the dossier (the managed text report); with the firm
+    // alone when it holds a multi-dossier report.
     void BitBtnImprimerAvecGEDClick();
+    bool RapportMultiDossier = false;
 };
 
 // The report of a run into the window's list.

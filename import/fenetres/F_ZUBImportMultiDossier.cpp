@@ -5,6 +5,8 @@
 #include "U_ZUBFichier.h"
 #include "CheminWindows.h"
 #include "EGestion.h"
+#include "U_UtilsGestion_Acces.h"
+#include "ZubMessageDlg.h"
 #include "mdBUTTONS.h"
 
 #include <QCheckBox>
@@ -88,9 +90,11 @@ TFormZUBImportMultiDossier::TFormZUBImportMultiDossier(QWidget* Parent) : TFiche
     XPBitBtnFermer->setObjectName(QStringLiteral("XPBitBtnFermer"));
     XPBitBtnFermer->SetCancel(true);
     for (TXPBitBtn* bouton : {XPBitBtnOk, XPBitBtnFermer}) bouton->setFixedSize(85, 25);
+    LabelConnexion = Etiquette(QStringLiteral("LabelConnexion"), QString(), PanelBas);
+    LabelConnexion->setWordWrap(true);
     auto* bas = new QHBoxLayout(PanelBas);
     bas->setContentsMargins(8, 8, 8, 8);
-    bas->addStretch();
+    bas->addWidget(LabelConnexion, 1);
     bas->addWidget(XPBitBtnOk);
     bas->addWidget(XPBitBtnFermer);
 
@@ -118,6 +122,7 @@ TFormZUBImportMultiDossier::TFormZUBImportMultiDossier(QWidget* Parent) : TFiche
     setFixedSize(qMax(420, sizeHint().width()), 193);
 
     ZUBCreerFiches().CreerFiche(FormIntErreurs);
+    FormIntErreurs->RapportMultiDossier = true;
     EditFichierImportationChange();
 }
 
@@ -127,6 +132,8 @@ int TFormZUBImportMultiDossier::Demarrer()
     FormIntErreurs->ListBoxErreurs->clear();
     Lancement.LireParametres();
     if (!Lancement.OuvrirCabinet()) return TLancementImport::SortieCabinetNonOuvert;
+    LabelConnexion->setText(QStringLiteral("Cabinet %1 - %2\nCollaborateur %3")
+                                .arg(CodeCabinet(), RaisonSocialeCabinet().trimmed(), CodeCollaborateur()));
     EditFichierImportation->setText(Lancement.FichierImport);
     if (Lancement.FichierImport.isEmpty()) return -1;
     return XPBitBtnOkClick();
@@ -147,8 +154,18 @@ void TFormZUBImportMultiDossier::EditFichierImportationChange()
 
 int TFormZUBImportMultiDossier::XPBitBtnOkClick()
 {
+    const QString fichier = EditFichierImportation->text();
+    const bool existe = !fichier.isEmpty() && ZUBFichier::Existe(CheminWindows::VersLocal(fichier));
+    if (existe && CheckBoxSuppN_N1->isChecked()
+        && ZubMessageDlg::Afficher(QStringLiteral("Les mouvements des exercices N et N+1 de chaque dossier importé seront "
+                                                  "supprimés avant son import.\r\nVoulez-vous continuer ?"),
+                                   mtConfirmation, mbYesNo) != mrYes)
+        return TImportMultiDossier::SortieIntegre;
     TRapportFenetre rapport(*FormIntErreurs);
-    const int code = Lancement.Importer(EditFichierImportation->text(), CheckBoxSuppN_N1->isChecked(), rapport);
-    if (!Lancement.ModeAuto && FormIntErreurs->ListBoxErreurs->count() > 0) FormIntErreurs->AfficherFeuille();
+    const int code = Lancement.Importer(fichier, CheckBoxSuppN_N1->isChecked(), rapport);
+    // A missing file was only warned about: the list still holds the last run's report.
+    if (existe && !Lancement.ModeAuto && FormIntErreurs->ListBoxErreurs->count() > 0) FormIntErreurs->AfficherFeuille();
+    // The file is set aside once imported: OK waits for another one.
+    EditFichierImportationChange();
     return code;
 }

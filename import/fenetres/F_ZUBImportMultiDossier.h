@@ -27,7 +27,9 @@ public:
 
     void XPBitBtnChoixFichierClick();
     void EditFichierImportationChange();
-    // Runs the import of the named file; its exit code.
+    // Runs the import of the named file; its exit code. With the deletion of the movements ticked
+    // the collaborator confirms it first (no: nothing is run, the code is 0). The list of the
+    // run's report is shown only when a run took place.
     int XPBitBtnOkClick();
 
     TLancementImport Lancement;
@@ -42,6 +44,8 @@ public:
     QLabel* LabelMessage1;
     QLabel* LabelMessage2;
     QFrame* PanelBas;
+    // The firm and the collaborator the window works for, once the firm is open.
+    QLabel* LabelConnexion;
     TXPBitBtn* XPBitBtnOk;
     TXPBitBtn* XPBitBtnFermer;
 };

@@ -9,7 +9,6 @@
 #include "F_IntErreurs.h"
 #include "F_FormConfiguration.h"
 #include "F_ZUBImportMultiDossier.h"
-#include "TZUBCreerFiches.h"
 #include "U_FenetresEnvironnementQt.h"
 #include "U_FenetresImportQt.h"
 #include "U_LancementImport.h"
@@ -34,24 +33,30 @@ int DemarrerSansFenetre()
     return lancement.Importer(lancement.FichierImport, false, rapport);
 }
 
+// The printing of the text reports, installed while its context lives.
+class TImpressionInstallee {
+public:
+    TImpressionInstallee() { InstallerImpressionTextes(FContexte, true); }
+    ~TImpressionInstallee() { DesinstallerImpressionTextes(); }
+    TImpressionInstallee(const TImpressionInstallee&) = delete;
+    TImpressionInstallee& operator=(const TImpressionInstallee&) = delete;
+
+private:
+    TContexteImpression FContexte;
+};
+
 int DemarrerFenetre(QCoreApplication& Application)
 {
     InstallerFenetresEnvironnementQt();
     InstallerFenetresConfigurationQt();
-    TContexteImpression impression;
-    InstallerImpressionTextes(impression, true);
-    int code = 0;
-    {
-        TFormZUBImportMultiDossier fenetre;
-        fenetre.show();
-        code = fenetre.Demarrer();
-        if (code < 0) {
-            QObject::connect(&fenetre, &QDialog::finished, &Application, [] { QCoreApplication::exit(0); });
-            code = Application.exec();
-        }
+    const TImpressionInstallee impression;
+    TFormZUBImportMultiDossier fenetre;
+    fenetre.show();
+    int code = fenetre.Demarrer();
+    if (code < 0) {
+        QObject::connect(&fenetre, &QDialog::finished, &Application, [] { QCoreApplication::exit(0); });
+        code = Application.exec();
     }
-    ZUBCreerFiches().DetruireFiches();
-    DesinstallerImpressionTextes();
     return code;
 }
 

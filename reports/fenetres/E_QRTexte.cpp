@@ -17,6 +17,8 @@ TDonneesEtatTexte TQRTexteGestion::DonneesEtat() const
     TDonneesEtatTexte d = TQRTexte::DonneesEtat();
     d.Gestion = true;
     RemplirDossier(d);
+    if (!AvecDossier)
+        d.LigneDossier.clear();
     return d;
 }
 

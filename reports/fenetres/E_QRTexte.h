@@ -31,6 +31,9 @@ class TQRTexteGestion : public TQRTexte {
 public:
     using TQRTexte::TQRTexte;
     QString FctCode;
+    // False for lines of several dossiers (a multi-dossier report): the heading names the firm
+    // alone, not the dossier that happens to be open.
+    bool AvecDossier = true;
 
 protected:
     TDonneesEtatTexte DonneesEtat() const override;

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPieSeries>
 #include <QValueAxis>
+#include <QLocale>
 
 namespace {
 
@@ -78,6 +79,9 @@ void DessinerGraphiqueQt(const TCChart& Graphique, QPainter& Canvas, const QRect
     graphique->setDropShadowEnabled(false);
     graphique->legend()->setVisible(Graphique.Legende);
     graphique->setAnimationOptions(QChart::NoAnimation);
+    // The axes' and labels' numbers as a French reader writes them: "132,0", not "132.0".
+    graphique->setLocalizeNumbers(true);
+    graphique->setLocale(QLocale(QLocale::French, QLocale::France));
     QStringList categories;
     double maximum = 0;
     bool axes = false;

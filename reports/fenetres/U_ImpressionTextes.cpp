@@ -41,12 +41,13 @@ void DesinstallerImpressionTextes()
     DefinirImpressionCompteRenduMacro(nullptr);
 }
 
-bool ImprimerTexteGestion(const QString& Titre, const QStringList& Lignes, const QString& FctCode)
+bool ImprimerTexteGestion(const QString& Titre, const QStringList& Lignes, const QString& FctCode, bool AvecDossier)
 {
     const TInstallation i = Installation();
     if (!i.Contexte) return false;
     TQRTexteGestion texte(*i.Contexte);
     texte.FctCode = FctCode;
+    texte.AvecDossier = AvecDossier;
     texte.Titre = Titre;
     texte.Donnees = Lignes;
     texte.Apercu = i.Apercu;

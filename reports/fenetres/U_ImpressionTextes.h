@@ -10,6 +10,7 @@ class TContexteImpression;
 
 void InstallerImpressionTextes(TContexteImpression& Contexte, bool Apercu);
 void DesinstallerImpressionTextes();
-// The lines in the managed form (firm and dossier) with the installed context; false when
-// nothing is installed.
-bool ImprimerTexteGestion(const QString& Titre, const QStringList& Lignes, const QString& FctCode = QString());
+// The lines in the managed form (firm and dossier; the firm alone without AvecDossier, for lines
+// of several dossiers) with the installed context; false when nothing is installed.
+bool ImprimerTexteGestion(const QString& Titre, const QStringList& Lignes, const QString& FctCode = QString(),
+                          bool AvecDossier = true);

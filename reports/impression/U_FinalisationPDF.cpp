@@ -2,7 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -64,6 +67,78 @@ void EcrireSignets(QPDF& pdf, const QList<TSignetPDF>& Signets)
     pdf.getRoot().replaceKey("/Outlines", racine);
 }
 
+// The letters a ligature glyph stands for, as UTF-16 in hexadecimal; empty for any other value.
+QString LettresLigature(uint Valeur)
+{
+    switch (Valeur) {
+    case 0xFB00: return QStringLiteral("00660066");
+    case 0xFB01: return QStringLiteral("00660069");
+    case 0xFB02: return QStringLiteral("0066006C");
+    case 0xFB03: return QStringLiteral("006600660069");
+    case 0xFB04: return QStringLiteral("00660066006C");
+    case 0xFB05:
+    case 0xFB06: return QStringLiteral("00730074");
+    default: return QString();
+    }
+}
+
+// A character map whose ligature glyphs ("ﬁ") read as their letters ("fi"): the text a reader copies
+// or searches out of the file holds "fichier", not "ﬁchier". A range through a ligature becomes
+// the list of its values.
+QString DecomposerLigatures(const QString& Carte)
+{
+    static const QRegularExpression plage(
+        QStringLiteral("<([0-9A-Fa-f]{4})>\\s*<([0-9A-Fa-f]{4})>\\s*<([0-9A-Fa-f]{4})>"));
+    QString resultat;
+    qsizetype fin = 0;
+    for (auto it = plage.globalMatch(Carte); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const uint debut = m.captured(1).toUInt(nullptr, 16), dernier = m.captured(2).toUInt(nullptr, 16);
+        const uint valeur = m.captured(3).toUInt(nullptr, 16);
+        if (dernier < debut || dernier - debut > 255) continue;
+        bool ligature = false;
+        QStringList valeurs;
+        for (uint i = 0; i <= dernier - debut; ++i) {
+            const QString lettres = LettresLigature(valeur + i);
+            ligature = ligature || !lettres.isEmpty();
+            const QString code = lettres.isEmpty() ? QStringLiteral("%1").arg(valeur + i, 4, 16, QChar(u'0')).toUpper() : lettres;
+            valeurs << QStringLiteral("<%1>").arg(code);
+        }
+        if (!ligature) continue;
+        resultat += Carte.mid(fin, m.capturedStart() - fin);
+        resultat += QStringLiteral("<%1> <%2> [%3]").arg(m.captured(1), m.captured(2), valeurs.join(u' '));
+        fin = m.capturedEnd();
+    }
+    resultat += Carte.mid(fin);
+    // The single values (bfchar entries, lists).
+    static const QRegularExpression seule(QStringLiteral("<(FB0[0-6])>"), QRegularExpression::CaseInsensitiveOption);
+    QString sortie;
+    fin = 0;
+    for (auto it = seule.globalMatch(resultat); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        sortie += resultat.mid(fin, m.capturedStart() - fin);
+        sortie += QStringLiteral("<%1>").arg(LettresLigature(m.captured(1).toUInt(nullptr, 16)));
+        fin = m.capturedEnd();
+    }
+    return sortie + resultat.mid(fin);
+}
+
+void DecomposerLigatures(QPDF& pdf)
+{
+    for (QPDFObjectHandle objet : pdf.getAllObjects()) {
+        if (!objet.isDictionary() || !objet.hasKey("/ToUnicode")) continue;
+        QPDFObjectHandle carte = objet.getKey("/ToUnicode");
+        if (!carte.isStream()) continue;
+        const std::shared_ptr<Buffer> donnees = carte.getStreamData(qpdf_dl_generalized);
+        const QString texte = QString::fromLatin1(reinterpret_cast<const char*>(donnees->getBuffer()),
+                                                  static_cast<qsizetype>(donnees->getSize()));
+        const QString decomposee = DecomposerLigatures(texte);
+        if (decomposee != texte)
+            carte.replaceStreamData(decomposee.toLatin1().toStdString(), QPDFObjectHandle::newNull(),
+                                    QPDFObjectHandle::newNull());
+    }
+}
+
 void Chiffrer(QPDFWriter& w, const TFinalisationPDF& F)
 {
     const TProtectionPDF& p = F.Protection;
@@ -89,6 +164,7 @@ void FinaliserFichierPDF(const QString& Fichier, const TFinalisationPDF& F)
         QPDF pdf;
         pdf.processFile(QFile::encodeName(Fichier).constData());
         EcrireProducteur(pdf, F.Producteur);
+        DecomposerLigatures(pdf);
         EcrireSignets(pdf, F.Signets);
         if (F.OuvrirSignets) pdf.getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
         QPDFWriter w(pdf, QFile::encodeName(provisoire).constData());

@@ -265,6 +265,16 @@ TWPPDFPrinterOrientable* TImpressionMTE::WriterPDF()
     return FPDFInterne.get();
 }
 
+// The document's title (a PDF's, a print job's): the template's own name, else its file's name
+// without its folder, which says nothing to the reader.
+QString TImpressionMTE::TitreDocument() const
+{
+    const QString nom = Header._NomEtat.trimmed();
+    if (!nom.isEmpty())
+        return nom;
+    return QFileInfo(CheminWindows::VersLocal(FichierSource)).completeBaseName();
+}
+
 void TImpressionMTE::DebutDocumentCible()
 {
     const auto orientation = Header._Orientation == 0 ? poPortrait : poLandscape;
@@ -285,7 +295,7 @@ void TImpressionMTE::DebutDocumentCible()
             return;
         [[fallthrough]];
     default:
-        DebutDocument(FContexte, DestImp, orientation, FichierSource, WriterPDF());
+        DebutDocument(FContexte, DestImp, orientation, TitreDocument(), WriterPDF());
     }
     FDocumentOuvert = true;
     FRepere = Repere();

@@ -98,6 +98,7 @@ private:
     void ConstruireRequete();
     void GenerationMTE();
     void DebutDocumentCible();
+    QString TitreDocument() const;
     void FinDocumentCible();
     void AbandonnerDocument();
     void GenererBandes();

@@ -50,7 +50,7 @@ public:
 struct Conversion : ::testing::Test {
     DossierFictif dossier;
     TStringList err, avert;
-    TContexteConversion ctx{dossier, err, avert, 7, false};
+    TContexteConversion ctx{dossier, err, avert, 7, false, QString()};
 
     QString Convertir(const QString& code, QString& erreur)
     {

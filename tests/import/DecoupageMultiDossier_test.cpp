@@ -119,8 +119,8 @@ TEST_F(Decoupage, ValeursEcritesParLigne)
         {"D1;AC;15/01/2024;P;411000;A;B;1;;29/2/2024;", "INT_ECH", "240229"},
         {"D1;AC;15/01/2024;P;411000;A;B;1;;;", "INT_ECH", "000000"},
         {"D1;ACHAT;15/01/2024;P;411000;A;B;1;;;", "INT_JAL", "ACHA"},
-        {"D1;AC;15/01/2024;P;411000;Café: 10° €12;B;1;;;", "INT_INT", "Café 10 €12"},
-        {"D1;AC;15/01/2024;P;411000;A;Crème & sucre;1;;;", "INT_LIB2", "Crème  sucre"},
+        {"D1;AC;15/01/2024;P;411000;Café: 10° €12;B;1;;;", "INT_INT", "Café: 10° €12"},
+        {"D1;AC;15/01/2024;P;411000;A;Crème & sucre;1;;;", "INT_LIB2", "Crème & sucre"},
         {"D1;AC;15/01/2024;P;411000;A;Crème & sucre;1;;;", "INT_PIE", ""},
         {"D1;AC;15/01/2024;ABCDEFGHIJKLMNOPQ;411000;A;B;1;;;", "INT_PIE3", "ABCDEFGHIJKLMNOP"},
         {"D1\tAC\t15/01/2024\tP\t411000\t A \t B \t1\t\t\t", "INT_INT", "A"},
@@ -153,6 +153,32 @@ protected:
         Libelles << libelle;
     }
 };
+
+// The labels a user types reach the interface file as the import reads them back: every character
+// the file's code page holds kept, the others in their plain form, and the changes counted per dossier.
+TEST_F(Decoupage, LibellesGardesCommeLeFichierPeutLesTenir)
+{
+    struct Cas { const char* Saisi; const char* Relu; int Modifies; };
+    const Cas cas[] = {
+        {"Vente façade Noël", "Vente façade Noël", 0},
+        {"Client Hélène Müller", "Client Hélène Müller", 0},
+        {"(été ôté) ÂÊÎÔÛ ÀÉÈÇ ïüÿ", "(été ôté) ÂÊÎÔÛ ÀÉÈÇ ïüÿ", 0},
+        {"Fact. 1263 – 3897,06€", "Fact. 1263 - 3897,06€", 1},
+        {"Noël Müller – Œuvre (été ôté) 3897,06€", "Noël Müller - OEuvre (été ôté) 3897,06€", 1},
+        {"l’œuf « frais » : 5 * 2 + 1 = 11 ! ? & # @ \"x\"", "l'oeuf « frais » : 5 * 2 + 1 = 11 ! ? & # @ \"x\"", 1},
+        {"Wałęsa Ő\x01", "Wa?esa O", 1},
+    };
+    for (const Cas& c : cas) {
+        QFile::remove(Chemin("CABD1IN"));
+        const QString saisi = QString::fromUtf8(c.Saisi);
+        decoupage.Executer(Entrees(("D1;AC;15/01/2024;P;411000;" + saisi + ";B;1;;;").toUtf8()));
+        LecteurLibelles lecteur;
+        lecteur.SetFichier(Chemin("CABD1IN"));
+        lecteur.Executer();
+        EXPECT_EQ(lecteur.Libelles, QStringList{QString::fromUtf8(c.Relu)}) << c.Saisi;
+        EXPECT_EQ(decoupage.LibellesModifies("D1"), c.Modifies) << c.Saisi;
+    }
+}
 
 TEST_F(Decoupage, LibellesRelusParLImportInchanges)
 {
@@ -290,6 +316,8 @@ TEST_F(Decoupage, LigneInvalideArreteAvantToutImport)
         {"D1;AC;15/01/2024;P;411000;A;B;;-9999999999,996;;", "colonne 9 (crédit) : le montant"},
         {"D1;AC;15/01/2024;P;411000;A;B;;-99999999999999999999,5;;", "colonne 9 (crédit) : le montant \"-99999999999999999999,5\" dépasse"},
         {"D1;AC;15/01/2024;P;411000;A;B;1,2,3;;;", "colonne 8 (débit) : \"1,2,3\" n'est pas un montant valide"},
+        {"D1;AC;15/01/2024;P;411000;A;B;75e-1;;;", "ligne 2, colonne 8 (débit) : \"75e-1\" n'est pas un montant valide"},
+        {"D1;AC;15/01/2024;P;411000;A;B;;1E3;;", "colonne 9 (crédit) : \"1E3\" n'est pas un montant valide"},
         {"D1;AC;15/01/2024;P;;A;B;1;;;", "ligne 2, colonne 5 (compte)"},
         {"D/1;AC;15/01/2024;P;411000;A;B;1;;;", "ligne 2, colonne 1 (dossier) : le code dossier \"D/1\" contient"},
         // A no-break space is no blank: the value is not a date.

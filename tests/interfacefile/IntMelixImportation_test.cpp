@@ -250,7 +250,11 @@ public:
     QStringList Appels;
     QString CodeDossier() override { return "D01"; }
     void InitialiserDossier(const QString& Code) override { Appels << "InitialiserDossier " + Code; }
-    void SupprimerMouvementsNNp1() override { Appels << "SupprimerMouvementsNNp1"; }
+    int SupprimerMouvementsNNp1() override
+    {
+        Appels << "SupprimerMouvementsNNp1";
+        return 3;
+    }
 };
 
 TEST_F(Importation, DossierOuvertRechargeEtMouvementsSupprimes)
@@ -260,8 +264,13 @@ TEST_F(Importation, DossierOuvertRechargeEtMouvementsSupprimes)
     importation.SetDossierCourant(&dos);
     importation.SetEffacementMouvements(true);
     importation.Avant = [&dos](ImportationTest&) { dos.Appels << "AvantLecture"; };
+    TStringList rapport;
+    importation.SetErreurs(&rapport);
     importation.Executer();
     EXPECT_EQ(dos.Appels, (QStringList{"SupprimerMouvementsNNp1", "AvantLecture", "InitialiserDossier D01"}));
+    // The report says how many lines went, for the runs where nobody saw the question.
+    EXPECT_EQ(rapport.ToStringList(),
+              QStringList{"Suppression des mouvements N et N+1 avant l'import : 3 ligne(s) d'écriture supprimée(s)"});
 }
 
 // A refused file (no right, another user connected) deletes nothing: the checks come first.

@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include <thread>
 
@@ -50,6 +51,38 @@ TEST_F(AttenteFenetreTest, TraitementUneFoisFenetreAffichee)
     EXPECT_EQ(Interface->FenetreAttente(Attente), nullptr);
     ASSERT_EQ(Repondeur.Messages().size(), 1);
     EXPECT_EQ(Repondeur.Messages()[0].Boutons, (QStringList{"Oui", "Non"}));
+}
+
+// A cancellable wait window shows its heading and "Annuler"; a click, taken while the treatment
+// refreshes the window, is a request the treatment reads; the next run starts without it.
+TEST_F(AttenteFenetreTest, EnteteEtAnnulationDemandeeParLeBouton)
+{
+    Attente.SetAnnulable(true);
+    bool demandeAvant = true, demandeApres = false, boutonVisible = false;
+    QString entete;
+    int hauteur = 0;
+    Attente.SurTraitement = [&](TAttente* Sender) {
+        TFormAttente* fenetre = Interface->FenetreAttente(Attente);
+        ASSERT_NE(fenetre, nullptr);
+        Sender->SetEntete(QStringLiteral("Dossier \"DUPONT\" (1/2)"));
+        entete = fenetre->LabelEntete->isVisible() ? fenetre->LabelEntete->text() : QString();
+        boutonVisible = fenetre->BoutonAnnuler->isVisible();
+        hauteur = fenetre->height();
+        demandeAvant = Sender->AnnulationDemandee();
+        fenetre->BoutonAnnuler->click();
+        Sender->SetTexte(QStringLiteral("Ligne 1 sur 2"));
+        demandeApres = Sender->AnnulationDemandee();
+        EXPECT_FALSE(fenetre->BoutonAnnuler->isEnabled());
+    };
+    Attente.Executer();
+    EXPECT_EQ(entete, QStringLiteral("Dossier \"DUPONT\" (1/2)"));
+    EXPECT_TRUE(boutonVisible);
+    EXPECT_GT(hauteur, 65);
+    EXPECT_FALSE(demandeAvant);
+    EXPECT_TRUE(demandeApres);
+    Attente.SurTraitement = [&](TAttente* Sender) { demandeAvant = Sender->AnnulationDemandee(); };
+    Attente.Executer();
+    EXPECT_FALSE(demandeAvant);
 }
 
 TEST_F(AttenteFenetreTest, EchecMontreUneFoisPuisAbandonSilencieux)

@@ -70,9 +70,9 @@ TEST(ArretPrecoce, ChaqueArretEcritSaRaisonDansLeLogAvecLeCodeDuReadme)
          QStringLiteral("Impossible d'ouvrir le fichier \"%1\". Le fichier spécifié est introuvable.").arg(configurationAbsente),
          NonOuvert},
         {"aucun environnement", {QStringLiteral("/FICHIERCONFIG=")}, 1,
-         QStringLiteral("Aucun environnement n'est configuré sur ce poste. La gestion des environnements n'est pas disponible "
-                        "dans ce programme : indiquez le fichier de configuration par le paramètre /FICHIERCONFIG=. "
-                        "L'application va se fermer."),
+         QStringLiteral("Aucun environnement n'est configuré sur ce poste. La gestion des environnements ne peut pas "
+                        "s'afficher : aucun affichage n'est disponible (ni DISPLAY ni WAYLAND_DISPLAY). Indiquez le fichier "
+                        "de configuration par le paramètre /FICHIERCONFIG=. L'application va se fermer."),
          NonOuvert},
         {"fichier d'entrées absent", {QStringLiteral("/FICHIER=") + fichierAbsent}, 2,
          QStringLiteral("Le fichier d'importation n'existe pas ! \"%1\"").arg(fichierAbsent), AucunFichier},

@@ -16,6 +16,10 @@
 #include "U_RepriseImport.h"
 #include "U_UtilsGestion_Parametrage.h"
 #include "U_VerrouDossierImport.h"
+#include "InterfaceUtilisateur.h"
+#include "TAttente.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBQuery.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -67,7 +71,8 @@ protected:
         Import = std::make_unique<TImportMultiDossier>(Rapport, Temp);
         Import->AttenteVerrou = 0;
         if (QFile::exists(Entrees)) Empreinte = TRepriseImport::Empreinte(Entrees);
-        Import->ImporterFichier = [this, Echec, Leve, Refus](const QString& Fichier, const TOrigineLignes&, TStringList& Liste, bool, TAttente*) {
+        Import->ImporterFichier = [this, Echec, Leve, Refus](const QString& Fichier, const TOrigineLignes&, TStringList& Liste, bool, TAttente*,
+                                                                TBilanFichier&) {
             Importes << CodeDossier();
             EXPECT_TRUE(QFile::exists(Fichier));
             Liste.Add(QStringLiteral("%1 lignes importées").arg(CodeDossier()));
@@ -113,6 +118,49 @@ protected:
 
 const QString Tirets(100, u'-');
 
+// The report without its closing line, which must be there: the line of "=", then the run's totals.
+QStringList SansConclusion(const QStringList& Lignes)
+{
+    EXPECT_GE(Lignes.size(), 2);
+    EXPECT_EQ(Lignes.value(Lignes.size() - 2), QString(100, u'='));
+    EXPECT_TRUE(Lignes.value(Lignes.size() - 1).startsWith(QStringLiteral("*** Fin du traitement : ")))
+        << Lignes.join(u'\n').toStdString();
+    return Lignes.mid(0, qMax<qsizetype>(0, Lignes.size() - 2));
+}
+
+// The interface in force, which also asks the run's wait window to stop once the import of the
+// dossier Dossier has shown Seuil of its lines read.
+class TAnnulationEnCours : public IInterfaceUtilisateur {
+public:
+    TAnnulationEnCours(IInterfaceUtilisateur& Suivante, QString Dossier, int Seuil)
+        : FSuivante(Suivante), FDossier(std::move(Dossier)), FSeuil(Seuil)
+    {
+    }
+    int AfficherDialogue(const TDemandeDialogue& Demande) override { return FSuivante.AfficherDialogue(Demande); }
+    void MontrerDialogueBref(const TDemandeDialogue& Demande, int Reponse, int Millisecondes) override
+    {
+        FSuivante.MontrerDialogueBref(Demande, Reponse, Millisecondes);
+    }
+    bool MontrerCompteARebours(IFenetreCompteARebours& Fenetre) override { return FSuivante.MontrerCompteARebours(Fenetre); }
+    void MontrerAttente(TAttente& Attente, const std::function<void()>& Traitement) override
+    {
+        FSuivante.MontrerAttente(Attente, Traitement);
+    }
+    void RafraichirAttente(TAttente& Attente) override
+    {
+        if (Attente.Entete().contains(FDossier) && Attente.Texte().startsWith(QStringLiteral("Ligne ")) && Attente.Position() >= FSeuil)
+            Attente.DemanderAnnulation();
+        FSuivante.RafraichirAttente(Attente);
+    }
+    void ChargerStylesVisuels() override { FSuivante.ChargerStylesVisuels(); }
+    bool SaisirTexte(const TDemandeSaisie& Demande, QString& Valeur) override { return FSuivante.SaisirTexte(Demande, Valeur); }
+
+private:
+    IInterfaceUtilisateur& FSuivante;
+    QString FDossier;
+    int FSeuil;
+};
+
 TEST_F(BoucleDossiers, DossiersAbsentOuProtegesRefusesLesAutresImportes)
 {
     Ecrire(Entrees, Lignes("DUPONT") + Lignes("INCONNU") + Lignes("SECRET") + Lignes("MARTIN"));
@@ -125,12 +173,19 @@ TEST_F(BoucleDossiers, DossiersAbsentOuProtegesRefusesLesAutresImportes)
         QStringLiteral("DUPONT lignes importées"),
         Tirets,
         QStringLiteral("*** Le dossier \"INCONNU\" du cabinet \"1\" n'existe pas ! ***"),
+        QStringLiteral("Lignes du fichier entrees.txt non importées : 3 à 4"),
         Tirets,
         QStringLiteral("*** Le dossier \"SECRET\" du cabinet \"1\" n'a pas été traité car il est protégé par un mot de passe ! ***"),
+        QStringLiteral("Lignes du fichier entrees.txt non importées : 5 à 6"),
         Tirets,
         QStringLiteral("Rapport intégration dans le dossier \"MARTIN\" : "),
         QStringLiteral("MARTIN lignes importées")};
-    EXPECT_EQ(Rapport.Lignes, attendu);
+    EXPECT_EQ(SansConclusion(Rapport.Lignes), attendu);
+    EXPECT_TRUE(Rapport.Lignes.last().startsWith(
+        QStringLiteral("*** Fin du traitement : 2 dossier(s) intégré(s), 0 laissé(s) pour une reprise, 2 refusé(s) ; 4 ligne(s) "
+                       "importée(s), 4 refusée(s) ; fichier d'entrées renommé \"%1\" ; durée ")
+            .arg(Scratch.filePath(QStringLiteral("entrees.SAV")))))
+        << Rapport.Lignes.last().toStdString();
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
     EXPECT_EQ(Import->DossiersNonIntegres(), (QStringList{QStringLiteral("INCONNU"), QStringLiteral("SECRET")}));
     for (const char* dossier : {"DUPONT", "INCONNU", "SECRET", "MARTIN"})
@@ -168,7 +223,7 @@ TEST_F(BoucleDossiers, UnDossierEnEchecEstSignaleEtLaBoucleContinue)
         Tirets,
         QStringLiteral("Rapport intégration dans le dossier \"MARTIN\" : "),
         QStringLiteral("MARTIN lignes importées")};
-    EXPECT_EQ(Rapport.Lignes, attendu);
+    EXPECT_EQ(SansConclusion(Rapport.Lignes), attendu);
     EXPECT_TRUE(QFile::exists(conserve));
     EXPECT_FALSE(QFile::exists(FichierIN(QStringLiteral("MARTIN"))));
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
@@ -236,6 +291,56 @@ TEST_F(BoucleDossiers, UnDossierRefuseOuVerrouilleEstLaissePourLaReprise)
     EXPECT_EQ(Importes, (QStringList{QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}));
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre);
     EXPECT_FALSE(QFile::exists(Entrees));
+}
+
+// A cancel asked in the wait window during MARTIN's import stops it between two entries: what it
+// wrote goes, MARTIN is left for the rerun, which imports it whole, once.
+TEST_F(BoucleDossiers, UneAnnulationLaisseLeDossierALaRepriseSansPerteNiDoublon)
+{
+    QByteArray martin;
+    for (int mois = 1; mois <= 5; ++mois)
+        for (int piece = 1; piece <= 25; ++piece) {
+            const QByteArray debut = "MARTIN;OD;15/" + QByteArray::number(mois).rightJustified(2, '0') + "/2026;P"
+                                     + QByteArray::number(mois * 100 + piece) + ';';
+            martin += debut + "601000;Achat;Achat;10,00;;;\r\n" + debut + "401000;Achat;Achat;;10,00;;\r\n";
+        }
+    Ecrire(Entrees, Lignes("DUPONT") + martin);
+    Empreinte = TRepriseImport::Empreinte(Entrees);
+    const auto executer = [this] {
+        TAttente attente;
+        Import = std::make_unique<TImportMultiDossier>(Rapport, Temp);
+        Import->AttenteVerrou = 0;
+        Import->ImporterFichier = ImporterFichierCompta;
+        Import->Attente = &attente;
+        attente.SurTraitement = [this](TAttente*) { Import->Executer(Entrees); };
+        attente.Executer();
+    };
+    {
+        // Past the first of its five entries (a journal and a month each).
+        const TGardeInterfaceUtilisateur garde(std::make_unique<TAnnulationEnCours>(InterfaceUtilisateur(), QStringLiteral("MARTIN"), 60));
+        executer();
+    }
+    EXPECT_EQ(Import->DossiersAReprendre(), QStringList{QStringLiteral("MARTIN")});
+    EXPECT_TRUE(Rapport.Lignes.contains(
+        QStringLiteral("*** L'intégration du dossier \"MARTIN\" a échoué : Import annulé par l'utilisateur ***")))
+        << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_TRUE(Rapport.Lignes.contains(QStringLiteral("Ce qui avait été écrit dans le dossier \"MARTIN\" en a été retiré.")));
+    EXPECT_TRUE(Rapport.Lignes.last().contains(QStringLiteral("1 laissé(s) pour une reprise")));
+    EXPECT_TRUE(Rapport.Lignes.last().contains(QStringLiteral("250 en attente de reprise"))) << Rapport.Lignes.last().toStdString();
+    EXPECT_TRUE(QFile::exists(Entrees));
+
+    executer();
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre) << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_TRUE(Rapport.Lignes.contains(
+        QStringLiteral("Le dossier \"DUPONT\" a déjà été intégré lors d'une exécution précédente interrompue.")));
+    EXPECT_EQ(CodeDossier(), QStringLiteral("MARTIN"));
+    auto requete = ZUBBdd::CreerRequete(DataModuleBDDCompta().DatabaseD_COMPTA(),
+                                        QStringLiteral("SELECT COUNT(*) AS NB, SUM(LE_DEB_PIV) AS D, SUM(LE_CRE_PIV) AS C "
+                                                       "FROM LIGNE_ECRITURE"),
+                                        true);
+    EXPECT_EQ(requete->FieldByName(QStringLiteral("NB")).AsInteger(), 250);
+    EXPECT_EQ(requete->FieldByName(QStringLiteral("D")).AsCurrency(), Currency(1250));
+    EXPECT_EQ(requete->FieldByName(QStringLiteral("C")).AsCurrency(), Currency(1250));
 }
 
 // A run of a file another run is importing right now leaves it alone.
@@ -330,8 +435,9 @@ TEST_F(BoucleDossiers, UneSauvegardeExistanteDonneUnNomLibreEtLeRapportLeDit)
     EXPECT_FALSE(QFile::exists(Entrees));
     EXPECT_TRUE(QFile::exists(libre));
     EXPECT_EQ(Import->FichierSauvegarde(), libre);
-    EXPECT_EQ(Rapport.Lignes.last(), QStringLiteral("Le fichier \"%1\" existe déjà : le fichier d'entrées a été renommé \"%2\".")
-                                         .arg(Scratch.filePath(QStringLiteral("entrees.SAV")), libre));
+    EXPECT_EQ(SansConclusion(Rapport.Lignes).last(),
+              QStringLiteral("Le fichier \"%1\" existe déjà : le fichier d'entrées a été renommé \"%2\".")
+                  .arg(Scratch.filePath(QStringLiteral("entrees.SAV")), libre));
     QFile ancienne(Scratch.filePath(QStringLiteral("entrees.SAV")));
     ASSERT_TRUE(ancienne.open(QIODevice::ReadOnly));
     EXPECT_EQ(ancienne.readAll(), QByteArray("ancienne"));
@@ -344,9 +450,12 @@ TEST_F(BoucleDossiers, UneLigneIlliseableArreteLeTraitementAvantToutDossier)
     EXPECT_THROW(Executer(), Exception);
     EXPECT_TRUE(Importes.isEmpty());
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
-    EXPECT_TRUE(Rapport.Lignes.last().startsWith(QStringLiteral("*** Traitement interrompu : "))) << Rapport.Lignes.last().toStdString();
-    // Nothing was imported: the entries file keeps its name for the next run.
+    EXPECT_TRUE(SansConclusion(Rapport.Lignes).last().startsWith(QStringLiteral("*** Traitement interrompu : ")))
+        << Rapport.Lignes.join(u'\n').toStdString();
+    // Nothing was imported: the entries file keeps its name for the next run, and no record of the
+    // run is left to resume.
     EXPECT_TRUE(QFile::exists(Entrees));
+    EXPECT_FALSE(QDir(RepertoireRun()).exists());
 }
 
 TEST_F(BoucleDossiers, UneDemandeDeFinDuProgrammeGardeSonCode)
@@ -368,7 +477,9 @@ TEST_F(BoucleDossiers, LeLancementRendLaFinDuProgrammeEtLeFichierAbsent)
 {
     Ecrire(Entrees, Lignes("DUPONT"));
     TLancementImport lancement;
-    lancement.ImporterFichier = [](const QString&, const TOrigineLignes&, TStringList&, bool, TAttente*) -> bool { throw EArretApplication(3); };
+    lancement.ImporterFichier = [](const QString&, const TOrigineLignes&, TStringList&, bool, TAttente*, TBilanFichier&) -> bool {
+        throw EArretApplication(3);
+    };
     try {
         lancement.Importer(Entrees, false, Rapport);
         FAIL() << "fin du programme perdue";

@@ -71,6 +71,51 @@ TEST(FenetresImport, LeBoutonOkSuitLExistenceDuFichier)
     EXPECT_EQ(FormIntErreurs, nullptr);
 }
 
+// OK with the deletion of the movements ticked asks first (no: nothing runs); OK on a file that is
+// gone (set aside by the last run) warns and shows no earlier report, and OK follows the file.
+TEST(FenetresImport, OkDemandeAvantDeSupprimerEtNeMontrePasUnAncienRapport)
+{
+    Application();
+    auto ui = std::make_unique<TInterfaceScenario>();
+    TInterfaceScenario* scenario = ui.get();
+    TGardeInterfaceUtilisateur garde(std::move(ui));
+    QTemporaryDir dossier;
+    const QString entrees = dossier.filePath(QStringLiteral("entrees.txt"));
+    QFile fichier(entrees);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.close();
+    {
+        TFormZUBImportMultiDossier fenetre;
+        FormIntErreurs->ListBoxErreurs->addItem(QStringLiteral("Rapport de l'exécution précédente"));
+        fenetre.EditFichierImportation->setText(entrees);
+        fenetre.CheckBoxSuppN_N1->setChecked(true);
+        scenario->Repondre(mrNo);
+        EXPECT_EQ(fenetre.XPBitBtnOkClick(), 0);
+        ASSERT_EQ(scenario->Dialogues().size(), 1);
+        EXPECT_EQ(scenario->Dialogues().last().Message,
+                  QStringLiteral("Les mouvements des exercices N et N+1 de chaque dossier importé seront supprimés avant son "
+                                 "import.\r\nVoulez-vous continuer ?"));
+        EXPECT_EQ(FormIntErreurs->ListBoxErreurs->count(), 1);
+        EXPECT_TRUE(QFile::exists(entrees));
+
+        QFile::remove(entrees);
+        bool listeMontree = false;
+        QTimer::singleShot(0, &fenetre, [&listeMontree] {
+            if (QApplication::activeModalWidget() == FormIntErreurs) {
+                listeMontree = true;
+                FormIntErreurs->reject();
+            }
+        });
+        scenario->Repondre(mrOk);
+        EXPECT_EQ(fenetre.XPBitBtnOkClick(), TImportMultiDossier::SortieErreur);
+        ASSERT_EQ(scenario->Dialogues().size(), 2);
+        EXPECT_TRUE(scenario->Dialogues().last().Message.startsWith(QStringLiteral("Le fichier d'importation n'existe pas !")));
+        EXPECT_FALSE(listeMontree);
+        EXPECT_FALSE(fenetre.XPBitBtnOk->isEnabled());
+    }
+    ZUBCreerFiches().DetruireFiches();
+}
+
 void Taper(QWidget* Zone, Qt::Key Touche, const QString& Texte)
 {
     QKeyEvent appui(QEvent::KeyPress, Touche, Qt::NoModifier, Texte);

@@ -126,6 +126,8 @@ QString LogMasque(const TCabinetProcessus& Cabinet, const QString& Entrees)
     texte.replace(QDir::toNativeSeparators(Cabinet.Temp()), QStringLiteral("<TEMP>"));
     texte.replace(Cabinet.Temp(), QStringLiteral("<TEMP>"));
     texte.replace(Entrees, QStringLiteral("<ENTREES>"));
+    texte.replace(QFileInfo(Entrees).absolutePath(), QStringLiteral("<DOSSIER>"));
+    texte.replace(QRegularExpression(QStringLiteral("durée \\d\\d:\\d\\d:\\d\\d")), QStringLiteral("durée <DUREE>"));
     return texte;
 }
 
@@ -190,17 +192,22 @@ TEST(ImportProcessus, TroisDossiersParLaGenerationEnMemoire)
     ImporterTroisDossiers(false, true);
 }
 
+// A first run opens DUPONT, which gives its database its parameter row and its bank journal.
+void ImporterPremieres(const TCabinetProcessus& Cabinet)
+{
+    const QString premieres = Cabinet.Chemin(QStringLiteral("premieres.txt"));
+    Ecrire(premieres, QStringLiteral("DUPONT;BQ;10/03/%1;P0;512000;Banque;Remise;30,00;;;\r\n"
+                                     "DUPONT;BQ;10/03/%1;P0;411000;Banque;Remise;;30,00;;\r\n")
+                          .arg(Annee())
+                          .toUtf8());
+    ASSERT_EQ(Cabinet.Importer(premieres).Code, 0);
+}
+
 TEST(ImportProcessus, UneLigneRefuseeGardeLeFichierEnErrEtLeCodeZero)
 {
     TCabinetProcessus cabinet({QStringLiteral("DUPONT"), QStringLiteral("MARTIN")});
     const QString a = Annee();
-    const QString premieres = cabinet.Chemin(QStringLiteral("premieres.txt"));
-    // A first run opens DUPONT, which gives its database its parameter row.
-    Ecrire(premieres, QStringLiteral("DUPONT;BQ;10/03/%1;P0;512000;Banque;Remise;30,00;;;\r\n"
-                                     "DUPONT;BQ;10/03/%1;P0;411000;Banque;Remise;;30,00;;\r\n")
-                          .arg(a)
-                          .toUtf8());
-    ASSERT_EQ(cabinet.Importer(premieres).Code, 0);
+    ImporterPremieres(cabinet);
     {
         // DUPONT's entries up to the end of January are printed for good: no entry may go there.
         auto dupont = cabinet.BaseDossier(QStringLiteral("DUPONT"));
@@ -221,9 +228,9 @@ TEST(ImportProcessus, UneLigneRefuseeGardeLeFichierEnErrEtLeCodeZero)
     EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString();
     EXPECT_EQ(FichiersTemp(cabinet), QStringList{QStringLiteral("1DUPONTIN.ERR")});
     const QStringList log = cabinet.LignesLog();
-    // The refused lines are named where the user wrote them: the January entry, lines 1 and 2.
-    EXPECT_EQ(log.filter(QRegularExpression(QStringLiteral("^ligne \\d+ \\(fichier entrees.txt, ligne [12]\\): .*antérieure à la "
-                                                           "date d'édition définitive")))
+    // The refused lines are named where the user wrote them, first: the January entry, lines 1 and 2.
+    EXPECT_EQ(log.filter(QRegularExpression(QStringLiteral("^fichier entrees.txt, ligne [12] \\(ligne \\d+ du fichier "
+                                                           "d'interface\\): .*antérieure à la date d'édition définitive")))
                   .size(),
               2)
         << log.join(u'\n').toStdString();
@@ -236,6 +243,106 @@ TEST(ImportProcessus, UneLigneRefuseeGardeLeFichierEnErrEtLeCodeZero)
     auto martin = cabinet.BaseDossier(QStringLiteral("MARTIN"));
     EXPECT_EQ(LignesEcritures(*martin).size(), 2);
     VerifierCoherence(*martin, QStringLiteral("MARTIN"));
+}
+
+// Every message of the report about lines names the entries file and the user's line first: an
+// entry of a blocked journal, one past exercise N+1, an account not made of digits, an entry out
+// of balance, a dossier the firm does not have. The run's closing line counts it all.
+TEST(ImportProcessus, ChaqueMessageNommeLaLigneDuFichierDEntrees)
+{
+    TCabinetProcessus cabinet({QStringLiteral("DUPONT"), QStringLiteral("MARTIN")});
+    const QString a = Annee();
+    ImporterPremieres(cabinet);
+    {
+        // DUPONT's bank journal is blocked up to the end of January.
+        auto dupont = cabinet.BaseDossier(QStringLiteral("DUPONT"));
+        ZUBBdd::ExecuterSQL(*dupont, QStringLiteral("UPDATE JOURNAL SET JNL_DATE_BLOQ = %1 WHERE JNL_CODE = 'BQ'")
+                                         .arg(ZUBValSQLJet::LaDate(EncodeDate(a.toInt(), 1, 31))));
+    }
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    Ecrire(entrees, QStringLiteral("DUPONT;BQ;15/01/%1;P1;512000;Banque;Journal bloqué;10,00;;;\r\n"
+                                   "DUPONT;BQ;15/01/%1;P1;411000;Banque;Journal bloqué;;10,00;;\r\n"
+                                   "DUPONT;OD;15/03/%2;P2;601000;Achat;Trop tard;10,00;;;\r\n"
+                                   "DUPONT;OD;15/03/%2;P2;401000;Achat;Trop tard;;10,00;;\r\n"
+                                   "LEBLANC;OD;15/03/%1;P3;601000;Achat;Dossier absent;10,00;;;\r\n"
+                                   "LEBLANC;OD;15/03/%1;P3;401000;Achat;Dossier absent;;10,00;;\r\n"
+                                   "MARTIN;OD;10/02/%1;P4;ZZ9999;Achat;Compte inconnu;10,00;;;\r\n"
+                                   "MARTIN;OD;10/02/%1;P4;401000;Achat;Compte inconnu;;10,00;;\r\n"
+                                   "MARTIN;VE;12/02/%1;P5;411000;Vente;Déséquilibrée;100,00;;;\r\n"
+                                   "MARTIN;VE;12/02/%1;P5;707000;Vente;Déséquilibrée;;90,00;;\r\n")
+                        .arg(a, QString::number(a.toInt() + 2))
+                        .toUtf8());
+    const TExecution execution = cabinet.Importer(entrees);
+    EXPECT_EQ(execution.Code, 2) << execution.Erreurs.toStdString();
+    const QStringList log = cabinet.LignesLog();
+    const QString interface = QStringLiteral(" \\(ligne \\d+ du fichier d'interface\\)");
+    struct TCas {
+        const char* Message;
+        QString Motif;
+    };
+    const TCas cas[] = {
+        {"journal bloqué", QStringLiteral("^fichier entrees.txt, ligne 1%1: Une écriture correspond à la date de blocage du journal BQ!$")},
+        {"après N+1", QStringLiteral("^fichier entrees.txt, ligne 3%1: La date d'écriture est supérieure à la fin d'exercice N\\+1 !$")},
+        {"compte inconnu", QStringLiteral("^fichier entrees.txt, ligne 7%1 : Le compte général \"ZZ9999\" n'était pas conforme et a "
+                                          "été renommé en \"471ZZ9999\"$")},
+        {"rééquilibrage", QStringLiteral("^fichier entrees.txt, lignes 9 à 10 \\(lignes \\d+ à \\d+ du fichier d'interface\\) : "
+                                         "l'écriture du journal VE n'était pas équilibrée \\(écart de 10,00\\), une ligne de "
+                                         "rééquilibrage a été ajoutée sur le compte 471$")},
+        {"dossier absent", QStringLiteral("^Lignes du fichier entrees.txt non importées : 5 à 6$")},
+        {"fin", QStringLiteral("^\\*\\*\\* Fin du traitement : 2 dossier\\(s\\) intégré\\(s\\), 0 laissé\\(s\\) pour une reprise, "
+                               "1 refusé\\(s\\) ; 4 ligne\\(s\\) importée\\(s\\), 6 refusée\\(s\\) ; fichier d'entrées renommé "
+                               "\"[^\"]*entrees.SAV\" ; durée \\d\\d:\\d\\d:\\d\\d \\*\\*\\*$")},
+    };
+    for (const TCas& c : cas)
+        EXPECT_EQ(log.filter(QRegularExpression(c.Motif.contains(QStringLiteral("%1")) ? c.Motif.arg(interface) : c.Motif)).size(), 1)
+            << c.Message << "\n" << log.join(u'\n').toStdString();
+    EXPECT_EQ(log.value(log.size() - 1).left(24), QStringLiteral("*** Fin du traitement : "));
+}
+
+// The labels a user types are kept as the interface file can hold them, on files and on MariaDB;
+// the dossier's report counts those changed.
+void VerifierLibellesGardes(bool SurMariaDB)
+{
+    TCabinetProcessus cabinet({QStringLiteral("DUPONT")}, SurMariaDB);
+    const QString a = Annee();
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    Ecrire(entrees, QStringLiteral("DUPONT;OD;15/03/%1;P1;601000;Achat;Noël Müller – Œuvre (été ôté) 3897,06€;10,00;;;\r\n"
+                                   "DUPONT;OD;15/03/%1;P1;401000;Achat;Client Hélène Müller;;10,00;;\r\n")
+                        .arg(a)
+                        .toUtf8());
+    const TExecution execution = cabinet.Importer(entrees);
+    EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString();
+    auto dupont = cabinet.BaseDossier(QStringLiteral("DUPONT"));
+    EXPECT_EQ(LignesEcritures(*dupont), (QStringList{QStringLiteral("OD|3|15|401000|Client Hélène Müller|0.00|10.00"),
+                                                    QStringLiteral("OD|3|15|601000|Noël Müller - OEuvre (été ôté) 3897,06€|10.00|0.00")}));
+    const QStringList log = cabinet.LignesLog();
+    EXPECT_EQ(log.filter(QStringLiteral("1 libellé(s) modifié(s) : ")).size(), 1) << log.join(u'\n').toStdString();
+}
+
+TEST(ImportProcessus, LibellesGardesSurFichiers)
+{
+    VerifierLibellesGardes(false);
+}
+
+TEST(ImportProcessus, LibellesGardesSurMariaDB)
+{
+    if (!MariaDBDisponible()) GTEST_SKIP() << "pas de serveur MariaDB de test (scripts/test-mariadb)";
+    VerifierLibellesGardes(true);
+}
+
+// "/?" and "--help" print the switches and the exit codes, and touch nothing.
+TEST(ImportProcessus, AideDesParametres)
+{
+    for (const char* demande : {"/?", "--help"}) {
+        QProcess programme;
+        programme.start(QStringLiteral(MELIX_PROGRAMME_IMPORT), {QString::fromLatin1(demande)});
+        ASSERT_TRUE(programme.waitForFinished(60000));
+        EXPECT_EQ(programme.exitCode(), 0) << demande;
+        const QString sortie = QString::fromUtf8(programme.readAllStandardOutput());
+        for (const char* attendu : {"Utilisation : ZUBImportMultiDossier", "/FICHIER=<fichier>", "/AUTO", "/FICHIER_LOG=<fichier>",
+                                    "Codes de sortie :", "  1  le cabinet n'a pas été ouvert"})
+            EXPECT_TRUE(sortie.contains(QString::fromUtf8(attendu))) << demande << " : " << attendu << "\n" << sortie.toStdString();
+    }
 }
 
 // An interface file of the same name left in the temporary folder (by a run of another file, or

@@ -74,6 +74,8 @@ TEST(ImpressionListe, ImportAvecLignesRefuseesPuisListeImprimeeEnPDF)
     int pagesApercu = 0;
     {
         TFormIntErreurs liste;
+        // The program's list holds the report of every dossier of a run.
+        liste.RapportMultiDossier = true;
         liste.ListBoxErreurs->addItems(lignes);
         ASSERT_TRUE(liste.BitBtnImprimer->isEnabled());
         QTimer::singleShot(0, &ApplicationListe(), [&] {
@@ -89,11 +91,14 @@ TEST(ImpressionListe, ImportAvecLignesRefuseesPuisListeImprimeeEnPDF)
     DefinirEditionDossier(std::move(edition));
 
     EXPECT_EQ(pagesApercu, 1);
-    // The fonts' ligatures ("ﬁ") back to their letters.
-    const QString texte = TextePDF(pdf).normalized(QString::NormalizationForm_KC);
-    for (const QString& attendu : {QStringLiteral("Contrôles"), QStringLiteral("0001DUPONT - Dupont SARL"),
-                                   QStringLiteral("Cabinet d'essai"), QStringLiteral("Page - 1")})
+    // The text as a reader extracts it: "fichier" is found, not "ﬁchier" (the fonts' ligatures
+    // read as their letters). The heading names the firm, not the dossier open last.
+    const QString texte = TextePDF(pdf);
+    for (const QString& attendu : {QStringLiteral("Contrôles"), QStringLiteral("Cabinet d'essai"), QStringLiteral("Page - 1"),
+                                   QStringLiteral("Traitement du fichier")})
         EXPECT_TRUE(texte.contains(attendu)) << attendu.toStdString() << "\n" << texte.toStdString();
+    EXPECT_FALSE(texte.contains(QStringLiteral("0001DUPONT"))) << texte.toStdString();
+    EXPECT_FALSE(texte.contains(QChar(0xFB01))) << texte.toStdString();
     // Every line, as far as the page's width shows it.
     for (const QString& l : lignes) EXPECT_TRUE(texte.contains(l.left(60).trimmed())) << l.toStdString() << "\n" << texte.toStdString();
 }

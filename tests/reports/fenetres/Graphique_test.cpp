@@ -1,10 +1,12 @@
-// A template chart printed with Qt Charts: its title, its point labels and its bars reach the page.
+// A template chart printed with Qt Charts: its title, its point labels and its bars reach the page,
+// its axis's numbers written the French way; the document is titled with the template's name.
 
 #include "../impression/OutilsPDF.h"
 
 #include "U_GraphiqueQt.h"
 #include "U_ImpressionMTE.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -44,6 +46,12 @@ TEST(GraphiqueQt, BarresDansLaPage)
     const QString texte = TextePDF(etat.FichierDestination);
     for (const char* mot : {"Ventes mensuelles", "Janvier", "Février"})
         EXPECT_TRUE(texte.contains(QString::fromUtf8(mot))) << mot << texte.toStdString();
+    // The axis's numbers as a French reader writes them (its end: 10 % above the largest value).
+    EXPECT_TRUE(texte.contains(QStringLiteral("132,0"))) << texte.toStdString();
+    EXPECT_FALSE(texte.contains(QStringLiteral("132.0"))) << texte.toStdString();
+    // The document's title is the template's name, not the path of its file.
+    const QString infos = InfosPDF(etat.FichierDestination);
+    EXPECT_TRUE(infos.contains(QRegularExpression(QStringLiteral("Title: +GRAPHE\\n")))) << infos.toStdString();
     if (qEnvironmentVariableIsSet("MELIX_CAPTURES"))
         QFile::copy(etat.FichierDestination, qEnvironmentVariable("MELIX_CAPTURES") + QStringLiteral("/graphe.pdf"));
 }

@@ -10,6 +10,7 @@
 #include <TraductionsQt.h>
 #include <mdBUTTONS.h>
 #include <TZUBCreerFiches.h>
+#include <TAttente.h>
 #include <U_FenetresImportQt.h>
 #include <U_ImpressionTextes.h>
 #include <U_OperationsDocument.h>
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -84,6 +86,8 @@ int main(int argc, char** argv)
         entrees.open();
         TFormZUBImportMultiDossier fenetre;
         fenetre.EditFichierImportation->setText(entrees.fileName());
+        // What the start writes once the firm is open.
+        fenetre.LabelConnexion->setText(QStringLiteral("Cabinet 1 - Cabinet de démonstration\nCollaborateur ADMIN"));
         Enregistrer(&fenetre, dossier, QStringLiteral("import-multi-dossier"));
         QuandModal(dossier, QStringLiteral("choix-fichier"));
         fenetre.XPBitBtnChoixFichier->click();
@@ -127,6 +131,22 @@ int main(int argc, char** argv)
         fenetre.CheckBoxCharges->setChecked(true);
         fenetre.CheckBoxProduits->setChecked(true);
         Enregistrer(&fenetre, dossier, QStringLiteral("parametrage-analytique"));
+    }
+    {
+        // The run's wait window while a dossier is imported: the dossier and its rank, the line
+        // reached among its lines, and "Annuler".
+        TAttente attente(QStringLiteral("AttenteImportation"));
+        attente.SetAnnulable(true);
+        attente.SetTitre(QStringLiteral("Interface en cours..."));
+        attente.SurTraitement = [&dossier](TAttente* Sender) {
+            Sender->SetEntete(QStringLiteral("Dossier \"MARTIN\" (2/2)"));
+            Sender->SetValeurMax(25000);
+            Sender->SetPosition(12300);
+            Sender->SetTexte(QStringLiteral("Ligne 12 300 sur 25 000"));
+            if (auto* fenetre = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                Enregistrer(fenetre, dossier, QStringLiteral("attente-import-dossier"));
+        };
+        attente.Executer();
     }
     {
         TProgressionGenerationFenetre progression;

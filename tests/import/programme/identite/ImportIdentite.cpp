@@ -41,9 +41,9 @@ int Executer(QCoreApplication&)
     if (!lancement.OuvrirCabinet()) return TLancementImport::SortieCabinetNonOuvert;
     const TImporterFichier compta = lancement.ImporterFichier;
     lancement.ImporterFichier = [compta](const QString& Fichier, const TOrigineLignes& Origine, TStringList& Rapport,
-                                         bool EffacementMouvements, TAttente* Attente) {
+                                         bool EffacementMouvements, TAttente* Attente, TBilanFichier& Bilan) {
         AjouterIdentite(Fichier, CodeDossier());
-        return compta(Fichier, Origine, Rapport, EffacementMouvements, Attente);
+        return compta(Fichier, Origine, Rapport, EffacementMouvements, Attente, Bilan);
     };
     TRapportSortie rapport;
     return lancement.Importer(lancement.FichierImport, false, rapport);

@@ -11,9 +11,12 @@
 
 QTranslator* InstallerTraductionsQt(QCoreApplication& Application)
 {
+    if (QLocale::system().language() != QLocale::French)
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     const QString dossier = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     auto traduction = std::make_unique<QTranslator>();
-    if (!traduction->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"), dossier)) {
+    // "qt" gathers the catalogues of Qt's modules (qtbase and the others installed).
+    if (!traduction->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qt"), QStringLiteral("_"), dossier)) {
         ZUBLog::Signaler(QStringLiteral("Traductions françaises de Qt absentes de \"%1\" (paquet qt6-translations-l10n) : "
                                         "les textes propres à Qt restent en anglais").arg(dossier));
         return nullptr;
