@@ -431,7 +431,7 @@ void TFormPrevisuGen::ImprimerListe()
 {
     for (int i = 0; i < FEtats.size(); ++i) {
         TEtatBandes etat = FEtats[i];
-        etat.Titre = QStringLiteral("%1 (%2)").arg(FEtats[i].Titre).arg(i + 1);
+        etat.Titre = QStringLiteral("%1 (%2)").arg(FEtats[i].Titre, QString::number(i + 1));
         if (SurAvantImprimerEtat) SurAvantImprimerEtat(i, etat);
         etat.Generer(FContexte, diImprimante);
     }
