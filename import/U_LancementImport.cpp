@@ -287,6 +287,8 @@ QString AideProgrammeImport(const QString& Programme)
                "                            s'affiche pour le choisir (il faut alors un affichage)\n"
                "  /AUTO                     sans fenêtres : le rapport va dans le journal de /FICHIER_LOG=\n"
                "  /FICHIER_LOG=<fichier>    le journal horodaté du rapport\n"
+               "  /ABANDONNER_REPRISE       avec /FICHIER= : abandonne l'exécution interrompue de ce fichier (ce qu'elle a\n"
+               "                            écrit dans le dossier qu'elle importait est retiré) sans rien importer\n"
                "  /? ou --help              cette aide\n"
                "\n"
                "Codes de sortie :\n"
