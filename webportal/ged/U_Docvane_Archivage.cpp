@@ -11,6 +11,7 @@
 #include "U_WebServiceWebvane.h"
 #include "U_Webvane.h"
 #include "U_ChoixUtilImpression.h"
+#include "U_RecupZUBGed.h"
 #include "U_EditionDossierEnvironnement.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBLog.h"
@@ -93,7 +94,7 @@ int TDocvane::ArchiverDocuments(int ArbogedID, const QString& ArbogedCH, const Q
         return resultat;
     }
 
-    std::unique_ptr<TRecupZUBGed> ged = InstancierDialogueUqaClient<TRecupZUBGed>();
+    std::unique_ptr<TRecupZUBGed> ged = TRecupZUBGed::Creer();
     QStringList erreurs, comptesRendus;
     AjouterActionClient(true, false);
     AjouterAction(TValAction::aFermer);
@@ -134,8 +135,8 @@ int TDocvane::ArchiverDocuments(int ArbogedID, const QString& ArbogedCH, const Q
             }
             // The platform files every document by its own rule; the manual choice, the
             // encryption and the signature are its settings.
-            QString identifiant;
-            ged->AjouterDocumentAuto(entree.Chemin, QString::number(ArbogedID), identifiant, exercice, QString(), entree.Nom);
+            const QString identifiant = ged->AjouterDocumentAuto(entree.Chemin, QString::number(ArbogedID), entree.Nom,
+                                                                 QString(), exercice, QString(), 0, TDateTime(), false);
             derniereReponse = identifiant;
             if (identifiant.isEmpty() || identifiant == u"0") {
                 derniereReponse = QStringLiteral("0");
