@@ -51,10 +51,10 @@ TYPED_TEST(ArchivageGed, ExerciceDuDocumentEtDossierInconnuDuStockage)
     // A date outside every exercise of the dossier: the calendar year of the date, created.
     docvane.ArchiverDocumentsAuto(3, QString(), {this->Fichier("a.pdf"), this->Fichier("b.pdf")}, TExerciceGED::tegN,
                                   EncodeDate(2031, 5, 4), false);
-    EXPECT_TRUE(this->Plateforme->Journal.contains(QStringLiteral("TRecupZUBGed.CreerExercice(20311231, 20310101)")))
+    EXPECT_TRUE(this->Plateforme->Journal.contains(QStringLiteral("ZUBGed.creerExercice(20311231, 20310101)")))
         << this->Plateforme->Journal.join(u'\n').toStdString();
 
-    this->Plateforme->DossiersGed.clear();
+    this->Plateforme->Ged.Dossiers.clear();
     this->Plateforme->Journal.clear();
     docvane.ArchiverDocumentsAuto(3, QString(), {this->Fichier("a.pdf")}, TExerciceGED::tegN, 0, false);
     EXPECT_TRUE(this->Plateforme->Journal.filter(QStringLiteral("AjouterDocumentAuto")).isEmpty());

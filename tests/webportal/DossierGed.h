@@ -26,8 +26,8 @@ protected:
                                                           "DOS_SIREN = '123456789', DOS_TYPE_AU = 'N', DOS_FORCER_CAB_CODE = 'N' WHERE DOS_CODE = '123'"));
         auto bibliotheque = std::make_unique<TBibliothequeUqaClientFactice>();
         Plateforme = &bibliotheque->Plateforme();
-        Plateforme->DossiersGed << QStringLiteral("123");
-        Plateforme->ExercicesGed.insert(QStringLiteral("2024"), QStringLiteral("EX24"));
+        Plateforme->Ged.Dossiers << QStringLiteral("123");
+        Plateforme->Ged.Exercices.insert(QStringLiteral("2024"), QStringLiteral("EX24"));
         DefinirBibliothequeUqaClient(std::move(bibliotheque));
     }
     void TearDown() override
