@@ -87,8 +87,11 @@ QString LettresLigature(uint Valeur)
 // the list of its values.
 QString DecomposerLigatures(const QString& Carte)
 {
+    // A whole line only: three codes inside a list ("<0010> <0015> [<0066> <0069> <006C>]") are
+    // three values of one range, not a range of their own.
     static const QRegularExpression plage(
-        QStringLiteral("<([0-9A-Fa-f]{4})>\\s*<([0-9A-Fa-f]{4})>\\s*<([0-9A-Fa-f]{4})>"));
+        QStringLiteral("^[ \\t]*<([0-9A-Fa-f]{4})>[ \\t]*<([0-9A-Fa-f]{4})>[ \\t]*<([0-9A-Fa-f]{4})>[ \\t]*$"),
+        QRegularExpression::MultilineOption);
     QString resultat;
     qsizetype fin = 0;
     for (auto it = plage.globalMatch(Carte); it.hasNext();) {

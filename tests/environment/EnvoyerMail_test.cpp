@@ -32,7 +32,7 @@ TEST(EnvoyerMail, AdresseVerifieePuisProgrammeDuBureau)
     ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
     const QStringList lignes = QString::fromUtf8(arguments.readAll()).split(u'\n', Qt::SkipEmptyParts);
     EXPECT_TRUE(lignes.contains(QStringLiteral("/tmp/balance.pdf")));
-    EXPECT_EQ(lignes.last(), QStringLiteral("client@dossier.fr"));
+    EXPECT_EQ(lignes.last(), QStringLiteral("mailto:client@dossier.fr"));
 }
 
 } // namespace

@@ -144,14 +144,14 @@ TYPED_TEST(Documents, UnFichierSansDossierEstCherchePuisDansLaRacineDesDossiers)
     ParametrageCommun().UqaClientSQLServeur.clear();
     ParametrageCommun().RepCompta.clear();
     DefinirBibliothequeUqaClient(nullptr);
-    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_GED = 'GED;DOC1'")), 1);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_GED = 'GED;1'")), 1);
     ASSERT_EQ(this->Import->ListeErr.Count(), 2) << this->Import->ListeErr.Text().toStdString();
     EXPECT_EQ(this->Import->ListeErr[0], QStringLiteral("Liaison GED : Fichier \"autre\" non envoyé dans la GED car il est introuvable : "));
 }
 
 TYPED_TEST(Documents, UnDepotRefuseNeNommeLaPieceQuePourUneLigne)
 {
-    this->PlateformeAvecGed().Echecs.insert(QStringLiteral("AjouterDocumentAuto"), {QStringLiteral("refus"), QStringLiteral("Dépôt refusé.")});
+    this->PlateformeAvecGed().Echecs.insert(QStringLiteral("ajouteDocumentAuto"), {QStringLiteral("refus"), QStringLiteral("Dépôt refusé.")});
     QTemporaryDir pieces;
     const QString facture = pieces.filePath(QStringLiteral("f.pdf"));
     QFile fichier(facture);

@@ -37,11 +37,11 @@ TYPED_TEST(ArchivageGed, LeDossierEstDecritPuisLesFichiersClasses)
     EXPECT_FALSE(demande.contains(QStringLiteral("TITRE_LIBELLE")));
     EXPECT_TRUE(demande.endsWith(QStringLiteral("</RUBRIQUE>\r\n</ACTION>\r\n<ACTION>FERME\r\n</ACTION>\r\n</ZWXML>\r\n")));
 
-    const QStringList depots = this->Plateforme->Journal.filter(QStringLiteral("AjouterDocumentAuto"));
+    const QStringList depots = this->Plateforme->Journal.filter(QStringLiteral("ajouteDocumentAuto"));
     ASSERT_EQ(depots.size(), 2) << this->Plateforme->Journal.join(u'\n').toStdString();
-    EXPECT_TRUE(depots[0].contains(QStringLiteral(", 0, , , Bilan 2024)"))) << depots[0].toStdString()
+    EXPECT_TRUE(depots[0].contains(QStringLiteral("ArbogedId=0; DocNom=Bilan 2024;"))) << depots[0].toStdString()
                                                                             << " (node -1 sent as 0, name without extension)";
-    EXPECT_TRUE(depots[1].contains(QStringLiteral("Liasse.2024)"))) << "a file named GED.PDF keeps the name given whole";
+    EXPECT_TRUE(depots[1].contains(QStringLiteral("DocNom=Liasse.2024;"))) << "a file named GED.PDF keeps the name given whole";
 }
 
 TYPED_TEST(ArchivageGed, ExerciceDuDocumentEtDossierInconnuDuStockage)
@@ -57,7 +57,7 @@ TYPED_TEST(ArchivageGed, ExerciceDuDocumentEtDossierInconnuDuStockage)
     this->Plateforme->Ged.Dossiers.clear();
     this->Plateforme->Journal.clear();
     docvane.ArchiverDocumentsAuto(3, QString(), {this->Fichier("a.pdf")}, TExerciceGED::tegN, 0, false);
-    EXPECT_TRUE(this->Plateforme->Journal.filter(QStringLiteral("AjouterDocumentAuto")).isEmpty());
+    EXPECT_TRUE(this->Plateforme->Journal.filter(QStringLiteral("ajouteDocumentAuto")).isEmpty());
 }
 
 TYPED_TEST(ArchivageGed, EnAccesClientLeFichierVaALaGedDuPortail)

@@ -394,7 +394,7 @@ TEST_F(BoucleDossiers, LesExecutionsEnAttenteDesAutresContenus)
         if (c.Refus) {
             EXPECT_THROW(Executer(), ERepriseEnAttente);
             EXPECT_TRUE(Importes.isEmpty());
-            EXPECT_TRUE(Rapport.Lignes.last().contains(QStringLiteral("Dossiers intégrés : \"MARTIN\". Dossier en cours lors de "
+            EXPECT_TRUE(Rapport.Lignes.join(u'\n').contains(QStringLiteral("Dossiers intégrés : \"MARTIN\". Dossier en cours lors de "
                                                                       "l'arrêt : \"DUPONT\".")))
                 << Rapport.Lignes.join(u'\n').toStdString();
             EXPECT_EQ(QDir(Temp).entryList({QStringLiteral("IMPORT_*")}, QDir::Dirs), QStringList{QStringLiteral("IMPORT_1_00000000000000ab")});

@@ -163,7 +163,10 @@ TEST(MariaDBSansPlateforme, DesCommunsALaVersionLaPlusAncienneSontMisAJourPuisLe
     TCabinetProcessus cabinet({QStringLiteral("DUPONT:SARL DUPONT")}, true,
                               {QStringLiteral("--collaborateur"), QStringLiteral("JEAN:secret:ADMI")});
     cabinet.PlateformeFactice = false;
-    ASSERT_TRUE(QDir(cabinet.Chemin(QStringLiteral("cabinet/Commun"))).entryList(QDir::Files).isEmpty());
+    // A server firm keeps no commons file of its own: only the delivered payroll parameters.
+    QStringList fichiersCommun = QDir(cabinet.Chemin(QStringLiteral("cabinet/Commun"))).entryList(QDir::Files);
+    fichiersCommun.removeAll(QStringLiteral("C_PAIEMT.MDB"));
+    ASSERT_TRUE(fichiersCommun.isEmpty()) << fichiersCommun.join(u' ').toStdString();
     MettreSchemaALaVersionLaPlusAncienne(QStringLiteral("prod_commun"), cabinet.Chemin(QStringLiteral("anciens_communs")),
                                          {QStringLiteral("DB_C_COMMUN.STRUCT"), QStringLiteral("DB_C_COMPTA.STRUCT"),
                                           QStringLiteral("DB_C_REVISION.STRUCT"), QStringLiteral("DB_C_GRPERS.STRUCT"),
