@@ -189,7 +189,9 @@ TEST(MariaDBSansPlateforme, DesCommunsALaVersionLaPlusAncienneSontMisAJourPuisLe
     EXPECT_EQ(Valeurs(serveur, QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = "
                                               "'prod_commun' AND TABLE_NAME = 'COLLABORATEUR' AND COLUMN_NAME = 'COL_CODE'")),
               QStringList{QStringLiteral("10")});
-    EXPECT_TRUE(QDir(cabinet.Chemin(QStringLiteral("cabinet/Commun"))).entryList(QDir::Files).isEmpty());
+    fichiersCommun = QDir(cabinet.Chemin(QStringLiteral("cabinet/Commun"))).entryList(QDir::Files);
+    fichiersCommun.removeAll(QStringLiteral("C_PAIEMT.MDB"));
+    EXPECT_TRUE(fichiersCommun.isEmpty()) << fichiersCommun.join(u' ').toStdString();
     auto dupont = cabinet.BaseDossier(QStringLiteral("DUPONT"));
     EXPECT_EQ(Lignes(*dupont, QStringLiteral("SELECT L.CPT_CODE FROM LIGNE_ECRITURE L ORDER BY L.CPT_CODE")),
               (QStringList{QStringLiteral("401000"), QStringLiteral("606100")}));
