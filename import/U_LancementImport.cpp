@@ -8,6 +8,7 @@
 #include "D_BDDCompta.h"
 #include "D_BDDImmo.h"
 #include "U_Docvane.h"
+#include "U_IntegrationDonneesWeb.h"
 #include "EGestion.h"
 #include "F_Configuration.h"
 #include "Exceptions.h"
@@ -244,6 +245,7 @@ void InitialiserServicesImport()
     EnregistrerMoteursFichiers();
     EnregistrerMoteurMySQL();
     InitialiserComptabilite();
+    InstallerIntegrationDonneesWeb();
 }
 
 // What a run left open (the last dossier, the commons) closed before the process ends: the data

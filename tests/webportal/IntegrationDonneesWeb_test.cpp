@@ -1,0 +1,454 @@
+// The integration of what a client did on the portal, on a dossier of Jet files beside its web
+// copy on the test server: the selected entries copied with their write-backs on both sides, the
+// replay table's rows replayed (or refused, or kept when the collaborator left them out), the
+// lettering, the bank-feed lines split at their VAT rate, and the control of totals.
+#include "../entries/CopieWebDossier.h"
+
+#include "U_AccesClientWeb.h"
+#include "U_ControleIntegrationWeb.h"
+#include "U_IntegrationDonneesWeb.h"
+#include "U_RecuperationCptZUBBanque.h"
+#include "U_ZUBValSQL.h"
+
+namespace {
+
+// The review window as a script: the selection it confirms.
+class TRevueScriptee : public IRevueIntegrationWeb {
+public:
+    explicit TRevueScriptee(TSelectionIntegrationWeb Selection, bool Confirmer = true)
+        : FSelection(std::move(Selection)), FConfirmer(Confirmer)
+    {
+    }
+    bool AfficherFeuille(bool RecupTextRelance, TSelectionIntegrationWeb& Selection) override
+    {
+        ++Affichages;
+        LettresModifiees = RecupTextRelance;
+        Selection = FSelection;
+        return FConfirmer;
+    }
+    TBoxvaneUqa* Boxvane() override { return nullptr; }
+    void LibererBoxvane() override { ++Liberations; }
+
+    static inline int Affichages = 0;
+    static inline int Liberations = 0;
+    static inline bool LettresModifiees = false;
+
+private:
+    TSelectionIntegrationWeb FSelection;
+    bool FConfirmer;
+};
+
+class IntegrationDonneesWeb : public CopieWebDossier<ContexteJet> {
+protected:
+    void SetUp() override
+    {
+        CopieWebDossier<ContexteJet>::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // The portal's replay table holds statements and the alias they are for.
+        SqlCopie(QStringLiteral("ALTER TABLE SYNCHRO_ENREG MODIFY SE_REQUETE TEXT, ADD SE_BASE VARCHAR(30) DEFAULT 'DB_D_COMPTA'"));
+        TRevueScriptee::Affichages = TRevueScriptee::Liberations = 0;
+        ServicesDossierCompta().AfficherListeErreurs = [this](const QString& Titre, const QStringList& Lignes) {
+            Listes << Titre + u':' + Lignes.join(u'|');
+        };
+    }
+    void TearDown() override
+    {
+        DefinirRevueIntegrationWeb(nullptr);
+        ServicesDossierCompta().AfficherListeErreurs = nullptr;
+        CopieWebDossier<ContexteJet>::TearDown();
+    }
+    void Revue(const TSelectionIntegrationWeb& Selection, bool Confirmer = true)
+    {
+        DefinirRevueIntegrationWeb([Selection, Confirmer] { return std::make_unique<TRevueScriptee>(Selection, Confirmer); });
+    }
+    // A portal entry of three lines (ECR_CODE Code, lines Code*10 + 1..3).
+    void EcritureWeb(int Code, const QString& Journal, const char* Charge, const QString& Ged = QString())
+    {
+        SqlCopie(QStringLiteral("INSERT INTO ECRITURE (ECR_CODE, JNL_CODE, ECR_ANNEE, ECR_MOIS, ECR_MON, ECR_REF, ECR_GED, "
+                                "ECR_CODE_MDB) VALUES (%1, '%2', 2024, 3, 'E', 'REF-WEB', '%3', 0)")
+                     .arg(QString::number(Code), Journal, Ged));
+        const QString lignes[3][3] = {{QString::fromLatin1(Charge), QStringLiteral("100"), QStringLiteral("0")},
+                                      {QStringLiteral("445660"), QStringLiteral("20"), QStringLiteral("0")},
+                                      {QStringLiteral("401000"), QStringLiteral("0"), QStringLiteral("120")}};
+        for (int i = 0; i < 3; ++i)
+            SqlCopie(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, LE_ORDRE, LE_JOUR, LE_PIECE, LE_LIB, CPT_CODE, "
+                                    "LE_DEB_ORG, LE_CRE_ORG, LE_DEB_PIV, LE_CRE_PIV, LE_CODE_MDB) VALUES (%1, %2, %3, 5, 'F12', "
+                                    "'Achat', '%4', %5, %6, %5, %6, 0)")
+                         .arg(QString::number(Code * 10 + i + 1), QString::number(Code), QString::number(i + 1), lignes[i][0],
+                              lignes[i][1], lignes[i][2]));
+    }
+    void CompteWeb(const QString& Code, const QString& Libelle)
+    {
+        SqlCopie(QStringLiteral("INSERT INTO COMPTE (CPT_CODE, CPT_LIB) VALUES ('%1', %2)").arg(Code, ZUBValSQL::TexteMySQL(Libelle)));
+    }
+    void Synchro(const QString& Fonction, const QString& Requete, const QString& Commentaire = QString(),
+                 const QString& Base = QStringLiteral("DB_D_COMPTA"))
+    {
+        SqlCopie(QStringLiteral("INSERT INTO SYNCHRO_ENREG (SE_FONC_CODE, SE_REQUETE, SE_COMMENTAIRE, SE_BASE) VALUES (%1, %2, %3, "
+                                "%4)")
+                     .arg(ZUBValSQL::TexteMySQL(Fonction), ZUBValSQL::TexteMySQL(Requete), ZUBValSQL::TexteMySQL(Commentaire),
+                          ZUBValSQL::TexteMySQL(Base)));
+    }
+    QString Texte(const QString& Requete) { return VarToStr(Valeur(Requete)); }
+
+    QStringList Listes;
+};
+
+// Two entries selected out of three: each lands in the dossier with the status of the portal,
+// the collaborator and today, without its reference; the copy names the local rows and carries
+// the same marks; a journal and an account the dossier lacked are taken from the copy (the
+// account's quotes kept); the third entry keeps waiting; the control then finds no gap.
+TEST_F(IntegrationDonneesWeb, EcrituresSelectionneesIntegreesDesDeuxCotes)
+{
+    OuvrirPublie();
+    SqlCopie(QStringLiteral("INSERT INTO JOURNAL (JNL_CODE, JNL_LIB, JNL_NATURE, JNL_TYPE) VALUES ('HA', 'Achats web', 1, 'P')"));
+    for (const char* compte : {"606100", "445660", "401000"})
+        CompteWeb(QString::fromLatin1(compte), QStringLiteral("Compte"));
+    CompteWeb(QStringLiteral("622600"), QStringLiteral("Honoraires \"d'avocat\""));
+    EcritureWeb(1, QStringLiteral("AC"), "606100");
+    EcritureWeb(2, QStringLiteral("HA"), "622600");
+    EcritureWeb(3, QStringLiteral("AC"), "606100");
+    TSelectionIntegrationWeb selection;
+    selection.ListeEcr = {1, 2};
+    Revue(selection);
+
+    TIntegrationDonneesWeb integration;
+    integration.SetForcerIntegration(true);
+    EXPECT_TRUE(integration.Executer());
+
+    EXPECT_EQ(TRevueScriptee::Affichages, 1);
+    EXPECT_EQ(TRevueScriptee::Liberations, 1);
+    EXPECT_EQ(LireDossier(QStringLiteral("SELECT JNL_CODE, ECR_STATUT, ECR_REF, ECR_COL_SAI FROM ECRITURE ORDER BY JNL_CODE")),
+              (QStringList{"AC|5||COL1", "HA|5||COL1"}));
+    EXPECT_EQ(Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_NETVANE = ") + ZUBValSQLJet::LaDate(Date())), 2);
+    EXPECT_EQ(Texte(QStringLiteral("SELECT CPT_LIB FROM COMPTE WHERE CPT_CODE = '622600'")), QStringLiteral("Honoraires \"d'avocat\""));
+    EXPECT_EQ(Texte(QStringLiteral("SELECT JNL_LIB FROM JOURNAL WHERE JNL_CODE = 'HA'")), QStringLiteral("Achats web"));
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT CONCAT(E.ECR_CODE, '|', IFNULL(E.ECR_STATUT, 0), '|', IFNULL(E.ECR_COL_SAI, ''), "
+                                       "'|', IFNULL(E.ECR_NETVANE = CURDATE(), 0), '|', E.ECR_CODE_MDB > 0) FROM ECRITURE E "
+                                       "ORDER BY E.ECR_CODE")),
+              (QStringList{"1|5|COL1|1|1", "2|5|COL1|1|1", "3|0||0|0"}));
+    // Every integrated web line names a local line of the same account and amount.
+    EXPECT_EQ(Compter(QStringLiteral("LIGNE_ECRITURE")), 6);
+    for (const QString& ligne : LireCopie(QStringLiteral("SELECT CONCAT(LE_CODE_MDB, '|', CPT_CODE, '|', LE_DEB_PIV - LE_CRE_PIV) "
+                                                         "FROM LIGNE_ECRITURE WHERE ECR_CODE < 3"))) {
+        const QStringList champs = ligne.split(u'|');
+        EXPECT_EQ(Texte(QStringLiteral("SELECT CPT_CODE FROM LIGNE_ECRITURE WHERE LE_CODE = %1").arg(champs[0])), champs[1]);
+        EXPECT_EQ(Valeur(QStringLiteral("SELECT LE_DEB_PIV - LE_CRE_PIV FROM LIGNE_ECRITURE WHERE LE_CODE = %1").arg(champs[0]))
+                      .AsCurrency(),
+                  Currency(champs[2].toDouble()));
+    }
+    EXPECT_EQ(Listes, QStringList());
+    TControleIntegrationWeb controle;
+    EXPECT_TRUE(controle.Comparer(DerniereEcritureWebIntegree()));
+    EXPECT_EQ(DerniereEcritureWebIntegree(), 2);
+}
+
+// A basket document that cannot be moved into the store leaves no local entry and keeps the
+// web entry waiting, with one line in the run's error list; an entry the collaborator took
+// without its document loses its basket reference on both sides.
+TEST_F(IntegrationDonneesWeb, DocumentDuPanierIntransferableOuRetire)
+{
+    OuvrirPublie();
+    for (const char* compte : {"606100", "445660", "401000"})
+        CompteWeb(QString::fromLatin1(compte), QStringLiteral("Compte"));
+    EcritureWeb(1, QStringLiteral("AC"), "606100", QStringLiteral("PANIERE;41"));
+    EcritureWeb(2, QStringLiteral("AC"), "606100", QStringLiteral("PANIERE;42"));
+    TSelectionIntegrationWeb selection;
+    selection.ListeEcr = {1, 2};
+    selection.ListeSupBoxvane = {2};
+    Revue(selection);
+
+    TIntegrationDonneesWeb integration;
+    integration.SetForcerIntegration(true);
+    EXPECT_TRUE(integration.Executer());
+
+    EXPECT_EQ(LireDossier(QStringLiteral("SELECT ECR_GED FROM ECRITURE")), QStringList{QString()});
+    EXPECT_EQ(Compter(QStringLiteral("LIGNE_ECRITURE")), 3);
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT CONCAT(ECR_CODE, '|', ECR_GED, '|', ECR_CODE_MDB > 0) FROM ECRITURE ORDER BY 1")),
+              (QStringList{"1|PANIERE;41|0", "2||1"}));
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE ECR_CODE = 1 AND LE_CODE_MDB <> 0")),
+              QStringList{"0"});
+    ASSERT_EQ(Listes.size(), 1);
+    EXPECT_TRUE(Listes[0].contains(QStringLiteral("Erreur dans la récupération de l'écriture : (EcrCode = 1) Journal : \"AC\" du "
+                                                  "3/2024 Message : Erreur lors du transfert du document dans la GED (DocID = 41)")))
+        << Listes[0].toStdString();
+}
+
+// The replay table: the account change kept in the review is replayed and deleted, the one
+// left out neither replayed nor lost; a statement for a database outside the dossier or of
+// another kind than a single write is refused and reported; "CIRB" waits for the bank lines.
+TEST_F(IntegrationDonneesWeb, RejeuDeLaTableDeSynchronisation)
+{
+    OuvrirPublie();
+    Synchro(QStringLiteral("CPLC"), QStringLiteral("UPDATE COMPTE SET CPT_LIB = \"Achats web\" WHERE CPT_CODE = \"606100\""),
+            QStringLiteral("C§606100"));
+    Synchro(QStringLiteral("CPLC"), QStringLiteral("UPDATE COMPTE SET CPT_LIB = \"Ventes web\" WHERE CPT_CODE = \"706000\""),
+            QStringLiteral("C§706000"));
+    Synchro(QStringLiteral("CLET"), QStringLiteral("UPDATE COMPTE SET CPT_LETTRABLE = \"O\" WHERE CPT_CODE = \"606200\""));
+    Synchro(QStringLiteral("CRBQ"), QStringLiteral("DELETE FROM COLLABORATEUR"), QString(), QStringLiteral("DB_C_COMMUN"));
+    Synchro(QStringLiteral("CRBQ"), QStringLiteral("DROP TABLE TIERS"));
+    Synchro(QStringLiteral("CRBQ"), QStringLiteral("UPDATE COMPTE SET CPT_LIB = 'x'; DELETE FROM TIERS"));
+    Synchro(QStringLiteral("CIRB"), QStringLiteral("7"), QStringLiteral("Relevé"));
+    TSelectionIntegrationWeb selection;
+    selection.ListeRef = {QStringLiteral("C§606100")};
+    Revue(selection);
+
+    TIntegrationDonneesWeb integration;
+    integration.SetForcerIntegration(true);
+    EXPECT_TRUE(integration.Executer());
+
+    EXPECT_EQ(LireDossier(QStringLiteral("SELECT CPT_CODE, CPT_LIB, CPT_LETTRABLE FROM COMPTE WHERE CPT_CODE IN ('606100', "
+                                         "'606200', '706000') ORDER BY CPT_CODE")),
+              (QStringList{"606100|Achats web|", "606200|Compte 606200|O", "706000|Compte 706000|"}));
+    EXPECT_TRUE(ZUBBdd::ExisteTable(QStringLiteral("DB_D_COMPTA"), QStringLiteral("TIERS")));
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT CONCAT(SE_FONC_CODE, '|', SE_COMMENTAIRE) FROM SYNCHRO_ENREG ORDER BY SE_CODE")),
+              (QStringList{"CPLC|C§706000", "CIRB|Relevé"}));
+    // The refusals, then the control (a copy without any entry cannot vouch for the dossier).
+    ASSERT_EQ(Listes.size(), 2);
+    EXPECT_EQ(Listes[0].count(QStringLiteral("non rejouée")), 3) << Listes[0].toStdString();
+    EXPECT_TRUE(Listes[0].contains(QStringLiteral("la base \"DB_C_COMMUN\" n'est pas une base du dossier")));
+    EXPECT_TRUE(Listes[1].startsWith(QStringLiteral("Contrôle de l'intégration Webvane:Le contrôle a décelé des écarts.")));
+}
+
+// Lettering and reconciliation made on the portal: a local line already lettered keeps its
+// letter, an unlettered one (empty or NULL) takes the web letter and its partial flag; a line
+// reconciled locally keeps its date, the other takes the portal's.
+TEST_F(IntegrationDonneesWeb, LettrageEtRapprochementDuPortail)
+{
+    OuvrirPublie();
+    for (int code = 1; code <= 3; ++code)
+        DossierCompta<ContexteJet>::Ligne(code, QStringLiteral("401000"), EncodeDate(2024, 3, 5), QStringLiteral("10"),
+                                          QStringLiteral("0"));
+    Sql(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = 'AA', LE_RAPP = DATESERIAL(2024, 3, 31) WHERE LE_CODE = 1"));
+    Sql(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = NULL WHERE LE_CODE = 3"));
+    SqlCopie(QStringLiteral("INSERT INTO ECRITURE (ECR_CODE, JNL_CODE, ECR_ANNEE, ECR_MOIS, ECR_CODE_MDB) VALUES (1, 'OD', 2024, 3, 1)"));
+    for (int code = 1; code <= 3; ++code)
+        SqlCopie(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, CPT_CODE, LE_LET, LE_LETP1, LE_RAPP, LE_CODE_MDB) "
+                                "VALUES (%1, 1, '401000', 'BB', 1, '2024-04-30', %1)")
+                     .arg(code));
+    Synchro(QStringLiteral("CLET"), QString());
+    Revue({});
+
+    TIntegrationDonneesWeb integration;
+    integration.SetForcerIntegration(true);
+    EXPECT_TRUE(integration.Executer());
+
+    EXPECT_EQ(LireDossier(QStringLiteral("SELECT LE_CODE, LE_LET, IIF(LE_LETP1, 1, 0) FROM LIGNE_ECRITURE ORDER BY LE_CODE")),
+              (QStringList{"1|AA|0", "2|BB|1", "3|BB|1"}));
+    for (const auto& [code, date] : {std::pair{1, EncodeDate(2024, 3, 31)}, std::pair{2, EncodeDate(2024, 4, 30)}})
+        EXPECT_EQ(Valeur(QStringLiteral("SELECT LE_RAPP FROM LIGNE_ECRITURE WHERE LE_CODE = %1").arg(code)).AsDateTime(), date)
+            << code;
+}
+
+// Nothing waits: forced, the user is told so; not forced, nothing is shown; both answer true and
+// the review is never shown. Declining the question gives false.
+TEST_F(IntegrationDonneesWeb, RienAIntegrerOuQuestionRefusee)
+{
+    OuvrirPublie();
+    Revue({});
+    TIntegrationDonneesWeb forcee;
+    forcee.SetForcerIntegration(true);
+    Dialogues->Repondre(mrOk);
+    EXPECT_TRUE(forcee.Executer());
+    ASSERT_EQ(Dialogues->Dialogues().size(), 1);
+    EXPECT_EQ(Dialogues->Dialogues()[0].Message, QStringLiteral("Aucune donnée à intégrer !"));
+    TIntegrationDonneesWeb normale;
+    EXPECT_TRUE(normale.Executer());
+    EXPECT_EQ(Dialogues->Dialogues().size(), 1);
+
+    Synchro(QStringLiteral("CLET"), QString());
+    Dialogues->Repondre(mrNo);
+    EXPECT_FALSE(normale.Executer());
+    EXPECT_EQ(TRevueScriptee::Affichages, 0);
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"1"});
+}
+
+// Client tasks come back (the automatic ones about unbalanced entries excepted) filed as
+// "Client"; third parties are paired by account, one local third party never twice, the
+// missing one added with its account labelled by its name.
+TEST_F(IntegrationDonneesWeb, TachesEtTiers)
+{
+    Sql(QStringLiteral("INSERT INTO TIERS (CPT_CODE, TIER_RS) VALUES ('401000', 'Dupont')"));
+    Sql(QStringLiteral("INSERT INTO TIERS (CPT_CODE, TIER_RS) VALUES ('401000', 'Durand')"));
+    OuvrirPublie();
+    SqlCopie(QStringLiteral("INSERT INTO TACHE (TA_CODE, TA_SUJET, TA_NOTE, TA_TERMINE, ECR_CODE, TA_CATEGORIE) VALUES "
+                            "(5, 'Justificatif', 'Manque la facture', 0, 0, ''), (6, 'Ecriture déséquilibrée', 'Cette écriture "
+                            "est déséquilibrée et doit être contrôlée.', 0, 0, '')"));
+    for (const char* rs : {"Dupont SA", "Durand", "Martin"})
+        SqlCopie(QStringLiteral("INSERT INTO TIERS (CPT_CODE, TIER_RS) VALUES ('401000', '%1')").arg(QString::fromUtf8(rs)));
+    SqlCopie(QStringLiteral("INSERT INTO TIERS (CPT_CODE, TIER_RS) VALUES ('401NEW', 'Nouveau fournisseur')"));
+
+    TIntegrationDonneesWeb integration;
+    EXPECT_TRUE(integration.Executer());
+
+    EXPECT_EQ(LireDossier(QStringLiteral("SELECT TA_CODE, TA_SUJET, TA_CATEGORIE FROM TACHE")),
+              QStringList{"5|Justificatif|Client"});
+    EXPECT_EQ(LireDossier(QStringLiteral("SELECT CPT_CODE, TIER_RS FROM TIERS ORDER BY TIER_CODE")),
+              (QStringList{"401000|Dupont SA", "401000|Durand", "401000|Martin", "401NEW|Nouveau fournisseur"}));
+    EXPECT_EQ(Texte(QStringLiteral("SELECT CPT_LIB FROM COMPTE WHERE CPT_CODE = '401NEW'")), QStringLiteral("Nouveau fournisseur"));
+    ASSERT_EQ(Listes.size(), 1);
+    EXPECT_TRUE(Listes[0].startsWith(QStringLiteral("Contrôle de la synchronisation des tiers:Compte rendu de la "
+                                                    "synchronisation des tiers:||2 tiers ajouté(s)|1 tiers modifié(s)|")))
+        << Listes[0].toStdString();
+}
+
+// The bank-feed lines: 100.00 on an account at 5.5 % splits into 94.79 in place and 5.21 on the
+// deductible account; a split line is written part by part after the lot's greatest order, its
+// VAT part left as the client wrote it; a line whose account has no VAT code is written whole
+// and reported; the statement listed twice is integrated once and leaves the copy, and its
+// progress is counted in the firm's statements.
+TEST_F(IntegrationDonneesWeb, LignesBancairesVentileesALeurTaux)
+{
+    Sql(QStringLiteral("INSERT INTO TVA (TVA_CODE, TVA_TAUX, TVA_CPT_DEDUCTIBLE, TVA_CPT_COLLECTEE) VALUES ('R55', 5.5, '445660', "
+                       "'445710')"));
+    Sql(QStringLiteral("UPDATE COMPTE SET TVA_CODE = 'R55' WHERE CPT_CODE = '606100'"));
+    for (int li = 1; li <= 3; ++li)
+        Sql(QStringLiteral("INSERT INTO ZUB_BANQUE_LIGNE (ZUB_LI_CODE, ZUB_CODE, ZUB_LI_LOT, ZUB_LI_ORDRE, ZUB_LI_CPT, "
+                           "ZUB_LI_DEB, ZUB_LI_CRE, ZUB_LI_DEBM, ZUB_LI_CREM) VALUES (%1, 7, 1, %1, '', 100, 0, 100, 0)")
+                .arg(li));
+    OuvrirPublie();
+    SqlCommun(QStringLiteral("INSERT INTO ZUB_BANQUE (ZUB_CODE, ZUB_AVANC) VALUES (7, '-1')"));
+    Synchro(QStringLiteral("CIRB"), QStringLiteral("7"), QStringLiteral("Relevé"));
+    Synchro(QStringLiteral("CIRB"), QStringLiteral("7"), QStringLiteral("Relevé"));
+    for (int li = 1; li <= 3; ++li)
+        SqlCopie(QStringLiteral("INSERT INTO ZUB_BANQUE_INFO (ZUB_CODE, ZUB_LI_CODE) VALUES (7, %1)").arg(li));
+    SqlCopie(QStringLiteral("INSERT INTO TACHE (TA_SUJET, TA_NOTE, ZUB_CODE) VALUES ('Relevé', 'Relevé de mars', 7)"));
+    // The temporary database the review's working table lives in.
+    QTemporaryDir dossier;
+    TZUBDataBase temp(QStringLiteral("DatabaseTEMP"));
+    ASSERT_TRUE(CreerFichierJet(dossier.filePath(QStringLiteral("TEMP.MDB")), QStringLiteral("TEMP")));
+    temp.SetDatabaseName(QStringLiteral("DB_TEMP"));
+    OuvrirJet(temp, dossier.filePath(QStringLiteral("TEMP.MDB")), QStringLiteral("TEMP"));
+    CreerTableRecupZubBanque();
+    const auto revue = [](int Li, const char* Compte, const char* Debit, bool Ventile) {
+        ZUBBdd::ExecuterSQL(QStringLiteral("DB_TEMP"),
+                            QStringLiteral("INSERT INTO TMP_RECUP_ZUB_BANQUE (ZUB_LI_CODE, ZUB_DATE, ZUB_LIB, ZUB_PIECE, ZUB_NOTE, "
+                                           "ZUB_DEB, ZUB_CRE, ZUB_CPT, ZUB_VENTILE) VALUES (%1, DATESERIAL(2024, 3, 5), 'CB', "
+                                           "'P1', '', %2, 0, '%3', %4)")
+                                .arg(QString::number(Li), QString::fromLatin1(Debit), QString::fromLatin1(Compte),
+                                     Ventile ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
+    };
+    revue(1, "606100", "100", false);
+    revue(2, "", "100", true);
+    revue(2, "606100", "80", false);
+    revue(2, "445660", "20", false);
+    revue(3, "606200", "100", false);
+
+    TRecuperationCptZUBBanque banque;
+    EXPECT_TRUE(banque.Executer());
+
+    EXPECT_EQ(LireDossier(QStringLiteral("SELECT ZUB_LI_ORDRE, ZUB_LI_CPT, ZUB_LI_DEB, ZUB_LI_DEBM, ZUB_LI_NATM, ZUB_LI_NOTE "
+                                         "FROM ZUB_BANQUE_LIGNE ORDER BY ZUB_LI_ORDRE, ZUB_LI_CODE"),
+                          {2, 3}),
+              (QStringList{"0||100.0000|0.0000|M|", "1|606100|100.0000|94.7900|M|Ligne ventilée",
+                           "3|606200|100.0000|100.0000|O|Ligne ventilée", "4|445660|0.0000|5.2100|A|",
+                           "4|606100|80.0000|80.0000|A|Ligne ventilée", "5|445660|20.0000|20.0000|A|Ligne ventilée"}));
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM ZUB_BANQUE_INFO")), QStringList{"0"});
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"0"});
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM TACHE")), QStringList{"0"});
+    EXPECT_EQ(banque.FormErreurZubBanque().mid(0, 4),
+              (QStringList{"Compte-rendu de la ventilation automatique de la TVA lors de l'intégration des relevés bancaires",
+                           "1 ligne(s) non ventilée(s) automatiquement.", "", "Relevé de mars"}));
+    EXPECT_TRUE(banque.FormErreurZubBanque().join(u'|').contains(
+        QStringLiteral("Le compte \"606200\" pour la ligne \"CB\" avec un solde de 100,00")));
+    EXPECT_EQ(VarToStr(ZUBBdd::CreerRequete(QStringLiteral("DB_C_COMPTA"),
+                                            QStringLiteral("SELECT ZUB_AVANC FROM ZUB_BANQUE WHERE ZUB_CODE = 7"), true)
+                           ->Fields(0)
+                           .Value()),
+              QStringLiteral("100"));
+}
+
+// A client's access: the web user's rights when the copy holds any, else every function; a
+// dossier published for the portal's accounting service is refused to a client who is not one of
+// the firm's web collaborators, and the integration is then never reached.
+TEST_F(IntegrationDonneesWeb, AccesClientDroitsDuClientWeb)
+{
+    OuvrirPublie();
+    SqlCopie(QStringLiteral("INSERT INTO FONCTION (FONC_CODE) VALUES ('SAIS'), ('REVI'), ('EDIT')"));
+    SqlCopie(QStringLiteral("INSERT INTO WUSER_DROIT (WUSER_ID, WUSERDRT_CODE, WUSERDRT_I_TYPE) VALUES (12, 'sais', 1), "
+                            "(12, 'EDIT', 2), (13, 'REVI', 1)"));
+    const auto fonctions = [] {
+        QStringList codes;
+        TMemDataSet& table = DataModuleBDDCompta().kbmMemTableFonctionAccesClient;
+        for (table.First(); !table.Eof(); table.Next())
+            codes << table.FieldByName(QStringLiteral("FONC_CODE")).AsString();
+        return codes;
+    };
+    DataModuleBDDCommun().SetWebUserId(12);
+    EXPECT_TRUE(AccesClientWeb(false));
+    EXPECT_EQ(fonctions(), QStringList{"sais"});
+    DataModuleBDDCommun().SetWebUserId(14);
+    Dialogues->Repondre(mrOk);
+    EXPECT_FALSE(AccesClientWeb(true));
+    DataModuleBDDCommun().SetWebUserId(-1);
+    EXPECT_EQ(fonctions(), (QStringList{"EDIT", "REVI", "SAIS"}));
+    ASSERT_EQ(Dialogues->Dialogues().size(), 1);
+    EXPECT_TRUE(Dialogues->Dialogues()[0].Message.startsWith(QStringLiteral("Ce dossier a été publié pour Netvane !")));
+}
+
+// The split at a rate, to the cent.
+TEST(DecompositionTTC, MontantsAuCentime)
+{
+    struct Cas {
+        const char* TTC;
+        const char* Taux;
+        const char* HT;
+        const char* TVA;
+    };
+    for (const Cas& c : {Cas{"100", "5.5", "94.79", "5.21"}, Cas{"120", "20", "100", "20"}, Cas{"0.01", "20", "0.01", "0"},
+                         Cas{"99.99", "10", "90.9", "9.09"}}) {
+        Currency ht, tva;
+        TRecuperationCptZUBBanque::DecomposerTTC(Mt(c.TTC), Mt(c.Taux), ht, tva);
+        EXPECT_EQ(ht, Mt(c.HT)) << c.TTC;
+        EXPECT_EQ(tva, Mt(c.TVA)) << c.TTC;
+    }
+    EXPECT_TRUE(TRecuperationCptZUBBanque::VentilationTVAPossible({QStringLiteral("606100")}));
+    EXPECT_FALSE(TRecuperationCptZUBBanque::VentilationTVAPossible({QStringLiteral("512000")}));
+    EXPECT_FALSE(TRecuperationCptZUBBanque::VentilationTVAPossible({QStringLiteral("606100"), QStringLiteral("445660")}));
+    EXPECT_TRUE(TRecuperationCptZUBBanque::VentilationTVAPossible({QStringLiteral("606100"), QStringLiteral("44")}));
+}
+
+// The control of totals: matching accounts pass; an account of the copy missing locally fails
+// with zero local amounts; an account only local shows its gap without failing; a copy without
+// any row fails with the local totals as gaps.
+TEST(ControleIntegrationWeb, SeulUnCompteDeLaCopieFaitEchouer)
+{
+    const auto t = [](const char* Code, const char* Debit, const char* Credit) {
+        return TTotauxCompteWeb{QString::fromLatin1(Code), QStringLiteral("Compte"), Mt(Debit), Mt(Credit)};
+    };
+    TControleIntegrationWeb controle;
+    EXPECT_TRUE(controle.Calculer({t("401000", "0", "120"), t("606100", "100.004", "0")},
+                                  {t("401000", "0", "120"), t("606100", "100", "0")}));
+    EXPECT_TRUE(controle.Calculer({t("401000", "0", "120"), t("512000", "50", "0")}, {t("401000", "0", "120")}));
+    ASSERT_EQ(controle.LignesAvecEcart().size(), 1);
+    EXPECT_EQ(controle.LignesAvecEcart()[0].CptCode, QStringLiteral("512000"));
+    EXPECT_EQ(controle.TotalEcart().Solde, Mt("50"));
+
+    EXPECT_FALSE(controle.Calculer({t("401000", "0", "120")}, {t("401000", "0", "120"), t("445660", "20", "0")}));
+    ASSERT_EQ(controle.Lignes().size(), 2);
+    EXPECT_EQ(controle.Lignes()[1].Solde, Currency());
+    EXPECT_EQ(controle.Lignes()[1].EcartSolde, Mt("-20"));
+
+    EXPECT_FALSE(controle.Calculer({t("606100", "100", "30")}, {}));
+    EXPECT_EQ(controle.TotalEcart().Debit, Mt("100"));
+    EXPECT_EQ(controle.TotalEcart().Credit, Mt("30"));
+    EXPECT_EQ(controle.TotalWeb().Solde, Currency());
+}
+
+// The statements a portal row may replay.
+TEST(RejeuSynchro, SeulesLesEcrituresSurLesBasesDuDossier)
+{
+    struct Cas {
+        const char* Requete;
+        const char* Base;
+    };
+    for (const Cas& c : {Cas{"SELECT * FROM COMPTE", "DB_D_COMPTA"}, Cas{"DROP TABLE COMPTE", ""},
+                         Cas{"UPDATE COMPTE SET CPT_LIB = 'a'; DROP TABLE COMPTE", "DB_D_COMPTA"},
+                         Cas{"UPDATE COLLABORATEUR SET COL_MDP = ''", "DB_C_COMMUN"}, Cas{"DELETE FROM X", "DB_TEMP"}}) {
+        QString motif;
+        EXPECT_FALSE(RejouerLigneSynchro(QString::fromLatin1(c.Requete), QString::fromLatin1(c.Base), motif)) << c.Requete;
+        EXPECT_FALSE(motif.isEmpty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+// What the units of the portal-data integration share: the web copy, one value of a query, the
+// replay of one row of the copy's replay table, an account created for a third party.
+
+#include <QString>
+#include <QStringList>
+
+class QDateTime;
+class TBoxvaneUqa;
+class TZUBDataBase;
+class TZUBQuery;
+
+// The open dossier's web copy.
+TZUBDataBase& CopieWeb();
+// The first column of the first row of the statement on Base, as an integer (0 without row).
+int ValeurEntiere(TZUBDataBase& Base, const QString& Requete);
+int ValeurEntiere(const QString& BDD, const QString& Requete);
+// Replays the current row of a SYNCHRO_ENREG query (its SE_REQUETE on its SE_BASE, the dossier's
+// accounting database when the copy has no such column); a refused row adds its line to Refus.
+void RejouerLigne(const TZUBQuery& Ligne, QStringList& Refus);
+// Creates the local account of a third party when the dossier lacks it: from the copy's chart of
+// accounts, or labelled with the third party's name.
+void CreerCompteTiers(const QString& Compte, const QString& RaisonSociale);
+// Moves a basket document into the document store through the review's wrapper (none: 0); the
+// new id, or 0 or below with the wrapper's full error text in MessageErreur.
+int TransfererDocumentBoxvane(TBoxvaneUqa* Boxvane, int DocID, int ArbogedID, const QDateTime& DateDoc, const QString& Nom,
+                              QString& MessageErreur);

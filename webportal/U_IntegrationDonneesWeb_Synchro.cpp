@@ -1,0 +1,342 @@
+// The changes the portal recorded, replayed into the dossier; the reminder texts; the lettering,
+// the bank reconciliation and the bank statements made on the portal's accounting service.
+#include "U_IntegrationDonneesWeb.h"
+#include "U_IntegrationDonneesWeb_Outils.h"
+
+#include "D_BDDCompta.h"
+#include "EGestion.h"
+#include "SysUtils.h"
+#include "TexteOutils.h"
+#include "U_GenEcrGenerateur.h"
+#include "U_GenEcrSuppression.h"
+#include "U_UtilsDivers.h"
+#include "U_UtilsGestionGeneral.h"
+#include "U_UtilsGestion_Comptes.h"
+#include "U_UtilsGestion_Exercices.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBQuery.h"
+#include "U_ZUBTable.h"
+#include "U_ZUBValSQL.h"
+
+#include <QSet>
+
+namespace {
+
+const QString BaseDossier = QStringLiteral("DB_D_COMPTA");
+
+// The statement holds a ";" outside its quoted texts: more than one statement.
+bool InstructionsMultiples(const QString& Requete)
+{
+    QChar guillemet;
+    for (const QChar c : Requete) {
+        if (!guillemet.isNull()) {
+            if (c == guillemet)
+                guillemet = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            guillemet = c;
+        } else if (c == u';') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The set of pairs (line code, value) of the local lines: what the dossier already holds.
+QSet<QString> PairesLocales(const QString& Requete, IProgressionIntegrationWeb& Progression, bool Lettrage)
+{
+    auto q = ZUBBdd::CreerRequete(BaseDossier, Requete, true);
+    if (Lettrage)
+        Progression.SetMaxBarreLet(q->RecordCount());
+    else
+        Progression.SetMaxBarreRapp(q->RecordCount());
+    QSet<QString> paires;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const TField& valeur = q->Fields(1);
+        paires.insert(QString::number(q->Fields(0).AsInteger()) + u'|'
+                      + (Lettrage ? valeur.AsString() : QString::number(valeur.AsDateTime().Valeur, 'f', 0)));
+        if (Lettrage)
+            Progression.SetPositionBarreLet(Progression.PositionBarreLet() + 1);
+        else
+            Progression.SetPositionBarreRapp(Progression.PositionBarreRapp() + 1);
+    }
+    return paires;
+}
+
+}  // namespace
+
+// ---- shared
+
+TZUBDataBase& CopieWeb() { return DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(); }
+
+int ValeurEntiere(TZUBDataBase& Base, const QString& Requete)
+{
+    auto q = ZUBBdd::CreerRequete(Base, Requete, true);
+    q->First();
+    return q->Eof() ? 0 : q->Fields(0).AsInteger();
+}
+
+int ValeurEntiere(const QString& BDD, const QString& Requete)
+{
+    auto q = ZUBBdd::CreerRequete(BDD, Requete, true);
+    q->First();
+    return q->Eof() ? 0 : q->Fields(0).AsInteger();
+}
+
+bool RejouerLigneSynchro(const QString& Requete, const QString& Base, QString& Motif)
+{
+    static const QStringList basesDossier = {QStringLiteral("DB_D_COMPTA"), QStringLiteral("DB_D_IMMO"),
+                                             QStringLiteral("DB_D_REVISION")};
+    static const QStringList ordres = {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")};
+    const QString base = Base.trimmed().isEmpty() ? BaseDossier : Base.trimmed().toUpper();
+    QString requete = Requete.trimmed();
+    if (requete.endsWith(u';'))
+        requete.chop(1);
+    if (!basesDossier.contains(base)) {
+        Motif = Format(QStringLiteral("la base \"%s\" n'est pas une base du dossier"), {Base});
+        return false;
+    }
+    if (!ordres.contains(ZUBBdd::ExtraireOrdre(requete)) || InstructionsMultiples(requete)) {
+        Motif = QStringLiteral("seule une instruction INSERT, UPDATE ou DELETE est rejouée");
+        return false;
+    }
+    ZUBBdd::ExecuterSQL(base, requete);
+    return true;
+}
+
+void RejouerLigne(const TZUBQuery& Ligne, QStringList& Refus)
+{
+    const TField* base = Ligne.FindField(QStringLiteral("SE_BASE"));
+    QString motif;
+    if (!RejouerLigneSynchro(Ligne.FieldByName(QStringLiteral("SE_REQUETE")).AsString(), base ? base->AsString() : QString(),
+                             motif))
+        Refus << Format(QStringLiteral("Opération Webvane %d (%s) non rejouée : %s."),
+                        {Ligne.FieldByName(QStringLiteral("SE_CODE")).AsInteger(),
+                         Ligne.FieldByName(QStringLiteral("SE_FONC_CODE")).AsString(), motif});
+}
+
+void CreerCompteTiers(const QString& Compte, const QString& RaisonSociale)
+{
+    if (ZUBBdd::ExisteValeur(BaseDossier, QStringLiteral("COMPTE"), QStringLiteral("CPT_CODE"), Compte))
+        return;
+    auto web = ZUBBdd::CreerRequete(CopieWeb(),
+                                    QStringLiteral("SELECT CPT_CODE, CPT_LIB, CPT_REGROUP_EC, CPT_JNL_CENTR, CPT_LETTRABLE, "
+                                                   "CPT_INTERDIT_SAISIE, CPT_COMPTE_REF, TVA_CODE FROM COMPTE WHERE CPT_CODE = :CPT"),
+                                    false);
+    web->ParamByName(QStringLiteral("CPT")).DataType = ftString;
+    web->ParamByName(QStringLiteral("CPT")).Value = Variant(Compte);
+    web->Open();
+    auto local = ZUBBdd::CreerTable(BaseDossier, QStringLiteral("COMPTE"), QStringLiteral("PrimaryKey"));
+    ZUBBdd::AjouterEnreg(*local);
+    local->FieldByName(QStringLiteral("CPT_CODE")).SetAsString(Compte);
+    local->FieldByName(QStringLiteral("CPT_CATEG")).SetAsString(QString(TypeCompte(Compte)));
+    if (web->Eof()) {
+        local->FieldByName(QStringLiteral("CPT_LIB")).SetAsString(RaisonSociale);
+    } else {
+        for (const char* nom : {"CPT_LIB", "CPT_REGROUP_EC", "CPT_JNL_CENTR", "CPT_LETTRABLE", "CPT_COMPTE_REF", "TVA_CODE"})
+            local->FieldByName(QString::fromLatin1(nom)).SetAsString(web->FieldByName(QString::fromLatin1(nom)).AsString());
+        local->FieldByName(QStringLiteral("CPT_INTERDIT_SAISIE"))
+            .SetAsBoolean(web->FieldByName(QStringLiteral("CPT_INTERDIT_SAISIE")).AsInteger() != 0);
+    }
+    ZUBBdd::ValiderEnreg(*local);
+}
+
+// ---- reminder texts
+
+void TIntegrationDonneesWeb::RecupererTextesRelance()
+{
+    auto web = ZUBBdd::CreerRequete(CopieWeb(), QStringLiteral("SELECT * FROM LETTRE "), true);
+    TZUBDataBase& dossier = DataModuleBDDCompta().DatabaseD_COMPTA();
+    dossier.DebutBlocTransactionnel();
+    try {
+        for (web->First(); !web->Eof(); web->Next()) {
+            const QString haut = web->FieldByName(QStringLiteral("LET_TXT_HAUT")).AsString().trimmed();
+            const QString bas = web->FieldByName(QStringLiteral("LET_TXT_BAS")).AsString().trimmed();
+            if (haut.isEmpty() && bas.isEmpty())
+                continue;
+            ZUBBdd::ExecuterSQL(BaseDossier,
+                                Format(QStringLiteral("UPDATE LETTRE SET LET_TXT_HAUT = %s, LET_TXT_BAS = %s, LET_LIB = %s "
+                                                      "WHERE LET_CODE = %d"),
+                                       {ValSQLTexte(haut), ValSQLTexte(bas),
+                                        ValSQLTexte(web->FieldByName(QStringLiteral("LET_LIB")).AsString().trimmed()),
+                                        web->FieldByName(QStringLiteral("LET_CODE")).AsInteger()}));
+        }
+    } catch (...) {
+        dossier.AnnulerBlocTransactionnel();
+        throw;
+    }
+    dossier.FinBlocTransactionnel();
+}
+
+// ---- the replay table
+
+void TIntegrationDonneesWeb::RejouerSynchroEnreg(const TSelectionIntegrationWeb& Selection)
+{
+    if (!DossierPublieSurWeb(true))
+        return;
+    TZUBDataBase& copie = CopieWeb();
+    auto lignes = ZUBBdd::CreerRequete(copie, QStringLiteral("SELECT * FROM SYNCHRO_ENREG WHERE SE_FONC_CODE <> \"CIRB\" "
+                                                             "ORDER BY SE_CODE ASC"),
+                                       true);
+    QStringList refus;
+    // Only the rows handled here leave the table: an account change the collaborator kept out
+    // waits for a later integration instead of being lost.
+    QList<int> traitees;
+    for (lignes->First(); !lignes->Eof(); lignes->Next()) {
+        const QString fonction = lignes->FieldByName(QStringLiteral("SE_FONC_CODE")).AsString();
+        const QString commentaire = lignes->FieldByName(QStringLiteral("SE_COMMENTAIRE")).AsString();
+        const int seCode = lignes->FieldByName(QStringLiteral("SE_CODE")).AsInteger();
+        if (fonction == u"CPLC") {
+            if (!Selection.ListeRef.contains(commentaire))
+                continue;
+            RejouerLigne(*lignes, refus);
+        } else if (fonction == u"CCOR") {
+            bool ok = false;
+            const int ecrCode = commentaire.trimmed().toInt(&ok);
+            if (ok && ecrCode > 0) {
+                if (Selection.ListeSupEcrCoche.contains(ecrCode)) {
+                    SupprimerOuExtournerEcriture(ecrCode, false, true, {}, true, false, true, false);
+                } else if (Selection.ListeSupEcrNonCoche.contains(ecrCode)) {
+                    TGenererEcriture generateur;
+                    generateur.ChargerEcriture(ecrCode, false);
+                    generateur.CopierDansNetvane();
+                }
+            }
+        } else if (!lignes->FieldByName(QStringLiteral("SE_REQUETE")).AsString().trimmed().isEmpty()) {
+            RejouerLigne(*lignes, refus);
+        }
+        traitees << seCode;
+    }
+    CreerRegroupementsManquants(BaseDossier);
+    for (int debut = 0; debut < traitees.size(); debut += 500) {
+        QStringList codes;
+        for (int i = debut; i < std::min<int>(debut + 500, traitees.size()); ++i)
+            codes << QString::number(traitees[i]);
+        ZUBBdd::ExecuterSQL(copie, QStringLiteral("DELETE FROM SYNCHRO_ENREG WHERE SE_CODE IN (%1)").arg(codes.join(u',')));
+    }
+    if (!refus.isEmpty())
+        MontrerErreurs(QStringLiteral("Opérations Webvane refusées"), refus);
+}
+
+// ---- lettering
+
+void TIntegrationDonneesWeb::SynchroniserLettrage(IProgressionIntegrationWeb& Progression)
+{
+    Progression.SetIntituleLettrage(QStringLiteral("Synchronisation du lettrage..."));
+    Progression.SetPositionBarreLet(0);
+    const QSet<QString> locales =
+        PairesLocales(QStringLiteral("SELECT LE_CODE, LE_LET FROM LIGNE_ECRITURE WHERE (LE_LET <> \"\")"), Progression, true);
+    auto web = ZUBBdd::CreerRequete(CopieWeb(), QStringLiteral("SELECT LE_CODE_MDB, LE_LET, LE_LETP1 FROM LIGNE_ECRITURE "
+                                                               "WHERE ((LE_CODE_MDB <> 0) AND (LE_LET <> \"\"))"),
+                                    true);
+    Progression.SetIntituleLettrage(QStringLiteral("Récupération du lettrage..."));
+    Progression.SetPositionBarreLet(0);
+    Progression.SetMaxBarreLet(web->RecordCount());
+    for (web->First(); !web->Eof(); web->Next()) {
+        Progression.SetPositionBarreLet(Progression.PositionBarreLet() + 1);
+        const int leCode = web->FieldByName(QStringLiteral("LE_CODE_MDB")).AsInteger();
+        const QString lettre = web->FieldByName(QStringLiteral("LE_LET")).AsString();
+        if (locales.contains(QString::number(leCode) + u'|' + lettre))
+            continue;
+        // A line lettered locally keeps its letter (an empty or NULL one takes the web letter).
+        ZUBBdd::ExecuterSQL(BaseDossier,
+                            Format(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = %s, LE_LETP1 = %s WHERE ((LE_CODE = %d) "
+                                                  "AND ((LE_LET = \"\") OR (LE_LET IS NULL)))"),
+                                   {ZUBValSQLJet::Texte(lettre),
+                                    ZUBValSQLJet::Booleen(web->FieldByName(QStringLiteral("LE_LETP1")).AsInteger() != 0),
+                                    leCode}));
+    }
+}
+
+// ---- bank reconciliation
+
+void TIntegrationDonneesWeb::SynchroniserRapprochementBancaire(IProgressionIntegrationWeb& Progression)
+{
+    const bool historique = DateDebutExerciceNMoins(1).Valeur != 0;
+    SynchroniserRapprochement(Progression, false);
+    if (historique)
+        SynchroniserRapprochement(Progression, true);
+    RecupererRelevesBancaires(Progression, historique);
+}
+
+void TIntegrationDonneesWeb::SynchroniserRapprochement(IProgressionIntegrationWeb& Progression, bool Historique)
+{
+    const QString table = Historique ? QStringLiteral("HISTO_LIGNE_ECRITURE") : QStringLiteral("LIGNE_ECRITURE");
+    const QString cle = Historique ? QStringLiteral("HLE_CODE") : QStringLiteral("LE_CODE");
+    const QString colonne = Historique ? QStringLiteral("HLE_RAPP") : QStringLiteral("LE_RAPP");
+    Progression.SetIntituleRapp(QStringLiteral("Synchronisation du rapprochement bancaire..."));
+    Progression.SetPositionBarreRapp(0);
+    const QSet<QString> locales = PairesLocales(
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE (%2 <> 0)").arg(cle, colonne, table), Progression, false);
+    auto web = ZUBBdd::CreerRequete(
+        CopieWeb(),
+        Historique ? QStringLiteral("SELECT HLE_CODE, HLE_RAPP FROM HISTO_LIGNE_ECRITURE WHERE (HLE_RAPP <> 0)")
+                   : QStringLiteral("SELECT LE_CODE_MDB, LE_RAPP FROM LIGNE_ECRITURE WHERE ((LE_CODE_MDB <> 0) AND (LE_RAPP <> 0))"),
+        true);
+    Progression.SetIntituleRapp(QStringLiteral("Récupération du rapprochement bancaire..."));
+    Progression.SetPositionBarreRapp(0);
+    Progression.SetMaxBarreRapp(web->RecordCount());
+    for (web->First(); !web->Eof(); web->Next()) {
+        Progression.SetPositionBarreRapp(Progression.PositionBarreRapp() + 1);
+        const int code = web->Fields(0).AsInteger();
+        const TDateTime date = web->Fields(1).AsDateTime();
+        if (locales.contains(QString::number(code) + u'|' + QString::number(date.Valeur, 'f', 0)))
+            continue;
+        int a = 0, m = 0, j = 0;
+        DecodeDate(date, a, m, j);
+        // A line never reconciled holds 0 or NULL; "= 0" alone would never reach the NULL ones.
+        ZUBBdd::ExecuterSQL(BaseDossier, Format(QStringLiteral("UPDATE %0:s SET %1:s = DATESERIAL(%2:d, %3:d, %4:d) WHERE "
+                                                               "((%5:s = %6:d) AND ((%1:s = 0) OR (%1:s IS NULL)))"),
+                                                {table, colonne, a, m, j, cle, code}));
+    }
+}
+
+void TIntegrationDonneesWeb::RecupererRelevesBancaires(IProgressionIntegrationWeb& Progression, bool Historique)
+{
+    auto local = ZUBBdd::CreerTable(BaseDossier, QStringLiteral("RELEVE_BQ"), QStringLiteral("PrimaryKey"));
+    auto web = ZUBBdd::CreerRequete(CopieWeb(), QStringLiteral("SELECT * FROM RELEVE_BQ WHERE RBQ_ENCOURS = 0"), true);
+    Progression.SetIntituleRapp(QStringLiteral("Récupération des relevés de rapprochement bancaire..."));
+    Progression.SetPositionBarreRapp(0);
+    Progression.SetMaxBarreRapp(web->RecordCount());
+    const int mode = ModeRapprochementBancaire();
+    for (web->First(); !web->Eof(); web->Next()) {
+        Progression.SetPositionBarreRapp(Progression.PositionBarreRapp() + 1);
+        const QString compte = web->FieldByName(QStringLiteral("JNL_CPT_CODE")).AsString();
+        const TDateTime date = web->FieldByName(QStringLiteral("RBQ_DATE")).AsDateTime();
+        if (local->Locate(QStringLiteral("JNL_CPT_CODE;RBQ_DATE"), {Variant(compte), Variant(date)}))
+            continue;
+        ZUBBdd::AjouterEnreg(*local);
+        local->FieldByName(QStringLiteral("JNL_CPT_CODE")).SetAsString(compte);
+        local->FieldByName(QStringLiteral("RBQ_DATE")).SetAsDateTime(date);
+        local->FieldByName(QStringLiteral("RBQ_SOLDE")).SetAsCurrency(web->FieldByName(QStringLiteral("RBQ_SOLDE")).AsCurrency());
+        ZUBBdd::ValiderEnreg(*local);
+        const int rbqCode = local->FieldByName(QStringLiteral("RBQ_CODE")).AsInteger();
+        int a = 0, m = 0, j = 0;
+        DecodeDate(date, a, m, j);
+        const QString texte = ZUBValSQLJet::Texte(compte);
+        for (const bool histo : {false, true}) {
+            if (histo && !Historique)
+                break;
+            const QString lignes = histo ? QStringLiteral("HISTO_LIGNE_ECRITURE") : QStringLiteral("LIGNE_ECRITURE");
+            const QString ecritures = histo ? QStringLiteral("HISTO_ECRITURE") : QStringLiteral("ECRITURE");
+            const QString code = histo ? QStringLiteral("HE_CODE") : QStringLiteral("ECR_CODE");
+            const QString rapp = histo ? QStringLiteral("HLE_RAPP") : QStringLiteral("LE_RAPP");
+            QString sql;
+            if (mode == 0)
+                sql = Format(QStringLiteral("UPDATE %s SET RBQ_CODE = %d WHERE (%s = DATESERIAL(%d, %d, %d) AND (CPT_CODE=%s))"),
+                             {lignes, rbqCode, rapp, a, m, j, texte});
+            else if (mode == 1)
+                sql = Format(QStringLiteral("UPDATE %0:s INNER JOIN %1:s ON %0:s.%2:s = %1:s.%2:s SET %1:s.RBQ_CODE = %3:d "
+                                            "WHERE (%4:s = DATESERIAL(%5:d, %6:d, %7:d) AND (JNL_CODE = %8:s))"),
+                             {ecritures, lignes, code, rbqCode, rapp, a, m, j, texte});
+            else
+                sql = Format(QStringLiteral("UPDATE JOURNAL INNER JOIN (%0:s INNER JOIN %1:s ON %0:s.%2:s = %1:s.%2:s) ON "
+                                            "JOURNAL.JNL_CODE = %0:s.JNL_CODE SET RBQ_CODE = %3:d WHERE ((%4:s = "
+                                            "DATESERIAL(%5:d, %6:d, %7:d)) AND (JNL_NATURE <> 0)) AND (((JNL_CF0 = %8:s) AND "
+                                            "(JNL_NATURE = 3) AND (JNL_TYPE = 'B') AND (CPT_CODE <> %8:s)) OR (NOT ((JNL_CF0 = "
+                                            "%8:s) AND (JNL_NATURE = 3) AND (JNL_TYPE = 'B')) AND (CPT_CODE = %8:s)))"),
+                             {ecritures, lignes, code, rbqCode, rapp, a, m, j, texte});
+            ZUBBdd::ExecuterSQL(BaseDossier, sql);
+        }
+    }
+}
