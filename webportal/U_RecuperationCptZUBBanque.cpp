@@ -337,8 +337,11 @@ void TRecuperationCptZUBBanque::VentilerTVA(TEnregZubBanqueLigne& Ligne, int LiC
 void TRecuperationCptZUBBanque::MettreAJourAvancement(int ZubCode)
 {
     const QString commun = QStringLiteral("DB_C_COMPTA");
-    const int replica = ValeurEntiere(commun, Format(QStringLiteral("SELECT ZUB_CODE_REPLICA FROM ZUB_BANQUE WHERE ZUB_CODE = %d"),
-                                                     {ZubCode}));
+    // The commons keep the code of origin as a text, empty when the statement is not a replica.
+    const int replica = ZUBBdd::RecupererValeurChampStr(commun, QStringLiteral("ZUB_BANQUE"), QStringLiteral("ZUB_CODE"), ZubCode,
+                                                        QStringLiteral("ZUB_CODE_REPLICA"))
+                            .trimmed()
+                            .toInt();
     const int code = replica > 0 ? replica : ZubCode;
     const int affectees = ValeurEntiere(
         BaseDossier, Format(QStringLiteral("SELECT COUNT(*) AS VENTIL FROM ZUB_BANQUE_LIGNE WHERE ((ZUB_LI_CPT <> \"\") OR "

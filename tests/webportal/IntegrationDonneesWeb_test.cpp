@@ -8,6 +8,7 @@
 #include "U_ControleIntegrationWeb.h"
 #include "U_IntegrationDonneesWeb.h"
 #include "U_RecuperationCptZUBBanque.h"
+#include "TScopeExit.h"
 #include "U_ZUBValSQL.h"
 
 namespace {
@@ -315,10 +316,10 @@ TEST_F(IntegrationDonneesWeb, LignesBancairesVentileesALeurTaux)
     SqlCopie(QStringLiteral("INSERT INTO TACHE (TA_SUJET, TA_NOTE, ZUB_CODE) VALUES ('Relevé', 'Relevé de mars', 7)"));
     // The temporary database the review's working table lives in.
     QTemporaryDir dossier;
-    TZUBDataBase temp(QStringLiteral("DatabaseTEMP"));
     ASSERT_TRUE(CreerFichierJet(dossier.filePath(QStringLiteral("TEMP.MDB")), QStringLiteral("TEMP")));
-    temp.SetDatabaseName(QStringLiteral("DB_TEMP"));
+    TZUBDataBase& temp = DataModuleBDDCommun().DatabaseTEMP;
     OuvrirJet(temp, dossier.filePath(QStringLiteral("TEMP.MDB")), QStringLiteral("TEMP"));
+    const TScopeExit fermer([&temp] { temp.Close(); });
     CreerTableRecupZubBanque();
     const auto revue = [](int Li, const char* Compte, const char* Debit, bool Ventile) {
         ZUBBdd::ExecuterSQL(QStringLiteral("DB_TEMP"),
