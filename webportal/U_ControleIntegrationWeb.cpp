@@ -77,6 +77,7 @@ QString TControleIntegrationWeb::LibelleModePublication()
 
 bool TControleIntegrationWeb::Comparer(int DerEcrNetvane)
 {
+    FLibellePublication = LibelleModePublication();
     const QString filtre = FiltreDate();
     const QString web =
         DerEcrNetvane <= 0

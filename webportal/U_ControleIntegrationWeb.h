@@ -59,11 +59,14 @@ public:
     static QString FiltreDate();
     // The caption of the publication mode ("Consultation des comptes actualisée ...").
     static QString LibelleModePublication();
+    // That caption as read by Comparer; empty before.
+    const QString& LibellePublication() const { return FLibellePublication; }
 
 private:
     bool FControlOK = false;
     QList<TLigneControleWeb> FLignes;
     TTotauxControleWeb FLocal, FWeb, FEcart;
+    QString FLibellePublication;
 };
 
 // The greatest web ECR_CODE already integrated (0 when none).

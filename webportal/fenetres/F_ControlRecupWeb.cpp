@@ -138,7 +138,8 @@ void TFormControlRecupWeb::Remplir(const TControleIntegrationWeb& Controle)
     LabelMessage->setText(ecarts ? QStringLiteral("Le contrôle a décelé des écarts.")
                                  : QStringLiteral("Le contrôle n'a décelé aucun écart."));
     LabelConseil->setVisible(ecarts);
-    LabelModePublication->setText(TControleIntegrationWeb::LibelleModePublication());
+    if (!Controle.LibellePublication().isEmpty())
+        LabelModePublication->setText(Controle.LibellePublication());
     BitBtnEdition->setEnabled(ecarts);
 }
 
