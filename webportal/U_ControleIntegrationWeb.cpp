@@ -172,7 +172,7 @@ bool ControlerIntegrationWeb(int DerEcrNetvane, bool ForcerAffichage)
     return controle.ControlOK();
 }
 
-void DefinirFenetreControleIntegrationWeb(std::function<void(const TControleIntegrationWeb&)> Fenetre_)
+void DefinirFenetreControleIntegrationWeb(std::function<void(const TControleIntegrationWeb&)> Affichage)
 {
-    Fenetre() = std::move(Fenetre_);
+    Fenetre() = std::move(Affichage);
 }
