@@ -603,6 +603,8 @@ void Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, bool SurMari
     const std::vector<TDossierBrut> dossiers = SurMariaDB ? std::vector<TDossierBrut>{} : CopierDossiers(racine.path());
     const QString entrees = QDir(racine.path()).filePath(QStringLiteral("entrees.txt"));
     GenererEntrees(entrees, NbLignes, 10, NbDossiers, QDate::currentDate().year());
+    // The program sets the file aside once imported: its lines are counted before.
+    const QMap<QString, TContenuDossier> contenuFichier = ContenuFichier(entrees);
     TMesure mesure;
     if (SurMariaDB) EcrirePagesSales();
     for (auto _ : Etat) {
@@ -622,7 +624,7 @@ void Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, bool SurMari
     if (mesure.Code != 0)
         throw std::runtime_error("le programme a rendu le code " + std::to_string(mesure.Code) + " : voir "
                                  + QDir(racine.path()).filePath(QStringLiteral("import.log")).toStdString());
-    VerifierDossiers(ContenuFichier(entrees), SurMariaDB ? ContenuDossiersMariaDB() : ContenuDossiersFichiers(dossiers));
+    VerifierDossiers(contenuFichier, SurMariaDB ? ContenuDossiersMariaDB() : ContenuDossiersFichiers(dossiers));
     if (SurMariaDB) EcrirePagesSales();
     const double brut = SurMariaDB ? InsertionBruteMariaDB(NbLignes) : InsertionBruteFichier(dossiers, NbLignes);
     if (SurMariaDB) SupprimerSchemasCrees(schemasAvant);

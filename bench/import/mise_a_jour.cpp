@@ -3,7 +3,7 @@
 // lines (4-character lettering codes), then a small import run by the program, which brings the
 // base to the current version on opening. Its floor: the same changes made by plain statements on
 // another copy of the old base, through the file provider alone: every SQL line of the script's
-// sections above the old version, one transaction a section, the lettering codes copied back from
+// sections above the old version, each in the transaction the provider gives it, the lettering codes copied back from
 // their temporary column as the upgrade's step does, and the compaction as a VACUUM (the other
 // steps of the script touch only small tables and are left out). The program must end with exit
 // code 0 at the script's last version, and the floor's base must hold the same lines and lettered
@@ -225,11 +225,9 @@ double PlancherInstructions(const QString& Copie, const TScript& Script)
     if (!base.Ouvrir(Copie))
         throw std::runtime_error("plancher : " + base.DerniereErreur().toStdString());
     const auto debut = std::chrono::steady_clock::now();
-    for (const auto& [section, lignes] : Script.Sections) {
+    for (const auto& section : Script.Sections) {
         bool compacter = false;
-        if (!base.DebutTransaction())
-            throw std::runtime_error("plancher : " + base.DerniereErreur().toStdString());
-        for (const QString& ligne : lignes) {
+        for (const QString& ligne : section.second) {
             if (ligne.startsWith(QLatin1String("SQL=")))
                 ExecuterPlancher(base, ligne.mid(4));
             else if (ligne == u"EXE=TRecupLettrage5Caracteres")
@@ -239,13 +237,9 @@ double PlancherInstructions(const QString& Copie, const TScript& Script)
             else if (ligne == u"EXE=TCompacterDatabase")
                 compacter = true;
         }
-        if (!base.Valider())
-            throw std::runtime_error("plancher : section " + std::to_string(section) + " : " + base.DerniereErreur().toStdString());
-        if (compacter) {
-            base.DefinirTraduction(false);
-            ExecuterPlancher(base, QStringLiteral("VACUUM"));
-            base.DefinirTraduction(true);
-        }
+        // The provider runs each statement in a transaction, where SQLite refuses a VACUUM.
+        if (compacter)
+            TBase(Copie).Executer(QStringLiteral("VACUUM"));
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
 }
