@@ -1,6 +1,8 @@
 // One million entry lines (15 columns: integers, texts, amounts, dates) inserted through the Jet
 // engine in one transaction block, beside raw sqlite3 prepared inserts of the same rows into the
-// same schema. Prints both rates and their ratio.
+// same schema. The rows are generated before either clock starts, so both sides time only their
+// writing; every SQLite result of the raw side is checked and both files must then hold every row,
+// or the benchmark stops with a non-zero exit. Prints both rates and their ratio.
 
 #include "JetConnexion.h"
 #include "JetDates.h"
@@ -20,6 +22,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -66,6 +72,31 @@ Ligne Generer(int i)
             1.5,
             i % 3 == 0,
             jour + 0.5};
+}
+
+// The rows both sides write, made once before any clock starts.
+const std::vector<Ligne>& Lignes()
+{
+    static const std::vector<Ligne> lignes = [] {
+        std::vector<Ligne> v;
+        v.reserve(NombreLignes);
+        for (int i = 0; i < NombreLignes; ++i)
+            v.push_back(Generer(i));
+        return v;
+    }();
+    return lignes;
+}
+
+// The rows a finished file holds; a side that wrote fewer (or more) measured nothing.
+void VerifierNombreLignes(const QString& Chemin, const char* Cote)
+{
+    JetConnexion controle;
+    if (!controle.Ouvrir(Chemin))
+        throw std::runtime_error(std::string(Cote) + " : " + controle.DerniereErreur().toStdString());
+    auto compte = controle.Preparer(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE"));
+    const qint64 nombre = compte && compte->Suivant() ? compte->Valeur(0).Entier : -1;
+    if (nombre != NombreLignes)
+        throw std::runtime_error(std::string(Cote) + " : " + std::to_string(nombre) + " lignes écrites sur " + std::to_string(NombreLignes));
 }
 
 class TLigneEcriture : public TZUBDataSet {
@@ -121,10 +152,10 @@ void InsertionMoteurJet(benchmark::State& etat)
         dataSet.SetDataBase(&base);
         dataSet.Open();
         TValeursChamps valeurs(15);
+        const std::vector<Ligne>& lignes = Lignes();
         const auto debut = std::chrono::steady_clock::now();
         base.DebutBlocTransactionnel();
-        for (int i = 0; i < NombreLignes; ++i) {
-            const Ligne l = Generer(i);
+        for (const Ligne& l : lignes) {
             valeurs[0] = Variant(static_cast<long long>(l.Ecriture));
             valeurs[1] = Variant(l.Numero);
             valeurs[2] = Variant(l.Journal);
@@ -145,19 +176,23 @@ void InsertionMoteurJet(benchmark::State& etat)
         base.FinBlocTransactionnel();
         SecondesJet = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
         etat.SetIterationTime(SecondesJet);
-        JetConnexion controle;
-        controle.Ouvrir(chemin);
-        auto compte = controle.Preparer(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE"));
-        if (!compte || !compte->Suivant() || compte->Valeur(0).Entier != NombreLignes)
-            etat.SkipWithError("les lignes du moteur Jet ne sont pas toutes écrites");
+        VerifierNombreLignes(chemin, "moteur Jet");
     }
     etat.counters["lignes/s"] = NombreLignes / SecondesJet;
 }
 
-void LierTexte(sqlite3_stmt* Instruction, int Index, const QString& Texte)
+// A failing SQLite call stops the benchmark with its message.
+void Verifier(sqlite3* Base, int Code, int Attendu, const char* Etape)
+{
+    if (Code != Attendu)
+        throw std::runtime_error(std::string("SQLite brut : ") + Etape + " : " + (Base ? sqlite3_errmsg(Base) : sqlite3_errstr(Code)));
+}
+
+void LierTexte(sqlite3* Base, sqlite3_stmt* Instruction, int Index, const QString& Texte)
 {
     const QByteArray utf8 = Texte.toUtf8();
-    sqlite3_bind_text(Instruction, Index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    Verifier(Base, sqlite3_bind_text(Instruction, Index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT), SQLITE_OK,
+             "liaison");
 }
 
 void InsertionSQLiteBrute(benchmark::State& etat)
@@ -170,52 +205,60 @@ void InsertionSQLiteBrute(benchmark::State& etat)
         QString index;
         {
             JetConnexion jet;
-            jet.Ouvrir(cheminJet, true);
-            jet.Executer(QString::fromLatin1(Creation).arg(QStringLiteral("LIGNE_ECRITURE")));
-            jet.Executer(QStringLiteral("CREATE UNIQUE INDEX PK_LE ON LIGNE_ECRITURE (ECR_CODE, LE_LIGNE)"));
+            if (!jet.Ouvrir(cheminJet, true)
+                || jet.Executer(QString::fromLatin1(Creation).arg(QStringLiteral("LIGNE_ECRITURE"))) < 0
+                || jet.Executer(QStringLiteral("CREATE UNIQUE INDEX PK_LE ON LIGNE_ECRITURE (ECR_CODE, LE_LIGNE)")) < 0)
+                throw std::runtime_error("schéma : " + jet.DerniereErreur().toStdString());
             jet.DefinirTraduction(false);
             auto lecture = jet.Preparer(QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = 'LIGNE_ECRITURE' ORDER BY type DESC"));
-            lecture->Suivant();
+            if (!lecture || !lecture->Suivant())
+                throw std::runtime_error("schéma : table introuvable");
             schema = lecture->Valeur(0).Texte;
-            lecture->Suivant();
+            if (!lecture->Suivant())
+                throw std::runtime_error("schéma : index introuvable");
             index = lecture->Valeur(0).Texte;
         }
-        const QByteArray chemin = QDir(Dossier().path()).filePath(QStringLiteral("BRUT.DB")).toUtf8();
-        QFile::remove(QString::fromUtf8(chemin));
+        const QString chemin = QDir(Dossier().path()).filePath(QStringLiteral("BRUT.DB"));
+        QFile::remove(chemin);
         sqlite3* base = nullptr;
-        sqlite3_open(chemin.constData(), &base);
-        JetTexte::Enregistrer(base);
-        sqlite3_exec(base, schema.toUtf8().constData(), nullptr, nullptr, nullptr);
-        sqlite3_exec(base, index.toUtf8().constData(), nullptr, nullptr, nullptr);
+        const int ouverture = sqlite3_open(chemin.toUtf8().constData(), &base);
+        std::unique_ptr<sqlite3, int (*)(sqlite3*)> fermeture(base, sqlite3_close);
+        Verifier(base, ouverture, SQLITE_OK, "ouverture");
+        if (!JetTexte::Enregistrer(base))
+            throw std::runtime_error("SQLite brut : fonctions Jet non enregistrées");
+        Verifier(base, sqlite3_exec(base, schema.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK, "table");
+        Verifier(base, sqlite3_exec(base, index.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK, "index");
         sqlite3_stmt* insertion = nullptr;
-        sqlite3_prepare_v2(base,
-                           "INSERT INTO LIGNE_ECRITURE VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &insertion, nullptr);
+        Verifier(base, sqlite3_prepare_v2(base, "INSERT INTO LIGNE_ECRITURE VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &insertion, nullptr),
+                 SQLITE_OK, "préparation");
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalisation(insertion, sqlite3_finalize);
+        const std::vector<Ligne>& lignes = Lignes();
         const auto debut = std::chrono::steady_clock::now();
-        sqlite3_exec(base, "BEGIN", nullptr, nullptr, nullptr);
-        for (int i = 0; i < NombreLignes; ++i) {
-            const Ligne l = Generer(i);
-            sqlite3_reset(insertion);
-            sqlite3_bind_int64(insertion, 1, l.Ecriture);
-            sqlite3_bind_int(insertion, 2, l.Numero);
-            LierTexte(insertion, 3, l.Journal);
-            LierTexte(insertion, 4, JetDates::Texte(l.Date));
-            LierTexte(insertion, 5, l.Compte);
-            LierTexte(insertion, 6, l.Libelle);
-            LierTexte(insertion, 7, l.Libelle2);
-            sqlite3_bind_double(insertion, 8, static_cast<double>(l.Debit) / 10000.0);
-            sqlite3_bind_double(insertion, 9, static_cast<double>(l.Credit) / 10000.0);
-            LierTexte(insertion, 10, JetDates::Texte(l.Echeance));
-            LierTexte(insertion, 11, l.Piece);
-            LierTexte(insertion, 12, l.Lettre);
-            sqlite3_bind_double(insertion, 13, l.Quantite);
-            sqlite3_bind_int(insertion, 14, l.Pointee ? -1 : 0);
-            LierTexte(insertion, 15, JetDates::Texte(l.Maj));
-            sqlite3_step(insertion);
+        Verifier(base, sqlite3_exec(base, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK, "BEGIN");
+        for (const Ligne& l : lignes) {
+            Verifier(base, sqlite3_reset(insertion), SQLITE_OK, "reset");
+            Verifier(base, sqlite3_bind_int64(insertion, 1, l.Ecriture), SQLITE_OK, "liaison");
+            Verifier(base, sqlite3_bind_int(insertion, 2, l.Numero), SQLITE_OK, "liaison");
+            LierTexte(base, insertion, 3, l.Journal);
+            LierTexte(base, insertion, 4, JetDates::Texte(l.Date));
+            LierTexte(base, insertion, 5, l.Compte);
+            LierTexte(base, insertion, 6, l.Libelle);
+            LierTexte(base, insertion, 7, l.Libelle2);
+            Verifier(base, sqlite3_bind_double(insertion, 8, static_cast<double>(l.Debit) / 10000.0), SQLITE_OK, "liaison");
+            Verifier(base, sqlite3_bind_double(insertion, 9, static_cast<double>(l.Credit) / 10000.0), SQLITE_OK, "liaison");
+            LierTexte(base, insertion, 10, JetDates::Texte(l.Echeance));
+            LierTexte(base, insertion, 11, l.Piece);
+            LierTexte(base, insertion, 12, l.Lettre);
+            Verifier(base, sqlite3_bind_double(insertion, 13, l.Quantite), SQLITE_OK, "liaison");
+            Verifier(base, sqlite3_bind_int(insertion, 14, l.Pointee ? -1 : 0), SQLITE_OK, "liaison");
+            LierTexte(base, insertion, 15, JetDates::Texte(l.Maj));
+            Verifier(base, sqlite3_step(insertion), SQLITE_DONE, "insertion");
         }
-        sqlite3_exec(base, "COMMIT", nullptr, nullptr, nullptr);
+        Verifier(base, sqlite3_exec(base, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK, "COMMIT");
         SecondesBrut = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
-        sqlite3_finalize(insertion);
-        sqlite3_close(base);
+        finalisation.reset();
+        fermeture.reset();
+        VerifierNombreLignes(chemin, "SQLite brut");
         etat.SetIterationTime(SecondesBrut);
     }
     etat.counters["lignes/s"] = NombreLignes / SecondesBrut;
@@ -229,7 +272,12 @@ BENCHMARK(InsertionMoteurJet)->Iterations(1)->UseManualTime()->Unit(benchmark::k
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    try {
+        benchmark::RunSpecifiedBenchmarks();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
     benchmark::Shutdown();
     if (SecondesJet > 0 && SecondesBrut > 0)
         std::printf("SQLite brut : %.0f lignes/s ; moteur Jet : %.0f lignes/s ; rapport : %.2f\n", NombreLignes / SecondesBrut,

@@ -1,7 +1,9 @@
 // Entries of four lines generated in memory (checks on) and synchronised into a dossier, beside a
 // raw write of the same rows into the same tables: prepared sqlite3 inserts in one transaction for
 // a dossier of files, multi-row INSERT statements in one transaction on the MariaDB server (when
-// scripts/test-mariadb runs it). Prints the times, their ratio and the peak memory.
+// scripts/test-mariadb runs it). The raw side times only its writing (its texts and statements are
+// made before), checks every result and counts the rows it left; any shortfall, on either side,
+// stops the program with a non-zero exit. Prints the times, their ratio and the peak memory.
 //   scripts/test-mariadb build/bench/entries/bench_synchro
 // MELIX_BENCH_LIGNES sets the number of lines (1 000 000 by default), MELIX_BENCH_LIGNES_MYSQL
 // the number on the server (the same by default). On the server, the same run is also measured
@@ -39,7 +41,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -260,81 +265,140 @@ double EnMemoireEtSynchronise(TDossier& Dossier, int NbLignes, double& Generatio
     return total;
 }
 
-void LierTexte(sqlite3_stmt* Instruction, int Index, const QString& Texte)
+// A failing SQLite call of the raw side stops the benchmark: a floor that wrote nothing is no floor.
+void Verifier(sqlite3* Base, int Code, int Attendu, const char* Etape)
 {
-    const QByteArray utf8 = Texte.toUtf8();
-    sqlite3_bind_text(Instruction, Index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    if (Code != Attendu)
+        throw std::runtime_error(std::string("brut : ") + Etape + " : " + (Base ? sqlite3_errmsg(Base) : sqlite3_errstr(Code)));
 }
 
-// The same rows written straight into the dossier file by prepared statements, one transaction.
+void LierTexte(sqlite3* Base, sqlite3_stmt* Instruction, int Index, const QByteArray& Utf8)
+{
+    Verifier(Base, sqlite3_bind_text(Instruction, Index, Utf8.constData(), int(Utf8.size()), SQLITE_TRANSIENT), SQLITE_OK, "liaison");
+}
+
+void LierEntier(sqlite3* Base, sqlite3_stmt* Instruction, int Index, sqlite3_int64 Valeur)
+{
+    Verifier(Base, sqlite3_bind_int64(Instruction, Index, Valeur), SQLITE_OK, "liaison");
+}
+
+void LierReel(sqlite3* Base, sqlite3_stmt* Instruction, int Index, double Valeur)
+{
+    Verifier(Base, sqlite3_bind_double(Instruction, Index, Valeur), SQLITE_OK, "liaison");
+}
+
+// The texts of each entry (its piece number and label), made before the raw side's clock starts.
+struct TTextesEcriture {
+    QByteArray Piece, Libelle;
+};
+std::vector<TTextesEcriture> TextesEcritures(int NbLignes)
+{
+    std::vector<TTextesEcriture> textes;
+    textes.reserve(std::size_t(NbLignes / 4));
+    for (int e = 0; e < NbLignes / 4; ++e) textes.push_back({QStringLiteral("P%1").arg(e).toUtf8(), Libelle(e).toUtf8()});
+    return textes;
+}
+
+// The rows a raw side left in the dossier: every entry and every line, or the benchmark stops.
+void VerifierComptes(qint64 Ecritures, qint64 Lignes, int NbLignes, const char* Cote)
+{
+    if (Ecritures != NbLignes / 4 || Lignes != NbLignes)
+        throw std::runtime_error(std::string(Cote) + " : " + std::to_string(Ecritures) + " écritures et " + std::to_string(Lignes)
+                                 + " lignes écrites, " + std::to_string(NbLignes / 4) + " et " + std::to_string(NbLignes) + " attendues");
+}
+
+qint64 CompterSQLite(sqlite3* Base, const char* Requete)
+{
+    sqlite3_stmt* compte = nullptr;
+    Verifier(Base, sqlite3_prepare_v2(Base, Requete, -1, &compte, nullptr), SQLITE_OK, Requete);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalisation(compte, sqlite3_finalize);
+    Verifier(Base, sqlite3_step(compte), SQLITE_ROW, Requete);
+    return sqlite3_column_int64(compte, 0);
+}
+
+// The same rows written straight into the dossier file by prepared statements, one transaction;
+// only the writing is timed.
 double BrutFichier(const QString& Chemin, int NbLignes)
 {
+    const std::vector<TTextesEcriture> textes = TextesEcritures(NbLignes);
     sqlite3* base = nullptr;
-    sqlite3_open(Chemin.toUtf8().constData(), &base);
-    JetTexte::Enregistrer(base);
+    const int ouverture = sqlite3_open_v2(Chemin.toUtf8().constData(), &base, SQLITE_OPEN_READWRITE, nullptr);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> fermeture(base, sqlite3_close);
+    Verifier(base, ouverture, SQLITE_OK, "ouverture");
+    if (!JetTexte::Enregistrer(base)) throw std::runtime_error("brut : fonctions Jet non enregistrées");
     sqlite3_stmt* ecriture = nullptr;
     sqlite3_stmt* ligne = nullptr;
-    sqlite3_prepare_v2(base, "INSERT INTO ECRITURE (ECR_ANNEE, ECR_MOIS, ECR_MON, JNL_CODE, ECR_EXT, ECR_REF, ECR_GED, "
-                             "ECR_STATUT, ECR_COL_SAI, ECR_DATE_SAI, ECR_TYPE_FACT, ECR_EIC, ECR_CODE_TEMP, ECR_THREADID) "
-                             "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,0,0)",
-                       -1, &ecriture, nullptr);
-    sqlite3_prepare_v2(base, "INSERT INTO LIGNE_ECRITURE (ECR_CODE, LE_JOUR, LE_PIECE, LE_FACTURE, LE_LIB, LE_DEB_ORG, "
-                             "LE_CRE_ORG, LE_DEB_PIV, LE_CRE_PIV, LE_ORDRE, CPT_CODE, LE_TAUX, LE_REGL, LE_CODE_TEMP, "
-                             "LE_THREADID) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,0,0)",
-                       -1, &ligne, nullptr);
-    const QString aujourdhui = JetDates::Texte(double(Date()));
+    Verifier(base,
+             sqlite3_prepare_v2(base, "INSERT INTO ECRITURE (ECR_ANNEE, ECR_MOIS, ECR_MON, JNL_CODE, ECR_EXT, ECR_REF, ECR_GED, "
+                                      "ECR_STATUT, ECR_COL_SAI, ECR_DATE_SAI, ECR_TYPE_FACT, ECR_EIC, ECR_CODE_TEMP, ECR_THREADID) "
+                                      "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,0,0)",
+                                -1, &ecriture, nullptr),
+             SQLITE_OK, "préparation ECRITURE");
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finEcriture(ecriture, sqlite3_finalize);
+    Verifier(base,
+             sqlite3_prepare_v2(base, "INSERT INTO LIGNE_ECRITURE (ECR_CODE, LE_JOUR, LE_PIECE, LE_FACTURE, LE_LIB, LE_DEB_ORG, "
+                                      "LE_CRE_ORG, LE_DEB_PIV, LE_CRE_PIV, LE_ORDRE, CPT_CODE, LE_TAUX, LE_REGL, LE_CODE_TEMP, "
+                                      "LE_THREADID) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,0,0)",
+                                -1, &ligne, nullptr),
+             SQLITE_OK, "préparation LIGNE_ECRITURE");
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finLigne(ligne, sqlite3_finalize);
+    const QByteArray aujourdhui = JetDates::Texte(double(Date())).toUtf8();
+    const QByteArray vide, mon("E"), journal("AC"), collaborateur("COL1"), reglement("R");
+    QByteArray comptes[4];
+    for (int i = 0; i < 4; ++i) comptes[i] = QByteArray(Modele[i].Compte);
     const auto debut = std::chrono::steady_clock::now();
-    sqlite3_exec(base, "BEGIN", nullptr, nullptr, nullptr);
+    Verifier(base, sqlite3_exec(base, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK, "BEGIN");
     for (int e = 0; e < NbLignes / 4; ++e) {
-        sqlite3_reset(ecriture);
-        sqlite3_bind_int(ecriture, 1, 2024);
-        sqlite3_bind_int(ecriture, 2, Mois(e));
-        LierTexte(ecriture, 3, QStringLiteral("E"));
-        LierTexte(ecriture, 4, QStringLiteral("AC"));
-        sqlite3_bind_int(ecriture, 5, 0);
-        LierTexte(ecriture, 6, QString());
-        LierTexte(ecriture, 7, QString());
-        sqlite3_bind_int(ecriture, 8, 1);
-        LierTexte(ecriture, 9, QStringLiteral("COL1"));
-        LierTexte(ecriture, 10, aujourdhui);
-        sqlite3_bind_int(ecriture, 11, 0);
-        sqlite3_bind_int(ecriture, 12, 0);
-        sqlite3_step(ecriture);
+        Verifier(base, sqlite3_reset(ecriture), SQLITE_OK, "reset");
+        LierEntier(base, ecriture, 1, 2024);
+        LierEntier(base, ecriture, 2, Mois(e));
+        LierTexte(base, ecriture, 3, mon);
+        LierTexte(base, ecriture, 4, journal);
+        LierEntier(base, ecriture, 5, 0);
+        LierTexte(base, ecriture, 6, vide);
+        LierTexte(base, ecriture, 7, vide);
+        LierEntier(base, ecriture, 8, 1);
+        LierTexte(base, ecriture, 9, collaborateur);
+        LierTexte(base, ecriture, 10, aujourdhui);
+        LierEntier(base, ecriture, 11, 0);
+        LierEntier(base, ecriture, 12, 0);
+        Verifier(base, sqlite3_step(ecriture), SQLITE_DONE, "ECRITURE");
         const sqlite3_int64 code = sqlite3_last_insert_rowid(base);
         for (int i = 0; i < 4; ++i) {
             const TLigneBrute& l = Modele[i];
-            sqlite3_reset(ligne);
-            sqlite3_bind_int64(ligne, 1, code);
-            sqlite3_bind_int(ligne, 2, Jour(e));
-            LierTexte(ligne, 3, QStringLiteral("P%1").arg(e));
-            LierTexte(ligne, 4, QString());
-            LierTexte(ligne, 5, Libelle(e));
-            sqlite3_bind_double(ligne, 6, double(l.Debit));
-            sqlite3_bind_double(ligne, 7, double(l.Credit));
-            sqlite3_bind_double(ligne, 8, double(l.Debit));
-            sqlite3_bind_double(ligne, 9, double(l.Credit));
-            sqlite3_bind_int(ligne, 10, i);
-            LierTexte(ligne, 11, QString::fromLatin1(l.Compte));
-            sqlite3_bind_double(ligne, 12, 1.0);
-            LierTexte(ligne, 13, QStringLiteral("R"));
-            sqlite3_step(ligne);
+            Verifier(base, sqlite3_reset(ligne), SQLITE_OK, "reset");
+            LierEntier(base, ligne, 1, code);
+            LierEntier(base, ligne, 2, Jour(e));
+            LierTexte(base, ligne, 3, textes[std::size_t(e)].Piece);
+            LierTexte(base, ligne, 4, vide);
+            LierTexte(base, ligne, 5, textes[std::size_t(e)].Libelle);
+            LierReel(base, ligne, 6, double(l.Debit));
+            LierReel(base, ligne, 7, double(l.Credit));
+            LierReel(base, ligne, 8, double(l.Debit));
+            LierReel(base, ligne, 9, double(l.Credit));
+            LierEntier(base, ligne, 10, i);
+            LierTexte(base, ligne, 11, comptes[i]);
+            LierReel(base, ligne, 12, 1.0);
+            LierTexte(base, ligne, 13, reglement);
+            Verifier(base, sqlite3_step(ligne), SQLITE_DONE, "LIGNE_ECRITURE");
         }
     }
-    sqlite3_exec(base, "COMMIT", nullptr, nullptr, nullptr);
+    Verifier(base, sqlite3_exec(base, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK, "COMMIT");
     const double secondes = Secondes(debut);
-    sqlite3_finalize(ecriture);
-    sqlite3_finalize(ligne);
-    sqlite3_close(base);
+    VerifierComptes(CompterSQLite(base, "SELECT COUNT(*) FROM ECRITURE"), CompterSQLite(base, "SELECT COUNT(*) FROM LIGNE_ECRITURE"), NbLignes,
+                    "brut fichier");
     return secondes;
 }
 
-// The same rows sent as multi-row INSERT statements of 1000 rows, one transaction.
+// The same rows sent as multi-row INSERT statements of 1000 rows, one transaction; the statements
+// are written before the clock starts, each must store all its rows.
 double BrutServeur(const QString& Schema, int NbLignes)
 {
-    TZUBConnexionMySQL c(Parametres(Schema));
-    c.Connecter();
-    const auto debut = std::chrono::steady_clock::now();
-    c.Executer(QStringLiteral("START TRANSACTION"));
+    struct TLot {
+        QString Ecritures, Lignes;
+        qint64 NbEcritures = 0;
+    };
+    std::vector<TLot> lots;
     const int premier = 10000000;
     const int nbEcritures = NbLignes / 4;
     for (int debutLot = 0; debutLot < nbEcritures; debutLot += 1000) {
@@ -346,26 +410,37 @@ double BrutServeur(const QString& Schema, int NbLignes)
                              .arg(Mois(e));
             for (int i = 0; i < 4; ++i)
                 lignes << QStringLiteral("(%1, %2, 'P%3', '', '%4', %5, %6, %5, %6, %7, '%8', 1, 'R', 0, 0)")
-                              .arg(premier + e)
-                              .arg(Jour(e))
-                              .arg(e)
-                              .arg(Libelle(e))
-                              .arg(Modele[i].Debit)
-                              .arg(Modele[i].Credit)
-                              .arg(i)
-                              .arg(QLatin1String(Modele[i].Compte));
+                              .arg(QString::number(premier + e), QString::number(Jour(e)), QString::number(e), Libelle(e),
+                                   QString::number(Modele[i].Debit), QString::number(Modele[i].Credit), QString::number(i),
+                                   QLatin1String(Modele[i].Compte));
         }
-        c.Executer(QStringLiteral("INSERT INTO ECRITURE (ECR_CODE, ECR_ANNEE, ECR_MOIS, ECR_MON, JNL_CODE, ECR_EXT, ECR_REF, "
-                                  "ECR_GED, ECR_STATUT, ECR_COL_SAI, ECR_DATE_SAI, ECR_TYPE_FACT, ECR_EIC, ECR_CODE_TEMP, "
-                                  "ECR_THREADID) VALUES ")
-                   + ecritures.join(u','));
-        c.Executer(QStringLiteral("INSERT INTO LIGNE_ECRITURE (ECR_CODE, LE_JOUR, LE_PIECE, LE_FACTURE, LE_LIB, LE_DEB_ORG, "
-                                  "LE_CRE_ORG, LE_DEB_PIV, LE_CRE_PIV, LE_ORDRE, CPT_CODE, LE_TAUX, LE_REGL, LE_CODE_TEMP, "
-                                  "LE_THREADID) VALUES ")
-                   + lignes.join(u','));
+        lots.push_back({QStringLiteral("INSERT INTO ECRITURE (ECR_CODE, ECR_ANNEE, ECR_MOIS, ECR_MON, JNL_CODE, ECR_EXT, ECR_REF, "
+                                       "ECR_GED, ECR_STATUT, ECR_COL_SAI, ECR_DATE_SAI, ECR_TYPE_FACT, ECR_EIC, ECR_CODE_TEMP, "
+                                       "ECR_THREADID) VALUES ")
+                            + ecritures.join(u','),
+                        QStringLiteral("INSERT INTO LIGNE_ECRITURE (ECR_CODE, LE_JOUR, LE_PIECE, LE_FACTURE, LE_LIB, LE_DEB_ORG, "
+                                       "LE_CRE_ORG, LE_DEB_PIV, LE_CRE_PIV, LE_ORDRE, CPT_CODE, LE_TAUX, LE_REGL, LE_CODE_TEMP, "
+                                       "LE_THREADID) VALUES ")
+                            + lignes.join(u','),
+                        fin - debutLot});
+    }
+    TZUBConnexionMySQL c(Parametres(Schema));
+    c.Connecter();
+    const auto debut = std::chrono::steady_clock::now();
+    c.Executer(QStringLiteral("START TRANSACTION"));
+    for (const TLot& lot : lots) {
+        // Executer raises on a failing statement; a statement that stored fewer rows stops too.
+        if (c.Executer(lot.Ecritures) != lot.NbEcritures || c.Executer(lot.Lignes) != 4 * lot.NbEcritures)
+            throw std::runtime_error("brut serveur : un INSERT n'a pas écrit toutes ses lignes");
     }
     c.Executer(QStringLiteral("COMMIT"));
-    return Secondes(debut);
+    const double secondes = Secondes(debut);
+    auto compte = [&c](const QString& Table) {
+        auto resultat = c.Interroger(QStringLiteral("SELECT COUNT(*) FROM ") + Table);
+        return resultat->Suivant() ? resultat->Texte(0).toLongLong() : -1;
+    };
+    VerifierComptes(compte(QStringLiteral("ECRITURE")), compte(QStringLiteral("LIGNE_ECRITURE")), NbLignes, "brut serveur");
+    return secondes;
 }
 
 void Mesurer(benchmark::State& Etat, bool MySQL, TResultat& R)
@@ -389,7 +464,7 @@ void Mesurer(benchmark::State& Etat, bool MySQL, TResultat& R)
         }
         TDossier dossier(MySQL);
         R.Synchronisation = EnMemoireEtSynchronise(dossier, nb, R.Generation, R.Cloture);
-        if (dossier.Compter(QStringLiteral("LIGNE_ECRITURE")) != nb) Etat.SkipWithError("lignes manquantes");
+        if (dossier.Compter(QStringLiteral("LIGNE_ECRITURE")) != nb) throw std::runtime_error("synchronisation : lignes manquantes");
         Etat.SetIterationTime(R.Synchronisation);
     }
     Etat.counters["lignes"] = nb;
@@ -416,7 +491,8 @@ void SynchroServeurCopie(benchmark::State& Etat)
         TDossier dossier(true);
         dossier.OuvrirCopie();
         AvecCopie.Synchronisation = EnMemoireEtSynchronise(dossier, nb, AvecCopie.Generation, AvecCopie.Cloture);
-        if (dossier.CompterCopie(QStringLiteral("LIGNE_ECRITURE")) != nb) Etat.SkipWithError("lignes manquantes dans la copie");
+        if (dossier.CompterCopie(QStringLiteral("LIGNE_ECRITURE")) != nb)
+            throw std::runtime_error("synchronisation : lignes manquantes dans la copie");
         Etat.SetIterationTime(AvecCopie.Synchronisation);
     }
     Etat.counters["lignes"] = nb;
@@ -437,7 +513,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    try {
+        benchmark::RunSpecifiedBenchmarks();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
     benchmark::Shutdown();
     for (const auto& [nom, r] : {std::pair{"fichiers", Fichiers}, std::pair{"serveur", Serveur}})
         if (r.Brut > 0)

@@ -5,7 +5,9 @@
 // inserted again by prepared statements into a copy of that dossier's database taken before the
 // import (same indexes, the JET collation registered), one transaction per dossier; every SQLite
 // code is checked and the copies must hold the import's rows, so a failing floor stops the
-// benchmark. Prints per pair the time, lines per second, the program's peak memory, the floor and
+// benchmark. The program must end with exit code 0 and every dossier must then hold exactly the
+// entries file's lines for it (their number, debits and credits), or the benchmark stops with a
+// non-zero exit. Prints per pair the time, lines per second, the program's peak memory, the floor and
 // the ratio, and the split of the program's time between its phases (splitting, opening of the
 // dossiers, first pass, entries, end pass with its synchronisation wait and balance rebuild), as
 // the program measured them itself (MELIX_CHRONO_IMPORT).
@@ -27,12 +29,15 @@
 #include <QDate>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
@@ -130,6 +135,55 @@ TMesure Lancer(const QStringList& Arguments)
     mesure.Code = WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
     return mesure;
 }
+
+// What the entries file holds for one dossier: its lines, their debits and credits in cents.
+struct TContenuDossier {
+    long Lignes = 0;
+    long long Debit = 0, Credit = 0;
+    bool operator==(const TContenuDossier&) const = default;
+    std::string Texte() const
+    {
+        return std::to_string(Lignes) + " lignes, débit " + std::to_string(Debit) + ", crédit " + std::to_string(Credit) + " centimes";
+    }
+};
+
+long long Centimes(const QByteArray& Montant)
+{
+    return Montant.isEmpty() ? 0 : std::llround(QByteArray(Montant).replace(',', '.').toDouble() * 100);
+}
+
+// The file's lines by dossier code (its first field; debit and credit are the eighth and ninth).
+QMap<QString, TContenuDossier> ContenuFichier(const QString& Fichier)
+{
+    QFile fichier(Fichier);
+    if (!fichier.open(QIODevice::ReadOnly)) throw std::runtime_error("lecture de " + Fichier.toStdString() + " impossible");
+    QMap<QString, TContenuDossier> contenu;
+    while (!fichier.atEnd()) {
+        const QList<QByteArray> champs = fichier.readLine().split(';');
+        if (champs.size() < 9) continue;
+        TContenuDossier& dossier = contenu[QString::fromUtf8(champs[0])];
+        ++dossier.Lignes;
+        dossier.Debit += Centimes(champs[7]);
+        dossier.Credit += Centimes(champs[8]);
+    }
+    return contenu;
+}
+
+// Each dossier's lines against the file's: a dossier the file does not name must have none.
+void VerifierDossiers(const QMap<QString, TContenuDossier>& Fichier, const QMap<QString, TContenuDossier>& Dossiers)
+{
+    if (Dossiers.isEmpty()) throw std::runtime_error("import : aucun dossier lu");
+    for (auto dossier = Dossiers.cbegin(); dossier != Dossiers.cend(); ++dossier) {
+        const TContenuDossier attendu = Fichier.value(dossier.key());
+        if (!(dossier.value() == attendu))
+            throw std::runtime_error("import : le dossier " + dossier.key().toStdString() + " a " + dossier.value().Texte()
+                                     + " ; le fichier en donne " + attendu.Texte());
+    }
+    for (auto ligne = Fichier.cbegin(); ligne != Fichier.cend(); ++ligne)
+        if (!Dossiers.contains(ligne.key())) throw std::runtime_error("import : pas de dossier " + ligne.key().toStdString());
+}
+
+const char* const RequeteContenu = "SELECT COUNT(*), ROUND(SUM(LE_DEB_PIV) * 100), ROUND(SUM(LE_CRE_PIV) * 100) FROM LIGNE_ECRITURE";
 
 // The tables an import writes, in the order an entry writes them.
 const char* const TablesImport[] = {"ECRITURE", "LIGNE_ECRITURE", "ECHEANCE"};
@@ -290,6 +344,15 @@ struct TConnexionMariaDB {
         return {resultat, mysql_free_result};
     }
 
+    // The schemas whose name is LIKE Motif.
+    QList<QByteArray> Schemas(const QByteArray& Motif)
+    {
+        QList<QByteArray> schemas;
+        auto resultat = Lire("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME LIKE '" + Motif + "'");
+        while (MYSQL_ROW ligne = mysql_fetch_row(resultat.get())) schemas << QByteArray(ligne[0]);
+        return schemas;
+    }
+
     long Compter(const QByteArray& Table)
     {
         auto resultat = Lire("SELECT COUNT(*) FROM " + Table);
@@ -445,6 +508,41 @@ std::vector<TDossierBrut> CopierDossiers(const QString& Racine)
     return dossiers;
 }
 
+// The lines each dossier of files holds, by dossier code (the last four letters of its folder's
+// name, the firm's code coming first).
+QMap<QString, TContenuDossier> ContenuDossiersFichiers(const std::vector<TDossierBrut>& Dossiers)
+{
+    QMap<QString, TContenuDossier> contenu;
+    for (const TDossierBrut& dossier : Dossiers) {
+        TBase base(dossier.Importee);
+        TInstruction lecture(base.Base, RequeteContenu);
+        Verifier(base.Base, sqlite3_step(lecture.Instruction), SQLITE_ROW, "contenu du dossier");
+        contenu[QFileInfo(dossier.Importee).dir().dirName().right(4)] = {long(sqlite3_column_int64(lecture.Instruction, 0)),
+                                                                          sqlite3_column_int64(lecture.Instruction, 1),
+                                                                          sqlite3_column_int64(lecture.Instruction, 2)};
+    }
+    return contenu;
+}
+
+// The same for the dossiers' schemas on MariaDB ("compta_" and the dossier's code).
+QMap<QString, TContenuDossier> ContenuDossiersMariaDB()
+{
+    TConnexionMariaDB base;
+    QMap<QString, TContenuDossier> contenu;
+    for (const QByteArray& schema : base.Schemas("compta_%")) {
+        auto nom = base.Lire("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = '" + schema
+                             + "' AND UPPER(TABLE_NAME) = 'LIGNE_ECRITURE'");
+        MYSQL_ROW table = mysql_fetch_row(nom.get());
+        if (!table) throw std::runtime_error("import : pas de table LIGNE_ECRITURE dans " + schema.toStdString());
+        auto resultat = base.Lire(QByteArray(RequeteContenu).replace("LIGNE_ECRITURE", "`" + schema + "`.`" + table[0] + "`"));
+        MYSQL_ROW ligne = mysql_fetch_row(resultat.get());
+        if (!ligne) throw std::runtime_error("import : " + schema.toStdString() + " illisible");
+        contenu[QString::fromUtf8(schema.mid(7)).toUpper()] = {std::atol(ligne[0]), ligne[1] ? std::atoll(ligne[1]) : 0,
+                                                       ligne[2] ? std::atoll(ligne[2]) : 0};
+    }
+    return contenu;
+}
+
 double InsertionBruteFichier(const std::vector<TDossierBrut>& Dossiers, int NbLignes)
 {
     double secondes = 0;
@@ -505,6 +603,8 @@ void Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, bool SurMari
     const std::vector<TDossierBrut> dossiers = SurMariaDB ? std::vector<TDossierBrut>{} : CopierDossiers(racine.path());
     const QString entrees = QDir(racine.path()).filePath(QStringLiteral("entrees.txt"));
     GenererEntrees(entrees, NbLignes, 10, NbDossiers, QDate::currentDate().year());
+    // The program sets the file aside once imported: its lines are counted before.
+    const QMap<QString, TContenuDossier> contenuFichier = ContenuFichier(entrees);
     TMesure mesure;
     if (SurMariaDB) EcrirePagesSales();
     for (auto _ : Etat) {
@@ -521,6 +621,10 @@ void Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, bool SurMari
                 SurMariaDB ? "Import MariaDB" : "Import fichiers", EnMemoire ? ", écritures en mémoire" : "", NbLignes, NbDossiers,
                 mesure.Secondes, NbLignes / mesure.Secondes, double(mesure.PicKo) / 1024.0, mesure.Code);
     AfficherPhases(LirePhases(fichierPhases), mesure.Secondes);
+    if (mesure.Code != 0)
+        throw std::runtime_error("le programme a rendu le code " + std::to_string(mesure.Code) + " : voir "
+                                 + QDir(racine.path()).filePath(QStringLiteral("import.log")).toStdString());
+    VerifierDossiers(contenuFichier, SurMariaDB ? ContenuDossiersMariaDB() : ContenuDossiersFichiers(dossiers));
     if (SurMariaDB) EcrirePagesSales();
     const double brut = SurMariaDB ? InsertionBruteMariaDB(NbLignes) : InsertionBruteFichier(dossiers, NbLignes);
     if (SurMariaDB) SupprimerSchemasCrees(schemasAvant);
@@ -568,4 +672,15 @@ BENCHMARK(ImportFichiersEnMemoire)->Iterations(1)->UseManualTime()->Unit(benchma
 BENCHMARK(ImportMariaDB)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(ImportMariaDBEnMemoire)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    try {
+        benchmark::RunSpecifiedBenchmarks();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,11 +1,18 @@
 // The upgrade of a large dossier accounting base: a firm made by the firm maker whose dossier's base
 // is replaced by the oldest supported structure holding the dossier's own rows and 500 000 entry
 // lines (4-character lettering codes), then a small import run by the program, which brings the
-// base to the current version on opening. Prints the program's time and peak memory beside the
-// time of a plain copy of the file (each section of the upgrade copies the file once).
+// base to the current version on opening. Its floor: the same changes made by plain statements on
+// another copy of the old base, through the file provider alone: every SQL line of the script's
+// sections above the old version, each in the transaction the provider gives it, the lettering codes copied back from
+// their temporary column as the upgrade's step does, and the compaction as a VACUUM (the other
+// steps of the script touch only small tables and are left out). The program must end with exit
+// code 0 at the script's last version, and the floor's base must hold the same lines and lettered
+// lines as the upgraded one, or the benchmark stops with a non-zero exit. Prints both times, their
+// ratio and the program's peak memory.
 //   MELIX_BENCH_LIGNES_MAJ changes the number of entry lines.
 #include "GenerateurEntrees.h"
 
+#include "JetConnexion.h"
 #include "JetEnregistrement.h"
 
 #include <benchmark/benchmark.h>
@@ -24,6 +31,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <spawn.h>
@@ -33,6 +41,10 @@
 extern char** environ;
 
 namespace {
+
+// The lines of the small import that opens the dossier; the version the old base is given.
+constexpr int NbLignesImport = 10;
+constexpr int VersionAncienne = 445;
 
 struct TMesure {
     double Secondes = 0;
@@ -139,7 +151,7 @@ void PreparerAncienne(const QString& Ancienne, const QString& Dossier, int NbLig
         base.Executer(QStringLiteral("INSERT INTO main.\"%1\" (%2) SELECT %2 FROM dossier.\"%1\"").arg(table, communes.join(u',')));
     }
     base.Executer(QStringLiteral("DELETE FROM VERSION"));
-    base.Executer(QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (445)"));
+    base.Executer(QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (%1)").arg(VersionAncienne));
     // Five lines an entry, one line in three lettered with a former 4-character code.
     TInstruction ecriture(base, "INSERT INTO ECRITURE (ECR_CODE, JNL_CODE, ECR_DATE_SAI) VALUES (?, 'AC', '2024-03-15 00:00:00')");
     TInstruction ligne(base, "INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, CPT_CODE, LE_LIB, LE_DEB_ORG, LE_CRE_ORG, LE_LET) VALUES (?, ?, ?, ?, ?, ?, ?)");
@@ -167,6 +179,69 @@ void PreparerAncienne(const QString& Ancienne, const QString& Dossier, int NbLig
     }
     base.Executer(QStringLiteral("COMMIT"));
     base.Executer(QStringLiteral("DETACH DATABASE dossier"));
+}
+
+// The script's lines that matter to the floor, by section: its plain statements and the steps
+// whose work on the entry lines the floor repeats; the last version it declares.
+struct TScript {
+    int Derniere = 0;
+    QList<std::pair<int, QStringList>> Sections;
+};
+
+TScript LireScript(int Depuis)
+{
+    QFile fichier(QStringLiteral(MELIX_REPBASE "/DB_D_COMPTA.ver"));
+    if (!fichier.open(QIODevice::ReadOnly))
+        throw std::runtime_error("script de mise à jour illisible");
+    TScript script;
+    int section = 0;
+    for (const QByteArray& brute : fichier.readAll().split('\n')) {
+        const QString ligne = QString::fromLatin1(brute).trimmed();
+        if (ligne.startsWith(QLatin1String("D_COMPTA=")))
+            script.Derniere = ligne.mid(9).toInt();
+        else if (ligne.startsWith(u'#')) {
+            section = ligne.mid(1).toInt();
+            if (section > Depuis)
+                script.Sections.append(std::pair<int, QStringList>(section, {}));
+        } else if (section > Depuis && (ligne.startsWith(QLatin1String("SQL=")) || ligne.startsWith(QLatin1String("EXE="))))
+            script.Sections.last().second << ligne;
+    }
+    if (script.Derniere <= Depuis || script.Sections.isEmpty())
+        throw std::runtime_error("script de mise à jour sans section après la version de la base");
+    return script;
+}
+
+void ExecuterPlancher(JetConnexion& Base, const QString& Requete)
+{
+    if (Base.Executer(Requete) < 0)
+        throw std::runtime_error("plancher : " + Requete.toStdString() + " : " + Base.DerniereErreur().toStdString());
+}
+
+// The floor: the script's changes made by plain statements on Copie; timed from the first
+// statement to the last.
+double PlancherInstructions(const QString& Copie, const TScript& Script)
+{
+    JetConnexion base;
+    if (!base.Ouvrir(Copie))
+        throw std::runtime_error("plancher : " + base.DerniereErreur().toStdString());
+    const auto debut = std::chrono::steady_clock::now();
+    for (const auto& section : Script.Sections) {
+        bool compacter = false;
+        for (const QString& ligne : section.second) {
+            if (ligne.startsWith(QLatin1String("SQL=")))
+                ExecuterPlancher(base, ligne.mid(4));
+            else if (ligne == u"EXE=TRecupLettrage5Caracteres")
+                for (const char* colonne : {"LIGNE_ECRITURE SET LE_LET = TMP_LE_LET", "HISTO_LIGNE_ECRITURE SET HLE_LET = TMP_HLE_LET",
+                                            "COMPTE SET CPT_DER_LET = TMP_CPT_DER_LET"})
+                    ExecuterPlancher(base, QStringLiteral("UPDATE ") + QLatin1String(colonne));
+            else if (ligne == u"EXE=TCompacterDatabase")
+                compacter = true;
+        }
+        // The provider runs each statement in a transaction, where SQLite refuses a VACUUM.
+        if (compacter)
+            TBase(Copie).Executer(QStringLiteral("VACUUM"));
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
 }
 
 TMesure Lancer(const QStringList& Arguments)
@@ -204,15 +279,13 @@ void MiseAJourDossier(benchmark::State& Etat)
     const QString ancienne = QDir(racine.path()).filePath(QStringLiteral("ancienne.MDB"));
     PreparerAncienne(ancienne, dossier, nbLignes);
     const QString entrees = QDir(racine.path()).filePath(QStringLiteral("entrees.txt"));
-    GenererEntrees(entrees, 10, 10, 1, QDate::currentDate().year());
+    GenererEntrees(entrees, NbLignesImport, 10, 1, QDate::currentDate().year());
 
-    // The floor: the file copied once, as each section of a file base does.
-    const QString copie = QDir(racine.path()).filePath(QStringLiteral("copie.MDB"));
-    const auto debut = std::chrono::steady_clock::now();
+    const TScript script = LireScript(VersionAncienne);
+    const QString copie = QDir(racine.path()).filePath(QStringLiteral("plancher.MDB"));
     if (!QFile::copy(ancienne, copie))
         throw std::runtime_error("copie impossible");
-    const double secondesCopie = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
-    QFile::remove(copie);
+    const double secondesPlancher = PlancherInstructions(copie, script);
 
     TMesure mesure;
     for (auto _ : Etat) {
@@ -225,29 +298,54 @@ void MiseAJourDossier(benchmark::State& Etat)
                         + parametres);
         Etat.SetIterationTime(mesure.Secondes);
     }
+    if (mesure.Code != 0)
+        throw std::runtime_error("le programme a rendu le code " + std::to_string(mesure.Code) + " : voir "
+                                 + QDir(racine.path()).filePath(QStringLiteral("import.log")).toStdString());
     TBase base(dossier);
     const QStringList version = base.Colonne(QStringLiteral("SELECT VER_NUM FROM VERSION"));
     const QStringList lettres = base.Colonne(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_LET <> ''"));
+    const int lignes = base.Colonne(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE")).value(0).toInt();
+    const TBase plancher(copie);
+    const QStringList lettresPlancher = plancher.Colonne(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_LET <> ''"));
+    const int lignesPlancher = plancher.Colonne(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE")).value(0).toInt();
     const double mo = double(QFileInfo(ancienne).size()) / (1024.0 * 1024.0);
     Etat.counters["pic_memoire_Mo"] = double(mesure.PicKo) / 1024.0;
-    Etat.counters["copie_s"] = secondesCopie;
-    Etat.counters["code_sortie"] = mesure.Code;
-    std::printf("Mise à jour de D_COMPTA (445 -> %s), %d lignes d'écritures, fichier de %.0f Mo : %.1f s (programme, avec un "
+    Etat.counters["plancher_s"] = secondesPlancher;
+    Etat.counters["rapport"] = mesure.Secondes / secondesPlancher;
+    std::printf("Mise à jour de D_COMPTA (%d -> %s), %d lignes d'écritures, fichier de %.0f Mo : %.1f s (programme, avec un "
                 "import de 10 lignes), pic mémoire %.0f Mo, code de sortie %d ; lignes lettrées après : %s\n",
-                qPrintable(version.join(u',')), nbLignes, mo, mesure.Secondes, double(mesure.PicKo) / 1024.0, mesure.Code,
+                VersionAncienne, qPrintable(version.join(u',')), nbLignes, mo, mesure.Secondes, double(mesure.PicKo) / 1024.0, mesure.Code,
                 qPrintable(lettres.join(u',')));
-    std::printf("Copie simple du fichier : %.2f s ; rapport mise à jour / copie : %.1f\n", secondesCopie, mesure.Secondes / secondesCopie);
+    std::printf("Plancher (les mêmes changements par instructions simples) : %.1f s ; rapport mise à jour / plancher : %.1f\n",
+                secondesPlancher, mesure.Secondes / secondesPlancher);
     QFile journal(QDir(racine.path()).filePath(QStringLiteral("import.log")));
     if (journal.open(QIODevice::ReadOnly))
         for (const QByteArray& ligne : journal.readAll().split('\n'))
             if (ligne.contains("commande(s) en erreur"))
                 std::printf("%s\n", ligne.trimmed().constData());
-    if (mesure.Code != 0 || version != QStringList{QStringLiteral("453")})
-        Etat.SkipWithError("la mise à jour n'a pas abouti");
+    if (version != QStringList{QString::number(script.Derniere)})
+        throw std::runtime_error("la base n'est pas à la version " + std::to_string(script.Derniere));
+    // The old lines, one in three lettered, in both bases; the upgraded one has the import's too.
+    if (lettres.value(0).toInt() < nbLignes / 3 || lettres != lettresPlancher || lignesPlancher < nbLignes
+        || lignes != lignesPlancher + NbLignesImport)
+        throw std::runtime_error("mise à jour : " + std::to_string(lignes) + " lignes dont " + lettres.join(u',').toStdString()
+                                 + " lettrées ; plancher : " + std::to_string(lignesPlancher) + " lignes dont "
+                                 + lettresPlancher.join(u',').toStdString() + " lettrées");
 }
 
 } // namespace
 
 BENCHMARK(MiseAJourDossier)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    try {
+        benchmark::RunSpecifiedBenchmarks();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    benchmark::Shutdown();
+    return 0;
+}

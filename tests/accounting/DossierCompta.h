@@ -134,11 +134,24 @@ struct ContexteMariaDB {
         TZUBConnexionMySQL admin(Parametres(QString()));
         admin.Executer(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(Schema));
     }
+    // A TRUNCATE rebuilds its table on the server (some 40 ms each): only the tables the test
+    // before left rows in, or whose counter it moved, are truncated, not every table.
     void Preparer(const QString&)
     {
         TZUBConnexionMySQL schema(Parametres(Schema));
-        for (const QString& table : Tables)
+        for (const QString& table : TablesEcrites(schema))
             schema.Executer(QStringLiteral("TRUNCATE TABLE `%1`").arg(table));
+    }
+    static QStringList TablesEcrites(TZUBConnexionMySQL& Connexion)
+    {
+        QStringList sondes{QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = '%1' "
+                                          "AND AUTO_INCREMENT > 1").arg(Schema)};
+        for (const QString& table : Tables)
+            sondes << QStringLiteral("(SELECT '%1' FROM `%1` LIMIT 1)").arg(table);
+        QStringList tables;
+        for (auto resultat = Connexion.Interroger(sondes.join(QStringLiteral(" UNION "))); resultat->Suivant();)
+            tables << resultat->Texte(0);
+        return tables;
     }
     void Connecter(TZUBDataBase& Base)
     {

@@ -137,6 +137,29 @@ TEST_F(TVARevision, LaBaseDeRevisionLaPlusAncienneFinitCommeUneBaseNeuve)
     EXPECT_EQ(DifferencesSchema(fichier, QDir(RepBase()).filePath(QStringLiteral("D_REVISION.MDB"))), QString());
 }
 
+// A form table whose rows cannot go back under the new key (two rows of one code in a table that
+// lost its key) fails after the table was dropped: the step is counted as failed and every table
+// keeps its rows where they were, none left behind in a TMP_ copy.
+TEST_F(TVARevision, UnCodeDeFormulaireEnDoubleLaisseLesTablesIntactes)
+{
+    MettreAJourRevision(*Revision,
+                        {QStringLiteral("SQL=DROP TABLE TVTS_CERFA"),
+                         QStringLiteral("SQL=CREATE TABLE TVTS_CERFA (TVTS_CODE LONG, TVTS_TXT MEMO)"),
+                         QStringLiteral("SQL=INSERT INTO TVTS_CERFA (TVTS_CODE, TVTS_TXT) VALUES (7, \"premier\")"),
+                         QStringLiteral("SQL=INSERT INTO TVTS_CERFA (TVTS_CODE, TVTS_TXT) VALUES (7, \"second\")"),
+                         QStringLiteral("SQL=INSERT INTO DAS2_CERFA (DAS2_CODE, DAS2_TXT) VALUES (\"D2_FAIT_LE\", \"garde\")")});
+    Revision->Close();
+    MettreAJourRevision(*Revision, {QStringLiteral("EXE=TMajCodesFormulairesTexte")}, 1);
+    EXPECT_EQ(LignesRevision(QStringLiteral("SELECT TVTS_CODE, TVTS_TXT FROM TVTS_CERFA ORDER BY TVTS_TXT")),
+              (QStringList{QStringLiteral("7|premier"), QStringLiteral("7|second")}));
+    EXPECT_EQ(LignesRevision(QStringLiteral("SELECT DAS2_CODE, DAS2_TXT FROM DAS2_CERFA WHERE DAS2_CODE = \"D2_FAIT_LE\"")),
+              QStringList{QStringLiteral("D2_FAIT_LE|garde")});
+    Revision->Close();
+    TStructureDAO base(QDir(Donnees).filePath(QStringLiteral("ADUPONT/D_REVISION.MDB")));
+    for (const char* table : {"TMP_TVTS_CERFA", "TMP_DAS2_CERFA", "TMP_CFE_1447", "TMP_CFE_1327"})
+        EXPECT_EQ(base.IndiceTable(QString::fromLatin1(table)), -1) << table;
+}
+
 // Without the accounting dates both steps that read them stop, with no window (an unattended run
 // would wait on it) and writing no zero date: no row is rebuilt, and a row waiting for its date
 // keeps none.

@@ -10,6 +10,8 @@
 #include "TStringList.h"
 #include "U_ZUBDataBase_Blocs.h"
 
+#include <cstdlib>
+#include <limits>
 #include <random>
 
 TYPED_TEST_SUITE_P(Conformite);
@@ -247,9 +249,11 @@ TYPED_TEST_P(Conformite, TexteEntreGuillemetsJamaisLuCommeUneColonne)
 // Amounts are exact in every form of statement, as Jet's Currency and DECIMAL columns are: a
 // balance moved by many random cents holds their exact sum and equals its literal, a balance
 // whose moves cancel is found by "= 0", ten tenths make one, and a difference of sums is exact.
+// Binary doubles drift from the third move; 5 000 moves take the balance past what 32 bits of
+// ten-thousandths hold, which the test checks, so more moves would prove nothing more.
 TYPED_TEST_P(Conformite, MontantsExactsDansToutesLesInstructions)
 {
-    constexpr int NombreMouvements = 100000;
+    constexpr int NombreMouvements = 5000;
     for (int numero = 1; numero <= 3; ++numero)
         this->Moteur().EnvoyerRequete(
             QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT, LE_DEB, LE_CRE) VALUES (%1, '411', 0, 0)").arg(numero));
@@ -279,6 +283,7 @@ TYPED_TEST_P(Conformite, MontantsExactsDansToutesLesInstructions)
             deplacer(3, "LE_CRE", QStringLiteral("0.1"));
         bloc.Valider();
     }
+    ASSERT_GT(std::abs(solde) * 100, qint64(std::numeric_limits<qint32>::max()));
     EXPECT_EQ(this->Lire(QStringLiteral("SELECT COUNT(*) FROM LIGNE WHERE LE_NUM = 1 AND LE_DEB = %1").arg(LitteralCentimes(solde))),
               QStringLiteral("1"));
     EXPECT_EQ(this->Lire(QStringLiteral("SELECT LE_NUM FROM LIGNE WHERE LE_DEB - LE_CRE = 0")), QStringLiteral("2"));
