@@ -123,13 +123,10 @@ void TGenererEcriture::Charger(int EcrCode, bool Complet)
                                                                            QStringLiteral("ECRITURE"),
                                                                            QStringLiteral("ECR_CODE_MDB"), EcrCode,
                                                                            QStringLiteral("ECR_CODE"));
-            FEcrNetvaneExiste = true;
-            FEcrNetvaneSupprime = false;
+            FPresenceNetvane.Definir(true, false);
         } else {
-            FEcrNetvaneExiste = false;
-            FEcrNetvaneSupprime = SynchroCCOREnAttente(EcrCode);
+            FPresenceNetvane.Definir(false, SynchroCCOREnAttente(EcrCode));
         }
-        FInitNetvane = true;
     }
     std::unique_ptr<TCacheEcriture> cacheEch, cacheAna;
     TZUBTable& lignes = TableLignesAJour();
@@ -172,7 +169,7 @@ void TGenererEcriture::Charger(int EcrCode, bool Complet)
 
 void TGenererEcriture::ChargerEcriture(int EcrCode, bool)
 {
-    FInitNetvane = false;
+    FPresenceNetvane.Oublier();
     FChargementPartiel = false;
     Charger(EcrCode, true);
 }
@@ -182,7 +179,7 @@ void TGenererEcriture::ChargerEcriturePartiel(int EcrCode, bool)
     FChargementPartiel = true;
     EcrireEnteteDifferee();
     if (EcrCode != FEcriture.ECR_CODE)
-        FInitNetvane = false;
+        FPresenceNetvane.Oublier();
     Charger(EcrCode, false);
 }
 
@@ -279,7 +276,7 @@ TErreurEcriture TGenererEcriture::ModifierEcriture(int EcrAnnee, quint8 EcrMois,
             ModifierEnteteWeb();
         else if (!EcrNetvaneSupprime()) {
             InsererEnteteWeb(ModuleCommun().ModeAccesClient());
-            FEcrNetvaneExiste = true;
+            FPresenceNetvane.Definir(true, false);
         }
     }
     if (deplacer)

@@ -283,9 +283,7 @@ TErreurEcriture TGenererEcriture::InitEcriture(int EcrAnnee, quint8 EcrMois, QCh
                                                TEcrStatut EcrStatut, int EcrTypFacture, int)
 {
     ReinitialiserCache(false);
-    FEcrNetvaneExiste = false;
-    FEcrNetvaneSupprime = false;
-    FInitNetvane = false;
+    FPresenceNetvane.Oublier();
     FChargementPartiel = false;
     AvertNp1 = false;
     TErreurEcriture resultat = ControlerDate(1, EcrMois, EcrAnnee, JnlCode);
@@ -333,8 +331,7 @@ TErreurEcriture TGenererEcriture::EcrireEntete(int EcrAnnee, quint8 EcrMois, QCh
     FEcriture.ECR_TYPE_FACT = EcrTypFacture;
     if (!ExportIN() && DossierPublieSurWeb(false)) {
         InsererEnteteWeb(ModuleCommun().ModeAccesClient());
-        FEcrNetvaneExiste = true;
-        FInitNetvane = true;
+        FPresenceNetvane.Definir(true, false);
     }
     return eeOk;
 }

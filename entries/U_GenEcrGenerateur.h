@@ -27,6 +27,7 @@
 #include "U_GenEcrCompte.h"
 #include "U_DefautsColonnesMySQL.h"
 #include "U_GenEcrListes.h"
+#include "U_PresenceNetvane.h"
 #include "U_UtilsGestion_Comptes.h"
 
 #include <QHash>
@@ -125,10 +126,10 @@ public:
     void SetIgnorerRazVisasRevNp1(bool Value) { FIgnorerRazVisasRevNp1 = Value; }
     int DerNumEcrValidee() const { return FDerNumEcrValidee; }
     // Presence of the current entry in the web copy, computed once per entry.
-    bool EcrNetvaneExiste();
-    bool EcrNetvaneSupprime();
+    bool EcrNetvaneExiste() { return FPresenceNetvane.Existe(FEcriture); }
+    bool EcrNetvaneSupprime() { return FPresenceNetvane.Supprimee(FEcriture); }
     // The entry was deleted in the web copy or is not there: balances and deletions leave it alone.
-    bool IgnorerSynchroMySQL();
+    bool IgnorerSynchroMySQL() { return FPresenceNetvane.IgnorerSynchroMySQL(FEcriture); }
 
     // ---- lines held in memory
     TLigneEcriture LLignes(int Index) const override;
@@ -282,7 +283,6 @@ private:
     QList<std::pair<QString, QString>> ValeursLigneWeb(const TLigneEcriture& L, Currency DebPiv, Currency CrePiv) const;
     QList<std::pair<QString, QString>> ValeursEnteteWeb() const;
     void InsererLigneWeb(const QList<std::pair<QString, QString>>& Valeurs, int LeCode);
-    void InitialiserNetvane();
     // A held header: its INSERT's head and row, and its record's values for the module's table.
     struct TEnteteDifferee {
         QString Entete;
@@ -440,9 +440,7 @@ private:
     mutable TTypesJournaux FTypesJournaux;
     bool FAfficherSaisieAna = false;
     bool FGestionEcartConv = true;
-    bool FEcrNetvaneSupprime = false;
-    bool FEcrNetvaneExiste = false;
-    bool FInitNetvane = false;
+    TPresenceNetvane FPresenceNetvane;
     bool FIgnorerRazVisasRevNp1 = false;
     bool FNePasCalculerAna = false;
     bool FChargementPartiel = false;

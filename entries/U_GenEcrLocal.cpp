@@ -300,16 +300,14 @@ TErreurEcriture TGenererEcritureLocale::EtapeEntete(int EcrAnnee, quint8 EcrMois
     }
     // The copy of a published dossier: the header's change when the copy holds the entry, else
     // its insert, unless the copy deleted the entry.
-    if (Nouvelle) FInitNetvane = false;
+    if (Nouvelle) FPresenceNetvane.Oublier();
     if (!ExportIN() && DossierPublieSurWeb(false)) {
         if (!Nouvelle && EcrNetvaneExiste()) {
             entete.ECR_CODE_MYSQL = FEcriture.ECR_CODE_MYSQL;
             MettreEnFileEnteteWeb(entete, false);
         } else if (Nouvelle || !EcrNetvaneSupprime()) {
             MettreEnFileEnteteWeb(entete, true);
-            FEcrNetvaneExiste = true;
-            FEcrNetvaneSupprime = false;
-            FInitNetvane = true;
+            FPresenceNetvane.Definir(true, false);
         }
     }
     FEcriture = entete;
@@ -566,6 +564,7 @@ void TGenererEcritureLocale::ReinitialiserCache(bool ViderObjetsASynchro)
         auto ecritures = std::move(FDonnees.Ecritures);
         auto lignes = std::move(FDonnees.Lignes);
         FDonnees = TDonneesSynchro();
+        FLignesCopieInserees.clear();
         FDonnees.Ecritures = std::move(ecritures);
         FDonnees.Lignes = std::move(lignes);
     }
@@ -583,7 +582,10 @@ TSynchroniserEcritureLocale* TGenererEcritureLocale::Synchro(int EcrCode) const
 // sections always go whole.
 TDonneesSynchro TGenererEcritureLocale::Extraire(int EcrCode)
 {
-    if (EcrCode == 0) return std::exchange(FDonnees, TDonneesSynchro());
+    if (EcrCode == 0) {
+        FLignesCopieInserees.clear();
+        return std::exchange(FDonnees, TDonneesSynchro());
+    }
     TDonneesSynchro d;
     auto copieDeLEcriture = [EcrCode](const TRequeteVistane& r) { return r.ECR_CODE == EcrCode; };
     const auto e = FDonnees.Ecritures.find(EcrCode);
@@ -597,6 +599,7 @@ TDonneesSynchro TGenererEcritureLocale::Extraire(int EcrCode)
             continue;
         }
         d.Lignes.insert(*it);
+        FLignesCopieInserees.remove(it->first);
         it = FDonnees.Lignes.erase(it);
     }
     auto deplacer = [](auto& Source, auto& Cible, auto Retenir) {

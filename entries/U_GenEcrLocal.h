@@ -18,6 +18,7 @@
 #include "U_GenEcrCompte.h"
 #include "U_GenEcrLocalSynchro.h"
 #include "U_GenEcrMemoControles.h"
+#include "U_PresenceNetvane.h"
 
 #include <QHash>
 #include <QSet>
@@ -242,10 +243,14 @@ public:
     // ---- the dossier's web copy (U_GenEcrLocalWeb.cpp)
     // The current entry is in the copy; its deletion there waits to be replayed. Read from the
     // copy once per entry (a new entry is to be in a published copy from its header on).
-    bool EcrNetvaneExiste();
-    bool EcrNetvaneSupprime();
+    bool EcrNetvaneExiste() { return FPresenceNetvane.Existe(FEcriture); }
+    bool EcrNetvaneSupprime() { return FPresenceNetvane.Supprimee(FEcriture); }
     // The balance movements of the current entry leave the copy alone.
-    bool IgnorerSynchroMySQL();
+    bool IgnorerSynchroMySQL() { return FPresenceNetvane.IgnorerSynchroMySQL(FEcriture); }
+    // Queues the loaded entry, which the copy lacks, for the copy (its lettering left out), books
+    // its lines on the copy's balance and writes the task of its refused deletion; raises EGestion
+    // when the entry cannot be copied.
+    void CopierDansNetvane();
 
 protected:
     void SignalerErreur(TErreurEcriture& Erreur);
@@ -267,8 +272,7 @@ protected:
 
 private:
     // Statements for the web copy (U_GenEcrLocalWeb.cpp).
-    void InitialiserNetvane();
-    void MettreEnFileEnteteWeb(const TEcriture& Entete, bool Insertion);
+    void MettreEnFileEnteteWeb(const TEcriture& Entete, bool Insertion, bool AvecDateNetvane = false);
     void MettreEnFileLigneWeb(const TLigneEcriture& L, Currency DebPiv, Currency CrePiv);
     void MettreEnFileCompteWeb(const QString& CptCode);
     void MettreEnFileLienWeb(const QString& Colonne, const QString& Valeur, int Code, bool Ligne);
@@ -319,9 +323,10 @@ private:
     bool FAfficherSaisieAna = false;
     TStringList* FListMsgGen = nullptr;
     QString FFichierIN;
-    bool FInitNetvane = false;
-    bool FEcrNetvaneExiste = false;
-    bool FEcrNetvaneSupprime = false;
+    TPresenceNetvane FPresenceNetvane;
+    // Lines new to the dossier whose row insert is queued for the copy: posted again, they queue
+    // their update.
+    QSet<int> FLignesCopieInserees;
     TTypeTVADossier TypeTVADossier;
     // The journal the entry left at its last header change; the line changes rewrite its piece
     // prefixes (MsgPieceZUBAfficher: the user has been told for this entry).

@@ -314,7 +314,7 @@ void TGenererEcritureLocale::AjouterListes(TLigneEcriture& L, std::unique_ptr<TC
 // it is deleted and its balance taken back, the validation books a fresh one.
 void TGenererEcritureLocale::Charger(int EcrCode, bool RechargementLocal, bool Partiel)
 {
-    if (!Partiel || EcrCode != FEcriture.ECR_CODE) FInitNetvane = false;
+    if (!Partiel || EcrCode != FEcriture.ECR_CODE) FPresenceNetvane.Oublier();
     FChargementPartiel = Partiel;
     ReinitialiserCache(!RechargementLocal);
     JnlOrg.clear();

@@ -86,9 +86,13 @@ using TSectionAna = std::tuple<QString, QString, QString>;
 // A statement for the dossier's web copy, queued by the in-memory generator for its entry
 // ECR_CODE. Codes not known when it is queued are placeholders: PlaceEcriture and PlaceLigne of
 // the generator's codes, and PlaceRun for the identifier of the run that sends it.
+// A row that only an insert can have written (a new entry, a new line) is queued as the values
+// of one row, "(...)", Insertion holding the statement's head "INSERT INTO T (...) VALUES ": the
+// synchronisation sends consecutive rows of one head as one multi-row insert.
 struct TRequeteVistane {
     int ECR_CODE = 0;
     QString Requete;
+    QString Insertion;
 };
 inline QString PlaceEcriture(int Code) { return QStringLiteral(";°£;") + QString::number(Code) + QStringLiteral(";°£;"); }
 inline QString PlaceLigne(int Code) { return QStringLiteral(";µ%;") + QString::number(Code) + QStringLiteral(";µ%;"); }

@@ -9,6 +9,7 @@
 #include "D_BDDCompta.h"
 #include "EGestion.h"
 #include "U_DossierWeb.h"
+#include "U_UtilsGestion_Exercices.h"
 #include "U_ValeursCopieWeb.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDAL.h"
@@ -65,6 +66,44 @@ void Envoyer(TZUBDataBase& Copie, const QString& Texte)
         moteur->EnvoyerRequeteSansAdaptation(Texte);
 }
 
+// The queued statements of a step, in their order: consecutive rows of one insert's head go as
+// one multi-row insert, sent before any other statement (which may name their rows), when the
+// head changes, and once the text reaches TailleLot.
+class TEnvoiCopie {
+public:
+    explicit TEnvoiCopie(TZUBDataBase& Copie) : FCopie(Copie) {}
+    void Ajouter(const TRequeteVistane& Modele, const QString& Texte)
+    {
+        if (Modele.Insertion.isEmpty()) {
+            Vider();
+            Envoyer(FCopie, Texte);
+            return;
+        }
+        if (!FLot.isEmpty() && Modele.Insertion != FInsertion) Vider();
+        if (FLot.isEmpty()) {
+            FInsertion = Modele.Insertion;
+            FLot = FInsertion;
+        } else {
+            FLot += u',';
+        }
+        FLot += Texte;
+        if (FLot.size() >= TailleLot) Vider();
+    }
+    void Vider()
+    {
+        if (FLot.isEmpty()) return;
+        Envoyer(FCopie, FLot);
+        FLot.clear();
+    }
+
+private:
+    // Characters: well below the server's smallest packet limit once in UTF-8.
+    static constexpr qsizetype TailleLot = 512 * 1024;
+    TZUBDataBase& FCopie;
+    QString FInsertion;
+    QString FLot;
+};
+
 } // namespace
 
 void TSynchroniserEcritureLocale::SynchroniserCopieWeb()
@@ -116,14 +155,16 @@ void TSynchroniserEcritureLocale::SynchroniserEcrituresVistane(TZUBDataBase& Cop
     const QString run = QString::number(qint32(FRun));
     {
         TZUBBlocTransactionnel bloc(Copie);
+        TEnvoiCopie envoi(Copie);
         for (const TRequeteVistane& r : std::as_const(F.EcrituresVistane)) {
             int code = 0;
             if (PremierCode(r.Requete, MotifCodeEcriture(), code) && FCodesEcr.value(code, 0) != 0) {
                 QString texte = Remplacer(r.Requete, MotifCodeEcriture(), FCodesEcr.value(code));
-                Envoyer(Copie, texte.replace(PlaceRun(), run));
+                envoi.Ajouter(r, texte.replace(PlaceRun(), run));
             }
             IncrementerAvancement();
         }
+        envoi.Vider();
         bloc.Valider();
     }
     auto relus = ZUBBdd::CreerRequete(Copie, QStringLiteral("SELECT ECR_CODE, ECR_CODE_TEMP FROM ECRITURE WHERE ECR_THREADID = %1")
@@ -142,6 +183,7 @@ void TSynchroniserEcritureLocale::SynchroniserLignesEcritureVistane(TZUBDataBase
 {
     DemarrerAvancement(int(F.LignesVistane.size()), QStringLiteral("Génération des lignes d'écritures Vistane..."));
     TZUBBlocTransactionnel bloc(Copie);
+    TEnvoiCopie envoi(Copie);
     for (const TRequeteVistane& r : std::as_const(F.LignesVistane)) {
         IncrementerAvancement();
         int ligne = 0;
@@ -156,8 +198,9 @@ void TSynchroniserEcritureLocale::SynchroniserLignesEcritureVistane(TZUBDataBase
             }
             texte = Remplacer(texte, MotifCodeEcriture(), FCodesEcrVistane.value(ecriture));
         }
-        Envoyer(Copie, Remplacer(texte, MotifCodeLigne(), FCodesLe.value(ligne)));
+        envoi.Ajouter(r, Remplacer(texte, MotifCodeLigne(), FCodesLe.value(ligne)));
     }
+    envoi.Vider();
     bloc.Valider();
 }
 
@@ -218,18 +261,23 @@ void TSynchroniserEcritureLocale::SynchroniserEcheancesVistane(TZUBDataBase& Cop
     bloc.Valider();
 }
 
-// The movements the dossier's balance took, for the entries the copy holds, one per account and
-// date.
+// The movements the dossier's balance took, for the entries the copy holds: the copy's balance
+// keeps the totals of N and of N+1 only, so one movement per account and side of the exercise's
+// end, at the date of its first movement.
 void TSynchroniserEcritureLocale::SynchroniserBalancesVistane()
 {
-    std::map<std::pair<QString, double>, std::pair<Currency, Currency>> totaux;
+    struct TTotal {
+        TDateTime Date;
+        Currency Debit, Credit;
+    };
+    const TDateTime fin = DateFinExercice();
+    std::map<std::pair<QString, bool>, TTotal> totaux;
     for (const TInfoBalance& b : std::as_const(F.Balances))
         if (b.TypeActionBalance == ttmbBalance && !b.IGNORER_SYNCHRO_MYSQL) {
-            auto& t = totaux[{b.CPT_CODE, double(b.DATE_ECRITURE)}];
-            t.first += b.ECR_DEBIT;
-            t.second += b.ECR_CREDIT;
+            TTotal& t = totaux.try_emplace({b.CPT_CODE, b.DATE_ECRITURE > fin}, TTotal{b.DATE_ECRITURE, {}, {}}).first->second;
+            t.Debit += b.ECR_DEBIT;
+            t.Credit += b.ECR_CREDIT;
         }
     TDataModuleBDDCompta& dm = DataModuleBDDCompta();
-    for (const auto& [cle, montants] : totaux)
-        dm.MAJBalanceCopie(cle.first, montants.first, montants.second, TDateTime(cle.second));
+    for (const auto& [cle, total] : totaux) dm.MAJBalanceCopie(cle.first, total.Debit, total.Credit, total.Date);
 }

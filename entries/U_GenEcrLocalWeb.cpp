@@ -6,6 +6,7 @@
 
 #include "D_BDDCompta.h"
 #include "U_CompteWeb.h"
+#include "U_GenEcrCopieNetvane.h"
 #include "U_GenEcrSuppression.h"
 #include "U_ModulesDonnees.h"
 #include "U_UtilsDivers.h"
@@ -32,35 +33,7 @@ QString DateTexte(TDateTime D)
 
 } // namespace
 
-void TGenererEcritureLocale::InitialiserNetvane()
-{
-    if (FInitNetvane) return;
-    const TPresenceCopie presence =
-        FEcriture.ECR_CODE > 0 ? PresenceDansCopie(FEcriture.ECR_CODE) : TPresenceCopie();
-    if (DossierPublieSurWeb(false)) FEcriture.ECR_CODE_MYSQL = presence.EcrCodeMySQL;
-    FEcrNetvaneExiste = presence.Existe;
-    FEcrNetvaneSupprime = presence.Supprimee;
-    FInitNetvane = true;
-}
-
-bool TGenererEcritureLocale::EcrNetvaneExiste()
-{
-    InitialiserNetvane();
-    return FEcrNetvaneExiste;
-}
-
-bool TGenererEcritureLocale::EcrNetvaneSupprime()
-{
-    InitialiserNetvane();
-    return FEcrNetvaneSupprime;
-}
-
-bool TGenererEcritureLocale::IgnorerSynchroMySQL()
-{
-    return EcrNetvaneSupprime() || !EcrNetvaneExiste();
-}
-
-void TGenererEcritureLocale::MettreEnFileEnteteWeb(const TEcriture& Entete, bool Insertion)
+void TGenererEcritureLocale::MettreEnFileEnteteWeb(const TEcriture& Entete, bool Insertion, bool AvecDateNetvane)
 {
     const QStringList valeurs{Entier(Entete.ECR_ANNEE), Entier(Entete.ECR_MOIS), Lettre(Entete.ECR_MON),
                               Entier(BooleenEnEntier(Entete.ECR_EXT)), Texte(Entete.ECR_REF), Texte(Entete.JNL_CODE),
@@ -76,63 +49,103 @@ void TGenererEcritureLocale::MettreEnFileEnteteWeb(const TEcriture& Entete, bool
                                                                PlaceEcriture(Entete.ECR_CODE) + u')'});
         return;
     }
-    QString colonnes = QStringLiteral("ECR_ANNEE, ECR_MOIS, ECR_MON, ECR_EXT, ECR_REF, JNL_CODE, ECR_GED, ECR_CODE_MDB, "
-                                      "ECR_CODE_TEMP");
+    // The entry's row, queued as one row of a multi-row insert.
+    static const QString colonnes = QStringLiteral("INSERT INTO ECRITURE (ECR_ANNEE, ECR_MOIS, ECR_MON, ECR_EXT, ECR_REF, "
+                                                   "JNL_CODE, ECR_GED, ECR_CODE_MDB, ECR_CODE_TEMP, ECR_THREADID) VALUES ");
+    static const QString colonnesAccesClient =
+        QStringLiteral("INSERT INTO ECRITURE (ECR_ANNEE, ECR_MOIS, ECR_MON, ECR_EXT, ECR_REF, JNL_CODE, ECR_GED, "
+                       "ECR_CODE_MDB, ECR_CODE_TEMP, ECR_NETVANE, ECR_THREADID) VALUES ");
+    const bool accesClient = AvecDateNetvane || ModuleCommun().ModeAccesClient();
     QStringList tous = valeurs;
     tous << PlaceEcriture(Entete.ECR_CODE) << Entier(Entete.ECR_CODE);
-    if (ModuleCommun().ModeAccesClient()) {
-        colonnes += QStringLiteral(", ECR_NETVANE");
-        tous << DateCopieWeb(Entete.ECR_NETVANE);
-    }
+    if (accesClient) tous << DateCopieWeb(Entete.ECR_NETVANE);
     tous << PlaceRun();
-    FDonnees.EcrituresVistane.append({Entete.ECR_CODE, QStringLiteral("INSERT INTO ECRITURE (") + colonnes +
-                                                           QStringLiteral(", ECR_THREADID) VALUES(") + tous.join(QStringLiteral(", ")) +
-                                                           u')'});
+    FDonnees.EcrituresVistane.append(
+        {Entete.ECR_CODE, u'(' + tous.join(QStringLiteral(", ")) + u')', accesClient ? colonnesAccesClient : colonnes});
 }
 
-// The row's update, then its insert when the copy lacks it: a line changed again before the
-// synchronisation is written once and updated after.
+namespace {
+
+// The columns of a line's row in the copy, in the order of its values.
+const QStringList& ColonnesLigneWeb()
+{
+    static const QStringList colonnes{
+        QStringLiteral("LE_JOUR"),   QStringLiteral("LE_PIECE"),       QStringLiteral("LE_LIB"),
+        QStringLiteral("LE_LET"),    QStringLiteral("LE_LETP1"),       QStringLiteral("LE_ANC"),
+        QStringLiteral("LE_RAPP"),   QStringLiteral("LE_DEB_ORG"),     QStringLiteral("LE_CRE_ORG"),
+        QStringLiteral("LE_DEB_PIV"), QStringLiteral("LE_CRE_PIV"),    QStringLiteral("LE_VAL_ECR"),
+        QStringLiteral("LE_FOLIO"),  QStringLiteral("LE_BQE_DOSSIER"), QStringLiteral("LE_BQE_TIERS"),
+        QStringLiteral("LE_REGL"),   QStringLiteral("LE_ORDRE"),       QStringLiteral("LE_QTE"),
+        QStringLiteral("UN_CODE"),   QStringLiteral("LE_CPT_TRF"),     QStringLiteral("CPT_CODE"),
+        QStringLiteral("TVA_CODE"),  QStringLiteral("LE_GED"),         QStringLiteral("LE_LET_PARTIEL"),
+        QStringLiteral("LE_QTE2"),   QStringLiteral("UN_CODE2"),       QStringLiteral("LE_FACTURE"),
+    };
+    return colonnes;
+}
+
+QStringList ValeursLigneWeb(const TLigneEcriture& L, Currency DebPiv, Currency CrePiv)
+{
+    return {Entier(L.LE_JOUR),
+            Texte(L.LE_PIECE),
+            Texte(L.LE_LIB),
+            Texte(L.LE_LET),
+            Entier(BooleenEnEntier(L.LE_LETP1)),
+            DateTexte(L.LE_ANC),
+            DateTexte(L.LE_RAPP),
+            ZUBValSQL::Monnaie(L.LE_DEB_ORG),
+            ZUBValSQL::Monnaie(L.LE_CRE_ORG),
+            ZUBValSQL::Monnaie(DebPiv),
+            ZUBValSQL::Monnaie(CrePiv),
+            Entier(L.LE_VAL_ECR),
+            Entier(L.LE_FOLIO),
+            Entier(L.LE_BQE_DOSSIER),
+            Entier(L.LE_BQE_TIERS),
+            Lettre(L.LE_REGL),
+            Entier(L.LE_ORDRE),
+            ZUBValSQL::Monnaie(L.LE_QTE),
+            Texte(L.UN_CODE),
+            Texte(L.LE_CPT_TRF),
+            Texte(L.CPT_CODE),
+            Texte(L.TVA_CODE),
+            Texte(L.LE_GED),
+            Entier(BooleenEnEntier(L.LE_LET_PARTIEL)),
+            ZUBValSQL::Monnaie(L.LE_QTE2),
+            Texte(L.UN_CODE2),
+            Texte(L.LE_FACTURE)};
+}
+
+} // namespace
+
+// A line new to the dossier is in no copy: its first posting queues its row for a multi-row
+// insert. A line the copy may hold, and a new line posted again, queue the row's update, then
+// its insert when the copy lacks it. The line names its entry by the entry's code in the copy
+// when known, else by the entry's placeholder (an entry whose insert is queued).
 void TGenererEcritureLocale::MettreEnFileLigneWeb(const TLigneEcriture& L, Currency DebPiv, Currency CrePiv)
 {
-    TValeursCopieWeb valeurs{
-        {QStringLiteral("LE_JOUR"), Entier(L.LE_JOUR)},
-        {QStringLiteral("LE_PIECE"), Texte(L.LE_PIECE)},
-        {QStringLiteral("LE_LIB"), Texte(L.LE_LIB)},
-        {QStringLiteral("LE_LET"), Texte(L.LE_LET)},
-        {QStringLiteral("LE_LETP1"), Entier(BooleenEnEntier(L.LE_LETP1))},
-        {QStringLiteral("LE_ANC"), DateTexte(L.LE_ANC)},
-        {QStringLiteral("LE_RAPP"), DateTexte(L.LE_RAPP)},
-        {QStringLiteral("LE_DEB_ORG"), ZUBValSQL::Monnaie(L.LE_DEB_ORG)},
-        {QStringLiteral("LE_CRE_ORG"), ZUBValSQL::Monnaie(L.LE_CRE_ORG)},
-        {QStringLiteral("LE_DEB_PIV"), ZUBValSQL::Monnaie(DebPiv)},
-        {QStringLiteral("LE_CRE_PIV"), ZUBValSQL::Monnaie(CrePiv)},
-        {QStringLiteral("LE_VAL_ECR"), Entier(L.LE_VAL_ECR)},
-        {QStringLiteral("LE_FOLIO"), Entier(L.LE_FOLIO)},
-        {QStringLiteral("LE_BQE_DOSSIER"), Entier(L.LE_BQE_DOSSIER)},
-        {QStringLiteral("LE_BQE_TIERS"), Entier(L.LE_BQE_TIERS)},
-        {QStringLiteral("LE_REGL"), Lettre(L.LE_REGL)},
-        {QStringLiteral("LE_ORDRE"), Entier(L.LE_ORDRE)},
-        {QStringLiteral("LE_QTE"), ZUBValSQL::Monnaie(L.LE_QTE)},
-        {QStringLiteral("UN_CODE"), Texte(L.UN_CODE)},
-        {QStringLiteral("LE_CPT_TRF"), Texte(L.LE_CPT_TRF)},
-        {QStringLiteral("CPT_CODE"), Texte(L.CPT_CODE)},
-        {QStringLiteral("TVA_CODE"), Texte(L.TVA_CODE)},
-        {QStringLiteral("LE_GED"), Texte(L.LE_GED)},
-        {QStringLiteral("LE_LET_PARTIEL"), Entier(BooleenEnEntier(L.LE_LET_PARTIEL))},
-        {QStringLiteral("LE_QTE2"), ZUBValSQL::Monnaie(L.LE_QTE2)},
-        {QStringLiteral("UN_CODE2"), Texte(L.UN_CODE2)},
-        {QStringLiteral("LE_FACTURE"), Texte(L.LE_FACTURE)},
-    };
+    const QStringList valeurs = ValeursLigneWeb(L, DebPiv, CrePiv);
     const QString ligne = PlaceLigne(L.LE_CODE);
-    const bool construite = FEcriture.ECR_CODE < 0;
-    const QString ecriture = construite ? PlaceEcriture(FEcriture.ECR_CODE) : Entier(FEcriture.ECR_CODE_MYSQL);
+    const bool codeConnu = FEcriture.ECR_CODE > 0 && FEcriture.ECR_CODE_MYSQL > 0;
+    const QString ecriture = codeConnu ? Entier(FEcriture.ECR_CODE_MYSQL) : PlaceEcriture(FEcriture.ECR_CODE);
+    if (L.LE_CODE < 0 && !FLignesCopieInserees.contains(L.LE_CODE)) {
+        static const QString insertion = QStringLiteral("INSERT INTO LIGNE_ECRITURE (") +
+                                         ColonnesLigneWeb().join(QStringLiteral(", ")) +
+                                         QStringLiteral(", LE_CODE_MDB, ECR_CODE) VALUES ");
+        FLignesCopieInserees.insert(L.LE_CODE);
+        FDonnees.LignesVistane.append({FEcriture.ECR_CODE,
+                                       u'(' + valeurs.join(QStringLiteral(", ")) + QStringLiteral(", ") + ligne +
+                                           QStringLiteral(", ") + ecriture + u')',
+                                       insertion});
+        return;
+    }
+    TValeursCopieWeb paires;
+    for (qsizetype i = 0; i < valeurs.size(); ++i) paires.append({ColonnesLigneWeb()[i], valeurs[i]});
     FDonnees.LignesVistane.append({FEcriture.ECR_CODE, QStringLiteral("UPDATE LIGNE_ECRITURE SET ") +
-                                                           AffectationsCopieWeb(valeurs) +
+                                                           AffectationsCopieWeb(paires) +
                                                            QStringLiteral(" WHERE (LE_CODE_MDB = ") + ligne + u')'});
-    valeurs.append({QStringLiteral("LE_CODE_MDB"), ligne});
-    valeurs.append({QStringLiteral("ECR_CODE"), ecriture});
-    FDonnees.LignesVistane.append({FEcriture.ECR_CODE, QStringLiteral("INSERT INTO LIGNE_ECRITURE (") + ColonnesCopieWeb(valeurs) +
-                                                           QStringLiteral(") SELECT ") + LitterauxCopieWeb(valeurs) +
+    paires.append({QStringLiteral("LE_CODE_MDB"), ligne});
+    paires.append({QStringLiteral("ECR_CODE"), ecriture});
+    FDonnees.LignesVistane.append({FEcriture.ECR_CODE, QStringLiteral("INSERT INTO LIGNE_ECRITURE (") + ColonnesCopieWeb(paires) +
+                                                           QStringLiteral(") SELECT ") + LitterauxCopieWeb(paires) +
                                                            QStringLiteral(" FROM DUAL WHERE NOT EXISTS (SELECT * FROM "
                                                                           "LIGNE_ECRITURE WHERE LE_CODE_MDB = ") +
                                                            ligne + QStringLiteral(" LIMIT 1)")});
@@ -167,4 +180,26 @@ void TGenererEcritureLocale::MettreEnFileLienWeb(const QString& Colonne, const Q
         FDonnees.EcrituresVistane.append({Code, QStringLiteral("UPDATE ECRITURE SET ") + affectation +
                                                     QStringLiteral(" WHERE (ECR_CODE_MDB = ") + PlaceEcriture(Code) + u')'});
     }
+}
+
+// The entry goes to the copy with the next synchronisation: its header's insert, then its lines,
+// naming the entry by its placeholder (its code in the copy is read back by the run).
+void TGenererEcritureLocale::CopierDansNetvane()
+{
+    ControlerCopieDansNetvane(FEcriture, EcrNetvaneExiste());
+    FEcriture.ECR_CODE_MYSQL = 0;
+    MettreEnFileEnteteWeb(FEcriture, true, true);
+    FPresenceNetvane.Definir(true, false);
+    bool lettree = false;
+    for (const TLigneEcriture& ligne : ListeLigneEcr) {
+        TLigneEcriture l = ligne;
+        MettreEnFileCompteWeb(l.CPT_CODE);
+        if (!l.LE_LET.isEmpty()) {
+            lettree = true;
+            l.LE_LET.clear();
+        }
+        MettreEnFileLigneWeb(l, l.LE_DEB_ORG, l.LE_CRE_ORG);
+        MAJBalanceCopieLigne(l, DateLigne(l.LE_JOUR));
+    }
+    EnregistrerRefusSuppressionWeb(FEcriture.ECR_CODE, lettree);
 }

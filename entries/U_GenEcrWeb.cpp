@@ -7,6 +7,7 @@
 #include "U_Analytique.h"
 #include "U_ModulesDonnees.h"
 #include "U_GenEcrSuppression.h"
+#include "U_GenEcrCopieNetvane.h"
 #include "U_GenEcrCopieWeb.h"
 #include "U_GenEcrRepartition.h"
 #include "EGestion.h"
@@ -42,34 +43,6 @@ QString Insertion(const QString& Table, const TValeursCopieWeb& Valeurs)
 }
 
 } // namespace
-
-void TGenererEcriture::InitialiserNetvane()
-{
-    if (FInitNetvane)
-        return;
-    const TPresenceCopie presence = PresenceDansCopie(FEcriture.ECR_CODE);
-    if (DossierPublieSurWeb(false)) FEcriture.ECR_CODE_MYSQL = presence.EcrCodeMySQL;
-    FEcrNetvaneExiste = presence.Existe;
-    FEcrNetvaneSupprime = presence.Supprimee;
-    FInitNetvane = true;
-}
-
-bool TGenererEcriture::EcrNetvaneExiste()
-{
-    InitialiserNetvane();
-    return FEcrNetvaneExiste;
-}
-
-bool TGenererEcriture::EcrNetvaneSupprime()
-{
-    InitialiserNetvane();
-    return FEcrNetvaneSupprime;
-}
-
-bool TGenererEcriture::IgnorerSynchroMySQL()
-{
-    return EcrNetvaneSupprime() || !EcrNetvaneExiste();
-}
 
 QList<std::pair<QString, QString>> TGenererEcriture::ValeursEnteteWeb() const
 {
@@ -168,23 +141,9 @@ void TGenererEcriture::ModifierEnteteWeb()
 
 void TGenererEcriture::CopierDansNetvane()
 {
-    auto refuser = [](const QString& Raison) {
-        throw EGestion(QStringLiteral("Copie d'écriture impossible. %1").arg(Raison));
-    };
-    if (!DossierPublieSurWeb(false))
-        refuser(QStringLiteral("Pas de connexion au dossier Webvane ou Dossier publié avec une date arrêtée (mode photo) !"));
-    if (FEcriture.ECR_CODE < 1)
-        refuser(QStringLiteral("Ecriture non chargée !"));
-    if (ZUBBdd::ExisteValeur(Copie(), QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE_MDB"), FEcriture.ECR_CODE)
-        || EcrNetvaneExiste())
-        refuser(QStringLiteral("Ecriture déjà présente dans Netvane !"));
-    if (!ZUBBdd::ExisteValeur(Copie(), QStringLiteral("JOURNAL"), QStringLiteral("JNL_CODE"), FEcriture.JNL_CODE))
-        refuser(QStringLiteral("Journal Netvane introuvable !"));
-
+    ControlerCopieDansNetvane(FEcriture, EcrNetvaneExiste());
     InsererEnteteWeb(true);
-    FEcrNetvaneExiste = true;
-    FInitNetvane = true;
-    TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+    FPresenceNetvane.Definir(true, false);
     bool lettree = false;
     for (const TLigneEcriture& ligne : LE) {
         TLigneEcriture l = ligne;
@@ -194,27 +153,7 @@ void TGenererEcriture::CopierDansNetvane()
             l.LE_LET.clear();
         }
         InsererLigneWeb(ValeursLigneWeb(l, l.LE_DEB_ORG, l.LE_CRE_ORG), l.LE_CODE);
-        if (dm.ParNetvane())
-            dm.MAJBalanceMySQL(l.CPT_CODE, dm.TrouverCycle(l.CPT_CODE), TypeCompte(l.CPT_CODE), l.LE_DEB_ORG,
-                               l.LE_CRE_ORG, DateLigne(l.LE_JOUR));
+        MAJBalanceCopieLigne(l, DateLigne(l.LE_JOUR));
     }
-    const QString sujet = QStringLiteral("Annulation de suppression.");
-    const QString note = lettree ? QStringLiteral("La suppression de cette écriture Netvane a été refusée par le cabinet. "
-                                                  "Veuillez vérifier le lettrage.")
-                                 : QStringLiteral("La suppression de cette écriture Netvane a été refusée par le cabinet.");
-    int annee = 0, mois = 0, jour = 0;
-    DecodeDate(Date(), annee, mois, jour);
-    // The task's key is the one its insert created.
-    const int tache = ZUBBdd::ExecuterSQLInsert(
-        QStringLiteral("DB_D_COMPTA"),
-        QStringLiteral("INSERT INTO TACHE (TA_DATE_CREATION, TA_SUJET, TA_NOTE, TA_TERMINE, TA_AVANCEMENT, TA_CATEGORIE, "
-                       "ECR_CODE) VALUES(DATESERIAL(%1, %2, %3), %4, %5, FALSE, 0, \"Client\", %6)")
-            .arg(Entier(annee), Entier(mois), Entier(jour), ZUBValSQLJet::Texte(sujet), ZUBValSQLJet::Texte(note),
-                 Entier(FEcriture.ECR_CODE_MYSQL)),
-        true);
-    ZUBBdd::ExecuterSQL(Copie(), QStringLiteral("INSERT INTO TACHE (TA_CODE, TA_DATE_CREATION, TA_SUJET, TA_NOTE, "
-                                                "TA_TERMINE, TA_AVANCEMENT, TA_CATEGORIE, ECR_CODE) VALUES(%1, "
-                                                "DATE('%2-%3-%4'), %5, %6, 0, 0, \"Client\", %7)")
-                                     .arg(Entier(tache), Entier(annee), Entier(mois), Entier(jour), Texte(sujet),
-                                          Texte(note), Entier(FEcriture.ECR_CODE_MYSQL)));
+    EnregistrerRefusSuppressionWeb(FEcriture.ECR_CODE_MYSQL, lettree);
 }

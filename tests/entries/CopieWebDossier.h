@@ -34,6 +34,11 @@ protected:
     void OuvrirPublie(const QString& Colonnes = QString(), const QString& Valeurs = QString())
     {
         this->Ouvrir(Colonnes, Valeurs);
+        Publier();
+    }
+    // The copy's opening alone, for a dossier already open.
+    void Publier()
+    {
         TZUBDataBase& base = DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
         base.SetRepertoireStructure(Structures);
         base.SetNomFichierStruct(QStringLiteral("DB_D_NETVANE.STRUCT"));

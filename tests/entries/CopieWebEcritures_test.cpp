@@ -10,6 +10,11 @@
 #include "EGestion.h"
 #include "U_GenEcrLocal.h"
 #include "U_TachesCopieWeb.h"
+#include "U_ZUBLog.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -19,6 +24,23 @@ class CopieWebEcritures : public CopieWebDossier<Contexte> {};
 TYPED_TEST_SUITE(CopieWebEcritures, Moteurs);
 
 const QString LibelleDifficile = QStringLiteral("L'atelier \\ 100%1 € \\");
+
+// The in-memory generator with its pending work open to the test.
+class GenerateurEnFile : public TGenererEcritureLocale {
+public:
+    GenerateurEnFile() : TGenererEcritureLocale(tmgeMultiEcriture) {}
+    TDonneesSynchro& EnAttente() { return FDonnees; }
+};
+
+QString Message(const std::function<void()>& Action)
+{
+    try {
+        Action();
+    } catch (const EGestion& e) {
+        return e.Message();
+    }
+    return QStringLiteral("<rien>");
+}
 
 TYPED_TEST(CopieWebEcritures, EcritureSuivieDansLaCopie)
 {
@@ -191,6 +213,133 @@ TYPED_TEST(CopieWebEcritures, CopieEnEchecApresLeDossier)
     rattrapage->ChargerEcriture(this->Valeur(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")).AsInteger(), false);
     rattrapage->CopierDansNetvane();
     this->VerifierCopie();
+}
+
+// The queued statements take the codes the run obtained: every entry placeholder the code of
+// the first one; a statement whose entry the run did not write, or whose line it does not know, is
+// not sent; a line statement whose entry the copy lacks is left out and reported (sent, its
+// placeholder would stop the run); the run's placeholder is replaced in entry statements only.
+TYPED_TEST(CopieWebEcritures, MarquesDesRequetesEnFile)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    QTemporaryDir rapport;
+    ZUBLog::Initialiser();
+    ASSERT_TRUE(ZUBLog::CreerFichierLog(rapport.path(), QStringLiteral("erreurs_test.rpt"), true));
+    GenerateurEnFile g;
+    g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+    ASSERT_EQ(g.InitEcriture(2024, 12, u'E', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+    ASSERT_EQ(this->Ligne(g, 10, "606100", "100", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(g, 10, "512000", "0", "100"), eeOk);
+    ASSERT_EQ(g.Valider(true), eeOk);
+    TDonneesSynchro& f = g.EnAttente();
+    const int ecriture = f.Ecritures.begin()->first;
+    const QString e = PlaceEcriture(ecriture), l = PlaceLigne(f.Lignes.begin()->first), absente = PlaceEcriture(-999);
+    f.EcrituresVistane.append({ecriture, QStringLiteral("UPDATE ECRITURE SET ECR_REF = \"") + e + u'/' + absente + u'/' +
+                                             PlaceRun() + QStringLiteral("\" WHERE (ECR_CODE_MDB = ") + e + u')'});
+    f.EcrituresVistane.append({-999, QStringLiteral("UPDATE ECRITURE SET ECR_REF = \"absente\" WHERE ECR_CODE_MDB <> \"") +
+                                         absente + u'"'});
+    f.LignesVistane.append({ecriture, QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_PIECE = \"") + PlaceRun() +
+                                          QStringLiteral("\" WHERE (LE_CODE_MDB = ") + l + u')'});
+    f.LignesVistane.append({ecriture, QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LIB = \"inconnue\" WHERE LE_CODE_MDB <> \"") +
+                                          PlaceLigne(-998) + u'"'});
+    f.LignesVistane.append({-999, QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LIB = \"orpheline\" WHERE LE_CODE_MDB = ") + l +
+                                      QStringLiteral(" AND ECR_CODE <> ") + absente});
+    g.Synchroniser(false, 0);
+    const QString code = this->Valeur(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")).AsString();
+    const QStringList references = this->LireCopie(QStringLiteral("SELECT ECR_REF FROM ECRITURE"));
+    ASSERT_EQ(references.size(), 1);
+    EXPECT_TRUE(QRegularExpression(u'^' + code + u'/' + code + QStringLiteral("/-?[1-9][0-9]*$")).match(references.front()).hasMatch())
+        << references.front().toStdString();
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT LE_PIECE FROM LIGNE_ECRITURE ORDER BY LE_PIECE")),
+              (QStringList{QStringLiteral(";§§;"), QStringLiteral("P1")}));
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_LIB IN ('inconnue', 'orpheline')")),
+              QStringList{QStringLiteral("0")});
+    QFile fichier(ZUBLog::ObtenirNomFichierErreurEnCours());
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(fichier.readAll().contains("criture est absente de la copie"));
+    fichier.close();
+    ZUBLog::Initialiser();
+}
+
+// A run reads back only the entries it marked: another run's marks in the copy, on an entry of
+// the same temporary code, neither lend its lines an entry nor are reset by it.
+TYPED_TEST(CopieWebEcritures, DeuxRunsSurUneCopie)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    TGenererEcritureLocale g(tmgeMultiEcriture);
+    g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+    ASSERT_EQ(g.InitEcriture(2024, 12, u'E', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+    ASSERT_EQ(this->Ligne(g, 10, "606100", "100", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(g, 10, "512000", "0", "100"), eeOk);
+    ASSERT_EQ(g.Valider(true), eeOk);
+    const int temporaire = g.DonneesEnAttente().Ecritures.begin()->first;
+    this->SqlCopie(QStringLiteral("INSERT INTO ECRITURE (ECR_ANNEE, ECR_MOIS, JNL_CODE, ECR_REF, ECR_CODE_MDB, ECR_CODE_TEMP, "
+                                  "ECR_THREADID) VALUES (2024, 12, 'VE', 'autre run', 0, %1, 12345)")
+                       .arg(temporaire));
+    g.Synchroniser(false, 0);
+    const QString code = this->Valeur(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")).AsString();
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT DISTINCT E.ECR_CODE_MDB FROM LIGNE_ECRITURE L INNER JOIN ECRITURE E ON "
+                                             "L.ECR_CODE = E.ECR_CODE")),
+              QStringList{code});
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT CONCAT(ECR_CODE_MDB, '|', ECR_CODE_TEMP, '|', ECR_THREADID) FROM ECRITURE "
+                                             "ORDER BY ECR_CODE_MDB")),
+              (QStringList{QStringLiteral("0|%1|12345").arg(temporaire), code + QStringLiteral("|0|0")}));
+}
+
+// A loaded entry the copy lacks is queued for it by the in-memory generator: the next
+// synchronisation brings its header and lines (its lettering left out), and the task of the
+// refused deletion is in the dossier and the copy under one key. An entry not loaded, or already
+// in the copy, is refused.
+TYPED_TEST(CopieWebEcritures, CopieDUneEcritureChargeeEnMemoire)
+{
+    this->Ouvrir();
+    if (this->HasFatalFailure()) return;
+    auto achat = this->NouveauGenerateur();
+    ASSERT_EQ(achat->InitEcriture(2024, 12, u'E', QStringLiteral("AC"), false, QStringLiteral("R\"1\\"), QString(), tesImport,
+                                  0, 0),
+              eeOk);
+    ASSERT_EQ(this->Ligne(*achat, 10, "606100", "100", "0", LibelleDifficile), eeOk);
+    ASSERT_EQ(this->Ligne(*achat, 10, "401000", "0", "100"), eeOk);
+    ASSERT_EQ(achat->Valider(true), eeOk);
+    auto reglement = this->NouveauGenerateur();
+    ASSERT_EQ(reglement->InitEcriture(2024, 12, u'E', QStringLiteral("BQ"), false, QString(), QString(), tesImport, 0, 0),
+              eeOk);
+    ASSERT_EQ(this->Ligne(*reglement, 20, "401000", "100", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*reglement, 20, "512000", "0", "100"), eeOk);
+    ASSERT_EQ(reglement->Valider(true), eeOk);
+    ASSERT_FALSE(achat->AjouterLettrage(QStringLiteral("401000"),
+                                        {{achat->LLignes(1).LE_CODE, TDateTime()}, {reglement->LLignes(0).LE_CODE, TDateTime()}},
+                                        QString(), false)
+                     .isEmpty());
+    const int ecriture = achat->Ecriture().ECR_CODE;
+    this->Publier();
+    if (this->HasFatalFailure()) return;
+
+    TGenererEcritureLocale g(tmgeMultiEcriture);
+    g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+    EXPECT_EQ(Message([&g] { g.CopierDansNetvane(); }), QStringLiteral("Copie d'écriture impossible. Ecriture non chargée !"));
+    g.ChargerEcriture(ecriture, false);
+    g.CopierDansNetvane();
+    EXPECT_EQ(Message([&g] { g.CopierDansNetvane(); }),
+              QStringLiteral("Copie d'écriture impossible. Ecriture déjà présente dans Netvane !"));
+    g.Synchroniser(false, 0);
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT CONCAT(L.LE_CODE_MDB, '|', E.ECR_CODE_MDB, '|', E.ECR_REF, '|', L.CPT_CODE, "
+                                             "'|', L.LE_LIB, '|', L.LE_DEB_PIV, '|', L.LE_CRE_PIV, '|', L.LE_LET) FROM "
+                                             "LIGNE_ECRITURE L INNER JOIN ECRITURE E ON L.ECR_CODE = E.ECR_CODE ORDER BY "
+                                             "L.LE_CODE_MDB")),
+              this->LireDossier(QStringLiteral("SELECT L.LE_CODE, E.ECR_CODE, E.ECR_REF, L.CPT_CODE, L.LE_LIB, L.LE_DEB_PIV, "
+                                               "L.LE_CRE_PIV, '' AS LE_LET FROM LIGNE_ECRITURE L INNER JOIN ECRITURE E ON L.ECR_CODE = "
+                                               "E.ECR_CODE WHERE E.ECR_CODE = %1 ORDER BY L.LE_CODE")
+                                    .arg(ecriture),
+                                {5, 6}));
+    const QStringList taches = this->LireDossier(QStringLiteral("SELECT TA_CODE, TA_SUJET, TA_NOTE, ECR_CODE FROM TACHE"));
+    EXPECT_EQ(taches, (QStringList{QStringLiteral("%1|Annulation de suppression.|La suppression de cette écriture Netvane a été "
+                                                  "refusée par le cabinet. Veuillez vérifier le lettrage.|%2")
+                                       .arg(taches.value(0).section(u'|', 0, 0), QString::number(ecriture))}));
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT CONCAT(TA_CODE, '|', TA_SUJET, '|', TA_NOTE, '|', ECR_CODE) FROM TACHE")),
+              taches);
 }
 
 } // namespace

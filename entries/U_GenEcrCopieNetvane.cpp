@@ -1,0 +1,64 @@
+#include "U_GenEcrCopieNetvane.h"
+
+#include "D_BDDCompta.h"
+#include "EGestion.h"
+#include "U_UtilsGestionGeneral.h"
+#include "U_ValeursCopieWeb.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBValSQL.h"
+
+namespace {
+
+QString Entier(qint64 Valeur) { return QString::number(Valeur); }
+
+[[noreturn]] void Refuser(const QString& Raison)
+{
+    throw EGestion(QStringLiteral("Copie d'écriture impossible. %1").arg(Raison));
+}
+
+TZUBDataBase& Copie() { return DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(); }
+
+} // namespace
+
+void ControlerCopieDansNetvane(const TEcriture& Ecriture, bool DejaPresente)
+{
+    if (!DossierPublieSurWeb(false))
+        Refuser(QStringLiteral("Pas de connexion au dossier Webvane ou Dossier publié avec une date arrêtée (mode photo) !"));
+    if (Ecriture.ECR_CODE < 1) Refuser(QStringLiteral("Ecriture non chargée !"));
+    if (ZUBBdd::ExisteValeur(Copie(), QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE_MDB"), Ecriture.ECR_CODE) ||
+        DejaPresente)
+        Refuser(QStringLiteral("Ecriture déjà présente dans Netvane !"));
+    if (!ZUBBdd::ExisteValeur(Copie(), QStringLiteral("JOURNAL"), QStringLiteral("JNL_CODE"), Ecriture.JNL_CODE))
+        Refuser(QStringLiteral("Journal Netvane introuvable !"));
+}
+
+void MAJBalanceCopieLigne(const TLigneEcriture& Ligne, TDateTime Date)
+{
+    TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+    if (dm.ParNetvane())
+        dm.MAJBalanceMySQL(Ligne.CPT_CODE, dm.TrouverCycle(Ligne.CPT_CODE), TypeCompte(Ligne.CPT_CODE), Ligne.LE_DEB_ORG,
+                           Ligne.LE_CRE_ORG, Date);
+}
+
+void EnregistrerRefusSuppressionWeb(int EcrCode, bool Lettree)
+{
+    const QString sujet = QStringLiteral("Annulation de suppression.");
+    const QString note = Lettree ? QStringLiteral("La suppression de cette écriture Netvane a été refusée par le cabinet. "
+                                                  "Veuillez vérifier le lettrage.")
+                                 : QStringLiteral("La suppression de cette écriture Netvane a été refusée par le cabinet.");
+    int annee = 0, mois = 0, jour = 0;
+    DecodeDate(Date(), annee, mois, jour);
+    // The task's key is the one its insert created.
+    const int tache = ZUBBdd::ExecuterSQLInsert(
+        QStringLiteral("DB_D_COMPTA"),
+        QStringLiteral("INSERT INTO TACHE (TA_DATE_CREATION, TA_SUJET, TA_NOTE, TA_TERMINE, TA_AVANCEMENT, TA_CATEGORIE, "
+                       "ECR_CODE) VALUES(DATESERIAL(%1, %2, %3), %4, %5, FALSE, 0, \"Client\", %6)")
+            .arg(Entier(annee), Entier(mois), Entier(jour), ZUBValSQLJet::Texte(sujet), ZUBValSQLJet::Texte(note),
+                 Entier(EcrCode)),
+        true);
+    ZUBBdd::ExecuterSQL(Copie(), QStringLiteral("INSERT INTO TACHE (TA_CODE, TA_DATE_CREATION, TA_SUJET, TA_NOTE, "
+                                                "TA_TERMINE, TA_AVANCEMENT, TA_CATEGORIE, ECR_CODE) VALUES(%1, "
+                                                "DATE('%2-%3-%4'), %5, %6, 0, 0, \"Client\", %7)")
+                                     .arg(Entier(tache), Entier(annee), Entier(mois), Entier(jour), TexteCopieWeb(sujet),
+                                          TexteCopieWeb(note), Entier(EcrCode)));
+}
