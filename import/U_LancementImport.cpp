@@ -16,6 +16,7 @@
 #include "U_OuvertureDossier.h"
 #include "U_OuvrirCabinet.h"
 #include "U_PresenceDossier.h"
+#include "U_TachesDetail.h"
 #include "U_UtilsDivers.h"
 #include "U_UtilsGestion.h"
 #include "U_UtilsGestion_Acces.h"
@@ -244,6 +245,7 @@ void InitialiserServicesImport()
     EnregistrerMoteursFichiers();
     EnregistrerMoteurMySQL();
     InitialiserComptabilite();
+    EnregistrerTachesDetail();
 }
 
 // What a run left open (the last dossier, the commons) closed before the process ends: the data

@@ -4,6 +4,7 @@
 #include "CheminWindows.h"
 #include "EGestion.h"
 #include "Registre.h"
+#include "U_FichiersEditeur.h"
 #include "U_InitialisationBases.h"
 #include "U_RelationsCommuns.h"
 #include "U_ZUBBdd.h"
@@ -205,4 +206,12 @@ TDataModuleBDDPlaq& DataModuleBDDPlaq()
 {
     static TDataModuleBDDPlaq module;
     return module;
+}
+
+QString CodeEtatTDFC(const QString& Fichier)
+{
+    TEnregHeader header;
+    TModeleMTE modele;
+    ChargerFichierMTE(Fichier, header, modele);
+    return header._Commentaires;
 }
