@@ -4,7 +4,6 @@
 #include "CheminWindows.h"
 #include "EGestion.h"
 #include "Registre.h"
-#include "U_FichiersEditeur.h"
 #include "U_InitialisationBases.h"
 #include "U_RelationsCommuns.h"
 #include "U_ZUBBdd.h"
@@ -206,12 +205,4 @@ TDataModuleBDDPlaq& DataModuleBDDPlaq()
 {
     static TDataModuleBDDPlaq module;
     return module;
-}
-
-QString CodeEtatTDFC(const QString& Fichier)
-{
-    TEnregHeader header;
-    TModeleMTE modele;
-    ChargerFichierMTE(Fichier, header, modele);
-    return header._Commentaires;
 }

@@ -69,6 +69,3 @@ private:
 };
 
 TDataModuleBDDPlaq& DataModuleBDDPlaq();
-
-// The tax-form filing code of a statement template: the comment of the template's header.
-QString CodeEtatTDFC(const QString& Fichier);

@@ -4,7 +4,7 @@
 #include "FabriqueMTE.h"
 
 #include "U_ChampDynamique.h"
-#include "U_DataModuleBDDPlaq.h"
+#include "U_CodeEtatTDFC.h"
 #include "U_FichiersEditeur.h"
 #include "U_Impression.h"
 #include "U_Zip.h"
