@@ -69,22 +69,18 @@ void InsererTableau(QTextCursor& Curseur, const QStringList& EnTetes, const QLis
     Curseur.endEditBlock();
 }
 
-void ImprimerDocumentPDF(QTextDocument& Document, const QString& Fichier, const QString& Titre)
+void ImprimerDocument(QTextDocument& Document, TSortieImpression& Sortie, const std::function<void()>& PageSuivante)
 {
-    TWPPDFPrinterOrientable pdf;
-    pdf.FileName = Fichier;
-    pdf.Titre = Titre;
-    pdf.BeginDoc();
-    // 1420 twips at the writer's resolution.
-    const qreal marge = 1420.0 / 1440 * pdf.ResolutionSortie();
-    const QSizeF zone(pdf.LargeurPageEnCours() - 2 * marge, pdf.HauteurPageEnCours() - 2 * marge);
+    // 1420 twips at the destination's resolution.
+    const qreal marge = 1420.0 / 1440 * Sortie.ResolutionSortie();
+    const QSizeF zone(Sortie.LargeurPageEnCours() - 2 * marge, Sortie.HauteurPageEnCours() - 2 * marge);
     const QSizeF tailleAvant = Document.pageSize();
     Document.setPageSize(zone);
     const int pages = std::max(1, Document.pageCount());
     for (int page = 0; page < pages; ++page) {
         if (page > 0)
-            pdf.DebutPage();
-        QPainter& canvas = *pdf.Canvas();
+            PageSuivante();
+        QPainter& canvas = *Sortie.Canvas();
         canvas.save();
         canvas.translate(marge, marge - page * zone.height());
         const QRectF clip(0, page * zone.height(), zone.width(), zone.height());
@@ -94,6 +90,20 @@ void ImprimerDocumentPDF(QTextDocument& Document, const QString& Fichier, const 
         Document.documentLayout()->draw(&canvas, contexte);
         canvas.restore();
     }
-    pdf.EndDoc();
     Document.setPageSize(tailleAvant);
+}
+
+void ImprimerDocumentPDF(QTextDocument& Document, const QString& Fichier, const QString& Titre)
+{
+    TWPPDFPrinterOrientable pdf;
+    pdf.FileName = Fichier;
+    pdf.Titre = Titre;
+    pdf.BeginDoc();
+    try {
+        ImprimerDocument(Document, pdf, [&pdf] { pdf.DebutPage(); });
+    } catch (...) {
+        pdf.Abort();
+        throw;
+    }
+    pdf.EndDoc();
 }

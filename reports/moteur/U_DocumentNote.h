@@ -11,6 +11,7 @@
 
 class QTextCursor;
 class QTextDocument;
+class TSortieImpression;
 
 // Answers a code (the text between the brackets) found on line Ligne (the paragraph's number);
 // Position is where the code stood, removed, so that the answer may insert content of its own
@@ -28,6 +29,9 @@ void TraiterCodesCommentaire(QTextDocument& Document, const TSurCodeCommentaire&
 void InsererTableau(QTextCursor& Curseur, const QStringList& EnTetes, const QList<QStringList>& Lignes,
                     const QList<bool>& ADroite, bool NouveauParagraphe);
 
+// Draws the document's pages on the destination, A4 margins of 2.5 cm inside its page, calling
+// PageSuivante before every page after the first; the document's own page size is restored.
+void ImprimerDocument(QTextDocument& Document, TSortieImpression& Sortie, const std::function<void()>& PageSuivante);
 // Prints the document into Fichier (A4 portrait, margins of 2.5 cm), one PDF page per page of
 // the laid-out text; the document's own page size is restored afterwards. Raises
 // EMoteurImpression when the file cannot be written.
