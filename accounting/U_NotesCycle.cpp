@@ -38,6 +38,9 @@ QString ChampNoteCycle(int Exercice)
 QString ChargerNoteCycle(int Exercice, const QString& Cycle, TZUBTable& TableNotes)
 {
     Ouvrir(TableNotes);
+    // A note shown before and left unsaved leaves its row being edited.
+    if (TableNotes.State() == dsInsert || TableNotes.State() == dsEdit)
+        TableNotes.Cancel();
     QString note;
     if (Trouver(TableNotes, Cycle)) {
         note = ZUBMemo::Formater(TableNotes.FieldByName(ChampNoteCycle(Exercice)).AsString());

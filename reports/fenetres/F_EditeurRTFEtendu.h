@@ -70,6 +70,10 @@ public:
     std::function<void(TFormEditeurRTFEtendu&)> SurEnregistrerNote;
     std::function<bool(TFormEditeurRTFEtendu&, int Item)> SurChangementExercice;
     int ExerciceChoisi() const;
+    // The item of the exercise whose note is shown.
+    int ItemAffiche() const { return FExerciceAffiche; }
+    // The text differs from the one last remembered.
+    bool TexteModifie() const { return TexteRTF() != FTexteOrigine; }
     // The read-only state and grey paper of a past exercise.
     void SetLectureSeule(bool LectureSeule);
     // The text shown becomes the one changes are measured against.
