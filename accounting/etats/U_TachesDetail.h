@@ -22,6 +22,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class TZUBQuery;
+
 // The statements document a task works for.
 struct TContexteEtat {
     int Millesime = 0;
@@ -106,6 +110,9 @@ protected:
     // "AND (...)" restricting the rows to the exercise of the period (empty: no restriction).
     QString FiltreExercice() const;
     int NombreLignes(const QString& Filtre) const;
+    // Copies the template Nom and, when the annex has rows, adds the line Ligne makes of each row
+    // of the columns read (none for an empty text).
+    void RemplirDetail(const QString& Nom, const QString& Colonnes, const std::function<QString(TZUBQuery&)>& Ligne);
 
     TAnnexeORI FTypeAnnexe;
     int FMillesime = 0;

@@ -88,33 +88,38 @@ int TRecupAnnexeORI::NombreLignes(const QString& Filtre) const
     return requete->FieldByName(QStringLiteral("NB_ENREG")).AsInteger();
 }
 
-void TRecupAnnexeCCA::Executer()
+void TRecupAnnexeORI::RemplirDetail(const QString& Nom, const QString& Colonnes,
+                                    const std::function<QString(TZUBQuery&)>& Ligne)
 {
-    TRecupAnnexeORI::Executer();
-    const QString destination = PreparerFichierDetail(NomFichier(), FMillesime, true);
+    const QString destination = PreparerFichierDetail(Nom, FMillesime, true);
     const QString filtre = FiltreExercice();
     if (NombreLignes(filtre) == 0)
         return;
     QStringList lignes = LireDetail(destination);
-    auto requete = ZUBBdd::CreerRequete(
-        BaseRevision,
-        QStringLiteral("SELECT CAO_LIB, CAO_MT, CAO_DATE_DEB, CAO_DATE_FIN, CPT_CODE FROM CENTRAL_ANNEXE_ORI "
-                       "WHERE (CAO_ANNEXE = %1) %2 ORDER BY CAO_CODE")
-            .arg(Annexe(FTypeAnnexe), filtre),
-        true);
-    for (requete->First(); !requete->Eof(); requete->Next()) {
-        const int colonne = Colonne(requete->FieldByName(QStringLiteral("CPT_CODE")).AsString().trimmed());
-        if (colonne == 0)
-            continue;
-        QStringList montants(3, QStringLiteral("0"));
-        montants[colonne - 1] = Montant(requete->FieldByName(QStringLiteral("CAO_MT")));
-        lignes << QStringList{SansPointVirgule(requete->FieldByName(QStringLiteral("CAO_LIB")).AsString()),
-                              TexteDate(requete->FieldByName(QStringLiteral("CAO_DATE_DEB"))),
-                              TexteDate(requete->FieldByName(QStringLiteral("CAO_DATE_FIN"))), montants[0], montants[1],
-                              montants[2]}
-                      .join(u';');
-    }
+    auto requete = ZUBBdd::CreerRequete(BaseRevision,
+                                        QStringLiteral("SELECT %1 FROM CENTRAL_ANNEXE_ORI WHERE (CAO_ANNEXE = %2) %3 ORDER BY CAO_CODE")
+                                            .arg(Colonnes, Annexe(FTypeAnnexe), filtre),
+                                        true);
+    for (requete->First(); !requete->Eof(); requete->Next())
+        if (const QString ligne = Ligne(*requete); !ligne.isEmpty())
+            lignes << ligne;
     EcrireDetail(destination, lignes);
+}
+
+void TRecupAnnexeCCA::Executer()
+{
+    TRecupAnnexeORI::Executer();
+    RemplirDetail(NomFichier(), QStringLiteral("CAO_LIB, CAO_MT, CAO_DATE_DEB, CAO_DATE_FIN, CPT_CODE"), [this](TZUBQuery& Ligne) {
+        const int colonne = Colonne(Ligne.FieldByName(QStringLiteral("CPT_CODE")).AsString().trimmed());
+        if (colonne == 0)
+            return QString();
+        QStringList montants(3, QStringLiteral("0"));
+        montants[colonne - 1] = Montant(Ligne.FieldByName(QStringLiteral("CAO_MT")));
+        return QStringList{SansPointVirgule(Ligne.FieldByName(QStringLiteral("CAO_LIB")).AsString()),
+                           TexteDate(Ligne.FieldByName(QStringLiteral("CAO_DATE_DEB"))),
+                           TexteDate(Ligne.FieldByName(QStringLiteral("CAO_DATE_FIN"))), montants[0], montants[1], montants[2]}
+            .join(u';');
+    });
 }
 
 int TRecupAnnexeCCA::Colonne(const QString& Compte) const
@@ -148,18 +153,8 @@ void TRecupAnnexeCAP_PAR::Executer()
     TRecupAnnexeORI::Executer();
     const QString nom = FTypeAnnexe == TAnnexeORI::taoChargeAPayer ? QStringLiteral("CA18CHAPAY_DET1-1")
                                                                     : QStringLiteral("CA17PROREC_DET1-1");
-    const QString destination = PreparerFichierDetail(nom, FMillesime, true);
-    const QString filtre = FiltreExercice();
-    if (NombreLignes(filtre) == 0)
-        return;
-    QStringList lignes = LireDetail(destination);
-    auto requete = ZUBBdd::CreerRequete(
-        BaseRevision,
-        QStringLiteral("SELECT CAO_LIB, CAO_MT FROM CENTRAL_ANNEXE_ORI WHERE (CAO_ANNEXE = %1) %2 ORDER BY CAO_CODE")
-            .arg(Annexe(FTypeAnnexe), filtre),
-        true);
-    for (requete->First(); !requete->Eof(); requete->Next())
-        lignes << SansPointVirgule(requete->FieldByName(QStringLiteral("CAO_LIB")).AsString()) + u';'
-                      + Montant(requete->FieldByName(QStringLiteral("CAO_MT")));
-    EcrireDetail(destination, lignes);
+    RemplirDetail(nom, QStringLiteral("CAO_LIB, CAO_MT"), [](TZUBQuery& Ligne) {
+        return SansPointVirgule(Ligne.FieldByName(QStringLiteral("CAO_LIB")).AsString()) + u';'
+             + Montant(Ligne.FieldByName(QStringLiteral("CAO_MT")));
+    });
 }

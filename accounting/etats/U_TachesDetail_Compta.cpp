@@ -103,39 +103,37 @@ QString FiltrePeriode(TDateTime Debut, TDateTime Fin)
         .arg(JourEntier(Debut), JourEntier(Fin));
 }
 
-// Each entry line of the period on the accounts within the bounds, by account then date.
-void ParcourirLignes(TDateTime Debut, TDateTime Fin, const TBornes& Bornes,
-                     const std::function<void(TZUBQuery&)>& Action)
+void Parcourir(const QString& Requete, TDateTime Debut, TDateTime Fin, const TBornes& Bornes,
+               const std::function<void(TZUBQuery&)>& Action)
 {
     auto requete = ZUBBdd::CreerRequete(
         QStringLiteral("DB_D_COMPTA"),
-        QStringLiteral("SELECT LE_DEB_PIV, LE_CRE_PIV, LE_JOUR, ECR_MOIS, ECR_ANNEE, COMPTE.CPT_CODE, LE_LIB, "
-                       "COMPTE.CPT_ASSIMILE FROM (LIGNE_ECRITURE INNER JOIN ECRITURE ON ECRITURE.ECR_CODE = "
-                       "LIGNE_ECRITURE.ECR_CODE) INNER JOIN COMPTE ON LIGNE_ECRITURE.CPT_CODE = COMPTE.CPT_CODE "
-                       "WHERE %1 AND %2 ORDER BY COMPTE.CPT_CODE, ECR_ANNEE, ECR_MOIS, LE_JOUR, LIGNE_ECRITURE.LE_CODE")
-            .arg(FiltreComptes(QStringLiteral("COMPTE.CPT_CODE"), QStringLiteral("COMPTE.CPT_ASSIMILE"), Bornes),
-                 FiltrePeriode(Debut, Fin)),
+        Requete.arg(FiltreComptes(QStringLiteral("COMPTE.CPT_CODE"), QStringLiteral("COMPTE.CPT_ASSIMILE"), Bornes),
+                    FiltrePeriode(Debut, Fin)),
         true);
     for (requete->First(); !requete->Eof(); requete->Next())
         Action(*requete);
 }
 
-// The sums of the period per account within the bounds, by account.
-void ParcourirComptes(TDateTime Debut, TDateTime Fin, const TBornes& Bornes,
-                      const std::function<void(TZUBQuery&)>& Action)
+// Each entry line of the period on the accounts within the bounds, by account then date.
+void ParcourirLignes(TDateTime Debut, TDateTime Fin, const TBornes& Bornes, const std::function<void(TZUBQuery&)>& Action)
 {
-    auto requete = ZUBBdd::CreerRequete(
-        QStringLiteral("DB_D_COMPTA"),
-        QStringLiteral("SELECT SUM(LE_DEB_PIV) AS SOMME_LE_DEB, SUM(LE_CRE_PIV) AS SOMME_LE_CRED, COMPTE.CPT_CODE, "
-                       "COMPTE.CPT_LIB, COMPTE.CPT_ASSIMILE FROM COMPTE INNER JOIN (ECRITURE INNER JOIN LIGNE_ECRITURE "
-                       "ON ECRITURE.ECR_CODE = LIGNE_ECRITURE.ECR_CODE) ON COMPTE.CPT_CODE = LIGNE_ECRITURE.CPT_CODE "
-                       "WHERE %1 AND %2 GROUP BY COMPTE.CPT_CODE, COMPTE.CPT_LIB, COMPTE.CPT_ASSIMILE "
-                       "ORDER BY COMPTE.CPT_CODE")
-            .arg(FiltreComptes(QStringLiteral("COMPTE.CPT_CODE"), QStringLiteral("COMPTE.CPT_ASSIMILE"), Bornes),
-                 FiltrePeriode(Debut, Fin)),
-        true);
-    for (requete->First(); !requete->Eof(); requete->Next())
-        Action(*requete);
+    Parcourir(QStringLiteral("SELECT LE_DEB_PIV, LE_CRE_PIV, LE_JOUR, ECR_MOIS, ECR_ANNEE, COMPTE.CPT_CODE, LE_LIB, "
+                             "COMPTE.CPT_ASSIMILE FROM (LIGNE_ECRITURE INNER JOIN ECRITURE ON ECRITURE.ECR_CODE = "
+                             "LIGNE_ECRITURE.ECR_CODE) INNER JOIN COMPTE ON LIGNE_ECRITURE.CPT_CODE = COMPTE.CPT_CODE "
+                             "WHERE %1 AND %2 ORDER BY COMPTE.CPT_CODE, ECR_ANNEE, ECR_MOIS, LE_JOUR, LIGNE_ECRITURE.LE_CODE"),
+              Debut, Fin, Bornes, Action);
+}
+
+// The sums of the period per account within the bounds, by account.
+void ParcourirComptes(TDateTime Debut, TDateTime Fin, const TBornes& Bornes, const std::function<void(TZUBQuery&)>& Action)
+{
+    Parcourir(QStringLiteral("SELECT SUM(LE_DEB_PIV) AS SOMME_LE_DEB, SUM(LE_CRE_PIV) AS SOMME_LE_CRED, COMPTE.CPT_CODE, "
+                             "COMPTE.CPT_LIB, COMPTE.CPT_ASSIMILE FROM COMPTE INNER JOIN (ECRITURE INNER JOIN LIGNE_ECRITURE "
+                             "ON ECRITURE.ECR_CODE = LIGNE_ECRITURE.ECR_CODE) ON COMPTE.CPT_CODE = LIGNE_ECRITURE.CPT_CODE "
+                             "WHERE %1 AND %2 GROUP BY COMPTE.CPT_CODE, COMPTE.CPT_LIB, COMPTE.CPT_ASSIMILE "
+                             "ORDER BY COMPTE.CPT_CODE"),
+              Debut, Fin, Bornes, Action);
 }
 
 // The account or its assimilated account begins with a root, prefixes of the given lengths tested

@@ -473,24 +473,24 @@ void TFormEditeurRTFEtendu::Imprimer()
 
 void TFormEditeurRTFEtendu::InsererTableau()
 {
-    TFormRTFSelectionValeur colonnes(this);
-    colonnes.SetTitre(QStringLiteral("Insérer un tableau"));
-    colonnes.SetLibelle(QStringLiteral("Nombre de colonnes :"));
-    colonnes.SetValeur(2);
-    if (!colonnes.Executer() || colonnes.Valeur() <= 0)
-        return;
-    TFormRTFSelectionValeur lignes(this);
-    lignes.SetTitre(QStringLiteral("Insérer un tableau"));
-    lignes.SetLibelle(QStringLiteral("Nombre de lignes :"));
-    lignes.SetValeur(2);
-    if (!lignes.Executer() || lignes.Valeur() <= 0)
+    // The count asked for, 0 when the user cancels.
+    const auto nombre = [this](const QString& Libelle) {
+        TFormRTFSelectionValeur valeur(this);
+        valeur.SetTitre(QStringLiteral("Insérer un tableau"));
+        valeur.SetLibelle(Libelle);
+        valeur.SetValeur(2);
+        return valeur.Executer() ? valeur.Valeur() : 0;
+    };
+    const int colonnes = nombre(QStringLiteral("Nombre de colonnes :"));
+    const int lignes = colonnes > 0 ? nombre(QStringLiteral("Nombre de lignes :")) : 0;
+    if (lignes <= 0)
         return;
     QTextTableFormat format;
     format.setBorder(1);
     format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     format.setBorderCollapse(true);
     format.setCellPadding(2);
-    FEditeur->textCursor().insertTable(lignes.Valeur(), colonnes.Valeur(), format);
+    FEditeur->textCursor().insertTable(lignes, colonnes, format);
 }
 
 void TFormEditeurRTFEtendu::LargeurColonne()
