@@ -272,7 +272,20 @@ private:
             e.Caracteres = QTextCharFormat();
             e.Caracteres.setFontFamilies(familles);
             e.Caracteres.setFontPointSize(12);
-        } else if (Mot == "pard") e.Alignement = Qt::AlignLeft;
+        } else if (Mot == "pard") {
+            Vider();
+            e.Alignement = Qt::AlignLeft;
+            e.DansTable = false;
+        } else if (Mot == "intbl") e.DansTable = true;
+        else if (Mot == "trowd") FBordsCellules.clear();
+        else if (Mot == "cellx") FBordsCellules << Parametre;
+        else if (Mot == "cell") FinCellule();
+        else if (Mot == "row") {
+            Vider();
+            FLigneTerminee = true;
+        } else if (Mot == "page" && !e.Ignore && e.Table == TEtatGroupe::Texte) SautDePage();
+        else if (Mot == "bkmkstart") e.Signet = TEtatGroupe::DebutSignet;
+        else if (Mot == "bkmkend") e.Signet = TEtatGroupe::FinSignet;
         else if (Mot == "ql") e.Alignement = Qt::AlignLeft;
         else if (Mot == "qr") e.Alignement = Qt::AlignRight;
         else if (Mot == "qc") e.Alignement = Qt::AlignHCenter;

@@ -81,7 +81,7 @@ TEST_F(Notes, SyntheseDesNotesDuDestinataire)
     const auto note = [this](const char* Compte, const char* Texte, const char* Cat, bool Sus, bool Per, bool Reg, int Jour) {
         Sql(QStringLiteral("INSERT INTO NOTES_COMPTE (CPT_CODE, NC_NOTE, NC_CAT, NC_COL, NC_DATE, NC_SUS, NC_PER, NC_REG, NC_EXE) "
                            "VALUES ('%1', '%2', '%3', 'COL1', DateSerial(2024, 6, %4), %5, %6, %7, 0)")
-                .arg(QString::fromLatin1(Compte), QString::fromLatin1(Texte), QString::fromLatin1(Cat), QString::number(Jour),
+                .arg(QString::fromLatin1(Compte), QString::fromUtf8(Texte), QString::fromLatin1(Cat), QString::number(Jour),
                      Sus ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), Per ? QStringLiteral("TRUE") : QStringLiteral("FALSE"),
                      Reg ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
     };
