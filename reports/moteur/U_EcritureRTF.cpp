@@ -43,7 +43,12 @@ private:
                 else
                     EcrireCadre(*enfant, Sortie, DansTable);
             } else {
-                EcrireParagraphe(it.currentBlock(), Sortie, DansTable, !it.currentBlock().next().isValid());
+                // A table is read into the paragraph before it: that paragraph ends without "\par", or
+                // each reading would add an empty one.
+                auto suivant = it;
+                ++suivant;
+                const bool avantTable = !suivant.atEnd() && qobject_cast<const QTextTable*>(suivant.currentFrame());
+                EcrireParagraphe(it.currentBlock(), Sortie, DansTable, avantTable || !it.currentBlock().next().isValid());
             }
         }
     }
