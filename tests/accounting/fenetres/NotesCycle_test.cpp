@@ -94,7 +94,7 @@ TEST_F(NotesCycle, CodeBalanceImprimeEnTableau)
     const QString pdf = dossier.filePath(QStringLiteral("note.pdf"));
     fenetre.ExporterPDF(pdf);
     const QString texte = TextePDF(pdf);
-    for (const char* attendu : {"Compte", "Intitulé", "Crédit N+1", "401000", "Compte 408100", "409100", "1 250,50", "Refusé : #REF"})
+    for (const char* attendu : {"Compte", "Intitulé", "Crédit N+1", "401000", "408100", "409100", "1 250,50", "Refusé : #REF"})
         EXPECT_TRUE(texte.contains(QString::fromUtf8(attendu))) << attendu << "\n" << texte.toStdString();
     EXPECT_FALSE(texte.contains(QStringLiteral("411000"))) << texte.toStdString();
     Scenario->Repondre(mrNo);

@@ -135,7 +135,11 @@ TEST(EditeurRTF, TailleEtEnregistrementALaFermeture)
     int enregistrements = 0;
     fenetre.SurEnregistrerNote = [&enregistrements](TFormEditeurRTFEtendu&) { ++enregistrements; };
     fenetre.show();
-    fenetre.Editeur().setPlainText(QString(TFormEditeurRTFEtendu::TailleMaximale, u'x'));
+    // Lines of 100 characters: one paragraph of a million would take minutes to lay out.
+    QString longue;
+    for (qsizetype i = 0; i < TFormEditeurRTFEtendu::TailleMaximale / 100; ++i)
+        longue += QString(99, u'x') + u'\n';
+    fenetre.Editeur().setPlainText(longue);
     scenario->Repondre(mrNo);
     EXPECT_FALSE(fenetre.close());
     EXPECT_FALSE(fenetre.TexteRTFCorrecte());
