@@ -17,6 +17,7 @@
 #include "U_OuvertureDossier.h"
 #include "U_OuvrirCabinet.h"
 #include "U_PresenceDossier.h"
+#include "U_TachesDetail.h"
 #include "U_UtilsDivers.h"
 #include "U_UtilsGestion.h"
 #include "U_UtilsGestion_Acces.h"
@@ -246,6 +247,7 @@ void InitialiserServicesImport()
     EnregistrerMoteurMySQL();
     InitialiserComptabilite();
     InstallerIntegrationDonneesWeb();
+    EnregistrerTachesDetail();
 }
 
 // What a run left open (the last dossier, the commons) closed before the process ends: the data

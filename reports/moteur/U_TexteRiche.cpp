@@ -7,6 +7,7 @@
 #include <QList>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 
 namespace {
 
@@ -15,6 +16,9 @@ struct TEtatGroupe {
     Qt::Alignment Alignement = Qt::AlignLeft;
     int SautsUnicode = 1;
     bool Ignore = false;
+    bool DansTable = false;
+    // The group names a bookmark's start or end.
+    enum { AucunSignet, DebutSignet, FinSignet } Signet = AucunSignet;
     enum { Texte, Polices, Couleurs } Table = Texte;
 };
 
@@ -62,6 +66,11 @@ private:
         if (FPile.size() <= 1)
             return;
         const TEtatGroupe fin = FPile.takeLast();
+        if (fin.Signet == TEtatGroupe::DebutSignet && !FNomSignet.trimmed().isEmpty())
+            FSignetOuvert = FNomSignet.trimmed();
+        else if (fin.Signet == TEtatGroupe::FinSignet)
+            FSignetOuvert.clear();
+        FNomSignet.clear();
         if (fin.Table == TEtatGroupe::Polices && !FNomPolice.trimmed().isEmpty())
             FPolices.insert(FNumeroPolice, FNomPolice.trimmed().remove(u';'));
         FNomPolice.clear();
@@ -72,6 +81,10 @@ private:
         FDebutGroupe = false;
         if (FSautsRestants > 0) {
             --FSautsRestants;
+            return;
+        }
+        if (Etat().Signet != TEtatGroupe::AucunSignet) {
+            FNomSignet += C;
             return;
         }
         if (Etat().Ignore)
@@ -91,9 +104,14 @@ private:
             }
             return;
         }
-        if (FEnAttente.isEmpty() || !(FFormatEnAttente == Etat().Caracteres))
+        QTextCharFormat format = Etat().Caracteres;
+        if (!FSignetOuvert.isEmpty()) {
+            format.setAnchor(true);
+            format.setAnchorNames({FSignetOuvert});
+        }
+        if (FEnAttente.isEmpty() || !(FFormatEnAttente == format))
             Vider();
-        FFormatEnAttente = Etat().Caracteres;
+        FFormatEnAttente = format;
         FEnAttente += C;
     }
 
@@ -101,6 +119,7 @@ private:
     {
         if (FEnAttente.isEmpty())
             return;
+        PlacerDansTable();
         QTextBlockFormat bloc = FCurseur.blockFormat();
         bloc.setAlignment(Etat().Alignement);
         FCurseur.setBlockFormat(bloc);
@@ -111,11 +130,67 @@ private:
     void Paragraphe()
     {
         Vider();
+        PlacerDansTable();
         QTextBlockFormat bloc = FCurseur.blockFormat();
         bloc.setAlignment(Etat().Alignement);
         FCurseur.setBlockFormat(bloc);
+        bloc.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
         FCurseur.insertBlock(bloc, Etat().Caracteres);
         FParagraphes++;
+    }
+
+    // Puts the cursor where the next text goes: into the current cell of a table row being read
+    // (the table made, or grown by a row, at the row's first text), or after the table once its
+    // rows are over.
+    void PlacerDansTable()
+    {
+        if (!Etat().DansTable) {
+            if (FTable && FLigneTerminee) {
+                FCurseur.setPosition(FTable->lastPosition() + 1);
+                FTable = nullptr;
+            }
+            return;
+        }
+        if (!FLigneTerminee && FTable)
+            return;
+        const int colonnes = std::max<int>(1, int(FBordsCellules.size()));
+        if (!FTable) {
+            QTextTableFormat format;
+            format.setCellPadding(2);
+            format.setBorder(1);
+            format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            format.setBorderCollapse(true);
+            FTable = FCurseur.insertTable(1, colonnes, format);
+            FLigne = 0;
+        } else {
+            FTable->appendRows(1);
+            ++FLigne;
+            if (FTable->columns() < colonnes)
+                FTable->appendColumns(colonnes - FTable->columns());
+        }
+        FColonne = 0;
+        FLigneTerminee = false;
+        FCurseur = FTable->cellAt(FLigne, 0).firstCursorPosition();
+    }
+
+    void FinCellule()
+    {
+        Vider();
+        PlacerDansTable();
+        if (FTable && FColonne + 1 < FTable->columns())
+            FCurseur = FTable->cellAt(FLigne, ++FColonne).firstCursorPosition();
+    }
+
+    void SautDePage()
+    {
+        Vider();
+        QTextBlockFormat bloc = FCurseur.blockFormat();
+        if (!FCurseur.block().text().isEmpty()) {
+            FCurseur.insertBlock();
+            bloc = FCurseur.blockFormat();
+        }
+        bloc.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        FCurseur.setBlockFormat(bloc);
     }
 
     void MotDeControle()
@@ -197,7 +272,20 @@ private:
             e.Caracteres = QTextCharFormat();
             e.Caracteres.setFontFamilies(familles);
             e.Caracteres.setFontPointSize(12);
-        } else if (Mot == "pard") e.Alignement = Qt::AlignLeft;
+        } else if (Mot == "pard") {
+            Vider();
+            e.Alignement = Qt::AlignLeft;
+            e.DansTable = false;
+        } else if (Mot == "intbl") e.DansTable = true;
+        else if (Mot == "trowd") FBordsCellules.clear();
+        else if (Mot == "cellx") FBordsCellules << Parametre;
+        else if (Mot == "cell") FinCellule();
+        else if (Mot == "row") {
+            Vider();
+            FLigneTerminee = true;
+        } else if (Mot == "page" && !e.Ignore && e.Table == TEtatGroupe::Texte) SautDePage();
+        else if (Mot == "bkmkstart") e.Signet = TEtatGroupe::DebutSignet;
+        else if (Mot == "bkmkend") e.Signet = TEtatGroupe::FinSignet;
         else if (Mot == "ql") e.Alignement = Qt::AlignLeft;
         else if (Mot == "qr") e.Alignement = Qt::AlignRight;
         else if (Mot == "qc") e.Alignement = Qt::AlignHCenter;
@@ -229,6 +317,13 @@ private:
     int FSautsRestants = 0;
     int FParagraphes = 0;
     bool FDebutGroupe = false;
+    QString FNomSignet;
+    QString FSignetOuvert;
+    QList<int> FBordsCellules;
+    QTextTable* FTable = nullptr;
+    int FLigne = 0;
+    int FColonne = 0;
+    bool FLigneTerminee = true;
     QString FEnAttente;
     QTextCharFormat FFormatEnAttente;
 };

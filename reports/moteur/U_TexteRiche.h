@@ -1,7 +1,9 @@
 #pragma once
 // Rich text (RTF) read into a Qt text document: paragraphs with their alignment, and characters
 // with their font, size, bold, italic, underline, strike-out and colour; "\'hh" as Windows-1252,
-// "\uN" with its fallback characters skipped; the font and colour tables read, pictures, objects,
+// "\uN" with its fallback characters skipped; page breaks, bookmarks (the text between a
+// bookmark's start and end carries its anchor name) and tables (consecutive rows make one table);
+// the font and colour tables read, pictures, objects,
 // headers, footers, the style sheet, the information group and "\*" groups left out. A text that
 // is not rich text is read as plain text.
 

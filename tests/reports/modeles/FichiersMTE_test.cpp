@@ -4,6 +4,7 @@
 #include "FabriqueMTE.h"
 
 #include "U_ChampDynamique.h"
+#include "U_CodeEtatTDFC.h"
 #include "U_FichiersEditeur.h"
 #include "U_Impression.h"
 #include "U_Zip.h"
@@ -239,6 +240,17 @@ TEST_F(FichiersMTE, IndexEcritPourUneSeuleBande)
     modele.Bandes.Ajoute(seconde, true);
     EnregistrerModeleMTE(fichier, modele, true);
     EXPECT_FALSE(QFile::exists(Chemin(QStringLiteral("index.idx"))));
+}
+
+// The tax-form code of a statement template is its header's comment, read back from the file.
+TEST_F(FichiersMTE, CodeEtatTDFCLuDansLEntete)
+{
+    TModeleMTE modele;
+    modele.Header._Commentaires = QStringLiteral("2050-SD");
+    modele.Bandes.Ajoute(modele.Adopter(std::make_unique<TCBande>()), true);
+    const QString fichier = Chemin(QStringLiteral("bilan.mte"));
+    EnregistrerModeleMTE(fichier, modele);
+    EXPECT_EQ(CodeEtatTDFC(fichier), QStringLiteral("2050-SD"));
 }
 
 TEST_F(FichiersMTE, EcritureRefuseTexteTropLongEtRegleTropLongue)

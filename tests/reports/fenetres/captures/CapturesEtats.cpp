@@ -1,14 +1,63 @@
 // Pictures of the report windows: the fill-in window of an invoice line with its selection, then
 // the same window while a value is typed with its help text above the editor, then scrolled in a
-// lower window (scripts/screenshots runs it under Xvfb).
+// lower window; the note editor of a recipient and of a past cycle note (scripts/screenshots runs it
+// under Xvfb).
 
 #include "../../../widgets/captures/Capture.h"
 
+#include "F_EditeurRTFEtendu.h"
 #include "U_FenetreModification.h"
 
 #include <QLineEdit>
+#include <QTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// The note editor of a recipient with its synthesis panel above the note, then a cycle note of a
+// past exercise with its exercise list.
+void CapturerEditeurs(const QString& Sortie)
+{
+    TFormEditeurRTFEtendu destinataire;
+    destinataire.SetModeUtilisation(TModeUtilisation::tmuSansFichier);
+    destinataire.setWindowTitle(QStringLiteral("Expert-comptable"));
+    destinataire.SetNoteAuto(QByteArray("{\\rtf1\\ansi {\\b CYCLE F - Fournisseurs}\\par\\par {\\b * 401000 : Fournisseurs}\\par "
+                                        "{\\b Note de compte / Point en suspens (non regl\\'e9) / COL1 le 10/06/2024}\\par "
+                                        "Facture Durand non rapproch\\'e9e\\par}"));
+    destinataire.SetAfficherNoteAuto(true);
+    destinataire.Editeur().setHtml(QStringLiteral("<p><b>Synthèse de la mission</b></p><p>Les comptes fournisseurs sont "
+                                                  "justifiés au [DATE_FEX_N].</p><p>[BALANCE;401:409]</p>"));
+    struct TOutil : TOutilsEditeurRTF {
+        void Executer(TFormEditeurRTFEtendu&) override {}
+    };
+    auto outil = std::make_shared<TOutil>();
+    outil->Libelle = QStringLiteral("Ajout de champs dynamiques...");
+    destinataire.AjouterOutil(outil);
+    destinataire.show();
+    if (!QTest::qWaitForWindowExposed(&destinataire))
+        std::fprintf(stderr, "fenêtre non exposée\n");
+    EnregistrerCapture(destinataire, Sortie, QStringLiteral("editeur-note-destinataire"));
+    destinataire.SupprimerMenuOutils = false;
+    destinataire.hide();
+
+    TFormEditeurRTFEtendu cycle;
+    cycle.SetModeUtilisation(TModeUtilisation::tmuVisuSeul);
+    cycle.SetExercices({QStringLiteral("N (01/01/2024 - 31/12/2024)"), QStringLiteral("N+1 (01/01/2025 - 31/12/2025)"),
+                        QStringLiteral("N-1 (01/01/2023 - 31/12/2023)")},
+                       2);
+    cycle.SetAttention(QStringLiteral("Attention les années antérieures ne sont pas modifiables"));
+    cycle.Editeur().setPlainText(QStringLiteral("Cycle validé sans réserve."));
+    cycle.show();
+    cycle.setWindowTitle(QStringLiteral("Note de cycle (N-1)"));
+    cycle.SetLectureSeule(true);
+    if (!QTest::qWaitForWindowExposed(&cycle))
+        std::fprintf(stderr, "fenêtre non exposée\n");
+    EnregistrerCapture(cycle, Sortie, QStringLiteral("editeur-note-cycle"));
+    cycle.hide();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -75,5 +124,6 @@ int main(int argc, char** argv)
     QTest::keyClick(&fenetre, Qt::Key_PageDown);
     EnregistrerCapture(fenetre, sortie, QStringLiteral("modification-etat-defilee"));
     fenetre.FermeOp = foJamaisValider;
+    CapturerEditeurs(sortie);
     return 0;
 }

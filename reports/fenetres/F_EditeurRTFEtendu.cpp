@@ -1,0 +1,617 @@
+#include "F_EditeurRTFEtendu.h"
+
+#include "F_DialoguesEditeurRTF.h"
+#include "U_EcritureRTF.h"
+#include "U_Imprimante.h"
+#include "U_TexteRiche.h"
+#include "U_ZUBType.h"
+#include "ZubMessageDlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QTextTable>
+#include <QTime>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Titre = QStringLiteral("Editeur de texte formaté ");
+
+void Papier(QTextEdit& Editeur, const QColor& Couleur)
+{
+    QPalette palette = Editeur.palette();
+    palette.setColor(QPalette::Base, Couleur);
+    Editeur.setPalette(palette);
+}
+
+} // namespace
+
+TFormEditeurRTFEtendu::TFormEditeurRTFEtendu(QWidget* Parent)
+    : QMainWindow(Parent), FEditeur(new QTextEdit(this)), FNoteAuto(new QTextEdit(this)), FPanelExercice(new QWidget(this)),
+      FAttention(new QLabel(FPanelExercice)), FExercices(new QComboBox(FPanelExercice)), FZoom(new QLabel(this))
+{
+    const QScreen* ecran = QApplication::primaryScreen();
+    resize(ecran && ecran->geometry().width() <= 800 ? 790 : 865, 640);
+    setWindowTitle(Titre);
+    FNoteAuto->setReadOnly(true);
+    Papier(*FNoteAuto, palette().color(QPalette::Button));
+    FNoteAuto->hide();
+    FAttention->setStyleSheet(QStringLiteral("color: maroon"));
+    auto* bas = new QHBoxLayout(FPanelExercice);
+    bas->addWidget(FAttention, 1);
+    bas->addWidget(FExercices);
+    FPanelExercice->hide();
+    auto* centre = new QWidget(this);
+    auto* colonne = new QVBoxLayout(centre);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->addWidget(FNoteAuto, 1);
+    colonne->addWidget(FEditeur, 2);
+    colonne->addWidget(FPanelExercice);
+    setCentralWidget(centre);
+    statusBar()->addWidget(FZoom);
+    CreerMenus();
+    AfficherZoom();
+    connect(FEditeur, &QTextEdit::cursorPositionChanged, this, &TFormEditeurRTFEtendu::GererMenu);
+    connect(FEditeur, &QTextEdit::selectionChanged, this, &TFormEditeurRTFEtendu::GererMenu);
+    connect(FExercices, &QComboBox::activated, this, [this](int Item) {
+        if (Item == FExerciceAffiche)
+            return;
+        if (!(SurChangementExercice && SurChangementExercice(*this, Item)))
+            FExercices->setCurrentIndex(FExerciceAffiche);
+        else
+            FExerciceAffiche = Item;
+    });
+}
+
+TFormEditeurRTFEtendu::~TFormEditeurRTFEtendu() = default;
+
+QAction* TFormEditeurRTFEtendu::Ajouter(QMenu& Menu, const QString& Texte, const std::function<void()>& Travail)
+{
+    QAction* action = Menu.addAction(Texte);
+    connect(action, &QAction::triggered, this, Travail);
+    return action;
+}
+
+void TFormEditeurRTFEtendu::CreerMenus()
+{
+    QMenu& fichier = *menuBar()->addMenu(QStringLiteral("&Fichier"));
+    Ajouter(fichier, QStringLiteral("&Nouveau..."), [this] {
+        ProposerEnregistrement();
+        FEditeur->clear();
+        FFichier.clear();
+        MettreAJourTitre(QString());
+    });
+    Ajouter(fichier, QStringLiteral("&Ouvrir..."), [this] { OuvrirFichier(QString()); });
+    Ajouter(fichier, QStringLiteral("&Enregistrer..."), [this] { Enregistrer(false); });
+    Ajouter(fichier, QStringLiteral("Enregistrer &sous..."), [this] { Enregistrer(true); });
+    fichier.addSeparator();
+    Ajouter(fichier, QStringLiteral("&Imprimer..."), [this] {
+        if (ZubMessageDlg::Afficher(QStringLiteral("Etes-vous sûr de vouloir imprimer ?"), mtConfirmation, mbOKCancel) == mrOk)
+            Imprimer();
+    });
+    fichier.addSeparator();
+    Ajouter(fichier, QStringLiteral("&Quitter"), [this] { close(); });
+
+    QMenu& edition = *menuBar()->addMenu(QStringLiteral("&Edition"));
+    Ajouter(edition, QStringLiteral("&Annuler"), [this] { FEditeur->undo(); });
+    Ajouter(edition, QStringLiteral("&Rétablir"), [this] { FEditeur->redo(); });
+    edition.addSeparator();
+    Ajouter(edition, QStringLiteral("Co&uper"), [this] { FEditeur->cut(); });
+    Ajouter(edition, QStringLiteral("&Copier"), [this] { FEditeur->copy(); });
+    Ajouter(edition, QStringLiteral("C&oller"), [this] { FEditeur->paste(); });
+    Ajouter(edition, QStringLiteral("&Tout sélectionner"), [this] { FEditeur->selectAll(); });
+
+    QMenu& insertion = *menuBar()->addMenu(QStringLiteral("&Insertion"));
+    Ajouter(insertion, QStringLiteral("Saut de &page"), [this] {
+        QTextCursor curseur = FEditeur->textCursor();
+        QTextBlockFormat saut;
+        saut.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        curseur.insertBlock(saut);
+    });
+    Ajouter(insertion, QStringLiteral("&Date"), [this] {
+        FEditeur->textCursor().insertText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    });
+    Ajouter(insertion, QStringLiteral("&Heure"), [this] {
+        FEditeur->textCursor().insertText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    });
+
+    QMenu& format = *menuBar()->addMenu(QStringLiteral("F&ormat"));
+    Ajouter(format, QStringLiteral("&Police..."), [this] {
+        bool ok = false;
+        const QFont police = QFontDialog::getFont(&ok, FEditeur->currentFont(), this, QStringLiteral("Police"));
+        if (ok)
+            FEditeur->setCurrentFont(police);
+    });
+    Ajouter(format, QStringLiteral("&Gras"), [this] {
+        FEditeur->setFontWeight(FEditeur->fontWeight() >= QFont::Bold ? QFont::Normal : QFont::Bold);
+    });
+    Ajouter(format, QStringLiteral("&Italique"), [this] { FEditeur->setFontItalic(!FEditeur->fontItalic()); });
+    Ajouter(format, QStringLiteral("&Souligné"), [this] { FEditeur->setFontUnderline(!FEditeur->fontUnderline()); });
+    format.addSeparator();
+    Ajouter(format, QStringLiteral("Aligné à &gauche"), [this] { FEditeur->setAlignment(Qt::AlignLeft); });
+    Ajouter(format, QStringLiteral("&Centré"), [this] { FEditeur->setAlignment(Qt::AlignHCenter); });
+    Ajouter(format, QStringLiteral("Aligné à &droite"), [this] { FEditeur->setAlignment(Qt::AlignRight); });
+    Ajouter(format, QStringLiteral("&Justifié"), [this] { FEditeur->setAlignment(Qt::AlignJustify); });
+
+    QMenu& tableau = *menuBar()->addMenu(QStringLiteral("&Tableau"));
+    Ajouter(tableau, QStringLiteral("Insérer un &tableau..."), [this] { InsererTableau(); });
+    Ajouter(tableau, QStringLiteral("Insérer une &colonne"), [this] {
+        if (QTextTable* t = FEditeur->textCursor().currentTable())
+            t->insertColumns(t->cellAt(FEditeur->textCursor()).column() + 1, 1);
+    });
+    Ajouter(tableau, QStringLiteral("Insérer une &ligne"), [this] {
+        if (QTextTable* t = FEditeur->textCursor().currentTable())
+            t->insertRows(t->cellAt(FEditeur->textCursor()).row() + 1, 1);
+    });
+    Ajouter(tableau, QStringLiteral("Supprimer la c&olonne"), [this] {
+        if (QTextTable* t = FEditeur->textCursor().currentTable())
+            t->removeColumns(t->cellAt(FEditeur->textCursor()).column(), 1);
+    });
+    Ajouter(tableau, QStringLiteral("Supprimer la li&gne"), [this] {
+        if (QTextTable* t = FEditeur->textCursor().currentTable())
+            t->removeRows(t->cellAt(FEditeur->textCursor()).row(), 1);
+    });
+    Ajouter(tableau, QStringLiteral("Supprimer le t&ableau"), [this] {
+        if (QTextTable* t = FEditeur->textCursor().currentTable())
+            t->removeRows(0, t->rows());
+    });
+    Ajouter(tableau, QStringLiteral("&Sélectionner le tableau"), [this] {
+        if (QTextTable* t = FEditeur->textCursor().currentTable()) {
+            QTextCursor curseur = FEditeur->textCursor();
+            curseur.setPosition(t->firstPosition() - 1);
+            curseur.setPosition(t->lastPosition() + 1, QTextCursor::KeepAnchor);
+            FEditeur->setTextCursor(curseur);
+        }
+    });
+    Ajouter(tableau, QStringLiteral("&Fractionner le tableau"), [this] { FractionnerTableau(); });
+    Ajouter(tableau, QStringLiteral("Largeur de colo&nne..."), [this] { LargeurColonne(); });
+
+    QMenu& signets = *menuBar()->addMenu(QStringLiteral("&Signets"));
+    Ajouter(signets, QStringLiteral("&Gestion des signets..."), [this] {
+        TFormRTFGestionSignet gestion(*FEditeur, this);
+        gestion.SetSignetVisible(FAfficherSignets->isChecked());
+        gestion.AfficherFeuille();
+        FAfficherSignets->setChecked(gestion.SignetVisible());
+    });
+    Ajouter(signets, QStringLiteral("&Créer le signet"), [this] { CreerSignetSelection(); });
+    FAfficherSignets = Ajouter(signets, QStringLiteral("&Afficher les signets"), [this] {
+        AfficherSignets(*FEditeur, FAfficherSignets->isChecked());
+    });
+    FAfficherSignets->setCheckable(true);
+    FAfficherSignets->setChecked(true);
+
+    QMenu& options = *menuBar()->addMenu(QStringLiteral("O&ptions"));
+    const auto drapeau = [this, &options](const QString& Texte, QTextOption::Flag Option) {
+        QAction* action = Ajouter(options, Texte, [] {});
+        action->setCheckable(true);
+        connect(action, &QAction::toggled, this, [this, Option](bool Actif) {
+            QTextOption texte = FEditeur->document()->defaultTextOption();
+            texte.setFlags(Actif ? texte.flags() | Option : texte.flags() & ~Option);
+            FEditeur->document()->setDefaultTextOption(texte);
+        });
+    };
+    drapeau(QStringLiteral("Afficher les &retours chariots"), QTextOption::ShowLineAndParagraphSeparators);
+    drapeau(QStringLiteral("Afficher les &tabulations"), QTextOption::ShowTabsAndSpaces);
+
+    FMenuOutils = menuBar()->addMenu(QStringLiteral("O&utils"));
+    QMenu& aide = *menuBar()->addMenu(QStringLiteral("&?"));
+    Ajouter(aide, QStringLiteral("&A propos de"), [this] {
+        TFormRTFAProposEditeur apropos(QStringLiteral("Éditeur de Texte"), this);
+        apropos.exec();
+    });
+
+    FEditeur->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FEditeur, &QWidget::customContextMenuRequested, this, [this](const QPoint& Position) {
+        std::unique_ptr<QMenu> menu(FEditeur->createStandardContextMenu());
+        const QString selection = FEditeur->textCursor().selectedText().trimmed();
+        if (!selection.isEmpty() && FEditeur->textCursor().charFormat().anchorNames().isEmpty() && !FEditeur->isReadOnly())
+            Ajouter(*menu, QStringLiteral("Créer le signet"), [this] { CreerSignetSelection(); });
+        menu->exec(FEditeur->mapToGlobal(Position));
+    });
+}
+
+QAction* TFormEditeurRTFEtendu::Action(const QString& Texte) const
+{
+    for (QAction* action : findChildren<QAction*>())
+        if (action->text().remove(u'&') == Texte)
+            return action;
+    return nullptr;
+}
+
+QByteArray TFormEditeurRTFEtendu::TexteRTF() const
+{
+    return EcrireRTF(*FEditeur->document());
+}
+
+void TFormEditeurRTFEtendu::SetTexteRTF(const QByteArray& Texte)
+{
+    ChargerRTF(*FEditeur->document(), Texte);
+    AfficherSignets(*FEditeur, FAfficherSignets->isChecked());
+}
+
+bool TFormEditeurRTFEtendu::EstVide() const
+{
+    return FEditeur->document()->isEmpty();
+}
+
+void TFormEditeurRTFEtendu::SetDocument(const QString& Fichier)
+{
+    FFichier = Fichier;
+    OuvrirFichier(Fichier);
+}
+
+void TFormEditeurRTFEtendu::OuvrirFichier(const QString& Fichier)
+{
+    if (FMode == TModeUtilisation::tmuPlusieurFichier)
+        ProposerEnregistrement();
+    QString nom = Fichier;
+    if (nom.isEmpty())
+        nom = QFileDialog::getOpenFileName(this, QStringLiteral("Ouvrir"), QString(), QStringLiteral("Texte formaté (*.rtf)"));
+    if (nom.isEmpty())
+        return;
+    QFile fichier(nom);
+    if (!fichier.open(QIODevice::ReadOnly)) {
+        ZubMessageDlg::Afficher(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(nom, fichier.errorString()), mtError,
+                                {mbOK});
+        return;
+    }
+    FEditeur->clear();
+    SetTexteRTF(fichier.readAll());
+    FFichier = nom;
+    MettreAJourTitre(nom);
+    FEditeur->moveCursor(QTextCursor::Start);
+    MemoriserTexte();
+}
+
+void TFormEditeurRTFEtendu::Enregistrer(bool Sous)
+{
+    QString nom = FFichier;
+    if (Sous || nom.isEmpty())
+        nom = QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer sous"), FFichier, QStringLiteral("Texte formaté (*.rtf)"));
+    if (nom.isEmpty())
+        return;
+    QFile fichier(nom);
+    if (!fichier.open(QIODevice::WriteOnly) || fichier.write(TexteRTF()) < 0) {
+        ZubMessageDlg::Afficher(QStringLiteral("Impossible d'enregistrer le fichier \"%1\" : %2").arg(nom, fichier.errorString()),
+                                mtError, {mbOK});
+        return;
+    }
+    FFichier = nom;
+    MettreAJourTitre(nom);
+    MemoriserTexte();
+}
+
+void TFormEditeurRTFEtendu::MettreAJourTitre(const QString& Fichier)
+{
+    setWindowTitle(Titre + Fichier);
+}
+
+void TFormEditeurRTFEtendu::SetModeUtilisation(TModeUtilisation Mode)
+{
+    FMode = Mode;
+    AppliquerMode();
+}
+
+void TFormEditeurRTFEtendu::AppliquerMode()
+{
+    for (QAction* action : menuBar()->findChildren<QAction*>())
+        action->setVisible(true);
+    FEditeur->setReadOnly(false);
+    const auto cacher = [this](std::initializer_list<const char*> Textes) {
+        for (const char* texte : Textes)
+            if (QAction* action = Action(QString::fromUtf8(texte)))
+                action->setVisible(false);
+    };
+    switch (FMode) {
+    case TModeUtilisation::tmuVisuSeul:
+        for (QAction* action : menuBar()->actions())
+            action->setVisible(action->text().remove(u'&') == QLatin1String("Fichier"));
+        cacher({"Nouveau...", "Ouvrir...", "Enregistrer...", "Enregistrer sous..."});
+        FEditeur->setReadOnly(true);
+        setWindowTitle(Titre + QStringLiteral("Document non modifiable."));
+        break;
+    case TModeUtilisation::tmuSansFichier: cacher({"Nouveau...", "Ouvrir...", "Enregistrer...", "Enregistrer sous..."}); break;
+    case TModeUtilisation::tmuUnFichier: cacher({"Nouveau...", "Ouvrir...", "Enregistrer sous..."}); break;
+    case TModeUtilisation::tmuPlusieurFichier: break;
+    }
+    FMenuOutils->menuAction()->setVisible(!FMenuOutils->actions().isEmpty() && FMode != TModeUtilisation::tmuVisuSeul);
+    GererMenu();
+}
+
+void TFormEditeurRTFEtendu::GererMenu()
+{
+    const bool dansTable = FEditeur->textCursor().currentTable() != nullptr;
+    for (const char* texte : {"Insérer une colonne", "Insérer une ligne", "Supprimer la colonne", "Supprimer la ligne",
+                              "Supprimer le tableau", "Sélectionner le tableau", "Fractionner le tableau", "Largeur de colonne..."})
+        if (QAction* action = Action(QString::fromUtf8(texte)))
+            action->setEnabled(dansTable);
+    if (QAction* creer = Action(QStringLiteral("Créer le signet")))
+        creer->setEnabled(!FEditeur->textCursor().selectedText().trimmed().isEmpty());
+    if (QAction* couper = Action(QStringLiteral("Couper")))
+        couper->setEnabled(FEditeur->textCursor().hasSelection());
+    if (QAction* copier = Action(QStringLiteral("Copier")))
+        copier->setEnabled(FEditeur->textCursor().hasSelection());
+}
+
+void TFormEditeurRTFEtendu::AfficherZoom()
+{
+    FZoom->setText(QStringLiteral("Zoom = 100%"));
+}
+
+void TFormEditeurRTFEtendu::SetNoteAuto(const QByteArray& Texte)
+{
+    ChargerRTF(*FNoteAuto->document(), Texte);
+}
+
+void TFormEditeurRTFEtendu::SetAfficherNoteAuto(bool Afficher)
+{
+    FAfficherNoteAuto = Afficher;
+    FNoteAuto->setVisible(Afficher);
+}
+
+void TFormEditeurRTFEtendu::SetExercices(const QStringList& Exercices, int Selection)
+{
+    FNoteCycle = true;
+    FExercices->clear();
+    FExercices->addItems(Exercices);
+    FExercices->setCurrentIndex(Selection);
+    FExerciceAffiche = Selection;
+    FPanelExercice->show();
+}
+
+void TFormEditeurRTFEtendu::SetAttention(const QString& Texte)
+{
+    FAttention->setText(Texte);
+}
+
+int TFormEditeurRTFEtendu::ExerciceChoisi() const
+{
+    return FExercices->currentIndex();
+}
+
+void TFormEditeurRTFEtendu::SetLectureSeule(bool LectureSeule)
+{
+    FEditeur->setReadOnly(LectureSeule);
+    Papier(*FEditeur, LectureSeule ? palette().color(QPalette::Button) : QColor(Qt::white));
+    FMenuOutils->menuAction()->setVisible(!LectureSeule && !FMenuOutils->actions().isEmpty());
+}
+
+void TFormEditeurRTFEtendu::MemoriserTexte()
+{
+    FTexteOrigine = TexteRTF();
+    FDocModifie = false;
+}
+
+void TFormEditeurRTFEtendu::AjouterOutil(std::shared_ptr<TOutilsEditeurRTF> Outil)
+{
+    for (const auto& [action, outil] : FOutils)
+        if (outil == Outil)
+            return;
+    TOutilsEditeurRTF* brut = Outil.get();
+    QAction* action = Ajouter(*FMenuOutils, Outil->Libelle, [this, brut] { brut->Executer(*this); });
+    FOutils.emplace_back(action, std::move(Outil));
+    FMenuOutils->menuAction()->setVisible(FMode != TModeUtilisation::tmuVisuSeul);
+}
+
+void TFormEditeurRTFEtendu::SupprimerOutil(const TOutilsEditeurRTF* Outil)
+{
+    for (auto it = FOutils.end(); it != FOutils.begin();) {
+        --it;
+        if (Outil && it->second.get() != Outil)
+            continue;
+        delete it->first;
+        it = FOutils.erase(it);
+    }
+    FMenuOutils->menuAction()->setVisible(!FOutils.empty() && FMode != TModeUtilisation::tmuVisuSeul);
+}
+
+std::unique_ptr<QTextDocument> TFormEditeurRTFEtendu::DocumentImprime()
+{
+    auto document = std::make_unique<QTextDocument>();
+    QTextCursor fin(document.get());
+    if (FAfficherNoteAuto && !FNoteAuto->document()->isEmpty()) {
+        fin.insertFragment(QTextDocumentFragment(FNoteAuto->document()));
+        QTextBlockFormat section;
+        section.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        fin.insertBlock(section);
+    }
+    // The note is printed from a copy, markers hidden and codes answered: the text shown and its
+    // caret are never changed by printing.
+    std::unique_ptr<QTextDocument> note(FEditeur->document()->clone());
+    for (QTextBlock bloc = note->begin(); bloc.isValid(); bloc = bloc.next())
+        for (auto it = bloc.begin(); !it.atEnd(); ++it)
+            if (!it.fragment().charFormat().anchorNames().isEmpty()) {
+                QTextCursor signet(note.get());
+                signet.setPosition(it.fragment().position());
+                signet.setPosition(it.fragment().position() + it.fragment().length(), QTextCursor::KeepAnchor);
+                QTextCharFormat format;
+                format.setBackground(QColor(Qt::transparent));
+                signet.mergeCharFormat(format);
+            }
+    TraiterCodesCommentaire(*note, SurCodeCommentaire);
+    fin.insertFragment(QTextDocumentFragment(note.get()));
+    return document;
+}
+
+void TFormEditeurRTFEtendu::ExporterPDF(const QString& Fichier)
+{
+    std::unique_ptr<QTextDocument> document = DocumentImprime();
+    ImprimerDocumentPDF(*document, Fichier, windowTitle());
+}
+
+void TFormEditeurRTFEtendu::Imprimer()
+{
+    TImprimante imprimante;
+    QPrintDialog dialogue(&imprimante.Printer(), this);
+    if (dialogue.exec() != QDialog::Accepted)
+        return;
+    std::unique_ptr<QTextDocument> document = DocumentImprime();
+    imprimante.BeginDoc(poPortrait, windowTitle());
+    try {
+        ImprimerDocument(*document, imprimante, [&imprimante] { imprimante.NewPage(); });
+    } catch (...) {
+        imprimante.Abort();
+        throw;
+    }
+    imprimante.EndDoc();
+}
+
+void TFormEditeurRTFEtendu::InsererTableau()
+{
+    // The count asked for, 0 when the user cancels.
+    const auto nombre = [this](const QString& Libelle) {
+        TFormRTFSelectionValeur valeur(this);
+        valeur.SetTitre(QStringLiteral("Insérer un tableau"));
+        valeur.SetLibelle(Libelle);
+        valeur.SetValeur(2);
+        return valeur.Executer() ? valeur.Valeur() : 0;
+    };
+    const int colonnes = nombre(QStringLiteral("Nombre de colonnes :"));
+    const int lignes = colonnes > 0 ? nombre(QStringLiteral("Nombre de lignes :")) : 0;
+    if (lignes <= 0)
+        return;
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setBorderCollapse(true);
+    format.setCellPadding(2);
+    FEditeur->textCursor().insertTable(lignes, colonnes, format);
+}
+
+void TFormEditeurRTFEtendu::LargeurColonne()
+{
+    QTextTable* table = FEditeur->textCursor().currentTable();
+    if (!table)
+        return;
+    const int colonne = table->cellAt(FEditeur->textCursor()).column();
+    QTextTableFormat format = table->format();
+    QList<QTextLength> largeurs = format.columnWidthConstraints();
+    while (largeurs.size() < table->columns())
+        largeurs << QTextLength(QTextLength::PercentageLength, 100.0 / table->columns());
+    TFormRTFSelectionValeur valeur(this);
+    valeur.SetTitre(QStringLiteral("Largeur de colonne"));
+    valeur.SetLibelle(QStringLiteral("Largeur de colonne (%) :"));
+    valeur.SetValeur(qRound(largeurs[colonne].rawValue()));
+    if (!valeur.Executer())
+        return;
+    largeurs[colonne] = QTextLength(QTextLength::PercentageLength, valeur.Valeur());
+    format.setColumnWidthConstraints(largeurs);
+    table->setFormat(format);
+}
+
+void TFormEditeurRTFEtendu::FractionnerTableau()
+{
+    QTextCursor curseur = FEditeur->textCursor();
+    QTextTable* table = curseur.currentTable();
+    if (!table)
+        return;
+    const int ligne = table->cellAt(curseur).row();
+    if (ligne == 0)
+        return;
+    // The rows from the current one go into a new table below a paragraph of their own.
+    curseur.beginEditBlock();
+    const int colonnes = table->columns();
+    const int lignes = table->rows();
+    QTextCursor suite(FEditeur->document());
+    suite.setPosition(table->lastPosition() + 1);
+    suite.insertBlock();
+    QTextTable* nouvelle = suite.insertTable(lignes - ligne, colonnes, table->format());
+    for (int r = ligne; r < lignes; ++r)
+        for (int c = 0; c < colonnes; ++c) {
+            QTextCursor source = table->cellAt(r, c).firstCursorPosition();
+            source.setPosition(table->cellAt(r, c).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            nouvelle->cellAt(r - ligne, c).firstCursorPosition().insertFragment(source.selection());
+        }
+    table->removeRows(ligne, lignes - ligne);
+    curseur.endEditBlock();
+}
+
+void TFormEditeurRTFEtendu::CreerSignetSelection()
+{
+    QTextCursor curseur = FEditeur->textCursor();
+    const QString nom = ZUBChaine::ConvertirEnMajuscule(curseur.selectedText().trimmed()).trimmed();
+    if (nom.isEmpty()) {
+        TFormRTFGestionSignet gestion(*FEditeur, this);
+        gestion.SetSignetVisible(FAfficherSignets->isChecked());
+        gestion.AfficherFeuille();
+        return;
+    }
+    curseur.setPosition(curseur.selectionStart());
+    FEditeur->setTextCursor(curseur);
+    CreerSignet(*FEditeur, nom, FAfficherSignets->isChecked());
+}
+
+void TFormEditeurRTFEtendu::ProposerEnregistrement()
+{
+    FDocModifie = TexteRTF() != FTexteOrigine;
+    if (!FDocModifie)
+        return;
+    const bool fichier = FMode == TModeUtilisation::tmuUnFichier || FMode == TModeUtilisation::tmuPlusieurFichier;
+    if (!fichier && !(FNoteCycle && FMode != TModeUtilisation::tmuVisuSeul))
+        return;
+    if (ZubMessageDlg::Afficher(QStringLiteral("Voulez-vous enregistrer les modifications ?"), mtWarning, mbYesNo) != mrYes) {
+        FDocModifie = false;
+        return;
+    }
+    if (fichier)
+        Enregistrer(false);
+    else if (SurEnregistrerNote)
+        SurEnregistrerNote(*this);
+    MemoriserTexte();
+}
+
+bool TFormEditeurRTFEtendu::VerifierTaille()
+{
+    FTexteRTFCorrecte = TexteRTF().size() <= TailleMaximale;
+    if (FTexteRTFCorrecte)
+        return true;
+    return ZubMessageDlg::Afficher(QStringLiteral("Le texte saisi dépasse la taille maximale autorisée !\r\nImpossible "
+                                                  "d'enregistrer les données.\r\n\r\nVoulez-vous fermer la fenêtre sans "
+                                                  "enregistrer ?"),
+                                   mtWarning, mbYesNo)
+        == mrYes;
+}
+
+void TFormEditeurRTFEtendu::showEvent(QShowEvent* Event)
+{
+    AppliquerMode();
+    MemoriserTexte();
+    QMainWindow::showEvent(Event);
+}
+
+void TFormEditeurRTFEtendu::closeEvent(QCloseEvent* Event)
+{
+    if (!VerifierTaille()) {
+        Event->ignore();
+        return;
+    }
+    if (FTexteRTFCorrecte) {
+        if (SurFermetureFenetre)
+            SurFermetureFenetre(*this);
+        ProposerEnregistrement();
+    }
+    if (SupprimerMenuOutils)
+        for (auto it = FOutils.end(); it != FOutils.begin();) {
+            --it;
+            if (it->second->Persistant)
+                continue;
+            delete it->first;
+            it = FOutils.erase(it);
+        }
+    QMainWindow::closeEvent(Event);
+}

@@ -1,0 +1,141 @@
+#pragma once
+// The editor of formatted text (RTF): a note written for a recipient (with, above it, a read-only
+// panel of the synthesis gathered for him), the note of a review cycle per exercise (with the
+// exercise list below), or an RTF file. Its modes hide the file commands a use does not allow;
+// its Outils menu holds the tools a caller plugs in; at print time the bracketed comment codes are
+// answered by the caller and the synthesis panel and the note are printed together. Closing checks
+// the text's size and proposes to save. The storage of notes is the caller's (SurFermetureFenetre,
+// SurEnregistrerNote, SurChangementExercice).
+
+#include "U_DocumentNote.h"
+
+#include <QByteArray>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QTextEdit;
+class QWidget;
+class TFormEditeurRTFEtendu;
+
+enum class TModeUtilisation { tmuVisuSeul, tmuSansFichier, tmuUnFichier, tmuPlusieurFichier };
+
+// A tool of the Outils menu, captioned by its label.
+class TOutilsEditeurRTF {
+public:
+    virtual ~TOutilsEditeurRTF() = default;
+    bool Persistant = false;
+    QString Libelle;
+    virtual void Executer(TFormEditeurRTFEtendu& Sender) = 0;
+};
+
+class TFormEditeurRTFEtendu : public QMainWindow {
+public:
+    explicit TFormEditeurRTFEtendu(QWidget* Parent = nullptr);
+    ~TFormEditeurRTFEtendu() override;
+
+    QByteArray TexteRTF() const;
+    void SetTexteRTF(const QByteArray& Texte);
+    // Opens the file (OuvrirFichier).
+    void SetDocument(const QString& Fichier);
+    void OuvrirFichier(const QString& Fichier);
+
+    TModeUtilisation ModeUtilisation() const { return FMode; }
+    void SetModeUtilisation(TModeUtilisation Mode);
+    bool DocModifie() const { return FDocModifie; }
+    bool EstVide() const;
+    // False when the last close found the text too large.
+    bool TexteRTFCorrecte() const { return FTexteRTFCorrecte; }
+    bool SupprimerMenuOutils = true;
+
+    std::function<void(TFormEditeurRTFEtendu&)> SurFermetureFenetre;
+    TSurCodeCommentaire SurCodeCommentaire;
+
+    // The synthesis panel above the note, its RTF text given by the caller.
+    void SetNoteAuto(const QByteArray& Texte);
+    void SetAfficherNoteAuto(bool Afficher);
+    // Cycle-note mode: the exercise list (N, N+1, N-1 ...) and its selected item, the warning above
+    // it. SurEnregistrerNote saves the note shown; SurChangementExercice loads the note of the
+    // item chosen (true when it did).
+    void SetExercices(const QStringList& Exercices, int Selection);
+    void SetAttention(const QString& Texte);
+    std::function<void(TFormEditeurRTFEtendu&)> SurEnregistrerNote;
+    std::function<bool(TFormEditeurRTFEtendu&, int Item)> SurChangementExercice;
+    int ExerciceChoisi() const;
+    // The item of the exercise whose note is shown.
+    int ItemAffiche() const { return FExerciceAffiche; }
+    // The text differs from the one last remembered.
+    bool TexteModifie() const { return TexteRTF() != FTexteOrigine; }
+    // The read-only state and grey paper of a past exercise.
+    void SetLectureSeule(bool LectureSeule);
+    // The text shown becomes the one changes are measured against.
+    void MemoriserTexte();
+
+    void AjouterOutil(std::shared_ptr<TOutilsEditeurRTF> Outil);
+    // With no tool, every tool.
+    void SupprimerOutil(const TOutilsEditeurRTF* Outil = nullptr);
+    QMenu& MenuOutils() { return *FMenuOutils; }
+
+    QTextEdit& Editeur() { return *FEditeur; }
+    QTextEdit& EditeurNoteAuto() { return *FNoteAuto; }
+    QAction* Action(const QString& Texte) const;
+
+    // Prints into a PDF file what Imprimer prints (codes answered, synthesis then note); the text
+    // and caret shown are left as they were.
+    void ExporterPDF(const QString& Fichier);
+    // The text as printed: the synthesis (when shown) then the note, its codes answered.
+    std::unique_ptr<QTextDocument> DocumentImprime();
+    // "Voulez-vous enregistrer les modifications ?" when the text changed; false when the user
+    // chose to keep the window.
+    void ProposerEnregistrement();
+    // The text is small enough to be stored, else the question whether to close without saving.
+    bool VerifierTaille();
+    // The largest text stored, in characters of RTF.
+    static constexpr qsizetype TailleMaximale = 1000000;
+
+    // Commands with behaviour of their own, reachable by tests.
+    void CreerSignetSelection();
+    void FractionnerTableau();
+    void Imprimer();
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    void CreerMenus();
+    QAction* Ajouter(QMenu& Menu, const QString& Texte, const std::function<void()>& Travail);
+    void AppliquerMode();
+    void GererMenu();
+    void Enregistrer(bool Sous);
+    void MettreAJourTitre(const QString& Fichier);
+    void AfficherZoom();
+    void InsererTableau();
+    void LargeurColonne();
+
+    QTextEdit* FEditeur;
+    QTextEdit* FNoteAuto;
+    QWidget* FPanelExercice;
+    QLabel* FAttention;
+    QComboBox* FExercices;
+    QLabel* FZoom;
+    QMenu* FMenuOutils = nullptr;
+    QAction* FAfficherSignets = nullptr;
+    TModeUtilisation FMode = TModeUtilisation::tmuUnFichier;
+    QString FFichier;
+    QByteArray FTexteOrigine;
+    bool FDocModifie = false;
+    bool FTexteRTFCorrecte = true;
+    bool FAfficherNoteAuto = false;
+    bool FNoteCycle = false;
+    int FExerciceAffiche = 0;
+    std::vector<std::pair<QAction*, std::shared_ptr<TOutilsEditeurRTF>>> FOutils;
+};

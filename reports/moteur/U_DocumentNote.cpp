@@ -1,0 +1,109 @@
+#include "U_DocumentNote.h"
+
+#include "U_ImprimantePDF.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+
+void TraiterCodesCommentaire(QTextDocument& Document, const TSurCodeCommentaire& SurCode)
+{
+    if (!SurCode)
+        return;
+    static const QRegularExpression code(QStringLiteral("\\[([^\\[\\]]*)\\]"));
+    QTextCursor trouve = Document.find(code, 0);
+    while (!trouve.isNull()) {
+        const QString texte = trouve.selectedText();
+        const QTextCharFormat format = trouve.charFormat();
+        const int ligne = trouve.block().blockNumber();
+        trouve.removeSelectedText();
+        QTextCursor position = trouve;
+        QString reponse = SurCode(position, ligne, texte.mid(1, texte.size() - 2));
+        reponse.remove(u'[').remove(u']');
+        trouve.insertText(reponse, format);
+        trouve = Document.find(code, trouve.position());
+    }
+}
+
+void InsererTableau(QTextCursor& Curseur, const QStringList& EnTetes, const QList<QStringList>& Lignes,
+                    const QList<bool>& ADroite, bool NouveauParagraphe)
+{
+    const int colonnes = int(EnTetes.size());
+    if (colonnes == 0)
+        return;
+    Curseur.beginEditBlock();
+    if (QTextTable* englobante = Curseur.currentTable()) {
+        // A table inside a table is not kept by the note's rich text: the new one goes below.
+        Curseur.setPosition(englobante->lastPosition() + 1);
+    } else if (NouveauParagraphe) {
+        Curseur.movePosition(QTextCursor::EndOfBlock);
+        Curseur.insertBlock();
+    }
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setBorderCollapse(true);
+    format.setCellPadding(2);
+    QList<QTextLength> largeurs;
+    const int part = 255 / colonnes - 1;
+    for (int c = 0; c < colonnes; ++c)
+        largeurs << QTextLength(QTextLength::PercentageLength, (part + (c < 255 % colonnes - 1 ? 1 : 0)) * 100.0 / 255);
+    format.setColumnWidthConstraints(largeurs);
+    QTextTable* table = Curseur.insertTable(int(Lignes.size()) + 1, colonnes, format);
+    const auto remplir = [table](int Ligne, int Colonne, const QString& Texte, Qt::Alignment Alignement) {
+        QTextCursor cellule = table->cellAt(Ligne, Colonne).firstCursorPosition();
+        QTextBlockFormat bloc = cellule.blockFormat();
+        bloc.setAlignment(Alignement);
+        cellule.setBlockFormat(bloc);
+        cellule.insertText(Texte);
+    };
+    for (int c = 0; c < colonnes; ++c)
+        remplir(0, c, EnTetes[c], Qt::AlignHCenter);
+    for (int r = 0; r < Lignes.size(); ++r)
+        for (int c = 0; c < colonnes; ++c)
+            remplir(r + 1, c, Lignes[r].value(c), ADroite.value(c) ? Qt::AlignRight : Qt::AlignLeft);
+    Curseur.setPosition(table->lastPosition() + 1);
+    Curseur.endEditBlock();
+}
+
+void ImprimerDocument(QTextDocument& Document, TSortieImpression& Sortie, const std::function<void()>& PageSuivante)
+{
+    // 1420 twips at the destination's resolution.
+    const qreal marge = 1420.0 / 1440 * Sortie.ResolutionSortie();
+    const QSizeF zone(Sortie.LargeurPageEnCours() - 2 * marge, Sortie.HauteurPageEnCours() - 2 * marge);
+    const QSizeF tailleAvant = Document.pageSize();
+    Document.setPageSize(zone);
+    const int pages = std::max(1, Document.pageCount());
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            PageSuivante();
+        QPainter& canvas = *Sortie.Canvas();
+        canvas.save();
+        canvas.translate(marge, marge - page * zone.height());
+        const QRectF clip(0, page * zone.height(), zone.width(), zone.height());
+        canvas.setClipRect(clip);
+        QAbstractTextDocumentLayout::PaintContext contexte;
+        contexte.clip = clip;
+        Document.documentLayout()->draw(&canvas, contexte);
+        canvas.restore();
+    }
+    Document.setPageSize(tailleAvant);
+}
+
+void ImprimerDocumentPDF(QTextDocument& Document, const QString& Fichier, const QString& Titre)
+{
+    TWPPDFPrinterOrientable pdf;
+    pdf.FileName = Fichier;
+    pdf.Titre = Titre;
+    pdf.BeginDoc();
+    try {
+        ImprimerDocument(Document, pdf, [&pdf] { pdf.DebutPage(); });
+    } catch (...) {
+        pdf.Abort();
+        throw;
+    }
+    pdf.EndDoc();
+}

@@ -1,0 +1,154 @@
+// The rich-text editor window: what each mode shows, the tools of the Outils menu, the text as
+// printed (codes answered, synthesis then note) leaving the text shown unchanged, bookmarks made
+// from a selection, the size check and the save proposal at close.
+
+#include "../impression/OutilsPDF.h"
+
+#include "F_DialoguesEditeurRTF.h"
+#include "F_EditeurRTFEtendu.h"
+#include "InterfaceScenario.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class OutilCompte : public TOutilsEditeurRTF {
+public:
+    int Appels = 0;
+    void Executer(TFormEditeurRTFEtendu&) override { ++Appels; }
+};
+
+bool Visible(const TFormEditeurRTFEtendu& Fenetre, const char* Texte)
+{
+    QAction* action = Fenetre.Action(QString::fromUtf8(Texte));
+    return action && action->isVisible();
+}
+
+} // namespace
+
+TEST(EditeurRTF, ModesDUtilisation)
+{
+    const struct {
+        TModeUtilisation Mode;
+        bool Nouveau, Enregistrer, EnregistrerSous, LectureSeule;
+    } cas[] = {{TModeUtilisation::tmuVisuSeul, false, false, false, true},
+               {TModeUtilisation::tmuSansFichier, false, false, false, false},
+               {TModeUtilisation::tmuUnFichier, false, true, false, false},
+               {TModeUtilisation::tmuPlusieurFichier, true, true, true, false}};
+    for (const auto& c : cas) {
+        TFormEditeurRTFEtendu fenetre;
+        fenetre.SetModeUtilisation(c.Mode);
+        EXPECT_EQ(Visible(fenetre, "Nouveau..."), c.Nouveau) << int(c.Mode);
+        EXPECT_EQ(Visible(fenetre, "Enregistrer..."), c.Enregistrer) << int(c.Mode);
+        EXPECT_EQ(Visible(fenetre, "Enregistrer sous..."), c.EnregistrerSous) << int(c.Mode);
+        EXPECT_TRUE(Visible(fenetre, "Imprimer...")) << int(c.Mode);
+        EXPECT_EQ(fenetre.Editeur().isReadOnly(), c.LectureSeule) << int(c.Mode);
+    }
+    TFormEditeurRTFEtendu lecture;
+    lecture.SetModeUtilisation(TModeUtilisation::tmuVisuSeul);
+    EXPECT_EQ(lecture.windowTitle(), QStringLiteral("Editeur de texte formaté Document non modifiable."));
+}
+
+// A tool added twice is listed once; at close the tools that are not persistent leave the menu.
+TEST(EditeurRTF, OutilsDuMenu)
+{
+    TFormEditeurRTFEtendu fenetre;
+    fenetre.SetModeUtilisation(TModeUtilisation::tmuSansFichier);
+    auto outil = std::make_shared<OutilCompte>();
+    outil->Libelle = QStringLiteral("Ajout de champs dynamiques...");
+    auto garde = std::make_shared<OutilCompte>();
+    garde->Libelle = QStringLiteral("Persistant");
+    garde->Persistant = true;
+    fenetre.AjouterOutil(outil);
+    fenetre.AjouterOutil(outil);
+    fenetre.AjouterOutil(garde);
+    ASSERT_EQ(fenetre.MenuOutils().actions().size(), 2);
+    fenetre.MenuOutils().actions().first()->trigger();
+    EXPECT_EQ(outil->Appels, 1);
+    fenetre.show();
+    EXPECT_TRUE(fenetre.close());
+    ASSERT_EQ(fenetre.MenuOutils().actions().size(), 1);
+    EXPECT_EQ(fenetre.MenuOutils().actions().first()->text(), QStringLiteral("Persistant"));
+    fenetre.SupprimerOutil();
+    EXPECT_TRUE(fenetre.MenuOutils().actions().isEmpty());
+}
+
+// Printed: the synthesis, then the note with its codes answered (brackets of an answer dropped);
+// the text shown keeps its codes. Without a handler a code prints as typed.
+TEST(EditeurRTF, ImpressionDesCodesSansToucherAuTexte)
+{
+    TFormEditeurRTFEtendu fenetre;
+    fenetre.Editeur().setPlainText(QStringLiteral("Dossier [NOM_DOSSIER], solde [SOLDE]"));
+    std::unique_ptr<QTextDocument> brut = fenetre.DocumentImprime();
+    EXPECT_EQ(brut->toPlainText(), QStringLiteral("Dossier [NOM_DOSSIER], solde [SOLDE]"));
+
+    fenetre.SetNoteAuto(QByteArray("{\\rtf1\\ansi {\\b CYCLE F - Fournisseurs}\\par Point en suspens}"));
+    fenetre.SetAfficherNoteAuto(true);
+    fenetre.SurCodeCommentaire = [](QTextCursor&, int, const QString& Code) {
+        return Code == QLatin1String("NOM_DOSSIER") ? QStringLiteral("[DUPONT]") : QStringLiteral("#REF");
+    };
+    QTemporaryDir dossier;
+    const QString pdf = dossier.filePath(QStringLiteral("note.pdf"));
+    fenetre.ExporterPDF(pdf);
+    const QString texte = TextePDF(pdf);
+    EXPECT_TRUE(texte.contains(QStringLiteral("CYCLE F - Fournisseurs"))) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("Dossier DUPONT, solde #REF"))) << texte.toStdString();
+    EXPECT_LT(texte.indexOf(QStringLiteral("CYCLE F")), texte.indexOf(QStringLiteral("Dossier DUPONT")));
+    EXPECT_EQ(fenetre.Editeur().toPlainText(), QStringLiteral("Dossier [NOM_DOSSIER], solde [SOLDE]"));
+}
+
+// A selection becomes a bookmark named by its text in plain capitals; one name is used once.
+TEST(EditeurRTF, SignetDeLaSelection)
+{
+    TFormEditeurRTFEtendu fenetre;
+    fenetre.Editeur().setPlainText(QStringLiteral("Voir la conclusion générale"));
+    QTextCursor curseur = fenetre.Editeur().textCursor();
+    curseur.setPosition(8);
+    curseur.setPosition(27, QTextCursor::KeepAnchor);
+    fenetre.Editeur().setTextCursor(curseur);
+    fenetre.CreerSignetSelection();
+    EXPECT_EQ(SignetsDocument(fenetre.Editeur()), QStringList{QStringLiteral("CONCLUSION GENERALE")});
+    CreerSignet(fenetre.Editeur(), QStringLiteral("CONCLUSION GENERALE"), true);
+    EXPECT_EQ(fenetre.Editeur().toPlainText().count(QStringLiteral(" CONCLUSION GENERALE ")), 1);
+
+    TFormRTFAjoutSignet nom;
+    nom.Edit().setText(QString());
+    for (const char* touche : {"a", "b", " ", "c"})
+        nom.Edit().insert(QString::fromLatin1(touche));
+    EXPECT_EQ(nom.Signet(), QStringLiteral("AB_C"));
+}
+
+// Above 1,000,000 characters the close asks whether to leave without saving; a changed text is
+// proposed for saving in cycle-note mode.
+TEST(EditeurRTF, TailleEtEnregistrementALaFermeture)
+{
+    auto* scenario = new TInterfaceScenario;
+    TGardeInterfaceUtilisateur garde{std::unique_ptr<IInterfaceUtilisateur>(scenario)};
+    TFormEditeurRTFEtendu fenetre;
+    fenetre.SetModeUtilisation(TModeUtilisation::tmuSansFichier);
+    fenetre.SetExercices({QStringLiteral("N (01/01/2024 - 31/12/2024)"), QStringLiteral("N+1 (01/01/2025 - 31/12/2025)")}, 0);
+    int enregistrements = 0;
+    fenetre.SurEnregistrerNote = [&enregistrements](TFormEditeurRTFEtendu&) { ++enregistrements; };
+    fenetre.show();
+    // Lines of 100 characters: one paragraph of a million would take minutes to lay out.
+    QString longue;
+    for (qsizetype i = 0; i < TFormEditeurRTFEtendu::TailleMaximale / 100; ++i)
+        longue += QString(99, u'x') + u'\n';
+    fenetre.Editeur().setPlainText(longue);
+    scenario->Repondre(mrNo);
+    EXPECT_FALSE(fenetre.close());
+    EXPECT_FALSE(fenetre.TexteRTFCorrecte());
+    EXPECT_TRUE(scenario->Dialogues().last().Message.startsWith(QStringLiteral("Le texte saisi dépasse la taille maximale")));
+
+    fenetre.Editeur().setPlainText(QStringLiteral("Note revue"));
+    scenario->Repondre(mrYes);
+    EXPECT_TRUE(fenetre.close());
+    EXPECT_TRUE(fenetre.TexteRTFCorrecte());
+    EXPECT_EQ(scenario->Dialogues().last().Message, QStringLiteral("Voulez-vous enregistrer les modifications ?"));
+    EXPECT_EQ(enregistrements, 1);
+}
