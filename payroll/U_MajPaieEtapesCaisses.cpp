@@ -14,7 +14,6 @@
 #include "U_ZUBDataBase.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBQuery.h"
-#include "U_ZUBTable.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -202,9 +201,6 @@ public:
         auto base = ConnexionDossierEtape(DPaie, Param());
         if (!RequeteEtape(*base, QStringLiteral("SELECT ETA_CODE, BDX_CODE FROM BORDEREAUX WHERE ((BDX_NUM_AGR = \"H023\") OR (BDX_NUM_AGR = \"H025\"))"))->Eof())
             return;
-        QString cabinet;
-        ExtraireCodesCabinetDossier(Param(), cabinet, FDossier);
-        FDossier = cabinet + FDossier;
         ExecuterEtape(*base, QStringLiteral("UPDATE BORDEREAUX SET BDX_NUM_AGR = \"H023\" WHERE ((BDX_NUM_AGR = \"G023\") AND (TB_CODE <> \"#DADSU\"))"));
         SupprimerLignesHorsCommun(*base);
         Copier(*base, QStringLiteral("H023"), QStringLiteral("MORNAY_RT"), QStringLiteral("G023"), QStringLiteral("#MORNAY_RT"), QStringLiteral("MORNAY retraite"));
@@ -220,8 +216,6 @@ public:
     }
 
 private:
-    QString FDossier;
-
     static void SupprimerLignesHorsCommun(TZUBDataBase& Base)
     {
         const auto lignes = RequeteEtape(Base, QStringLiteral("SELECT * FROM LIGNE_CAISSE"));
@@ -238,7 +232,7 @@ private:
         for (const QString& suppression : suppressions) ExecuterEtape(Base, suppression);
     }
 
-    void Copier(TZUBDataBase& Base, const QString& AgrSource, const QString& Code, const QString& Agr, const QString& Type, const QString& Libelle)
+    static void Copier(TZUBDataBase& Base, const QString& AgrSource, const QString& Code, const QString& Agr, const QString& Type, const QString& Libelle)
     {
         const auto sources = RequeteEtape(Base, Format(QStringLiteral("SELECT BDX_CODE, ETA_CODE FROM BORDEREAUX WHERE ((BDX_NUM_AGR = %s) AND "
                                                                       "(TB_CODE <> \"#DADSU\")) GROUP BY BDX_CODE, ETA_CODE"),
@@ -252,18 +246,20 @@ private:
         }
     }
 
-    void CopierBordereau(TZUBDataBase& Base, const QString& Code, const QString& Agr, const QString& Type, const QString& Libelle,
-                         const QString& Source, const QString& Eta)
+    // A copy of the return (establishment, source) under the new code, unless one exists.
+    static void CopierBordereau(TZUBDataBase& Base, const QString& Code, const QString& Agr, const QString& Type, const QString& Libelle,
+                                const QString& Source, const QString& Eta)
     {
-        const auto table = ZUBBdd::CreerTable(Base, QStringLiteral("BORDEREAUX"), QStringLiteral("PrimaryKey"));
-        if (!table->FindKey({Variant(Eta), Variant(Source)})) return;
-        const TValeursEnregistrement valeurs = ValeursEnregistrement(*table);
-        if (table->FindKey({Variant(Eta), Variant(Code)})) {
+        const QString existe = QStringLiteral("SELECT BDX_CODE FROM BORDEREAUX WHERE (ETA_CODE = %1) AND (BDX_CODE = %2)");
+        if (ZUBBdd::CompterNbEnregRequete(Base, existe.arg(TexteEtape(Eta), TexteEtape(Source))) == 0) return;
+        if (ZUBBdd::CompterNbEnregRequete(Base, existe.arg(TexteEtape(Eta), TexteEtape(Code))) > 0) {
             ZUBLog::Signaler(Format(QStringLiteral("Le bordereau \"%s\" existe déjà pour l'etablissement \"%s\""), {Code, Eta}));
             return;
         }
-        AjouterCopie(*table, valeurs, {{QStringLiteral("BDX_CODE"), Variant(Code.trimmed())}, {QStringLiteral("BDX_NUM_AGR"), Variant(Agr.trimmed())},
-                                       {QStringLiteral("TB_CODE"), Variant(Type.trimmed())}, {QStringLiteral("BDX_LIB"), Variant(Libelle.trimmed())}});
+        CopierLignesEtape(Base, QStringLiteral("BORDEREAUX"), QStringLiteral("B"),
+                          QStringLiteral("(B.ETA_CODE = %1) AND (B.BDX_CODE = %2)").arg(TexteEtape(Eta), TexteEtape(Source)),
+                          {{QStringLiteral("BDX_CODE"), TexteEtape(Code.trimmed())}, {QStringLiteral("BDX_NUM_AGR"), TexteEtape(Agr.trimmed())},
+                           {QStringLiteral("TB_CODE"), TexteEtape(Type.trimmed())}, {QStringLiteral("BDX_LIB"), TexteEtape(Libelle.trimmed())}});
     }
 
     static void AjouterLignesCaisse(const QString& Type, const QString& Eta)

@@ -15,39 +15,36 @@
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBQuery.h"
-#include "U_ZUBTable.h"
 
 namespace {
 
 const QString DPaie = QStringLiteral("DB_MAJ_D_PAIE");
 
-// The rates in force at the end of 2011 get a January 2012 row, then the member's updates.
+// The rates in force at the end of 2011 (the latest row before 2012 of each code that meets the
+// member's condition and has no January 2012 row) get a January 2012 row.
 void ReporterJanvier2012(TZUBDataBase& Base, const QString& Table, const QString& Prefixe, const QString& Condition, const QString& Codes)
 {
-    const QString filtreCodes = Codes.isEmpty() ? QString() : Format(QStringLiteral(" AND (%s_CODE IN (%s))"), {Prefixe, Codes});
-    const auto lignes = RequeteEtape(Base, Format(QStringLiteral("SELECT * FROM %0:s V1 WHERE (%2:s) AND (DATESERIAL(%1:s_ANNEE, %1:s_MOIS, 1) IN "
-                                                                 "(SELECT MAX(DATESERIAL(%1:s_ANNEE, %1:s_MOIS, 1)) FROM %0:s V2 WHERE (V1.%1:s_CODE = V2.%1:s_CODE) "
-                                                                 "AND (%1:s_ANNEE < 2012))) AND (V1.%1:s_CODE NOT IN (SELECT %1:s_CODE FROM %0:s WHERE "
-                                                                 "(%1:s_ANNEE = 2012) AND (%1:s_MOIS = 1)))%3:s"),
-                                                  {Table, Prefixe, Condition, filtreCodes}));
-    QList<TValeursEnregistrement> copies;
-    for (lignes->First(); !lignes->Eof(); lignes->Next()) copies << ValeursEnregistrement(*lignes);
-    const auto table = ZUBBdd::CreerTable(Base, Table, QStringLiteral("PrimaryKey"));
-    for (const TValeursEnregistrement& copie : copies)
-        AjouterCopie(*table, copie, {{Prefixe + QStringLiteral("_ANNEE"), Variant(2012)}, {Prefixe + QStringLiteral("_MOIS"), Variant(1)}});
+    const QString filtreCodes = Codes.isEmpty() ? QString() : Format(QStringLiteral(" AND (V1.%s_CODE IN (%s))"), {Prefixe, Codes});
+    CopierLignesEtape(Base, Table, QStringLiteral("V1"),
+                      Format(QStringLiteral("(%2:s) AND (DATESERIAL(V1.%1:s_ANNEE, V1.%1:s_MOIS, 1) IN (SELECT MAX(DATESERIAL(V2.%1:s_ANNEE, V2.%1:s_MOIS, 1)) "
+                                            "FROM %0:s V2 WHERE (V1.%1:s_CODE = V2.%1:s_CODE) AND (V2.%1:s_ANNEE < 2012))) AND (V1.%1:s_CODE NOT IN "
+                                            "(SELECT V3.%1:s_CODE FROM %0:s V3 WHERE (V3.%1:s_ANNEE = 2012) AND (V3.%1:s_MOIS = 1)))%3:s"),
+                             {Table, Prefixe, Condition, filtreCodes}),
+                      {{Prefixe + QStringLiteral("_ANNEE"), QStringLiteral("2012")}, {Prefixe + QStringLiteral("_MOIS"), QStringLiteral("1")}});
 }
 
 const std::pair<const char*, const char*> TablesTaux[]{{"VARIABLE", "VAR"}, {"VAR_CAISSE", "VARC"}};
 
-// The TCPP flag of the commons' rates becomes the social-levy flag from 2012.
+// The TCPP flag of the commons' rates becomes the social-levy flag from 2012. The commons file is
+// opened as it stands: the dossier gate would look for a dossier named by the commons folder.
 class TMAJSupprTCPP_C_PAIE : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = ConnexionDossierEtape(QStringLiteral("DB_MAJ_D_PAIE"), Param());
+        const auto base = ConnexionFichierEtape(QStringLiteral("DB_MAJ_C_PAIE"), Param());
         for (const auto& [table, prefixe] : TablesTaux) {
             const QString t = QLatin1String(table), p = QLatin1String(prefixe);
-            ReporterJanvier2012(*base, t, p, p + QStringLiteral("_TCPP = TRUE"), QString());
+            ReporterJanvier2012(*base, t, p, QStringLiteral("V1.") + p + QStringLiteral("_TCPP = TRUE"), QString());
             ExecuterEtape(*base, Format(QStringLiteral("UPDATE %0:s SET %1:s_FORF_SOC = TRUE WHERE (%1:s_TCPP = TRUE) AND (%1:s_ANNEE >= 2012)"), {t, p}));
             ExecuterEtape(*base, Format(QStringLiteral("UPDATE %0:s SET %1:s_TCPP = FALSE WHERE (%1:s_TCPP = TRUE) AND (%1:s_ANNEE >= 2012)"), {t, p}));
         }
@@ -71,7 +68,7 @@ public:
         const QString liste = codes.join(u',');
         for (const auto& [table, prefixe] : TablesTaux) {
             const QString t = QLatin1String(table), p = QLatin1String(prefixe);
-            ReporterJanvier2012(*base, t, p, p + QStringLiteral("_CRDS = FALSE"), liste);
+            ReporterJanvier2012(*base, t, p, QStringLiteral("V1.") + p + QStringLiteral("_CRDS = FALSE"), liste);
             ExecuterEtape(*base, Format(QStringLiteral("UPDATE %0:s SET %1:s_CRDS = TRUE WHERE (%1:s_CRDS = FALSE) AND (%1:s_ANNEE >= 2012) AND (%1:s_CODE IN (%2:s))"),
                                         {t, p, liste}));
         }

@@ -102,8 +102,7 @@ public:
     void Executer() override
     {
         const auto base = ConnexionFichierEtape(DPaie, Param());
-        if (ZUBBdd::CreerTable(*base, QStringLiteral("SALARIE"), QStringLiteral("PrimaryKey"))->FindField(QStringLiteral("SAL_ID_DSN")))
-            return;
+        if (ColonneExisteEtape(*base, QStringLiteral("SALARIE"), QStringLiteral("SAL_ID_DSN"))) return;
         ExecuterTout(*base, {"UPDATE ACTIVITE SET ACT_TEF = \"01\" WHERE (ACT_TEF = \"02\")",
                              "UPDATE ACTIVITE SET ACT_TEF = \"03\" WHERE (ACT_TEF = \"01\")",
                              "UPDATE ACTIVITE SET ACT_TEF = \"99\" WHERE (ACT_TEF = \"00\")",

@@ -10,7 +10,6 @@
 #include "U_ZUBBddJet_Fichiers.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBQuery.h"
-#include "U_ZUBTable.h"
 #include "U_ZUBValSQL.h"
 
 #include <QFile>
@@ -39,6 +38,17 @@ QString FichierAnneePrecedente(const QString& Param)
     QString chemin = Param;
     chemin.replace(nom, precedent);
     return QFile::exists(ZUBBddJetFichiers::Local(chemin)) ? chemin : QString();
+}
+
+bool ColonneExisteEtape(TZUBDataBase& Base, const QString& Table, const QString& Colonne)
+{
+    // The engine refuses a statement that names a missing column: that refusal is the answer.
+    try {
+        RequeteEtape(Base, QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(Colonne, Table));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 QString TableParametreEtape(TZUBDataBase& Base)
@@ -103,20 +113,22 @@ std::unique_ptr<TZUBQuery> RequeteEtape(TZUBDataBase& Base, const QString& Reque
     return ZUBBdd::CreerRequete(Base, Requete, true);
 }
 
-TValeursEnregistrement ValeursEnregistrement(TMemDataSet& Donnees)
+void CopierLignesEtape(TZUBDataBase& Base, const QString& Table, const QString& Alias, const QString& Condition,
+                       const QList<std::pair<QString, QString>>& Changes)
 {
-    TValeursEnregistrement valeurs;
-    for (int i = 0; i < Donnees.FieldCount(); ++i) valeurs.append({Donnees.Fields(i).FieldName(), Donnees.Fields(i).Value()});
-    return valeurs;
-}
-
-void AjouterCopie(TZUBTable& Table, const TValeursEnregistrement& Valeurs, const TValeursEnregistrement& Changes)
-{
-    ZUBBdd::AjouterEnreg(Table);
-    for (const auto& liste : {Valeurs, Changes})
-        for (const auto& [champ, valeur] : liste)
-            if (TField* cible = Table.FindField(champ)) cible->SetAsVariant(valeur);
-    ZUBBdd::ValiderEnreg(Table);
+    const auto lignes = RequeteEtape(Base, QStringLiteral("SELECT * FROM %1 %2 WHERE %3").arg(Table, Alias, Condition));
+    if (lignes->Eof()) return;
+    QStringList colonnes, valeurs;
+    for (int i = 0; i < lignes->FieldCount(); ++i) {
+        const QString colonne = lignes->Fields(i).FieldName();
+        QString valeur = Alias + u'.' + colonne;
+        for (const auto& change : Changes)
+            if (change.first.compare(colonne, Qt::CaseInsensitive) == 0) valeur = change.second;
+        colonnes << colonne;
+        valeurs << valeur;
+    }
+    ExecuterEtape(Base, QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 %4 WHERE %5")
+                            .arg(Table, colonnes.join(QStringLiteral(", ")), valeurs.join(QStringLiteral(", ")), Alias, Condition));
 }
 
 TFileRecalcul::TFileRecalcul()

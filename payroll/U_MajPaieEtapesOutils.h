@@ -13,11 +13,8 @@
 #include <memory>
 #include <utility>
 
-class TMemDataSet;
 class TZUBDataBase;
 class TZUBQuery;
-class TZUBTable;
-class Variant;
 
 // Fichier opened under Alias without version check nor dossier checks (the payroll commons, or a
 // dossier base read as it stands); the opening's own error when it cannot be.
@@ -25,6 +22,10 @@ std::unique_ptr<TZUBDataBase> ConnexionFichierEtape(const QString& Alias, const 
 // The same path with the year of its file name lowered by one (D_PAIE2020.MDB: D_PAIE2019.MDB);
 // empty when that file does not exist.
 QString FichierAnneePrecedente(const QString& Param);
+
+// Whether the table of the opened file has that column. A table's fields otherwise come from the
+// structure file, which describes the current version, not the file being upgraded.
+bool ColonneExisteEtape(TZUBDataBase& Base, const QString& Table, const QString& Colonne);
 
 // The name of the payroll parameter table of the base and its shifted-pay flag.
 QString TableParametreEtape(TZUBDataBase& Base);
@@ -48,11 +49,10 @@ QString BooleenEtape(bool Valeur);
 void ExecuterEtape(TZUBDataBase& Base, const QString& Requete);
 std::unique_ptr<TZUBQuery> RequeteEtape(TZUBDataBase& Base, const QString& Requete);
 
-// The values of the current record, field by field; a record appended to Table with such values
-// (the fields Table has), then Changes written over them, and posted.
-using TValeursEnregistrement = QList<std::pair<QString, Variant>>;
-TValeursEnregistrement ValeursEnregistrement(TMemDataSet& Donnees);
-void AjouterCopie(TZUBTable& Table, const TValeursEnregistrement& Valeurs, const TValeursEnregistrement& Changes);
+// Copies of the rows of Table that Condition selects (the table named Alias in it), appended to
+// Table: every column of the file copied, except those Changes give an SQL expression for.
+void CopierLignesEtape(TZUBDataBase& Base, const QString& Table, const QString& Alias, const QString& Condition,
+                       const QList<std::pair<QString, QString>>& Changes);
 
 // The recalculation queue of the temporary database "DB_TEMP": made when absent, added to
 // otherwise, so that the payslips of every queuing step of a run are kept. Each row of Bulletins
