@@ -171,6 +171,6 @@ QString TFileRecalcul::Directives(const QStringList& Lignes)
 
 QString TFileRecalcul::Directive(int Element, int Rubrique)
 {
-    const QString element = QStringLiteral("B%1[%2]").arg(Element).arg(Rubrique);
+    const QString element = QStringLiteral("B%1[%2]").arg(QString::number(Element), QString::number(Rubrique));
     return element + QStringLiteral(":= ") + element;
 }
