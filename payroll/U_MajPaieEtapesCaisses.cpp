@@ -119,7 +119,8 @@ public:
     }
 
 private:
-    // The selections of a declaration filled from the rows not excluded from declarations.
+    // The selections of a declaration filled from the rows not excluded from declarations. Every
+    // code is written as a quoted literal: establishment codes are texts.
     static void InsererGenDads(TZUBDataBase& Base, int Code)
     {
         for (const auto& [table, prefixe] : {std::pair{"ACTIVITE", "ACT"}, std::pair{"ETABLISSEMENT", "ETA"}, std::pair{"HONORAIRE", "HN"}}) {
@@ -127,7 +128,7 @@ private:
             for (const QString& valeur : LireColonnePaie(Base.DatabaseName(), Format(QStringLiteral("SELECT %s_CODE FROM %s WHERE %s_DADSU_EXCLURE = FALSE"), {p, t, p}),
                                                          p + QStringLiteral("_CODE")))
                 ExecuterEtape(Base, Format(QStringLiteral("INSERT INTO DADS_GEN_%s (DADS_CODE, %s_CODE) VALUES (%d, %s)"),
-                                           {t, p, Code, t == QLatin1String("ETABLISSEMENT") ? valeur : TexteEtape(valeur)}));
+                                           {t, p, Code, TexteEtape(valeur)}));
         }
     }
 };

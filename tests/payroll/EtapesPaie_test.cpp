@@ -265,7 +265,8 @@ const QStringList RequetesCommuns{
     QStringLiteral("SELECT LGR_CODE, LGR_VAL_E1, LGR_VAL_E2 FROM LIGNE_GRILLE ORDER BY LGR_CODE"),
     QStringLiteral("SELECT GRI_CODE, GRI_TYPE_SORTIE FROM GRILLE"),
     QStringLiteral("SELECT RUB_CODE, RUB_FORMULE FROM RUBRIQUE WHERE RUB_CODE = 100"),
-    QStringLiteral("SELECT PP_CODE, RUB_CODE FROM LIGNE_PLAN_PAIE")};
+    QStringLiteral("SELECT PP_CODE, RUB_CODE FROM LIGNE_PLAN_PAIE"),
+    QStringLiteral("SELECT RUB_CODE, POD_SAL_DEB, POD_SAL_CRE, POD_CHG_DEB, POD_CHG_CRE FROM PARAM_OD_DUCS")};
 
 QStringList Dump(TCabinetPaie& T, const QString& Fichier, const QString& Structure, const QStringList& Requetes)
 {
