@@ -19,6 +19,7 @@
 #include "U_ZUBDataBase.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
+#include "U_ZUBValSQL.h"
 
 #include <QSet>
 
@@ -107,12 +108,18 @@ private:
             int premiere, derniere;
             Periodes(DateOuZero(activites->FieldByName(QStringLiteral("ACT_DATE_ENT"))), DateOuZero(activites->FieldByName(QStringLiteral("ACT_DATE_SOR"))),
                      premiere, derniere);
-            const double horaire = activites->FieldByName(QStringLiteral("ACT_HRES_HOR")).AsFloat();
-            const double mensuel = activites->FieldByName(QStringLiteral("ACT_HRES_MENS")).AsFloat();
+            const double horaire = Heures(activites->FieldByName(QStringLiteral("ACT_HRES_HOR")));
+            const double mensuel = Heures(activites->FieldByName(QStringLiteral("ACT_HRES_MENS")));
             for (int p = premiere; p > 0 && p <= derniere; ++p)
                 InsererVariable33(QString(), activites->FieldByName(QStringLiteral("ACT_CODE")).AsInteger(), p,
                                   ZUBValSQLReel(horaire == 0 ? mensuel : 0), ZUBValSQLReel(horaire), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"));
         }
+    }
+
+    // The hours are kept as texts ("151.67", or "151,67" as typed): a text that is no number is 0.
+    static double Heures(TField& Champ)
+    {
+        return Champ.IsNull() ? 0 : Champ.AsString().trimmed().replace(u',', u'.').toDouble();
     }
 
     static QString ZUBValSQLReel(double Valeur)
@@ -198,17 +205,22 @@ public:
     {
         const auto base = ConnexionFichierEtape(CPaieMaj, Param());
         if (ZUBBdd::CompterNbEnregRequete(*base, QStringLiteral("SELECT GRI_TYPE_SORTIE FROM GRILLE WHERE GRI_TYPE_SORTIE = 255")) > 0) return;
-        const auto lignes = RequeteEtape(*base, QStringLiteral("SELECT LGR_CODE, LGR_VAL_E1, LGR_VAL_E2, GRI_REF_VAL_E1, GRI_REF_VAL_E2 FROM LIGNE_GRILLE "
-                                                               "INNER JOIN GRILLE ON (LIGNE_GRILLE.GRI_CODE = GRILLE.GRI_CODE)"));
+        // A grid line is known by its grid and its date, the key of the table.
+        const auto lignes = RequeteEtape(*base, QStringLiteral("SELECT LIGNE_GRILLE.GRI_CODE, LGR_DATE, LGR_VAL_E1, LGR_VAL_E2, GRI_REF_VAL_E1, GRI_REF_VAL_E2 "
+                                                               "FROM LIGNE_GRILLE INNER JOIN GRILLE ON (LIGNE_GRILLE.GRI_CODE = GRILLE.GRI_CODE)"));
         QStringList requetes;
         for (lignes->First(); !lignes->Eof(); lignes->Next())
             for (int k = 1; k <= 2; ++k) {
                 const QString mesure = lignes->FieldByName(QStringLiteral("GRI_REF_VAL_E%1").arg(k)).AsString();
                 if (mesure != QLatin1String("MOISANCIEN") && mesure != QLatin1String("AGE")) continue;
+                const QString texte = lignes->FieldByName(QStringLiteral("LGR_VAL_E%1").arg(k)).AsString().trimmed();
                 Currency borne;
-                if (!TryStrToCurr(lignes->FieldByName(QStringLiteral("LGR_VAL_E%1").arg(k)).AsString().trimmed(), borne, ReglagesSQLEtape()) || borne == 0) continue;
-                requetes << Format(QStringLiteral("UPDATE LIGNE_GRILLE SET LGR_VAL_E%d = %s WHERE (LGR_CODE = %d)"),
-                                   {k, TexteEtape(MontantEtape(borne - 1)), lignes->FieldByName(QStringLiteral("LGR_CODE")).AsInteger()});
+                if (!TryStrToCurr(texte, borne, ReglagesSQLEtape()) || borne == 0) continue;
+                const TDateTime date = lignes->FieldByName(QStringLiteral("LGR_DATE")).AsDateTime();
+                requetes << Format(QStringLiteral("UPDATE LIGNE_GRILLE SET LGR_VAL_E%0:d = %1:s WHERE (GRI_CODE = %2:s) AND (LGR_DATE = %3:s) AND (LGR_VAL_E%0:d = %4:s)"),
+                                   {k, TexteEtape(MontantEtape(borne - 1)), TexteEtape(lignes->FieldByName(QStringLiteral("GRI_CODE")).AsString()),
+                                    date == static_cast<double>(static_cast<long long>(date)) ? ZUBValSQLJet::LaDate(date) : ZUBValSQLJet::DateHeure(date),
+                                    TexteEtape(texte)});
             }
         for (const QString& requete : requetes) ExecuterEtape(*base, requete);
         ExecuterEtape(*base, QStringLiteral("UPDATE GRILLE SET GRI_TYPE_SORTIE = 255"));

@@ -87,9 +87,9 @@ public:
             return;
         ExecuterEtape(*base, QStringLiteral("UPDATE ETABLISSEMENT SET ETA_ASS_TAXE_FORMA_PRO = FALSE, ETA_ASS_TAXE_APPRENTISSAGE = FALSE, ETA_ASS_TAXE_CONSTRUCTION = FALSE, "
                                             "ETA_ASS_TAXE_CPF_CDD = FALSE, ETA_ASS_TAXE_SUPP_APPRENTISSAGE = FALSE"));
-        const auto taxes = RequeteEtape(*base, QStringLiteral("SELECT RUB_CODE, ETA_CODE AS ETAB_CODE FROM ((LIGNE_BULLETIN INNER JOIN BULLETIN ON BULLETIN.BUL_CODE = "
+        const auto taxes = RequeteEtape(*base, QStringLiteral("SELECT RUB_CODE, ACTIVITE.ETA_CODE AS ETAB_CODE FROM ((LIGNE_BULLETIN INNER JOIN BULLETIN ON BULLETIN.BUL_CODE = "
                                                               "LIGNE_BULLETIN.BUL_CODE) INNER JOIN ACTIVITE ON ACTIVITE.ACT_CODE = BULLETIN.ACT_CODE) WHERE RUB_CODE IN "
-                                                              "(4920, 4921, 4922, 4945) GROUP BY RUB_CODE, ETA_CODE ORDER BY ETA_CODE"));
+                                                              "(4920, 4921, 4922, 4945) GROUP BY RUB_CODE, ACTIVITE.ETA_CODE ORDER BY ACTIVITE.ETA_CODE"));
         QStringList requetes;
         for (taxes->First(); !taxes->Eof(); taxes->Next()) {
             const int rubrique = taxes->FieldByName(QStringLiteral("RUB_CODE")).AsInteger();

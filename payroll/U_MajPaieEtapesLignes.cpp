@@ -222,9 +222,9 @@ public:
         const auto variables = RequeteEtape(*base, Format(QStringLiteral("SELECT ETA_CODE, VAR_PERIODE FROM VARIABLE WHERE (VAR_CODE = 2988) AND (ETA_CODE IN (%s))"), {liste}));
         for (variables->First(); !variables->Eof(); variables->Next()) presentes.insert(variables->Fields(0).AsString() + u'\t' + variables->Fields(1).AsString());
         const auto sommes = RequeteEtape(*base, Format(QStringLiteral("SELECT SUM(LB_MT_1) AS JANVIER, SUM(LB_MT_2) AS FEVRIER, SUM(LB_MT_4) AS MARS, SUM(LB_MT_5) AS AVRIL, "
-                                                                      "ETA_CODE, BUL_PERIODE FROM (LIGNE_BULLETIN INNER JOIN BULLETIN ON LIGNE_BULLETIN.BUL_CODE = "
+                                                                      "ACTIVITE.ETA_CODE, BUL_PERIODE FROM (LIGNE_BULLETIN INNER JOIN BULLETIN ON LIGNE_BULLETIN.BUL_CODE = "
                                                                       "BULLETIN.BUL_CODE) INNER JOIN ACTIVITE ON BULLETIN.ACT_CODE = ACTIVITE.ACT_CODE WHERE (RUB_CODE = 7088) "
-                                                                      "AND (ETA_CODE IN (%s)) GROUP BY ETA_CODE, BUL_PERIODE"),
+                                                                      "AND (ACTIVITE.ETA_CODE IN (%s)) GROUP BY ACTIVITE.ETA_CODE, BUL_PERIODE"),
                                                        {liste}));
         QStringList requetes;
         QString precedent;

@@ -20,9 +20,9 @@ namespace {
 
 const QString DPaie = QStringLiteral("DB_MAJ_D_PAIE");
 
-const QString H1 = QStringLiteral("SELECT B.ACT_CODE, ETA_CODE, BUL_CODE, BUL_PERIODE, BUL_DEB, BUL_FIN, BUL_DATE_REGL FROM (ACTIVITE A INNER JOIN BULLETIN B "
+const QString H1 = QStringLiteral("SELECT B.ACT_CODE, A.ETA_CODE, BUL_CODE, BUL_PERIODE, BUL_DEB, BUL_FIN, BUL_DATE_REGL FROM (ACTIVITE A INNER JOIN BULLETIN B "
                                   "ON A.ACT_CODE = B.ACT_CODE) ");
-const QString H2 = QStringLiteral("SELECT B.ACT_CODE, ETA_CODE, B.BUL_CODE, BUL_PERIODE, BUL_DEB, BUL_FIN, BUL_DATE_REGL FROM ((ACTIVITE A INNER JOIN BULLETIN B "
+const QString H2 = QStringLiteral("SELECT B.ACT_CODE, A.ETA_CODE, B.BUL_CODE, BUL_PERIODE, BUL_DEB, BUL_FIN, BUL_DATE_REGL FROM ((ACTIVITE A INNER JOIN BULLETIN B "
                                   "ON A.ACT_CODE = B.ACT_CODE) INNER JOIN LIGNE_BULLETIN L ON B.BUL_CODE = L.BUL_CODE) ");
 const QString Q3 = H1 + QStringLiteral("WHERE ((BUL_PERIODE = 10) OR (BUL_PERIODE = 11)) AND (BUL_CODE IN (SELECT DISTINCT(BUL_CODE) FROM LIGNE_BULLETIN WHERE "
                                        "((RUB_CODE = 2561) OR (RUB_CODE = 2571))))");
@@ -94,7 +94,7 @@ private:
                                         "LEFT JOIN FICHE_PARAM_RUBRIQUE FPR ON FPR.FPR_RUB_CODE = LB.RUB_CODE) LEFT JOIN FICHE_PARAM_EVO FPE ON FPE.FPR_ID = FPR.FPR_ID) "
                                         "WHERE LB.RUB_CODE IN (SELECT FPR_RUB_CODE FROM FICHE_PARAM_RUBRIQUE) AND (FPE_DATE_DEBUT <= DATESERIAL(2020, BUL_PERIODE, 1)) AND "
                                         "((FPE_DATE_FIN >= DATESERIAL(2020, BUL_PERIODE, 1) OR (FPE_DATE_FIN = 0) OR (FPE_DATE_FIN IS NULL))) AND (BUL_PERIODE < %d) AND "
-                                        "(ETA_CODE = %s) ORDER BY A.ACT_CODE, BUL_PERIODE ASC"),
+                                        "(A.ETA_CODE = %s) ORDER BY A.ACT_CODE, BUL_PERIODE ASC"),
                          {Mois, TexteEtape(Eta)}));
         for (lignes->First(); !lignes->Eof(); lignes->Next()) {
             const auto champ = [&lignes](const char* Nom) -> TField& { return lignes->FieldByName(QLatin1String(Nom)); };
@@ -150,9 +150,9 @@ public:
         if (MillesimeEtape(Param()) != 2020) return;
         const auto base = ConnexionDossierEtape(DPaie, Param());
         QSet<QString> aZero;
-        const auto sommes = RequeteEtape(*base, QStringLiteral("SELECT SUM(LB_MT_7) AS MTT, RUB_CODE, ETA_CODE FROM (LIGNE_BULLETIN INNER JOIN BULLETIN ON "
+        const auto sommes = RequeteEtape(*base, QStringLiteral("SELECT SUM(LB_MT_7) AS MTT, RUB_CODE, ACTIVITE.ETA_CODE FROM (LIGNE_BULLETIN INNER JOIN BULLETIN ON "
                                                                "LIGNE_BULLETIN.BUL_CODE = BULLETIN.BUL_CODE) INNER JOIN ACTIVITE ON BULLETIN.ACT_CODE = ACTIVITE.ACT_CODE "
-                                                               "WHERE (RUB_CODE IN (7099, 7098, 7089)) AND (LB_MT_10 <> 1) GROUP BY RUB_CODE, ETA_CODE HAVING (SUM(LB_MT_7) = 0)"));
+                                                               "WHERE (RUB_CODE IN (7099, 7098, 7089)) AND (LB_MT_10 <> 1) GROUP BY RUB_CODE, ACTIVITE.ETA_CODE HAVING (SUM(LB_MT_7) = 0)"));
         for (sommes->First(); !sommes->Eof(); sommes->Next())
             aZero.insert(sommes->FieldByName(QStringLiteral("ETA_CODE")).AsString() + u'\t' + sommes->FieldByName(QStringLiteral("RUB_CODE")).AsString());
         const auto etabs = RequeteEtape(*base, QStringLiteral("SELECT ETA_CODE, ETA_PER_EXO_COVID_19, ETA_EXO_COVID_19_JUIN_SEPT, ETA_EXO_COVID_19_OCT_DEC FROM ETABLISSEMENT"));
@@ -186,9 +186,9 @@ private:
 
     static void Mettre(TZUBDataBase& Base, const QString& Eta, const QString& Periodes)
     {
-        const QString requete = QStringLiteral("SELECT B.ACT_CODE, ETA_CODE, B.BUL_CODE, BUL_PERIODE, BUL_DEB, BUL_FIN, BUL_DATE_REGL, PP_CODE, ACT_STATUT_PROF FROM "
+        const QString requete = QStringLiteral("SELECT B.ACT_CODE, A.ETA_CODE, B.BUL_CODE, BUL_PERIODE, BUL_DEB, BUL_FIN, BUL_DATE_REGL, PP_CODE, ACT_STATUT_PROF FROM "
                                                "ACTIVITE A INNER JOIN BULLETIN B ON A.ACT_CODE = B.ACT_CODE WHERE (BUL_PERIODE IN (%1)) AND PP_CODE NOT IN (\"AUD1\", \"D1\", "
-                                               "\"D2\", \"DB\", \"DQ\", \"DR\", \"MSAD\", \"MSADQ\", \"PI\", \"GRMS\", \"V3D\") AND (ETA_CODE = %2)");
+                                               "\"D2\", \"DB\", \"DQ\", \"DR\", \"MSAD\", \"MSADQ\", \"PI\", \"GRMS\", \"V3D\") AND (A.ETA_CODE = %2)");
         const auto bulletins = RequeteEtape(Base, requete.arg(Periodes, TexteEtape(Eta)));
         if (bulletins->Eof()) return;
         TFileRecalcul file;
@@ -265,7 +265,7 @@ void EnregistrerEtapesPaieRecalcul()
     Enregistrer("TMajReguleOC", {2021, true, false, H2 + QStringLiteral("WHERE (BUL_PERIODE IN (1, 2)) AND (RUB_CODE = 1829) AND (LB_MT_3 <> 0)"), DirectivesReguleOC});
     EnregistrerEtape<TMajEditionExoCovidEff2020>(QStringLiteral("TMajEditionExoCovidEff2020"));
     Enregistrer("TMajFillonRemInfSmic", {2022, false, false,
-                                         QStringLiteral("SELECT B.ACT_CODE, ETA_CODE, B.BUL_CODE, BUL_PERIODE, BUL_DEB, BUL_FIN, BUL_DATE_REGL FROM (ACTIVITE A INNER JOIN "
+                                         QStringLiteral("SELECT B.ACT_CODE, A.ETA_CODE, B.BUL_CODE, BUL_PERIODE, BUL_DEB, BUL_FIN, BUL_DATE_REGL FROM (ACTIVITE A INNER JOIN "
                                                         "BULLETIN B ON A.ACT_CODE = B.ACT_CODE) INNER JOIN LIGNE_BULLETIN ON B.BUL_CODE = LIGNE_BULLETIN.BUL_CODE WHERE "
                                                         "(RUB_CODE = 110) AND (BUL_PERIODE <> 0)"),
                                          fixes({{6, 7561}})});

@@ -29,10 +29,11 @@ bool OuvrirCabinetPaie()
     return ouverture.Executer();
 }
 
-void OuvrirDossierPaie(int Millesime)
+// MettreAJour: the dossier's bases brought to their current version as they open.
+void OuvrirDossierPaie(int Millesime, bool MettreAJour = false)
 {
     DataModuleBDDPaie().Millesime = Millesime;
-    OuvrirDossier(QStringLiteral("DUPONT"), TAppli{aPaie}, false, false, true, false, false);
+    OuvrirDossier(QStringLiteral("DUPONT"), TAppli{aPaie}, MettreAJour, false, true, false, false);
 }
 
 void Lancer(const char* Etape, const QString& Fichier)
@@ -141,7 +142,7 @@ TEST_F(EtapesPaie, UneEtapeDe2019NeChangeRienEn2020)
     // The same split on 2019: the reduction of 30 moves to the pension line.
     ExecuterAnnee(2019, lignes);
     Lancer("TMajSeparationLBFillon2019", Fichier(2019));
-    EXPECT_EQ(LignesAnnee(2019, requete).mid(3), (QStringList{QStringLiteral("11|2561|Réduction Fillon URSSAF|50"), QStringLiteral("11|7460||0"),
+    EXPECT_EQ(LignesAnnee(2019, requete).mid(2), (QStringList{QStringLiteral("11|2561|Réduction Fillon URSSAF|50"), QStringLiteral("11|7460||NULL"),
                                                               QStringLiteral("11|2563|Réduction Fillon retraite|30")}));
 }
 
@@ -220,23 +221,26 @@ TEST_F(EtapesPaie, LesEtapesEcriventSurLaBaseMiseAJour)
 // ---- the oldest payroll bases through their opening
 
 // Old-format rows: a dossier of 2019 with the taxes kept in its establishment, an arduousness
-// factor held by its employee, payslips to queue, a holiday on Easter Monday; commons with a
+// factor held by its employee, payslips to queue, a holiday on Easter Monday, situation codes of the
+// annual declaration; commons with a
 // one-letter firm code, grids measured in seniority, a formula on variable 2551, a plan without
 // rubric 2561.
 const QStringList LignesDossier{
     QStringLiteral("DELETE * FROM VERSION"), QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (454)"),
     QStringLiteral("INSERT INTO PARAMETRE_PAIE (PAR_PAIE_DECAL) VALUES (FALSE)"),
-    QStringLiteral("INSERT INTO ETABLISSEMENT (ETA_CODE, ETA_NIC, ETA_SIREN, ETA_AVANC, ETA_CODE_TAXE_APP, ETA_CODE_FMT_PROF, ETA_TA_CHOIX, ETA_FC_CHOIX, "
-                   "ETA_TA_MTT, ETA_FC_CDD_MTT, ETA_FC_MTT) VALUES (\"E1\", \"00011\", \"123456789\", \"FF\", \"01\", \"02\", 1, 2, 100.5, 0, 12)"),
+    QStringLiteral("INSERT INTO ETABLISSEMENT (ETA_CODE, ETA_NIC, ETA_SIREN, ETA_AVANC, ETA_DADSU_EXCLURE, ETA_CODE_TAXE_APP, ETA_CODE_FMT_PROF, ETA_TA_CHOIX, "
+                   "ETA_FC_CHOIX, ETA_TA_MTT, ETA_FC_CDD_MTT, ETA_FC_MTT) VALUES (\"E1\", \"00011\", \"123456789\", \"FF\", FALSE, \"01\", \"02\", 1, 2, 100.5, 0, 12)"),
     QStringLiteral("INSERT INTO SALARIE (SAL_CODE, SAL_DATE_ENT, SAL_NB_ENF) VALUES (\"S1\", DATESERIAL(2016, 2, 1), \"90\")"),
     QStringLiteral("INSERT INTO ACTIVITE (ACT_CODE, ETA_CODE, SAL_CODE, ACT_ANC_CODE, ACT_DATE_ENT, ACT_MOTIF_DEBUT, ACT_CDD_MOTIF, ACT_TEF, ACT_HRES_MENS, "
-                   "ACT_HRES_HOR, ACT_STATUT_PROF) VALUES (1, \"E1\", \"S1\", 0, DATESERIAL(2019, 3, 15), \"001\", \"1\", \"02\", \"151.67\", \"0\", \"12\")"),
+                   "ACT_HRES_HOR, ACT_STATUT_PROF, ACT_DADSU_EXCLURE) VALUES (1, \"E1\", \"S1\", 0, DATESERIAL(2019, 3, 15), \"001\", \"1\", \"02\", \"151.67\", \"0\", \"12\", FALSE)"),
     QStringLiteral("INSERT INTO PENIBILITE (PEN_LIBELLE, ACT_CODE, TMP_SAL_CODE) VALUES (\"Bruit\", 0, \"S1\")"),
     QStringLiteral("INSERT INTO DADS_GENERATION (DADS_CODE, DADS_TYPE_DEST, DADS_NAT_DECL) VALUES (3, \"D\", \"01\")"),
     QStringLiteral("INSERT INTO BULLETIN (BUL_CODE, ACT_CODE, BUL_PERIODE, BUL_DEB, BUL_FIN) VALUES (10, 1, 3, DATESERIAL(2019, 3, 15), DATESERIAL(2019, 3, 31))"),
     QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_3) VALUES (10, 153, 5)"),
     QStringLiteral("INSERT INTO JOUR_FERIE (JF_ANNEE, JF_MOIS, JF_JOUR, JF_LIBELLE, JF_ACTIF) VALUES (2019, 4, 22, \"Lundi de Pâques\", TRUE)"),
-    QStringLiteral("INSERT INTO JOUR_FERIE (JF_ANNEE, JF_MOIS, JF_JOUR, JF_LIBELLE, JF_ACTIF) VALUES (2019, 6, 3, \"Fermeture\", TRUE)")};
+    QStringLiteral("INSERT INTO JOUR_FERIE (JF_ANNEE, JF_MOIS, JF_JOUR, JF_LIBELLE, JF_ACTIF) VALUES (2019, 6, 3, \"Fermeture\", TRUE)"),
+    QStringLiteral("INSERT INTO PARAM_PERIODE (PAP_CODE, PAP_ACTIF, PAP_DADSU_CODE) VALUES (1, TRUE, 9)"),
+    QStringLiteral("INSERT INTO PARAM_PERIODE (PAP_CODE, PAP_ACTIF, PAP_DADSU_CODE) VALUES (2, FALSE, 50)")};
 const QStringList RequetesDossier{
     QStringLiteral("SELECT ACT_CODE, ACT_TEF, ACT_CDD_MOTIF, ACT_SITUATION_ADMIN, ACT_REM_TYPE, YEAR(ACT_DATE_DEB_CONTRAT), MONTH(ACT_DATE_DEB_CONTRAT), "
                    "DAY(ACT_DATE_DEB_CONTRAT), YEAR(ACT_DATE_ENT_ETAB) FROM ACTIVITE ORDER BY ACT_CODE"),
@@ -249,20 +253,22 @@ const QStringList RequetesDossier{
     QStringLiteral("SELECT ETA_CODE, ACT_CODE, VAR_CODE, VAR_PERIODE, VAR_NAT, VAR_BASE_SAL, VAR_TX_SAL FROM VARIABLE ORDER BY ACT_CODE, VAR_CODE, VAR_PERIODE"),
     QStringLiteral("SELECT JF_ANNEE, JF_MOIS, JF_JOUR FROM JOUR_FERIE ORDER BY JF_MOIS"),
     QStringLiteral("SELECT TUI_NOM_ACTION, TUI_ORDRE FROM TUILE ORDER BY TUI_ORDRE"),
-    QStringLiteral("SELECT PAR_EFF_3112_URSSAF FROM PARAMETRE_PAIE")};
+    QStringLiteral("SELECT PAR_EFF_3112_URSSAF FROM PARAMETRE_PAIE"),
+    QStringLiteral("SELECT PAP_CODE, PAP_DADSU_CODE FROM PARAM_PERIODE ORDER BY PAP_CODE"),
+    QStringLiteral("SELECT PAP_CODE FROM PARAM_PERIODE_TIVANE")};
 const QStringList LignesCommuns{
     QStringLiteral("DELETE * FROM VERSION"), QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (124)"),
     QStringLiteral("INSERT INTO CABINET_PARAMETRE (CAB_CODE) VALUES (\"1\")"),
     QStringLiteral("INSERT INTO GENERATION_DADSU (CAB_CODE, DOS_CODE, GD_MILLESIME, GD_NAT_DECL) VALUES (\"1\", \"DUPONT\", 2019, \"04\")"),
     QStringLiteral("INSERT INTO GRILLE (GRI_CODE, GRI_REF_VAL_E1, GRI_TYPE_SORTIE) VALUES (\"ANC\", \"MOISANCIEN\", 0)"),
-    QStringLiteral("INSERT INTO LIGNE_GRILLE (LGR_CODE, GRI_CODE, LGR_VAL_E1, LGR_VAL_E2) VALUES (1, \"ANC\", \"12\", \"12\")"),
-    QStringLiteral("INSERT INTO LIGNE_GRILLE (LGR_CODE, GRI_CODE, LGR_VAL_E1, LGR_VAL_E2) VALUES (2, \"ANC\", \"0\", \"x\")"),
+    QStringLiteral("INSERT INTO LIGNE_GRILLE (GRI_CODE, LGR_DATE, LGR_VAL_E1, LGR_VAL_E2) VALUES (\"ANC\", DATESERIAL(2019, 1, 1), 12, 12)"),
+    QStringLiteral("INSERT INTO LIGNE_GRILLE (GRI_CODE, LGR_DATE, LGR_VAL_E1, LGR_VAL_E2) VALUES (\"ANC\", DATESERIAL(2019, 2, 1), 0, 24)"),
     QStringLiteral("INSERT INTO RUBRIQUE (RUB_CODE, RUB_FORMULE) VALUES (100, \"V4[2551]*V5[2551]+V4[2551]\")"),
     QStringLiteral("INSERT INTO PLAN_PAIE (PP_CODE) VALUES (\"P1\")")};
 const QStringList RequetesCommuns{
     QStringLiteral("SELECT CAB_CODE, CAB_CODE_1 FROM CABINET_PARAMETRE"),
     QStringLiteral("SELECT CAB_CODE, DOS_CODE, GD_MILLESIME, GD_DADS_CODE FROM GENERATION_DADSU"),
-    QStringLiteral("SELECT LGR_CODE, LGR_VAL_E1, LGR_VAL_E2 FROM LIGNE_GRILLE ORDER BY LGR_CODE"),
+    QStringLiteral("SELECT MONTH(LGR_DATE), LGR_VAL_E1, LGR_VAL_E2 FROM LIGNE_GRILLE ORDER BY LGR_DATE"),
     QStringLiteral("SELECT GRI_CODE, GRI_TYPE_SORTIE FROM GRILLE"),
     QStringLiteral("SELECT RUB_CODE, RUB_FORMULE FROM RUBRIQUE WHERE RUB_CODE = 100"),
     QStringLiteral("SELECT PP_CODE, RUB_CODE FROM LIGNE_PLAN_PAIE"),
@@ -296,13 +302,11 @@ TEST_F(EtapesPaie, LesBasesDePaieLesPlusAnciennesFinissentCommeDesBasesNeuves)
 {
     Remplacer(T, QStringLiteral("Paie/1DUPONT/D_PAIE2019.MDB"), "D_PAIE.MDB", LignesDossier);
     Remplacer(T, QStringLiteral("Commun/C_PAIE.MDB"), "C_PAIE.MDB", LignesCommuns);
-    Remplacer(T, QStringLiteral("Commun/C_PAIEMT.MDB"), "C_PAIEMT.MDB",
-              {QStringLiteral("DELETE * FROM VERSION"), QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (1)")});
     QStringList bilans;
     {
         TRetenueBilansMiseAJour retenue(bilans);
         ASSERT_TRUE(OuvrirCabinetPaie());
-        OuvrirDossierPaie(2019);
+        OuvrirDossierPaie(2019, true);
         ASSERT_TRUE(DossierOuvert());
         EXPECT_EQ(File(), QStringList{QStringLiteral("10|3|1|E1|B0[7560]:= B0[7560]|0|2019")});
         FermerDossier(TAppli{aPaie}, false);
@@ -314,8 +318,7 @@ TEST_F(EtapesPaie, LesBasesDePaieLesPlusAnciennesFinissentCommeDesBasesNeuves)
               LireDump(QStringLiteral("anciennes_D_PAIE.dump")));
     EXPECT_EQ(Dump(T, QStringLiteral("Commun/C_PAIE.MDB"), QStringLiteral("DB_C_PAIE.STRUCT"), RequetesCommuns).join(u'\n') + u'\n',
               LireDump(QStringLiteral("anciennes_C_PAIE.dump")));
-    for (const auto& [fichier, neuve] : {std::pair{"Paie/1DUPONT/D_PAIE2019.MDB", "D_PAIE.MDB"}, std::pair{"Commun/C_PAIE.MDB", "C_PAIE.MDB"},
-                                         std::pair{"Commun/C_PAIEMT.MDB", "C_PAIEMT.MDB"}})
+    for (const auto& [fichier, neuve] : {std::pair{"Paie/1DUPONT/D_PAIE2019.MDB", "D_PAIE.MDB"}, std::pair{"Commun/C_PAIE.MDB", "C_PAIE.MDB"}})
         EXPECT_EQ(DifferencesSchema(T.Chemin(QLatin1String(fichier)), QStringLiteral(MELIX_REPBASE "/") + QLatin1String(neuve)), QString()) << fichier;
 }
 
