@@ -83,11 +83,11 @@ TEST_F(InitialisationBase, UneCopieIdentiqueEstGardeeEtUneCopieDifferenteRemplac
     {
         JetConnexion modification;
         ASSERT_TRUE(modification.Ouvrir(source));
-        ASSERT_GE(modification.Executer(QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (2)")), 0);
+        ASSERT_GE(modification.Executer(QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (3)")), 0);
     }
     TZUBDataBase& base = Base(QStringLiteral("DB_C_PAIEMT_3"));
     InitBDD(&base, source, false);
-    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_C_PAIEMT_3"), QString()), 2);
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_C_PAIEMT_3"), QString()), 3);
 }
 
 TEST_F(InitialisationBase, NomsDesScriptsEtRepertoireBase)
