@@ -3,6 +3,7 @@
 #include "D_BDDCommun.h"
 #include "D_BDDPaie.h"
 #include "U_CodeCabinetDossier.h"
+#include "U_MajPaieEtapes.h"
 #include "U_ModulesApplications.h"
 #include "U_ModulesDonnees.h"
 #include "U_OuvertureDossier.h"
@@ -61,6 +62,7 @@ bool OuvrirEtFermerCabinetPaie()
 
 void InitialiserPaie()
 {
+    EnregistrerEtapesPaie();
     DefinirModulePaie(std::make_unique<TModulePaieDonnees>());
     DefinirModuleApplication(aPaie, std::make_unique<TApplicationPaie>());
 }

@@ -321,6 +321,16 @@ public:
     }
 };
 
+class TAjouterTuileParDefautD_Paie : public TAjouterTuileParDefaut {
+public:
+    void Executer() override
+    {
+        AjouterTuiles({QStringLiteral("ActionOuvrirDossier"), QStringLiteral("ActionDossier"), QStringLiteral("ActionParamEtabSalarie"),
+                       QStringLiteral("ActionParamVariable"), QStringLiteral("ActionCalculBulletin"), QStringLiteral("ActionEditionBulletin"),
+                       QStringLiteral("ActionJournaldesSalaires"), QStringLiteral("ActionValidation")});
+    }
+};
+
 // The password of each protected dossier written into its accounting file and its yearly payroll
 // files, each file then given the fixed password of protected files. A file that cannot be had
 // alone is reported and the next one is done.
@@ -380,5 +390,6 @@ void EnregistrerMajCommunsCabinet()
     EnregistrerEtape<TMajCodeMasque>(QStringLiteral("TMajCodeMasque"));
     EnregistrerEtape<TMajPlafond>(QStringLiteral("TMajPlafond"));
     EnregistrerEtape<TAjouterTuileParDefautD_Compta>(QStringLiteral("TAjouterTuileParDefautD_Compta"));
+    EnregistrerEtape<TAjouterTuileParDefautD_Paie>(QStringLiteral("TAjouterTuileParDefautD_Paie"));
     EnregistrerEtape<TTransfertMDPDossierDansMDB>(QStringLiteral("TTransfertMDPDossierDansMDB"));
 }

@@ -6,6 +6,6 @@
 // tiles of a new dossier base.
 
 // Registers TAjouterFonctionTGED, TMajCategorie, TMajMirf, TMajMenuComplementaire,
-// TMajCompacterBase, TMajCodeMasque, TMajPlafond and TAjouterTuileParDefautD_Compta with the
-// upgrade steps.
+// TMajCompacterBase, TMajCodeMasque, TMajPlafond, TAjouterTuileParDefautD_Compta and
+// TAjouterTuileParDefautD_Paie with the upgrade steps.
 void EnregistrerMajCommunsCabinet();

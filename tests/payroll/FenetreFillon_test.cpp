@@ -1,7 +1,10 @@
 // The window of the 2012 Fillon review on a payroll dossier of 2012: the employees to check with and
-// without shifted pay, the printed list, and the marking of the establishments.
+// without shifted pay, the printed list, the marking of the establishments, and the upgrade step
+// that shows it.
 #include "CabinetPaie.h"
 #include "F_MajFillon2011.h"
+#include "U_EtapeMajFillon2011.h"
+#include "U_ExecuterDB.h"
 #include "U_MajFillon.h"
 #include "U_OuvrirCabinet.h"
 
@@ -9,6 +12,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -115,4 +119,20 @@ TEST_F(FenetreFillon, DecalageDePaie)
     // A database of 2011 never shows the window.
     fenetre.CheminBase = T.Chemin(QStringLiteral("Paie/1DUPONT/D_PAIE2011.MDB"));
     EXPECT_FALSE(fenetre.AfficherFeuille());
+}
+
+// The upgrade step shows the window on the base being upgraded; its button marks the establishments.
+TEST_F(FenetreFillon, EtapeDeMiseAJour)
+{
+    EnregistrerEtapeMajFillon2011(Contexte);
+    const auto etape = CreerExecuter(QStringLiteral("TMajFillon2011"));
+    ASSERT_TRUE(etape);
+    etape->SetParam(Base);
+    QTimer::singleShot(0, [] {
+        if (auto* fenetre = qobject_cast<TFormMajFillon2011*>(QApplication::activeModalWidget())) fenetre->BoutonRecalculer()->click();
+    });
+    etape->Executer();
+    TCabinetPaie::TLecture lecture(T, QStringLiteral("Paie/1DUPONT/D_PAIE2012.MDB"), QStringLiteral("DB_D_PAIE.STRUCT"));
+    EXPECT_EQ(lecture.Lignes(QStringLiteral("SELECT ETA_CODE, ETA_AVANC FROM ETABLISSEMENT ORDER BY ETA_CODE")),
+              (QStringList{QStringLiteral("#DOS|XX1"), QStringLiteral("E2|XX")}));
 }

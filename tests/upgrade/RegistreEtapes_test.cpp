@@ -14,8 +14,11 @@
 
 namespace {
 
-// Steps of the payroll bases, whose sections come with the payroll scripts.
-const QStringList EtapesPaie{QStringLiteral("TMajCodeCab10Paie"), QStringLiteral("TMajMdpParamPaie")};
+// The payroll scripts name steps that the payroll registers (its own test checks them).
+bool ScriptPaie(const QString& Origine)
+{
+    return Origine.startsWith(QLatin1String("DB_D_PAIE.ver")) || Origine.startsWith(QLatin1String("DB_C_PAIE"));
+}
 
 // Every "EXE=" line of the delivered scripts, as the engine reads it (blanks around "=" allowed,
 // case ignored), with the script and section that name it.
@@ -45,13 +48,15 @@ TEST(RegistreEtapes, ChaqueEtapeEnregistreeEstNommeeUneFoisEtChaqueEtapeNommeeEx
     const QMultiMap<QString, QString> nommees = EtapesNommees();
     ASSERT_FALSE(nommees.isEmpty());
     for (const QString& nom : nommees.uniqueKeys()) {
+        if (ScriptPaie(nommees.value(nom)))
+            continue;
         EXPECT_FALSE(TrouverClasseExecuter(nom).isEmpty()) << nom.toStdString() << " ("
                                                            << nommees.values(nom).join(QStringLiteral(", ")).toStdString() << ")";
         EXPECT_EQ(nommees.count(nom), 1) << nom.toStdString() << " : " << nommees.values(nom).join(QStringLiteral(", ")).toStdString();
     }
     // This binary's own test steps are all named "TEtape…"; no step of the program is.
     for (const QString& nom : NomsClassesExecuter()) {
-        if (nom.startsWith(QLatin1String("TEtape")) || EtapesPaie.contains(nom, Qt::CaseInsensitive))
+        if (nom.startsWith(QLatin1String("TEtape")))
             continue;
         EXPECT_TRUE(nommees.contains(nom.toLower())) << nom.toStdString() << " n'est nommée par aucune section";
     }

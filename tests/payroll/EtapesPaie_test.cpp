@@ -1,0 +1,325 @@
+// The upgrade steps of the payroll bases on a firm made by the firm maker: the scripts against the
+// registry, the recalculation queue shared by the queuing steps, the steps bound to a year, the
+// writes that reach only the base being upgraded, and the payroll bases of the oldest versions
+// brought up to date through their opening.
+#include "CabinetPaie.h"
+#include "SchemaBase.h"
+
+#include "CodePage.h"
+#include "U_BilansMiseAJour.h"
+#include "U_ExecuterDB.h"
+#include "U_OuvertureDossier.h"
+#include "U_OuvrirCabinet.h"
+#include "U_Paie.h"
+#include "U_StructureDAO.h"
+#include "U_UtilsGestion_Acces.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool OuvrirCabinetPaie()
+{
+    TOuvrirCabinet ouverture;
+    ouverture.Appli = {aPaie};
+    return ouverture.Executer();
+}
+
+// MettreAJour: the dossier's bases brought to their current version as they open.
+void OuvrirDossierPaie(int Millesime, bool MettreAJour = false)
+{
+    DataModuleBDDPaie().Millesime = Millesime;
+    OuvrirDossier(QStringLiteral("DUPONT"), TAppli{aPaie}, MettreAJour, false, true, false, false);
+}
+
+void Lancer(const char* Etape, const QString& Fichier)
+{
+    const auto etape = CreerExecuter(QLatin1String(Etape));
+    ASSERT_TRUE(etape) << Etape;
+    etape->SetParam(Fichier);
+    etape->Executer();
+}
+
+// The window step waits for a user: a stand-in records the bases it was given.
+QStringList BasesFillon;
+class TFillonEssai : public TExecuter {
+public:
+    void Executer() override { BasesFillon << Param(); }
+};
+
+class EtapesPaie : public ::testing::Test {
+protected:
+    EtapesPaie() : T({2019, 2020})
+    {
+        BasesFillon.clear();
+        EnregistrerClasseExecuter<TFillonEssai>(QStringLiteral("TMajFillon2011"));
+    }
+
+    QString Fichier(int Annee) const { return T.Chemin(QStringLiteral("Paie/1DUPONT/D_PAIE%1.MDB").arg(Annee)); }
+    void ExecuterAnnee(int Annee, const QStringList& Requetes)
+    {
+        T.Executer(QStringLiteral("Paie/1DUPONT/D_PAIE%1.MDB").arg(Annee), QStringLiteral("DB_D_PAIE.STRUCT"), Requetes);
+    }
+    QStringList LignesAnnee(int Annee, const QString& Requete)
+    {
+        TCabinetPaie::TLecture lecture(T, QStringLiteral("Paie/1DUPONT/D_PAIE%1.MDB").arg(Annee), QStringLiteral("DB_D_PAIE.STRUCT"));
+        return lecture.Lignes(Requete);
+    }
+    QStringList File()
+    {
+        if (!ZUBBdd::ExisteTable(QStringLiteral("DB_TEMP"), QStringLiteral("TMP_RECALCUL"))) return {QStringLiteral("(pas de file)")};
+        return TCabinetPaie::Lignes(QStringLiteral("DB_TEMP"),
+                                    QStringLiteral("SELECT BUL_CODE, BUL_PERIODE, ACT_CODE, ETA_CODE, RUB_RECALCULER, RUB_BORNE, MILLESIME FROM TMP_RECALCUL ORDER BY REC_IDX"))
+            .replaceInStrings(QStringLiteral("\r\n"), QStringLiteral("/"));
+    }
+
+    TCabinetPaie T;
+};
+
+// Two payslips of 2019: the first has rubric 153 with an amount and overtime rubric 4996, the
+// second only the general reduction of October.
+const QStringList BulletinsDe2019{
+    QStringLiteral("INSERT INTO ACTIVITE (ACT_CODE, ETA_CODE, SAL_CODE, ACT_ANC_CODE) VALUES (1, \"E1\", \"S1\", 0)"),
+    QStringLiteral("INSERT INTO BULLETIN (BUL_CODE, ACT_CODE, BUL_PERIODE, BUL_DEB, BUL_FIN) VALUES (10, 1, 3, DATESERIAL(2019, 3, 1), DATESERIAL(2019, 3, 31))"),
+    QStringLiteral("INSERT INTO BULLETIN (BUL_CODE, ACT_CODE, BUL_PERIODE, BUL_DEB, BUL_FIN) VALUES (11, 1, 10, DATESERIAL(2019, 10, 1), DATESERIAL(2019, 10, 31))"),
+    QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_3) VALUES (10, 153, 5)"),
+    QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_3) VALUES (10, 4996, 0)"),
+    QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_6) VALUES (11, 2561, 80)")};
+
+TEST_F(EtapesPaie, ChaqueEtapeDesScriptsDePaieEstEnregistreeEtNommeeUneFois)
+{
+    EnregistrerEtapesMiseAJour();
+    QMap<QString, int> nommees;
+    const QRegularExpression exe(QStringLiteral("^\\s*EXE\\s*=\\s*(\\S+)\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    for (const char* script : {"DB_D_PAIE.ver", "DB_C_PAIE.ver", "DB_C_PAIEMT.ver"}) {
+        QFile fichier(QStringLiteral(MELIX_BASE_DIR "/") + QLatin1String(script));
+        ASSERT_TRUE(fichier.open(QIODevice::ReadOnly)) << script;
+        for (const QString& ligne : CodePage::DecoderAnsi(fichier.readAll()).split(u'\n'))
+            if (const auto m = exe.match(ligne.trimmed()); m.hasMatch()) ++nommees[m.captured(1)];
+    }
+    for (auto it = nommees.cbegin(); it != nommees.cend(); ++it) {
+        EXPECT_TRUE(ClasseExecuterExiste(it.key())) << it.key().toStdString();
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    }
+    EXPECT_EQ(nommees.size(), 72);
+}
+
+// Every queuing step adds its payslips to the queue another step of the run made; a step that
+// queues only with payslips makes nothing without them.
+TEST_F(EtapesPaie, LaFileDeRecalculRecoitLesBulletinsDeChaqueEtape)
+{
+    ExecuterAnnee(2019, BulletinsDe2019);
+    ASSERT_TRUE(OuvrirCabinetPaie());
+    Lancer("TMajFillonDec2019", Fichier(2019));
+    EXPECT_EQ(File(), QStringList{QStringLiteral("(pas de file)")});
+    Lancer("TMaj7560", Fichier(2019));
+    Lancer("TMajHSDefiscalisee", Fichier(2019));
+    Lancer("TMajFillonOct2019", Fichier(2019));
+    EXPECT_EQ(File(), (QStringList{QStringLiteral("10|3|1|E1|B0[7560]:= B0[7560]|0|2019"),
+                                   QStringLiteral("10|3|1|E1|B7[4996]:= B7[4996]/B8[4996]:= B8[4996]|0|2019"),
+                                   QStringLiteral("11|10|1|E1|B9[7562]:= B9[7562]/B9[2561]:= B9[2561]/B9[2571]:= B9[2571]/B4[7563]:= B4[7563]|0|2019")}));
+}
+
+// Steps bound to 2019 run on the base of 2020, which holds the same rows, change nothing.
+TEST_F(EtapesPaie, UneEtapeDe2019NeChangeRienEn2020)
+{
+    QStringList lignes = BulletinsDe2019;
+    lignes << QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_7) VALUES (11, 7460, 30)");
+    ExecuterAnnee(2020, lignes);
+    ASSERT_TRUE(OuvrirCabinetPaie());
+    const QString requete = QStringLiteral("SELECT BUL_CODE, RUB_CODE, LB_LIB, LB_MT_6 FROM LIGNE_BULLETIN ORDER BY LB_CODE");
+    const QStringList avant = LignesAnnee(2020, requete);
+    for (const char* etape : {"TMajSeparationLBFillon2019", "TMaj7560", "TMajHSDefiscalisee", "TMajFillonOct2019", "TMajCalculEffectifMoyen", "TMajFussionAA"}) {
+        SCOPED_TRACE(etape);
+        Lancer(etape, Fichier(2020));
+    }
+    EXPECT_EQ(LignesAnnee(2020, requete), avant);
+    EXPECT_EQ(File(), QStringList{QStringLiteral("(pas de file)")});
+    // The same split on 2019: the reduction of 30 moves to the pension line.
+    ExecuterAnnee(2019, lignes);
+    Lancer("TMajSeparationLBFillon2019", Fichier(2019));
+    EXPECT_EQ(LignesAnnee(2019, requete).mid(2), (QStringList{QStringLiteral("11|2561|Réduction Fillon URSSAF|50"), QStringLiteral("11|7460||NULL"),
+                                                              QStringLiteral("11|2563|Réduction Fillon retraite|30")}));
+}
+
+// A refused opening is an error of the step, which the engine logs; the program goes on.
+TEST_F(EtapesPaie, LesCaissesURSSAFDontLeSiretAChange)
+{
+    T.ExecuterLivre({QStringLiteral("INSERT INTO LISTE_URSSAF (BDX_CODE, LU_SIRET, LU_ANC_SIRET, LU_LIB, LU_ADRESSE_1, LU_ADRESSE_2, LU_CP, LU_VILLE, LU_NNE) "
+                                    "VALUES (\"U59\", \"11111111100011\", \"33333333300033\", \"URSSAF \"\"Nord\"\"\", \"1 rue A\", \"\", \"59000\", \"LILLE\", \"NNE1\")")});
+    ExecuterAnnee(2019, {QStringLiteral("INSERT INTO BORDEREAUX (ETA_CODE, BDX_CODE, BDX_TYPE, BDX_SIREN, BDX_NIC, BDX_LIB) VALUES (\"E1\", \"URS\", \"U\", \"333333333\", \"00033\", \"Ancienne\")"),
+                         QStringLiteral("INSERT INTO BORDEREAUX (ETA_CODE, BDX_CODE, BDX_TYPE, BDX_SIREN, BDX_NIC, BDX_LIB) VALUES (\"E1\", \"AUT\", \"U\", \"444444444\", \"00044\", \"Autre\")")});
+    ASSERT_TRUE(OuvrirCabinetPaie());
+    Lancer("TMajURSSAFDossier", Fichier(2019));
+    EXPECT_EQ(LignesAnnee(2019, QStringLiteral("SELECT BDX_CODE, BDX_LIB, BDX_ADR1, BDX_CP, BDX_VILLE, BDX_SIREN, BDX_NIC, BDX_NUM_PAYEUR FROM BORDEREAUX ORDER BY BDX_CODE")),
+              (QStringList{QStringLiteral("AUT|Autre||||444444444|00044|"), QStringLiteral("URS|URSSAF \"Nord\"|1 rue A|59000|LILLE|111111111|00011|NNE1")}));
+    EXPECT_ANY_THROW(Lancer("TMajURSSAFDossier", T.Chemin(QStringLiteral("Paie/1INCONNU/D_PAIE2019.MDB"))));
+}
+
+// Rubric 2561 joins the plans that lack it; a plan that holds it already does not stop the step.
+TEST_F(EtapesPaie, LaRubrique2561DansChaquePlanDePaie)
+{
+    T.ExecuterCommunPaie({QStringLiteral("INSERT INTO PLAN_PAIE (PP_CODE) VALUES (\"P1\")"), QStringLiteral("INSERT INTO PLAN_PAIE (PP_CODE) VALUES (\"P2\")"),
+                          QStringLiteral("INSERT INTO LIGNE_PLAN_PAIE (PP_CODE, RUB_CODE) VALUES (\"P1\", 2561)")});
+    ASSERT_TRUE(OuvrirCabinetPaie());
+    Lancer("TMajFillonPerso", T.Chemin(QStringLiteral("Commun/C_PAIE.MDB")));
+    TCabinetPaie::TLecture lecture(T, QStringLiteral("Commun/C_PAIE.MDB"), QStringLiteral("DB_C_PAIE.STRUCT"));
+    EXPECT_EQ(lecture.Lignes(QStringLiteral("SELECT PP_CODE, RUB_CODE FROM LIGNE_PLAN_PAIE ORDER BY PP_CODE")),
+              (QStringList{QStringLiteral("P1|2561"), QStringLiteral("P2|2561")}));
+}
+
+// The contract start of an activity that follows, without a break, an activity of the year
+// before is found in the year before's base, also when no payroll dossier is open.
+TEST_F(EtapesPaie, LeDebutDeContratSuitLActiviteDeLAnneePrecedente)
+{
+    const QString etablissement = QStringLiteral("INSERT INTO ETABLISSEMENT (ETA_CODE, ETA_NIC, ETA_SIREN) VALUES (\"E1\", \"00011\", \"123456789\")");
+    ExecuterAnnee(2019, {etablissement,
+                         QStringLiteral("INSERT INTO ACTIVITE (ACT_CODE, ETA_CODE, SAL_CODE, ACT_ANC_CODE, ACT_DATE_ENT, ACT_DATE_SOR, ACT_DATE_DEB_CONTRAT, "
+                                        "ACT_MOTIF_FIN, ACT_ID_DSN, ACT_SITUATION_ADMIN) VALUES (1, \"E1\", \"S1\", 0, DATESERIAL(2018, 5, 1), "
+                                        "DATESERIAL(2019, 12, 31), DATESERIAL(2017, 9, 1), \"059\", \"7\", \"10\")")});
+    ExecuterAnnee(2020, {etablissement,
+                         QStringLiteral("INSERT INTO ACTIVITE (ACT_CODE, ETA_CODE, SAL_CODE, ACT_ANC_CODE, ACT_DATE_ENT, ACT_MOTIF_DEBUT) VALUES "
+                                        "(2, \"E1\", \"S1\", 0, DATESERIAL(2020, 1, 1), \"002\")"),
+                         QStringLiteral("INSERT INTO ACTIVITE (ACT_CODE, ETA_CODE, SAL_CODE, ACT_ANC_CODE, ACT_DATE_ENT, ACT_MOTIF_DEBUT) VALUES "
+                                        "(3, \"E1\", \"S2\", 0, DATESERIAL(2020, 3, 1), \"001\")"),
+                         QStringLiteral("INSERT INTO ACTIVITE (ACT_CODE, ETA_CODE, SAL_CODE, ACT_ANC_CODE, ACT_DATE_ENT, ACT_MOTIF_DEBUT) VALUES "
+                                        "(4, \"E1\", \"S3\", 0, DATESERIAL(2020, 6, 1), \"002\")")});
+    ASSERT_EQ(MillesimePaieEnCours(), 0);
+    Lancer("TMajACT_DATE_DEB_CONTRAT", Fichier(2020));
+    EXPECT_EQ(LignesAnnee(2020, QStringLiteral("SELECT ACT_CODE, YEAR(ACT_DATE_DEB_CONTRAT), MONTH(ACT_DATE_DEB_CONTRAT), DAY(ACT_DATE_DEB_CONTRAT) "
+                                               "FROM ACTIVITE ORDER BY ACT_CODE")),
+              (QStringList{QStringLiteral("2|2017|9|1"), QStringLiteral("3|2020|3|1"), QStringLiteral("4|2020|6|1")}));
+}
+
+// Upgrading the base of 2019 while the program holds the dossier of 2020 open changes 2019 only.
+TEST_F(EtapesPaie, LesEtapesEcriventSurLaBaseMiseAJour)
+{
+    const QStringList lignes{QStringLiteral("INSERT INTO PARAMETRE_PAIE (PAR_PAIE_DECAL) VALUES (TRUE)"),
+                             QStringLiteral("INSERT INTO SALARIE (SAL_CODE, SAL_DATE_ENT) VALUES (\"S1\", DATESERIAL(2015, 4, 2))"),
+                             QStringLiteral("INSERT INTO ACTIVITE (ACT_CODE, ETA_CODE, SAL_CODE, ACT_ANC_CODE) VALUES (1, \"E1\", \"S1\", 0)"),
+                             QStringLiteral("INSERT INTO FICHE_PARAM_EVO (FPR_ID, FPE_PERIODE_DEBUT, FPE_PERIODE_FIN) VALUES (1, 1, 3)")};
+    ExecuterAnnee(2019, lignes);
+    ExecuterAnnee(2020, lignes);
+    ASSERT_TRUE(OuvrirCabinetPaie());
+    OuvrirDossierPaie(2020);
+    ASSERT_TRUE(DossierOuvert());
+    Lancer("TMajDateAncienneteEtablissement", Fichier(2019));
+    Lancer("TMajDateGestionCaisses", Fichier(2019));
+    FermerDossier(TAppli{aPaie}, false);
+    const QString activite = QStringLiteral("SELECT YEAR(ACT_DATE_ENT_ETAB), MONTH(ACT_DATE_ENT_ETAB) FROM ACTIVITE");
+    const QString evolution = QStringLiteral("SELECT YEAR(FPE_DATE_DEBUT), MONTH(FPE_DATE_DEBUT), YEAR(FPE_DATE_FIN), MONTH(FPE_DATE_FIN) FROM FICHE_PARAM_EVO");
+    EXPECT_EQ(LignesAnnee(2019, activite), QStringList{QStringLiteral("2015|4")});
+    EXPECT_EQ(LignesAnnee(2019, evolution), QStringList{QStringLiteral("2018|12|2019|2")});
+    EXPECT_EQ(LignesAnnee(2020, activite), QStringList{QStringLiteral("NULL|NULL")});
+    EXPECT_EQ(LignesAnnee(2020, evolution), QStringList{QStringLiteral("NULL|NULL|NULL|NULL")});
+}
+
+// ---- the oldest payroll bases through their opening
+
+// Old-format rows: a dossier of 2019 with the taxes kept in its establishment, an arduousness
+// factor held by its employee, payslips to queue, a holiday on Easter Monday, situation codes of the
+// annual declaration; commons with a
+// one-letter firm code, grids measured in seniority, a formula on variable 2551, a plan without
+// rubric 2561.
+const QStringList LignesDossier{
+    QStringLiteral("DELETE * FROM VERSION"), QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (454)"),
+    QStringLiteral("INSERT INTO PARAMETRE_PAIE (PAR_PAIE_DECAL) VALUES (FALSE)"),
+    QStringLiteral("INSERT INTO ETABLISSEMENT (ETA_CODE, ETA_NIC, ETA_SIREN, ETA_AVANC, ETA_DADSU_EXCLURE, ETA_CODE_TAXE_APP, ETA_CODE_FMT_PROF, ETA_TA_CHOIX, "
+                   "ETA_FC_CHOIX, ETA_TA_MTT, ETA_FC_CDD_MTT, ETA_FC_MTT) VALUES (\"E1\", \"00011\", \"123456789\", \"FF\", FALSE, \"01\", \"02\", 1, 2, 100.5, 0, 12)"),
+    QStringLiteral("INSERT INTO SALARIE (SAL_CODE, SAL_DATE_ENT, SAL_NB_ENF) VALUES (\"S1\", DATESERIAL(2016, 2, 1), \"90\")"),
+    QStringLiteral("INSERT INTO ACTIVITE (ACT_CODE, ETA_CODE, SAL_CODE, ACT_ANC_CODE, ACT_DATE_ENT, ACT_MOTIF_DEBUT, ACT_CDD_MOTIF, ACT_TEF, ACT_HRES_MENS, "
+                   "ACT_HRES_HOR, ACT_STATUT_PROF, ACT_DADSU_EXCLURE) VALUES (1, \"E1\", \"S1\", 0, DATESERIAL(2019, 3, 15), \"001\", \"1\", \"02\", \"151.67\", \"0\", \"12\", FALSE)"),
+    QStringLiteral("INSERT INTO PENIBILITE (PEN_LIBELLE, ACT_CODE, TMP_SAL_CODE) VALUES (\"Bruit\", 0, \"S1\")"),
+    QStringLiteral("INSERT INTO DADS_GENERATION (DADS_CODE, DADS_TYPE_DEST, DADS_NAT_DECL) VALUES (3, \"D\", \"01\")"),
+    QStringLiteral("INSERT INTO BULLETIN (BUL_CODE, ACT_CODE, BUL_PERIODE, BUL_DEB, BUL_FIN) VALUES (10, 1, 3, DATESERIAL(2019, 3, 15), DATESERIAL(2019, 3, 31))"),
+    QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_3) VALUES (10, 153, 5)"),
+    QStringLiteral("INSERT INTO JOUR_FERIE (JF_ANNEE, JF_MOIS, JF_JOUR, JF_LIBELLE, JF_ACTIF) VALUES (2019, 4, 22, \"Lundi de Pâques\", TRUE)"),
+    QStringLiteral("INSERT INTO JOUR_FERIE (JF_ANNEE, JF_MOIS, JF_JOUR, JF_LIBELLE, JF_ACTIF) VALUES (2019, 6, 3, \"Fermeture\", TRUE)"),
+    QStringLiteral("INSERT INTO PARAM_PERIODE (PAP_CODE, PAP_ACTIF, PAP_DADSU_CODE) VALUES (1, TRUE, 9)"),
+    QStringLiteral("INSERT INTO PARAM_PERIODE (PAP_CODE, PAP_ACTIF, PAP_DADSU_CODE) VALUES (2, FALSE, 50)")};
+const QStringList RequetesDossier{
+    QStringLiteral("SELECT ACT_CODE, ACT_TEF, ACT_CDD_MOTIF, ACT_SITUATION_ADMIN, ACT_REM_TYPE, YEAR(ACT_DATE_DEB_CONTRAT), MONTH(ACT_DATE_DEB_CONTRAT), "
+                   "DAY(ACT_DATE_DEB_CONTRAT), YEAR(ACT_DATE_ENT_ETAB) FROM ACTIVITE ORDER BY ACT_CODE"),
+    QStringLiteral("SELECT SAL_CODE, SAL_NB_ENF, SAL_ID_DSN FROM SALARIE"),
+    QStringLiteral("SELECT DADS_CODE, ETA_CODE, DTE_CODE_TAXE_APP, DTE_CODE_FMT_PROF, DTE_TA_CHOIX, DTE_FC_CHOIX, DTE_TA_MTT, DTE_FC_CDD_MTT, DTE_FC_MTT "
+                   "FROM DADS_TAXE_ETABLISSEMENT"),
+    QStringLiteral("SELECT DADS_CODE, ETA_CODE FROM DADS_GEN_ETABLISSEMENT"),
+    QStringLiteral("SELECT DADS_CODE, ACT_CODE FROM DADS_GEN_ACTIVITE"),
+    QStringLiteral("SELECT PEN_LIBELLE, ACT_CODE, YEAR(PEN_DATE_DEBUT), MONTH(PEN_DATE_DEBUT), DAY(PEN_DATE_DEBUT) FROM PENIBILITE"),
+    QStringLiteral("SELECT ETA_CODE, ACT_CODE, VAR_CODE, VAR_PERIODE, VAR_NAT, VAR_BASE_SAL, VAR_TX_SAL FROM VARIABLE ORDER BY ACT_CODE, VAR_CODE, VAR_PERIODE"),
+    QStringLiteral("SELECT JF_ANNEE, JF_MOIS, JF_JOUR FROM JOUR_FERIE ORDER BY JF_MOIS"),
+    QStringLiteral("SELECT TUI_NOM_ACTION, TUI_ORDRE FROM TUILE ORDER BY TUI_ORDRE"),
+    QStringLiteral("SELECT PAR_EFF_3112_URSSAF FROM PARAMETRE_PAIE"),
+    QStringLiteral("SELECT PAP_CODE, PAP_DADSU_CODE FROM PARAM_PERIODE ORDER BY PAP_CODE"),
+    QStringLiteral("SELECT PAP_CODE FROM PARAM_PERIODE_TIVANE")};
+const QStringList LignesCommuns{
+    QStringLiteral("DELETE * FROM VERSION"), QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (124)"),
+    QStringLiteral("INSERT INTO CABINET_PARAMETRE (CAB_CODE) VALUES (\"1\")"),
+    QStringLiteral("INSERT INTO GENERATION_DADSU (CAB_CODE, DOS_CODE, GD_MILLESIME, GD_NAT_DECL) VALUES (\"1\", \"DUPONT\", 2019, \"04\")"),
+    QStringLiteral("INSERT INTO GRILLE (GRI_CODE, GRI_REF_VAL_E1, GRI_TYPE_SORTIE) VALUES (\"ANC\", \"MOISANCIEN\", 0)"),
+    QStringLiteral("INSERT INTO LIGNE_GRILLE (GRI_CODE, LGR_DATE, LGR_VAL_E1, LGR_VAL_E2) VALUES (\"ANC\", DATESERIAL(2019, 1, 1), 12, 12)"),
+    QStringLiteral("INSERT INTO LIGNE_GRILLE (GRI_CODE, LGR_DATE, LGR_VAL_E1, LGR_VAL_E2) VALUES (\"ANC\", DATESERIAL(2019, 2, 1), 0, 24)"),
+    QStringLiteral("INSERT INTO RUBRIQUE (RUB_CODE, RUB_FORMULE) VALUES (100, \"V4[2551]*V5[2551]+V4[2551]\")"),
+    QStringLiteral("INSERT INTO PLAN_PAIE (PP_CODE) VALUES (\"P1\")")};
+const QStringList RequetesCommuns{
+    QStringLiteral("SELECT CAB_CODE, CAB_CODE_1 FROM CABINET_PARAMETRE"),
+    QStringLiteral("SELECT CAB_CODE, DOS_CODE, GD_MILLESIME, GD_DADS_CODE FROM GENERATION_DADSU"),
+    QStringLiteral("SELECT MONTH(LGR_DATE), LGR_VAL_E1, LGR_VAL_E2 FROM LIGNE_GRILLE ORDER BY LGR_DATE"),
+    QStringLiteral("SELECT GRI_CODE, GRI_TYPE_SORTIE FROM GRILLE"),
+    QStringLiteral("SELECT RUB_CODE, RUB_FORMULE FROM RUBRIQUE WHERE RUB_CODE = 100"),
+    QStringLiteral("SELECT PP_CODE, RUB_CODE FROM LIGNE_PLAN_PAIE"),
+    QStringLiteral("SELECT RUB_CODE, POD_SAL_DEB, POD_SAL_CRE, POD_CHG_DEB, POD_CHG_CRE FROM PARAM_OD_DUCS")};
+
+QStringList Dump(TCabinetPaie& T, const QString& Fichier, const QString& Structure, const QStringList& Requetes)
+{
+    TCabinetPaie::TLecture lecture(T, Fichier, Structure);
+    QStringList dump;
+    for (const QString& requete : Requetes) dump << QStringLiteral("> ") + requete << lecture.Lignes(requete);
+    return dump;
+}
+
+QString LireDump(const QString& Nom)
+{
+    QFile fichier(QStringLiteral(MELIX_TEST_DATA "/paie/") + Nom);
+    return fichier.open(QIODevice::ReadOnly) ? QString::fromUtf8(fichier.readAll()) : QString();
+}
+
+// The old file put in place of the firm's, with its old-format rows.
+void Remplacer(TCabinetPaie& T, const QString& Fichier, const char* Ancienne, const QStringList& Lignes)
+{
+    const QString cible = T.Chemin(Fichier);
+    ASSERT_TRUE(QFile::remove(cible));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MELIX_REPBASE "/anciennes/") + QLatin1String(Ancienne), cible));
+    TStructureDAO ancienne(cible);
+    ancienne.ExecuteBloc(Lignes);
+}
+
+TEST_F(EtapesPaie, LesBasesDePaieLesPlusAnciennesFinissentCommeDesBasesNeuves)
+{
+    Remplacer(T, QStringLiteral("Paie/1DUPONT/D_PAIE2019.MDB"), "D_PAIE.MDB", LignesDossier);
+    Remplacer(T, QStringLiteral("Commun/C_PAIE.MDB"), "C_PAIE.MDB", LignesCommuns);
+    QStringList bilans;
+    {
+        TRetenueBilansMiseAJour retenue(bilans);
+        ASSERT_TRUE(OuvrirCabinetPaie());
+        OuvrirDossierPaie(2019, true);
+        ASSERT_TRUE(DossierOuvert());
+        EXPECT_EQ(File(), QStringList{QStringLiteral("10|3|1|E1|B0[7560]:= B0[7560]|0|2019")});
+        FermerDossier(TAppli{aPaie}, false);
+        DataModuleBDDPaie().FermerCommun();
+    }
+    for (const QString& bilan : bilans) EXPECT_FALSE(bilan.contains(QRegularExpression(QStringLiteral("[1-9]\\d* commande")))) << bilan.toStdString();
+    EXPECT_EQ(BasesFillon, QStringList{Fichier(2019)});
+    EXPECT_EQ(Dump(T, QStringLiteral("Paie/1DUPONT/D_PAIE2019.MDB"), QStringLiteral("DB_D_PAIE.STRUCT"), RequetesDossier).join(u'\n') + u'\n',
+              LireDump(QStringLiteral("anciennes_D_PAIE.dump")));
+    EXPECT_EQ(Dump(T, QStringLiteral("Commun/C_PAIE.MDB"), QStringLiteral("DB_C_PAIE.STRUCT"), RequetesCommuns).join(u'\n') + u'\n',
+              LireDump(QStringLiteral("anciennes_C_PAIE.dump")));
+    for (const auto& [fichier, neuve] : {std::pair{"Paie/1DUPONT/D_PAIE2019.MDB", "D_PAIE.MDB"}, std::pair{"Commun/C_PAIE.MDB", "C_PAIE.MDB"}})
+        EXPECT_EQ(DifferencesSchema(T.Chemin(QLatin1String(fichier)), QStringLiteral(MELIX_REPBASE "/") + QLatin1String(neuve)), QString()) << fichier;
+}
+
+} // namespace
