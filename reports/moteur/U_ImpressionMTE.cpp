@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "U_ImageOle.h"
+
 #include <poppler/qt6/poppler-qt6.h>
 
 #include <mutex>
@@ -92,6 +94,10 @@ void TImpressionMTE::Charger()
             calcul->SurRefNonTrouvee = SurRefsNonTrouvees;
         if (auto* rubrique = dynamic_cast<TCRubrique*>(c); rubrique && Header._TypeAcces == taNormal)
             rubrique->SetCleDeFusion(QString());
+        // A document of the template itself shows its picture; a style's page document is
+        // printed by the document print.
+        if (auto* ole = dynamic_cast<TCOle*>(c); ole && !ole->ComposantStyle)
+            RafraichirOle(*ole);
         if (auto* derniere = dynamic_cast<TCLigneDer*>(c); derniere && EtatCharge())
             derniere->HauteurBDP = FModele->Bandes.LComposant(FModele->Bandes.NbComposants())->Rect.Hauteur();
     }
@@ -593,6 +599,9 @@ void TImpressionMTE::Evaluer(TCBande& B, bool Fusion)
 
 void TImpressionMTE::Dessiner(TCComposant& C, int Decalage)
 {
+    auto* champ = dynamic_cast<TCChampDynamique*>(&C);
+    if (champ && champ->SurAvantImpression)
+        champ->SurAvantImpression(*champ);
     C.Rect.Top += Decalage;
     C.Rect.Bottom += Decalage;
     try {
@@ -607,6 +616,8 @@ void TImpressionMTE::Dessiner(TCComposant& C, int Decalage)
     }
     C.Rect.Top -= Decalage;
     C.Rect.Bottom -= Decalage;
+    if (champ && champ->SurApresImpression)
+        champ->SurApresImpression(*champ);
 }
 
 bool TImpressionMTE::ImprimerBande(TCBande& B, int Y, bool Fusion)
