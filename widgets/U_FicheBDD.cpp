@@ -1,11 +1,13 @@
 #include "U_FicheBDD.h"
 
+#include "U_AdaptationTheme.h"
 #include "U_ZUBChatbot.h"
 
 #include "F_HintFenetre.h"
 #include "U_DBGrid.h"
 #include "U_ZUBInfosFenetre.h"
 
+#include <D_Theme.h>
 #include <Exceptions.h>
 #include <TDataSource.h>
 #include <TScopeExit.h>
@@ -197,6 +199,18 @@ void TFicheBDD::hideEvent(QHideEvent* Evenement)
     if (!CentrerSurFenetre && !FRacineBaseRegistre.isEmpty() && !FFenetreAncree) SauvegarderCoordonnees();
     TFicheMacro::hideEvent(Evenement);
     if (FFenetreAncree) emit FenetreAncreeCachee(this);
+}
+
+void TFicheBDD::paintEvent(QPaintEvent* Evenement)
+{
+    const TDataModuleTheme& theme = DataModuleTheme();
+    const QString enVigueur = theme.EstThemeActif() ? theme.NomStyleActif() : QString();
+    if (enVigueur != FThemeAdapte) {
+        FThemeAdapte = enVigueur;
+        if (!enVigueur.isEmpty())
+            AdapterFenetreAuTheme(*this);
+    }
+    TFicheMacro::paintEvent(Evenement);
 }
 
 void TFicheBDD::_Show()

@@ -6,6 +6,7 @@
 #include <U_CouleursQt.h>
 #include <U_AdaptationTheme.h>
 #include <U_EditMonnaie.h>
+#include <U_FicheBDD.h>
 #include <U_IconesTheme.h>
 #include <U_Theme.h>
 #include <U_ZUBDessiner.h>
@@ -191,6 +192,33 @@ TEST_F(ThemeTest, ComposantsAdaptes)
     EXPECT_NE(grille->palette().color(QPalette::AlternateBase), grille->palette().color(QPalette::Base));
     // A window without an icon of its own shows the logo.
     EXPECT_FALSE(QApplication::windowIcon().isNull());
+}
+
+// A database window adapts its controls when it paints with a theme in force.
+TEST_F(ThemeTest, FenetreBDDAdapteeEnSePeignant)
+{
+    TFicheBDD fenetre;
+    auto* bleu = new QLabel("1 000,00", &fenetre);
+    QPalette pb = bleu->palette();
+    pb.setColor(QPalette::WindowText, VersQColor(clBlue));
+    bleu->setPalette(pb);
+    fenetre.grab();
+    EXPECT_EQ(bleu->palette().color(QPalette::WindowText), VersQColor(clBlue));
+    AppliquerTheme(tasCompta, true);
+    fenetre.grab();
+    EXPECT_EQ(bleu->palette().color(QPalette::WindowText), VersQColor(0x00FF5B5B));
+}
+
+// The colour of a themed element is read from its drawing: a frame's inside is the window's.
+TEST_F(ThemeTest, CouleurExtraiteDUnElement)
+{
+    QPalette palette = QApplication::palette();
+    const QPalette avant = palette;
+    palette.setColor(QPalette::Window, QColor(0x12, 0x34, 0x56));
+    palette.setColor(QPalette::Base, QColor(0x12, 0x34, 0x56));
+    QApplication::setPalette(palette);
+    EXPECT_EQ(ExtraireCouleurDeTheme(QStyle::PE_PanelLineEdit), DepuisQColor(QColor(0x12, 0x34, 0x56)));
+    QApplication::setPalette(avant);
 }
 
 TEST_F(ThemeTest, IconeDansUneImageDEtat)
