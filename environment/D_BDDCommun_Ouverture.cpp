@@ -95,6 +95,7 @@ void TDataModuleBDDCommun::AttenteOuvrirCommunSurTraitement(TAttente* Sender)
 
     LirePARAMETRES_APPLICATION();
     ChargerSecuritesEnMemoire();
+    VerifierEchangeComptable();
     if (Sender) {
         Sender->SetPosition(0);
         Sender->SetValeurMax(0);
