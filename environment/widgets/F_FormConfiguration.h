@@ -41,6 +41,17 @@ public:
     // why those fields cannot be changed here.
     TContexte* ContexteEnvUqa;
     TContexte* ContexteServeurUqa;
+    // Help markers of the production tab: why the accounting servers cannot be changed, who may
+    // set the specific programs folder, what the data root and the temporary folder are.
+    TContexte* ContexteServeurSQLCommun;
+    TContexte* ContexteServeurSQLDossiers;
+    TContexte* ContexteRepProgrammes;
+    TContexte* ContexteRepSpecProgrammes;
+    TContexte* ContexteRepRacineDonnees;
+    TContexte* ContexteRepTemporaire;
+    // Lock pictures beside the accounting and payroll servers, shown to the production manager
+    // while the client-management server or base is not given.
+    QList<QLabel*> ImagesVerrou;
     TXPBitBtn* XPBitBtnAjouter;
     TXPBitBtn* BitBtnModifier;
     QWidget* PanelConfigurationEnregistreGI;
@@ -151,6 +162,8 @@ private:
     QWidget* ConstruireHaut();
     QWidget* ConstruirePreferences();
     QWidget* Ligne(QWidget* Parent, const QString& NomEdit, const QString& Libelle, bool Parcourir);
+    TContexte* MarqueurDeLigne(const QString& Nom, const QString& Bulle, const QString& NomEdit);
+    void AjouterVerrou(const QString& NomEdit, const QString& Bulle);
     void Connecter();
     void ActiverChamps(bool Actif);
     void AppliquerConfigActive();

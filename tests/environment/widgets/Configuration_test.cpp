@@ -363,3 +363,34 @@ TEST_F(Configuration, LesMarqueursDAideMontrentLeurTexte)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     DefinirAideContextuelle(std::move(ancienne));
 }
+
+// The production tab's markers follow the environment shown: the programs-folder marker without a
+// specific folder, the specific-folder marker for a user without administrator rights who has one;
+// the lock pictures for the production manager while the client-management server is not given;
+// the two deployment markers for the menu program only.
+TEST_F(Configuration, MarqueursEtVerrousSelonLEnvironnement)
+{
+    Fiche->show();
+    Fiche->UserAdmin = false;
+    Fiche->RepExeSpec.clear();
+    Fiche->AfficherConfig();
+    EXPECT_TRUE(Fiche->ContexteRepProgrammes->isVisibleTo(Fiche.get()));
+    EXPECT_FALSE(Fiche->ContexteRepSpecProgrammes->isVisibleTo(Fiche.get()));
+    EXPECT_FALSE(Fiche->ContexteServeurSQLCommun->isVisibleTo(Fiche.get()));
+    EXPECT_EQ(Fiche->ContexteRepTemporaire->toolTip(),
+              QStringLiteral("Si vide, le logiciel utilisera le répertoire temporaire utilisateur de Windows."));
+    EXPECT_TRUE(Fiche->ContexteServeurSQLDossiers->toolTip().startsWith(
+        QStringLiteral("La modification n'est pas autorisée sur l'environnement actif.")));
+    for (QLabel* verrou : Fiche->ImagesVerrou) EXPECT_FALSE(verrou->isVisibleTo(Fiche.get()));
+
+    Fiche->AppliEnvEnCours = taeZUBConfigProd;
+    Fiche->AfficherConfig();
+    ASSERT_EQ(Fiche->ImagesVerrou.size(), 4);
+    for (QLabel* verrou : Fiche->ImagesVerrou) {
+        EXPECT_TRUE(verrou->isVisibleTo(Fiche.get())) << verrou->objectName().toStdString();
+        EXPECT_EQ(verrou->toolTip(), QStringLiteral("Pour accéder à cette zone vous devez renseigner le serveur et la base "
+                                                    "de l'onglet \"UQAClient/G.E.D\"."));
+    }
+    EXPECT_FALSE(Fiche->ContexteServeurUqa->isVisibleTo(Fiche.get()));
+    EXPECT_FALSE(Fiche->ContexteEnvUqa->isVisibleTo(Fiche.get()));
+}
