@@ -994,9 +994,18 @@ void TFormConfiguration::CheckBoxConfigMAJClick()
     }
 }
 
+std::function<bool()>& TFormConfiguration::VerificationInstallationGed()
+{
+    static std::function<bool()> verification;
+    return verification;
+}
+
 void TFormConfiguration::CheckBoxActiverGedClick()
 {
-    // The GED settings stay visible with the tab; nothing to install on this platform.
+    // Unchecking leaves the settings as they are.
+    if (!CheckBoxActiverGed->isChecked()) return;
+    const std::function<bool()>& verifier = VerificationInstallationGed();
+    if (!verifier || verifier()) CheckBoxGedUqaForcerCodeCabinet->show();
 }
 
 void TFormConfiguration::SetModalResult(int Valeur)

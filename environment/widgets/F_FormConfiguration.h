@@ -12,6 +12,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -29,6 +31,10 @@ class TFormConfiguration : public TFicheMacro {
 public:
     explicit TFormConfiguration(QWidget* Parent = nullptr);
     ~TFormConfiguration() override;
+
+    // The document store's installation check (it warns when it fails), installed by a program
+    // that has the store; without one, checking "Activer Docvane" shows its settings at once.
+    static std::function<bool()>& VerificationInstallationGed();
 
     // Shows or hides the default-parameter buttons.
     void SetBoutonsParamDefaut(bool Valeur);

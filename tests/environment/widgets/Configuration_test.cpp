@@ -394,3 +394,26 @@ TEST_F(Configuration, MarqueursEtVerrousSelonLEnvironnement)
     EXPECT_FALSE(Fiche->ContexteServeurUqa->isVisibleTo(Fiche.get()));
     EXPECT_FALSE(Fiche->ContexteEnvUqa->isVisibleTo(Fiche.get()));
 }
+
+// Checking "Activer Docvane" shows the store's settings only when its installation check passes.
+TEST_F(Configuration, ActiverDocvaneVerifieLInstallation)
+{
+    int verifications = 0;
+    bool installe = false;
+    TFormConfiguration::VerificationInstallationGed() = [&] {
+        ++verifications;
+        return installe;
+    };
+    Fiche->show();
+    Fiche->CheckBoxActiverGed->setChecked(false);
+    Fiche->CheckBoxGedUqaForcerCodeCabinet->hide();
+    Fiche->CheckBoxActiverGed->setChecked(true);
+    EXPECT_EQ(verifications, 1);
+    EXPECT_TRUE(Fiche->CheckBoxGedUqaForcerCodeCabinet->isHidden());
+    installe = true;
+    Fiche->CheckBoxActiverGed->setChecked(false);
+    EXPECT_EQ(verifications, 1); // unchecking checks nothing
+    Fiche->CheckBoxActiverGed->setChecked(true);
+    EXPECT_FALSE(Fiche->CheckBoxGedUqaForcerCodeCabinet->isHidden());
+    TFormConfiguration::VerificationInstallationGed() = nullptr;
+}
