@@ -176,9 +176,6 @@ public:
     TZUBConnexionSysteme CompteSysteme() { return GetCompteSysteme(); }
     TZUBConnexionSysteme GetCompteSysteme();
     bool TesterServeurUqa();
-    // The programs that exchange entries with the platform learn whether its accounting-exchange
-    // service is set up (VerifierZeqActif).
-    void VerifierEchangeComptable();
     void PublierVersionProduit();
 
 private:

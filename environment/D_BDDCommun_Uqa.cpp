@@ -14,7 +14,6 @@
 #include "U_ZUBSysteme.h"
 #include "U_UtilsDivers.h"
 #include "UqaClient.h"
-#include "UqaZeq.h"
 #include "ZubMessageDlg.h"
 
 
@@ -156,21 +155,6 @@ TZUBConnexionSysteme TDataModuleBDDCommun::GetCompteSysteme()
         }
     }
     return FCompteSysteme;
-}
-
-void TDataModuleBDDCommun::VerifierEchangeComptable()
-{
-    const QString programme = ProgrammeEnCours();
-    if (programme != QLatin1String("zididorez.exe") && programme != QLatin1String("zubmajpczeq.exe"))
-        return;
-    if (!CabinetAvecUqaClient())
-        return;
-    ZUBLog::Ecrire(QStringLiteral("TDataModuleBDDCommun.VerifierEchangeComptable"),
-                   QStringLiteral("Connexion à la base \"%1\" avec le collaborateur \"%2\"")
-                       .arg(ParametrageCommun().UqaClientSQLBase, FCollaborateur));
-    const std::unique_ptr<TLiaisonZEQ> liaison = InstancierDialogueUqaClient<TLiaisonZEQ>();
-    if (liaison && liaison->Connecter())
-        FVerifierZeqActif = liaison->VerifierZeqActif();
 }
 
 bool TDataModuleBDDCommun::TesterServeurUqa()

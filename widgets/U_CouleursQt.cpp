@@ -1,10 +1,7 @@
 #include "U_CouleursQt.h"
 
 #include <QApplication>
-#include <QImage>
-#include <QPainter>
 #include <QPalette>
-#include <QStyleOption>
 
 QColor VersQColor(TColor Couleur)
 {
@@ -26,18 +23,4 @@ QColor VersQColor(TColor Couleur)
 TColor DepuisQColor(const QColor& Couleur)
 {
     return CouleurRGB(Couleur.red(), Couleur.green(), Couleur.blue());
-}
-
-TColor ExtraireCouleurDeTheme(QStyle::PrimitiveElement Element)
-{
-    QImage image(10, 10, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter peintre(&image);
-    QStyleOption option;
-    option.rect = image.rect();
-    option.palette = QApplication::palette();
-    option.state = QStyle::State_Enabled;
-    QApplication::style()->drawPrimitive(Element, &option, &peintre);
-    peintre.end();
-    return DepuisQColor(image.pixelColor(1, 1));
 }

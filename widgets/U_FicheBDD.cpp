@@ -85,6 +85,22 @@ TFrameBDD::~TFrameBDD() = default;
 
 // ---- construction and destruction
 
+namespace {
+
+// With a theme in force, the window's controls are adapted to it before the window paints: once
+// per style (the adaptation itself repaints), remembered on the window.
+void AdapterAuThemeEnVigueur(QWidget& Fenetre)
+{
+    const TDataModuleTheme& theme = DataModuleTheme();
+    const QString enVigueur = theme.EstThemeActif() ? theme.NomStyleActif() : QString();
+    const char* const propriete = "ThemeAdapte";
+    if (Fenetre.property(propriete).toString() == enVigueur) return;
+    Fenetre.setProperty(propriete, enVigueur);
+    if (!enVigueur.isEmpty()) AdapterFenetreAuTheme(Fenetre);
+}
+
+} // namespace
+
 TFicheBDD::TFicheBDD(QWidget* Parent) : TFicheMacro(Parent)
 {
     SetKeyPreview(true);
@@ -199,18 +215,6 @@ void TFicheBDD::hideEvent(QHideEvent* Evenement)
     if (!CentrerSurFenetre && !FRacineBaseRegistre.isEmpty() && !FFenetreAncree) SauvegarderCoordonnees();
     TFicheMacro::hideEvent(Evenement);
     if (FFenetreAncree) emit FenetreAncreeCachee(this);
-}
-
-void TFicheBDD::paintEvent(QPaintEvent* Evenement)
-{
-    const TDataModuleTheme& theme = DataModuleTheme();
-    const QString enVigueur = theme.EstThemeActif() ? theme.NomStyleActif() : QString();
-    if (enVigueur != FThemeAdapte) {
-        FThemeAdapte = enVigueur;
-        if (!enVigueur.isEmpty())
-            AdapterFenetreAuTheme(*this);
-    }
-    TFicheMacro::paintEvent(Evenement);
 }
 
 void TFicheBDD::_Show()
@@ -330,6 +334,7 @@ bool TFicheBDD::KeyDown(QKeyEvent* Evenement)
 
 bool TFicheBDD::eventFilter(QObject* Objet, QEvent* Evenement)
 {
+    if (Objet == this && Evenement->type() == QEvent::Paint) AdapterAuThemeEnVigueur(*this);
     if (FGererTouchePoint && Evenement->type() == QEvent::KeyPress && Objet->isWidgetType()
         && static_cast<QWidget*>(Objet)->window() == this) {
         auto* touche = static_cast<QKeyEvent*>(Evenement);

@@ -157,9 +157,6 @@ signals:
 protected:
     void showEvent(QShowEvent* Evenement) override;
     void hideEvent(QHideEvent* Evenement) override;
-    // With a theme in force, the window's controls are adapted to it before the window paints
-    // (once per theme and dark mode: the adaptation itself repaints).
-    void paintEvent(QPaintEvent* Evenement) override;
     bool KeyDown(QKeyEvent* Evenement) override;
     bool eventFilter(QObject* Objet, QEvent* Evenement) override;
     // The window's controls sorted: page control, resizable panels, grids.
@@ -176,7 +173,6 @@ private:
     bool FFenetreAncree = false;
     bool FControlesTries = false;
     bool FMultiFenetrage = false;
-    QString FThemeAdapte;
     Qt::WindowStates FWindowStateOrigine = Qt::WindowNoState;
 
     std::vector<std::unique_ptr<TDataSource>> FSources;
