@@ -14,6 +14,7 @@
 #include <U_ZUBLog.h>
 #include <U_ZUBRegistre.h>
 #include <U_ZUBTable.h>
+#include <ZubMessageDlg.h>
 
 #include <QGroupBox>
 #include <QHBoxLayout>
