@@ -13,9 +13,6 @@ public:
     virtual ~TQRTexte() = default;
 
     QString Titre;
-    // Frame texts under the title (none when both are empty).
-    QString Encadre1;
-    QString Encadre2;
     QStringList Donnees;
     bool Apercu = true;
 

@@ -1,11 +1,7 @@
 #include "U_FenetreModele.h"
 
 #include "U_DessinComposants.h"
-#include "U_GraphiqueQt.h"
 
-#include <Exceptions.h>
-
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,25 +22,6 @@ void Deplacer(TCComposant& C, int Dx, int Dy)
     C.Rect = {C.Rect.Left + Dx, C.Rect.Top + Dy, C.Rect.Right + Dx, C.Rect.Bottom + Dy};
 }
 
-// A raised button face: grey bottom and right edges, white top and left ones, silver inner bottom
-// and right ones, the caption centred in the face less 3 units on every side.
-void DessinerFaceBouton(QPainter& P, const QRect& R, const QString& Libelle)
-{
-    P.fillRect(R, QGuiApplication::palette().color(QPalette::Button));
-    const auto ligne = [&P](const QColor& Couleur, QPoint A, QPoint B) {
-        P.setPen(Couleur);
-        P.drawLine(A, B);
-    };
-    ligne(Qt::white, R.topLeft(), R.topRight());
-    ligne(Qt::white, R.topLeft(), R.bottomLeft());
-    ligne(QColor(0x80, 0x80, 0x80), R.bottomLeft(), R.bottomRight());
-    ligne(QColor(0x80, 0x80, 0x80), R.topRight(), R.bottomRight());
-    ligne(QColor(0xC0, 0xC0, 0xC0), R.bottomLeft() + QPoint(1, -1), R.bottomRight() + QPoint(-1, -1));
-    ligne(QColor(0xC0, 0xC0, 0xC0), R.topRight() + QPoint(-1, 1), R.bottomRight() + QPoint(-1, -1));
-    P.setPen(Qt::black);
-    P.drawText(R.adjusted(3, 3, -3, -3), Qt::AlignCenter, Libelle);
-}
-
 } // namespace
 
 TCFenetre::TCFenetre(QWidget* Parent)
@@ -57,8 +34,6 @@ TCFenetre::TCFenetre(QWidget* Parent)
     Informations._TailleGrille = 1;
     FNomFichier = QStringLiteral("SANSTITRE.MTE");
     setFocusPolicy(Qt::StrongFocus);
-    // A template window draws its charts with the charting toolkit of the window layer.
-    InstallerGraphiquesQt();
     SetEchelle(1);
     MAJTitre();
 }
@@ -83,7 +58,6 @@ void TCFenetre::SetEchelle(double Valeur)
 {
     FEchelle = Valeur;
     ScrollingXY(FDefilement.x(), FDefilement.y());
-    VueModifiee();
     update();
 }
 
@@ -102,7 +76,6 @@ void TCFenetre::ScrollingXY(int X, int Y)
     if (nouveau == FDefilement)
         return;
     FDefilement = nouveau;
-    VueModifiee();
     update();
 }
 
@@ -151,42 +124,6 @@ void TCFenetre::AffilierComposant(TCComposant* Composant)
         bande->ComposantsEnfants().Ajoute(Composant);
     }
     FModele->Composants.Ajoute(Composant);
-}
-
-TCComposant* TCFenetre::CreerComposantSurFeuille(int X, int Y, const TCClass& TypeEnreg)
-{
-    std::unique_ptr<TCComposant> nouveau = TypeEnreg();
-    Deplacer(*nouveau, X - nouveau->Rect.Left, Y - nouveau->Rect.Top);
-    TCComposant* composant = FModele->Adopter(std::move(nouveau));
-    AffilierComposant(composant);
-    update();
-    return composant;
-}
-
-void TCFenetre::RecalculerYComposants(int Y, int Pas)
-{
-    const int haut = FModele->Bandes.DebutY();
-    FModele->Bandes.TrouverComposantsEnfants(FModele->Composants);
-    for (TCBande* bande : FModele->Bandes)
-        for (TCComposant* c : bande->ComposantsEnfants())
-            if (c->Rect.Top >= Y)
-                Deplacer(*c, 0, std::max(c->Rect.Top + Pas, haut) - c->Rect.Top);
-    update();
-}
-
-void TCFenetre::ClasserComposants(TListeComposants& Liste, bool Bandes)
-{
-    Liste.ToutEffacer();
-    for (TCComposant* c : OrdreEnregistrements(*FModele))
-        if (Bandes || !dynamic_cast<TCBande*>(c))
-            Liste.Ajoute(c);
-}
-
-void TCFenetre::SetTailleGrille(int Valeur)
-{
-    if (Valeur < 0 || Valeur > 65535)
-        throw ERangeError(QStringLiteral("Erreur de vérification d'étendue : taille de grille %1").arg(Valeur));
-    Informations._TailleGrille = static_cast<quint16>(Valeur);
 }
 
 void TCFenetre::FeuilleVierge()
@@ -259,11 +196,8 @@ void TCFenetre::paintEvent(QPaintEvent*)
         DessinerComposant(*bande, p, repere, FImages);
     }
     for (TCBande* bande : FModele->Bandes)
-        for (TCComposant* c : bande->ComposantsEnfants()) {
+        for (TCComposant* c : bande->ComposantsEnfants())
             DessinerComposant(*c, p, repere, FImages);
-            if (auto* bouton = dynamic_cast<TCBouton*>(c); bouton && !BoutonsPlaces())
-                DessinerFaceBouton(p, repere.Rectangle(bouton->Rect), bouton->Libelle);
-        }
     p.resetTransform();
     DessinerSurPage(p);
 }
@@ -295,21 +229,6 @@ void TCFenetre::mousePressEvent(QMouseEvent* Event)
             BandeMouseDown(*bande, Event);
             return;
         }
-}
-
-void TCFenetre::mouseReleaseEvent(QMouseEvent* Event)
-{
-    const QPoint point = Event->position().toPoint();
-    for (TCBande* bande : FModele->Bandes)
-        if (RectFenetre(bande->Rect).contains(point)) {
-            BandeMouseUp(*bande, Event);
-            return;
-        }
-}
-
-void TCFenetre::mouseMoveEvent(QMouseEvent* Event)
-{
-    FondDePageMouseMove(Event);
 }
 
 void TCFenetre::BandeMouseDown(TCBande& Bande, QMouseEvent*)

@@ -8,8 +8,6 @@
 
 #include <memory>
 
-class QImage;
-
 // The record kind written before each record.
 enum TTypeEnreg : quint8 {
     teIndefini, teLabel, teShape, teImage, teXLabel, teBande, teRubrique, teRupture, teCalcul, teChart,
@@ -189,10 +187,6 @@ public:
     QString NomFichier;
     bool AutoSize = true;
     bool FeuilleExcelComplete = false;
-    // The picture of the document (none until it is loaded, U_ImageOle); the caption stands in
-    // for it and is empty exactly when a picture is loaded.
-    std::shared_ptr<const QImage> Picture;
-    QString Caption = QStringLiteral("(OLE)");
 };
 
 // One series of a chart: its title, its kind (0 bars, 1 pie, 2 line), "V" to show the values, its

@@ -6,7 +6,6 @@
 #include "U_ZUBLog.h"
 
 #include <QFontMetrics>
-#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -306,12 +305,8 @@ QRect DessinerComposant(const TCComposant& C, QPainter& Canvas, const TRepereDes
         DessinerForme(*s, Canvas, r, Repere);
     } else if (const auto* i = dynamic_cast<const TCImage*>(&C)) {
         DessinerImage(*i, Canvas, r, Images, echelle);
-    } else if (const auto* o = dynamic_cast<const TCOle*>(&C)) {
-        // The document's picture once loaded; its caption in a frame until then.
-        if (o->Caption.isEmpty() && o->Picture)
-            Canvas.drawImage(r, *o->Picture);
-        else if (Repere.Dest != diNeant)
-            Cadre(Canvas, r, o->Caption, echelle);
+    } else if (dynamic_cast<const TCOle*>(&C)) {
+        Cadre(Canvas, r, QStringLiteral("(OLE)"), echelle);
     } else if (const auto* g = dynamic_cast<const TCChart*>(&C)) {
         if (DessinGraphique())
             DessinGraphique()(*g, Canvas, r);
