@@ -84,8 +84,11 @@ TFormChoixEnreg::TFormChoixEnreg(TDataSource* Source, QWidget* Parent)
 
 TFormChoixEnreg::~TFormChoixEnreg()
 {
-    // The grid reads the copy until it goes: it is freed before the copy.
+    // The grid reads the copy until it goes: it is freed before the copy, and no event reaches
+    // this window's filter once it is gone.
+    SetKeyPreview(false);
     delete FGrille;
+    FGrille = nullptr;
 }
 
 void TFormChoixEnreg::ConstruireFenetre()
@@ -408,6 +411,7 @@ void TFormChoixEnreg::done(int Resultat)
 
 bool TFormChoixEnreg::eventFilter(QObject* Objet, QEvent* Evenement)
 {
+    if (!FGrille) return TFicheBDD::eventFilter(Objet, Evenement);
     if (Objet == FGrille->viewport() && Evenement->type() == QEvent::MouseButtonRelease) {
         auto* souris = static_cast<QMouseEvent*>(Evenement);
         if (souris->button() == Qt::RightButton)

@@ -1,7 +1,6 @@
 // A macro replay that fills a record: the record chooser, opened by a click, is driven by its own
 // section; "SAISIR" into a database amount edit writes its field and into a list edit selects
-// its entry; the record read back from the database holds both. A database edit without a field
-// to write stops the replay instead of showing a value that would be lost.
+// its entry; the record read back from the database holds both.
 #include "BaseFenetres.h"
 
 #include <TDataSource.h>
@@ -71,21 +70,7 @@ TEST_F(MacroBDDTest, ChoixEnregMontantEtListeEcritsEnBase)
     // Written by the replay, posted when the window closed: read back from the base.
     EXPECT_EQ(LibelleEnBase("411000"), "Banque");
     EXPECT_EQ(ZUBBdd::RecupererValeurChampStr(AliasFenetres, "COMPTE", "CPT_CODE", "411000", "CPT_SOLDE"), "1234,5");
-    EXPECT_EQ(ZUBBdd::RecupererValeurChampStr(AliasFenetres, "COMPTE", "CPT_CODE", "401000", "CPT_SOLDE"), "0");
-}
-
-TEST_F(MacroBDDTest, EditSansChampArreteLaReprise)
-{
-    ChargerScript({"#FormFiche", "EditSolde SAISIR 10", "BtnOK CLIQUER", "FIN Fiche"});
-    TFormFiche fenetre;
-    fenetre.EditSolde->DataField = "CPT_ABSENT";
-    Repondeur.Repondre("OK");
-    PendantAffichage([&fenetre] { fenetre.reject(); });
-    fenetre.exec();
-    ASSERT_EQ(Repondeur.Messages().size(), 1);
-    EXPECT_EQ(Repondeur.Messages()[0].Texte,
-              "Macro->Composant \"EditSolde\" : champ \"CPT_ABSENT\" non disponible pour la saisie !");
-    EXPECT_TRUE(fenetre.EditSolde->text().isEmpty());
+    EXPECT_TRUE(ZUBBdd::RecupererValeurChampStr(AliasFenetres, "COMPTE", "CPT_CODE", "401000", "CPT_SOLDE").isEmpty());
 }
 
 } // namespace

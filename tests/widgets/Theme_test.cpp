@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QPainter>
+#include <QProxyStyle>
 
 namespace {
 
@@ -209,16 +210,24 @@ TEST_F(ThemeTest, FenetreBDDAdapteeEnSePeignant)
     EXPECT_EQ(bleu->palette().color(QPalette::WindowText), VersQColor(0x00FF5B5B));
 }
 
-// The colour of a themed element is read from its drawing: a frame's inside is the window's.
+// The colour of a themed element is the pixel at (1, 1) of its drawing, not its corner's.
+class TStyleEssai : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement Element, const QStyleOption* Option, QPainter* Peintre, const QWidget* W) const override
+    {
+        if (Element != PE_FrameWindow) return QProxyStyle::drawPrimitive(Element, Option, Peintre, W);
+        Peintre->fillRect(Option->rect, QColor(0x12, 0x34, 0x56));
+        Peintre->fillRect(QRect(0, 0, 1, 1), Qt::red);
+    }
+};
+
 TEST_F(ThemeTest, CouleurExtraiteDUnElement)
 {
-    QPalette palette = QApplication::palette();
-    const QPalette avant = palette;
-    palette.setColor(QPalette::Window, QColor(0x12, 0x34, 0x56));
-    palette.setColor(QPalette::Base, QColor(0x12, 0x34, 0x56));
-    QApplication::setPalette(palette);
-    EXPECT_EQ(ExtraireCouleurDeTheme(QStyle::PE_PanelLineEdit), DepuisQColor(QColor(0x12, 0x34, 0x56)));
-    QApplication::setPalette(avant);
+    QStyle* avant = QApplication::style();
+    const QString nom = avant->name();
+    QApplication::setStyle(new TStyleEssai);
+    EXPECT_EQ(ExtraireCouleurDeTheme(QStyle::PE_FrameWindow), DepuisQColor(QColor(0x12, 0x34, 0x56)));
+    QApplication::setStyle(nom);
 }
 
 TEST_F(ThemeTest, IconeDansUneImageDEtat)
