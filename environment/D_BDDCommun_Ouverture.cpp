@@ -18,8 +18,30 @@
 #include "U_ZUBParametre.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBValSQL.h"
+#include "U_UtilsGestion_Parametrage.h"
+#include "U_ZUBSysteme.h"
+#include "UqaClient.h"
+#include "UqaZeq.h"
 
 namespace {
+
+// The programs that exchange entries with the platform learn whether its accounting-exchange
+// service is set up for the firm.
+void VerifierEchangeComptable(TDataModuleBDDCommun& Commun)
+{
+    const QString programme = ZUBSysteme::ObtenirNomExecutable().toLower();
+    if (programme != QLatin1String("zididorez.exe") && programme != QLatin1String("zubmajpczeq.exe"))
+        return;
+    if (!CabinetAvecUqaClient())
+        return;
+    ZUBLog::Ecrire(QStringLiteral("TDataModuleBDDCommun.AttenteOuvrirCommunSurTraitement"),
+                   QStringLiteral("Connexion à la base \"%1\" avec le collaborateur \"%2\"")
+                       .arg(ParametrageCommun().UqaClientSQLBase, Commun.Collaborateur()));
+    const std::unique_ptr<TLiaisonZEQ> liaison = InstancierDialogueUqaClient<TLiaisonZEQ>();
+    if (liaison && liaison->Connecter())
+        Commun.SetVerifierZeqActif(liaison->VerifierZeqActif());
+}
+
 
 const QString MethodeOuverture = QStringLiteral("AttenteOuvrirCommunSurTraitement");
 
@@ -95,6 +117,7 @@ void TDataModuleBDDCommun::AttenteOuvrirCommunSurTraitement(TAttente* Sender)
 
     LirePARAMETRES_APPLICATION();
     ChargerSecuritesEnMemoire();
+    VerifierEchangeComptable(*this);
     if (Sender) {
         Sender->SetPosition(0);
         Sender->SetValeurMax(0);

@@ -69,9 +69,11 @@ TAideEnLigne::TAideEnLigne(const QString& FichierAide, TOuvreurAdresse Ouvreur)
     if (!ZUBParametre::Existe(SansAide)) {
         FDispo = true;
         for (const QString& ligne : LireFichier(FichierAide).split(QRegularExpression(QStringLiteral("\r?\n")))) {
+            // Names are matched ignoring letter case, as in any name=value list; the first wins.
             const auto egal = ligne.indexOf(u'=');
-            if (egal > 0 && !FRefs.contains(ligne.left(egal)))
-                FRefs.insert(ligne.left(egal), ligne.mid(egal + 1));
+            const QString nom = ligne.left(egal).toUpper();
+            if (egal > 0 && !FRefs.contains(nom))
+                FRefs.insert(nom, ligne.mid(egal + 1));
         }
     }
     const QString executable = ZUBSysteme::ObtenirNomExecutable();
@@ -88,7 +90,7 @@ int TAideEnLigne::AppelAide(const QString& Reference, const QString& ForcerParam
 {
     if (!FDispo)
         return 0;
-    const QString valeur = Reference.contains(QStringLiteral(".htm")) ? Reference : FRefs.value(Reference);
+    const QString valeur = Reference.contains(QStringLiteral(".htm")) ? Reference : FRefs.value(Reference.toUpper());
     if (valeur.isEmpty()) {
         ZubMessageDlg::Afficher(QStringLiteral("Aucune rubrique d'aide n'est associée à cette fenêtre !"), mtInformation,
                                 {mbOK});

@@ -184,6 +184,7 @@ void TMiseAJourBase::ExecuterSurBase(const QString& Requete)
 void TMiseAJourBase::ExecuterScript()
 {
     const QStringList lignes = LireLignesAnsi(Script);
+    SignalerEtapesJamaisExecutees(lignes);
     const QString entete = u'#' + QString::number(CurrVer + 1);
     qsizetype i = 0;
     while (i < lignes.size() && lignes[i].toUpper() != entete)
@@ -228,6 +229,15 @@ void TMiseAJourBase::ExecuterScript()
         ZUBLog::Ecrire(QStringLiteral("TMiseAJourBase"), bilan);
         RetenirBilanMiseAJour(bilan);
     }
+}
+
+// A compaction line left in an earlier section would be passed over without a word at every
+// upgrade: the error report names it, so that the script is mended.
+void TMiseAJourBase::SignalerEtapesJamaisExecutees(const QStringList& Lignes)
+{
+    for (const QString& ligne : EtapesJamaisExecutees(Lignes, DerVer))
+        ZUBLog::Signaler(QStringLiteral("Mise à jour (%1) : ligne refusée, jamais exécutée hors de la section #%2 (%3) : %4")
+                             .arg(FBase.toLower(), QString::number(DerVer), Script, ligne));
 }
 
 // On a file engine, the statements, structure changes and steps of a section use connections of

@@ -68,6 +68,7 @@ private:
     friend class TLecteurScript;
 
     void ExecuterScript();
+    void SignalerEtapesJamaisExecutees(const QStringList& Lignes);
     void EnregistrerVersion(int Version);
     QString FichierCopieSection() const;
     void SauvegarderSection();

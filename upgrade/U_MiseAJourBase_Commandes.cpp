@@ -139,7 +139,8 @@ void TMiseAJourBase::TraitementCmdExec(const QString& NomClasse)
 {
     const QString nom = NomClasse.toUpper();
     const bool compactage = nom == QLatin1String("TMAJCOMPACTERBASE") || nom == QLatin1String("TCOMPACTERDATABASE");
-    if (nom == QLatin1String("TCOMPACTERDATABASE") && VerEnCoursLecture != DerVer)
+    // A dossier on a server has no file to compact.
+    if (nom == QLatin1String("TCOMPACTERDATABASE") && (VerEnCoursLecture != DerVer || FUtilisationBaseSQL))
         return;
     if (compactage && DB)
         DB->Close();

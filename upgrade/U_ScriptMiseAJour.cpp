@@ -50,6 +50,23 @@ int DerniereVersionScript(const QStringList& Lignes, const QString& NomSection)
     throw EGestion(QStringLiteral("Fichier script de mise à jour corrompu !"));
 }
 
+QStringList EtapesJamaisExecutees(const QStringList& Lignes, int DerniereVersion)
+{
+    QStringList jamais;
+    QString section;
+    for (const QString& ligne : Lignes) {
+        if (ligne.startsWith(u'#')) {
+            section = ligne;
+            continue;
+        }
+        const QString commande = RecrireLigneCommande(ligne);
+        if (commande.compare(QLatin1String("EXE=TCompacterDatabase"), Qt::CaseInsensitive) == 0 &&
+            section.mid(1).toInt() != DerniereVersion)
+            jamais << section + QStringLiteral(" : ") + ligne;
+    }
+    return jamais;
+}
+
 QString RecrireLigneCommande(const QString& Ligne)
 {
     QString ligne = Ligne;

@@ -29,6 +29,10 @@ QStringList LireLignesAnsi(const QString& Fichier);
 // without a declaration; EConvertError for a value that is not an integer.
 int DerniereVersionScript(const QStringList& Lignes, const QString& NomSection);
 
+// The "EXE=" lines that the engine never runs, each as "#version : line": a compaction named
+// TCompacterDatabase runs only from the section of the last declared version (DerniereVersion).
+QStringList EtapesJamaisExecutees(const QStringList& Lignes, int DerniereVersion);
+
 // A command line as the engine reads it: " =" and "= " become "=", then the null comparisons of
 // the WHERE part become IS NULL tests.
 QString RecrireLigneCommande(const QString& Ligne);

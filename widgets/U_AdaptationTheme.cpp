@@ -7,10 +7,13 @@
 #include <U_ZUBUtilsStyle.h>
 #include <U_ZUBUtilsTheme.h>
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStyleOption>
 #include <QTableView>
 #include <QTextEdit>
 
@@ -96,4 +99,18 @@ void DessinerElementAcrylic(QPainter& Canvas, TColor Couleur, const QRect& Recta
     QColor couleur = VersQColor(ZUBUtilsTheme::ObtenirCouleurPourAcrylic(Couleur));
     couleur.setAlpha(OpaciteAcrylic);
     Canvas.fillRect(QRect(QPoint(0, 0), Rectangle.size()), couleur);
+}
+
+TColor ExtraireCouleurDeTheme(QStyle::PrimitiveElement Element)
+{
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter peintre(&image);
+    QStyleOption option;
+    option.rect = image.rect();
+    option.palette = QApplication::palette();
+    option.state = QStyle::State_Enabled;
+    QApplication::style()->drawPrimitive(Element, &option, &peintre);
+    peintre.end();
+    return DepuisQColor(image.pixelColor(1, 1));
 }

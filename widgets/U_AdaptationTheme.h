@@ -8,11 +8,16 @@
 #include <U_GestionCouleurs.h>
 
 #include <QRect>
+#include <QStyle>
 
 class QObject;
 class QPainter;
 class QTableView;
 class QWidget;
+
+// The colour of a themed element: the element drawn with the application's style into a 10 x 10
+// picture, then the pixel at (1, 1).
+TColor ExtraireCouleurDeTheme(QStyle::PrimitiveElement Element);
 
 // Adapts one control (the first matching case); other objects are left alone.
 void AdapterComposantsAuTheme(QObject* Composant);

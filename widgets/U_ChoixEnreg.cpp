@@ -9,7 +9,12 @@
 #include <TDataSource.h>
 #include <TField.h>
 #include <TMemDataSet.h>
+#include <Exceptions.h>
+#include <U_ZUBDataBase.h>
+#include <U_ZUBLog.h>
 #include <U_ZUBRegistre.h>
+#include <U_ZUBTable.h>
+#include <ZubMessageDlg.h>
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,6 +23,7 @@
 #include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -43,6 +49,25 @@ ChoixEnregRegles::TGenreRecherche Genre(const TField* Champ)
     }
 }
 
+// The key of the chosen record: ChampRech when set; for a database table, the first field of its
+// primary key; otherwise (or when the key cannot be read) the dataset's first field.
+QString CleOrigine(TMemDataSet& Origine, const QString& ChampRech)
+{
+    if (!ChampRech.isEmpty()) return ChampRech;
+    auto* table = dynamic_cast<TZUBTable*>(&Origine);
+    if (table && table->DataBase()) {
+        QString champs;
+        try {
+            champs = table->DataBase()->ObtenirChampsClePrimaire(table->TableName());
+        } catch (const Exception& e) {
+            ZUBLog::Ecrire(QStringLiteral("TFormChoixEnreg.CleOrigine"), e.Message());
+        }
+        const QString premier = champs.section(u';', 0, 0).trimmed();
+        if (!premier.isEmpty() && Origine.FindField(premier)) return premier;
+    }
+    return Origine.FieldCount() > 0 ? Origine.Fields(0).FieldName() : QString();
+}
+
 QString NomIndex(const TField& Champ)
 {
     return QStringLiteral("IDX_%1").arg(Champ.Index());
@@ -51,7 +76,7 @@ QString NomIndex(const TField& Champ)
 } // namespace
 
 TFormChoixEnreg::TFormChoixEnreg(TDataSource* Source, QWidget* Parent)
-    : QDialog(Parent), FSource(Source), FCopie(std::make_unique<TMemDataSet>(QStringLiteral("kbmMemTable"))),
+    : TFicheBDD(Parent), FSource(Source), FCopie(std::make_unique<TMemDataSet>(QStringLiteral("kbmMemTable"))),
       FSourceCopie(std::make_unique<TDataSource>(FCopie.get())), FDonnees(FCopie.get())
 {
     ConstruireFenetre();
@@ -59,8 +84,11 @@ TFormChoixEnreg::TFormChoixEnreg(TDataSource* Source, QWidget* Parent)
 
 TFormChoixEnreg::~TFormChoixEnreg()
 {
-    // The grid reads the copy until it goes: it is freed before the copy.
+    // The grid reads the copy until it goes: it is freed before the copy, and no event reaches
+    // this window's filter once it is gone.
+    SetKeyPreview(false);
     delete FGrille;
+    FGrille = nullptr;
 }
 
 void TFormChoixEnreg::ConstruireFenetre()
@@ -121,14 +149,17 @@ void TFormChoixEnreg::ConstruireFenetre()
     FEditIdent->installEventFilter(this);
     FGrille->installEventFilter(this);
     FGrille->viewport()->installEventFilter(this);
-    connect(FBoutonOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
+    connect(FBoutonOK, &QPushButton::clicked, this, &TFormChoixEnreg::Valider);
+    connect(annuler, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     connect(FBoutonAvance, &QPushButton::clicked, this, [this] { AppliquerVue(!FAvancee); });
-    connect(FEditIdent, &QLineEdit::textChanged, this, &TFormChoixEnreg::Rechercher);
+    // A text put in another case is searched once, when the edit shows it in its own case.
+    connect(FEditIdent, &QLineEdit::textChanged, this, [this] {
+        if (!AppliquerCasse()) Rechercher(FEditIdent->text());
+    });
     connect(FMemoFiltre, &QPlainTextEdit::textChanged, this, &TFormChoixEnreg::Filtrer);
     connect(FGrille, &QAbstractItemView::clicked, this, [this] { CopierValeurLigne(); });
     connect(FGrille, &QAbstractItemView::doubleClicked, this, [this] {
-        if (FBoutonOK->isEnabled()) accept();
+        if (FBoutonOK->isEnabled()) Valider();
     });
     connect(FGrille->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int Colonne) {
         const QList<TDBGrid::TColonne> colonnes = FGrille->ColonnesAffichees();
@@ -139,13 +170,33 @@ void TFormChoixEnreg::ConstruireFenetre()
     });
 }
 
+// OK goes through the window's modal result, so that a macro replay delivers it once its section
+// has run.
+void TFormChoixEnreg::Valider()
+{
+    SetModalResult(mrOk);
+}
+
+// Typed, pasted and given text alike takes the search edit's character case; true when the text
+// was changed for it.
+bool TFormChoixEnreg::AppliquerCasse()
+{
+    if (Majuscule == ecNormal) return false;
+    const QString texte = Majuscule == ecUpperCase ? FEditIdent->text().toUpper() : FEditIdent->text().toLower();
+    if (texte == FEditIdent->text()) return false;
+    const int curseur = FEditIdent->cursorPosition();
+    FEditIdent->setText(texte);
+    FEditIdent->setCursorPosition(curseur);
+    return true;
+}
+
 void TFormChoixEnreg::Preparer()
 {
     TMemDataSet* origine = FSource ? FSource->DataSet() : nullptr;
     FTriable = TriColonne && TitreGrille;
     FGrille->ShowTitles = TitreGrille;
     if (origine && origine->Active()) {
-        FCleOrg = !ChampRech.isEmpty() ? ChampRech : origine->FieldCount() > 0 ? origine->Fields(0).FieldName() : QString();
+        FCleOrg = CleOrigine(*origine, ChampRech);
         FSignet = origine->GetBookmark();
         if (FTriable)
             ChargerCopie();
@@ -355,24 +406,25 @@ void TFormChoixEnreg::done(int Resultat)
             origine->GotoBookmark(signet);
         FDonnees = FCopie.get();
     }
-    QDialog::done(Resultat);
+    TFicheBDD::done(Resultat);
 }
 
 bool TFormChoixEnreg::eventFilter(QObject* Objet, QEvent* Evenement)
 {
+    if (!FGrille) return TFicheBDD::eventFilter(Objet, Evenement);
     if (Objet == FGrille->viewport() && Evenement->type() == QEvent::MouseButtonRelease) {
         auto* souris = static_cast<QMouseEvent*>(Evenement);
         if (souris->button() == Qt::RightButton)
             AfficherInfo(souris->globalPosition().toPoint());
-        return QDialog::eventFilter(Objet, Evenement);
+        return TFicheBDD::eventFilter(Objet, Evenement);
     }
-    if (Evenement->type() != QEvent::KeyPress) return QDialog::eventFilter(Objet, Evenement);
+    if (Evenement->type() != QEvent::KeyPress) return TFicheBDD::eventFilter(Objet, Evenement);
     auto* touche = static_cast<QKeyEvent*>(Evenement);
     if (Objet == FGrille && touche->key() == Qt::Key_Space) {
-        if (FBoutonOK->isEnabled()) accept();
+        if (FBoutonOK->isEnabled()) Valider();
         return true;
     }
-    if (Objet != FEditIdent) return QDialog::eventFilter(Objet, Evenement);
+    if (Objet != FEditIdent) return TFicheBDD::eventFilter(Objet, Evenement);
     if (touche->key() == Qt::Key_Down) {
         FGrille->setFocus();
         return true;
@@ -390,7 +442,7 @@ bool TFormChoixEnreg::eventFilter(QObject* Objet, QEvent* Evenement)
 
 void TFormChoixEnreg::resizeEvent(QResizeEvent* Evenement)
 {
-    QDialog::resizeEvent(Evenement);
+    TFicheBDD::resizeEvent(Evenement);
     const int colonnes = FGrille->model()->columnCount();
     if (!Dimensionnable || colonnes == 0) return;
     QList<int> largeurs;
@@ -399,9 +451,40 @@ void TFormChoixEnreg::resizeEvent(QResizeEvent* Evenement)
     FGrille->setColumnWidth(colonne, ChoixEnregRegles::LargeurColonneRestante(largeurs, colonne, FGrille->viewport()->width()));
 }
 
+void TChoixEnreg::AffecterFormClass(TFabriqueFormChoixEnreg FormClass, const QStringList& ValeursProps)
+{
+    FFormClass = std::move(FormClass);
+    FValeursProps = ValeursProps;
+}
+
+namespace {
+
+// "Name=value" lines set the window's properties of that name (letter case ignored); a name the
+// window does not have is passed over.
+void AppliquerValeursProps(QObject& Fenetre, const QStringList& ValeursProps)
+{
+    const QMetaObject* meta = Fenetre.metaObject();
+    for (const QString& ligne : ValeursProps) {
+        const qsizetype egal = ligne.indexOf(u'=');
+        if (egal <= 0) continue;
+        const QString nom = ligne.left(egal).trimmed();
+        for (int i = 0; i < meta->propertyCount(); ++i) {
+            const QMetaProperty propriete = meta->property(i);
+            if (propriete.isWritable() && nom.compare(QLatin1String(propriete.name()), Qt::CaseInsensitive) == 0) {
+                Fenetre.setProperty(propriete.name(), ligne.mid(egal + 1));
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
 bool TChoixEnreg::Executer(const std::function<void(TFormChoixEnreg&)>& SurAffichage)
 {
-    TFormChoixEnreg fenetre(DataSource);
+    const std::unique_ptr<TFormChoixEnreg> construite =
+        FFormClass ? FFormClass(DataSource) : std::make_unique<TFormChoixEnreg>(DataSource);
+    TFormChoixEnreg& fenetre = *construite;
     fenetre.setWindowTitle(Titre);
     fenetre.GroupBoxNomChamp()->setTitle(NomChamp);
     fenetre.CptSelect = CptSelect;
@@ -416,6 +499,8 @@ bool TChoixEnreg::Executer(const std::function<void(TFormChoixEnreg&)>& SurAffic
     fenetre.Dimensionnable = Dimensionnable;
     fenetre.ColonneDimensionnable = ColonneDimensionnable;
     if (!Dimensionnable) fenetre.setFixedSize(fenetre.size());
+    fenetre.Majuscule = Majuscule;
+    AppliquerValeursProps(fenetre, FValeursProps);
     if (NbCar > 0) fenetre.EditIdent()->setMaxLength(NbCar);
     if (PremierCar != u' ') fenetre.EditIdent()->setText(QString(PremierCar));
     fenetre.Preparer();

@@ -3,13 +3,17 @@
 // beginning of a value (search as you type) or, in the advanced view, by words that must all
 // occur in the value; columns sort by a click on their title. On OK the caller's dataset stands
 // on the chosen record. The copy keeps the caller's dataset untouched while the user sorts and
-// filters; the view and the words are kept per window key in the registry.
+// filters; the view and the words are kept per window key in the registry. The window is a
+// database window, so a macro script drives it by its section "#FormChoixEnreg" (search edit
+// "EditIdent", words "MemoFiltre", buttons "BitBtnOK" and "BitBtnAnnuler").
+
+#include "U_DBControles.h"
+#include "U_FicheBDD.h"
 
 #include <TMemDataSet.h>
 
 #include <TDataSetEvents.h>
 
-#include <QDialog>
 #include <QSet>
 #include <QString>
 
@@ -26,7 +30,7 @@ class TDataSource;
 class TDBGrid;
 class TMemDataSet;
 
-class TFormChoixEnreg : public QDialog {
+class TFormChoixEnreg : public TFicheBDD {
     Q_OBJECT
 public:
     explicit TFormChoixEnreg(TDataSource* Source, QWidget* Parent = nullptr);
@@ -34,6 +38,8 @@ public:
 
     QString CptSelect;
     QString CleFenetre;
+    // Character case of the search edit.
+    TEditCharCase Majuscule = ecNormal;
     QString ChampRech;
     // A right click on a row shows this field's text in the information popup.
     QString ChampInfo;
@@ -79,6 +85,8 @@ private:
     void ChargerCopie();
     void Rechercher(const QString& Texte);
     void Filtrer();
+    bool AppliquerCasse();
+    void Valider();
     void SuivreCopie();
     void CopierValeurLigne();
     void PositionnerOrigine();
@@ -109,6 +117,9 @@ private:
     QPushButton* FBoutonOK = nullptr;
 };
 
+// Builds the chooser's window: TFormChoixEnreg or a subclass of it.
+using TFabriqueFormChoixEnreg = std::function<std::unique_ptr<TFormChoixEnreg>(TDataSource* Source)>;
+
 class TChoixEnreg {
 public:
     TDataSource* DataSource = nullptr;
@@ -127,8 +138,17 @@ public:
     int ColonneAvancee = 1;
     int ColonneDimensionnable = -1;
     bool Dimensionnable = false;
+    TEditCharCase Majuscule = ecNormal;
+
+    // Replaces the window class, and gives lines "Property=value" that set properties of the
+    // window by name once it is built (a name the window does not have is ignored).
+    void AffecterFormClass(TFabriqueFormChoixEnreg FormClass, const QStringList& ValeursProps = {});
 
     // Shows the chooser modally; true when closed with OK (the caller's dataset then stands on
     // the chosen record). SurAffichage, when set, runs on the window once it is prepared (tests).
     bool Executer(const std::function<void(TFormChoixEnreg&)>& SurAffichage = {});
+
+private:
+    TFabriqueFormChoixEnreg FFormClass;
+    QStringList FValeursProps;
 };

@@ -34,6 +34,14 @@ void TDBEdit::Rafraichir()
     FLecture = false;
 }
 
+bool TDBEdit::Saisir(const QString& Texte)
+{
+    if (!Field()) return false;
+    setText(Texte);
+    Ecrire(Texte);
+    return true;
+}
+
 void TDBEdit::keyPressEvent(QKeyEvent* Evenement)
 {
     const QString texte = Evenement->text();

@@ -27,6 +27,9 @@ public:
     TField* Field() const;
     // Shows the field's text.
     void Rafraichir();
+    // Shows Texte and writes it to the field, the dataset put in edit mode, as typing it would;
+    // false (nothing shown) without a field to write to.
+    bool Saisir(const QString& Texte);
 
 protected:
     void keyPressEvent(QKeyEvent* Evenement) override;

@@ -6,11 +6,26 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMultiHash>
+#include <QStyledItemDelegate>
 
 namespace {
 
 constexpr int LignesVisibles = 15;
 constexpr int MargeLargeur = 32;
+
+// The rows of the list drawn by the caller's handler.
+class TDessinListe : public QStyledItemDelegate {
+public:
+    TDessinListe(const TSurListBoxOnDrawItem& Dessin, QObject* Parent) : QStyledItemDelegate(Parent), FDessin(Dessin) {}
+    void paint(QPainter* Canvas, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
+    {
+        FDessin(*Canvas, Option, Index.row());
+    }
+
+private:
+    const TSurListBoxOnDrawItem& FDessin;
+};
 
 } // namespace
 
@@ -93,10 +108,37 @@ void TEditListe::SetAfficherLibelle(bool Valeur)
 void TEditListe::Ordonner()
 {
     if (ParCode())
-        OrdonnerListes(FListeCode, FListeLibelle, FDonnees);
+        Trier(FListeCode, FListeLibelle);
     else
-        OrdonnerListes(FListeLibelle, FListeCode, FDonnees);
+        Trier(FListeLibelle, FListeCode);
     Reconstruire();
+}
+
+void TEditListe::Trier(QStringList& Cle, QStringList& Autre)
+{
+    if (!SurOrdonnerListes) {
+        OrdonnerListes(Cle, Autre, FDonnees);
+        return;
+    }
+    // The caller sorts the texts; each code takes back its own data, in order for equal codes.
+    QMultiHash<QString, QVariant> donnees;
+    for (qsizetype i = FListeCode.size() - 1; i >= 0; --i)
+        donnees.insert(FListeCode[i], FDonnees.value(i));
+    SurOrdonnerListes(Cle, Autre);
+    if (FDonnees.isEmpty()) return;
+    for (qsizetype i = 0; i < FListeCode.size(); ++i)
+        FDonnees[i] = donnees.take(FListeCode[i]);
+}
+
+void TEditListe::SetSurListBoxOnDrawItem(TSurListBoxOnDrawItem Valeur)
+{
+    FSurListBoxOnDrawItem = std::move(Valeur);
+    if (FSurListBoxOnDrawItem) {
+        FListBox->setItemDelegate(new TDessinListe(FSurListBoxOnDrawItem, FListBox));
+        FListBox->setUniformItemSizes(true);
+    } else {
+        FListBox->setItemDelegate(new QStyledItemDelegate(FListBox));
+    }
 }
 
 void TEditListe::Reconstruire()
@@ -112,11 +154,11 @@ void TEditListe::AfficherListe()
         if (FAfficherCode && text() == u"*") {
             setMaxLength(32767);
             setCursorPosition(1);
-            OrdonnerListes(FListeLibelle, FListeCode, FDonnees);
+            Trier(FListeLibelle, FListeCode);
             FListeCodeLib = TextesEntrees(FListeCode, FListeLibelle, FAfficherCode, FAfficherLibelle);
         } else if (FAfficherCode && text().isEmpty()) {
             if (FMaxCarCode > 0) setMaxLength(FMaxCarCode);
-            OrdonnerListes(FListeCode, FListeLibelle, FDonnees);
+            Trier(FListeCode, FListeLibelle);
             FListeCodeLib = TextesEntrees(FListeCode, FListeLibelle, FAfficherCode, FAfficherLibelle);
         }
     }

@@ -8,8 +8,17 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 class QListWidget;
 class QListWidgetItem;
+class QPainter;
+class QStyleOptionViewItem;
+
+// Sorts L1 and makes the same moves in L2.
+using TSurOrdonnerListesEvent = std::function<void(QStringList& L1, QStringList& L2)>;
+// Draws row Index of the list in the option's rectangle.
+using TSurListBoxOnDrawItem = std::function<void(QPainter& Canvas, const QStyleOptionViewItem& Option, int Index)>;
 
 class TEditListe : public QLineEdit {
     Q_OBJECT
@@ -43,6 +52,15 @@ public:
     bool Filtrer = true;
     bool AutoriserMeta = false;
     bool PositionnementAutoListe = true;
+    // An entry is selected when the list opens; a key that deletes the whole selected text turns
+    // it off until the next key.
+    bool PreSelectionAuto() const { return FPreSelectionAuto; }
+    void SetPreSelectionAuto(bool Valeur) { FPreSelectionAuto = Valeur; }
+    // Replaces the built-in sort of the two lists (the entries' data follow their codes).
+    TSurOrdonnerListesEvent SurOrdonnerListes;
+    // The list's own drawing: with one, the rows are drawn by it, all of one height.
+    const TSurListBoxOnDrawItem& SurListBoxOnDrawItem() const { return FSurListBoxOnDrawItem; }
+    void SetSurListBoxOnDrawItem(TSurListBoxOnDrawItem Valeur);
 
     virtual void Charger() {}
     virtual void AfficherListe();
@@ -59,6 +77,8 @@ protected:
 private:
     bool ParCode() const { return FAfficherCode || !FAfficherLibelle; }
     void Ordonner();
+    // Sorts Cle and makes the same moves in Autre and in the data.
+    void Trier(QStringList& Cle, QStringList& Autre);
     void Reconstruire();
     void Remplir();
     void Placer();
@@ -79,4 +99,5 @@ private:
     int FLargeurMin = 0;
     QString FCode, FLibelle;
     QVariant FData;
+    TSurListBoxOnDrawItem FSurListBoxOnDrawItem;
 };

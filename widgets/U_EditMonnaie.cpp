@@ -256,8 +256,15 @@ void TLabelMonnaie::paintEvent(QPaintEvent* Evenement)
     QLabel::paintEvent(Evenement);
     if (!FBords) return;
     QPainter peintre(this);
-    peintre.setPen(Qt::black);
+    peintre.setPen(VersQColor(FCouleurBords));
     peintre.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void TLabelMonnaie::SetCouleurBords(TColor Valeur)
+{
+    if (Valeur == FCouleurBords) return;
+    FCouleurBords = Valeur;
+    update();
 }
 
 void TLabelMonnaie::changeEvent(QEvent* Evenement)

@@ -3,6 +3,7 @@
 // calculator mode (the text is then a formula, evaluated on Enter or on leaving the edit);
 // TLabelMonnaie a framed amount label. Both colour the amount by its sign after the theme.
 
+#include <U_GestionCouleurs.h>
 #include <U_SaisieMonnaie.h>
 
 #include <QLabel>
@@ -75,6 +76,10 @@ public:
     void SetGestionVide(bool Valeur);
     bool Bords() const { return FBords; }
     void SetBords(bool Valeur);
+    // The frame's colour (a colour number of the suite: black by default, a system colour taken
+    // from the palette).
+    TColor CouleurBords() const { return FCouleurBords; }
+    void SetCouleurBords(TColor Valeur);
 
 protected:
     void paintEvent(QPaintEvent* Evenement) override;
@@ -87,6 +92,7 @@ private:
     TFormatMontant FFormat;
     bool FAffZero = true;
     bool FBords = true;
+    TColor FCouleurBords = 0;
 };
 
 // The amount edit whose calculator validations are reported through SurValider.

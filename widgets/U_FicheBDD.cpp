@@ -1,11 +1,13 @@
 #include "U_FicheBDD.h"
 
+#include "U_AdaptationTheme.h"
 #include "U_ZUBChatbot.h"
 
 #include "F_HintFenetre.h"
 #include "U_DBGrid.h"
 #include "U_ZUBInfosFenetre.h"
 
+#include <D_Theme.h>
 #include <Exceptions.h>
 #include <TDataSource.h>
 #include <TScopeExit.h>
@@ -82,6 +84,22 @@ TFrameBDD::TFrameBDD(QWidget* Parent) : QFrame(Parent)
 TFrameBDD::~TFrameBDD() = default;
 
 // ---- construction and destruction
+
+namespace {
+
+// With a theme in force, the window's controls are adapted to it before the window paints: once
+// per style (the adaptation itself repaints), remembered on the window.
+void AdapterAuThemeEnVigueur(QWidget& Fenetre)
+{
+    const TDataModuleTheme& theme = DataModuleTheme();
+    const QString enVigueur = theme.EstThemeActif() ? theme.NomStyleActif() : QString();
+    const char* const propriete = "ThemeAdapte";
+    if (Fenetre.property(propriete).toString() == enVigueur) return;
+    Fenetre.setProperty(propriete, enVigueur);
+    if (!enVigueur.isEmpty()) AdapterFenetreAuTheme(Fenetre);
+}
+
+} // namespace
 
 TFicheBDD::TFicheBDD(QWidget* Parent) : TFicheMacro(Parent)
 {
@@ -316,6 +334,7 @@ bool TFicheBDD::KeyDown(QKeyEvent* Evenement)
 
 bool TFicheBDD::eventFilter(QObject* Objet, QEvent* Evenement)
 {
+    if (Objet == this && Evenement->type() == QEvent::Paint) AdapterAuThemeEnVigueur(*this);
     if (FGererTouchePoint && Evenement->type() == QEvent::KeyPress && Objet->isWidgetType()
         && static_cast<QWidget*>(Objet)->window() == this) {
         auto* touche = static_cast<QKeyEvent*>(Evenement);

@@ -1,8 +1,11 @@
 #include "U_FicheMacro_Actions.h"
 
+#include "U_DBEditMonnaieCalc.h"
 #include "U_DBGrid.h"
+#include "U_EditListe.h"
 #include "U_EditMonnaie.h"
 
+#include <EGestion.h>
 #include <ScriptMacro.h>
 #include <SysUtils.h>
 #include <TMemDataSet.h>
@@ -83,6 +86,15 @@ void Saisir(QObject* Composant, const QString& Argument)
     } else if (auto* montant = qobject_cast<TEditMonnaie*>(Composant)) {
         // An amount in the process format; a text that is none raises, as a bad line does.
         montant->SetMontant(StrToCurr(Argument.trimmed()));
+    } else if (auto* donnee = qobject_cast<TDBEdit*>(Composant)) {
+        // The field is written as typing would: a value shown but not stored would be lost.
+        const QString texte = qobject_cast<TDBEditMonnaie*>(donnee) ? Argument : TexteSaisi(donnee->text(), Argument);
+        if (!donnee->Saisir(texte))
+            throw EGestion(QStringLiteral("Macro->Composant \"%1\" : champ \"%2\" non disponible pour la saisie !")
+                               .arg(donnee->objectName(), donnee->DataField));
+    } else if (auto* liste = qobject_cast<TEditListe*>(Composant)) {
+        // The text selects the entry it names, as the list edit's text property does.
+        liste->SetTexte(TexteSaisi(liste->text(), Argument));
     } else if (auto* edit = qobject_cast<QLineEdit*>(Composant)) {
         edit->setText(TexteSaisi(edit->text(), Argument));
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(Composant)) {

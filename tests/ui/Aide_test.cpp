@@ -43,7 +43,9 @@ protected:
 
 TEST_F(Aide, PagesDesFenetres)
 {
-    const QString cor = Ecrire("ZEVAide.cor", "FormComptes=x;comptes.htm#creer\r\nFormJournaux=x;journaux.htm\r\n"
+    // Names match ignoring letter case; of two spellings of one name, the first line holds.
+    const QString cor = Ecrire("ZEVAide.cor", "FormComptes=x;comptes.htm#creer\r\nFORMCOMPTES=x;autre.htm\r\n"
+                                              "formjournaux=x;journaux.htm\r\n"
                                               "FormSans=sans-point-virgule\r\nFormVide=\r\n");
     TAideEnLigne aide(cor, Enregistreur);
     EXPECT_TRUE(aide.AideDispo());

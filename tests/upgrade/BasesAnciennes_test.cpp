@@ -71,6 +71,11 @@ TEST_F(BasesAnciennes, LaBaseLaPlusAncienneFinitCommeUneBaseNeuve)
     plaq.Close();
     EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 454);
     EXPECT_FALSE(Rapport().contains(QStringLiteral("commande(s) en erreur"))) << Rapport().toStdString();
+    // Compacted at the end of the last section: the ".AOK" copy holds the file as it stood before,
+    // and the compacted file is no larger.
+    const QFileInfo copie(QDir(QFileInfo(Fichier).absolutePath()).filePath(QStringLiteral("D_COMPTA.AOK")));
+    ASSERT_TRUE(copie.exists());
+    EXPECT_LE(QFileInfo(Fichier).size(), copie.size()) << "compactée " << QFileInfo(Fichier).size() << ", copie " << copie.size();
     const QString dump = Dump([&](const QString& Requete) { return Lignes(Requete); }, QFileInfo(Fichier).absolutePath());
     EXPECT_EQ(dump, LireDump(QStringLiteral("D_COMPTA.dump")));
     Compta->Close();

@@ -258,6 +258,20 @@ TEST_F(MiseAJour, UneEtapeInconnueArreteEtLaRepriseCommenceALaSectionArretee)
     EXPECT_FALSE(Rapport().contains(QStringLiteral("commande(s) en erreur")));
 }
 
+// A compaction named outside the last declared section never runs: the report names the line
+// instead of passing it over, and the file is left as it was (no copy, no compaction).
+TEST_F(MiseAJour, UnCompactageHorsDeLaDerniereSectionEstRefuseEtNomme)
+{
+    Ecrire(QStringLiteral("DB_C_COMMUN.ver"),
+           {QStringLiteral("C_COMMUN=354"), QStringLiteral("#353"), QStringLiteral("EXE = TCompacterDatabase"),
+            QStringLiteral("#354"), QStringLiteral("SQL=CREATE TABLE APRES (A TEXT(1))")});
+    InitBDDAvecMiseAJour(Communs, FichierCommun());
+    EXPECT_EQ(Version(), 354);
+    EXPECT_TRUE(Rapport().contains(QStringLiteral("ligne refusée, jamais exécutée hors de la section #354")));
+    EXPECT_TRUE(Rapport().contains(QStringLiteral("#353 : EXE = TCompacterDatabase"))) << Rapport().toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(Commun).filePath(QStringLiteral("C_COMMUN.AOK"))));
+}
+
 // A run killed inside a section leaves the section's copy beside the file, and some of the
 // section's writes in the file. The next run puts the copy back and runs the
 // section once: its rows are written once, the earlier writes are gone.

@@ -1,6 +1,7 @@
 // The delivered scripts against the registry of steps: a step named by no section never runs on
 // an old base, a step named twice runs twice, and a name the program does not know stops the run.
 #include "U_ExecuterDB.h"
+#include "U_ScriptMiseAJour.h"
 #include "U_UtilsDiversExecuter.h"
 
 #include "CodePage.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 
@@ -59,6 +61,18 @@ TEST(RegistreEtapes, ChaqueEtapeEnregistreeEstNommeeUneFoisEtChaqueEtapeNommeeEx
         if (nom.startsWith(QLatin1String("TEtape")))
             continue;
         EXPECT_TRUE(nommees.contains(nom.toLower())) << nom.toStdString() << " n'est nommée par aucune section";
+    }
+}
+
+// A step the engine passes over in the section that names it is as good as unregistered: no
+// delivered script leaves a compaction outside the section of its last version.
+TEST(RegistreEtapes, ChaqueEtapeNommeeEstAtteinteParLeMoteur)
+{
+    const QDir base(QStringLiteral(MELIX_BASE_DIR));
+    for (const QString& nom : base.entryList({QStringLiteral("DB_*.ver")}, QDir::Files, QDir::Name)) {
+        const QStringList lignes = LireLignesAnsi(base.filePath(nom));
+        const QString section = NomSectionScript(QFileInfo(nom).completeBaseName().mid(3));
+        EXPECT_EQ(EtapesJamaisExecutees(lignes, DerniereVersionScript(lignes, section)), QStringList()) << nom.toStdString();
     }
 }
 

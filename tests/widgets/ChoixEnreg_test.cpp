@@ -91,7 +91,7 @@ TEST_F(ChoixEnregTest, AnnulerRendLEnregistrementDOrigine)
     Comptes.Last();
     const bool ok = Choix.Executer([](TFormChoixEnreg& f) {
         f.EditIdent()->setText("401");
-        PendantAffichage([&f] { f.reject(); });
+        PendantAffichage([&f] { f.close(); });
     });
     EXPECT_FALSE(ok);
     EXPECT_EQ(Comptes.FieldByName("CODE").AsString(), "6010");
@@ -102,7 +102,7 @@ TEST_F(ChoixEnregTest, ListeVideOKInterdit)
     Comptes.EmptyTable();
     const bool ok = Choix.Executer([](TFormChoixEnreg& f) {
         EXPECT_FALSE(f.BoutonOK()->isEnabled());
-        PendantAffichage([&f] { f.reject(); });
+        PendantAffichage([&f] { f.close(); });
     });
     EXPECT_FALSE(ok);
 }
@@ -122,7 +122,7 @@ TEST_F(ChoixEnregTest, InformationAuClicDroit)
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(popup->TexteInfos(), "Fournisseurs");
         delete popup;
-        PendantAffichage([&f] { f.reject(); });
+        PendantAffichage([&f] { f.close(); });
     });
 }
 

@@ -93,4 +93,33 @@ TEST_F(EditListeTest, ListeVideNeSOuvreJamais)
     EXPECT_FALSE(Edit->ListBox()->isVisible());
 }
 
+// The caller's sort replaces the built-in one and each entry keeps its data; the caller's drawing
+// draws every row; without pre-selection no row is selected when the list opens.
+TEST_F(EditListeTest, TriDessinEtPreselectionDeLAppelant)
+{
+    int tris = 0;
+    Edit->SurOrdonnerListes = [&tris](QStringList& L1, QStringList& L2) {
+        ++tris;
+        for (qsizetype i = 0; i < L1.size(); ++i)
+            for (qsizetype j = i + 1; j < L1.size(); ++j)
+                if (L1[i] < L1[j]) {
+                    L1.swapItemsAt(i, j);
+                    L2.swapItemsAt(i, j);
+                }
+    };
+    Edit->SetAfficherCode(true);
+    EXPECT_EQ(tris, 1);
+    QList<int> dessinees;
+    Edit->SetSurListBoxOnDrawItem([&dessinees](QPainter&, const QStyleOptionViewItem&, int Index) { dessinees << Index; });
+    Edit->SetPreSelectionAuto(false);
+    Edit->AfficherListe();
+    EXPECT_EQ(Lignes(*Edit), (QStringList{"C3 - Gamma", "B2 - Beta", "A1 - Alpha"}));
+    EXPECT_EQ(Edit->ListBox()->currentRow(), -1);
+    Edit->ListBox()->grab();
+    EXPECT_TRUE(dessinees.contains(0) && dessinees.contains(2));
+    Edit->SetCode("A1");
+    EXPECT_EQ(Edit->Data(), QVariant(10));
+    EXPECT_FALSE(Edit->PreSelectionAuto());
+}
+
 } // namespace

@@ -87,6 +87,10 @@ TEST_F(EditMonnaieTest, LabelSansZero)
     EXPECT_EQ(label.text(), " 0,00 ");
     label.SetAffZero(false);
     EXPECT_EQ(label.text(), "");
+    // The frame takes its colour (a suite colour number: 0x0000FF is red).
+    label.resize(80, 20);
+    label.SetCouleurBords(0x0000FF);
+    EXPECT_EQ(label.grab().toImage().pixelColor(0, 10), QColor(255, 0, 0));
 }
 
 class TFormMontant : public TFicheMacro {

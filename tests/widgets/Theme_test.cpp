@@ -6,6 +6,7 @@
 #include <U_CouleursQt.h>
 #include <U_AdaptationTheme.h>
 #include <U_EditMonnaie.h>
+#include <U_FicheBDD.h>
 #include <U_IconesTheme.h>
 #include <U_Theme.h>
 #include <U_ZUBDessiner.h>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QPainter>
+#include <QProxyStyle>
 
 namespace {
 
@@ -191,6 +193,41 @@ TEST_F(ThemeTest, ComposantsAdaptes)
     EXPECT_NE(grille->palette().color(QPalette::AlternateBase), grille->palette().color(QPalette::Base));
     // A window without an icon of its own shows the logo.
     EXPECT_FALSE(QApplication::windowIcon().isNull());
+}
+
+// A database window adapts its controls when it paints with a theme in force.
+TEST_F(ThemeTest, FenetreBDDAdapteeEnSePeignant)
+{
+    TFicheBDD fenetre;
+    auto* bleu = new QLabel("1 000,00", &fenetre);
+    QPalette pb = bleu->palette();
+    pb.setColor(QPalette::WindowText, VersQColor(clBlue));
+    bleu->setPalette(pb);
+    fenetre.grab();
+    EXPECT_EQ(bleu->palette().color(QPalette::WindowText), VersQColor(clBlue));
+    AppliquerTheme(tasCompta, true);
+    fenetre.grab();
+    EXPECT_EQ(bleu->palette().color(QPalette::WindowText), VersQColor(0x00FF5B5B));
+}
+
+// The colour of a themed element is the pixel at (1, 1) of its drawing, not its corner's.
+class TStyleEssai : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement Element, const QStyleOption* Option, QPainter* Peintre, const QWidget* W) const override
+    {
+        if (Element != PE_FrameWindow) return QProxyStyle::drawPrimitive(Element, Option, Peintre, W);
+        Peintre->fillRect(Option->rect, QColor(0x12, 0x34, 0x56));
+        Peintre->fillRect(QRect(0, 0, 1, 1), Qt::red);
+    }
+};
+
+TEST_F(ThemeTest, CouleurExtraiteDUnElement)
+{
+    QStyle* avant = QApplication::style();
+    const QString nom = avant->name();
+    QApplication::setStyle(new TStyleEssai);
+    EXPECT_EQ(ExtraireCouleurDeTheme(QStyle::PE_FrameWindow), DepuisQColor(QColor(0x12, 0x34, 0x56)));
+    QApplication::setStyle(nom);
 }
 
 TEST_F(ThemeTest, IconeDansUneImageDEtat)
