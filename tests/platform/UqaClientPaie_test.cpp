@@ -2,10 +2,13 @@
 // what each operation asks of the library and in which order, the dossier kept between calls,
 // refusals with their two texts in the error report, and the firm of a dossier.
 #include "EGestion.h"
+#include "U_PossedeZUBPaie.h"
 #include "U_SecuriteCollaborateur.h"
 #include "U_UqaClientPaie.h"
 #include "U_ZUBException.h"
+#include "U_ZUBDossier.h"
 #include "U_ZUBLog.h"
+#include "U_ZUBParametre.h"
 #include "UqaClientFactice.h"
 
 #include <QFile>
@@ -260,4 +263,23 @@ TEST_F(UqaClientPaie, FirmeDUnDossierEtInstanciation)
     } catch (const EZUBException& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("TUqaClientAncienTivane.Instancier() : Echec d'instanciation de l'objet"));
     }
+}
+
+// The payroll base of a dossier on the platform's own payroll: the dossier's firm, that firm's
+// dossiers server and, there, the base "paie_" with the dossier's code in lower case.
+TEST_F(UqaClientPaie, BaseDePaieDeLaPlateforme)
+{
+    ZUBParametre::AjouterOuRemplacer(QStringLiteral("/UTIL_SQL"), QStringLiteral("sys"));
+    ZUBParametre::AjouterOuRemplacer(QStringLiteral("/MDPC_SQL"), QStringLiteral("secret"));
+    Plateforme->OutilsSql.Bases = {QStringLiteral("paie_d1")};
+    EXPECT_FALSE(ZUBDossier::PossedeZUBPaie(QStringLiteral("D1"))) << "nothing installed: false";
+    InstallerPossedeZUBPaie();
+    EXPECT_TRUE(ZUBDossier::PossedeZUBPaie(QStringLiteral("D1")));
+    EXPECT_TRUE(Plateforme->Journal.contains(QStringLiteral("ZUBOutilsSql.ConnectMaintenance(sys, srv-paie)")));
+    // D2 has no firm; an empty code asks nothing.
+    EXPECT_FALSE(ZUBDossier::PossedeZUBPaie(QStringLiteral("D2")));
+    EXPECT_FALSE(ZUBDossier::PossedeZUBPaie(QString()));
+    Plateforme->OutilsSql.Bases.clear();
+    EXPECT_FALSE(ZUBDossier::PossedeZUBPaie(QStringLiteral("D1")));
+    ZUBDossier::DefinirPossedeZUBPaie(nullptr);
 }
