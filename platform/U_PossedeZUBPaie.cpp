@@ -1,6 +1,6 @@
 #include "U_PossedeZUBPaie.h"
 
-#include "D_BDDCommun.h"
+#include "U_ModulesDonnees.h"
 #include "U_UqaClientPaie.h"
 #include "U_ZUBDossier.h"
 #include "U_ZUBOutils.h"
@@ -10,12 +10,18 @@ bool PossedeZUBPaiePlateforme(const QString& CodeAdr)
     const QString cabinet = TUqaClientZUBPaie::GetCodeCabinet(CodeAdr);
     if (CodeAdr.isEmpty() || cabinet.isEmpty()) return false;
     const std::unique_ptr<TUqaClientZUBPaie> paie = TUqaClientZUBPaie::Instancier();
-    const std::unique_ptr<ZUBPaieParametres> parametres = paie->RecupererParametres(cabinet);
+    return PossedeZUBPaieCabinet(CodeAdr, cabinet, *paie);
+}
+
+bool PossedeZUBPaieCabinet(const QString& CodeAdr, const QString& CodeCabinet, TUqaClientBaseZUBPaie& Paie)
+{
+    const std::unique_ptr<ZUBPaieParametres> parametres = Paie.RecupererParametres(CodeCabinet);
     if (!parametres || parametres->AdresseServeurDossiers.isEmpty()) return false;
     const std::unique_ptr<TZUBOutils> outils = TZUBOutils::Creer();
     if (!outils) return false;
-    const TZUBConnexionSysteme compte = DataModuleBDDCommun().CompteSysteme();
-    if (!outils->ConnectMaintenance(compte.Login, compte.Password, parametres->AdresseServeurDossiers)) return false;
+    QString login, motDePasse;
+    ModuleCommun().GetCompteSysteme(login, motDePasse);
+    if (!outils->ConnectMaintenance(login, motDePasse, parametres->AdresseServeurDossiers)) return false;
     return outils->BaseExiste(QStringLiteral("paie_") + CodeAdr.toLower());
 }
 

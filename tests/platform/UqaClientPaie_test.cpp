@@ -269,17 +269,18 @@ TEST_F(UqaClientPaie, FirmeDUnDossierEtInstanciation)
 // dossiers server and, there, the base "paie_" with the dossier's code in lower case.
 TEST_F(UqaClientPaie, BaseDePaieDeLaPlateforme)
 {
-    ZUBParametre::AjouterOuRemplacer(QStringLiteral("/UTIL_SQL"), QStringLiteral("sys"));
-    ZUBParametre::AjouterOuRemplacer(QStringLiteral("/MDPC_SQL"), QStringLiteral("secret"));
+    ZUBParametre::Initialiser({QStringLiteral("/UTIL_SQL=sys"), QStringLiteral("/MDPC_SQL=secret")});
     Plateforme->OutilsSql.Bases = {QStringLiteral("paie_d1")};
-    EXPECT_FALSE(ZUBDossier::PossedeZUBPaie(QStringLiteral("D1"))) << "nothing installed: false";
-    InstallerPossedeZUBPaie();
-    EXPECT_TRUE(ZUBDossier::PossedeZUBPaie(QStringLiteral("D1")));
+    EXPECT_TRUE(PossedeZUBPaieCabinet(QStringLiteral("D1"), QStringLiteral("CAB7"), *Paie()));
     EXPECT_TRUE(Plateforme->Journal.contains(QStringLiteral("ZUBOutilsSql.ConnectMaintenance(sys, srv-paie)")));
-    // D2 has no firm; an empty code asks nothing.
+    EXPECT_FALSE(PossedeZUBPaieCabinet(QStringLiteral("D2"), QStringLiteral("CAB7"), *Paie())) << "no base paie_d2";
+    EXPECT_FALSE(PossedeZUBPaieCabinet(QStringLiteral("D1"), QStringLiteral("CAB9"), *Paie())) << "no parameters";
+    // Installed, the environment asks the platform; D2 has no firm, an empty code asks nothing.
+    EXPECT_FALSE(ZUBDossier::PossedeZUBPaie(QStringLiteral("D1"))) << "nothing installed: false";
+    const int connexions = Bibliotheque->NbConnexionsCreees();
+    InstallerPossedeZUBPaie();
     EXPECT_FALSE(ZUBDossier::PossedeZUBPaie(QStringLiteral("D2")));
+    EXPECT_GT(Bibliotheque->NbConnexionsCreees(), connexions);
     EXPECT_FALSE(ZUBDossier::PossedeZUBPaie(QString()));
-    Plateforme->OutilsSql.Bases.clear();
-    EXPECT_FALSE(ZUBDossier::PossedeZUBPaie(QStringLiteral("D1")));
     ZUBDossier::DefinirPossedeZUBPaie(nullptr);
 }
