@@ -5,6 +5,7 @@
 #include "FiltreCaracteres.h"
 #include "SysUtils.h"
 #include "U_Cryptage.h"
+#include "U_CachesRubriques.h"
 #include "U_ModelesBases.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_MotsDePasse.h"
@@ -140,11 +141,13 @@ void CopierFichierModele(const QString& Source, const QString& Cible)
     if (!QFile::copy(Source, Cible)) Refuser(QStringLiteral("Impossible de copier le modèle \"%1\" !").arg(Source));
 }
 
-// The delivered payroll parameters lie in the commons folder whatever the commons' engine.
+// The delivered payroll parameters and their rubrics' cache files lie in the commons folder
+// whatever the commons' engine.
 void CopierParametresPaie(const TDossiersCabinet& d)
 {
-    CopierFichierModele(QDir(d.Base).filePath(QStringLiteral("C_PAIEMT.MDB")),
-                        QDir(d.Commun).filePath(QStringLiteral("C_PAIEMT.MDB")));
+    for (const QString& fichier : {QStringLiteral("C_PAIEMT.MDB"), QString::fromLatin1(FichierCacheRubriques),
+                                   QString::fromLatin1(FichierCacheLignesRubriques)})
+        CopierFichierModele(QDir(d.Base).filePath(fichier), QDir(d.Commun).filePath(fichier));
 }
 
 // One payroll database a year in the dossier's payroll folder.

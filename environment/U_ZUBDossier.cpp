@@ -239,7 +239,25 @@ bool ZUBDossier::PossedePaie(const QString& CodeCab, const QString& CodeDos)
 
 bool ZUBDossier::PossedePaie() { return PossedePaie(CodeCabinet(), CodeDossier()); }
 
-bool ZUBDossier::PossedeZUBPaie(const QString&) { return false; }
+namespace {
+
+ZUBDossier::TPossedeZUBPaie& ReponsePossedeZUBPaie()
+{
+    static ZUBDossier::TPossedeZUBPaie reponse;
+    return reponse;
+}
+
+} // namespace
+
+bool ZUBDossier::PossedeZUBPaie(const QString& CodeAdr)
+{
+    return ReponsePossedeZUBPaie() ? ReponsePossedeZUBPaie()(CodeAdr) : false;
+}
+
+void ZUBDossier::DefinirPossedeZUBPaie(TPossedeZUBPaie Reponse)
+{
+    ReponsePossedeZUBPaie() = std::move(Reponse);
+}
 
 bool ZUBDossier::EstCodeDossierCabinetComptable(const QString& CodeCab, const QString& CodeDos)
 {

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 enum TZUBEtatSupprDossier {
     aesdOk,
     aesdErrDosCabinet,
@@ -45,9 +47,12 @@ public:
     static bool PossedeCompta();
     static bool PossedePaie(const QString& CodeCab, const QString& CodeDos);
     static bool PossedePaie();
-    // The client platform's own payroll holds the address code; this system has no such
-    // platform: false.
+    // The client platform's own payroll holds a base for the address code; answered by the
+    // platform layer once installed (DefinirPossedeZUBPaie), false before.
     static bool PossedeZUBPaie(const QString& CodeAdr);
+    using TPossedeZUBPaie = std::function<bool(const QString& CodeAdr)>;
+    // Installed where the programs start; nullptr removes it.
+    static void DefinirPossedeZUBPaie(TPossedeZUBPaie Reponse);
     // The dossier has accounting and is the firm's own accounting dossier (CAB_DOS_CODE).
     static bool EstCodeDossierCabinetComptable(const QString& CodeCab, const QString& CodeDos);
 

@@ -2,6 +2,7 @@
 #include "U_AvancementCompta.h"
 #include "U_Lettrage.h"
 #include "U_FabriqueUqaClient.h"
+#include "U_PossedeZUBPaie.h"
 
 #include "CheminWindows.h"
 #include "D_BDDCommun.h"
@@ -334,6 +335,7 @@ int ExecuterProgrammeImport(int& argc, char* argv[],
     ZUBParametre::Initialiser(argc, argv);
     InstallerFabriqueUqaClient();
     InstallerAvancementCompta();
+    InstallerPossedeZUBPaie();
     InstallerLettrage();
     int code = 0;
     {

@@ -7,6 +7,7 @@
 #include "U_CodeCabinetDossier.h"
 #include "U_GestJourFerie.h"
 #include "U_GestionDsn.h"
+#include "U_InfosVariables.h"
 #include "U_MajPaie.h"
 #include "U_MarqueursMiseAJour.h"
 #include "U_MiseAJourBase.h"
@@ -123,6 +124,7 @@ TDataModuleBDDPaie::TDataModuleBDDPaie()
     TableTYPE_BORDEREAU = Table(CPaie, QStringLiteral("TYPE_BORDEREAU"));
     TableVAR_CAISSE = Table(CPaie, QStringLiteral("VAR_CAISSE"));
     DatabaseC_PAIEMT->CreerMoteur(TTypeMoteurZUB::Jet);
+    CreerQueryLIGNE_BULLETIN();
 }
 
 TDataModuleBDDPaie::~TDataModuleBDDPaie() = default;
@@ -205,6 +207,7 @@ void TDataModuleBDDPaie::OuvrirTablesCommun()
 
 void TDataModuleBDDPaie::FermerCommun()
 {
+    LibererModuleInfosVariables();
     FGestJourFerie.reset();
     for (TZUBTable* table : {TableLIBELLECommun.get(), TableVARIABLECommun.get(), TableVAR_CAISSE.get(),
                              TableRUBRIQUEMT.get(), TableRUBRIQUEPers.get(), TablePLAN_PAIEMT.get(),
@@ -255,6 +258,7 @@ bool TDataModuleBDDPaie::OuvrirDossier(const QString& DosCode, bool Script, bool
     if (!FGestJourFerie)
         throw EGestJourFerie(QStringLiteral("La classe des jours fériés n'est pas instanciée empêchant le chargement "
                                             "des jours fériés au niveau dossier"));
+    if (ModuleInfosVariablesExiste()) ModuleInfosVariables().ParamConvEnCache(true);
     FGestJourFerie->ChargerListeDossier();
     return true;
 }
@@ -312,13 +316,16 @@ void TDataModuleBDDPaie::PreparerTableParametre()
 void TDataModuleBDDPaie::FermerDossier()
 {
     if (!DatabaseD_PAIE->Connected()) return;
+    if (ModuleInfosVariablesExiste()) ModuleInfosVariables().FermerDossier();
     if (FGestJourFerie) FGestJourFerie->DechargerListeDossier();
     TGestionDsn::LibererObjetComDsn();
+    if (ModuleInfosVariablesExiste()) ModuleInfosVariables().ReinitialiserVariableFormule();
     Millesime = 0;
     FEtaCodeDossierEnCours.clear();
     for (TZUBTable* table : {TablePARAMETRE.get(), TableVARIABLEDossier.get(), TableLIGNE_CAISSEDossier.get(),
                              TableLIBELLEDossier.get()})
         table->Close();
+    QueryLIGNE_BULLETIN->Close();
     for (TZUBDataBase* base : {DatabaseD_PAIE.get(), DatabaseD_PAIE_NP1.get(), DatabaseD_PAIE_NM1.get(),
                                DatabaseD_PAIE_NM2.get(), DatabaseD_PAIE_NM3.get(), DatabaseD_PAIE_NM4.get()})
         base->Close();
@@ -424,9 +431,11 @@ TZUBTable* TrouverPersoPuisLivre(TZUBTable& Perso, TZUBTable& Livre, const Varia
 
 } // namespace
 
+// The variables-in-force module knows the firm's own rubrics.
 TZUBTable* TDataModuleBDDPaie::TrouverTableRubrique(int RubCode)
 {
-    return TrouverPersoPuisLivre(*TableRUBRIQUEPers, *TableRUBRIQUEMT, Variant(RubCode));
+    TZUBTable& table = ModuleInfosVariables().EstRubriquePerso(RubCode) ? *TableRUBRIQUEPers : *TableRUBRIQUEMT;
+    return Trouver(table, Variant(RubCode));
 }
 
 TZUBTable* TDataModuleBDDPaie::TrouverTablePlanPaie(const QString& PpCode)

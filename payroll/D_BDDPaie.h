@@ -20,7 +20,9 @@
 
 class TAttente;
 class TGestJourFerie;
+class TMemDataSet;
 class TZUBDataBase;
+class TZUBQuery;
 class TZUBTable;
 
 enum TBasePaie { bpCPaieMT, bpCPaie, bpDPaieNM4, bpDPaieNM3, bpDPaieNM2, bpDPaieNM1, bpDPaie, bpDPaieNP1 };
@@ -64,6 +66,11 @@ public:
     std::unique_ptr<TZUBTable> TableTYPE_BORDEREAU;
     std::unique_ptr<TZUBTable> TableVAR_CAISSE;
 
+    // The payslip lines of the dossier with their amounts in the pivot currency (LB_MT_PIV_1 ...
+    // 10): the euro when TagLIGNE_BULLETIN is 0, else the franc.
+    std::unique_ptr<TZUBQuery> QueryLIGNE_BULLETIN;
+    int TagLIGNE_BULLETIN = 0;
+
     // The year of the payroll dossier to open (0: none); set by the caller before OuvrirDossier.
     int Millesime = 0;
     // Whether opening the commons applies the delivered payroll parameters.
@@ -102,6 +109,9 @@ public:
     QString TrouverBDDConvCol(const QString& CCCode);
     QString TrouverBDDGrille(const QString& GriCode);
 
+    // Computes the pivot amounts of the current payslip line.
+    void QueryLIGNE_BULLETINCalcFields(TMemDataSet& DataSet);
+
     // The public-holiday manager of the open commons (nullptr when closed).
     TGestJourFerie* GestJourFerie() const { return FGestJourFerie.get(); }
 
@@ -113,6 +123,7 @@ private:
     bool VerifierVersionDossier();
     void PreparerTableParametre();
     void OuvrirAnneesVoisines(const QString& DosCode, bool Script);
+    void CreerQueryLIGNE_BULLETIN();
 
     QString FEtaCodeDossierEnCours;
     QString FNomTableParametre;

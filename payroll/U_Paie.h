@@ -1,13 +1,18 @@
 #pragma once
-// The payroll procedures the rest of the program shares: the payroll years of a dossier and the
-// database of a year, the month in progress of an establishment, shifted pay periods, the copy
-// of the dossier's identity into its establishments, and the imports of the grid files (".gri")
-// and fund files (".cai") that the payroll parameter update names. Main thread.
+// The payroll procedures the rest of the program shares: the rubric-family questions
+// (TParamPaie), the payroll years of a dossier and the database of a year, the month in progress
+// of an establishment, shifted pay periods, the label of a rubric for an establishment, the
+// conversion of payslip amounts between francs and euros, the copy of the dossier's identity
+// into its establishments, and the imports of the grid files (".gri") and fund files (".cai")
+// that the payroll parameter update names. Main thread.
 
+#include "Currency.h"
 #include "U_PeriodesDePaie.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <array>
 
 class TZUBDataBase;
 class TZUBTable;
@@ -45,3 +50,30 @@ bool ImporterFichierGrilles(const QString& Fichier, QStringList& Liste, bool Con
 bool ImporterFichierCaisses(const QString& Fichier, QStringList& Liste, const QString& Base);
 // The running program is the payroll parameter program (not started with /HISTO).
 bool EstProgrammeParametrage();
+
+// The rubric-family questions, answered by the variables-in-force module.
+class TParamPaie {
+public:
+    // The rubric's families, "FAMILLE=VALEUR" in quotes joined by ",".
+    QString FamillesRubrique(int RubCode) const;
+    // The rubric belongs to every family of Familles ("F=V" or "F=DEBUT*" joined by ",").
+    bool TypeRubrique(int RubCode, const QString& Familles) const;
+    // The rubrics of those families, joined by ";".
+    QString ListeRubriques(const QString& Familles) const;
+};
+TParamPaie& ParamPaie();
+
+// The label of a variable (TypeLib "B": a rubric's) for an establishment: the dossier's own
+// label, the fund line's of the rubric for the establishment, the firm's, the rubric's. Without
+// the dossier when SansDossier.
+QString LibelleVariable(int CodeVar, QChar TypeLib, const QString& EtaCode, bool SansDossier);
+// The label (LIB_LIB) of a variable in the label table of the database Base; Trouve false when
+// there is none. The label tables here have no establishment column: a label is everyone's.
+QString LibelleDossierPaie(const QString& Base, QChar TypeLib, int CodeVar, bool& Trouve);
+// The fund type the dossier assigns the rubric: the establishment's line, else every
+// establishment's; empty when none.
+QString CaisseRubriqueDossier(const QString& Base, const QString& EtaCode, int RubCode);
+
+// The ten amounts of a payslip line of the rubric converted into the currency Monnaie ("E" or
+// "F"): those that the rubric's CFE line marks as currency amounts; none without that line.
+void ConvertirMontantsRubrique(int RubCode, std::array<Currency, 10>& Montants, QChar Monnaie);

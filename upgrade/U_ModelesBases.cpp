@@ -1,6 +1,7 @@
 #include "U_ModelesBases.h"
 
 #include "EGestion.h"
+#include "U_CachesRubriques.h"
 #include "JetConnexion.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
@@ -107,6 +108,7 @@ void GenererRepertoireBase(const QString& Source, const QString& Cible)
     }
     for (const TBaseGeneree& b : Generees)
         CreerBaseVide(QDir(Cible).filePath(QString::fromLatin1(b.Fichier)), Cible, QString::fromLatin1(b.Structure));
+    EcrireCachesRubriques(QDir(Cible).filePath(QStringLiteral("C_PAIEMT.MDB")), Cible, Cible);
     GenererBasesAnciennes(QDir(Source).filePath(QStringLiteral("anciennes")), QDir(Cible).filePath(QStringLiteral("anciennes")));
 }
 

@@ -16,7 +16,8 @@ void CreerTablesStructure(TZUBDataBase& Base);
 // existing file is replaced.
 void CreerBaseVide(const QString& Fichier, const QString& RepertoireStructure, const QString& FichierStruct);
 // The delivered Base folder in Cible: the structure files, upgrade scripts, data file and
-// description files of Source copied, the reference databases and empty templates made from them.
+// description files of Source copied, the reference databases and empty templates made from them,
+// with the delivered rubrics' cache files of the payroll (U_CachesRubriques).
 void GenererRepertoireBase(const QString& Source, const QString& Cible);
 // The empty bases at the oldest version the upgrade scripts start from, one for each structure
 // file of Source (the "anciennes" folder), written to Cible with their structure files; nothing

@@ -6,6 +6,8 @@
 #include "CabinetTest.h"
 #include "D_BDDPaie.h"
 #include "U_MajPaie.h"
+#include "U_OuvertureDossier.h"
+#include "U_OuvrirCabinet.h"
 #include "U_ModulesDonnees.h"
 #include "U_PaieInitialisation.h"
 #include "U_ZUBBdd.h"
@@ -90,3 +92,18 @@ public:
         return lignes;
     }
 };
+
+// The firm opened with the payroll application.
+inline bool OuvrirCabinetPaie()
+{
+    TOuvrirCabinet ouverture;
+    ouverture.Appli = {aPaie};
+    return ouverture.Executer();
+}
+
+// The payroll dossier DUPONT opened on a year.
+inline void OuvrirDossierPaie(int Millesime)
+{
+    DataModuleBDDPaie().Millesime = Millesime;
+    OuvrirDossier(QStringLiteral("DUPONT"), TAppli{aPaie}, false, false, true, false, false);
+}

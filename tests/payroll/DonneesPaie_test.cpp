@@ -3,7 +3,6 @@
 // files, the month in progress and the establishment of the dossier.
 #include "CabinetPaie.h"
 #include "EGestion.h"
-#include "U_OuvrirCabinet.h"
 #include "U_Paie.h"
 #include "U_UtilsGestion_Acces.h"
 
@@ -11,23 +10,6 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-bool OuvrirCabinetPaie()
-{
-    TOuvrirCabinet ouverture;
-    ouverture.Appli = {aPaie};
-    return ouverture.Executer();
-}
-
-void OuvrirDossierPaie(int Millesime)
-{
-    DataModuleBDDPaie().Millesime = Millesime;
-    OuvrirDossier(QStringLiteral("DUPONT"), TAppli{aPaie}, false, false, true, false, false);
-}
-
-} // namespace
 
 TEST(DonneesPaie, CabinetEtDossierSurTroisAnnees)
 {

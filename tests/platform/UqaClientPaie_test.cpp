@@ -2,10 +2,13 @@
 // what each operation asks of the library and in which order, the dossier kept between calls,
 // refusals with their two texts in the error report, and the firm of a dossier.
 #include "EGestion.h"
+#include "U_PossedeZUBPaie.h"
 #include "U_SecuriteCollaborateur.h"
 #include "U_UqaClientPaie.h"
 #include "U_ZUBException.h"
+#include "U_ZUBDossier.h"
 #include "U_ZUBLog.h"
+#include "U_ZUBParametre.h"
 #include "UqaClientFactice.h"
 
 #include <QFile>
@@ -260,4 +263,24 @@ TEST_F(UqaClientPaie, FirmeDUnDossierEtInstanciation)
     } catch (const EZUBException& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("TUqaClientAncienTivane.Instancier() : Echec d'instanciation de l'objet"));
     }
+}
+
+// The payroll base of a dossier on the platform's own payroll: the dossier's firm, that firm's
+// dossiers server and, there, the base "paie_" with the dossier's code in lower case.
+TEST_F(UqaClientPaie, BaseDePaieDeLaPlateforme)
+{
+    ZUBParametre::Initialiser({QStringLiteral("/UTIL_SQL=sys"), QStringLiteral("/MDPC_SQL=secret")});
+    Plateforme->OutilsSql.Bases = {QStringLiteral("paie_d1")};
+    EXPECT_TRUE(PossedeZUBPaieCabinet(QStringLiteral("D1"), QStringLiteral("CAB7"), *Paie()));
+    EXPECT_TRUE(Plateforme->Journal.contains(QStringLiteral("ZUBOutilsSql.ConnectMaintenance(sys, srv-paie)")));
+    EXPECT_FALSE(PossedeZUBPaieCabinet(QStringLiteral("D2"), QStringLiteral("CAB7"), *Paie())) << "no base paie_d2";
+    EXPECT_FALSE(PossedeZUBPaieCabinet(QStringLiteral("D1"), QStringLiteral("CAB9"), *Paie())) << "no parameters";
+    // Installed, the environment asks the platform; D2 has no firm, an empty code asks nothing.
+    EXPECT_FALSE(ZUBDossier::PossedeZUBPaie(QStringLiteral("D1"))) << "nothing installed: false";
+    const int connexions = Bibliotheque->NbConnexionsCreees();
+    InstallerPossedeZUBPaie();
+    EXPECT_FALSE(ZUBDossier::PossedeZUBPaie(QStringLiteral("D2")));
+    EXPECT_GT(Bibliotheque->NbConnexionsCreees(), connexions);
+    EXPECT_FALSE(ZUBDossier::PossedeZUBPaie(QString()));
+    ZUBDossier::DefinirPossedeZUBPaie(nullptr);
 }

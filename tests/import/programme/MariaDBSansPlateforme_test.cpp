@@ -163,9 +163,15 @@ TEST(MariaDBSansPlateforme, DesCommunsALaVersionLaPlusAncienneSontMisAJourPuisLe
     TCabinetProcessus cabinet({QStringLiteral("DUPONT:SARL DUPONT")}, true,
                               {QStringLiteral("--collaborateur"), QStringLiteral("JEAN:secret:ADMI")});
     cabinet.PlateformeFactice = false;
-    // A server firm keeps no commons file of its own: only the delivered payroll parameters.
-    QStringList fichiersCommun = QDir(cabinet.Chemin(QStringLiteral("cabinet/Commun"))).entryList(QDir::Files);
-    fichiersCommun.removeAll(QStringLiteral("C_PAIEMT.MDB"));
+    // A server firm keeps no commons file of its own: only the delivered payroll parameters and
+    // their rubrics' cache files.
+    const auto autresFichiers = [&cabinet] {
+        QStringList fichiers = QDir(cabinet.Chemin(QStringLiteral("cabinet/Commun"))).entryList(QDir::Files);
+        for (const char* livre : {"C_PAIEMT.MDB", "CacheRUBRIQUE.ZUB", "CacheLIGNE_RUBRIQUE.ZUB"})
+            fichiers.removeAll(QLatin1String(livre));
+        return fichiers;
+    };
+    QStringList fichiersCommun = autresFichiers();
     ASSERT_TRUE(fichiersCommun.isEmpty()) << fichiersCommun.join(u' ').toStdString();
     MettreSchemaALaVersionLaPlusAncienne(QStringLiteral("prod_commun"), cabinet.Chemin(QStringLiteral("anciens_communs")),
                                          {QStringLiteral("DB_C_COMMUN.STRUCT"), QStringLiteral("DB_C_COMPTA.STRUCT"),
@@ -189,8 +195,7 @@ TEST(MariaDBSansPlateforme, DesCommunsALaVersionLaPlusAncienneSontMisAJourPuisLe
     EXPECT_EQ(Valeurs(serveur, QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = "
                                               "'prod_commun' AND TABLE_NAME = 'COLLABORATEUR' AND COLUMN_NAME = 'COL_CODE'")),
               QStringList{QStringLiteral("10")});
-    fichiersCommun = QDir(cabinet.Chemin(QStringLiteral("cabinet/Commun"))).entryList(QDir::Files);
-    fichiersCommun.removeAll(QStringLiteral("C_PAIEMT.MDB"));
+    fichiersCommun = autresFichiers();
     EXPECT_TRUE(fichiersCommun.isEmpty()) << fichiersCommun.join(u' ').toStdString();
     auto dupont = cabinet.BaseDossier(QStringLiteral("DUPONT"));
     EXPECT_EQ(Lignes(*dupont, QStringLiteral("SELECT L.CPT_CODE FROM LIGNE_ECRITURE L ORDER BY L.CPT_CODE")),
