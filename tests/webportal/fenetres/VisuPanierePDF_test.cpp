@@ -2,6 +2,7 @@
 // documents of a type listed (reserved and non-PDF ones left out), a PDF downloaded and drawn, the
 // zoom capped, the archiving into the store, and the sending of files with its count and refusals.
 #include "../PortailLocal.h"
+#include "ApplicationFenetres.h"
 #include "../../widgets/captures/Capture.h"
 
 #include "D_BDDCommun.h"
@@ -26,20 +27,6 @@
 #include <atomic>
 
 namespace {
-
-QApplication& Application()
-{
-    static int argc = 1;
-    static char nom[] = "tests_webportal_fenetres";
-    static char* argv[] = {nom, nullptr};
-    static QApplication* application = [] {
-        auto* app = new QApplication(argc, argv);
-        // The desktop theme's icons, as the program shows them.
-        ActiverIconesTheme(false);
-        return app;
-    }();
-    return *application;
-}
 
 void Capturer(QWidget& Fenetre, const char* Nom)
 {
