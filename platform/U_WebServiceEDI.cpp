@@ -33,12 +33,17 @@ std::unique_ptr<TZUBQuery> Requete(const QString& Sql, const QList<std::pair<QSt
     return requete;
 }
 
-// The transmission number of an identifier: the digits after its INFENT or BALANC prefix.
-bool NumeroTransmission(const QString& Identifiant, int& Numero)
+// The transmission number an identifier carries: what follows its INFENT or BALANC prefix, a
+// number written without leading zeros, as the transmissions kept it when they were whole numbers.
+QString NumeroTransmission(const QString& Identifiant)
 {
-    bool ok = false;
-    Numero = Identifiant.mid(6).toInt(&ok);
-    return ok;
+    static const QRegularExpression chiffres(QStringLiteral("^[0-9]+$"));
+    QString numero = Identifiant.mid(6);
+    if (chiffres.match(numero).hasMatch()) {
+        while (numero.size() > 1 && numero.startsWith(u'0'))
+            numero.remove(0, 1);
+    }
+    return numero;
 }
 
 } // namespace
@@ -140,6 +145,17 @@ QString TWSASPOne::SousDossierHistorique(TTeleProcedureWSAspOne TeleProcedure)
     }
 }
 
+TTeleProcedureWSAspOne TWSASPOne::WSJDCTypeToASPOneType(TTypeGenerationEDI TypeEDI)
+{
+    switch (TypeEDI) {
+    case TTypeGenerationEDI::tgeEDITVA: return TTeleProcedureWSAspOne::TVA;
+    case TTypeGenerationEDI::tgeEDIPAYE: return TTeleProcedureWSAspOne::PAIEMENT;
+    case TTypeGenerationEDI::tgeEDIREQUETE: return TTeleProcedureWSAspOne::REQUETE;
+    case TTypeGenerationEDI::tgeEDIPART: return TTeleProcedureWSAspOne::PART;
+    default: return TTeleProcedureWSAspOne::TDFC;
+    }
+}
+
 void TWSASPOne::ArchiverFichier(QString& CheminFichier, TTeleProcedureWSAspOne TeleProcedure) const
 {
     const QFileInfo source(CheminFichier);
@@ -160,17 +176,14 @@ void TWSASPOne::RenseignerGUIDDepot()
     if (!FDepotsEnAttente)
         return;
     for (auto depot = FDepotsEnAttente->cbegin(); depot != FDepotsEnAttente->cend(); ++depot)
-        for (const QString& transmission : depot.value()) {
-            int numero = 0;
-            if (!NumeroTransmission(transmission, numero)) {
-                ZUBLog::Signaler(QStringLiteral("Dépôt ASPOne %1 : numéro de transmission \"%2\" illisible").arg(depot.key(), transmission));
-                continue;
-            }
+        for (const QString& transmission : depot.value())
+            // A row keyed by the whole identifier, or by the number it carries.
             Requete(QStringLiteral("UPDATE GEN_EDI_TDFC SET GET_GUID = :GUID, GET_TYPE_DEPOT = 'P', GET_PORTAIL = 'A' "
-                                   "WHERE GET_NUM = :NUM"),
-                    {{QStringLiteral("GUID"), Variant(depot.key())}, {QStringLiteral("NUM"), Variant(numero)}})
+                                   "WHERE GET_NUM = :NUM OR GET_NUM = :IDENTIFIANT"),
+                    {{QStringLiteral("GUID"), Variant(depot.key())},
+                     {QStringLiteral("NUM"), Variant(NumeroTransmission(transmission))},
+                     {QStringLiteral("IDENTIFIANT"), Variant(transmission)}})
                 ->ExecSQL();
-        }
     FDepotsEnAttente.reset();
 }
 

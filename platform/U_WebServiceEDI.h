@@ -7,6 +7,7 @@
 //
 // A deposit sequence: Initialisation (true), DeposerDocument …, RenseignerGUIDDepot.
 
+#include "U_TypeGenerationEDI.h"
 #include "UqaClient.h"
 
 #include <QDateTime>
@@ -52,6 +53,9 @@ public:
     static QStringList LireIdentifiantsFichier(const QString& Fichier);
     // The archive sub-folder of a kind ("Historique/TDFC" …), empty for the others.
     static QString SousDossierHistorique(TTeleProcedureWSAspOne TeleProcedure);
+    // The portal's kind of tele-procedure for a kind of generation: VAT, payroll payment, request
+    // and part have their own; every other kind goes as TDFC.
+    static TTeleProcedureWSAspOne WSJDCTypeToASPOneType(TTypeGenerationEDI TypeEDI);
 
 private:
     // The deposit service, made at the first need; nullptr when the library cannot be reached.

@@ -22,6 +22,16 @@ TDonneesEtatTexte TQRTexteGestion::DonneesEtat() const
     return d;
 }
 
+void TQRTexteGestion::PreparerApercu(TFormPrevisuGen& Apercu)
+{
+    const IEditionDossier& dossier = EditionDossier();
+    if (!dossier.DossierOuvert() || !dossier.DossierClassableGed()) return;
+    Apercu.SetSurGEDClick([this](TFormPrevisuGen&, const QString& Fichier, TChoixUtilImpression Choix, bool Certifie) {
+        IdentifiantGed = EditionDossier().ArchiverDocumentsGed(
+            FctCode, Fichier + u';' + Titre + u';' + QString::number(Choix.Bits), 0, Certifie);
+    });
+}
+
 TEtatBandes TQRTexte::Etat() const
 {
     return EtatTexte(DonneesEtat());
@@ -37,6 +47,7 @@ void TQRTexte::Imprimer()
     TFormPrevisuGen fenetre(FContexte);
     fenetre.AdresseEMailDest = EditionDossier().EmailDossier();
     fenetre.AjouterEtat(etat);
+    PreparerApercu(fenetre);
     fenetre.exec();
 }
 

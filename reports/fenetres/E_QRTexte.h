@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+class TFormPrevisuGen;
+
 class TQRTexte {
 public:
     explicit TQRTexte(TContexteImpression& Contexte) : FContexte(Contexte) {}
@@ -24,6 +26,8 @@ public:
 
 protected:
     virtual TDonneesEtatTexte DonneesEtat() const;
+    // The preview before it shows.
+    virtual void PreparerApercu(TFormPrevisuGen&) {}
     TContexteImpression& FContexte;
 };
 
@@ -34,7 +38,12 @@ public:
     // False for lines of several dossiers (a multi-dossier report): the heading names the firm
     // alone, not the dossier that happens to be open.
     bool AvecDossier = true;
+    // The document-store identifier of the last filing from the preview, -1 when refused.
+    int IdentifiantGed = 0;
 
 protected:
     TDonneesEtatTexte DonneesEtat() const override;
+    // With an open dossier the document store may take: the preview files its document under
+    // the title and FctCode.
+    void PreparerApercu(TFormPrevisuGen& Apercu) override;
 };

@@ -128,6 +128,22 @@ protected:
         }
     }
 
+    // A function of the firm as the commons module loads them; with no collaborator declared,
+    // every collaborator holds it.
+    void AutoriserFonction(const char* Fonction)
+    {
+        TMemDataSet& fonctions = DataModuleBDDCommun().kbmMemTableFONCTION;
+        if (!fonctions.Active()) {
+            fonctions.AddField(QStringLiteral("FONC_CODE"), ftString, 4);
+            fonctions.AddIndex(QStringLiteral("PrimaryKey"), QStringLiteral("FONC_CODE"), ixPrimary);
+            fonctions.SetIndexName(QStringLiteral("PrimaryKey"));
+            fonctions.Open();
+        }
+        fonctions.Append();
+        fonctions.FieldByName(QStringLiteral("FONC_CODE")).SetAsString(QString::fromLatin1(Fonction));
+        fonctions.Post();
+    }
+
     TInterfaceScenario* Dialogues = nullptr;
     std::unique_ptr<TGardeInterfaceUtilisateur> Garde;
     QList<TErreurEcriture> Erreurs;

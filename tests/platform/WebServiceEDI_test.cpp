@@ -30,8 +30,8 @@ protected:
         FCommun->Cabinet[QStringLiteral("CAB_WS_ASPONE_MDP")] = CrypterMotDePasse(QStringLiteral("secretcab"), CleCryptageMotDePasse, false);
         FCommun->Cabinet[QStringLiteral("CAB_ENVOIMAIL_RECEP")] = FDepots.filePath(QStringLiteral("reception"));
         FEdi.Maintenant = [] { return QDateTime(QDate(2026, 3, 3), QTime(9, 5, 42)); };
-        for (int numero : {123, 45, 999})
-            SqlCommun(QStringLiteral("INSERT INTO GEN_EDI_TDFC (GET_NUM, GET_GUID) VALUES (%1, '')").arg(numero));
+        for (const char* numero : {"123", "45", "999"})
+            SqlCommun(QStringLiteral("INSERT INTO GEN_EDI_TDFC (GET_NUM, GET_GUID) VALUES ('%1', '')").arg(QLatin1String(numero)));
     }
     void TearDown() override
     {
@@ -47,10 +47,10 @@ protected:
         fichier.write(Contenu);
         return chemin;
     }
-    QString Guid(int Numero)
+    QString Guid(const QString& Numero)
     {
         auto requete = ZUBBdd::CreerRequete(DataModuleBDDCompta().DatabaseC_COMPTA(),
-                                            QStringLiteral("SELECT GET_GUID FROM GEN_EDI_TDFC WHERE GET_NUM = %1").arg(Numero), true);
+                                            QStringLiteral("SELECT GET_GUID FROM GEN_EDI_TDFC WHERE GET_NUM = '%1'").arg(Numero), true);
         return requete->Fields(0).AsString();
     }
 
@@ -79,16 +79,49 @@ TEST_F(WebServiceEDI, UnDepotEstArchiveEtSesTransmissionsRecoiventLIdentifiant)
 
     FEdi.RenseignerGUIDDepot();
     const QString attendu = QStringLiteral("Dépôt n° %1 accepté").arg(Identifiant);
-    EXPECT_EQ(Guid(123), attendu) << "the whole answer is recorded";
-    EXPECT_EQ(Guid(45), attendu);
-    EXPECT_EQ(Guid(999), QString()) << "only the first line names transmissions";
+    EXPECT_EQ(Guid(QStringLiteral("123")), attendu) << "the whole answer is recorded";
+    EXPECT_EQ(Guid(QStringLiteral("45")), attendu);
+    EXPECT_EQ(Guid(QStringLiteral("999")), QString()) << "only the first line names transmissions";
     EXPECT_EQ(TWSASPOne::LireIdentifiantsFichier(Fichier(QStringLiteral("b.edi"), "BALANC000045 INFENT000123 INFENT000123")),
               (QStringList{QStringLiteral("BALANC000045"), QStringLiteral("INFENT000123")}));
 
     // The sequence is over: another deposit needs a new start.
     QString autre = Fichier(QStringLiteral("autre.edi"), "INFENT000999\n");
     EXPECT_THROW(FEdi.DeposerDocument(QStringLiteral("Autre"), TTeleProcedureWSAspOne::TDFC, autre, true, false, false), EGestion);
-    EXPECT_EQ(Guid(999), QString());
+    EXPECT_EQ(Guid(QStringLiteral("999")), QString());
+}
+
+// Transmission numbers are texts: letters, "_" and numbers beyond 32 bits keep their deposit, and
+// a row may hold the whole identifier.
+TEST_F(WebServiceEDI, ToutNumeroDeTransmissionRecoitSonDepot)
+{
+    for (const char* numero : {"12AB_C", "4294967296", "BALANC77", "77"})
+        SqlCommun(QStringLiteral("INSERT INTO GEN_EDI_TDFC (GET_NUM, GET_GUID) VALUES ('%1', '')").arg(QLatin1String(numero)));
+    FPlateforme->ReponsesDepot << Identifiant;
+    ASSERT_TRUE(FEdi.Initialisation());
+    QString chemin = Fichier(QStringLiteral("grand.edi"), "INFENT12AB_C INFENT004294967296 BALANC77\n");
+    ASSERT_TRUE(FEdi.DeposerDocument(QStringLiteral("Liasse"), TTeleProcedureWSAspOne::TDFC, chemin, true, false, false));
+    FEdi.RenseignerGUIDDepot();
+    for (const char* numero : {"12AB_C", "4294967296", "BALANC77", "77"})
+        EXPECT_EQ(Guid(QLatin1String(numero)), Identifiant) << numero;
+    EXPECT_EQ(Guid(QStringLiteral("123")), QString());
+}
+
+// The portal's kind for each kind of generation: four have their own, every other goes as TDFC.
+TEST(WebServiceEDIType, ChaqueGenerationVersSaTeleProcedure)
+{
+    const std::pair<TTypeGenerationEDI, TTeleProcedureWSAspOne> cas[] = {
+        {TTypeGenerationEDI::tgeEDITVA, TTeleProcedureWSAspOne::TVA},
+        {TTypeGenerationEDI::tgeEDIPAYE, TTeleProcedureWSAspOne::PAIEMENT},
+        {TTypeGenerationEDI::tgeEDIREQUETE, TTeleProcedureWSAspOne::REQUETE},
+        {TTypeGenerationEDI::tgeEDIPART, TTeleProcedureWSAspOne::PART},
+        {TTypeGenerationEDI::tgeEDITDFC, TTeleProcedureWSAspOne::TDFC},
+        {TTypeGenerationEDI::tgeDSN, TTeleProcedureWSAspOne::TDFC},
+        {TTypeGenerationEDI::tgeDUCS, TTeleProcedureWSAspOne::TDFC},
+        {TTypeGenerationEDI::tgeEDIDSI, TTeleProcedureWSAspOne::TDFC}};
+    for (const auto& [type, attendu] : cas)
+        EXPECT_EQ(TWSASPOne::WSJDCTypeToASPOneType(type), attendu) << static_cast<int>(type);
+    EXPECT_EQ(static_cast<int>(TTypeGenerationEDI::tgeEDIPART), 23) << "the stored order";
 }
 
 TEST_F(WebServiceEDI, UnIdentifiantMalFormeNeDeposeRien)
@@ -112,7 +145,7 @@ TEST_F(WebServiceEDI, UnIdentifiantMalFormeNeDeposeRien)
     FPlateforme->Echecs.insert(QStringLiteral("DeposerDocument"), {QStringLiteral("Panne"), QStringLiteral("Panne du portail")});
     EXPECT_FALSE(FEdi.DeposerDocument(QStringLiteral("TVA"), TTeleProcedureWSAspOne::TVA, chemin, true, false, false));
     FEdi.RenseignerGUIDDepot();
-    EXPECT_EQ(Guid(123), QString());
+    EXPECT_EQ(Guid(QStringLiteral("123")), QString());
 }
 
 TEST_F(WebServiceEDI, SansSousDossierLeFichierEstPrefixeSurPlaceUneFoisParMinute)

@@ -167,7 +167,7 @@ TEST_F(BasesAnciennesServeur, LesCommunsLesPlusAnciensFinissentCommeUnSchemaNeuf
                        QStringLiteral("DB_C_GRPERS.STRUCT"), QStringLiteral("DB_C_PLAQPERS.STRUCT")});
     const std::tuple<QString, QStringList, QString, int> bases[] = {
         {QStringLiteral("C_COMMUN"), LignesAnciennesCommun, QStringLiteral("VERSION_COMMUN"), 352},
-        {QStringLiteral("C_COMPTA"), LignesAnciennesCompta, QStringLiteral("VERSION_COMPTA"), 189},
+        {QStringLiteral("C_COMPTA"), LignesAnciennesCompta, QStringLiteral("VERSION_COMPTA"), 190},
         {QStringLiteral("C_REVISION"), LignesAnciennesRevision, QStringLiteral("VERSION_REVISION"), 2}};
     // Every base's rows are written before the first opening, which brings the whole schema to
     // the structure files.

@@ -188,7 +188,7 @@ TEST_F(BasesAnciennesCommuns, LesCommunsComptablesLesPlusAnciensFinissentCommeUn
 {
     TZUBDataBase& compta = Base(QStringLiteral("DB_C_COMPTA"));
     Ouvrir(compta, QStringLiteral("C_COMPTA.MDB"), LignesCompta);
-    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_C_COMPTA"), QString()), 189);
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_C_COMPTA"), QString()), 190);
     EXPECT_FALSE(Rapport().contains(QStringLiteral("commande(s) en erreur"))) << Rapport().toStdString();
     ComparerAuDump(Dump(compta, RequetesCompta), QStringLiteral("C_COMPTA.dump"));
     // The ceilings' rate, part of their key, is made required by its step as the structure file

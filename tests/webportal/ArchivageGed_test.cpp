@@ -44,6 +44,58 @@ TYPED_TEST(ArchivageGed, LeDossierEstDecritPuisLesFichiersClasses)
     EXPECT_TRUE(depots[1].contains(QStringLiteral("DocNom=Liasse.2024;"))) << "a file named GED.PDF keeps the name given whole";
 }
 
+// Each case takes its own member of the store: automatic, left to the person (another dossier
+// allowed when asked), encrypted; the entry's signature and criteria travel with the document.
+TYPED_TEST(ArchivageGed, ChaqueCasDeposeParSonMembre)
+{
+    this->Plateforme->Ged.Libelles.insert(QStringLiteral("7"), QStringLiteral("Bilans"));
+    TDocvane docvane;
+    docvane.User = QStringLiteral("JD");
+    this->Dialogues->Repondre(mrOk);
+    EXPECT_EQ(docvane.ArchiverDocumentsAuto(7, QStringLiteral("Racine"), {this->Fichier("bilan.pdf") + QStringLiteral(";Bilan;1;Année=2024;Type=B")},
+                                            TExerciceGED::tegNonAffecte, 0, true),
+              1);
+    QStringList depots = this->Plateforme->Journal.filter(QStringLiteral("ZUBGed.ajouteDocument"));
+    ASSERT_EQ(depots.size(), 1) << this->Plateforme->Journal.join(u'\n').toStdString();
+    EXPECT_TRUE(depots[0].startsWith(QStringLiteral("ZUBGed.ajouteDocumentAuto("))) << depots[0].toStdString();
+    EXPECT_TRUE(depots[0].contains(QStringLiteral("iTypeSignature=2;"))) << depots[0].toStdString();
+    EXPECT_TRUE(depots[0].contains(QStringLiteral("Criteres=Année=2024,Type=B"))) << depots[0].toStdString();
+    EXPECT_FALSE(depots[0].contains(QStringLiteral("DateHeureCreation=;"))) << "dated when filed";
+    ASSERT_EQ(this->Dialogues->Dialogues().size(), 1);
+    EXPECT_EQ(this->Dialogues->Dialogues()[0].Message, QStringLiteral("Le document \"Bilan\" a été archivé dans \"Bilans\"."))
+        << "the label of the node the store filed into";
+    EXPECT_EQ(docvane.ArbogedID(), 7);
+    EXPECT_EQ(docvane.ArbogedCH(), QStringLiteral("Bilans"));
+
+    struct Cas {
+        bool Crypte, Auto, AutreDossier;
+        const char* Appel;
+    };
+    const Cas cas[] = {{false, false, true, "ZUBGed.ajouteDocumentManuel("},
+                       {false, false, false, "ZUBGed.ajouteDocumentManuel("},
+                       {true, true, false, "ZUBGed.ajouteDocumentCrypteAuto("},
+                       {true, false, true, "ZUBGed.ajouteDocumentCrypteAuto("}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Appel);
+        this->Plateforme->Journal.clear();
+        TDocvane autre;
+        autre.User = QStringLiteral("JD");
+        autre.DocCrypte = c.Crypte;
+        const QStringList documents = {this->Fichier("releve.pdf") + QStringLiteral(";Relevé;0")};
+        if (c.Auto)
+            autre.ArchiverDocumentsAuto(7, QString(), documents, TExerciceGED::tegNonAffecte, 0, false);
+        else
+            autre.ArchiverDocumentsManu(7, documents, TExerciceGED::tegNonAffecte, 0, false, c.AutreDossier);
+        depots = this->Plateforme->Journal.filter(QStringLiteral("ZUBGed.ajouteDocument"));
+        ASSERT_EQ(depots.size(), 1) << this->Plateforme->Journal.join(u'\n').toStdString();
+        EXPECT_TRUE(depots[0].startsWith(QLatin1String(c.Appel))) << depots[0].toStdString();
+        EXPECT_TRUE(depots[0].contains(QStringLiteral("iTypeSignature=0;")));
+        if (!c.Crypte)
+            EXPECT_TRUE(depots[0].endsWith(c.AutreDossier ? QStringLiteral(", true)") : QStringLiteral(", false)")))
+                << depots[0].toStdString();
+    }
+}
+
 TYPED_TEST(ArchivageGed, ExerciceDuDocumentEtDossierInconnuDuStockage)
 {
     TDocvane docvane;

@@ -4,6 +4,9 @@
 
 #include "DossierGed.h"
 
+#include "U_Appli.h"
+#include "U_PeriodesDePaie.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -14,6 +17,18 @@ TYPED_TEST_SUITE(Docvane, MoteursFichiers);
 
 const char* ReponsePlan = "<ZWXML><ACTION>PLAN_CLASS<RETOUR>OK</RETOUR><ARBOGED_ID>42</ARBOGED_ID>"
                           "<ARBOGED_CH>Compta\tAchats</ARBOGED_CH></ACTION></ZWXML>";
+
+// The payroll years as a payroll dossier gives them: the current one, no shifted pay.
+class TAnneesPaie : public TParametresAnneePaie {
+public:
+    int Courant = 2025;
+    int MillesimeEnCours() const override { return Courant; }
+    QString LireParametre(int, const QString&, bool& Connectee) const override
+    {
+        Connectee = false;
+        return QString();
+    }
+};
 
 } // namespace
 
@@ -101,4 +116,43 @@ TYPED_TEST(Docvane, CheminsDesNoeudsEtReponsesLues)
     EXPECT_EQ(LireTexteReponse(fichier), u"<DOC_NOM>été</DOC_NOM>");
     TProgrammeGedFactice::Ecrire(fichier, QByteArray("<DOC_NOM>\xE9t\xE9</DOC_NOM>"));
     EXPECT_EQ(LireTexteReponse(fichier), u"<DOC_NOM>été</DOC_NOM>");
+}
+
+// In the payroll application a payroll-only dossier files under its payroll years; a dossier with
+// accounting under the accounting exercise that matches the current payroll year, whatever asked.
+TYPED_TEST(Docvane, ExercicesVusDeLaPaie)
+{
+    TAnneesPaie paie;
+    TPeriodesDePaie::DefinirParametres(&paie);
+    const TAppli avant = AppliEnCours();
+    DefinirAppliEnCours(TAppli{aPaie});
+    const auto periode = [](const TDocvane& Docvane, TExerciceGED Exercice) {
+        const TPeriode p = Docvane.PeriodeExerciceGED(Exercice);
+        return FormatDateTime(QStringLiteral("yyyymmdd"), p.Deb) + u'-' + FormatDateTime(QStringLiteral("yyyymmdd"), p.Fin);
+    };
+
+    ZUBBdd::ExecuterSQL(*this->Commun, QStringLiteral("UPDATE DOSSIER SET DOS_APPLI = 'P' WHERE DOS_CODE = '123'"));
+    {
+        TDocvane docvane;
+        EXPECT_TRUE(docvane.DossierPaieSeule());
+        EXPECT_EQ(periode(docvane, TExerciceGED::tegN), QStringLiteral("20250101-20251231"));
+        EXPECT_EQ(periode(docvane, TExerciceGED::tegNP1), QStringLiteral("20260101-20261231"));
+        EXPECT_EQ(periode(docvane, TExerciceGED::tegNM2), QStringLiteral("20230101-20231231"));
+        EXPECT_EQ(docvane.ExerciceGEDDeDate(EncodeDate(2024, 6, 1)), TExerciceGED::tegNM1);
+    }
+    // The accounting exercise 2024: a payroll year beginning after it takes the next one.
+    ZUBBdd::ExecuterSQL(*this->Commun, QStringLiteral("UPDATE DOSSIER SET DOS_APPLI = 'CP' WHERE DOS_CODE = '123'"));
+    {
+        TDocvane docvane;
+        EXPECT_FALSE(docvane.DossierPaieSeule());
+        EXPECT_EQ(periode(docvane, TExerciceGED::tegNM2), QStringLiteral("20250101-20251231"));
+        paie.Courant = 2024;
+        EXPECT_EQ(periode(docvane, TExerciceGED::tegNP1), QStringLiteral("20240101-20241231"));
+        paie.Courant = 0;
+        EXPECT_EQ(periode(docvane, TExerciceGED::tegN), QStringLiteral("20240101-20241231")) << "no payroll year: N";
+    }
+    DefinirAppliEnCours(TAppli());
+    EXPECT_EQ(periode(TDocvane(), TExerciceGED::tegN), QStringLiteral("18991230-18991230")) << "neither application";
+    DefinirAppliEnCours(avant);
+    TPeriodesDePaie::DefinirParametres(nullptr);
 }

@@ -7,6 +7,7 @@
 #include "ScriptMacro.h"
 #include "U_AideEnLigne.h"
 #include "U_Appli.h"
+#include "U_PeriodesDePaie.h"
 #include "U_SecuriteCollaborateur.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_Comptes.h"
@@ -17,6 +18,7 @@
 #include "U_WebServiceWebvane.h"
 #include "U_Webvane.h"
 #include "U_ZUBDateHeure.h"
+#include "U_ZUBDossier.h"
 #include "U_ZUBExecuter.h"
 #include "U_ZUBFichier.h"
 #include "U_ZUBBdd.h"
@@ -445,11 +447,13 @@ void TDocvane::OuvrirDocument()
                          SW_SHOWNORMAL, true);
 }
 
-TPeriode TDocvane::PeriodeExerciceGED(TExerciceGED ExerciceGED) const
+namespace {
+
+// The accounting period of an exercise of the open dossier.
+TPeriode PeriodeComptable(TExerciceGED ExerciceGED)
 {
     TPeriode periode{0, 0};
-    // The exercises are the accounting dossier's; a payroll year is not known to this library.
-    if (!AppliEnCours().Contient(aCompta) || ExerciceGED == TExerciceGED::tegNonAffecte) return periode;
+    if (ExerciceGED == TExerciceGED::tegNonAffecte) return periode;
     if (ExerciceGED == TExerciceGED::tegNP1) {
         const TDateTime fin = DateFinExercice();
         if (fin <= 0) return periode;
@@ -461,6 +465,33 @@ TPeriode TDocvane::PeriodeExerciceGED(TExerciceGED ExerciceGED) const
     periode.Deb = DateDebutExerciceNMoins(k);
     periode.Fin = DateFinExerciceNMoins(k);
     return periode;
+}
+
+// The payroll year of an exercise: the current payroll year, one more for N+1, k fewer for N-k;
+// none while the payroll is not in use.
+TPeriode PeriodePaie(TExerciceGED ExerciceGED)
+{
+    const int courante = TPeriodesDePaie::MillesimeEnCours();
+    if (ExerciceGED == TExerciceGED::tegNonAffecte || courante <= 0) return {0, 0};
+    const int ecart = ExerciceGED == TExerciceGED::tegNP1 ? 1 : 2 - static_cast<int>(ExerciceGED);
+    return TPeriodesDePaie::AnneeSociale(12, courante + ecart);
+}
+
+} // namespace
+
+// In the accounting application the dossier's exercises; in the payroll application the payroll
+// years of a payroll-only dossier, else the accounting exercise that matches the payroll year.
+TPeriode TDocvane::PeriodeExerciceGED(TExerciceGED ExerciceGED) const
+{
+    if (AppliEnCours().Contient(aCompta)) return PeriodeComptable(ExerciceGED);
+    if (!AppliEnCours().Contient(aPaie) || !FDossierOuvert) return {0, 0};
+    if (DossierPaieSeule()) return PeriodePaie(ExerciceGED);
+    return PeriodeComptable(PeriodePaie(TExerciceGED::tegN).Deb > DateFinExercice() ? TExerciceGED::tegNP1 : TExerciceGED::tegN);
+}
+
+bool TDocvane::DossierPaieSeule() const
+{
+    return AppliEnCours().Contient(aPaie) && !ObtenirApplisDossier(CodeCabinet, CodeDossier).Contient(aCompta);
 }
 
 TExerciceGED TDocvane::ExerciceGEDDeDate(TDateTime D) const

@@ -68,6 +68,8 @@ public:
     QString CodeClientGed() const;
     TPeriode PeriodeExerciceGED(TExerciceGED ExerciceGED) const;
     TExerciceGED ExerciceGEDDeDate(TDateTime D) const;
+    // The payroll application is open on a dossier without accounting.
+    bool DossierPaieSeule() const;
 
     QString CheminProg() const { return FCheminProg; }
     QString User, Pass, Serveur, Base, CodeCabinet, CodeDossier, RSDossier, AdrCodeEnCours;

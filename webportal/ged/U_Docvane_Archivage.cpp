@@ -52,6 +52,25 @@ TEntreeDocument LireEntree(const QString& Entree)
     return entree;
 }
 
+// One deposit on the platform's store: encrypted when asked, else automatic or
+// left to the person's choice (another dossier allowed when asked); the signature kind 2 for a
+// signed document, dated now, always diffusable.
+QString Deposer(TRecupZUBGed& Ged, const TEntreeDocument& Entree, int ArbogedID, const QString& Exercice, bool Crypte,
+                bool Auto, bool DansAutreDossier)
+{
+    const QString noeud = QString::number(ArbogedID);
+    const int signature = Entree.Signe ? 2 : 0;
+    const TDateTime maintenant = Now();
+    if (Crypte)
+        return Ged.AjouterDocumentCrypteAuto(Entree.Chemin, noeud, Entree.Nom, QString(), Exercice, Entree.Criteres,
+                                             signature, maintenant, true);
+    if (Auto)
+        return Ged.AjouterDocumentAuto(Entree.Chemin, noeud, Entree.Nom, QString(), Exercice, Entree.Criteres, signature,
+                                       maintenant, true);
+    return Ged.AjouterDocumentManuel(Entree.Chemin, noeud, Entree.Nom, QString(), Exercice, Entree.Criteres, signature,
+                                     maintenant, DansAutreDossier, true);
+}
+
 void Tracer(const QString& Ligne) { ZUBLog::Ecrire(QStringLiteral("TDocvane.ArchiverDocuments"), Ligne); }
 
 } // namespace
@@ -133,10 +152,7 @@ int TDocvane::ArchiverDocuments(int ArbogedID, const QString& ArbogedCH, const Q
                     if (exercice.isEmpty()) erreur(QStringLiteral("LIAISON GED : ") + ged->GetMessageErreurComplet());
                 }
             }
-            // The platform files every document by its own rule; the manual choice, the
-            // encryption and the signature are its settings.
-            const QString identifiant = ged->AjouterDocumentAuto(entree.Chemin, QString::number(ArbogedID), entree.Nom,
-                                                                 QString(), exercice, QString(), 0, TDateTime(), false);
+            const QString identifiant = Deposer(*ged, entree, ArbogedID, exercice, DocCrypte, Auto, DansAutreDossier);
             derniereReponse = identifiant;
             if (identifiant.isEmpty() || identifiant == u"0") {
                 derniereReponse = QStringLiteral("0");
@@ -146,7 +162,7 @@ int TDocvane::ArchiverDocuments(int ArbogedID, const QString& ArbogedCH, const Q
                 }
             } else if (AfficherMessage) {
                 comptesRendus << QStringLiteral("Le document \"%1\" a été archivé dans \"%2\".")
-                                     .arg(entree.Nom, FormaterCheminArbo(CheminArboRacine(ArbogedCH)));
+                                     .arg(entree.Nom, ged->RecupererLibelleAvecArboId(QString::number(ged->DernierArboGedId())));
             }
         }
         FArbogedCH = CheminArboRacine(ArbogedCH);
@@ -156,6 +172,9 @@ int TDocvane::ArchiverDocuments(int ArbogedID, const QString& ArbogedCH, const Q
                 FArbogedCH.clear();
                 FArboGedID = -1;
             } else {
+                // Where the store put it: the node the person chose in manual mode.
+                FArboGedID = ged->DernierArboGedId();
+                FArbogedCH = ged->RecupererLibelleAvecArboId(QString::number(FArboGedID));
                 bool ok = false;
                 resultat = derniereReponse.toInt(&ok);
                 if (!ok) throw EConvertError(QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(derniereReponse));
