@@ -22,14 +22,24 @@ QString Texte(const QList<ColonneSQL>& colonnes)
     return noms.join(' ');
 }
 
-// table -> every column a structure file gives it (a table may live in several databases).
+// table -> every column a structure file gives it (a table may live in several databases). A
+// table's columns in the structures of older versions count too: an upgrade step reads columns
+// of an old base before its script drops them.
 QHash<QString, QSet<QString>> ColonnesDesStructures()
 {
-    QHash<QString, QSet<QString>> tables;
-    const QDir dossier(QStringLiteral(MELIX_BASE_DIR));
-    for (const QString& nom : dossier.entryList({"*.STRUCT"}, QDir::Files))
-        for (const ChampStruct& c : LireFichierStruct(dossier.filePath(nom)).champs)
-            tables[c.table].insert(c.champ);
+    const auto lire = [](const QString& chemin) {
+        QHash<QString, QSet<QString>> tables;
+        const QDir dossier(chemin);
+        for (const QString& nom : dossier.entryList({"*.STRUCT"}, QDir::Files))
+            for (const ChampStruct& c : LireFichierStruct(dossier.filePath(nom)).champs)
+                tables[c.table].insert(c.champ);
+        return tables;
+    };
+    QHash<QString, QSet<QString>> tables = lire(QStringLiteral(MELIX_BASE_DIR));
+    const QHash<QString, QSet<QString>> anciennes = lire(QStringLiteral(MELIX_BASE_DIR "/anciennes"));
+    for (auto it = anciennes.cbegin(); it != anciennes.cend(); ++it)
+        if (tables.contains(it.key()))
+            tables[it.key()].unite(it.value());
     return tables;
 }
 
@@ -49,6 +59,7 @@ TEST(ColonnesSQL, LectureDesTextes)
         {"INSERT INTO BANQUE (BQE_LIB, [BQE_DOM]) VALUES ('x', 'y')", "BANQUE.BQE_LIB BANQUE.BQE_DOM"},
         {"UPDATE COMPTE SET CPT_ACT = 'O', CPT_LIB = 'a, b = c' WHERE CPT_CODE = '1'", "COMPTE.CPT_ACT COMPTE.CPT_LIB"},
         {"SELECT A FROM T INNER JOIN U ON T.K = U.K", "T.K U.K"},
+        {"SELECT A, B.C FROM T X INNER JOIN B ON X.K = B.K WHERE X.K NOT IN (SELECT K FROM T WHERE D = 1)", "B.C X.K B.K X.K"},
         {"DELETE FROM ECRITURE WHERE ECR_CODE IN (SELECT ECR_CODE FROM X)", ""},
         {"SELECT %s FROM [%s] WHERE (%s = %s)", ""},
         {"Le compte n'existe pas", ""},

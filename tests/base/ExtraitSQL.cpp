@@ -99,7 +99,10 @@ QList<ColonneSQL> ColonnesDuTexte(const QString& texte)
                                            + QStringLiteral("(?: WHERE (.*))?$"),
                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression sousRequete(QStringLiteral("\\bSELECT\\b"), QRegularExpression::CaseInsensitiveOption);
-    if (const QRegularExpressionMatch m = simple.match(sql); m.hasMatch() && !sousRequete.match(m.captured(3)).hasMatch()) {
+    // A select list that runs over a FROM is a join or a sub-query read past its own table.
+    static const QRegularExpression autreFrom(QStringLiteral("\\bFROM\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = simple.match(sql); m.hasMatch() && !sousRequete.match(m.captured(3)).hasMatch()
+        && !autreFrom.match(m.captured(1)).hasMatch()) {
         const QString table = m.captured(2).toUpper();
         if (m.captured(1) != u"*" && !m.captured(1).contains(u'*'))
             AjouterNoms(colonnes, table, m.captured(1));

@@ -191,7 +191,7 @@ TEST(MariaDBSansPlateforme, DesCommunsALaVersionLaPlusAncienneSontMisAJourPuisLe
     EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString() << log.join(u'\n').toStdString();
     EXPECT_EQ(log.filter(QStringLiteral("commande(s) en erreur")), QStringList()) << log.join(u'\n').toStdString();
     EXPECT_EQ(Valeurs(serveur, QStringLiteral("SELECT VER_NUM FROM prod_commun.VERSION_COMMUN")), QStringList{QStringLiteral("352")});
-    EXPECT_EQ(Valeurs(serveur, QStringLiteral("SELECT VER_NUM FROM prod_commun.VERSION_COMPTA")), QStringList{QStringLiteral("189")});
+    EXPECT_EQ(Valeurs(serveur, QStringLiteral("SELECT VER_NUM FROM prod_commun.VERSION_COMPTA")), QStringList{QStringLiteral("190")});
     EXPECT_EQ(Valeurs(serveur, QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = "
                                               "'prod_commun' AND TABLE_NAME = 'COLLABORATEUR' AND COLUMN_NAME = 'COL_CODE'")),
               QStringList{QStringLiteral("10")});
