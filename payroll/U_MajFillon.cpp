@@ -5,6 +5,7 @@
 #include "U_ExecuterDB.h"
 #include "U_PaieSQL.h"
 #include "U_UtilsDiversBdd.h"
+#include "U_UtilsDiversExecuter.h"
 #include "U_UtilsGestion_MotsDePasse.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
@@ -88,4 +89,24 @@ void TMajFillon2011::RecalculerBulletins(const QString& Alias)
     for (const auto& [code, avancement] : marques)
         ZUBBdd::ExecuterSQL(Alias, QStringLiteral("UPDATE ETABLISSEMENT SET ETA_AVANC = %1 WHERE (ETA_CODE = %2)")
                                        .arg(ZUBValSQLJet::Texte(avancement), ZUBValSQLJet::Texte(code)));
+}
+
+namespace {
+
+class TMajFillon2011SansFenetre : public TExecuter {
+public:
+    void Executer() override
+    {
+        ZUBLog::Ecrire(QStringLiteral("TMajFillon2011"), QStringLiteral("Executer"),
+                       QStringLiteral("base \"%1\" : la fenêtre \"%2\" n'a pas été affichée (programme sans fenêtre), aucun "
+                                      "établissement n'est marqué pour le recalcul des bulletins")
+                           .arg(Param(), QString::fromUtf8(TMajFillon2011::Titre)));
+    }
+};
+
+} // namespace
+
+void EnregistrerEtapeMajFillon2011SansFenetre()
+{
+    EnregistrerClasseExecuter<TMajFillon2011SansFenetre>(QStringLiteral("TMajFillon2011"));
 }

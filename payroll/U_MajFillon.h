@@ -29,3 +29,8 @@ public:
     static const char* const EnTeteListe;
     static const char* const DemandeVerification;
 };
+
+// Registers the step TMajFillon2011 of a program without windows: the review cannot be shown, so
+// nothing is marked and the trace says so. A program with windows registers the window's step
+// (payroll/fenetres) after this one, which it replaces.
+void EnregistrerEtapeMajFillon2011SansFenetre();

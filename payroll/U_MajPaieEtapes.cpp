@@ -1,5 +1,7 @@
 #include "U_MajPaieEtapes.h"
 
+#include "U_MajFillon.h"
+
 void EnregistrerEtapesPaie()
 {
     EnregistrerEtapesPaieCaisses();
@@ -10,4 +12,5 @@ void EnregistrerEtapesPaie()
     EnregistrerEtapesPaieRecalcul();
     EnregistrerEtapesPaieLignes();
     EnregistrerEtapesPaieEtablissements();
+    EnregistrerEtapeMajFillon2011SansFenetre();
 }

@@ -6,7 +6,8 @@
 //
 // A step learns its base from Param (the path of the base being upgraded) and writes only through
 // connections opened on that path, so that upgrading one year's base never touches another's.
-// The window step of the 2012 Fillon review (TMajFillon2011) is registered by payroll/fenetres.
+// The 2012 Fillon review (TMajFillon2011) is registered here without its window; a program with
+// windows registers the window's step afterwards (payroll/fenetres).
 
 void EnregistrerEtapesPaie();
 

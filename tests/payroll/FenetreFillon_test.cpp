@@ -6,6 +6,7 @@
 #include "U_EtapeMajFillon2011.h"
 #include "U_ExecuterDB.h"
 #include "U_MajFillon.h"
+#include "U_MajPaieEtapes.h"
 #include "U_OuvrirCabinet.h"
 
 #include <QApplication>
@@ -119,6 +120,20 @@ TEST_F(FenetreFillon, DecalageDePaie)
     // A database of 2011 never shows the window.
     fenetre.CheminBase = T.Chemin(QStringLiteral("Paie/1DUPONT/D_PAIE2011.MDB"));
     EXPECT_FALSE(fenetre.AfficherFeuille());
+}
+
+// A program without windows still knows the step: it shows nothing and marks nothing (with the
+// window's step it would wait for the user).
+TEST_F(FenetreFillon, EtapeSansFenetre)
+{
+    EnregistrerEtapesPaie();
+    const auto etape = CreerExecuter(QStringLiteral("TMajFillon2011"));
+    ASSERT_TRUE(etape);
+    etape->SetParam(Base);
+    etape->Executer();
+    TCabinetPaie::TLecture lecture(T, QStringLiteral("Paie/1DUPONT/D_PAIE2012.MDB"), QStringLiteral("DB_D_PAIE.STRUCT"));
+    EXPECT_EQ(lecture.Lignes(QStringLiteral("SELECT ETA_CODE, ETA_AVANC FROM ETABLISSEMENT ORDER BY ETA_CODE")),
+              (QStringList{QStringLiteral("#DOS|AB1"), QStringLiteral("E2|")}));
 }
 
 // The upgrade step shows the window on the base being upgraded; its button marks the establishments.
