@@ -154,4 +154,18 @@ TYPED_TEST(ArchivageGed, TousLesDossiersDecritsEtLesBanquesMarqueesApresLaDemand
     auto marquees = ZUBBdd::CreerRequete(*this->Commun, QStringLiteral("SELECT CAB_CODE FROM BANQUE WHERE BQE_RECUP_UQA = TRUE"), true);
     ASSERT_EQ(marquees->RecordCount(), 1) << "only this firm's banks, once the request has run";
     EXPECT_EQ(marquees->Fields(0).AsString(), u"A");
+    marquees.reset();
+
+    // A bank refused by the program is not marked: it goes again with the next request.
+    ZUBBdd::ExecuterSQL(*this->Commun, QStringLiteral("UPDATE BANQUE SET BQE_RECUP_UQA = FALSE"));
+    this->Programme->Reponse(QStringLiteral("BANQUE_1.xml"),
+                             QStringLiteral("<ACTION>BANQUE</ACTION><RETOUR>ERREUR</RETOUR>RIB inconnu<FIN/>"));
+    DefinirAppliEnCours(TAppli{aCompta});
+    this->Dialogues->Repondre(mrOk);
+    const QStringList refus = docvane.CreerTousLesDossiers(false, QStringLiteral("123"), true);
+    DefinirAppliEnCours(TAppli());
+    EXPECT_TRUE(refus.contains(QStringLiteral("Erreur BANQUE: RIB inconnu"))) << refus.join(u'\n').toStdString();
+    EXPECT_EQ(ZUBBdd::CreerRequete(*this->Commun, QStringLiteral("SELECT COUNT(*) FROM BANQUE WHERE BQE_RECUP_UQA = TRUE"), true)
+                  ->Fields(0).AsInteger(),
+              0);
 }

@@ -262,8 +262,12 @@ QStringList TDocvane::CreerTousLesDossiers(bool OuvrirLesDossier, const QString&
 
 void TDocvane::MarquerBanquesEnvoyees()
 {
-    // A request that did not run (the program missing, the checks refused) sent nothing.
-    if (!QFileInfo::exists(FFichierDemande)) return;
+    // A request that did not run (the program missing, the checks refused) sent nothing; a bank
+    // answer in error names no bank, so none of them counts as sent and all go again next time.
+    if (!QFileInfo::exists(FFichierDemande) || !ErreursBanques().isEmpty()) {
+        FBanquesEnvoyees.clear();
+        return;
+    }
     for (const auto& [cabinet, dossier] : std::as_const(FBanquesEnvoyees))
         ZUBBdd::ExecuterSQL(QStringLiteral("DB_C_COMMUN"),
                             QStringLiteral("UPDATE BANQUE SET BQE_RECUP_UQA = %1 WHERE CAB_CODE = %2 AND DOS_CODE = %3")
