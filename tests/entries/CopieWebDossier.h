@@ -71,8 +71,9 @@ protected:
         for (auto ligne = schema.Interroger(Requete); ligne->Suivant();) r << ligne->Texte(0);
         return r;
     }
-    // Each row's columns joined by "|"; the columns of Montants as the copy writes amounts.
-    QStringList LireDossier(const QString& Requete, const QList<int>& Montants = {})
+    // Each row's columns joined by "|"; the columns of Montants as the copy writes amounts, those
+    // of Dates as "yyyy-mm-dd".
+    QStringList LireDossier(const QString& Requete, const QList<int>& Montants = {}, const QList<int>& Dates = {})
     {
         QStringList r;
         auto q = ZUBBdd::CreerRequete(this->Base(), Requete, true);
@@ -80,15 +81,17 @@ protected:
             QStringList champs;
             for (int i = 0; i < q->FieldCount(); ++i)
                 champs << (Montants.contains(i) ? QString::number(q->Fields(i).AsCurrency().ToDouble(), 'f', 4)
+                           : Dates.contains(i)  ? FormatDateTime(QStringLiteral("yyyy-mm-dd"), q->Fields(i).AsDateTime())
                                                 : q->Fields(i).AsString());
             r << champs.join(u'|');
         }
         return r;
     }
 
-    // The entries and lines of the copy are those of the dossier, value for value (the order of
-    // the lines apart: the replay of a new order follows in the background); the copy's
-    // BALANCE carries, for each account, the sum of its lines of N and of N+1.
+    // The entries, lines, due dates and analytic rows of the copy are those of the dossier, value
+    // for value (the order of the lines apart: the replay of a new order follows in the
+    // background); the copy's BALANCE has a row for each account of its lines, carrying the sum of
+    // its lines of N and of N+1.
     void VerifierCopie()
     {
         auto trier = [](QStringList l) {
@@ -103,6 +106,14 @@ protected:
         EXPECT_EQ(trier(LireCopie(QStringLiteral("SELECT CONCAT(ECR_CODE_MDB, '|', ECR_ANNEE, '|', ECR_MOIS, '|', ECR_REF, "
                                                  "'|', JNL_CODE) FROM ECRITURE"))),
                   trier(LireDossier(QStringLiteral("SELECT ECR_CODE, ECR_ANNEE, ECR_MOIS, ECR_REF, JNL_CODE FROM ECRITURE"))));
+        EXPECT_EQ(trier(LireCopie(QStringLiteral("SELECT CONCAT(E.ECH_CODE_MDB, '|', L.LE_CODE_MDB, '|', DATE(E.ECH_DATE), '|', "
+                                                 "E.ECH_MONTANT) FROM ECHEANCE E INNER JOIN LIGNE_ECRITURE L ON E.LE_CODE = "
+                                                 "L.LE_CODE"))),
+                  trier(LireDossier(QStringLiteral("SELECT ECH_CODE, LE_CODE, ECH_DATE, ECH_MONTANT FROM ECHEANCE"), {3}, {2})));
+        EXPECT_EQ(trier(LireCopie(QStringLiteral("SELECT CONCAT(L.LE_CODE_MDB, '|', A.ANA_N1, '|', A.ANA_DEB_PIV, '|', "
+                                                 "A.ANA_CRE_PIV) FROM ANALYTIQUE A INNER JOIN LIGNE_ECRITURE L ON A.LE_CODE = "
+                                                 "L.LE_CODE"))),
+                  trier(LireDossier(QStringLiteral("SELECT LE_CODE, ANA_N1, ANA_DEB_PIV, ANA_CRE_PIV FROM ANALYTIQUE"), {2, 3})));
         EXPECT_EQ(LireCopie(QStringLiteral("SELECT B.CPT_CODE FROM BALANCE B WHERE B.BAL_DEB_N - B.BAL_CRE_N <> (SELECT "
                                            "COALESCE(SUM(L.LE_DEB_PIV - L.LE_CRE_PIV), 0) FROM LIGNE_ECRITURE L INNER JOIN "
                                            "ECRITURE E ON L.ECR_CODE = E.ECR_CODE WHERE L.CPT_CODE = B.CPT_CODE AND "
@@ -110,6 +121,9 @@ protected:
                                            "COALESCE(SUM(L.LE_DEB_PIV - L.LE_CRE_PIV), 0) FROM LIGNE_ECRITURE L INNER JOIN "
                                            "ECRITURE E ON L.ECR_CODE = E.ECR_CODE WHERE L.CPT_CODE = B.CPT_CODE AND "
                                            "E.ECR_ANNEE > 2024)")),
+                  QStringList());
+        EXPECT_EQ(LireCopie(QStringLiteral("SELECT DISTINCT L.CPT_CODE FROM LIGNE_ECRITURE L WHERE NOT EXISTS (SELECT 1 FROM "
+                                           "BALANCE B WHERE B.CPT_CODE = L.CPT_CODE)")),
                   QStringList());
     }
     // The dossier's lines in the copy's form.

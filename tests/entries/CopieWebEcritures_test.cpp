@@ -47,15 +47,19 @@ TYPED_TEST(CopieWebEcritures, EcritureSuivieDansLaCopie)
     // The copy already holds an account of the entry, under its own label.
     this->SqlCopie(QStringLiteral("INSERT INTO COMPTE (CPT_CODE, CPT_LIB) VALUES ('606100', 'Achats (copie)')"));
     this->Sql(QStringLiteral("UPDATE COMPTE SET CPT_LIB = 'Fournisseur \"X\" \\ %1' WHERE CPT_CODE = '401000'"));
-    this->OuvrirPublie();
+    this->Sql(QStringLiteral("UPDATE COMPTE SET CPT_ANA = 'O' WHERE CPT_CODE = '606100'"));
+    this->OuvrirPublie(QStringLiteral("PAR_NIV_ANA, PAR_ECH"), QStringLiteral("1, 'O'"));
     if (this->HasFatalFailure()) return;
     auto g = this->NouveauGenerateur();
     ASSERT_EQ(g->InitEcriture(2024, 12, u'E', QStringLiteral("AC"), false, QStringLiteral("R\"1\\"), QString(), tesImport,
                               0, 0),
               eeOk);
     ASSERT_EQ(this->Ligne(*g, 10, "606100", "100", "0", LibelleDifficile), eeOk);
+    g->_AjouterAnalytique(0, QStringLiteral("S'1"), QString(), QString(), Mt("60"), Currency(), Currency());
+    g->_AjouterAnalytique(0, QStringLiteral("S\\2"), QString(), QString(), Mt("40"), Currency(), Currency());
     ASSERT_EQ(this->Ligne(*g, 10, "445660", "20", "0", QStringLiteral("TVA")), eeOk);
     ASSERT_EQ(this->Ligne(*g, 12, "401000", "0", "120", QStringLiteral("Fin\\")), eeOk);
+    g->AjouterEcheance(2, EncodeDate(2025, 1, 31), Mt("120"), 0, 0, 0, u'C', false);
     ASSERT_EQ(g->Valider(true), eeOk);
     const int ecriture = g->Ecriture().ECR_CODE;
     EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT LE_LIB FROM LIGNE_ECRITURE WHERE CPT_CODE = '606100'")),
@@ -209,6 +213,9 @@ TYPED_TEST(CopieWebEcritures, CopieEnEchecApresLeDossier)
     this->VerifierCoherence();
     EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringList{QStringLiteral("0")});
 
+    // Published for the web accounting (PAR_NETVANE, read at the opening): the copy of the entry
+    // brings its balances too.
+    DataModuleBDDCompta().SetParNetvane(true);
     auto rattrapage = this->NouveauGenerateur();
     rattrapage->ChargerEcriture(this->Valeur(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")).AsInteger(), false);
     rattrapage->CopierDansNetvane();
@@ -258,6 +265,37 @@ TYPED_TEST(CopieWebEcritures, MarquesDesRequetesEnFile)
     QFile fichier(ZUBLog::ObtenirNomFichierErreurEnCours());
     ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
     EXPECT_TRUE(fichier.readAll().contains("criture est absente de la copie"));
+    fichier.close();
+    ZUBLog::Initialiser();
+}
+
+// A due date whose line the copy does not receive is left out and reported, never written with an
+// undefined line code; the other line and the entry reach the copy.
+TYPED_TEST(CopieWebEcritures, EcheanceSansLigneDansLaCopie)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    QTemporaryDir rapport;
+    ZUBLog::Initialiser();
+    ASSERT_TRUE(ZUBLog::CreerFichierLog(rapport.path(), QStringLiteral("erreurs_test.rpt"), true));
+    GenerateurEnFile g;
+    g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+    ASSERT_EQ(g.InitEcriture(2024, 12, u'E', QStringLiteral("AC"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+    ASSERT_EQ(this->Ligne(g, 10, "606100", "100", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(g, 10, "401000", "0", "100"), eeOk);
+    g.AjouterEcheance(1, EncodeDate(2025, 1, 31), Mt("100"), 0, 0, 0, u'C', false);
+    ASSERT_EQ(g.Valider(true), eeOk);
+    TDonneesSynchro& f = g.EnAttente();
+    ASSERT_EQ(f.Echeances.size(), 1);
+    const QString ligne = PlaceLigne(f.Echeances.front().LE_CODE);
+    f.LignesVistane.removeIf([&ligne](const TRequeteVistane& r) { return r.Requete.contains(ligne); });
+    g.Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 1);
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT CPT_CODE FROM LIGNE_ECRITURE")), QStringList{QStringLiteral("606100")});
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECHEANCE")), QStringList{QStringLiteral("0")});
+    QFile fichier(ZUBLog::ObtenirNomFichierErreurEnCours());
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(fichier.readAll().contains("sa ligne"));
     fichier.close();
     ZUBLog::Initialiser();
 }

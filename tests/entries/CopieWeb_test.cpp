@@ -1,11 +1,14 @@
 // The statements that keep the web copy, run on a copy schema of the test server (made from the
 // copy's structure) beside a dossier on Jet files: a new account whose label and heading hold
 // quotes, its renaming, its counterpart excl.-VAT accounts, the units with their bounds on four
-// decimals, the grouping codes, and a line's analytic rows.
+// decimals, the grouping codes, a line's analytic rows, and a new analytic section (kept in the
+// dossier with a warning when the copy refuses it).
 #include "../accounting/DossierCompta.h"
 
 #include "EGestion.h"
+#include "InterfaceScenario.h"
 
+#include "U_Analytique.h"
 #include "U_CodeRegroupement.h"
 #include "U_CompteWeb.h"
 #include "U_ControleUnite.h"
@@ -141,6 +144,30 @@ TEST_F(CopieWebComptes, UnitesRegroupementsEtAnalytique)
     EXPECT_EQ(LireCopie(QStringLiteral("SELECT CONCAT(LE_CODE, ':', ANA_N1, '=', ANA_DEB_ORG, '/', ANA_QTE) FROM ANALYTIQUE "
                                        "ORDER BY ANA_N1")),
               (QStringList{QStringLiteral("5:S'1=60.0000/1.5000"), QStringLiteral("5:S2=40.0000/0.0000")}));
+}
+
+// A section added to the dossier reaches the copy, its label intact; when the copy refuses it the
+// dossier keeps it and the user is warned.
+TEST_F(CopieWebComptes, SectionAnalytiqueCopieeOuAvertie)
+{
+    Sql("UPDATE PARAMETRE_COMPTA SET PAR_NIV_ANA = 1, PAR_ANA_LIB_N1 = 'Activité'");
+    DataModuleBDDCompta().AttenteOuvrirDossier.Executer();
+    auto scenario = std::make_unique<TInterfaceScenario>();
+    TInterfaceScenario* questions = scenario.get();
+    TGardeInterfaceUtilisateur garde(std::move(scenario));
+    questions->Saisir(QStringLiteral("Atelier \"nord\" \\ 100%1 €\\"));
+    ASSERT_TRUE(AjouterSectionAnalytique(QStringLiteral("A'1"), QString(), QString()));
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT CONCAT(SEC_N1, '=', SEC_LIB) FROM SECTION_ANA")),
+              QStringList{QStringLiteral("A'1=Atelier \"nord\" \\ 100%1 €\\")});
+
+    TZUBConnexionMySQL(ContexteMariaDB::Parametres(Copie)).Executer(QStringLiteral("DROP TABLE SECTION_ANA"));
+    questions->Saisir(QStringLiteral("Services")).Repondre(mrOk);
+    EXPECT_TRUE(AjouterSectionAnalytique(QStringLiteral("B"), QString(), QString()));
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT SEC_LIB FROM SECTION_ANA WHERE SEC_N1 = 'B'")).AsString(), QStringLiteral("Services"));
+    ASSERT_EQ(questions->Dialogues().size(), 1);
+    EXPECT_TRUE(questions->Dialogues()[0].Message.startsWith(
+        QStringLiteral("La section a été créée dans le dossier mais n'a pu être copiée sur le web !")))
+        << questions->Dialogues()[0].Message.toStdString();
 }
 
 } // namespace

@@ -1,0 +1,74 @@
+// The suite's accounting program on a dossier published on the web: built under that program's
+// file name, it opens the firm with the program's switches and the dossier of /DOSSIER= as a
+// keying window does (the web copy allowed), then writes one balanced entry through the database
+// entry generator (journal AC, dated the 20th of the current month, document "SAISIE", 100,00
+// from 606100 to 401000, the accounts an imported invoice creates; labels holding a quote,
+// backslashes, "%1" and "€"), and closes the dossier. The copies' server is the test server
+// (MELIX_TEST_MYSQL_HOST and _PORT): a workstation environment names it, a configuration file
+// does not.
+// Prints "Copie web ouverte : <name>" once the dossier is open with its copy. Exit 0 once the entry
+// is validated; 3 when the dossier did not open, 4 when its copy did not.
+#include "D_BDDCompta.h"
+#include "U_Appli.h"
+#include "U_DossierWeb.h"
+#include "U_GenEcrGenerateur.h"
+#include "U_LancementImport.h"
+#include "U_OuvertureDossier.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Parametrage.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBParametre.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QTextStream>
+
+#include <tuple>
+
+namespace {
+
+TErreurEcriture EcrireEcriture()
+{
+    const QDate jour = QDate::currentDate();
+    TGenererEcriture generateur;
+    TErreurEcriture erreur = generateur.InitEcriture(jour.year(), quint8(jour.month()), u'E', QStringLiteral("AC"), false,
+                                                     QStringLiteral("R'1 \\"), QString(), tesDefaut, 0, 0);
+    const QString libelle = QStringLiteral("L'atelier \\ 100%1 € \\");
+    for (const auto& [compte, debit, credit] : {std::tuple{"606100", 100, 0}, std::tuple{"401000", 0, 100}})
+        if (erreur == eeOk)
+            erreur = generateur.AjouterLigne(20, QStringLiteral("SAISIE"), QString(), libelle, Currency(debit),
+                                             Currency(credit), QString::fromLatin1(compte), QString(), 1.0, TDateTime(), u'R',
+                                             Currency(), QString(), QString(), QString(), false, Currency(), QString(),
+                                             QString());
+    if (erreur == eeOk) erreur = generateur.Valider(true);
+    return erreur;
+}
+
+int Executer(QCoreApplication&)
+{
+    TLancementImport lancement;
+    if (!lancement.OuvrirCabinet()) return TLancementImport::SortieCabinetNonOuvert;
+    ParametrageCommun().SrvSQLVistane = qEnvironmentVariable("MELIX_TEST_MYSQL_HOST") + u':'
+                                        + qEnvironmentVariable("MELIX_TEST_MYSQL_PORT");
+    const TAppli appli{aCompta};
+    OuvrirDossier(ZUBParametre::Lire(QStringLiteral("/DOSSIER"), u'=', u' '), appli, true, true, true, true, true);
+    if (!DossierOuvert()) return 3;
+    QTextStream sortie(stdout);
+    if (!DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA().Connected() || !DossierPublieSurWeb(false)) {
+        FermerDossier(appli, false);
+        return 4;
+    }
+    sortie << "Copie web ouverte : " << NomBaseDossierWeb() << Qt::endl;
+    const TErreurEcriture erreur = EcrireEcriture();
+    FermerDossier(appli, false);
+    if (erreur != eeOk) QTextStream(stderr) << "écriture refusée : " << int(erreur) << '\n';
+    return erreur == eeOk ? 0 : 2;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    return ExecuterProgrammeImport(
+        argc, argv, [](int& Argc, char** Argv) { return std::make_unique<QCoreApplication>(Argc, Argv); }, Executer);
+}
