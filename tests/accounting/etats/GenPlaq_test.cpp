@@ -328,4 +328,42 @@ TEST_F(GenerationEtats, ValeursSaisiesTableMemoireEtListeVide)
     EXPECT_TRUE(ZUBBdd::ExisteTable(QStringLiteral("DB_TEMP"), QStringLiteral("TMP_VIDE")));
 }
 
+// The delivered layouts (C_PLAQMT.DB of the Base folder) on a balanced trial balance: the income
+// statement, the intermediate balances the dashboard's key figures read, the balance sheet and
+// its control at zero, and the detail statement of the turnover.
+TEST_F(GenerationEtats, LesMisesEnPageLivrees)
+{
+    TDataModuleBDDPlaq& plaq = DataModuleBDDPlaq();
+    plaq.DatabaseC_PLAQMT->CreerMoteur(TTypeMoteurZUB::SQLite, QDir(QStringLiteral(MELIX_REPBASE)).filePath(QStringLiteral("C_PLAQMT.DB")));
+    plaq.DatabaseC_PLAQMT->Open();
+    plaq.TableRegroupementMT->Open();
+    plaq.TableEtatMT->Open();
+    plaq.TableControleMT->Open();
+    for (const char* etat : {"BILAN_ACT", "BILAN_PAS", "CPTE_RES", "SIG", "DET_CA"})
+        EXPECT_NE(plaq.TrouverTableEtat(QString::fromLatin1(etat)), nullptr) << etat;
+    EXPECT_NE(plaq.TrouverTableControle(QStringLiteral("CTRL_BILAN")), nullptr);
+    EXPECT_TRUE(plaq.EtatDetailModifiable(QStringLiteral("DET_CA")));
+
+    TGenerationES generation;
+    Preparer(generation, 2,
+             {{"101000", {{0, 10000}}}, {"164000", {{0, 5000}}}, {"215000", {{8000, 0}}}, {"281500", {{0, 2000}}},
+              {"370000", {{1000, 0}}}, {"401000", {{0, 3000}}}, {"411000", {{4000, 0}}}, {"445660", {{500, 0}}},
+              {"445710", {{0, 900}}}, {"512000", {{10800, 0}}}, {"519000", {{0, 400}}}, {"607000", {{20000, 0}}},
+              {"641000", {{6000, 0}}}, {"681100", {{1000, 0}}}, {"707000", {{0, 30000}, {0, 12000}}}});
+    const QStringList codes{"CA", "MARGE_BRUTE_PROD", "VAL_AJOUTEE", "E.B.E.", "RESULTAT", "CAF_FIN", "FINANC_BFR",
+                            "RESULTAT_EXPL", "TOTAL_ACTIF", "TOTAL_PASSIF", "CTRL_BILAN"};
+    generation.ListeRegroup().AddStrings(codes);
+    generation.ExecuterSansProgression();
+    EXPECT_TRUE(generation.ListeErreurs().ToStringList().isEmpty()) << generation.ListeErreurs().ToStringList().join(u'\n').toStdString();
+    const std::vector<double> attendus{30000, 10000, 10000, 4000, 3000, 4000, 1600, 3000, 22300, 22300, 0};
+    for (int i = 0; i < codes.size(); ++i)
+        EXPECT_EQ(Montants(generation, codes[i]).at(0), attendus[size_t(i)]) << codes[i].toStdString();
+    EXPECT_EQ(Montants(generation, QStringLiteral("CA")).at(1), 12000);
+
+    plaq.TableControleMT->Close();
+    plaq.TableEtatMT->Close();
+    plaq.TableRegroupementMT->Close();
+    plaq.DatabaseC_PLAQMT->Close();
+}
+
 } // namespace
