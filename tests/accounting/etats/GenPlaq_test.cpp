@@ -7,7 +7,12 @@
 #include "D_BDDCompta_BalArc.h"
 #include "InterfaceSansEcran.h"
 #include "TAttente.h"
+#include "U_CodeCabinetDossier.h"
+#include "U_FabriqueCabinet.h"
 #include "U_GenPlaq.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -364,6 +369,85 @@ TEST_F(GenerationEtats, LesMisesEnPageLivrees)
     plaq.TableEtatMT->Close();
     plaq.TableRegroupementMT->Close();
     plaq.DatabaseC_PLAQMT->Close();
+}
+
+// The statement printer on a dossier of a firm made by the firm maker: the intermediate balances
+// of its entries, one line per grouping; an unknown statement is refused.
+TEST(GenererEtat, SoldesIntermediairesDUnDossierDuCabinet)
+{
+    QTemporaryDir dossier;
+    QTemporaryDir registre;
+    const QByteArray ancien = qgetenv("MELIX_REGISTRE");
+    qputenv("MELIX_REGISTRE", QFile::encodeName(registre.path()));
+    EnregistrerMoteursFichiers();
+    TDescriptionCabinet description = DescriptionParDefaut(dossier.filePath(QStringLiteral("cabinet")));
+    description.DebutExercice = EncodeDate(2024, 1, 1);
+    description.FinExercice = EncodeDate(2024, 12, 31);
+    const TCabinetFabrique cabinet = CreerCabinet(description);
+    if (ancien.isEmpty())
+        qunsetenv("MELIX_REGISTRE");
+    else
+        qputenv("MELIX_REGISTRE", ancien);
+    {
+        TZUBDataBase base(QStringLiteral("DB_TEST_DOSSIER"));
+        base.SetDatabaseName(QStringLiteral("DB_TEST_DOSSIER"));
+        base.SetRepertoireStructure(dossier.filePath(QStringLiteral("cabinet/Programme/Base")));
+        base.SetNomFichierStruct(QStringLiteral("DB_D_COMPTA.STRUCT"));
+        base.CreerMoteur(TTypeMoteurZUB::Jet, dossier.filePath(QStringLiteral("cabinet/Donnees/%1/D_COMPTA.MDB")
+                                                                   .arg(CodeCabinetDossier(description.Code, QStringLiteral("DUPONT")))));
+        base.Open();
+        const auto sql = [&base](const QString& Requete) { ZUBBdd::ExecuterSQL(base, Requete); };
+        sql(QStringLiteral("INSERT INTO JOURNAL (JNL_CODE, JNL_LIB, JNL_NATURE) VALUES ('OD', 'Opérations diverses', 4)"));
+        sql(QStringLiteral("INSERT INTO ECRITURE (ECR_ANNEE, ECR_MOIS, ECR_MON, JNL_CODE, ECR_EXT, ECR_REF, ECR_STATUT) "
+                           "VALUES (2024, 6, 'E', 'OD', FALSE, '', 1)"));
+        const int ecriture = ZUBBdd::CreerRequete(base, QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE"), true)->Fields(0).AsInteger();
+        const struct {
+            const char* Compte;
+            int Debit, Credit;
+        } lignes[] = {{"411000", 36000, 0}, {"707000", 0, 30000}, {"445710", 0, 6000}, {"607000", 20000, 0},
+                      {"641000", 6000, 0}, {"512000", 0, 26000}};
+        int ordre = 0;
+        for (const auto& l : lignes) {
+            sql(QStringLiteral("INSERT INTO COMPTE (CPT_CODE, CPT_LIB, CPT_CATEG, CPT_COL, CPT_CPT_COL, CPT_ACT) "
+                               "VALUES ('%1', 'Compte %1', 'G', FALSE, '', 'N')").arg(QLatin1String(l.Compte)));
+            sql(QStringLiteral("INSERT INTO LIGNE_ECRITURE (ECR_CODE, LE_JOUR, LE_PIECE, LE_LIB, LE_DEB_ORG, LE_CRE_ORG, LE_DEB_PIV, "
+                               "LE_CRE_PIV, LE_ORDRE, CPT_CODE, LE_TAUX) VALUES (%1, 15, 'P1', 'Ligne', %2, %3, %2, %3, %4, '%5', 1)")
+                    .arg(QString::number(ecriture), QString::number(l.Debit), QString::number(l.Credit), QString::number(++ordre),
+                         QLatin1String(l.Compte)));
+            sql(QStringLiteral("INSERT INTO BALANCE (CPT_CODE, CPT_CATEG, CYC_CODE, BAL_REV, BAL_REV_NP1, BAL_DEB_N, BAL_CRE_N, "
+                               "BAL_DEB_NP1, BAL_CRE_NP1, BAL_DEB_N_REV, BAL_CRE_N_REV, BAL_DEB_NP1_REV, BAL_CRE_NP1_REV) "
+                               "VALUES ('%1', 'G', '', 'N', 'N', %2, %3, 0, 0, 0, 0, 0, 0)")
+                    .arg(QLatin1String(l.Compte), QString::number(l.Debit), QString::number(l.Credit)));
+        }
+        base.Close();
+    }
+    const auto generer = [&](const QString& Etat) {
+        QProcess outil;
+        QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+        environnement.insert(QStringLiteral("MELIX_REGISTRE"), registre.path());
+        outil.setProcessEnvironment(environnement);
+        outil.start(QStringLiteral(MELIX_GENERER_ETAT),
+                    cabinet.ParametresProgramme
+                        + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin"), QStringLiteral("/BASEMTLOCALE-"),
+                                      QStringLiteral("/DOSSIER=DUPONT"), QStringLiteral("/ETAT=") + Etat});
+        EXPECT_TRUE(outil.waitForFinished(120000));
+        return std::make_pair(outil.exitCode(), QString::fromUtf8(outil.readAllStandardOutput() + outil.readAllStandardError()));
+    };
+    const auto [code, sortie] = generer(QStringLiteral("SIG"));
+    EXPECT_EQ(code, 0) << sortie.toStdString();
+    const QStringList lignes = sortie.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lignes.isEmpty()) << sortie.toStdString();
+    EXPECT_EQ(lignes.first(), QStringLiteral("Code;Libellé;N"));
+    for (const char* attendue : {"CA;Chiffre d'affaires net;30 000,00", "MARGE_COMMERCIALE;Marge commerciale;10 000,00",
+                                 "E.B.E.;Excédent brut d'exploitation;4 000,00", "RESULTAT;Résultat de l'exercice;4 000,00",
+                                 "FINANC_BFR;Besoin en fonds de roulement;30 000,00"})
+        EXPECT_TRUE(lignes.contains(QString::fromUtf8(attendue))) << attendue << "\n" << sortie.toStdString();
+    const auto [codeBilan, bilan] = generer(QStringLiteral("BILAN_PAS"));
+    EXPECT_EQ(codeBilan, 0) << bilan.toStdString();
+    EXPECT_TRUE(bilan.contains(QStringLiteral("TOTAL_PASSIF;Total passif;36 000,00"))) << bilan.toStdString();
+    const auto [codeInconnu, inconnu] = generer(QStringLiteral("XYZ"));
+    EXPECT_EQ(codeInconnu, 1);
+    EXPECT_TRUE(inconnu.contains(QStringLiteral("Etat \"XYZ\" non trouvé !"))) << inconnu.toStdString();
 }
 
 } // namespace
