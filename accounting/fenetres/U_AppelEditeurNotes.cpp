@@ -231,6 +231,7 @@ TFormEditeurRTFEtendu& TAppelEditeurDestNote::AppelerEditeurRTF(const QString& D
             RemplirPanneauSynthese(*fenetre.EditeurNoteAuto().document(), DnCode, Exercice, destinataire.AlimCalc, Attente);
         };
         attente.Executer();
+        fenetre.EditeurNoteAuto().moveCursor(QTextCursor::Start);
     }
     fenetre.SurCodeCommentaire = TraiterCommentaireNote;
     fenetre.SupprimerOutil();

@@ -133,7 +133,7 @@ QString Formule(int i, const std::vector<QString>& Comptes)
     switch (i % 4) {
     case 0: return QStringLiteral("F[%1...]").arg(compte.left(4));
     case 1: return QStringLiteral("F[%1:%2...,CD]").arg(compte.left(3), compte.left(3) + u'9');
-    case 2: return i > 4 ? QStringLiteral("F[-%1...]+R[G%2]").arg(compte.left(5)).arg(i / 2) : QStringLiteral("F[-%1...]").arg(compte.left(5));
+    case 2: return i > 4 ? QStringLiteral("F[-%1...]+R[G%2]").arg(compte.left(5), QString::number(i / 2)) : QStringLiteral("F[-%1...]").arg(compte.left(5));
     default: return i > 4 ? QStringLiteral("R[G%1]-R[G%2]*2").arg(i - 1).arg(i / 3) : QStringLiteral("F[%1]").arg(compte);
     }
 }
@@ -304,7 +304,8 @@ void GenerationFaceALaBalanceBrute(benchmark::State& State)
         for (int i = 1; i <= nbRegroupements; ++i)
             generation.ListeRegroup().Add(QStringLiteral("G%1").arg(i));
         const auto debut = std::chrono::steady_clock::now();
-        generation.ExecuterSansProgression();
+        // Executer builds the five exercises' balances from the lines, then computes the groupings.
+        generation.Executer();
         const double temps = Secondes(debut);
         if (!generation.ListeErreurs().ToStringList().isEmpty())
             throw std::runtime_error("regroupement en erreur : " + generation.ListeErreurs().ToStringList().first().toStdString());

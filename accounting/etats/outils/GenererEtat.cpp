@@ -5,7 +5,9 @@
 // is "SIG" when /ETAT= is not given. One line per grouping of the statement, in its order:
 // code, label, then the amount of each exercise (N, N-1 ... as far as the dossier has them),
 // separated by ";". Exit code 0, or 1 with the reason on standard error.
+#include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
+#include "D_BDDImmo.h"
 #include "EGestion.h"
 #include "Exceptions.h"
 #include "U_DataModuleBDDPlaq.h"
@@ -80,7 +82,8 @@ void Generer(const QString& EtaCode)
     generation.SetPeriodes(periodes);
     for (const TLigneEtat& ligne : lignes)
         generation.ListeRegroup().Add(ligne.Code);
-    generation.ExecuterSansProgression();
+    // Executer builds the balances of the periods first, then computes without any window.
+    generation.Executer();
     const int exercices = NbExercices(periodes);
     QStringList entete{QStringLiteral("Code"), QStringLiteral("Libellé")};
     for (int k = 0; k < exercices; ++k)
@@ -150,6 +153,10 @@ int main(int argc, char* argv[])
             QTextStream(stderr) << e.Message() << '\n';
             code = code == 0 ? 1 : code;
         }
+        // The data modules live in statics whose order of destruction is not theirs.
+        LibererDataModuleBDDImmo();
+        LibererDataModuleBDDCompta();
+        LibererDataModuleBDDCommun();
         FinaliserUtilsGestion();
     }
     ZUBParametre::Finaliser();

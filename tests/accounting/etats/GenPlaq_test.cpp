@@ -339,6 +339,8 @@ TEST_F(GenerationEtats, ValeursSaisiesTableMemoireEtListeVide)
 TEST_F(GenerationEtats, LesMisesEnPageLivrees)
 {
     TDataModuleBDDPlaq& plaq = DataModuleBDDPlaq();
+    plaq.DatabaseC_PLAQMT->SetRepertoireStructure(QStringLiteral(MELIX_REPBASE));
+    plaq.DatabaseC_PLAQMT->SetNomFichierStruct(QStringLiteral("DB_C_PLAQMT.STRUCT"));
     plaq.DatabaseC_PLAQMT->CreerMoteur(TTypeMoteurZUB::SQLite, QDir(QStringLiteral(MELIX_REPBASE)).filePath(QStringLiteral("C_PLAQMT.DB")));
     plaq.DatabaseC_PLAQMT->Open();
     plaq.TableRegroupementMT->Open();

@@ -137,7 +137,7 @@ protected:
         for (const char* note : {"('401000', 'Permanente', 'FIS', FALSE, TRUE)", "('401000', 'Inconnue', 'ZZ', FALSE, FALSE)",
                                  "('408100', 'Sans catégorie', '', FALSE, FALSE)"})
             Sql(QStringLiteral("INSERT INTO NOTES_COMPTE (CPT_CODE, NC_NOTE, NC_CAT, NC_SUS, NC_PER, NC_REG, NC_EXE) VALUES %1, FALSE, 0)")
-                    .arg(QString::fromLatin1(note).chopped(1)));
+                    .arg(QString::fromUtf8(note).chopped(1)));
         Sql(QStringLiteral("INSERT INTO NOTES_CAL_COMPTE (CPT_CODE, NCC_TXT, NCC_FORMULE, NCC_CAT, NCC_SUS, NCC_PER, NCC_REG, NCC_EXE) "
                            "VALUES ('409100', 'Provision', '1000*2', '', FALSE, FALSE, FALSE, 0)"));
     }
@@ -150,7 +150,8 @@ TEST_F(NotesDestinataire, SyntheseNoteImprimeeEtStockee)
     EXPECT_EQ(fenetre.objectName(), QStringLiteral("FormEditeurRTFEtendu" "EX_ESPW_P_SEPW_0"));
     EXPECT_EQ(fenetre.windowTitle(), QStringLiteral("Expert"));
     const QString synthese = fenetre.EditeurNoteAuto().toPlainText();
-    for (const char* attendu : {"CYCLE F - Fournisseurs", "Note du cycle F", "* 401000 : Compte 401000", "Fiscal / Note permanente",
+    for (const char* attendu : {"CYCLE F - Fournisseurs\n\nNote du cycle F\n\n* 401000 : Compte 401000\n\nFiscal / Note permanente",
+                                "Sans catégorie",
                                 "Catégorie inconnue / Aucun statut", "Note de compte / Aucun statut", "Note de calcul / Aucun statut",
                                 "Provision\t2 000,00"})
         EXPECT_TRUE(synthese.contains(QString::fromUtf8(attendu))) << attendu << "\n" << synthese.toStdString();
