@@ -15,6 +15,7 @@
 
 #include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
+#include "D_BDDCompta_BalArc.h"
 #include "JetDates.h"
 #include "JetTexte.h"
 #include "U_DataModuleBDDPlaq.h"
@@ -195,6 +196,8 @@ private:
         const int ouverturePlaq = sqlite3_open_v2(Fichier(QStringLiteral("C_PLAQPERS")).toUtf8().constData(), &plaq, SQLITE_OPEN_READWRITE, nullptr);
         std::unique_ptr<sqlite3, int (*)(sqlite3*)> fermeturePlaq(plaq, sqlite3_close);
         Verifier(plaq, ouverturePlaq, SQLITE_OK, "ouverture des mises en page");
+        if (!JetTexte::Enregistrer(plaq))
+            throw std::runtime_error("fonctions Jet non enregistrées");
         Executer(plaq, QStringLiteral("BEGIN"));
         for (int i = 1; i <= NbRegroupements; ++i)
             Executer(plaq, QStringLiteral("INSERT INTO REGROUPEMENT (REG_CODE, REG_LIB, REG_FORMULE, REG_STAT, REG_NON_CONVERT) "
@@ -264,14 +267,16 @@ TPeriodes PeriodesExercices()
     return periodes;
 }
 
-// The raw query: each exercise's lines summed by account, every row read; returns the total of
-// the debit minus credit of the accounts of the first root (101), exercise N, for the check.
+// The raw query: each exercise's lines summed by account, every row read. Returns its time; Controle
+// receives the debit less credit of the accounts of root 101 on N, which the report prints.
 double BalanceBrute(const QString& Fichier, double& Controle)
 {
     sqlite3* base = nullptr;
     const int ouverture = sqlite3_open_v2(Fichier.toUtf8().constData(), &base, SQLITE_OPEN_READONLY, nullptr);
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> fermeture(base, sqlite3_close);
     Verifier(base, ouverture, SQLITE_OK, "ouverture brute");
+    if (!JetTexte::Enregistrer(base))
+        throw std::runtime_error("fonctions Jet non enregistrées");
     const auto debut = std::chrono::steady_clock::now();
     Controle = 0;
     for (int k = 0; k < Exercices; ++k) {
@@ -301,6 +306,8 @@ void GenerationFaceALaBalanceBrute(benchmark::State& State)
         TGenerationES generation;
         generation.SansProgression = true;
         generation.SetPeriodes(PeriodesExercices());
+        // N from its lines too, as the raw query reads them (not from the dossier's balance table).
+        generation.CreationTableBalArc().ForcerCalculBalance = true;
         for (int i = 1; i <= nbRegroupements; ++i)
             generation.ListeRegroup().Add(QStringLiteral("G%1").arg(i));
         const auto debut = std::chrono::steady_clock::now();
@@ -311,8 +318,9 @@ void GenerationFaceALaBalanceBrute(benchmark::State& State)
             throw std::runtime_error("regroupement en erreur : " + generation.ListeErreurs().ToStringList().first().toStdString());
         double controle = 0;
         const double brut = BalanceBrute(donnees.Fichier(QStringLiteral("D_COMPTA")), controle);
-        // G1 is F[1010...]: the accounts 101000 to 101009; the raw check sums every 101 account.
-        const int g1 = generation.RegroupCalc().IndexOf(QStringLiteral("G1"));
+        // G4 is an account-prefix term (Formule, case 0): checked against the raw sum of its accounts on N.
+        const QString prefixe = donnees.Comptes[size_t(4 * 13 % int(donnees.Comptes.size()))].left(4);
+        const int g1 = generation.RegroupCalc().IndexOf(QStringLiteral("G4"));
         if (g1 < 0 || generation.NbCalculs() < nbRegroupements)
             throw std::runtime_error("regroupements non calculés");
         double attendu = 0;
@@ -320,17 +328,21 @@ void GenerationFaceALaBalanceBrute(benchmark::State& State)
             sqlite3* base = nullptr;
             sqlite3_open_v2(donnees.Fichier(QStringLiteral("D_COMPTA")).toUtf8().constData(), &base, SQLITE_OPEN_READONLY, nullptr);
             std::unique_ptr<sqlite3, int (*)(sqlite3*)> fermeture(base, sqlite3_close);
+            if (!JetTexte::Enregistrer(base))
+                throw std::runtime_error("fonctions Jet non enregistrées");
             sqlite3_stmt* q = nullptr;
             Verifier(base,
-                     sqlite3_prepare_v2(base, "SELECT SUM(LE_DEB_PIV) - SUM(LE_CRE_PIV) FROM LIGNE_ECRITURE WHERE CPT_CODE LIKE '1010%'", -1, &q,
-                                        nullptr),
+                     sqlite3_prepare_v2(base,
+                                        ("SELECT SUM(LE_DEB_PIV) - SUM(LE_CRE_PIV) FROM LIGNE_ECRITURE WHERE CPT_CODE LIKE '"
+                                         + prefixe.toStdString() + "%'").c_str(),
+                                        -1, &q, nullptr),
                      SQLITE_OK, "contrôle");
             std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> fin(q, sqlite3_finalize);
             sqlite3_step(q);
             attendu = sqlite3_column_double(q, 0);
         }
         if (std::abs(generation.RegroupCalc().LireSolde(g1, 0).ToDouble() - attendu) > 0.005)
-            throw std::runtime_error("G1 ne vaut pas la somme brute de ses comptes");
+            throw std::runtime_error("G4 ne vaut pas la somme brute de ses comptes");
         const double parSeconde = temps > 0 ? nbRegroupements / temps : 0.0;
         std::printf("\n%d lines over %d exercises, %d groupings (%d evaluated), raw check of root 101 on N: %.2f\n", nbLignes,
                     Exercices, nbRegroupements, generation.NbCalculs(), controle);
