@@ -198,9 +198,10 @@ void TFormSelectionChampDyna::Remplir()
             if (Attente)
                 Attente->SetPosition(ligne + 1);
         }
-        // The label column is as wide as its widest text, or fills the rest of the grid.
-        const int reste = FGrille->viewport()->width() - FGrille->columnWidth(0) - 22;
-        FGrille->setColumnWidth(1, std::max(largeur + 22, reste));
+        // The label column is as wide as its widest text, or fills the rest of the grid when that
+        // is wider (the grid is not laid out yet: the header stretches it once shown).
+        FGrille->setColumnWidth(1, largeur + 22);
+        FGrille->horizontalHeader()->setStretchLastSection(true);
     };
     attente.Executer();
 }

@@ -10,8 +10,10 @@
 #include "InterfaceScenario.h"
 #include "U_AppelEditeurNotes.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -198,29 +200,56 @@ TEST_F(NotesDestinataire, SyntheseNoteImprimeeEtStockee)
     EXPECT_EQ(stockee("DN_NM1"), QStringLiteral("{\\rtf1 Ancienne}"));
 }
 
-// A missing template asks whether to go on: No leaves the window unshown; the dynamic-field tool
-// types the chosen code.
-TEST_F(NotesDestinataire, ModeleAbsentEtChampDynamique)
+// A missing template asks whether to go on: No leaves the window unshown; an existing one starts a
+// new note and is offered in the Outils menu, inserted at the top on Yes; the dynamic-field picker
+// gives the chosen row.
+TEST_F(NotesDestinataire, ModeleEtChampDynamique)
 {
     SqlCommun(QStringLiteral("UPDATE DESTINATAIRE_NOTE SET DN_MODEL = '/nulle/part/modele.rtf'"));
     Scenario->Repondre(mrNo);
     TFormEditeurRTFEtendu& refusee = Appel.AppelerEditeurRTF(QStringLiteral("EX P"), QString(), 0, false);
     EXPECT_FALSE(refusee.isVisible());
     EXPECT_TRUE(Scenario->Dialogues().last().Message.startsWith(QStringLiteral("Le fichier de modèle de note \"/nulle/part/modele.rtf\"")));
+    QTemporaryDir dossier;
+    const QString modele = dossier.filePath(QStringLiteral("modele.rtf"));
+    {
+        QFile fichier(modele);
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write("{\\rtf1 Modele du cabinet}");
+    }
+    SqlCommun(QStringLiteral("UPDATE DESTINATAIRE_NOTE SET DN_MODEL = '%1'").arg(modele));
+    TFormEditeurRTFEtendu& nouvelle = Appel.AppelerEditeurRTF(QStringLiteral("EX P"), QString(), 10, false);
+    EXPECT_TRUE(nouvelle.isVisible());
+    EXPECT_EQ(nouvelle.Editeur().toPlainText(), QStringLiteral("Modele du cabinet"));
+    nouvelle.Editeur().setPlainText(QStringLiteral("Suite"));
+    QAction* inserer = nouvelle.Action(QStringLiteral("Insérer le modèle \"%1\"").arg(modele));
+    ASSERT_NE(inserer, nullptr);
+    Scenario->Repondre(mrYes);
+    inserer->trigger();
+    EXPECT_TRUE(Scenario->Dialogues().last().Message.startsWith(QStringLiteral("Voulez-vous insérer le modèle")));
+    EXPECT_TRUE(nouvelle.Editeur().toPlainText().startsWith(QStringLiteral("Modele du cabinet")))
+        << nouvelle.Editeur().toPlainText().toStdString();
+    EXPECT_TRUE(nouvelle.Editeur().toPlainText().endsWith(QStringLiteral("\nSuite"))) << nouvelle.Editeur().toPlainText().toStdString();
+    EXPECT_TRUE(nouvelle.close());
+
     EXPECT_EQ(ChampsDynamiquesNote().size(), 138u);
     EXPECT_EQ(ChampsDynamiquesNote().front().Libelle, QStringLiteral("Code technique EDI-TDFC"));
     EXPECT_EQ(ChampsDynamiquesNote().back().Code, QStringLiteral("ROF"));
 
+    // The picker over the whole list: the chosen row's code, the label column beside the codes.
     TFormSelectionChampDyna selection;
-    selection.LstChamp << QStringLiteral("NOM_DOSSIER;Nom du dossier") << QStringLiteral("SIRET;SIRET du dossier");
+    for (const TEnregCodeLibelle& champ : ChampsDynamiquesNote())
+        selection.LstChamp << champ.Code + u';' + champ.Libelle;
     QTimer::singleShot(0, &selection, [&selection] {
-        selection.Grille().selectRow(1);
+        selection.Grille().selectRow(41);
+        CapturerFenetre(selection, "champs_dynamiques");
         selection.accept();
     });
     EXPECT_TRUE(selection.AfficherFeuille());
     EXPECT_EQ(selection.EnregCodeLibelle().Code, QStringLiteral("SIRET"));
-    EXPECT_EQ(selection.Grille().rowCount(), 2);
-    EXPECT_EQ(selection.Grille().item(0, 1)->text(), QStringLiteral("Nom du dossier"));
+    EXPECT_EQ(selection.EnregCodeLibelle().Libelle, QStringLiteral("SIRET du dossier"));
+    EXPECT_EQ(selection.Grille().rowCount(), 138);
+    EXPECT_EQ(selection.Grille().item(0, 1)->text(), QStringLiteral("Code technique EDI-TDFC"));
 }
 
 } // namespace
