@@ -4,8 +4,38 @@
 #include "U_ZUBBdd.h"
 #include "U_ZUBFormater.h"
 #include "U_ZUBQuery.h"
+#include "U_ZUBValSQL.h"
 
 #include <algorithm>
+
+TAlimentationsDestinataire LireAlimentationsDestinataire(const QString& Destinataire)
+{
+    TAlimentationsDestinataire alimentations;
+    auto lignes = ZUBBdd::CreerRequete(QStringLiteral("DB_C_COMPTA"),
+                                       QStringLiteral("SELECT CN_CODE, ADN_CYCLE, ADN_SUS, ADN_SUS_TER, ADN_PER, ADN_PER_TER, ADN_AUCUN "
+                                                      "FROM ALIMENTATION_DESTINATAIRE_NOTE WHERE DN_CODE = %1")
+                                           .arg(ZUBValSQLJet::Texte(Destinataire)),
+                                       true);
+    for (lignes->First(); !lignes->Eof(); lignes->Next()) {
+        TAlimentationNote& alimentation = alimentations[lignes->FieldByName(QStringLiteral("CN_CODE")).AsString().trimmed()];
+        alimentation.Cycles = lignes->FieldByName(QStringLiteral("ADN_CYCLE")).AsString();
+        alimentation.Sus = lignes->FieldByName(QStringLiteral("ADN_SUS")).AsBoolean();
+        alimentation.SusTer = lignes->FieldByName(QStringLiteral("ADN_SUS_TER")).AsBoolean();
+        alimentation.Per = lignes->FieldByName(QStringLiteral("ADN_PER")).AsBoolean();
+        alimentation.PerTer = lignes->FieldByName(QStringLiteral("ADN_PER_TER")).AsBoolean();
+        alimentation.Aucun = lignes->FieldByName(QStringLiteral("ADN_AUCUN")).AsBoolean();
+    }
+    return alimentations;
+}
+
+QHash<QString, QString> LireCategoriesNote()
+{
+    QHash<QString, QString> categories;
+    auto lignes = ZUBBdd::CreerRequete(QStringLiteral("DB_C_COMPTA"), QStringLiteral("SELECT CN_CODE, CN_LIB FROM CATEGORIE_NOTE"), true);
+    for (lignes->First(); !lignes->Eof(); lignes->Next())
+        categories.insert(lignes->Fields(0).AsString().trimmed(), lignes->Fields(1).AsString().trimmed());
+    return categories;
+}
 
 bool CycleRecu(const QString& Cycles, const QString& Cycle)
 {

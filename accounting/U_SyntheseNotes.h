@@ -41,6 +41,11 @@ struct TNoteAuto {
     bool Terminer = false;
 };
 
+// What the recipient receives of each category (ALIMENTATION_DESTINATAIRE_NOTE of the commons).
+TAlimentationsDestinataire LireAlimentationsDestinataire(const QString& Destinataire);
+// The note categories' labels by code (CATEGORIE_NOTE of the commons).
+QHash<QString, QString> LireCategoriesNote();
+
 // The recipient receives the notes of that cycle: the cycle is one of the codes of Cycles, split at
 // ";" and compared whole (a recipient of A01 does not receive the notes of A0).
 bool CycleRecu(const QString& Cycles, const QString& Cycle);

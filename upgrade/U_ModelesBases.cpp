@@ -1,7 +1,9 @@
 #include "U_ModelesBases.h"
 
 #include "EGestion.h"
+#include "CodePage.h"
 #include "U_CachesRubriques.h"
+#include "U_ScriptMiseAJour.h"
 #include "JetConnexion.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -68,7 +71,31 @@ void CreerTablesStructure(TZUBDataBase& Base)
     }
 }
 
-void CreerBaseVide(const QString& Fichier, const QString& RepertoireStructure, const QString& FichierStruct)
+void RemplirDonneesLivrees(TZUBDataBase& Base, const QString& FichierDonnees)
+{
+    QFile fichier(FichierDonnees);
+    if (!fichier.open(QIODevice::ReadOnly))
+        throw EGestion(QStringLiteral("Lecture du fichier \"%1\" impossible : %2").arg(FichierDonnees, fichier.errorString()));
+    const QStringList lignes = CodePage::DecoderAnsi(fichier.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")));
+    TZUBBlocTransactionnel bloc(Base);
+    for (const QString& entete : lignes) {
+        if (!entete.startsWith(u'@'))
+            continue;
+        const QString table = entete.mid(1).trimmed();
+        const TSectionDonnees section = LireSectionDonnees(lignes, table);
+        for (const QString& ligne : section.Lignes) {
+            try {
+                ZUBBdd::ExecuterSQL(Base, InstructionInsertion(table, section.Champs, ligne));
+            } catch (const EGestion& e) {
+                throw EGestion(QStringLiteral("Ligne refusée dans \"%1\", table %2 : %3\r\n%4").arg(FichierDonnees, table, ligne, e.Message()));
+            }
+        }
+    }
+    bloc.Valider();
+}
+
+void CreerBaseVide(const QString& Fichier, const QString& RepertoireStructure, const QString& FichierStruct,
+                   const QString& FichierDonnees)
 {
     QFile::remove(Fichier);
     const bool sqlite = Fichier.endsWith(QLatin1String(".DB"), Qt::CaseInsensitive);
@@ -84,6 +111,8 @@ void CreerBaseVide(const QString& Fichier, const QString& RepertoireStructure, c
     base.CreerMoteur(sqlite ? TTypeMoteurZUB::SQLite : TTypeMoteurZUB::Jet, Fichier);
     base.Open();
     CreerTablesStructure(base);
+    if (!FichierDonnees.isEmpty())
+        RemplirDonneesLivrees(base, FichierDonnees);
     base.Close();
 }
 
@@ -106,8 +135,12 @@ void GenererRepertoireBase(const QString& Source, const QString& Cible)
         if (!QFile::copy(source.filePath(nom), cible))
             throw EGestion(QStringLiteral("Copie du fichier \"%1\" impossible !").arg(nom));
     }
-    for (const TBaseGeneree& b : Generees)
-        CreerBaseVide(QDir(Cible).filePath(QString::fromLatin1(b.Fichier)), Cible, QString::fromLatin1(b.Structure));
+    for (const TBaseGeneree& b : Generees) {
+        const QString fichier = QString::fromLatin1(b.Fichier);
+        const QString donnees = source.filePath(QFileInfo(fichier).completeBaseName() + QStringLiteral(".donnees"));
+        CreerBaseVide(QDir(Cible).filePath(fichier), Cible, QString::fromLatin1(b.Structure),
+                      QFileInfo::exists(donnees) ? donnees : QString());
+    }
     EcrireCachesRubriques(QDir(Cible).filePath(QStringLiteral("C_PAIEMT.MDB")), Cible, Cible);
     GenererBasesAnciennes(QDir(Source).filePath(QStringLiteral("anciennes")), QDir(Cible).filePath(QStringLiteral("anciennes")));
 }

@@ -13,10 +13,17 @@ class TZUBDataBase;
 // with its indexes, then records the structure's version when the version table is empty.
 void CreerTablesStructure(TZUBDataBase& Base);
 // A new database file (SQLite for ".DB", else Jet) holding the tables of FichierStruct; an
-// existing file is replaced.
-void CreerBaseVide(const QString& Fichier, const QString& RepertoireStructure, const QString& FichierStruct);
+// existing file is replaced. FichierDonnees, when given, holds the rows delivered in it.
+void CreerBaseVide(const QString& Fichier, const QString& RepertoireStructure, const QString& FichierStruct,
+                   const QString& FichierDonnees = QString());
+// Writes into the open database, in one transaction, the rows of every section of a delivered
+// data file (ANSI text, the format of the data file "donnees.ver": a header "@TABLE", a comment
+// line, the field line, then one line of SQL values per row). EGestion naming the file and the
+// row when a row is refused.
+void RemplirDonneesLivrees(TZUBDataBase& Base, const QString& FichierDonnees);
 // The delivered Base folder in Cible: the structure files, upgrade scripts, data file and
-// description files of Source copied, the reference databases and empty templates made from them,
+// description files of Source copied, the reference databases and empty templates made from them
+// (a reference base "X.DB" receives the rows of "X.donnees" of Source when there is one),
 // with the delivered rubrics' cache files of the payroll (U_CachesRubriques).
 void GenererRepertoireBase(const QString& Source, const QString& Cible);
 // The empty bases at the oldest version the upgrade scripts start from, one for each structure

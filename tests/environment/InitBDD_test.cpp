@@ -17,7 +17,7 @@ class InitialisationBase : public ContexteCabinet {};
 
 TEST_F(InitialisationBase, OuvreChaqueBaseDesCommunsParSonAliasAvecSaVersion)
 {
-    const QList<std::pair<QString, int>> bases = {{"C_COMMUN", 352}, {"C_COMPTA", 190}, {"C_REVISION", 2},
+    const QList<std::pair<QString, int>> bases = {{"C_COMMUN", 352}, {"C_COMPTA", 191}, {"C_REVISION", 2},
                                                   {"C_GRPERS", 1},   {"C_PLAQPERS", 1}, {"C_PAIE", 132}};
     for (const auto& [nom, version] : bases) {
         SCOPED_TRACE(nom.toStdString());

@@ -167,7 +167,7 @@ TEST_F(BasesAnciennesServeur, LesCommunsLesPlusAnciensFinissentCommeUnSchemaNeuf
                        QStringLiteral("DB_C_GRPERS.STRUCT"), QStringLiteral("DB_C_PLAQPERS.STRUCT")});
     const std::tuple<QString, QStringList, QString, int> bases[] = {
         {QStringLiteral("C_COMMUN"), LignesAnciennesCommun, QStringLiteral("VERSION_COMMUN"), 352},
-        {QStringLiteral("C_COMPTA"), LignesAnciennesCompta, QStringLiteral("VERSION_COMPTA"), 190},
+        {QStringLiteral("C_COMPTA"), LignesAnciennesCompta, QStringLiteral("VERSION_COMPTA"), 191},
         {QStringLiteral("C_REVISION"), LignesAnciennesRevision, QStringLiteral("VERSION_REVISION"), 2}};
     // Every base's rows are written before the first opening, which brings the whole schema to
     // the structure files.
@@ -229,7 +229,7 @@ TEST_F(BasesAnciennesServeur, LeDossierLePlusAncienFinitCommeUnSchemaNeuf)
     TZUBDataBase& revision = Base(QStringLiteral("DB_D_REVISION"));
     InitBDD(&revision, QDir(dossier).filePath(QStringLiteral("D_REVISION.MDB")), true, QString(), QStringLiteral("A"), code);
     plaq.Close();
-    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QStringLiteral("VERSION_COMPTA")), 454);
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QStringLiteral("VERSION_COMPTA")), 455);
     EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_REVISION"), QStringLiteral("VERSION_REVISION")), 233);
     EXPECT_FALSE(Rapport().contains(QStringLiteral("commande(s) en erreur"))) << Rapport().toStdString();
     EXPECT_EQ(Dump([&](const QString& Requete) { return Lignes(compta, Requete); }, dossier),

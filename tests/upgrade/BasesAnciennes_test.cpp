@@ -69,7 +69,7 @@ TEST_F(BasesAnciennes, LaBaseLaPlusAncienneFinitCommeUneBaseNeuve)
     plaq.Open();
     InitBDDAvecMiseAJour(Compta, Fichier);
     plaq.Close();
-    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 454);
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 455);
     EXPECT_FALSE(Rapport().contains(QStringLiteral("commande(s) en erreur"))) << Rapport().toStdString();
     // Compacted at the end of the last section: the ".AOK" copy holds the file as it stood before,
     // and the compacted file is no larger.
@@ -188,7 +188,7 @@ TEST_F(BasesAnciennesCommuns, LesCommunsComptablesLesPlusAnciensFinissentCommeUn
 {
     TZUBDataBase& compta = Base(QStringLiteral("DB_C_COMPTA"));
     Ouvrir(compta, QStringLiteral("C_COMPTA.MDB"), LignesCompta);
-    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_C_COMPTA"), QString()), 190);
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_C_COMPTA"), QString()), 191);
     EXPECT_FALSE(Rapport().contains(QStringLiteral("commande(s) en erreur"))) << Rapport().toStdString();
     ComparerAuDump(Dump(compta, RequetesCompta), QStringLiteral("C_COMPTA.dump"));
     // The ceilings' rate, part of their key, is made required by its step as the structure file

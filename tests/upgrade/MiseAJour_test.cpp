@@ -370,7 +370,7 @@ TEST_F(MiseAJour, UneBaseDossierOuverteAilleursEstRefusee)
     CreerDossier(communs, QStringLiteral("A"), QStringLiteral("DUPONT"), QString());
     communs.Close();
     const QString fichier = QDir(Donnees).filePath(QStringLiteral("ADUPONT/D_COMPTA.MDB"));
-    Ecrire(QStringLiteral("DB_D_COMPTA.ver"), {QStringLiteral("D_COMPTA=999"), QStringLiteral("#455"),
+    Ecrire(QStringLiteral("DB_D_COMPTA.ver"), {QStringLiteral("D_COMPTA=999"), QStringLiteral("#456"),
                                                QStringLiteral("SQL=CREATE TABLE APRES (A TEXT(1))")});
     JetConnexion autreUtilisateur;
     ASSERT_TRUE(autreUtilisateur.Ouvrir(fichier));
@@ -386,7 +386,7 @@ TEST_F(MiseAJour, UneBaseDossierOuverteAilleursEstRefusee)
     EXPECT_FALSE(compta.Connected());
     autreUtilisateur.Fermer();
     InitBDD(&compta, fichier, false);
-    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 454);
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 455);
     EXPECT_FALSE(ZUBBdd::ExisteTable(compta, QStringLiteral("APRES")));
 }
 

@@ -7,7 +7,12 @@
 #include "D_BDDCompta_BalArc.h"
 #include "InterfaceSansEcran.h"
 #include "TAttente.h"
+#include "U_CodeCabinetDossier.h"
+#include "U_FabriqueCabinet.h"
 #include "U_GenPlaq.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -326,6 +331,125 @@ TEST_F(GenerationEtats, ValeursSaisiesTableMemoireEtListeVide)
     EXPECT_EQ(fenetres, QStringList{"Traitement en cours..."});
     EXPECT_TRUE(Resultat(QStringLiteral("TMP_VIDE")).isEmpty());
     EXPECT_TRUE(ZUBBdd::ExisteTable(QStringLiteral("DB_TEMP"), QStringLiteral("TMP_VIDE")));
+}
+
+// The delivered layouts (C_PLAQMT.DB of the Base folder) on a balanced trial balance: the income
+// statement, the intermediate balances the dashboard's key figures read, the balance sheet and
+// its control at zero, and the detail statement of the turnover.
+TEST_F(GenerationEtats, LesMisesEnPageLivrees)
+{
+    TDataModuleBDDPlaq& plaq = DataModuleBDDPlaq();
+    plaq.DatabaseC_PLAQMT->SetRepertoireStructure(QStringLiteral(MELIX_REPBASE));
+    plaq.DatabaseC_PLAQMT->SetNomFichierStruct(QStringLiteral("DB_C_PLAQMT.STRUCT"));
+    plaq.DatabaseC_PLAQMT->CreerMoteur(TTypeMoteurZUB::SQLite, QDir(QStringLiteral(MELIX_REPBASE)).filePath(QStringLiteral("C_PLAQMT.DB")));
+    plaq.DatabaseC_PLAQMT->Open();
+    plaq.TableRegroupementMT->Open();
+    plaq.TableEtatMT->Open();
+    plaq.TableControleMT->Open();
+    for (const char* etat : {"BILAN_ACT", "BILAN_PAS", "CPTE_RES", "SIG", "DET_CA"})
+        EXPECT_NE(plaq.TrouverTableEtat(QString::fromLatin1(etat)), nullptr) << etat;
+    EXPECT_NE(plaq.TrouverTableControle(QStringLiteral("CTRL_BILAN")), nullptr);
+    EXPECT_TRUE(plaq.EtatDetailModifiable(QStringLiteral("DET_CA")));
+
+    TGenerationES generation;
+    Preparer(generation, 2,
+             {{"101000", {{0, 10000}}}, {"164000", {{0, 5000}}}, {"215000", {{8000, 0}}}, {"281500", {{0, 2000}}},
+              {"370000", {{1000, 0}}}, {"401000", {{0, 3000}}}, {"411000", {{4000, 0}}}, {"445660", {{500, 0}}},
+              {"445710", {{0, 900}}}, {"512000", {{10800, 0}}}, {"519000", {{0, 400}}}, {"607000", {{20000, 0}}},
+              {"641000", {{6000, 0}}}, {"681100", {{1000, 0}}}, {"707000", {{0, 30000}, {0, 12000}}}});
+    const QStringList codes{"CA", "MARGE_BRUTE_PROD", "VAL_AJOUTEE", "E.B.E.", "RESULTAT", "CAF_FIN", "FINANC_BFR",
+                            "RESULTAT_EXPL", "TOTAL_ACTIF", "TOTAL_PASSIF", "CTRL_BILAN"};
+    generation.ListeRegroup().AddStrings(codes);
+    generation.ExecuterSansProgression();
+    EXPECT_TRUE(generation.ListeErreurs().ToStringList().isEmpty()) << generation.ListeErreurs().ToStringList().join(u'\n').toStdString();
+    const std::vector<double> attendus{30000, 10000, 10000, 4000, 3000, 4000, 1600, 3000, 22300, 22300, 0};
+    for (int i = 0; i < codes.size(); ++i)
+        EXPECT_EQ(Montants(generation, codes[i]).at(0), attendus[size_t(i)]) << codes[i].toStdString();
+    EXPECT_EQ(Montants(generation, QStringLiteral("CA")).at(1), 12000);
+
+    plaq.TableControleMT->Close();
+    plaq.TableEtatMT->Close();
+    plaq.TableRegroupementMT->Close();
+    plaq.DatabaseC_PLAQMT->Close();
+}
+
+// The statement printer on a dossier of a firm made by the firm maker: the intermediate balances
+// of its entries, one line per grouping; an unknown statement is refused.
+TEST(GenererEtat, SoldesIntermediairesDUnDossierDuCabinet)
+{
+    QTemporaryDir dossier;
+    QTemporaryDir registre;
+    const QByteArray ancien = qgetenv("MELIX_REGISTRE");
+    qputenv("MELIX_REGISTRE", QFile::encodeName(registre.path()));
+    EnregistrerMoteursFichiers();
+    TDescriptionCabinet description = DescriptionParDefaut(dossier.filePath(QStringLiteral("cabinet")));
+    description.DebutExercice = EncodeDate(2024, 1, 1);
+    description.FinExercice = EncodeDate(2024, 12, 31);
+    const TCabinetFabrique cabinet = CreerCabinet(description);
+    if (ancien.isEmpty())
+        qunsetenv("MELIX_REGISTRE");
+    else
+        qputenv("MELIX_REGISTRE", ancien);
+    {
+        TZUBDataBase base(QStringLiteral("DB_TEST_DOSSIER"));
+        base.SetDatabaseName(QStringLiteral("DB_TEST_DOSSIER"));
+        base.SetRepertoireStructure(dossier.filePath(QStringLiteral("cabinet/Programme/Base")));
+        base.SetNomFichierStruct(QStringLiteral("DB_D_COMPTA.STRUCT"));
+        base.CreerMoteur(TTypeMoteurZUB::Jet, dossier.filePath(QStringLiteral("cabinet/Donnees/%1/D_COMPTA.MDB")
+                                                                   .arg(CodeCabinetDossier(description.Code, QStringLiteral("DUPONT")))));
+        base.Open();
+        const auto sql = [&base](const QString& Requete) { ZUBBdd::ExecuterSQL(base, Requete); };
+        sql(QStringLiteral("INSERT INTO JOURNAL (JNL_CODE, JNL_LIB, JNL_NATURE) VALUES ('OD', 'Opérations diverses', 4)"));
+        sql(QStringLiteral("INSERT INTO ECRITURE (ECR_ANNEE, ECR_MOIS, ECR_MON, JNL_CODE, ECR_EXT, ECR_REF, ECR_STATUT) "
+                           "VALUES (2024, 6, 'E', 'OD', FALSE, '', 1)"));
+        const int ecriture = ZUBBdd::CreerRequete(base, QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE"), true)->Fields(0).AsInteger();
+        const struct {
+            const char* Compte;
+            int Debit, Credit;
+        } lignes[] = {{"411000", 36000, 0}, {"707000", 0, 30000}, {"445710", 0, 6000}, {"607000", 20000, 0},
+                      {"641000", 6000, 0}, {"512000", 0, 26000}};
+        int ordre = 0;
+        for (const auto& l : lignes) {
+            sql(QStringLiteral("INSERT INTO COMPTE (CPT_CODE, CPT_LIB, CPT_CATEG, CPT_COL, CPT_CPT_COL, CPT_ACT) "
+                               "VALUES ('%1', 'Compte %1', 'G', FALSE, '', 'N')").arg(QLatin1String(l.Compte)));
+            sql(QStringLiteral("INSERT INTO LIGNE_ECRITURE (ECR_CODE, LE_JOUR, LE_PIECE, LE_LIB, LE_DEB_ORG, LE_CRE_ORG, LE_DEB_PIV, "
+                               "LE_CRE_PIV, LE_ORDRE, CPT_CODE, LE_TAUX) VALUES (%1, 15, 'P1', 'Ligne', %2, %3, %2, %3, %4, '%5', 1)")
+                    .arg(QString::number(ecriture), QString::number(l.Debit), QString::number(l.Credit), QString::number(++ordre),
+                         QLatin1String(l.Compte)));
+            sql(QStringLiteral("INSERT INTO BALANCE (CPT_CODE, CPT_CATEG, CYC_CODE, BAL_REV, BAL_REV_NP1, BAL_DEB_N, BAL_CRE_N, "
+                               "BAL_DEB_NP1, BAL_CRE_NP1, BAL_DEB_N_REV, BAL_CRE_N_REV, BAL_DEB_NP1_REV, BAL_CRE_NP1_REV) "
+                               "VALUES ('%1', 'G', '', 'N', 'N', %2, %3, 0, 0, 0, 0, 0, 0)")
+                    .arg(QLatin1String(l.Compte), QString::number(l.Debit), QString::number(l.Credit)));
+        }
+        base.Close();
+    }
+    const auto generer = [&](const QString& Etat) {
+        QProcess outil;
+        QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+        environnement.insert(QStringLiteral("MELIX_REGISTRE"), registre.path());
+        outil.setProcessEnvironment(environnement);
+        outil.start(QStringLiteral(MELIX_GENERER_ETAT),
+                    cabinet.ParametresProgramme
+                        + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin"), QStringLiteral("/BASEMTLOCALE-"),
+                                      QStringLiteral("/DOSSIER=DUPONT"), QStringLiteral("/ETAT=") + Etat});
+        EXPECT_TRUE(outil.waitForFinished(120000));
+        return std::make_pair(outil.exitCode(), QString::fromUtf8(outil.readAllStandardOutput() + outil.readAllStandardError()));
+    };
+    const auto [code, sortie] = generer(QStringLiteral("SIG"));
+    EXPECT_EQ(code, 0) << sortie.toStdString();
+    const QStringList lignes = sortie.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lignes.isEmpty()) << sortie.toStdString();
+    EXPECT_EQ(lignes.first(), QStringLiteral("Code;Libellé;N"));
+    for (const char* attendue : {"CA;Chiffre d'affaires net;30 000,00", "MARGE_COMMERCIALE;Marge commerciale;10 000,00",
+                                 "E.B.E.;Excédent brut d'exploitation;4 000,00", "RESULTAT;Résultat de l'exercice;4 000,00",
+                                 "FINANC_BFR;Besoin en fonds de roulement;30 000,00"})
+        EXPECT_TRUE(lignes.contains(QString::fromUtf8(attendue))) << attendue << "\n" << sortie.toStdString();
+    const auto [codeBilan, bilan] = generer(QStringLiteral("BILAN_PAS"));
+    EXPECT_EQ(codeBilan, 0) << bilan.toStdString();
+    EXPECT_TRUE(bilan.contains(QStringLiteral("TOTAL_PASSIF;Total passif;36 000,00"))) << bilan.toStdString();
+    const auto [codeInconnu, inconnu] = generer(QStringLiteral("XYZ"));
+    EXPECT_EQ(codeInconnu, 1);
+    EXPECT_TRUE(inconnu.contains(QStringLiteral("Etat \"XYZ\" non trouvé !"))) << inconnu.toStdString();
 }
 
 } // namespace

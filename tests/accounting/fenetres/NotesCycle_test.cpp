@@ -1,16 +1,22 @@
 // The note windows over a Jet dossier: a cycle note typed, kept when the exercise changes (its
 // validation marks withdrawn), found again when reopened; a note's balance code printed as the
-// table of the accounts in its bounds, a malformed one as "#REF".
-#include "../DossierCompta.h"
+// table of the accounts in its bounds, a malformed one as "#REF"; a recipient's note with the
+// synthesis of the notes meant for him.
+#include "FenetresCompta.h"
 #include "../../reports/impression/OutilsPDF.h"
 
 #include "F_EditeurRTFEtendu.h"
+#include "F_SelectionChampDyna.h"
 #include "InterfaceScenario.h"
 #include "U_AppelEditeurNotes.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTextEdit>
 
 namespace {
@@ -99,6 +105,151 @@ TEST_F(NotesCycle, CodeBalanceImprimeEnTableau)
     EXPECT_FALSE(texte.contains(QStringLiteral("411000"))) << texte.toStdString();
     Scenario->Repondre(mrNo);
     EXPECT_TRUE(fenetre.close());
+}
+
+// A recipient's note: the synthesis of what he receives above it, its balance code printed as a
+// table, stored at close under his code (blanks kept) for N only, not for a past exercise.
+class NotesDestinataire : public NotesCycle {
+protected:
+    void SetUp() override
+    {
+        NotesCycle::SetUp();
+        if (HasFatalFailure())
+            return;
+        Sql(QStringLiteral("UPDATE PARAMETRE_COMPTA SET PAR_NOTES_SYNTHESE_AUTO = 'O'"));
+        ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TablePARAMETRE()});
+        SqlCommun(QStringLiteral("INSERT INTO DESTINATAIRE_NOTE (DN_CODE, DN_LIB, DN_ALIM_AUTO, DN_ALIM_CALC, DN_MODEL) "
+                                 "VALUES ('EX P', 'Expert', TRUE, TRUE, '')"));
+        for (const char* cycle : {"('A', 'Achats')", "('F', 'Fournisseurs')"})
+            SqlCommun(QStringLiteral("INSERT INTO CYCLE (CYC_CODE, CYC_LIB) VALUES %1").arg(QString::fromLatin1(cycle)));
+        SqlCommun(QStringLiteral("INSERT INTO CATEGORIE_NOTE (CN_CODE, CN_LIB) VALUES ('FIS', 'Fiscal')"));
+        // Cycle notes of the cycles "AB" and "F" only: "A" is not one of them.
+        for (const char* alimentation : {"('NC', 'AB;F', FALSE, FALSE, FALSE, FALSE, TRUE)", "('FIS', '', FALSE, FALSE, TRUE, FALSE, FALSE)",
+                                         "('ZZ', '', FALSE, FALSE, FALSE, FALSE, TRUE)"})
+            SqlCommun(QStringLiteral("INSERT INTO ALIMENTATION_DESTINATAIRE_NOTE (DN_CODE, CN_CODE, ADN_CYCLE, ADN_SUS, ADN_SUS_TER, "
+                                     "ADN_PER, ADN_PER_TER, ADN_AUCUN) VALUES ('EX P', %1")
+                          .arg(QString::fromLatin1(alimentation).mid(1)));
+        for (const char* note : {"('A', '{\\rtf1 Note du cycle A}')", "('F', '{\\rtf1 Note du cycle F}')"})
+            Sql(QStringLiteral("INSERT INTO NOTES_CYCLE (CYC_CODE, NOTE_CYCLE_N) VALUES %1").arg(QString::fromLatin1(note)));
+        for (const char* compte : {"401000", "408100", "409100", "411000"}) {
+            Compte(QString::fromLatin1(compte));
+            LigneBalance(QString::fromLatin1(compte), QStringLiteral("0"), QStringLiteral("1250.5"));
+        }
+        Sql(QStringLiteral("UPDATE BALANCE SET CYC_CODE = 'F'"));
+        for (const char* note : {"('401000', 'Permanente', 'FIS', FALSE, TRUE)", "('401000', 'Inconnue', 'ZZ', FALSE, FALSE)",
+                                 "('408100', 'Sans catégorie', '', FALSE, FALSE)"})
+            Sql(QStringLiteral("INSERT INTO NOTES_COMPTE (CPT_CODE, NC_NOTE, NC_CAT, NC_SUS, NC_PER, NC_REG, NC_EXE) VALUES %1, FALSE, 0)")
+                    .arg(QString::fromUtf8(note).chopped(1)));
+        Sql(QStringLiteral("INSERT INTO NOTES_CAL_COMPTE (CPT_CODE, NCC_TXT, NCC_FORMULE, NCC_CAT, NCC_SUS, NCC_PER, NCC_REG, NCC_EXE) "
+                           "VALUES ('409100', 'Provision', '1000*2', '', FALSE, FALSE, FALSE, 0)"));
+    }
+};
+
+TEST_F(NotesDestinataire, SyntheseNoteImprimeeEtStockee)
+{
+    TFormEditeurRTFEtendu& fenetre = Appel.AppelerEditeurRTF(QStringLiteral("EX P"), QString(), 0, false);
+    EXPECT_TRUE(fenetre.isVisible());
+    EXPECT_EQ(fenetre.objectName(), QStringLiteral("FormEditeurRTFEtendu" "EX_ESPW_P_SEPW_0"));
+    EXPECT_EQ(fenetre.windowTitle(), QStringLiteral("Expert"));
+    const QString synthese = fenetre.EditeurNoteAuto().toPlainText();
+    for (const char* attendu : {"CYCLE F - Fournisseurs\n\nNote du cycle F\n\n* 401000 : Compte 401000\n\nFiscal / Note permanente",
+                                "Sans catégorie",
+                                "Catégorie inconnue / Aucun statut", "Note de compte / Aucun statut", "Note de calcul / Aucun statut",
+                                "Provision\t2 000,00"})
+        EXPECT_TRUE(synthese.contains(QString::fromUtf8(attendu))) << attendu << "\n" << synthese.toStdString();
+    // No cycle note for A: it is not a whole code of "AB;F"; no notes either.
+    EXPECT_FALSE(synthese.contains(QStringLiteral("Note du cycle A"))) << synthese.toStdString();
+    EXPECT_FALSE(synthese.contains(QStringLiteral("CYCLE A"))) << synthese.toStdString();
+    EXPECT_NE(fenetre.Action(QStringLiteral("Ajout de champs dynamiques...")), nullptr);
+
+    fenetre.Editeur().setPlainText(QStringLiteral("Fournisseurs :[BALANCE;401:409]"));
+    CapturerFenetre(fenetre, "note_destinataire");
+    QTemporaryDir dossier;
+    const QString pdf = qEnvironmentVariable("MELIX_CAPTURES", dossier.path()) + QStringLiteral("/note_destinataire.pdf");
+    fenetre.ExporterPDF(pdf);
+    const QString texte = TextePDF(pdf);
+    for (const char* attendu : {"CYCLE F - Fournisseurs", "Compte", "Crédit N+1", "401000", "409100", "1 250,50"})
+        EXPECT_TRUE(texte.contains(QString::fromUtf8(attendu))) << attendu << "\n" << texte.toStdString();
+    EXPECT_FALSE(texte.contains(QStringLiteral("411000"))) << texte.toStdString();
+
+    // The same note brings the same window forward; another exercise has its own.
+    EXPECT_EQ(&Appel.AppelerEditeurRTF(QStringLiteral("EX P"), QString(), 0, false), &fenetre);
+    TFormEditeurRTFEtendu& suivant = Appel.AppelerEditeurRTF(QStringLiteral("EX P"), QString(), 10, false);
+    EXPECT_NE(&suivant, &fenetre);
+    EXPECT_EQ(suivant.windowTitle(), QStringLiteral("Expert. Note N+1."));
+    EXPECT_TRUE(suivant.close());
+
+    EXPECT_TRUE(fenetre.close());
+    const auto stockee = [this](const char* Champ) {
+        return Valeur(QStringLiteral("SELECT %1 FROM DESTINATAIRE_NOTE WHERE DN_CODE = 'EX P'").arg(QString::fromLatin1(Champ))).AsString();
+    };
+    EXPECT_TRUE(stockee("DN_N").startsWith(QStringLiteral("{\\rtf1"))) << stockee("DN_N").toStdString();
+    EXPECT_TRUE(stockee("DN_NP1").isEmpty());
+    TFormEditeurRTFEtendu& rouverte = Appel.AppelerEditeurRTF(QStringLiteral("EX P"), QString(), 0, false);
+    EXPECT_EQ(rouverte.Editeur().toPlainText(), QStringLiteral("Fournisseurs :[BALANCE;401:409]"));
+    EXPECT_TRUE(rouverte.close());
+
+    // A past exercise is shown read only and never written.
+    Sql(QStringLiteral("UPDATE DESTINATAIRE_NOTE SET DN_NM1 = '{\\rtf1 Ancienne}'"));
+    TFormEditeurRTFEtendu& passee = Appel.AppelerEditeurRTF(QStringLiteral("EX P"), QString(), 1, false);
+    EXPECT_EQ(passee.windowTitle(), QStringLiteral("Expert. Note N-1."));
+    EXPECT_TRUE(passee.Editeur().isReadOnly());
+    EXPECT_EQ(passee.Action(QStringLiteral("Ajout de champs dynamiques...")), nullptr);
+    passee.Editeur().setPlainText(QStringLiteral("Changée"));
+    EXPECT_TRUE(passee.close());
+    EXPECT_EQ(stockee("DN_NM1"), QStringLiteral("{\\rtf1 Ancienne}"));
+}
+
+// A missing template asks whether to go on: No leaves the window unshown; an existing one starts a
+// new note and is offered in the Outils menu, inserted at the top on Yes; the dynamic-field picker
+// gives the chosen row.
+TEST_F(NotesDestinataire, ModeleEtChampDynamique)
+{
+    SqlCommun(QStringLiteral("UPDATE DESTINATAIRE_NOTE SET DN_MODEL = '/nulle/part/modele.rtf'"));
+    Scenario->Repondre(mrNo);
+    TFormEditeurRTFEtendu& refusee = Appel.AppelerEditeurRTF(QStringLiteral("EX P"), QString(), 0, false);
+    EXPECT_FALSE(refusee.isVisible());
+    EXPECT_TRUE(Scenario->Dialogues().last().Message.startsWith(QStringLiteral("Le fichier de modèle de note \"/nulle/part/modele.rtf\"")));
+    QTemporaryDir dossier;
+    const QString modele = dossier.filePath(QStringLiteral("modele.rtf"));
+    {
+        QFile fichier(modele);
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write("{\\rtf1 Modele du cabinet}");
+    }
+    SqlCommun(QStringLiteral("UPDATE DESTINATAIRE_NOTE SET DN_MODEL = '%1'").arg(modele));
+    TFormEditeurRTFEtendu& nouvelle = Appel.AppelerEditeurRTF(QStringLiteral("EX P"), QString(), 10, false);
+    EXPECT_TRUE(nouvelle.isVisible());
+    EXPECT_EQ(nouvelle.Editeur().toPlainText(), QStringLiteral("Modele du cabinet"));
+    nouvelle.Editeur().setPlainText(QStringLiteral("Suite"));
+    QAction* inserer = nouvelle.Action(QStringLiteral("Insérer le modèle \"%1\"").arg(modele));
+    ASSERT_NE(inserer, nullptr);
+    Scenario->Repondre(mrYes);
+    inserer->trigger();
+    EXPECT_TRUE(Scenario->Dialogues().last().Message.startsWith(QStringLiteral("Voulez-vous insérer le modèle")));
+    EXPECT_TRUE(nouvelle.Editeur().toPlainText().startsWith(QStringLiteral("Modele du cabinet")))
+        << nouvelle.Editeur().toPlainText().toStdString();
+    EXPECT_TRUE(nouvelle.Editeur().toPlainText().endsWith(QStringLiteral("\nSuite"))) << nouvelle.Editeur().toPlainText().toStdString();
+    EXPECT_TRUE(nouvelle.close());
+
+    EXPECT_EQ(ChampsDynamiquesNote().size(), 138u);
+    EXPECT_EQ(ChampsDynamiquesNote().front().Libelle, QStringLiteral("Code technique EDI-TDFC"));
+    EXPECT_EQ(ChampsDynamiquesNote().back().Code, QStringLiteral("ROF"));
+
+    // The picker over the whole list: the chosen row's code, the label column beside the codes.
+    TFormSelectionChampDyna selection;
+    for (const TEnregCodeLibelle& champ : ChampsDynamiquesNote())
+        selection.LstChamp << champ.Code + u';' + champ.Libelle;
+    QTimer::singleShot(0, &selection, [&selection] {
+        selection.Grille().selectRow(41);
+        CapturerFenetre(selection, "champs_dynamiques");
+        selection.accept();
+    });
+    EXPECT_TRUE(selection.AfficherFeuille());
+    EXPECT_EQ(selection.EnregCodeLibelle().Code, QStringLiteral("SIRET"));
+    EXPECT_EQ(selection.EnregCodeLibelle().Libelle, QStringLiteral("SIRET du dossier"));
+    EXPECT_EQ(selection.Grille().rowCount(), 138);
+    EXPECT_EQ(selection.Grille().item(0, 1)->text(), QStringLiteral("Code technique EDI-TDFC"));
 }
 
 } // namespace

@@ -25,7 +25,11 @@ TEST(MiseAJourUtilisateurs, UneBaseAnterieureRecoitLaColonneDuCollaborateur)
     const QByteArray actuelle = fichier.readAll();
     fichier.close();
     QByteArray ancienne = actuelle;
-    ancienne.replace("#STRUCTURE VERSION: 454", "#STRUCTURE VERSION: 452");
+    ancienne.replace("#STRUCTURE VERSION: 455", "#STRUCTURE VERSION: 452");
+    // The recipients' notes came at 455.
+    QList<QByteArray> lignes = ancienne.split('\n');
+    lignes.removeIf([](const QByteArray& Ligne) { return Ligne.startsWith("DESTINATAIRE_NOTE"); });
+    ancienne = lignes.join('\n');
     ancienne.replace("UTILISATEUR;UTI_COL_CODE;VARCHAR;10;O;N;\"\"\r\n", "");
     ancienne.replace("ECRITURE;ECR_IMPORT;INTEGER;0;N;N;0\r\n", "");
     ancienne.replace("HISTO_ECRITURE;HE_IMPORT;INTEGER;0;N;N;0\r\n", "");
@@ -43,7 +47,7 @@ TEST(MiseAJourUtilisateurs, UneBaseAnterieureRecoitLaColonneDuCollaborateur)
     TZUBDataBase dossierCompta(QStringLiteral("DatabaseD_COMPTA"));
     dossierCompta.SetDatabaseName(QStringLiteral("DB_D_COMPTA"));
     InitBDD(&dossierCompta, compta, true, QString(), QStringLiteral("1"), QStringLiteral("DUPONT"));
-    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 454);
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 455);
     EXPECT_NO_THROW(ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"),
                                         QStringLiteral("INSERT INTO UTILISATEUR (UTI_CODE, UTI_COL_CODE) VALUES (\"P@u\", \"JEAN\")")));
     // The entries of an import run carry its number from then on.

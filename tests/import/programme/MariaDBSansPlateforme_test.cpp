@@ -143,7 +143,7 @@ TEST(MariaDBSansPlateforme, UnDossierALaVersionLaPlusAncienneEstMisAJourPuisImpo
     EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString();
     const QStringList log = cabinet.LignesLog();
     EXPECT_EQ(log.filter(QStringLiteral("commande(s) en erreur")), QStringList()) << log.join(u'\n').toStdString();
-    EXPECT_EQ(Valeurs(serveur, QStringLiteral("SELECT VER_NUM FROM compta_DUPONT.VERSION_COMPTA")), QStringList{QStringLiteral("454")});
+    EXPECT_EQ(Valeurs(serveur, QStringLiteral("SELECT VER_NUM FROM compta_DUPONT.VERSION_COMPTA")), QStringList{QStringLiteral("455")});
     EXPECT_TRUE(ColonneExiste(QStringLiteral("compta_DUPONT"), QStringLiteral("NOTES_COMPTE"), QStringLiteral("NC_NOTE")));
     EXPECT_EQ(Valeurs(serveur, QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = "
                                               "'compta_DUPONT' AND TABLE_NAME = 'LIGNE_ECRITURE' AND COLUMN_NAME = 'LE_LET'")),
@@ -191,7 +191,7 @@ TEST(MariaDBSansPlateforme, DesCommunsALaVersionLaPlusAncienneSontMisAJourPuisLe
     EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString() << log.join(u'\n').toStdString();
     EXPECT_EQ(log.filter(QStringLiteral("commande(s) en erreur")), QStringList()) << log.join(u'\n').toStdString();
     EXPECT_EQ(Valeurs(serveur, QStringLiteral("SELECT VER_NUM FROM prod_commun.VERSION_COMMUN")), QStringList{QStringLiteral("352")});
-    EXPECT_EQ(Valeurs(serveur, QStringLiteral("SELECT VER_NUM FROM prod_commun.VERSION_COMPTA")), QStringList{QStringLiteral("190")});
+    EXPECT_EQ(Valeurs(serveur, QStringLiteral("SELECT VER_NUM FROM prod_commun.VERSION_COMPTA")), QStringList{QStringLiteral("191")});
     EXPECT_EQ(Valeurs(serveur, QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = "
                                               "'prod_commun' AND TABLE_NAME = 'COLLABORATEUR' AND COLUMN_NAME = 'COL_CODE'")),
               QStringList{QStringLiteral("10")});
