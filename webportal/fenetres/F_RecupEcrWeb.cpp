@@ -353,6 +353,7 @@ void TFormRecupEcrWeb::OuvrirJournal(int Onglet)
     LabelJournalBloque->setToolTip(Format(QStringLiteral("Date de blocage du journal %s"), {DateCourte(blocage)}));
     FRevue.OuvrirJournal(code);
     AfficherLignes();
+    BitBtnTache->setVisible(FRevue.TacheProposee(EcrCodeCourant()));
 }
 
 void TFormRecupEcrWeb::AfficherLignes()

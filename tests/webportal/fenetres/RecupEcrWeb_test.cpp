@@ -323,12 +323,55 @@ TEST_F(RevueIntegrationWeb, NoteDeLEcriture)
         note.BitBtnOK->click();
     });
     EXPECT_TRUE(note.AfficherFeuille(QStringLiteral("Note concernant l'écriture"), 5));
-    EXPECT_EQ(LireDossier(QStringLiteral("SELECT TA_SUJET, TA_TERMINE FROM TACHE WHERE ECR_CODE = 5")),
-              QStringList{"Numéro de compte erroné|False"});
+    auto local2 = ZUBBdd::CreerRequete(Base(), QStringLiteral("SELECT TA_SUJET, TA_TERMINE FROM TACHE WHERE ECR_CODE = 5"), true);
+    EXPECT_EQ(local2->Fields(0).AsString(), u"Numéro de compte erroné");
+    EXPECT_FALSE(local2->Fields(1).AsBoolean());
     EXPECT_EQ(LireCopie(QStringLiteral("SELECT CONCAT(TA_SUJET, '|', TA_TERMINE) FROM TACHE WHERE TA_CODE = %1").arg(code)),
               QStringList{"Numéro de compte erroné|0"});
 
     // A general note, saved without showing.
     EXPECT_FALSE(note.AfficherFeuille(QStringLiteral("Note concernant les opérations de synchronisation"), 0, false));
     EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM TACHE WHERE ECR_CODE = 0")), QStringList{"1"});
+}
+
+// End to end: the integration shows the review window, whose confirmation hands its choice over;
+// the selected entry lands in the dossier and names its local row in the copy, the account change
+// kept is replayed, the unbalanced entry stays on the portal and the client is told once.
+TEST_F(RevueIntegrationWeb, IntegrationParLaFenetreDeRevue)
+{
+    EcritureWeb(1, "AC", QStringLiteral("606100"), "100", "100");
+    EcritureWeb(2, "AC", QStringLiteral("606200"), "100", "90");
+    Synchro("CPLC", QStringLiteral("UPDATE COMPTE SET CPT_LIB = \"Achats du client\" WHERE CPT_CODE = \"606100\""),
+            QStringLiteral("C§606100"));
+    QStringList listes;
+    ServicesDossierCompta().AfficherListeErreurs = [&](const QString& Titre, const QStringList&) { listes << Titre; };
+    DefinirRevueIntegrationWeb([] { return std::make_unique<TFormRecupEcrWeb>(); });
+    Dialogues->Repondre(mrYes);
+    // The review is confirmed as soon as it is on screen.
+    QTimer confirmation;
+    int revues = 0;
+    QObject::connect(&confirmation, &QTimer::timeout, [&] {
+        for (QWidget* fenetre : QApplication::topLevelWidgets())
+            if (auto* revue = qobject_cast<TFormRecupEcrWeb*>(fenetre); revue && revue->isVisible()) {
+                ++revues;
+                revue->Integrer();
+            }
+    });
+    confirmation.start(10);
+
+    EXPECT_TRUE(IntegrerDonneesNetvane(true));
+    confirmation.stop();
+    DefinirRevueIntegrationWeb(nullptr);
+    ServicesDossierCompta().AfficherListeErreurs = nullptr;
+
+    EXPECT_EQ(revues, 1);
+    ASSERT_GE(Dialogues->Dialogues().size(), 1);
+    EXPECT_TRUE(Dialogues->Dialogues()[0].Message.startsWith(u"Cette opération va : \r\n- récupérer 1 écriture(s) sélectionnée(s)"));
+    EXPECT_EQ(LireDossier(QStringLiteral("SELECT CPT_LIB FROM COMPTE WHERE CPT_CODE = '606100'")), QStringList{"Achats du client"});
+    EXPECT_EQ(LireDossier(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringList{"1"});
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT CONCAT(ECR_CODE, '|', ECR_CODE_MDB > 0) FROM ECRITURE ORDER BY ECR_CODE")),
+              (QStringList{"1|1", "2|0"}));
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM TACHE WHERE TA_SUJET = 'Dossier Webvane déséquilibré'")),
+              QStringList{"1"});
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"0"});
 }
