@@ -4,10 +4,12 @@
 #include "Exceptions.h"
 #include "F_HintFenetre.h"
 #include "F_NoteEcr.h"
+#include "F_VisuPanierePDF.h"
 #include "SysUtils.h"
 #include "TAttente.h"
 #include "U_Analytique.h"
 #include "U_CouleursQt.h"
+#include "U_Docvane.h"
 #include "U_GestionCouleurs.h"
 #include "U_IntegrationDonneesWeb_Outils.h"
 #include "U_SecuriteCollaborateur.h"
@@ -56,7 +58,7 @@ const QStringList TitresSuppressions = {QString(),           QStringLiteral("Jou
                                         QStringLiteral("Pièce"), QStringLiteral("Compte"),   QStringLiteral("Code TVA"),
                                         QStringLiteral("Libellé"), QStringLiteral("Lettrage"), QStringLiteral("Ext."),
                                         QStringLiteral("G."),    QStringLiteral("Débit"),    QStringLiteral("Crédit")};
-enum { ColBanqueCompte = 6 };
+enum { ColBanqueCompte = 6, ColBanqueDocument = 7 };
 
 QTableWidget* CreerGrille(const QStringList& Titres, const char* Nom, QWidget* Parent)
 {
@@ -236,6 +238,7 @@ QWidget* TFormRecupEcrWeb::CreerPageBanque()
     boutons->addStretch();
     fond->addLayout(boutons);
     connect(GrilleBanque, &QTableWidget::cellChanged, this, [this](int l, int c) { CompteBanqueSaisi(l, c); });
+    connect(GrilleBanque, &QTableWidget::cellDoubleClicked, this, [this](int l, int c) { OuvrirDocumentBanque(l, c); });
     connect(BitBtnRetransmettre, &QPushButton::clicked, this, [this] {
         if (ZubMessageDlg::Afficher(QStringLiteral("Êtes-vous sur de vouloir annuler la récupération et retransmettre la demande ?"),
                                     mtWarning, {mbYes, mbNo})
@@ -630,12 +633,13 @@ void TFormRecupEcrWeb::AfficherBanque()
             GrilleBanque->setItem(i, c, cellule);
         }
         GrilleBanque->item(i, 0)->setData(Qt::UserRole, l.TmpCode);
+        GrilleBanque->item(i, 0)->setData(Qt::UserRole + 2, l.Ged);
         GrilleBanque->item(i, 5)->setToolTip(l.LibelleComplementaire);
         GrilleBanque->item(i, 2)->setToolTip(l.Note);
         if (EstReferencePaniere(l.Ged))
-            GrilleBanque->item(i, 7)->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+            GrilleBanque->item(i, ColBanqueDocument)->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
         else if (EstReferenceGED(l.Ged))
-            GrilleBanque->item(i, 7)->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+            GrilleBanque->item(i, ColBanqueDocument)->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
         if (l.Date.Valeur == 0)
             Peindre(*GrilleBanque, i, palette().color(QPalette::Highlight), Qt::white);
         else if (l.Ventile)
@@ -656,6 +660,22 @@ void TFormRecupEcrWeb::CompteBanqueSaisi(int Ligne, int Colonne)
     if (!refus.isEmpty())
         Avertir(refus);
     AfficherBanque();
+}
+
+void TFormRecupEcrWeb::OuvrirDocumentBanque(int Ligne, int Colonne)
+{
+    if (Colonne != ColBanqueDocument)
+        return;
+    const QString reference = GrilleBanque->item(Ligne, 0)->data(Qt::UserRole + 2).toString();
+    if (EstReferencePaniere(reference)) {
+        // The basket viewer shows that one document.
+        if (!FVisuPaniere)
+            FVisuPaniere = new TFormVisuPanierePDF(this);
+        FVisuPaniere->DocIDAVisu = ObtenirIdPaniere(reference);
+        FVisuPaniere->AfficherFeuille(99, nullptr, TModeAffichage::maVisualiserDoc);
+    } else if (EstReferenceGED(reference)) {
+        OuvrirDocumentGED(ObtenirIdGED(reference));
+    }
 }
 
 // ---- deletions page

@@ -18,6 +18,7 @@ class QTabWidget;
 class QTableWidget;
 class QTreeWidget;
 class QWidget;
+class TFormVisuPanierePDF;
 class TXPBitBtn;
 
 class TFormRecupEcrWeb : public TFicheMacro, public IRevueIntegrationWeb {
@@ -86,6 +87,8 @@ private:
     void AfficherCompte();
     void AfficherBanque();
     void CompteBanqueSaisi(int Ligne, int Colonne);
+    // Double-click on "P": the basket document in the basket viewer, a stored one in the store.
+    void OuvrirDocumentBanque(int Ligne, int Colonne);
     void AfficherSuppressions();
     void BasculerSuppression(bool Avertir);
     // Moves the cursor of Grille to the first row of the next entry (Sens 1) or of the previous one
@@ -94,5 +97,6 @@ private:
 
     TRevueIntegrationWeb FRevue;
     std::shared_ptr<TBoxvaneUqa> FBoxvane;
+    TFormVisuPanierePDF* FVisuPaniere = nullptr;
     bool FRemplissage = false;
 };
