@@ -10,6 +10,7 @@
 #include "U_ZUBDataBase.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
+#include "U_ZUBValSQL.h"
 
 #include <QHash>
 
@@ -45,6 +46,38 @@ std::unique_ptr<TZUBQuery> CompteParCode(TZUBDataBase& Base, const QString& Comp
     requete->ParamByName(QStringLiteral("CPT")).Value = Variant(Compte);
     requete->Open();
     return requete;
+}
+
+// A line or split row of the copy's bank-feed tables.
+TLigneBanqueRevueWeb LireLigneBanque(const TZUBQuery& Source)
+{
+    TLigneBanqueRevueWeb l;
+    l.LiCode = Source.FieldByName(QStringLiteral("ZUB_LI_CODE")).AsInteger();
+    l.Date = Source.FieldByName(QStringLiteral("ZUB_DATE")).AsDateTime();
+    l.Piece = Source.FieldByName(QStringLiteral("ZUB_PIECE")).AsString();
+    l.Libelle = Source.FieldByName(QStringLiteral("ZUB_LIB")).AsString();
+    l.Compte = Source.FieldByName(QStringLiteral("ZUB_CPT")).AsString();
+    l.Recette = Source.FieldByName(QStringLiteral("ZUB_CRE")).AsFloat();
+    l.Depense = Source.FieldByName(QStringLiteral("ZUB_DEB")).AsFloat();
+    l.LibelleComplementaire = Source.FieldByName(QStringLiteral("ZUB_LIBCPLT")).AsString();
+    l.Note = Source.FieldByName(QStringLiteral("ZUB_NOTE")).AsString();
+    l.ZubCode = Source.FieldByName(QStringLiteral("ZUB_CODE")).AsInteger();
+    l.Ged = Source.FieldByName(QStringLiteral("ZUB_LI_GED")).AsString();
+    return l;
+}
+
+// Appends a row to the working table (its counter numbers the rows in order).
+void EcrireLigneBanque(const TLigneBanqueRevueWeb& Ligne)
+{
+    ZUBBdd::ExecuterSQL(QStringLiteral("DB_TEMP"),
+                        Format(QStringLiteral("INSERT INTO TMP_RECUP_ZUB_BANQUE (ZUB_LI_CODE, ZUB_DATE, ZUB_LIB, ZUB_LIBCPLT, "
+                                              "ZUB_PIECE, ZUB_NOTE, ZUB_CRE, ZUB_DEB, ZUB_CPT, ZUB_VENTILE, ZUB_CODE, ZUB_LI_GED) "
+                                              "VALUES (%d, %s, %s, %s, %s, %s, %s, %s, %s, %s, %d, %s)"),
+                               {Ligne.LiCode, Ligne.Date.Valeur == 0 ? QStringLiteral("NULL") : ZUBValSQLJet::LaDate(Ligne.Date),
+                                ZUBValSQLJet::Texte(Ligne.Libelle), ZUBValSQLJet::Texte(Ligne.LibelleComplementaire),
+                                ZUBValSQLJet::Texte(Ligne.Piece), ZUBValSQLJet::Texte(Ligne.Note), ZUBValSQLJet::Reel(Ligne.Recette),
+                                ZUBValSQLJet::Reel(Ligne.Depense), ZUBValSQLJet::Texte(Ligne.Compte),
+                                ZUBValSQLJet::Booleen(Ligne.Ventile), Ligne.ZubCode, ZUBValSQLJet::Texte(Ligne.Ged)}));
 }
 
 QString TexteErreur(TErreurEcriture Erreur)
@@ -146,28 +179,12 @@ void TRevueIntegrationWeb::ChargerReleves()
     }
     if (FReleves.isEmpty())
         return;
-    QHash<int, QList<QHash<QString, Variant>>> ventilations;
-    const QStringList colonnes = {QStringLiteral("ZUB_LI_CODE"), QStringLiteral("ZUB_DATE"),    QStringLiteral("ZUB_PIECE"),
-                                  QStringLiteral("ZUB_LIB"),     QStringLiteral("ZUB_CPT"),     QStringLiteral("ZUB_CRE"),
-                                  QStringLiteral("ZUB_DEB"),     QStringLiteral("ZUB_LIBCPLT"), QStringLiteral("ZUB_NOTE"),
-                                  QStringLiteral("ZUB_CODE"),    QStringLiteral("ZUB_LI_GED")};
-    auto lire = [&](const TZUBQuery& Source) {
-        QHash<QString, Variant> ligne;
-        for (const QString& colonne : colonnes)
-            ligne.insert(colonne, Source.FieldByName(colonne).Value());
-        return ligne;
-    };
+    QHash<int, QList<TLigneBanqueRevueWeb>> ventilations;
     auto ventiles = ZUBBdd::CreerRequete(CopieWeb(), QStringLiteral("SELECT * FROM ZUB_BANQUE_VENTILE ORDER BY ZUB_BQE_VEN_CODE"), true);
-    for (ventiles->First(); !ventiles->Eof(); ventiles->Next())
-        ventilations[ventiles->FieldByName(QStringLiteral("ZUB_LI_CODE")).AsInteger()] << lire(*ventiles);
-    auto travail = ZUBBdd::CreerTable(QStringLiteral("DB_TEMP"), QStringLiteral("TMP_RECUP_ZUB_BANQUE"), QStringLiteral("PrimaryKey"));
-    auto ecrire = [&](const QHash<QString, Variant>& Valeurs, bool Ventile) {
-        ZUBBdd::AjouterEnreg(*travail);
-        for (auto it = Valeurs.cbegin(); it != Valeurs.cend(); ++it)
-            travail->FieldByName(it.key()).SetValue(it.value());
-        travail->FieldByName(QStringLiteral("ZUB_VENTILE")).SetAsBoolean(Ventile);
-        ZUBBdd::ValiderEnreg(*travail);
-    };
+    for (ventiles->First(); !ventiles->Eof(); ventiles->Next()) {
+        const TLigneBanqueRevueWeb part = LireLigneBanque(*ventiles);
+        ventilations[part.LiCode] << part;
+    }
     auto lignes = ZUBBdd::CreerRequete(CopieWeb(),
                                        Format(QStringLiteral("SELECT * FROM ZUB_BANQUE_INFO WHERE ZUB_CODE IN (%s) ORDER BY "
                                                              "ZUB_BQE_INFO_CODE"),
@@ -175,24 +192,21 @@ void TRevueIntegrationWeb::ChargerReleves()
                                        true);
     int releve = 0;
     for (lignes->First(); !lignes->Eof(); lignes->Next()) {
-        const int code = lignes->FieldByName(QStringLiteral("ZUB_CODE")).AsInteger();
-        if (code != releve) {
-            releve = code;
-            QString titre;
+        TLigneBanqueRevueWeb ligne = LireLigneBanque(*lignes);
+        if (ligne.ZubCode != releve) {
+            releve = ligne.ZubCode;
+            TLigneBanqueRevueWeb entete;
+            entete.ZubCode = releve;
             for (const TReleveRevueWeb& r : std::as_const(FReleves))
-                if (r.Code == code)
-                    titre = r.Titre;
-            ecrire({{QStringLiteral("ZUB_LI_CODE"), Variant(0)},
-                    {QStringLiteral("ZUB_PIECE"), Variant(QString())},
-                    {QStringLiteral("ZUB_LIB"), Variant(titre)},
-                    {QStringLiteral("ZUB_CODE"), Variant(code)}},
-                   false);
+                if (r.Code == releve)
+                    entete.Libelle = r.Titre.left(90);
+            EcrireLigneBanque(entete);
         }
-        const QList<QHash<QString, Variant>> parts =
-            ventilations.value(lignes->FieldByName(QStringLiteral("ZUB_LI_CODE")).AsInteger());
-        ecrire(lire(*lignes), !parts.isEmpty());
-        for (const QHash<QString, Variant>& part : parts)
-            ecrire(part, false);
+        const QList<TLigneBanqueRevueWeb> parts = ventilations.value(ligne.LiCode);
+        ligne.Ventile = !parts.isEmpty();
+        EcrireLigneBanque(ligne);
+        for (const TLigneBanqueRevueWeb& part : parts)
+            EcrireLigneBanque(part);
     }
 }
 
@@ -225,11 +239,14 @@ QList<TLigneBanqueRevueWeb> TRevueIntegrationWeb::LignesBanque() const
 
 QString TRevueIntegrationWeb::ModifierCompteBanque(int TmpCode, const QString& Compte)
 {
-    auto travail = ZUBBdd::CreerTable(QStringLiteral("DB_TEMP"), QStringLiteral("TMP_RECUP_ZUB_BANQUE"), QStringLiteral("PrimaryKey"));
-    if (!travail->FindKey({Variant(TmpCode)}))
+    auto ligne = ZUBBdd::CreerRequete(QStringLiteral("DB_TEMP"),
+                                      Format(QStringLiteral("SELECT ZUB_VENTILE FROM TMP_RECUP_ZUB_BANQUE WHERE TMP_ZUB_CODE = %d"),
+                                             {TmpCode}),
+                                      true);
+    if (ligne->Eof())
         return QStringLiteral("Ligne de relevé introuvable !");
     // A line split by the client takes the accounts of its split rows.
-    if (travail->FieldByName(QStringLiteral("ZUB_VENTILE")).AsBoolean())
+    if (ligne->Fields(0).AsBoolean())
         return QStringLiteral("Le compte d'une ligne ventilée se saisit sur ses lignes de ventilation !");
     const QString compte = Compte.trimmed();
     if (!compte.isEmpty()) {
@@ -241,9 +258,9 @@ QString TRevueIntegrationWeb::ModifierCompteBanque(int TmpCode, const QString& C
         if (local->FieldByName(QStringLiteral("CPT_INTERDIT_SAISIE")).AsBoolean())
             return QStringLiteral("La saisie sur ce compte est interdite !");
     }
-    ZUBBdd::EditerEnreg(*travail);
-    travail->FieldByName(QStringLiteral("ZUB_CPT")).SetAsString(compte);
-    ZUBBdd::ValiderEnreg(*travail);
+    ZUBBdd::ExecuterSQL(QStringLiteral("DB_TEMP"),
+                        Format(QStringLiteral("UPDATE TMP_RECUP_ZUB_BANQUE SET ZUB_CPT = %s WHERE TMP_ZUB_CODE = %d"),
+                               {ZUBValSQLJet::Texte(compte), TmpCode}));
     return {};
 }
 

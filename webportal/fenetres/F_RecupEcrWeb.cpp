@@ -793,7 +793,7 @@ void TFormRecupEcrWeb::Integrer()
         ZubMessageDlg::Afficher(e.Message(), mtError, {mbOK});
         return;
     }
-    FRevue.SetRecupTextRelance(CheckBoxTextesRelance->isVisibleTo(this) && CheckBoxTextesRelance->isChecked());
+    FRevue.SetRecupTextRelance(!CheckBoxTextesRelance->isHidden() && CheckBoxTextesRelance->isChecked());
     if (ZubMessageDlg::Afficher(FRevue.TexteConfirmation(), mtWarning, {mbYes, mbNo}) != mrYes)
         return;
     FRevue.Confirmer();

@@ -19,6 +19,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -33,20 +34,29 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         OuvrirPublie();
         Longueur = ObtenirLongueurCompte();
+        // The temporary database the review's working table lives in.
+        ASSERT_TRUE(CreerFichierJet(Temp.filePath(QStringLiteral("TEMP.MDB")), QStringLiteral("TEMP")));
+        OuvrirJet(DataModuleBDDCommun().DatabaseTEMP, Temp.filePath(QStringLiteral("TEMP.MDB")), QStringLiteral("TEMP"));
+    }
+    void TearDown() override
+    {
+        DataModuleBDDCommun().DatabaseTEMP.Close();
+        CopieWebDossier<ContexteJet>::TearDown();
     }
 
     // A portal entry of two lines (ECR_CODE Code, lines Code*10 + 1..2).
     void EcritureWeb(int Code, const char* Journal, const QString& Compte, const char* Debit, const char* Credit,
                      const QString& Ged = QString())
     {
-        SqlCopie(QStringLiteral("INSERT INTO ECRITURE (ECR_CODE, JNL_CODE, ECR_ANNEE, ECR_MOIS, ECR_GED, ECR_CODE_MDB) VALUES (%1, "
-                                "'%2', 2024, 3, '%3', 0)")
+        SqlCopie(QStringLiteral("INSERT INTO ECRITURE (ECR_CODE, JNL_CODE, ECR_ANNEE, ECR_MOIS, ECR_MON, ECR_GED, ECR_CODE_MDB) VALUES "
+                                "(%1, '%2', 2024, 3, 'E', '%3', 0)")
                      .arg(QString::number(Code), QLatin1String(Journal), Ged));
         const QString lignes[2][3] = {{Compte, QLatin1String(Debit), QStringLiteral("0")},
                                       {QStringLiteral("401000"), QStringLiteral("0"), QLatin1String(Credit)}};
         for (int i = 0; i < 2; ++i)
             SqlCopie(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, LE_ORDRE, LE_JOUR, LE_PIECE, LE_LIB, CPT_CODE, "
-                                    "LE_DEB_PIV, LE_CRE_PIV, LE_CODE_MDB) VALUES (%1, %2, %3, 5, 'F12', 'Achat', '%4', %5, %6, 0)")
+                                    "LE_DEB_ORG, LE_CRE_ORG, LE_DEB_PIV, LE_CRE_PIV, LE_CODE_MDB) VALUES (%1, %2, %3, 5, 'F12', "
+                                    "'Achat', '%4', %5, %6, %5, %6, 0)")
                          .arg(QString::number(Code * 10 + i + 1), QString::number(Code), QString::number(i + 1), lignes[i][0],
                               lignes[i][1], lignes[i][2]));
     }
@@ -100,6 +110,7 @@ protected:
     }
 
     int Longueur = 0;
+    QTemporaryDir Temp;
 };
 
 }  // namespace
@@ -206,6 +217,7 @@ TEST_F(RevueIntegrationWeb, ComptesReleveSuppressionsEtConfirmation)
     EXPECT_EQ(revue.ControlerDocuments(false), QString());
     EXPECT_EQ(revue.ControlerJournauxBloques(), QString());
     Sql(QStringLiteral("UPDATE JOURNAL SET JNL_DATE_BLOQ = DATESERIAL(2024, 3, 31) WHERE JNL_CODE = 'AC'"));
+    ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableJOURNAL()});
     EXPECT_EQ(revue.ControlerJournauxBloques(),
               u"Une ou plusieurs écritures ne peuvent pas etre intégrées sur le journal AC .");
     EXPECT_EQ(revue.TexteConfirmation(),
@@ -253,7 +265,7 @@ TEST_F(RevueIntegrationWeb, FenetreDeRevue)
     EXPECT_EQ(fenetre.TabJournaux->count(), 2);
     EXPECT_EQ(fenetre.GrilleLignes->rowCount(), 4);
     EXPECT_TRUE(fenetre.LabelAvertissement->text().contains(u"Présence d'écriture(s) déséquilibrée(s)"));
-    EXPECT_TRUE(fenetre.CheckBoxTextesRelance->isVisibleTo(&fenetre));
+    EXPECT_FALSE(fenetre.CheckBoxTextesRelance->isHidden());
     EXPECT_EQ(fenetre.TreeOperations->topLevelItem(0)->childCount(), 2);
     EXPECT_EQ(fenetre.GrilleBanque->rowCount(), 5);
     EXPECT_EQ(fenetre.GrilleSuppressions->rowCount(), 4);
@@ -341,10 +353,14 @@ TEST_F(RevueIntegrationWeb, IntegrationParLaFenetreDeRevue)
 {
     EcritureWeb(1, "AC", QStringLiteral("606100"), "100", "100");
     EcritureWeb(2, "AC", QStringLiteral("606200"), "100", "90");
+    SqlCopie(QStringLiteral("INSERT INTO COMPTE (CPT_CODE, CPT_LIB) VALUES ('606100', 'Achats'), ('606200', 'Fournitures'), "
+                            "('401000', 'Fournisseurs')"));
     Synchro("CPLC", QStringLiteral("UPDATE COMPTE SET CPT_LIB = \"Achats du client\" WHERE CPT_CODE = \"606100\""),
             QStringLiteral("C§606100"));
     QStringList listes;
-    ServicesDossierCompta().AfficherListeErreurs = [&](const QString& Titre, const QStringList&) { listes << Titre; };
+    ServicesDossierCompta().AfficherListeErreurs = [&](const QString& Titre, const QStringList& Lignes) {
+        listes << Titre + u':' + Lignes.join(u'|');
+    };
     DefinirRevueIntegrationWeb([] { return std::make_unique<TFormRecupEcrWeb>(); });
     Dialogues->Repondre(mrYes);
     // The review is confirmed as soon as it is on screen.
@@ -365,6 +381,7 @@ TEST_F(RevueIntegrationWeb, IntegrationParLaFenetreDeRevue)
     ServicesDossierCompta().AfficherListeErreurs = nullptr;
 
     EXPECT_EQ(revues, 1);
+    EXPECT_EQ(listes, QStringList());
     ASSERT_GE(Dialogues->Dialogues().size(), 1);
     EXPECT_TRUE(Dialogues->Dialogues()[0].Message.startsWith(u"Cette opération va : \r\n- récupérer 1 écriture(s) sélectionnée(s)"));
     EXPECT_EQ(LireDossier(QStringLiteral("SELECT CPT_LIB FROM COMPTE WHERE CPT_CODE = '606100'")), QStringList{"Achats du client"});
