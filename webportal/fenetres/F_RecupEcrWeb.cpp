@@ -305,6 +305,8 @@ void TFormRecupEcrWeb::Preparer(bool RecupTextRelance)
         TabJournaux->removeTab(0);
     for (const TJournalRevueWeb& journal : FRevue.Journaux())
         TabJournaux->addTab(journal.Code);
+    // A hidden tab bar does not tell its layout that its size changed.
+    TabJournaux->updateGeometry();
     FRemplissage = false;
     if (TabJournaux->count() > 0)
         OuvrirJournal(0);
@@ -367,9 +369,10 @@ void TFormRecupEcrWeb::AfficherLignes()
     const QIcon ged = style.standardIcon(QStyle::SP_FileIcon);
     const QIcon sansLien = style.standardIcon(QStyle::SP_DialogCloseButton);
     const QIcon note = style.standardIcon(QStyle::SP_MessageBoxInformation);
-    const int courant = EcrCodeCourant();
-    const int ligneCourante = GrilleLignes->currentRow();
     const QList<TLigneRevueWeb>& lignes = FRevue.Lignes();
+    const int ligneCourante = GrilleLignes->currentRow();
+    // Before the first move the cursor goes to the first line.
+    const int courant = ligneCourante >= 0 ? EcrCodeCourant() : lignes.isEmpty() ? 0 : lignes.first().EcrCode;
     const QSignalBlocker blocage(GrilleLignes);
     GrilleLignes->setUpdatesEnabled(false);
     GrilleLignes->setRowCount(lignes.size());
@@ -685,7 +688,9 @@ void TFormRecupEcrWeb::AfficherSuppressions()
     const QSignalBlocker blocage(GrilleSuppressions);
     const QList<TLigneSuppressionWeb>& lignes = FRevue.Suppressions();
     const int ligneCourante = GrilleSuppressions->currentRow();
-    const int courant = ligneCourante >= 0 && ligneCourante < lignes.size() ? lignes[ligneCourante].EcrCode : -1;
+    const int courant = ligneCourante >= 0 && ligneCourante < lignes.size() ? lignes[ligneCourante].EcrCode
+                        : lignes.isEmpty()                                  ? -1
+                                                                            : lignes.first().EcrCode;
     GrilleSuppressions->setRowCount(lignes.size());
     const QIcon cocheRouge = style()->standardIcon(QStyle::SP_DialogApplyButton);
     for (int i = 0; i < lignes.size(); ++i) {
