@@ -28,8 +28,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -59,6 +61,8 @@ const QStringList TitresSuppressions = {QString(),           QStringLiteral("Jou
                                         QStringLiteral("Libellé"), QStringLiteral("Lettrage"), QStringLiteral("Ext."),
                                         QStringLiteral("G."),    QStringLiteral("Débit"),    QStringLiteral("Crédit")};
 enum { ColBanqueCompte = 6, ColBanqueDocument = 7 };
+// The first cell's mark of a row that starts a group.
+constexpr int RoleRupture = Qt::UserRole + 1;
 
 QTableWidget* CreerGrille(const QStringList& Titres, const char* Nom, QWidget* Parent)
 {
@@ -92,6 +96,26 @@ void Peindre(QTableWidget& Grille, int Ligne, const QColor& Fond, const QColor& 
             cellule->setForeground(Texte);
         }
 }
+
+// Draws a line along the top of the cells of a row whose first cell is marked as the start of a
+// group (an entry's first line, a bank line and its split rows).
+class TDelegueRupture : public QStyledItemDelegate {
+public:
+    TDelegueRupture(const QColor& Couleur, QObject* Parent) : QStyledItemDelegate(Parent), FCouleur(Couleur) {}
+    void paint(QPainter* Peintre, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
+    {
+        QStyledItemDelegate::paint(Peintre, Option, Index);
+        if (!Index.sibling(Index.row(), 0).data(RoleRupture).toBool())
+            return;
+        Peintre->save();
+        Peintre->setPen(FCouleur);
+        Peintre->drawLine(Option.rect.topLeft(), Option.rect.topRight());
+        Peintre->restore();
+    }
+
+private:
+    QColor FCouleur;
+};
 
 }  // namespace
 
@@ -151,6 +175,7 @@ QWidget* TFormRecupEcrWeb::CreerPageJournaux()
     for (int c : {0, 7, 10, 11})
         GrilleLignes->setColumnWidth(c, 28);
     GrilleLignes->installEventFilter(this);
+    GrilleLignes->setItemDelegate(new TDelegueRupture(Qt::black, GrilleLignes));
     fond->addWidget(GrilleLignes, 1);
     GrilleAnalytique = CreerGrille({QStringLiteral("Section"), QStringLiteral("Montant")}, "GrilleAnalytique", page);
     GrilleAnalytique->setMaximumHeight(90);
@@ -231,6 +256,7 @@ QWidget* TFormRecupEcrWeb::CreerPageBanque()
     GrilleBanque->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                   | QAbstractItemView::AnyKeyPressed);
     GrilleBanque->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    GrilleBanque->setItemDelegate(new TDelegueRupture(Qt::gray, GrilleBanque));
     fond->addWidget(GrilleBanque, 1);
     auto* boutons = new QHBoxLayout;
     BitBtnRetransmettre = new TXPBitBtn(QStringLiteral("Retransmettre"), page);
@@ -259,6 +285,7 @@ QWidget* TFormRecupEcrWeb::CreerPageSuppressions()
     for (int c : {0, 8, 9})
         GrilleSuppressions->setColumnWidth(c, 28);
     GrilleSuppressions->installEventFilter(this);
+    GrilleSuppressions->setItemDelegate(new TDelegueRupture(Qt::black, GrilleSuppressions));
     fond->addWidget(GrilleSuppressions, 1);
     connect(GrilleSuppressions, &QTableWidget::cellDoubleClicked, this, [this] { BasculerSuppression(true); });
     connect(GrilleSuppressions, &QTableWidget::currentCellChanged, this, [this] { AfficherSuppressions(); });
@@ -389,6 +416,7 @@ void TFormRecupEcrWeb::AfficherLignes()
         GrilleLignes->item(i, 6)->setFont(gras);
         GrilleLignes->item(i, 6)->setForeground(Qt::darkGreen);
         GrilleLignes->item(i, 0)->setData(Qt::UserRole, l.EcrCode);
+        GrilleLignes->item(i, 0)->setData(RoleRupture, FRevue.PremiereLigneEcriture(l.LeCode));
         if (FRevue.EstSelectionnee(l.EcrCode))
             GrilleLignes->item(i, 0)->setIcon(coche);
         else if (FRevue.TacheCreee(l.EcrCode))
@@ -649,7 +677,7 @@ void TFormRecupEcrWeb::AfficherBanque()
             for (int c = 3; c < textes.size(); ++c)
                 GrilleBanque->item(i, c)->setForeground(Qt::darkGreen);
         if (l.LiCode != precedent)
-            GrilleBanque->item(i, 0)->setData(Qt::UserRole + 1, true);
+            GrilleBanque->item(i, 0)->setData(RoleRupture, true);
         precedent = l.LiCode;
     }
 }
@@ -700,6 +728,7 @@ void TFormRecupEcrWeb::AfficherSuppressions()
         for (int c = 0; c < textes.size(); ++c)
             GrilleSuppressions->setItem(i, c, Cellule(textes[c], c >= 10 ? Qt::AlignRight | Qt::AlignVCenter
                                                                          : Qt::AlignLeft | Qt::AlignVCenter));
+        GrilleSuppressions->item(i, 0)->setData(RoleRupture, l.DebutEcr);
         if (FRevue.SuppressionCochee(l.EcrCode))
             GrilleSuppressions->item(i, 0)->setIcon(cocheRouge);
         if (l.Extra)
