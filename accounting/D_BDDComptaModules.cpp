@@ -93,6 +93,7 @@ void InstallerServicesWeb()
     services.InitBDDDossierWeb = [](TZUBDataBase& Copie, bool ConnecterBase) {
         return InitBDDDossierWeb(Copie, ConnecterBase, ConnecterBase, true);
     };
+    services.PreparerCommunWeb = [](TZUBDataBase& Base) { PreparerCommunWeb(Base); };
     auto synchro = std::make_shared<TSynchroDocuments>(QStringList{QStringLiteral("det"), QStringLiteral("cmt")}, nullptr);
     services.OuvertureDossierWebService = [synchro](TZUBDataBase& Base, const QString& Repertoire) {
         synchro->SetMoteurWS(dynamic_cast<TZUBMoteurWebService*>(Base.Moteur()));

@@ -3,6 +3,7 @@
 #include "D_BDDCommun.h"
 #include "EGestion.h"
 #include "Exceptions.h"
+#include "SysUtils.h"
 #include "U_MiseAJourBaseWeb.h"
 #include "U_ModulesDonnees.h"
 #include "U_UtilsGestion_Acces.h"
@@ -111,6 +112,32 @@ bool InitBDDDossierWeb(TZUBDataBase& Base, bool Ouvrir, bool MettreAJour, bool A
     }
     if (AfficherMessage && !accessible) AvertirFermeture();
     return accessible;
+}
+
+void PreparerCommunWeb(TZUBDataBase& Base)
+{
+    const QString nom = QStringLiteral("C_COMPTA");
+    const TTypeMoteurZUB type = ObtenirTypeMoteur(ParametrageCommun().WinAdrSrvDonnees);
+    Base.CreerMoteur(type == TTypeMoteurZUB::Jet ? TTypeMoteurZUB::MySQL : type);
+    Base.Close();
+    Base.SetDatabaseName(nom);
+    try {
+        auto* mysql = dynamic_cast<TZUBMoteurMySQL*>(Base.Moteur());
+        // The server is asked for the database before any connection names it.
+        if (mysql) PreparerMySQL(*mysql, QString());
+        if (auto* ws = dynamic_cast<TZUBMoteurWebService*>(Base.Moteur())) PreparerWebService(*ws, nom);
+        Base.SetRepertoireStructure(RepertoireBase());
+        Base.SetNomFichierStruct(QStringLiteral("DB_C_NETVANE.STRUCT"));
+        if (!Base.Moteur()->BaseDeDonneesExiste(nom)) return;
+        if (mysql) mysql->SetNomBaseDeDonnees(nom);
+        Base.Open();
+    } catch (const Exception& e) {
+        throw EGestion(Format(QStringLiteral("Erreur lors de la connexion à la base de données de UQAClient !\r\n\r\nNous vous "
+                                             "invitons à vérifier les noms du serveur et de la base MySQL dans le menu Configuration "
+                                             "des applications / Onglet UQAClient ainsi que les mots de passe des administrateurs "
+                                             "de UQAClient et de Orvane qui doivent être identiques.\r\n\r\n(%s)"),
+                              {e.Message()}));
+    }
 }
 
 int NbSynchroEnreg(const QString& FctCode)

@@ -14,6 +14,11 @@ class TZUBDataBase;
 // raises: a failure gives false, with its error dialog and the closing warning when
 // AfficherMessage.
 bool InitBDDDossierWeb(TZUBDataBase& Base, bool Ouvrir, bool MettreAJour, bool AfficherMessage);
+// The firm's accounting commons on the portal's server ("C_COMPTA", structure DB_C_NETVANE): Base
+// prepared on the same server as the copies (or behind the data web service) and opened when the
+// server holds that database, left closed otherwise. EGestion, with the server's message, when the
+// server cannot be reached.
+void PreparerCommunWeb(TZUBDataBase& Base);
 // The name of the copy of the open dossier: "d_" and the dossier code in lower case.
 QString NomBaseDossierWeb();
 // The rows of the open copy's synchro_enreg for the function code.

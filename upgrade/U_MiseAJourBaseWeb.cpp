@@ -240,6 +240,13 @@ void TMiseAJourWeb::ExecuterBlocs()
             Fonction(q("CCCG"), q("Création de comptes généraux"));
         }
     });
+    bloc(321, [&] {
+        // The replay table holds the portal's statements as text and the alias each one is for.
+        if (ExisteTable(q("SYNCHRO_ENREG"))) {
+            Schema(q("ALTER TABLE SYNCHRO_ENREG MODIFY SE_REQUETE TEXT"));
+            AjouterChamp(q("SYNCHRO_ENREG"), q("SE_BASE"), q("VARCHAR(30) DEFAULT ''"));
+        }
+    });
 }
 
 void TMiseAJourWeb::Bloc295()

@@ -1,6 +1,6 @@
 #pragma once
 // The web copy of a dossier (the MySQL schema "d_<dossier>" the web portal reads) brought from
-// the version stored in its VERSION table to 320, in fixed blocks guarded by that version. Its
+// the version stored in its VERSION table to 321, in fixed blocks guarded by that version. Its
 // structure follows no upgrade script: the blocks are written here. Statements are queued and sent
 // 1 000 at a time, so each block's conditions read the copy as it was before the run; a block's
 // version travels in the same request as its statements, so a failed request leaves the version

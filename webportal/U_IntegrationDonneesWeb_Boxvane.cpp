@@ -1,8 +1,12 @@
-// The basket wrapper's transfer for the integration, in a unit of its own: the wrapper's header and
+// The basket wrapper of the review and its transfer for the integration, in a unit of its own: the wrapper's header and
 // the general helpers' header name the same invoice-kind enumeration differently.
 #include "U_IntegrationDonneesWeb_Outils.h"
 
 #include "U_BoxvaneUqa.h"
+#include "U_SecuriteCollaborateur.h"
+#include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Parametrage.h"
+#include "ZubMessageDlg.h"
 
 #include <QDateTime>
 
@@ -16,3 +20,17 @@ int TransfererDocumentBoxvane(TBoxvaneUqa* Boxvane, int DocID, int ArbogedID, co
         MessageErreur = Boxvane->MessageErreurComplet();
     return id;
 }
+
+std::shared_ptr<TBoxvaneUqa> ConnecterBoxvane(const QString& CodeDossierGed)
+{
+    std::shared_ptr<TBoxvaneUqa> boxvane = TBoxvaneUqa::Creer();
+    const TParametrageCommun& p = ParametrageCommun();
+    if (!boxvane || !boxvane->Connecter(CodeCollaborateur(), MotDePasseCollaborateur(), p.UqaClientSQLServeur, p.UqaClientSQLBase)
+        || !boxvane->DefinirCodeDossier(CodeDossierGed, QString())) {
+        ZubMessageDlg::Afficher(QStringLiteral("Impossible de se connecter a Boxvane !"), mtError, {mbOK});
+        return nullptr;
+    }
+    return boxvane;
+}
+
+QString ExtraireDocumentBoxvane(TBoxvaneUqa& Boxvane, qint64 DocID) { return Boxvane.ExtraireDocument(qint32(DocID)); }

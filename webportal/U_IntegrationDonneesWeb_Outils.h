@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QDateTime;
 class TBoxvaneUqa;
 class TZUBDataBase;
@@ -25,3 +27,8 @@ void CreerCompteTiers(const QString& Compte, const QString& RaisonSociale);
 // new id, or 0 or below with the wrapper's full error text in MessageErreur.
 int TransfererDocumentBoxvane(TBoxvaneUqa* Boxvane, int DocID, int ArbogedID, const QDateTime& DateDoc, const QString& Nom,
                               QString& MessageErreur);
+// The basket wrapper of the review, connected as the collaborator and set on the dossier of that
+// document-store code; null, after the error message, when the platform cannot be reached.
+std::shared_ptr<TBoxvaneUqa> ConnecterBoxvane(const QString& CodeDossierGed);
+// The basket document's local file; empty when the platform gives none.
+QString ExtraireDocumentBoxvane(TBoxvaneUqa& Boxvane, qint64 DocID);

@@ -5,6 +5,7 @@
 #include "F_IntErreurs.h"
 #include "F_MessageZUBUqaClientCom.h"
 #include "F_ParamIntAna.h"
+#include "F_ProgressionRecupEcrWeb.h"
 #include "ZubMessageDlg.h"
 #include "mdBUTTONS.h"
 
@@ -183,6 +184,8 @@ bool InstallerFenetresImportQt(bool SansEcran)
     // The platform's failures (dashboard, document store) are shown to the person; an unattended
     // run keeps them in its error report.
     InstallerFenetreErreurUqaClient();
+    // The review, progress and control windows of the portal data's integration.
+    InstallerFenetresIntegrationWeb();
     DefinirFabriqueProgressionGeneration([] { return std::make_unique<TProgressionGenerationFenetre>(); });
     DefinirAfficherParamIntAna(AfficherFenetreParamIntAna);
     TServicesDossierCompta& services = ServicesDossierCompta();

@@ -1,4 +1,4 @@
-// The dossier's web copy on the MariaDB test server brought from an older version to 320: an old
+// The dossier's web copy on the MariaDB test server brought from an older version to 321: an old
 // copy made from the copy's structure file with the later tables, columns, lengths and indexes
 // taken away, upgraded against the dossier's accounting file. Outside CI, without the server, the
 // tests skip; under CI they fail.
@@ -29,7 +29,7 @@ protected:
         Serveur = std::make_unique<TZUBConnexionMySQL>(Parametres(Schema));
         ZUBGestionBddSQL::AppliquerStructure(*Serveur, Struct(), false);
         Sql(QStringLiteral("CREATE TABLE VERSION (VER_NUM INT NOT NULL PRIMARY KEY)"));
-        Sql(QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (320)"));
+        Sql(QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (321)"));
 
         const QString fichier = Racine.filePath(QStringLiteral("D_COMPTA.MDB"));
         ASSERT_TRUE(QFile::copy(QDir(RepBase()).filePath(QStringLiteral("D_COMPTA.MDB")), fichier));
@@ -113,7 +113,7 @@ protected:
     }
 
     // What a copy left by an older portal lacks: whole tables, columns of the later blocks, the
-    // indexes of blocks 300 and 311, shorter texts.
+    // indexes of blocks 300 and 311, shorter texts, a replay table of numbers without its aliases.
     void Vieillir(int Version)
     {
         for (const char* t : {"ZUB_BANQUE_INFO", "ZUB_BANQUE_RELEVE", "FONCTION", "UNITE_COMPTE"})
@@ -129,6 +129,7 @@ protected:
         Sql(QStringLiteral("ALTER TABLE ECRITURE DROP INDEX ECR_CODE_MDB"));
         Sql(QStringLiteral("ALTER TABLE COMPTE MODIFY CPT_LIB VARCHAR(30)"));
         Sql(QStringLiteral("ALTER TABLE LIGNE_ECRITURE MODIFY LE_LET VARCHAR(3)"));
+        Sql(QStringLiteral("ALTER TABLE SYNCHRO_ENREG MODIFY SE_REQUETE INT, DROP COLUMN SE_BASE"));
         Sql(QStringLiteral("UPDATE VERSION SET VER_NUM = %1").arg(Version));
     }
 
@@ -153,7 +154,7 @@ protected:
     std::unique_ptr<TZUBConnexionMySQL> Serveur;
 };
 
-TEST_F(CopieWebMySQL, UneCopieALaVersion294AtteintLaStructureDe320EtReprendLesDonneesDuDossier)
+TEST_F(CopieWebMySQL, UneCopieALaVersion294AtteintLaStructureDe321EtReprendLesDonneesDuDossier)
 {
     Vieillir(294);
     RemplirCompta();
@@ -161,13 +162,16 @@ TEST_F(CopieWebMySQL, UneCopieALaVersion294AtteintLaStructureDe320EtReprendLesDo
 
     MiseAJourBaseWeb(*Copie, *Compta, false);
 
-    EXPECT_EQ(Valeur(QStringLiteral("SELECT VER_NUM FROM VERSION")), QStringLiteral("320"));
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT VER_NUM FROM VERSION")), QStringLiteral("321"));
     QStringList manquants = ZUBGestionBddSQL::ElementsManquants(*Serveur, Struct());
     manquants.removeAll(QStringLiteral("VERSION_NETVANE"));
     EXPECT_EQ(manquants, QStringList());
     EXPECT_EQ(IndexManquants(), QStringList());
     EXPECT_EQ(TypeColonne(QStringLiteral("COMPTE"), QStringLiteral("CPT_LIB")), QStringLiteral("varchar(50)"));
     EXPECT_EQ(TypeColonne(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LET")), QStringLiteral("varchar(5)"));
+    // The replay table takes the portal's statements and their aliases.
+    EXPECT_EQ(TypeColonne(QStringLiteral("SYNCHRO_ENREG"), QStringLiteral("SE_REQUETE")), QStringLiteral("text"));
+    EXPECT_EQ(TypeColonne(QStringLiteral("SYNCHRO_ENREG"), QStringLiteral("SE_BASE")), QStringLiteral("varchar(30)"));
     // Added by block 308 then turned into a code by block 316 of the same run.
     EXPECT_EQ(TypeColonne(QStringLiteral("PARAMETRE"), QStringLiteral("PAR_LET_PARTIEL")), QStringLiteral("varchar(1)"));
     EXPECT_EQ(Valeur(QStringLiteral("SELECT PAR_NETVANE FROM PARAMETRE")), QStringLiteral("1"));
@@ -187,7 +191,7 @@ TEST_F(CopieWebMySQL, UneCopieALaVersion294AtteintLaStructureDe320EtReprendLesDo
     // A second opening finds nothing to do and keeps what the first one wrote.
     MiseAJourBaseWeb(*Copie, *Compta, false);
     EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM BANQUE")), QStringLiteral("1"));
-    EXPECT_EQ(Valeur(QStringLiteral("SELECT VER_NUM FROM VERSION")), QStringLiteral("320"));
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT VER_NUM FROM VERSION")), QStringLiteral("321"));
 }
 
 // Which blocks run follows the stored version alone: the banks are replaced from block 296 only,
@@ -203,7 +207,7 @@ TEST_F(CopieWebMySQL, LesBlocsQuiTournentSuiventLaVersionDeLaCopie)
         const char* CptLib;
         const char* LeLet;
     };
-    for (const Cas& cas : {Cas{320, "99", "varchar(30)", "varchar(3)"}, Cas{305, "99", "varchar(50)", "varchar(3)"},
+    for (const Cas& cas : {Cas{321, "99", "varchar(30)", "varchar(3)"}, Cas{305, "99", "varchar(50)", "varchar(3)"},
                            Cas{302, "99", "varchar(50)", "varchar(5)"}, Cas{295, "7", "varchar(50)", "varchar(5)"}}) {
         SCOPED_TRACE(cas.Version);
         Sql(QStringLiteral("UPDATE VERSION SET VER_NUM = %1").arg(cas.Version));
@@ -211,7 +215,7 @@ TEST_F(CopieWebMySQL, LesBlocsQuiTournentSuiventLaVersionDeLaCopie)
         EXPECT_EQ(Colonne(QStringLiteral("SELECT BQE_CODE FROM BANQUE")).join(u','), QString::fromLatin1(cas.Banques));
         EXPECT_EQ(TypeColonne(QStringLiteral("COMPTE"), QStringLiteral("CPT_LIB")), QString::fromLatin1(cas.CptLib));
         EXPECT_EQ(TypeColonne(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LET")), QString::fromLatin1(cas.LeLet));
-        EXPECT_EQ(Valeur(QStringLiteral("SELECT VER_NUM FROM VERSION")), QStringLiteral("320"));
+        EXPECT_EQ(Valeur(QStringLiteral("SELECT VER_NUM FROM VERSION")), QStringLiteral("321"));
     }
 }
 
@@ -223,7 +227,7 @@ TEST_F(CopieWebMySQL, AccesClientEtTableVersionVide)
     Sql(QStringLiteral("DELETE FROM VERSION"));
     MiseAJourBaseWeb(*Copie, *Compta, true);
     EXPECT_EQ(Valeur(QStringLiteral("SELECT PAR_NETVANE FROM PARAMETRE")), QStringLiteral("0"));
-    EXPECT_EQ(Colonne(QStringLiteral("SELECT VER_NUM FROM VERSION")), QStringList{QStringLiteral("320")});
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT VER_NUM FROM VERSION")), QStringList{QStringLiteral("321")});
 }
 
 } // namespace

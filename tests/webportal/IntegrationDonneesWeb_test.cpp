@@ -45,8 +45,6 @@ protected:
     {
         CopieWebDossier<ContexteJet>::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        // The portal's replay table holds statements and the alias they are for.
-        SqlCopie(QStringLiteral("ALTER TABLE SYNCHRO_ENREG MODIFY SE_REQUETE TEXT, ADD SE_BASE VARCHAR(30) DEFAULT 'DB_D_COMPTA'"));
         TRevueScriptee::Affichages = TRevueScriptee::Liberations = 0;
         ServicesDossierCompta().AfficherListeErreurs = [this](const QString& Titre, const QStringList& Lignes) {
             Listes << Titre + u':' + Lignes.join(u'|');

@@ -1,4 +1,5 @@
 #include "F_ProgressionRecupEcrWeb.h"
+#include "F_RecupEcrWeb.h"
 
 #include "F_ControlRecupWeb.h"
 #include "U_ControleIntegrationWeb.h"
@@ -120,6 +121,7 @@ void TFormProgressionRecupEcrWeb::showEvent(QShowEvent* Event)
 
 void InstallerFenetresIntegrationWeb()
 {
+    DefinirRevueIntegrationWeb([] { return std::make_unique<TFormRecupEcrWeb>(); });
     DefinirProgressionIntegrationWeb([] { return std::make_unique<TFormProgressionRecupEcrWeb>(); });
     DefinirFenetreControleIntegrationWeb([](const TControleIntegrationWeb& Controle) {
         TFormControlRecupWeb fenetre;

@@ -44,6 +44,6 @@ private:
     std::function<void()> FTraitement;
 };
 
-// The integration's windows as the program with windows installs them: the progress window and
-// the control of totals.
+// The integration's windows as the program with windows installs them: the review, the progress
+// window and the control of totals.
 void InstallerFenetresIntegrationWeb();

@@ -2,6 +2,7 @@
 // test server; unreachable, refused with its messages. Outside CI, without the server, the tests
 // skip; under CI they fail.
 #include "CabinetTest.h"
+#include "EGestion.h"
 #include "U_DossierWeb.h"
 #include "U_OuvrirCabinet.h"
 #include "U_ZUBGestionBdd.h"
@@ -88,10 +89,37 @@ TEST_F(DossierWeb, PrepareeOuverteEtMiseAJour)
     EXPECT_TRUE(InitBDDDossierWeb(Copie, true, true, true));
     EXPECT_TRUE(Copie.Connected());
     EXPECT_TRUE(cabinet.Scenario->Dialogues().isEmpty());
-    EXPECT_EQ(ZUBBdd::CreerRequete(Copie, QStringLiteral("SELECT MAX(VER_NUM) FROM VERSION"), true)->Fields(0).AsInteger(), 320);
+    EXPECT_EQ(ZUBBdd::CreerRequete(Copie, QStringLiteral("SELECT MAX(VER_NUM) FROM VERSION"), true)->Fields(0).AsInteger(), 321);
     EXPECT_EQ(NbSynchroEnreg(QStringLiteral("CSAI")), 0);
     ZUBBdd::ExecuterSQL(Copie, QStringLiteral("INSERT INTO SYNCHRO_ENREG (SE_FONC_CODE) VALUES ('CSAI')"));
     EXPECT_EQ(NbSynchroEnreg(QStringLiteral("CSAI")), 1);
+}
+
+// The firm's accounting commons on the copies' server: left closed while the server has no
+// C_COMPTA, opened once it has one; a server out of reach is an error carrying its message.
+TEST_F(DossierWeb, CommunsComptablesDuPortail)
+{
+    TZUBDataBase commun{QStringLiteral("MySQLDatabaseDB_C_COMPTA")};
+    Admin().Executer(QStringLiteral("DROP DATABASE IF EXISTS C_COMPTA"));
+    PreparerCommunWeb(commun);
+    EXPECT_FALSE(commun.Connected());
+    Admin().Executer(QStringLiteral("CREATE DATABASE C_COMPTA"));
+    PreparerCommunWeb(commun);
+    EXPECT_TRUE(commun.Connected());
+    EXPECT_EQ(commun.NomFichierStruct(), QStringLiteral("DB_C_NETVANE.STRUCT"));
+    EXPECT_EQ(dynamic_cast<TZUBMoteurMySQL*>(commun.Moteur())->NomBaseDeDonnees(), QStringLiteral("C_COMPTA"));
+    commun.Close();
+    Admin().Executer(QStringLiteral("DROP DATABASE C_COMPTA"));
+
+    ParametrageCommun().SrvSQLVistane = QStringLiteral("127.0.0.1:1");
+    try {
+        PreparerCommunWeb(commun);
+        ADD_FAILURE() << "serveur injoignable accepté";
+    } catch (const EGestion& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Erreur lors de la connexion à la base de données de UQAClient !\r\n")))
+            << e.Message().toStdString();
+    }
+    EXPECT_FALSE(commun.Connected());
 }
 
 TEST_F(DossierWeb, Injoignable)
