@@ -3,6 +3,11 @@
 
 #include "U_DessinComposants.h"
 
+#include "U_UtilsEditeur.h"
+
+#include <QImage>
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 TEST(Dessin, LigneTropLargeCoupee)
@@ -47,4 +52,69 @@ TEST(Dessin, EpaisseurDuContourSelonLaDestination)
         forme.Contour = c.Contour;
         EXPECT_EQ(EpaisseurContour(forme, repere), c.Attendu) << int(c.Dest) << " " << c.Contour;
     }
+}
+
+TEST(Dessin, TexteDesAncresEtLegendeDesBandes)
+{
+    const std::pair<TEltStyle, const char*> ancres[] = {
+        {esAucun, ""}, {esFDP, "(fdp)"}, {esTitre, "(t)"}, {esTitre1, "(t1)"}, {esTitre5, "(t5)"}, {esTexte1, "(tx1)"},
+        {esTexte5, "(tx5)"}, {esNombre3, "(n3)"}, {esForme1, "(f1)"}, {esForme5, "(f5)"}, {esCommentaire, "(comm)"},
+    };
+    for (const auto& [ancre, texte] : ancres)
+        EXPECT_EQ(TexteAncre(ancre), QString::fromLatin1(texte)) << int(ancre);
+
+    TCBande detail;
+    detail.SetTypeBande(tbDetail);
+    detail.Nom = QStringLiteral("Lignes");
+    EXPECT_EQ(LegendeBande(detail), QStringLiteral("Détail (Lignes)"));
+    TCRupture rupture;
+    rupture.Champ = QStringLiteral("JNL");
+    EXPECT_EQ(LegendeBande(rupture), QStringLiteral("Début de rupture JNL ()"));
+    TCBande page;
+    EXPECT_EQ(LegendeBande(page), QString());
+}
+
+// On screen a designer sees what a user does not: a page's last line and a label written in its
+// own background colour, which shows in red.
+TEST(Dessin, CeQueVoitLeConcepteur)
+{
+    TListeImages images;
+    TRepereDessin ecran;
+    ecran.Dest = diPrevu;
+    ecran.Ecran = true;
+    const auto dessiner = [&](TCComposant& C, bool Conception, QRect* Rectangle = nullptr) {
+        C.ModeConception = Conception;
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        const QRect r = DessinerComposant(C, p, ecran, images);
+        if (Rectangle)
+            *Rectangle = r;
+        return image;
+    };
+    const auto compter = [](const QImage& Image, auto Couleur) {
+        int n = 0;
+        for (int y = 0; y < Image.height(); ++y)
+            for (int x = 0; x < Image.width(); ++x)
+                n += Couleur(Image.pixelColor(x, y)) ? 1 : 0;
+        return n;
+    };
+    const auto rouge = [](const QColor& C) { return C.red() > 200 && C.green() < 80 && C.blue() < 80; };
+    const auto noir = [](const QColor& C) { return C.lightness() < 100; };
+
+    TCLabel cache;
+    cache.Rect = {10, 10, 150, 40};
+    cache.Caption = QStringLiteral("Texte caché");
+    cache.Police.Couleur = cache.Couleur;
+    cache.Police.Taille = 14;
+    EXPECT_EQ(compter(dessiner(cache, false), rouge), 0);
+    EXPECT_GT(compter(dessiner(cache, true), rouge), 0);
+
+    TCLigneDer derniere;
+    derniere.Rect = {10, 50, 150, 55};
+    QRect r;
+    EXPECT_EQ(compter(dessiner(derniere, false, &r), noir), 0);
+    EXPECT_TRUE(r.isEmpty());
+    EXPECT_GT(compter(dessiner(derniere, true, &r), noir), 0);
+    EXPECT_FALSE(r.isEmpty());
 }
