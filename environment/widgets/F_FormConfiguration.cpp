@@ -21,11 +21,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
-#include <QIcon>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
@@ -34,6 +36,27 @@
 namespace {
 
 constexpr int LargeurConception = 560;
+
+// The lock picture of the desktop's icon theme; without a theme, a padlock drawn in grey.
+QPixmap ImageVerrou()
+{
+    const QIcon icone = QIcon::fromTheme(QStringLiteral("object-locked"));
+    if (!icone.isNull())
+        return icone.pixmap(16, 16);
+    QPixmap image(16, 16);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x60, 0x60, 0x60), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(4, 1, 8, 10), 0, 180 * 16);
+    p.drawLine(QPointF(4, 6), QPointF(4, 8));
+    p.drawLine(QPointF(12, 6), QPointF(12, 8));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xC8, 0x96, 0x1E));
+    p.drawRoundedRect(QRectF(2, 7, 12, 8), 1.5, 1.5);
+    return image;
+}
 
 QString CleActualites(bool Paie)
 {
@@ -115,7 +138,7 @@ void TFormConfiguration::AjouterVerrou(const QString& NomEdit, const QString& Bu
     QWidget* rangee = FRangees.value(NomEdit);
     auto* image = new QLabel(rangee);
     image->setObjectName(QStringLiteral("ImageVerrou") + NomEdit.mid(4));
-    image->setPixmap(QIcon::fromTheme(QStringLiteral("object-locked")).pixmap(16, 16));
+    image->setPixmap(ImageVerrou());
     image->setToolTip(Bulle);
     image->hide();
     rangee->layout()->addWidget(image);

@@ -2,6 +2,7 @@
 
 #include "U_DessinComposants.h"
 #include "U_GraphiqueQt.h"
+#include "U_ImageOle.h"
 
 #include <Exceptions.h>
 
@@ -120,6 +121,8 @@ void TCFenetre::ToucheSimple(QKeyEvent* Event)
 void TCFenetre::AffilierComposant(TCComposant* Composant)
 {
     Composant->ModeConception = FenetreConception();
+    if (auto* ole = dynamic_cast<TCOle*>(Composant))
+        RafraichirOle(*ole);
     if (auto* bande = dynamic_cast<TCBande*>(Composant)) {
         FModele->Bandes.Ajoute(bande, true);
         return;
@@ -207,6 +210,9 @@ void TCFenetre::RecupererSurFeuille(const QString& NomFichierPhysique)
     for (TCComposant* c : FModele->Composants) {
         Deplacer(*c, MargeFenetre, MargeFenetre);
         c->ModeConception = FenetreConception();
+        // A document shows its picture in every window.
+        if (auto* ole = dynamic_cast<TCOle*>(c))
+            RafraichirOle(*ole);
     }
     FBandeActive = nullptr;
     SetBandeActive(FModele->Bandes.NbComposants() > 0 ? FModele->Bandes.LComposant(1) : nullptr);

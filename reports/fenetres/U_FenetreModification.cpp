@@ -7,7 +7,6 @@
 #include "TexteNombre.h"
 #include "U_ChoixEnreg.h"
 #include "U_Evaluateur.h"
-#include "U_ImageOle.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBLog.h"
@@ -143,8 +142,6 @@ void TCModification::Heberger(TCComposant& Composant)
         FBoutons.insert(bouton, pousser);
         pousser->setGeometry(RectFenetre(bouton->Rect).adjusted(0, 0, 1, 1));
         pousser->show();
-    } else if (auto* ole = dynamic_cast<TCOle*>(&Composant)) {
-        RafraichirOle(*ole);
     } else if (auto* rubrique = dynamic_cast<TCRubrique*>(&Composant); rubrique && SurAffilierRubrique) {
         SurAffilierRubrique(*this, *rubrique);
     }

@@ -113,8 +113,8 @@ private:
     void PlacerEditeur();
     void AfficherBulle();
     void ChoisirDansListe(QChar Premier);
-    // What hosting a component adds in this window: a push button for a template button, the
-    // picture of a document, the SurAffilierRubrique event of a merge field.
+    // What hosting a component adds in this window: a hidden label shown in green, a push button
+    // for a template button, the SurAffilierRubrique event of a merge field.
     void Heberger(TCComposant& Composant);
     void RetirerBoutons();
     QRect RectSelecteur() const;
