@@ -1,8 +1,10 @@
 // The drawing rules of the components that a picture would hide: how much of a line too wide for
-// its label is printed, and the outline's width on each destination.
+// its label is printed, the outline's width on each destination, the anchor tags and the bands'
+// captions; and what only a designer sees.
 
 #include "U_DessinComposants.h"
 
+#include "U_ChampDynamique.h"
 #include "U_UtilsEditeur.h"
 
 #include <QImage>
@@ -117,4 +119,26 @@ TEST(Dessin, CeQueVoitLeConcepteur)
     EXPECT_TRUE(r.isEmpty());
     EXPECT_GT(compter(dessiner(derniere, true, &r), noir), 0);
     EXPECT_FALSE(r.isEmpty());
+
+    // Printed from a design window, a field shows its code small and to the left.
+    ecran.Ecran = false;
+    TCRubrique champ;
+    champ.Rect = {10, 10, 190, 60};
+    champ.SetCode(QStringLiteral("MONTANT"));
+    champ.Police.Taille = 14;
+    champ.Alignement = taRightJustify;
+    const auto encre = [&](const QImage& Image) {
+        QRect zone;
+        for (int y = 0; y < Image.height(); ++y)
+            for (int x = 0; x < Image.width(); ++x)
+                if (noir(Image.pixelColor(x, y)))
+                    zone = zone.united(QRect(x, y, 1, 1));
+        return zone;
+    };
+    const QRect normal = encre(dessiner(champ, false)), conception = encre(dessiner(champ, true));
+    EXPECT_GT(normal.height(), 12);
+    EXPECT_LT(conception.height(), 10);
+    EXPECT_GT(normal.left(), 60);
+    EXPECT_LT(conception.left(), 16);
+    EXPECT_EQ(champ.Caption, QStringLiteral("[MONTANT]")); // the caption is left as it was
 }
