@@ -117,9 +117,10 @@ void TInterfaceQt::ChargerStylesVisuels()
 
 bool TInterfaceQt::SaisirTexte(const TDemandeSaisie& Demande, QString& Valeur)
 {
+    // The value given comes proposed in the edit.
     bool ok = false;
     const QString texte = QInputDialog::getText(nullptr, Demande.Titre, Demande.Invite,
-                                                Demande.Masquee ? QLineEdit::Password : QLineEdit::Normal, QString(), &ok);
+                                                Demande.Masquee ? QLineEdit::Password : QLineEdit::Normal, Valeur, &ok);
     if (ok)
         Valeur = texte;
     return ok;

@@ -227,9 +227,9 @@ bool TFormUnite::ControlerEtEnregistrer()
     return true;
 }
 
-bool TFormUnite::DemanderCode()
+bool TFormUnite::DemanderCode(const QString& Propose)
 {
-    QString code;
+    QString code = Propose;
     if (!InterfaceUtilisateur().SaisirTexte({QStringLiteral("Ajout"), QStringLiteral("Code")}, code)) return false;
     code = code.trimmed().toUpper().left(5);
     if (code.isEmpty()) return false;
@@ -251,6 +251,24 @@ void TFormUnite::CommencerAjout(const QString& Code)
 void TFormUnite::Ajouter()
 {
     if (ControlerEtEnregistrer()) DemanderCode();
+}
+
+QString TFormUnite::AjouterUnite(const QString& Code)
+{
+    FDonneesModifiees = false;
+    Recharger(QString());
+    FPanelModif->setVisible(false);
+    show();
+    if (!DemanderCode(Code)) {
+        close();
+        return QString();
+    }
+    const QString code = FAjout->UN_CODE;
+    EnregistrerUnite(*FAjout);
+    FDonneesModifiees = true;
+    Recharger(code);
+    FLibelle->setFocus();
+    return code;
 }
 
 void TFormUnite::Supprimer()

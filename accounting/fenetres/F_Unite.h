@@ -29,6 +29,11 @@ public:
     // when a rule fails.
     bool ControlerEtEnregistrer();
     void Ajouter();
+    // Shows the window without waiting, without its modification buttons, and asks the code of a
+    // new unit with Code proposed: confirmed, the unit is written with the values of a new unit
+    // (the window then asks its label before it closes) and its code returned; otherwise the
+    // window is asked to close and the answer is empty.
+    QString AjouterUnite(const QString& Code);
     void Supprimer();
     void Annuler();
     void Chercher();
@@ -43,7 +48,7 @@ private:
     void Afficher(const TUnite& Unite);
     void ChoisirDecimales(int Decimales);
     void CommencerAjout(const QString& Code);
-    bool DemanderCode();
+    bool DemanderCode(const QString& Propose = QString());
     TUnite Saisie() const;
 
     std::vector<TUnite> FUnites;

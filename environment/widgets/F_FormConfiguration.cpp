@@ -22,9 +22,12 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
@@ -33,6 +36,27 @@
 namespace {
 
 constexpr int LargeurConception = 560;
+
+// The lock picture of the desktop's icon theme; without a theme, a padlock drawn in grey.
+QPixmap ImageVerrou()
+{
+    const QIcon icone = QIcon::fromTheme(QStringLiteral("object-locked"));
+    if (!icone.isNull())
+        return icone.pixmap(16, 16);
+    QPixmap image(16, 16);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x60, 0x60, 0x60), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(4, 1, 8, 10), 0, 180 * 16);
+    p.drawLine(QPointF(4, 6), QPointF(4, 8));
+    p.drawLine(QPointF(12, 6), QPointF(12, 8));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xC8, 0x96, 0x1E));
+    p.drawRoundedRect(QRectF(2, 7, 12, 8), 1.5, 1.5);
+    return image;
+}
 
 QString CleActualites(bool Paie)
 {
@@ -100,6 +124,26 @@ TFormConfiguration::TFormConfiguration(QWidget* Parent) : TFicheMacro(Parent)
 }
 
 TFormConfiguration::~TFormConfiguration() = default;
+
+TContexte* TFormConfiguration::MarqueurDeLigne(const QString& Nom, const QString& Bulle, const QString& NomEdit)
+{
+    QWidget* rangee = FRangees.value(NomEdit);
+    TContexte* marqueur = Marqueur(Nom, Bulle, rangee);
+    rangee->layout()->addWidget(marqueur);
+    return marqueur;
+}
+
+void TFormConfiguration::AjouterVerrou(const QString& NomEdit, const QString& Bulle)
+{
+    QWidget* rangee = FRangees.value(NomEdit);
+    auto* image = new QLabel(rangee);
+    image->setObjectName(QStringLiteral("ImageVerrou") + NomEdit.mid(4));
+    image->setPixmap(ImageVerrou());
+    image->setToolTip(Bulle);
+    image->hide();
+    rangee->layout()->addWidget(image);
+    ImagesVerrou << image;
+}
 
 QWidget* TFormConfiguration::Ligne(QWidget* Parent, const QString& NomEdit, const QString& Libelle, bool AvecParcourir)
 {
@@ -182,10 +226,22 @@ QWidget* TFormConfiguration::ConstruireProduction()
     LabelRepPrg = FRangees.value(QStringLiteral("EditRepProgrammes"))->findChild<QLabel*>();
     Ligne(contenu, QStringLiteral("EditRepSpecProgrammes"), QStringLiteral("Répertoire spécifique des programmes"), true);
     Ligne(contenu, QStringLiteral("EditRepRacineDonnees"), QStringLiteral("Répertoire racine des données *"), true);
-    Edit(QStringLiteral("EditRepRacineDonnees"))
-        ->setToolTip(QStringLiteral("Répertoire racine des communs, de comptabilité/immobilisation et paie.\r\nSi ces trois "
-                                    "répertoires n'ont pas la même racine, c'est celle du répertoire des communs qui est "
-                                    "reprise pour ce champ."));
+    const QString racine = QStringLiteral("Répertoire racine des communs, de comptabilité/immobilisation et paie.\r\nSi ces trois "
+                                          "répertoires n'ont pas la même racine, c'est celle du répertoire des communs qui est "
+                                          "reprise pour ce champ.");
+    Edit(QStringLiteral("EditRepRacineDonnees"))->setToolTip(racine);
+    ContexteRepProgrammes = MarqueurDeLigne(
+        QStringLiteral("ContexteRepProgrammes"),
+        QStringLiteral("La saisie du 'Répertoire spécifique des programmes' est accessible lors de l'exécution du programme en "
+                       "tant qu'administrateur.\r\nCe chemin sera prioritaire à celui indiqué sur l'environnement demandé.\r\n"
+                       "Par exemple, dans le cadre d'un environnement spécifique TSE, vous pouvez définir un chemin unique des "
+                       "exécutables pour l'ensemble des utilisateurs."),
+        QStringLiteral("EditRepProgrammes"));
+    ContexteRepSpecProgrammes = MarqueurDeLigne(
+        QStringLiteral("ContexteRepSpecProgrammes"),
+        QStringLiteral("La modification du 'Répertoire spécifique des programmes' est possible en mode administrateur."),
+        QStringLiteral("EditRepSpecProgrammes"));
+    ContexteRepRacineDonnees = MarqueurDeLigne(QStringLiteral("ContexteRepRacineDonnees"), racine, QStringLiteral("EditRepRacineDonnees"));
     auto* compta = new QGroupBox(QStringLiteral("Comptabilité"), contenu);
     compta->setObjectName(QStringLiteral("GroupBoxCompta"));
     GroupBoxCompta = compta;
@@ -200,6 +256,14 @@ QWidget* TFormConfiguration::ConstruireProduction()
     FRangees.value(QStringLiteral("EditServeurSQLDossiers"))->layout()->addWidget(XPBitBtnConnecterServeurSQLDossiers);
     for (const char* nom : {"EditServeurSQLCommuns", "EditServeurSQLDossiers"})
         Edit(QString::fromLatin1(nom))->setToolTip(verrou);
+    const QString serveurs = QStringLiteral("La modification n'est pas autorisée sur l'environnement actif.\r\nCes champs peuvent "
+                                            "être accessibles depuis :\r\n - La configuration des environnements de UQAClient en "
+                                            "sélectionnant l'environnement correspondant.\r\n - Le menu de production.");
+    ContexteServeurSQLCommun = MarqueurDeLigne(QStringLiteral("ContexteServeurSQLCommun"), serveurs, QStringLiteral("EditServeurSQLCommuns"));
+    ContexteServeurSQLDossiers =
+        MarqueurDeLigne(QStringLiteral("ContexteServeurSQLDossiers"), serveurs, QStringLiteral("EditServeurSQLDossiers"));
+    for (const char* nom : {"EditServeurSQLCommuns", "EditServeurSQLDossiers"})
+        AjouterVerrou(QString::fromLatin1(nom), verrou);
     colonne->addWidget(compta);
     ImageVoirPlus = new QToolButton(contenu);
     ImageVoirPlus->setObjectName(QStringLiteral("ImageVoirPlus"));
@@ -220,6 +284,10 @@ QWidget* TFormConfiguration::ConstruireProduction()
     Ligne(PanelAvance, QStringLiteral("EditRepTemporaire"), QStringLiteral("Répertoire temporaire"), true);
     Edit(QStringLiteral("EditRepTemporaire"))
         ->setToolTip(QStringLiteral("Si vide, le logiciel utilisera le répertoire temporaire utilisateur de Windows."));
+    ContexteRepTemporaire =
+        MarqueurDeLigne(QStringLiteral("ContexteRepTemporaire"),
+                        QStringLiteral("Si vide, le logiciel utilisera le répertoire temporaire utilisateur de Windows."),
+                        QStringLiteral("EditRepTemporaire"));
     Ligne(PanelAvance, QStringLiteral("EditRepTransfert"),
           QStringLiteral("Répertoire de transfert ou adresse IP et port de communication"), true);
     Ligne(PanelAvance, QStringLiteral("EditRepLumvane"), QStringLiteral("Répertoire de LUMVANE"), true);
@@ -244,6 +312,10 @@ QWidget* TFormConfiguration::ConstruireServeursPaie()
     Ligne(onglet, QStringLiteral("EditSrvSQLDossiersPaie"), QStringLiteral("Serveur SQL des dossiers"), false);
     XPBitBtnSrvSQLDossiersPaie = Bouton(QStringLiteral("XPBitBtnSrvSQLDossiersPaie"), QStringLiteral("Tester"), onglet);
     FRangees.value(QStringLiteral("EditSrvSQLDossiersPaie"))->layout()->addWidget(XPBitBtnSrvSQLDossiersPaie);
+    for (const char* nom : {"EditSrvSQLCommunsPaie", "EditSrvSQLDossiersPaie"})
+        AjouterVerrou(QString::fromLatin1(nom),
+                      QStringLiteral("Pour accéder à cette zone vous devez renseigner le serveur et la base de l'onglet "
+                                     "\"UQAClient/G.E.D\"."));
     colonne->addStretch();
     return onglet;
 }
@@ -662,6 +734,12 @@ void TFormConfiguration::AfficherConfig()
     const bool editable = Editable();
     const bool gestionnaire = AppliEnvEnCours == taeZEVMenu || AppliEnvEnCours == taeZUBConfigProd;
     const bool uqaVide = ConfigRep.DocvaneServeur.trimmed().isEmpty() || ConfigRep.DocvaneBase.trimmed().isEmpty();
+    ContexteServeurSQLCommun->hide();
+    ContexteServeurSQLDossiers->hide();
+    for (QLabel* verrou : ImagesVerrou)
+        verrou->setVisible(AppliEnvEnCours == taeZUBConfigProd && uqaVide);
+    ContexteServeurUqa->setVisible(AppliEnvEnCours == taeZEVMenu);
+    ContexteEnvUqa->setVisible(AppliEnvEnCours == taeZEVMenu && deploye);
     SrvSQLCommunsEnCours = ConfigRep.WinAdrSrvDonnees;
     SrvSQLDossiersEnCours = ConfigRep.WinAdrSrvDossiers;
     Edit(QStringLiteral("EditRepRacineDonnees"))->setEnabled(editable);
@@ -687,6 +765,10 @@ void TFormConfiguration::AfficherConfig()
     if (RepExeSpec.trimmed() != ObtenirRepExe().trimmed()) RepExeSpec = ObtenirRepExe();
     Edit(QStringLiteral("EditRepSpecProgrammes"))->setText(RepExeSpec);
     FRangees.value(QStringLiteral("EditRepSpecProgrammes"))->setVisible(!RepExeSpec.isEmpty() || UserAdmin);
+    // No specific folder: the programs folder tells who may set one; a specific folder tells a user
+    // without administrator rights that only an administrator may change it.
+    ContexteRepProgrammes->setVisible(RepExeSpec.isEmpty());
+    ContexteRepSpecProgrammes->setVisible(!RepExeSpec.isEmpty() && !UserAdmin);
     ActiverChamps(false);
     EditRepRacineDonneesEnter();
     EstAffichageCharge = true;
@@ -772,6 +854,10 @@ void TFormConfiguration::ActiverChamps(bool Actif)
     const bool serveursFermes = !nouvelleUqa && (uqaVide || AppliEnCours().Contient(aCompta) || AppliEnCours().Contient(aPaie));
     for (const char* nom : {"EditServeurSQLCommuns", "EditServeurSQLDossiers", "EditSrvSQLCommunsPaie", "EditSrvSQLDossiersPaie"})
         Edit(QString::fromLatin1(nom))->setEnabled(!serveursFermes && Actif);
+    if (serveursFermes) {
+        ContexteServeurSQLCommun->setVisible(XPBitBtnConnecterServeurSQLCommun->isHidden());
+        ContexteServeurSQLDossiers->setVisible(XPBitBtnConnecterServeurSQLDossiers->isHidden());
+    }
 }
 
 void TFormConfiguration::CalculerRacineDonnees()
@@ -931,9 +1017,18 @@ void TFormConfiguration::CheckBoxConfigMAJClick()
     }
 }
 
+std::function<bool()>& TFormConfiguration::VerificationInstallationGed()
+{
+    static std::function<bool()> verification;
+    return verification;
+}
+
 void TFormConfiguration::CheckBoxActiverGedClick()
 {
-    // The GED settings stay visible with the tab; nothing to install on this platform.
+    // Unchecking leaves the settings as they are.
+    if (!CheckBoxActiverGed->isChecked()) return;
+    const std::function<bool()>& verifier = VerificationInstallationGed();
+    if (!verifier || verifier()) CheckBoxGedUqaForcerCodeCabinet->show();
 }
 
 void TFormConfiguration::SetModalResult(int Valeur)

@@ -12,6 +12,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -30,6 +32,10 @@ public:
     explicit TFormConfiguration(QWidget* Parent = nullptr);
     ~TFormConfiguration() override;
 
+    // The document store's installation check (it warns when it fails), installed by a program
+    // that has the store; without one, checking "Activer Docvane" shows its settings at once.
+    static std::function<bool()>& VerificationInstallationGed();
+
     // Shows or hides the default-parameter buttons.
     void SetBoutonsParamDefaut(bool Valeur);
     void SetOngletActif(int Index);
@@ -41,6 +47,17 @@ public:
     // why those fields cannot be changed here.
     TContexte* ContexteEnvUqa;
     TContexte* ContexteServeurUqa;
+    // Help markers of the production tab: why the accounting servers cannot be changed, who may
+    // set the specific programs folder, what the data root and the temporary folder are.
+    TContexte* ContexteServeurSQLCommun;
+    TContexte* ContexteServeurSQLDossiers;
+    TContexte* ContexteRepProgrammes;
+    TContexte* ContexteRepSpecProgrammes;
+    TContexte* ContexteRepRacineDonnees;
+    TContexte* ContexteRepTemporaire;
+    // Lock pictures beside the accounting and payroll servers, shown to the production manager
+    // while the client-management server or base is not given.
+    QList<QLabel*> ImagesVerrou;
     TXPBitBtn* XPBitBtnAjouter;
     TXPBitBtn* BitBtnModifier;
     QWidget* PanelConfigurationEnregistreGI;
@@ -151,6 +168,8 @@ private:
     QWidget* ConstruireHaut();
     QWidget* ConstruirePreferences();
     QWidget* Ligne(QWidget* Parent, const QString& NomEdit, const QString& Libelle, bool Parcourir);
+    TContexte* MarqueurDeLigne(const QString& Nom, const QString& Bulle, const QString& NomEdit);
+    void AjouterVerrou(const QString& NomEdit, const QString& Bulle);
     void Connecter();
     void ActiverChamps(bool Actif);
     void AppliquerConfigActive();

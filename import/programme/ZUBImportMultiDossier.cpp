@@ -12,6 +12,7 @@
 #include "U_FenetresEnvironnementQt.h"
 #include "U_FenetresImportQt.h"
 #include "U_LancementImport.h"
+#include "U_PlansGed.h"
 #include "ZubMessageDlg.h"
 
 #include <QApplication>
@@ -49,6 +50,7 @@ int DemarrerFenetre(QCoreApplication& Application)
 {
     InstallerFenetresEnvironnementQt();
     InstallerFenetresConfigurationQt();
+    TFormConfiguration::VerificationInstallationGed() = [] { return VerifierInstallationGed(); };
     const TImpressionInstallee impression;
     TFormZUBImportMultiDossier fenetre;
     fenetre.show();

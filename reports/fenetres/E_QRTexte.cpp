@@ -8,6 +8,8 @@ TDonneesEtatTexte TQRTexte::DonneesEtat() const
 {
     TDonneesEtatTexte d;
     d.Titre = Titre;
+    d.Encadre1 = Encadre1;
+    d.Encadre2 = Encadre2;
     d.Lignes = Donnees;
     return d;
 }

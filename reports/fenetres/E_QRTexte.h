@@ -15,6 +15,9 @@ public:
     virtual ~TQRTexte() = default;
 
     QString Titre;
+    // Frame texts under the title (none when both are empty).
+    QString Encadre1;
+    QString Encadre2;
     QStringList Donnees;
     bool Apercu = true;
 

@@ -1,6 +1,10 @@
 #include "U_FenetreModele.h"
 
 #include "U_DessinComposants.h"
+#include "U_GraphiqueQt.h"
+#include "U_ImageOle.h"
+
+#include <Exceptions.h>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -34,6 +38,8 @@ TCFenetre::TCFenetre(QWidget* Parent)
     Informations._TailleGrille = 1;
     FNomFichier = QStringLiteral("SANSTITRE.MTE");
     setFocusPolicy(Qt::StrongFocus);
+    // A template window draws its charts with the charting toolkit of the window layer.
+    InstallerGraphiquesQt();
     SetEchelle(1);
     MAJTitre();
 }
@@ -58,6 +64,7 @@ void TCFenetre::SetEchelle(double Valeur)
 {
     FEchelle = Valeur;
     ScrollingXY(FDefilement.x(), FDefilement.y());
+    VueModifiee();
     update();
 }
 
@@ -76,6 +83,7 @@ void TCFenetre::ScrollingXY(int X, int Y)
     if (nouveau == FDefilement)
         return;
     FDefilement = nouveau;
+    VueModifiee();
     update();
 }
 
@@ -112,6 +120,9 @@ void TCFenetre::ToucheSimple(QKeyEvent* Event)
 
 void TCFenetre::AffilierComposant(TCComposant* Composant)
 {
+    Composant->ModeConception = FenetreConception();
+    if (auto* ole = dynamic_cast<TCOle*>(Composant))
+        RafraichirOle(*ole);
     if (auto* bande = dynamic_cast<TCBande*>(Composant)) {
         FModele->Bandes.Ajoute(bande, true);
         return;
@@ -124,6 +135,53 @@ void TCFenetre::AffilierComposant(TCComposant* Composant)
         bande->ComposantsEnfants().Ajoute(Composant);
     }
     FModele->Composants.Ajoute(Composant);
+}
+
+TCComposant* TCFenetre::CreerComposantSurFeuille(int X, int Y, const TCClass& TypeEnreg)
+{
+    std::unique_ptr<TCComposant> nouveau = TypeEnreg();
+    Deplacer(*nouveau, X - nouveau->Rect.Left, Y - nouveau->Rect.Top);
+    TCComposant* composant = FModele->Adopter(std::move(nouveau));
+    AffilierComposant(composant);
+    update();
+    return composant;
+}
+
+void TCFenetre::RecalculerYComposants(int Y, int Pas)
+{
+    const int haut = FModele->Bandes.DebutY();
+    FModele->Bandes.TrouverComposantsEnfants(FModele->Composants);
+    for (TCBande* bande : FModele->Bandes)
+        for (TCComposant* c : bande->ComposantsEnfants())
+            if (c->Rect.Top >= Y)
+                Deplacer(*c, 0, std::max(c->Rect.Top + Pas, haut) - c->Rect.Top);
+    update();
+}
+
+void TCFenetre::ClasserComposants(TListeComposants& Liste, bool Bandes)
+{
+    Liste.ToutEffacer();
+    for (TCComposant* c : OrdreEnregistrements(*FModele))
+        if (Bandes || !dynamic_cast<TCBande*>(c))
+            Liste.Ajoute(c);
+}
+
+void TCFenetre::SetTailleGrille(int Valeur)
+{
+    if (Valeur < 0 || Valeur > 65535)
+        throw ERangeError(QStringLiteral("Erreur de vérification d'étendue : taille de grille %1").arg(Valeur));
+    Informations._TailleGrille = static_cast<quint16>(Valeur);
+}
+
+void TCFenetre::SetBandeActive(TCBande* Bande)
+{
+    if (FBandeActive)
+        FBandeActive->Active = false;
+    FBandeActive = Bande;
+    // Only a designer sees an active band, and never the page form.
+    if (Bande && FenetreConception() && Bande->TypeBande() != tbFDP)
+        Bande->Active = true;
+    update();
 }
 
 void TCFenetre::FeuilleVierge()
@@ -145,11 +203,19 @@ void TCFenetre::RecupererSurFeuille(const QString& NomFichierPhysique)
     Informations = header;
     SetNomFichier(NomFichierPhysique);
     MAJTitre();
-    for (TCBande* bande : FModele->Bandes)
+    for (TCBande* bande : FModele->Bandes) {
         Deplacer(*bande, MargeFenetre, MargeFenetre);
-    for (TCComposant* c : FModele->Composants)
+        bande->ModeConception = FenetreConception();
+    }
+    for (TCComposant* c : FModele->Composants) {
         Deplacer(*c, MargeFenetre, MargeFenetre);
-    FBandeActive = FModele->Bandes.NbComposants() > 0 ? FModele->Bandes.LComposant(1) : nullptr;
+        c->ModeConception = FenetreConception();
+        // A document shows its picture in every window.
+        if (auto* ole = dynamic_cast<TCOle*>(c))
+            RafraichirOle(*ole);
+    }
+    FBandeActive = nullptr;
+    SetBandeActive(FModele->Bandes.NbComposants() > 0 ? FModele->Bandes.LComposant(1) : nullptr);
     SetEchelle(FEchelle);
 }
 
@@ -189,6 +255,7 @@ void TCFenetre::paintEvent(QPaintEvent*)
     p.fillRect(rect(), QColor(0x80, 0x80, 0x80));
     TRepereDessin repere;
     repere.Dest = diPrevu;
+    repere.Ecran = true;
     repere.EchelleX = repere.EchelleY = FEchelle;
     p.translate(-FDefilement);
     for (TCBande* bande : FModele->Bandes) {
@@ -229,6 +296,21 @@ void TCFenetre::mousePressEvent(QMouseEvent* Event)
             BandeMouseDown(*bande, Event);
             return;
         }
+}
+
+void TCFenetre::mouseReleaseEvent(QMouseEvent* Event)
+{
+    const QPoint point = Event->position().toPoint();
+    for (TCBande* bande : FModele->Bandes)
+        if (RectFenetre(bande->Rect).contains(point)) {
+            BandeMouseUp(*bande, Event);
+            return;
+        }
+}
+
+void TCFenetre::mouseMoveEvent(QMouseEvent* Event)
+{
+    FondDePageMouseMove(Event);
 }
 
 void TCFenetre::BandeMouseDown(TCBande& Bande, QMouseEvent*)

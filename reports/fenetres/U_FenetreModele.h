@@ -10,6 +10,12 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
+// A component class: builds a new component of that class.
+using TCClass = std::function<std::unique_ptr<TCComposant>()>;
+
 class TCFenetre : public QWidget {
 public:
     explicit TCFenetre(QWidget* Parent = nullptr);
@@ -24,12 +30,24 @@ public:
     TModeleMTE& Modele() { return *FModele; }
     TListeBandes& FondDePage() { return FModele->Bandes; }
     TCBande* BandeActive() const { return FBandeActive; }
-    void SetBandeActive(TCBande* Bande) { FBandeActive = Bande; }
+    // The previous band loses its outline; in a design window the new one takes it.
+    void SetBandeActive(TCBande* Bande);
     bool FDP() const { return FModele->Bandes.NbComposants() == 1 && FModele->Bandes.LComposant(1)->TypeBande() == tbFDP; }
 
     virtual void MAJTitre();
     virtual void ChangerSelection(TCComposant* CC, bool Multi) = 0;
     virtual void AffilierComposant(TCComposant* Composant);
+    // A new component of that class, its top-left corner at (X, Y) (template units, page margin
+    // included), hosted by the window, which keeps it.
+    virtual TCComposant* CreerComposantSurFeuille(int X, int Y, const TCClass& TypeEnreg);
+    // Every component of every band whose top is at Y or below moves down by Pas (up when Pas is
+    // negative), never above the first band's top.
+    void RecalculerYComposants(int Y, int Pas);
+    // Liste emptied and filled in the template's record order, the bands included with Bandes.
+    void ClasserComposants(TListeComposants& Liste, bool Bandes);
+    int TailleGrille() const { return Informations._TailleGrille; }
+    // The header's grid size; a value outside 0..65535 raises ERangeError.
+    virtual void SetTailleGrille(int Valeur);
     virtual void RecupererSurFeuille(const QString& NomFichierPhysique);
     virtual void EnregistrerFeuille(const QString& NomFichierPhysique);
     void FeuilleVierge();
@@ -49,6 +67,9 @@ public:
     // The nearest field of Liste in the direction of the arrow key; selected and returned, or none.
     TCComposant* FocaliserComposant(TCComposant* Courant, TListeComposants& Liste, int Key);
 
+    // Where a component lies in the window now (zoom and scroll position applied).
+    QRect RectFenetreComposant(const TCComposant& C) const { return RectFenetre(C.Rect); }
+
     // Template units to window pixels, the scroll position taken off.
     double Echelle() const { return FEchelle; }
     void SetEchelle(double Valeur);
@@ -57,6 +78,8 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     bool focusNextPrevChild(bool) override { return false; }
 
@@ -67,6 +90,14 @@ protected:
     virtual void ToucheSimple(QKeyEvent* Event);
     virtual void BandeMouseDown(TCBande& Bande, QMouseEvent* Event);
     virtual void CreationComposantMouseDown(TCComposant& Composant, QMouseEvent* Event);
+    // For descendants: a mouse release on a band, a mouse move over the page.
+    virtual void BandeMouseUp(TCBande&, QMouseEvent*) {}
+    virtual void FondDePageMouseMove(QMouseEvent*) {}
+    // The zoom or the scroll position changed: the window's own controls follow the page.
+    virtual void VueModifiee() {}
+    // A design window: the components it hosts are in design mode (their anchors tagged, hidden
+    // labels shown, buttons drawn as button faces, bands outlined). A fill-in window is not one.
+    virtual bool FenetreConception() const { return true; }
     // Drawn over the page (the selection of a concrete window).
     virtual void DessinerSurPage(QPainter&) {}
     QRect RectFenetre(const TRectangle& R) const;

@@ -11,14 +11,17 @@
 #include "U_ZUBQuery.h"
 #include "U_ZUBLog.h"
 #include "ZubMessageDlg.h"
+#include "mdBUTTONS.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
+#include <typeinfo>
 #include <cmath>
 
 namespace {
@@ -26,6 +29,7 @@ namespace {
 const QColor CouleurEditeur(0xFF, 0xFF, 0x00);
 const QColor CouleurCalculatrice(0x00, 0xFF, 0x80);
 constexpr qint32 CouleurSaisie = 0xBFD3AD;
+constexpr qint32 CouleurInvisible = 0x008000;
 
 bool EstFormatDate(const TCChampDynamique& C)
 {
@@ -102,10 +106,100 @@ bool TCModification::EtatModifie()
 
 void TCModification::RecupererSurFeuille(const QString& NomFichierPhysique)
 {
+    RetirerBoutons();
     FeuilleVierge();
     TCFenetre::RecupererSurFeuille(NomFichierPhysique);
+    for (TCComposant* c : Modele().Composants)
+        Heberger(*c);
     MAJTitre();
     Initialisation();
+}
+
+void TCModification::AffilierComposant(TCComposant* Composant)
+{
+    TCFenetre::AffilierComposant(Composant);
+    Heberger(*Composant);
+}
+
+void TCModification::Heberger(TCComposant& Composant)
+{
+    // A label written in its own background colour would be lost to the user: it shows in green.
+    if (auto* label = dynamic_cast<TCLabel*>(&Composant); label && label->Invisible()) {
+        const auto* rubrique = dynamic_cast<TCRubrique*>(label);
+        if (typeid(*label) == typeid(TCLabel) || typeid(*label) == typeid(TCLabelCourt) || (rubrique && rubrique->NiveauTab == ntModif))
+            label->Police.Couleur = CouleurInvisible;
+    }
+    if (auto* bouton = dynamic_cast<TCBouton*>(&Composant)) {
+        auto* pousser = new TXPBitBtn(bouton->Libelle, this);
+        pousser->setObjectName(QStringLiteral("BoutonEtat%1").arg(FBoutons.size() + 1));
+        pousser->setFocusPolicy(Qt::NoFocus);
+        connect(pousser, &QPushButton::clicked, this, [this, bouton] {
+            if (SurClickBoutons)
+                SurClickBoutons(*bouton);
+            // No control of the window keeps the focus: the keys go to the page again.
+            setFocus();
+        });
+        FBoutons.insert(bouton, pousser);
+        pousser->setGeometry(RectFenetre(bouton->Rect).adjusted(0, 0, 1, 1));
+        pousser->show();
+    } else if (auto* rubrique = dynamic_cast<TCRubrique*>(&Composant); rubrique && SurAffilierRubrique) {
+        SurAffilierRubrique(*this, *rubrique);
+    }
+}
+
+void TCModification::RetirerBoutons()
+{
+    qDeleteAll(FBoutons);
+    FBoutons.clear();
+}
+
+void TCModification::VueModifiee()
+{
+    for (auto it = FBoutons.cbegin(); it != FBoutons.cend(); ++it)
+        it.value()->setGeometry(RectFenetre(it.key()->Rect).adjusted(0, 0, 1, 1));
+}
+
+QRect TCModification::RectSelecteur() const
+{
+    return FSelection ? RectFenetre(FSelection->Rect).adjusted(-3, -3, 3, 3) : QRect();
+}
+
+void TCModification::keyPressEvent(QKeyEvent* Event)
+{
+    if (FSelection && !ModeEdition()) {
+        if (SurCaseKeyDown) {
+            int cle = Event->key();
+            SurCaseKeyDown(*FSelection, cle, Event->modifiers());
+            if (cle == 0)
+                return;
+        }
+        if (SurCaseKeyPress && Event->text().size() == 1) {
+            QChar caractere = Event->text().front();
+            SurCaseKeyPress(*FSelection, caractere);
+            if (caractere.isNull())
+                return;
+        }
+    }
+    TCFenetre::keyPressEvent(Event);
+}
+
+void TCModification::mousePressEvent(QMouseEvent* Event)
+{
+    if (SurCaseMouseDown && !ModeEdition() && RectSelecteur().contains(Event->position().toPoint())) {
+        SurCaseMouseDown(*FSelection, *Event);
+        return;
+    }
+    TCFenetre::mousePressEvent(Event);
+}
+
+void TCModification::mouseDoubleClickEvent(QMouseEvent* Event)
+{
+    if (ModeEdition() || !RectSelecteur().contains(Event->position().toPoint()))
+        return;
+    if (SurCaseDblClick)
+        SurCaseDblClick(*FSelection);
+    else
+        Edition(QChar());
 }
 
 void TCModification::Initialisation()
@@ -551,6 +645,8 @@ void TCModification::showEvent(QShowEvent* Event)
 {
     Direction = dAucune;
     TCFenetre::showEvent(Event);
+    if (SurFormShow)
+        SurFormShow(*this);
 }
 
 void TCModification::closeEvent(QCloseEvent* Event)
@@ -569,7 +665,12 @@ void TCModification::closeEvent(QCloseEvent* Event)
             if (ValiderModifications)
                 ValiderModifications(*this);
             Enregistre = true;
+            if (SurRafraichissement)
+                SurRafraichissement(*this);
         }
     }
-    Event->accept();
+    bool fermer = true;
+    if (SurFormClose)
+        SurFormClose(*this, fermer);
+    Event->setAccepted(fermer);
 }

@@ -3,14 +3,19 @@
 // editable merge fields are reached with Tab and the arrow keys; a typed value goes to every field
 // of the same code and the calculations follow at once (a running total moves by the line's new
 // contribution minus its old one); F12 types a formula (calculator mode); closing with changes
-// asks "Voulez-vous valider les modifications ?" unless told to save or to drop them.
+// asks "Voulez-vous valider les modifications ?" unless told to save or to drop them. The
+// template's buttons are real push buttons placed over the page; its documents show their
+// pictures. A caller hooks into the window through its events (Sur...), each optional.
 
 #include "U_FenetreModele.h"
+
+#include <QHash>
 
 #include <functional>
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class TFormChoixEnreg;
 
 enum TFermeOp { foValider, foDemander, foJamaisValider };
@@ -36,6 +41,27 @@ public:
     std::function<QString(TCRubrique& Composant)> SurEditHint;
     // Runs on the list chooser of a list field once it is prepared, before it shows.
     std::function<void(TFormChoixEnreg& Fenetre)> SurAffichageChoix;
+    // The window is shown.
+    std::function<void(TCModification& Feuille)> SurFormShow;
+    // The changes were saved at closing.
+    std::function<void(TCModification& Feuille)> SurRafraichissement;
+    // The window closes; Fermer set to false keeps it open.
+    std::function<void(TCModification& Feuille, bool& Fermer)> SurFormClose;
+    // A double click on the selection; without it the click starts editing.
+    std::function<void(TCRubrique& Selection)> SurCaseDblClick;
+    // A key, then its character, for the selection while nothing is edited, before the window
+    // acts on it; a key set to 0 or a character set to nul is swallowed.
+    std::function<void(TCRubrique& Selection, int& Key, Qt::KeyboardModifiers Shift)> SurCaseKeyDown;
+    std::function<void(TCRubrique& Selection, QChar& Key)> SurCaseKeyPress;
+    // A mouse press on the selection.
+    std::function<void(TCRubrique& Selection, QMouseEvent& Evenement)> SurCaseMouseDown;
+    // A merge field is hosted by the window (at loading, in reading order).
+    std::function<void(TCModification& Feuille, TCRubrique& Composant)> SurAffilierRubrique;
+    // A template button was clicked.
+    std::function<void(TCBouton& Composant)> SurClickBoutons;
+
+    // The push button standing for a template button; null when none.
+    QPushButton* Bouton(const TCBouton& Composant) const { return FBoutons.value(&Composant); }
 
     TListeComposants& ListeRubriques() { return FRubriques; }
     TListeComposants& ListeCalcul() { return FCalculs; }
@@ -51,6 +77,7 @@ public:
     void RecupererSurFeuille(const QString& NomFichierPhysique) override;
     void Initialisation();
     void ChangerSelection(TCComposant* CC, bool Multi) override;
+    void AffilierComposant(TCComposant* Composant) override;
     void MAJTitre() override;
     void LancerCalculs();
     double ValeurDecimalRubrique(const QString& CodeRub);
@@ -70,6 +97,11 @@ protected:
     bool eventFilter(QObject* Objet, QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void VueModifiee() override;
+    bool FenetreConception() const override { return false; }
 
 private:
     void Tabulation(bool Arriere, bool Interactif);
@@ -81,6 +113,11 @@ private:
     void PlacerEditeur();
     void AfficherBulle();
     void ChoisirDansListe(QChar Premier);
+    // What hosting a component adds in this window: a hidden label shown in green, a push button
+    // for a template button, the SurAffilierRubrique event of a merge field.
+    void Heberger(TCComposant& Composant);
+    void RetirerBoutons();
+    QRect RectSelecteur() const;
 
     TListeComposants FRubriques;
     TListeComposants FCalculDynas;
@@ -90,4 +127,5 @@ private:
     QLabel* FBulle = nullptr;
     QString FAncienneValeur;
     bool FModeCalc = false;
+    QHash<const TCBouton*, QPushButton*> FBoutons;
 };

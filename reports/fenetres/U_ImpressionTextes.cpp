@@ -2,6 +2,7 @@
 
 #include "E_QRTexte.h"
 #include "F_Erreurs.h"
+#include "U_GraphiqueQt.h"
 
 #include <ScriptMacro.h>
 
@@ -23,6 +24,8 @@ TInstallation& Installation()
 void InstallerImpressionTextes(TContexteImpression& Contexte, bool Apercu)
 {
     Installation() = {&Contexte, Apercu};
+    // The états printed from here draw their charts with the window layer's charting toolkit.
+    InstallerGraphiquesQt();
     auto imprimer = [&Contexte, Apercu](const QString& Titre, const QStringList& Lignes) {
         TQRTexte texte(Contexte);
         texte.Titre = Titre;

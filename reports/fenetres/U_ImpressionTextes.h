@@ -2,7 +2,7 @@
 // Installs the printing of the lists of lines that the windows below the reports print: the
 // error lists' "&Imprimer..." and the macro replay report ("FINCR"). Apercu: previewed in a
 // window (a windowed run) or sent to the printer. The context must outlive the installation;
-// DesinstallerImpressionTextes removes both.
+// DesinstallerImpressionTextes removes both. The charts of états are drawn from then on.
 
 #include <QStringList>
 

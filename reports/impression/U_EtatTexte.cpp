@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr int HauteurCadreMm = 8;
+
 QFont Arial(int Points, bool Gras = false)
 {
     QFont f(QStringLiteral("Arial"), Points);
@@ -17,8 +19,21 @@ QFont Arial(int Points, bool Gras = false)
 TBandeEtat EnTete(const TDonneesEtatTexte& D)
 {
     TBandeEtat b;
-    b.HauteurMm = D.Gestion ? 16 : 11;
-    b.Dessiner = [D](QPainter& p, const QRect& z, const TPageEtat&) {
+    const bool cadre = !D.Encadre1.isEmpty() || !D.Encadre2.isEmpty();
+    b.HauteurMm = (D.Gestion ? 16 : 11) + (cadre ? HauteurCadreMm : 0);
+    b.Dessiner = [D, cadre](QPainter& p, const QRect& zone, const TPageEtat&) {
+        QRect z = zone;
+        if (cadre) {
+            // The frame takes the bottom of the header; the title and dossier keep their place.
+            const int hauteur = zone.height() * HauteurCadreMm / (HauteurCadreMm + (D.Gestion ? 16 : 11));
+            z.setBottom(zone.bottom() - hauteur);
+            const QRect boite(zone.left(), z.bottom() + hauteur / 4, zone.width(), hauteur * 3 / 4);
+            p.drawRect(boite);
+            p.setFont(Arial(9));
+            const QRect texte = boite.adjusted(boite.height() / 3, 0, -boite.height() / 3, 0);
+            p.drawText(texte, Qt::AlignLeft | Qt::AlignVCenter, D.Encadre1);
+            p.drawText(texte, Qt::AlignRight | Qt::AlignVCenter, D.Encadre2);
+        }
         const int h = z.height();
         p.setFont(Arial(14, true));
         const QRect titre(z.left(), z.top(), z.width(), D.Gestion ? h * 5 / 10 : h * 8 / 10);

@@ -3,7 +3,9 @@
 // band, a line reading "#SDP" (blanks around it ignored) printing nothing and starting a new
 // page; the footer gives the date, "- " and the time, and "Page - n". The managed form adds the
 // dossier line " <firm-dossier code> - <dossier name>" under the title, rules on both sides of
-// the lines closed under the last one, and the firm's name in the footer.
+// the lines closed under the last one, and the firm's name in the footer. Frame texts, when
+// given, are printed in a frame under the title, the first on the left and the second on the
+// right.
 
 #include "U_EtatBandes.h"
 
@@ -12,6 +14,8 @@
 
 struct TDonneesEtatTexte {
     QString Titre;
+    QString Encadre1;
+    QString Encadre2;
     QStringList Lignes;
     bool Gestion = false;
     QString NomCabinet;   // managed form only

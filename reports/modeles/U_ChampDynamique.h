@@ -48,6 +48,10 @@ public:
     // Gives the field its value; a field valued by its caller alone keeps the one it was given.
     virtual void Evaluer() {}
 
+    // Fired just before and just after the field is printed.
+    TComposantEvnt SurAvantImpression;
+    TComposantEvnt SurApresImpression;
+
 protected:
     // The dynamic part of the record after the label (the caption as the file stores it).
     void EcrireChamp(TEcrivainEnreg& E) const;

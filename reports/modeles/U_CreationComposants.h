@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class QImage;
+
 // The record kind written before each record.
 enum TTypeEnreg : quint8 {
     teIndefini, teLabel, teShape, teImage, teXLabel, teBande, teRubrique, teRupture, teCalcul, teChart,
@@ -67,6 +69,9 @@ public:
     bool ComposantStyle = false;
     int NumeroDePageLocal = 0;
     int Tag2 = 0;
+    // Shown in a design window: style anchors tagged, hidden labels and a page's last line shown,
+    // buttons drawn as a button face, bands outlined and named, fields printed by their code.
+    bool ModeConception = false;
 
 protected:
     // The first Taille bytes of the rest of the file, which must hold them.
@@ -187,6 +192,10 @@ public:
     QString NomFichier;
     bool AutoSize = true;
     bool FeuilleExcelComplete = false;
+    // The picture of the document (none until it is loaded, U_ImageOle); the caption stands in
+    // for it and is empty exactly when a picture is loaded.
+    std::shared_ptr<const QImage> Picture;
+    QString Caption = QStringLiteral("(OLE)");
 };
 
 // One series of a chart: its title, its kind (0 bars, 1 pie, 2 line), "V" to show the values, its
@@ -291,6 +300,9 @@ public:
     QString Nom;
     bool Modifie = false;
     bool Masquer = false;
+    // The active band of a design window (outlined in red) and its centimetre grid.
+    bool Active = false;
+    bool Grille = false;
 
 protected:
     void EcrireBande(TEcrivainEnreg& E) const;

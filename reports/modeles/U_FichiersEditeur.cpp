@@ -278,8 +278,36 @@ std::optional<TPolice> PoliceZoneCommentaire(const QString& FichierStyle)
 
 namespace {
 
-// The records in file order: band by band the band and its components, then the calculations,
-// then the charts.
+QString LigneIndex(const TCComposant* C)
+{
+    if (const auto* r = dynamic_cast<const TCRubrique*>(C))
+        return QStringLiteral("TCRUBRIQUE=%1").arg(r->Code());
+    if (const auto* d = dynamic_cast<const TCDyna*>(C))
+        return QStringLiteral("TCDYNA=%1").arg(d->Code());
+    if (const auto* o = dynamic_cast<const TCOle*>(C))
+        return QStringLiteral("TCOLE=%1").arg(o->NomFichier);
+    if (const auto* cd = dynamic_cast<const TCCalculDyna*>(C))
+        return QStringLiteral("TCCALCULDYNA=%1").arg(cd->Code());
+    if (const auto* ca = dynamic_cast<const TCCalcul*>(C))
+        return QStringLiteral("TCCALCUL=%1=%2").arg(ca->Code(), QString(ca->Regle()).remove(QStringLiteral("\r\n")));
+    return QString();
+}
+
+QString NomIndex(const QString& Fichier)
+{
+    const QFileInfo info(Fichier);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".idx"));
+}
+
+void EcrireFichier(const QString& Cible, const QByteArray& Octets)
+{
+    QSaveFile fichier(Cible);
+    if (!fichier.open(QIODevice::WriteOnly) || fichier.write(Octets) != Octets.size() || !fichier.commit())
+        throw EInOutError(QStringLiteral("Ecriture de %1 impossible").arg(Cible));
+}
+
+} // namespace
+
 std::vector<TCComposant*> OrdreEnregistrements(TModeleMTE& Modele)
 {
     Modele.Bandes.TrouverComposantsEnfants(Modele.Composants);
@@ -315,36 +343,6 @@ std::vector<TCComposant*> OrdreEnregistrements(TModeleMTE& Modele)
             ordre.push_back(c);
     return ordre;
 }
-
-QString LigneIndex(const TCComposant* C)
-{
-    if (const auto* r = dynamic_cast<const TCRubrique*>(C))
-        return QStringLiteral("TCRUBRIQUE=%1").arg(r->Code());
-    if (const auto* d = dynamic_cast<const TCDyna*>(C))
-        return QStringLiteral("TCDYNA=%1").arg(d->Code());
-    if (const auto* o = dynamic_cast<const TCOle*>(C))
-        return QStringLiteral("TCOLE=%1").arg(o->NomFichier);
-    if (const auto* cd = dynamic_cast<const TCCalculDyna*>(C))
-        return QStringLiteral("TCCALCULDYNA=%1").arg(cd->Code());
-    if (const auto* ca = dynamic_cast<const TCCalcul*>(C))
-        return QStringLiteral("TCCALCUL=%1=%2").arg(ca->Code(), QString(ca->Regle()).remove(QStringLiteral("\r\n")));
-    return QString();
-}
-
-QString NomIndex(const QString& Fichier)
-{
-    const QFileInfo info(Fichier);
-    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".idx"));
-}
-
-void EcrireFichier(const QString& Cible, const QByteArray& Octets)
-{
-    QSaveFile fichier(Cible);
-    if (!fichier.open(QIODevice::WriteOnly) || fichier.write(Octets) != Octets.size() || !fichier.commit())
-        throw EInOutError(QStringLiteral("Ecriture de %1 impossible").arg(Cible));
-}
-
-} // namespace
 
 void EnregistrerModeleMTE(const QString& NomFichierPhysique, TModeleMTE& Modele, bool Indexer, bool Compresser)
 {

@@ -79,6 +79,10 @@ void ChargerFichierMTE(const QString& Fichier, TEnregHeader& Header, TModeleMTE&
 // has no such label.
 std::optional<TPolice> PoliceZoneCommentaire(const QString& FichierStyle);
 
+// The model's records in file order: band by band the band and its components, then the
+// calculations band by band, then the charts; components in no band follow the last band's.
+std::vector<TCComposant*> OrdreEnregistrements(TModeleMTE& Modele);
+
 // Writes the model's template: for each band, the band and its components, then the calculations
 // band by band, then the charts; components in no band follow the last band's. A merge field in a
 // break band is made display-only. With Indexer and a single band, the ".idx" file lists the

@@ -6,6 +6,9 @@
 #include "U_ZUBLog.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -81,9 +84,34 @@ void AjusterPolice(QFont& Police, const QString& Texte, int Largeur)
     Police.setPixelSize(Police.pixelSize() - 1);
 }
 
+// What a label writes: its caption in its font and alignment, unless design mode says otherwise.
+struct TTexteLabel {
+    QString Texte;
+    TPolice Police;
+    TAlignment Alignement;
+};
+
+TTexteLabel TexteAffiche(const TCLabel& L, const TRepereDessin& Repere)
+{
+    TTexteLabel t{L.Caption, L.Police, L.Alignement};
+    if (!L.ModeConception)
+        return t;
+    if (Repere.Ecran && L.Invisible()) {
+        // A hidden label stays visible to the designer, in red.
+        t.Police.Couleur = 0x0000FF;
+    } else if (!Repere.Ecran && dynamic_cast<const TCChampDynamique*>(&L)) {
+        // A field printed from a design window shows its code without brackets, small and to the left.
+        t.Texte = L.Caption.mid(1, L.Caption.size() - 2);
+        t.Police.Taille = 6;
+        t.Alignement = taLeftJustify;
+    }
+    return t;
+}
+
 void DessinerLabel(const TCLabel& L, QPainter& Canvas, const QRect& R, const TRepereDessin& Repere)
 {
-    if (L.Invisible())
+    const TTexteLabel t = TexteAffiche(L, Repere);
+    if (L.Invisible() && !(Repere.Ecran && L.ModeConception))
         return;
     if (Repere.Dest == diNeant) {
         // The miniature page shows a text as a line across it.
@@ -97,15 +125,15 @@ void DessinerLabel(const TCLabel& L, QPainter& Canvas, const QRect& R, const TRe
         Canvas.fillRect(R, CouleurTColor(L.Couleur));
     if (!L.DessinerTexte)
         return;
-    QFont police = PoliceQt(L.Police, Repere.EchelleY);
-    QString texte = L.Caption;
+    QFont police = PoliceQt(t.Police, Repere.EchelleY);
+    QString texte = t.Texte;
     const int w = R.width();
     if (!L.AutoSize && L.RetourALaLigne && !texte.isEmpty())
         texte = CouperLignes(texte, w, QFontMetrics(police));
     if (Repere.Dest == diImprimante && L.AutoSize && texte.size() > 3)
         AjusterPolice(police, texte, w);
     Canvas.setFont(police);
-    Canvas.setPen(CouleurTColor(L.Police.Couleur));
+    Canvas.setPen(CouleurTColor(t.Police.Couleur));
     const QFontMetrics mesures(police);
     const int h = mesures.height();
     int y = R.top() - h;
@@ -117,10 +145,10 @@ void DessinerLabel(const TCLabel& L, QPainter& Canvas, const QRect& R, const TRe
             continue;
         const int largeur = mesures.horizontalAdvance(ligne);
         if (!L.AutoSize && largeur > w)
-            ligne = LigneCoupee(ligne, w, largeur, L.Alignement);
+            ligne = LigneCoupee(ligne, w, largeur, t.Alignement);
         const QRect zone(R.left(), y, w, h);
-        const Qt::Alignment alignement = L.Alignement == taRightJustify ? Qt::AlignRight
-                                         : L.Alignement == taCenter     ? Qt::AlignHCenter
+        const Qt::Alignment alignement = t.Alignement == taRightJustify ? Qt::AlignRight
+                                         : t.Alignement == taCenter     ? Qt::AlignHCenter
                                                                         : Qt::AlignLeft;
         Canvas.drawText(zone, alignement | Qt::AlignTop | Qt::TextSingleLine, ligne);
     }
@@ -226,7 +254,130 @@ void DessinerImage(const TCImage& I, QPainter& Canvas, const QRect& R, TListeIma
     }
 }
 
+// A raised button face: grey bottom and right edges, white top and left ones, silver inner bottom
+// and right ones, the caption centred in the face less 3 units on every side.
+void DessinerFaceBouton(QPainter& P, const QRect& R, const QString& Libelle, double Echelle)
+{
+    P.fillRect(R, QGuiApplication::palette().color(QPalette::Button));
+    const auto ligne = [&P](const QColor& Couleur, QPoint A, QPoint B) {
+        P.setPen(Couleur);
+        P.drawLine(A, B);
+    };
+    ligne(Qt::white, R.topLeft(), R.topRight());
+    ligne(Qt::white, R.topLeft(), R.bottomLeft());
+    ligne(QColor(0x80, 0x80, 0x80), R.bottomLeft(), R.bottomRight());
+    ligne(QColor(0x80, 0x80, 0x80), R.topRight(), R.bottomRight());
+    ligne(QColor(0xC0, 0xC0, 0xC0), R.bottomLeft() + QPoint(1, -1), R.bottomRight() + QPoint(-1, -1));
+    ligne(QColor(0xC0, 0xC0, 0xC0), R.topRight() + QPoint(-1, 1), R.bottomRight() + QPoint(-1, -1));
+    TPolice police;
+    police.Taille = 8;
+    police.Nom = QStringLiteral("Arial");
+    P.setFont(PoliceQt(police, Echelle));
+    P.setPen(Qt::black);
+    P.drawText(R.adjusted(3, 3, -3, -3), Qt::AlignCenter, Libelle);
+}
+
+// The anchor's tag at the component's top right, in small green letters.
+void DessinerAncre(const TCComposant& C, QPainter& Canvas, const QRect& R, double Echelle)
+{
+    const QString tag = TexteAncre(C.AncreStyle);
+    if (tag.isEmpty())
+        return;
+    TPolice police;
+    police.Nom = QStringLiteral("Verdana");
+    police.Taille = 6;
+    const QFont f = PoliceQt(police, Echelle);
+    const QFontMetrics mesures(f);
+    Canvas.setFont(f);
+    Canvas.setPen(QColor(0x00, 0x80, 0x00));
+    const int x = R.right() + 1 - mesures.horizontalAdvance(tag) - 2;
+    Canvas.drawText(QPoint(x, R.top() + 2 + mesures.ascent()), tag);
+}
+
+// A band as a designer sees it: its outline (red when active), its centimetre grid, its caption.
+void DessinerBandeConception(const TCBande& B, QPainter& Canvas, const QRect& R, double Echelle)
+{
+    const QColor texte = B.Couleur == 0xC0C0C0 ? QColor(0x80, 0x80, 0x80) : QColor(0xC0, 0xC0, 0xC0);
+    Canvas.setBrush(Qt::NoBrush);
+    Canvas.setPen(B.Active ? QColor(0xFF, 0x00, 0x00) : texte);
+    Canvas.drawRect(R);
+    TPolice police;
+    police.Nom = QStringLiteral("Arial");
+    police.Taille = 6;
+    Canvas.setFont(PoliceQt(police, Echelle));
+    if (B.Grille) {
+        const int m = B.Contour > 0 ? 1 : 0;
+        Canvas.setPen(texte);
+        for (int n = 1;; ++n) {
+            const int cm = static_cast<int>(std::lround(96.0 * n / 2.54 * Echelle));
+            if (cm > R.width() && cm > R.height())
+                break;
+            const QString numero = QString::number(n);
+            if (cm <= R.width()) {
+                Canvas.drawLine(R.left() + cm, R.top() + m, R.left() + cm, R.bottom() - 2 * m - 1);
+                Canvas.drawText(QRect(R.left() + cm + 2, R.top() + m, 40, 12), Qt::AlignLeft | Qt::AlignTop, numero);
+                Canvas.drawText(QRect(R.left() + cm + 2, R.bottom() - 12 - m, 40, 12), Qt::AlignLeft | Qt::AlignBottom, numero);
+            }
+            if (cm <= R.height()) {
+                Canvas.drawLine(R.left() + m, R.top() + cm, R.right() - 2 * m - 1, R.top() + cm);
+                Canvas.drawText(QRect(R.left() + m + 2, R.top() + cm + 2, 40, 12), Qt::AlignLeft | Qt::AlignTop, numero);
+                Canvas.drawText(QRect(R.right() - 40 - m, R.top() + cm + 2, 40, 12), Qt::AlignRight | Qt::AlignTop, numero);
+            }
+        }
+    }
+    if (B.TypeBande() == tbFDP)
+        return;
+    police.Taille = 8;
+    police.Style = fsItalique;
+    const QFont f = PoliceQt(police, Echelle);
+    if (QFontMetrics(f).height() + 4 >= R.height())
+        return;
+    Canvas.setFont(f);
+    Canvas.setPen(texte);
+    Canvas.drawText(QPoint(R.left() + 2, R.top() + static_cast<int>((B.Rect.Hauteur() - 16) * Echelle) + QFontMetrics(f).ascent()),
+                    LegendeBande(B));
+}
+
 } // namespace
+
+QString TexteAncre(TEltStyle Ancre)
+{
+    if (Ancre == esAucun)
+        return QString();
+    if (Ancre == esFDP)
+        return QStringLiteral("(fdp)");
+    if (Ancre == esTitre)
+        return QStringLiteral("(t)");
+    if (Ancre == esCommentaire)
+        return QStringLiteral("(comm)");
+    const auto tag = [](const char* Prefixe, int Numero) { return QStringLiteral("(%1%2)").arg(QLatin1String(Prefixe), QString::number(Numero)); };
+    if (Ancre <= esTitre5)
+        return tag("t", Ancre - esTitre1 + 1);
+    if (Ancre <= esTexte5)
+        return tag("tx", Ancre - esTexte1 + 1);
+    if (Ancre <= esNombre5)
+        return tag("n", Ancre - esNombre1 + 1);
+    return tag("f", Ancre - esForme1 + 1);
+}
+
+QString LegendeBande(const TCBande& Bande)
+{
+    QString genre;
+    switch (Bande.TypeBande()) {
+    case tbFDP: case tbComplementaire: return QString();
+    case tbHautDePage: genre = QStringLiteral("Haut de page"); break;
+    case tbDetail: genre = QStringLiteral("Détail"); break;
+    case tbBasDePage: genre = QStringLiteral("Bas de page"); break;
+    case tbDebutRupture: {
+        const auto* rupture = dynamic_cast<const TCRupture*>(&Bande);
+        genre = QStringLiteral("Début de rupture ") + (rupture ? rupture->Champ : QString());
+        break;
+    }
+    case tbFinRupture: genre = QStringLiteral("Fin de rupture"); break;
+    case tbEnfant: genre = QStringLiteral("Bande enfant"); break;
+    }
+    return QStringLiteral("%1 (%2)").arg(genre, Bande.Nom);
+}
 
 // The outline's width on the destination: halved on the miniature page, at least 2 dots on a fine
 // printer and scaled by half the page's scale beyond.
@@ -280,21 +431,33 @@ QRect DessinerComposant(const TCComposant& C, QPainter& Canvas, const TRepereDes
 {
     const QRect r = Repere.Rectangle(C.Rect);
     const double echelle = Repere.EchelleY;
+    const bool conception = Repere.Ecran && C.ModeConception;
+    bool ancre = conception;
     if (const auto* bande = dynamic_cast<const TCBande*>(&C)) {
         // A white band only gives its place; a coloured one is a filled rectangle.
         if (bande->Couleur != clBlanc)
             Canvas.fillRect(r, CouleurTColor(bande->Couleur));
+        if (conception)
+            DessinerBandeConception(*bande, Canvas, r, echelle);
+        ancre = false;
     } else if (const auto* x = dynamic_cast<const TCXLabel*>(&C)) {
         if (Repere.Dest != diNeant)
             DessinerXLabel(*x, Canvas, r, echelle);
     } else if (const auto* l = dynamic_cast<const TCLabel*>(&C)) {
         DessinerLabel(*l, Canvas, r, Repere);
+        if (conception && dynamic_cast<const TCCalculDyna*>(l)) {
+            Canvas.setPen(QColor(0xFF, 0x00, 0x00));
+            Canvas.setBrush(Qt::NoBrush);
+            Canvas.drawRect(r.adjusted(1, 1, 0, 0));
+        }
     } else if (const auto* d = dynamic_cast<const TCLigneDer*>(&C)) {
-        // The last line of a page: only where another detail band would run into the footer.
+        // The last line of a page: seen on screen only by a designer; printed only where another
+        // detail band would run into the footer, or from a design window.
         const TCBande* bande = d->BandeMere();
-        if (Repere.HauteurPageOrg > 0
-            && !(bande && bande->TypeBande() == tbDetail
-                 && Repere.HauteurPageOrg < d->Rect.Bottom + bande->Rect.Hauteur() + d->HauteurBDP))
+        if (Repere.Ecran ? !d->ModeConception
+                         : !d->ModeConception && Repere.HauteurPageOrg > 0
+                               && !(bande && bande->TypeBande() == tbDetail
+                                    && Repere.HauteurPageOrg < d->Rect.Bottom + bande->Rect.Hauteur() + d->HauteurBDP))
             return QRect();
         DessinerForme(*d, Canvas, r, Repere);
     } else if (const auto* z = dynamic_cast<const TCCommentaire*>(&C)) {
@@ -303,17 +466,29 @@ QRect DessinerComposant(const TCComposant& C, QPainter& Canvas, const TRepereDes
             Repere.DessinerCommentaire(*z, Canvas, Repere);
     } else if (const auto* s = dynamic_cast<const TCShape*>(&C)) {
         DessinerForme(*s, Canvas, r, Repere);
+        ancre = conception && r.width() > 5 && r.height() > 5;
     } else if (const auto* i = dynamic_cast<const TCImage*>(&C)) {
         DessinerImage(*i, Canvas, r, Images, echelle);
-    } else if (dynamic_cast<const TCOle*>(&C)) {
-        Cadre(Canvas, r, QStringLiteral("(OLE)"), echelle);
+        ancre = false;
+    } else if (const auto* o = dynamic_cast<const TCOle*>(&C)) {
+        // The document's picture once loaded; its caption in a frame until then.
+        if (o->Caption.isEmpty() && o->Picture)
+            Canvas.drawImage(r, *o->Picture);
+        else if (Repere.Dest != diNeant)
+            Cadre(Canvas, r, o->Caption, echelle);
+        ancre = false;
     } else if (const auto* g = dynamic_cast<const TCChart*>(&C)) {
         if (DessinGraphique())
             DessinGraphique()(*g, Canvas, r);
         else
             Cadre(Canvas, r, g->Titre, echelle);
+    } else if (const auto* b = dynamic_cast<const TCBouton*>(&C); b && conception) {
+        // Outside a design window the button is a real push button of the window.
+        DessinerFaceBouton(Canvas, r, b->Libelle, echelle);
     } else {
         return QRect();
     }
+    if (ancre)
+        DessinerAncre(C, Canvas, r, echelle);
     return r;
 }

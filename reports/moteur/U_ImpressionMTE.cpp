@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "U_ImageOle.h"
+
 #include <poppler/qt6/poppler-qt6.h>
 
 #include <mutex>
@@ -55,12 +57,8 @@ bool TImpressionMTE::FDP() const
 
 void TImpressionMTE::Charger()
 {
-    FRuptures.clear();
-    FDetail = nullptr;
-    FBourrage.reset();
-    FZones.clear();
+    Reinitialiser();
     FPoliceCommentaire.reset();
-    FModele = std::make_unique<TModeleMTE>();
     if (FFichierSourceOrigine.isEmpty())
         FFichierSourceOrigine = FichierSource;
     if (FormatEtat() == feQuickRep) {
@@ -92,11 +90,108 @@ void TImpressionMTE::Charger()
             calcul->SurRefNonTrouvee = SurRefsNonTrouvees;
         if (auto* rubrique = dynamic_cast<TCRubrique*>(c); rubrique && Header._TypeAcces == taNormal)
             rubrique->SetCleDeFusion(QString());
+        // A document of the template itself shows its picture; a style's page document is
+        // printed by the document print.
+        if (auto* ole = dynamic_cast<TCOle*>(c); ole && !ole->ComposantStyle)
+            RafraichirOle(*ole);
         if (auto* derniere = dynamic_cast<TCLigneDer*>(c); derniere && EtatCharge())
             derniere->HauteurBDP = FModele->Bandes.LComposant(FModele->Bandes.NbComposants())->Rect.Hauteur();
     }
     if (!FDP())
         ConstruireRuptures();
+    if (SurApresChargement)
+        SurApresChargement(*this);
+}
+
+void TImpressionMTE::Reinitialiser()
+{
+    FRuptures.clear();
+    FDetail = nullptr;
+    FBourrage.reset();
+    FZones.clear();
+    FModele = std::make_unique<TModeleMTE>();
+}
+
+int TImpressionMTE::NbChampsModifiables() const
+{
+    int n = 0;
+    for (TCComposant* c : FModele->Composants)
+        if (auto* r = dynamic_cast<TCRubrique*>(c); r && r->NiveauTab == ntModif)
+            ++n;
+    return n;
+}
+
+int TImpressionMTE::NbChampsInteractifs() const
+{
+    int n = 0;
+    for (TCComposant* c : FModele->Composants)
+        if (auto* r = dynamic_cast<TCRubrique*>(c); r && r->NiveauTab == ntInter)
+            ++n;
+    return n;
+}
+
+std::vector<TCChampDynamique*> TImpressionMTE::ComposantsVivants() const
+{
+    std::vector<TCChampDynamique*> vivants;
+    for (TCComposant* c : FModele->Composants)
+        if (auto* d = dynamic_cast<TCChampDynamique*>(c))
+            vivants.push_back(d);
+    return vivants;
+}
+
+std::vector<TCOle*> TImpressionMTE::ComposantsOle() const
+{
+    std::vector<TCOle*> oles;
+    for (TCComposant* c : FModele->Composants)
+        if (auto* o = dynamic_cast<TCOle*>(c))
+            oles.push_back(o);
+    return oles;
+}
+
+void TImpressionMTE::SetTypeChampsVivants(TTypeChampsVivants Valeur)
+{
+    for (TCChampDynamique* d : ComposantsVivants()) {
+        switch (Valeur) {
+        case tcvOrigine: d->TypeChamp = d->TypeChampOrg(); break;
+        case tcvCts:
+            switch (d->TypeChamp) {
+            case ztcMonnetaireSansZeroEtCts: d->TypeChamp = ztcMonnetaireSansZero; break;
+            case ztcMonnetaireSansCts: d->TypeChamp = ztcMonnetaire; break;
+            case ztcMonnetaireSansZeroEtCtsCpt: d->TypeChamp = ztcMonnetaireSansZeroCpt; break;
+            case ztcMonnetaireSansCtsCpt: d->TypeChamp = ztcMonnetaireCpt; break;
+            default: break;
+            }
+            break;
+        case tcvSansCts: d->TypeChamp = ZUBFormater::EstFormatMonnetaireSansCts(d->TypeChamp); break;
+        }
+        // The caption follows the new format.
+        d->SetEnChaine(d->EnChaine());
+    }
+}
+
+void TImpressionMTE::ModifierAccesBDD(const QString& Alias, const QString& Table)
+{
+    Header._Alias = Alias.left(255);
+    Header._Table = Table.left(255);
+}
+
+void TImpressionMTE::RetirerComposant(TCComposant* Composant)
+{
+    if (TCBande* bande = Composant->BandeMere()) {
+        const int numero = bande->ComposantsEnfants().RechercherComposant(Composant);
+        if (numero > 0)
+            bande->ComposantsEnfants().Supprime(numero);
+    }
+    const int numero = FModele->Composants.RechercherComposant(Composant);
+    if (numero > 0)
+        FModele->Composants.Supprime(numero);
+    FModele->Liberer(Composant);
+}
+
+void TImpressionMTE::RafraichirLiensOLE()
+{
+    for (TCOle* o : ComposantsOle())
+        RafraichirOle(*o);
 }
 
 void TImpressionMTE::ConstruireRuptures()
@@ -169,6 +264,8 @@ void TImpressionMTE::SetPortee(const QString& Valeur)
 
 void TImpressionMTE::InitialiserSourceDeDonnees()
 {
+    if (SurInitialiserSourceDeDonnees)
+        SurInitialiserSourceDeDonnees(*this);
     if (!Donnees && (!Header._Alias.isEmpty() || !Header._Table.isEmpty())) {
         if (FRuptures.empty()) {
             // Without groups nothing asks for another order than the table's own key.
@@ -593,6 +690,9 @@ void TImpressionMTE::Evaluer(TCBande& B, bool Fusion)
 
 void TImpressionMTE::Dessiner(TCComposant& C, int Decalage)
 {
+    auto* champ = dynamic_cast<TCChampDynamique*>(&C);
+    if (champ && champ->SurAvantImpression)
+        champ->SurAvantImpression(*champ);
     C.Rect.Top += Decalage;
     C.Rect.Bottom += Decalage;
     try {
@@ -607,6 +707,8 @@ void TImpressionMTE::Dessiner(TCComposant& C, int Decalage)
     }
     C.Rect.Top -= Decalage;
     C.Rect.Bottom -= Decalage;
+    if (champ && champ->SurApresImpression)
+        champ->SurApresImpression(*champ);
 }
 
 bool TImpressionMTE::ImprimerBande(TCBande& B, int Y, bool Fusion)

@@ -25,6 +25,9 @@ class TZUBQuery;
 class TZUBTable;
 class TZoneCommentaire;
 
+// How the money fields of a loaded template show their cents: as loaded, with cents, without.
+enum TTypeChampsVivants { tcvOrigine, tcvCts, tcvSansCts };
+
 class TImpressionMTE {
 public:
     explicit TImpressionMTE(TContexteImpression& Contexte, bool MultiThread = true);
@@ -62,6 +65,31 @@ public:
     // Values the caller's codes inside comment zones.
     TComposantEvnt SurEvaluerCommentaires;
     std::function<double(const QString& Valeur)> SurRefsNonTrouvees;
+    // Fired once the template is loaded, and before the data source is bound.
+    std::function<void(TImpressionMTE& IMTE)> SurApresChargement;
+    std::function<void(TImpressionMTE& IMTE)> SurInitialiserSourceDeDonnees;
+    // Kept for the caller that lets the user complete the état (no generation step fires it).
+    std::function<void(TImpressionMTE& IMTE)> SurInteraction;
+
+    // The merge fields that can be typed into / selected in the fill-in window; Accessible when
+    // there is either.
+    int NbChampsModifiables() const;
+    int NbChampsInteractifs() const;
+    bool Accessible() const { return NbChampsModifiables() > 0 || NbChampsInteractifs() > 0; }
+    // The dynamic fields and the OLE components of the loaded template, in reading order.
+    std::vector<TCChampDynamique*> ComposantsVivants() const;
+    std::vector<TCOle*> ComposantsOle() const;
+    // Every dynamic field's format: its format as loaded, its money format with cents, or
+    // without cents.
+    void SetTypeChampsVivants(TTypeChampsVivants Valeur);
+    // Empties the loaded template (breaks, filler band, components, bands).
+    void Reinitialiser();
+    // The header's data source (each cut to 255 characters).
+    void ModifierAccesBDD(const QString& Alias, const QString& Table);
+    // Takes the component out of its band, of the template's lists, and frees it.
+    void RetirerComposant(TCComposant* Composant);
+    // Every OLE component loads its document again.
+    void RafraichirLiensOLE();
 
     TModeleMTE& Modele() { return *FModele; }
     const std::vector<TCBande*>& ListeRuptures() const { return FRuptures; }

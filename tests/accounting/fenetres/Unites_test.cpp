@@ -143,6 +143,27 @@ TEST_F(Unites, AjoutEtSuppression)
     EXPECT_EQ(Valeur(QStringLiteral("SELECT UN_LIB FROM UNITE WHERE UN_CODE = 'PCE'")), QStringLiteral("Pièce"));
 }
 
+// Asked from another window: the code proposed, the new unit written at once and its code given
+// back, the modification buttons hidden; a code refused gives nothing and closes the window.
+TEST_F(Unites, AjouterUniteDepuisUneAutreFenetre)
+{
+    TFormUnite f;
+    Scenario->Saisir(QStringLiteral("pce"));
+    EXPECT_EQ(f.AjouterUnite(QStringLiteral("P")), QStringLiteral("PCE"));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(Controle<QFrame>(f, "PanelModif")->isVisible());
+    EXPECT_EQ(Controle<QLineEdit>(f, "DBEditCODE")->text(), QStringLiteral("PCE"));
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT UN_DEC FROM UNITE WHERE UN_CODE = 'PCE'")), QStringLiteral("4"));
+    Controle<QLineEdit>(f, "DBEditLIB")->setText(QStringLiteral("Pièce"));
+    Controle<QPushButton>(f, "BtnFermer")->click();
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT UN_LIB FROM UNITE WHERE UN_CODE = 'PCE'")), QStringLiteral("Pièce"));
+
+    TFormUnite g;
+    Scenario->Saisir(QStringLiteral("kg")).Repondre(mrOk);
+    EXPECT_EQ(g.AjouterUnite(QStringLiteral("KG")), QString());
+    EXPECT_FALSE(g.isVisible());
+}
+
 TEST_F(Unites, FenetreVideFermeeSansControle)
 {
     Sql("DELETE FROM UNITE");

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QCheckBox>
@@ -362,4 +363,59 @@ TEST_F(Configuration, LesMarqueursDAideMontrentLeurTexte)
     Popup()->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     DefinirAideContextuelle(std::move(ancienne));
+}
+
+// The production tab's markers follow the environment shown: the programs-folder marker without a
+// specific folder, the specific-folder marker for a user without administrator rights who has one;
+// the lock pictures for the production manager while the client-management server is not given;
+// the two deployment markers for the menu program only.
+TEST_F(Configuration, MarqueursEtVerrousSelonLEnvironnement)
+{
+    Fiche->show();
+    Fiche->UserAdmin = false;
+    Fiche->RepExeSpec.clear();
+    Fiche->AfficherConfig();
+    EXPECT_TRUE(Fiche->ContexteRepProgrammes->isVisibleTo(Fiche.get()));
+    EXPECT_FALSE(Fiche->ContexteRepSpecProgrammes->isVisibleTo(Fiche.get()));
+    EXPECT_FALSE(Fiche->ContexteServeurSQLCommun->isVisibleTo(Fiche.get()));
+    EXPECT_EQ(Fiche->ContexteRepTemporaire->toolTip(),
+              QStringLiteral("Si vide, le logiciel utilisera le répertoire temporaire utilisateur de Windows."));
+    EXPECT_TRUE(Fiche->ContexteServeurSQLDossiers->toolTip().startsWith(
+        QStringLiteral("La modification n'est pas autorisée sur l'environnement actif.")));
+    // The payroll servers' pictures lie on a tab that is not shown: their own visibility is asked.
+    for (QLabel* verrou : Fiche->ImagesVerrou) EXPECT_TRUE(verrou->isHidden());
+
+    Fiche->AppliEnvEnCours = taeZUBConfigProd;
+    Fiche->AfficherConfig();
+    ASSERT_EQ(Fiche->ImagesVerrou.size(), 4);
+    for (QLabel* verrou : Fiche->ImagesVerrou) {
+        EXPECT_FALSE(verrou->isHidden()) << verrou->objectName().toStdString();
+        EXPECT_EQ(verrou->toolTip(), QStringLiteral("Pour accéder à cette zone vous devez renseigner le serveur et la base "
+                                                    "de l'onglet \"UQAClient/G.E.D\"."));
+    }
+    EXPECT_FALSE(Fiche->ContexteServeurUqa->isVisibleTo(Fiche.get()));
+    EXPECT_FALSE(Fiche->ContexteEnvUqa->isVisibleTo(Fiche.get()));
+}
+
+// Checking "Activer Docvane" shows the store's settings only when its installation check passes.
+TEST_F(Configuration, ActiverDocvaneVerifieLInstallation)
+{
+    int verifications = 0;
+    bool installe = false;
+    TFormConfiguration::VerificationInstallationGed() = [&] {
+        ++verifications;
+        return installe;
+    };
+    Fiche->show();
+    Fiche->CheckBoxActiverGed->setChecked(false);
+    Fiche->CheckBoxGedUqaForcerCodeCabinet->hide();
+    Fiche->CheckBoxActiverGed->setChecked(true);
+    EXPECT_EQ(verifications, 1);
+    EXPECT_TRUE(Fiche->CheckBoxGedUqaForcerCodeCabinet->isHidden());
+    installe = true;
+    Fiche->CheckBoxActiverGed->setChecked(false);
+    EXPECT_EQ(verifications, 1); // unchecking checks nothing
+    Fiche->CheckBoxActiverGed->setChecked(true);
+    EXPECT_FALSE(Fiche->CheckBoxGedUqaForcerCodeCabinet->isHidden());
+    TFormConfiguration::VerificationInstallationGed() = nullptr;
 }

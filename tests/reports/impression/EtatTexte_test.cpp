@@ -86,6 +86,25 @@ TEST(EtatTexte, FormeGereeCabinetEtDossier)
     EXPECT_FALSE(texte.contains(QStringLiteral("/20")));  // no printing date
 }
 
+TEST(EtatTexte, TextesEncadresSousLeTitre)
+{
+    TDonneesEtatTexte donnees;
+    donnees.Titre = QStringLiteral("Relevé");
+    donnees.Encadre1 = QStringLiteral("Période du 01/01/2024");
+    donnees.Encadre2 = QStringLiteral("au 31/12/2024");
+    donnees.Lignes = {QStringLiteral("Ligne unique")};
+    QTemporaryDir d;
+    TContexteImpression c;
+    const QString f = d.filePath(QStringLiteral("cadre.pdf"));
+    ExporterEtatPDF(c, EtatTexte(donnees), f);
+    const QString texte = TextePDF(f);
+    const qsizetype titre = texte.indexOf(QStringLiteral("Relevé")), cadre = texte.indexOf(QStringLiteral("Période du 01/01/2024"));
+    ASSERT_GE(titre, 0) << qPrintable(texte);
+    EXPECT_GT(cadre, titre) << qPrintable(texte);
+    EXPECT_GT(texte.indexOf(QStringLiteral("au 31/12/2024")), titre);
+    EXPECT_GT(texte.indexOf(QStringLiteral("Ligne unique")), cadre);
+}
+
 TEST(ExportPDF, UnMotDePasseDeBlancsForceLeChiffrement)
 {
     InitialiserProtectionPDF();

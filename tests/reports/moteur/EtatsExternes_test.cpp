@@ -165,9 +165,11 @@ TEST_F(Externes, ClasseurSansLibreOffice)
         EXPECT_TRUE(e.Message().contains(QStringLiteral("Excel n'est pas installé sur ce poste.")));
     }
     EXPECT_TRUE(etat.FichierExcelEnPdf().isEmpty());
-    // Elsewhere the page of the document prints with its frame.
+    // Elsewhere the page of the document prints with its frame, named with a "?" as a document
+    // that cannot be drawn here.
     etat.DestImp = diPDF;
     etat.FichierDestination = dossier.filePath(QStringLiteral("bilan.pdf"));
     etat.Imprimer();
-    EXPECT_TRUE(TextePDF(etat.FichierDestination).contains(QStringLiteral("(OLE)")));
+    const QString texte = TextePDF(etat.FichierDestination);
+    EXPECT_TRUE(texte.contains(QStringLiteral("Bilan.xlsx?"))) << texte.toStdString();
 }

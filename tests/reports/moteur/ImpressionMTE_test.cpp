@@ -308,6 +308,81 @@ TEST_F(Moteur, SansRuptureDansLOrdreDeLaCle)
     EXPECT_LT(c2, c3);
 }
 
+// What a caller reads and changes on a loaded template: the loading and data events, the field
+// counts, the money formats with and without cents, the header's data source, a component taken
+// out, the events around a field's printing, and a document shown by its picture.
+TEST_F(Moteur, EvenementsCompteursEtChampsVivants)
+{
+    QImage logo(30, 20, QImage::Format_RGB32);
+    logo.fill(Qt::green);
+    const QString image = dossier.filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(logo.save(image));
+    TModeleMTE m;
+    m.Header._Alias = QStringLiteral("DB_ETAT");
+    m.Header._Table = QStringLiteral("LIGNE");
+    Bande(m, tbHautDePage, 64);
+    Bande(m, tbDebutRupture, 20, QStringLiteral("JNL"));
+    TCBande* detail = Bande(m, tbDetail, 40);
+    Bande(m, tbFinRupture, 20);
+    Bande(m, tbBasDePage, 64);
+    auto* saisi = Champ<TCRubrique>(m, detail, 20, QStringLiteral("LIB"));
+    saisi->NiveauTab = ntModif;
+    auto* montant = Champ<TCRubrique>(m, detail, 200, QStringLiteral("MNT"));
+    montant->NiveauTab = ntInter;
+    montant->TypeChamp = ztcMonnetaireSansCts;
+    Champ<TCRubrique>(m, detail, 400, QStringLiteral("JNL"));
+    Ajouter<TCOle>(m, {600, 2, 650, 30})->NomFichier = image;
+    const QString fichier = dossier.filePath(QStringLiteral("VIVANTS.MTE"));
+    EnregistrerModeleMTE(fichier, m);
+
+    TImpressionMTE etat(contexte);
+    QStringList evenements;
+    etat.SurApresChargement = [&](TImpressionMTE&) { evenements << QStringLiteral("Chargement"); };
+    etat.SurInitialiserSourceDeDonnees = [&](TImpressionMTE&) { evenements << QStringLiteral("Source"); };
+    etat.FichierSource = fichier;
+    etat.Charger();
+    etat.InitialiserSourceDeDonnees();
+    EXPECT_EQ(evenements, (QStringList{QStringLiteral("Chargement"), QStringLiteral("Source")}));
+    EXPECT_EQ(etat.NbChampsModifiables(), 1);
+    EXPECT_EQ(etat.NbChampsInteractifs(), 1);
+    EXPECT_TRUE(etat.Accessible());
+    EXPECT_EQ(etat.ComposantsVivants().size(), 3u);
+    ASSERT_EQ(etat.ComposantsOle().size(), 1u);
+    EXPECT_TRUE(etat.ComposantsOle().front()->Picture);
+
+    TCRubrique* charge = nullptr;
+    for (TCChampDynamique* d : etat.ComposantsVivants())
+        if (d->Code() == QStringLiteral("MNT"))
+            charge = static_cast<TCRubrique*>(d);
+    ASSERT_NE(charge, nullptr);
+    etat.SetTypeChampsVivants(tcvCts);
+    EXPECT_EQ(charge->TypeChamp, ztcMonnetaire);
+    etat.SetTypeChampsVivants(tcvSansCts);
+    EXPECT_EQ(charge->TypeChamp, ztcMonnetaireSansCts);
+    charge->TypeChamp = ztcMonnetaireSansZero;
+    etat.SetTypeChampsVivants(tcvOrigine);
+    EXPECT_EQ(charge->TypeChamp, ztcMonnetaireSansCts);
+
+    etat.ModifierAccesBDD(QStringLiteral("DB_AUTRE"), QString(300, u'T'));
+    EXPECT_EQ(etat.Header._Alias, QStringLiteral("DB_AUTRE"));
+    EXPECT_EQ(etat.Header._Table.size(), 255);
+    etat.ModifierAccesBDD(QStringLiteral("DB_ETAT"), QStringLiteral("LIGNE"));
+
+    TCComposant* journal = etat.ComposantsVivants().back();
+    etat.RetirerComposant(journal);
+    EXPECT_EQ(etat.ComposantsVivants().size(), 2u);
+    EXPECT_EQ(etat.Modele().Bandes.LComposant(1)->ComposantsEnfants().RechercherComposant(journal), -1);
+
+    QStringList impression;
+    charge->SurAvantImpression = [&](TCChampDynamique& C) { impression << QStringLiteral("avant ") + C.Code(); };
+    charge->SurApresImpression = [&](TCChampDynamique& C) { impression << QStringLiteral("après ") + C.Code(); };
+    etat.FichierDestination = dossier.filePath(QStringLiteral("vivants.pdf"));
+    etat.Imprimer();
+    ASSERT_GE(impression.size(), 2);
+    EXPECT_EQ(impression.mid(0, 2), (QStringList{QStringLiteral("avant MNT"), QStringLiteral("après MNT")}));
+    EXPECT_EQ(impression.size() % 2, 0);
+}
+
 // The printer and the fonts need the application of a windowing system (offscreen in the tests).
 int main(int argc, char** argv)
 {

@@ -5,6 +5,7 @@
 
 #include "F_ConfigurationDialogues.h"
 #include "F_FormConfiguration.h"
+#include "F_HintFenetre.h"
 #include "U_ConfigRep.h"
 #include "U_EnvironnementZUB.h"
 #include "U_ZUBLog.h"
@@ -15,8 +16,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -55,6 +59,42 @@ void Ecrire(const QString& Chemin, const QByteArray& Contenu)
     if (fichier.open(QIODevice::WriteOnly)) fichier.write(Contenu);
 }
 
+// The production tab's help markers with the hint of the programs folder shown, as the user sees
+// it after a press on its marker; then the lock pictures of the servers that the production
+// manager sees while the client-management server is not given.
+void CapturerMarqueurs(TFormConfiguration& Fiche, const QString& Dossier)
+{
+    Fiche.show();
+    QApplication::processEvents();
+    TContexte* marqueur = Fiche.ContexteRepProgrammes;
+    const QPointF centre(8, 8);
+    QMouseEvent appui(QEvent::MouseButtonPress, centre, marqueur->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(marqueur, &appui);
+    QApplication::processEvents();
+    QRect zone = Fiche.frameGeometry();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<TFormHintFenetre*>(w) && w->isVisible())
+            zone = zone.united(w->frameGeometry());
+    const QString chemin = QDir(Dossier).filePath(QStringLiteral("configuration_marqueur_aide.png"));
+    if (!QGuiApplication::primaryScreen()->grabWindow(0, zone.x(), zone.y(), zone.width(), zone.height()).save(chemin))
+        std::fprintf(stderr, "échec : %s\n", qPrintable(chemin));
+    std::printf("%s\n", qPrintable(chemin));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<TFormHintFenetre*>(w))
+            w->close();
+    Fiche.hide();
+
+    const TAppliEnv appli = Fiche.AppliEnvEnCours;
+    const QString serveur = Fiche.ConfigRep.DocvaneServeur;
+    Fiche.AppliEnvEnCours = taeZUBConfigProd;
+    Fiche.ConfigRep.DocvaneServeur.clear();
+    Fiche.AfficherConfig();
+    Enregistrer(Fiche, Dossier, QStringLiteral("configuration_verrous"));
+    Fiche.AppliEnvEnCours = appli;
+    Fiche.ConfigRep.DocvaneServeur = serveur;
+    Fiche.AfficherConfig();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -75,6 +115,7 @@ int main(int argc, char** argv)
         TFormConfiguration fiche;
         fiche.FormShow();
         Enregistrer(fiche, dossier, QStringLiteral("configuration_production"));
+        CapturerMarqueurs(fiche, dossier);
         fiche.ImageVoirPlusClick();
         Enregistrer(fiche, dossier, QStringLiteral("configuration_production_avance"));
         fiche.BitBtnModifierClick();

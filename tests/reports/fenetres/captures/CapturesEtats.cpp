@@ -1,14 +1,16 @@
 // Pictures of the report windows: the fill-in window of an invoice line with its selection, then
 // the same window while a value is typed with its help text above the editor, then scrolled in a
-// lower window; the note editor of a recipient and of a past cycle note (scripts/screenshots runs it
-// under Xvfb).
+// lower window; the note editor of a recipient and of a past cycle note; and a template with a button,
+// a pie chart and a picture document (scripts/screenshots runs it under Xvfb).
 
 #include "../../../widgets/captures/Capture.h"
 
 #include "F_EditeurRTFEtendu.h"
 #include "U_FenetreModification.h"
 
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +58,12 @@ void CapturerEditeurs(const QString& Sortie)
     EnregistrerCapture(cycle, Sortie, QStringLiteral("editeur-note-cycle"));
     cycle.hide();
 }
+
+// A design window: what a template editor shows of a sheet.
+class TFeuilleConception : public TCFenetre {
+public:
+    void ChangerSelection(TCComposant*, bool) override {}
+};
 
 } // namespace
 
@@ -124,6 +132,80 @@ int main(int argc, char** argv)
     QTest::keyClick(&fenetre, Qt::Key_PageDown);
     EnregistrerCapture(fenetre, sortie, QStringLiteral("modification-etat-defilee"));
     fenetre.FermeOp = foJamaisValider;
+
+    // A sales sheet: a button over the page, a chart of its figures, the firm's logo as document.
+    QImage logo(120, 60, QImage::Format_RGB32);
+    logo.fill(QColor(0x1E, 0x5A, 0xA8));
+    {
+        QPainter p(&logo);
+        p.setPen(Qt::white);
+        p.setFont(QFont(QStringLiteral("Arial"), 14, QFont::Bold));
+        p.drawText(logo.rect(), Qt::AlignCenter, QStringLiteral("LOGO"));
+    }
+    const QString image = dossier.filePath(QStringLiteral("logo.png"));
+    logo.save(image);
+    TModeleMTE v;
+    v.Header._NomEtat = QStringLiteral("Ventes");
+    TCBande* page = v.Adopter(std::make_unique<TCBande>());
+    page->SetTypeBande(tbDetail);
+    page->Rect = {0, 0, 748, 360};
+    v.Bandes.Ajoute(page, true);
+    int x = 20;
+    QString points;
+    for (const auto& [code, valeur] : {std::pair{"T1", "120"}, std::pair{"T2", "80"}, std::pair{"T3", "150"}}) {
+        auto* d = v.Adopter(std::make_unique<TCRubrique>());
+        d->Rect = {x, 20, x + 100, 40};
+        d->SetCode(QString::fromLatin1(code));
+        d->SetEnChaine(QString::fromLatin1(valeur));
+        d->NiveauTab = ntModif;
+        v.Composants.Ajoute(d);
+        points += (points.isEmpty() ? QString() : QStringLiteral("\\")) + QString::fromLatin1(code) + QStringLiteral(" \"Trimestre ")
+                  + QString::fromLatin1(code).mid(1) + u'"';
+        x += 120;
+    }
+    auto* titreVentes = v.Adopter(std::make_unique<TCLabel>());
+    titreVentes->Rect = {440, 220, 740, 245};
+    titreVentes->Caption = QStringLiteral("Ventes de l'exercice");
+    titreVentes->Police.Taille = 12;
+    titreVentes->AncreStyle = esTitre;
+    v.Composants.Ajoute(titreVentes);
+    auto* bouton = v.Adopter(std::make_unique<TCBouton>());
+    bouton->Rect = {400, 18, 500, 43};
+    bouton->Libelle = QStringLiteral("Recalculer");
+    v.Composants.Ajoute(bouton);
+    auto* graphique = v.Adopter(std::make_unique<TCChart>());
+    graphique->Rect = {20, 60, 420, 340};
+    graphique->Titre = QStringLiteral("Ventes par trimestre");
+    graphique->Legende = true;
+    graphique->AjouterSerie({QStringLiteral("Ventes"), 0, u'V', 0x0000FF, points});
+    v.Composants.Ajoute(graphique);
+    auto* ole = v.Adopter(std::make_unique<TCOle>());
+    ole->Rect = {480, 80, 530, 130};
+    ole->NomFichier = image;
+    v.Composants.Ajoute(ole);
+    const QString ventes = dossier.filePath(QStringLiteral("VENTES.MTE"));
+    EnregistrerModeleMTE(ventes, v);
+    TCModification feuille;
+    feuille.resize(800, 420);
+    feuille.RecupererSurFeuille(ventes);
+    feuille.show();
+    if (!QTest::qWaitForWindowExposed(&feuille))
+        std::fprintf(stderr, "fenêtre non exposée\n");
+    EnregistrerCapture(feuille, sortie, QStringLiteral("modification-etat-bouton-graphique-ole"));
+    feuille.FermeOp = foJamaisValider;
+    feuille.close();
+
+    // The same sheet in a design window: the band outlined with its caption and grid, the fields
+    // by their code, the button as a button face, the title's anchor tagged.
+    TFeuilleConception conception;
+    conception.resize(800, 420);
+    conception.RecupererSurFeuille(ventes);
+    conception.FondDePage().LComposant(1)->Grille = true;
+    conception.FondDePage().LComposant(1)->Nom = QStringLiteral("Ventes");
+    conception.show();
+    if (!QTest::qWaitForWindowExposed(&conception))
+        std::fprintf(stderr, "fenêtre non exposée\n");
+    EnregistrerCapture(conception, sortie, QStringLiteral("conception-etat"));
     CapturerEditeurs(sortie);
     return 0;
 }
