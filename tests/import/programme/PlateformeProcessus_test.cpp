@@ -4,15 +4,18 @@
 // brings that dossier up to date from the platform; an unattended traced run through the in-memory
 // pair, its dossiers on files or on MariaDB, integrates its entries and asks the platform for no
 // system account when the switches give one.
+#include "EcranX11.h"
 #include "ProcessusImport.h"
 
 #include "CodePage.h"
 #include "U_IntMelixEnregistrements.h"
 
+#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 
 namespace {
 
@@ -162,19 +165,28 @@ QStringList Communs(const TCabinetProcessus& Cabinet, const QString& Requete)
 }
 
 // DUPONT's interface file begins with DURAND's identity record; MARTIN's file is as the splitter
-// wrote it. Returns the run.
-TExecution ImporterAvecIdentiteDurand(const TCabinetPlateforme& Firme)
+// wrote it. The switches of the run, unattended or not.
+QStringList PreparerIdentiteDurand(const TCabinetPlateforme& Firme, bool Auto)
 {
-    const QString identites = Firme.Cabinet.Chemin(QStringLiteral("identites"));
-    EXPECT_TRUE(QDir().mkpath(identites));
-    EcrireFichier(QDir(identites).filePath(QStringLiteral("DUPONT")), IdentiteDurand());
+    EXPECT_TRUE(QDir().mkpath(Firme.Cabinet.Chemin(QStringLiteral("identites"))));
+    EcrireFichier(Firme.Cabinet.Chemin(QStringLiteral("identites/DUPONT")), IdentiteDurand());
     const QString entrees = Firme.Cabinet.Chemin(QStringLiteral("entrees.txt"));
     EcrireFichier(entrees, Entrees());
-    return Firme.Cabinet.Lancer(QStringLiteral(MELIX_IMPORT_IDENTITE),
-                                QStringList{QStringLiteral("/FICHIER=") + entrees, QStringLiteral("/AUTO"),
-                                            QStringLiteral("/FICHIER_LOG=") + Firme.Cabinet.Log()}
-                                    + Firme.Cabinet.Parametres + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")},
-                                Firme.Environnement({{QStringLiteral("MELIX_IDENTITES_INTERFACE"), identites}}));
+    QStringList arguments{QStringLiteral("/FICHIER=") + entrees, QStringLiteral("/FICHIER_LOG=") + Firme.Cabinet.Log()};
+    if (Auto) arguments << QStringLiteral("/AUTO");
+    return arguments + Firme.Cabinet.Parametres + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")};
+}
+
+QPair<QString, QString> IdentitesInterface(const TCabinetPlateforme& Firme)
+{
+    return {QStringLiteral("MELIX_IDENTITES_INTERFACE"), Firme.Cabinet.Chemin(QStringLiteral("identites"))};
+}
+
+// The unattended run.
+TExecution ImporterAvecIdentiteDurand(const TCabinetPlateforme& Firme)
+{
+    return Firme.Cabinet.Lancer(QStringLiteral(MELIX_IMPORT_IDENTITE), PreparerIdentiteDurand(Firme, true),
+                                Firme.Environnement({IdentitesInterface(Firme)}));
 }
 
 const QStringList TroisDossiers{QStringLiteral("DUPONT:DUPONT::ADRDUPONT"), QStringLiteral("MARTIN:MARTIN::ADRMARTIN"),
@@ -336,6 +348,33 @@ TEST(PlateformeProcessus, UnRefusDuTableauDAvancementEstEcritAuRapportDErreursSa
         << rapport.join(u'\n').toStdString();
     EXPECT_TRUE(firme.LignesJournal().filter(QStringLiteral("ZUBAvancement.Applique")).isEmpty());
     EXPECT_EQ(LignesDossier(firme.Cabinet, QStringLiteral("DURAND")).size(), 2);
+}
+
+// On a display (scripts/screenshots runs this under Xvfb, MELIX_CAPTURES naming the pictures
+// folder), the same refusal in a windowed run shows the platform error window over the program's
+// main window; its picture is taken from outside the program, which is then stopped.
+TEST(PlateformeProcessus, EnFenetreUnRefusDuTableauDAvancementOuvreLaFenetreDErreurDeLaPlateforme)
+{
+    const QString captures = EnvTest("MELIX_CAPTURES");
+    if (captures.isEmpty() || EnvTest("DISPLAY").isEmpty()) GTEST_SKIP() << "sans écran X ni MELIX_CAPTURES";
+    const TEcranX11 ecran;
+    ASSERT_TRUE(ecran.Ouvert());
+    TCabinetPlateforme firme(TroisDossiers);
+    firme.EcrireScenario({DossierDurand(), CentreDesImpots()},
+                         QJsonObject{{"ZUBAvancement.Connect", QJsonObject{{"court", "Accès refusé"},
+                                                                           {"complet", "Connexion refusée au collaborateur ADMIN"}}}});
+    QProcessEnvironment environnement = firme.Cabinet.Environnement();
+    for (const auto& [nom, valeur] : {IdentitesInterface(firme), QPair<QString, QString>{QStringLiteral("MELIX_UQACLIENT"), firme.Scenario()},
+                                      QPair<QString, QString>{QStringLiteral("DISPLAY"), EnvTest("DISPLAY")},
+                                      QPair<QString, QString>{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}})
+        environnement.insert(nom, valeur);
+    TProgramme programme(QStringLiteral(MELIX_IMPORT_IDENTITE), PreparerIdentiteDurand(firme, false), environnement);
+    QDeadlineTimer limite(60000);
+    while (!ecran.FenetreAffichee(QStringLiteral("Erreur")) && !limite.hasExpired()) QThread::msleep(100);
+    ASSERT_FALSE(limite.hasExpired()) << "no platform error window";
+    // Time for the window to paint its text.
+    QThread::msleep(500);
+    EXPECT_TRUE(ecran.Image().save(QDir(captures).filePath(QStringLiteral("erreur-plateforme-import-en-fenetre.png"))));
 }
 
 // The platform does not know the dossier the file names: the report says so, the file is imported
