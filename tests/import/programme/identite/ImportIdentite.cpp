@@ -10,9 +10,7 @@
 // program's: switches, log, exit code.
 #include "CheminWindows.h"
 #include "ChoixInterface.h"
-#include "F_FormConfiguration.h"
 #include "F_ZUBImportMultiDossier.h"
-#include "U_FenetresEnvironnementQt.h"
 #include "U_FenetresImportQt.h"
 #include "U_ImportMultiDossier.h"
 #include "U_LancementImport.h"
@@ -62,25 +60,10 @@ int DemarrerSansFenetre()
     return lancement.Importer(lancement.FichierImport, false, rapport);
 }
 
-int DemarrerFenetre(QCoreApplication& Application)
-{
-    InstallerFenetresEnvironnementQt();
-    InstallerFenetresConfigurationQt();
-    TFormZUBImportMultiDossier fenetre;
-    AvecIdentite(fenetre.Lancement);
-    fenetre.show();
-    int code = fenetre.Demarrer();
-    if (code < 0) {
-        QObject::connect(&fenetre, &QDialog::finished, &Application, [] { QCoreApplication::exit(0); });
-        code = Application.exec();
-    }
-    return code;
-}
-
 int Executer(QCoreApplication& Application)
 {
     InstallerFenetresImportQt(InterfaceSansEcranRequise());
-    if (qobject_cast<QApplication*>(&Application)) return DemarrerFenetre(Application);
+    if (qobject_cast<QApplication*>(&Application)) return ExecuterFenetreImport(Application, AvecIdentite);
     return DemarrerSansFenetre();
 }
 
