@@ -82,6 +82,13 @@ void ParametrerServiceWebvane(TWebPostService& Service)
     while (port.endsWith(u'/')) port.chop(1);
     if (!port.isEmpty()) Service.SetPort(StrToInt(port));
     else if (securise) Service.SetPort(443);
-    Service.SetServer(parametre.isEmpty() ? hote.left(deuxPoints < 0 ? hote.size() : deuxPoints)
-                                          : adresse.left(adresse.indexOf(QStringLiteral("/webvane/"))));
+    const QString hoteSansPort = hote.left(deuxPoints < 0 ? hote.size() : deuxPoints);
+    if (parametre.isEmpty()) {
+        Service.SetServer(hoteSansPort);
+        return;
+    }
+    // The portal's own address keeps its path up to "/webvane/"; its port goes by Port, which the
+    // client writes after the host.
+    const QString chemin = adresse.left(adresse.indexOf(QStringLiteral("/webvane/")));
+    Service.SetServer(hoteSansPort + chemin.mid(hote.size()));
 }

@@ -32,16 +32,15 @@ TZUBDataBase& BaseCommun() { return DataModuleBDDCommun().DatabaseC_COMMUN; }
 
 bool SurServeur(TZUBDataBase& Base) { return Base.Moteur() && Base.Moteur()->NomMoteur() == QStringLiteral("MySQL"); }
 
-// A server lock name is at most 64 characters: the codes are hashed into it (hex digits only,
-// so the name needs no quoting).
-QString NomVerrouServeur(const QString& CodeCabinet, const QString& CodeDossier)
+} // namespace
+
+// Hex digits only, so the name needs no quoting.
+QString TVerrouDossierImport::NomVerrouServeur(const QString& CodeCabinet, const QString& CodeDossier)
 {
     const QByteArray cle = (CodeCabinet + u'\x1f' + CodeDossier).toUtf8();
     return QStringLiteral("melix_import_")
         + QString::fromLatin1(QCryptographicHash::hash(cle, QCryptographicHash::Sha256).toHex().left(40));
 }
-
-} // namespace
 
 QString TVerrouDossierImport::FichierVerrou(const QString& CodeCabinet, const QString& CodeDossier)
 {

@@ -20,6 +20,9 @@ public:
                                                          int AttenteSecondes);
     // The lock file of a dossier, beside the commons file; empty when the commons have no file.
     static QString FichierVerrou(const QString& CodeCabinet, const QString& CodeDossier);
+    // The name of the dossier's lock on the server (at most 64 characters, hex digits after the
+    // prefix: the codes are hashed into it).
+    static QString NomVerrouServeur(const QString& CodeCabinet, const QString& CodeDossier);
     ~TVerrouDossierImport();
     TVerrouDossierImport(const TVerrouDossierImport&) = delete;
     TVerrouDossierImport& operator=(const TVerrouDossierImport&) = delete;

@@ -149,12 +149,16 @@ void TWebPostService::PreparerUrlParams()
         FUrlParams.prepend(QLatin1Char('?'));
 }
 
+// A server given with a path ("host/pool") takes its port after the host, before the path.
 QString TWebPostService::Adresse() const
 {
-    QString adresse = (FModeHttps ? QStringLiteral("https://") : QStringLiteral("http://")) + FServer;
-    if (FPort != 0)
-        adresse += QLatin1Char(':') + QString::number(FPort);
-    return adresse + QLatin1Char('/') + FAction + FUrlParams;
+    QString serveur = FServer;
+    if (FPort != 0) {
+        const qsizetype barre = serveur.indexOf(QLatin1Char('/'));
+        serveur.insert(barre < 0 ? serveur.size() : barre, QLatin1Char(':') + QString::number(FPort));
+    }
+    return (FModeHttps ? QStringLiteral("https://") : QStringLiteral("http://")) + serveur + QLatin1Char('/') + FAction
+           + FUrlParams;
 }
 
 void TWebPostService::AjouterEnTetes(TRequeteHTTP& Requete) const

@@ -63,6 +63,7 @@ public:
     void SetAgent(const QString& Valeur) { FAgent = Valeur; }
     int Port() const { return FPort; }
     void SetPort(int Valeur) { FPort = Valeur; }
+    // The host, without scheme or port, optionally followed by a path ("host/pool").
     QString Server() const { return FServer; }
     void SetServer(const QString& Valeur) { FServer = Valeur; }
     QString Action() const { return FAction; }

@@ -1,6 +1,11 @@
 #include "F_ZUBImportMultiDossier.h"
 
+#include "F_FormConfiguration.h"
 #include "F_IntErreurs.h"
+#include "U_FenetresEnvironnementQt.h"
+#include "U_ImpressionTextes.h"
+#include "U_OperationsDocument.h"
+#include "U_PlansGed.h"
 #include "TZUBCreerFiches.h"
 #include "U_ZUBFichier.h"
 #include "CheminWindows.h"
@@ -167,5 +172,38 @@ int TFormZUBImportMultiDossier::XPBitBtnOkClick()
     if (existe && !Lancement.ModeAuto && FormIntErreurs->ListBoxErreurs->count() > 0) FormIntErreurs->AfficherFeuille();
     // The file is set aside once imported: OK waits for another one.
     EditFichierImportationChange();
+    return code;
+}
+
+namespace {
+
+// The printing of the text reports, installed while its context lives.
+class TImpressionInstallee {
+public:
+    TImpressionInstallee() { InstallerImpressionTextes(FContexte, true); }
+    ~TImpressionInstallee() { DesinstallerImpressionTextes(); }
+    TImpressionInstallee(const TImpressionInstallee&) = delete;
+    TImpressionInstallee& operator=(const TImpressionInstallee&) = delete;
+
+private:
+    TContexteImpression FContexte;
+};
+
+} // namespace
+
+int ExecuterFenetreImport(QCoreApplication& Application, const std::function<void(TLancementImport&)>& Preparer)
+{
+    InstallerFenetresEnvironnementQt();
+    InstallerFenetresConfigurationQt();
+    TFormConfiguration::VerificationInstallationGed() = [] { return VerifierInstallationGed(); };
+    const TImpressionInstallee impression;
+    TFormZUBImportMultiDossier fenetre;
+    if (Preparer) Preparer(fenetre.Lancement);
+    fenetre.show();
+    int code = fenetre.Demarrer();
+    if (code < 0) {
+        QObject::connect(&fenetre, &QDialog::finished, &Application, [] { QCoreApplication::exit(0); });
+        code = Application.exec();
+    }
     return code;
 }

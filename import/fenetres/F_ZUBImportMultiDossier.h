@@ -6,6 +6,8 @@
 #include "U_FicheBDD.h"
 #include "U_LancementImport.h"
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -49,3 +51,9 @@ public:
     TXPBitBtn* XPBitBtnOk;
     TXPBitBtn* XPBitBtnFermer;
 };
+
+// The program's windowed run: the environment's and configuration's windows and the printing of
+// the text reports installed, the main window shown and started, then the events until it
+// closes, unless the start ends the program. Preparer, when given, adapts the window's launcher
+// before the start. The exit code.
+int ExecuterFenetreImport(QCoreApplication& Application, const std::function<void(TLancementImport&)>& Preparer = {});

@@ -3,16 +3,11 @@
 // interface, the report goes to the log of /FICHIER_LOG= (or to standard output without /AUTO),
 // and the process always ends with its exit code.
 #include "ChoixInterface.h"
-#include "U_ImpressionTextes.h"
-#include "U_OperationsDocument.h"
 #include "EGestion.h"
 #include "F_IntErreurs.h"
-#include "F_FormConfiguration.h"
 #include "F_ZUBImportMultiDossier.h"
-#include "U_FenetresEnvironnementQt.h"
 #include "U_FenetresImportQt.h"
 #include "U_LancementImport.h"
-#include "U_PlansGed.h"
 #include "ZubMessageDlg.h"
 
 #include <QApplication>
@@ -34,38 +29,10 @@ int DemarrerSansFenetre()
     return lancement.Importer(lancement.FichierImport, false, rapport);
 }
 
-// The printing of the text reports, installed while its context lives.
-class TImpressionInstallee {
-public:
-    TImpressionInstallee() { InstallerImpressionTextes(FContexte, true); }
-    ~TImpressionInstallee() { DesinstallerImpressionTextes(); }
-    TImpressionInstallee(const TImpressionInstallee&) = delete;
-    TImpressionInstallee& operator=(const TImpressionInstallee&) = delete;
-
-private:
-    TContexteImpression FContexte;
-};
-
-int DemarrerFenetre(QCoreApplication& Application)
-{
-    InstallerFenetresEnvironnementQt();
-    InstallerFenetresConfigurationQt();
-    TFormConfiguration::VerificationInstallationGed() = [] { return VerifierInstallationGed(); };
-    const TImpressionInstallee impression;
-    TFormZUBImportMultiDossier fenetre;
-    fenetre.show();
-    int code = fenetre.Demarrer();
-    if (code < 0) {
-        QObject::connect(&fenetre, &QDialog::finished, &Application, [] { QCoreApplication::exit(0); });
-        code = Application.exec();
-    }
-    return code;
-}
-
 int Executer(QCoreApplication& Application)
 {
     InstallerFenetresImportQt(InterfaceSansEcranRequise());
-    if (qobject_cast<QApplication*>(&Application)) return DemarrerFenetre(Application);
+    if (qobject_cast<QApplication*>(&Application)) return ExecuterFenetreImport(Application);
     return DemarrerSansFenetre();
 }
 

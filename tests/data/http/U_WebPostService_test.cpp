@@ -207,6 +207,15 @@ TEST_F(WebPostServiceTest, AddressAndFormText)
         EXPECT_EQ(Recu().Cible, c.cible);
         EXPECT_EQ(s->UrlParams(), c.stocke);
     }
+    // A server with a path: the port goes after the host, the path before the action.
+    s->SetUrlParams(QString());
+    const std::pair<const char*, const char*> chemins[] = {{"127.0.0.1/pool", "/pool/api/x"}, {"127.0.0.1/a/b", "/a/b/api/x"}};
+    for (const auto& [serveur, cible] : chemins) {
+        s->SetServer(QString::fromLatin1(serveur));
+        s->Execute();
+        EXPECT_FALSE(s->PostErreur()) << serveur << " " << s->StatusTexte().toStdString();
+        EXPECT_EQ(Recu().Cible, cible);
+    }
 
     auto f = Service("echo");
     f->Items().Add().SetName("nom");

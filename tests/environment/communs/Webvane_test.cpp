@@ -78,3 +78,28 @@ TEST_F(Webvane, PortEtServeurDuClient)
         EXPECT_EQ(service.Header(), QStringLiteral("Content-Type: application/json\r\nAccept-Encoding: gzip"));
     }
 }
+
+// The portal's address given on the command line keeps its path in the server, its port apart:
+// the client writes the port after the host, before that path.
+TEST_F(Webvane, PortDeLAdresseDonneeParLaLigneDeParametres)
+{
+    struct Cas {
+        const char* Parametre;
+        int Port;
+        bool Https;
+        const char* Serveur;
+    };
+    const Cas cas[] = {{"http://Hote:8080/comptabilite/webvane/", 8080, false, "hote/comptabilite"},
+                       {"https://hote.fr:8443/comptabilite/webvane/", 8443, true, "hote.fr/comptabilite"},
+                       {"https://hote.fr/comptabilite/webvane/", 443, true, "hote.fr/comptabilite"},
+                       {"http://hote.fr/comptabilite/webvane/", 0, false, "hote.fr/comptabilite"}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Parametre);
+        Service(QStringLiteral("https://hote/autre/"), {QStringLiteral("/URLWEBVANE=") + QString::fromLatin1(c.Parametre)});
+        TWebPostService service;
+        ParametrerServiceWebvane(service);
+        EXPECT_EQ(service.Port(), c.Port);
+        EXPECT_EQ(service.ModeHttps(), c.Https);
+        EXPECT_EQ(service.Server(), QString::fromLatin1(c.Serveur));
+    }
+}

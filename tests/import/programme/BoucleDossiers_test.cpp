@@ -16,6 +16,8 @@
 #include "U_RepriseImport.h"
 #include "U_UtilsGestion_Parametrage.h"
 #include "U_VerrouDossierImport.h"
+#include "U_ZUBMoteurMySQL.h"
+#include "U_ZUBMoteurMySQL_Connexion.h"
 #include "InterfaceUtilisateur.h"
 #include "TAttente.h"
 #include "U_ZUBBdd.h"
@@ -29,6 +31,7 @@
 #include <QTemporaryDir>
 
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -266,6 +269,52 @@ TEST_F(BoucleDossiers, UnVerrouImpossibleACreerDonneSaRaisonSansAttendre)
     EXPECT_TRUE(martin.first().contains(QStringLiteral("ne peut pas être créé"))) << martin.first().toStdString();
     EXPECT_FALSE(martin.first().contains(QStringLiteral("autre programme")));
     EXPECT_EQ(Import->DossiersAReprendre(), QStringList{QStringLiteral("MARTIN")});
+}
+
+// On the server, a lock request the server answers with an error (NULL: here its wait is ended by a
+// KILL QUERY while another connection holds the lock) reports its own reason at once, not another
+// program's import after the whole wait.
+TEST(VerrouServeur, UneErreurDuServeurDonneSaRaisonSansAttendre)
+{
+    const QString hote = qEnvironmentVariable("MELIX_TEST_MYSQL_HOST");
+    const QString port = qEnvironmentVariable("MELIX_TEST_MYSQL_PORT");
+    if (port.isEmpty()) GTEST_SKIP() << "pas de serveur MariaDB de test (scripts/test-mariadb)";
+    const TParametresMySQL parametres{hote, port.toInt(), qEnvironmentVariable("MELIX_TEST_MYSQL_USER"),
+                                      qEnvironmentVariable("MELIX_TEST_MYSQL_PASSWORD"), QString()};
+    EnregistrerMoteurMySQL();
+    TZUBDataBase& commun = DataModuleBDDCommun().DatabaseC_COMMUN;
+    commun.CreerMoteur(TTypeMoteurZUB::MySQL, hote + u':' + port, parametres.MotDePasse, QStringLiteral("information_schema"),
+                       QString(), parametres.NomUtilisateur);
+    commun.Open();
+    const QString connexion = ZUBBdd::CreerRequete(commun, QStringLiteral("SELECT CONNECTION_ID()"), true)->Fields(0).AsString();
+
+    TZUBConnexionMySQL autre(parametres);
+    const QString nom = TVerrouDossierImport::NomVerrouServeur(QStringLiteral("1"), QStringLiteral("MARTIN"));
+    autre.Executer(QStringLiteral("DO GET_LOCK('%1', 0)").arg(nom));
+    std::thread arret([&parametres, &connexion] {
+        TZUBConnexionMySQL surveillance(parametres);
+        const QString attente = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1 AND INFO LIKE "
+                                               "'SELECT GET_LOCK%'").arg(connexion);
+        for (int essai = 0; essai < 200; ++essai) {
+            auto resultat = surveillance.Interroger(attente);
+            if (resultat->Suivant() && resultat->Texte(0) == u"1") break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        surveillance.Executer(QStringLiteral("KILL QUERY %1").arg(connexion));
+    });
+    QElapsedTimer duree;
+    duree.start();
+    QString message;
+    try {
+        TVerrouDossierImport::Prendre(QStringLiteral("1"), QStringLiteral("MARTIN"), 60);
+    } catch (const EGestion& e) {
+        message = e.Message();
+    }
+    arret.join();
+    EXPECT_LT(duree.elapsed(), 20000);
+    EXPECT_EQ(message, QStringLiteral("Le verrou d'import du dossier \"MARTIN\" n'a pas pu être posé : le serveur a répondu par une erreur."));
+    commun.Close();
+    LibererDataModuleBDDCommun();
 }
 
 // Refused by the import's checks or locked by another program: not integrated, left for the rerun.

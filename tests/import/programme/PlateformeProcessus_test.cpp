@@ -4,15 +4,18 @@
 // brings that dossier up to date from the platform; an unattended traced run through the in-memory
 // pair, its dossiers on files or on MariaDB, integrates its entries and asks the platform for no
 // system account when the switches give one.
+#include "EcranX11.h"
 #include "ProcessusImport.h"
 
 #include "CodePage.h"
 #include "U_IntMelixEnregistrements.h"
 
+#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 
 namespace {
 
@@ -162,19 +165,28 @@ QStringList Communs(const TCabinetProcessus& Cabinet, const QString& Requete)
 }
 
 // DUPONT's interface file begins with DURAND's identity record; MARTIN's file is as the splitter
-// wrote it. Returns the run.
-TExecution ImporterAvecIdentiteDurand(const TCabinetPlateforme& Firme)
+// wrote it. The switches of the run, unattended or not.
+QStringList PreparerIdentiteDurand(const TCabinetPlateforme& Firme, bool Auto)
 {
-    const QString identites = Firme.Cabinet.Chemin(QStringLiteral("identites"));
-    EXPECT_TRUE(QDir().mkpath(identites));
-    EcrireFichier(QDir(identites).filePath(QStringLiteral("DUPONT")), IdentiteDurand());
+    EXPECT_TRUE(QDir().mkpath(Firme.Cabinet.Chemin(QStringLiteral("identites"))));
+    EcrireFichier(Firme.Cabinet.Chemin(QStringLiteral("identites/DUPONT")), IdentiteDurand());
     const QString entrees = Firme.Cabinet.Chemin(QStringLiteral("entrees.txt"));
     EcrireFichier(entrees, Entrees());
-    return Firme.Cabinet.Lancer(QStringLiteral(MELIX_IMPORT_IDENTITE),
-                                QStringList{QStringLiteral("/FICHIER=") + entrees, QStringLiteral("/AUTO"),
-                                            QStringLiteral("/FICHIER_LOG=") + Firme.Cabinet.Log()}
-                                    + Firme.Cabinet.Parametres + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")},
-                                Firme.Environnement({{QStringLiteral("MELIX_IDENTITES_INTERFACE"), identites}}));
+    QStringList arguments{QStringLiteral("/FICHIER=") + entrees, QStringLiteral("/FICHIER_LOG=") + Firme.Cabinet.Log()};
+    if (Auto) arguments << QStringLiteral("/AUTO");
+    return arguments + Firme.Cabinet.Parametres + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")};
+}
+
+QPair<QString, QString> IdentitesInterface(const TCabinetPlateforme& Firme)
+{
+    return {QStringLiteral("MELIX_IDENTITES_INTERFACE"), Firme.Cabinet.Chemin(QStringLiteral("identites"))};
+}
+
+// The unattended run.
+TExecution ImporterAvecIdentiteDurand(const TCabinetPlateforme& Firme)
+{
+    return Firme.Cabinet.Lancer(QStringLiteral(MELIX_IMPORT_IDENTITE), PreparerIdentiteDurand(Firme, true),
+                                Firme.Environnement({IdentitesInterface(Firme)}));
 }
 
 const QStringList TroisDossiers{QStringLiteral("DUPONT:DUPONT::ADRDUPONT"), QStringLiteral("MARTIN:MARTIN::ADRMARTIN"),
@@ -230,6 +242,89 @@ TEST(PlateformeProcessus, UnFichierQuiCommenceParUnAutreDossierLeMetAJourDepuisL
     EXPECT_EQ(journal.filter(QStringLiteral("ZUBAvancement.Applique")).size(), 1);
 }
 
+// DURAND with every field the update reads, each unlike what the firm maker and the identity
+// record give; its single-VAT head, parent company and the three recipients are platform dossiers.
+QJsonArray DossiersDurandComplet()
+{
+    QJsonObject durand = DossierDurand();
+    const QJsonObject champs = QJsonDocument::fromJson(R"({
+      "libTitre": "SARL", "prenom": "Jean", "adresse2": "Bâtiment B", "adresse3": "BP 12", "codeA2Pays": "BE",
+      "telephone1": "0478000001", "telephone2": "0478000002", "fax": "0478000003", "email": "contact@durand.fr",
+      "codeNAF": "1071C", "numeroTVA": "FR12987654321", "numTvaIntraAssujettiUnique": "FR45123456789",
+      "dossierAssujettiUnique": "ADRTETE", "regimeTvaAssujettiUnique": "RM", "sortieAssujettiUnique": true,
+      "typeAssujettiUnique": 1, "FRP": "FRP1", "codeCDI": "692", "codeINSEE": "69382", "regimeTva": "RM",
+      "INSP": "INS", "typeIntegrationFiscale": "F", "SSF": true, "societeMere": "ADRMERE",
+      "dateSortie": "20301231", "libActivite": "Boulangerie", "arretActivite": 1, "jurCodeInsee": "5499",
+      "numeroCompte": "411DURAND", "tenue": "1", "integrationFiscale": "0", "Conseil": "CEC69", "OGA": "OGA69",
+      "numeroAdherentOGA": "A123", "dateOGA": "20200115", "depenseRecette": "1", "nombrePart": 250 })")
+                                   .object();
+    for (auto it = champs.begin(); it != champs.end(); ++it) durand.insert(it.key(), it.value());
+    return {durand, CentreDesImpots(), QJsonObject{{"code", "ADRTETE"}, {"codeCompta", "TETE"}},
+            QJsonObject{{"code", "ADRMERE"}, {"codeCompta", "MERE"}},
+            QJsonObject{{"code", "CEC69"}, {"nom", "EXPERTS LYON"}}, QJsonObject{{"code", "OGA69"}, {"nom", "OGA RHONE"}}};
+}
+
+// The same file on two like firms, one working with the platform: DURAND's row of the commons, its
+// parameters and its extra-accounting rows differ exactly by what the update takes from the
+// platform, less what the identity record sets again afterwards (name, address, phone, fax, tax
+// codes and regimes, NAF, activity, first exercise, account).
+TEST(PlateformeProcessus, LaMiseAJourDuPremierPassageNeChangeQueLesChampsPrisDeLaPlateforme)
+{
+    struct TEtatDurand {
+        QMap<QString, QString> Dossier, Parametres;
+        QStringList Extra;
+    };
+    const auto importer = [](bool AvecPlateforme) {
+        TCabinetPlateforme firme(TroisDossiers);
+        if (!AvecPlateforme) firme.Cabinet.ExecuterCommun(QStringLiteral("UPDATE CABINET SET CAB_UQA_CLIENT = ''"));
+        // The country and the legal form the platform names are known to the commons.
+        firme.Cabinet.ExecuterCommun(QStringLiteral("DELETE FROM EDI_PAYS WHERE EDI_CODE = 'BE'"));
+        firme.Cabinet.ExecuterCommun(QStringLiteral("INSERT INTO EDI_PAYS (EDI_CODE, EDI_LIB) VALUES ('BE', 'BELGIQUE')"));
+        firme.Cabinet.ExecuterCommun(QStringLiteral("DELETE FROM STATUT WHERE STA_CODE = '5499'"));
+        firme.Cabinet.ExecuterCommun(QStringLiteral("INSERT INTO STATUT (STA_CODE, STA_LIB) VALUES ('5499', 'SARL')"));
+        firme.EcrireScenario(DossiersDurandComplet());
+        const TExecution execution = ImporterAvecIdentiteDurand(firme);
+        EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString() << firme.Cabinet.LignesLog().join(u'\n').toStdString();
+        auto dossier = firme.Cabinet.BaseDossier(QStringLiteral("DURAND"));
+        return TEtatDurand{Colonnes(*BaseCommune(firme.Cabinet, QStringLiteral("C_COMMUN")),
+                                    QStringLiteral("SELECT * FROM DOSSIER WHERE DOS_CODE = 'DURAND'")),
+                           Colonnes(*dossier, QStringLiteral("SELECT * FROM PARAMETRE_COMPTA")),
+                           Lignes(*dossier, QStringLiteral("SELECT EC_CODE, EC_MOIS, EC_LIB, EC_V0 FROM EXTRA_COMPTABLE "
+                                                           "ORDER BY EC_CODE, EC_MOIS"))};
+    };
+    const TEtatDurand sans = importer(false);
+    const TEtatDurand avec = importer(true);
+    const auto differences = [](const QMap<QString, QString>& Avant, const QMap<QString, QString>& Apres) {
+        QStringList colonnes;
+        for (auto it = Apres.begin(); it != Apres.end(); ++it)
+            if (Avant.value(it.key()) != it.value()) colonnes << it.key() + u'=' + it.value();
+        return colonnes;
+    };
+    ASSERT_FALSE(sans.Dossier.isEmpty());
+    EXPECT_EQ(differences(sans.Dossier, avec.Dossier),
+              (QStringList{"ADR_CODE=ADRDURAND", "BQE_CODE=" + avec.Dossier.value(QStringLiteral("BQE_CODE")),
+                           "DOS_ADR_EMAIL=contact@durand.fr", "DOS_ARRET_ACTIVITE=1", "DOS_AU=TETE", "DOS_CEE_AU=45",
+                           "DOS_DAT_SORTIE=2030-12-31", "DOS_GRP_MERE=MERE", "DOS_GRP_NON_INTEGRE_FISC=True",
+                           "DOS_GRP_SORTIE=True", "DOS_GRP_TYPE=F", "DOS_HAMEAU=Bâtiment B", "DOS_PAYS=BE",
+                           "DOS_REG_AU=RM", "DOS_SIREN_AU=123456789", "DOS_SORTIE_AU=True", "DOS_STA_AU=2800",
+                           "DOS_TEL2=0478000002", "DOS_TENUE=True", "DOS_TYPE_AU=M", "STA_CODE=5499", "TIER_REGL=B"}));
+    // The association's date is kept as its day number (15/01/2020) in an integer column.
+    EXPECT_EQ(differences(sans.Parametres, avec.Parametres),
+              (QStringList{"PAR_DEPENSES_RECETTES=True", "PAR_ID_CDI=SIE69", "PAR_ID_CONSEIL=CEC69", "PAR_ID_OGA=OGA69",
+                           "PAR_ID_OGA_ANNEE=43845", "PAR_NUMADH=A123"}));
+    // The number of shares, and the keeping's label of the dossier now kept.
+    const auto absentes = [](const QStringList& Lignes, const QStringList& Autres) {
+        QStringList absentes;
+        for (const QString& ligne : Lignes)
+            if (!Autres.contains(ligne)) absentes << ligne;
+        return absentes;
+    };
+    EXPECT_EQ(absentes(avec.Extra, sans.Extra),
+              (QStringList{QStringLiteral("OGBIC00_TENUE|0|1 - Tenue|0.00"), QStringLiteral("SNBACTIONS|0||250.00")}))
+        << avec.Extra.join(u'\n').toStdString();
+    EXPECT_EQ(absentes(sans.Extra, avec.Extra), QStringList());
+}
+
 // The dashboard refuses the connection: an unattended run writes the platform error window's text
 // and the platform's own to its error report, and the import goes on.
 TEST(PlateformeProcessus, UnRefusDuTableauDAvancementEstEcritAuRapportDErreursSansFenetre)
@@ -253,6 +348,33 @@ TEST(PlateformeProcessus, UnRefusDuTableauDAvancementEstEcritAuRapportDErreursSa
         << rapport.join(u'\n').toStdString();
     EXPECT_TRUE(firme.LignesJournal().filter(QStringLiteral("ZUBAvancement.Applique")).isEmpty());
     EXPECT_EQ(LignesDossier(firme.Cabinet, QStringLiteral("DURAND")).size(), 2);
+}
+
+// On a display (scripts/screenshots runs this under Xvfb, MELIX_CAPTURES naming the pictures
+// folder), the same refusal in a windowed run shows the platform error window over the program's
+// main window; its picture is taken from outside the program, which is then stopped.
+TEST(PlateformeProcessus, EnFenetreUnRefusDuTableauDAvancementOuvreLaFenetreDErreurDeLaPlateforme)
+{
+    const QString captures = EnvTest("MELIX_CAPTURES");
+    if (captures.isEmpty() || EnvTest("DISPLAY").isEmpty()) GTEST_SKIP() << "sans écran X ni MELIX_CAPTURES";
+    const TEcranX11 ecran;
+    ASSERT_TRUE(ecran.Ouvert());
+    TCabinetPlateforme firme(TroisDossiers);
+    firme.EcrireScenario({DossierDurand(), CentreDesImpots()},
+                         QJsonObject{{"ZUBAvancement.Connect", QJsonObject{{"court", "Accès refusé"},
+                                                                           {"complet", "Connexion refusée au collaborateur ADMIN"}}}});
+    QProcessEnvironment environnement = firme.Cabinet.Environnement();
+    for (const auto& [nom, valeur] : {IdentitesInterface(firme), QPair<QString, QString>{QStringLiteral("MELIX_UQACLIENT"), firme.Scenario()},
+                                      QPair<QString, QString>{QStringLiteral("DISPLAY"), EnvTest("DISPLAY")},
+                                      QPair<QString, QString>{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}})
+        environnement.insert(nom, valeur);
+    TProgramme programme(QStringLiteral(MELIX_IMPORT_IDENTITE), PreparerIdentiteDurand(firme, false), environnement);
+    QDeadlineTimer limite(60000);
+    while (!ecran.FenetreAffichee(QStringLiteral("Erreur")) && !limite.hasExpired()) QThread::msleep(100);
+    ASSERT_FALSE(limite.hasExpired()) << "no platform error window";
+    // Time for the window to paint its text.
+    QThread::msleep(500);
+    EXPECT_TRUE(ecran.Image().save(QDir(captures).filePath(QStringLiteral("erreur-plateforme-import-en-fenetre.png"))));
 }
 
 // The platform does not know the dossier the file names: the report says so, the file is imported

@@ -390,27 +390,39 @@ private:
     QStringList FCodes;
 };
 
-// The rows of a query, each row its fields joined by "|" (amounts with two decimals, dates
-// "yyyy-mm-dd"), in the query's order.
+// A field as the tests compare it: amounts with two decimals, dates "yyyy-mm-dd", texts trimmed.
+inline QString TexteChamp(const TField& Champ)
+{
+    if (Champ.IsNull()) return QString();
+    if (Champ.DataType() == ftDateTime || Champ.DataType() == ftDate)
+        return FormatDateTime(QStringLiteral("yyyy-mm-dd"), Champ.AsDateTime());
+    if (Champ.DataType() == ftBCD || Champ.DataType() == ftCurrency || Champ.DataType() == ftFloat)
+        return QString::number(Champ.AsCurrency().ToDouble(), 'f', 2);
+    return Champ.AsString().trimmed();
+}
+
+// The rows of a query, each row its fields joined by "|", in the query's order.
 inline QStringList Lignes(TZUBDataBase& Base, const QString& Requete)
 {
     auto requete = ZUBBdd::CreerRequete(Base, Requete, true);
     QStringList lignes;
     for (requete->First(); !requete->Eof(); requete->Next()) {
         QStringList champs;
-        for (int i = 0; i < requete->FieldCount(); ++i) {
-            const TField& champ = requete->Fields(i);
-            if (champ.IsNull()) champs << QString();
-            else if (champ.DataType() == ftDateTime || champ.DataType() == ftDate)
-                champs << FormatDateTime(QStringLiteral("yyyy-mm-dd"), champ.AsDateTime());
-            else if (champ.DataType() == ftBCD || champ.DataType() == ftCurrency || champ.DataType() == ftFloat)
-                champs << QString::number(champ.AsCurrency().ToDouble(), 'f', 2);
-            else
-                champs << champ.AsString().trimmed();
-        }
+        for (int i = 0; i < requete->FieldCount(); ++i) champs << TexteChamp(requete->Fields(i));
         lignes << champs.join(u'|');
     }
     return lignes;
+}
+
+// The first row of a query, each field by its name (upper case); empty without a row.
+inline QMap<QString, QString> Colonnes(TZUBDataBase& Base, const QString& Requete)
+{
+    auto requete = ZUBBdd::CreerRequete(Base, Requete, true);
+    QMap<QString, QString> colonnes;
+    if (requete->Eof()) return colonnes;
+    for (int i = 0; i < requete->FieldCount(); ++i)
+        colonnes.insert(requete->Fields(i).FieldName().toUpper(), TexteChamp(requete->Fields(i)));
+    return colonnes;
 }
 
 inline QStringList TCabinetProcessus::TablesSchema(TZUBDataBase& Serveur, const QString& Schema)
