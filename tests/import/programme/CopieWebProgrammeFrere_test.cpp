@@ -86,7 +86,7 @@ TEST(CopieWebProgrammeFrere, SeulLeProgrammeFrereOuvreEtEcritLaCopie)
                                                                               QStringLiteral("/DOSSIER=PUBLIE")});
     ASSERT_EQ(saisie.Code, 0) << saisie.Sortie.toStdString() << saisie.Erreurs.toStdString();
     EXPECT_TRUE(saisie.Sortie.contains(QStringLiteral("Copie web ouverte : d_publie"))) << saisie.Sortie.toStdString();
-    EXPECT_EQ(Lignes(*web, QStringLiteral("SELECT MAX(VER_NUM) FROM VERSION")), QStringList{QStringLiteral("320")});
+    EXPECT_EQ(Lignes(*web, QStringLiteral("SELECT MAX(VER_NUM) FROM VERSION")), QStringList{QStringLiteral("321")});
     const QStringList lignes = Lignes(*dossier, LignesEcritures(QStringLiteral("L.LE_CODE"), QStringLiteral("SAISIE")));
     ASSERT_EQ(lignes.size(), 2);
     EXPECT_EQ(Lignes(*web, LignesEcritures(QStringLiteral("L.LE_CODE_MDB"), QString())), lignes);
