@@ -135,7 +135,7 @@ QString Formule(int i, const std::vector<QString>& Comptes)
     case 0: return QStringLiteral("F[%1...]").arg(compte.left(4));
     case 1: return QStringLiteral("F[%1:%2...,CD]").arg(compte.left(3), compte.left(3) + u'9');
     case 2: return i > 4 ? QStringLiteral("F[-%1...]+R[G%2]").arg(compte.left(5), QString::number(i / 2)) : QStringLiteral("F[-%1...]").arg(compte.left(5));
-    default: return i > 4 ? QStringLiteral("R[G%1]-R[G%2]*2").arg(i - 1).arg(i / 3) : QStringLiteral("F[%1]").arg(compte);
+    default: return i > 4 ? QStringLiteral("R[G%1]-R[G%2]*2").arg(QString::number(i - 1), QString::number(i / 3)) : QStringLiteral("F[%1]").arg(compte);
     }
 }
 

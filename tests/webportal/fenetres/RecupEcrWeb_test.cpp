@@ -203,7 +203,7 @@ TEST_F(RevueIntegrationWeb, ComptesReleveSuppressionsEtConfirmation)
     // Deletions: the allowed one marked, the locked one refused; a row that names no entry skipped.
     QStringList suppressions;
     for (const TLigneSuppressionWeb& l : revue.Suppressions())
-        suppressions << QStringLiteral("%1|%2|%3").arg(l.EcrCode).arg(l.Erreur).arg(l.DebutEcr ? "D" : "");
+        suppressions << QStringLiteral("%1|%2|%3").arg(QString::number(l.EcrCode), QString::number(static_cast<int>(l.Erreur)), QLatin1String(l.DebutEcr ? "D" : ""));
     EXPECT_EQ(suppressions, (QStringList{"41|0|D", "41|0|", QStringLiteral("42|%1|D").arg(eeEcritureBloquee),
                                          QStringLiteral("42|%1|").arg(eeEcritureBloquee)}));
     EXPECT_TRUE(revue.SuppressionCochee(41));
