@@ -10,6 +10,7 @@
 // MELIX_BENCH_LIGNES sets the number of lines (200 000 by default), MELIX_BENCH_REGROUPEMENTS the
 // number of groupings (2 000).
 
+#include "ExecuterBenchmarks.h"
 #include "CommunEssai.h"
 #include "FichiersJet.h"
 
@@ -361,13 +362,6 @@ BENCHMARK(GenerationFaceALaBalanceBrute)->Iterations(1)->Unit(benchmark::kSecond
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    try {
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    benchmark::Shutdown();
+    if (const int code = ExecuterBenchmarks(argc, argv)) return code;
     return 0;
 }

@@ -4,6 +4,7 @@
 // writing; every SQLite result of the raw side is checked and both files must then hold every row,
 // or the benchmark stops with a non-zero exit. Prints both rates and their ratio.
 
+#include "ExecuterBenchmarks.h"
 #include "JetConnexion.h"
 #include "JetDates.h"
 #include "JetTexte.h"
@@ -271,14 +272,7 @@ BENCHMARK(InsertionMoteurJet)->Iterations(1)->UseManualTime()->Unit(benchmark::k
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    try {
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    benchmark::Shutdown();
+    if (const int code = ExecuterBenchmarks(argc, argv)) return code;
     if (SecondesJet > 0 && SecondesBrut > 0)
         std::printf("SQLite brut : %.0f lignes/s ; moteur Jet : %.0f lignes/s ; rapport : %.2f\n", NombreLignes / SecondesBrut,
                     NombreLignes / SecondesJet, SecondesJet / SecondesBrut);

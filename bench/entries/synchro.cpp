@@ -10,6 +10,7 @@
 // for a published dossier, its web copy on the server too, beside the run without copy
 // (MELIX_BENCH_LIGNES_COPIE lines, 100 000 by default).
 
+#include "ExecuterBenchmarks.h"
 #include "CommunEssai.h"
 #include "FichiersJet.h"
 
@@ -512,14 +513,7 @@ BENCHMARK(SynchroServeurCopie)->Iterations(1)->UseManualTime()->Unit(benchmark::
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    try {
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    benchmark::Shutdown();
+    if (const int code = ExecuterBenchmarks(argc, argv)) return code;
     for (const auto& [nom, r] : {std::pair{"fichiers", Fichiers}, std::pair{"serveur", Serveur}})
         if (r.Brut > 0)
             std::printf("%s : brut %.1f s ; en mémoire %.1f s (génération %.1f s, écriture %.1f s, clôture %.1f s) ; "

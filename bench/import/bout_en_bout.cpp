@@ -18,6 +18,7 @@
 // before the import and before the floor, so that each starts clean. Each MariaDB case drops the
 // schemas its firm made once it is measured.
 //   MELIX_BENCH_LIGNES, MELIX_BENCH_DOSSIERS change the size.
+#include "ExecuterBenchmarks.h"
 #include "GenerateurEntrees.h"
 
 #include "JetEnregistrement.h"
@@ -674,13 +675,6 @@ BENCHMARK(ImportMariaDBEnMemoire)->Iterations(1)->UseManualTime()->Unit(benchmar
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    try {
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    benchmark::Shutdown();
+    if (const int code = ExecuterBenchmarks(argc, argv)) return code;
     return 0;
 }

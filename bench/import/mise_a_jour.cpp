@@ -10,6 +10,7 @@
 // lines as the upgraded one, or the benchmark stops with a non-zero exit. Prints both times, their
 // ratio and the program's peak memory.
 //   MELIX_BENCH_LIGNES_MAJ changes the number of entry lines.
+#include "ExecuterBenchmarks.h"
 #include "GenerateurEntrees.h"
 
 #include "JetConnexion.h"
@@ -339,13 +340,6 @@ BENCHMARK(MiseAJourDossier)->Iterations(1)->UseManualTime()->Unit(benchmark::kSe
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    try {
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    benchmark::Shutdown();
+    if (const int code = ExecuterBenchmarks(argc, argv)) return code;
     return 0;
 }

@@ -2,6 +2,7 @@
 // codes, each looked up, checked and inserted), beside raw sqlite3 prepared inserts of the same
 // rows into the same table. Prints both rates and their ratio.
 
+#include "ExecuterBenchmarks.h"
 #include "TAttente.h"
 #include "U_MajPaie.h"
 #include "U_ModelesBases.h"
@@ -126,8 +127,7 @@ BENCHMARK(InsertionsBrutes)->UseManualTime()->Iterations(1)->Unit(benchmark::kMi
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (const int code = ExecuterBenchmarks(argc, argv)) return code;
     if (SecondesMaj > 0 && SecondesBrutes > 0)
         std::printf("Mise à jour : %.0f commandes/s ; insertions brutes : %.0f lignes/s ; rapport %.1f\n",
                     NombreCommandes / SecondesMaj, NombreCommandes / SecondesBrutes, SecondesMaj / SecondesBrutes);

@@ -2,6 +2,7 @@
 // page) generated to PDF and to the preview, beside the plain drawing of the same texts with a
 // QPdfWriter. Prints pages per second of each and the engine's ratio to the plain drawing.
 
+#include "ExecuterBenchmarks.h"
 #include "TMemDataSet.h"
 #include "U_ChampDynamique.h"
 #include "U_ImpressionMTE.h"
@@ -149,8 +150,6 @@ BENCHMARK(EtatMTEFaceAuDessinBrut)->Iterations(1)->Unit(benchmark::kSecond);
 int main(int argc, char** argv)
 {
     QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (const int code = ExecuterBenchmarks(argc, argv)) return code;
     return 0;
 }
