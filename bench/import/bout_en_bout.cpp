@@ -18,6 +18,7 @@
 // before the import and before the floor, so that each starts clean. Each MariaDB case drops the
 // schemas its firm made once it is measured.
 //   MELIX_BENCH_LIGNES, MELIX_BENCH_DOSSIERS change the size.
+#include "CheminsConstruits.h"
 #include "ExecuterBenchmarks.h"
 #include "GenerateurEntrees.h"
 
@@ -77,7 +78,7 @@ QStringList CreerCabinet(const QString& Racine, int NbDossiers, bool SurMariaDB)
                   << QStringLiteral("--utilisateur-sql") << qEnvironmentVariable("MELIX_TEST_MYSQL_USER")
                   << QStringLiteral("--mot-de-passe-sql") << qEnvironmentVariable("MELIX_TEST_MYSQL_PASSWORD");
     QProcess maker;
-    maker.start(QStringLiteral(MELIX_CREER_CABINET), arguments << QDir(Racine).filePath(QStringLiteral("cabinet")));
+    maker.start(CheminConstruit("MELIX_CREER_CABINET"), arguments << QDir(Racine).filePath(QStringLiteral("cabinet")));
     maker.waitForFinished(-1);
     const QString sortie = QString::fromUtf8(maker.readAllStandardOutput());
     if (maker.exitCode() != 0) throw std::runtime_error(maker.readAllStandardError().toStdString());
@@ -118,7 +119,7 @@ void AfficherPhases(const QList<std::pair<QString, double>>& Phases, double Tota
 // Runs the program and waits for it: its wall time and its own peak memory.
 TMesure Lancer(const QStringList& Arguments)
 {
-    std::vector<QByteArray> textes{QByteArray(MELIX_PROGRAMME_IMPORT)};
+    std::vector<QByteArray> textes{CheminConstruit("MELIX_PROGRAMME_IMPORT").toUtf8()};
     for (const QString& argument : Arguments) textes.push_back(argument.toUtf8());
     std::vector<char*> argv;
     for (QByteArray& texte : textes) argv.push_back(texte.data());
@@ -126,8 +127,8 @@ TMesure Lancer(const QStringList& Arguments)
     const auto debut = std::chrono::steady_clock::now();
     pid_t pid = 0;
     TMesure mesure;
-    if (posix_spawn(&pid, MELIX_PROGRAMME_IMPORT, nullptr, nullptr, argv.data(), environ) != 0)
-        throw std::runtime_error("impossible de lancer " MELIX_PROGRAMME_IMPORT);
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        throw std::runtime_error(std::string("impossible de lancer ") + argv[0]);
     int statut = 0;
     rusage usage{};
     wait4(pid, &statut, 0, &usage);

@@ -10,6 +10,7 @@
 // lines as the upgraded one, or the benchmark stops with a non-zero exit. Prints both times, their
 // ratio and the program's peak memory.
 //   MELIX_BENCH_LIGNES_MAJ changes the number of entry lines.
+#include "CheminsConstruits.h"
 #include "ExecuterBenchmarks.h"
 #include "GenerateurEntrees.h"
 
@@ -107,7 +108,7 @@ struct TInstruction {
 QStringList CreerCabinet(const QString& Racine)
 {
     QProcess maker;
-    maker.start(QStringLiteral(MELIX_CREER_CABINET),
+    maker.start(CheminConstruit("MELIX_CREER_CABINET"),
                 {QStringLiteral("--dossier"), QStringLiteral("D000"), QDir(Racine).filePath(QStringLiteral("cabinet"))});
     maker.waitForFinished(-1);
     if (maker.exitCode() != 0)
@@ -132,7 +133,7 @@ QString BaseDuDossier(const QString& Racine)
 // The oldest structure filled with the dossier's rows (the columns both have) and the entries.
 void PreparerAncienne(const QString& Ancienne, const QString& Dossier, int NbLignes)
 {
-    const QString modele = QStringLiteral(MELIX_REPBASE "/anciennes/D_COMPTA.MDB");
+    const QString modele = CheminConstruit("MELIX_REPBASE", "/anciennes/D_COMPTA.MDB");
     QFile::remove(Ancienne);
     if (!QFile::copy(modele, Ancienne))
         throw std::runtime_error("copie de " + modele.toStdString() + " impossible");
@@ -191,7 +192,7 @@ struct TScript {
 
 TScript LireScript(int Depuis)
 {
-    QFile fichier(QStringLiteral(MELIX_REPBASE "/DB_D_COMPTA.ver"));
+    QFile fichier(CheminConstruit("MELIX_REPBASE", "/DB_D_COMPTA.ver"));
     if (!fichier.open(QIODevice::ReadOnly))
         throw std::runtime_error("script de mise à jour illisible");
     TScript script;
@@ -247,7 +248,7 @@ double PlancherInstructions(const QString& Copie, const TScript& Script)
 
 TMesure Lancer(const QStringList& Arguments)
 {
-    std::vector<QByteArray> textes{QByteArray(MELIX_PROGRAMME_IMPORT)};
+    std::vector<QByteArray> textes{CheminConstruit("MELIX_PROGRAMME_IMPORT").toUtf8()};
     for (const QString& argument : Arguments)
         textes.push_back(argument.toUtf8());
     std::vector<char*> argv;
@@ -256,8 +257,8 @@ TMesure Lancer(const QStringList& Arguments)
     argv.push_back(nullptr);
     const auto debut = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, MELIX_PROGRAMME_IMPORT, nullptr, nullptr, argv.data(), environ) != 0)
-        throw std::runtime_error("impossible de lancer " MELIX_PROGRAMME_IMPORT);
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        throw std::runtime_error(std::string("impossible de lancer ") + argv[0]);
     int statut = 0;
     rusage usage{};
     wait4(pid, &statut, 0, &usage);

@@ -2,6 +2,7 @@
 // codes, each looked up, checked and inserted), beside raw sqlite3 prepared inserts of the same
 // rows into the same table. Prints both rates and their ratio.
 
+#include "CheminsConstruits.h"
 #include "ExecuterBenchmarks.h"
 #include "TAttente.h"
 #include "U_MajPaie.h"
@@ -42,10 +43,10 @@ QString Valeur(int i)
 std::unique_ptr<TZUBDataBase> Ouvrir(const QString& Alias, const QString& Fichier, const QString& Structure)
 {
     QFile::remove(Fichier);
-    CreerBaseVide(Fichier, QStringLiteral(MELIX_BASE_DIR), Structure);
+    CreerBaseVide(Fichier, CheminConstruit("MELIX_BASE_DIR"), Structure);
     auto base = std::make_unique<TZUBDataBase>(Alias);
     base->SetDatabaseName(Alias);
-    base->SetRepertoireStructure(QStringLiteral(MELIX_BASE_DIR));
+    base->SetRepertoireStructure(CheminConstruit("MELIX_BASE_DIR"));
     base->SetNomFichierStruct(Structure);
     base->CreerMoteur(TTypeMoteurZUB::Jet, Fichier);
     base->Open();

@@ -1,6 +1,7 @@
 // Two programs writing movements on the same account of a dossier on the MariaDB server at once:
 // the semaphore of the balance serialises them, the row is created once and its total is the
 // exact sum of every movement.
+#include "CheminsConstruits.h"
 #include "DossierCompta.h"
 
 #include <QProcess>
@@ -18,7 +19,7 @@ TEST_F(Concurrence, DeuxProgrammesSurLaMemeLigneDeBalance)
     const QString collaborateurs[2] = {QStringLiteral("COLA"), QStringLiteral("COLB")};
     for (int i = 0; i < 2; ++i) {
         programmes[i].setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        programmes[i].start(QStringLiteral(MELIX_AIDE_COMPTA),
+        programmes[i].start(CheminConstruit("MELIX_AIDE_COMPTA"),
                             {QStringLiteral("mouvements"), ContexteMariaDB::Schema, FDossier.filePath(QStringLiteral("C_COMPTA.MDB")), collaborateurs[i],
                              QStringLiteral("606000"), QString::number(Mouvements)});
     }

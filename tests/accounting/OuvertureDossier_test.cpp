@@ -4,6 +4,7 @@
 // and no more once it closes, the fixed assets open beside it, the data layer's cascades run on the
 // open dossier, and the opening rebuilds the balance when it must.
 #include "../environment/communs/CabinetTest.h"
+#include "CheminsConstruits.h"
 
 #include "D_BDDCompta.h"
 #include "D_BDDCompta_BalArc.h"
@@ -50,7 +51,7 @@ QString ConnectesVusDAilleurs(const QString& Source)
 {
     QProcess aide;
     aide.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    aide.start(QStringLiteral(MELIX_AIDE_COMPTA), {QStringLiteral("connectes"), Source});
+    aide.start(CheminConstruit("MELIX_AIDE_COMPTA"), {QStringLiteral("connectes"), Source});
     EXPECT_TRUE(aide.waitForFinished(120000));
     EXPECT_EQ(aide.exitCode(), 0);
     return QString::fromUtf8(aide.readAllStandardOutput()).trimmed();
@@ -198,7 +199,7 @@ void SurLeFichier(const QString& Fichier, const QStringList& Requetes,
 {
     TZUBDataBase base(QStringLiteral("FichierDossier"));
     base.SetDatabaseName(QStringLiteral("FICHIER_DOSSIER"));
-    base.SetRepertoireStructure(QStringLiteral(MELIX_BASE_DIR));
+    base.SetRepertoireStructure(CheminConstruit("MELIX_BASE_DIR"));
     base.SetNomFichierStruct(Structure);
     base.CreerMoteur(TTypeMoteurZUB::Jet, Fichier);
     base.Open();
@@ -331,7 +332,7 @@ TEST(OuvertureDossierCompta, ObservationDesCommunsRepliques)
     EXPECT_EQ(Observation(commun), texte);
     TZUBDataBase partage(QStringLiteral("Partage"));
     partage.SetDatabaseName(QStringLiteral("PARTAGE"));
-    partage.SetRepertoireStructure(QStringLiteral(MELIX_BASE_DIR));
+    partage.SetRepertoireStructure(CheminConstruit("MELIX_BASE_DIR"));
     partage.SetNomFichierStruct(QStringLiteral("DB_C_COMMUN.STRUCT"));
     partage.CreerMoteur(TTypeMoteurZUB::Jet, t.Chemin(QStringLiteral("Partage/C_COMMUN.MDB")));
     partage.Open();

@@ -1,3 +1,4 @@
+#include "CheminsConstruits.h"
 #include "ExtraitSQL.h"
 #include "LecteurStruct.h"
 
@@ -35,8 +36,8 @@ QHash<QString, QSet<QString>> ColonnesDesStructures()
                 tables[c.table].insert(c.champ);
         return tables;
     };
-    QHash<QString, QSet<QString>> tables = lire(QStringLiteral(MELIX_BASE_DIR));
-    const QHash<QString, QSet<QString>> anciennes = lire(QStringLiteral(MELIX_BASE_DIR "/anciennes"));
+    QHash<QString, QSet<QString>> tables = lire(CheminConstruit("MELIX_BASE_DIR"));
+    const QHash<QString, QSet<QString>> anciennes = lire(CheminConstruit("MELIX_BASE_DIR", "/anciennes"));
     for (auto it = anciennes.cbegin(); it != anciennes.cend(); ++it)
         if (tables.contains(it.key()))
             tables[it.key()].unite(it.value());
@@ -74,7 +75,7 @@ TEST(ColonnesSQL, LesColonnesDesRequetesDuProgrammeExistent)
 {
     const QHash<QString, QSet<QString>> structures = ColonnesDesStructures();
     ASSERT_FALSE(structures.isEmpty());
-    const QDir racine(QStringLiteral(MELIX_BASE_DIR "/.."));
+    const QDir racine(CheminConstruit("MELIX_BASE_DIR", "/.."));
     int verifiees = 0;
     for (const QString& dossier : racine.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         // Tests and benchmarks build tables of their own.

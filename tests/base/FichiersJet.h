@@ -1,8 +1,9 @@
 #pragma once
 // Jet files of the suite's structure, for the tests and benchmarks that need a dossier of files:
 // a file with every table of a structure file, empty, and a database opened on one. The structure
-// files are those of MELIX_BASE_DIR.
+// files are those of the checkout's base/ folder.
 
+#include "CheminsConstruits.h"
 #include "LecteurStruct.h"
 
 #include "JetConnexion.h"
@@ -11,7 +12,7 @@
 
 #include <QString>
 
-inline const QString Structures = QStringLiteral(MELIX_BASE_DIR);
+inline const QString Structures = CheminConstruit("MELIX_BASE_DIR");
 
 // A Jet file with every table of the structure file (DB_<Nom>.STRUCT), empty.
 inline bool CreerFichierJet(const QString& Chemin, const QString& Nom)

@@ -1,3 +1,4 @@
+#include "CheminsConstruits.h"
 #include "LecteurStruct.h"
 
 #include <QDir>
@@ -34,7 +35,7 @@ struct Base
 QList<Base> LireBases()
 {
     QList<Base> bases;
-    const QDir dossier(QStringLiteral(MELIX_BASE_DIR));
+    const QDir dossier(CheminConstruit("MELIX_BASE_DIR"));
     for (const QString& nom : dossier.entryList({"*.STRUCT"}, QDir::Files, QDir::Name)) {
         Base base;
         base.nom = nom;

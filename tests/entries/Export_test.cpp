@@ -1,6 +1,7 @@
 // The export of entries to the interface file: two entries exported by the database generator
 // match a golden file byte for byte, and every record reads back through the interface layout.
 
+#include "CheminsConstruits.h"
 #include "DossierEcritures.h"
 
 #include "CodePage.h"
@@ -75,7 +76,7 @@ TYPED_TEST(Export, FichierDeReference)
     EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 0);
 
     QFile obtenu(fichier);
-    QFile attendu(QStringLiteral(MELIX_TEST_DATA "/entries/EXPORT.IN"));
+    QFile attendu(CheminConstruit("MELIX_TEST_DATA", "/entries/EXPORT.IN"));
     ASSERT_TRUE(obtenu.open(QIODevice::ReadOnly));
     ASSERT_TRUE(attendu.open(QIODevice::ReadOnly));
     const QByteArray octets = obtenu.readAll();
@@ -122,7 +123,7 @@ TYPED_TEST(Export, GenerateurEnMemoireIdentique)
     EXPECT_TRUE(g.RienASynchroniser());
     EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 0);
     QFile obtenu(fichier);
-    QFile attendu(QStringLiteral(MELIX_TEST_DATA "/entries/EXPORT.IN"));
+    QFile attendu(CheminConstruit("MELIX_TEST_DATA", "/entries/EXPORT.IN"));
     ASSERT_TRUE(obtenu.open(QIODevice::ReadOnly));
     ASSERT_TRUE(attendu.open(QIODevice::ReadOnly));
     EXPECT_EQ(obtenu.readAll(), attendu.readAll());

@@ -3,6 +3,7 @@
 // folder, a registry and an application-data folder of its own, the scripted user interface, and
 // the open firm and dossier the commons module would give.
 
+#include "CheminsConstruits.h"
 #include "EGestion.h"
 #include "InterfaceScenario.h"
 #include "U_Appli.h"
@@ -107,7 +108,7 @@ protected:
         ZUBLog::Finaliser();
     }
 
-    static QString RepBase() { return QStringLiteral(MELIX_REPBASE); }
+    static QString RepBase() { return CheminConstruit("MELIX_REPBASE"); }
 
     // A database object of that alias, kept until the end of the test.
     TZUBDataBase& Base(const QString& Alias)

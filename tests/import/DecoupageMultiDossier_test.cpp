@@ -1,6 +1,7 @@
 // Splitting of the multi-dossier entries file into interface files.
 
 #include "AideTests.h"
+#include "CheminsConstruits.h"
 #include "CodePage.h"
 #include "InterfaceScenario.h"
 #include "U_DecoupageMultiDossier.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-const QString Fixtures = QStringLiteral(MELIX_TEST_DATA "/import/");
+const QString Fixtures = CheminConstruit("MELIX_TEST_DATA", "/import/");
 
 struct Decoupage : ::testing::Test {
     QTemporaryDir dossier;

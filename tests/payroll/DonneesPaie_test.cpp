@@ -2,6 +2,7 @@
 // application, the payroll dossier opened on a year with its neighbours, the commons' marker
 // files, the month in progress and the establishment of the dossier.
 #include "CabinetPaie.h"
+#include "CheminsConstruits.h"
 #include "EGestion.h"
 #include "U_Paie.h"
 #include "U_UtilsGestion_Acces.h"
@@ -136,7 +137,7 @@ TEST(DonneesPaie, DeuxPostes)
     QProcess aide;
     QStringList arguments = t.Cabinet.ParametresProgramme;
     arguments << QStringLiteral("/UTIL=PAUL") << QStringLiteral("/MDPC=paul") << QStringLiteral("/BASEMTLOCALE-");
-    aide.start(QStringLiteral(MELIX_AIDE_PAIE), arguments);
+    aide.start(CheminConstruit("MELIX_AIDE_PAIE"), arguments);
     ASSERT_TRUE(aide.waitForStarted());
     QByteArray sortie;
     while (!sortie.contains("PRET") && aide.waitForReadyRead(60000)) sortie += aide.readAllStandardOutput();

@@ -3,6 +3,7 @@
 // writes that reach only the base being upgraded, and the payroll bases of the oldest versions
 // brought up to date through their opening.
 #include "CabinetPaie.h"
+#include "CheminsConstruits.h"
 #include "SchemaBase.h"
 
 #include "CodePage.h"
@@ -96,7 +97,7 @@ TEST_F(EtapesPaie, ChaqueEtapeDesScriptsDePaieEstEnregistreeEtNommeeUneFois)
     QMap<QString, int> nommees;
     const QRegularExpression exe(QStringLiteral("^\\s*EXE\\s*=\\s*(\\S+)\\s*$"), QRegularExpression::CaseInsensitiveOption);
     for (const char* script : {"DB_D_PAIE.ver", "DB_C_PAIE.ver", "DB_C_PAIEMT.ver"}) {
-        QFile fichier(QStringLiteral(MELIX_BASE_DIR "/") + QLatin1String(script));
+        QFile fichier(CheminConstruit("MELIX_BASE_DIR", "/") + QLatin1String(script));
         ASSERT_TRUE(fichier.open(QIODevice::ReadOnly)) << script;
         for (const QString& ligne : CodePage::DecoderAnsi(fichier.readAll()).split(u'\n'))
             if (const auto m = exe.match(ligne.trimmed()); m.hasMatch()) ++nommees[m.captured(1)];
@@ -284,7 +285,7 @@ QStringList Dump(TCabinetPaie& T, const QString& Fichier, const QString& Structu
 
 QString LireDump(const QString& Nom)
 {
-    QFile fichier(QStringLiteral(MELIX_TEST_DATA "/paie/") + Nom);
+    QFile fichier(CheminConstruit("MELIX_TEST_DATA", "/paie/") + Nom);
     return fichier.open(QIODevice::ReadOnly) ? QString::fromUtf8(fichier.readAll()) : QString();
 }
 
@@ -293,7 +294,7 @@ void Remplacer(TCabinetPaie& T, const QString& Fichier, const char* Ancienne, co
 {
     const QString cible = T.Chemin(Fichier);
     ASSERT_TRUE(QFile::remove(cible));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(MELIX_REPBASE "/anciennes/") + QLatin1String(Ancienne), cible));
+    ASSERT_TRUE(QFile::copy(CheminConstruit("MELIX_REPBASE", "/anciennes/") + QLatin1String(Ancienne), cible));
     TStructureDAO ancienne(cible);
     ancienne.ExecuteBloc(Lignes);
 }
@@ -319,7 +320,7 @@ TEST_F(EtapesPaie, LesBasesDePaieLesPlusAnciennesFinissentCommeDesBasesNeuves)
     EXPECT_EQ(Dump(T, QStringLiteral("Commun/C_PAIE.MDB"), QStringLiteral("DB_C_PAIE.STRUCT"), RequetesCommuns).join(u'\n') + u'\n',
               LireDump(QStringLiteral("anciennes_C_PAIE.dump")));
     for (const auto& [fichier, neuve] : {std::pair{"Paie/1DUPONT/D_PAIE2019.MDB", "D_PAIE.MDB"}, std::pair{"Commun/C_PAIE.MDB", "C_PAIE.MDB"}})
-        EXPECT_EQ(DifferencesSchema(T.Chemin(QLatin1String(fichier)), QStringLiteral(MELIX_REPBASE "/") + QLatin1String(neuve)), QString()) << fichier;
+        EXPECT_EQ(DifferencesSchema(T.Chemin(QLatin1String(fichier)), CheminConstruit("MELIX_REPBASE", "/") + QLatin1String(neuve)), QString()) << fichier;
 }
 
 } // namespace

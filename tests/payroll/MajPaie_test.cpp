@@ -2,6 +2,7 @@
 // imported into the delivered parameters and applied to a firm's payroll commons by the delivery
 // tool; the fund refresh of the commons.
 #include "CabinetPaie.h"
+#include "CheminsConstruits.h"
 #include "CodePage.h"
 #include "U_OuvrirCabinet.h"
 #include "U_ZUBValSQL.h"
@@ -17,7 +18,7 @@ namespace {
 
 QString Fixture(const QString& Nom)
 {
-    return QStringLiteral(MELIX_TEST_DATA "/paie/") + Nom;
+    return CheminConstruit("MELIX_TEST_DATA", "/paie/") + Nom;
 }
 
 QByteArray Contenu(const QString& Fichier)
@@ -43,7 +44,7 @@ struct TResultat {
 TResultat Livrer(TCabinetPaie& T)
 {
     QProcess outil;
-    outil.start(QStringLiteral(MELIX_MAJ_PAIE), QStringList{QStringLiteral("--version"), QStringLiteral("90"),
+    outil.start(CheminConstruit("MELIX_MAJ_PAIE"), QStringList{QStringLiteral("--version"), QStringLiteral("90"),
                                                              QStringLiteral("--libelle"), QStringLiteral("Livraison 90"),
                                                              Fixture(QStringLiteral("source.mlx"))}
                                                      + T.Cabinet.ParametresProgramme

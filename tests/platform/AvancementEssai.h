@@ -6,6 +6,7 @@
 
 #include "../accounting/DossierCompta.h"
 #include "../accounting/etats/EtatsEssai.h"
+#include "CheminsConstruits.h"
 
 #include "U_AvancementCompta.h"
 #include "U_IdentifiantsUqaClient.h"
@@ -123,7 +124,7 @@ protected:
     // The dashboard kept beside the tests for that case.
     static QStringList TableauAttendu()
     {
-        QFile attendu(QStringLiteral(MELIX_ATTENDUS_PLATEFORME "/tableau-avancement.txt"));
+        QFile attendu(CheminConstruit("MELIX_ATTENDUS_PLATEFORME", "/tableau-avancement.txt"));
         EXPECT_TRUE(attendu.open(QIODevice::ReadOnly | QIODevice::Text));
         return QString::fromUtf8(attendu.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }

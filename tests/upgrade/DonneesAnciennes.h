@@ -2,6 +2,7 @@
 // The old dossier accounting base's rows and detail files in their former formats, and the dump of
 // what an upgrade makes of them, shared by the file and server tests of the oldest bases.
 
+#include "CheminsConstruits.h"
 #include "CodePage.h"
 
 #include <QDir>
@@ -18,7 +19,7 @@ namespace {
 // A dump kept in the tests' data (UTF-8, one line per row).
 inline QString LireDump(const QString& Nom)
 {
-    QFile fichier(QStringLiteral(MELIX_TEST_DATA "/upgrade/") + Nom);
+    QFile fichier(CheminConstruit("MELIX_TEST_DATA", "/upgrade/") + Nom);
     return fichier.open(QIODevice::ReadOnly) ? QString::fromUtf8(fichier.readAll()) : QString();
 }
 

@@ -1,5 +1,6 @@
 // The delivered scripts against the registry of steps: a step named by no section never runs on
 // an old base, a step named twice runs twice, and a name the program does not know stops the run.
+#include "CheminsConstruits.h"
 #include "U_ExecuterDB.h"
 #include "U_ScriptMiseAJour.h"
 #include "U_UtilsDiversExecuter.h"
@@ -28,7 +29,7 @@ QMultiMap<QString, QString> EtapesNommees()
 {
     QMultiMap<QString, QString> etapes;
     const QRegularExpression exe(QStringLiteral("^\\s*EXE\\s*=\\s*(\\S+)\\s*$"), QRegularExpression::CaseInsensitiveOption);
-    const QDir base(QStringLiteral(MELIX_BASE_DIR));
+    const QDir base(CheminConstruit("MELIX_BASE_DIR"));
     for (const QString& nom : base.entryList({QStringLiteral("DB_*.ver")}, QDir::Files, QDir::Name)) {
         QFile fichier(base.filePath(nom));
         EXPECT_TRUE(fichier.open(QIODevice::ReadOnly)) << nom.toStdString();
@@ -68,7 +69,7 @@ TEST(RegistreEtapes, ChaqueEtapeEnregistreeEstNommeeUneFoisEtChaqueEtapeNommeeEx
 // delivered script leaves a compaction outside the section of its last version.
 TEST(RegistreEtapes, ChaqueEtapeNommeeEstAtteinteParLeMoteur)
 {
-    const QDir base(QStringLiteral(MELIX_BASE_DIR));
+    const QDir base(CheminConstruit("MELIX_BASE_DIR"));
     for (const QString& nom : base.entryList({QStringLiteral("DB_*.ver")}, QDir::Files, QDir::Name)) {
         const QStringList lignes = LireLignesAnsi(base.filePath(nom));
         const QString section = NomSectionScript(QFileInfo(nom).completeBaseName().mid(3));

@@ -1,5 +1,6 @@
 // The document-store client driving a fake document-management program: the request it writes,
 // the command line, the answers it reads, and the checks that stop a run before anything starts.
+#include "CheminsConstruits.h"
 #include "U_Docvane.h"
 
 #include "DossierGed.h"
@@ -44,7 +45,7 @@ TYPED_TEST(Docvane, ChoixDUnPlanDeClassementParLeProgramme)
     EXPECT_EQ(noeud, 42);
     EXPECT_EQ(chemin, u"Racine\tCompta\tAchats");
 
-    QFile attendu(QDir(QStringLiteral(MELIX_ATTENDUS_WEBPORTAL)).filePath(QStringLiteral("Demande_plan.xml")));
+    QFile attendu(QDir(CheminConstruit("MELIX_ATTENDUS_WEBPORTAL")).filePath(QStringLiteral("Demande_plan.xml")));
     ASSERT_TRUE(attendu.open(QIODevice::ReadOnly));
     EXPECT_EQ(this->Programme->Demande(), attendu.readAll());
     const QStringList arguments = this->Programme->Arguments();

@@ -1,5 +1,6 @@
 // The request file of the document-management program, byte for byte against golden files, and
 // the small rules of its elements, criteria and answer entries.
+#include "CheminsConstruits.h"
 #include "U_UtilsGed.h"
 
 #include "Exceptions.h"
@@ -18,7 +19,7 @@ QByteArray Lire(const QString& Chemin)
     return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray("<absent>");
 }
 
-QByteArray Attendu(const char* Nom) { return Lire(QDir(QStringLiteral(MELIX_ATTENDUS_WEBPORTAL)).filePath(QString::fromLatin1(Nom))); }
+QByteArray Attendu(const char* Nom) { return Lire(QDir(CheminConstruit("MELIX_ATTENDUS_WEBPORTAL")).filePath(QString::fromLatin1(Nom))); }
 
 QByteArray Ecrire(const TListeAction& Actions)
 {

@@ -2,6 +2,7 @@
 // A SQLite database "DB_FENETRES" in the test's folder with the tables COMPTE and INFOS_FENETRE,
 // for the database windows and the saved window values.
 
+#include "CheminsConstruits.h"
 #include "Fenetres.h"
 
 #include <U_ZUBBdd.h>
@@ -18,7 +19,7 @@ protected:
         FenetresTest::SetUp();
         EnregistrerMoteursFichiers();
         Base = ZUBBdd::CreerConnexion(Dossier.filePath("FENETRES.DB"), AliasFenetres, true, QString(),
-                                      QStringLiteral(MELIX_TEST_DATA "/widgets"),
+                                      CheminConstruit("MELIX_TEST_DATA", "/widgets"),
                                       QStringLiteral("DB_FENETRES.STRUCT"));
         ZUBBdd::ExecuterSQL(*Base, "CREATE TABLE INFOS_FENETRE (IF_CODE INTEGER PRIMARY KEY AUTOINCREMENT, "
                                    "IF_FENETRE VARCHAR(100), IF_INFO TEXT, IF_INFO_SUPP TEXT)");

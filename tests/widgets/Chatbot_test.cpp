@@ -1,4 +1,5 @@
 // The chatbot's switches and its one process, ended with its host.
+#include "CheminsConstruits.h"
 #include "Fenetres.h"
 
 #include <U_FicheBDD.h>
@@ -104,7 +105,7 @@ TEST_F(ChatbotTest, FinitAvecSonHote)
     // Not reading its input: it would end when the host's pipe closes, death signal or not.
     Programme("#!/bin/sh\nexec sleep 86400\n");
     QProcess hote;
-    hote.start(MELIX_HOTE_CHATBOT, {Dossier.path()});
+    hote.start(CheminConstruit("MELIX_HOTE_CHATBOT"), {Dossier.path()});
     ASSERT_TRUE(hote.waitForFinished(-1));
     EXPECT_EQ(hote.exitStatus(), QProcess::CrashExit);
     const pid_t chatbot = hote.readAllStandardOutput().trimmed().toInt();

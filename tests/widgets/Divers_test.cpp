@@ -1,5 +1,6 @@
 // Drawing of cell contents, the clipboard copy of a data grid, the countdown window, and the rule
 // that chooses the user interface — in this process and in a separate one without a display.
+#include "CheminsConstruits.h"
 #include "Fenetres.h"
 
 #include <ChoixInterface.h>
@@ -190,7 +191,7 @@ TEST(ProcessusSansEcran, LesDialoguesRepondentSeulsEtLeTraitementFinit)
     environnement.insert("TMPDIR", dossier.path());
     QProcess processus;
     processus.setProcessEnvironment(environnement);
-    processus.start(MELIX_ATTENTE_SANS_ECRAN, {dossier.path()});
+    processus.start(CheminConstruit("MELIX_ATTENTE_SANS_ECRAN"), {dossier.path()});
     ASSERT_TRUE(processus.waitForFinished(120000)) << "le traitement attend quelqu'un";
     EXPECT_EQ(processus.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(processus.exitCode(), 0);

@@ -1,4 +1,5 @@
 // A data grid's copy menu and its export into a workbook, read back outside the program.
+#include "CheminsConstruits.h"
 #include "Fenetres.h"
 
 #include <TDataSource.h>
@@ -61,7 +62,7 @@ TEST_F(ExportGrilleTest, SixCentMilleLignesDansUneFeuille)
     ASSERT_EQ(Ouverts.size(), 1);
     EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
     QProcess lecture;
-    lecture.start("python3", {MELIX_LIRE_CLASSEUR, Ouverts.first()});
+    lecture.start("python3", {CheminConstruit("MELIX_LIRE_CLASSEUR"), Ouverts.first()});
     ASSERT_TRUE(lecture.waitForFinished(-1));
     ASSERT_EQ(lecture.exitCode(), 0) << lecture.readAllStandardError().toStdString();
     const QStringList sortie = QString::fromUtf8(lecture.readAllStandardOutput()).split('\n');

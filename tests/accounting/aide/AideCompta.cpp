@@ -6,6 +6,7 @@
 //   connectes <D_COMPTA file | schema>
 //       writes the number of users it sees connected to the dossier.
 #include "../CommunEssai.h"
+#include "CheminsConstruits.h"
 
 #include "D_BDDCompta.h"
 #include "TDateTime.h"
@@ -32,7 +33,7 @@ QString Env(const char* Nom)
 // The base on a Jet file when Source names one, else on that schema of the MariaDB test server.
 void Connecter(TZUBDataBase& Base, const QString& Struct, const QString& Source)
 {
-    Base.SetRepertoireStructure(QStringLiteral(MELIX_BASE_DIR));
+    Base.SetRepertoireStructure(CheminConstruit("MELIX_BASE_DIR"));
     Base.SetNomFichierStruct(Struct);
     if (Source.endsWith(QStringLiteral(".MDB"), Qt::CaseInsensitive))
         Base.CreerMoteur(TTypeMoteurZUB::Jet, Source);

@@ -2,6 +2,7 @@
 // dossier with personal layouts: terms and their errors, period shifts and validity, the cache,
 // extra-accounting values, ranked lines and the result tables.
 #include "../DossierCompta.h"
+#include "CheminsConstruits.h"
 #include "EtatsEssai.h"
 
 #include "D_BDDCompta_BalArc.h"
@@ -339,9 +340,9 @@ TEST_F(GenerationEtats, ValeursSaisiesTableMemoireEtListeVide)
 TEST_F(GenerationEtats, LesMisesEnPageLivrees)
 {
     TDataModuleBDDPlaq& plaq = DataModuleBDDPlaq();
-    plaq.DatabaseC_PLAQMT->SetRepertoireStructure(QStringLiteral(MELIX_REPBASE));
+    plaq.DatabaseC_PLAQMT->SetRepertoireStructure(CheminConstruit("MELIX_REPBASE"));
     plaq.DatabaseC_PLAQMT->SetNomFichierStruct(QStringLiteral("DB_C_PLAQMT.STRUCT"));
-    plaq.DatabaseC_PLAQMT->CreerMoteur(TTypeMoteurZUB::SQLite, QDir(QStringLiteral(MELIX_REPBASE)).filePath(QStringLiteral("C_PLAQMT.DB")));
+    plaq.DatabaseC_PLAQMT->CreerMoteur(TTypeMoteurZUB::SQLite, QDir(CheminConstruit("MELIX_REPBASE")).filePath(QStringLiteral("C_PLAQMT.DB")));
     plaq.DatabaseC_PLAQMT->Open();
     plaq.TableRegroupementMT->Open();
     plaq.TableEtatMT->Open();
@@ -428,7 +429,7 @@ TEST(GenererEtat, SoldesIntermediairesDUnDossierDuCabinet)
         QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
         environnement.insert(QStringLiteral("MELIX_REGISTRE"), registre.path());
         outil.setProcessEnvironment(environnement);
-        outil.start(QStringLiteral(MELIX_GENERER_ETAT),
+        outil.start(CheminConstruit("MELIX_GENERER_ETAT"),
                     cabinet.ParametresProgramme
                         + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin"), QStringLiteral("/BASEMTLOCALE-"),
                                       QStringLiteral("/DOSSIER=DUPONT"), QStringLiteral("/ETAT=") + Etat});

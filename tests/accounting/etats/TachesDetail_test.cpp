@@ -2,6 +2,7 @@
 // its entries, the annexes from a review database, the 2079 totals, the templates and the
 // statements context they need.
 #include "../DossierCompta.h"
+#include "CheminsConstruits.h"
 
 #include "CodePage.h"
 #include "EGestion.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-const QString Fixtures = QStringLiteral(MELIX_TEST_DATA "/detail");
+const QString Fixtures = CheminConstruit("MELIX_TEST_DATA", "/detail");
 
 class TachesDetail : public DossierCompta<ContexteJet> {
 protected:

@@ -3,6 +3,7 @@
 // CIBLE and JOURNAL created from the fixture structure, for the tests of the database helper and
 // of the batch copy. Each engine's quirk is declared once, in its traits below.
 
+#include "CheminsConstruits.h"
 #include "JetConnexion.h"
 #include "TField.h"
 #include "U_ZUBBdd.h"
@@ -57,7 +58,7 @@ protected:
         EnregistrerMoteursFichiers();
         ASSERT_TRUE(FDossier.isValid());
         ASSERT_TRUE(Moteur::CreerFichier(Chemin()));
-        Base = ZUBBdd::CreerConnexion(Chemin(), Alias, true, QString(), QStringLiteral(MELIX_TEST_DATA "/zubbdd"),
+        Base = ZUBBdd::CreerConnexion(Chemin(), Alias, true, QString(), CheminConstruit("MELIX_TEST_DATA", "/zubbdd"),
                                       QStringLiteral("DB_ZUBBDD.STRUCT"));
         if (!Moteur::CreerJournal().isEmpty())
             ZUBBdd::ExecuterSQL(*Base, Moteur::CreerJournal());

@@ -5,6 +5,7 @@
 // into the synchronisation copy, as the MySQL engine does.
 
 #include "../FabriquesMoteurs.h"
+#include "CheminsConstruits.h"
 #include "TMemDataSet.h"
 #include "TStringList.h"
 #include "U_ZUBDAL.h"
@@ -27,7 +28,7 @@ inline void PrintTo(const QString& s, std::ostream* os)
 
 inline QString DossierFixtures()
 {
-    return QStringLiteral(MELIX_TEST_DATA "/datablocks");
+    return CheminConstruit("MELIX_TEST_DATA", "/datablocks");
 }
 
 class TMoteurMemoire : public TZUBDAL {

@@ -4,6 +4,7 @@
 // counter column is declared, the literal of a date) are declared once, in its context. The
 // file-only tests use MoteurFichier, which adds the concrete engine and its file.
 
+#include "CheminsConstruits.h"
 #include "ContexteConformite.h"
 
 #include "JetConnexion.h"
@@ -34,7 +35,7 @@ struct ContexteFichier {
         auto base = std::make_unique<TZUBDataBase>(Alias);
         base->SetDatabaseName(Alias);
         base->SetNomFichierStruct(QStringLiteral("DB_D_COMPTA.STRUCT"));
-        base->SetRepertoireStructure(QStringLiteral(MELIX_TEST_DATA "/engines"));
+        base->SetRepertoireStructure(CheminConstruit("MELIX_TEST_DATA", "/engines"));
         base->CreerMoteur(Propre::Type, Chemin());
         base->Open();
         return base;

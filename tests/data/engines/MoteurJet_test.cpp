@@ -1,6 +1,7 @@
 // What only the Jet engine does: its shared connections, its TEXT size rule, its appends inside
 // a transaction block and its parametrised command.
 
+#include "CheminsConstruits.h"
 #include "ContexteMoteur.h"
 #include "U_ZUBValSQL.h"
 
@@ -69,7 +70,7 @@ TEST_F(MoteurJet, UneConnexionParFichierPartageeEntreAlias)
     auto seconde = std::make_unique<TZUBDataBase>(QStringLiteral("DB_COPIE"));
     seconde->SetDatabaseName(QStringLiteral("DB_COPIE"));
     seconde->SetNomFichierStruct(QStringLiteral("DB_D_COMPTA.STRUCT"));
-    seconde->SetRepertoireStructure(QStringLiteral(MELIX_TEST_DATA "/engines"));
+    seconde->SetRepertoireStructure(CheminConstruit("MELIX_TEST_DATA", "/engines"));
     // The same file named in another case.
     seconde->CreerMoteur(TTypeMoteurZUB::Jet, QDir(Dossier()).filePath(QStringLiteral("d_compta.mdb")));
     seconde->Open();

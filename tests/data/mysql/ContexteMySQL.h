@@ -6,6 +6,7 @@
 // the fixture MoteurMySQL, which adds the concrete engine and the server's connections.
 
 #include "../engines/ContexteConformite.h"
+#include "CheminsConstruits.h"
 
 #include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBMoteurMySQL_Connexion.h"
@@ -38,7 +39,7 @@ struct ContexteMySQL {
         auto base = std::make_unique<TZUBDataBase>(Alias);
         base->SetDatabaseName(Alias);
         base->SetNomFichierStruct(QStringLiteral("DB_D_COMPTA.STRUCT"));
-        base->SetRepertoireStructure(QStringLiteral(MELIX_TEST_DATA "/mysql"));
+        base->SetRepertoireStructure(CheminConstruit("MELIX_TEST_DATA", "/mysql"));
         base->CreerMoteur(TTypeMoteurZUB::MySQL, Env("MELIX_TEST_MYSQL_HOST") + u':' + Env("MELIX_TEST_MYSQL_PORT"),
                           Env("MELIX_TEST_MYSQL_PASSWORD"), Schema, QString(), Env("MELIX_TEST_MYSQL_USER"));
         base->Open();

@@ -2,6 +2,7 @@
 // connection shared by two databases, the synchronisation copy, parametrised statements,
 // server-level statements, the conversions of the server's values and the marks of tables.
 
+#include "CheminsConstruits.h"
 #include "ContexteMySQL.h"
 
 #include "JetConnexion.h"
@@ -95,7 +96,7 @@ TEST_F(MoteurMySQL, ConnexionPartageeParDeuxBases)
     auto seconde = std::make_unique<TZUBDataBase>(QStringLiteral("DB_D_COMPTA_BIS"));
     seconde->SetDatabaseName(QStringLiteral("DB_D_COMPTA_BIS"));
     seconde->SetNomFichierStruct(QStringLiteral("DB_D_COMPTA.STRUCT"));
-    seconde->SetRepertoireStructure(QStringLiteral(MELIX_TEST_DATA "/mysql"));
+    seconde->SetRepertoireStructure(CheminConstruit("MELIX_TEST_DATA", "/mysql"));
     seconde->CreerMoteurReference(TTypeMoteurZUB::MySQL, *Base, true);
     auto& autre = dynamic_cast<TZUBMoteurMySQL&>(*seconde->Moteur());
     EXPECT_EQ(autre.MySQLDataBase(), Moteur().MySQLDataBase());
@@ -134,7 +135,7 @@ TEST_F(MoteurMySQL, BlocDeSynchronisationRecopieCeQueLeServeurAccepte)
         TZUBDataBase locale(QStringLiteral("DB_LOCALE"));
         locale.SetDatabaseName(QStringLiteral("DB_LOCALE"));
         locale.SetNomFichierStruct(QStringLiteral("DB_D_COMPTA.STRUCT"));
-        locale.SetRepertoireStructure(QStringLiteral(MELIX_TEST_DATA "/mysql"));
+        locale.SetRepertoireStructure(CheminConstruit("MELIX_TEST_DATA", "/mysql"));
         locale.CreerMoteur(TTypeMoteurZUB::SQLite, copie);
         locale.Open();
         locale.Moteur()->EnvoyerRequete(QStringLiteral(
@@ -145,7 +146,7 @@ TEST_F(MoteurMySQL, BlocDeSynchronisationRecopieCeQueLeServeurAccepte)
     // The server's counter is ahead of the copy's.
     Lecteur->Executer(QStringLiteral("ALTER TABLE ECRITURE AUTO_INCREMENT = 41"));
 
-    Base->DebutBlocSynchronisation(copie, QString(), QStringLiteral(MELIX_TEST_DATA "/mysql"),
+    Base->DebutBlocSynchronisation(copie, QString(), CheminConstruit("MELIX_TEST_DATA", "/mysql"),
                                    QStringLiteral("DB_D_COMPTA.STRUCT"));
     ASSERT_TRUE(Moteur().BlocSynchronisationActif());
     TTableEssai table(*Base, QStringLiteral("ECRITURE"));

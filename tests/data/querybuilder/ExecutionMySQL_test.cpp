@@ -1,5 +1,6 @@
 // Statements built and executed through the MySQL engine on a private server (run the tests under
 // scripts/test-mariadb; without a server these tests skip, and under CI they fail).
+#include "CheminsConstruits.h"
 #include "Moteurs.h"
 
 #include "U_ZUBDataBase.h"
@@ -42,7 +43,7 @@ protected:
         Base = std::make_unique<TZUBDataBase>(Alias);
         Base->SetDatabaseName(Alias);
         Base->SetNomFichierStruct(QStringLiteral("DB_D_SYNCHRO.STRUCT"));
-        Base->SetRepertoireStructure(QStringLiteral(MELIX_TEST_DATA "/querybuilder"));
+        Base->SetRepertoireStructure(CheminConstruit("MELIX_TEST_DATA", "/querybuilder"));
         Base->CreerMoteur(TTypeMoteurZUB::MySQL, Env("MELIX_TEST_MYSQL_HOST") + u':' + Env("MELIX_TEST_MYSQL_PORT"),
                           Env("MELIX_TEST_MYSQL_PASSWORD"), Schema, QString(), Env("MELIX_TEST_MYSQL_USER"));
         Base->Open();

@@ -1,5 +1,6 @@
 // Statements built and executed on real files through the Jet and the SQLite engines: rows
 // written, changed and deleted, then read back with joins, aggregates, CASE, COALESCE and unions.
+#include "CheminsConstruits.h"
 #include "Moteurs.h"
 
 #include "JetConnexion.h"
@@ -56,7 +57,7 @@ protected:
         Base = std::make_unique<TZUBDataBase>(QStringLiteral("DB_D_SYNCHRO"));
         Base->SetDatabaseName(QStringLiteral("DB_D_SYNCHRO"));
         Base->SetNomFichierStruct(QStringLiteral("DB_D_SYNCHRO.STRUCT"));
-        Base->SetRepertoireStructure(QStringLiteral(MELIX_TEST_DATA "/querybuilder"));
+        Base->SetRepertoireStructure(CheminConstruit("MELIX_TEST_DATA", "/querybuilder"));
         Base->CreerMoteur(Contexte::Type, Chemin());
         Base->Open();
         Base->Moteur()->EnvoyerRequete(Contexte::Ecriture());
@@ -267,7 +268,7 @@ TEST(ExecutionServiceWeb, LeTexteEstEnvoyeSansAdaptation)
         TZUBDataBase base(QStringLiteral("DB_WS"));
         base.SetDatabaseName(QStringLiteral("DB_WS"));
         base.SetNomFichierStruct(QStringLiteral("DB_D_SYNCHRO.STRUCT"));
-        base.SetRepertoireStructure(QStringLiteral(MELIX_TEST_DATA "/querybuilder"));
+        base.SetRepertoireStructure(CheminConstruit("MELIX_TEST_DATA", "/querybuilder"));
         base.SetMoteur(&moteur);
         base.Open();
         B::Delete()->From("ECRITURE")->Where("ECR_LIB")->Equal("a\\b")->Executer(QStringLiteral("db_ws"));

@@ -1,6 +1,7 @@
 // The relation trees built from the suite's structure files: every table a tree names has a key
 // described in its database's structure (else its cascades could not address a row), second
 // registrations share their table, and a closed database refuses a tree.
+#include "CheminsConstruits.h"
 #include "U_Relations.h"
 #include "U_RelationsCommuns.h"
 #include "U_RelationsLedvane.h"
@@ -21,7 +22,7 @@ std::unique_ptr<TZUBDataBase> BaseSQLite(const QTemporaryDir& Dossier, const QSt
     EnregistrerMoteursFichiers();
     auto base = std::make_unique<TZUBDataBase>(Nom);
     base->SetDatabaseName(Nom);
-    base->SetRepertoireStructure(QStringLiteral(MELIX_BASE_DIR));
+    base->SetRepertoireStructure(CheminConstruit("MELIX_BASE_DIR"));
     base->SetNomFichierStruct(QStringLiteral("DB_") + Nom + QStringLiteral(".STRUCT"));
     base->CreerMoteur(TTypeMoteurZUB::SQLite, Dossier.filePath(Nom + QStringLiteral(".DB")));
     return base;

@@ -2,6 +2,7 @@
 // scripts/test-mariadb starts: the statements written in the Jet dialect reach MySQL adapted, and
 // an exercise not yet closed keeps its entries. Outside CI, without the server, the test skips;
 // under CI a missing server fails.
+#include "CheminsConstruits.h"
 #include "DossierCompta.h"
 
 #include "U_ZUBMoteurMySQL.h"
@@ -56,7 +57,7 @@ protected:
         Admin->Executer(QStringLiteral("CREATE DATABASE %1").arg(Schema));
         Copie = std::make_unique<TZUBDataBase>(QStringLiteral("MySQLDataBaseDB_D_COMPTA"));
         Copie->SetDatabaseName(QStringLiteral("DB_D_COMPTA_WEB"));
-        Copie->SetRepertoireStructure(QStringLiteral(MELIX_BASE_DIR));
+        Copie->SetRepertoireStructure(CheminConstruit("MELIX_BASE_DIR"));
         Copie->SetNomFichierStruct(QStringLiteral("DB_D_NETVANE.STRUCT"));
         Copie->CreerMoteur(TTypeMoteurZUB::MySQL, Env("MELIX_TEST_MYSQL_HOST") + u':' + Env("MELIX_TEST_MYSQL_PORT"),
                            Env("MELIX_TEST_MYSQL_PASSWORD"), Schema, QString(), Env("MELIX_TEST_MYSQL_USER"));

@@ -3,6 +3,7 @@
 // tree created from the suite's structure file, its trees built, and the open dossier's data
 // (exercise 2024, the database itself) installed for the accounting cascades.
 
+#include "CheminsConstruits.h"
 #include "JetConnexion.h"
 #include "TDateTime.h"
 #include "U_DonneesDossier.h"
@@ -100,7 +101,7 @@ protected:
     {
         auto base = std::make_unique<TZUBDataBase>(QStringLiteral("DatabaseD_COMPTA"));
         base->SetDatabaseName(AliasCompta);
-        base->SetRepertoireStructure(QStringLiteral(MELIX_BASE_DIR));
+        base->SetRepertoireStructure(CheminConstruit("MELIX_BASE_DIR"));
         base->SetNomFichierStruct(QStringLiteral("DB_D_COMPTA.STRUCT"));
         base->CreerMoteur(Moteur::Type, Chemin);
         base->Open();

@@ -1,5 +1,6 @@
 // The accounting cascades by alias reach the fixed-assets database of the open dossier: an asset
 // goes with its manual depreciation rows and its disposals, and the whole tree can be emptied.
+#include "CheminsConstruits.h"
 #include "DossierCompta.h"
 
 #include "U_ZUBRelationsCompta.h"
@@ -25,7 +26,7 @@ protected:
         ASSERT_TRUE(Jet::CreerFichier(chemin));
         Base = std::make_unique<TZUBDataBase>(QStringLiteral("DatabaseD_IMMO"));
         Base->SetDatabaseName(QStringLiteral("DB_D_IMMO"));
-        Base->SetRepertoireStructure(QStringLiteral(MELIX_BASE_DIR));
+        Base->SetRepertoireStructure(CheminConstruit("MELIX_BASE_DIR"));
         Base->SetNomFichierStruct(QStringLiteral("DB_D_IMMO.STRUCT"));
         Base->CreerMoteur(TTypeMoteurZUB::Jet, chemin);
         Base->Open();

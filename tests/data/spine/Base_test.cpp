@@ -1,5 +1,6 @@
 // Every structure file of the suite's Base folder is read with the real parser, and every table
 // it describes opens as a dataset: its fields, default values and indexes come from the file.
+#include "CheminsConstruits.h"
 #include "MoteurEnregistreur.h"
 #include "U_ZUBFichierStruct.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 QStringList FichiersStructure()
 {
-    return QDir(QStringLiteral(MELIX_BASE_DIR)).entryList({QStringLiteral("*.STRUCT")}, QDir::Files, QDir::Name);
+    return QDir(CheminConstruit("MELIX_BASE_DIR")).entryList({QStringLiteral("*.STRUCT")}, QDir::Files, QDir::Name);
 }
 
 } // namespace
@@ -20,19 +21,19 @@ TEST(BaseStructures, ChaqueFichierSeLitEtChaqueTableSOuvre)
 {
     const QStringList fichiers = FichiersStructure();
     if (fichiers.isEmpty())
-        GTEST_SKIP() << "aucun fichier de structure dans " MELIX_BASE_DIR;
+        GTEST_SKIP() << "aucun fichier de structure dans " << qPrintable(CheminConstruit("MELIX_BASE_DIR"));
     TFabriquesEnregistreur fabriques;
     for (const QString& fichier : fichiers) {
         SCOPED_TRACE(fichier.toStdString());
         TFichierStruct contenu;
-        ASSERT_NO_THROW(ZUBFichierStruct::Analyser(ZUBFichierStruct::LireLignes(QStringLiteral(MELIX_BASE_DIR "/") + fichier),
+        ASSERT_NO_THROW(ZUBFichierStruct::Analyser(ZUBFichierStruct::LireLignes(CheminConstruit("MELIX_BASE_DIR", "/") + fichier),
                                                    fichier, contenu));
         EXPECT_GE(contenu.Version, 0);
 
         const QString alias = fichier.chopped(QStringLiteral(".STRUCT").size());
         TZUBDataBase base(QStringLiteral("Base") + alias);
         base.SetDatabaseName(alias);
-        base.SetRepertoireStructure(QStringLiteral(MELIX_BASE_DIR));
+        base.SetRepertoireStructure(CheminConstruit("MELIX_BASE_DIR"));
         base.CreerMoteur(TTypeMoteurZUB::Jet);
         base.Open();
         EXPECT_EQ(base.NumVersionFichierStruct(), contenu.Version);

@@ -1,5 +1,6 @@
 // The database object: alias registry, engine creation and linking, opening and closing, the
 // structure file's name and place, the banned tables and the engine forwarders.
+#include "CheminsConstruits.h"
 #include "MoteurEnregistreur.h"
 
 #include <QFile>
@@ -319,8 +320,8 @@ TEST_F(DataBase, NomEtCheminDuFichierStructure)
         base.SetNomFichierStruct(c.nom);
         EXPECT_EQ(base.NomFichierStruct(), c.attendu) << c.alias.toStdString();
     }
-    base.SetRepertoireStructure(QStringLiteral(MELIX_TEST_DATA "/dataspine/"));
-    EXPECT_EQ(base.RepertoireStructure(), QStringLiteral(MELIX_TEST_DATA "/dataspine"));
+    base.SetRepertoireStructure(CheminConstruit("MELIX_TEST_DATA", "/dataspine/"));
+    EXPECT_EQ(base.RepertoireStructure(), CheminConstruit("MELIX_TEST_DATA", "/dataspine"));
     // Found under the name as set, even without the prefix; otherwise the prefix is added.
     base.SetNomFichierStruct("SANSPREFIXE.STRUCT");
     EXPECT_EQ(base.CheminFichierStruct(), Fixture("SANSPREFIXE.STRUCT"));

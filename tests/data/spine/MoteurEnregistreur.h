@@ -5,6 +5,7 @@
 // the structure, rows from the engine).
 
 #include "../FabriquesMoteurs.h"
+#include "CheminsConstruits.h"
 #include "TMemDataSet.h"
 #include "TStringList.h"
 #include "U_ZUBDAL.h"
@@ -26,7 +27,7 @@ inline void PrintTo(const QString& s, std::ostream* os)
 
 inline QString Fixture(const char* nom)
 {
-    return QStringLiteral(MELIX_TEST_DATA "/dataspine/") + QString::fromUtf8(nom);
+    return CheminConstruit("MELIX_TEST_DATA", "/dataspine/") + QString::fromUtf8(nom);
 }
 
 class TMoteurEnregistreur : public TZUBDAL {
@@ -187,7 +188,7 @@ inline std::unique_ptr<TZUBDataBase> BaseTest(const QString& Alias = QStringLite
 {
     auto base = std::make_unique<TZUBDataBase>(QStringLiteral("DataBase") + Alias);
     base->SetDatabaseName(Alias);
-    base->SetRepertoireStructure(QStringLiteral(MELIX_TEST_DATA "/dataspine"));
+    base->SetRepertoireStructure(CheminConstruit("MELIX_TEST_DATA", "/dataspine"));
     base->SetNomFichierStruct(Fichier);
     return base;
 }

@@ -1,6 +1,7 @@
 // The table and query datasets on real files, Jet and SQLite: tables created from the structure,
 // rows written and read back in each load mode, the record read again before an edit (Jet only),
 // counters given by the file, and a write sequence rolled back unless validated.
+#include "CheminsConstruits.h"
 #include "JetConnexion.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBDataBase_Blocs.h"
@@ -54,7 +55,7 @@ protected:
         ASSERT_TRUE(Moteur::CreerFichier(Chemin()));
         Base = std::make_unique<TZUBDataBase>(QStringLiteral("DataBaseJet"));
         Base->SetDatabaseName(QStringLiteral("DB_TABLES"));
-        Base->SetRepertoireStructure(QStringLiteral(MELIX_TEST_DATA "/tables"));
+        Base->SetRepertoireStructure(CheminConstruit("MELIX_TEST_DATA", "/tables"));
         Base->SetNomFichierStruct(QStringLiteral("DB_TABLES.STRUCT"));
         Base->CreerMoteur(Moteur::Type, Chemin());
         Base->Open();

@@ -3,6 +3,7 @@
 // (field name -> value); every call it receives is written into Appels, with the statement the
 // layer built for it, so that the tests see what reached the "database" and how often.
 
+#include "CheminsConstruits.h"
 #include "SysUtils.h"
 #include "TIndexDef.h"
 #include "TMemDataSet.h"
@@ -288,7 +289,7 @@ private:
 
 inline QString DossierTables()
 {
-    return QStringLiteral(MELIX_TEST_DATA "/tables");
+    return CheminConstruit("MELIX_TEST_DATA", "/tables");
 }
 
 // A database on the fixture structure whose engine is a TMoteurTables it owns.

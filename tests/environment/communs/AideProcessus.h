@@ -2,6 +2,8 @@
 // A second program for the tests that need two processes: the helper of this test area, started
 // with a command, spoken to by lines on its standard input and output.
 
+#include "CheminsConstruits.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -13,7 +15,7 @@ public:
     explicit TProcessusAide(const QStringList& Arguments)
     {
         FProcessus.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        FProcessus.start(QStringLiteral(MELIX_AIDE_ENVIRONNEMENT), Arguments);
+        FProcessus.start(CheminConstruit("MELIX_AIDE_ENVIRONNEMENT"), Arguments);
         EXPECT_TRUE(FProcessus.waitForStarted(30000)) << FProcessus.errorString().toStdString();
     }
     ~TProcessusAide()

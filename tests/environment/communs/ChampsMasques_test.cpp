@@ -2,6 +2,7 @@
 // DUPONT open: the dossier's identity and exercise in the commons, its parameters in the
 // accounting module's PARAMETRE, played by a provider over the dossier's template file.
 #include "CabinetTest.h"
+#include "CheminsConstruits.h"
 #include "U_ChampDynamique.h"
 #include "U_MasqueDocument.h"
 #include "U_ModulesDonnees.h"
@@ -18,7 +19,7 @@ public:
     explicit TComptaChamps(const QString& Fichier) : Base(QStringLiteral("DatabaseD_COMPTA"))
     {
         Base.SetDatabaseName(QStringLiteral("DB_D_COMPTA"));
-        Base.SetRepertoireStructure(QStringLiteral(MELIX_BASE_DIR));
+        Base.SetRepertoireStructure(CheminConstruit("MELIX_BASE_DIR"));
         Base.SetNomFichierStruct(QStringLiteral("DB_D_COMPTA.STRUCT"));
         Base.CreerMoteur(TTypeMoteurZUB::Jet, Fichier);
         Base.Open();

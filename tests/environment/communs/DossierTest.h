@@ -3,6 +3,7 @@
 // open under the alias DB_D_COMPTA: a Jet file, or a schema of the MariaDB test server
 // (scripts/test-mariadb). The structure comes from the suite's Base folder.
 
+#include "CheminsConstruits.h"
 #include "SysUtils.h"
 #include "TDateTime.h"
 #include "U_ZUBBdd.h"
@@ -50,7 +51,7 @@ public:
         EnregistrerMoteursFichiers();
         EnregistrerMoteurMySQL();
         Base.SetDatabaseName(Alias);
-        Base.SetRepertoireStructure(QStringLiteral(MELIX_BASE_DIR));
+        Base.SetRepertoireStructure(CheminConstruit("MELIX_BASE_DIR"));
         Base.SetNomFichierStruct(QStringLiteral("DB_D_COMPTA.STRUCT"));
     }
     ~TDossierComptaTest()

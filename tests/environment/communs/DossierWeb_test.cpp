@@ -2,6 +2,7 @@
 // test server; unreachable, refused with its messages. Outside CI, without the server, the tests
 // skip; under CI they fail.
 #include "CabinetTest.h"
+#include "CheminsConstruits.h"
 #include "EGestion.h"
 #include "U_DossierWeb.h"
 #include "U_OuvrirCabinet.h"
@@ -36,7 +37,7 @@ struct DossierWeb : ::testing::Test {
         ParametrageCommun().UqaClientSQLServeur = QStringLiteral("serveur-plateforme");
         ASSERT_TRUE(DataModuleBDDCommun().TesterServeurUqa());
         Compta.SetDatabaseName(QStringLiteral("DB_D_COMPTA"));
-        Compta.SetRepertoireStructure(QStringLiteral(MELIX_BASE_DIR));
+        Compta.SetRepertoireStructure(CheminConstruit("MELIX_BASE_DIR"));
         Compta.SetNomFichierStruct(QStringLiteral("DB_D_COMPTA.STRUCT"));
         Compta.CreerMoteur(TTypeMoteurZUB::Jet, cabinet.Chemin(QStringLiteral("Donnees/1ABC12/D_COMPTA.MDB")));
         Compta.Open();
@@ -44,7 +45,7 @@ struct DossierWeb : ::testing::Test {
         Admin().Executer(QStringLiteral("DROP DATABASE IF EXISTS d_abc12"));
         Admin().Executer(QStringLiteral("CREATE DATABASE d_abc12"));
         TZUBConnexionMySQL schema(Parametres(QStringLiteral("d_abc12")));
-        ZUBGestionBddSQL::AppliquerStructure(schema, QStringLiteral(MELIX_BASE_DIR "/DB_D_NETVANE.STRUCT"), false);
+        ZUBGestionBddSQL::AppliquerStructure(schema, CheminConstruit("MELIX_BASE_DIR", "/DB_D_NETVANE.STRUCT"), false);
         schema.Executer(QStringLiteral("CREATE TABLE IF NOT EXISTS VERSION (VER_NUM INT NOT NULL PRIMARY KEY)"));
         schema.Executer(QStringLiteral("DELETE FROM VERSION"));
     }

@@ -1,6 +1,7 @@
 // The firm maker's command: a firm made on files and on the MariaDB server from one command, then
 // opened by the firm opening from the configuration file it wrote.
 #include "CabinetTest.h"
+#include "CheminsConstruits.h"
 #include "U_OuvrirCabinet.h"
 #include "U_UtilsGestion_Acces.h"
 
@@ -20,7 +21,7 @@ struct TResultatCommande {
 TResultatCommande Creer(const QStringList& Arguments)
 {
     QProcess commande;
-    commande.start(QStringLiteral(MELIX_CREER_CABINET), Arguments);
+    commande.start(CheminConstruit("MELIX_CREER_CABINET"), Arguments);
     commande.waitForFinished(300000);
     return {commande.exitCode(), QString::fromUtf8(commande.readAllStandardOutput()),
             QString::fromUtf8(commande.readAllStandardError())};

@@ -1,6 +1,7 @@
 // A dossier's accounting file made before the connected users recorded their collaborator gets
 // the column from its upgrade script when it opens.
 #include "CabinetTest.h"
+#include "CheminsConstruits.h"
 #include "U_ModelesBases.h"
 #include "U_UtilsGestion_InitBDD.h"
 
@@ -14,7 +15,7 @@ TEST(MiseAJourUtilisateurs, UneBaseAnterieureRecoitLaColonneDuCollaborateur)
     QTemporaryDir dossier;
     const QDir base(dossier.filePath(QStringLiteral("Base")));
     ASSERT_TRUE(QDir().mkpath(base.path()));
-    for (const QFileInfo& fichier : QDir(QStringLiteral(MELIX_REPBASE)).entryInfoList(
+    for (const QFileInfo& fichier : QDir(CheminConstruit("MELIX_REPBASE")).entryInfoList(
              {QStringLiteral("*.STRUCT"), QStringLiteral("*.ver"), QStringLiteral("*.ini")}, QDir::Files))
         ASSERT_TRUE(QFile::copy(fichier.filePath(), base.filePath(fichier.fileName())));
 

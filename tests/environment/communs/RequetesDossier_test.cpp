@@ -2,6 +2,7 @@
 // journal types, grouping codes, the labels of the dossier and the result of the exercise. The
 // accounting module is played by a provider that opens the dossier's tables of a firm's template.
 #include "CabinetTest.h"
+#include "CheminsConstruits.h"
 #include "EGestion.h"
 #include "U_ModulesDonnees.h"
 #include "U_OuvrirCabinet.h"
@@ -17,7 +18,7 @@ public:
     explicit TComptaTest(const QString& Fichier) : Base(QStringLiteral("DatabaseD_COMPTA"))
     {
         Base.SetDatabaseName(QStringLiteral("DB_D_COMPTA"));
-        Base.SetRepertoireStructure(QStringLiteral(MELIX_BASE_DIR));
+        Base.SetRepertoireStructure(CheminConstruit("MELIX_BASE_DIR"));
         Base.SetNomFichierStruct(QStringLiteral("DB_D_COMPTA.STRUCT"));
         Base.CreerMoteur(TTypeMoteurZUB::Jet, Fichier);
         Base.Open();

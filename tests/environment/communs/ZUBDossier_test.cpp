@@ -3,6 +3,7 @@
 // prefix. The accounting commons are the template's file, opened as DB_C_COMPTA.
 #include "AideProcessus.h"
 #include "CabinetTest.h"
+#include "CheminsConstruits.h"
 #include "EGestion.h"
 #include "U_ModulesDonnees.h"
 #include "U_OuvrirCabinet.h"
@@ -26,7 +27,7 @@ public:
     explicit TCommunCompta(const QString& Fichier) : Base(QStringLiteral("DatabaseC_COMPTA"))
     {
         Base.SetDatabaseName(QStringLiteral("DB_C_COMPTA"));
-        Base.SetRepertoireStructure(QStringLiteral(MELIX_BASE_DIR));
+        Base.SetRepertoireStructure(CheminConstruit("MELIX_BASE_DIR"));
         Base.SetNomFichierStruct(QStringLiteral("DB_C_COMPTA.STRUCT"));
         Base.CreerMoteur(TTypeMoteurZUB::Jet, Fichier);
         Base.Open();
@@ -58,7 +59,7 @@ struct Dossiers : ::testing::Test {
         cabinet.Creer(description);
         cabinet.Parametres({QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")});
         if (!QFile::exists(cabinet.Chemin(QStringLiteral("Commun/C_COMPTA.MDB")))) {
-            ASSERT_TRUE(QFile::copy(QStringLiteral(MELIX_REPBASE "/C_COMPTA.MDB"), cabinet.Chemin(QStringLiteral("Commun/C_COMPTA.MDB"))));
+            ASSERT_TRUE(QFile::copy(CheminConstruit("MELIX_REPBASE", "/C_COMPTA.MDB"), cabinet.Chemin(QStringLiteral("Commun/C_COMPTA.MDB"))));
         }
         DefinirModuleCompta(std::make_unique<TCommunCompta>(cabinet.Chemin(QStringLiteral("Commun/C_COMPTA.MDB"))));
         TOuvrirCabinet ouverture;
@@ -287,7 +288,7 @@ TEST(DossiersMariaDB, SuppressionSansToucherAuVoisin)
     t.Parametres({QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")});
     const QString communCompta = t.Chemin(QStringLiteral("Commun/C_COMPTA.MDB"));
     if (!QFile::exists(communCompta)) {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(MELIX_REPBASE "/C_COMPTA.MDB"), communCompta));
+        ASSERT_TRUE(QFile::copy(CheminConstruit("MELIX_REPBASE", "/C_COMPTA.MDB"), communCompta));
     }
     DefinirModuleCompta(std::make_unique<TCommunCompta>(communCompta));
     TOuvrirCabinet ouverture;
@@ -332,7 +333,7 @@ TEST_F(Dossiers, IdentiteDUnDossierCopieVidee)
     const auto identite = [&] {
         TZUBDataBase base(QStringLiteral("DB_TEST_CABDOS"));
         base.SetDatabaseName(QStringLiteral("DB_TEST_CABDOS"));
-        base.SetRepertoireStructure(QStringLiteral(MELIX_BASE_DIR));
+        base.SetRepertoireStructure(CheminConstruit("MELIX_BASE_DIR"));
         base.SetNomFichierStruct(QStringLiteral("DB_D_COMPTA.STRUCT"));
         base.CreerMoteur(TTypeMoteurZUB::Jet, fichier);
         base.Open();
@@ -345,7 +346,7 @@ TEST_F(Dossiers, IdentiteDUnDossierCopieVidee)
     {
         TZUBDataBase base(QStringLiteral("DB_TEST_CABDOS"));
         base.SetDatabaseName(QStringLiteral("DB_TEST_CABDOS"));
-        base.SetRepertoireStructure(QStringLiteral(MELIX_BASE_DIR));
+        base.SetRepertoireStructure(CheminConstruit("MELIX_BASE_DIR"));
         base.SetNomFichierStruct(QStringLiteral("DB_D_COMPTA.STRUCT"));
         base.CreerMoteur(TTypeMoteurZUB::Jet, fichier);
         base.Open();

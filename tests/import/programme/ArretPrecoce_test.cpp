@@ -1,6 +1,7 @@
 // The unattended runs that stop before their import (the firm not opened, no entries file): the
 // log of /FICHIER_LOG= always says why, the message names what is missing, the exit code is the
 // README's (1 the firm not opened, 2 the run stopped) and the entries file is left as it was.
+#include "CheminsConstruits.h"
 #include "ProcessusImport.h"
 
 #include <unistd.h>
@@ -83,7 +84,7 @@ TEST(ArretPrecoce, ChaqueArretEcritSaRaisonDansLeLogAvecLeCodeDuReadme)
         SCOPED_TRACE(c.Nom);
         QFile::remove(cabinet.Log());
         const TExecution execution =
-            cabinet.Lancer(QStringLiteral(MELIX_PROGRAMME_IMPORT), Arguments(cabinet, entrees, c.Changements));
+            cabinet.Lancer(CheminConstruit("MELIX_PROGRAMME_IMPORT"), Arguments(cabinet, entrees, c.Changements));
         VerifierArret(cabinet, execution, c.Code, c.Raison, c.Conclusion);
         EXPECT_TRUE(QFile::exists(entrees));
     }
@@ -99,7 +100,7 @@ TEST(ArretPrecoce, CabinetMariaDBSansCompteSQLNiPlateforme)
     const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
     EcrireEntrees(entrees);
     const TExecution execution = cabinet.Lancer(
-        QStringLiteral(MELIX_PROGRAMME_IMPORT),
+        CheminConstruit("MELIX_PROGRAMME_IMPORT"),
         Arguments(cabinet, entrees, {QStringLiteral("/UTIL_SQL="), QStringLiteral("/MDPC_SQL=")}));
     VerifierArret(cabinet, execution, 1,
                   QStringLiteral("Impossible de dialoguer avec UQAClient pour récupérer le compte système !"), NonOuvert);
@@ -131,13 +132,13 @@ TEST(ArretPrecoce, DossierDuCabinetEnLectureSeule)
                          << sonde.Erreurs.toStdString();
         execution = cabinet.Lancer(QStringLiteral("unshare"), QStringList{QStringLiteral("--mount"), QStringLiteral("sh"),
                                                                           QStringLiteral("-c"), lectureSeule, dossier,
-                                                                          QStringLiteral(MELIX_PROGRAMME_IMPORT)}
+                                                                          CheminConstruit("MELIX_PROGRAMME_IMPORT")}
                                                                   + arguments);
     } else {
         const QFileDevice::Permissions lecture =
             QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup;
         for (const QString& d : {dossier, temp}) QFile::setPermissions(d, lecture);
-        execution = cabinet.Lancer(QStringLiteral(MELIX_PROGRAMME_IMPORT), arguments);
+        execution = cabinet.Lancer(CheminConstruit("MELIX_PROGRAMME_IMPORT"), arguments);
         for (const QString& d : {dossier, temp}) QFile::setPermissions(d, lecture | QFileDevice::WriteOwner);
     }
     EXPECT_EQ(execution.Code, 1) << execution.Erreurs.toStdString();

@@ -1,5 +1,6 @@
 // The README's example imported unattended into a firm whose DUPONT accounting base was set back
 // to the oldest version the delivered script starts from: the program upgrades it on opening.
+#include "CheminsConstruits.h"
 #include "ProcessusImport.h"
 
 #include "JetEnregistrement.h"
@@ -41,7 +42,7 @@ QStringList Colonne(sqlite3* Base, const QString& Sql)
 void MettreALaVersionLaPlusAncienne(const QString& Fichier)
 {
     const QString ancienne = Fichier + QStringLiteral(".ancienne");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(MELIX_REPBASE "/anciennes/D_COMPTA.MDB"), ancienne));
+    ASSERT_TRUE(QFile::copy(CheminConstruit("MELIX_REPBASE", "/anciennes/D_COMPTA.MDB"), ancienne));
     sqlite3* base = nullptr;
     ASSERT_EQ(sqlite3_open_v2(ancienne.toUtf8().constData(), &base, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     ASSERT_TRUE(JetEnregistrement::Enregistrer(base));
@@ -71,7 +72,7 @@ void MettreALaVersionLaPlusAncienne(const QString& Fichier)
 // exercise (as scripts/importer-exemple does). Returns the entry file.
 QString EcrireExemple(const TCabinetProcessus& Cabinet)
 {
-    QFile exemple(QStringLiteral(MELIX_EXEMPLES "/ecritures-multi-dossiers.txt"));
+    QFile exemple(CheminConstruit("MELIX_EXEMPLES", "/ecritures-multi-dossiers.txt"));
     EXPECT_TRUE(exemple.open(QIODevice::ReadOnly));
     QByteArray contenu = exemple.readAll();
     contenu.replace("/2026;", QStringLiteral("/%1;").arg(QDate::currentDate().year()).toLatin1());

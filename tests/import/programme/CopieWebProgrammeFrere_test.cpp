@@ -2,6 +2,7 @@
 // makes it (its structure at no version yet): this program imports into the dossier without
 // opening the copy; the suite's accounting program, under its own file name, opens the copy with
 // the dossier, brings it up to date and writes its entry there as well, texts intact.
+#include "CheminsConstruits.h"
 #include "ProcessusImport.h"
 
 #include "U_ZUBMoteurMySQL_Connexion.h"
@@ -80,7 +81,7 @@ TEST(CopieWebProgrammeFrere, SeulLeProgrammeFrereOuvreEtEcritLaCopie)
     EXPECT_EQ(Lignes(*web, QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE")), QStringList{QStringLiteral("0")});
 
     // The accounting program opens the copy with the dossier and writes its entry there as well.
-    const TExecution saisie = cabinet.Lancer(QStringLiteral(MELIX_SAISIE_COPIE_WEB),
+    const TExecution saisie = cabinet.Lancer(CheminConstruit("MELIX_SAISIE_COPIE_WEB"),
                                              cabinet.Parametres + QStringList{QStringLiteral("/UTIL=ADMIN"),
                                                                               QStringLiteral("/MDPC=admin"),
                                                                               QStringLiteral("/DOSSIER=PUBLIE")});

@@ -1,6 +1,7 @@
 // The import program run as a process, unattended, on firms made by the firm maker: the rows each
 // dossier receives from an entries file over three dossiers and four journals, the balance, the
 // report and the log, the files set aside, and the exit codes; on files and on MariaDB dossiers.
+#include "CheminsConstruits.h"
 #include "ProcessusImport.h"
 
 #include "U_DecoupageMultiDossier.h"
@@ -135,11 +136,11 @@ QString LogMasque(const TCabinetProcessus& Cabinet, const QString& Entrees)
 QString Attendu(const QString& Nom, const QString& Obtenu)
 {
     if (!qEnvironmentVariableIsEmpty("MELIX_MAJ_ATTENDUS")) {
-        QFile golden(QStringLiteral(MELIX_ATTENDUS "/") + Nom);
+        QFile golden(CheminConstruit("MELIX_ATTENDUS", "/") + Nom);
         EXPECT_TRUE(golden.open(QIODevice::WriteOnly));
         golden.write(Obtenu.toUtf8() + '\n');
     }
-    QFile fichier(QStringLiteral(MELIX_ATTENDUS "/") + Nom);
+    QFile fichier(CheminConstruit("MELIX_ATTENDUS", "/") + Nom);
     EXPECT_TRUE(fichier.open(QIODevice::ReadOnly)) << Nom.toStdString();
     return QString::fromUtf8(fichier.readAll()).trimmed();
 }
@@ -335,7 +336,7 @@ TEST(ImportProcessus, AideDesParametres)
 {
     for (const char* demande : {"/?", "--help"}) {
         QProcess programme;
-        programme.start(QStringLiteral(MELIX_PROGRAMME_IMPORT), {QString::fromLatin1(demande)});
+        programme.start(CheminConstruit("MELIX_PROGRAMME_IMPORT"), {QString::fromLatin1(demande)});
         ASSERT_TRUE(programme.waitForFinished(60000));
         EXPECT_EQ(programme.exitCode(), 0) << demande;
         const QString sortie = QString::fromUtf8(programme.readAllStandardOutput());
@@ -433,7 +434,7 @@ TEST(ImportProcessus, FichierAbsentOuLogManquantDonnentDeux)
 
     const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
     Ecrire(entrees, Entrees());
-    const TExecution sansLog = cabinet.Lancer(QStringLiteral(MELIX_PROGRAMME_IMPORT),
+    const TExecution sansLog = cabinet.Lancer(CheminConstruit("MELIX_PROGRAMME_IMPORT"),
                                               QStringList{QStringLiteral("/FICHIER=") + entrees, QStringLiteral("/AUTO")}
                                                   + cabinet.Parametres
                                                   + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")});

@@ -1,6 +1,7 @@
 // A MariaDB firm made as the README says, and the program started with the switches the firm maker
 // prints, on a computer without the client platform: the program keeps the schemas up to date
 // itself with the firm's SQL account and imports the file.
+#include "CheminsConstruits.h"
 #include "ProcessusImport.h"
 
 #include "U_MaintenanceSchemasSQL.h"
@@ -43,8 +44,8 @@ void MettreSchemaALaVersionLaPlusAncienne(const QString& Schema, const QString& 
     QDir().mkpath(Dossier);
     QStringList structures;
     for (const QString& structure : Structures) {
-        const QString ancienne = QStringLiteral(MELIX_REPBASE "/anciennes/") + structure;
-        ASSERT_TRUE(QFile::copy(QFile::exists(ancienne) ? ancienne : QStringLiteral(MELIX_REPBASE "/") + structure,
+        const QString ancienne = CheminConstruit("MELIX_REPBASE", "/anciennes/") + structure;
+        ASSERT_TRUE(QFile::copy(QFile::exists(ancienne) ? ancienne : CheminConstruit("MELIX_REPBASE", "/") + structure,
                                 QDir(Dossier).filePath(structure)));
         structures << structure;
     }

@@ -4,6 +4,7 @@
 // brings that dossier up to date from the platform; an unattended traced run through the in-memory
 // pair, its dossiers on files or on MariaDB, integrates its entries and asks the platform for no
 // system account when the switches give one.
+#include "CheminsConstruits.h"
 #include "EcranX11.h"
 #include "ProcessusImport.h"
 
@@ -185,7 +186,7 @@ QPair<QString, QString> IdentitesInterface(const TCabinetPlateforme& Firme)
 // The unattended run.
 TExecution ImporterAvecIdentiteDurand(const TCabinetPlateforme& Firme)
 {
-    return Firme.Cabinet.Lancer(QStringLiteral(MELIX_IMPORT_IDENTITE), PreparerIdentiteDurand(Firme, true),
+    return Firme.Cabinet.Lancer(CheminConstruit("MELIX_IMPORT_IDENTITE"), PreparerIdentiteDurand(Firme, true),
                                 Firme.Environnement({IdentitesInterface(Firme)}));
 }
 
@@ -368,7 +369,7 @@ TEST(PlateformeProcessus, EnFenetreUnRefusDuTableauDAvancementOuvreLaFenetreDErr
                                       QPair<QString, QString>{QStringLiteral("DISPLAY"), EnvTest("DISPLAY")},
                                       QPair<QString, QString>{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}})
         environnement.insert(nom, valeur);
-    TProgramme programme(QStringLiteral(MELIX_IMPORT_IDENTITE), PreparerIdentiteDurand(firme, false), environnement);
+    TProgramme programme(CheminConstruit("MELIX_IMPORT_IDENTITE"), PreparerIdentiteDurand(firme, false), environnement);
     QDeadlineTimer limite(60000);
     while (!ecran.FenetreAffichee(QStringLiteral("Erreur")) && !limite.hasExpired()) QThread::msleep(100);
     ASSERT_FALSE(limite.hasExpired()) << "no platform error window";
@@ -413,7 +414,7 @@ void TracerEnMemoireSansCompteSysteme(bool SurMariaDB)
     // The firm maker gives a MariaDB firm's SQL account among its switches.
     if (!SurMariaDB) arguments << QStringLiteral("/UTIL_SQL=melix") << QStringLiteral("/MDPC_SQL=secret");
     arguments += firme.Cabinet.Parametres;
-    const TExecution execution = firme.Cabinet.Lancer(QStringLiteral(MELIX_PROGRAMME_IMPORT), arguments, firme.Environnement());
+    const TExecution execution = firme.Cabinet.Lancer(CheminConstruit("MELIX_PROGRAMME_IMPORT"), arguments, firme.Environnement());
     const QStringList log = firme.Cabinet.LignesLog();
     EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString() << log.join(u'\n').toStdString();
     EXPECT_EQ(LignesDossier(firme.Cabinet, QStringLiteral("DUPONT")),

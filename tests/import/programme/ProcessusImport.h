@@ -3,6 +3,7 @@
 // a temporary folder with a registry and a temporary folder of its own; the dossiers' rows read
 // back through the data layer.
 
+#include "CheminsConstruits.h"
 #include "CodePage.h"
 #include "TDateTime.h"
 #include "TStringList.h"
@@ -132,7 +133,7 @@ private:
 inline QProcessEnvironment AvecArretEcritures(const QList<QPair<QString, QString>>& Variables)
 {
     QProcessEnvironment environnement;
-    environnement.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MELIX_ARRET_ECRITURES));
+    environnement.insert(QStringLiteral("LD_PRELOAD"), CheminConstruit("MELIX_ARRET_ECRITURES"));
     for (const auto& [nom, valeur] : Variables) environnement.insert(nom, valeur);
     return environnement;
 }
@@ -167,7 +168,7 @@ public:
             arguments << QStringLiteral("--mariadb") << FServeur.Adresse() << QStringLiteral("--utilisateur-sql")
                       << FServeur.Utilisateur << QStringLiteral("--mot-de-passe-sql") << FServeur.MotDePasse;
         arguments << Options << Chemin(QStringLiteral("cabinet"));
-        const TExecution creation = Lancer(QStringLiteral(MELIX_CREER_CABINET), arguments);
+        const TExecution creation = Lancer(CheminConstruit("MELIX_CREER_CABINET"), arguments);
         EXPECT_EQ(creation.Code, 0) << creation.Erreurs.toStdString();
         const QRegularExpressionMatch parametres =
             QRegularExpression(QStringLiteral("Paramètres du programme : (.*)")).match(creation.Sortie);
@@ -237,7 +238,7 @@ public:
     {
         QProcessEnvironment environnement = Environnement();
         for (const QString& cle : Autre.keys()) environnement.insert(cle, Autre.value(cle));
-        return std::make_unique<TProgramme>(QStringLiteral(MELIX_PROGRAMME_IMPORT),
+        return std::make_unique<TProgramme>(CheminConstruit("MELIX_PROGRAMME_IMPORT"),
                                             QStringList{QStringLiteral("/FICHIER=") + Entrees, QStringLiteral("/AUTO"),
                                                         QStringLiteral("/FICHIER_LOG=") + Journal}
                                                 + Parametres + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")},
@@ -251,7 +252,7 @@ public:
     {
         QStringList arguments{QStringLiteral("/FICHIER=") + Entrees, QStringLiteral("/AUTO"),
                               QStringLiteral("/FICHIER_LOG=") + Log()};
-        return Lancer(QStringLiteral(MELIX_PROGRAMME_IMPORT), arguments + Parametres + Identite, Autre);
+        return Lancer(CheminConstruit("MELIX_PROGRAMME_IMPORT"), arguments + Parametres + Identite, Autre);
     }
 
     // The same import, the program given the variables Autre besides its own.

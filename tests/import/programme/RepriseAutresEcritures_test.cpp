@@ -6,6 +6,7 @@
 //   any dossier is touched, its message naming the stopped run; /ABANDONNER_REPRISE removes the
 //   stopped run's rows from the cut dossier and its folder, and an import of the missing dossiers
 //   then leaves every dossier as one clean import leaves it.
+#include "CheminsConstruits.h"
 #include "ProcessusImport.h"
 
 namespace {
@@ -121,7 +122,7 @@ TEST(RepriseAutresEcritures, UnAutreImportEtUneSaisieDansLeDossierCoupeSurvivent
         EcrireFichier(matin, EntreesDossiers({Dupont}, 7, 9));
         const TExecution autre = cabinet->Importer(matin);
         EXPECT_EQ(autre.Code, 0) << cabinet->LignesLog().join(u'\n').toStdString();
-        const TExecution saisie = cabinet->Lancer(QStringLiteral(MELIX_SAISIE_ECRITURE),
+        const TExecution saisie = cabinet->Lancer(CheminConstruit("MELIX_SAISIE_ECRITURE"),
                                                   cabinet->Parametres + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin"),
                                                                                     QStringLiteral("/DOSSIER=DUPONT")});
         EXPECT_EQ(saisie.Code, 0) << saisie.Erreurs.toStdString();

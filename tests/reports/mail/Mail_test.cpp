@@ -1,6 +1,7 @@
 // Mail: SMTP submission to a loopback server (STARTTLS, log-in), the desktop's mail program
 // through a stand-in xdg-email, the address check, and the suite's own mail client, never there.
 
+#include "CheminsConstruits.h"
 #include "U_ClientMessagerie.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBMail.h"
@@ -28,7 +29,7 @@ protected:
     {
         ASSERT_TRUE(ZUBLog::CreerFichierLog(Dossier.path(), QStringLiteral("rapport.rpt")));
         Serveur.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        Serveur.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(MELIX_SERVEUR_SMTP), Recus(),
+        Serveur.start(QStringLiteral("/usr/bin/python3"), {CheminConstruit("MELIX_SERVEUR_SMTP"), Recus(),
                                                            QStringLiteral("support@cabinet.test"), QStringLiteral("Bon5ecret")});
         ASSERT_TRUE(Serveur.waitForStarted(-1));
         ASSERT_TRUE(Serveur.waitForReadyRead(-1));

@@ -1,6 +1,8 @@
 // The sqlite3 shell reads a dossier's file once the Jet extension is loaded: its text columns
 // compare, sort and group by the JET collation (case ignored, accents beside their letter), and the
 // Jet functions answer as they do on the provider's connections.
+#include "CheminsConstruits.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -37,7 +39,7 @@ class ExtensionJet : public testing::Test {
 protected:
     void SetUp() override
     {
-        const TExecution creation = Lancer(QStringLiteral(MELIX_CREER_CABINET), {FRacine.filePath(QStringLiteral("cabinet"))});
+        const TExecution creation = Lancer(CheminConstruit("MELIX_CREER_CABINET"), {FRacine.filePath(QStringLiteral("cabinet"))});
         ASSERT_EQ(creation.Code, 0) << creation.Erreurs.toStdString();
         Dossier = FRacine.filePath(QStringLiteral("cabinet/Donnees/1DUPONT/D_COMPTA.MDB"));
         ASSERT_TRUE(QFile::exists(Dossier));
@@ -47,7 +49,7 @@ protected:
     QString Dossier;
 };
 
-const QString Chargement = QStringLiteral(".load %1\n").arg(QStringLiteral(MELIX_EXTENSION_JET));
+const QString Chargement = QStringLiteral(".load %1\n").arg(CheminConstruit("MELIX_EXTENSION_JET"));
 
 } // namespace
 

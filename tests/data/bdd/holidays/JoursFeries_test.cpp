@@ -1,6 +1,7 @@
 // The holiday manager on real files: the standard list on a Jet file, the firm's on a SQLite file
 // and the dossier's on a Jet file, all created from the suite's structure files. Dialogs answer
 // through the scripted interface.
+#include "CheminsConstruits.h"
 #include "InterfaceScenario.h"
 #include "JetConnexion.h"
 #include "TDataSource.h"
@@ -42,7 +43,7 @@ protected:
             JetConnexion connexion;
             EXPECT_TRUE(connexion.Ouvrir(chemin, true));
         }
-        auto base = ZUBBdd::CreerConnexion(chemin, Alias, true, QString(), QStringLiteral(MELIX_BASE_DIR),
+        auto base = ZUBBdd::CreerConnexion(chemin, Alias, true, QString(), CheminConstruit("MELIX_BASE_DIR"),
                                            Alias + QStringLiteral(".STRUCT"));
         TZUBTable table;
         table.SetDataBase(base.get());

@@ -1,5 +1,6 @@
 // The general helpers that need a database, on a SQLite file: the statement
 // queue, the parameter table's name and in-memory tables built from a query.
+#include "CheminsConstruits.h"
 #include "Exceptions.h"
 #include "TMemDataSet.h"
 #include "U_UtilsDiversBdd.h"
@@ -51,7 +52,7 @@ protected:
         TMoteurLots::Textes.clear();
         ASSERT_TRUE(Dossier.isValid());
         Base = CreerConnexion(Dossier.filePath("UTILS.DB"), Alias, true, QString(),
-                              QStringLiteral(MELIX_TEST_DATA "/utils"), QStringLiteral("DB_UTILS.STRUCT"));
+                              CheminConstruit("MELIX_TEST_DATA", "/utils"), QStringLiteral("DB_UTILS.STRUCT"));
         ExecuterSQL(*Base, "CREATE TABLE LIGNE (LIG_ID INTEGER PRIMARY KEY, LIG_CODE VARCHAR(10), "
                            "LIG_MONTANT CURRENCY)");
     }

@@ -2,6 +2,7 @@
 // password handed to the engine, the database connected again as it was, also on failure, and
 // the wait-window form that reports rather than raises.
 
+#include "CheminsConstruits.h"
 #include "ContexteCompactage.h"
 
 #include "U_ZUBDataBase.h"
@@ -16,7 +17,7 @@ protected:
         CreerBaseAvecTrous(Base());
         Executer(Base(), "CREATE TABLE VERSION (VER_NUM INTEGER); INSERT INTO VERSION VALUES (1), (2), (5);"
                          "CREATE TABLE COMPTE (CPT_CODE VARCHAR(10) PRIMARY KEY);");
-        FBase = ZUBBddJet::CreerConnexion(Base(), QString(), QStringLiteral(MELIX_TEST_DATA "/compaction"), QString(), false);
+        FBase = ZUBBddJet::CreerConnexion(Base(), QString(), CheminConstruit("MELIX_TEST_DATA", "/compaction"), QString(), false);
         FBase->SetDatabaseName(QStringLiteral("DB_D_COMPTA"));
     }
 
@@ -67,7 +68,7 @@ TEST_F(CompactageBaseOuverte, TenueParUneAutreBaseDuProcessus)
 {
     // Another alias on the same file keeps it open: replacing the file would leave that
     // connection writing into the former one.
-    auto autre = ZUBBddJet::CreerConnexion(Base(), QString(), QStringLiteral(MELIX_TEST_DATA "/compaction"), QString(), false);
+    auto autre = ZUBBddJet::CreerConnexion(Base(), QString(), CheminConstruit("MELIX_TEST_DATA", "/compaction"), QString(), false);
     autre->SetDatabaseName(QStringLiteral("DB_AUTRE"));
     autre->Open();
     FBase->Open();

@@ -1,5 +1,6 @@
 // The second program of the environment tests: it does one thing named by its first argument,
 // writes what it obtained on a line, and waits for the line "FIN" before it lets go and ends.
+#include "CheminsConstruits.h"
 #include "D_BDDCommun.h"
 #include "U_BaseTemporaire.h"
 #include "U_ConnexionUtilisateur.h"
@@ -50,7 +51,7 @@ int Semaphore(const QStringList& Arguments)
     EnregistrerMoteursFichiers();
     TZUBDataBase base(QStringLiteral("DB_D_COMPTA"));
     base.SetDatabaseName(QStringLiteral("DB_D_COMPTA"));
-    base.SetRepertoireStructure(QStringLiteral(MELIX_BASE_DIR));
+    base.SetRepertoireStructure(CheminConstruit("MELIX_BASE_DIR"));
     base.SetNomFichierStruct(QStringLiteral("DB_D_COMPTA.STRUCT"));
     base.CreerMoteur(TTypeMoteurZUB::Jet, Arguments.value(0));
     base.Open();
