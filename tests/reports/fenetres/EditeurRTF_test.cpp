@@ -80,8 +80,9 @@ TEST(EditeurRTF, ModesDUtilisation)
         EXPECT_EQ(barre.mid(0, c.DebutBarre.size()), c.DebutBarre) << int(c.Mode);
         // A read-only window prints and copies, nothing more; the others format the text.
         EXPECT_EQ(barre.contains("Gras"), !c.LectureSeule) << int(c.Mode);
-        if (c.LectureSeule)
+        if (c.LectureSeule) {
             EXPECT_EQ(barre, QStringList({"Imprimer...", "Copier"}));
+        }
     }
     TFormEditeurRTFEtendu lecture;
     lecture.SetModeUtilisation(TModeUtilisation::tmuVisuSeul);
