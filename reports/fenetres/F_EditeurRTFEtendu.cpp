@@ -26,11 +26,36 @@
 #include <QTextEdit>
 #include <QTextTable>
 #include <QTime>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString Titre = QStringLiteral("Editeur de texte formaté ");
+
+// A command of the toolbar: the menu item's caption (without "&"), its picture, and whether a
+// read-only window shows it.
+struct TBoutonBarre {
+    const char* Action;
+    const char* Image;
+    bool LectureSeule;
+};
+
+// The toolbar's groups, separated on the bar.
+const std::vector<std::vector<TBoutonBarre>>& GroupesBarre()
+{
+    static const std::vector<std::vector<TBoutonBarre>> groupes = {
+        {{"Nouveau...", "document-new", false}, {"Ouvrir...", "document-open", false}, {"Enregistrer...", "document-save", false}},
+        {{"Imprimer...", "document-print", true}},
+        {{"Couper", "edit-cut", false}, {"Copier", "edit-copy", true}, {"Coller", "edit-paste", false}},
+        {{"Annuler", "edit-undo", false}, {"Rétablir", "edit-redo", false}},
+        {{"Gras", "format-text-bold", false}, {"Italique", "format-text-italic", false}, {"Souligné", "format-text-underline", false}},
+        {{"Aligné à gauche", "format-justify-left", false}, {"Centré", "format-justify-center", false},
+         {"Aligné à droite", "format-justify-right", false}, {"Justifié", "format-justify-fill", false}},
+        {{"Insérer un tableau...", "insert-table", false}},
+    };
+    return groupes;
+}
 
 void Papier(QTextEdit& Editeur, const QColor& Couleur)
 {
@@ -65,6 +90,10 @@ TFormEditeurRTFEtendu::TFormEditeurRTFEtendu(QWidget* Parent)
     setCentralWidget(centre);
     statusBar()->addWidget(FZoom);
     CreerMenus();
+    FBarreOutils = addToolBar(QStringLiteral("Barre d'outils"));
+    FBarreOutils->setObjectName(QStringLiteral("BarreOutils"));
+    FBarreOutils->setMovable(false);
+    FBarreOutils->setIconSize(QSize(22, 22));
     AfficherZoom();
     connect(FEditeur, &QTextEdit::cursorPositionChanged, this, &TFormEditeurRTFEtendu::GererMenu);
     connect(FEditeur, &QTextEdit::selectionChanged, this, &TFormEditeurRTFEtendu::GererMenu);
@@ -330,7 +359,37 @@ void TFormEditeurRTFEtendu::AppliquerMode()
     case TModeUtilisation::tmuPlusieurFichier: break;
     }
     FMenuOutils->menuAction()->setVisible(!FMenuOutils->actions().isEmpty() && FMode != TModeUtilisation::tmuVisuSeul);
+    RemplirBarreOutils();
     GererMenu();
+}
+
+// The menu items hidden by the mode leave the bar with them (they are the same actions); a
+// read-only window keeps only printing and copying.
+void TFormEditeurRTFEtendu::RemplirBarreOutils()
+{
+    FBarreOutils->clear();
+    const bool lectureSeule = FMode == TModeUtilisation::tmuVisuSeul;
+    for (const std::vector<TBoutonBarre>& groupe : GroupesBarre()) {
+        QList<QAction*> actions;
+        for (const TBoutonBarre& bouton : groupe)
+            if (QAction* action = Action(QString::fromUtf8(bouton.Action)); action && action->isVisible() && (bouton.LectureSeule || !lectureSeule))
+                actions << action;
+        if (actions.isEmpty())
+            continue;
+        if (!FBarreOutils->actions().isEmpty())
+            FBarreOutils->addSeparator();
+        FBarreOutils->addActions(actions);
+    }
+}
+
+// The pictures of the theme's set go to the commands of the bar (and of their menus).
+void TFormEditeurRTFEtendu::ChargerImagesBarre()
+{
+    ChargerSVGWPList(FImagesBarre);
+    for (const std::vector<TBoutonBarre>& groupe : GroupesBarre())
+        for (const TBoutonBarre& bouton : groupe)
+            if (QAction* action = Action(QString::fromUtf8(bouton.Action)))
+                action->setIcon(FImagesBarre.Image(QString::fromLatin1(bouton.Image)));
 }
 
 void TFormEditeurRTFEtendu::GererMenu()
@@ -589,6 +648,7 @@ bool TFormEditeurRTFEtendu::VerifierTaille()
 
 void TFormEditeurRTFEtendu::showEvent(QShowEvent* Event)
 {
+    ChargerImagesBarre();
     AppliquerMode();
     MemoriserTexte();
     QMainWindow::showEvent(Event);

@@ -8,6 +8,7 @@
 // SurEnregistrerNote, SurChangementExercice).
 
 #include "U_DocumentNote.h"
+#include "U_ListeSVGWP.h"
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -23,6 +24,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QTextEdit;
+class QToolBar;
 class QWidget;
 class TFormEditeurRTFEtendu;
 
@@ -87,6 +89,10 @@ public:
     QTextEdit& Editeur() { return *FEditeur; }
     QTextEdit& EditeurNoteAuto() { return *FNoteAuto; }
     QAction* Action(const QString& Texte) const;
+    // The toolbar of the commands, with the pictures of the theme's set (loaded when the window
+    // shows); what it holds follows the mode.
+    QToolBar& BarreOutils() { return *FBarreOutils; }
+    const TWPImageList& ImagesBarre() const { return FImagesBarre; }
 
     // Prints into a PDF file what Imprimer prints (codes answered, synthesis then note); the text
     // and caret shown are left as they were.
@@ -112,6 +118,8 @@ protected:
 
 private:
     void CreerMenus();
+    void RemplirBarreOutils();
+    void ChargerImagesBarre();
     QAction* Ajouter(QMenu& Menu, const QString& Texte, const std::function<void()>& Travail);
     void AppliquerMode();
     void GererMenu();
@@ -128,6 +136,8 @@ private:
     QComboBox* FExercices;
     QLabel* FZoom;
     QMenu* FMenuOutils = nullptr;
+    QToolBar* FBarreOutils = nullptr;
+    TWPImageList FImagesBarre;
     QAction* FAfficherSignets = nullptr;
     TModeUtilisation FMode = TModeUtilisation::tmuUnFichier;
     QString FFichier;

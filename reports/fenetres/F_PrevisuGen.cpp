@@ -8,6 +8,7 @@
 #include "U_Matricielle.h"
 #include "U_ZUBExecuter.h"
 #include "U_ZUBFichier.h"
+#include "U_ZUBImpression.h"
 #include "U_ZUBMail.h"
 
 #include <ScriptMacro.h>
@@ -413,27 +414,45 @@ void TFormPrevisuGen::ImprimerEtats()
     const QPrinter& imprimante = FContexte.Imprimante.Printer();
     const bool plage = imprimante.printRange() == QPrinter::PageRange && imprimante.fromPage() > 0;
     try {
-        // With a page range only the first report prints, on the pages asked.
-        if (plage)
-            FEtats.first().GenererPages(FContexte, diImprimante, imprimante.fromPage(), imprimante.toPage());
-        else if (FEtats.size() > 1)
-            ImprimerListe();
-        else
-            TEtatBandes::GenererListe(EtatsAExporter(), FContexte, diImprimante);
+        if (FEtats.isEmpty()) throw EMoteurImpression(ceRienAImprimer);
+        if (FEtats.size() > 1) {
+            ImprimerListe(plage ? imprimante.fromPage() : -1, plage ? imprimante.toPage() : -1);
+            return;
+        }
+        TEtatBandes& etat = FEtats[std::max(0, FNumeroEtat)];
+        etat.Impression.PremierePage = plage ? imprimante.fromPage() : 0;
+        etat.Impression.DernierePage = plage ? imprimante.toPage() : 0;
+        ZUBImpression::TransfererParamImpression(imprimante, etat);
+        etat.Imprimer(FContexte);
     } catch (const Exception& e) {
         ZubMessageDlg::Afficher(QStringLiteral("Erreur lors de l'impression : \"%1\"").arg(e.Message()), mtError, {mbOK});
         throw;
     }
 }
 
-// Each report of a list is a print job of its own, named after its title and its rank.
-void TFormPrevisuGen::ImprimerListe()
+// Each report of a list is a print job of its own, named after its title and its rank, with the
+// printer's settings. With a page range (De > 0) only the first report prints, on those pages.
+void TFormPrevisuGen::ImprimerListe(int De, int A)
 {
+    const QPrinter& imprimante = FContexte.Imprimante.Printer();
     for (int i = 0; i < FEtats.size(); ++i) {
-        TEtatBandes etat = FEtats[i];
-        etat.Titre = QStringLiteral("%1 (%2)").arg(FEtats[i].Titre, QString::number(i + 1));
-        if (SurAvantImprimerEtat) SurAvantImprimerEtat(i, etat);
-        etat.Generer(FContexte, diImprimante);
+        TEtatBandes& etat = FEtats[i];
+        const QString titre = etat.Titre;
+        etat.Titre = QStringLiteral("%1 (%2)").arg(titre, QString::number(i + 1));
+        try {
+            if (SurAvantImprimerEtat) SurAvantImprimerEtat(i, etat);
+            if (i == 0 && De > 0) {
+                etat.Impression.PremierePage = De;
+                etat.Impression.DernierePage = A;
+            }
+            ZUBImpression::TransfererParamImpression(imprimante, etat);
+            etat.Imprimer(FContexte);
+        } catch (...) {
+            etat.Titre = titre;
+            throw;
+        }
+        etat.Titre = titre;
+        if (De > 0) return;
     }
 }
 

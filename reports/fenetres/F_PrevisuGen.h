@@ -95,7 +95,7 @@ private:
     QList<const TEtatBandes*> EtatsAExporter() const;
     QString TitreCourant() const;
     void ImprimerEtats();
-    void ImprimerListe();
+    void ImprimerListe(int De, int A);
     void ExporterVersPDFChoisi();
     void EnvoyerParMail();
     void Classer();

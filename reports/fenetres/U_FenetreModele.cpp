@@ -38,6 +38,8 @@ TCFenetre::TCFenetre(QWidget* Parent)
     Informations._TailleGrille = 1;
     FNomFichier = QStringLiteral("SANSTITRE.MTE");
     setFocusPolicy(Qt::StrongFocus);
+    // The pointer takes the cursor of the component it passes over.
+    setMouseTracking(true);
     // A template window draws its charts with the charting toolkit of the window layer.
     InstallerGraphiquesQt();
     SetEchelle(1);
@@ -281,15 +283,32 @@ void TCFenetre::keyPressEvent(QKeyEvent* Event)
         ToucheSimple(Event);
 }
 
+TCComposant* TCFenetre::ComposantSous(const QPoint& Point) const
+{
+    for (auto it = FModele->Composants.end(); it != FModele->Composants.begin();) {
+        TCComposant* c = *--it;
+        if (RectFenetre(c->Rect).contains(Point))
+            return c;
+    }
+    return nullptr;
+}
+
+Qt::CursorShape TCFenetre::CurseurSous(const QPoint& Point) const
+{
+    if (const TCComposant* c = ComposantSous(Point))
+        return c->Curseur;
+    for (const TCBande* bande : FModele->Bandes)
+        if (RectFenetre(bande->Rect).contains(Point))
+            return bande->Curseur;
+    return Qt::ArrowCursor;
+}
+
 void TCFenetre::mousePressEvent(QMouseEvent* Event)
 {
     const QPoint point = Event->position().toPoint();
-    for (auto it = FModele->Composants.end(); it != FModele->Composants.begin();) {
-        TCComposant* c = *--it;
-        if (RectFenetre(c->Rect).contains(point)) {
-            CreationComposantMouseDown(*c, Event);
-            return;
-        }
+    if (TCComposant* c = ComposantSous(point)) {
+        CreationComposantMouseDown(*c, Event);
+        return;
     }
     for (TCBande* bande : FModele->Bandes)
         if (RectFenetre(bande->Rect).contains(point)) {
@@ -310,6 +329,7 @@ void TCFenetre::mouseReleaseEvent(QMouseEvent* Event)
 
 void TCFenetre::mouseMoveEvent(QMouseEvent* Event)
 {
+    setCursor(CurseurSous(Event->position().toPoint()));
     FondDePageMouseMove(Event);
 }
 

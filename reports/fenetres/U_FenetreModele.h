@@ -93,6 +93,11 @@ protected:
     // For descendants: a mouse release on a band, a mouse move over the page.
     virtual void BandeMouseUp(TCBande&, QMouseEvent*) {}
     virtual void FondDePageMouseMove(QMouseEvent*) {}
+    // The pointer at Point (window pixels): the cursor of the topmost component there, else of the
+    // band there, else the arrow.
+    virtual Qt::CursorShape CurseurSous(const QPoint& Point) const;
+    // The topmost component (bands excluded) at Point; null when none.
+    TCComposant* ComposantSous(const QPoint& Point) const;
     // The zoom or the scroll position changed: the window's own controls follow the page.
     virtual void VueModifiee() {}
     // A design window: the components it hosts are in design mode (their anchors tagged, hidden

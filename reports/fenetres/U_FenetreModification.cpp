@@ -109,6 +109,8 @@ void TCModification::RecupererSurFeuille(const QString& NomFichierPhysique)
     RetirerBoutons();
     FeuilleVierge();
     TCFenetre::RecupererSurFeuille(NomFichierPhysique);
+    for (TCBande* bande : FondDePage())
+        Heberger(*bande);
     for (TCComposant* c : Modele().Composants)
         Heberger(*c);
     MAJTitre();
@@ -123,6 +125,10 @@ void TCModification::AffilierComposant(TCComposant* Composant)
 
 void TCModification::Heberger(TCComposant& Composant)
 {
+    if (const auto* rubrique = dynamic_cast<const TCRubrique*>(&Composant))
+        Composant.Curseur = rubrique->NiveauTab != ntDispo ? Qt::PointingHandCursor : Qt::ForbiddenCursor;
+    else
+        Composant.Curseur = Qt::ArrowCursor;
     // A label written in its own background colour would be lost to the user: it shows in green.
     if (auto* label = dynamic_cast<TCLabel*>(&Composant); label && label->Invisible()) {
         const auto* rubrique = dynamic_cast<TCRubrique*>(label);
@@ -133,6 +139,8 @@ void TCModification::Heberger(TCComposant& Composant)
         auto* pousser = new TXPBitBtn(bouton->Libelle, this);
         pousser->setObjectName(QStringLiteral("BoutonEtat%1").arg(FBoutons.size() + 1));
         pousser->setFocusPolicy(Qt::NoFocus);
+        // Its own cursor: a child without one would show whatever the page showed last.
+        pousser->setCursor(bouton->Curseur);
         connect(pousser, &QPushButton::clicked, this, [this, bouton] {
             if (SurClickBoutons)
                 SurClickBoutons(*bouton);
@@ -162,6 +170,11 @@ void TCModification::VueModifiee()
 QRect TCModification::RectSelecteur() const
 {
     return FSelection ? RectFenetre(FSelection->Rect).adjusted(-3, -3, 3, 3) : QRect();
+}
+
+Qt::CursorShape TCModification::CurseurSous(const QPoint& Point) const
+{
+    return RectSelecteur().contains(Point) ? Qt::PointingHandCursor : TCFenetre::CurseurSous(Point);
 }
 
 void TCModification::keyPressEvent(QKeyEvent* Event)

@@ -102,6 +102,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
     void VueModifiee() override;
     bool FenetreConception() const override { return false; }
+    // The hand over the selection's frame.
+    Qt::CursorShape CurseurSous(const QPoint& Point) const override;
 
 private:
     void Tabulation(bool Arriere, bool Interactif);
@@ -113,8 +115,9 @@ private:
     void PlacerEditeur();
     void AfficherBulle();
     void ChoisirDansListe(QChar Premier);
-    // What hosting a component adds in this window: a hidden label shown in green, a push button
-    // for a template button, the SurAffilierRubrique event of a merge field.
+    // What hosting a component adds in this window: its cursor (the hand over a field the user
+    // reaches, "no" over any other merge field, the arrow elsewhere), a hidden label shown in
+    // green, a push button for a template button, the SurAffilierRubrique event of a merge field.
     void Heberger(TCComposant& Composant);
     void RetirerBoutons();
     QRect RectSelecteur() const;

@@ -89,6 +89,27 @@ int TEtatBandes::GenererPages(TContexteImpression& C, TDestinationImpression Des
     return pages;
 }
 
+int TEtatBandes::Imprimer(TContexteImpression& C) const
+{
+    QPrinter& printer = C.Imprimante.Printer();
+    const TPeripheriqueImpression avant = TPeripheriqueImpression::Lire(printer);
+    const int copiesAvant = printer.copyCount();
+    const auto remettre = [&] {
+        avant.Appliquer(printer);
+        printer.setCopyCount(copiesAvant);
+    };
+    Impression.Appliquer(printer);
+    int pages = 0;
+    try {
+        pages = GenererPages(C, diImprimante, Impression.PremierePage, Impression.DernierePage);
+    } catch (...) {
+        remettre();
+        throw;
+    }
+    remettre();
+    return pages;
+}
+
 int TEtatBandes::Dessiner(TContexteImpression& C, TDestinationImpression Dest, TWPPDFPrinterOrientable* Pdf,
                           bool PageSuivante, int De, int A) const
 {

@@ -4,6 +4,7 @@
 // ending its page. The report draws on any destination of the print layer.
 
 #include "U_OperationsDocument.h"
+#include "U_ReglagesImpression.h"
 
 #include <QList>
 #include <QRect>
@@ -34,12 +35,18 @@ public:
     TBandeEtat EnTete;
     TBandeEtat PiedPage;
     QList<TBandeEtat> Details;
+    // What the report prints with (ZUBImpression hands them over from a printer or a report).
+    TReglagesEtat Impression;
 
     // Begins, draws and ends the document on Dest; returns the number of pages. Pdf null means
     // the context's shared PDF writer.
     int Generer(TContexteImpression& C, TDestinationImpression Dest, TWPPDFPrinterOrientable* Pdf = nullptr) const;
     // Only the pages De to A (1-based, both included; A = 0: to the end) go to the destination.
     int GenererPages(TContexteImpression& C, TDestinationImpression Dest, int De, int A) const;
+    // On the context's printer with the report's own settings (its device once prepared, queue,
+    // paper, copies, paper source, page range), which the printer gives back afterwards; returns the
+    // number of pages printed.
+    int Imprimer(TContexteImpression& C) const;
     // Several reports one after the other in one document; returns the number of pages.
     static int GenererListe(const QList<const TEtatBandes*>& Etats, TContexteImpression& C, TDestinationImpression Dest,
                             TWPPDFPrinterOrientable* Pdf = nullptr);

@@ -6,6 +6,8 @@
 
 #include "U_EnregistrementMTE.h"
 
+#include <QtCore/qnamespace.h>
+
 #include <memory>
 
 class QImage;
@@ -72,6 +74,9 @@ public:
     // Shown in a design window: style anchors tagged, hidden labels and a page's last line shown,
     // buttons drawn as a button face, bands outlined and named, fields printed by their code.
     bool ModeConception = false;
+    // The mouse pointer over the component in a template window: a cross, unless the window that
+    // hosts the component gives it another.
+    Qt::CursorShape Curseur = Qt::CrossCursor;
 
 protected:
     // The first Taille bytes of the rest of the file, which must hold them.

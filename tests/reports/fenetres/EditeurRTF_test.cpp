@@ -7,11 +7,13 @@
 #include "F_DialoguesEditeurRTF.h"
 #include "F_EditeurRTFEtendu.h"
 #include "InterfaceScenario.h"
+#include "U_Theme.h"
 
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,30 @@ public:
     int Appels = 0;
     void Executer(TFormEditeurRTFEtendu&) override { ++Appels; }
 };
+
+// The captions of the toolbar's commands, in order.
+QStringList Barre(TFormEditeurRTFEtendu& Fenetre)
+{
+    QStringList textes;
+    for (QAction* action : Fenetre.BarreOutils().actions())
+        if (!action->isSeparator())
+            textes << action->text().remove(u'&');
+    return textes;
+}
+
+// The mean lightness (0 to 255) of the drawn pixels of an icon at 22 pixels.
+int Clarte(const QIcon& Icone)
+{
+    const QImage image = Icone.pixmap(22, 22).toImage().convertToFormat(QImage::Format_ARGB32);
+    long total = 0, n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QColor c = image.pixelColor(x, y); c.alpha() > 128) {
+                total += c.lightness();
+                ++n;
+            }
+    return n ? int(total / n) : -1;
+}
 
 bool Visible(const TFormEditeurRTFEtendu& Fenetre, const char* Texte)
 {
@@ -36,10 +62,12 @@ TEST(EditeurRTF, ModesDUtilisation)
     const struct {
         TModeUtilisation Mode;
         bool Nouveau, Enregistrer, EnregistrerSous, LectureSeule;
-    } cas[] = {{TModeUtilisation::tmuVisuSeul, false, false, false, true},
-               {TModeUtilisation::tmuSansFichier, false, false, false, false},
-               {TModeUtilisation::tmuUnFichier, false, true, false, false},
-               {TModeUtilisation::tmuPlusieurFichier, true, true, true, false}};
+        QStringList DebutBarre;  // the toolbar up to its printing command
+    } cas[] = {{TModeUtilisation::tmuVisuSeul, false, false, false, true, {"Imprimer..."}},
+               {TModeUtilisation::tmuSansFichier, false, false, false, false, {"Imprimer..."}},
+               {TModeUtilisation::tmuUnFichier, false, true, false, false, {"Enregistrer...", "Imprimer..."}},
+               {TModeUtilisation::tmuPlusieurFichier, true, true, true, false,
+                {"Nouveau...", "Ouvrir...", "Enregistrer...", "Imprimer..."}}};
     for (const auto& c : cas) {
         TFormEditeurRTFEtendu fenetre;
         fenetre.SetModeUtilisation(c.Mode);
@@ -48,10 +76,45 @@ TEST(EditeurRTF, ModesDUtilisation)
         EXPECT_EQ(Visible(fenetre, "Enregistrer sous..."), c.EnregistrerSous) << int(c.Mode);
         EXPECT_TRUE(Visible(fenetre, "Imprimer...")) << int(c.Mode);
         EXPECT_EQ(fenetre.Editeur().isReadOnly(), c.LectureSeule) << int(c.Mode);
+        const QStringList barre = Barre(fenetre);
+        EXPECT_EQ(barre.mid(0, c.DebutBarre.size()), c.DebutBarre) << int(c.Mode);
+        // A read-only window prints and copies, nothing more; the others format the text.
+        EXPECT_EQ(barre.contains("Gras"), !c.LectureSeule) << int(c.Mode);
+        if (c.LectureSeule) {
+            EXPECT_EQ(barre, QStringList({"Imprimer...", "Copier"}));
+        }
     }
     TFormEditeurRTFEtendu lecture;
     lecture.SetModeUtilisation(TModeUtilisation::tmuVisuSeul);
     EXPECT_EQ(lecture.windowTitle(), QStringLiteral("Editeur de texte formaté Document non modifiable."));
+}
+
+// Shown, the window puts the pictures of the theme's set on its commands: the dark set (light
+// pictures) under a dark theme, the light set otherwise, the process-wide marker telling which.
+TEST(EditeurRTF, ImagesDeLaBarreSelonLeTheme)
+{
+    const struct {
+        bool Sombre;
+        const char* Ressource;
+        int Marqueur;
+        bool ImagesClaires;
+    } cas[] = {{true, "WP_LISTE_SVG_SOMBRE", 1, true}, {false, "WP_LISTE_SVG_CLAIR", 0, false}};
+    for (const auto& c : cas) {
+        AppliquerTheme(tasCompta, c.Sombre);
+        TFormEditeurRTFEtendu fenetre;
+        EXPECT_TRUE(fenetre.Action("Gras")->icon().isNull());
+        fenetre.show();
+        EXPECT_EQ(fenetre.ImagesBarre().Ressource, c.Ressource);
+        EXPECT_EQ(ImagesWPSombres(), c.Marqueur);
+        EXPECT_EQ(fenetre.ImagesBarre().Images.size(), NomsImagesWP().size());
+        for (const char* commande : {"Gras", "Imprimer...", "Insérer un tableau..."}) {
+            const QIcon icone = fenetre.Action(QString::fromUtf8(commande))->icon();
+            ASSERT_FALSE(icone.isNull()) << commande;
+            EXPECT_EQ(Clarte(icone) > 128, c.ImagesClaires) << commande << " " << Clarte(icone);
+        }
+        fenetre.close();
+    }
+    RetirerTheme();
 }
 
 // A tool added twice is listed once; at close the tools that are not persistent leave the menu.

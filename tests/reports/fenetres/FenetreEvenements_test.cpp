@@ -258,6 +258,63 @@ private:
 
 } // namespace
 
+// The pointer shows the cursor of what it passes over: the hand over the selection and over a
+// field the user reaches, "no" over a field he cannot, the arrow over the rest of the page and its
+// push button; in a design window every component shows a cross.
+TEST_F(Evenements, CurseurDesComposantsSousLaSouris)
+{
+    Fenetre.RecupererSurFeuille(Fichier);
+    TCComposant* fige = Fenetre.CreerComposantSurFeuille(500, 300, [] {
+        auto r = std::make_unique<TCRubrique>();
+        r->Rect = {0, 0, 100, 20};
+        r->SetCode(QStringLiteral("FIGE"));
+        return r;
+    });
+    auto* montant = Premier<TCRubrique>();
+    auto* saisie = Fenetre.CreerComposantSurFeuille(500, 200, [] {
+        auto r = std::make_unique<TCRubrique>();
+        r->Rect = {0, 0, 100, 20};
+        r->NiveauTab = ntInter;
+        return r;
+    });
+    Fenetre.resize(788, 500);
+    Fenetre.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Fenetre));
+    ASSERT_EQ(Fenetre.Selection(), montant);
+    // The cursor shown before each move is one no component has.
+    const auto curseur = [](QWidget& W, const QPoint& P) {
+        W.setCursor(Qt::BusyCursor);
+        QTest::mouseMove(&W, P);
+        return W.cursor().shape();
+    };
+    const struct {
+        const char* nom;
+        QPoint point;
+        Qt::CursorShape attendu;
+    } cas[] = {
+        {"cadre de la sélection", Fenetre.RectFenetreComposant(*montant).topLeft() - QPoint(2, 2), Qt::PointingHandCursor},
+        {"champ atteint", Fenetre.RectFenetreComposant(*saisie).center(), Qt::PointingHandCursor},
+        {"champ non atteint", Fenetre.RectFenetreComposant(*fige).center(), Qt::ForbiddenCursor},
+        {"champ calculé", Fenetre.RectFenetreComposant(*Premier<TCDyna>()).center(), Qt::ArrowCursor},
+        {"graphique", Fenetre.RectFenetreComposant(*Premier<TCChart>()).center(), Qt::ArrowCursor},
+        {"bande", Fenetre.RectFenetreComposant(*Fenetre.FondDePage().LComposant(1)).bottomRight() - QPoint(5, 5), Qt::ArrowCursor},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(curseur(Fenetre, c.point), c.attendu) << c.nom;
+    EXPECT_EQ(Fenetre.Bouton(*Premier<TCBouton>())->cursor().shape(), Qt::ArrowCursor);
+    Fenetre.hide();
+
+    TFenetreConception conception;
+    conception.RecupererSurFeuille(Fichier);
+    conception.resize(800, 500);
+    conception.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&conception));
+    for (TCComposant* c : conception.Modele().Composants)
+        EXPECT_EQ(curseur(conception, conception.RectFenetreComposant(*c).center()), Qt::CrossCursor);
+    EXPECT_EQ(curseur(conception, conception.RectFenetreComposant(*conception.FondDePage().LComposant(1)).bottomRight() - QPoint(5, 5)),
+              Qt::CrossCursor);
+}
+
 // In a design window the components are in design mode (not in the fill-in window): the active
 // band is outlined in red and the button is drawn as a button face, not placed as a push button.
 // Moving a field down by a drag moves the components below it by as much.

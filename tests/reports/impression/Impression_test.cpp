@@ -3,13 +3,18 @@
 // wrapper's sharing of an open job.
 
 #include "OutilsPDF.h"
+#include "InterfaceScenario.h"
 #include "U_EnveloppeImprimante.h"
+#include "U_EtatBandes.h"
 #include "U_Impression.h"
 #include "U_OperationsDocument.h"
 #include "U_ServicesImpression.h"
 #include "U_UtilsDivers.h"
 #include "U_ZUBImpression.h"
+#include "U_ZUBLog.h"
 #include "U_ZUBParametre.h"
+
+#include <TStringList.h>
 
 #include <gtest/gtest.h>
 
@@ -288,16 +293,162 @@ TEST(Imprimante, LeTexteRicheRejointLeTravailOuvert)
     imp.EndDoc();
 }
 
-TEST(ZUBImpression, ReglagesTransmis)
+// The three transfers of printer settings: what the destination takes, the trace line written
+// first, and the error shown (raised again or not).
+class ZUBImpressionTest : public ::testing::Test {
+protected:
+    void SetUp() override { ZUBLog::Initialiser(); }
+    void TearDown() override { ZUBLog::Initialiser(); }
+    static QString DerniereTrace()
+    {
+        TStringList cache;
+        ZUBLog::AjouterErreursEnCache(cache);
+        return cache.Count() > 0 ? cache[cache.Count() - 1] : QString();
+    }
+    // A report whose printer was prepared on a PDF file.
+    static TEtatBandes EtatPrepare(const QString& Fichier)
+    {
+        TEtatBandes e;
+        TPeripheriqueImpression p;
+        p.Format = QPrinter::PdfFormat;
+        p.FichierSortie = Fichier;
+        p.MiseEnPage = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+        e.Impression.Imprimante = p;
+        return e;
+    }
+    QTemporaryDir dossier;
+};
+
+TEST_F(ZUBImpressionTest, DUneImprimanteAUneAutreOuAUnEtat)
 {
     QPrinter source;
+    source.setOutputFileName(dossier.filePath(QStringLiteral("source.pdf")));
     source.setPageOrientation(QPageLayout::Landscape);
     source.setCopyCount(3);
-    QPrinter destination;
+
+    QPrinter imprimante;
+    ZUBImpression::TransfererParamImpression(source, imprimante);
+    EXPECT_EQ(DerniereTrace(), "TRACE|TransfererParamImpression");
+    EXPECT_EQ(imprimante.pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(imprimante.outputFileName(), source.outputFileName());
+    EXPECT_EQ(imprimante.copyCount(), 3);
+    EXPECT_EQ(imprimante.printerName(), source.printerName());
+
+    TEtatBandes etat;
+    EXPECT_FALSE(etat.Impression.ImprimantePreparee());
+    ZUBImpression::TransfererParamImpression(source, etat);
+    EXPECT_EQ(DerniereTrace(), "TRACE|QRReprendreParametres -> PrinterSrc, QuickRepDst");
+    ASSERT_TRUE(etat.Impression.ImprimantePreparee());
+    EXPECT_EQ(etat.Impression.Imprimante->FichierSortie, source.outputFileName());
+    EXPECT_EQ(etat.Impression.Imprimante->MiseEnPage.orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(etat.Impression.IndexImprimante, source.printerName());
+    EXPECT_EQ(etat.Impression.Copies, 3);
+    // The report's page layout is its own.
+    EXPECT_EQ(etat.Orientation, poPortrait);
+}
+
+TEST_F(ZUBImpressionTest, DUnEtatAUnAutre)
+{
+    TEtatBandes source = EtatPrepare(dossier.filePath(QStringLiteral("source.pdf")));
+    source.Orientation = poLandscape;
+    source.Impression.IndexImprimante = QStringLiteral("Bureau");
+    source.Impression.Papier = QPageSize(QSizeF(100, 150), QPageSize::Millimeter);
+    source.Impression.Copies = 2;
+    source.Impression.Bac = QPrinter::Manual;
+    source.Impression.PremierePage = 2;
+    source.Impression.DernierePage = 3;
+
+    TEtatBandes destination;
     ZUBImpression::TransfererParamImpression(source, destination);
-    EXPECT_EQ(destination.pageLayout().orientation(), QPageLayout::Landscape);
-    EXPECT_EQ(destination.copyCount(), 3);
-    EXPECT_EQ(destination.printerName(), source.printerName());
+    EXPECT_EQ(DerniereTrace(), "TRACE|QRReprendreParametres -> QuickRepSrc, QuickRepDst");
+    const TReglagesEtat& r = destination.Impression;
+    EXPECT_EQ(destination.Orientation, poLandscape);
+    EXPECT_EQ(r.IndexImprimante, "Bureau");
+    EXPECT_EQ(r.Papier.id(), QPageSize::Custom);
+    EXPECT_EQ(r.Papier.size(QPageSize::Millimeter), QSizeF(100, 150));
+    EXPECT_EQ(r.Copies, 2);
+    EXPECT_EQ(r.Bac, QPrinter::Manual);
+    EXPECT_EQ(r.PremierePage, 2);
+    EXPECT_EQ(r.DernierePage, 3);
+    ASSERT_TRUE(r.ImprimantePreparee());
+    EXPECT_EQ(r.Imprimante->FichierSortie, source.Impression.Imprimante->FichierSortie);
+}
+
+struct CasErreurTransfert {
+    const char* nom;
+    bool prepare;  // the source report's printer was prepared, for a queue removed since
+    const char* message;
+};
+
+// Between reports an error is shown and not raised; the destination is left as it was.
+TEST_F(ZUBImpressionTest, ErreursEntreEtatsMontreesSansEtreRelevees)
+{
+    const CasErreurTransfert cas[] = {
+        {"édition non préparée", false,
+         "Erreur lors de la lecture des informations de l'imprimante ! (QRReprendreParametres : "
+         "\"QRReprendreParametres : édition source non préparée !\")"},
+        {"imprimante disparue", true,
+         "Erreur lors de la lecture des informations de l'imprimante ! (QRReprendreParametres : "
+         "\"imprimante \"Disparue\" introuvable\")"},
+    };
+    for (const CasErreurTransfert& c : cas) {
+        auto scenario = std::make_unique<TInterfaceScenario>();
+        TInterfaceScenario* s = scenario.get();
+        TGardeInterfaceUtilisateur garde(std::move(scenario));
+        s->Repondre(mrOk);
+        TEtatBandes source;
+        if (c.prepare) {
+            source = EtatPrepare(QString());
+            source.Impression.Imprimante->Format = QPrinter::NativeFormat;
+            source.Impression.Imprimante->NomImprimante = QStringLiteral("Disparue");
+        }
+        source.Impression.Copies = 4;
+        TEtatBandes destination;
+        EXPECT_NO_THROW(ZUBImpression::TransfererParamImpression(source, destination)) << c.nom;
+        ASSERT_EQ(s->Dialogues().size(), 1) << c.nom;
+        EXPECT_EQ(s->Dialogues().first().Message, QString::fromUtf8(c.message)) << c.nom;
+        EXPECT_EQ(s->Dialogues().first().Type, mtError) << c.nom;
+        EXPECT_FALSE(destination.Impression.ImprimantePreparee()) << c.nom;
+        EXPECT_EQ(destination.Impression.Copies, 1) << c.nom;
+    }
+}
+
+// A report prints on its own printer's device with its paper, page range and copies; the printer
+// it went through keeps its settings.
+TEST_F(ZUBImpressionTest, LEtatImprimeAvecSesReglages)
+{
+    TContexteImpression c;
+    QPrinter& imprimante = c.Imprimante.Printer();
+    const QString fichierImprimante = dossier.filePath(QStringLiteral("imprimante.pdf"));
+    imprimante.setOutputFileName(fichierImprimante);
+    imprimante.setCopyCount(1);
+    const QPageSize papier = imprimante.pageLayout().pageSize();
+
+    TEtatBandes etat = EtatPrepare(dossier.filePath(QStringLiteral("etat.pdf")));
+    etat.Titre = QStringLiteral("Balance");
+    for (int i = 1; i <= 3; ++i) {
+        etat.Details.append({10, [i](QPainter& p, const QRect& r, const TPageEtat&) {
+                                 p.drawText(r, QStringLiteral("page %1").arg(i));
+                             }});
+        if (i < 3) etat.Details.append({10, nullptr, true});
+    }
+    etat.Impression.Papier = QPageSize(QPageSize::A5);
+    etat.Impression.PremierePage = 2;
+    etat.Impression.DernierePage = 3;
+    etat.Impression.Copies = 2;
+
+    EXPECT_EQ(etat.Imprimer(c), 2);
+    const QString sortie = dossier.filePath(QStringLiteral("etat.pdf"));
+    const QString infos = InfosPDF(sortie).simplified();
+    EXPECT_TRUE(infos.contains("Pages: 2")) << qPrintable(infos);
+    EXPECT_TRUE(infos.contains("420 x 595")) << qPrintable(infos);  // A5 in points
+    EXPECT_FALSE(TextePDF(sortie).contains("page 1"));
+    EXPECT_TRUE(TextePDF(sortie).contains("page 2"));
+    EXPECT_TRUE(TextePDF(sortie).contains("page 3"));
+    EXPECT_FALSE(QFile::exists(fichierImprimante));
+    EXPECT_EQ(imprimante.outputFileName(), fichierImprimante);
+    EXPECT_EQ(imprimante.copyCount(), 1);
+    EXPECT_TRUE(imprimante.pageLayout().pageSize().isEquivalentTo(papier));
 }
 
 } // namespace

@@ -1,10 +1,11 @@
-// Pictures of the report windows: the preview of a text report, the print choice, and the
-// preview of a report window's report (header from the firm and dossier, an amount in the billions
-// shrunk to its label, an icon).
+// Pictures of the report windows: the preview of a text report, the print choice, the preview of
+// a report window's report (header from the firm and dossier, an amount in the billions shrunk to
+// its label, an icon), and the rich-text editor with its toolbar in the light and dark themes.
 
 #include "Capture.h"
 
 #include "E_QRTexte.h"
+#include "F_EditeurRTFEtendu.h"
 #include "F_ChoixImpression.h"
 #include "F_PrevisuGen.h"
 #include "U_EditionDossier.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QTextEdit>
 
 namespace {
 
@@ -103,5 +105,18 @@ int main(int argc, char* argv[])
         previsu->close();
         DefinirEditionDossier(std::move(avant));
     }
+    for (const bool sombre : {false, true}) {
+        AppliquerTheme(tasCompta, sombre);
+        TFormEditeurRTFEtendu editeur;
+        editeur.SetModeUtilisation(TModeUtilisation::tmuPlusieurFichier);
+        editeur.Editeur().setHtml(QStringLiteral("<p><b>Note de synthèse</b></p><p>Le dossier de la Boulangerie Martin "
+                                                  "présente un résultat en hausse de 12 %.</p>"));
+        editeur.show();
+        EnregistrerCapture(editeur, dossier, sombre ? QStringLiteral("EditeurRTF-sombre") : QStringLiteral("EditeurRTF-clair"));
+        editeur.Editeur().document()->setModified(false);
+        editeur.MemoriserTexte();
+        editeur.close();
+    }
+    RetirerTheme();
     return 0;
 }
