@@ -90,9 +90,10 @@ TYPED_TEST(ArchivageGed, ChaqueCasDeposeParSonMembre)
         ASSERT_EQ(depots.size(), 1) << this->Plateforme->Journal.join(u'\n').toStdString();
         EXPECT_TRUE(depots[0].startsWith(QLatin1String(c.Appel))) << depots[0].toStdString();
         EXPECT_TRUE(depots[0].contains(QStringLiteral("iTypeSignature=0;")));
-        if (!c.Crypte)
+        if (!c.Crypte) {
             EXPECT_TRUE(depots[0].endsWith(c.AutreDossier ? QStringLiteral(", true)") : QStringLiteral(", false)")))
                 << depots[0].toStdString();
+        }
     }
 }
 
@@ -168,4 +169,68 @@ TYPED_TEST(ArchivageGed, TousLesDossiersDecritsEtLesBanquesMarqueesApresLaDemand
     EXPECT_EQ(ZUBBdd::CreerRequete(*this->Commun, QStringLiteral("SELECT COUNT(*) FROM BANQUE WHERE BQE_RECUP_UQA = TRUE"), true)
                   ->Fields(0).AsInteger(),
               0);
+}
+
+// Several files under one node in one exercise: named by their file name, the prefix removed when
+// asked; one id per file, -1 for a missing file or a refused deposit, 0 when the store could not
+// be reached.
+TYPED_TEST(ArchivageGed, PlusieursFichiersSousUnMemeNoeud)
+{
+    this->Ouvrir();
+    DefinirAppliEnCours(TAppli{aCompta});
+    TDocvane docvane;
+    docvane.User = QStringLiteral("JD");
+    const QStringList documents = {this->Fichier("P12_bilan_2024.pdf"), this->Fichier("sansprefixe.pdf"),
+                                   this->Pieces.filePath(QStringLiteral("absent.pdf"))};
+    EXPECT_EQ(docvane.ArchiverMultiDocuments(documents, 7, QStringLiteral("Bilans"), TExerciceGED::tegN, QStringLiteral("Année=2024"), true),
+              (TListeDaaiD{1, 2, -1}));
+    EXPECT_TRUE(this->Programme->Lance()) << "the dossier described first";
+    const QStringList depots = this->Plateforme->Journal.filter(QStringLiteral("ajouteDocumentAuto"));
+    ASSERT_EQ(depots.size(), 2) << this->Plateforme->Journal.join(u'\n').toStdString();
+    EXPECT_TRUE(depots[0].contains(QStringLiteral("ArbogedId=7; DocNom=bilan_2024.pdf; Origine=; ExoCode=EX24;"))) << depots[0].toStdString();
+    EXPECT_TRUE(depots[0].contains(QStringLiteral("iTypeSignature=0;")));
+    EXPECT_TRUE(depots[0].endsWith(QStringLiteral("Criteres=Année=2024)"))) << depots[0].toStdString();
+    EXPECT_TRUE(depots[1].contains(QStringLiteral("DocNom=;"))) << "a name without prefix becomes empty";
+    EXPECT_EQ(this->Plateforme->Journal.filter(QStringLiteral("getCodeExerciceFromDate")),
+              QStringList{QStringLiteral("ZUBGed.getCodeExerciceFromDate(20241231)")})
+        << "one exercise for every file";
+    EXPECT_EQ(docvane.ArbogedID(), 7);
+    EXPECT_EQ(docvane.ArbogedCH(), u"Racine\tBilans");
+
+    this->Plateforme->Echecs.insert(QStringLiteral("ZUBGed.ajouteDocumentCrypteAuto"), {QStringLiteral("refus"), QStringLiteral("refus complet")});
+    docvane.DocCrypte = true;
+    EXPECT_EQ(docvane.ArchiverMultiDocuments({documents[1]}, 7, QString(), TExerciceGED::tegNonAffecte, QString(), false), TListeDaaiD{-1});
+
+    this->Plateforme->Ged.Dossiers.clear();
+    this->Plateforme->Journal.clear();
+    EXPECT_EQ(docvane.ArchiverMultiDocuments(documents, 7, QString(), TExerciceGED::tegN, QString(), false), (TListeDaaiD{0, 0, 0}));
+    EXPECT_TRUE(this->Plateforme->Journal.filter(QStringLiteral("ajouteDocument")).isEmpty());
+}
+
+// A list of files, each under its own node and name: a result line per file after the lines the
+// list held, and the refusals shown.
+TYPED_TEST(ArchivageGed, ListeDeFichiersChacunSousSonNoeud)
+{
+    TDocvane docvane;
+    docvane.User = QStringLiteral("JD");
+    QStringList resultat{QStringLiteral("avant")};
+    docvane.ArchiverListeFichiersDansPlanClasAuto(resultat,
+                                                  {QStringLiteral("L1;-1;x;Bilan 2024.pdf;") + this->Fichier("bilan.pdf"),
+                                                   QStringLiteral("L2;5;x;Liasse;") + this->Fichier("liasse;2024.pdf")},
+                                                  TExerciceGED::tegNonAffecte, true);
+    EXPECT_EQ(resultat, (QStringList{QStringLiteral("avant"), QStringLiteral("1;L1"), QStringLiteral("2;L2")}));
+    const QStringList depots = this->Plateforme->Journal.filter(QStringLiteral("ajouteDocumentAuto"));
+    ASSERT_EQ(depots.size(), 2) << this->Plateforme->Journal.join(u'\n').toStdString();
+    EXPECT_TRUE(depots[0].contains(QStringLiteral("ArbogedId=0; DocNom=Bilan 2024.pdf; Origine=; ExoCode=;"))) << depots[0].toStdString();
+    EXPECT_TRUE(depots[1].startsWith(QStringLiteral("ZUBGed.ajouteDocumentAuto(Fichier=") + this->Pieces.filePath(QStringLiteral("liasse;2024.pdf"))
+                                     + QStringLiteral("; ArbogedId=5; DocNom=Liasse;")))
+        << depots[1].toStdString();
+    EXPECT_TRUE(this->Listes.isEmpty());
+
+    this->Plateforme->Echecs.insert(QStringLiteral("ZUBGed.ajouteDocumentAuto"), {QStringLiteral("Refusé"), QStringLiteral("Refusé : disque plein")});
+    docvane.ArchiverListeFichiersDansPlanClasAuto(resultat, {QStringLiteral("L3;2;x;Note;") + this->Fichier("note.pdf")},
+                                                  TExerciceGED::tegNonAffecte, true);
+    EXPECT_EQ(resultat.last(), u"-1;L3");
+    EXPECT_EQ(docvane.DaaID(), -1);
+    EXPECT_EQ(this->Listes, QStringList{QStringLiteral("Archivage dans la GED:LIAISON GED : Refusé")});
 }

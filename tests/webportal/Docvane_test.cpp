@@ -140,6 +140,12 @@ TYPED_TEST(Docvane, ExercicesVusDeLaPaie)
         EXPECT_EQ(periode(docvane, TExerciceGED::tegNP1), QStringLiteral("20260101-20261231"));
         EXPECT_EQ(periode(docvane, TExerciceGED::tegNM2), QStringLiteral("20230101-20231231"));
         EXPECT_EQ(docvane.ExerciceGEDDeDate(EncodeDate(2024, 6, 1)), TExerciceGED::tegNM1);
+        // Opened on an exercise, a payroll-only dossier gives the end of the payroll year alone.
+        docvane.User = QStringLiteral("JD");
+        docvane.OuvrirDossierGEDAvecCriteres(QString(), TExerciceGED::tegN);
+        const QString demande = QString::fromLatin1(TProgrammeGedFactice::Lire(docvane.FichierDemande()));
+        EXPECT_TRUE(demande.contains(QStringLiteral("<MODE_VISU>1</MODE_VISU>\r\n<EXO_DATE_FIN>20251231</EXO_DATE_FIN>\r\n</PARAMETRE>")))
+            << demande.toStdString();
     }
     // The accounting exercise 2024: a payroll year beginning after it takes the next one.
     ZUBBdd::ExecuterSQL(*this->Commun, QStringLiteral("UPDATE DOSSIER SET DOS_APPLI = 'CP' WHERE DOS_CODE = '123'"));
@@ -156,4 +162,165 @@ TYPED_TEST(Docvane, ExercicesVusDeLaPaie)
     EXPECT_EQ(periode(TDocvane(), TExerciceGED::tegN), QStringLiteral("18991230-18991230")) << "neither application";
     DefinirAppliEnCours(avant);
     TPeriodesDePaie::DefinirParametres(nullptr);
+}
+
+// The model choice, the making of a document from a model and the preview: each request as the
+// program reads it, and what the answers give back.
+TYPED_TEST(Docvane, ModelesEtApercuDesDocuments)
+{
+    const QString ferme = QStringLiteral("</ACTION>\r\n<ACTION>FERME\r\n</ACTION>\r\n</ZWXML>\r\n");
+    TDocvane docvane;
+    docvane.User = QStringLiteral("JD");
+    this->Programme->Reponse(QStringLiteral("RECUP_DOC_1.xml"),
+                             QStringLiteral("<ACTION>RECUP_DOC</ACTION><RETOUR>OK</RETOUR><DAA_ID>15</DAA_ID>"
+                                            "<DOC_NOM>Lettre &amp; annexe</DOC_NOM><ARBOGED_CH>Modèles</ARBOGED_CH>"));
+    int daaId = 0;
+    EXPECT_TRUE(docvane.RecupDaaIdModele(daaId));
+    EXPECT_EQ(daaId, 15);
+    EXPECT_EQ(docvane.DocNom(), u"Lettre & annexe");
+    EXPECT_EQ(docvane.ArbogedID(), 0) << "an answer without node gives 0";
+    QString demande = QString::fromLatin1(this->Programme->Demande());
+    EXPECT_TRUE(demande.endsWith(QStringLiteral("<ACTION>RECUP_DOC\r\n<PARAMETRE>\r\n<ADR_CODE>123</ADR_CODE>\r\n"
+                                                "<RECUPERE>NON</RECUPERE>\r\n<MODE>MODELE</MODE>\r\n</PARAMETRE>\r\n")
+                                 + ferme))
+        << demande.toStdString();
+    EXPECT_TRUE(demande.contains(QStringLiteral("<ACTION>CLIENT\r\n")));
+
+    // A refusal of the store: no document, the answer's error shown.
+    this->Programme->EffacerReponses();
+    this->Programme->Reponse(QStringLiteral("CREE_DOC_MODELE_1.xml"),
+                             QStringLiteral("<ACTION>CREE_DOC_MODELE</ACTION><RETOUR>ERREUR</RETOUR><NUM_ERR>000001</NUM_ERR>"
+                                            "<MESSAGE>Modèle absent</MESSAGE>"));
+    EXPECT_FALSE(docvane.CreerDocumentModele(7, TValModele::tmLettreMission, TExerciceGED::tegN));
+    EXPECT_EQ(docvane.DaaID(), -1);
+    EXPECT_EQ(docvane.DocNom(), QString());
+    EXPECT_EQ(this->Listes, QStringList{QStringLiteral("Erreurs de la GED:ERREUR: Modèle absent")});
+    demande = QString::fromLatin1(this->Programme->Demande());
+    EXPECT_TRUE(demande.endsWith(QStringLiteral("<ACTION>CREE_DOC_MODELE\r\n<PARAMETRE>\r\n<ADR_CODE>123</ADR_CODE>\r\n"
+                                                "<ARBOGED_ID>7</ARBOGED_ID>\r\n<MODE>LETTRE_MISSION</MODE>\r\n"
+                                                "<ORIGINE>COMPTA</ORIGINE>\r\n</PARAMETRE>\r\n")
+                                 + ferme))
+        << demande.toStdString();
+
+    // The preview alone: no description of the dossier, no closing action.
+    docvane.PreviewListeDocument({QStringLiteral("15"), QStringLiteral("16")});
+    EXPECT_EQ(QString::fromLatin1(this->Programme->Demande()),
+              QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\r\n<ZWXML VERSION= \"1\">\r\n"
+                             "<ACTION>PREVIEW_LISTE_DOC\r\n<PARAMETRE>\r\n<ADR_CODE>123</ADR_CODE>\r\n</PARAMETRE>\r\n"
+                             "<RUBRIQUE>\r\n<DAA_ID>15</DAA_ID>\r\n<DAA_ID>16</DAA_ID>\r\n</RUBRIQUE>\r\n</ACTION>\r\n"
+                             "</ZWXML>\r\n"));
+}
+
+// Documents made from models without asking: one action per model in one request, the exercise's
+// dates or the marker of none, and one result line per model read from its own answer.
+TYPED_TEST(Docvane, DocumentsFaitsDesModelesSansDemander)
+{
+    this->Ouvrir();
+    DefinirAppliEnCours(TAppli{aCompta});
+    // A dossier known to the platform: the store's "already exists" code counts as no error.
+    DataModuleBDDCommun().EnregDossier().ADR_CODE = QStringLiteral("123");
+    TDocvane docvane;
+    docvane.User = QStringLiteral("JD");
+    this->Programme->Reponse(QStringLiteral("CREE_DOC_MODELE_1.xml"),
+                             QStringLiteral("<ACTION>CREE_DOC_MODELE</ACTION><RETOUR>OK</RETOUR><DAA_ID>31</DAA_ID>"));
+    this->Programme->Reponse(QStringLiteral("CREE_DOC_MODELE_3.xml"),
+                             QStringLiteral("<ACTION>CREE_DOC_MODELE</ACTION><RETOUR>ERREUR</RETOUR><NUM_ERR>000103</NUM_ERR>"));
+    QStringList resultat{QStringLiteral("ancien")};
+    docvane.CreerListeDocumentsModeleAuto(resultat, {QStringLiteral("L1;15;7"), QStringLiteral("L2;16;-1"), QStringLiteral("L3;17;8")},
+                                          TExerciceGED::tegN, true);
+    EXPECT_EQ(resultat, (QStringList{QStringLiteral("31;L1"), QStringLiteral("-1;L2"), QStringLiteral("-1;L3")}))
+        << "a missing answer and an ignored error give -1";
+    EXPECT_TRUE(this->Listes.isEmpty());
+    const QString demande = QString::fromLatin1(this->Programme->Demande());
+    EXPECT_EQ(demande.count(QStringLiteral("<ACTION>CREE_DOC_MODELE")), 3);
+    const QString exercice = QStringLiteral("<MODE>MODELE</MODE>\r\n<MODE>AUTO</MODE>\r\n<EXO_DATE_DEBUT>20240101</EXO_DATE_DEBUT>\r\n"
+                                            "<EXO_DATE_FIN>20241231</EXO_DATE_FIN>\r\n</PARAMETRE>");
+    EXPECT_TRUE(demande.contains(QStringLiteral("<DAA_ID_MODELE>15</DAA_ID_MODELE>\r\n<ARBOGED_ID_DESTINATION>7</ARBOGED_ID_DESTINATION>\r\n")
+                                 + exercice))
+        << demande.toStdString();
+    EXPECT_TRUE(demande.contains(QStringLiteral("<DAA_ID_MODELE>16</DAA_ID_MODELE>\r\n") + exercice)) << "no destination for -1";
+
+    this->Programme->EffacerReponses();
+    this->Programme->Reponse(QStringLiteral("CREE_DOC_MODELE_1.xml"),
+                             QStringLiteral("<ACTION>CREE_DOC_MODELE</ACTION><RETOUR>OK</RETOUR><DAA_ID>32</DAA_ID>"));
+    int daaId = 0;
+    EXPECT_TRUE(docvane.CreerDocumentModeleAuto(daaId, 15, -1, TExerciceGED::tegNonAffecte, false));
+    EXPECT_EQ(daaId, 32);
+    EXPECT_TRUE(QString::fromLatin1(this->Programme->Demande())
+                    .contains(QStringLiteral("<MODE>AUTO</MODE>\r\n<EXO_CODE>&lt;AUCUN&gt;</EXO_CODE>\r\n</PARAMETRE>")));
+}
+
+// The dossier opened in the store on an exercise and criteria: the program is not awaited, so the
+// request is read where it was written.
+TYPED_TEST(Docvane, DossierOuvertSurUnExerciceEtDesCriteres)
+{
+    this->Ouvrir();
+    DefinirAppliEnCours(TAppli{aCompta});
+    TDocvane docvane;
+    docvane.User = QStringLiteral("JD");
+    const auto demande = [&docvane] { return QString::fromLatin1(TProgrammeGedFactice::Lire(docvane.FichierDemande())); };
+    docvane.OuvrirDossierGEDAvecCriteres(QStringLiteral(" Tiers = Dupont & Fils ;Vide=;=x;Année=2024"), TExerciceGED::tegN);
+    EXPECT_TRUE(demande().endsWith(QStringLiteral(
+        "<ACTION>ACCES_GED\r\n<PARAMETRE>\r\n<ADR_CODE>123</ADR_CODE>\r\n<ARBOGED_ID></ARBOGED_ID>\r\n<MODE_VISU>1</MODE_VISU>\r\n"
+        "<EXO_DATE_DEBUT>20240101</EXO_DATE_DEBUT>\r\n<EXO_DATE_FIN>20241231</EXO_DATE_FIN>\r\n</PARAMETRE>\r\n<CRITERE>\r\n"
+        "<Tiers>Dupont &amp; Fils</Tiers>\r\n<Ann\u00e9e>2024</Ann\u00e9e>\r\n</CRITERE>\r\n</ACTION>\r\n</ZWXML>\r\n")))
+        << demande().toStdString();
+    EXPECT_TRUE(demande().contains(QStringLiteral("<ACTION>CLIENT\r\n")));
+
+    docvane.OuvrirDossierGEDAvecCriteres(QString(), TExerciceGED::tegNonAffecte);
+    EXPECT_TRUE(demande().endsWith(QStringLiteral("<MODE_VISU>1</MODE_VISU>\r\n<EXO_CODE>&lt;AUCUN&gt;</EXO_CODE>\r\n</PARAMETRE>\r\n"
+                                                  "</ACTION>\r\n</ZWXML>\r\n")))
+        << demande().toStdString();
+}
+
+// The documents of classification-plan nodes: only the dossier's, each with the review cycles of its
+// node, once; a document written without its rubric keeps an empty name and the next document
+// keeps its own.
+TYPED_TEST(Docvane, DocumentsDesNoeudsDuPlanDeClassement)
+{
+    for (const char* ligne : {"('B', 42)", "('A', 42)", "('C', 43)", "('D', 41)"})
+        this->SqlCommun(QStringLiteral("INSERT INTO PLAN_CLASSEMENT_CYCLE (CYC_CODE, ARBOGED_ID) VALUES ") + QString::fromLatin1(ligne));
+    const auto bloc = [](const char* Id, const char* Client, const char* Noeud) {
+        return QStringLiteral("<PARAMETRE><DAA_ID>%1</DAA_ID><ADR_CODE>%2</ADR_CODE><ARBOGED_ID>%3</ARBOGED_ID>"
+                              "<ARBOGED_CH>Racine\tAchats</ARBOGED_CH><EXO_CODE>EX24</EXO_CODE></PARAMETRE>")
+            .arg(QString::fromLatin1(Id), QString::fromLatin1(Client), QString::fromLatin1(Noeud));
+    };
+    const QString rubrique = QStringLiteral("<RUBRIQUE><DOC_NOM>Facture &amp; avoir</DOC_NOM><COL_CODE>JD</COL_CODE></RUBRIQUE>");
+    this->Programme->Reponse(QStringLiteral("FICHE_DOC_1.xml"),
+                             QStringLiteral("<ZWXML><ACTION>FICHE_DOC<RETOUR>OK</RETOUR>") + bloc("5", "999", "42")
+                                 + QStringLiteral("<RUBRIQUE><DOC_NOM>Autre</DOC_NOM></RUBRIQUE>") + bloc("6", "123", "42")
+                                 + bloc("7", "123", "43") + rubrique + QStringLiteral("</ACTION></ZWXML>"));
+    this->Programme->Reponse(QStringLiteral("FICHE_DOC_2.xml"),
+                             QStringLiteral("<ZWXML><ACTION>FICHE_DOC<RETOUR>OK</RETOUR>") + bloc("7", "123", "43")
+                                 + QStringLiteral("<RUBRIQUE><DOC_NOM>Doublon</DOC_NOM></RUBRIQUE></ACTION></ZWXML>"));
+    TDocvane docvane;
+    docvane.User = QStringLiteral("JD");
+    U_UtilsGed::TListeDocument documents;
+    docvane.ChercherDocParPlanClas({TPlanClas{42, QString()}, TPlanClas{43, QString()}}, documents);
+
+    const QString demande = QString::fromLatin1(this->Programme->Demande());
+    EXPECT_EQ(demande.count(QStringLiteral("<ACTION>FICHE_DOC\r\n<PARAMETRE>\r\n<ADR_CODE>123</ADR_CODE>\r\n")), 2);
+    EXPECT_FALSE(demande.contains(QStringLiteral("<ACTION>CLIENT")));
+    ASSERT_EQ(documents.Count(), 2);
+    EXPECT_EQ(documents.Lire(0).ValeurBalise(QStringLiteral("DAA_ID")), u"6");
+    EXPECT_EQ(documents.Lire(0).ValeurBalise(QStringLiteral("DOC_NOM")), QString());
+    EXPECT_EQ(documents.Lire(0).Cycles(), u"AB");
+    EXPECT_EQ(documents.Lire(1).ValeurBalise(QStringLiteral("DAA_ID")), u"7");
+    EXPECT_EQ(documents.Lire(1).ValeurBalise(QStringLiteral("DOC_NOM")), u"Facture & avoir");
+    EXPECT_EQ(documents.Lire(1).ValeurBalise(QStringLiteral("COL_CODE")), u"JD");
+    EXPECT_EQ(documents.Lire(1).ValeurBalise(QStringLiteral("EXO_CODE")), u"EX24");
+    EXPECT_EQ(documents.Lire(1).Cycles(), u"C");
+
+    // An answer in error: nothing read, the errors then the filings the answers report.
+    this->Programme->EffacerReponses();
+    this->Programme->Reponse(QStringLiteral("FICHE_DOC_1.xml"),
+                             QStringLiteral("<ACTION>FICHE_DOC<RETOUR>ERREUR</RETOUR><NUM_ERR>4</NUM_ERR><MESSAGE>Noeud inconnu</MESSAGE></ACTION>"));
+    this->Programme->Reponse(QStringLiteral("ARCHIVAGE_1.xml"),
+                             QStringLiteral("<ACTION>ARCHIVAGE</ACTION><RETOUR>OK</RETOUR><DOC_NOM>Bilan &amp; annexe</DOC_NOM>"
+                                            "<ARBOGED_CH>Achats\tFactures</ARBOGED_CH>"));
+    U_UtilsGed::TListeDocument aucun;
+    docvane.ChercherDocParPlanClas({TPlanClas{42, QString()}}, aucun);
+    EXPECT_EQ(aucun.Count(), 0);
+    EXPECT_EQ(this->Listes, QStringList{QStringLiteral("Erreurs de la GED:ERREUR: Noeud inconnu||Le document \"Bilan & annexe\" a "
+                                                       "été archivé dans \"Racine->Achats->Factures\".")});
 }

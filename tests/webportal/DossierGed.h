@@ -1,12 +1,14 @@
 #pragma once
 // A dossier of the accounting tests (firm "A", dossier "123") described to the document store: a
 // fake document-management program, the platform's stand-in whose store knows the dossier, and the
-// dossier's platform company.
+// dossier's platform company. The error lists shown are kept in Listes, "title:line|line"; the
+// applications in use are put back after each test.
 
 #include "../entries/DossierEcritures.h"
 #include "ProgrammeGedFactice.h"
 
 #include "D_BDDCompta.h"
+#include "U_Appli.h"
 #include "U_ZUBParametre.h"
 #include "UqaClientFactice.h"
 
@@ -20,6 +22,7 @@ protected:
         DossierEcritures<Contexte>::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure()) return;
         ZUBParametre::Initialiser({});
+        FApplis = AppliEnCours();
         Programme = std::make_unique<TProgrammeGedFactice>();
         DataModuleBDDCompta().CodeSocieteUqa = QStringLiteral("SOC1");
         ZUBBdd::ExecuterSQL(*this->Commun, QStringLiteral("UPDATE DOSSIER SET DOS_RS = 'Dupont & Fils <SARL>', DOS_CEE = '12', "
@@ -29,9 +32,15 @@ protected:
         Plateforme->Ged.Dossiers << QStringLiteral("123");
         Plateforme->Ged.Exercices.insert(QStringLiteral("2024"), QStringLiteral("EX24"));
         DefinirBibliothequeUqaClient(std::move(bibliotheque));
+        ServicesDossierCompta().AfficherListeErreurs = [this](const QString& Titre, const QStringList& Lignes) {
+            Listes << Titre + u':' + Lignes.join(u'|');
+        };
     }
     void TearDown() override
     {
+        ServicesDossierCompta().AfficherListeErreurs = nullptr;
+        DefinirAppliEnCours(FApplis);
+        DataModuleBDDCommun().EnregDossier().ADR_CODE.clear();
         DefinirBibliothequeUqaClient(nullptr);
         Programme.reset();
         ParametrageCommun().Vider();
@@ -48,7 +57,11 @@ protected:
 
     std::unique_ptr<TProgrammeGedFactice> Programme;
     TPlateformeFactice* Plateforme = nullptr;
+    QStringList Listes;
     QTemporaryDir Pieces;
+
+private:
+    TAppli FApplis;
 };
 
 using MoteursFichiers = ::testing::Types<ContexteJet>;

@@ -30,6 +30,8 @@ public:
         cle.EcrireChaine(QStringLiteral("REPINST"), Programmes());
         const QString script = QStringLiteral(
             "#!/bin/sh\n"
+            // A program started without waiting may run after its test has removed its folders.
+            "exec 2>/dev/null\n"
             "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments.txt\"\n"
             "for a in \"$@\"; do case \"$a\" in -DEMANDE=*) d=\"${a#-DEMANDE=}\";; -REPONSE=*) r=\"${a#-REPONSE=}\";; esac; done\n"
             "cp \"$d\" \"$(dirname \"$0\")/demande.xml\"\n"
@@ -54,6 +56,12 @@ public:
 
     // The answer the program will write under Nom.
     void Reponse(const QString& Nom, const QString& Texte) { Ecrire(QDir(Reponses()).filePath(Nom), Texte.toLatin1()); }
+    // No answer for the next run.
+    void EffacerReponses()
+    {
+        QDir reponses(Reponses());
+        for (const QString& nom : reponses.entryList(QDir::Files)) reponses.remove(nom);
+    }
     QByteArray Demande() const { return Lire(QDir(Programmes()).filePath(QStringLiteral("demande.xml"))); }
     QStringList Arguments() const
     {

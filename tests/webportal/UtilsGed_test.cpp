@@ -112,3 +112,28 @@ TEST(DemandeGed, EntreesDesReponsesEtDocuments)
     EXPECT_TRUE(liste.DocumentExiste(*nouveau("3", "")));
     EXPECT_FALSE(liste.DocumentExiste(*nouveau("4", "")));
 }
+
+TEST(DemandeGed, BlocsDUneReponse)
+{
+    struct Cas {
+        const char* Texte;
+        bool Trouve;
+        const char* Contenu;
+        const char* Reste;
+    };
+    const Cas cas[] = {
+        {"a<P>x<Q>y</Q></P>b<P>z</P>", true, "x<Q>y</Q>", "b<P>z</P>"},
+        {"<P></P><P>z</P>", true, "", "<P>z</P>"},
+        {"</P>a<P>x</P>", true, "x", ""},
+        {"<P>x", false, "", ""},
+        {"x</P>", false, "", ""},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Texte);
+        QString texte = QString::fromLatin1(c.Texte);
+        QString contenu = QStringLiteral("avant");
+        EXPECT_EQ(ExtraireBloc(texte, QStringLiteral("P"), contenu), c.Trouve);
+        EXPECT_EQ(contenu, QString::fromLatin1(c.Contenu));
+        EXPECT_EQ(texte, QString::fromLatin1(c.Reste));
+    }
+}

@@ -15,12 +15,16 @@
 #include <functional>
 #include <memory>
 
+class TRecupZUBGed;
 class TZUBQuery;
 #include <QString>
 #include <QStringList>
 
 // Which exercise of the dossier a document belongs to.
 enum class TExerciceGED { tegNonAffecte, tegNP1, tegN, tegNM1, tegNM2, tegNM3, tegNM4, tegNM5, tegNM6, tegNM7, tegNM8, tegNM9 };
+
+// The ids of documents filed, one per file: 0 for a file not attempted, -1 for one that failed.
+using TListeDaaiD = QList<int>;
 
 // The programs of the document-management folder.
 inline const QString ProgrammeDocvane = QStringLiteral("VUDUR.EXE");
@@ -37,10 +41,31 @@ public:
     void Executer(bool ModeWin);
 
     void OuvrirDossierGED(int ArbogedID);
+    // The dossier opened in the store on the documents of an exercise that meet the criteria
+    // ("name=value;name=value").
+    void OuvrirDossierGEDAvecCriteres(const QString& InfoCriteres, TExerciceGED ExerciceGED);
     bool ChoisirPlanClassement(QString& ArbogedCh, int& ArbogedID, bool NiveauDossier);
     bool RecupererDocument();
     // Lines "id;name;path" of the documents chosen.
     void RecupererMultiDocuments(QStringList& ListeDoc, bool AvecExtention);
+    // The dossier's documents filed under the nodes, with the review cycles of their node, added
+    // to ListeDocument unless a document of the same id is there; the answers' errors shown.
+    void ChercherDocParPlanClas(const TListePlanClas& ListePlanClass, U_UtilsGed::TListeDocument& ListeDocument);
+    // The program shows the documents of these ids.
+    void PreviewListeDocument(const QStringList& ListeDoc);
+    // A model document chosen in the store; its id in DaaId, -1 for none.
+    bool RecupDaaIdModele(int& DaaId);
+    // A document made by the person from a model (or a mission letter), under the node ArbogedID
+    // when 0 or more. ExerciceGED does not enter the request.
+    bool CreerDocumentModele(int ArbogedID, TValModele Modele, TExerciceGED ExerciceGED);
+    // A document made from the model DaaIdModele without asking, under the node ArbogedDaaId (-1:
+    // the model's); its id in DaaId, -1 on failure.
+    bool CreerDocumentModeleAuto(int& DaaId, int DaaIdModele, int ArbogedDaaId, TExerciceGED ExerciceGED,
+                                 bool AfficherMessage);
+    // One document per line "identifier;model id;destination node" in one request; ListeResultat
+    // gets "id;identifier" per line in order, -1 for a line that gave none.
+    void CreerListeDocumentsModeleAuto(QStringList& ListeResultat, const QStringList& ListeInfos, TExerciceGED ExerciceGED,
+                                       bool AfficherMessage);
     // Shows the document DaaID: the launcher, or in client-access mode the file downloaded from
     // the portal and opened on the desktop.
     void OuvrirDocument();
@@ -51,6 +76,14 @@ public:
                               bool AfficherMessage, bool DansAutreDossier);
     int ArchiverDocumentsAuto(int ArbogedID, const QString& ArbogedCH, const QStringList& Documents,
                               TExerciceGED ExerciceGED, TDateTime DateGed, bool AfficherMessage);
+    // The existing files filed automatically under one node, named by their file name (without
+    // the prefix up to the first "_" with SupprimerPrefixe), in the exercise's period.
+    TListeDaaiD ArchiverMultiDocuments(const QStringList& Documents, int ArbogedID, const QString& ArbogedCH,
+                                       TExerciceGED ExerciceGED, const QString& Criteres, bool SupprimerPrefixe);
+    // Lines "identifier;node;-;name;path": each file filed automatically under its node;
+    // ListeResultat gets "id;identifier" per line (-1 on failure) after what it held.
+    void ArchiverListeFichiersDansPlanClasAuto(QStringList& ListeResultat, const QStringList& ListeInfos,
+                                               TExerciceGED ExerciceGED, bool AfficherMessage);
     // Learns the node of the last filing for a plan that has none.
     void ApprendrePlanClassement(const QString& CodePlan);
 
@@ -97,11 +130,15 @@ private:
     bool ErreurIgnoree(const QString& NumErr) const;
     bool ReponseEnErreur(const QString& NomFichier) const;
     bool AfficherErreursReponses(const QString& NomFichier) const;
+    void AfficherBilanReponses() const;
+    void LireFicheDoc(QString Texte, const QList<std::pair<int, QChar>>& Cycles, U_UtilsGed::TListeDocument& ListeDocument) const;
+    void AjouterActionModeleAuto(const QString& DaaIdModele, const QString& Destination, TExerciceGED ExerciceGED);
     void LireReponse(TValAction Action, const QString& NomFichier, bool ParNom, bool AfficherErreurs);
     void OublierResultat();
     void DecrireDossier(bool UnDossier, bool BqeSeules);
     QStringList ErreursBanques() const;
     void MarquerBanquesEnvoyees();
+    bool PreparerDepot(std::unique_ptr<TRecupZUBGed>& Ged);
     void ArchiverDansPortail(const QStringList& Documents, int ArbogedID, int& Resultat);
     int ArchiverDocuments(int ArbogedID, const QString& ArbogedCH, const QStringList& Documents, TExerciceGED ExerciceGED,
                           bool Auto, TDateTime DateGed, bool AfficherMessage, bool DansAutreDossier);

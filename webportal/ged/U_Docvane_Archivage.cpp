@@ -15,6 +15,7 @@
 #include "U_EditionDossierEnvironnement.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBLog.h"
+#include "U_ZUBType.h"
 #include "UqaClient.h"
 #include "ZubMessageDlg.h"
 
@@ -71,7 +72,28 @@ QString Deposer(TRecupZUBGed& Ged, const TEntreeDocument& Entree, int ArbogedID,
                                      maintenant, DansAutreDossier, true);
 }
 
-void Tracer(const QString& Ligne) { ZUBLog::Ecrire(QStringLiteral("TDocvane.ArchiverDocuments"), Ligne); }
+void Tracer(const QString& Ligne, const QString& Methode = QStringLiteral("ArchiverDocuments"))
+{
+    ZUBLog::Ecrire(QStringLiteral("TDocvane"), Methode, Ligne);
+}
+
+// The platform's message of the last failure, or why there is no store to ask.
+QString MessageGed(const TRecupZUBGed* Ged, bool Complet)
+{
+    if (!Ged) return QStringLiteral("La GED de la plateforme client n'est pas accessible.");
+    return Complet ? Ged->GetMessageErreurComplet() : Ged->GetMessageErreur();
+}
+
+// The store's exercise holding the period's end, else the exercise created from the period when
+// both its dates are set; empty when neither gives one.
+QString CodeExercicePeriode(TRecupZUBGed& Ged, const TPeriode& Periode)
+{
+    QString code;
+    if (Periode.Fin > 0) code = Ged.RecupererAnneeExercice(Yyyymmdd(Periode.Fin));
+    if (code.isEmpty() && Periode.Deb > 0 && Periode.Fin > 0)
+        code = Ged.CreerExercice(Yyyymmdd(Periode.Fin), Yyyymmdd(Periode.Deb));
+    return code;
+}
 
 } // namespace
 
@@ -85,6 +107,19 @@ int TDocvane::ArchiverDocumentsAuto(int ArbogedID, const QString& ArbogedCH, con
                                     TExerciceGED ExerciceGED, TDateTime DateGed, bool AfficherMessage)
 {
     return ArchiverDocuments(ArbogedID, ArbogedCH, Documents, ExerciceGED, true, DateGed, AfficherMessage, false);
+}
+
+// The dossier described to the store by the program first, so that it exists and is current there;
+// then the platform's store connected on it. False when the store cannot be reached or does not
+// know the dossier.
+bool TDocvane::PreparerDepot(std::unique_ptr<TRecupZUBGed>& Ged)
+{
+    Ged = TRecupZUBGed::Creer();
+    FActions.clear();
+    AjouterActionClient(true, false);
+    AjouterAction(TValAction::aFermer);
+    Executer(false);
+    return Ged && Ged->Connecter() && Ged->DefinirCodeDossier(CodeClientGed());
 }
 
 void TDocvane::ArchiverDansPortail(const QStringList& Documents, int ArbogedID, int& Resultat)
@@ -113,19 +148,14 @@ int TDocvane::ArchiverDocuments(int ArbogedID, const QString& ArbogedCH, const Q
         return resultat;
     }
 
-    std::unique_ptr<TRecupZUBGed> ged = TRecupZUBGed::Creer();
+    std::unique_ptr<TRecupZUBGed> ged;
     QStringList erreurs, comptesRendus;
-    AjouterActionClient(true, false);
-    AjouterAction(TValAction::aFermer);
-    Executer(false);
-
     const auto erreur = [&erreurs](const QString& Ligne) {
         Tracer(Ligne);
         erreurs << Ligne;
     };
-    if (!ged || !ged->Connecter() || !ged->DefinirCodeDossier(CodeClientGed())) {
-        erreur(QStringLiteral("LIAISON GED : ")
-               + (ged ? ged->GetMessageErreur() : QStringLiteral("La GED de la plateforme client n'est pas accessible.")));
+    if (!PreparerDepot(ged)) {
+        erreur(QStringLiteral("LIAISON GED : ") + MessageGed(ged.get(), false));
     } else {
         if (ArbogedID < 0) ArbogedID = 0;
         for (const QString& texte : Documents) {
@@ -146,9 +176,7 @@ int TDocvane::ArchiverDocuments(int ArbogedID, const QString& ArbogedCH, const Q
                             periode = {EncodeDate(annee, 1, 1), EncodeDate(annee, 12, 31)};
                         }
                     }
-                    if (periode.Fin > 0) exercice = ged->RecupererAnneeExercice(Yyyymmdd(periode.Fin));
-                    if (exercice.isEmpty() && periode.Deb > 0 && periode.Fin > 0)
-                        exercice = ged->CreerExercice(Yyyymmdd(periode.Fin), Yyyymmdd(periode.Deb));
+                    exercice = CodeExercicePeriode(*ged, periode);
                     if (exercice.isEmpty()) erreur(QStringLiteral("LIAISON GED : ") + ged->GetMessageErreurComplet());
                 }
             }
@@ -202,6 +230,88 @@ int TDocvane::ArchiverDocuments(int ArbogedID, const QString& ArbogedCH, const Q
         }
     }
     return resultat;
+}
+
+TListeDaaiD TDocvane::ArchiverMultiDocuments(const QStringList& Documents, int ArbogedID, const QString& ArbogedCH,
+                                             TExerciceGED ExerciceGED, const QString& Criteres, bool SupprimerPrefixe)
+{
+    const QString methode = QStringLiteral("ArchiverMultiDocuments");
+    TListeDaaiD resultat(Documents.size(), 0);
+    std::unique_ptr<TRecupZUBGed> ged;
+    if (!PreparerDepot(ged)) {
+        Tracer(QStringLiteral("Erreur lors de la connexion à ZUBGed : ") + MessageGed(ged.get(), true), methode);
+        return resultat;
+    }
+
+    QString exercice;
+    const TPeriode periode = PeriodeExerciceGED(ExerciceGED);
+    if (ExerciceGED != TExerciceGED::tegNonAffecte && periode.Deb > 0 && periode.Fin > 0) {
+        exercice = CodeExercicePeriode(*ged, periode);
+        if (exercice.isEmpty()) Tracer(QStringLiteral("LIAISON GED : ") + ged->GetMessageErreurComplet(), methode);
+    }
+    for (qsizetype i = 0; i < Documents.size(); ++i) {
+        const QString& chemin = Documents.at(i);
+        if (!QFileInfo(chemin).isFile()) {
+            Tracer(QStringLiteral("Le fichier %1 n'existe pas").arg(chemin), methode);
+            resultat[i] = -1;
+            continue;
+        }
+        TEntreeDocument entree;
+        entree.Chemin = chemin;
+        entree.Nom = QFileInfo(chemin).fileName();
+        entree.Criteres = Criteres;
+        // "P12_Bilan.pdf" is filed as "Bilan.pdf"; a name without "_" as an empty name.
+        if (SupprimerPrefixe) ZUBChaine::ExtraireEltSyntaxical(entree.Nom, u'_');
+        const QString reponse = Deposer(*ged, entree, ArbogedID, exercice, DocCrypte, true, false);
+        if (!reponse.isEmpty() && reponse != u"0") {
+            resultat[i] = ZUBChaine::ConvertirEnEntier(reponse, true);
+        } else {
+            resultat[i] = -1;
+            const QString complet = ged->GetMessageErreurComplet();
+            Tracer(QStringLiteral("Erreur lors du dépôt du document dans la GED")
+                       + (complet.isEmpty() ? QString() : QStringLiteral(" : ") + complet),
+                   methode);
+        }
+    }
+    FArbogedCH = CheminArboRacine(ArbogedCH);
+    FArboGedID = ArbogedID;
+    return resultat;
+}
+
+void TDocvane::ArchiverListeFichiersDansPlanClasAuto(QStringList& ListeResultat, const QStringList& ListeInfos,
+                                                     TExerciceGED ExerciceGED, bool AfficherMessage)
+{
+    const QString methode = QStringLiteral("ArchiverListeFichiersDansPlanClasAuto");
+    std::unique_ptr<TRecupZUBGed> ged;
+    QStringList erreurs;
+    const auto erreur = [&erreurs, &methode](const QString& Ligne) {
+        Tracer(Ligne, methode);
+        erreurs << Ligne;
+    };
+    if (!PreparerDepot(ged)) {
+        erreur(QStringLiteral("LIAISON GED : ") + MessageGed(ged.get(), false));
+    } else {
+        for (const QString& ligne : ListeInfos) {
+            TEntreeDocument entree;
+            const QString identifiant = ligne.section(u';', 0, 0);
+            int noeud = ZUBChaine::ConvertirEnEntier(ligne.section(u';', 1, 1), true);
+            if (noeud == -1) noeud = 0;
+            entree.Nom = ligne.section(u';', 3, 3);
+            entree.Chemin = ligne.section(u';', 4);
+            QString exercice;
+            if (ExerciceGED != TExerciceGED::tegNonAffecte) {
+                exercice = CodeExercicePeriode(*ged, PeriodeExerciceGED(ExerciceGED));
+                if (exercice.isEmpty()) erreur(QStringLiteral("LIAISON GED : ") + ged->GetMessageErreurComplet());
+            }
+            FDaaId = ZUBChaine::ConvertirEnEntier(Deposer(*ged, entree, noeud, exercice, false, true, false), true);
+            if (FDaaId == 0) {
+                erreur(QStringLiteral("LIAISON GED : ") + ged->GetMessageErreur());
+                FDaaId = -1;
+            }
+            ListeResultat << QString::number(FDaaId) + u';' + identifiant;
+        }
+    }
+    if (AfficherMessage && !erreurs.isEmpty()) AfficherListeErreursDossier(QStringLiteral("Archivage dans la GED"), erreurs);
 }
 
 void TDocvane::ApprendrePlanClassement(const QString& CodePlan)

@@ -127,6 +127,21 @@ void EcrireDemande(const QString& Fichier, const TListeAction& Actions)
         throw EFCreateError(QStringLiteral("Impossible de créer le fichier \"%1\". %2").arg(Fichier, fichier.errorString()));
 }
 
+bool ExtraireBloc(QString& Texte, const QString& Balise, QString& Contenu)
+{
+    const QString ouvrante = u'<' + Balise + u'>';
+    const qsizetype debut = Texte.indexOf(ouvrante);
+    const qsizetype fin = debut < 0 ? -1 : Texte.indexOf(QStringLiteral("</") + Balise + u'>', debut + ouvrante.size());
+    if (fin < 0) {
+        Contenu.clear();
+        Texte.clear();
+        return false;
+    }
+    Contenu = Texte.mid(debut + ouvrante.size(), fin - debut - ouvrante.size());
+    Texte.remove(0, fin + Balise.size() + 3);
+    return true;
+}
+
 QString TStructFicRep::ValeurBalise(const QString& Nom) const
 {
     for (const TListeBalise* liste : {&Parametres, &Rubriques})

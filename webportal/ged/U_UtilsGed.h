@@ -128,6 +128,11 @@ QStringList LignesDemande(const TListeAction& Actions);
 // the file cannot be written.
 void EcrireDemande(const QString& Fichier, const TListeAction& Actions);
 
+// Takes the first block Balise off an answer's text: Contenu is what lies between its opening tag
+// and the first closing tag after it, and Texte keeps what follows that closing tag. False, with
+// Contenu and Texte emptied, when the opening tag or its closing tag is missing.
+bool ExtraireBloc(QString& Texte, const QString& Balise, QString& Contenu);
+
 // An entry read back from an answer.
 class TStructFicRep {
 public:

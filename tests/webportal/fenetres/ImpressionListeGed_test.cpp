@@ -53,7 +53,6 @@ protected:
 TEST_F(ImpressionListeGed, LaListeImprimeeEstClasseeDansLaGed)
 {
     Plateforme->Ged.Libelles.insert(QStringLiteral("0"), QStringLiteral("Dossier permanent"));
-    Dialogues->Repondre(mrOk);
     bool gedProposee = false;
     {
         TFormIntErreurs liste;
@@ -83,9 +82,9 @@ TEST_F(ImpressionListeGed, LaListeImprimeeEstClasseeDansLaGed)
     EXPECT_TRUE(depots[0].contains(QStringLiteral("/GED.PDF; ArbogedId=0; DocNom=Contrôles;"))) << depots[0].toStdString();
     ASSERT_EQ(Plateforme->Ged.Documents.size(), 1);
     EXPECT_TRUE(TProgrammeGedFactice::Lire(Plateforme->Ged.Documents[0].Fichier).startsWith("%PDF"));
-    // The filing's report (with the exercise's line: no accounting application open here).
-    ASSERT_EQ(Dialogues->Dialogues().size(), 1);
-    EXPECT_TRUE(Dialogues->Dialogues()[0].Message.contains(
-        QStringLiteral("Le document \"Contrôles\" a été archivé dans \"Dossier permanent\".")))
-        << Dialogues->Dialogues()[0].Message.toStdString();
+    // The filing's report in the error list, after the exercise's line (no accounting application
+    // open here).
+    ASSERT_EQ(Listes.size(), 1);
+    EXPECT_TRUE(Listes[0].endsWith(QStringLiteral("|Le document \"Contrôles\" a été archivé dans \"Dossier permanent\".")))
+        << Listes[0].toStdString();
 }
