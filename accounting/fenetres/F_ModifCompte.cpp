@@ -1381,3 +1381,17 @@ bool TModifCompte::Executer(TTypePageControlActive Page)
     if (enregistre) CptCode = fiche.NumeroSaisi();
     return enregistre;
 }
+
+TOuvrirFicheCompte FicheCompteParLaCarte()
+{
+    return [](TZUBTable& TableCompte, QString& Code, QWidget* Centrage) {
+        TModifCompte carte;
+        carte.TableCompte = &TableCompte;
+        carte.CptCode = Code;
+        carte.CentrerSurForm = Centrage;
+        if (!carte.Executer(TPageCompte::Compte))
+            return false;
+        Code = carte.CptCode;
+        return true;
+    };
+}

@@ -9,6 +9,7 @@
 // TModifCompte opens it: during a macro replay nothing is shown and the row is only given its
 // lettering flag. Main thread.
 
+#include "U_ControleCompte.h"
 #include "U_EnregistrementCompte.h"
 #include "U_ReglesModifCompte.h"
 
@@ -224,3 +225,7 @@ public:
     // True when the card was saved.
     bool Executer(TTypePageControlActive Page = TPageCompte::Compte);
 };
+
+// The card as the account edit's way of creating a missing account (TEditCompte::FicheCompte): the
+// appended row shown on the account page, centred on the edit's window.
+TOuvrirFicheCompte FicheCompteParLaCarte();

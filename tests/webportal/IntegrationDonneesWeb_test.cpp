@@ -103,9 +103,10 @@ TEST_F(IntegrationDonneesWeb, EcrituresSelectionneesIntegreesDesDeuxCotes)
     SqlCopie(QStringLiteral("INSERT INTO JOURNAL (JNL_CODE, JNL_LIB, JNL_NATURE, JNL_TYPE) VALUES ('HA', 'Achats web', 1, 'P')"));
     for (const char* compte : {"606100", "445660", "401000"})
         CompteWeb(QString::fromLatin1(compte), QStringLiteral("Compte"));
-    CompteWeb(QStringLiteral("622600"), QStringLiteral("Honoraires \"d'avocat\""));
+    // The missing account's code holds a double quote, which a statement pasting it would break on.
+    CompteWeb(QStringLiteral("6226\"0"), QStringLiteral("Honoraires \"d'avocat\""));
     EcritureWeb(1, QStringLiteral("AC"), "606100");
-    EcritureWeb(2, QStringLiteral("HA"), "622600");
+    EcritureWeb(2, QStringLiteral("HA"), "6226\"0");
     EcritureWeb(3, QStringLiteral("AC"), "606100");
     TSelectionIntegrationWeb selection;
     selection.ListeEcr = {1, 2};
@@ -120,7 +121,7 @@ TEST_F(IntegrationDonneesWeb, EcrituresSelectionneesIntegreesDesDeuxCotes)
     EXPECT_EQ(LireDossier(QStringLiteral("SELECT JNL_CODE, ECR_STATUT, ECR_REF, ECR_COL_SAI FROM ECRITURE ORDER BY JNL_CODE")),
               (QStringList{"AC|5||COL1", "HA|5||COL1"}));
     EXPECT_EQ(Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_NETVANE = ") + ZUBValSQLJet::LaDate(Date())), 2);
-    EXPECT_EQ(Texte(QStringLiteral("SELECT CPT_LIB FROM COMPTE WHERE CPT_CODE = '622600'")), QStringLiteral("Honoraires \"d'avocat\""));
+    EXPECT_EQ(Texte(QStringLiteral("SELECT CPT_LIB FROM COMPTE WHERE CPT_CODE = '6226\"0'")), QStringLiteral("Honoraires \"d'avocat\""));
     EXPECT_EQ(Texte(QStringLiteral("SELECT JNL_LIB FROM JOURNAL WHERE JNL_CODE = 'HA'")), QStringLiteral("Achats web"));
     EXPECT_EQ(LireCopie(QStringLiteral("SELECT CONCAT(E.ECR_CODE, '|', IFNULL(E.ECR_STATUT, 0), '|', IFNULL(E.ECR_COL_SAI, ''), "
                                        "'|', IFNULL(E.ECR_NETVANE = CURDATE(), 0), '|', E.ECR_CODE_MDB > 0) FROM ECRITURE E "

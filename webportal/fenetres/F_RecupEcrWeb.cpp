@@ -9,6 +9,8 @@
 #include "TAttente.h"
 #include "U_Analytique.h"
 #include "U_CouleursQt.h"
+#include "U_DelegueCompteBanque.h"
+#include "U_DelegueRupture.h"
 #include "U_Docvane.h"
 #include "U_GestionCouleurs.h"
 #include "U_IntegrationDonneesWeb_Outils.h"
@@ -28,10 +30,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -61,8 +61,6 @@ const QStringList TitresSuppressions = {QString(),           QStringLiteral("Jou
                                         QStringLiteral("Libellé"), QStringLiteral("Lettrage"), QStringLiteral("Ext."),
                                         QStringLiteral("G."),    QStringLiteral("Débit"),    QStringLiteral("Crédit")};
 enum { ColBanqueCompte = 6, ColBanqueDocument = 7 };
-// The first cell's mark of a row that starts a group.
-constexpr int RoleRupture = Qt::UserRole + 1;
 
 QTableWidget* CreerGrille(const QStringList& Titres, const char* Nom, QWidget* Parent)
 {
@@ -96,26 +94,6 @@ void Peindre(QTableWidget& Grille, int Ligne, const QColor& Fond, const QColor& 
             cellule->setForeground(Texte);
         }
 }
-
-// Draws a line along the top of the cells of a row whose first cell is marked as the start of a
-// group (an entry's first line, a bank line and its split rows).
-class TDelegueRupture : public QStyledItemDelegate {
-public:
-    TDelegueRupture(const QColor& Couleur, QObject* Parent) : QStyledItemDelegate(Parent), FCouleur(Couleur) {}
-    void paint(QPainter* Peintre, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
-    {
-        QStyledItemDelegate::paint(Peintre, Option, Index);
-        if (!Index.sibling(Index.row(), 0).data(RoleRupture).toBool())
-            return;
-        Peintre->save();
-        Peintre->setPen(FCouleur);
-        Peintre->drawLine(Option.rect.topLeft(), Option.rect.topRight());
-        Peintre->restore();
-    }
-
-private:
-    QColor FCouleur;
-};
 
 }  // namespace
 
@@ -257,6 +235,10 @@ QWidget* TFormRecupEcrWeb::CreerPageBanque()
                                   | QAbstractItemView::AnyKeyPressed);
     GrilleBanque->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     GrilleBanque->setItemDelegate(new TDelegueRupture(Qt::gray, GrilleBanque));
+    auto* delegueCompte = new TDelegueCompteBanque(Qt::gray, GrilleBanque);
+    GrilleBanque->setItemDelegateForColumn(ColBanqueCompte, delegueCompte);
+    // Enter validates the typed account, not the window.
+    connect(delegueCompte, &TDelegueCompteBanque::EditionCompte, this, [this](bool Focus) { BitBtnIntegrer->setDefault(!Focus); });
     fond->addWidget(GrilleBanque, 1);
     auto* boutons = new QHBoxLayout;
     BitBtnRetransmettre = new TXPBitBtn(QStringLiteral("Retransmettre"), page);
@@ -665,6 +647,7 @@ void TFormRecupEcrWeb::AfficherBanque()
         }
         GrilleBanque->item(i, 0)->setData(Qt::UserRole, l.TmpCode);
         GrilleBanque->item(i, 0)->setData(Qt::UserRole + 2, l.Ged);
+        GrilleBanque->item(i, 0)->setData(RoleDateLigne, l.Date.Valeur);
         GrilleBanque->item(i, 5)->setToolTip(l.LibelleComplementaire);
         GrilleBanque->item(i, 2)->setToolTip(l.Note);
         if (EstReferencePaniere(l.Ged))

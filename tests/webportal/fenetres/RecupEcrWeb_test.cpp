@@ -6,15 +6,20 @@
 #include "FenetresPortail.h"
 
 #include "EGestion.h"
+#include "F_ModifCompte.h"
 #include "F_NoteEcr.h"
 #include "F_RecupEcrWeb.h"
 #include "U_EditCompte.h"
+#include "U_EditCompteQt.h"
 #include "U_ZUBValSQL.h"
 #include "mdBUTTONS.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -300,6 +305,107 @@ TEST_F(RevueIntegrationWeb, FenetreDeRevue)
     selection = fenetre.Revue().Selection();
     EXPECT_TRUE(selection.ListeEcr.contains(1));
     EXPECT_TRUE(selection.RecupTextRelance);
+}
+
+// The account of a bank-feed line typed in the grid's account edit: a label typed finds the account
+// in the drop-down list and Enter takes it into the working table; leaving the edit checks the
+// account too; a missing account opens the account card on it, cancelled it leaves the line as it
+// was and keeps the edit open, saved it gives the line its account.
+TEST_F(RevueIntegrationWeb, CompteDuReleveParLEditDeCompte)
+{
+    TravailDuClient();
+    Sql(QStringLiteral("UPDATE COMPTE SET CPT_LIB = 'Fournitures de bureau' WHERE CPT_CODE = '606200'"));
+    AutoriserFonction("CCCG");
+    TFormRecupEcrWeb fenetre;
+    fenetre.Preparer(true);
+    fenetre.resize(1000, 560);
+    fenetre.PageControl->setCurrentIndex(TFormRecupEcrWeb::PageBanque);
+    fenetre.show();
+    QApplication::setActiveWindow(&fenetre);
+    QTableWidget& grille = *fenetre.GrilleBanque;
+    const auto taper = [](QWidget& Controle, const QString& Texte) {
+        for (QChar c : Texte) {
+            QKeyEvent appui(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(&Controle, &appui);
+        }
+    };
+    const auto entree = [](QWidget& Controle) {
+        QKeyEvent appui(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(&Controle, &appui);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const auto ouvrir = [&](int Ligne) {
+        grille.setCurrentCell(Ligne, 6);
+        grille.editItem(grille.item(Ligne, 6));
+        return qobject_cast<TEditCompte*>(grille.indexWidget(grille.model()->index(Ligne, 6)));
+    };
+
+    TEditCompte* edit = ouvrir(1);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_FALSE(fenetre.BitBtnIntegrer->isDefault());
+    taper(*edit, QStringLiteral("+FOURN"));
+    edit->ExecuterRecherchePendante();
+    ASSERT_NE(edit->Liste(), nullptr);
+    ASSERT_TRUE(edit->Liste()->isVisible());
+    ASSERT_EQ(edit->Liste()->topLevelItemCount(), 1);
+    EXPECT_EQ(edit->Liste()->topLevelItem(0)->text(1), u"Fournitures de bureau");
+    Capturer(fenetre, "RecupEcrWeb_CompteBanque");
+    entree(*edit);
+    EXPECT_EQ(grille.indexWidget(grille.model()->index(1, 6)), nullptr);
+    EXPECT_EQ(grille.item(1, 6)->text(), u"606200");
+    EXPECT_EQ(fenetre.Revue().LignesBanque()[1].Compte, u"606200");
+    EXPECT_TRUE(fenetre.BitBtnIntegrer->isDefault());
+
+    // Leaving the edit for another control checks too: an account closed to entry is refused and
+    // the line keeps its account.
+    Sql(QStringLiteral("UPDATE COMPTE SET CPT_INTERDIT_SAISIE = TRUE WHERE CPT_CODE = '512000'"));
+    ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableCOMPTE()});
+    Dialogues->Repondre(mrOk);
+    edit = ouvrir(1);
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QStringLiteral("512000"));
+    fenetre.BitBtnRetransmettre->setFocus();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(Dialogues->Dialogues().size(), 1);
+    EXPECT_EQ(Dialogues->Dialogues()[0].Message, u"La saisie sur ce compte est interdite !");
+    EXPECT_EQ(grille.indexWidget(grille.model()->index(1, 6)), nullptr);
+    EXPECT_EQ(fenetre.Revue().LignesBanque()[1].Compte, u"606200");
+
+    // A missing account: the card opens on it, first cancelled, then saved with its label.
+    int cartes = 0;
+    QTimer carte;
+    QObject::connect(&carte, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* fiche = qobject_cast<TFormModifCompte*>(w);
+            if (!fiche || !fiche->isVisible()) continue;
+            ++cartes;
+            EXPECT_EQ(fiche->findChild<QLineEdit*>(QStringLiteral("EditCptCode"))->text(), u"622600");
+            if (cartes == 1) {
+                fiche->findChild<QPushButton*>(QStringLiteral("BtnAnnuler"))->click();
+                continue;
+            }
+            auto* libelle = fiche->findChild<QLineEdit*>(QStringLiteral("DBEditCPT_LIB"));
+            libelle->selectAll();
+            taper(*libelle, QStringLiteral("Honoraires"));
+            fiche->findChild<QPushButton*>(QStringLiteral("BtnOK"))->click();
+        }
+    });
+    carte.start(10);
+    edit = ouvrir(3);
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QStringLiteral("622600"));
+    entree(*edit);
+    EXPECT_EQ(cartes, 1);
+    EXPECT_EQ(grille.indexWidget(grille.model()->index(3, 6)), edit);
+    EXPECT_EQ(fenetre.Revue().LignesBanque()[3].Compte, u"606100");
+    EXPECT_EQ(LireDossier(QStringLiteral("SELECT COUNT(*) FROM COMPTE WHERE CPT_CODE = '622600'")), QStringList{"0"});
+    entree(*edit);
+    carte.stop();
+    EXPECT_EQ(cartes, 2);
+    EXPECT_EQ(fenetre.Revue().LignesBanque()[3].Compte, u"622600");
+    EXPECT_EQ(LireDossier(QStringLiteral("SELECT CPT_LIB FROM COMPTE WHERE CPT_CODE = '622600'")), QStringList{"Honoraires"});
 }
 
 // The note window: a new task for an entry written on both sides under one code, then opened again
