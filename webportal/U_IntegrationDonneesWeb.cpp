@@ -186,7 +186,12 @@ bool TIntegrationDonneesWeb::Executer()
                         AfficherListeErreursDossier(QStringLiteral("Intégration des relevés bancaires"),
                                                     banque.FormErreurZubBanque());
                     }
-                    DataModuleBDDCompta().CreerBalance();
+                    // The integration took accounts and journals from the copy and replayed the
+                    // client's account changes through tables of its own: the module's chart is
+                    // read again, since the rebuild counts only the accounts it holds.
+                    TDataModuleBDDCompta& compta = DataModuleBDDCompta();
+                    ZUBBdd::RafraichirTables({&compta.TableCOMPTE(), &compta.TableJOURNAL()});
+                    compta.CreerBalance();
                     if (ModePublicationVistane() == 0)
                         ControlerIntegrationWeb(DerniereEcritureWebIntegree(), false);
                 }

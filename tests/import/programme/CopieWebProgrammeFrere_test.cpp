@@ -1,7 +1,8 @@
 // A dossier of a MariaDB firm published on the web, its copy made on the test server as the portal
 // makes it (its structure at no version yet): this program imports into the dossier without
 // opening the copy; the suite's accounting program, under its own file name, opens the copy with
-// the dossier, brings it up to date and writes its entry there as well, texts intact.
+// the dossier, brings it up to date and writes its entry there as well, texts intact; its opening
+// brings the work the client did on the portal back into the dossier.
 #include "CheminsConstruits.h"
 #include "ProcessusImport.h"
 
@@ -50,19 +51,38 @@ QString LignesEcritures(const QString& Code, const QString& Piece)
 
 } // namespace
 
-TEST(CopieWebProgrammeFrere, SeulLeProgrammeFrereOuvreEtEcritLaCopie)
-{
-    if (!MariaDBDisponible()) GTEST_SKIP() << "pas de serveur MariaDB de test (scripts/test-mariadb)";
-    TCabinetProcessus cabinet({QStringLiteral("PUBLIE:SARL PUBLIE")}, true);
-    const TCopieServeur copie(cabinet, QStringLiteral("d_publie"));
-    cabinet.ExecuterCommun(QStringLiteral("UPDATE DOSSIER SET DOS_PUBLI_WEB = TRUE WHERE DOS_CODE = 'PUBLIE'"));
-    // The platform's SQL server, which the firm's configuration names: the workstation reaches it.
+// The firm on the test server with its published dossier PUBLIE and the dossier's copy; the
+// platform's SQL server, which the firm's configuration names, is the one the workstation reaches.
+class CopieWebProgrammeFrere : public ::testing::Test {
+protected:
+    void SetUp() override
     {
-        QFile configuration(cabinet.Chemin(QStringLiteral("cabinet/melix.cfg")));
+        if (!MariaDBDisponible()) GTEST_SKIP() << "pas de serveur MariaDB de test (scripts/test-mariadb)";
+        Cabinet = std::make_unique<TCabinetProcessus>(QStringList{QStringLiteral("PUBLIE:SARL PUBLIE")}, true);
+        Copie = std::make_unique<TCopieServeur>(*Cabinet, QStringLiteral("d_publie"));
+        Cabinet->ExecuterCommun(QStringLiteral("UPDATE DOSSIER SET DOS_PUBLI_WEB = TRUE WHERE DOS_CODE = 'PUBLIE'"));
+        QFile configuration(Cabinet->Chemin(QStringLiteral("cabinet/melix.cfg")));
         ASSERT_TRUE(configuration.open(QIODevice::Append | QIODevice::Text));
-        configuration.write(QStringLiteral("UqaClientSQLServeur=%1\n").arg(cabinet.Serveur().Adresse()).toUtf8());
+        configuration.write(QStringLiteral("UqaClientSQLServeur=%1\n").arg(Cabinet->Serveur().Adresse()).toUtf8());
     }
-    auto web = copie.Connexion();
+
+    // The accounting program on the dossier, with its further switches.
+    TExecution LancerComptabilite(const QStringList& Options = {}) const
+    {
+        return Cabinet->Lancer(CheminConstruit("MELIX_SAISIE_COPIE_WEB"),
+                               Cabinet->Parametres + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin"),
+                                                                 QStringLiteral("/DOSSIER=PUBLIE")}
+                                   + Options);
+    }
+
+    std::unique_ptr<TCabinetProcessus> Cabinet;
+    std::unique_ptr<TCopieServeur> Copie;
+};
+
+TEST_F(CopieWebProgrammeFrere, SeulLeProgrammeFrereOuvreEtEcritLaCopie)
+{
+    TCabinetProcessus& cabinet = *Cabinet;
+    auto web = Copie->Connexion();
 
     // This program: an invoice imported into the dossier reaches the dossier only; the copy is not
     // even opened (its opening would have brought it up to date).
@@ -81,10 +101,7 @@ TEST(CopieWebProgrammeFrere, SeulLeProgrammeFrereOuvreEtEcritLaCopie)
     EXPECT_EQ(Lignes(*web, QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE")), QStringList{QStringLiteral("0")});
 
     // The accounting program opens the copy with the dossier and writes its entry there as well.
-    const TExecution saisie = cabinet.Lancer(CheminConstruit("MELIX_SAISIE_COPIE_WEB"),
-                                             cabinet.Parametres + QStringList{QStringLiteral("/UTIL=ADMIN"),
-                                                                              QStringLiteral("/MDPC=admin"),
-                                                                              QStringLiteral("/DOSSIER=PUBLIE")});
+    const TExecution saisie = LancerComptabilite();
     ASSERT_EQ(saisie.Code, 0) << saisie.Sortie.toStdString() << saisie.Erreurs.toStdString();
     EXPECT_TRUE(saisie.Sortie.contains(QStringLiteral("Copie web ouverte : d_publie"))) << saisie.Sortie.toStdString();
     EXPECT_EQ(Lignes(*web, QStringLiteral("SELECT MAX(VER_NUM) FROM VERSION")), QStringList{QStringLiteral("321")});
@@ -98,5 +115,41 @@ TEST(CopieWebProgrammeFrere, SeulLeProgrammeFrereOuvreEtEcritLaCopie)
                                               "FROM LIGNE_ECRITURE WHERE LE_PIECE = 'SAISIE')")));
     EXPECT_EQ(Soldes(*web, QStringLiteral("SELECT CPT_CODE, BAL_DEB_N, BAL_CRE_N FROM BALANCE ORDER BY CPT_CODE")),
               (QStringList{QStringLiteral("401000|0.00|100.00"), QStringLiteral("606100|100.00|0.00")}));
+    VerifierCoherence(*dossier, QStringLiteral("PUBLIE"));
+}
+
+// The work the client did on the portal comes back at the accounting program's opening: nobody at
+// the screen answers the question Yes, the collaborator accepts the review as offered; the entry
+// keyed on the portal lands in the dossier with the portal's status, the copy names the local rows
+// and carries that status, and the balance rebuilt afterwards counts the accounts the integration
+// took from the copy.
+TEST_F(CopieWebProgrammeFrere, LOuvertureIntegreLeTravailDuPortail)
+{
+    auto web = Copie->Connexion();
+    const QDate jour = QDate::currentDate();
+    for (const QString& requete :
+         {QStringLiteral("INSERT INTO JOURNAL (JNL_CODE, JNL_LIB, JNL_NATURE, JNL_TYPE) VALUES ('AC', 'Achats', 1, 'P')"),
+          QStringLiteral("INSERT INTO COMPTE (CPT_CODE, CPT_LIB) VALUES ('606100', 'Fournitures'), ('401000', 'Fournisseurs')"),
+          QStringLiteral("INSERT INTO ECRITURE (ECR_CODE, JNL_CODE, ECR_ANNEE, ECR_MOIS, ECR_MON, ECR_REF, ECR_CODE_MDB) VALUES "
+                         "(7, 'AC', %1, %2, 'E', 'WEB', 0)")
+              .arg(QString::number(jour.year()), QString::number(jour.month())),
+          QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, LE_ORDRE, LE_JOUR, LE_PIECE, LE_LIB, CPT_CODE, LE_DEB_ORG, "
+                         "LE_CRE_ORG, LE_DEB_PIV, LE_CRE_PIV, LE_CODE_MDB) VALUES (71, 7, 1, 3, 'W1', 'Papier', '606100', 80, 0, 80, "
+                         "0, 0), (72, 7, 2, 3, 'W1', 'Papier', '401000', 0, 80, 0, 80, 0)")})
+        ZUBBdd::ExecuterSQL(*web, requete);
+
+    const TExecution saisie = LancerComptabilite({QStringLiteral("/INTEGRER")});
+    ASSERT_EQ(saisie.Code, 0) << saisie.Sortie.toStdString() << saisie.Erreurs.toStdString();
+    EXPECT_TRUE(saisie.Erreurs.contains(QStringLiteral("Voulez-vous intégrer les données Webvane maintenant ?")))
+        << saisie.Erreurs.toStdString();
+
+    auto dossier = Cabinet->BaseDossier(QStringLiteral("PUBLIE"));
+    const QString lignes = QStringLiteral("SELECT %1, %2, E.ECR_STATUT, E.JNL_CODE, L.CPT_CODE, L.LE_PIECE, L.LE_DEB_PIV, "
+                                          "L.LE_CRE_PIV FROM LIGNE_ECRITURE L INNER JOIN ECRITURE E ON E.ECR_CODE = L.ECR_CODE "
+                                          "ORDER BY L.LE_ORDRE");
+    const QStringList locales = Lignes(*dossier, lignes.arg(QStringLiteral("E.ECR_CODE"), QStringLiteral("L.LE_CODE")));
+    ASSERT_EQ(locales.size(), 2);
+    EXPECT_TRUE(locales[0].endsWith(QStringLiteral("|5|AC|606100|W1|80.00|0.00"))) << locales[0].toStdString();
+    EXPECT_EQ(Lignes(*web, lignes.arg(QStringLiteral("E.ECR_CODE_MDB"), QStringLiteral("L.LE_CODE_MDB"))), locales);
     VerifierCoherence(*dossier, QStringLiteral("PUBLIE"));
 }

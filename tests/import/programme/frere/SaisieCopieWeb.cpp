@@ -6,14 +6,21 @@
 // backslashes, "%1" and "€"), and closes the dossier. The copies' server is the test server
 // (MELIX_TEST_MYSQL_HOST and _PORT): a workstation environment names it, a configuration file
 // does not.
+// With /INTEGRER the collaborator is at the screen when the opening integrates the portal's work:
+// the review is accepted as it is offered (every integrable entry selected, as the review window
+// opens), and the dossier is closed without the entry.
 // Prints "Copie web ouverte : <name>" once the dossier is open with its copy. Exit 0 once the entry
-// is validated; 3 when the dossier did not open, 4 when its copy did not.
+// is validated (or the dossier closed after the integration); 3 when the dossier did not open, 4
+// when its copy did not, 5 when the review refused its selection.
 #include "D_BDDCompta.h"
 #include "U_Appli.h"
 #include "U_DossierWeb.h"
 #include "U_GenEcrGenerateur.h"
+#include "U_IntegrationDonneesWeb.h"
 #include "U_LancementImport.h"
 #include "U_OuvertureDossier.h"
+#include "U_RevueIntegrationWeb.h"
+#include "U_UtilsDivers.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_Parametrage.h"
 #include "U_ZUBDataBase.h"
@@ -26,6 +33,32 @@
 #include <tuple>
 
 namespace {
+
+// The review as the collaborator confirms it without changing anything: its rules load and select,
+// its checks pass, the confirmation's task is written.
+class TRevueAcceptee : public IRevueIntegrationWeb {
+public:
+    bool AfficherFeuille(bool RecupTextRelance, TSelectionIntegrationWeb& Selection) override
+    {
+        TRevueIntegrationWeb revue;
+        revue.SetRecupTextRelance(RecupTextRelance);
+        revue.Charger(false);
+        QString refus = revue.ControlerDocuments(false);
+        if (refus.isEmpty()) refus = revue.ControlerJournauxBloques();
+        if (!refus.isEmpty()) {
+            QTextStream(stderr) << "revue refusée : " << refus << '\n';
+            Refusee = true;
+            return false;
+        }
+        revue.Confirmer();
+        Selection = revue.Selection();
+        return true;
+    }
+    TBoxvaneUqa* Boxvane() override { return nullptr; }
+    void LibererBoxvane() override {}
+
+    static inline bool Refusee = false;
+};
 
 TErreurEcriture EcrireEcriture()
 {
@@ -50,6 +83,8 @@ int Executer(QCoreApplication&)
     if (!lancement.OuvrirCabinet()) return TLancementImport::SortieCabinetNonOuvert;
     ParametrageCommun().SrvSQLVistane = qEnvironmentVariable("MELIX_TEST_MYSQL_HOST") + u':'
                                         + qEnvironmentVariable("MELIX_TEST_MYSQL_PORT");
+    const bool integrer = ParametreExiste(QStringLiteral("/INTEGRER"));
+    if (integrer) DefinirRevueIntegrationWeb([] { return std::make_unique<TRevueAcceptee>(); });
     const TAppli appli{aCompta};
     OuvrirDossier(ZUBParametre::Lire(QStringLiteral("/DOSSIER"), u'=', u' '), appli, true, true, true, true, true);
     if (!DossierOuvert()) return 3;
@@ -59,6 +94,10 @@ int Executer(QCoreApplication&)
         return 4;
     }
     sortie << "Copie web ouverte : " << NomBaseDossierWeb() << Qt::endl;
+    if (integrer) {
+        FermerDossier(appli, false);
+        return TRevueAcceptee::Refusee ? 5 : 0;
+    }
     const TErreurEcriture erreur = EcrireEcriture();
     FermerDossier(appli, false);
     if (erreur != eeOk) QTextStream(stderr) << "écriture refusée : " << int(erreur) << '\n';
