@@ -137,6 +137,9 @@ TEST_F(IntegrationDonneesWeb, EcrituresSelectionneesIntegreesDesDeuxCotes)
                       .AsCurrency(),
                   Currency(champs[2].toDouble()));
     }
+    // The balance rebuilt afterwards counts the account taken from the copy.
+    EXPECT_EQ(LireDossier(QStringLiteral("SELECT BAL_DEB_N, BAL_CRE_N FROM BALANCE WHERE CPT_CODE = '6226\"0'"), {0, 1}),
+              QStringList{"100.0000|0.0000"});
     EXPECT_EQ(Listes, QStringList());
     TControleIntegrationWeb controle;
     EXPECT_TRUE(controle.Comparer(DerniereEcritureWebIntegree()));
