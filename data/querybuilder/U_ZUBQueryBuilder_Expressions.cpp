@@ -1,8 +1,7 @@
 #include "U_ZUBQueryBuilder.h"
+#include "U_ZUBQueryBuilder_Texte.h"
 
 namespace {
-
-const QString CRLF = QStringLiteral("\r\n");
 
 QString FunctionName(TSQLAggFunction Function)
 {
