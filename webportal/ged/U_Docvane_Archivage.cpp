@@ -71,7 +71,7 @@ QString Deposer(TRecupZUBGed& Ged, const TEntreeDocument& Entree, int ArbogedID,
                                      maintenant, DansAutreDossier, true);
 }
 
-void Tracer(const QString& Ligne) { ZUBLog::Ecrire(QStringLiteral("TDocvane.ArchiverDocuments"), Ligne); }
+void TracerArchivage(const QString& Ligne) { ZUBLog::Ecrire(QStringLiteral("TDocvane.ArchiverDocuments"), Ligne); }
 
 } // namespace
 
@@ -120,7 +120,7 @@ int TDocvane::ArchiverDocuments(int ArbogedID, const QString& ArbogedCH, const Q
     Executer(false);
 
     const auto erreur = [&erreurs](const QString& Ligne) {
-        Tracer(Ligne);
+        TracerArchivage(Ligne);
         erreurs << Ligne;
     };
     if (!ged || !ged->Connecter() || !ged->DefinirCodeDossier(CodeClientGed())) {
