@@ -7,6 +7,7 @@
 #include "TAttente.h"
 #include "U_BaseTemporaire.h"
 #include "U_OuvertureDossier.h"
+#include "U_UtilsGestion_Comptes.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDAL.h"
 #include "U_ZUBMoteurFichier.h"
@@ -220,6 +221,8 @@ void TDataModuleBDDCommun::InitialiserDossier(const QString& DosCode, bool MajTi
     e.DOS_BLOQUE = Entier(TableDOSSIER, QStringLiteral("DOS_BLOQUE"));
     e.BQE_CODE = Entier(TableDOSSIER, QStringLiteral("BQE_CODE"));
     e.DOS_JOUR_ECHEANCE_TVA = Entier(TableDOSSIER, QStringLiteral("DOS_JOUR_ECHEANCE_TVA"));
+    // The result of the exercise kept for the former dossier is not this one's.
+    MarquerResultatExerciceAJourFaux();
     ChargerKbmMemTableRACINE_REFERENCE();
     if (MajTitre) AfficherTitreApplication();
 }
@@ -232,6 +235,7 @@ void TDataModuleBDDCommun::ReinitialiserDossier()
     FEnregDossier.DOS_FIN_EX0 = TDateTime();
     FEnregDossier.DOS_MON_EX0 = QChar();
     FEnregDossier.DOS_IMP = u' ';
+    MarquerResultatExerciceAJourFaux();
     ChargerKbmMemTableRACINE_REFERENCE();
     AfficherTitreApplication();
 }
