@@ -1,6 +1,8 @@
 #include "U_ZUBQueryBuilder.h"
 #include "U_ZUBQueryBuilder_Texte.h"
 
+using QueryBuilderEngine::CRLF;
+
 namespace {
 
 QString FunctionName(TSQLAggFunction Function)
