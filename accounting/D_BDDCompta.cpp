@@ -3,7 +3,7 @@
 
 namespace {
 
-std::unique_ptr<TDataModuleBDDCompta>& Instance()
+std::unique_ptr<TDataModuleBDDCompta>& InstanceCompta()
 {
     static std::unique_ptr<TDataModuleBDDCompta> instance;
     return instance;
@@ -184,7 +184,7 @@ void TDataModuleBDDCompta::BrancherEvenementsCOMPTE()
 
 TDataModuleBDDCompta& DataModuleBDDCompta()
 {
-    auto& instance = Instance();
+    auto& instance = InstanceCompta();
     if (!instance)
         instance = std::make_unique<TDataModuleBDDCompta>();
     return *instance;
@@ -192,5 +192,5 @@ TDataModuleBDDCompta& DataModuleBDDCompta()
 
 void LibererDataModuleBDDCompta()
 {
-    Instance().reset();
+    InstanceCompta().reset();
 }

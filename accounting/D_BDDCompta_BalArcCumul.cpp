@@ -25,7 +25,7 @@ namespace {
 
 const QString BDDTemp = QStringLiteral("DB_TEMP");
 
-Currency Champ(TMemDataSet& Requete, const char* Nom)
+Currency MontantChamp(TMemDataSet& Requete, const char* Nom)
 {
     return Requete.FieldByName(QString::fromLatin1(Nom)).AsCurrency();
 }
@@ -52,13 +52,13 @@ void TCreationTableBalArc::RemplirTableMemoire(int i, const TPeriode& Periode, T
         Currency debit, credit;
         if (Source == TSource::BalanceNp1) {
             const bool report = ReporteSurNp1(code);
-            debit = Champ(requete, "BAL_DEB_NP1") + (report ? Champ(requete, "BAL_DEB_N") : Currency());
-            credit = Champ(requete, "BAL_CRE_NP1") + (report ? Champ(requete, "BAL_CRE_N") : Currency());
+            debit = MontantChamp(requete, "BAL_DEB_NP1") + (report ? MontantChamp(requete, "BAL_DEB_N") : Currency());
+            credit = MontantChamp(requete, "BAL_CRE_NP1") + (report ? MontantChamp(requete, "BAL_CRE_N") : Currency());
             if (debit == 0 && credit == 0)
                 continue;
         } else {
-            debit = Champ(requete, "DEBIT");
-            credit = Champ(requete, "CREDIT");
+            debit = MontantChamp(requete, "DEBIT");
+            credit = MontantChamp(requete, "CREDIT");
         }
         Cumuler(i, Periode, code, requete.FieldByName(QStringLiteral("CPT_CPT_COL")).AsString(),
                 requete.FieldByName(QStringLiteral("CPT_ASSIMILE")).AsString(), debit, credit);

@@ -3,6 +3,7 @@
 // "active" mark.
 #include "D_BDDCompta.h"
 
+#include "D_BDDCommun.h"
 #include "D_BDDCompta_Semaphore.h"
 #include "EGestion.h"
 #include "SysUtils.h"
@@ -24,10 +25,9 @@
 
 namespace {
 
-const QString BDDDossier = QStringLiteral("DB_D_COMPTA");
 const QString NomSemaphore = QStringLiteral("MAJBALANCE");
 
-QString Texte(TMemDataSet& Table, const char* Champ)
+QString TexteChamp(TMemDataSet& Table, const char* Champ)
 {
     return Table.FieldByName(QString::fromLatin1(Champ)).AsString();
 }
@@ -74,8 +74,8 @@ TSemaphoreBalance::~TSemaphoreBalance()
 // "BAL_REV" other than "N" (an empty one included), a supervisor of N, or the same for N+1.
 bool TDataModuleBDDCompta::CompteAvecVisa(TMemDataSet& Balance)
 {
-    return Texte(Balance, "BAL_REV") != u"N" || !Trim(Texte(Balance, "COL_CODE_SUP")).isEmpty()
-           || Texte(Balance, "BAL_REV_NP1") != u"N" || !Trim(Texte(Balance, "COL_CODE_SUP_NP1")).isEmpty();
+    return TexteChamp(Balance, "BAL_REV") != u"N" || !Trim(TexteChamp(Balance, "COL_CODE_SUP")).isEmpty()
+           || TexteChamp(Balance, "BAL_REV_NP1") != u"N" || !Trim(TexteChamp(Balance, "COL_CODE_SUP_NP1")).isEmpty();
 }
 
 void TDataModuleBDDCompta::MAJBalance(const QString& CptCode, Currency Debit, Currency Credit, TDateTime DateEcr,
@@ -114,15 +114,15 @@ void TDataModuleBDDCompta::MAJBalance(const QString& CptCode, Currency Debit, Cu
 void TDataModuleBDDCompta::MAJBalanceCopie(Currency Debit, Currency Credit, TDateTime DateEcr)
 {
     TZUBTable& balance = *FTableBALANCEBrute;
-    const QString compte = Texte(balance, "CPT_CODE");
-    QString categorie = Trim(Texte(balance, "CPT_CATEG"));
+    const QString compte = TexteChamp(balance, "CPT_CODE");
+    QString categorie = Trim(TexteChamp(balance, "CPT_CATEG"));
     if (categorie.size() != 1) {
         categorie = TypeCompte(compte);
         balance.Edit();
         balance.FieldByName(QStringLiteral("CPT_CATEG")).SetAsString(categorie);
         balance.Post();
     }
-    MAJBalanceMySQL(compte, Texte(balance, "CYC_CODE"), categorie.at(0), Debit, Credit, DateEcr);
+    MAJBalanceMySQL(compte, TexteChamp(balance, "CYC_CODE"), categorie.at(0), Debit, Credit, DateEcr);
 }
 
 void TDataModuleBDDCompta::MAJBalanceCopie(const QString& CptCode, Currency Debit, Currency Credit, TDateTime DateEcr)
@@ -136,7 +136,7 @@ void TDataModuleBDDCompta::ActiverCompteBalance(const QString& CptCode)
     TZUBTable& compte = *FTableCOMPTE;
     if (!compte.FindKey({Variant(CptCode)}, true))
         throw EGestion(QStringLiteral("Compte \"%1\" non trouvé !").arg(CptCode));
-    if (Texte(compte, "CPT_ACT") != u"O") {
+    if (TexteChamp(compte, "CPT_ACT") != u"O") {
         compte.Edit();
         compte.FieldByName(QStringLiteral("CPT_ACT")).SetAsString(QStringLiteral("O"));
         compte.Post();
@@ -172,7 +172,7 @@ void TDataModuleBDDCompta::PositionnerLigneBalance(const QString& CptCode)
 void TDataModuleBDDCompta::RazVisasMouvement(const QString& CptCode, TDateTime DateEcr, bool IgnorerRazVisasNp1)
 {
     TZUBTable& balance = *FTableBALANCEBrute;
-    const QString cycle = Texte(balance, "CYC_CODE");
+    const QString cycle = TexteChamp(balance, "CYC_CODE");
     if (DateEcr <= LimiteVisaN()) {
         balance.FieldByName(QStringLiteral("BAL_REV")).SetAsString(QStringLiteral("N"));
         Vider(balance, {"COL_CODE_REV", "COL_CODE_SUP"});
@@ -185,7 +185,7 @@ void TDataModuleBDDCompta::RazVisasMouvement(const QString& CptCode, TDateTime D
         DevaliderDesurvaliderCycle(cycle, true);
     }
     if (apres && DateEcr <= DateFinExercice() && EstCompteResultat(CptCode)) {
-        ExecuterSQL(BDDDossier, QStringLiteral("UPDATE BALANCE SET BAL_REV_NP1 = \"N\", COL_CODE_REV_NP1 = \"\", "
+        ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("UPDATE BALANCE SET BAL_REV_NP1 = \"N\", COL_CODE_REV_NP1 = \"\", "
                                                "COL_CODE_SUP_NP1 = \"\" WHERE CPT_CODE LIKE \"12*\""));
         DevaliderDesurvaliderCycle(RecupererCycleCompte12(), true);
     }
@@ -243,8 +243,8 @@ void TDataModuleBDDCompta::GererDerevision(const QString& CptCode, Currency Debi
     const TDateTime fin = DateFinExercice();
     if (DateEcr <= fin && revision > fin) {
         for (balance.First(); !balance.Eof(); balance.Next())
-            if (Texte(balance, "CPT_CODE").startsWith(QStringLiteral("12")) && CompteAvecVisa(balance))
-                MarquerDerevision(Texte(balance, "CPT_CODE"), true, true);
+            if (TexteChamp(balance, "CPT_CODE").startsWith(QStringLiteral("12")) && CompteAvecVisa(balance))
+                MarquerDerevision(TexteChamp(balance, "CPT_CODE"), true, true);
         balance.FindKey({Variant(CptCode)});
     }
 }
@@ -271,7 +271,7 @@ void TDataModuleBDDCompta::MarquerDerevision(const QString& CptCode, bool N, boo
 
 bool TDataModuleBDDCompta::DossierAvecCompteActif()
 {
-    return ZUBBdd::ExisteValeur(BDDDossier, QStringLiteral("COMPTE"), QStringLiteral("CPT_ACT"), QStringLiteral("O"));
+    return ZUBBdd::ExisteValeur(AliasBDDDossierCompta, QStringLiteral("COMPTE"), QStringLiteral("CPT_ACT"), QStringLiteral("O"));
 }
 
 // The web copy carries the totals of N and N+1 only, without revision totals or visas.

@@ -2,6 +2,7 @@
 // balance, the clearing of a cycle's validation and the cycles of the review tools.
 #include "D_BDDCompta.h"
 
+#include "D_BDDCommun.h"
 #include "TScopeExit.h"
 #include "U_TableORI.h"
 #include "U_UtilsDivers.h"
@@ -14,8 +15,7 @@
 
 namespace {
 
-const QString BDDDossier = QStringLiteral("DB_D_COMPTA");
-const QString BDDCommun = QStringLiteral("DB_C_COMPTA");
+const QString BDDCommunCompta = QStringLiteral("DB_C_COMPTA");
 // The cycles of a firm that keeps the suite's standard cycles.
 const QString CyclesStandards = QStringLiteral("123ABCDEFGHIJKLMN");
 // Roots per statement of the cycle reassignment.
@@ -63,9 +63,9 @@ void TDataModuleBDDCompta::MAJCycleBalance()
 {
     {
         TZUBBlocTransactionnel bloc(*FDatabaseD_COMPTA);
-        ExecuterSQL(BDDDossier, QStringLiteral("UPDATE BALANCE SET CYC_CODE = NULL"));
+        ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("UPDATE BALANCE SET CYC_CODE = NULL"));
         AttenteMAJCycle.Executer();
-        ExecuterSQL(BDDDossier, QStringLiteral("UPDATE BALANCE SET CYC_CODE = %1 WHERE CYC_CODE = NULL")
+        ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("UPDATE BALANCE SET CYC_CODE = %1 WHERE CYC_CODE = NULL")
                                     .arg(ZUBValSQLJet::Texte(FCycleAutres)));
         bloc.Valider();
     }
@@ -83,7 +83,7 @@ void TDataModuleBDDCompta::MAJCycleBalance()
 // gets the cycle of its longest root.
 void TDataModuleBDDCompta::AttenteMAJCycleSurTraitement(TAttente* Attente)
 {
-    auto racines = CreerRequete(BDDCommun,
+    auto racines = CreerRequete(BDDCommunCompta,
                                 QStringLiteral("SELECT Len(RC_RACINE) AS FINESSE, RC_RACINE, CYC_CODE FROM RACINE_CYCLE "
                                                "ORDER BY Len(RC_RACINE) DESC , CYC_CODE, RC_RACINE"),
                                 true);
@@ -96,7 +96,7 @@ void TDataModuleBDDCompta::AttenteMAJCycleSurTraitement(TAttente* Attente)
     int conditions = 0;
     auto executer = [&] {
         if (!cycle.isEmpty() && conditions > 0)
-            ExecuterSQL(BDDDossier, requete + u')');
+            ExecuterSQL(AliasBDDDossierCompta, requete + u')');
     };
     for (racines->First(); !racines->Eof(); racines->Next()) {
         if (Attente)
@@ -139,7 +139,7 @@ QString TDataModuleBDDCompta::RecupererCycleCompte12()
 {
     if (!CycleCompte12.isEmpty())
         return CycleCompte12;
-    auto requete = CreerRequete(BDDCommun, QStringLiteral("SELECT CYC_CODE FROM RACINE_CYCLE WHERE RC_RACINE LIKE \"12*\""),
+    auto requete = CreerRequete(BDDCommunCompta, QStringLiteral("SELECT CYC_CODE FROM RACINE_CYCLE WHERE RC_RACINE LIKE \"12*\""),
                                 true);
     const QString cycle = requete->IsEmpty() ? QString() : requete->FieldByName(QStringLiteral("CYC_CODE")).AsString();
     if (cycle.isEmpty()) {
@@ -170,7 +170,7 @@ void TDataModuleBDDCompta::AffectationORICycles()
         for (TEnregORI& outil : outils)
             outil.Cycles = FCycleAutres;
 
-    auto cyclesORI = ZUBBdd::CreerTable(BDDCommun, QStringLiteral("CYCLE_ORI"), QStringLiteral("PrimaryKey"), true);
+    auto cyclesORI = ZUBBdd::CreerTable(BDDCommunCompta, QStringLiteral("CYCLE_ORI"), QStringLiteral("PrimaryKey"), true);
     int code = -1;
     QString groupe;
     auto affecter = [&outils, &code, &groupe] {

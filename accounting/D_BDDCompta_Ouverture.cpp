@@ -2,6 +2,7 @@
 #include "D_BDDCompta.h"
 
 #include "CheminWindows.h"
+#include "D_BDDCommun.h"
 #include "EGestion.h"
 #include "ScriptMacro.h"
 #include "U_ConnexionUtilisateur.h"
@@ -36,7 +37,6 @@
 
 namespace {
 
-const QString BDDDossier = QStringLiteral("DB_D_COMPTA");
 const QString ContexteTables = QStringLiteral("TDataModuleBDDCompta.AttenteOuvrirDossierSurTraitement");
 
 // The version table of a database: suffixed on a MySQL server.
@@ -241,7 +241,7 @@ bool TDataModuleBDDCompta::VerifierDossierOuvert(bool OuvrirDossierNetvane, bool
     if (MonnaieExercice() == u'F')
         AfficherMessage(QStringLiteral("ATTENTION : ce dossier est paramétré en Francs. "), mtInformation, {mbOK});
     if (DateRevision() != 0) {
-        auto requete = CreerRequete(BDDDossier, QStringLiteral("SELECT COUNT(*) AS NB FROM BALANCE WHERE "
+        auto requete = CreerRequete(AliasBDDDossierCompta, QStringLiteral("SELECT COUNT(*) AS NB FROM BALANCE WHERE "
                                                                "(BAL_DEB_N_REV = NULL) OR (BAL_CRE_N_REV = NULL)"),
                                     true);
         if (requete->FieldByName(QStringLiteral("NB")).AsInteger() > 0)
@@ -262,7 +262,7 @@ void TDataModuleBDDCompta::VerifierLettrage()
     if (!services.LettragePartielActif || !services.SupprimerLettragesPartiels)
         return;
     if (!services.LettragePartielActif()
-        && ZUBBdd::ExisteClause(BDDDossier, QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("WHERE LE_LET_PARTIEL = TRUE")))
+        && ZUBBdd::ExisteClause(AliasBDDDossierCompta, QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("WHERE LE_LET_PARTIEL = TRUE")))
         services.SupprimerLettragesPartiels();
 }
 
@@ -350,7 +350,7 @@ void TDataModuleBDDCompta::RecreerTable(std::unique_ptr<TZUBTable>& Table, const
 {
     const QString nom = Table->Name;
     Table.reset();
-    Table = ZUBBdd::CreerTable(BDDDossier, NomTable, Index, Ouvrir, mcPartiel);
+    Table = ZUBBdd::CreerTable(AliasBDDDossierCompta, NomTable, Index, Ouvrir, mcPartiel);
     Table->Name = nom;
 }
 
@@ -371,7 +371,7 @@ void TDataModuleBDDCompta::OuvrirTablesDossier(TAttente* Attente)
     }
     ResultatAJour = false;
     FDossierValide = true;
-    RecreerTable(FTablePARAMETRE, ObtenirNomTableParametre(BDDDossier), QStringLiteral("PrimaryKey"), false);
+    RecreerTable(FTablePARAMETRE, ObtenirNomTableParametre(AliasBDDDossierCompta), QStringLiteral("PrimaryKey"), false);
     MAJParametres();
     if (Attente)
         Attente->SetValeurMax(13);
@@ -394,7 +394,7 @@ void TDataModuleBDDCompta::OuvrirTablesDossier(TAttente* Attente)
     RecreerTable(FTableECRITURE, QStringLiteral("ECRITURE"), QStringLiteral("PrimaryKey"), false);
     FTableECRITURE->FastOpen();
     DataSourceECRITURE.SetDataSet(FTableECRITURE.get());
-    FTableLIGNE_ECRITURE = ZUBBdd::CreerTable(BDDDossier, QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("PrimaryKey"),
+    FTableLIGNE_ECRITURE = ZUBBdd::CreerTable(AliasBDDDossierCompta, QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("PrimaryKey"),
                                               false, mcPartiel);
     FTableLIGNE_ECRITURE->Name = QStringLiteral("TableLIGNE_ECRITURE");
     FTableLIGNE_ECRITURE->Close();

@@ -2,6 +2,7 @@
 // previous-years balance cache, the calculated balance columns and the module's small functions.
 #include "D_BDDCompta.h"
 
+#include "D_BDDCommun.h"
 #include "Exceptions.h"
 #include "U_UtilsDivers.h"
 #include "U_UtilsDiversBdd.h"
@@ -14,8 +15,6 @@
 #include "U_ModulesDonnees.h"
 
 namespace {
-
-const QString BDDDossier = QStringLiteral("DB_D_COMPTA");
 
 TMoisAnneeJour Element(const TNMoins& NMoins, int Index)
 {
@@ -64,10 +63,10 @@ void TDataModuleBDDCompta::MAJParametres()
             // A damaged copy may hold several parameter rows: only the first one is kept.
             parametre.Close();
             const QString nom = parametre.TableName();
-            auto requete = CreerRequete(BDDDossier, QStringLiteral("SELECT PAR_CODE FROM %1").arg(nom), true);
+            auto requete = CreerRequete(AliasBDDDossierCompta, QStringLiteral("SELECT PAR_CODE FROM %1").arg(nom), true);
             if (requete->RecordCount() > 1) {
                 requete->First();
-                ExecuterSQL(BDDDossier, QStringLiteral("DELETE FROM %1 WHERE (PAR_CODE <> %2)")
+                ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE FROM %1 WHERE (PAR_CODE <> %2)")
                                             .arg(nom,
                                                  QString::number(requete->FieldByName(QStringLiteral("PAR_CODE")).AsInteger())));
             }
@@ -122,7 +121,7 @@ void TDataModuleBDDCompta::MAJParametres()
         RafraichirTables({FTablePARAMETRE_SAISIE.get()});
     else
         FTablePARAMETRE_SAISIE->Open();
-    if (ZUBBdd::CompterNbEnregTable(BDDDossier, QStringLiteral("PARAMETRE_SAISIE")) == 0) {
+    if (ZUBBdd::CompterNbEnregTable(AliasBDDDossierCompta, QStringLiteral("PARAMETRE_SAISIE")) == 0) {
         FTablePARAMETRE_SAISIE->Append();
         FTablePARAMETRE_SAISIE->Post();
     }

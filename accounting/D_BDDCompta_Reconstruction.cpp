@@ -2,6 +2,7 @@
 // "active" mark.
 #include "D_BDDCompta.h"
 
+#include "D_BDDCommun.h"
 #include "D_BDDCompta_BalArc.h"
 #include "D_BDDCompta_Semaphore.h"
 #include "EGestion.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-const QString BDDDossier = QStringLiteral("DB_D_COMPTA");
 const QString ContexteCreation = QStringLiteral("DataModuleBDDCompta.CreerBalance");
 
 using TComptes = std::set<QString>;
@@ -30,7 +30,7 @@ using TComptes = std::set<QString>;
 TComptes LireComptes(const QString& Requete)
 {
     TComptes comptes;
-    auto requete = CreerRequete(BDDDossier, Requete, true);
+    auto requete = CreerRequete(AliasBDDDossierCompta, Requete, true);
     for (requete->First(); !requete->Eof(); requete->Next())
         comptes.insert(requete->Fields(0).AsString());
     return comptes;
@@ -67,7 +67,7 @@ void TDataModuleBDDCompta::ReconstruireBalance(TAttente* Attente)
         // rows this rebuild was about to judge (and inside a write transaction nobody else even
         // saw the release).
         TSemaphoreBalance semaphore;
-        ExecuterSQL(BDDDossier,
+        ExecuterSQL(AliasBDDDossierCompta,
                     QStringLiteral("UPDATE BALANCE SET BAL_DEB_N = 0, BAL_CRE_N = 0, BAL_DEB_NP1 = 0, BAL_CRE_NP1 = 0, "
                                    "BAL_DEB_N_REV = 0, BAL_CRE_N_REV = 0, BAL_DEB_NP1_REV = 0, BAL_CRE_NP1_REV = 0, "
                                    "CPT_CATEG = \" \""),
@@ -79,7 +79,7 @@ void TDataModuleBDDCompta::ReconstruireBalance(TAttente* Attente)
             Attente->SetTexte(QStringLiteral("Activation des comptes"));
         AjouterComptesActif(QStringLiteral("ARCHIVAGE"), aActiver);
         AjouterComptesActif(QStringLiteral("HISTO_LIGNE_ECRITURE"), aActiver);
-        ExecuterSQL(BDDDossier, QStringLiteral("DELETE * FROM BALANCE WHERE (CPT_CATEG = \" \")"));
+        ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE * FROM BALANCE WHERE (CPT_CATEG = \" \")"));
     }
     MarquerSimulationsARefaire();
     ViderComptesDerevises();
@@ -134,7 +134,7 @@ void TDataModuleBDDCompta::ViderComptesDerevises()
 {
     TZUBTable& derevise = *FTableCOMPTE_DEREVISE;
     const bool luVide = derevise.Active() && derevise.TableChargee() && derevise.IsEmpty();
-    ExecuterSQL(BDDDossier, QStringLiteral("DELETE * FROM COMPTE_DEREVISE"));
+    ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE * FROM COMPTE_DEREVISE"));
     if (luVide)
         FDatabaseD_COMPTA->SupprimerTableIndexEnCache(derevise.TableName());
     else
@@ -222,7 +222,7 @@ void TDataModuleBDDCompta::MarquerSimulationsARefaire()
 {
     TField& initSimu = FTablePARAMETRE->FieldByName(QStringLiteral("PAR_INIT_ECR_SIMU"));
     if (initSimu.AsBoolean() || !ExisteEcrituresSimulation()
-        || !ZUBBdd::ExisteClause(BDDDossier, QStringLiteral("COMPTE_DEREVISE"), QStringLiteral("WHERE (CD_N = TRUE)")))
+        || !ZUBBdd::ExisteClause(AliasBDDDossierCompta, QStringLiteral("COMPTE_DEREVISE"), QStringLiteral("WHERE (CD_N = TRUE)")))
         return;
     FTablePARAMETRE->Edit();
     initSimu.SetAsBoolean(true);

@@ -27,7 +27,7 @@ namespace {
 const QString BDDImmo = QStringLiteral("DB_D_IMMO");
 const QString ContexteOuverture = QStringLiteral("TDataModuleBDDImmo.OuvrirDossier");
 
-std::unique_ptr<TDataModuleBDDImmo>& Instance()
+std::unique_ptr<TDataModuleBDDImmo>& InstanceImmo()
 {
     static std::unique_ptr<TDataModuleBDDImmo> instance;
     return instance;
@@ -300,7 +300,7 @@ int TDataModuleBDDImmo::NBManuelleFis()
 
 TDataModuleBDDImmo& DataModuleBDDImmo()
 {
-    auto& instance = Instance();
+    auto& instance = InstanceImmo();
     if (!instance)
         instance = std::make_unique<TDataModuleBDDImmo>();
     return *instance;
@@ -308,5 +308,5 @@ TDataModuleBDDImmo& DataModuleBDDImmo()
 
 void LibererDataModuleBDDImmo()
 {
-    Instance().reset();
+    InstanceImmo().reset();
 }

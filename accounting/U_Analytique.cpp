@@ -1,6 +1,7 @@
 // The analytic structure of the open dossier.
 #include "U_Analytique.h"
 
+#include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
 #include "EGestion.h"
 #include "InterfaceUtilisateur.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-const QString BDDDossier = QStringLiteral("DB_D_COMPTA");
 const QString SansLibelle = QStringLiteral("Aucun libellé");
 
 using TCodes = std::array<QString, 3>;
@@ -36,7 +36,7 @@ TZUBTable& Sections()
 
 bool BaseDossier(const QString& BDD)
 {
-    return Trim(BDD).isEmpty() || BDD == BDDDossier;
+    return Trim(BDD).isEmpty() || BDD == AliasBDDDossierCompta;
 }
 
 // A column of another database's parameter row.
@@ -100,7 +100,7 @@ int NiveauxAnalytiques()
 
 int NiveauxAnalytiques(const QString& BDD)
 {
-    if (BDD == BDDDossier)
+    if (BDD == AliasBDDDossierCompta)
         return NiveauxAnalytiques();
     const Variant niveaux = ParametreBase(BDD, QStringLiteral("PAR_NIV_ANA"));
     return niveaux.IsNull() ? 0 : niveaux.AsInteger();

@@ -2,6 +2,7 @@
 // to three independent lists.
 #include "U_Analytique.h"
 
+#include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
 #include "U_UtilsDiversBdd.h"
 #include "U_ZUBBdd.h"
@@ -14,12 +15,10 @@
 
 namespace {
 
-const QString BDDDossier = QStringLiteral("DB_D_COMPTA");
-
 // The deletions of the duplicates of one level: the first row read for each code stays.
 void CollecterDoublons(const QString& Requete, const QString& Champ, QStringList& Suppressions)
 {
-    auto requete = CreerRequete(BDDDossier, Requete, true);
+    auto requete = CreerRequete(AliasBDDDossierCompta, Requete, true);
     QString precedent;
     for (requete->First(); !requete->Eof(); requete->Next()) {
         const QString code = requete->FieldByName(Champ).AsString();
@@ -33,9 +32,9 @@ void CollecterDoublons(const QString& Requete, const QString& Champ, QStringList
 
 void ConvertirSections()
 {
-    ExecuterSQL(BDDDossier, QStringLiteral("UPDATE SECTION_ANA SET SEC_N1 = '', SEC_N2 = '' WHERE (SEC_N1 <> '') AND "
+    ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("UPDATE SECTION_ANA SET SEC_N1 = '', SEC_N2 = '' WHERE (SEC_N1 <> '') AND "
                                            "(SEC_N2 <> '') AND (SEC_N3 <> '')"));
-    ExecuterSQL(BDDDossier, QStringLiteral("UPDATE SECTION_ANA SET SEC_N1 = '', SEC_N3 = '' WHERE (SEC_N1 <> '') AND "
+    ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("UPDATE SECTION_ANA SET SEC_N1 = '', SEC_N3 = '' WHERE (SEC_N1 <> '') AND "
                                            "(SEC_N2 <> '')"));
     QStringList suppressions;
     CollecterDoublons(QStringLiteral("SELECT SEC_CODE, SEC_N1, SEC_N2, SEC_N3 FROM SECTION_ANA WHERE (SEC_N1 = '') AND "
@@ -50,7 +49,7 @@ void ConvertirSections()
     suppressions << QStringLiteral("DELETE * FROM SECTION_ANA WHERE (SEC_N1 = \"\") AND (SEC_N2 = \"\") AND (SEC_N3 = \"\")");
     TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
     for (const QString& suppression : suppressions)
-        ExecuterSQL(BDDDossier, suppression);
+        ExecuterSQL(AliasBDDDossierCompta, suppression);
     bloc.Valider();
 }
 
@@ -63,7 +62,7 @@ void ConvertirLignes(const QString& Requete, const QString& Prefixe, Instruction
     const int niveaux = NiveauxAnalytiques();
     if (niveaux < 1 || niveaux > 3)
         return;
-    auto requete = CreerRequete(BDDDossier, Requete, true);
+    auto requete = CreerRequete(AliasBDDDossierCompta, Requete, true);
     for (requete->First(); !requete->Eof(); requete->Next()) {
         for (int k = 1; k <= 3; ++k) {
             const bool vide = requete->FieldByName(Prefixe + QString::number(k)).AsString().isEmpty();
@@ -75,7 +74,7 @@ void ConvertirLignes(const QString& Requete, const QString& Prefixe, Instruction
                 instruction = Statement(*requete, k, false);
             }
             if (!instruction.isEmpty())
-                ExecuterSQL(BDDDossier, instruction);
+                ExecuterSQL(AliasBDDDossierCompta, instruction);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "U_AutresComptesHT.h"
 
+#include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
 #include "Exceptions.h"
 #include "U_ZUBBdd.h"
@@ -15,9 +16,7 @@
 
 namespace {
 
-const QString BaseCompta = QStringLiteral("DB_D_COMPTA");
-
-void ExecuterSurCopie(const QString& Instruction)
+void ExecuterInstructionSurCopie(const QString& Instruction)
 {
     if (!DossierPublieSurWeb(true)) return;
     try {
@@ -37,7 +36,7 @@ std::vector<TAutreCompteHT> LireAutresComptesHT(const QString& Compte, bool Auto
     const QString compte = ZUBValSQLJet::Texte(Compte.trimmed());
     QHash<QString, QString> libelles;
     {
-        auto r = ZUBBdd::CreerRequete(BaseCompta,
+        auto r = ZUBBdd::CreerRequete(AliasBDDDossierCompta,
                                       QStringLiteral("SELECT COMPTE.CPT_CODE, COMPTE.CPT_LIB FROM COMPTE INNER JOIN AUTRE_COMPTE_HT "
                                                      "ON COMPTE.CPT_CODE = AUTRE_COMPTE_HT.ACH_CPT_CODE WHERE "
                                                      "AUTRE_COMPTE_HT.CPT_CODE = %1")
@@ -46,7 +45,7 @@ std::vector<TAutreCompteHT> LireAutresComptesHT(const QString& Compte, bool Auto
         for (r->First(); !r->Eof(); r->Next()) libelles.insert(r->Fields(0).AsString().trimmed(), r->Fields(1).AsString());
     }
     auto r = ZUBBdd::CreerRequete(
-        BaseCompta, QStringLiteral("SELECT ACH_CPT_CODE, ACH_FREQUENCE, ACH_ORDRE FROM AUTRE_COMPTE_HT WHERE CPT_CODE = %1").arg(compte),
+        AliasBDDDossierCompta, QStringLiteral("SELECT ACH_CPT_CODE, ACH_FREQUENCE, ACH_ORDRE FROM AUTRE_COMPTE_HT WHERE CPT_CODE = %1").arg(compte),
         true);
     std::vector<TAutreCompteHT> liste;
     for (r->First(); !r->Eof(); r->Next()) {
@@ -93,7 +92,7 @@ Currency PourcentageFrequence(int Frequence, int Somme)
 void EchangerOrdresAutresComptesHT(const QString& Compte, const TAutreCompteHT& A, const TAutreCompteHT& B)
 {
     const auto ordre = [&](const TAutreCompteHT& Ligne, int Ordre) {
-        ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("UPDATE AUTRE_COMPTE_HT SET ACH_ORDRE = %1 WHERE (ACH_CPT_CODE = %2) AND "
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("UPDATE AUTRE_COMPTE_HT SET ACH_ORDRE = %1 WHERE (ACH_CPT_CODE = %2) AND "
                                                        "(CPT_CODE = %3)")
                                             .arg(QString::number(Ordre), ZUBValSQLJet::Texte(Ligne.ACH_CPT_CODE),
                                                  ZUBValSQLJet::Texte(Compte.trimmed())));
@@ -108,7 +107,7 @@ bool AjouterAutreCompteHT(const QString& Compte, const QString& CompteHT)
     const QString code = CompteHT.trimmed();
     if (std::any_of(liste.begin(), liste.end(), [&](const TAutreCompteHT& a) { return a.ACH_CPT_CODE == code; })) return false;
     const int ordre = liste.empty() ? 1 : liste.back().ACH_ORDRE + 1;
-    ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("INSERT INTO AUTRE_COMPTE_HT (CPT_CODE, ACH_CPT_CODE, ACH_FREQUENCE, ACH_ORDRE) "
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("INSERT INTO AUTRE_COMPTE_HT (CPT_CODE, ACH_CPT_CODE, ACH_FREQUENCE, ACH_ORDRE) "
                                                    "VALUES (%1, %2, 0, %3)")
                                         .arg(ZUBValSQLJet::Texte(Compte.trimmed()), ZUBValSQLJet::Texte(code),
                                              QString::number(ordre)));
@@ -119,13 +118,13 @@ void SupprimerAutreCompteHT(const QString& Compte, const QString& CompteHT)
 {
     const QString condition = QStringLiteral("(CPT_CODE = %1) AND (ACH_CPT_CODE = %2)")
                                   .arg(ZUBValSQLJet::Texte(Compte.trimmed()), ZUBValSQLJet::Texte(CompteHT.trimmed()));
-    ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("DELETE FROM AUTRE_COMPTE_HT WHERE ") + condition);
-    ExecuterSurCopie(QStringLiteral("DELETE FROM AUTRE_COMPTE_HT WHERE ") + condition);
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE FROM AUTRE_COMPTE_HT WHERE ") + condition);
+    ExecuterInstructionSurCopie(QStringLiteral("DELETE FROM AUTRE_COMPTE_HT WHERE ") + condition);
 }
 
 void ReinitialiserAutresComptesHT(const QString& Compte)
 {
     const QString condition = QStringLiteral("CPT_CODE = %1").arg(ZUBValSQLJet::Texte(Compte.trimmed()));
-    ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("DELETE FROM AUTRE_COMPTE_HT WHERE ") + condition);
-    ExecuterSurCopie(QStringLiteral("DELETE FROM AUTRE_COMPTE_HT WHERE ") + condition);
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE FROM AUTRE_COMPTE_HT WHERE ") + condition);
+    ExecuterInstructionSurCopie(QStringLiteral("DELETE FROM AUTRE_COMPTE_HT WHERE ") + condition);
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-QString Texte(TZUBTable& Table, const char* Champ)
+QString TexteWeb(TZUBTable& Table, const char* Champ)
 {
     return TexteCopieWeb(Table.FieldByName(QString::fromLatin1(Champ)).AsString());
 }
@@ -23,10 +23,10 @@ QString Entier(TZUBTable& Table, const char* Champ)
 // The account's type of entry, "" when the chart has no such column.
 QString TypeEcriture(TZUBTable& Comptes)
 {
-    return Comptes.FindField(QStringLiteral("CPT_ECR_TYPE")) ? Texte(Comptes, "CPT_ECR_TYPE") : QStringLiteral("\"\"");
+    return Comptes.FindField(QStringLiteral("CPT_ECR_TYPE")) ? TexteWeb(Comptes, "CPT_ECR_TYPE") : QStringLiteral("\"\"");
 }
 
-void Executer(const QStringList& Instructions)
+void ExecuterSurCopieWeb(const QStringList& Instructions)
 {
     TZUBDataBase& copie = DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
     for (const QString& sql : Instructions) ZUBBdd::ExecuterSQL(copie, sql);
@@ -36,46 +36,46 @@ void Executer(const QStringList& Instructions)
 
 QString InstructionAjoutCompteWeb(TZUBTable& Comptes)
 {
-    TValeursCopieWeb v{{QStringLiteral("CPT_CODE"), Texte(Comptes, "CPT_CODE")},
-               {QStringLiteral("CPT_CATEG"), Texte(Comptes, "CPT_CATEG")},
-               {QStringLiteral("CPT_LIB"), Texte(Comptes, "CPT_LIB")},
-               {QStringLiteral("CPT_LETTRABLE"), Texte(Comptes, "CPT_LETTRABLE")},
-               {QStringLiteral("CPT_JNL_CENTR"), Texte(Comptes, "CPT_JNL_CENTR")},
+    TValeursCopieWeb v{{QStringLiteral("CPT_CODE"), TexteWeb(Comptes, "CPT_CODE")},
+               {QStringLiteral("CPT_CATEG"), TexteWeb(Comptes, "CPT_CATEG")},
+               {QStringLiteral("CPT_LIB"), TexteWeb(Comptes, "CPT_LIB")},
+               {QStringLiteral("CPT_LETTRABLE"), TexteWeb(Comptes, "CPT_LETTRABLE")},
+               {QStringLiteral("CPT_JNL_CENTR"), TexteWeb(Comptes, "CPT_JNL_CENTR")},
                {QStringLiteral("CPT_COL"), QStringLiteral("0")},
                {QStringLiteral("CPT_ACT"), QStringLiteral("\"N\"")},
-               {QStringLiteral("CPT_CPT_COL"), Texte(Comptes, "CPT_CPT_COL")},
-               {QStringLiteral("TVA_CODE"), Texte(Comptes, "TVA_CODE")},
-               {QStringLiteral("CPT_COMPTE_REF"), Texte(Comptes, "CPT_COMPTE_REF")},
+               {QStringLiteral("CPT_CPT_COL"), TexteWeb(Comptes, "CPT_CPT_COL")},
+               {QStringLiteral("TVA_CODE"), TexteWeb(Comptes, "TVA_CODE")},
+               {QStringLiteral("CPT_COMPTE_REF"), TexteWeb(Comptes, "CPT_COMPTE_REF")},
                {QStringLiteral("CPT_ECR_TYPE"), TypeEcriture(Comptes)},
                {QStringLiteral("CPT_HT_AUTO"), Entier(Comptes, "CPT_HT_AUTO")},
-               {QStringLiteral("CPT_ANA"), Texte(Comptes, "CPT_ANA")},
-               {QStringLiteral("CR_CODE"), Texte(Comptes, "CR_CODE")},
+               {QStringLiteral("CPT_ANA"), TexteWeb(Comptes, "CPT_ANA")},
+               {QStringLiteral("CR_CODE"), TexteWeb(Comptes, "CR_CODE")},
                {QStringLiteral("CPT_INTRA_COMM"), Entier(Comptes, "CPT_INTRA_COMM")}};
     if (Comptes.FindField(QStringLiteral("CPT_POSTE_LIB")))
-        v.append({QStringLiteral("CPT_POSTE_LIB"), Texte(Comptes, "CPT_POSTE_LIB")});
+        v.append({QStringLiteral("CPT_POSTE_LIB"), TexteWeb(Comptes, "CPT_POSTE_LIB")});
     return QStringLiteral("INSERT INTO COMPTE (") + ColonnesCopieWeb(v) + QStringLiteral(") VALUES (") + LitterauxCopieWeb(v) +
            u')';
 }
 
 QString InstructionModifierCompteWeb(TZUBTable& Comptes, const QString& Ancien)
 {
-    TValeursCopieWeb v{{QStringLiteral("CPT_CATEG"), Texte(Comptes, "CPT_CATEG")},
-               {QStringLiteral("CPT_LIB"), Texte(Comptes, "CPT_LIB")},
-               {QStringLiteral("CPT_LETTRABLE"), Texte(Comptes, "CPT_LETTRABLE")},
-               {QStringLiteral("CPT_JNL_CENTR"), Texte(Comptes, "CPT_JNL_CENTR")},
-               {QStringLiteral("CPT_ACT"), Texte(Comptes, "CPT_ACT")},
-               {QStringLiteral("CPT_CPT_COL"), Texte(Comptes, "CPT_CPT_COL")},
-               {QStringLiteral("CPT_REGROUP_EC"), Texte(Comptes, "CPT_REGROUP_EC")},
-               {QStringLiteral("TVA_CODE"), Texte(Comptes, "TVA_CODE")},
-               {QStringLiteral("CPT_COMPTE_REF"), Texte(Comptes, "CPT_COMPTE_REF")},
+    TValeursCopieWeb v{{QStringLiteral("CPT_CATEG"), TexteWeb(Comptes, "CPT_CATEG")},
+               {QStringLiteral("CPT_LIB"), TexteWeb(Comptes, "CPT_LIB")},
+               {QStringLiteral("CPT_LETTRABLE"), TexteWeb(Comptes, "CPT_LETTRABLE")},
+               {QStringLiteral("CPT_JNL_CENTR"), TexteWeb(Comptes, "CPT_JNL_CENTR")},
+               {QStringLiteral("CPT_ACT"), TexteWeb(Comptes, "CPT_ACT")},
+               {QStringLiteral("CPT_CPT_COL"), TexteWeb(Comptes, "CPT_CPT_COL")},
+               {QStringLiteral("CPT_REGROUP_EC"), TexteWeb(Comptes, "CPT_REGROUP_EC")},
+               {QStringLiteral("TVA_CODE"), TexteWeb(Comptes, "TVA_CODE")},
+               {QStringLiteral("CPT_COMPTE_REF"), TexteWeb(Comptes, "CPT_COMPTE_REF")},
                {QStringLiteral("CPT_ECR_TYPE"), TypeEcriture(Comptes)},
                {QStringLiteral("CPT_HT_AUTO"), Entier(Comptes, "CPT_HT_AUTO")},
                {QStringLiteral("CPT_INTERDIT_SAISIE"), Entier(Comptes, "CPT_INTERDIT_SAISIE")},
-               {QStringLiteral("CPT_ANA"), Texte(Comptes, "CPT_ANA")},
-               {QStringLiteral("CR_CODE"), Texte(Comptes, "CR_CODE")},
+               {QStringLiteral("CPT_ANA"), TexteWeb(Comptes, "CPT_ANA")},
+               {QStringLiteral("CR_CODE"), TexteWeb(Comptes, "CR_CODE")},
                {QStringLiteral("CPT_INTRA_COMM"), Entier(Comptes, "CPT_INTRA_COMM")}};
     if (Comptes.FindField(QStringLiteral("CPT_POSTE_LIB")))
-        v.append({QStringLiteral("CPT_POSTE_LIB"), Texte(Comptes, "CPT_POSTE_LIB")});
+        v.append({QStringLiteral("CPT_POSTE_LIB"), TexteWeb(Comptes, "CPT_POSTE_LIB")});
     return QStringLiteral("UPDATE COMPTE SET ") + AffectationsCopieWeb(v) + QStringLiteral(" WHERE (CPT_CODE = ") +
            TexteCopieWeb(Ancien) + u')';
 }
@@ -92,7 +92,7 @@ void AjouterCompteWeb(const QString& Compte)
     TZUBTable& comptes = DataModuleBDDCompta().TableCOMPTE();
     if (!comptes.FindKey({Variant(Compte)}))
         throw EGestion(QStringLiteral("Ajout de compte web: Compte \"%1\" non trouvé !").arg(Compte));
-    Executer({InstructionAjoutCompteWeb(comptes)});
+    ExecuterSurCopieWeb({InstructionAjoutCompteWeb(comptes)});
 }
 
 QStringList InstructionsRenommerCompteWeb(const QString& Ancien, const QString& Nouveau)
@@ -109,7 +109,7 @@ QStringList InstructionsRenommerCompteWeb(const QString& Ancien, const QString& 
 
 void RenommerCompteWeb(const QString& Ancien, const QString& Nouveau)
 {
-    Executer(InstructionsRenommerCompteWeb(Ancien, Nouveau));
+    ExecuterSurCopieWeb(InstructionsRenommerCompteWeb(Ancien, Nouveau));
 }
 
 QStringList InstructionsAutresComptesHTWeb(const QString& Compte)
@@ -133,5 +133,5 @@ QStringList InstructionsAutresComptesHTWeb(const QString& Compte)
 
 void CopierAutresComptesHTWeb(const QString& Compte)
 {
-    Executer(InstructionsAutresComptesHTWeb(Compte));
+    ExecuterSurCopieWeb(InstructionsAutresComptesHTWeb(Compte));
 }

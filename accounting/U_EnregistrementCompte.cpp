@@ -17,7 +17,7 @@
 
 namespace {
 
-QString Texte(const TMemDataSet& Comptes, const char* Champ)
+QString TexteCompte(const TMemDataSet& Comptes, const char* Champ)
 {
     const TField* f = Comptes.FindField(QString::fromLatin1(Champ));
     return f ? f->AsString() : QString();
@@ -34,7 +34,7 @@ QString Lit(const QString& Valeur)
     return ZUBValSQLJet::Texte(Valeur);
 }
 
-void Executer(const QString& Sql)
+void ExecuterDossier(const QString& Sql)
 {
     ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"), Sql);
 }
@@ -73,26 +73,26 @@ void EcrireAnnexes(const TEnregDetailOrigineCompte& O, const TSaisieEnregistreme
     const QChar categorie = TypeCompte(S.Numero);
     if (!Nouveau && TypeCompte(S.CompteOrigine) != categorie
         && ZUBBdd::ExisteValeur(QStringLiteral("DB_D_COMPTA"), QStringLiteral("BALANCE"), QStringLiteral("CPT_CODE"), S.Numero))
-        Executer(QStringLiteral("UPDATE BALANCE SET CPT_CATEG = %1 WHERE CPT_CODE = %2").arg(Lit(QString(categorie)), n));
+        ExecuterDossier(QStringLiteral("UPDATE BALANCE SET CPT_CATEG = %1 WHERE CPT_CODE = %2").arg(Lit(QString(categorie)), n));
     if (categorie == u'G' && S.ModificationUnite) {
-        Executer(QStringLiteral("DELETE * FROM UNITE_COMPTE WHERE CPT_CODE = %1").arg(n));
+        ExecuterDossier(QStringLiteral("DELETE * FROM UNITE_COMPTE WHERE CPT_CODE = %1").arg(n));
         for (int q = 1; q <= 2; ++q)
             for (const QString& u : q == 1 ? S.Unites1 : S.Unites2)
                 // Named columns: the table has gained a column since the positional form was written.
-                Executer(QStringLiteral("INSERT INTO UNITE_COMPTE (CPT_CODE, UN_CODE, UC_NUM_QTE) VALUES (%1, %2, %3)")
+                ExecuterDossier(QStringLiteral("INSERT INTO UNITE_COMPTE (CPT_CODE, UN_CODE, UC_NUM_QTE) VALUES (%1, %2, %3)")
                              .arg(n, Lit(u), QString::number(q)));
     }
     if (S.SupprimerAnalytique && O.CptAna == QLatin1String("O"))
-        Executer(QStringLiteral("DELETE ANALYTIQUE.* FROM LIGNE_ECRITURE INNER JOIN ANALYTIQUE ON LIGNE_ECRITURE.LE_CODE "
+        ExecuterDossier(QStringLiteral("DELETE ANALYTIQUE.* FROM LIGNE_ECRITURE INNER JOIN ANALYTIQUE ON LIGNE_ECRITURE.LE_CODE "
                                 "= ANALYTIQUE.LE_CODE WHERE LIGNE_ECRITURE.CPT_CODE = %1")
                     .arg(n));
     if (S.SupprimerChampsLibres)
         for (int c = 1; c <= 2; ++c) {
             if (c == 1 ? S.ChampLibre1 : S.ChampLibre2) continue;
-            Executer(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_CHAMP_LIBRE%1 = \"\" WHERE LE_CHAMP_LIBRE%1 <> \"\" "
+            ExecuterDossier(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_CHAMP_LIBRE%1 = \"\" WHERE LE_CHAMP_LIBRE%1 <> \"\" "
                                     "AND CPT_CODE = %2")
                          .arg(QString::number(c), n));
-            Executer(QStringLiteral("UPDATE HISTO_LIGNE_ECRITURE SET HLE_CHAMP_LIBRE%1 = \"\" WHERE HLE_CHAMP_LIBRE%1 <> "
+            ExecuterDossier(QStringLiteral("UPDATE HISTO_LIGNE_ECRITURE SET HLE_CHAMP_LIBRE%1 = \"\" WHERE HLE_CHAMP_LIBRE%1 <> "
                                     "\"\" AND CPT_CODE = %2")
                          .arg(QString::number(c), n));
         }
@@ -137,7 +137,7 @@ void Rafraichir(TZUBTable& Table)
 
 int RefusLigne(TZUBTable& Comptes, const TSaisieEnregistrementCompte& S, const QString& Erreur)
 {
-    if (Texte(Comptes, "CPT_LIB").trimmed().isEmpty()) {
+    if (TexteCompte(Comptes, "CPT_LIB").trimmed().isEmpty()) {
         Avertir(QStringLiteral("Le compte doit avoir un intitulé !"));
         return 0;
     }
@@ -154,22 +154,22 @@ int RefusLigne(TZUBTable& Comptes, const TSaisieEnregistrementCompte& S, const Q
 TEnregDetailOrigineCompte TEnregDetailOrigineCompte::Lire(const TMemDataSet& C, const QString& NotePoste)
 {
     TEnregDetailOrigineCompte o;
-    o.CptCodeNum = Texte(C, "CPT_CODE");
-    o.CptCateg = Texte(C, "CPT_CATEG");
-    o.CptLib = Texte(C, "CPT_LIB");
-    o.CptLettrable = Texte(C, "CPT_LETTRABLE");
-    o.CptJnlCentr = Texte(C, "CPT_JNL_CENTR");
-    o.CptAct = Texte(C, "CPT_ACT");
-    o.CptRegroupEC = Texte(C, "CPT_REGROUP_EC");
-    o.CptTvaCode = Texte(C, "TVA_CODE");
-    o.CptCptCol = Texte(C, "CPT_CPT_COL");
-    o.CptCompteRef = Texte(C, "CPT_COMPTE_REF");
-    o.CptEcrType = Texte(C, "CPT_ECR_TYPE");
-    o.CptPosteLib = Texte(C, "CPT_POSTE_LIB");
+    o.CptCodeNum = TexteCompte(C, "CPT_CODE");
+    o.CptCateg = TexteCompte(C, "CPT_CATEG");
+    o.CptLib = TexteCompte(C, "CPT_LIB");
+    o.CptLettrable = TexteCompte(C, "CPT_LETTRABLE");
+    o.CptJnlCentr = TexteCompte(C, "CPT_JNL_CENTR");
+    o.CptAct = TexteCompte(C, "CPT_ACT");
+    o.CptRegroupEC = TexteCompte(C, "CPT_REGROUP_EC");
+    o.CptTvaCode = TexteCompte(C, "TVA_CODE");
+    o.CptCptCol = TexteCompte(C, "CPT_CPT_COL");
+    o.CptCompteRef = TexteCompte(C, "CPT_COMPTE_REF");
+    o.CptEcrType = TexteCompte(C, "CPT_ECR_TYPE");
+    o.CptPosteLib = TexteCompte(C, "CPT_POSTE_LIB");
     o.CptPosteNote = NotePoste;
-    o.CptAna = Texte(C, "CPT_ANA");
-    o.CrCode = Texte(C, "CR_CODE");
-    o.CptTypeTVA = Texte(C, "CPT_TYPE_TVA");
+    o.CptAna = TexteCompte(C, "CPT_ANA");
+    o.CrCode = TexteCompte(C, "CR_CODE");
+    o.CptTypeTVA = TexteCompte(C, "CPT_TYPE_TVA");
     o.CptInterditSaisie = Booleen(C, "CPT_INTERDIT_SAISIE");
     o.CptIntraComm = Booleen(C, "CPT_INTRA_COMM");
     o.CptChampLibre1 = Booleen(C, "CPT_CH_LIBRE1");

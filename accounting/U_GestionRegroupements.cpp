@@ -1,5 +1,6 @@
 #include "U_GestionRegroupements.h"
 
+#include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
 #include "Exceptions.h"
 #include "U_CodeRegroupement.h"
@@ -12,11 +13,9 @@
 
 namespace {
 
-const QString BaseCompta = QStringLiteral("DB_D_COMPTA");
-
 int Compter(const QString& Requete)
 {
-    auto r = ZUBBdd::CreerRequete(BaseCompta, Requete, true);
+    auto r = ZUBBdd::CreerRequete(AliasBDDDossierCompta, Requete, true);
     return r->IsEmpty() ? 0 : r->Fields(0).AsInteger();
 }
 
@@ -24,7 +23,7 @@ int Compter(const QString& Requete)
 
 TRegroupements LireRegroupements()
 {
-    auto r = ZUBBdd::CreerRequete(BaseCompta, QStringLiteral("SELECT REG_CODE, REG_LIBELLE FROM REGROUPEMENT ORDER BY REG_CODE"),
+    auto r = ZUBBdd::CreerRequete(AliasBDDDossierCompta, QStringLiteral("SELECT REG_CODE, REG_LIBELLE FROM REGROUPEMENT ORDER BY REG_CODE"),
                                   true);
     TRegroupements liste;
     for (r->First(); !r->Eof(); r->Next())
@@ -47,14 +46,14 @@ bool AjouterRegroupement(const QString& Code, const QString& Libelle)
         ZubMessageDlg::Afficher(QStringLiteral("Code déjà existant, veuillez modifier votre saisie."), mtWarning, {mbOK});
         return false;
     }
-    ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("INSERT INTO REGROUPEMENT (REG_CODE, REG_LIBELLE) VALUES (%1, %2)")
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("INSERT INTO REGROUPEMENT (REG_CODE, REG_LIBELLE) VALUES (%1, %2)")
                                         .arg(ZUBValSQLJet::Texte(code), ZUBValSQLJet::Texte(Libelle.left(50))));
     return true;
 }
 
 void ModifierLibelleRegroupement(const QString& Code, const QString& Libelle)
 {
-    ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("UPDATE REGROUPEMENT SET REG_LIBELLE = %1 WHERE REG_CODE = %2")
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("UPDATE REGROUPEMENT SET REG_LIBELLE = %1 WHERE REG_CODE = %2")
                                         .arg(ZUBValSQLJet::Texte(Libelle.left(50)), ZUBValSQLJet::Texte(Code)));
 }
 
@@ -69,10 +68,10 @@ bool SupprimerRegroupement(const QString& Code)
         if (ZubMessageDlg::Afficher(QStringLiteral("Voulez-vous supprimer les affectations de ce code ?"), mtConfirmation,
                                     mbYesNo)
             == mrYes)
-            ZUBBdd::ExecuterSQL(BaseCompta,
+            ZUBBdd::ExecuterSQL(AliasBDDDossierCompta,
                                 QStringLiteral("UPDATE COMPTE SET CPT_REGROUP_EC = \"\" WHERE CPT_REGROUP_EC = %1").arg(code));
     }
-    ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("DELETE FROM REGROUPEMENT WHERE REG_CODE = %1").arg(code));
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE FROM REGROUPEMENT WHERE REG_CODE = %1").arg(code));
     return true;
 }
 

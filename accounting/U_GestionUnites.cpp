@@ -1,5 +1,6 @@
 #include "U_GestionUnites.h"
 
+#include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
 #include "Exceptions.h"
 #include "U_ZUBBdd.h"
@@ -11,10 +12,8 @@
 
 namespace {
 
-const QString BaseCompta = QStringLiteral("DB_D_COMPTA");
-
 template <class TJeu>
-TUnite LireLigne(TJeu& r)
+TUnite LireUnite(TJeu& r)
 {
     TUnite u;
     u.UN_CODE = r.FieldByName(QStringLiteral("UN_CODE")).AsString().trimmed();
@@ -29,13 +28,13 @@ TUnite LireLigne(TJeu& r)
 
 std::vector<TUnite> Lire(const QString& Filtre)
 {
-    auto r = ZUBBdd::CreerRequete(BaseCompta,
+    auto r = ZUBBdd::CreerRequete(AliasBDDDossierCompta,
                                   QStringLiteral("SELECT UN_CODE, UN_LIB, UN_DEC, UN_MINQTE, UN_MAXQTE, UN_MINPRIXUNI, "
                                                  "UN_MAXPRIXUNI FROM UNITE %1 ORDER BY UN_CODE")
                                       .arg(Filtre),
                                   true);
     std::vector<TUnite> unites;
-    for (r->First(); !r->Eof(); r->Next()) unites.push_back(LireLigne(*r));
+    for (r->First(); !r->Eof(); r->Next()) unites.push_back(LireUnite(*r));
     return unites;
 }
 
@@ -80,14 +79,14 @@ void EnregistrerUnite(const TUnite& Unite)
     const QString code = ZUBValSQLJet::Texte(Unite.UN_CODE.trimmed());
     const QString libelle = ZUBValSQLJet::Texte(Unite.UN_LIB.left(50));
     if (LireUnite(Unite.UN_CODE))
-        ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("UPDATE UNITE SET UN_LIB = %1, UN_DEC = %2, UN_MINQTE = %3, "
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("UPDATE UNITE SET UN_LIB = %1, UN_DEC = %2, UN_MINQTE = %3, "
                                                        "UN_MAXQTE = %4, UN_MINPRIXUNI = %5, UN_MAXPRIXUNI = %6 WHERE UN_CODE = %7")
                                             .arg(libelle, QString::number(Unite.UN_DEC), ZUBValSQL::Monnaie(Unite.UN_MINQTE),
                                                  ZUBValSQL::Monnaie(Unite.UN_MAXQTE),
                                                  ZUBValSQL::Monnaie(Unite.UN_MINPRIXUNI),
                                                  ZUBValSQL::Monnaie(Unite.UN_MAXPRIXUNI), code));
     else
-        ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("INSERT INTO UNITE (UN_CODE, UN_LIB, UN_DEC, UN_MINQTE, UN_MAXQTE, "
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("INSERT INTO UNITE (UN_CODE, UN_LIB, UN_DEC, UN_MINQTE, UN_MAXQTE, "
                                                        "UN_MINPRIXUNI, UN_MAXPRIXUNI) VALUES (%1, %2, %3, %4, %5, %6, %7)")
                                             .arg(code, libelle, QString::number(Unite.UN_DEC),
                                                  ZUBValSQL::Monnaie(Unite.UN_MINQTE), ZUBValSQL::Monnaie(Unite.UN_MAXQTE),
@@ -99,14 +98,14 @@ bool UniteUtilisee(const QString& Code)
 {
     const QString code = ZUBValSQLJet::Texte(Code.trimmed());
     auto r = ZUBBdd::CreerRequete(
-        BaseCompta, QStringLiteral("SELECT UN_CODE, UN_CODE2 FROM LIGNE_ECRITURE WHERE UN_CODE = %1 OR UN_CODE2 = %1").arg(code),
+        AliasBDDDossierCompta, QStringLiteral("SELECT UN_CODE, UN_CODE2 FROM LIGNE_ECRITURE WHERE UN_CODE = %1 OR UN_CODE2 = %1").arg(code),
         true);
     return !r->IsEmpty();
 }
 
 void SupprimerUnite(const QString& Code)
 {
-    ZUBBdd::ExecuterSQL(BaseCompta,
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta,
                         QStringLiteral("DELETE FROM UNITE WHERE UN_CODE = %1").arg(ZUBValSQLJet::Texte(Code.trimmed())));
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-void Avertir(const QString& Message)
+void AvertirRegle(const QString& Message)
 {
     ZubMessageDlg::Afficher(Message, mtWarning, {mbOK});
 }
@@ -55,7 +55,7 @@ bool DroitCreationCompte(const QString& Compte)
     const QString genre = categorie == u'C' ? QStringLiteral("clients")
                         : categorie == u'F' ? QStringLiteral("fournisseur")
                                             : QStringLiteral("généraux");
-    Avertir(QStringLiteral("Votre profil de sécurité ne vous autorise pas à créer des comptes ") + genre);
+    AvertirRegle(QStringLiteral("Votre profil de sécurité ne vous autorise pas à créer des comptes ") + genre);
     return false;
 }
 
@@ -154,25 +154,25 @@ TIssueControleCompte ControlerSaisieCompte(TSaisieFicheCompte& S)
     if (ControlerRadicalSubstitution(S.Numero, S.Radical, S.RadicalOrigine) != 1)
         return Refus(TPageCompte::Compte, TChampCompte::Radical);
     if (!S.Radical.isEmpty() && !CompteDansPlanReference(S.Radical, false)) {
-        Avertir(QStringLiteral("Le radical assimilé ne fait pas partie du plan de référence !"));
+        AvertirRegle(QStringLiteral("Le radical assimilé ne fait pas partie du plan de référence !"));
         return Refus(TPageCompte::Compte, TChampCompte::Radical);
     }
     if (!(S.Numero.size() > 1 && (S.Numero[0].isDigit() || S.Numero[0] == u'C' || S.Numero[0] == u'F'))) {
-        Avertir(QStringLiteral("Numéro de compte comptable incorrect !"));
+        AvertirRegle(QStringLiteral("Numéro de compte comptable incorrect !"));
         return Refus(TPageCompte::Compte, TChampCompte::Numero);
     }
     if (ControlerComptesPlanReference() && S.Radical.isEmpty() && !CompteDansPlanReference(S.Numero, false)) {
-        Avertir(QStringLiteral("Compte \"%1\" non présent dans le plan de référence \"%2\" !").arg(S.Numero, CodePlanReference()));
+        AvertirRegle(QStringLiteral("Compte \"%1\" non présent dans le plan de référence \"%2\" !").arg(S.Numero, CodePlanReference()));
         return Refus(TPageCompte::Compte, TChampCompte::Numero);
     }
     const QString tva = S.CodeTVA.trimmed();
     if (S.CodeTVAActif && !tva.isEmpty() && !ZUBBdd::ExisteValeur(QStringLiteral("DB_D_COMPTA"), QStringLiteral("TVA"),
                                                                   QStringLiteral("TVA_CODE"), tva)) {
-        Avertir(QStringLiteral("Le code TVA n'existe pas !"));
+        AvertirRegle(QStringLiteral("Le code TVA n'existe pas !"));
         return Refus(TPageCompte::TVA, TChampCompte::CodeTVA);
     }
     if (!CollectifCompatible(S.Numero, S.Collectif)) {
-        Avertir(QStringLiteral("Le collectif n'est pas compatible avec le compte !"));
+        AvertirRegle(QStringLiteral("Le collectif n'est pas compatible avec le compte !"));
         return Refus(TPageCompte::Compte, TChampCompte::Collectif);
     }
     if (!S.PosteLib.isEmpty() && tva.isEmpty() && S.PagesTVAEtPosteVisibles
@@ -182,7 +182,7 @@ TIssueControleCompte ControlerSaisieCompte(TSaisieFicheCompte& S)
                                                                 : TChampCompte::Aucun);
     if (!S.Nouveau && !S.NumeroStocke.isEmpty() && S.NumeroStocke != S.Numero
         && (CompteAEcrituresValidees(S.NumeroStocke) || CompteAEcrituresHistorique(S.NumeroStocke))) {
-        Avertir(QStringLiteral("Impossible de modifier un compte possédant des écritures validées ou historisées !"));
+        AvertirRegle(QStringLiteral("Impossible de modifier un compte possédant des écritures validées ou historisées !"));
         return Refus(TPageCompte::Compte, TChampCompte::Numero);
     }
     TIssueControleCompte r;

@@ -14,7 +14,7 @@
 namespace {
 
 template <class TJeu>
-TSectionAnalytique LireLigne(TJeu& Ligne)
+TSectionAnalytique LireSection(TJeu& Ligne)
 {
     return {Trim(Ligne.FieldByName(QStringLiteral("SEC_N1")).AsString()),
             Trim(Ligne.FieldByName(QStringLiteral("SEC_N2")).AsString()),
@@ -40,11 +40,11 @@ std::vector<TSectionAnalytique> LireSectionsAnalytiques(const QString& BDD)
     std::vector<TSectionAnalytique> sections;
     if (Trim(BDD).isEmpty() || BDD == QStringLiteral("DB_D_COMPTA")) {
         TZUBTable& table = DataModuleBDDCompta().TableSECTION_ANA();
-        for (table.First(); !table.Eof(); table.Next()) sections.push_back(LireLigne(table));
+        for (table.First(); !table.Eof(); table.Next()) sections.push_back(LireSection(table));
     } else {
         auto requete = CreerRequete(
             BDD, QStringLiteral("SELECT SEC_N1, SEC_N2, SEC_N3, SEC_LIB FROM SECTION_ANA ORDER BY SEC_N1, SEC_N2, SEC_N3"), true);
-        for (requete->First(); !requete->Eof(); requete->Next()) sections.push_back(LireLigne(*requete));
+        for (requete->First(); !requete->Eof(); requete->Next()) sections.push_back(LireSection(*requete));
     }
     // Both engines do not sort blanks alike; the tree needs each parent before its children.
     std::stable_sort(sections.begin(), sections.end(), AvantDansIndex);

@@ -174,7 +174,7 @@ QString CryptageAES::EncrypterAES128Url(const TCleAES& Cle, const QString& Chain
 namespace {
 
 constexpr int TailleCleFlux = 32;
-constexpr int TailleBloc = 16;
+constexpr int TailleBlocCryptage = 16;
 constexpr int TailleCompte = 4;
 
 // n bytes of the UTF-16LE form, n being the length in characters: a key text
@@ -212,9 +212,9 @@ QString CryptageAES::EncrypterAES(const QString& Cle, const QString& Chaine)
 {
     QByteArray clair = CodePage::EncoderAnsi(Chaine);
     const quint32 compte = quint32(clair.size());
-    const qsizetype reste = clair.size() % TailleBloc;
+    const qsizetype reste = clair.size() % TailleBlocCryptage;
     if (reste != 0)
-        clair.append(TailleBloc - reste, '\0');
+        clair.append(TailleBlocCryptage - reste, '\0');
 
     QByteArray sortie(TailleCompte, Qt::Uninitialized);
     qToLittleEndian(compte, sortie.data());
@@ -228,7 +228,7 @@ QString CryptageAES::DecrypterAES(const QString& Cle, const QString& Chaine)
     if (Chaine.isEmpty())
         return QString();
     const QByteArray octets = OctetsDepuisHexa(Chaine);
-    if (octets.size() < TailleCompte || (octets.size() - TailleCompte) % TailleBloc != 0)
+    if (octets.size() < TailleCompte || (octets.size() - TailleCompte) % TailleBlocCryptage != 0)
         throw EConvertError(QStringLiteral("Texte crypté incorrect : longueur %1").arg(Chaine.size()));
     const QByteArray clair = AppliquerFlux(Cle, octets.mid(TailleCompte), false);
     return Trim(CodePage::DecoderAnsi(clair));

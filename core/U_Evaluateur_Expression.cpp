@@ -31,7 +31,7 @@ struct TElementPlat {
 
 namespace {
 
-const QString FinDeLigne = QStringLiteral("\r\n");
+const QString FinDeLigneExpression = QStringLiteral("\r\n");
 
 // Operator codes standing for the keywords.
 constexpr char16_t CodeXou = 1;
@@ -201,7 +201,7 @@ std::vector<TElementExpression> Decouper(const QString& Texte, const QString& Li
             ++i;
         } else if (c == u')') {
             if (pile.size() < 2)
-                throw ERangeError(LigneEnCours + FinDeLigne + QStringLiteral("Erreur de vérification d'étendue : "
+                throw ERangeError(LigneEnCours + FinDeLigneExpression + QStringLiteral("Erreur de vérification d'étendue : "
                                                                              "parenthèse fermante sans ouvrante"));
             TElementExpression groupe{TElementExpression::Groupe, QChar(), QString(), std::move(pile.back())};
             pile.pop_back();
@@ -439,10 +439,10 @@ QString TEvaluateur::EvaluerPlat(const std::vector<TElementPlat>& Plat, const QS
 
 void TEvaluateur::ErreurSyntaxe(const QString& Element) const
 {
-    ZUBLog::Signaler(QStringLiteral("TEvaluateur.RetirerEltStx : ") + FinDeLigne
+    ZUBLog::Signaler(QStringLiteral("TEvaluateur.RetirerEltStx : ") + FinDeLigneExpression
                      + QStringLiteral("Elément \"%1\", formule traduite \"%2\", ligne \"%3\"")
                            .arg(Element, FormuleTraduite, LigneEnCours));
-    throw EArgumentException(LigneEnCours + QLatin1Char(' ') + FinDeLigne
+    throw EArgumentException(LigneEnCours + QLatin1Char(' ') + FinDeLigneExpression
                              + QStringLiteral("Erreur de syntaxe \"%1\" !").arg(Element));
 }
 
@@ -476,7 +476,7 @@ double TEvaluateur::ValeurParEvenements(const QString& Nom, const QString& Varia
         if (FSurErreurConversionEvalAffectation)
             valeur = FSurErreurConversionEvalAffectation(this, Nom, Variable);
     } catch (Exception& e) {
-        e.SetMessage(e.Message() + FinDeLigne + impossible);
+        e.SetMessage(e.Message() + FinDeLigneExpression + impossible);
         throw;
     }
     if (FDebug)

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr qint64 TailleBloc = 1 << 16;
+constexpr qint64 TailleBlocLecture = 1 << 16;
 
 bool estSeparateur(QChar c)
 {
@@ -125,7 +125,7 @@ bool ZUBFichier::EstFichierUTF8(const QString& Fichier)
         return false;
     ValidateurUtf8 validateur;
     while (true) {
-        const QByteArray bloc = fichier.read(TailleBloc);
+        const QByteArray bloc = fichier.read(TailleBlocLecture);
         if (bloc.isEmpty())
             break;
         for (const char octet : bloc)
@@ -194,7 +194,7 @@ int ZUBFichier::CompterNombreLignes(const QString& CheminFichier)
         return 0;
     TCompteLignes compte;
     while (!fichier.atEnd()) {
-        const QByteArray bloc = fichier.read(TailleBloc);
+        const QByteArray bloc = fichier.read(TailleBlocLecture);
         if (bloc.isEmpty())
             break;
         compte.Ajouter(bloc);

@@ -9,14 +9,10 @@
 
 namespace {
 
-QString Entier(qint64 Valeur) { return QString::number(Valeur); }
-
 [[noreturn]] void Refuser(const QString& Raison)
 {
     throw EGestion(QStringLiteral("Copie d'écriture impossible. %1").arg(Raison));
 }
-
-TZUBDataBase& Copie() { return DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(); }
 
 } // namespace
 
@@ -25,10 +21,10 @@ void ControlerCopieDansNetvane(const TEcriture& Ecriture, bool DejaPresente)
     if (!DossierPublieSurWeb(false))
         Refuser(QStringLiteral("Pas de connexion au dossier Webvane ou Dossier publié avec une date arrêtée (mode photo) !"));
     if (Ecriture.ECR_CODE < 1) Refuser(QStringLiteral("Ecriture non chargée !"));
-    if (ZUBBdd::ExisteValeur(Copie(), QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE_MDB"), Ecriture.ECR_CODE) ||
+    if (ZUBBdd::ExisteValeur(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE_MDB"), Ecriture.ECR_CODE) ||
         DejaPresente)
         Refuser(QStringLiteral("Ecriture déjà présente dans Netvane !"));
-    if (!ZUBBdd::ExisteValeur(Copie(), QStringLiteral("JOURNAL"), QStringLiteral("JNL_CODE"), Ecriture.JNL_CODE))
+    if (!ZUBBdd::ExisteValeur(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), QStringLiteral("JOURNAL"), QStringLiteral("JNL_CODE"), Ecriture.JNL_CODE))
         Refuser(QStringLiteral("Journal Netvane introuvable !"));
 }
 
@@ -53,12 +49,12 @@ void EnregistrerRefusSuppressionWeb(int EcrCode, bool Lettree)
         QStringLiteral("DB_D_COMPTA"),
         QStringLiteral("INSERT INTO TACHE (TA_DATE_CREATION, TA_SUJET, TA_NOTE, TA_TERMINE, TA_AVANCEMENT, TA_CATEGORIE, "
                        "ECR_CODE) VALUES(DATESERIAL(%1, %2, %3), %4, %5, FALSE, 0, \"Client\", %6)")
-            .arg(Entier(annee), Entier(mois), Entier(jour), ZUBValSQLJet::Texte(sujet), ZUBValSQLJet::Texte(note),
-                 Entier(EcrCode)),
+            .arg(QString::number(annee), QString::number(mois), QString::number(jour), ZUBValSQLJet::Texte(sujet), ZUBValSQLJet::Texte(note),
+                 QString::number(EcrCode)),
         true);
-    ZUBBdd::ExecuterSQL(Copie(), QStringLiteral("INSERT INTO TACHE (TA_CODE, TA_DATE_CREATION, TA_SUJET, TA_NOTE, "
+    ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), QStringLiteral("INSERT INTO TACHE (TA_CODE, TA_DATE_CREATION, TA_SUJET, TA_NOTE, "
                                                 "TA_TERMINE, TA_AVANCEMENT, TA_CATEGORIE, ECR_CODE) VALUES(%1, "
                                                 "DATE('%2-%3-%4'), %5, %6, 0, 0, \"Client\", %7)")
-                                     .arg(Entier(tache), Entier(annee), Entier(mois), Entier(jour), TexteCopieWeb(sujet),
-                                          TexteCopieWeb(note), Entier(EcrCode)));
+                                     .arg(QString::number(tache), QString::number(annee), QString::number(mois), QString::number(jour), TexteCopieWeb(sujet),
+                                          TexteCopieWeb(note), QString::number(EcrCode)));
 }

@@ -59,7 +59,7 @@ struct TLigneAnalysee {
     QChar Monnaie;
 };
 
-QChar PremierCaractere(const QString& Texte)
+QChar PremierCaractereDate(const QString& Texte)
 {
     return Texte.isEmpty() ? QChar() : Texte[0];
 }
@@ -76,7 +76,7 @@ TLigneAnalysee LireLigne(int LeCode)
         l.Taux = lignes.FieldByName(QStringLiteral("LE_TAUX")).AsFloat();
         l.Mois = ecritures.FieldByName(QStringLiteral("ECR_MOIS")).AsInteger();
         l.Annee = ecritures.FieldByName(QStringLiteral("ECR_ANNEE")).AsInteger();
-        l.Monnaie = PremierCaractere(ecritures.FieldByName(QStringLiteral("ECR_MON")).AsString());
+        l.Monnaie = PremierCaractereDate(ecritures.FieldByName(QStringLiteral("ECR_MON")).AsString());
         return l;
     }
     auto requete = ZUBBdd::CreerRequete(QStringLiteral("DB_D_COMPTA"),
@@ -90,7 +90,7 @@ TLigneAnalysee LireLigne(int LeCode)
     l.Mois = requete->FieldByName(QStringLiteral("ECR_MOIS")).AsInteger();
     l.Jour = requete->FieldByName(QStringLiteral("LE_JOUR")).AsInteger();
     l.Taux = requete->FieldByName(QStringLiteral("LE_TAUX")).AsFloat();
-    l.Monnaie = PremierCaractere(requete->FieldByName(QStringLiteral("ECR_MON")).AsString());
+    l.Monnaie = PremierCaractereDate(requete->FieldByName(QStringLiteral("ECR_MON")).AsString());
     return l;
 }
 

@@ -2,6 +2,7 @@
 // links, validation data), the analytic settings of accounts and the reset of review visas.
 
 #include "U_GenEcrGenerateur.h"
+#include "D_BDDCommun.h"
 #include "U_GenEcrListes.h"
 
 #include "D_BDDCompta.h"
@@ -20,13 +21,6 @@
 #include <set>
 
 namespace {
-
-const QString BaseCompta = QStringLiteral("DB_D_COMPTA");
-
-QString Texte(const QString& Valeur)
-{
-    return ZUBValSQLJet::Texte(Valeur);
-}
 
 void Executer(TStringList& Liste, const QString& Base)
 {
@@ -60,12 +54,12 @@ void TGenererEcriture::AjouterRepartTVA(int NumLgn, TTypeTVAEncaissDecaiss TypeT
     if (TypeTVA == tedDecaissement)
         ListeRepartTVA.Add(QStringLiteral("INSERT INTO LIGNE_TVA_DECAISSEMENT (LTD_OP, TVA_CODE, LTD_MT, LE_CODE, "
                                           "LTD_DATE_TAUX, LTD_OP_IC) VALUES (%1, %2, %3, %4, %5, %6)")
-                               .arg(Texte(Operation), Texte(CodeTVA), ZUBValSQL::Monnaie(Montant), QString::number(leCode),
-                                    ZUBValSQLJet::LaDate(DateTaux), Texte(OperationIC)));
+                               .arg(ZUBValSQLJet::Texte(Operation), ZUBValSQLJet::Texte(CodeTVA), ZUBValSQL::Monnaie(Montant), QString::number(leCode),
+                                    ZUBValSQLJet::LaDate(DateTaux), ZUBValSQLJet::Texte(OperationIC)));
     else
         ListeRepartTVA.Add(QStringLiteral("INSERT INTO LIGNE_TVA_ENCAISSEMENT (LTE_OP, TVA_CODE, LTE_MT, LE_CODE, "
                                           "LTE_DATE_TAUX) VALUES (%1, %2, %3, %4, %5)")
-                               .arg(Texte(Operation), Texte(CodeTVA), ZUBValSQL::Monnaie(Montant), QString::number(leCode),
+                               .arg(ZUBValSQLJet::Texte(Operation), ZUBValSQLJet::Texte(CodeTVA), ZUBValSQL::Monnaie(Montant), QString::number(leCode),
                                     ZUBValSQLJet::LaDate(DateTaux)));
 }
 
@@ -74,17 +68,17 @@ void TGenererEcriture::ValiderRepartTVA(int LeCode, TTypeTVAEncaissDecaiss TypeT
     if (ListeRepartTVA.Count() == 0)
         return;
     if (LeCode != CodeNonEcrit)
-        ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("DELETE FROM %1 WHERE (LE_CODE = %2)")
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE FROM %1 WHERE (LE_CODE = %2)")
                                             .arg(TypeTVA == tedEncaissement ? QStringLiteral("LIGNE_TVA_ENCAISSEMENT") : QStringLiteral("LIGNE_TVA_DECAISSEMENT"),
                                                  QString::number(LeCode)));
-    Executer(ListeRepartTVA, BaseCompta);
+    Executer(ListeRepartTVA, AliasBDDDossierCompta);
 }
 
 // ---- URLs, notes, document links
 
 void TGenererEcriture::AjouterUrlEcriture(const QString& CodeURL, int Code, bool SynchroVistane)
 {
-    ListeUpdateUrl.Add(QStringLiteral("UPDATE ECRITURE SET ECR_URL = %1 WHERE (ECR_CODE = %2)").arg(Texte(CodeURL), QString::number(Code)));
+    ListeUpdateUrl.Add(QStringLiteral("UPDATE ECRITURE SET ECR_URL = %1 WHERE (ECR_CODE = %2)").arg(ZUBValSQLJet::Texte(CodeURL), QString::number(Code)));
     if (SynchroVistane)
         ListeUpdateURLMySQL.Add(QStringLiteral("UPDATE ECRITURE SET ECR_URL = %1 WHERE (ECR_CODE_MDB = %2)")
                                     .arg(TexteCopieWeb(CodeURL), QString::number(Code)));
@@ -93,7 +87,7 @@ void TGenererEcriture::AjouterUrlEcriture(const QString& CodeURL, int Code, bool
 void TGenererEcriture::AjouterUrlLigneEcriture(const QString& CodeURL, int Code, bool SynchroVistane)
 {
     ListeUpdateUrl.Add(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_URL = %1 WHERE (LE_CODE = %2)")
-                           .arg(Texte(CodeURL), QString::number(Code)));
+                           .arg(ZUBValSQLJet::Texte(CodeURL), QString::number(Code)));
     if (SynchroVistane)
         ListeUpdateURLMySQL.Add(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_URL = %1 WHERE (LE_CODE_MDB = %2)")
                                     .arg(TexteCopieWeb(CodeURL), QString::number(Code)));
@@ -101,29 +95,29 @@ void TGenererEcriture::AjouterUrlLigneEcriture(const QString& CodeURL, int Code,
 
 void TGenererEcriture::ValiderUrls()
 {
-    Executer(ListeUpdateUrl, BaseCompta);
+    Executer(ListeUpdateUrl, AliasBDDDossierCompta);
     ExecuterCopie(ListeUpdateURLMySQL);
 }
 
 void TGenererEcriture::AjouterNoteEcriture(const QString& CodeNote, int Code)
 {
-    ListeUpdateNote.Add(QStringLiteral("UPDATE ECRITURE SET ECR_NOTE = %1 WHERE (ECR_CODE = %2)").arg(Texte(CodeNote), QString::number(Code)));
+    ListeUpdateNote.Add(QStringLiteral("UPDATE ECRITURE SET ECR_NOTE = %1 WHERE (ECR_CODE = %2)").arg(ZUBValSQLJet::Texte(CodeNote), QString::number(Code)));
 }
 
 void TGenererEcriture::AjouterNoteLigneEcriture(const QString& CodeNote, int Code)
 {
     ListeUpdateNote.Add(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_NOTE = %1 WHERE (LE_CODE = %2)")
-                            .arg(Texte(CodeNote), QString::number(Code)));
+                            .arg(ZUBValSQLJet::Texte(CodeNote), QString::number(Code)));
 }
 
 void TGenererEcriture::ValiderNotes()
 {
-    Executer(ListeUpdateNote, BaseCompta);
+    Executer(ListeUpdateNote, AliasBDDDossierCompta);
 }
 
 void TGenererEcriture::AjouterGEDEcriture(const QString& CodeGED, int Code, bool SynchroVistane)
 {
-    ListeUpdateGED.Add(QStringLiteral("UPDATE ECRITURE SET ECR_GED = %1 WHERE (ECR_CODE = %2)").arg(Texte(CodeGED), QString::number(Code)));
+    ListeUpdateGED.Add(QStringLiteral("UPDATE ECRITURE SET ECR_GED = %1 WHERE (ECR_CODE = %2)").arg(ZUBValSQLJet::Texte(CodeGED), QString::number(Code)));
     if (SynchroVistane)
         ListeUpdateGEDMySQL.Add(QStringLiteral("UPDATE ECRITURE SET ECR_GED = %1 WHERE (ECR_CODE_MDB = %2)")
                                     .arg(TexteCopieWeb(CodeGED), QString::number(Code)));
@@ -132,7 +126,7 @@ void TGenererEcriture::AjouterGEDEcriture(const QString& CodeGED, int Code, bool
 void TGenererEcriture::AjouterGEDLigneEcriture(const QString& CodeGED, int Code, bool SynchroVistane)
 {
     ListeUpdateGED.Add(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_GED = %1 WHERE (LE_CODE = %2)")
-                           .arg(Texte(CodeGED), QString::number(Code)));
+                           .arg(ZUBValSQLJet::Texte(CodeGED), QString::number(Code)));
     if (SynchroVistane)
         ListeUpdateGEDMySQL.Add(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_GED = %1 WHERE (LE_CODE_MDB = %2)")
                                     .arg(TexteCopieWeb(CodeGED), QString::number(Code)));
@@ -140,7 +134,7 @@ void TGenererEcriture::AjouterGEDLigneEcriture(const QString& CodeGED, int Code,
 
 void TGenererEcriture::ValiderLiensGED()
 {
-    Executer(ListeUpdateGED, BaseCompta);
+    Executer(ListeUpdateGED, AliasBDDDossierCompta);
     ExecuterCopie(ListeUpdateGEDMySQL);
 }
 
@@ -152,8 +146,8 @@ void TGenererEcriture::AjouterInfosEcriture(int CodeECR, int NFec, quint16 AVa, 
     ListeUpdateInfosEcriture.Add(QStringLiteral("UPDATE ECRITURE SET ECR_COL_VAL = %1, ECR_COL_SAI = %2, ECR_NUM_FEC = "
                                                 "%3, ECR_DATE_VAL = %4, ECR_DATE_SAI = %5, ECR_COL_ORG = %6, "
                                                 "ECR_DATE_ORG = %7 WHERE (ECR_CODE = %8)")
-                                     .arg(Texte(CollVal), Texte(CollSai), QString::number(NFec), DateSerial(AVa, MVa, JVa),
-                                          DateSerial(ASa, MSa, JSa), Texte(CodeCollaborateurEnCours),
+                                     .arg(ZUBValSQLJet::Texte(CollVal), ZUBValSQLJet::Texte(CollSai), QString::number(NFec), DateSerial(AVa, MVa, JVa),
+                                          DateSerial(ASa, MSa, JSa), ZUBValSQLJet::Texte(CodeCollaborateurEnCours),
                                           DateSerial(AnneeDuJour, MoisDuJour, JourDuJour), QString::number(CodeECR)));
 }
 
@@ -174,7 +168,7 @@ void TGenererEcriture::AjouterInfosEcritureCourante(int NFec, quint16 AVa, quint
 
 void TGenererEcriture::ValiderInfosEcriture()
 {
-    Executer(ListeUpdateInfosEcriture, BaseCompta);
+    Executer(ListeUpdateInfosEcriture, AliasBDDDossierCompta);
 }
 
 // ---- accounts touched by the entry
@@ -195,7 +189,7 @@ void MarquerComptesAnalytiques(const QHash<int, QString>& ListeCompteLigneAna)
             comptes.insert(it.value());
     }
     if (!sansCompte.isEmpty()) {
-        auto requete = ZUBBdd::CreerRequete(BaseCompta, QStringLiteral("SELECT CPT_CODE FROM LIGNE_ECRITURE WHERE "
+        auto requete = ZUBBdd::CreerRequete(AliasBDDDossierCompta, QStringLiteral("SELECT CPT_CODE FROM LIGNE_ECRITURE WHERE "
                                                                        "LE_CODE IN (%1)")
                                                             .arg(sansCompte.join(u',')),
                                             true);
@@ -266,7 +260,7 @@ void AnnulerVisasRevision(const std::vector<TLigneEcriture>& Lignes, int Annee, 
         }
         const bool resultat = l.CPT_CODE.startsWith(u'6') || l.CPT_CODE.startsWith(u'7');
         if (apresExercice && date <= finExercice && resultat) {
-            ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("UPDATE BALANCE SET BAL_REV_NP1 = \"N\", COL_CODE_REV_NP1 = "
+            ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("UPDATE BALANCE SET BAL_REV_NP1 = \"N\", COL_CODE_REV_NP1 = "
                                                            "\"\", COL_CODE_SUP_NP1 = \"\" WHERE CPT_CODE LIKE \"12*\""));
             dm.DevaliderDesurvaliderCycle(dm.RecupererCycleCompte12(), true);
         }

@@ -37,7 +37,7 @@ QString DateAAMMJJ(int Annee, int Mois, int Jour)
 }
 
 // Direction code (0 debit, 1 credit, plus 2 for a negative amount) and the amount without sign.
-void Montant(Currency Debit, Currency Credit, QString& Sens, QString& Texte)
+void MontantEtSens(Currency Debit, Currency Credit, QString& Sens, QString& Texte)
 {
     int sens = 0;
     Currency montant = Debit;
@@ -72,7 +72,7 @@ QString EnregistrementLigneIN(const TEcriture& Ecriture, const TLigneEcriture& L
     TValeurs v = ValeursCommunes(Ecriture, Ligne);
     v[QStringLiteral("INT_LIB")] = Ligne.LE_LIB;
     v[QStringLiteral("INT_CPT")] = EstCompteTiers(Ligne.CPT_CODE) ? Ligne.CPT_CODE : QStringLiteral("G") + Ligne.CPT_CODE;
-    Montant(Ligne.LE_DEB_ORG, Ligne.LE_CRE_ORG, v[QStringLiteral("INT_DC")], v[QStringLiteral("INT_MT")]);
+    MontantEtSens(Ligne.LE_DEB_ORG, Ligne.LE_CRE_ORG, v[QStringLiteral("INT_DC")], v[QStringLiteral("INT_MT")]);
     QString echeance = QStringLiteral("000000");
     if (Ligne.ListeEcheances && Ligne.ListeEcheances->Count() > 0) {
         int annee = 0, mois = 0, jour = 0;
@@ -107,7 +107,7 @@ QString EnregistrementAnalytiqueIN(const TEcriture& Ecriture, const TLigneEcritu
 {
     TValeurs v = ValeursCommunes(Ecriture, Ligne);
     v[QStringLiteral("INT_CPT")] = QStringLiteral("X");
-    Montant(Analytique.ANA_DEB, Analytique.ANA_CRE, v[QStringLiteral("INT_DC")], v[QStringLiteral("INT_MT")]);
+    MontantEtSens(Analytique.ANA_DEB, Analytique.ANA_CRE, v[QStringLiteral("INT_DC")], v[QStringLiteral("INT_MT")]);
     v[QStringLiteral("INT_ECH")] = QStringLiteral("000000");
     v[QStringLiteral("INT_REG")] = QStringLiteral("00");
     v[QStringLiteral("INT_LONG_ANA1")] = Analytique.ANA_N1;

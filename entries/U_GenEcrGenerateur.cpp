@@ -65,11 +65,10 @@ TZUBTable& TableLignesAJour()
     return lignes;
 }
 
-namespace {
-
 // A model of new rows with what it was taken under: the engine, the table, its fields and master
 // fields. Refuse when it did not make the row of the record it was taken from: the record's road
-// stays for that table.
+// stays for that table. Not in the anonymous namespace: the generator's own member types derive
+// from it.
 struct TModeleRetenu {
     TZUBMoteurMySQL::TModeleLigne Modele;
     const TZUBMoteurMySQL* Moteur = nullptr;
@@ -90,8 +89,6 @@ struct TModeleRetenu {
         return Moteur == &Sur && Table == &De && MarqueChamps == De.FieldsStamp() && ChampsMaitres == De.MasterFields();
     }
 };
-
-} // namespace
 
 // The model of the new rows of a table of lines.
 struct TGenererEcriture::TModeleLigneRetenue : TModeleRetenu {

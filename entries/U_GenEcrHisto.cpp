@@ -1,5 +1,6 @@
 #include "U_GenEcrHisto.h"
 
+#include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_Exercices.h"
@@ -10,8 +11,6 @@
 #include "U_ZUBValSQL.h"
 
 namespace {
-
-const QString BaseCompta = QStringLiteral("DB_D_COMPTA");
 
 TDateTime DateOuZero(int Annee, int Mois, int Jour)
 {
@@ -37,7 +36,7 @@ TGenererEcritureHisto::~TGenererEcritureHisto() = default;
 TZUBTable& TGenererEcritureHisto::TableHISTO_ECRITURE()
 {
     if (!FTableHISTO_ECRITURE)
-        FTableHISTO_ECRITURE = ZUBBdd::CreerTable(BaseCompta, QStringLiteral("HISTO_ECRITURE"),
+        FTableHISTO_ECRITURE = ZUBBdd::CreerTable(AliasBDDDossierCompta, QStringLiteral("HISTO_ECRITURE"),
                                                   QStringLiteral("PrimaryKey"), true, mcRecherche);
     return *FTableHISTO_ECRITURE;
 }
@@ -45,7 +44,7 @@ TZUBTable& TGenererEcritureHisto::TableHISTO_ECRITURE()
 TZUBTable& TGenererEcritureHisto::TableHISTO_LIGNE_ECRITURE()
 {
     if (!FTableHISTO_LIGNE_ECRITURE) {
-        FTableHISTO_LIGNE_ECRITURE = ZUBBdd::CreerTable(BaseCompta, QStringLiteral("HISTO_LIGNE_ECRITURE"),
+        FTableHISTO_LIGNE_ECRITURE = ZUBBdd::CreerTable(AliasBDDDossierCompta, QStringLiteral("HISTO_LIGNE_ECRITURE"),
                                                         QStringLiteral("PrimaryKey"), true, mcRecherche);
         FTableHISTO_LIGNE_ECRITURE->EnableIndexes(FEnableIndexesTableHLE);
     }
@@ -152,7 +151,7 @@ void TGenererEcritureHisto::AjouterAnalytique(int NumLgn, const QString& AnaN1, 
     if (AnaDebOrg != Currency() && AnaCreOrg != Currency())
         throw EGestion(QStringLiteral("Analytique : impossible de renseigner le débit et le crédit !"));
     const int ligne = NumLgn == 0 ? FDerHleCode : NumLgn;
-    auto requete = ZUBBdd::CreerRequete(BaseCompta,
+    auto requete = ZUBBdd::CreerRequete(AliasBDDDossierCompta,
                                         QStringLiteral("SELECT HE_ANNEE, HE_MOIS, HE_MON, HLE_JOUR, HLE_TAUX FROM "
                                                        "HISTO_LIGNE_ECRITURE INNER JOIN HISTO_ECRITURE ON "
                                                        "(HISTO_LIGNE_ECRITURE.HE_CODE = HISTO_ECRITURE.HE_CODE) WHERE "
@@ -170,7 +169,7 @@ void TGenererEcritureHisto::AjouterAnalytique(int NumLgn, const QString& AnaN1, 
     const Currency pivot = Pivot(monnaie.isEmpty() ? MonnaieExercice() : monnaie[0],
                                  requete->FieldByName(QStringLiteral("HLE_TAUX")).AsFloat(), date, montant);
     // The side not used holds 0, so that sums of debit minus credit stay defined.
-    ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("INSERT INTO HISTO_ANALYTIQUE (HANA_N1, HANA_N2, HANA_N3, "
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("INSERT INTO HISTO_ANALYTIQUE (HANA_N1, HANA_N2, HANA_N3, "
                                                    "HANA_%1_ORG, HANA_%1_PIV, HLE_CODE, HANA_QTE, HANA_QTE2, HANA_%10_ORG, "
                                                    "HANA_%10_PIV)  VALUES (%2, %3, %4, %5, %6, %7, %8, %9, 0, 0)")
                                         .arg(debit ? QStringLiteral("DEB") : QStringLiteral("CRE"),

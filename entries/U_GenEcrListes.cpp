@@ -2,6 +2,7 @@
 
 #include "U_GenEcrListes.h"
 
+#include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
 #include "EGestion.h"
 #include "TMemDataSet.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-const QString BaseCompta = QStringLiteral("DB_D_COMPTA");
 const QString IndexCache = QStringLiteral("LeCodeKey");
 
 // A settlement mode stored empty reads, and is written, as "R", the default mode of the system.
@@ -64,7 +64,7 @@ TCacheEcriture::~TCacheEcriture() = default;
 
 void TCacheEcriture::Charger(const QString& Requete)
 {
-    auto requete = ZUBBdd::CreerRequete(BaseCompta, Requete, true);
+    auto requete = ZUBBdd::CreerRequete(AliasBDDDossierCompta, Requete, true);
     TMemDataSet& cache = *FKbmMemTableCache;
     cache.Close();
     for (int i = 0; i < requete->FieldCount(); ++i) {
@@ -164,7 +164,7 @@ void TListeEcheances::Ajouter(TDateTime EchDate, Currency EchMontant, int EchVal
                                 {QStringLiteral("BT"), QStringLiteral("ECH_BQE_TIERS"), Variant(EchBqeTiers)},
                                 {QStringLiteral("RG"), QStringLiteral("ECH_REGL"), Variant(QString(regl))}};
         const auto litterale = [&] { return InsertionEcheance + ValeursEcheance(echeance); };
-        code = ZUBBdd::ExecuterSQLInsertParametree(BaseCompta, QStringLiteral("ECHEANCE"), insertion, litterale, !ModeRapide);
+        code = ZUBBdd::ExecuterSQLInsertParametree(AliasBDDDossierCompta, QStringLiteral("ECHEANCE"), insertion, litterale, !ModeRapide);
     }
     echeance.ECH_CODE = code;
     FElements.push_back(echeance);
@@ -191,7 +191,7 @@ void EcrireEcheancesDifferees(std::vector<TEcheanceDifferee>& Echeances, qint64 
                     requete += QStringLiteral(", ");
                 requete += ValeursEcheance(echeances[i].Echeance);
             }
-            return ZUBBdd::ExecuterSQLInsert(BaseCompta, requete, true);
+            return ZUBBdd::ExecuterSQLInsert(AliasBDDDossierCompta, requete, true);
         },
         [&](std::size_t I, int Code) { DonnerCleEcheance(echeances[I], Code); });
 }
@@ -309,7 +309,7 @@ void TListeEcheances::Modifier(int Idx, const TEcheance& Echeance)
                                 .arg(ZUBValSQL::Monnaie(Echeance.ECH_MONTANT), QString::number(Echeance.ECH_VAL_ECR),
                                      QString::number(Echeance.ECH_BQE_DOSSIER), QString::number(Echeance.ECH_BQE_TIERS),
                                      ZUBValSQLJet::Texte(QString(regl)));
-    ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("UPDATE ECHEANCE SET ECH_DATE = %1, %2, LE_CODE = %3 WHERE "
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("UPDATE ECHEANCE SET ECH_DATE = %1, %2, LE_CODE = %3 WHERE "
                                                    "(ECH_CODE = %4)")
                                         .arg(ZUBValSQLJet::LaDate(Echeance.ECH_DATE), valeurs,
                                              QString::number(Echeance.LE_CODE), QString::number(Echeance.ECH_CODE)));
@@ -329,7 +329,7 @@ void TListeEcheances::Supprimer(int Num)
         const int code = FElements[static_cast<std::size_t>(Num)].ECH_CODE;
         if (code == CodeNonEcrit)
             throw EGestion(QStringLiteral("Impossible de supprimer une échéance vide !"));
-        ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("DELETE * FROM ECHEANCE WHERE (ECH_CODE = %1)").arg(code));
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE * FROM ECHEANCE WHERE (ECH_CODE = %1)").arg(code));
         if (DossierPublieSurWeb(false))
             ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
                                 QStringLiteral("DELETE FROM ECHEANCE WHERE (ECH_CODE_MDB = %1)").arg(code));
@@ -366,7 +366,7 @@ void TListeEcheances::ChargerEcheances(int LgnEcr, TCacheEcriture* CacheEchEcr)
         return;
     }
     auto requete = ZUBBdd::CreerRequete(
-        BaseCompta, QStringLiteral("SELECT * FROM ECHEANCE WHERE (LE_CODE = %1) ORDER BY ECH_DATE, ECH_CODE").arg(LgnEcr),
+        AliasBDDDossierCompta, QStringLiteral("SELECT * FROM ECHEANCE WHERE (LE_CODE = %1) ORDER BY ECH_DATE, ECH_CODE").arg(LgnEcr),
         true);
     for (requete->First(); !requete->Eof(); requete->Next())
         AjouterLigneEnregistree(*requete);
@@ -404,7 +404,7 @@ void TListeAnalytique::Modifier(int Idx, const TAnalytique& Analytique)
     EAnalytique(Idx, Analytique);
     if (Analytique.ANA_CODE == CodeNonEcrit)
         throw EGestion(QStringLiteral("Impossible de modifer une ligne analytique vide !"));
-    ZUBBdd::ExecuterSQL(BaseCompta,
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta,
                         QStringLiteral("UPDATE ANALYTIQUE SET ANA_N1 = %1, ANA_N2 = %2, ANA_N3 = %3, ANA_DEB_ORG = %4, "
                                        "ANA_CRE_ORG = %5, ANA_DEB_PIV = %6, ANA_CRE_PIV = %7, ANA_QTE = %8, "
                                        "ANA_QTE2 = %9, LE_CODE = %10 WHERE (ANA_CODE = %11)")
@@ -423,7 +423,7 @@ void TListeAnalytique::Supprimer(int Num)
         const int code = FElements[static_cast<std::size_t>(Num)].ANA_CODE;
         if (code == CodeNonEcrit)
             throw EGestion(QStringLiteral("Impossible de supprimer une ligne analytique vide !"));
-        ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("DELETE * FROM ANALYTIQUE WHERE (ANA_CODE = %1)").arg(code));
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE * FROM ANALYTIQUE WHERE (ANA_CODE = %1)").arg(code));
     }
     SupprimerCache(Num);
 }
@@ -459,7 +459,7 @@ void TListeAnalytique::ChargerAnalytique(int LgnEcr, TCacheEcriture* CacheAnaEcr
         return;
     }
     auto requete = ZUBBdd::CreerRequete(
-        BaseCompta, QStringLiteral("SELECT * FROM ANALYTIQUE WHERE (LE_CODE = %1) ORDER BY ANA_CODE").arg(LgnEcr), true);
+        AliasBDDDossierCompta, QStringLiteral("SELECT * FROM ANALYTIQUE WHERE (LE_CODE = %1) ORDER BY ANA_CODE").arg(LgnEcr), true);
     for (requete->First(); !requete->Eof(); requete->Next())
         AjouterLigneEnregistree(*requete);
 }

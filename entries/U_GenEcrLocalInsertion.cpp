@@ -114,7 +114,7 @@ TInsertionEnMasse::TInsertionEnMasse(TZUBDataBase& Base, const QString& Table)
 namespace {
 
 // The single integer a statement reads; -1 when it reads nothing.
-qint64 LireEntier(TZUBDataBase& Base, const QString& Requete)
+qint64 LireEntier64(TZUBDataBase& Base, const QString& Requete)
 {
     const auto requete = ZUBBdd::CreerRequete(Base, Requete, true);
     return requete->Eof() || requete->Fields(0).IsNull() ? -1 : requete->Fields(0).AsLargeInt();
@@ -302,7 +302,7 @@ void TInsertionEnMasse::Terminer()
     if (moteur.BlocTransactionnelActif())
         throw EGestion(QStringLiteral("Synchronisation : les compteurs de la table %1 ne peuvent être lus dans un bloc").arg(FTable));
     // The first counter of the statement's rows; the others follow it, one step apart.
-    const qint64 premier = LireEntier(FBase, QStringLiteral("SELECT LAST_INSERT_ID()"));
+    const qint64 premier = LireEntier64(FBase, QStringLiteral("SELECT LAST_INSERT_ID()"));
     if (premier <= 0)
         throw EGestion(QStringLiteral("Synchronisation : le compteur des lignes insérées dans %1 est introuvable").arg(FTable));
     for (int r = 0; r < nbLignes; ++r) FCompteurs.push_back(premier + r * FPas);

@@ -17,8 +17,6 @@ namespace {
 
 bool SurServeur(TZUBDataBase& Base) { return Base.Moteur() && Base.Moteur()->NomMoteur() == QStringLiteral("MySQL"); }
 
-QString Entier(qint64 Valeur) { return QString::number(Valeur); }
-
 // The server's named lock of a run; run identifiers are random over 32 bits.
 QString NomVerrou(quint32 Run) { return QStringLiteral("melix_synchro_%1").arg(Run); }
 
@@ -28,7 +26,7 @@ QString FichierMarqueur(TZUBDataBase& Base, quint32 Run)
     const auto* moteur = dynamic_cast<const TZUBMoteurFichier*>(Base.Moteur());
     const QString source = moteur ? moteur->Source() : QString();
     const QString fichier = source.isEmpty() ? QString() : ZUBBddJetFichiers::Local(source);
-    return fichier.isEmpty() ? QString() : fichier + u'.' + Entier(Run) + QStringLiteral(".SYN");
+    return fichier.isEmpty() ? QString() : fichier + u'.' + QString::number(Run) + QStringLiteral(".SYN");
 }
 
 int LireEntier(TZUBDataBase& Base, const QString& Requete)
@@ -97,7 +95,7 @@ bool RunVivant(TZUBDataBase& Base, quint32 Run)
 
 void CompenserRun(TZUBDataBase& Base, quint32 Run, const TContenuRun& Contenu)
 {
-    const QString run = Entier(qint32(Run));
+    const QString run = QString::number(qint32(Run));
     const QString lignes = QStringLiteral("(SELECT LE_CODE FROM LIGNE_ECRITURE WHERE LE_THREADID = %1 AND LE_CODE_TEMP <> 0)").arg(run);
     const QString lignesH = QStringLiteral("(SELECT HLE_CODE FROM HISTO_LIGNE_ECRITURE WHERE HLE_THREADID = %1 AND HLE_CODE_TEMP <> 0)").arg(run);
     QStringList requetes = {QStringLiteral("DELETE FROM ECHEANCE WHERE (ECH_THREADID = %1)").arg(run)};

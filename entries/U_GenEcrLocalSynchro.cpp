@@ -27,7 +27,6 @@
 
 namespace {
 
-QString Entier(qint64 Valeur) { return QString::number(Valeur); }
 Variant VTexte(const QString& Valeur) { return Variant(Valeur); }
 Variant VEntier(int Valeur) { return Variant(Valeur); }
 Variant VMontant(Currency Valeur) { return Variant(Valeur); }
@@ -37,7 +36,7 @@ Variant VReel(double Valeur) { return Variant(Valeur); }
 Variant VLettre(QChar Valeur) { return Variant(Valeur.isNull() ? QString() : QString(Valeur)); }
 
 // A statement on the database's own schema; the engine raises when it fails.
-void Ecrire(TZUBDataBase& Base, const QString& Requete)
+void EcrireSynchro(TZUBDataBase& Base, const QString& Requete)
 {
     Base.VerifierConnectee();
     Base.Moteur()->EnvoyerRequete(Requete);
@@ -51,7 +50,7 @@ QString Modification(const QString& Table, const TLigneAEcrire& Ligne, const QSt
     for (qsizetype i = 0; i < noms.size(); ++i)
         affectations << QLatin1String(noms[i]) + QStringLiteral(" = ") + LitteralSQL(Ligne.Valeurs()[i]);
     return QStringLiteral("UPDATE %1 SET %2 WHERE (%3 = %4)").arg(Table, affectations.join(QStringLiteral(", ")), Cle,
-                                                               Entier(Code));
+                                                               QString::number(Code));
 }
 
 // Run 0: the row is written untagged, as the markers' reset leaves it. An inserted row takes the
@@ -561,7 +560,7 @@ void TSynchroniserEcritureLocale::SynchroniserEcritures(bool Histo)
             insertions.Ajouter(colonnes);
             temporaires << code;
         } else
-            Ecrire(*FCible, Modification(table, colonnes, Histo ? QStringLiteral("HE_CODE") : QStringLiteral("ECR_CODE"), code));
+            EcrireSynchro(*FCible, Modification(table, colonnes, Histo ? QStringLiteral("HE_CODE") : QStringLiteral("ECR_CODE"), code));
         inserees += insertion;
         IncrementerAvancement();
     }
@@ -613,7 +612,7 @@ void TSynchroniserEcritureLocale::SynchroniserLignes(bool Histo)
                 insertions.Ajouter(colonnes);
                 temporaires << code;
             } else
-                Ecrire(*FCible, Modification(table, colonnes, Histo ? QStringLiteral("HLE_CODE") : QStringLiteral("LE_CODE"), code));
+                EcrireSynchro(*FCible, Modification(table, colonnes, Histo ? QStringLiteral("HLE_CODE") : QStringLiteral("LE_CODE"), code));
             inserees += insertion;
         }
         IncrementerAvancement();

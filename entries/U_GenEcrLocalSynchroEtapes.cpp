@@ -23,11 +23,8 @@
 
 namespace {
 
-QString Texte(const QString& Valeur) { return ZUBValSQLJet::Texte(Valeur); }
-QString Montant(Currency Valeur) { return ZUBValSQL::Monnaie(Valeur); }
-QString Entier(qint64 Valeur) { return QString::number(Valeur); }
-
-void Ecrire(TZUBDataBase& Base, const QString& Requete)
+QString MontantSQL(Currency Valeur) { return ZUBValSQL::Monnaie(Valeur); }
+void EcrireEtape(TZUBDataBase& Base, const QString& Requete)
 {
     Base.VerifierConnectee();
     Base.Moteur()->EnvoyerRequete(Requete);
@@ -95,7 +92,7 @@ void TSynchroniserEcritureLocale::SynchroniserEcheances()
     auto vider = [&](int L) {
         if (L <= 0 || videes.contains(L)) return;
         videes.insert(L);
-        Ecrire(*FCible, QStringLiteral("DELETE FROM ECHEANCE WHERE (LE_CODE = %1)").arg(L));
+        EcrireEtape(*FCible, QStringLiteral("DELETE FROM ECHEANCE WHERE (LE_CODE = %1)").arg(L));
     };
     for (int code : F.EcheancesASupprimer) vider(ligne(code));
     TInsertionEnMasse insertions(*FCible, QStringLiteral("ECHEANCE"));
@@ -150,18 +147,18 @@ void TSynchroniserEcritureLocale::SynchroniserAnalytique(bool Histo)
             const int l = codesLe.value(a.LE_CODE);
             if (a.LE_CODE > 0 && !videes.contains(l)) {
                 videes.insert(l);
-                Ecrire(*FCible, Histo ? QStringLiteral("DELETE FROM HISTO_ANALYTIQUE WHERE (HLE_CODE = %1)").arg(l)
+                EcrireEtape(*FCible, Histo ? QStringLiteral("DELETE FROM HISTO_ANALYTIQUE WHERE (HLE_CODE = %1)").arg(l)
                                      : QStringLiteral("DELETE FROM ANALYTIQUE WHERE (LE_CODE = %1)").arg(l));
             }
             const QString cote = a.ANA_CRE == Currency() ? QStringLiteral("DEB") : QStringLiteral("CRE");
             const QString prefixe = Histo ? QStringLiteral("HANA") : QStringLiteral("ANA");
-            Ecrire(*FCible, QStringLiteral("INSERT INTO %1 (%2_N1, %2_N2, %2_N3, %2_%3_ORG, %2_%3_PIV, %2_QTE, %2_QTE2, %4) "
+            EcrireEtape(*FCible, QStringLiteral("INSERT INTO %1 (%2_N1, %2_N2, %2_N3, %2_%3_ORG, %2_%3_PIV, %2_QTE, %2_QTE2, %4) "
                                           "VALUES (%5, %6, %7, %8, %9, %10, %11, %12)")
                                .arg(Histo ? QStringLiteral("HISTO_ANALYTIQUE") : QStringLiteral("ANALYTIQUE"), prefixe, cote,
-                                    Histo ? QStringLiteral("HLE_CODE") : QStringLiteral("LE_CODE"), Texte(a.ANA_N1),
-                                    Texte(a.ANA_N2), Texte(a.ANA_N3), Montant(a.ANA_DEB + a.ANA_CRE),
-                                    Montant(a.ANA_DEB_PIV + a.ANA_CRE_PIV), Montant(a.ANA_QTE), Montant(a.ANA_QTE2),
-                                    Entier(l)));
+                                    Histo ? QStringLiteral("HLE_CODE") : QStringLiteral("LE_CODE"), ZUBValSQLJet::Texte(a.ANA_N1),
+                                    ZUBValSQLJet::Texte(a.ANA_N2), ZUBValSQLJet::Texte(a.ANA_N3), MontantSQL(a.ANA_DEB + a.ANA_CRE),
+                                    MontantSQL(a.ANA_DEB_PIV + a.ANA_CRE_PIV), MontantSQL(a.ANA_QTE), MontantSQL(a.ANA_QTE2),
+                                    QString::number(l)));
         }
         IncrementerAvancement();
     }
@@ -174,8 +171,8 @@ void TSynchroniserEcritureLocale::SynchroniserSectionsDerevisees()
     DemarrerAvancement(int(F.SectionsDerev.size()), QStringLiteral("Génération des sections analytiques révisées..."));
     TZUBBlocTransactionnel bloc(*FCible, true);
     for (const auto& [n1, n2, n3] : F.SectionsDerev) {
-        Ecrire(*FCible, QStringLiteral("DELETE FROM SECTION_ANA_REV WHERE (SECR_N1 = %1) AND (SECR_N2 = %2) AND (SECR_N3 = %3)")
-                           .arg(Texte(n1), Texte(n2), Texte(n3)));
+        EcrireEtape(*FCible, QStringLiteral("DELETE FROM SECTION_ANA_REV WHERE (SECR_N1 = %1) AND (SECR_N2 = %2) AND (SECR_N3 = %3)")
+                           .arg(ZUBValSQLJet::Texte(n1), ZUBValSQLJet::Texte(n2), ZUBValSQLJet::Texte(n3)));
         IncrementerAvancement();
     }
     bloc.Valider();
@@ -197,21 +194,21 @@ void TSynchroniserEcritureLocale::SynchroniserRepartitionsTVA()
             const int l = codesLe.value(r.LE_CODE);
             const bool enc = r.TypeRepartition == tedEncaissement;
             if (r.LE_CODE > 0 && r.LE_CODE != precedent) {
-                Ecrire(*FCible, QStringLiteral("DELETE FROM %1 WHERE (LE_CODE = %2)")
+                EcrireEtape(*FCible, QStringLiteral("DELETE FROM %1 WHERE (LE_CODE = %2)")
                                    .arg(enc ? QStringLiteral("LIGNE_TVA_ENCAISSEMENT") : QStringLiteral("LIGNE_TVA_DECAISSEMENT"),
                                         QString::number(l)));
                 precedent = r.LE_CODE;
             }
             if (enc)
-                Ecrire(*FCible, QStringLiteral("INSERT INTO LIGNE_TVA_ENCAISSEMENT (LTE_OP, TVA_CODE, LTE_MT, LE_CODE, "
+                EcrireEtape(*FCible, QStringLiteral("INSERT INTO LIGNE_TVA_ENCAISSEMENT (LTE_OP, TVA_CODE, LTE_MT, LE_CODE, "
                                               "LTE_DATE_TAUX) VALUES (%1, %2, %3, %4, %5)")
-                                   .arg(Texte(r.OPERATION), Texte(r.TVA_CODE), Montant(r.MT), Entier(l),
+                                   .arg(ZUBValSQLJet::Texte(r.OPERATION), ZUBValSQLJet::Texte(r.TVA_CODE), MontantSQL(r.MT), QString::number(l),
                                         ZUBValSQLJet::LaDate(r.DATE_TAUX)));
             else
-                Ecrire(*FCible, QStringLiteral("INSERT INTO LIGNE_TVA_DECAISSEMENT (LTD_OP, TVA_CODE, LTD_MT, LE_CODE, "
+                EcrireEtape(*FCible, QStringLiteral("INSERT INTO LIGNE_TVA_DECAISSEMENT (LTD_OP, TVA_CODE, LTD_MT, LE_CODE, "
                                               "LTD_DATE_TAUX, LTD_OP_IC) VALUES (%1, %2, %3, %4, %5, %6)")
-                                   .arg(Texte(r.OPERATION), Texte(r.TVA_CODE), Montant(r.MT), Entier(l),
-                                        ZUBValSQLJet::LaDate(r.DATE_TAUX), Texte(r.OPERATION_IC)));
+                                   .arg(ZUBValSQLJet::Texte(r.OPERATION), ZUBValSQLJet::Texte(r.TVA_CODE), MontantSQL(r.MT), QString::number(l),
+                                        ZUBValSQLJet::LaDate(r.DATE_TAUX), ZUBValSQLJet::Texte(r.OPERATION_IC)));
         }
         IncrementerAvancement();
     }

@@ -17,10 +17,6 @@
 
 namespace {
 
-QString Entier(qint64 Valeur) { return QString::number(Valeur); }
-
-QString Texte(const QString& Valeur) { return TexteCopieWeb(Valeur); }
-
 QString Lettre(QChar Valeur) { return TexteCopieWeb(Valeur.isNull() ? QString() : QString(Valeur)); }
 
 // A date as the double-quoted "y-m-d" the copy's DATE columns read.
@@ -28,16 +24,16 @@ QString DateTexte(TDateTime D)
 {
     int annee = 0, mois = 0, jour = 0;
     DecodeDate(D, annee, mois, jour);
-    return u'"' + Entier(annee) + u'-' + Entier(mois) + u'-' + Entier(jour) + u'"';
+    return u'"' + QString::number(annee) + u'-' + QString::number(mois) + u'-' + QString::number(jour) + u'"';
 }
 
 } // namespace
 
 void TGenererEcritureLocale::MettreEnFileEnteteWeb(const TEcriture& Entete, bool Insertion, bool AvecDateNetvane)
 {
-    const QStringList valeurs{Entier(Entete.ECR_ANNEE), Entier(Entete.ECR_MOIS), Lettre(Entete.ECR_MON),
-                              Entier(BooleenEnEntier(Entete.ECR_EXT)), Texte(Entete.ECR_REF), Texte(Entete.JNL_CODE),
-                              Texte(Entete.ECR_GED)};
+    const QStringList valeurs{QString::number(Entete.ECR_ANNEE), QString::number(Entete.ECR_MOIS), Lettre(Entete.ECR_MON),
+                              QString::number(BooleenEnEntier(Entete.ECR_EXT)), TexteCopieWeb(Entete.ECR_REF), TexteCopieWeb(Entete.JNL_CODE),
+                              TexteCopieWeb(Entete.ECR_GED)};
     if (!Insertion) {
         const QStringList colonnes{QStringLiteral("ECR_ANNEE"), QStringLiteral("ECR_MOIS"), QStringLiteral("ECR_MON"),
                                    QStringLiteral("ECR_EXT"),   QStringLiteral("ECR_REF"),  QStringLiteral("JNL_CODE"),
@@ -57,7 +53,7 @@ void TGenererEcritureLocale::MettreEnFileEnteteWeb(const TEcriture& Entete, bool
                        "ECR_CODE_MDB, ECR_CODE_TEMP, ECR_NETVANE, ECR_THREADID) VALUES ");
     const bool accesClient = AvecDateNetvane || ModuleCommun().ModeAccesClient();
     QStringList tous = valeurs;
-    tous << PlaceEcriture(Entete.ECR_CODE) << Entier(Entete.ECR_CODE);
+    tous << PlaceEcriture(Entete.ECR_CODE) << QString::number(Entete.ECR_CODE);
     if (accesClient) tous << DateCopieWeb(Entete.ECR_NETVANE);
     tous << PlaceRun();
     FDonnees.EcrituresVistane.append(
@@ -85,33 +81,33 @@ const QStringList& ColonnesLigneWeb()
 
 QStringList ValeursLigneWeb(const TLigneEcriture& L, Currency DebPiv, Currency CrePiv)
 {
-    return {Entier(L.LE_JOUR),
-            Texte(L.LE_PIECE),
-            Texte(L.LE_LIB),
-            Texte(L.LE_LET),
-            Entier(BooleenEnEntier(L.LE_LETP1)),
+    return {QString::number(L.LE_JOUR),
+            TexteCopieWeb(L.LE_PIECE),
+            TexteCopieWeb(L.LE_LIB),
+            TexteCopieWeb(L.LE_LET),
+            QString::number(BooleenEnEntier(L.LE_LETP1)),
             DateTexte(L.LE_ANC),
             DateTexte(L.LE_RAPP),
             ZUBValSQL::Monnaie(L.LE_DEB_ORG),
             ZUBValSQL::Monnaie(L.LE_CRE_ORG),
             ZUBValSQL::Monnaie(DebPiv),
             ZUBValSQL::Monnaie(CrePiv),
-            Entier(L.LE_VAL_ECR),
-            Entier(L.LE_FOLIO),
-            Entier(L.LE_BQE_DOSSIER),
-            Entier(L.LE_BQE_TIERS),
+            QString::number(L.LE_VAL_ECR),
+            QString::number(L.LE_FOLIO),
+            QString::number(L.LE_BQE_DOSSIER),
+            QString::number(L.LE_BQE_TIERS),
             Lettre(L.LE_REGL),
-            Entier(L.LE_ORDRE),
+            QString::number(L.LE_ORDRE),
             ZUBValSQL::Monnaie(L.LE_QTE),
-            Texte(L.UN_CODE),
-            Texte(L.LE_CPT_TRF),
-            Texte(L.CPT_CODE),
-            Texte(L.TVA_CODE),
-            Texte(L.LE_GED),
-            Entier(BooleenEnEntier(L.LE_LET_PARTIEL)),
+            TexteCopieWeb(L.UN_CODE),
+            TexteCopieWeb(L.LE_CPT_TRF),
+            TexteCopieWeb(L.CPT_CODE),
+            TexteCopieWeb(L.TVA_CODE),
+            TexteCopieWeb(L.LE_GED),
+            QString::number(BooleenEnEntier(L.LE_LET_PARTIEL)),
             ZUBValSQL::Monnaie(L.LE_QTE2),
-            Texte(L.UN_CODE2),
-            Texte(L.LE_FACTURE)};
+            TexteCopieWeb(L.UN_CODE2),
+            TexteCopieWeb(L.LE_FACTURE)};
 }
 
 } // namespace
@@ -125,7 +121,7 @@ void TGenererEcritureLocale::MettreEnFileLigneWeb(const TLigneEcriture& L, Curre
     const QStringList valeurs = ValeursLigneWeb(L, DebPiv, CrePiv);
     const QString ligne = PlaceLigne(L.LE_CODE);
     const bool codeConnu = FEcriture.ECR_CODE > 0 && FEcriture.ECR_CODE_MYSQL > 0;
-    const QString ecriture = codeConnu ? Entier(FEcriture.ECR_CODE_MYSQL) : PlaceEcriture(FEcriture.ECR_CODE);
+    const QString ecriture = codeConnu ? QString::number(FEcriture.ECR_CODE_MYSQL) : PlaceEcriture(FEcriture.ECR_CODE);
     if (L.LE_CODE < 0 && !FLignesCopieInserees.contains(L.LE_CODE)) {
         static const QString insertion = QStringLiteral("INSERT INTO LIGNE_ECRITURE (") +
                                          ColonnesLigneWeb().join(QStringLiteral(", ")) +
@@ -170,7 +166,7 @@ void TGenererEcritureLocale::MettreEnFileCompteWeb(const QString& CptCode)
 void TGenererEcritureLocale::MettreEnFileLienWeb(const QString& Colonne, const QString& Valeur, int Code, bool Ligne)
 {
     if (ExportIN() || !DossierPublieSurWeb(false)) return;
-    const QString affectation = Colonne + QStringLiteral(" = ") + Texte(Valeur);
+    const QString affectation = Colonne + QStringLiteral(" = ") + TexteCopieWeb(Valeur);
     if (Ligne) {
         const auto it = FDonnees.Lignes.find(Code);
         FDonnees.LignesVistane.append({it == FDonnees.Lignes.end() ? FEcriture.ECR_CODE : it->second.ECR_CODE,

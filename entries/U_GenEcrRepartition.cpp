@@ -1,6 +1,7 @@
 #include "U_GenEcrRepartition.h"
 
 #include "Currency.h"
+#include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
 #include "U_Analytique.h"
 #include "TStringList.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-const QString BaseCompta = QStringLiteral("DB_D_COMPTA");
-
 } // namespace
 
 QString CleRepartitionAutoCompte(const QString& CptCode)
@@ -27,7 +26,7 @@ QString CleRepartitionAutoCompte(const QString& CptCode)
     if (cle.isEmpty())
         return QString();
     auto requete = ZUBBdd::CreerRequete(
-        BaseCompta, QStringLiteral("SELECT CR_AUTO FROM CLE_REPARTITION WHERE (CR_CODE = %1)").arg(ZUBValSQLJet::Texte(cle)),
+        AliasBDDDossierCompta, QStringLiteral("SELECT CR_AUTO FROM CLE_REPARTITION WHERE (CR_CODE = %1)").arg(ZUBValSQLJet::Texte(cle)),
         true);
     return !requete->IsEmpty() && requete->FieldByName(QStringLiteral("CR_AUTO")).AsBoolean() ? cle : QString();
 }
@@ -35,12 +34,12 @@ QString CleRepartitionAutoCompte(const QString& CptCode)
 void AssurerCleDefaut()
 {
     auto requete = ZUBBdd::CreerRequete(
-        BaseCompta, QStringLiteral("SELECT COUNT(CR_CODE) AS CRDEFAUT FROM CLE_REPARTITION WHERE CR_CODE = '#ANA'"), true);
+        AliasBDDDossierCompta, QStringLiteral("SELECT COUNT(CR_CODE) AS CRDEFAUT FROM CLE_REPARTITION WHERE CR_CODE = '#ANA'"), true);
     if (requete->FieldByName(QStringLiteral("CRDEFAUT")).AsInteger() > 0)
         return;
-    ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("INSERT INTO CLE_REPARTITION (CR_CODE, CR_LIB) "
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("INSERT INTO CLE_REPARTITION (CR_CODE, CR_LIB) "
                                                    "VALUES ('#ANA', 'Clé analytique par défaut')"));
-    ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("INSERT INTO LIGNE_REPARTITION (LR_REPARTITION, LR_ORDRE, CR_CODE, LR_N1) "
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("INSERT INTO LIGNE_REPARTITION (LR_REPARTITION, LR_ORDRE, CR_CODE, LR_N1) "
                                                    "VALUES (100, 0, '#ANA', '#ANA')"));
 }
 
@@ -58,7 +57,7 @@ void SupprimerAnalytiqueLigne(int LeCode)
 {
     if (!AnalytiqueActive())
         return;
-    ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("DELETE * FROM ANALYTIQUE WHERE (LE_CODE = %1)").arg(LeCode));
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE * FROM ANALYTIQUE WHERE (LE_CODE = %1)").arg(LeCode));
 }
 
 void SupprimerAnalytiqueLigneMySQL(int LeCode)
@@ -77,13 +76,13 @@ void RepartirLigneSelonCle(int LeCode, const QString& CrCode)
     if (DossierPublieSurWeb(false))
         SupprimerAnalytiqueLigneMySQL(LeCode);
     auto ligne = ZUBBdd::CreerRequete(
-        BaseCompta, QStringLiteral("SELECT LE_DEB_ORG, LE_CRE_ORG FROM LIGNE_ECRITURE WHERE (LE_CODE = %1)").arg(LeCode), true);
+        AliasBDDDossierCompta, QStringLiteral("SELECT LE_DEB_ORG, LE_CRE_ORG FROM LIGNE_ECRITURE WHERE (LE_CODE = %1)").arg(LeCode), true);
     const Currency debit = ligne->FieldByName(QStringLiteral("LE_DEB_ORG")).AsCurrency();
     const bool auCredit = debit == Currency();
     const Currency montant = auCredit ? ligne->FieldByName(QStringLiteral("LE_CRE_ORG")).AsCurrency() : debit;
     Currency reste = montant;
     auto cle = ZUBBdd::CreerRequete(
-        BaseCompta, QStringLiteral("SELECT * FROM LIGNE_REPARTITION WHERE (CR_CODE = %1)").arg(ZUBValSQLJet::Texte(CrCode)),
+        AliasBDDDossierCompta, QStringLiteral("SELECT * FROM LIGNE_REPARTITION WHERE (CR_CODE = %1)").arg(ZUBValSQLJet::Texte(CrCode)),
         true);
     const int nombre = cle->RecordCount();
     int numero = 0;

@@ -4,6 +4,7 @@
 
 #include "U_GenEcrSuppression.h"
 
+#include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
 #include "U_TableORI.h"
 #include "U_UtilsGestion_Acces.h"
@@ -26,13 +27,6 @@
 
 namespace {
 
-const QString BaseCompta = QStringLiteral("DB_D_COMPTA");
-
-QString Texte(const QString& Valeur)
-{
-    return ZUBValSQLJet::Texte(Valeur);
-}
-
 QString Date(const TField& Champ)
 {
     return DateSerialSQL(Champ.AsDateTime());
@@ -42,11 +36,11 @@ QString Date(const TField& Champ)
 QString LigneSupprimee(TZUBQuery& L)
 {
     auto c = [&L](const char* Nom) -> const TField& { return L.FieldByName(QString::fromLatin1(Nom)); };
-    auto t = [&](const char* Nom) { return Texte(c(Nom).AsString()); };
+    auto t = [&](const char* Nom) { return ZUBValSQLJet::Texte(c(Nom).AsString()); };
     auto m = [&](const char* Nom) { return ZUBValSQL::Monnaie(c(Nom).AsCurrency()); };
     auto e = [&](const char* Nom) { return QString::number(c(Nom).AsInteger()); };
     const QStringList valeurs = {
-        DateSerialSQL(::Date()), Texte(CodeCollaborateur()), e("ECR_CODE"), e("ECR_ANNEE"), e("ECR_MOIS"),
+        DateSerialSQL(::Date()), ZUBValSQLJet::Texte(CodeCollaborateur()), e("ECR_CODE"), e("ECR_ANNEE"), e("ECR_MOIS"),
         ZUBValSQLJet::Booleen(c("ECR_EXT").AsBoolean()), t("ECR_REF"), t("JNL_CODE"), t("ECR_GED"), Date(c("ECR_NETVANE")),
         Date(c("ECR_DATE_VAL")), t("ECR_COL_VAL"), Date(c("ECR_DATE_SAI")), t("ECR_COL_SAI"), e("ECR_STATUT"),
         Date(c("ECR_DATE_VALEUR_VISTANE")), e("ECR_NUM_FEC"), e("LE_CODE"), e("LE_JOUR"), e("LE_ORDRE"), t("CPT_CODE"),
@@ -66,7 +60,7 @@ void SupprimerLignes(int EcrCode, bool Delettrer, bool MajBalance, const TProgre
 {
     TDataModuleBDDCompta& dm = DataModuleBDDCompta();
     auto lignes = ZUBBdd::CreerRequete(
-        BaseCompta,
+        AliasBDDDossierCompta,
         QStringLiteral("SELECT ECRITURE.ECR_CODE, LE_CODE, ECR_ANNEE, ECR_MOIS, LE_JOUR, CPT_CODE, ECR_EXT, ECR_REF, "
                        "JNL_CODE, ECR_GED, ECR_NETVANE, ECR_DATE_VAL, ECR_COL_VAL, ECR_DATE_SAI, ECR_COL_SAI, "
                        "ECR_STATUT, ECR_DATE_VALEUR_VISTANE, ECR_NUM_FEC, ECR_DATE_ORG, ECR_COL_ORG, LE_DEB_PIV, "
@@ -116,11 +110,11 @@ void SupprimerLignes(int EcrCode, bool Delettrer, bool MajBalance, const TProgre
                                 "UPDATE LIGNE_ECRITURE SET LE_VAL_ECR = 0 WHERE (LE_VAL_ECR = %1)",
                                 "UPDATE CLT_MT_FORCE_ECHEANCE SET MFE_VAL_ECR = 0 WHERE (MFE_VAL_ECR = %1)",
                                 "UPDATE FOURN_MT_FORCE_ECHEANCE SET FMFE_VAL_ECR = 0 WHERE (FMFE_VAL_ECR = %1)"})
-        ZUBBdd::ExecuterSQL(BaseCompta, QString::fromLatin1(requete).arg(EcrCode));
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QString::fromLatin1(requete).arg(EcrCode));
     for (const QString& requete : journal)
-        ZUBBdd::ExecuterSQL(BaseCompta, requete);
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, requete);
     // The due dates go with their lines.
-    ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("DELETE * FROM ECHEANCE WHERE LE_CODE IN (SELECT LE_CODE FROM "
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE * FROM ECHEANCE WHERE LE_CODE IN (SELECT LE_CODE FROM "
                                                    "LIGNE_ECRITURE WHERE ECR_CODE = %1)")
                                         .arg(EcrCode));
     TZUBTable& ecritures = dm.TableECRITURE();
@@ -151,8 +145,8 @@ void SupprimerLignesCopie(int EcrCode)
 void SupprimerEntete(int EcrCode, const QString& Reference)
 {
     if (!Reference.isEmpty())
-        ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("UPDATE ECRITURE SET ECR_REF = \"\" WHERE (ECR_REF = %1)")
-                                            .arg(Texte(QStringLiteral(">") + Reference)));
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("UPDATE ECRITURE SET ECR_REF = \"\" WHERE (ECR_REF = %1)")
+                                            .arg(ZUBValSQLJet::Texte(QStringLiteral(">") + Reference)));
     TZUBTable& ecritures = DataModuleBDDCompta().TableECRITURE();
     if (ecritures.FieldByName(QStringLiteral("ECR_CODE")).AsInteger() != EcrCode
         && !ecritures.FindKey({Variant(EcrCode)}))
@@ -243,7 +237,7 @@ TErreurEcriture SupprimerOuExtournerEcriture(int EcrCode, bool Forcer, bool Inte
 {
     if (EcrCode < 0)
         return eeOk;
-    auto entete = ZUBBdd::CreerRequete(BaseCompta,
+    auto entete = ZUBBdd::CreerRequete(AliasBDDDossierCompta,
                                        QStringLiteral("SELECT MAX(LE_JOUR) AS JOUR, ECR_MOIS, ECR_ANNEE, JNL_CODE, "
                                                       "ECR_REF FROM ECRITURE LEFT JOIN LIGNE_ECRITURE ON "
                                                       "ECRITURE.ECR_CODE = LIGNE_ECRITURE.ECR_CODE WHERE "
@@ -326,7 +320,7 @@ TErreurEcriture SupprimerOuExtournerEcriture(int EcrCode, bool Forcer, bool Inte
 void ExtournerEcriture(int EcrCode, TDateTime DateExtourne)
 {
     auto lignes = ZUBBdd::CreerRequete(
-        BaseCompta,
+        AliasBDDDossierCompta,
         QStringLiteral("SELECT ECR_REF, ECR_ANNEE, ECR_MOIS, ECR_MON, JNL_CODE, ECRITURE.ECR_CODE, LE_JOUR, LE_DEB_ORG, "
                        "LE_CRE_ORG, LE_DEB_PIV, LE_CRE_PIV, LE_PIECE, LE_LIB, CPT_CODE FROM ECRITURE INNER JOIN "
                        "LIGNE_ECRITURE ON ECRITURE.ECR_CODE = LIGNE_ECRITURE.ECR_CODE WHERE (ECRITURE.ECR_CODE = %1) ")
@@ -360,6 +354,6 @@ void ExtournerEcriture(int EcrCode, TDateTime DateExtourne)
         throw EGestion(QStringLiteral("L'extourne de l'écriture %1 a été refusée : %2")
                            .arg(QString::number(EcrCode), MessageErreurEcriture(resultat)));
     }
-    ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("UPDATE ECRITURE SET ECR_REF = %1 WHERE ECR_CODE=%2 ")
-                                        .arg(Texte(QStringLiteral("EXT-") + reference), QString::number(EcrCode)));
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("UPDATE ECRITURE SET ECR_REF = %1 WHERE ECR_CODE=%2 ")
+                                        .arg(ZUBValSQLJet::Texte(QStringLiteral("EXT-") + reference), QString::number(EcrCode)));
 }

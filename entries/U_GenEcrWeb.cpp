@@ -20,21 +20,6 @@
 
 namespace {
 
-TZUBDataBase& Copie()
-{
-    return DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
-}
-
-QString Texte(const QString& Valeur)
-{
-    return TexteCopieWeb(Valeur);
-}
-
-QString Entier(qint64 Valeur)
-{
-    return QString::number(Valeur);
-}
-
 // "INSERT INTO T (a, b) VALUES(x, y)" of the pairs, in their order.
 QString Insertion(const QString& Table, const TValeursCopieWeb& Valeurs)
 {
@@ -47,23 +32,23 @@ QString Insertion(const QString& Table, const TValeursCopieWeb& Valeurs)
 QList<std::pair<QString, QString>> TGenererEcriture::ValeursEnteteWeb() const
 {
     return {
-        {QStringLiteral("ECR_ANNEE"), Entier(FEcriture.ECR_ANNEE)},
-        {QStringLiteral("ECR_MOIS"), Entier(FEcriture.ECR_MOIS)},
-        {QStringLiteral("ECR_MON"), Texte(QString(FEcriture.ECR_MON))},
-        {QStringLiteral("ECR_EXT"), Entier(BooleenEnEntier(FEcriture.ECR_EXT))},
-        {QStringLiteral("ECR_REF"), Texte(FEcriture.ECR_REF)},
-        {QStringLiteral("JNL_CODE"), Texte(FEcriture.JNL_CODE)},
-        {QStringLiteral("ECR_GED"), Texte(FEcriture.ECR_GED)},
+        {QStringLiteral("ECR_ANNEE"), QString::number(FEcriture.ECR_ANNEE)},
+        {QStringLiteral("ECR_MOIS"), QString::number(FEcriture.ECR_MOIS)},
+        {QStringLiteral("ECR_MON"), TexteCopieWeb(QString(FEcriture.ECR_MON))},
+        {QStringLiteral("ECR_EXT"), QString::number(BooleenEnEntier(FEcriture.ECR_EXT))},
+        {QStringLiteral("ECR_REF"), TexteCopieWeb(FEcriture.ECR_REF)},
+        {QStringLiteral("JNL_CODE"), TexteCopieWeb(FEcriture.JNL_CODE)},
+        {QStringLiteral("ECR_GED"), TexteCopieWeb(FEcriture.ECR_GED)},
     };
 }
 
 void TGenererEcriture::InsererEnteteWeb(bool AvecDateNetvane)
 {
     auto valeurs = ValeursEnteteWeb();
-    valeurs.append({QStringLiteral("ECR_CODE_MDB"), Entier(FEcriture.ECR_CODE)});
+    valeurs.append({QStringLiteral("ECR_CODE_MDB"), QString::number(FEcriture.ECR_CODE)});
     if (AvecDateNetvane) valeurs.append({QStringLiteral("ECR_NETVANE"), DateCopieWeb(FEcriture.ECR_NETVANE)});
-    ZUBBdd::ExecuterSQL(Copie(), Insertion(QStringLiteral("ECRITURE"), valeurs));
-    auto code = ZUBBdd::CreerRequete(Copie(), QStringLiteral("SELECT LAST_INSERT_ID() AS CODE"), true);
+    ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), Insertion(QStringLiteral("ECRITURE"), valeurs));
+    auto code = ZUBBdd::CreerRequete(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), QStringLiteral("SELECT LAST_INSERT_ID() AS CODE"), true);
     FEcriture.ECR_CODE_MYSQL = code->FieldByName(QStringLiteral("CODE")).AsInteger();
 }
 
@@ -72,9 +57,9 @@ QList<std::pair<QString, QString>> TGenererEcriture::ValeursLigneWeb(const TLign
 {
     return {
         {QStringLiteral("LE_JOUR"), QString::number(L.LE_JOUR)},
-        {QStringLiteral("LE_PIECE"), Texte(L.LE_PIECE)},
-        {QStringLiteral("LE_LIB"), Texte(L.LE_LIB)},
-        {QStringLiteral("LE_LET"), Texte(L.LE_LET)},
+        {QStringLiteral("LE_PIECE"), TexteCopieWeb(L.LE_PIECE)},
+        {QStringLiteral("LE_LIB"), TexteCopieWeb(L.LE_LIB)},
+        {QStringLiteral("LE_LET"), TexteCopieWeb(L.LE_LET)},
         {QStringLiteral("LE_LETP1"), QString::number(BooleenEnEntier(L.LE_LETP1))},
         {QStringLiteral("LE_ANC"), DateSerialSQL(L.LE_ANC)},
         {QStringLiteral("LE_RAPP"), DateSerialSQL(L.LE_RAPP)},
@@ -86,19 +71,19 @@ QList<std::pair<QString, QString>> TGenererEcriture::ValeursLigneWeb(const TLign
         {QStringLiteral("LE_FOLIO"), QString::number(L.LE_FOLIO)},
         {QStringLiteral("LE_BQE_DOSSIER"), QString::number(L.LE_BQE_DOSSIER)},
         {QStringLiteral("LE_BQE_TIERS"), QString::number(L.LE_BQE_TIERS)},
-        {QStringLiteral("LE_REGL"), Texte(QString(L.LE_REGL))},
+        {QStringLiteral("LE_REGL"), TexteCopieWeb(QString(L.LE_REGL))},
         {QStringLiteral("LE_ORDRE"), QString::number(L.LE_ORDRE)},
         {QStringLiteral("LE_QTE"), ZUBValSQL::Monnaie(L.LE_QTE)},
-        {QStringLiteral("UN_CODE"), Texte(L.UN_CODE)},
-        {QStringLiteral("LE_CPT_TRF"), Texte(L.LE_CPT_TRF)},
-        {QStringLiteral("CPT_CODE"), Texte(L.CPT_CODE)},
-        {QStringLiteral("TVA_CODE"), Texte(L.TVA_CODE)},
-        {QStringLiteral("LE_GED"), Texte(L.LE_GED)},
+        {QStringLiteral("UN_CODE"), TexteCopieWeb(L.UN_CODE)},
+        {QStringLiteral("LE_CPT_TRF"), TexteCopieWeb(L.LE_CPT_TRF)},
+        {QStringLiteral("CPT_CODE"), TexteCopieWeb(L.CPT_CODE)},
+        {QStringLiteral("TVA_CODE"), TexteCopieWeb(L.TVA_CODE)},
+        {QStringLiteral("LE_GED"), TexteCopieWeb(L.LE_GED)},
         {QStringLiteral("LE_LET_PARTIEL"), QString::number(BooleenEnEntier(L.LE_LET_PARTIEL))},
         {QStringLiteral("LE_QTE2"), ZUBValSQL::Monnaie(L.LE_QTE2)},
-        {QStringLiteral("UN_CODE2"), Texte(L.UN_CODE2)},
+        {QStringLiteral("UN_CODE2"), TexteCopieWeb(L.UN_CODE2)},
         {QStringLiteral("LE_DATE_LET"), DateSerialSQL(L.LE_DATE_LET)},
-        {QStringLiteral("LE_FACTURE"), Texte(L.LE_FACTURE)},
+        {QStringLiteral("LE_FACTURE"), TexteCopieWeb(L.LE_FACTURE)},
     };
 }
 
@@ -114,10 +99,10 @@ void TGenererEcriture::CopierLigneWeb(const TLigneEcriture& L, bool Nouvelle, in
     if (ModuleCommun().ModeAccesClient())
         modifier = !Nouvelle;
     else
-        modifier = ZUBBdd::ExisteValeur(Copie(), QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_CODE_MDB"), LeCode);
+        modifier = ZUBBdd::ExisteValeur(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_CODE_MDB"), LeCode);
     if (modifier) {
-        ZUBBdd::ExecuterSQL(Copie(), QStringLiteral("UPDATE LIGNE_ECRITURE SET ") + AffectationsCopieWeb(valeurs)
-                                         + QStringLiteral(" WHERE (LE_CODE_MDB = ") + Entier(LeCode) + u')');
+        ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), QStringLiteral("UPDATE LIGNE_ECRITURE SET ") + AffectationsCopieWeb(valeurs)
+                                         + QStringLiteral(" WHERE (LE_CODE_MDB = ") + QString::number(LeCode) + u')');
         return;
     }
     InsererLigneWeb(valeurs, LeCode);
@@ -127,16 +112,16 @@ void TGenererEcriture::CopierLigneWeb(const TLigneEcriture& L, bool Nouvelle, in
 
 void TGenererEcriture::InsererLigneWeb(const QList<std::pair<QString, QString>>& Valeurs, int LeCode)
 {
-    QList<std::pair<QString, QString>> valeurs{{QStringLiteral("LE_CODE_MDB"), Entier(LeCode)},
-                                               {QStringLiteral("ECR_CODE"), Entier(FEcriture.ECR_CODE_MYSQL)}};
+    QList<std::pair<QString, QString>> valeurs{{QStringLiteral("LE_CODE_MDB"), QString::number(LeCode)},
+                                               {QStringLiteral("ECR_CODE"), QString::number(FEcriture.ECR_CODE_MYSQL)}};
     valeurs.append(Valeurs);
-    ZUBBdd::ExecuterSQL(Copie(), Insertion(QStringLiteral("LIGNE_ECRITURE"), valeurs));
+    ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), Insertion(QStringLiteral("LIGNE_ECRITURE"), valeurs));
 }
 
 void TGenererEcriture::ModifierEnteteWeb()
 {
-    ZUBBdd::ExecuterSQL(Copie(), QStringLiteral("UPDATE ECRITURE SET ") + AffectationsCopieWeb(ValeursEnteteWeb())
-                                     + QStringLiteral(" WHERE (ECR_CODE_MDB = ") + Entier(FEcriture.ECR_CODE) + u')');
+    ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), QStringLiteral("UPDATE ECRITURE SET ") + AffectationsCopieWeb(ValeursEnteteWeb())
+                                     + QStringLiteral(" WHERE (ECR_CODE_MDB = ") + QString::number(FEcriture.ECR_CODE) + u')');
 }
 
 void TGenererEcriture::CopierDansNetvane()

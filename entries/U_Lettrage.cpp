@@ -2,6 +2,7 @@
 
 #include "U_Lettrage.h"
 
+#include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_Exercices.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-const QString BaseCompta = QStringLiteral("DB_D_COMPTA");
 // "A" to "ZZZZ": every code an account can hold.
 constexpr int NombreCodesLettrage = 26 + 26 * 26 + 26 * 26 * 26 + 26 * 26 * 26 * 26;
 
@@ -44,7 +44,7 @@ bool LettragePartielActif()
 
 void SupprimerLettragesPartiels()
 {
-    ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = \"\", LE_LET_PARTIEL = FALSE, "
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = \"\", LE_LET_PARTIEL = FALSE, "
                                                    "LE_LETP1 = FALSE WHERE (LE_LET_PARTIEL = TRUE)"));
     if (DossierPublieSurWeb(true))
         ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
@@ -70,7 +70,7 @@ TDateTime DateLettrage(const TDictionaryLeCodeDate& DictionaryLeCodeDateLet)
         QStringList groupe;
         for (int i = debut; i < qMin(debut + 50, static_cast<int>(codes.size())); ++i)
             groupe << QString::number(codes[i]);
-        auto requete = ZUBBdd::CreerRequete(BaseCompta,
+        auto requete = ZUBBdd::CreerRequete(AliasBDDDossierCompta,
                                             QStringLiteral("SELECT MAX(DATESERIAL(ECR_ANNEE, ECR_MOIS, LE_JOUR)) AS "
                                                            "DATE_LET FROM ECRITURE INNER JOIN LIGNE_ECRITURE ON "
                                                            "ECRITURE.ECR_CODE = LIGNE_ECRITURE.ECR_CODE WHERE LE_CODE "
@@ -116,7 +116,7 @@ void TLettrage::ChargerListeNp1()
     int annee = 0, mois = 0, jour = 0;
     DecodeDate(DateFinExercice(), annee, mois, jour);
     auto requete = ZUBBdd::CreerRequete(
-        BaseCompta,
+        AliasBDDDossierCompta,
         QStringLiteral("SELECT LIGNE_ECRITURE.LE_CODE FROM COMPTE INNER JOIN (ECRITURE INNER JOIN LIGNE_ECRITURE ON "
                        "ECRITURE.ECR_CODE = LIGNE_ECRITURE.ECR_CODE) ON COMPTE.CPT_CODE = LIGNE_ECRITURE.CPT_CODE WHERE "
                        "(COMPTE.CPT_LETTRABLE <> \"N\") AND (DATESERIAL(ECR_ANNEE, ECR_MOIS, LE_JOUR) > "
@@ -213,7 +213,7 @@ QString TLettrage::DernierLettrage()
 QString TLettrage::IncDernierLettrage()
 {
     TZUBTable& comptes = CompteLettre(FCptCode);
-    auto utilises = ZUBBdd::CreerRequete(BaseCompta,
+    auto utilises = ZUBBdd::CreerRequete(AliasBDDDossierCompta,
                                          QStringLiteral("SELECT DISTINCT LE_LET FROM LIGNE_ECRITURE WHERE (CPT_CODE = "
                                                         "%1) AND (LE_LET <> \"\")")
                                              .arg(ZUBValSQLJet::Texte(FCptCode)),
@@ -284,7 +284,7 @@ void TLettrage::DelettrerGroupe(const QString& Groupe, bool RafraichirTableLigne
         clausesComptes << ClauseComptes(QString());
     const bool copie = DossierPublieSurWeb(false);
     for (const QString& clause : clausesComptes) {
-        ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = \"\", LE_LET_PARTIEL = FALSE, "
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = \"\", LE_LET_PARTIEL = FALSE, "
                                                        "LE_LETP1 = FALSE, LE_DATE_LET = 0 WHERE %1 AND %2")
                                             .arg(clause, clauseCodes));
         if (copie)

@@ -2,6 +2,7 @@
 
 #include "U_Lettrage.h"
 
+#include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
 #include "U_UtilsGestion_Exercices.h"
 #include "TMemDataSet.h"
@@ -14,29 +15,17 @@
 
 namespace {
 
-const QString BaseCompta = QStringLiteral("DB_D_COMPTA");
-
-TZUBDataBase& Copie()
-{
-    return DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
-}
-
-QString Texte(const QString& Valeur)
-{
-    return ZUBValSQLJet::Texte(Valeur);
-}
-
 std::unique_ptr<TZUBQuery> Lire(const QString& Requete)
 {
-    return ZUBBdd::CreerRequete(BaseCompta, Requete, true);
+    return ZUBBdd::CreerRequete(AliasBDDDossierCompta, Requete, true);
 }
 
 // Runs the statement on the dossier and its mirror on the web copy while published.
-void Executer(const QString& Requete, const QString& RequeteCopie)
+void ExecuterEtCopier(const QString& Requete, const QString& RequeteCopie)
 {
-    ZUBBdd::ExecuterSQL(BaseCompta, Requete);
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, Requete);
     if (DossierPublieSurWeb(false))
-        ZUBBdd::ExecuterSQL(Copie(), RequeteCopie);
+        ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), RequeteCopie);
 }
 
 QString FinExercice()
@@ -102,7 +91,7 @@ bool TLettrage::GroupeConcerneNp1(const TDictionaryLeCodeDate& Dictionnaire, con
     auto requete = Lire(QStringLiteral("SELECT COUNT(*) AS NB FROM ECRITURE INNER JOIN LIGNE_ECRITURE ON "
                                        "ECRITURE.ECR_CODE = LIGNE_ECRITURE.ECR_CODE WHERE (DATESERIAL(ECR_ANNEE, "
                                        "ECR_MOIS, LE_JOUR) > %1) AND (CPT_CODE = %2) AND (LE_LET = %3) %4")
-                            .arg(FinExercice(), Texte(FCptCode), Texte(CodeLettre), ClauseDateFin()));
+                            .arg(FinExercice(), ZUBValSQLJet::Texte(FCptCode), ZUBValSQLJet::Texte(CodeLettre), ClauseDateFin()));
     return requete->FieldByName(QStringLiteral("NB")).AsInteger() > 0;
 }
 
@@ -130,36 +119,36 @@ void TLettrage::EcrireLettrage(const TDictionaryLeCodeDate& Dictionnaire, const 
         if (total)
             requete = QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = %1, LE_LET_PARTIEL = %2, LE_DATE_LET = %3 %4 "
                                      "WHERE %5")
-                          .arg(Texte(CodeLettre), ZUBValSQLJet::Booleen(Partiel), ZUBValSQLJet::LaDate(dateLettrage),
+                          .arg(ZUBValSQLJet::Texte(CodeLettre), ZUBValSQLJet::Booleen(Partiel), ZUBValSQLJet::LaDate(dateLettrage),
                                letp1, condition);
         else
             requete = QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = %1, LE_LET_PARTIEL = %2 %3 WHERE %4")
-                          .arg(Texte(CodeLettre), ZUBValSQLJet::Booleen(Partiel), letp1, condition);
-        ZUBBdd::ExecuterSQL(BaseCompta, requete);
+                          .arg(ZUBValSQLJet::Texte(CodeLettre), ZUBValSQLJet::Booleen(Partiel), letp1, condition);
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, requete);
         if (!DossierPublieSurWeb(false))
             continue;
-        ZUBBdd::ExecuterSQL(Copie(), QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = %1, LE_LET_PARTIEL = %2 %3 %4 "
+        ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = %1, LE_LET_PARTIEL = %2 %3 %4 "
                                                     "WHERE %5")
-                                         .arg(Texte(CodeLettre), QString::number(Partiel ? 1 : 0), letp1Copie, dateCopie,
+                                         .arg(ZUBValSQLJet::Texte(CodeLettre), QString::number(Partiel ? 1 : 0), letp1Copie, dateCopie,
                                               QString(condition).replace(QStringLiteral("(LE_CODE = "), QStringLiteral("(LE_CODE_MDB = "))));
         if (!suppression && !CodeExistant)
-            ZUBBdd::ExecuterSQL(Copie(), QStringLiteral("UPDATE COMPTE SET CPT_DER_LET = %1 WHERE (CPT_CODE = %2) ")
-                                             .arg(Texte(CodeLettre), Texte(FCptCode)));
+            ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), QStringLiteral("UPDATE COMPTE SET CPT_DER_LET = %1 WHERE (CPT_CODE = %2) ")
+                                             .arg(ZUBValSQLJet::Texte(CodeLettre), ZUBValSQLJet::Texte(FCptCode)));
     }
 
     if (GroupeConcerneNp1(Dictionnaire, CodeLettre)) {
         if (!Partiel || suppression) {
             for (const QString& condition : conditions)
-                Executer(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LETP1 = %1 WHERE %2")
+                ExecuterEtCopier(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LETP1 = %1 WHERE %2")
                              .arg(ZUBValSQLJet::Booleen(!suppression), condition),
                          QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LETP1 = %1 WHERE %2")
                              .arg(QString::number(suppression ? 0 : 1),
                                   QString(condition).replace(QStringLiteral("(LE_CODE = "), QStringLiteral("(LE_CODE_MDB = "))));
         } else {
-            Executer(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LETP1 = TRUE WHERE (CPT_CODE = %1) AND (LE_LET = %2)")
-                         .arg(Texte(FCptCode), Texte(CodeLettre)),
+            ExecuterEtCopier(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LETP1 = TRUE WHERE (CPT_CODE = %1) AND (LE_LET = %2)")
+                         .arg(ZUBValSQLJet::Texte(FCptCode), ZUBValSQLJet::Texte(CodeLettre)),
                      QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LETP1 = 1 WHERE (CPT_CODE = %1) AND (LE_LET = %2)")
-                         .arg(Texte(FCptCode), Texte(CodeLettre)));
+                         .arg(ZUBValSQLJet::Texte(FCptCode), ZUBValSQLJet::Texte(CodeLettre)));
         }
     }
     if (Partiel && !suppression)
@@ -174,7 +163,7 @@ void TLettrage::CompleterGroupePartiel(const QString& CodeLettre)
 {
     auto groupe = Lire(QStringLiteral("SELECT LE_DEB_PIV, LE_CRE_PIV FROM LIGNE_ECRITURE WHERE (CPT_CODE = %1) AND "
                                       "(LE_LET = %2) AND (LE_LET_PARTIEL = TRUE)")
-                           .arg(Texte(FCptCode), Texte(CodeLettre)));
+                           .arg(ZUBValSQLJet::Texte(FCptCode), ZUBValSQLJet::Texte(CodeLettre)));
     Currency solde;
     int lignes = 0;
     for (groupe->First(); !groupe->Eof(); groupe->Next()) {
@@ -187,27 +176,27 @@ void TLettrage::CompleterGroupePartiel(const QString& CodeLettre)
     auto date = Lire(QStringLiteral("SELECT MAX(DATESERIAL(ECR_ANNEE, ECR_MOIS, LE_JOUR)) AS DATE_LET FROM ECRITURE "
                                     "INNER JOIN LIGNE_ECRITURE ON ECRITURE.ECR_CODE = LIGNE_ECRITURE.ECR_CODE WHERE "
                                     "LE_LET = %1 AND LE_LET_PARTIEL = TRUE AND CPT_CODE = %2")
-                         .arg(Texte(CodeLettre), Texte(FCptCode)));
+                         .arg(ZUBValSQLJet::Texte(CodeLettre), ZUBValSQLJet::Texte(FCptCode)));
     const QString dateLettrage = ZUBValSQLJet::LaDate(DateCalculee(date->FieldByName(QStringLiteral("DATE_LET"))));
-    Executer(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET_PARTIEL = FALSE, LE_DATE_LET = %1 WHERE (CPT_CODE = %2) "
+    ExecuterEtCopier(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET_PARTIEL = FALSE, LE_DATE_LET = %1 WHERE (CPT_CODE = %2) "
                             "AND (LE_LET = %3)")
-                 .arg(dateLettrage, Texte(FCptCode), Texte(CodeLettre)),
+                 .arg(dateLettrage, ZUBValSQLJet::Texte(FCptCode), ZUBValSQLJet::Texte(CodeLettre)),
              QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET_PARTIEL = 0, LE_DATE_LET = %1 WHERE (CPT_CODE = %2) AND "
                             "(LE_LET = %3)")
-                 .arg(dateLettrage, Texte(FCptCode), Texte(CodeLettre)));
+                 .arg(dateLettrage, ZUBValSQLJet::Texte(FCptCode), ZUBValSQLJet::Texte(CodeLettre)));
 }
 
 void TLettrage::NettoyerApresSuppression()
 {
-    const QString compte = Texte(FCptCode);
+    const QString compte = ZUBValSQLJet::Texte(FCptCode);
     // A partial code left on a single line no longer groups anything.
     auto seuls = Lire(QStringLiteral("SELECT COUNT(*) AS NB, LE_LET FROM LIGNE_ECRITURE WHERE (CPT_CODE = %1) AND "
                                      "(LE_LET_PARTIEL = TRUE) AND (LE_LET <> \"\") AND (LE_LET IS NOT NULL) GROUP BY "
                                      "LE_LET HAVING COUNT(*) = 1")
                           .arg(compte));
     for (seuls->First(); !seuls->Eof(); seuls->Next()) {
-        const QString code = Texte(seuls->FieldByName(QStringLiteral("LE_LET")).AsString());
-        Executer(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = \"\", LE_LET_PARTIEL = FALSE, LE_LETP1 = FALSE, "
+        const QString code = ZUBValSQLJet::Texte(seuls->FieldByName(QStringLiteral("LE_LET")).AsString());
+        ExecuterEtCopier(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = \"\", LE_LET_PARTIEL = FALSE, LE_LETP1 = FALSE, "
                                 "LE_DATE_LET = 0 WHERE (CPT_CODE = %1) AND (LE_LET = %2) AND (LE_LET_PARTIEL = TRUE)")
                      .arg(compte, code),
                  QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = \"\", LE_LET_PARTIEL = 0, LE_LETP1 = 0, "
@@ -229,10 +218,10 @@ void TLettrage::NettoyerApresSuppression()
         const QString code = marques->FieldByName(QStringLiteral("LE_LET")).AsString();
         if (avecNp1.contains(code))
             continue;
-        Executer(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LETP1 = FALSE WHERE (CPT_CODE = %1) AND (LE_LET = %2)")
-                     .arg(compte, Texte(code)),
+        ExecuterEtCopier(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LETP1 = FALSE WHERE (CPT_CODE = %1) AND (LE_LET = %2)")
+                     .arg(compte, ZUBValSQLJet::Texte(code)),
                  QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LETP1 = 0 WHERE (CPT_CODE = %1) AND (LE_LET = %2)")
-                     .arg(compte, Texte(code)));
+                     .arg(compte, ZUBValSQLJet::Texte(code)));
     }
     // A partial group that now balances becomes total.
     auto soldes = Lire(QStringLiteral("SELECT LE_LET, SUM(LE_DEB_PIV - LE_CRE_PIV), MAX(DATESERIAL(ECR_ANNEE, ECR_MOIS, "
@@ -242,9 +231,9 @@ void TLettrage::NettoyerApresSuppression()
                                       "LE_LET HAVING (SUM(LE_DEB_PIV - LE_CRE_PIV) = 0)")
                            .arg(compte));
     for (soldes->First(); !soldes->Eof(); soldes->Next()) {
-        const QString code = Texte(soldes->FieldByName(QStringLiteral("LE_LET")).AsString());
+        const QString code = ZUBValSQLJet::Texte(soldes->FieldByName(QStringLiteral("LE_LET")).AsString());
         const QString date = ZUBValSQLJet::LaDate(DateCalculee(soldes->FieldByName(QStringLiteral("DATE_LET"))));
-        Executer(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET_PARTIEL = FALSE, LE_DATE_LET = %1 WHERE (CPT_CODE = "
+        ExecuterEtCopier(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET_PARTIEL = FALSE, LE_DATE_LET = %1 WHERE (CPT_CODE = "
                                 "%2) AND (LE_LET = %3)")
                      .arg(date, compte, code),
                  QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET_PARTIEL = 0, LE_DATE_LET = %1 WHERE (CPT_CODE = %2) "

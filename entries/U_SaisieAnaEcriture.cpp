@@ -1,5 +1,6 @@
 #include "U_SaisieAnaEcriture.h"
 
+#include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
 #include "U_GenEcr.h"
 #include "U_GenEcrLocal.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-const QString BaseCompta = QStringLiteral("DB_D_COMPTA");
-
 void Dereviser(const QStringList& Sections)
 {
     for (const QString& s : Sections) {
@@ -27,11 +26,11 @@ void Dereviser(const QStringList& Sections)
 void ReecrireAnalytique(const TLigneEcriture& Ligne, const QStringList& SectionsADereviser)
 {
     TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
-    ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("DELETE FROM ANALYTIQUE WHERE LE_CODE = %1").arg(Ligne.LE_CODE));
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE FROM ANALYTIQUE WHERE LE_CODE = %1").arg(Ligne.LE_CODE));
     const IListeAnalytique& liste = *Ligne.ListeAnalytique;
     for (int i = 0; i < liste.Count(); ++i) {
         const TAnalytique a = liste.LAnalytique(i);
-        ZUBBdd::ExecuterSQL(BaseCompta,
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta,
                             QStringLiteral("INSERT INTO ANALYTIQUE (ANA_N1, ANA_N2, ANA_N3, ANA_DEB_ORG, ANA_CRE_ORG, "
                                            "ANA_DEB_PIV, ANA_CRE_PIV, LE_CODE, ANA_QTE, ANA_QTE2) VALUES (%1, %2, %3, %4, "
                                            "%5, %6, %7, %8, %9, %10)")
@@ -89,13 +88,13 @@ TModeleSaisieAna ChargerSaisieAna(TDemandeSaisieAna& Demande)
 std::vector<TLigneCleRepartition> LireCleRepartition(const QString& CrCode, bool* Automatique)
 {
     if (Automatique) {
-        auto cle = ZUBBdd::CreerRequete(BaseCompta,
+        auto cle = ZUBBdd::CreerRequete(AliasBDDDossierCompta,
                                         QStringLiteral("SELECT CR_AUTO FROM CLE_REPARTITION WHERE CR_CODE = %1")
                                             .arg(ZUBValSQLJet::Texte(CrCode)),
                                         true);
         *Automatique = !cle->IsEmpty() && cle->FieldByName(QStringLiteral("CR_AUTO")).AsBoolean();
     }
-    auto requete = ZUBBdd::CreerRequete(BaseCompta,
+    auto requete = ZUBBdd::CreerRequete(AliasBDDDossierCompta,
                                         QStringLiteral("SELECT LR_REPARTITION, LR_N1, LR_N2, LR_N3 FROM LIGNE_REPARTITION "
                                                        "WHERE (LIGNE_REPARTITION.CR_CODE = %1)")
                                             .arg(ZUBValSQLJet::Texte(CrCode)),
@@ -111,7 +110,7 @@ std::vector<TLigneCleRepartition> LireCleRepartition(const QString& CrCode, bool
 
 std::vector<TLigneSaisieAna> LireAnalytiqueLigne(int LeCode)
 {
-    auto requete = ZUBBdd::CreerRequete(BaseCompta, QStringLiteral("SELECT * FROM ANALYTIQUE WHERE LE_CODE = %1").arg(LeCode),
+    auto requete = ZUBBdd::CreerRequete(AliasBDDDossierCompta, QStringLiteral("SELECT * FROM ANALYTIQUE WHERE LE_CODE = %1").arg(LeCode),
                                         true);
     std::vector<TLigneSaisieAna> r;
     for (requete->First(); !requete->Eof(); requete->Next()) {
@@ -161,7 +160,7 @@ void CopierAnalytiqueLigneMySQL(int LeCode)
     if (codeCopie <= 0) return;
     TZUBBlocTransactionnel bloc(copie);
     ZUBBdd::ExecuterSQL(copie, QStringLiteral("DELETE FROM ANALYTIQUE WHERE LE_CODE = %1").arg(codeCopie));
-    auto requete = ZUBBdd::CreerRequete(BaseCompta,
+    auto requete = ZUBBdd::CreerRequete(AliasBDDDossierCompta,
                                         QStringLiteral("SELECT ANA_DEB_ORG, ANA_DEB_PIV, ANA_CRE_ORG, ANA_CRE_PIV, ANA_N1, "
                                                        "ANA_N2, ANA_N3, ANA_QTE, ANA_QTE2 FROM ANALYTIQUE WHERE LE_CODE=%1 "
                                                        "ORDER BY ANA_CODE")

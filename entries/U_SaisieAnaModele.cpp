@@ -13,7 +13,7 @@ Currency Arrondi4(double Valeur)
     return Currency(ZUBFormater::ArrondiDecimal(Valeur, 4));
 }
 
-Currency Montant(double Valeur)
+Currency MontantArrondi(double Valeur)
 {
     return ZUBFormater::ArrondiMonnetaire(Valeur);
 }
@@ -49,18 +49,18 @@ Currency TModeleSaisieAna::MontantRangee(const TLigneSaisieAna& L) const
 Currency TModeleSaisieAna::PourcentageMontant(Currency Montant_) const
 {
     if (MontantLigne() == Currency()) return Currency();
-    return Montant(Montant_.ToDouble() * 100 / MontantLigne().ToDouble());
+    return MontantArrondi(Montant_.ToDouble() * 100 / MontantLigne().ToDouble());
 }
 
 Currency TModeleSaisieAna::MontantDepuisPourcentage(Currency Pourcentage) const
 {
-    return std::min(Montant(MontantLigne().ToDouble() * Pourcentage.ToDouble() / 100), FSolde);
+    return std::min(MontantArrondi(MontantLigne().ToDouble() * Pourcentage.ToDouble() / 100), FSolde);
 }
 
 Currency TModeleSaisieAna::MontantDepuisQuantite(Currency Qte) const
 {
     if (FQte == Currency()) return Currency();
-    return std::min(Montant(MontantLigne().ToDouble() / FQte.ToDouble() * Qte.ToDouble()), FSolde);
+    return std::min(MontantArrondi(MontantLigne().ToDouble() / FQte.ToDouble() * Qte.ToDouble()), FSolde);
 }
 
 TLigneSaisieAna* TModeleSaisieAna::Ligne(int ID)
@@ -126,7 +126,7 @@ void TModeleSaisieAna::AppliquerCleRepartition(const std::vector<TLigneCleRepart
     for (const TLigneCleRepartition& ligne : Cle) {
         if (FSolde <= Currency()) continue;
         double pourcentage = ligne.LR_REPARTITION.ToDouble();
-        Currency a = Montant(m * pourcentage / 100);
+        Currency a = MontantArrondi(m * pourcentage / 100);
         // A key row left at 0 % is filled in at entry, at most what remains.
         while (!Automatique && a == Currency() && Demande) {
             const Currency restant = PourcentageMontant(FSolde);
@@ -139,12 +139,12 @@ void TModeleSaisieAna::AppliquerCleRepartition(const std::vector<TLigneCleRepart
                 continue;
             }
             pourcentage = saisi->ToDouble();
-            a = Montant(m * pourcentage / 100);
+            a = MontantArrondi(m * pourcentage / 100);
         }
         Currency aq = Arrondi4(q * pourcentage / 100), aq2 = Arrondi4(q2 * pourcentage / 100);
-        r = Montant((r - a).ToDouble());
-        rq = Montant((rq - aq).ToDouble());
-        rq2 = Montant((rq2 - aq2).ToDouble());
+        r = MontantArrondi((r - a).ToDouble());
+        rq = MontantArrondi((rq - aq).ToDouble());
+        rq2 = MontantArrondi((rq2 - aq2).ToDouble());
         if (r >= Currency(-0.01) && r <= Currency(0.01)) {
             a += r;
             aq += rq;
@@ -164,7 +164,7 @@ void TModeleSaisieAna::RepartirCommeLigneOrigine(const std::vector<TLigneSaisieA
     for (const TLigneSaisieAna& o : Origine) {
         const Currency montant = o.ANA_DEB_ORG != Currency() ? o.ANA_DEB_ORG : o.ANA_CRE_ORG;
         const double p = ZUBFormater::ArrondiDecimal(montant.ToDouble() * 100 / total.ToDouble(), 0);
-        EnregistrerLigne(o.ANA_N1, o.ANA_N2, o.ANA_N3, Montant(s * p / 100), Arrondi4(sq * p / 100),
+        EnregistrerLigne(o.ANA_N1, o.ANA_N2, o.ANA_N3, MontantArrondi(s * p / 100), Arrondi4(sq * p / 100),
                          Arrondi4(sq2 * p / 100));
     }
 }

@@ -1,5 +1,6 @@
 #include "U_VerifEcrituresDossier.h"
 
+#include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
 #include "U_Analytique.h"
 #include "U_UtilsGestion_Acces.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-const QString BaseCompta = QStringLiteral("DB_D_COMPTA");
 const QString CodeReequilibrage = QStringLiteral("#ANA");
 
 int JourBorne(int Jour, int Mois, int Annee)
@@ -89,7 +89,7 @@ void TVerification::Executer()
 void TVerification::LirePassage(int Annee, int Mois, const QString& Clause)
 {
     auto lignes = ZUBBdd::CreerRequete(
-        BaseCompta,
+        AliasBDDDossierCompta,
         QStringLiteral("SELECT LE_CODE, LE_JOUR, LE_DEB_ORG, LE_CRE_ORG, LE_DEB_PIV, LE_CRE_PIV, LE_NOTE, LE_PIECE, "
                        "CPT_CODE, ECR_ANNEE, ECR_MOIS, JNL_CODE, ECR_MON, ECR_NUM_FEC, "
                        "ECRITURE.ECR_CODE FROM ECRITURE INNER JOIN LIGNE_ECRITURE ON ECRITURE.ECR_CODE = "
@@ -112,7 +112,7 @@ void TVerification::LirePassage(int Annee, int Mois, const QString& Clause)
         return;
     TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
     for (const QString& requete : FMisesAJour)
-        ZUBBdd::ExecuterSQL(BaseCompta, requete);
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, requete);
     bloc.Valider();
     FMisesAJour.clear();
 }
@@ -186,7 +186,7 @@ void TVerification::VerifierAnalytique(TZUBQuery& L)
     const int leCode = c("LE_CODE").AsInteger();
     const QString compte = c("CPT_CODE").AsString();
     if (!CompteAnalytique(compte)) {
-        ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("DELETE ANALYTIQUE.* FROM LIGNE_ECRITURE INNER JOIN ANALYTIQUE ON "
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE ANALYTIQUE.* FROM LIGNE_ECRITURE INNER JOIN ANALYTIQUE ON "
                                                        "LIGNE_ECRITURE.LE_CODE = ANALYTIQUE.LE_CODE WHERE "
                                                        "((ANALYTIQUE.LE_CODE = %1) AND (CPT_CODE = %2))")
                                             .arg(QString::number(leCode), ZUBValSQLJet::Texte(compte)));
@@ -196,7 +196,7 @@ void TVerification::VerifierAnalytique(TZUBQuery& L)
         return;
     const Currency soldeOrg = c("LE_DEB_ORG").AsCurrency() - c("LE_CRE_ORG").AsCurrency();
     const Currency soldePiv = c("LE_DEB_PIV").AsCurrency() - c("LE_CRE_PIV").AsCurrency();
-    auto lignes = ZUBBdd::CreerRequete(BaseCompta,
+    auto lignes = ZUBBdd::CreerRequete(AliasBDDDossierCompta,
                                        QStringLiteral("SELECT ANA_CODE, LE_CODE, ANA_DEB_ORG, ANA_CRE_ORG, ANA_DEB_PIV, "
                                                       "ANA_CRE_PIV, ANA_N1, ANA_N2, ANA_N3 FROM ANALYTIQUE WHERE "
                                                       "(LE_CODE = %1)")
@@ -257,7 +257,7 @@ void TVerification::VerifierAnalytique(TZUBQuery& L)
             }
             const Currency ecart = soldePiv - reelPiv;
             const bool auDebit = c("LE_DEB_PIV").AsCurrency() != Currency();
-            ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("INSERT INTO ANALYTIQUE (ANA_N1, ANA_N2, ANA_N3, ANA_%1_ORG, "
+            ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("INSERT INTO ANALYTIQUE (ANA_N1, ANA_N2, ANA_N3, ANA_%1_ORG, "
                                                            "ANA_%1_PIV, LE_CODE, ANA_%7_ORG, ANA_%7_PIV) VALUES (%2, %3, "
                                                            "%4, 0, %5, %6, 0, 0)")
                                                 .arg(auDebit ? QStringLiteral("DEB") : QStringLiteral("CRE"),
@@ -271,7 +271,7 @@ void TVerification::VerifierAnalytique(TZUBQuery& L)
         return;
     TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
     for (const QString& requete : suppressions)
-        ZUBBdd::ExecuterSQL(BaseCompta, requete);
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, requete);
     bloc.Valider();
 }
 
@@ -284,7 +284,7 @@ void TVerification::CreerSectionsAnalyse()
         return QStringLiteral("((%1 = \"\") OR (%1 IS NULL))").arg(QString::fromLatin1(Colonne));
     };
     auto inserer = [](const QStringList& Codes, int Niveau) {
-        ZUBBdd::ExecuterSQL(BaseCompta,
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta,
                             QStringLiteral("INSERT INTO SECTION_ANA (SEC_N1, SEC_N2, SEC_N3, SEC_LIB) VALUES (%1, %2, %3, "
                                            "%4)")
                                 .arg(ZUBValSQLJet::Texte(Codes[0]), ZUBValSQLJet::Texte(Codes[1]),
@@ -293,7 +293,7 @@ void TVerification::CreerSectionsAnalyse()
                                          QStringLiteral("Section de niveau %1 générée par l'analyse").arg(Niveau))));
     };
     if (hierarchique) {
-        if (ZUBBdd::ExisteClause(BaseCompta, QStringLiteral("SECTION_ANA"),
+        if (ZUBBdd::ExisteClause(AliasBDDDossierCompta, QStringLiteral("SECTION_ANA"),
                                  QStringLiteral("WHERE (SEC_N1 = \"#ANA\") AND %1 AND %2").arg(vide("SEC_N2"), vide("SEC_N3"))))
             return;
         for (int i = 1; i <= niveaux; ++i) {
@@ -305,7 +305,7 @@ void TVerification::CreerSectionsAnalyse()
         return;
     }
     for (int i = 1; i <= niveaux; ++i) {
-        if (ZUBBdd::ExisteClause(BaseCompta, QStringLiteral("SECTION_ANA"),
+        if (ZUBBdd::ExisteClause(AliasBDDDossierCompta, QStringLiteral("SECTION_ANA"),
                                  QStringLiteral("WHERE (SEC_N%1 = \"#ANA\")").arg(i)))
             continue;
         QStringList codes{QString(), QString(), QString()};

@@ -7,6 +7,7 @@
 #include "TAttente.h"
 #include "U_BaseTemporaire.h"
 #include "U_OuvertureDossier.h"
+#include "U_UtilsGestion_Comptes.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDAL.h"
 #include "U_ZUBMoteurFichier.h"
@@ -16,35 +17,34 @@
 
 namespace {
 
-std::unique_ptr<TDataModuleBDDCommun>& Instance()
+std::unique_ptr<TDataModuleBDDCommun>& InstanceCommun()
 {
     static std::unique_ptr<TDataModuleBDDCommun> instance;
     return instance;
 }
 
-const QString BDDCommun = QStringLiteral("DB_C_COMMUN");
 
 void PreparerTable(TZUBTable& Table, const QString& NomTable, const QString& Index, TZUBModeChargement Mode)
 {
-    Table.SetDatabaseName(BDDCommun);
+    Table.SetDatabaseName(AliasBDDCommun);
     Table.SetTableName(NomTable);
     Table.SetIndexName(Index);
     Table.SetModeChargement(Mode);
 }
 
-QString Texte(TZUBTable& Table, const QString& Champ)
+QString ChampTexte(TZUBTable& Table, const QString& Champ)
 {
     return Table.FieldByName(Champ).AsString();
 }
 
 // The first character of a column, #0 when the column is empty.
-QChar Caractere(TZUBTable& Table, const QString& Champ, QChar Defaut = QChar())
+QChar ChampCaractere(TZUBTable& Table, const QString& Champ, QChar Defaut = QChar())
 {
-    const QString valeur = Texte(Table, Champ);
+    const QString valeur = ChampTexte(Table, Champ);
     return valeur.isEmpty() ? Defaut : valeur.at(0);
 }
 
-bool Booleen(TZUBTable& Table, const QString& Champ)
+bool ChampBooleen(TZUBTable& Table, const QString& Champ)
 {
     return Table.FieldByName(Champ).AsBoolean();
 }
@@ -78,13 +78,13 @@ void ChargerTableMemoire(TMemDataSet& Cible, TMemDataSet& Source, const QString&
 
 TDataModuleBDDCommun& DataModuleBDDCommun()
 {
-    if (!Instance()) Instance() = std::make_unique<TDataModuleBDDCommun>();
-    return *Instance();
+    if (!InstanceCommun()) InstanceCommun() = std::make_unique<TDataModuleBDDCommun>();
+    return *InstanceCommun();
 }
 
 void LibererDataModuleBDDCommun()
 {
-    Instance().reset();
+    InstanceCommun().reset();
 }
 
 TDataModuleBDDCommun::TDataModuleBDDCommun()
@@ -105,7 +105,7 @@ TDataModuleBDDCommun::TDataModuleBDDCommun()
     FConfiguration->AffichageOnglet = 0;
     FAccesCollabBizvaneWeb = ZUBParametre::Existe(QStringLiteral("/ACCES_COLLAB_BVW"));
 
-    DatabaseC_COMMUN.SetDatabaseName(BDDCommun);
+    DatabaseC_COMMUN.SetDatabaseName(AliasBDDCommun);
     DatabaseC_COMMUN.SetTablesChargeesEnComplet(
         {QStringLiteral("CABINET"), QStringLiteral("COLLABORATEUR"), QStringLiteral("CONTROLESECU"),
          QStringLiteral("EDI_PAYS"), QStringLiteral("FONCTION"), QStringLiteral("IDENTITE"),
@@ -160,7 +160,7 @@ void TDataModuleBDDCommun::CreerTables()
 
 bool TDataModuleBDDCommun::AdminExiste()
 {
-    return ZUBBdd::ExisteValeur(BDDCommun, QStringLiteral("COLLABORATEUR"), QStringLiteral("COL_CODE"),
+    return ZUBBdd::ExisteValeur(AliasBDDCommun, QStringLiteral("COLLABORATEUR"), QStringLiteral("COL_CODE"),
                                 QStringLiteral("ADMIN"));
 }
 
@@ -169,12 +169,12 @@ void TDataModuleBDDCommun::InitialiserCabinet(const QString& CabCode)
     if (!TableCABINET.FindKey({Variant(CabCode)}))
         throw EGestion(QStringLiteral("Code cabinet \"%1\" introuvable !").arg(CabCode));
     TEnregCabinet& e = FEnregCabinet;
-    e.CAB_TYPE = Caractere(TableCABINET, QStringLiteral("CAB_TYPE"));
-    e.CAB_UQA_CLIENT = Caractere(TableCABINET, QStringLiteral("CAB_UQA_CLIENT"));
+    e.CAB_TYPE = ChampCaractere(TableCABINET, QStringLiteral("CAB_TYPE"));
+    e.CAB_UQA_CLIENT = ChampCaractere(TableCABINET, QStringLiteral("CAB_UQA_CLIENT"));
     // A platform that did not answer when the commons opened is not used for this run.
     if (e.CAB_UQA_CLIENT == u'O' && !FServeurUqaAccessible) e.CAB_UQA_CLIENT = u'N';
-    e.CAB_WS_ENVOI = Booleen(TableCABINET, QStringLiteral("CAB_WS_ENVOI"));
-    e.CAB_VISEUR_CONV = Booleen(TableCABINET, QStringLiteral("CAB_VISEUR_CONV"));
+    e.CAB_WS_ENVOI = ChampBooleen(TableCABINET, QStringLiteral("CAB_WS_ENVOI"));
+    e.CAB_VISEUR_CONV = ChampBooleen(TableCABINET, QStringLiteral("CAB_VISEUR_CONV"));
     const std::pair<QString*, const char*> textes[] = {
         {&e.CAB_RS, "CAB_RS"}, {&e.CAB_NUM_VOIE, "CAB_NUM_VOIE"}, {&e.CAB_NAT_VOIE, "CAB_NAT_VOIE"},
         {&e.CAB_HAMEAU, "CAB_HAMEAU"}, {&e.CAB_CPLT, "CAB_CPLT"}, {&e.CAB_POSTAL, "CAB_POSTAL"},
@@ -184,7 +184,7 @@ void TDataModuleBDDCommun::InitialiserCabinet(const QString& CabCode)
         {&e.CAB_ENVOIMAIL_EMET_PAIE, "CAB_ENVOIMAIL_EMET_PAIE"}, {&e.CAB_PAYS, "CAB_PAYS"},
         {&e.CAB_ADR_EMAIL, "CAB_ADR_EMAIL"}, {&e.CAB_CODE, "CAB_CODE"},
         {&e.CAB_DISTRI_ETRANGER, "CAB_DISTRI_ETRANGER"}, {&e.CAB_WS_CPT_UTIL_PAIE, "CAB_WS_CPT_UTIL_PAIE"}};
-    for (const auto& [cible, champ] : textes) *cible = Texte(TableCABINET, QString::fromLatin1(champ));
+    for (const auto& [cible, champ] : textes) *cible = ChampTexte(TableCABINET, QString::fromLatin1(champ));
 }
 
 void TDataModuleBDDCommun::InitialiserDossier(const QString& DosCode, bool MajTitre)
@@ -205,22 +205,24 @@ void TDataModuleBDDCommun::InitialiserDossier(const QString& DosCode, bool MajTi
         {&e.DOS_ADR_EMAIL, "DOS_ADR_EMAIL"}, {&e.DOS_ADR_EMAIL_PAIE, "DOS_ADR_EMAIL_PAIE"},
         {&e.DOS_GRP_MERE, "DOS_GRP_MERE"}, {&e.DOS_TEL, "DOS_TEL"}, {&e.DOS_TEL2, "DOS_TEL2"},
         {&e.DOS_TYPE_AU, "DOS_TYPE_AU"}, {&e.DOS_REG_AU, "DOS_REG_AU"}};
-    for (const auto& [cible, champ] : textes) *cible = Texte(TableDOSSIER, QString::fromLatin1(champ));
+    for (const auto& [cible, champ] : textes) *cible = ChampTexte(TableDOSSIER, QString::fromLatin1(champ));
     e.DOS_DEB_EX0 = TableDOSSIER.FieldByName(QStringLiteral("DOS_DEB_EX0")).AsDateTime();
     e.DOS_FIN_EX0 = TableDOSSIER.FieldByName(QStringLiteral("DOS_FIN_EX0")).AsDateTime();
-    e.DOS_MON_EX0 = Caractere(TableDOSSIER, QStringLiteral("DOS_MON_EX0"));
-    e.DOS_IMP = Caractere(TableDOSSIER, QStringLiteral("DOS_IMP"), u' ');
-    e.DOS_GRP_TYPE = Caractere(TableDOSSIER, QStringLiteral("DOS_GRP_TYPE"), u' ');
+    e.DOS_MON_EX0 = ChampCaractere(TableDOSSIER, QStringLiteral("DOS_MON_EX0"));
+    e.DOS_IMP = ChampCaractere(TableDOSSIER, QStringLiteral("DOS_IMP"), u' ');
+    e.DOS_GRP_TYPE = ChampCaractere(TableDOSSIER, QStringLiteral("DOS_GRP_TYPE"), u' ');
     const std::pair<bool*, const char*> booleens[] = {
         {&e.DOS_PUBLI_WEB, "DOS_PUBLI_WEB"}, {&e.DOS_PUBLI_WEB_PAIE, "DOS_PUBLI_WEB_PAIE"},
         {&e.DOS_MORALE, "DOS_MORALE"}, {&e.DOS_ETRANGER, "DOS_ETRANGER"}, {&e.DOS_TENUE, "DOS_TENUE"},
         {&e.DOS_IMPOSITION_FR, "DOS_IMPOSITION_FR"}, {&e.DOS_GRP_NON_INTEGRE_FISC, "DOS_GRP_NON_INTEGRE_FISC"},
         {&e.DOS_ETA_PRINCIPAL, "DOS_ETA_PRINCIPAL"}, {&e.DOS_MIGRE_ZUBPAIE, "DOS_MIGRE_ZUBPAIE"}};
-    for (const auto& [cible, champ] : booleens) *cible = Booleen(TableDOSSIER, QString::fromLatin1(champ));
+    for (const auto& [cible, champ] : booleens) *cible = ChampBooleen(TableDOSSIER, QString::fromLatin1(champ));
     e.DOS_BLOQUE_PAIE = Entier(TableDOSSIER, QStringLiteral("DOS_BLOQUE_PAIE"));
     e.DOS_BLOQUE = Entier(TableDOSSIER, QStringLiteral("DOS_BLOQUE"));
     e.BQE_CODE = Entier(TableDOSSIER, QStringLiteral("BQE_CODE"));
     e.DOS_JOUR_ECHEANCE_TVA = Entier(TableDOSSIER, QStringLiteral("DOS_JOUR_ECHEANCE_TVA"));
+    // The result of the exercise kept for the former dossier is not this one's.
+    MarquerResultatExerciceAJourFaux();
     ChargerKbmMemTableRACINE_REFERENCE();
     if (MajTitre) AfficherTitreApplication();
 }
@@ -233,6 +235,7 @@ void TDataModuleBDDCommun::ReinitialiserDossier()
     FEnregDossier.DOS_FIN_EX0 = TDateTime();
     FEnregDossier.DOS_MON_EX0 = QChar();
     FEnregDossier.DOS_IMP = u' ';
+    MarquerResultatExerciceAJourFaux();
     ChargerKbmMemTableRACINE_REFERENCE();
     AfficherTitreApplication();
 }
@@ -243,7 +246,7 @@ void TDataModuleBDDCommun::ChargerSecuritesEnMemoire()
     ChargerTableMemoire(kbmMemTableSECURITE_FONCTION, TableSECURITE_FONCTION, QStringLiteral("PrimaryKey"),
                         QStringLiteral("SECU_CODE;FONC_CODE"));
     const auto securites = ZUBBdd::CreerRequete(
-        BDDCommun,
+        AliasBDDCommun,
         QStringLiteral("SELECT DCS_AUTO, TRIM(COL_CODE) AS COL_CODE, SECU_CODE, CAB_CODE, DOS_CODE "
                        "FROM DOSSIER_COLLABORATEUR_SECURITE"),
         true);
@@ -265,7 +268,7 @@ void TDataModuleBDDCommun::ChargerKbmMemTableRACINE_REFERENCE()
         {"RACINE_REFERENCE_NPC", &kbmMemTableRACINE_REFERENCE_NPC, &FNbRacineReferenceNPC}};
     for (const auto& [table, memoire, nombre] : tables) {
         const auto requete = ZUBBdd::CreerRequete(
-            BDDCommun,
+            AliasBDDCommun,
             QStringLiteral("SELECT * FROM %1 WHERE (PR_CODE = %2)")
                 .arg(QString::fromLatin1(table), ZUBValSQLJet::Texte(FEnregDossier.PR_CODE)),
             true);

@@ -22,6 +22,11 @@
 
 #include <memory>
 
+// The alias of the firm's commons database.
+inline const QString AliasBDDCommun = QStringLiteral("DB_C_COMMUN");
+// The alias of the open dossier's accounting database.
+inline const QString AliasBDDDossierCompta = QStringLiteral("DB_D_COMPTA");
+
 class TAttente;
 class TBaseTemporaire;
 class TConfiguration;

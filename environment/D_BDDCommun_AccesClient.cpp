@@ -9,12 +9,6 @@
 
 namespace {
 
-const QString BDDCommun = QStringLiteral("DB_C_COMMUN");
-
-QString Texte(const QString& Valeur)
-{
-    return ZUBValSQLJet::Texte(Valeur);
-}
 
 [[noreturn]] void DossierNonTrouve(const QString& AdrCode)
 {
@@ -35,7 +29,7 @@ int TDataModuleBDDCommun::VerifierAccesClient(const QString& AdrCode, QString& D
     const bool cabProd = !FCodeCabProdDeUqaClient.isEmpty();
     const bool dosProd = !FCodeDosProdDeUqaClient.isEmpty();
     const auto dossiers = ZUBBdd::CreerRequete(
-        BDDCommun, QStringLiteral("SELECT DOS_CODE, CAB_CODE FROM DOSSIER WHERE ADR_CODE = %1").arg(Texte(AdrCode)), true);
+        AliasBDDCommun, QStringLiteral("SELECT DOS_CODE, CAB_CODE FROM DOSSIER WHERE ADR_CODE = %1").arg(ZUBValSQLJet::Texte(AdrCode)), true);
     const int nombre = dossiers->RecordCount();
     if (nombre == 1) {
         dossiers->First();
@@ -50,21 +44,21 @@ int TDataModuleBDDCommun::VerifierAccesClient(const QString& AdrCode, QString& D
     } else if (nombre == 0) {
         if (!cabProd || !dosProd) DossierNonTrouve(AdrCode);
         const int production = ZUBBdd::CompterNbEnregRequete(
-            BDDCommun, QStringLiteral("SELECT * FROM DOSSIER WHERE CAB_CODE = %1 AND DOS_CODE = %2")
-                           .arg(Texte(FCodeCabProdDeUqaClient), Texte(FCodeDosProdDeUqaClient)));
+            AliasBDDCommun, QStringLiteral("SELECT * FROM DOSSIER WHERE CAB_CODE = %1 AND DOS_CODE = %2")
+                           .arg(ZUBValSQLJet::Texte(FCodeCabProdDeUqaClient), ZUBValSQLJet::Texte(FCodeDosProdDeUqaClient)));
         if (production != 1) DossierNonTrouve(AdrCode);
-        ZUBBdd::ExecuterSQL(BDDCommun, QStringLiteral("UPDATE DOSSIER SET ADR_CODE = %1 WHERE CAB_CODE = %2 AND DOS_CODE = %3")
-                                           .arg(Texte(AdrCode), Texte(FCodeCabProdDeUqaClient), Texte(FCodeDosProdDeUqaClient)));
+        ZUBBdd::ExecuterSQL(AliasBDDCommun, QStringLiteral("UPDATE DOSSIER SET ADR_CODE = %1 WHERE CAB_CODE = %2 AND DOS_CODE = %3")
+                                           .arg(ZUBValSQLJet::Texte(AdrCode), ZUBValSQLJet::Texte(FCodeCabProdDeUqaClient), ZUBValSQLJet::Texte(FCodeDosProdDeUqaClient)));
         CabCode = FCodeCabProdDeUqaClient;
         DosCode = FCodeDosProdDeUqaClient;
     } else {
         if (!cabProd && !dosProd) PlusieursDossiers(AdrCode);
         QString filtre;
-        if (cabProd) filtre += QStringLiteral("AND (CAB_CODE = %1) ").arg(Texte(FCodeCabProdDeUqaClient));
-        if (dosProd) filtre += QStringLiteral("AND (DOS_CODE = %1)").arg(Texte(FCodeDosProdDeUqaClient));
+        if (cabProd) filtre += QStringLiteral("AND (CAB_CODE = %1) ").arg(ZUBValSQLJet::Texte(FCodeCabProdDeUqaClient));
+        if (dosProd) filtre += QStringLiteral("AND (DOS_CODE = %1)").arg(ZUBValSQLJet::Texte(FCodeDosProdDeUqaClient));
         const auto restreints = ZUBBdd::CreerRequete(
-            BDDCommun,
-            QStringLiteral("SELECT CAB_CODE, DOS_CODE FROM DOSSIER WHERE (ADR_CODE = %1) %2").arg(Texte(AdrCode), filtre),
+            AliasBDDCommun,
+            QStringLiteral("SELECT CAB_CODE, DOS_CODE FROM DOSSIER WHERE (ADR_CODE = %1) %2").arg(ZUBValSQLJet::Texte(AdrCode), filtre),
             true);
         if (restreints->RecordCount() != 1) PlusieursDossiers(AdrCode);
         restreints->First();

@@ -18,7 +18,7 @@
 
 namespace {
 
-Variant Caractere(QChar Valeur)
+Variant VariantCaractere(QChar Valeur)
 {
     return Variant(Valeur.isNull() ? QString() : QString(Valeur));
 }
@@ -29,7 +29,7 @@ Variant Caractere(QChar Valeur)
 using TLecteurDossier = Variant (*)(const TEnregDossier&);
 
 template <auto Membre>
-Variant LireDossier(const TEnregDossier& e)
+Variant LireChampDossier(const TEnregDossier& e)
 {
     return Variant(e.*Membre);
 }
@@ -37,49 +37,49 @@ Variant LireDossier(const TEnregDossier& e)
 template <auto Membre>
 Variant LireCaractereDossier(const TEnregDossier& e)
 {
-    return Caractere(e.*Membre);
+    return VariantCaractere(e.*Membre);
 }
 
 const QHash<QString, TLecteurDossier>& LecteursDossier()
 {
     using E = TEnregDossier;
     static const QHash<QString, TLecteurDossier> lecteurs{
-        {QStringLiteral("DOS_CODE"), &LireDossier<&E::DOS_CODE>},
-        {QStringLiteral("DOS_RS"), &LireDossier<&E::DOS_RS>},
-        {QStringLiteral("DOS_SIREN"), &LireDossier<&E::DOS_SIREN>},
-        {QStringLiteral("DOS_REG_FISC"), &LireDossier<&E::DOS_REG_FISC>},
-        {QStringLiteral("DOS_REG"), &LireDossier<&E::DOS_REG>},
-        {QStringLiteral("PR_CODE"), &LireDossier<&E::PR_CODE>},
-        {QStringLiteral("DOS_TITRE"), &LireDossier<&E::DOS_TITRE>},
-        {QStringLiteral("DOS_PRENOM"), &LireDossier<&E::DOS_PRENOM>},
-        {QStringLiteral("ADR_CODE"), &LireDossier<&E::ADR_CODE>},
-        {QStringLiteral("CAB_CODE"), &LireDossier<&E::CAB_CODE>},
-        {QStringLiteral("TIER_REGL"), &LireDossier<&E::TIER_REGL>},
-        {QStringLiteral("DOS_PAYS"), &LireDossier<&E::DOS_PAYS>},
-        {QStringLiteral("DOS_IMPLANTATION"), &LireDossier<&E::DOS_IMPLANTATION>},
-        {QStringLiteral("DOS_ASSOCIE"), &LireDossier<&E::DOS_ASSOCIE>},
-        {QStringLiteral("DOS_ADR_EMAIL"), &LireDossier<&E::DOS_ADR_EMAIL>},
-        {QStringLiteral("DOS_ADR_EMAIL_PAIE"), &LireDossier<&E::DOS_ADR_EMAIL_PAIE>},
-        {QStringLiteral("DOS_GRP_MERE"), &LireDossier<&E::DOS_GRP_MERE>},
-        {QStringLiteral("DOS_TEL"), &LireDossier<&E::DOS_TEL>},
-        {QStringLiteral("DOS_TEL2"), &LireDossier<&E::DOS_TEL2>},
-        {QStringLiteral("DOS_TYPE_AU"), &LireDossier<&E::DOS_TYPE_AU>},
-        {QStringLiteral("DOS_REG_AU"), &LireDossier<&E::DOS_REG_AU>},
-        {QStringLiteral("DOS_PUBLI_WEB"), &LireDossier<&E::DOS_PUBLI_WEB>},
-        {QStringLiteral("DOS_PUBLI_WEB_PAIE"), &LireDossier<&E::DOS_PUBLI_WEB_PAIE>},
-        {QStringLiteral("DOS_MORALE"), &LireDossier<&E::DOS_MORALE>},
-        {QStringLiteral("DOS_ETRANGER"), &LireDossier<&E::DOS_ETRANGER>},
-        {QStringLiteral("DOS_TENUE"), &LireDossier<&E::DOS_TENUE>},
-        {QStringLiteral("DOS_IMPOSITION_FR"), &LireDossier<&E::DOS_IMPOSITION_FR>},
-        {QStringLiteral("DOS_GRP_NON_INTEGRE_FISC"), &LireDossier<&E::DOS_GRP_NON_INTEGRE_FISC>},
-        {QStringLiteral("DOS_ETA_PRINCIPAL"), &LireDossier<&E::DOS_ETA_PRINCIPAL>},
-        {QStringLiteral("DOS_MIGRE_ZUBPAIE"), &LireDossier<&E::DOS_MIGRE_ZUBPAIE>},
-        {QStringLiteral("DOS_BLOQUE_PAIE"), &LireDossier<&E::DOS_BLOQUE_PAIE>},
-        {QStringLiteral("DOS_BLOQUE"), &LireDossier<&E::DOS_BLOQUE>},
-        {QStringLiteral("BQE_CODE"), &LireDossier<&E::BQE_CODE>},
-        {QStringLiteral("DOS_JOUR_ECHEANCE_TVA"), &LireDossier<&E::DOS_JOUR_ECHEANCE_TVA>},
-        {QStringLiteral("DOS_DEB_EX0"), &LireDossier<&E::DOS_DEB_EX0>},
-        {QStringLiteral("DOS_FIN_EX0"), &LireDossier<&E::DOS_FIN_EX0>},
+        {QStringLiteral("DOS_CODE"), &LireChampDossier<&E::DOS_CODE>},
+        {QStringLiteral("DOS_RS"), &LireChampDossier<&E::DOS_RS>},
+        {QStringLiteral("DOS_SIREN"), &LireChampDossier<&E::DOS_SIREN>},
+        {QStringLiteral("DOS_REG_FISC"), &LireChampDossier<&E::DOS_REG_FISC>},
+        {QStringLiteral("DOS_REG"), &LireChampDossier<&E::DOS_REG>},
+        {QStringLiteral("PR_CODE"), &LireChampDossier<&E::PR_CODE>},
+        {QStringLiteral("DOS_TITRE"), &LireChampDossier<&E::DOS_TITRE>},
+        {QStringLiteral("DOS_PRENOM"), &LireChampDossier<&E::DOS_PRENOM>},
+        {QStringLiteral("ADR_CODE"), &LireChampDossier<&E::ADR_CODE>},
+        {QStringLiteral("CAB_CODE"), &LireChampDossier<&E::CAB_CODE>},
+        {QStringLiteral("TIER_REGL"), &LireChampDossier<&E::TIER_REGL>},
+        {QStringLiteral("DOS_PAYS"), &LireChampDossier<&E::DOS_PAYS>},
+        {QStringLiteral("DOS_IMPLANTATION"), &LireChampDossier<&E::DOS_IMPLANTATION>},
+        {QStringLiteral("DOS_ASSOCIE"), &LireChampDossier<&E::DOS_ASSOCIE>},
+        {QStringLiteral("DOS_ADR_EMAIL"), &LireChampDossier<&E::DOS_ADR_EMAIL>},
+        {QStringLiteral("DOS_ADR_EMAIL_PAIE"), &LireChampDossier<&E::DOS_ADR_EMAIL_PAIE>},
+        {QStringLiteral("DOS_GRP_MERE"), &LireChampDossier<&E::DOS_GRP_MERE>},
+        {QStringLiteral("DOS_TEL"), &LireChampDossier<&E::DOS_TEL>},
+        {QStringLiteral("DOS_TEL2"), &LireChampDossier<&E::DOS_TEL2>},
+        {QStringLiteral("DOS_TYPE_AU"), &LireChampDossier<&E::DOS_TYPE_AU>},
+        {QStringLiteral("DOS_REG_AU"), &LireChampDossier<&E::DOS_REG_AU>},
+        {QStringLiteral("DOS_PUBLI_WEB"), &LireChampDossier<&E::DOS_PUBLI_WEB>},
+        {QStringLiteral("DOS_PUBLI_WEB_PAIE"), &LireChampDossier<&E::DOS_PUBLI_WEB_PAIE>},
+        {QStringLiteral("DOS_MORALE"), &LireChampDossier<&E::DOS_MORALE>},
+        {QStringLiteral("DOS_ETRANGER"), &LireChampDossier<&E::DOS_ETRANGER>},
+        {QStringLiteral("DOS_TENUE"), &LireChampDossier<&E::DOS_TENUE>},
+        {QStringLiteral("DOS_IMPOSITION_FR"), &LireChampDossier<&E::DOS_IMPOSITION_FR>},
+        {QStringLiteral("DOS_GRP_NON_INTEGRE_FISC"), &LireChampDossier<&E::DOS_GRP_NON_INTEGRE_FISC>},
+        {QStringLiteral("DOS_ETA_PRINCIPAL"), &LireChampDossier<&E::DOS_ETA_PRINCIPAL>},
+        {QStringLiteral("DOS_MIGRE_ZUBPAIE"), &LireChampDossier<&E::DOS_MIGRE_ZUBPAIE>},
+        {QStringLiteral("DOS_BLOQUE_PAIE"), &LireChampDossier<&E::DOS_BLOQUE_PAIE>},
+        {QStringLiteral("DOS_BLOQUE"), &LireChampDossier<&E::DOS_BLOQUE>},
+        {QStringLiteral("BQE_CODE"), &LireChampDossier<&E::BQE_CODE>},
+        {QStringLiteral("DOS_JOUR_ECHEANCE_TVA"), &LireChampDossier<&E::DOS_JOUR_ECHEANCE_TVA>},
+        {QStringLiteral("DOS_DEB_EX0"), &LireChampDossier<&E::DOS_DEB_EX0>},
+        {QStringLiteral("DOS_FIN_EX0"), &LireChampDossier<&E::DOS_FIN_EX0>},
         {QStringLiteral("DOS_MON_EX0"), &LireCaractereDossier<&E::DOS_MON_EX0>},
         {QStringLiteral("DOS_IMP"), &LireCaractereDossier<&E::DOS_IMP>},
         {QStringLiteral("DOS_GRP_TYPE"), &LireCaractereDossier<&E::DOS_GRP_TYPE>}};
@@ -115,8 +115,8 @@ Variant ChampEnregCabinet(const TEnregCabinet& e, const QString& Champ)
         {"CAB_DISTRI_ETRANGER", &e.CAB_DISTRI_ETRANGER}, {"CAB_WS_CPT_UTIL_PAIE", &e.CAB_WS_CPT_UTIL_PAIE}};
     for (const auto& [nom, valeur] : textes)
         if (c == QLatin1String(nom)) return Variant(*valeur);
-    if (c == QLatin1String("CAB_TYPE")) return Caractere(e.CAB_TYPE);
-    if (c == QLatin1String("CAB_UQA_CLIENT")) return Caractere(e.CAB_UQA_CLIENT);
+    if (c == QLatin1String("CAB_TYPE")) return VariantCaractere(e.CAB_TYPE);
+    if (c == QLatin1String("CAB_UQA_CLIENT")) return VariantCaractere(e.CAB_UQA_CLIENT);
     if (c == QLatin1String("CAB_WS_ENVOI")) return Variant(e.CAB_WS_ENVOI);
     if (c == QLatin1String("CAB_VISEUR_CONV")) return Variant(e.CAB_VISEUR_CONV);
     return Variant::Null();

@@ -29,31 +29,25 @@
 
 namespace {
 
-// A Windows path joined as the suite joins them.
-QString Joindre(const QString& Dossier, const QString& Nom)
-{
-    return CheminWindows::Joindre(Dossier, Nom);
-}
-
 // The remote collaborators of the accounting program work on a replica of the commons.
 void PreparerAccesDistant()
 {
     if (ZUBSysteme::ObtenirNomExecutable().toLower() != QStringLiteral("zididorez.exe")) return;
     TParametrageCommun& parametrage = ParametrageCommun();
-    const QString fichier = Joindre(parametrage.RepCommun, QStringLiteral("ZUBAccesDistants.zub"));
+    const QString fichier = CheminWindows::Joindre(parametrage.RepCommun, QStringLiteral("ZUBAccesDistants.zub"));
     const QString collaborateur = ZUBParametre::Lire(QStringLiteral("/UTIL"));
     if (collaborateur.isEmpty() || !ZUBFichier::Existe(fichier)) return;
     const QStringList collaborateurs = ZUBFichier::LireFichier(fichier).split(QStringLiteral("\r\n"));
     if (!collaborateurs.contains(collaborateur, Qt::CaseInsensitive)) return;
     if (ZUBParametre::Lire(QStringLiteral("/REPBASE")).isEmpty())
-        ZUBParametre::Ajouter(QStringLiteral("/REPBASE="), Joindre(parametrage.RepCommun, QStringLiteral("Base")));
+        ZUBParametre::Ajouter(QStringLiteral("/REPBASE="), CheminWindows::Joindre(parametrage.RepCommun, QStringLiteral("Base")));
     parametrage.RepCommun += QStringLiteral("\\Replicas\\RCommun");
 }
 
 // The local Jet copy of MySQL commons is brought up to date as well; its failure is only logged.
 void MettreAJourCopieLocaleCommun()
 {
-    const QString fichier = Joindre(ParametrageCommun().RepCommun, QStringLiteral("C_COMMUN.MDB"));
+    const QString fichier = CheminWindows::Joindre(ParametrageCommun().RepCommun, QStringLiteral("C_COMMUN.MDB"));
     if (!CommunsSurMySQL() || !ZUBFichier::Existe(fichier)) return;
     try {
         TZUBDataBase copie(QStringLiteral("DB_C_COMMUN_ACCESS"));
@@ -144,7 +138,7 @@ void TDataModuleBDDCommun::InitialiserCommun()
 
     PreparerAccesDistant();
     ConnexionDBTemp();
-    InitBDDAvecMiseAJour(&DatabaseC_COMMUN, Joindre(parametrage.RepCommun, QStringLiteral("C_COMMUN.MDB")));
+    InitBDDAvecMiseAJour(&DatabaseC_COMMUN, CheminWindows::Joindre(parametrage.RepCommun, QStringLiteral("C_COMMUN.MDB")));
     MettreAJourCopieLocaleCommun();
     if (AutoriserGestionRelations(DatabaseC_COMMUN)) CreerIntegrites<TIntegritesC_COMMUN>(DatabaseC_COMMUN);
 
@@ -182,7 +176,7 @@ void TDataModuleBDDCommun::ConnexionDBTemp()
             const QString repertoire = RepertoireBase();
             if (!QFileInfo(CheminWindows::VersLocal(repertoire)).isDir())
                 throw EGestion(QStringLiteral("Répertoire \"Base\" introuvable !\r\n\"%1\"").arg(repertoire));
-            const QString chemin = Joindre(repertoire, source);
+            const QString chemin = CheminWindows::Joindre(repertoire, source);
             if (!ZUBFichier::Existe(chemin))
                 throw EGestion(
                     QStringLiteral("Fichier source de base de données temporaire introuvable !\r\n\"%1\"").arg(chemin));

@@ -4,6 +4,7 @@
 
 #include "EGestion.h"
 #include "SysUtils.h"
+#include "U_ModulesDonnees.h"
 #include "U_OuvertureDossier.h"
 #include "U_UtilsGestion_InitBDD.h"
 #include "U_UtilsGestion_Parametrage.h"
@@ -22,8 +23,6 @@
 namespace {
 
 // The key the platform's system-account getter takes.
-const QString CleCompteSysteme = QStringLiteral("@tkwanfel8536");
-
 QString ProgrammeEnCours()
 {
     return ZUBSysteme::ObtenirNomExecutable().toLower();
@@ -90,7 +89,7 @@ bool TDataModuleBDDCommun::ConnecterCollaborateurViaUQA(const QString& Utilisate
     ZUBParametre::AjouterOuRemplacer(QStringLiteral("/SERVER="), parametrage.UqaClientSQLServeur);
     ZUBParametre::AjouterOuRemplacer(QStringLiteral("/BASE="), parametrage.UqaClientSQLBase);
     try {
-        connexion->GetCompteZUBSys(CleCompteSysteme, FCompteSysteme);
+        connexion->GetCompteZUBSys(QString::fromLatin1(CleCompteSysteme), FCompteSysteme);
     } catch (const std::exception& e) {
         ZUBLog::Signaler(QStringLiteral("Erreur lors de la récupération du compte système : ") + QString::fromUtf8(e.what()));
     }
@@ -146,7 +145,7 @@ TZUBConnexionSysteme TDataModuleBDDCommun::GetCompteSysteme()
                 throw EGestion(QStringLiteral("Impossible de dialoguer avec UQAClient pour récupérer le compte système !"));
             TZUBConnexionSysteme compte;
             try {
-                connexion->GetCompteZUBSys(CleCompteSysteme, compte);
+                connexion->GetCompteZUBSys(QString::fromLatin1(CleCompteSysteme), compte);
             } catch (const std::exception& e) {
                 throw EGestion(QStringLiteral("Erreur lors de la récupération du compte système !\r\n")
                                + QString::fromUtf8(e.what()));

@@ -16,7 +16,7 @@
 
 namespace {
 
-QString Membre(const QJsonObject& Objet, const QString& Nom)
+QString MembreTexte(const QJsonObject& Objet, const QString& Nom)
 {
     return Objet.value(Nom).toVariant().toString();
 }
@@ -71,15 +71,15 @@ bool TFormAccesEntreprise::LireReponse(const QString& Reponse)
 {
     const QJsonDocument document = QJsonDocument::fromJson(Reponse.toUtf8());
     const QJsonObject session = document.object().value(QStringLiteral("VariablesSession")).toObject();
-    const QString uuid = Membre(document.object(), QStringLiteral("UUID"));
+    const QString uuid = MembreTexte(document.object(), QStringLiteral("UUID"));
     if (session.isEmpty() || uuid.isEmpty()) {
         ZUBLog::Signaler(QStringLiteral("Réponse d'authentification du portail incomplète : ") + Reponse);
         return false;
     }
     TDataModuleBDDCommun& commun = DataModuleBDDCommun();
-    FCodeDossierWebvane = Membre(session, QStringLiteral("ADR_CODE"));
-    commun.SetCodeCabProdDeUqaClient(Membre(session, QStringLiteral("CABCOMPTA")));
-    commun.SetCodeDosProdDeUqaClient(Membre(session, QStringLiteral("DOSSCOMPTA")));
+    FCodeDossierWebvane = MembreTexte(session, QStringLiteral("ADR_CODE"));
+    commun.SetCodeCabProdDeUqaClient(MembreTexte(session, QStringLiteral("CABCOMPTA")));
+    commun.SetCodeDosProdDeUqaClient(MembreTexte(session, QStringLiteral("DOSSCOMPTA")));
 
     QString& serveur = ParametrageCommun().WinAdrSrvDonnees;
     // An empty address (commons on files) stays empty: it would read as a server name.

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::unique_ptr<IFenetresConfiguration>& Installees()
+std::unique_ptr<IFenetresConfiguration>& ConfigurationInstallee()
 {
     static std::unique_ptr<IFenetresConfiguration> fenetres;
     return fenetres;
@@ -41,13 +41,13 @@ void IFenetresConfiguration::MontrerInfoConfig(const TConfigRep&, const QString&
 
 IFenetresConfiguration& FenetresConfiguration()
 {
-    if (!Installees()) Installees() = std::make_unique<IFenetresConfiguration>();
-    return *Installees();
+    if (!ConfigurationInstallee()) ConfigurationInstallee() = std::make_unique<IFenetresConfiguration>();
+    return *ConfigurationInstallee();
 }
 
 void DefinirFenetresConfiguration(std::unique_ptr<IFenetresConfiguration> Fenetres)
 {
-    Installees() = std::move(Fenetres);
+    ConfigurationInstallee() = std::move(Fenetres);
 }
 
 void TConfiguration::Executer()

@@ -24,7 +24,6 @@
 namespace {
 
 const QString CleAutres = QStringLiteral("Software\\MELIX-TUVEN\\Global\\Autres");
-const QString BDDCommun = QStringLiteral("DB_C_COMMUN");
 
 QString LireRegistre(const QString& Nom)
 {
@@ -36,9 +35,9 @@ void EcrireRegistre(const QString& Nom, const QString& Valeur)
     ZUBRegistre::Ecrire(HKEY_CURRENT_USER, CleAutres, Nom, Valeur);
 }
 
-void PreparerTable(TZUBTable& Table, const QString& Nom)
+void PreparerTableCabinet(TZUBTable& Table, const QString& Nom)
 {
-    Table.SetDatabaseName(BDDCommun);
+    Table.SetDatabaseName(AliasBDDCommun);
     Table.SetTableName(Nom);
     Table.SetIndexName(QStringLiteral("PrimaryKey"));
 }
@@ -126,8 +125,8 @@ TFicheCabinet::TFicheCabinet()
     : TableCABINET(QStringLiteral("TableCABINET"))
     , TableCOLLABORATEUR(QStringLiteral("TableCOLLABORATEUR"))
 {
-    PreparerTable(TableCABINET, QStringLiteral("CABINET"));
-    PreparerTable(TableCOLLABORATEUR, QStringLiteral("COLLABORATEUR"));
+    PreparerTableCabinet(TableCABINET, QStringLiteral("CABINET"));
+    PreparerTableCabinet(TableCOLLABORATEUR, QStringLiteral("COLLABORATEUR"));
 }
 
 void TFicheCabinet::OuvrirTables()
@@ -161,7 +160,7 @@ void TFormOuvrirCabinet::ComboBoxCabinetChange()
 {
     ComboBoxCollaborateur.Items.clear();
     const auto requete = ZUBBdd::CreerRequete(
-        BDDCommun,
+        AliasBDDCommun,
         QStringLiteral("SELECT DOSSIER_COLLABORATEUR_SECURITE.COL_CODE, COLLABORATEUR.COL_LIB FROM COLLABORATEUR INNER "
                        "JOIN DOSSIER_COLLABORATEUR_SECURITE ON COLLABORATEUR.COL_CODE = "
                        "DOSSIER_COLLABORATEUR_SECURITE.COL_CODE WHERE ((DOS_CODE = \"\") OR (DOS_CODE Is Null)) AND "
@@ -257,7 +256,7 @@ void TFormSelectionCabinet::FormShow()
     FMotDePasseUQA = DecrypterMotDePasse(ZUBParametre::Lire(QStringLiteral("/PASSCRYPTE")), CleCryptageMotDePasse);
     const std::unique_ptr<TIConnexion> connexion = InstancierDialogueUqaClient<TIConnexion>();
     if (connexion && Connecter(*connexion)) {
-        const auto securites = ZUBBdd::CreerTable(BDDCommun, QStringLiteral("DOSSIER_COLLABORATEUR_SECURITE"),
+        const auto securites = ZUBBdd::CreerTable(AliasBDDCommun, QStringLiteral("DOSSIER_COLLABORATEUR_SECURITE"),
                                                   QStringLiteral("COL_CAB_DOS"), true, mcComplet);
         const bool paie = ZUBSysteme::ObtenirNomExecutable().toLower() == QStringLiteral("zodavad.exe");
         QStringList cabinetsPlateforme;

@@ -20,7 +20,7 @@
 
 namespace {
 
-QString SansDelimiteur(QString Chemin)
+QString SansDelimiteurFinal(QString Chemin)
 {
     while (Chemin.endsWith(u'\\') || Chemin.endsWith(u'/'))
         Chemin.chop(1);
@@ -32,7 +32,7 @@ bool FichierConfigDonne()
     return !ZUBParametre::Lire(QStringLiteral("/FICHIERCONFIG")).isEmpty();
 }
 
-QString Booleen(bool Valeur)
+QString BooleenJet(bool Valeur)
 {
     return ZUBValSQLJet::Booleen(Valeur);
 }
@@ -169,28 +169,28 @@ void TConfigRep::Enregistrer(bool EstAutoriseRafraichissementListeEnv, bool)
     TZUBEnvironnement e;
     e.Numero = QString::number(NumConfig);
     e.Libelle = Libelle;
-    e.SrvSQLCommuns = SansDelimiteur(WinAdrSrvDonnees);
-    e.SrvSQLDossiers = SansDelimiteur(WinAdrSrvDossiers);
-    e.SrvSQLCommunsPaie = SansDelimiteur(WinSrvCommunsPaie);
-    e.SrvSQLDossiersPaie = SansDelimiteur(WinSrvDossiersPaie);
-    e.WinCommun = SansDelimiteur(WinCommun);
-    e.WinCompta = SansDelimiteur(WinCompta);
-    e.WinPaie = SansDelimiteur(WinPaie);
-    e.WinImages = SansDelimiteur(WinImages);
-    e.WinTransfert = SansDelimiteur(WinTransfert);
-    e.WinTemporaire = SansDelimiteur(WinTemporaire);
-    e.WinLumvane = SansDelimiteur(WinLumvane);
-    e.DOSProgramme = SansDelimiteur(DOSProgramme);
-    e.DOSCommun = SansDelimiteur(DOSCommun);
-    e.DOSCompta = SansDelimiteur(DOSCompta);
-    e.DOSPaie = SansDelimiteur(DOSPaie);
-    e.DOSHolvane = SansDelimiteur(DOSHolvane);
-    e.DOSTemporaire = SansDelimiteur(DOSTemporaire);
-    e.DOSQuivane = SansDelimiteur(DOSQuivane);
+    e.SrvSQLCommuns = SansDelimiteurFinal(WinAdrSrvDonnees);
+    e.SrvSQLDossiers = SansDelimiteurFinal(WinAdrSrvDossiers);
+    e.SrvSQLCommunsPaie = SansDelimiteurFinal(WinSrvCommunsPaie);
+    e.SrvSQLDossiersPaie = SansDelimiteurFinal(WinSrvDossiersPaie);
+    e.WinCommun = SansDelimiteurFinal(WinCommun);
+    e.WinCompta = SansDelimiteurFinal(WinCompta);
+    e.WinPaie = SansDelimiteurFinal(WinPaie);
+    e.WinImages = SansDelimiteurFinal(WinImages);
+    e.WinTransfert = SansDelimiteurFinal(WinTransfert);
+    e.WinTemporaire = SansDelimiteurFinal(WinTemporaire);
+    e.WinLumvane = SansDelimiteurFinal(WinLumvane);
+    e.DOSProgramme = SansDelimiteurFinal(DOSProgramme);
+    e.DOSCommun = SansDelimiteurFinal(DOSCommun);
+    e.DOSCompta = SansDelimiteurFinal(DOSCompta);
+    e.DOSPaie = SansDelimiteurFinal(DOSPaie);
+    e.DOSHolvane = SansDelimiteurFinal(DOSHolvane);
+    e.DOSTemporaire = SansDelimiteurFinal(DOSTemporaire);
+    e.DOSQuivane = SansDelimiteurFinal(DOSQuivane);
     e.WinHolvane = WinHolvane;
     if (!msix) {
-        e.WinProgramme = SansDelimiteur(WinProgramme);
-        e.WinEtats = SansDelimiteur(WinEtats);
+        e.WinProgramme = SansDelimiteurFinal(WinProgramme);
+        e.WinEtats = SansDelimiteurFinal(WinEtats);
     }
     e.WinConfigMaj = WinConfigMaj;
     e.WinRecupParamPerso = WinRecupParamPerso;
@@ -219,10 +219,10 @@ QString TConfigRep::Texte() const
     VerifierSeparateurs();
     const QStringList champs{QString::number(NumConfig), WinProgramme, WinAdrSrvDonnees, WinCommun, WinCompta, WinPaie,
                              WinHolvane, WinEtats, WinImages, WinTransfert, WinTemporaire, WinLumvane,
-                             Booleen(WinConfigMaj), DOSProgramme, DOSCommun, DOSCompta, DOSPaie, DOSHolvane,
+                             BooleenJet(WinConfigMaj), DOSProgramme, DOSCommun, DOSCompta, DOSPaie, DOSHolvane,
                              DOSTemporaire, DOSQuivane, Libelle, DocvaneServeur, DocvaneBase,
-                             Booleen(DocvaneForcerCodeCabinet), QString::number(FProgrammeGed), ImageFond,
-                             Booleen(VerifierMajFtp), Booleen(WinRecupParamPerso)};
+                             BooleenJet(DocvaneForcerCodeCabinet), QString::number(FProgrammeGed), ImageFond,
+                             BooleenJet(VerifierMajFtp), BooleenJet(WinRecupParamPerso)};
     return champs.join(u';');
 }
 

@@ -26,8 +26,6 @@
 
 namespace {
 
-const QString BDDDossier = QStringLiteral("DB_D_COMPTA");
-
 // The texts compare dates written by the engine's NOW(): Jet's against the workstation's time,
 // MySQL's TIMESTAMPDIFF against a literal of the workstation's time.
 QString LitteralHorodatage()
@@ -108,7 +106,7 @@ QString CollaborateursConnectes(TZUBQuery& Requete)
     return noms;
 }
 
-void Avertir(const QString& Texte)
+void AvertirEtTracer(const QString& Texte)
 {
     ZUBLog::Signaler(Texte);
     ZubMessageDlg::Afficher(Texte, mtWarning, {mbOK});
@@ -138,9 +136,9 @@ bool ControlerConnexions(const QString& Alias, bool MySQL, bool AfficherErreur, 
     }
     if (AfficherErreur && resultat) {
         if (!noms.isEmpty())
-            Avertir(QStringLiteral("Un ou plusieurs collaborateurs sont actuellement connectés sur ce dossier :") + noms);
+            AvertirEtTracer(QStringLiteral("Un ou plusieurs collaborateurs sont actuellement connectés sur ce dossier :") + noms);
         else
-            Avertir(QStringLiteral("Un ou plusieurs utilisateurs Webvane sont actuellement connectés sur ce dossier"));
+            AvertirEtTracer(QStringLiteral("Un ou plusieurs utilisateurs Webvane sont actuellement connectés sur ce dossier"));
     }
     return resultat;
 }
@@ -171,7 +169,7 @@ QString TConnexionDossier::ConditionPresence(bool MySQL)
 
 bool TConnexionDossier::DossierSurMySQLOuvert()
 {
-    TZUBDataBase* base = RechercherDataBase(BDDDossier);
+    TZUBDataBase* base = RechercherDataBase(AliasBDDDossierCompta);
     if (!base) throw EGestion(QStringLiteral("Le dossier n'est pas ouvert !"));
     return MoteurEstMySQL(*base);
 }
@@ -209,18 +207,18 @@ void EnregistrerConnexion(bool MySQL, const QString& Nom, const QString& Collabo
     if (MySQL) {
         // The heartbeat's statement does both in one (UTI_CODE is the key).
         for (const QString& instruction : TConnexionDossier::InstructionsMAJConnexion(true, Nom, Collaborateur))
-            ZUBBdd::ExecuterSQL(BDDDossier, instruction);
+            ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, instruction);
         return;
     }
     const int nombre = ZUBBdd::CompterNbEnregRequete(
-        BDDDossier, QStringLiteral("SELECT UTI_CODE FROM UTILISATEUR WHERE (UTI_CODE = %1)").arg(ZUBValSQLJet::Texte(Nom)));
+        AliasBDDDossierCompta, QStringLiteral("SELECT UTI_CODE FROM UTILISATEUR WHERE (UTI_CODE = %1)").arg(ZUBValSQLJet::Texte(Nom)));
     if (nombre == 0)
-        ZUBBdd::ExecuterSQL(BDDDossier, QStringLiteral("INSERT INTO UTILISATEUR (UTI_CODE, UTI_DATE_HEURE, UTI_COL_CODE) "
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("INSERT INTO UTILISATEUR (UTI_CODE, UTI_DATE_HEURE, UTI_COL_CODE) "
                                                        "VALUES (%1, NOW(), %2)")
                                             .arg(ZUBValSQLJet::Texte(Nom), ZUBValSQLJet::Texte(Collaborateur)));
     else
         // A second registration of the same connection is a sign of life too.
-        ZUBBdd::ExecuterSQL(BDDDossier, QStringLiteral("UPDATE UTILISATEUR SET UTI_DATE_HEURE = NOW(), UTI_COL_CODE = %2 "
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("UPDATE UTILISATEUR SET UTI_DATE_HEURE = NOW(), UTI_COL_CODE = %2 "
                                                        "WHERE (UTI_CODE = %1)")
                                             .arg(ZUBValSQLJet::Texte(Nom), ZUBValSQLJet::Texte(Collaborateur)));
 }
@@ -230,11 +228,11 @@ void EnregistrerConnexion(bool MySQL, const QString& Nom, const QString& Collabo
 void TConnexionDossier::ConnecterUtilisateur()
 {
     const bool mySQL = DossierEnMySQL();
-    if (!SansErreur([&] { ZUBBdd::ExecuterSQL(BDDDossier, InstructionPurge(mySQL)); })) return;
+    if (!SansErreur([&] { ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, InstructionPurge(mySQL)); })) return;
     const QString nom = NomConnexion();
     const QString collaborateur = CodeCollaborateur();
     EnregistrerConnexion(mySQL, nom, collaborateur);
-    TPresenceDossier::Demarrer(*RechercherDataBase(BDDDossier), nom, collaborateur);
+    TPresenceDossier::Demarrer(*RechercherDataBase(AliasBDDDossierCompta), nom, collaborateur);
 }
 
 void TConnexionDossier::DeConnecterUtilisateur()
@@ -246,7 +244,7 @@ void TConnexionDossier::DeConnecterUtilisateur()
 void TConnexionDossier::DeConnecterUtilisateur(const QString& NomUtilisateur)
 {
     SansErreur([&] {
-        ZUBBdd::ExecuterSQL(BDDDossier, QStringLiteral("DELETE * FROM UTILISATEUR WHERE (UTI_CODE = %1)")
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE * FROM UTILISATEUR WHERE (UTI_CODE = %1)")
                                             .arg(ZUBValSQLJet::Texte(NomUtilisateur)));
     });
 }
@@ -255,7 +253,7 @@ void TConnexionDossier::MAJConnexion()
 {
     SansErreur([&] {
         for (const QString& instruction : InstructionsMAJConnexion(DossierEnMySQL(), NomConnexion(), CodeCollaborateur()))
-            ZUBBdd::ExecuterSQL(BDDDossier, instruction, true);
+            ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, instruction, true);
     });
 }
 
@@ -264,7 +262,7 @@ bool TConnexionDossier::VerifierUtilisateursConnectes(bool AfficherErreur, bool 
                                                       bool ControlerModeAccesClient)
 {
     if (!ControlerModeAccesClient && DataModuleBDDCommun().ModeAccesClient()) return false;
-    if (DossierOuvert) return ControlerConnexions(BDDDossier, DossierEnMySQL(), AfficherErreur, EstControleUtilisateurEnCours);
+    if (DossierOuvert) return ControlerConnexions(AliasBDDDossierCompta, DossierEnMySQL(), AfficherErreur, EstControleUtilisateurEnCours);
     if (!AppliEnCours().Contient(aCompta)) return false;
 
     const QString alias = QStringLiteral("DB_COMPTA_DOSSIER");
@@ -293,7 +291,7 @@ std::unique_ptr<TCleValeur> TConnexionDossier::RecupererListeUtilisateursConnect
     std::unique_ptr<TCleValeur> liste;
     SansErreur([&] {
         const auto query = ZUBBdd::CreerRequete(
-            BDDDossier,
+            AliasBDDDossierCompta,
             QStringLiteral("SELECT UTI_CODE FROM UTILISATEUR WHERE (UTI_CODE <> %1)").arg(ZUBValSQLJet::Texte(NomConnexion())),
             true);
         for (query->First(); !query->Eof(); query->Next()) {
@@ -311,7 +309,7 @@ bool TConnexionDossier::RecupererUtilisateursEntrepriseConnecte()
     SansErreur([&] {
         const bool mySQL = DossierEnMySQL();
         const QString motif = mySQL ? QStringLiteral("#AC@%") : QStringLiteral("[#]AC@*");
-        const auto query = ZUBBdd::CreerRequete(BDDDossier,
+        const auto query = ZUBBdd::CreerRequete(AliasBDDDossierCompta,
                                                 QStringLiteral("SELECT UTI_CODE FROM UTILISATEUR WHERE (UTI_CODE LIKE %1) AND %2")
                                                     .arg(ZUBValSQLJet::Texte(motif), ConditionPresence(mySQL)),
                                                 true);

@@ -13,7 +13,7 @@
 
 namespace {
 
-QString Local(const QString& Chemin)
+QString LocalCopie(const QString& Chemin)
 {
     return CheminWindows::VersLocal(Chemin.trimmed());
 }
@@ -56,7 +56,7 @@ bool CopierElement(const QString& Source, const QString& Destination, QStringLis
 
 QStringList PlaquettesAccess(const QString& RepCommuns)
 {
-    const QString local = Local(RepCommuns);
+    const QString local = LocalCopie(RepCommuns);
     if (local.isEmpty()) return {};
     return QDir(local).entryList({QStringLiteral("C_Plaq*.mdb")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
@@ -65,7 +65,7 @@ QStringList PlaquettesAccess(const QString& RepCommuns)
 
 QStringList TCopieRepConfig::LireManifeste(const QString& Dossier)
 {
-    const QString local = Local(Dossier);
+    const QString local = LocalCopie(Dossier);
     QFile fichier(local.isEmpty() ? QString() : QDir(local).filePath(QString::fromLatin1(NomManifeste)));
     if (local.isEmpty() || !fichier.open(QIODevice::ReadOnly)) return {};
     QStringList entrees;
@@ -79,7 +79,7 @@ QStringList TCopieRepConfig::LireManifeste(const QString& Dossier)
 bool TCopieRepConfig::ReferenceUtilisable() const
 {
     const auto manifeste = [](const QString& Dossier) {
-        const QString local = Local(Dossier);
+        const QString local = LocalCopie(Dossier);
         return !local.isEmpty() && QFileInfo::exists(QDir(local).filePath(QString::fromLatin1(NomManifeste)));
     };
     return manifeste(RepProgrammeDefaut) && manifeste(RepEtatsDefaut);
@@ -87,7 +87,7 @@ bool TCopieRepConfig::ReferenceUtilisable() const
 
 int TCopieRepConfig::CompterManifeste(const QString& Dossier, int& Pas) const
 {
-    const QString local = Local(Dossier);
+    const QString local = LocalCopie(Dossier);
     int fichiers = 0;
     int dossiers = 0;
     int total = 0;
@@ -108,7 +108,7 @@ int TCopieRepConfig::CompterManifeste(const QString& Dossier, int& Pas) const
 
 int TCopieRepConfig::CompterEntier(const QString& Dossier, int& Pas) const
 {
-    const QString local = Local(Dossier);
+    const QString local = LocalCopie(Dossier);
     int fichiers = 0;
     int dossiers = 0;
     int total = 0;
@@ -142,8 +142,8 @@ void TCopieRepConfig::Progresser(int Pas)
 
 void TCopieRepConfig::CopierParManifeste(const QString& Source, const QString& Destination, int Pas, QStringList& Echecs)
 {
-    const QString source = Local(Source);
-    const QString destination = Local(Destination);
+    const QString source = LocalCopie(Source);
+    const QString destination = LocalCopie(Destination);
     if (source.isEmpty() || destination.isEmpty()) {
         Echecs << QStringLiteral("%1 : chemin inaccessible").arg(source.isEmpty() ? Source : Destination);
         return;
@@ -166,8 +166,8 @@ void TCopieRepConfig::CopierParManifeste(const QString& Source, const QString& D
 
 void TCopieRepConfig::CopierEntier(const QString& Source, const QString& Destination, int Pas, QStringList& Echecs)
 {
-    const QString source = Local(Source);
-    const QString destination = Local(Destination);
+    const QString source = LocalCopie(Source);
+    const QString destination = LocalCopie(Destination);
     if (source.isEmpty() || destination.isEmpty()) {
         Echecs << QStringLiteral("%1 : chemin inaccessible").arg(source.isEmpty() ? Source : Destination);
         return;
@@ -185,8 +185,8 @@ void TCopieRepConfig::CopierEntier(const QString& Source, const QString& Destina
         }
     }
     if (!EstConfigAccess) return;
-    const QString communs = Local(RepCommunsDefaut);
-    const QString communsDest = Local(RepCommunsDest);
+    const QString communs = LocalCopie(RepCommunsDefaut);
+    const QString communsDest = LocalCopie(RepCommunsDest);
     for (const QString& plaquette : PlaquettesAccess(RepCommunsDefaut)) {
         if (communsDest.isEmpty())
             Echecs << QStringLiteral("%1 : chemin inaccessible").arg(RepCommunsDest);

@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString Methode = QStringLiteral("InitBDDDossierWeb");
+const QString MethodeDossierWeb = QStringLiteral("InitBDDDossierWeb");
 
 // The MySQL server of the web copies: its host, and its port when it is a number.
 void PreparerMySQL(TZUBMoteurMySQL& Moteur, const QString& Nom)
@@ -38,7 +38,7 @@ void PreparerMySQL(TZUBMoteurMySQL& Moteur, const QString& Nom)
     ModuleCommun().GetCompteSysteme(login, motDePasse);
     Moteur.SetNomUtilisateur(login);
     Moteur.SetMotDePasse(motDePasse);
-    ZUBLog::Ecrire(Methode, QStringLiteral("Préparation de la connexion à la base de données MySQL: serveur=\"%1\" port=\"%2\" "
+    ZUBLog::Ecrire(MethodeDossierWeb, QStringLiteral("Préparation de la connexion à la base de données MySQL: serveur=\"%1\" port=\"%2\" "
                                            "base=\"%3\"")
                                 .arg(Moteur.Host(), QString::number(Moteur.Port()), Nom));
 }
@@ -64,7 +64,7 @@ void Preparer(TZUBDataBase& Base, const QString& Nom, bool Ouvrir, bool MettreAJ
         if (MettreAJour) MettreAJourBaseWebMySQL(Base, DataModuleBDDCommun().ModeAccesClient());
     }
     if (mysql)
-        ZUBLog::Ecrire(Methode, QStringLiteral("Fin de la préparation de la connexion à la base de données MySQL: serveur=\"%1\" "
+        ZUBLog::Ecrire(MethodeDossierWeb, QStringLiteral("Fin de la préparation de la connexion à la base de données MySQL: serveur=\"%1\" "
                                                "port=\"%2\" base=\"%3\" OUVERTURE=%4")
                                     .arg(mysql->Host(), QString::number(mysql->Port()), Nom,
                                          Base.Connected() ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
@@ -100,7 +100,7 @@ bool InitBDDDossierWeb(TZUBDataBase& Base, bool Ouvrir, bool MettreAJour, bool A
         }
     } catch (const Exception& e) {
         // The copy is out of reach: the caller closes the dossier on a false answer.
-        ZUBLog::Signaler(Methode + QStringLiteral(" : ") + e.Message());
+        ZUBLog::Signaler(MethodeDossierWeb + QStringLiteral(" : ") + e.Message());
         accessible = false;
         if (AfficherMessage)
             ZubMessageDlg::Afficher(QStringLiteral("Erreur lors de la connexion à la base de données du dossier accessible "

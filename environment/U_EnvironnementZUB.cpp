@@ -54,7 +54,7 @@ bool LireBooleen(const RegCle& Cle, const QString& Nom)
     return valeur == QLatin1String("1") || valeur == QLatin1String("TRUE") || valeur == QLatin1String("VRAI");
 }
 
-QString Booleen(bool Valeur)
+QString UnOuZero(bool Valeur)
 {
     return Valeur ? QStringLiteral("1") : QStringLiteral("0");
 }
@@ -72,7 +72,7 @@ bool EstPlaceholder(const TZUBEnvironnement& e)
     return e.Libelle == QLatin1String(LibelleEnvNonDisponible);
 }
 
-std::unique_ptr<TEnvironnementZUB>& Instance()
+std::unique_ptr<TEnvironnementZUB>& InstanceEnvironnement()
 {
     static std::unique_ptr<TEnvironnementZUB> instance;
     return instance;
@@ -99,16 +99,16 @@ TAppliEnv EnvironnementZUBUtils::ObtenirAppliEnvEnCours()
 
 TEnvironnementZUB& TEnvironnementZUB::ObtenirInstance()
 {
-    if (!Instance()) {
-        Instance().reset(new TEnvironnementZUB());
-        Instance()->ChargerEnvironnements();
+    if (!InstanceEnvironnement()) {
+        InstanceEnvironnement().reset(new TEnvironnementZUB());
+        InstanceEnvironnement()->ChargerEnvironnements();
     }
-    return *Instance();
+    return *InstanceEnvironnement();
 }
 
 void TEnvironnementZUB::LibererInstance()
 {
-    Instance().reset();
+    InstanceEnvironnement().reset();
 }
 
 TEnvironnementZUB& InstanceEnvironnementZUB()
@@ -257,8 +257,8 @@ void TEnvironnementZUB::AffecterEnvironnementBDR(const TZUBEnvironnement& E, boo
     ecrire(QStringLiteral("WinTransfert"), SansDelimiteur(E.WinTransfert));
     ecrire(QStringLiteral("WinTemporaire"), SansDelimiteur(E.WinTemporaire));
     ecrire(QStringLiteral("WinLumvane"), SansDelimiteur(E.WinLumvane));
-    ecrire(QStringLiteral("WinConfigMaj"), Booleen(E.WinConfigMaj));
-    ecrire(QStringLiteral("WinRecupParamPerso"), Booleen(E.WinRecupParamPerso));
+    ecrire(QStringLiteral("WinConfigMaj"), UnOuZero(E.WinConfigMaj));
+    ecrire(QStringLiteral("WinRecupParamPerso"), UnOuZero(E.WinRecupParamPerso));
     ecrire(QStringLiteral("DOSProgramme"), SansDelimiteur(E.DOSProgramme));
     ecrire(QStringLiteral("DOSCommun"), SansDelimiteur(E.DOSCommun));
     ecrire(QStringLiteral("DOSCompta"), SansDelimiteur(E.DOSCompta));
@@ -269,11 +269,11 @@ void TEnvironnementZUB::AffecterEnvironnementBDR(const TZUBEnvironnement& E, boo
     ecrire(QStringLiteral("Programme GED"), QString::number(E.ProgrammeGED & 0x7F));
     ecrire(QStringLiteral("DocvaneServeur"), E.DocvaneServeur);
     ecrire(QStringLiteral("DocvaneBase"), E.DocvaneBase);
-    ecrire(QStringLiteral("DocvaneForcerCodeCabinet"), Booleen(E.DocvaneForcerCodeCabinet));
+    ecrire(QStringLiteral("DocvaneForcerCodeCabinet"), UnOuZero(E.DocvaneForcerCodeCabinet));
     ecrire(QStringLiteral("Image de fond"), E.ImageDeFond);
-    ecrire(QStringLiteral("Verifier mise a jour"), Booleen(E.VerifierMiseAJour));
+    ecrire(QStringLiteral("Verifier mise a jour"), UnOuZero(E.VerifierMiseAJour));
     if (E.Numero == QLatin1String("-1"))
-        ecrire(QStringLiteral("EnvironnementDeployeDansUqa"), Booleen(E.EstDeployeDansUqaClient));
+        ecrire(QStringLiteral("EnvironnementDeployeDansUqa"), UnOuZero(E.EstDeployeDansUqaClient));
     if (AutoriserRafraichissementListeEnv)
         ChargerEnvironnements();
 }

@@ -23,7 +23,7 @@
 
 namespace {
 
-QString CheminCle(const QString& NomCle)
+QString CheminClePlateforme(const QString& NomCle)
 {
     return QString::fromLatin1(CleGlobale) + u'\\' + NomCle;
 }
@@ -32,8 +32,8 @@ QString CheminCle(const QString& NomCle)
 void LireDocvane(const QString& NomCle, QString& Serveur, QString& Base)
 {
     RegCle cle;
-    if (cle.Ouvrir(HKEY_CURRENT_USER, CheminCle(NomCle)) != ERROR_SUCCESS)
-        throw EGestion(QStringLiteral("Une erreur s'est produite lors de la lecture du registre \"%1\".").arg(CheminCle(NomCle)));
+    if (cle.Ouvrir(HKEY_CURRENT_USER, CheminClePlateforme(NomCle)) != ERROR_SUCCESS)
+        throw EGestion(QStringLiteral("Une erreur s'est produite lors de la lecture du registre \"%1\".").arg(CheminClePlateforme(NomCle)));
     cle.LireChaine(QStringLiteral("DocvaneServeur"), Serveur);
     cle.LireChaine(QStringLiteral("DocvaneBase"), Base);
 }

@@ -46,7 +46,7 @@ TDossiersCabinet Dossiers(const QString& Racine)
             racine.filePath(QStringLiteral("Temp"))};
 }
 
-void Refuser(const QString& Message)
+void RefuserCabinet(const QString& Message)
 {
     throw EGestion(Message);
 }
@@ -56,15 +56,15 @@ void Refuser(const QString& Message)
 // never be imported into.
 void VerifierCodeDossier(const QString& Code)
 {
-    if (Code.trimmed().isEmpty()) Refuser(QStringLiteral("Le code dossier est vide !"));
+    if (Code.trimmed().isEmpty()) RefuserCabinet(QStringLiteral("Le code dossier est vide !"));
     if (Code.contains(u'/'))
-        Refuser(QStringLiteral("Le code dossier \"%1\" contient \"/\", qui ne peut pas entrer dans un nom de fichier !")
+        RefuserCabinet(QStringLiteral("Le code dossier \"%1\" contient \"/\", qui ne peut pas entrer dans un nom de fichier !")
                     .arg(Code));
     if (FiltrerCaracteres(Code) != Code) {
         QString refuses;
         for (const QChar c : Code)
             if (FiltrerCaracteres(QStringView(&c, 1)).isEmpty() && !refuses.contains(c)) refuses += c;
-        Refuser(QStringLiteral("Le code dossier \"%1\" contient des caractères que l'import des écritures ne garde pas : "
+        RefuserCabinet(QStringLiteral("Le code dossier \"%1\" contient des caractères que l'import des écritures ne garde pas : "
                                "\"%2\" !").arg(Code, refuses));
     }
 }
@@ -73,28 +73,23 @@ void PreparerRepertoires(const TDossiersCabinet& d)
 {
     const QDir racine(d.Racine);
     if (racine.exists() && !racine.isEmpty())
-        Refuser(QStringLiteral("Le répertoire du cabinet \"%1\" n'est pas vide !").arg(d.Racine));
+        RefuserCabinet(QStringLiteral("Le répertoire du cabinet \"%1\" n'est pas vide !").arg(d.Racine));
     for (const QString& dossier : {d.Base, d.Commun, d.Donnees, d.Paie, d.Etats, d.Transfert, d.Temp})
-        if (!QDir().mkpath(dossier)) Refuser(QStringLiteral("Impossible de créer le répertoire \"%1\" !").arg(dossier));
+        if (!QDir().mkpath(dossier)) RefuserCabinet(QStringLiteral("Impossible de créer le répertoire \"%1\" !").arg(dossier));
 }
 
 void CopierRepertoireBase(const QString& Source, const QString& Cible)
 {
     const QDir source(Source);
     if (Source.isEmpty() || !source.exists())
-        Refuser(QStringLiteral("Répertoire \"Base\" introuvable !\r\n\"%1\"").arg(Source));
+        RefuserCabinet(QStringLiteral("Répertoire \"Base\" introuvable !\r\n\"%1\"").arg(Source));
     for (const QFileInfo& fichier : source.entryInfoList(QDir::Files))
         if (!QFile::copy(fichier.filePath(), QDir(Cible).filePath(fichier.fileName())))
-            Refuser(QStringLiteral("Impossible de copier \"%1\" dans \"%2\" !").arg(fichier.filePath(), Cible));
+            RefuserCabinet(QStringLiteral("Impossible de copier \"%1\" dans \"%2\" !").arg(fichier.filePath(), Cible));
     // The sources of the workstations' temporary databases, when the Base folder lacks them.
     for (const char* const temporaire : {"TEMP.DB", "TEMP.MDB"})
         if (!QFileInfo::exists(QDir(Cible).filePath(QLatin1String(temporaire))))
             CreerBaseVide(QDir(Cible).filePath(QLatin1String(temporaire)), Cible, QStringLiteral("DB_TEMP.STRUCT"));
-}
-
-QString Texte(const QString& Valeur)
-{
-    return ZUBValSQLJet::Texte(Valeur);
 }
 
 // A MariaDB schema holding the tables of the structure files of a description file, each database
@@ -138,7 +133,7 @@ std::unique_ptr<TZUBDataBase> OuvrirCommun(const TDescriptionCabinet& Descriptio
 
 void CopierFichierModele(const QString& Source, const QString& Cible)
 {
-    if (!QFile::copy(Source, Cible)) Refuser(QStringLiteral("Impossible de copier le modèle \"%1\" !").arg(Source));
+    if (!QFile::copy(Source, Cible)) RefuserCabinet(QStringLiteral("Impossible de copier le modèle \"%1\" !").arg(Source));
 }
 
 // The delivered payroll parameters and their rubrics' cache files lie in the commons folder
@@ -155,7 +150,7 @@ void CreerDossierPaie(const TDossiersCabinet& d, const QString& CodeCabinet, con
 {
     if (Dossier.MillesimesPaie.isEmpty()) return;
     const QString repertoire = QDir(d.Paie).filePath(CodeCabinetDossier(CodeCabinet, Dossier.Code));
-    if (!QDir().mkpath(repertoire)) Refuser(QStringLiteral("Impossible de créer le répertoire \"%1\" !").arg(repertoire));
+    if (!QDir().mkpath(repertoire)) RefuserCabinet(QStringLiteral("Impossible de créer le répertoire \"%1\" !").arg(repertoire));
     for (const int annee : Dossier.MillesimesPaie)
         CopierFichierModele(QDir(d.Base).filePath(QStringLiteral("D_PAIE.MDB")),
                             QDir(repertoire).filePath(QStringLiteral("D_PAIE%1.MDB").arg(annee)));
@@ -166,34 +161,34 @@ void CreerCommunsFichiers(const TDossiersCabinet& d)
     for (const QFileInfo& modele : QDir(d.Base).entryInfoList({QStringLiteral("C_*.MDB")}, QDir::Files)) {
         if (modele.fileName().toUpper().endsWith(QStringLiteral("MT.MDB"))) continue;
         if (!QFile::copy(modele.filePath(), QDir(d.Commun).filePath(modele.fileName())))
-            Refuser(QStringLiteral("Impossible de copier le modèle \"%1\" !").arg(modele.filePath()));
+            RefuserCabinet(QStringLiteral("Impossible de copier le modèle \"%1\" !").arg(modele.filePath()));
     }
     if (!QFileInfo::exists(QDir(d.Commun).filePath(QStringLiteral("C_COMMUN.MDB"))))
-        Refuser(QStringLiteral("Le modèle \"C_COMMUN.MDB\" manque au répertoire \"%1\" !").arg(d.Base));
+        RefuserCabinet(QStringLiteral("Le modèle \"C_COMMUN.MDB\" manque au répertoire \"%1\" !").arg(d.Base));
 }
 
 void EcrireCommun(const TDescriptionCabinet& Description, TZUBDataBase& Base)
 {
     const auto executer = [&](const QString& Requete) { ZUBBdd::ExecuterSQL(AliasCommun, Requete); };
     TZUBBlocTransactionnel bloc(Base);
-    const QString cabinet = Texte(Description.Code);
+    const QString cabinet = ZUBValSQLJet::Texte(Description.Code);
     executer(QStringLiteral("INSERT INTO CABINET (CAB_CODE, CAB_RS, CAB_UQA_CLIENT) VALUES (%1, %2, \"N\")")
-                 .arg(cabinet, Texte(Description.RaisonSociale)));
+                 .arg(cabinet, ZUBValSQLJet::Texte(Description.RaisonSociale)));
     executer(QStringLiteral("INSERT INTO PARAMETRES_APPLICATION (PAR_GENECR_LOCAL) VALUES (FALSE)"));
     QStringList securites{QStringLiteral("ADMI"), QStringLiteral("RIEN")};
     for (const TCollaborateurFabrique& c : Description.Collaborateurs)
         if (!securites.contains(c.Securite)) securites << c.Securite;
     for (const QString& securite : securites)
-        executer(QStringLiteral("INSERT INTO SECURITE (SECU_CODE, SECU_LIB) VALUES (%1, %1)").arg(Texte(securite)));
+        executer(QStringLiteral("INSERT INTO SECURITE (SECU_CODE, SECU_LIB) VALUES (%1, %1)").arg(ZUBValSQLJet::Texte(securite)));
     const QString dossierDefaut = Description.SecuritesDossierNull ? QStringLiteral("NULL") : QStringLiteral("\"\"");
     for (const TCollaborateurFabrique& c : Description.Collaborateurs) {
         const QString code = c.Code.toUpper();
         const QString motDePasse = CrypterMotDePasse(c.MotDePasse, CleCryptageMotDePasse, code == QStringLiteral("ADMIN"));
         executer(QStringLiteral("INSERT INTO COLLABORATEUR (COL_CODE, COL_LIB, COL_MDP) VALUES (%1, %2, %3)")
-                     .arg(Texte(code), Texte(c.Libelle.isEmpty() ? code : c.Libelle), Texte(motDePasse)));
+                     .arg(ZUBValSQLJet::Texte(code), ZUBValSQLJet::Texte(c.Libelle.isEmpty() ? code : c.Libelle), ZUBValSQLJet::Texte(motDePasse)));
         executer(QStringLiteral("INSERT INTO DOSSIER_COLLABORATEUR_SECURITE (COL_CODE, CAB_CODE, DOS_CODE, SECU_CODE) "
                                 "VALUES (%1, %2, %3, %4)")
-                     .arg(Texte(code), cabinet, dossierDefaut, Texte(c.Securite)));
+                     .arg(ZUBValSQLJet::Texte(code), cabinet, dossierDefaut, ZUBValSQLJet::Texte(c.Securite)));
     }
     const QDate aujourdHui = QDate::currentDate();
     const TDateTime debut = Description.DebutExercice.Valeur != 0
@@ -210,8 +205,8 @@ void EcrireCommun(const TDescriptionCabinet& Description, TZUBDataBase& Base)
         executer(QStringLiteral("INSERT INTO DOSSIER (CAB_CODE, DOS_CODE, DOS_RS, DOS_DEB_EX0, DOS_FIN_EX0, DOS_MON_EX0, "
                                 "DOS_APPLI, DOS_MDP, ADR_CODE, DOS_MORALE, DOS_MIGRE) VALUES (%1, %2, %3, %4, %5, \"E\", "
                                 "%6, %7, %8, TRUE, %9)")
-                     .arg(cabinet, Texte(dossier.Code), Texte(dossier.RaisonSociale), ZUBValSQLJet::LaDate(debut),
-                          ZUBValSQLJet::LaDate(fin), Texte(applis), Texte(motDePasse), Texte(dossier.AdrCode),
+                     .arg(cabinet, ZUBValSQLJet::Texte(dossier.Code), ZUBValSQLJet::Texte(dossier.RaisonSociale), ZUBValSQLJet::LaDate(debut),
+                          ZUBValSQLJet::LaDate(fin), ZUBValSQLJet::Texte(applis), ZUBValSQLJet::Texte(motDePasse), ZUBValSQLJet::Texte(dossier.AdrCode),
                           ZUBValSQLJet::Booleen(mySQL)));
     }
     bloc.Valider();
@@ -222,7 +217,7 @@ void CreerDossierFichiers(const TDossiersCabinet& d, const QString& repertoire)
     for (const char* const fichier : {"D_COMPTA.MDB", "D_IMMO.MDB", "D_REVISION.MDB"}) {
         const QString nom = QString::fromLatin1(fichier);
         if (!QFile::copy(QDir(d.Base).filePath(nom), QDir(repertoire).filePath(nom)))
-            Refuser(QStringLiteral("Impossible de copier le modèle \"%1\" !").arg(QDir(d.Base).filePath(nom)));
+            RefuserCabinet(QStringLiteral("Impossible de copier le modèle \"%1\" !").arg(QDir(d.Base).filePath(nom)));
     }
 }
 
@@ -230,7 +225,7 @@ void EcrireConfiguration(const TDescriptionCabinet& Description, const TDossiers
 {
     QFile configuration(Fichier);
     if (!configuration.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        Refuser(QStringLiteral("Impossible d'écrire le fichier de configuration \"%1\" !").arg(Fichier));
+        RefuserCabinet(QStringLiteral("Impossible d'écrire le fichier de configuration \"%1\" !").arg(Fichier));
     QTextStream ecriture(&configuration);
     const auto ligne = [&](const char* Cle, const QString& Valeur) { ecriture << Cle << '=' << Valeur << '\n'; };
     ligne("RepProgramme", QFileInfo(d.Base).path());
@@ -291,7 +286,7 @@ TCabinetFabrique CreerCabinet(const TDescriptionCabinet& Description)
     for (const TDossierFabrique& dossier : Description.Dossiers) {
         // A dossier on the server keeps its folder for the files beside its databases.
         const QString repertoire = QDir(d.Donnees).filePath(CodeCabinetDossier(Description.Code, dossier.Code));
-        if (!QDir().mkpath(repertoire)) Refuser(QStringLiteral("Impossible de créer le répertoire \"%1\" !").arg(repertoire));
+        if (!QDir().mkpath(repertoire)) RefuserCabinet(QStringLiteral("Impossible de créer le répertoire \"%1\" !").arg(repertoire));
         if (mySQL)
             CreerSchema(Description, d.Base, ZUBGestionBddSQL::ObtenirNomSchema(QStringLiteral("D_COMPTA.MDB"), dossier.Code),
                         QStringLiteral("compta.ini"));

@@ -7,13 +7,13 @@
 
 namespace {
 
-int Refuser(const QString& Titre)
+int RefuserFenetre(const QString& Titre)
 {
     ZUBLog::Signaler(QStringLiteral("Fenêtre \"%1\" (sans affichage) : refusée").arg(Titre));
     return mrCancel;
 }
 
-std::unique_ptr<IFenetresEnvironnement>& Installees()
+std::unique_ptr<IFenetresEnvironnement>& FenetresInstallees()
 {
     static std::unique_ptr<IFenetresEnvironnement> fenetres;
     return fenetres;
@@ -25,28 +25,28 @@ IFenetresEnvironnement::~IFenetresEnvironnement() = default;
 
 int IFenetresEnvironnement::Montrer(TFormAccesEntreprise&)
 {
-    return Refuser(QStringLiteral("Login"));
+    return RefuserFenetre(QStringLiteral("Login"));
 }
 
 int IFenetresEnvironnement::Montrer(TFormOuvrirCabinet&)
 {
-    return Refuser(QStringLiteral("Choix cabinet et utilisateur"));
+    return RefuserFenetre(QStringLiteral("Choix cabinet et utilisateur"));
 }
 
 int IFenetresEnvironnement::Montrer(TFormSelectionCabinet&)
 {
-    return Refuser(QStringLiteral("Choix cabinet"));
+    return RefuserFenetre(QStringLiteral("Choix cabinet"));
 }
 
 bool IFenetresEnvironnement::Montrer(TFormAProposDetailsConnexions&) { return false; }
 
 IFenetresEnvironnement& FenetresEnvironnement()
 {
-    if (!Installees()) Installees() = std::make_unique<IFenetresEnvironnement>();
-    return *Installees();
+    if (!FenetresInstallees()) FenetresInstallees() = std::make_unique<IFenetresEnvironnement>();
+    return *FenetresInstallees();
 }
 
 void DefinirFenetresEnvironnement(std::unique_ptr<IFenetresEnvironnement> Fenetres)
 {
-    Installees() = std::move(Fenetres);
+    FenetresInstallees() = std::move(Fenetres);
 }

@@ -68,8 +68,6 @@ QString TexteFourchette(const QString& Debut, const QString& Fin)
     return QStringLiteral("%1 à %2").arg(Debut, Fin);
 }
 
-QString TexteDate(TDateTime D) { return DateToStr(D); }
-
 // The fields of the open dossier, by placeholder.
 std::vector<std::pair<QString, QString>> ChampsDossier(const QString& Compte)
 {
@@ -79,14 +77,14 @@ std::vector<std::pair<QString, QString>> ChampsDossier(const QString& Compte)
     DecodeDate(fin, annee, mois, jour);
     std::vector<std::pair<QString, QString>> champs = {
         {"[CODE_DOSSIER]", CodeDossier()},
-        {"[DATE_DEX_N]", TexteDate(debut)},
-        {"[DATE_FEX_N]", TexteDate(fin)},
+        {"[DATE_DEX_N]", DateToStr(debut)},
+        {"[DATE_FEX_N]", DateToStr(fin)},
         {"[NOM_DOSSIER]", LibelleDossier()},
         {"[TITRE_DOSSIER]", TitreDossier().trimmed()},
         {"[RS_DOSSIER]", DataModuleBDDCommun().EnregDossier().DOS_RS},
         {"[ANNEE_FEX_N]", QString::number(annee)},
-        {"[DATE]", TexteDate(Date())},
-        {"[EDIT_DATE]", TexteDate(Date())},
+        {"[DATE]", DateToStr(Date())},
+        {"[EDIT_DATE]", DateToStr(Date())},
     };
     if (AppliEnCours().Contient(aPaie)) {
         const int millesime = ModulePaie().Millesime();
@@ -94,19 +92,19 @@ std::vector<std::pair<QString, QString>> ChampsDossier(const QString& Compte)
         ModulePaie().BornesPeriode(millesime, 1, debutPaie, rien);
         ModulePaie().BornesPeriode(millesime, 12, rien, finPaie);
         champs.insert(champs.end(), {{"[MILLESIME]", QString::number(millesime)},
-                                     {"[DATE_DEB_N]", TexteDate(debutPaie)},
-                                     {"[DATE_DEB]", TexteDate(debutPaie)},
-                                     {"[DATE_FIN_N]", TexteDate(finPaie)},
-                                     {"[DATE_FIN]", TexteDate(finPaie)}});
+                                     {"[DATE_DEB_N]", DateToStr(debutPaie)},
+                                     {"[DATE_DEB]", DateToStr(debutPaie)},
+                                     {"[DATE_FIN_N]", DateToStr(finPaie)},
+                                     {"[DATE_FIN]", DateToStr(finPaie)}});
         return champs;
     }
     const TDateTime revision = DateRevision();
     champs.insert(champs.end(), {{"[SITUATION]", LibellePeriodeRevision()},
-                                 {"[DATE_DEB_N]", TexteDate(debut)},
-                                 {"[DATE_DEB]", TexteDate(debut)},
-                                 {"[DATE_FIN_N]", TexteDate(fin)},
-                                 {"[DATE_FIN]", TexteDate(fin)},
-                                 {"[DATE_REV]", revision == 0 ? QString() : TexteDate(revision)}});
+                                 {"[DATE_DEB_N]", DateToStr(debut)},
+                                 {"[DATE_DEB]", DateToStr(debut)},
+                                 {"[DATE_FIN_N]", DateToStr(fin)},
+                                 {"[DATE_FIN]", DateToStr(fin)},
+                                 {"[DATE_REV]", revision == 0 ? QString() : DateToStr(revision)}});
     if (!Compte.isEmpty()) champs.emplace_back("[CPT_CLIE]", Compte);
     return champs;
 }

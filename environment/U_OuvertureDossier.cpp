@@ -47,19 +47,9 @@ TTitres& Titres()
     return titres;
 }
 
-QString Joindre(const QString& Dossier, const QString& Nom)
+bool FichierDossierExiste(const QString& Chemin)
 {
-    return CheminWindows::Joindre(Dossier, Nom);
-}
-
-QString Local(const QString& Chemin)
-{
-    return CheminWindows::VersLocal(Chemin);
-}
-
-bool FichierExiste(const QString& Chemin)
-{
-    return QFileInfo(Local(Chemin)).isFile();
+    return QFileInfo(CheminWindows::VersLocal(Chemin)).isFile();
 }
 
 // Creates the folder when missing; EGestion when it cannot be created.
@@ -72,8 +62,8 @@ void CreerRepertoire(const QString& Dossier)
 // Copies the empty template Modele of the Base folder to Fichier, never over an existing file.
 void CopierModele(const QString& Modele, const QString& Fichier)
 {
-    const QString source = Joindre(RepertoireBase(), Modele);
-    if (!QFile::copy(Local(source), CheminWindows::VersLocalSansResolution(Fichier)) && !FichierExiste(Fichier))
+    const QString source = CheminWindows::Joindre(RepertoireBase(), Modele);
+    if (!QFile::copy(CheminWindows::VersLocal(source), CheminWindows::VersLocalSansResolution(Fichier)) && !FichierDossierExiste(Fichier))
         throw EGestion(QStringLiteral("Impossible de copier la base de données \"%1\" vers \"%2\" !").arg(source, Fichier));
 }
 
@@ -101,7 +91,7 @@ bool MoteurCommunEst(TTypeMoteurZUB Type)
 
 QString FichierCommun()
 {
-    return Joindre(ParametrageCommun().RepCommun, QStringLiteral("C_COMMUN.MDB"));
+    return CheminWindows::Joindre(ParametrageCommun().RepCommun, QStringLiteral("C_COMMUN.MDB"));
 }
 
 // The synchronisation block on the commons while a dossier opens, ended on every way out.
@@ -127,8 +117,8 @@ private:
 void MigrerSiBesoin(const QString& DosCode, bool MigrerSiNecessaire)
 {
     if (!MoteurCommunEst(TTypeMoteurZUB::MySQL)) return;
-    const QString dossier = Joindre(ParametrageCommun().RepCompta, CodeCabinetDossier(CodeCabinet(), DosCode));
-    if (!QFileInfo(Local(dossier)).isDir()) {
+    const QString dossier = CheminWindows::Joindre(ParametrageCommun().RepCompta, CodeCabinetDossier(CodeCabinet(), DosCode));
+    if (!QFileInfo(CheminWindows::VersLocal(dossier)).isDir()) {
         MigrerDossierSQL(DosCode);
         return;
     }
@@ -272,20 +262,20 @@ void FermerCommun(TAppli Appli, TAttente* Attente)
 bool OuvrirBaseDossier(const QString& CabCode, const QString& DosCode, const QString& Repertoire,
                        const QString& NomBase, TZUBDataBase& Base, bool Script)
 {
-    const QString dossier = Joindre(Repertoire, CodeCabinetDossier(CabCode, DosCode));
-    QString fichier = Joindre(dossier, NomBase);
+    const QString dossier = CheminWindows::Joindre(Repertoire, CodeCabinetDossier(CabCode, DosCode));
+    QString fichier = CheminWindows::Joindre(dossier, NomBase);
     QString modele = NomBase;
     const bool paie = NomBase.toUpper() == QStringLiteral("D_PAIE");
     if (paie) {
         const int millesime = ModulePaie().Millesime();
         if (millesime == 0)
             throw EGestion(QStringLiteral("Millesime de \"Paie\" non indiqué ! Ouverture du dossier impossible !"));
-        fichier = Joindre(dossier, QStringLiteral("D_PAIE%1.MDB").arg(millesime));
+        fichier = CheminWindows::Joindre(dossier, QStringLiteral("D_PAIE%1.MDB").arg(millesime));
         modele = QStringLiteral("D_PAIE.MDB");
     }
     const TTypeMoteurZUB moteur = MoteurBaseDossier(NomBase, DosCode);
     if (moteur == TTypeMoteurZUB::Jet || moteur == TTypeMoteurZUB::MySQL) CreerRepertoire(dossier);
-    if (moteur == TTypeMoteurZUB::Jet && !FichierExiste(fichier)) {
+    if (moteur == TTypeMoteurZUB::Jet && !FichierDossierExiste(fichier)) {
         CopierModele(modele, fichier);
         if (paie || NomBase.toUpper() == QStringLiteral("D_COMPTA.MDB")) ProtegerCopie(CabCode, DosCode, fichier);
     }
@@ -295,11 +285,11 @@ bool OuvrirBaseDossier(const QString& CabCode, const QString& DosCode, const QSt
 
 void CopierBasesDossierManquantes(const QString& CabCode, const QString& DosCode)
 {
-    const QString dossier = Joindre(ParametrageCommun().RepCompta, CodeCabinetDossier(CabCode, DosCode));
+    const QString dossier = CheminWindows::Joindre(ParametrageCommun().RepCompta, CodeCabinetDossier(CabCode, DosCode));
     for (const char* const base : {"D_COMPTA.MDB", "D_IMMO.MDB", "D_REVISION.MDB"}) {
         const QString nom = QString::fromLatin1(base);
-        const QString fichier = Joindre(dossier, nom);
-        if (FichierExiste(fichier)) continue;
+        const QString fichier = CheminWindows::Joindre(dossier, nom);
+        if (FichierDossierExiste(fichier)) continue;
         CreerRepertoire(dossier);
         CopierModele(nom, fichier);
         if (nom == QStringLiteral("D_COMPTA.MDB")) ProtegerCopie(CabCode, DosCode, fichier);

@@ -27,9 +27,8 @@
 
 namespace {
 
-const QString BDDCommun = QStringLiteral("DB_C_COMMUN");
 
-QString Parametre(const char* Nom)
+QString ParametreCabinet(const char* Nom)
 {
     return ZUBParametre::Lire(QString::fromLatin1(Nom));
 }
@@ -109,10 +108,10 @@ bool TOuvrirCabinet::OuvrirConnexionWebvane(QString& AdrCode, QString& CodeColla
         requete.SetServer(adresse.Serveur);
         requete.SetPort(adresse.Port);
         requete.SetModeHttps(adresse.Https);
-        requete.SetAction(QStringLiteral("%1/api/v1/authentification/uuid").arg(Parametre("/CNX")));
+        requete.SetAction(QStringLiteral("%1/api/v1/authentification/uuid").arg(ParametreCabinet("/CNX")));
         requete.SetMethode(TMethode::Post);
         requete.SetHeader(QStringLiteral("Content-Type: application/json\r\nAccept-Encoding: gzip"));
-        requete.SetBody(CorpsSessionUUID(Parametre("/UUID")));
+        requete.SetBody(CorpsSessionUUID(ParametreCabinet("/UUID")));
         requete.Execute();
         reponse = requete.PostResult();
         if (reponse.isEmpty())
@@ -144,14 +143,14 @@ bool TOuvrirCabinet::OuvrirConnexionWebvane(QString& AdrCode, QString& CodeColla
 bool TOuvrirCabinet::CabinetExiste(const QString& CabCode)
 {
     return ZUBBdd::CompterNbEnregRequete(
-               BDDCommun, QStringLiteral("SELECT CAB_CODE FROM CABINET WHERE (CAB_CODE = %1)").arg(ZUBValSQLJet::Texte(CabCode)))
+               AliasBDDCommun, QStringLiteral("SELECT CAB_CODE FROM CABINET WHERE (CAB_CODE = %1)").arg(ZUBValSQLJet::Texte(CabCode)))
            > 0;
 }
 
 bool TOuvrirCabinet::CabinetSansDossier(const QString& CabCode)
 {
     const auto requete = ZUBBdd::CreerRequete(
-        BDDCommun,
+        AliasBDDCommun,
         QStringLiteral("SELECT COUNT(DOS_CODE) AS NB_DOSSIER FROM DOSSIER WHERE (CAB_CODE = %1)").arg(ZUBValSQLJet::Texte(CabCode)),
         true);
     requete->First();
@@ -160,15 +159,15 @@ bool TOuvrirCabinet::CabinetSansDossier(const QString& CabCode)
 
 void TOuvrirCabinet::CreerCabinetLiaisonServeur(const QString& CabCode)
 {
-    if (!ZUBParametre::Existe(QStringLiteral("/LIAISONSERVEUR")) || Parametre("/ACTION") != QStringLiteral("RECUP")
+    if (!ZUBParametre::Existe(QStringLiteral("/LIAISONSERVEUR")) || ParametreCabinet("/ACTION") != QStringLiteral("RECUP")
         || CabCode.isEmpty() || CabCode == QStringLiteral("1"))
         return;
     const QString code = ZUBValSQLJet::Texte(CabCode);
     const auto requete = ZUBBdd::CreerRequete(
-        BDDCommun, QStringLiteral("SELECT COUNT(*) AS NB_ENREG FROM CABINET WHERE (CAB_CODE = %1)").arg(code), true);
+        AliasBDDCommun, QStringLiteral("SELECT COUNT(*) AS NB_ENREG FROM CABINET WHERE (CAB_CODE = %1)").arg(code), true);
     requete->First();
     if (requete->FieldByName(QStringLiteral("NB_ENREG")).AsInteger() == 1) return;
-    ZUBBdd::ExecuterSQL(BDDCommun, QStringLiteral("INSERT INTO CABINET (CAB_CODE, CAB_RS, CAB_UQA_CLIENT) VALUES (%1, %1, \"O\")")
+    ZUBBdd::ExecuterSQL(AliasBDDCommun, QStringLiteral("INSERT INTO CABINET (CAB_CODE, CAB_RS, CAB_UQA_CLIENT) VALUES (%1, %1, \"O\")")
                                        .arg(code));
 }
 
@@ -187,7 +186,7 @@ void TOuvrirCabinet::LierNouveauCabinetUqa(const QString& CabCode, const QString
     const QString programme = ZUBSysteme::ObtenirNomExecutable().toLower();
     if ((programme == QStringLiteral("zodavad.exe") && !environnement.CodeCabPaie.isEmpty())
         || (programme == QStringLiteral("zididorez.exe") && !environnement.CodeCabCompta.isEmpty())) {
-        ZUBBdd::ExecuterSQL(BDDCommun, QStringLiteral("UPDATE CABINET SET CAB_UQA_CLIENT = \"O\" WHERE CAB_CODE = %1")
+        ZUBBdd::ExecuterSQL(AliasBDDCommun, QStringLiteral("UPDATE CABINET SET CAB_UQA_CLIENT = \"O\" WHERE CAB_CODE = %1")
                                            .arg(ZUBValSQLJet::Texte(CabCode)));
         commun.TableCABINET.Refresh();
     }
@@ -211,10 +210,10 @@ bool TOuvrirCabinet::Executer()
         adrCode = acces.CodeDossierWebvane();
     }
 
-    QString codeAcces = Parametre("/UUID");
-    if (codeAcces.isEmpty()) codeAcces = Parametre("/LOGIN");
-    if (codeAcces.isEmpty() && Parametre("/UTIL") == QStringLiteral("#ACCES_CLI")) {
-        codeAcces = Parametre("/DOSSIER");
+    QString codeAcces = ParametreCabinet("/UUID");
+    if (codeAcces.isEmpty()) codeAcces = ParametreCabinet("/LOGIN");
+    if (codeAcces.isEmpty() && ParametreCabinet("/UTIL") == QStringLiteral("#ACCES_CLI")) {
+        codeAcces = ParametreCabinet("/DOSSIER");
         if (codeAcces.isEmpty()) throw EGestion(QStringLiteral("Paramètre dossier n'a pas été indiqué !"));
     }
     if (adrCode.isEmpty() && !uuid) codeAcces.clear();
@@ -230,10 +229,10 @@ bool TOuvrirCabinet::Executer()
         commun.SetCollaborateur(colCode);
         ZUBParametre::Ajouter(QStringLiteral("/DOSSIER="), codeAcces);
         resultat = true;
-    } else if (!Trim(Parametre("/CABINET")).isEmpty()) {
-        cabCode = Trim(Parametre("/CABINET"));
+    } else if (!Trim(ParametreCabinet("/CABINET")).isEmpty()) {
+        cabCode = Trim(ParametreCabinet("/CABINET"));
         CreerCabinetLiaisonServeur(cabCode);
-        colCode = Parametre("/UTIL").toUpper();
+        colCode = ParametreCabinet("/UTIL").toUpper();
         const bool avecUqa = CabinetAvecUqaClient(cabCode);
         if (!CabinetExiste(cabCode)) {
             Avertir(QStringLiteral("Le cabinet \"%1\" n'existe pas !").arg(cabCode));
@@ -241,7 +240,7 @@ bool TOuvrirCabinet::Executer()
             Avertir(QStringLiteral("Le collaborateur \"%1\" n'existe pas ou n'a pas de sécurité par défaut !").arg(colCode));
         } else {
             const int securitesDefaut = ZUBBdd::CompterNbEnregRequete(
-                BDDCommun, QStringLiteral("SELECT DCS_AUTO FROM DOSSIER_COLLABORATEUR_SECURITE WHERE ((CAB_CODE = %1) OR "
+                AliasBDDCommun, QStringLiteral("SELECT DCS_AUTO FROM DOSSIER_COLLABORATEUR_SECURITE WHERE ((CAB_CODE = %1) OR "
                                           "(CAB_CODE = \"*\")) AND ((DOS_CODE = \"\") OR (DOS_CODE = NULL))")
                                .arg(ZUBValSQLJet::Texte(cabCode)));
             if (colCode.isEmpty() && securitesDefaut == 0) {
@@ -251,7 +250,7 @@ bool TOuvrirCabinet::Executer()
                                        "le cabinet \"%1\" !")
                             .arg(cabCode));
             } else {
-                const QString saisi = Parametre("/PASSCRYPTE").isEmpty() ? Parametre("/MDPC") : Parametre("/PASSCRYPTE");
+                const QString saisi = ParametreCabinet("/PASSCRYPTE").isEmpty() ? ParametreCabinet("/MDPC") : ParametreCabinet("/PASSCRYPTE");
                 motDePasse = DecrypterMotDePasse(saisi, CleCryptageMotDePasse);
                 if (avecUqa) {
                     try {

@@ -16,7 +16,6 @@
 
 namespace {
 
-const QString BDDCommun = QStringLiteral("DB_C_COMMUN");
 
 bool CompareMotDePasse(const QString& ColCode, const QString& Stocke, const QString& MotDePasse)
 {
@@ -73,7 +72,7 @@ QString SecuriteMiroir(const TCollaborateurUqa& Collab, bool Nouveau)
     if (securite.isEmpty() && Collab.getNbsecuriteUqa() == 1) securite = Collab.getSecurite(0).Code;
     if (securite == QStringLiteral("ADMIN")) securite = QStringLiteral("ADMI");
     const auto existe = [](const QString& Code) {
-        return ZUBBdd::ExisteValeur(BDDCommun, QStringLiteral("SECURITE"), QStringLiteral("SECU_CODE"), Code);
+        return ZUBBdd::ExisteValeur(AliasBDDCommun, QStringLiteral("SECURITE"), QStringLiteral("SECU_CODE"), Code);
     };
     if (Nouveau && !securite.isEmpty() && !existe(securite)) securite = QStringLiteral("RIEN");
     return securite.isEmpty() || !existe(securite) ? QString() : securite;
@@ -96,10 +95,10 @@ bool ControlerMotDePasseCollaborateur(const QString& ColCode, const QString& Mot
         return CompareMotDePasse(ColCode, collaborateurs.FieldByName(QStringLiteral("COL_MDP")).AsString(), MotDePasse);
     }
     const auto requete = ZUBBdd::CreerRequete(
-        BDDCommun,
+        AliasBDDCommun,
         QStringLiteral("SELECT COL_MDP FROM COLLABORATEUR WHERE (COL_CODE = %1)").arg(ZUBValSQLJet::Texte(ColCode)), true);
     requete->First();
-    if (requete->Eof()) return ZUBBdd::CompterNbEnregTable(BDDCommun, QStringLiteral("COLLABORATEUR")) == 0;
+    if (requete->Eof()) return ZUBBdd::CompterNbEnregTable(AliasBDDCommun, QStringLiteral("COLLABORATEUR")) == 0;
     return CompareMotDePasse(ColCode, requete->FieldByName(QStringLiteral("COL_MDP")).AsString(), MotDePasse);
 }
 
@@ -134,7 +133,7 @@ void MettreAJourCollaborateurUqa(const TCollaborateurUqa& Collab, const QString&
     bool modifie = false;
 
     const auto ligne = ZUBBdd::CreerRequete(
-        BDDCommun,
+        AliasBDDCommun,
         QStringLiteral("SELECT COL_MDP, COL_LIB FROM COLLABORATEUR WHERE COL_CODE = %1 ").arg(ZUBValSQLJet::Texte(code)),
         true);
     ligne->First();
@@ -143,7 +142,7 @@ void MettreAJourCollaborateurUqa(const TCollaborateurUqa& Collab, const QString&
         const bool memeMotDePasse =
             DecrypterMotDePasse(ligne->FieldByName(QStringLiteral("COL_MDP")).AsString(), CleCryptageMotDePasse) == MotDePasse;
         if (!memeMotDePasse || ligne->FieldByName(QStringLiteral("COL_LIB")).AsString() != libelle) {
-            ZUBBdd::ExecuterSQL(BDDCommun, QStringLiteral("UPDATE COLLABORATEUR SET COL_LIB = %1, COL_MDP = %2 WHERE COL_CODE = %3")
+            ZUBBdd::ExecuterSQL(AliasBDDCommun, QStringLiteral("UPDATE COLLABORATEUR SET COL_LIB = %1, COL_MDP = %2 WHERE COL_CODE = %3")
                                                .arg(ZUBValSQLJet::Texte(libelle), ZUBValSQLJet::Texte(motCrypte),
                                                     ZUBValSQLJet::Texte(code)));
             modifie = true;
@@ -152,14 +151,14 @@ void MettreAJourCollaborateurUqa(const TCollaborateurUqa& Collab, const QString&
 
     const QString securite = SecuriteMiroir(Collab, nouveau);
     if (!securite.isEmpty()) {
-        const auto table = ZUBBdd::CreerTable(BDDCommun, QStringLiteral("DOSSIER_COLLABORATEUR_SECURITE"),
+        const auto table = ZUBBdd::CreerTable(AliasBDDCommun, QStringLiteral("DOSSIER_COLLABORATEUR_SECURITE"),
                                               QStringLiteral("COL_CAB_DOS"), true, mcComplet);
         const bool trouvee = ChercherSecuriteDefaut(*table, code, QStringLiteral("*"))
                              || ChercherSecuriteDefaut(*table, code, CabCode);
         if (!trouvee) {
             if (nouveau) {
                 if (code == QStringLiteral("#ACCES_CLI")) throw EGestion(QStringLiteral("Code collaborateur non autorisé !"));
-                ZUBBdd::ExecuterSQL(BDDCommun, QStringLiteral("INSERT INTO COLLABORATEUR(COL_CODE, COL_LIB, COL_MDP) VALUES(%1, %2, %3)")
+                ZUBBdd::ExecuterSQL(AliasBDDCommun, QStringLiteral("INSERT INTO COLLABORATEUR(COL_CODE, COL_LIB, COL_MDP) VALUES(%1, %2, %3)")
                                                    .arg(ZUBValSQLJet::Texte(code), ZUBValSQLJet::Texte(libelle),
                                                         ZUBValSQLJet::Texte(motCrypte)));
             }
@@ -178,7 +177,7 @@ void MettreAJourCollaborateurUqa(const TCollaborateurUqa& Collab, const QString&
             modifie = true;
         }
     }
-    if (modifie) MarquerControleSecurite(BDDCommun);
+    if (modifie) MarquerControleSecurite(AliasBDDCommun);
 }
 
 QString SecuriteCollaborateur(const QString& CabCode, const QString& ColCode)
@@ -193,7 +192,7 @@ QString SecuriteCollaborateur(const QString& CabCode, const QString& ColCode)
         return QString();
     }
     const auto requete = ZUBBdd::CreerRequete(
-        BDDCommun,
+        AliasBDDCommun,
         QStringLiteral("SELECT SECU_CODE, COL_CODE, DOS_CODE FROM DOSSIER_COLLABORATEUR_SECURITE WHERE ((CAB_CODE = %1) "
                        "OR (CAB_CODE = \"*\")) AND (COL_CODE = %2) AND ((DOS_CODE = \"\") OR (DOS_CODE = NULL))")
             .arg(ZUBValSQLJet::Texte(cabinet), ZUBValSQLJet::Texte(collaborateur)),
@@ -221,14 +220,14 @@ QString MotDePasseCollaborateur()
 {
     TDataModuleBDDCommun& commun = DataModuleBDDCommun();
     if (commun.ModeAccesClient()) return commun.MDPAccesClient();
-    return ZUBBdd::RecupererValeurChampStr(BDDCommun, QStringLiteral("COLLABORATEUR"), QStringLiteral("COL_CODE"),
+    return ZUBBdd::RecupererValeurChampStr(AliasBDDCommun, QStringLiteral("COLLABORATEUR"), QStringLiteral("COL_CODE"),
                                            CodeCollaborateur(), QStringLiteral("COL_MDP"));
 }
 
 QString LibelleFonction(const QString& FoncCode)
 {
     if (FoncCode.isEmpty()) return QString();
-    return ZUBBdd::RecupererValeurChampStr(BDDCommun, QStringLiteral("FONCTION"), QStringLiteral("FONC_CODE"), FoncCode,
+    return ZUBBdd::RecupererValeurChampStr(AliasBDDCommun, QStringLiteral("FONCTION"), QStringLiteral("FONC_CODE"), FoncCode,
                                            QStringLiteral("FONC_LIB"));
 }
 

@@ -1,5 +1,6 @@
 #include "U_Semaphore.h"
 
+#include "D_BDDCommun.h"
 #include "Exceptions.h"
 #include "TStringList.h"
 #include "U_ConnexionUtilisateur.h"
@@ -13,8 +14,6 @@
 
 namespace {
 
-const QString BDDDossier = QStringLiteral("DB_D_COMPTA");
-
 QString Litteral(const QString& Valeur)
 {
     return ZUBValSQL::ValeurChamp(ftString, Valeur);
@@ -26,7 +25,7 @@ bool CollaborateursPresents(TStringList& Collaborateurs)
 {
     try {
         const auto requete = ZUBBdd::CreerRequete(
-            BDDDossier,
+            AliasBDDDossierCompta,
             QStringLiteral("SELECT UTI_COL_CODE FROM UTILISATEUR WHERE %1")
                 .arg(TConnexionDossier::ConditionPresence(TConnexionDossier::DossierSurMySQLOuvert())),
             true);
@@ -60,7 +59,7 @@ bool TSemaphore::ActiverSemaphore(const QString& Nom, const QString& Valeur, int
         QStringLiteral("INSERT INTO SEMAPHORE(SE_CODE, SE_VAL) VALUES(%1, %2)").arg(Litteral(Nom), Litteral(Valeur));
     for (int essai = 0; essai < Occurences; ++essai) {
         try {
-            ZUBBdd::ExecuterSQL(BDDDossier, insertion, true);
+            ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, insertion, true);
             return true;
         } catch (const Exception&) {
             // The name is taken: expected, waited for and reported below.
@@ -73,20 +72,20 @@ bool TSemaphore::ActiverSemaphore(const QString& Nom, const QString& Valeur, int
 
 void TSemaphore::DesactiverSemaphore(const QString& Nom, const QString& Valeur)
 {
-    ZUBBdd::ExecuterSQL(BDDDossier, QStringLiteral("DELETE * FROM SEMAPHORE WHERE SE_CODE = %1 AND SE_VAL = %2")
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE * FROM SEMAPHORE WHERE SE_CODE = %1 AND SE_VAL = %2")
                                         .arg(Litteral(Nom), Litteral(Valeur)));
 }
 
 void TSemaphore::ModifierSemaphore(const QString& Nom, const QString& Valeur)
 {
-    ZUBBdd::ExecuterSQL(BDDDossier, QStringLiteral("UPDATE SEMAPHORE SET SE_VAL = %1 WHERE SE_CODE = %2")
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("UPDATE SEMAPHORE SET SE_VAL = %1 WHERE SE_CODE = %2")
                                         .arg(Litteral(Valeur), Litteral(Nom)));
 }
 
 QString TSemaphore::ValeurSemaphore(const QString& Nom)
 {
     const auto requete = ZUBBdd::CreerRequete(
-        BDDDossier, QStringLiteral("SELECT SE_VAL FROM SEMAPHORE WHERE SE_CODE = %1").arg(Litteral(Nom)), true);
+        AliasBDDDossierCompta, QStringLiteral("SELECT SE_VAL FROM SEMAPHORE WHERE SE_CODE = %1").arg(Litteral(Nom)), true);
     requete->First();
     return requete->Eof() ? QString() : requete->FieldByName(QStringLiteral("SE_VAL")).AsString();
 }
@@ -95,7 +94,7 @@ void TSemaphore::SupprimerSemaphoreCollaborateur()
 {
     const QString collaborateur = CodeCollaborateur();
     if (collaborateur.isEmpty()) return;
-    ZUBBdd::ExecuterSQL(BDDDossier,
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta,
                         QStringLiteral("DELETE * FROM SEMAPHORE WHERE SE_VAL = %1").arg(Litteral(collaborateur)));
 }
 
@@ -105,7 +104,7 @@ void TSemaphore::SupprimerSemaphoreCollDeconnecter()
     detenteurs.SetSorted(true);
     detenteurs.SetDuplicates(dupIgnore);
     {
-        const auto requete = ZUBBdd::CreerRequete(BDDDossier, QStringLiteral("SELECT SE_VAL FROM SEMAPHORE"), true);
+        const auto requete = ZUBBdd::CreerRequete(AliasBDDDossierCompta, QStringLiteral("SELECT SE_VAL FROM SEMAPHORE"), true);
         for (requete->First(); !requete->Eof(); requete->Next())
             detenteurs.Add(requete->FieldByName(QStringLiteral("SE_VAL")).AsString());
     }
@@ -119,6 +118,6 @@ void TSemaphore::SupprimerSemaphoreCollDeconnecter()
     for (int i = 0; i < detenteurs.Count(); ++i)
         if (presents.IndexOf(detenteurs[i]) < 0) aSupprimer << Litteral(detenteurs[i]);
     if (aSupprimer.isEmpty()) return;
-    ZUBBdd::ExecuterSQL(BDDDossier,
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta,
                         QStringLiteral("DELETE FROM SEMAPHORE WHERE SE_VAL IN (%1)").arg(aSupprimer.join(QStringLiteral(", "))));
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-void Avertir(const QString& Message)
+void AvertirTest(const QString& Message)
 {
     ZubMessageDlg::Afficher(Message, mtWarning, {mbOK});
 }
@@ -71,7 +71,7 @@ void CreerCommuns(TIConnexion& Maintenance, const QString& Hote, const QString& 
     if (nombre > 0) return;
     if (!Maintenance.CreerBaseDeDonneesSQL(QStringLiteral("prod_commun"), QDir(Modele).filePath(QStringLiteral("prod_commun.ini")),
                                            QDir(Modele).filePath(QStringLiteral("prod_commun.sql"))))
-        Avertir(QStringLiteral("Erreur lors de la création des communs : ") + Maintenance.GetMessageErreurComplet());
+        AvertirTest(QStringLiteral("Erreur lors de la création des communs : ") + Maintenance.GetMessageErreurComplet());
 }
 
 } // namespace
@@ -90,7 +90,7 @@ bool TestServeurSQL::ConnecterMaintenance(TIConnexion& Connexion, const QString&
     for (;;) {
         if (Connexion.ConnectMaintenanceAvecIHM(Serveur, Titre)) {
             if (Connexion.IsMariaDb()) return true;
-            Avertir(QStringLiteral("Le système de gestion de base de données du serveur doit être en MariaDB !"));
+            AvertirTest(QStringLiteral("Le système de gestion de base de données du serveur doit être en MariaDB !"));
             if (!Interactif) return false;
             continue;
         }
@@ -98,7 +98,7 @@ bool TestServeurSQL::ConnecterMaintenance(TIConnexion& Connexion, const QString&
         if (courant.isEmpty()) return false;
         if (!Interactif || courant.compare(echoue, Qt::CaseInsensitive) == 0) {
             const QString raison = Connexion.GetMessageErreurComplet();
-            Avertir(QStringLiteral("Connexion au serveur \"%1\" impossible%2").arg(courant, raison.isEmpty() ? QString() : QStringLiteral(" : ") + raison));
+            AvertirTest(QStringLiteral("Connexion au serveur \"%1\" impossible%2").arg(courant, raison.isEmpty() ? QString() : QStringLiteral(" : ") + raison));
             return false;
         }
         echoue = courant;
@@ -112,19 +112,19 @@ TResultatTestServeur TestServeurSQL::Tester(const TDemandeTestServeur& Demande)
     if (!Demande.Paie && !Demande.Dossiers) {
         modele = DossierModele(Demande.RepProgrammes, Demande.RepCommuns);
         if (modele.isEmpty() || !QFileInfo::exists(QDir(modele).filePath(QStringLiteral("prod_commun.ini")))) {
-            Avertir(QStringLiteral("Initialisation du serveur SQL des communs impossible ! \r\nVeuillez vérifier le chemin du "
+            AvertirTest(QStringLiteral("Initialisation du serveur SQL des communs impossible ! \r\nVeuillez vérifier le chemin du "
                                    "répertoire des programmes ainsi que le chemin du répertoire des communs."));
             return resultat;
         }
     }
     const std::unique_ptr<TIConnexion> connexion = InstancierDialogueUqaClient<TIConnexion>();
     if (!connexion) {
-        Avertir(QStringLiteral("Impossible de dialoguer avec UQAClient !"));
+        AvertirTest(QStringLiteral("Impossible de dialoguer avec UQAClient !"));
         return resultat;
     }
     QString erreur;
     if (!Connecter(*connexion, Demande, erreur)) {
-        Avertir(erreur.isEmpty() ? QStringLiteral("Connexion échouée avec UQAClient !") : erreur);
+        AvertirTest(erreur.isEmpty() ? QStringLiteral("Connexion échouée avec UQAClient !") : erreur);
         return resultat;
     }
     if (const std::unique_ptr<TCollaborateurUqa> collaborateur = connexion->GetCollab())
@@ -133,7 +133,7 @@ TResultatTestServeur TestServeurSQL::Tester(const TDemandeTestServeur& Demande)
                                                     connexion->GetServeur(), connexion->GetDatabase());
     const std::unique_ptr<TIConnexion> maintenance = InstancierDialogueUqaClient<TIConnexion>();
     if (!maintenance) {
-        Avertir(QStringLiteral("Impossible de dialoguer avec UQAClient !"));
+        AvertirTest(QStringLiteral("Impossible de dialoguer avec UQAClient !"));
         return resultat;
     }
     const QString titre = Demande.Paie ? (Demande.Dossiers ? QStringLiteral("Choix du serveur des dossiers paie")
@@ -145,7 +145,7 @@ TResultatTestServeur TestServeurSQL::Tester(const TDemandeTestServeur& Demande)
     QString motDePasse;
     ModuleCommun().GetCompteSysteme(login, motDePasse);
     if (!maintenance->CreerUtilisateur(login, motDePasse)) {
-        Avertir(QStringLiteral("Création du compte système impossible : ") + maintenance->GetMessageErreurComplet());
+        AvertirTest(QStringLiteral("Création du compte système impossible : ") + maintenance->GetMessageErreurComplet());
         return resultat;
     }
     const QString choisi = maintenance->GetServeur();
@@ -158,7 +158,7 @@ TResultatTestServeur TestServeurSQL::Tester(const TDemandeTestServeur& Demande)
             CreerCommuns(*maintenance, hote, port, modele);
         } catch (const std::exception& e) {
             ZUBLog::Signaler(QStringLiteral("Création des communs sur \"%1\" : %2").arg(resultat.ServeurTeste, QString::fromUtf8(e.what())));
-            Avertir(QStringLiteral("Erreur lors de la création des communs : ") + QString::fromUtf8(e.what()));
+            AvertirTest(QStringLiteral("Erreur lors de la création des communs : ") + QString::fromUtf8(e.what()));
         }
     }
     const QString autre = Demande.AutreServeur;

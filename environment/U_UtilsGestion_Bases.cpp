@@ -54,7 +54,7 @@ bool EstBaseReference(const QString& Nom)
            || Nom == QLatin1String("C_PLAQMT.DB");
 }
 
-bool FichierExiste(const QString& Chemin)
+bool FichierLocalExiste(const QString& Chemin)
 {
     const QString local = CheminWindows::VersLocal(Chemin);
     return !local.isEmpty() && QFileInfo(local).isFile();
@@ -192,17 +192,17 @@ bool ExisteBase(const QString& NomBase, const QString& CodeCabinetDemande, const
 {
     const QString nom = NomFichierBase(NomBase);
     if (EstBaseReference(nom))
-        return FichierExiste(CheminLocalBase(nom, CodeCabinetDemande, CodeDossierDemande));
+        return FichierLocalExiste(CheminLocalBase(nom, CodeCabinetDemande, CodeDossierDemande));
     TZUBDAL* commun = MoteurCommun();
     const bool communWS = commun && TypeMoteurDe(*commun) == TTypeMoteurZUB::WebService;
     if (nom.startsWith(QLatin1String("C_")) || communWS) {
         if (!commun || TypeMoteurDe(*commun) == TTypeMoteurZUB::Jet)
-            return FichierExiste(CheminLocalBase(nom, CodeCabinetDemande, CodeDossierDemande));
+            return FichierLocalExiste(CheminLocalBase(nom, CodeCabinetDemande, CodeDossierDemande));
         return commun->BaseDeDonneesExiste(NomBaseSurServeur(*commun, nom, CodeCabinetDemande, CodeDossierDemande));
     }
     if (CommunsSurMySQL() && EstBaseDossierServeur(nom) && DossierSurMySQL(CodeDossierDemande))
         return true;
-    return FichierExiste(CheminLocalBase(nom, CodeCabinetDemande, CodeDossierDemande));
+    return FichierLocalExiste(CheminLocalBase(nom, CodeCabinetDemande, CodeDossierDemande));
 }
 
 TTypeMoteurZUB TypeMoteurDossier(const QString& CodeDossierDemande, TAppli Appli)

@@ -39,8 +39,6 @@ struct TContexte {
     void Nombre(double V) { Champ.SetEnDecimal(V); }
 };
 
-QString TexteDate(TDateTime D) { return DateToStr(D); }
-
 QString Coche(bool Condition) { return Condition ? QStringLiteral("X") : QString(); }
 
 // ---- edition, currency and dossier name
@@ -48,7 +46,7 @@ void RegleEdition(TContexte& C)
 {
     const bool francs = C.Monnaie == u'F';
     const QChar autre = francs ? u'E' : u'F';
-    const QString date = TexteDate(Date());
+    const QString date = DateToStr(Date());
     const QString heure = TimeToStr(Now());
     const std::pair<const char*, std::function<void()>> regles[] = {
         {"NEANT", [&] { C.Texte(QString()); }},
@@ -69,7 +67,7 @@ void RegleEdition(TContexte& C)
         {"DATE_HEURE", [&] { C.Texte(date + QStringLiteral(" - ") + heure); }},
         {"DATE_DEB_FIN_EDITION",
          [&] {
-             C.Texte(QStringLiteral("Du %1 au %2").arg(TexteDate(C.Periodes[0].Deb), TexteDate(C.Periodes[0].Fin)));
+             C.Texte(QStringLiteral("Du %1 au %2").arg(DateToStr(C.Periodes[0].Deb), DateToStr(C.Periodes[0].Fin)));
          }},
         {"EDITION_PROVISOIRE",
          [&] {
@@ -105,15 +103,15 @@ void RegleDates(TContexte& C)
 {
     const QString code = C.Code();
     if (!code.startsWith(QLatin1String("DATE_"))) return;
-    if (const int i = IndiceN(code, QStringLiteral("DATE_DEX_"), 5); i >= 0) C.Texte(TexteDate(DateDebutExerciceNMoins(i)));
-    if (const int i = IndiceN(code, QStringLiteral("DATE_FEX_"), 5); i >= 0) C.Texte(TexteDate(DateFinExerciceNMoins(i)));
-    if (const int i = IndiceN(code, QStringLiteral("DATE_DEB_"), 4); i >= 0) C.Texte(TexteDate(C.Periodes[i].Deb));
-    if (const int i = IndiceN(code, QStringLiteral("DATE_FIN_"), 4); i >= 0) C.Texte(TexteDate(C.Periodes[i].Fin));
+    if (const int i = IndiceN(code, QStringLiteral("DATE_DEX_"), 5); i >= 0) C.Texte(DateToStr(DateDebutExerciceNMoins(i)));
+    if (const int i = IndiceN(code, QStringLiteral("DATE_FEX_"), 5); i >= 0) C.Texte(DateToStr(DateFinExerciceNMoins(i)));
+    if (const int i = IndiceN(code, QStringLiteral("DATE_DEB_"), 4); i >= 0) C.Texte(DateToStr(C.Periodes[i].Deb));
+    if (const int i = IndiceN(code, QStringLiteral("DATE_FIN_"), 4); i >= 0) C.Texte(DateToStr(C.Periodes[i].Fin));
     const bool douze = ZUBDateHeure::NbMoisPeriode(DateDebutExercice(), DateFinExercice()) == 12;
-    if (C.Est("DATE_DEB_N_12")) C.Texte(douze ? TexteDate(DateDebutExercice()) : QString());
-    if (C.Est("DATE_FIN_N_12")) C.Texte(douze ? TexteDate(DateFinExercice()) : QString());
-    if (C.Est("DATE_DEB_N_PAS_12")) C.Texte(douze ? QString() : TexteDate(DateDebutExercice()));
-    if (C.Est("DATE_FIN_N_PAS_12")) C.Texte(douze ? QString() : TexteDate(DateFinExercice()));
+    if (C.Est("DATE_DEB_N_12")) C.Texte(douze ? DateToStr(DateDebutExercice()) : QString());
+    if (C.Est("DATE_FIN_N_12")) C.Texte(douze ? DateToStr(DateFinExercice()) : QString());
+    if (C.Est("DATE_DEB_N_PAS_12")) C.Texte(douze ? QString() : DateToStr(DateDebutExercice()));
+    if (C.Est("DATE_FIN_N_PAS_12")) C.Texte(douze ? QString() : DateToStr(DateFinExercice()));
     const QString valeur = C.Champ.EnChaine();
     if (valeur == ZeroDate || QString(valeur).remove(u' ') == QLatin1String("//")) C.Texte(QString());
 }
@@ -305,7 +303,7 @@ void RegleCabinet(TContexte& C)
 }
 
 // ---- other codes
-QString ChampParametre(const char* Champ)
+QString TexteParametre(const char* Champ)
 {
     return TableOuverte(ModuleCompta().TablePARAMETRE(), QStringLiteral("PARAMETRE"))
         .FieldByName(QString::fromLatin1(Champ))
@@ -330,14 +328,14 @@ void RegleAutres(TContexte& C)
                                    .arg(ZUBValSQLJet::Texte(CodeCollaborateur())))
                     .value_or(QString()));
     if (C.Est("ADR_EMAIL_CAB")) C.Texte(EmailCabinet());
-    if (C.Est("OGA_NUM_ADHERENT")) C.Texte(ChampParametre("PAR_NUMADH"));
+    if (C.Est("OGA_NUM_ADHERENT")) C.Texte(TexteParametre("PAR_NUMADH"));
     if (C.Est("OGA_DATE")) {
         // The year is kept as a number: an unset one reads 0 and shows empty, like a zero date.
-        const QString annee = DateOuVide(ChampParametre("PAR_ID_OGA_ANNEE"));
+        const QString annee = DateOuVide(TexteParametre("PAR_ID_OGA_ANNEE"));
         C.Texte(annee == QLatin1String("0") ? QString() : annee);
     }
     if (C.Est("OGA_NUM_AGREMENT")) {
-        const QString oga = ChampParametre("PAR_ID_OGA");
+        const QString oga = TexteParametre("PAR_ID_OGA");
         if (!oga.isEmpty())
             if (const auto agrement = PremiereValeur(
                     QStringLiteral("DB_C_COMPTA"),

@@ -17,8 +17,6 @@
 
 namespace {
 
-const QString BDDDossier = QStringLiteral("DB_D_COMPTA");
-
 struct TCacheResultat {
     bool AJour = false;
     bool SurRevision = false;
@@ -37,7 +35,7 @@ TZUBTable& TableCompte()
 }
 
 // A column of the dossier's PARAMETRE row.
-TField& Parametre(const QString& Champ)
+TField& ChampDuParametre(const QString& Champ)
 {
     return TableOuverte(ModuleCompta().TablePARAMETRE(), QStringLiteral("PARAMETRE")).FieldByName(Champ);
 }
@@ -57,12 +55,12 @@ bool RacineDebute(TMemDataSet& Racines, const QString& Compte)
 // The analytic default of a new account, by its first character.
 bool CompteAnalytiqueParDefaut(const QString& Code)
 {
-    if (!EstNiveauAnalytiqueActif(Parametre(QStringLiteral("PAR_NIV_ANA")).AsInteger()) || Code.isEmpty()) return false;
+    if (!EstNiveauAnalytiqueActif(ChampDuParametre(QStringLiteral("PAR_NIV_ANA")).AsInteger()) || Code.isEmpty()) return false;
     const QChar c = Code.at(0);
     if ((c >= u'1' && c <= u'5') || c == u'8' || c == u'C' || c == u'F')
-        return Parametre(QStringLiteral("PAR_ANA12345")).AsBoolean();
-    if (c == u'6') return Parametre(QStringLiteral("PAR_ANA6")).AsBoolean();
-    if (c == u'7') return Parametre(QStringLiteral("PAR_ANA7")).AsBoolean();
+        return ChampDuParametre(QStringLiteral("PAR_ANA12345")).AsBoolean();
+    if (c == u'6') return ChampDuParametre(QStringLiteral("PAR_ANA6")).AsBoolean();
+    if (c == u'7') return ChampDuParametre(QStringLiteral("PAR_ANA7")).AsBoolean();
     return false;
 }
 
@@ -74,7 +72,7 @@ bool CompteTVASurEncaissement(const QString& Code)
     static const char* const racines[] = {"704", "706", "7094", "7096", "44589"};
     for (const char* racine : racines)
         if (Code.startsWith(QLatin1String(racine))) return true;
-    return TypeCompte(Code) == u'C' && Parametre(QStringLiteral("PAR_SAISIE_ENC_CLIENT")).AsBoolean();
+    return TypeCompte(Code) == u'C' && ChampDuParametre(QStringLiteral("PAR_SAISIE_ENC_CLIENT")).AsBoolean();
 }
 
 QString Rejoindre(const QStringList& Parties)
@@ -172,7 +170,7 @@ TAppli ApplisInstallees()
 QString CleDossier(const QString& Table, const QString& Colonne, const QString& Code)
 {
     auto requete = ZUBBdd::CreerRequete(
-        BDDDossier, QStringLiteral("SELECT %1 FROM %2 WHERE %1 = %3").arg(Colonne, Table, ZUBValSQLJet::Texte(Code)), true);
+        AliasBDDDossierCompta, QStringLiteral("SELECT %1 FROM %2 WHERE %1 = %3").arg(Colonne, Table, ZUBValSQLJet::Texte(Code)), true);
     return requete->IsEmpty() ? QString() : requete->Fields(0).AsString();
 }
 
@@ -244,14 +242,14 @@ bool CreerCompteAbsent(const QString& Code, const QString& Libelle)
 
 QString TypeJournal(const QString& Code)
 {
-    return ZUBBdd::RecupererValeurChampStr(BDDDossier, QStringLiteral("JOURNAL"), QStringLiteral("JNL_CODE"), Code,
+    return ZUBBdd::RecupererValeurChampStr(AliasBDDDossierCompta, QStringLiteral("JOURNAL"), QStringLiteral("JNL_CODE"), Code,
                                            QStringLiteral("JNL_TYPE"));
 }
 
 QString TTypesJournaux::Type(const QString& Code)
 {
     const QString table = QStringLiteral("JOURNAL");
-    const quint64 version = Code.isNull() ? 0 : ZUBBdd::VersionTable(BDDDossier, table);
+    const quint64 version = Code.isNull() ? 0 : ZUBBdd::VersionTable(AliasBDDDossierCompta, table);
     if (version == 0)
         return TypeJournal(Code);
     if (version != FVersion) {
@@ -263,7 +261,7 @@ QString TTypesJournaux::Type(const QString& Code)
         return *connu;
     const QString type = TypeJournal(Code);
     // Kept only when nothing touched the table meanwhile (the reading may have opened the connection).
-    if (ZUBBdd::VersionTable(BDDDossier, table) == version)
+    if (ZUBBdd::VersionTable(AliasBDDDossierCompta, table) == version)
         FTypes.insert(Code, type);
     return type;
 }
@@ -331,7 +329,7 @@ void CreerRegroupementsManquants(const QString& NomBDD)
 
 void SupprimerSectionAnaRevision(const QString& N1, const QString& N2, const QString& N3)
 {
-    ZUBBdd::ExecuterSQL(BDDDossier,
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta,
                         QStringLiteral("DELETE * FROM SECTION_ANA_REV WHERE SECR_N1 = %1 AND SECR_N2 = %2 AND SECR_N3 = %3")
                             .arg(ZUBValSQLJet::Texte(N1), ZUBValSQLJet::Texte(N2), ZUBValSQLJet::Texte(N3)));
 }
@@ -407,7 +405,7 @@ Currency ResultatExercice(bool SurRevision)
     if (cache.AJour && cache.SurRevision == revision) return cache.Valeur;
     const QString suffixe = revision ? QStringLiteral("_REV") : QString();
     const auto requete = ZUBBdd::CreerRequete(
-        BDDDossier,
+        AliasBDDDossierCompta,
         QStringLiteral("SELECT SUM(BAL_DEB_N%1 - BAL_CRE_N%1) AS SOLDE FROM BALANCE WHERE (CPT_CODE LIKE \"6*\") "
                        "OR (CPT_CODE LIKE \"7*\") OR (CPT_CODE LIKE \"8*\")")
             .arg(suffixe),

@@ -12,7 +12,7 @@
 
 namespace {
 
-TZUBTable& Parametre()
+TZUBTable& TableParametre()
 {
     return TableOuverte(ModuleCompta().TablePARAMETRE(), QStringLiteral("PARAMETRE"));
 }
@@ -41,7 +41,7 @@ QString DateTexte(TDateTime D)
 // A flag "O", "N" or "C" whose "C" takes the firm's value.
 bool DrapeauDossierOuCabinet(const QString& ChampDossier, const QString& ChampCabinet)
 {
-    const QString valeur = Lettre(Parametre(), ChampDossier);
+    const QString valeur = Lettre(TableParametre(), ChampDossier);
     if (valeur == QLatin1String("C"))
         return Lettre(CabinetParametre(), ChampCabinet) == QLatin1String("O");
     return valeur == QLatin1String("O");
@@ -58,7 +58,7 @@ TDateTime DateDebutExerciceNMoins(int I)
         return DateDebutExercice();
     if (I < 1 || I > 9)
         return TDateTime(0);
-    return Parametre().FieldByName(QStringLiteral("PAR_DEB_EX%1").arg(I)).AsDateTime();
+    return TableParametre().FieldByName(QStringLiteral("PAR_DEB_EX%1").arg(I)).AsDateTime();
 }
 
 TDateTime DateFinExerciceNMoins(int I)
@@ -68,10 +68,10 @@ TDateTime DateFinExerciceNMoins(int I)
     // Exercises beyond N-9 do not exist: 0, as for their start.
     if (I < 1 || I > 9)
         return TDateTime(0);
-    return Parametre().FieldByName(QStringLiteral("PAR_FIN_EX%1").arg(I)).AsDateTime();
+    return TableParametre().FieldByName(QStringLiteral("PAR_FIN_EX%1").arg(I)).AsDateTime();
 }
 
-TDateTime DateEditionDefinitive() { return Parametre().FieldByName(QStringLiteral("PAR_ED_DEF")).AsDateTime(); }
+TDateTime DateEditionDefinitive() { return TableParametre().FieldByName(QStringLiteral("PAR_ED_DEF")).AsDateTime(); }
 
 bool RevisionIntermediaire()
 {
@@ -98,17 +98,17 @@ QString LibellePeriodeRevision()
 
 bool GestionEcheances()
 {
-    if (Lettre(Parametre(), QStringLiteral("PAR_ECH")) == QLatin1String("C"))
+    if (Lettre(TableParametre(), QStringLiteral("PAR_ECH")) == QLatin1String("C"))
         return CabinetParametre().FieldByName(QStringLiteral("CAB_ECH")).AsBoolean();
-    return Lettre(Parametre(), QStringLiteral("PAR_ECH")) == QLatin1String("O");
+    return Lettre(TableParametre(), QStringLiteral("PAR_ECH")) == QLatin1String("O");
 }
 
-bool GestionQuantites() { return Parametre().FieldByName(QStringLiteral("PAR_QTE")).AsBoolean(); }
-bool GestionMultiHT() { return Parametre().FieldByName(QStringLiteral("PAR_GESTION_MULTI_HT")).AsBoolean(); }
+bool GestionQuantites() { return TableParametre().FieldByName(QStringLiteral("PAR_QTE")).AsBoolean(); }
+bool GestionMultiHT() { return TableParametre().FieldByName(QStringLiteral("PAR_GESTION_MULTI_HT")).AsBoolean(); }
 
 int ModeRapprochementBancaire()
 {
-    const QString mode = Trim(Lettre(Parametre(), QStringLiteral("PAR_RAPP_BQ")));
+    const QString mode = Trim(Lettre(TableParametre(), QStringLiteral("PAR_RAPP_BQ")));
     if (mode == QLatin1String("C"))
         return 0;
     if (mode == QLatin1String("M"))
@@ -133,7 +133,7 @@ bool ExisteBudget()
 
 bool ASPOneParametreDossier()
 {
-    return DossierOuvert() && !Lettre(Parametre(), QStringLiteral("PAR_WS_ASPONE_UTIL")).isEmpty();
+    return DossierOuvert() && !Lettre(TableParametre(), QStringLiteral("PAR_WS_ASPONE_UTIL")).isEmpty();
 }
 
 QString CodeDossierCabinet() { return Lettre(CabinetParametre(), QStringLiteral("CAB_DOS_CODE")); }

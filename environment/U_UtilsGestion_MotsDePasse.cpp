@@ -31,7 +31,7 @@
 
 namespace {
 
-const QString SecuriteDossier = QStringLiteral("Erreur \"Sécurité Dossier\" : ");
+const QString PrefixeSecuriteDossier = QStringLiteral("Erreur \"Sécurité Dossier\" : ");
 const QChar Separateur(0x00A4);  // "¤"
 
 QString Decrypter(const QString& Valeur)
@@ -139,16 +139,16 @@ bool InitBDDDossier(const QString& CabCode, const QString& DosCode, TZUBDataBase
                     const QString& Fichier)
 {
     if (CabCode.isEmpty())
-        throw EGestion(SecuriteDossier + QStringLiteral("code cabinet non renseigné !"));
+        throw EGestion(PrefixeSecuriteDossier + QStringLiteral("code cabinet non renseigné !"));
     if (DosCode.isEmpty())
-        throw EGestion(SecuriteDossier + QStringLiteral("code dossier non renseigné !"));
+        throw EGestion(PrefixeSecuriteDossier + QStringLiteral("code dossier non renseigné !"));
     QString motDePasse;
     if (CommunsConnectes())
         motDePasse = Decrypter(LireMotDePasseStocke(CabCode, DosCode));
     else {
         TZUBDataBase* commun = RechercherDataBase(QStringLiteral("DB_C_COMMUN"));
         if (!ZUBParametre::Existe(QStringLiteral("/MAJ_AUTONOME")) || (commun && commun->Moteur()))
-            throw EGestion(SecuriteDossier + QStringLiteral("les communs ne sont pas ouverts !"));
+            throw EGestion(PrefixeSecuriteDossier + QStringLiteral("les communs ne sont pas ouverts !"));
     }
     QString motDePasseBase;
     bool resultat = true;
@@ -159,7 +159,7 @@ bool InitBDDDossier(const QString& CabCode, const QString& DosCode, TZUBDataBase
         QString saisi;
         if (MotDePasseDejaSaisi(CabCode, DosCode, saisi)) {
             if (saisi != motDePasse)
-                throw EGestion(SecuriteDossier + QStringLiteral("mot de passe invalide !"));
+                throw EGestion(PrefixeSecuriteDossier + QStringLiteral("mot de passe invalide !"));
         } else if (!SansSaisie())
             resultat = SaisirMotDePasseDossier(CabCode, DosCode);
     }
@@ -236,7 +236,7 @@ bool VerifierLiaisonBaseDossier(TZUBTable& TablePARAMETRE, const QString& DosCod
     const QString cabDos = TablePARAMETRE.FieldByName(QStringLiteral("PAR_CABDOS")).AsString();
     if (cabDos.isEmpty() || Decrypter(cabDos) == CodeCabinet() + DosCode)
         return true;
-    ZubMessageDlg::Afficher(SecuriteDossier + QStringLiteral("la base de données ne correspond pas au dossier "
+    ZubMessageDlg::Afficher(PrefixeSecuriteDossier + QStringLiteral("la base de données ne correspond pas au dossier "
                                                              "d'ouverture en cours ! \r\nLe dossier va être fermé !"),
                             mtWarning, {mbOK});
     return false;
@@ -256,14 +256,14 @@ bool VerifierMDPDossierBDD(TZUBTable& TablePARAMETRE, const QString& DosCode)
         if (ColonneManquante(e))
             return true;
         ZUBLog::Signaler(e.Message());
-        ZubMessageDlg::Afficher(SecuriteDossier + QStringLiteral("vérification du mot de passe impossible (%1) ! \r\nLe "
+        ZubMessageDlg::Afficher(PrefixeSecuriteDossier + QStringLiteral("vérification du mot de passe impossible (%1) ! \r\nLe "
                                                                  "dossier va être fermé !").arg(e.Message()),
                                 mtWarning, {mbOK});
         return false;
     }
     if (commun == base)
         return true;
-    ZubMessageDlg::Afficher(SecuriteDossier + QStringLiteral("le mot de passe saisi n'est pas le mot de passe "
+    ZubMessageDlg::Afficher(PrefixeSecuriteDossier + QStringLiteral("le mot de passe saisi n'est pas le mot de passe "
                                                              "d'origine ! \r\nLe dossier va être fermé !"),
                             mtWarning, {mbOK});
     return false;

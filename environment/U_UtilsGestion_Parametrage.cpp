@@ -28,7 +28,7 @@
 
 namespace {
 
-const QString Methode = QStringLiteral("ChargerParametrageCommun");
+const QString MethodeParametrage = QStringLiteral("ChargerParametrageCommun");
 
 bool Existe(const QString& Chemin)
 {
@@ -208,10 +208,10 @@ void ChargerEnvironnementCourant()
         {"RepProgramme : ", &p.RepProgramme}, {"RepCommun : ", &p.RepCommun}, {"RepEtat : ", &p.RepEtat},
         {"RepCheminImages : ", &p.RepCheminImages}, {"RepCompta : ", &p.RepCompta}, {"RepPaie : ", &p.RepPaie},
         {"RepTransfert : ", &p.RepTransfert}};
-    ZUBLog::Ecrire(Methode, QStringLiteral("UqaClientSQLServeur : ") + p.UqaClientSQLServeur);
-    ZUBLog::Ecrire(Methode, QStringLiteral("UqaClientSQLBase : ") + p.UqaClientSQLBase);
+    ZUBLog::Ecrire(MethodeParametrage, QStringLiteral("UqaClientSQLServeur : ") + p.UqaClientSQLServeur);
+    ZUBLog::Ecrire(MethodeParametrage, QStringLiteral("UqaClientSQLBase : ") + p.UqaClientSQLBase);
     for (const auto& [libelle, dossier] : dossiers) {
-        ZUBLog::Ecrire(Methode, QString::fromUtf8(libelle) + *dossier);
+        ZUBLog::Ecrire(MethodeParametrage, QString::fromUtf8(libelle) + *dossier);
         if (RepertoireACreer(*dossier)) {
             const QString local = CheminWindows::VersLocalSansResolution(*dossier);
             if (!local.isEmpty())

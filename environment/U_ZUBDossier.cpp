@@ -33,8 +33,7 @@
 
 namespace {
 
-const QString NomClasse = QStringLiteral("ZUBDossier");
-const QString BDDCommun = QStringLiteral("DB_C_COMMUN");
+const QString NomClasseDossier = QStringLiteral("ZUBDossier");
 const QString BDDCommunCompta = QStringLiteral("DB_C_COMPTA");
 
 // The applications that carry a letter, in writing order.
@@ -67,7 +66,7 @@ QString RepPaie(const QString& CodeCab, const QString& CodeDos)
 
 bool CommunsSurJet()
 {
-    TZUBDataBase* commun = RechercherDataBase(BDDCommun);
+    TZUBDataBase* commun = RechercherDataBase(AliasBDDCommun);
     return !commun || !commun->Moteur() || TypeMoteurDe(*commun->Moteur()) == TTypeMoteurZUB::Jet;
 }
 
@@ -80,7 +79,7 @@ struct TDossierLu {
 
 TDossierLu LireDossier(const QString& CodeCab, const QString& CodeDos)
 {
-    auto requete = ZUBBdd::CreerRequete(BDDCommun,
+    auto requete = ZUBBdd::CreerRequete(AliasBDDCommun,
                                         QStringLiteral("SELECT * FROM DOSSIER WHERE %1").arg(ClauseDossier(CodeCab, CodeDos)),
                                         true);
     TDossierLu d;
@@ -146,7 +145,7 @@ void ExecuterRequetesMySQL(const QStringList& Requetes, QStringList& Restes)
         serveur = ConnexionServeurDossiers();
     } catch (const Exception& e) {
         // The rows are gone already: the schemas are reported as left behind.
-        ZUBLog::Signaler(QStringLiteral("%1.ExecuterRequetesMySQL(): %2").arg(NomClasse, e.Message()));
+        ZUBLog::Signaler(QStringLiteral("%1.ExecuterRequetesMySQL(): %2").arg(NomClasseDossier, e.Message()));
         Restes << Requetes;
         return;
     }
@@ -154,7 +153,7 @@ void ExecuterRequetesMySQL(const QStringList& Requetes, QStringList& Restes)
         try {
             serveur->Moteur()->EnvoyerRequete(requete);
         } catch (const Exception& e) {
-            ZUBLog::Signaler(QStringLiteral("%1.ExecuterRequetesMySQL(): %2 : %3").arg(NomClasse, requete, e.Message()));
+            ZUBLog::Signaler(QStringLiteral("%1.ExecuterRequetesMySQL(): %2 : %3").arg(NomClasseDossier, requete, e.Message()));
             Restes << requete;
         }
     }
@@ -190,7 +189,7 @@ TListeAppli ZUBDossier::ObtenirAppliDepuisCodeAppli(QChar CodeAppli)
 {
     for (const auto& [appli, lettre] : Lettres)
         if (lettre == CodeAppli) return appli;
-    throw EZUBException(NomClasse + QStringLiteral(".ObtenirAppliDepuisCodeAppli()"),
+    throw EZUBException(NomClasseDossier + QStringLiteral(".ObtenirAppliDepuisCodeAppli()"),
                         QStringLiteral("Le code application %1 est invalide ou non reconnu").arg(Q(QString(CodeAppli))));
 }
 
@@ -219,7 +218,7 @@ TListeAppli ZUBDossier::ObtenirAppliEnCours()
 {
     for (TListeAppli appli : {aCompta, aImmo, aPlaq, aPaie, aORI})
         if (AppliEnCours().Contient(appli)) return appli;
-    throw EZUBException(NomClasse + QStringLiteral(".ObtenirAppliEnCours()"),
+    throw EZUBException(NomClasseDossier + QStringLiteral(".ObtenirAppliEnCours()"),
                         QStringLiteral("Aucune application en cours référencée !"));
 }
 
@@ -273,7 +272,7 @@ bool ZUBDossier::EstCodeDossierCabinetComptable(const QString& CodeCab, const QS
 
 void ZUBDossier::MettreAJourApplisDossier(const QString& CodeCab, const QString& CodeDos, TAppli Applis)
 {
-    ZUBBdd::ExecuterSQL(BDDCommun, QStringLiteral("UPDATE DOSSIER SET DOS_APPLI = %1 WHERE CAB_CODE = %2 AND DOS_CODE = %3")
+    ZUBBdd::ExecuterSQL(AliasBDDCommun, QStringLiteral("UPDATE DOSSIER SET DOS_APPLI = %1 WHERE CAB_CODE = %2 AND DOS_CODE = %3")
                                        .arg(Q(ChaineApplis(Applis)), Q(CodeCab), Q(CodeDos)));
 }
 
@@ -290,7 +289,7 @@ void ZUBDossier::SynchroniserApplisDossier(const QString& CodeCab, const QString
 
 void ZUBDossier::SynchroniserApplisDossiers()
 {
-    auto requete = ZUBBdd::CreerRequete(BDDCommun, QStringLiteral("SELECT CAB_CODE, DOS_CODE, DOS_APPLI FROM DOSSIER"), true);
+    auto requete = ZUBBdd::CreerRequete(AliasBDDCommun, QStringLiteral("SELECT CAB_CODE, DOS_CODE, DOS_APPLI FROM DOSSIER"), true);
     struct TLigne {
         QString Cab, Dos;
         TAppli Applis;
@@ -330,7 +329,7 @@ bool ReinitialiserPaie(const QString& MotDePasse, const QString& CabD, const QSt
             fait = true;
         } catch (const Exception& e) {
             // One unreadable vintage must not keep the others from being reset.
-            ZUBLog::Signaler(NomClasse + QStringLiteral(".ReinitialiserPaie_PARCABDOS(): Exception durant initialisation "
+            ZUBLog::Signaler(NomClasseDossier + QStringLiteral(".ReinitialiserPaie_PARCABDOS(): Exception durant initialisation "
                                                         "PAR_CABDOS : ") + e.Message());
         }
     }
@@ -440,7 +439,7 @@ QStringList SchemasPaie(const QString& CodeDos)
     // "_" is a wildcard of LIKE ("pvpaie_DUP_%" also finds DUPO's schemas): the names found are
     // kept only when they match exactly.
     const QString prefixe = modele.chopped(4);
-    auto requete = ZUBBdd::CreerRequete(BDDCommun,
+    auto requete = ZUBBdd::CreerRequete(AliasBDDCommun,
                                         QStringLiteral("SELECT SCHEMA_NAME FROM INFORMATION_SCHEMA.SCHEMATA WHERE SCHEMA_NAME "
                                                        "LIKE %1")
                                             .arg(ZUBValSQLJet::Texte(prefixe + u'%')),
@@ -489,8 +488,8 @@ void SignalerRestes(const QString& CodeDos, const QStringList& Restes)
 // Every commons row of the dossier, DOSSIER last, in one block.
 void SupprimerLignesCommun(const QString& CodeCab, const QString& CodeDos)
 {
-    TZUBDataBase* commun = RechercherDataBase(BDDCommun);
-    if (!commun) throw EGestion(QStringLiteral("La base \"%1\" n'est pas ouverte !").arg(BDDCommun));
+    TZUBDataBase* commun = RechercherDataBase(AliasBDDCommun);
+    if (!commun) throw EGestion(QStringLiteral("La base \"%1\" n'est pas ouverte !").arg(AliasBDDCommun));
     const QString clause = ClauseDossier(CodeCab, CodeDos);
     TZUBBlocTransactionnel bloc(*commun);
     for (const char* table : {"BANQUE", "DOSSIER_COLLABORATEUR_SECURITE", "DOSSIER_SECU_EVOLUTION", "DOSSIER"})
@@ -501,7 +500,7 @@ void SupprimerLignesCommun(const QString& CodeCab, const QString& CodeDos)
 // The commons module's view of the rows once they are gone.
 void RafraichirCommun()
 {
-    MarquerControleSecurite(BDDCommun);
+    MarquerControleSecurite(AliasBDDCommun);
     TDataModuleBDDCommun& commun = DataModuleBDDCommun();
     std::vector<TZUBTable*> tables;
     for (TZUBTable* t : {&commun.TableDOSSIER_COLLABORATEUR_SECURITE, &commun.TableDOSSIER_SECU_EVOLUTION, &commun.TableDOSSIER})
@@ -528,7 +527,7 @@ TZUBEtatSupprDossier ZUBDossier::Supprimer(const QString& CodeCab, const QString
 {
     const TDossierLu d = LireDossier(CodeCab, CodeDos);
     if (!d.Existe)
-        throw EZUBException(NomClasse + QStringLiteral(".Supprimer()"), QStringLiteral("Dossier %1 non trouvé !").arg(Q(CodeDos)));
+        throw EZUBException(NomClasseDossier + QStringLiteral(".Supprimer()"), QStringLiteral("Dossier %1 non trouvé !").arg(Q(CodeDos)));
     for (QChar lettre : d.Applis)
         if (const TZUBEtatSupprDossier etat = ControlerPossibiliteSuppressionDonnees(CodeCab, CodeDos, ObtenirAppliDepuisCodeAppli(lettre));
             etat != aesdOk)
@@ -543,7 +542,7 @@ TZUBEtatSupprDossier ZUBDossier::Supprimer(const QString& CodeCab, const QString
             ExecuterSurCommunCompta({QStringLiteral("DELETE FROM ZUB_BANQUE WHERE %1").arg(clause),
                                      QStringLiteral("DELETE FROM MODULE_DECLARATIF_TVA WHERE %1").arg(clause)});
         } catch (const Exception& e) {
-            ZUBLog::Signaler(NomClasse + QStringLiteral(".Supprimer(): ") + e.Message());
+            ZUBLog::Signaler(NomClasseDossier + QStringLiteral(".Supprimer(): ") + e.Message());
             restes << QStringLiteral("ZUB_BANQUE, MODULE_DECLARATIF_TVA");
         }
     }

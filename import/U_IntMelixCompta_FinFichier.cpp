@@ -4,6 +4,7 @@
 
 #include "U_IntMelixCompta.h"
 
+#include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
 #include "EGestion.h"
 #include "TAttente.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-const QString BaseCompta = QStringLiteral("DB_D_COMPTA");
 constexpr int TailleLotLettrables = 200;
 constexpr int AttenteSansFenetreMs = 5;
 
@@ -218,14 +218,14 @@ void TImportationComptaMelix::EcrireFilesAttente()
     }
     GE_NetNp1.reset();
     GE_Histo.reset();
-    ExecuterRequetes(BaseCompta, ListeInsertRegroupement);
-    ExecuterRequetes(BaseCompta, ListeInsertUnite);
-    ExecuterRequetes(BaseCompta, ListeInsertSecAna);
+    ExecuterRequetes(AliasBDDDossierCompta, ListeInsertRegroupement);
+    ExecuterRequetes(AliasBDDDossierCompta, ListeInsertUnite);
+    ExecuterRequetes(AliasBDDDossierCompta, ListeInsertSecAna);
     for (int debut = 0; debut < ListeCptALettrerO.Count(); debut += TailleLotLettrables) {
         QStringList codes;
         for (int i = debut; i < std::min(debut + TailleLotLettrables, ListeCptALettrerO.Count()); ++i)
             codes << ZUBValSQLJet::Texte(ListeCptALettrerO[i]);
-        ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("UPDATE COMPTE SET CPT_LETTRABLE = \"O\" WHERE CPT_CODE IN (%1)")
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("UPDATE COMPTE SET CPT_LETTRABLE = \"O\" WHERE CPT_CODE IN (%1)")
                                             .arg(codes.join(u',')));
     }
     bloc.Valider();
@@ -310,7 +310,7 @@ void TImportationComptaMelix::VerifierAnalytique()
     if (!AnalytiqueHierarchique(QString()))
         ConvertirAnalytiqueNonHierarchique(true);
     VerifierEcrituresDossier(nullptr, nullptr, true);
-    auto requete = ZUBBdd::CreerRequete(BaseCompta, QStringLiteral("SELECT COUNT(*) AS NB FROM ANALYTIQUE WHERE (ANA_N1 = \"#ANA\")"),
+    auto requete = ZUBBdd::CreerRequete(AliasBDDDossierCompta, QStringLiteral("SELECT COUNT(*) AS NB FROM ANALYTIQUE WHERE (ANA_N1 = \"#ANA\")"),
                                         true);
     if (requete->FieldByName(QStringLiteral("NB")).AsInteger() > 0 && !FMasquerMsgErreurAna)
         ZubMessageDlg::Afficher(QStringLiteral("ATTENTION : une section de rééquilibrage (#ANA) a été créée !!!La comptabilité "

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString Enreg4 = QStringLiteral("COMPTA_ENREG_TYPE_4");
+const QString Enreg4Journaux = QStringLiteral("COMPTA_ENREG_TYPE_4");
 
 // The extra-accounting codes whose values are dates written day, month, year on eight digits.
 bool EstCodeExtraDate(const QString& Code)
@@ -146,7 +146,7 @@ void TImportationComptaMelix::ImporterCompte(const QString& Ligne)
     // the whole record.
     for (const TChamp& champ : COMPTA_ENREG_TYPE_4)
         if (qstrncmp(champ.Src, "CUM", 3) == 0)
-            MontantCentiemes(Champ(Ligne, QString::fromLatin1(champ.Src), Enreg4));
+            MontantCentiemes(Champ(Ligne, QString::fromLatin1(champ.Src), Enreg4Journaux));
     if (code.startsWith(u'S')) {
         ImporterExtraComptable(Ligne, code);
         return;
@@ -180,8 +180,8 @@ void TImportationComptaMelix::ImporterExtraComptable(const QString& Ligne, const
     else if (!nom.trimmed().isEmpty())
         extra.FieldByName(QStringLiteral("EC_LIB")).SetAsString(nom);
     auto difference = [&](const char* Debit, const char* Credit) {
-        return MontantCentiemes(Champ(Ligne, QString::fromLatin1(Debit), Enreg4))
-               - MontantCentiemes(Champ(Ligne, QString::fromLatin1(Credit), Enreg4));
+        return MontantCentiemes(Champ(Ligne, QString::fromLatin1(Debit), Enreg4Journaux))
+               - MontantCentiemes(Champ(Ligne, QString::fromLatin1(Credit), Enreg4Journaux));
     };
     const std::array<std::pair<const char*, Currency>, 4> valeurs = {{
         {"EC_V10", difference("CUM5", "CUM6")},

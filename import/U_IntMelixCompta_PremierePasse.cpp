@@ -36,12 +36,10 @@
 
 namespace {
 
-const QString BaseCompta = QStringLiteral("DB_D_COMPTA");
-
 void RemplirListe(TStringList& Liste, const QString& Requete, const QString& Champ)
 {
     Liste.Clear();
-    auto requete = ZUBBdd::CreerRequete(BaseCompta, Requete, true);
+    auto requete = ZUBBdd::CreerRequete(AliasBDDDossierCompta, Requete, true);
     for (requete->First(); !requete->Eof(); requete->Next())
         Liste.Add(requete->FieldByName(Champ).AsString().trimmed());
 }
@@ -154,7 +152,7 @@ void TImportationComptaMelix::TraiterPurge(const QString& Ligne)
     if (Ligne.size() < 2 || !Ligne.startsWith(u'V'))
         return;
     if (Ligne.at(1) == u'8')
-        ZUBBdd::ExecuterSQL(BaseCompta, QStringLiteral("DELETE * FROM ARCHIVAGE"));
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE * FROM ARCHIVAGE"));
     else if (Ligne.at(1) == u'9')
         ZUBRelationsCompta::SupprimerEcritureHisto(false);
 }
@@ -207,12 +205,12 @@ void TImportationComptaMelix::OuvrirTablesArchivage()
     if (TableARCHIVAGE)
         TableARCHIVAGE->Refresh();
     else
-        TableARCHIVAGE = ZUBBdd::CreerTable(BaseCompta, QStringLiteral("ARCHIVAGE"), QStringLiteral("MOIS_ANNEE_CPT"), true);
+        TableARCHIVAGE = ZUBBdd::CreerTable(AliasBDDDossierCompta, QStringLiteral("ARCHIVAGE"), QStringLiteral("MOIS_ANNEE_CPT"), true);
     if (TableEXTRA_COMPTABLE)
         TableEXTRA_COMPTABLE->Refresh();
     else
         TableEXTRA_COMPTABLE =
-            ZUBBdd::CreerTable(BaseCompta, QStringLiteral("EXTRA_COMPTABLE"), QStringLiteral("PrimaryKey"), true);
+            ZUBBdd::CreerTable(AliasBDDDossierCompta, QStringLiteral("EXTRA_COMPTABLE"), QStringLiteral("PrimaryKey"), true);
 }
 
 void TImportationComptaMelix::ChargerListesReference()
@@ -325,7 +323,7 @@ void TImportationComptaMelix::ExecuterRequetesArchivage()
     Attente().SetValeurMax(static_cast<int>(KbmMemTableRqArchivage.size()));
     Attente().SetPosition(0);
     for (const QString& requete : std::as_const(KbmMemTableRqArchivage)) {
-        ZUBBdd::ExecuterSQL(BaseCompta, requete);
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, requete);
         Attente().SetPosition(Attente().Position() + 1);
     }
     KbmMemTableRqArchivage.clear();
@@ -351,7 +349,7 @@ void TImportationComptaMelix::TraiterRapprochements(const QStringList& Lignes)
         }
         TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
         for (int i = 0; i < ListeRequetesRapprochement.Count(); ++i)
-            ZUBBdd::ExecuterSQL(BaseCompta, ListeRequetesRapprochement[i]);
+            ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, ListeRequetesRapprochement[i]);
         bloc.Valider();
         transaction.Valider();
     } catch (...) {

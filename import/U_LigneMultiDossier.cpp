@@ -26,7 +26,7 @@ const char* const NomsColonnes[NbColonnes] = {
                                  QString::fromUtf8(NomsColonnes[colonne]), detail));
 }
 
-bool EstChiffre(QChar c)
+bool EstChiffreAscii(QChar c)
 {
     return c >= u'0' && c <= u'9';
 }
@@ -38,7 +38,7 @@ int LireEntier(QStringView texte, int maximum)
         return -1;
     int valeur = 0;
     for (QChar c : texte) {
-        if (!EstChiffre(c))
+        if (!EstChiffreAscii(c))
             return -1;
         valeur = valeur * 10 + (c.unicode() - u'0');
     }
@@ -119,13 +119,13 @@ bool LireMontantSimple(QStringView texte, Currency& montant)
         return false;
     qint64 brut = 0;
     for (QChar c : entiers) {
-        if (!EstChiffre(c))
+        if (!EstChiffreAscii(c))
             return false;
         brut = brut * 10 + (c.unicode() - u'0');
     }
     for (int i = 0; i < 4; ++i) {
         const QChar c = i < decimales.size() ? decimales[i] : QChar(u'0');
-        if (!EstChiffre(c))
+        if (!EstChiffreAscii(c))
             return false;
         brut = brut * 10 + (c.unicode() - u'0');
     }
@@ -154,7 +154,7 @@ bool FormeDeNombre(QStringView texte)
         return false;
     for (QStringView partie : {entiers, decimales})
         for (QChar c : partie)
-            if (!EstChiffre(c))
+            if (!EstChiffreAscii(c))
                 return false;
     return true;
 }

@@ -34,7 +34,7 @@
 
 namespace {
 
-std::unique_ptr<TDataModuleBDDPaie>& Instance()
+std::unique_ptr<TDataModuleBDDPaie>& InstancePaie()
 {
     static std::unique_ptr<TDataModuleBDDPaie> instance;
     return instance;
@@ -55,10 +55,6 @@ std::unique_ptr<TZUBTable> Table(const QString& Alias, const QString& Nom, const
     table->SetIndexName(Index);
     return table;
 }
-
-const QString CPaieMT = QStringLiteral("DB_C_PAIEMT");
-const QString CPaie = QStringLiteral("DB_C_PAIE");
-const QString DPaie = QStringLiteral("DB_D_PAIE");
 
 QString FichierCommun(const QString& Nom)
 {
@@ -91,38 +87,38 @@ void OuvrirRapidement(TZUBTable& Table)
 
 TDataModuleBDDPaie::TDataModuleBDDPaie()
 {
-    DatabaseC_PAIEMT = Base(CPaieMT);
-    DatabaseC_PAIE = Base(CPaie);
+    DatabaseC_PAIEMT = Base(AliasCPaieMT);
+    DatabaseC_PAIE = Base(AliasCPaie);
     DatabaseD_PAIE_NM4 = Base(QStringLiteral("DB_D_PAIE_NM4"));
     DatabaseD_PAIE_NM3 = Base(QStringLiteral("DB_D_PAIE_NM3"));
     DatabaseD_PAIE_NM2 = Base(QStringLiteral("DB_D_PAIE_NM2"));
     DatabaseD_PAIE_NM1 = Base(QStringLiteral("DB_D_PAIE_NM1"));
-    DatabaseD_PAIE = Base(DPaie);
+    DatabaseD_PAIE = Base(AliasDPaie);
     DatabaseD_PAIE_NP1 = Base(QStringLiteral("DB_D_PAIE_NP1"));
     DatabaseC_PAIEMT->SetTablesChargeesEnComplet({QStringLiteral("VERSION_CAISSE")});
     DatabaseC_PAIE->SetTablesChargeesEnComplet({QStringLiteral("VERSION_CAISSE"), QStringLiteral("VERSION_SOCIALE")});
 
-    TablePARAMETRE = Table(DPaie, QStringLiteral("PARAMETRE"));
-    TableVARIABLEDossier = Table(DPaie, QStringLiteral("VARIABLE"));
-    TableLIGNE_CAISSEDossier = Table(DPaie, QStringLiteral("LIGNE_CAISSE"));
-    TableLIBELLEDossier = Table(DPaie, QStringLiteral("LIBELLE"));
-    TableCONV_COLMT = Table(CPaieMT, QStringLiteral("CONV_COL"));
-    TableCONV_COLPers = Table(CPaie, QStringLiteral("CONV_COL"));
-    TableVARIABLECommun = Table(CPaie, QStringLiteral("VARIABLE"));
+    TablePARAMETRE = Table(AliasDPaie, QStringLiteral("PARAMETRE"));
+    TableVARIABLEDossier = Table(AliasDPaie, QStringLiteral("VARIABLE"));
+    TableLIGNE_CAISSEDossier = Table(AliasDPaie, QStringLiteral("LIGNE_CAISSE"));
+    TableLIBELLEDossier = Table(AliasDPaie, QStringLiteral("LIBELLE"));
+    TableCONV_COLMT = Table(AliasCPaieMT, QStringLiteral("CONV_COL"));
+    TableCONV_COLPers = Table(AliasCPaie, QStringLiteral("CONV_COL"));
+    TableVARIABLECommun = Table(AliasCPaie, QStringLiteral("VARIABLE"));
     TableVARIABLECommun->SetModeChargement(mcComplet);
-    TableLIBELLECommun = Table(CPaie, QStringLiteral("LIBELLE"));
-    TableRUBRIQUEMT = Table(CPaieMT, QStringLiteral("RUBRIQUE"));
-    TableRUBRIQUEPers = Table(CPaie, QStringLiteral("RUBRIQUE"));
-    TablePLAN_PAIEMT = Table(CPaieMT, QStringLiteral("PLAN_PAIE"));
-    TablePLAN_PAIEPers = Table(CPaie, QStringLiteral("PLAN_PAIE"));
-    TableGRILLEPerso = Table(CPaie, QStringLiteral("GRILLE"));
-    TableGRILLEMT = Table(CPaieMT, QStringLiteral("GRILLE"));
-    TableLIGNE_GRILLEPerso = Table(CPaie, QStringLiteral("LIGNE_GRILLE"), QStringLiteral("LIGNES_DATE"));
-    TableLIGNE_GRILLEMT = Table(CPaieMT, QStringLiteral("LIGNE_GRILLE"), QStringLiteral("LIGNES_DATE"));
-    TableLIBELLE_DUCS = Table(CPaie, QStringLiteral("LIBELLE_DUCS"));
-    TableLIGNE_CAISSECommun = Table(CPaie, QStringLiteral("LIGNE_CAISSE"));
-    TableTYPE_BORDEREAU = Table(CPaie, QStringLiteral("TYPE_BORDEREAU"));
-    TableVAR_CAISSE = Table(CPaie, QStringLiteral("VAR_CAISSE"));
+    TableLIBELLECommun = Table(AliasCPaie, QStringLiteral("LIBELLE"));
+    TableRUBRIQUEMT = Table(AliasCPaieMT, QStringLiteral("RUBRIQUE"));
+    TableRUBRIQUEPers = Table(AliasCPaie, QStringLiteral("RUBRIQUE"));
+    TablePLAN_PAIEMT = Table(AliasCPaieMT, QStringLiteral("PLAN_PAIE"));
+    TablePLAN_PAIEPers = Table(AliasCPaie, QStringLiteral("PLAN_PAIE"));
+    TableGRILLEPerso = Table(AliasCPaie, QStringLiteral("GRILLE"));
+    TableGRILLEMT = Table(AliasCPaieMT, QStringLiteral("GRILLE"));
+    TableLIGNE_GRILLEPerso = Table(AliasCPaie, QStringLiteral("LIGNE_GRILLE"), QStringLiteral("LIGNES_DATE"));
+    TableLIGNE_GRILLEMT = Table(AliasCPaieMT, QStringLiteral("LIGNE_GRILLE"), QStringLiteral("LIGNES_DATE"));
+    TableLIBELLE_DUCS = Table(AliasCPaie, QStringLiteral("LIBELLE_DUCS"));
+    TableLIGNE_CAISSECommun = Table(AliasCPaie, QStringLiteral("LIGNE_CAISSE"));
+    TableTYPE_BORDEREAU = Table(AliasCPaie, QStringLiteral("TYPE_BORDEREAU"));
+    TableVAR_CAISSE = Table(AliasCPaie, QStringLiteral("VAR_CAISSE"));
     DatabaseC_PAIEMT->CreerMoteur(TTypeMoteurZUB::Jet);
     CreerQueryLIGNE_BULLETIN();
 }
@@ -247,12 +243,12 @@ bool TDataModuleBDDPaie::OuvrirDossier(const QString& DosCode, bool Script, bool
         OuvrirRapidement(*table);
     CopierDossierDansEtablissements(nullptr);
     for (const QString& bordereau :
-         LireColonnePaie(CPaie, QStringLiteral("SELECT BDX_CODE FROM BORDEREAUX"), QStringLiteral("BDX_CODE")))
+         LireColonnePaie(AliasCPaie, QStringLiteral("SELECT BDX_CODE FROM BORDEREAUX"), QStringLiteral("BDX_CODE")))
         RafraichirBordereauDossier(bordereau);
     const int livree = VersionCaisseLivree();
     if (TablePARAMETRE->FieldByName(QStringLiteral("PAR_VERSION_CAISSE")).AsInteger() != livree) {
         AjouterLignesCaisseEtablissements();
-        ZUBBdd::ExecuterSQL(DPaie, QStringLiteral("UPDATE %1 SET PAR_VERSION_CAISSE = %2").arg(FNomTableParametre, QString::number(livree)));
+        ZUBBdd::ExecuterSQL(AliasDPaie, QStringLiteral("UPDATE %1 SET PAR_VERSION_CAISSE = %2").arg(FNomTableParametre, QString::number(livree)));
         ZUBBdd::RafraichirTables({TablePARAMETRE.get()});
     }
     if (!FGestJourFerie)
@@ -284,7 +280,7 @@ bool TDataModuleBDDPaie::VerifierVersionDossier()
     const QString script = FichierScriptMiseAJour(QStringLiteral("D_PAIE"));
     const int attendue =
         FichierPresent(script) ? TMiseAJourBase::DerniereVersion(script, QStringLiteral("D_PAIE")) : 0;
-    const int version = LireEntierPaie(DPaie, QStringLiteral("SELECT VER_NUM FROM VERSION"), QStringLiteral("VER_NUM"));
+    const int version = LireEntierPaie(AliasDPaie, QStringLiteral("SELECT VER_NUM FROM VERSION"), QStringLiteral("VER_NUM"));
     if (version >= attendue) return true;
     FermerDossier();
     ZubMessageDlg::Afficher(QStringLiteral("Récupération impossible ! \r\nVotre version de base de données de paie (%1) "
@@ -298,13 +294,13 @@ bool TDataModuleBDDPaie::VerifierVersionDossier()
 // The parameter row: exactly one, the current one kept.
 void TDataModuleBDDPaie::PreparerTableParametre()
 {
-    FNomTableParametre = ObtenirNomTableParametre(DPaie);
+    FNomTableParametre = ObtenirNomTableParametre(AliasDPaie);
     TablePARAMETRE->Close();
     TablePARAMETRE->SetTableName(FNomTableParametre);
     TablePARAMETRE->Open();
     if (ZUBBdd::CompterNbEnregTable(*TablePARAMETRE) > 1) {
         const int code = TablePARAMETRE->FieldByName(QStringLiteral("PAR_CODE")).AsInteger();
-        ZUBBdd::ExecuterSQL(DPaie, QStringLiteral("DELETE FROM %1 WHERE PAR_CODE <> %2").arg(FNomTableParametre, QString::number(code)));
+        ZUBBdd::ExecuterSQL(AliasDPaie, QStringLiteral("DELETE FROM %1 WHERE PAR_CODE <> %2").arg(FNomTableParametre, QString::number(code)));
         ZUBBdd::RafraichirTables({TablePARAMETRE.get()});
     } else if (TablePARAMETRE->IsEmpty()) {
         TablePARAMETRE->Append();
@@ -337,7 +333,7 @@ int TDataModuleBDDPaie::TrouverPeriodeEnCoursDossier(bool AppelTivane)
 {
     const int limite = AppelTivane ? 13 : 12;
     const auto requete = ZUBBdd::CreerRequete(
-        DPaie,
+        AliasDPaie,
         QStringLiteral("SELECT ETA_AVANC FROM ETABLISSEMENT WHERE (ETA_CODE = \"#DOS\") OR (ETA_CODE = %1)")
             .arg(ZUBValSQLJet::Texte(CodeDossier())),
         true);
@@ -346,7 +342,7 @@ int TDataModuleBDDPaie::TrouverPeriodeEnCoursDossier(bool AppelTivane)
     if (!requete->Eof())
         avancement = requete->FieldByName(QStringLiteral("ETA_AVANC")).AsString();
     else
-        avancement = LireTextePaie(DPaie, QStringLiteral("SELECT ETA_AVANC FROM ETABLISSEMENT "), QStringLiteral("ETA_AVANC"));
+        avancement = LireTextePaie(AliasDPaie, QStringLiteral("SELECT ETA_AVANC FROM ETABLISSEMENT "), QStringLiteral("ETA_AVANC"));
     int position = 1;
     while (position < limite && position <= avancement.size()
            && (avancement.at(position - 1) == u'F' || avancement.at(position - 1) == u'V'))
@@ -398,7 +394,7 @@ QString TDataModuleBDDPaie::EtaCodeDossierEnCours()
         const QString dossier = CodeDossier();
         const bool dos = dossier.size() > 4
                          || ZUBBdd::CompterNbEnregRequete(
-                                DPaie, QStringLiteral("SELECT ETA_CODE FROM ETABLISSEMENT WHERE ETA_CODE = \"#DOS\""))
+                                AliasDPaie, QStringLiteral("SELECT ETA_CODE FROM ETABLISSEMENT WHERE ETA_CODE = \"#DOS\""))
                                 > 0;
         FEtaCodeDossierEnCours = dos ? QStringLiteral("#DOS") : dossier;
     }
@@ -462,30 +458,30 @@ TZUBTable* TDataModuleBDDPaie::TrouverTableLignesGrille(const QString& GriCode)
 
 QString TDataModuleBDDPaie::TrouverBDDConvCol(const QString& CCCode)
 {
-    return Trouver(*TableCONV_COLPers, Variant(CCCode)) ? CPaie : CPaieMT;
+    return Trouver(*TableCONV_COLPers, Variant(CCCode)) ? AliasCPaie : AliasCPaieMT;
 }
 
 QString TDataModuleBDDPaie::TrouverBDDGrille(const QString& GriCode)
 {
-    return Trouver(*TableGRILLEPerso, Variant(GriCode)) ? CPaie : CPaieMT;
+    return Trouver(*TableGRILLEPerso, Variant(GriCode)) ? AliasCPaie : AliasCPaieMT;
 }
 
 // ---- the instance
 
 TDataModuleBDDPaie& DataModuleBDDPaie()
 {
-    if (!Instance()) Instance() = std::make_unique<TDataModuleBDDPaie>();
-    return *Instance();
+    if (!InstancePaie()) InstancePaie() = std::make_unique<TDataModuleBDDPaie>();
+    return *InstancePaie();
 }
 
 void LibererDataModuleBDDPaie()
 {
-    Instance().reset();
+    InstancePaie().reset();
 }
 
 bool DataModuleBDDPaieExiste()
 {
-    return Instance() != nullptr;
+    return InstancePaie() != nullptr;
 }
 
 // ---- the parameters of the pay years

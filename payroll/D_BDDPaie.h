@@ -130,6 +130,12 @@ private:
     std::unique_ptr<TGestJourFerie> FGestJourFerie;
 };
 
+// The aliases of the payroll databases: the firm's commons of the payroll and of its
+// multi-firm tables, and the open dossier's payroll database.
+inline const QString AliasCPaie = QStringLiteral("DB_C_PAIE");
+inline const QString AliasCPaieMT = QStringLiteral("DB_C_PAIEMT");
+inline const QString AliasDPaie = QStringLiteral("DB_D_PAIE");
+
 TDataModuleBDDPaie& DataModuleBDDPaie();
 // Frees the module (the end of the process, and the tests between firms).
 void LibererDataModuleBDDPaie();

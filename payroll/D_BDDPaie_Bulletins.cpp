@@ -10,7 +10,7 @@
 
 namespace {
 
-QString Montant(int Indice)
+QString ColonneMontant(int Indice)
 {
     return QStringLiteral("LB_MT_") + QString::number(Indice);
 }
@@ -44,7 +44,7 @@ void TDataModuleBDDPaie::CreerQueryLIGNE_BULLETIN()
     requete.AddField(QStringLiteral("ETA_CODE"), ftString, 4);
     requete.AddField(QStringLiteral("PP_CODE"), ftString, 2);
     requete.AddField(QStringLiteral("LB_LIB"), ftString, 32);
-    for (int i = 1; i <= 10; ++i) requete.AddField(Montant(i), ftFloat);
+    for (int i = 1; i <= 10; ++i) requete.AddField(ColonneMontant(i), ftFloat);
     for (int i = 1; i <= 10; ++i) requete.AddField(MontantPivot(i), ftCurrency).FieldKind = fkCalculated;
     requete.Events().OnCalcFields = [this](TMemDataSet& DataSet) { QueryLIGNE_BULLETINCalcFields(DataSet); };
 }
@@ -58,7 +58,7 @@ void TDataModuleBDDPaie::QueryLIGNE_BULLETINCalcFields(TMemDataSet& DataSet)
         return;
     }
     std::array<Currency, 10> montants{};
-    for (int i = 1; i <= 10; ++i) montants[i - 1] = DataSet.FieldByName(Montant(i)).AsCurrency();
+    for (int i = 1; i <= 10; ++i) montants[i - 1] = DataSet.FieldByName(ColonneMontant(i)).AsCurrency();
     ConvertirMontantsRubrique(DataSet.FieldByName(QStringLiteral("RUB_CODE")).AsInteger(), montants, pivot);
     for (int i = 1; i <= 10; ++i) DataSet.FieldByName(MontantPivot(i)).SetAsCurrency(montants[i - 1]);
 }

@@ -16,22 +16,11 @@
 
 namespace {
 
-const QString DPaie = QStringLiteral("DB_D_PAIE");
 const QString LitteralNull = QStringLiteral("NULL");
 // The separator of the cache keys.
 const QString Separateur = QStringLiteral("£¤");
 
-QString Q(const QString& Texte)
-{
-    return ZUBValSQLJet::Texte(Texte);
-}
-
-QString N(int Valeur)
-{
-    return QString::number(Valeur);
-}
-
-QString Montant(const TInfosVariable& Infos, int Indice)
+QString MontantSQLVariable(const TInfosVariable& Infos, int Indice)
 {
     if (Infos.ZeroNull[Indice] && Infos.Montants[Indice] == Currency()) return LitteralNull;
     return ZUBValSQL::Monnaie(Infos.Montants[Indice]);
@@ -42,14 +31,14 @@ QString MontantLigne(const TLignePaie& Ligne, const QString& Champ)
     return NulLigne(Ligne, Champ) ? LitteralNull : ZUBValSQL::Monnaie(Ligne.value(Champ).AsCurrency());
 }
 
-QString DateSerial(TDateTime Date)
+QString DateSerialDe(TDateTime Date)
 {
     int annee = 1899, mois = 12, jour = 30;
     if (Date.Valeur != 0) DecodeDate(Date, annee, mois, jour);
-    return QStringLiteral("DATESERIAL(%1, %2, %3)").arg(N(annee), N(mois), N(jour));
+    return QStringLiteral("DATESERIAL(%1, %2, %3)").arg(QString::number(annee), QString::number(mois), QString::number(jour));
 }
 
-QString Booleen(bool Valeur)
+QString BooleenJet(bool Valeur)
 {
     return ZUBValSQLJet::Booleen(Valeur);
 }
@@ -77,22 +66,22 @@ TGestionVariable::TGestionVariable()
 
 QString TGestionVariable::CaisseRubrique(const QString& EtabCode, int RubCode)
 {
-    const QString cle = EtabCode + Separateur + N(RubCode);
+    const QString cle = EtabCode + Separateur + QString::number(RubCode);
     const auto it = ListeActEtab.constFind(cle);
     if (it != ListeActEtab.constEnd()) return *it;
-    const QString caisse = CaisseRubriqueDossier(DPaie, EtabCode, RubCode);
+    const QString caisse = CaisseRubriqueDossier(AliasDPaie, EtabCode, RubCode);
     ListeActEtab.insert(cle, caisse);
     return caisse;
 }
 
 QString TGestionVariable::ConventionCollective(int ActCode, const QString& EtabCode)
 {
-    const QString cle = ActCode != 0 ? N(ActCode) : EtabCode;
+    const QString cle = ActCode != 0 ? QString::number(ActCode) : EtabCode;
     const auto it = ListeActEtab.constFind(cle);
     if (it != ListeActEtab.constEnd()) return *it;
     const QString requete = ActCode != 0 ? QStringLiteral("SELECT PC_CODE FROM ACTIVITE WHERE (ACT_CODE = %1)").arg(ActCode)
-                                         : QStringLiteral("SELECT PC_CODE FROM ETABLISSEMENT WHERE (ETA_CODE = %1)").arg(Q(EtabCode));
-    const QString code = LireTextePaie(DPaie, requete, QStringLiteral("PC_CODE"));
+                                         : QStringLiteral("SELECT PC_CODE FROM ETABLISSEMENT WHERE (ETA_CODE = %1)").arg(ZUBValSQLJet::Texte(EtabCode));
+    const QString code = LireTextePaie(AliasDPaie, requete, QStringLiteral("PC_CODE"));
     ListeActEtab.insert(cle, code);
     return code;
 }
@@ -102,7 +91,7 @@ void TGestionVariable::LireVarSup(int ActCode, int RubCode, int Periode, const Q
 {
     const QString caisse = CaisseRubrique(EtabCode, RubCode);
     const QString convention = ConventionCollective(ActCode, EtabCode);
-    const QString cle = QStringList{N(RubCode), N(Periode), ActCode != 0 ? EtabCode : QString(), caisse, convention}.join(Separateur);
+    const QString cle = QStringList{QString::number(RubCode), QString::number(Periode), ActCode != 0 ? EtabCode : QString(), caisse, convention}.join(Separateur);
     const auto it = ListeVarSup.constFind(cle);
     if (it != ListeVarSup.constEnd()) {
         RecordVarSup = *it;
@@ -117,7 +106,7 @@ void TGestionVariable::LireVarSup(int ActCode, int RubCode, int Periode, const Q
     var.LibVar = infos.VarLib;
     QString* montants[] = {nullptr, &var.BaseSal, &var.TxSal, &var.MtSal, &var.BasePat, &var.TxPat, &var.MtPat,
                            &var.Elt7, &var.Elt8, &var.Elt9, &var.Elt10};
-    for (int i = 1; i <= 10; ++i) *montants[i] = Montant(infos, i);
+    for (int i = 1; i <= 10; ++i) *montants[i] = MontantSQLVariable(infos, i);
     QString* grilles[] = {nullptr, &var.GriBaseSal, &var.GriTxSal, &var.GriMtSal, &var.GriBasePat, &var.GriTxPat, &var.GriMtPat};
     for (int i = 1; i <= 6; ++i) *grilles[i] = infos.GriCode[i];
     var.ListeBaseSal = infos.RubsTot[1];
@@ -137,9 +126,9 @@ void TGestionVariable::LireVarSup(int ActCode, int RubCode, int Periode, const Q
 
 TRecordVar TGestionVariable::LireLigneCourante(int ActCode, int RubCode, int Periode, const QString& EtabCode) const
 {
-    const QString ou = ActCode != 0 ? QStringLiteral("(ACT_CODE = %1)").arg(ActCode) : QStringLiteral("(ETA_CODE = %1)").arg(Q(EtabCode));
-    const auto lignes = LireLignesPaie(DPaie, QStringLiteral("SELECT * FROM VARIABLE WHERE (%1 AND (VAR_CODE = %2) AND (VAR_PERIODE = %3))")
-                                                  .arg(ou, N(RubCode), N(Periode)));
+    const QString ou = ActCode != 0 ? QStringLiteral("(ACT_CODE = %1)").arg(ActCode) : QStringLiteral("(ETA_CODE = %1)").arg(ZUBValSQLJet::Texte(EtabCode));
+    const auto lignes = LireLignesPaie(AliasDPaie, QStringLiteral("SELECT * FROM VARIABLE WHERE (%1 AND (VAR_CODE = %2) AND (VAR_PERIODE = %3))")
+                                                  .arg(ou, QString::number(RubCode), QString::number(Periode)));
     TRecordVar var;
     if (lignes.empty()) {
         const QString requete = QStringLiteral("SELECT RUB_TYPE_CHARGE FROM RUBRIQUE WHERE (RUB_CODE = %1)").arg(RubCode);
@@ -256,14 +245,14 @@ void TGestionVariable::Ecrire(const TRecordVar& Var, int ActCode, int RubCode, i
     const QString etablissement = ActCode != 0 ? QString() : EtabCode;
     for (int periode = Periode; periode <= DernierePeriode; ++periode) {
         const QStringList valeurs{
-            N(RubCode), Q(Nature), Q(Var.LibVar), Booleen(Var.TCPP), Booleen(Var.ForfSoc), Booleen(Var.CRDS), Var.BaseSal,
-            Var.TxSal, Var.MtSal, Var.BasePat, Var.TxPat, Var.MtPat, Var.Elt7, Var.Elt8, Var.Elt9, Var.Elt10, Q(Var.GriBaseSal),
-            Q(Var.GriTxSal), Q(Var.GriMtSal), Q(Var.GriBasePat), Q(Var.GriTxPat), Q(Var.GriMtPat), N(ActCode), Q(etablissement),
-            N(periode), Q(QString(Origine)), Booleen(Var.RegleDixieme), Booleen(Var.RegleMaintien), Q(Var.ListeBaseSal),
-            Q(Var.ListeTxSal), DateSerial(Var.DateRatDeb), DateSerial(Var.DateRatFin), DateSerial(Var.DateVersOrigine),
-            Q(Var.CodePopulation), Q(Var.CodeOption), Q(Var.TypeBase), N(Var.BaseCotis), N(Var.NbrJoursPss), Q(Var.MemoVar)};
+            QString::number(RubCode), ZUBValSQLJet::Texte(Nature), ZUBValSQLJet::Texte(Var.LibVar), BooleenJet(Var.TCPP), BooleenJet(Var.ForfSoc), BooleenJet(Var.CRDS), Var.BaseSal,
+            Var.TxSal, Var.MtSal, Var.BasePat, Var.TxPat, Var.MtPat, Var.Elt7, Var.Elt8, Var.Elt9, Var.Elt10, ZUBValSQLJet::Texte(Var.GriBaseSal),
+            ZUBValSQLJet::Texte(Var.GriTxSal), ZUBValSQLJet::Texte(Var.GriMtSal), ZUBValSQLJet::Texte(Var.GriBasePat), ZUBValSQLJet::Texte(Var.GriTxPat), ZUBValSQLJet::Texte(Var.GriMtPat), QString::number(ActCode), ZUBValSQLJet::Texte(etablissement),
+            QString::number(periode), ZUBValSQLJet::Texte(QString(Origine)), BooleenJet(Var.RegleDixieme), BooleenJet(Var.RegleMaintien), ZUBValSQLJet::Texte(Var.ListeBaseSal),
+            ZUBValSQLJet::Texte(Var.ListeTxSal), DateSerialDe(Var.DateRatDeb), DateSerialDe(Var.DateRatFin), DateSerialDe(Var.DateVersOrigine),
+            ZUBValSQLJet::Texte(Var.CodePopulation), ZUBValSQLJet::Texte(Var.CodeOption), ZUBValSQLJet::Texte(Var.TypeBase), QString::number(Var.BaseCotis), QString::number(Var.NbrJoursPss), ZUBValSQLJet::Texte(Var.MemoVar)};
         ZUBBdd::ExecuterSQL(
-            DPaie, QStringLiteral("INSERT INTO VARIABLE (VAR_CODE, VAR_NAT, VAR_LIB, VAR_TCPP, VAR_FORF_SOC, VAR_CRDS, VAR_BASE_SAL, "
+            AliasDPaie, QStringLiteral("INSERT INTO VARIABLE (VAR_CODE, VAR_NAT, VAR_LIB, VAR_TCPP, VAR_FORF_SOC, VAR_CRDS, VAR_BASE_SAL, "
                                   "VAR_TX_SAL, VAR_MT_SAL, VAR_BASE_PAT, VAR_TX_PAT, VAR_MT_PAT, VAR_ELT_7, VAR_ELT_8, VAR_ELT_9, "
                                   "VAR_ELT_10, GRI_BASE_SAL, GRI_TX_SAL, GRI_MT_SAL, GRI_BASE_PAT, GRI_TX_PAT, GRI_MT_PAT, ACT_CODE, "
                                   "ETA_CODE, VAR_PERIODE, VAR_ORIGINE, VAR_REGLE_DIXIEME, VAR_REGLE_MAINTIEN, VAR_BASE_SAL_RUB_SELECT, "
@@ -281,12 +270,12 @@ bool TGestionVariable::MAJVariable(int ActCode, int RubCode, int Periode, int El
                                    bool IgnorerErreur, QChar Origine, const QString& ListeEntree)
 {
     const auto etablissements =
-        LireLignesPaie(DPaie, QStringLiteral("SELECT ETA_AVANC FROM ETABLISSEMENT WHERE (ETA_CODE = %1)").arg(Q(EtabCode)));
+        LireLignesPaie(AliasDPaie, QStringLiteral("SELECT ETA_AVANC FROM ETABLISSEMENT WHERE (ETA_CODE = %1)").arg(ZUBValSQLJet::Texte(EtabCode)));
     if (etablissements.empty()) throw EGestion(QStringLiteral("L'établissement \"%1\" n'existe pas !").arg(EtabCode));
     const QString avancement = TexteLigne(etablissements.front(), QStringLiteral("ETA_AVANC"));
     if (Periode >= 1 && Periode <= avancement.size() && avancement.at(Periode - 1) == u'V') {
         if (IgnorerErreur) return false;
-        throw EGestion(QStringLiteral("L'établissement \"%1\" est validé pour la période %2 !").arg(EtabCode, N(Periode)));
+        throw EGestion(QStringLiteral("L'établissement \"%1\" est validé pour la période %2 !").arg(EtabCode, QString::number(Periode)));
     }
     if (Element >= 1 && Element <= 6 && !ValeurEntree.isEmpty() && GrilleEntree.isEmpty() && ListeEntree.isEmpty()
         && !EstNumerique(ValeurEntree, false))
@@ -298,9 +287,9 @@ bool TGestionVariable::MAJVariable(int ActCode, int RubCode, int Periode, int El
     if (Element != 0 && Element < 11 && !valeur.isEmpty()) valeur = ZUBValSQL::Monnaie(StrToCurr(valeur));
     Appliquer(var, Element, valeur, GrilleEntree, ListeEntree);
     TZUBBlocTransactionnel bloc(*DataModuleBDDPaie().DatabaseD_PAIE);
-    const QString ou = ActCode != 0 ? QStringLiteral("(ACT_CODE = %1)").arg(ActCode) : QStringLiteral("(ETA_CODE = %1)").arg(Q(EtabCode));
-    ZUBBdd::ExecuterSQL(DPaie, QStringLiteral("DELETE * FROM VARIABLE WHERE (%1 AND (VAR_PERIODE >= %2) AND (VAR_CODE = %3))")
-                                   .arg(ou, N(Periode), N(RubCode)));
+    const QString ou = ActCode != 0 ? QStringLiteral("(ACT_CODE = %1)").arg(ActCode) : QStringLiteral("(ETA_CODE = %1)").arg(ZUBValSQLJet::Texte(EtabCode));
+    ZUBBdd::ExecuterSQL(AliasDPaie, QStringLiteral("DELETE * FROM VARIABLE WHERE (%1 AND (VAR_PERIODE >= %2) AND (VAR_CODE = %3))")
+                                   .arg(ou, QString::number(Periode), QString::number(RubCode)));
     if (DiffereDuNiveauSuperieur(var, RubCode)) Ecrire(var, ActCode, RubCode, Periode, dernierePeriode, EtabCode, Nature, Origine);
     bloc.Valider();
     return true;

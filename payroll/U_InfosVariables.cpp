@@ -12,10 +12,6 @@
 
 namespace {
 
-const QString CPaie = QStringLiteral("DB_C_PAIE");
-const QString CPaieMT = QStringLiteral("DB_C_PAIEMT");
-const QString DPaie = QStringLiteral("DB_D_PAIE");
-
 // The amount columns of a dossier row, by index 1..10.
 const char* const ChampsMontants[] = {nullptr,      "VAR_BASE_SAL", "VAR_TX_SAL", "VAR_MT_SAL", "VAR_BASE_PAT", "VAR_TX_PAT",
                                       "VAR_MT_PAT", "VAR_ELT_7",    "VAR_ELT_8",  "VAR_ELT_9",  "VAR_ELT_10"};
@@ -35,19 +31,9 @@ QString Cle(const QStringList& Parties)
 }
 
 // Keys compare as Jet compares texts: without regard to case.
-QString CleTexte(const QString& Texte)
+QString CleVariable(const QString& Texte)
 {
     return Texte.trimmed().toUpper();
-}
-
-QString Q(const QString& Texte)
-{
-    return ZUBValSQLJet::Texte(Texte);
-}
-
-QString N(int Valeur)
-{
-    return QString::number(Valeur);
 }
 
 bool DossierPaieOuvert()
@@ -73,7 +59,7 @@ QHash<QString, TLignePaie> Indexer(const std::vector<TLignePaie>& Lignes, const 
     QHash<QString, TLignePaie> index;
     for (const TLignePaie& ligne : Lignes) {
         QStringList parties;
-        for (const QString& champ : Champs) parties << CleTexte(TexteLigne(ligne, champ));
+        for (const QString& champ : Champs) parties << CleVariable(TexteLigne(ligne, champ));
         index.insert(Cle(parties), ligne);
     }
     return index;
@@ -82,7 +68,7 @@ QHash<QString, TLignePaie> Indexer(const std::vector<TLignePaie>& Lignes, const 
 QSet<QString> Codes(const QString& Base, const QString& Requete, const QString& Champ)
 {
     QSet<QString> codes;
-    for (const TLignePaie& ligne : LireLignesPaie(Base, Requete)) codes.insert(CleTexte(TexteLigne(ligne, Champ)));
+    for (const TLignePaie& ligne : LireLignesPaie(Base, Requete)) codes.insert(CleVariable(TexteLigne(ligne, Champ)));
     return codes;
 }
 
@@ -95,10 +81,10 @@ QString RequeteEnVigueur(const QString& Table, const QString& Alias, const QStri
     const QString date = QStringLiteral("DATESERIAL(%1ANNEE, %1MOIS, 1)").arg(Prefixe);
     return QStringLiteral("SELECT * FROM %1 %2 WHERE (DATESERIAL(%2.%3ANNEE, %2.%3MOIS, 1) IN (SELECT MAX(%4) FROM %1 "
                           "WHERE %5 AND (%4 <= DATESERIAL(%6, %7, 1))))")
-        .arg(Table, Alias, Prefixe, date, jointure.join(QStringLiteral(" AND ")), N(Annee), N(Mois));
+        .arg(Table, Alias, Prefixe, date, jointure.join(QStringLiteral(" AND ")), QString::number(Annee), QString::number(Mois));
 }
 
-std::unique_ptr<TModuleInfosVariables>& Instance()
+std::unique_ptr<TModuleInfosVariables>& InstanceInfosVariables()
 {
     static std::unique_ptr<TModuleInfosVariables> instance;
     return instance;
@@ -111,17 +97,17 @@ std::unique_ptr<TModuleInfosVariables>& Instance()
 TDataModuleInfosVariables::TDataModuleInfosVariables(int An, int Mo, bool EnCache)
     : Annee(An), Mois(Mo)
 {
-    FGenerale = Indexer(LireLignesPaie(CPaie, RequeteEnVigueur(QStringLiteral("VARIABLE"), QStringLiteral("VARGEN"),
+    FGenerale = Indexer(LireLignesPaie(AliasCPaie, RequeteEnVigueur(QStringLiteral("VARIABLE"), QStringLiteral("VARGEN"),
                                                                QStringLiteral("VAR_"), {QStringLiteral("VAR_CODE")}, An, Mo)),
                         {QStringLiteral("VAR_CODE")});
-    FCaisse = Indexer(LireLignesPaie(CPaie, RequeteEnVigueur(QStringLiteral("VAR_CAISSE"), QStringLiteral("VCAI"), QStringLiteral("VARC_"),
+    FCaisse = Indexer(LireLignesPaie(AliasCPaie, RequeteEnVigueur(QStringLiteral("VAR_CAISSE"), QStringLiteral("VCAI"), QStringLiteral("VARC_"),
                                                              {QStringLiteral("VARC_CODE"), QStringLiteral("TB_CODE")}, An, Mo)),
                       {QStringLiteral("TB_CODE"), QStringLiteral("VARC_CODE")});
     const QString conv = RequeteEnVigueur(QStringLiteral("VARIABLE_CONVENTIONNELLE"), QStringLiteral("VCONV"), QStringLiteral("VC_"),
                                           {QStringLiteral("VC_CODE"), QStringLiteral("PC_CODE"), QStringLiteral("TB_CODE")}, An, Mo);
     const QStringList clesConv{QStringLiteral("PC_CODE"), QStringLiteral("TB_CODE"), QStringLiteral("VC_CODE")};
-    FConvCommun = Indexer(LireLignesPaie(CPaieMT, conv), clesConv);
-    FConvPerso = Indexer(LireLignesPaie(CPaie, conv), clesConv);
+    FConvCommun = Indexer(LireLignesPaie(AliasCPaieMT, conv), clesConv);
+    FConvPerso = Indexer(LireLignesPaie(AliasCPaie, conv), clesConv);
     InfosActEnCache(EnCache);
 }
 
@@ -142,7 +128,7 @@ namespace {
 const TLignePaie* Chercher(const QHash<QString, TLignePaie>& Index, const QStringList& Parties)
 {
     QStringList cle;
-    for (const QString& partie : Parties) cle << CleTexte(partie);
+    for (const QString& partie : Parties) cle << CleVariable(partie);
     const auto it = Index.constFind(Cle(cle));
     return it == Index.constEnd() ? nullptr : &*it;
 }
@@ -151,23 +137,23 @@ const TLignePaie* Chercher(const QHash<QString, TLignePaie>& Index, const QStrin
 
 const TLignePaie* TDataModuleInfosVariables::VariableGenerale(int CodeVar) const
 {
-    return Chercher(FGenerale, {N(CodeVar)});
+    return Chercher(FGenerale, {QString::number(CodeVar)});
 }
 
 const TLignePaie* TDataModuleInfosVariables::VariableCaisse(const QString& TbCode, int CodeVar) const
 {
-    return Chercher(FCaisse, {TbCode, N(CodeVar)});
+    return Chercher(FCaisse, {TbCode, QString::number(CodeVar)});
 }
 
 const TLignePaie* TDataModuleInfosVariables::VariableConventionnelle(bool Perso, const QString& PcCode,
                                                                      const QString& TbCode, int CodeVar) const
 {
-    return Chercher(Perso ? FConvPerso : FConvCommun, {PcCode, TbCode, N(CodeVar)});
+    return Chercher(Perso ? FConvPerso : FConvCommun, {PcCode, TbCode, QString::number(CodeVar)});
 }
 
 const TLignePaie* TDataModuleInfosVariables::VariableDossier(const QString& EtaCode, int ActCode, int CodeVar) const
 {
-    return Chercher(FDossier, {EtaCode, N(ActCode), N(CodeVar)});
+    return Chercher(FDossier, {EtaCode, QString::number(ActCode), QString::number(CodeVar)});
 }
 
 // ---- the module
@@ -185,9 +171,9 @@ void TModuleInfosVariables::Init()
 {
     FDataModuleEC = nullptr;
     FListeDataModules.clear();
-    FParamConvPerso = Codes(CPaie, QStringLiteral("SELECT PC_CODE FROM PARAMETRE_CONVENTIONNEL"), QStringLiteral("PC_CODE"));
-    FParamConvCommun = Codes(CPaieMT, QStringLiteral("SELECT PC_CODE FROM PARAMETRE_CONVENTIONNEL"), QStringLiteral("PC_CODE"));
-    FTypesBordereau = Codes(CPaie, QStringLiteral("SELECT TB_CODE FROM TYPE_BORDEREAU"), QStringLiteral("TB_CODE"));
+    FParamConvPerso = Codes(AliasCPaie, QStringLiteral("SELECT PC_CODE FROM PARAMETRE_CONVENTIONNEL"), QStringLiteral("PC_CODE"));
+    FParamConvCommun = Codes(AliasCPaieMT, QStringLiteral("SELECT PC_CODE FROM PARAMETRE_CONVENTIONNEL"), QStringLiteral("PC_CODE"));
+    FTypesBordereau = Codes(AliasCPaie, QStringLiteral("SELECT TB_CODE FROM TYPE_BORDEREAU"), QStringLiteral("TB_CODE"));
 }
 
 TDataModuleInfosVariables& TModuleInfosVariables::DataModule(int Millesime, int Periode)
@@ -216,9 +202,9 @@ void TModuleInfosVariables::ParamConvEnCache(bool B)
     FParamConvEnCache = B && DossierPaieOuvert();
     if (!FParamConvEnCache) return;
     for (const TLignePaie& ligne :
-         LireLignesPaie(DPaie, QStringLiteral("SELECT ETA_CODE, PC_CODE FROM ETABLISSEMENT WHERE (PC_CODE <> \"\")")))
-        FListeInfosEta.insert(CleTexte(TexteLigne(ligne, QStringLiteral("ETA_CODE"))), TexteLigne(ligne, QStringLiteral("PC_CODE")));
-    for (const TLignePaie& ligne : LireLignesPaie(DPaie, QStringLiteral("SELECT ACT_CODE, ETA_CODE, PC_CODE FROM ACTIVITE")))
+         LireLignesPaie(AliasDPaie, QStringLiteral("SELECT ETA_CODE, PC_CODE FROM ETABLISSEMENT WHERE (PC_CODE <> \"\")")))
+        FListeInfosEta.insert(CleVariable(TexteLigne(ligne, QStringLiteral("ETA_CODE"))), TexteLigne(ligne, QStringLiteral("PC_CODE")));
+    for (const TLignePaie& ligne : LireLignesPaie(AliasDPaie, QStringLiteral("SELECT ACT_CODE, ETA_CODE, PC_CODE FROM ACTIVITE")))
         FListeInfosAct.insert(ligne.value(QStringLiteral("ACT_CODE")).AsInteger(),
                               {TexteLigne(ligne, QStringLiteral("ETA_CODE")), TexteLigne(ligne, QStringLiteral("PC_CODE"))});
 }
@@ -264,7 +250,7 @@ void TModuleInfosVariables::AppliquerGenerale(TInfosVariable& Infos, int CodeVar
         LireMontants(Infos, *ligne, QStringLiteral("VAR_"));
     }
     bool trouve = false;
-    const QString lib = LibelleDossierPaie(CPaie, u'B', CodeVar, trouve).trimmed();
+    const QString lib = LibelleDossierPaie(AliasCPaie, u'B', CodeVar, trouve).trimmed();
     if (!lib.isEmpty()) Infos.VarLib = lib;
     Infos.VarCode = CodeVar;
 }
@@ -278,7 +264,7 @@ TInfosVariable TModuleInfosVariables::InfosVariableGenerale(int CodeVar, int Mil
 
 void TModuleInfosVariables::VerifierCaisse(const QString& TbCode) const
 {
-    if (!TbCode.isEmpty() && !FTypesBordereau.contains(CleTexte(TbCode)))
+    if (!TbCode.isEmpty() && !FTypesBordereau.contains(CleVariable(TbCode)))
         throw EGestion(QStringLiteral("La caisse \"%1\" n'existe pas !").arg(TbCode));
 }
 
@@ -293,9 +279,9 @@ void TModuleInfosVariables::AppliquerCaisse(TInfosVariable& Infos, int CodeVar, 
         LireExcedent(Infos, *ligne, QStringLiteral("VARC_EXCEDENT_RETPREV"));
         LireMontants(Infos, *ligne, QStringLiteral("VARC_"));
     }
-    const QString lib = LireTextePaie(CPaie,
+    const QString lib = LireTextePaie(AliasCPaie,
                                       QStringLiteral("SELECT PODC_LIB FROM LIGNE_CAISSE WHERE %1 AND (RUB_CODE = %2)")
-                                          .arg(EgalTextePaie(QStringLiteral("TB_CODE"), TbCode), N(CodeVar)),
+                                          .arg(EgalTextePaie(QStringLiteral("TB_CODE"), TbCode), QString::number(CodeVar)),
                                       QStringLiteral("PODC_LIB")).trimmed();
     if (!lib.isEmpty()) Infos.VarLib = lib;
 }
@@ -310,8 +296,8 @@ TInfosVariable TModuleInfosVariables::InfosVariableCaisse(int CodeVar, int Mille
 TInfosVariable TModuleInfosVariables::InfosVariableConventionnelle(int CodeVar, int Millesime, int Periode,
                                                                    const QString& ParamConv, const QString& TbCode)
 {
-    const bool perso = FParamConvPerso.contains(CleTexte(ParamConv));
-    if (!perso && !FParamConvCommun.contains(CleTexte(ParamConv)))
+    const bool perso = FParamConvPerso.contains(CleVariable(ParamConv));
+    if (!perso && !FParamConvCommun.contains(CleVariable(ParamConv)))
         throw EGestion(QStringLiteral("Le paramètre conventionnel \"%1\" n'existe pas !").arg(ParamConv));
     // A delivered agreement: its all-funds rows are the delivered ones, its rows of a fund the
     // firm's, except for the delivered funds ("#...").
@@ -403,7 +389,7 @@ void TModuleInfosVariables::AppliquerValeurDossier(TInfosVariable& Infos, const 
     }
     const auto lignes = LireLignesPaie(Base, QStringLiteral("SELECT * FROM VARIABLE WHERE %1 AND (ACT_CODE = %2) AND "
                                                             "(VAR_CODE = %3) AND (VAR_PERIODE = %4)")
-                                                 .arg(EgalTextePaie(QStringLiteral("ETA_CODE"), EtaCode), N(ActCode), N(CodeVar), N(Periode)));
+                                                 .arg(EgalTextePaie(QStringLiteral("ETA_CODE"), EtaCode), QString::number(ActCode), QString::number(CodeVar), QString::number(Periode)));
     if (!lignes.empty()) AppliquerLigneDossier(Infos, lignes.front());
 }
 
@@ -423,9 +409,9 @@ TInfosVariable TModuleInfosVariables::Etablissement(int CodeVar, int Millesime, 
 {
     if (ParamConv.isEmpty() && !GarderConvVide) {
         if (FParamConvEnCache)
-            ParamConv = FListeInfosEta.value(CleTexte(EtabCode));
+            ParamConv = FListeInfosEta.value(CleVariable(EtabCode));
         else
-            ParamConv = LireTextePaie(Base, QStringLiteral("SELECT PC_CODE FROM ETABLISSEMENT WHERE (ETA_CODE = %1)").arg(Q(EtabCode)),
+            ParamConv = LireTextePaie(Base, QStringLiteral("SELECT PC_CODE FROM ETABLISSEMENT WHERE (ETA_CODE = %1)").arg(ZUBValSQLJet::Texte(EtabCode)),
                                       QStringLiteral("PC_CODE"));
     }
     // The fund is the dossier's assignment of the rubric, the establishment's before everyone's.
@@ -493,12 +479,12 @@ TInfosVariable TModuleInfosVariables::InfosVariableActivite(int CodeVar, int Mil
 QString TModuleInfosVariables::GetNumMemoire(const QString& NomMemoire)
 {
     if (!FMemoiresLues) {
-        for (const TLignePaie& ligne : LireLignesPaie(CPaieMT, QStringLiteral("SELECT MEM_CODE, MEM_NUM FROM MEMOIRE")))
-            FListeMemoires.insert(CleTexte(TexteLigne(ligne, QStringLiteral("MEM_CODE"))),
+        for (const TLignePaie& ligne : LireLignesPaie(AliasCPaieMT, QStringLiteral("SELECT MEM_CODE, MEM_NUM FROM MEMOIRE")))
+            FListeMemoires.insert(CleVariable(TexteLigne(ligne, QStringLiteral("MEM_CODE"))),
                                   ligne.value(QStringLiteral("MEM_NUM")).AsInteger());
         FMemoiresLues = true;
     }
-    const auto it = FListeMemoires.constFind(CleTexte(NomMemoire));
+    const auto it = FListeMemoires.constFind(CleVariable(NomMemoire));
     return it == FListeMemoires.constEnd() ? QString() : QString::number(*it);
 }
 
@@ -510,12 +496,12 @@ void TModuleInfosVariables::ChargerFormules(const QString& EtaCode)
     FEtabCodeEnCours = EtaCode;
     FEtabFormulesLu = true;
     FFormuleSalaireRetablit = FFormuleEltNonAffAbs = FFormuleBaseMinCot = QStringLiteral("0");
-    const auto ajouter = [](QString& Formule, int RubCode) { Formule = QStringLiteral("%1 + F3[%2]").arg(Formule, N(RubCode)); };
+    const auto ajouter = [](QString& Formule, int RubCode) { Formule = QStringLiteral("%1 + F3[%2]").arg(Formule, QString::number(RubCode)); };
     for (const TLignePaie& ligne :
-         LireLignesPaie(DPaie, QStringLiteral("SELECT RUB_CODE, VBE_SAL_RET, VBE_ELEM_NON_AFFECT, VBE_BASE_MIN_COT FROM "
+         LireLignesPaie(AliasDPaie, QStringLiteral("SELECT RUB_CODE, VBE_SAL_RET, VBE_ELEM_NON_AFFECT, VBE_BASE_MIN_COT FROM "
                                               "VARIABLE_BRUT_ETAB WHERE (ETA_CODE = %1) AND ((VBE_SAL_RET = TRUE) OR "
                                               "(VBE_ELEM_NON_AFFECT = TRUE) OR (VBE_BASE_MIN_COT = TRUE))")
-                                   .arg(Q(EtaCode)))) {
+                                   .arg(ZUBValSQLJet::Texte(EtaCode)))) {
         const int rubrique = ligne.value(QStringLiteral("RUB_CODE")).AsInteger();
         if (BooleenLigne(ligne, QStringLiteral("VBE_SAL_RET")))
             ajouter(FFormuleSalaireRetablit, rubrique);
@@ -547,16 +533,16 @@ QString TModuleInfosVariables::RetournerFormuleBaseMinCot(const QString& EtaCode
 
 TModuleInfosVariables& ModuleInfosVariables()
 {
-    if (!Instance()) Instance() = std::make_unique<TModuleInfosVariables>();
-    return *Instance();
+    if (!InstanceInfosVariables()) InstanceInfosVariables() = std::make_unique<TModuleInfosVariables>();
+    return *InstanceInfosVariables();
 }
 
 bool ModuleInfosVariablesExiste()
 {
-    return Instance() != nullptr;
+    return InstanceInfosVariables() != nullptr;
 }
 
 void LibererModuleInfosVariables()
 {
-    Instance().reset();
+    InstanceInfosVariables().reset();
 }

@@ -3,6 +3,7 @@
 #include "U_InfosVariables.h"
 
 #include "CheminWindows.h"
+#include "D_BDDPaie.h"
 #include "EGestion.h"
 #include "U_CachesRubriques.h"
 #include "U_Paie.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-const QString CPaie = QStringLiteral("DB_C_PAIE");
-const QString CPaieMT = QStringLiteral("DB_C_PAIEMT");
 const QString AliasCache = QStringLiteral("DB_CACHE_RUBRIQUES");
 
 const QString RequeteRubriquesPerso = QStringLiteral(
@@ -27,7 +26,7 @@ const QString RequeteLignesRubrique = QStringLiteral(
     "SELECT RUB_CODE, LR_ORDRE, LR_OPE, LR_F1, LR_R1, LR_E1, LR_F2, LR_R2, LR_E2, LR_F3, LR_R3, LR_E3, LR_NOTE "
     "FROM LIGNE_RUBRIQUE %1 ORDER BY RUB_CODE, LR_ORDRE");
 
-int Entier(const TLignePaie& Ligne, const QString& Champ)
+int EntierDeLigne(const TLignePaie& Ligne, const QString& Champ)
 {
     return NulLigne(Ligne, Champ) ? 0 : Ligne.value(Champ).AsInteger();
 }
@@ -65,26 +64,26 @@ void TModuleInfosVariables::ChargerRubriques()
     FFamillesRubrique.clear();
     FListeRubriquePerso.clear();
     FListePlanDePaiePerso.clear();
-    for (const TLignePaie& ligne : LireLignesPaie(CPaie, QStringLiteral("SELECT PP_CODE FROM PLAN_PAIE")))
+    for (const TLignePaie& ligne : LireLignesPaie(AliasCPaie, QStringLiteral("SELECT PP_CODE FROM PLAN_PAIE")))
         FListePlanDePaiePerso.insert(TexteLigne(ligne, QStringLiteral("PP_CODE")).trimmed().toUpper());
     for (TLignePaie& ligne : LireCache(FichierCacheRubriques, QStringLiteral("RUBRIQUE")))
-        FRubriques[Entier(ligne, QStringLiteral("RUB_CODE"))] = std::move(ligne);
+        FRubriques[EntierDeLigne(ligne, QStringLiteral("RUB_CODE"))] = std::move(ligne);
     for (TLignePaie& ligne : LireCache(FichierCacheLignesRubriques, QStringLiteral("LIGNE_RUBRIQUE")))
-        FLignesRubrique[Entier(ligne, QStringLiteral("RUB_CODE"))].push_back(std::move(ligne));
+        FLignesRubrique[EntierDeLigne(ligne, QStringLiteral("RUB_CODE"))].push_back(std::move(ligne));
     for (auto& [code, lignes] : FLignesRubrique)
         std::stable_sort(lignes.begin(), lignes.end(), [](const TLignePaie& a, const TLignePaie& b) {
-            return Entier(a, QStringLiteral("LR_ORDRE")) < Entier(b, QStringLiteral("LR_ORDRE"));
+            return EntierDeLigne(a, QStringLiteral("LR_ORDRE")) < EntierDeLigne(b, QStringLiteral("LR_ORDRE"));
         });
-    for (const TLignePaie& ligne : LireLignesPaie(CPaieMT, QStringLiteral("SELECT RUB_CODE, FAM_CODE, FR_VALEUR FROM FAMILLE_RUBRIQUE")))
-        FFamillesRubrique[Entier(ligne, QStringLiteral("RUB_CODE"))][Entier(ligne, QStringLiteral("FAM_CODE"))] =
+    for (const TLignePaie& ligne : LireLignesPaie(AliasCPaieMT, QStringLiteral("SELECT RUB_CODE, FAM_CODE, FR_VALEUR FROM FAMILLE_RUBRIQUE")))
+        FFamillesRubrique[EntierDeLigne(ligne, QStringLiteral("RUB_CODE"))][EntierDeLigne(ligne, QStringLiteral("FAM_CODE"))] =
             TexteLigne(ligne, QStringLiteral("FR_VALEUR")).trimmed();
     ChargerRubriquesPerso();
-    for (const TLignePaie& ligne : LireLignesPaie(CPaie, QStringLiteral("SELECT RUB_CODE, FAM_CODE, FR_VALEUR FROM FAMILLE_RUBRIQUE")))
-        FFamillesRubrique[Entier(ligne, QStringLiteral("RUB_CODE"))][Entier(ligne, QStringLiteral("FAM_CODE"))] =
+    for (const TLignePaie& ligne : LireLignesPaie(AliasCPaie, QStringLiteral("SELECT RUB_CODE, FAM_CODE, FR_VALEUR FROM FAMILLE_RUBRIQUE")))
+        FFamillesRubrique[EntierDeLigne(ligne, QStringLiteral("RUB_CODE"))][EntierDeLigne(ligne, QStringLiteral("FAM_CODE"))] =
             TexteLigne(ligne, QStringLiteral("FR_VALEUR")).trimmed();
     FFamilles.clear();
-    for (const TLignePaie& ligne : LireLignesPaie(CPaieMT, QStringLiteral("SELECT FAM_CODE, FAM_VALEUR FROM FAMILLE")))
-        FFamilles[Entier(ligne, QStringLiteral("FAM_CODE"))] = TexteLigne(ligne, QStringLiteral("FAM_VALEUR"));
+    for (const TLignePaie& ligne : LireLignesPaie(AliasCPaieMT, QStringLiteral("SELECT FAM_CODE, FAM_VALEUR FROM FAMILLE")))
+        FFamilles[EntierDeLigne(ligne, QStringLiteral("FAM_CODE"))] = TexteLigne(ligne, QStringLiteral("FAM_VALEUR"));
     ChargerPlansPaie();
 }
 
@@ -93,13 +92,13 @@ void TModuleInfosVariables::ChargerRubriques()
 // delivered families of such a rubric give way to the firm's.
 void TModuleInfosVariables::ChargerRubriquesPerso()
 {
-    for (const TLignePaie& perso : LireLignesPaie(CPaie, RequeteRubriquesPerso)) {
-        const int code = Entier(perso, QStringLiteral("RUB_CODE"));
+    for (const TLignePaie& perso : LireLignesPaie(AliasCPaie, RequeteRubriquesPerso)) {
+        const int code = EntierDeLigne(perso, QStringLiteral("RUB_CODE"));
         FListeRubriquePerso.insert(code);
         TLignePaie& rubrique = FRubriques[code];
         for (auto it = perso.constBegin(); it != perso.constEnd(); ++it)
             if (it.key() != QLatin1String("RUB_FORMULE")) rubrique.insert(it.key(), it.value());
-        auto lignes = LireLignesPaie(CPaie, RequeteLignesRubrique.arg(QStringLiteral("WHERE (RUB_CODE = %1)").arg(code)));
+        auto lignes = LireLignesPaie(AliasCPaie, RequeteLignesRubrique.arg(QStringLiteral("WHERE (RUB_CODE = %1)").arg(code)));
         const bool formule = !SansNulFinal(TexteLigne(perso, QStringLiteral("RUB_FORMULE"))).isEmpty();
         if (!lignes.empty() || formule) {
             rubrique.insert(QStringLiteral("RUB_FORMULE"), perso.value(QStringLiteral("RUB_FORMULE")));
@@ -122,14 +121,14 @@ void TModuleInfosVariables::ChargerPlansPaie()
             .arg(QString::number(annee), QString::number(static_cast<qint64>(EncodeDate(annee > 0 ? annee : 1900, 12, 31).Valeur)),
                  QString::number(static_cast<qint64>(EncodeDate(annee > 0 ? annee : 1900, 1, 1).Valeur)));
     QSet<QString> plansPerso;
-    for (const TLignePaie& ligne : LireLignesPaie(CPaie, requete)) {
+    for (const TLignePaie& ligne : LireLignesPaie(AliasCPaie, requete)) {
         const QString plan = TexteLigne(ligne, QStringLiteral("PP_CODE")).trimmed().toUpper();
         plansPerso.insert(plan);
-        FLignesPlanPaie.insert({plan, Entier(ligne, QStringLiteral("RUB_CODE"))});
+        FLignesPlanPaie.insert({plan, EntierDeLigne(ligne, QStringLiteral("RUB_CODE"))});
     }
-    for (const TLignePaie& ligne : LireLignesPaie(CPaieMT, requete)) {
+    for (const TLignePaie& ligne : LireLignesPaie(AliasCPaieMT, requete)) {
         const QString plan = TexteLigne(ligne, QStringLiteral("PP_CODE")).trimmed().toUpper();
-        if (!plansPerso.contains(plan)) FLignesPlanPaie.insert({plan, Entier(ligne, QStringLiteral("RUB_CODE"))});
+        if (!plansPerso.contains(plan)) FLignesPlanPaie.insert({plan, EntierDeLigne(ligne, QStringLiteral("RUB_CODE"))});
     }
 }
 
@@ -231,7 +230,7 @@ bool TModuleInfosVariables::EstRubriquePerso(int RubCode) const
 
 QString TModuleInfosVariables::TrouverBDDRubrique(int RubCode) const
 {
-    return EstRubriquePerso(RubCode) ? CPaie : CPaieMT;
+    return EstRubriquePerso(RubCode) ? AliasCPaie : AliasCPaieMT;
 }
 
 bool TModuleInfosVariables::EstPlanPaiePerso(const QString& PpCode) const
@@ -241,5 +240,5 @@ bool TModuleInfosVariables::EstPlanPaiePerso(const QString& PpCode) const
 
 QString TModuleInfosVariables::TrouverBDDPlanPaie(const QString& PpCode) const
 {
-    return EstPlanPaiePerso(PpCode) ? CPaie : CPaieMT;
+    return EstPlanPaiePerso(PpCode) ? AliasCPaie : AliasCPaieMT;
 }

@@ -3,6 +3,7 @@
 
 #include "CheminWindows.h"
 #include "CodePage.h"
+#include "D_BDDPaie.h"
 #include "EGestion.h"
 #include "TAttente.h"
 #include "U_MajPaie_Commande.h"
@@ -18,9 +19,6 @@
 #include <QFileInfo>
 
 namespace {
-
-const QString CPaieMT = QStringLiteral("DB_C_PAIEMT");
-const QString CPaie = QStringLiteral("DB_C_PAIE");
 
 // A Jet commons file is kept as it was before the update, beside it.
 void SauvegarderCommun()
@@ -45,25 +43,25 @@ TMajPaie::~TMajPaie() = default;
 
 void TMajPaie::MettreAJour(bool AfficherCompteRendu)
 {
-    const int livree = LireEntierPaie(CPaieMT, QStringLiteral("SELECT MAX(MAJ_VERSION) as VERSION_MAXI FROM MAJ_PAIE "),
+    const int livree = LireEntierPaie(AliasCPaieMT, QStringLiteral("SELECT MAX(MAJ_VERSION) as VERSION_MAXI FROM MAJ_PAIE "),
                                       QStringLiteral("VERSION_MAXI"));
     const int version =
-        LireEntierPaie(CPaie, QStringLiteral("SELECT VER_NUM FROM VERSION_SOCIALE "), QStringLiteral("VER_NUM"));
+        LireEntierPaie(AliasCPaie, QStringLiteral("SELECT VER_NUM FROM VERSION_SOCIALE "), QStringLiteral("VER_NUM"));
     TImportationSeqRub seqRub;
     if (version < livree && seqRub.ExporterFichierMJP(version)) {
         SauvegarderCommun();
         FichierMJP = seqRub.FichierMJP;
         AfficherRapport = AfficherCompteRendu;
-        TZUBDataBase* base = RechercherDataBase(CPaie);
-        if (!base) throw EGestion(QStringLiteral("Base de données \"%1\" introuvable !").arg(CPaie));
+        TZUBDataBase* base = RechercherDataBase(AliasCPaie);
+        if (!base) throw EGestion(QStringLiteral("Base de données \"%1\" introuvable !").arg(AliasCPaie));
         TZUBTransactionEcriture transaction(*base);
         const QString local = CheminWindows::VersLocal(FichierMJP);
         QFile fichier(local);
         int lignes = 0;
         if (fichier.open(QIODevice::ReadOnly)) lignes = fichier.readAll().count('\n');
         AppliquerCommandes(lignes);
-        ZUBBdd::ExecuterSQL(CPaie, QStringLiteral("DELETE * FROM VERSION_SOCIALE"));
-        ZUBBdd::ExecuterSQL(CPaie, QStringLiteral("INSERT INTO VERSION_SOCIALE (VER_NUM) VALUES (%1)").arg(livree));
+        ZUBBdd::ExecuterSQL(AliasCPaie, QStringLiteral("DELETE * FROM VERSION_SOCIALE"));
+        ZUBBdd::ExecuterSQL(AliasCPaie, QStringLiteral("INSERT INTO VERSION_SOCIALE (VER_NUM) VALUES (%1)").arg(livree));
         transaction.Valider();
         if (AfficherRapport && !FRapport.isEmpty())
             RapportPaie().Afficher(QStringLiteral("Rapport de mise à jour du paramétrage de paie"), FRapport);

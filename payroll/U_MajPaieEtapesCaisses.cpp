@@ -2,6 +2,7 @@
 // establishments, the payment returns, the selections and codes of the annual declaration and the
 // journal accounts of the fund returns.
 #include "U_MajPaieEtapes.h"
+#include "D_BDDPaie.h"
 #include "U_MajPaieEtapesOutils.h"
 
 #include "EGestion.h"
@@ -21,10 +22,6 @@
 
 namespace {
 
-const QString DPaie = QStringLiteral("DB_MAJ_D_PAIE");
-const QString CPaie = QStringLiteral("DB_C_PAIE");
-const QString CPaieMT = QStringLiteral("DB_C_PAIEMT");
-
 QList<int> Rubriques(const QString& Base, const QString& Requete)
 {
     QList<int> rubriques;
@@ -35,7 +32,7 @@ QList<int> Rubriques(const QString& Base, const QString& Requete)
 
 void InsererLigneCaisse(const QString& EtaCode, const QString& TbCode, int Rubrique)
 {
-    ZUBBdd::ExecuterSQL(DPaie, Format(QStringLiteral("INSERT INTO LIGNE_CAISSE (ETA_CODE, TB_CODE, RUB_CODE) VALUES (%s, %s, %d)"),
+    ZUBBdd::ExecuterSQL(AliasDPaieMaj, Format(QStringLiteral("INSERT INTO LIGNE_CAISSE (ETA_CODE, TB_CODE, RUB_CODE) VALUES (%s, %s, %d)"),
                                       {TexteEtape(EtaCode), TexteEtape(TbCode), Rubrique}));
 }
 
@@ -45,8 +42,8 @@ class TMajRubCaisseALS_MO : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = ConnexionDossierEtape(DPaie, Param());
-        const QList<int> rubriques = Rubriques(CPaie, QStringLiteral("SELECT RUB_CODE FROM LIGNE_CAISSE WHERE (TB_CODE = \"#URS_ALSMO\")"));
+        const auto base = ConnexionDossierEtape(AliasDPaieMaj, Param());
+        const QList<int> rubriques = Rubriques(AliasCPaie, QStringLiteral("SELECT RUB_CODE FROM LIGNE_CAISSE WHERE (TB_CODE = \"#URS_ALSMO\")"));
         const auto lignes = RequeteEtape(*base, QStringLiteral("SELECT ETA_CODE, TB_CODE FROM LIGNE_CAISSE WHERE (TB_CODE = \"#URS_ALSMO\") "
                                                                "GROUP BY ETA_CODE, TB_CODE"));
         for (lignes->First(); !lignes->Eof(); lignes->Next()) {
@@ -68,10 +65,10 @@ class TMajCaisseDossier : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = ConnexionDossierEtape(DPaie, Param());
-        for (const QString& type : LireColonnePaie(CPaie, QStringLiteral("SELECT TB_CODE FROM TYPE_BORDEREAU WHERE (TB_CODE LIKE \"[#]*\")"),
+        const auto base = ConnexionDossierEtape(AliasDPaieMaj, Param());
+        for (const QString& type : LireColonnePaie(AliasCPaie, QStringLiteral("SELECT TB_CODE FROM TYPE_BORDEREAU WHERE (TB_CODE LIKE \"[#]*\")"),
                                                    QStringLiteral("TB_CODE")))
-            for (const QString& eta : LireColonnePaie(DPaie, Format(QStringLiteral("SELECT TB_CODE, ETA_CODE FROM LIGNE_CAISSE WHERE (TB_CODE = %s) "
+            for (const QString& eta : LireColonnePaie(AliasDPaieMaj, Format(QStringLiteral("SELECT TB_CODE, ETA_CODE FROM LIGNE_CAISSE WHERE (TB_CODE = %s) "
                                                                                    "GROUP BY TB_CODE, ETA_CODE"),
                                                                     {TexteEtape(type)}),
                                                       QStringLiteral("ETA_CODE")))
@@ -81,8 +78,8 @@ public:
 private:
     static void AjouterRubriquesCaisse(const QString& Type, const QString& Eta)
     {
-        for (const int rubrique : Rubriques(CPaie, Format(QStringLiteral("SELECT RUB_CODE FROM LIGNE_CAISSE WHERE (TB_CODE = %s)"), {TexteEtape(Type)}))) {
-            if (ZUBBdd::CompterNbEnregRequete(DPaie, Format(QStringLiteral("SELECT RUB_CODE FROM LIGNE_CAISSE WHERE (RUB_CODE = %d) AND (ETA_CODE = %s)"),
+        for (const int rubrique : Rubriques(AliasCPaie, Format(QStringLiteral("SELECT RUB_CODE FROM LIGNE_CAISSE WHERE (TB_CODE = %s)"), {TexteEtape(Type)}))) {
+            if (ZUBBdd::CompterNbEnregRequete(AliasDPaieMaj, Format(QStringLiteral("SELECT RUB_CODE FROM LIGNE_CAISSE WHERE (RUB_CODE = %d) AND (ETA_CODE = %s)"),
                                                             {rubrique, TexteEtape(Eta)})) > 0)
                 continue;
             InsererLigneCaisse(Eta, Type, rubrique);
@@ -95,7 +92,7 @@ class TMajDadsCode : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = ConnexionDossierEtape(DPaie, Param());
+        const auto base = ConnexionDossierEtape(AliasDPaieMaj, Param());
         QString cabinet, dossier;
         ExtraireCodesCabinetDossier(Param(), cabinet, dossier);
         const int millesime = MillesimeEtape(Param());
@@ -112,7 +109,7 @@ public:
                 for (const char* table : {"OPS_ACTIVITE", "BONIFICATION", "MONTANT_ISOLE", "MONTANT_HONORAIRE"})
                     ExecuterEtape(*base, Format(QStringLiteral("UPDATE %s SET DADS_CODE = %d"), {QLatin1String(table), code}));
             const int sansCode = declarations->FieldByName(QStringLiteral("DADS_NAT_DECL")).AsString() == QLatin1String("04") ? -2 : -1;
-            ZUBBdd::ExecuterSQL(CPaie, Format(QStringLiteral("UPDATE GENERATION_DADSU SET GD_DADS_CODE = %d WHERE (GD_DADS_CODE = %d) "
+            ZUBBdd::ExecuterSQL(AliasCPaie, Format(QStringLiteral("UPDATE GENERATION_DADSU SET GD_DADS_CODE = %d WHERE (GD_DADS_CODE = %d) "
                                                              "AND (CAB_CODE = %s) AND (DOS_CODE = %s) AND (GD_MILLESIME = %d)"),
                                               {code, sansCode, TexteEtape(cabinet), TexteEtape(dossier), millesime}));
         }
@@ -149,8 +146,8 @@ class TMajDadsTaxeEtab : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = ConnexionDossierEtape(DPaie, Param());
-        for (const QString& code : LireColonnePaie(DPaie, QStringLiteral("SELECT DADS_CODE FROM DADS_GENERATION"), QStringLiteral("DADS_CODE"))) {
+        const auto base = ConnexionDossierEtape(AliasDPaieMaj, Param());
+        for (const QString& code : LireColonnePaie(AliasDPaieMaj, QStringLiteral("SELECT DADS_CODE FROM DADS_GENERATION"), QStringLiteral("DADS_CODE"))) {
             if (ZUBBdd::CompterNbEnregRequete(*base, Format(QStringLiteral("SELECT DADS_CODE FROM DADS_TAXE_ETABLISSEMENT WHERE (DADS_CODE = %s)"), {code})) > 0)
                 continue;
             const auto etabs = RequeteEtape(*base, QStringLiteral("SELECT ETA_CODE, ETA_CODE_TAXE_APP, ETA_CODE_FMT_PROF, ETA_TA_CHOIX, ETA_FC_CHOIX, "
@@ -175,13 +172,13 @@ class TMajNettoyageDFS : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = ConnexionDossierEtape(DPaie, Param());
+        const auto base = ConnexionDossierEtape(AliasDPaieMaj, Param());
         const auto activites = RequeteEtape(*base, QStringLiteral("SELECT ACT_CODE, ETA_CODE FROM ACTIVITE ORDER BY ETA_CODE, ACT_CODE"));
-        for (const QString& code : LireColonnePaie(DPaie, QStringLiteral("SELECT DADS_CODE FROM DADS_GENERATION"), QStringLiteral("DADS_CODE"))) {
-            const QStringList listeEtabs = LireColonnePaie(DPaie, Format(QStringLiteral("SELECT ETA_CODE FROM DADS_GEN_ETABLISSEMENT WHERE (DADS_CODE = %s)"), {code}),
+        for (const QString& code : LireColonnePaie(AliasDPaieMaj, QStringLiteral("SELECT DADS_CODE FROM DADS_GENERATION"), QStringLiteral("DADS_CODE"))) {
+            const QStringList listeEtabs = LireColonnePaie(AliasDPaieMaj, Format(QStringLiteral("SELECT ETA_CODE FROM DADS_GEN_ETABLISSEMENT WHERE (DADS_CODE = %s)"), {code}),
                                                            QStringLiteral("ETA_CODE"));
             const QSet<QString> etabs(listeEtabs.begin(), listeEtabs.end());
-            const QStringList liste = LireColonnePaie(DPaie, Format(QStringLiteral("SELECT ACT_CODE FROM DADS_GEN_ACTIVITE WHERE (DADS_CODE = %s)"), {code}),
+            const QStringList liste = LireColonnePaie(AliasDPaieMaj, Format(QStringLiteral("SELECT ACT_CODE FROM DADS_GEN_ACTIVITE WHERE (DADS_CODE = %s)"), {code}),
                                                       QStringLiteral("ACT_CODE"));
             const QSet<QString> acts(liste.begin(), liste.end());
             for (activites->First(); !activites->Eof(); activites->Next()) {
@@ -199,7 +196,7 @@ public:
     void Executer() override
     {
         if (MillesimeEtape(Param()) != 2011) return;
-        auto base = ConnexionDossierEtape(DPaie, Param());
+        auto base = ConnexionDossierEtape(AliasDPaieMaj, Param());
         if (!RequeteEtape(*base, QStringLiteral("SELECT ETA_CODE, BDX_CODE FROM BORDEREAUX WHERE ((BDX_NUM_AGR = \"H023\") OR (BDX_NUM_AGR = \"H025\"))"))->Eof())
             return;
         ExecuterEtape(*base, QStringLiteral("UPDATE BORDEREAUX SET BDX_NUM_AGR = \"H023\" WHERE ((BDX_NUM_AGR = \"G023\") AND (TB_CODE <> \"#DADSU\"))"));
@@ -224,7 +221,7 @@ private:
         for (lignes->First(); !lignes->Eof(); lignes->Next()) {
             const QString type = lignes->FieldByName(QStringLiteral("TB_CODE")).AsString();
             const int rubrique = lignes->FieldByName(QStringLiteral("RUB_CODE")).AsInteger();
-            if (ZUBBdd::CompterNbEnregRequete(CPaie, Format(QStringLiteral("SELECT RUB_CODE FROM LIGNE_CAISSE WHERE ((TB_CODE = %s) AND (RUB_CODE = %d))"),
+            if (ZUBBdd::CompterNbEnregRequete(AliasCPaie, Format(QStringLiteral("SELECT RUB_CODE FROM LIGNE_CAISSE WHERE ((TB_CODE = %s) AND (RUB_CODE = %d))"),
                                                             {TexteEtape(type), rubrique})) > 0)
                 continue;
             suppressions << Format(QStringLiteral("DELETE FROM LIGNE_CAISSE WHERE (TB_CODE = %s) and (ETA_CODE = %s) and (RUB_CODE = %d)"),
@@ -265,8 +262,8 @@ private:
 
     static void AjouterLignesCaisse(const QString& Type, const QString& Eta)
     {
-        for (const int rubrique : Rubriques(CPaie, Format(QStringLiteral("SELECT TB_CODE, RUB_CODE FROM LIGNE_CAISSE WHERE (TB_CODE = %s)"), {TexteEtape(Type)})))
-            if (ZUBBdd::CompterNbEnregRequete(DPaie, Format(QStringLiteral("SELECT RUB_CODE FROM LIGNE_CAISSE WHERE (ETA_CODE = %s) AND (TB_CODE = %s) "
+        for (const int rubrique : Rubriques(AliasCPaie, Format(QStringLiteral("SELECT TB_CODE, RUB_CODE FROM LIGNE_CAISSE WHERE (TB_CODE = %s)"), {TexteEtape(Type)})))
+            if (ZUBBdd::CompterNbEnregRequete(AliasDPaieMaj, Format(QStringLiteral("SELECT RUB_CODE FROM LIGNE_CAISSE WHERE (ETA_CODE = %s) AND (TB_CODE = %s) "
                                                                            "AND (RUB_CODE = %d)"),
                                                             {TexteEtape(Eta), TexteEtape(Type), rubrique})) == 0)
                 InsererLigneCaisse(Eta, Type, rubrique);
@@ -280,18 +277,18 @@ public:
     void Executer() override
     {
         QHash<QString, QString> nouveaux;
-        const auto listes = ZUBBdd::CreerRequete(CPaieMT, QStringLiteral("SELECT * FROM LISTE_URSSAF WHERE (LU_ANC_SIRET <> \"\")"), true);
+        const auto listes = ZUBBdd::CreerRequete(AliasCPaieMT, QStringLiteral("SELECT * FROM LISTE_URSSAF WHERE (LU_ANC_SIRET <> \"\")"), true);
         for (listes->First(); !listes->Eof(); listes->Next())
             for (const QString& ancien : listes->FieldByName(QStringLiteral("LU_ANC_SIRET")).AsString().split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts))
                 nouveaux.insert(ancien.trimmed(), listes->FieldByName(QStringLiteral("LU_SIRET")).AsString());
         if (MillesimeEtape(Param()) <= 2012) return;
-        const auto base = ConnexionFichierEtape(DPaie, Param());
+        const auto base = ConnexionFichierEtape(AliasDPaieMaj, Param());
         const auto retours = RequeteEtape(*base, QStringLiteral("SELECT * FROM BORDEREAUX WHERE (BDX_TYPE = \"U\")"));
         QStringList miseAJour;
         for (retours->First(); !retours->Eof(); retours->Next()) {
             const QString ancien = retours->FieldByName(QStringLiteral("BDX_SIREN")).AsString() + retours->FieldByName(QStringLiteral("BDX_NIC")).AsString();
             if (!nouveaux.contains(ancien)) continue;
-            const auto caisse = ZUBBdd::CreerRequete(CPaieMT, Format(QStringLiteral("SELECT * FROM LISTE_URSSAF WHERE (LU_SIRET = %s)"), {TexteEtape(nouveaux.value(ancien))}), true);
+            const auto caisse = ZUBBdd::CreerRequete(AliasCPaieMT, Format(QStringLiteral("SELECT * FROM LISTE_URSSAF WHERE (LU_SIRET = %s)"), {TexteEtape(nouveaux.value(ancien))}), true);
             if (caisse->Eof()) continue;
             const auto champ = [&caisse](const char* Nom) { return TexteEtape(caisse->FieldByName(QLatin1String(Nom)).AsString()); };
             const QString siret = caisse->FieldByName(QStringLiteral("LU_SIRET")).AsString();

@@ -25,7 +25,6 @@
 
 namespace {
 
-const QString DPaie = QStringLiteral("DB_MAJ_D_PAIE");
 const QString CPaieMaj = QStringLiteral("DB_MAJ_C_PAIE");
 
 TDateTime DateOuZero(TField& Champ)
@@ -64,10 +63,10 @@ class TMajConvCollD_Paie : public TExecuter {
 public:
     void Executer() override
     {
-        FBase = ConnexionFichierEtape(DPaie, Param());
+        FBase = ConnexionFichierEtape(AliasDPaieMaj, Param());
         FDecalee = PaieDecaleeEtape(*FBase);
         FAnnee = MillesimeEtape(Param());
-        const QStringList liste = LireColonnePaie(DPaie, QStringLiteral("SELECT DISTINCT ACT_CODE FROM VARIABLE WHERE VAR_CODE = 33"), QStringLiteral("ACT_CODE"));
+        const QStringList liste = LireColonnePaie(AliasDPaieMaj, QStringLiteral("SELECT DISTINCT ACT_CODE FROM VARIABLE WHERE VAR_CODE = 33"), QStringLiteral("ACT_CODE"));
         const QSet<QString> dejaFaites(liste.begin(), liste.end());
         Heures(dejaFaites);
         Rubrique2551(dejaFaites);
@@ -240,7 +239,7 @@ class TMajTypeBase : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = ConnexionDossierEtape(DPaie, Param());
+        const auto base = ConnexionDossierEtape(AliasDPaieMaj, Param());
         const bool decalee = PaieDecaleeEtape(*base);
         const auto fiches = RequeteEtape(*base, QStringLiteral("SELECT A.ETA_CODE, FPA.ACT_CODE, FPR_RUB_CODE, FPE_DATE_DEBUT, FPE_DATE_FIN, FPR_TYPE_BASE FROM "
                                                                "((FICHE_PARAM AS FP INNER JOIN FICHE_PARAM_ACTIVITE AS FPA ON FP.FP_ID = FPA.FP_ID) INNER JOIN "
@@ -267,7 +266,7 @@ public:
     void Executer() override
     {
         if (MillesimeEtape(Param()) != 2017) return;
-        const auto base = ConnexionDossierEtape(DPaie, Param());
+        const auto base = ConnexionDossierEtape(AliasDPaieMaj, Param());
         const bool decalee = PaieDecaleeEtape(*base);
         const auto variables = RequeteEtape(*base, QStringLiteral("SELECT ACT_CODE, VAR_CODE, VAR_ELT_9, MAX(VAR_PERIODE) AS PER FROM VARIABLE WHERE "
                                                                   "(VAR_EXCEDENT_RETPREV = 1) AND (VAR_ORIGINE = \"P\") AND ((VAR_ELT_9 <> 0) OR (VAR_ELT_9 IS NOT NULL)) "
@@ -314,7 +313,7 @@ class TNettoyageJFDossier : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = ConnexionFichierEtape(DPaie, Param());
+        const auto base = ConnexionFichierEtape(AliasDPaieMaj, Param());
         const auto jours = RequeteEtape(*base, QStringLiteral("SELECT JF_ANNEE, JF_MOIS, JF_JOUR FROM JOUR_FERIE WHERE JF_ANNEE <> 0"));
         QStringList requetes;
         for (jours->First(); !jours->Eof(); jours->Next()) {

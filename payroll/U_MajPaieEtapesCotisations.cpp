@@ -18,8 +18,6 @@
 
 namespace {
 
-const QString DPaie = QStringLiteral("DB_MAJ_D_PAIE");
-
 // The rates in force at the end of 2011 (the latest row before 2012 of each code that meets the
 // member's condition and has no January 2012 row) get a January 2012 row.
 void ReporterJanvier2012(TZUBDataBase& Base, const QString& Table, const QString& Prefixe, const QString& Condition, const QString& Codes)
@@ -80,7 +78,7 @@ public:
     void Executer() override
     {
         if (MillesimeEtape(Param()) < 2012) return;
-        const auto base = ConnexionDossierEtape(DPaie, Param());
+        const auto base = ConnexionDossierEtape(AliasDPaieMaj, Param());
         ExecuterEtape(*base, QStringLiteral("UPDATE VARIABLE SET VAR_FORF_SOC = TRUE WHERE (VAR_TCPP = TRUE)"));
         ExecuterEtape(*base, QStringLiteral("UPDATE VARIABLE SET VAR_TCPP = FALSE WHERE (VAR_TCPP = TRUE)"));
     }
@@ -177,7 +175,7 @@ public:
     void Executer() override
     {
         if (MillesimeEtape(Param()) < 2015) return;
-        const auto base = ConnexionFichierEtape(DPaie, Param());
+        const auto base = ConnexionFichierEtape(AliasDPaieMaj, Param());
         ExecuterEtape(*base, QStringLiteral("UPDATE BORDEREAUX SET TB_CODE = \"URSSAF\" WHERE (TB_CODE = \"#URS_ALSMO\")"));
         ExecuterEtape(*base, QStringLiteral("DELETE * FROM LIGNE_CAISSE WHERE (TB_CODE = \"#URS_ALSMO\")"));
     }
@@ -191,7 +189,7 @@ public:
     {
         const int annee = MillesimeEtape(Param());
         if (annee <= 2012) return;
-        const auto base = ConnexionFichierEtape(DPaie, Param());
+        const auto base = ConnexionFichierEtape(AliasDPaieMaj, Param());
         const QString comptage = Format(QStringLiteral("SELECT DISTINCT(SALARIE.SAL_CODE) FROM SALARIE INNER JOIN ACTIVITE ON SALARIE.SAL_CODE = ACTIVITE.SAL_CODE "
                                                        "WHERE (((ACT_DATE_SOR = 0) OR (ACT_DATE_SOR IS NULL) OR (ACT_DATE_SOR >= DATESERIAL(%0:d, 12, 31))) AND "
                                                        "(ACT_DATE_ENT <= DATESERIAL(%0:d, 12, 31)))"),
@@ -214,7 +212,7 @@ public:
     void Executer() override
     {
         const int annee = MillesimeEtape(Param());
-        const auto base = ConnexionFichierEtape(DPaie, Param());
+        const auto base = ConnexionFichierEtape(AliasDPaieMaj, Param());
         const bool decalee = PaieDecaleeEtape(*base);
         const auto evolutions = ZUBBdd::CreerTable(*base, QStringLiteral("FICHE_PARAM_EVO"), QStringLiteral("PrimaryKey"));
         for (evolutions->First(); !evolutions->Eof(); evolutions->Next()) {

@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString DPaie = QStringLiteral("DB_MAJ_D_PAIE");
 const QString DPaieNM1 = QStringLiteral("DB_MAJ_D_PAIE_NM1");
 
 // Former situation code of the annual declaration, new code; applied in this order.
@@ -45,7 +44,7 @@ class TMajN4DSV01X06D_PAIE : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = ConnexionDossierEtape(DPaie, Param());
+        const auto base = ConnexionDossierEtape(AliasDPaieMaj, Param());
         ExecuterTout(*base, {
             "UPDATE ACTIVITE SET ACT_SITUATION_ADMIN = \"40\" WHERE ((ACT_SITUATION_ADMIN IS NULL) OR (ACT_SITUATION_ADMIN = \"\")) AND (ACT_STATUT_PROF IN "
             "(\"02\", \"03\", \"09\", \"10\", \"11\", \"12\", \"69\", \"71\", \"72\", \"73\", \"74\", \"77\", \"78\", \"79\"))",
@@ -84,7 +83,7 @@ class TMajStatutCategConv : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = ConnexionDossierEtape(DPaie, Param());
+        const auto base = ConnexionDossierEtape(AliasDPaieMaj, Param());
         ExecuterTout(*base, {
             "UPDATE ACTIVITE SET ACT_STATUT_CATEG = \"03\" WHERE (ACT_STATUT_CATEG = \"01\") AND (ACT_REG_RISQ_MALADIE <> \"300\") AND "
             "((ACT_STATUT_PROF = \"12\") OR (ACT_STATUT_PROF = \"13\"))",
@@ -101,7 +100,7 @@ class TMajDADSUDSN : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = ConnexionFichierEtape(DPaie, Param());
+        const auto base = ConnexionFichierEtape(AliasDPaieMaj, Param());
         if (ColonneExisteEtape(*base, QStringLiteral("SALARIE"), QStringLiteral("SAL_ID_DSN"))) return;
         ExecuterTout(*base, {"UPDATE ACTIVITE SET ACT_TEF = \"01\" WHERE (ACT_TEF = \"02\")",
                              "UPDATE ACTIVITE SET ACT_TEF = \"03\" WHERE (ACT_TEF = \"01\")",
@@ -128,7 +127,7 @@ public:
     {
         const QString precedent = FichierAnneePrecedente(Param());
         if (precedent.isEmpty()) return;
-        const auto base = ConnexionFichierEtape(DPaie, Param());
+        const auto base = ConnexionFichierEtape(AliasDPaieMaj, Param());
         const auto nm1 = ConnexionFichierEtape(DPaieNM1, precedent);
         Reporter(*nm1, *base, "SELECT ETA_CODE, ETA_ID_DSN FROM ETABLISSEMENT", [](TZUBQuery& Q) {
             return Format(QStringLiteral("UPDATE ETABLISSEMENT SET ETA_ID_DSN = %d WHERE (ETA_CODE = %s) AND (ETA_ID_DSN = 0)"),
@@ -171,7 +170,7 @@ public:
     void Executer() override
     {
         const int millesime = MillesimeEtape(Param());
-        const auto base = ConnexionFichierEtape(DPaie, Param());
+        const auto base = ConnexionFichierEtape(AliasDPaieMaj, Param());
         const QString precedent = FichierAnneePrecedente(Param());
         const auto nm1 = precedent.isEmpty() ? nullptr : ConnexionFichierEtape(DPaieNM1, precedent);
         const auto activites = RequeteEtape(*base, QStringLiteral("SELECT ACT_CODE, ACT_MOTIF_DEBUT, ACT_DATE_ENT, ACT_DATE_DEB_CONTRAT, SAL_CODE, ETA_NIC, ETA_SIREN "
@@ -224,7 +223,7 @@ public:
     void Executer() override
     {
         const int millesime = MillesimeEtape(Param());
-        const auto base = ConnexionFichierEtape(DPaie, Param());
+        const auto base = ConnexionFichierEtape(AliasDPaieMaj, Param());
         QSet<QString> sansActivite;
         const auto existants = RequeteEtape(*base, QStringLiteral("SELECT PEN_CODE, TMP_SAL_CODE FROM PENIBILITE WHERE (ACT_CODE = 0)"));
         for (existants->First(); !existants->Eof(); existants->Next())

@@ -19,14 +19,12 @@
 
 namespace {
 
-const QString DPaie = QStringLiteral("DB_MAJ_D_PAIE");
-
 // Evolution dates moved to the first of their month.
 class TMajDatesContratsOC : public TExecuterDB {
 public:
     void Executer() override
     {
-        const auto base = ConnexionDossierEtape(DPaie, Param());
+        const auto base = ConnexionDossierEtape(AliasDPaieMaj, Param());
         const auto evolutions = ZUBBdd::CreerTable(*base, QStringLiteral("FICHE_PARAM_EVO"), QStringLiteral("PrimaryKey"));
         for (evolutions->First(); !evolutions->Eof(); evolutions->Next())
             for (const char* nom : {"FPE_DATE_DEBUT", "FPE_DATE_FIN"}) {
@@ -49,12 +47,12 @@ public:
     {
         std::unique_ptr<TZUBDataBase> base;
         try {
-            base = ConnexionDossierEtape(DPaie, Param());
+            base = ConnexionDossierEtape(AliasDPaieMaj, Param());
         } catch (const EGestion&) {
             throw EGestion(QStringLiteral("TMajMotifAbsTivane.Execute() : Erreur de connexion à la base dossier \"%1\"").arg(Param()));
         }
-        QStringList connues = LireColonnePaie(DPaie, QStringLiteral("SELECT PAP_CODE FROM PARAM_PERIODE_TIVANE"), QStringLiteral("PAP_CODE"));
-        for (const QString& source : {QStringLiteral("DB_C_PAIE"), DPaie})
+        QStringList connues = LireColonnePaie(AliasDPaieMaj, QStringLiteral("SELECT PAP_CODE FROM PARAM_PERIODE_TIVANE"), QStringLiteral("PAP_CODE"));
+        for (const QString& source : {QStringLiteral("DB_C_PAIE"), AliasDPaieMaj})
             for (const QString& code : LireColonnePaie(source, QStringLiteral("SELECT PAP_CODE FROM PARAM_PERIODE WHERE PAP_ACTIF = TRUE"), QStringLiteral("PAP_CODE"))) {
                 if (connues.contains(code)) continue;
                 ExecuterEtape(*base, Format(QStringLiteral("INSERT INTO PARAM_PERIODE_TIVANE (PAP_CODE) VALUES (%s)"), {TexteEtape(code)}));
@@ -69,7 +67,7 @@ public:
     void Executer() override
     {
         if (MillesimeEtape(Param()) != 2019 || FichierAnneePrecedente(Param()).isEmpty()) return;
-        const auto base = ConnexionDossierEtape(DPaie, Param());
+        const auto base = ConnexionDossierEtape(AliasDPaieMaj, Param());
         ExecuterEtape(*base, Format(QStringLiteral("UPDATE %s SET PAR_EFF_3112_URSSAF = -1"), {TableParametreEtape(*base)}));
     }
 };
@@ -80,8 +78,8 @@ class TMajRadioBoxTaxeAssujettissement : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = ConnexionDossierEtape(DPaie, Param());
-        if (LireEntierPaie(DPaie, QStringLiteral("SELECT COUNT(*) AS ETA_NON_NULL FROM ETABLISSEMENT WHERE (ETA_ASS_TAXE_CPF_CDD = TRUE) AND "
+        const auto base = ConnexionDossierEtape(AliasDPaieMaj, Param());
+        if (LireEntierPaie(AliasDPaieMaj, QStringLiteral("SELECT COUNT(*) AS ETA_NON_NULL FROM ETABLISSEMENT WHERE (ETA_ASS_TAXE_CPF_CDD = TRUE) AND "
                                                  "(ETA_ASS_TAXE_FORMA_PRO = TRUE) AND (ETA_ASS_TAXE_CONSTRUCTION = TRUE) AND (ETA_ASS_TAXE_APPRENTISSAGE = TRUE)"),
                            QStringLiteral("ETA_NON_NULL")) != 0)
             return;
@@ -131,7 +129,7 @@ public:
     {
         const int annee = MillesimeEtape(Param());
         if (annee != 2022) return;
-        const auto base = ConnexionDossierEtape(DPaie, Param());
+        const auto base = ConnexionDossierEtape(AliasDPaieMaj, Param());
         if (!TousClosA(*base, 1)) return;
         const Currency masse = MasseSalariale(*base, 1, DebutPeriodeEtape(1, annee, PaieDecaleeEtape(*base)), QString());
         ExecuterEtape(*base, Format(QStringLiteral("UPDATE %s SET PAR_MASSE_SALARIALE_M1 = %s"), {TableParametreEtape(*base), MontantEtape(masse)}));
@@ -144,12 +142,12 @@ public:
     void Executer() override
     {
         if (MillesimeEtape(Param()) != 2024) return;
-        const auto base = ConnexionDossierEtape(DPaie, Param());
+        const auto base = ConnexionDossierEtape(AliasDPaieMaj, Param());
         QString precedent = Param();
         precedent.replace(precedent.indexOf(QLatin1String("2024.")), 5, QStringLiteral("2023."));
         const auto nm1 = ConnexionDossierEtape(QStringLiteral("DB_MAJ_D_PAIE_NM1"), precedent);
         if (!TousClosA(*base, 0)) return;
-        const int effectif = LireEntierPaie(DPaie, QStringLiteral("SELECT PAR_EFF_3112_URSSAF FROM ") + TableParametreEtape(*base), QStringLiteral("PAR_EFF_3112_URSSAF"));
+        const int effectif = LireEntierPaie(AliasDPaieMaj, QStringLiteral("SELECT PAR_EFF_3112_URSSAF FROM ") + TableParametreEtape(*base), QStringLiteral("PAR_EFF_3112_URSSAF"));
         const QString condition = effectif > 10 ? QString() : QStringLiteral("AND (ACT_INTITULE_CONTRAT_TVL NOT IN (\"64\", \"65\"))");
         const Currency masse = MasseSalariale(*nm1, 12, EncodeDate(2023, 12, 1), condition);
         ExecuterEtape(*base, Format(QStringLiteral("UPDATE %s SET PAR_MASSE_SALARIALE_M1 = %s"), {TableParametreEtape(*base), MontantEtape(masse)}));

@@ -18,17 +18,15 @@
 
 namespace {
 
-const QString DPaie = QStringLiteral("DB_MAJ_D_PAIE");
-
 class TMajCICE2018 : public TExecuter {
 public:
     void Executer() override
     {
         const int annee = MillesimeEtape(Param());
-        const auto base = ConnexionDossierEtape(DPaie, Param());
+        const auto base = ConnexionDossierEtape(AliasDPaieMaj, Param());
         ExecuterEtape(*base, Format(QStringLiteral("UPDATE CICE_DETAIL SET CD_MILLESIME = %d WHERE (CD_MILLESIME = 0) OR (CD_MILLESIME IS NULL)"), {annee}));
         if (!PaieDecaleeEtape(*base)) return;
-        if (LireEntierPaie(DPaie, Format(QStringLiteral("SELECT COUNT(*) AS NB FROM CICE_DETAIL WHERE (CD_MILLESIME = %d)"), {annee - 1}), QStringLiteral("NB")) != 0)
+        if (LireEntierPaie(AliasDPaieMaj, Format(QStringLiteral("SELECT COUNT(*) AS NB FROM CICE_DETAIL WHERE (CD_MILLESIME = %d)"), {annee - 1}), QStringLiteral("NB")) != 0)
             return;
         ExecuterEtape(*base, Format(QStringLiteral("UPDATE CICE_DETAIL SET CD_PERIODE = 12, CD_MILLESIME = %d WHERE (CD_PERIODE = 1) AND (CD_MILLESIME = %d)"),
                                     {annee - 1, annee}));
@@ -44,7 +42,7 @@ public:
     void Executer() override
     {
         if (MillesimeEtape(Param()) != 2019 || FichierAnneePrecedente(Param()).isEmpty()) return;
-        const auto base = ConnexionDossierEtape(DPaie, Param());
+        const auto base = ConnexionDossierEtape(AliasDPaieMaj, Param());
         AjouterRubriques(*base);
         MarquerTauxPersonnalises(*base);
     }
@@ -98,7 +96,7 @@ private:
                              || anciens->FieldByName(QStringLiteral("VAR_TX_SAL")).AsCurrency() != nouveaux->FieldByName(QStringLiteral("VAR_TX_SAL")).AsCurrency()
                              || anciens->FieldByName(QStringLiteral("VAR_TX_PAT")).AsCurrency() != nouveaux->FieldByName(QStringLiteral("VAR_TX_PAT")).AsCurrency();
         if (!differe) return;
-        const QString etablissement = !eta.isEmpty() ? eta : LireTextePaie(DPaie, Format(QStringLiteral("SELECT ETA_CODE FROM ACTIVITE WHERE (ACT_CODE = %d)"), {act}),
+        const QString etablissement = !eta.isEmpty() ? eta : LireTextePaie(AliasDPaieMaj, Format(QStringLiteral("SELECT ETA_CODE FROM ACTIVITE WHERE (ACT_CODE = %d)"), {act}),
                                                                            QStringLiteral("ETA_CODE"));
         // Element 1 of variable 7951 for period 1, entered by the program ("A").
         const QString cle = Format(QStringLiteral("(ETA_CODE = %s) AND (ACT_CODE = %d) AND (VAR_CODE = 7951) AND (VAR_PERIODE = 1)"), {TexteEtape(etablissement), act});
@@ -132,7 +130,7 @@ public:
     void Executer() override
     {
         if (MillesimeEtape(Param()) != 2019) return;
-        const auto base = ConnexionFichierEtape(DPaie, Param());
+        const auto base = ConnexionFichierEtape(AliasDPaieMaj, Param());
         QHash<QString, std::pair<Currency, Currency>> montants;
         const auto sources = RequeteEtape(*base, QStringLiteral("SELECT BUL_CODE, RUB_CODE, LB_MT_1, LB_MT_3, LB_MT_7 FROM LIGNE_BULLETIN WHERE ((RUB_CODE = 7460) AND "
                                                                 "(LB_MT_7 <> 0)) OR ((RUB_CODE = 7461) AND ((LB_MT_1 <> 0) OR (LB_MT_3 <> 0)))"));
@@ -181,7 +179,7 @@ public:
     void Executer() override
     {
         if (MillesimeEtape(Param()) != 2020) return;
-        const auto base = ConnexionDossierEtape(DPaie, Param());
+        const auto base = ConnexionDossierEtape(AliasDPaieMaj, Param());
         QSet<QString> presentes;
         const auto existantes = RequeteEtape(*base, QStringLiteral("SELECT BULLETIN.BUL_CODE, RUB_CODE FROM BULLETIN INNER JOIN LIGNE_BULLETIN ON "
                                                                    "BULLETIN.BUL_CODE = LIGNE_BULLETIN.BUL_CODE WHERE (RUB_CODE IN (2989, 2998, 2999))"));
@@ -210,9 +208,9 @@ public:
     void Executer() override
     {
         if (MillesimeEtape(Param()) != 2021) return;
-        const auto base = ConnexionDossierEtape(DPaie, Param());
+        const auto base = ConnexionDossierEtape(AliasDPaieMaj, Param());
         QStringList codes;
-        for (const QString& eta : LireColonnePaie(DPaie, QStringLiteral("SELECT ETA_EXO_COVID_DEB, ETA_EXO_COVID_FIN, ETA_CODE FROM ETABLISSEMENT WHERE "
+        for (const QString& eta : LireColonnePaie(AliasDPaieMaj, QStringLiteral("SELECT ETA_EXO_COVID_DEB, ETA_EXO_COVID_FIN, ETA_CODE FROM ETABLISSEMENT WHERE "
                                                                         "(ETA_EXO_COVID_DEB <> -1) AND (ETA_EXO_COVID_FIN <> -1)"),
                                                   QStringLiteral("ETA_CODE")))
             codes << TexteEtape(eta);

@@ -16,6 +16,9 @@
 class TZUBDataBase;
 class TZUBQuery;
 
+// The alias under which the payroll upgrade steps open the dossier base being upgraded.
+inline const QString AliasDPaieMaj = QStringLiteral("DB_MAJ_D_PAIE");
+
 // Fichier opened under Alias without version check nor dossier checks (the payroll commons, or a
 // dossier base read as it stands); the opening's own error when it cannot be.
 std::unique_ptr<TZUBDataBase> ConnexionFichierEtape(const QString& Alias, const QString& Fichier);

@@ -18,8 +18,6 @@
 
 namespace {
 
-const QString DPaie = QStringLiteral("DB_MAJ_D_PAIE");
-
 const QString H1 = QStringLiteral("SELECT B.ACT_CODE, A.ETA_CODE, BUL_CODE, BUL_PERIODE, BUL_DEB, BUL_FIN, BUL_DATE_REGL FROM (ACTIVITE A INNER JOIN BULLETIN B "
                                   "ON A.ACT_CODE = B.ACT_CODE) ");
 const QString H2 = QStringLiteral("SELECT B.ACT_CODE, A.ETA_CODE, B.BUL_CODE, BUL_PERIODE, BUL_DEB, BUL_FIN, BUL_DATE_REGL FROM ((ACTIVITE A INNER JOIN BULLETIN B "
@@ -52,7 +50,7 @@ public:
     void Executer() override
     {
         if (MillesimeEtape(Param()) != FMembre.Annee) return;
-        const auto base = FMembre.ConnexionDossier ? ConnexionDossierEtape(DPaie, Param()) : ConnexionFichierEtape(DPaie, Param());
+        const auto base = FMembre.ConnexionDossier ? ConnexionDossierEtape(AliasDPaieMaj, Param()) : ConnexionFichierEtape(AliasDPaieMaj, Param());
         Preparer(*base);
         if (FMembre.Toujours) TFileRecalcul();
         const auto bulletins = RequeteEtape(*base, FMembre.Requete);
@@ -148,7 +146,7 @@ public:
     void Executer() override
     {
         if (MillesimeEtape(Param()) != 2020) return;
-        const auto base = ConnexionDossierEtape(DPaie, Param());
+        const auto base = ConnexionDossierEtape(AliasDPaieMaj, Param());
         QSet<QString> aZero;
         const auto sommes = RequeteEtape(*base, QStringLiteral("SELECT SUM(LB_MT_7) AS MTT, RUB_CODE, ACTIVITE.ETA_CODE FROM (LIGNE_BULLETIN INNER JOIN BULLETIN ON "
                                                                "LIGNE_BULLETIN.BUL_CODE = BULLETIN.BUL_CODE) INNER JOIN ACTIVITE ON BULLETIN.ACT_CODE = ACTIVITE.ACT_CODE "

@@ -14,8 +14,6 @@
 
 namespace {
 
-const QString DPaie = QStringLiteral("DB_MAJ_D_PAIE");
-
 // A step bound to one yearly base: the upper-cased file name of Param.
 bool EstFichier(const QString& Param, const char* Nom)
 {
@@ -28,7 +26,7 @@ class TMajDateAncienneteEtablissement : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = ConnexionDossierEtape(DPaie, Param());
+        const auto base = ConnexionDossierEtape(AliasDPaieMaj, Param());
         const auto activites = RequeteEtape(*base, QStringLiteral("SELECT SAL_DATE_ENT, ACTIVITE.ACT_CODE FROM SALARIE INNER JOIN ACTIVITE "
                                                                   "ON SALARIE.SAL_CODE = ACTIVITE.SAL_CODE WHERE (ACT_DATE_ENT_ETAB IS NULL)"));
         QStringList requetes;
@@ -46,7 +44,7 @@ public:
     void Executer() override
     {
         if (!EstFichier(Param(), "D_PAIE2010.MDB")) return;
-        const auto base = ConnexionDossierEtape(DPaie, Param());
+        const auto base = ConnexionDossierEtape(AliasDPaieMaj, Param());
         const auto variables = RequeteEtape(*base, QStringLiteral("SELECT VAR_CODE, ETA_CODE, ACT_CODE FROM VARIABLE WHERE ((VAR_PERIODE = 1) AND (VAR_FORF_SOC = TRUE))"));
         QStringList requetes;
         for (variables->First(); !variables->Eof(); variables->Next())
@@ -64,7 +62,7 @@ public:
     void Executer() override
     {
         if (!EstFichier(Param(), "D_PAIE2011.MDB")) return;
-        const auto base = ConnexionDossierEtape(DPaie, Param());
+        const auto base = ConnexionDossierEtape(AliasDPaieMaj, Param());
         const auto etabs = RequeteEtape(*base, QStringLiteral("SELECT ETA_CODE, ETA_VAL_PT FROM ETABLISSEMENT"));
         for (etabs->First(); !etabs->Eof(); etabs->Next()) {
             const QString eta = etabs->FieldByName(QStringLiteral("ETA_CODE")).AsString();
@@ -87,8 +85,8 @@ class TMAJCocheCP : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = ConnexionDossierEtape(DPaie, Param());
-        if (LireEntierPaie(DPaie, QStringLiteral("SELECT COUNT(*) AS NB FROM VARIABLE WHERE (VAR_REGLE_DIXIEME = TRUE) OR (VAR_REGLE_MAINTIEN = TRUE)"),
+        const auto base = ConnexionDossierEtape(AliasDPaieMaj, Param());
+        if (LireEntierPaie(AliasDPaieMaj, QStringLiteral("SELECT COUNT(*) AS NB FROM VARIABLE WHERE (VAR_REGLE_DIXIEME = TRUE) OR (VAR_REGLE_MAINTIEN = TRUE)"),
                            QStringLiteral("NB")) != 0)
             return;
         const auto rubriques = ZUBBdd::CreerRequete(QStringLiteral("DB_C_PAIEMT"),
@@ -109,10 +107,10 @@ class TMajBonification : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = ConnexionDossierEtape(DPaie, Param());
-        for (const QString& act : LireColonnePaie(DPaie, QStringLiteral("SELECT ACT_CODE FROM BONIFICATION"), QStringLiteral("ACT_CODE")))
+        const auto base = ConnexionDossierEtape(AliasDPaieMaj, Param());
+        for (const QString& act : LireColonnePaie(AliasDPaieMaj, QStringLiteral("SELECT ACT_CODE FROM BONIFICATION"), QStringLiteral("ACT_CODE")))
             ExecuterEtape(*base, Format(QStringLiteral("UPDATE BONIFICATION SET SAL_CODE = %s WHERE (ACT_CODE = %s)"),
-                                        {TexteEtape(LireTextePaie(DPaie, Format(QStringLiteral("SELECT SAL_CODE FROM ACTIVITE WHERE ACT_CODE = %s"), {act}),
+                                        {TexteEtape(LireTextePaie(AliasDPaieMaj, Format(QStringLiteral("SELECT SAL_CODE FROM ACTIVITE WHERE ACT_CODE = %s"), {act}),
                                                                   QStringLiteral("SAL_CODE"))),
                                          act}));
     }

@@ -2,6 +2,7 @@
 #include "U_MajPaie_Commande.h"
 
 #include "CheminWindows.h"
+#include "D_BDDPaie.h"
 #include "EGestion.h"
 #include "U_Paie.h"
 #include "U_PaieSQL.h"
@@ -15,12 +16,9 @@
 
 namespace {
 
-const QString CPaieMT = QStringLiteral("DB_C_PAIEMT");
-const QString CPaie = QStringLiteral("DB_C_PAIE");
-
 void Executer(const QString& Requete)
 {
-    ZUBBdd::ExecuterSQL(CPaie, Requete);
+    ZUBBdd::ExecuterSQL(AliasCPaie, Requete);
 }
 
 int Compter(const QString& Base, const QString& Requete)
@@ -31,12 +29,12 @@ int Compter(const QString& Base, const QString& Requete)
 bool RubriqueExiste(int RubCode)
 {
     const QString requete = QStringLiteral("SELECT count(RUB_CODE) as NB FROM RUBRIQUE WHERE RUB_CODE=%1 ").arg(RubCode);
-    return Compter(CPaieMT, requete) > 0 || Compter(CPaie, requete) > 0;
+    return Compter(AliasCPaieMT, requete) > 0 || Compter(AliasCPaie, requete) > 0;
 }
 
 bool TypeBordereauExiste(const QString& TbCode)
 {
-    return Compter(CPaie, QStringLiteral("SELECT count(TB_CODE) as NB FROM TYPE_BORDEREAU WHERE TB_CODE=%1 ")
+    return Compter(AliasCPaie, QStringLiteral("SELECT count(TB_CODE) as NB FROM TYPE_BORDEREAU WHERE TB_CODE=%1 ")
                               .arg(TexteMaj(TbCode)))
            > 0;
 }
@@ -72,7 +70,7 @@ int Octet(const QString& Texte)
 }
 
 // A date of validity in the locale's format; blank or invalid gives the zero date.
-QString DateSerial(const QString& Texte)
+QString DateSerialTexte(const QString& Texte)
 {
     QDate date = QDate::fromString(Texte.trimmed(), QStringLiteral("dd/MM/yyyy"));
     if (!date.isValid()) date = QDate(1899, 12, 30);
@@ -139,9 +137,9 @@ void TMajPaie::LignesRubrique(const TypeMajPaie& M)
     const int r3 = EntierMaj(v.Suivant());
     const int e3 = Octet(v.Suivant());
     if (M.Commande == QLatin1String("AJOU")) {
-        if (Compter(CPaie, QStringLiteral("SELECT COUNT(RUB_CODE) As NB FROM RUBRIQUE WHERE (RUB_CODE = %1) ").arg(rubrique)) <= 0)
+        if (Compter(AliasCPaie, QStringLiteral("SELECT COUNT(RUB_CODE) As NB FROM RUBRIQUE WHERE (RUB_CODE = %1) ").arg(rubrique)) <= 0)
             return;
-        if (Compter(CPaie, QStringLiteral("SELECT COUNT(LR_ORDRE) As NB FROM LIGNE_RUBRIQUE WHERE (RUB_CODE = %1) AND "
+        if (Compter(AliasCPaie, QStringLiteral("SELECT COUNT(LR_ORDRE) As NB FROM LIGNE_RUBRIQUE WHERE (RUB_CODE = %1) AND "
                                           "(LR_ORDRE = %2) ")
                                .arg(QString::number(rubrique), QString::number(ordre)))
             > 0)
@@ -188,20 +186,20 @@ void TMajPaie::LignesPlanPaie(const TypeMajPaie& M)
         QStringList cibles;
         if (options == QLatin1String("0000")) {
             if (plan.isEmpty())
-                cibles = LireColonnePaie(CPaie, QStringLiteral("SELECT PP_CODE FROM PLAN_PAIE ORDER BY PP_CODE"),
+                cibles = LireColonnePaie(AliasCPaie, QStringLiteral("SELECT PP_CODE FROM PLAN_PAIE ORDER BY PP_CODE"),
                                          QStringLiteral("PP_CODE"));
-            else if (ZUBBdd::ExisteValeur(CPaie, QStringLiteral("PLAN_PAIE"), QStringLiteral("PP_CODE"), plan))
+            else if (ZUBBdd::ExisteValeur(AliasCPaie, QStringLiteral("PLAN_PAIE"), QStringLiteral("PP_CODE"), plan))
                 cibles << plan;
         } else {
             const int tenue = EntierMaj(options);
             const QStringList plans =
-                plan.isEmpty() ? LireColonnePaie(CPaie, QStringLiteral("SELECT PP_CODE FROM PLAN_PAIE ORDER BY PP_CODE"),
+                plan.isEmpty() ? LireColonnePaie(AliasCPaie, QStringLiteral("SELECT PP_CODE FROM PLAN_PAIE ORDER BY PP_CODE"),
                                                  QStringLiteral("PP_CODE"))
-                               : (ZUBBdd::ExisteValeur(CPaie, QStringLiteral("PLAN_PAIE"), QStringLiteral("PP_CODE"), plan)
+                               : (ZUBBdd::ExisteValeur(AliasCPaie, QStringLiteral("PLAN_PAIE"), QStringLiteral("PP_CODE"), plan)
                                       ? QStringList{plan}
                                       : QStringList{});
             for (const QString& p : plans)
-                if (Compter(CPaie, QStringLiteral("SELECT Count(RUB_CODE) as NB FROM LIGNE_PLAN_PAIE WHERE ((PP_CODE=%1) and "
+                if (Compter(AliasCPaie, QStringLiteral("SELECT Count(RUB_CODE) as NB FROM LIGNE_PLAN_PAIE WHERE ((PP_CODE=%1) and "
                                                   "(RUB_CODE=%2)) ")
                                        .arg(TexteMaj(p), QString::number(tenue)))
                     > 0)
@@ -215,7 +213,7 @@ void TMajPaie::LignesPlanPaie(const TypeMajPaie& M)
             const QString tb = v.Suivant(), ld = v.Suivant(), salDeb = v.Suivant(), salCre = v.Suivant(),
                           patDeb = v.Suivant(), patCre = v.Suivant(), codeSpec = v.Suivant(), codeQual = v.Suivant(),
                           debut = v.Suivant(), fin = v.Suivant();
-            if (Compter(CPaie, QStringLiteral("SELECT Count(RUB_CODE) as NB FROM LIGNE_PLAN_PAIE WHERE ((PP_CODE=%1) and "
+            if (Compter(AliasCPaie, QStringLiteral("SELECT Count(RUB_CODE) as NB FROM LIGNE_PLAN_PAIE WHERE ((PP_CODE=%1) and "
                                               "(TB_CODE = %2) and (RUB_CODE=%3)) ")
                                    .arg(TexteMaj(p), TexteMaj(tb), QString::number(rubrique)))
                 > 0)
@@ -226,7 +224,7 @@ void TMajPaie::LignesPlanPaie(const TypeMajPaie& M)
                                     "%4, \"\", \"\", %5, %6, %7, %8, %9, %10, %11, %12)")
                          .arg(TexteMaj(salDeb), TexteMaj(salCre), TexteMaj(patDeb), TexteMaj(patCre), TexteMaj(tb),
                               TexteMaj(ld), TexteMaj(p), QString::number(rubrique), TexteMaj(codeSpec), TexteMaj(codeQual),
-                              DateSerial(debut), DateSerial(fin)));
+                              DateSerialTexte(debut), DateSerialTexte(fin)));
             R->PlanPaie << QStringLiteral(" - Plan de paie: %1. Ajout de la rubrique %2 %3 %4")
                                .arg(p, QString::number(rubrique), tb, libelle);
         }
@@ -279,7 +277,7 @@ TParamODDucs LireParamODDucs(const TypeMajPaie& M)
     return p;
 }
 
-QString Booleen(const QString& Texte)
+QString BooleenTexte(const QString& Texte)
 {
     return ZUBValSQLJet::Booleen(BooleenPaie(Texte));
 }
@@ -296,7 +294,7 @@ void TMajPaie::ParamODDucs(const TypeMajPaie& M)
                                 "POD_CODE_SPEC, POD_CODE_QUAL) VALUES(%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, "
                                 "%13, %14 )")
                      .arg(QString::number(p.RubCode), TexteMaj(p.SalDeb), TexteMaj(p.SalCre), TexteMaj(p.ChgDeb),
-                          TexteMaj(p.ChgCre), TexteMaj(p.IcpDeb), TexteMaj(p.IcpCre), Booleen(p.Exclure),
+                          TexteMaj(p.ChgCre), TexteMaj(p.IcpDeb), TexteMaj(p.IcpCre), BooleenTexte(p.Exclure),
                           TexteMaj(p.NatAss), TexteMaj(p.CodeOrg), TexteMaj(p.TbCode), TexteMaj(p.LdCode),
                           TexteMaj(p.CodeSpec), TexteMaj(p.CodeQual)));
         R->ParamODDucs << QStringLiteral("  - Ajout du paramètrage OD et DUCS pour la rubrique %1.").arg(p.RubCode);
@@ -306,7 +304,7 @@ void TMajPaie::ParamODDucs(const TypeMajPaie& M)
         R->ParamODDucs << QStringLiteral("  - Suppression du paramètrage OD DUCS pour la rubrique %1.").arg(p.RubCode);
     };
     const auto existante = ZUBBdd::CreerRequete(
-        CPaie,
+        AliasCPaie,
         QStringLiteral("SELECT  POD_SAL_DEB, POD_SAL_CRE, POD_CHG_DEB, POD_CHG_CRE, POD_ICP_DEB, POD_ICP_CRE FROM "
                        "PARAM_OD_DUCS WHERE (RUB_CODE = %1)")
             .arg(p.RubCode),
@@ -332,7 +330,7 @@ void TMajPaie::ParamODDucs(const TypeMajPaie& M)
                                         "POD_SAL_DEB = %8, POD_SAL_CRE = %9, POD_CHG_DEB = %10, POD_CHG_CRE = %11, "
                                         "POD_ICP_DEB = %12, POD_ICP_CRE  = %13 WHERE (RUB_CODE = %14) ")
                              .arg(TexteMaj(p.LdCode), TexteMaj(p.TbCode), TexteMaj(p.CodeSpec), TexteMaj(p.CodeQual),
-                                  Booleen(p.Exclure), TexteMaj(p.NatAss), TexteMaj(p.CodeOrg), TexteMaj(p.SalDeb),
+                                  BooleenTexte(p.Exclure), TexteMaj(p.NatAss), TexteMaj(p.CodeOrg), TexteMaj(p.SalDeb),
                                   TexteMaj(p.SalCre), TexteMaj(p.ChgDeb), TexteMaj(p.ChgCre), TexteMaj(p.IcpDeb),
                                   TexteMaj(p.IcpCre), QString::number(p.RubCode)));
                 R->ParamODDucs << QStringLiteral("  - Modification du paramètrage OD DUCS pour la rubrique %1.").arg(p.RubCode);
@@ -342,7 +340,7 @@ void TMajPaie::ParamODDucs(const TypeMajPaie& M)
         }
         if (p.LdCode.isEmpty()) {
             const auto ligne = ZUBBdd::CreerRequete(
-                CPaie,
+                AliasCPaie,
                 QStringLiteral("SELECT POD_SAL_DEB, POD_SAL_CRE, POD_CHG_DEB, POD_CHG_CRE, POD_ICP_DEB, POD_ICP_CRE, "
                                "POD_EXCLURE, POD_NAT_ASS, POD_CODE_ORG, TB_CODE, LD_CODE, POD_CODE_SPEC, POD_CODE_QUAL FROM "
                                "PARAM_OD_DUCS WHERE (RUB_CODE=%1) ")
@@ -370,7 +368,7 @@ void TMajPaie::Libelles(const TypeMajPaie& M)
 {
     const int code = EntierMaj(M.Cle);
     const QString libelle = TSousChamps(M.Valeur).Suivant();
-    const bool existe = Compter(CPaie, QStringLiteral("SELECT COUNT(LIB_CODE) As NB FROM LIBELLE WHERE ((LIB_TYPE=\"B\") "
+    const bool existe = Compter(AliasCPaie, QStringLiteral("SELECT COUNT(LIB_CODE) As NB FROM LIBELLE WHERE ((LIB_TYPE=\"B\") "
                                                       "AND (LIB_CODE=%1)) ")
                                            .arg(code))
                         > 0;
@@ -402,7 +400,7 @@ void TMajPaie::LibellesDucs(const TypeMajPaie& M)
         deplafond = v.Suivant() == QLatin1String("TRUE");
     }
     if (M.Commande == QLatin1String("AJOU")) {
-        if (Compter(CPaie, QStringLiteral("SELECT COUNT(TB_CODE) as NB FROM LIBELLE_DUCS WHERE ((TB_CODE=%1) AND "
+        if (Compter(AliasCPaie, QStringLiteral("SELECT COUNT(TB_CODE) as NB FROM LIBELLE_DUCS WHERE ((TB_CODE=%1) AND "
                                           "(LD_CODE=%2)) ")
                                .arg(TexteMaj(tb), TexteMaj(ld)))
             > 0)
@@ -439,7 +437,7 @@ void TMajPaie::Variables(const TypeMajPaie& M)
     const int mois = EntierMaj(v.Suivant());
     const int annee = EntierMaj(v.Suivant());
     const QString libelle =
-        LireTextePaie(CPaie, QStringLiteral("SELECT LIB_LIB FROM LIBELLE WHERE ((LIB_CODE = %1) AND (LIB_TYPE = \"B\"))").arg(code),
+        LireTextePaie(AliasCPaie, QStringLiteral("SELECT LIB_LIB FROM LIBELLE WHERE ((LIB_CODE = %1) AND (LIB_TYPE = \"B\"))").arg(code),
                       QStringLiteral("LIB_LIB"))
             .trimmed();
     const QString cle = QStringLiteral("(VAR_CODE = %1) AND (VAR_ANNEE = %2) AND (VAR_MOIS = %3) ").arg(QString::number(code), QString::number(annee), QString::number(mois));
@@ -450,7 +448,7 @@ void TMajPaie::Variables(const TypeMajPaie& M)
         R->Variable << QStringLiteral("  - Suppression de la variable : ") + rapport;
     };
     const auto ajouter = [&] {
-        if (Compter(CPaie, QStringLiteral("SELECT COUNT(VAR_CODE) AS NB FROM VARIABLE WHERE ") + cle) > 0) return;
+        if (Compter(AliasCPaie, QStringLiteral("SELECT COUNT(VAR_CODE) AS NB FROM VARIABLE WHERE ") + cle) > 0) return;
         Executer(QStringLiteral("INSERT INTO VARIABLE (VAR_CODE, VAR_ANNEE, VAR_MOIS, VAR_NAT, VAR_LIB, VAR_CRDS, VAR_TCPP, "
                                 "VAR_BASE_SAL, VAR_TX_SAL, VAR_MT_SAL, VAR_BASE_PAT, VAR_TX_PAT, VAR_MT_PAT) VALUES (%1, %2, "
                                 "%3, %4, %5, %6, %7, %8, %9, %10, %11 ,%12, %13)")
@@ -478,7 +476,7 @@ void TMajPaie::FichiersDonnees(const TypeMajPaie& M)
     QStringList lignes;
     bool fait = false;
     if (nom.endsWith(QLatin1String(".gri"))) fait = ImporterFichierGrilles(fichier, lignes, false);
-    else if (nom.endsWith(QLatin1String(".cai"))) fait = ImporterFichierCaisses(fichier, lignes, CPaie);
+    else if (nom.endsWith(QLatin1String(".cai"))) fait = ImporterFichierCaisses(fichier, lignes, AliasCPaie);
     R->FicDonnees << (fait ? QStringLiteral("Importation du fichier %1 effectuée.").arg(nom)
                            : QStringLiteral("Importation du fichier %1 non effectuée.").arg(nom))
                   << lignes;
@@ -488,12 +486,12 @@ void TMajPaie::SuppressionsRubrique(const TypeMajPaie& M)
 {
     if (M.Commande != QLatin1String("ASUP")) return;
     const QString code = QString::number(EntierMaj(M.Cle, false));
-    if (ZUBBdd::CompterNbEnregRequete(CPaie, QStringLiteral("SELECT RUB_CODE FROM RUBRIQUE WHERE (RUB_CODE = %1)").arg(code)) > 0)
+    if (ZUBBdd::CompterNbEnregRequete(AliasCPaie, QStringLiteral("SELECT RUB_CODE FROM RUBRIQUE WHERE (RUB_CODE = %1)").arg(code)) > 0)
         return;
     Executer(QStringLiteral("DELETE * FROM PARAM_OD_DUCS WHERE (RUB_CODE = %1)").arg(code));
     Executer(QStringLiteral("DELETE * FROM LIGNE_CAISSE WHERE (RUB_CODE = %1)").arg(code));
     Executer(QStringLiteral("DELETE * FROM LIBELLE WHERE (LIB_CODE = %1)").arg(code));
-    if (ZUBBdd::CompterNbEnregRequete(CPaie, QStringLiteral("SELECT * FROM LIGNE_PLAN_PAIE WHERE (RUB_CODE = %1)").arg(code)) > 0) {
+    if (ZUBBdd::CompterNbEnregRequete(AliasCPaie, QStringLiteral("SELECT * FROM LIGNE_PLAN_PAIE WHERE (RUB_CODE = %1)").arg(code)) > 0) {
         Executer(QStringLiteral("DELETE * FROM LIGNE_PLAN_PAIE WHERE (RUB_CODE = %1)").arg(code));
         R->SuppRubrique << code;
     }
@@ -507,7 +505,7 @@ void TMajPaie::LignesCaisse(const TypeMajPaie& M)
     const QString ld = options.Reste();
     const QString cle = QStringLiteral("(TB_CODE = %1) AND (LD_CODE = %2) AND (RUB_CODE = %3)")
                             .arg(TexteMaj(type), TexteMaj(ld), QString::number(rubrique));
-    const bool existe = ZUBBdd::CompterNbEnregRequete(CPaie, QStringLiteral("SELECT * FROM LIGNE_CAISSE WHERE ") + cle) > 0;
+    const bool existe = ZUBBdd::CompterNbEnregRequete(AliasCPaie, QStringLiteral("SELECT * FROM LIGNE_CAISSE WHERE ") + cle) > 0;
     if (M.Commande == QLatin1String("ASUP")) {
         if (!existe) return;
         Executer(QStringLiteral("DELETE * FROM VAR_CAISSE WHERE (TB_CODE = %1) AND (VARC_CODE = %2)")
@@ -527,7 +525,7 @@ void TMajPaie::LignesCaisse(const TypeMajPaie& M)
                                 "PODC_CODE_SPEC, PODC_CODE_QUAL, PODC_LIB, PODC_VERSION_CAISSE) VALUES(%1, %2, %3, %4, %5, "
                                 "%6, %7, %8, %9, %10, %11, %12, %13, %14, %15)")
                      .arg(TexteMaj(type), TexteMaj(ld), QString::number(rubrique), TexteMaj(c.at(0)), TexteMaj(c.at(1)),
-                          TexteMaj(c.at(2)), TexteMaj(c.at(3)), Booleen(c.at(4)), TexteMaj(c.at(5)), TexteMaj(c.at(6)),
+                          TexteMaj(c.at(2)), TexteMaj(c.at(3)), BooleenTexte(c.at(4)), TexteMaj(c.at(5)), TexteMaj(c.at(6)),
                           TexteMaj(c.at(7)), TexteMaj(c.at(8)), TexteMaj(c.at(9)), TexteMaj(c.at(10)),
                           QString::number(version)));
         R->LigneCaisse << QStringLiteral("Rubrique %1 ajoutée à la ligne \"%2\" de la caisse \"%3\"")
@@ -537,7 +535,7 @@ void TMajPaie::LignesCaisse(const TypeMajPaie& M)
                                 "PODC_CHG_CRE = %4, PODC_EXCLURE = %5, PODC_NAT_ASS = %6, PODC_CODE_ORG = %7, "
                                 "PODC_CODE_INST = %8, PODC_CODE_SPEC = %9, PODC_CODE_QUAL = %10, PODC_LIB = %11, "
                                 "PODC_VERSION_CAISSE = %12 WHERE ")
-                     .arg(TexteMaj(c.at(0)), TexteMaj(c.at(1)), TexteMaj(c.at(2)), TexteMaj(c.at(3)), Booleen(c.at(4)),
+                     .arg(TexteMaj(c.at(0)), TexteMaj(c.at(1)), TexteMaj(c.at(2)), TexteMaj(c.at(3)), BooleenTexte(c.at(4)),
                           TexteMaj(c.at(5)), TexteMaj(c.at(6)), TexteMaj(c.at(7)), TexteMaj(c.at(8)), TexteMaj(c.at(9)),
                           TexteMaj(c.at(10)), QString::number(version))
                  + cle);

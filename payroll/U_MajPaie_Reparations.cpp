@@ -3,6 +3,7 @@
 // and the funds of the URSSAF offices whose SIRET number changed.
 #include "U_MajPaie_Commande.h"
 
+#include "D_BDDPaie.h"
 #include "U_PaieSQL.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBLog.h"
@@ -15,9 +16,6 @@
 
 namespace {
 
-const QString CPaieMT = QStringLiteral("DB_C_PAIEMT");
-const QString CPaie = QStringLiteral("DB_C_PAIE");
-
 // A fund line moved under the generic fund type Generique (copied there when it has no line of
 // that rubric yet), its former line deleted.
 void DeplacerLigne(TZUBQuery& Ligne, const QString& Generique)
@@ -25,12 +23,12 @@ void DeplacerLigne(TZUBQuery& Ligne, const QString& Generique)
     const auto t = [&](const char* Champ) { return ZUBValSQLJet::Texte(Ligne.FieldByName(QLatin1String(Champ)).AsString()); };
     const int rubrique = Ligne.FieldByName(QStringLiteral("RUB_CODE")).AsInteger();
     const QString source = Ligne.FieldByName(QStringLiteral("TB_CODE")).AsString();
-    if (ZUBBdd::CompterNbEnregRequete(CPaie, QStringLiteral("SELECT * FROM LIGNE_CAISSE WHERE ((TB_CODE = %1) and (RUB_CODE "
+    if (ZUBBdd::CompterNbEnregRequete(AliasCPaie, QStringLiteral("SELECT * FROM LIGNE_CAISSE WHERE ((TB_CODE = %1) and (RUB_CODE "
                                                             "= %2))")
                                                  .arg(ZUBValSQLJet::Texte(Generique), QString::number(rubrique)))
         == 0)
         ZUBBdd::ExecuterSQL(
-            CPaie, QStringLiteral("INSERT INTO LIGNE_CAISSE (TB_CODE, RUB_CODE, PODC_SAL_DEB, PODC_SAL_CRE, PODC_CHG_DEB, "
+            AliasCPaie, QStringLiteral("INSERT INTO LIGNE_CAISSE (TB_CODE, RUB_CODE, PODC_SAL_DEB, PODC_SAL_CRE, PODC_CHG_DEB, "
                                   "PODC_CHG_CRE, PODC_EXCLURE, PODC_NAT_ASS, PODC_CODE_ORG, PODC_CODE_INST, LD_CODE, "
                                   "PODC_CODE_SPEC, PODC_CODE_QUAL) VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, "
                                   "%13)")
@@ -39,13 +37,13 @@ void DeplacerLigne(TZUBQuery& Ligne, const QString& Generique)
                             ZUBValSQLJet::Booleen(BooleenPaie(Ligne.FieldByName(QStringLiteral("PODC_EXCLURE")).AsString())),
                             t("PODC_NAT_ASS"), t("PODC_CODE_ORG"), t("PODC_CODE_INST"), t("LD_CODE"), t("PODC_CODE_SPEC"),
                             t("PODC_CODE_QUAL")));
-    ZUBBdd::ExecuterSQL(CPaie, QStringLiteral("DELETE FROM LIGNE_CAISSE WHERE (TB_CODE = %1) and (RUB_CODE = %2)")
+    ZUBBdd::ExecuterSQL(AliasCPaie, QStringLiteral("DELETE FROM LIGNE_CAISSE WHERE (TB_CODE = %1) and (RUB_CODE = %2)")
                                    .arg(ZUBValSQLJet::Texte(source), QString::number(rubrique)));
 }
 
 void DeplacerLignes(const QString& Requete, const QString& Generique)
 {
-    const auto lignes = ZUBBdd::CreerRequete(CPaie, Requete, true);
+    const auto lignes = ZUBBdd::CreerRequete(AliasCPaie, Requete, true);
     for (lignes->First(); !lignes->Eof(); lignes->Next()) DeplacerLigne(*lignes, Generique);
 }
 
@@ -53,7 +51,7 @@ void DeplacerLignes(const QString& Requete, const QString& Generique)
 void CopierBordereau(const QString& Nouveau, const QString& Agrement, const QString& TbCode, const QString& Source,
                      const QString& Libelle)
 {
-    const auto bordereaux = ZUBBdd::CreerTable(CPaie, QStringLiteral("BORDEREAUX"), QStringLiteral("PrimaryKey"));
+    const auto bordereaux = ZUBBdd::CreerTable(AliasCPaie, QStringLiteral("BORDEREAUX"), QStringLiteral("PrimaryKey"));
     if (!bordereaux->Locate(QStringLiteral("BDX_CODE"), {Variant(Source)})) return;
     if (bordereaux->Locate(QStringLiteral("BDX_CODE"), {Variant(Nouveau)})) {
         ZUBLog::Signaler(QStringLiteral("Le bordereau \"%1\" existe déjà dans le  C_Paie").arg(Nouveau));
@@ -74,12 +72,12 @@ void CopierBordereau(const QString& Nouveau, const QString& Agrement, const QStr
 
 bool AgrementPresent(const QString& Agrement)
 {
-    return ZUBBdd::ExisteValeur(CPaie, QStringLiteral("BORDEREAUX"), QStringLiteral("BDX_NUM_AGR"), Agrement);
+    return ZUBBdd::ExisteValeur(AliasCPaie, QStringLiteral("BORDEREAUX"), QStringLiteral("BDX_NUM_AGR"), Agrement);
 }
 
 QString BordereauAgrement(const QString& Agrement)
 {
-    return LireTextePaie(CPaie,
+    return LireTextePaie(AliasCPaie,
                          QStringLiteral("SELECT BDX_CODE FROM BORDEREAUX WHERE BDX_NUM_AGR = %1").arg(ZUBValSQLJet::Texte(Agrement)),
                          QStringLiteral("BDX_CODE"));
 }
@@ -95,9 +93,9 @@ void TMajPaie::ReparerParametrageVersion40()
                        .arg(retraite),
                    QStringLiteral("#MORNAY_RT"));
     for (const QString& type :
-         LireColonnePaie(CPaie, QStringLiteral("SELECT TB_CODE FROM LIGNE_CAISSE WHERE %1 GROUP BY TB_CODE").arg(retraite),
+         LireColonnePaie(AliasCPaie, QStringLiteral("SELECT TB_CODE FROM LIGNE_CAISSE WHERE %1 GROUP BY TB_CODE").arg(retraite),
                          QStringLiteral("TB_CODE")))
-        ZUBBdd::ExecuterSQL(CPaie, QStringLiteral("UPDATE TYPE_BORDEREAU SET TB_OPS = \"I\" WHERE (TB_CODE = %1)")
+        ZUBBdd::ExecuterSQL(AliasCPaie, QStringLiteral("UPDATE TYPE_BORDEREAU SET TB_OPS = \"I\" WHERE (TB_CODE = %1)")
                                        .arg(ZUBValSQLJet::Texte(type)));
     for (const char* institution : {"0971", "0954"})
         DeplacerLignes(QStringLiteral("SELECT * FROM LIGNE_CAISSE WHERE (PODC_CODE_INST = \"%1\") AND (TB_CODE IN (SELECT "
@@ -108,7 +106,7 @@ void TMajPaie::ReparerParametrageVersion40()
     if (AgrementPresent(QStringLiteral("H023")) || AgrementPresent(QStringLiteral("H025"))) return;
     const QString mornay = BordereauAgrement(QStringLiteral("G023"));
     if (!mornay.isEmpty()) {
-        ZUBBdd::ExecuterSQL(CPaie, QStringLiteral("UPDATE BORDEREAUX SET BDX_NUM_AGR = \"H023\" WHERE (BDX_NUM_AGR = \"G023\")"));
+        ZUBBdd::ExecuterSQL(AliasCPaie, QStringLiteral("UPDATE BORDEREAUX SET BDX_NUM_AGR = \"H023\" WHERE (BDX_NUM_AGR = \"G023\")"));
         CopierBordereau(QStringLiteral("MORNAY_RT"), QStringLiteral("G023"), QStringLiteral("#MORNAY_RT"), mornay,
                         QStringLiteral("MORNAY retraite"));
     }
@@ -117,9 +115,9 @@ void TMajPaie::ReparerParametrageVersion40()
         CopierBordereau(QStringLiteral("DO_PREV"), QStringLiteral("H025"), QStringLiteral("#DO_PREV"), prevoyance,
                         QStringLiteral("D&O IPRIAC/CARCEPT prévoyance"));
     const auto fonds = ZUBBdd::CreerRequete(
-        CPaie, QStringLiteral("SELECT * FROM BORDEREAUX WHERE ((BDX_NUM_AGR = \"H023\") OR (BDX_NUM_AGR = \"H025\"))"), true);
+        AliasCPaie, QStringLiteral("SELECT * FROM BORDEREAUX WHERE ((BDX_NUM_AGR = \"H023\") OR (BDX_NUM_AGR = \"H025\"))"), true);
     for (fonds->First(); !fonds->Eof(); fonds->Next())
-        ZUBBdd::ExecuterSQL(CPaie, QStringLiteral("UPDATE BORDEREAUX SET BDX_TYPE = \"I\", BDX_LIB = %1 WHERE (BDX_CODE = %2)")
+        ZUBBdd::ExecuterSQL(AliasCPaie, QStringLiteral("UPDATE BORDEREAUX SET BDX_TYPE = \"I\", BDX_LIB = %1 WHERE (BDX_CODE = %2)")
                                        .arg(ZUBValSQLJet::Texte(QStringLiteral("Prevoyance ")
                                                                 + fonds->FieldByName(QStringLiteral("BDX_LIB")).AsString()),
                                             ZUBValSQLJet::Texte(fonds->FieldByName(QStringLiteral("BDX_CODE")).AsString())));
@@ -128,25 +126,25 @@ void TMajPaie::ReparerParametrageVersion40()
 void TMajPaie::ReparerParametrageVersion87()
 {
     QHash<QString, QString> nouveaux;  // former SIRET → current one
-    const auto urssaf = ZUBBdd::CreerRequete(CPaieMT, QStringLiteral("SELECT * FROM LISTE_URSSAF WHERE (LU_ANC_SIRET <> \"\")"), true);
+    const auto urssaf = ZUBBdd::CreerRequete(AliasCPaieMT, QStringLiteral("SELECT * FROM LISTE_URSSAF WHERE (LU_ANC_SIRET <> \"\")"), true);
     for (urssaf->First(); !urssaf->Eof(); urssaf->Next())
         for (const QString& ancien : urssaf->FieldByName(QStringLiteral("LU_ANC_SIRET")).AsString().split(QRegularExpression(QStringLiteral("[\r\n]+"))))
             if (!ancien.trimmed().isEmpty())
                 nouveaux.insert(ancien.trimmed(), urssaf->FieldByName(QStringLiteral("LU_SIRET")).AsString());
-    const auto fonds = ZUBBdd::CreerRequete(CPaie, QStringLiteral("SELECT * FROM BORDEREAUX WHERE (BDX_TYPE = \"U\")"), true);
+    const auto fonds = ZUBBdd::CreerRequete(AliasCPaie, QStringLiteral("SELECT * FROM BORDEREAUX WHERE (BDX_TYPE = \"U\")"), true);
     for (fonds->First(); !fonds->Eof(); fonds->Next()) {
         const QString ancien = fonds->FieldByName(QStringLiteral("BDX_SIREN")).AsString()
                                + fonds->FieldByName(QStringLiteral("BDX_NIC")).AsString();
         if (!nouveaux.contains(ancien)) continue;
         const QString siret = nouveaux.value(ancien);
         const auto courant = ZUBBdd::CreerRequete(
-            CPaieMT, QStringLiteral("SELECT * FROM LISTE_URSSAF WHERE (LU_SIRET = %1)").arg(ZUBValSQLJet::Texte(siret)), true);
+            AliasCPaieMT, QStringLiteral("SELECT * FROM LISTE_URSSAF WHERE (LU_SIRET = %1)").arg(ZUBValSQLJet::Texte(siret)), true);
         courant->First();
         if (courant->Eof()) continue;
         const auto t = [&](const char* Champ) {
             return ZUBValSQLJet::Texte(courant->FieldByName(QLatin1String(Champ)).AsString());
         };
-        ZUBBdd::ExecuterSQL(CPaie, QStringLiteral("UPDATE BORDEREAUX SET BDX_LIB = %1, BDX_ADR1 = %2, BDX_ADR2 = %3, BDX_CP = "
+        ZUBBdd::ExecuterSQL(AliasCPaie, QStringLiteral("UPDATE BORDEREAUX SET BDX_LIB = %1, BDX_ADR1 = %2, BDX_ADR2 = %3, BDX_CP = "
                                                   "%4, BDX_VILLE = %5, BDX_SIREN = %6, BDX_NIC = %7 WHERE (BDX_SIREN = %8) "
                                                   "AND (BDX_NIC = %9)")
                                        .arg(t("LU_LIB"), t("LU_ADRESSE_1"), t("LU_ADRESSE_2"), t("LU_CP"), t("LU_VILLE"),

@@ -3,6 +3,7 @@
 
 #include "CheminWindows.h"
 #include "CodePage.h"
+#include "D_BDDPaie.h"
 #include "EGestion.h"
 #include "TAttente.h"
 #include "U_IntMelix.h"
@@ -19,8 +20,6 @@
 #include <QFileInfo>
 
 namespace {
-
-const QString CPaieMT = QStringLiteral("DB_C_PAIEMT");
 
 constexpr TChamp C(const char* Src, const char* Dest, int Taille)
 {
@@ -385,7 +384,7 @@ void TImportationSeqRub::ImporterFichierMJP()
     if (FichierMJP.isEmpty()) FichierMJP = FichierTemporaire();
     const QString local = CheminWindows::VersLocal(FichierMJP);
     if (local.isEmpty() || !QFileInfo(local).isFile()) return;
-    if (ZUBBdd::CompterNbEnregRequete(CPaieMT, QStringLiteral("SELECT MAJ_CODE FROM MAJ_PAIE WHERE MAJ_VERSION = %1")
+    if (ZUBBdd::CompterNbEnregRequete(AliasCPaieMT, QStringLiteral("SELECT MAJ_CODE FROM MAJ_PAIE WHERE MAJ_VERSION = %1")
                                                    .arg(VersionMAJ))
         > 0) {
         const int reponse = ZubMessageDlg::Afficher(
@@ -394,7 +393,7 @@ void TImportationSeqRub::ImporterFichierMJP()
             mtConfirmation, {mbYes, mbNo, mbCancel});
         if (reponse == mrCancel) return;
         if (reponse == mrYes)
-            ZUBBdd::ExecuterSQL(CPaieMT, QStringLiteral("DELETE * FROM MAJ_PAIE WHERE MAJ_VERSION = %1").arg(VersionMAJ));
+            ZUBBdd::ExecuterSQL(AliasCPaieMT, QStringLiteral("DELETE * FROM MAJ_PAIE WHERE MAJ_VERSION = %1").arg(VersionMAJ));
     }
     const QStringList lignes = LireLignesFichier(FichierMJP, false);
     LignesRefusees.clear();
@@ -417,7 +416,7 @@ void TImportationSeqRub::ImporterFichierMJP()
             const int famille = QStringList{"RUB", "PLP", "POD", "LIB", "LOD", "VAR", "FIC"}.indexOf(m.Domaine);
             if (famille >= 0) ++FCompteurs[famille].Lus;
             if (!Filtrer(LettreDomaine(m.Domaine), m.Commande, m.Options)) continue;
-            ZUBBdd::ExecuterSQL(CPaieMT,
+            ZUBBdd::ExecuterSQL(AliasCPaieMT,
                                 QStringLiteral("INSERT INTO MAJ_PAIE (MAJ_DOMAINE, MAJ_COMMANDE, MAJ_CLE, MAJ_OPTIONS, "
                                                "MAJ_VALEUR, MAJ_LIB, MAJ_VERSION) VALUES (%1, %2, %3, %4, %5, %6, %7 )")
                                     .arg(ZUBValSQLJet::Texte(m.Domaine), ZUBValSQLJet::Texte(m.Commande),
@@ -442,7 +441,7 @@ void TImportationSeqRub::RemplirRapportVersion()
     QList<int> nombres;
     int total = 0;
     for (const QString& domaine : domaines) {
-        const int n = LireEntierPaie(CPaieMT,
+        const int n = LireEntierPaie(AliasCPaieMT,
                                      QStringLiteral("SELECT Count(MAJ_CODE) as NBENREG FROM MAJ_PAIE WHERE ((MAJ_VERSION = "
                                                     "%1) AND (MAJ_DOMAINE = %2))")
                                          .arg(QString::number(VersionMAJ), ZUBValSQLJet::Texte(domaine)),
@@ -464,7 +463,7 @@ void TImportationSeqRub::RemplirRapportVersion()
 bool TImportationSeqRub::ExporterFichierMJP(int Version)
 {
     const int nouvelles = LireEntierPaie(
-        CPaieMT, QStringLiteral("SELECT COUNT(MAJ_CODE) as NBENREG FROM MAJ_PAIE WHERE (MAJ_VERSION > %1)").arg(VersionMAJ),
+        AliasCPaieMT, QStringLiteral("SELECT COUNT(MAJ_CODE) as NBENREG FROM MAJ_PAIE WHERE (MAJ_VERSION > %1)").arg(VersionMAJ),
         QStringLiteral("NBENREG"));
     if (nouvelles == 0) return false;
     VersionMAJ = Version;
@@ -473,7 +472,7 @@ bool TImportationSeqRub::ExporterFichierMJP(int Version)
     attente.SetTexte(QStringLiteral("Creation du fichier..."));
     attente.SurTraitement = [&](TAttente* Sender) {
         const auto requete = ZUBBdd::CreerRequete(
-            CPaieMT,
+            AliasCPaieMT,
             QStringLiteral("SELECT MAJ_DOMAINE, MAJ_COMMANDE, MAJ_CLE, MAJ_OPTIONS, MAJ_VALEUR, MAJ_LIB, MAJ_VERSION FROM "
                            "MAJ_PAIE WHERE (MAJ_VERSION > %1) ORDER BY MAJ_VERSION, MAJ_ORDRE, MAJ_CODE")
                 .arg(Version),

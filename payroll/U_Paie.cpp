@@ -22,12 +22,10 @@
 
 namespace {
 
-const QString DPaie = QStringLiteral("DB_D_PAIE");
-
 QString AvancementEtablissement(const QString& EtaCode)
 {
     const auto requete = ZUBBdd::CreerRequete(
-        DPaie, QStringLiteral("SELECT ETA_AVANC FROM ETABLISSEMENT WHERE (ETA_CODE = %1)").arg(ZUBValSQLJet::Texte(EtaCode)),
+        AliasDPaie, QStringLiteral("SELECT ETA_AVANC FROM ETABLISSEMENT WHERE (ETA_CODE = %1)").arg(ZUBValSQLJet::Texte(EtaCode)),
         true);
     requete->First();
     if (requete->Eof()) throw EGestion(QStringLiteral("Etablissement \"%1\" non trouvé !").arg(EtaCode));
@@ -164,7 +162,7 @@ void CopierDossierDansEtablissements(TZUBTable* Table)
     if (dossier.Siren.trimmed().isEmpty()) return;
     TZUBDataBase& base = *DataModuleBDDPaie().DatabaseD_PAIE;
     const QStringList etablissements =
-        LireColonnePaie(DPaie, QStringLiteral("SELECT ETA_CODE FROM ETABLISSEMENT"), QStringLiteral("ETA_CODE"));
+        LireColonnePaie(AliasDPaie, QStringLiteral("SELECT ETA_CODE FROM ETABLISSEMENT"), QStringLiteral("ETA_CODE"));
     base.DebutBlocTransactionnel();
     try {
         for (const QString& eta : etablissements) {
@@ -173,7 +171,7 @@ void CopierDossierDansEtablissements(TZUBTable* Table)
             if (LireIdentiteDossier(CodeDossierEtablissement(eta), sien) && sien.Siren == dossier.Siren)
                 for (const auto& [champ, valeur] : dossier.Champs)
                     affectations << QStringLiteral("%1 = %2").arg(QLatin1String(champ), ZUBValSQLJet::Texte(valeur));
-            ZUBBdd::ExecuterSQL(DPaie, QStringLiteral("UPDATE ETABLISSEMENT SET %1 WHERE ETA_CODE = %2")
+            ZUBBdd::ExecuterSQL(AliasDPaie, QStringLiteral("UPDATE ETABLISSEMENT SET %1 WHERE ETA_CODE = %2")
                                            .arg(affectations.join(QStringLiteral(", ")), ZUBValSQLJet::Texte(eta)));
         }
         base.FinBlocTransactionnel();

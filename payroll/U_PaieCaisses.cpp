@@ -12,10 +12,6 @@
 
 namespace {
 
-const QString CPaieMT = QStringLiteral("DB_C_PAIEMT");
-const QString CPaie = QStringLiteral("DB_C_PAIE");
-const QString DPaie = QStringLiteral("DB_D_PAIE");
-
 struct TColonneCaisse {
     const char* Nom;
     bool Booleen;
@@ -40,7 +36,7 @@ QList<Variant> ValeursCle(TZUBDataSet& Source, const QStringList& Cle)
     return valeurs;
 }
 
-QString CleTexte(const QList<Variant>& Valeurs)
+QString CleValeurs(const QList<Variant>& Valeurs)
 {
     QStringList parties;
     for (const Variant& v : Valeurs) parties << v.AsString().trimmed();
@@ -69,7 +65,7 @@ void Rafraichir(const TTableCaisse& T, int VersionFirme)
     TZUBTable& firme = *T.Table;
     if (!firme.Active()) firme.Open();
     const QString cle = T.Cle.join(u';');
-    const auto livrees = ZUBBdd::CreerRequete(CPaieMT, T.Requete.arg(VersionFirme), true);
+    const auto livrees = ZUBBdd::CreerRequete(AliasCPaieMT, T.Requete.arg(VersionFirme), true);
     for (livrees->First(); !livrees->Eof(); livrees->Next()) {
         const int tampon = livrees->FieldByName(T.Tampon).AsInteger();
         const QList<Variant> valeurs = ValeursCle(*livrees, T.Cle);
@@ -94,13 +90,13 @@ void Rafraichir(const TTableCaisse& T, int VersionFirme)
     }
     // The delivered rows the delivery no longer has go, unless the firm took them as its own.
     QSet<QString> toutes;
-    const auto livree = ZUBBdd::CreerRequete(CPaieMT, QStringLiteral("SELECT %1 FROM %2").arg(T.Cle.join(u','), firme.TableName()), true);
-    for (livree->First(); !livree->Eof(); livree->Next()) toutes.insert(CleTexte(ValeursCle(*livree, T.Cle)));
+    const auto livree = ZUBBdd::CreerRequete(AliasCPaieMT, QStringLiteral("SELECT %1 FROM %2").arg(T.Cle.join(u','), firme.TableName()), true);
+    for (livree->First(); !livree->Eof(); livree->Next()) toutes.insert(CleValeurs(ValeursCle(*livree, T.Cle)));
     firme.First();
     while (!firme.Eof()) {
         const bool generique = firme.FieldByName(QStringLiteral("TB_CODE")).AsString().startsWith(u'#');
         if (firme.FieldByName(T.Tampon).AsInteger() != 0 && (generique || !T.SeulementGeneriques)
-            && !toutes.contains(CleTexte(ValeursCle(firme, T.Cle))))
+            && !toutes.contains(CleValeurs(ValeursCle(firme, T.Cle))))
             firme.Delete();
         else
             firme.Next();
@@ -111,7 +107,7 @@ void RafraichirTypes(TZUBTable& Types, int Livree)
 {
     if (!Types.Active()) Types.Open();
     const auto livres = ZUBBdd::CreerRequete(
-        CPaieMT, QStringLiteral("SELECT TB_CODE, TB_LIB, TB_OPS, TB_VERSION_CAISSE FROM TYPE_BORDEREAU ORDER BY TB_CODE "), true);
+        AliasCPaieMT, QStringLiteral("SELECT TB_CODE, TB_LIB, TB_OPS, TB_VERSION_CAISSE FROM TYPE_BORDEREAU ORDER BY TB_CODE "), true);
     for (livres->First(); !livres->Eof(); livres->Next()) {
         const Variant code = livres->FieldByName(QStringLiteral("TB_CODE")).AsVariant();
         const QString lib = livres->FieldByName(QStringLiteral("TB_LIB")).AsString();
@@ -139,15 +135,15 @@ void RafraichirTypes(TZUBTable& Types, int Livree)
 
 int VersionCaisseLivree()
 {
-    return LireEntierPaie(CPaieMT, QStringLiteral("SELECT VER_CAI_NUM FROM VERSION_CAISSE"), QStringLiteral("VER_CAI_NUM"));
+    return LireEntierPaie(AliasCPaieMT, QStringLiteral("SELECT VER_CAI_NUM FROM VERSION_CAISSE"), QStringLiteral("VER_CAI_NUM"));
 }
 
 void MettreAJourParametrageCaisses(TDataModuleBDDPaie& Module)
 {
-    if (ZUBBdd::CompterNbEnregTable(CPaie, QStringLiteral("VERSION_CAISSE")) == 0)
-        ZUBBdd::ExecuterSQL(CPaie, QStringLiteral("INSERT INTO VERSION_CAISSE (VER_CAI_NUM) VALUES (0)"));
+    if (ZUBBdd::CompterNbEnregTable(AliasCPaie, QStringLiteral("VERSION_CAISSE")) == 0)
+        ZUBBdd::ExecuterSQL(AliasCPaie, QStringLiteral("INSERT INTO VERSION_CAISSE (VER_CAI_NUM) VALUES (0)"));
     const int version =
-        LireEntierPaie(CPaie, QStringLiteral("SELECT VER_CAI_NUM FROM VERSION_CAISSE"), QStringLiteral("VER_CAI_NUM"));
+        LireEntierPaie(AliasCPaie, QStringLiteral("SELECT VER_CAI_NUM FROM VERSION_CAISSE"), QStringLiteral("VER_CAI_NUM"));
     const int livree = VersionCaisseLivree();
     if (version >= livree) return;
     RafraichirTypes(*Module.TableTYPE_BORDEREAU, livree);
@@ -182,13 +178,13 @@ void MettreAJourParametrageCaisses(TDataModuleBDDPaie& Module)
                                "VARC_FORF_SOC, VC_VERSION_CAISSE FROM VAR_CAISSE WHERE (VC_VERSION_CAISSE > %1) "),
                 false},
                version);
-    ZUBBdd::ExecuterSQL(CPaie, QStringLiteral("UPDATE VERSION_CAISSE SET VER_CAI_NUM = %1").arg(livree));
+    ZUBBdd::ExecuterSQL(AliasCPaie, QStringLiteral("UPDATE VERSION_CAISSE SET VER_CAI_NUM = %1").arg(livree));
 }
 
 void RafraichirBordereauDossier(const QString& BdxCode)
 {
     const auto bordereau = ZUBBdd::CreerRequete(
-        CPaie, QStringLiteral("SELECT * FROM BORDEREAUX WHERE (BDX_CODE = %1)").arg(ZUBValSQLJet::Texte(BdxCode)), true);
+        AliasCPaie, QStringLiteral("SELECT * FROM BORDEREAUX WHERE (BDX_CODE = %1)").arg(ZUBValSQLJet::Texte(BdxCode)), true);
     bordereau->First();
     if (bordereau->Eof()) return;
     const auto t = [&](const char* Champ) {
@@ -200,7 +196,7 @@ void RafraichirBordereauDossier(const QString& BdxCode)
     QString type = bordereau->FieldByName(QStringLiteral("TB_CODE")).AsString();
     if (DataModuleBDDPaie().Millesime > 2014 && type == QLatin1String("#URS_ALSMO")) type = QStringLiteral("URSSAF");
     ZUBBdd::ExecuterSQL(
-        DPaie,
+        AliasDPaie,
         QStringLiteral("UPDATE BORDEREAUX SET BDX_LIB = %1, BDX_ADR1 = %2, BDX_ADR2 = %3, BDX_CP = %4, BDX_VILLE = %5, "
                        "BDX_ART = %6, BDX_TYPE = %7, BDX_SIREN = %8, BDX_NIC = %9, ")
                 .arg(t("BDX_LIB"), t("BDX_ADR1"), t("BDX_ADR2"), t("BDX_CP"), t("BDX_VILLE"), t("BDX_ART"), t("BDX_TYPE"),
@@ -215,9 +211,9 @@ void RafraichirBordereauDossier(const QString& BdxCode)
 void AjouterLignesCaisseEtablissements()
 {
     const QStringList types = LireColonnePaie(
-        CPaie, QStringLiteral("SELECT TB_CODE FROM TYPE_BORDEREAU WHERE (TB_CODE LIKE \"[#]*\")"), QStringLiteral("TB_CODE"));
+        AliasCPaie, QStringLiteral("SELECT TB_CODE FROM TYPE_BORDEREAU WHERE (TB_CODE LIKE \"[#]*\")"), QStringLiteral("TB_CODE"));
     for (const QString& type : types)
-        for (const QString& eta : LireColonnePaie(DPaie,
+        for (const QString& eta : LireColonnePaie(AliasDPaie,
                                                   QStringLiteral("SELECT TB_CODE, ETA_CODE FROM LIGNE_CAISSE WHERE "
                                                                  "(TB_CODE = %1) GROUP BY TB_CODE, ETA_CODE")
                                                       .arg(ZUBValSQLJet::Texte(type)),
@@ -229,18 +225,18 @@ void AjouterRubriquesCaisseEtablissement(const QString& TbCode, const QString& E
 {
     const int version = DataModuleBDDPaie().TablePARAMETRE->FieldByName(QStringLiteral("PAR_VERSION_CAISSE")).AsInteger();
     const QStringList rubriques = LireColonnePaie(
-        CPaie,
+        AliasCPaie,
         QStringLiteral("SELECT RUB_CODE FROM LIGNE_CAISSE WHERE (TB_CODE = %1) AND (PODC_VERSION_CAISSE > %2)")
             .arg(ZUBValSQLJet::Texte(TbCode), QString::number(version)),
         QStringLiteral("RUB_CODE"));
     for (const QString& texte : rubriques) {
         const int rubrique = texte.toInt();
-        if (ZUBBdd::CompterNbEnregRequete(DPaie, QStringLiteral("SELECT RUB_CODE FROM LIGNE_CAISSE WHERE (RUB_CODE = %1) "
+        if (ZUBBdd::CompterNbEnregRequete(AliasDPaie, QStringLiteral("SELECT RUB_CODE FROM LIGNE_CAISSE WHERE (RUB_CODE = %1) "
                                                                 "AND (ETA_CODE = %2)")
                                                      .arg(QString::number(rubrique), ZUBValSQLJet::Texte(EtaCode)))
             > 0)
             continue;
-        ZUBBdd::ExecuterSQL(DPaie, QStringLiteral("INSERT INTO LIGNE_CAISSE (ETA_CODE, TB_CODE, RUB_CODE) VALUES (%1, %2, %3)")
+        ZUBBdd::ExecuterSQL(AliasDPaie, QStringLiteral("INSERT INTO LIGNE_CAISSE (ETA_CODE, TB_CODE, RUB_CODE) VALUES (%1, %2, %3)")
                                        .arg(ZUBValSQLJet::Texte(EtaCode), ZUBValSQLJet::Texte(TbCode),
                                             QString::number(rubrique)));
         ZUBLog::Signaler(QStringLiteral("Ajout de rubrique de caisse : %1, %2, %3").arg(EtaCode, TbCode, QString::number(rubrique)));

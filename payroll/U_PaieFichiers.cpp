@@ -5,6 +5,7 @@
 #include "CheminWindows.h"
 #include "CodePage.h"
 #include "Currency.h"
+#include "D_BDDPaie.h"
 #include "EGestion.h"
 #include "U_PaieSQL.h"
 #include "U_ZUBBdd.h"
@@ -14,8 +15,6 @@
 #include <QFile>
 
 namespace {
-
-const QString CPaie = QStringLiteral("DB_C_PAIE");
 
 bool LireLignes(const QString& Fichier, QStringList& Liste, QStringList& Lignes)
 {
@@ -37,7 +36,7 @@ QString T(const QString& Valeur)
 }
 
 // A number of the file ("." as the point) as a money literal.
-QString Montant(const QString& Texte)
+QString MontantTexte(const QString& Texte)
 {
     const QString t = Texte.trimmed();
     if (t.isEmpty()) return QStringLiteral("0");
@@ -68,7 +67,7 @@ QStringList DrapeauxSortie(const QStringList& Champs)
 
 bool ImporterFichierGrilles(const QString& Fichier, QStringList& Liste, bool Confirmation)
 {
-    const QString base = EstProgrammeParametrage() ? QStringLiteral("DB_C_PAIEMT") : CPaie;
+    const QString base = EstProgrammeParametrage() ? QStringLiteral("DB_C_PAIEMT") : AliasCPaie;
     QStringList lignes;
     if (!LireLignes(Fichier, Liste, lignes)) return false;
     bool grilleAcceptee = false;
@@ -105,8 +104,8 @@ bool ImporterFichierGrilles(const QString& Fichier, QStringList& Liste, bool Con
         } else if (type == QLatin1String("LG") && grilleAcceptee) {
             ZUBBdd::ExecuterSQL(base, QStringLiteral("INSERT INTO LIGNE_GRILLE (GRI_CODE, LGR_DATE, LGR_VAL_E1, LGR_VAL_E2, "
                                                      "LGR_VAL_SORTIE) VALUES (%1, %2, %3, %4, %5)")
-                                          .arg(T(grille), T(champs.value(2)), Montant(champs.value(3)),
-                                               Montant(champs.value(4)), Montant(champs.value(5))));
+                                          .arg(T(grille), T(champs.value(2)), MontantTexte(champs.value(3)),
+                                               MontantTexte(champs.value(4)), MontantTexte(champs.value(5))));
         }
     }
     return true;
@@ -140,7 +139,7 @@ void EcrireLigne(const QString& Base, const QString& Table, const QList<std::pai
         case TColonne::Booleen: litteral = ZUBValSQLJet::Booleen(valeur == QLatin1String("TRUE")); break;
         case TColonne::Nombre:
             if (valeur.isEmpty()) continue;
-            litteral = Montant(valeur);
+            litteral = MontantTexte(valeur);
             break;
         }
         affectations << QStringLiteral("%1 = %2").arg(QLatin1String(Colonnes.at(i).Nom), litteral);
@@ -159,7 +158,7 @@ void EcrireLigne(const QString& Base, const QString& Table, const QList<std::pai
     ZUBBdd::ExecuterSQL(Base, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(Table, noms.join(u','), litteraux.join(u',')));
 }
 
-int Entier(const QString& Texte)
+int EntierTexte(const QString& Texte)
 {
     bool ok = false;
     const int valeur = Texte.trimmed().toInt(&ok);
@@ -189,7 +188,7 @@ bool ImporterFichierCaisses(const QString& Fichier, QStringList& Liste, const QS
                         c.mid(3));
         } else if (type == QLatin1String("R")) {
             EcrireLigne(Base, QStringLiteral("LIGNE_CAISSE"),
-                        {{QStringLiteral("TB_CODE"), T(tb)}, {QStringLiteral("RUB_CODE"), QString::number(Entier(c.value(2)))}},
+                        {{QStringLiteral("TB_CODE"), T(tb)}, {QStringLiteral("RUB_CODE"), QString::number(EntierTexte(c.value(2)))}},
                         {{"PODC_SAL_DEB", TColonne::Texte}, {"PODC_SAL_CRE", TColonne::Texte},
                          {"PODC_CHG_DEB", TColonne::Texte}, {"PODC_CHG_CRE", TColonne::Texte},
                          {"PODC_EXCLURE", TColonne::Texte}, {"PODC_NAT_ASS", TColonne::Texte},
@@ -199,7 +198,7 @@ bool ImporterFichierCaisses(const QString& Fichier, QStringList& Liste, const QS
                          {"PODC_LIB", TColonne::Texte}},
                         c.mid(3));
         } else if (type == QLatin1String("T")) {
-            const int annee = Entier(c.value(3));
+            const int annee = EntierTexte(c.value(3));
             // The rate record kept its TCPP flag until 2011, and gained the social package in 2012.
             QStringList valeurs{c.value(5)};
             QList<TColonne> colonnes{{"VARC_CRDS", TColonne::Booleen}};
@@ -221,9 +220,9 @@ bool ImporterFichierCaisses(const QString& Fichier, QStringList& Liste, const QS
                 valeurs << c.value(i);
             }
             EcrireLigne(Base, QStringLiteral("VAR_CAISSE"),
-                        {{QStringLiteral("TB_CODE"), T(tb)}, {QStringLiteral("VARC_CODE"), QString::number(Entier(c.value(2)))},
+                        {{QStringLiteral("TB_CODE"), T(tb)}, {QStringLiteral("VARC_CODE"), QString::number(EntierTexte(c.value(2)))},
                          {QStringLiteral("VARC_ANNEE"), QString::number(annee)},
-                         {QStringLiteral("VARC_MOIS"), QString::number(Entier(c.value(4)))}},
+                         {QStringLiteral("VARC_MOIS"), QString::number(EntierTexte(c.value(4)))}},
                         colonnes, valeurs);
         }
     }

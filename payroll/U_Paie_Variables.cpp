@@ -1,6 +1,7 @@
 // The payroll procedures over the variables in force: family questions, labels, franc/euro.
 #include "U_Paie.h"
 
+#include "D_BDDPaie.h"
 #include "U_InfosVariables.h"
 #include "U_PaieSQL.h"
 #include "U_UtilsGestion_Acces.h"
@@ -10,9 +11,6 @@
 #include "U_ZUBValSQL.h"
 
 namespace {
-
-const QString CPaie = QStringLiteral("DB_C_PAIE");
-const QString DPaie = QStringLiteral("DB_D_PAIE");
 
 } // namespace
 
@@ -64,18 +62,18 @@ QString LibelleVariable(int CodeVar, QChar TypeLib, const QString& EtaCode, bool
     QString libelle;
     if (!SansDossier && DossierOuvert()) {
         bool trouve = false;
-        libelle = LibelleDossierPaie(DPaie, TypeLib, CodeVar, trouve);
+        libelle = LibelleDossierPaie(AliasDPaie, TypeLib, CodeVar, trouve);
         if (!trouve) {
             if (TypeLib != u'B') return QString();
-            const QString caisse = CaisseRubriqueDossier(DPaie, EtaCode, CodeVar);
-            libelle = LireTextePaie(CPaie, QStringLiteral("SELECT PODC_LIB FROM LIGNE_CAISSE WHERE %1 AND (RUB_CODE = %2)")
+            const QString caisse = CaisseRubriqueDossier(AliasDPaie, EtaCode, CodeVar);
+            libelle = LireTextePaie(AliasCPaie, QStringLiteral("SELECT PODC_LIB FROM LIGNE_CAISSE WHERE %1 AND (RUB_CODE = %2)")
                                                .arg(EgalTextePaie(QStringLiteral("TB_CODE"), caisse), QString::number(CodeVar)),
                                     QStringLiteral("PODC_LIB"));
         }
     }
     if (!libelle.isEmpty() || TypeLib != u'B') return libelle;
     bool trouve = false;
-    libelle = LibelleDossierPaie(CPaie, TypeLib, CodeVar, trouve);
+    libelle = LibelleDossierPaie(AliasCPaie, TypeLib, CodeVar, trouve);
     return trouve ? libelle : ModuleInfosVariables().InfosRubrique(CodeVar).VarLib;
 }
 

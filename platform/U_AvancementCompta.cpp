@@ -1,5 +1,6 @@
 #include "U_AvancementCompta.h"
 
+#include "D_BDDCommun.h"
 #include "U_AvancementDeclarations.h"
 #include "U_SecuriteCollaborateur.h"
 #include "U_UtilsGestion_Comptes.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-const QString BaseDossier = QStringLiteral("DB_D_COMPTA");
 const QString SansPeriode = QStringLiteral("189912");
 
 struct TCodeAvancement {
@@ -128,7 +128,7 @@ std::unique_ptr<TZUBQuery> Lire(const QString& Base, const QString& Sql)
 // Sum of NB_COMPTE over a grouped query, and its number of rows.
 std::pair<int, int> SommeEtGroupes(const QString& Sql)
 {
-    auto requete = Lire(BaseDossier, Sql);
+    auto requete = Lire(AliasBDDDossierCompta, Sql);
     int somme = 0, groupes = 0;
     for (; !requete->Eof(); requete->Next()) {
         somme += requete->FieldByName(QStringLiteral("NB_COMPTE")).AsInteger();
@@ -285,7 +285,7 @@ void TTraitementAvancementCompta::Ecritures(TAvancementUqaClient& Avancement)
     Etape("Avancement : Alimentation des écritures", "Alimentation du tableau d'avancement : Nombre d'écritures");
     for (int index : OrdreDeclarationEcritures)
         Declarer(Avancement, CodesEcritures[index], 10, 1, true);
-    auto lignes = Lire(BaseDossier, QStringLiteral(
+    auto lignes = Lire(AliasBDDDossierCompta, QStringLiteral(
         "SELECT COUNT(LE_CODE) AS NB_LIGNE, JNL_CODE, ECR_ANNEE, ECR_MOIS, ECR_STATUT FROM ECRITURE INNER JOIN LIGNE_ECRITURE "
         "ON ECRITURE.ECR_CODE = LIGNE_ECRITURE.ECR_CODE GROUP BY JNL_CODE, ECR_ANNEE, ECR_MOIS, ECR_STATUT "
         "ORDER BY JNL_CODE, ECR_ANNEE, ECR_MOIS, ECR_STATUT"));
@@ -314,7 +314,7 @@ void TTraitementAvancementCompta::Ecritures(TAvancementUqaClient& Avancement)
 void TTraitementAvancementCompta::SuiviZUBFact(TAvancementUqaClient& Avancement)
 {
     Etape("Avancement : Alimentation du suivi ZUB-Fact", "Alimentation du tableau d'avancement : Suivi ZUB-Fact");
-    auto factures = Lire(BaseDossier, QStringLiteral(
+    auto factures = Lire(AliasBDDDossierCompta, QStringLiteral(
         "SELECT COUNT(ECR_CODE) AS NB_FACT, ECR_VERIF, ECR_ANNEE, ECR_MOIS FROM ECRITURE WHERE (ECR_STATUT = 6) "
         "GROUP BY ECR_VERIF, ECR_ANNEE, ECR_MOIS ORDER BY ECR_ANNEE, ECR_MOIS, ECR_VERIF DESC"));
     const QString code = QStringLiteral("NbZIRIrur");
@@ -345,7 +345,7 @@ void TTraitementAvancementCompta::CompteursCompte(TAvancementUqaClient& Avanceme
     Etape("Avancement : Alimentation des compteurs de compte", "Alimentation du tableau d'avancement : Nombre de compte");
     for (const TCodeAvancement& code : CodesCompteurs)
         Declarer(Avancement, code, 99, 1, false);
-    auto suspens = Lire(BaseDossier, QStringLiteral("SELECT COUNT(CPT_CODE) AS NB_COMPTE FROM COMPTE "
+    auto suspens = Lire(AliasBDDDossierCompta, QStringLiteral("SELECT COUNT(CPT_CODE) AS NB_COMPTE FROM COMPTE "
                                                     "WHERE (CPT_PT_SUSPENS = TRUE) AND (CPT_PT_REGLE = FALSE)"));
     const auto [nonRevises, cyclesNonRevises] = SommeEtGroupes(QStringLiteral(
         "SELECT Count(CPT_CODE) AS NB_COMPTE, CYC_CODE FROM BALANCE WHERE BALANCE.BAL_REV = \"N\" GROUP BY CYC_CODE"));
@@ -353,7 +353,7 @@ void TTraitementAvancementCompta::CompteursCompte(TAvancementUqaClient& Avanceme
     const auto [nonSupervises, cyclesNonSupervises] = SommeEtGroupes(QStringLiteral(
         "SELECT Count(CPT_CODE) AS NB_COMPTE, CYC_CODE FROM BALANCE WHERE (COL_CODE_SUP IS NULL) OR (COL_CODE_SUP = \"\") "
         "GROUP BY CYC_CODE"));
-    auto attente = Lire(BaseDossier, QStringLiteral(
+    auto attente = Lire(AliasBDDDossierCompta, QStringLiteral(
         "SELECT CPT_CODE, SUM([LE_DEB_PIV]-[LE_CRE_PIV]) AS SOLDE FROM LIGNE_ECRITURE WHERE (CPT_CODE LIKE \"47*\") "
         "GROUP BY CPT_CODE HAVING SUM([LE_DEB_PIV]-[LE_CRE_PIV]) <> 0"));
     int comptesAttente = 0;
@@ -374,7 +374,7 @@ void TTraitementAvancementCompta::EcrituresValidees(TAvancementUqaClient& Avance
     Avancement.AjouterFamille(QStringLiteral("CE_ECR_VAL"), QStringLiteral("Nombre écriture validée"), 99, 1);
     Avancement.AjouterCode(QStringLiteral("CE_ECR_VAL"), QStringLiteral("NB_ECR_VALID"), QStringLiteral("Nb. ecriture valide"),
                            QStringLiteral("Nombre d'écriture validée"), false, false);
-    auto validees = Lire(BaseDossier, QStringLiteral("SELECT COUNT(ECR_CODE) AS NB_ECR FROM ECRITURE WHERE ECR_DATE_VAL <> 0"));
+    auto validees = Lire(AliasBDDDossierCompta, QStringLiteral("SELECT COUNT(ECR_CODE) AS NB_ECR FROM ECRITURE WHERE ECR_DATE_VAL <> 0"));
     ValeurSansPeriode(Avancement, QStringLiteral("NB_ECR_VALID"), validees->FieldByName(QStringLiteral("NB_ECR")).AsInteger());
 }
 

@@ -1,5 +1,6 @@
 #include "U_AvancementDeclarations.h"
 
+#include "D_BDDCommun.h"
 #include "TDateTime.h"
 #include "U_DialogueUqaClient.h"
 #include "U_EcheancesDeclarations.h"
@@ -13,8 +14,7 @@ using namespace EcheancesDeclarations;
 
 namespace {
 
-const QString BaseDossier = QStringLiteral("DB_D_COMPTA");
-const QString BaseRevision = QStringLiteral("DB_D_REVISION");
+const QString AliasBaseRevision = QStringLiteral("DB_D_REVISION");
 
 QString Mois(const QDate& Date)
 {
@@ -26,25 +26,25 @@ QString Jour(const QDate& Date)
     return FormaterDateAAAAMMJJ(Date.year(), Date.month(), Date.day());
 }
 
-QDate DateDe(TDateTime Date)
+QDate DateQtDe(TDateTime Date)
 {
     int a, m, j;
     DecodeDate(Date, a, m, j);
     return QDate(a, m, j);
 }
 
-Variant Texte(const char* Valeur)
+Variant VariantTexte(const char* Valeur)
 {
     return Variant(QString::fromUtf8(Valeur));
 }
 
-Variant Periode(int Annee, int Mois, int Jour)
+Variant PeriodeEDI(int Annee, int Mois, int Jour)
 {
     return TTransmissionsEDI::Periode(QDate(Annee, Mois, Jour));
 }
 
 // A query with its values bound (texts as strings, the rest as integers).
-std::unique_ptr<TZUBQuery> Requete(const QString& Base, const QString& Sql, const QList<std::pair<QString, Variant>>& Valeurs = {})
+std::unique_ptr<TZUBQuery> RequeteDeclarations(const QString& Base, const QString& Sql, const QList<std::pair<QString, Variant>>& Valeurs = {})
 {
     auto requete = ZUBBdd::CreerRequete(Base, Sql, false);
     for (const auto& [nom, valeur] : Valeurs) {
@@ -58,7 +58,7 @@ std::unique_ptr<TZUBQuery> Requete(const QString& Base, const QString& Sql, cons
 
 bool TableRemplie(const QString& Base, const QString& Table)
 {
-    return !Requete(Base, QStringLiteral("SELECT * FROM ") + Table)->IsEmpty();
+    return !RequeteDeclarations(Base, QStringLiteral("SELECT * FROM ") + Table)->IsEmpty();
 }
 
 // A date typed by the user in a review form; invalid when it is not a date.
@@ -67,7 +67,7 @@ QDate DateSaisie(const QString& Texte)
     const QString date = Texte.trimmed();
     if (date.isEmpty() || !ZUBDateHeure::VerifDate(date))
         return QDate();
-    return DateDe(ConvertirChaineEnDate(date));
+    return DateQtDe(ConvertirChaineEnDate(date));
 }
 
 QString CodeLiasse(const QString& Plan, QChar Imposition, const QString& RegimeFiscal)
@@ -157,7 +157,7 @@ void TDeclarationsAvancement::ValeurSansEnvoi(const QString& Code, const QDate& 
 // The due day of the month's VAT return as the dossier's VAT form gives it; 0 when it gives none.
 int TDeclarationsAvancement::JourCerfaTVA(int Annee, int Mois) const
 {
-    auto jour = Requete(BaseDossier,
+    auto jour = RequeteDeclarations(AliasBDDDossierCompta,
                         QStringLiteral("SELECT LIGNE_CERFA_TVA.LCT_TEXTE FROM CERFA_TVA INNER JOIN LIGNE_CERFA_TVA ON "
                                        "CERFA_TVA.CT_CODE = LIGNE_CERFA_TVA.CT_CODE WHERE (CERFA_TVA.CT_ANNEE = :ANNEE) AND "
                                        "(CERFA_TVA.CT_MOIS = :MOIS) AND (CERFA_TVA.CT_ACOMPTE = FALSE) AND "
@@ -171,7 +171,7 @@ int TDeclarationsAvancement::JourCerfaTVA(int Annee, int Mois) const
 
 void TDeclarationsAvancement::TVA()
 {
-    if (!FContexte.Autorise(QStringLiteral("RETV")) || !TableRemplie(BaseDossier, QStringLiteral("CERFA_TVA")))
+    if (!FContexte.Autorise(QStringLiteral("RETV")) || !TableRemplie(AliasBDDDossierCompta, QStringLiteral("CERFA_TVA")))
         return;
     const QString& regime = FContexte.RegimeTVA;
     const bool simplifie = RegimeTVASimplifie(regime);
@@ -186,7 +186,7 @@ void TDeclarationsAvancement::TVA()
     for (QDate mois(FContexte.Debut.year(), FContexte.Debut.month(), 1); mois <= FFinFenetre; mois = mois.addMonths(1)) {
         if (!MoisTVADeclare(regime, mois.year(), mois.month()))
             continue;
-        Chercher(QStringLiteral("GET_TYPE_EDI;GET_PERIODE"), {Texte("T"), TTransmissionsEDI::Periode(mois)});
+        Chercher(QStringLiteral("GET_TYPE_EDI;GET_PERIODE"), {VariantTexte("T"), TTransmissionsEDI::Periode(mois)});
         if (!simplifie) {
             // A day given by the form stays in force for the following months.
             if (const int jour = JourCerfaTVA(mois.year(), mois.month()); jour != 0)
@@ -202,7 +202,7 @@ void TDeclarationsAvancement::TVA()
     const QString annuelle = CodeTVAAnnuelle(regime);
     DeclarerCode(famille, annuelle, annuelle, QStringLiteral("Déclaration de la ") + annuelle);
     for (int annee = FPremiereAnnee; annee <= FDerniereAnnee; ++annee) {
-        Chercher(QStringLiteral("GET_TYPE_EDI;GET_PERIODE"), {Texte("T"), Periode(annee, 1, 1)});
+        Chercher(QStringLiteral("GET_TYPE_EDI;GET_PERIODE"), {VariantTexte("T"), PeriodeEDI(annee, 1, 1)});
         const QDate echeance = EcheanceTVAAnnuelle(regime, FContexte.Fin, annee);
         if (echeance > FContexte.Fin && DansFenetre(echeance))
             Valeur(annuelle, echeance);
@@ -224,7 +224,7 @@ void TDeclarationsAvancement::Liasses()
         if (echeance <= FContexte.Fin)
             continue;
         Chercher(QStringLiteral("GET_TYPE_EDI;GET_IDENT_DEST;GET_PERIODE"),
-                 {Texte("F"), Texte("DGI"), TTransmissionsEDI::Periode(cloture)});
+                 {VariantTexte("F"), VariantTexte("DGI"), TTransmissionsEDI::Periode(cloture)});
         if (DansFenetre(echeance))
             Valeur(code, echeance);
     }
@@ -239,7 +239,7 @@ void TDeclarationsAvancement::Liasses()
         DeclarerCode(famille, og, og, QStringLiteral("Déclaration des ") + og);
         const QDate cloture = DateCloture(FContexte.Fin, annee);
         const QDate echeance = EcheanceLiasse(cloture);
-        Chercher(QStringLiteral("GET_TYPE_EDI;GET_PERIODE"), {Texte("F"), TTransmissionsEDI::Periode(cloture)});
+        Chercher(QStringLiteral("GET_TYPE_EDI;GET_PERIODE"), {VariantTexte("F"), TTransmissionsEDI::Periode(cloture)});
         if (DansFenetre(echeance))
             Valeur(og, echeance);
     }
@@ -247,7 +247,7 @@ void TDeclarationsAvancement::Liasses()
 
 void TDeclarationsAvancement::TVS()
 {
-    if (!FContexte.RevisionInstallee || !FContexte.RevisionOuverte || !TableRemplie(BaseRevision, QStringLiteral("TVTS")))
+    if (!FContexte.RevisionInstallee || !FContexte.RevisionOuverte || !TableRemplie(AliasBaseRevision, QStringLiteral("TVTS")))
         return;
     const QString code = QStringLiteral("TVS(2855)");
     DeclarerFamille(QStringLiteral("CE_EDI-TVS"), QStringLiteral("TVS"));
@@ -256,12 +256,12 @@ void TDeclarationsAvancement::TVS()
         const bool ancienneRegle = TVSAncienneRegle(FContexte.Debut, annee);
         const QDate echeance = EcheanceTVS(FContexte.Debut, annee);
         QString realisation;
-        auto exercice = Requete(BaseRevision,
+        auto exercice = RequeteDeclarations(AliasBaseRevision,
                                 QStringLiteral("SELECT COUNT(TVTS_CODE) AS NB_ENREG FROM TVTS_CERFA WHERE (TVTS_CODE = 'TV_FEX') "
                                                "AND (TVTS_TXT = :ANNEE)"),
                                 {{QStringLiteral("ANNEE"), Variant(QString::number(annee))}});
         if (exercice->FieldByName(QStringLiteral("NB_ENREG")).AsInteger() > 0) {
-            const QDate faitLe = DateSaisie(ZUBBdd::RecupererValeurChampStr(BaseRevision, QStringLiteral("TVTS_CERFA"),
+            const QDate faitLe = DateSaisie(ZUBBdd::RecupererValeurChampStr(AliasBaseRevision, QStringLiteral("TVTS_CERFA"),
                                                                             QStringLiteral("TVTS_CODE"), QStringLiteral("TV_FAIT_LE"),
                                                                             QStringLiteral("TVTS_TXT")));
             realisation = Jour(faitLe.isValid() ? faitLe : QDate(annee, ancienneRegle ? 9 : 11, 30));
@@ -275,7 +275,7 @@ void TDeclarationsAvancement::CET()
 {
     if (!FContexte.Autorise(QStringLiteral("RTXP")) || !FContexte.RevisionOuverte)
         return;
-    auto cvae = Requete(BaseRevision, QStringLiteral("SELECT CVAE_CA_N1 FROM CET_CVAE"));
+    auto cvae = RequeteDeclarations(AliasBaseRevision, QStringLiteral("SELECT CVAE_CA_N1 FROM CET_CVAE"));
     if (cvae->IsEmpty() || cvae->FieldByName(QStringLiteral("CVAE_CA_N1")).AsCurrency() < Currency(500000))
         return;
     const QString famille = QStringLiteral("CE_EDI-CET");
@@ -299,7 +299,7 @@ void TDeclarationsAvancement::CET()
     };
     // The date of a CFE form's first "..._DATE" line, kept when it is a date of the range.
     auto dateCFE = [&](const QString& Table, const QString& Motif, const QDate& Depuis, const QDate& Jusqua) {
-        auto lignes = Requete(BaseRevision, QStringLiteral("SELECT CFE_TEXTE FROM %1 WHERE (CFE_CODE LIKE :MOTIF)").arg(Table),
+        auto lignes = RequeteDeclarations(AliasBaseRevision, QStringLiteral("SELECT CFE_TEXTE FROM %1 WHERE (CFE_CODE LIKE :MOTIF)").arg(Table),
                               {{QStringLiteral("MOTIF"), Variant(Motif)}});
         for (; !lignes->Eof(); lignes->Next()) {
             const QDate date = DateSaisie(lignes->Fields(0).AsString());
@@ -311,14 +311,14 @@ void TDeclarationsAvancement::CET()
         return QString();
     };
     for (int annee = FPremiereAnnee; annee <= FDerniereAnnee; ++annee) {
-        Chercher(colonnes, {Texte("P"), Texte("1"), Periode(annee, 6, 1)});
+        Chercher(colonnes, {VariantTexte("P"), VariantTexte("1"), PeriodeEDI(annee, 6, 1)});
         valeur("1329AC - 1er acompte", QDate(annee, 6, 15));
-        Chercher(colonnes, {Texte("P"), Texte("2"), Periode(annee, 9, 1)});
+        Chercher(colonnes, {VariantTexte("P"), VariantTexte("2"), PeriodeEDI(annee, 9, 1)});
         valeur("1329AC - 2nd acompte", QDate(annee, 9, 15));
-        if (!Chercher(colonnes, {Texte("P"), Texte("D"), Periode(annee, 1, 1)}))
-            Chercher(colonnes, {Texte("P"), Texte("D"), Periode(annee + 1, 1, 1)});
+        if (!Chercher(colonnes, {VariantTexte("P"), VariantTexte("D"), PeriodeEDI(annee, 1, 1)}))
+            Chercher(colonnes, {VariantTexte("P"), VariantTexte("D"), PeriodeEDI(annee + 1, 1, 1)});
         valeur("1329DEF", QDate(annee + 1, 4, 30));
-        Chercher(colonnes, {Texte("F"), Texte("V"), Periode(annee, 1, 1)});
+        Chercher(colonnes, {VariantTexte("F"), VariantTexte("V"), PeriodeEDI(annee, 1, 1)});
         valeur("1330CVAE", QDate(annee + 1, 4, 30));
         const QDate echeance1447(annee + 1, 4, 30);
         if (DansFenetre(echeance1447))
@@ -359,7 +359,7 @@ void TDeclarationsAvancement::ImpotSocietes()
                 continue;
             commence = true;
             Chercher(QStringLiteral("GET_TYPE_DECL;GET_TYPE_EDI;GET_PERIODE"),
-                     {Variant(QString::number(numeros[i])), Texte("P"), Periode(annee, moisTrimestres[i], 1)});
+                     {Variant(QString::number(numeros[i])), VariantTexte("P"), PeriodeEDI(annee, moisTrimestres[i], 1)});
             const QDate echeance(annee, moisTrimestres[i], 15);
             if (DansFenetre(echeance))
                 Valeur(CodeAcompteIS(numeros[i]), echeance);
@@ -367,7 +367,7 @@ void TDeclarationsAvancement::ImpotSocietes()
         const QDate echeance = EcheanceSoldeIS(FContexte.Fin, annee);
         if (echeance <= FContexte.Fin)
             continue;
-        Chercher(QStringLiteral("GET_TYPE_DECL;GET_TYPE_EDI;GET_MILLESIME"), {Texte("S"), Texte("P"), Variant(echeance.year())});
+        Chercher(QStringLiteral("GET_TYPE_DECL;GET_TYPE_EDI;GET_MILLESIME"), {VariantTexte("S"), VariantTexte("P"), Variant(echeance.year())});
         if (DansFenetre(echeance))
             Valeur(solde, echeance);
     }
@@ -376,13 +376,13 @@ void TDeclarationsAvancement::ImpotSocietes()
 void TDeclarationsAvancement::TaxeSalaires()
 {
     if (!FContexte.Autorise(QStringLiteral("RTSA")) || !FContexte.RevisionOuverte
-        || !TableRemplie(BaseRevision, QStringLiteral("TS_ETABLISSEMENT")))
+        || !TableRemplie(AliasBaseRevision, QStringLiteral("TS_ETABLISSEMENT")))
         return;
     const QString famille = QStringLiteral("CE_EDI-TS");
     DeclarerFamille(famille, QStringLiteral("Taxe sur les salaires"));
     FTransmissions.Filtrer(QStringLiteral("(GET_ROF = 'TS*')"));
     const QString colonnes = QStringLiteral("GET_TYPE_DECL;GET_TYPE_EDI;GET_PERIODE");
-    auto rythme = Requete(BaseRevision, QStringLiteral("SELECT TS_PARAM_RYTHME_DECL FROM TS_PARAM"));
+    auto rythme = RequeteDeclarations(AliasBaseRevision, QStringLiteral("SELECT TS_PARAM_RYTHME_DECL FROM TS_PARAM"));
     const QString valeurRythme = rythme->IsEmpty() ? QString() : rythme->Fields(0).AsString().trimmed();
     const bool mensuel = valeurRythme == u"0";
     const bool trimestriel = valeurRythme == u"1";
@@ -396,7 +396,7 @@ void TDeclarationsAvancement::TaxeSalaires()
             const int m = mois.month();
             if (mensuel ? m > 11 : (m != 3 && m != 6 && m != 9))
                 continue;
-            Chercher(colonnes, {Variant(QString(lettres.at(m - 1))), Texte("P"), TTransmissionsEDI::Periode(mois)});
+            Chercher(colonnes, {Variant(QString(lettres.at(m - 1))), VariantTexte("P"), TTransmissionsEDI::Periode(mois)});
             const QDate echeance = MoisSuivants(mois.year(), m + 1, 15);
             if (DansFenetre(echeance))
                 Valeur(code, echeance);
@@ -406,7 +406,7 @@ void TDeclarationsAvancement::TaxeSalaires()
     DeclarerCode(famille, annuel, QStringLiteral("TS (2502 Annuel)"),
                  QStringLiteral("Déclaration de la taxe sur les salaires (2502 Annuel)"));
     for (int annee = FPremiereAnnee; annee <= FDerniereAnnee; ++annee) {
-        Chercher(colonnes, {Texte("S"), Texte("P"), Periode(annee, 1, 1)});
+        Chercher(colonnes, {VariantTexte("S"), VariantTexte("P"), PeriodeEDI(annee, 1, 1)});
         const QDate echeance(annee + 1, 1, 15);
         if (DansFenetre(echeance))
             Valeur(annuel, echeance);
@@ -416,9 +416,9 @@ void TDeclarationsAvancement::TaxeSalaires()
 void TDeclarationsAvancement::DAS2()
 {
     if (!FContexte.Autorise(QStringLiteral("RDA2")) || !FContexte.RevisionOuverte
-        || !TableRemplie(BaseRevision, QStringLiteral("DAS2")))
+        || !TableRemplie(AliasBaseRevision, QStringLiteral("DAS2")))
         return;
-    auto faitLe = Requete(BaseRevision, QStringLiteral("SELECT DAS2_TXT FROM DAS2_CERFA WHERE (DAS2_CODE = 'D2_FAIT_LE')"));
+    auto faitLe = RequeteDeclarations(AliasBaseRevision, QStringLiteral("SELECT DAS2_TXT FROM DAS2_CERFA WHERE (DAS2_CODE = 'D2_FAIT_LE')"));
     const QDate date = faitLe->IsEmpty() ? QDate() : DateSaisie(faitLe->Fields(0).AsString());
     // A form completed more than two years before the exercise belongs to another one.
     const QDate plusAncienne = DateBornee(FContexte.Debut.year() - 2, FContexte.Debut.month(), FContexte.Debut.day());
@@ -432,7 +432,7 @@ void TDeclarationsAvancement::DAS2()
         const QDate anPasse = DateBornee(echeance.year() - 1, echeance.month(), echeance.day());
         const QString realisation = date > anPasse && date <= echeance ? Jour(date) : QString();
         Chercher(QStringLiteral("GET_TYPE_DECL;GET_TYPE_EDI;GET_PERIODE"),
-                 {Texte("D"), Texte("A"), TTransmissionsEDI::Periode(DateCloture(FContexte.Fin, annee))});
+                 {VariantTexte("D"), VariantTexte("A"), TTransmissionsEDI::Periode(DateCloture(FContexte.Fin, annee))});
         if (DansFenetre(echeance))
             Valeur(code, echeance, &realisation);
     }
@@ -448,15 +448,15 @@ void TDeclarationsAvancement::TGAP()
     DeclarerFamille(famille, QStringLiteral("TGAP"));
     DeclarerCode(famille, acompte, QStringLiteral("Acompte TGAP"), QStringLiteral("Acompte TGAP"));
     DeclarerCode(famille, declaration, QStringLiteral("Déclaration TGAP"), QStringLiteral("Déclaration TGAP"));
-    auto rof = Requete(BaseDossier, QStringLiteral("SELECT ROF_VALEUR FROM ROF WHERE ROF_TYP LIKE 'TGAP*'"));
+    auto rof = RequeteDeclarations(AliasBDDDossierCompta, QStringLiteral("SELECT ROF_VALEUR FROM ROF WHERE ROF_TYP LIKE 'TGAP*'"));
     QString valeur = rof->IsEmpty() ? QString() : rof->Fields(0).AsString();
     // The dossier's own text goes into the filter: its quotes are doubled to stay one literal.
     FTransmissions.Filtrer(QStringLiteral("(GET_ROF = '%1')").arg(valeur.replace(u'\'', QStringLiteral("''"))));
     for (int annee = FPremiereAnnee; annee <= FDerniereAnnee; ++annee) {
-        Chercher(QStringLiteral("GET_TYPE_DECL;GET_PERIODE"), {Texte("A"), Periode(annee, 10, 31)});
+        Chercher(QStringLiteral("GET_TYPE_DECL;GET_PERIODE"), {VariantTexte("A"), PeriodeEDI(annee, 10, 31)});
         if (DansFenetre(QDate(annee, 10, 31)))
             Valeur(acompte, QDate(annee, 10, 31));
-        Chercher(QStringLiteral("GET_TYPE_DECL;GET_PERIODE"), {Texte("D"), Periode(annee + 1, 5, 31)});
+        Chercher(QStringLiteral("GET_TYPE_DECL;GET_PERIODE"), {VariantTexte("D"), PeriodeEDI(annee + 1, 5, 31)});
         if (DansFenetre(QDate(annee + 1, 5, 31)))
             Valeur(declaration, QDate(annee + 1, 5, 31));
     }
@@ -471,7 +471,7 @@ void TDeclarationsAvancement::TVVI()
     DeclarerCode(QStringLiteral("CE_EDI_TVV"), code, QStringLiteral("Déclaration TVVI"), QStringLiteral("Déclaration TVVI"));
     FTransmissions.Filtrer(QStringLiteral("(GET_ROF = 'TVVI*')"));
     for (int annee = FPremiereAnnee; annee <= FDerniereAnnee; ++annee) {
-        Chercher(QStringLiteral("GET_TYPE_DECL;GET_TYPE_EDI;GET_MILLESIME"), {Texte("D"), Texte("P"), Variant(annee)});
+        Chercher(QStringLiteral("GET_TYPE_DECL;GET_TYPE_EDI;GET_MILLESIME"), {VariantTexte("D"), VariantTexte("P"), Variant(annee)});
         if (DansFenetre(QDate(annee, 5, 15)))
             Valeur(code, QDate(annee, 5, 15));
     }
@@ -482,7 +482,7 @@ void TDeclarationsAvancement::Dividendes()
     if (!FContexte.Autorise(QStringLiteral("QGEN")))
         return;
     const QDate& debut = FContexte.Debut;
-    auto paiements = Requete(BaseDossier,
+    auto paiements = RequeteDeclarations(AliasBDDDossierCompta,
                              QStringLiteral("SELECT DIV_PAIEMENT FROM DIVIDENDE WHERE (DIV_PAIEMENT >= DATESERIAL(:A1, :M1, :J1)) "
                                             "AND (DIV_PAIEMENT <= DATESERIAL(:A2, :M2, :J2))"),
                              {{QStringLiteral("A1"), Variant(debut.year())}, {QStringLiteral("M1"), Variant(debut.month())},
@@ -495,16 +495,16 @@ void TDeclarationsAvancement::Dividendes()
     DeclarerFamille(famille, QStringLiteral("Dividendes"));
     DeclarerCode(famille, code2561, QStringLiteral("Dividendes 2561"), QStringLiteral("Déclaration de la distribution des dividendes 2561"));
     for (int annee = FPremiereAnnee; annee <= FDerniereAnnee; ++annee) {
-        auto generation = Requete(QStringLiteral("DB_C_COMPTA"),
+        auto generation = RequeteDeclarations(QStringLiteral("DB_C_COMPTA"),
                                   QStringLiteral("SELECT EDI2561_GEN FROM EDI2561 WHERE (CAB_CODE = :CABINET) AND (DOS_CODE = :DOSSIER) "
                                                  "AND (DATESERIAL(:A1, 1, 1) <= EDI2561_GEN) AND (EDI2561_GEN <= DATESERIAL(:A2, 12, 31))"),
                                   {{QStringLiteral("CABINET"), Variant(FContexte.Cabinet)},
                                    {QStringLiteral("DOSSIER"), Variant(FContexte.Dossier)},
                                    {QStringLiteral("A1"), Variant(annee + 1)}, {QStringLiteral("A2"), Variant(annee + 1)}});
-        const QString realisation = generation->IsEmpty() ? QString() : Jour(DateDe(generation->Fields(0).AsDateTime()));
+        const QString realisation = generation->IsEmpty() ? QString() : Jour(DateQtDe(generation->Fields(0).AsDateTime()));
         // Under the filter the steps before left in place.
         Chercher(QStringLiteral("GET_TYPE_EDI;GET_IDENT_DEST;GET_PERIODE"),
-                 {Texte("A"), Texte("I"), TTransmissionsEDI::Periode(DateCloture(FContexte.Fin, annee))});
+                 {VariantTexte("A"), VariantTexte("I"), TTransmissionsEDI::Periode(DateCloture(FContexte.Fin, annee))});
         const QDate echeance(annee + 1, 2, 15);
         if (DansFenetre(echeance))
             Valeur(code2561, echeance, &realisation);
@@ -514,8 +514,8 @@ void TDeclarationsAvancement::Dividendes()
     DeclarerCode(famille, code2777, QStringLiteral("Dividendes 2777D"),
                  QStringLiteral("Déclaration de la distribution des dividendes 2777D"));
     for (; !paiements->Eof(); paiements->Next()) {
-        const QDate paiement = DateDe(paiements->Fields(0).AsDateTime());
-        Chercher(QStringLiteral("GET_TYPE_DECL;GET_TYPE_EDI;GET_PERIODE"), {Texte("D"), Texte("P"), TTransmissionsEDI::Periode(paiement)});
+        const QDate paiement = DateQtDe(paiements->Fields(0).AsDateTime());
+        Chercher(QStringLiteral("GET_TYPE_DECL;GET_TYPE_EDI;GET_PERIODE"), {VariantTexte("D"), VariantTexte("P"), TTransmissionsEDI::Periode(paiement)});
         const QDate echeance = MoisSuivants(paiement.year(), paiement.month() + 1, 15);
         if (DansFenetre(echeance))
             Valeur(code2777, echeance);

@@ -5,6 +5,7 @@
 // every other operation fails.
 
 #include "U_DonneesBoxvane.h"
+#include "U_UtilsGestionGeneral.h"
 #include "UqaBoxvane.h"
 
 #include <QDateTime>
@@ -12,8 +13,6 @@
 
 #include <functional>
 #include <memory>
-
-enum class TypeFacture { tfAchat, tfVente, tfTous };
 
 class TBoxvaneUqa {
 public:

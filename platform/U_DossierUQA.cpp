@@ -15,8 +15,6 @@
 namespace {
 
 const QString BaseCommun = QStringLiteral("DB_C_COMMUN");
-const QString BaseDossier = QStringLiteral("DB_D_COMPTA");
-
 bool Compta()
 {
     return AppliEnCours().Contient(aCompta);
@@ -47,7 +45,7 @@ bool DateVide(const TField& Champ)
 }
 
 // A query whose values are bound, never pasted into the statement.
-std::unique_ptr<TZUBQuery> Requete(const QString& Base, const QString& Sql, const QList<std::pair<QString, Variant>>& Valeurs,
+std::unique_ptr<TZUBQuery> RequeteUQA(const QString& Base, const QString& Sql, const QList<std::pair<QString, Variant>>& Valeurs,
                                    bool Ouvrir)
 {
     auto requete = ZUBBdd::CreerRequete(Base, Sql, false);
@@ -63,7 +61,7 @@ std::unique_ptr<TZUBQuery> Requete(const QString& Base, const QString& Sql, cons
 
 int Compter(const QString& Base, const QString& Sql, const QString& Valeur)
 {
-    auto requete = Requete(Base, Sql, {{QStringLiteral("VALEUR"), Variant(Valeur)}}, true);
+    auto requete = RequeteUQA(Base, Sql, {{QStringLiteral("VALEUR"), Variant(Valeur)}}, true);
     return requete->IsEmpty() ? 0 : requete->FieldByName(QStringLiteral("NB")).AsInteger();
 }
 
@@ -461,7 +459,7 @@ void TRecuperationDossierUQA::EcrireBanques(TZUBTable& TableDossier, const QStri
             gardees << EcrireBanque(b, *banques, TableDossier, CabCode, DosCode);
     }
     // The banks taken from the platform earlier and no longer there go; the dossier's own stay.
-    auto reprises = Requete(BaseCommun,
+    auto reprises = RequeteUQA(BaseCommun,
                             QStringLiteral("SELECT BQE_CODE FROM BANQUE WHERE BQE_RECUP_UQA = :RECUP AND DOS_CODE = :DOS AND "
                                            "CAB_CODE = :CAB"),
                             {{QStringLiteral("RECUP"), Variant(true)}, {QStringLiteral("DOS"), Variant(DosCode)},
@@ -474,7 +472,7 @@ void TRecuperationDossierUQA::EcrireBanques(TZUBTable& TableDossier, const QStri
             aSupprimer << code;
     }
     for (int code : aSupprimer)
-        Requete(BaseCommun, QStringLiteral("DELETE * FROM BANQUE WHERE BQE_CODE = :CODE"), {{QStringLiteral("CODE"), Variant(code)}},
+        RequeteUQA(BaseCommun, QStringLiteral("DELETE * FROM BANQUE WHERE BQE_CODE = :CODE"), {{QStringLiteral("CODE"), Variant(code)}},
                 false)
             ->ExecSQL();
 }
@@ -488,7 +486,7 @@ int TRecuperationDossierUQA::EcrireBanque(const TypeBanque& B, TZUBTable& TableB
     const QList<std::pair<QString, Variant>> cle{{QStringLiteral("CAB"), Variant(CabCode)}, {QStringLiteral("DOS"), Variant(DosCode)}};
     std::unique_ptr<TZUBQuery> existante;
     if (!B.RIB.trimmed().isEmpty())
-        existante = Requete(BaseCommun,
+        existante = RequeteUQA(BaseCommun,
                             QStringLiteral("SELECT * FROM BANQUE WHERE BQE_ETAB = :ETAB AND BQE_GUICHET = :GUICHET AND BQE_CPT = "
                                            ":CPT AND CAB_CODE = :CAB AND DOS_CODE = :DOS ORDER BY BQE_RECUP_UQA"),
                             cle + QList<std::pair<QString, Variant>>{{QStringLiteral("ETAB"), Variant(etab)},
@@ -496,7 +494,7 @@ int TRecuperationDossierUQA::EcrireBanque(const TypeBanque& B, TZUBTable& TableB
                                                                       {QStringLiteral("CPT"), Variant(compte)}},
                             true);
     else
-        existante = Requete(BaseCommun,
+        existante = RequeteUQA(BaseCommun,
                             QStringLiteral("SELECT * FROM BANQUE WHERE BQE_IBAN = :IBAN AND CAB_CODE = :CAB AND DOS_CODE = :DOS "
                                            "ORDER BY BQE_RECUP_UQA"),
                             cle + QList<std::pair<QString, Variant>>{{QStringLiteral("IBAN"), Variant(B.IBAN.left(35))}}, true);
@@ -545,7 +543,7 @@ int TRecuperationDossierUQA::EcrireBanque(const TypeBanque& B, TZUBTable& TableB
 
 void TRecuperationDossierUQA::EcrireParametresDossier()
 {
-    auto parametre = ZUBBdd::CreerTable(BaseDossier, QStringLiteral("PARAMETRE_COMPTA"), QStringLiteral("PrimaryKey"));
+    auto parametre = ZUBBdd::CreerTable(AliasBDDDossierCompta, QStringLiteral("PARAMETRE_COMPTA"), QStringLiteral("PrimaryKey"));
     parametre->First();
     if (parametre->IsEmpty())
         throw EGestion(QStringLiteral("Paramètres du dossier introuvables"));
@@ -569,15 +567,15 @@ void TRecuperationDossierUQA::EcrireParametresDossier()
         FModifie = true;
     } else if (mode.trimmed() == u"1" && !depRec) {
         Champ(p, "PAR_DEPENSES_RECETTES").SetAsBoolean(true);
-        ZUBBdd::ExecuterSQL(BaseDossier, QStringLiteral("UPDATE ZUB_BANQUE_PARAM SET ZUB_PARAM_CPT_DEP_REC = ZUB_PARAM_CPT, "
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("UPDATE ZUB_BANQUE_PARAM SET ZUB_PARAM_CPT_DEP_REC = ZUB_PARAM_CPT, "
                                                         "ZUB_PARAM_CPT = \"\" WHERE (ZUB_PARAM_CPT NOT LIKE \"C%\") AND "
                                                         "(ZUB_PARAM_CPT NOT LIKE \"F%\") AND (ZUB_PARAM_CPT <> \"\")"));
-        ZUBBdd::ExecuterSQL(BaseDossier, QStringLiteral("DELETE FROM ZUB_BANQUE_PARAM WHERE (ZUB_PARAM_CPT_DEP_REC = \"\")"));
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE FROM ZUB_BANQUE_PARAM WHERE (ZUB_PARAM_CPT_DEP_REC = \"\")"));
     } else if (mode.trimmed() == u"0" && depRec) {
         Champ(p, "PAR_DEPENSES_RECETTES").SetAsBoolean(false);
-        ZUBBdd::ExecuterSQL(BaseDossier, QStringLiteral("UPDATE ZUB_BANQUE_PARAM SET ZUB_PARAM_CPT = ZUB_PARAM_CPT_DEP_REC, "
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("UPDATE ZUB_BANQUE_PARAM SET ZUB_PARAM_CPT = ZUB_PARAM_CPT_DEP_REC, "
                                                         "ZUB_PARAM_CPT_DEP_REC = \"\" WHERE ZUB_PARAM_CPT_DEP_REC <> \"\""));
-        ZUBBdd::ExecuterSQL(BaseDossier, QStringLiteral("DELETE FROM ZUB_BANQUE_PARAM WHERE (ZUB_PARAM_CPT = \"\")"));
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE FROM ZUB_BANQUE_PARAM WHERE (ZUB_PARAM_CPT = \"\")"));
     }
     ZUBBdd::ValiderEnreg(p);
     if (DataModuleBDDCompta().TablePARAMETRE().Active())
@@ -589,7 +587,7 @@ void TRecuperationDossierUQA::EcrireNombreParts()
 {
     if (DossierUQA.NombrePart == 0)
         return;
-    auto extra = ZUBBdd::CreerTable(BaseDossier, QStringLiteral("EXTRA_COMPTABLE"), QStringLiteral("PrimaryKey"));
+    auto extra = ZUBBdd::CreerTable(AliasBDDDossierCompta, QStringLiteral("EXTRA_COMPTABLE"), QStringLiteral("PrimaryKey"));
     const Currency parts = Currency(DossierUQA.NombrePart);
     if (extra->FindKey({Variant(QStringLiteral("SNBACTIONS")), Variant(0)}))
         ZUBBdd::EditerEnreg(*extra);

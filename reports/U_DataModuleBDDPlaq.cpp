@@ -24,7 +24,7 @@ namespace {
 
 const QString CleRadical = QStringLiteral("Software\\MELIX-TUVEN\\ZEVPlaquette");
 
-std::unique_ptr<TZUBTable> Table(const QString& Alias, const QString& Nom, bool Complet)
+std::unique_ptr<TZUBTable> TablePlaq(const QString& Alias, const QString& Nom, bool Complet)
 {
     auto table = std::make_unique<TZUBTable>();
     table->SetDatabaseName(Alias);
@@ -67,12 +67,12 @@ TDataModuleBDDPlaq::TDataModuleBDDPlaq()
     DatabaseC_PLAQPERS->SetDatabaseName(QStringLiteral("DB_C_PLAQPERS"));
     DatabaseC_PLAQMT = std::make_unique<TZUBDataBase>(QStringLiteral("DatabaseC_PLAQMT"));
     DatabaseC_PLAQMT->SetDatabaseName(QStringLiteral("DB_C_PLAQMT"));
-    TableRegroupementMT = Table(QStringLiteral("DB_C_PLAQMT"), QStringLiteral("REGROUPEMENT"), true);
-    TableRegroupementPers = Table(QStringLiteral("DB_C_PLAQPERS"), QStringLiteral("REGROUPEMENT"), true);
-    TableEtatMT = Table(QStringLiteral("DB_C_PLAQMT"), QStringLiteral("ETAT"), true);
-    TableEtatPers = Table(QStringLiteral("DB_C_PLAQPERS"), QStringLiteral("ETAT"), true);
-    TableControlePers = Table(QStringLiteral("DB_C_PLAQPERS"), QStringLiteral("CONTROLE"), false);
-    TableControleMT = Table(QStringLiteral("DB_C_PLAQMT"), QStringLiteral("CONTROLE"), false);
+    TableRegroupementMT = TablePlaq(QStringLiteral("DB_C_PLAQMT"), QStringLiteral("REGROUPEMENT"), true);
+    TableRegroupementPers = TablePlaq(QStringLiteral("DB_C_PLAQPERS"), QStringLiteral("REGROUPEMENT"), true);
+    TableEtatMT = TablePlaq(QStringLiteral("DB_C_PLAQMT"), QStringLiteral("ETAT"), true);
+    TableEtatPers = TablePlaq(QStringLiteral("DB_C_PLAQPERS"), QStringLiteral("ETAT"), true);
+    TableControlePers = TablePlaq(QStringLiteral("DB_C_PLAQPERS"), QStringLiteral("CONTROLE"), false);
+    TableControleMT = TablePlaq(QStringLiteral("DB_C_PLAQMT"), QStringLiteral("CONTROLE"), false);
     AttenteOuvrirCommun.SetTitre(QStringLiteral("Patientez..."));
     AttenteOuvrirCommun.SetTexte(QStringLiteral("Ouverture des résidents (plaquette)..."));
     AttenteOuvrirCommun.SurTraitement = [this](TAttente*) { ChargerCommun(); };

@@ -38,7 +38,7 @@ std::array<TColor, TGestionCouleur::NombreCouleurs>& Courantes()
     return courantes;
 }
 
-TColor Courante(const char16_t* Nom)
+TColor CouleurCourante(const char16_t* Nom)
 {
     return TGestionCouleur::StringToColorMT(QString::fromUtf16(Nom));
 }
@@ -84,15 +84,15 @@ TColor TGestionCouleur::StringToColorMT(const QString& CouleurATester)
 
 TColor CouleurJaune()
 {
-    return Courante(u"JAUNE_MT");
+    return CouleurCourante(u"JAUNE_MT");
 }
 
 TColor CouleurRouge()
 {
-    return Courante(u"ROUGE_MT");
+    return CouleurCourante(u"ROUGE_MT");
 }
 
 TColor CouleurVerte()
 {
-    return Courante(u"VERT_MT");
+    return CouleurCourante(u"VERT_MT");
 }

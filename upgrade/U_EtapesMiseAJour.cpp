@@ -8,11 +8,14 @@
 #include "U_InitialisationBases.h"
 #include "U_UtilsDiversTransaction.h"
 #include "U_ZUBValSQL.h"
+#include "U_ZUBBdd.h"
 #include "U_ZUBBddJet_Fichiers.h"
 #include "U_ZUBDataBase.h"
+#include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBQuery.h"
 
+#include <QFileInfo>
 #include <QThread>
 
 std::unique_ptr<TZUBDataBase> ConnexionDossierEtape(const QString& Alias, const QString& Fichier)
@@ -24,6 +27,24 @@ std::unique_ptr<TZUBDataBase> ConnexionDossierEtape(const QString& Alias, const 
     if (!InitialisationBases().InitBDDDossier(cabinet, dossier, *base, Fichier))
         throw EGestion(QStringLiteral("Erreur de connexion à la base %1 !").arg(Fichier));
     return base;
+}
+
+std::unique_ptr<TZUBDataBase> ConnexionDossierCompta(const QString& Param)
+{
+    return ConnexionDossierEtape(AliasDossierCompta, Param);
+}
+
+QString RepertoireDossierEtape(const QString& Param)
+{
+    return QFileInfo(ZUBBddJetFichiers::Local(Param)).absolutePath();
+}
+
+void ExecuterEnBloc(TZUBDataBase& Base, const QStringList& Requetes)
+{
+    TZUBBlocTransactionnel bloc(Base);
+    for (const QString& requete : Requetes)
+        ZUBBdd::ExecuterSQL(Base, requete);
+    bloc.Valider();
 }
 
 std::unique_ptr<TZUBDataBase> ConnexionCommunEtape(const QString& Alias, const QString& NomFichier)

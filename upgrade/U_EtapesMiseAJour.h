@@ -4,16 +4,26 @@
 // from Param, the path of the database being upgraded.
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 class TZUBDataBase;
 class TZUBQuery;
 
+// The alias of the dossier connection the accounting steps open.
+inline const QString AliasDossierCompta = QStringLiteral("DB_MAJ_D_COMPTA");
+
 // The dossier connection: a database of that alias opened on Fichier through the dossier gate
 // (InitBDDDossier, no version check) with the firm and dossier codes of Fichier's folder;
 // EGestion "Erreur de connexion à la base %s !" when the gate does not let it open.
 std::unique_ptr<TZUBDataBase> ConnexionDossierEtape(const QString& Alias, const QString& Fichier);
+// The dossier connection of the accounting steps (alias AliasDossierCompta) on Param.
+std::unique_ptr<TZUBDataBase> ConnexionDossierCompta(const QString& Param);
+// The folder of the dossier of Param, where its detail files are kept.
+QString RepertoireDossierEtape(const QString& Param);
+// Runs Requetes on Base in one transaction block: all of them or none.
+void ExecuterEnBloc(TZUBDataBase& Base, const QStringList& Requetes);
 // The commons connection: NomFichier ("C_COMMUN.MDB", "C_REVISION.MDB") of the commons folder
 // opened without version check.
 std::unique_ptr<TZUBDataBase> ConnexionCommunEtape(const QString& Alias, const QString& NomFichier);

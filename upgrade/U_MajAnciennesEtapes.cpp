@@ -23,11 +23,6 @@
 
 namespace {
 
-QString Texte(const QString& Valeur)
-{
-    return ZUBValSQLJet::Texte(Valeur);
-}
-
 QString Local(const QString& Dossier, const QString& Nom)
 {
     return ZUBBddJetFichiers::Local(CheminWindows::Joindre(Dossier, Nom));
@@ -65,7 +60,7 @@ public:
         const auto collaborateurs = ZUBBdd::CreerRequete(*commun, QStringLiteral("SELECT CAB_CODE, COL_CODE FROM COLLABORATEUR"), true);
         for (collaborateurs->First(); !collaborateurs->Eof(); collaborateurs->Next())
             requetes << QStringLiteral("UPDATE DOSSIER_COLLABORATEUR_SECURITE SET CAB_CODE = %1 WHERE ((COL_CODE = %2) AND (CAB_CODE IS NULL))")
-                            .arg(Texte(collaborateurs->Fields(0).AsString()), Texte(collaborateurs->Fields(1).AsString()));
+                            .arg(ZUBValSQLJet::Texte(collaborateurs->Fields(0).AsString()), ZUBValSQLJet::Texte(collaborateurs->Fields(1).AsString()));
         for (const QString& requete : requetes)
             ZUBBdd::ExecuterSQL(*commun, requete);
     }
@@ -77,7 +72,7 @@ public:
     void Executer() override
     {
         const auto compta = ConnexionCommunEtape(QStringLiteral("DB_MAJ_C_COMPTA"), QStringLiteral("C_COMPTA.MDB"));
-        const auto dossier = ConnexionDossierEtape(QStringLiteral("DB_MAJ_D_COMPTA"), Param());
+        const auto dossier = ConnexionDossierCompta(Param());
         const QString table = ZUBBdd::ExisteTable(*dossier, QStringLiteral("PARAMETRE_COMPTA")) ? QStringLiteral("PARAMETRE_COMPTA")
                                                                                                 : QStringLiteral("PARAMETRE");
         {
@@ -90,10 +85,10 @@ public:
         const auto adherent = ZUBBdd::CreerRequete(
             *compta, QStringLiteral("SELECT LD_NUM_ADHERENT FROM DESTINATAIRE INNER JOIN LISTE_DOSSIER ON DESTINATAIRE.DEST_CODE = "
                                     "LISTE_DOSSIER.DEST_CODE WHERE (DEST_TYPE = \"OGA\") AND (DOS_CODE = %1) AND (CAB_CODE = %2)")
-                         .arg(Texte(code), Texte(cabinet)),
+                         .arg(ZUBValSQLJet::Texte(code), ZUBValSQLJet::Texte(cabinet)),
             true);
         if (!adherent->Eof())
-            ZUBBdd::ExecuterSQL(*dossier, QStringLiteral("UPDATE %1 SET PAR_NUMADH = %2").arg(table, Texte(adherent->Fields(0).AsString())));
+            ZUBBdd::ExecuterSQL(*dossier, QStringLiteral("UPDATE %1 SET PAR_NUMADH = %2").arg(table, ZUBValSQLJet::Texte(adherent->Fields(0).AsString())));
     }
 };
 
@@ -132,7 +127,7 @@ public:
             const QString nouveau = CrypterMotDePasse(DecrypterMotDePasse(stocke, CleCryptageMotDePasse), CleCryptageMotDePasse, admin);
             if (nouveau != stocke)
                 requetes << QStringLiteral("UPDATE COLLABORATEUR SET COL_MDP = %1 WHERE COL_CODE = %2")
-                                .arg(Texte(nouveau), Texte(collaborateurs->Fields(0).AsString()));
+                                .arg(ZUBValSQLJet::Texte(nouveau), ZUBValSQLJet::Texte(collaborateurs->Fields(0).AsString()));
         }
         TZUBBlocTransactionnel bloc(*commun);
         for (const QString& requete : requetes)

@@ -29,11 +29,6 @@
 
 namespace {
 
-QString Texte(const QString& Valeur)
-{
-    return ZUBValSQLJet::Texte(Valeur);
-}
-
 QString Programme(const QString& Nom)
 {
     return QDir(QCoreApplication::applicationDirPath()).filePath(Nom);
@@ -58,10 +53,10 @@ public:
         }
         for (const QString& profil : profils)
             if (ZUBBdd::CreerRequete(*commun, QStringLiteral("SELECT SECU_CODE FROM SECURITE_FONCTION WHERE ((SECU_CODE = %1) AND (FONC_CODE = \"TGED\"))")
-                                                  .arg(Texte(profil)),
+                                                  .arg(ZUBValSQLJet::Texte(profil)),
                                      true)
                     ->Eof())
-                ZUBBdd::ExecuterSQL(*commun, QStringLiteral("INSERT INTO SECURITE_FONCTION (SECU_CODE, FONC_CODE) VALUES (%1, \"TGED\")").arg(Texte(profil)));
+                ZUBBdd::ExecuterSQL(*commun, QStringLiteral("INSERT INTO SECURITE_FONCTION (SECU_CODE, FONC_CODE) VALUES (%1, \"TGED\")").arg(ZUBValSQLJet::Texte(profil)));
     }
 };
 
@@ -86,7 +81,7 @@ public:
                 if (mot.isEmpty() || vues.contains(cle))
                     continue;
                 vues.insert(cle);
-                requetes << QStringLiteral("INSERT INTO MIRF (MI_TYPE, MI_VALEUR) VALUES (%1, %2)").arg(Texte(QString::fromLatin1(type)), Texte(mot));
+                requetes << QStringLiteral("INSERT INTO MIRF (MI_TYPE, MI_VALEUR) VALUES (%1, %2)").arg(ZUBValSQLJet::Texte(QString::fromLatin1(type)), ZUBValSQLJet::Texte(mot));
             }
         }
         TZUBBlocTransactionnel bloc(*compta);
@@ -135,17 +130,17 @@ public:
                 continue;
             const QString& libelle = champs[0];
             const QString plan = champs[2];
-            if (ZUBBdd::CreerRequete(*commun, QStringLiteral("SELECT PR_CODE FROM PLAN_REFERENCE WHERE PR_CODE = %1").arg(Texte(plan)), true)->Eof())
+            if (ZUBBdd::CreerRequete(*commun, QStringLiteral("SELECT PR_CODE FROM PLAN_REFERENCE WHERE PR_CODE = %1").arg(ZUBValSQLJet::Texte(plan)), true)->Eof())
                 continue;
-            const QString condition = QStringLiteral("CAT_LIB = %1 AND PR_CODE = %2").arg(Texte(libelle), Texte(plan));
+            const QString condition = QStringLiteral("CAT_LIB = %1 AND PR_CODE = %2").arg(ZUBValSQLJet::Texte(libelle), ZUBValSQLJet::Texte(plan));
             const auto existante = ZUBBdd::CreerRequete(*commun, QStringLiteral("SELECT CAT_RACINES FROM CATEGORIE WHERE ") + condition, true);
             if (!existante->Eof() && existante->Fields(0).AsString().isEmpty())
                 continue;
             const QString racines = RacinesValides(*commun, champs[1].split(u','), libelle, plan).join(u',');
             if (racines.isEmpty())
                 continue;
-            requetes << (existante->Eof() ? QStringLiteral("INSERT INTO CATEGORIE (%1) VALUES (%2, %3, %4)").arg(colonnes, Texte(libelle), Texte(racines), Texte(plan))
-                                          : QStringLiteral("UPDATE CATEGORIE SET CAT_RACINES = %1 WHERE ").arg(Texte(racines)) + condition);
+            requetes << (existante->Eof() ? QStringLiteral("INSERT INTO CATEGORIE (%1) VALUES (%2, %3, %4)").arg(colonnes, ZUBValSQLJet::Texte(libelle), ZUBValSQLJet::Texte(racines), ZUBValSQLJet::Texte(plan))
+                                          : QStringLiteral("UPDATE CATEGORIE SET CAT_RACINES = %1 WHERE ").arg(ZUBValSQLJet::Texte(racines)) + condition);
         }
         TZUBBlocTransactionnel bloc(*commun);
         for (const QString& requete : requetes)
@@ -172,7 +167,7 @@ private:
     static QStringList RacinesValides(TZUBDataBase& Commun, const QStringList& Racines, const QString& Libelle, const QString& Plan)
     {
         QStringList reference;
-        const auto requete = ZUBBdd::CreerRequete(Commun, QStringLiteral("SELECT RR_RAC FROM RACINE_REFERENCE WHERE PR_CODE = %1").arg(Texte(Plan)), true);
+        const auto requete = ZUBBdd::CreerRequete(Commun, QStringLiteral("SELECT RR_RAC FROM RACINE_REFERENCE WHERE PR_CODE = %1").arg(ZUBValSQLJet::Texte(Plan)), true);
         for (requete->First(); !requete->Eof(); requete->Next())
             reference << requete->Fields(0).AsString();
         QStringList valides;
@@ -239,8 +234,8 @@ public:
                 continue;
             const QString masque = QString::fromUtf8(m.Masque);
             ZUBBdd::ExecuterSQL(*commun, masques.contains(code)
-                                             ? QStringLiteral("UPDATE PLAN_CLASSEMENT SET PC_MASQUE = %1 WHERE FONC_CODE = %2").arg(Texte(masque), Texte(code))
-                                             : QStringLiteral("INSERT INTO PLAN_CLASSEMENT (FONC_CODE, PC_MASQUE) VALUES (%1, %2)").arg(Texte(code), Texte(masque)));
+                                             ? QStringLiteral("UPDATE PLAN_CLASSEMENT SET PC_MASQUE = %1 WHERE FONC_CODE = %2").arg(ZUBValSQLJet::Texte(masque), ZUBValSQLJet::Texte(code))
+                                             : QStringLiteral("INSERT INTO PLAN_CLASSEMENT (FONC_CODE, PC_MASQUE) VALUES (%1, %2)").arg(ZUBValSQLJet::Texte(code), ZUBValSQLJet::Texte(masque)));
         }
         bloc.Valider();
     }
@@ -303,7 +298,7 @@ protected:
         TZUBBlocTransactionnel bloc(*base);
         for (int ordre = 0; ordre < Actions.size(); ++ordre)
             ZUBBdd::ExecuterSQL(*base, QStringLiteral("INSERT INTO TUILE (TUI_NOM_ACTION, TUI_ORDRE) VALUES (%1, %2)")
-                                           .arg(Texte(Actions[ordre]), QString::number(ordre)));
+                                           .arg(ZUBValSQLJet::Texte(Actions[ordre]), QString::number(ordre)));
         bloc.Valider();
     }
 };

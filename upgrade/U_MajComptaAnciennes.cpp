@@ -42,20 +42,13 @@ const char* const EnteteDepenses2036 =
     "nitures) -FOU DOUBLE;(Frais d'actes) -ACT DOUBLE;(Cotisations) -COT DOUBLE;(Autres frais de gestion)"
     " -GES DOUBLE;(Frais financiers) -FIN DOUBLE;(Amortissements) -AMO DOUBLE;";
 
-const QString Alias = QStringLiteral("DB_MAJ_D_COMPTA");
-
-QString Texte(const QString& Valeur)
-{
-    return ZUBValSQLJet::Texte(Valeur);
-}
-
 // One bank statement per reconciliation date of each journal: the lines of the open years, and
 // those of the history after the end of the first open year.
 class TRecupDateRappro : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = ConnexionDossierEtape(Alias, Param());
+        const auto base = ConnexionDossierCompta(Param());
         TDateTime finExercice(0);
         {
             const QString table = ZUBBdd::ExisteTable(*base, QStringLiteral("PARAMETRE_COMPTA")) ? QStringLiteral("PARAMETRE_COMPTA")
@@ -93,10 +86,10 @@ public:
             DecodeDate(date, annee, mois, jour);
             const QString serie = QStringLiteral("DATESERIAL(%1, %2, %3)")
                                       .arg(QString::number(annee), QString::number(mois), QString::number(jour));
-            if (!ZUBBdd::CreerRequete(*base, QStringLiteral("SELECT RBQ_CODE FROM RELEVE_BQ WHERE (JNL_CPT_CODE = %1) AND (RBQ_DATE = %2)").arg(Texte(journal), serie), true)
+            if (!ZUBBdd::CreerRequete(*base, QStringLiteral("SELECT RBQ_CODE FROM RELEVE_BQ WHERE (JNL_CPT_CODE = %1) AND (RBQ_DATE = %2)").arg(ZUBValSQLJet::Texte(journal), serie), true)
                      ->Eof())
                 continue;
-            ZUBBdd::ExecuterSQL(*base, QStringLiteral("INSERT INTO RELEVE_BQ (JNL_CPT_CODE, RBQ_DATE, RBQ_SOLDE) VALUES (%1, %2, 0)").arg(Texte(journal), serie));
+            ZUBBdd::ExecuterSQL(*base, QStringLiteral("INSERT INTO RELEVE_BQ (JNL_CPT_CODE, RBQ_DATE, RBQ_SOLDE) VALUES (%1, %2, 0)").arg(ZUBValSQLJet::Texte(journal), serie));
         }
     }
 };
@@ -109,11 +102,11 @@ public:
         QString cabinet, dossier;
         ExtraireCodesCabinetDossier(Param(), cabinet, dossier);
         const auto commun = ConnexionCommunEtape(QStringLiteral("DB_MAJ_C_COMMUN"), QStringLiteral("C_COMMUN.MDB"));
-        const QString cle = QStringLiteral("((CAB_CODE = %1) AND (DOS_CODE = %2))").arg(Texte(cabinet), Texte(dossier));
+        const QString cle = QStringLiteral("((CAB_CODE = %1) AND (DOS_CODE = %2))").arg(ZUBValSQLJet::Texte(cabinet), ZUBValSQLJet::Texte(dossier));
         const auto profil = ZUBBdd::CreerRequete(*commun, QStringLiteral("SELECT PR_CODE FROM DOSSIER WHERE ") + cle, true);
         if (profil->Eof() || profil->Fields(0).AsString() != QLatin1String("SCI"))
             return;
-        const auto base = ConnexionDossierEtape(Alias, Param());
+        const auto base = ConnexionDossierCompta(Param());
         const auto choix = ZUBBdd::CreerRequete(*base, QStringLiteral("SELECT EC_LIB FROM EXTRA_COMPTABLE WHERE (EC_CODE = \"72CA2172C\")"), true);
         const bool normal = (!choix->Eof() && choix->Fields(0).AsString() == QLatin1String("X"))
                             || !ZUBBdd::CreerRequete(*base, QStringLiteral("SELECT EC_CODE FROM EXTRA_COMPTABLE WHERE (EC_CODE LIKE \"72CA81°*\")"), true)->Eof();
@@ -127,7 +120,7 @@ class TMaj2036DET : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = ConnexionDossierEtape(Alias, Param());
+        const auto base = ConnexionDossierCompta(Param());
         LireValeurs(*base);
         const QString dossier = QFileInfo(ZUBBddJetFichiers::Local(Param())).absolutePath();
         Ecrire(dossier + QStringLiteral("/20362_DET2-1_2010.det"), QStringLiteral("36°001231"), 8, EnteteRepartition2036,

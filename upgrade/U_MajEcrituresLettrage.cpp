@@ -22,21 +22,6 @@
 
 namespace {
 
-const QString Alias = QStringLiteral("DB_MAJ_D_COMPTA");
-
-std::unique_ptr<TZUBDataBase> Dossier(const QString& Param)
-{
-    return ConnexionDossierEtape(Alias, Param);
-}
-
-void ExecuterEnBloc(TZUBDataBase& Base, const QStringList& Requetes)
-{
-    TZUBBlocTransactionnel bloc(Base);
-    for (const QString& requete : Requetes)
-        ZUBBdd::ExecuterSQL(Base, requete);
-    bloc.Valider();
-}
-
 int Compter(TZUBDataBase& Base, const QString& Requete)
 {
     const auto requete = ZUBBdd::CreerRequete(Base, Requete, true);
@@ -78,7 +63,7 @@ class TRecupLettrage5Caracteres : public TExecuterDB {
 public:
     void Executer() override
     {
-        const auto base = Dossier(Param());
+        const auto base = ConnexionDossierCompta(Param());
         Recuperer(*base, QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LET"), QStringLiteral("LE_CODE = 1"));
         Recuperer(*base, QStringLiteral("HISTO_LIGNE_ECRITURE"), QStringLiteral("HLE_LET"), QStringLiteral("HLE_CODE = 1"));
         Recuperer(*base, QStringLiteral("COMPTE"), QStringLiteral("CPT_DER_LET"), QStringLiteral("CPT_CODE = \"1\""));
@@ -101,7 +86,7 @@ class TMajCptLibLet : public TExecuterDB {
 public:
     void Executer() override
     {
-        const auto base = Dossier(Param());
+        const auto base = ConnexionDossierCompta(Param());
         ZUBBdd::ExecuterSQL(*base, QStringLiteral("UPDATE COMPTE SET CPT_LIB = TRIM(TMP_CPT_LIB) WHERE ((CPT_LIB = \"\") OR (CPT_LIB IS NULL)) "
                                                   "AND (TMP_CPT_LIB IS NOT NULL) AND (TRIM(TMP_CPT_LIB) <> \"\")"));
         // On the server the base's version table carries its suffix.
@@ -143,7 +128,7 @@ public:
                 true);
             cabinetPartiel = !requete->Eof() && requete->Fields(0).AsString() == QLatin1String("O");
         }
-        const auto base = Dossier(Param());
+        const auto base = ConnexionDossierCompta(Param());
         const auto ancien = ZUBBdd::CreerRequete(*base, QStringLiteral("SELECT TMP_PAR_LET_PARTIEL FROM PARAMETRE_COMPTA"), false);
         OuvrirRequeteAvecEssais(*ancien);
         const bool dossierPartiel = ancien->Active() && !ancien->Eof() && ancien->Fields(0).AsBoolean();
@@ -160,7 +145,7 @@ class TMajCptChampLibre : public TExecuterDB {
 public:
     void Executer() override
     {
-        const auto base = Dossier(Param());
+        const auto base = ConnexionDossierCompta(Param());
         {
             const auto gestion = ZUBBdd::CreerRequete(*base, QStringLiteral("SELECT PS_CHAMP_LIBRE1_GESTION FROM PARAMETRE_SAISIE"), true);
             if (gestion->Eof() || !gestion->Fields(0).AsBoolean())
@@ -209,7 +194,7 @@ class TMajTransfertCRCodeDetailCRPointage : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = Dossier(Param());
+        const auto base = ConnexionDossierCompta(Param());
         QMap<int, int> numeros;
         {
             const auto comptes = ZUBBdd::CreerRequete(*base, QStringLiteral("SELECT CR_CODE, CR_NUM FROM COMPTE_RECIPROQUE"), true);
@@ -235,7 +220,7 @@ public:
     {
         QString cabinet, dossier;
         ExtraireCodesCabinetDossier(Param(), cabinet, dossier);
-        ZUBBdd::ExecuterSQL(*Dossier(Param()), QStringLiteral("UPDATE COMPTE_RECIPROQUE SET CR_CAB_PARA = %1 WHERE (CR_CAB_PARA = \"\") OR "
+        ZUBBdd::ExecuterSQL(*ConnexionDossierCompta(Param()), QStringLiteral("UPDATE COMPTE_RECIPROQUE SET CR_CAB_PARA = %1 WHERE (CR_CAB_PARA = \"\") OR "
                                                               "(CR_CAB_PARA IS NULL)")
                                                    .arg(ZUBValSQLJet::Texte(cabinet)));
     }
@@ -246,7 +231,7 @@ class TMajTableArchivage : public TExecuterDB {
 public:
     void Executer() override
     {
-        const auto base = Dossier(Param());
+        const auto base = ConnexionDossierCompta(Param());
         QString insertion;
         {
             const auto ligne = ZUBBdd::CreerRequete(*base, QStringLiteral("SELECT * FROM ARCHIVAGE WHERE (ARC_CODE = 0)"), true);
@@ -268,7 +253,7 @@ class TMajCorrectionZUBQueryBuilder : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = Dossier(Param());
+        const auto base = ConnexionDossierCompta(Param());
         const TZUBDAL* moteur = base->Moteur();
         if (!moteur || !(moteur->NomMoteur() == QLatin1String("MySQL")
                          || (moteur->NomMoteur() == QLatin1String("WS") && moteur->BaseDistanteMySQL())))

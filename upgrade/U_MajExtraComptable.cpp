@@ -21,26 +21,9 @@
 
 namespace {
 
-const QString Alias = QStringLiteral("DB_MAJ_D_COMPTA");
-
-std::unique_ptr<TZUBDataBase> Dossier(const QString& Param)
-{
-    return ConnexionDossierEtape(Alias, Param);
-}
-
-QString DossierDe(const QString& Param)
-{
-    return QFileInfo(ZUBBddJetFichiers::Local(Param)).absolutePath();
-}
-
 bool Existe(TZUBDataBase& Base, const QString& Requete)
 {
     return !ZUBBdd::CreerRequete(Base, Requete, true)->Eof();
-}
-
-QString Texte(const QString& Valeur)
-{
-    return ZUBValSQLJet::Texte(Valeur);
 }
 
 // The code with a "0" after its first "°": the page index on three digits.
@@ -56,20 +39,20 @@ void ConvertirIndices(TZUBDataBase& Base, const QString& Motif)
     QStringList codes;
     {
         const auto requete = ZUBBdd::CreerRequete(
-            Base, QStringLiteral("SELECT DISTINCT EC_CODE FROM EXTRA_COMPTABLE WHERE EC_CODE LIKE %1").arg(Texte(Motif)), true);
+            Base, QStringLiteral("SELECT DISTINCT EC_CODE FROM EXTRA_COMPTABLE WHERE EC_CODE LIKE %1").arg(ZUBValSQLJet::Texte(Motif)), true);
         for (requete->First(); !requete->Eof(); requete->Next())
             codes << requete->Fields(0).AsString();
     }
     for (const QString& code : codes)
         ZUBBdd::ExecuterSQL(Base, QStringLiteral("UPDATE EXTRA_COMPTABLE SET EC_CODE = %1 WHERE EC_CODE = %2")
-                                      .arg(Texte(IndiceTroisChiffres(code)), Texte(code)));
+                                      .arg(ZUBValSQLJet::Texte(IndiceTroisChiffres(code)), ZUBValSQLJet::Texte(code)));
 }
 
 class TMajRecup2036_2012 : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = Dossier(Param());
+        const auto base = ConnexionDossierCompta(Param());
         Page3(*base);
         Page2(*base);
     }
@@ -84,18 +67,18 @@ private:
             const QString chiffre = QString::number(i);
             const QString source = QString(Source).replace(u'?', chiffre);
             const QString cible = QString(Cible).replace(u'?', chiffre);
-            const auto ligne = ZUBBdd::CreerRequete(Base, QStringLiteral("SELECT * FROM EXTRA_COMPTABLE WHERE (EC_CODE = %1)").arg(Texte(source)), true);
+            const auto ligne = ZUBBdd::CreerRequete(Base, QStringLiteral("SELECT * FROM EXTRA_COMPTABLE WHERE (EC_CODE = %1)").arg(ZUBValSQLJet::Texte(source)), true);
             if (ligne->Eof())
                 continue;
             // Every row these steps add is the year's value, month 0: the month is part of the key,
             // which the server refuses to leave empty.
             ZUBBdd::ExecuterSQL(Base, QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_LIB, EC_V0, EC_MOIS) VALUES (%1, %2, %3, 0)")
-                                          .arg(Texte(cible), Texte(ligne->FieldByName(QStringLiteral("EC_LIB")).AsString()),
+                                          .arg(ZUBValSQLJet::Texte(cible), ZUBValSQLJet::Texte(ligne->FieldByName(QStringLiteral("EC_LIB")).AsString()),
                                                ZUBValSQL::Monnaie(ligne->FieldByName(QStringLiteral("EC_V0")).AsCurrency())));
             copie = true;
             if (MarquesPage)
                 ZUBBdd::ExecuterSQL(Base, QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_LIB, EC_MOIS) VALUES (%1, %2, 0)")
-                                              .arg(Texte(QStringLiteral("36°01N") + chiffre), Texte(chiffre)));
+                                              .arg(ZUBValSQLJet::Texte(QStringLiteral("36°01N") + chiffre), ZUBValSQLJet::Texte(chiffre)));
         }
         return copie;
     }
@@ -137,10 +120,10 @@ private:
             }
         for (const char* source : {"S3622E61", "S3622E62"}) {
             const QString code = QString::fromLatin1(source);
-            const auto ligne = ZUBBdd::CreerRequete(Base, QStringLiteral("SELECT EC_V0 FROM EXTRA_COMPTABLE WHERE (EC_CODE = %1)").arg(Texte(code)), true);
+            const auto ligne = ZUBBdd::CreerRequete(Base, QStringLiteral("SELECT EC_V0 FROM EXTRA_COMPTABLE WHERE (EC_CODE = %1)").arg(ZUBValSQLJet::Texte(code)), true);
             const QString montant = ligne->Eof() ? QStringLiteral("0") : ZUBValSQL::Monnaie(ligne->Fields(0).AsCurrency());
             ZUBBdd::ExecuterSQL(Base, QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_V0, EC_MOIS) VALUES (%1, %2, 0)")
-                                          .arg(Texte(code.mid(1, 2) + QStringLiteral("°01") + code.mid(3, 5)), montant));
+                                          .arg(ZUBValSQLJet::Texte(code.mid(1, 2) + QStringLiteral("°01") + code.mid(3, 5)), montant));
         }
         ZUBBdd::ExecuterSQL(Base, QStringLiteral("DELETE * FROM EXTRA_COMPTABLE WHERE (EC_CODE = \"S3622E61\")"));
         ZUBBdd::ExecuterSQL(Base, QStringLiteral("DELETE * FROM EXTRA_COMPTABLE WHERE (EC_CODE = \"S3622E62\")"));
@@ -151,11 +134,11 @@ class TMajFormatIndice : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = Dossier(Param());
+        const auto base = ConnexionDossierCompta(Param());
         if (Existe(*base, QStringLiteral("SELECT * FROM EXTRA_COMPTABLE WHERE (EC_CODE = \"VERSION#164\")")))
             return;
         ConvertirIndices(*base, QStringLiteral("*°*"));
-        const QDir dossier(DossierDe(Param()));
+        const QDir dossier(RepertoireDossierEtape(Param()));
         for (const QString& nom : dossier.entryList({QStringLiteral("*.DET"), QStringLiteral("*.det")}, QDir::Files)) {
             if (!nom.contains(u'°'))
                 continue;
@@ -172,7 +155,7 @@ class TMajFormatIndiceA15 : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = Dossier(Param());
+        const auto base = ConnexionDossierCompta(Param());
         if (!Existe(*base, QStringLiteral("SELECT EC_CODE FROM EXTRA_COMPTABLE WHERE (EC_CODE LIKE \"A15°001*\")")))
             ConvertirIndices(*base, QStringLiteral("A15°*"));
     }
@@ -182,7 +165,7 @@ class TMaj2902 : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = Dossier(Param());
+        const auto base = ConnexionDossierCompta(Param());
         const QString pages = QStringLiteral("123456789ABCDEF");
         for (int i = 1; i <= 15; ++i)
             for (int j = 1; j <= 7; ++j)
@@ -196,7 +179,7 @@ class TMajRecup2069RCI_2016 : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = Dossier(Param());
+        const auto base = ConnexionDossierCompta(Param());
         if (!Existe(*base, QStringLiteral("SELECT * FROM EXTRA_COMPTABLE WHERE ((EC_CODE like \"RCI_REP*\") OR (EC_CODE like \"SRCI_REP*\") OR "
                                           "(EC_CODE like \"RCI_RES*\") OR (EC_CODE like \"SRCI_RES*\"))"))
             || Existe(*base, QStringLiteral("SELECT * FROM EXTRA_COMPTABLE WHERE ((EC_CODE like \"RCI_OBL*\") OR (EC_CODE like \"RCI_DIS*\") OR "
@@ -238,7 +221,7 @@ private:
     static std::optional<QString> Lire(TZUBDataBase& Base, const QString& Champ, const QString& Code)
     {
         const auto ligne = ZUBBdd::CreerRequete(
-            Base, QStringLiteral("SELECT %1 FROM EXTRA_COMPTABLE WHERE ((EC_CODE = %2) AND (EC_MOIS = 0))").arg(Champ, Texte(Code)), true);
+            Base, QStringLiteral("SELECT %1 FROM EXTRA_COMPTABLE WHERE ((EC_CODE = %2) AND (EC_MOIS = 0))").arg(Champ, ZUBValSQLJet::Texte(Code)), true);
         if (ligne->Eof())
             return std::nullopt;
         return Champ == QLatin1String("EC_V0") ? ZUBValSQL::Monnaie(ligne->Fields(0).AsCurrency()) : ligne->Fields(0).AsString();
@@ -248,8 +231,8 @@ private:
     {
         const QString rang = QStringLiteral("%1").arg(Rang, 2, 10, QLatin1Char('0'));
         ZUBBdd::ExecuterSQL(Base, QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_LIB, EC_MOIS) VALUES (%1, %2, 0)")
-                                      .arg(Texte(Prefixe + u'1' + rang), Texte(Libelle)));
-        ZUBBdd::ExecuterSQL(Base, QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_V0, EC_MOIS) VALUES (%1, %2, 0)").arg(Texte(Prefixe + u'3' + rang), Montant));
+                                      .arg(ZUBValSQLJet::Texte(Prefixe + u'1' + rang), ZUBValSQLJet::Texte(Libelle)));
+        ZUBBdd::ExecuterSQL(Base, QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_V0, EC_MOIS) VALUES (%1, %2, 0)").arg(ZUBValSQLJet::Texte(Prefixe + u'3' + rang), Montant));
     }
 };
 
@@ -258,7 +241,7 @@ class TMajOG_DET : public TExecuter {
 public:
     void Executer() override
     {
-        const QDir dossier(DossierDe(Param()));
+        const QDir dossier(RepertoireDossierEtape(Param()));
         for (const QString& nom : dossier.entryList({QStringLiteral("OGBA03_DET*1_2014.det"), QStringLiteral("OGBIC03_DET*1_2014.det"),
                                                      QStringLiteral("OGBNC05_DET*_2014.det")},
                                                     QDir::Files))
@@ -288,8 +271,8 @@ class TMaj2053DET : public TExecuter {
 public:
     void Executer() override
     {
-        Dossier(Param());
-        RemplacerEntete(DossierDe(Param()) + QStringLiteral("/2053_DET1-1_2017.det"),
+        ConnexionDossierCompta(Param());
+        RemplacerEntete(RepertoireDossierEtape(Param()) + QStringLiteral("/2053_DET1-1_2017.det"),
                         "Merci d'utiliser le bouton Détail des produits et charges exceptionnels,en interaction du cerfa 2053#(Libellé) "
                         "LIBELLE TEXT(90);(Charges exceptionnelles) CE DOUBLE;(Produits exceptionnels) PE DOUBLE|(Récup. détail) "
                         "TRecup2053Detail;(Récup. solde) TRecup2053Soldes");
@@ -300,11 +283,11 @@ class TMaj2035A : public TExecuter {
 public:
     void Executer() override
     {
-        Dossier(Param());
-        RemplacerEntete(DossierDe(Param()) + QStringLiteral("/2035A_DET1-1_2017.det"),
+        ConnexionDossierCompta(Param());
+        RemplacerEntete(RepertoireDossierEtape(Param()) + QStringLiteral("/2035A_DET1-1_2017.det"),
                         "Merci d'utiliser le bouton AF, en interaction du cerfa 2035A#(Libellé) LIBELLE TEXT(120);(Montant) MONTANT "
                         "DOUBLE|(Récup.) TRecup2035ADET1");
-        RemplacerEntete(DossierDe(Param()) + QStringLiteral("/2035A_DET2-1_2017.det"),
+        RemplacerEntete(RepertoireDossierEtape(Param()) + QStringLiteral("/2035A_DET2-1_2017.det"),
                         "Merci d'utiliser le bouton BP, en interaction du cerfa 2035A#(Libellé) LIBELLE TEXT(120);(Montant) MONTANT "
                         "DOUBLE|(Récup.) TRecup2035ADET2");
     }
@@ -320,7 +303,7 @@ public:
         {
             const auto commun = ConnexionCommunEtape(QStringLiteral("DB_MAJ_C_COMMUN"), QStringLiteral("C_COMMUN.MDB"));
             const auto fin = ZUBBdd::CreerRequete(*commun, QStringLiteral("SELECT DOS_FIN_EX0 FROM DOSSIER WHERE ((CAB_CODE = %1) AND (DOS_CODE = %2))")
-                                                               .arg(Texte(cabinet), Texte(dossier)),
+                                                               .arg(ZUBValSQLJet::Texte(cabinet), ZUBValSQLJet::Texte(dossier)),
                                                   true);
             if (!fin->Eof() && !fin->Fields(0).IsNull()) {
                 int mois = 0, jour = 0;

@@ -25,12 +25,10 @@ QString FichierCommun(const QString& Nom)
     return ZUBBddJetFichiers::Local(CheminWindows::Joindre(InitialisationBases().RepertoireCommun(), Nom));
 }
 
-void ExecuterEnBloc(TZUBDataBase& Base, QStringList& Requetes)
+// Runs the statements gathered so far in one block, then starts a new batch.
+void ExecuterEtVider(TZUBDataBase& Base, QStringList& Requetes)
 {
-    TZUBBlocTransactionnel bloc(Base);
-    for (const QString& requete : Requetes)
-        ZUBBdd::ExecuterSQL(Base, requete);
-    bloc.Valider();
+    ExecuterEnBloc(Base, Requetes);
     Requetes.clear();
 }
 
@@ -70,9 +68,9 @@ private:
                                  ZUBValSQLJet::Booleen(actif), ZUBValSQLJet::Booleen(Compta));
             ++ordre;
             if (ordre > 1001)
-                ExecuterEnBloc(Commun, requetes);
+                ExecuterEtVider(Commun, requetes);
         }
-        ExecuterEnBloc(Commun, requetes);
+        ExecuterEtVider(Commun, requetes);
     }
 };
 

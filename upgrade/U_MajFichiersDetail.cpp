@@ -60,17 +60,9 @@ const char* const EnteteH5 =
     "(Condition d'exploitation) CE TEXT(40);(Part de l'avantage en impôt) -PA DOUBLE;(Montant des honorai"
     "res) -MH DOUBLE;";
 
-const QString Alias = QStringLiteral("DB_MAJ_D_COMPTA");
-
-// The dossier folder of Param, where its detail files are kept.
-QString DossierDe(const QString& Param)
-{
-    return QFileInfo(ZUBBddJetFichiers::Local(Param)).absolutePath();
-}
-
 QString Chemin(const QString& Param, const QString& Nom)
 {
-    return DossierDe(Param) + u'/' + Nom;
+    return RepertoireDossierEtape(Param) + u'/' + Nom;
 }
 
 class TMajChangeNomChamp2072C3_DET : public TExecuterDB {
@@ -131,7 +123,7 @@ class TMajTableInfosModele : public TExecuterDB {
 public:
     void Executer() override
     {
-        const auto base = ConnexionDossierEtape(Alias, Param());
+        const auto base = ConnexionDossierCompta(Param());
         QString insertion;
         {
             const auto ligne = ZUBBdd::CreerRequete(*base, QStringLiteral("SELECT * FROM INFOS_MODELE WHERE (IM_CODE = 0)"), true);
@@ -152,7 +144,7 @@ class TMajModel2021 : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = ConnexionDossierEtape(Alias, Param());
+        const auto base = ConnexionDossierCompta(Param());
         for (const char* formulaire : {"C2900", "C2901", "C2902"})
             ZUBBdd::ExecuterSQL(*base, QStringLiteral("DELETE FROM INFOS_MODELE WHERE (IM_INFO LIKE \"SELECTION=%1*\")").arg(QString::fromLatin1(formulaire)));
     }
@@ -162,7 +154,7 @@ class TMajInfosModele2079CIOP : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = ConnexionDossierEtape(Alias, Param());
+        const auto base = ConnexionDossierCompta(Param());
         if (ZUBBdd::CreerRequete(*base, QStringLiteral("SELECT TOP 1 MOD_CODE FROM INFOS_MODELE WHERE (IM_INFO LIKE \"SELECTION=C2079CIOP2_*\")"), true)
                 ->Eof())
             return;

@@ -24,7 +24,7 @@ const char* const FormulairesBNC = "OGBNC00,OGBNC01,OGBNC02,OGBNC03,OGBNC04,OGBN
 // The dossier's selection rows and the operations every member of the family uses.
 class TModeles {
 public:
-    explicit TModeles(const QString& Param) : FBase(ConnexionDossierEtape(QStringLiteral("DB_MAJ_D_COMPTA"), Param)) {}
+    explicit TModeles(const QString& Param) : FBase(ConnexionDossierCompta(Param)) {}
 
     TZUBDataBase& Base() { return *FBase; }
     void Executer(const QString& Requete) { ZUBBdd::ExecuterSQL(*FBase, Requete); }

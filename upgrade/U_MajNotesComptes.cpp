@@ -13,15 +13,13 @@
 
 namespace {
 
-const QString Alias = QStringLiteral("DB_MAJ_D_COMPTA");
-
 // A note's text with its double quotes turned into single ones, as the notes were always shown.
 QString TexteNote(const QString& Texte)
 {
     return ZUBMemo::Formater(QString(Texte).replace(u'"', u'\''));
 }
 
-QString DateSerie(const TField& Champ)
+QString DateSerieChamp(const TField& Champ)
 {
     int annee = 0, mois = 0, jour = 0;
     DecodeDate(Champ.IsNull() ? TDateTime(0) : Champ.AsDateTime(), annee, mois, jour);
@@ -71,7 +69,7 @@ class TMajNotesComptes : public TExecuter {
 public:
     void Executer() override
     {
-        const std::unique_ptr<TZUBDataBase> base = ConnexionDossierEtape(Alias, Param());
+        const std::unique_ptr<TZUBDataBase> base = ConnexionDossierCompta(Param());
         if (Compter(*base, QStringLiteral("NOTES_COMPTE")) + Compter(*base, QStringLiteral("NOTES_CAL_COMPTE")) != 0)
             return;
         QStringList requetes;
@@ -134,10 +132,10 @@ private:
             const auto c = [&](const char* Champ) -> const TField& { return comptes->FieldByName(QString::fromLatin1(Champ)); };
             const QString compte = c("CPT_CODE").AsString();
             const TExerciceNotes courant{0, Booleen(c("CPT_PERM")), Booleen(c("CPT_PT_SUSPENS")), Booleen(c("CPT_PT_REGLE")),
-                                         c("CPT_COL_NOTA").AsString(), DateSerie(c("CPT_DATE_NOTA"))};
+                                         c("CPT_COL_NOTA").AsString(), DateSerieChamp(c("CPT_DATE_NOTA"))};
             const TExerciceNotes suivant{10, Booleen(c("CPT_PERM_NP1")), Booleen(c("CPT_PT_SUSPENS_NP1")),
                                          Booleen(c("CPT_PT_REGLE_NP1")), c("CPT_COL_NOTA_NP1").AsString(),
-                                         DateSerie(c("CPT_DATE_NOTA_NP1"))};
+                                         DateSerieChamp(c("CPT_DATE_NOTA_NP1"))};
             if (!c("CPT_NOTA").AsString().isEmpty() && !Blanc(c("CPT_NOTA").AsString()))
                 Requetes << NoteExercice(compte, courant, c("CPT_NOTA").AsString());
             if (!Blanc(c("CPT_NOTA_NP1").AsString()))
@@ -164,7 +162,7 @@ private:
             for (int k = 1; k <= 9; ++k) {
                 const auto c = [&](const QString& Champ) -> const TField& { return archives->FieldByName(Champ.arg(k)); };
                 const QString couleur = ZUBValSQLJet::Texte(c(QStringLiteral("AN_COL_NOTA_N%1")).AsString());
-                const QString date = DateSerie(c(QStringLiteral("AN_DATE_NOTA_N%1")));
+                const QString date = DateSerieChamp(c(QStringLiteral("AN_DATE_NOTA_N%1")));
                 const QString calcul = c(QStringLiteral("AN_C%1")).AsString();
                 if (!Blanc(calcul))
                     for (const TGroupeCalcul& g : GroupesCalcul(calcul, false, false))

@@ -14,13 +14,6 @@
 
 namespace {
 
-const QString Alias = QStringLiteral("DB_MAJ_D_COMPTA");
-
-std::unique_ptr<TZUBDataBase> Dossier(const QString& Param)
-{
-    return ConnexionDossierEtape(Alias, Param);
-}
-
 // The dossier's parameters are kept in PARAMETRE_COMPTA by the current bases.
 QString TableParametre(TZUBDataBase& Base)
 {
@@ -74,7 +67,7 @@ public:
     void Executer() override
     {
         const bool simplifie = RegimeSimplifieAgricole(RegimeDossier(Param()));
-        const auto base = Dossier(Param());
+        const auto base = ConnexionDossierCompta(Param());
         MettreAJourBoites(*base, {{19.6, "TVA_CA3_COL", "13", "08"}, {7, "TVA_CA3_COL", "13", "9B"}});
         if (simplifie)
             MettreAJourBoites(*base, {{20, "TVA_CA12_COL", "04", "05"}, {10, "TVA_CA12_COL", "5A", "5B"},
@@ -89,7 +82,7 @@ public:
     void Executer() override
     {
         const bool simplifie = RegimeSimplifieAgricole(RegimeDossier(Param()));
-        const auto base = Dossier(Param());
+        const auto base = ConnexionDossierCompta(Param());
         MettreAJourBoites(*base, {{20, "TVA_CA3_COL", "08", ""}, {10, "TVA_CA3_COL", "9B", ""}});
         if (simplifie)
             MettreAJourBoites(*base, {{20, "TVA_CA12_COL", "04", ""}, {10, "TVA_CA12_COL", "5A", ""}, {5.5, "TVA_CA12_COL", "5C", ""}});
@@ -102,7 +95,7 @@ class TMajColOGCodeTVAExo : public TExecuter {
 public:
     void Executer() override
     {
-        ZUBBdd::ExecuterSQL(*Dossier(Param()),
+        ZUBBdd::ExecuterSQL(*ConnexionDossierCompta(Param()),
                             QStringLiteral("UPDATE TVA SET TVA_COL_OGBIC03 = \"[8] Exo\" WHERE TVA_COL_OGBIC03 = \"[6] Exo\""));
     }
 };
@@ -112,7 +105,7 @@ public:
     void Executer() override
     {
         const QString regime = RegimeDossier(Param());
-        ZUBBdd::ExecuterSQL(*Dossier(Param()), QStringLiteral("UPDATE CERFA_TVA SET CT_DOS_REG = %1 WHERE ((CT_DOS_REG IS NULL) OR "
+        ZUBBdd::ExecuterSQL(*ConnexionDossierCompta(Param()), QStringLiteral("UPDATE CERFA_TVA SET CT_DOS_REG = %1 WHERE ((CT_DOS_REG IS NULL) OR "
                                                               "(CT_DOS_REG = \"\"))")
                                                    .arg(ZUBValSQLJet::Texte(regime)));
     }
@@ -122,7 +115,7 @@ class TMajRecupDOS_NIV_REL : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = Dossier(Param());
+        const auto base = ConnexionDossierCompta(Param());
         const auto parametre = ZUBBdd::CreerRequete(
             *base, QStringLiteral("SELECT PAR_REL_DOSSIER FROM %1").arg(TableParametre(*base)), true);
         if (parametre->Eof() || !parametre->Fields(0).AsBoolean())
@@ -146,7 +139,7 @@ class TMajCptAssocie : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = Dossier(Param());
+        const auto base = ConnexionDossierCompta(Param());
         int longueur = 0;
         {
             const auto parametre = ZUBBdd::CreerRequete(*base, QStringLiteral("SELECT PAR_LONG_CPT FROM %1").arg(TableParametre(*base)), true);
@@ -179,7 +172,7 @@ class TMajUnite : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = Dossier(Param());
+        const auto base = ConnexionDossierCompta(Param());
         QSet<QString> presentes;
         {
             const auto unites = ZUBBdd::CreerRequete(*base, QStringLiteral("SELECT UN_CODE FROM UNITE"), true);
@@ -204,7 +197,7 @@ class TMajAnaCpt : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = Dossier(Param());
+        const auto base = ConnexionDossierCompta(Param());
         bool ana6 = false, ana7 = false, ana12345 = false;
         {
             const auto parametre = ZUBBdd::CreerRequete(
@@ -239,8 +232,8 @@ class TMajRegroup : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = Dossier(Param());
-        InitialisationBases().CreerRegroupementsManquants(Alias);
+        const auto base = ConnexionDossierCompta(Param());
+        InitialisationBases().CreerRegroupementsManquants(AliasDossierCompta);
     }
 };
 

@@ -45,8 +45,6 @@ const TGroupeImmeuble GroupesImmeuble[] = {
     {"IMM_NATURE_B", {{"IMM_BAT", "B"}, {"IMM_NBA", "NB"}}},
 };
 
-const QString Alias = QStringLiteral("DB_MAJ_D_COMPTA");
-
 QString L1(const char* Texte)
 {
     return QString::fromLatin1(Texte);
@@ -64,7 +62,7 @@ class TMaj27772018 : public TExecuter {
 public:
     void Executer() override
     {
-        ZUBBdd::ExecuterSQL(*ConnexionDossierEtape(Alias, Param()),
+        ZUBBdd::ExecuterSQL(*ConnexionDossierCompta(Param()),
                             QStringLiteral("UPDATE DIVIDENDE SET DIV_PRVT_SOCIAUX = 17.2 WHERE DIV_PAIEMENT >= DATESERIAL(2018, 01, 01)"));
     }
 };
@@ -73,7 +71,7 @@ class TMajConversionInfosImmeubles : public TExecuterDB {
 public:
     void Executer() override
     {
-        const auto base = ConnexionDossierEtape(Alias, Param());
+        const auto base = ConnexionDossierCompta(Param());
         QStringList requetes;
         const auto immeubles = ZUBBdd::CreerRequete(*base, QStringLiteral("SELECT * FROM IMMEUBLE ORDER BY IMM_CODE"), true);
         for (immeubles->First(); !immeubles->Eof(); immeubles->Next()) {
@@ -105,7 +103,7 @@ class TMajConvLibExtraStatutSocMembres : public TExecuterDB {
 public:
     void Executer() override
     {
-        const auto base = ConnexionDossierEtape(Alias, Param());
+        const auto base = ConnexionDossierCompta(Param());
         ZUBBdd::ExecuterSQL(*base, QStringLiteral("UPDATE EXTRA_COMPTABLE SET EC_LIB = \"AUTR\" WHERE EC_LIB = \"ZZZ\""));
         ZUBBdd::ExecuterSQL(*base, QStringLiteral("UPDATE EXTRA_COMPTABLE SET EC_LIB = \"M\" WHERE EC_LIB = \"M.\""));
         ConvertirStatuts(*base, QStringLiteral("LISTE_SOCIETE_MEMBRE"));
@@ -116,7 +114,7 @@ class TMajControlePAR_MON_EX1 : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = ConnexionDossierEtape(Alias, Param());
+        const auto base = ConnexionDossierCompta(Param());
         const auto parametre = ZUBBdd::CreerRequete(*base, QStringLiteral("SELECT PAR_MON_EX1, PAR_DEB_EX1 FROM PARAMETRE_COMPTA"), true);
         if (parametre->Eof() || !parametre->Fields(0).AsString().isEmpty() || parametre->Fields(1).IsNull()
             || parametre->Fields(1).AsDateTime() == TDateTime(0))
@@ -129,7 +127,7 @@ class TMajDoublonDossierAnnuel : public TExecuterDB {
 public:
     void Executer() override
     {
-        const auto base = ConnexionDossierEtape(Alias, Param());
+        const auto base = ConnexionDossierCompta(Param());
         QStringList requetes;
         const auto reglages = ZUBBdd::CreerRequete(*base, QStringLiteral("SELECT PED_CODE FROM PARAM_EDITION_DA WHERE LEN(PED_NOM) > 125"), true);
         for (reglages->First(); !reglages->Eof(); reglages->Next())
@@ -175,7 +173,7 @@ void CopierMotDePasse(const QString& AliasBase, const QString& Param)
 
 class TMajMdpParamCompta : public TExecuterDB {
 public:
-    void Executer() override { CopierMotDePasse(Alias, Param()); }
+    void Executer() override { CopierMotDePasse(AliasDossierCompta, Param()); }
 };
 
 class TMajMdpParamPaie : public TExecuterDB {

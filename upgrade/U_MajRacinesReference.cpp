@@ -109,7 +109,7 @@ const TRacine RacinesAgricolesAjoutees[] = {
         {"748", "Autres subventions d'exploitation"},
 };
 
-QString Texte(const char* Utf8)
+QString TexteUtf8(const char* Utf8)
 {
     return ZUBValSQLJet::Texte(QString::fromUtf8(Utf8));
 }
@@ -133,7 +133,7 @@ public:
             for (const TLibelleRacine& l : LibellesAgricoles)
                 ZUBBdd::ExecuterSQL(*commun, QStringLiteral("UPDATE RACINE_REFERENCE SET RR_LIB = %1 WHERE (RR_RAC = %2 AND RR_LIB = %3 "
                                                             "AND PR_CODE = \"AGR\")")
-                                                 .arg(Texte(l.Nouveau), Texte(l.Racine), Texte(l.Ancien)));
+                                                 .arg(TexteUtf8(l.Nouveau), TexteUtf8(l.Racine), TexteUtf8(l.Ancien)));
             bloc.Valider();
         }
         const QString table = QStringLiteral("RACINE_REFERENCE");
@@ -147,7 +147,7 @@ public:
             return;
         for (const TRacine& r : RacinesAgricolesAjoutees)
             ZUBBdd::ExecuterSQL(*commun, QStringLiteral("INSERT INTO RACINE_REFERENCE (RR_RAC, RR_LIB, PR_CODE) VALUES (%1, %2, \"AGR\")")
-                                             .arg(Texte(r.Racine), Texte(r.Libelle)));
+                                             .arg(TexteUtf8(r.Racine), TexteUtf8(r.Libelle)));
     }
 };
 

@@ -74,11 +74,6 @@ const TPaire2072 Codes2072[] = {
     {"SSCIP31112", "72CA1°12D08"}, {"SSCIP3136", "72CA1°12D09"}, {"SSCI17", "72CA1°12D12"}, {"SSCIP3216", "72CA1°12D22"},
 };
 
-QString Texte(const QString& Valeur)
-{
-    return ZUBValSQLJet::Texte(Valeur);
-}
-
 struct TValeur {
     QString Code;
     QString Libelle;
@@ -107,7 +102,7 @@ class TMajRecup2072_2011 : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = ConnexionDossierEtape(QStringLiteral("DB_MAJ_D_COMPTA"), Param());
+        const auto base = ConnexionDossierCompta(Param());
         FBase = base.get();
         if (!ZUBBdd::CreerRequete(*base, QStringLiteral("SELECT EC_CODE FROM EXTRA_COMPTABLE WHERE (EC_CODE LIKE \"72CA21°*\")"), true)->Eof())
             return;
@@ -116,7 +111,7 @@ public:
         Numeroter(QStringLiteral("(EC_CODE like \"SSCIIA°*03S\") OR (EC_CODE like \"SCI_PARTS_A°*BA\")"), QStringLiteral("72CA81°"));
         for (const TPaire2072& paire : Codes2072) {
             const QList<TValeur> ancien = LireTout(
-                *base, QStringLiteral("SELECT * FROM EXTRA_COMPTABLE WHERE (EC_CODE = %1) AND (EC_MOIS = 0)").arg(Texte(QString::fromUtf8(paire.Ancien))));
+                *base, QStringLiteral("SELECT * FROM EXTRA_COMPTABLE WHERE (EC_CODE = %1) AND (EC_MOIS = 0)").arg(ZUBValSQLJet::Texte(QString::fromUtf8(paire.Ancien))));
             if (!ancien.isEmpty())
                 Inserer(QString::fromUtf8(paire.Nouveau), ancien.first());
         }
@@ -142,7 +137,7 @@ private:
             return;
         QStringList conditions;
         for (const char* motif : {"SSCIIA°", "SSCIRAA°", "SCI_PARTS_US_A°", "SCI_PARTS_NP_A°", "SCI_PARTS_A°", "SCIATTA°"})
-            conditions << QStringLiteral("(EC_CODE like %1)").arg(Texte(QString::fromUtf8(motif) + nn + u'*'));
+            conditions << QStringLiteral("(EC_CODE like %1)").arg(ZUBValSQLJet::Texte(QString::fromUtf8(motif) + nn + u'*'));
         const QList<TValeur> valeurs = LireTout(*FBase, QStringLiteral("SELECT * FROM EXTRA_COMPTABLE WHERE (EC_MOIS = 0) AND (%1)").arg(conditions.join(QStringLiteral(" OR "))));
         QString numeroVoie, bt, typeVoie;
         const TValeur* voie = nullptr;
@@ -196,10 +191,10 @@ private:
     {
         if (V.Libelle.isEmpty() && V.Montant == Currency())
             return;
-        if (!ZUBBdd::CreerRequete(*FBase, QStringLiteral("SELECT EC_CODE FROM EXTRA_COMPTABLE WHERE (EC_CODE = %1) AND (EC_MOIS = 0)").arg(Texte(Code)), true)->Eof())
+        if (!ZUBBdd::CreerRequete(*FBase, QStringLiteral("SELECT EC_CODE FROM EXTRA_COMPTABLE WHERE (EC_CODE = %1) AND (EC_MOIS = 0)").arg(ZUBValSQLJet::Texte(Code)), true)->Eof())
             return;
         ZUBBdd::ExecuterSQL(*FBase, QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_LIB, EC_MOIS, EC_REPRISE, EC_V0) VALUES (%1, %2, %3, %4, %5)")
-                                        .arg(Texte(Code), Texte(V.Libelle), QString::number(V.Mois), ZUBValSQLJet::Booleen(V.Reprise),
+                                        .arg(ZUBValSQLJet::Texte(Code), ZUBValSQLJet::Texte(V.Libelle), QString::number(V.Mois), ZUBValSQLJet::Booleen(V.Reprise),
                                              ZUBValSQL::Monnaie(V.Montant)));
     }
 

@@ -29,14 +29,6 @@ void Renumeroter(const QString& Table, const QString& Champ, TPaires Paires, QSt
                         .arg(Table, Champ, QString::fromLatin1(nouveau), QString::fromLatin1(ancien));
 }
 
-void ExecuterEnBloc(TZUBDataBase& Base, const QStringList& Requetes)
-{
-    TZUBBlocTransactionnel bloc(Base);
-    for (const QString& requete : Requetes)
-        ZUBBdd::ExecuterSQL(Base, requete);
-    bloc.Valider();
-}
-
 class TMajTVA2022Ca3 : public TExecuterDB {
 public:
     void Executer() override
@@ -48,7 +40,7 @@ public:
                      {"04", "E1"}, {"05", "E2"}, {"5A", "E3"}, {"06", "F2"}, {"6A", "F3"}, {"6B", "F4"}, {"07", "F6"}, {"7A", "F7"},
                      {"7B", "F8"}},
                     requetes);
-        ExecuterEnBloc(*ConnexionDossierEtape(QStringLiteral("DB_MAJ_D_COMPTA"), Param()), requetes);
+        ExecuterEnBloc(*ConnexionDossierCompta(Param()), requetes);
     }
 };
 
@@ -61,7 +53,7 @@ public:
                     {{"35", "T7"}, {"36", "T6"}, {"37", "13"}, {"39", "T5"}, {"40", "T4"}, {"41", "T3"}, {"43", "13"}, {"44", "T2"},
                      {"45", "T1"}, {"46", "13"}},
                     requetes);
-        ExecuterEnBloc(*ConnexionDossierEtape(QStringLiteral("DB_MAJ_D_COMPTA"), Param()), requetes);
+        ExecuterEnBloc(*ConnexionDossierCompta(Param()), requetes);
     }
 };
 
@@ -69,7 +61,7 @@ class TMajJourEcheanceTVA : public TExecuter {
 public:
     void Executer() override
     {
-        const auto base = ConnexionDossierEtape(QStringLiteral("DB_MAJ_D_COMPTA"), Param());
+        const auto base = ConnexionDossierCompta(Param());
         const auto ligne = ZUBBdd::CreerRequete(
             *base, QStringLiteral("SELECT TOP 1 LCT_TEXTE FROM LIGNE_CERFA_TVA WHERE LCT_REF = \"JOUR\" ORDER BY CT_CODE DESC"), true);
         if (ligne->Eof())

@@ -2,6 +2,7 @@
 // the entry with its basket document moved into the document store, its lines, due dates and
 // analytic rows; every web row then names its local row (*_MDB), written back entry by entry.
 #include "U_IntegrationDonneesWeb.h"
+#include "D_BDDCommun.h"
 #include "U_IntegrationDonneesWeb_Outils.h"
 
 #include "D_BDDCompta.h"
@@ -30,8 +31,6 @@
 #include <QSet>
 
 namespace {
-
-const QString BaseDossier = QStringLiteral("DB_D_COMPTA");
 
 // A web row copied into a local table and its write-backs queued.
 struct TCopieEnregistrement {
@@ -118,7 +117,7 @@ int CopierEnregistrement(const TZUBQuery& Web, TZUBTable& Local, const TCopieEnr
 // pasted into the statement).
 void CopierReferenceManquante(const QString& Colonne, const QString& Valeur, const QString& Table, TTransaction& File)
 {
-    if (ZUBBdd::ExisteValeur(BaseDossier, Table, Colonne, Valeur))
+    if (ZUBBdd::ExisteValeur(AliasBDDDossierCompta, Table, Colonne, Valeur))
         return;
     auto web = ZUBBdd::CreerRequete(CopieWeb(), QStringLiteral("SELECT * FROM %1 WHERE (%2 = :VALEUR)").arg(Table, Colonne),
                                     false);
@@ -127,7 +126,7 @@ void CopierReferenceManquante(const QString& Colonne, const QString& Valeur, con
     web->Open();
     if (web->Eof())
         return;
-    auto local = ZUBBdd::CreerTable(BaseDossier, Table, QStringLiteral("PrimaryKey"));
+    auto local = ZUBBdd::CreerTable(AliasBDDDossierCompta, Table, QStringLiteral("PrimaryKey"));
     CopierEnregistrement(*web, *local, {}, File);
 }
 
@@ -190,11 +189,11 @@ void TIntegrationDonneesWeb::IntegrerEcrituresWeb(TEtatEcritures& Etat, const TS
     Etat.NoeudDefaut = ModeAutoPlanClassement(QStringLiteral("CSAI")) ? ArbogedIdPlanClassement(QStringLiteral("CSAI")) : -1;
     if (ModuleCommun().ModeAccesClient())
         Etat.Portail = std::make_unique<TWebServiceBoxvane>(UrlWebvane());
-    Etat.Ecritures = ZUBBdd::CreerTable(BaseDossier, QStringLiteral("ECRITURE"), QStringLiteral("PrimaryKey"));
-    Etat.Lignes = ZUBBdd::CreerTable(BaseDossier, QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("PrimaryKey"));
-    Etat.Balance = ZUBBdd::CreerTable(BaseDossier, QStringLiteral("BALANCE"), QStringLiteral("PrimaryKey"));
+    Etat.Ecritures = ZUBBdd::CreerTable(AliasBDDDossierCompta, QStringLiteral("ECRITURE"), QStringLiteral("PrimaryKey"));
+    Etat.Lignes = ZUBBdd::CreerTable(AliasBDDDossierCompta, QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("PrimaryKey"));
+    Etat.Balance = ZUBBdd::CreerTable(AliasBDDDossierCompta, QStringLiteral("BALANCE"), QStringLiteral("PrimaryKey"));
     if (GestionEcheances())
-        Etat.Echeances = ZUBBdd::CreerTable(BaseDossier, QStringLiteral("ECHEANCE"), QStringLiteral("PrimaryKey"));
+        Etat.Echeances = ZUBBdd::CreerTable(AliasBDDDossierCompta, QStringLiteral("ECHEANCE"), QStringLiteral("PrimaryKey"));
     TZUBDataBase& copie = CopieWeb();
     auto ecritures = ZUBBdd::CreerRequete(
         copie,
@@ -346,7 +345,7 @@ void TIntegrationDonneesWeb::IntegrerEcheances(TEtatEcritures& Etat, int LeCodeW
 void TIntegrationDonneesWeb::IntegrerAnalytique(const QHash<int, int>& LignesLocales)
 {
     TZUBDataBase& copie = CopieWeb();
-    const bool hierarchique = AnalytiqueHierarchique(BaseDossier);
+    const bool hierarchique = AnalytiqueHierarchique(AliasBDDDossierCompta);
     for (auto paire = LignesLocales.cbegin(); paire != LignesLocales.cend(); ++paire) {
         auto lignes = ZUBBdd::CreerRequete(
             copie, Format(QStringLiteral("SELECT * FROM ANALYTIQUE WHERE (LE_CODE = %d)"), {paire.key()}), true);
@@ -372,7 +371,7 @@ void TIntegrationDonneesWeb::IntegrerAnalytique(const QHash<int, int>& LignesLoc
                                                    : section->FieldByName(QStringLiteral("SEC_LIB")).AsString();
             CreerSectionAnalytique(libelle, n1, n2, n3);
             ZUBBdd::ExecuterSQL(
-                BaseDossier,
+                AliasBDDDossierCompta,
                 Format(QStringLiteral("INSERT INTO ANALYTIQUE (ANA_DEB_ORG, ANA_CRE_ORG, ANA_DEB_PIV, ANA_CRE_PIV, LE_CODE, "
                                       "ANA_N1, ANA_N2, ANA_N3) VALUES (%s, %s, %s, %s, %d, %s, %s, %s)"),
                        {ZUBValSQL::Monnaie(lignes->FieldByName(QStringLiteral("ANA_DEB_ORG")).AsCurrency()),
@@ -389,7 +388,7 @@ void TIntegrationDonneesWeb::EnvoyerAutresComptesHT(TEtatEcritures& Etat)
 {
     Etat.File.Annuler(0);
     Etat.File.SetCompatibiliteJET(false);
-    auto locaux = ZUBBdd::CreerRequete(BaseDossier, QStringLiteral("SELECT * FROM AUTRE_COMPTE_HT ORDER BY CPT_CODE, "
+    auto locaux = ZUBBdd::CreerRequete(AliasBDDDossierCompta, QStringLiteral("SELECT * FROM AUTRE_COMPTE_HT ORDER BY CPT_CODE, "
                                                                    "ACH_CPT_CODE, ACH_FREQUENCE DESC"),
                                        true);
     Etat.File.ExecuterSQL(QStringLiteral("DELETE FROM AUTRE_COMPTE_HT"));

@@ -1,6 +1,7 @@
 // The changes the portal recorded, replayed into the dossier; the reminder texts; the lettering,
 // the bank reconciliation and the bank statements made on the portal's accounting service.
 #include "U_IntegrationDonneesWeb.h"
+#include "D_BDDCommun.h"
 #include "U_IntegrationDonneesWeb_Outils.h"
 
 #include "D_BDDCompta.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-const QString BaseDossier = QStringLiteral("DB_D_COMPTA");
-
 // The statement holds a ";" outside its quoted texts: more than one statement.
 bool InstructionsMultiples(const QString& Requete)
 {
@@ -45,7 +44,7 @@ bool InstructionsMultiples(const QString& Requete)
 // The set of pairs (line code, value) of the local lines: what the dossier already holds.
 QSet<QString> PairesLocales(const QString& Requete, IProgressionIntegrationWeb& Progression, bool Lettrage)
 {
-    auto q = ZUBBdd::CreerRequete(BaseDossier, Requete, true);
+    auto q = ZUBBdd::CreerRequete(AliasBDDDossierCompta, Requete, true);
     if (Lettrage)
         Progression.SetMaxBarreLet(q->RecordCount());
     else
@@ -88,7 +87,7 @@ bool RejouerLigneSynchro(const QString& Requete, const QString& Base, QString& M
     static const QStringList basesDossier = {QStringLiteral("DB_D_COMPTA"), QStringLiteral("DB_D_IMMO"),
                                              QStringLiteral("DB_D_REVISION")};
     static const QStringList ordres = {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")};
-    const QString base = Base.trimmed().isEmpty() ? BaseDossier : Base.trimmed().toUpper();
+    const QString base = Base.trimmed().isEmpty() ? AliasBDDDossierCompta : Base.trimmed().toUpper();
     QString requete = Requete.trimmed();
     if (requete.endsWith(u';'))
         requete.chop(1);
@@ -117,7 +116,7 @@ void RejouerLigne(const TZUBQuery& Ligne, QStringList& Refus)
 
 void CreerCompteTiers(const QString& Compte, const QString& RaisonSociale)
 {
-    if (ZUBBdd::ExisteValeur(BaseDossier, QStringLiteral("COMPTE"), QStringLiteral("CPT_CODE"), Compte))
+    if (ZUBBdd::ExisteValeur(AliasBDDDossierCompta, QStringLiteral("COMPTE"), QStringLiteral("CPT_CODE"), Compte))
         return;
     auto web = ZUBBdd::CreerRequete(CopieWeb(),
                                     QStringLiteral("SELECT CPT_CODE, CPT_LIB, CPT_REGROUP_EC, CPT_JNL_CENTR, CPT_LETTRABLE, "
@@ -126,7 +125,7 @@ void CreerCompteTiers(const QString& Compte, const QString& RaisonSociale)
     web->ParamByName(QStringLiteral("CPT")).DataType = ftString;
     web->ParamByName(QStringLiteral("CPT")).Value = Variant(Compte);
     web->Open();
-    auto local = ZUBBdd::CreerTable(BaseDossier, QStringLiteral("COMPTE"), QStringLiteral("PrimaryKey"));
+    auto local = ZUBBdd::CreerTable(AliasBDDDossierCompta, QStringLiteral("COMPTE"), QStringLiteral("PrimaryKey"));
     ZUBBdd::AjouterEnreg(*local);
     local->FieldByName(QStringLiteral("CPT_CODE")).SetAsString(Compte);
     local->FieldByName(QStringLiteral("CPT_CATEG")).SetAsString(QString(TypeCompte(Compte)));
@@ -154,7 +153,7 @@ void TIntegrationDonneesWeb::RecupererTextesRelance()
             const QString bas = web->FieldByName(QStringLiteral("LET_TXT_BAS")).AsString().trimmed();
             if (haut.isEmpty() && bas.isEmpty())
                 continue;
-            ZUBBdd::ExecuterSQL(BaseDossier,
+            ZUBBdd::ExecuterSQL(AliasBDDDossierCompta,
                                 Format(QStringLiteral("UPDATE LETTRE SET LET_TXT_HAUT = %s, LET_TXT_BAS = %s, LET_LIB = %s "
                                                       "WHERE LET_CODE = %d"),
                                        {ValSQLTexte(haut), ValSQLTexte(bas),
@@ -207,7 +206,7 @@ void TIntegrationDonneesWeb::RejouerSynchroEnreg(const TSelectionIntegrationWeb&
         }
         traitees << seCode;
     }
-    CreerRegroupementsManquants(BaseDossier);
+    CreerRegroupementsManquants(AliasBDDDossierCompta);
     for (int debut = 0; debut < traitees.size(); debut += 500) {
         QStringList codes;
         for (int i = debut; i < std::min<int>(debut + 500, traitees.size()); ++i)
@@ -239,7 +238,7 @@ void TIntegrationDonneesWeb::SynchroniserLettrage(IProgressionIntegrationWeb& Pr
         if (locales.contains(QString::number(leCode) + u'|' + lettre))
             continue;
         // A line lettered locally keeps its letter (an empty or NULL one takes the web letter).
-        ZUBBdd::ExecuterSQL(BaseDossier,
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta,
                             Format(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = %s, LE_LETP1 = %s WHERE ((LE_CODE = %d) "
                                                   "AND ((LE_LET = \"\") OR (LE_LET IS NULL)))"),
                                    {ZUBValSQLJet::Texte(lettre),
@@ -285,7 +284,7 @@ void TIntegrationDonneesWeb::SynchroniserRapprochement(IProgressionIntegrationWe
         int a = 0, m = 0, j = 0;
         DecodeDate(date, a, m, j);
         // A line never reconciled holds 0 or NULL; "= 0" alone would never reach the NULL ones.
-        ZUBBdd::ExecuterSQL(BaseDossier, Format(QStringLiteral("UPDATE %0:s SET %1:s = DATESERIAL(%2:d, %3:d, %4:d) WHERE "
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, Format(QStringLiteral("UPDATE %0:s SET %1:s = DATESERIAL(%2:d, %3:d, %4:d) WHERE "
                                                                "((%5:s = %6:d) AND ((%1:s = 0) OR (%1:s IS NULL)))"),
                                                 {table, colonne, a, m, j, cle, code}));
     }
@@ -293,7 +292,7 @@ void TIntegrationDonneesWeb::SynchroniserRapprochement(IProgressionIntegrationWe
 
 void TIntegrationDonneesWeb::RecupererRelevesBancaires(IProgressionIntegrationWeb& Progression, bool Historique)
 {
-    auto local = ZUBBdd::CreerTable(BaseDossier, QStringLiteral("RELEVE_BQ"), QStringLiteral("PrimaryKey"));
+    auto local = ZUBBdd::CreerTable(AliasBDDDossierCompta, QStringLiteral("RELEVE_BQ"), QStringLiteral("PrimaryKey"));
     auto web = ZUBBdd::CreerRequete(CopieWeb(), QStringLiteral("SELECT * FROM RELEVE_BQ WHERE RBQ_ENCOURS = 0"), true);
     Progression.SetIntituleRapp(QStringLiteral("Récupération des relevés de rapprochement bancaire..."));
     Progression.SetPositionBarreRapp(0);
@@ -336,7 +335,7 @@ void TIntegrationDonneesWeb::RecupererRelevesBancaires(IProgressionIntegrationWe
                                             "(JNL_NATURE = 3) AND (JNL_TYPE = 'B') AND (CPT_CODE <> %8:s)) OR (NOT ((JNL_CF0 = "
                                             "%8:s) AND (JNL_NATURE = 3) AND (JNL_TYPE = 'B')) AND (CPT_CODE = %8:s)))"),
                              {ecritures, lignes, code, rbqCode, rapp, a, m, j, texte});
-            ZUBBdd::ExecuterSQL(BaseDossier, sql);
+            ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, sql);
         }
     }
 }

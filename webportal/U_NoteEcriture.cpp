@@ -1,4 +1,5 @@
 #include "U_NoteEcriture.h"
+#include "D_BDDCommun.h"
 #include "U_IntegrationDonneesWeb_Outils.h"
 
 #include "EGestion.h"
@@ -9,8 +10,6 @@
 #include "U_ZUBTable.h"
 
 namespace {
-
-const QString BaseDossier = QStringLiteral("DB_D_COMPTA");
 
 }  // namespace
 
@@ -31,14 +30,14 @@ void TNoteEcriture::Preparer(int EcrCode)
 {
     FEcrCode = EcrCode;
     FTaCode = EcrCode == 0 ? 0
-                           : ZUBBdd::RecupererValeurChampInteger(BaseDossier, QStringLiteral("TACHE"), QStringLiteral("ECR_CODE"),
+                           : ZUBBdd::RecupererValeurChampInteger(AliasBDDDossierCompta, QStringLiteral("TACHE"), QStringLiteral("ECR_CODE"),
                                                                  EcrCode, QStringLiteral("TA_CODE"));
     FSujet = Sujets().first();
     FNote.clear();
     FTermine = false;
     if (FTaCode == 0)
         return;
-    auto table = ZUBBdd::CreerTable(BaseDossier, QStringLiteral("TACHE"), QStringLiteral("PrimaryKey"));
+    auto table = ZUBBdd::CreerTable(AliasBDDDossierCompta, QStringLiteral("TACHE"), QStringLiteral("PrimaryKey"));
     if (!table->FindKey({Variant(FTaCode)}))
         throw EGestion(Format(QStringLiteral("Tache %d introuvable !"), {FTaCode}));
     FSujet = table->FieldByName(QStringLiteral("TA_SUJET")).AsString();
@@ -48,7 +47,7 @@ void TNoteEcriture::Preparer(int EcrCode)
 
 void TNoteEcriture::Enregistrer(const QString& Sujet, const QString& Note, bool Termine)
 {
-    auto table = ZUBBdd::CreerTable(BaseDossier, QStringLiteral("TACHE"), QStringLiteral("PrimaryKey"));
+    auto table = ZUBBdd::CreerTable(AliasBDDDossierCompta, QStringLiteral("TACHE"), QStringLiteral("PrimaryKey"));
     if (FTaCode != 0) {
         if (!table->FindKey({Variant(FTaCode)}))
             throw EGestion(Format(QStringLiteral("Tache %d introuvable !"), {FTaCode}));

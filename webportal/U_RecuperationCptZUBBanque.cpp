@@ -1,4 +1,5 @@
 #include "U_RecuperationCptZUBBanque.h"
+#include "D_BDDCommun.h"
 #include "U_IntegrationDonneesWeb_Outils.h"
 
 #include "D_BDDCompta.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-const QString BaseDossier = QStringLiteral("DB_D_COMPTA");
 const QString LigneVentilee = QStringLiteral("Ligne ventilée");
 
 QString DateSQL(TDateTime Date)
@@ -100,7 +100,7 @@ void TRecuperationCptZUBBanque::TraiterReleves()
     dossier.DebutBlocTransactionnel();
     try {
         for (const QString& requete : FListeRequetes)
-            ZUBBdd::ExecuterSQL(BaseDossier, requete);
+            ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, requete);
     } catch (...) {
         // Nothing of the statements is kept: the web copy, not cleaned, offers them again.
         dossier.AnnulerBlocTransactionnel();
@@ -138,7 +138,7 @@ void TRecuperationCptZUBBanque::TraiterReleve(int ZubCode)
                                                        QStringLiteral("TA_NOTE")),
                        false);
     AjouterCompteRendu(QString(), false);
-    auto lignesBanque = ZUBBdd::CreerTable(BaseDossier, QStringLiteral("ZUB_BANQUE_LIGNE"), QStringLiteral("PrimaryKey"));
+    auto lignesBanque = ZUBBdd::CreerTable(AliasBDDDossierCompta, QStringLiteral("ZUB_BANQUE_LIGNE"), QStringLiteral("PrimaryKey"));
     auto infos = ZUBBdd::CreerRequete(copie,
                                       Format(QStringLiteral("SELECT ZUB_CPT, ZUB_LI_CODE FROM ZUB_BANQUE_INFO WHERE (ZUB_CODE = "
                                                             "%d) ORDER BY ZUB_LI_CODE"),
@@ -163,7 +163,7 @@ void TRecuperationCptZUBBanque::TraiterReleve(int ZubCode)
         const bool ventilable = VentilationTVAPossible(comptes);
         TEnregZubBanqueLigne base;
         base.Lot = lignesBanque->FieldByName(QStringLiteral("ZUB_LI_LOT")).AsInteger();
-        base.Ordre = ValeurEntiere(BaseDossier, Format(QStringLiteral("SELECT MAX(ZUB_LI_ORDRE) AS MAX_ORDRE FROM "
+        base.Ordre = ValeurEntiere(AliasBDDDossierCompta, Format(QStringLiteral("SELECT MAX(ZUB_LI_ORDRE) AS MAX_ORDRE FROM "
                                                                       "ZUB_BANQUE_LIGNE WHERE (ZUB_CODE = %d) and (ZUB_LI_LOT = %d)"),
                                                        {ZubCode, base.Lot}));
         base.ZubCode = ZubCode;
@@ -260,7 +260,7 @@ void TRecuperationCptZUBBanque::ModifierLigneBanque(TEnregZubBanqueLigne Ligne, 
 
 void TRecuperationCptZUBBanque::VentilerTVA(TEnregZubBanqueLigne& Ligne, int LiCode, bool EnPlace)
 {
-    const QString codeTva = ZUBBdd::RecupererValeurChampStr(BaseDossier, QStringLiteral("COMPTE"), QStringLiteral("CPT_CODE"),
+    const QString codeTva = ZUBBdd::RecupererValeurChampStr(AliasBDDDossierCompta, QStringLiteral("COMPTE"), QStringLiteral("CPT_CODE"),
                                                             Ligne.Compte, QStringLiteral("TVA_CODE"))
                                 .trimmed();
     const QString erreurCompteTva =
@@ -344,11 +344,11 @@ void TRecuperationCptZUBBanque::MettreAJourAvancement(int ZubCode)
                             .toInt();
     const int code = replica > 0 ? replica : ZubCode;
     const int affectees = ValeurEntiere(
-        BaseDossier, Format(QStringLiteral("SELECT COUNT(*) AS VENTIL FROM ZUB_BANQUE_LIGNE WHERE ((ZUB_LI_CPT <> \"\") OR "
+        AliasBDDDossierCompta, Format(QStringLiteral("SELECT COUNT(*) AS VENTIL FROM ZUB_BANQUE_LIGNE WHERE ((ZUB_LI_CPT <> \"\") OR "
                                            "((ZUB_LI_CPT = \"\") AND (ZUB_LI_NATM = \"I\")) OR ((ZUB_LI_DEBM = 0) AND "
                                            "(ZUB_LI_CREM = 0))) AND (ZUB_CODE = %d)"),
                             {code}));
-    const int total = ValeurEntiere(BaseDossier, Format(QStringLiteral("SELECT COUNT(*) AS LI_TOT FROM ZUB_BANQUE_LIGNE  WHERE "
+    const int total = ValeurEntiere(AliasBDDDossierCompta, Format(QStringLiteral("SELECT COUNT(*) AS LI_TOT FROM ZUB_BANQUE_LIGNE  WHERE "
                                                                        "(ZUB_CODE = %d)"),
                                                         {code}));
     const int avancement = total == 0 ? -1 : static_cast<int>(static_cast<qint64>(affectees) * 100 / total);

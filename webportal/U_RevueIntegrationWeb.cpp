@@ -1,5 +1,6 @@
 // The review's loading, its entries made on the portal and its confirmation.
 #include "U_RevueIntegrationWeb.h"
+#include "D_BDDCommun.h"
 #include "U_IntegrationDonneesWeb_Outils.h"
 
 #include "D_BDDCompta.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-const QString BaseDossier = QStringLiteral("DB_D_COMPTA");
 const QString EcrituresPortail = QStringLiteral("((ECR_CODE_MDB = 0) OR (ECR_CODE_MDB IS NULL))");
 
 int NombreSynchro(const char* Fonction)
@@ -201,7 +201,7 @@ QString TRevueIntegrationWeb::TexteLongueurComptes() const
 
 TDateTime TRevueIntegrationWeb::DateBlocage(const QString& Journal)
 {
-    return ZUBBdd::ExisteValeur(BaseDossier, QStringLiteral("JOURNAL"), QStringLiteral("JNL_CODE"), Journal) ? DateBlocageJournal(Journal)
+    return ZUBBdd::ExisteValeur(AliasBDDDossierCompta, QStringLiteral("JOURNAL"), QStringLiteral("JNL_CODE"), Journal) ? DateBlocageJournal(Journal)
                                                                                                            : TDateTime();
 }
 
@@ -255,7 +255,7 @@ void TRevueIntegrationWeb::SupprimerTache(int EcrCode)
 {
     if (!FListeEcrTache.removeAll(EcrCode))
         return;
-    ZUBBdd::ExecuterSQL(BaseDossier, Format(QStringLiteral("DELETE FROM TACHE WHERE ECR_CODE = %d"), {EcrCode}));
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, Format(QStringLiteral("DELETE FROM TACHE WHERE ECR_CODE = %d"), {EcrCode}));
     if (DossierPublieSurWeb(true))
         ZUBBdd::ExecuterSQL(CopieWeb(), Format(QStringLiteral("DELETE FROM TACHE WHERE ECR_CODE = %d"), {EcrCode}));
 }

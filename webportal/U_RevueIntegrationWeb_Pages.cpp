@@ -1,5 +1,6 @@
 // The review's account changes, bank-feed lines and deletions.
 #include "U_RevueIntegrationWeb.h"
+#include "D_BDDCommun.h"
 #include "U_IntegrationDonneesWeb_Outils.h"
 
 #include "SysUtils.h"
@@ -15,8 +16,6 @@
 #include <QHash>
 
 namespace {
-
-const QString BaseDossier = QStringLiteral("DB_D_COMPTA");
 
 // What follows the first "§"-separated element of a change's reference: the account code.
 QString CompteOperation(const QString& Commentaire)
@@ -133,7 +132,7 @@ QList<TValeurCompteWeb> TRevueIntegrationWeb::CompteModifie(const QString& Comme
         return {};
     const QString code = CompteOperation(Commentaire);
     auto web = CompteParCode(CopieWeb(), code);
-    auto local = CompteParCode(ZUBBdd::ObtenirDataBase(BaseDossier), code);
+    auto local = CompteParCode(ZUBBdd::ObtenirDataBase(AliasBDDDossierCompta), code);
     const bool comparer = !local->Eof();
     auto valeur = [&](const char* Intitule, const char* Champ, const QString& Affichee) {
         const QString nom = QString::fromLatin1(Champ);
@@ -250,7 +249,7 @@ QString TRevueIntegrationWeb::ModifierCompteBanque(int TmpCode, const QString& C
         return QStringLiteral("Le compte d'une ligne ventilée se saisit sur ses lignes de ventilation !");
     const QString compte = Compte.trimmed();
     if (!compte.isEmpty()) {
-        auto local = ZUBBdd::CreerTable(BaseDossier, QStringLiteral("COMPTE"), QStringLiteral("PrimaryKey"));
+        auto local = ZUBBdd::CreerTable(AliasBDDDossierCompta, QStringLiteral("COMPTE"), QStringLiteral("PrimaryKey"));
         if (!local->FindKey({Variant(compte)}))
             return Format(QStringLiteral("Le compte \"%s\" n'existe pas !"), {compte});
         if (local->FieldByName(QStringLiteral("CPT_COL")).AsBoolean())
@@ -274,7 +273,7 @@ void TRevueIntegrationWeb::Retransmettre()
         const QString rouvrir = Format(QStringLiteral(" UPDATE TACHE SET TA_TERMINE = 0 WHERE ZUB_CODE IN (%s)"),
                                        {codes.join(QStringLiteral(", "))});
         ZUBBdd::ExecuterSQL(CopieWeb(), rouvrir);
-        ZUBBdd::ExecuterSQL(BaseDossier, rouvrir);
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, rouvrir);
     }
     FReleves.clear();
 }
@@ -295,7 +294,7 @@ void TRevueIntegrationWeb::ChargerSuppressions()
             continue;
         vues.insert(code);
         auto lignes = ZUBBdd::CreerRequete(
-            BaseDossier,
+            AliasBDDDossierCompta,
             Format(QStringLiteral("SELECT JOURNAL.JNL_CODE, JNL_TYPE, JNL_DATE_BLOQ, ECRITURE.ECR_CODE, ECR_ANNEE, ECR_MOIS, "
                                   "ECR_COL_BLOQUE, ECR_DATE_VAL, LE_CODE, LE_JOUR, LE_LIB, LE_DEB_PIV, LE_CRE_PIV, "
                                   "LIGNE_ECRITURE.CPT_CODE, LE_PIECE, TVA_CODE, ECR_GED, LE_GED, LE_LET, LE_LETP1, ECR_EXT FROM "
@@ -352,7 +351,7 @@ void TRevueIntegrationWeb::ChargerSuppressions()
 TErreurEcriture TRevueIntegrationWeb::ControlerSuppression(int EcrCode, const QString&, TDateTime DateBloq, int Annee, int Mois,
                                                            const QString& ColBloque, TDateTime DateVal) const
 {
-    const int jour = ValeurEntiere(BaseDossier, Format(QStringLiteral("SELECT MAX(LE_JOUR) AS MAX_LE_JOUR FROM LIGNE_ECRITURE "
+    const int jour = ValeurEntiere(AliasBDDDossierCompta, Format(QStringLiteral("SELECT MAX(LE_JOUR) AS MAX_LE_JOUR FROM LIGNE_ECRITURE "
                                                                       "WHERE (ECR_CODE = %d)"),
                                                        {EcrCode}));
     TDateTime date;
@@ -360,7 +359,7 @@ TErreurEcriture TRevueIntegrationWeb::ControlerSuppression(int EcrCode, const QS
         return eeDateIncorrecte;
     bool supervise = false;
     if (!FSuperviseur && !SaisieSupervisee())
-        supervise = ValeurEntiere(BaseDossier, Format(QStringLiteral("SELECT COUNT(*) AS NB FROM LIGNE_ECRITURE INNER JOIN BALANCE ON "
+        supervise = ValeurEntiere(AliasBDDDossierCompta, Format(QStringLiteral("SELECT COUNT(*) AS NB FROM LIGNE_ECRITURE INNER JOIN BALANCE ON "
                                                                      "LIGNE_ECRITURE.CPT_CODE = BALANCE.CPT_CODE WHERE "
                                                                      "(LIGNE_ECRITURE.ECR_CODE = %d) AND (BALANCE.COL_CODE_SUP "
                                                                      "<> \"\")"),

@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int LargeurLigneMax = 502;
-constexpr int MargeLargeur = 48;
+constexpr int MargeLargeurBulle = 48;
 constexpr int LargeurMax = 550;
 constexpr int LargeurMin = 80;
 constexpr int SeuilEtroit = 32;
@@ -42,7 +42,7 @@ QSize TailleHintFenetre(const QList<int>& LargeursLignes, int HauteurLigne)
         lignes += l > LargeurLigneMax ? l / LargeurLigneMax + 1 : 1;
         largeur = std::max(largeur, l);
     }
-    const int w = largeur < SeuilEtroit ? LargeurMin : std::min(largeur + MargeLargeur, LargeurMax);
+    const int w = largeur < SeuilEtroit ? LargeurMin : std::min(largeur + MargeLargeurBulle, LargeurMax);
     const int h = std::min(lignes * HauteurLigne + MargeHauteur, HauteurMax);
     return {w, h};
 }

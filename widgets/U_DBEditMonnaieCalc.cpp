@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int LongueurMontant = 15;
+constexpr int LongueurMontantCalc = 15;
 
 // The calculator edit laid over its parent; it hides itself when it loses the focus.
 class TIncrust : public TEditMonnaieCalc {
@@ -40,7 +40,7 @@ protected:
 
 TDBEditMonnaie::TDBEditMonnaie(QWidget* Parent) : TDBEdit(Parent)
 {
-    setMaxLength(LongueurMontant);
+    setMaxLength(LongueurMontantCalc);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 

@@ -35,7 +35,7 @@ bool EstPanneau(const QObject* Objet)
     return Objet->metaObject() == &QFrame::staticMetaObject;
 }
 
-void Colorer(QWidget* Widget, const QColor& Couleur)
+void ColorerFond(QWidget* Widget, const QColor& Couleur)
 {
     QPalette palette = Widget->palette();
     palette.setColor(QPalette::Window, Couleur);
@@ -57,7 +57,7 @@ std::unique_ptr<TExecuter> CreerExecuterMacro(const QString& Nom)
 TFicheMacro::TFicheMacro(QWidget* Parent) : TZUBForm(Parent)
 {
     if (EtatMacro().ModeNoms) SetKeyPreview(true);
-    if (CouleurForcee() != 0) Colorer(this, VersQColor(CouleurForcee()));
+    if (CouleurForcee() != 0) ColorerFond(this, VersQColor(CouleurForcee()));
 }
 
 void TFicheMacro::PremiereApparition()
@@ -76,7 +76,7 @@ void TFicheMacro::AppliquerPresentation()
             if (auto* pages = qobject_cast<QTabWidget*>(composant)) {
                 if (pages->tabPosition() == QTabWidget::North) pages->setDocumentMode(true);
             } else if (EstPanneau(composant) || qobject_cast<QGroupBox*>(composant)) {
-                Colorer(static_cast<QWidget*>(composant), fond);
+                ColorerFond(static_cast<QWidget*>(composant), fond);
             }
         }
         if (!EtatMacro().ModeNoms || composant->objectName().isEmpty()) continue;

@@ -27,7 +27,7 @@ enum TGenre { Aucun, Edit, Memo, Liste };
 
 // Properties a watched control carries: its kind, the colours it was designed with, the colours
 // last given, the palette it had before the theme, and the guard of the hook's own change.
-const char* const Genre = "CrochetGenre";
+const char* const ProprieteGenre = "CrochetGenre";
 const char* const Couleur = "CrochetCouleur";
 const char* const Police = "CrochetPolice";
 const char* const BrosseDonnee = "CrochetBrosseDonnee";
@@ -68,7 +68,7 @@ TCouleursCrochet Calculer(const QWidget& W)
     c.NomClasse = QString::fromLatin1(W.metaObject()->className());
     c.StylePropre = W.style() == QApplication::style();
     const TCouleursStyle style = DataModuleTheme().CouleursEnCours();
-    switch (W.property(Genre).toInt()) {
+    switch (W.property(ProprieteGenre).toInt()) {
     case Edit: return TEditStyleHookColor::UpdateColors(c, style);
     case Memo: return TMemoStyleHookColor::UpdateColors(c, style);
     default: return TListViewStyleHookCustom::UpdateColors(c, style);
@@ -113,9 +113,9 @@ void RelireConception(QWidget& W)
 void Surveiller(QWidget& W, TGenre G, QObject* Style)
 {
     W.installEventFilter(Style);
-    if (!W.property(Genre).isValid()) {
+    if (!W.property(ProprieteGenre).isValid()) {
         const QPalette p = W.palette();
-        W.setProperty(Genre, int(G));
+        W.setProperty(ProprieteGenre, int(G));
         W.setProperty(Couleur, CouleurConception(p, QPalette::Base, clWindow));
         W.setProperty(Police, CouleurConception(p, QPalette::Text, clWindowText));
         W.setProperty(PaletteAvant, p);
@@ -126,7 +126,7 @@ void Surveiller(QWidget& W, TGenre G, QObject* Style)
 // The control's own colours back on the palette it had before the theme.
 void Relacher(QWidget& W, QObject* Style)
 {
-    if (!W.property(Genre).isValid())
+    if (!W.property(ProprieteGenre).isValid())
         return;
     if (Style)
         W.removeEventFilter(Style);
@@ -139,7 +139,7 @@ void Relacher(QWidget& W, QObject* Style)
         if (!EstCouleurSysteme(police))
             p.setColor(groupe, QPalette::Text, VersQColor(police));
     }
-    for (const char* nom : {Genre, Couleur, Police, BrosseDonnee, PoliceDonnee, PaletteAvant})
+    for (const char* nom : {ProprieteGenre, Couleur, Police, BrosseDonnee, PoliceDonnee, PaletteAvant})
         W.setProperty(nom, QVariant());
     DonnerPalette(W, p);
 }
@@ -212,7 +212,7 @@ void TStyleTheme::polish(QWidget* Widget)
 void TStyleTheme::RappliquerCrochets()
 {
     for (QWidget* w : QApplication::allWidgets())
-        if (w->property(Genre).isValid())
+        if (w->property(ProprieteGenre).isValid())
             Appliquer(*w);
 }
 
@@ -238,7 +238,7 @@ void TStyleTheme::unpolish(QWidget* Widget)
 bool TStyleTheme::eventFilter(QObject* Objet, QEvent* Evenement)
 {
     auto* w = qobject_cast<QWidget*>(Objet);
-    if (!w || !w->property(Genre).isValid())
+    if (!w || !w->property(ProprieteGenre).isValid())
         return QProxyStyle::eventFilter(Objet, Evenement);
     if (Evenement->type() == QEvent::EnabledChange) {
         Appliquer(*w);

@@ -30,7 +30,7 @@ QString TexteDate(TField& Champ)
     return date > 0 ? DateToStr(date) : QString();
 }
 
-QString SansPointVirgule(QString Texte)
+QString SansPointVirguleAnnexe(QString Texte)
 {
     return Texte.replace(u';', u' ');
 }
@@ -115,7 +115,7 @@ void TRecupAnnexeCCA::Executer()
             return QString();
         QStringList montants(3, QStringLiteral("0"));
         montants[colonne - 1] = Montant(Ligne.FieldByName(QStringLiteral("CAO_MT")));
-        return QStringList{SansPointVirgule(Ligne.FieldByName(QStringLiteral("CAO_LIB")).AsString()),
+        return QStringList{SansPointVirguleAnnexe(Ligne.FieldByName(QStringLiteral("CAO_LIB")).AsString()),
                            TexteDate(Ligne.FieldByName(QStringLiteral("CAO_DATE_DEB"))),
                            TexteDate(Ligne.FieldByName(QStringLiteral("CAO_DATE_FIN"))), montants[0], montants[1], montants[2]}
             .join(u';');
@@ -154,7 +154,7 @@ void TRecupAnnexeCAP_PAR::Executer()
     const QString nom = FTypeAnnexe == TAnnexeORI::taoChargeAPayer ? QStringLiteral("CA18CHAPAY_DET1-1")
                                                                     : QStringLiteral("CA17PROREC_DET1-1");
     RemplirDetail(nom, QStringLiteral("CAO_LIB, CAO_MT"), [](TZUBQuery& Ligne) {
-        return SansPointVirgule(Ligne.FieldByName(QStringLiteral("CAO_LIB")).AsString()) + u';'
+        return SansPointVirguleAnnexe(Ligne.FieldByName(QStringLiteral("CAO_LIB")).AsString()) + u';'
              + Montant(Ligne.FieldByName(QStringLiteral("CAO_MT")));
     });
 }

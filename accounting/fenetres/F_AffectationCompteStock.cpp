@@ -3,6 +3,7 @@
 #include "TAttente.h"
 #include "TDataSource.h"
 #include "TMemDataSet.h"
+#include "U_BoutonRangee.h"
 #include "U_ChoixEnreg.h"
 #include "Exceptions.h"
 #include "U_EditRacine.h"
@@ -21,15 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton* Bouton(QWidget* Parent, QBoxLayout* Rangee, const QString& Texte, const QString& Nom)
-{
-    auto* b = new QPushButton(Texte, Parent);
-    b->setObjectName(Nom);
-    b->setAutoDefault(false);
-    Rangee->addWidget(b);
-    return b;
-}
 
 } // namespace
 
@@ -74,15 +66,15 @@ TFormAffectationCompteStock::TFormAffectationCompteStock(QWidget* Parent) : QDia
     FRacine->setMaximumWidth(120);
     connect(FRacine, &QLineEdit::textChanged, this, [this] { FiltrerListe(); });
     bas->addWidget(FRacine);
-    connect(Bouton(this, bas, QStringLiteral("&Chercher"), QStringLiteral("BtnChercher")), &QPushButton::clicked, this,
+    connect(AjouterBouton(this, bas, QStringLiteral("&Chercher"), QStringLiteral("BtnChercher")), &QPushButton::clicked, this,
             [this] { Chercher(); });
     bas->addStretch();
-    auto* ok = Bouton(this, bas, QStringLiteral("&Ok"), QStringLiteral("BtnOk"));
+    auto* ok = AjouterBouton(this, bas, QStringLiteral("&Ok"), QStringLiteral("BtnOk"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] {
         if (ValiderAffectations()) accept();
     });
-    connect(Bouton(this, bas, QStringLiteral("A&nnuler"), QStringLiteral("BtnAnnuler")), &QPushButton::clicked, this,
+    connect(AjouterBouton(this, bas, QStringLiteral("A&nnuler"), QStringLiteral("BtnAnnuler")), &QPushButton::clicked, this,
             &QDialog::reject);
     page->addLayout(bas);
     connect(this, &QDialog::finished, FRacine, &QLineEdit::clear);

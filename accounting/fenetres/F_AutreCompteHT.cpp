@@ -4,6 +4,7 @@
 #include "TDataSource.h"
 #include "TMemDataSet.h"
 #include "TexteNombre.h"
+#include "U_BoutonRangee.h"
 #include "U_ChoixEnreg.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBQuery.h"
@@ -22,19 +23,10 @@
 
 namespace {
 
-QPushButton* Bouton(QWidget* Parent, QBoxLayout* Rangee, const QString& Texte, const QString& Nom)
-{
-    auto* b = new QPushButton(Texte, Parent);
-    b->setObjectName(Nom);
-    b->setAutoDefault(false);
-    Rangee->addWidget(b);
-    return b;
-}
-
 QPushButton* BoutonIcone(QWidget* Parent, QBoxLayout* Rangee, QStyle::StandardPixmap Icone, const QString& Aide,
                          const QString& Nom)
 {
-    auto* b = Bouton(Parent, Rangee, QString(), Nom);
+    auto* b = AjouterBouton(Parent, Rangee, QString(), Nom);
     b->setIcon(Parent->style()->standardIcon(Icone));
     b->setToolTip(Aide);
     return b;
@@ -110,11 +102,11 @@ TFormAutreCompteHT::TFormAutreCompteHT(QWidget* Parent) : QDialog(Parent)
     });
     page->addWidget(presentation);
     auto* bas = new QHBoxLayout;
-    FReinitialiser = Bouton(this, bas, QStringLiteral("Réinitialisation de la liste des comptes HT..."),
+    FReinitialiser = AjouterBouton(this, bas, QStringLiteral("Réinitialisation de la liste des comptes HT..."),
                             QStringLiteral("BtnReinitialiser"));
     connect(FReinitialiser, &QPushButton::clicked, this, [this] { Reinitialiser(); });
     bas->addStretch();
-    connect(Bouton(this, bas, QStringLiteral("&Fermer"), QStringLiteral("BtnFermer")), &QPushButton::clicked, this,
+    connect(AjouterBouton(this, bas, QStringLiteral("&Fermer"), QStringLiteral("BtnFermer")), &QPushButton::clicked, this,
             &QDialog::accept);
     page->addLayout(bas);
     resize(560, 400);

@@ -1,5 +1,6 @@
 #include "F_GestionRegroupementPC.h"
 
+#include "U_BoutonRangee.h"
 #include "U_CodeRegroupement.h"
 #include "U_EditionRegroupements.h"
 #include "U_GestionRegroupements.h"
@@ -19,15 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton* Bouton(QWidget* Parent, QBoxLayout* Rangee, const QString& Texte, const QString& Nom)
-{
-    auto* b = new QPushButton(Texte, Parent);
-    b->setObjectName(Nom);
-    b->setAutoDefault(false);
-    Rangee->addWidget(b);
-    return b;
-}
 
 } // namespace
 
@@ -67,14 +59,14 @@ TFormGestionRegroupementPC::TFormGestionRegroupementPC(const QString& CodeAjout,
     saisie->addRow(QStringLiteral("Libellé"), FLibelle);
     page->addLayout(saisie);
     auto* boutons = new QHBoxLayout;
-    connect(Bouton(this, boutons, QStringLiteral("&Ajouter"), QStringLiteral("BtnAjouter")), &QPushButton::clicked, this,
+    connect(AjouterBouton(this, boutons, QStringLiteral("&Ajouter"), QStringLiteral("BtnAjouter")), &QPushButton::clicked, this,
             [this] { Ajouter(); });
-    connect(Bouton(this, boutons, QStringLiteral("&Supprimer"), QStringLiteral("BtnSupprimer")), &QPushButton::clicked,
+    connect(AjouterBouton(this, boutons, QStringLiteral("&Supprimer"), QStringLiteral("BtnSupprimer")), &QPushButton::clicked,
             this, [this] { Supprimer(); });
-    connect(Bouton(this, boutons, QStringLiteral("&Edition"), QStringLiteral("BtnEdition")), &QPushButton::clicked, this,
+    connect(AjouterBouton(this, boutons, QStringLiteral("&Edition"), QStringLiteral("BtnEdition")), &QPushButton::clicked, this,
             [this] { Editer(); });
     boutons->addStretch();
-    connect(Bouton(this, boutons, QStringLiteral("&Fermer"), QStringLiteral("BtnFermer")), &QPushButton::clicked, this,
+    connect(AjouterBouton(this, boutons, QStringLiteral("&Fermer"), QStringLiteral("BtnFermer")), &QPushButton::clicked, this,
             [this] { done(Accepted); });
     page->addLayout(boutons);
     Recharger();

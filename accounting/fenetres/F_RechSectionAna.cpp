@@ -1,6 +1,7 @@
 #include "F_RechSectionAna.h"
 
 #include "U_Analytique.h"
+#include "U_BoutonRangee.h"
 #include "U_EditListe.h"
 #include "ZubMessageDlg.h"
 
@@ -16,15 +17,6 @@
 #include <array>
 
 namespace {
-
-QPushButton* Bouton(QWidget* Parent, QBoxLayout* Rangee, const QString& Texte, const QString& Nom)
-{
-    auto* b = new QPushButton(Texte, Parent);
-    b->setObjectName(Nom);
-    b->setAutoDefault(false);
-    Rangee->addWidget(b);
-    return b;
-}
 
 const std::array<QColor, 3> CouleursNiveaux = {QColor(Qt::black), QColor(Qt::blue), QColor(0, 128, 0)};
 
@@ -48,7 +40,7 @@ TFormRechSectionAna::TFormRechSectionAna(QWidget* Parent) : QDialog(Parent)
         codes->addRow(FLabels[i], FEdits[i]);
     }
     auto* effacer = new QHBoxLayout;
-    connect(Bouton(this, effacer, QStringLiteral("Effacer"), QStringLiteral("XPBitBtnEffacer")), &QPushButton::clicked, this,
+    connect(AjouterBouton(this, effacer, QStringLiteral("Effacer"), QStringLiteral("XPBitBtnEffacer")), &QPushButton::clicked, this,
             [this] {
                 for (TEditListe* e : FEdits) e->SetTexte(QString());
                 FEdits[0]->setFocus();
@@ -67,15 +59,15 @@ TFormRechSectionAna::TFormRechSectionAna(QWidget* Parent) : QDialog(Parent)
     connect(FArbreVue, &QTreeWidget::itemDoubleClicked, this, [this] { Valider(); });
     page->addWidget(FArbreVue, 1);
     auto* boutons = new QHBoxLayout;
-    connect(Bouton(this, boutons, QStringLiteral("&Développer (+)"), QStringLiteral("XPBitBtnDevelop")), &QPushButton::clicked,
+    connect(AjouterBouton(this, boutons, QStringLiteral("&Développer (+)"), QStringLiteral("XPBitBtnDevelop")), &QPushButton::clicked,
             FArbreVue, &QTreeWidget::expandAll);
-    connect(Bouton(this, boutons, QStringLiteral("&Replier (-)"), QStringLiteral("XPBitBtnReplier")), &QPushButton::clicked,
+    connect(AjouterBouton(this, boutons, QStringLiteral("&Replier (-)"), QStringLiteral("XPBitBtnReplier")), &QPushButton::clicked,
             FArbreVue, &QTreeWidget::collapseAll);
     boutons->addStretch();
-    auto* ok = Bouton(this, boutons, QStringLiteral("&OK"), QStringLiteral("BitBtnOK"));
+    auto* ok = AjouterBouton(this, boutons, QStringLiteral("&OK"), QStringLiteral("BitBtnOK"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] { Valider(); });
-    connect(Bouton(this, boutons, QStringLiteral("&Annuler"), QStringLiteral("BitBtnAnnuler")), &QPushButton::clicked, this,
+    connect(AjouterBouton(this, boutons, QStringLiteral("&Annuler"), QStringLiteral("BitBtnAnnuler")), &QPushButton::clicked, this,
             &QDialog::reject);
     page->addLayout(boutons);
     resize(460, 480);

@@ -1,6 +1,7 @@
 #include "F_RechSectionAnaNonHierarchique.h"
 
 #include "U_Analytique.h"
+#include "U_BoutonRangee.h"
 #include "U_EditListe.h"
 #include "ZubMessageDlg.h"
 
@@ -16,15 +17,6 @@
 #include <array>
 
 namespace {
-
-QPushButton* Bouton(QWidget* Parent, QBoxLayout* Rangee, const QString& Texte, const QString& Nom)
-{
-    auto* b = new QPushButton(Texte, Parent);
-    b->setObjectName(Nom);
-    b->setAutoDefault(false);
-    Rangee->addWidget(b);
-    return b;
-}
 
 // Heights of the three level groups by the number of levels in use.
 const std::array<std::array<int, 3>, 4> HauteursGroupes = {{{405, 0, 0}, {405, 0, 0}, {200, 200, 0}, {136, 136, 136}}};
@@ -70,7 +62,7 @@ TFormRechSectionAnaNonHierarchique::TFormRechSectionAnaNonHierarchique(QWidget* 
     auto* droite = new QVBoxLayout;
     droite->addLayout(codes);
     auto* effacer = new QHBoxLayout;
-    connect(Bouton(this, effacer, QStringLiteral("Effacer"), QStringLiteral("XPBitBtnEffacer")), &QPushButton::clicked, this,
+    connect(AjouterBouton(this, effacer, QStringLiteral("Effacer"), QStringLiteral("XPBitBtnEffacer")), &QPushButton::clicked, this,
             [this] {
                 for (TEditListe* e : FEdits) e->SetTexte(QString());
                 FEdits[0]->setFocus();
@@ -80,10 +72,10 @@ TFormRechSectionAnaNonHierarchique::TFormRechSectionAnaNonHierarchique(QWidget* 
     droite->addLayout(effacer);
     droite->addStretch();
     auto* boutons = new QHBoxLayout;
-    auto* ok = Bouton(this, boutons, QStringLiteral("&OK"), QStringLiteral("BitBtnOK"));
+    auto* ok = AjouterBouton(this, boutons, QStringLiteral("&OK"), QStringLiteral("BitBtnOK"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] { Valider(); });
-    connect(Bouton(this, boutons, QStringLiteral("&Annuler"), QStringLiteral("BitBtnAnnuler")), &QPushButton::clicked, this,
+    connect(AjouterBouton(this, boutons, QStringLiteral("&Annuler"), QStringLiteral("BitBtnAnnuler")), &QPushButton::clicked, this,
             &QDialog::reject);
     droite->addLayout(boutons);
     page->addLayout(droite);

@@ -2,6 +2,7 @@
 
 #include "TDataSource.h"
 #include "TMemDataSet.h"
+#include "U_BoutonRangee.h"
 #include "U_ChoixEnreg.h"
 #include "U_GestionUnites.h"
 #include "ZubMessageDlg.h"
@@ -17,15 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton* Bouton(QWidget* Parent, QBoxLayout* Rangee, const QString& Texte, const QString& Nom)
-{
-    auto* b = new QPushButton(Texte, Parent);
-    b->setObjectName(Nom);
-    b->setAutoDefault(false);
-    Rangee->addWidget(b);
-    return b;
-}
 
 QLabel* Signe(QWidget* Parent, const QString& Nom, const QString& Aide)
 {
@@ -53,7 +45,7 @@ TFormTrfUnite::TFormTrfUnite(QWidget* Parent) : QDialog(Parent)
         connect(Edit, &QLineEdit::textChanged, this, [this] { Controler(); });
         rangee->addWidget(Edit);
         QLineEdit* edit = Edit;
-        auto* choix = Bouton(g, rangee, QStringLiteral("..."), Nom + QStringLiteral("Choix"));
+        auto* choix = AjouterBouton(g, rangee, QStringLiteral("..."), Nom + QStringLiteral("Choix"));
         choix->setMaximumWidth(30);
         connect(choix, &QPushButton::clicked, this, [this, edit] { Choisir(edit); });
         Libelle = new QLabel(g);
@@ -82,9 +74,9 @@ TFormTrfUnite::TFormTrfUnite(QWidget* Parent) : QDialog(Parent)
     page->addLayout(alerte);
     auto* boutons = new QHBoxLayout;
     boutons->addStretch();
-    FOK = Bouton(this, boutons, QStringLiteral("&OK"), QStringLiteral("BitBtnOK"));
+    FOK = AjouterBouton(this, boutons, QStringLiteral("&OK"), QStringLiteral("BitBtnOK"));
     connect(FOK, &QPushButton::clicked, this, [this] { Valider(); });
-    connect(Bouton(this, boutons, QStringLiteral("A&nnuler"), QStringLiteral("BitBtnAnnuler")), &QPushButton::clicked, this,
+    connect(AjouterBouton(this, boutons, QStringLiteral("A&nnuler"), QStringLiteral("BitBtnAnnuler")), &QPushButton::clicked, this,
             &QDialog::reject);
     page->addLayout(boutons);
     SetCptTrf(QString());

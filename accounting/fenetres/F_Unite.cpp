@@ -4,6 +4,7 @@
 #include "InterfaceUtilisateur.h"
 #include "TDataSource.h"
 #include "TMemDataSet.h"
+#include "U_BoutonRangee.h"
 #include "U_ChoixEnreg.h"
 #include "U_EditMonnaie.h"
 #include "U_GestionUnites.h"
@@ -23,15 +24,6 @@
 #include <array>
 
 namespace {
-
-QPushButton* Bouton(QWidget* Parent, QBoxLayout* Rangee, const QString& Texte, const QString& Nom)
-{
-    auto* b = new QPushButton(Texte, Parent);
-    b->setObjectName(Nom);
-    b->setAutoDefault(false);
-    Rangee->addWidget(b);
-    return b;
-}
 
 TEditMonnaie* Montant(QWidget* Parent, const QString& Nom)
 {
@@ -116,19 +108,19 @@ TFormUnite::TFormUnite(QWidget* Parent) : QDialog(Parent)
     FPanelModif->setObjectName(QStringLiteral("PanelModif"));
     auto* modif = new QHBoxLayout(FPanelModif);
     modif->setContentsMargins(0, 0, 0, 0);
-    connect(Bouton(FPanelModif, modif, QStringLiteral("&Chercher..."), QStringLiteral("BtnChercher")), &QPushButton::clicked,
+    connect(AjouterBouton(FPanelModif, modif, QStringLiteral("&Chercher..."), QStringLiteral("BtnChercher")), &QPushButton::clicked,
             this, [this] { Chercher(); });
-    connect(Bouton(FPanelModif, modif, QStringLiteral("&Ajouter..."), QStringLiteral("BtnAjouter")), &QPushButton::clicked,
+    connect(AjouterBouton(FPanelModif, modif, QStringLiteral("&Ajouter..."), QStringLiteral("BtnAjouter")), &QPushButton::clicked,
             this, [this] { Ajouter(); });
-    connect(Bouton(FPanelModif, modif, QStringLiteral("&Supprimer..."), QStringLiteral("BtnSupprimer")),
+    connect(AjouterBouton(FPanelModif, modif, QStringLiteral("&Supprimer..."), QStringLiteral("BtnSupprimer")),
             &QPushButton::clicked, this, [this] { Supprimer(); });
-    connect(Bouton(FPanelModif, modif, QStringLiteral("A&nnuler"), QStringLiteral("BtnAnnuler")), &QPushButton::clicked,
+    connect(AjouterBouton(FPanelModif, modif, QStringLiteral("A&nnuler"), QStringLiteral("BtnAnnuler")), &QPushButton::clicked,
             this, [this] { Annuler(); });
     bas->addWidget(FPanelModif);
-    connect(Bouton(this, bas, QStringLiteral("&Transfert..."), QStringLiteral("BtnTransfert")), &QPushButton::clicked, this,
+    connect(AjouterBouton(this, bas, QStringLiteral("&Transfert..."), QStringLiteral("BtnTransfert")), &QPushButton::clicked, this,
             [this] { Transferer(); });
     bas->addStretch();
-    connect(Bouton(this, bas, QStringLiteral("&Fermer"), QStringLiteral("BtnFermer")), &QPushButton::clicked, this,
+    connect(AjouterBouton(this, bas, QStringLiteral("&Fermer"), QStringLiteral("BtnFermer")), &QPushButton::clicked, this,
             [this] { done(Accepted); });
     page->addLayout(bas);
 }

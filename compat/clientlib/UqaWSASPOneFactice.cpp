@@ -6,7 +6,7 @@
 
 namespace {
 
-QString Booleen(bool Valeur)
+QString BooleenJson(bool Valeur)
 {
     return Valeur ? QStringLiteral("true") : QStringLiteral("false");
 }
@@ -32,7 +32,7 @@ public:
                             bool EnvoiReel) override
     {
         Journaliser(QStringLiteral("DeposerDocument(%1, %2, %3, %4)")
-                        .arg(NomEnvoi, QString::number(static_cast<int>(TeleProcedure)), CheminFichier, Booleen(EnvoiReel)));
+                        .arg(NomEnvoi, QString::number(static_cast<int>(TeleProcedure)), CheminFichier, BooleenJson(EnvoiReel)));
         if (const TEchecFactice* echec = FPlateforme->Echec(QStringLiteral("DeposerDocument"))) {
             FErreur = *echec;
             throw std::runtime_error(echec->Complet.toStdString());
@@ -50,7 +50,7 @@ public:
     }
     QStringList RecupererDeclarationsID(const QString& DepotId, bool EnvoiReel) override
     {
-        return Liste(QStringLiteral("RecupererDeclarationsID(%1, %2)").arg(DepotId, Booleen(EnvoiReel)));
+        return Liste(QStringLiteral("RecupererDeclarationsID(%1, %2)").arg(DepotId, BooleenJson(EnvoiReel)));
     }
     QString GetMessageErreur() const override { return FErreur.Court; }
     QString GetMessageErreurComplet() const override { return FErreur.Complet; }
@@ -62,7 +62,7 @@ public:
 protected:
     QStringList LireCR(const QString& DeclarationId, bool RecupACS, bool EnvoiReel) override
     {
-        return Liste(QStringLiteral("RecupererCR(%1, %2, %3)").arg(DeclarationId, Booleen(RecupACS), Booleen(EnvoiReel)));
+        return Liste(QStringLiteral("RecupererCR(%1, %2, %3)").arg(DeclarationId, BooleenJson(RecupACS), BooleenJson(EnvoiReel)));
     }
     QStringList LireIdentifiantDestinataire(const QString& DeclarationId) override
     {

@@ -26,7 +26,7 @@ qsizetype Repetition(const QString& f, qsizetype i)
     return n;
 }
 
-QString Nombre(int valeur, int chiffres)
+QString NombreSurChiffres(int valeur, int chiffres)
 {
     return QStringLiteral("%1").arg(valeur, chiffres, 10, QLatin1Char('0'));
 }
@@ -65,23 +65,23 @@ QString FormaterDate(const QString& Format, const int (&p)[6])
         }
         const QDate date(p[0], p[1], p[2]);
         if (c == QLatin1Char('d')) {
-            sortie += n == 1 ? QString::number(p[2]) : n == 2 ? Nombre(p[2], 2)
+            sortie += n == 1 ? QString::number(p[2]) : n == 2 ? NombreSurChiffres(p[2], 2)
                     : n == 3 ? Francais().dayName(date.dayOfWeek(), QLocale::ShortFormat)
                              : Francais().dayName(date.dayOfWeek());
         } else if (c == QLatin1Char('m') && apresHeure && n <= 2) {
-            sortie += n == 1 ? QString::number(p[4]) : Nombre(p[4], 2);
+            sortie += n == 1 ? QString::number(p[4]) : NombreSurChiffres(p[4], 2);
         } else if (c == QLatin1Char('m')) {
-            sortie += n == 1 ? QString::number(p[1]) : n == 2 ? Nombre(p[1], 2)
+            sortie += n == 1 ? QString::number(p[1]) : n == 2 ? NombreSurChiffres(p[1], 2)
                     : n == 3 ? Francais().monthName(p[1], QLocale::ShortFormat)
                              : Francais().monthName(p[1]);
         } else if (c == QLatin1Char('y')) {
-            sortie += n <= 2 ? Nombre(p[0] % 100, 2) : Nombre(p[0], 4);
+            sortie += n <= 2 ? NombreSurChiffres(p[0] % 100, 2) : NombreSurChiffres(p[0], 4);
         } else if (c == QLatin1Char('h')) {
-            sortie += n == 1 ? QString::number(p[3]) : Nombre(p[3], 2);
+            sortie += n == 1 ? QString::number(p[3]) : NombreSurChiffres(p[3], 2);
         } else if (c == QLatin1Char('n')) {
-            sortie += n == 1 ? QString::number(p[4]) : Nombre(p[4], 2);
+            sortie += n == 1 ? QString::number(p[4]) : NombreSurChiffres(p[4], 2);
         } else if (c == QLatin1Char('s')) {
-            sortie += n == 1 ? QString::number(p[5]) : Nombre(p[5], 2);
+            sortie += n == 1 ? QString::number(p[5]) : NombreSurChiffres(p[5], 2);
         } else {
             sortie += QStringView(Format).mid(i, n);
         }

@@ -84,7 +84,7 @@ TypeJeton TypeDe(const QString& texte)
     return TypeJeton::Symbole;
 }
 
-int Niveau(const Jeton& j)
+int NiveauJeton(const Jeton& j)
 {
     if (j.Type != TypeJeton::Symbole)
         return 0;
@@ -168,7 +168,7 @@ qsizetype Chercher(const Jetons& Liste, const char* MotCle, qsizetype Depuis)
     for (qsizetype i = Depuis; i < Liste.size(); ++i) {
         if (niveau == 0 && Liste[i].Est(MotCle))
             return i;
-        niveau += Niveau(Liste[i]);
+        niveau += NiveauJeton(Liste[i]);
         if (niveau < 0)
             break;
     }
@@ -179,7 +179,7 @@ qsizetype FinNiveau(const Jetons& Liste, qsizetype i)
 {
     int niveau = 0;
     for (; i < Liste.size(); ++i) {
-        niveau += Niveau(Liste[i]);
+        niveau += NiveauJeton(Liste[i]);
         if (niveau < 0)
             return i;
     }
@@ -191,7 +191,7 @@ QList<Jetons> DecouperVirgules(const Jetons& Liste)
     QList<Jetons> parties(1);
     int niveau = 0;
     for (const Jeton& j : Liste) {
-        niveau += Niveau(j);
+        niveau += NiveauJeton(j);
         if (niveau == 0 && j.Texte == QLatin1String(","))
             parties.append(Jetons());
         else

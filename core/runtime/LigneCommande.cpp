@@ -2,7 +2,7 @@
 
 namespace {
 
-bool estBlanc(QChar c)
+bool estEspaceOuTab(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
@@ -22,7 +22,7 @@ QString lireProgramme(const QString& ligne, qsizetype& position)
         }
         return nom;
     }
-    while (position < ligne.size() && !estBlanc(ligne[position]))
+    while (position < ligne.size() && !estEspaceOuTab(ligne[position]))
         nom += ligne[position++];
     return nom;
 }
@@ -32,13 +32,13 @@ QStringList lireArguments(const QString& ligne, qsizetype position)
     QStringList arguments;
     const qsizetype n = ligne.size();
     while (true) {
-        while (position < n && estBlanc(ligne[position]))
+        while (position < n && estEspaceOuTab(ligne[position]))
             ++position;
         if (position >= n)
             break;
         QString argument;
         bool entreGuillemets = false;
-        while (position < n && (entreGuillemets || !estBlanc(ligne[position]))) {
+        while (position < n && (entreGuillemets || !estEspaceOuTab(ligne[position]))) {
             const QChar c = ligne[position];
             if (c == QLatin1Char('\\')) {
                 qsizetype barres = 0;
@@ -80,7 +80,7 @@ QStringList lireArguments(const QString& ligne, qsizetype position)
 QStringList LigneCommande::Decouper(const QString& ligne)
 {
     qsizetype position = 0;
-    while (position < ligne.size() && estBlanc(ligne[position]))
+    while (position < ligne.size() && estEspaceOuTab(ligne[position]))
         ++position;
     if (position >= ligne.size())
         return {};

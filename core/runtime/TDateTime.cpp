@@ -285,7 +285,7 @@ int compter(const QString& f, qsizetype i)
     return n;
 }
 
-bool commencePar(const QString& f, qsizetype i, QLatin1StringView mot)
+bool motEn(const QString& f, qsizetype i, QLatin1StringView mot)
 {
     return QStringView(f).mid(i).startsWith(mot, Qt::CaseInsensitive);
 }
@@ -401,8 +401,8 @@ bool TEcrivainDate::horloge12(const QString& f, qsizetype depuis) const
         else if (c == QLatin1Char('h') || c == QLatin1Char('H'))
             return false;
         else if (c == QLatin1Char('a') || c == QLatin1Char('A'))
-            return commencePar(f, p, QLatin1StringView("am/pm")) || commencePar(f, p, QLatin1StringView("a/p"))
-                || commencePar(f, p, QLatin1StringView("ampm"));
+            return motEn(f, p, QLatin1StringView("am/pm")) || motEn(f, p, QLatin1StringView("a/p"))
+                || motEn(f, p, QLatin1StringView("ampm"));
     }
     return false;
 }
@@ -412,13 +412,13 @@ bool TEcrivainDate::horloge12(const QString& f, qsizetype depuis) const
 bool TEcrivainDate::marqueurMatin(const QString& f, qsizetype& i)
 {
     const bool apresMidi = FE.Heure >= 12;
-    if (commencePar(f, i, QLatin1StringView("am/pm"))) {
+    if (motEn(f, i, QLatin1StringView("am/pm"))) {
         FResultat += f.mid(apresMidi ? i + 3 : i, 2);
         i += 5;
-    } else if (commencePar(f, i, QLatin1StringView("a/p"))) {
+    } else if (motEn(f, i, QLatin1StringView("a/p"))) {
         FResultat += f[apresMidi ? i + 2 : i];
         i += 3;
-    } else if (commencePar(f, i, QLatin1StringView("ampm"))) {
+    } else if (motEn(f, i, QLatin1StringView("ampm"))) {
         FResultat += apresMidi ? FReglages.TimePMString : FReglages.TimeAMString;
         i += 4;
     } else {

@@ -34,7 +34,7 @@ int signe(int valeur)
     return (valeur > 0) - (valeur < 0);
 }
 
-bool estBlanc(QChar c)
+bool estBlancOuControle(QChar c)
 {
     return c.unicode() >= 1 && c.unicode() <= 0x20;
 }
@@ -449,7 +449,7 @@ QString TStringList::Delimite(const Delimitation& d) const
         return QString(2, d.guillemet);
     auto doitEtreCite = [&d](const QString& s) {
         for (QChar c : s)
-            if (c == d.guillemet || c == d.delimiteur || (!d.strict && estBlanc(c)))
+            if (c == d.guillemet || c == d.delimiteur || (!d.strict && estBlancOuControle(c)))
                 return true;
         return false;
     };
@@ -474,7 +474,7 @@ void TStringList::LireElements(const QString& texte, const Delimitation& d)
     qsizetype pos = 0;
     auto sauterBlancs = [&] {
         if (!d.strict)
-            while (pos < n && estBlanc(texte[pos]))
+            while (pos < n && estBlancOuControle(texte[pos]))
                 ++pos;
     };
     sauterBlancs();
@@ -486,7 +486,7 @@ void TStringList::LireElements(const QString& texte, const Delimitation& d)
             // an item of its own. A character 0 is no blank: it stays in its
             // item (stopping on it would read the same place for ever).
             const qsizetype debut = pos;
-            while (pos < n && texte[pos] != d.delimiteur && (d.strict || !estBlanc(texte[pos])))
+            while (pos < n && texte[pos] != d.delimiteur && (d.strict || !estBlancOuControle(texte[pos])))
                 ++pos;
             Add(texte.mid(debut, pos - debut));
         }

@@ -12,7 +12,7 @@
 namespace {
 
 // Removes trailing zeros; an all-zero number becomes the zero record.
-void normaliser(TFloatRec& r)
+void normaliserChiffres(TFloatRec& r)
 {
     int fin = r.Digits.size();
     while (fin > 0 && r.Digits[fin - 1] == '0')
@@ -47,7 +47,7 @@ TFloatRec arrondir(const TFloatRec& source, int garder)
             ++r.Exponent;
         }
     }
-    normaliser(r);
+    normaliserChiffres(r);
     return r;
 }
 
@@ -210,7 +210,7 @@ TFloatRec FloatToDecimal(double valeur)
     r.Digits.append(tampon[0]);
     r.Digits.append(tampon + 2, ChiffresDouble - 1);
     r.Exponent = std::atoi(tampon + ChiffresDouble + 2) + 1;
-    normaliser(r);
+    normaliserChiffres(r);
     return r;
 }
 
@@ -224,7 +224,7 @@ TFloatRec CurrToDecimal(Currency valeur)
         return r;
     r.Digits = QByteArray::number(magnitude);
     r.Exponent = r.Digits.size() - 4;
-    normaliser(r);
+    normaliserChiffres(r);
     return r;
 }
 
@@ -279,7 +279,7 @@ bool TextToDecimal(QStringView texte, QChar separateur, TFloatRec& nombre)
     if (i != n)
         return false;
     nombre.Exponent = int(chiffresEntiers + exposant);
-    normaliser(nombre);
+    normaliserChiffres(nombre);
     return true;
 }
 

@@ -5,17 +5,25 @@
 
 #include <vector>
 
-namespace {
+// The kinds of token and of comparison a parsed node keeps: TFilterExpr::Node, a member type of
+// the class, must not hold a type of the anonymous namespace.
+namespace FiltreJetons {
 
 enum class Tok { End, Name, Text, Number, LParen, RParen, Op, And, Or, Not, Is, Null, True, False };
+enum class Op { Eq, Ne, Lt, Gt, Le, Ge };
+
+} // namespace FiltreJetons
+
+namespace {
+
+using FiltreJetons::Op;
+using FiltreJetons::Tok;
 
 struct Token {
     Tok kind = Tok::End;
     QString text;
     int pos = 0;
 };
-
-enum class Op { Eq, Ne, Lt, Gt, Le, Ge };
 
 Op Flip(Op op)
 {

@@ -19,7 +19,7 @@ static char16_t Plie(QChar c)
     return c.toCaseFolded().unicode();
 }
 
-static bool EstGuillemet(QChar c)
+static bool EstDelimiteurTexte(QChar c)
 {
     return c == QLatin1Char('\'') || c == QLatin1Char('"');
 }
@@ -45,7 +45,7 @@ qsizetype PosHorsChaines(const QString& Texte, const QString& Motif, qsizetype D
     // folds it: a statement is searched character by character.
     const char16_t premier = Motif.isEmpty() ? u'\0' : Plie(Motif.front());
     for (qsizetype i = Depuis; i < n;) {
-        if (EstGuillemet(Texte[i])) {
+        if (EstDelimiteurTexte(Texte[i])) {
             const qsizetype fin = FinChaine(Texte, i, EchappementActif);
             if (fin < 0)
                 return -1;
@@ -94,7 +94,7 @@ qsizetype ParentheseFermante(const QString& Texte, qsizetype Ouverture)
     int profondeur = 0;
     for (qsizetype i = Ouverture; i < Texte.size();) {
         const QChar c = Texte[i];
-        if (EstGuillemet(c)) {
+        if (EstDelimiteurTexte(c)) {
             const qsizetype fin = FinChaine(Texte, i);
             if (fin < 0)
                 return -1;
@@ -117,7 +117,7 @@ QStringList Arguments(const QString& Texte, qsizetype Ouverture, qsizetype Ferme
     qsizetype debut = Ouverture + 1;
     for (qsizetype i = Ouverture + 1; i < Fermeture;) {
         const QChar c = Texte[i];
-        if (EstGuillemet(c)) {
+        if (EstDelimiteurTexte(c)) {
             const qsizetype fin = FinChaine(Texte, i);
             i = (fin < 0 || fin > Fermeture) ? Fermeture : fin;
             continue;

@@ -18,8 +18,6 @@
 
 namespace {
 
-const QString SeparateurValeurs = QStringLiteral("£¤");
-
 // Every occurrence of Ancien outside quoted strings (backslash escapes inside them honoured, as
 // the statements built for MySQL carry them), ignoring case, replaced by Nouveau; a word ending
 // with a letter must not run on into another letter, digit or "_".

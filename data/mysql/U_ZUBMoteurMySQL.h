@@ -39,6 +39,9 @@ struct TCommandeParametree;
 
 class TZUBMoteurMySQL : public TZUBDAL {
 public:
+    // Between the values of a row's text (Executer's list, the rows read back).
+    static inline const QString SeparateurValeurs = QStringLiteral("£¤");
+
     TZUBMoteurMySQL();
     ~TZUBMoteurMySQL() override;
 

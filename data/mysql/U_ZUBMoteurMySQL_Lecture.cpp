@@ -24,7 +24,6 @@
 
 namespace {
 
-const QString SeparateurValeurs = QStringLiteral("£¤");
 constexpr int NbMaxChamps = 1024;
 
 QStringList NomsListe(const QString& Liste)

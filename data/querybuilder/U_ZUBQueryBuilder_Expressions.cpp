@@ -1,8 +1,9 @@
 #include "U_ZUBQueryBuilder.h"
+#include "U_ZUBQueryBuilder_Texte.h"
+
+using QueryBuilderEngine::CRLF;
 
 namespace {
-
-const QString CRLF = QStringLiteral("\r\n");
 
 QString FunctionName(TSQLAggFunction Function)
 {

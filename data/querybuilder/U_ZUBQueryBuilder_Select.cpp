@@ -1,10 +1,9 @@
 #include "U_ZUBQueryBuilder.h"
+#include "U_ZUBQueryBuilder_Texte.h"
 
 using namespace QueryBuilderEngine;
 
 namespace {
-
-const QString CRLF = QStringLiteral("\r\n");
 
 } // namespace
 

@@ -1,10 +1,9 @@
 #include "U_ZUBQueryBuilder.h"
+#include "U_ZUBQueryBuilder_Texte.h"
 
 using namespace QueryBuilderEngine;
 
 namespace {
-
-const QString CRLF = QStringLiteral("\r\n");
 
 // The table's name, appended to the table list; empty when there is no table.
 QString TableName(const ISQLTable& pTable, QStringList& Tables)

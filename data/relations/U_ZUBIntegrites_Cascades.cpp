@@ -28,7 +28,7 @@ TTableIntegrite* RelationSuivante(TZUBDataBase& Base, const QString& Table, int 
 }
 
 // A value as the key texts hold it: Booleans "Vrai" or "Faux", texts without trailing blanks.
-QString TexteCle(const Variant& Valeur, TFieldType Type)
+QString TexteCleCascade(const Variant& Valeur, TFieldType Type)
 {
     if (Valeur.IsNull() || Valeur.IsEmpty())
         return QString();
@@ -43,7 +43,7 @@ QString NouvelleValeur(TZUBDataSet& Table, const QString& Champ, const TValeursC
     const TField& champ = Table.FieldByName(Champ);
     const int position = champ.Index();
     const bool donnee = position < ValeurChamps.size() && !ValeurChamps[position].IsEmpty();
-    return TexteCle(donnee ? ValeurChamps[position] : champ.Value(), champ.DataType());
+    return TexteCleCascade(donnee ? ValeurChamps[position] : champ.Value(), champ.DataType());
 }
 
 // Takes the former value of a changed key field out of the list.

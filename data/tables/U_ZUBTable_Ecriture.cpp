@@ -18,8 +18,6 @@
 
 namespace {
 
-const QString SeparateurCle = QStringLiteral("£¤");
-
 bool EstMemoOuBlob(TFieldType Type)
 {
     return Type == ftMemo || Type == ftWideMemo || Type == ftBlob;

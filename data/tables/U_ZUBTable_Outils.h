@@ -4,8 +4,13 @@
 
 #include "U_ZUBDataSet.h"
 
+#include <QString>
+
 #include <memory>
 #include <utility>
+
+// Between the fields of a key's text, the text no field value holds.
+inline const QString SeparateurCle = QStringLiteral("£¤");
 
 // The dataset's handlers suspended for the scope (the field handlers of the mask too); those set
 // meanwhile win when they come back. Garder lists handlers put back at once.

@@ -17,8 +17,6 @@
 
 namespace {
 
-const QString SeparateurCle = QStringLiteral("£¤");
-
 QString TexteCle(const Variant& Valeur, TFieldType Type)
 {
     if (Type == ftBoolean)

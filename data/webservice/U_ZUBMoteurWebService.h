@@ -54,6 +54,8 @@ QString ErreurServeur(const QString& Texte);
 class TZUBMoteurWebService : public TZUBDAL {
 public:
     static constexpr int TailleBloc = 300;
+    // The time a long posting (a batch of writes, a file) may take, in milliseconds.
+    static constexpr int TimeOutLong = 90000;
 
     TZUBMoteurWebService();
     ~TZUBMoteurWebService() override;

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int TimeOutLong = 90000;
 enum { ordreLecture = 0, ordreInsert = 1, ordreUpdate = 2, ordreDelete = 3 };
 
 } // namespace

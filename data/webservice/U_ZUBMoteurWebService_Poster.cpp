@@ -8,12 +8,6 @@
 #include "U_ZUBLog.h"
 #include "ZubMessageDlg.h"
 
-namespace {
-
-constexpr int TimeOutLong = 90000;
-
-} // namespace
-
 TZUBMoteurWebService::TReponsePost TZUBMoteurWebService::PosterDirect(TWebPostService& Canal, const QString& Action,
                                                                       const QString& Corps)
 {

@@ -21,7 +21,7 @@
 
 namespace {
 
-TXPBitBtn* Bouton(const QString& Nom, const QString& Texte, QWidget* Parent)
+TXPBitBtn* BoutonDialogue(const QString& Nom, const QString& Texte, QWidget* Parent)
 {
     auto* bouton = new TXPBitBtn(Texte, Parent);
     bouton->setObjectName(Nom);
@@ -74,10 +74,10 @@ TFormConfigurationConfirmation::TFormConfigurationConfirmation(QWidget* Parent) 
     EditConfirmation = Edit(QStringLiteral("EditConfirmation"), this);
     EditConfirmation->setMaxLength(3);
     EditConfirmation->setFixedWidth(80);
-    BitBtnConfirmer = Bouton(QStringLiteral("BitBtnConfirmer"), QStringLiteral("Confirmer"), this);
+    BitBtnConfirmer = BoutonDialogue(QStringLiteral("BitBtnConfirmer"), QStringLiteral("Confirmer"), this);
     BitBtnConfirmer->setEnabled(false);
     BitBtnConfirmer->SetModalResult(mrOk);
-    BitBtnAnnuler = Bouton(QStringLiteral("BitBtnAnnuler"), QStringLiteral("Annuler"), this);
+    BitBtnAnnuler = BoutonDialogue(QStringLiteral("BitBtnAnnuler"), QStringLiteral("Annuler"), this);
     BitBtnAnnuler->SetCancel(true);
     BitBtnAnnuler->SetModalResult(mrCancel);
     auto* colonne = new QVBoxLayout(this);
@@ -143,15 +143,15 @@ TFormAjoutEnvironnement::TFormAjoutEnvironnement(QWidget* Parent) : TFicheMacro(
     setMinimumWidth(460);
     EditNom = Edit(QStringLiteral("EditNom"), this);
     EditRepProgrammes = Edit(QStringLiteral("EditRepProgrammes"), this);
-    XPBitBtnRepProgrammes = Bouton(QStringLiteral("XPBitBtnRepProgrammes"), QStringLiteral("..."), this);
+    XPBitBtnRepProgrammes = BoutonDialogue(QStringLiteral("XPBitBtnRepProgrammes"), QStringLiteral("..."), this);
     XPBitBtnRepProgrammes->setFixedWidth(28);
     EditRepRacineDonnees = Edit(QStringLiteral("EditRepRacineDonnees"), this);
-    XPBitBtnRepRacineDonnees = Bouton(QStringLiteral("XPBitBtnRepRacineDonnees"), QStringLiteral("..."), this);
+    XPBitBtnRepRacineDonnees = BoutonDialogue(QStringLiteral("XPBitBtnRepRacineDonnees"), QStringLiteral("..."), this);
     XPBitBtnRepRacineDonnees->setFixedWidth(28);
     EditRepRacineDonnees->setToolTip(QStringLiteral("Répertoire racine des communs, de comptabilité/immobilisation et paie."));
-    XPBitBtnOk = Bouton(QStringLiteral("XPBitBtnOk"), QStringLiteral("&Ok"), this);
+    XPBitBtnOk = BoutonDialogue(QStringLiteral("XPBitBtnOk"), QStringLiteral("&Ok"), this);
     XPBitBtnOk->setDefault(true);
-    XPBitBtnAnnuler = Bouton(QStringLiteral("XPBitBtnAnnuler"), QStringLiteral("&Annuler"), this);
+    XPBitBtnAnnuler = BoutonDialogue(QStringLiteral("XPBitBtnAnnuler"), QStringLiteral("&Annuler"), this);
     XPBitBtnAnnuler->SetCancel(true);
     XPBitBtnAnnuler->SetModalResult(mrCancel);
     LabelRepProgrammes = new QLabel(QStringLiteral("Répertoire des programmes"), this);
@@ -262,7 +262,7 @@ TFormParamComptaNomade::TFormParamComptaNomade(QWidget* Parent) : TFicheMacro(Pa
     choix->addWidget(RadioAucun);
     choix->addWidget(RadioDocvane);
     RadioAucun->setChecked(true);
-    XPBitBtnFermer = Bouton(QStringLiteral("XPBitBtnFermer"), QStringLiteral("&Fermer"), this);
+    XPBitBtnFermer = BoutonDialogue(QStringLiteral("XPBitBtnFermer"), QStringLiteral("&Fermer"), this);
     XPBitBtnFermer->SetCancel(true);
     XPBitBtnFermer->SetModalResult(mrOk);
     connect(XPBitBtnFermer, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
@@ -358,8 +358,8 @@ TFormConfirmationCopieRepConfig::TFormConfirmationCopieRepConfig(QWidget* Parent
     progression->addWidget(LabelRepCopieEnCours);
     progression->addWidget(ProgressBarCopieDossiers);
     colonne->addWidget(FPanelProgression);
-    XPBitBtnOk = Bouton(QStringLiteral("XPBitBtnOk"), QStringLiteral("&Oui"), this);
-    XPBitBtnAnnuler = Bouton(QStringLiteral("XPBitBtnAnnuler"), QStringLiteral("&Non"), this);
+    XPBitBtnOk = BoutonDialogue(QStringLiteral("XPBitBtnOk"), QStringLiteral("&Oui"), this);
+    XPBitBtnAnnuler = BoutonDialogue(QStringLiteral("XPBitBtnAnnuler"), QStringLiteral("&Non"), this);
     XPBitBtnAnnuler->SetCancel(true);
     XPBitBtnAnnuler->SetModalResult(mrCancel);
     colonne->addLayout(LigneBoutons({XPBitBtnOk, XPBitBtnAnnuler}));

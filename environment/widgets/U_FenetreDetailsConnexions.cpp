@@ -22,7 +22,7 @@ QFrame* Panneau(const QString& Nom, int Hauteur, QWidget* Parent)
     return panneau;
 }
 
-QLabel* Etiquette(const QString& Nom, const QString& Texte, const QRect& Place, QWidget* Parent)
+QLabel* EtiquetteNommee(const QString& Nom, const QString& Texte, const QRect& Place, QWidget* Parent)
 {
     auto* etiquette = new QLabel(Texte, Parent);
     etiquette->setObjectName(Nom);
@@ -45,13 +45,13 @@ TFenetreAProposDetailsConnexions::TFenetreAProposDetailsConnexions(TFormAProposD
 
     // Taller than the three lines need at the designed font: the text of LabelMaj2 wraps here.
     PanelHaut = Panneau(QStringLiteral("PanelHaut"), 72, this);
-    LabelMaj1 = Etiquette(QStringLiteral("LabelMaj1"), QString(), QRect(8, 4, 520, 16), PanelHaut);
-    LabelMaj2 = Etiquette(QStringLiteral("LabelMaj2"),
+    LabelMaj1 = EtiquetteNommee(QStringLiteral("LabelMaj1"), QString(), QRect(8, 4, 520, 16), PanelHaut);
+    LabelMaj2 = EtiquetteNommee(QStringLiteral("LabelMaj2"),
                           QStringLiteral("L'actualisation de la base se fera au prochain lancement après avoir fait sortir "
                                          "tous les utilisateurs de "),
                           QRect(8, 20, 520, 30), PanelHaut);
     LabelMaj2->setWordWrap(true);
-    LabelMaj3 = Etiquette(QStringLiteral("LabelMaj3"), QString(), QRect(8, 51, 520, 16), PanelHaut);
+    LabelMaj3 = EtiquetteNommee(QStringLiteral("LabelMaj3"), QString(), QRect(8, 51, 520, 16), PanelHaut);
     QFont gras = LabelMaj3->font();
     gras.setBold(true);
     LabelMaj3->setFont(gras);
@@ -79,8 +79,8 @@ TFenetreAProposDetailsConnexions::TFenetreAProposDetailsConnexions(TFormAProposD
     colonne->addWidget(DBGridDetailsConnexions, 1);
 
     QFrame* bas = Panneau(QStringLiteral("PanelBas"), 30, this);
-    Etiquette(QStringLiteral("LabelNbrUtilisateurs"), QStringLiteral("Nombre d'utilisateurs :"), QRect(8, 7, 130, 16), bas);
-    StaticTextNbrUtilisateurs = Etiquette(QStringLiteral("StaticTextNbrUtilisateurs"), QString(), QRect(140, 5, 60, 20), bas);
+    EtiquetteNommee(QStringLiteral("LabelNbrUtilisateurs"), QStringLiteral("Nombre d'utilisateurs :"), QRect(8, 7, 130, 16), bas);
+    StaticTextNbrUtilisateurs = EtiquetteNommee(QStringLiteral("StaticTextNbrUtilisateurs"), QString(), QRect(140, 5, 60, 20), bas);
     StaticTextNbrUtilisateurs->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     StaticTextNbrUtilisateurs->setFrameShape(QFrame::Box);
     StaticTextNbrUtilisateurs->setAutoFillBackground(true);

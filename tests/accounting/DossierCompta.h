@@ -15,6 +15,7 @@
 //   void Connecter(TZUBDataBase& Base);      gives the module's D_COMPTA its engine and opens it
 //   void Terminer();
 
+#include "ImpressionQString.h"
 #include "../base/FichiersJet.h"
 #include "../base/LecteurStruct.h"
 #include "CommunEssai.h"
@@ -44,11 +45,6 @@
 #include <ostream>
 
 #include <unistd.h>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 inline QString Env(const char* Nom)
 {

@@ -1,14 +1,11 @@
 #include "Exceptions.h"
 #include "U_Cryptage.h"
 
+#include "ImpressionQString.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-static void PrintTo(const QString& texte, std::ostream* flux)
-{
-    *flux << '"' << texte.toStdString() << '"';
-}
 
 // Expected cipher texts were produced independently with the openssl command
 // line: key = first 16 bytes of SHA-256 over the key text's UTF-16LE bytes,

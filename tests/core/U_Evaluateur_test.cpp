@@ -1,15 +1,12 @@
 #include "Exceptions.h"
 #include "U_Evaluateur.h"
 
+#include "ImpressionQString.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <ostream>
-
-static void PrintTo(const QString& texte, std::ostream* flux)
-{
-    *flux << '"' << texte.toStdString() << '"';
-}
 
 namespace {
 

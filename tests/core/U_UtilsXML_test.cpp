@@ -1,13 +1,10 @@
 #include "U_UtilsXML.h"
 
+#include "ImpressionQString.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-static void PrintTo(const QString& texte, std::ostream* flux)
-{
-    *flux << '"' << texte.toStdString() << '"';
-}
 
 TEST(UtilsXML, EscapingAndUnescaping)
 {

@@ -8,7 +8,7 @@
 
 namespace {
 
-QString Champ(const QString& Enregistrement, const char* Nom)
+QString ChampRecord(const QString& Enregistrement, const char* Nom)
 {
     QString valeur;
     ExtraireChampParNom(Enregistrement, QString::fromLatin1(Nom), COMPTA_ENREG_TYPE_2, valeur, false);
@@ -47,30 +47,30 @@ TEST(ExportRecords, LigneRelueParLaDisposition)
     const QString r = EnregistrementLigneIN(Entete(), l, u'2', QStringLiteral("Fournitures"));
     EXPECT_EQ(r.size(), 692);
     EXPECT_EQ(r.left(3), QStringLiteral("200"));
-    EXPECT_EQ(Champ(r, "INT_DAT"), QStringLiteral("240507"));
-    EXPECT_EQ(Champ(r, "INT_PIE"), QString());
-    EXPECT_EQ(Champ(r, "INT_LIB"), QStringLiteral("Facture été"));
-    EXPECT_EQ(Champ(r, "INT_CPT"), QStringLiteral("G606100"));
-    EXPECT_EQ(Champ(r, "INT_DC"), QStringLiteral("3"));
-    EXPECT_EQ(Champ(r, "INT_MT"), QStringLiteral("000000015000"));
-    EXPECT_EQ(Champ(r, "INT_REG"), QStringLiteral("C"));
-    EXPECT_EQ(Champ(r, "INT_ANO"), QStringLiteral("0"));
-    EXPECT_EQ(Champ(r, "INT_INT"), QStringLiteral("Fournitures"));
-    EXPECT_EQ(Champ(r, "INT_JAL"), QStringLiteral("AC"));
-    EXPECT_EQ(Champ(r, "INT_TJL"), QStringLiteral("2"));
-    EXPECT_EQ(Champ(r, "INT_DEVISE"), QStringLiteral("E"));
-    EXPECT_EQ(Champ(r, "INT_LP1"), QStringLiteral("*"));
-    EXPECT_EQ(Champ(r, "INT_PIE2"), QStringLiteral("P0001"));
-    EXPECT_EQ(Champ(r, "INT_REF"), QStringLiteral("REF-1"));
-    EXPECT_EQ(Champ(r, "INT_TVA"), QStringLiteral("T20"));
-    EXPECT_EQ(Champ(r, "INT_REF32"), QStringLiteral("REF-1"));
-    EXPECT_EQ(Champ(r, "INT_EXT"), QStringLiteral("O"));
-    EXPECT_EQ(Champ(r, "INT_QTE"), QStringLiteral("000000000300"));
-    EXPECT_EQ(Champ(r, "INT_ECR_GED"), QStringLiteral("GED;12"));
-    EXPECT_EQ(Champ(r, "INT_PIE3"), QStringLiteral("P0001"));
-    EXPECT_EQ(Champ(r, "INT_LIB2"), QStringLiteral("Facture été"));
-    EXPECT_EQ(Champ(r, "INT_UNI"), QStringLiteral("KG"));
-    EXPECT_EQ(Champ(r, "INT_LET_CODE"), QStringLiteral("AB"));
+    EXPECT_EQ(ChampRecord(r, "INT_DAT"), QStringLiteral("240507"));
+    EXPECT_EQ(ChampRecord(r, "INT_PIE"), QString());
+    EXPECT_EQ(ChampRecord(r, "INT_LIB"), QStringLiteral("Facture été"));
+    EXPECT_EQ(ChampRecord(r, "INT_CPT"), QStringLiteral("G606100"));
+    EXPECT_EQ(ChampRecord(r, "INT_DC"), QStringLiteral("3"));
+    EXPECT_EQ(ChampRecord(r, "INT_MT"), QStringLiteral("000000015000"));
+    EXPECT_EQ(ChampRecord(r, "INT_REG"), QStringLiteral("C"));
+    EXPECT_EQ(ChampRecord(r, "INT_ANO"), QStringLiteral("0"));
+    EXPECT_EQ(ChampRecord(r, "INT_INT"), QStringLiteral("Fournitures"));
+    EXPECT_EQ(ChampRecord(r, "INT_JAL"), QStringLiteral("AC"));
+    EXPECT_EQ(ChampRecord(r, "INT_TJL"), QStringLiteral("2"));
+    EXPECT_EQ(ChampRecord(r, "INT_DEVISE"), QStringLiteral("E"));
+    EXPECT_EQ(ChampRecord(r, "INT_LP1"), QStringLiteral("*"));
+    EXPECT_EQ(ChampRecord(r, "INT_PIE2"), QStringLiteral("P0001"));
+    EXPECT_EQ(ChampRecord(r, "INT_REF"), QStringLiteral("REF-1"));
+    EXPECT_EQ(ChampRecord(r, "INT_TVA"), QStringLiteral("T20"));
+    EXPECT_EQ(ChampRecord(r, "INT_REF32"), QStringLiteral("REF-1"));
+    EXPECT_EQ(ChampRecord(r, "INT_EXT"), QStringLiteral("O"));
+    EXPECT_EQ(ChampRecord(r, "INT_QTE"), QStringLiteral("000000000300"));
+    EXPECT_EQ(ChampRecord(r, "INT_ECR_GED"), QStringLiteral("GED;12"));
+    EXPECT_EQ(ChampRecord(r, "INT_PIE3"), QStringLiteral("P0001"));
+    EXPECT_EQ(ChampRecord(r, "INT_LIB2"), QStringLiteral("Facture été"));
+    EXPECT_EQ(ChampRecord(r, "INT_UNI"), QStringLiteral("KG"));
+    EXPECT_EQ(ChampRecord(r, "INT_LET_CODE"), QStringLiteral("AB"));
 }
 
 TEST(ExportRecords, TiersSansLettreEtReglementVide)
@@ -80,12 +80,12 @@ TEST(ExportRecords, TiersSansLettreEtReglementVide)
     l.CPT_CODE = QStringLiteral("C0001");
     l.LE_DEB_ORG = Currency(12.5);
     const QString r = EnregistrementLigneIN(Entete(), l, u'O', QString());
-    EXPECT_EQ(Champ(r, "INT_CPT"), QStringLiteral("C0001"));
-    EXPECT_EQ(Champ(r, "INT_DC"), QStringLiteral("0"));
-    EXPECT_EQ(Champ(r, "INT_MT"), QStringLiteral("000000001250"));
-    EXPECT_EQ(Champ(r, "INT_ECH"), QStringLiteral("000000"));
-    EXPECT_EQ(Champ(r, "INT_REG"), QStringLiteral("00"));
-    EXPECT_EQ(Champ(r, "INT_LP1"), QString());
+    EXPECT_EQ(ChampRecord(r, "INT_CPT"), QStringLiteral("C0001"));
+    EXPECT_EQ(ChampRecord(r, "INT_DC"), QStringLiteral("0"));
+    EXPECT_EQ(ChampRecord(r, "INT_MT"), QStringLiteral("000000001250"));
+    EXPECT_EQ(ChampRecord(r, "INT_ECH"), QStringLiteral("000000"));
+    EXPECT_EQ(ChampRecord(r, "INT_REG"), QStringLiteral("00"));
+    EXPECT_EQ(ChampRecord(r, "INT_LP1"), QString());
 }
 
 TEST(ExportRecords, AnalytiqueRelueParLaDisposition)
@@ -98,16 +98,16 @@ TEST(ExportRecords, AnalytiqueRelueParLaDisposition)
     a.ANA_N3 = QStringLiteral("N3");
     const QString r = EnregistrementAnalytiqueIN(Entete(), l, a);
     EXPECT_EQ(r.size(), 516);
-    EXPECT_EQ(Champ(r, "INT_DAT"), QStringLiteral("240531"));
-    EXPECT_EQ(Champ(r, "INT_CPT"), QStringLiteral("X"));
-    EXPECT_EQ(Champ(r, "INT_DC"), QStringLiteral("1"));
-    EXPECT_EQ(Champ(r, "INT_MT"), QStringLiteral("000000004000"));
-    EXPECT_EQ(Champ(r, "INT_ECH"), QStringLiteral("000000"));
-    EXPECT_EQ(Champ(r, "INT_REG"), QStringLiteral("00"));
-    EXPECT_EQ(Champ(r, "INT_JAL"), QString());
-    EXPECT_EQ(Champ(r, "INT_LONG_ANA1"), QStringLiteral("SECTION-LONGUE-01"));
-    EXPECT_EQ(Champ(r, "INT_LONG_ANA2"), QString());
-    EXPECT_EQ(Champ(r, "INT_LONG_ANA3"), QStringLiteral("N3"));
+    EXPECT_EQ(ChampRecord(r, "INT_DAT"), QStringLiteral("240531"));
+    EXPECT_EQ(ChampRecord(r, "INT_CPT"), QStringLiteral("X"));
+    EXPECT_EQ(ChampRecord(r, "INT_DC"), QStringLiteral("1"));
+    EXPECT_EQ(ChampRecord(r, "INT_MT"), QStringLiteral("000000004000"));
+    EXPECT_EQ(ChampRecord(r, "INT_ECH"), QStringLiteral("000000"));
+    EXPECT_EQ(ChampRecord(r, "INT_REG"), QStringLiteral("00"));
+    EXPECT_EQ(ChampRecord(r, "INT_JAL"), QString());
+    EXPECT_EQ(ChampRecord(r, "INT_LONG_ANA1"), QStringLiteral("SECTION-LONGUE-01"));
+    EXPECT_EQ(ChampRecord(r, "INT_LONG_ANA2"), QString());
+    EXPECT_EQ(ChampRecord(r, "INT_LONG_ANA3"), QStringLiteral("N3"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // folder, a registry and an application-data folder of its own, the scripted user interface, and
 // the open firm and dossier the commons module would give.
 
+#include "ImpressionQString.h"
 #include "CheminsConstruits.h"
 #include "EGestion.h"
 #include "InterfaceScenario.h"
@@ -29,11 +30,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 // The open firm and dossier as the commons module gives them.
 class TModuleCommunTest : public TModuleCommun {

@@ -2,16 +2,13 @@
 // Helpers shared by the tests of the import: readable QString output in
 // failures, scratch folders and whole-file reads.
 
+#include "ImpressionQString.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 inline QByteArray LireOctets(const QString& chemin)
 {

@@ -17,7 +17,7 @@ namespace {
 
 // One "2" line: journal, date "yymmdd", account, side ("0" debit, "1" credit), amount in cents,
 // and other fields; written as OEM bytes and read as ANSI, as the records of the layouts.
-QString L2(const char* Journal, const char* Date, const char* Compte, const char* Sens, const QString& Montant,
+QString L2Valeurs(const char* Journal, const char* Date, const char* Compte, const char* Sens, const QString& Montant,
            std::initializer_list<std::pair<const char*, QString>> Autres = {})
 {
     QList<std::pair<const char*, QString>> valeurs{{"INT_JAL", QString::fromLatin1(Journal)},
@@ -88,10 +88,10 @@ TYPED_TEST(ImportValeurs, CodesEnCasseDifferente)
     this->Compte(QStringLiteral("fdupont"));
     this->Sql(QStringLiteral("UPDATE COMPTE SET CPT_CATEG = 'F', CPT_LETTRABLE = 'O' WHERE CPT_CODE = 'fdupont'"));
     ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableCOMPTE(), &DataModuleBDDCompta().TableJOURNAL()});
-    this->Importer({QStringLiteral("1"), L2("VE", "240310", "G706000", "1", "10000", {{"INT_TJL", QStringLiteral("2")}}),
-                    L2("VE", "240310", "FDUPONT", "0", "10000"), QStringLiteral("3"), QStringLiteral("1"),
-                    L2("ve", "240410", "G706000", "1", "5000", {{"INT_TJL", QStringLiteral("2")}}),
-                    L2("ve", "240410", "Fdupont", "0", "5000"), QStringLiteral("3")});
+    this->Importer({QStringLiteral("1"), L2Valeurs("VE", "240310", "G706000", "1", "10000", {{"INT_TJL", QStringLiteral("2")}}),
+                    L2Valeurs("VE", "240310", "FDUPONT", "0", "10000"), QStringLiteral("3"), QStringLiteral("1"),
+                    L2Valeurs("ve", "240410", "G706000", "1", "5000", {{"INT_TJL", QStringLiteral("2")}}),
+                    L2Valeurs("ve", "240410", "Fdupont", "0", "5000"), QStringLiteral("3")});
     EXPECT_EQ(this->LignesEcritures(), (QStringList{"VE|2024|3|10|706000|0|100", "VE|2024|3|10|fdupont|100|0",
                                                     "VE|2024|4|10|706000|0|50", "VE|2024|4|10|fdupont|50|0"}))
         << this->Rapport().toStdString();
@@ -111,9 +111,9 @@ TYPED_TEST(ImportValeurs, CodeTVADuCompte)
         ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableCOMPTE()});
     };
     const auto fichier = [](const char* Date) {
-        return QStringList{QStringLiteral("1"), L2("VE", Date, "G706000", "1", "10000"),
-                           L2("VE", Date, "G706000", "1", "5000", {{"INT_TVA", QStringLiteral("T55")}}),
-                           L2("VE", Date, "G411000", "0", "15000"), QStringLiteral("3")};
+        return QStringList{QStringLiteral("1"), L2Valeurs("VE", Date, "G706000", "1", "10000"),
+                           L2Valeurs("VE", Date, "G706000", "1", "5000", {{"INT_TVA", QStringLiteral("T55")}}),
+                           L2Valeurs("VE", Date, "G411000", "0", "15000"), QStringLiteral("3")};
     };
     changerCode("T20");
     this->Importer(fichier("240310"));
@@ -133,9 +133,9 @@ TYPED_TEST(ImportValeurs, CodeTVADuCompte)
 TYPED_TEST(ImportValeurs, EcritureDeplaceeAuDebutDExercice)
 {
     this->FCommun->Dossier[QStringLiteral("DOS_DEB_EX0")] = EncodeDate(2024, 2, 1);
-    this->Importer({QStringLiteral("1"), L2("OD", "240115", "G606100", "0", "10000"),
-                    L2("OD", "240130", "G512000", "1", "10000"), QStringLiteral("3"), QStringLiteral("1"),
-                    L2("OD", "240131", "G606100", "0", "5000"), L2("OD", "240131", "G512000", "1", "5000"),
+    this->Importer({QStringLiteral("1"), L2Valeurs("OD", "240115", "G606100", "0", "10000"),
+                    L2Valeurs("OD", "240130", "G512000", "1", "10000"), QStringLiteral("3"), QStringLiteral("1"),
+                    L2Valeurs("OD", "240131", "G606100", "0", "5000"), L2Valeurs("OD", "240131", "G512000", "1", "5000"),
                     QStringLiteral("3")});
     EXPECT_EQ(this->LignesEcritures(), (QStringList{"OD|2024|2|1|512000|0|100", "OD|2024|2|1|512000|0|50",
                                                     "OD|2024|2|1|606100|100|0", "OD|2024|2|1|606100|50|0"}))
@@ -162,10 +162,10 @@ TYPED_TEST(ImportValeurs, LignesDuPlanAvecBooleensNuls)
     ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableCOMPTE(), &DataModuleBDDCompta().TableCOLLECTIF(),
                               &DataModuleBDDCompta().TableJOURNAL()});
     this->Importer({QStringLiteral("1"),
-                    L2("HA", "240310", "G622600", "0", "10000", {{"INT_LET_CODE", QStringLiteral("AB")}}),
-                    L2("HA", "240310", "G512000", "1", "10000"), QStringLiteral("3"), QStringLiteral("1"),
-                    L2("HA", "240320", "G622600", "1", "10000", {{"INT_LET_CODE", QStringLiteral("AB")}}),
-                    L2("HA", "240320", "G512000", "0", "10000"), QStringLiteral("3")});
+                    L2Valeurs("HA", "240310", "G622600", "0", "10000", {{"INT_LET_CODE", QStringLiteral("AB")}}),
+                    L2Valeurs("HA", "240310", "G512000", "1", "10000"), QStringLiteral("3"), QStringLiteral("1"),
+                    L2Valeurs("HA", "240320", "G622600", "1", "10000", {{"INT_LET_CODE", QStringLiteral("AB")}}),
+                    L2Valeurs("HA", "240320", "G512000", "0", "10000"), QStringLiteral("3")});
     EXPECT_EQ(this->LignesEcritures(), (QStringList{"HA|2024|3|10|512000|0|100", "HA|2024|3|10|622600|100|0",
                                                     "HA|2024|3|20|512000|100|0", "HA|2024|3|20|622600|0|100"}))
         << this->Rapport().toStdString();
@@ -199,9 +199,9 @@ TYPED_TEST(ImportValeurs, MontantsQuiNeSontPasDesNombres)
                                                              {"INR_DC", QStringLiteral("0")},
                                                              {"INR_DEVISE", QStringLiteral("E")},
                                                              {"INR_MTO", montant}}),
-                        QStringLiteral("1"), L2("OD", "240310", "G606100", "0", montant),
-                        L2("OD", "240310", "G606200", "0", QString(), {{"INT_LONG_MT", montant}}),
-                        L2("OD", "240310", "G512000", "1", QStringLiteral("5000"), {{"INT_REG", QStringLiteral("R")}}),
+                        QStringLiteral("1"), L2Valeurs("OD", "240310", "G606100", "0", montant),
+                        L2Valeurs("OD", "240310", "G606200", "0", QString(), {{"INT_LONG_MT", montant}}),
+                        L2Valeurs("OD", "240310", "G512000", "1", QStringLiteral("5000"), {{"INT_REG", QStringLiteral("R")}}),
                         Enregistrement(COMPTA_ENREG_TYPE_E, {{"INE_DAT", QStringLiteral("240430")}, {"INE_MT", montant}}),
                         QStringLiteral("3")});
         QStringList refusees;
@@ -227,10 +227,10 @@ TYPED_TEST(ImportValeurs, MontantsQuiNeSontPasDesNombres)
 TYPED_TEST(ImportValeurs, TextesHorsAsciiEtCaracteresRetires)
 {
     this->Importer({QStringLiteral("1"),
-                    L2("OD", "240310", "G606100", "0", QStringLiteral("10000"),
+                    L2Valeurs("OD", "240310", "G606100", "0", QStringLiteral("10000"),
                        {{"INT_LIB", QStringLiteral("Facture \"é\"\t1")}, {"INT_REG", QStringLiteral("é")}}),
-                    L2("OD", "240310", "G606200", "0", QStringLiteral("5000"), {{"INT_DAT", QStringLiteral("2403é1")}}),
-                    L2("OD", "240310", "G512000", "1", QStringLiteral("10000"),
+                    L2Valeurs("OD", "240310", "G606200", "0", QStringLiteral("5000"), {{"INT_DAT", QStringLiteral("2403é1")}}),
+                    L2Valeurs("OD", "240310", "G512000", "1", QStringLiteral("10000"),
                        {{"INT_LIB", QStringLiteral("Banque")}, {"INT_REG", QStringLiteral("C")}}),
                     QStringLiteral("3")});
     EXPECT_EQ(this->Lignes(QStringLiteral("SELECT CPT_CODE, LE_LIB, LE_REGL FROM LIGNE_ECRITURE ORDER BY CPT_CODE")),

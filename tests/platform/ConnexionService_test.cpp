@@ -12,7 +12,7 @@
 
 namespace {
 
-const char* const Scenario = R"json({
+const char* const ScenarioService = R"json({
   "compteSysteme": { "login": "zubsys", "motDePasse": "s3cret" },
   "collaborateurs": [ { "code": "C1", "nom": "MARTIN", "prenom": "Paul", "motDePasse": "pw" } ],
   "basesNomades": [ "UQA_LOCALE" ],
@@ -31,7 +31,7 @@ class ConnexionService : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        bibliotheque = ChargerScenarioEssai(dossier, Scenario);
+        bibliotheque = ChargerScenarioEssai(dossier, ScenarioService);
         connexion = bibliotheque->CreerConnexion();
         connexion->DefinirSignalement([this](const QString& Ligne) { rapport << Ligne; });
     }

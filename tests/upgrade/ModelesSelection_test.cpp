@@ -8,9 +8,14 @@ protected:
     void SetUp() override
     {
         DossierMiseAJour::SetUp();
-        // The delivered statements base, whose labels the rewritten rows take.
+        // A copy of the delivered statements base, whose labels the rewritten rows take: the
+        // delivered one serves every other test. Opened directly: the suite's opening would leave
+        // the alias behind, on a copy gone, for the next tests.
+        const QString plaq = QDir(BaseEssai).filePath(QStringLiteral("C_PLAQMT.DB"));
+        ASSERT_TRUE(QFile::copy(QDir(RepBase()).filePath(QStringLiteral("C_PLAQMT.DB")), plaq));
         Plaq = &Base(QStringLiteral("DB_C_PLAQMT"));
-        InitBDD(Plaq, QDir(RepBase()).filePath(QStringLiteral("C_PLAQMT.DB")), false);
+        Plaq->CreerMoteur(TTypeMoteurZUB::SQLite, plaq);
+        Plaq->Open();
         ZUBBdd::ExecuterSQL(*Plaq, QStringLiteral("DELETE FROM ETAT WHERE ETA_CODE IN (\"C2072C8\", \"C2072C8_DET1\", \"OGBA00\")"));
         ZUBBdd::ExecuterSQL(*Plaq, QStringLiteral("INSERT INTO ETAT (ETA_CODE, ETA_LIB) VALUES (\"C2072C8\", \"Immeubles C8\")"));
         ZUBBdd::ExecuterSQL(*Plaq, QStringLiteral("INSERT INTO ETAT (ETA_CODE, ETA_LIB) VALUES (\"C2072C8_DET1\", \"Détail C8\")"));

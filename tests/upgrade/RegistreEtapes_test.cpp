@@ -1,6 +1,7 @@
 // The delivered scripts against the registry of steps: a step named by no section never runs on
 // an old base, a step named twice runs twice, and a name the program does not know stops the run.
 #include "CheminsConstruits.h"
+#include "U_TachesDetail.h"
 #include "U_ExecuterDB.h"
 #include "U_ScriptMiseAJour.h"
 #include "U_UtilsDiversExecuter.h"
@@ -21,6 +22,16 @@ namespace {
 bool ScriptPaie(const QString& Origine)
 {
     return Origine.startsWith(QLatin1String("DB_D_PAIE.ver")) || Origine.startsWith(QLatin1String("DB_C_PAIE"));
+}
+
+// The tax-form detail tasks share the registry (a test of this program registers them before or
+// after this one, as the tests' order has it): macros start them, no script section names them.
+bool TacheDetail(const QString& Nom)
+{
+    const std::unique_ptr<TExecuter> tache = CreerExecuter(Nom);
+    const TExecuter* t = tache.get();
+    return dynamic_cast<const TRecup2053*>(t) || dynamic_cast<const TRecup2035A*>(t) ||
+           dynamic_cast<const TRecupAnnexeORI*>(t) || dynamic_cast<const TCalculDetailPointDet*>(t);
 }
 
 // Every "EXE=" line of the delivered scripts, as the engine reads it (blanks around "=" allowed,
@@ -59,7 +70,7 @@ TEST(RegistreEtapes, ChaqueEtapeEnregistreeEstNommeeUneFoisEtChaqueEtapeNommeeEx
     }
     // This binary's own test steps are all named "TEtape…"; no step of the program is.
     for (const QString& nom : NomsClassesExecuter()) {
-        if (nom.startsWith(QLatin1String("TEtape")))
+        if (nom.startsWith(QLatin1String("TEtape")) || TacheDetail(nom))
             continue;
         EXPECT_TRUE(nommees.contains(nom.toLower())) << nom.toStdString() << " n'est nommée par aucune section";
     }

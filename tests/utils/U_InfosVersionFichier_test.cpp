@@ -123,7 +123,7 @@ QByteArray FichierPE(bool AvecTraduction)
     return pe + ressources;
 }
 
-QString Ecrire(const QTemporaryDir& Dossier, const QString& Nom, const QByteArray& Octets)
+QString EcrireOctets(const QTemporaryDir& Dossier, const QString& Nom, const QByteArray& Octets)
 {
     QFile f(Dossier.filePath(Nom));
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -134,7 +134,7 @@ QString Ecrire(const QTemporaryDir& Dossier, const QString& Nom, const QByteArra
 TEST(InfosVersionFichier, RessourceDUnFichierWindows)
 {
     QTemporaryDir dossier;
-    const QString programme = Ecrire(dossier, "outil.exe", FichierPE(true));
+    const QString programme = EcrireOctets(dossier, "outil.exe", FichierPE(true));
     TStringList liste;
     LireInfosVersion(programme, liste);
     EXPECT_EQ(liste.ToStringList(),
@@ -142,7 +142,7 @@ TEST(InfosVersionFichier, RessourceDUnFichierWindows)
     EXPECT_EQ(ZUBVersionFichier::ObtenirChaineDepuisFichier(programme, zubfvfMajMinSsVerConstr), "24.01.02.36");
 
     // Without a translation table the strings are not looked up; the fixed version stays.
-    const QString sansTraduction = Ecrire(dossier, "sans.dll", FichierPE(false));
+    const QString sansTraduction = EcrireOctets(dossier, "sans.dll", FichierPE(false));
     TStringList vide;
     LireInfosVersion(sansTraduction, vide);
     EXPECT_EQ(vide.Count(), 0);
@@ -156,21 +156,21 @@ TEST(InfosVersionFichier, FichierWindowsAbime)
     const QByteArray complet = FichierPE(true);
     for (qsizetype taille = 0; taille < complet.size(); taille += 7) {
         TInfosVersionFichier infos;
-        LireInfosVersionFichier(Ecrire(dossier, "coupe.exe", complet.left(taille)), infos);
+        LireInfosVersionFichier(EcrireOctets(dossier, "coupe.exe", complet.left(taille)), infos);
     }
     for (qsizetype position : {0x3C, 0x46, 0x5C, 0x200 + 0x10, 0x200 + 0x4C, 0x200 + 0x58, 0x200 + 0x5A}) {
         QByteArray abime = complet;
         abime[position] = char(0xFF);
         abime[position + 1] = char(0x7F);
         TInfosVersionFichier infos;
-        LireInfosVersionFichier(Ecrire(dossier, "abime.exe", abime), infos);
+        LireInfosVersionFichier(EcrireOctets(dossier, "abime.exe", abime), infos);
     }
 }
 
 TEST(InfosVersionFichier, BibliothequePartagee)
 {
     QTemporaryDir dossier;
-    const QString bibliotheque = Ecrire(dossier, "libessai.so.3.12.1", "\x7F" "ELF");
+    const QString bibliotheque = EcrireOctets(dossier, "libessai.so.3.12.1", "\x7F" "ELF");
     ASSERT_TRUE(QFile::link(bibliotheque, dossier.filePath("libessai.so")));
     TStringList liste;
     LireInfosVersion(dossier.filePath("libessai.so"), liste);
@@ -178,7 +178,7 @@ TEST(InfosVersionFichier, BibliothequePartagee)
               (QStringList{"FileVersion=3.12.1", "OriginalFileName=libessai.so.3.12.1", "ProductVersion=3.12.1"}));
     EXPECT_EQ(ZUBVersionFichier::ObtenirChaineDepuisFichier(dossier.filePath("libessai.so"), zubfvfMajMinSsVerConstr),
               "3.12.01.0");
-    EXPECT_EQ(ZUBVersionFichier::ObtenirChaineDepuisFichier(Ecrire(dossier, "notes.txt", "x"), zubfvfMajMin),
+    EXPECT_EQ(ZUBVersionFichier::ObtenirChaineDepuisFichier(EcrireOctets(dossier, "notes.txt", "x"), zubfvfMajMin),
               "<Pas de version>");
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-void Touche(QWidget& Controle, int Cle, const QString& Texte = {})
+void ToucheDB(QWidget& Controle, int Cle, const QString& Texte = {})
 {
     QKeyEvent appui(QEvent::KeyPress, Cle, Qt::NoModifier, Texte);
     QApplication::sendEvent(&Controle, &appui);
@@ -33,27 +33,27 @@ TEST_F(DBEditMonnaieTest, CalculatriceEcritDansLeChamp)
     edit.DataField = "MONTANT";
     edit.Rafraichir();
 
-    Touche(edit, Qt::Key_F12);
+    ToucheDB(edit, Qt::Key_F12);
     TEditMonnaieCalc& incrust = *edit.EditMonnaieIncrust();
     EXPECT_TRUE(incrust.ModeOp());
     EXPECT_EQ(incrust.Montant(), Currency(4));
     incrust.setText("10+5");
-    Touche(incrust, Qt::Key_Return, "\r");
+    ToucheDB(incrust, Qt::Key_Return, "\r");
     EXPECT_EQ(donnees.FieldByName("MONTANT").AsCurrency(), Currency(15));
     EXPECT_TRUE(incrust.isHidden());
 
     Repondeur.Repondre("OK");
-    Touche(edit, Qt::Key_F12);
+    ToucheDB(edit, Qt::Key_F12);
     incrust.setText("1-3");
-    Touche(incrust, Qt::Key_Return, "\r");
+    ToucheDB(incrust, Qt::Key_Return, "\r");
     ASSERT_EQ(Repondeur.Messages().size(), 1);
     EXPECT_EQ(Repondeur.Messages()[0].Texte, "Montant négatif interdit.");
     EXPECT_EQ(donnees.FieldByName("MONTANT").AsCurrency(), Currency(15));
 
     edit.NegInterdit = false;
-    Touche(edit, Qt::Key_F12);
+    ToucheDB(edit, Qt::Key_F12);
     incrust.setText("1-3");
-    Touche(incrust, Qt::Key_Return, "\r");
+    ToucheDB(incrust, Qt::Key_Return, "\r");
     EXPECT_EQ(donnees.FieldByName("MONTANT").AsCurrency(), Currency(-2));
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-void Touche(QWidget& Cible, int Cle, const QString& Texte = {})
+void ToucheListe(QWidget& Cible, int Cle, const QString& Texte = {})
 {
     QKeyEvent appui(QEvent::KeyPress, Cle, Qt::NoModifier, Texte);
     QApplication::sendEvent(&Cible, &appui);
@@ -41,10 +41,10 @@ protected:
 TEST_F(EditListeTest, FiltreEtChoixParEntree)
 {
     EXPECT_EQ(Edit->toolTip(), "F4 pour ouvrir ou fermer la liste");
-    Touche(*Edit, Qt::Key_B, "b");
+    ToucheListe(*Edit, Qt::Key_B, "b");
     EXPECT_TRUE(Edit->ListBox()->isVisible());
     EXPECT_EQ(Lignes(*Edit), QStringList{"B2 - Beta"});
-    Touche(*Edit, Qt::Key_Return, "\r");
+    ToucheListe(*Edit, Qt::Key_Return, "\r");
     EXPECT_FALSE(Edit->ListBox()->isVisible());
     EXPECT_EQ(Edit->text(), "B2");
     EXPECT_EQ(Edit->Code(), "B2");
@@ -54,22 +54,22 @@ TEST_F(EditListeTest, FiltreEtChoixParEntree)
 
 TEST_F(EditListeTest, F4EtFlecheBasParcourentLaListe)
 {
-    Touche(*Edit, Qt::Key_F4);
+    ToucheListe(*Edit, Qt::Key_F4);
     EXPECT_EQ(Lignes(*Edit), (QStringList{"A1 - Alpha", "B2 - Beta", "C3 - Gamma"}));
     EXPECT_EQ(Edit->ListBox()->currentRow(), 0);
-    Touche(*Edit, Qt::Key_Down);
+    ToucheListe(*Edit, Qt::Key_Down);
     EXPECT_EQ(Edit->text(), "B2");
     EXPECT_EQ(Edit->Libelle(), "Beta");
-    Touche(*Edit, Qt::Key_F4);
+    ToucheListe(*Edit, Qt::Key_F4);
     EXPECT_FALSE(Edit->ListBox()->isVisible());
 }
 
 TEST_F(EditListeTest, RechercheParLibelle)
 {
     Edit->SetRechercheParLib(true);
-    Touche(*Edit, Qt::Key_Asterisk, "*");
-    Touche(*Edit, Qt::Key_A, "A");
-    Touche(*Edit, Qt::Key_M, "M");
+    ToucheListe(*Edit, Qt::Key_Asterisk, "*");
+    ToucheListe(*Edit, Qt::Key_A, "A");
+    ToucheListe(*Edit, Qt::Key_M, "M");
     EXPECT_EQ(Lignes(*Edit), QStringList{"C3 - Gamma"});
 }
 
@@ -89,7 +89,7 @@ TEST_F(EditListeTest, CodeAbsentVideLeTexte)
 TEST_F(EditListeTest, ListeVideNeSOuvreJamais)
 {
     Edit->SetListes({}, {});
-    Touche(*Edit, Qt::Key_F4);
+    ToucheListe(*Edit, Qt::Key_F4);
     EXPECT_FALSE(Edit->ListBox()->isVisible());
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-void Taper(QWidget& Controle, const QString& Texte)
+void TaperRacine(QWidget& Controle, const QString& Texte)
 {
     for (QChar c : Texte) {
         QKeyEvent appui(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
@@ -21,20 +21,20 @@ TEST_F(EditRacineTest, ConventionRacinesEtMajuscules)
 {
     TEditRacine edit;
     edit.ValCpt0 = u'1';
-    Taper(edit, "0");
+    TaperRacine(edit, "0");
     EXPECT_EQ(edit.text(), "C0");
     EXPECT_EQ(edit.cursorPosition(), 2);
     EXPECT_EQ(edit.Categorie(), u'C');
 
     edit.clear();
     edit.SetListeRacines({"401", "4011"});
-    Taper(edit, "402");
+    TaperRacine(edit, "402");
     EXPECT_EQ(edit.text(), "40");
-    Taper(edit, "1");  // within the root
+    TaperRacine(edit, "1");  // within the root
     EXPECT_EQ(edit.text(), "401");
 
     edit.clear();
-    Taper(edit, "f9a");  // the supplier letter is allowed with the roots; upper case
+    TaperRacine(edit, "f9a");  // the supplier letter is allowed with the roots; upper case
     EXPECT_EQ(edit.text(), "F9A");
     EXPECT_EQ(edit.Categorie(), u'F');
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-void Touche(QWidget& Cible, int Cle, Qt::KeyboardModifiers Modificateurs = Qt::NoModifier)
+void ToucheModifiee(QWidget& Cible, int Cle, Qt::KeyboardModifiers Modificateurs = Qt::NoModifier)
 {
     QKeyEvent appui(QEvent::KeyPress, Cle, Modificateurs, Cle == Qt::Key_Return ? QStringLiteral("\r") : QString());
     QApplication::sendEvent(&Cible, &appui);
@@ -57,18 +57,18 @@ TEST_F(GestionClavierTest, F7F8DeplacentLesEnregistrementsEtLesNoeuds)
     auto code = [&] { return donnees.FieldByName("CODE").AsString(); };
     auto noeud = [&] { return arbre->currentIndex().data().toString(); };
 
-    Touche(fenetre, Qt::Key_F8);
+    ToucheModifiee(fenetre, Qt::Key_F8);
     EXPECT_EQ(code(), "B");
     EXPECT_EQ(noeud(), "enfant");  // the child comes next, collapsed or not
-    Touche(fenetre, Qt::Key_F8, Qt::ShiftModifier);
+    ToucheModifiee(fenetre, Qt::Key_F8, Qt::ShiftModifier);
     EXPECT_EQ(code(), "C");
     EXPECT_EQ(noeud(), "fin");
-    Touche(fenetre, Qt::Key_F8);  // nothing after the last node
+    ToucheModifiee(fenetre, Qt::Key_F8);  // nothing after the last node
     EXPECT_EQ(noeud(), "fin");
-    Touche(fenetre, Qt::Key_F7);
+    ToucheModifiee(fenetre, Qt::Key_F7);
     EXPECT_EQ(code(), "B");
     EXPECT_EQ(noeud(), "enfant");
-    Touche(fenetre, Qt::Key_F7, Qt::ShiftModifier);
+    ToucheModifiee(fenetre, Qt::Key_F7, Qt::ShiftModifier);
     EXPECT_EQ(code(), "A");
     EXPECT_EQ(noeud(), "racine");
     const QList<TTypeDeplacement> attendus{tdNext, tdLast, tdNext, tdPrior, tdFirst};
@@ -76,7 +76,7 @@ TEST_F(GestionClavierTest, F7F8DeplacentLesEnregistrementsEtLesNoeuds)
     EXPECT_EQ(apres, attendus);
 
     donnees.Close();
-    Touche(fenetre, Qt::Key_F7, Qt::ShiftModifier);
+    ToucheModifiee(fenetre, Qt::Key_F7, Qt::ShiftModifier);
     EXPECT_EQ(avant.size(), attendus.size());  // a closed dataset: no move, no event
 }
 
@@ -97,9 +97,9 @@ TEST_F(GestionClavierTest, EntreePasseAuControleSuivantSaufDansUnMemo)
     premier->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), premier);
 
-    Touche(*premier, Qt::Key_Return);
+    ToucheModifiee(*premier, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), memo);
-    Touche(*memo, Qt::Key_Return);
+    ToucheModifiee(*memo, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), memo);
     EXPECT_EQ(memo->toPlainText(), "\n");
 }

@@ -26,7 +26,7 @@ const QStringList Titres = {QStringLiteral("Compte"),        QStringLiteral("Int
                             QStringLiteral("Crédit Webvane"), QStringLiteral("Ecart crédit")};
 const int Largeurs[] = {100, 0, 100, 115, 100, 100, 115, 100, 100, 115, 100};
 
-QString Montant(Currency Valeur) { return Format(QStringLiteral("%.2n"), {Valeur.ToDouble()}); }
+QString MontantControle(Currency Valeur) { return Format(QStringLiteral("%.2n"), {Valeur.ToDouble()}); }
 
 QList<Currency> Montants(const TLigneControleWeb& l)
 {
@@ -125,9 +125,9 @@ void TFormControlRecupWeb::Remplir(const TControleIntegrationWeb& Controle)
     const bool ecarts = !Controle.ControlOK();
     const TTotauxControleWeb* colonnes[3] = {&Controle.TotalLocal(), &Controle.TotalWeb(), &Controle.TotalEcart()};
     for (int c = 0; c < 3; ++c) {
-        Totaux[0][c]->setText(Montant(colonnes[c]->Debit));
-        Totaux[1][c]->setText(Montant(colonnes[c]->Credit));
-        Totaux[2][c]->setText(Montant(colonnes[c]->Solde));
+        Totaux[0][c]->setText(MontantControle(colonnes[c]->Debit));
+        Totaux[1][c]->setText(MontantControle(colonnes[c]->Credit));
+        Totaux[2][c]->setText(MontantControle(colonnes[c]->Solde));
     }
     CheckBoxEcarts->setChecked(ecarts);
     CheckBoxEcarts->setEnabled(ecarts);
@@ -158,7 +158,7 @@ void TFormControlRecupWeb::AfficherLignes()
         DBGridCtrl->setItem(r, 1, new QTableWidgetItem(l.CptLib));
         const QList<Currency> montants = Montants(l);
         for (int i = 0; i < montants.size(); ++i) {
-            auto* cellule = new QTableWidgetItem(Montant(montants[i]));
+            auto* cellule = new QTableWidgetItem(MontantControle(montants[i]));
             cellule->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             // Without the filter, the rows with a gap are shown in red.
             if (!CheckBoxEcarts->isChecked() && l.EcartSolde != Currency())
@@ -255,9 +255,9 @@ bool ImprimerControleIntegrationWeb(const TControleIntegrationWeb& Controle, con
         }
         p.drawText(QRect(x[0], y, 30 * mm, ligne), Qt::AlignLeft, l.CptCode);
         p.drawText(QRect(x[1], y, 78 * mm, ligne), Qt::AlignLeft, l.CptLib);
-        p.drawText(QRect(x[2], y, largeurMontant, ligne), Qt::AlignRight, Montant(l.Solde));
-        p.drawText(QRect(x[3], y, largeurMontant, ligne), Qt::AlignRight, Montant(l.SoldeI));
-        p.drawText(QRect(x[4], y, largeurMontant, ligne), Qt::AlignRight, Montant(l.EcartSolde));
+        p.drawText(QRect(x[2], y, largeurMontant, ligne), Qt::AlignRight, MontantControle(l.Solde));
+        p.drawText(QRect(x[3], y, largeurMontant, ligne), Qt::AlignRight, MontantControle(l.SoldeI));
+        p.drawText(QRect(x[4], y, largeurMontant, ligne), Qt::AlignRight, MontantControle(l.EcartSolde));
         y += ligne;
         local = {local.Debit + l.SommeDebit, local.Credit + l.SommeCredit, local.Solde + l.Solde};
         web = {web.Debit + l.SommeDebitI, web.Credit + l.SommeCreditI, web.Solde + l.SoldeI};
@@ -274,9 +274,9 @@ bool ImprimerControleIntegrationWeb(const TControleIntegrationWeb& Controle, con
     gras.setBold(true);
     p.setFont(gras);
     p.drawText(QRect(x[1], y, 78 * mm, ligne), Qt::AlignRight, QStringLiteral("Totaux "));
-    p.drawText(QRect(x[2], y, largeurMontant, ligne), Qt::AlignRight, Montant(local.Solde));
-    p.drawText(QRect(x[3], y, largeurMontant, ligne), Qt::AlignRight, Montant(web.Solde));
-    p.drawText(QRect(x[4], y, largeurMontant, ligne), Qt::AlignRight, Montant(ecart.Solde));
+    p.drawText(QRect(x[2], y, largeurMontant, ligne), Qt::AlignRight, MontantControle(local.Solde));
+    p.drawText(QRect(x[3], y, largeurMontant, ligne), Qt::AlignRight, MontantControle(web.Solde));
+    p.drawText(QRect(x[4], y, largeurMontant, ligne), Qt::AlignRight, MontantControle(ecart.Solde));
     y += 2 * ligne;
     const QStringList colonnes = {QStringLiteral("Ledvane"), QStringLiteral("Netvane"), QStringLiteral("Ecarts")};
     for (int c = 0; c < 3; ++c)
@@ -289,7 +289,7 @@ bool ImprimerControleIntegrationWeb(const TControleIntegrationWeb& Controle, con
         p.drawText(QRect(x[1], y, 78 * mm, ligne), Qt::AlignRight, lignes[l]);
         for (int c = 0; c < 3; ++c) {
             const Currency valeur = l == 0 ? totaux[c]->Debit : l == 1 ? totaux[c]->Credit : totaux[c]->Solde;
-            p.drawText(QRect(x[c + 2], y, largeurMontant, ligne), Qt::AlignRight, Montant(valeur));
+            p.drawText(QRect(x[c + 2], y, largeurMontant, ligne), Qt::AlignRight, MontantControle(valeur));
         }
     }
     piedDePage();

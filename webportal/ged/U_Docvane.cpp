@@ -9,6 +9,8 @@
 #include "U_Appli.h"
 #include "U_PeriodesDePaie.h"
 #include "U_SecuriteCollaborateur.h"
+#include "U_ZUBType.h"
+#include "U_UtilsDivers.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_Comptes.h"
 #include "U_UtilsGestion_Connexion.h"
@@ -38,8 +40,6 @@
 namespace {
 
 void Avertir(const QString& Message) { ZubMessageDlg::Afficher(Message, mtWarning, {mbOK}); }
-
-QString EntreGuillemets(const QString& Texte) { return u'"' + Texte + u'"'; }
 
 // The value of an element as an integer; false when it is none.
 bool LireEntier(const QString& Texte, int& Valeur)
@@ -510,4 +510,9 @@ void OuvrirDocumentGED(int DaaId)
     TDocvane docvane;
     docvane.SetDaaID(DaaId);
     docvane.OuvrirDocument();
+}
+
+QString DateDemandeGed(TDateTime Date)
+{
+    return FormatDateTime(QStringLiteral("yyyymmdd"), Date);
 }

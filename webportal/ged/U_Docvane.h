@@ -30,6 +30,9 @@ using TListeDaaiD = QList<int>;
 inline const QString ProgrammeDocvane = QStringLiteral("VUDUR.EXE");
 inline const QString LanceurDocvane = QStringLiteral("VUDur_Lanceur.exe");
 
+// A date as the store's requests write it: "yyyymmdd".
+QString DateDemandeGed(TDateTime Date);
+
 class TDocvane {
 public:
     TDocvane();

@@ -24,8 +24,6 @@
 
 namespace {
 
-QString Yyyymmdd(TDateTime Date) { return FormatDateTime(QStringLiteral("yyyymmdd"), Date); }
-
 // One document entry: path, name as filed, signature, criteria.
 struct TEntreeDocument {
     QString Chemin;
@@ -72,7 +70,7 @@ QString Deposer(TRecupZUBGed& Ged, const TEntreeDocument& Entree, int ArbogedID,
                                      maintenant, DansAutreDossier, true);
 }
 
-void Tracer(const QString& Ligne, const QString& Methode = QStringLiteral("ArchiverDocuments"))
+void TracerArchivage(const QString& Ligne, const QString& Methode = QStringLiteral("ArchiverDocuments"))
 {
     ZUBLog::Ecrire(QStringLiteral("TDocvane"), Methode, Ligne);
 }
@@ -89,9 +87,9 @@ QString MessageGed(const TRecupZUBGed* Ged, bool Complet)
 QString CodeExercicePeriode(TRecupZUBGed& Ged, const TPeriode& Periode)
 {
     QString code;
-    if (Periode.Fin > 0) code = Ged.RecupererAnneeExercice(Yyyymmdd(Periode.Fin));
+    if (Periode.Fin > 0) code = Ged.RecupererAnneeExercice(DateDemandeGed(Periode.Fin));
     if (code.isEmpty() && Periode.Deb > 0 && Periode.Fin > 0)
-        code = Ged.CreerExercice(Yyyymmdd(Periode.Fin), Yyyymmdd(Periode.Deb));
+        code = Ged.CreerExercice(DateDemandeGed(Periode.Fin), DateDemandeGed(Periode.Deb));
     return code;
 }
 
@@ -151,7 +149,7 @@ int TDocvane::ArchiverDocuments(int ArbogedID, const QString& ArbogedCH, const Q
     std::unique_ptr<TRecupZUBGed> ged;
     QStringList erreurs, comptesRendus;
     const auto erreur = [&erreurs](const QString& Ligne) {
-        Tracer(Ligne);
+        TracerArchivage(Ligne);
         erreurs << Ligne;
     };
     if (!PreparerDepot(ged)) {
@@ -163,7 +161,7 @@ int TDocvane::ArchiverDocuments(int ArbogedID, const QString& ArbogedCH, const Q
             if (!QFileInfo(entree.Chemin).isFile()) continue;
             QString exercice;
             if (ExerciceGED != TExerciceGED::tegNonAffecte) {
-                if (DateGed > 0) exercice = ged->RecupererAnneeExercice(Yyyymmdd(DateGed));
+                if (DateGed > 0) exercice = ged->RecupererAnneeExercice(DateDemandeGed(DateGed));
                 if (exercice.isEmpty()) {
                     TPeriode periode = PeriodeExerciceGED(ExerciceGED);
                     if (DateGed > 0 && (DateGed < periode.Deb || DateGed > periode.Fin)) {
@@ -239,7 +237,7 @@ TListeDaaiD TDocvane::ArchiverMultiDocuments(const QStringList& Documents, int A
     TListeDaaiD resultat(Documents.size(), 0);
     std::unique_ptr<TRecupZUBGed> ged;
     if (!PreparerDepot(ged)) {
-        Tracer(QStringLiteral("Erreur lors de la connexion à ZUBGed : ") + MessageGed(ged.get(), true), methode);
+        TracerArchivage(QStringLiteral("Erreur lors de la connexion à ZUBGed : ") + MessageGed(ged.get(), true), methode);
         return resultat;
     }
 
@@ -247,12 +245,12 @@ TListeDaaiD TDocvane::ArchiverMultiDocuments(const QStringList& Documents, int A
     const TPeriode periode = PeriodeExerciceGED(ExerciceGED);
     if (ExerciceGED != TExerciceGED::tegNonAffecte && periode.Deb > 0 && periode.Fin > 0) {
         exercice = CodeExercicePeriode(*ged, periode);
-        if (exercice.isEmpty()) Tracer(QStringLiteral("LIAISON GED : ") + ged->GetMessageErreurComplet(), methode);
+        if (exercice.isEmpty()) TracerArchivage(QStringLiteral("LIAISON GED : ") + ged->GetMessageErreurComplet(), methode);
     }
     for (qsizetype i = 0; i < Documents.size(); ++i) {
         const QString& chemin = Documents.at(i);
         if (!QFileInfo(chemin).isFile()) {
-            Tracer(QStringLiteral("Le fichier %1 n'existe pas").arg(chemin), methode);
+            TracerArchivage(QStringLiteral("Le fichier %1 n'existe pas").arg(chemin), methode);
             resultat[i] = -1;
             continue;
         }
@@ -268,7 +266,7 @@ TListeDaaiD TDocvane::ArchiverMultiDocuments(const QStringList& Documents, int A
         } else {
             resultat[i] = -1;
             const QString complet = ged->GetMessageErreurComplet();
-            Tracer(QStringLiteral("Erreur lors du dépôt du document dans la GED")
+            TracerArchivage(QStringLiteral("Erreur lors du dépôt du document dans la GED")
                        + (complet.isEmpty() ? QString() : QStringLiteral(" : ") + complet),
                    methode);
         }
@@ -285,7 +283,7 @@ void TDocvane::ArchiverListeFichiersDansPlanClasAuto(QStringList& ListeResultat,
     std::unique_ptr<TRecupZUBGed> ged;
     QStringList erreurs;
     const auto erreur = [&erreurs, &methode](const QString& Ligne) {
-        Tracer(Ligne, methode);
+        TracerArchivage(Ligne, methode);
         erreurs << Ligne;
     };
     if (!PreparerDepot(ged)) {

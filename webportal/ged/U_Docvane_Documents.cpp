@@ -13,8 +13,6 @@
 
 namespace {
 
-QString Yyyymmdd(TDateTime Date) { return FormatDateTime(QStringLiteral("yyyymmdd"), Date); }
-
 // The marker of "no exercise"; the request writer escapes it as "&lt;AUCUN&gt;".
 const QString AucunExercice = QStringLiteral("<AUCUN>");
 
@@ -25,8 +23,8 @@ void AjouterParametresExercice(TAction& Action, TExerciceGED ExerciceGED, const 
         Action.AjouterParametre(QStringLiteral("EXO_CODE"), AucunExercice);
         return;
     }
-    if (Periode.Deb > 0) Action.AjouterParametre(QStringLiteral("EXO_DATE_DEBUT"), Yyyymmdd(Periode.Deb));
-    if (Periode.Fin > 0) Action.AjouterParametre(QStringLiteral("EXO_DATE_FIN"), Yyyymmdd(Periode.Fin));
+    if (Periode.Deb > 0) Action.AjouterParametre(QStringLiteral("EXO_DATE_DEBUT"), DateDemandeGed(Periode.Deb));
+    if (Periode.Fin > 0) Action.AjouterParametre(QStringLiteral("EXO_DATE_FIN"), DateDemandeGed(Periode.Fin));
 }
 
 // The review cycles of the firm's classification-plan nodes: (node, first letter of the cycle),

@@ -23,7 +23,7 @@ QApplication& Application()
     return *application;
 }
 
-void Taper(QWidget& Controle, const QString& Texte)
+void TaperAvecRetour(QWidget& Controle, const QString& Texte)
 {
     for (QChar c : Texte) {
         QKeyEvent appui(QEvent::KeyPress, c == u'\b' ? Qt::Key_Backspace : Qt::Key_unknown, Qt::NoModifier, QString(c));
@@ -186,10 +186,10 @@ TEST_F(EditCompte, RechercheEtCompletion)
     edit.setFocus();
 
     // Completion of a typed number once the typing pauses.
-    Taper(edit, "4");
+    TaperAvecRetour(edit, "4");
     edit.ExecuterRecherchePendante();
     EXPECT_EQ(edit.text(), "4");
-    Taper(edit, "0");
+    TaperAvecRetour(edit, "0");
     edit.ExecuterRecherchePendante();
     EXPECT_EQ(edit.text(), "40100000");
     EXPECT_EQ(edit.selectedText(), "100000");
@@ -204,9 +204,9 @@ TEST_F(EditCompte, RechercheEtCompletion)
 
     // A label search: "*" then letters; the labels starting with the text first.
     edit.clear();
-    Taper(edit, "*");
+    TaperAvecRetour(edit, "*");
     EXPECT_EQ(edit.text(), "*");
-    Taper(edit, "dup");
+    TaperAvecRetour(edit, "dup");
     edit.ExecuterRecherchePendante();
     ASSERT_EQ(edit.Liste()->topLevelItemCount(), 2);
     EXPECT_EQ(edit.Liste()->topLevelItem(0)->text(0), "C0DUPONT");

@@ -9,7 +9,7 @@
 
 namespace {
 
-QString ecrire(const QTemporaryDir& dossier, const QString& nom, const QByteArray& contenu)
+QString ecrireDans(const QTemporaryDir& dossier, const QString& nom, const QByteArray& contenu)
 {
     const QString chemin = dossier.filePath(nom);
     QFile f(chemin);
@@ -33,7 +33,7 @@ TEST(MD5Api, DigestsOfKnownContents)
         {QByteArray(3 * 1024 * 1024 + 7, 'x'), nullptr}, // several read blocks
     };
     for (const auto& c : cas) {
-        const QString chemin = ecrire(dossier, QStringLiteral("f.bin"), c.contenu);
+        const QString chemin = ecrireDans(dossier, QStringLiteral("f.bin"), c.contenu);
         const QString attendu = c.attendu
             ? QString::fromLatin1(c.attendu)
             : QString::fromLatin1(QCryptographicHash::hash(c.contenu, QCryptographicHash::Md5).toHex());

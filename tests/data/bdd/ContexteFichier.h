@@ -3,6 +3,7 @@
 // CIBLE and JOURNAL created from the fixture structure, for the tests of the database helper and
 // of the batch copy. Each engine's quirk is declared once, in its traits below.
 
+#include "ImpressionQString.h"
 #include "CheminsConstruits.h"
 #include "JetConnexion.h"
 #include "TField.h"
@@ -18,11 +19,6 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 struct Jet {
     static constexpr TTypeMoteurZUB Type = TTypeMoteurZUB::Jet;

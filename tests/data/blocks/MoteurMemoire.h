@@ -4,6 +4,7 @@
 // that reached the "database" are in Envoyees, in order. A MySQL-named one mirrors its writes
 // into the synchronisation copy, as the MySQL engine does.
 
+#include "ImpressionQString.h"
 #include "../FabriquesMoteurs.h"
 #include "CheminsConstruits.h"
 #include "TMemDataSet.h"
@@ -20,11 +21,6 @@
 #include <memory>
 #include <utility>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 inline QString DossierFixtures()
 {

@@ -1,17 +1,13 @@
 #pragma once
 // A small dataset of entry lines shared by the dataset tests.
 
+#include "ImpressionQString.h"
 #include "TMemDataSet.h"
 
 #include <QString>
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 struct Ligne {
     const char* dossier;

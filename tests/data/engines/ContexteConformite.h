@@ -19,6 +19,7 @@
 //                               so a bad statement fails there, not when it is given
 //   void Terminer();            gives the place back
 
+#include "ImpressionQString.h"
 #include "Currency.h"
 #include "TField.h"
 #include "U_ZUBDAL.h"
@@ -32,11 +33,6 @@
 #include <cstdlib>
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 inline QString Env(const char* Nom)
 {

@@ -3,6 +3,7 @@
 // (rendering only asks an engine what it is), and a web-service engine whose remote base is or
 // is not MySQL, standing on a SQLite engine.
 
+#include "ImpressionQString.h"
 #include "U_ZUBMoteurJet.h"
 #include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBMoteurSQLite.h"
@@ -11,11 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 class TMoteurWebServiceEssai : public TZUBMoteurSQLite {
 public:

@@ -3,6 +3,7 @@
 // tree created from the suite's structure file, its trees built, and the open dossier's data
 // (exercise 2024, the database itself) installed for the accounting cascades.
 
+#include "ImpressionQString.h"
 #include "CheminsConstruits.h"
 #include "JetConnexion.h"
 #include "TDateTime.h"
@@ -21,11 +22,6 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 struct Jet {
     static constexpr TTypeMoteurZUB Type = TTypeMoteurZUB::Jet;

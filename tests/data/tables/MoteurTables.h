@@ -3,6 +3,7 @@
 // (field name -> value); every call it receives is written into Appels, with the statement the
 // layer built for it, so that the tests see what reached the "database" and how often.
 
+#include "ImpressionQString.h"
 #include "CheminsConstruits.h"
 #include "SysUtils.h"
 #include "TIndexDef.h"
@@ -19,11 +20,6 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 using TLigne = QHash<QString, Variant>;
 

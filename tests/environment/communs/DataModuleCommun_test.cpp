@@ -14,7 +14,7 @@
 
 namespace {
 
-bool Ouvrir(TCabinetTest& t, const QStringList& Parametres)
+bool OuvrirCompta(TCabinetTest& t, const QStringList& Parametres)
 {
     t.Parametres(Parametres);
     TOuvrirCabinet ouverture;
@@ -58,7 +58,7 @@ TEST(DataModuleCommun, DrapeauPlateformeDuCabinet)
     t.Creer(DescriptionTest(QString()));
     t.ExecuterCommun({QStringLiteral("UPDATE CABINET SET CAB_UQA_CLIENT = \"\"")});
     DefinirModuleCompta(std::make_unique<TCommunsComptaVides>());
-    ASSERT_TRUE(Ouvrir(t, {QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")}));
+    ASSERT_TRUE(OuvrirCompta(t, {QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")}));
     EXPECT_TRUE(DataModuleBDDCommun().EnregCabinet().CAB_UQA_CLIENT.isNull());
     EXPECT_FALSE(DataModuleBDDCommun().CrochetActiviteInstalle());
     DefinirModuleCompta(nullptr);
@@ -74,7 +74,7 @@ TEST(DataModuleCommun, PlateformeInjoignableLeCabinetNeLUtilisePas)
     plateforme->Plateforme().MySqlAccessible = false;
     DefinirBibliothequeUqaClient(std::move(plateforme));
     DefinirModuleCompta(std::make_unique<TCommunsComptaVides>());
-    ASSERT_TRUE(Ouvrir(t, {QStringLiteral("/UTIL=JEAN"), QStringLiteral("/MDPC=Mot \"de\" pa\\sse")}));
+    ASSERT_TRUE(OuvrirCompta(t, {QStringLiteral("/UTIL=JEAN"), QStringLiteral("/MDPC=Mot \"de\" pa\\sse")}));
     EXPECT_EQ(DataModuleBDDCommun().EnregCabinet().CAB_UQA_CLIENT, QChar(u'N'));
     DefinirModuleCompta(nullptr);
 }
@@ -88,7 +88,7 @@ TEST(DataModuleCommun, ActiviteDesFenetresEtFermeture)
                       QStringLiteral("INSERT INTO UTILISATEUR (UTI_CODE, UTI_APPLI) VALUES (%1, \"C\")")
                           .arg(ZUBValSQLJet::Texte(TConnexionUtilisateur::NomConnexion()))});
     DefinirModuleCompta(std::make_unique<TCommunsComptaVides>());
-    ASSERT_TRUE(Ouvrir(t, {QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")}));
+    ASSERT_TRUE(OuvrirCompta(t, {QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")}));
     TDataModuleBDDCommun& commun = DataModuleBDDCommun();
     ASSERT_TRUE(commun.CrochetActiviteInstalle());
     commun.ChangementFenetreActive(QStringLiteral("Import \"multi\" dossiers"), QStringLiteral("FormImport"), false);

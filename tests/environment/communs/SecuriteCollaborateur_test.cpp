@@ -23,7 +23,7 @@ const QStringList DroitsPaul = {
     QStringLiteral("INSERT INTO INST_FONCTION (FONC_CODE, FONC_LIB, FONC_ACCESCLIENT) VALUES (\"TRST\", \"Restauration\", TRUE)"),
 };
 
-bool Ouvrir(const QStringList& Parametres, TCabinetTest& t)
+bool OuvrirSecurite(const QStringList& Parametres, TCabinetTest& t)
 {
     t.Parametres(Parametres);
     TOuvrirCabinet ouverture;
@@ -44,7 +44,7 @@ TEST(SecuriteCollaborateur, DroitsParDossierEtParCabinet)
     TCabinetTest t;
     t.Creer(DescriptionTest(QString()));
     t.ExecuterCommun(DroitsPaul);
-    ASSERT_TRUE(Ouvrir({QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")}, t));
+    ASSERT_TRUE(OuvrirSecurite({QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")}, t));
 
     EXPECT_TRUE(Droit("JEAN", "TRST", "MARTIN"));
     EXPECT_FALSE(Droit("JEAN", "XXXX", "MARTIN"));
@@ -94,7 +94,7 @@ TEST(SecuriteCollaborateur, CollaborateurDeLaPlateformeRecopieDansLesCommuns)
     plateforme->Plateforme().Collaborateurs << marc << lea;
     DefinirBibliothequeUqaClient(std::move(plateforme));
 
-    ASSERT_TRUE(Ouvrir({QStringLiteral("/UTIL=MARC"), QStringLiteral("/MDPC=m")}, t));
+    ASSERT_TRUE(OuvrirSecurite({QStringLiteral("/UTIL=MARC"), QStringLiteral("/MDPC=m")}, t));
     EXPECT_EQ(ZUBBdd::RecupererValeurChampStr(QStringLiteral("DB_C_COMMUN"), QStringLiteral("COLLABORATEUR"),
                                               QStringLiteral("COL_CODE"), QStringLiteral("MARC"), QStringLiteral("COL_LIB")),
               QStringLiteral("DURAND Marc"));
@@ -121,6 +121,6 @@ TEST(SecuriteCollaborateur, PlateformeInjoignableLeMotDePasseEstVerifieDansLesCo
     plateforme->SetJoignable(false);
     DefinirBibliothequeUqaClient(std::move(plateforme));
     EXPECT_THROW(AuthentifierCollaborateurUqa(QStringLiteral("JEAN"), QStringLiteral("x"), QStringLiteral("1")), EConnexionUqa);
-    ASSERT_TRUE(Ouvrir({QStringLiteral("/UTIL=JEAN"), QStringLiteral("/MDPC=Mot \"de\" pa\\sse")}, t));
+    ASSERT_TRUE(OuvrirSecurite({QStringLiteral("/UTIL=JEAN"), QStringLiteral("/MDPC=Mot \"de\" pa\\sse")}, t));
     EXPECT_EQ(CodeCollaborateur(), QStringLiteral("JEAN"));
 }

@@ -25,7 +25,7 @@
 
 namespace {
 
-QApplication& Application()
+QApplication& ApplicationConfiguration()
 {
     static int argc = 1;
     static char nom[] = "tests_environment_widgets";
@@ -34,9 +34,9 @@ QApplication& Application()
     return *application;
 }
 
-void PendantAffichage(std::function<void()> Action)
+void PendantAffichageConfiguration(std::function<void()> Action)
 {
-    QTimer::singleShot(0, &Application(), std::move(Action));
+    QTimer::singleShot(0, &ApplicationConfiguration(), std::move(Action));
 }
 
 void Environnement(int Numero, const QString& Libelle, const QString& Racine)
@@ -66,7 +66,7 @@ class Configuration : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Application();
+        ApplicationConfiguration();
         ZUBParametre::Initialiser(QStringList());
         Environnement(0, QStringLiteral("Production"), QStringLiteral("C:\\Suite"));
         Environnement(1, QStringLiteral("Formation"), QStringLiteral("D:\\Formation"));
@@ -170,7 +170,7 @@ TEST_F(Configuration, LaConfirmationDemandeOUIEnMajuscules)
 {
     TFormConfigurationConfirmation confirmation;
     int resultat = 0;
-    PendantAffichage([&] {
+    PendantAffichageConfiguration([&] {
         EXPECT_EQ(confirmation.EditConfirmation->text(), QStringLiteral("NON"));
         EXPECT_FALSE(confirmation.BitBtnConfirmer->isEnabled());
         confirmation.EditConfirmation->setText(QStringLiteral("oui"));
@@ -182,14 +182,14 @@ TEST_F(Configuration, LaConfirmationDemandeOUIEnMajuscules)
     });
     resultat = confirmation.AfficherFenetreDeployer();
     EXPECT_EQ(resultat, mrOk);
-    PendantAffichage([&] { confirmation.BitBtnAnnuler->click(); });
+    PendantAffichageConfiguration([&] { confirmation.BitBtnAnnuler->click(); });
     EXPECT_NE(confirmation.AfficherFenetreEnregistrer(), mrOk);
 }
 
 TEST_F(Configuration, AjouterUnEnvironnement)
 {
     // A data root without drive is refused in the addition window, which stays open.
-    PendantAffichage([&] {
+    PendantAffichageConfiguration([&] {
         auto* ajout = qobject_cast<TFormAjoutEnvironnement*>(QApplication::activeModalWidget());
         ASSERT_NE(ajout, nullptr);
         ajout->EditNom->setText(QStringLiteral("Clients 2026"));
@@ -248,7 +248,7 @@ TEST_F(Configuration, UneCopieIncompleteEstSignaleeEtNeFermePasLaFenetre)
     copie.EstRepExeACopier = true;
     copie.RepProgrammeDest = dossiers.filePath(QStringLiteral("Dest/Exe"));
     bool ouverte = false;
-    PendantAffichage([&] {
+    PendantAffichageConfiguration([&] {
         EXPECT_EQ(copie.ComboBoxConfig->currentText(), QStringLiteral("Formation"));
         EXPECT_FALSE(copie.CheckBoxCopierEtats->isVisibleTo(&copie));
         ASSERT_TRUE(copie.XPBitBtnOk->isEnabled());
@@ -275,7 +275,7 @@ namespace {
 // start stops with exit code 1.
 TEST(ConfigurationAuDemarrage, UnEnvironnementCreeDansLeDialogueOuvreLeCabinet)
 {
-    Application();
+    ApplicationConfiguration();
     {
         TCabinetTest t;
         t.Creer(DescriptionTest(QString()));
@@ -293,7 +293,7 @@ TEST(ConfigurationAuDemarrage, UnEnvironnementCreeDansLeDialogueOuvreLeCabinet)
     ZUBParametre::Initialiser({QStringLiteral("/CABINET=1")});
     InstallerFenetresConfigurationQt();
     bool montre = false;
-    PendantAffichage([&] {
+    PendantAffichageConfiguration([&] {
         auto* fiche = qobject_cast<TFormConfiguration*>(QApplication::activeModalWidget());
         ASSERT_NE(fiche, nullptr);
         montre = true;

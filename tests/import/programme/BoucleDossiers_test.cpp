@@ -7,6 +7,7 @@
 
 #include "D_BDDCompta.h"
 #include "D_BDDImmo.h"
+#include "ProcessusImport.h"
 #include "U_DonneesDossier.h"
 #include "U_ModulesDonnees.h"
 #include "EGestion.h"
@@ -34,13 +35,6 @@
 #include <thread>
 
 namespace {
-
-void Ecrire(const QString& Chemin, const QByteArray& Texte)
-{
-    QFile fichier(Chemin);
-    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-    fichier.write(Texte);
-}
 
 // One balanced entry line pair of a dossier.
 QByteArray Lignes(const char* Dossier)
@@ -166,7 +160,7 @@ private:
 
 TEST_F(BoucleDossiers, DossiersAbsentOuProtegesRefusesLesAutresImportes)
 {
-    Ecrire(Entrees, Lignes("DUPONT") + Lignes("INCONNU") + Lignes("SECRET") + Lignes("MARTIN"));
+    EcrireFichier(Entrees, Lignes("DUPONT") + Lignes("INCONNU") + Lignes("SECRET") + Lignes("MARTIN"));
     Executer();
     EXPECT_EQ(Importes, (QStringList{QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}));
     const QStringList attendu = {
@@ -200,7 +194,7 @@ TEST_F(BoucleDossiers, DossiersAbsentOuProtegesRefusesLesAutresImportes)
 
 TEST_F(BoucleDossiers, ToutIntegreDonneZeroEtLeDernierDossierResteOuvert)
 {
-    Ecrire(Entrees, Lignes("DUPONT") + Lignes("MARTIN") + Lignes("DUPONT"));
+    EcrireFichier(Entrees, Lignes("DUPONT") + Lignes("MARTIN") + Lignes("DUPONT"));
     Executer();
     // A dossier that reappears later gets a further block in the same file, imported once.
     EXPECT_EQ(Importes, (QStringList{QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}));
@@ -211,7 +205,7 @@ TEST_F(BoucleDossiers, ToutIntegreDonneZeroEtLeDernierDossierResteOuvert)
 
 TEST_F(BoucleDossiers, UnDossierEnEchecEstSignaleEtLaBoucleContinue)
 {
-    Ecrire(Entrees, Lignes("DUPONT") + Lignes("MARTIN"));
+    EcrireFichier(Entrees, Lignes("DUPONT") + Lignes("MARTIN"));
     Executer(QStringLiteral("DUPONT"));
     EXPECT_EQ(Importes, (QStringList{QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}));
     const QString conserve = FichierIN(QStringLiteral("DUPONT")) + QStringLiteral(".ERR");
@@ -260,7 +254,7 @@ TEST_F(BoucleDossiers, UnVerrouImpossibleACreerDonneSaRaisonSansAttendre)
     EXPECT_THROW(TVerrouDossierImport::Prendre(QStringLiteral("1"), QStringLiteral("MARTIN"), 3), EGestion);
     EXPECT_LT(duree.elapsed(), 2000) << "no wait for a lock that cannot be made";
 
-    Ecrire(Entrees, Lignes("DUPONT") + Lignes("MARTIN"));
+    EcrireFichier(Entrees, Lignes("DUPONT") + Lignes("MARTIN"));
     Executer();
     QDir(fichier).removeRecursively();
     EXPECT_EQ(Importes, QStringList{QStringLiteral("DUPONT")});
@@ -320,7 +314,7 @@ TEST(VerrouServeur, UneErreurDuServeurDonneSaRaisonSansAttendre)
 // Refused by the import's checks or locked by another program: not integrated, left for the rerun.
 TEST_F(BoucleDossiers, UnDossierRefuseOuVerrouilleEstLaissePourLaReprise)
 {
-    Ecrire(Entrees, Lignes("DUPONT") + Lignes("MARTIN"));
+    EcrireFichier(Entrees, Lignes("DUPONT") + Lignes("MARTIN"));
     {
         auto autre = TVerrouDossierImport::Prendre(QStringLiteral("1"), QStringLiteral("MARTIN"), 0);
         ASSERT_TRUE(autre);
@@ -353,7 +347,7 @@ TEST_F(BoucleDossiers, UneAnnulationLaisseLeDossierALaRepriseSansPerteNiDoublon)
                                      + QByteArray::number(mois * 100 + piece) + ';';
             martin += debut + "601000;Achat;Achat;10,00;;;\r\n" + debut + "401000;Achat;Achat;;10,00;;\r\n";
         }
-    Ecrire(Entrees, Lignes("DUPONT") + martin);
+    EcrireFichier(Entrees, Lignes("DUPONT") + martin);
     Empreinte = TRepriseImport::Empreinte(Entrees);
     const auto executer = [this] {
         TAttente attente;
@@ -395,7 +389,7 @@ TEST_F(BoucleDossiers, UneAnnulationLaisseLeDossierALaRepriseSansPerteNiDoublon)
 // A run of a file another run is importing right now leaves it alone.
 TEST_F(BoucleDossiers, UnFichierEnCoursDansUnAutreProgrammeNEstPasImporte)
 {
-    Ecrire(Entrees, Lignes("DUPONT"));
+    EcrireFichier(Entrees, Lignes("DUPONT"));
     TRepriseImport autre(Temp, QStringLiteral("1"), Entrees);
     EXPECT_THROW(Executer(), EFichierEnCoursImport);
     EXPECT_TRUE(Importes.isEmpty());
@@ -432,13 +426,13 @@ TEST_F(BoucleDossiers, LesExecutionsEnAttenteDesAutresContenus)
         SCOPED_TRACE(c.Nom);
         const QString dossier = QDir(Temp).filePath(QStringLiteral("IMPORT_1_00000000000000ab"));
         ASSERT_TRUE(QDir().mkpath(dossier));
-        Ecrire(QDir(dossier).filePath(QStringLiteral("IMPORT.ETAT")),
+        EcrireFichier(QDir(dossier).filePath(QStringLiteral("IMPORT.ETAT")),
                (QStringList{QStringLiteral("EMPREINTE;00000000000000abcd"), QStringLiteral("FICHIER;") + c.Fichier,
                             QStringLiteral("NUMERO;12"), QStringLiteral("DATE;") + c.Date}
                 + c.Dossiers)
                    .join(u'\n')
                    .toUtf8());
-        Ecrire(Entrees, Lignes("DUPONT"));
+        EcrireFichier(Entrees, Lignes("DUPONT"));
         Importes.clear();
         if (c.Refus) {
             EXPECT_THROW(Executer(), ERepriseEnAttente);
@@ -462,8 +456,8 @@ TEST_F(BoucleDossiers, LesExecutionsEnAttenteDesAutresContenus)
 TEST_F(BoucleDossiers, UnDossierQuiNePeutSOuvrirNArretePasLaBoucle)
 {
     // MARTIN's accounting database is not a database any more.
-    Ecrire(Cabinet->Chemin(QStringLiteral("Donnees/1MARTIN/D_COMPTA.MDB")), "illisible");
-    Ecrire(Entrees, Lignes("MARTIN") + Lignes("DUPONT"));
+    EcrireFichier(Cabinet->Chemin(QStringLiteral("Donnees/1MARTIN/D_COMPTA.MDB")), "illisible");
+    EcrireFichier(Entrees, Lignes("MARTIN") + Lignes("DUPONT"));
     Cabinet->Scenario->Repondre(mrOk).Repondre(mrOk).Repondre(mrOk);
     Executer();
     EXPECT_EQ(Importes, QStringList{QStringLiteral("DUPONT")});
@@ -476,9 +470,9 @@ TEST_F(BoucleDossiers, UnDossierQuiNePeutSOuvrirNArretePasLaBoucle)
 
 TEST_F(BoucleDossiers, UneSauvegardeExistanteDonneUnNomLibreEtLeRapportLeDit)
 {
-    Ecrire(Scratch.filePath(QStringLiteral("entrees.SAV")), "ancienne");
-    Ecrire(Scratch.filePath(QStringLiteral("entrees_2.SAV")), "plus ancienne");
-    Ecrire(Entrees, Lignes("DUPONT"));
+    EcrireFichier(Scratch.filePath(QStringLiteral("entrees.SAV")), "ancienne");
+    EcrireFichier(Scratch.filePath(QStringLiteral("entrees_2.SAV")), "plus ancienne");
+    EcrireFichier(Entrees, Lignes("DUPONT"));
     Executer();
     const QString libre = Scratch.filePath(QStringLiteral("entrees_3.SAV"));
     EXPECT_FALSE(QFile::exists(Entrees));
@@ -495,7 +489,7 @@ TEST_F(BoucleDossiers, UneSauvegardeExistanteDonneUnNomLibreEtLeRapportLeDit)
 
 TEST_F(BoucleDossiers, UneLigneIlliseableArreteLeTraitementAvantToutDossier)
 {
-    Ecrire(Entrees, Lignes("DUPONT") + "MARTIN;OD;15/01/2026;P1;601000;Achat;Achat;dix;;;\r\n");
+    EcrireFichier(Entrees, Lignes("DUPONT") + "MARTIN;OD;15/01/2026;P1;601000;Achat;Achat;dix;;;\r\n");
     EXPECT_THROW(Executer(), Exception);
     EXPECT_TRUE(Importes.isEmpty());
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
@@ -509,7 +503,7 @@ TEST_F(BoucleDossiers, UneLigneIlliseableArreteLeTraitementAvantToutDossier)
 
 TEST_F(BoucleDossiers, UneDemandeDeFinDuProgrammeGardeSonCode)
 {
-    Ecrire(Entrees, Lignes("DUPONT") + Lignes("MARTIN"));
+    EcrireFichier(Entrees, Lignes("DUPONT") + Lignes("MARTIN"));
     try {
         Executer(QStringLiteral("DUPONT"), [] { throw EArretApplication(3); });
         FAIL() << "fin du programme perdue";
@@ -524,7 +518,7 @@ TEST_F(BoucleDossiers, UneDemandeDeFinDuProgrammeGardeSonCode)
 // and reaches the program with its code; a missing entries file is a warning and exit code 2.
 TEST_F(BoucleDossiers, LeLancementRendLaFinDuProgrammeEtLeFichierAbsent)
 {
-    Ecrire(Entrees, Lignes("DUPONT"));
+    EcrireFichier(Entrees, Lignes("DUPONT"));
     TLancementImport lancement;
     lancement.ImporterFichier = [](const QString&, const TOrigineLignes&, TStringList&, bool, TAttente*, TBilanFichier&) -> bool {
         throw EArretApplication(3);

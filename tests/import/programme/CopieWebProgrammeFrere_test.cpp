@@ -42,7 +42,7 @@ private:
 
 // Each line with its entry, named by Code (the dossier's LE_CODE, or the copy's LE_CODE_MDB); the
 // lines of document Piece only, when given.
-QString LignesEcritures(const QString& Code, const QString& Piece)
+QString RequeteLignesEcritures(const QString& Code, const QString& Piece)
 {
     return QStringLiteral("SELECT %1, L.CPT_CODE, L.LE_LIB, L.LE_PIECE, L.LE_JOUR, L.LE_DEB_PIV, L.LE_CRE_PIV, E.JNL_CODE, "
                           "E.ECR_REF FROM LIGNE_ECRITURE L INNER JOIN ECRITURE E ON E.ECR_CODE = L.ECR_CODE%2 ORDER BY 1")
@@ -105,9 +105,9 @@ TEST_F(CopieWebProgrammeFrere, SeulLeProgrammeFrereOuvreEtEcritLaCopie)
     ASSERT_EQ(saisie.Code, 0) << saisie.Sortie.toStdString() << saisie.Erreurs.toStdString();
     EXPECT_TRUE(saisie.Sortie.contains(QStringLiteral("Copie web ouverte : d_publie"))) << saisie.Sortie.toStdString();
     EXPECT_EQ(Lignes(*web, QStringLiteral("SELECT MAX(VER_NUM) FROM VERSION")), QStringList{QStringLiteral("321")});
-    const QStringList lignes = Lignes(*dossier, LignesEcritures(QStringLiteral("L.LE_CODE"), QStringLiteral("SAISIE")));
+    const QStringList lignes = Lignes(*dossier, RequeteLignesEcritures(QStringLiteral("L.LE_CODE"), QStringLiteral("SAISIE")));
     ASSERT_EQ(lignes.size(), 2);
-    EXPECT_EQ(Lignes(*web, LignesEcritures(QStringLiteral("L.LE_CODE_MDB"), QString())), lignes);
+    EXPECT_EQ(Lignes(*web, RequeteLignesEcritures(QStringLiteral("L.LE_CODE_MDB"), QString())), lignes);
     EXPECT_EQ(Lignes(*web, QStringLiteral("SELECT DISTINCT LE_LIB FROM LIGNE_ECRITURE")),
               QStringList{QStringLiteral("L'atelier \\ 100%1 € \\")});
     EXPECT_EQ(Lignes(*web, QStringLiteral("SELECT ECR_CODE_MDB, ECR_REF FROM ECRITURE")),

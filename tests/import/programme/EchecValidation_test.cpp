@@ -7,12 +7,12 @@
 
 namespace {
 
-const QStringList Dossiers = {QStringLiteral("DUPONT"), QStringLiteral("MARTIN"), QStringLiteral("DURAND"),
+const QStringList DossiersEchec = {QStringLiteral("DUPONT"), QStringLiteral("MARTIN"), QStringLiteral("DURAND"),
                               QStringLiteral("PETIT")};
 
 void CommitRefuse(bool GenerationLocale)
 {
-    TCabinetProcessus cabinet(Dossiers);
+    TCabinetProcessus cabinet(DossiersEchec);
     if (GenerationLocale) {
         cabinet.ExecuterCommun(QStringLiteral("DELETE FROM PARAMETRES_APPLICATION"));
         cabinet.ExecuterCommun(QStringLiteral("INSERT INTO PARAMETRES_APPLICATION (PAR_GENECR_LOCAL) VALUES (-1)"));
@@ -23,18 +23,18 @@ void CommitRefuse(bool GenerationLocale)
     const QString martin = cabinet.IdentifiantBase(QStringLiteral("MARTIN")) + QStringLiteral("D_COMPTA.MDB");
 
     // A clean import, traced: which of MARTIN's commits writes its entries out.
-    EcrireFichier(entrees, EntreesDossiers(Dossiers, 1, 4));
+    EcrireFichier(entrees, EntreesDossiers(DossiersEchec, 1, 4));
     const TExecution propre = cabinet.ImporterAvec(
         entrees, AvecArretEcritures({{QStringLiteral("MELIX_TRACE_ECRITURES"), cabinet.Chemin(QStringLiteral("trace"))}}));
     ASSERT_EQ(propre.Code, 0) << propre.Erreurs.toStdString();
-    const QMap<QString, TEtatDossier> etatsPropres = EtatsDossiers(cabinet, Dossiers);
+    const QMap<QString, TEtatDossier> etatsPropres = EtatsDossiers(cabinet, DossiersEchec);
     const int commit = TTraceEcritures(cabinet.Chemin(QStringLiteral("trace"))).CommitLePlusLourd(martin);
     ASSERT_GT(commit, 0);
 
     cabinet.RevenirAuModele();
     QFile::remove(sauvegarde);
     QFile::remove(cabinet.Log());
-    EcrireFichier(entrees, EntreesDossiers(Dossiers, 1, 4));
+    EcrireFichier(entrees, EntreesDossiers(DossiersEchec, 1, 4));
     const TExecution refusee =
         cabinet.ImporterAvec(entrees, AvecArretEcritures({{QStringLiteral("MELIX_ECHEC_COMMIT"), QString::number(commit)},
                                                           {QStringLiteral("MELIX_ECHEC_COMMIT_BASE"), martin}}));

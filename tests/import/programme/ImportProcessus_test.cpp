@@ -42,13 +42,6 @@ QByteArray Entrees()
         .toUtf8();
 }
 
-void Ecrire(const QString& Chemin, const QByteArray& Texte)
-{
-    QFile fichier(Chemin);
-    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-    fichier.write(Texte);
-}
-
 // The lines of the dossier's entries: journal, month, day, account, label, debit, credit.
 QStringList LignesEcritures(TZUBDataBase& Base)
 {
@@ -165,7 +158,7 @@ void ImporterTroisDossiers(bool SurMariaDB, bool GenerationLocale = false)
         cabinet.ExecuterCommun(QStringLiteral("INSERT INTO PARAMETRES_APPLICATION (PAR_GENECR_LOCAL) VALUES (-1)"));
     }
     const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
-    Ecrire(entrees, Entrees());
+    EcrireFichier(entrees, Entrees());
     const TExecution execution = cabinet.Importer(entrees);
     EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString();
     VerifierDossiers(cabinet);
@@ -197,7 +190,7 @@ TEST(ImportProcessus, TroisDossiersParLaGenerationEnMemoire)
 void ImporterPremieres(const TCabinetProcessus& Cabinet)
 {
     const QString premieres = Cabinet.Chemin(QStringLiteral("premieres.txt"));
-    Ecrire(premieres, QStringLiteral("DUPONT;BQ;10/03/%1;P0;512000;Banque;Remise;30,00;;;\r\n"
+    EcrireFichier(premieres, QStringLiteral("DUPONT;BQ;10/03/%1;P0;512000;Banque;Remise;30,00;;;\r\n"
                                      "DUPONT;BQ;10/03/%1;P0;411000;Banque;Remise;;30,00;;\r\n")
                           .arg(Annee())
                           .toUtf8());
@@ -216,7 +209,7 @@ TEST(ImportProcessus, UneLigneRefuseeGardeLeFichierEnErrEtLeCodeZero)
                                          .arg(ZUBValSQLJet::LaDate(EncodeDate(a.toInt(), 1, 31))));
     }
     const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
-    Ecrire(entrees, QStringLiteral("DUPONT;OD;15/01/%1;P1;601000;Achat;Achat de janvier;10,00;;;\r\n"
+    EcrireFichier(entrees, QStringLiteral("DUPONT;OD;15/01/%1;P1;601000;Achat;Achat de janvier;10,00;;;\r\n"
                                    "DUPONT;OD;15/01/%1;P1;401000;Achat;Achat de janvier;;10,00;;\r\n"
                                    "DUPONT;AC;10/02/%1;P2;601000;Achat;Achat de février;20,00;;;\r\n"
                                    "DUPONT;AC;10/02/%1;P2;401000;Achat;Achat de février;;20,00;;\r\n"
@@ -261,7 +254,7 @@ TEST(ImportProcessus, ChaqueMessageNommeLaLigneDuFichierDEntrees)
                                          .arg(ZUBValSQLJet::LaDate(EncodeDate(a.toInt(), 1, 31))));
     }
     const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
-    Ecrire(entrees, QStringLiteral("DUPONT;BQ;15/01/%1;P1;512000;Banque;Journal bloqué;10,00;;;\r\n"
+    EcrireFichier(entrees, QStringLiteral("DUPONT;BQ;15/01/%1;P1;512000;Banque;Journal bloqué;10,00;;;\r\n"
                                    "DUPONT;BQ;15/01/%1;P1;411000;Banque;Journal bloqué;;10,00;;\r\n"
                                    "DUPONT;OD;15/03/%2;P2;601000;Achat;Trop tard;10,00;;;\r\n"
                                    "DUPONT;OD;15/03/%2;P2;401000;Achat;Trop tard;;10,00;;\r\n"
@@ -307,7 +300,7 @@ void VerifierLibellesGardes(bool SurMariaDB)
     TCabinetProcessus cabinet({QStringLiteral("DUPONT")}, SurMariaDB);
     const QString a = Annee();
     const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
-    Ecrire(entrees, QStringLiteral("DUPONT;OD;15/03/%1;P1;601000;Achat;Noël Müller – Œuvre (été ôté) 3897,06€;10,00;;;\r\n"
+    EcrireFichier(entrees, QStringLiteral("DUPONT;OD;15/03/%1;P1;601000;Achat;Noël Müller – Œuvre (été ôté) 3897,06€;10,00;;;\r\n"
                                    "DUPONT;OD;15/03/%1;P1;401000;Achat;Client Hélène Müller;;10,00;;\r\n")
                         .arg(a)
                         .toUtf8());
@@ -361,7 +354,7 @@ TEST(ImportProcessus, LOuvertureDuDossierEffaceLesLettragesPartielsNonPermis)
         dupont->Close();
     }
     const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
-    Ecrire(entrees, QStringLiteral("DUPONT;OD;05/01/%1;P1;471000;Attente;Ouverture;10,00;;;\r\n"
+    EcrireFichier(entrees, QStringLiteral("DUPONT;OD;05/01/%1;P1;471000;Attente;Ouverture;10,00;;;\r\n"
                                    "DUPONT;OD;05/01/%1;P1;471100;Attente;Ouverture;;10,00;;\r\n")
                         .arg(Annee())
                         .toUtf8());
@@ -378,7 +371,7 @@ TEST(ImportProcessus, UnFichierDUnAutreRunNEstNiImporteNiSupprime)
 {
     TCabinetProcessus cabinet({QStringLiteral("DUPONT")});
     const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
-    Ecrire(entrees, QStringLiteral("DUPONT;OD;15/01/%1;P1;601000;Achat;Achat;10,00;;;\r\n"
+    EcrireFichier(entrees, QStringLiteral("DUPONT;OD;15/01/%1;P1;601000;Achat;Achat;10,00;;;\r\n"
                                    "DUPONT;OD;15/01/%1;P1;401000;Achat;Achat;;10,00;;\r\n")
                         .arg(Annee())
                         .toUtf8());
@@ -397,7 +390,7 @@ TEST(ImportProcessus, MauvaisMotDePasseDonneUn)
 {
     TCabinetProcessus cabinet({QStringLiteral("DUPONT")});
     const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
-    Ecrire(entrees, Entrees());
+    EcrireFichier(entrees, Entrees());
     const TExecution execution = cabinet.Importer(entrees, {QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=faux")});
     EXPECT_EQ(execution.Code, 1) << execution.Erreurs.toStdString();
     EXPECT_TRUE(QFile::exists(entrees));
@@ -406,9 +399,9 @@ TEST(ImportProcessus, MauvaisMotDePasseDonneUn)
 TEST(ImportProcessus, UnDossierIllisibleDonneDeuxEtLesAutresSontIntegres)
 {
     TCabinetProcessus cabinet(TroisDossiers);
-    Ecrire(cabinet.Chemin(QStringLiteral("cabinet/Donnees/1MARTIN/D_COMPTA.MDB")), "illisible");
+    EcrireFichier(cabinet.Chemin(QStringLiteral("cabinet/Donnees/1MARTIN/D_COMPTA.MDB")), "illisible");
     const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
-    Ecrire(entrees, Entrees());
+    EcrireFichier(entrees, Entrees());
     const TExecution execution = cabinet.Importer(entrees);
     EXPECT_EQ(execution.Code, 2) << execution.Erreurs.toStdString();
     for (const TAttenduDossier& attendu : Attendus()) {
@@ -433,7 +426,7 @@ TEST(ImportProcessus, FichierAbsentOuLogManquantDonnentDeux)
     EXPECT_TRUE(absent.Erreurs.contains(QStringLiteral("Le fichier d'importation n'existe pas !"))) << absent.Erreurs.toStdString();
 
     const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
-    Ecrire(entrees, Entrees());
+    EcrireFichier(entrees, Entrees());
     const TExecution sansLog = cabinet.Lancer(CheminConstruit("MELIX_PROGRAMME_IMPORT"),
                                               QStringList{QStringLiteral("/FICHIER=") + entrees, QStringLiteral("/AUTO")}
                                                   + cabinet.Parametres

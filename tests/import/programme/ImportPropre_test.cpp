@@ -5,26 +5,26 @@
 
 namespace {
 
-const QStringList Dossiers = {QStringLiteral("DUPONT"), QStringLiteral("MARTIN")};
+const QStringList DossiersPropres = {QStringLiteral("DUPONT"), QStringLiteral("MARTIN")};
 
 QMap<QString, TEtatDossier> ImportPropre(bool GenerationLocale)
 {
-    TCabinetProcessus cabinet(Dossiers);
+    TCabinetProcessus cabinet(DossiersPropres);
     if (GenerationLocale) {
         cabinet.ExecuterCommun(QStringLiteral("DELETE FROM PARAMETRES_APPLICATION"));
         cabinet.ExecuterCommun(QStringLiteral("INSERT INTO PARAMETRES_APPLICATION (PAR_GENECR_LOCAL) VALUES (-1)"));
     }
     const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
-    EcrireFichier(entrees, EntreesDossiers(Dossiers, 1, 6));
+    EcrireFichier(entrees, EntreesDossiers(DossiersPropres, 1, 6));
     const TExecution execution = cabinet.Importer(entrees);
     EXPECT_EQ(execution.Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
-    return EtatsDossiers(cabinet, Dossiers);
+    return EtatsDossiers(cabinet, DossiersPropres);
 }
 
 TEST(ImportPropre, LesDeuxGenerationsLaissentLeMemeEtat)
 {
     const QMap<QString, TEtatDossier> parLaBase = ImportPropre(false);
-    for (const QString& dossier : Dossiers) {
+    for (const QString& dossier : DossiersPropres) {
         EXPECT_EQ(parLaBase[dossier].Ecritures, 6) << dossier.toStdString();
         EXPECT_EQ(parLaBase[dossier].Lignes.size(), 18) << dossier.toStdString();
         EXPECT_EQ(parLaBase[dossier].Balance.size(), 3) << dossier.toStdString();

@@ -20,7 +20,7 @@
 
 namespace {
 
-QString Annee()
+QString AnneePlateforme()
 {
     return QString::number(QDate::currentDate().year());
 }
@@ -28,7 +28,7 @@ QString Annee()
 // DURAND as the platform holds it: identity, tax office, one bank and the current exercise.
 QJsonObject DossierDurand()
 {
-    const QString a = Annee();
+    const QString a = AnneePlateforme();
     return QJsonDocument::fromJson(QStringLiteral(R"({
       "code": "ADRDURAND", "codeCompta": "DURAND", "nom": "BOULANGERIE DURAND SARL", "morale": true,
       "adresse1": "3 place du Marché", "codePostal": "69002", "ville": "LYON",
@@ -126,7 +126,7 @@ public:
 // current exercise.
 QByteArray IdentiteDurand()
 {
-    const QString a = Annee();
+    const QString a = AnneePlateforme();
     const QList<std::pair<const char*, QString>> valeurs{
         {"IND_DOS_CODE", QStringLiteral("DURAND")}, {"IND_NOM", QStringLiteral("BOULANGERIE DURAND")},
         {"IND_NOM_RS", QStringLiteral("BOULANGERIE DURAND")}, {"IND_POS", QStringLiteral("69002")},
@@ -142,13 +142,13 @@ QByteArray IdentiteDurand()
     return CodePage::EncoderOem(ligne) + "\r\n";
 }
 
-QByteArray Entrees()
+QByteArray EntreesPlateforme()
 {
     return QStringLiteral("DUPONT;AC;05/01/%1;F001;606100;Fournisseur;Électricité;100,00;;;\r\n"
                           "DUPONT;AC;05/01/%1;F001;401000;Fournisseur;Électricité;;100,00;;\r\n"
                           "MARTIN;OD;31/01/%1;OD01;641000;Salaires;Janvier;2500,00;;;\r\n"
                           "MARTIN;OD;31/01/%1;OD01;421000;Salaires;Janvier;;2500,00;;\r\n")
-        .arg(Annee())
+        .arg(AnneePlateforme())
         .toUtf8();
 }
 
@@ -172,7 +172,7 @@ QStringList PreparerIdentiteDurand(const TCabinetPlateforme& Firme, bool Auto)
     EXPECT_TRUE(QDir().mkpath(Firme.Cabinet.Chemin(QStringLiteral("identites"))));
     EcrireFichier(Firme.Cabinet.Chemin(QStringLiteral("identites/DUPONT")), IdentiteDurand());
     const QString entrees = Firme.Cabinet.Chemin(QStringLiteral("entrees.txt"));
-    EcrireFichier(entrees, Entrees());
+    EcrireFichier(entrees, EntreesPlateforme());
     QStringList arguments{QStringLiteral("/FICHIER=") + entrees, QStringLiteral("/FICHIER_LOG=") + Firme.Cabinet.Log()};
     if (Auto) arguments << QStringLiteral("/AUTO");
     return arguments + Firme.Cabinet.Parametres + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")};
@@ -190,12 +190,12 @@ TExecution ImporterAvecIdentiteDurand(const TCabinetPlateforme& Firme)
                                 Firme.Environnement({IdentitesInterface(Firme)}));
 }
 
-const QStringList TroisDossiers{QStringLiteral("DUPONT:DUPONT::ADRDUPONT"), QStringLiteral("MARTIN:MARTIN::ADRMARTIN"),
+const QStringList TroisDossiersPlateforme{QStringLiteral("DUPONT:DUPONT::ADRDUPONT"), QStringLiteral("MARTIN:MARTIN::ADRMARTIN"),
                                 QStringLiteral("DURAND:Durand")};
 
 TEST(PlateformeProcessus, UnFichierQuiCommenceParUnAutreDossierLeMetAJourDepuisLaPlateforme)
 {
-    TCabinetPlateforme firme(TroisDossiers);
+    TCabinetPlateforme firme(TroisDossiersPlateforme);
     firme.EcrireScenario({DossierDurand(), CentreDesImpots()});
     const TExecution execution = ImporterAvecIdentiteDurand(firme);
     const QStringList log = firme.Cabinet.LignesLog();
@@ -276,7 +276,7 @@ TEST(PlateformeProcessus, LaMiseAJourDuPremierPassageNeChangeQueLesChampsPrisDeL
         QStringList Extra;
     };
     const auto importer = [](bool AvecPlateforme) {
-        TCabinetPlateforme firme(TroisDossiers);
+        TCabinetPlateforme firme(TroisDossiersPlateforme);
         if (!AvecPlateforme) firme.Cabinet.ExecuterCommun(QStringLiteral("UPDATE CABINET SET CAB_UQA_CLIENT = ''"));
         // The country and the legal form the platform names are known to the commons.
         firme.Cabinet.ExecuterCommun(QStringLiteral("DELETE FROM EDI_PAYS WHERE EDI_CODE = 'BE'"));
@@ -330,7 +330,7 @@ TEST(PlateformeProcessus, LaMiseAJourDuPremierPassageNeChangeQueLesChampsPrisDeL
 // and the platform's own to its error report, and the import goes on.
 TEST(PlateformeProcessus, UnRefusDuTableauDAvancementEstEcritAuRapportDErreursSansFenetre)
 {
-    TCabinetPlateforme firme(TroisDossiers);
+    TCabinetPlateforme firme(TroisDossiersPlateforme);
     firme.EcrireScenario({DossierDurand(), CentreDesImpots()},
                          QJsonObject{{"ZUBAvancement.Connect", QJsonObject{{"court", "Accès refusé"},
                                                                            {"complet", "Connexion refusée au collaborateur ADMIN"}}}});
@@ -360,7 +360,7 @@ TEST(PlateformeProcessus, EnFenetreUnRefusDuTableauDAvancementOuvreLaFenetreDErr
     if (captures.isEmpty() || EnvTest("DISPLAY").isEmpty()) GTEST_SKIP() << "sans écran X ni MELIX_CAPTURES";
     const TEcranX11 ecran;
     ASSERT_TRUE(ecran.Ouvert());
-    TCabinetPlateforme firme(TroisDossiers);
+    TCabinetPlateforme firme(TroisDossiersPlateforme);
     firme.EcrireScenario({DossierDurand(), CentreDesImpots()},
                          QJsonObject{{"ZUBAvancement.Connect", QJsonObject{{"court", "Accès refusé"},
                                                                            {"complet", "Connexion refusée au collaborateur ADMIN"}}}});
@@ -382,7 +382,7 @@ TEST(PlateformeProcessus, EnFenetreUnRefusDuTableauDAvancementOuvreLaFenetreDErr
 // into the dossier as it stands, and the run goes on with the other dossiers.
 TEST(PlateformeProcessus, UnDossierInconnuDeLaPlateformeEstSignaleEtLesAutresSontIntegres)
 {
-    TCabinetPlateforme firme(TroisDossiers);
+    TCabinetPlateforme firme(TroisDossiersPlateforme);
     firme.EcrireScenario({CentreDesImpots()});
     const TExecution execution = ImporterAvecIdentiteDurand(firme);
     const QStringList log = firme.Cabinet.LignesLog();
@@ -408,7 +408,7 @@ void TracerEnMemoireSansCompteSysteme(bool SurMariaDB)
     firme.Cabinet.ExecuterCommun(QStringLiteral("INSERT INTO PARAMETRES_APPLICATION (PAR_GENECR_LOCAL) VALUES (-1)"));
     firme.EcrireScenario({});
     const QString entrees = firme.Cabinet.Chemin(QStringLiteral("entrees.txt"));
-    EcrireFichier(entrees, Entrees());
+    EcrireFichier(entrees, EntreesPlateforme());
     QStringList arguments{QStringLiteral("/FICHIER=") + entrees, QStringLiteral("/AUTO"), QStringLiteral("/FICHIER_LOG=") + firme.Cabinet.Log(),
                           QStringLiteral("/TRACER"), QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")};
     // The firm maker gives a MariaDB firm's SQL account among its switches.

@@ -11,14 +11,14 @@
 
 namespace {
 
-enum class TVoie { Base, Memoire, MariaDB };
+enum class TVoieReprise { Base, Memoire, MariaDB };
 
 struct TCasVoie {
     const char* Nom;
-    TVoie Voie;
+    TVoieReprise Voie;
 };
 
-const TCasVoie Voies[] = {{"par la base", TVoie::Base}, {"en mémoire", TVoie::Memoire}, {"sur MariaDB", TVoie::MariaDB}};
+const TCasVoie Voies[] = {{"par la base", TVoieReprise::Base}, {"en mémoire", TVoieReprise::Memoire}, {"sur MariaDB", TVoieReprise::MariaDB}};
 
 // The last write of a dossier's last transaction of more than two writes: its end pass (journal
 // numbers, balance rebuild), which the import commits after the dossier's entries and before it
@@ -42,10 +42,10 @@ long DerniereEcritureDeLaFinDeFichier(const TTraceEcritures& Trace, const QStrin
 }
 
 // A firm of the voie, whose commons choose the in-memory generators for Memoire.
-std::unique_ptr<TCabinetProcessus> Cabinet(TVoie Voie, const QStringList& Dossiers)
+std::unique_ptr<TCabinetProcessus> Cabinet(TVoieReprise Voie, const QStringList& Dossiers)
 {
-    auto cabinet = std::make_unique<TCabinetProcessus>(Dossiers, Voie == TVoie::MariaDB);
-    if (Voie == TVoie::Memoire) {
+    auto cabinet = std::make_unique<TCabinetProcessus>(Dossiers, Voie == TVoieReprise::MariaDB);
+    if (Voie == TVoieReprise::Memoire) {
         cabinet->ExecuterCommun(QStringLiteral("DELETE FROM PARAMETRES_APPLICATION"));
         cabinet->ExecuterCommun(QStringLiteral("INSERT INTO PARAMETRES_APPLICATION (PAR_GENECR_LOCAL) VALUES (-1)"));
     }
@@ -102,24 +102,24 @@ QStringList DossiersDExecution(const TCabinetProcessus& Cabinet)
     return QDir(Cabinet.Temp()).entryList({QStringLiteral("IMPORT_*")}, QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
-const QString Dupont = QStringLiteral("DUPONT");
+const QString DossierDupont = QStringLiteral("DUPONT");
 const QString Martin = QStringLiteral("MARTIN");
 
 TEST(RepriseAutresEcritures, UnAutreImportEtUneSaisieDansLeDossierCoupeSurviventALaReprise)
 {
     for (const TCasVoie& cas : Voies) {
         SCOPED_TRACE(cas.Nom);
-        if (cas.Voie == TVoie::MariaDB && !MariaDBDisponible()) continue;
-        const QStringList dossiers{Martin, Dupont};
+        if (cas.Voie == TVoieReprise::MariaDB && !MariaDBDisponible()) continue;
+        const QStringList dossiers{Martin, DossierDupont};
         const auto cabinet = Cabinet(cas.Voie, dossiers);
         const QString nuit = cabinet->Chemin(QStringLiteral("nuit.txt"));
         const QByteArray texteNuit = EntreesDossiers(dossiers, 1, 6);
-        const TImportTrace propre(*cabinet, nuit, texteNuit, dossiers, Dupont);
-        Tuer(*cabinet, nuit, texteNuit, propre.Arret, Dupont);
+        const TImportTrace propre(*cabinet, nuit, texteNuit, dossiers, DossierDupont);
+        Tuer(*cabinet, nuit, texteNuit, propre.Arret, DossierDupont);
 
         // In the morning, another file into DUPONT, and an entry keyed there.
         const QString matin = cabinet->Chemin(QStringLiteral("matin.txt"));
-        EcrireFichier(matin, EntreesDossiers({Dupont}, 7, 9));
+        EcrireFichier(matin, EntreesDossiers({DossierDupont}, 7, 9));
         const TExecution autre = cabinet->Importer(matin);
         EXPECT_EQ(autre.Code, 0) << cabinet->LignesLog().join(u'\n').toStdString();
         const TExecution saisie = cabinet->Lancer(CheminConstruit("MELIX_SAISIE_ECRITURE"),
@@ -127,7 +127,7 @@ TEST(RepriseAutresEcritures, UnAutreImportEtUneSaisieDansLeDossierCoupeSurvivent
                                                                                     QStringLiteral("/DOSSIER=DUPONT")});
         EXPECT_EQ(saisie.Code, 0) << saisie.Erreurs.toStdString();
         const QStringList autres =
-            LignesDesPieces(EtatDossier(*cabinet->BaseDossier(Dupont)),
+            LignesDesPieces(EtatDossier(*cabinet->BaseDossier(DossierDupont)),
                             {QStringLiteral("P7"), QStringLiteral("P8"), QStringLiteral("P9"), QStringLiteral("SAISIE")});
         ASSERT_EQ(autres.size(), 3 * 3 + 2) << autres.join(u'\n').toStdString();
 
@@ -146,15 +146,15 @@ TEST(RepriseAutresEcritures, UnAutreImportEtUneSaisieDansLeDossierCoupeSurvivent
         EXPECT_EQ(compte.captured(2).toInt(), 3 * compte.captured(1).toInt());
         EXPECT_EQ(DossiersDejaIntegres(rapport), QStringList{Martin});
 
-        TEtatDossier attendu = propre.Etats[Dupont];
+        TEtatDossier attendu = propre.Etats[DossierDupont];
         attendu.Ecritures += 3 + 1;
         attendu.Lignes += autres;
         attendu.Lignes.sort();
-        auto base = cabinet->BaseDossier(Dupont);
+        auto base = cabinet->BaseDossier(DossierDupont);
         const TEtatDossier obtenu = EtatDossier(*base);
         EXPECT_EQ(obtenu.Ecritures, attendu.Ecritures);
         EXPECT_EQ(obtenu.Lignes, attendu.Lignes);
-        VerifierCoherence(*base, Dupont);
+        VerifierCoherence(*base, DossierDupont);
         EXPECT_EQ(EtatDossier(*cabinet->BaseDossier(Martin)), propre.Etats[Martin]);
         EXPECT_EQ(DossiersDExecution(*cabinet), QStringList());
     }
@@ -164,14 +164,14 @@ TEST(RepriseAutresEcritures, UnFichierModifieApresLArretEstRefuseJusquALAbandonP
 {
     for (const TCasVoie& cas : Voies) {
         SCOPED_TRACE(cas.Nom);
-        if (cas.Voie == TVoie::MariaDB && !MariaDBDisponible()) continue;
+        if (cas.Voie == TVoieReprise::MariaDB && !MariaDBDisponible()) continue;
         const QString durand = QStringLiteral("DURAND");
-        const QStringList dossiers{Martin, Dupont, durand};
+        const QStringList dossiers{Martin, DossierDupont, durand};
         const auto cabinet = Cabinet(cas.Voie, dossiers);
         const QString nuit = cabinet->Chemin(QStringLiteral("nuit.txt"));
         const QByteArray texteNuit = EntreesDossiers(dossiers, 1, 4);
-        const TImportTrace propre(*cabinet, nuit, texteNuit, dossiers, Dupont);
-        Tuer(*cabinet, nuit, texteNuit, propre.Arret, Dupont);
+        const TImportTrace propre(*cabinet, nuit, texteNuit, dossiers, DossierDupont);
+        Tuer(*cabinet, nuit, texteNuit, propre.Arret, DossierDupont);
         const QMap<QString, TEtatDossier> apresArret = EtatsDossiers(*cabinet, dossiers);
 
         const std::pair<const char*, QByteArray> modifications[] = {
@@ -205,13 +205,13 @@ TEST(RepriseAutresEcritures, UnFichierModifieApresLArretEstRefuseJusquALAbandonP
                   1)
             << rapport.join(u'\n').toStdString();
         EXPECT_EQ(DossiersDExecution(*cabinet), QStringList());
-        EXPECT_EQ(EtatDossier(*cabinet->BaseDossier(Dupont)).Ecritures, 0);
-        VerifierCoherence(*cabinet->BaseDossier(Dupont), Dupont);
+        EXPECT_EQ(EtatDossier(*cabinet->BaseDossier(DossierDupont)).Ecritures, 0);
+        VerifierCoherence(*cabinet->BaseDossier(DossierDupont), DossierDupont);
         EXPECT_EQ(EtatDossier(*cabinet->BaseDossier(Martin)), propre.Etats[Martin]);
 
         // What is still missing, imported alone: each dossier holds its lines once.
         const QString reste = cabinet->Chemin(QStringLiteral("reste.txt"));
-        EcrireFichier(reste, EntreesDossiers({Dupont, durand}, 1, 4));
+        EcrireFichier(reste, EntreesDossiers({DossierDupont, durand}, 1, 4));
         const TExecution suite = cabinet->Importer(reste);
         EXPECT_EQ(suite.Code, 0) << cabinet->LignesLog().join(u'\n').toStdString();
         VerifierCommeImportPropre(*cabinet, propre.Etats);

@@ -6,31 +6,31 @@
 
 namespace {
 
-const QStringList Dossiers = {QStringLiteral("DUPONT"), QStringLiteral("MARTIN"), QStringLiteral("DURAND"),
+const QStringList DossiersServeur = {QStringLiteral("DUPONT"), QStringLiteral("MARTIN"), QStringLiteral("DURAND"),
                               QStringLiteral("PETIT")};
 
 TEST(ServeurArrete, ArretEtRedemarrageDuServeurPuisRepriseCommeUnImportPropre)
 {
     if (!TServeurMariaDBPrive::Disponible()) GTEST_SKIP() << "pas de serveur MariaDB installé (scripts/install-deps)";
     TServeurMariaDBPrive serveur;
-    TCabinetProcessus cabinet(Dossiers, true, {}, serveur.Parametres());
+    TCabinetProcessus cabinet(DossiersServeur, true, {}, serveur.Parametres());
     cabinet.FigerModele();
     const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
     const QString sauvegarde = cabinet.Chemin(QStringLiteral("entrees.SAV"));
     const QString martin = cabinet.IdentifiantBase(QStringLiteral("MARTIN"));
 
     // A clean import, traced: how many writes MARTIN's import makes.
-    EcrireFichier(entrees, EntreesDossiers(Dossiers, 1, 4));
+    EcrireFichier(entrees, EntreesDossiers(DossiersServeur, 1, 4));
     const TExecution propre = cabinet.ImporterAvec(
         entrees, AvecArretEcritures({{QStringLiteral("MELIX_TRACE_ECRITURES"), cabinet.Chemin(QStringLiteral("trace"))}}));
     ASSERT_EQ(propre.Code, 0) << propre.Erreurs.toStdString();
-    const QMap<QString, TEtatDossier> etatsPropres = EtatsDossiers(cabinet, Dossiers);
+    const QMap<QString, TEtatDossier> etatsPropres = EtatsDossiers(cabinet, DossiersServeur);
     const qsizetype ecrituresMartin = TTraceEcritures(cabinet.Chemin(QStringLiteral("trace"))).Ecritures(martin).size();
     ASSERT_GT(ecrituresMartin, 2);
 
     cabinet.RevenirAuModele();
     QFile::remove(sauvegarde);
-    EcrireFichier(entrees, EntreesDossiers(Dossiers, 1, 4));
+    EcrireFichier(entrees, EntreesDossiers(DossiersServeur, 1, 4));
     const QString fifo = CreerFifo(cabinet.Chemin(QStringLiteral("pause")));
     const QString journal = cabinet.Chemin(QStringLiteral("coupure.log"));
     auto programme = cabinet.Demarrer(entrees,
