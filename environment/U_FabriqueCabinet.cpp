@@ -83,8 +83,11 @@ void CopierRepertoireBase(const QString& Source, const QString& Cible)
     const QDir source(Source);
     if (Source.isEmpty() || !source.exists())
         RefuserCabinet(QStringLiteral("Répertoire \"Base\" introuvable !\r\n\"%1\"").arg(Source));
+    // A database's lock file (".ldb") belongs to whoever has the database open at that moment: it is
+    // never part of the delivered folder, and it may vanish between the listing and the copy.
     for (const QFileInfo& fichier : source.entryInfoList(QDir::Files))
-        if (!QFile::copy(fichier.filePath(), QDir(Cible).filePath(fichier.fileName())))
+        if (fichier.suffix().compare(u"ldb", Qt::CaseInsensitive) != 0
+            && !QFile::copy(fichier.filePath(), QDir(Cible).filePath(fichier.fileName())))
             RefuserCabinet(QStringLiteral("Impossible de copier \"%1\" dans \"%2\" !").arg(fichier.filePath(), Cible));
     // The sources of the workstations' temporary databases, when the Base folder lacks them.
     for (const char* const temporaire : {"TEMP.DB", "TEMP.MDB"})

@@ -2,11 +2,14 @@
 // opened by the firm opening from the configuration file it wrote.
 #include "CabinetTest.h"
 #include "CheminsConstruits.h"
+#include "U_FabriqueCabinet.h"
 #include "U_OuvrirCabinet.h"
 #include "U_UtilsGestion_Acces.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +73,26 @@ TEST(FabriqueCabinet, CommandeSurFichiers)
 
 // A dossier code must come through the entries file's character filter unchanged: an empty code, or
 // one the filter alters, is refused before anything is made.
+// A database of the Base folder someone has open leaves its lock file there: the firm's copy of the
+// folder leaves it out, and the firm is made.
+TEST(FabriqueCabinet, BaseOuverteParUnAutre)
+{
+    QTemporaryDir dossier;
+    const QString base = dossier.filePath(QStringLiteral("Base"));
+    ASSERT_TRUE(QDir().mkpath(base));
+    for (const QFileInfo& fichier : QDir(RepertoireBaseConstruit()).entryInfoList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(fichier.filePath(), QDir(base).filePath(fichier.fileName())));
+    QFile verrou(QDir(base).filePath(QStringLiteral("D_PAIE.ldb")));
+    ASSERT_TRUE(verrou.open(QIODevice::WriteOnly));
+    verrou.close();
+
+    TDescriptionCabinet description = DescriptionParDefaut(dossier.filePath(QStringLiteral("cabinet")));
+    description.RepertoireBase = base;
+    CreerCabinet(description);
+    EXPECT_TRUE(QFile::exists(dossier.filePath(QStringLiteral("cabinet/Programme/Base/D_PAIE.MDB"))));
+    EXPECT_FALSE(QFile::exists(dossier.filePath(QStringLiteral("cabinet/Programme/Base/D_PAIE.ldb"))));
+}
+
 TEST(FabriqueCabinet, CodeDossierRefuse)
 {
     const struct {
