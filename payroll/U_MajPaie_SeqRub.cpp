@@ -329,7 +329,7 @@ QStringList TImportationSeqRub::LignesDetail(const QString& Verbe) const
             QString()};
 }
 
-void TImportationSeqRub::ConvertirMLXtoMJP()
+bool TImportationSeqRub::ConvertirMLXtoMJP()
 {
     const QString local = CheminWindows::VersLocal(FichierMLX);
     if (local.isEmpty() || !QFileInfo(local).isFile() || VersionMAJ <= 0) {
@@ -337,7 +337,7 @@ void TImportationSeqRub::ConvertirMLXtoMJP()
                                                "numéro de version n'est pas valide (doit être > 0).")
                                     .arg(FichierMLX),
                                 mtWarning, {mbOK});
-        return;
+        return false;
     }
     const QStringList lignes = LireLignesFichier(FichierMLX, true);
     // Counting pass.
@@ -377,6 +377,7 @@ void TImportationSeqRub::ConvertirMLXtoMJP()
         EcrireLignesFichier(FichierMJP, sortie);
     };
     attente.Executer();
+    return LignesRefusees.isEmpty();
 }
 
 void TImportationSeqRub::ImporterFichierMJP()

@@ -2,9 +2,11 @@
 // imported into the delivered parameters and applied to a firm's payroll commons by the delivery
 // tool; the fund refresh of the commons.
 #include "CabinetPaie.h"
+#include "CheminWindows.h"
 #include "CheminsConstruits.h"
 #include "CodePage.h"
 #include "U_OuvrirCabinet.h"
+#include "U_UtilsGestion_Parametrage.h"
 #include "U_ZUBValSQL.h"
 
 #include <QDir>
@@ -41,16 +43,27 @@ struct TResultat {
     QString Sortie, Erreurs;
 };
 
-TResultat Livrer(TCabinetPaie& T)
+TResultat Livrer(TCabinetPaie& T, const QString& Source, int Version = 90)
 {
     QProcess outil;
-    outil.start(CheminConstruit("MELIX_MAJ_PAIE"), QStringList{QStringLiteral("--version"), QStringLiteral("90"),
-                                                             QStringLiteral("--libelle"), QStringLiteral("Livraison 90"),
-                                                             Fixture(QStringLiteral("source.mlx"))}
+    outil.start(CheminConstruit("MELIX_MAJ_PAIE"), QStringList{QStringLiteral("--version"), QString::number(Version),
+                                                             QStringLiteral("--libelle"), QStringLiteral("Livraison 90"), Source}
                                                      + T.Cabinet.ParametresProgramme
                                                      + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")});
     outil.waitForFinished(300000);
     return {outil.exitCode(), QString::fromUtf8(outil.readAllStandardOutput()), QString::fromUtf8(outil.readAllStandardError())};
+}
+
+// What a delivery leaves in the firm: the commands by version, the version of the commons.
+QStringList Versions(TCabinetPaie& T)
+{
+    QStringList lignes;
+    {
+        TCabinetPaie::TLecture livre(T, QStringLiteral("Commun/C_PAIEMT.MDB"), QStringLiteral("DB_C_PAIEMT.STRUCT"));
+        lignes << livre.Lignes(QStringLiteral("SELECT MAJ_VERSION, COUNT(*) AS NB FROM MAJ_PAIE GROUP BY MAJ_VERSION"));
+    }
+    TCabinetPaie::TLecture communs(T, QStringLiteral("Commun/C_PAIE.MDB"), QStringLiteral("DB_C_PAIE.STRUCT"));
+    return lignes << communs.Lignes(QStringLiteral("SELECT VER_NUM FROM VERSION_SOCIALE"));
 }
 
 } // namespace
@@ -94,9 +107,9 @@ TEST(MajPaie, LivraisonAppliqueeAuxCommuns)
     TCabinetPaie t;
     t.ExecuterCommunPaie({QStringLiteral("INSERT INTO RUBRIQUE (RUB_CODE, RUB_LIB) VALUES (2000, \"Salaire\")"),
                           QStringLiteral("INSERT INTO PLAN_PAIE (PP_CODE) VALUES (\"01\")")});
-    const TResultat premiere = Livrer(t);
+    const TResultat premiere = Livrer(t, Fixture(QStringLiteral("livraison.mlx")));
     ASSERT_EQ(premiere.Code, 0) << premiere.Erreurs.toStdString();
-    EXPECT_TRUE(premiere.Sortie.contains(QStringLiteral("Rapport d'importation du fichier SeqRub.mjp.")));
+    EXPECT_TRUE(premiere.Sortie.contains(QStringLiteral("Rapport d'importation du fichier SeqRub-")));
     const QString rapport = premiere.Sortie.mid(premiere.Sortie.indexOf(QStringLiteral("Rapport de mise à jour")));
     EXPECT_EQ(rapport, QString::fromUtf8(Contenu(Fixture(QStringLiteral("rapport.txt"))))) << rapport.toStdString();
 
@@ -130,10 +143,45 @@ TEST(MajPaie, LivraisonAppliqueeAuxCommuns)
         << dump.join(u'\n').toStdString();
     EXPECT_TRUE(QFile::exists(t.Chemin(QStringLiteral("Commun/C_PAIE.SAV"))));
 
-    // A second delivery of the same version applies nothing.
-    const TResultat seconde = Livrer(t);
-    ASSERT_EQ(seconde.Code, 0) << seconde.Erreurs.toStdString();
-    EXPECT_FALSE(seconde.Sortie.contains(QStringLiteral("Rapport de mise à jour"))) << seconde.Sortie.toStdString();
+}
+
+// A delivery that cannot be taken whole fails, names its file and changes nothing in the firm; an
+// exchange file left in the temporary folder by an earlier run is never taken for its own.
+TEST(MajPaie, LivraisonRefusee)
+{
+    TCabinetPaie t;
+    ASSERT_EQ(Livrer(t, Fixture(QStringLiteral("livraison.mlx")), 90).Code, 0);
+    const QStringList avant = Versions(t);
+    ASSERT_EQ(avant, (QStringList{QStringLiteral("90|10"), QStringLiteral("90")}));
+    ChargerParametrageCommun();
+    const QDir temporaire(CheminWindows::VersLocal(ParametrageCommun().RepTemporaire));
+    QFile reste(temporaire.filePath(QStringLiteral("SeqRub.mjp")));
+    ASSERT_TRUE(reste.open(QIODevice::WriteOnly));
+    reste.write("LIB;AJOU;2000;;Restée là!;Ancienne;90\r\n");
+    reste.close();
+
+    const QString absent = QDir(t.Chemin(QString())).filePath(QStringLiteral("absent.mlx"));
+    const struct {
+        const char* Cas;
+        QString Source;
+        int Version;
+        const char* Message;
+    } cas[] = {
+        {"source absente", absent, 91, "absent.mlx"},
+        {"ligne refusée", Fixture(QStringLiteral("source.mlx")), 91, "Ligne 8 refusée"},
+        {"même version", Fixture(QStringLiteral("livraison.mlx")), 90, "n'est pas supérieure à la version 90"},
+        {"version antérieure", Fixture(QStringLiteral("livraison.mlx")), 89, "livraison.mlx"},
+        {"version nulle", Fixture(QStringLiteral("livraison.mlx")), 0, "doit être > 0"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Cas);
+        const TResultat r = Livrer(t, c.Source, c.Version);
+        EXPECT_NE(r.Code, 0);
+        EXPECT_TRUE(r.Erreurs.contains(QString::fromUtf8(c.Message))) << r.Erreurs.toStdString();
+        EXPECT_EQ(Versions(t), avant);
+    }
+    // The run's own exchange file is gone, the one left by someone else untouched.
+    EXPECT_EQ(temporaire.entryList({QStringLiteral("SeqRub*.mjp")}, QDir::Files), QStringList{QStringLiteral("SeqRub.mjp")});
 }
 
 // The firm's fund parameters follow the delivery without losing what the firm changed.
