@@ -256,6 +256,10 @@ TEST(MajPaie, CommandesParDomaine)
     grilles.write("G;#G1;Grille des primes;2;REF1;REF2;Libellé 1;Libellé 2\r\nLG;#G1;01/01/2025;1.5;0;12.25\r\nX;ignoré\r\n");
     grilles.close();
     QFile::copy(t.Chemin(QStringLiteral("Programme/Base/grilles.gri")), t.Chemin(QStringLiteral("Programme/Base/MAJ.GRI")));
+    QFile dehors(t.Chemin(QStringLiteral("Programme/dehors.gri")));
+    ASSERT_TRUE(dehors.open(QIODevice::WriteOnly));
+    dehors.write("G;G2;Grille du dehors;2;REF1;REF2;Libellé 1;Libellé 2\r\n");
+    dehors.close();
     t.ExecuterCommunPaie({
         QStringLiteral("INSERT INTO VERSION_SOCIALE (VER_NUM) VALUES (90)"),
         QStringLiteral("INSERT INTO RUBRIQUE (RUB_CODE, RUB_LIB) VALUES (2000, \"Salaire\")"),
@@ -285,6 +289,10 @@ TEST(MajPaie, CommandesParDomaine)
         Commande("FIC", "AJOU", "", "", QStringLiteral("grilles.gri")),
         // A data file whose extension is in capitals is not imported.
         Commande("FIC", "AJOU", "", "", QStringLiteral("MAJ.GRI")),
+        // Nor a file outside the Base folder.
+        Commande("FIC", "AJOU", "", "", QStringLiteral("..\\dehors.gri")),
+        Commande("FIC", "AJOU", "", "", QStringLiteral("sous/../../dehors.gri")),
+        Commande("FIC", "AJOU", "", "", QDir::toNativeSeparators(t.Chemin(QStringLiteral("Programme/dehors.gri")))),
     });
     TOuvrirCabinet ouverture;
     ouverture.Appli = {aPaie};
