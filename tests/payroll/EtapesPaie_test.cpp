@@ -319,6 +319,60 @@ TEST_F(EtapesPaie, ChaqueActiviteGardeSesFacteursDePenibilite)
     EXPECT_EQ(LignesAnnee(2019, requete), attendu);
 }
 
+// The steps bound to 2020-2024, each on a base of its own year with work to do.
+TEST_F(EtapesPaie, LesEtapesDe2020A2024SurLaBaseDeLeurAnnee)
+{
+    for (int annee : {2021, 2022, 2023, 2024}) ASSERT_TRUE(QFile::copy(Fichier(2020), Fichier(annee)));
+    const QString activite = QStringLiteral("INSERT INTO ACTIVITE (ACT_CODE, ETA_CODE, SAL_CODE, ACT_ANC_CODE, PP_CODE, ACT_CONTRAT_TRAVAIL, ACT_INTITULE_CONTRAT_TVL) "
+                                            "VALUES (%1, \"E1\", \"S%1\", 0, \"P1\", \"%2\", \"%3\")");
+    const QString bulletin = QStringLiteral("INSERT INTO BULLETIN (BUL_CODE, ACT_CODE, BUL_PERIODE) VALUES (%1, %2, %3)");
+    // 2020: the exemption lines from their amount rubrics (a payslip that has its line already
+    // keeps it), and the payslips of the exemption's periods queued.
+    ExecuterAnnee(2020, {QStringLiteral("INSERT INTO ETABLISSEMENT (ETA_CODE, ETA_PER_EXO_COVID_19, ETA_EXO_COVID_19_JUIN_SEPT, ETA_EXO_COVID_19_OCT_DEC) "
+                                        "VALUES (\"E1\", 0, TRUE, TRUE)"),
+                         activite.arg(1).arg(QString(), QString()), bulletin.arg(30).arg(1).arg(3), bulletin.arg(31).arg(1).arg(6),
+                         QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_1, LB_MT_2, LB_MT_3, LB_MT_4, LB_MT_5, LB_MT_7, LB_MT_10) "
+                                        "VALUES (30, 7099, 10, 5.5, 0, 0, 0, 0, 0)"),
+                         QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_1, LB_MT_2, LB_MT_3, LB_MT_4, LB_MT_5, LB_MT_7, LB_MT_10) "
+                                        "VALUES (31, 7098, 4, 0, 0, 0, 0, 0, 0)"),
+                         QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_6, LB_LIB) VALUES (31, 2998, -4, \"Déjà là\")")});
+    // 2021: the exemption months of March and April become variable 2988 of the period.
+    ExecuterAnnee(2021, {QStringLiteral("INSERT INTO ETABLISSEMENT (ETA_CODE, ETA_EXO_COVID_DEB, ETA_EXO_COVID_FIN) VALUES (\"E1\", 1, 4)"),
+                         activite.arg(1).arg(QString(), QString()), bulletin.arg(40).arg(1).arg(2),
+                         QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_1, LB_MT_2, LB_MT_4, LB_MT_5) VALUES (40, 7088, 0, 0, 3, 2)")});
+    // 2022: January closed everywhere, an apprentice present: the payroll mass of period 1.
+    ExecuterAnnee(2022, {QStringLiteral("INSERT INTO PARAMETRE_PAIE (PAR_PAIE_DECAL) VALUES (FALSE)"),
+                         QStringLiteral("INSERT INTO ETABLISSEMENT (ETA_CODE, ETA_AVANC) VALUES (\"E1\", \"F\")"),
+                         activite.arg(1).arg(QStringLiteral("04"), QString()), activite.arg(2).arg(QStringLiteral("01"), QString()),
+                         bulletin.arg(50).arg(1).arg(1), bulletin.arg(51).arg(2).arg(1), bulletin.arg(52).arg(2).arg(2),
+                         QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_1) VALUES (50, 2100, 800)"),
+                         QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_1) VALUES (51, 2141, 1200.25)"),
+                         QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_1) VALUES (52, 2100, 999)")});
+    // 2024: no month closed, ten employees at most: December 2023's mass without the contracts 64
+    // and 65.
+    ExecuterAnnee(2024, {QStringLiteral("INSERT INTO PARAMETRE_PAIE (PAR_PAIE_DECAL, PAR_EFF_3112_URSSAF) VALUES (FALSE, 5)"),
+                         QStringLiteral("INSERT INTO ETABLISSEMENT (ETA_CODE, ETA_AVANC) VALUES (\"E1\", \"\")")});
+    ExecuterAnnee(2023, {activite.arg(1).arg(QStringLiteral("04"), QStringLiteral("64")), activite.arg(2).arg(QStringLiteral("05"), QStringLiteral("01")),
+                         bulletin.arg(60).arg(1).arg(12), bulletin.arg(61).arg(2).arg(12),
+                         QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_1) VALUES (60, 2100, 700)"),
+                         QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_1) VALUES (61, 2360, 1300)")});
+    ASSERT_TRUE(OuvrirCabinetPaie());
+    for (const auto& [etape, annee] : {std::pair{"TMajExoCovidEff2020", 2020}, std::pair{"TMajEditionExoCovidEff2020", 2020},
+                                       std::pair{"TMajPerExoCovid2021", 2021}, std::pair{"TMajMasseSalariale", 2022},
+                                       std::pair{"TMajCalculMasseSalariale012024", 2024}}) {
+        SCOPED_TRACE(etape);
+        Lancer(etape, Fichier(annee));
+    }
+    EXPECT_EQ(LignesAnnee(2020, QStringLiteral("SELECT BUL_CODE, RUB_CODE, LB_MT_6, LB_LIB FROM LIGNE_BULLETIN WHERE RUB_CODE < 3000 ORDER BY BUL_CODE")),
+              (QStringList{QStringLiteral("30|2999|-15,5|Exonération COVID 1"), QStringLiteral("31|2998|-4|Déjà là")}));
+    EXPECT_EQ(File().join(u'\n').toStdString(), "30|3|1|E1|B7[7099]:= B7[7099]/B8[7099]:= B8[7099]/B9[7099]:= B9[7099]|0|2020");
+    EXPECT_EQ(LignesAnnee(2021, QStringLiteral("SELECT ETA_CODE, ACT_CODE, VAR_PERIODE, VAR_ELT_9, VAR_ELT_10 FROM VARIABLE WHERE VAR_CODE = 2988")),
+              QStringList{QStringLiteral("E1|0|2|3|4")});
+    EXPECT_EQ(LignesAnnee(2021, QStringLiteral("SELECT ETA_EXO_COVID_DEB, ETA_EXO_COVID_FIN FROM ETABLISSEMENT")), QStringList{QStringLiteral("-1|-1")});
+    EXPECT_EQ(LignesAnnee(2022, QStringLiteral("SELECT PAR_MASSE_SALARIALE_M1 FROM PARAMETRE_PAIE")), QStringList{QStringLiteral("2000,25")});
+    EXPECT_EQ(LignesAnnee(2024, QStringLiteral("SELECT PAR_MASSE_SALARIALE_M1 FROM PARAMETRE_PAIE")), QStringList{QStringLiteral("1300")});
+}
+
 // ---- the oldest payroll bases through their opening
 
 // Old-format rows: a dossier of 2019 with the taxes kept in its establishment, an arduousness
