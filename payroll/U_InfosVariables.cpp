@@ -428,7 +428,7 @@ TInfosVariable TModuleInfosVariables::Etablissement(int CodeVar, int Millesime, 
     if (NiveauSuperieur) return infos;
     if (Liste(VariablesNivEtab, CodeVar)) AppliquerValeurDossier(infos, Base, Millesime, Periode, EtabCode, 0, CodeVar);
     bool trouve = false;
-    const QString lib = LibelleDossierPaie(Base, u'B', CodeVar, trouve).trimmed();
+    const QString lib = LibelleEtablissementPaie(Base, EtabCode, u'B', CodeVar, trouve).trimmed();
     if (!lib.isEmpty()) infos.VarLib = lib;
     return infos;
 }

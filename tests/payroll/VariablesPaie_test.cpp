@@ -8,7 +8,9 @@
 #include "U_GestionVariable.h"
 #include "U_InfosVariables.h"
 #include "U_Paie.h"
+#include "U_UtilsGestion_Acces.h"
 #include "U_ZUBQuery.h"
+#include "U_ZUBValSQL.h"
 
 #include <QFile>
 
@@ -289,6 +291,12 @@ TEST_F(VariablesPaie, LibellesEtConversion)
     Dossier({QStringLiteral("INSERT INTO LIBELLE (LIB_CODE, LIB_TYPE, LIB_LIB) VALUES (1000, \"B\", \"Libellé du dossier\")")});
     EXPECT_EQ(LibelleVariable(1000, u'B', QStringLiteral("E1"), false), QStringLiteral("Libellé du dossier"));
     EXPECT_TRUE(LibelleVariable(1000, u'M', QStringLiteral("E1"), false).isEmpty());
+    // An establishment's own label before everyone's, for the writer's label and the level's.
+    Dossier({QStringLiteral("INSERT INTO LIBELLE (ETA_CODE, LIB_CODE, LIB_TYPE, LIB_LIB) VALUES (\"E1\", 1000, \"B\", \"Libellé de E1\")")});
+    EXPECT_EQ(LibelleVariable(1000, u'B', QStringLiteral("E1"), false), QStringLiteral("Libellé de E1"));
+    EXPECT_EQ(LibelleVariable(1000, u'B', QStringLiteral("E2"), false), QStringLiteral("Libellé du dossier"));
+    EXPECT_EQ(ModuleInfosVariables().InfosVariableEtablissement(1000, 2024, 4, QStringLiteral("E1"), QString(), QString(), nullptr, false).VarLib,
+              QStringLiteral("Libellé de E1"));
 
     // The CFE line 101, 0, 1 marks amounts 1, 3 and 10.
     std::array<Currency, 10> montants;
@@ -350,4 +358,26 @@ TEST_F(VariablesPaie, EcritureDesValeursDuDossier)
                                     QStringLiteral("Base \"spéciale\""), false, u'S', QString()));
     EXPECT_EQ(TCabinetPaie::Lignes(QStringLiteral("DB_D_PAIE"), QStringLiteral("SELECT VAR_LIB FROM VARIABLE WHERE VAR_PERIODE = 8")),
               QStringList{QStringLiteral("Base \"spéciale\"")});
+}
+
+// The dossier's identity reaches its establishments with its bank: an establishment of the dossier
+// without a bank takes the dossier's, a bank the firm no longer has becomes none.
+TEST_F(VariablesPaie, BanqueDuDossierDansSesEtablissements)
+{
+    const QString commun = QStringLiteral("DB_C_COMMUN");
+    ZUBBdd::ExecuterSQL(commun, QStringLiteral("INSERT INTO BANQUE (CAB_CODE, DOS_CODE, BQE_LIB) VALUES (%1, \"DUPONT\", \"Banque du dossier\")")
+                                    .arg(ZUBValSQLJet::Texte(CodeCabinet())));
+    ZUBBdd::ExecuterSQL(commun, QStringLiteral("INSERT INTO BANQUE (CAB_CODE, DOS_CODE, BQE_LIB) VALUES (%1, \"DUPONT\", \"Autre banque\")")
+                                    .arg(ZUBValSQLJet::Texte(CodeCabinet())));
+    const QStringList banques = TCabinetPaie::Lignes(commun, QStringLiteral("SELECT BQE_CODE FROM BANQUE ORDER BY BQE_CODE"));
+    ASSERT_EQ(banques.size(), 2);
+    ZUBBdd::ExecuterSQL(commun, QStringLiteral("UPDATE DOSSIER SET DOS_SIREN = \"123456789\", BQE_CODE = %1 WHERE (CAB_CODE = %2) AND (DOS_CODE = \"DUPONT\")")
+                                    .arg(banques.at(0), ZUBValSQLJet::Texte(CodeCabinet())));
+    Dossier({QStringLiteral("INSERT INTO ETABLISSEMENT (ETA_CODE, BQE_CODE) VALUES (\"#DOS\", 0)"),
+             QStringLiteral("INSERT INTO ETABLISSEMENT (ETA_CODE, BQE_CODE) VALUES (\"E2\", 999)"),
+             QStringLiteral("INSERT INTO ETABLISSEMENT (ETA_CODE, BQE_CODE) VALUES (\"E3\", %1)").arg(banques.at(1))});
+    CopierDossierDansEtablissements(nullptr);
+    EXPECT_EQ(TCabinetPaie::Lignes(QStringLiteral("DB_D_PAIE"), QStringLiteral("SELECT ETA_CODE, ETA_SIREN, BQE_CODE FROM ETABLISSEMENT ORDER BY ETA_CODE")),
+              (QStringList{QStringLiteral("#DOS|123456789|") + banques.at(0), QStringLiteral("E1|123456789|0"), QStringLiteral("E2|123456789|0"),
+                           QStringLiteral("E3|123456789|") + banques.at(1)}));
 }
