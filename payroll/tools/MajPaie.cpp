@@ -16,7 +16,6 @@
 #include "U_ZUBMoteursFichiers.h"
 #include "U_ZUBParametre.h"
 #include "CheminWindows.h"
-
 #include "U_PaieSQL.h"
 #include "U_ZUBDataBase_Blocs.h"
 
@@ -25,6 +24,8 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QTextStream>
+
+#include <algorithm>
 
 namespace {
 
@@ -67,23 +68,32 @@ private:
 void VerifierSource(const QString& Source, int Version)
 {
     if (Version <= 0)
-        throw EGestion(QStringLiteral("Livraison du fichier \"%1\" refusée : le numéro de version %2 n'est pas "
-                                               "valide (doit être > 0).")
-                                    .arg(Source, QString::number(Version)));
+        throw EGestion(QStringLiteral("Livraison du fichier \"%1\" refusée : le numéro de version %2 n'est pas valide (doit être > 0).")
+                           .arg(Source, QString::number(Version)));
     const QFileInfo fichier(CheminWindows::VersLocal(Source));
     if (!fichier.isFile() || !fichier.isReadable())
-        throw EGestion(
-            QStringLiteral("Livraison refusée : le fichier source \"%1\" est introuvable ou illisible.").arg(Source));
+        throw EGestion(QStringLiteral("Livraison refusée : le fichier source \"%1\" est introuvable ou illisible.").arg(Source));
 }
 
-// The version the firm holds: the last one delivered into its parameters or applied to its
-// commons, whichever is higher. A delivery at or below it would be stored under a version the
-// commons never apply again.
-int VersionInstallee()
+// The version must be above the one the firm holds: the last one delivered into its parameters
+// or applied to its commons, whichever is higher. A delivery at or below it would be stored under
+// a version the commons never apply.
+void VerifierVersion(const QString& Source, int Version)
 {
-    TBasePaie commun(QStringLiteral("DB_C_PAIE"), QStringLiteral("C_PAIE.MDB"));
-    return LireEntierPaie(QStringLiteral("DB_C_PAIE"), QStringLiteral("SELECT VER_NUM FROM VERSION_SOCIALE "),
-                          QStringLiteral("VER_NUM"));
+    int installee = 0;
+    {
+        TBasePaie commun(QStringLiteral("DB_C_PAIE"), QStringLiteral("C_PAIE.MDB"));
+        installee = LireEntierPaie(QStringLiteral("DB_C_PAIE"), QStringLiteral("SELECT VER_NUM FROM VERSION_SOCIALE "),
+                                   QStringLiteral("VER_NUM"));
+    }
+    TBasePaie livre(QStringLiteral("DB_C_PAIEMT"), QStringLiteral("C_PAIEMT.MDB"));
+    installee = std::max(installee, LireEntierPaie(QStringLiteral("DB_C_PAIEMT"),
+                                                   QStringLiteral("SELECT MAX(MAJ_VERSION) as VERSION_MAXI FROM MAJ_PAIE "),
+                                                   QStringLiteral("VERSION_MAXI")));
+    if (Version <= installee)
+        throw EGestion(QStringLiteral("Livraison du fichier \"%1\" refusée : la version %2 n'est pas supérieure à la version %3 "
+                                      "déjà installée.")
+                           .arg(Source, QString::number(Version), QString::number(installee)));
 }
 
 // Converts the source into this run's exchange file; any refused line refuses the delivery.
@@ -93,22 +103,14 @@ void Convertir(TImportationSeqRub& SeqRub)
     QStringList raisons = SeqRub.LignesRefusees;
     for (QString& raison : raisons) raison = raison.trimmed();
     throw EGestion(QStringLiteral("Livraison du fichier \"%1\" refusée, rien n'a été importé :\n%2")
-                                .arg(SeqRub.FichierMLX, raisons.join(u'\n')));
+                       .arg(SeqRub.FichierMLX, raisons.join(u'\n')));
 }
 
 // Imports the exchange file into the delivered parameters as the parameter program does (the
 // commons' own file, not a workstation's copy), whole or not at all.
-void Importer(TImportationSeqRub& SeqRub, int Installee)
+void Importer(TImportationSeqRub& SeqRub)
 {
     TBasePaie livre(QStringLiteral("DB_C_PAIEMT"), QStringLiteral("C_PAIEMT.MDB"));
-    const int livree = LireEntierPaie(QStringLiteral("DB_C_PAIEMT"),
-                                      QStringLiteral("SELECT MAX(MAJ_VERSION) as VERSION_MAXI FROM MAJ_PAIE "),
-                                      QStringLiteral("VERSION_MAXI"));
-    const int derniere = std::max(livree, Installee);
-    if (SeqRub.VersionMAJ <= derniere)
-        throw EGestion(QStringLiteral("Livraison du fichier \"%1\" refusée : la version %2 n'est pas supérieure à "
-                                               "la version %3 déjà installée.")
-                                    .arg(SeqRub.FichierMLX, QString::number(SeqRub.VersionMAJ), QString::number(derniere)));
     TZUBTransactionEcriture transaction(livre.Base());
     SeqRub.ImporterFichierMJP();
     transaction.Valider();
@@ -142,13 +144,14 @@ int main(int argc, char* argv[])
         DefinirRapportPaie(std::make_unique<TRapportSortie>());
         ZUBParametre::Initialiser(arguments.mid(1) << QStringLiteral("/BASEMTLOCALE-"));
         ChargerParametrageCommun();
-        const int installee = VersionInstallee();
+        VerifierVersion(source, numero);
 
         // The exchange file of this run, removed at its end.
         QTemporaryFile echange(
             CheminWindows::VersLocal(CheminWindows::Joindre(ParametrageCommun().RepTemporaire, QStringLiteral("SeqRub-XXXXXX.mjp"))));
         if (!echange.open())
-            throw EInOutError(QStringLiteral("Création du fichier \"%1\" impossible : %2").arg(echange.fileTemplate(), echange.errorString()));
+            throw EInOutError(
+                QStringLiteral("Création du fichier \"%1\" impossible : %2").arg(echange.fileTemplate(), echange.errorString()));
         echange.close();
 
         TImportationSeqRub seqRub;
@@ -157,7 +160,7 @@ int main(int argc, char* argv[])
         seqRub.VersionMAJ = numero;
         seqRub.LibelleMaj = ligne.value(libelle);
         Convertir(seqRub);
-        Importer(seqRub, installee);
+        Importer(seqRub);
 
         if (!OuvrirEtFermerCabinetPaie()) {
             QTextStream(stderr) << "Ouverture du cabinet impossible.\n";

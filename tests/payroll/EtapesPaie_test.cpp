@@ -330,7 +330,7 @@ TEST_F(EtapesPaie, LesEtapesDe2020A2024SurLaBaseDeLeurAnnee)
     // keeps it), and the payslips of the exemption's periods queued.
     ExecuterAnnee(2020, {QStringLiteral("INSERT INTO ETABLISSEMENT (ETA_CODE, ETA_PER_EXO_COVID_19, ETA_EXO_COVID_19_JUIN_SEPT, ETA_EXO_COVID_19_OCT_DEC) "
                                         "VALUES (\"E1\", 0, TRUE, TRUE)"),
-                         activite.arg(1).arg(QString(), QString()), bulletin.arg(30).arg(1).arg(3), bulletin.arg(31).arg(1).arg(6),
+                         activite.arg(QStringLiteral("1"), QString(), QString()), bulletin.arg(QStringLiteral("30"), QStringLiteral("1"), QStringLiteral("3")), bulletin.arg(QStringLiteral("31"), QStringLiteral("1"), QStringLiteral("6")),
                          QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_1, LB_MT_2, LB_MT_3, LB_MT_4, LB_MT_5, LB_MT_7, LB_MT_10) "
                                         "VALUES (30, 7099, 10, 5.5, 0, 0, 0, 0, 0)"),
                          QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_1, LB_MT_2, LB_MT_3, LB_MT_4, LB_MT_5, LB_MT_7, LB_MT_10) "
@@ -338,13 +338,13 @@ TEST_F(EtapesPaie, LesEtapesDe2020A2024SurLaBaseDeLeurAnnee)
                          QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_6, LB_LIB) VALUES (31, 2998, -4, \"Déjà là\")")});
     // 2021: the exemption months of March and April become variable 2988 of the period.
     ExecuterAnnee(2021, {QStringLiteral("INSERT INTO ETABLISSEMENT (ETA_CODE, ETA_EXO_COVID_DEB, ETA_EXO_COVID_FIN) VALUES (\"E1\", 1, 4)"),
-                         activite.arg(1).arg(QString(), QString()), bulletin.arg(40).arg(1).arg(2),
+                         activite.arg(QStringLiteral("1"), QString(), QString()), bulletin.arg(QStringLiteral("40"), QStringLiteral("1"), QStringLiteral("2")),
                          QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_1, LB_MT_2, LB_MT_4, LB_MT_5) VALUES (40, 7088, 0, 0, 3, 2)")});
     // 2022: January closed everywhere, an apprentice present: the payroll mass of period 1.
     ExecuterAnnee(2022, {QStringLiteral("INSERT INTO PARAMETRE_PAIE (PAR_PAIE_DECAL) VALUES (FALSE)"),
                          QStringLiteral("INSERT INTO ETABLISSEMENT (ETA_CODE, ETA_AVANC) VALUES (\"E1\", \"F\")"),
-                         activite.arg(1).arg(QStringLiteral("04"), QString()), activite.arg(2).arg(QStringLiteral("01"), QString()),
-                         bulletin.arg(50).arg(1).arg(1), bulletin.arg(51).arg(2).arg(1), bulletin.arg(52).arg(2).arg(2),
+                         activite.arg(QStringLiteral("1"), QStringLiteral("04"), QString()), activite.arg(QStringLiteral("2"), QStringLiteral("01"), QString()),
+                         bulletin.arg(QStringLiteral("50"), QStringLiteral("1"), QStringLiteral("1")), bulletin.arg(QStringLiteral("51"), QStringLiteral("2"), QStringLiteral("1")), bulletin.arg(QStringLiteral("52"), QStringLiteral("2"), QStringLiteral("2")),
                          QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_1) VALUES (50, 2100, 800)"),
                          QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_1) VALUES (51, 2141, 1200.25)"),
                          QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_1) VALUES (52, 2100, 999)")});
@@ -352,8 +352,8 @@ TEST_F(EtapesPaie, LesEtapesDe2020A2024SurLaBaseDeLeurAnnee)
     // and 65.
     ExecuterAnnee(2024, {QStringLiteral("INSERT INTO PARAMETRE_PAIE (PAR_PAIE_DECAL, PAR_EFF_3112_URSSAF) VALUES (FALSE, 5)"),
                          QStringLiteral("INSERT INTO ETABLISSEMENT (ETA_CODE, ETA_AVANC) VALUES (\"E1\", \"\")")});
-    ExecuterAnnee(2023, {activite.arg(1).arg(QStringLiteral("04"), QStringLiteral("64")), activite.arg(2).arg(QStringLiteral("05"), QStringLiteral("01")),
-                         bulletin.arg(60).arg(1).arg(12), bulletin.arg(61).arg(2).arg(12),
+    ExecuterAnnee(2023, {activite.arg(QStringLiteral("1"), QStringLiteral("04"), QStringLiteral("64")), activite.arg(QStringLiteral("2"), QStringLiteral("05"), QStringLiteral("01")),
+                         bulletin.arg(QStringLiteral("60"), QStringLiteral("1"), QStringLiteral("12")), bulletin.arg(QStringLiteral("61"), QStringLiteral("2"), QStringLiteral("12")),
                          QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_1) VALUES (60, 2100, 700)"),
                          QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_1) VALUES (61, 2360, 1300)")});
     ASSERT_TRUE(OuvrirCabinetPaie());
