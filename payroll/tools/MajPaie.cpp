@@ -96,23 +96,29 @@ void VerifierVersion(const QString& Source, int Version)
                            .arg(Source, QString::number(Version), QString::number(installee)));
 }
 
-// Converts the source into this run's exchange file; any refused line refuses the delivery.
-void Convertir(TImportationSeqRub& SeqRub)
+[[noreturn]] void RefuserLignes(const TImportationSeqRub& SeqRub)
 {
-    if (SeqRub.ConvertirMLXtoMJP()) return;
     QStringList raisons = SeqRub.LignesRefusees;
     for (QString& raison : raisons) raison = raison.trimmed();
     throw EGestion(QStringLiteral("Livraison du fichier \"%1\" refusée, rien n'a été importé :\n%2")
                        .arg(SeqRub.FichierMLX, raisons.join(u'\n')));
 }
 
+// Converts the source into this run's exchange file; any refused line refuses the delivery.
+void Convertir(TImportationSeqRub& SeqRub)
+{
+    if (!SeqRub.ConvertirMLXtoMJP()) RefuserLignes(SeqRub);
+}
+
 // Imports the exchange file into the delivered parameters as the parameter program does (the
-// commons' own file, not a workstation's copy), whole or not at all.
+// commons' own file, not a workstation's copy), whole or not at all: a line the import refuses
+// (a label holding ";" shifts every field) rolls the import back.
 void Importer(TImportationSeqRub& SeqRub)
 {
     TBasePaie livre(QStringLiteral("DB_C_PAIEMT"), QStringLiteral("C_PAIEMT.MDB"));
     TZUBTransactionEcriture transaction(livre.Base());
     SeqRub.ImporterFichierMJP();
+    if (!SeqRub.LignesRefusees.isEmpty()) RefuserLignes(SeqRub);
     transaction.Valider();
 }
 

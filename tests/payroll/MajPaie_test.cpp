@@ -43,11 +43,11 @@ struct TResultat {
     QString Sortie, Erreurs;
 };
 
-TResultat Livrer(TCabinetPaie& T, const QString& Source, int Version = 90)
+TResultat Livrer(TCabinetPaie& T, const QString& Source, int Version = 90, const QString& Libelle = QStringLiteral("Livraison 90"))
 {
     QProcess outil;
     outil.start(CheminConstruit("MELIX_MAJ_PAIE"), QStringList{QStringLiteral("--version"), QString::number(Version),
-                                                             QStringLiteral("--libelle"), QStringLiteral("Livraison 90"), Source}
+                                                             QStringLiteral("--libelle"), Libelle, Source}
                                                      + T.Cabinet.ParametresProgramme
                                                      + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")});
     outil.waitForFinished(300000);
@@ -166,16 +166,19 @@ TEST(MajPaie, LivraisonRefusee)
         QString Source;
         int Version;
         const char* Message;
+        QString Libelle = QStringLiteral("Livraison");
     } cas[] = {
         {"source absente", absent, 91, "absent.mlx"},
         {"ligne refusée", Fixture(QStringLiteral("source.mlx")), 91, "Ligne 8 refusée"},
         {"même version", Fixture(QStringLiteral("livraison.mlx")), 90, "n'est pas supérieure à la version 90"},
         {"version antérieure", Fixture(QStringLiteral("livraison.mlx")), 89, "livraison.mlx"},
         {"version nulle", Fixture(QStringLiteral("livraison.mlx")), 0, "doit être > 0"},
+        // The label is a field of every exchange line: a ";" in it makes the import refuse them all.
+        {"libellé refusé à l'import", Fixture(QStringLiteral("livraison.mlx")), 91, "sept champs", QStringLiteral("Paie; janvier")},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Cas);
-        const TResultat r = Livrer(t, c.Source, c.Version);
+        const TResultat r = Livrer(t, c.Source, c.Version, c.Libelle);
         EXPECT_NE(r.Code, 0);
         EXPECT_TRUE(r.Erreurs.contains(QString::fromUtf8(c.Message))) << r.Erreurs.toStdString();
         EXPECT_EQ(Versions(t), avant);
