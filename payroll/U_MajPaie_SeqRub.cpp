@@ -130,7 +130,11 @@ void EcrireLignesFichier(const QString& Fichier, const QStringList& Lignes)
     QFile fichier(CheminWindows::VersLocalSansResolution(Fichier));
     if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw EInOutError(QStringLiteral("Création du fichier \"%1\" impossible : %2").arg(Fichier, fichier.errorString()));
-    for (const QString& ligne : Lignes) fichier.write(CodePage::EncoderAnsi(ligne + QStringLiteral("\r\n")));
+    bool ecrit = true;
+    for (const QString& ligne : Lignes) ecrit = fichier.write(CodePage::EncoderAnsi(ligne + QStringLiteral("\r\n"))) >= 0 && ecrit;
+    // A short file (a full disk shows only at the flush) would pass for the whole exchange.
+    if (!fichier.flush() || !ecrit)
+        throw EInOutError(QStringLiteral("Écriture du fichier \"%1\" impossible : %2").arg(Fichier, fichier.errorString()));
 }
 
 class TRapportTrace : public IRapportPaie {

@@ -5,6 +5,8 @@
 #include "CheminWindows.h"
 #include "CheminsConstruits.h"
 #include "CodePage.h"
+#include "Exceptions.h"
+#include "InterfaceScenario.h"
 #include "U_OuvrirCabinet.h"
 #include "U_UtilsGestion_Parametrage.h"
 #include "U_ZUBValSQL.h"
@@ -100,6 +102,27 @@ TEST(MajPaie, ConversionDuFichierSource)
         QStringLiteral("  - Ligne 14 refusée : le champ SVAE-VARIABLE contient \"!\"."),
         QString()};
     EXPECT_EQ(rapport, attendu);
+}
+
+// An exchange file that cannot be written whole (a full disk) fails the conversion, naming the
+// file, rather than leaving a short file that would be imported as the whole delivery.
+TEST(MajPaie, EchangeSurDisquePlein)
+{
+    auto scenario = std::make_unique<TInterfaceScenario>();
+    TInterfaceScenario& dialogues = *scenario;
+    TGardeInterfaceUtilisateur garde(std::move(scenario));
+    QStringList rapport;
+    DefinirRapportPaie(std::make_unique<TRapportCapture>(rapport));
+    TImportationSeqRub seqRub;
+    seqRub.FichierMLX = Fixture(QStringLiteral("livraison.mlx"));
+    seqRub.FichierMJP = QStringLiteral("/dev/full");
+    seqRub.VersionMAJ = 90;
+    dialogues.Repondre(mrOk);
+    EXPECT_THROW(seqRub.ConvertirMLXtoMJP(), Exception);
+    DefinirRapportPaie(nullptr);
+    ASSERT_EQ(dialogues.Dialogues().size(), 1);
+    EXPECT_TRUE(dialogues.Dialogues().constFirst().Message.startsWith(QStringLiteral("Écriture du fichier \"/dev/full\" impossible")))
+        << dialogues.Dialogues().constFirst().Message.toStdString();
 }
 
 TEST(MajPaie, LivraisonAppliqueeAuxCommuns)
