@@ -78,6 +78,21 @@ void VerifierSource(const QString& Source, int Version)
 // The version must be above the one the firm holds: the last one delivered into its parameters
 // or applied to its commons, whichever is higher. A delivery at or below it would be stored under
 // a version the commons never apply.
+void VerifierVersionAuDessus(const QString& Source, int Version, int Installee)
+{
+    if (Version <= Installee)
+        throw EGestion(QStringLiteral("Livraison du fichier \"%1\" refusée : la version %2 n'est pas supérieure à la version %3 "
+                                      "déjà installée.")
+                           .arg(Source, QString::number(Version), QString::number(Installee)));
+}
+
+// The highest version delivered into the parameters (open under DB_C_PAIEMT).
+int VersionLivree()
+{
+    return LireEntierPaie(QStringLiteral("DB_C_PAIEMT"), QStringLiteral("SELECT MAX(MAJ_VERSION) as VERSION_MAXI FROM MAJ_PAIE "),
+                          QStringLiteral("VERSION_MAXI"));
+}
+
 void VerifierVersion(const QString& Source, int Version)
 {
     int installee = 0;
@@ -87,13 +102,7 @@ void VerifierVersion(const QString& Source, int Version)
                                    QStringLiteral("VER_NUM"));
     }
     TBasePaie livre(QStringLiteral("DB_C_PAIEMT"), QStringLiteral("C_PAIEMT.MDB"));
-    installee = std::max(installee, LireEntierPaie(QStringLiteral("DB_C_PAIEMT"),
-                                                   QStringLiteral("SELECT MAX(MAJ_VERSION) as VERSION_MAXI FROM MAJ_PAIE "),
-                                                   QStringLiteral("VERSION_MAXI")));
-    if (Version <= installee)
-        throw EGestion(QStringLiteral("Livraison du fichier \"%1\" refusée : la version %2 n'est pas supérieure à la version %3 "
-                                      "déjà installée.")
-                           .arg(Source, QString::number(Version), QString::number(installee)));
+    VerifierVersionAuDessus(Source, Version, std::max(installee, VersionLivree()));
 }
 
 [[noreturn]] void RefuserLignes(const TImportationSeqRub& SeqRub)
@@ -117,6 +126,9 @@ void Importer(TImportationSeqRub& SeqRub)
 {
     TBasePaie livre(QStringLiteral("DB_C_PAIEMT"), QStringLiteral("C_PAIEMT.MDB"));
     TZUBTransactionEcriture transaction(livre.Base());
+    // Another run may have delivered the version since the first check: checked again under the
+    // write lock, so that its commands are neither doubled nor overwritten.
+    VerifierVersionAuDessus(SeqRub.FichierMLX, SeqRub.VersionMAJ, VersionLivree());
     SeqRub.ImporterFichierMJP();
     if (!SeqRub.LignesRefusees.isEmpty()) RefuserLignes(SeqRub);
     transaction.Valider();

@@ -7,14 +7,19 @@
 #include "CodePage.h"
 #include "Exceptions.h"
 #include "InterfaceScenario.h"
+#include "JetConnexion.h"
 #include "U_OuvrirCabinet.h"
 #include "U_UtilsGestion_Parametrage.h"
 #include "U_ZUBValSQL.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -45,13 +50,18 @@ struct TResultat {
     QString Sortie, Erreurs;
 };
 
-TResultat Livrer(TCabinetPaie& T, const QString& Source, int Version = 90, const QString& Libelle = QStringLiteral("Livraison 90"))
+void LancerLivraison(QProcess& Outil, TCabinetPaie& T, const QString& Source, int Version, const QString& Libelle)
 {
-    QProcess outil;
-    outil.start(CheminConstruit("MELIX_MAJ_PAIE"), QStringList{QStringLiteral("--version"), QString::number(Version),
+    Outil.start(CheminConstruit("MELIX_MAJ_PAIE"), QStringList{QStringLiteral("--version"), QString::number(Version),
                                                              QStringLiteral("--libelle"), Libelle, Source}
                                                      + T.Cabinet.ParametresProgramme
                                                      + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")});
+}
+
+TResultat Livrer(TCabinetPaie& T, const QString& Source, int Version = 90, const QString& Libelle = QStringLiteral("Livraison 90"))
+{
+    QProcess outil;
+    LancerLivraison(outil, T, Source, Version, Libelle);
     outil.waitForFinished(300000);
     return {outil.exitCode(), QString::fromUtf8(outil.readAllStandardOutput()), QString::fromUtf8(outil.readAllStandardError())};
 }
@@ -208,6 +218,40 @@ TEST(MajPaie, LivraisonRefusee)
     }
     // The run's own exchange file is gone, the one left by someone else untouched.
     EXPECT_EQ(temporaire.entryList({QStringLiteral("SeqRub*.mjp")}, QDir::Files), QStringList{QStringLiteral("SeqRub.mjp")});
+}
+
+// Two runs delivering the same version at once: the run that imports second finds the version
+// taken once it holds the delivered parameters, and refuses instead of doubling the commands.
+TEST(MajPaie, LivraisonsSimultanees)
+{
+    TCabinetPaie t;
+    ASSERT_EQ(Livrer(t, Fixture(QStringLiteral("livraison.mlx")), 90).Code, 0);
+    ChargerParametrageCommun();
+    const QDir temporaire(CheminWindows::VersLocal(ParametrageCommun().RepTemporaire));
+    // The other run is importing version 91.
+    JetConnexion autre;
+    ASSERT_TRUE(autre.Ouvrir(t.Chemin(QStringLiteral("Commun/C_PAIEMT.MDB"))));
+    ASSERT_TRUE(autre.DebutTransaction());
+    ASSERT_EQ(autre.Executer(QStringLiteral("INSERT INTO MAJ_PAIE (MAJ_DOMAINE, MAJ_COMMANDE, MAJ_CLE, MAJ_OPTIONS, MAJ_VALEUR, MAJ_LIB, "
+                                            "MAJ_VERSION) VALUES (\"LIB\", \"MODI\", \"2000\", \"\", \"Autre!\", \"Autre\", 91)")),
+              1);
+    QProcess outil;
+    LancerLivraison(outil, t, Fixture(QStringLiteral("livraison.mlx")), 91, QStringLiteral("Livraison 91"));
+    // This run has checked the version and converted; it waits for the other's write lock.
+    const auto converti = [&temporaire] {
+        const QFileInfoList fichiers = temporaire.entryInfoList({QStringLiteral("SeqRub-*.mjp")}, QDir::Files);
+        return std::any_of(fichiers.cbegin(), fichiers.cend(), [](const QFileInfo& f) { return f.size() > 0; });
+    };
+    const QDeadlineTimer limite(60000);
+    while (!converti() && !limite.hasExpired()) QThread::msleep(20);
+    ASSERT_TRUE(converti()) << outil.readAllStandardError().toStdString();
+    ASSERT_TRUE(autre.Valider());
+    autre.Fermer();
+    ASSERT_TRUE(outil.waitForFinished(300000));
+    const QString erreurs = QString::fromUtf8(outil.readAllStandardError());
+    EXPECT_NE(outil.exitCode(), 0);
+    EXPECT_TRUE(erreurs.contains(QStringLiteral("n'est pas supérieure à la version 91"))) << erreurs.toStdString();
+    EXPECT_EQ(Versions(t), (QStringList{QStringLiteral("90|10"), QStringLiteral("91|1"), QStringLiteral("90")}));
 }
 
 // The firm's fund parameters follow the delivery without losing what the firm changed.
