@@ -218,6 +218,7 @@ TEST(MajPaie, LivraisonRefusee)
     }
     // The run's own exchange file is gone, the one left by someone else untouched.
     EXPECT_EQ(temporaire.entryList({QStringLiteral("SeqRub*.mjp")}, QDir::Files), QStringList{QStringLiteral("SeqRub.mjp")});
+    EXPECT_EQ(Contenu(reste.fileName()), QByteArray("LIB;AJOU;2000;;Restée là!;Ancienne;90\r\n"));
 }
 
 // Two runs delivering the same version at once: the run that imports second finds the version
