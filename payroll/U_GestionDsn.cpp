@@ -3,6 +3,7 @@
 #include "CheminWindows.h"
 #include "EGestion.h"
 #include "U_UtilsDivers.h"
+#include "U_ZUBExecuter.h"
 #include "U_UtilsGestion_Parametrage.h"
 #include "U_ZUBLog.h"
 #include "ZubMessageDlg.h"
@@ -15,14 +16,12 @@ const QString MessageOuverture = QStringLiteral(
     "Erreur lors de l'ouverture du module DSN. Fichier \"COMDsn.dll\" non référencé.\r\nVeuillez relancer l'application "
     "et autoriser le programme à apporter des modifications à cet ordinateur");
 
-// No component on this system: nothing is installed, no object is made.
-class TFournisseurAbsent : public IFournisseurDsn {
+// The installer is run as it stands; no component object can be made on this system.
+class TFournisseurSysteme : public IFournisseurDsn {
 public:
-    bool ComposantInstalle(const QString&) override { return false; }
-    void Installer(const QString& Installateur) override
+    void Installer(const QString& Installateur, const QString& Arguments) override
     {
-        ZUBLog::Signaler(QStringLiteral("Installation silencieuse du module DSN non disponible sur ce poste : %1")
-                             .arg(Installateur));
+        ZUBExecuter::ExecShellAttendre(Installateur, Arguments, false, false, SW_SHOWNORMAL);
     }
     std::unique_ptr<IDsnCOM> Creer() override { return nullptr; }
 };
@@ -30,7 +29,7 @@ public:
 std::unique_ptr<IFournisseurDsn>& Fournisseur()
 {
     static std::unique_ptr<IFournisseurDsn> fournisseur;
-    if (!fournisseur) fournisseur = std::make_unique<TFournisseurAbsent>();
+    if (!fournisseur) fournisseur = std::make_unique<TFournisseurSysteme>();
     return fournisseur;
 }
 
@@ -61,9 +60,23 @@ bool TGestionDsn::EnregistrerDllDsn()
         ZubMessageDlg::Afficher(QStringLiteral("Impossible de trouver le fichier \"%1\".").arg(installateur), mtError, {mbOK});
         return false;
     }
-    if (ParametreExiste(QStringLiteral("/FORCERINSTALDSN")) || !Fournisseur()->ComposantInstalle(installateur))
-        Fournisseur()->Installer(installateur);
-    return true;
+    const QString composant = CheminWindows::VersLocal(EmplacementComposant(installateur));
+    const auto installe = [&composant] { return !composant.isEmpty() && QFileInfo(composant).isFile(); };
+    if (!ParametreExiste(QStringLiteral("/FORCERINSTALDSN")) && installe()) return true;
+    Fournisseur()->Installer(installateur, QStringLiteral("/s /V\"/qb!\""));
+    if (installe()) return true;
+    ZUBLog::Signaler(QStringLiteral("Le module DSN n'a pas été installé par \"%1\" : \"%2\" est absent.")
+                         .arg(installateur, EmplacementComposant(installateur)));
+    return false;
+}
+
+QString TGestionDsn::EmplacementComposant(const QString& Installateur)
+{
+    int majeure = 0, mineure = 0, release = 0, construction = 0;
+    LireVersionFichier(CheminWindows::VersLocal(Installateur), majeure, mineure, release, construction);
+    const QString version = QStringLiteral("%1.%2.%3.%4").arg(QString::number(majeure), QString::number(mineure), QString::number(release),
+                                                             QString::number(construction));
+    return QStringLiteral("%1\\ZUBSuite\\DSN\\%2\\COMDsn.dll").arg(RepertoireProgramFiles(), version);
 }
 
 IDsnCOM& TGestionDsn::GetObjetComDsn()

@@ -1,9 +1,10 @@
 #pragma once
 // The monthly social declaration (DSN) is produced by a separate component with its own
-// installer. This system has no such component: it reaches one through a provider, which makes
-// the process's single component object. The default provider has none, so asking for the object
-// raises "Erreur lors de l'ouverture du module DSN. ...", and its installation is reported as not
-// available here; the tests install a scriptable provider. The check of the characters typed into
+// installer. This system reaches the component through a provider, which runs the installer and
+// makes the process's single component object. The default provider runs the installer beside the
+// program but makes no object, so asking for the object raises "Erreur lors de l'ouverture du
+// module DSN. ..."; the tests install a scriptable provider. Whether the component is installed
+// is read from its location for the installer's version. The check of the characters typed into
 // the declaration's identity fields needs no component. Main thread.
 
 #include <QChar>
@@ -24,10 +25,8 @@ public:
 class IFournisseurDsn {
 public:
     virtual ~IFournisseurDsn() = default;
-    // The installed component for the installer's version is present.
-    virtual bool ComposantInstalle(const QString& Installateur) = 0;
-    // Runs the installer silently and waits for it.
-    virtual void Installer(const QString& Installateur) = 0;
+    // Runs the installer with its arguments and waits for its end.
+    virtual void Installer(const QString& Installateur, const QString& Arguments) = 0;
     // A new component object; nullptr when it cannot be made.
     virtual std::unique_ptr<IDsnCOM> Creer() = 0;
 };
@@ -38,7 +37,8 @@ public:
 
     // Makes sure the component is installed: nothing in a remote session; false (with an error
     // box) when the installer is missing; the installer run when "/FORCERINSTALDSN" is given or
-    // when the component of its version is not installed.
+    // when the component of its version is not installed. False, reported in the error report,
+    // when the component is still not at its place afterwards.
     static bool EnregistrerDllDsn();
     // The component object, made at the first request and handed the application window.
     static IDsnCOM& GetObjetComDsn();
@@ -52,4 +52,7 @@ public:
     static void DefinirFournisseur(std::unique_ptr<IFournisseurDsn> Fournisseur);
     // The installer beside the program.
     static QString FichierInstallateur();
+    // Where the installer of that version puts the component: "ZUBSuite\DSN\<version>\COMDsn.dll"
+    // of the program files' folder, the version read from the installer ("%d.%d.%d.%d").
+    static QString EmplacementComposant(const QString& Installateur);
 };

@@ -58,6 +58,13 @@ int EntierLigne(const TLignePaie& Ligne, const char* Champ)
 } // namespace
 
 TGestionVariable::TGestionVariable()
+    : TGestionVariable(AliasDPaie, 0)
+{
+}
+
+TGestionVariable::TGestionVariable(const QString& BaseDossier, int Millesime)
+    : FBase(BaseDossier)
+    , FMillesime(Millesime)
 {
     ModuleInfosVariables().Init();
 }
@@ -69,7 +76,7 @@ QString TGestionVariable::CaisseRubrique(const QString& EtabCode, int RubCode)
     const QString cle = EtabCode + Separateur + QString::number(RubCode);
     const auto it = ListeActEtab.constFind(cle);
     if (it != ListeActEtab.constEnd()) return *it;
-    const QString caisse = CaisseRubriqueDossier(AliasDPaie, EtabCode, RubCode);
+    const QString caisse = CaisseRubriqueDossier(FBase, EtabCode, RubCode);
     ListeActEtab.insert(cle, caisse);
     return caisse;
 }
@@ -81,7 +88,7 @@ QString TGestionVariable::ConventionCollective(int ActCode, const QString& EtabC
     if (it != ListeActEtab.constEnd()) return *it;
     const QString requete = ActCode != 0 ? QStringLiteral("SELECT PC_CODE FROM ACTIVITE WHERE (ACT_CODE = %1)").arg(ActCode)
                                          : QStringLiteral("SELECT PC_CODE FROM ETABLISSEMENT WHERE (ETA_CODE = %1)").arg(ZUBValSQLJet::Texte(EtabCode));
-    const QString code = LireTextePaie(AliasDPaie, requete, QStringLiteral("PC_CODE"));
+    const QString code = LireTextePaie(FBase, requete, QStringLiteral("PC_CODE"));
     ListeActEtab.insert(cle, code);
     return code;
 }
@@ -98,10 +105,14 @@ void TGestionVariable::LireVarSup(int ActCode, int RubCode, int Periode, const Q
         return;
     }
     TModuleInfosVariables& module = ModuleInfosVariables();
-    const int annee = MillesimePaieEnCours();
-    const TInfosVariable infos = ActCode != 0
-                                     ? module.InfosVariableEtablissement(RubCode, annee, Periode, EtabCode, convention, caisse, nullptr, false)
-                                     : module.InfosVariableCaisse(RubCode, annee, Periode, caisse);
+    const int annee = FMillesime != 0 ? FMillesime : MillesimePaieEnCours();
+    TInfosVariable infos;
+    if (ActCode == 0)
+        infos = module.InfosVariableCaisse(RubCode, annee, Periode, caisse);
+    else if (FBase == AliasDPaie)
+        infos = module.InfosVariableEtablissement(RubCode, annee, Periode, EtabCode, convention, caisse, nullptr, false);
+    else
+        infos = module.InfosVariableEtablissementSurBase(RubCode, annee, Periode, EtabCode, convention, FBase);
     TRecordVar var;
     var.LibVar = infos.VarLib;
     QString* montants[] = {nullptr, &var.BaseSal, &var.TxSal, &var.MtSal, &var.BasePat, &var.TxPat, &var.MtPat,
@@ -127,7 +138,7 @@ void TGestionVariable::LireVarSup(int ActCode, int RubCode, int Periode, const Q
 TRecordVar TGestionVariable::LireLigneCourante(int ActCode, int RubCode, int Periode, const QString& EtabCode) const
 {
     const QString ou = ActCode != 0 ? QStringLiteral("(ACT_CODE = %1)").arg(ActCode) : QStringLiteral("(ETA_CODE = %1)").arg(ZUBValSQLJet::Texte(EtabCode));
-    const auto lignes = LireLignesPaie(AliasDPaie, QStringLiteral("SELECT * FROM VARIABLE WHERE (%1 AND (VAR_CODE = %2) AND (VAR_PERIODE = %3))")
+    const auto lignes = LireLignesPaie(FBase, QStringLiteral("SELECT * FROM VARIABLE WHERE (%1 AND (VAR_CODE = %2) AND (VAR_PERIODE = %3))")
                                                   .arg(ou, QString::number(RubCode), QString::number(Periode)));
     TRecordVar var;
     if (lignes.empty()) {
@@ -252,7 +263,7 @@ void TGestionVariable::Ecrire(const TRecordVar& Var, int ActCode, int RubCode, i
             ZUBValSQLJet::Texte(Var.ListeTxSal), DateSerialDe(Var.DateRatDeb), DateSerialDe(Var.DateRatFin), DateSerialDe(Var.DateVersOrigine),
             ZUBValSQLJet::Texte(Var.CodePopulation), ZUBValSQLJet::Texte(Var.CodeOption), ZUBValSQLJet::Texte(Var.TypeBase), QString::number(Var.BaseCotis), QString::number(Var.NbrJoursPss), ZUBValSQLJet::Texte(Var.MemoVar)};
         ZUBBdd::ExecuterSQL(
-            AliasDPaie, QStringLiteral("INSERT INTO VARIABLE (VAR_CODE, VAR_NAT, VAR_LIB, VAR_TCPP, VAR_FORF_SOC, VAR_CRDS, VAR_BASE_SAL, "
+            FBase, QStringLiteral("INSERT INTO VARIABLE (VAR_CODE, VAR_NAT, VAR_LIB, VAR_TCPP, VAR_FORF_SOC, VAR_CRDS, VAR_BASE_SAL, "
                                   "VAR_TX_SAL, VAR_MT_SAL, VAR_BASE_PAT, VAR_TX_PAT, VAR_MT_PAT, VAR_ELT_7, VAR_ELT_8, VAR_ELT_9, "
                                   "VAR_ELT_10, GRI_BASE_SAL, GRI_TX_SAL, GRI_MT_SAL, GRI_BASE_PAT, GRI_TX_PAT, GRI_MT_PAT, ACT_CODE, "
                                   "ETA_CODE, VAR_PERIODE, VAR_ORIGINE, VAR_REGLE_DIXIEME, VAR_REGLE_MAINTIEN, VAR_BASE_SAL_RUB_SELECT, "
@@ -270,7 +281,7 @@ bool TGestionVariable::MAJVariable(int ActCode, int RubCode, int Periode, int El
                                    bool IgnorerErreur, QChar Origine, const QString& ListeEntree)
 {
     const auto etablissements =
-        LireLignesPaie(AliasDPaie, QStringLiteral("SELECT ETA_AVANC FROM ETABLISSEMENT WHERE (ETA_CODE = %1)").arg(ZUBValSQLJet::Texte(EtabCode)));
+        LireLignesPaie(FBase, QStringLiteral("SELECT ETA_AVANC FROM ETABLISSEMENT WHERE (ETA_CODE = %1)").arg(ZUBValSQLJet::Texte(EtabCode)));
     if (etablissements.empty()) throw EGestion(QStringLiteral("L'établissement \"%1\" n'existe pas !").arg(EtabCode));
     const QString avancement = TexteLigne(etablissements.front(), QStringLiteral("ETA_AVANC"));
     if (Periode >= 1 && Periode <= avancement.size() && avancement.at(Periode - 1) == u'V') {
@@ -286,9 +297,11 @@ bool TGestionVariable::MAJVariable(int ActCode, int RubCode, int Periode, int El
     QString valeur = ValeurEntree;
     if (Element != 0 && Element < 11 && !valeur.isEmpty()) valeur = ZUBValSQL::Monnaie(StrToCurr(valeur));
     Appliquer(var, Element, valeur, GrilleEntree, ListeEntree);
-    TZUBBlocTransactionnel bloc(*DataModuleBDDPaie().DatabaseD_PAIE);
+    TZUBDataBase* base = RechercherDataBase(FBase);
+    if (!base) throw EGestion(QStringLiteral("Base de données \"%1\" introuvable !").arg(FBase));
+    TZUBBlocTransactionnel bloc(*base);
     const QString ou = ActCode != 0 ? QStringLiteral("(ACT_CODE = %1)").arg(ActCode) : QStringLiteral("(ETA_CODE = %1)").arg(ZUBValSQLJet::Texte(EtabCode));
-    ZUBBdd::ExecuterSQL(AliasDPaie, QStringLiteral("DELETE * FROM VARIABLE WHERE (%1 AND (VAR_PERIODE >= %2) AND (VAR_CODE = %3))")
+    ZUBBdd::ExecuterSQL(FBase, QStringLiteral("DELETE * FROM VARIABLE WHERE (%1 AND (VAR_PERIODE >= %2) AND (VAR_CODE = %3))")
                                    .arg(ou, QString::number(Periode), QString::number(RubCode)));
     if (DiffereDuNiveauSuperieur(var, RubCode)) Ecrire(var, ActCode, RubCode, Periode, dernierePeriode, EtabCode, Nature, Origine);
     bloc.Valider();

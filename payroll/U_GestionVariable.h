@@ -29,8 +29,12 @@ struct TRecordVar {
 
 class TGestionVariable {
 public:
-    // Makes sure the variables-in-force module exists and starts it afresh.
+    // Makes sure the variables-in-force module exists and starts it afresh. The writer works on
+    // the open payroll dossier, for the payroll year in use.
     TGestionVariable();
+    // A writer on the dossier base of another connection (an upgrade step's) for its year: the
+    // values in force above are read from that base, not from the dossier the program has open.
+    TGestionVariable(const QString& BaseDossier, int Millesime);
 
     bool SaisieRapide() const { return FSaisieRapide; }
     void SetSaisieRapide(bool Valeur) { FSaisieRapide = Valeur; }
@@ -57,4 +61,6 @@ private:
     QHash<QString, TRecordVar> ListeVarSup;
     QHash<QString, QString> ListeActEtab;
     bool FSaisieRapide = false;
+    QString FBase;
+    int FMillesime = 0;  // 0: the payroll year in use
 };

@@ -10,6 +10,8 @@
 #include "U_ZUBQuery.h"
 #include "U_ZUBValSQL.h"
 
+#include <QScopedValueRollback>
+
 namespace {
 
 // The amount columns of a dossier row, by index 1..10.
@@ -383,7 +385,7 @@ void TModuleInfosVariables::AppliquerValeurDossier(TInfosVariable& Infos, const 
                                                    const QString& EtaCode, int ActCode, int CodeVar)
 {
     const TDataModuleInfosVariables& module = DataModule(Millesime, Periode);
-    if (module.DossierEnCache()) {
+    if (module.DossierEnCache() && !FSansCaches) {
         if (const TLignePaie* ligne = module.VariableDossier(EtaCode, ActCode, CodeVar)) AppliquerLigneDossier(Infos, *ligne);
         return;
     }
@@ -408,7 +410,7 @@ TInfosVariable TModuleInfosVariables::Etablissement(int CodeVar, int Millesime, 
                                                     bool GarderConvVide)
 {
     if (ParamConv.isEmpty() && !GarderConvVide) {
-        if (FParamConvEnCache)
+        if (FParamConvEnCache && !FSansCaches)
             ParamConv = FListeInfosEta.value(CleVariable(EtabCode));
         else
             ParamConv = LireTextePaie(Base, QStringLiteral("SELECT PC_CODE FROM ETABLISSEMENT WHERE (ETA_CODE = %1)").arg(ZUBValSQLJet::Texte(EtabCode)),
@@ -426,7 +428,7 @@ TInfosVariable TModuleInfosVariables::Etablissement(int CodeVar, int Millesime, 
     if (NiveauSuperieur) return infos;
     if (Liste(VariablesNivEtab, CodeVar)) AppliquerValeurDossier(infos, Base, Millesime, Periode, EtabCode, 0, CodeVar);
     bool trouve = false;
-    const QString lib = LibelleDossierPaie(Base, u'B', CodeVar, trouve).trimmed();
+    const QString lib = LibelleEtablissementPaie(Base, EtabCode, u'B', CodeVar, trouve).trimmed();
     if (!lib.isEmpty()) infos.VarLib = lib;
     return infos;
 }
@@ -446,6 +448,14 @@ TInfosVariable TModuleInfosVariables::InfosVariableEtablissement(int CodeVar, in
         return infos;
     }
     return Etablissement(CodeVar, Millesime, Periode, EtabCode, ParamConv, base, VariablesNivEtab, NiveauSuperieur, false);
+}
+
+TInfosVariable TModuleInfosVariables::InfosVariableEtablissementSurBase(int CodeVar, int Millesime, int Periode,
+                                                                       const QString& EtabCode, const QString& ParamConv,
+                                                                       const QString& Base)
+{
+    const QScopedValueRollback<bool> sansCaches(FSansCaches, true);
+    return Etablissement(CodeVar, Millesime, Periode, EtabCode, ParamConv, Base, nullptr, false, false);
 }
 
 TInfosVariable TModuleInfosVariables::InfosVariableActivite(int CodeVar, int Millesime, int Periode, int Activite,

@@ -110,6 +110,10 @@ public:
     TInfosVariable InfosVariableActivite(int CodeVar, int Millesime, int Periode, int Activite,
                                          const QStringList* VariablesNivEtab, const QStringList* VariablesNivAct,
                                          bool NiveauSuperieur);
+    // The establishment level read from the dossier base of another connection (an upgrade step's,
+    // open or not in the program), without the caches of the open dossier.
+    TInfosVariable InfosVariableEtablissementSurBase(int CodeVar, int Millesime, int Periode, const QString& EtabCode,
+                                                     const QString& ParamConv, const QString& Base);
     TInfosVariable InfosVariableActivite(int CodeVar, int Millesime, int Periode, int Activite, bool NiveauSuperieur)
     {
         return InfosVariableActivite(CodeVar, Millesime, Periode, Activite, nullptr, nullptr, NiveauSuperieur);
@@ -176,8 +180,8 @@ private:
     std::map<int, TLignePaie> FRubriques;
     std::map<int, std::vector<TLignePaie>> FLignesRubrique;
     // Per rubric, its (family, value) rows in family order.
-    std::map<int, std::map<int, QString>> FFamillesRubrique;
-    std::map<int, QString> FFamilles;
+    std::map<int, std::map<QString, QString>> FFamillesRubrique;
+    std::map<QString, QString> FFamilles;
     std::set<std::pair<QString, int>> FLignesPlanPaie;
     QSet<int> FListeRubriquePerso;
     QSet<QString> FListePlanDePaiePerso;
@@ -188,6 +192,8 @@ private:
     bool FMemoiresLues = false;
     bool FVarDossierEnCache = false;
     bool FParamConvEnCache = false;
+    // Set while a lookup reads a base other than the open dossier's.
+    bool FSansCaches = false;
     QString FEtabCodeEnCours;
     bool FEtabFormulesLu = false;
     QString FFormuleSalaireRetablit = QStringLiteral("0");

@@ -48,11 +48,17 @@ std::vector<TLignePaie> LireCache(const char* Fichier, const QString& Table)
 }
 
 // A family question's entries: "FAMILLE=VALEUR", one per family row of the rubric.
-QStringList Entrees(const std::map<int, QString>& Familles)
+QStringList Entrees(const std::map<QString, QString>& Familles)
 {
     QStringList entrees;
-    for (const auto& [famille, valeur] : Familles) entrees << QStringLiteral("%1=%2").arg(QString::number(famille), valeur);
+    for (const auto& [famille, valeur] : Familles) entrees << QStringLiteral("%1=%2").arg(famille, valeur);
     return entrees;
+}
+
+// Families are named ("TYPCAISSE"); a base converted from integer codes holds their digits.
+QString CodeFamille(const TLignePaie& Ligne)
+{
+    return TexteLigne(Ligne, QStringLiteral("FAM_CODE")).trimmed();
 }
 
 } // namespace
@@ -75,15 +81,15 @@ void TModuleInfosVariables::ChargerRubriques()
             return EntierDeLigne(a, QStringLiteral("LR_ORDRE")) < EntierDeLigne(b, QStringLiteral("LR_ORDRE"));
         });
     for (const TLignePaie& ligne : LireLignesPaie(AliasCPaieMT, QStringLiteral("SELECT RUB_CODE, FAM_CODE, FR_VALEUR FROM FAMILLE_RUBRIQUE")))
-        FFamillesRubrique[EntierDeLigne(ligne, QStringLiteral("RUB_CODE"))][EntierDeLigne(ligne, QStringLiteral("FAM_CODE"))] =
+        FFamillesRubrique[EntierDeLigne(ligne, QStringLiteral("RUB_CODE"))][CodeFamille(ligne)] =
             TexteLigne(ligne, QStringLiteral("FR_VALEUR")).trimmed();
     ChargerRubriquesPerso();
     for (const TLignePaie& ligne : LireLignesPaie(AliasCPaie, QStringLiteral("SELECT RUB_CODE, FAM_CODE, FR_VALEUR FROM FAMILLE_RUBRIQUE")))
-        FFamillesRubrique[EntierDeLigne(ligne, QStringLiteral("RUB_CODE"))][EntierDeLigne(ligne, QStringLiteral("FAM_CODE"))] =
+        FFamillesRubrique[EntierDeLigne(ligne, QStringLiteral("RUB_CODE"))][CodeFamille(ligne)] =
             TexteLigne(ligne, QStringLiteral("FR_VALEUR")).trimmed();
     FFamilles.clear();
     for (const TLignePaie& ligne : LireLignesPaie(AliasCPaieMT, QStringLiteral("SELECT FAM_CODE, FAM_VALEUR FROM FAMILLE")))
-        FFamilles[EntierDeLigne(ligne, QStringLiteral("FAM_CODE"))] = TexteLigne(ligne, QStringLiteral("FAM_VALEUR"));
+        FFamilles[CodeFamille(ligne)] = TexteLigne(ligne, QStringLiteral("FAM_VALEUR"));
     ChargerPlansPaie();
 }
 
@@ -215,9 +221,7 @@ QString TModuleInfosVariables::ListeRubriquesFamilles(const QString& Familles) c
 
 QString TModuleInfosVariables::ValeursFamille(const QString& Famille) const
 {
-    bool ok = false;
-    const int code = Famille.trimmed().toInt(&ok);
-    const auto it = ok ? FFamilles.find(code) : FFamilles.end();
+    const auto it = FFamilles.find(Famille.trimmed());
     return it == FFamilles.end() ? QString() : SansNulFinal(it->second);
 }
 

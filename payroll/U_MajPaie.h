@@ -53,8 +53,9 @@ public:
     // The report lines of the refused source lines (a value that holds ";" or "!").
     QStringList LignesRefusees;
 
-    // Converts FichierMLX into FichierMJP under VersionMAJ and LibelleMaj.
-    void ConvertirMLXtoMJP();
+    // Converts FichierMLX into FichierMJP under VersionMAJ and LibelleMaj; false when nothing
+    // was converted (missing file, version not above 0) or a line was refused (LignesRefusees).
+    bool ConvertirMLXtoMJP();
     // Imports FichierMJP into MAJ_PAIE.
     void ImporterFichierMJP();
     // Writes the commands newer than Version into "SeqRub.mjp" of the temporary folder; false

@@ -13,6 +13,7 @@
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -217,37 +218,65 @@ private:
 };
 
 // The arduousness factors of an employee attached to each of the employee's activities, dated
-// within the payroll year of the base.
+// within the payroll year of the base. A factor is known by its label: the row not yet attached
+// goes to the first activity, every other activity gets a row of its own (numbered by the base),
+// and an activity that already holds the factor is left as it is, so each activity keeps its
+// factors and a replay adds nothing.
 class TMajPenibilite : public TExecuter {
 public:
     void Executer() override
     {
         const int millesime = MillesimeEtape(Param());
         const auto base = ConnexionFichierEtape(AliasDPaieMaj, Param());
-        QSet<QString> sansActivite;
-        const auto existants = RequeteEtape(*base, QStringLiteral("SELECT PEN_CODE, TMP_SAL_CODE FROM PENIBILITE WHERE (ACT_CODE = 0)"));
-        for (existants->First(); !existants->Eof(); existants->Next())
-            sansActivite.insert(existants->Fields(0).AsString() + u'\t' + existants->Fields(1).AsString());
-        const auto facteurs = RequeteEtape(*base, QStringLiteral("SELECT DISTINCT PEN_CODE, PEN_LIBELLE, TMP_SAL_CODE, ACTIVITE.ACT_CODE FROM PENIBILITE "
-                                                                 "INNER JOIN ACTIVITE ON PENIBILITE.TMP_SAL_CODE = ACTIVITE.SAL_CODE"));
+        QHash<QString, QStringList> libres;  // factor of an employee -> its rows without activity
+        QSet<QString> rattaches;             // factor of an employee and activity
+        const auto existants = RequeteEtape(*base, QStringLiteral("SELECT PEN_CODE, PEN_LIBELLE, TMP_SAL_CODE, ACT_CODE FROM PENIBILITE ORDER BY PEN_CODE"));
+        for (existants->First(); !existants->Eof(); existants->Next()) {
+            const QString facteur = Facteur(*existants);
+            const int act = existants->FieldByName(QStringLiteral("ACT_CODE")).AsInteger();
+            if (act == 0) libres[facteur] << existants->FieldByName(QStringLiteral("PEN_CODE")).AsString();
+            else rattaches.insert(facteur + u'\t' + QString::number(act));
+        }
+        const auto facteurs = RequeteEtape(*base, QStringLiteral("SELECT DISTINCT PEN_LIBELLE, TMP_SAL_CODE, ACTIVITE.ACT_CODE FROM PENIBILITE "
+                                                                 "INNER JOIN ACTIVITE ON PENIBILITE.TMP_SAL_CODE = ACTIVITE.SAL_CODE "
+                                                                 "ORDER BY TMP_SAL_CODE, PEN_LIBELLE, ACTIVITE.ACT_CODE"));
         const TDateTime debutAnnee = EncodeDate(millesime, 1, 1);
         for (facteurs->First(); !facteurs->Eof(); facteurs->Next()) {
-            const QString code = facteurs->FieldByName(QStringLiteral("PEN_CODE")).AsString();
-            const QString salarie = facteurs->FieldByName(QStringLiteral("TMP_SAL_CODE")).AsString();
             const int act = facteurs->FieldByName(QStringLiteral("ACT_CODE")).AsInteger();
-            if (sansActivite.contains(code + u'\t' + salarie))
-                ExecuterEtape(*base, Format(QStringLiteral("UPDATE PENIBILITE SET ACT_CODE = %d WHERE (TMP_SAL_CODE = %s) AND (PEN_CODE = %s)"),
-                                            {act, TexteEtape(salarie), code}));
-            else
-                ExecuterEtape(*base, Format(QStringLiteral("INSERT INTO PENIBILITE (PEN_CODE, PEN_LIBELLE, ACT_CODE, TMP_SAL_CODE) VALUES (%s, %s, %d, %s)"),
-                                            {code, TexteEtape(facteurs->FieldByName(QStringLiteral("PEN_LIBELLE")).AsString()), act, TexteEtape(salarie)}));
-            const auto dates = RequeteEtape(*base, Format(QStringLiteral("SELECT ACT_DATE_ENT, ACT_DATE_SOR FROM ACTIVITE WHERE ACT_CODE = %d"), {act}));
-            if (dates->Eof()) continue;
-            const TDateTime entree = dates->FieldByName(QStringLiteral("ACT_DATE_ENT")).AsDateTime();
-            const TDateTime sortie = dates->FieldByName(QStringLiteral("ACT_DATE_SOR")).IsNull() ? TDateTime(0) : dates->FieldByName(QStringLiteral("ACT_DATE_SOR")).AsDateTime();
-            ExecuterEtape(*base, Format(QStringLiteral("UPDATE PENIBILITE SET PEN_DATE_DEBUT = %s, PEN_DATE_FIN = %s WHERE (ACT_CODE = %d)"),
-                                        {DateEtape(entree >= debutAnnee ? entree : debutAnnee), DateEtape(sortie), act}));
+            const QString facteur = Facteur(*facteurs);
+            if (!rattaches.contains(facteur + u'\t' + QString::number(act))) {
+                Rattacher(*base, *facteurs, act, libres[facteur]);
+                rattaches.insert(facteur + u'\t' + QString::number(act));
+            }
+            Dater(*base, act, debutAnnee);
         }
+    }
+
+private:
+    static QString Facteur(TZUBQuery& Ligne)
+    {
+        return Ligne.FieldByName(QStringLiteral("TMP_SAL_CODE")).AsString() + u'\t' + Ligne.FieldByName(QStringLiteral("PEN_LIBELLE")).AsString();
+    }
+
+    static void Rattacher(TZUBDataBase& Base, TZUBQuery& Facteur, int Act, QStringList& Libres)
+    {
+        if (!Libres.isEmpty()) {
+            ExecuterEtape(Base, Format(QStringLiteral("UPDATE PENIBILITE SET ACT_CODE = %d WHERE (PEN_CODE = %s)"), {Act, Libres.takeFirst()}));
+            return;
+        }
+        ExecuterEtape(Base, Format(QStringLiteral("INSERT INTO PENIBILITE (PEN_LIBELLE, ACT_CODE, TMP_SAL_CODE) VALUES (%s, %d, %s)"),
+                                   {TexteEtape(Facteur.FieldByName(QStringLiteral("PEN_LIBELLE")).AsString()), Act,
+                                    TexteEtape(Facteur.FieldByName(QStringLiteral("TMP_SAL_CODE")).AsString())}));
+    }
+
+    static void Dater(TZUBDataBase& Base, int Act, TDateTime DebutAnnee)
+    {
+        const auto dates = RequeteEtape(Base, Format(QStringLiteral("SELECT ACT_DATE_ENT, ACT_DATE_SOR FROM ACTIVITE WHERE ACT_CODE = %d"), {Act}));
+        if (dates->Eof()) return;
+        const TDateTime entree = dates->FieldByName(QStringLiteral("ACT_DATE_ENT")).AsDateTime();
+        const TDateTime sortie = dates->FieldByName(QStringLiteral("ACT_DATE_SOR")).IsNull() ? TDateTime(0) : dates->FieldByName(QStringLiteral("ACT_DATE_SOR")).AsDateTime();
+        ExecuterEtape(Base, Format(QStringLiteral("UPDATE PENIBILITE SET PEN_DATE_DEBUT = %s, PEN_DATE_FIN = %s WHERE (ACT_CODE = %d)"),
+                                   {DateEtape(entree >= DebutAnnee ? entree : DebutAnnee), DateEtape(sortie), Act}));
     }
 };
 

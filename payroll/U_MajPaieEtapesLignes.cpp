@@ -3,6 +3,7 @@
 // split of the general reduction and apprentice lines, and the COVID exemptions of 2020 and 2021.
 #include "U_MajPaieEtapes.h"
 #include "U_MajPaieEtapesOutils.h"
+#include "U_GestionVariable.h"
 
 #include "SysUtils.h"
 #include "TField.h"
@@ -44,7 +45,7 @@ public:
         if (MillesimeEtape(Param()) != 2019 || FichierAnneePrecedente(Param()).isEmpty()) return;
         const auto base = ConnexionDossierEtape(AliasDPaieMaj, Param());
         AjouterRubriques(*base);
-        MarquerTauxPersonnalises(*base);
+        MarquerTauxPersonnalises(*base, MillesimeEtape(Param()));
     }
 
 private:
@@ -82,7 +83,7 @@ private:
         for (const QString& insertion : insertions) ExecuterEtape(Base, insertion);
     }
 
-    static void MarquerTauxPersonnalises(TZUBDataBase& Base)
+    static void MarquerTauxPersonnalises(TZUBDataBase& Base, int Millesime)
     {
         const QString requete = QStringLiteral("SELECT ETA_CODE, ACT_CODE, VAR_CODE, VAR_TX_SAL, VAR_TX_PAT FROM VARIABLE WHERE (VAR_CODE IN (%1)) AND "
                                                "((VAR_TX_SAL IS NOT NULL) OR (VAR_TX_PAT IS NOT NULL))");
@@ -98,14 +99,11 @@ private:
         if (!differe) return;
         const QString etablissement = !eta.isEmpty() ? eta : LireTextePaie(AliasDPaieMaj, Format(QStringLiteral("SELECT ETA_CODE FROM ACTIVITE WHERE (ACT_CODE = %d)"), {act}),
                                                                            QStringLiteral("ETA_CODE"));
-        // Element 1 of variable 7951 for period 1, entered by the program ("A").
-        const QString cle = Format(QStringLiteral("(ETA_CODE = %s) AND (ACT_CODE = %d) AND (VAR_CODE = 7951) AND (VAR_PERIODE = 1)"), {TexteEtape(etablissement), act});
-        if (ZUBBdd::CompterNbEnregRequete(Base, QStringLiteral("SELECT VAR_CODE FROM VARIABLE WHERE ") + cle) > 0)
-            ExecuterEtape(Base, QStringLiteral("UPDATE VARIABLE SET VAR_NAT = \"F\", VAR_BASE_SAL = 1, VAR_ORIGINE = \"A\" WHERE ") + cle);
-        else
-            ExecuterEtape(Base, Format(QStringLiteral("INSERT INTO VARIABLE (ETA_CODE, ACT_CODE, VAR_CODE, VAR_PERIODE, VAR_NAT, VAR_BASE_SAL, VAR_ORIGINE) "
-                                                      "VALUES (%s, %d, 7951, 1, \"F\", 1, \"A\")"),
-                                       {TexteEtape(etablissement), act}));
+        // Element 1 of variable 7951 from period 1, entered by the program ("A"), as the payroll
+        // writes an activity's variable: periods 1 to 12, the establishment left empty.
+        TGestionVariable gestion(AliasDPaieMaj, Millesime);
+        gestion.SetSaisieRapide(false);
+        gestion.MAJVariable(act, 7951, 1, 1, etablissement, QStringLiteral("F"), QString(), QStringLiteral("1"), false, u'A', QString());
     }
 };
 

@@ -13,6 +13,7 @@
 #include "U_ZUBValSQL.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 namespace {
 
@@ -469,9 +470,28 @@ void TMajPaie::Variables(const TypeMajPaie& M)
 
 // ---- data files (FIC), rubric removals (SRU), fund lines (CAI)
 
+namespace {
+
+// A delivered data file lies in the Base folder: a name that is absolute, names a drive or climbs
+// out with ".." is refused, whatever the delivery holds.
+bool NomDansBase(const QString& Nom)
+{
+    static const QRegularExpression lecteur(QStringLiteral("^[A-Za-z]:"));
+    if (Nom.isEmpty() || Nom.startsWith(u'\\') || Nom.startsWith(u'/') || lecteur.match(Nom).hasMatch()) return false;
+    static const QRegularExpression separateurs(QStringLiteral("[\\\\/]"));
+    return !Nom.split(separateurs).contains(QStringLiteral(".."));
+}
+
+} // namespace
+
 void TMajPaie::FichiersDonnees(const TypeMajPaie& M)
 {
     const QString nom = M.Valeur;
+    if (!NomDansBase(nom)) {
+        R->FicDonnees << QStringLiteral("Importation du fichier %1 non effectuée.").arg(nom)
+                      << QStringLiteral("Le fichier %1 n'est pas dans le dossier Base.").arg(nom);
+        return;
+    }
     const QString fichier = CheminWindows::Joindre(RepertoireBase(), nom);
     QStringList lignes;
     bool fait = false;

@@ -130,7 +130,11 @@ void EcrireLignesFichier(const QString& Fichier, const QStringList& Lignes)
     QFile fichier(CheminWindows::VersLocalSansResolution(Fichier));
     if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw EInOutError(QStringLiteral("Création du fichier \"%1\" impossible : %2").arg(Fichier, fichier.errorString()));
-    for (const QString& ligne : Lignes) fichier.write(CodePage::EncoderAnsi(ligne + QStringLiteral("\r\n")));
+    bool ecrit = true;
+    for (const QString& ligne : Lignes) ecrit = fichier.write(CodePage::EncoderAnsi(ligne + QStringLiteral("\r\n"))) >= 0 && ecrit;
+    // A short file (a full disk shows only at the flush) would pass for the whole exchange.
+    if (!fichier.flush() || !ecrit)
+        throw EInOutError(QStringLiteral("Écriture du fichier \"%1\" impossible : %2").arg(Fichier, fichier.errorString()));
 }
 
 class TRapportTrace : public IRapportPaie {
@@ -329,7 +333,7 @@ QStringList TImportationSeqRub::LignesDetail(const QString& Verbe) const
             QString()};
 }
 
-void TImportationSeqRub::ConvertirMLXtoMJP()
+bool TImportationSeqRub::ConvertirMLXtoMJP()
 {
     const QString local = CheminWindows::VersLocal(FichierMLX);
     if (local.isEmpty() || !QFileInfo(local).isFile() || VersionMAJ <= 0) {
@@ -337,7 +341,7 @@ void TImportationSeqRub::ConvertirMLXtoMJP()
                                                "numéro de version n'est pas valide (doit être > 0).")
                                     .arg(FichierMLX),
                                 mtWarning, {mbOK});
-        return;
+        return false;
     }
     const QStringList lignes = LireLignesFichier(FichierMLX, true);
     // Counting pass.
@@ -377,6 +381,7 @@ void TImportationSeqRub::ConvertirMLXtoMJP()
         EcrireLignesFichier(FichierMJP, sortie);
     };
     attente.Executer();
+    return LignesRefusees.isEmpty();
 }
 
 void TImportationSeqRub::ImporterFichierMJP()

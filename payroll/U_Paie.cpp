@@ -125,6 +125,7 @@ namespace {
 
 struct TIdentiteDossier {
     QString Siren;
+    int Banque = 0;
     QList<std::pair<const char*, QString>> Champs;  // establishment column, value
 };
 
@@ -140,6 +141,8 @@ bool LireIdentiteDossier(const QString& DosCode, TIdentiteDossier& Identite)
     if (requete->Eof()) return false;
     const auto texte = [&](const char* Champ) { return requete->FieldByName(QLatin1String(Champ)).AsString(); };
     Identite.Siren = texte("DOS_SIREN");
+    const TField& banque = requete->FieldByName(QStringLiteral("BQE_CODE"));
+    Identite.Banque = banque.IsNull() ? 0 : banque.AsInteger();
     Identite.Champs = {{"ETA_RS", LibelleDossierCode(CodeCabinet(), DosCode)},
                        {"ETA_NUM_VOIE", texte("DOS_NUM_VOIE")}, {"ETA_NAT_VOIE", texte("DOS_NAT_VOIE")},
                        {"ETA_CPLT", texte("DOS_CPLT")},         {"ETA_HAMEAU", texte("DOS_HAMEAU")},
@@ -149,6 +152,13 @@ bool LireIdentiteDossier(const QString& DosCode, TIdentiteDossier& Identite)
                        {"ETA_APE", texte("DOS_NAF")},           {"ETA_ACT_PRAT", texte("DOS_PROFESSION")},
                        {"ETA_EMAIL", texte("DOS_ADR_EMAIL")},   {"ETA_INSEE", texte("DOS_INSEE")}};
     return true;
+}
+
+bool BanqueExiste(int Banque)
+{
+    return ZUBBdd::CompterNbEnregRequete(QStringLiteral("DB_C_COMMUN"),
+                                         QStringLiteral("SELECT BQE_CODE FROM BANQUE WHERE (BQE_CODE = %1)").arg(Banque))
+           > 0;
 }
 
 } // namespace
@@ -161,16 +171,22 @@ void CopierDossierDansEtablissements(TZUBTable* Table)
         throw EGestion(QStringLiteral("Dossier \"%1 %2\" non trouvé !").arg(CodeCabinet(), CodeDossier()));
     if (dossier.Siren.trimmed().isEmpty()) return;
     TZUBDataBase& base = *DataModuleBDDPaie().DatabaseD_PAIE;
-    const QStringList etablissements =
-        LireColonnePaie(AliasDPaie, QStringLiteral("SELECT ETA_CODE FROM ETABLISSEMENT"), QStringLiteral("ETA_CODE"));
+    const auto etablissements = LireLignesPaie(AliasDPaie, QStringLiteral("SELECT ETA_CODE, BQE_CODE FROM ETABLISSEMENT"));
     base.DebutBlocTransactionnel();
     try {
-        for (const QString& eta : etablissements) {
+        for (const TLignePaie& ligne : etablissements) {
+            const QString eta = TexteLigne(ligne, QStringLiteral("ETA_CODE"));
+            int banque = NulLigne(ligne, QStringLiteral("BQE_CODE")) ? 0 : ligne.value(QStringLiteral("BQE_CODE")).AsInteger();
             QStringList affectations{QStringLiteral("ETA_SIREN = %1").arg(ZUBValSQLJet::Texte(dossier.Siren))};
             TIdentiteDossier sien;
-            if (LireIdentiteDossier(CodeDossierEtablissement(eta), sien) && sien.Siren == dossier.Siren)
+            if (LireIdentiteDossier(CodeDossierEtablissement(eta), sien) && sien.Siren == dossier.Siren) {
                 for (const auto& [champ, valeur] : dossier.Champs)
                     affectations << QStringLiteral("%1 = %2").arg(QLatin1String(champ), ZUBValSQLJet::Texte(valeur));
+                if (banque == 0) banque = dossier.Banque;
+            }
+            // A bank the firm no longer has is no bank.
+            if (banque != 0 && !BanqueExiste(banque)) banque = 0;
+            affectations << QStringLiteral("BQE_CODE = %1").arg(banque);
             ZUBBdd::ExecuterSQL(AliasDPaie, QStringLiteral("UPDATE ETABLISSEMENT SET %1 WHERE ETA_CODE = %2")
                                            .arg(affectations.join(QStringLiteral(", ")), ZUBValSQLJet::Texte(eta)));
         }

@@ -67,9 +67,12 @@ TParamPaie& ParamPaie();
 // label, the fund line's of the rubric for the establishment, the firm's, the rubric's. Without
 // the dossier when SansDossier.
 QString LibelleVariable(int CodeVar, QChar TypeLib, const QString& EtaCode, bool SansDossier);
-// The label (LIB_LIB) of a variable in the label table of the database Base; Trouve false when
-// there is none. The label tables here have no establishment column: a label is everyone's.
+// The label (LIB_LIB) of a variable in the commons' label table (Base); Trouve false when there
+// is none.
 QString LibelleDossierPaie(const QString& Base, QChar TypeLib, int CodeVar, bool& Trouve);
+// The label of a dossier base (LIBELLE with establishments): the establishment's row, else the
+// row of every establishment (empty code).
+QString LibelleEtablissementPaie(const QString& Base, const QString& EtaCode, QChar TypeLib, int CodeVar, bool& Trouve);
 // The fund type the dossier assigns the rubric: the establishment's line, else every
 // establishment's; empty when none.
 QString CaisseRubriqueDossier(const QString& Base, const QString& EtaCode, int RubCode);

@@ -35,13 +35,30 @@ TParamPaie& ParamPaie()
     return instance;
 }
 
-// The label tables hold one label per code and type, for every establishment.
+// The commons' label table holds one label per code and type.
 QString LibelleDossierPaie(const QString& Base, QChar TypeLib, int CodeVar, bool& Trouve)
 {
     const auto lignes = LireLignesPaie(Base, QStringLiteral("SELECT LIB_LIB FROM LIBELLE WHERE (LIB_TYPE = %1) AND (LIB_CODE = %2)")
                                                  .arg(ZUBValSQLJet::Texte(QString(TypeLib)), QString::number(CodeVar)));
     Trouve = !lignes.empty();
     return Trouve ? TexteLigne(lignes.front(), QStringLiteral("LIB_LIB")) : QString();
+}
+
+QString LibelleEtablissementPaie(const QString& Base, const QString& EtaCode, QChar TypeLib, int CodeVar, bool& Trouve)
+{
+    QStringList etablissements{EtaCode};
+    if (!EtaCode.isEmpty()) etablissements << QString();
+    for (const QString& etablissement : etablissements) {
+        const auto lignes = LireLignesPaie(Base, QStringLiteral("SELECT LIB_LIB FROM LIBELLE WHERE %1 AND (LIB_TYPE = %2) AND (LIB_CODE = %3)")
+                                                     .arg(EgalTextePaie(QStringLiteral("ETA_CODE"), etablissement),
+                                                          ZUBValSQLJet::Texte(QString(TypeLib)), QString::number(CodeVar)));
+        if (!lignes.empty()) {
+            Trouve = true;
+            return TexteLigne(lignes.front(), QStringLiteral("LIB_LIB"));
+        }
+    }
+    Trouve = false;
+    return QString();
 }
 
 QString CaisseRubriqueDossier(const QString& Base, const QString& EtaCode, int RubCode)
@@ -62,7 +79,7 @@ QString LibelleVariable(int CodeVar, QChar TypeLib, const QString& EtaCode, bool
     QString libelle;
     if (!SansDossier && DossierOuvert()) {
         bool trouve = false;
-        libelle = LibelleDossierPaie(AliasDPaie, TypeLib, CodeVar, trouve);
+        libelle = LibelleEtablissementPaie(AliasDPaie, EtaCode, TypeLib, CodeVar, trouve);
         if (!trouve) {
             if (TypeLib != u'B') return QString();
             const QString caisse = CaisseRubriqueDossier(AliasDPaie, EtaCode, CodeVar);

@@ -18,7 +18,7 @@ class InitialisationBase : public ContexteCabinet {};
 TEST_F(InitialisationBase, OuvreChaqueBaseDesCommunsParSonAliasAvecSaVersion)
 {
     const QList<std::pair<QString, int>> bases = {{"C_COMMUN", 352}, {"C_COMPTA", 191}, {"C_REVISION", 2},
-                                                  {"C_GRPERS", 1},   {"C_PLAQPERS", 1}, {"C_PAIE", 132}};
+                                                  {"C_GRPERS", 1},   {"C_PLAQPERS", 1}, {"C_PAIE", 133}};
     for (const auto& [nom, version] : bases) {
         SCOPED_TRACE(nom.toStdString());
         TZUBDataBase& base = Base(QStringLiteral("DB_") + nom);
@@ -83,11 +83,11 @@ TEST_F(InitialisationBase, UneCopieIdentiqueEstGardeeEtUneCopieDifferenteRemplac
     {
         JetConnexion modification;
         ASSERT_TRUE(modification.Ouvrir(source));
-        ASSERT_GE(modification.Executer(QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (3)")), 0);
+        ASSERT_GE(modification.Executer(QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (4)")), 0);
     }
     TZUBDataBase& base = Base(QStringLiteral("DB_C_PAIEMT_3"));
     InitBDD(&base, source, false);
-    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_C_PAIEMT_3"), QString()), 3);
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_C_PAIEMT_3"), QString()), 4);
 }
 
 TEST_F(InitialisationBase, NomsDesScriptsEtRepertoireBase)
@@ -112,7 +112,7 @@ TEST_F(InitialisationBase, UneBaseDePaieAnnuelleEmploieLaStructureDeLaPaie)
     base.SetNomFichierStruct(QStringLiteral("DB_D_PAIE2023"));
     InitBDD(&base, fichier, false);
     EXPECT_EQ(base.NomFichierStruct(), QStringLiteral("DB_D_PAIE.STRUCT"));
-    EXPECT_EQ(base.NumVersionFichierStruct(), 468);
+    EXPECT_EQ(base.NumVersionFichierStruct(), 469);
 }
 
 TEST_F(InitialisationBase, UnFichierAbsentArreteLeProgrammeAvecSonCodeDeSortie)

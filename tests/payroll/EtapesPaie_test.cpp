@@ -11,9 +11,11 @@
 #include "U_ExecuterDB.h"
 #include "U_OuvertureDossier.h"
 #include "U_OuvrirCabinet.h"
+#include "U_InfosVariables.h"
 #include "U_Paie.h"
 #include "U_StructureDAO.h"
 #include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_InitBDD.h"
 
 #include <QDir>
 #include <QFile>
@@ -219,6 +221,158 @@ TEST_F(EtapesPaie, LesEtapesEcriventSurLaBaseMiseAJour)
     EXPECT_EQ(LignesAnnee(2020, evolution), QStringList{QStringLiteral("NULL|NULL|NULL|NULL")});
 }
 
+// ---- steps on named families and on the variables the payroll reads
+
+// The fund families are named ("TYPCAISSE"): the 2012 CRDS steps flag the rates of the welfare,
+// mutual and supplementary-pension rubrics of either parameter base, and no other.
+TEST_F(EtapesPaie, LesFamillesNommeesDesCaissesDonnentLaCRDS2012)
+{
+    T.ExecuterLivre({QStringLiteral("INSERT INTO FAMILLE_RUBRIQUE (RUB_CODE, FAM_CODE, FR_VALEUR) VALUES (4300, \"TYPCAISSE\", \"PREVOYANCE\")"),
+                     QStringLiteral("INSERT INTO FAMILLE_RUBRIQUE (RUB_CODE, FAM_CODE, FR_VALEUR) VALUES (4310, \"TYPCAISSE\", \"URSSAF\")"),
+                     QStringLiteral("INSERT INTO FAMILLE_RUBRIQUE (RUB_CODE, FAM_CODE, FR_VALEUR) VALUES (4330, \"NATURE\", \"MUTUELLE\")")});
+    T.ExecuterCommunPaie({QStringLiteral("INSERT INTO FAMILLE_RUBRIQUE (RUB_CODE, FAM_CODE, FR_VALEUR) VALUES (4320, \"TYPCAISSE\", \"MUTUELLE\")"),
+                          QStringLiteral("INSERT INTO VARIABLE (VAR_CODE, VAR_ANNEE, VAR_MOIS, VAR_CRDS) VALUES (4300, 2013, 3, FALSE)"),
+                          QStringLiteral("INSERT INTO VARIABLE (VAR_CODE, VAR_ANNEE, VAR_MOIS, VAR_CRDS) VALUES (4310, 2013, 3, FALSE)"),
+                          QStringLiteral("INSERT INTO VARIABLE (VAR_CODE, VAR_ANNEE, VAR_MOIS, VAR_CRDS) VALUES (4330, 2013, 3, FALSE)"),
+                          QStringLiteral("INSERT INTO VAR_CAISSE (TB_CODE, VARC_CODE, VARC_ANNEE, VARC_MOIS, VARC_CRDS) VALUES (\"MUT\", 4320, 2012, 6, FALSE)")});
+    const QString variables = QStringLiteral("INSERT INTO VARIABLE (ETA_CODE, ACT_CODE, VAR_CODE, VAR_PERIODE, VAR_CRDS) VALUES (\"\", 1, %1, 1, FALSE)");
+    ExecuterAnnee(2019, {variables.arg(4300), variables.arg(4310), variables.arg(4320)});
+    ASSERT_TRUE(OuvrirCabinetPaie());
+    Lancer("TMajC_PAIE_CRDS2012", T.Chemin(QStringLiteral("Commun/C_PAIE.MDB")));
+    Lancer("TMajD_PAIE_CRDS2012", Fichier(2019));
+    {
+        TCabinetPaie::TLecture communs(T, QStringLiteral("Commun/C_PAIE.MDB"), QStringLiteral("DB_C_PAIE.STRUCT"));
+        EXPECT_EQ(communs.Lignes(QStringLiteral("SELECT VAR_CODE, VAR_CRDS FROM VARIABLE ORDER BY VAR_CODE")),
+                  (QStringList{QStringLiteral("4300|True"), QStringLiteral("4310|False"), QStringLiteral("4330|False")}));
+        EXPECT_EQ(communs.Lignes(QStringLiteral("SELECT VARC_CODE, VARC_CRDS FROM VAR_CAISSE")), QStringList{QStringLiteral("4320|True")});
+    }
+    EXPECT_EQ(LignesAnnee(2019, QStringLiteral("SELECT VAR_CODE, VAR_CRDS FROM VARIABLE ORDER BY VAR_CODE")),
+              (QStringList{QStringLiteral("4300|True"), QStringLiteral("4310|False"), QStringLiteral("4320|True")}));
+}
+
+// The two regularisations of the supplementary funds queue their payslips with the directives of
+// the delivered fund rubrics, found by their named family.
+TEST_F(EtapesPaie, LesRegularisationsOCPortentLesRubriquesDesCaisses)
+{
+    T.ExecuterLivre({QStringLiteral("INSERT INTO FAMILLE_RUBRIQUE (RUB_CODE, FAM_CODE, FR_VALEUR) VALUES (4300, \"TYPCAISSE\", \"PREVOYANCE\")"),
+                     QStringLiteral("INSERT INTO FAMILLE_RUBRIQUE (RUB_CODE, FAM_CODE, FR_VALEUR) VALUES (4310, \"TYPCAISSE\", \"URSSAF\")")});
+    ASSERT_TRUE(QFile::copy(Fichier(2020), Fichier(2021)));
+    ExecuterAnnee(2020, {QStringLiteral("INSERT INTO ACTIVITE (ACT_CODE, ETA_CODE, SAL_CODE, ACT_ANC_CODE) VALUES (1, \"E1\", \"S1\", 0)"),
+                         QStringLiteral("INSERT INTO BULLETIN (BUL_CODE, ACT_CODE, BUL_PERIODE) VALUES (20, 1, 4)"),
+                         QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE) VALUES (20, 5030)")});
+    ExecuterAnnee(2021, {QStringLiteral("INSERT INTO ACTIVITE (ACT_CODE, ETA_CODE, SAL_CODE, ACT_ANC_CODE) VALUES (1, \"E1\", \"S1\", 0)"),
+                         QStringLiteral("INSERT INTO BULLETIN (BUL_CODE, ACT_CODE, BUL_PERIODE) VALUES (21, 1, 2)"),
+                         QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_3) VALUES (21, 1829, 12)")});
+    ASSERT_TRUE(OuvrirCabinetPaie());
+    Lancer("TMajRegulePlafondOC", Fichier(2020));
+    Lancer("TMajReguleOC", Fichier(2021));
+    EXPECT_EQ(File().join(u'\n').toStdString(), QStringList({QStringLiteral("20|4|1|E1|B8[4300]:= B8[4300]|0|2020"),
+                                   QStringLiteral("21|2|1|E1|B10[4300]:= B1[4300]/B8[4300]:= B8[4300]/B7[7010]:= B7[7010]/B7[7012]:= B7[7012]/"
+                                                  "B8[7010]:= B8[7010]/B8[7012]:= B8[7012]/B10[7010]:= B10[7010]/B10[7012]:= B10[7012]|0|2021")}).join(u'\n').toStdString());
+}
+
+// Variable 7951 written by the merger of the supplementary pension funds is an activity's
+// variable as the payroll writes it, read back by the payroll for each period of the year.
+TEST_F(EtapesPaie, LaFusionAgircArrcoEcritUneVariableQueLaPaieLit)
+{
+    ASSERT_TRUE(QFile::copy(Fichier(2019), T.Chemin(QStringLiteral("Paie/1DUPONT/D_PAIE2018.MDB"))));
+    ExecuterAnnee(2019, {QStringLiteral("INSERT INTO ETABLISSEMENT (ETA_CODE, ETA_AVANC) VALUES (\"E1\", \"\")"),
+                         QStringLiteral("INSERT INTO ACTIVITE (ACT_CODE, ETA_CODE, SAL_CODE, ACT_ANC_CODE) VALUES (1, \"E1\", \"S1\", 0)"),
+                         QStringLiteral("INSERT INTO VARIABLE (ETA_CODE, ACT_CODE, VAR_CODE, VAR_PERIODE, VAR_TX_SAL) VALUES (\"\", 1, 4400, 1, 2)"),
+                         QStringLiteral("INSERT INTO VARIABLE (ETA_CODE, ACT_CODE, VAR_CODE, VAR_PERIODE, VAR_TX_SAL) VALUES (\"\", 1, 4300, 1, 1)")});
+    ASSERT_TRUE(OuvrirCabinetPaie());
+    Lancer("TMajFussionAA", Fichier(2019));
+    QStringList attendu;
+    for (int periode = 1; periode <= 12; ++periode) attendu << QStringLiteral("|1|%1|F|1|A").arg(periode);
+    EXPECT_EQ(LignesAnnee(2019, QStringLiteral("SELECT ETA_CODE, ACT_CODE, VAR_PERIODE, VAR_NAT, VAR_BASE_SAL, VAR_ORIGINE FROM VARIABLE "
+                                               "WHERE VAR_CODE = 7951 ORDER BY VAR_PERIODE")),
+              attendu);
+    OuvrirDossierPaie(2019);
+    ASSERT_TRUE(DossierOuvert());
+    for (int periode = 1; periode <= 12; ++periode) {
+        const TInfosVariable infos = ModuleInfosVariables().InfosVariableActivite(7951, 2019, periode, 1, false);
+        EXPECT_FALSE(infos.ZeroNull[1]) << periode;
+        EXPECT_EQ(infos.Montants[1], Currency(1)) << periode;
+        EXPECT_EQ(infos.VarNat, u'F') << periode;
+    }
+}
+
+// Each activity of an employee keeps the employee's arduousness factors: the factor without an
+// activity goes to the first, the others get their own rows, a factor already attached stays
+// once; a second run changes nothing.
+TEST_F(EtapesPaie, ChaqueActiviteGardeSesFacteursDePenibilite)
+{
+    ExecuterAnnee(2019, {QStringLiteral("ALTER TABLE PENIBILITE ADD COLUMN TMP_SAL_CODE TEXT(10)"),
+                         QStringLiteral("INSERT INTO ACTIVITE (ACT_CODE, ETA_CODE, SAL_CODE, ACT_ANC_CODE, ACT_DATE_ENT) VALUES (1, \"E1\", \"S1\", 0, DATESERIAL(2018, 5, 1))"),
+                         QStringLiteral("INSERT INTO ACTIVITE (ACT_CODE, ETA_CODE, SAL_CODE, ACT_ANC_CODE, ACT_DATE_ENT, ACT_DATE_SOR) VALUES "
+                                        "(2, \"E1\", \"S1\", 0, DATESERIAL(2019, 3, 1), DATESERIAL(2019, 9, 30))"),
+                         QStringLiteral("INSERT INTO PENIBILITE (PEN_LIBELLE, ACT_CODE, TMP_SAL_CODE) VALUES (\"Bruit\", 0, \"S1\")"),
+                         QStringLiteral("INSERT INTO PENIBILITE (PEN_LIBELLE, ACT_CODE, TMP_SAL_CODE) VALUES (\"Nuit\", 1, \"S1\")")});
+    const QString requete = QStringLiteral("SELECT ACT_CODE, PEN_LIBELLE, YEAR(PEN_DATE_DEBUT), MONTH(PEN_DATE_DEBUT), DAY(PEN_DATE_DEBUT), "
+                                           "YEAR(PEN_DATE_FIN), MONTH(PEN_DATE_FIN) FROM PENIBILITE ORDER BY ACT_CODE, PEN_LIBELLE");
+    const QStringList attendu{QStringLiteral("1|Bruit|2019|1|1|1899|12"), QStringLiteral("1|Nuit|2019|1|1|1899|12"),
+                              QStringLiteral("2|Bruit|2019|3|1|2019|9"), QStringLiteral("2|Nuit|2019|3|1|2019|9")};
+    ASSERT_TRUE(OuvrirCabinetPaie());
+    Lancer("TMajPenibilite", Fichier(2019));
+    EXPECT_EQ(LignesAnnee(2019, requete), attendu);
+    Lancer("TMajPenibilite", Fichier(2019));
+    EXPECT_EQ(LignesAnnee(2019, requete), attendu);
+}
+
+// The steps bound to 2020-2024, each on a base of its own year with work to do.
+TEST_F(EtapesPaie, LesEtapesDe2020A2024SurLaBaseDeLeurAnnee)
+{
+    for (int annee : {2021, 2022, 2023, 2024}) ASSERT_TRUE(QFile::copy(Fichier(2020), Fichier(annee)));
+    const QString activite = QStringLiteral("INSERT INTO ACTIVITE (ACT_CODE, ETA_CODE, SAL_CODE, ACT_ANC_CODE, PP_CODE, ACT_CONTRAT_TRAVAIL, ACT_INTITULE_CONTRAT_TVL) "
+                                            "VALUES (%1, \"E1\", \"S%1\", 0, \"P1\", \"%2\", \"%3\")");
+    const QString bulletin = QStringLiteral("INSERT INTO BULLETIN (BUL_CODE, ACT_CODE, BUL_PERIODE) VALUES (%1, %2, %3)");
+    // 2020: the exemption lines from their amount rubrics (a payslip that has its line already
+    // keeps it), and the payslips of the exemption's periods queued.
+    ExecuterAnnee(2020, {QStringLiteral("INSERT INTO ETABLISSEMENT (ETA_CODE, ETA_PER_EXO_COVID_19, ETA_EXO_COVID_19_JUIN_SEPT, ETA_EXO_COVID_19_OCT_DEC) "
+                                        "VALUES (\"E1\", 0, TRUE, TRUE)"),
+                         activite.arg(QStringLiteral("1"), QString(), QString()), bulletin.arg(QStringLiteral("30"), QStringLiteral("1"), QStringLiteral("3")), bulletin.arg(QStringLiteral("31"), QStringLiteral("1"), QStringLiteral("6")),
+                         QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_1, LB_MT_2, LB_MT_3, LB_MT_4, LB_MT_5, LB_MT_7, LB_MT_10) "
+                                        "VALUES (30, 7099, 10, 5.5, 0, 0, 0, 0, 0)"),
+                         QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_1, LB_MT_2, LB_MT_3, LB_MT_4, LB_MT_5, LB_MT_7, LB_MT_10) "
+                                        "VALUES (31, 7098, 4, 0, 0, 0, 0, 0, 0)"),
+                         QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_6, LB_LIB) VALUES (31, 2998, -4, \"Déjà là\")")});
+    // 2021: the exemption months of March and April become variable 2988 of the period.
+    ExecuterAnnee(2021, {QStringLiteral("INSERT INTO ETABLISSEMENT (ETA_CODE, ETA_EXO_COVID_DEB, ETA_EXO_COVID_FIN) VALUES (\"E1\", 1, 4)"),
+                         activite.arg(QStringLiteral("1"), QString(), QString()), bulletin.arg(QStringLiteral("40"), QStringLiteral("1"), QStringLiteral("2")),
+                         QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_1, LB_MT_2, LB_MT_4, LB_MT_5) VALUES (40, 7088, 0, 0, 3, 2)")});
+    // 2022: January closed everywhere, an apprentice present: the payroll mass of period 1.
+    ExecuterAnnee(2022, {QStringLiteral("INSERT INTO PARAMETRE_PAIE (PAR_PAIE_DECAL) VALUES (FALSE)"),
+                         QStringLiteral("INSERT INTO ETABLISSEMENT (ETA_CODE, ETA_AVANC) VALUES (\"E1\", \"F\")"),
+                         activite.arg(QStringLiteral("1"), QStringLiteral("04"), QString()), activite.arg(QStringLiteral("2"), QStringLiteral("01"), QString()),
+                         bulletin.arg(QStringLiteral("50"), QStringLiteral("1"), QStringLiteral("1")), bulletin.arg(QStringLiteral("51"), QStringLiteral("2"), QStringLiteral("1")), bulletin.arg(QStringLiteral("52"), QStringLiteral("2"), QStringLiteral("2")),
+                         QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_1) VALUES (50, 2100, 800)"),
+                         QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_1) VALUES (51, 2141, 1200.25)"),
+                         QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_1) VALUES (52, 2100, 999)")});
+    // 2024: no month closed, ten employees at most: December 2023's mass without the contracts 64
+    // and 65.
+    ExecuterAnnee(2024, {QStringLiteral("INSERT INTO PARAMETRE_PAIE (PAR_PAIE_DECAL, PAR_EFF_3112_URSSAF) VALUES (FALSE, 5)"),
+                         QStringLiteral("INSERT INTO ETABLISSEMENT (ETA_CODE, ETA_AVANC) VALUES (\"E1\", \"\")")});
+    ExecuterAnnee(2023, {activite.arg(QStringLiteral("1"), QStringLiteral("04"), QStringLiteral("64")), activite.arg(QStringLiteral("2"), QStringLiteral("05"), QStringLiteral("01")),
+                         bulletin.arg(QStringLiteral("60"), QStringLiteral("1"), QStringLiteral("12")), bulletin.arg(QStringLiteral("61"), QStringLiteral("2"), QStringLiteral("12")),
+                         QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_1) VALUES (60, 2100, 700)"),
+                         QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_1) VALUES (61, 2360, 1300)")});
+    ASSERT_TRUE(OuvrirCabinetPaie());
+    for (const auto& [etape, annee] : {std::pair{"TMajExoCovidEff2020", 2020}, std::pair{"TMajEditionExoCovidEff2020", 2020},
+                                       std::pair{"TMajPerExoCovid2021", 2021}, std::pair{"TMajMasseSalariale", 2022},
+                                       std::pair{"TMajCalculMasseSalariale012024", 2024}}) {
+        SCOPED_TRACE(etape);
+        Lancer(etape, Fichier(annee));
+    }
+    EXPECT_EQ(LignesAnnee(2020, QStringLiteral("SELECT BUL_CODE, RUB_CODE, LB_MT_6, LB_LIB FROM LIGNE_BULLETIN WHERE RUB_CODE < 3000 ORDER BY BUL_CODE")),
+              (QStringList{QStringLiteral("30|2999|-15,5|Exonération COVID 1"), QStringLiteral("31|2998|-4|Déjà là")}));
+    EXPECT_EQ(File().join(u'\n').toStdString(), "30|3|1|E1|B7[7099]:= B7[7099]/B8[7099]:= B8[7099]/B9[7099]:= B9[7099]|0|2020");
+    EXPECT_EQ(LignesAnnee(2021, QStringLiteral("SELECT ETA_CODE, ACT_CODE, VAR_PERIODE, VAR_ELT_9, VAR_ELT_10 FROM VARIABLE WHERE VAR_CODE = 2988")),
+              QStringList{QStringLiteral("E1|0|2|3|4")});
+    EXPECT_EQ(LignesAnnee(2021, QStringLiteral("SELECT ETA_EXO_COVID_DEB, ETA_EXO_COVID_FIN FROM ETABLISSEMENT")), QStringList{QStringLiteral("-1|-1")});
+    EXPECT_EQ(LignesAnnee(2022, QStringLiteral("SELECT PAR_MASSE_SALARIALE_M1 FROM PARAMETRE_PAIE")), QStringList{QStringLiteral("2000,25")});
+    EXPECT_EQ(LignesAnnee(2024, QStringLiteral("SELECT PAR_MASSE_SALARIALE_M1 FROM PARAMETRE_PAIE")), QStringList{QStringLiteral("1300")});
+}
+
 // ---- the oldest payroll bases through their opening
 
 // Old-format rows: a dossier of 2019 with the taxes kept in its establishment, an arduousness
@@ -265,7 +419,9 @@ const QStringList LignesCommuns{
     QStringLiteral("INSERT INTO LIGNE_GRILLE (GRI_CODE, LGR_DATE, LGR_VAL_E1, LGR_VAL_E2) VALUES (\"ANC\", DATESERIAL(2019, 1, 1), 12, 12)"),
     QStringLiteral("INSERT INTO LIGNE_GRILLE (GRI_CODE, LGR_DATE, LGR_VAL_E1, LGR_VAL_E2) VALUES (\"ANC\", DATESERIAL(2019, 2, 1), 0, 24)"),
     QStringLiteral("INSERT INTO RUBRIQUE (RUB_CODE, RUB_FORMULE) VALUES (100, \"V4[2551]*V5[2551]+V4[2551]\")"),
-    QStringLiteral("INSERT INTO PLAN_PAIE (PP_CODE) VALUES (\"P1\")")};
+    QStringLiteral("INSERT INTO PLAN_PAIE (PP_CODE) VALUES (\"P1\")"),
+    QStringLiteral("INSERT INTO FAMILLE (FAM_CODE, FAM_VALEUR) VALUES (12, \"Brut\")"),
+    QStringLiteral("INSERT INTO FAMILLE_RUBRIQUE (RUB_CODE, FAM_CODE, FR_VALEUR) VALUES (100, 12, \"AB\")")};
 const QStringList RequetesCommuns{
     QStringLiteral("SELECT CAB_CODE, CAB_CODE_1 FROM CABINET_PARAMETRE"),
     QStringLiteral("SELECT CAB_CODE, DOS_CODE, GD_MILLESIME, GD_DADS_CODE FROM GENERATION_DADSU"),
@@ -273,7 +429,15 @@ const QStringList RequetesCommuns{
     QStringLiteral("SELECT GRI_CODE, GRI_TYPE_SORTIE FROM GRILLE"),
     QStringLiteral("SELECT RUB_CODE, RUB_FORMULE FROM RUBRIQUE WHERE RUB_CODE = 100"),
     QStringLiteral("SELECT PP_CODE, RUB_CODE FROM LIGNE_PLAN_PAIE"),
-    QStringLiteral("SELECT RUB_CODE, POD_SAL_DEB, POD_SAL_CRE, POD_CHG_DEB, POD_CHG_CRE FROM PARAM_OD_DUCS")};
+    QStringLiteral("SELECT RUB_CODE, POD_SAL_DEB, POD_SAL_CRE, POD_CHG_DEB, POD_CHG_CRE FROM PARAM_OD_DUCS"),
+    QStringLiteral("SELECT FAM_CODE, FAM_VALEUR FROM FAMILLE"),
+    QStringLiteral("SELECT RUB_CODE, FAM_CODE, FR_VALEUR FROM FAMILLE_RUBRIQUE")};
+// Delivered parameters of the version before named families, with numbered families.
+const QStringList LignesLivrees{
+    QStringLiteral("DELETE * FROM VERSION"), QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (2)"),
+    QStringLiteral("INSERT INTO FAMILLE (FAM_CODE, FAM_VALEUR) VALUES (7, \"Caisses\")"),
+    QStringLiteral("INSERT INTO FAMILLE_RUBRIQUE (RUB_CODE, FAM_CODE, FR_VALEUR) VALUES (4300, 7, \"PREVOYANCE\")"),
+    QStringLiteral("INSERT INTO FAMILLE_RUBRIQUE (RUB_CODE, FAM_CODE, FR_VALEUR) VALUES (4300, 8, \"X\")")};
 
 QStringList Dump(TCabinetPaie& T, const QString& Fichier, const QString& Structure, const QStringList& Requetes)
 {
@@ -303,6 +467,7 @@ TEST_F(EtapesPaie, LesBasesDePaieLesPlusAnciennesFinissentCommeDesBasesNeuves)
 {
     Remplacer(T, QStringLiteral("Paie/1DUPONT/D_PAIE2019.MDB"), "D_PAIE.MDB", LignesDossier);
     Remplacer(T, QStringLiteral("Commun/C_PAIE.MDB"), "C_PAIE.MDB", LignesCommuns);
+    Remplacer(T, QStringLiteral("Commun/C_PAIEMT.MDB"), "C_PAIEMT.MDB", LignesLivrees);
     QStringList bilans;
     {
         TRetenueBilansMiseAJour retenue(bilans);
@@ -312,6 +477,14 @@ TEST_F(EtapesPaie, LesBasesDePaieLesPlusAnciennesFinissentCommeDesBasesNeuves)
         EXPECT_EQ(File(), QStringList{QStringLiteral("10|3|1|E1|B0[7560]:= B0[7560]|0|2019")});
         FermerDossier(TAppli{aPaie}, false);
         DataModuleBDDPaie().FermerCommun();
+        LibererDataModuleBDDPaie();
+        // The delivered parameters, which the payroll opens as they are, brought up to date as a
+        // copy opened with upgrade.
+        TZUBDataBase livrees(QStringLiteral("DB_C_PAIEMT"));
+        livrees.SetDatabaseName(QStringLiteral("DB_C_PAIEMT"));
+        livrees.CreerMoteur(TTypeMoteurZUB::Jet);
+        InitBDDAvecMiseAJour(&livrees, T.Chemin(QStringLiteral("Commun/C_PAIEMT.MDB")));
+        livrees.Close();
     }
     for (const QString& bilan : bilans) EXPECT_FALSE(bilan.contains(QRegularExpression(QStringLiteral("[1-9]\\d* commande")))) << bilan.toStdString();
     EXPECT_EQ(BasesFillon, QStringList{Fichier(2019)});
@@ -319,8 +492,15 @@ TEST_F(EtapesPaie, LesBasesDePaieLesPlusAnciennesFinissentCommeDesBasesNeuves)
               LireDump(QStringLiteral("anciennes_D_PAIE.dump")));
     EXPECT_EQ(Dump(T, QStringLiteral("Commun/C_PAIE.MDB"), QStringLiteral("DB_C_PAIE.STRUCT"), RequetesCommuns).join(u'\n') + u'\n',
               LireDump(QStringLiteral("anciennes_C_PAIE.dump")));
-    for (const auto& [fichier, neuve] : {std::pair{"Paie/1DUPONT/D_PAIE2019.MDB", "D_PAIE.MDB"}, std::pair{"Commun/C_PAIE.MDB", "C_PAIE.MDB"}})
-        EXPECT_EQ(DifferencesSchema(T.Chemin(QLatin1String(fichier)), CheminConstruit("MELIX_REPBASE", "/") + QLatin1String(neuve)), QString()) << fichier;
+    EXPECT_EQ(Dump(T, QStringLiteral("Commun/C_PAIEMT.MDB"), QStringLiteral("DB_C_PAIEMT.STRUCT"),
+                   {QStringLiteral("SELECT FAM_CODE, FAM_VALEUR FROM FAMILLE"), QStringLiteral("SELECT RUB_CODE, FAM_CODE, FR_VALEUR FROM FAMILLE_RUBRIQUE ORDER BY FAM_CODE"),
+                    QStringLiteral("SELECT VER_NUM FROM VERSION")}).join(u'\n').toStdString(),
+              QStringList({QStringLiteral("> SELECT FAM_CODE, FAM_VALEUR FROM FAMILLE"), QStringLiteral("7|Caisses"),
+                           QStringLiteral("> SELECT RUB_CODE, FAM_CODE, FR_VALEUR FROM FAMILLE_RUBRIQUE ORDER BY FAM_CODE"), QStringLiteral("4300|7|PREVOYANCE"),
+                           QStringLiteral("4300|8|X"), QStringLiteral("> SELECT VER_NUM FROM VERSION"), QStringLiteral("3")}).join(u'\n').toStdString());
+    for (const auto& [fichier, neuve] : {std::pair{"Paie/1DUPONT/D_PAIE2019.MDB", "D_PAIE.MDB"}, std::pair{"Commun/C_PAIE.MDB", "C_PAIE.MDB"},
+                                         std::pair{"Commun/C_PAIEMT.MDB", "C_PAIEMT.MDB"}})
+        EXPECT_EQ(DifferencesSchema(T.Chemin(QLatin1String(fichier)), CheminConstruit("MELIX_REPBASE", "/") + QLatin1String(neuve)).toStdString(), "") << fichier;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The DSN component's stand-in: the object made once and released, the failure of a system
 // without the component, and the characters of the identity fields.
+#include "CheminWindows.h"
 #include "EGestion.h"
 #include "InterfaceScenario.h"
 #include "U_GestionDsn.h"
@@ -15,7 +16,6 @@
 namespace {
 
 struct TJournal {
-    bool Installe = true;
     int Installations = 0;
     int Creations = 0;
     int Fenetres = 0;
@@ -41,8 +41,7 @@ private:
 class TFournisseurFactice : public IFournisseurDsn {
 public:
     explicit TFournisseurFactice(TJournal& J) : FJ(J) {}
-    bool ComposantInstalle(const QString&) override { return FJ.Installe; }
-    void Installer(const QString&) override { ++FJ.Installations; }
+    void Installer(const QString&, const QString&) override { ++FJ.Installations; }
     std::unique_ptr<IDsnCOM> Creer() override
     {
         ++FJ.Creations;
@@ -97,15 +96,18 @@ TEST(GestionDsn, CaracteresIdentite)
     for (const QChar c : QStringLiteral("0@æÆŸß")) EXPECT_FALSE(TGestionDsn::VerifierCaracterePourIdentite(c)) << static_cast<int>(c.unicode());
 }
 
-// The installer is run when the switch asks for it or when its version of the component is
-// missing; without the installer an error box says so; a remote session never runs it.
+// The installer is run when the switch asks for it or when the component is missing from its
+// version's folder, and the installation counts only when the component is there afterwards;
+// without the installer an error box says so; a remote session never runs it. The installer here
+// is a script that notes each run and puts the component in place unless told to fail.
 TEST(GestionDsn, Installation)
 {
-    TJournal journal;
-    TGestionDsn::DefinirFournisseur(std::make_unique<TFournisseurFactice>(journal));
-    QTemporaryDir programme;
+    TGestionDsn::DefinirFournisseur(nullptr);
+    QTemporaryDir programme, programmes;
     const QString ancien = ParametrageCommun().RepProgramme;
     ParametrageCommun().RepProgramme = programme.path();
+    const QByteArray anciensProgrammes = qgetenv("ProgramFiles");
+    qputenv("ProgramFiles", QFile::encodeName(programmes.path()));
     auto scenario = std::make_unique<TInterfaceScenario>();
     TInterfaceScenario& dialogues = *scenario;
     TGardeInterfaceUtilisateur garde(std::move(scenario));
@@ -115,35 +117,55 @@ TEST(GestionDsn, Installation)
         sessions << qgetenv(variable);
         qunsetenv(variable);
     }
+    const QDir dossier(programme.path());
+    const QString composant = QDir(programmes.path()).filePath(QStringLiteral("ZUBSuite/DSN/0.0.0.0/COMDsn.dll"));
+    const auto lancements = [&dossier] {
+        QFile f(dossier.filePath(QStringLiteral("lancements")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts) : QStringList();
+    };
 
     dialogues.Repondre(mrOk);
     EXPECT_FALSE(TGestionDsn::EnregistrerDllDsn());
     ASSERT_EQ(dialogues.Dialogues().size(), 1);
     EXPECT_TRUE(dialogues.Dialogues().constFirst().Message.startsWith(QStringLiteral("Impossible de trouver le fichier \"")));
 
-    QFile installateur(QDir(programme.path()).filePath(QStringLiteral("ZubInstallDSN.exe")));
+    QFile installateur(dossier.filePath(QStringLiteral("ZubInstallDSN.exe")));
     ASSERT_TRUE(installateur.open(QIODevice::WriteOnly));
+    installateur.write("#!/bin/sh\n"
+                       "d=$(dirname \"$0\")\n"
+                       "echo \"$*\" >> \"$d/lancements\"\n"
+                       "[ -e \"$d/echec\" ] && exit 1\n"
+                       "mkdir -p \"$ProgramFiles/ZUBSuite/DSN/0.0.0.0\" && : > \"$ProgramFiles/ZUBSuite/DSN/0.0.0.0/COMDsn.dll\"\n");
     installateur.close();
+    ASSERT_TRUE(installateur.setPermissions(installateur.permissions() | QFileDevice::ExeOwner));
+    EXPECT_EQ(QDir::fromNativeSeparators(CheminWindows::VersLocal(TGestionDsn::EmplacementComposant(TGestionDsn::FichierInstallateur()))), composant);
+
     ZUBParametre::Initialiser(QStringList{});
     EXPECT_TRUE(TGestionDsn::EnregistrerDllDsn());
-    EXPECT_EQ(journal.Installations, 0);
+    EXPECT_TRUE(QFile::exists(composant));
+    EXPECT_EQ(lancements(), QStringList{QStringLiteral("/s /V/qb!")});
+    EXPECT_TRUE(TGestionDsn::EnregistrerDllDsn());
+    EXPECT_EQ(lancements().size(), 1) << "installed: not run again";
     ZUBParametre::Initialiser(QStringList{QStringLiteral("/forcerinstaldsn")});
     EXPECT_TRUE(TGestionDsn::EnregistrerDllDsn());
-    EXPECT_EQ(journal.Installations, 1);
+    EXPECT_EQ(lancements().size(), 2);
+    // An installer that leaves no component is no installation.
     ZUBParametre::Initialiser(QStringList{});
-    journal.Installe = false;
-    EXPECT_TRUE(TGestionDsn::EnregistrerDllDsn());
-    EXPECT_EQ(journal.Installations, 2);
+    ASSERT_TRUE(QFile::remove(composant));
+    QFile(dossier.filePath(QStringLiteral("echec"))).open(QIODevice::WriteOnly);
+    EXPECT_FALSE(TGestionDsn::EnregistrerDllDsn());
+    EXPECT_EQ(lancements().size(), 3);
     qputenv("SSH_CONNECTION", "10.0.0.1 22 10.0.0.2 22");
     ZUBParametre::Initialiser(QStringList{QStringLiteral("/FORCERINSTALDSN")});
     EXPECT_TRUE(TGestionDsn::EnregistrerDllDsn());
-    EXPECT_EQ(journal.Installations, 2);
+    EXPECT_EQ(lancements().size(), 3);
 
     for (int i = 0; i < 3; ++i) {
         if (sessions.at(i).isEmpty()) qunsetenv(variables[i]);
         else qputenv(variables[i], sessions.at(i));
     }
+    if (anciensProgrammes.isEmpty()) qunsetenv("ProgramFiles");
+    else qputenv("ProgramFiles", anciensProgrammes);
     ZUBParametre::Finaliser();
     ParametrageCommun().RepProgramme = ancien;
-    TGestionDsn::DefinirFournisseur(nullptr);
 }

@@ -2,15 +2,24 @@
 // imported into the delivered parameters and applied to a firm's payroll commons by the delivery
 // tool; the fund refresh of the commons.
 #include "CabinetPaie.h"
+#include "CheminWindows.h"
 #include "CheminsConstruits.h"
 #include "CodePage.h"
+#include "Exceptions.h"
+#include "InterfaceScenario.h"
+#include "JetConnexion.h"
 #include "U_OuvrirCabinet.h"
+#include "U_UtilsGestion_Parametrage.h"
 #include "U_ZUBValSQL.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -41,16 +50,32 @@ struct TResultat {
     QString Sortie, Erreurs;
 };
 
-TResultat Livrer(TCabinetPaie& T)
+void LancerLivraison(QProcess& Outil, TCabinetPaie& T, const QString& Source, int Version, const QString& Libelle)
 {
-    QProcess outil;
-    outil.start(CheminConstruit("MELIX_MAJ_PAIE"), QStringList{QStringLiteral("--version"), QStringLiteral("90"),
-                                                             QStringLiteral("--libelle"), QStringLiteral("Livraison 90"),
-                                                             Fixture(QStringLiteral("source.mlx"))}
+    Outil.start(CheminConstruit("MELIX_MAJ_PAIE"), QStringList{QStringLiteral("--version"), QString::number(Version),
+                                                             QStringLiteral("--libelle"), Libelle, Source}
                                                      + T.Cabinet.ParametresProgramme
                                                      + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")});
+}
+
+TResultat Livrer(TCabinetPaie& T, const QString& Source, int Version = 90, const QString& Libelle = QStringLiteral("Livraison 90"))
+{
+    QProcess outil;
+    LancerLivraison(outil, T, Source, Version, Libelle);
     outil.waitForFinished(300000);
     return {outil.exitCode(), QString::fromUtf8(outil.readAllStandardOutput()), QString::fromUtf8(outil.readAllStandardError())};
+}
+
+// What a delivery leaves in the firm: the commands by version, the version of the commons.
+QStringList Versions(TCabinetPaie& T)
+{
+    QStringList lignes;
+    {
+        TCabinetPaie::TLecture livre(T, QStringLiteral("Commun/C_PAIEMT.MDB"), QStringLiteral("DB_C_PAIEMT.STRUCT"));
+        lignes << livre.Lignes(QStringLiteral("SELECT MAJ_VERSION, COUNT(*) AS NB FROM MAJ_PAIE GROUP BY MAJ_VERSION"));
+    }
+    TCabinetPaie::TLecture communs(T, QStringLiteral("Commun/C_PAIE.MDB"), QStringLiteral("DB_C_PAIE.STRUCT"));
+    return lignes << communs.Lignes(QStringLiteral("SELECT VER_NUM FROM VERSION_SOCIALE"));
 }
 
 } // namespace
@@ -89,14 +114,35 @@ TEST(MajPaie, ConversionDuFichierSource)
     EXPECT_EQ(rapport, attendu);
 }
 
+// An exchange file that cannot be written whole (a full disk) fails the conversion, naming the
+// file, rather than leaving a short file that would be imported as the whole delivery.
+TEST(MajPaie, EchangeSurDisquePlein)
+{
+    auto scenario = std::make_unique<TInterfaceScenario>();
+    TInterfaceScenario& dialogues = *scenario;
+    TGardeInterfaceUtilisateur garde(std::move(scenario));
+    QStringList rapport;
+    DefinirRapportPaie(std::make_unique<TRapportCapture>(rapport));
+    TImportationSeqRub seqRub;
+    seqRub.FichierMLX = Fixture(QStringLiteral("livraison.mlx"));
+    seqRub.FichierMJP = QStringLiteral("/dev/full");
+    seqRub.VersionMAJ = 90;
+    dialogues.Repondre(mrOk);
+    EXPECT_THROW(seqRub.ConvertirMLXtoMJP(), Exception);
+    DefinirRapportPaie(nullptr);
+    ASSERT_EQ(dialogues.Dialogues().size(), 1);
+    EXPECT_TRUE(dialogues.Dialogues().constFirst().Message.startsWith(QStringLiteral("Écriture du fichier \"/dev/full\" impossible")))
+        << dialogues.Dialogues().constFirst().Message.toStdString();
+}
+
 TEST(MajPaie, LivraisonAppliqueeAuxCommuns)
 {
     TCabinetPaie t;
     t.ExecuterCommunPaie({QStringLiteral("INSERT INTO RUBRIQUE (RUB_CODE, RUB_LIB) VALUES (2000, \"Salaire\")"),
                           QStringLiteral("INSERT INTO PLAN_PAIE (PP_CODE) VALUES (\"01\")")});
-    const TResultat premiere = Livrer(t);
+    const TResultat premiere = Livrer(t, Fixture(QStringLiteral("livraison.mlx")));
     ASSERT_EQ(premiere.Code, 0) << premiere.Erreurs.toStdString();
-    EXPECT_TRUE(premiere.Sortie.contains(QStringLiteral("Rapport d'importation du fichier SeqRub.mjp.")));
+    EXPECT_TRUE(premiere.Sortie.contains(QStringLiteral("Rapport d'importation du fichier SeqRub-")));
     const QString rapport = premiere.Sortie.mid(premiere.Sortie.indexOf(QStringLiteral("Rapport de mise à jour")));
     EXPECT_EQ(rapport, QString::fromUtf8(Contenu(Fixture(QStringLiteral("rapport.txt"))))) << rapport.toStdString();
 
@@ -130,10 +176,83 @@ TEST(MajPaie, LivraisonAppliqueeAuxCommuns)
         << dump.join(u'\n').toStdString();
     EXPECT_TRUE(QFile::exists(t.Chemin(QStringLiteral("Commun/C_PAIE.SAV"))));
 
-    // A second delivery of the same version applies nothing.
-    const TResultat seconde = Livrer(t);
-    ASSERT_EQ(seconde.Code, 0) << seconde.Erreurs.toStdString();
-    EXPECT_FALSE(seconde.Sortie.contains(QStringLiteral("Rapport de mise à jour"))) << seconde.Sortie.toStdString();
+}
+
+// A delivery that cannot be taken whole fails, names its file and changes nothing in the firm; an
+// exchange file left in the temporary folder by an earlier run is never taken for its own.
+TEST(MajPaie, LivraisonRefusee)
+{
+    TCabinetPaie t;
+    ASSERT_EQ(Livrer(t, Fixture(QStringLiteral("livraison.mlx")), 90).Code, 0);
+    const QStringList avant = Versions(t);
+    ASSERT_EQ(avant, (QStringList{QStringLiteral("90|10"), QStringLiteral("90")}));
+    ChargerParametrageCommun();
+    const QDir temporaire(CheminWindows::VersLocal(ParametrageCommun().RepTemporaire));
+    QFile reste(temporaire.filePath(QStringLiteral("SeqRub.mjp")));
+    ASSERT_TRUE(reste.open(QIODevice::WriteOnly));
+    reste.write("LIB;AJOU;2000;;Restée là!;Ancienne;90\r\n");
+    reste.close();
+
+    const QString absent = QDir(t.Chemin(QString())).filePath(QStringLiteral("absent.mlx"));
+    const struct {
+        const char* Cas;
+        QString Source;
+        int Version;
+        const char* Message;
+        QString Libelle = QStringLiteral("Livraison");
+    } cas[] = {
+        {"source absente", absent, 91, "absent.mlx"},
+        {"ligne refusée", Fixture(QStringLiteral("source.mlx")), 91, "Ligne 8 refusée"},
+        {"même version", Fixture(QStringLiteral("livraison.mlx")), 90, "n'est pas supérieure à la version 90"},
+        {"version antérieure", Fixture(QStringLiteral("livraison.mlx")), 89, "livraison.mlx"},
+        {"version nulle", Fixture(QStringLiteral("livraison.mlx")), 0, "doit être > 0"},
+        // The label is a field of every exchange line: a ";" in it makes the import refuse them all.
+        {"libellé refusé à l'import", Fixture(QStringLiteral("livraison.mlx")), 91, "sept champs", QStringLiteral("Paie; janvier")},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Cas);
+        const TResultat r = Livrer(t, c.Source, c.Version, c.Libelle);
+        EXPECT_NE(r.Code, 0);
+        EXPECT_TRUE(r.Erreurs.contains(QString::fromUtf8(c.Message))) << r.Erreurs.toStdString();
+        EXPECT_EQ(Versions(t), avant);
+    }
+    // The run's own exchange file is gone, the one left by someone else untouched.
+    EXPECT_EQ(temporaire.entryList({QStringLiteral("SeqRub*.mjp")}, QDir::Files), QStringList{QStringLiteral("SeqRub.mjp")});
+    EXPECT_EQ(Contenu(reste.fileName()), QByteArray("LIB;AJOU;2000;;Restée là!;Ancienne;90\r\n"));
+}
+
+// Two runs delivering the same version at once: the run that imports second finds the version
+// taken once it holds the delivered parameters, and refuses instead of doubling the commands.
+TEST(MajPaie, LivraisonsSimultanees)
+{
+    TCabinetPaie t;
+    ASSERT_EQ(Livrer(t, Fixture(QStringLiteral("livraison.mlx")), 90).Code, 0);
+    ChargerParametrageCommun();
+    const QDir temporaire(CheminWindows::VersLocal(ParametrageCommun().RepTemporaire));
+    // The other run is importing version 91.
+    JetConnexion autre;
+    ASSERT_TRUE(autre.Ouvrir(t.Chemin(QStringLiteral("Commun/C_PAIEMT.MDB"))));
+    ASSERT_TRUE(autre.DebutTransaction());
+    ASSERT_EQ(autre.Executer(QStringLiteral("INSERT INTO MAJ_PAIE (MAJ_DOMAINE, MAJ_COMMANDE, MAJ_CLE, MAJ_OPTIONS, MAJ_VALEUR, MAJ_LIB, "
+                                            "MAJ_VERSION) VALUES (\"LIB\", \"MODI\", \"2000\", \"\", \"Autre!\", \"Autre\", 91)")),
+              1);
+    QProcess outil;
+    LancerLivraison(outil, t, Fixture(QStringLiteral("livraison.mlx")), 91, QStringLiteral("Livraison 91"));
+    // This run has checked the version and converted; it waits for the other's write lock.
+    const auto converti = [&temporaire] {
+        const QFileInfoList fichiers = temporaire.entryInfoList({QStringLiteral("SeqRub-*.mjp")}, QDir::Files);
+        return std::any_of(fichiers.cbegin(), fichiers.cend(), [](const QFileInfo& f) { return f.size() > 0; });
+    };
+    const QDeadlineTimer limite(60000);
+    while (!converti() && !limite.hasExpired()) QThread::msleep(20);
+    ASSERT_TRUE(converti()) << outil.readAllStandardError().toStdString();
+    ASSERT_TRUE(autre.Valider());
+    autre.Fermer();
+    ASSERT_TRUE(outil.waitForFinished(300000));
+    const QString erreurs = QString::fromUtf8(outil.readAllStandardError());
+    EXPECT_NE(outil.exitCode(), 0);
+    EXPECT_TRUE(erreurs.contains(QStringLiteral("n'est pas supérieure à la version 91"))) << erreurs.toStdString();
+    EXPECT_EQ(Versions(t), (QStringList{QStringLiteral("90|10"), QStringLiteral("91|1"), QStringLiteral("90")}));
 }
 
 // The firm's fund parameters follow the delivery without losing what the firm changed.
@@ -208,6 +327,10 @@ TEST(MajPaie, CommandesParDomaine)
     grilles.write("G;#G1;Grille des primes;2;REF1;REF2;Libellé 1;Libellé 2\r\nLG;#G1;01/01/2025;1.5;0;12.25\r\nX;ignoré\r\n");
     grilles.close();
     QFile::copy(t.Chemin(QStringLiteral("Programme/Base/grilles.gri")), t.Chemin(QStringLiteral("Programme/Base/MAJ.GRI")));
+    QFile dehors(t.Chemin(QStringLiteral("Programme/dehors.gri")));
+    ASSERT_TRUE(dehors.open(QIODevice::WriteOnly));
+    dehors.write("G;G2;Grille du dehors;2;REF1;REF2;Libellé 1;Libellé 2\r\n");
+    dehors.close();
     t.ExecuterCommunPaie({
         QStringLiteral("INSERT INTO VERSION_SOCIALE (VER_NUM) VALUES (90)"),
         QStringLiteral("INSERT INTO RUBRIQUE (RUB_CODE, RUB_LIB) VALUES (2000, \"Salaire\")"),
@@ -237,6 +360,10 @@ TEST(MajPaie, CommandesParDomaine)
         Commande("FIC", "AJOU", "", "", QStringLiteral("grilles.gri")),
         // A data file whose extension is in capitals is not imported.
         Commande("FIC", "AJOU", "", "", QStringLiteral("MAJ.GRI")),
+        // Nor a file outside the Base folder.
+        Commande("FIC", "AJOU", "", "", QStringLiteral("..\\dehors.gri")),
+        Commande("FIC", "AJOU", "", "", QStringLiteral("sous/../../dehors.gri")),
+        Commande("FIC", "AJOU", "", "", QDir::toNativeSeparators(t.Chemin(QStringLiteral("Programme/dehors.gri")))),
     });
     TOuvrirCabinet ouverture;
     ouverture.Appli = {aPaie};

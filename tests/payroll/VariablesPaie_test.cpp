@@ -8,7 +8,9 @@
 #include "U_GestionVariable.h"
 #include "U_InfosVariables.h"
 #include "U_Paie.h"
+#include "U_UtilsGestion_Acces.h"
 #include "U_ZUBQuery.h"
+#include "U_ZUBValSQL.h"
 
 #include <QFile>
 
@@ -39,11 +41,11 @@ protected:
             QStringLiteral("INSERT INTO LIGNE_RUBRIQUE (RUB_CODE, LR_ORDRE, LR_OPE) VALUES (2000, 2, \"MUL\")"),
             QStringLiteral("INSERT INTO LIGNE_RUBRIQUE (RUB_CODE, LR_ORDRE, LR_OPE, LR_R1, LR_R2, LR_R3) "
                            "VALUES (3000, 1, \"CFE\", \"101\", \"0\", \"1\")"),
-            QStringLiteral("INSERT INTO FAMILLE_RUBRIQUE (RUB_CODE, FAM_CODE, FR_VALEUR) VALUES (1000, 1, \"AB\")"),
-            QStringLiteral("INSERT INTO FAMILLE_RUBRIQUE (RUB_CODE, FAM_CODE, FR_VALEUR) VALUES (1000, 2, \"X\")"),
-            QStringLiteral("INSERT INTO FAMILLE_RUBRIQUE (RUB_CODE, FAM_CODE, FR_VALEUR) VALUES (2000, 1, \"A\")"),
-            QStringLiteral("INSERT INTO FAMILLE_RUBRIQUE (RUB_CODE, FAM_CODE, FR_VALEUR) VALUES (3000, 1, \"AC\")"),
-            QStringLiteral("INSERT INTO FAMILLE (FAM_CODE, FAM_VALEUR) VALUES (1, \"Brut\")"),
+            QStringLiteral("INSERT INTO FAMILLE_RUBRIQUE (RUB_CODE, FAM_CODE, FR_VALEUR) VALUES (1000, \"TYPCAISSE\", \"AB\")"),
+            QStringLiteral("INSERT INTO FAMILLE_RUBRIQUE (RUB_CODE, FAM_CODE, FR_VALEUR) VALUES (1000, \"NATURE\", \"X\")"),
+            QStringLiteral("INSERT INTO FAMILLE_RUBRIQUE (RUB_CODE, FAM_CODE, FR_VALEUR) VALUES (2000, \"TYPCAISSE\", \"A\")"),
+            QStringLiteral("INSERT INTO FAMILLE_RUBRIQUE (RUB_CODE, FAM_CODE, FR_VALEUR) VALUES (3000, \"TYPCAISSE\", \"AC\")"),
+            QStringLiteral("INSERT INTO FAMILLE (FAM_CODE, FAM_VALEUR) VALUES (\"TYPCAISSE\", \"Brut\")"),
             QStringLiteral("INSERT INTO MEMOIRE (MEM_CODE, MEM_NUM) VALUES (\"CUMUL_BRUT\", 12)"),
             QStringLiteral("INSERT INTO PARAMETRE_CONVENTIONNEL (PC_CODE) VALUES (\"PC1\")"),
             QStringLiteral("INSERT INTO VARIABLE_CONVENTIONNELLE (PC_CODE, TB_CODE, VC_CODE, VC_ANNEE, VC_MOIS, VC_BASE_PAT) "
@@ -67,7 +69,7 @@ protected:
             // The firm's own rubric 2000: its formula and single line replace the delivered ones.
             QStringLiteral("INSERT INTO RUBRIQUE (RUB_CODE, RUB_LIB, RUB_FORMULE) VALUES (2000, \"Prime du cabinet\", \"F2[1]\")"),
             QStringLiteral("INSERT INTO LIGNE_RUBRIQUE (RUB_CODE, LR_ORDRE, LR_OPE) VALUES (2000, 1, \"SUB\")"),
-            QStringLiteral("INSERT INTO FAMILLE_RUBRIQUE (RUB_CODE, FAM_CODE, FR_VALEUR) VALUES (2000, 3, \"Z\")"),
+            QStringLiteral("INSERT INTO FAMILLE_RUBRIQUE (RUB_CODE, FAM_CODE, FR_VALEUR) VALUES (2000, \"PERSO\", \"Z\")"),
         });
         ASSERT_TRUE(OuvrirCabinetPaie());
         OuvrirDossierPaie(2024);
@@ -240,20 +242,26 @@ TEST_F(VariablesPaie, CatalogueDesRubriques)
     EXPECT_EQ(module.GetNumMemoire(QStringLiteral("CUMUL_BRUT")), QStringLiteral("12"));
     EXPECT_TRUE(module.GetNumMemoire(QStringLiteral("INCONNUE")).isEmpty());
 
-    // Families: the firm's rows replace the delivered ones of its rubric.
-    EXPECT_EQ(module.FamillesRubrique(1000), QStringLiteral("\"1=AB\",\"2=X\""));
-    EXPECT_EQ(module.FamillesRubrique(2000), QStringLiteral("\"3=Z\""));
-    EXPECT_EQ(module.ValeursFamille(QStringLiteral("1")), QStringLiteral("Brut"));
+    // Families, named: the firm's rows replace the delivered ones of its rubric.
+    EXPECT_EQ(module.FamillesRubrique(1000), QStringLiteral("\"NATURE=X\",\"TYPCAISSE=AB\""));
+    EXPECT_EQ(module.FamillesRubrique(2000), QStringLiteral("\"PERSO=Z\""));
+    EXPECT_EQ(module.ValeursFamille(QStringLiteral(" TYPCAISSE ")), QStringLiteral("Brut"));
     struct TCas {
         int Rubrique;
         const char* Familles;
         bool Dedans;
-    } const cas[] = {{1000, "", true},        {1000, "1=AB", true},       {1000, "1=A", false},   {1000, "1=A*", true},
-                     {1000, " 1=A*, 2=X ", true}, {1000, "1=A*,1=A*", false}, {1000, "2=Y", false}, {3000, "1=A*", true}};
+    } const cas[] = {{1000, "", true},
+                     {1000, "TYPCAISSE=AB", true},
+                     {1000, "TYPCAISSE=A", false},
+                     {1000, "TYPCAISSE=A*", true},
+                     {1000, " TYPCAISSE=A*, NATURE=X ", true},
+                     {1000, "TYPCAISSE=A*,TYPCAISSE=A*", false},
+                     {1000, "NATURE=Y", false},
+                     {3000, "TYPCAISSE=A*", true}};
     for (const TCas& c : cas)
         EXPECT_EQ(module.RubriqueEstDansFamilles(c.Rubrique, QLatin1String(c.Familles)), c.Dedans) << c.Rubrique << " " << c.Familles;
-    EXPECT_EQ(ParamPaie().ListeRubriques(QStringLiteral("1=A*")), QStringLiteral("1000;3000"));
-    EXPECT_TRUE(ParamPaie().TypeRubrique(2000, QStringLiteral("3=Z")));
+    EXPECT_EQ(ParamPaie().ListeRubriques(QStringLiteral("TYPCAISSE=A*")), QStringLiteral("1000;3000"));
+    EXPECT_TRUE(ParamPaie().TypeRubrique(2000, QStringLiteral("PERSO=Z")));
 
     // Establishment formulas, rebuilt when the establishment changes.
     EXPECT_EQ(module.RetournerFormuleSalaireRetablit(QStringLiteral("E1")), QStringLiteral("0 + F3[1000]"));
@@ -283,6 +291,12 @@ TEST_F(VariablesPaie, LibellesEtConversion)
     Dossier({QStringLiteral("INSERT INTO LIBELLE (LIB_CODE, LIB_TYPE, LIB_LIB) VALUES (1000, \"B\", \"Libellé du dossier\")")});
     EXPECT_EQ(LibelleVariable(1000, u'B', QStringLiteral("E1"), false), QStringLiteral("Libellé du dossier"));
     EXPECT_TRUE(LibelleVariable(1000, u'M', QStringLiteral("E1"), false).isEmpty());
+    // An establishment's own label before everyone's, for the writer's label and the level's.
+    Dossier({QStringLiteral("INSERT INTO LIBELLE (ETA_CODE, LIB_CODE, LIB_TYPE, LIB_LIB) VALUES (\"E1\", 1000, \"B\", \"Libellé de E1\")")});
+    EXPECT_EQ(LibelleVariable(1000, u'B', QStringLiteral("E1"), false), QStringLiteral("Libellé de E1"));
+    EXPECT_EQ(LibelleVariable(1000, u'B', QStringLiteral("E2"), false), QStringLiteral("Libellé du dossier"));
+    EXPECT_EQ(ModuleInfosVariables().InfosVariableEtablissement(1000, 2024, 4, QStringLiteral("E1"), QString(), QString(), nullptr, false).VarLib,
+              QStringLiteral("Libellé de E1"));
 
     // The CFE line 101, 0, 1 marks amounts 1, 3 and 10.
     std::array<Currency, 10> montants;
@@ -344,4 +358,26 @@ TEST_F(VariablesPaie, EcritureDesValeursDuDossier)
                                     QStringLiteral("Base \"spéciale\""), false, u'S', QString()));
     EXPECT_EQ(TCabinetPaie::Lignes(QStringLiteral("DB_D_PAIE"), QStringLiteral("SELECT VAR_LIB FROM VARIABLE WHERE VAR_PERIODE = 8")),
               QStringList{QStringLiteral("Base \"spéciale\"")});
+}
+
+// The dossier's identity reaches its establishments with its bank: an establishment of the dossier
+// without a bank takes the dossier's, a bank the firm no longer has becomes none.
+TEST_F(VariablesPaie, BanqueDuDossierDansSesEtablissements)
+{
+    const QString commun = QStringLiteral("DB_C_COMMUN");
+    ZUBBdd::ExecuterSQL(commun, QStringLiteral("INSERT INTO BANQUE (CAB_CODE, DOS_CODE, BQE_LIB) VALUES (%1, \"DUPONT\", \"Banque du dossier\")")
+                                    .arg(ZUBValSQLJet::Texte(CodeCabinet())));
+    ZUBBdd::ExecuterSQL(commun, QStringLiteral("INSERT INTO BANQUE (CAB_CODE, DOS_CODE, BQE_LIB) VALUES (%1, \"DUPONT\", \"Autre banque\")")
+                                    .arg(ZUBValSQLJet::Texte(CodeCabinet())));
+    const QStringList banques = TCabinetPaie::Lignes(commun, QStringLiteral("SELECT BQE_CODE FROM BANQUE ORDER BY BQE_CODE"));
+    ASSERT_EQ(banques.size(), 2);
+    ZUBBdd::ExecuterSQL(commun, QStringLiteral("UPDATE DOSSIER SET DOS_SIREN = \"123456789\", BQE_CODE = %1 WHERE (CAB_CODE = %2) AND (DOS_CODE = \"DUPONT\")")
+                                    .arg(banques.at(0), ZUBValSQLJet::Texte(CodeCabinet())));
+    Dossier({QStringLiteral("INSERT INTO ETABLISSEMENT (ETA_CODE, BQE_CODE) VALUES (\"#DOS\", 0)"),
+             QStringLiteral("INSERT INTO ETABLISSEMENT (ETA_CODE, BQE_CODE) VALUES (\"E2\", 999)"),
+             QStringLiteral("INSERT INTO ETABLISSEMENT (ETA_CODE, BQE_CODE) VALUES (\"E3\", %1)").arg(banques.at(1))});
+    CopierDossierDansEtablissements(nullptr);
+    EXPECT_EQ(TCabinetPaie::Lignes(QStringLiteral("DB_D_PAIE"), QStringLiteral("SELECT ETA_CODE, ETA_SIREN, BQE_CODE FROM ETABLISSEMENT ORDER BY ETA_CODE")),
+              (QStringList{QStringLiteral("#DOS|123456789|") + banques.at(0), QStringLiteral("E1|123456789|0"), QStringLiteral("E2|123456789|0"),
+                           QStringLiteral("E3|123456789|") + banques.at(1)}));
 }
