@@ -1,5 +1,6 @@
 // Life of a database, its alias, its engine and the datasets opened on it.
 #include "U_ZUBDataBase.h"
+#include "U_ZUBDataBase_Liste.h"
 
 #include "SysUtils.h"
 #include "TMemDataSet.h"
@@ -14,8 +15,10 @@
 
 namespace {
 
-// The databases of the process.
+// The databases of the process. A worker thread may create and free a connection of its own
+// while the main thread walks the list: every change and every walk holds the lock.
 struct TRegistre {
+    std::recursive_mutex Verrou;
     std::vector<TZUBDataBase*> Bases;
 };
 
@@ -74,8 +77,14 @@ const std::vector<TZUBDataBase*>& ListeZUBDataBase()
     return Registre();
 }
 
+std::unique_lock<std::recursive_mutex> VerrouListeZUBDataBase()
+{
+    return std::unique_lock(LeRegistre().Verrou);
+}
+
 TZUBDataBase* RechercherDataBase(const QString& Nom)
 {
+    const auto verrou = VerrouListeZUBDataBase();
     for (TZUBDataBase* base : Registre())
         if (SameText(base->DatabaseName(), Nom))
             return base;
@@ -84,7 +93,10 @@ TZUBDataBase* RechercherDataBase(const QString& Nom)
 
 TZUBDataBase::TZUBDataBase(const QString& Name) : Name(Name)
 {
-    Registre().push_back(this);
+    {
+        std::lock_guard verrou(LeRegistre().Verrou);
+        Registre().push_back(this);
+    }
     PreparerListeTriee(FTablesPasMettreEnCache);
     PreparerListeTriee(FTablesChargeesEnComplet);
     PreparerListeTriee(FTablesSansFastOpen);
@@ -109,6 +121,7 @@ TZUBDataBase::~TZUBDataBase()
     LibererBaseSynchronisation();
     LibererMoteur();
     LibererTablesEnCache();
+    std::lock_guard verrou(LeRegistre().Verrou);
     auto& liste = Registre();
     const auto it = std::find(liste.begin(), liste.end(), this);
     if (it == liste.end())
