@@ -8,8 +8,11 @@
 #include "CopieWebDossier.h"
 
 #include "EGestion.h"
+#include "U_GenEcrHistoLocal.h"
 #include "U_GenEcrLocal.h"
+#include "U_GestionUnites.h"
 #include "U_TachesCopieWeb.h"
+#include "U_ValeursCopieWeb.h"
 #include "U_ZUBLog.h"
 
 #include <QFile>
@@ -143,6 +146,35 @@ TYPED_TEST(CopieWebEcritures, OrdreDesLignesRejoue)
         << echecs.front().toStdString();
 }
 
+// Validations in a row whose lines change order, one entry reordered twice: the replays run one
+// after the other on one connection, in the order of the validations, none fails for want of a
+// connection, and the copy ends with the dossier's order.
+TYPED_TEST(CopieWebEcritures, OrdresRejouesEnSerie)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    auto dernier = this->NouveauGenerateur();
+    for (int i = 0; i < 200; ++i) {
+        dernier = this->NouveauGenerateur();
+        ASSERT_EQ(dernier->InitEcriture(2024, 12, u'E', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0),
+                  eeOk);
+        ASSERT_EQ(this->Ligne(*dernier, 20, "606100", "100", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*dernier, 5, "512000", "0", "100"), eeOk);
+        ASSERT_EQ(dernier->Valider(true), eeOk);
+    }
+    ASSERT_EQ(this->Ligne(*dernier, 1, "606200", "10", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*dernier, 1, "512000", "0", "10"), eeOk);
+    ASSERT_EQ(dernier->Valider(true), eeOk);
+    EXPECT_EQ(DataModuleBDDCompta().TachesCopieWeb().AttendreTout(), QStringList());
+    auto trier = [](QStringList l) {
+        l.sort();
+        return l;
+    };
+    const QStringList copie = trier(this->LireCopie(QStringLiteral("SELECT CONCAT(LE_CODE_MDB, '|', LE_ORDRE) FROM LIGNE_ECRITURE")));
+    EXPECT_EQ(copie.size(), 402);
+    EXPECT_EQ(copie, trier(this->LireDossier(QStringLiteral("SELECT LE_CODE, LE_ORDRE FROM LIGNE_ECRITURE"))));
+}
+
 // Two entries built in memory and synchronised: the copy receives the same rows as from the
 // database generator, due date included, and keeps no mark of the run.
 TYPED_TEST(CopieWebEcritures, SynchronisationEnMemoire)
@@ -225,7 +257,8 @@ TYPED_TEST(CopieWebEcritures, CopieEnEchecApresLeDossier)
 // The queued statements take the codes the run obtained: every entry placeholder the code of
 // the first one; a statement whose entry the run did not write, or whose line it does not know, is
 // not sent; a line statement whose entry the copy lacks is left out and reported (sent, its
-// placeholder would stop the run); the run's placeholder is replaced in entry statements only.
+// placeholder would stop the run); the run's placeholder is replaced in entry statements only,
+// never inside a text value.
 TYPED_TEST(CopieWebEcritures, MarquesDesRequetesEnFile)
 {
     this->OuvrirPublie();
@@ -242,14 +275,14 @@ TYPED_TEST(CopieWebEcritures, MarquesDesRequetesEnFile)
     TDonneesSynchro& f = g.EnAttente();
     const int ecriture = f.Ecritures.begin()->first;
     const QString e = PlaceEcriture(ecriture), l = PlaceLigne(f.Lignes.begin()->first), absente = PlaceEcriture(-999);
-    f.EcrituresVistane.append({ecriture, QStringLiteral("UPDATE ECRITURE SET ECR_REF = \"") + e + u'/' + absente + u'/' +
-                                             PlaceRun() + QStringLiteral("\" WHERE (ECR_CODE_MDB = ") + e + u')'});
-    f.EcrituresVistane.append({-999, QStringLiteral("UPDATE ECRITURE SET ECR_REF = \"absente\" WHERE ECR_CODE_MDB <> \"") +
-                                         absente + u'"'});
+    f.EcrituresVistane.append({ecriture, QStringLiteral("UPDATE ECRITURE SET ECR_REF = CONCAT(") + e + QStringLiteral(", \"/\", ") +
+                                             absente + QStringLiteral(", \"/\", ") + PlaceRun() +
+                                             QStringLiteral(") WHERE (ECR_CODE_MDB = ") + e + u')'});
+    f.EcrituresVistane.append({-999, QStringLiteral("UPDATE ECRITURE SET ECR_REF = \"absente\" WHERE ECR_CODE_MDB <> ") + absente});
     f.LignesVistane.append({ecriture, QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_PIECE = \"") + PlaceRun() +
                                           QStringLiteral("\" WHERE (LE_CODE_MDB = ") + l + u')'});
-    f.LignesVistane.append({ecriture, QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LIB = \"inconnue\" WHERE LE_CODE_MDB <> \"") +
-                                          PlaceLigne(-998) + u'"'});
+    f.LignesVistane.append({ecriture, QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LIB = \"inconnue\" WHERE LE_CODE_MDB <> ") +
+                                          PlaceLigne(-998)});
     f.LignesVistane.append({-999, QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LIB = \"orpheline\" WHERE LE_CODE_MDB = ") + l +
                                       QStringLiteral(" AND ECR_CODE <> ") + absente});
     g.Synchroniser(false, 0);
@@ -267,6 +300,104 @@ TYPED_TEST(CopieWebEcritures, MarquesDesRequetesEnFile)
     EXPECT_TRUE(fichier.readAll().contains("criture est absente de la copie"));
     fichier.close();
     ZUBLog::Initialiser();
+}
+
+// Labels and references that read like the run's placeholders, or hold backslashes and quotes,
+// reach the copy as typed: none gives its line another line's code, drops it, or stops the run.
+TYPED_TEST(CopieWebEcritures, LibellesQuiRessemblentAuxMarques)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    TGenererEcritureLocale g(tmgeMultiEcriture);
+    g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+    const QStringList libelles{PlaceLigne(-1),         PlaceLigne(-2) + PlaceLigne(-1), PlaceLigne(-999) + QStringLiteral(" fin"),
+                               PlaceEcriture(-1),      QStringLiteral(";µ%;x;µ%;"),     QStringLiteral(";°£;y;°£;"),
+                               PlaceRun(),             QStringLiteral("C:\\Factures\\"), QStringLiteral("\"q\" 'a' %1 \\\"")};
+    ASSERT_EQ(g.InitEcriture(2024, 12, u'E', QStringLiteral("OD"), false, PlaceEcriture(-1) + QStringLiteral("\\"), QString(),
+                             tesImport, 0, 0),
+              eeOk);
+    for (const QString& libelle : libelles) ASSERT_EQ(this->Ligne(g, 10, "606100", "10", "0", libelle), eeOk);
+    ASSERT_EQ(this->Ligne(g, 10, "512000", "0", "90", PlaceRun() + PlaceLigne(-1)), eeOk);
+    ASSERT_EQ(g.Valider(true), eeOk);
+    g.Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 10);
+    this->VerifierCopie();
+}
+
+// A copy step that fails after the entries' headers went (at the lines' part, at the due dates'
+// part) leaves none of the run's entries in the copy; the copy of the loaded entry then makes the
+// copy equal to the dossier.
+TYPED_TEST(CopieWebEcritures, EcritureEntiereOuAbsente)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    DataModuleBDDCompta().SetParNetvane(true);
+    for (const int echec : {1, 2}) {
+        SCOPED_TRACE(echec);
+        TGenererEcritureLocale g(tmgeMultiEcriture);
+        g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+        ASSERT_EQ(g.InitEcriture(2024, 12, u'E', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+        ASSERT_EQ(this->Ligne(g, 10, "606100", "100", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(g, 10, "512000", "0", "100"), eeOk);
+        ASSERT_EQ(g.Valider(true), eeOk);
+        int parties = 0;
+        TSynchroniserEcritureLocale::SurEtape() = [&parties, echec](const QString& Etape) {
+            if (Etape == QStringLiteral("Génération des lignes d'écritures Vistane...") && ++parties == echec)
+                throw EGestion(QStringLiteral("coupure"));
+        };
+        const QString message = Message([&g] { g.Synchroniser(false, 0); });
+        TSynchroniserEcritureLocale::SurEtape() = nullptr;
+        EXPECT_TRUE(message.endsWith(QStringLiteral("coupure"))) << message.toStdString();
+        const QString code = this->Valeur(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")).AsString();
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE_MDB = %1").arg(code)),
+                  QStringList{QStringLiteral("0")});
+        auto rattrapage = this->NouveauGenerateur();
+        rattrapage->ChargerEcriture(code.toInt(), false);
+        EXPECT_EQ(Message([&rattrapage] { rattrapage->CopierDansNetvane(); }), QStringLiteral("<rien>"));
+        this->VerifierCopie();
+    }
+}
+
+// The history generator queues the copy's link updates when asked: a path holding backslashes
+// (one trailing), quotes and "%1" reaches the copy's history entry and line as typed.
+TYPED_TEST(CopieWebEcritures, LiensDHistoriqueDansLaCopie)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    TGenererEcritureHistoLocale h;
+    h.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+    IGenererEcritureHisto& i = h;
+    ASSERT_EQ(i.InitEcriture(2024, 6, u'E', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+    ASSERT_EQ(this->Ligne(i, 2, "606100", "10", "0"), eeOk);
+    const QString chemin = QStringLiteral("C:\\GED\\Pièce \"1\" '%1' ;µ%;1;µ%;\\"), ged = QStringLiteral("G\\d'1\\");
+    i.AjouterUrlEcriture(chemin, i.LireEcritureHisto().ECR_CODE, true);
+    i.AjouterGEDLigneEcriture(ged, i.LireDerHleCode(), true);
+    // The copy holds the history rows under the codes the dossier gives them (its first ones).
+    this->SqlCopie(QStringLiteral("INSERT INTO HISTO_ECRITURE (HE_CODE_MDB) VALUES (1)"));
+    this->SqlCopie(QStringLiteral("INSERT INTO HISTO_LIGNE_ECRITURE (HLE_CODE_MDB) VALUES (1)"));
+    h.Synchroniser(false, 0);
+    ASSERT_EQ(this->Valeur(QStringLiteral("SELECT HE_CODE FROM HISTO_ECRITURE")).AsInteger(), 1);
+    ASSERT_EQ(this->Valeur(QStringLiteral("SELECT HLE_CODE FROM HISTO_LIGNE_ECRITURE")).AsInteger(), 1);
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT HE_URL FROM HISTO_ECRITURE")), QStringList{chemin});
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT HLE_GED FROM HISTO_LIGNE_ECRITURE")), QStringList{ged});
+}
+
+// A unit's transfer moves the copy's lines too, whatever its codes hold.
+TYPED_TEST(CopieWebEcritures, TransfertDUniteDansLaCopie)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    const std::pair<const char*, const char*> cas[] = {{"A\\", "B\\"}, {"a\\\"b", "%1'"}, {";µ%;", "C\\D"}};
+    int code = 0;
+    for (const auto& [source, destination] : cas) {
+        SCOPED_TRACE(source);
+        const QString de = QString::fromUtf8(source), vers = QString::fromUtf8(destination);
+        this->SqlCopie(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE_MDB, UN_CODE) VALUES (%1, %2)")
+                           .arg(QString::number(++code), TexteCopieWeb(de)));
+        TransfererUnite(de, vers, false);
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT UN_CODE FROM LIGNE_ECRITURE WHERE LE_CODE_MDB = %1").arg(code)),
+                  QStringList{vers});
+    }
 }
 
 // A due date whose line the copy does not receive is left out and reported, never written with an
