@@ -312,7 +312,7 @@ TYPED_TEST(CopieWebEcritures, LibellesQuiRessemblentAuxMarques)
     g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
     const QStringList libelles{PlaceLigne(-1),         PlaceLigne(-2) + PlaceLigne(-1), PlaceLigne(-999) + QStringLiteral(" fin"),
                                PlaceEcriture(-1),      QStringLiteral(";µ%;x;µ%;"),     QStringLiteral(";°£;y;°£;"),
-                               PlaceRun(),             QStringLiteral("C:\\Factures\\"), QStringLiteral("\"q\" 'a' %1 \\\"")};
+                               PlaceRun(),             QStringLiteral("C:\\Factures\\"), QStringLiteral("\"q\" 'a' %1 \\")};
     ASSERT_EQ(g.InitEcriture(2024, 12, u'E', QStringLiteral("OD"), false, PlaceEcriture(-1) + QStringLiteral("\\"), QString(),
                              tesImport, 0, 0),
               eeOk);
@@ -349,6 +349,61 @@ TYPED_TEST(CopieWebEcritures, EcritureEntiereOuAbsente)
         TSynchroniserEcritureLocale::SurEtape() = nullptr;
         EXPECT_TRUE(message.endsWith(QStringLiteral("coupure"))) << message.toStdString();
         const QString code = this->Valeur(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")).AsString();
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE_MDB = %1").arg(code)),
+                  QStringList{QStringLiteral("0")});
+        auto rattrapage = this->NouveauGenerateur();
+        rattrapage->ChargerEcriture(code.toInt(), false);
+        EXPECT_EQ(Message([&rattrapage] { rattrapage->CopierDansNetvane(); }), QStringLiteral("<rien>"));
+        this->VerifierCopie();
+    }
+}
+
+// The copy's connections dropped by the server at each part of a synchronisation's copy step
+// (before its accounts, its entries, its lines, its due dates): the dossier keeps the run's
+// entry, the run reports the copy's failure, the copy holds nothing of the entry, and the copy of
+// the loaded entry then makes the copy equal to the dossier, no line lost or doubled.
+TYPED_TEST(CopieWebEcritures, ConnexionCoupeePendantLaCopie)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    DataModuleBDDCompta().SetParNetvane(true);
+    // The data module's own connection to the copy is spared: the catch-up goes through it.
+    const QString epargnee = ZUBBdd::CreerRequete(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                                                  QStringLiteral("SELECT CONNECTION_ID() AS ID"), true)
+                                 ->Fields(0)
+                                 .AsString();
+    const auto couper = [this, &epargnee] {
+        TZUBConnexionMySQL admin(ContexteMariaDB::Parametres(QString()));
+        QStringList victimes;
+        for (auto l = admin.Interroger(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = '%1' AND "
+                                                      "ID <> CONNECTION_ID() AND ID <> %2")
+                                           .arg(this->Copie, epargnee));
+             l->Suivant();)
+            victimes << l->Texte(0);
+        ASSERT_FALSE(victimes.isEmpty());
+        for (const QString& id : victimes) admin.Executer(QStringLiteral("KILL %1").arg(id));
+    };
+    for (int coupure = 1; coupure <= 4; ++coupure) {
+        SCOPED_TRACE(coupure);
+        TGenererEcritureLocale g(tmgeMultiEcriture);
+        g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+        ASSERT_EQ(g.InitEcriture(2024, 12, u'E', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+        ASSERT_EQ(this->Ligne(g, 10, "606100", "100", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(g, 10, "512000", "0", "100"), eeOk);
+        ASSERT_EQ(g.Valider(true), eeOk);
+        int parties = 0;
+        TSynchroniserEcritureLocale::SurEtape() = [&parties, coupure, &couper](const QString& Etape) {
+            if (Etape.startsWith(QStringLiteral("Génération des")) && Etape.endsWith(QStringLiteral("Vistane...")) &&
+                ++parties == coupure)
+                couper();
+        };
+        const QString message = Message([&g] { g.Synchroniser(false, 0); });
+        TSynchroniserEcritureLocale::SurEtape() = nullptr;
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Les écritures sont enregistrées mais la copie web n'a pu être mise à jour")))
+            << message.toStdString();
+        this->VerifierCoherence();
+        const QString code = this->Valeur(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")).AsString();
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(code)), 2);
         EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE_MDB = %1").arg(code)),
                   QStringList{QStringLiteral("0")});
         auto rattrapage = this->NouveauGenerateur();
