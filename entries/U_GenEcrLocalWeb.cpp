@@ -155,7 +155,7 @@ void TGenererEcritureLocale::MettreEnFileCompteWeb(const QString& CptCode)
     ZUBBdd::BloquerTables({&comptes});
     try {
         if (comptes.FindKey({Variant(CptCode)}))
-            FDonnees.ComptesVistane.insert(CptCode, QStringLiteral("INSERT IGNORE") + InstructionAjoutCompteWeb(comptes).mid(6));
+            FDonnees.ComptesVistane.insert(CptCode, QStringLiteral("INSERT IGNORE") + InstructionAjoutCompteWeb(comptes, true).mid(6));
     } catch (...) {
         ZUBBdd::DebloquerTables({&comptes});
         throw;

@@ -8,6 +8,7 @@
 #include "CopieWebDossier.h"
 
 #include "EGestion.h"
+#include "U_RelationsLedvane.h"
 #include "U_GenEcrHistoLocal.h"
 #include "U_GenEcrLocal.h"
 #include "U_GestionUnites.h"
@@ -562,8 +563,78 @@ TYPED_TEST(CopieWebEcritures, CopieDUneEcritureChargeeEnMemoire)
     EXPECT_EQ(taches, (QStringList{QStringLiteral("%1|Annulation de suppression.|La suppression de cette écriture Netvane a été "
                                                   "refusée par le cabinet. Veuillez vérifier le lettrage.|%2")
                                        .arg(taches.value(0).section(u'|', 0, 0), QString::number(ecriture))}));
-    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT CONCAT(TA_CODE, '|', TA_SUJET, '|', TA_NOTE, '|', ECR_CODE) FROM TACHE")),
+    // The copy's task names the copy's entry, under which the portal looks for it.
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT CONCAT(T.TA_CODE, '|', T.TA_SUJET, '|', T.TA_NOTE, '|', E.ECR_CODE_MDB) FROM "
+                                             "TACHE T INNER JOIN ECRITURE E ON T.ECR_CODE = E.ECR_CODE")),
               taches);
+}
+
+// An entry in another currency than the exercise's, copied by each generator: the copy's lines
+// and balance carry the dossier's pivot amounts, not the original ones.
+TYPED_TEST(CopieWebEcritures, CopieDUneEcritureEnDevise)
+{
+    this->Ouvrir();
+    if (this->HasFatalFailure()) return;
+    auto francs = this->NouveauGenerateur();
+    ASSERT_EQ(francs->InitEcriture(2024, 12, u'F', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+    ASSERT_EQ(this->Ligne(*francs, 10, "606100", "655.957", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*francs, 10, "512000", "0", "655.957"), eeOk);
+    ASSERT_EQ(francs->Valider(true), eeOk);
+    const int ecriture = francs->Ecriture().ECR_CODE;
+    ASSERT_EQ(this->LireDossier(QStringLiteral("SELECT LE_DEB_PIV FROM LIGNE_ECRITURE WHERE CPT_CODE = '606100'"), {0}),
+              QStringList{QStringLiteral("100.0000")});
+    this->Publier();
+    if (this->HasFatalFailure()) return;
+    DataModuleBDDCompta().SetParNetvane(true);
+    for (const bool enMemoire : {false, true}) {
+        SCOPED_TRACE(enMemoire);
+        if (enMemoire) {
+            TGenererEcritureLocale g(tmgeMultiEcriture);
+            g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+            g.ChargerEcriture(ecriture, false);
+            g.CopierDansNetvane();
+            g.Synchroniser(false, 0);
+        } else {
+            auto g = this->NouveauGenerateur();
+            g->ChargerEcriture(ecriture, false);
+            g->CopierDansNetvane();
+        }
+        this->VerifierCopie();
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT CONCAT(CPT_CODE, '|', BAL_DEB_N, '|', BAL_CRE_N) FROM BALANCE ORDER BY "
+                                                 "CPT_CODE")),
+                  (QStringList{QStringLiteral("512000|0.0000|100.0000"), QStringLiteral("606100|100.0000|0.0000")}));
+        this->SqlCopie(QStringLiteral("DELETE FROM ECRITURE"));
+        this->SqlCopie(QStringLiteral("DELETE FROM LIGNE_ECRITURE"));
+        this->SqlCopie(QStringLiteral("DELETE FROM BALANCE"));
+    }
+}
+
+// The in-memory generator: an account's note reaches the copy with the account, and the
+// cancelled entry leaves the copy with the dossier.
+TYPED_TEST(CopieWebEcritures, NoteDuCompteEtAnnulationEnMemoire)
+{
+    this->Sql(QStringLiteral("UPDATE COMPTE SET CPT_POSTE_LIB = 'Poste', CPT_POSTE_NOTE = 'Note \\ \"1\"' WHERE CPT_CODE = '606100'"));
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    TGenererEcritureLocale g(tmgeMultiEcriture);
+    g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+    ASSERT_EQ(g.InitEcriture(2024, 12, u'E', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+    ASSERT_EQ(this->Ligne(g, 10, "606100", "100", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(g, 10, "512000", "0", "100"), eeOk);
+    ASSERT_EQ(g.Valider(true), eeOk);
+    g.Synchroniser(false, 0);
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT CONCAT(CPT_POSTE_LIB, '|', CPT_POSTE_NOTE) FROM COMPTE WHERE CPT_CODE = '606100'")),
+              QStringList{QStringLiteral("Poste|Note \\ \"1\"")});
+    const int ecriture = this->Valeur(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")).AsInteger();
+    ASSERT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE_MDB = %1").arg(ecriture)),
+              QStringList{QStringLiteral("1")});
+    // The dossier's relation trees, as its opening builds them: the cancel deletes in cascade.
+    CreerIntegrites<TIntegritesD_COMPTA>(this->Base());
+    g.ChargerEcriture(ecriture, false);
+    g.Annuler();
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(ecriture)), 0);
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE_MDB = %1").arg(ecriture)),
+              QStringList{QStringLiteral("0")});
 }
 
 } // namespace
