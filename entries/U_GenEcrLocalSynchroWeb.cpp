@@ -30,33 +30,42 @@
 
 namespace {
 
-const QRegularExpression& MotifCodeEcriture()
+// A kind of placeholder: its pattern, and the text each of them begins with (looked for first,
+// which spares the pattern to the statements and parts without one).
+struct TMotifMarque {
+    QRegularExpression Motif;
+    QString Debut;
+};
+
+const TMotifMarque& MotifCodeEcriture()
 {
-    static const QRegularExpression motif(QStringLiteral(";°£;(.*?);°£;"));
+    static const TMotifMarque motif{QRegularExpression(QStringLiteral(";°£;(.*?);°£;")), QStringLiteral(";°£;")};
     return motif;
 }
 
-const QRegularExpression& MotifCodeLigne()
+const TMotifMarque& MotifCodeLigne()
 {
-    static const QRegularExpression motif(QStringLiteral(";µ%;(.*?);µ%;"));
+    static const TMotifMarque motif{QRegularExpression(QStringLiteral(";µ%;(.*?);µ%;")), QStringLiteral(";µ%;")};
     return motif;
 }
 
-const QRegularExpression& MotifRun()
+const TMotifMarque& MotifRun()
 {
-    static const QRegularExpression motif(QRegularExpression::escape(PlaceRun()));
+    static const TMotifMarque motif{QRegularExpression(QRegularExpression::escape(PlaceRun())), PlaceRun()};
     return motif;
 }
 
-// The placeholders of Motif in the statement, outside its literals: a value that reads like a
+// The placeholders of the kind in the statement, outside its literals: a value that reads like a
 // placeholder (a label, a reference) is the user's text and is sent as typed.
-QList<QRegularExpressionMatch> Marques(const QString& Texte, const QRegularExpression& Motif)
+QList<QRegularExpressionMatch> Marques(const QString& Texte, const TMotifMarque& Marque)
 {
     QList<QRegularExpressionMatch> marques;
+    if (!Texte.contains(Marque.Debut)) return marques;
     for (const auto& [debut, fin] : HorsLitterauxCopieWeb(Texte)) {
         const QStringView partie = QStringView(Texte).left(fin);
+        if (!partie.mid(debut).contains(Marque.Debut)) continue;
         for (qsizetype position = debut;;) {
-            QRegularExpressionMatch m = Motif.match(partie, position);
+            QRegularExpressionMatch m = Marque.Motif.match(partie, position);
             if (!m.hasMatch()) break;
             position = m.capturedEnd();
             marques << std::move(m);
@@ -67,9 +76,9 @@ QList<QRegularExpressionMatch> Marques(const QString& Texte, const QRegularExpre
 
 // The code of the first placeholder of the text; false when it has none. A placeholder that is
 // not a number stops the run.
-bool PremierCode(const QString& Texte, const QRegularExpression& Motif, int& Code)
+bool PremierCode(const QString& Texte, const TMotifMarque& Marque, int& Code)
 {
-    const QList<QRegularExpressionMatch> marques = Marques(Texte, Motif);
+    const QList<QRegularExpressionMatch> marques = Marques(Texte, Marque);
     if (marques.isEmpty()) return false;
     bool nombre = false;
     Code = marques.front().captured(1).toInt(&nombre);
@@ -78,12 +87,14 @@ bool PremierCode(const QString& Texte, const QRegularExpression& Motif, int& Cod
     return true;
 }
 
-QString Remplacer(const QString& Texte, const QRegularExpression& Motif, const QString& Valeur)
+QString Remplacer(const QString& Texte, const TMotifMarque& Marque, const QString& Valeur)
 {
+    const QList<QRegularExpressionMatch> marques = Marques(Texte, Marque);
+    if (marques.isEmpty()) return Texte;
     QString r;
     r.reserve(Texte.size());
     qsizetype suite = 0;
-    for (const QRegularExpressionMatch& m : Marques(Texte, Motif)) {
+    for (const QRegularExpressionMatch& m : marques) {
         r += QStringView(Texte).mid(suite, m.capturedStart() - suite);
         r += Valeur;
         suite = m.capturedEnd();
@@ -92,9 +103,9 @@ QString Remplacer(const QString& Texte, const QRegularExpression& Motif, const Q
     return r;
 }
 
-QString Remplacer(const QString& Texte, const QRegularExpression& Motif, int Code)
+QString Remplacer(const QString& Texte, const TMotifMarque& Marque, int Code)
 {
-    return Remplacer(Texte, Motif, QString::number(Code));
+    return Remplacer(Texte, Marque, QString::number(Code));
 }
 
 // The text as written, on the copy's server or its web service; nothing goes to another engine.

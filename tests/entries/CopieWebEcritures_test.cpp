@@ -325,45 +325,12 @@ TYPED_TEST(CopieWebEcritures, LibellesQuiRessemblentAuxMarques)
     this->VerifierCopie();
 }
 
-// A copy step that fails after the entries' headers went (at the lines' part, at the due dates'
-// part) leaves none of the run's entries in the copy; the copy of the loaded entry then makes the
-// copy equal to the dossier.
-TYPED_TEST(CopieWebEcritures, EcritureEntiereOuAbsente)
-{
-    this->OuvrirPublie();
-    if (this->HasFatalFailure()) return;
-    DataModuleBDDCompta().SetParNetvane(true);
-    for (const int echec : {1, 2}) {
-        SCOPED_TRACE(echec);
-        TGenererEcritureLocale g(tmgeMultiEcriture);
-        g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
-        ASSERT_EQ(g.InitEcriture(2024, 12, u'E', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
-        ASSERT_EQ(this->Ligne(g, 10, "606100", "100", "0"), eeOk);
-        ASSERT_EQ(this->Ligne(g, 10, "512000", "0", "100"), eeOk);
-        ASSERT_EQ(g.Valider(true), eeOk);
-        int parties = 0;
-        TSynchroniserEcritureLocale::SurEtape() = [&parties, echec](const QString& Etape) {
-            if (Etape == QStringLiteral("Génération des lignes d'écritures Vistane...") && ++parties == echec)
-                throw EGestion(QStringLiteral("coupure"));
-        };
-        const QString message = Message([&g] { g.Synchroniser(false, 0); });
-        TSynchroniserEcritureLocale::SurEtape() = nullptr;
-        EXPECT_TRUE(message.endsWith(QStringLiteral("coupure"))) << message.toStdString();
-        const QString code = this->Valeur(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")).AsString();
-        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE_MDB = %1").arg(code)),
-                  QStringList{QStringLiteral("0")});
-        auto rattrapage = this->NouveauGenerateur();
-        rattrapage->ChargerEcriture(code.toInt(), false);
-        EXPECT_EQ(Message([&rattrapage] { rattrapage->CopierDansNetvane(); }), QStringLiteral("<rien>"));
-        this->VerifierCopie();
-    }
-}
-
-// The copy's connections dropped by the server at each part of a synchronisation's copy step
-// (before its accounts, its entries, its lines, its due dates): the dossier keeps the run's
-// entry, the run reports the copy's failure, the copy holds nothing of the entry, and the copy of
-// the loaded entry then makes the copy equal to the dossier, no line lost or doubled.
-TYPED_TEST(CopieWebEcritures, ConnexionCoupeePendantLaCopie)
+// A copy step interrupted at one of its parts (1 accounts, 2 entries, 3 lines, 4 due dates), by
+// an error or by the server dropping the run's connection: the dossier keeps the run's entry, the
+// run reports the copy's failure, the copy holds nothing of the entry (never its header alone),
+// and the copy of the loaded entry then makes the copy equal to the dossier, no line lost or
+// doubled.
+TYPED_TEST(CopieWebEcritures, CopieInterrompue)
 {
     this->OuvrirPublie();
     if (this->HasFatalFailure()) return;
@@ -384,19 +351,22 @@ TYPED_TEST(CopieWebEcritures, ConnexionCoupeePendantLaCopie)
         ASSERT_FALSE(victimes.isEmpty());
         for (const QString& id : victimes) admin.Executer(QStringLiteral("KILL %1").arg(id));
     };
-    for (int coupure = 1; coupure <= 4; ++coupure) {
-        SCOPED_TRACE(coupure);
+    const std::pair<int, bool> pannes[] = {{3, false}, {4, false}, {1, true}, {2, true}, {3, true}, {4, true}};
+    for (const auto& [partie, coupure] : pannes) {
+        SCOPED_TRACE(QStringLiteral("partie %1, %2").arg(QString::number(partie), coupure ? "coupure" : "erreur").toStdString());
         TGenererEcritureLocale g(tmgeMultiEcriture);
         g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
         ASSERT_EQ(g.InitEcriture(2024, 12, u'E', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
         ASSERT_EQ(this->Ligne(g, 10, "606100", "100", "0"), eeOk);
         ASSERT_EQ(this->Ligne(g, 10, "512000", "0", "100"), eeOk);
         ASSERT_EQ(g.Valider(true), eeOk);
-        int parties = 0;
-        TSynchroniserEcritureLocale::SurEtape() = [&parties, coupure, &couper](const QString& Etape) {
-            if (Etape.startsWith(QStringLiteral("Génération des")) && Etape.endsWith(QStringLiteral("Vistane...")) &&
-                ++parties == coupure)
-                couper();
+        int vues = 0;
+        TSynchroniserEcritureLocale::SurEtape() = [&vues, partie = partie, coupure = coupure, &couper](const QString& Etape) {
+            if (!Etape.startsWith(QStringLiteral("Génération des")) || !Etape.endsWith(QStringLiteral("Vistane...")) ||
+                ++vues != partie)
+                return;
+            if (!coupure) throw EGestion(QStringLiteral("coupure"));
+            couper();
         };
         const QString message = Message([&g] { g.Synchroniser(false, 0); });
         TSynchroniserEcritureLocale::SurEtape() = nullptr;

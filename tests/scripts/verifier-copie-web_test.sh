@@ -4,24 +4,11 @@
 # statements and values read from a query pass; tests/ is not read.
 set -euo pipefail
 script=$1
-arbre=$(mktemp -d)
-trap 'rm -rf "$arbre"' EXIT
-echec=0
-
-attendre() {  # source, exit code, text the output must hold
-  rm -rf "$arbre"/* && mkdir -p "$arbre/src" "$arbre/tests"
-  printf '%s\n' "$1" > "$arbre/src/a.cpp"
-  printf '%s\n' 'void t()
+source_tests='void t()
 {
     ExecuterSurCopie({ZUBValSQLJet::Texte(x)});
-}' > "$arbre/tests/t.cpp"
-  local sortie code=0
-  sortie=$(python3 "$script" "$arbre" 2>&1) || code=$?
-  if [ "$code" != "$2" ] || ! grep -qF -- "$3" <<< "$sortie"; then
-    printf 'échec : %s\na donné le code %s (attendu %s) et :\n%s\n(attendu : %s)\n\n' "$1" "$code" "$2" "$sortie" "$3"
-    echec=1
-  fi
-}
+}'
+. "$(dirname "$0")/arbre-essai.sh"
 
 attendre 'void f()
 {
