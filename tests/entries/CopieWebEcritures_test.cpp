@@ -148,12 +148,19 @@ TYPED_TEST(CopieWebEcritures, OrdreDesLignesRejoue)
 }
 
 // Validations in a row whose lines change order, one entry reordered twice: the replays run one
-// after the other on one connection, in the order of the validations, none fails for want of a
-// connection, and the copy ends with the dossier's order.
+// after the other on one connection (the server sees a handful of new connections, not one per
+// validation), in the order of the validations, none fails, and the copy ends with the dossier's
+// order.
 TYPED_TEST(CopieWebEcritures, OrdresRejouesEnSerie)
 {
     this->OuvrirPublie();
     if (this->HasFatalFailure()) return;
+    const auto connexions = [] {
+        TZUBConnexionMySQL admin(ContexteMariaDB::Parametres(QString()));
+        auto ligne = admin.Interroger(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Connections'"));
+        return ligne->Suivant() ? ligne->Texte(1).toLongLong() : -1;
+    };
+    const qlonglong avant = connexions();
     auto dernier = this->NouveauGenerateur();
     for (int i = 0; i < 200; ++i) {
         dernier = this->NouveauGenerateur();
@@ -167,6 +174,7 @@ TYPED_TEST(CopieWebEcritures, OrdresRejouesEnSerie)
     ASSERT_EQ(this->Ligne(*dernier, 1, "512000", "0", "10"), eeOk);
     ASSERT_EQ(dernier->Valider(true), eeOk);
     EXPECT_EQ(DataModuleBDDCompta().TachesCopieWeb().AttendreTout(), QStringList());
+    EXPECT_LT(connexions() - avant, 20);
     auto trier = [](QStringList l) {
         l.sort();
         return l;
