@@ -23,7 +23,18 @@
 namespace {
 
 template <class Contexte>
-class CopieWebEcritures : public CopieWebDossier<Contexte> {};
+class CopieWebEcritures : public CopieWebDossier<Contexte> {
+protected:
+    // An entry of the OD journal validated by G: Montant in currency Monnaie on 606100 against
+    // 512000, on the 10th.
+    void EcritureOD(IGenererEcriture& G, QChar Monnaie = u'E', const char* Montant = "100")
+    {
+        ASSERT_EQ(G.InitEcriture(2024, 12, Monnaie, QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+        ASSERT_EQ(this->Ligne(G, 10, "606100", Montant, "0"), eeOk);
+        ASSERT_EQ(this->Ligne(G, 10, "512000", "0", Montant), eeOk);
+        ASSERT_EQ(G.Valider(true), eeOk);
+    }
+};
 
 TYPED_TEST_SUITE(CopieWebEcritures, Moteurs);
 
@@ -364,10 +375,8 @@ TYPED_TEST(CopieWebEcritures, CopieInterrompue)
         SCOPED_TRACE(QStringLiteral("partie %1, %2").arg(QString::number(partie), coupure ? "coupure" : "erreur").toStdString());
         TGenererEcritureLocale g(tmgeMultiEcriture);
         g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
-        ASSERT_EQ(g.InitEcriture(2024, 12, u'E', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
-        ASSERT_EQ(this->Ligne(g, 10, "606100", "100", "0"), eeOk);
-        ASSERT_EQ(this->Ligne(g, 10, "512000", "0", "100"), eeOk);
-        ASSERT_EQ(g.Valider(true), eeOk);
+        this->EcritureOD(g);
+        if (this->HasFatalFailure()) return;
         int vues = 0;
         TSynchroniserEcritureLocale::SurEtape() = [&vues, partie = partie, coupure = coupure, &couper](const QString& Etape) {
             if (!Etape.startsWith(QStringLiteral("Génération des")) || !Etape.endsWith(QStringLiteral("Vistane...")) ||
@@ -554,10 +563,8 @@ TYPED_TEST(CopieWebEcritures, CopieDUneEcritureEnDevise)
     this->Ouvrir();
     if (this->HasFatalFailure()) return;
     auto francs = this->NouveauGenerateur();
-    ASSERT_EQ(francs->InitEcriture(2024, 12, u'F', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
-    ASSERT_EQ(this->Ligne(*francs, 10, "606100", "655.957", "0"), eeOk);
-    ASSERT_EQ(this->Ligne(*francs, 10, "512000", "0", "655.957"), eeOk);
-    ASSERT_EQ(francs->Valider(true), eeOk);
+    this->EcritureOD(*francs, u'F', "655.957");
+    if (this->HasFatalFailure()) return;
     const int ecriture = francs->Ecriture().ECR_CODE;
     ASSERT_EQ(this->LireDossier(QStringLiteral("SELECT LE_DEB_PIV FROM LIGNE_ECRITURE WHERE CPT_CODE = '606100'"), {0}),
               QStringList{QStringLiteral("100.0000")});
@@ -596,10 +603,8 @@ TYPED_TEST(CopieWebEcritures, NoteDuCompteEtAnnulationEnMemoire)
     if (this->HasFatalFailure()) return;
     TGenererEcritureLocale g(tmgeMultiEcriture);
     g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
-    ASSERT_EQ(g.InitEcriture(2024, 12, u'E', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
-    ASSERT_EQ(this->Ligne(g, 10, "606100", "100", "0"), eeOk);
-    ASSERT_EQ(this->Ligne(g, 10, "512000", "0", "100"), eeOk);
-    ASSERT_EQ(g.Valider(true), eeOk);
+    this->EcritureOD(g);
+    if (this->HasFatalFailure()) return;
     g.Synchroniser(false, 0);
     EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT CONCAT(CPT_POSTE_LIB, '|', CPT_POSTE_NOTE) FROM COMPTE WHERE CPT_CODE = '606100'")),
               QStringList{QStringLiteral("Poste|Note \\ \"1\"")});
