@@ -105,6 +105,17 @@ TZUBDataBase::TZUBDataBase(const QString& Name) : Name(Name)
 
 TZUBDataBase::~TZUBDataBase()
 {
+    // Out of the list first: a walk of it on another thread, holding its lock, must never meet a
+    // database whose connection and engine are being freed here.
+    {
+        std::lock_guard verrou(LeRegistre().Verrou);
+        auto& liste = Registre();
+        const auto it = std::find(liste.begin(), liste.end(), this);
+        if (it == liste.end())
+            ZUBLog::Signaler(Format(QStringLiteral("Problème de suppression d'index dans: \"%s\" !"), {QStringLiteral("ListeZUBDataBase")}));
+        else
+            liste.erase(it);
+    }
     FDestructionEnCours = true;
     if (FConnected) {
         try {
@@ -121,13 +132,6 @@ TZUBDataBase::~TZUBDataBase()
     LibererBaseSynchronisation();
     LibererMoteur();
     LibererTablesEnCache();
-    std::lock_guard verrou(LeRegistre().Verrou);
-    auto& liste = Registre();
-    const auto it = std::find(liste.begin(), liste.end(), this);
-    if (it == liste.end())
-        ZUBLog::Signaler(Format(QStringLiteral("Problème de suppression d'index dans: \"%s\" !"), {QStringLiteral("ListeZUBDataBase")}));
-    else
-        liste.erase(it);
 }
 
 // ---- life

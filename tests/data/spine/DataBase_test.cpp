@@ -2,11 +2,15 @@
 // structure file's name and place, the banned tables and the engine forwarders.
 #include "CheminsConstruits.h"
 #include "MoteurEnregistreur.h"
+#include "U_ZUBDataBase_Liste.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -266,6 +270,26 @@ TEST_F(DataBase, FichierStructureReluQuandSonTexteChange)
     }
     // A database keeps the structure it read.
     EXPECT_EQ(premiere->NumVersionFichierStruct(), 3);
+}
+
+// A connection freed on a worker thread waits for a walk of the list to end before it lets go of
+// anything: the walk never meets a database whose engine is being freed.
+TEST_F(DataBase, UneBaseLibereeAilleursAttendLaFinDUnParcours)
+{
+    auto base = BaseTest("DB_AUTRE_FIL");
+    base->CreerMoteur(TTypeMoteurZUB::Aucun);
+    base->Open();
+    TZUBDataBase* const adresse = base.get();
+    std::thread fil;
+    {
+        const auto verrou = VerrouListeZUBDataBase();
+        fil = std::thread([&base] { base.reset(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_TRUE(adresse->Connected());
+        EXPECT_NE(adresse->Moteur(), nullptr);
+    }
+    fil.join();
+    EXPECT_EQ(RechercherDataBase("DB_AUTRE_FIL"), nullptr);
 }
 
 TEST_F(DataBase, DetruireSansPosseder)
