@@ -224,6 +224,8 @@ void TZUBDataBase::SetDatabaseName(const QString& Valeur)
 {
     if (FConnected && Valeur != FDatabaseName)
         throw TZUBDALException(QStringLiteral("Impossible de modifier le nom de la base de données si celle-ci est ouverte !"));
+    // Walks of the list read the name under its lock, perhaps on another thread.
+    std::lock_guard verrou(LeRegistre().Verrou);
     FDatabaseName = Valeur;
 }
 

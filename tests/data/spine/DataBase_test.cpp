@@ -272,23 +272,31 @@ TEST_F(DataBase, FichierStructureReluQuandSonTexteChange)
     EXPECT_EQ(premiere->NumVersionFichierStruct(), 3);
 }
 
-// A connection freed on a worker thread waits for a walk of the list to end before it lets go of
-// anything: the walk never meets a database whose engine is being freed.
-TEST_F(DataBase, UneBaseLibereeAilleursAttendLaFinDUnParcours)
+// A database named, then freed, on a worker thread waits each time for a walk of the list to end:
+// the walk never reads a name being written nor meets a database whose engine is being freed.
+TEST_F(DataBase, UneBaseDUnAutreFilAttendLaFinDUnParcours)
 {
-    auto base = BaseTest("DB_AUTRE_FIL");
+    auto base = BaseTest("DB_AVANT");
     base->CreerMoteur(TTypeMoteurZUB::Aucun);
-    base->Open();
     TZUBDataBase* const adresse = base.get();
-    std::thread fil;
-    {
-        const auto verrou = VerrouListeZUBDataBase();
-        fil = std::thread([&base] { base.reset(); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto pendantUnParcours = [](const std::function<void()>& Action, const std::function<void()>& Constat) {
+        std::thread fil;
+        {
+            const auto verrou = VerrouListeZUBDataBase();
+            fil = std::thread(Action);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            Constat();
+        }
+        fil.join();
+    };
+    pendantUnParcours([&base] { base->SetDatabaseName("DB_AUTRE_FIL"); },
+                      [adresse] { EXPECT_EQ(adresse->DatabaseName(), "DB_AVANT"); });
+    EXPECT_EQ(RechercherDataBase("DB_AUTRE_FIL"), adresse);
+    base->Open();
+    pendantUnParcours([&base] { base.reset(); }, [adresse] {
         EXPECT_TRUE(adresse->Connected());
         EXPECT_NE(adresse->Moteur(), nullptr);
-    }
-    fil.join();
+    });
     EXPECT_EQ(RechercherDataBase("DB_AUTRE_FIL"), nullptr);
 }
 
