@@ -197,7 +197,11 @@ void TGenererEcritureLocale::CopierDansNetvane()
             lettree = true;
             l.LE_LET.clear();
         }
-        const auto [debit, credit] = PivotsLigneDossier(l.LE_CODE);
+        // The generator's own record holds the line as the run will write it, a line not yet
+        // written included.
+        const auto it = FDonnees.Lignes.find(l.LE_CODE);
+        const auto [debit, credit] = it != FDonnees.Lignes.end() ? std::pair{it->second.LE_DEB_PIV, it->second.LE_CRE_PIV}
+                                                                 : PivotsLigneDossier(l.LE_CODE);
         MettreEnFileLigneWeb(l, debit, credit);
         MAJBalanceCopieLigne(l, DateLigne(l.LE_JOUR), debit, credit);
     }

@@ -594,6 +594,31 @@ TYPED_TEST(CopieWebEcritures, CopieDUneEcritureEnDevise)
     }
 }
 
+// A loaded entry given a new pair of lines in memory, then copied before the run writes them: the
+// copy receives every line with the amounts the run writes, the new ones included.
+TYPED_TEST(CopieWebEcritures, CopieDUneEcritureCompleteeEnMemoire)
+{
+    this->Ouvrir();
+    if (this->HasFatalFailure()) return;
+    auto base = this->NouveauGenerateur();
+    this->EcritureOD(*base);
+    if (this->HasFatalFailure()) return;
+    const int ecriture = base->Ecriture().ECR_CODE;
+    this->Publier();
+    if (this->HasFatalFailure()) return;
+    DataModuleBDDCompta().SetParNetvane(true);
+    TGenererEcritureLocale g(tmgeMultiEcriture);
+    g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+    g.ChargerEcriture(ecriture, false);
+    ASSERT_EQ(this->Ligne(g, 11, "606200", "25", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(g, 11, "512000", "0", "25"), eeOk);
+    ASSERT_EQ(g.Valider(true), eeOk);
+    EXPECT_EQ(Message([&g] { g.CopierDansNetvane(); }), QStringLiteral("<rien>"));
+    g.Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(ecriture)), 4);
+    this->VerifierCopie();
+}
+
 // The in-memory generator: an account's note reaches the copy with the account, and the
 // cancelled entry leaves the copy with the dossier.
 TYPED_TEST(CopieWebEcritures, NoteDuCompteEtAnnulationEnMemoire)
