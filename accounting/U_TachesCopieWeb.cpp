@@ -93,7 +93,10 @@ void TTachesCopieWeb::Travailler(TAccesCopieWeb Acces)
 void TTachesCopieWeb::Executer(const TAccesCopieWeb& Acces, std::unique_ptr<TZUBDataBase>& Base, const TTache& Tache)
 {
     try {
-        if (!Base) Base = OuvrirCopieWebPrivee(Acces, NomConnexion());
+        if (!Base) {
+            Base = OuvrirCopieWebPrivee(Acces, NomConnexion());
+            ++FConnexionsOuvertes;
+        }
         Tache.Travail(*Base);
         return;
     } catch (const std::exception& e) {

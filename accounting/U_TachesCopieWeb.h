@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -37,6 +38,9 @@ public:
     // Waits until every task queued has run and the worker has freed its connection; the failures
     // met since the last call, in the order of their tasks.
     QStringList AttendreTout();
+    // How many connections the workers have opened on copies since this object was made: the
+    // replays of one opening share one, a failed task costs one more.
+    int ConnexionsOuvertes() const { return FConnexionsOuvertes.load(); }
 
 private:
     struct TTache {
@@ -55,4 +59,5 @@ private:
     std::deque<TTache> FFile;
     bool FFin = false;
     QStringList FEchecs;
+    std::atomic<int> FConnexionsOuvertes{0};
 };

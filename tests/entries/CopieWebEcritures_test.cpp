@@ -159,19 +159,15 @@ TYPED_TEST(CopieWebEcritures, OrdreDesLignesRejoue)
 }
 
 // Validations in a row whose lines change order, one entry reordered twice: the replays run one
-// after the other on one connection (the server sees a handful of new connections, not one per
+// after the other on one connection (the workers open a handful of connections, not one per
 // validation), in the order of the validations, none fails, and the copy ends with the dossier's
 // order.
 TYPED_TEST(CopieWebEcritures, OrdresRejouesEnSerie)
 {
     this->OuvrirPublie();
     if (this->HasFatalFailure()) return;
-    const auto connexions = [] {
-        TZUBConnexionMySQL admin(ContexteMariaDB::Parametres(QString()));
-        auto ligne = admin.Interroger(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Connections'"));
-        return ligne->Suivant() ? ligne->Texte(1).toLongLong() : -1;
-    };
-    const qlonglong avant = connexions();
+    // Counted by the copy's workers, not on the server, whose count other test programs share.
+    const int avant = DataModuleBDDCompta().TachesCopieWeb().ConnexionsOuvertes();
     auto dernier = this->NouveauGenerateur();
     for (int i = 0; i < 200; ++i) {
         dernier = this->NouveauGenerateur();
@@ -185,7 +181,7 @@ TYPED_TEST(CopieWebEcritures, OrdresRejouesEnSerie)
     ASSERT_EQ(this->Ligne(*dernier, 1, "512000", "0", "10"), eeOk);
     ASSERT_EQ(dernier->Valider(true), eeOk);
     EXPECT_EQ(DataModuleBDDCompta().TachesCopieWeb().AttendreTout(), QStringList());
-    EXPECT_LT(connexions() - avant, 20);
+    EXPECT_LT(DataModuleBDDCompta().TachesCopieWeb().ConnexionsOuvertes() - avant, 20);
     auto trier = [](QStringList l) {
         l.sort();
         return l;
