@@ -176,7 +176,8 @@ public:
                        bool VerifierReparerCompacterSiBesoin);
     void FermerDossier(bool GererAvancement);
     bool OuvrirDossierMySQL(bool ConnecterBase);
-    void FermerDossierMySQL();
+    // Waits for the copy's background work, then closes the copy: the failures of that work.
+    QStringList FermerDossierMySQL();
     bool IntegrerDonneesNetvane(bool PForcerIntegration);
     TZUBDataBase& _MySQLDatabaseDB_C_COMPTA();
 

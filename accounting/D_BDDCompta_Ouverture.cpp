@@ -301,7 +301,9 @@ void TDataModuleBDDCompta::FermerDossier(bool GererAvancement)
         TConnexionDossier::DeConnecterUtilisateur();
         FDatabaseD_COMPTA->Close();
     }
-    FermerDossierMySQL();
+    const QStringList echecs = FermerDossierMySQL();
+    if (!echecs.isEmpty())
+        AfficherListeErreursDossier(QStringLiteral("La copie web du dossier n'a pu recevoir tous les changements :"), echecs);
 }
 
 // On replicated commons the observation text changed while the dossier was open goes back to the
@@ -476,11 +478,12 @@ bool TDataModuleBDDCompta::OuvrirDossierMySQL(bool ConnecterBase)
     return resultat;
 }
 
-void TDataModuleBDDCompta::FermerDossierMySQL()
+QStringList TDataModuleBDDCompta::FermerDossierMySQL()
 {
-    FTachesCopieWeb.AttendreTout();
+    QStringList echecs = FTachesCopieWeb.AttendreTout();
     if (FMySQLDataBaseDB_D_COMPTA->Connected())
         FMySQLDataBaseDB_D_COMPTA->Close();
+    return echecs;
 }
 
 bool TDataModuleBDDCompta::IntegrerDonneesNetvane(bool PForcerIntegration)

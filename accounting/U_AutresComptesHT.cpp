@@ -7,6 +7,7 @@
 #include "U_ZUBDataBase.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBQuery.h"
+#include "U_ValeursCopieWeb.h"
 #include "U_ZUBValSQL.h"
 #include "ZubMessageDlg.h"
 
@@ -114,17 +115,35 @@ bool AjouterAutreCompteHT(const QString& Compte, const QString& CompteHT)
     return true;
 }
 
+namespace {
+
+// The conditions of the rows of an account, and of one excl.-VAT account of it, the codes written
+// as literals by Texte: the dossier's and the copy's differ.
+
+QString ConditionCompte(TTexteSQL Texte, const QString& Compte)
+{
+    return QStringLiteral("CPT_CODE = %1").arg(Texte(Compte.trimmed()));
+}
+
+QString ConditionCompteHT(TTexteSQL Texte, const QString& Compte, const QString& CompteHT)
+{
+    return QStringLiteral("(%1) AND (ACH_CPT_CODE = %2)").arg(ConditionCompte(Texte, Compte), Texte(CompteHT.trimmed()));
+}
+
+void SupprimerLignes(const QString& ConditionDossier, const QString& ConditionCopie)
+{
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE FROM AUTRE_COMPTE_HT WHERE ") + ConditionDossier);
+    ExecuterInstructionSurCopie(QStringLiteral("DELETE FROM AUTRE_COMPTE_HT WHERE ") + ConditionCopie);
+}
+
+} // namespace
+
 void SupprimerAutreCompteHT(const QString& Compte, const QString& CompteHT)
 {
-    const QString condition = QStringLiteral("(CPT_CODE = %1) AND (ACH_CPT_CODE = %2)")
-                                  .arg(ZUBValSQLJet::Texte(Compte.trimmed()), ZUBValSQLJet::Texte(CompteHT.trimmed()));
-    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE FROM AUTRE_COMPTE_HT WHERE ") + condition);
-    ExecuterInstructionSurCopie(QStringLiteral("DELETE FROM AUTRE_COMPTE_HT WHERE ") + condition);
+    SupprimerLignes(ConditionCompteHT(&ZUBValSQLJet::Texte, Compte, CompteHT), ConditionCompteHT(&TexteCopieWeb, Compte, CompteHT));
 }
 
 void ReinitialiserAutresComptesHT(const QString& Compte)
 {
-    const QString condition = QStringLiteral("CPT_CODE = %1").arg(ZUBValSQLJet::Texte(Compte.trimmed()));
-    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE FROM AUTRE_COMPTE_HT WHERE ") + condition);
-    ExecuterInstructionSurCopie(QStringLiteral("DELETE FROM AUTRE_COMPTE_HT WHERE ") + condition);
+    SupprimerLignes(ConditionCompte(&ZUBValSQLJet::Texte, Compte), ConditionCompte(&TexteCopieWeb, Compte));
 }

@@ -5,6 +5,7 @@
 #include "U_ZUBBdd.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
+#include "U_ZUBType.h"
 #include "U_ValeursCopieWeb.h"
 #include "U_ZUBValSQL.h"
 
@@ -34,7 +35,7 @@ void ExecuterSurCopieWeb(const QStringList& Instructions)
 
 } // namespace
 
-QString InstructionAjoutCompteWeb(TZUBTable& Comptes)
+QString InstructionAjoutCompteWeb(TZUBTable& Comptes, bool AvecNote)
 {
     TValeursCopieWeb v{{QStringLiteral("CPT_CODE"), TexteWeb(Comptes, "CPT_CODE")},
                {QStringLiteral("CPT_CATEG"), TexteWeb(Comptes, "CPT_CATEG")},
@@ -53,6 +54,9 @@ QString InstructionAjoutCompteWeb(TZUBTable& Comptes)
                {QStringLiteral("CPT_INTRA_COMM"), Entier(Comptes, "CPT_INTRA_COMM")}};
     if (Comptes.FindField(QStringLiteral("CPT_POSTE_LIB")))
         v.append({QStringLiteral("CPT_POSTE_LIB"), TexteWeb(Comptes, "CPT_POSTE_LIB")});
+    if (AvecNote && Comptes.FindField(QStringLiteral("CPT_POSTE_LIB")) && Comptes.FindField(QStringLiteral("CPT_POSTE_NOTE")))
+        v.append({QStringLiteral("CPT_POSTE_NOTE"),
+                  TexteCopieWeb(ZUBMemo::Formater(Comptes.FieldByName(QStringLiteral("CPT_POSTE_NOTE")).AsString()))});
     return QStringLiteral("INSERT INTO COMPTE (") + ColonnesCopieWeb(v) + QStringLiteral(") VALUES (") + LitterauxCopieWeb(v) +
            u')';
 }

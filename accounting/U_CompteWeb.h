@@ -10,8 +10,9 @@
 class TZUBTable;
 
 // The INSERT of the account at which Comptes stands (the data module's COMPTE), new in the copy:
-// not yet active there, not collective.
-QString InstructionAjoutCompteWeb(TZUBTable& Comptes);
+// not yet active there, not collective. AvecNote adds its note (CPT_POSTE_NOTE, as plain text)
+// when the chart holds it beside CPT_POSTE_LIB.
+QString InstructionAjoutCompteWeb(TZUBTable& Comptes, bool AvecNote = false);
 // The UPDATE of the account at which Comptes stands, known to the copy as Ancien.
 QString InstructionModifierCompteWeb(TZUBTable& Comptes, const QString& Ancien);
 // Runs it on the copy for Compte; EGestion when the dossier has no such account.

@@ -7,6 +7,7 @@
 #include "U_ZUBDataBase.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBQuery.h"
+#include "U_ValeursCopieWeb.h"
 #include "U_ZUBValSQL.h"
 #include "ZubMessageDlg.h"
 
@@ -114,22 +115,34 @@ void CopierUnitesWeb()
     ExecuterSurCopie(InstructionsCopieUnites(LireUnites()), QStringLiteral("liste"));
 }
 
+namespace {
+
+// The statements moving the lines of one unit to another, the two codes given as literals.
+QStringList InstructionsTransfertUnite(const QString& Source, const QString& Destination, bool Historique)
+{
+    QStringList instructions{
+        QStringLiteral("UPDATE LIGNE_ECRITURE SET UN_CODE = %1 WHERE UN_CODE = %2").arg(Destination, Source)};
+    if (Historique)
+        instructions << QStringLiteral("UPDATE HISTO_LIGNE_ECRITURE SET UN_CODE = %1 WHERE UN_CODE = %2").arg(Destination, Source);
+    return instructions;
+}
+
+} // namespace
+
 void TransfererUnite(const QString& Source, const QString& Destination, bool Historique)
 {
-    const QString source = ZUBValSQLJet::Texte(Source.trimmed()), destination = ZUBValSQLJet::Texte(Destination.trimmed());
-    QStringList instructions{
-        QStringLiteral("UPDATE LIGNE_ECRITURE SET UN_CODE = %1 WHERE UN_CODE = %2").arg(destination, source)};
-    if (Historique)
-        instructions << QStringLiteral("UPDATE HISTO_LIGNE_ECRITURE SET UN_CODE = %1 WHERE UN_CODE = %2").arg(destination, source);
+    const QString source = Source.trimmed(), destination = Destination.trimmed();
     // The dossier's lines move together or not at all.
     TZUBDataBase& base = DataModuleBDDCompta().DatabaseD_COMPTA();
     base.DebutBlocTransactionnel();
     try {
-        for (const QString& sql : instructions) ZUBBdd::ExecuterSQL(base, sql);
+        for (const QString& sql : InstructionsTransfertUnite(ZUBValSQLJet::Texte(source), ZUBValSQLJet::Texte(destination), Historique))
+            ZUBBdd::ExecuterSQL(base, sql);
     } catch (...) {
         base.AnnulerBlocTransactionnel();
         throw;
     }
     base.FinBlocTransactionnel();
-    ExecuterSurCopie(instructions, QStringLiteral("transfert"));
+    ExecuterSurCopie(InstructionsTransfertUnite(TexteCopieWeb(source), TexteCopieWeb(destination), Historique),
+                     QStringLiteral("transfert"));
 }

@@ -1,6 +1,5 @@
 #include "U_TachesCopieWeb.h"
 
-#include "U_DossierWeb.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBLog.h"
 
@@ -20,42 +19,95 @@ QString NomConnexion()
 
 TTachesCopieWeb::~TTachesCopieWeb()
 {
-    AttendreTout();
+    Arreter();
 }
 
 void TTachesCopieWeb::Lancer(const TZUBDataBase& Copie, const QString& Libelle,
                             std::function<void(TZUBDataBase&)> Travail)
 {
-    std::unique_ptr<TZUBDataBase> base;
+    TAccesCopieWeb acces;
     try {
-        base = OuvrirCopieWebPrivee(Copie, NomConnexion());
+        acces = AccesCopieWeb(Copie);
     } catch (const std::exception& e) {
         Echouer(Libelle, QString::fromUtf8(e.what()));
         return;
     }
-    FTaches.emplace_back([this, Libelle, Travail = std::move(Travail), base = std::move(base)]() mutable {
-        try {
-            Travail(*base);
-        } catch (const std::exception& e) {
-            Echouer(Libelle, QString::fromUtf8(e.what()));
-        }
-        try {
-            base.reset();
-        } catch (const std::exception& e) {
-            Echouer(Libelle, QString::fromUtf8(e.what()));
-        }
-    });
+    if (FOuvrier.joinable() && FAcces != acces) Arreter();
+    {
+        std::lock_guard verrou(FVerrou);
+        FFile.push_back({Libelle, std::move(Travail)});
+    }
+    FSignal.notify_one();
+    if (!FOuvrier.joinable()) {
+        FAcces = acces;
+        FOuvrier = std::thread(&TTachesCopieWeb::Travailler, this, std::move(acces));
+    }
 }
 
 QStringList TTachesCopieWeb::AttendreTout()
 {
-    for (std::thread& tache : FTaches)
-        if (tache.joinable()) tache.join();
-    FTaches.clear();
+    Arreter();
     std::lock_guard verrou(FVerrou);
     QStringList echecs;
     echecs.swap(FEchecs);
     return echecs;
+}
+
+void TTachesCopieWeb::Arreter()
+{
+    if (!FOuvrier.joinable()) return;
+    {
+        std::lock_guard verrou(FVerrou);
+        FFin = true;
+    }
+    FSignal.notify_one();
+    FOuvrier.join();
+    FAcces.reset();
+    std::lock_guard verrou(FVerrou);
+    FFin = false;
+}
+
+// The worker's loop: the tasks in their order until asked to end with an empty queue; the
+// connection is freed here, on the thread that made it.
+void TTachesCopieWeb::Travailler(TAccesCopieWeb Acces)
+{
+    std::unique_ptr<TZUBDataBase> base;
+    for (;;) {
+        TTache tache;
+        {
+            std::unique_lock verrou(FVerrou);
+            FSignal.wait(verrou, [this] { return FFin || !FFile.empty(); });
+            if (FFile.empty()) break;
+            tache = std::move(FFile.front());
+            FFile.pop_front();
+        }
+        Executer(Acces, base, tache);
+    }
+    try {
+        base.reset();
+    } catch (const std::exception& e) {
+        Echouer(QStringLiteral("fermeture"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TTachesCopieWeb::Executer(const TAccesCopieWeb& Acces, std::unique_ptr<TZUBDataBase>& Base, const TTache& Tache)
+{
+    try {
+        if (!Base) {
+            Base = OuvrirCopieWebPrivee(Acces, NomConnexion());
+            ++FConnexionsOuvertes;
+        }
+        Tache.Travail(*Base);
+        return;
+    } catch (const std::exception& e) {
+        Echouer(Tache.Libelle, QString::fromUtf8(e.what()));
+    }
+    // The connection may be the cause: the next task starts on a new one.
+    try {
+        Base.reset();
+    } catch (const std::exception& e) {
+        Echouer(Tache.Libelle, QString::fromUtf8(e.what()));
+    }
 }
 
 void TTachesCopieWeb::Echouer(const QString& Libelle, const QString& Message)

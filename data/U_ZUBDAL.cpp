@@ -3,6 +3,7 @@
 #include "SysUtils.h"
 #include "TMemDataSet.h"
 #include "U_ZUBDataBase.h"
+#include "U_ZUBDataBase_Liste.h"
 #include "U_ZUBDataSet.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBStructure.h"
@@ -34,6 +35,7 @@ TZUBDAL::TZUBDAL() = default;
 TZUBDAL::~TZUBDAL()
 {
     // Every database using this engine (the linked one and those sharing its alias) forgets it.
+    const auto verrou = VerrouListeZUBDataBase();
     for (TZUBDataBase* base : ListeZUBDataBase())
         base->MoteurDetruit(this);
 }

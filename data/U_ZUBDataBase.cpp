@@ -1,5 +1,6 @@
 // Life of a database, its alias, its engine and the datasets opened on it.
 #include "U_ZUBDataBase.h"
+#include "U_ZUBDataBase_Liste.h"
 
 #include "SysUtils.h"
 #include "TMemDataSet.h"
@@ -14,8 +15,10 @@
 
 namespace {
 
-// The databases of the process.
+// The databases of the process. A worker thread may create and free a connection of its own
+// while the main thread walks the list: every change and every walk holds the lock.
 struct TRegistre {
+    std::recursive_mutex Verrou;
     std::vector<TZUBDataBase*> Bases;
 };
 
@@ -74,8 +77,14 @@ const std::vector<TZUBDataBase*>& ListeZUBDataBase()
     return Registre();
 }
 
+std::unique_lock<std::recursive_mutex> VerrouListeZUBDataBase()
+{
+    return std::unique_lock(LeRegistre().Verrou);
+}
+
 TZUBDataBase* RechercherDataBase(const QString& Nom)
 {
+    const auto verrou = VerrouListeZUBDataBase();
     for (TZUBDataBase* base : Registre())
         if (SameText(base->DatabaseName(), Nom))
             return base;
@@ -84,7 +93,10 @@ TZUBDataBase* RechercherDataBase(const QString& Nom)
 
 TZUBDataBase::TZUBDataBase(const QString& Name) : Name(Name)
 {
-    Registre().push_back(this);
+    {
+        std::lock_guard verrou(LeRegistre().Verrou);
+        Registre().push_back(this);
+    }
     PreparerListeTriee(FTablesPasMettreEnCache);
     PreparerListeTriee(FTablesChargeesEnComplet);
     PreparerListeTriee(FTablesSansFastOpen);
@@ -93,6 +105,17 @@ TZUBDataBase::TZUBDataBase(const QString& Name) : Name(Name)
 
 TZUBDataBase::~TZUBDataBase()
 {
+    // Out of the list first: a walk of it on another thread, holding its lock, must never meet a
+    // database whose connection and engine are being freed here.
+    {
+        std::lock_guard verrou(LeRegistre().Verrou);
+        auto& liste = Registre();
+        const auto it = std::find(liste.begin(), liste.end(), this);
+        if (it == liste.end())
+            ZUBLog::Signaler(Format(QStringLiteral("Problème de suppression d'index dans: \"%s\" !"), {QStringLiteral("ListeZUBDataBase")}));
+        else
+            liste.erase(it);
+    }
     FDestructionEnCours = true;
     if (FConnected) {
         try {
@@ -109,12 +132,6 @@ TZUBDataBase::~TZUBDataBase()
     LibererBaseSynchronisation();
     LibererMoteur();
     LibererTablesEnCache();
-    auto& liste = Registre();
-    const auto it = std::find(liste.begin(), liste.end(), this);
-    if (it == liste.end())
-        ZUBLog::Signaler(Format(QStringLiteral("Problème de suppression d'index dans: \"%s\" !"), {QStringLiteral("ListeZUBDataBase")}));
-    else
-        liste.erase(it);
 }
 
 // ---- life
@@ -207,6 +224,8 @@ void TZUBDataBase::SetDatabaseName(const QString& Valeur)
 {
     if (FConnected && Valeur != FDatabaseName)
         throw TZUBDALException(QStringLiteral("Impossible de modifier le nom de la base de données si celle-ci est ouverte !"));
+    // Walks of the list read the name under its lock, perhaps on another thread.
+    std::lock_guard verrou(LeRegistre().Verrou);
     FDatabaseName = Valeur;
 }
 

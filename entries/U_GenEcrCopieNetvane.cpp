@@ -5,6 +5,7 @@
 #include "U_UtilsGestionGeneral.h"
 #include "U_ValeursCopieWeb.h"
 #include "U_ZUBBdd.h"
+#include "U_ZUBQuery.h"
 #include "U_ZUBValSQL.h"
 
 namespace {
@@ -28,15 +29,24 @@ void ControlerCopieDansNetvane(const TEcriture& Ecriture, bool DejaPresente)
         Refuser(QStringLiteral("Journal Netvane introuvable !"));
 }
 
-void MAJBalanceCopieLigne(const TLigneEcriture& Ligne, TDateTime Date)
+std::pair<Currency, Currency> PivotsLigneDossier(int LeCode)
+{
+    auto ligne = ZUBBdd::CreerRequete(QStringLiteral("DB_D_COMPTA"),
+                                      QStringLiteral("SELECT LE_DEB_PIV, LE_CRE_PIV FROM LIGNE_ECRITURE WHERE LE_CODE = %1")
+                                          .arg(LeCode),
+                                      true);
+    if (ligne->IsEmpty()) throw EGestion(QStringLiteral("Copie d'écriture impossible. Ligne %1 introuvable !").arg(LeCode));
+    return {ligne->Fields(0).AsCurrency(), ligne->Fields(1).AsCurrency()};
+}
+
+void MAJBalanceCopieLigne(const TLigneEcriture& Ligne, TDateTime Date, Currency Debit, Currency Credit)
 {
     TDataModuleBDDCompta& dm = DataModuleBDDCompta();
     if (dm.ParNetvane())
-        dm.MAJBalanceMySQL(Ligne.CPT_CODE, dm.TrouverCycle(Ligne.CPT_CODE), TypeCompte(Ligne.CPT_CODE), Ligne.LE_DEB_ORG,
-                           Ligne.LE_CRE_ORG, Date);
+        dm.MAJBalanceMySQL(Ligne.CPT_CODE, dm.TrouverCycle(Ligne.CPT_CODE), TypeCompte(Ligne.CPT_CODE), Debit, Credit, Date);
 }
 
-void EnregistrerRefusSuppressionWeb(int EcrCode, bool Lettree)
+QString EnregistrerRefusSuppression(int EcrCode, const QString& CodeCopie, bool Lettree)
 {
     const QString sujet = QStringLiteral("Annulation de suppression.");
     const QString note = Lettree ? QStringLiteral("La suppression de cette écriture Netvane a été refusée par le cabinet. "
@@ -52,9 +62,13 @@ void EnregistrerRefusSuppressionWeb(int EcrCode, bool Lettree)
             .arg(QString::number(annee), QString::number(mois), QString::number(jour), ZUBValSQLJet::Texte(sujet), ZUBValSQLJet::Texte(note),
                  QString::number(EcrCode)),
         true);
-    ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), QStringLiteral("INSERT INTO TACHE (TA_CODE, TA_DATE_CREATION, TA_SUJET, TA_NOTE, "
-                                                "TA_TERMINE, TA_AVANCEMENT, TA_CATEGORIE, ECR_CODE) VALUES(%1, "
-                                                "DATE('%2-%3-%4'), %5, %6, 0, 0, \"Client\", %7)")
-                                     .arg(QString::number(tache), QString::number(annee), QString::number(mois), QString::number(jour), TexteCopieWeb(sujet),
-                                          TexteCopieWeb(note), QString::number(EcrCode)));
+    return QStringLiteral("INSERT INTO TACHE (TA_CODE, TA_DATE_CREATION, TA_SUJET, TA_NOTE, TA_TERMINE, TA_AVANCEMENT, "
+                          "TA_CATEGORIE, ECR_CODE) VALUES(%1, %2, %3, %4, 0, 0, \"Client\", %5)")
+        .arg(QString::number(tache), DateCopieWeb(Date()), TexteCopieWeb(sujet), TexteCopieWeb(note), CodeCopie);
+}
+
+void EnregistrerRefusSuppressionWeb(int EcrCode, int EcrCodeCopie, bool Lettree)
+{
+    ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                        EnregistrerRefusSuppression(EcrCode, QString::number(EcrCodeCopie), Lettree));
 }

@@ -9,9 +9,15 @@
 // is not published, the entry is not loaded, the copy holds it already (DejaPresente: the
 // generator's own answer), or the copy lacks its journal.
 void ControlerCopieDansNetvane(const TEcriture& Ecriture, bool DejaPresente);
-// The line's debit and credit at Date on the copy's balance, when the dossier takes the web
+// The pivot debit and credit the dossier holds for its line LeCode: what the copy's line and
+// balance carry, whatever the entry's currency.
+std::pair<Currency, Currency> PivotsLigneDossier(int LeCode);
+// The line's pivot Debit and Credit at Date on the copy's balance, when the dossier takes the web
 // accounting's figures.
-void MAJBalanceCopieLigne(const TLigneEcriture& Ligne, TDateTime Date);
-// The refused deletion's task, written in the dossier and then in the copy under the key the
-// dossier gave it, naming the entry by EcrCode.
-void EnregistrerRefusSuppressionWeb(int EcrCode, bool Lettree);
+void MAJBalanceCopieLigne(const TLigneEcriture& Ligne, TDateTime Date, Currency Debit, Currency Credit);
+// The refused deletion's task, written in the dossier under EcrCode and then in the copy under the
+// key the dossier gave it, naming there the copy's entry EcrCodeCopie.
+void EnregistrerRefusSuppressionWeb(int EcrCode, int EcrCodeCopie, bool Lettree);
+// The same written in the dossier only; the copy's insert is returned, its entry given by the SQL
+// expression CodeCopie, for a caller that sends it later.
+QString EnregistrerRefusSuppression(int EcrCode, const QString& CodeCopie, bool Lettree);

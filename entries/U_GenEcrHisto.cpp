@@ -8,6 +8,7 @@
 #include "U_ZUBBdd.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
+#include "U_ValeursCopieWeb.h"
 #include "U_ZUBValSQL.h"
 
 namespace {
@@ -181,57 +182,56 @@ void TGenererEcritureHisto::AjouterAnalytique(int NumLgn, const QString& AnaN1, 
 }
 
 void TGenererEcritureHisto::AjouterMiseAJour(TStringList& Liste, const QString& Table, const QString& Colonne,
-                                             const QString& Cle, const QString& Valeur, int Code)
+                                             const QString& Cle, const QString& Litteral, int Code)
 {
-    Liste.Add(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE (%4 = %5)")
-                  .arg(Table, Colonne, ZUBValSQLJet::Texte(Valeur), Cle, QString::number(Code)));
+    Liste.Add(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE (%4 = %5)").arg(Table, Colonne, Litteral, Cle, QString::number(Code)));
 }
 
 void TGenererEcritureHisto::AjouterUrlEcriture(const QString& CodeURL, int Code, bool SynchroVistane)
 {
     const QString table = QStringLiteral("HISTO_ECRITURE");
-    AjouterMiseAJour(ListeUpdateUrl, table, QStringLiteral("HE_URL"), QStringLiteral("HE_CODE"), CodeURL, Code);
+    AjouterMiseAJour(ListeUpdateUrl, table, QStringLiteral("HE_URL"), QStringLiteral("HE_CODE"), ZUBValSQLJet::Texte(CodeURL), Code);
     if (SynchroVistane)
-        AjouterMiseAJour(ListeUpdateURLMySQL, table, QStringLiteral("HE_URL"), QStringLiteral("HE_CODE_MDB"), CodeURL,
+        AjouterMiseAJour(ListeUpdateURLMySQL, table, QStringLiteral("HE_URL"), QStringLiteral("HE_CODE_MDB"), TexteCopieWeb(CodeURL),
                          Code);
 }
 
 void TGenererEcritureHisto::AjouterUrlLigneEcriture(const QString& CodeURL, int Code, bool SynchroVistane)
 {
     const QString table = QStringLiteral("HISTO_LIGNE_ECRITURE");
-    AjouterMiseAJour(ListeUpdateUrl, table, QStringLiteral("HLE_URL"), QStringLiteral("HLE_CODE"), CodeURL, Code);
+    AjouterMiseAJour(ListeUpdateUrl, table, QStringLiteral("HLE_URL"), QStringLiteral("HLE_CODE"), ZUBValSQLJet::Texte(CodeURL), Code);
     if (SynchroVistane)
-        AjouterMiseAJour(ListeUpdateURLMySQL, table, QStringLiteral("HLE_URL"), QStringLiteral("HLE_CODE_MDB"), CodeURL,
+        AjouterMiseAJour(ListeUpdateURLMySQL, table, QStringLiteral("HLE_URL"), QStringLiteral("HLE_CODE_MDB"), TexteCopieWeb(CodeURL),
                          Code);
 }
 
 void TGenererEcritureHisto::AjouterNoteEcriture(const QString& CodeNote, int Code)
 {
     AjouterMiseAJour(ListeUpdateNote, QStringLiteral("HISTO_ECRITURE"), QStringLiteral("HE_NOTE"),
-                     QStringLiteral("HE_CODE"), CodeNote, Code);
+                     QStringLiteral("HE_CODE"), ZUBValSQLJet::Texte(CodeNote), Code);
 }
 
 void TGenererEcritureHisto::AjouterNoteLigneEcriture(const QString& CodeNote, int Code)
 {
     AjouterMiseAJour(ListeUpdateNote, QStringLiteral("HISTO_LIGNE_ECRITURE"), QStringLiteral("HLE_NOTE"),
-                     QStringLiteral("HLE_CODE"), CodeNote, Code);
+                     QStringLiteral("HLE_CODE"), ZUBValSQLJet::Texte(CodeNote), Code);
 }
 
 void TGenererEcritureHisto::AjouterGEDEcriture(const QString& CodeGED, int Code, bool SynchroVistane)
 {
     const QString table = QStringLiteral("HISTO_ECRITURE");
-    AjouterMiseAJour(ListeUpdateGED, table, QStringLiteral("HE_GED"), QStringLiteral("HE_CODE"), CodeGED, Code);
+    AjouterMiseAJour(ListeUpdateGED, table, QStringLiteral("HE_GED"), QStringLiteral("HE_CODE"), ZUBValSQLJet::Texte(CodeGED), Code);
     if (SynchroVistane)
-        AjouterMiseAJour(ListeUpdateGEDMySQL, table, QStringLiteral("HE_GED"), QStringLiteral("HE_CODE_MDB"), CodeGED,
+        AjouterMiseAJour(ListeUpdateGEDMySQL, table, QStringLiteral("HE_GED"), QStringLiteral("HE_CODE_MDB"), TexteCopieWeb(CodeGED),
                          Code);
 }
 
 void TGenererEcritureHisto::AjouterGEDLigneEcriture(const QString& CodeGED, int Code, bool SynchroVistane)
 {
     const QString table = QStringLiteral("HISTO_LIGNE_ECRITURE");
-    AjouterMiseAJour(ListeUpdateGED, table, QStringLiteral("HLE_GED"), QStringLiteral("HLE_CODE"), CodeGED, Code);
+    AjouterMiseAJour(ListeUpdateGED, table, QStringLiteral("HLE_GED"), QStringLiteral("HLE_CODE"), ZUBValSQLJet::Texte(CodeGED), Code);
     if (SynchroVistane)
-        AjouterMiseAJour(ListeUpdateGEDMySQL, table, QStringLiteral("HLE_GED"), QStringLiteral("HLE_CODE_MDB"), CodeGED,
+        AjouterMiseAJour(ListeUpdateGEDMySQL, table, QStringLiteral("HLE_GED"), QStringLiteral("HLE_CODE_MDB"), TexteCopieWeb(CodeGED),
                          Code);
 }
 

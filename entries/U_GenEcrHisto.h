@@ -64,7 +64,7 @@ private:
     TZUBTable& TableHISTO_ECRITURE();
     TZUBTable& TableHISTO_LIGNE_ECRITURE();
     void AjouterMiseAJour(TStringList& Liste, const QString& Table, const QString& Colonne, const QString& Cle,
-                          const QString& Valeur, int Code);
+                          const QString& Litteral, int Code);
 
     TEcriture FEcritureHisto;
     int CptLigne = 0;

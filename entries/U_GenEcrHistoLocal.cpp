@@ -1,5 +1,6 @@
 #include "U_GenEcrHistoLocal.h"
 
+#include "D_BDDCompta.h"
 #include "EGestion.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_Exercices.h"
@@ -121,14 +122,17 @@ void TGenererEcritureHistoLocale::AjouterAnalytique(int NumLgn, const QString& A
                                      arrondi(debPiv), arrondi(crePiv), AnaQte, AnaQte2});
 }
 
-void TGenererEcritureHistoLocale::AjouterUrlEcriture(const QString& CodeURL, int Code, bool)
+// A link queues the copy's update when asked, whether the row is found or not.
+void TGenererEcritureHistoLocale::AjouterUrlEcriture(const QString& CodeURL, int Code, bool SynchroVistane)
 {
     if (TEcritureLocale* e = EntreeHisto(Code)) e->ECR_URL = CodeURL;
+    if (SynchroVistane) MettreEnFileLienWeb(QStringLiteral("HE_URL"), CodeURL, Code, false, true);
 }
 
-void TGenererEcritureHistoLocale::AjouterUrlLigneEcriture(const QString& CodeURL, int Code, bool)
+void TGenererEcritureHistoLocale::AjouterUrlLigneEcriture(const QString& CodeURL, int Code, bool SynchroVistane)
 {
     if (TLigneLocale* l = LigneHisto(Code)) l->LE_URL = CodeURL;
+    if (SynchroVistane) MettreEnFileLienWeb(QStringLiteral("HLE_URL"), CodeURL, Code, true, true);
 }
 
 void TGenererEcritureHistoLocale::AjouterNoteEcriture(const QString& CodeNote, int Code)
@@ -141,14 +145,16 @@ void TGenererEcritureHistoLocale::AjouterNoteLigneEcriture(const QString& CodeNo
     if (TLigneLocale* l = LigneHisto(Code)) l->Ligne.LE_NOTE = CodeNote;
 }
 
-void TGenererEcritureHistoLocale::AjouterGEDEcriture(const QString& CodeGED, int Code, bool)
+void TGenererEcritureHistoLocale::AjouterGEDEcriture(const QString& CodeGED, int Code, bool SynchroVistane)
 {
     if (TEcritureLocale* e = EntreeHisto(Code)) e->Entete.ECR_GED = CodeGED;
+    if (SynchroVistane) MettreEnFileLienWeb(QStringLiteral("HE_GED"), CodeGED, Code, false, true);
 }
 
-void TGenererEcritureHistoLocale::AjouterGEDLigneEcriture(const QString& CodeGED, int Code, bool)
+void TGenererEcritureHistoLocale::AjouterGEDLigneEcriture(const QString& CodeGED, int Code, bool SynchroVistane)
 {
     if (TLigneLocale* l = LigneHisto(Code)) l->Ligne.LE_GED = CodeGED;
+    if (SynchroVistane) MettreEnFileLienWeb(QStringLiteral("HLE_GED"), CodeGED, Code, true, true);
 }
 
 void TGenererEcritureHistoLocale::AjouterInfosEcriture(int CodeECR, int NFec, quint16 AVa, quint16 MVa, quint16 JVa,
@@ -180,5 +186,8 @@ void TGenererEcritureHistoLocale::Synchroniser(bool Asynchrone, int EcrCode)
     d.HistoEcritures = std::exchange(FDonnees.HistoEcritures, {});
     d.HistoLignes = std::exchange(FDonnees.HistoLignes, {});
     d.HistoAnalytique = std::exchange(FDonnees.HistoAnalytique, {});
+    d.EcrituresVistane = std::exchange(FDonnees.EcrituresVistane, {});
+    d.LignesVistane = std::exchange(FDonnees.LignesVistane, {});
+    d.SynchroniserVistane = DossierPublieSurWeb(false);
     Lancer(Asynchrone, EcrCode, std::move(d));
 }

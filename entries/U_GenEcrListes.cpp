@@ -304,21 +304,21 @@ void TListeEcheances::Modifier(int Idx, const TEcheance& Echeance)
     if (Echeance.ECH_CODE == CodeNonEcrit)
         throw EGestion(QStringLiteral("Impossible de modifier une échéance vide !"));
     const QChar regl = ReglementOuDefaut(Echeance.ECH_REGL, "TListeEcheances.Modifier");
-    const QString valeurs = QStringLiteral("ECH_MONTANT = %1, ECH_VAL_ECR = %2, ECH_BQE_DOSSIER = %3, "
-                                           "ECH_BQE_TIERS = %4, ECH_REGL = %5")
-                                .arg(ZUBValSQL::Monnaie(Echeance.ECH_MONTANT), QString::number(Echeance.ECH_VAL_ECR),
-                                     QString::number(Echeance.ECH_BQE_DOSSIER), QString::number(Echeance.ECH_BQE_TIERS),
-                                     ZUBValSQLJet::Texte(QString(regl)));
+    const auto valeurs = [&](TTexteSQL Texte) {
+        return QStringLiteral("ECH_MONTANT = %1, ECH_VAL_ECR = %2, ECH_BQE_DOSSIER = %3, ECH_BQE_TIERS = %4, ECH_REGL = %5")
+            .arg(ZUBValSQL::Monnaie(Echeance.ECH_MONTANT), QString::number(Echeance.ECH_VAL_ECR),
+                 QString::number(Echeance.ECH_BQE_DOSSIER), QString::number(Echeance.ECH_BQE_TIERS), Texte(QString(regl)));
+    };
     ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("UPDATE ECHEANCE SET ECH_DATE = %1, %2, LE_CODE = %3 WHERE "
                                                    "(ECH_CODE = %4)")
-                                        .arg(ZUBValSQLJet::LaDate(Echeance.ECH_DATE), valeurs,
+                                        .arg(ZUBValSQLJet::LaDate(Echeance.ECH_DATE), valeurs(&ZUBValSQLJet::Texte),
                                              QString::number(Echeance.LE_CODE), QString::number(Echeance.ECH_CODE)));
     int codeCopie = 0;
     if (DossierPublieSurWeb(false) && CodeLigneCopie(Echeance.LE_CODE, codeCopie))
         ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
                             QStringLiteral("UPDATE ECHEANCE SET ECH_DATE = %1, %2, LE_CODE = %3 WHERE "
                                            "(ECH_CODE_MDB = %4)")
-                                .arg(DateMySQL(Echeance.ECH_DATE), valeurs, QString::number(codeCopie),
+                                .arg(DateMySQL(Echeance.ECH_DATE), valeurs(&TexteCopieWeb), QString::number(codeCopie),
                                      QString::number(Echeance.ECH_CODE)));
 }
 

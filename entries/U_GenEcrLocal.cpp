@@ -512,6 +512,10 @@ void TGenererEcritureLocale::Annuler()
             ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"),
                                 QStringLiteral("UPDATE ECRITURE SET ECR_REF = \"\" WHERE (ECR_REF = %1)")
                                     .arg(ZUBValSQLJet::Texte(QStringLiteral(">") + FEcriture.ECR_REF)));
+        // The portal would otherwise show an entry the dossier no longer has.
+        if (DossierPublieSurWeb(false))
+            ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                                QStringLiteral("DELETE FROM ECRITURE WHERE (ECR_CODE_MDB = %1)").arg(distant));
     }
     FDerNumEcrValidee = -2;
 }

@@ -253,6 +253,8 @@ public:
     void CopierDansNetvane();
 
 protected:
+    // The copy's update of a link column of an entry or a line (of the history with Histo).
+    void MettreEnFileLienWeb(const QString& Colonne, const QString& Valeur, int Code, bool Ligne, bool Histo = false);
     void SignalerErreur(TErreurEcriture& Erreur);
     TDateTime DateLigne(int Jour) const;
     TDateTime DateLigne(const TEcriture& Entete, int Jour) const;
@@ -275,7 +277,6 @@ private:
     void MettreEnFileEnteteWeb(const TEcriture& Entete, bool Insertion, bool AvecDateNetvane = false);
     void MettreEnFileLigneWeb(const TLigneEcriture& L, Currency DebPiv, Currency CrePiv);
     void MettreEnFileCompteWeb(const QString& CptCode);
-    void MettreEnFileLienWeb(const QString& Colonne, const QString& Valeur, int Code, bool Ligne);
     // Lines (U_GenEcrLocalLignes.cpp).
     TErreurEcriture PosterLigne(TLigneEcriture& Ligne);
     void ControlerLigneBloquant(const TLigneEcriture& Ligne) const;

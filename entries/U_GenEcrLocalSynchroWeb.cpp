@@ -2,7 +2,8 @@
 // statements the generator queued for the copy are sent there with the codes the run obtained in
 // place of their placeholders, then the lines' analytic rows and due dates, then the balances.
 // Texts are sent as written (no Jet rewriting); rows the run inserts into the copy's ECRITURE
-// carry its identifier in ECR_THREADID until the step ends, whatever its outcome.
+// carry its identifier in ECR_THREADID until the step ends, whatever its outcome. The entries go
+// in one transaction of the copy: all of the run's or none.
 
 #include "U_GenEcrLocalSynchro.h"
 
@@ -29,33 +30,82 @@
 
 namespace {
 
-const QRegularExpression& MotifCodeEcriture()
+// A kind of placeholder: its pattern, and the text each of them begins with (looked for first,
+// which spares the pattern to the statements and parts without one).
+struct TMotifMarque {
+    QRegularExpression Motif;
+    QString Debut;
+};
+
+const TMotifMarque& MotifCodeEcriture()
 {
-    static const QRegularExpression motif(QStringLiteral(";°£;(.*?);°£;"));
+    static const TMotifMarque motif{QRegularExpression(QStringLiteral(";°£;(.*?);°£;")), QStringLiteral(";°£;")};
     return motif;
 }
 
-const QRegularExpression& MotifCodeLigne()
+const TMotifMarque& MotifCodeLigne()
 {
-    static const QRegularExpression motif(QStringLiteral(";µ%;(.*?);µ%;"));
+    static const TMotifMarque motif{QRegularExpression(QStringLiteral(";µ%;(.*?);µ%;")), QStringLiteral(";µ%;")};
     return motif;
+}
+
+const TMotifMarque& MotifRun()
+{
+    static const TMotifMarque motif{QRegularExpression(QRegularExpression::escape(PlaceRun())), PlaceRun()};
+    return motif;
+}
+
+// The placeholders of the kind in the statement, outside its literals: a value that reads like a
+// placeholder (a label, a reference) is the user's text and is sent as typed.
+QList<QRegularExpressionMatch> Marques(const QString& Texte, const TMotifMarque& Marque)
+{
+    QList<QRegularExpressionMatch> marques;
+    if (!Texte.contains(Marque.Debut)) return marques;
+    for (const auto& [debut, fin] : HorsLitterauxCopieWeb(Texte)) {
+        const QStringView partie = QStringView(Texte).left(fin);
+        if (!partie.mid(debut).contains(Marque.Debut)) continue;
+        for (qsizetype position = debut;;) {
+            QRegularExpressionMatch m = Marque.Motif.match(partie, position);
+            if (!m.hasMatch()) break;
+            position = m.capturedEnd();
+            marques << std::move(m);
+        }
+    }
+    return marques;
 }
 
 // The code of the first placeholder of the text; false when it has none. A placeholder that is
 // not a number stops the run.
-bool PremierCode(const QString& Texte, const QRegularExpression& Motif, int& Code)
+bool PremierCode(const QString& Texte, const TMotifMarque& Marque, int& Code)
 {
-    const QRegularExpressionMatch m = Motif.match(Texte);
-    if (!m.hasMatch()) return false;
+    const QList<QRegularExpressionMatch> marques = Marques(Texte, Marque);
+    if (marques.isEmpty()) return false;
     bool nombre = false;
-    Code = m.captured(1).toInt(&nombre);
-    if (!nombre) throw EGestion(QStringLiteral("Copie web : code \"%1\" invalide dans une requête").arg(m.captured(1)));
+    Code = marques.front().captured(1).toInt(&nombre);
+    if (!nombre)
+        throw EGestion(QStringLiteral("Copie web : code \"%1\" invalide dans une requête").arg(marques.front().captured(1)));
     return true;
 }
 
-QString Remplacer(QString Texte, const QRegularExpression& Motif, int Code)
+QString Remplacer(const QString& Texte, const TMotifMarque& Marque, const QString& Valeur)
 {
-    return Texte.replace(Motif, QString::number(Code));
+    const QList<QRegularExpressionMatch> marques = Marques(Texte, Marque);
+    if (marques.isEmpty()) return Texte;
+    QString r;
+    r.reserve(Texte.size());
+    qsizetype suite = 0;
+    for (const QRegularExpressionMatch& m : marques) {
+        r += QStringView(Texte).mid(suite, m.capturedStart() - suite);
+        r += Valeur;
+        suite = m.capturedEnd();
+    }
+    r += QStringView(Texte).mid(suite);
+    return r;
+}
+
+QString Remplacer(const QString& Texte, const TMotifMarque& Marque, int Code)
+{
+    return Remplacer(Texte, Marque, QString::number(Code));
 }
 
 // The text as written, on the copy's server or its web service; nothing goes to another engine.
@@ -108,16 +158,26 @@ private:
 
 void TSynchroniserEcritureLocale::SynchroniserCopieWeb()
 {
-    if (!F.SynchroniserVistane || (F.Ecritures.empty() && F.Lignes.empty())) return;
+    if (!F.SynchroniserVistane
+        || (F.Ecritures.empty() && F.Lignes.empty() && F.HistoEcritures.empty() && F.HistoLignes.empty()))
+        return;
     auto copie = OuvrirCopieWebPrivee(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
                                       NomBaseSynchro(QStringLiteral("DB_D_THREADSYNCHRO_VISTANE")));
     EffacerMarquesThreadVistane(*copie);
     try {
+        // The run's entries reach the copy whole or not at all: one transaction holds their
+        // headers, lines, analytic rows and due dates (each part's block sends its statements
+        // into it), so that after a failure the copy lacks the entries the catch-up then copies,
+        // instead of holding headers it would refuse.
+        TZUBTransactionEcriture transaction(*copie);
         SynchroniserComptesVistane(*copie);
         SynchroniserEcrituresVistane(*copie);
         SynchroniserLignesEcritureVistane(*copie);
         SynchroniserAnalytiqueVistane(*copie);
         SynchroniserEcheancesVistane(*copie);
+        EffacerMarquesThreadVistane(*copie);
+        transaction.Valider();
+        F.ComptesVistane.clear();
         SynchroniserBalancesVistane();
     } catch (const std::exception& e) {
         const QString cause = QString::fromUtf8(e.what());
@@ -128,7 +188,6 @@ void TSynchroniserEcritureLocale::SynchroniserCopieWeb()
         }
         throw EGestion(cause);
     }
-    EffacerMarquesThreadVistane(*copie);
 }
 
 void TSynchroniserEcritureLocale::EffacerMarquesThreadVistane(TZUBDataBase& Copie)
@@ -146,7 +205,6 @@ void TSynchroniserEcritureLocale::SynchroniserComptesVistane(TZUBDataBase& Copie
         IncrementerAvancement();
     }
     bloc.Valider();
-    F.ComptesVistane.clear();
 }
 
 void TSynchroniserEcritureLocale::SynchroniserEcrituresVistane(TZUBDataBase& Copie)
@@ -159,8 +217,7 @@ void TSynchroniserEcritureLocale::SynchroniserEcrituresVistane(TZUBDataBase& Cop
         for (const TRequeteVistane& r : std::as_const(F.EcrituresVistane)) {
             int code = 0;
             if (PremierCode(r.Requete, MotifCodeEcriture(), code) && FCodesEcr.value(code, 0) != 0) {
-                QString texte = Remplacer(r.Requete, MotifCodeEcriture(), FCodesEcr.value(code));
-                envoi.Ajouter(r, texte.replace(PlaceRun(), run));
+                envoi.Ajouter(r, Remplacer(Remplacer(r.Requete, MotifCodeEcriture(), FCodesEcr.value(code)), MotifRun(), run));
             }
             IncrementerAvancement();
         }

@@ -155,7 +155,7 @@ void TGenererEcritureLocale::MettreEnFileCompteWeb(const QString& CptCode)
     ZUBBdd::BloquerTables({&comptes});
     try {
         if (comptes.FindKey({Variant(CptCode)}))
-            FDonnees.ComptesVistane.insert(CptCode, QStringLiteral("INSERT IGNORE") + InstructionAjoutCompteWeb(comptes).mid(6));
+            FDonnees.ComptesVistane.insert(CptCode, QStringLiteral("INSERT IGNORE") + InstructionAjoutCompteWeb(comptes, true).mid(6));
     } catch (...) {
         ZUBBdd::DebloquerTables({&comptes});
         throw;
@@ -163,18 +163,21 @@ void TGenererEcritureLocale::MettreEnFileCompteWeb(const QString& CptCode)
     ZUBBdd::DebloquerTables({&comptes});
 }
 
-void TGenererEcritureLocale::MettreEnFileLienWeb(const QString& Colonne, const QString& Valeur, int Code, bool Ligne)
+void TGenererEcritureLocale::MettreEnFileLienWeb(const QString& Colonne, const QString& Valeur, int Code, bool Ligne, bool Histo)
 {
     if (ExportIN() || !DossierPublieSurWeb(false)) return;
     const QString affectation = Colonne + QStringLiteral(" = ") + TexteCopieWeb(Valeur);
     if (Ligne) {
-        const auto it = FDonnees.Lignes.find(Code);
-        FDonnees.LignesVistane.append({it == FDonnees.Lignes.end() ? FEcriture.ECR_CODE : it->second.ECR_CODE,
-                                       QStringLiteral("UPDATE LIGNE_ECRITURE SET ") + affectation +
-                                           QStringLiteral(" WHERE (LE_CODE_MDB = ") + PlaceLigne(Code) + u')'});
+        const auto& lignes = Histo ? FDonnees.HistoLignes : FDonnees.Lignes;
+        const auto it = lignes.find(Code);
+        FDonnees.LignesVistane.append({it == lignes.end() ? FEcriture.ECR_CODE : it->second.ECR_CODE,
+                                       (Histo ? QStringLiteral("UPDATE HISTO_LIGNE_ECRITURE SET ") : QStringLiteral("UPDATE LIGNE_ECRITURE SET ")) +
+                                           affectation + (Histo ? QStringLiteral(" WHERE (HLE_CODE_MDB = ") : QStringLiteral(" WHERE (LE_CODE_MDB = ")) +
+                                           PlaceLigne(Code) + u')'});
     } else {
-        FDonnees.EcrituresVistane.append({Code, QStringLiteral("UPDATE ECRITURE SET ") + affectation +
-                                                    QStringLiteral(" WHERE (ECR_CODE_MDB = ") + PlaceEcriture(Code) + u')'});
+        FDonnees.EcrituresVistane.append({Code, (Histo ? QStringLiteral("UPDATE HISTO_ECRITURE SET ") : QStringLiteral("UPDATE ECRITURE SET ")) +
+                                                    affectation + (Histo ? QStringLiteral(" WHERE (HE_CODE_MDB = ") : QStringLiteral(" WHERE (ECR_CODE_MDB = ")) +
+                                                    PlaceEcriture(Code) + u')'});
     }
 }
 
@@ -194,8 +197,18 @@ void TGenererEcritureLocale::CopierDansNetvane()
             lettree = true;
             l.LE_LET.clear();
         }
-        MettreEnFileLigneWeb(l, l.LE_DEB_ORG, l.LE_CRE_ORG);
-        MAJBalanceCopieLigne(l, DateLigne(l.LE_JOUR));
+        // The generator's own record holds the line as the run will write it, a line not yet
+        // written included.
+        const auto it = FDonnees.Lignes.find(l.LE_CODE);
+        const auto [debit, credit] = it != FDonnees.Lignes.end() ? std::pair{it->second.LE_DEB_PIV, it->second.LE_CRE_PIV}
+                                                                 : PivotsLigneDossier(l.LE_CODE);
+        MettreEnFileLigneWeb(l, debit, credit);
+        MAJBalanceCopieLigne(l, DateLigne(l.LE_JOUR), debit, credit);
     }
-    EnregistrerRefusSuppressionWeb(FEcriture.ECR_CODE, lettree);
+    // The copy's task names the copy's entry, whose code the run reads when it inserts the header
+    // queued above: the insert follows it in the entries' statements.
+    const QString tache = EnregistrerRefusSuppression(
+        FEcriture.ECR_CODE,
+        QStringLiteral("(SELECT ECR_CODE FROM ECRITURE WHERE ECR_CODE_MDB = ") + PlaceEcriture(FEcriture.ECR_CODE) + u')', lettree);
+    FDonnees.EcrituresVistane.append({FEcriture.ECR_CODE, tache});
 }

@@ -22,6 +22,7 @@
 #include "U_ZUBLog.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
+#include "U_ValeursCopieWeb.h"
 #include "U_ZUBValSQL.h"
 #include "ZubMessageDlg.h"
 
@@ -163,8 +164,8 @@ void SupprimerEnteteCopie(int EcrCode)
     TZUBDataBase& copie = DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
     ZUBBdd::ExecuterSQL(copie, QStringLiteral("DELETE FROM ECRITURE WHERE (ECR_CODE_MDB = %1)").arg(EcrCode));
     ZUBBdd::ExecuterSQL(copie, QStringLiteral("DELETE FROM SYNCHRO_ENREG WHERE (SE_FONC_CODE = \"CCOR\") AND "
-                                              "(se_commentaire = \"%1\")")
-                                   .arg(EcrCode));
+                                              "(se_commentaire = %1)")
+                                   .arg(TexteCopieWeb(QString::number(EcrCode))));
 }
 
 // After a rollback the cached tables hold what the database no longer has.

@@ -15,6 +15,7 @@
 #include "U_ZUBDataBase.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
+#include "U_ValeursCopieWeb.h"
 #include "U_ZUBValSQL.h"
 #include "ZubMessageDlg.h"
 
@@ -156,8 +157,8 @@ bool SynchroCCOREnAttente(int EcrCode)
 {
     auto requete = ZUBBdd::CreerRequete(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
                                         QStringLiteral("SELECT COUNT(SE_CODE) AS NbEnreg FROM SYNCHRO_ENREG WHERE "
-                                                       "(se_fonc_code = \"CCOR\") and (se_commentaire = \"%1\")")
-                                            .arg(EcrCode),
+                                                       "(se_fonc_code = \"CCOR\") and (se_commentaire = %1)")
+                                            .arg(TexteCopieWeb(QString::number(EcrCode))),
                                         true);
     return requete->FieldByName(QStringLiteral("NbEnreg")).AsInteger() > 0;
 }

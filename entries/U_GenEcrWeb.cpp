@@ -137,8 +137,9 @@ void TGenererEcriture::CopierDansNetvane()
             lettree = true;
             l.LE_LET.clear();
         }
-        InsererLigneWeb(ValeursLigneWeb(l, l.LE_DEB_ORG, l.LE_CRE_ORG), l.LE_CODE);
-        MAJBalanceCopieLigne(l, DateLigne(l.LE_JOUR));
+        const auto [debit, credit] = PivotsLigneDossier(l.LE_CODE);
+        InsererLigneWeb(ValeursLigneWeb(l, debit, credit), l.LE_CODE);
+        MAJBalanceCopieLigne(l, DateLigne(l.LE_JOUR), debit, credit);
     }
-    EnregistrerRefusSuppressionWeb(FEcriture.ECR_CODE_MYSQL, lettree);
+    EnregistrerRefusSuppressionWeb(FEcriture.ECR_CODE_MYSQL, FEcriture.ECR_CODE_MYSQL, lettree);
 }

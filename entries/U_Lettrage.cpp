@@ -16,6 +16,7 @@
 #include "U_ZUBDataBase.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
+#include "U_ValeursCopieWeb.h"
 #include "U_ZUBValSQL.h"
 
 namespace {
@@ -129,17 +130,22 @@ void TLettrage::ChargerListeNp1()
 
 QString TLettrage::ClauseComptes(const QString& Prefixe) const
 {
+    return ClauseComptes(Prefixe, &ZUBValSQLJet::Texte);
+}
+
+QString TLettrage::ClauseComptes(const QString& Prefixe, TTexteSQL Texte) const
+{
     const QString p = Prefixe.isEmpty() ? QString() : Prefixe + u'.';
     if (FourchetteDeComptes) {
         QStringList termes;
         for (const TFourchette& f : FFourchettes)
             termes << QStringLiteral("(%1CPT_CODE BETWEEN %2 AND %3)")
-                          .arg(p, ZUBValSQLJet::Texte(f.Deb), ZUBValSQLJet::Texte(f.Fin));
+                          .arg(p, Texte(f.Deb), Texte(f.Fin));
         return u'(' + termes.join(QStringLiteral(" OR ")) + u')';
     }
     if (FCptCode.isEmpty())
         throw EGestion(QStringLiteral("Aucun compte n'a été indiqué !"));
-    return QStringLiteral("(%1CPT_CODE = %2)").arg(p, ZUBValSQLJet::Texte(FCptCode));
+    return QStringLiteral("(%1CPT_CODE = %2)").arg(p, Texte(FCptCode));
 }
 
 QString TLettrage::ClauseDateFin() const
@@ -267,31 +273,39 @@ void TLettrage::DelettrerGroupe(const QString& Groupe, bool RafraichirTableLigne
 {
     if (Trim(Groupe).isEmpty())
         return;
-    QStringList codes;
-    for (const QString& code : Groupe.split(u';', Qt::SkipEmptyParts))
-        codes << ZUBValSQLJet::Texte(code);
-    const QString clauseCodes = QStringLiteral("(LE_LET IN (%1))").arg(codes.join(u','));
-    QStringList clausesComptes;
-    if (ListeCompte && !ListeCompte->isEmpty()) {
-        for (int debut = 0; debut < ListeCompte->size(); debut += 150) {
-            QStringList lot;
-            for (int i = debut; i < qMin(debut + 150, static_cast<int>(ListeCompte->size())); ++i)
-                lot << ZUBValSQLJet::Texte(ListeCompte->at(i));
-            clausesComptes << QStringLiteral("(CPT_CODE IN (%1))").arg(lot.join(u','));
+    // The group's conditions, one per batch of accounts, the codes written by Texte: the dossier's
+    // literals and the copy's differ.
+    const auto conditions = [&](TTexteSQL Texte) {
+        QStringList codes;
+        for (const QString& code : Groupe.split(u';', Qt::SkipEmptyParts))
+            codes << Texte(code);
+        const QString clauseCodes = QStringLiteral("(LE_LET IN (%1))").arg(codes.join(u','));
+        QStringList clauses;
+        if (ListeCompte && !ListeCompte->isEmpty()) {
+            for (int debut = 0; debut < ListeCompte->size(); debut += 150) {
+                QStringList lot;
+                for (int i = debut; i < qMin(debut + 150, static_cast<int>(ListeCompte->size())); ++i)
+                    lot << Texte(ListeCompte->at(i));
+                clauses << QStringLiteral("(CPT_CODE IN (%1))").arg(lot.join(u','));
+            }
         }
-    }
-    if (FourchetteDeComptes || !FCptCode.isEmpty())
-        clausesComptes << ClauseComptes(QString());
-    const bool copie = DossierPublieSurWeb(false);
-    for (const QString& clause : clausesComptes) {
+        if (FourchetteDeComptes || !FCptCode.isEmpty())
+            clauses << ClauseComptes(QString(), Texte);
+        for (QString& clause : clauses)
+            clause += QStringLiteral(" AND ") + clauseCodes;
+        return clauses;
+    };
+    const QStringList dossier = conditions(&ZUBValSQLJet::Texte);
+    const QStringList copie = DossierPublieSurWeb(false) ? conditions(&TexteCopieWeb) : QStringList();
+    for (qsizetype i = 0; i < dossier.size(); ++i) {
         ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = \"\", LE_LET_PARTIEL = FALSE, "
-                                                       "LE_LETP1 = FALSE, LE_DATE_LET = 0 WHERE %1 AND %2")
-                                            .arg(clause, clauseCodes));
-        if (copie)
+                                                       "LE_LETP1 = FALSE, LE_DATE_LET = 0 WHERE %1")
+                                            .arg(dossier[i]));
+        if (!copie.isEmpty())
             ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
                                 QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = \"\", LE_LET_PARTIEL = FALSE, "
-                                               "LE_LETP1 = 0 , LE_DATE_LET = 0 WHERE %1 AND %2")
-                                    .arg(clause, clauseCodes));
+                                               "LE_LETP1 = 0 , LE_DATE_LET = 0 WHERE %1")
+                                    .arg(copie[i]));
         if (RafraichirTableLigneEcriture)
             ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableLIGNE_ECRITURE()});
     }

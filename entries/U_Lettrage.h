@@ -99,6 +99,8 @@ public:
 private:
     void ChargerListeNp1();
     QString ClauseComptes(const QString& Prefixe) const;
+    // The same with the codes written by Texte (the copy's literals for the web copy).
+    QString ClauseComptes(const QString& Prefixe, QString (*Texte)(const QString&)) const;
     QString ClauseDateFin() const;
     QStringList Conditions(const TDictionaryLeCodeDate& Dictionnaire) const;
     void EcrireLettrage(const TDictionaryLeCodeDate& Dictionnaire, const QString& CodeLettre, bool CodeExistant,

@@ -11,6 +11,7 @@
 #include "U_ZUBDataBase.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
+#include "U_ValeursCopieWeb.h"
 #include "U_ZUBValSQL.h"
 
 namespace {
@@ -112,7 +113,7 @@ void TLettrage::EcrireLettrage(const TDictionaryLeCodeDate& Dictionnaire, const 
     const QStringList conditions = Conditions(Dictionnaire);
     const QString letp1 = suppression ? QStringLiteral(", LE_LETP1 = FALSE") : QString();
     const QString letp1Copie = suppression ? QStringLiteral(", LE_LETP1 = 0") : QString();
-    const QString dateCopie = !Partiel ? QStringLiteral(", LE_DATE_LET = %1").arg(ZUBValSQLJet::LaDate(dateLettrage))
+    const QString dateCopie = !Partiel ? QStringLiteral(", LE_DATE_LET = %1").arg(DateCopieWeb(dateLettrage))
                                        : QString();
     for (const QString& condition : conditions) {
         QString requete;
@@ -129,11 +130,11 @@ void TLettrage::EcrireLettrage(const TDictionaryLeCodeDate& Dictionnaire, const 
             continue;
         ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = %1, LE_LET_PARTIEL = %2 %3 %4 "
                                                     "WHERE %5")
-                                         .arg(ZUBValSQLJet::Texte(CodeLettre), QString::number(Partiel ? 1 : 0), letp1Copie, dateCopie,
+                                         .arg(TexteCopieWeb(CodeLettre), QString::number(Partiel ? 1 : 0), letp1Copie, dateCopie,
                                               QString(condition).replace(QStringLiteral("(LE_CODE = "), QStringLiteral("(LE_CODE_MDB = "))));
         if (!suppression && !CodeExistant)
             ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), QStringLiteral("UPDATE COMPTE SET CPT_DER_LET = %1 WHERE (CPT_CODE = %2) ")
-                                             .arg(ZUBValSQLJet::Texte(CodeLettre), ZUBValSQLJet::Texte(FCptCode)));
+                                             .arg(TexteCopieWeb(CodeLettre), TexteCopieWeb(FCptCode)));
     }
 
     if (GroupeConcerneNp1(Dictionnaire, CodeLettre)) {
@@ -148,7 +149,7 @@ void TLettrage::EcrireLettrage(const TDictionaryLeCodeDate& Dictionnaire, const 
             ExecuterEtCopier(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LETP1 = TRUE WHERE (CPT_CODE = %1) AND (LE_LET = %2)")
                          .arg(ZUBValSQLJet::Texte(FCptCode), ZUBValSQLJet::Texte(CodeLettre)),
                      QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LETP1 = 1 WHERE (CPT_CODE = %1) AND (LE_LET = %2)")
-                         .arg(ZUBValSQLJet::Texte(FCptCode), ZUBValSQLJet::Texte(CodeLettre)));
+                         .arg(TexteCopieWeb(FCptCode), TexteCopieWeb(CodeLettre)));
         }
     }
     if (Partiel && !suppression)
@@ -177,31 +178,31 @@ void TLettrage::CompleterGroupePartiel(const QString& CodeLettre)
                                     "INNER JOIN LIGNE_ECRITURE ON ECRITURE.ECR_CODE = LIGNE_ECRITURE.ECR_CODE WHERE "
                                     "LE_LET = %1 AND LE_LET_PARTIEL = TRUE AND CPT_CODE = %2")
                          .arg(ZUBValSQLJet::Texte(CodeLettre), ZUBValSQLJet::Texte(FCptCode)));
-    const QString dateLettrage = ZUBValSQLJet::LaDate(DateCalculee(date->FieldByName(QStringLiteral("DATE_LET"))));
+    const TDateTime dateLettrage = DateCalculee(date->FieldByName(QStringLiteral("DATE_LET")));
     ExecuterEtCopier(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET_PARTIEL = FALSE, LE_DATE_LET = %1 WHERE (CPT_CODE = %2) "
                             "AND (LE_LET = %3)")
-                 .arg(dateLettrage, ZUBValSQLJet::Texte(FCptCode), ZUBValSQLJet::Texte(CodeLettre)),
+                 .arg(ZUBValSQLJet::LaDate(dateLettrage), ZUBValSQLJet::Texte(FCptCode), ZUBValSQLJet::Texte(CodeLettre)),
              QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET_PARTIEL = 0, LE_DATE_LET = %1 WHERE (CPT_CODE = %2) AND "
                             "(LE_LET = %3)")
-                 .arg(dateLettrage, ZUBValSQLJet::Texte(FCptCode), ZUBValSQLJet::Texte(CodeLettre)));
+                 .arg(DateCopieWeb(dateLettrage), TexteCopieWeb(FCptCode), TexteCopieWeb(CodeLettre)));
 }
 
 void TLettrage::NettoyerApresSuppression()
 {
-    const QString compte = ZUBValSQLJet::Texte(FCptCode);
+    const QString compte = ZUBValSQLJet::Texte(FCptCode), compteCopie = TexteCopieWeb(FCptCode);
     // A partial code left on a single line no longer groups anything.
     auto seuls = Lire(QStringLiteral("SELECT COUNT(*) AS NB, LE_LET FROM LIGNE_ECRITURE WHERE (CPT_CODE = %1) AND "
                                      "(LE_LET_PARTIEL = TRUE) AND (LE_LET <> \"\") AND (LE_LET IS NOT NULL) GROUP BY "
                                      "LE_LET HAVING COUNT(*) = 1")
                           .arg(compte));
     for (seuls->First(); !seuls->Eof(); seuls->Next()) {
-        const QString code = ZUBValSQLJet::Texte(seuls->FieldByName(QStringLiteral("LE_LET")).AsString());
+        const QString code = seuls->FieldByName(QStringLiteral("LE_LET")).AsString();
         ExecuterEtCopier(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = \"\", LE_LET_PARTIEL = FALSE, LE_LETP1 = FALSE, "
                                 "LE_DATE_LET = 0 WHERE (CPT_CODE = %1) AND (LE_LET = %2) AND (LE_LET_PARTIEL = TRUE)")
-                     .arg(compte, code),
+                     .arg(compte, ZUBValSQLJet::Texte(code)),
                  QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = \"\", LE_LET_PARTIEL = 0, LE_LETP1 = 0, "
                                 "LE_DATE_LET = 0 WHERE (CPT_CODE = %1) AND (LE_LET = %2) AND (LE_LET_PARTIEL = 1)")
-                     .arg(compte, code));
+                     .arg(compteCopie, TexteCopieWeb(code)));
     }
     // The N+1 flag stays only on partial groups that still reach past the exercise.
     QSet<QString> avecNp1;
@@ -221,7 +222,7 @@ void TLettrage::NettoyerApresSuppression()
         ExecuterEtCopier(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LETP1 = FALSE WHERE (CPT_CODE = %1) AND (LE_LET = %2)")
                      .arg(compte, ZUBValSQLJet::Texte(code)),
                  QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LETP1 = 0 WHERE (CPT_CODE = %1) AND (LE_LET = %2)")
-                     .arg(compte, ZUBValSQLJet::Texte(code)));
+                     .arg(compteCopie, TexteCopieWeb(code)));
     }
     // A partial group that now balances becomes total.
     auto soldes = Lire(QStringLiteral("SELECT LE_LET, SUM(LE_DEB_PIV - LE_CRE_PIV), MAX(DATESERIAL(ECR_ANNEE, ECR_MOIS, "
@@ -231,13 +232,13 @@ void TLettrage::NettoyerApresSuppression()
                                       "LE_LET HAVING (SUM(LE_DEB_PIV - LE_CRE_PIV) = 0)")
                            .arg(compte));
     for (soldes->First(); !soldes->Eof(); soldes->Next()) {
-        const QString code = ZUBValSQLJet::Texte(soldes->FieldByName(QStringLiteral("LE_LET")).AsString());
-        const QString date = ZUBValSQLJet::LaDate(DateCalculee(soldes->FieldByName(QStringLiteral("DATE_LET"))));
+        const QString code = soldes->FieldByName(QStringLiteral("LE_LET")).AsString();
+        const TDateTime date = DateCalculee(soldes->FieldByName(QStringLiteral("DATE_LET")));
         ExecuterEtCopier(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET_PARTIEL = FALSE, LE_DATE_LET = %1 WHERE (CPT_CODE = "
                                 "%2) AND (LE_LET = %3)")
-                     .arg(date, compte, code),
+                     .arg(ZUBValSQLJet::LaDate(date), compte, ZUBValSQLJet::Texte(code)),
                  QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET_PARTIEL = 0, LE_DATE_LET = %1 WHERE (CPT_CODE = %2) "
                                 "AND (LE_LET = %3)")
-                     .arg(date, compte, code));
+                     .arg(DateCopieWeb(date), compteCopie, TexteCopieWeb(code)));
     }
 }

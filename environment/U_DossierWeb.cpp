@@ -17,6 +17,7 @@
 #include "U_ZUBMoteurWebService.h"
 #include "U_ZUBParametre.h"
 #include "U_ZUBQuery.h"
+#include "U_ValeursCopieWeb.h"
 #include "U_ZUBValSQL.h"
 #include "ZubMessageDlg.h"
 
@@ -145,36 +146,60 @@ int NbSynchroEnreg(const QString& FctCode)
     // The copy's tables are named in capitals on a server that compares names with letter case.
     auto requete = ZUBBdd::CreerRequete(NomBaseDossierWeb(),
                                         QStringLiteral("SELECT COUNT(*) AS NB FROM SYNCHRO_ENREG WHERE (SE_FONC_CODE = %1)")
-                                            .arg(ZUBValSQLJet::Texte(FctCode)),
+                                            .arg(TexteCopieWeb(FctCode)),
                                         true);
     return requete->FieldByName(QStringLiteral("NB")).AsInteger();
 }
 
-std::unique_ptr<TZUBDataBase> OuvrirCopieWebPrivee(const TZUBDataBase& Copie, const QString& Nom)
+TAccesCopieWeb AccesCopieWeb(const TZUBDataBase& Copie)
 {
-    TZUBDAL* reference = Copie.Moteur();
+    const TZUBDAL* reference = Copie.Moteur();
     if (!reference) throw EGestion(QStringLiteral("La copie web \"%1\" n'a pas de moteur.").arg(Copie.DatabaseName()));
+    TAccesCopieWeb acces;
+    acces.Type = TypeMoteurDe(*reference);
+    acces.Echappement = reference->GestionCaractereEchappement();
+    if (const auto* source = dynamic_cast<const TZUBMoteurMySQL*>(reference)) {
+        acces.Hote = source->Host();
+        acces.Port = source->Port();
+        acces.Utilisateur = source->NomUtilisateur();
+        acces.MotDePasse = source->MotDePasse();
+        acces.Base = source->NomBaseDeDonnees();
+    } else if (const auto* source = dynamic_cast<const TZUBMoteurWebService*>(reference)) {
+        acces.Url = source->Url() + source->ParamsUrl();
+        acces.Base = source->NomBaseDeDonnees();
+        acces.Cle = source->CleEncryptage();
+    }
+    acces.RepertoireStructure = Copie.RepertoireStructure();
+    acces.NomFichierStruct = Copie.NomFichierStruct();
+    return acces;
+}
+
+std::unique_ptr<TZUBDataBase> OuvrirCopieWebPrivee(const TAccesCopieWeb& Acces, const QString& Nom)
+{
     auto base = std::make_unique<TZUBDataBase>(Nom);
     base->SetDatabaseName(Nom);
-    base->CreerMoteur(TypeMoteurDe(*reference));
+    base->CreerMoteur(Acces.Type);
     TZUBDAL* moteur = base->Moteur();
     moteur->ConnexionPrivee = true;
-    moteur->SetGestionCaractereEchappement(reference->GestionCaractereEchappement());
-    if (auto* source = dynamic_cast<TZUBMoteurMySQL*>(reference)) {
-        auto* mysql = dynamic_cast<TZUBMoteurMySQL*>(moteur);
-        mysql->SetHost(source->Host());
-        mysql->SetPort(source->Port());
-        mysql->SetNomUtilisateur(source->NomUtilisateur());
-        mysql->SetMotDePasse(source->MotDePasse());
-        mysql->SetNomBaseDeDonnees(source->NomBaseDeDonnees());
-    } else if (auto* source = dynamic_cast<TZUBMoteurWebService*>(reference)) {
-        auto* ws = dynamic_cast<TZUBMoteurWebService*>(moteur);
-        ws->SetUrl(source->Url() + source->ParamsUrl());
-        ws->SetNomBaseDeDonnees(source->NomBaseDeDonnees());
-        ws->SetCleEncryptage(source->CleEncryptage());
+    moteur->SetGestionCaractereEchappement(Acces.Echappement);
+    if (auto* mysql = dynamic_cast<TZUBMoteurMySQL*>(moteur)) {
+        mysql->SetHost(Acces.Hote);
+        mysql->SetPort(Acces.Port);
+        mysql->SetNomUtilisateur(Acces.Utilisateur);
+        mysql->SetMotDePasse(Acces.MotDePasse);
+        mysql->SetNomBaseDeDonnees(Acces.Base);
+    } else if (auto* ws = dynamic_cast<TZUBMoteurWebService*>(moteur)) {
+        ws->SetUrl(Acces.Url);
+        ws->SetNomBaseDeDonnees(Acces.Base);
+        ws->SetCleEncryptage(Acces.Cle);
     }
-    base->SetRepertoireStructure(Copie.RepertoireStructure());
-    base->SetNomFichierStruct(Copie.NomFichierStruct());
+    base->SetRepertoireStructure(Acces.RepertoireStructure);
+    base->SetNomFichierStruct(Acces.NomFichierStruct);
     base->Open();
     return base;
+}
+
+std::unique_ptr<TZUBDataBase> OuvrirCopieWebPrivee(const TZUBDataBase& Copie, const QString& Nom)
+{
+    return OuvrirCopieWebPrivee(AccesCopieWeb(Copie), Nom);
 }

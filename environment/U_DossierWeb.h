@@ -3,6 +3,8 @@
 // portal reads and writes, on the MySQL server of the web copies (SrvSQLVistane) or behind the
 // data web service. Main thread.
 
+#include "U_ZUBDAL_TypeMoteur.h"
+
 #include <QString>
 
 #include <memory>
@@ -27,3 +29,18 @@ int NbSynchroEnreg(const QString& FctCode);
 // same escape setting), opened under the alias Nom: for work on a thread beside the main one. The
 // caller frees it; the engine's error when it cannot be opened.
 std::unique_ptr<TZUBDataBase> OuvrirCopieWebPrivee(const TZUBDataBase& Copie, const QString& Nom);
+
+// What OuvrirCopieWebPrivee needs of the copy, read on the main thread from the database open on
+// it, so that the connection can be made on another thread without touching that database.
+struct TAccesCopieWeb {
+    TTypeMoteurZUB Type{};
+    bool Echappement = false;
+    QString Hote, Utilisateur, MotDePasse, Base, Url, Cle;
+    int Port = 0;
+    QString RepertoireStructure, NomFichierStruct;
+    bool operator==(const TAccesCopieWeb&) const = default;
+};
+TAccesCopieWeb AccesCopieWeb(const TZUBDataBase& Copie);
+// The connection of Acces, opened under the alias Nom on the calling thread, which alone uses and
+// frees it.
+std::unique_ptr<TZUBDataBase> OuvrirCopieWebPrivee(const TAccesCopieWeb& Acces, const QString& Nom);

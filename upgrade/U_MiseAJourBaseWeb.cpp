@@ -7,6 +7,7 @@
 #include "U_InfoSchemaMySQL.h"
 #include "U_MiseAJourBaseWeb_Schema.h"
 #include "U_UtilsDivers.h"
+#include "U_ValeursCopieWeb.h"
 #include "U_UtilsDiversTransaction.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
@@ -69,7 +70,7 @@ private:
         if (!ExisteTable(QStringLiteral("FONCTION")))
             return false;
         const auto requete = ZUBBdd::CreerRequete(
-            FCopie, QStringLiteral("SELECT FONC_CODE FROM FONCTION WHERE (FONC_CODE = '%1')").arg(Code), true);
+            FCopie, QStringLiteral("SELECT FONC_CODE FROM FONCTION WHERE (FONC_CODE = %1)").arg(TexteCopieWeb(Code)), true);
         return !requete->Eof();
     }
 
@@ -104,7 +105,7 @@ private:
 
     void Fonction(const QString& Code, const QString& Libelle)
     {
-        Schema(QStringLiteral("insert ignore into FONCTION (fonc_code, fonc_lib) values (\"%1\", \"%2\")").arg(Code, Libelle));
+        Schema(QStringLiteral("insert ignore into FONCTION (fonc_code, fonc_lib) values (%1, %2)").arg(TexteCopieWeb(Code), TexteCopieWeb(Libelle)));
     }
 
     void EnregistrerVersion(int Version)
@@ -307,15 +308,15 @@ void TMiseAJourWeb::Bloc295Suite()
 // A null date of the dossier stays null in the copy rather than becoming 30/12/1899.
 QString DateMySQL(const TField& Champ)
 {
-    return Champ.IsNull() ? QStringLiteral("NULL") : ZUBBdd::TDateTimeToStr(Champ.AsDateTime());
+    return Champ.IsNull() ? QStringLiteral("NULL") : DateCopieWeb(Champ.AsDateTime());
 }
 
 void TMiseAJourWeb::Bloc296()
 {
     const auto banques = ZUBBdd::CreerRequete(FCompta, QStringLiteral("SELECT * FROM BANQUE"), true);
     Schema(QStringLiteral("delete from BANQUE"));
-    // Texts are written as Jet literals: the engine escapes every literal for MySQL on its way.
-    const auto texte = [&](const char* Champ) { return ValSQLTexte(banques->FieldByName(QString::fromLatin1(Champ)).AsString()); };
+    // The copy's connection reads a backslash as an escape: texts are written as its literals.
+    const auto texte = [&](const char* Champ) { return TexteCopieWeb(banques->FieldByName(QString::fromLatin1(Champ)).AsString()); };
     for (banques->First(); !banques->Eof(); banques->Next()) {
         QStringList valeurs{QString::number(banques->FieldByName(QStringLiteral("BQE_CODE")).AsInteger())};
         for (const char* champ : {"BQE_LIB", "BQE_DOM", "BQE_ETAB", "BQE_GUICHET", "BQE_CPT", "BQE_REGL"})
@@ -356,11 +357,9 @@ void TMiseAJourWeb::Bloc319()
     const auto lignes = ZUBBdd::CreerRequete(
         FCompta, QStringLiteral("SELECT LE_CODE, LE_FACTURE FROM LIGNE_ECRITURE WHERE LE_FACTURE <> \"\""), true);
     for (lignes->First(); !lignes->Eof(); lignes->Next()) {
-        QString facture = lignes->Fields(1).AsString();
-        facture.replace(u'\'', QStringLiteral("''"));
         // One pass over the placeholders: an invoice number holding "%2" stays as it is.
-        const QString requete = QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_FACTURE = '%1' WHERE (LE_CODE_MDB = %2)")
-                                    .arg(facture, QString::number(lignes->Fields(0).AsInteger()));
+        const QString requete = QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_FACTURE = %1 WHERE (LE_CODE_MDB = %2)")
+                                    .arg(TexteCopieWeb(lignes->Fields(1).AsString()), QString::number(lignes->Fields(0).AsInteger()));
         FDonnees.ExecuterSQL(requete);
     }
 }
@@ -374,11 +373,8 @@ void TMiseAJourWeb::DatesComptaWeb()
     const auto ecritures = ZUBBdd::CreerRequete(
         FCompta, QStringLiteral("SELECT ECR_CODE, ECR_NETVANE FROM ECRITURE WHERE (ECR_NETVANE > 0)"), true);
     for (ecritures->First(); !ecritures->Eof(); ecritures->Next()) {
-        int annee = 0, mois = 0, jour = 0;
-        DecodeDate(ecritures->Fields(1).AsDateTime(), annee, mois, jour);
-        FDonnees.ExecuterSQL(QStringLiteral("UPDATE ECRITURE SET ECR_NETVANE = DATE(CONCAT('%1','-', '%2','-', '%3')) "
-                                            "WHERE (ECR_CODE_MDB = %4)")
-                                 .arg(QString::number(annee), QString::number(mois), QString::number(jour),
+        FDonnees.ExecuterSQL(QStringLiteral("UPDATE ECRITURE SET ECR_NETVANE = %1 WHERE (ECR_CODE_MDB = %2)")
+                                 .arg(DateCopieWeb(ecritures->Fields(1).AsDateTime()),
                                       QString::number(ecritures->Fields(0).AsInteger())));
     }
 }

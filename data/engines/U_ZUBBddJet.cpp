@@ -6,6 +6,7 @@
 #include "U_ZUBBddJet_Fichiers.h"
 #include "U_ZUBChemin.h"
 #include "U_ZUBDataBase.h"
+#include "U_ZUBDataBase_Liste.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBMoteurDAO.h"
 #include "U_ZUBMoteurFichier.h"
@@ -81,6 +82,7 @@ bool OuverteDansLeProcessus(const QString& BaseLocale)
     if (BaseLocale.isEmpty())
         return false;
     const QString cible = Canonique(BaseLocale);
+    const auto verrou = VerrouListeZUBDataBase();
     for (TZUBDataBase* base : ListeZUBDataBase()) {
         const auto* moteur = dynamic_cast<const TZUBMoteurFichier*>(base->Moteur());
         if (!base->Connected() || !moteur)

@@ -2,12 +2,14 @@
 
 #include "SysUtils.h"
 #include "U_ZUBDataBase.h"
+#include "U_ZUBDataBase_Liste.h"
 
 namespace {
 
 // The open database of that alias (case ignored), nullptr when none.
 TZUBDataBase* OpenDatabase(const QString& pDatabaseName)
 {
+    const auto verrou = VerrouListeZUBDataBase();
     for (TZUBDataBase* base : ListeZUBDataBase())
         if (base->Connected() && base->Moteur() && SameText(base->DatabaseName(), pDatabaseName))
             return base;

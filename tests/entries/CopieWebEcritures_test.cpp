@@ -8,8 +8,12 @@
 #include "CopieWebDossier.h"
 
 #include "EGestion.h"
+#include "U_RelationsLedvane.h"
+#include "U_GenEcrHistoLocal.h"
 #include "U_GenEcrLocal.h"
+#include "U_GestionUnites.h"
 #include "U_TachesCopieWeb.h"
+#include "U_ValeursCopieWeb.h"
 #include "U_ZUBLog.h"
 
 #include <QFile>
@@ -19,7 +23,18 @@
 namespace {
 
 template <class Contexte>
-class CopieWebEcritures : public CopieWebDossier<Contexte> {};
+class CopieWebEcritures : public CopieWebDossier<Contexte> {
+protected:
+    // An entry of the OD journal validated by G: Montant in currency Monnaie on 606100 against
+    // 512000, on the 10th.
+    void EcritureOD(IGenererEcriture& G, QChar Monnaie = u'E', const char* Montant = "100")
+    {
+        ASSERT_EQ(G.InitEcriture(2024, 12, Monnaie, QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+        ASSERT_EQ(this->Ligne(G, 10, "606100", Montant, "0"), eeOk);
+        ASSERT_EQ(this->Ligne(G, 10, "512000", "0", Montant), eeOk);
+        ASSERT_EQ(G.Valider(true), eeOk);
+    }
+};
 
 TYPED_TEST_SUITE(CopieWebEcritures, Moteurs);
 
@@ -143,6 +158,39 @@ TYPED_TEST(CopieWebEcritures, OrdreDesLignesRejoue)
         << echecs.front().toStdString();
 }
 
+// Validations in a row whose lines change order, one entry reordered twice: the replays run one
+// after the other on one connection (the workers open a handful of connections, not one per
+// validation), in the order of the validations, none fails, and the copy ends with the dossier's
+// order.
+TYPED_TEST(CopieWebEcritures, OrdresRejouesEnSerie)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    // Counted by the copy's workers, not on the server, whose count other test programs share.
+    const int avant = DataModuleBDDCompta().TachesCopieWeb().ConnexionsOuvertes();
+    auto dernier = this->NouveauGenerateur();
+    for (int i = 0; i < 200; ++i) {
+        dernier = this->NouveauGenerateur();
+        ASSERT_EQ(dernier->InitEcriture(2024, 12, u'E', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0),
+                  eeOk);
+        ASSERT_EQ(this->Ligne(*dernier, 20, "606100", "100", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*dernier, 5, "512000", "0", "100"), eeOk);
+        ASSERT_EQ(dernier->Valider(true), eeOk);
+    }
+    ASSERT_EQ(this->Ligne(*dernier, 1, "606200", "10", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*dernier, 1, "512000", "0", "10"), eeOk);
+    ASSERT_EQ(dernier->Valider(true), eeOk);
+    EXPECT_EQ(DataModuleBDDCompta().TachesCopieWeb().AttendreTout(), QStringList());
+    EXPECT_LT(DataModuleBDDCompta().TachesCopieWeb().ConnexionsOuvertes() - avant, 20);
+    auto trier = [](QStringList l) {
+        l.sort();
+        return l;
+    };
+    const QStringList copie = trier(this->LireCopie(QStringLiteral("SELECT CONCAT(LE_CODE_MDB, '|', LE_ORDRE) FROM LIGNE_ECRITURE")));
+    EXPECT_EQ(copie.size(), 402);
+    EXPECT_EQ(copie, trier(this->LireDossier(QStringLiteral("SELECT LE_CODE, LE_ORDRE FROM LIGNE_ECRITURE"))));
+}
+
 // Two entries built in memory and synchronised: the copy receives the same rows as from the
 // database generator, due date included, and keeps no mark of the run.
 TYPED_TEST(CopieWebEcritures, SynchronisationEnMemoire)
@@ -225,7 +273,8 @@ TYPED_TEST(CopieWebEcritures, CopieEnEchecApresLeDossier)
 // The queued statements take the codes the run obtained: every entry placeholder the code of
 // the first one; a statement whose entry the run did not write, or whose line it does not know, is
 // not sent; a line statement whose entry the copy lacks is left out and reported (sent, its
-// placeholder would stop the run); the run's placeholder is replaced in entry statements only.
+// placeholder would stop the run); the run's placeholder is replaced in entry statements only,
+// never inside a text value.
 TYPED_TEST(CopieWebEcritures, MarquesDesRequetesEnFile)
 {
     this->OuvrirPublie();
@@ -242,14 +291,14 @@ TYPED_TEST(CopieWebEcritures, MarquesDesRequetesEnFile)
     TDonneesSynchro& f = g.EnAttente();
     const int ecriture = f.Ecritures.begin()->first;
     const QString e = PlaceEcriture(ecriture), l = PlaceLigne(f.Lignes.begin()->first), absente = PlaceEcriture(-999);
-    f.EcrituresVistane.append({ecriture, QStringLiteral("UPDATE ECRITURE SET ECR_REF = \"") + e + u'/' + absente + u'/' +
-                                             PlaceRun() + QStringLiteral("\" WHERE (ECR_CODE_MDB = ") + e + u')'});
-    f.EcrituresVistane.append({-999, QStringLiteral("UPDATE ECRITURE SET ECR_REF = \"absente\" WHERE ECR_CODE_MDB <> \"") +
-                                         absente + u'"'});
+    f.EcrituresVistane.append({ecriture, QStringLiteral("UPDATE ECRITURE SET ECR_REF = CONCAT(") + e + QStringLiteral(", \"/\", ") +
+                                             absente + QStringLiteral(", \"/\", ") + PlaceRun() +
+                                             QStringLiteral(") WHERE (ECR_CODE_MDB = ") + e + u')'});
+    f.EcrituresVistane.append({-999, QStringLiteral("UPDATE ECRITURE SET ECR_REF = \"absente\" WHERE ECR_CODE_MDB <> ") + absente});
     f.LignesVistane.append({ecriture, QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_PIECE = \"") + PlaceRun() +
                                           QStringLiteral("\" WHERE (LE_CODE_MDB = ") + l + u')'});
-    f.LignesVistane.append({ecriture, QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LIB = \"inconnue\" WHERE LE_CODE_MDB <> \"") +
-                                          PlaceLigne(-998) + u'"'});
+    f.LignesVistane.append({ecriture, QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LIB = \"inconnue\" WHERE LE_CODE_MDB <> ") +
+                                          PlaceLigne(-998)});
     f.LignesVistane.append({-999, QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LIB = \"orpheline\" WHERE LE_CODE_MDB = ") + l +
                                       QStringLiteral(" AND ECR_CODE <> ") + absente});
     g.Synchroniser(false, 0);
@@ -267,6 +316,127 @@ TYPED_TEST(CopieWebEcritures, MarquesDesRequetesEnFile)
     EXPECT_TRUE(fichier.readAll().contains("criture est absente de la copie"));
     fichier.close();
     ZUBLog::Initialiser();
+}
+
+// Labels and references that read like the run's placeholders, or hold backslashes and quotes,
+// reach the copy as typed: none gives its line another line's code, drops it, or stops the run.
+TYPED_TEST(CopieWebEcritures, LibellesQuiRessemblentAuxMarques)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    TGenererEcritureLocale g(tmgeMultiEcriture);
+    g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+    const QStringList libelles{PlaceLigne(-1),         PlaceLigne(-2) + PlaceLigne(-1), PlaceLigne(-999) + QStringLiteral(" fin"),
+                               PlaceEcriture(-1),      QStringLiteral(";µ%;x;µ%;"),     QStringLiteral(";°£;y;°£;"),
+                               PlaceRun(),             QStringLiteral("C:\\Factures\\"), QStringLiteral("\"q\" 'a' %1 \\")};
+    ASSERT_EQ(g.InitEcriture(2024, 12, u'E', QStringLiteral("OD"), false, PlaceEcriture(-1) + QStringLiteral("\\"), QString(),
+                             tesImport, 0, 0),
+              eeOk);
+    for (const QString& libelle : libelles) ASSERT_EQ(this->Ligne(g, 10, "606100", "10", "0", libelle), eeOk);
+    ASSERT_EQ(this->Ligne(g, 10, "512000", "0", "90", PlaceRun() + PlaceLigne(-1)), eeOk);
+    ASSERT_EQ(g.Valider(true), eeOk);
+    g.Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 10);
+    this->VerifierCopie();
+}
+
+// A copy step interrupted at one of its parts (1 accounts, 2 entries, 3 lines, 4 due dates), by
+// an error or by the server dropping the run's connection: the dossier keeps the run's entry, the
+// run reports the copy's failure, the copy holds nothing of the entry (never its header alone),
+// and the copy of the loaded entry then makes the copy equal to the dossier, no line lost or
+// doubled.
+TYPED_TEST(CopieWebEcritures, CopieInterrompue)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    DataModuleBDDCompta().SetParNetvane(true);
+    // The data module's own connection to the copy is spared: the catch-up goes through it.
+    const QString epargnee = ZUBBdd::CreerRequete(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                                                  QStringLiteral("SELECT CONNECTION_ID() AS ID"), true)
+                                 ->Fields(0)
+                                 .AsString();
+    const auto couper = [this, &epargnee] {
+        TZUBConnexionMySQL admin(ContexteMariaDB::Parametres(QString()));
+        QStringList victimes;
+        for (auto l = admin.Interroger(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = '%1' AND "
+                                                      "ID <> CONNECTION_ID() AND ID <> %2")
+                                           .arg(this->Copie, epargnee));
+             l->Suivant();)
+            victimes << l->Texte(0);
+        ASSERT_FALSE(victimes.isEmpty());
+        for (const QString& id : victimes) admin.Executer(QStringLiteral("KILL %1").arg(id));
+    };
+    const std::pair<int, bool> pannes[] = {{3, false}, {4, false}, {1, true}, {2, true}, {3, true}, {4, true}};
+    for (const auto& [partie, coupure] : pannes) {
+        SCOPED_TRACE(QStringLiteral("partie %1, %2").arg(QString::number(partie), coupure ? "coupure" : "erreur").toStdString());
+        TGenererEcritureLocale g(tmgeMultiEcriture);
+        g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+        this->EcritureOD(g);
+        if (this->HasFatalFailure()) return;
+        int vues = 0;
+        TSynchroniserEcritureLocale::SurEtape() = [&vues, partie = partie, coupure = coupure, &couper](const QString& Etape) {
+            if (!Etape.startsWith(QStringLiteral("Génération des")) || !Etape.endsWith(QStringLiteral("Vistane...")) ||
+                ++vues != partie)
+                return;
+            if (!coupure) throw EGestion(QStringLiteral("coupure"));
+            couper();
+        };
+        const QString message = Message([&g] { g.Synchroniser(false, 0); });
+        TSynchroniserEcritureLocale::SurEtape() = nullptr;
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Les écritures sont enregistrées mais la copie web n'a pu être mise à jour")))
+            << message.toStdString();
+        this->VerifierCoherence();
+        const QString code = this->Valeur(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")).AsString();
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(code)), 2);
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE_MDB = %1").arg(code)),
+                  QStringList{QStringLiteral("0")});
+        auto rattrapage = this->NouveauGenerateur();
+        rattrapage->ChargerEcriture(code.toInt(), false);
+        EXPECT_EQ(Message([&rattrapage] { rattrapage->CopierDansNetvane(); }), QStringLiteral("<rien>"));
+        this->VerifierCopie();
+    }
+}
+
+// The history generator queues the copy's link updates when asked: a path holding backslashes
+// (one trailing), quotes and "%1" reaches the copy's history entry and line as typed.
+TYPED_TEST(CopieWebEcritures, LiensDHistoriqueDansLaCopie)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    TGenererEcritureHistoLocale h;
+    h.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+    IGenererEcritureHisto& i = h;
+    ASSERT_EQ(i.InitEcriture(2024, 6, u'E', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+    ASSERT_EQ(this->Ligne(i, 2, "606100", "10", "0"), eeOk);
+    const QString chemin = QStringLiteral("C:\\GED\\Pièce \"1\" '%1' ;µ%;1;µ%;\\"), ged = QStringLiteral("G\\d'1\\");
+    i.AjouterUrlEcriture(chemin, i.LireEcritureHisto().ECR_CODE, true);
+    i.AjouterGEDLigneEcriture(ged, i.LireDerHleCode(), true);
+    // The copy holds the history rows under the codes the dossier gives them (its first ones).
+    this->SqlCopie(QStringLiteral("INSERT INTO HISTO_ECRITURE (HE_CODE_MDB) VALUES (1)"));
+    this->SqlCopie(QStringLiteral("INSERT INTO HISTO_LIGNE_ECRITURE (HLE_CODE_MDB) VALUES (1)"));
+    h.Synchroniser(false, 0);
+    ASSERT_EQ(this->Valeur(QStringLiteral("SELECT HE_CODE FROM HISTO_ECRITURE")).AsInteger(), 1);
+    ASSERT_EQ(this->Valeur(QStringLiteral("SELECT HLE_CODE FROM HISTO_LIGNE_ECRITURE")).AsInteger(), 1);
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT HE_URL FROM HISTO_ECRITURE")), QStringList{chemin});
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT HLE_GED FROM HISTO_LIGNE_ECRITURE")), QStringList{ged});
+}
+
+// A unit's transfer moves the copy's lines too, whatever its codes hold.
+TYPED_TEST(CopieWebEcritures, TransfertDUniteDansLaCopie)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    const std::pair<const char*, const char*> cas[] = {{"A\\", "B\\"}, {"a\\\"b", "%1'"}, {";µ%;", "C\\D"}};
+    int code = 0;
+    for (const auto& [source, destination] : cas) {
+        SCOPED_TRACE(source);
+        const QString de = QString::fromUtf8(source), vers = QString::fromUtf8(destination);
+        this->SqlCopie(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE_MDB, UN_CODE) VALUES (%1, %2)")
+                           .arg(QString::number(++code), TexteCopieWeb(de)));
+        TransfererUnite(de, vers, false);
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT UN_CODE FROM LIGNE_ECRITURE WHERE LE_CODE_MDB = %1").arg(code)),
+                  QStringList{vers});
+    }
 }
 
 // A due date whose line the copy does not receive is left out and reported, never written with an
@@ -376,8 +546,99 @@ TYPED_TEST(CopieWebEcritures, CopieDUneEcritureChargeeEnMemoire)
     EXPECT_EQ(taches, (QStringList{QStringLiteral("%1|Annulation de suppression.|La suppression de cette écriture Netvane a été "
                                                   "refusée par le cabinet. Veuillez vérifier le lettrage.|%2")
                                        .arg(taches.value(0).section(u'|', 0, 0), QString::number(ecriture))}));
-    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT CONCAT(TA_CODE, '|', TA_SUJET, '|', TA_NOTE, '|', ECR_CODE) FROM TACHE")),
+    // The copy's task names the copy's entry, under which the portal looks for it.
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT CONCAT(T.TA_CODE, '|', T.TA_SUJET, '|', T.TA_NOTE, '|', E.ECR_CODE_MDB) FROM "
+                                             "TACHE T INNER JOIN ECRITURE E ON T.ECR_CODE = E.ECR_CODE")),
               taches);
+}
+
+// An entry in another currency than the exercise's, copied by each generator: the copy's lines
+// and balance carry the dossier's pivot amounts, not the original ones.
+TYPED_TEST(CopieWebEcritures, CopieDUneEcritureEnDevise)
+{
+    this->Ouvrir();
+    if (this->HasFatalFailure()) return;
+    auto francs = this->NouveauGenerateur();
+    this->EcritureOD(*francs, u'F', "655.957");
+    if (this->HasFatalFailure()) return;
+    const int ecriture = francs->Ecriture().ECR_CODE;
+    ASSERT_EQ(this->LireDossier(QStringLiteral("SELECT LE_DEB_PIV FROM LIGNE_ECRITURE WHERE CPT_CODE = '606100'"), {0}),
+              QStringList{QStringLiteral("100.0000")});
+    this->Publier();
+    if (this->HasFatalFailure()) return;
+    DataModuleBDDCompta().SetParNetvane(true);
+    for (const bool enMemoire : {false, true}) {
+        SCOPED_TRACE(enMemoire);
+        if (enMemoire) {
+            TGenererEcritureLocale g(tmgeMultiEcriture);
+            g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+            g.ChargerEcriture(ecriture, false);
+            g.CopierDansNetvane();
+            g.Synchroniser(false, 0);
+        } else {
+            auto g = this->NouveauGenerateur();
+            g->ChargerEcriture(ecriture, false);
+            g->CopierDansNetvane();
+        }
+        this->VerifierCopie();
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT CONCAT(CPT_CODE, '|', BAL_DEB_N, '|', BAL_CRE_N) FROM BALANCE ORDER BY "
+                                                 "CPT_CODE")),
+                  (QStringList{QStringLiteral("512000|0.0000|100.0000"), QStringLiteral("606100|100.0000|0.0000")}));
+        this->SqlCopie(QStringLiteral("DELETE FROM ECRITURE"));
+        this->SqlCopie(QStringLiteral("DELETE FROM LIGNE_ECRITURE"));
+        this->SqlCopie(QStringLiteral("DELETE FROM BALANCE"));
+    }
+}
+
+// A loaded entry given a new pair of lines in memory, then copied before the run writes them: the
+// copy receives every line with the amounts the run writes, the new ones included.
+TYPED_TEST(CopieWebEcritures, CopieDUneEcritureCompleteeEnMemoire)
+{
+    this->Ouvrir();
+    if (this->HasFatalFailure()) return;
+    auto base = this->NouveauGenerateur();
+    this->EcritureOD(*base);
+    if (this->HasFatalFailure()) return;
+    const int ecriture = base->Ecriture().ECR_CODE;
+    this->Publier();
+    if (this->HasFatalFailure()) return;
+    DataModuleBDDCompta().SetParNetvane(true);
+    TGenererEcritureLocale g(tmgeMultiEcriture);
+    g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+    g.ChargerEcriture(ecriture, false);
+    ASSERT_EQ(this->Ligne(g, 11, "606200", "25", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(g, 11, "512000", "0", "25"), eeOk);
+    ASSERT_EQ(g.Valider(true), eeOk);
+    EXPECT_EQ(Message([&g] { g.CopierDansNetvane(); }), QStringLiteral("<rien>"));
+    g.Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(ecriture)), 4);
+    this->VerifierCopie();
+}
+
+// The in-memory generator: an account's note reaches the copy with the account, and the
+// cancelled entry leaves the copy with the dossier.
+TYPED_TEST(CopieWebEcritures, NoteDuCompteEtAnnulationEnMemoire)
+{
+    this->Sql(QStringLiteral("UPDATE COMPTE SET CPT_POSTE_LIB = 'Poste', CPT_POSTE_NOTE = 'Note \\ \"1\"' WHERE CPT_CODE = '606100'"));
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    TGenererEcritureLocale g(tmgeMultiEcriture);
+    g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+    this->EcritureOD(g);
+    if (this->HasFatalFailure()) return;
+    g.Synchroniser(false, 0);
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT CONCAT(CPT_POSTE_LIB, '|', CPT_POSTE_NOTE) FROM COMPTE WHERE CPT_CODE = '606100'")),
+              QStringList{QStringLiteral("Poste|Note \\ \"1\"")});
+    const int ecriture = this->Valeur(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")).AsInteger();
+    ASSERT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE_MDB = %1").arg(ecriture)),
+              QStringList{QStringLiteral("1")});
+    // The dossier's relation trees, as its opening builds them: the cancel deletes in cascade.
+    CreerIntegrites<TIntegritesD_COMPTA>(this->Base());
+    g.ChargerEcriture(ecriture, false);
+    g.Annuler();
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(ecriture)), 0);
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE_MDB = %1").arg(ecriture)),
+              QStringList{QStringLiteral("0")});
 }
 
 } // namespace

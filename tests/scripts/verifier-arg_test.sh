@@ -3,21 +3,8 @@
 # (across lines and comments too); literals, comments and tests/ are not read as code.
 set -euo pipefail
 script=$1
-arbre=$(mktemp -d)
-trap 'rm -rf "$arbre"' EXIT
-echec=0
-
-attendre() {  # source, exit code, text the output must hold
-  rm -rf "$arbre"/* && mkdir -p "$arbre/src" "$arbre/tests"
-  printf '%s\n' "$1" > "$arbre/src/a.cpp"
-  printf '%s\n' 'QString f(QString nom) { return QStringLiteral("%1%2").arg(nom).arg(1); }' > "$arbre/tests/t.cpp"
-  local sortie code=0
-  sortie=$(python3 "$script" "$arbre" 2>&1) || code=$?
-  if [ "$code" != "$2" ] || ! grep -qF -- "$3" <<< "$sortie"; then
-    printf 'échec : %s\na donné le code %s (attendu %s) et :\n%s\n(attendu : %s)\n\n' "$1" "$code" "$2" "$sortie" "$3"
-    echec=1
-  fi
-}
+source_tests='QString f(QString nom) { return QStringLiteral("%1%2").arg(nom).arg(1); }'
+. "$(dirname "$0")/arbre-essai.sh"
 
 attendre 'auto a = QStringLiteral("%1 %2").arg(nom).arg(n);' 1 'src/a.cpp:1: .arg(nom) suivi'
 attendre 'auto a = QStringLiteral("%1 %2 %3").arg(nom, code)

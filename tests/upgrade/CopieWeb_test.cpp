@@ -40,6 +40,8 @@ protected:
         Copie->SetNomFichierStruct(QStringLiteral("DB_D_NETVANE.STRUCT"));
         Copie->CreerMoteur(TTypeMoteurZUB::MySQL, AdresseServeurTest(),
                            Env("MELIX_TEST_MYSQL_PASSWORD"), Schema, QString(), Env("MELIX_TEST_MYSQL_USER"));
+        // As the dossier's opening sets it: the copy's statements go with no escape rewritten.
+        Copie->Moteur()->SetGestionCaractereEchappement(false);
         Copie->Open();
     }
 
@@ -133,14 +135,14 @@ protected:
         Sql(QStringLiteral("UPDATE VERSION SET VER_NUM = %1").arg(Version));
     }
 
-    // The dossier's own rows that the copy takes: a bank with a quote and a backslash, an invoice
-    // number with a quote, an entry put on the web.
+    // The dossier's own rows that the copy takes: a bank with quotes, "%1" and backslashes (one
+    // trailing), an invoice number with a quote and backslashes, an entry put on the web.
     void RemplirCompta()
     {
         ZUBBdd::ExecuterSQL(*Compta, QStringLiteral("INSERT INTO BANQUE (BQE_CODE, TIER_CODE, BQE_LIB, BQE_IBAN, BQE_DATE_RUM) "
-                                                    "VALUES (7, 3, 'Banque \"du\" Nord\\Est', 'FR76', #2024-03-01#)"));
+                                                    "VALUES (7, 3, 'Banque \"du\" Nord\\Est %1\\', 'FR76', #2024-03-01#)"));
         ZUBBdd::ExecuterSQL(*Compta, QStringLiteral("INSERT INTO ECRITURE (ECR_CODE, JNL_CODE, ECR_NETVANE) VALUES (41, 'AC', #2024-05-17#)"));
-        ZUBBdd::ExecuterSQL(*Compta, QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, LE_FACTURE) VALUES (52, 41, 'F''1%22')"));
+        ZUBBdd::ExecuterSQL(*Compta, QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, LE_FACTURE) VALUES (52, 41, 'F''1\\%22\\')"));
         Sql(QStringLiteral("INSERT INTO ECRITURE (ECR_CODE, ECR_CODE_MDB) VALUES (1, 41)"));
         Sql(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, LE_CODE_MDB) VALUES (1, 52)"));
         Sql(QStringLiteral("INSERT INTO PARAMETRE (PAR_CODE) VALUES (1)"));
@@ -178,10 +180,10 @@ TEST_F(CopieWebMySQL, UneCopieALaVersion294AtteintLaStructureDe321EtReprendLesDo
     EXPECT_EQ(Valeur(QStringLiteral("SELECT PAR_CHOIX_SAISIE FROM PARAMETRE")), QStringLiteral("1"));
 
     EXPECT_EQ(Colonne(QStringLiteral("SELECT BQE_CODE FROM BANQUE")), QStringList{QStringLiteral("7")});
-    EXPECT_EQ(Valeur(QStringLiteral("SELECT BQE_LIB FROM BANQUE")), QStringLiteral("Banque \"du\" Nord\\Est"));
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT BQE_LIB FROM BANQUE")), QStringLiteral("Banque \"du\" Nord\\Est %1\\"));
     EXPECT_EQ(Valeur(QStringLiteral("SELECT DATE(BQE_DATE_RUM) FROM BANQUE")), QStringLiteral("2024-03-01"));
     EXPECT_EQ(Valeur(QStringLiteral("SELECT BQE_DATE_FRST IS NULL FROM BANQUE")), QStringLiteral("1"));
-    EXPECT_EQ(Valeur(QStringLiteral("SELECT LE_FACTURE FROM LIGNE_ECRITURE WHERE LE_CODE_MDB = 52")), QStringLiteral("F'1%22"));
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT LE_FACTURE FROM LIGNE_ECRITURE WHERE LE_CODE_MDB = 52")), QStringLiteral("F'1\\%22\\"));
     EXPECT_EQ(Valeur(QStringLiteral("SELECT DATE(ECR_NETVANE) FROM ECRITURE WHERE ECR_CODE_MDB = 41")), QStringLiteral("2024-05-17"));
     EXPECT_EQ(Colonne(QStringLiteral("SELECT FONC_CODE FROM FONCTION ORDER BY FONC_CODE")),
               (QStringList{QStringLiteral("OEB1"), QStringLiteral("OEBA"), QStringLiteral("OECH"), QStringLiteral("OEGL"),

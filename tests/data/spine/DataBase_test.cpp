@@ -2,11 +2,15 @@
 // structure file's name and place, the banned tables and the engine forwarders.
 #include "CheminsConstruits.h"
 #include "MoteurEnregistreur.h"
+#include "U_ZUBDataBase_Liste.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -266,6 +270,34 @@ TEST_F(DataBase, FichierStructureReluQuandSonTexteChange)
     }
     // A database keeps the structure it read.
     EXPECT_EQ(premiere->NumVersionFichierStruct(), 3);
+}
+
+// A database named, then freed, on a worker thread waits each time for a walk of the list to end:
+// the walk never reads a name being written nor meets a database whose engine is being freed.
+TEST_F(DataBase, UneBaseDUnAutreFilAttendLaFinDUnParcours)
+{
+    auto base = BaseTest("DB_AVANT");
+    base->CreerMoteur(TTypeMoteurZUB::Aucun);
+    TZUBDataBase* const adresse = base.get();
+    const auto pendantUnParcours = [](const std::function<void()>& Action, const std::function<void()>& Constat) {
+        std::thread fil;
+        {
+            const auto verrou = VerrouListeZUBDataBase();
+            fil = std::thread(Action);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            Constat();
+        }
+        fil.join();
+    };
+    pendantUnParcours([&base] { base->SetDatabaseName("DB_AUTRE_FIL"); },
+                      [adresse] { EXPECT_EQ(adresse->DatabaseName(), "DB_AVANT"); });
+    EXPECT_EQ(RechercherDataBase("DB_AUTRE_FIL"), adresse);
+    base->Open();
+    pendantUnParcours([&base] { base.reset(); }, [adresse] {
+        EXPECT_TRUE(adresse->Connected());
+        EXPECT_NE(adresse->Moteur(), nullptr);
+    });
+    EXPECT_EQ(RechercherDataBase("DB_AUTRE_FIL"), nullptr);
 }
 
 TEST_F(DataBase, DetruireSansPosseder)

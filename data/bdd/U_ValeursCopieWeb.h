@@ -5,7 +5,8 @@
 // same to the engine's Jet rewriting (a doubled quote is Jet's own escape, a backslash means
 // nothing to Jet) and to the server, so the statement may be sent adapted or not; a quote, a
 // backslash (trailing or not), "%1" or "€" arrive unchanged. Every copy statement of the suite
-// writes its texts through it.
+// writes its texts through it and its dates through DateCopieWeb: scripts/verifier-copie-web
+// (run by ctest) fails on one written otherwise.
 
 #include "TDateTime.h"
 
@@ -15,8 +16,16 @@
 #include <utility>
 
 QString TexteCopieWeb(const QString& Valeur);
+// A function writing a text as a literal: ZUBValSQLJet::Texte for the dossier's statements,
+// TexteCopieWeb for the copy's, where one statement is built for both.
+using TTexteSQL = QString (*)(const QString&);
 // A date of a copy statement: "DATE('y-m-d')".
 QString DateCopieWeb(TDateTime Valeur);
+
+// The parts of a copy statement outside its literals (the double-quoted ones of TexteCopieWeb, the
+// single-quoted ones of DateCopieWeb), as [start, end) positions in order. What the program
+// writes into a statement to be filled in later is looked for there only: no value can forge it.
+QList<std::pair<qsizetype, qsizetype>> HorsLitterauxCopieWeb(const QString& Texte);
 
 // Columns and their values of a copy statement, in order.
 using TValeursCopieWeb = QList<std::pair<QString, QString>>;

@@ -22,6 +22,32 @@ QString DateCopieWeb(TDateTime Valeur)
     return QStringLiteral("DATE('%1-%2-%3')").arg(QString::number(annee), QString::number(mois), QString::number(jour));
 }
 
+QList<std::pair<qsizetype, qsizetype>> HorsLitterauxCopieWeb(const QString& Texte)
+{
+    QList<std::pair<qsizetype, qsizetype>> parties;
+    qsizetype debut = 0;
+    QChar guillemet;
+    for (qsizetype i = 0; i < Texte.size(); ++i) {
+        const QChar c = Texte[i];
+        if (guillemet.isNull()) {
+            if (c != u'"' && c != u'\'') continue;
+            if (i > debut) parties.append({debut, i});
+            guillemet = c;
+        } else if (c == u'\\') {
+            ++i;
+        } else if (c == guillemet) {
+            if (i + 1 < Texte.size() && Texte[i + 1] == guillemet) {
+                ++i;
+            } else {
+                guillemet = QChar();
+                debut = i + 1;
+            }
+        }
+    }
+    if (guillemet.isNull() && debut < Texte.size()) parties.append({debut, Texte.size()});
+    return parties;
+}
+
 namespace {
 
 QString Joindre(const TValeursCopieWeb& Valeurs, bool Colonne, bool Valeur)

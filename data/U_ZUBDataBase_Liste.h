@@ -1,0 +1,9 @@
+#pragma once
+// The lock of the process's list of databases (ListeZUBDataBase). A worker thread may create, use
+// and free a database of its own (a connection to the dossier's web copy) while the main thread
+// walks the list: the list changes under this lock, and a walk holds it throughout. Nothing that
+// waits for another thread may run while it is held.
+
+#include <mutex>
+
+std::unique_lock<std::recursive_mutex> VerrouListeZUBDataBase();
