@@ -20,11 +20,11 @@
 // before the import and before the floor, so that each starts clean. Each MariaDB case drops the
 // schemas its firm made once it is measured.
 //   MELIX_BENCH_LIGNES, MELIX_BENCH_DOSSIERS change the size.
+#include "BaseSQLite.h"
 #include "CheminsConstruits.h"
 #include "ExecuterBenchmarks.h"
 #include "GenerateurEntrees.h"
 
-#include "JetEnregistrement.h"
 
 #include <benchmark/benchmark.h>
 #include <mysql.h>
@@ -199,25 +199,6 @@ void Verifier(sqlite3* Base, int Code, int Attendu, const char* Etape)
         throw std::runtime_error(std::string("plancher : ") + Etape + " : " + (Base ? sqlite3_errmsg(Base) : sqlite3_errstr(Code)));
 }
 
-struct TBase {
-    sqlite3* Base = nullptr;
-    explicit TBase(const QString& Chemin)
-    {
-        const int code = sqlite3_open_v2(Chemin.toUtf8().constData(), &Base, SQLITE_OPEN_READWRITE, nullptr);
-        if (code != SQLITE_OK) {
-            const std::string message = Base ? sqlite3_errmsg(Base) : sqlite3_errstr(code);
-            sqlite3_close(Base);
-            throw std::runtime_error("plancher : ouverture de " + Chemin.toStdString() + " : " + message);
-        }
-        // The dossier's indexes compare texts with the provider's collation.
-        if (!JetEnregistrement::Enregistrer(Base))
-            throw std::runtime_error(std::string("plancher : collation JET : ") + sqlite3_errmsg(Base));
-    }
-    ~TBase() { sqlite3_close(Base); }
-    TBase(const TBase&) = delete;
-    TBase& operator=(const TBase&) = delete;
-};
-
 struct TInstruction {
     sqlite3_stmt* Instruction = nullptr;
     TInstruction(sqlite3* Base, const QByteArray& Texte)
@@ -278,12 +259,12 @@ double InsertionBrute(const QString& Importee, const QString& Copie, long (&Comp
 {
     std::vector<TLignesTable> tables;
     {
-        TBase source(Importee);
+        TBaseSQLite source(Importee);
         for (const char* table : TablesImport) tables.push_back(LireTable(source.Base, table));
     }
     const auto debut = std::chrono::steady_clock::now();
     {
-        TBase base(Copie);
+        TBaseSQLite base(Copie);
         std::vector<std::unique_ptr<TInstruction>> insertions;
         for (const TLignesTable& table : tables) insertions.push_back(std::make_unique<TInstruction>(base.Base, table.Insertion));
         Verifier(base.Base, sqlite3_exec(base.Base, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK, "BEGIN");
@@ -302,7 +283,7 @@ double InsertionBrute(const QString& Importee, const QString& Copie, long (&Comp
     }
     const double secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
     // The floor's own check: the copy holds what the import wrote, row for row.
-    TBase copie(Copie);
+    TBaseSQLite copie(Copie);
     for (int t = 0; t < 3; ++t) {
         const long attendu = long(tables[t].NbLignes());
         if (CompterLignes(copie.Base, TablesImport[t]) != attendu)
@@ -518,7 +499,7 @@ QMap<QString, TContenuDossier> ContenuDossiersFichiers(const std::vector<TDossie
 {
     QMap<QString, TContenuDossier> contenu;
     for (const TDossierBrut& dossier : Dossiers) {
-        TBase base(dossier.Importee);
+        TBaseSQLite base(dossier.Importee);
         TInstruction lecture(base.Base, RequeteContenu);
         Verifier(base.Base, sqlite3_step(lecture.Instruction), SQLITE_ROW, "contenu du dossier");
         contenu[QFileInfo(dossier.Importee).dir().dirName().right(4)] = {long(sqlite3_column_int64(lecture.Instruction, 0)),

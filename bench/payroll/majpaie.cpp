@@ -6,6 +6,7 @@
 // transaction. Every SQLite result of the floor is checked; both bases must then hold the same
 // variables (their number and a digest of what they hold), or the benchmark stops with a non-zero
 // exit and no ratio. Prints both rates and their ratio.
+#include "BaseSQLite.h"
 #include "CheminsConstruits.h"
 #include "ExecuterBenchmarks.h"
 #include "TAttente.h"
@@ -17,7 +18,6 @@
 #include "U_ZUBDataBase.h"
 #include "U_ZUBMoteursFichiers.h"
 
-#include "JetEnregistrement.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,30 +91,15 @@ void Verifier(sqlite3* Base, int Code, int Attendu, const char* Etape)
         throw std::runtime_error(std::string("plancher : ") + Etape + " : " + (Base ? sqlite3_errmsg(Base) : sqlite3_errstr(Code)));
 }
 
-struct TBaseBrute {
-    sqlite3* Base = nullptr;
-    explicit TBaseBrute(const QString& Chemin)
-    {
-        const int code = sqlite3_open_v2(Chemin.toUtf8().constData(), &Base, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (code != SQLITE_OK || !JetEnregistrement::Enregistrer(Base)) {
-            const std::string message = Base ? sqlite3_errmsg(Base) : sqlite3_errstr(code);
-            sqlite3_close(Base);
-            throw std::runtime_error("plancher : ouverture de " + Chemin.toStdString() + " : " + message);
-        }
-    }
-    ~TBaseBrute() { sqlite3_close(Base); }
-    TBaseBrute(const TBaseBrute&) = delete;
-    TBaseBrute& operator=(const TBaseBrute&) = delete;
-
-    QByteArray Texte(const char* Requete) const
-    {
-        sqlite3_stmt* lecture = nullptr;
-        Verifier(Base, sqlite3_prepare_v2(Base, Requete, -1, &lecture, nullptr), SQLITE_OK, Requete);
-        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> fin(lecture, sqlite3_finalize);
-        Verifier(Base, sqlite3_step(lecture), SQLITE_ROW, Requete);
-        return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(lecture, 0)));
-    }
-};
+// The first column of the first row of a reading, as text.
+QByteArray LireTexte(sqlite3* Base, const char* Requete)
+{
+    sqlite3_stmt* lecture = nullptr;
+    Verifier(Base, sqlite3_prepare_v2(Base, Requete, -1, &lecture, nullptr), SQLITE_OK, Requete);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> fin(lecture, sqlite3_finalize);
+    Verifier(Base, sqlite3_step(lecture), SQLITE_ROW, Requete);
+    return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(lecture, 0)));
+}
 
 struct TInstruction {
     sqlite3* Base;
@@ -158,7 +143,7 @@ QList<QByteArray> SousChamps(const char* Valeur, int Taille)
 // its row inserted with the update's values. Timed from the transaction's start to its commit.
 double PlancherVariables(const QString& Communs, const QString& Livraison)
 {
-    TBaseBrute base(Communs);
+    TBaseSQLite base(Communs);
     const QByteArray attache = "ATTACH DATABASE '" + Livraison.toUtf8() + "' AS livre";
     Verifier(base.Base, sqlite3_exec(base.Base, attache.constData(), nullptr, nullptr, nullptr), SQLITE_OK, "ATTACH");
     TInstruction commandes(base.Base, "SELECT MAJ_CLE, MAJ_VALEUR FROM livre.MAJ_PAIE WHERE MAJ_DOMAINE = 'VAR' AND MAJ_COMMANDE = "
@@ -233,7 +218,7 @@ void MiseAJourCommuns(benchmark::State& etat)
         etat.SetIterationTime(SecondesMaj);
         communs->Close();
         livre->Close();
-        EmpreinteProgramme = TBaseBrute(Dossier().filePath(QStringLiteral("C_PAIE.MDB"))).Texte(EmpreinteVariables);
+        EmpreinteProgramme = LireTexte(TBaseSQLite(Dossier().filePath(QStringLiteral("C_PAIE.MDB"))).Base, EmpreinteVariables);
         if (!EmpreinteProgramme.startsWith(QByteArray::number(NombreCommandes) + ';'))
             throw std::runtime_error("mise à jour : les variables ne sont pas toutes écrites : " + EmpreinteProgramme.toStdString());
     }
@@ -251,7 +236,7 @@ void PlancherMiseAJour(benchmark::State& etat)
         CreerBaseVide(communs, CheminConstruit("MELIX_BASE_DIR"), QStringLiteral("DB_C_PAIE.STRUCT"));
         SecondesBrutes = PlancherVariables(communs, livraison);
         etat.SetIterationTime(SecondesBrutes);
-        const QByteArray empreinte = TBaseBrute(communs).Texte(EmpreinteVariables);
+        const QByteArray empreinte = LireTexte(TBaseSQLite(communs).Base, EmpreinteVariables);
         if (!empreinte.startsWith(QByteArray::number(NombreCommandes) + ';'))
             throw std::runtime_error("plancher : les variables ne sont pas toutes écrites : " + empreinte.toStdString());
         if (!EmpreinteProgramme.isEmpty() && empreinte != EmpreinteProgramme)
