@@ -120,6 +120,7 @@ void TLancementImport::LireParametres()
 
 bool TLancementImport::OuvrirCabinet()
 {
+    const TMesurePhase mesure(&Chrono, TPhaseImport::Cabinet);
     // An environment saved wrong must not close every later start on the same error: once the
     // error is shown, the dialog that made it is offered again and the opening tried once more
     // with what it saved.

@@ -16,7 +16,7 @@ double TChronoImport::Secondes(TPhaseImport Phase) const
 const char* TChronoImport::Nom(TPhaseImport Phase)
 {
     static constexpr const char* Noms[NbPhases] = {"decoupage",  "ouverture",       "premiere_passe", "ecritures",
-                                                   "fin_fichier", "synchronisation", "balance"};
+                                                   "fin_fichier", "synchronisation", "balance",        "cabinet"};
     return Noms[static_cast<std::size_t>(Phase)];
 }
 

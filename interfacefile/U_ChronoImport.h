@@ -2,20 +2,20 @@
 // Where an import run spends its time, phase by phase: the splitting of the entries file, the
 // opening and closing of the dossiers, then for each interface file its first pass, its entries
 // and its end pass (within which the wait for the bulk synchronisation and the balance rebuild
-// are also told apart). The run adds each phase's duration as it goes and reads nothing back, so
-// what it does never depends on it. The program writes the totals to the file named by
-// MELIX_CHRONO_IMPORT, which the benchmarks read.
+// are also told apart), and before any run the program's opening of the firm. The run adds each
+// phase's duration as it goes and reads nothing back, so what it does never depends on it. The
+// program writes the totals to the file named by MELIX_CHRONO_IMPORT, which the benchmarks read.
 
 #include <QString>
 
 #include <array>
 #include <chrono>
 
-enum class TPhaseImport { Decoupage, Ouverture, PremierePasse, Ecritures, FinFichier, Synchronisation, Balance };
+enum class TPhaseImport { Decoupage, Ouverture, PremierePasse, Ecritures, FinFichier, Synchronisation, Balance, Cabinet };
 
 class TChronoImport {
 public:
-    static constexpr int NbPhases = 7;
+    static constexpr int NbPhases = 8;
 
     void Ajouter(TPhaseImport Phase, std::chrono::steady_clock::duration Duree);
     double Secondes(TPhaseImport Phase) const;

@@ -3,6 +3,7 @@
 // thousand locates on a text field without index, ignoring case. Prints both times, their ratio
 // and the bytes per record of each side (heap in use before and after, from mallinfo2).
 
+#include "ExecuterBenchmarks.h"
 #include "TMemDataSet.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
@@ -211,7 +213,7 @@ void DataSetVersusPlain(benchmark::State& state)
         const Figures plain = RunPlain();
         const Figures ds = RunDataSet();
         if (plain.check != ds.check)
-            state.SkipWithError("the two sides found different rows");
+            throw std::runtime_error("the two sides found different rows");
         auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
         std::printf("\n%-22s %12s %12s %8s\n", "", "dataset", "plain", "ratio");
         std::printf("%-22s %11.3fs %11.3fs %7.2fx\n", "load, two indexes", ds.load, plain.load, ratio(ds.load, plain.load));
@@ -233,4 +235,7 @@ BENCHMARK(DataSetVersusPlain)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return ExecuterBenchmarks(argc, argv);
+}

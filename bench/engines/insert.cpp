@@ -1,8 +1,12 @@
 // One million entry lines (15 columns: integers, texts, amounts, dates) inserted through the Jet
 // engine in one transaction block, beside raw sqlite3 prepared inserts of the same rows into the
 // same schema. The rows are generated before either clock starts, so both sides time only their
-// writing; every SQLite result of the raw side is checked and both files must then hold every row,
-// or the benchmark stops with a non-zero exit. Prints both rates and their ratio.
+// writing. The raw side gets its texts and dates as UTF-8 bytes made before its clock (the engine
+// keeps its own buffers), binds them without a copy, binds again only the values that differ from
+// the row before (as the engine skips an unchanged parameter) and opens SQLite without its mutexes
+// (as the engine does): its clock holds SQLite's work and little else. Every SQLite result of the
+// raw side is checked and both files must then hold every row, or the benchmark stops with a
+// non-zero exit and no ratio. Prints both rates and their ratio.
 
 #include "ExecuterBenchmarks.h"
 #include "JetConnexion.h"
@@ -189,11 +193,74 @@ void Verifier(sqlite3* Base, int Code, int Attendu, const char* Etape)
         throw std::runtime_error(std::string("SQLite brut : ") + Etape + " : " + (Base ? sqlite3_errmsg(Base) : sqlite3_errstr(Code)));
 }
 
-void LierTexte(sqlite3* Base, sqlite3_stmt* Instruction, int Index, const QString& Texte)
+// A row as the raw side binds it: texts and dates as UTF-8, amounts as the stored reals, the truth
+// as Jet's -1 or 0.
+struct LigneBrute {
+    qint64 Ecriture;
+    int Numero;
+    QByteArray Journal, Date, Compte, Libelle, Libelle2;
+    double Debit, Credit;
+    QByteArray Echeance, Piece, Lettre;
+    double Quantite;
+    int Pointee;
+    QByteArray Maj;
+};
+
+std::vector<LigneBrute> LignesBrutes()
 {
-    const QByteArray utf8 = Texte.toUtf8();
-    Verifier(Base, sqlite3_bind_text(Instruction, Index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT), SQLITE_OK,
-             "liaison");
+    std::vector<LigneBrute> brutes;
+    brutes.reserve(NombreLignes);
+    for (const Ligne& l : Lignes())
+        brutes.push_back({l.Ecriture, l.Numero, l.Journal.toUtf8(), JetDates::Texte(l.Date).toUtf8(), l.Compte.toUtf8(),
+                          l.Libelle.toUtf8(), l.Libelle2.toUtf8(), static_cast<double>(l.Debit) / 10000.0,
+                          static_cast<double>(l.Credit) / 10000.0, JetDates::Texte(l.Echeance).toUtf8(), l.Piece.toUtf8(),
+                          l.Lettre.toUtf8(), l.Quantite, l.Pointee ? -1 : 0, JetDates::Texte(l.Maj).toUtf8()});
+    return brutes;
+}
+
+// Each Lier* binds its value unless the row before bound the same one there (Avant null: the
+// first row). The bytes stay alive until the step that reads them, so SQLite takes no copy.
+void LierTexte(sqlite3* Base, sqlite3_stmt* Instruction, int Index, const QByteArray& Texte, const QByteArray* Avant)
+{
+    if (!Avant || *Avant != Texte)
+        Verifier(Base, sqlite3_bind_text(Instruction, Index, Texte.constData(), static_cast<int>(Texte.size()), SQLITE_STATIC),
+                 SQLITE_OK, "liaison");
+}
+
+void LierEntier(sqlite3* Base, sqlite3_stmt* Instruction, int Index, qint64 Valeur, const qint64* Avant)
+{
+    if (!Avant || *Avant != Valeur)
+        Verifier(Base, sqlite3_bind_int64(Instruction, Index, Valeur), SQLITE_OK, "liaison");
+}
+
+void LierReel(sqlite3* Base, sqlite3_stmt* Instruction, int Index, double Valeur, const double* Avant)
+{
+    if (!Avant || *Avant != Valeur)
+        Verifier(Base, sqlite3_bind_double(Instruction, Index, Valeur), SQLITE_OK, "liaison");
+}
+
+void LierLigne(sqlite3* Base, sqlite3_stmt* Instruction, const LigneBrute& L, const LigneBrute* A)
+{
+    const auto avant = [A](const auto& Membre) { return A ? &(A->*Membre) : nullptr; };
+    LierEntier(Base, Instruction, 1, L.Ecriture, avant(&LigneBrute::Ecriture));
+    const qint64 numero = L.Numero;
+    const qint64 numeroAvant = A ? A->Numero : 0;
+    LierEntier(Base, Instruction, 2, numero, A ? &numeroAvant : nullptr);
+    LierTexte(Base, Instruction, 3, L.Journal, avant(&LigneBrute::Journal));
+    LierTexte(Base, Instruction, 4, L.Date, avant(&LigneBrute::Date));
+    LierTexte(Base, Instruction, 5, L.Compte, avant(&LigneBrute::Compte));
+    LierTexte(Base, Instruction, 6, L.Libelle, avant(&LigneBrute::Libelle));
+    LierTexte(Base, Instruction, 7, L.Libelle2, avant(&LigneBrute::Libelle2));
+    LierReel(Base, Instruction, 8, L.Debit, avant(&LigneBrute::Debit));
+    LierReel(Base, Instruction, 9, L.Credit, avant(&LigneBrute::Credit));
+    LierTexte(Base, Instruction, 10, L.Echeance, avant(&LigneBrute::Echeance));
+    LierTexte(Base, Instruction, 11, L.Piece, avant(&LigneBrute::Piece));
+    LierTexte(Base, Instruction, 12, L.Lettre, avant(&LigneBrute::Lettre));
+    LierReel(Base, Instruction, 13, L.Quantite, avant(&LigneBrute::Quantite));
+    const qint64 pointee = L.Pointee;
+    const qint64 pointeeAvant = A ? A->Pointee : 0;
+    LierEntier(Base, Instruction, 14, pointee, A ? &pointeeAvant : nullptr);
+    LierTexte(Base, Instruction, 15, L.Maj, avant(&LigneBrute::Maj));
 }
 
 void InsertionSQLiteBrute(benchmark::State& etat)
@@ -222,7 +289,8 @@ void InsertionSQLiteBrute(benchmark::State& etat)
         const QString chemin = QDir(Dossier().path()).filePath(QStringLiteral("BRUT.DB"));
         QFile::remove(chemin);
         sqlite3* base = nullptr;
-        const int ouverture = sqlite3_open(chemin.toUtf8().constData(), &base);
+        const int ouverture =
+            sqlite3_open_v2(chemin.toUtf8().constData(), &base, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         std::unique_ptr<sqlite3, int (*)(sqlite3*)> fermeture(base, sqlite3_close);
         Verifier(base, ouverture, SQLITE_OK, "ouverture");
         if (!JetTexte::Enregistrer(base))
@@ -233,27 +301,15 @@ void InsertionSQLiteBrute(benchmark::State& etat)
         Verifier(base, sqlite3_prepare_v2(base, "INSERT INTO LIGNE_ECRITURE VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &insertion, nullptr),
                  SQLITE_OK, "préparation");
         std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalisation(insertion, sqlite3_finalize);
-        const std::vector<Ligne>& lignes = Lignes();
+        const std::vector<LigneBrute> lignes = LignesBrutes();
         const auto debut = std::chrono::steady_clock::now();
         Verifier(base, sqlite3_exec(base, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK, "BEGIN");
-        for (const Ligne& l : lignes) {
-            Verifier(base, sqlite3_reset(insertion), SQLITE_OK, "reset");
-            Verifier(base, sqlite3_bind_int64(insertion, 1, l.Ecriture), SQLITE_OK, "liaison");
-            Verifier(base, sqlite3_bind_int(insertion, 2, l.Numero), SQLITE_OK, "liaison");
-            LierTexte(base, insertion, 3, l.Journal);
-            LierTexte(base, insertion, 4, JetDates::Texte(l.Date));
-            LierTexte(base, insertion, 5, l.Compte);
-            LierTexte(base, insertion, 6, l.Libelle);
-            LierTexte(base, insertion, 7, l.Libelle2);
-            Verifier(base, sqlite3_bind_double(insertion, 8, static_cast<double>(l.Debit) / 10000.0), SQLITE_OK, "liaison");
-            Verifier(base, sqlite3_bind_double(insertion, 9, static_cast<double>(l.Credit) / 10000.0), SQLITE_OK, "liaison");
-            LierTexte(base, insertion, 10, JetDates::Texte(l.Echeance));
-            LierTexte(base, insertion, 11, l.Piece);
-            LierTexte(base, insertion, 12, l.Lettre);
-            Verifier(base, sqlite3_bind_double(insertion, 13, l.Quantite), SQLITE_OK, "liaison");
-            Verifier(base, sqlite3_bind_int(insertion, 14, l.Pointee ? -1 : 0), SQLITE_OK, "liaison");
-            LierTexte(base, insertion, 15, JetDates::Texte(l.Maj));
+        const LigneBrute* avant = nullptr;
+        for (const LigneBrute& l : lignes) {
+            LierLigne(base, insertion, l, avant);
             Verifier(base, sqlite3_step(insertion), SQLITE_DONE, "insertion");
+            Verifier(base, sqlite3_reset(insertion), SQLITE_OK, "reset");
+            avant = &l;
         }
         Verifier(base, sqlite3_exec(base, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK, "COMMIT");
         SecondesBrut = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();

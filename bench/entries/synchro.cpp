@@ -2,13 +2,15 @@
 // raw write of the same rows into the same tables: prepared sqlite3 inserts in one transaction for
 // a dossier of files, multi-row INSERT statements in one transaction on the MariaDB server (when
 // scripts/test-mariadb runs it). The raw side times only its writing (its texts and statements are
-// made before), checks every result and counts the rows it left; any shortfall, on either side,
-// stops the program with a non-zero exit. Prints the times, their ratio and the peak memory.
+// made before), checks every result and counts the rows it left; the program's side counts its
+// entries and lines too; any shortfall, on either side, stops the program with a non-zero exit and
+// no ratio. Prints the times, their ratio and the peak memory.
 //   scripts/test-mariadb build/bench/entries/bench_synchro
 // MELIX_BENCH_LIGNES sets the number of lines (1 000 000 by default), MELIX_BENCH_LIGNES_MYSQL
 // the number on the server (the same by default). On the server, the same run is also measured
 // for a published dossier, its web copy on the server too, beside the run without copy
-// (MELIX_BENCH_LIGNES_COPIE lines, 100 000 by default).
+// (MELIX_BENCH_LIGNES_COPIE lines, 100 000 by default); both runs count the entries and lines of
+// the dossier, the second those of the copy as well.
 
 #include "ExecuterBenchmarks.h"
 #include "CommunEssai.h"
@@ -444,6 +446,17 @@ double BrutServeur(const QString& Schema, int NbLignes)
     return secondes;
 }
 
+// The rows a synchronisation left: every entry and every line in the dossier, and in its web copy
+// when it has one, or the benchmark stops.
+void VerifierSynchronisation(TDossier& Dossier, int NbLignes, bool AvecCopie)
+{
+    VerifierComptes(Dossier.Compter(QStringLiteral("ECRITURE")), Dossier.Compter(QStringLiteral("LIGNE_ECRITURE")), NbLignes,
+                    "synchronisation");
+    if (AvecCopie)
+        VerifierComptes(Dossier.CompterCopie(QStringLiteral("ECRITURE")), Dossier.CompterCopie(QStringLiteral("LIGNE_ECRITURE")), NbLignes,
+                        "copie web");
+}
+
 void Mesurer(benchmark::State& Etat, bool MySQL, TResultat& R)
 {
     const int nb = MySQL ? Nombre("MELIX_BENCH_LIGNES_MYSQL", Nombre("MELIX_BENCH_LIGNES", 1000000))
@@ -465,7 +478,7 @@ void Mesurer(benchmark::State& Etat, bool MySQL, TResultat& R)
         }
         TDossier dossier(MySQL);
         R.Synchronisation = EnMemoireEtSynchronise(dossier, nb, R.Generation, R.Cloture);
-        if (dossier.Compter(QStringLiteral("LIGNE_ECRITURE")) != nb) throw std::runtime_error("synchronisation : lignes manquantes");
+        VerifierSynchronisation(dossier, nb, false);
         Etat.SetIterationTime(R.Synchronisation);
     }
     Etat.counters["lignes"] = nb;
@@ -488,12 +501,12 @@ void SynchroServeurCopie(benchmark::State& Etat)
         {
             TDossier dossier(true);
             SansCopie.Synchronisation = EnMemoireEtSynchronise(dossier, nb, SansCopie.Generation, SansCopie.Cloture);
+            VerifierSynchronisation(dossier, nb, false);
         }
         TDossier dossier(true);
         dossier.OuvrirCopie();
         AvecCopie.Synchronisation = EnMemoireEtSynchronise(dossier, nb, AvecCopie.Generation, AvecCopie.Cloture);
-        if (dossier.CompterCopie(QStringLiteral("LIGNE_ECRITURE")) != nb)
-            throw std::runtime_error("synchronisation : lignes manquantes dans la copie");
+        VerifierSynchronisation(dossier, nb, true);
         Etat.SetIterationTime(AvecCopie.Synchronisation);
     }
     Etat.counters["lignes"] = nb;

@@ -10,7 +10,9 @@
 // non-zero exit. Prints per pair the time, lines per second, the program's peak memory, the floor and
 // the ratio, and the split of the program's time between its phases (splitting, opening of the
 // dossiers, first pass, entries, end pass with its synchronisation wait and balance rebuild), as
-// the program measured them itself (MELIX_CHRONO_IMPORT).
+// the program measured them itself (MELIX_CHRONO_IMPORT). Before them, the program's start and one
+// dossier's opening on a small import (MELIX_BENCH_LIGNES_DEMARRAGE lines, 10 000 by default, over
+// MELIX_BENCH_DOSSIERS_DEMARRAGE dossiers, 2 by default).
 // With the MariaDB test server (scripts/test-mariadb), 100 000 lines on MariaDB dossiers too,
 // through both pairs, beside their floor: the rows the import wrote into each dossier's schema,
 // inserted again by multi-row INSERTs into empty copies of its tables (CREATE TABLE ... LIKE), one
@@ -18,11 +20,11 @@
 // before the import and before the floor, so that each starts clean. Each MariaDB case drops the
 // schemas its firm made once it is measured.
 //   MELIX_BENCH_LIGNES, MELIX_BENCH_DOSSIERS change the size.
+#include "BaseSQLite.h"
 #include "CheminsConstruits.h"
 #include "ExecuterBenchmarks.h"
 #include "GenerateurEntrees.h"
 
-#include "JetEnregistrement.h"
 
 #include <benchmark/benchmark.h>
 #include <mysql.h>
@@ -197,25 +199,6 @@ void Verifier(sqlite3* Base, int Code, int Attendu, const char* Etape)
         throw std::runtime_error(std::string("plancher : ") + Etape + " : " + (Base ? sqlite3_errmsg(Base) : sqlite3_errstr(Code)));
 }
 
-struct TBase {
-    sqlite3* Base = nullptr;
-    explicit TBase(const QString& Chemin)
-    {
-        const int code = sqlite3_open_v2(Chemin.toUtf8().constData(), &Base, SQLITE_OPEN_READWRITE, nullptr);
-        if (code != SQLITE_OK) {
-            const std::string message = Base ? sqlite3_errmsg(Base) : sqlite3_errstr(code);
-            sqlite3_close(Base);
-            throw std::runtime_error("plancher : ouverture de " + Chemin.toStdString() + " : " + message);
-        }
-        // The dossier's indexes compare texts with the provider's collation.
-        if (!JetEnregistrement::Enregistrer(Base))
-            throw std::runtime_error(std::string("plancher : collation JET : ") + sqlite3_errmsg(Base));
-    }
-    ~TBase() { sqlite3_close(Base); }
-    TBase(const TBase&) = delete;
-    TBase& operator=(const TBase&) = delete;
-};
-
 struct TInstruction {
     sqlite3_stmt* Instruction = nullptr;
     TInstruction(sqlite3* Base, const QByteArray& Texte)
@@ -276,12 +259,12 @@ double InsertionBrute(const QString& Importee, const QString& Copie, long (&Comp
 {
     std::vector<TLignesTable> tables;
     {
-        TBase source(Importee);
+        TBaseSQLite source(Importee);
         for (const char* table : TablesImport) tables.push_back(LireTable(source.Base, table));
     }
     const auto debut = std::chrono::steady_clock::now();
     {
-        TBase base(Copie);
+        TBaseSQLite base(Copie);
         std::vector<std::unique_ptr<TInstruction>> insertions;
         for (const TLignesTable& table : tables) insertions.push_back(std::make_unique<TInstruction>(base.Base, table.Insertion));
         Verifier(base.Base, sqlite3_exec(base.Base, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK, "BEGIN");
@@ -300,7 +283,7 @@ double InsertionBrute(const QString& Importee, const QString& Copie, long (&Comp
     }
     const double secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
     // The floor's own check: the copy holds what the import wrote, row for row.
-    TBase copie(Copie);
+    TBaseSQLite copie(Copie);
     for (int t = 0; t < 3; ++t) {
         const long attendu = long(tables[t].NbLignes());
         if (CompterLignes(copie.Base, TablesImport[t]) != attendu)
@@ -516,7 +499,7 @@ QMap<QString, TContenuDossier> ContenuDossiersFichiers(const std::vector<TDossie
 {
     QMap<QString, TContenuDossier> contenu;
     for (const TDossierBrut& dossier : Dossiers) {
-        TBase base(dossier.Importee);
+        TBaseSQLite base(dossier.Importee);
         TInstruction lecture(base.Base, RequeteContenu);
         Verifier(base.Base, sqlite3_step(lecture.Instruction), SQLITE_ROW, "contenu du dossier");
         contenu[QFileInfo(dossier.Importee).dir().dirName().right(4)] = {long(sqlite3_column_int64(lecture.Instruction, 0)),
@@ -575,8 +558,14 @@ void GenererEnMemoire(const QString& Racine, bool SurMariaDB)
     sqlite3_close(base);
 }
 
+// What a run of the program took: its time, and its own split of it.
+struct TDureesImport {
+    double Secondes = 0;
+    QList<std::pair<QString, double>> Phases;
+};
+
 // One end-to-end import of NbLignes over NbDossiers; the raw insert beside it.
-void Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, bool SurMariaDB, bool EnMemoire = false)
+TDureesImport Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, bool SurMariaDB, bool EnMemoire = false)
 {
     QTemporaryDir racine;
     qputenv("MELIX_REGISTRE", QDir(racine.path()).filePath(QStringLiteral("registre")).toUtf8());
@@ -622,7 +611,8 @@ void Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, bool SurMari
     std::printf("%s%s : %d lignes, %d dossiers : %.1f s, %.0f lignes/s, pic mémoire %.0f Mo, code de sortie %d\n",
                 SurMariaDB ? "Import MariaDB" : "Import fichiers", EnMemoire ? ", écritures en mémoire" : "", NbLignes, NbDossiers,
                 mesure.Secondes, NbLignes / mesure.Secondes, double(mesure.PicKo) / 1024.0, mesure.Code);
-    AfficherPhases(LirePhases(fichierPhases), mesure.Secondes);
+    const QList<std::pair<QString, double>> phases = LirePhases(fichierPhases);
+    AfficherPhases(phases, mesure.Secondes);
     if (mesure.Code != 0)
         throw std::runtime_error("le programme a rendu le code " + std::to_string(mesure.Code) + " : voir "
                                  + QDir(racine.path()).filePath(QStringLiteral("import.log")).toStdString());
@@ -634,6 +624,7 @@ void Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, bool SurMari
     Etat.counters["rapport"] = mesure.Secondes / brut;
     std::printf("Plancher (insertion brute) : %.1f s, %.0f lignes/s ; rapport import / brut : %.1f\n", brut, NbLignes / brut,
                 mesure.Secondes / brut);
+    return {mesure.Secondes, phases};
 }
 
 void ImportFichiers(benchmark::State& Etat)
@@ -644,6 +635,29 @@ void ImportFichiers(benchmark::State& Etat)
 void ImportFichiersEnMemoire(benchmark::State& Etat)
 {
     Importer(Etat, Taille("MELIX_BENCH_LIGNES", 1000000), Taille("MELIX_BENCH_DOSSIERS", 200), false, true);
+}
+
+// The program's start and the opening of one dossier, on a small import (10 000 lines over 2
+// dossiers by default): the firm's opening, one dossier's opening and closing (their phase over
+// the dossiers) and what no phase holds (the process's start and end), each beside the run's time.
+void DemarrageEtOuverture(benchmark::State& Etat)
+{
+    const int nbDossiers = Taille("MELIX_BENCH_DOSSIERS_DEMARRAGE", 2);
+    const TDureesImport import = Importer(Etat, Taille("MELIX_BENCH_LIGNES_DEMARRAGE", 10000), nbDossiers, false);
+    double total = 0, cabinet = 0, ouverture = 0;
+    for (const auto& [nom, secondes] : import.Phases) {
+        if (nom == u"cabinet") cabinet = secondes;
+        if (nom == u"ouverture") ouverture = secondes;
+        if (nom != u"synchronisation" && nom != u"balance") total += secondes;
+    }
+    if (import.Phases.isEmpty()) throw std::runtime_error("démarrage : le programme n'a pas écrit la durée de ses phases");
+    const double duree = import.Secondes;
+    Etat.counters["cabinet_s"] = cabinet;
+    Etat.counters["ouverture_dossier_s"] = ouverture / nbDossiers;
+    Etat.counters["hors_phases_s"] = duree - total;
+    std::printf("Démarrage : ouverture du cabinet %.3f s ; ouverture et fermeture d'un dossier %.3f s ; démarrage et fin du "
+                "processus (hors phases) %.3f s ; sur %.3f s\n",
+                cabinet, ouverture / nbDossiers, duree - total, duree);
 }
 
 void ImporterSurMariaDB(benchmark::State& Etat, bool EnMemoire)
@@ -669,6 +683,7 @@ void ImportMariaDBEnMemoire(benchmark::State& Etat)
 
 } // namespace
 
+BENCHMARK(DemarrageEtOuverture)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(ImportFichiers)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(ImportFichiersEnMemoire)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(ImportMariaDB)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

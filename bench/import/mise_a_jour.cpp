@@ -1,14 +1,18 @@
 // The upgrade of a large dossier accounting base: a firm made by the firm maker whose dossier's base
 // is replaced by the oldest supported structure holding the dossier's own rows and 500 000 entry
 // lines (4-character lettering codes), then a small import run by the program, which brings the
-// base to the current version on opening. Its floor: the same changes made by plain statements on
-// another copy of the old base, through the file provider alone: every SQL line of the script's
-// sections above the old version, each in the transaction the provider gives it, the lettering codes copied back from
-// their temporary column as the upgrade's step does, and the compaction as a VACUUM (the other
-// steps of the script touch only small tables and are left out). The program must end with exit
-// code 0 at the script's last version, and the floor's base must hold the same lines and lettered
-// lines as the upgraded one, or the benchmark stops with a non-zero exit. Prints both times, their
-// ratio and the program's peak memory.
+// base to the current version on opening. Its floor: the same work on another copy of the old
+// base, in the script's order: every SQL line of the sections above the old version (each in the
+// transaction the provider gives it); the steps' work on the entry tables (the lettering codes'
+// check and copy back from their temporary columns, the basket flags moved, the free fields'
+// reading); the backup and the compaction that the widening of the extra-accounting codes runs on
+// the whole base, and the final compaction with its ".AOK" copy of the base. A compaction of the
+// floor is a VACUUM INTO a new file, its integrity check, the file written to the disk and put in
+// the base's place. The floor leaves out the copy of the base the program takes before each
+// section (its way to undo a section stopped half-way) and the steps that touch small tables only.
+// The program must end with exit code 0 at the script's last version, and the floor's base must
+// hold the same lines and lettered lines as the upgraded one, or the benchmark stops with a
+// non-zero exit and no ratio. Prints both times, their ratio and the program's peak memory.
 //   MELIX_BENCH_LIGNES_MAJ changes the number of entry lines.
 #include "CheminsConstruits.h"
 #include "ExecuterBenchmarks.h"
@@ -29,6 +33,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -36,7 +41,9 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -219,30 +226,147 @@ void ExecuterPlancher(JetConnexion& Base, const QString& Requete)
         throw std::runtime_error("plancher : " + Requete.toStdString() + " : " + Base.DerniereErreur().toStdString());
 }
 
-// The floor: the script's changes made by plain statements on Copie; timed from the first
-// statement to the last.
+// The first column of the first row of a reading, as an integer (a truth is -1); a reading that
+// fails stops the floor.
+qint64 LirePlancher(JetConnexion& Base, const QString& Requete)
+{
+    auto lecture = Base.Preparer(Requete);
+    if (!lecture)
+        throw std::runtime_error("plancher : " + Requete.toStdString() + " : " + Base.DerniereErreur().toStdString());
+    return lecture->Suivant() ? lecture->Valeur(0).Entier : 0;
+}
+
+// Every row of a reading read through, as a step that looks at each row does.
+void ParcourirPlancher(JetConnexion& Base, const QString& Requete)
+{
+    auto lecture = Base.Preparer(Requete);
+    if (!lecture)
+        throw std::runtime_error("plancher : " + Requete.toStdString() + " : " + Base.DerniereErreur().toStdString());
+    while (lecture->Suivant()) {
+    }
+}
+
+void Synchroniser(const QString& Fichier)
+{
+    const int descripteur = ::open(Fichier.toUtf8().constData(), O_RDONLY | O_CLOEXEC);
+    const bool ecrit = descripteur >= 0 && ::fsync(descripteur) == 0;
+    if (descripteur >= 0)
+        ::close(descripteur);
+    if (!ecrit)
+        throw std::runtime_error("plancher : écriture sur le disque de " + Fichier.toStdString() + " impossible");
+}
+
+void CopierPlancher(const QString& Source, const QString& Cible)
+{
+    QFile::remove(Cible);
+    if (!QFile::copy(Source, Cible))
+        throw std::runtime_error("plancher : copie de " + Source.toStdString() + " impossible");
+}
+
+// The floor's compaction of the closed base: a VACUUM INTO a new file, checked, written to the
+// disk and renamed over the base.
+void CompacterPlancher(const QString& Base)
+{
+    const QString compacte = Base + QStringLiteral(".compacte");
+    QFile::remove(compacte);
+    {
+        const TBase source(Base);
+        source.Executer(QStringLiteral("VACUUM INTO '%1'").arg(compacte));
+    }
+    if (TBase(compacte).Colonne(QStringLiteral("PRAGMA integrity_check")) != QStringList{QStringLiteral("ok")})
+        throw std::runtime_error("plancher : base compactée endommagée");
+    Synchroniser(compacte);
+    if (::rename(compacte.toUtf8().constData(), Base.toUtf8().constData()) != 0)
+        throw std::runtime_error("plancher : remplacement de la base compactée impossible");
+}
+
+// The floor's base, opened through the file provider: closed around a compaction, which replaces
+// the file under it.
+class TBasePlancher {
+public:
+    explicit TBasePlancher(const QString& Chemin) : FChemin(Chemin) { Ouvrir(); }
+    JetConnexion& Connexion() { return FConnexion; }
+
+    // Backup (when asked) and compaction of the whole base, as a step run under a backup does.
+    void SauvegarderEtCompacter(const QString& Sauvegarde)
+    {
+        FConnexion.Fermer();
+        if (!Sauvegarde.isEmpty())
+            CopierPlancher(FChemin, Sauvegarde);
+        CompacterPlancher(FChemin);
+        Ouvrir();
+        if (!Sauvegarde.isEmpty())
+            QFile::remove(Sauvegarde);
+    }
+
+private:
+    void Ouvrir()
+    {
+        if (!FConnexion.Ouvrir(FChemin))
+            throw std::runtime_error("plancher : " + FConnexion.DerniereErreur().toStdString());
+    }
+
+    QString FChemin;
+    JetConnexion FConnexion;
+};
+
+// The work of a step of the script on the entry tables, by the step's name.
+void EtapePlancher(TBasePlancher& Base, const QString& Etape, const QString& Copie)
+{
+    JetConnexion& base = Base.Connexion();
+    if (Etape == u"TCorrigerEccode") {
+        // The widening runs only while the code is shorter than 32 characters.
+        for (const JetColonne& colonne : base.ListeColonnes(QStringLiteral("EXTRA_COMPTABLE")))
+            if (colonne.Nom.compare(QLatin1String("EC_CODE"), Qt::CaseInsensitive) == 0 && colonne.Taille < 32)
+                Base.SauvegarderEtCompacter(Copie + QStringLiteral(".savscript"));
+    } else if (Etape == u"TRecupLettrage5Caracteres") {
+        for (const auto& [table, champ] : {std::pair{"LIGNE_ECRITURE", "LE_LET"}, std::pair{"HISTO_LIGNE_ECRITURE", "HLE_LET"},
+                                           std::pair{"COMPTE", "CPT_DER_LET"}}) {
+            const QString t = QLatin1String(table), c = QLatin1String(champ);
+            if (LirePlancher(base, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE (%2 <> \"\") AND (%2 IS NOT NULL)").arg(t, c)) == 0)
+                ExecuterPlancher(base, QStringLiteral("UPDATE %1 SET %2 = TMP_%2").arg(t, c));
+        }
+    } else if (Etape == u"TMajSuppChampsECR_HE_VERIF_PANIERE") {
+        for (const auto& [table, prefixe] : {std::pair{"ECRITURE", "ECR"}, std::pair{"HISTO_ECRITURE", "HE"}}) {
+            const QString t = QLatin1String(table), p = QLatin1String(prefixe);
+            const QList<JetColonne> colonnes = base.ListeColonnes(t);
+            const auto existe = [&colonnes](const QString& Nom) {
+                return std::any_of(colonnes.begin(), colonnes.end(),
+                                   [&Nom](const JetColonne& C) { return C.Nom.compare(Nom, Qt::CaseInsensitive) == 0; });
+            };
+            if (!existe(p + QStringLiteral("_VERIF_PANIERE")))
+                continue;
+            const QString condition = QStringLiteral("((%1_VERIF_PANIERE = \"O\") OR (%1_VERIF_PANIERE = \"N\"))").arg(p);
+            ExecuterPlancher(base, QStringLiteral("UPDATE %1 SET %2_STATUT = 6 WHERE %3").arg(t, p, condition));
+            if (existe(p + QStringLiteral("_VERIF")))
+                ExecuterPlancher(base, QStringLiteral("UPDATE %1 SET %2_VERIF = %2_VERIF_PANIERE WHERE %3").arg(t, p, condition));
+        }
+    } else if (Etape == u"TMajCptChampLibre") {
+        if (LirePlancher(base, QStringLiteral("SELECT PS_CHAMP_LIBRE1_GESTION FROM PARAMETRE_SAISIE")) == 0)
+            return;
+        ParcourirPlancher(base, QStringLiteral("SELECT DISTINCT CPT_CODE, HLE_CHAMP_LIBRE2 FROM HISTO_LIGNE_ECRITURE WHERE "
+                                               "HLE_CHAMP_LIBRE1 <> \"\" OR HLE_CHAMP_LIBRE2 <> \"\""));
+        ParcourirPlancher(base, QStringLiteral("SELECT DISTINCT CPT_CODE, LE_CHAMP_LIBRE2 FROM LIGNE_ECRITURE WHERE "
+                                               "LE_CHAMP_LIBRE1 <> \"\" OR LE_CHAMP_LIBRE2 <> \"\""));
+    } else if (Etape == u"TCompacterDatabase") {
+        CopierPlancher(Copie, Copie + QStringLiteral(".AOK"));
+        Base.SauvegarderEtCompacter(QString());
+    }
+}
+
+// The floor: the script's changes made by plain statements on Copie, in the script's order; timed
+// from the first statement to the last.
 double PlancherInstructions(const QString& Copie, const TScript& Script)
 {
-    JetConnexion base;
-    if (!base.Ouvrir(Copie))
-        throw std::runtime_error("plancher : " + base.DerniereErreur().toStdString());
+    TBasePlancher base(Copie);
     const auto debut = std::chrono::steady_clock::now();
-    for (const auto& section : Script.Sections) {
-        bool compacter = false;
+    for (const auto& section : Script.Sections)
         for (const QString& ligne : section.second) {
             if (ligne.startsWith(QLatin1String("SQL=")))
-                ExecuterPlancher(base, ligne.mid(4));
-            else if (ligne == u"EXE=TRecupLettrage5Caracteres")
-                for (const char* colonne : {"LIGNE_ECRITURE SET LE_LET = TMP_LE_LET", "HISTO_LIGNE_ECRITURE SET HLE_LET = TMP_HLE_LET",
-                                            "COMPTE SET CPT_DER_LET = TMP_CPT_DER_LET"})
-                    ExecuterPlancher(base, QStringLiteral("UPDATE ") + QLatin1String(colonne));
-            else if (ligne == u"EXE=TCompacterDatabase")
-                compacter = true;
+                ExecuterPlancher(base.Connexion(), ligne.mid(4));
+            else
+                EtapePlancher(base, ligne.mid(4), Copie);
         }
-        // The provider runs each statement in a transaction, where SQLite refuses a VACUUM.
-        if (compacter)
-            TBase(Copie).Executer(QStringLiteral("VACUUM"));
-    }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
 }
 

@@ -4,6 +4,7 @@
 //   scripts/test-mariadb build-mysql/bench/mysql/bench_mysql_bloc
 
 #include "Currency.h"
+#include "ExecuterBenchmarks.h"
 #include "TField.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBDataBase_Blocs.h"
@@ -15,6 +16,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace {
@@ -99,7 +101,7 @@ void Ecrire(TServeur& Serveur, int Nombre, bool EnBloc, benchmark::State& State)
         ligne.EmptyTable();
         auto compte = Serveur.Admin->Interroger(QStringLiteral("SELECT COUNT(*) FROM %1.LIGNE").arg(Serveur.Schema));
         if (!compte->Suivant() || compte->Texte(0).toLongLong() != Nombre)
-            State.SkipWithError("rows missing");
+            throw std::runtime_error("rows missing");
         State.ResumeTiming();
     }
     State.counters["lignes/s"] = benchmark::Counter(static_cast<double>(Nombre), benchmark::Counter::kIsIterationInvariantRate);
@@ -130,4 +132,7 @@ BENCHMARK(BM_AjouterHorsBloc)->Unit(benchmark::kMillisecond)->Iterations(3)->Use
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return ExecuterBenchmarks(argc, argv);
+}

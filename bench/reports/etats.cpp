@@ -1,6 +1,9 @@
-// A band report of 1 000 pages (a header, 44 detail lines of two fields and a numbered footer per
-// page) generated to PDF and to the preview, beside the plain drawing of the same texts with a
-// QPdfWriter. Prints pages per second of each and the engine's ratio to the plain drawing.
+// A band report of 1 000 pages (a header, 44 detail lines of two fields and a footer per page)
+// generated to PDF and to the preview, beside its floor: the same texts, read from the same
+// dataset's fields, drawn at the same places with a QPdfWriter. Each side must make its 1 000 pages
+// (the floor's writer must close its file without an error, the file must not be empty), or the
+// benchmark stops with a non-zero exit and no ratio. Prints pages per second of each and the
+// engine's ratio to the floor.
 
 #include "ExecuterBenchmarks.h"
 #include "TMemDataSet.h"
@@ -14,8 +17,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFileInfo>
+
 #include <chrono>
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -77,8 +84,9 @@ double Secondes(std::chrono::steady_clock::time_point Debut)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - Debut).count();
 }
 
-// The same texts drawn straight onto a PDF writer's pages.
-double DessinBrut(const QString& Fichier)
+// The same texts drawn straight onto a PDF writer's pages, the detail lines read from the
+// dataset's fields as the report reads them. Its pages, checked.
+double DessinBrut(const QString& Fichier, TMemDataSet& D)
 {
     const auto debut = std::chrono::steady_clock::now();
     QPdfWriter pdf(Fichier);
@@ -88,19 +96,26 @@ double DessinBrut(const QString& Fichier)
     QFont police(QStringLiteral("Arial"));
     police.setPixelSize(11);
     p.setFont(police);
-    int ligne = 0;
-    for (int page = 0; page < Pages; ++page) {
-        if (page > 0)
-            pdf.newPage();
+    TField& lib = D.FieldByName(QStringLiteral("LIB"));
+    TField& mnt = D.FieldByName(QStringLiteral("MNT"));
+    int pages = 0;
+    D.First();
+    while (!D.Eof()) {
+        if (pages++ > 0 && !pdf.newPage())
+            throw std::runtime_error("plancher : nouvelle page refusée");
         p.drawText(QRect(62, 24, 300, 16), QStringLiteral("GRAND LIVRE"));
-        for (int i = 0; i < LignesParPage; ++i, ++ligne) {
-            p.drawText(QRect(62, 124 + 20 * i, 200, 16), QStringLiteral("Ligne %1").arg(ligne));
-            p.drawText(QRect(422, 124 + 20 * i, 200, 16), QString::number(ligne % 1000));
+        for (int i = 0; i < LignesParPage && !D.Eof(); ++i, D.Next()) {
+            p.drawText(QRect(62, 124 + 20 * i, 200, 16), lib.AsString());
+            p.drawText(QRect(422, 124 + 20 * i, 200, 16), mnt.AsString());
         }
         p.drawText(QRect(62, 1002, 300, 16), QStringLiteral("Pied de page"));
     }
-    p.end();
-    return Secondes(debut);
+    if (!p.end())
+        throw std::runtime_error("plancher : le PDF n'a pas été écrit");
+    const double secondes = Secondes(debut);
+    if (pages != Pages || QFileInfo(Fichier).size() == 0)
+        throw std::runtime_error("plancher : " + std::to_string(pages) + " pages dessinées sur " + std::to_string(Pages));
+    return secondes;
 }
 
 void EtatMTEFaceAuDessinBrut(benchmark::State& State)
@@ -128,19 +143,20 @@ void EtatMTEFaceAuDessinBrut(benchmark::State& State)
             pages[d] = etat.NbPagesReel();
             contexte.Prevu.CleanUp();
         }
-        const double brut = DessinBrut(dossier.filePath(QStringLiteral("brut.pdf")));
         if (pages[0] != Pages || pages[1] != Pages)
-            State.SkipWithError("the report did not make 1 000 pages");
+            throw std::runtime_error("l'état a fait " + std::to_string(pages[0]) + " pages en PDF et " + std::to_string(pages[1])
+                                     + " en aperçu, au lieu de " + std::to_string(Pages));
+        const double brut = DessinBrut(dossier.filePath(QStringLiteral("brut.pdf")), donnees);
         const auto parSeconde = [](int n, double s) { return s > 0 ? n / s : 0.0; };
         std::printf("\n%-22s %10s %12s\n", "", "seconds", "pages/s");
         std::printf("%-22s %9.2fs %12.1f\n", "engine to PDF", temps[0], parSeconde(pages[0], temps[0]));
         std::printf("%-22s %9.2fs %12.1f\n", "engine to preview", temps[1], parSeconde(pages[1], temps[1]));
-        std::printf("%-22s %9.2fs %12.1f\n", "plain QPdfWriter", brut, parSeconde(Pages, brut));
-        std::printf("%-22s %9.2fx\n\n", "PDF ratio to plain", brut > 0 ? temps[0] / brut : 0.0);
+        std::printf("%-22s %9.2fs %12.1f\n", "floor (QPdfWriter)", brut, parSeconde(Pages, brut));
+        std::printf("%-22s %9.2fx\n\n", "PDF ratio to floor", brut > 0 ? temps[0] / brut : 0.0);
         State.counters["pdf_pages_per_s"] = parSeconde(pages[0], temps[0]);
         State.counters["preview_pages_per_s"] = parSeconde(pages[1], temps[1]);
-        State.counters["plain_pages_per_s"] = parSeconde(Pages, brut);
-        State.counters["pdf_ratio_to_plain"] = brut > 0 ? temps[0] / brut : 0.0;
+        State.counters["floor_pages_per_s"] = parSeconde(Pages, brut);
+        State.counters["pdf_ratio_to_floor"] = brut > 0 ? temps[0] / brut : 0.0;
     }
 }
 BENCHMARK(EtatMTEFaceAuDessinBrut)->Iterations(1)->Unit(benchmark::kSecond);
