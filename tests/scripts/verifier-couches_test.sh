@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # scripts/verifier-couches on small trees: layers in order pass; libraries that link each other,
-# a folder whose band another folder's library cuts, and a link it cannot read fail.
+# a folder whose band another folder's library cuts, a product that links or includes the test
+# support, and a link it cannot read fail.
 set -euo pipefail
 script=$1
 exemples=$2
@@ -21,5 +22,7 @@ attendre() {  # tree, exit code, text the output must hold
 attendre bon 0 "3 bibliothèques, couches en ordre"
 attendre cercle 1 "cercle entre a, b : a -> b -> a"
 attendre bande 1 "bande rompue : milieu (milieu) est lié par bas_fenetres (bas/fenetres) et lie bas (bas), tous deux dans bas/"
+attendre soutien 1 "soutien de test dans le produit : programme -> a -> aide"
+attendre soutien 1 "soutien de test dans le produit : a/a.cpp inclut Aide.h"
 attendre illisible 2 'nom de cible illisible sans configuration : ${utilisateur}'
 exit $echec
