@@ -71,6 +71,31 @@ void Liste(const QString& Dossier)
     Enregistrer(&fenetre, Dossier, QStringLiteral("edit_liste"));
 }
 
+// The same edit showing the labels only, a code being at most 5 characters: a long label is chosen
+// whole from the list opened on an empty text.
+void ListeLibelles(const QString& Dossier)
+{
+    QWidget fenetre;
+    fenetre.setWindowTitle(QStringLiteral("Section analytique"));
+    fenetre.resize(360, 240);
+    auto* titre = new QLabel(QStringLiteral("Section"), &fenetre);
+    titre->setGeometry(10, 14, 60, 20);
+    auto* edit = new TEditListe(&fenetre);
+    edit->setGeometry(80, 10, 200, 24);
+    edit->SetListes({"ADM", "COM", "PROD", "PRODA", "PRODB"},
+                    {"Administration", "Commercial", "Production", "Production atelier A", "Production atelier B"});
+    edit->SetMaxCarCode(5);
+    edit->SetAfficherCode(false);
+    edit->SetRechercheParLib(true);
+    fenetre.show();
+    edit->setFocus();
+    for (const int cle : {int(Qt::Key_F4), int(Qt::Key_Down), int(Qt::Key_Down), int(Qt::Key_Down)}) {
+        QKeyEvent touche(QEvent::KeyPress, cle, Qt::NoModifier);
+        QApplication::sendEvent(edit, &touche);
+    }
+    Enregistrer(&fenetre, Dossier, QStringLiteral("edit_liste_libelles"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -83,6 +108,7 @@ int main(int argc, char** argv)
     DefinirInterfaceUtilisateur(std::make_unique<TInterfaceQt>());
     Montants(dossier);
     Liste(dossier);
+    ListeLibelles(dossier);
     DefinirInterfaceUtilisateur(nullptr);
     return 0;
 }
