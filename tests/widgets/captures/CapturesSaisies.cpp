@@ -53,17 +53,24 @@ void Montants(const QString& Dossier)
     Enregistrer(&fenetre, Dossier, QStringLiteral("edits_montant"));
 }
 
+// The analytic section's window: a title and the list edit of the sections, Largeur wide.
+TEditListe* FenetreSections(QWidget& Fenetre, int Largeur)
+{
+    Fenetre.setWindowTitle(QStringLiteral("Section analytique"));
+    Fenetre.resize(360, 240);
+    auto* titre = new QLabel(QStringLiteral("Section"), &Fenetre);
+    titre->setGeometry(10, 14, 60, 20);
+    auto* edit = new TEditListe(&Fenetre);
+    edit->setGeometry(80, 10, Largeur, 24);
+    edit->SetListes({"ADM", "COM", "PROD", "PRODA", "PRODB"},
+                    {"Administration", "Commercial", "Production", "Production atelier A", "Production atelier B"});
+    return edit;
+}
+
 void Liste(const QString& Dossier)
 {
     QWidget fenetre;
-    fenetre.setWindowTitle(QStringLiteral("Section analytique"));
-    fenetre.resize(360, 240);
-    auto* titre = new QLabel(QStringLiteral("Section"), &fenetre);
-    titre->setGeometry(10, 14, 60, 20);
-    auto* edit = new TEditListe(&fenetre);
-    edit->setGeometry(80, 10, 120, 24);
-    edit->SetListes({"ADM", "COM", "PROD", "PRODA", "PRODB"},
-                    {"Administration", "Commercial", "Production", "Production atelier A", "Production atelier B"});
+    TEditListe* edit = FenetreSections(fenetre, 120);
     fenetre.show();
     edit->setFocus();
     QKeyEvent p(QEvent::KeyPress, Qt::Key_P, Qt::NoModifier, QStringLiteral("P"));
@@ -76,14 +83,7 @@ void Liste(const QString& Dossier)
 void ListeLibelles(const QString& Dossier)
 {
     QWidget fenetre;
-    fenetre.setWindowTitle(QStringLiteral("Section analytique"));
-    fenetre.resize(360, 240);
-    auto* titre = new QLabel(QStringLiteral("Section"), &fenetre);
-    titre->setGeometry(10, 14, 60, 20);
-    auto* edit = new TEditListe(&fenetre);
-    edit->setGeometry(80, 10, 200, 24);
-    edit->SetListes({"ADM", "COM", "PROD", "PRODA", "PRODB"},
-                    {"Administration", "Commercial", "Production", "Production atelier A", "Production atelier B"});
+    TEditListe* edit = FenetreSections(fenetre, 200);
     edit->SetMaxCarCode(5);
     edit->SetAfficherCode(false);
     edit->SetRechercheParLib(true);
