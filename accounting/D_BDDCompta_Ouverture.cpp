@@ -92,7 +92,8 @@ void DeplacerRapportMigration(const QString& DosCode)
 
 bool ProgrammeAvecCopieWeb(const QString& Programme)
 {
-    return Programme == u"zididorez.exe" || Programme == u"zodavad.exe" || Programme == u"ririv.exe";
+    const QString nom = ZUBSysteme::NomProgramme(Programme);
+    return nom == u"zididorez" || nom == u"zodavad" || nom == u"ririv";
 }
 
 } // namespace
@@ -437,7 +438,7 @@ void TDataModuleBDDCompta::RecreerTableEXTRA_COMPTABLE()
 
 bool TDataModuleBDDCompta::OuvrirCopieWeb(const QString& Programme, bool& Resultat)
 {
-    if (Programme != u"zididorez.exe") {
+    if (ZUBSysteme::NomProgramme(Programme) != u"zididorez") {
         Resultat = OuvrirDossierMySQL(true);
         return true;
     }

@@ -8,7 +8,6 @@
 #include "U_ZUBParametre.h"
 #include "U_ZUBSysteme.h"
 
-#include <QFileInfo>
 
 #include <array>
 #include <mutex>
@@ -181,12 +180,9 @@ QString ChoisirUqaClientCOM(const QString& Repertoire)
     if (force == QStringLiteral("P") && existe(payvane)) return payvane;
     if (force == QStringLiteral("D") && existe(defaut)) return defaut;
 
-    // The program's name without its extension, so that "zididorez" and
-    // "zididorez.exe" are the same program.
-    const QString programme = QFileInfo(ZUBSysteme::ObtenirNomExecutable()).completeBaseName();
     QStringList candidats;
-    if (programme == QStringLiteral("zididorez")) candidats = {ledvane, defaut};
-    else if (programme == QStringLiteral("zodavad")) candidats = {payvane, defaut};
+    if (ZUBSysteme::EstProgramme(QStringLiteral("zididorez"))) candidats = {ledvane, defaut};
+    else if (ZUBSysteme::EstProgramme(QStringLiteral("zodavad"))) candidats = {payvane, defaut};
     else candidats = {ledvane, payvane, defaut};
     for (const QString& candidat : candidats)
         if (existe(candidat)) return candidat;

@@ -131,7 +131,7 @@ void Tracer(TLigneTrace Ligne)
 
 QString NomProgrammeSansExtension()
 {
-    return QFileInfo(ZUBSysteme::ObtenirNomExecutable()).completeBaseName().toLower();
+    return ZUBSysteme::NomProgramme(ZUBSysteme::ObtenirNomExecutable());
 }
 
 QString CheminProgramme()

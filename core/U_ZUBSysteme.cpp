@@ -10,6 +10,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -52,6 +53,20 @@ QString ZUBSysteme::ObtenirNomExecutable()
     QString nom = nomFichier(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
     nom.remove(QLatin1Char('"'));
     return nom.toLower();
+}
+
+QString ZUBSysteme::NomProgramme(const QString& Executable)
+{
+    QString nom = Executable;
+    nom.remove(QLatin1Char('"'));
+    nom = nom.mid(std::max(nom.lastIndexOf(QLatin1Char('/')), nom.lastIndexOf(QLatin1Char('\\'))) + 1);
+    const qsizetype point = nom.lastIndexOf(QLatin1Char('.'));
+    return (point > 0 ? nom.left(point) : nom).toLower();
+}
+
+bool ZUBSysteme::EstProgramme(const QString& Nom)
+{
+    return NomProgramme(ObtenirNomExecutable()) == NomProgramme(Nom);
 }
 
 QString ZUBSysteme::ObtenirNomOrdinateur()

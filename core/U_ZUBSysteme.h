@@ -12,6 +12,13 @@ public:
     // The running program's file name without folder, lower case, double
     // quotes removed.
     static QString ObtenirNomExecutable();
+    // The name that tells a program of the suite: an executable's file name without folder, double
+    // quotes or extension, lower case ("zididorez" for "C:\Prog\ZIDIDOREZ.EXE" as for
+    // "/opt/prog/zididorez"). A Linux build's programs carry no ".exe".
+    static QString NomProgramme(const QString& Executable);
+    // The running program is the program Nom (given with or without its extension), letter case
+    // ignored. Every test of which program runs goes through it.
+    static bool EstProgramme(const QString& Nom);
     // The computer's short host name (before the first "."), at most 15
     // characters, trimmed; "?" when empty.
     static QString ObtenirNomOrdinateur();

@@ -29,8 +29,7 @@ namespace {
 // service is set up for the firm.
 void VerifierEchangeComptable(TDataModuleBDDCommun& Commun)
 {
-    const QString programme = ZUBSysteme::ObtenirNomExecutable().toLower();
-    if (programme != QLatin1String("zididorez.exe") && programme != QLatin1String("zubmajpczeq.exe"))
+    if (!ZUBSysteme::EstProgramme(QStringLiteral("zididorez")) && !ZUBSysteme::EstProgramme(QStringLiteral("zubmajpczeq")))
         return;
     if (!CabinetAvecUqaClient())
         return;

@@ -32,7 +32,7 @@ namespace {
 // The remote collaborators of the accounting program work on a replica of the commons.
 void PreparerAccesDistant()
 {
-    if (ZUBSysteme::ObtenirNomExecutable().toLower() != QStringLiteral("zididorez.exe")) return;
+    if (!ZUBSysteme::EstProgramme(QStringLiteral("zididorez"))) return;
     TParametrageCommun& parametrage = ParametrageCommun();
     const QString fichier = CheminWindows::Joindre(parametrage.RepCommun, QStringLiteral("ZUBAccesDistants.zub"));
     const QString collaborateur = ZUBParametre::Lire(QStringLiteral("/UTIL"));
@@ -96,7 +96,7 @@ void TDataModuleBDDCommun::Parametrer()
                     return;
                 }
                 FConfiguration->Executer();
-            } else if (ZUBSysteme::ObtenirNomExecutable().toLower() == QStringLiteral("zubliaisonexcel.exe")) {
+            } else if (ZUBSysteme::EstProgramme(QStringLiteral("zubliaisonexcel"))) {
                 ZUBParametre::ToutSupprimerEtAjouter(QStringLiteral("/CONFIG:0"));
                 ConnecterCollaborateurViaUQA(QString(), QString(), QString(), QString());
                 ChargerEnvironnement(*this);

@@ -22,12 +22,6 @@
 
 namespace {
 
-// The key the platform's system-account getter takes.
-QString ProgrammeEnCours()
-{
-    return ZUBSysteme::ObtenirNomExecutable().toLower();
-}
-
 // Host and port of "host[:port]"; the port stays 0 when absent or not a number.
 void SeparerServeur(const QString& Serveur, QString& Hote, int& Port)
 {
@@ -176,8 +170,7 @@ bool TDataModuleBDDCommun::TesterServeurUqa()
 
 void TDataModuleBDDCommun::PublierVersionProduit()
 {
-    const QString programme = ProgrammeEnCours();
-    const int produit = programme == QStringLiteral("zididorez.exe") ? 1 : programme == QStringLiteral("zodavad.exe") ? 2 : 0;
+    const int produit = ZUBSysteme::EstProgramme(QStringLiteral("zididorez")) ? 1 : ZUBSysteme::EstProgramme(QStringLiteral("zodavad")) ? 2 : 0;
     if (produit == 0 || !CabinetAvecUqaClient()) return;
     const std::unique_ptr<TIConnexion> connexion = InstancierDialogueUqaClient<TIConnexion>();
     if (connexion && connexion->Connecter()) connexion->AjouterVersionProduit(produit, VersionProgramme());

@@ -236,8 +236,7 @@ bool TFormSelectionCabinet::Connecter(TIConnexion& Connexion)
 
 QString TFormSelectionCabinet::CodeCabinetProduit(const TZUBEnvironnement& Environnement) const
 {
-    return ZUBSysteme::ObtenirNomExecutable().toLower() == QStringLiteral("zodavad.exe") ? Environnement.CodeCabPaie
-                                                                                        : Environnement.CodeCabCompta;
+    return ZUBSysteme::EstProgramme(QStringLiteral("zodavad")) ? Environnement.CodeCabPaie : Environnement.CodeCabCompta;
 }
 
 bool TFormSelectionCabinet::SecuriteAutorisee(TZUBTable& Securites, const QString& CabCode) const
@@ -258,7 +257,7 @@ void TFormSelectionCabinet::FormShow()
     if (connexion && Connecter(*connexion)) {
         const auto securites = ZUBBdd::CreerTable(AliasBDDCommun, QStringLiteral("DOSSIER_COLLABORATEUR_SECURITE"),
                                                   QStringLiteral("COL_CAB_DOS"), true, mcComplet);
-        const bool paie = ZUBSysteme::ObtenirNomExecutable().toLower() == QStringLiteral("zodavad.exe");
+        const bool paie = ZUBSysteme::EstProgramme(QStringLiteral("zodavad"));
         QStringList cabinetsPlateforme;
         const int nombre = connexion->RecupererListeSocietesProduction(paie ? 2 : 1);
         for (int i = 0; i < nombre; ++i) {

@@ -93,8 +93,7 @@ bool EnvironnementZUBUtils::ExisteCleEnvDansBDR(int NumEnv)
 
 TAppliEnv EnvironnementZUBUtils::ObtenirAppliEnvEnCours()
 {
-    return ZUBSysteme::ObtenirNomExecutable().contains(QLatin1String("ZEVMenu.exe"), Qt::CaseInsensitive) ? taeZEVMenu
-                                                                                                             : taeProduction;
+    return ZUBSysteme::EstProgramme(QStringLiteral("ZEVMenu")) ? taeZEVMenu : taeProduction;
 }
 
 TEnvironnementZUB& TEnvironnementZUB::ObtenirInstance()

@@ -315,19 +315,19 @@ void AjouterApplisDossier(const QString& CabCode, const QString& DosCode, TAppli
 
 QString NomApplication(const QString& Programme)
 {
-    const QString nom = QFileInfo(Programme.isEmpty() ? ZUBSysteme::ObtenirNomExecutable() : Programme).fileName().toLower();
+    const QString nom = ZUBSysteme::NomProgramme(Programme.isEmpty() ? ZUBSysteme::ObtenirNomExecutable() : Programme);
     const TAppli applis = AppliEnCours();
-    if (nom == QStringLiteral("zubbanque.exe")) return QStringLiteral("ZUBBanque");
-    if (nom == QStringLiteral("zodavad.exe") || applis == TAppli{aPaie}) return QStringLiteral("Payvane");
-    if (nom == QStringLiteral("zevserveurtrf.exe")) return QStringLiteral("Serveur de transfert");
-    if (nom == QStringLiteral("zubtexte.exe")) return QStringLiteral("Editeur de texte");
-    if (nom == QStringLiteral("zevediteur.exe")) return QStringLiteral("Editeur d'états");
-    if (nom == QStringLiteral("zevanalyse.exe")) return QStringLiteral("Analyse");
-    if (QFileInfo(nom).completeBaseName() == QStringLiteral("zevsecurite")) return QStringLiteral("Securités");
-    if (nom == QStringLiteral("zevenvoimail.exe")) return QStringLiteral("Envois EDI");
-    if (nom == QStringLiteral("zevplaquette.exe")) return QStringLiteral("Module liasse/plaquette");
-    if (nom == QStringLiteral("zevimportcompta.exe")) return QStringLiteral("Autres interfaces");
-    if (nom == QStringLiteral("zididorez.exe") || applis.Contient(aCompta)) {
+    if (nom == QStringLiteral("zubbanque")) return QStringLiteral("ZUBBanque");
+    if (nom == QStringLiteral("zodavad") || applis == TAppli{aPaie}) return QStringLiteral("Payvane");
+    if (nom == QStringLiteral("zevserveurtrf")) return QStringLiteral("Serveur de transfert");
+    if (nom == QStringLiteral("zubtexte")) return QStringLiteral("Editeur de texte");
+    if (nom == QStringLiteral("zevediteur")) return QStringLiteral("Editeur d'états");
+    if (nom == QStringLiteral("zevanalyse")) return QStringLiteral("Analyse");
+    if (nom == QStringLiteral("zevsecurite")) return QStringLiteral("Securités");
+    if (nom == QStringLiteral("zevenvoimail")) return QStringLiteral("Envois EDI");
+    if (nom == QStringLiteral("zevplaquette")) return QStringLiteral("Module liasse/plaquette");
+    if (nom == QStringLiteral("zevimportcompta")) return QStringLiteral("Autres interfaces");
+    if (nom == QStringLiteral("zididorez") || applis.Contient(aCompta)) {
         const TDataModuleBDDCommun& commun = DataModuleBDDCommun();
         if (!commun.ModeAccesClient()) return QStringLiteral("Ledvane");
         return commun.AccesCollabBizvaneWeb() ? QStringLiteral("Ledvane Web") : QStringLiteral("Bizvane Web");

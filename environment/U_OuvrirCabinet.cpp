@@ -183,9 +183,8 @@ void TOuvrirCabinet::LierNouveauCabinetUqa(const QString& CabCode, const QString
     if (!connexion || !connexion->MySqlAccessible() || !connexion->Connecter()) return;
     TZUBEnvironnement environnement;
     connexion->RecupererEnvironnementParSociete(CabCode, environnement);
-    const QString programme = ZUBSysteme::ObtenirNomExecutable().toLower();
-    if ((programme == QStringLiteral("zodavad.exe") && !environnement.CodeCabPaie.isEmpty())
-        || (programme == QStringLiteral("zididorez.exe") && !environnement.CodeCabCompta.isEmpty())) {
+    if ((ZUBSysteme::EstProgramme(QStringLiteral("zodavad")) && !environnement.CodeCabPaie.isEmpty())
+        || (ZUBSysteme::EstProgramme(QStringLiteral("zididorez")) && !environnement.CodeCabCompta.isEmpty())) {
         ZUBBdd::ExecuterSQL(AliasBDDCommun, QStringLiteral("UPDATE CABINET SET CAB_UQA_CLIENT = \"O\" WHERE CAB_CODE = %1")
                                            .arg(ZUBValSQLJet::Texte(CabCode)));
         commun.TableCABINET.Refresh();

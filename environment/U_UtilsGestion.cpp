@@ -16,7 +16,6 @@
 #include "U_ZUBLangue.h"
 #include "U_ZUBGestionBdd.h"
 #include "U_ZUBLog.h"
-#include "UqaClientFactice.h"
 #include "U_ZUBMoteurSQLite.h"
 #include "ZubMessageDlg.h"
 #include "U_UtilsGestion_Langues.h"
@@ -177,9 +176,6 @@ void InitialiserUtilsGestion()
     if (ListeInfosVersion().Count() == 0)
         LireInfosVersion(QCoreApplication::applicationFilePath(), ListeInfosVersion());
     ListeBasesControlees();
-    // The client platform's stand-in, when it is the library in force, works on the real server.
-    if (!SchemasFactices())
-        InstallerSchemasFactices();
     if (!InfosIDE::EstProcessIDE())
         InitialiserApplication();
 }

@@ -74,7 +74,7 @@ void TraiterParametreConnexion()
     const std::unique_ptr<TIConnexion> connexion = InstancierDialogueUqaClient<TIConnexion>();
     if (!connexion || !connexion->Connecter(cnx.Login, cnx.MotDePasse, cnx.Serveur, cnx.BDD))
         return;
-    const bool paie = ZUBSysteme::ObtenirNomExecutable() == QLatin1String("zodavad.exe");
+    const bool paie = ZUBSysteme::EstProgramme(QStringLiteral("zodavad"));
     TypeIDossier dossier;
     connexion->GetDossier(cnx.CodeDossier, dossier);
     if (!dossier.Code.isEmpty()) {

@@ -688,8 +688,7 @@ QString ParametreRepertoireBase()
 
 void VerifierVersionStructure(TZUBDataBase& Base)
 {
-    const QString programme = ZUBSysteme::ObtenirNomExecutable().toLower();
-    if ((programme != QLatin1String("zididorez.exe") && programme != QLatin1String("zodavad.exe"))
+    if ((!ZUBSysteme::EstProgramme(QStringLiteral("zididorez")) && !ZUBSysteme::EstProgramme(QStringLiteral("zodavad")))
         || Drapeaux().AvertissementStructure)
         return;
     const QString alias = Base.DatabaseName();

@@ -102,9 +102,8 @@ bool MotDePasseDejaSaisi(const QString& CabCode, const QString& DosCode, QString
 
 bool SansSaisie()
 {
-    const QString programme = ZUBSysteme::ObtenirNomExecutable().toLower();
-    return programme == QLatin1String("extractcompta.exe") || programme == QLatin1String("zevinterrogl.exe")
-           || programme == QLatin1String("zevserveurtrf.exe") || ModuleCommun().AccesClientBizvaneWeb()
+    return ZUBSysteme::EstProgramme(QStringLiteral("extractcompta")) || ZUBSysteme::EstProgramme(QStringLiteral("zevinterrogl"))
+           || ZUBSysteme::EstProgramme(QStringLiteral("zevserveurtrf")) || ModuleCommun().AccesClientBizvaneWeb()
            || ZUBParametre::Existe(QStringLiteral("/INTERRO_GL"));
 }
 

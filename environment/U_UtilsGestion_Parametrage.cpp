@@ -223,9 +223,8 @@ void ChargerEnvironnementCourant()
 // The update checker of the suite's accounting and payroll programs, started without waiting.
 void LancerVerificationMiseAJour()
 {
-    const QString programme = ZUBSysteme::ObtenirNomExecutable().toLower().remove(u'"');
-    if (programme != QLatin1String("zodavad.exe")
-        && !(programme == QLatin1String("zididorez.exe") && !ZUBParametre::Existe(QStringLiteral("/SAISIEPANIERE"))))
+    if (!ZUBSysteme::EstProgramme(QStringLiteral("zodavad"))
+        && !(ZUBSysteme::EstProgramme(QStringLiteral("zididorez")) && !ZUBParametre::Existe(QStringLiteral("/SAISIEPANIERE"))))
         return;
     const QString ligne = CheminWindows::Joindre(ParametrageCommun().RepProgramme, QStringLiteral("zevmajweb.exe"))
                           + QStringLiteral(" /PROG=\"%1\"").arg(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());

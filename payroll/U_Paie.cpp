@@ -115,8 +115,7 @@ QString CodeDossierEtablissement(const QString& EtaCode)
 
 bool EstProgrammeParametrage()
 {
-    return ZUBSysteme::ObtenirNomExecutable().toLower() == QStringLiteral("zevparampaie.exe")
-           && !ZUBParametre::Existe(QStringLiteral("/HISTO"));
+    return ZUBSysteme::EstProgramme(QStringLiteral("zevparampaie")) && !ZUBParametre::Existe(QStringLiteral("/HISTO"));
 }
 
 // ---- the dossier's identity in its establishments

@@ -51,15 +51,12 @@ QString LireFichier(const QString& Chemin)
 QString TAideEnLigne::CheminAide(const QString& Executable, bool Alpha)
 {
     const QString p = Alpha ? QStringLiteral("AideAlpha") : QStringLiteral("AideProd");
-    // The names as the programs are installed; a Linux build drops the ".exe".
-    QString nom = Executable;
-    if (!nom.endsWith(QStringLiteral(".exe")))
-        nom += QStringLiteral(".exe");
-    if (nom == u"zodavad.exe") return u'/' + p + QStringLiteral("/Payvane/");
-    if (nom == u"_zubbanque.exe" || nom == u"zididorez.exe") return u'/' + p + QStringLiteral("/Ledvane/");
-    if (nom == u"zevediteur.exe") return u'/' + p + QStringLiteral("/EditeurEtats/");
-    if (nom == u"zevsecurite.exe") return u'/' + p + QStringLiteral("/Securites/");
-    if (nom == u"zevenvoimail.exe") return u'/' + p + QStringLiteral("/ZEVEnvoiMail/");
+    const QString nom = ZUBSysteme::NomProgramme(Executable);
+    if (nom == u"zodavad") return u'/' + p + QStringLiteral("/Payvane/");
+    if (nom == u"_zubbanque" || nom == u"zididorez") return u'/' + p + QStringLiteral("/Ledvane/");
+    if (nom == u"zevediteur") return u'/' + p + QStringLiteral("/EditeurEtats/");
+    if (nom == u"zevsecurite") return u'/' + p + QStringLiteral("/Securites/");
+    if (nom == u"zevenvoimail") return u'/' + p + QStringLiteral("/ZEVEnvoiMail/");
     return QString();
 }
 
@@ -81,8 +78,7 @@ TAideEnLigne::TAideEnLigne(const QString& FichierAide, TOuvreurAdresse Ouvreur)
     if (!chemin.isEmpty())
         FURLAide = QStringLiteral("https://") + Hote() + chemin;
     // A client access to the accounting program reads the company edition of its manual.
-    if ((executable == u"zididorez" || executable == u"zididorez.exe")
-        && ZUBParametre::ObtenirChaineComplete().contains(QStringLiteral("UUID")))
+    if (ZUBSysteme::EstProgramme(QStringLiteral("zididorez")) && ZUBParametre::ObtenirChaineComplete().contains(QStringLiteral("UUID")))
         FParamURL = QStringLiteral("?version=entreprise");
 }
 

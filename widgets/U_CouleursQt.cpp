@@ -13,6 +13,8 @@ QColor VersQColor(TColor Couleur)
         case clGrayText: return palette.color(QPalette::Disabled, QPalette::Text);
         case clWindowText: return palette.color(QPalette::WindowText);
         case clWindow: return palette.color(QPalette::Base);
+        // The style's frame shade, which stands out on its windows and on white alike.
+        case clWindowFrame: return palette.color(QPalette::Mid);
         default: return palette.color(QPalette::Window);
         }
     }

@@ -6,5 +6,8 @@
 
 #include <QColor>
 
+// The system colour of window frames, which only the screens use.
+inline constexpr TColor clWindowFrame = static_cast<TColor>(0xFF000006u);
+
 QColor VersQColor(TColor Couleur);
 TColor DepuisQColor(const QColor& Couleur);

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int LignesVisibles = 15;
+// The length of an edit without a limit.
+constexpr int LongueurLibre = 32767;
 constexpr int MargeLargeur = 32;
 
 // The rows of the list drawn by the caller's handler.
@@ -52,6 +54,8 @@ void TEditListe::SetListes(const QStringList& Codes, const QStringList& Libelles
 void TEditListe::SetTexte(const QString& Valeur)
 {
     FaireChange = false;
+    // The limit is the typing's: a chosen label longer than a code is shown whole.
+    if (Valeur.size() > maxLength()) setMaxLength(static_cast<int>(Valeur.size()));
     setText(Valeur);
     FaireChange = true;
     const QStringList& cles = ParCode() ? FListeCode : FListeLibelle;
@@ -126,6 +130,8 @@ void TEditListe::Trier(QStringList& Cle, QStringList& Autre)
         donnees.insert(FListeCode[i], FDonnees.value(i));
     SurOrdonnerListes(Cle, Autre);
     if (FDonnees.isEmpty()) return;
+    // Fewer data than codes: the codes without one take none, wherever the sort moved them.
+    FDonnees.resize(FListeCode.size());
     for (qsizetype i = 0; i < FListeCode.size(); ++i)
         FDonnees[i] = donnees.take(FListeCode[i]);
 }
@@ -152,13 +158,17 @@ void TEditListe::AfficherListe()
     if (FListeCode.isEmpty()) return;
     if (FRechercheParLib) {
         if (FAfficherCode && text() == u"*") {
-            setMaxLength(32767);
-            setCursorPosition(1);
+            SaisieLibre();
             Trier(FListeLibelle, FListeCode);
             FListeCodeLib = TextesEntrees(FListeCode, FListeLibelle, FAfficherCode, FAfficherLibelle);
         } else if (FAfficherCode && text().isEmpty()) {
-            if (FMaxCarCode > 0) setMaxLength(FMaxCarCode);
+            setMaxLength(FMaxCarCode > 0 ? FMaxCarCode : LongueurLibre);
+            FMajuscules = true;
             Trier(FListeCode, FListeLibelle);
+            FListeCodeLib = TextesEntrees(FListeCode, FListeLibelle, FAfficherCode, FAfficherLibelle);
+        } else if (!FAfficherCode && text().isEmpty()) {
+            SaisieLibre();
+            Trier(FListeLibelle, FListeCode);
             FListeCodeLib = TextesEntrees(FListeCode, FListeLibelle, FAfficherCode, FAfficherLibelle);
         }
     }
@@ -166,6 +176,13 @@ void TEditListe::AfficherListe()
     Placer();
     FListBox->setVisible(FListBox->count() > 0);
     if (FListBox->isVisible()) FListBox->raise();
+}
+
+void TEditListe::SaisieLibre()
+{
+    setMaxLength(LongueurLibre);
+    FMajuscules = false;
+    setCursorPosition(1);
 }
 
 void TEditListe::Remplir()
@@ -257,6 +274,10 @@ void TEditListe::keyPressEvent(QKeyEvent* Evenement)
     const QString caractere = Evenement->text();
     if (entree || cle == Qt::Key_Escape) return;
     if (caractere.size() == 1 && caractere[0].isPrint() && CaractereRefuse(caractere[0])) return;
+    if (FMajuscules && caractere.size() == 1 && caractere[0].isLower()) {
+        insert(caractere.toUpper());
+        return;
+    }
     QLineEdit::keyPressEvent(Evenement);
 }
 

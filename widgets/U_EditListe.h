@@ -82,6 +82,8 @@ private:
     void Reconstruire();
     void Remplir();
     void Placer();
+    // The edit takes any length and mixed case (a label being typed).
+    void SaisieLibre();
     // Puts the value of visible row Ligne (its code, or its label) in the text.
     void PrendreValeurLigne(int Ligne);
     bool ToucheListeOuverte(QKeyEvent& Evenement, bool SansModificateur);
@@ -95,6 +97,8 @@ private:
     QList<int> FIndexCode;
     bool FRechercheParLib = false, FAfficherCode = true, FAfficherLibelle = true, FPreSelectionAuto = true;
     bool FaireChange = true;
+    // Typed letters go in upper case (a code being typed, the list opened on an empty text).
+    bool FMajuscules = false;
     int FMaxCarCode = 0;
     int FLargeurMin = 0;
     QString FCode, FLibelle;

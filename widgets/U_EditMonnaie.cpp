@@ -1,4 +1,5 @@
 #include "U_EditMonnaie.h"
+#include <D_Theme.h>
 
 #include <Exceptions.h>
 #include <FormatSettings.h>
@@ -255,6 +256,12 @@ void TLabelMonnaie::paintEvent(QPaintEvent* Evenement)
 {
     QLabel::paintEvent(Evenement);
     if (!FBords) return;
+    // Under a theme a white label, or one of a system colour that is not black, is framed in the
+    // window-frame colour: a black frame would vanish on the theme's dark windows.
+    const TColor couleur = DepuisQColor(palette().color(QPalette::Window));
+    if (DataModuleTheme().EstThemeActif()
+        && ((EstCouleurSysteme(couleur) && VersQColor(couleur) != QColor(Qt::black)) || couleur == clWhite))
+        FCouleurBords = clWindowFrame;
     QPainter peintre(this);
     peintre.setPen(VersQColor(FCouleurBords));
     peintre.drawRect(rect().adjusted(0, 0, -1, -1));

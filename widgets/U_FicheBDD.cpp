@@ -87,16 +87,12 @@ TFrameBDD::~TFrameBDD() = default;
 
 namespace {
 
-// With a theme in force, the window's controls are adapted to it before the window paints: once
-// per style (the adaptation itself repaints), remembered on the window.
+// With a theme in force, every control of the window is adapted to it each time the window paints,
+// those added since the last paint included. An adapted control takes the same colours again,
+// which changes nothing and asks for no new paint.
 void AdapterAuThemeEnVigueur(QWidget& Fenetre)
 {
-    const TDataModuleTheme& theme = DataModuleTheme();
-    const QString enVigueur = theme.EstThemeActif() ? theme.NomStyleActif() : QString();
-    const char* const propriete = "ThemeAdapte";
-    if (Fenetre.property(propriete).toString() == enVigueur) return;
-    Fenetre.setProperty(propriete, enVigueur);
-    if (!enVigueur.isEmpty()) AdapterFenetreAuTheme(Fenetre);
+    if (DataModuleTheme().EstThemeActif()) AdapterFenetreAuTheme(Fenetre);
 }
 
 } // namespace

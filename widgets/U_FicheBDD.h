@@ -15,10 +15,11 @@
 // help, Ctrl+C in a grid to a copy of the grid, and the mouse wheel in a grid
 // to the arrow keys.
 //
-// No theme is applied by this program and its chatbot is never switched on:
-// the window adapts nothing to a theme and hosts no chatbot. A program that
-// switches the chatbot on (ChatbotActif, with its marker) gets the chatbot's
-// button on each window (U_ZUBChatbot).
+// With a theme in force (DataModuleTheme), every control of the window, those
+// added after it opened included, is adapted to the theme each time the window
+// paints (AdapterFenetreAuTheme). A program that switches the chatbot on
+// (ChatbotActif, with its marker) gets the chatbot's button on each window
+// (U_ZUBChatbot).
 
 #include "U_FicheMacro.h"
 

@@ -118,10 +118,13 @@ void AfficherPhases(const QList<std::pair<QString, double>>& Phases, double Tota
     std::printf("  %-16s %7.2f s  %5.1f %%\n", "reste", Total - mesure, 100.0 * (Total - mesure) / Total);
 }
 
-// Runs the program and waits for it: its wall time and its own peak memory.
+// Runs the program and waits for it: its wall time and its own peak memory. The program installs
+// no platform library: with a scenario of the platform's stand-in, the same program with the
+// stand-in installed runs.
 TMesure Lancer(const QStringList& Arguments)
 {
-    std::vector<QByteArray> textes{CheminConstruit("MELIX_PROGRAMME_IMPORT").toUtf8()};
+    const char* programme = qEnvironmentVariableIsSet("MELIX_UQACLIENT") ? "MELIX_IMPORT_PLATEFORME" : "MELIX_PROGRAMME_IMPORT";
+    std::vector<QByteArray> textes{CheminConstruit(programme).toUtf8()};
     for (const QString& argument : Arguments) textes.push_back(argument.toUtf8());
     std::vector<char*> argv;
     for (QByteArray& texte : textes) argv.push_back(texte.data());

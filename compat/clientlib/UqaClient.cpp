@@ -1,11 +1,7 @@
-// The process-wide client-platform library: installed, named by the environment, or absent.
+// The process-wide client-platform library: the one installed, or absent.
 #include "UqaClient.h"
 
 #include "UqaBoxvane.h"
-
-#include "UqaClientFactice.h"
-
-#include <QtGlobal>
 
 #include <stdexcept>
 
@@ -16,14 +12,6 @@ class TBibliothequeAbsente : public TBibliothequeUqaClient {
 public:
     std::unique_ptr<TIConnexion> CreerConnexion() override { return nullptr; }
 };
-
-std::unique_ptr<TBibliothequeUqaClient> BibliothequeDeLEnvironnement()
-{
-    const QString scenario = qEnvironmentVariable("MELIX_UQACLIENT");
-    if (scenario.isEmpty())
-        return std::make_unique<TBibliothequeAbsente>();
-    return TBibliothequeUqaClientFactice::ChargerScenario(scenario);
-}
 
 std::unique_ptr<TBibliothequeUqaClient>& Installee()
 {
@@ -209,7 +197,7 @@ std::unique_ptr<TIConnexion> TIConnexion::Instancier(TBibliothequeUqaClient& Bib
 TBibliothequeUqaClient& BibliothequeUqaClient()
 {
     if (!Installee())
-        Installee() = BibliothequeDeLEnvironnement();
+        Installee() = std::make_unique<TBibliothequeAbsente>();
     return *Installee();
 }
 

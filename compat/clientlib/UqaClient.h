@@ -5,9 +5,8 @@
 // InstancierDialogueUqaClient answers nullptr, which every caller handles as "platform
 // unreachable".
 //
-// The process-wide library is the one installed by DefinirBibliothequeUqaClient, else the one the
-// environment names: MELIX_UQACLIENT holding the path of a scenario file loads the scriptable
-// stand-in (UqaClientFactice.h); without it, the library is absent.
+// The process-wide library is the one the program installed by DefinirBibliothequeUqaClient at its
+// start (a test program installs its stand-in there); without one, the library is absent.
 
 #include "UqaDossier.h"
 
@@ -479,7 +478,7 @@ public:
 
 // The process-wide library (see the top of this file).
 TBibliothequeUqaClient& BibliothequeUqaClient();
-// Installs the library (tests, start-up); nullptr gives back the one the environment names.
+// Installs the library (a program's start, tests); nullptr makes it absent again.
 void DefinirBibliothequeUqaClient(std::unique_ptr<TBibliothequeUqaClient> Bibliotheque);
 
 // A new wrapper of the platform class T, owned by the caller, made by the installed maker; nullptr

@@ -67,7 +67,3 @@ public:
     // server itself (TMaintenanceSchemasSQL), a refused connection raising with its reason.
     static bool ConnexionMariaDB(const QString& Login, const QString& Mdp, const QString& Serveur);
 };
-
-// Makes the client platform's stand-in apply structure files to MySQL schemas (see
-// UqaClientFactice.h); the start-up and the tests call it.
-void InstallerSchemasFactices();

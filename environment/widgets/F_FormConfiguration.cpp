@@ -37,6 +37,12 @@ namespace {
 
 constexpr int LargeurConception = 560;
 
+// A "Tester" button the person cannot use: hidden, or disabled while its server is locked.
+bool TesterInutilisable(const QWidget& Bouton)
+{
+    return Bouton.isHidden() || !Bouton.isEnabled();
+}
+
 // The lock picture of the desktop's icon theme; without a theme, a padlock drawn in grey.
 QPixmap ImageVerrou()
 {
@@ -730,6 +736,7 @@ void TFormConfiguration::AfficherConfig()
     TSaisieConfiguration s = ConfigurationRegles::Afficher(ConfigRep);
     if (Msix()) s.RepEtats = Edit(QStringLiteral("EditRepEtats"))->text();
     AfficherSaisie(s);
+    AfficherCheminProgrammeGed();
     const bool deploye = EstDeploye();
     const bool editable = Editable();
     const bool gestionnaire = AppliEnvEnCours == taeZEVMenu || AppliEnvEnCours == taeZUBConfigProd;
@@ -854,9 +861,10 @@ void TFormConfiguration::ActiverChamps(bool Actif)
     const bool serveursFermes = !nouvelleUqa && (uqaVide || AppliEnCours().Contient(aCompta) || AppliEnCours().Contient(aPaie));
     for (const char* nom : {"EditServeurSQLCommuns", "EditServeurSQLDossiers", "EditSrvSQLCommunsPaie", "EditSrvSQLDossiersPaie"})
         Edit(QString::fromLatin1(nom))->setEnabled(!serveursFermes && Actif);
+    // A locked server field says why beside its "Tester" button, which cannot be used then.
     if (serveursFermes) {
-        ContexteServeurSQLCommun->setVisible(XPBitBtnConnecterServeurSQLCommun->isHidden());
-        ContexteServeurSQLDossiers->setVisible(XPBitBtnConnecterServeurSQLDossiers->isHidden());
+        ContexteServeurSQLCommun->setVisible(TesterInutilisable(*XPBitBtnConnecterServeurSQLCommun));
+        ContexteServeurSQLDossiers->setVisible(TesterInutilisable(*XPBitBtnConnecterServeurSQLDossiers));
     }
 }
 
@@ -1023,12 +1031,26 @@ std::function<bool()>& TFormConfiguration::VerificationInstallationGed()
     return verification;
 }
 
+std::function<QString()>& TFormConfiguration::RepertoireProgrammeGed()
+{
+    static std::function<QString()> repertoire;
+    return repertoire;
+}
+
+void TFormConfiguration::AfficherCheminProgrammeGed()
+{
+    const std::function<QString()>& repertoire = RepertoireProgrammeGed();
+    StaticTextUqaClientCheminProgramme->setText(repertoire ? repertoire() : QString());
+}
+
 void TFormConfiguration::CheckBoxActiverGedClick()
 {
     // Unchecking leaves the settings as they are.
     if (!CheckBoxActiverGed->isChecked()) return;
     const std::function<bool()>& verifier = VerificationInstallationGed();
     if (!verifier || verifier()) CheckBoxGedUqaForcerCodeCabinet->show();
+    // The check computed the folder anew: the path shown follows it.
+    AfficherCheminProgrammeGed();
 }
 
 void TFormConfiguration::SetModalResult(int Valeur)

@@ -35,6 +35,10 @@ public:
     // The document store's installation check (it warns when it fails), installed by a program
     // that has the store; without one, checking "Activer Docvane" shows its settings at once.
     static std::function<bool()>& VerificationInstallationGed();
+    // The folder of the document store's programs, computed anew (the program's switch, else the
+    // store client's install folder), installed by a program that has the store; without one the
+    // "Chemin du programme" stays empty.
+    static std::function<QString()>& RepertoireProgrammeGed();
 
     // Shows or hides the default-parameter buttons.
     void SetBoutonsParamDefaut(bool Valeur);
@@ -181,6 +185,7 @@ private:
     void EcrireActualites(bool Paie, bool Montrer);
     void CheckBoxConfigMAJClick();
     void CheckBoxActiverGedClick();
+    void AfficherCheminProgrammeGed();
     bool VerifierChemin(QLineEdit* Champ);
     bool VerifierRepertoireTemporaire(QLineEdit* Champ, bool& QuestionReglee);
     bool VerifierServeursSQL();

@@ -196,6 +196,7 @@ int ExecuterFenetreImport(QCoreApplication& Application, const std::function<voi
     InstallerFenetresEnvironnementQt();
     InstallerFenetresConfigurationQt();
     TFormConfiguration::VerificationInstallationGed() = [] { return VerifierInstallationGed(); };
+    TFormConfiguration::RepertoireProgrammeGed() = [] { return RepertoireExeGed(true); };
     const TImpressionInstallee impression;
     TFormZUBImportMultiDossier fenetre;
     if (Preparer) Preparer(fenetre.Lancement);

@@ -20,6 +20,26 @@ TEST(ZUBSysteme, ProgramComputerAndUser)
     EXPECT_FALSE(ZUBSysteme::ObtenirNomUtilisateur().isEmpty());
 }
 
+// A program is told by its file name alone: folder, quotes, extension and letter case aside.
+TEST(ZUBSysteme, ProgramNameWithoutFolderExtensionOrCase)
+{
+    const std::pair<const char*, const char*> cas[] = {
+        {"zididorez", "zididorez"},
+        {"ZIDIDOREZ.EXE", "zididorez"},
+        {"/opt/suite/Zididorez", "zididorez"},
+        {"\"C:\\Programmes\\zididorez.exe\"", "zididorez"},
+        {"/opt/suite.d/zodavad", "zodavad"},
+        {".cache", ".cache"},
+        {"", ""},
+    };
+    for (const auto& [executable, nom] : cas)
+        EXPECT_EQ(ZUBSysteme::NomProgramme(QString::fromLatin1(executable)), QLatin1String(nom)) << executable;
+    EXPECT_TRUE(ZUBSysteme::EstProgramme("tests_core"));
+    EXPECT_TRUE(ZUBSysteme::EstProgramme("TESTS_CORE.exe"));
+    EXPECT_FALSE(ZUBSysteme::EstProgramme("tests_cor"));
+    EXPECT_FALSE(ZUBSysteme::EstProgramme(""));
+}
+
 TEST(ZUBSysteme, RunningProcesses)
 {
     TStringList liste;

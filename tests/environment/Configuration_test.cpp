@@ -11,6 +11,7 @@
 #include "U_EnvironnementZUB.h"
 #include "U_TestServeurSQL.h"
 #include "U_ZUBGestionBdd.h"
+#include "SchemasMySQLFactices.h"
 #include "UqaClientFactice.h"
 #include "communs/DossierTest.h"
 

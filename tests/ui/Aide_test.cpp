@@ -71,7 +71,7 @@ TEST_F(Aide, CheminsDesProgrammes)
     EXPECT_EQ(TAideEnLigne::CheminAide("zididorez", true), "/AideAlpha/Ledvane/");
     EXPECT_EQ(TAideEnLigne::CheminAide("_zubbanque.exe", false), "/AideProd/Ledvane/");
     EXPECT_EQ(TAideEnLigne::CheminAide("zevsecurite.exe", false), "/AideProd/Securites/");
-    EXPECT_EQ(TAideEnLigne::CheminAide("Zodavad.exe", false), "");  // compared exactly
+    EXPECT_EQ(TAideEnLigne::CheminAide("C:\\Prog\\Zodavad.EXE", false), "/AideProd/Payvane/");  // one program
     EXPECT_EQ(TAideEnLigne::CheminAide("zubimportmultidossier", false), "");
 }
 

@@ -15,6 +15,7 @@
 #include "U_ZUBGestionBdd.h"
 #include "U_ZUBMoteurMySQL_Connexion.h"
 #include "U_ZUBQuery.h"
+#include "SchemasMySQLFactices.h"
 #include "UqaClientFactice.h"
 
 #include <mysql.h>

@@ -149,21 +149,40 @@ TEST(InfosVersionFichier, RessourceDUnFichierWindows)
     EXPECT_EQ(ZUBVersionFichier::ObtenirChaineDepuisFichier(sansTraduction, zubfvfMajMin), "24.1");
 }
 
-// Every cut of the file, and a few bytes changed in its tables, give an answer without fault.
+// Every cut of the file, and a few bytes changed in its tables, give an answer without fault: no
+// version leaves nothing read behind, and what a cut file gives is what the whole file holds.
 TEST(InfosVersionFichier, FichierWindowsAbime)
 {
     QTemporaryDir dossier;
     const QByteArray complet = FichierPE(true);
+    TInfosVersionFichier entier;
+    ASSERT_TRUE(LireInfosVersionFichier(EcrireOctets(dossier, "complet.exe", complet), entier));
+    const auto sansVersionRienDeLu = [](bool Lue, const TInfosVersionFichier& Infos, qsizetype Ou) {
+        if (Lue) return;
+        EXPECT_FALSE(Infos.VersionFixe) << Ou;
+        EXPECT_TRUE(Infos.Chaines.isEmpty()) << Ou;
+    };
+    int sansVersion = 0;
     for (qsizetype taille = 0; taille < complet.size(); taille += 7) {
         TInfosVersionFichier infos;
-        LireInfosVersionFichier(EcrireOctets(dossier, "coupe.exe", complet.left(taille)), infos);
+        const bool lue = LireInfosVersionFichier(EcrireOctets(dossier, "coupe.exe", complet.left(taille)), infos);
+        sansVersionRienDeLu(lue, infos, taille);
+        if (!lue) {
+            ++sansVersion;
+            continue;
+        }
+        if (infos.VersionFixe) {
+            EXPECT_TRUE(infos.Fixe == entier.Fixe) << taille;
+        }
+        for (const auto& chaine : infos.Chaines) EXPECT_TRUE(entier.Chaines.contains(chaine)) << taille;
     }
+    EXPECT_GT(sansVersion, 0);
     for (qsizetype position : {0x3C, 0x46, 0x5C, 0x200 + 0x10, 0x200 + 0x4C, 0x200 + 0x58, 0x200 + 0x5A}) {
         QByteArray abime = complet;
         abime[position] = char(0xFF);
         abime[position + 1] = char(0x7F);
         TInfosVersionFichier infos;
-        LireInfosVersionFichier(EcrireOctets(dossier, "abime.exe", abime), infos);
+        sansVersionRienDeLu(LireInfosVersionFichier(EcrireOctets(dossier, "abime.exe", abime), infos), infos, position);
     }
 }
 

@@ -203,7 +203,7 @@ TEST_F(WebServiceWebvane, TelechargementOctetPourOctetEtNomDuFichier)
     TWebServiceBoxvane basket(portail.Adresse());
     TWebServiceGED ged(portail.Adresse());
     for (const auto& [disposition, nom] : dispositions) {
-        portail.Repondre([disposition](const TRequeteLocale&) {
+        portail.Repondre([disposition = disposition](const TRequeteLocale&) {
             return TReponseLocale{200, PdfBinaire(), QString::fromLatin1(disposition), QStringLiteral("application/pdf")};
         });
         QBuffer contenu;
@@ -225,7 +225,7 @@ TEST_F(WebServiceWebvane, ReconnaissanceDeTexteSansJamaisLever)
     const std::pair<const char*, bool> cas[] = {{"", false}, {"FALSE", false}, {"1", true}};
     TWebServiceBoxvane client(portail.Adresse());
     for (const auto& [corps, attendu] : cas) {
-        portail.Repondre([corps](const TRequeteLocale&) { return TReponseLocale{200, corps}; });
+        portail.Repondre([corps = corps](const TRequeteLocale&) { return TReponseLocale{200, corps}; });
         EXPECT_EQ(client.OCRDocumentDisponible(3), attendu) << corps;
     }
     portail.Repondre([](const TRequeteLocale&) { return TReponseLocale{500, "panne"}; });

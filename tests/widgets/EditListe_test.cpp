@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QListWidget>
 
+#include <algorithm>
+
 namespace {
 
 void ToucheListe(QWidget& Cible, int Cle, const QString& Texte = {})
@@ -119,7 +121,62 @@ TEST_F(EditListeTest, TriDessinEtPreselectionDeLAppelant)
     EXPECT_TRUE(dessinees.contains(0) && dessinees.contains(2));
     Edit->SetCode("A1");
     EXPECT_EQ(Edit->Data(), QVariant(10));
-    EXPECT_FALSE(Edit->PreSelectionAuto());
+    // The next key that deletes nothing turns the pre-selection back on: the list reopens with a row.
+    ToucheListe(*Edit, Qt::Key_F4);
+    ToucheListe(*Edit, Qt::Key_F4);
+    EXPECT_TRUE(Edit->ListBox()->isVisible());
+    EXPECT_EQ(Edit->ListBox()->currentRow(), 0);
+}
+
+// Fewer data than codes with the caller's sort: each code keeps its own datum, the others none.
+TEST_F(EditListeTest, TriDeLAppelantAvecMoinsDeDonneesQueDeCodes)
+{
+    Edit->SurOrdonnerListes = [](QStringList& Codes, QStringList& Libelles) {
+        std::reverse(Codes.begin(), Codes.end());
+        std::reverse(Libelles.begin(), Libelles.end());
+    };
+    Edit->SetListes({"A1", "B2", "C3"}, {"Alpha", "Beta", "Gamma"}, {10});
+    Edit->SetAfficherCode(true);
+    EXPECT_EQ(Edit->ListeCode(), (QStringList{"C3", "B2", "A1"}));
+    for (const auto& [code, donnee] : {std::pair{"A1", QVariant(10)}, std::pair{"B2", QVariant()}, std::pair{"C3", QVariant()}}) {
+        Edit->SetCode(code);
+        EXPECT_EQ(Edit->Data(), donnee) << code;
+    }
+}
+
+// The list opened on an empty text: with codes shown, a code of at most MaxCarCode characters is
+// typed in upper case; with labels only, any label, in its own case, and a chosen label is shown
+// whole.
+TEST_F(EditListeTest, OuvertureSurTexteVideSelonLAffichage)
+{
+    Edit->SetMaxCarCode(2);
+    Edit->SetRechercheParLib(true);
+    ToucheListe(*Edit, Qt::Key_F4);
+    ToucheListe(*Edit, Qt::Key_B, "b");
+    EXPECT_EQ(Edit->text(), "B");
+    EXPECT_EQ(Lignes(*Edit), QStringList{"B2 - Beta"});
+    ToucheListe(*Edit, Qt::Key_2, "2");
+    ToucheListe(*Edit, Qt::Key_X, "x");
+    EXPECT_EQ(Edit->text(), "B2");
+
+    Edit->clear();
+    Edit->SetAfficherCode(false);
+    Edit->SetRechercheParLib(true);
+    ToucheListe(*Edit, Qt::Key_F4);
+    for (const QChar c : QStringLiteral("Gam")) ToucheListe(*Edit, c.toUpper().unicode(), QString(c));
+    EXPECT_EQ(Edit->text(), "Gam");
+    ToucheListe(*Edit, Qt::Key_Return, "\r");
+    EXPECT_EQ(Edit->text(), "Gamma");
+    EXPECT_EQ(Edit->Code(), "C3");
+}
+
+// Without a label search the limit stays the code's, but a chosen label is never cut.
+TEST_F(EditListeTest, LibelleChoisiJamaisCoupe)
+{
+    Edit->SetMaxCarCode(2);
+    Edit->SetAfficherCode(false);
+    Edit->SetCode("C3");
+    EXPECT_EQ(Edit->text(), "Gamma");
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 // on leaving, the label, and a macro script that types an amount.
 #include "Fenetres.h"
 
+#include <U_CouleursQt.h>
 #include <U_EditMonnaie.h>
 #include <U_FicheMacro.h>
+#include <U_Theme.h>
 #include <mdBUTTONS.h>
 
 #include <QKeyEvent>
@@ -91,6 +93,36 @@ TEST_F(EditMonnaieTest, LabelSansZero)
     label.resize(80, 20);
     label.SetCouleurBords(0x0000FF);
     EXPECT_EQ(label.grab().toImage().pixelColor(0, 10), QColor(255, 0, 0));
+}
+
+// Under a theme the frame of a white label takes the window-frame colour, so that it shows on the
+// theme's windows; a label of a colour of its own keeps its frame colour; without a theme nothing
+// changes.
+TEST_F(EditMonnaieTest, CadreDuLabelSousTheme)
+{
+    struct TCas {
+        bool Theme;
+        QColor Fond;
+        TColor Attendue;
+    };
+    const TCas cas[] = {
+        {false, Qt::white, 0x0000FF},
+        {true, Qt::white, clWindowFrame},
+        {true, QColor(0xFF, 0xFF, 0xC0), 0x0000FF},
+    };
+    for (const TCas& c : cas) {
+        if (c.Theme) AppliquerTheme(tasCompta, true);
+        TLabelMonnaie label;
+        QPalette p = label.palette();
+        p.setColor(QPalette::Window, c.Fond);
+        label.setPalette(p);
+        label.resize(80, 20);
+        label.SetCouleurBords(0x0000FF);
+        const QImage image = label.grab().toImage();
+        EXPECT_EQ(label.CouleurBords(), c.Attendue) << c.Theme << ' ' << c.Fond.name().toStdString();
+        EXPECT_EQ(image.pixelColor(0, 10).name(), VersQColor(c.Attendue).name()) << c.Theme << ' ' << c.Fond.name().toStdString();
+        RetirerTheme();
+    }
 }
 
 class TFormMontant : public TFicheMacro {

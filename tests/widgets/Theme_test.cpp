@@ -28,6 +28,23 @@ TZUBInfosUtilisateur Utilisateur(const QString& Prenom, const QString& Nom)
     return infos;
 }
 
+// Counts the events of one type a widget receives.
+class TCompteurEvenements : public QObject {
+public:
+    TCompteurEvenements(QObject& Cible, QEvent::Type Type) : FType(Type) { Cible.installEventFilter(this); }
+    int Nombre = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Evenement) override
+    {
+        if (Evenement->type() == FType) ++Nombre;
+        return false;
+    }
+
+private:
+    QEvent::Type FType;
+};
+
 class ThemeTest : public FenetresTest {
 protected:
     void TearDown() override
@@ -208,6 +225,19 @@ TEST_F(ThemeTest, FenetreBDDAdapteeEnSePeignant)
     AppliquerTheme(tasCompta, true);
     fenetre.grab();
     EXPECT_EQ(bleu->palette().color(QPalette::WindowText), VersQColor(0x00FF5B5B));
+
+    // A control added once the window has painted under the theme is adapted at the next paint,
+    // and adapting again asks for no endless repaints.
+    auto* ajoute = new QLabel("2 000,00", &fenetre);
+    ajoute->setPalette(pb);
+    fenetre.show();
+    QApplication::processEvents();
+    fenetre.grab();
+    EXPECT_EQ(ajoute->palette().color(QPalette::WindowText), VersQColor(0x00FF5B5B));
+    TCompteurEvenements peintures(fenetre, QEvent::Paint);
+    fenetre.update();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_LE(peintures.Nombre, 2);
 }
 
 // The colour of a themed element is the pixel at (1, 1) of its drawing, not its corner's.

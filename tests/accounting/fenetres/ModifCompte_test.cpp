@@ -176,8 +176,6 @@ TEST_F(CarteCompte, PagesParCompte)
     Capturer("compte_quantite");
 }
 
-// 445660 under a root the VAT parameters enter VAT included: the associated excl.-VAT account
-// applies, neither the VAT code nor the self-assessment does.
 // The page "Poste" shows for an account under a root of a category of the dossier's chart.
 TEST_F(CarteCompte, OngletPosteSelonLesRacinesDesCategories)
 {
@@ -188,6 +186,8 @@ TEST_F(CarteCompte, OngletPosteSelonLesRacinesDesCategories)
     }
 }
 
+// 445660 under a root the VAT parameters enter VAT included: the associated excl.-VAT account
+// applies, neither the VAT code nor the self-assessment does.
 TEST_F(CarteCompte, CompteSousRacineTTC)
 {
     QTemporaryDir dossier;

@@ -182,11 +182,13 @@ TEST_P(ConnexionUtilisateur, LaPresenceSeRafraichitPendantQuUnAutreEcrit)
     EXPECT_EQ(Present(), 1);
 }
 
+// The tests of what only a server has: sessions.
+class ConnexionUtilisateurServeur : public ConnexionUtilisateur {};
+
 // On the server the heartbeat's own session is logged in by its first heartbeat, not by the
 // opening, and it keeps that session for the next ones.
-TEST_P(ConnexionUtilisateur, LaSessionDePresenceNaitAuPremierSignal)
+TEST_P(ConnexionUtilisateurServeur, LaSessionDePresenceNaitAuPremierSignal)
 {
-    if (GetParam() != TMoteur::MySQL) GTEST_SKIP() << "une session de serveur";
     // The sessions there before, an earlier test's closing ones included, are left out: the server
     // may still list a session its client closed.
     QString sessions = QStringLiteral("SELECT ID FROM INFORMATION_SCHEMA.PROCESSLIST WHERE DB = DATABASE()");
@@ -210,3 +212,5 @@ TEST_P(ConnexionUtilisateur, LaSessionDePresenceNaitAuPremierSignal)
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, ConnexionUtilisateur, ::testing::Values(TMoteur::Jet, TMoteur::MySQL),
                          [](const auto& Info) { return Info.param == TMoteur::Jet ? "Jet" : "MySQL"; });
+INSTANTIATE_TEST_SUITE_P(Moteurs, ConnexionUtilisateurServeur, ::testing::Values(TMoteur::MySQL),
+                         [](const auto&) { return "MySQL"; });

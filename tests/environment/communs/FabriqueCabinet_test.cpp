@@ -71,8 +71,6 @@ TEST(FabriqueCabinet, CommandeSurFichiers)
     EXPECT_TRUE(refus.Erreurs.contains(QStringLiteral("n'est pas vide"))) << refus.Erreurs.toStdString();
 }
 
-// A dossier code must come through the entries file's character filter unchanged: an empty code, or
-// one the filter alters, is refused before anything is made.
 // A database of the Base folder someone has open leaves its lock file there: the firm's copy of the
 // folder leaves it out, and the firm is made.
 TEST(FabriqueCabinet, BaseOuverteParUnAutre)
@@ -93,6 +91,8 @@ TEST(FabriqueCabinet, BaseOuverteParUnAutre)
     EXPECT_FALSE(QFile::exists(dossier.filePath(QStringLiteral("cabinet/Programme/Base/D_PAIE.ldb"))));
 }
 
+// A dossier code must come through the entries file's character filter unchanged: an empty code, or
+// one the filter alters, is refused before anything is made.
 TEST(FabriqueCabinet, CodeDossierRefuse)
 {
     const struct {

@@ -377,7 +377,10 @@ TEST_F(Configuration, MarqueursEtVerrousSelonLEnvironnement)
     Fiche->AfficherConfig();
     EXPECT_TRUE(Fiche->ContexteRepProgrammes->isVisibleTo(Fiche.get()));
     EXPECT_FALSE(Fiche->ContexteRepSpecProgrammes->isVisibleTo(Fiche.get()));
-    EXPECT_FALSE(Fiche->ContexteServeurSQLCommun->isVisibleTo(Fiche.get()));
+    // No client-management server: the SQL servers are locked, and their markers say why.
+    EXPECT_FALSE(Fiche->XPBitBtnConnecterServeurSQLCommun->isEnabled());
+    EXPECT_TRUE(Fiche->ContexteServeurSQLCommun->isVisibleTo(Fiche.get()));
+    EXPECT_TRUE(Fiche->ContexteServeurSQLDossiers->isVisibleTo(Fiche.get()));
     EXPECT_EQ(Fiche->ContexteRepTemporaire->toolTip(),
               QStringLiteral("Si vide, le logiciel utilisera le répertoire temporaire utilisateur de Windows."));
     EXPECT_TRUE(Fiche->ContexteServeurSQLDossiers->toolTip().startsWith(
@@ -395,6 +398,39 @@ TEST_F(Configuration, MarqueursEtVerrousSelonLEnvironnement)
     }
     EXPECT_FALSE(Fiche->ContexteServeurUqa->isVisibleTo(Fiche.get()));
     EXPECT_FALSE(Fiche->ContexteEnvUqa->isVisibleTo(Fiche.get()));
+
+    // A fresh environment given its client-management server and base: the servers are open to
+    // their "Tester" buttons, without markers.
+    Fiche->ConfigRep.DocvaneServeur = QStringLiteral("srv-uqa");
+    Fiche->ConfigRep.DocvaneBase = QStringLiteral("uqa");
+    Fiche->NouvelleConfig = true;
+    Fiche->AfficherConfig();
+    EXPECT_FALSE(Fiche->ContexteServeurSQLCommun->isVisibleTo(Fiche.get()));
+    EXPECT_FALSE(Fiche->ContexteServeurSQLDossiers->isVisibleTo(Fiche.get()));
+}
+
+// "Chemin du programme" shows the store's program folder, read anew each time an environment is
+// shown and once "Activer Docvane" has checked the installation.
+TEST_F(Configuration, CheminDuProgrammeGedRelu)
+{
+    QString repertoire = QStringLiteral("/opt/docvane");
+    int lectures = 0;
+    TFormConfiguration::RepertoireProgrammeGed() = [&] {
+        ++lectures;
+        return repertoire;
+    };
+    Fiche->show();
+    Fiche->AfficherConfig();
+    EXPECT_EQ(Fiche->StaticTextUqaClientCheminProgramme->text(), QStringLiteral("/opt/docvane"));
+    repertoire = QStringLiteral("/srv/ged/bin");
+    const int avant = lectures;
+    Fiche->CheckBoxActiverGed->setChecked(false);
+    Fiche->CheckBoxActiverGed->setChecked(true);
+    EXPECT_EQ(lectures, avant + 1);
+    EXPECT_EQ(Fiche->StaticTextUqaClientCheminProgramme->text(), QStringLiteral("/srv/ged/bin"));
+    TFormConfiguration::RepertoireProgrammeGed() = nullptr;
+    Fiche->AfficherConfig();
+    EXPECT_TRUE(Fiche->StaticTextUqaClientCheminProgramme->text().isEmpty());
 }
 
 // Checking "Activer Docvane" shows the store's settings only when its installation check passes.

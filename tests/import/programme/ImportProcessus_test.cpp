@@ -339,9 +339,6 @@ TEST(ImportProcessus, AideDesParametres)
     }
 }
 
-// An interface file of the same name left in the temporary folder (by a run of another file, or
-// an older version of the program) is another run's: the run neither asks about it, nor imports
-// it, nor deletes it.
 // A partial lettering left in a dossier that does not allow it (neither the dossier nor the firm
 // allows it by default) is cleared when the program opens the dossier.
 TEST(ImportProcessus, LOuvertureDuDossierEffaceLesLettragesPartielsNonPermis)
@@ -367,6 +364,9 @@ TEST(ImportProcessus, LOuvertureDuDossierEffaceLesLettragesPartielsNonPermis)
               QStringList{QStringLiteral("|False|False")});
 }
 
+// An interface file of the same name left in the temporary folder (by a run of another file, or
+// an older version of the program) is another run's: the run neither asks about it, nor imports
+// it, nor deletes it.
 TEST(ImportProcessus, UnFichierDUnAutreRunNEstNiImporteNiSupprime)
 {
     TCabinetProcessus cabinet({QStringLiteral("DUPONT")});

@@ -447,3 +447,45 @@ TEST(PlateformeProcessus, TraceEnMemoireSansCompteSystemeDemandeSurMariaDB)
 }
 
 } // namespace
+
+namespace {
+
+// The exchange check of the commons' opening runs in the suite's accounting program, whatever the
+// letter case or extension of its file name, and in no other program: the same firm opened by the
+// import program asks nothing of the exchange service.
+TEST(PlateformeProcessus, LOuvertureDuProgrammeDeComptabiliteVerifieLEchangeComptable)
+{
+    TCabinetPlateforme firme({QStringLiteral("DUPONT")});
+    firme.EcrireScenario({});
+    {
+        QFile fichier(firme.Scenario());
+        ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+        QJsonObject racine = QJsonDocument::fromJson(fichier.readAll()).object();
+        fichier.close();
+        // The firm's own check names no dossier.
+        racine.insert(QStringLiteral("zeq"), QJsonObject{{"configures", QJsonArray{""}}});
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        fichier.write(QJsonDocument(racine).toJson());
+    }
+    const QStringList arguments = firme.Cabinet.Parametres
+                                  + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin"), QStringLiteral("/UTIL_SQL=melix"),
+                                                QStringLiteral("/MDPC_SQL=secret"), QStringLiteral("/AUTO")};
+    const QString programme = CheminConstruit("MELIX_ECHANGE_COMPTABLE");
+    ASSERT_EQ(QFileInfo(programme).fileName(), QStringLiteral("zididorez"));
+    const TExecution compta = firme.Cabinet.Lancer(programme, arguments, firme.Environnement());
+    EXPECT_EQ(compta.Code, 0) << compta.Erreurs.toStdString() << firme.Cabinet.LignesLog().join(u'\n').toStdString();
+    EXPECT_TRUE(compta.Sortie.contains(QStringLiteral("Echange comptable actif : oui"))) << compta.Sortie.toStdString();
+    const QStringList journal = firme.LignesJournal();
+    EXPECT_EQ(journal.filter(QStringLiteral("ZUBZeq.")).mid(0, 2),
+              (QStringList{QStringLiteral("ZUBZeq.Connect"), QStringLiteral("ZUBZeq.isZeqConfigure")}))
+        << journal.join(u'\n').toStdString();
+
+    QFile::remove(firme.Journal());
+    const TExecution import = firme.Cabinet.Lancer(CheminConstruit("MELIX_PROGRAMME_IMPORT"),
+                                                   arguments + QStringList{QStringLiteral("/FICHIER=") + firme.Cabinet.Chemin(QStringLiteral("absent.txt"))},
+                                                   firme.Environnement());
+    EXPECT_FALSE(import.Tue);
+    EXPECT_EQ(firme.LignesJournal().filter(QStringLiteral("ZUBZeq.")), QStringList());
+}
+
+} // namespace

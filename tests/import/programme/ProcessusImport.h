@@ -201,6 +201,15 @@ public:
                            .toUtf8());
     }
 
+    // The import program installs no platform library: where the environment names a scenario of
+    // the platform's stand-in, the same program with the stand-in installed runs instead.
+    static QString AvecPlateforme(const QString& Programme, const QProcessEnvironment& Environnement)
+    {
+        if (Programme == CheminConstruit("MELIX_PROGRAMME_IMPORT") && Environnement.contains(QStringLiteral("MELIX_UQACLIENT")))
+            return CheminConstruit("MELIX_IMPORT_PLATEFORME");
+        return Programme;
+    }
+
     QProcessEnvironment Environnement() const
     {
         QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
@@ -223,7 +232,7 @@ public:
         QProcessEnvironment environnement = Environnement();
         for (const QString& cle : Autre.keys()) environnement.insert(cle, Autre.value(cle));
         processus.setProcessEnvironment(environnement);
-        processus.start(Programme, Arguments);
+        processus.start(AvecPlateforme(Programme, environnement), Arguments);
         EXPECT_TRUE(processus.waitForFinished(300000)) << Programme.toStdString();
         TExecution resultat;
         resultat.Tue = processus.exitStatus() == QProcess::CrashExit;
@@ -238,7 +247,7 @@ public:
     {
         QProcessEnvironment environnement = Environnement();
         for (const QString& cle : Autre.keys()) environnement.insert(cle, Autre.value(cle));
-        return std::make_unique<TProgramme>(CheminConstruit("MELIX_PROGRAMME_IMPORT"),
+        return std::make_unique<TProgramme>(AvecPlateforme(CheminConstruit("MELIX_PROGRAMME_IMPORT"), environnement),
                                             QStringList{QStringLiteral("/FICHIER=") + Entrees, QStringLiteral("/AUTO"),
                                                         QStringLiteral("/FICHIER_LOG=") + Journal}
                                                 + Parametres + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")},

@@ -53,22 +53,47 @@ void Montants(const QString& Dossier)
     Enregistrer(&fenetre, Dossier, QStringLiteral("edits_montant"));
 }
 
+// The analytic section's window: a title and the list edit of the sections, Largeur wide.
+TEditListe* FenetreSections(QWidget& Fenetre, int Largeur)
+{
+    Fenetre.setWindowTitle(QStringLiteral("Section analytique"));
+    Fenetre.resize(360, 240);
+    auto* titre = new QLabel(QStringLiteral("Section"), &Fenetre);
+    titre->setGeometry(10, 14, 60, 20);
+    auto* edit = new TEditListe(&Fenetre);
+    edit->setGeometry(80, 10, Largeur, 24);
+    edit->SetListes({"ADM", "COM", "PROD", "PRODA", "PRODB"},
+                    {"Administration", "Commercial", "Production", "Production atelier A", "Production atelier B"});
+    return edit;
+}
+
 void Liste(const QString& Dossier)
 {
     QWidget fenetre;
-    fenetre.setWindowTitle(QStringLiteral("Section analytique"));
-    fenetre.resize(360, 240);
-    auto* titre = new QLabel(QStringLiteral("Section"), &fenetre);
-    titre->setGeometry(10, 14, 60, 20);
-    auto* edit = new TEditListe(&fenetre);
-    edit->setGeometry(80, 10, 120, 24);
-    edit->SetListes({"ADM", "COM", "PROD", "PRODA", "PRODB"},
-                    {"Administration", "Commercial", "Production", "Production atelier A", "Production atelier B"});
+    TEditListe* edit = FenetreSections(fenetre, 120);
     fenetre.show();
     edit->setFocus();
     QKeyEvent p(QEvent::KeyPress, Qt::Key_P, Qt::NoModifier, QStringLiteral("P"));
     QApplication::sendEvent(edit, &p);
     Enregistrer(&fenetre, Dossier, QStringLiteral("edit_liste"));
+}
+
+// The same edit showing the labels only, a code being at most 5 characters: a long label is chosen
+// whole from the list opened on an empty text.
+void ListeLibelles(const QString& Dossier)
+{
+    QWidget fenetre;
+    TEditListe* edit = FenetreSections(fenetre, 200);
+    edit->SetMaxCarCode(5);
+    edit->SetAfficherCode(false);
+    edit->SetRechercheParLib(true);
+    fenetre.show();
+    edit->setFocus();
+    for (const int cle : {int(Qt::Key_F4), int(Qt::Key_Down), int(Qt::Key_Down), int(Qt::Key_Down)}) {
+        QKeyEvent touche(QEvent::KeyPress, cle, Qt::NoModifier);
+        QApplication::sendEvent(edit, &touche);
+    }
+    Enregistrer(&fenetre, Dossier, QStringLiteral("edit_liste_libelles"));
 }
 
 } // namespace
@@ -83,6 +108,7 @@ int main(int argc, char** argv)
     DefinirInterfaceUtilisateur(std::make_unique<TInterfaceQt>());
     Montants(dossier);
     Liste(dossier);
+    ListeLibelles(dossier);
     DefinirInterfaceUtilisateur(nullptr);
     return 0;
 }

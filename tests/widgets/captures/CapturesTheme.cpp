@@ -219,6 +219,10 @@ void Controles(const QString& Dossier, bool Sombre)
     champs->addWidget(positif, 2, 0);
     champs->addWidget(negatif, 2, 1);
     champs->addWidget(vert, 2, 2);
+    // An amount label, framed.
+    auto* solde = new TLabelMonnaie(cadre);
+    solde->SetMontant(Currency(15230.75));
+    champs->addWidget(solde, 3, 0);
     colonne->addWidget(cadre);
     auto* rangee = new QHBoxLayout;
     auto* memo = new QTextEdit(&fenetre);

@@ -1,6 +1,7 @@
 // Names of the databases on a MySQL server, and the maintenance login through the platform or,
 // without it, to the server itself.
 #include "EGestion.h"
+#include "PlateformeDuScenario.h"
 #include "U_ZUBGestionBdd.h"
 #include "UqaClientFactice.h"
 
@@ -127,7 +128,6 @@ TEST_F(ConnexionMariaDB, PlateformeInjoignableLeServeurEstInterrogeDirectement)
 TEST(BibliothequeUqaClient, AbsenteParDefautLeServeurRepondLuiMeme)
 {
     DefinirBibliothequeUqaClient(nullptr);
-    qunsetenv("MELIX_UQACLIENT");
     EXPECT_EQ(InstancierDialogueUqaClient<TIConnexion>(), nullptr);
     const QString hote = qEnvironmentVariable("MELIX_TEST_MYSQL_HOST");
     if (hote.isEmpty()) GTEST_SKIP() << "pas de serveur MariaDB de test (scripts/test-mariadb)";
@@ -136,7 +136,9 @@ TEST(BibliothequeUqaClient, AbsenteParDefautLeServeurRepondLuiMeme)
                                                    hote + u':' + qEnvironmentVariable("MELIX_TEST_MYSQL_PORT")));
 }
 
-TEST(BibliothequeUqaClient, ScenarioNommeParLEnvironnement)
+// The library in force is only ever the one a program installs: a scenario named by the
+// environment is loaded by a driver program's start, never by the library itself.
+TEST(BibliothequeUqaClient, ScenarioNommeParLEnvironnementChargeParLeProgrammeDEssai)
 {
     QTemporaryDir dossier;
     const QString fichier = dossier.filePath(QStringLiteral("uqa.json"));
@@ -147,12 +149,16 @@ TEST(BibliothequeUqaClient, ScenarioNommeParLEnvironnement)
     }
     qputenv("MELIX_UQACLIENT", fichier.toUtf8());
     DefinirBibliothequeUqaClient(nullptr);
+    EXPECT_EQ(InstancierDialogueUqaClient<TIConnexion>(), nullptr);
+    InstallerPlateformeDuScenario();
     const std::unique_ptr<TIConnexion> connexion = InstancierDialogueUqaClient<TIConnexion>();
+    qunsetenv("MELIX_UQACLIENT");
     ASSERT_NE(connexion, nullptr);
     EXPECT_TRUE(connexion->ConnectMaintenance(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("srv")));
     EXPECT_FALSE(connexion->IsMariaDb());
-    qunsetenv("MELIX_UQACLIENT");
+    EXPECT_NE(SchemasFactices(), nullptr);
     DefinirBibliothequeUqaClient(nullptr);
+    DefinirSchemasFactices(nullptr);
 }
 
 TEST(BibliothequeUqaClient, ScenarioIncorrectNommeLeFichierEtLaFaute)

@@ -111,6 +111,7 @@ int main(int argc, char** argv)
     Environnement(1, QStringLiteral("Formation"), QStringLiteral("D:\\Formation"));
     Environnement(3, QStringLiteral("Archives 2023"), QStringLiteral("E:\\Archives"));
     ActiverEnvironnement(0);
+    TFormConfiguration::RepertoireProgrammeGed() = [] { return QStringLiteral("C:\\Program Files\\Docvane"); };
     {
         TFormConfiguration fiche;
         fiche.FormShow();

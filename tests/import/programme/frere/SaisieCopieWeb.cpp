@@ -13,6 +13,7 @@
 // is validated (or the dossier closed after the integration); 3 when the dossier did not open, 4
 // when its copy did not, 5 when the review refused its selection.
 #include "D_BDDCompta.h"
+#include "PlateformeDuScenario.h"
 #include "U_Appli.h"
 #include "U_DossierWeb.h"
 #include "U_GenEcrGenerateur.h"
@@ -108,6 +109,7 @@ int Executer(QCoreApplication&)
 
 int main(int argc, char* argv[])
 {
+    InstallerPlateformeDuScenario();
     return ExecuterProgrammeImport(
         argc, argv, [](int& Argc, char** Argv) { return std::make_unique<QCoreApplication>(Argc, Argv); }, Executer);
 }

@@ -11,6 +11,7 @@
 #include "CheminWindows.h"
 #include "ChoixInterface.h"
 #include "F_ZUBImportMultiDossier.h"
+#include "PlateformeDuScenario.h"
 #include "U_FenetresImportQt.h"
 #include "U_ImportMultiDossier.h"
 #include "U_LancementImport.h"
@@ -71,5 +72,6 @@ int Executer(QCoreApplication& Application)
 
 int main(int argc, char* argv[])
 {
+    InstallerPlateformeDuScenario();
     return ExecuterProgrammeImport(argc, argv, CreerApplication, Executer);
 }

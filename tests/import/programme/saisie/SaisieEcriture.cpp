@@ -3,6 +3,7 @@
 // through the database entry generator (journal AC, dated the 20th of the current month, document
 // "SAISIE", 100,00 from 606000 to 401000), the dossier closed. Exit 0 once the entry is validated.
 #include "D_BDDCompta.h"
+#include "PlateformeDuScenario.h"
 #include "U_Appli.h"
 #include "U_GenEcrGenerateur.h"
 #include "U_LancementImport.h"
@@ -46,6 +47,7 @@ int Executer(QCoreApplication&)
 
 int main(int argc, char* argv[])
 {
+    InstallerPlateformeDuScenario();
     return ExecuterProgrammeImport(
         argc, argv, [](int& Argc, char** Argv) { return std::make_unique<QCoreApplication>(Argc, Argv); }, Executer);
 }

@@ -258,7 +258,8 @@ private:
     static bool Correspond(const ZUBDocument& Document, const ZUBFiltreCritere& Filtre)
     {
         for (const auto& [code, valeur] : Filtre.Criteres) {
-            const bool trouve = std::any_of(Document.Criteres.cbegin(), Document.Criteres.cend(), [&](const ZUBCritere& C) {
+            const bool trouve = std::any_of(Document.Criteres.cbegin(), Document.Criteres.cend(),
+                                            [&code = code, &valeur = valeur](const ZUBCritere& C) {
                 return C.Code == code && C.Valeur == valeur;
             });
             if (!trouve)

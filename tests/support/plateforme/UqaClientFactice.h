@@ -1,7 +1,7 @@
 #pragma once
 // A scriptable stand-in for the client platform's library: tests describe the SQL servers the
-// platform knows, and the program can load the same description from a scenario file
-// (MELIX_UQACLIENT). A maintenance login succeeds when the address names a known server (letter
+// platform knows, and a tests' driver program can load the same description from a scenario file
+// (MELIX_UQACLIENT, PlateformeDuScenario.h). A maintenance login succeeds when the address names a known server (letter
 // case ignored) and user and password match exactly; otherwise it fails with a French reason.
 //
 // Scenario file, JSON:
@@ -29,7 +29,7 @@
 // (at the end of the program that loaded it), so that a test can read what a process asked.
 //
 // The schema calls (MajNecessaire, MettreAJourBaseSQL, CreerBaseDeDonneesSQL) are done by the
-// schema worker installed with DefinirSchemasFactices, on the server of the maintenance
+// schema worker installed with DefinirSchemasFactices (SchemasMySQLFactices.h), on the server of the maintenance
 // connection with its user and password; without a worker they fail.
 
 #include "UqaAvancement.h"
