@@ -8,6 +8,7 @@
 #include "U_ControleIntegrationWeb.h"
 #include "U_IntegrationDonneesWeb.h"
 #include "U_RecuperationCptZUBBanque.h"
+#include "SysUtils.h"
 #include "TScopeExit.h"
 #include "U_ZUBValSQL.h"
 
@@ -89,6 +90,16 @@ protected:
                           ZUBValSQL::TexteMySQL(Base)));
     }
     QString Texte(const QString& Requete) { return VarToStr(Valeur(Requete)); }
+    // A fault of the copy on the rows of Table where Condition holds (OLD.x or NEW.x), as a lost
+    // connection shows itself to the statement that meets it; dropped by PanneCopie() alone.
+    void PanneCopie(const QString& Moment = QString(), const QString& Table = QString(), const QString& Condition = QString())
+    {
+        SqlCopie(QStringLiteral("DROP TRIGGER IF EXISTS panne"));
+        if (!Moment.isEmpty())
+            SqlCopie(QStringLiteral("CREATE TRIGGER panne %1 ON %2 FOR EACH ROW BEGIN IF %3 THEN SIGNAL SQLSTATE '45000' SET "
+                                    "MESSAGE_TEXT = 'connexion perdue'; END IF; END")
+                         .arg(Moment, Table, Condition));
+    }
 
     QStringList Listes;
 };
@@ -389,6 +400,162 @@ TEST_F(IntegrationDonneesWeb, AccesClientDroitsDuClientWeb)
     EXPECT_TRUE(Dialogues->Dialogues()[0].Message.startsWith(QStringLiteral("Ce dossier a été publié pour Netvane !")));
 }
 
+// The replay rows leave the copy one by one as they are applied. The copy refusing to delete
+// the k-th row (first, middle, last) stops the walk and the integration answers false; the
+// next integration applies the rest, and the k-th row is not applied a second time although it
+// was still in the copy: each row is in the dossier exactly once.
+class RejeuInterrompu : public IntegrationDonneesWeb, public ::testing::WithParamInterface<std::tuple<const char*, int>> {};
+
+TEST_P(RejeuInterrompu, ChaqueLigneAppliqueeUneFois)
+{
+    const auto [fonction, k] = GetParam();
+    OuvrirPublie();
+    for (int i = 1; i <= 5; ++i)
+        Synchro(QString::fromLatin1(fonction), QStringLiteral("INSERT INTO TACHE (TA_SUJET) VALUES ('R%1')").arg(i));
+    Revue({});
+    PanneCopie(QStringLiteral("BEFORE DELETE"), QStringLiteral("SYNCHRO_ENREG"), QStringLiteral("OLD.SE_CODE = %1").arg(k));
+    Dialogues->Repondre(mrOk);
+
+    TIntegrationDonneesWeb premiere;
+    premiere.SetForcerIntegration(true);
+    EXPECT_FALSE(premiere.Executer());
+    ASSERT_FALSE(Dialogues->Dialogues().isEmpty());
+    EXPECT_TRUE(Dialogues->Dialogues().last().Message.contains(QStringLiteral("connexion perdue")))
+        << Dialogues->Dialogues().last().Message.toStdString();
+    QStringList attendues;
+    for (int i = 1; i <= k; ++i)
+        attendues << QStringLiteral("R%1").arg(i);
+    EXPECT_EQ(LireDossier(QStringLiteral("SELECT TA_SUJET FROM TACHE ORDER BY TA_SUJET")), attendues);
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT MIN(SE_CODE) FROM SYNCHRO_ENREG")), QStringList{QString::number(k)});
+
+    PanneCopie();
+    // The entry rows are replayed before anything is asked: with nothing else waiting, the forced
+    // run says so.
+    if (QLatin1String(fonction) == u"CSAI")
+        Dialogues->Repondre(mrOk);
+    TIntegrationDonneesWeb seconde;
+    seconde.SetForcerIntegration(true);
+    EXPECT_TRUE(seconde.Executer());
+    EXPECT_EQ(LireDossier(QStringLiteral("SELECT TA_SUJET FROM TACHE ORDER BY TA_SUJET")),
+              (QStringList{"R1", "R2", "R3", "R4", "R5"}));
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"0"});
+    EXPECT_EQ(Compter(QStringLiteral("INFOS_FENETRE")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PremiereMilieuDerniere, RejeuInterrompu,
+                         ::testing::Combine(::testing::Values("CSAI", "CRBQ"), ::testing::Values(1, 3, 5)));
+
+// A row whose statement the dossier refuses stops the walk there: the rows before it applied
+// and gone, it and the rows after it kept and not applied, its error shown naming it.
+TEST_F(IntegrationDonneesWeb, RejeuArreteALaLigneQueLeDossierRefuse)
+{
+    OuvrirPublie();
+    Synchro(QStringLiteral("CSAI"), QStringLiteral("INSERT INTO TACHE (TA_SUJET) VALUES ('R1')"));
+    Synchro(QStringLiteral("CSAI"), QStringLiteral("INSERT INTO TACHE (TA_INCONNUE) VALUES ('R2')"));
+    Synchro(QStringLiteral("CSAI"), QStringLiteral("INSERT INTO TACHE (TA_SUJET) VALUES ('R3')"));
+    Revue({});
+    Dialogues->Repondre(mrOk);
+
+    TIntegrationDonneesWeb integration;
+    integration.SetForcerIntegration(true);
+    EXPECT_FALSE(integration.Executer());
+
+    EXPECT_EQ(LireDossier(QStringLiteral("SELECT TA_SUJET FROM TACHE")), QStringList{"R1"});
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT SE_CODE FROM SYNCHRO_ENREG ORDER BY SE_CODE")), (QStringList{"2", "3"}));
+    ASSERT_EQ(Dialogues->Dialogues().size(), 1);
+    EXPECT_TRUE(Dialogues->Dialogues()[0].Message.startsWith(QStringLiteral("Opération Webvane 2 (CSAI) non intégrée : ")))
+        << Dialogues->Dialogues()[0].Message.toStdString();
+    EXPECT_EQ(TRevueScriptee::Affichages, 0);
+}
+
+// A portal deletion the dossier refuses (the entry's journal is locked) keeps its replay row
+// for a later integration and writes a report line naming the entry and the reason.
+TEST_F(IntegrationDonneesWeb, SuppressionDuPortailRefuseeParLeDossier)
+{
+    DossierCompta<ContexteJet>::Ligne(7, QStringLiteral("606100"), EncodeDate(2024, 3, 5), QStringLiteral("10"),
+                                      QStringLiteral("0"), QStringLiteral("AC"));
+    Sql(QStringLiteral("UPDATE JOURNAL SET JNL_DATE_BLOQ = DATESERIAL(2024, 12, 31) WHERE JNL_CODE = 'AC'"));
+    OuvrirPublie();
+    Synchro(QStringLiteral("CCOR"), QString(), QStringLiteral("7"));
+    TSelectionIntegrationWeb selection;
+    selection.ListeSupEcrCoche = {7};
+    Revue(selection);
+    Dialogues->Repondre(mrOk);
+
+    TIntegrationDonneesWeb integration;
+    integration.SetForcerIntegration(true);
+    EXPECT_TRUE(integration.Executer());
+
+    EXPECT_EQ(Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE = 7")), 1);
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT CONCAT(SE_FONC_CODE, '|', SE_COMMENTAIRE) FROM SYNCHRO_ENREG")),
+              QStringList{"CCOR|7"});
+    ASSERT_FALSE(Listes.isEmpty());
+    EXPECT_TRUE(Listes[0].startsWith(QStringLiteral("Opérations Webvane refusées:Suppression Webvane de l'écriture 7 non "
+                                                    "appliquée : ")))
+        << Listes[0].toStdString();
+    EXPECT_GT(Listes[0].size(), QStringLiteral("Opérations Webvane refusées:Suppression Webvane de l'écriture 7 non appliquée : ").size());
+}
+
+// The copy lost while an entry's write-backs are sent: none of them stays (the web entry still
+// waits) and the local entry is removed again; the next integration copies it once.
+TEST_F(IntegrationDonneesWeb, RenvoiDUneEcritureCoupeAMiChemin)
+{
+    OuvrirPublie();
+    for (const char* compte : {"606100", "445660", "401000"})
+        CompteWeb(QString::fromLatin1(compte), QStringLiteral("Compte"));
+    EcritureWeb(1, QStringLiteral("AC"), "606100");
+    TSelectionIntegrationWeb selection;
+    selection.ListeEcr = {1};
+    Revue(selection);
+    PanneCopie(QStringLiteral("BEFORE UPDATE"), QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("NEW.LE_CODE = 12 AND NEW.LE_CODE_MDB <> 0"));
+
+    TIntegrationDonneesWeb premiere;
+    premiere.SetForcerIntegration(true);
+    premiere.Executer();
+    EXPECT_EQ(Compter(QStringLiteral("ECRITURE")), 0);
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT CONCAT(IFNULL(ECR_CODE_MDB, 0), '|', IFNULL(ECR_STATUT, 0)) FROM ECRITURE")),
+              QStringList{"0|0"});
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_CODE_MDB <> 0")), QStringList{"0"});
+    ASSERT_FALSE(Listes.isEmpty());
+    EXPECT_TRUE(Listes[0].contains(QStringLiteral("connexion perdue"))) << Listes[0].toStdString();
+
+    PanneCopie();
+    TIntegrationDonneesWeb seconde;
+    seconde.SetForcerIntegration(true);
+    EXPECT_TRUE(seconde.Executer());
+    EXPECT_EQ(Compter(QStringLiteral("ECRITURE")), 1);
+    EXPECT_EQ(Compter(QStringLiteral("LIGNE_ECRITURE")), 3);
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_CODE_MDB <> 0")), QStringList{"3"});
+}
+
+// An account with movements in the dossier only (a local entry the copy never received) is a
+// gap of the control: the window gets it, and the control fails.
+TEST_F(IntegrationDonneesWeb, ControleCompteAbsentDeLaCopie)
+{
+    DossierCompta<ContexteJet>::Ligne(9, QStringLiteral("512000"), EncodeDate(2024, 3, 5), QStringLiteral("50"),
+                                      QStringLiteral("0"));
+    Sql(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_DEB_ORG = 50 WHERE LE_CODE = 9"));
+    OuvrirPublie();
+    for (const char* compte : {"606100", "445660", "401000"})
+        CompteWeb(QString::fromLatin1(compte), QStringLiteral("Compte"));
+    EcritureWeb(1, QStringLiteral("AC"), "606100");
+    TSelectionIntegrationWeb selection;
+    selection.ListeEcr = {1};
+    Revue(selection);
+    TIntegrationDonneesWeb integration;
+    integration.SetForcerIntegration(true);
+    ASSERT_TRUE(integration.Executer());
+    QStringList ecarts;
+    DefinirFenetreControleIntegrationWeb([&ecarts](const TControleIntegrationWeb& Controle) {
+        for (const TLigneControleWeb& l : Controle.LignesAvecEcart())
+            ecarts << Format(QStringLiteral("%s|%m|%m"), {l.CptCode, l.Solde, l.EcartSolde});
+    });
+    const TScopeExit retirer([] { DefinirFenetreControleIntegrationWeb(nullptr); });
+
+    EXPECT_FALSE(ControlerIntegrationWeb(DerniereEcritureWebIntegree(), false));
+    EXPECT_EQ(ecarts, QStringList{"512000|50,00 €|50,00 €"});
+}
+
 // The split at a rate, to the cent.
 TEST(DecompositionTTC, MontantsAuCentime)
 {
@@ -411,10 +578,10 @@ TEST(DecompositionTTC, MontantsAuCentime)
     EXPECT_TRUE(TRecuperationCptZUBBanque::VentilationTVAPossible({QStringLiteral("606100"), QStringLiteral("44")}));
 }
 
-// The control of totals: matching accounts pass; an account of the copy missing locally fails
-// with zero local amounts; an account only local shows its gap without failing; a copy without
-// any row fails with the local totals as gaps.
-TEST(ControleIntegrationWeb, SeulUnCompteDeLaCopieFaitEchouer)
+// The control of totals: matching accounts pass; an account present on one side only fails,
+// with zero amounts on the other side; a copy without any row fails with the local totals as
+// gaps.
+TEST(ControleIntegrationWeb, UnCompteDUnSeulCoteFaitEchouer)
 {
     const auto t = [](const char* Code, const char* Debit, const char* Credit) {
         return TTotauxCompteWeb{QString::fromLatin1(Code), QStringLiteral("Compte"), Mt(Debit), Mt(Credit)};
@@ -422,7 +589,8 @@ TEST(ControleIntegrationWeb, SeulUnCompteDeLaCopieFaitEchouer)
     TControleIntegrationWeb controle;
     EXPECT_TRUE(controle.Calculer({t("401000", "0", "120"), t("606100", "100.004", "0")},
                                   {t("401000", "0", "120"), t("606100", "100", "0")}));
-    EXPECT_TRUE(controle.Calculer({t("401000", "0", "120"), t("512000", "50", "0")}, {t("401000", "0", "120")}));
+    EXPECT_FALSE(controle.Calculer({t("401000", "0", "120"), t("512000", "50", "0")}, {t("401000", "0", "120")}));
+    EXPECT_FALSE(controle.ControlOK());
     ASSERT_EQ(controle.LignesAvecEcart().size(), 1);
     EXPECT_EQ(controle.LignesAvecEcart()[0].CptCode, QStringLiteral("512000"));
     EXPECT_EQ(controle.TotalEcart().Solde, Mt("50"));

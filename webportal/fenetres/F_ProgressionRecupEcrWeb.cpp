@@ -99,11 +99,13 @@ int TFormProgressionRecupEcrWeb::PositionBarreEcritures() const { return AdvProg
 int TFormProgressionRecupEcrWeb::PositionBarreLet() const { return AdvProgressBarLettrage->value(); }
 int TFormProgressionRecupEcrWeb::PositionBarreRapp() const { return AdvProgressBarRapp->value(); }
 
-void TFormProgressionRecupEcrWeb::Executer(const std::function<void()>& Traitement)
+bool TFormProgressionRecupEcrWeb::Executer(const std::function<void()>& Traitement)
 {
     FTraitement = Traitement;
+    FReussi = false;
     exec();
     FTraitement = nullptr;
+    return FReussi;
 }
 
 void TFormProgressionRecupEcrWeb::showEvent(QShowEvent* Event)
@@ -114,7 +116,7 @@ void TFormProgressionRecupEcrWeb::showEvent(QShowEvent* Event)
     QTimer::singleShot(0, this, [this] {
         const std::function<void()> traitement = std::move(FTraitement);
         FTraitement = nullptr;
-        ExecuterTraitementProgression(traitement);
+        FReussi = ExecuterTraitementProgression(traitement);
         accept();
     });
 }

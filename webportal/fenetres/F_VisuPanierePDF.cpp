@@ -1,9 +1,11 @@
 #include "F_VisuPanierePDF.h"
+#include "U_ZUBChemin.h"
 
 #include "D_BDDCommun.h"
 #include "F_AjouterDocBoxvane.h"
 #include "TAttente.h"
 #include "U_BoxvaneUqa.h"
+#include "U_IdentifiantsUqaClient.h"
 #include "U_SecuriteCollaborateur.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_Parametrage.h"
@@ -172,7 +174,10 @@ QWidget* TFormVisuPanierePDF::CreerBarreOutils()
     };
     ajouter(Outil(barre, "ToolButtonImprimer", "document-print", QStringLiteral("Imp."), QStringLiteral("Imprimer...")), [this] { Imprimer(); });
     ajouter(Outil(barre, "ToolButtonMail", "mail-send", QStringLiteral("@"), QStringLiteral("Envoyer par mail...")),
-            [this] { TZUBMail::EnvoyerMAPI(QString(), QString(), QString(), {FFichier}); });
+            [this] {
+                if (!TZUBMail::EnvoyerMAPI(QString(), QString(), QString(), {FFichier}))
+                    Avertir(QStringLiteral("Le document n'a pas pu être remis à la messagerie."));
+            });
     ajouter(Outil(barre, "ToolButtonLargeur", "zoom-fit-width", QStringLiteral("<->"), QStringLiteral("Ajuster à la largeur de la fenêtre")),
             [this] { AjusterLargeur(); });
     ajouter(Outil(barre, "ToolButtonPage", "zoom-fit-best", QStringLiteral("[ ]"), QStringLiteral("Ajuster une page entiére à la fenêtre")),
@@ -227,9 +232,8 @@ TBoxvaneUqa* TFormVisuPanierePDF::Plateforme()
         _BoxvaneUqa = TBoxvaneUqa::Creer();
         QString code = DataModuleBDDCommun().EnregDossier().ADR_CODE.trimmed();
         if (code.isEmpty()) code = CodeDossier();
-        const TParametrageCommun& p = ParametrageCommun();
-        if (!_BoxvaneUqa
-            || !_BoxvaneUqa->Connecter(CodeCollaborateur(), MotDePasseCollaborateur(), p.UqaClientSQLServeur, p.UqaClientSQLBase)
+        const TIdentifiantsUqaClient session = IdentifiantsSessionUqaClient();
+        if (!_BoxvaneUqa || !_BoxvaneUqa->Connecter(session.Utilisateur, session.MotDePasse, session.Adresse, session.NomBase)
             || !_BoxvaneUqa->DefinirCodeDossier(code, QString()))
             ZubMessageDlg::Afficher(QStringLiteral("Impossible de se connecter à Boxvane !"), mtError, {mbOK});
     }
@@ -373,7 +377,7 @@ QString TFormVisuPanierePDF::TelechargerDocument(TDocument& Document, int Index)
             Avertir(QStringLiteral("Impossible de charger le document ! %1 %2").arg(Portail().Status(), Portail().StatusTexte()));
             return QString();
         }
-        const QString chemin = QDir::temp().filePath(QStringLiteral("%1_%2").arg(QString::number(Index), nom));
+        const QString chemin = QDir(ZUBChemin::GetCheminTempPrive()).filePath(QStringLiteral("%1_%2").arg(QString::number(Index), nom));
         QSaveFile fichier(chemin);
         if (!fichier.open(QIODevice::WriteOnly) || fichier.write(contenu.data()) != contenu.size() || !fichier.commit())
             throw EGestion(QStringLiteral("Impossible d'écrire le document téléchargé dans le fichier %1 : %2").arg(chemin, fichier.errorString()));
