@@ -7,9 +7,13 @@
 #include "U_AccesClientWeb.h"
 #include "U_ControleIntegrationWeb.h"
 #include "U_IntegrationDonneesWeb.h"
+#include "U_IntegrationDonneesWeb_Outils.h"
 #include "U_RecuperationCptZUBBanque.h"
 #include "SysUtils.h"
 #include "TScopeExit.h"
+#include "U_BoxvaneUqa.h"
+#include "U_Cryptage.h"
+#include "UqaClientFactice.h"
 #include "U_ZUBValSQL.h"
 
 namespace {
@@ -101,7 +105,56 @@ protected:
                          .arg(Moment, Table, Condition));
     }
 
+    // Statement 7 of three bank-feed lines of 100.00, reviewed: line 1 on an account at 5.5 %,
+    // line 2 split by the client into 80 + 20 of VAT, line 3 on an account without VAT code.
+    void ReleveAIntegrer()
+    {
+        Sql(QStringLiteral("INSERT INTO TVA (TVA_CODE, TVA_TAUX, TVA_CPT_DEDUCTIBLE, TVA_CPT_COLLECTEE) VALUES ('R55', 5.5, '445660', "
+                           "'445710')"));
+        Sql(QStringLiteral("UPDATE COMPTE SET TVA_CODE = 'R55' WHERE CPT_CODE = '606100'"));
+        for (int li = 1; li <= 3; ++li)
+            Sql(QStringLiteral("INSERT INTO ZUB_BANQUE_LIGNE (ZUB_LI_CODE, ZUB_CODE, ZUB_LI_LOT, ZUB_LI_ORDRE, ZUB_LI_CPT, "
+                               "ZUB_LI_DEB, ZUB_LI_CRE, ZUB_LI_DEBM, ZUB_LI_CREM) VALUES (%1, 7, 1, %1, '', 100, 0, 100, 0)")
+                    .arg(li));
+        OuvrirPublie();
+        SqlCommun(QStringLiteral("INSERT INTO ZUB_BANQUE (ZUB_CODE, ZUB_AVANC) VALUES (7, '-1')"));
+        Synchro(QStringLiteral("CIRB"), QStringLiteral("7"), QStringLiteral("Relevé"));
+        Synchro(QStringLiteral("CIRB"), QStringLiteral("7"), QStringLiteral("Relevé"));
+        for (int li = 1; li <= 3; ++li)
+            SqlCopie(QStringLiteral("INSERT INTO ZUB_BANQUE_INFO (ZUB_CODE, ZUB_LI_CODE) VALUES (7, %1)").arg(li));
+        SqlCopie(QStringLiteral("INSERT INTO TACHE (TA_SUJET, TA_NOTE, ZUB_CODE) VALUES ('Relevé', 'Relevé de mars', 7)"));
+        // The temporary database the review's working table lives in.
+        ASSERT_TRUE(CreerFichierJet(DossierTemp.filePath(QStringLiteral("TEMP.MDB")), QStringLiteral("TEMP")));
+        OuvrirJet(DataModuleBDDCommun().DatabaseTEMP, DossierTemp.filePath(QStringLiteral("TEMP.MDB")), QStringLiteral("TEMP"));
+        CreerTableRecupZubBanque();
+        const auto revue = [](int Li, const char* Compte, const char* Debit, bool Ventile) {
+            ZUBBdd::ExecuterSQL(QStringLiteral("DB_TEMP"),
+                                QStringLiteral("INSERT INTO TMP_RECUP_ZUB_BANQUE (ZUB_LI_CODE, ZUB_DATE, ZUB_LIB, ZUB_PIECE, ZUB_NOTE, "
+                                               "ZUB_DEB, ZUB_CRE, ZUB_CPT, ZUB_VENTILE) VALUES (%1, DATESERIAL(2024, 3, 5), 'CB', "
+                                               "'P1', '', %2, 0, '%3', %4)")
+                                    .arg(QString::number(Li), QString::fromLatin1(Debit), QString::fromLatin1(Compte),
+                                         Ventile ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
+        };
+        revue(1, "606100", "100", false);
+        revue(2, "", "100", true);
+        revue(2, "606100", "80", false);
+        revue(2, "445660", "20", false);
+        revue(3, "606200", "100", false);
+    }
+
+    QStringList LignesBancaires()
+    {
+        return LireDossier(QStringLiteral("SELECT ZUB_LI_ORDRE, ZUB_LI_CPT, ZUB_LI_DEB, ZUB_LI_DEBM, ZUB_LI_NATM, ZUB_LI_NOTE "
+                                          "FROM ZUB_BANQUE_LIGNE ORDER BY ZUB_LI_ORDRE, ZUB_LI_CODE"),
+                           {2, 3});
+    }
+    // The lines of statement 7 once integrated.
+    inline static const QStringList LignesBancairesIntegrees{
+        "0||100.0000|0.0000|M|", "1|606100|100.0000|94.7900|M|Ligne ventilée", "3|606200|100.0000|100.0000|O|Ligne ventilée",
+        "4|445660|0.0000|5.2100|A|", "4|606100|80.0000|80.0000|A|Ligne ventilée", "5|445660|20.0000|20.0000|A|Ligne ventilée"};
+
     QStringList Listes;
+    QTemporaryDir DossierTemp;
 };
 
 // Two entries selected out of three: each lands in the dossier with the status of the portal,
@@ -313,50 +366,13 @@ TEST_F(IntegrationDonneesWeb, TachesEtTiers)
 // progress is counted in the firm's statements.
 TEST_F(IntegrationDonneesWeb, LignesBancairesVentileesALeurTaux)
 {
-    Sql(QStringLiteral("INSERT INTO TVA (TVA_CODE, TVA_TAUX, TVA_CPT_DEDUCTIBLE, TVA_CPT_COLLECTEE) VALUES ('R55', 5.5, '445660', "
-                       "'445710')"));
-    Sql(QStringLiteral("UPDATE COMPTE SET TVA_CODE = 'R55' WHERE CPT_CODE = '606100'"));
-    for (int li = 1; li <= 3; ++li)
-        Sql(QStringLiteral("INSERT INTO ZUB_BANQUE_LIGNE (ZUB_LI_CODE, ZUB_CODE, ZUB_LI_LOT, ZUB_LI_ORDRE, ZUB_LI_CPT, "
-                           "ZUB_LI_DEB, ZUB_LI_CRE, ZUB_LI_DEBM, ZUB_LI_CREM) VALUES (%1, 7, 1, %1, '', 100, 0, 100, 0)")
-                .arg(li));
-    OuvrirPublie();
-    SqlCommun(QStringLiteral("INSERT INTO ZUB_BANQUE (ZUB_CODE, ZUB_AVANC) VALUES (7, '-1')"));
-    Synchro(QStringLiteral("CIRB"), QStringLiteral("7"), QStringLiteral("Relevé"));
-    Synchro(QStringLiteral("CIRB"), QStringLiteral("7"), QStringLiteral("Relevé"));
-    for (int li = 1; li <= 3; ++li)
-        SqlCopie(QStringLiteral("INSERT INTO ZUB_BANQUE_INFO (ZUB_CODE, ZUB_LI_CODE) VALUES (7, %1)").arg(li));
-    SqlCopie(QStringLiteral("INSERT INTO TACHE (TA_SUJET, TA_NOTE, ZUB_CODE) VALUES ('Relevé', 'Relevé de mars', 7)"));
-    // The temporary database the review's working table lives in.
-    QTemporaryDir dossier;
-    ASSERT_TRUE(CreerFichierJet(dossier.filePath(QStringLiteral("TEMP.MDB")), QStringLiteral("TEMP")));
-    TZUBDataBase& temp = DataModuleBDDCommun().DatabaseTEMP;
-    OuvrirJet(temp, dossier.filePath(QStringLiteral("TEMP.MDB")), QStringLiteral("TEMP"));
-    const TScopeExit fermer([&temp] { temp.Close(); });
-    CreerTableRecupZubBanque();
-    const auto revue = [](int Li, const char* Compte, const char* Debit, bool Ventile) {
-        ZUBBdd::ExecuterSQL(QStringLiteral("DB_TEMP"),
-                            QStringLiteral("INSERT INTO TMP_RECUP_ZUB_BANQUE (ZUB_LI_CODE, ZUB_DATE, ZUB_LIB, ZUB_PIECE, ZUB_NOTE, "
-                                           "ZUB_DEB, ZUB_CRE, ZUB_CPT, ZUB_VENTILE) VALUES (%1, DATESERIAL(2024, 3, 5), 'CB', "
-                                           "'P1', '', %2, 0, '%3', %4)")
-                                .arg(QString::number(Li), QString::fromLatin1(Debit), QString::fromLatin1(Compte),
-                                     Ventile ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
-    };
-    revue(1, "606100", "100", false);
-    revue(2, "", "100", true);
-    revue(2, "606100", "80", false);
-    revue(2, "445660", "20", false);
-    revue(3, "606200", "100", false);
+    ReleveAIntegrer();
+    const TScopeExit fermer([] { DataModuleBDDCommun().DatabaseTEMP.Close(); });
 
     TRecuperationCptZUBBanque banque;
     EXPECT_TRUE(banque.Executer());
 
-    EXPECT_EQ(LireDossier(QStringLiteral("SELECT ZUB_LI_ORDRE, ZUB_LI_CPT, ZUB_LI_DEB, ZUB_LI_DEBM, ZUB_LI_NATM, ZUB_LI_NOTE "
-                                         "FROM ZUB_BANQUE_LIGNE ORDER BY ZUB_LI_ORDRE, ZUB_LI_CODE"),
-                          {2, 3}),
-              (QStringList{"0||100.0000|0.0000|M|", "1|606100|100.0000|94.7900|M|Ligne ventilée",
-                           "3|606200|100.0000|100.0000|O|Ligne ventilée", "4|445660|0.0000|5.2100|A|",
-                           "4|606100|80.0000|80.0000|A|Ligne ventilée", "5|445660|20.0000|20.0000|A|Ligne ventilée"}));
+    EXPECT_EQ(LignesBancaires(), LignesBancairesIntegrees);
     EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM ZUB_BANQUE_INFO")), QStringList{"0"});
     EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"0"});
     EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM TACHE")), QStringList{"0"});
@@ -370,6 +386,32 @@ TEST_F(IntegrationDonneesWeb, LignesBancairesVentileesALeurTaux)
                            ->Fields(0)
                            .Value()),
               QStringLiteral("100"));
+}
+
+// The copy lost while it is cleaned of a statement already written into the dossier: the
+// import answers false and the copy still offers the statement; the next import only cleans
+// the copy, so the dossier holds each line once.
+TEST_F(IntegrationDonneesWeb, ReleveNettoyageDeLaCopieCoupe)
+{
+    ReleveAIntegrer();
+    const TScopeExit fermer([] { DataModuleBDDCommun().DatabaseTEMP.Close(); });
+    PanneCopie(QStringLiteral("BEFORE DELETE"), QStringLiteral("ZUB_BANQUE_VENTILE"), QStringLiteral("TRUE"));
+    SqlCopie(QStringLiteral("INSERT INTO ZUB_BANQUE_VENTILE (ZUB_CODE) VALUES (7)"));
+    Dialogues->Repondre(mrOk);
+
+    TRecuperationCptZUBBanque premiere;
+    EXPECT_FALSE(premiere.Executer());
+    EXPECT_EQ(LignesBancaires(), LignesBancairesIntegrees);
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM ZUB_BANQUE_INFO")), QStringList{"3"});
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"2"});
+
+    PanneCopie();
+    TRecuperationCptZUBBanque seconde;
+    EXPECT_TRUE(seconde.Executer());
+    EXPECT_EQ(LignesBancaires(), LignesBancairesIntegrees);
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM ZUB_BANQUE_INFO")), QStringList{"0"});
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"0"});
+    EXPECT_EQ(Compter(QStringLiteral("INFOS_FENETRE")), 0);
 }
 
 // A client's access: the web user's rights when the copy holds any, else every function; a
@@ -554,6 +596,31 @@ TEST_F(IntegrationDonneesWeb, ControleCompteAbsentDeLaCopie)
 
     EXPECT_FALSE(ControlerIntegrationWeb(DerniereEcritureWebIntegree(), false));
     EXPECT_EQ(ecarts, QStringList{"512000|50,00 €|50,00 €"});
+}
+
+// The basket is opened as the collaborator with his stored password decoded: a platform that
+// checks it accepts him, and refuses him once it knows another password.
+TEST_F(IntegrationDonneesWeb, PanierOuvertAvecLeMotDePasseDecode)
+{
+    ZUBBdd::ExecuterSQL(AliasBDDCommun, QStringLiteral("DELETE FROM COLLABORATEUR WHERE COL_CODE = 'COL1'"));
+    ZUBBdd::ExecuterSQL(AliasBDDCommun, QStringLiteral("INSERT INTO COLLABORATEUR (COL_CODE, COL_MDP) VALUES ('COL1', %1)")
+                                            .arg(ZUBValSQLJet::Texte(CrypterMotDePasse(QStringLiteral("s3cret"), CleCryptageMotDePasse, false))));
+    auto bibliotheque = std::make_unique<TBibliothequeUqaClientFactice>();
+    TPlateformeFactice& plateforme = bibliotheque->Plateforme();
+    plateforme.Boxvane.Dossiers << QStringLiteral("123");
+    TCollaborateurFactice collaborateur;
+    collaborateur.Collaborateur.Code = QStringLiteral("COL1");
+    collaborateur.MotDePasse = QStringLiteral("s3cret");
+    plateforme.Collaborateurs << collaborateur;
+    DefinirBibliothequeUqaClient(std::move(bibliotheque));
+    const TScopeExit retirer([] { DefinirBibliothequeUqaClient(nullptr); });
+
+    EXPECT_NE(ConnecterBoxvane(QStringLiteral("123")), nullptr);
+    plateforme.Collaborateurs[0].MotDePasse = QStringLiteral("autre");
+    Dialogues->Repondre(mrOk);
+    EXPECT_EQ(ConnecterBoxvane(QStringLiteral("123")), nullptr);
+    ASSERT_EQ(Dialogues->Dialogues().size(), 1);
+    EXPECT_EQ(Dialogues->Dialogues()[0].Message, QStringLiteral("Impossible de se connecter a Boxvane !"));
 }
 
 // The split at a rate, to the cent.
