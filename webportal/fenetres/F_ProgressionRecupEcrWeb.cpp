@@ -1,4 +1,7 @@
 #include "F_ProgressionRecupEcrWeb.h"
+#include "D_BDDCompta.h"
+#include "F_ListeSocieteUqa.h"
+#include "U_Docvane.h"
 #include "F_RecupEcrWeb.h"
 
 #include "F_ControlRecupWeb.h"
@@ -123,6 +126,11 @@ void TFormProgressionRecupEcrWeb::showEvent(QShowEvent* Event)
 
 void InstallerFenetresIntegrationWeb()
 {
+    // Describing a dossier to the document store asks for its platform company when unknown.
+    DefinirChoixSocieteUqa([] {
+        TFormListeSocieteUQA liste;
+        return liste.AfficherFeuille() && !DataModuleBDDCompta().CodeSocieteUqa.isEmpty();
+    });
     DefinirRevueIntegrationWeb([] { return std::make_unique<TFormRecupEcrWeb>(); });
     DefinirProgressionIntegrationWeb([] { return std::make_unique<TFormProgressionRecupEcrWeb>(); });
     DefinirFenetreControleIntegrationWeb([](const TControleIntegrationWeb& Controle) {

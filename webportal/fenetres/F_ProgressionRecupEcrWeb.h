@@ -46,5 +46,5 @@ private:
 };
 
 // The integration's windows as the program with windows installs them: the review, the progress
-// window and the control of totals.
+// window and the control of totals; and the company list the document store asks through.
 void InstallerFenetresIntegrationWeb();
