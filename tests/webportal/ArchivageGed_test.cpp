@@ -171,6 +171,30 @@ TYPED_TEST(ArchivageGed, TousLesDossiersDecritsEtLesBanquesMarqueesApresLaDemand
               0);
 }
 
+// Under the payroll, a payroll-only dossier is described from its latest payroll year, not
+// reported as activated in neither application; a dossier of the accounting only is to be made
+// from the accounting.
+TYPED_TEST(ArchivageGed, DossierDePaieSeuleDecritSousLaPaie)
+{
+    ZUBBdd::ExecuterSQL(*this->Commun, QStringLiteral("UPDATE DOSSIER SET DOS_APPLI = 'C' WHERE DOS_CODE = '123'"));
+    ZUBBdd::ExecuterSQL(*this->Commun, QStringLiteral("INSERT INTO DOSSIER (CAB_CODE, DOS_CODE, DOS_RS, DOS_APPLI, DOS_OBS) "
+                                                      "VALUES ('A', '124', 'Martin', 'P', '')"));
+    DefinirAppliEnCours(TAppli{aPaie});
+    DataModuleBDDCommun().EnregCabinet().CAB_CODE = QStringLiteral("A");
+    TDocvane docvane;
+    this->Dialogues->Repondre(mrOk);
+    const QStringList lignes = docvane.CreerTousLesDossiers(false, QString(), false);
+    DefinirAppliEnCours(TAppli());
+
+    const QString texte = lignes.join(u'\n');
+    EXPECT_TRUE(lignes.contains(QStringLiteral("1 dossier(s) traité(s)."))) << texte.toStdString();
+    EXPECT_FALSE(texte.contains(QStringLiteral("ni en comptabilité ni en paie"))) << texte.toStdString();
+    const qsizetype compta = lignes.indexOf(QStringLiteral("Les dossiers suivants sont à créer à partir de la comptabilité "
+                                                           "(dossiers activés en paie et en comptabilité)."));
+    ASSERT_GE(compta, 0) << texte.toStdString();
+    EXPECT_TRUE(lignes.value(compta + 1).startsWith(QStringLiteral("A 123 "))) << texte.toStdString();
+}
+
 // Several files under one node in one exercise: named by their file name, the prefix removed when
 // asked; one id per file, -1 for a missing file or a refused deposit, 0 when the store could not
 // be reached.
