@@ -8,6 +8,7 @@
 #include "U_ControleIntegrationWeb.h"
 #include "U_IntegrationDonneesWeb.h"
 #include "U_IntegrationDonneesWeb_Outils.h"
+#include "U_NoteEcriture.h"
 #include "U_RecuperationCptZUBBanque.h"
 #include "SysUtils.h"
 #include "TScopeExit.h"
@@ -621,6 +622,51 @@ TEST_F(IntegrationDonneesWeb, PanierOuvertAvecLeMotDePasseDecode)
     EXPECT_EQ(ConnecterBoxvane(QStringLiteral("123")), nullptr);
     ASSERT_EQ(Dialogues->Dialogues().size(), 1);
     EXPECT_EQ(Dialogues->Dialogues()[0].Message, QStringLiteral("Impossible de se connecter a Boxvane !"));
+}
+
+// A note about a bank statement: it starts with the statement's summary (the bank's name from
+// the firm's banks) under the unassigned-lines subject; saving copies the statement's lines
+// without account and its bank identity into the web copy, then the task under one code on both
+// sides; saving again replaces the copied lines instead of adding to them.
+TEST_F(IntegrationDonneesWeb, NoteDUnReleveBancaire)
+{
+    for (int li = 1; li <= 3; ++li)
+        Sql(QStringLiteral("INSERT INTO ZUB_BANQUE_LIGNE (ZUB_LI_CODE, ZUB_CODE, ZUB_LI_CPT, ZUB_LI_NATM, ZUB_LI_LIB, ZUB_LI_DAT, "
+                           "ZUB_LI_DEB, ZUB_LI_CRE) VALUES (%1, 7, '%2', 'O', 'Virement \"%1\"', DATESERIAL(2024, 3, %1), 12.5, 0)")
+                .arg(QString::number(li), li == 1 ? QStringLiteral("512000") : QString()));
+    OuvrirPublie();
+    SqlCommun(QStringLiteral("INSERT INTO ZUB_BANQUE (ZUB_CODE, ZUB_BQBAN, ZUB_BQGUI, ZUB_BQCPT, ZUB_JNL, ZUB_PERD, ZUB_PERF, "
+                             "ZUB_IBAN, ZUB_SWIFT, ZUB_BQRIB) VALUES (7, '30002', '00550', '0000157841Z', 'BQ', '01/03/2024', "
+                             "'31/03/2024', 'FR7630002005500000157841Z25', 'CRLYFRPP', '25')"));
+    ZUBBdd::ExecuterSQL(AliasBDDCommun, QStringLiteral("INSERT INTO BANQUE (CAB_CODE, DOS_CODE, BQE_CODE, BQE_LIB, BQE_DOM, BQE_ETAB, "
+                                                       "BQE_GUICHET, BQE_CPT) VALUES ('A', '123', 1, 'Banque', 'LCL Paris', '30002', "
+                                                       "'00550', '0000157841Z')"));
+
+    TNoteEcriture note;
+    note.Preparer(0, 7, false);
+    EXPECT_EQ(note.Sujet(), QStringLiteral("Lignes de relevés bancaires non affectés"));
+    EXPECT_EQ(note.Note(), QStringLiteral("LCL Paris, relevé du 01/03/2024 au 31/03/2024 sur journal BQ."));
+    EXPECT_TRUE(note.MailVisible());
+    EXPECT_FALSE(note.ConstateVisible());
+    note.Enregistrer(note.Sujet(), note.Note(), false);
+
+    const QStringList lignes = {"2|Virement \"2\"|2024-03-02|12.5000", "3|Virement \"3\"|2024-03-03|12.5000"};
+    const QString infos = QStringLiteral("SELECT CONCAT(ZUB_LI_CODE, '|', ZUB_LIB, '|', DATE(ZUB_DATE), '|', ZUB_DEB) FROM "
+                                         "ZUB_BANQUE_INFO WHERE ZUB_CODE = 7 ORDER BY ZUB_LI_CODE");
+    EXPECT_EQ(LireCopie(infos), lignes);
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT CONCAT(BQR_ETAB, '|', BQR_GUICHET, '|', BQR_CPT, '|', BQR_IBAN, '|', BQR_SWIFT, '|', "
+                                       "BQR_RIB) FROM ZUB_BANQUE_RELEVE WHERE ZUB_CODE = 7")),
+              QStringList{"30002|00550|0000157841Z|FR7630002005500000157841Z25|CRLYFRPP|25"});
+    const QStringList local = LireDossier(QStringLiteral("SELECT TA_CODE, ZUB_CODE, ECR_CODE, TA_SUJET FROM TACHE"));
+    ASSERT_EQ(local.size(), 1);
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT CONCAT(TA_CODE, '|', ZUB_CODE, '|', ECR_CODE, '|', TA_SUJET) FROM TACHE")), local);
+
+    note.Preparer(0, 7, false);
+    EXPECT_EQ(note.TaCode(), local[0].section(u'|', 0, 0).toInt());
+    note.Enregistrer(QStringLiteral("Relevé de mars"), note.Note(), false);
+    EXPECT_EQ(LireCopie(infos), lignes);
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT CONCAT(COUNT(*), '|', MAX(TA_SUJET)) FROM TACHE")), QStringList{"1|Relevé de mars"});
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM ZUB_BANQUE_RELEVE")), QStringList{"1"});
 }
 
 // The split at a rate, to the cent.
