@@ -143,6 +143,16 @@ protected:
         revue(3, "606200", "100", false);
     }
 
+    // Web entry 1 on the accounts of the copy, selected in the review.
+    void UneEcritureWebSelectionnee()
+    {
+        for (const char* compte : {"606100", "445660", "401000"})
+            CompteWeb(QString::fromLatin1(compte), QStringLiteral("Compte"));
+        EcritureWeb(1, QStringLiteral("AC"), "606100");
+        TSelectionIntegrationWeb selection;
+        selection.ListeEcr = {1};
+        Revue(selection);
+    }
     QStringList LignesBancaires()
     {
         return LireDossier(QStringLiteral("SELECT ZUB_LI_ORDRE, ZUB_LI_CPT, ZUB_LI_DEB, ZUB_LI_DEBM, ZUB_LI_NATM, ZUB_LI_NOTE "
@@ -544,12 +554,7 @@ TEST_F(IntegrationDonneesWeb, SuppressionDuPortailRefuseeParLeDossier)
 TEST_F(IntegrationDonneesWeb, RenvoiDUneEcritureCoupeAMiChemin)
 {
     OuvrirPublie();
-    for (const char* compte : {"606100", "445660", "401000"})
-        CompteWeb(QString::fromLatin1(compte), QStringLiteral("Compte"));
-    EcritureWeb(1, QStringLiteral("AC"), "606100");
-    TSelectionIntegrationWeb selection;
-    selection.ListeEcr = {1};
-    Revue(selection);
+    UneEcritureWebSelectionnee();
     PanneCopie(QStringLiteral("BEFORE UPDATE"), QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("NEW.LE_CODE = 12 AND NEW.LE_CODE_MDB <> 0"));
 
     TIntegrationDonneesWeb premiere;
@@ -579,12 +584,7 @@ TEST_F(IntegrationDonneesWeb, ControleCompteAbsentDeLaCopie)
                                       QStringLiteral("0"));
     Sql(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_DEB_ORG = 50 WHERE LE_CODE = 9"));
     OuvrirPublie();
-    for (const char* compte : {"606100", "445660", "401000"})
-        CompteWeb(QString::fromLatin1(compte), QStringLiteral("Compte"));
-    EcritureWeb(1, QStringLiteral("AC"), "606100");
-    TSelectionIntegrationWeb selection;
-    selection.ListeEcr = {1};
-    Revue(selection);
+    UneEcritureWebSelectionnee();
     TIntegrationDonneesWeb integration;
     integration.SetForcerIntegration(true);
     ASSERT_TRUE(integration.Executer());

@@ -147,8 +147,9 @@ void TDocvane::InitialiserSession()
     Serveur = ParametrageCommun().UqaClientSQLServeur;
     Base = ParametrageCommun().UqaClientSQLBase;
     FCheminProg = CheminProgrammeGed(ProgrammeDocvane);
-    const QString temporaire = CheminWindows::VersLocalSansResolution(ParametrageCommun().RepTemporaire);
-    const QString repertoire = temporaire.isEmpty() ? QDir::tempPath() : temporaire;
+    // The request names the client's dossier and documents: it is exchanged in the run's private
+    // folder, never under a fixed name of a shared one.
+    const QString repertoire = ZUBChemin::GetCheminTempPrive();
     FFichierDemande = QDir(repertoire).filePath(QStringLiteral("Demande.xml"));
     FRepertoireReponse = QDir(repertoire).filePath(QStringLiteral("Reponse")) + u'/';
     CodeCabinet = ::CodeCabinet();
