@@ -119,8 +119,11 @@ void RejouerLigne(const TZUBQuery& Ligne, QStringList& Refus)
 bool RejouerEtRetirerLigne(const TZUBQuery& Ligne, const std::function<bool()>& Appliquer)
 {
     const int seCode = Ligne.FieldByName(QStringLiteral("SE_CODE")).AsInteger();
+    QStringList empreinte;
+    for (const char* champ : {"SE_FONC_CODE", "SE_BASE", "SE_REQUETE", "SE_COMMENTAIRE"})
+        empreinte << Ligne.FieldByName(QString::fromLatin1(champ)).AsString();
     try {
-        return AppliquerRejeuWebUneFois(GenreRejeuSynchro, seCode, Appliquer, [seCode] {
+        return AppliquerRejeuWebUneFois(GenreRejeuSynchro, seCode, empreinte.join(u'\x1f'), Appliquer, [seCode] {
             ZUBBdd::ExecuterSQL(CopieWeb(), Format(QStringLiteral("DELETE FROM SYNCHRO_ENREG WHERE SE_CODE = %d"), {seCode}));
         });
     } catch (const EAbort&) {

@@ -53,7 +53,8 @@ TRecuperationCptZUBBanque::~TRecuperationCptZUBBanque() = default;
 
 bool TRecuperationCptZUBBanque::Executer()
 {
-    auto lignes = ZUBBdd::CreerRequete(CopieWeb(), QStringLiteral("SELECT * FROM SYNCHRO_ENREG WHERE SE_FONC_CODE = \"CIRB\""),
+    auto lignes = ZUBBdd::CreerRequete(CopieWeb(), QStringLiteral("SELECT * FROM SYNCHRO_ENREG WHERE SE_FONC_CODE = \"CIRB\" "
+                                                                  "ORDER BY SE_CODE"),
                                        true);
     for (lignes->First(); !lignes->Eof(); lignes->Next()) {
         const QString texte = lignes->FieldByName(QStringLiteral("SE_REQUETE")).AsString();
@@ -63,8 +64,12 @@ bool TRecuperationCptZUBBanque::Executer()
             AfficherMessage(Format(QStringLiteral("'%s' n'est pas une valeur entière correcte"), {texte}), mtWarning, {mbOK});
             continue;
         }
-        if (!FListeReleve.contains(code))
+        if (!FListeReleve.contains(code)) {
             FListeReleve << code;
+            // The statement's first request stays in the copy until the statement is done with.
+            FEmpreintes[code] = Format(QStringLiteral("%d|%s"), {lignes->FieldByName(QStringLiteral("SE_CODE")).AsInteger(),
+                                                                 lignes->FieldByName(QStringLiteral("SE_COMMENTAIRE")).AsString()});
+        }
         FDemandes[code] << lignes->FieldByName(QStringLiteral("SE_CODE")).AsInteger();
     }
     bool reussi = true;
@@ -110,7 +115,7 @@ void TRecuperationCptZUBBanque::IntegrerReleve(int ZubCode)
     // cleaned: a run stopped in between finds the mark and only cleans the copy, so the lines
     // are never written twice.
     AppliquerRejeuWebUneFois(
-        GenreRejeuReleve, ZubCode,
+        GenreRejeuReleve, ZubCode, FEmpreintes.value(ZubCode),
         [this, ZubCode] {
             const qsizetype debut = FListeRequetes.size();
             if (!TraiterReleve(ZubCode))

@@ -82,5 +82,7 @@ private:
     QStringList FListeRequetes;
     // SE_CODE of the "CIRB" rows read, by statement.
     QHash<int, QList<int>> FDemandes;
+    // What the mark of each statement is keyed on besides its code: its first request and label.
+    QHash<int, QString> FEmpreintes;
     int NbErreurs = 0;
 };

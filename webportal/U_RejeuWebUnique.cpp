@@ -10,36 +10,39 @@
 #include "U_ZUBQuery.h"
 #include "U_ZUBValSQL.h"
 
+#include <QCryptographicHash>
+
 namespace {
 
-QString NomMarque(const QString& Genre, int Code)
+QString NomMarque(const QString& Genre, int Code, const QString& Empreinte)
 {
-    return ZUBValSQLJet::Texte(Format(QStringLiteral("Rejeu web %s %d"), {Genre, Code}));
+    const QString digest = QString::fromLatin1(QCryptographicHash::hash(Empreinte.toUtf8(), QCryptographicHash::Sha1).toHex());
+    return ZUBValSQLJet::Texte(Format(QStringLiteral("Rejeu web %s %d %s"), {Genre, Code, digest}));
 }
 
 }  // namespace
 
-bool RejeuWebMarque(const QString& Genre, int Code)
+bool RejeuWebMarque(const QString& Genre, int Code, const QString& Empreinte)
 {
-    auto q = ZUBBdd::CreerRequete(AliasBDDDossierCompta,
-                                  QStringLiteral("SELECT COUNT(*) AS NB FROM INFOS_FENETRE WHERE IF_FENETRE = ") + NomMarque(Genre, Code),
-                                  true);
+    auto q = ZUBBdd::CreerRequete(
+        AliasBDDDossierCompta,
+        QStringLiteral("SELECT COUNT(*) AS NB FROM INFOS_FENETRE WHERE IF_FENETRE = ") + NomMarque(Genre, Code, Empreinte), true);
     q->First();
     return !q->Eof() && q->Fields(0).AsInteger() > 0;
 }
 
-bool AppliquerRejeuWebUneFois(const QString& Genre, int Code, const std::function<bool()>& Appliquer,
+bool AppliquerRejeuWebUneFois(const QString& Genre, int Code, const QString& Empreinte, const std::function<bool()>& Appliquer,
                               const std::function<void()>& RetirerDeLaCopie)
 {
-    if (!RejeuWebMarque(Genre, Code)) {
+    const QString marque = NomMarque(Genre, Code, Empreinte);
+    if (!RejeuWebMarque(Genre, Code, Empreinte)) {
         TZUBTransactionEcriture transaction(DataModuleBDDCompta().DatabaseD_COMPTA());
         if (!Appliquer())
             return false;
-        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta,
-                            QStringLiteral("INSERT INTO INFOS_FENETRE (IF_FENETRE) VALUES (%1)").arg(NomMarque(Genre, Code)));
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("INSERT INTO INFOS_FENETRE (IF_FENETRE) VALUES (%1)").arg(marque));
         transaction.Valider();
     }
     RetirerDeLaCopie();
-    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE FROM INFOS_FENETRE WHERE IF_FENETRE = ") + NomMarque(Genre, Code));
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE FROM INFOS_FENETRE WHERE IF_FENETRE = ") + marque);
     return true;
 }

@@ -5,7 +5,10 @@
 // the copy, then the mark goes. A run stopped between the two finds the mark and only removes
 // the row; a change that fails leaves neither mark nor change, and the row waits.
 //
-// The marks are rows of the dossier's INFOS_FENETRE named "Rejeu web <kind> <code>". Main thread.
+// The marks are rows of the dossier's INFOS_FENETRE named "Rejeu web <kind> <code> <digest>",
+// the digest taken from what the row says: a mark left behind by a copy since published again,
+// whose codes start over, never passes for the mark of a new row that took the same code.
+// Main thread.
 
 #include <QString>
 
@@ -15,14 +18,14 @@
 inline const QString GenreRejeuSynchro = QStringLiteral("SYNCHRO_ENREG");
 inline const QString GenreRejeuReleve = QStringLiteral("RELEVE_BANCAIRE");
 
-// The dossier holds the mark of that row: its change is applied, its removal from the copy not
-// confirmed.
-bool RejeuWebMarque(const QString& Genre, int Code);
+// The dossier holds the mark of that row (Empreinte: the row's own content): its change is
+// applied, its removal from the copy not confirmed.
+bool RejeuWebMarque(const QString& Genre, int Code, const QString& Empreinte);
 
 // Applies the row once: Appliquer and the mark in one write transaction of the dossier (skipped
 // when the mark is there already), then RetirerDeLaCopie, then the mark removed. Appliquer
 // answering false (the dossier refuses the change, nothing written) leaves the row in the copy
 // without mark and gives false. An error of either step travels up with the mark and the row as
 // they then stand.
-bool AppliquerRejeuWebUneFois(const QString& Genre, int Code, const std::function<bool()>& Appliquer,
+bool AppliquerRejeuWebUneFois(const QString& Genre, int Code, const QString& Empreinte, const std::function<bool()>& Appliquer,
                               const std::function<void()>& RetirerDeLaCopie);

@@ -498,6 +498,31 @@ TEST_P(RejeuInterrompu, ChaqueLigneAppliqueeUneFois)
 INSTANTIATE_TEST_SUITE_P(PremiereMilieuDerniere, RejeuInterrompu,
                          ::testing::Combine(::testing::Values("CSAI", "CRBQ"), ::testing::Values(1, 3, 5)));
 
+// A mark left behind (the row applied, the copy then published again before its removal was
+// confirmed) names a row that is gone: the new copy's row that took the same code is applied.
+TEST_F(IntegrationDonneesWeb, MarqueDUneCopiePublieeAvantNeMasquePasLaLigneDeMemeCode)
+{
+    OuvrirPublie();
+    Synchro(QStringLiteral("CRBQ"), QStringLiteral("INSERT INTO TACHE (TA_SUJET) VALUES ('ancienne')"));
+    Revue({});
+    PanneCopie(QStringLiteral("BEFORE DELETE"), QStringLiteral("SYNCHRO_ENREG"), QStringLiteral("TRUE"));
+    Dialogues->Repondre(mrOk);
+    TIntegrationDonneesWeb premiere;
+    premiere.SetForcerIntegration(true);
+    EXPECT_FALSE(premiere.Executer());
+    ASSERT_EQ(Compter(QStringLiteral("INFOS_FENETRE")), 1);
+
+    PanneCopie();
+    SqlCopie(QStringLiteral("TRUNCATE TABLE SYNCHRO_ENREG"));
+    Synchro(QStringLiteral("CRBQ"), QStringLiteral("INSERT INTO TACHE (TA_SUJET) VALUES ('nouvelle')"));
+    ASSERT_EQ(LireCopie(QStringLiteral("SELECT SE_CODE FROM SYNCHRO_ENREG")), QStringList{"1"});
+    TIntegrationDonneesWeb seconde;
+    seconde.SetForcerIntegration(true);
+    EXPECT_TRUE(seconde.Executer());
+    EXPECT_EQ(LireDossier(QStringLiteral("SELECT TA_SUJET FROM TACHE ORDER BY TA_SUJET")), (QStringList{"ancienne", "nouvelle"}));
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"0"});
+}
+
 // A row whose statement the dossier refuses stops the walk there: the rows before it applied
 // and gone, it and the rows after it kept and not applied, its error shown naming it.
 TEST_F(IntegrationDonneesWeb, RejeuArreteALaLigneQueLeDossierRefuse)
