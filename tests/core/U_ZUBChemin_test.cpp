@@ -149,3 +149,32 @@ TEST_F(ZUBCheminTest, DossierTemporairePriveDuProcessus)
                                     | QFile::ExeOther),
               QFile::Permissions());
 }
+
+// The run's private folder goes with its content when the run ends. The run here is a child
+// started for the check, which names its folder in a file of the parent's choosing.
+TEST(ZUBChemin, DossierTemporairePriveRetireALaFin)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    if (qEnvironmentVariableIsEmpty("MELIX_TEST_TRACE_PRIVE"))
+        qputenv("MELIX_TEST_TRACE_PRIVE", QDir(QDir::tempPath()).filePath(QStringLiteral("melix-trace-%1").arg(getpid())).toLocal8Bit());
+    const QString trace = qEnvironmentVariable("MELIX_TEST_TRACE_PRIVE");
+    EXPECT_EXIT(
+        {
+            const QString dossier = ZUBChemin::GetCheminTempPrive();
+            QFile document(QDir(dossier).filePath(QStringLiteral("releve.pdf")));
+            QFile nom(trace);
+            const bool ecrits = document.open(QIODevice::WriteOnly) && document.write("%PDF") == 4 && nom.open(QIODevice::WriteOnly)
+                                && nom.write(dossier.toUtf8()) > 0;
+            document.close();
+            nom.close();
+            std::exit(ecrits ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    QFile nom(trace);
+    ASSERT_TRUE(nom.open(QIODevice::ReadOnly));
+    const QString dossier = QString::fromUtf8(nom.readAll());
+    nom.remove();
+    qunsetenv("MELIX_TEST_TRACE_PRIVE");
+    ASSERT_FALSE(dossier.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dossier)) << dossier.toStdString();
+}
