@@ -184,7 +184,9 @@ bool TIntegrationDonneesWeb::Executer()
                     p.SetIntituleRapp(QStringLiteral("Synchronisation du rapprochement bancaire..."));
                     resultat = p.Executer([&] { IntegrerDonnees(selection, p, revue.get()); });
                     TRecuperationCptZUBBanque banque;
-                    banque.Executer();
+                    // Its wait window has shown the error; the run then answers false.
+                    if (!banque.Executer())
+                        resultat = false;
                     if (!banque.FormErreurZubBanque().isEmpty()) {
                         FDerniereListeErreurs = banque.FormErreurZubBanque();
                         AfficherListeErreursDossier(QStringLiteral("Intégration des relevés bancaires"),

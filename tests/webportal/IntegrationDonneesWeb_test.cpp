@@ -425,6 +425,22 @@ TEST_F(IntegrationDonneesWeb, ReleveNettoyageDeLaCopieCoupe)
     EXPECT_EQ(Compter(QStringLiteral("INFOS_FENETRE")), 0);
 }
 
+// The same failure in a whole integration: the bank-feed step's error makes the run answer false.
+TEST_F(IntegrationDonneesWeb, ReleveEnErreurFaitEchouerLIntegration)
+{
+    ReleveAIntegrer();
+    const TScopeExit fermer([] { DataModuleBDDCommun().DatabaseTEMP.Close(); });
+    PanneCopie(QStringLiteral("BEFORE DELETE"), QStringLiteral("ZUB_BANQUE_INFO"), QStringLiteral("TRUE"));
+    Revue({});
+    Dialogues->Repondre(mrOk);
+
+    TIntegrationDonneesWeb integration;
+    integration.SetForcerIntegration(true);
+    EXPECT_FALSE(integration.Executer());
+    EXPECT_EQ(LignesBancaires(), LignesBancairesIntegrees);
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM ZUB_BANQUE_INFO")), QStringList{"3"});
+}
+
 // A client's access: the web user's rights when the copy holds any, else every function; a
 // dossier published for the portal's accounting service is refused to a client who is not one of
 // the firm's web collaborators, and the integration is then never reached.
