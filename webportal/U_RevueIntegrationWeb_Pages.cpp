@@ -9,6 +9,7 @@
 #include "U_UtilsGestion_Exercices.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
+#include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
 #include "U_ZUBValSQL.h"
@@ -278,15 +279,17 @@ void TRevueIntegrationWeb::Retransmettre()
         for (int seCode : releve.Demandes)
             demandes << QString::number(seCode);
     }
-    if (!demandes.isEmpty())
-        ZUBBdd::ExecuterSQL(CopieWeb(), Format(QStringLiteral("DELETE FROM SYNCHRO_ENREG WHERE SE_CODE IN (%s)"),
-                                               {demandes.join(QStringLiteral(", "))}));
-    if (!codes.isEmpty()) {
-        const QString rouvrir = Format(QStringLiteral(" UPDATE TACHE SET TA_TERMINE = 0 WHERE ZUB_CODE IN (%s)"),
-                                       {codes.join(QStringLiteral(", "))});
-        ZUBBdd::ExecuterSQL(CopieWeb(), rouvrir);
-        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, rouvrir);
-    }
+    if (codes.isEmpty())
+        return;
+    const QString rouvrir =
+        Format(QStringLiteral(" UPDATE TACHE SET TA_TERMINE = 0 WHERE ZUB_CODE IN (%s)"), {codes.join(QStringLiteral(", "))});
+    // The requests go and the tasks reopen together: a statement is never left with neither.
+    TZUBTransactionEcriture transaction(CopieWeb());
+    ZUBBdd::ExecuterSQL(CopieWeb(),
+                        Format(QStringLiteral("DELETE FROM SYNCHRO_ENREG WHERE SE_CODE IN (%s)"), {demandes.join(QStringLiteral(", "))}));
+    ZUBBdd::ExecuterSQL(CopieWeb(), rouvrir);
+    transaction.Valider();
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, rouvrir);
     FReleves.clear();
 }
 

@@ -247,6 +247,23 @@ TEST_F(RevueIntegrationWeb, ComptesReleveSuppressionsEtConfirmation)
     EXPECT_FALSE(revue.TexteConfirmation().contains(u"relevés de banques"));
 }
 
+// Retransmitting stopped by the copy half-way: the statement's requests stay with its task
+// still closed, so the statement is offered again rather than dropped.
+TEST_F(RevueIntegrationWeb, RetransmissionCoupeeGardeLeReleve)
+{
+    TravailDuClient();
+    TRevueIntegrationWeb revue;
+    revue.Charger(true);
+    ASSERT_FALSE(revue.Releves().isEmpty());
+    SqlCopie(QStringLiteral("INSERT INTO TACHE (TA_CODE, ZUB_CODE, TA_TERMINE, TA_SUJET) VALUES (901, 7, 1, 'Relevé de mars')"));
+    const QStringList avant = LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG WHERE SE_FONC_CODE = 'CIRB'"));
+    SqlCopie(QStringLiteral("CREATE TRIGGER panne BEFORE UPDATE ON TACHE FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                            "'connexion perdue'"));
+    EXPECT_ANY_THROW(revue.Retransmettre());
+    SqlCopie(QStringLiteral("DROP TRIGGER panne"));
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG WHERE SE_FONC_CODE = 'CIRB'")), avant);
+}
+
 // A statement code that is not a number fails the loading.
 TEST_F(RevueIntegrationWeb, CodeDeReleveIllisible)
 {
