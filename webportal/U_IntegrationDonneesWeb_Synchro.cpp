@@ -120,8 +120,11 @@ bool RejouerEtRetirerLigne(const TZUBQuery& Ligne, const std::function<bool()>& 
 {
     const int seCode = Ligne.FieldByName(QStringLiteral("SE_CODE")).AsInteger();
     QStringList empreinte;
-    for (const char* champ : {"SE_FONC_CODE", "SE_BASE", "SE_REQUETE", "SE_COMMENTAIRE"})
-        empreinte << Ligne.FieldByName(QString::fromLatin1(champ)).AsString();
+    // An older copy has no SE_BASE.
+    for (const char* champ : {"SE_FONC_CODE", "SE_BASE", "SE_REQUETE", "SE_COMMENTAIRE"}) {
+        const TField* valeur = Ligne.FindField(QString::fromLatin1(champ));
+        empreinte << (valeur ? valeur->AsString() : QString());
+    }
     try {
         return AppliquerRejeuWebUneFois(GenreRejeuSynchro, seCode, empreinte.join(u'\x1f'), Appliquer, [seCode] {
             ZUBBdd::ExecuterSQL(CopieWeb(), Format(QStringLiteral("DELETE FROM SYNCHRO_ENREG WHERE SE_CODE = %d"), {seCode}));

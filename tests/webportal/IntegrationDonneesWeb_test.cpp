@@ -539,6 +539,21 @@ TEST_F(IntegrationDonneesWeb, MarqueDUneCopiePublieeAvantNeMasquePasLaLigneDeMem
     EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"0"});
 }
 
+// A copy made before the rows named their database: its rows are replayed and leave it all the same.
+TEST_F(IntegrationDonneesWeb, RejeuSurUneCopieSansBase)
+{
+    OuvrirPublie();
+    SqlCopie(QStringLiteral("ALTER TABLE SYNCHRO_ENREG DROP COLUMN SE_BASE"));
+    SqlCopie(QStringLiteral("INSERT INTO SYNCHRO_ENREG (SE_FONC_CODE, SE_REQUETE) VALUES ('CRBQ', "
+                            "'INSERT INTO TACHE (TA_SUJET) VALUES (''R1'')')"));
+    Revue({});
+    TIntegrationDonneesWeb integration;
+    integration.SetForcerIntegration(true);
+    EXPECT_TRUE(integration.Executer());
+    EXPECT_EQ(LireDossier(QStringLiteral("SELECT TA_SUJET FROM TACHE")), QStringList{"R1"});
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"0"});
+}
+
 // A row whose statement the dossier refuses stops the walk there: the rows before it applied
 // and gone, it and the rows after it kept and not applied, its error shown naming it.
 TEST_F(IntegrationDonneesWeb, RejeuArreteALaLigneQueLeDossierRefuse)
