@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -91,6 +92,50 @@ QString ZUBChemin::ConvertirEnUNC(const QString& FichierOuRepertoire, bool Ignor
 QString ZUBChemin::GetCheminTemp()
 {
     return QDir::tempPath();
+}
+
+QString ZUBChemin::GetCheminTempPrive()
+{
+    // QTemporaryDir makes its folder with mode 700 and removes it when destroyed, at the end.
+    static QTemporaryDir dossier(QDir::tempPath() + QStringLiteral("/melix-XXXXXX"));
+    if (!dossier.isValid())
+        throw EOSError(QStringLiteral("Impossible de créer le dossier temporaire privé : %1").arg(dossier.errorString()));
+    return dossier.path();
+}
+
+QString ZUBChemin::EcrireFichierSansRemplacer(const QString& Dossier, const QString& Nom, const QByteArray& Contenu,
+                                              QString& Erreur)
+{
+    // A name from a server keeps its last part only, so that it cannot leave the folder.
+    const QFileInfo nom(QString(Nom).replace(u'\\', u'/'));
+    const QString base = nom.completeBaseName();
+    const QString suffixe = nom.suffix().isEmpty() ? QString() : u'.' + nom.suffix();
+    if (nom.fileName().isEmpty() || nom.fileName() == u"." || nom.fileName() == u"..") {
+        Erreur = QStringLiteral("Nom de fichier refusé : \"%1\"").arg(Nom);
+        return {};
+    }
+    for (int numero = 0; numero < 10000; ++numero) {
+        const QString chemin = QDir(Dossier).filePath(numero == 0 ? nom.fileName()
+                                                                  : QStringLiteral("%1 (%2)%3").arg(base, QString::number(numero), suffixe));
+        QFile fichier(chemin);
+        // NewOnly fails on a name taken meanwhile by another process, which a check before the
+        // write could not see.
+        if (!fichier.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (fichier.exists())
+                continue;
+            Erreur = fichier.errorString();
+            return {};
+        }
+        if (fichier.write(Contenu) != Contenu.size() || !fichier.flush()) {
+            Erreur = fichier.errorString();
+            fichier.close();
+            fichier.remove();
+            return {};
+        }
+        return chemin;
+    }
+    Erreur = QStringLiteral("Aucun nom libre pour \"%1\"").arg(Nom);
+    return {};
 }
 
 QString ZUBChemin::ConvertirCheminIPVersHote(const QString& Chemin)

@@ -16,6 +16,15 @@ public:
     static QString ConvertirEnUNC(const QString& FichierOuRepertoire, bool IgnorerErreur);
     // The temporary folder (TMPDIR, else /tmp), without trailing separator.
     static QString GetCheminTemp();
+    // A folder of this run alone inside it, readable by its owner only (mode 700), made at first
+    // use and removed with its content when the process ends: the place for a client's
+    // documents written only to be shown, printed or sent. Raises EOSError when it cannot be made.
+    static QString GetCheminTempPrive();
+    // A file of Dossier named Nom (its folder part dropped) created without replacing any: when
+    // the name is taken, "nom (1).ext", "nom (2).ext"... as browsers do. Contenu is written whole
+    // or the file removed; the path, or an empty one with the reason in Erreur.
+    static QString EcrireFichierSansRemplacer(const QString& Dossier, const QString& Nom, const QByteArray& Contenu,
+                                              QString& Erreur);
     // Every IPv4 address of Chemin replaced by the host name of the first one
     // (reverse look-up); unchanged when it holds none. A failed look-up or a
     // replacement that changes nothing raises Exception.

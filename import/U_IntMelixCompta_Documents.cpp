@@ -243,7 +243,8 @@ QString TImportationComptaMelix::IdentifiantDocumentEchange(const QString& Chemi
     TWebPostService service;
     try {
         ParametrerServiceWebvane(service);
-        service.SetHeader(service.Header() + QStringLiteral("\r\nUUID: ") + ZUBParametre::Lire(QStringLiteral("/UUID")));
+        service.SetHeader(service.Header() + QStringLiteral("\r\n") +
+                          LigneEnteteHttp(QStringLiteral("UUID"), ZUBParametre::Lire(QStringLiteral("/UUID"))));
         service.SetMethode(TMethode::Post);
         service.SetAction(ZUBParametre::Lire(QStringLiteral("/CNX")) + QStringLiteral("/Webvane/ZUBZeqService.svc/transfereEcritureComptableGed"));
         // Built by the JSON writer, so a path with quotes or backslashes stays valid.

@@ -1,4 +1,5 @@
 #include "U_BoxvanePortail.h"
+#include "U_ZUBChemin.h"
 
 #include "EGestion.h"
 #include "Exceptions.h"
@@ -21,9 +22,10 @@ namespace {
 void PreparerService(TWebPostService& Service, bool AvecCnx)
 {
     ParametrerServiceWebvane(Service);
-    QString entete = Service.Header() + QStringLiteral("\r\nUUID: ") + ZUBParametre::Lire(QStringLiteral("/UUID"));
+    QString entete =
+        Service.Header() + QStringLiteral("\r\n") + LigneEnteteHttp(QStringLiteral("UUID"), ZUBParametre::Lire(QStringLiteral("/UUID")));
     if (AvecCnx && ZUBParametre::Existe(QStringLiteral("/CNX=")))
-        entete += QStringLiteral("\r\nCNX: ") + ZUBParametre::Lire(QStringLiteral("/CNX"));
+        entete += QStringLiteral("\r\n") + LigneEnteteHttp(QStringLiteral("CNX"), ZUBParametre::Lire(QStringLiteral("/CNX")));
     Service.SetHeader(entete);
 }
 
@@ -107,7 +109,7 @@ QString ExtraireDocumentPortail(qint32 DocID)
     if (nom.isEmpty())
         throw EGestion(QStringLiteral("Le portail a donné au document %1 un nom de fichier refusé : \"%2\"")
                            .arg(QString::number(DocID), service.ContentDisposition()));
-    const QString chemin = QDir(ObtenirRepertoireTemp()).filePath(nom);
+    const QString chemin = QDir(ZUBChemin::GetCheminTempPrive()).filePath(nom);
     service.SetCheminFichier(chemin);
     QSaveFile fichier(chemin);
     if (!fichier.open(QIODevice::WriteOnly) || fichier.write(contenu.data()) != contenu.size() || !fichier.commit())

@@ -10,6 +10,7 @@
 #include "U_ZUBQuery.h"
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -111,7 +112,9 @@ bool TControleIntegrationWeb::Calculer(const QList<TTotauxCompteWeb>& Locaux, co
         FLocal.Solde += l.Solde;
     }
     bool ecart = false;
+    std::set<QString> vusSurLaCopie;
     for (const TTotauxCompteWeb& t : Web) {
+        vusSurLaCopie.insert(t.CptCode);
         auto trouve = comptes.find(t.CptCode);
         if (trouve == comptes.end()) {
             ecart = true;
@@ -131,6 +134,10 @@ bool TControleIntegrationWeb::Calculer(const QList<TTotauxCompteWeb>& Locaux, co
         FWeb.Credit += l.SommeCreditI;
         FWeb.Solde += l.SoldeI;
     }
+    // An account with movements in the dossier only is as much a gap as one only on the copy.
+    for (const auto& [code, ligne] : comptes)
+        if (!vusSurLaCopie.count(code) && (ligne.EcartDebit != Currency() || ligne.EcartCredit != Currency()))
+            ecart = true;
     FEcart = {FLocal.Debit - FWeb.Debit, FLocal.Credit - FWeb.Credit, FLocal.Solde - FWeb.Solde};
     // A copy without any row cannot vouch for the dossier.
     FControlOK = !Web.isEmpty() && !ecart;

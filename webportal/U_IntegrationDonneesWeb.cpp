@@ -50,7 +50,7 @@ public:
     int PositionBarreEcritures() const override { return FEcritures; }
     int PositionBarreLet() const override { return FLet; }
     int PositionBarreRapp() const override { return FRapp; }
-    void Executer(const std::function<void()>& Traitement) override { ExecuterTraitementProgression(Traitement); }
+    bool Executer(const std::function<void()>& Traitement) override { return ExecuterTraitementProgression(Traitement); }
 
 private:
     int FEcritures = 0;
@@ -116,15 +116,18 @@ std::unique_ptr<IProgressionIntegrationWeb> CreerProgressionIntegrationWeb()
     return std::make_unique<TProgressionSansFenetre>();
 }
 
-void ExecuterTraitementProgression(const std::function<void()>& Traitement)
+bool ExecuterTraitementProgression(const std::function<void()>& Traitement)
 {
     try {
         Traitement();
     } catch (const EAbort&) {
         // A silent abort was shown already by the wait window that raised it.
+        return false;
     } catch (const Exception& e) {
         AfficherMessage(e.Message(), mtError, {mbOK});
+        return false;
     }
+    return true;
 }
 
 // ---- the run
@@ -150,7 +153,8 @@ bool TIntegrationDonneesWeb::Executer()
     FDerniereListeErreurs.clear();
     if (ValeurEntiere(CopieWeb(), QStringLiteral("SELECT COUNT(*) AS NB FROM TACHE")) > 0)
         AttenteRecupererTachesDossierMySQL->Executer();
-    RejouerSynchroSaisie();
+    if (!ExecuterTraitementProgression([this] { RejouerSynchroSaisie(); }))
+        return false;
     const bool lettres = LettresRelanceModifiees();
     bool resultat = true;
     if (DonneesAIntegrer(lettres)) {
@@ -178,9 +182,11 @@ bool TIntegrationDonneesWeb::Executer()
                     p.SetPositionBarreRapp(0);
                     p.SetIntituleLettrage(QStringLiteral("Synchronisation du lettrage..."));
                     p.SetIntituleRapp(QStringLiteral("Synchronisation du rapprochement bancaire..."));
-                    p.Executer([&] { IntegrerDonnees(selection, p, revue.get()); });
+                    resultat = p.Executer([&] { IntegrerDonnees(selection, p, revue.get()); });
                     TRecuperationCptZUBBanque banque;
-                    banque.Executer();
+                    // Its wait window has shown the error; the run then answers false.
+                    if (!banque.Executer())
+                        resultat = false;
                     if (!banque.FormErreurZubBanque().isEmpty()) {
                         FDerniereListeErreurs = banque.FormErreurZubBanque();
                         AfficherListeErreursDossier(QStringLiteral("Intégration des relevés bancaires"),
@@ -211,11 +217,19 @@ void TIntegrationDonneesWeb::RejouerSynchroSaisie()
                                                              "ORDER BY SE_CODE"),
                                        true);
     QStringList refus;
-    for (lignes->First(); !lignes->Eof(); lignes->Next())
-        RejouerLigne(*lignes, refus);
-    ZUBBdd::ExecuterSQL(copie, QStringLiteral("DELETE FROM SYNCHRO_ENREG WHERE SE_FONC_CODE = \"CSAI\""));
-    if (!refus.isEmpty())
-        MontrerErreurs(QStringLiteral("Opérations Webvane refusées"), refus);
+    // Each row leaves the copy as it is replayed: a row the portal writes meanwhile waits for the
+    // next run, and an error stops the walk with the rows after it kept.
+    try {
+        for (lignes->First(); !lignes->Eof(); lignes->Next())
+            RejouerEtRetirerLigne(*lignes, [&lignes, &refus] {
+                RejouerLigne(*lignes, refus);
+                return true;
+            });
+    } catch (...) {
+        MontrerRefus(refus);
+        throw;
+    }
+    MontrerRefus(refus);
 }
 
 bool TIntegrationDonneesWeb::LettresRelanceModifiees()

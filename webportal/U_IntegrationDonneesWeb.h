@@ -71,16 +71,16 @@ public:
     virtual int PositionBarreLet() const = 0;
     virtual int PositionBarreRapp() const = 0;
     // Runs Traitement while the window is shown, then closes it. An error raised by the treatment
-    // ends it, is shown as an error message and does not leave Executer.
-    virtual void Executer(const std::function<void()>& Traitement) = 0;
+    // ends it, is shown as an error message and does not leave Executer, which answers false.
+    virtual bool Executer(const std::function<void()>& Traitement) = 0;
 };
 using TFabriqueProgressionIntegrationWeb = std::function<std::unique_ptr<IProgressionIntegrationWeb>()>;
 void DefinirProgressionIntegrationWeb(TFabriqueProgressionIntegrationWeb Fabrique);
 // The installed window, or the one without window.
 std::unique_ptr<IProgressionIntegrationWeb> CreerProgressionIntegrationWeb();
 // Runs a treatment the way the progress window does: an error other than a silent abort is shown
-// as an error message and stops there.
-void ExecuterTraitementProgression(const std::function<void()>& Traitement);
+// as an error message and stops there; false after any error, the silent abort included.
+bool ExecuterTraitementProgression(const std::function<void()>& Traitement);
 
 class TIntegrationDonneesWeb {
 public:
@@ -93,7 +93,8 @@ public:
     void SetForcerIntegration(bool Valeur) { FForcerIntegration = Valeur; }
 
     // The whole integration; true when the review was confirmed or nothing waited, false when
-    // the copy is not connected, the collaborator declined or closed the review.
+    // the copy is not connected, the collaborator declined or closed the review, or a step failed
+    // (its error shown first).
     bool Executer();
 
     // The steps, public for the tests that drive one of them on a scripted selection.
@@ -118,6 +119,7 @@ private:
                               IProgressionIntegrationWeb& Progression, IRevueIntegrationWeb* Revue);
     void IntegrerEcriture(TEtatEcritures& Etat, const TZUBQuery& Ligne, bool SansDocument, int& EcrCodeLocal,
                           IRevueIntegrationWeb* Revue);
+    void RetirerEcritureIncomplete(TEtatEcritures& Etat, int EcrCodeWeb, int EcrCodeLocal);
     QString TransfererDocument(TEtatEcritures& Etat, const TZUBQuery& Ligne, qint64 IdPaniere, IRevueIntegrationWeb* Revue);
     void IntegrerLignes(TEtatEcritures& Etat, int EcrCodeWeb, int EcrCodeLocal, bool CompteursEcriture);
     void IntegrerEcheances(TEtatEcritures& Etat, int LeCodeWeb, int LeCodeLocal);
@@ -127,6 +129,9 @@ private:
     // replay, lettering, reconciliation (U_IntegrationDonneesWeb_Synchro.cpp)
     void RecupererTextesRelance();
     void RejouerSynchroEnreg(const TSelectionIntegrationWeb& Selection);
+    void RejouerLignesSynchroEnreg(TZUBQuery& Lignes, const TSelectionIntegrationWeb& Selection, QStringList& Refus);
+    void RejouerSuppressionPortail(const TZUBQuery& Ligne, const TSelectionIntegrationWeb& Selection, QStringList& Refus);
+    void MontrerRefus(const QStringList& Refus);
     void SynchroniserLettrage(IProgressionIntegrationWeb& Progression);
     void SynchroniserRapprochementBancaire(IProgressionIntegrationWeb& Progression);
     void SynchroniserRapprochement(IProgressionIntegrationWeb& Progression, bool Historique);

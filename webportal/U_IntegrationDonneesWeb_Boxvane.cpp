@@ -3,9 +3,7 @@
 #include "U_IntegrationDonneesWeb_Outils.h"
 
 #include "U_BoxvaneUqa.h"
-#include "U_SecuriteCollaborateur.h"
-#include "U_UtilsGestion_Acces.h"
-#include "U_UtilsGestion_Parametrage.h"
+#include "U_IdentifiantsUqaClient.h"
 #include "ZubMessageDlg.h"
 
 #include <QDateTime>
@@ -24,8 +22,9 @@ int TransfererDocumentBoxvane(TBoxvaneUqa* Boxvane, int DocID, int ArbogedID, co
 std::shared_ptr<TBoxvaneUqa> ConnecterBoxvane(const QString& CodeDossierGed)
 {
     std::shared_ptr<TBoxvaneUqa> boxvane = TBoxvaneUqa::Creer();
-    const TParametrageCommun& p = ParametrageCommun();
-    if (!boxvane || !boxvane->Connecter(CodeCollaborateur(), MotDePasseCollaborateur(), p.UqaClientSQLServeur, p.UqaClientSQLBase)
+    // The platform takes the collaborator's password decoded, as every wrapper's login does.
+    const TIdentifiantsUqaClient session = IdentifiantsSessionUqaClient();
+    if (!boxvane || !boxvane->Connecter(session.Utilisateur, session.MotDePasse, session.Adresse, session.NomBase)
         || !boxvane->DefinirCodeDossier(CodeDossierGed, QString())) {
         ZubMessageDlg::Afficher(QStringLiteral("Impossible de se connecter a Boxvane !"), mtError, {mbOK});
         return nullptr;

@@ -7,6 +7,7 @@
 
 #include "D_BDDCompta.h"
 #include "EGestion.h"
+#include "Exceptions.h"
 #include "SysUtils.h"
 #include "U_Analytique.h"
 #include "U_CompteurHT.h"
@@ -23,6 +24,7 @@
 #include "U_WebServiceWebvane.h"
 #include "U_Webvane.h"
 #include "U_ZUBBdd.h"
+#include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
 #include "U_ZUBValSQL.h"
@@ -228,9 +230,31 @@ void TIntegrationDonneesWeb::IntegrerEcrituresWeb(TEtatEcritures& Etat, const TS
                 if (table && table->State() != dsBrowse)
                     table->Cancel();
             if (ecrCodeLocal != 0)
-                SupprimerOuExtournerEcriture(ecrCodeLocal, false, true, {}, true, false, true, false);
+                RetirerEcritureIncomplete(Etat, ecrCode, ecrCodeLocal);
         }
     }
+}
+
+void TIntegrationDonneesWeb::RetirerEcritureIncomplete(TEtatEcritures& Etat, int EcrCodeWeb, int EcrCodeLocal)
+{
+    // The web entry stays not integrated either way; a local entry that could not be removed is
+    // named, so that the collaborator removes it before the next integration copies it again.
+    QString motif;
+    try {
+        const TErreurEcriture resultat = SupprimerOuExtournerEcriture(EcrCodeLocal, false, true, {}, true, false, true, false);
+        if (resultat == eeOk || resultat == eeEcritureInexistante)
+            return;
+        motif = MessageErreurEcriture(resultat);
+        if (motif.isEmpty())
+            motif = Format(QStringLiteral("erreur %d"), {static_cast<int>(resultat)});
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& e) {
+        motif = e.Message();
+    }
+    Etat.Erreurs << Format(QStringLiteral("L'écriture locale %d, copie incomplète de l'écriture Webvane %d, n'a pas pu être "
+                                          "supprimée : %s"),
+                           {EcrCodeLocal, EcrCodeWeb, motif});
 }
 
 void TIntegrationDonneesWeb::IntegrerEcriture(TEtatEcritures& Etat, const TZUBQuery& Ligne, bool SansDocument,
@@ -253,7 +277,11 @@ void TIntegrationDonneesWeb::IntegrerEcriture(TEtatEcritures& Etat, const TZUBQu
     // there removes the local entry and must leave the web one waiting.
     if (AnalytiqueActive())
         IntegrerAnalytique(Etat.LignesLocales);
+    // The write-backs go whole or not at all: a connection lost half-way must not leave the web
+    // entry marked integrated while its local entry is removed again.
+    TZUBTransactionEcriture transaction(Etat.File.Connexion());
     Etat.File.Valider();
+    transaction.Valider();
 }
 
 QString TIntegrationDonneesWeb::TransfererDocument(TEtatEcritures& Etat, const TZUBQuery& Ligne, qint64 IdPaniere,

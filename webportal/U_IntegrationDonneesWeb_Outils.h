@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QDateTime;
@@ -20,6 +21,10 @@ int ValeurEntiere(const QString& BDD, const QString& Requete);
 // Replays the current row of a SYNCHRO_ENREG query (its SE_REQUETE on its SE_BASE, the dossier's
 // accounting database when the copy has no such column); a refused row adds its line to Refus.
 void RejouerLigne(const TZUBQuery& Ligne, QStringList& Refus);
+// Applies the current row of a SYNCHRO_ENREG query once (U_RejeuWebUnique) and removes it from
+// the copy by its SE_CODE; false when Appliquer refused it (the row kept). An error stops the
+// caller's walk, its message naming the row.
+bool RejouerEtRetirerLigne(const TZUBQuery& Ligne, const std::function<bool()>& Appliquer);
 // Creates the local account of a third party when the dossier lacks it: from the copy's chart of
 // accounts, or labelled with the third party's name.
 void CreerCompteTiers(const QString& Compte, const QString& RaisonSociale);

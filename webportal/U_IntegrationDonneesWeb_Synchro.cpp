@@ -6,6 +6,7 @@
 
 #include "D_BDDCompta.h"
 #include "EGestion.h"
+#include "Exceptions.h"
 #include "SysUtils.h"
 #include "TexteOutils.h"
 #include "U_GenEcrGenerateur.h"
@@ -19,6 +20,7 @@
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
 #include "U_ZUBValSQL.h"
+#include "U_RejeuWebUnique.h"
 
 #include <QSet>
 
@@ -114,6 +116,27 @@ void RejouerLigne(const TZUBQuery& Ligne, QStringList& Refus)
                          Ligne.FieldByName(QStringLiteral("SE_FONC_CODE")).AsString(), motif});
 }
 
+bool RejouerEtRetirerLigne(const TZUBQuery& Ligne, const std::function<bool()>& Appliquer)
+{
+    const int seCode = Ligne.FieldByName(QStringLiteral("SE_CODE")).AsInteger();
+    QStringList empreinte;
+    // An older copy has no SE_BASE.
+    for (const char* champ : {"SE_FONC_CODE", "SE_BASE", "SE_REQUETE", "SE_COMMENTAIRE"}) {
+        const TField* valeur = Ligne.FindField(QString::fromLatin1(champ));
+        empreinte << (valeur ? valeur->AsString() : QString());
+    }
+    try {
+        return AppliquerRejeuWebUneFois(GenreRejeuSynchro, seCode, empreinte.join(u'\x1f'), Appliquer, [seCode] {
+            ZUBBdd::ExecuterSQL(CopieWeb(), Format(QStringLiteral("DELETE FROM SYNCHRO_ENREG WHERE SE_CODE = %d"), {seCode}));
+        });
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& e) {
+        throw EGestion(Format(QStringLiteral("Opération Webvane %d (%s) non intégrée : %s"),
+                              {seCode, Ligne.FieldByName(QStringLiteral("SE_FONC_CODE")).AsString(), e.Message()}));
+    }
+}
+
 void CreerCompteTiers(const QString& Compte, const QString& RaisonSociale)
 {
     if (ZUBBdd::ExisteValeur(AliasBDDDossierCompta, QStringLiteral("COMPTE"), QStringLiteral("CPT_CODE"), Compte))
@@ -173,48 +196,82 @@ void TIntegrationDonneesWeb::RejouerSynchroEnreg(const TSelectionIntegrationWeb&
 {
     if (!DossierPublieSurWeb(true))
         return;
-    TZUBDataBase& copie = CopieWeb();
-    auto lignes = ZUBBdd::CreerRequete(copie, QStringLiteral("SELECT * FROM SYNCHRO_ENREG WHERE SE_FONC_CODE <> \"CIRB\" "
-                                                             "ORDER BY SE_CODE ASC"),
+    auto lignes = ZUBBdd::CreerRequete(CopieWeb(), QStringLiteral("SELECT * FROM SYNCHRO_ENREG WHERE SE_FONC_CODE <> \"CIRB\" "
+                                                                  "ORDER BY SE_CODE ASC"),
                                        true);
     QStringList refus;
-    // Only the rows handled here leave the table: an account change the collaborator kept out
-    // waits for a later integration instead of being lost.
-    QList<int> traitees;
-    for (lignes->First(); !lignes->Eof(); lignes->Next()) {
-        const QString fonction = lignes->FieldByName(QStringLiteral("SE_FONC_CODE")).AsString();
-        const QString commentaire = lignes->FieldByName(QStringLiteral("SE_COMMENTAIRE")).AsString();
-        const int seCode = lignes->FieldByName(QStringLiteral("SE_CODE")).AsInteger();
-        if (fonction == u"CPLC") {
-            if (!Selection.ListeRef.contains(commentaire))
-                continue;
-            RejouerLigne(*lignes, refus);
-        } else if (fonction == u"CCOR") {
-            bool ok = false;
-            const int ecrCode = commentaire.trimmed().toInt(&ok);
-            if (ok && ecrCode > 0) {
-                if (Selection.ListeSupEcrCoche.contains(ecrCode)) {
-                    SupprimerOuExtournerEcriture(ecrCode, false, true, {}, true, false, true, false);
-                } else if (Selection.ListeSupEcrNonCoche.contains(ecrCode)) {
-                    TGenererEcriture generateur;
-                    generateur.ChargerEcriture(ecrCode, false);
-                    generateur.CopierDansNetvane();
-                }
-            }
-        } else if (!lignes->FieldByName(QStringLiteral("SE_REQUETE")).AsString().trimmed().isEmpty()) {
-            RejouerLigne(*lignes, refus);
-        }
-        traitees << seCode;
+    // The refusals met before an error that stops the walk are shown all the same.
+    try {
+        RejouerLignesSynchroEnreg(*lignes, Selection, refus);
+    } catch (...) {
+        MontrerRefus(refus);
+        throw;
     }
     CreerRegroupementsManquants(AliasBDDDossierCompta);
-    for (int debut = 0; debut < traitees.size(); debut += 500) {
-        QStringList codes;
-        for (int i = debut; i < std::min<int>(debut + 500, traitees.size()); ++i)
-            codes << QString::number(traitees[i]);
-        ZUBBdd::ExecuterSQL(copie, QStringLiteral("DELETE FROM SYNCHRO_ENREG WHERE SE_CODE IN (%1)").arg(codes.join(u',')));
+    MontrerRefus(refus);
+}
+
+void TIntegrationDonneesWeb::MontrerRefus(const QStringList& Refus)
+{
+    if (!Refus.isEmpty())
+        MontrerErreurs(QStringLiteral("Opérations Webvane refusées"), Refus);
+}
+
+void TIntegrationDonneesWeb::RejouerLignesSynchroEnreg(TZUBQuery& Lignes, const TSelectionIntegrationWeb& Selection,
+                                                       QStringList& Refus)
+{
+    const auto rejouer = [&Lignes, &Refus] {
+        RejouerLigne(Lignes, Refus);
+        return true;
+    };
+    for (Lignes.First(); !Lignes.Eof(); Lignes.Next()) {
+        const QString fonction = Lignes.FieldByName(QStringLiteral("SE_FONC_CODE")).AsString();
+        if (fonction == u"CPLC") {
+            // An account change the collaborator kept out waits for a later integration.
+            if (Selection.ListeRef.contains(Lignes.FieldByName(QStringLiteral("SE_COMMENTAIRE")).AsString()))
+                RejouerEtRetirerLigne(Lignes, rejouer);
+        } else if (fonction == u"CCOR") {
+            RejouerSuppressionPortail(Lignes, Selection, Refus);
+        } else if (!Lignes.FieldByName(QStringLiteral("SE_REQUETE")).AsString().trimmed().isEmpty()) {
+            RejouerEtRetirerLigne(Lignes, rejouer);
+        } else {
+            RejouerEtRetirerLigne(Lignes, [] { return true; });
+        }
     }
-    if (!refus.isEmpty())
-        MontrerErreurs(QStringLiteral("Opérations Webvane refusées"), refus);
+}
+
+void TIntegrationDonneesWeb::RejouerSuppressionPortail(const TZUBQuery& Ligne, const TSelectionIntegrationWeb& Selection,
+                                                       QStringList& Refus)
+{
+    bool ok = false;
+    const int ecrCode = Ligne.FieldByName(QStringLiteral("SE_COMMENTAIRE")).AsString().trimmed().toInt(&ok);
+    if (!ok || ecrCode <= 0 || (!Selection.ListeSupEcrCoche.contains(ecrCode) && !Selection.ListeSupEcrNonCoche.contains(ecrCode))) {
+        RejouerEtRetirerLigne(Ligne, [] { return true; });
+        return;
+    }
+    if (Selection.ListeSupEcrNonCoche.contains(ecrCode)) {
+        // The deletion declined: the entry goes back to the portal.
+        RejouerEtRetirerLigne(Ligne, [ecrCode] {
+            TGenererEcriture generateur;
+            generateur.ChargerEcriture(ecrCode, false);
+            generateur.CopierDansNetvane();
+            return true;
+        });
+        return;
+    }
+    // A deletion the dossier refuses (a locked journal, a validated entry...) keeps its row, so
+    // that the next integration offers it again, and is reported.
+    TErreurEcriture resultat = eeOk;
+    const bool appliquee = RejouerEtRetirerLigne(Ligne, [ecrCode, &resultat] {
+        resultat = SupprimerOuExtournerEcriture(ecrCode, false, true, {}, true, false, true, false);
+        return resultat == eeOk || resultat == eeEcritureInexistante;
+    });
+    if (!appliquee) {
+        QString motif = MessageErreurEcriture(resultat);
+        if (motif.isEmpty())
+            motif = Format(QStringLiteral("erreur %d"), {static_cast<int>(resultat)});
+        Refus << Format(QStringLiteral("Suppression Webvane de l'écriture %d non appliquée : %s"), {ecrCode, motif});
+    }
 }
 
 // ---- lettering

@@ -9,11 +9,12 @@
 #include "TexteOutils.h"
 #include "U_TVA.h"
 #include "U_UtilsDivers.h"
-#include "U_UtilsDiversTransaction.h"
+#include "U_RejeuWebUnique.h"
 #include "U_UtilsGestionGeneral.h"
 #include "U_UtilsGestion_Bases.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
+#include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
 #include "U_ZUBValSQL.h"
@@ -43,8 +44,7 @@ void CreerTableRecupZubBanque()
                                        "(32))"));
 }
 
-TRecuperationCptZUBBanque::TRecuperationCptZUBBanque()
-    : DoubleBarreRecup(std::make_unique<TAttente>()), TransactionSynchro(std::make_unique<TTransaction>(CopieWeb()))
+TRecuperationCptZUBBanque::TRecuperationCptZUBBanque() : DoubleBarreRecup(std::make_unique<TAttente>())
 {
     DoubleBarreRecup->SurTraitement = [this](TAttente*) { TraiterReleves(); };
 }
@@ -53,7 +53,8 @@ TRecuperationCptZUBBanque::~TRecuperationCptZUBBanque() = default;
 
 bool TRecuperationCptZUBBanque::Executer()
 {
-    auto lignes = ZUBBdd::CreerRequete(CopieWeb(), QStringLiteral("SELECT * FROM SYNCHRO_ENREG WHERE SE_FONC_CODE = \"CIRB\""),
+    auto lignes = ZUBBdd::CreerRequete(CopieWeb(), QStringLiteral("SELECT * FROM SYNCHRO_ENREG WHERE SE_FONC_CODE = \"CIRB\" "
+                                                                  "ORDER BY SE_CODE"),
                                        true);
     for (lignes->First(); !lignes->Eof(); lignes->Next()) {
         const QString texte = lignes->FieldByName(QStringLiteral("SE_REQUETE")).AsString();
@@ -63,9 +64,15 @@ bool TRecuperationCptZUBBanque::Executer()
             AfficherMessage(Format(QStringLiteral("'%s' n'est pas une valeur entière correcte"), {texte}), mtWarning, {mbOK});
             continue;
         }
-        if (!FListeReleve.contains(code))
+        if (!FListeReleve.contains(code)) {
             FListeReleve << code;
+            // The statement's first request stays in the copy until the statement is done with.
+            FEmpreintes[code] = Format(QStringLiteral("%d|%s"), {lignes->FieldByName(QStringLiteral("SE_CODE")).AsInteger(),
+                                                                 lignes->FieldByName(QStringLiteral("SE_COMMENTAIRE")).AsString()});
+        }
+        FDemandes[code] << lignes->FieldByName(QStringLiteral("SE_CODE")).AsInteger();
     }
+    bool reussi = true;
     if (!FListeReleve.isEmpty()) {
         DoubleBarreRecup->SetTitre(QStringLiteral("Intégration des relevés bancaires..."));
         DoubleBarreRecup->SetTexte(QStringLiteral("Traitement des relevés..."));
@@ -73,8 +80,9 @@ bool TRecuperationCptZUBBanque::Executer()
         try {
             DoubleBarreRecup->Executer();
         } catch (const EAbort&) {
-            // The error was shown by the progress window; the web copy is not cleaned, its
-            // statements are offered again at the next integration.
+            // The error was shown by the progress window; a statement not integrated stays in
+            // the copy and is offered again at the next integration.
+            reussi = false;
         }
     }
     if (NbErreurs != 0)
@@ -85,33 +93,54 @@ bool TRecuperationCptZUBBanque::Executer()
                                + FFormErreurZubBanque;
     else
         FFormErreurZubBanque.clear();
-    return true;
+    return reussi;
 }
 
 void TRecuperationCptZUBBanque::TraiterReleves()
 {
     DoubleBarreRecup->SetEntete(QStringLiteral("Récupération des données..."));
     for (int releve : FListeReleve) {
-        TraiterReleve(releve);
+        IntegrerReleve(releve);
         DoubleBarreRecup->SetPosition(DoubleBarreRecup->Position() + 1);
     }
-    DoubleBarreRecup->SetEntete(QStringLiteral("Enregistrement des données..."));
-    TZUBDataBase& dossier = DataModuleBDDCompta().DatabaseD_COMPTA();
-    dossier.DebutBlocTransactionnel();
-    try {
-        for (const QString& requete : FListeRequetes)
-            ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, requete);
-    } catch (...) {
-        // Nothing of the statements is kept: the web copy, not cleaned, offers them again.
-        dossier.AnnulerBlocTransactionnel();
-        throw;
-    }
-    dossier.FinBlocTransactionnel();
-    TransactionSynchro->Valider();
     DoubleBarreRecup->SetEntete(QStringLiteral("Mise à jour de l'avancement..."));
     for (int releve : FListeReleve)
         MettreAJourAvancement(releve);
     DoubleBarreRecup->SetPosition(DoubleBarreRecup->Position() + 1);
+}
+
+void TRecuperationCptZUBBanque::IntegrerReleve(int ZubCode)
+{
+    // The statement's local writes and its mark are committed together, then the copy is
+    // cleaned: a run stopped in between finds the mark and only cleans the copy, so the lines
+    // are never written twice.
+    AppliquerRejeuWebUneFois(
+        GenreRejeuReleve, ZubCode, FEmpreintes.value(ZubCode),
+        [this, ZubCode] {
+            const qsizetype debut = FListeRequetes.size();
+            if (!TraiterReleve(ZubCode))
+                return false;
+            for (qsizetype i = debut; i < FListeRequetes.size(); ++i)
+                ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, FListeRequetes[i]);
+            return true;
+        },
+        [this, ZubCode] { NettoyerCopie(ZubCode); });
+}
+
+void TRecuperationCptZUBBanque::NettoyerCopie(int ZubCode)
+{
+    QStringList demandes;
+    for (int seCode : FDemandes.value(ZubCode))
+        demandes << QString::number(seCode);
+    TZUBDataBase& copie = CopieWeb();
+    TZUBTransactionEcriture transaction(copie);
+    for (const char* modele : {"DELETE FROM ZUB_BANQUE_INFO WHERE ZUB_CODE = %d", "DELETE FROM ZUB_BANQUE_VENTILE WHERE ZUB_CODE = %d",
+                               "DELETE FROM ZUB_BANQUE_RELEVE WHERE ZUB_CODE = %d", "DELETE FROM TACHE WHERE (ZUB_CODE = %d)"})
+        ZUBBdd::ExecuterSQL(copie, Format(QString::fromLatin1(modele), {ZubCode}));
+    // Only the requests read: one the portal added since waits for the next integration.
+    ZUBBdd::ExecuterSQL(copie, Format(QStringLiteral("DELETE FROM SYNCHRO_ENREG WHERE SE_CODE IN (%s)"),
+                                      {demandes.join(QStringLiteral(", "))}));
+    transaction.Valider();
 }
 
 TRecuperationCptZUBBanque::TEnregZubBanqueLigne TRecuperationCptZUBBanque::LireLigne(const TZUBQuery& Ligne,
@@ -131,7 +160,7 @@ TRecuperationCptZUBBanque::TEnregZubBanqueLigne TRecuperationCptZUBBanque::LireL
     return e;
 }
 
-void TRecuperationCptZUBBanque::TraiterReleve(int ZubCode)
+bool TRecuperationCptZUBBanque::TraiterReleve(int ZubCode)
 {
     TZUBDataBase& copie = CopieWeb();
     AjouterCompteRendu(ZUBBdd::RecupererValeurChampStr(copie, QStringLiteral("TACHE"), QStringLiteral("ZUB_CODE"), ZubCode,
@@ -203,15 +232,10 @@ void TRecuperationCptZUBBanque::TraiterReleve(int ZubCode)
             }
         }
     }
-    if (integre) {
-        for (const char* modele : {"DELETE FROM ZUB_BANQUE_INFO WHERE ZUB_CODE = %d",
-                                   "DELETE FROM ZUB_BANQUE_VENTILE WHERE ZUB_CODE = %d",
-                                   "DELETE FROM ZUB_BANQUE_RELEVE WHERE ZUB_CODE = %d",
-                                   "DELETE FROM SYNCHRO_ENREG WHERE SE_REQUETE = %d", "DELETE FROM TACHE WHERE (ZUB_CODE = %d)"})
-            TransactionSynchro->ExecuterSQL(Format(QString::fromLatin1(modele), {ZubCode}));
+    if (integre)
         FListeRequetes << Format(QStringLiteral("DELETE FROM TACHE WHERE (ZUB_CODE = %d)"), {ZubCode});
-    }
     AjouterCompteRendu(QString(), false);
+    return integre;
 }
 
 bool TRecuperationCptZUBBanque::VentilationTVAPossible(const QStringList& Comptes)

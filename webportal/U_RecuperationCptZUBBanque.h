@@ -3,12 +3,14 @@
 // ZUB_BANQUE_LIGNE after the collaborator's review (the working table TMP_RECUP_ZUB_BANQUE of
 // DB_TEMP): a line whose account takes VAT is split on the way into an excl.-VAT line and a VAT
 // line; the statements integrated leave the web copy and their progress is updated in the firm's
-// ZUB_BANQUE. The local writes are collected and run at the end in one transaction block, the
-// web cleaning sent after them. Main thread.
+// ZUB_BANQUE. Statement by statement, the local writes run in one transaction of the dossier
+// with a mark that makes a second import of the statement impossible, then the copy is cleaned
+// in one transaction of its own (U_RejeuWebUnique). Main thread.
 
 #include "Currency.h"
 #include "TDateTime.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,7 +18,6 @@
 #include <memory>
 
 class TAttente;
-class TTransaction;
 class TZUBQuery;
 
 // The working table of the review, dropped and made again (empty) in DB_TEMP.
@@ -48,8 +49,9 @@ public:
     TRecuperationCptZUBBanque(const TRecuperationCptZUBBanque&) = delete;
     TRecuperationCptZUBBanque& operator=(const TRecuperationCptZUBBanque&) = delete;
 
-    // Integrates the statements the copy's "CIRB" rows name; always true. The report then holds
-    // the lines that could not be split, headed by their count, or nothing.
+    // Integrates the statements the copy's "CIRB" rows name; false when an error (shown by the
+    // wait window) stopped it, the statements not yet integrated then waiting in the copy. The
+    // report then holds the lines that could not be split, headed by their count, or nothing.
     bool Executer();
     const QStringList& FormErreurZubBanque() const { return FFormErreurZubBanque; }
     // The statements the local database receives, in order (filled by the treatment).
@@ -63,7 +65,10 @@ public:
 
 private:
     void TraiterReleves();
-    void TraiterReleve(int ZubCode);
+    void IntegrerReleve(int ZubCode);
+    // Collects the statement's local writes; false when none of its lines is in the dossier.
+    bool TraiterReleve(int ZubCode);
+    void NettoyerCopie(int ZubCode);
     void AjouterLigneBanque(const TEnregZubBanqueLigne& Ligne);
     void ModifierLigneBanque(TEnregZubBanqueLigne Ligne, int LiCode);
     void VentilerTVA(TEnregZubBanqueLigne& Ligne, int LiCode, bool EnPlace);
@@ -75,6 +80,9 @@ private:
     QList<int> FListeReleve;
     QStringList FFormErreurZubBanque;
     QStringList FListeRequetes;
-    std::unique_ptr<TTransaction> TransactionSynchro;
+    // SE_CODE of the "CIRB" rows read, by statement.
+    QHash<int, QList<int>> FDemandes;
+    // What the mark of each statement is keyed on besides its code: its first request and label.
+    QHash<int, QString> FEmpreintes;
     int NbErreurs = 0;
 };

@@ -67,6 +67,8 @@ struct TValeurCompteWeb {
 struct TReleveRevueWeb {
     int Code = 0;
     QString Titre;
+    // SE_CODE of the copy's "CIRB" rows that named the statement when the review read them.
+    QList<int> Demandes;
 };
 
 // A row of the working table: a statement heading (LiCode 0), a bank line or one of its split rows.
@@ -165,8 +167,9 @@ public:
     // Writes the account typed on a row whose account is editable (not a line with split rows)
     // when the dossier's chart holds it and allows entries on it; otherwise the refusal text.
     QString ModifierCompteBanque(int TmpCode, const QString& Compte);
-    // Cancels the retrieval: the copy's statement rows go, the client's tasks of the statements
-    // open again on both sides, and no statement is listed any more.
+    // Cancels the retrieval: the copy's statement rows read by the review go (a row the portal
+    // added since stays), the client's tasks of the statements open again on both sides, and no
+    // statement is listed any more.
     void Retransmettre();
 
     // ---- the deletions made on the portal

@@ -9,11 +9,14 @@
 #include "U_UtilsGestion_Exercices.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
+#include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
 #include "U_ZUBValSQL.h"
 
 #include <QHash>
+
+#include <algorithm>
 
 namespace {
 
@@ -165,19 +168,23 @@ void TRevueIntegrationWeb::ChargerReleves()
 {
     FReleves.clear();
     auto demandes = ZUBBdd::CreerRequete(CopieWeb(),
-                                         QStringLiteral("SELECT SE_REQUETE, SE_COMMENTAIRE FROM SYNCHRO_ENREG WHERE SE_FONC_CODE = "
-                                                        "\"CIRB\" ORDER BY SE_CODE"),
+                                         QStringLiteral("SELECT SE_REQUETE, SE_COMMENTAIRE, SE_CODE FROM SYNCHRO_ENREG WHERE "
+                                                        "SE_FONC_CODE = \"CIRB\" ORDER BY SE_CODE"),
                                          true);
-    QStringList codes;
     for (demandes->First(); !demandes->Eof(); demandes->Next()) {
         const int code = ConvertirEnEntier(demandes->Fields(0).AsString().trimmed());
-        if (codes.contains(QString::number(code)))
-            continue;
-        codes << QString::number(code);
-        FReleves << TReleveRevueWeb{code, demandes->Fields(1).AsString()};
+        const int seCode = demandes->Fields(2).AsInteger();
+        auto deja = std::find_if(FReleves.begin(), FReleves.end(), [code](const TReleveRevueWeb& r) { return r.Code == code; });
+        if (deja != FReleves.end())
+            deja->Demandes << seCode;
+        else
+            FReleves << TReleveRevueWeb{code, demandes->Fields(1).AsString(), {seCode}};
     }
     if (FReleves.isEmpty())
         return;
+    QStringList codes;
+    for (const TReleveRevueWeb& releve : std::as_const(FReleves))
+        codes << QString::number(releve.Code);
     QHash<int, QList<TLigneBanqueRevueWeb>> ventilations;
     auto ventiles = ZUBBdd::CreerRequete(CopieWeb(), QStringLiteral("SELECT * FROM ZUB_BANQUE_VENTILE ORDER BY ZUB_BQE_VEN_CODE"), true);
     for (ventiles->First(); !ventiles->Eof(); ventiles->Next()) {
@@ -266,15 +273,23 @@ QString TRevueIntegrationWeb::ModifierCompteBanque(int TmpCode, const QString& C
 void TRevueIntegrationWeb::Retransmettre()
 {
     QStringList codes;
-    for (const TReleveRevueWeb& releve : std::as_const(FReleves))
+    QStringList demandes;
+    for (const TReleveRevueWeb& releve : std::as_const(FReleves)) {
         codes << QString::number(releve.Code);
-    ZUBBdd::ExecuterSQL(CopieWeb(), QStringLiteral("DELETE FROM SYNCHRO_ENREG WHERE SE_FONC_CODE = \"CIRB\""));
-    if (!codes.isEmpty()) {
-        const QString rouvrir = Format(QStringLiteral(" UPDATE TACHE SET TA_TERMINE = 0 WHERE ZUB_CODE IN (%s)"),
-                                       {codes.join(QStringLiteral(", "))});
-        ZUBBdd::ExecuterSQL(CopieWeb(), rouvrir);
-        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, rouvrir);
+        for (int seCode : releve.Demandes)
+            demandes << QString::number(seCode);
     }
+    if (codes.isEmpty())
+        return;
+    const QString rouvrir =
+        Format(QStringLiteral(" UPDATE TACHE SET TA_TERMINE = 0 WHERE ZUB_CODE IN (%s)"), {codes.join(QStringLiteral(", "))});
+    // The requests go and the tasks reopen together: a statement is never left with neither.
+    TZUBTransactionEcriture transaction(CopieWeb());
+    ZUBBdd::ExecuterSQL(CopieWeb(),
+                        Format(QStringLiteral("DELETE FROM SYNCHRO_ENREG WHERE SE_CODE IN (%s)"), {demandes.join(QStringLiteral(", "))}));
+    ZUBBdd::ExecuterSQL(CopieWeb(), rouvrir);
+    transaction.Valider();
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, rouvrir);
     FReleves.clear();
 }
 

@@ -59,7 +59,7 @@ bool TWebServiceBoxvane::EnvoyerDocument(const QString& CheminDocument, int Type
     FStatus.clear();
     if (!QFileInfo(CheminDocument).isFile()) return false;
     Preparer(TMethode::Post, QStringLiteral("panieres/documents"));
-    WebPost->SetHeader(UUID.isEmpty() ? QString() : QStringLiteral("UUID: ") + UUID);
+    WebPost->SetHeader(UUID.isEmpty() ? QString() : LigneEnteteHttp(QStringLiteral("UUID"), UUID));
     WebPost->Items().Clear();
     TWebPostItem& type = WebPost->Items().Add();
     type.SetName(QStringLiteral("type"));
@@ -96,7 +96,8 @@ bool TWebServiceBoxvane::EnvoyerDocumentBoxvaneDansGed(const QString& IdBoxvane,
 
 int TWebServiceBoxvane::TransfertDocumentEnGed(int DocID, int ArbogedID, const QDateTime& DateDoc, const QString& Nom)
 {
-    if (DocID < 0 || ArbogedID < 0 || !DateDoc.isValid()) return -1;
+    // The zero date (30/12/1899) is no date: the store is not asked.
+    if (DocID < 0 || ArbogedID < 0 || !DateDoc.isValid() || DateDoc.date() <= QDate(1899, 12, 30)) return -1;
     Preparer(TMethode::Post, QStringLiteral("panieres/documents/%1/transferer").arg(DocID));
     WebPost->SetBody(QString::fromUtf8(CorpsTransfertDocumentEnGed(ArbogedID, DateDoc, Nom)));
     EnvoyerSaufRefus();

@@ -49,7 +49,7 @@ bool TWebServiceGED::EnvoyerDocumentGED(const QString& CheminDocument, int ArboG
     FStatus.clear();
     if (!QFileInfo(CheminDocument).isFile()) return false;
     Preparer(TMethode::Post, QStringLiteral("ged/documents"));
-    WebPost->SetHeader(UUID.isEmpty() ? QString() : QStringLiteral("UUID: ") + UUID);
+    WebPost->SetHeader(UUID.isEmpty() ? QString() : LigneEnteteHttp(QStringLiteral("UUID"), UUID));
     WebPost->Items().Clear();
     TWebPostItem& arbo = WebPost->Items().Add();
     arbo.SetName(QStringLiteral("idArboged"));

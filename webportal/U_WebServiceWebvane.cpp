@@ -41,7 +41,7 @@ TWebServiceWebvane::TWebServiceWebvane(const QString& AdresseUrl)
     CNX = ZUBParametre::Lire(QStringLiteral("/CNX"));
     UUID = ZUBParametre::Lire(QStringLiteral("/UUID")).trimmed();
     ZUBLog::Ecrire(MethodeTrace, QStringLiteral("WebServiceWebvane UUID=") + UUID);
-    WebPost->SetHeader(UUID.isEmpty() ? EnteteJson : EnteteJson + QStringLiteral("\r\nUUID: ") + UUID);
+    WebPost->SetHeader(UUID.isEmpty() ? EnteteJson : EnteteJson + QStringLiteral("\r\n") + LigneEnteteHttp(QStringLiteral("UUID"), UUID));
 
     QString adresse = Avant(AdresseUrl.trimmed().toLower(), QStringLiteral("/webvane/"));
     ZUBLog::Ecrire(MethodeTrace, QStringLiteral("Url Webvane=\"%1\"").arg(adresse));
@@ -146,7 +146,7 @@ QString TWebServiceWebvane::AdresseServeur() const
 
 QString TWebServiceWebvane::EnteteJsonSession() const
 {
-    return EnteteJson + QStringLiteral("\r\nUUID: ") + UUID;
+    return EnteteJson + QStringLiteral("\r\n") + LigneEnteteHttp(QStringLiteral("UUID"), UUID);
 }
 
 QString TWebServiceWebvane::Authentification(const QString& Identifiant, const QString& MotDePasse,
@@ -172,8 +172,8 @@ QString TWebServiceWebvane::Authentification(const QString& Identifiant, const Q
 
     ZUBLog::Ecrire(MethodeTrace, QStringLiteral("API Webvane : post/sessions"));
     Preparer(TMethode::Post, QStringLiteral("sessions/dossier"));
-    WebPost->SetHeader(QStringLiteral("Content-Type: application/json;\r\nAccept-Encoding: gzip\r\nUUID: %1\r\nCNX: %2")
-                           .arg(UUID, CNX));
+    WebPost->SetHeader(QStringLiteral("Content-Type: application/json;\r\nAccept-Encoding: gzip\r\n%1\r\n%2")
+                           .arg(LigneEnteteHttp(QStringLiteral("UUID"), UUID), LigneEnteteHttp(QStringLiteral("CNX"), CNX)));
     const QByteArray tableau = QJsonDocument(QJsonArray{DossierEnCours}).toJson(QJsonDocument::Compact);
     WebPost->SetBody(QString::fromUtf8(tableau.mid(1, tableau.size() - 2)));
     try {

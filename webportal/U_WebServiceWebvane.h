@@ -94,7 +94,7 @@ public:
     bool EnvoyerDocumentBoxvaneDansGed(const QString& IdBoxvane, int ArboGEDID, const QDateTime& DateEcriture,
                                        const QString& NomDocument);
     // The same by number; the new document-store id, 0 or below on failure, -1 without any
-    // request when an argument is out of range.
+    // request when an argument is out of range or the date is the zero date.
     int TransfertDocumentEnGed(int DocID, int ArbogedID, const QDateTime& DateDoc, const QString& Nom);
     bool SupprimerDocumentBoxvane(int DocId);
     // The document's bytes into Contenu; the file name the portal gives, empty when the name is

@@ -274,3 +274,11 @@ void TWebPostService::SignalerErreur()
     throw EWebPostService(QStringLiteral("Une erreur s'est produite lors de l'envoi au serveur !\r\n%1: %2 !\r\n%3")
                               .arg(FStatusCode, FStatusTexte, RetirerEnveloppeXML(reponse)));
 }
+
+QString LigneEnteteHttp(const QString& Nom, const QString& Valeur)
+{
+    if (Valeur.contains(u'\r') || Valeur.contains(u'\n'))
+        throw EWebPostService(QStringLiteral("La valeur de l'en-tête HTTP \"%1\" contient un saut de ligne : elle est refusée.")
+                                  .arg(Nom));
+    return Nom + QStringLiteral(": ") + Valeur;
+}

@@ -28,6 +28,11 @@ struct TReponseHTTP;
 
 MELIX_EXCEPTION(EWebPostService, Exception);
 
+// The header line "Nom: Valeur". A value holding a carriage return or a line feed, which would
+// add header lines of its own, raises EWebPostService instead: a value from an answer or the
+// command line never reaches the request unchecked.
+QString LigneEnteteHttp(const QString& Nom, const QString& Valeur);
+
 // The request methods, in this order. Written in mixed case: system headers
 // define DELETE as a macro.
 enum class TMethode { Get, Post, Put, Delete, Patch };

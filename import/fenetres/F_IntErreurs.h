@@ -1,7 +1,7 @@
 #pragma once
 // The integration-error list: the list of controls and errors in which integrations show their
-// report, the multi-dossier import its whole report. Printing it waits for the text reports:
-// its print button stays disabled.
+// report, the multi-dossier import its whole report. Its print button prints the lines as a text
+// report, which may be filed in the document store.
 
 #include "F_Erreurs.h"
 #include "U_ImportMultiDossier.h"

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -116,4 +117,64 @@ TEST(ZUBChemin, TemporaryFolderFollowsTheEnvironment)
     setenv("TMPDIR", ancien.constData(), 1);
     if (ancien.isEmpty())
         unsetenv("TMPDIR");
+}
+
+// A download never replaces a file: the next free numbered name is taken, as browsers do; a
+// name from a server keeps its last part only.
+TEST_F(ZUBCheminTest, FichierEcritSansRemplacer)
+{
+    QString erreur;
+    const QString premier = ZUBChemin::EcrireFichierSansRemplacer(R(""), QStringLiteral("facture.pdf"), "un", erreur);
+    const QString second = ZUBChemin::EcrireFichierSansRemplacer(R(""), QStringLiteral("facture.pdf"), "deux", erreur);
+    const QString troisieme = ZUBChemin::EcrireFichierSansRemplacer(R(""), QStringLiteral("facture.pdf"), "trois", erreur);
+    EXPECT_EQ(premier, R("facture.pdf"));
+    EXPECT_EQ(second, R("facture (1).pdf"));
+    EXPECT_EQ(troisieme, R("facture (2).pdf"));
+    QFile lu(premier);
+    ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lu.readAll(), "un");
+    EXPECT_EQ(ZUBChemin::EcrireFichierSansRemplacer(R(""), QStringLiteral("..\\..\\etc/passwd"), "x", erreur), R("passwd"));
+    EXPECT_TRUE(ZUBChemin::EcrireFichierSansRemplacer(R(""), QStringLiteral(".."), "x", erreur).isEmpty());
+    EXPECT_FALSE(erreur.isEmpty());
+}
+
+// The run's private folder: one folder, its owner's only.
+TEST_F(ZUBCheminTest, DossierTemporairePriveDuProcessus)
+{
+    const QString dossier = ZUBChemin::GetCheminTempPrive();
+    EXPECT_EQ(ZUBChemin::GetCheminTempPrive(), dossier);
+    const QFileInfo info(dossier);
+    ASSERT_TRUE(info.isDir());
+    EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                                    | QFile::ExeOther),
+              QFile::Permissions());
+}
+
+// The run's private folder goes with its content when the run ends. The run here is a child
+// started for the check, which names its folder in a file of the parent's choosing.
+TEST(ZUBChemin, DossierTemporairePriveRetireALaFin)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    if (qEnvironmentVariableIsEmpty("MELIX_TEST_TRACE_PRIVE"))
+        qputenv("MELIX_TEST_TRACE_PRIVE", QDir(QDir::tempPath()).filePath(QStringLiteral("melix-trace-%1").arg(getpid())).toLocal8Bit());
+    const QString trace = qEnvironmentVariable("MELIX_TEST_TRACE_PRIVE");
+    EXPECT_EXIT(
+        {
+            const QString dossier = ZUBChemin::GetCheminTempPrive();
+            QFile document(QDir(dossier).filePath(QStringLiteral("releve.pdf")));
+            QFile nom(trace);
+            const bool ecrits = document.open(QIODevice::WriteOnly) && document.write("%PDF") == 4 && nom.open(QIODevice::WriteOnly)
+                                && nom.write(dossier.toUtf8()) > 0;
+            document.close();
+            nom.close();
+            std::exit(ecrits ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    QFile nom(trace);
+    ASSERT_TRUE(nom.open(QIODevice::ReadOnly));
+    const QString dossier = QString::fromUtf8(nom.readAll());
+    nom.remove();
+    qunsetenv("MELIX_TEST_TRACE_PRIVE");
+    ASSERT_FALSE(dossier.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dossier)) << dossier.toStdString();
 }

@@ -267,3 +267,19 @@ TYPED_TEST(DocumentsPortail, LeServiceDEchangeAnnonceLesDocumentsZEQ)
     EXPECT_EQ(corps.value(u"idPdc").toInt(), 9);
     EXPECT_EQ(this->Import->ListeErr.Count(), 0) << this->Import->ListeErr.Text().toStdString();
 }
+
+// A session UUID holding a line break would add header lines of its own: the exchange is not
+// called, the refusal is reported and the entry imported without its document.
+TYPED_TEST(DocumentsPortail, UnSautDeLigneDansLaSessionEstRefuseSansAppel)
+{
+    ZUBParametre::Initialiser({QStringLiteral("/URLWEBVANE=http://127.0.0.1:%1/comptabilite/webvane/").arg(this->Portail.Port),
+                               QStringLiteral("/UUID=sess-9\r\nX-Admin: 1"), QStringLiteral("/CNX=cab")});
+    this->Portail.Repondre([](const TRequeteLocale&) { return TReponseLocale{200, "4242"}; });
+    this->ImporterFichier({this->Ligne2("G606100", "0"), this->Ligne2("G401000", "1"),
+                           this->LigneG(QStringLiteral("ecr-1"), "E", "9", "ZEQ")});
+    EXPECT_TRUE(this->Portail.Requetes().empty());
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 1);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_GED <> ''")), 0);
+    ASSERT_EQ(this->Import->ListeErr.Count(), 1) << this->Import->ListeErr.Text().toStdString();
+    EXPECT_TRUE(this->Import->ListeErr[0].contains(QStringLiteral("saut de ligne"))) << this->Import->ListeErr[0].toStdString();
+}

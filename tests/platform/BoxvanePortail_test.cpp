@@ -1,6 +1,7 @@
 // The basket's two portal calls against a loopback portal: what is sent and how
 // the answers are read.
 #include "U_BoxvanePortail.h"
+#include "U_ZUBChemin.h"
 
 #include "D_BDDCommun.h"
 #include "EGestion.h"
@@ -136,7 +137,8 @@ TEST_F(BoxvanePortail, ExtractionEcritLesOctetsRecus)
     const QString chemin = ExtraireDocumentPortail(8);
     EXPECT_EQ(Recu().Cible, "//api/v1/panieres/documents/8/fichier");
     EXPECT_EQ(Recu().Cnx, "<absent>");
-    EXPECT_EQ(chemin, QDir(ObtenirRepertoireTemp()).filePath(QStringLiteral("releve.pdf")));
+    // The client's document lands in the run's private folder, not the shared one.
+    EXPECT_EQ(chemin, QDir(ZUBChemin::GetCheminTempPrive()).filePath(QStringLiteral("releve.pdf")));
     QFile fichier(chemin);
     ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
     EXPECT_EQ(fichier.readAll(), QByteArray("%PDF\x00\x80\xE9\xFF\r\n", 10));

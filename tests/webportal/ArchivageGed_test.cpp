@@ -10,7 +10,19 @@
 namespace {
 
 template <class Contexte>
-class ArchivageGed : public DossierGed<Contexte> {};
+class ArchivageGed : public DossierGed<Contexte> {
+protected:
+    // Every dossier of firm A (or DosCode alone) described under the applications Applis.
+    QStringList TousLesDossiers(TDocvane& Docvane, const TAppli& Applis, const QString& DosCode, bool BqeSeules)
+    {
+        DefinirAppliEnCours(Applis);
+        DataModuleBDDCommun().EnregCabinet().CAB_CODE = QStringLiteral("A");
+        this->Dialogues->Repondre(mrOk);
+        const QStringList lignes = Docvane.CreerTousLesDossiers(false, DosCode, BqeSeules);
+        DefinirAppliEnCours(TAppli());
+        return lignes;
+    }
+};
 TYPED_TEST_SUITE(ArchivageGed, MoteursFichiers);
 
 } // namespace
@@ -140,12 +152,8 @@ TYPED_TEST(ArchivageGed, TousLesDossiersDecritsEtLesBanquesMarqueesApresLaDemand
                                                       "'30002', '00550', '0000157841Z', FALSE)"));
     ZUBBdd::ExecuterSQL(*this->Commun, QStringLiteral("INSERT INTO BANQUE (CAB_CODE, DOS_CODE, BQE_CODE, BQE_LIB, BQE_RECUP_UQA) "
                                                       "VALUES ('B', '123', 2, 'Autre cabinet', FALSE)"));
-    DefinirAppliEnCours(TAppli{aCompta});
-    DataModuleBDDCommun().EnregCabinet().CAB_CODE = QStringLiteral("A");
     TDocvane docvane;
-    this->Dialogues->Repondre(mrOk);
-    const QStringList lignes = docvane.CreerTousLesDossiers(false, QString(), true);
-    DefinirAppliEnCours(TAppli());
+    const QStringList lignes = this->TousLesDossiers(docvane, TAppli{aCompta}, QString(), true);
 
     const QString demande = QString::fromLatin1(this->Programme->Demande());
     EXPECT_EQ(demande.count(QStringLiteral("<ACTION>BANQUE")), 1) << demande.toStdString();
@@ -161,14 +169,31 @@ TYPED_TEST(ArchivageGed, TousLesDossiersDecritsEtLesBanquesMarqueesApresLaDemand
     ZUBBdd::ExecuterSQL(*this->Commun, QStringLiteral("UPDATE BANQUE SET BQE_RECUP_UQA = FALSE"));
     this->Programme->Reponse(QStringLiteral("BANQUE_1.xml"),
                              QStringLiteral("<ACTION>BANQUE</ACTION><RETOUR>ERREUR</RETOUR>RIB inconnu<FIN/>"));
-    DefinirAppliEnCours(TAppli{aCompta});
-    this->Dialogues->Repondre(mrOk);
-    const QStringList refus = docvane.CreerTousLesDossiers(false, QStringLiteral("123"), true);
-    DefinirAppliEnCours(TAppli());
+    const QStringList refus = this->TousLesDossiers(docvane, TAppli{aCompta}, QStringLiteral("123"), true);
     EXPECT_TRUE(refus.contains(QStringLiteral("Erreur BANQUE: RIB inconnu"))) << refus.join(u'\n').toStdString();
     EXPECT_EQ(ZUBBdd::CreerRequete(*this->Commun, QStringLiteral("SELECT COUNT(*) FROM BANQUE WHERE BQE_RECUP_UQA = TRUE"), true)
                   ->Fields(0).AsInteger(),
               0);
+}
+
+// Under the payroll, a payroll-only dossier is described from its latest payroll year, not
+// reported as activated in neither application; a dossier of the accounting only is to be made
+// from the accounting.
+TYPED_TEST(ArchivageGed, DossierDePaieSeuleDecritSousLaPaie)
+{
+    ZUBBdd::ExecuterSQL(*this->Commun, QStringLiteral("UPDATE DOSSIER SET DOS_APPLI = 'C' WHERE DOS_CODE = '123'"));
+    ZUBBdd::ExecuterSQL(*this->Commun, QStringLiteral("INSERT INTO DOSSIER (CAB_CODE, DOS_CODE, DOS_RS, DOS_APPLI, DOS_OBS) "
+                                                      "VALUES ('A', '124', 'Martin', 'P', '')"));
+    TDocvane docvane;
+    const QStringList lignes = this->TousLesDossiers(docvane, TAppli{aPaie}, QString(), false);
+
+    const QString texte = lignes.join(u'\n');
+    EXPECT_TRUE(lignes.contains(QStringLiteral("1 dossier(s) traité(s)."))) << texte.toStdString();
+    EXPECT_FALSE(texte.contains(QStringLiteral("ni en comptabilité ni en paie"))) << texte.toStdString();
+    const qsizetype compta = lignes.indexOf(QStringLiteral("Les dossiers suivants sont à créer à partir de la comptabilité "
+                                                           "(dossiers activés en paie et en comptabilité)."));
+    ASSERT_GE(compta, 0) << texte.toStdString();
+    EXPECT_TRUE(lignes.value(compta + 1).startsWith(QStringLiteral("A 123 "))) << texte.toStdString();
 }
 
 // Several files under one node in one exercise: named by their file name, the prefix removed when

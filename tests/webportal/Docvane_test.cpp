@@ -5,6 +5,8 @@
 
 #include "DossierGed.h"
 
+#include "EGestion.h"
+#include "TScopeExit.h"
 #include "U_Appli.h"
 #include "U_PeriodesDePaie.h"
 
@@ -323,4 +325,37 @@ TYPED_TEST(Docvane, DocumentsDesNoeudsDuPlanDeClassement)
     EXPECT_EQ(aucun.Count(), 0);
     EXPECT_EQ(this->Listes, QStringList{QStringLiteral("Erreurs de la GED:ERREUR: Noeud inconnu||Le document \"Bilan & annexe\" a "
                                                        "été archivé dans \"Racine->Achats->Factures\".")});
+}
+
+// A dossier whose platform company is unknown: without a way to choose it (an unattended run)
+// the store is not asked and the error says why; a person who closes the company list gives up
+// silently; a company chosen goes into the request.
+TYPED_TEST(Docvane, SocieteInconnueDuDossier)
+{
+    this->Ouvrir();
+    DefinirAppliEnCours(TAppli{aCompta});
+    DataModuleBDDCompta().CodeSocieteUqa.clear();
+    TDocvane docvane;
+    docvane.User = QStringLiteral("JD");
+    try {
+        docvane.OuvrirDossierGEDAvecCriteres(QString(), TExerciceGED::tegN);
+        ADD_FAILURE() << "no error";
+    } catch (const EGestion& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("La société de la plateforme du dossier n'est pas connue")))
+            << e.Message().toStdString();
+    }
+    EXPECT_FALSE(this->Programme->Lance());
+
+    bool choisir = false;
+    DefinirChoixSocieteUqa([&choisir] {
+        if (choisir)
+            DataModuleBDDCompta().CodeSocieteUqa = QStringLiteral("SOC9");
+        return choisir;
+    });
+    const TScopeExit retirer([] { DefinirChoixSocieteUqa(nullptr); });
+    EXPECT_THROW(docvane.OuvrirDossierGEDAvecCriteres(QString(), TExerciceGED::tegN), EAbort);
+    EXPECT_FALSE(this->Programme->Lance());
+    choisir = true;
+    docvane.OuvrirDossierGEDAvecCriteres(QString(), TExerciceGED::tegN);
+    EXPECT_TRUE(QString::fromLatin1(TProgrammeGedFactice::Lire(docvane.FichierDemande())).contains(QStringLiteral("<SOC_CODE>SOC9</SOC_CODE>")));
 }

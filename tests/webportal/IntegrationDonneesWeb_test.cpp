@@ -7,8 +7,14 @@
 #include "U_AccesClientWeb.h"
 #include "U_ControleIntegrationWeb.h"
 #include "U_IntegrationDonneesWeb.h"
+#include "U_IntegrationDonneesWeb_Outils.h"
+#include "U_NoteEcriture.h"
 #include "U_RecuperationCptZUBBanque.h"
+#include "SysUtils.h"
 #include "TScopeExit.h"
+#include "U_BoxvaneUqa.h"
+#include "U_Cryptage.h"
+#include "UqaClientFactice.h"
 #include "U_ZUBValSQL.h"
 
 namespace {
@@ -89,8 +95,77 @@ protected:
                           ZUBValSQL::TexteMySQL(Base)));
     }
     QString Texte(const QString& Requete) { return VarToStr(Valeur(Requete)); }
+    // A fault of the copy on the rows of Table where Condition holds (OLD.x or NEW.x), as a lost
+    // connection shows itself to the statement that meets it; dropped by PanneCopie() alone.
+    void PanneCopie(const QString& Moment = QString(), const QString& Table = QString(), const QString& Condition = QString())
+    {
+        SqlCopie(QStringLiteral("DROP TRIGGER IF EXISTS panne"));
+        if (!Moment.isEmpty())
+            SqlCopie(QStringLiteral("CREATE TRIGGER panne %1 ON %2 FOR EACH ROW BEGIN IF %3 THEN SIGNAL SQLSTATE '45000' SET "
+                                    "MESSAGE_TEXT = 'connexion perdue'; END IF; END")
+                         .arg(Moment, Table, Condition));
+    }
+
+    // Statement 7 of three bank-feed lines of 100.00, reviewed: line 1 on an account at 5.5 %,
+    // line 2 split by the client into 80 + 20 of VAT, line 3 on an account without VAT code.
+    void ReleveAIntegrer()
+    {
+        Sql(QStringLiteral("INSERT INTO TVA (TVA_CODE, TVA_TAUX, TVA_CPT_DEDUCTIBLE, TVA_CPT_COLLECTEE) VALUES ('R55', 5.5, '445660', "
+                           "'445710')"));
+        Sql(QStringLiteral("UPDATE COMPTE SET TVA_CODE = 'R55' WHERE CPT_CODE = '606100'"));
+        for (int li = 1; li <= 3; ++li)
+            Sql(QStringLiteral("INSERT INTO ZUB_BANQUE_LIGNE (ZUB_LI_CODE, ZUB_CODE, ZUB_LI_LOT, ZUB_LI_ORDRE, ZUB_LI_CPT, "
+                               "ZUB_LI_DEB, ZUB_LI_CRE, ZUB_LI_DEBM, ZUB_LI_CREM) VALUES (%1, 7, 1, %1, '', 100, 0, 100, 0)")
+                    .arg(li));
+        OuvrirPublie();
+        SqlCommun(QStringLiteral("INSERT INTO ZUB_BANQUE (ZUB_CODE, ZUB_AVANC) VALUES (7, '-1')"));
+        Synchro(QStringLiteral("CIRB"), QStringLiteral("7"), QStringLiteral("Relevé"));
+        Synchro(QStringLiteral("CIRB"), QStringLiteral("7"), QStringLiteral("Relevé"));
+        for (int li = 1; li <= 3; ++li)
+            SqlCopie(QStringLiteral("INSERT INTO ZUB_BANQUE_INFO (ZUB_CODE, ZUB_LI_CODE) VALUES (7, %1)").arg(li));
+        SqlCopie(QStringLiteral("INSERT INTO TACHE (TA_SUJET, TA_NOTE, ZUB_CODE) VALUES ('Relevé', 'Relevé de mars', 7)"));
+        // The temporary database the review's working table lives in.
+        ASSERT_TRUE(CreerFichierJet(DossierTemp.filePath(QStringLiteral("TEMP.MDB")), QStringLiteral("TEMP")));
+        OuvrirJet(DataModuleBDDCommun().DatabaseTEMP, DossierTemp.filePath(QStringLiteral("TEMP.MDB")), QStringLiteral("TEMP"));
+        CreerTableRecupZubBanque();
+        const auto revue = [](int Li, const char* Compte, const char* Debit, bool Ventile) {
+            ZUBBdd::ExecuterSQL(QStringLiteral("DB_TEMP"),
+                                QStringLiteral("INSERT INTO TMP_RECUP_ZUB_BANQUE (ZUB_LI_CODE, ZUB_DATE, ZUB_LIB, ZUB_PIECE, ZUB_NOTE, "
+                                               "ZUB_DEB, ZUB_CRE, ZUB_CPT, ZUB_VENTILE) VALUES (%1, DATESERIAL(2024, 3, 5), 'CB', "
+                                               "'P1', '', %2, 0, '%3', %4)")
+                                    .arg(QString::number(Li), QString::fromLatin1(Debit), QString::fromLatin1(Compte),
+                                         Ventile ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
+        };
+        revue(1, "606100", "100", false);
+        revue(2, "", "100", true);
+        revue(2, "606100", "80", false);
+        revue(2, "445660", "20", false);
+        revue(3, "606200", "100", false);
+    }
+
+    // Web entry 1 on the accounts of the copy, selected in the review.
+    void UneEcritureWebSelectionnee()
+    {
+        for (const char* compte : {"606100", "445660", "401000"})
+            CompteWeb(QString::fromLatin1(compte), QStringLiteral("Compte"));
+        EcritureWeb(1, QStringLiteral("AC"), "606100");
+        TSelectionIntegrationWeb selection;
+        selection.ListeEcr = {1};
+        Revue(selection);
+    }
+    QStringList LignesBancaires()
+    {
+        return LireDossier(QStringLiteral("SELECT ZUB_LI_ORDRE, ZUB_LI_CPT, ZUB_LI_DEB, ZUB_LI_DEBM, ZUB_LI_NATM, ZUB_LI_NOTE "
+                                          "FROM ZUB_BANQUE_LIGNE ORDER BY ZUB_LI_ORDRE, ZUB_LI_CODE"),
+                           {2, 3});
+    }
+    // The lines of statement 7 once integrated.
+    inline static const QStringList LignesBancairesIntegrees{
+        "0||100.0000|0.0000|M|", "1|606100|100.0000|94.7900|M|Ligne ventilée", "3|606200|100.0000|100.0000|O|Ligne ventilée",
+        "4|445660|0.0000|5.2100|A|", "4|606100|80.0000|80.0000|A|Ligne ventilée", "5|445660|20.0000|20.0000|A|Ligne ventilée"};
 
     QStringList Listes;
+    QTemporaryDir DossierTemp;
 };
 
 // Two entries selected out of three: each lands in the dossier with the status of the portal,
@@ -302,50 +377,13 @@ TEST_F(IntegrationDonneesWeb, TachesEtTiers)
 // progress is counted in the firm's statements.
 TEST_F(IntegrationDonneesWeb, LignesBancairesVentileesALeurTaux)
 {
-    Sql(QStringLiteral("INSERT INTO TVA (TVA_CODE, TVA_TAUX, TVA_CPT_DEDUCTIBLE, TVA_CPT_COLLECTEE) VALUES ('R55', 5.5, '445660', "
-                       "'445710')"));
-    Sql(QStringLiteral("UPDATE COMPTE SET TVA_CODE = 'R55' WHERE CPT_CODE = '606100'"));
-    for (int li = 1; li <= 3; ++li)
-        Sql(QStringLiteral("INSERT INTO ZUB_BANQUE_LIGNE (ZUB_LI_CODE, ZUB_CODE, ZUB_LI_LOT, ZUB_LI_ORDRE, ZUB_LI_CPT, "
-                           "ZUB_LI_DEB, ZUB_LI_CRE, ZUB_LI_DEBM, ZUB_LI_CREM) VALUES (%1, 7, 1, %1, '', 100, 0, 100, 0)")
-                .arg(li));
-    OuvrirPublie();
-    SqlCommun(QStringLiteral("INSERT INTO ZUB_BANQUE (ZUB_CODE, ZUB_AVANC) VALUES (7, '-1')"));
-    Synchro(QStringLiteral("CIRB"), QStringLiteral("7"), QStringLiteral("Relevé"));
-    Synchro(QStringLiteral("CIRB"), QStringLiteral("7"), QStringLiteral("Relevé"));
-    for (int li = 1; li <= 3; ++li)
-        SqlCopie(QStringLiteral("INSERT INTO ZUB_BANQUE_INFO (ZUB_CODE, ZUB_LI_CODE) VALUES (7, %1)").arg(li));
-    SqlCopie(QStringLiteral("INSERT INTO TACHE (TA_SUJET, TA_NOTE, ZUB_CODE) VALUES ('Relevé', 'Relevé de mars', 7)"));
-    // The temporary database the review's working table lives in.
-    QTemporaryDir dossier;
-    ASSERT_TRUE(CreerFichierJet(dossier.filePath(QStringLiteral("TEMP.MDB")), QStringLiteral("TEMP")));
-    TZUBDataBase& temp = DataModuleBDDCommun().DatabaseTEMP;
-    OuvrirJet(temp, dossier.filePath(QStringLiteral("TEMP.MDB")), QStringLiteral("TEMP"));
-    const TScopeExit fermer([&temp] { temp.Close(); });
-    CreerTableRecupZubBanque();
-    const auto revue = [](int Li, const char* Compte, const char* Debit, bool Ventile) {
-        ZUBBdd::ExecuterSQL(QStringLiteral("DB_TEMP"),
-                            QStringLiteral("INSERT INTO TMP_RECUP_ZUB_BANQUE (ZUB_LI_CODE, ZUB_DATE, ZUB_LIB, ZUB_PIECE, ZUB_NOTE, "
-                                           "ZUB_DEB, ZUB_CRE, ZUB_CPT, ZUB_VENTILE) VALUES (%1, DATESERIAL(2024, 3, 5), 'CB', "
-                                           "'P1', '', %2, 0, '%3', %4)")
-                                .arg(QString::number(Li), QString::fromLatin1(Debit), QString::fromLatin1(Compte),
-                                     Ventile ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
-    };
-    revue(1, "606100", "100", false);
-    revue(2, "", "100", true);
-    revue(2, "606100", "80", false);
-    revue(2, "445660", "20", false);
-    revue(3, "606200", "100", false);
+    ReleveAIntegrer();
+    const TScopeExit fermer([] { DataModuleBDDCommun().DatabaseTEMP.Close(); });
 
     TRecuperationCptZUBBanque banque;
     EXPECT_TRUE(banque.Executer());
 
-    EXPECT_EQ(LireDossier(QStringLiteral("SELECT ZUB_LI_ORDRE, ZUB_LI_CPT, ZUB_LI_DEB, ZUB_LI_DEBM, ZUB_LI_NATM, ZUB_LI_NOTE "
-                                         "FROM ZUB_BANQUE_LIGNE ORDER BY ZUB_LI_ORDRE, ZUB_LI_CODE"),
-                          {2, 3}),
-              (QStringList{"0||100.0000|0.0000|M|", "1|606100|100.0000|94.7900|M|Ligne ventilée",
-                           "3|606200|100.0000|100.0000|O|Ligne ventilée", "4|445660|0.0000|5.2100|A|",
-                           "4|606100|80.0000|80.0000|A|Ligne ventilée", "5|445660|20.0000|20.0000|A|Ligne ventilée"}));
+    EXPECT_EQ(LignesBancaires(), LignesBancairesIntegrees);
     EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM ZUB_BANQUE_INFO")), QStringList{"0"});
     EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"0"});
     EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM TACHE")), QStringList{"0"});
@@ -359,6 +397,48 @@ TEST_F(IntegrationDonneesWeb, LignesBancairesVentileesALeurTaux)
                            ->Fields(0)
                            .Value()),
               QStringLiteral("100"));
+}
+
+// The copy lost while it is cleaned of a statement already written into the dossier: the
+// import answers false and the copy still offers the statement; the next import only cleans
+// the copy, so the dossier holds each line once.
+TEST_F(IntegrationDonneesWeb, ReleveNettoyageDeLaCopieCoupe)
+{
+    ReleveAIntegrer();
+    const TScopeExit fermer([] { DataModuleBDDCommun().DatabaseTEMP.Close(); });
+    PanneCopie(QStringLiteral("BEFORE DELETE"), QStringLiteral("ZUB_BANQUE_VENTILE"), QStringLiteral("TRUE"));
+    SqlCopie(QStringLiteral("INSERT INTO ZUB_BANQUE_VENTILE (ZUB_CODE) VALUES (7)"));
+    Dialogues->Repondre(mrOk);
+
+    TRecuperationCptZUBBanque premiere;
+    EXPECT_FALSE(premiere.Executer());
+    EXPECT_EQ(LignesBancaires(), LignesBancairesIntegrees);
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM ZUB_BANQUE_INFO")), QStringList{"3"});
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"2"});
+
+    PanneCopie();
+    TRecuperationCptZUBBanque seconde;
+    EXPECT_TRUE(seconde.Executer());
+    EXPECT_EQ(LignesBancaires(), LignesBancairesIntegrees);
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM ZUB_BANQUE_INFO")), QStringList{"0"});
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"0"});
+    EXPECT_EQ(Compter(QStringLiteral("INFOS_FENETRE")), 0);
+}
+
+// The same failure in a whole integration: the bank-feed step's error makes the run answer false.
+TEST_F(IntegrationDonneesWeb, ReleveEnErreurFaitEchouerLIntegration)
+{
+    ReleveAIntegrer();
+    const TScopeExit fermer([] { DataModuleBDDCommun().DatabaseTEMP.Close(); });
+    PanneCopie(QStringLiteral("BEFORE DELETE"), QStringLiteral("ZUB_BANQUE_INFO"), QStringLiteral("TRUE"));
+    Revue({});
+    Dialogues->Repondre(mrOk);
+
+    TIntegrationDonneesWeb integration;
+    integration.SetForcerIntegration(true);
+    EXPECT_FALSE(integration.Executer());
+    EXPECT_EQ(LignesBancaires(), LignesBancairesIntegrees);
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM ZUB_BANQUE_INFO")), QStringList{"3"});
 }
 
 // A client's access: the web user's rights when the copy holds any, else every function; a
@@ -389,6 +469,262 @@ TEST_F(IntegrationDonneesWeb, AccesClientDroitsDuClientWeb)
     EXPECT_TRUE(Dialogues->Dialogues()[0].Message.startsWith(QStringLiteral("Ce dossier a été publié pour Netvane !")));
 }
 
+// The replay rows leave the copy one by one as they are applied. The copy refusing to delete
+// the k-th row (first, middle, last) stops the walk and the integration answers false; the
+// next integration applies the rest, and the k-th row is not applied a second time although it
+// was still in the copy: each row is in the dossier exactly once.
+class RejeuInterrompu : public IntegrationDonneesWeb, public ::testing::WithParamInterface<std::tuple<const char*, int>> {};
+
+TEST_P(RejeuInterrompu, ChaqueLigneAppliqueeUneFois)
+{
+    const auto [fonction, k] = GetParam();
+    OuvrirPublie();
+    for (int i = 1; i <= 5; ++i)
+        Synchro(QString::fromLatin1(fonction), QStringLiteral("INSERT INTO TACHE (TA_SUJET) VALUES ('R%1')").arg(i));
+    Revue({});
+    PanneCopie(QStringLiteral("BEFORE DELETE"), QStringLiteral("SYNCHRO_ENREG"), QStringLiteral("OLD.SE_CODE = %1").arg(k));
+    Dialogues->Repondre(mrOk);
+
+    TIntegrationDonneesWeb premiere;
+    premiere.SetForcerIntegration(true);
+    EXPECT_FALSE(premiere.Executer());
+    ASSERT_FALSE(Dialogues->Dialogues().isEmpty());
+    EXPECT_TRUE(Dialogues->Dialogues().last().Message.contains(QStringLiteral("connexion perdue")))
+        << Dialogues->Dialogues().last().Message.toStdString();
+    QStringList attendues;
+    for (int i = 1; i <= k; ++i)
+        attendues << QStringLiteral("R%1").arg(i);
+    EXPECT_EQ(LireDossier(QStringLiteral("SELECT TA_SUJET FROM TACHE ORDER BY TA_SUJET")), attendues);
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT MIN(SE_CODE) FROM SYNCHRO_ENREG")), QStringList{QString::number(k)});
+
+    PanneCopie();
+    // The entry rows are replayed before anything is asked: with nothing else waiting, the forced
+    // run says so.
+    if (QLatin1String(fonction) == u"CSAI")
+        Dialogues->Repondre(mrOk);
+    TIntegrationDonneesWeb seconde;
+    seconde.SetForcerIntegration(true);
+    EXPECT_TRUE(seconde.Executer());
+    EXPECT_EQ(LireDossier(QStringLiteral("SELECT TA_SUJET FROM TACHE ORDER BY TA_SUJET")),
+              (QStringList{"R1", "R2", "R3", "R4", "R5"}));
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"0"});
+    EXPECT_EQ(Compter(QStringLiteral("INFOS_FENETRE")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PremiereMilieuDerniere, RejeuInterrompu,
+                         ::testing::Combine(::testing::Values("CSAI", "CRBQ"), ::testing::Values(1, 3, 5)));
+
+// A mark left behind (the row applied, the copy then published again before its removal was
+// confirmed) names a row that is gone: the new copy's row that took the same code is applied.
+TEST_F(IntegrationDonneesWeb, MarqueDUneCopiePublieeAvantNeMasquePasLaLigneDeMemeCode)
+{
+    OuvrirPublie();
+    Synchro(QStringLiteral("CRBQ"), QStringLiteral("INSERT INTO TACHE (TA_SUJET) VALUES ('ancienne')"));
+    Revue({});
+    PanneCopie(QStringLiteral("BEFORE DELETE"), QStringLiteral("SYNCHRO_ENREG"), QStringLiteral("TRUE"));
+    Dialogues->Repondre(mrOk);
+    TIntegrationDonneesWeb premiere;
+    premiere.SetForcerIntegration(true);
+    EXPECT_FALSE(premiere.Executer());
+    ASSERT_EQ(Compter(QStringLiteral("INFOS_FENETRE")), 1);
+
+    PanneCopie();
+    SqlCopie(QStringLiteral("TRUNCATE TABLE SYNCHRO_ENREG"));
+    Synchro(QStringLiteral("CRBQ"), QStringLiteral("INSERT INTO TACHE (TA_SUJET) VALUES ('nouvelle')"));
+    ASSERT_EQ(LireCopie(QStringLiteral("SELECT SE_CODE FROM SYNCHRO_ENREG")), QStringList{"1"});
+    TIntegrationDonneesWeb seconde;
+    seconde.SetForcerIntegration(true);
+    EXPECT_TRUE(seconde.Executer());
+    EXPECT_EQ(LireDossier(QStringLiteral("SELECT TA_SUJET FROM TACHE ORDER BY TA_SUJET")), (QStringList{"ancienne", "nouvelle"}));
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"0"});
+}
+
+// A copy made before the rows named their database: its rows are replayed and leave it all the same.
+TEST_F(IntegrationDonneesWeb, RejeuSurUneCopieSansBase)
+{
+    OuvrirPublie();
+    SqlCopie(QStringLiteral("ALTER TABLE SYNCHRO_ENREG DROP COLUMN SE_BASE"));
+    SqlCopie(QStringLiteral("INSERT INTO SYNCHRO_ENREG (SE_FONC_CODE, SE_REQUETE) VALUES ('CRBQ', "
+                            "'INSERT INTO TACHE (TA_SUJET) VALUES (''R1'')')"));
+    Revue({});
+    TIntegrationDonneesWeb integration;
+    integration.SetForcerIntegration(true);
+    EXPECT_TRUE(integration.Executer());
+    EXPECT_EQ(LireDossier(QStringLiteral("SELECT TA_SUJET FROM TACHE")), QStringList{"R1"});
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"0"});
+}
+
+// A row whose statement the dossier refuses stops the walk there: the rows before it applied
+// and gone, it and the rows after it kept and not applied, its error shown naming it.
+TEST_F(IntegrationDonneesWeb, RejeuArreteALaLigneQueLeDossierRefuse)
+{
+    OuvrirPublie();
+    Synchro(QStringLiteral("CSAI"), QStringLiteral("INSERT INTO TACHE (TA_SUJET) VALUES ('R1')"));
+    Synchro(QStringLiteral("CSAI"), QStringLiteral("INSERT INTO TACHE (TA_INCONNUE) VALUES ('R2')"));
+    Synchro(QStringLiteral("CSAI"), QStringLiteral("INSERT INTO TACHE (TA_SUJET) VALUES ('R3')"));
+    Revue({});
+    Dialogues->Repondre(mrOk);
+
+    TIntegrationDonneesWeb integration;
+    integration.SetForcerIntegration(true);
+    EXPECT_FALSE(integration.Executer());
+
+    EXPECT_EQ(LireDossier(QStringLiteral("SELECT TA_SUJET FROM TACHE")), QStringList{"R1"});
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT SE_CODE FROM SYNCHRO_ENREG ORDER BY SE_CODE")), (QStringList{"2", "3"}));
+    ASSERT_EQ(Dialogues->Dialogues().size(), 1);
+    EXPECT_TRUE(Dialogues->Dialogues()[0].Message.startsWith(QStringLiteral("Opération Webvane 2 (CSAI) non intégrée : ")))
+        << Dialogues->Dialogues()[0].Message.toStdString();
+    EXPECT_EQ(TRevueScriptee::Affichages, 0);
+}
+
+// A portal deletion the dossier refuses (the entry's journal is locked) keeps its replay row
+// for a later integration and writes a report line naming the entry and the reason.
+TEST_F(IntegrationDonneesWeb, SuppressionDuPortailRefuseeParLeDossier)
+{
+    DossierCompta<ContexteJet>::Ligne(7, QStringLiteral("606100"), EncodeDate(2024, 3, 5), QStringLiteral("10"),
+                                      QStringLiteral("0"), QStringLiteral("AC"));
+    Sql(QStringLiteral("UPDATE JOURNAL SET JNL_DATE_BLOQ = DATESERIAL(2024, 12, 31) WHERE JNL_CODE = 'AC'"));
+    OuvrirPublie();
+    Synchro(QStringLiteral("CCOR"), QString(), QStringLiteral("7"));
+    TSelectionIntegrationWeb selection;
+    selection.ListeSupEcrCoche = {7};
+    Revue(selection);
+    Dialogues->Repondre(mrOk);
+
+    TIntegrationDonneesWeb integration;
+    integration.SetForcerIntegration(true);
+    EXPECT_TRUE(integration.Executer());
+
+    EXPECT_EQ(Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE = 7")), 1);
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT CONCAT(SE_FONC_CODE, '|', SE_COMMENTAIRE) FROM SYNCHRO_ENREG")),
+              QStringList{"CCOR|7"});
+    ASSERT_FALSE(Listes.isEmpty());
+    EXPECT_TRUE(Listes[0].startsWith(QStringLiteral("Opérations Webvane refusées:Suppression Webvane de l'écriture 7 non "
+                                                    "appliquée : ")))
+        << Listes[0].toStdString();
+    EXPECT_GT(Listes[0].size(), QStringLiteral("Opérations Webvane refusées:Suppression Webvane de l'écriture 7 non appliquée : ").size());
+}
+
+// The copy lost while an entry's write-backs are sent: none of them stays (the web entry still
+// waits) and the local entry is removed again; the next integration copies it once.
+TEST_F(IntegrationDonneesWeb, RenvoiDUneEcritureCoupeAMiChemin)
+{
+    OuvrirPublie();
+    UneEcritureWebSelectionnee();
+    PanneCopie(QStringLiteral("BEFORE UPDATE"), QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("NEW.LE_CODE = 12 AND NEW.LE_CODE_MDB <> 0"));
+
+    TIntegrationDonneesWeb premiere;
+    premiere.SetForcerIntegration(true);
+    premiere.Executer();
+    EXPECT_EQ(Compter(QStringLiteral("ECRITURE")), 0);
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT CONCAT(IFNULL(ECR_CODE_MDB, 0), '|', IFNULL(ECR_STATUT, 0)) FROM ECRITURE")),
+              QStringList{"0|0"});
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_CODE_MDB <> 0")), QStringList{"0"});
+    ASSERT_FALSE(Listes.isEmpty());
+    EXPECT_TRUE(Listes[0].contains(QStringLiteral("connexion perdue"))) << Listes[0].toStdString();
+
+    PanneCopie();
+    TIntegrationDonneesWeb seconde;
+    seconde.SetForcerIntegration(true);
+    EXPECT_TRUE(seconde.Executer());
+    EXPECT_EQ(Compter(QStringLiteral("ECRITURE")), 1);
+    EXPECT_EQ(Compter(QStringLiteral("LIGNE_ECRITURE")), 3);
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_CODE_MDB <> 0")), QStringList{"3"});
+}
+
+// An account with movements in the dossier only (a local entry the copy never received) is a
+// gap of the control: the window gets it, and the control fails.
+TEST_F(IntegrationDonneesWeb, ControleCompteAbsentDeLaCopie)
+{
+    DossierCompta<ContexteJet>::Ligne(9, QStringLiteral("512000"), EncodeDate(2024, 3, 5), QStringLiteral("50"),
+                                      QStringLiteral("0"));
+    Sql(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_DEB_ORG = 50 WHERE LE_CODE = 9"));
+    OuvrirPublie();
+    UneEcritureWebSelectionnee();
+    TIntegrationDonneesWeb integration;
+    integration.SetForcerIntegration(true);
+    ASSERT_TRUE(integration.Executer());
+    QStringList ecarts;
+    DefinirFenetreControleIntegrationWeb([&ecarts](const TControleIntegrationWeb& Controle) {
+        for (const TLigneControleWeb& l : Controle.LignesAvecEcart())
+            ecarts << Format(QStringLiteral("%s|%m|%m"), {l.CptCode, l.Solde, l.EcartSolde});
+    });
+    const TScopeExit retirer([] { DefinirFenetreControleIntegrationWeb(nullptr); });
+
+    EXPECT_FALSE(ControlerIntegrationWeb(DerniereEcritureWebIntegree(), false));
+    EXPECT_EQ(ecarts, QStringList{"512000|50,00 €|50,00 €"});
+}
+
+// The basket is opened as the collaborator with his stored password decoded: a platform that
+// checks it accepts him, and refuses him once it knows another password.
+TEST_F(IntegrationDonneesWeb, PanierOuvertAvecLeMotDePasseDecode)
+{
+    ZUBBdd::ExecuterSQL(AliasBDDCommun, QStringLiteral("DELETE FROM COLLABORATEUR WHERE COL_CODE = 'COL1'"));
+    ZUBBdd::ExecuterSQL(AliasBDDCommun, QStringLiteral("INSERT INTO COLLABORATEUR (COL_CODE, COL_MDP) VALUES ('COL1', %1)")
+                                            .arg(ZUBValSQLJet::Texte(CrypterMotDePasse(QStringLiteral("s3cret"), CleCryptageMotDePasse, false))));
+    auto bibliotheque = std::make_unique<TBibliothequeUqaClientFactice>();
+    TPlateformeFactice& plateforme = bibliotheque->Plateforme();
+    plateforme.Boxvane.Dossiers << QStringLiteral("123");
+    TCollaborateurFactice collaborateur;
+    collaborateur.Collaborateur.Code = QStringLiteral("COL1");
+    collaborateur.MotDePasse = QStringLiteral("s3cret");
+    plateforme.Collaborateurs << collaborateur;
+    DefinirBibliothequeUqaClient(std::move(bibliotheque));
+    const TScopeExit retirer([] { DefinirBibliothequeUqaClient(nullptr); });
+
+    EXPECT_NE(ConnecterBoxvane(QStringLiteral("123")), nullptr);
+    plateforme.Collaborateurs[0].MotDePasse = QStringLiteral("autre");
+    Dialogues->Repondre(mrOk);
+    EXPECT_EQ(ConnecterBoxvane(QStringLiteral("123")), nullptr);
+    ASSERT_EQ(Dialogues->Dialogues().size(), 1);
+    EXPECT_EQ(Dialogues->Dialogues()[0].Message, QStringLiteral("Impossible de se connecter a Boxvane !"));
+}
+
+// A note about a bank statement: it starts with the statement's summary (the bank's name from
+// the firm's banks) under the unassigned-lines subject; saving copies the statement's lines
+// without account and its bank identity into the web copy, then the task under one code on both
+// sides; saving again replaces the copied lines instead of adding to them.
+TEST_F(IntegrationDonneesWeb, NoteDUnReleveBancaire)
+{
+    for (int li = 1; li <= 3; ++li)
+        Sql(QStringLiteral("INSERT INTO ZUB_BANQUE_LIGNE (ZUB_LI_CODE, ZUB_CODE, ZUB_LI_CPT, ZUB_LI_NATM, ZUB_LI_LIB, ZUB_LI_DAT, "
+                           "ZUB_LI_DEB, ZUB_LI_CRE) VALUES (%1, 7, '%2', 'O', 'Virement \"%1\"', DATESERIAL(2024, 3, %1), 12.5, 0)")
+                .arg(QString::number(li), li == 1 ? QStringLiteral("512000") : QString()));
+    OuvrirPublie();
+    SqlCommun(QStringLiteral("INSERT INTO ZUB_BANQUE (ZUB_CODE, ZUB_BQBAN, ZUB_BQGUI, ZUB_BQCPT, ZUB_JNL, ZUB_PERD, ZUB_PERF, "
+                             "ZUB_IBAN, ZUB_SWIFT, ZUB_BQRIB) VALUES (7, '30002', '00550', '0000157841Z', 'BQ', '01/03/2024', "
+                             "'31/03/2024', 'FR7630002005500000157841Z25', 'CRLYFRPP', '25')"));
+    ZUBBdd::ExecuterSQL(AliasBDDCommun, QStringLiteral("INSERT INTO BANQUE (CAB_CODE, DOS_CODE, BQE_CODE, BQE_LIB, BQE_DOM, BQE_ETAB, "
+                                                       "BQE_GUICHET, BQE_CPT) VALUES ('A', '123', 1, 'Banque', 'LCL Paris', '30002', "
+                                                       "'00550', '0000157841Z')"));
+
+    TNoteEcriture note;
+    note.Preparer(0, 7, false);
+    EXPECT_EQ(note.Sujet(), QStringLiteral("Lignes de relevés bancaires non affectés"));
+    EXPECT_EQ(note.Note(), QStringLiteral("LCL Paris, relevé du 01/03/2024 au 31/03/2024 sur journal BQ."));
+    EXPECT_TRUE(note.MailVisible());
+    EXPECT_FALSE(note.ConstateVisible());
+    note.Enregistrer(note.Sujet(), note.Note(), false);
+
+    const QStringList lignes = {"2|Virement \"2\"|2024-03-02|12.5000", "3|Virement \"3\"|2024-03-03|12.5000"};
+    const QString infos = QStringLiteral("SELECT CONCAT(ZUB_LI_CODE, '|', ZUB_LIB, '|', DATE(ZUB_DATE), '|', ZUB_DEB) FROM "
+                                         "ZUB_BANQUE_INFO WHERE ZUB_CODE = 7 ORDER BY ZUB_LI_CODE");
+    EXPECT_EQ(LireCopie(infos), lignes);
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT CONCAT(BQR_ETAB, '|', BQR_GUICHET, '|', BQR_CPT, '|', BQR_IBAN, '|', BQR_SWIFT, '|', "
+                                       "BQR_RIB) FROM ZUB_BANQUE_RELEVE WHERE ZUB_CODE = 7")),
+              QStringList{"30002|00550|0000157841Z|FR7630002005500000157841Z25|CRLYFRPP|25"});
+    const QStringList local = LireDossier(QStringLiteral("SELECT TA_CODE, ZUB_CODE, ECR_CODE, TA_SUJET FROM TACHE"));
+    ASSERT_EQ(local.size(), 1);
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT CONCAT(TA_CODE, '|', ZUB_CODE, '|', ECR_CODE, '|', TA_SUJET) FROM TACHE")), local);
+
+    note.Preparer(0, 7, false);
+    EXPECT_EQ(note.TaCode(), local[0].section(u'|', 0, 0).toInt());
+    note.Enregistrer(QStringLiteral("Relevé de mars"), note.Note(), false);
+    EXPECT_EQ(LireCopie(infos), lignes);
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT CONCAT(COUNT(*), '|', MAX(TA_SUJET)) FROM TACHE")), QStringList{"1|Relevé de mars"});
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM ZUB_BANQUE_RELEVE")), QStringList{"1"});
+}
+
 // The split at a rate, to the cent.
 TEST(DecompositionTTC, MontantsAuCentime)
 {
@@ -411,10 +747,10 @@ TEST(DecompositionTTC, MontantsAuCentime)
     EXPECT_TRUE(TRecuperationCptZUBBanque::VentilationTVAPossible({QStringLiteral("606100"), QStringLiteral("44")}));
 }
 
-// The control of totals: matching accounts pass; an account of the copy missing locally fails
-// with zero local amounts; an account only local shows its gap without failing; a copy without
-// any row fails with the local totals as gaps.
-TEST(ControleIntegrationWeb, SeulUnCompteDeLaCopieFaitEchouer)
+// The control of totals: matching accounts pass; an account present on one side only fails,
+// with zero amounts on the other side; a copy without any row fails with the local totals as
+// gaps.
+TEST(ControleIntegrationWeb, UnCompteDUnSeulCoteFaitEchouer)
 {
     const auto t = [](const char* Code, const char* Debit, const char* Credit) {
         return TTotauxCompteWeb{QString::fromLatin1(Code), QStringLiteral("Compte"), Mt(Debit), Mt(Credit)};
@@ -422,7 +758,8 @@ TEST(ControleIntegrationWeb, SeulUnCompteDeLaCopieFaitEchouer)
     TControleIntegrationWeb controle;
     EXPECT_TRUE(controle.Calculer({t("401000", "0", "120"), t("606100", "100.004", "0")},
                                   {t("401000", "0", "120"), t("606100", "100", "0")}));
-    EXPECT_TRUE(controle.Calculer({t("401000", "0", "120"), t("512000", "50", "0")}, {t("401000", "0", "120")}));
+    EXPECT_FALSE(controle.Calculer({t("401000", "0", "120"), t("512000", "50", "0")}, {t("401000", "0", "120")}));
+    EXPECT_FALSE(controle.ControlOK());
     ASSERT_EQ(controle.LignesAvecEcart().size(), 1);
     EXPECT_EQ(controle.LignesAvecEcart()[0].CptCode, QStringLiteral("512000"));
     EXPECT_EQ(controle.TotalEcart().Solde, Mt("50"));

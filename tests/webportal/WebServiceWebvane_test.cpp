@@ -157,6 +157,7 @@ TEST_F(WebServiceWebvane, TransfertDansLaGedCorpsJSONValideQuelQueSoitLeNom)
     EXPECT_EQ(client.TransfertDocumentEnGed(-1, 31, QDateTime::currentDateTime(), nom), -1);
     EXPECT_EQ(client.TransfertDocumentEnGed(5, -1, QDateTime::currentDateTime(), nom), -1);
     EXPECT_EQ(client.TransfertDocumentEnGed(5, 31, QDateTime(), nom), -1);
+    EXPECT_EQ(client.TransfertDocumentEnGed(5, 31, QDateTime(QDate(1899, 12, 30), QTime()), nom), -1);
     EXPECT_EQ(client.TransfertDocumentEnGed(5, 31, QDateTime::currentDateTime(), nom), 345);
 
     portail.Repondre([](const TRequeteLocale&) { return TReponseLocale{400, "refus"}; });
@@ -318,4 +319,24 @@ TEST_F(WebServiceWebvane, PageDuPanierOuverteAvecLaSession)
         return true;
     });
     EXPECT_EQ(ouverte, u"https://portail.exemple.fr:443/Webvane?CMD=PANIEREWEB&CNX=cab1&UUID=sess-42");
+}
+
+// A line break in a header value would add header lines of its own: the session's UUID from
+// the command line or from the portal's answer, the firm's CNX, are refused before any request.
+TEST_F(WebServiceWebvane, SautDeLigneRefuseDansLesEnTetes)
+{
+    ZUBParametre::Initialiser({QStringLiteral("/CNX=cab1"), QStringLiteral("/UUID=sess\r\nX-Admin: 1")});
+    EXPECT_THROW(TWebServiceBoxvane client(portail.Adresse()), EWebPostService);
+
+    ZUBParametre::Initialiser({QStringLiteral("/CNX=cab1\nX: 1")});
+    portail.Repondre([](const TRequeteLocale&) { return TReponseLocale{200, R"({"UUID":"u1","VariablesSession":{"DOSSCOMPTA":"A"}})"}; });
+    TWebServiceBoxvane client(portail.Adresse());
+    EXPECT_THROW(client.Authentification(QStringLiteral("jean"), QStringLiteral("x"), QStringLiteral("B")), EWebPostService);
+
+    ZUBParametre::Initialiser({});
+    portail.Repondre([](const TRequeteLocale&) { return TReponseLocale{200, R"({"UUID":"u1\r\nX: 1"})"}; });
+    TWebServiceBoxvane session(portail.Adresse());
+    EXPECT_THROW(session.Authentification(QStringLiteral("jean"), QStringLiteral("x"), QStringLiteral("B")), EWebPostService);
+    for (const TRequeteLocale& r : portail.Requetes())
+        EXPECT_FALSE(r.Chemin.endsWith(u"/sessions/dossier"));
 }

@@ -1,4 +1,5 @@
 #include "F_ControlRecupWeb.h"
+#include "U_ZUBChemin.h"
 
 #include "SysUtils.h"
 #include "TDateTime.h"
@@ -112,7 +113,7 @@ TFormControlRecupWeb::TFormControlRecupWeb(QWidget* Parent) : TFicheMacro(Parent
         CheckBoxEcarts->setEnabled(CheckBoxEcarts->isChecked());
     });
     connect(BitBtnEdition, &QPushButton::clicked, this, [this] {
-        const QString chemin = QDir::temp().filePath(QStringLiteral("ControleIntegrationWebvane.pdf"));
+        const QString chemin = QDir(ZUBChemin::GetCheminTempPrive()).filePath(QStringLiteral("ControleIntegrationWebvane.pdf"));
         if (Editer(chemin))
             QDesktopServices::openUrl(QUrl::fromLocalFile(chemin));
     });

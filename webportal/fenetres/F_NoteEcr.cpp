@@ -1,5 +1,6 @@
 #include "F_NoteEcr.h"
 
+#include "U_ZUBMail.h"
 #include "ZubMessageDlg.h"
 #include "mdBUTTONS.h"
 
@@ -29,6 +30,10 @@ TFormNoteEcr::TFormNoteEcr(QWidget* Parent) : TFicheMacro(Parent)
     CheckBoxTermine = new QCheckBox(QStringLiteral("Le client a indiqué qu'il avait constaté et éventuellement corrigé"), this);
     CheckBoxTermine->setObjectName(QStringLiteral("CheckBoxTermine"));
     fond->addWidget(CheckBoxTermine);
+    CheckBoxMail = new QCheckBox(QStringLiteral("Envoi par e-mail au client"), this);
+    CheckBoxMail->setObjectName(QStringLiteral("CheckBoxMail"));
+    fond->addWidget(CheckBoxMail);
+    connect(CheckBoxMail, &QCheckBox::clicked, this, [this](bool Coche) { FNote.SetMail(Coche); });
     auto* boutons = new QHBoxLayout;
     boutons->addStretch();
     BitBtnOK = new TXPBitBtn(QStringLiteral("&OK"), this);
@@ -47,12 +52,16 @@ TFormNoteEcr::TFormNoteEcr(QWidget* Parent) : TFicheMacro(Parent)
     });
 }
 
-bool TFormNoteEcr::AfficherFeuille(const QString& Titre, int EcrCode, bool Afficher)
+bool TFormNoteEcr::AfficherFeuille(const QString& Titre, int EcrCode, int BqeCode, TSurValiderTache SurValiderTache, bool Afficher)
 {
     setWindowTitle(Titre);
-    FNote.Preparer(EcrCode);
+    FSurValiderTache = std::move(SurValiderTache);
+    FNote.Preparer(EcrCode, BqeCode, Afficher);
     CheckBoxTermine->setVisible(FNote.ConstateVisible());
     CheckBoxTermine->setChecked(FNote.Termine());
+    CheckBoxMail->setVisible(FNote.MailVisible());
+    CheckBoxMail->setEnabled(FNote.MailPossible());
+    CheckBoxMail->setChecked(FNote.Mail());
     ComboBoxSujet->setEditText(FNote.Sujet());
     MemoNote->setPlainText(FNote.Note());
     if (!Afficher) {
@@ -64,10 +73,15 @@ bool TFormNoteEcr::AfficherFeuille(const QString& Titre, int EcrCode, bool Affic
 
 void TFormNoteEcr::Enregistrer()
 {
+    if (FSurValiderTache)
+        FSurValiderTache();
     if (FNote.ConstateVisible() && CheckBoxTermine->isChecked()
         && ZubMessageDlg::Afficher(QStringLiteral("Voulez-vous que le client soit informé à nouveau de votre remarque ?"), mtWarning,
                                    {mbYes, mbNo})
                == mrYes)
         CheckBoxTermine->setChecked(false);
     FNote.Enregistrer(ComboBoxSujet->currentText(), MemoNote->toPlainText(), CheckBoxTermine->isChecked());
+    const QString adresse = FNote.AdresseMail();
+    if (!adresse.isEmpty() && !TZUBMail::EnvoyerMAPI(adresse, ComboBoxSujet->currentText(), MemoNote->toPlainText(), {}))
+        ZubMessageDlg::Afficher(QStringLiteral("La note n'a pas pu être remise à la messagerie."), mtWarning, {mbOK});
 }

@@ -1,4 +1,7 @@
 #include "F_ProgressionRecupEcrWeb.h"
+#include "D_BDDCompta.h"
+#include "F_ListeSocieteUqa.h"
+#include "U_Docvane.h"
 #include "F_RecupEcrWeb.h"
 
 #include "F_ControlRecupWeb.h"
@@ -99,11 +102,13 @@ int TFormProgressionRecupEcrWeb::PositionBarreEcritures() const { return AdvProg
 int TFormProgressionRecupEcrWeb::PositionBarreLet() const { return AdvProgressBarLettrage->value(); }
 int TFormProgressionRecupEcrWeb::PositionBarreRapp() const { return AdvProgressBarRapp->value(); }
 
-void TFormProgressionRecupEcrWeb::Executer(const std::function<void()>& Traitement)
+bool TFormProgressionRecupEcrWeb::Executer(const std::function<void()>& Traitement)
 {
     FTraitement = Traitement;
+    FReussi = false;
     exec();
     FTraitement = nullptr;
+    return FReussi;
 }
 
 void TFormProgressionRecupEcrWeb::showEvent(QShowEvent* Event)
@@ -114,13 +119,18 @@ void TFormProgressionRecupEcrWeb::showEvent(QShowEvent* Event)
     QTimer::singleShot(0, this, [this] {
         const std::function<void()> traitement = std::move(FTraitement);
         FTraitement = nullptr;
-        ExecuterTraitementProgression(traitement);
+        FReussi = ExecuterTraitementProgression(traitement);
         accept();
     });
 }
 
 void InstallerFenetresIntegrationWeb()
 {
+    // Describing a dossier to the document store asks for its platform company when unknown.
+    DefinirChoixSocieteUqa([] {
+        TFormListeSocieteUQA liste;
+        return liste.AfficherFeuille() && !DataModuleBDDCompta().CodeSocieteUqa.isEmpty();
+    });
     DefinirRevueIntegrationWeb([] { return std::make_unique<TFormRecupEcrWeb>(); });
     DefinirProgressionIntegrationWeb([] { return std::make_unique<TFormProgressionRecupEcrWeb>(); });
     DefinirFenetreControleIntegrationWeb([](const TControleIntegrationWeb& Controle) {

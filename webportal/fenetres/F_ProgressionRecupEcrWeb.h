@@ -25,7 +25,7 @@ public:
     int PositionBarreEcritures() const override;
     int PositionBarreLet() const override;
     int PositionBarreRapp() const override;
-    void Executer(const std::function<void()>& Traitement) override;
+    bool Executer(const std::function<void()>& Traitement) override;
 
     QLabel* LabelEcritures = nullptr;
     QProgressBar* AdvProgressBarEcritures = nullptr;
@@ -42,8 +42,9 @@ private:
     void Rafraichir();
 
     std::function<void()> FTraitement;
+    bool FReussi = false;
 };
 
 // The integration's windows as the program with windows installs them: the review, the progress
-// window and the control of totals.
+// window and the control of totals; and the company list the document store asks through.
 void InstallerFenetresIntegrationWeb();

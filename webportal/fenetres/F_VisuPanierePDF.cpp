@@ -1,15 +1,18 @@
 #include "F_VisuPanierePDF.h"
+#include "U_ZUBChemin.h"
 
 #include "D_BDDCommun.h"
 #include "F_AjouterDocBoxvane.h"
 #include "TAttente.h"
 #include "U_BoxvaneUqa.h"
+#include "U_IdentifiantsUqaClient.h"
 #include "U_SecuriteCollaborateur.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_Parametrage.h"
 #include "U_WebServiceWebvane.h"
 #include "U_Webvane.h"
 #include "EGestion.h"
+#include "U_ZUBInfosFenetre.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBMail.h"
 #include "mdBUTTONS.h"
@@ -24,6 +27,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QIcon>
@@ -38,6 +42,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -172,11 +177,15 @@ QWidget* TFormVisuPanierePDF::CreerBarreOutils()
     };
     ajouter(Outil(barre, "ToolButtonImprimer", "document-print", QStringLiteral("Imp."), QStringLiteral("Imprimer...")), [this] { Imprimer(); });
     ajouter(Outil(barre, "ToolButtonMail", "mail-send", QStringLiteral("@"), QStringLiteral("Envoyer par mail...")),
-            [this] { TZUBMail::EnvoyerMAPI(QString(), QString(), QString(), {FFichier}); });
+            [this] {
+                if (!TZUBMail::EnvoyerMAPI(QString(), QString(), QString(), {FFichier}))
+                    Avertir(QStringLiteral("Le document n'a pas pu être remis à la messagerie."));
+            });
     ajouter(Outil(barre, "ToolButtonLargeur", "zoom-fit-width", QStringLiteral("<->"), QStringLiteral("Ajuster à la largeur de la fenêtre")),
             [this] { AjusterLargeur(); });
     ajouter(Outil(barre, "ToolButtonPage", "zoom-fit-best", QStringLiteral("[ ]"), QStringLiteral("Ajuster une page entiére à la fenêtre")),
             [this] { AjusterPage(); });
+    ajouter(Outil(barre, "ToolButtonDeuxPages", "view-dual", QStringLiteral("[][]"), QStringLiteral("Deux pages")), [this] { AfficherDeuxPages(); });
     ajouter(Outil(barre, "ToolButtonZoomAvant", "zoom-in", QStringLiteral("+"), QStringLiteral("Zoom avant")), [this] { Zoomer(true); });
     ajouter(Outil(barre, "ToolButtonZoomArriere", "zoom-out", QStringLiteral("-"), QStringLiteral("Zoom arrière")), [this] { Zoomer(false); });
     ajouter(Outil(barre, "ToolButtonTailleReelle", "zoom-original", QStringLiteral("1:1"), QStringLiteral("Taille réelle")), [this] { DefinirZoom(100); });
@@ -208,6 +217,8 @@ QWidget* TFormVisuPanierePDF::CreerBarreOutils()
     ajouter(Outil(barre, "ToolButtonDerniere", "go-last", QStringLiteral(">|"), QStringLiteral("Dernière page")),
             [this] { AllerPage(FDocumentPdf ? FDocumentPdf->numPages() : 0); });
     ligne->addStretch();
+    ajouter(Outil(barre, "ToolButtonAide", "help-contents", QStringLiteral("?"), QStringLiteral("Raccourcis clavier")),
+            [] { MontrerRaccourcis(); });
     return barre;
 }
 
@@ -227,9 +238,8 @@ TBoxvaneUqa* TFormVisuPanierePDF::Plateforme()
         _BoxvaneUqa = TBoxvaneUqa::Creer();
         QString code = DataModuleBDDCommun().EnregDossier().ADR_CODE.trimmed();
         if (code.isEmpty()) code = CodeDossier();
-        const TParametrageCommun& p = ParametrageCommun();
-        if (!_BoxvaneUqa
-            || !_BoxvaneUqa->Connecter(CodeCollaborateur(), MotDePasseCollaborateur(), p.UqaClientSQLServeur, p.UqaClientSQLBase)
+        const TIdentifiantsUqaClient session = IdentifiantsSessionUqaClient();
+        if (!_BoxvaneUqa || !_BoxvaneUqa->Connecter(session.Utilisateur, session.MotDePasse, session.Adresse, session.NomBase)
             || !_BoxvaneUqa->DefinirCodeDossier(code, QString()))
             ZubMessageDlg::Afficher(QStringLiteral("Impossible de se connecter à Boxvane !"), mtError, {mbOK});
     }
@@ -271,10 +281,16 @@ void TFormVisuPanierePDF::AfficherFeuille(int TypeDocId, TCallBackFermerture Cal
 {
     FCallBackFermerture = std::move(CallBackFermerture);
     Preparer(TypeDocId, ModeAffichage);
-    if (FMode == TModeAffichage::maDefaut)
-        show();
-    else
+    if (FMode != TModeAffichage::maDefaut) {
         exec();
+        return;
+    }
+    show();
+    // In client access on a single screen the viewer takes its left half, beside the entries.
+    if (ModeAccesClient() && QGuiApplication::screens().size() == 1) {
+        const QRect ecran = QGuiApplication::primaryScreen()->geometry();
+        setGeometry(1, 1, ecran.width() / 2, ecran.height() - ZUBInfosFenetre::ObtenirHauteurBarreDeTache());
+    }
 }
 
 void TFormVisuPanierePDF::ChargerTypes()
@@ -373,7 +389,7 @@ QString TFormVisuPanierePDF::TelechargerDocument(TDocument& Document, int Index)
             Avertir(QStringLiteral("Impossible de charger le document ! %1 %2").arg(Portail().Status(), Portail().StatusTexte()));
             return QString();
         }
-        const QString chemin = QDir::temp().filePath(QStringLiteral("%1_%2").arg(QString::number(Index), nom));
+        const QString chemin = QDir(ZUBChemin::GetCheminTempPrive()).filePath(QStringLiteral("%1_%2").arg(QString::number(Index), nom));
         QSaveFile fichier(chemin);
         if (!fichier.open(QIODevice::WriteOnly) || fichier.write(contenu.data()) != contenu.size() || !fichier.commit())
             throw EGestion(QStringLiteral("Impossible d'écrire le document téléchargé dans le fichier %1 : %2").arg(chemin, fichier.errorString()));
@@ -445,9 +461,20 @@ void TFormVisuPanierePDF::ChargerFichier(const QString& Fichier)
 void TFormVisuPanierePDF::DessinerPage()
 {
     if (!FDocumentPdf || FPage < 1 || FPage > FDocumentPdf->numPages()) return;
-    const std::unique_ptr<Poppler::Page> page = FDocumentPdf->page(FPage - 1);
     const double dpi = 72.0 * FZoom / 100.0 * devicePixelRatioF();
-    QImage image = page->renderToImage(dpi, dpi);
+    QImage image = FDocumentPdf->page(FPage - 1)->renderToImage(dpi, dpi);
+    // Two pages: the next one beside the current one, on the viewer's background.
+    if (FDeuxPages && FPage < FDocumentPdf->numPages()) {
+        const QImage suivante = FDocumentPdf->page(FPage)->renderToImage(dpi, dpi);
+        const int marge = qRound(8 * devicePixelRatioF());
+        QImage paire(image.width() + marge + suivante.width(), qMax(image.height(), suivante.height()), QImage::Format_RGB32);
+        paire.fill(Visionneuse->palette().color(QPalette::Dark));
+        QPainter peintre(&paire);
+        peintre.drawImage(0, 0, image);
+        peintre.drawImage(image.width() + marge, 0, suivante);
+        peintre.end();
+        image = paire;
+    }
     image.setDevicePixelRatio(devicePixelRatioF());
     ImagePage->setPixmap(QPixmap::fromImage(image));
     ImagePage->adjustSize();
@@ -465,9 +492,36 @@ void TFormVisuPanierePDF::DefinirZoom(int Pourcentage)
 
 void TFormVisuPanierePDF::Zoomer(bool Plus) { DefinirZoom(Plus ? FZoom + 25 : FZoom - 25); }
 
+void TFormVisuPanierePDF::AfficherDeuxPages()
+{
+    if (!FDocumentPdf) return;
+    FDeuxPages = true;
+    // The pair fits the window, as a single page does with "Ajuster une page entiére".
+    const QSizeF taille = FDocumentPdf->page(qMax(0, FPage - 1))->pageSizeF();
+    const QSize vue = Visionneuse->viewport()->size();
+    DefinirZoom(static_cast<int>(qMin((vue.width() - 12) * 100.0 / (2 * taille.width()), (vue.height() - 4) * 100.0 / taille.height())));
+}
+
+void TFormVisuPanierePDF::MontrerRaccourcis()
+{
+    ZubMessageDlg::Afficher(QStringList{QStringLiteral("Premier document: Ctrl + Début"), QStringLiteral("Document précédent: Ctrl + F7"),
+                                        QStringLiteral("Document suivant: Ctrl + F8"), QStringLiteral("Dernier document: Ctrl + Fin"),
+                                        QStringLiteral("Aller en haut de la première page: Ctrl + Page up"),
+                                        QStringLiteral("Aller en bas de la dernière page: Ctrl + Page down"),
+                                        QStringLiteral("Page précédente: Page Up"), QStringLiteral("Page suivante: Page down"),
+                                        QStringLiteral("Zoom -: Ctrl + '-'"), QStringLiteral("Zoom +: Ctrl + '+'"),
+                                        QStringLiteral("Déplacement à gauche dans le document: Ctrl + Flèche gauche"),
+                                        QStringLiteral("Déplacement à droite dans le document: Ctrl + Flèche droite"),
+                                        QStringLiteral("Déplacement en haut dans le document: Ctrl + Flèche haut"),
+                                        QStringLiteral("Déplacement en bas dans le document: Ctrl + Flèche bas")}
+                                .join(u'\n'),
+                            mtInformation, {mbOK});
+}
+
 void TFormVisuPanierePDF::AjusterLargeur()
 {
     if (!FDocumentPdf) return;
+    FDeuxPages = false;
     const QSizeF taille = FDocumentPdf->page(qMax(0, FPage - 1))->pageSizeF();
     DefinirZoom(static_cast<int>((Visionneuse->viewport()->width() - 4) * 100.0 / taille.width()));
 }
@@ -478,6 +532,7 @@ void TFormVisuPanierePDF::AjusterPage()
         ComboBoxZoom->setEditText(QStringLiteral("%1 %").arg(FZoom));
         return;
     }
+    FDeuxPages = false;
     const QSizeF taille = FDocumentPdf->page(qMax(0, FPage - 1))->pageSizeF();
     const QSize vue = Visionneuse->viewport()->size();
     DefinirZoom(static_cast<int>(qMin((vue.width() - 4) * 100.0 / taille.width(), (vue.height() - 4) * 100.0 / taille.height())));

@@ -73,6 +73,12 @@ public:
     void DefinirZoom(int Pourcentage);
     void AjusterPage();
     void AjusterLargeur();
+    // The current page and the next side by side, the pair fitted to the window; the other
+    // fittings go back to one page.
+    void AfficherDeuxPages();
+    bool DeuxPages() const { return FDeuxPages; }
+    // The keys of the viewer, one line each, in an information message (the help icon).
+    static void MontrerRaccourcis();
     void Imprimer();
     void EnregistrerSous(const QString& Fichier);
     void SupprimerDocument();
@@ -129,5 +135,6 @@ private:
     QString FFichier;
     int FPage = 0;
     int FZoom = 100;
+    bool FDeuxPages = false;
     TFormAjouterDocBoxvane* FAjout = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "U_Docvane.h"
+#include "U_ZUBChemin.h"
 
 #include "CheminWindows.h"
 #include "CodePage.h"
@@ -146,8 +147,9 @@ void TDocvane::InitialiserSession()
     Serveur = ParametrageCommun().UqaClientSQLServeur;
     Base = ParametrageCommun().UqaClientSQLBase;
     FCheminProg = CheminProgrammeGed(ProgrammeDocvane);
-    const QString temporaire = CheminWindows::VersLocalSansResolution(ParametrageCommun().RepTemporaire);
-    const QString repertoire = temporaire.isEmpty() ? QDir::tempPath() : temporaire;
+    // The request names the client's dossier and documents: it is exchanged in the run's private
+    // folder, never under a fixed name of a shared one.
+    const QString repertoire = ZUBChemin::GetCheminTempPrive();
     FFichierDemande = QDir(repertoire).filePath(QStringLiteral("Demande.xml"));
     FRepertoireReponse = QDir(repertoire).filePath(QStringLiteral("Reponse")) + u'/';
     CodeCabinet = ::CodeCabinet();
@@ -424,11 +426,11 @@ void TDocvane::OuvrirDocument()
             const QString nom = ged.DownloadDocumentGED(FDaaId, contenu);
             QString dossier = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
             if (dossier.isEmpty()) dossier = QDir::tempPath();
-            const QString chemin = QDir(dossier).filePath(nom);
-            QSaveFile fichier(chemin);
-            const bool ecrit = !nom.isEmpty() && fichier.open(QIODevice::WriteOnly)
-                               && fichier.write(contenu.data()) == contenu.size() && fichier.commit();
-            if (ecrit && QFileInfo::exists(chemin))
+            // A file of the user's with that name is kept: the download takes a numbered name.
+            QString erreur;
+            const QString chemin =
+                nom.isEmpty() ? QString() : ZUBChemin::EcrireFichierSansRemplacer(dossier, nom, contenu.data(), erreur);
+            if (!chemin.isEmpty())
                 OuvrirAdresseBureau(chemin);
             else
                 Avertir(QStringLiteral("Erreur lors de la récupération du fichier GED !"));

@@ -167,8 +167,9 @@ bool DossierPaieSeuleSelonApplis(const QString& Applis);
 TExerciceGED PlusAncienExercice();
 
 // How the user chooses the platform company of the open dossier when it is not known yet (the
-// windowed program installs its window); true when a company was chosen. Without one, describing
-// the dossier stops silently.
+// windowed program installs its window); true when a company was chosen, false (the person gave
+// up) stops describing the dossier silently. Without one (an unattended run), describing the
+// dossier raises EGestion saying why.
 void DefinirChoixSocieteUqa(std::function<bool()> Choix);
 
 // The query Sql on the database Base, opened, each named parameter given as text.

@@ -80,7 +80,11 @@ void TDocvane::AjouterActionClient(bool Banque, bool ForcerCreeModif)
     action->AjouterParametre(creer ? TValTypeMAJ::vtmCreer : TValTypeMAJ::vtmCreerModif);
 
     QString& societe = DataModuleBDDCompta().CodeSocieteUqa;
-    if (societe.isEmpty() && !(ChoixSociete() && ChoixSociete()()))
+    if (societe.isEmpty() && !ChoixSociete())
+        throw EGestion(QStringLiteral("La société de la plateforme du dossier n'est pas connue et ne peut être choisie sans "
+                                      "fenêtre : le dossier n'est pas décrit dans la GED."));
+    // The person who closes the company list gives up: nothing more is said.
+    if (societe.isEmpty() && !ChoixSociete()())
         throw EAbort(QString());
     action->AjouterRubrique(QStringLiteral("SOC_CODE"), societe);
     action->AjouterParametre(QStringLiteral("ADR_CODE"), CodeClientGed());

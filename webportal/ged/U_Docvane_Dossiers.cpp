@@ -5,10 +5,12 @@
 #include "CheminWindows.h"
 #include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
+#include "D_BDDPaie.h"
 #include "U_Appli.h"
 #include "U_CodeCabinetDossier.h"
 #include "U_NumeroSecu.h"
 #include "U_OuvertureDossier.h"
+#include "U_Paie.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_Exercices.h"
 #include "U_UtilsGestion_Parametrage.h"
@@ -200,10 +202,22 @@ QStringList TDocvane::CreerTousLesDossiers(bool OuvrirLesDossier, const QString&
         FDossierOuvert = false;
         const QString dosApplis = Texte(d, QStringLiteral("DOS_APPLI"));
         const QString ligne = CodeCabinet + u' ' + CodeDossier + u' ' + Texte(d, QStringLiteral("DOS_RS"));
-        // The payroll's databases are not reached from here: a payroll-only dossier is listed as
-        // one to create from the payroll.
-        const bool compta_ = applis.Contient(aCompta) && dosApplis.contains(u'C') && !DossierPaieSeuleSelonApplis(dosApplis);
-        if (!compta_) {
+        // The dossier's database: its latest payroll year for a payroll-only dossier under the
+        // payroll, its accounting file under the accounting; none otherwise.
+        const QString dossier = CodeCabinetDossier(CodeCabinet, CodeDossier);
+        QString base;
+        TAppli appliBase;
+        int millesime = 0;
+        if (applis.Contient(aPaie) && DossierPaieSeuleSelonApplis(dosApplis)) {
+            millesime = DernierMillesimeDossierPaie(dossier);
+            base = CheminWindows::Joindre(CheminWindows::Joindre(ParametrageCommun().RepPaie, dossier),
+                                          QStringLiteral("D_Paie%1.mdb").arg(millesime));
+            appliBase = TAppli{aPaie};
+        } else if (applis.Contient(aCompta) && dosApplis.contains(u'C')) {
+            base = CheminWindows::Joindre(CheminWindows::Joindre(ParametrageCommun().RepCompta, dossier), QStringLiteral("D_Compta.mdb"));
+            appliBase = TAppli{aCompta};
+        }
+        if (base.isEmpty()) {
             QStringList& liste = applis.Contient(aCompta) && DossierPaieSeuleSelonApplis(dosApplis) ? paie
                                  : applis.Contient(aPaie) && dosApplis.contains(u'C')                 ? compta
                                                                                                       : nonCrees;
@@ -218,13 +232,12 @@ QStringList TDocvane::CreerTousLesDossiers(bool OuvrirLesDossier, const QString&
             liste << ligne;
             continue;
         }
-        const QString base = CheminWindows::Joindre(CheminWindows::Joindre(ParametrageCommun().RepCompta,
-                                                                             CodeCabinetDossier(CodeCabinet, CodeDossier)),
-                                                    QStringLiteral("D_Compta.mdb"));
         const QString adrCode = Texte(d, QStringLiteral("ADR_CODE")).trimmed();
         if (OuvrirLesDossier && ZUBFichier::Existe(base)) {
+            if (appliBase.Contient(aPaie))
+                DataModuleBDDPaie().Millesime = millesime;
             try {
-                OuvrirDossier(CodeDossier, TAppli{aCompta}, true, true, true, true, false);
+                OuvrirDossier(CodeDossier, appliBase, true, true, true, true, false);
                 InitialiserSession();
                 AdrCodeEnCours = adrCode;
                 traites << CodeCabinet + u' ' + CodeDossier + u' ' + RSDossier;

@@ -20,9 +20,11 @@ public:
     explicit TBoxvaneFactice(std::shared_ptr<TPlateformeFactice> Plateforme) : FPlateforme(std::move(Plateforme)) {}
     ~TBoxvaneFactice() override { Journaliser(QStringLiteral("Free")); }
 
-    bool Connect(const QString& Utilisateur, const QString&, const QString& Adresse, const QString& NomBase) override
+    bool Connect(const QString& Utilisateur, const QString& MotDePasse, const QString& Adresse, const QString& NomBase) override
     {
-        return Reussir(QStringLiteral("Connect"), QStringLiteral("Connect(%1, %2, %3)").arg(Utilisateur, Adresse, NomBase));
+        if (!Reussir(QStringLiteral("Connect"), QStringLiteral("Connect(%1, %2, %3)").arg(Utilisateur, Adresse, NomBase)))
+            return false;
+        return MotDePasseAccepte(Utilisateur, MotDePasse);
     }
     bool SetCodeDossier(const QString& CodeDossier) override
     {
@@ -61,9 +63,11 @@ public:
         if (!document) throw std::runtime_error(QStringLiteral("Document %1 inconnu de la panière").arg(Id).toStdString());
         return *document;
     }
-    bool ConnectService(const QString& Utilisateur, const QString&, const QString& Adresse, const QString& NomBase) override
+    bool ConnectService(const QString& Utilisateur, const QString& MotDePasse, const QString& Adresse, const QString& NomBase) override
     {
-        return Reussir(QStringLiteral("ConnectService"), QStringLiteral("ConnectService(%1, %2, %3)").arg(Utilisateur, Adresse, NomBase));
+        if (!Reussir(QStringLiteral("ConnectService"), QStringLiteral("ConnectService(%1, %2, %3)").arg(Utilisateur, Adresse, NomBase)))
+            return false;
+        return MotDePasseAccepte(Utilisateur, MotDePasse);
     }
     bool DefinirFichierTrace(const QString& Fichier, bool Reinitialiser) override
     {
@@ -177,6 +181,16 @@ private:
         return Reussir(QStringLiteral("getOCRDocument"), Appel) ? FPlateforme->Boxvane.Ocr.value(Id) : QString();
     }
     void Journaliser(const QString& Appel) { FPlateforme->Journal << QStringLiteral("ZUBBoxvane.") + Appel; }
+    // A scenario that lists the platform's collaborators checks the password as the platform
+    // does; one without collaborators takes any.
+    bool MotDePasseAccepte(const QString& Utilisateur, const QString& MotDePasse)
+    {
+        if (FPlateforme->Collaborateurs.isEmpty()) return true;
+        for (const TCollaborateurFactice& c : FPlateforme->Collaborateurs)
+            if (c.Collaborateur.Code.compare(Utilisateur, Qt::CaseInsensitive) == 0 && c.MotDePasse == MotDePasse) return true;
+        FErreur = {QStringLiteral("Connexion refusée"), QStringLiteral("Connexion refusée pour le collaborateur \"%1\".").arg(Utilisateur)};
+        return false;
+    }
     bool Reussir(const QString& Membre, const QString& Appel)
     {
         Journaliser(Appel);

@@ -247,6 +247,23 @@ TEST_F(RevueIntegrationWeb, ComptesReleveSuppressionsEtConfirmation)
     EXPECT_FALSE(revue.TexteConfirmation().contains(u"relevés de banques"));
 }
 
+// Retransmitting stopped by the copy half-way: the statement's requests stay with its task
+// still closed, so the statement is offered again rather than dropped.
+TEST_F(RevueIntegrationWeb, RetransmissionCoupeeGardeLeReleve)
+{
+    TravailDuClient();
+    TRevueIntegrationWeb revue;
+    revue.Charger(true);
+    ASSERT_FALSE(revue.Releves().isEmpty());
+    SqlCopie(QStringLiteral("INSERT INTO TACHE (TA_CODE, ZUB_CODE, TA_TERMINE, TA_SUJET) VALUES (901, 7, 1, 'Relevé de mars')"));
+    const QStringList avant = LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG WHERE SE_FONC_CODE = 'CIRB'"));
+    SqlCopie(QStringLiteral("CREATE TRIGGER panne BEFORE UPDATE ON TACHE FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                            "'connexion perdue'"));
+    EXPECT_ANY_THROW(revue.Retransmettre());
+    SqlCopie(QStringLiteral("DROP TRIGGER panne"));
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG WHERE SE_FONC_CODE = 'CIRB'")), avant);
+}
+
 // A statement code that is not a number fails the loading.
 TEST_F(RevueIntegrationWeb, CodeDeReleveIllisible)
 {
@@ -453,6 +470,30 @@ TEST_F(RevueIntegrationWeb, NoteDeLEcriture)
     // A general note, saved without showing.
     EXPECT_FALSE(note.AfficherFeuille(QStringLiteral("Note concernant les opérations de synchronisation"), 0, false));
     EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM TACHE WHERE ECR_CODE = 0")), QStringList{"1"});
+}
+
+// The note about a bank statement, shown: the subject counts the review's lines left without
+// account, the note is the statement's summary, the mail box replaces the "seen" one (disabled
+// without the dossier's address); cancelling writes nothing.
+TEST_F(RevueIntegrationWeb, NoteDUnReleveAffichee)
+{
+    SqlCommun(QStringLiteral("INSERT INTO ZUB_BANQUE (ZUB_CODE, ZUB_BQBAN, ZUB_BQGUI, ZUB_BQCPT, ZUB_JNL, ZUB_PERD, ZUB_PERF) VALUES "
+                             "(7, '30002', '00550', '0000157841Z', 'BQ', '01/03/2024', '31/03/2024')"));
+    ZUBBdd::ExecuterSQL(QStringLiteral("DB_TEMP"), QStringLiteral("CREATE TABLE TMP_ZUB (TMP_CPT VARCHAR(13), TMP_NATM VARCHAR(1))"));
+    ZUBBdd::ExecuterSQL(QStringLiteral("DB_TEMP"),
+                        QStringLiteral("INSERT INTO TMP_ZUB (TMP_CPT, TMP_NATM) VALUES ('', 'O'), ('', 'O'), ('512000', 'O'), ('', 'M')"));
+    TFormNoteEcr note;
+    QTimer::singleShot(0, &note, [&] {
+        EXPECT_EQ(note.ComboBoxSujet->currentText(), u"2 lignes de relevés bancaires non affectées");
+        EXPECT_EQ(note.MemoNote->toPlainText(), u"30002 00550 0000157841Z, relevé du 01/03/2024 au 31/03/2024 sur journal BQ.");
+        EXPECT_FALSE(note.CheckBoxTermine->isVisible());
+        EXPECT_TRUE(note.CheckBoxMail->isVisible());
+        EXPECT_FALSE(note.CheckBoxMail->isEnabled());
+        Capturer(note, "NoteEcr_Releve");
+        note.BitBtnAnnuler->click();
+    });
+    EXPECT_FALSE(note.AfficherFeuille(QStringLiteral("Note concernant le relevé bancaire"), 0, 7, nullptr, true));
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM TACHE")), QStringList{"0"});
 }
 
 // End to end: the integration shows the review window, whose confirmation hands its choice over;

@@ -7,6 +7,7 @@
 #include "D_BDDCommun.h"
 #include "F_AjouterDocBoxvane.h"
 #include "F_VisuPanierePDF.h"
+#include "InterfaceQt.h"
 #include "InterfaceScenario.h"
 #include "U_Theme.h"
 #include "U_ZUBParametre.h"
@@ -22,6 +23,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
 
 #include <atomic>
 
@@ -126,6 +132,63 @@ TEST_F(VisuPaniere, DocumentsDuPanierAffichesEtArchives)
     const int id = fenetre.Archiver(31, QDateTime(QDate(2024, 3, 1), QTime()), QStringLiteral("AC-F12"), true);
     EXPECT_EQ(id, 901);
     EXPECT_EQ(fenetre.ListBoxDocument->count(), 1) << "the reserved document leaves the list";
+    fenetre.close();
+}
+
+// "Deux pages" shows the current page and the next side by side, fitted together to the window;
+// fitting one page goes back to one; the help icon lists the keys, one line each.
+TEST_F(VisuPaniere, DeuxPagesEtAideDesTouches)
+{
+    TFormVisuPanierePDF fenetre;
+    fenetre.resize(1000, 720);
+    fenetre.Preparer(1, TModeAffichage::maDefaut);
+    fenetre.show();
+    fenetre.AjusterPage();
+    const int zoomUnePage = fenetre.GarderZoom;
+    EXPECT_LT(fenetre.ImagePage->pixmap().width(), fenetre.ImagePage->pixmap().height());
+
+    fenetre.findChild<QToolButton*>(QStringLiteral("ToolButtonDeuxPages"))->click();
+    EXPECT_TRUE(fenetre.DeuxPages());
+    EXPECT_LT(fenetre.GarderZoom, zoomUnePage);
+    const QPixmap paire = fenetre.ImagePage->pixmap();
+    // Two portrait pages side by side are wider than high.
+    EXPECT_GT(paire.width(), paire.height());
+    Capturer(fenetre, "VisuPanierePDF_DeuxPages");
+    fenetre.PageSuivante();
+    fenetre.PageSuivante();
+    EXPECT_EQ(fenetre.EditPage->text(), u"3");
+    EXPECT_LT(fenetre.ImagePage->pixmap().width(), fenetre.ImagePage->pixmap().height()) << "the last page stands alone";
+    fenetre.AjusterPage();
+    EXPECT_FALSE(fenetre.DeuxPages());
+
+    Scenario->Repondre(mrOk);
+    fenetre.findChild<QToolButton*>(QStringLiteral("ToolButtonAide"))->click();
+    ASSERT_EQ(Scenario->Dialogues().size(), 1);
+    const QStringList lignes = Scenario->Dialogues()[0].Message.split(u'\n');
+    ASSERT_EQ(lignes.size(), 14);
+    EXPECT_EQ(lignes.first(), u"Premier document: Ctrl + Début");
+    EXPECT_EQ(lignes.last(), u"Déplacement en bas dans le document: Ctrl + Flèche bas");
+    EXPECT_EQ(Scenario->Dialogues()[0].Type, mtInformation);
+    // The picture of the help as the program shows it.
+    if (!qEnvironmentVariableIsEmpty("MELIX_CAPTURES")) {
+        const TGardeInterfaceUtilisateur qt(std::make_unique<TInterfaceQt>());
+        QTimer::singleShot(200, [] {
+            if (QWidget* aide = QApplication::activeModalWidget()) {
+                Capturer(*aide, "VisuPanierePDF_Aide");
+                static_cast<QDialog*>(aide)->done(0);
+            }
+        });
+        TFormVisuPanierePDF::MontrerRaccourcis();
+    }
+    fenetre.close();
+
+    // Shown without waiting in client access on a single screen: the left half of the screen.
+    ASSERT_EQ(QGuiApplication::screens().size(), 1);
+    fenetre.AfficherFeuille(1, nullptr, TModeAffichage::maDefaut);
+    const QRect ecran = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(fenetre.geometry().topLeft(), QPoint(1, 1));
+    // Half the screen's width unless the window cannot be that narrow.
+    EXPECT_EQ(fenetre.geometry().width(), qMax(ecran.width() / 2, fenetre.minimumSizeHint().width()));
     fenetre.close();
 }
 

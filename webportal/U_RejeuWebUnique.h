@@ -1,0 +1,31 @@
+#pragma once
+// A portal row applied to the dossier exactly once. The row lives in the web copy (a server
+// database) and what it changes lives in the dossier, so no single transaction covers both: the
+// change and a mark naming the row are committed together in the dossier, then the row leaves
+// the copy, then the mark goes. A run stopped between the two finds the mark and only removes
+// the row; a change that fails leaves neither mark nor change, and the row waits.
+//
+// The marks are rows of the dossier's INFOS_FENETRE named "Rejeu web <kind> <code> <digest>",
+// the digest taken from what the row says: a mark left behind by a copy since published again,
+// whose codes start over, never passes for the mark of a new row that took the same code.
+// Main thread.
+
+#include <QString>
+
+#include <functional>
+
+// The kinds of marked rows: a replay-table row by SE_CODE, a bank statement by ZUB_CODE.
+inline const QString GenreRejeuSynchro = QStringLiteral("SYNCHRO_ENREG");
+inline const QString GenreRejeuReleve = QStringLiteral("RELEVE_BANCAIRE");
+
+// The dossier holds the mark of that row (Empreinte: the row's own content): its change is
+// applied, its removal from the copy not confirmed.
+bool RejeuWebMarque(const QString& Genre, int Code, const QString& Empreinte);
+
+// Applies the row once: Appliquer and the mark in one write transaction of the dossier (skipped
+// when the mark is there already), then RetirerDeLaCopie, then the mark removed. Appliquer
+// answering false (the dossier refuses the change, nothing written) leaves the row in the copy
+// without mark and gives false. An error of either step travels up with the mark and the row as
+// they then stand.
+bool AppliquerRejeuWebUneFois(const QString& Genre, int Code, const QString& Empreinte, const std::function<bool()>& Appliquer,
+                              const std::function<void()>& RetirerDeLaCopie);
