@@ -368,6 +368,10 @@ TEST_F(BoucleDossiers, UneAnnulationLaisseLeDossierALaRepriseSansPerteNiDoublon)
         QStringLiteral("*** L'intégration du dossier \"MARTIN\" a échoué : Import annulé par l'utilisateur ***")))
         << Rapport.Lignes.join(u'\n').toStdString();
     EXPECT_TRUE(Rapport.Lignes.contains(QStringLiteral("Ce qui avait été écrit dans le dossier \"MARTIN\" en a été retiré.")));
+    // The stop is told at the user's line, the last of the entry imported before the cancel.
+    const QStringList arret = Rapport.Lignes.filter(QStringLiteral("): Import annulé par l'utilisateur"));
+    ASSERT_EQ(arret.size(), 1) << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_TRUE(arret[0].startsWith(QStringLiteral("fichier entrees.txt, ligne "))) << arret[0].toStdString();
     EXPECT_TRUE(Rapport.Lignes.last().contains(QStringLiteral("1 laissé(s) pour une reprise")));
     EXPECT_TRUE(Rapport.Lignes.last().contains(QStringLiteral("250 en attente de reprise"))) << Rapport.Lignes.last().toStdString();
     EXPECT_TRUE(QFile::exists(Entrees));
@@ -398,8 +402,9 @@ TEST_F(BoucleDossiers, UnFichierEnCoursDansUnAutreProgrammeNEstPasImporte)
 }
 
 // The records of earlier runs in the firm's Temp: one of a file of the same name and another content
-// that wrote into a dossier holds the run back before any dossier; one that wrote nothing goes; one
-// kept longer than the retention is reported, never removed.
+// that wrote into a dossier holds the run back before any dossier, and so does one of any other
+// file that wrote into a dossier of this file; one that wrote nothing goes; one kept longer than
+// the retention is reported, never removed.
 TEST_F(BoucleDossiers, LesExecutionsEnAttenteDesAutresContenus)
 {
     struct TCas {
@@ -420,7 +425,9 @@ TEST_F(BoucleDossiers, LesExecutionsEnAttenteDesAutresContenus)
         {"même nom, dossiers écrits", Entrees.toUpper(), QDateTime::currentDateTime().toString(Qt::ISODate),
          {QStringLiteral("INTEGRE;MARTIN"), QStringLiteral("DEBUT;DUPONT;1;2;3;4;5")}, true, true, QString()},
         {"même nom, rien écrit", Entrees, ancienne, {}, false, false, QString()},
-        {"autre nom, ancienne", autre, ancienne, {QStringLiteral("INTEGRE;DUPONT")}, false, true, avertissement},
+        {"autre nom, ancienne", autre, ancienne, {QStringLiteral("INTEGRE;MARTIN")}, false, true, avertissement},
+        {"autre nom, dossier du fichier", autre, QDateTime::currentDateTime().toString(Qt::ISODate),
+         {QStringLiteral("INTEGRE;MARTIN"), QStringLiteral("DEBUT;dupont;1;2;3;4;5")}, true, true, QString()},
     };
     for (const TCas& c : cas) {
         SCOPED_TRACE(c.Nom);
@@ -437,8 +444,10 @@ TEST_F(BoucleDossiers, LesExecutionsEnAttenteDesAutresContenus)
         if (c.Refus) {
             EXPECT_THROW(Executer(), ERepriseEnAttente);
             EXPECT_TRUE(Importes.isEmpty());
+            EXPECT_TRUE(QFile::exists(Entrees));
+            EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
             EXPECT_TRUE(Rapport.Lignes.join(u'\n').contains(QStringLiteral("Dossiers intégrés : \"MARTIN\". Dossier en cours lors de "
-                                                                      "l'arrêt : \"DUPONT\".")))
+                                                                      "l'arrêt : \"%1\".").arg(c.Dossiers.last().section(u';', 1, 1))))
                 << Rapport.Lignes.join(u'\n').toStdString();
             EXPECT_EQ(QDir(Temp).entryList({QStringLiteral("IMPORT_*")}, QDir::Dirs), QStringList{QStringLiteral("IMPORT_1_00000000000000ab")});
         } else {
