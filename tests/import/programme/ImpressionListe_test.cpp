@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
 
@@ -99,8 +100,13 @@ TEST(ImpressionListe, ImportAvecLignesRefuseesPuisListeImprimeeEnPDF)
         EXPECT_TRUE(texte.contains(attendu)) << attendu.toStdString() << "\n" << texte.toStdString();
     EXPECT_FALSE(texte.contains(QStringLiteral("0001DUPONT"))) << texte.toStdString();
     EXPECT_FALSE(texte.contains(QChar(0xFB01))) << texte.toStdString();
-    // Every line, as far as the page's width shows it.
-    for (const QString& l : lignes) EXPECT_TRUE(texte.contains(l.left(60).trimmed())) << l.toStdString() << "\n" << texte.toStdString();
+    // Every line whole, however long: a line wider than the page goes on below, never past the
+    // margin (the closing line keeps its ".SAV" name and its duration). Compared without blanks,
+    // which the wrapping moves (a line of 100 "=" is cut where the page ends).
+    const auto sansBlancs = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    const QString suite = sansBlancs(texte);
+    ASSERT_TRUE(lignes.last().contains(QStringLiteral(".SAV")) && lignes.last().contains(QStringLiteral("durée")));
+    for (const QString& l : lignes) EXPECT_TRUE(suite.contains(sansBlancs(l))) << l.toStdString() << "\n" << texte.toStdString();
 }
 
 } // namespace
