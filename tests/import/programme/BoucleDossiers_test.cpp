@@ -496,18 +496,28 @@ TEST_F(BoucleDossiers, UneSauvegardeExistanteDonneUnNomLibreEtLeRapportLeDit)
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre);
 }
 
+// A line that cannot be read, or a file without any entry line (empty, or blank lines only), stops
+// the run before any dossier with its reason.
 TEST_F(BoucleDossiers, UneLigneIlliseableArreteLeTraitementAvantToutDossier)
 {
-    EcrireFichier(Entrees, Lignes("DUPONT") + "MARTIN;OD;15/01/2026;P1;601000;Achat;Achat;dix;;;\r\n");
-    EXPECT_THROW(Executer(), Exception);
-    EXPECT_TRUE(Importes.isEmpty());
-    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
-    EXPECT_TRUE(SansConclusion(Rapport.Lignes).last().startsWith(QStringLiteral("*** Traitement interrompu : ")))
-        << Rapport.Lignes.join(u'\n').toStdString();
-    // Nothing was imported: the entries file keeps its name for the next run, and no record of the
-    // run is left to resume.
-    EXPECT_TRUE(QFile::exists(Entrees));
-    EXPECT_FALSE(QDir(RepertoireRun()).exists());
+    const std::pair<QByteArray, QString> cas[] = {
+        {Lignes("DUPONT") + "MARTIN;OD;15/01/2026;P1;601000;Achat;Achat;dix;;;\r\n", QStringLiteral("n'est pas un montant valide")},
+        {QByteArray(), QStringLiteral("ne contient aucune ligne d'écriture")},
+        {QByteArray("\r\n\r\n;;;\r\n"), QStringLiteral("ne contient aucune ligne d'écriture")},
+    };
+    for (const auto& [contenu, raison] : cas) {
+        EcrireFichier(Entrees, contenu);
+        Rapport.Lignes.clear();
+        EXPECT_THROW(Executer(), Exception);
+        EXPECT_TRUE(Importes.isEmpty());
+        EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
+        const QString arret = SansConclusion(Rapport.Lignes).last();
+        EXPECT_TRUE(arret.startsWith(QStringLiteral("*** Traitement interrompu : ")) && arret.contains(raison)) << arret.toStdString();
+        // Nothing was imported: the entries file keeps its name for the next run, and no record of the
+        // run is left to resume.
+        EXPECT_TRUE(QFile::exists(Entrees));
+        EXPECT_FALSE(QDir(RepertoireRun()).exists());
+    }
 }
 
 TEST_F(BoucleDossiers, UneDemandeDeFinDuProgrammeGardeSonCode)

@@ -109,5 +109,6 @@ int Executer(QCoreApplication&)
 int main(int argc, char* argv[])
 {
     return ExecuterProgrammeImport(
-        argc, argv, [](int& Argc, char** Argv) { return std::make_unique<QCoreApplication>(Argc, Argv); }, Executer);
+        argc, argv, [](int& Argc, char** Argv) { return std::make_unique<QCoreApplication>(Argc, Argv); }, Executer,
+        {QStringLiteral("/INTEGRER")});
 }
