@@ -346,10 +346,7 @@ TEST(ImportProcessus, UnParametreInconnuEstNommeEtRienNeCommence)
 {
     QTemporaryDir dossier;
     const QString entrees = dossier.filePath(QStringLiteral("entrees.txt"));
-    QFile f(entrees);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("DUPONT;OD;15/01/2026;P1;601000;Achat;Achat;10,00;;;\r\n");
-    f.close();
+    EcrireFichier(entrees, "DUPONT;OD;15/01/2026;P1;601000;Achat;Achat;10,00;;;\r\n");
     QProcess programme;
     programme.start(CheminConstruit("MELIX_PROGRAMME_IMPORT"),
                     {QStringLiteral("/FICHER=") + entrees, QStringLiteral("/AUTO"), QStringLiteral("/FICHIER_LOG=") + dossier.filePath("log")});
