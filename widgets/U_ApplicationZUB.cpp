@@ -5,6 +5,17 @@
 #include <U_ZUBLog.h>
 #include <ZubMessageDlg.h>
 
+namespace {
+
+// A close whose handler failed (a validation that refused, a save that failed) does not happen:
+// the window would otherwise go with what it was to save.
+void RefuserFermeture(QEvent* Evenement)
+{
+    if (Evenement->type() == QEvent::Close) Evenement->ignore();
+}
+
+} // namespace
+
 TApplicationZUB::TApplicationZUB(int& argc, char** argv) : QApplication(argc, argv)
 {
 }
@@ -14,8 +25,10 @@ bool TApplicationZUB::notify(QObject* Destinataire, QEvent* Evenement)
     try {
         return QApplication::notify(Destinataire, Evenement);
     } catch (const std::exception& e) {
+        RefuserFermeture(Evenement);
         TraiterException(e);
     } catch (...) {
+        RefuserFermeture(Evenement);
         TraiterException(Exception(QStringLiteral("Erreur inattendue")));
     }
     return false;

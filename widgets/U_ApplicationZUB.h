@@ -3,7 +3,7 @@
 // click, a menu, a key, a timer: any event a window handles) stops there: its message is written
 // to the error report and shown as an error with the single button OK, and the program goes on.
 // Without it the exception would cross Qt's frames, which cannot be unwound safely, and the
-// program would die while closing. EAbort is silent, as everywhere; EArretApplication ends the
+// program would die while closing. A window whose closing failed stays open. EAbort is silent, as everywhere; EArretApplication ends the
 // message loops with its exit code.
 
 #include <QApplication>

@@ -6,6 +6,7 @@
 #include <EGestion.h>
 #include <Exceptions.h>
 
+#include <QCloseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -55,6 +56,27 @@ TEST_F(GardeActionsTest, UnAbandonEstSilencieuxEtUnArretFinitLaBoucleAvecSonCode
     QTimer::singleShot(0, &Application(), [] { throw EArretApplication(3); });
     EXPECT_EQ(QCoreApplication::exec(), 3);
     EXPECT_TRUE(Repondeur.Messages().isEmpty());
+}
+
+// A window whose closing validates what was typed, and whose validation refuses.
+class FenetreQuiValideEnFermant : public QWidget {
+protected:
+    void closeEvent(QCloseEvent*) override
+    {
+        throw EConvertError(QStringLiteral("'12.5' n'est pas une valeur numérique correcte"));
+    }
+};
+
+TEST_F(GardeActionsTest, UneFermetureQuiEchoueLaisseLaFenetreOuverte)
+{
+    // Closed anyway, the window would lose what the failed validation was to save.
+    Repondeur.Repondre(QStringLiteral("OK"));
+    FenetreQuiValideEnFermant fenetre;
+    fenetre.show();
+    EXPECT_FALSE(fenetre.close());
+    EXPECT_TRUE(fenetre.isVisible());
+    ASSERT_EQ(Repondeur.Messages().size(), 1);
+    EXPECT_EQ(Repondeur.Messages()[0].Texte, QStringLiteral("'12.5' n'est pas une valeur numérique correcte"));
 }
 
 } // namespace
