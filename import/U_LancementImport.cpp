@@ -333,6 +333,7 @@ const QStringList& ParametresReconnus()
         QStringLiteral("/COULEUR="), QStringLiteral("/MACRO="), QStringLiteral("/URLWEBVANE="), QStringLiteral("/ACCES_COLLAB_BVW"),
         QStringLiteral("/BASEMTLOCALE-"), QStringLiteral("/REPCOMMUNMT="), QStringLiteral("/REPEXEGED="), QStringLiteral("/CRYPTER-"),
         QStringLiteral("/MAJ_AUTONOME"), QStringLiteral("/LIAISONSERVEUR"), QStringLiteral("/FORCE_CHOIX_MODULE"),
+        QStringLiteral("/NOMS"), QStringLiteral("/INTERRO_GL"), QStringLiteral("/SAISIEPANIERE"),
     };
     return noms;
 }

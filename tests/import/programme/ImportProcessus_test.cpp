@@ -359,6 +359,11 @@ TEST(ImportProcessus, UnParametreInconnuEstNommeEtRienNeCommence)
     EXPECT_EQ(ParametreInconnu({QStringLiteral("/fichier=x"), QStringLiteral("/Auto"), QStringLiteral("/CONFIG:a"), QStringLiteral("-platform")}),
               QString());
     EXPECT_EQ(ParametreInconnu({QStringLiteral("/AUTOMATIQUE")}), QStringLiteral("/AUTOMATIQUE"));
+    // So do those the foundation beneath the import reads: a replay by names, the firm's opening
+    // without any question, the dossier's opening.
+    EXPECT_EQ(ParametreInconnu({QStringLiteral("/MACRO=script.txt"), QStringLiteral("/NOMS"), QStringLiteral("/INTERRO_GL"),
+                                QStringLiteral("/SAISIEPANIERE")}),
+              QString());
 }
 
 // An interface file of the same name left in the temporary folder (by a run of another file, or
