@@ -7,6 +7,7 @@
 #include <Exceptions.h>
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QPushButton>
 #include <QTest>
 
@@ -77,6 +78,29 @@ TEST_F(GardeActionsTest, UneFermetureQuiEchoueLaisseLaFenetreOuverte)
     EXPECT_TRUE(fenetre.isVisible());
     ASSERT_EQ(Repondeur.Messages().size(), 1);
     EXPECT_EQ(Repondeur.Messages()[0].Texte, QStringLiteral("'12.5' n'est pas une valeur numérique correcte"));
+}
+
+// Inside a modal dialog's own loop: an error is shown and the dialog goes on; an end of the
+// program leaves the dialog and the application's loop with its code.
+TEST_F(GardeActionsTest, DansUnDialogueModal)
+{
+    Repondeur.Repondre(QStringLiteral("OK"));
+    bool suite = false;
+    int resultat = -1;
+    QTimer::singleShot(0, &Application(), [&] {
+        QDialog dialogue;
+        QTimer::singleShot(0, &dialogue, [] { throw EConvertError(QStringLiteral("Valeur incorrecte")); });
+        QTimer::singleShot(20, &dialogue, [&suite] {
+            suite = true;
+            throw EArretApplication(4);
+        });
+        resultat = dialogue.exec();
+    });
+    EXPECT_EQ(QCoreApplication::exec(), 4);
+    EXPECT_TRUE(suite);
+    EXPECT_EQ(resultat, QDialog::Rejected);
+    ASSERT_EQ(Repondeur.Messages().size(), 1);
+    EXPECT_EQ(Repondeur.Messages()[0].Texte, QStringLiteral("Valeur incorrecte"));
 }
 
 } // namespace
