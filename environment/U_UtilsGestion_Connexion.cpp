@@ -138,9 +138,11 @@ bool ForcerCodeCabinet(const QString& CodeCab, const QString& CodeDos)
                                         true);
     if (requete->IsEmpty())
         throw EGestionErreur(QStringLiteral("Code cabinet ou code dossier incorrect(s) !"));
+    // An empty value is "not forced": the firm maker and older upgrades leave the column empty,
+    // and refusing them would stop every preview of their dossiers at its filing choice.
     const QString valeur = requete->FieldByName(QStringLiteral("DOS_FORCER_CAB_CODE")).AsString();
     if (valeur.isEmpty())
-        throw EGestion(QStringLiteral("Le paramètre \"DOS_FORCER_CAB_CODE\" n'est pas renseigné !"));
+        return false;
     if (valeur.at(0) == u'O')
         return true;
     if (valeur.at(0) != u'C')

@@ -21,6 +21,7 @@ int ModePublicationVistane();
 TDateTime DateValeurVistane();
 bool SaisieSupervisee();
 bool NotesSyntheseAuto();
-// The firm code goes in front of the dossier code in the document store; false for an empty
-// code; EGestionErreur "Code cabinet ou code dossier incorrect(s) !" for an unknown dossier.
+// The firm code goes in front of the dossier code in the document store: "O" yes, "C" as the
+// workstation's configuration says, anything else (an empty value included) no; false for an
+// empty code; EGestionErreur "Code cabinet ou code dossier incorrect(s) !" for an unknown dossier.
 bool ForcerCodeCabinet(const QString& CodeCab, const QString& CodeDos);

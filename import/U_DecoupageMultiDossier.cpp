@@ -110,6 +110,35 @@ bool EstBlanche(const QString& ligne)
     return true;
 }
 
+// A line with neither ";" nor a tab cannot hold the eleven columns, nor one whose values are all
+// quoted: a spreadsheet saved with other settings, which would be read as one dossier code or as
+// codes with quotes. Refused with what to do, rather than as a column's bad value.
+void VerifierSeparateurs(const QString& Ligne, const QString& Fichier, int NumLigne)
+{
+    const qsizetype pointVirgule = Ligne.indexOf(u';');
+    if (pointVirgule < 0 && !Ligne.contains(u'\t'))
+        throw EConvertError(QStringLiteral("Le fichier ne semble pas séparé par des points-virgules : sa ligne %1 n'en contient "
+                                           "aucun%2 (fichier \"%3\"). Enregistrez-le au format CSV avec le point-virgule pour "
+                                           "séparateur, puis importez-le à nouveau.")
+                                .arg(QString::number(NumLigne),
+                                     Ligne.contains(u',') ? QStringLiteral(", ses valeurs sont séparées par des virgules")
+                                                          : QString(),
+                                     Fichier));
+    if (!Ligne.trimmed().startsWith(u'"'))
+        return;
+    const QStringList valeurs = Ligne.split(pointVirgule < 0 ? u'\t' : u';');
+    const bool toutesEntreGuillemets = std::all_of(valeurs.cbegin(), valeurs.cend(), [](const QString& v) {
+        const QString valeur = v.trimmed();
+        return valeur.isEmpty() || (valeur.size() >= 2 && valeur.startsWith(u'"') && valeur.endsWith(u'"'));
+    });
+    if (toutesEntreGuillemets)
+        throw EConvertError(QStringLiteral("Le fichier ne semble pas séparé par des points-virgules sans guillemets : les "
+                                           "valeurs de sa ligne %1 sont toutes entre guillemets (fichier \"%2\"). "
+                                           "Enregistrez-le au format CSV avec le point-virgule pour séparateur et sans "
+                                           "guillemets autour des valeurs, puis importez-le à nouveau.")
+                                .arg(QString::number(NumLigne), Fichier));
+}
+
 // Writes the buffers in order to the file descriptor, however the system cuts the writes; false
 // with errno set when a write fails.
 bool EcrireMorceaux(int Descripteur, std::vector<iovec>& Morceaux)
@@ -184,6 +213,7 @@ void TDecoupageMultiDossier::Executer(const QString& Fichier)
     FEnAttente.clear();
     FBlocs.clear();
     FChemins.clear();
+    FNomsListes.clear();
     try {
         Lire(Fichier);
         EcrireBlocsEnAttente();
@@ -223,6 +253,7 @@ void TDecoupageMultiDossier::Lire(const QString& Fichier)
         ++numLigne;
         if (EstBlanche(texte))
             continue;
+        VerifierSeparateurs(texte, Fichier, numLigne);
         LireLigneMultiDossier(DecouperColonnes(texte), Fichier, numLigne, ligne);
         if (cle.EstVide()) {
             cle = {ligne.Dossier, ligne.Journal, ligne.DateEcriture};
@@ -236,15 +267,18 @@ void TDecoupageMultiDossier::Lire(const QString& Fichier)
         }
         FSLEcriture.Ajouter(ligne, numLigne);
         if (ligne.LibellesModifies > 0)
-            FLibellesModifies[ligne.Dossier] += ligne.LibellesModifies;
+            FLibellesModifies[ligne.Dossier.toCaseFolded()] += ligne.LibellesModifies;
         lignesLues = true;
     }
     if (entree.error() != QFileDevice::NoError)
         throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(Fichier, entree.errorString()));
     entree.close();
-    // A file without any entry line gives no interface file at all.
-    if (lignesLues)
-        EcrireGroupe(cle.Dossier);
+    // An empty file, or one of blank lines, is most likely not the one meant: set aside as
+    // imported, it would be lost from sight with nothing said.
+    if (!lignesLues)
+        throw EConvertError(QStringLiteral("Le fichier \"%1\" ne contient aucune ligne d'écriture : il n'a pas été importé.")
+                                .arg(Fichier));
+    EcrireGroupe(cle.Dossier);
 }
 
 void TDecoupageMultiDossier::EcrireGroupe(const QString& CodeDossier)
@@ -277,20 +311,23 @@ void TDecoupageMultiDossier::EcrireFichierDossier(const TGroupeEcritures& Groupe
         // Listed from its opening, so that a failed split removes it too.
         FFichiersIN.insert(chemin);
         FSLListeIN.Add(nom + u';' + CodeDossier);
+        FNomsListes.insert(chemin, nom);
     }
+    // The lines of every spelling of the code are told under the name the file is listed by.
+    const QString nomListe = FNomsListes.value(chemin);
     TBlocsEnAttente& blocs = FBlocs[chemin];
-    blocs.Nom = nom;
+    blocs.Nom = nomListe;
     if (Groupe.Taille() > FTailleEnAttenteMax) {
         // A huge run goes from its scratch file to the interface file, after what waits for it.
         EcrireBlocs(chemin, blocs);
-        Ecrire(chemin, nom, Groupe);
+        Ecrire(chemin, nomListe, Groupe);
     } else {
         if (!FEnAttente.isEmpty() && FEnAttente.size() + Groupe.Taille() + 6 > FTailleEnAttenteMax)
             EcrireBlocsEnAttente();
         const qsizetype debut = FEnAttente.size();
         FEnAttente += "1\r\n";
         if (!Groupe.AjouterA(FEnAttente))
-            throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : fichier de travail illisible").arg(nom));
+            throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : fichier de travail illisible").arg(nomListe));
         FEnAttente += "3\r\n";
         // Blocks of one file that follow each other in the buffer go as one.
         if (!blocs.Blocs.isEmpty() && blocs.Blocs.last().first + blocs.Blocs.last().second == debut)
@@ -298,7 +335,7 @@ void TDecoupageMultiDossier::EcrireFichierDossier(const TGroupeEcritures& Groupe
         else
             blocs.Blocs.append({debut, FEnAttente.size() - debut});
     }
-    QVector<int>& lignes = FLignesSource[nom];
+    QVector<int>& lignes = FLignesSource[nomListe];
     lignes.append(0);
     lignes.append(Groupe.LignesSource());
     lignes.append(0);

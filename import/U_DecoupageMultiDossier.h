@@ -32,7 +32,9 @@ public:
     TAttente* Attente = nullptr;
 
     // Reads, cleans and groups the entries file and writes the interface
-    // files. A bad line stops the run with EConvertError naming it; input and
+    // files. A bad line stops the run with EConvertError naming it (a line
+    // without ";" or tab, or whose values are all quoted, with what to do),
+    // and so does a file without any entry line; input and
     // output errors raise EInOutError with the system's message. Either way the
     // interface files this run wrote are removed: a full disk is not left
     // fuller, and the next run splits the file again. The file is read as UTF-16 when it
@@ -65,8 +67,9 @@ public:
     // the entries file it was written from; 0 for the block lines "1" and "3".
     QVector<int> LignesSource(const QString& FichierInterface) const { return FLignesSource.value(FichierInterface); }
     // The labels of the dossier's lines that the cleaning changed (characters the interface file
-    // cannot hold written in their plain form, control characters dropped).
-    int LibellesModifies(const QString& CodeDossier) const { return FLibellesModifies.value(CodeDossier); }
+    // cannot hold written in their plain form, control characters dropped), whatever the letter
+    // case the lines spell the code in.
+    int LibellesModifies(const QString& CodeDossier) const { return FLibellesModifies.value(CodeDossier.toCaseFolded()); }
 
 private:
     void Lire(const QString& Fichier);
@@ -89,7 +92,7 @@ private:
     TStringList FSLListeIN;
     QSet<QString> FFichiersIN; // the local paths of the files of FSLListeIN
     QHash<QString, QVector<int>> FLignesSource;
-    QHash<QString, int> FLibellesModifies;
+    QHash<QString, int> FLibellesModifies; // by the dossier code case-folded
     // The blocks of all files in the order they came; its memory is kept from one writing to
     // the next, so that the bytes of a run are not copied again as buffers grow.
     QByteArray FEnAttente;
@@ -97,5 +100,7 @@ private:
     // The local path of each dossier code's file, found once a run: the path layer looks each
     // folder up without regard to case.
     QHash<QString, QString> FChemins;
+    // The name each file is listed by in SLListeIN (its first code's spelling), by local path.
+    QHash<QString, QString> FNomsListes;
     qsizetype FTailleEnAttenteMax;
 };

@@ -161,6 +161,7 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
             throw;
         }
     }
+    VerifierDossiersEnAttente(decoupage.SLListeIN());
     for (const QString& avertissement : FReprise->Avertissements()) FRapport.Ajouter(avertissement);
     if (FReprise->Reprise())
         FRapport.Ajouter(QStringLiteral("Reprise d'une exécution précédente interrompue de ce fichier"));
@@ -192,6 +193,28 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
     if (FAReprendre.isEmpty() && MettreDeCote(FichierEntrees))
         FReprise->Terminer();
     FReprise.reset();
+}
+
+// A stopped run of another file that wrote into one of this file's dossiers holds the run back
+// before any dossier: importing them now would import that run's lines twice or leave the dossier
+// it was cutting half-written. The interface files just written go, and a new run's folder too.
+void TImportMultiDossier::VerifierDossiersEnAttente(const TStringList& ListeIN)
+{
+    QStringList fichiers, dossiers;
+    for (int i = 0; i < ListeIN.Count(); ++i) {
+        const QString item = ListeIN.Strings(i);
+        const qsizetype separateur = item.lastIndexOf(u';');
+        fichiers << item.left(separateur);
+        dossiers << item.mid(separateur + 1);
+    }
+    try {
+        FReprise->VerifierDossiersEnAttente(dossiers);
+    } catch (...) {
+        SupprimerFichiersInterface(fichiers);
+        if (!FReprise->Reprise())
+            FReprise->Terminer();
+        throw;
+    }
 }
 
 void TImportMultiDossier::Tirets()

@@ -133,6 +133,7 @@ public:
 
 private:
     void ExecuterTraitement(const QString& FichierEntrees);
+    void VerifierDossiersEnAttente(const TStringList& ListeIN);
     void TraiterFichier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine);
     bool DossierImportable(const QString& CodeDossier);
     void RapporterLignesNonImportees(const TOrigineLignes& Origine);

@@ -35,6 +35,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -301,8 +302,14 @@ QString AideProgrammeImport(const QString& Programme)
                "  0  tous les dossiers ont été intégrés (les lignes refusées sont dans le rapport)\n"
                "  1  le cabinet n'a pas été ouvert (mot de passe refusé, cabinet inconnu, /UTIL= manquant, configuration\n"
                "     absente, répertoire du cabinet non accessible en écriture...)\n"
-               "  2  l'exécution s'est arrêtée sur une erreur (fichier d'écritures absent ou illisible...) ou un dossier\n"
-               "     n'a pas été intégré : la même commande relancée reprend ce qui reste à faire\n"
+               "  2  l'exécution s'est arrêtée sur une erreur (fichier d'écritures absent, vide ou illisible, paramètre\n"
+               "     inconnu...) ou un dossier n'a pas été intégré. Le fichier d'écritures garde alors son nom et la même\n"
+               "     commande relancée reprend ce qui reste à faire (les dossiers intégrés ne le sont pas deux fois).\n"
+               "     Le fichier n'est mis de côté (renommé .SAV) qu'une fois chaque dossier intégré ou refusé pour de bon :\n"
+               "     dossier absent du cabinet ou protégé par un mot de passe. Un tel dossier n'est pas repris : importez\n"
+               "     ses lignes dans un nouveau fichier une fois le dossier créé ou son mot de passe retiré.\n"
+               "     Tant qu'une exécution interrompue attend, un autre fichier contenant l'un de ses dossiers est refusé :\n"
+               "     reprenez-la avec son fichier tel qu'il était, ou abandonnez-la avec /ABANDONNER_REPRISE.\n"
                "\n"
                "Variables d'environnement : MELIX_REGISTRE (dossier du registre), MELIX_LECTEURS (lecteurs Windows),\n"
                "MELIX_ATTENTE_VERROU_DOSSIER (secondes d'attente d'un dossier importé par un autre programme, 120).\n")
@@ -310,6 +317,27 @@ QString AideProgrammeImport(const QString& Programme)
 }
 
 namespace {
+
+// The switches the program and the foundation beneath it read (the firm's opening, the client
+// platform, the data access, the windows), by name; a name ending in "=" or ":" takes its value
+// after that sign.
+const QStringList& ParametresReconnus()
+{
+    static const QStringList noms = {
+        QStringLiteral("/FICHIERCONFIG="), QStringLiteral("/CABINET="), QStringLiteral("/UTIL="), QStringLiteral("/MDPC="),
+        QStringLiteral("/FICHIER="), QStringLiteral("/AUTO"), QStringLiteral("/FICHIER_LOG="),
+        QStringLiteral("/ABANDONNER_REPRISE"), QStringLiteral("/?"), QStringLiteral("/AIDE"), QStringLiteral("/CONFIG:"),
+        QStringLiteral("/CONFIG="), QStringLiteral("/CNX="), QStringLiteral("/UUID="), QStringLiteral("/LOGIN="),
+        QStringLiteral("/LOGIN"), QStringLiteral("/PASSCRYPTE="), QStringLiteral("/MDPC_SQL="), QStringLiteral("/UTIL_SQL="),
+        QStringLiteral("/SERVER="), QStringLiteral("/BASE="), QStringLiteral("/REPBASE="), QStringLiteral("/TRACER"),
+        QStringLiteral("/DOSSIER="), QStringLiteral("/NONRAZTEMP"), QStringLiteral("/COMPRESSPDF-"), QStringLiteral("/THEME-"),
+        QStringLiteral("/COULEUR="), QStringLiteral("/MACRO="), QStringLiteral("/URLWEBVANE="), QStringLiteral("/ACCES_COLLAB_BVW"),
+        QStringLiteral("/BASEMTLOCALE-"), QStringLiteral("/REPCOMMUNMT="), QStringLiteral("/REPEXEGED="), QStringLiteral("/CRYPTER-"),
+        QStringLiteral("/MAJ_AUTONOME"), QStringLiteral("/LIAISONSERVEUR"), QStringLiteral("/FORCE_CHOIX_MODULE"),
+        QStringLiteral("/NOMS"), QStringLiteral("/INTERRO_GL"), QStringLiteral("/SAISIEPANIERE"),
+    };
+    return noms;
+}
 
 // "/?", "-?", "-h" or "--help" among the arguments.
 bool AideDemandee(int argc, char* argv[])
@@ -324,13 +352,40 @@ bool AideDemandee(int argc, char* argv[])
 
 } // namespace
 
+QString ParametreInconnu(const QStringList& Arguments, const QStringList& AutresParametres)
+{
+    const QStringList reconnus = ParametresReconnus() + AutresParametres;
+    for (const QString& argument : Arguments) {
+        if (!argument.startsWith(u'/')) continue;
+        const bool reconnu = std::any_of(reconnus.cbegin(), reconnus.cend(), [&](const QString& nom) {
+            const bool avecValeur = nom.endsWith(u'=') || nom.endsWith(u':');
+            return avecValeur ? argument.startsWith(nom, Qt::CaseInsensitive)
+                                    || argument.compare(nom.chopped(1), Qt::CaseInsensitive) == 0
+                              : argument.compare(nom, Qt::CaseInsensitive) == 0;
+        });
+        if (!reconnu) {
+            const qsizetype egal = argument.indexOf(u'=');
+            return egal < 0 ? argument : argument.left(egal + 1);
+        }
+    }
+    return QString();
+}
+
 int ExecuterProgrammeImport(int& argc, char* argv[],
                             const std::function<std::unique_ptr<QCoreApplication>(int&, char**)>& CreerApplication,
-                            const std::function<int(QCoreApplication&)>& Executer)
+                            const std::function<int(QCoreApplication&)>& Executer, const QStringList& AutresParametres)
 {
     if (AideDemandee(argc, argv)) {
         QTextStream(stdout) << AideProgrammeImport(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName());
         return 0;
+    }
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    // A mistyped switch would otherwise be ignored and the run go on without it (no log, another
+    // file): nothing starts.
+    if (const QString inconnu = ParametreInconnu(arguments, AutresParametres); !inconnu.isEmpty()) {
+        QTextStream(stderr) << QStringLiteral("Paramètre inconnu : %1\nLa liste des paramètres est donnée par --help.\n").arg(inconnu);
+        return TImportMultiDossier::SortieErreur;
     }
     ZUBLog::Initialiser();
     ZUBParametre::Initialiser(argc, argv);

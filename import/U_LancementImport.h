@@ -89,10 +89,17 @@ public:
 // it reads from the environment.
 QString AideProgrammeImport(const QString& Programme);
 
-// An import program's process: "/?" or "--help" prints the usage and ends with 0; otherwise log,
+// The first switch (an argument beginning with "/") the program does not know, as given up to its
+// "=" included; empty when every one is known. AutresParametres adds switches a program of its own
+// reads, written as the known ones are ("/NOM", or "/NOM=" for a switch with a value).
+QString ParametreInconnu(const QStringList& Arguments, const QStringList& AutresParametres = {});
+
+// An import program's process: "/?" or "--help" prints the usage and ends with 0; an unknown switch
+// is named on the error output and ends it with 2 before anything starts; otherwise log,
 // switches and the platform's services; the application object CreerApplication makes; the
 // services a run needs, then Executer; whatever ends the run turned into the exit code; the
 // windows and what the run left open closed, in order, before the application goes.
 int ExecuterProgrammeImport(int& argc, char* argv[],
                             const std::function<std::unique_ptr<QCoreApplication>(int&, char**)>& CreerApplication,
-                            const std::function<int(QCoreApplication&)>& Executer);
+                            const std::function<int(QCoreApplication&)>& Executer,
+                            const QStringList& AutresParametres = {});

@@ -169,8 +169,10 @@ QString TRepriseImport::Empreinte(const QString& FichierLocal)
 }
 
 TRepriseImport::TRepriseImport(const QString& RepTemporaire, const QString& CodeCabinet, const QString& FichierEntrees)
+    : FRepTemporaire(RepTemporaire), FCodeCabinet(CodeCabinet)
 {
     const QString empreinte = Empreinte(CheminWindows::VersLocal(FichierEntrees));
+    FEmpreinte = empreinte;
     VerifierAutresExecutions(RepTemporaire, CodeCabinet, FichierEntrees, empreinte);
     FRepertoire = CheminWindows::Joindre(RepTemporaire, QStringLiteral("IMPORT_%1_%2").arg(CodeCabinet, empreinte.left(LongueurEmpreinteDossier)));
     FLocal = CheminWindows::VersLocal(FRepertoire);
@@ -218,6 +220,22 @@ void TRepriseImport::VerifierAutresExecutions(const QString& RepTemporaire, cons
                                               "était ou abandonnez-la avec le paramètre /ABANDONNER_REPRISE. ***")
                                    .arg(execution.Fichier, TexteDate(execution.Debut), QString::number(JoursConservation),
                                         execution.Repertoire);
+    }
+}
+
+void TRepriseImport::VerifierDossiersEnAttente(const QStringList& Dossiers) const
+{
+    for (const TExecutionEnAttente& execution : EnAttente(FRepTemporaire, FCodeCabinet)) {
+        if (execution.Empreinte == FEmpreinte || execution.Vivante) continue;
+        QStringList communs;
+        for (const QString& dossier : execution.Integres + execution.Commences)
+            if (Dossiers.contains(dossier, Qt::CaseInsensitive)) communs << u'"' + dossier + u'"';
+        if (communs.isEmpty()) continue;
+        throw ERepriseEnAttente(QStringLiteral("Le fichier contient des dossiers qu'une exécution interrompue de l'import d'un "
+                                               "autre fichier a intégrés ou commencés (%1) : il n'a pas été importé et aucun "
+                                               "dossier n'a été modifié. ")
+                                    .arg(communs.join(QStringLiteral(", ")))
+                                + execution.Description());
     }
 }
 

@@ -22,7 +22,10 @@
 // folder (any content) before it makes its own, and refuses to start when one of them is of a
 // file of the same name with another content (the file was changed after the stop), before any
 // dossier is touched; that run is either resumed with the file as it was, or abandoned. A record
-// that never began a dossier holds nothing back and goes.
+// that never began a dossier holds nothing back and goes. A stopped run also guards its dossiers
+// against every other file: a run whose file holds a dossier a stopped run of another content
+// integrated or was cutting is refused once the file is split, before any dossier (an edited copy
+// saved under a new name would import that run's dossiers a second time).
 //
 // Main thread.
 
@@ -41,7 +44,8 @@
 
 // Another program is importing the same entries file.
 MELIX_EXCEPTION(EFichierEnCoursImport, Exception);
-// A stopped run of a file of the same name, with another content, waits to be resumed or abandoned.
+// A stopped run of a file of the same name, with another content, or of any file that wrote into a
+// dossier of this one, waits to be resumed or abandoned.
 MELIX_EXCEPTION(ERepriseEnAttente, Exception);
 
 // What a record in the temporary folder tells of its run.
@@ -93,6 +97,10 @@ public:
     // The marks of a dossier an earlier run began and did not finish.
     std::optional<TReperesDossier> Reperes(const QString& Dossier) const;
 
+    // Raises ERepriseEnAttente when a stopped run of another content (not alive) integrated or
+    // began one of Dossiers (letter case aside); its message names that run and how to go on.
+    void VerifierDossiersEnAttente(const QStringList& Dossiers) const;
+
     void DebutDossier(const QString& Dossier, const TReperesDossier& Reperes);
     void FinDossier(const QString& Dossier);
     // The run is over and the entries file set aside: the record and the lock file go, and the
@@ -115,6 +123,9 @@ private:
     void Ajouter(const QString& Ligne);
     void SupprimerFichiersInterface();
 
+    QString FRepTemporaire;
+    QString FCodeCabinet;
+    QString FEmpreinte;
     QString FRepertoire;
     QString FLocal;
     bool FReprise = false;

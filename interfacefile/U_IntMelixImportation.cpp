@@ -146,7 +146,7 @@ void TImportation::ExecuterTraitement()
         FEchec = MessageDe(e);
         if (FErreurs)
             ++FNbLgnErreur;
-        SignalerErreur(LieuLigne(NumLgn), MessageDe(e), FDerniereLigne, FErreurs);
+        SignalerErreur(LieuLigne(DerniereLigneAvecOrigine(NumLgn)), MessageDe(e), FDerniereLigne, FErreurs);
     }
     FLignes.clear();
     FLigneSuivante = 0;
@@ -261,6 +261,14 @@ int TImportation::ValeurMaxProgression() const
 int TImportation::LigneOrigine(int Numero) const
 {
     return Numero > 0 && Numero <= FOrigine.Lignes.size() ? FOrigine.Lignes.at(Numero - 1) : 0;
+}
+
+int TImportation::DerniereLigneAvecOrigine(int Numero) const
+{
+    for (int n = Numero; n > 0; --n)
+        if (LigneOrigine(n) > 0)
+            return n;
+    return Numero;
 }
 
 QString TImportation::LieuLigne(int Numero, const QString& Seule) const

@@ -140,6 +140,10 @@ protected:
     // <name>, ligne <n> (ligne <Numero> du fichier d'interface)" when the file was written from
     // another file, the user's line first; else Seule (its "%1" the number) alone.
     QString LieuLigne(int Numero, const QString& Seule = QStringLiteral("ligne %1")) const;
+    // The interface file's line Numero, or when it came from no line of the user's file (a block's
+    // "1" or "3", where a cancel stops the reading) the last one before it that did, so that the
+    // stop is told at a line the user can find; Numero when none did.
+    int DerniereLigneAvecOrigine(int Numero) const;
     // The same for the lines Premiere to Derniere of one entry.
     QString LieuLignes(int Premiere, int Derniere) const;
     // The line of the other file behind line Numero; 0 when there is none.

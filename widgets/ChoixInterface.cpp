@@ -2,6 +2,7 @@
 
 #include "InterfaceQt.h"
 #include "TraductionsQt.h"
+#include "U_ApplicationZUB.h"
 
 #include <InterfaceSansEcran.h>
 #include <U_ZUBParametre.h>
@@ -29,7 +30,7 @@ std::unique_ptr<QCoreApplication> CreerApplication(int& argc, char** argv)
         DefinirInterfaceUtilisateur(std::make_unique<TInterfaceSansEcran>());
         return std::make_unique<QCoreApplication>(argc, argv);
     }
-    auto application = std::make_unique<QApplication>(argc, argv);
+    auto application = std::make_unique<TApplicationZUB>(argc, argv);
     InstallerTraductionsQt(*application);
     DefinirInterfaceUtilisateur(std::make_unique<TInterfaceQt>());
     return application;

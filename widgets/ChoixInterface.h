@@ -17,6 +17,7 @@ bool InterfaceSansEcranRequise();
 
 // Creates the application object and installs the user interface the rule
 // chooses: windows on a QApplication, with Qt's French translations, or the
-// headless interface on a QCoreApplication. The parameter line must be read
+// headless interface on a QCoreApplication. The windowed application shows an exception that leaves
+// a user action and goes on (U_ApplicationZUB.h). The parameter line must be read
 // first (/AUTO).
 std::unique_ptr<QCoreApplication> CreerApplication(int& argc, char** argv);

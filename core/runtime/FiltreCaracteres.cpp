@@ -48,6 +48,33 @@ bool Garde(char16_t u)
         || u == u'€';
 }
 
+// Every character of the text is one the label keeps.
+bool ToutTenuParLaPage(const QString& Texte)
+{
+    return !Texte.isEmpty() && std::all_of(Texte.cbegin(), Texte.cend(), TenuParLaPage);
+}
+
+// A character the page lacks and that has no plain form of its own: a compatibility character (a
+// ligature "ﬁ", a fullwidth "Ａ", a superscript) as its compatibility letters when the page holds
+// them all ("fi", "A"); a letter with a mark the page lacks ("ő", "ł") as its base letter; else
+// one "?".
+void AjouterFormeDecomposee(char32_t Point, QString& Resultat)
+{
+    const QChar::Decomposition genre = QChar::decompositionTag(Point);
+    if (genre != QChar::NoDecomposition && genre != QChar::Canonical) {
+        const QString compatible = QString::fromUcs4(&Point, 1).normalized(QString::NormalizationForm_KD);
+        if (ToutTenuParLaPage(compatible)) {
+            Resultat += compatible;
+            return;
+        }
+    }
+    const QString decomposee = QChar::decomposition(Point);
+    if (!decomposee.isEmpty() && TenuParLaPage(decomposee.at(0)) && decomposee.at(0).isLetter())
+        Resultat += decomposee.at(0);
+    else
+        Resultat += u'?';
+}
+
 } // namespace
 
 QString FiltrerCaracteres(QStringView Texte)
@@ -86,24 +113,29 @@ bool NettoyerLibelle(QStringView Texte, QString& Resultat)
     }
     Resultat.resize(0);
     bool change = false;
-    for (QChar c : Texte) {
-        if (TenuParLaPage(c)) {
+    // Walked by code points: a character outside the Basic Multilingual Plane ("🙂") is one
+    // character of the label, two UTF-16 units.
+    for (qsizetype i = 0; i < Texte.size();) {
+        const QChar c = Texte[i];
+        char32_t point = c.unicode();
+        qsizetype taille = 1;
+        if (c.isHighSurrogate() && i + 1 < Texte.size() && Texte[i + 1].isLowSurrogate()) {
+            point = QChar::surrogateToUcs4(c, Texte[i + 1]);
+            taille = 2;
+        }
+        i += taille;
+        if (taille == 1 && TenuParLaPage(c)) {
             Resultat += c;
             continue;
         }
         change = true;
-        if (Retire(c.unicode()))
+        if (point <= 0xFFFF && Retire(char16_t(point)))
             continue;
-        if (const QStringView forme = FormeSimple(c.unicode()); !forme.isEmpty()) {
+        if (const QStringView forme = point <= 0xFFFF ? FormeSimple(char16_t(point)) : QStringView(); !forme.isEmpty()) {
             Resultat += forme;
             continue;
         }
-        // A letter with a mark the page lacks ("ő", "ł"): its base letter when it has one the page holds.
-        const QString decomposee = c.decomposition();
-        if (!decomposee.isEmpty() && TenuParLaPage(decomposee.at(0)) && decomposee.at(0).isLetter())
-            Resultat += decomposee.at(0);
-        else
-            Resultat += u'?';
+        AjouterFormeDecomposee(point, Resultat);
     }
     return change;
 }

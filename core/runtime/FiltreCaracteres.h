@@ -13,6 +13,7 @@ void FiltrerCaracteres(QStringView Texte, QString& Resultat);
 
 // The label as the interface file (code page 850) can hold it, into Resultat: every character the
 // page holds is kept; a character it cannot hold is written as its nearest plain form ("Œ" as
-// "OE", "–" as "-", "’" as "'", a letter without its accent), "?" when it has none; control
+// "OE", "–" as "-", "’" as "'", a ligature or a fullwidth letter as its letters, "ﬁ" as "fi", a
+// letter without its accent), one "?" per character (code point) when it has none; control
 // characters and the field separators (";", tab) are dropped. True when the label changed.
 bool NettoyerLibelle(QStringView Texte, QString& Resultat);

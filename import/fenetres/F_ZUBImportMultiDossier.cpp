@@ -112,14 +112,9 @@ TFormZUBImportMultiDossier::TFormZUBImportMultiDossier(QWidget* Parent) : TFiche
     connect(XPBitBtnChoixFichier, &QPushButton::clicked, this, &TFormZUBImportMultiDossier::XPBitBtnChoixFichierClick);
     connect(EditFichierImportation, &QLineEdit::textChanged, this,
             &TFormZUBImportMultiDossier::EditFichierImportationChange);
-    connect(XPBitBtnOk, &QPushButton::clicked, this, [this] {
-        // A run that asks the program to end ends the message loop with its code.
-        try {
-            XPBitBtnOkClick();
-        } catch (const EArretApplication& e) {
-            QCoreApplication::exit(e.CodeSortie());
-        }
-    });
+    // A run that asks the program to end (EArretApplication) ends the message loop with its code:
+    // the application's guard of user actions does it.
+    connect(XPBitBtnOk, &QPushButton::clicked, this, [this] { XPBitBtnOkClick(); });
     connect(XPBitBtnFermer, &QPushButton::clicked, this, &QDialog::reject);
 
     // 420 by 193 on the display it was drawn for; wider when this display's font needs it for the

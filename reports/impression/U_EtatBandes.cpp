@@ -19,8 +19,19 @@ double MargeDestination(TDestinationImpression Dest, double MargeMm)
     return Dest == diPDF ? MargeMm : std::max(0.0, MargeMm - 6);
 }
 
+// The height of each detail band on the output, in millimetres: its own, or the one it measures
+// for the page's width with the output's painter.
+QList<double> HauteursMm(const QList<TBandeEtat>& Details, QPainter* Painter, int Largeur, int Resolution)
+{
+    QList<double> hauteurs;
+    hauteurs.reserve(Details.size());
+    for (const TBandeEtat& b : Details)
+        hauteurs.append(b.Hauteur && Painter ? b.Hauteur(*Painter, Largeur, Resolution) * 25.4 / Resolution : b.HauteurMm);
+    return hauteurs;
+}
+
 // Detail bands split into pages: the indexes of the first band of each page.
-QList<int> Decouper(const QList<TBandeEtat>& Details, double Disponible)
+QList<int> Decouper(const QList<TBandeEtat>& Details, const QList<double>& Hauteurs, double Disponible)
 {
     QList<int> debuts{0};
     double occupe = 0;
@@ -31,11 +42,11 @@ QList<int> Decouper(const QList<TBandeEtat>& Details, double Disponible)
             occupe = 0;
             continue;
         }
-        if (occupe > 0 && occupe + b.HauteurMm > Disponible) {
+        if (occupe > 0 && occupe + Hauteurs[i] > Disponible) {
             debuts.append(i);
             occupe = 0;
         }
-        occupe += b.HauteurMm;
+        occupe += Hauteurs[i];
     }
     return debuts;
 }
@@ -44,7 +55,8 @@ QList<int> Decouper(const QList<TBandeEtat>& Details, double Disponible)
 
 int TEtatBandes::CompterPages(double HauteurFeuilleMm) const
 {
-    return Decouper(Details, HauteurFeuilleMm - 2 * MargeMm - EnTete.HauteurMm - PiedPage.HauteurMm).size();
+    return Decouper(Details, HauteursMm(Details, nullptr, 0, 0), HauteurFeuilleMm - 2 * MargeMm - EnTete.HauteurMm - PiedPage.HauteurMm)
+        .size();
 }
 
 int TEtatBandes::Generer(TContexteImpression& C, TDestinationImpression Dest, TWPPDFPrinterOrientable* Pdf) const
@@ -120,7 +132,8 @@ int TEtatBandes::Dessiner(TContexteImpression& C, TDestinationImpression Dest, T
     const int hEnTete = MmEnPixels(EnTete.HauteurMm, res);
     const int hPied = MmEnPixels(PiedPage.HauteurMm, res);
     const double disponibleMm = (page.height() - hEnTete - hPied) * 25.4 / res;
-    const QList<int> debuts = Decouper(Details, disponibleMm);
+    const QList<double> hauteurs = HauteursMm(Details, s.Canvas(), page.width(), res);
+    const QList<int> debuts = Decouper(Details, hauteurs, disponibleMm);
     int dessinees = 0;
     for (int p = 0; p < debuts.size(); ++p) {
         if (p + 1 < De || (A > 0 && p + 1 > A)) continue;
@@ -133,7 +146,7 @@ int TEtatBandes::Dessiner(TContexteImpression& C, TDestinationImpression Dest, T
         for (int i = debuts[p]; i < fin; ++i) {
             const TBandeEtat& b = Details[i];
             if (b.SautDePage) continue;
-            const int h = MmEnPixels(b.HauteurMm, res);
+            const int h = MmEnPixels(hauteurs[i], res);
             if (b.Dessiner) b.Dessiner(painter, QRect(page.left(), y, page.width(), h), infos);
             y += h;
         }

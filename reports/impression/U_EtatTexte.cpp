@@ -3,6 +3,10 @@
 #include "U_EditionDossier.h"
 
 #include <QPainter>
+#include <QPaintDevice>
+#include <QTextLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,16 +53,63 @@ TBandeEtat EnTete(const TDonneesEtatTexte& D)
     return b;
 }
 
+// A printed line is 5 mm high; a text longer than the page's width goes on as many as it needs.
+constexpr double HauteurLigneMm = 5;
+// The lines after the first of a wrapped text begin this much further in.
+constexpr double RetraitSuiteMm = 5;
+
+// The text cut at its blanks into lines that fit Largeur pixels with the report's font on the
+// painter's device (a word longer than a line cut where it must); the lines after the first are
+// RetraitSuite narrower.
+QStringList CouperLignes(const QString& Texte, QPainter& Painter, int Largeur, int RetraitSuite)
+{
+    QTextLayout mise(Texte, Arial(9), Painter.device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    mise.setTextOption(option);
+    QStringList lignes;
+    mise.beginLayout();
+    for (QTextLine ligne = mise.createLine(); ligne.isValid(); ligne = mise.createLine()) {
+        ligne.setLineWidth(std::max(1, lignes.isEmpty() ? Largeur : Largeur - RetraitSuite));
+        // The first line keeps its leading blanks (the report's indents); the next begin at a word.
+        QString morceau = Texte.mid(ligne.textStart(), ligne.textLength());
+        while (!morceau.isEmpty() && morceau.back().isSpace()) morceau.chop(1);
+        lignes << (lignes.isEmpty() ? morceau : morceau.trimmed());
+    }
+    mise.endLayout();
+    if (lignes.isEmpty()) lignes << QString();
+    return lignes;
+}
+
 TBandeEtat Ligne(const TDonneesEtatTexte& D, const QString& Texte, bool Derniere)
 {
     TBandeEtat b;
     b.SautDePage = Texte.trimmed() == u"#SDP";
     b.DerniereBande = Derniere;
     const bool gestion = D.Gestion;
-    b.Dessiner = [Texte, gestion, Derniere](QPainter& p, const QRect& z, const TPageEtat&) {
+    // The text's margins inside the managed form's box (a third of a line's height on each side)
+    // and the indent of a wrapped text's next lines, on the painter's device: the height and the
+    // drawing cut the text alike.
+    const auto retrait = [gestion](QPainter& p) {
+        return gestion ? MmEnPixels(HauteurLigneMm, p.device()->logicalDpiY()) / 3 : 0;
+    };
+    const auto suite = [](QPainter& p) { return MmEnPixels(RetraitSuiteMm, p.device()->logicalDpiY()); };
+    b.Hauteur = [Texte, retrait, suite](QPainter& p, int Largeur, int Resolution) {
+        const int lignes = int(CouperLignes(Texte, p, Largeur - 2 * retrait(p), suite(p)).size());
+        return lignes * MmEnPixels(HauteurLigneMm, Resolution);
+    };
+    b.Dessiner = [Texte, gestion, Derniere, retrait, suite](QPainter& p, const QRect& z, const TPageEtat&) {
         p.setFont(Arial(9));
-        const int retrait = gestion ? z.height() / 3 : 0;
-        p.drawText(z.adjusted(retrait, 0, -retrait, 0), Qt::AlignLeft | Qt::AlignVCenter, Texte);
+        const int r = retrait(p);
+        const QRect texte = z.adjusted(r, 0, -r, 0);
+        const QStringList lignes = CouperLignes(Texte, p, texte.width(), suite(p));
+        const int hauteur = z.height() / int(lignes.size());
+        const int decalage = suite(p);
+        for (int i = 0; i < lignes.size(); ++i) {
+            const int d = i > 0 ? decalage : 0;
+            p.drawText(QRect(texte.left() + d, z.top() + i * hauteur, texte.width() - d, hauteur), Qt::AlignLeft | Qt::AlignVCenter,
+                       lignes[i]);
+        }
         if (!gestion) return;
         p.drawLine(z.topLeft(), z.bottomLeft());
         p.drawLine(z.topRight(), z.bottomRight());

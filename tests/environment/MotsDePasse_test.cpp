@@ -2,6 +2,7 @@
 // user-interface seam, and the binding of a dossier database to its dossier.
 #include "ContexteCabinet.h"
 
+#include "U_UtilsGestion_Connexion.h"
 #include "U_ZUBMoteurJet.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
@@ -163,6 +164,22 @@ TEST_F(MotsDePasse, LeMotDePasseEstTransfereDansLaBaseDuDossier)
               crypte);
     compta.Close();
     EXPECT_FALSE(TransfererMDPDossierDansBDD(Fichier("777", "D_COMPTA.MDB"), QStringLiteral("AUTRE"), QStringLiteral("X")));
+}
+
+// The document store's firm-code rule, on the letters a commons may hold: a firm made without
+// the column filled (empty) is "not forced", never an error.
+TEST_F(MotsDePasse, ForcerLeCodeCabinetSelonLeDossier)
+{
+    struct TCas {
+        const char* Valeur;
+        bool Attendu;
+    };
+    for (const TCas& cas : {TCas{"", false}, TCas{"N", false}, TCas{"O", true}, TCas{"X", false}}) {
+        ZUBBddExecuter(*Communs, QStringLiteral("UPDATE DOSSIER SET DOS_FORCER_CAB_CODE = \"%1\" WHERE DOS_CODE = \"123\"")
+                                     .arg(QLatin1String(cas.Valeur)));
+        EXPECT_EQ(ForcerCodeCabinet(QStringLiteral("A"), QStringLiteral("123")), cas.Attendu) << cas.Valeur;
+    }
+    EXPECT_THROW(ForcerCodeCabinet(QStringLiteral("A"), QStringLiteral("999")), EGestionErreur);
 }
 
 } // namespace

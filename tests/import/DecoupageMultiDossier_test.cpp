@@ -168,6 +168,12 @@ TEST_F(Decoupage, LibellesGardesCommeLeFichierPeutLesTenir)
         {"Noël Müller – Œuvre (été ôté) 3897,06€", "Noël Müller - OEuvre (été ôté) 3897,06€", 1},
         {"l’œuf « frais » : 5 * 2 + 1 = 11 ! ? & # @ \"x\"", "l'oeuf « frais » : 5 * 2 + 1 = 11 ! ? & # @ \"x\"", 1},
         {"Wałęsa Ő\x01", "Wa?esa O", 1},
+        // One "?" per character, not per UTF-16 unit; compatibility characters as their letters.
+        {"Merci 🙂 !", "Merci ? !", 1},
+        {"ﬁnance ﬂux", "finance flux", 1},
+        {"ＡＢＣ ２０２４", "ABC 2024", 1},
+        {"m² x³ ½", "m² x³ ½", 0},
+        {"№ 5 ™", "No 5 TM", 1},
     };
     for (const Cas& c : cas) {
         QFile::remove(Chemin("CABD1IN"));
@@ -280,7 +286,7 @@ TEST_F(Decoupage, BlocsEnAttenteEcritsDansLOrdreQuelleQueSoitLaLimite)
 TEST_F(Decoupage, CodesQuiNeDifferentQueParLaCasse)
 {
     decoupage.Executer(Entrees("D1;AC;15/01/2024;P;411000;A;B;1;;;\n"
-                               "d1;AC;15/01/2024;P;411000;A;B;2;;;\n"
+                               "d1;AC;15/01/2024;P;411000;A’;B;2;;;\n"
                                "D2;AC;15/01/2024;P;411000;A;B;3;;;\n"
                                "D1;AC;15/01/2024;P;411000;A;B;4;;;\n"));
     EXPECT_TRUE(scenario->Dialogues().isEmpty());
@@ -291,6 +297,9 @@ TEST_F(Decoupage, CodesQuiNeDifferentQueParLaCasse)
     EXPECT_EQ(types.join(""), "123123123");
     EXPECT_EQ(decoupage.SLListeIN().ToStringList(),
               (QStringList{decoupage.NomFichierDossier("D1") + ";D1", decoupage.NomFichierDossier("D2") + ";D2"}));
+    // The user's lines of every spelling are told under the listed file, and the labels changed too.
+    EXPECT_EQ(decoupage.LignesSource(decoupage.NomFichierDossier("D1")), (QVector<int>{0, 1, 0, 0, 2, 0, 0, 4, 0}));
+    EXPECT_EQ(decoupage.LibellesModifies("D1"), 1);
 }
 
 // The firm code enters file names cleaned as a dossier code is: it cannot lead out of the folder.
@@ -392,11 +401,35 @@ TEST_F(Decoupage, LignesLonguesEtBordsDeTranches)
     }
 }
 
-TEST_F(Decoupage, FichierSansLigneNEcritRien)
+// Files the user did not mean: refused with a sentence that says what is wrong and where, before
+// any interface file is left. A tab-separated file stays a good one.
+TEST_F(Decoupage, FichiersQuiNeSontPasDesEcrituresRefusesEnLeDisant)
 {
-    decoupage.Executer(Entrees("\r\n  \r\n\t\r\n;;;;\r\n"));
-    EXPECT_TRUE(QDir(dossier.path()).entryList(QDir::Files).filter("IN").isEmpty());
-    EXPECT_EQ(decoupage.SLListeIN().Count(), 0);
+    struct Cas { const char* Contenu; const char* Message; };
+    const Cas cas[] = {
+        {"", "ne contient aucune ligne d'écriture"},
+        {"\r\n  \r\n\t\r\n;;;;\r\n", "ne contient aucune ligne d'écriture"},
+        {"D1,AC,15/01/2024,P,411000,A,B,\"1,00\",,,\r\n",
+         "Le fichier ne semble pas séparé par des points-virgules : sa ligne 1 n'en contient aucun, ses valeurs sont "
+         "séparées par des virgules"},
+        {"\r\nD1 AC 15/01/2024\r\n", "Le fichier ne semble pas séparé par des points-virgules : sa ligne 2 n'en contient aucun ("},
+        {"\"D1\";\"AC\";\"15/01/2024\";\"P\";\"411000\";\"A\";\"B\";\"1,00\";;;\r\n",
+         "Le fichier ne semble pas séparé par des points-virgules sans guillemets : les valeurs de sa ligne 1 sont toutes "
+         "entre guillemets"},
+    };
+    for (const Cas& c : cas) {
+        const QString entrees = Entrees(c.Contenu);
+        try {
+            decoupage.Executer(entrees);
+            ADD_FAILURE() << "accepted: " << c.Contenu;
+        } catch (const EConvertError& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Message))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(entrees)) << e.Message().toStdString();
+        }
+        EXPECT_TRUE(QDir(dossier.path()).entryList(QDir::Files).filter("IN").isEmpty()) << c.Contenu;
+    }
+    decoupage.Executer(Entrees("\"D1\"\tAC\t15/01/2024\tP\t411000\tA\tB\t1\t\t\t\r\n"));
+    EXPECT_EQ(decoupage.SLListeIN().Count(), 1);
 }
 
 // A group larger than its memory goes through the scratch file and comes

@@ -1,10 +1,11 @@
 #pragma once
-// What the window tests share: a QApplication on the offscreen platform, the windowed interface
+// What the window tests share: the programs' application object on the offscreen platform, the windowed interface
 // installed explicitly, a registry and an error report of their own, replay waits recorded
 // instead of slept, and a responder that answers message boxes as they appear.
 
 #include <InterfaceQt.h>
 #include <ScriptMacro.h>
+#include <U_ApplicationZUB.h>
 #include <U_ZUBLog.h>
 #include <U_ZUBParametre.h>
 
@@ -19,14 +20,14 @@
 
 #include <functional>
 
-// The application object of the test program, created once. It is never destroyed: at exit Qt's
-// own statics may already be gone.
+// The application object of the test program, created once, with the programs' guard of user
+// actions. It is never destroyed: at exit Qt's own statics may already be gone.
 inline QApplication& Application()
 {
     static int argc = 1;
     static char nom[] = "tests_widgets";
     static char* argv[] = {nom, nullptr};
-    static QApplication* application = new QApplication(argc, argv);
+    static QApplication* application = new TApplicationZUB(argc, argv);
     return *application;
 }
 

@@ -160,4 +160,57 @@ TEST(Arret, VingtMomentsEnMemoireRepriseCommeUnImportPropre) { VingtMoments(TVoi
 
 TEST(Arret, VingtMomentsSurMariaDBRepriseCommeUnImportPropre) { VingtMoments(TVoie::MariaDB); }
 
+// A run killed inside its second dossier, then its file edited and saved under another name, as a
+// spreadsheet's "Save as" does: while the stopped run waits, that file is refused before any
+// dossier and nothing changes; once the stopped run is abandoned, a file of the dossiers it had not
+// integrated imports each line once.
+TEST(Arret, UneCopieModifieeSousUnAutreNomAttendQueLExecutionArreteeSoitAbandonnee)
+{
+    TCabinetProcessus cabinet(Dossiers);
+    cabinet.FigerModele();
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    const TImportPropre propre(cabinet, entrees);
+    // The middle write of the second dossier the run writes into.
+    QList<long> ecrituresSecond;
+    QString premier, second;
+    for (const auto& [numero, dossier] : propre.Plan.Ecritures) {
+        if (premier.isEmpty()) premier = dossier;
+        if (second.isEmpty() && dossier != premier) second = dossier;
+        if (dossier == second) ecrituresSecond << numero;
+    }
+    ASSERT_GT(ecrituresSecond.size(), 2);
+    const long arret = ecrituresSecond[ecrituresSecond.size() / 2];
+    cabinet.RevenirAuModele();
+    QFile::remove(entrees.chopped(3) + QStringLiteral("SAV"));
+    EcrireFichier(entrees, EntreesArret());
+    EXPECT_TRUE(cabinet.ImporterAvec(entrees, AvecArretEcritures({{QStringLiteral("MELIX_ARRET_ECRITURE"), QString::number(arret)}})).Tue);
+    ASSERT_TRUE(propre.Plan.Fini(premier, arret));
+    const QMap<QString, TEtatDossier> apresArret = EtatsDossiers(cabinet, Dossiers);
+
+    const QString copie = cabinet.Chemin(QStringLiteral("entrees-corrigees.txt"));
+    EcrireFichier(copie, EntreesArret() + "\r\n");
+    QFile::remove(cabinet.Log());
+    const TExecution refusee = cabinet.Importer(copie);
+    const QString rapport = cabinet.LignesLog().join(u'\n');
+    EXPECT_EQ(refusee.Code, 2) << rapport.toStdString();
+    EXPECT_TRUE(rapport.contains(QStringLiteral("qu'une exécution interrompue de l'import d'un autre fichier a intégrés ou commencés")))
+        << rapport.toStdString();
+    EXPECT_TRUE(rapport.contains(QStringLiteral("Dossiers intégrés : \"%1\". Dossier en cours lors de l'arrêt : \"%2\".").arg(premier, second)))
+        << rapport.toStdString();
+    EXPECT_TRUE(QFile::exists(copie));
+    EXPECT_EQ(EtatsDossiers(cabinet, Dossiers), apresArret);
+
+    const TExecution abandon = cabinet.Importer(entrees, {QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin"),
+                                                          QStringLiteral("/ABANDONNER_REPRISE")});
+    EXPECT_EQ(abandon.Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
+    QStringList restants = Dossiers;
+    restants.removeOne(premier);
+    EcrireFichier(copie, EntreesDossiers(restants, 1, 6) + "\r\n");
+    QFile::remove(cabinet.Log());
+    const TExecution suite = cabinet.Importer(copie);
+    EXPECT_EQ(suite.Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
+    for (const QString& dossier : Dossiers) VerifierCoherence(*cabinet.BaseDossier(dossier), dossier);
+    VerifierCommeImportPropre(cabinet, propre.Etats);
+}
+
 } // namespace

@@ -368,6 +368,10 @@ TEST_F(BoucleDossiers, UneAnnulationLaisseLeDossierALaRepriseSansPerteNiDoublon)
         QStringLiteral("*** L'intégration du dossier \"MARTIN\" a échoué : Import annulé par l'utilisateur ***")))
         << Rapport.Lignes.join(u'\n').toStdString();
     EXPECT_TRUE(Rapport.Lignes.contains(QStringLiteral("Ce qui avait été écrit dans le dossier \"MARTIN\" en a été retiré.")));
+    // The stop is told at the user's line, the last of the entry imported before the cancel.
+    const QStringList arret = Rapport.Lignes.filter(QStringLiteral("): Import annulé par l'utilisateur"));
+    ASSERT_EQ(arret.size(), 1) << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_TRUE(arret[0].startsWith(QStringLiteral("fichier entrees.txt, ligne "))) << arret[0].toStdString();
     EXPECT_TRUE(Rapport.Lignes.last().contains(QStringLiteral("1 laissé(s) pour une reprise")));
     EXPECT_TRUE(Rapport.Lignes.last().contains(QStringLiteral("250 en attente de reprise"))) << Rapport.Lignes.last().toStdString();
     EXPECT_TRUE(QFile::exists(Entrees));
@@ -398,8 +402,9 @@ TEST_F(BoucleDossiers, UnFichierEnCoursDansUnAutreProgrammeNEstPasImporte)
 }
 
 // The records of earlier runs in the firm's Temp: one of a file of the same name and another content
-// that wrote into a dossier holds the run back before any dossier; one that wrote nothing goes; one
-// kept longer than the retention is reported, never removed.
+// that wrote into a dossier holds the run back before any dossier, and so does one of any other
+// file that wrote into a dossier of this file; one that wrote nothing goes; one kept longer than
+// the retention is reported, never removed.
 TEST_F(BoucleDossiers, LesExecutionsEnAttenteDesAutresContenus)
 {
     struct TCas {
@@ -420,7 +425,9 @@ TEST_F(BoucleDossiers, LesExecutionsEnAttenteDesAutresContenus)
         {"même nom, dossiers écrits", Entrees.toUpper(), QDateTime::currentDateTime().toString(Qt::ISODate),
          {QStringLiteral("INTEGRE;MARTIN"), QStringLiteral("DEBUT;DUPONT;1;2;3;4;5")}, true, true, QString()},
         {"même nom, rien écrit", Entrees, ancienne, {}, false, false, QString()},
-        {"autre nom, ancienne", autre, ancienne, {QStringLiteral("INTEGRE;DUPONT")}, false, true, avertissement},
+        {"autre nom, ancienne", autre, ancienne, {QStringLiteral("INTEGRE;MARTIN")}, false, true, avertissement},
+        {"autre nom, dossier du fichier", autre, QDateTime::currentDateTime().toString(Qt::ISODate),
+         {QStringLiteral("INTEGRE;MARTIN"), QStringLiteral("DEBUT;dupont;1;2;3;4;5")}, true, true, QString()},
     };
     for (const TCas& c : cas) {
         SCOPED_TRACE(c.Nom);
@@ -437,8 +444,10 @@ TEST_F(BoucleDossiers, LesExecutionsEnAttenteDesAutresContenus)
         if (c.Refus) {
             EXPECT_THROW(Executer(), ERepriseEnAttente);
             EXPECT_TRUE(Importes.isEmpty());
+            EXPECT_TRUE(QFile::exists(Entrees));
+            EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
             EXPECT_TRUE(Rapport.Lignes.join(u'\n').contains(QStringLiteral("Dossiers intégrés : \"MARTIN\". Dossier en cours lors de "
-                                                                      "l'arrêt : \"DUPONT\".")))
+                                                                      "l'arrêt : \"%1\".").arg(c.Dossiers.last().section(u';', 1, 1))))
                 << Rapport.Lignes.join(u'\n').toStdString();
             EXPECT_EQ(QDir(Temp).entryList({QStringLiteral("IMPORT_*")}, QDir::Dirs), QStringList{QStringLiteral("IMPORT_1_00000000000000ab")});
         } else {
@@ -487,18 +496,28 @@ TEST_F(BoucleDossiers, UneSauvegardeExistanteDonneUnNomLibreEtLeRapportLeDit)
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre);
 }
 
+// A line that cannot be read, or a file without any entry line (empty, or blank lines only), stops
+// the run before any dossier with its reason.
 TEST_F(BoucleDossiers, UneLigneIlliseableArreteLeTraitementAvantToutDossier)
 {
-    EcrireFichier(Entrees, Lignes("DUPONT") + "MARTIN;OD;15/01/2026;P1;601000;Achat;Achat;dix;;;\r\n");
-    EXPECT_THROW(Executer(), Exception);
-    EXPECT_TRUE(Importes.isEmpty());
-    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
-    EXPECT_TRUE(SansConclusion(Rapport.Lignes).last().startsWith(QStringLiteral("*** Traitement interrompu : ")))
-        << Rapport.Lignes.join(u'\n').toStdString();
-    // Nothing was imported: the entries file keeps its name for the next run, and no record of the
-    // run is left to resume.
-    EXPECT_TRUE(QFile::exists(Entrees));
-    EXPECT_FALSE(QDir(RepertoireRun()).exists());
+    const std::pair<QByteArray, QString> cas[] = {
+        {Lignes("DUPONT") + "MARTIN;OD;15/01/2026;P1;601000;Achat;Achat;dix;;;\r\n", QStringLiteral("n'est pas un montant valide")},
+        {QByteArray(), QStringLiteral("ne contient aucune ligne d'écriture")},
+        {QByteArray("\r\n\r\n;;;\r\n"), QStringLiteral("ne contient aucune ligne d'écriture")},
+    };
+    for (const auto& [contenu, raison] : cas) {
+        EcrireFichier(Entrees, contenu);
+        Rapport.Lignes.clear();
+        EXPECT_THROW(Executer(), Exception);
+        EXPECT_TRUE(Importes.isEmpty());
+        EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
+        const QString arret = SansConclusion(Rapport.Lignes).last();
+        EXPECT_TRUE(arret.startsWith(QStringLiteral("*** Traitement interrompu : ")) && arret.contains(raison)) << arret.toStdString();
+        // Nothing was imported: the entries file keeps its name for the next run, and no record of the
+        // run is left to resume.
+        EXPECT_TRUE(QFile::exists(Entrees));
+        EXPECT_FALSE(QDir(RepertoireRun()).exists());
+    }
 }
 
 TEST_F(BoucleDossiers, UneDemandeDeFinDuProgrammeGardeSonCode)

@@ -5,6 +5,7 @@
 #include "ProcessusImport.h"
 
 #include "U_DecoupageMultiDossier.h"
+#include "U_LancementImport.h"
 #include "U_ZUBValSQL.h"
 
 #include <QDirIterator>
@@ -334,9 +335,35 @@ TEST(ImportProcessus, AideDesParametres)
         EXPECT_EQ(programme.exitCode(), 0) << demande;
         const QString sortie = QString::fromUtf8(programme.readAllStandardOutput());
         for (const char* attendu : {"Utilisation : ZUBImportMultiDossier", "/FICHIER=<fichier>", "/AUTO", "/FICHIER_LOG=<fichier>",
-                                    "Codes de sortie :", "  1  le cabinet n'a pas été ouvert"})
+                                    "Codes de sortie :", "  1  le cabinet n'a pas été ouvert",
+                                    "Le fichier n'est mis de côté (renommé .SAV) qu'une fois chaque dossier intégré ou refusé"})
             EXPECT_TRUE(sortie.contains(QString::fromUtf8(attendu))) << demande << " : " << attendu << "\n" << sortie.toStdString();
     }
+}
+
+// A mistyped switch is named and nothing starts: no log, no file touched.
+TEST(ImportProcessus, UnParametreInconnuEstNommeEtRienNeCommence)
+{
+    QTemporaryDir dossier;
+    const QString entrees = dossier.filePath(QStringLiteral("entrees.txt"));
+    EcrireFichier(entrees, "DUPONT;OD;15/01/2026;P1;601000;Achat;Achat;10,00;;;\r\n");
+    QProcess programme;
+    programme.start(CheminConstruit("MELIX_PROGRAMME_IMPORT"),
+                    {QStringLiteral("/FICHER=") + entrees, QStringLiteral("/AUTO"), QStringLiteral("/FICHIER_LOG=") + dossier.filePath("log")});
+    ASSERT_TRUE(programme.waitForFinished(60000));
+    EXPECT_EQ(programme.exitCode(), 2);
+    EXPECT_TRUE(QString::fromUtf8(programme.readAllStandardError()).contains(QStringLiteral("Paramètre inconnu : /FICHER=")));
+    EXPECT_TRUE(QFile::exists(entrees));
+    EXPECT_FALSE(QFile::exists(dossier.filePath("log")));
+    // Known switches pass whatever their letter case, with or without their value.
+    EXPECT_EQ(ParametreInconnu({QStringLiteral("/fichier=x"), QStringLiteral("/Auto"), QStringLiteral("/CONFIG:a"), QStringLiteral("-platform")}),
+              QString());
+    EXPECT_EQ(ParametreInconnu({QStringLiteral("/AUTOMATIQUE")}), QStringLiteral("/AUTOMATIQUE"));
+    // So do those the foundation beneath the import reads: a replay by names, the firm's opening
+    // without any question, the dossier's opening.
+    EXPECT_EQ(ParametreInconnu({QStringLiteral("/MACRO=script.txt"), QStringLiteral("/NOMS"), QStringLiteral("/INTERRO_GL"),
+                                QStringLiteral("/SAISIEPANIERE")}),
+              QString());
 }
 
 // A partial lettering left in a dossier that does not allow it (neither the dossier nor the firm

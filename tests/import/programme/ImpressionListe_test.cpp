@@ -1,5 +1,6 @@
 // End to end: an unattended import with refused lines, then its report in the integration-error
 // list, "&Imprimer...", the preview, and the preview's PDF export.
+#include "CheminsConstruits.h"
 #include "ProcessusImport.h"
 
 #include "E_QRTexte.h"
@@ -12,6 +13,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QListWidget>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 
@@ -99,8 +102,50 @@ TEST(ImpressionListe, ImportAvecLignesRefuseesPuisListeImprimeeEnPDF)
         EXPECT_TRUE(texte.contains(attendu)) << attendu.toStdString() << "\n" << texte.toStdString();
     EXPECT_FALSE(texte.contains(QStringLiteral("0001DUPONT"))) << texte.toStdString();
     EXPECT_FALSE(texte.contains(QChar(0xFB01))) << texte.toStdString();
-    // Every line, as far as the page's width shows it.
-    for (const QString& l : lignes) EXPECT_TRUE(texte.contains(l.left(60).trimmed())) << l.toStdString() << "\n" << texte.toStdString();
+    // Every line whole, however long: a line wider than the page goes on below, never past the
+    // margin (the closing line keeps its ".SAV" name and its duration). Compared without blanks,
+    // which the wrapping moves (a line of 100 "=" is cut where the page ends).
+    const auto sansBlancs = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    const QString suite = sansBlancs(texte);
+    ASSERT_TRUE(lignes.last().contains(QStringLiteral(".SAV")) && lignes.last().contains(QStringLiteral("durée")));
+    for (const QString& l : lignes) EXPECT_TRUE(suite.contains(sansBlancs(l))) << l.toStdString() << "\n" << texte.toStdString();
+}
+
+// The program run with its windows on a virtual display, on a firm made by the firm maker (whose
+// dossiers leave the document store's firm-code column empty): the report printed to a PDF file
+// from the preview, as a user does it, ends the run with 0, no message shown, and the PDF holds the
+// closing line and the longest warning whole.
+TEST(ImpressionListe, EnFenetreLeRapportSImprimeEnPDFDepuisLApercu)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) GTEST_SKIP() << "pas de xvfb-run";
+    TCabinetProcessus cabinet({QStringLiteral("DUPONT")});
+    const QString a = QString::number(QDate::currentDate().year());
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    EcrireFichier(entrees, QStringLiteral("DUPONT;AC;05/01/%1;F001;401000;Fournisseur;Facture;;120,00;;\r\n"
+                                          "DUPONT;AC;05/01/%1;F001;606100;Fournisseur;Facture;110,00;;;\r\n")
+                               .arg(a)
+                               .toUtf8());
+    const QString pdf = cabinet.Chemin(QStringLiteral("rapport.pdf"));
+    QProcessEnvironment autre;
+    autre.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    autre.insert(QStringLiteral("MELIX_PDF_RAPPORT"), pdf);
+    const TExecution execution = cabinet.Lancer(
+        QStringLiteral("xvfb-run"),
+        QStringList{QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
+                    CheminConstruit("MELIX_IMPORT_IMPRESSION"), QStringLiteral("/FICHIER=") + entrees}
+            + cabinet.Parametres + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")},
+        autre);
+    EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString();
+    EXPECT_FALSE(execution.Erreurs.contains(QStringLiteral("message : "))) << execution.Erreurs.toStdString();
+    ASSERT_TRUE(QFile::exists(pdf)) << execution.Erreurs.toStdString();
+    const QString texte = TextePDF(pdf);
+    const QString suite = texte.simplified();
+    const QString sauvegarde = QStringLiteral("fichier d'entrées renommé \"%1\"").arg(cabinet.Chemin(QStringLiteral("entrees.SAV")));
+    const QRegularExpression fin(QStringLiteral("\\*\\*\\* Fin du traitement : 1 dossier\\(s\\) intégré\\(s\\), .* ; %1 ; durée \\d\\d:\\d\\d:\\d\\d \\*\\*\\*")
+                                     .arg(QRegularExpression::escape(sauvegarde)));
+    EXPECT_TRUE(fin.match(suite).hasMatch()) << texte.toStdString();
+    EXPECT_TRUE(suite.contains(QStringLiteral("(écart de 10,00), une ligne de rééquilibrage a été ajoutée sur le compte 471")))
+        << texte.toStdString();
 }
 
 } // namespace

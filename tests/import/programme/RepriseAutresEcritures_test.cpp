@@ -1,7 +1,8 @@
 // A run killed inside a dossier, then, before its rerun, other writers in that dossier or a changed
 // entries file, through each generator pair and on MariaDB:
-// - another entries file imported into the cut dossier and an entry keyed there survive the rerun,
-//   which removes only the stopped run's own entries and says how many;
+// - another entries file holding the cut dossier is refused while the stopped run waits, and an
+//   entry keyed there survives the rerun, which removes only the stopped run's own entries and says
+//   how many;
 // - the same file changed after the stop (a line appended, a blank line appended) is refused before
 //   any dossier is touched, its message naming the stopped run; /ABANDONNER_REPRISE removes the
 //   stopped run's rows from the cut dossier and its folder, and an import of the missing dossiers
@@ -117,11 +118,13 @@ TEST(RepriseAutresEcritures, UnAutreImportEtUneSaisieDansLeDossierCoupeSurvivent
         const TImportTrace propre(*cabinet, nuit, texteNuit, dossiers, DossierDupont);
         Tuer(*cabinet, nuit, texteNuit, propre.Arret, DossierDupont);
 
-        // In the morning, another file into DUPONT, and an entry keyed there.
+        // In the morning, another file into DUPONT, refused while the night's run waits, and an
+        // entry keyed there.
         const QString matin = cabinet->Chemin(QStringLiteral("matin.txt"));
         EcrireFichier(matin, EntreesDossiers({DossierDupont}, 7, 9));
         const TExecution autre = cabinet->Importer(matin);
-        EXPECT_EQ(autre.Code, 0) << cabinet->LignesLog().join(u'\n').toStdString();
+        EXPECT_EQ(autre.Code, 2) << cabinet->LignesLog().join(u'\n').toStdString();
+        EXPECT_TRUE(QFile::exists(matin));
         const TExecution saisie = cabinet->Lancer(CheminConstruit("MELIX_SAISIE_ECRITURE"),
                                                   cabinet->Parametres + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin"),
                                                                                     QStringLiteral("/DOSSIER=DUPONT")});
@@ -129,7 +132,7 @@ TEST(RepriseAutresEcritures, UnAutreImportEtUneSaisieDansLeDossierCoupeSurvivent
         const QStringList autres =
             LignesDesPieces(EtatDossier(*cabinet->BaseDossier(DossierDupont)),
                             {QStringLiteral("P7"), QStringLiteral("P8"), QStringLiteral("P9"), QStringLiteral("SAISIE")});
-        ASSERT_EQ(autres.size(), 3 * 3 + 2) << autres.join(u'\n').toStdString();
+        ASSERT_EQ(autres.size(), 2) << autres.join(u'\n').toStdString();
 
         // The night file again: only what the stopped run wrote goes, and the report counts it.
         QFile::remove(cabinet->Log());
@@ -147,7 +150,7 @@ TEST(RepriseAutresEcritures, UnAutreImportEtUneSaisieDansLeDossierCoupeSurvivent
         EXPECT_EQ(DossiersDejaIntegres(rapport), QStringList{Martin});
 
         TEtatDossier attendu = propre.Etats[DossierDupont];
-        attendu.Ecritures += 3 + 1;
+        attendu.Ecritures += 1;
         attendu.Lignes += autres;
         attendu.Lignes.sort();
         auto base = cabinet->BaseDossier(DossierDupont);

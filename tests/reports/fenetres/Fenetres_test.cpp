@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -286,6 +287,35 @@ TEST_F(RapportsFenetresTest, ImprimerParLaFenetreDeChoixVersUnPDF)
     const QString chiffrement = ChiffrementPDF(pdf, "lecteur");
     EXPECT_TRUE(chiffrement.contains("R = 3")) << qPrintable(chiffrement);
     EXPECT_TRUE(chiffrement.contains("Supplied password is user password")) << qPrintable(chiffrement);
+}
+
+// A PDF that cannot be written (a folder where nobody, not even the administrator, creates files)
+// is told to the user by the application's guard of user actions, and the preview stays open for
+// another try.
+TEST_F(RapportsFenetresTest, UnPDFImpossibleAEcrireEstSignaleEtLApercuReste)
+{
+    TFormPrevisuGen f(Contexte);
+    f.AjouterEtat(Etat("Journal", {"ligne"}));
+    const QString pdf = "/proc/Journal.pdf";
+    f.show();
+    Repondeur.Repondre("OK");
+    // The click comes from the event loop, as a user's does.
+    QTimer::singleShot(0, &f, [&] {
+        PendantAffichage([&] {
+            TFormChoixImpression* c = f.FormChoixImpression();
+            c->CheckBoxPdf->setChecked(true);
+            c->EditCheminNomPDF->setText(pdf);
+            c->XPBitBtnGenerer->click();
+        });
+        f.ToolButtonImprimer->click();
+    });
+    QElapsedTimer attente;
+    attente.start();
+    while (Repondeur.Messages().isEmpty() && attente.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(Repondeur.Messages().size(), 1);
+    EXPECT_TRUE(Repondeur.Messages()[0].Texte.contains("Journal.pdf")) << qPrintable(Repondeur.Messages()[0].Texte);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(QFile::exists(pdf));
 }
 
 // The error list's button and the replay's FINCR print through the installed text reports; the

@@ -111,5 +111,6 @@ int main(int argc, char* argv[])
 {
     InstallerPlateformeDuScenario();
     return ExecuterProgrammeImport(
-        argc, argv, [](int& Argc, char** Argv) { return std::make_unique<QCoreApplication>(Argc, Argv); }, Executer);
+        argc, argv, [](int& Argc, char** Argv) { return std::make_unique<QCoreApplication>(Argc, Argv); }, Executer,
+        {QStringLiteral("/INTEGRER")});
 }

@@ -1,0 +1,47 @@
+#include "U_ApplicationZUB.h"
+
+#include <EGestion.h>
+#include <Exceptions.h>
+#include <U_ZUBLog.h>
+#include <ZubMessageDlg.h>
+
+namespace {
+
+// A close whose handler failed (a validation that refused, a save that failed) does not happen:
+// the window would otherwise go with what it was to save.
+void RefuserFermeture(QEvent* Evenement)
+{
+    if (Evenement->type() == QEvent::Close) Evenement->ignore();
+}
+
+} // namespace
+
+TApplicationZUB::TApplicationZUB(int& argc, char** argv) : QApplication(argc, argv)
+{
+}
+
+bool TApplicationZUB::notify(QObject* Destinataire, QEvent* Evenement)
+{
+    try {
+        return QApplication::notify(Destinataire, Evenement);
+    } catch (const std::exception& e) {
+        RefuserFermeture(Evenement);
+        TraiterException(e);
+    } catch (...) {
+        RefuserFermeture(Evenement);
+        TraiterException(Exception(QStringLiteral("Erreur inattendue")));
+    }
+    return false;
+}
+
+void TApplicationZUB::TraiterException(const std::exception& E)
+{
+    if (dynamic_cast<const EAbort*>(&E)) return;
+    if (const auto* arret = dynamic_cast<const EArretApplication*>(&E)) {
+        QCoreApplication::exit(arret->CodeSortie());
+        return;
+    }
+    const QString message = MessageException(E);
+    ZUBLog::Signaler(message);
+    ZubMessageDlg::Afficher(message, mtError, {mbOK});
+}
