@@ -365,6 +365,37 @@ TEST(ConfigurationAuDemarrage, SeuleLaRacineDesDonneesSuffitPourUnCabinetDuCreat
     qputenv("XDG_DATA_HOME", xdg);
 }
 
+// An environment whose programs folder lacks "Base": the error names both folders where it was
+// looked for and, in a program that offers the dialog again, says that the dialog comes next.
+TEST(ConfigurationAuDemarrage, UneBaseIntrouvableEstNommeeEtLaSuiteDite)
+{
+    ApplicationConfiguration();
+    TCabinetTest t;
+    t.Creer(DescriptionTest(QString()));
+    TConfigRep config;
+    config.NumConfig = 0;
+    config.Initialiser();
+    config.Libelle = QStringLiteral("Cabinet");
+    config.WinProgramme = t.Chemin(QStringLiteral("Ailleurs"));
+    config.WinCommun = t.Chemin(QStringLiteral("Commun"));
+    config.WinCompta = t.Chemin(QStringLiteral("Donnees"));
+    config.Enregistrer(true, true);
+    ActiverEnvironnement(0);
+    ZUBParametre::Initialiser({QStringLiteral("/CABINET=1")});
+    InstallerFenetresConfigurationQt();
+    DataModuleBDDCommun().Configuration().ReproposerApresErreur = true;
+    t.Scenario->Repondre(mrOk);
+    EXPECT_THROW(DataModuleBDDCommun().InitialiserCommun(), EArretApplication);
+    ASSERT_FALSE(t.Scenario->Dialogues().isEmpty());
+    const QString message = t.Scenario->Dialogues().last().Message;
+    EXPECT_TRUE(message.contains(t.Chemin(QStringLiteral("Ailleurs/Base")))) << message.toStdString();
+    EXPECT_TRUE(message.contains(t.Chemin(QStringLiteral("Commun/Base")))) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("La gestion des environnements va s'afficher pour corriger les répertoires, "
+                                                "puis l'ouverture sera tentée de nouveau.")))
+        << message.toStdString();
+    DefinirFenetresConfiguration(nullptr);
+}
+
 // After a failed opening, the message tells what comes next: the dialog again only for a program
 // that offers it, on a display, before it was shown, and without a configuration file.
 TEST(ConfigurationAuDemarrage, LeMessageDEchecDitCeQuiSuit)
