@@ -60,11 +60,26 @@ void MettreAJourCopieLocaleCommun()
     }
 }
 
-[[noreturn]] void ErreurBaseTemporaire(const QString& Erreur)
+// Names the folders where "Base" (the structures of the firm's databases, put in the program
+// folder by the firm maker) was looked for, and which of the environment's folders to set.
+QString MessageBaseIntrouvable(const QString& Repertoire)
+{
+    if (ZUBParametre::Existe(QStringLiteral("/REPBASE")))
+        return QStringLiteral("Répertoire \"Base\" introuvable !\r\n\"%1\" (paramètre /REPBASE=)").arg(Repertoire);
+    const TParametrageCommun& p = ParametrageCommun();
+    return QStringLiteral("Répertoire \"Base\" introuvable !\r\nIl est cherché dans le répertoire des programmes (\"%1\"), "
+                          "puis dans le répertoire des communs (\"%2\"). Le répertoire des programmes de "
+                          "l'environnement doit être celui qui contient \"Base\" (\"Programme\" d'un cabinet créé "
+                          "par le créateur de cabinet).")
+        .arg(CheminWindows::Joindre(p.RepProgramme, QStringLiteral("Base")), Repertoire);
+}
+
+// The message ends on what truly comes next: the program's end, or the dialog offered again.
+[[noreturn]] void ErreurBaseTemporaire(const QString& Erreur, const TConfiguration& Configuration)
 {
     const QString message = QStringLiteral("Erreur lors de la connexion de l'application à la base de données "
-                                           "temporaire.\r\n\r\n%1\r\n\r\nL'application va se fermer.")
-                                .arg(Erreur);
+                                           "temporaire.\r\n\r\n%1\r\n\r\n%2")
+                                .arg(Erreur, Configuration.SuiteErreurEnvironnement());
     ZubMessageDlg::Afficher(message, mtError, {mbOK});
     throw EArretApplication(1, message);
 }
@@ -174,8 +189,7 @@ void TDataModuleBDDCommun::ConnexionDBTemp()
         fichier = FFichierTemporaire->Prendre(ParametrageCommun().RepTemporaire, modele, utilisateur);
         if (!conserver || !FFichierTemporaire->Existe()) {
             const QString repertoire = RepertoireBase();
-            if (!QFileInfo(CheminWindows::VersLocal(repertoire)).isDir())
-                throw EGestion(QStringLiteral("Répertoire \"Base\" introuvable !\r\n\"%1\"").arg(repertoire));
+            if (!QFileInfo(CheminWindows::VersLocal(repertoire)).isDir()) throw EGestion(MessageBaseIntrouvable(repertoire));
             const QString chemin = CheminWindows::Joindre(repertoire, source);
             if (!ZUBFichier::Existe(chemin))
                 throw EGestion(
@@ -191,6 +205,6 @@ void TDataModuleBDDCommun::ConnexionDBTemp()
     } catch (const EArretApplication&) {
         throw;
     } catch (const Exception& e) {
-        ErreurBaseTemporaire(e.Message());
+        ErreurBaseTemporaire(e.Message(), Configuration());
     }
 }

@@ -2,6 +2,8 @@
 
 #include "EGestion.h"
 #include "U_ConfigRep.h"
+#include "U_UtilsGestion_Parametrage.h"
+#include "U_ZUBFichier.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBParametre.h"
 #include "ZubMessageDlg.h"
@@ -68,4 +70,17 @@ void TConfiguration::Executer()
     ZUBLog::Signaler(message);
     ZubMessageDlg::Afficher(message, mtError, {mbOK});
     throw EArretApplication(1, message);
+}
+
+bool TConfiguration::SeraReproposee() const
+{
+    return ReproposerApresErreur && NombreAffichages == 0 && FenetresConfiguration().Disponible()
+           && !ZUBParametre::Existe(QStringLiteral("/FICHIERCONFIG")) && !ZUBFichier::Existe(FichierAutoConfig());
+}
+
+QString TConfiguration::SuiteErreurEnvironnement() const
+{
+    return SeraReproposee() ? QStringLiteral("La gestion des environnements va s'afficher pour corriger les répertoires, "
+                                             "puis l'ouverture sera tentée de nouveau.")
+                            : QStringLiteral("L'application va se fermer.");
 }

@@ -38,6 +38,15 @@ public:
     // How many times the dialog was shown in this process.
     int NombreAffichages = 0;
 
+    // Set by a program that, after a failed opening, offers the dialog once more so that the
+    // environment can be mended, and tries again.
+    bool ReproposerApresErreur = false;
+
     // Shows the dialog; without a display, refuses and ends the program.
     void Executer();
+    // Whether a failed opening now brings the dialog back rather than the program's end: a program
+    // that offers it again, a display, the dialog not shown yet and no configuration file.
+    bool SeraReproposee() const;
+    // The closing words of a message on an environment that does not open: what happens next.
+    QString SuiteErreurEnvironnement() const;
 };

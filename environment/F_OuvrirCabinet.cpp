@@ -153,6 +153,8 @@ void TFormOuvrirCabinet::FormShow()
     ComboBoxCabinet.Choisir(LireRegistre(QStringLiteral("CabCode")));
     ComboBoxCabinetChange();
     ComboBoxCollaborateur.Choisir(LireRegistre(QStringLiteral("ColCode")));
+    // The password given on the command line is the one proposed; a scrambled one is not typed.
+    EditMDP = ZUBParametre::Lire(QStringLiteral("/MDPC"));
     FNbEssais = 0;
 }
 

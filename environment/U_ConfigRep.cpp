@@ -16,6 +16,7 @@
 #include "Registre.h"
 #include "ZubMessageDlg.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -41,10 +42,11 @@ QString BooleenJet(bool Valeur)
 
 QString TConfigRep::RepertoireRacine()
 {
-    QString programme = RepertoireExecutable() + u'/';
-    const qsizetype dernier = std::max(programme.left(programme.size() - 1).lastIndexOf(u'/'),
-                                       programme.left(programme.size() - 1).lastIndexOf(u'\\'));
-    return dernier < 0 ? programme : programme.left(dernier);
+    // Under the user's home, never beside the program: a build tree or a system folder is no place
+    // for a firm's data, and a user may write there.
+    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString base = QDir::isAbsolutePath(xdg) ? xdg : QDir::homePath();
+    return CheminWindows::Joindre(QDir::cleanPath(base), QStringLiteral("melix"));
 }
 
 void TConfigRep::Initialiser()
@@ -52,7 +54,9 @@ void TConfigRep::Initialiser()
     const bool msix = ZUBSysteme::EstExecutionMSIX();
     const QString r = msix ? QString() : RepertoireRacine();
     const auto sous = [&](const char* Nom) { return msix ? QString() : CheminWindows::Joindre(r, QString::fromLatin1(Nom)); };
-    WinProgramme = sous("Exe");
+    // The program folder the firm maker fills (its Base folder), so that a firm made at the root
+    // opens with these defaults.
+    WinProgramme = sous("Programme");
     WinCommun = sous("Commun");
     WinCompta = sous("Donnees");
     WinPaie = sous("Paie");

@@ -66,7 +66,8 @@ public:
     // Shows the configuration in the read-only window "Paramètres de connexion".
     void AfficherInfoConfig() const;
 
-    // The folder holding the program's folder (R of the defaults).
+    // The root of a new environment's folders (R of the defaults): "melix" under $XDG_DATA_HOME
+    // when it is set, else under the home folder.
     static QString RepertoireRacine();
 
     // The defaults of a new environment (folders under RepertoireRacine, flags cleared); the number,

@@ -225,6 +225,9 @@ void ConfigurationRegles::PropagerRacineDonnees(TSaisieConfiguration& s, const Q
     propager(s.RepPaie, QStringLiteral("Paie"));
     propager(s.RepTransfert, QStringLiteral("Transfert"));
     if (!Msix) {
+        // The program folder follows too: left where it was, it would keep the firm's structures
+        // (its Base folder) under the old root.
+        propager(s.RepProgrammes, QStringLiteral("Programme"));
         propager(s.RepEtats, QStringLiteral("Etats"));
         propager(s.RepImages, QStringLiteral("Etats\\Bmp"));
         propager(s.FondEcran, QStringLiteral("Etats\\Bmp\\") + fichierFond);

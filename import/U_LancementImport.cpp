@@ -125,6 +125,7 @@ bool TLancementImport::OuvrirCabinet()
     // An environment saved wrong must not close every later start on the same error: once the
     // error is shown, the dialog that made it is offered again and the opening tried once more
     // with what it saved.
+    DataModuleBDDCommun().Configuration().ReproposerApresErreur = true;
     try {
         if (OuvrirCabinetUneFois()) return true;
     } catch (const EArretApplication&) {
@@ -140,9 +141,7 @@ bool TLancementImport::OuvrirCabinet()
 bool TLancementImport::EnvironnementACorriger()
 {
     TDataModuleBDDCommun& commun = DataModuleBDDCommun();
-    return FenetresConfiguration().Disponible() && !commun.DatabaseC_COMMUN.Connected()
-           && commun.Configuration().NombreAffichages == 0 && !ZUBParametre::Existe(QStringLiteral("/FICHIERCONFIG"))
-           && !ZUBFichier::Existe(FichierAutoConfig());
+    return !commun.DatabaseC_COMMUN.Connected() && commun.Configuration().SeraReproposee();
 }
 
 bool TLancementImport::OuvrirCabinetUneFois()

@@ -116,14 +116,15 @@ TFenetreOuvrirCabinet::TFenetreOuvrirCabinet(TFormOuvrirCabinet& Fiche, QWidget*
     setObjectName(QStringLiteral("FormOuvrirCabinet"));
     FFiche.FormShow();
     setWindowTitle(FFiche.Caption);
-    setFixedSize(448, 244);
-    Etiquette(QStringLiteral("Cabinet"), QRect(20, 84, 130, 17), this);
-    ComboBoxCabinet = Liste(QStringLiteral("ComboBoxCabinet"), QRect(160, 80, 270, 22), this);
-    Etiquette(QStringLiteral("Code collaborateur"), QRect(20, 120, 130, 17), this);
-    ComboBoxCollaborateur = Liste(QStringLiteral("ComboBoxCollaborateur"), QRect(160, 116, 270, 22), this);
-    Etiquette(QStringLiteral("Mot de passe"), QRect(20, 156, 130, 17), this);
-    EditMDP = ZoneMotDePasse(QStringLiteral("EditMDP"), QRect(160, 152, 270, 21), this);
-    Boutons(this, 205, BitBtnOk, BitBtnAnnuler);
+    setFixedSize(448, 174);
+    Etiquette(QStringLiteral("Cabinet"), QRect(20, 24, 130, 17), this);
+    ComboBoxCabinet = Liste(QStringLiteral("ComboBoxCabinet"), QRect(160, 20, 270, 22), this);
+    Etiquette(QStringLiteral("Code collaborateur"), QRect(20, 60, 130, 17), this);
+    ComboBoxCollaborateur = Liste(QStringLiteral("ComboBoxCollaborateur"), QRect(160, 56, 270, 22), this);
+    Etiquette(QStringLiteral("Mot de passe"), QRect(20, 96, 130, 17), this);
+    EditMDP = ZoneMotDePasse(QStringLiteral("EditMDP"), QRect(160, 92, 270, 21), this);
+    EditMDP->setText(FFiche.EditMDP);
+    Boutons(this, 136, BitBtnOk, BitBtnAnnuler);
     RemplirListe(ComboBoxCabinet, FFiche.ComboBoxCabinet);
     RemplirCollaborateurs();
     connect(ComboBoxCabinet, &QComboBox::currentIndexChanged, this, [this](int Index) {

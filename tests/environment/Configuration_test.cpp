@@ -203,6 +203,7 @@ TEST_F(Configuration, LaRacineDesDonneesRemplaceLAncienneEtRemplitLesChampsVides
     saisie.RepCommuns = QStringLiteral("c:\\ancien\\Commun");
     saisie.RepCompta = QStringLiteral("C:\\Ancien\\Donnees");
     saisie.FondEcran = QStringLiteral("C:\\Ailleurs\\fond.jpg");
+    saisie.RepProgrammes = QStringLiteral("C:\\ANCIEN\\Programme");
     EXPECT_EQ(ConfigurationRegles::CalculerRacineDonnees(saisie.RepCommuns), QStringLiteral("c:\\ancien\\"));
     ConfigurationRegles::PropagerRacineDonnees(saisie, QStringLiteral("C:\\Ancien\\"), QStringLiteral("D:\\Nouveau"), false);
     EXPECT_EQ(saisie.RepRacineDonnees, QStringLiteral("D:\\Nouveau\\"));
@@ -211,6 +212,10 @@ TEST_F(Configuration, LaRacineDesDonneesRemplaceLAncienneEtRemplitLesChampsVides
     EXPECT_EQ(saisie.RepPaie, QStringLiteral("D:\\Nouveau\\Paie"));
     EXPECT_EQ(saisie.RepImages, QStringLiteral("D:\\Nouveau\\Etats\\Bmp"));
     EXPECT_EQ(saisie.FondEcran, QStringLiteral("C:\\Ailleurs\\fond.jpg"));
+    EXPECT_EQ(saisie.RepProgrammes, QStringLiteral("D:\\Nouveau\\Programme"));
+    TSaisieConfiguration vide;
+    ConfigurationRegles::PropagerRacineDonnees(vide, QString(), QStringLiteral("/home/jean/melix/"), false);
+    EXPECT_EQ(vide.RepProgrammes, QStringLiteral("/home/jean/melix/Programme"));
 }
 
 TEST_F(Configuration, UnNouveauDossierDesCommunsEstAlimenteDepuisLeModeleBase)

@@ -234,6 +234,10 @@ QWidget* TFormRecupEcrWeb::CreerPageBanque()
     GrilleBanque->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                   | QAbstractItemView::AnyKeyPressed);
     GrilleBanque->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    // The complementary label's title is the longest one: its column is as wide as the title, margins
+    // included, so the header reads whole.
+    const int titre = GrilleBanque->horizontalHeader()->fontMetrics().horizontalAdvance(TitresBanque[5]);
+    GrilleBanque->setColumnWidth(5, std::max(GrilleBanque->columnWidth(5), titre + 24));
     GrilleBanque->setItemDelegate(new TDelegueRupture(Qt::gray, GrilleBanque));
     auto* delegueCompte = new TDelegueCompteBanque(Qt::gray, GrilleBanque);
     GrilleBanque->setItemDelegateForColumn(ColBanqueCompte, delegueCompte);

@@ -163,7 +163,8 @@ TEST_F(Configuration, LaNouvelleRacineDesDonneesEstProposeeAuxChemins)
     EXPECT_EQ(racine->text(), QStringLiteral("D:\\Nouveau\\"));
     EXPECT_EQ(Champ("EditRepCommuns")->text(), QStringLiteral("D:\\Nouveau\\Commun"));
     EXPECT_EQ(Champ("EditRepPaie")->text(), QStringLiteral("D:\\Nouveau\\Paie"));
-    EXPECT_EQ(Champ("EditRepProgrammes")->text(), QStringLiteral("C:\\Suite\\Exe"));
+    // The programs folder follows the root like the others: its "Base" is no longer looked for under the old one.
+    EXPECT_EQ(Champ("EditRepProgrammes")->text(), QStringLiteral("D:\\Nouveau\\Exe"));
 }
 
 TEST_F(Configuration, LaConfirmationDemandeOUIEnMajuscules)
@@ -322,6 +323,111 @@ TEST(ConfigurationAuDemarrage, UnEnvironnementCreeDansLeDialogueOuvreLeCabinet)
     active.Lire();
     EXPECT_EQ(active.Libelle, QStringLiteral("Cabinet de démonstration"));
     DefinirFenetresConfiguration(nullptr);
+}
+
+// The first environment: the dialog proposes folders under the user's data folder, never beside
+// the program; a user who only points the data root at a firm made by the firm maker gets the
+// program folder (and its "Base") with it, and the commons open.
+TEST(ConfigurationAuDemarrage, SeuleLaRacineDesDonneesSuffitPourUnCabinetDuCreateur)
+{
+    ApplicationConfiguration();
+    QTemporaryDir donnees;
+    const QByteArray xdg = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", donnees.path().toUtf8());
+    TCabinetTest t;
+    t.Creer(DescriptionTest(QString()));
+    ZUBParametre::Initialiser({QStringLiteral("/CABINET=1")});
+    InstallerFenetresConfigurationQt();
+    QStringList proposes;
+    PendantAffichageConfiguration([&] {
+        auto* fiche = qobject_cast<TFormConfiguration*>(QApplication::activeModalWidget());
+        ASSERT_NE(fiche, nullptr);
+        for (const char* nom : {"EditRepProgrammes", "EditRepRacineDonnees", "EditRepCommuns", "EditRepCompta"})
+            proposes << fiche->Edit(QString::fromLatin1(nom))->text();
+        fiche->BitBtnModifier->click();
+        fiche->EditRepRacineDonneesEnter();
+        fiche->Edit(QStringLiteral("EditRepRacineDonnees"))->setText(t.Chemin(QString()));
+        fiche->EstEditRepRacineDonneesModifie = true;
+        t.Scenario->Repondre(mrYes);
+        fiche->EditRepRacineDonneesExit();
+        fiche->XPBitBtnEnregistrer->click();
+        EXPECT_FALSE(fiche->EstModifEnCours);
+        fiche->XPBitBtnFermer->click();
+    });
+    DataModuleBDDCommun().InitialiserCommun();
+    const QString racine = donnees.path() + QStringLiteral("/melix");
+    EXPECT_EQ(proposes, (QStringList{racine + QStringLiteral("/Programme"), racine + u'/', racine + QStringLiteral("/Commun"),
+                                     racine + QStringLiteral("/Donnees")}));
+    EXPECT_EQ(ParametrageCommun().RepProgramme, t.Chemin(QStringLiteral("Programme")));
+    EXPECT_EQ(ParametrageCommun().RepCommun, t.Chemin(QStringLiteral("Commun")));
+    EXPECT_TRUE(DataModuleBDDCommun().DatabaseC_COMMUN.Connected());
+    DefinirFenetresConfiguration(nullptr);
+    qputenv("XDG_DATA_HOME", xdg);
+}
+
+// An environment whose programs folder lacks "Base": the error names both folders where it was
+// looked for and, in a program that offers the dialog again, says that the dialog comes next.
+TEST(ConfigurationAuDemarrage, UneBaseIntrouvableEstNommeeEtLaSuiteDite)
+{
+    ApplicationConfiguration();
+    TCabinetTest t;
+    t.Creer(DescriptionTest(QString()));
+    TConfigRep config;
+    config.NumConfig = 0;
+    config.Initialiser();
+    config.Libelle = QStringLiteral("Cabinet");
+    config.WinProgramme = t.Chemin(QStringLiteral("Ailleurs"));
+    config.WinCommun = t.Chemin(QStringLiteral("Commun"));
+    config.WinCompta = t.Chemin(QStringLiteral("Donnees"));
+    config.Enregistrer(true, true);
+    ActiverEnvironnement(0);
+    ZUBParametre::Initialiser({QStringLiteral("/CABINET=1")});
+    InstallerFenetresConfigurationQt();
+    DataModuleBDDCommun().Configuration().ReproposerApresErreur = true;
+    t.Scenario->Repondre(mrOk);
+    EXPECT_THROW(DataModuleBDDCommun().InitialiserCommun(), EArretApplication);
+    ASSERT_FALSE(t.Scenario->Dialogues().isEmpty());
+    const QString message = t.Scenario->Dialogues().last().Message;
+    EXPECT_TRUE(message.contains(t.Chemin(QStringLiteral("Ailleurs/Base")))) << message.toStdString();
+    EXPECT_TRUE(message.contains(t.Chemin(QStringLiteral("Commun/Base")))) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("La gestion des environnements va s'afficher pour corriger les répertoires, "
+                                                "puis l'ouverture sera tentée de nouveau.")))
+        << message.toStdString();
+    DefinirFenetresConfiguration(nullptr);
+}
+
+// After a failed opening, the message tells what comes next: the dialog again only for a program
+// that offers it, on a display, before it was shown, and without a configuration file.
+TEST(ConfigurationAuDemarrage, LeMessageDEchecDitCeQuiSuit)
+{
+    class TFenetresVisibles : public IFenetresConfiguration {
+    public:
+        bool Disponible() const override { return true; }
+        void MontrerConfiguration(const TConfiguration&) override {}
+    };
+    DefinirFenetresConfiguration(std::make_unique<TFenetresVisibles>());
+    const QString fermer = QStringLiteral("L'application va se fermer.");
+    const QString reproposer = QStringLiteral("La gestion des environnements va s'afficher pour corriger les répertoires, "
+                                              "puis l'ouverture sera tentée de nouveau.");
+    struct Cas {
+        bool Repropose;
+        int Affichages;
+        QStringList Parametres;
+        QString Attendu;
+    };
+    const QList<Cas> cas = {{false, 0, {}, fermer},
+                            {true, 0, {}, reproposer},
+                            {true, 1, {}, fermer},
+                            {true, 0, {QStringLiteral("/FICHIERCONFIG=/tmp/absent.zub")}, fermer}};
+    for (const Cas& c : cas) {
+        ZUBParametre::Initialiser(c.Parametres);
+        TConfiguration configuration;
+        configuration.ReproposerApresErreur = c.Repropose;
+        configuration.NombreAffichages = c.Affichages;
+        EXPECT_EQ(configuration.SuiteErreurEnvironnement(), c.Attendu) << c.Repropose << ' ' << c.Affichages;
+    }
+    DefinirFenetresConfiguration(nullptr);
+    ZUBParametre::Initialiser(QStringList());
 }
 
 } // namespace

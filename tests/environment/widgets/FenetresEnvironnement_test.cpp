@@ -71,6 +71,31 @@ TEST(FenetresEnvironnement, ChoixDuCabinetEtDuCollaborateur)
     EXPECT_EQ(t.Scenario->Dialogues().last().Message, QStringLiteral("Mot de passe incorrect !"));
 }
 
+// The password given by /MDPC= stands in the window, whose first row is at its top; OK alone opens.
+TEST(FenetresEnvironnement, LeMotDePasseDeLaLigneDeCommandeEstPropose)
+{
+    Application();
+    TCabinetTest t;
+    t.Creer(DescriptionTest(QString()));
+    ZUBParametre::Initialiser({QStringLiteral("/FICHIERCONFIG=") + t.Cabinet.FichierConfiguration,
+                               QStringLiteral("/MDPC=mot \"de\" pa\\sse")});
+    DataModuleBDDCommun().InitialiserCommun();
+    InstallerFenetresEnvironnementQt();
+    PendantAffichage([&] {
+        auto* fenetre = FenetreActive<TFenetreOuvrirCabinet>();
+        ASSERT_NE(fenetre, nullptr);
+        EXPECT_EQ(fenetre->EditMDP->text(), QStringLiteral("mot \"de\" pa\\sse"));
+        EXPECT_LT(fenetre->ComboBoxCabinet->geometry().top(), 30);
+        fenetre->ComboBoxCollaborateur->setCurrentIndex(1);
+        fenetre->BitBtnOk->click();
+    });
+    TInfosConnexionCabinet infos;
+    ASSERT_TRUE(ZUBCabinet::SelectionnerCabinet(infos));
+    EXPECT_EQ(infos.CodeCollaborateur, QStringLiteral("JEAN"));
+    EXPECT_TRUE(t.Scenario->Dialogues().isEmpty());
+    ZUBParametre::Initialiser(QStringList());
+}
+
 TEST(FenetresEnvironnement, ConnexionAuPortail)
 {
     Application();

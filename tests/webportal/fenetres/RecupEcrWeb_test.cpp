@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -291,6 +292,9 @@ TEST_F(RevueIntegrationWeb, FenetreDeRevue)
     EXPECT_EQ(fenetre.TreeOperations->topLevelItem(0)->childCount(), 2);
     EXPECT_EQ(fenetre.GrilleBanque->rowCount(), 5);
     EXPECT_EQ(fenetre.GrilleSuppressions->rowCount(), 4);
+    const QHeaderView* entete = fenetre.GrilleBanque->horizontalHeader();
+    EXPECT_GT(fenetre.GrilleBanque->columnWidth(5),
+              entete->fontMetrics().horizontalAdvance(QStringLiteral("Libellé complémentaire")) + 12);
     fenetre.resize(1000, 560);
     for (int page : {TFormRecupEcrWeb::PageJournaux, TFormRecupEcrWeb::PageComptes, TFormRecupEcrWeb::PageBanque,
                      TFormRecupEcrWeb::PageSuppressions}) {

@@ -107,6 +107,20 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     const QString dossier = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QDir().mkpath(dossier);
+    {
+        // The first start on an empty registry: the folders proposed under the user's home.
+        const QByteArray home = qgetenv("HOME");
+        const QByteArray xdg = qgetenv("XDG_DATA_HOME");
+        qputenv("HOME", "/home/jean");
+        qunsetenv("XDG_DATA_HOME");
+        TFormConfiguration fiche;
+        fiche.FormShow();
+        fiche.ImageVoirPlusClick();
+        Enregistrer(fiche, dossier, QStringLiteral("configuration_premier_environnement"));
+        qputenv("HOME", home);
+        if (!xdg.isEmpty()) qputenv("XDG_DATA_HOME", xdg);
+    }
+    TEnvironnementZUB::LibererInstance();
     Environnement(0, QStringLiteral("Production cabinet"), QStringLiteral("C:\\Suite"));
     Environnement(1, QStringLiteral("Formation"), QStringLiteral("D:\\Formation"));
     Environnement(3, QStringLiteral("Archives 2023"), QStringLiteral("E:\\Archives"));

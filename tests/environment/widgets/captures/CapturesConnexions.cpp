@@ -1,12 +1,14 @@
 // Shows "Détail connexions" over the commons of a firm made in a temporary folder, in its plain
-// and its upgrade mode, and saves their pictures as PNG files in the folder given as first
+// and its upgrade mode, and the firm and collaborator choice, and saves their pictures as PNG files in the folder given as first
 // argument.
 #include "../../../widgets/captures/Capture.h"
 
 #include "D_BDDCommun.h"
 #include "F_AProposDetailsConnexions.h"
+#include "F_OuvrirCabinet.h"
 #include "U_FabriqueCabinet.h"
 #include "U_FenetreDetailsConnexions.h"
+#include "U_FenetresEnvironnementQt.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBMoteursFichiers.h"
@@ -58,6 +60,17 @@ int main(int argc, char** argv)
     Connecter("PORTABLE7@jmartin", "C", EncodeDateTime(2026, 3, 1, 17, 30, 0, 0));
     Capturer(false, dossier, QStringLiteral("DetailsConnexions"));
     Capturer(true, dossier, QStringLiteral("DetailsConnexionsMiseAJour"));
+    {
+        // The firm and collaborator choice of a start given /UTIL=ADMIN /MDPC=admin.
+        ZUBParametre::Initialiser({QStringLiteral("/FICHIERCONFIG=") + fabrique.FichierConfiguration,
+                                   QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")});
+        TFormOuvrirCabinet fiche;
+        fiche.OuvrirTables();
+        TFenetreOuvrirCabinet fenetre(fiche);
+        fenetre.show();
+        EnregistrerCapture(fenetre, dossier, QStringLiteral("ChoixCabinetUtilisateur"));
+        fenetre.hide();
+    }
     LibererDataModuleBDDCommun();
     ZUBParametre::Finaliser();
     return 0;
