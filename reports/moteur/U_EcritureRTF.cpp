@@ -1,6 +1,7 @@
 #include "U_EcritureRTF.h"
 
 #include "CodePage.h"
+#include "U_ImageRTF.h"
 
 #include <QColor>
 #include <QList>
@@ -30,6 +31,8 @@ public:
             rtf += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue"
                  + QByteArray::number(c.blue()) + ';';
         rtf += "}\r\n";
+        for (const QByteArray& groupe : GroupesPageRTF(FDocument))
+            rtf += groupe + "\r\n";
         return rtf + corps + "}";
     }
 
@@ -109,6 +112,11 @@ private:
         for (auto it = Bloc.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat car = fragment.charFormat();
+            if (car.isImageFormat()) {
+                for (qsizetype i = 0; i < fragment.length(); ++i)
+                    Sortie += GroupeImageRTF(FDocument, car.toImageFormat());
+                continue;
+            }
             const QStringList signets = car.anchorNames();
             for (const QString& nom : signets)
                 Sortie += "{\\*\\bkmkstart " + Texte(nom) + "}";

@@ -1,6 +1,7 @@
 #include "U_TexteRiche.h"
 
 #include "CodePage.h"
+#include "U_ImageRTF.h"
 
 #include <QColor>
 #include <QHash>
@@ -17,6 +18,8 @@ struct TEtatGroupe {
     int SautsUnicode = 1;
     bool Ignore = false;
     bool DansTable = false;
+    // Where the group's '{' stands in the text.
+    qsizetype Debut = 0;
     // The group names a bookmark's start or end.
     enum { AucunSignet, DebutSignet, FinSignet } Signet = AucunSignet;
     enum { Texte, Polices, Couleurs } Table = Texte;
@@ -41,6 +44,7 @@ public:
                 ++FPosition;
                 Vider();
                 FPile.push_back(FPile.back());
+                Etat().Debut = FPosition - 1;
                 FDebutGroupe = true;
             } else if (c == '}') {
                 ++FPosition;
@@ -57,6 +61,8 @@ public:
         }
         Vider();
     }
+
+    const QList<QByteArray>& GroupesPage() const { return FGroupesPage; }
 
 private:
     TEtatGroupe& Etat() { return FPile.back(); }
@@ -173,6 +179,25 @@ private:
         FCurseur = FTable->cellAt(FLigne, 0).firstCursorPosition();
     }
 
+    // A picture, an object or a header or footer: the whole group is taken as it stands, and the
+    // reading goes on after it. A picture shows where it stood; a header or footer is kept aside.
+    void GarderGroupe(bool Image)
+    {
+        const qsizetype fin = FinGroupeRTF(FTexte, Etat().Debut);
+        const QByteArray groupe = FTexte.sliced(Etat().Debut, fin - Etat().Debut).toByteArray();
+        FPosition = fin;
+        FPile.removeLast();
+        if (!Image) {
+            FGroupesPage << groupe;
+            return;
+        }
+        PlacerDansTable();
+        QTextBlockFormat bloc = FCurseur.blockFormat();
+        bloc.setAlignment(Etat().Alignement);
+        FCurseur.setBlockFormat(bloc);
+        InsererImageRTF(FCurseur, groupe);
+    }
+
     void FinCellule()
     {
         Vider();
@@ -240,8 +265,19 @@ private:
 
     void Appliquer(const QByteArray& Mot, bool AvecParametre, int Parametre)
     {
-        static const QList<QByteArray> ignores = {"pict", "object", "header", "footer", "headerl", "headerr", "headerf",
-                                                  "footerl", "footerr", "footerf", "stylesheet", "info", "listtable",
+        static const QList<QByteArray> pages = {"header", "footer", "headerl", "headerr", "headerf", "footerl", "footerr", "footerf"};
+        // A group of its own ("{\pict", "{\*\shppict", "{\object", "{\header"); the same word
+        // inside a group left out ("\nonshppict", a style) is left out with it.
+        const bool groupePropre = FPile.size() > 1 && !FPile[FPile.size() - 2].Ignore;
+        if (groupePropre && (Mot == "pict" || Mot == "shppict" || Mot == "object") && Etat().Table == TEtatGroupe::Texte) {
+            GarderGroupe(true);
+            return;
+        }
+        if (groupePropre && pages.contains(Mot)) {
+            GarderGroupe(false);
+            return;
+        }
+        static const QList<QByteArray> ignores = {"pict", "object", "nonshppict", "stylesheet", "info", "listtable",
                                                   "listoverridetable", "rsidtbl", "generator", "xmlnstbl", "themedata",
                                                   "colorschememapping", "latentstyles", "datastore", "fldinst"};
         if (ignores.contains(Mot)) {
@@ -326,6 +362,7 @@ private:
     bool FLigneTerminee = true;
     QString FEnAttente;
     QTextCharFormat FFormatEnAttente;
+    QList<QByteArray> FGroupesPage;
 };
 
 } // namespace
@@ -333,10 +370,12 @@ private:
 void ChargerRTF(QTextDocument& Document, const QByteArray& Texte, const QString& PoliceParDefaut)
 {
     Document.clear();
+    SetGroupesPageRTF(Document, {});
     if (!Texte.trimmed().startsWith("{\\rtf")) {
         Document.setPlainText(CodePage::DecoderAnsi(Texte));
         return;
     }
     TLecteurRTF lecteur(Document, Texte, PoliceParDefaut);
     lecteur.Lire();
+    SetGroupesPageRTF(Document, lecteur.GroupesPage());
 }
