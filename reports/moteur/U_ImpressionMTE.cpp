@@ -11,6 +11,7 @@
 #include "U_ZoneCommentaire.h"
 
 #include <QPainter>
+#include <QTransform>
 #include <QDir>
 #include <QFileInfo>
 
@@ -322,6 +323,7 @@ void TImpressionMTE::Imprimer()
                          .arg(FichierSource, QString::number(int(DestImp))));
     const std::lock_guard verrou(VerrouGeneration());
     FTermine = false;
+    FImages.NouvelleImpression();
     try {
         FNumPage = 1;
         switch (FormatEtatImpression()) {
@@ -864,12 +866,19 @@ void TImpressionMTE::ImprimerPDF()
         const std::unique_ptr<Poppler::Page> page = document->page(i - 1);
         if (!page)
             throw EMoteurImpression(ceLectureImpossible, source);
+        // The printer and the PDF writer take each page in its own orientation; a preview's pages
+        // all have the document's, so a page of the other one is turned a quarter there rather
+        // than stretched.
+        const TPrinterOrientation sens = paysage(*page) ? poLandscape : poPortrait;
         if (i > 1) {
             if (DestImp == diPDF)
-                (WriterPDF() ? *WriterPDF() : FContexte.PDF).Orientation = paysage(*page) ? poLandscape : poPortrait;
+                (WriterPDF() ? *WriterPDF() : FContexte.PDF).Orientation = sens;
+            else if (DestImp == diImprimante)
+                FContexte.Imprimante.SetOrientation(sens);
             NouvellePageCible(true);
             FRepere = Repere();
         }
+        const bool tournee = (DestImp == diPrevu || DestImp == diEMF || DestImp == diNeant) && (sens == poLandscape) != (Header._Orientation == 1);
         QRect zone = ZonePage();
         if (ancre) {
             const QRect place = FRepere.Rectangle(ancre->Rect);
@@ -878,9 +887,12 @@ void TImpressionMTE::ImprimerPDF()
         // Rendered at twice the device's resolution, so that a PDF written at screen resolution
         // keeps readable text.
         const QSizeF taille = page->pageSizeF();
-        const double xres = 2 * 72.0 * zone.width() / taille.width();
-        const double yres = 2 * 72.0 * zone.height() / taille.height();
-        const QImage image = page->renderToImage(xres, yres);
+        const QSizeF cible = tournee ? zone.size().transposed() : zone.size();
+        const double xres = 2 * 72.0 * cible.width() / taille.width();
+        const double yres = 2 * 72.0 * cible.height() / taille.height();
+        QImage image = page->renderToImage(xres, yres);
+        if (tournee)
+            image = image.transformed(QTransform().rotate(90));
         QPainter& canvas = *FContexte.Sortie(DestImp, WriterPDF()).Canvas();
         canvas.drawImage(zone, image);
         if (!FFichierExcelEnPdf.isEmpty() && DestImp != diNeant)
