@@ -6,12 +6,15 @@
 
 #include "TMemDataSet.h"
 #include "U_ChampDynamique.h"
+#include "U_CreationComposants.h"
 #include "U_Impression.h"
 #include "U_ImpressionMTE.h"
 #include "U_ZUBDAL.h"
 #include "U_ZUBDataBase.h"
+#include "U_ZUBLog.h"
 #include "U_ZUBMoteursFichiers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -177,6 +180,54 @@ TEST_F(Moteur, DeuxGroupesDeRuptureEnPDF)
     };
     EXPECT_GT(encre(40, 10, 62, 125), 50);
     EXPECT_EQ(encre(62, 10, 140, 30), 0);
+}
+
+// A template names its pictures as its author's machine had them: the picture is read from the
+// environment's images folder by its file name and printed on every page; a picture missing from
+// that folder prints its named frame and is logged once for the whole print.
+TEST_F(Moteur, ImagesDuDossierDesImagesEtImageAbsenteSignaleeUneFois)
+{
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    ASSERT_TRUE(QDir().mkpath(dossier.filePath(QStringLiteral("Images"))));
+    ASSERT_TRUE(logo.save(dossier.filePath(QStringLiteral("Images/logo.png"))));
+    ASSERT_TRUE(ZUBLog::CreerFichierLog(dossier.path(), QStringLiteral("images.rpt")));
+    RepertoireImages() = dossier.filePath(QStringLiteral("Images"));
+
+    base->Moteur()->EnvoyerRequete(QStringLiteral("CREATE TABLE PIECE (CODE TEXT(10), CONSTRAINT \"PrimaryKey\" PRIMARY KEY(CODE))"));
+    base->AjouterStructureTable(QStringLiteral("PIECE"), QStringLiteral("CODE"), 10, ftString, false, true);
+    base->AjouterStructureIndex(QStringLiteral("PIECE"), QStringLiteral("PrimaryKey"), QStringLiteral("P"), QStringLiteral("A;"),
+                                QStringLiteral("CODE"));
+    for (int i = 100; i < 180; ++i)
+        base->Moteur()->EnvoyerRequete(QStringLiteral("INSERT INTO PIECE VALUES (\"P%1\")").arg(i));
+    TModeleMTE m;
+    m.Header._Alias = QStringLiteral("DB_ETAT");
+    m.Header._Table = QStringLiteral("PIECE");
+    TCBande* entete = Bande(m, tbHautDePage, 80);
+    Ajouter<TCImage>(m, {20, entete->Rect.Top + 5, 120, entete->Rect.Top + 55})->NomFichier = QStringLiteral("C:\\Cabinet\\Images\\logo.png");
+    Ajouter<TCImage>(m, {200, entete->Rect.Top + 5, 300, entete->Rect.Top + 55})->NomFichier = QStringLiteral("absent.png");
+    TCBande* detail = Bande(m, tbDetail, 20);
+    Champ<TCRubrique>(m, detail, 60, QStringLiteral("CODE"));
+    const QString modele = dossier.filePath(QStringLiteral("IMAGES.MTE"));
+    EnregistrerModeleMTE(modele, m);
+
+    TImpressionMTE etat(contexte);
+    etat.FichierSource = modele;
+    etat.Charger();
+    etat.InitialiserSourceDeDonnees();
+    etat.FichierDestination = dossier.filePath(QStringLiteral("images.pdf"));
+    etat.Imprimer();
+    RepertoireImages().clear();
+    ZUBLog::Initialiser();
+    ASSERT_GE(etat.NbPagesReel(), 2);
+    const QStringList images = SortieCommande(QStringLiteral("pdfimages"), {QStringLiteral("-list"), etat.FichierDestination})
+                                   .split(u'\n', Qt::SkipEmptyParts)
+                                   .mid(2);
+    EXPECT_EQ(images.size(), etat.NbPagesReel()) << images.join(u'\n').toStdString();
+    EXPECT_EQ(Occurrences(TextePDF(etat.FichierDestination), QStringLiteral("absent.png?")), etat.NbPagesReel());
+    QFile journal(dossier.filePath(QStringLiteral("images.rpt")));
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Occurrences(QString::fromUtf8(journal.readAll()), QStringLiteral("absent.png\" non trouv")), 1);
 }
 
 TEST_F(Moteur, PorteeEchappeeEtEtiquette)
@@ -369,9 +420,15 @@ TEST_F(Moteur, EvenementsCompteursEtChampsVivants)
     etat.ModifierAccesBDD(QStringLiteral("DB_ETAT"), QStringLiteral("LIGNE"));
 
     TCComposant* journal = etat.ComposantsVivants().back();
+    // The band holding the field before it is removed, and that band without it afterwards.
+    TCBande* bandeJournal = nullptr;
+    for (int b = 1; b <= etat.Modele().Bandes.NbComposants(); ++b)
+        if (etat.Modele().Bandes.LComposant(b)->ComposantsEnfants().RechercherComposant(journal) >= 0)
+            bandeJournal = etat.Modele().Bandes.LComposant(b);
+    ASSERT_NE(bandeJournal, nullptr);
     etat.RetirerComposant(journal);
     EXPECT_EQ(etat.ComposantsVivants().size(), 2u);
-    EXPECT_EQ(etat.Modele().Bandes.LComposant(1)->ComposantsEnfants().RechercherComposant(journal), -1);
+    EXPECT_EQ(bandeJournal->ComposantsEnfants().RechercherComposant(journal), -1);
 
     QStringList impression;
     charge->SurAvantImpression = [&](TCChampDynamique& C) { impression << QStringLiteral("avant ") + C.Code(); };
