@@ -154,6 +154,7 @@ private:
             if (FTable && FLigneTerminee) {
                 FCurseur.setPosition(FTable->lastPosition() + 1);
                 FTable = nullptr;
+                FOrigines.clear();
             }
             return;
         }
@@ -196,6 +197,32 @@ private:
         bloc.setAlignment(Etat().Alignement);
         FCurseur.setBlockFormat(bloc);
         InsererImageRTF(FCurseur, groupe);
+    }
+
+    // The merges the row's cell definitions asked for, once its cells are read: the places that
+    // continue a merge across join the place before them, then those continuing a merge down join
+    // the cell above them (the whole width of that cell).
+    void FusionnerLigne()
+    {
+        if (!FTable)
+            return;
+        const int colonnes = std::min<int>(FTable->columns(), int(FFusions.size()));
+        for (int c = 0; c < colonnes;) {
+            int fin = c + 1;
+            while (fin < colonnes && (FFusions[fin] & SuiteFusion))
+                ++fin;
+            if (fin - c > 1)
+                FTable->mergeCells(FLigne, c, 1, fin - c);
+            c = fin;
+        }
+        for (int c = 0; c < colonnes; ++c) {
+            if (FFusions[c] & DebutFusionVerticale)
+                FOrigines.insert(c, FLigne);
+            if (!(FFusions[c] & SuiteFusionVerticale) || (FFusions[c] & SuiteFusion) || !FOrigines.contains(c))
+                continue;
+            const int origine = FOrigines.value(c);
+            FTable->mergeCells(origine, c, FLigne - origine + 1, FTable->cellAt(origine, c).columnSpan());
+        }
     }
 
     void FinCellule()
@@ -313,11 +340,21 @@ private:
             e.Alignement = Qt::AlignLeft;
             e.DansTable = false;
         } else if (Mot == "intbl") e.DansTable = true;
-        else if (Mot == "trowd") FBordsCellules.clear();
-        else if (Mot == "cellx") FBordsCellules << Parametre;
-        else if (Mot == "cell") FinCellule();
+        else if (Mot == "trowd") {
+            FBordsCellules.clear();
+            FFusions.clear();
+        } else if (Mot == "clmgf") FFusion |= DebutFusion;
+        else if (Mot == "clmrg") FFusion |= SuiteFusion;
+        else if (Mot == "clvmgf") FFusion |= DebutFusionVerticale;
+        else if (Mot == "clvmrg") FFusion |= SuiteFusionVerticale;
+        else if (Mot == "cellx") {
+            FBordsCellules << Parametre;
+            FFusions << FFusion;
+            FFusion = 0;
+        } else if (Mot == "cell") FinCellule();
         else if (Mot == "row") {
             Vider();
+            FusionnerLigne();
             FLigneTerminee = true;
         } else if (Mot == "page" && !e.Ignore && e.Table == TEtatGroupe::Texte) SautDePage();
         else if (Mot == "bkmkstart") e.Signet = TEtatGroupe::DebutSignet;
@@ -356,6 +393,12 @@ private:
     QString FNomSignet;
     QString FSignetOuvert;
     QList<int> FBordsCellules;
+    enum { DebutFusion = 1, SuiteFusion = 2, DebutFusionVerticale = 4, SuiteFusionVerticale = 8 };
+    // The merge words of each cell definition of the row, those of the definition being read, and
+    // the row where each column's merge down began.
+    QList<int> FFusions;
+    int FFusion = 0;
+    QHash<int, int> FOrigines;
     QTextTable* FTable = nullptr;
     int FLigne = 0;
     int FColonne = 0;

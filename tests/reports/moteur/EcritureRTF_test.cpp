@@ -126,6 +126,50 @@ TEST(EcritureRTF, ImageInsereeEtCopiee)
     EXPECT_EQ(ImageDe(copie, Images(copie)[0]).pixelColor(0, 0), QColor(Qt::blue));
 }
 
+// Merged cells, across and down, come back merged with their text; the places they cover are
+// written empty.
+TEST(EcritureRTF, CellulesFusionnees)
+{
+    QTextDocument d;
+    QTextTable* table = QTextCursor(&d).insertTable(3, 3);
+    const auto ecrire = [](QTextTable* T, int R, int C, const QString& Texte) { T->cellAt(R, C).firstCursorPosition().insertText(Texte); };
+    ecrire(table, 0, 0, QStringLiteral("Titre"));
+    ecrire(table, 0, 2, QStringLiteral("Total"));
+    ecrire(table, 1, 0, QStringLiteral("401000"));
+    ecrire(table, 1, 2, QStringLiteral("Bas"));
+    ecrire(table, 2, 0, QStringLiteral("411000"));
+    ecrire(table, 2, 1, QStringLiteral("12,50"));
+    table->mergeCells(0, 0, 1, 2);
+    table->mergeCells(1, 2, 2, 1);
+    const QByteArray rtf = EcrireRTF(d);
+    for (const char* mot : {"\\clmgf", "\\clmrg", "\\clvmgf", "\\clvmrg"})
+        EXPECT_TRUE(rtf.contains(mot)) << mot << "\n" << rtf.constData();
+
+    QTextDocument lu;
+    ChargerRTF(lu, rtf);
+    QTextTable* relue = PremiereTable(lu);
+    ASSERT_NE(relue, nullptr);
+    ASSERT_EQ(relue->rows(), 3);
+    ASSERT_EQ(relue->columns(), 3);
+    EXPECT_EQ(relue->cellAt(0, 1).column(), 0);
+    EXPECT_EQ(relue->cellAt(0, 0).columnSpan(), 2);
+    EXPECT_EQ(relue->cellAt(2, 2).row(), 1);
+    EXPECT_EQ(relue->cellAt(1, 2).rowSpan(), 2);
+    const auto texte = [relue](int R, int C) {
+        QTextCursor c = relue->cellAt(R, C).firstCursorPosition();
+        c.setPosition(relue->cellAt(R, C).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        return c.selectedText();
+    };
+    EXPECT_EQ(texte(0, 0), QStringLiteral("Titre"));
+    EXPECT_EQ(texte(0, 2), QStringLiteral("Total"));
+    EXPECT_EQ(texte(1, 2), QStringLiteral("Bas"));
+    EXPECT_EQ(texte(2, 1), QStringLiteral("12,50"));
+    // Read and written again, nothing moves.
+    QTextDocument relu;
+    ChargerRTF(relu, EcrireRTF(lu));
+    EXPECT_EQ(EcrireRTF(relu).toStdString(), EcrireRTF(lu).toStdString());
+}
+
 // The end of a group steps over escaped braces and binary data; an unclosed group ends the text.
 TEST(EcritureRTF, FinDeGroupe)
 {
