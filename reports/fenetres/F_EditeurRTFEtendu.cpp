@@ -2,6 +2,7 @@
 
 #include "F_DialoguesEditeurRTF.h"
 #include "U_EcritureRTF.h"
+#include "U_ImageRTF.h"
 #include "U_Imprimante.h"
 #include "U_TexteRiche.h"
 #include "U_ZUBType.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPrintDialog>
+#include <QSaveFile>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -314,8 +316,10 @@ void TFormEditeurRTFEtendu::Enregistrer(bool Sous)
         nom = QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer sous"), FFichier, QStringLiteral("Texte formaté (*.rtf)"));
     if (nom.isEmpty())
         return;
-    QFile fichier(nom);
-    if (!fichier.open(QIODevice::WriteOnly) || fichier.write(TexteRTF()) < 0) {
+    // Written aside and put in place whole: a failed write leaves the file as it was.
+    QSaveFile fichier(nom);
+    const QByteArray texte = TexteRTF();
+    if (!fichier.open(QIODevice::WriteOnly) || fichier.write(texte) != texte.size() || !fichier.commit()) {
         ZubMessageDlg::Afficher(QStringLiteral("Impossible d'enregistrer le fichier \"%1\" : %2").arg(nom, fichier.errorString()),
                                 mtError, {mbOK});
         return;
@@ -504,6 +508,7 @@ std::unique_ptr<QTextDocument> TFormEditeurRTFEtendu::DocumentImprime()
             }
     TraiterCodesCommentaire(*note, SurCodeCommentaire);
     fin.insertFragment(QTextDocumentFragment(note.get()));
+    RattacherImagesRTF(*document);
     return document;
 }
 
@@ -621,7 +626,9 @@ void TFormEditeurRTFEtendu::ProposerEnregistrement()
     if (!FDocModifie)
         return;
     const bool fichier = FMode == TModeUtilisation::tmuUnFichier || FMode == TModeUtilisation::tmuPlusieurFichier;
-    if (!fichier && !(FNoteCycle && FMode != TModeUtilisation::tmuVisuSeul))
+    // A cycle note is asked for by the exercise shown, whatever the mode the window was opened in:
+    // opened on a past exercise then switched to N, its note is editable and must not be lost.
+    if (!fichier && !(FNoteCycle && !FEditeur->isReadOnly()))
         return;
     if (ZubMessageDlg::Afficher(QStringLiteral("Voulez-vous enregistrer les modifications ?"), mtWarning, mbYesNo) != mrYes) {
         FDocModifie = false;
