@@ -25,6 +25,14 @@ QTextTable* PremiereTable(QTextDocument& Document)
     return nullptr;
 }
 
+// The text of a table's cell.
+QString TexteCellule(const QTextTable& Table, int Ligne, int Colonne)
+{
+    QTextCursor curseur = Table.cellAt(Ligne, Colonne).firstCursorPosition();
+    curseur.setPosition(Table.cellAt(Ligne, Colonne).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    return curseur.selectedText();
+}
+
 // A red picture of 4 x 3 pixels.
 const QByteArray PngRouge = "89504e470d0a1a0a0000000d49484452000000040000000308020000003b9639910000001049444154789c63f8cfc00047"
                             "0c383900f5310bf5357bfb820000000049454e44ae426082";
@@ -155,11 +163,7 @@ TEST(EcritureRTF, CellulesFusionnees)
     EXPECT_EQ(relue->cellAt(0, 0).columnSpan(), 2);
     EXPECT_EQ(relue->cellAt(2, 2).row(), 1);
     EXPECT_EQ(relue->cellAt(1, 2).rowSpan(), 2);
-    const auto texte = [relue](int R, int C) {
-        QTextCursor c = relue->cellAt(R, C).firstCursorPosition();
-        c.setPosition(relue->cellAt(R, C).lastCursorPosition().position(), QTextCursor::KeepAnchor);
-        return c.selectedText();
-    };
+    const auto texte = [relue](int R, int C) { return TexteCellule(*relue, R, C); };
     EXPECT_EQ(texte(0, 0), QStringLiteral("Titre"));
     EXPECT_EQ(texte(0, 2), QStringLiteral("Total"));
     EXPECT_EQ(texte(1, 2), QStringLiteral("Bas"));
@@ -245,11 +249,7 @@ TEST(EcritureRTF, AllerRetourDuneNote)
     ASSERT_NE(relue, nullptr);
     EXPECT_EQ(relue->rows(), 2);
     EXPECT_EQ(relue->columns(), 2);
-    const auto cellule = [relue](int r, int c) {
-        QTextCursor curseur = relue->cellAt(r, c).firstCursorPosition();
-        curseur.setPosition(relue->cellAt(r, c).lastCursorPosition().position(), QTextCursor::KeepAnchor);
-        return curseur.selectedText();
-    };
+    const auto cellule = [relue](int r, int c) { return TexteCellule(*relue, r, c); };
     EXPECT_EQ(cellule(0, 1), QStringLiteral("Débit"));
     EXPECT_EQ(cellule(1, 1), QStringLiteral("1 200,00"));
     EXPECT_TRUE(lu.toPlainText().endsWith(QStringLiteral("Fin"))) << lu.toPlainText().toStdString();

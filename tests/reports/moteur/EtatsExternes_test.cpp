@@ -18,9 +18,9 @@ namespace {
 
 class Externes : public ::testing::Test {
 protected:
-    // A PDF of two A4 pages: a black square at the top left of the first, at the bottom right of
-    // the second.
-    QString SourcePDF()
+    // A PDF of two A4 pages: a black square at the top left of the first, at Carre (points from
+    // the top left) on the second, which is landscape when asked.
+    QString SourcePDF(QPoint Carre = QPoint(445, 692), bool SecondePaysage = false)
     {
         const QString fichier = dossier.filePath(QStringLiteral("source.pdf"));
         QPdfWriter pdf(fichier);
@@ -29,24 +29,10 @@ protected:
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter p(&pdf);
         p.fillRect(QRect(0, 0, 150, 150), Qt::black);
+        if (SecondePaysage)
+            pdf.setPageOrientation(QPageLayout::Landscape);
         pdf.newPage();
-        p.fillRect(QRect(445, 692, 150, 150), Qt::black);
-        p.end();
-        return fichier;
-    }
-    // A PDF of an A4 portrait page then an A4 landscape one, a black square at the top left of each.
-    QString SourceDeuxSens()
-    {
-        const QString fichier = dossier.filePath(QStringLiteral("sens.pdf"));
-        QPdfWriter pdf(fichier);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setResolution(72);
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter p(&pdf);
-        p.fillRect(QRect(0, 0, 150, 150), Qt::black);
-        pdf.setPageOrientation(QPageLayout::Landscape);
-        pdf.newPage();
-        p.fillRect(QRect(0, 0, 150, 150), Qt::black);
+        p.fillRect(QRect(Carre, QSize(150, 150)), Qt::black);
         p.end();
         return fichier;
     }
@@ -129,7 +115,7 @@ TEST_F(Externes, EtatPDFPageParPage)
 TEST_F(Externes, PagePaysageDansUnEtatPortrait)
 {
     TImpressionMTE etat(contexte);
-    etat.FichierSource = SourceDeuxSens();
+    etat.FichierSource = SourcePDF(QPoint(0, 0), true);
     etat.Charger();
     etat.FichierDestination = dossier.filePath(QStringLiteral("sortie.pdf"));
     etat.Imprimer();

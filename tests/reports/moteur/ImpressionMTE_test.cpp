@@ -63,6 +63,17 @@ protected:
         M.Bandes.Ajoute(b, true);
         return b;
     }
+    // The template saved as Nom.MTE, loaded by the engine over its table and printed to Nom.pdf.
+    void ImprimerEnPDF(TImpressionMTE& Etat, TModeleMTE& M, const QString& Nom)
+    {
+        const QString fichier = dossier.filePath(Nom + QStringLiteral(".MTE"));
+        EnregistrerModeleMTE(fichier, M);
+        Etat.FichierSource = fichier;
+        Etat.Charger();
+        Etat.InitialiserSourceDeDonnees();
+        Etat.FichierDestination = dossier.filePath(Nom + QStringLiteral(".pdf"));
+        Etat.Imprimer();
+    }
     TCLabel* Texte(TModeleMTE& M, const TCBande* B, int X, const QString& Texte)
     {
         auto* l = Ajouter<TCLabel>(M, {X, B->Rect.Top + 2, X + 300, B->Rect.Top + 20});
@@ -208,15 +219,8 @@ TEST_F(Moteur, ImagesDuDossierDesImagesEtImageAbsenteSignaleeUneFois)
     Ajouter<TCImage>(m, {200, entete->Rect.Top + 5, 300, entete->Rect.Top + 55})->NomFichier = QStringLiteral("absent.png");
     TCBande* detail = Bande(m, tbDetail, 20);
     Champ<TCRubrique>(m, detail, 60, QStringLiteral("CODE"));
-    const QString modele = dossier.filePath(QStringLiteral("IMAGES.MTE"));
-    EnregistrerModeleMTE(modele, m);
-
     TImpressionMTE etat(contexte);
-    etat.FichierSource = modele;
-    etat.Charger();
-    etat.InitialiserSourceDeDonnees();
-    etat.FichierDestination = dossier.filePath(QStringLiteral("images.pdf"));
-    etat.Imprimer();
+    ImprimerEnPDF(etat, m, QStringLiteral("IMAGES"));
     RepertoireImages().clear();
     ZUBLog::Initialiser();
     ASSERT_GE(etat.NbPagesReel(), 2);
@@ -342,15 +346,8 @@ TEST_F(Moteur, SansRuptureDansLOrdreDeLaCle)
     TCBande* detail = Bande(m, tbDetail, 20);
     Champ<TCRubrique>(m, detail, 60, QStringLiteral("NOM"));
     Bande(m, tbBasDePage, 64);
-    const QString fichier = dossier.filePath(QStringLiteral("CLIENTS.MTE"));
-    EnregistrerModeleMTE(fichier, m);
-
     TImpressionMTE etat(contexte);
-    etat.FichierSource = fichier;
-    etat.Charger();
-    etat.InitialiserSourceDeDonnees();
-    etat.FichierDestination = dossier.filePath(QStringLiteral("clients.pdf"));
-    etat.Imprimer();
+    ImprimerEnPDF(etat, m, QStringLiteral("CLIENTS"));
     const QString texte = TextePDF(etat.FichierDestination);
     const qsizetype c1 = texte.indexOf(QStringLiteral("ClientC1")), c2 = texte.indexOf(QStringLiteral("ClientC2")),
                     c3 = texte.indexOf(QStringLiteral("ClientC3"));
