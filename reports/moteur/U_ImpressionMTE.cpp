@@ -189,6 +189,43 @@ void TImpressionMTE::RetirerComposant(TCComposant* Composant)
     FModele->Liberer(Composant);
 }
 
+TCComposant* TImpressionMTE::AffilierComposant(std::unique_ptr<TCComposant> Composant)
+{
+    TCComposant* c = FModele->Adopter(std::move(Composant));
+    FModele->Composants.Ajoute(c);
+    TCBande* bande = FModele->Bandes.TrouverBandeMere(c);
+    c->SetBandeMere(bande);
+    if (bande)
+        bande->ComposantsEnfants().Ajoute(c);
+    return c;
+}
+
+TCTampon* TImpressionMTE::AffilierTampon(std::unique_ptr<TCTampon> Tampon, bool ArrierePlan)
+{
+    if (!ArrierePlan || !FDP())
+        return static_cast<TCTampon*>(AffilierComposant(std::move(Tampon)));
+    TCTampon* tampon = FModele->Adopter(std::move(Tampon));
+    FModele->Composants.Ajoute(tampon);
+    TCBande* bande = FModele->Bandes.TrouverBandeMere(tampon);
+    tampon->SetBandeMere(bande);
+    if (!bande)
+        return tampon;
+    // The band draws its children in order: its labels leave, the stamp comes, they come back.
+    TListeComposants& enfants = bande->ComposantsEnfants();
+    std::vector<TCComposant*> textes;
+    for (int i = 1; i <= enfants.NbComposants();) {
+        TCComposant* c = enfants.LComposant(i);
+        if (dynamic_cast<TCLabel*>(c) && !dynamic_cast<TCTampon*>(c) && c->AncreStyle == esAucun)
+            textes.push_back(enfants.Supprime(i));
+        else
+            ++i;
+    }
+    enfants.Ajoute(tampon);
+    for (TCComposant* c : textes)
+        enfants.Ajoute(c);
+    return tampon;
+}
+
 void TImpressionMTE::RafraichirLiensOLE()
 {
     for (TCOle* o : ComposantsOle())

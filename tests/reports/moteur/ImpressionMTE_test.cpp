@@ -234,6 +234,74 @@ TEST_F(Moteur, ImagesDuDossierDesImagesEtImageAbsenteSignaleeUneFois)
     EXPECT_EQ(Occurrences(QString::fromUtf8(journal.readAll()), QStringLiteral("absent.png\" non trouv")), 1);
 }
 
+// A page form with its picture and a background stamp added by the caller: the stamp is slipped
+// under the band's labels (drawn before them, after the picture), a foreground stamp goes last;
+// the page prints the picture, the stamp and the texts.
+TEST_F(Moteur, TamponSousLesTextesDUnePageFormulaire)
+{
+    QImage logo(80, 40, QImage::Format_RGB32);
+    logo.fill(QColor(0, 90, 160));
+    ASSERT_TRUE(logo.save(dossier.filePath(QStringLiteral("logo.png"))));
+    RepertoireImages() = dossier.path();
+    TModeleMTE m;
+    m.Header._TypeAcces = taEnreg;
+    TCBande* page = Bande(m, tbFDP, 1000);
+    Ajouter<TCImage>(m, {20, 20, 180, 100})->NomFichier = QStringLiteral("logo.png");
+    TCLabel* titre = Texte(m, page, 220, QStringLiteral("BILAN 2024"));
+    titre->Police.Taille = 20;
+    titre->Rect = {220, 40, 600, 80};
+    TCLabel* ligne = Texte(m, page, 60, QStringLiteral("Capitaux propres 125 000,00"));
+    ligne->Rect = {60, 300, 500, 320};
+    TImpressionMTE etat(contexte);
+    const QString fichier = dossier.filePath(QStringLiteral("FORMULAIRE.MTE"));
+    EnregistrerModeleMTE(fichier, m);
+    etat.FichierSource = fichier;
+    etat.Charger();
+
+    auto fond = std::make_unique<TCTampon>();
+    fond->Rect = {100, 150, 650, 450};
+    fond->Caption = QStringLiteral("PROVISOIRE");
+    fond->Police.Taille = 48;
+    fond->Police.Couleur = 0xC0C0C0;
+    fond->SetAngle(30);
+    fond->Transparent = true;
+    TCTampon* dessous = etat.AffilierTampon(std::move(fond), true);
+    auto devant = std::make_unique<TCTampon>();
+    devant->Rect = {500, 900, 740, 930};
+    devant->Caption = QStringLiteral("COPIE");
+    devant->Transparent = true;
+    TCTampon* dessus = etat.AffilierTampon(std::move(devant), false);
+    TListeComposants& enfants = etat.Modele().Bandes.LComposant(1)->ComposantsEnfants();
+    ASSERT_EQ(enfants.NbComposants(), 5);
+    EXPECT_TRUE(dynamic_cast<TCImage*>(enfants.LComposant(1)));
+    EXPECT_EQ(enfants.LComposant(2), dessous);
+    const auto libelle = [&enfants](int Numero) {
+        const auto* l = dynamic_cast<TCLabel*>(enfants.LComposant(Numero));
+        return l ? l->Caption : QString();
+    };
+    EXPECT_EQ(libelle(3), QStringLiteral("BILAN 2024"));
+    EXPECT_EQ(libelle(4), QStringLiteral("Capitaux propres 125 000,00"));
+    EXPECT_EQ(enfants.LComposant(5), dessus);
+    EXPECT_EQ(dessous->BandeMere(), etat.Modele().Bandes.LComposant(1));
+
+    etat.FichierDestination = dossier.filePath(QStringLiteral("formulaire.pdf"));
+    etat.Imprimer();
+    RepertoireImages().clear();
+    // Read in drawing order: the turned stamp would cut the laid-out lines.
+    const QString texte = SortieCommande(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), etat.FichierDestination, QStringLiteral("-")});
+    for (const char* mot : {"BILAN 2024", "PROVISOIRE", "Capitaux propres", "COPIE"})
+        EXPECT_TRUE(texte.contains(QLatin1String(mot))) << mot << texte.toStdString();
+    EXPECT_LT(texte.indexOf(QStringLiteral("PROVISOIRE")), texte.indexOf(QStringLiteral("BILAN 2024"))) << texte.toStdString();
+    EXPECT_EQ(SortieCommande(QStringLiteral("pdfimages"), {QStringLiteral("-list"), etat.FichierDestination})
+                  .split(u'\n', Qt::SkipEmptyParts)
+                  .size(),
+              3);
+    if (qEnvironmentVariableIsSet("MELIX_CAPTURES"))
+        SortieCommande(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                                    etat.FichierDestination,
+                                                    qEnvironmentVariable("MELIX_CAPTURES") + QStringLiteral("/formulaire-image-tampon")});
+}
+
 TEST_F(Moteur, PorteeEchappeeEtEtiquette)
 {
     TImpressionMTE etat(contexte);
