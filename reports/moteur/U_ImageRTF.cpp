@@ -193,9 +193,11 @@ QImage ImageDuFormat(const QTextDocument& Document, const QTextImageFormat& Form
 
 } // namespace
 
-qsizetype FinGroupeRTF(QByteArrayView Texte, qsizetype Debut)
+qsizetype FinGroupeRTF(QByteArrayView Texte, qsizetype Debut, int* Ouverts)
 {
     int profondeur = 0;
+    if (Ouverts)
+        *Ouverts = 0;
     for (qsizetype i = Debut; i < Texte.size();) {
         const char c = Texte[i];
         if (c == '{') {
@@ -214,6 +216,8 @@ qsizetype FinGroupeRTF(QByteArrayView Texte, qsizetype Debut)
             i += c == '\\' ? 2 : 1;
         }
     }
+    if (Ouverts)
+        *Ouverts = profondeur;
     return Texte.size();
 }
 

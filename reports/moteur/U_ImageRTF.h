@@ -18,8 +18,9 @@ class QTextDocument;
 class QTextImageFormat;
 
 // The end of the group starting at Debut (its '{'): the position after its closing brace, the
-// text's size when the group is not closed. Escaped braces and "\binN" data are stepped over.
-qsizetype FinGroupeRTF(QByteArrayView Texte, qsizetype Debut);
+// text's size when the group is not closed, Ouverts then set to the count of its groups left open
+// (0 when closed). Escaped braces and "\binN" data are stepped over.
+qsizetype FinGroupeRTF(QByteArrayView Texte, qsizetype Debut, int* Ouverts = nullptr);
 
 // Inserts at the cursor the picture of Groupe (a whole "{\pict...}", "{\*\shppict...}" or
 // "{\object...}" group), the group kept in the character's format. A group holding no picture

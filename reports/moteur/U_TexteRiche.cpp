@@ -184,8 +184,11 @@ private:
     // reading goes on after it. A picture shows where it stood; a header or footer is kept aside.
     void GarderGroupe(bool Image)
     {
-        const qsizetype fin = FinGroupeRTF(FTexte, Etat().Debut);
-        const QByteArray groupe = FTexte.sliced(Etat().Debut, fin - Etat().Debut).toByteArray();
+        int ouverts = 0;
+        const qsizetype fin = FinGroupeRTF(FTexte, Etat().Debut, &ouverts);
+        // A group cut short by the end of the text is kept closed: written back open, it would
+        // swallow what the writing puts after it (the whole text after a header).
+        const QByteArray groupe = FTexte.sliced(Etat().Debut, fin - Etat().Debut).toByteArray() + QByteArray(ouverts, '}');
         FPosition = fin;
         FPile.removeLast();
         if (!Image) {

@@ -191,6 +191,25 @@ TEST(EcritureRTF, FinDeGroupe)
         EXPECT_EQ(FinGroupeRTF(c.Texte, 0), c.Fin) << c.Texte.constData();
 }
 
+// A note cut short inside a kept group: the group is closed where the text ends, so that written
+// back it does not swallow the text or the table the writing puts after it.
+TEST(EcritureRTF, GroupeTronqueFermeALEcriture)
+{
+    for (const QByteArray& tronque : {QByteArray("{\\rtf1\\ansi Corps\\par{\\footer Pied {\\b gras"),
+                                      QByteArray("{\\rtf1\\ansi\\trowd\\cellx1000\\cellx2000\r\nA{\\pict\\pngblip 8950")}) {
+        QTextDocument lu;
+        ChargerRTF(lu, tronque);
+        const QByteArray ecrit = EcrireRTF(lu);
+        int ouverts = -1;
+        EXPECT_EQ(FinGroupeRTF(ecrit, 0, &ouverts), ecrit.size()) << ecrit.constData();
+        EXPECT_EQ(ouverts, 0) << ecrit.constData();
+        QTextDocument relu;
+        ChargerRTF(relu, ecrit);
+        EXPECT_EQ(relu.toPlainText(), lu.toPlainText()) << ecrit.constData();
+        EXPECT_EQ(EcrireRTF(relu), ecrit);
+    }
+}
+
 TEST(EcritureRTF, AllerRetourDuneNote)
 {
     QTextDocument d;
