@@ -160,18 +160,18 @@ struct TImageGroupe {
     QSizeF Taille;
 };
 
-bool DecoderGroupe(QByteArrayView Groupe, TImageGroupe& Resultat)
+// A group holding no picture (an object without its result) is shown as a frame of the default
+// size: it must still stand in the text to be written back.
+TImageGroupe DecoderGroupe(QByteArrayView Groupe)
 {
-    const QByteArrayView pict = TrouverPict(Groupe);
-    if (pict.isEmpty())
-        return false;
-    const TPict p = LirePict(pict);
+    const TPict p = LirePict(TrouverPict(Groupe));
     QImage image;
     if (p.Type == "pngblip" || p.Type == "jpegblip")
         image = QImage::fromData(p.Donnees);
-    Resultat.Taille = TailleAffichee(p, image);
-    Resultat.Image = image.isNull() ? Cadre(Resultat.Taille) : image;
-    return true;
+    TImageGroupe resultat;
+    resultat.Taille = TailleAffichee(p, image);
+    resultat.Image = image.isNull() ? Cadre(resultat.Taille) : image;
+    return resultat;
 }
 
 QString NomRessource(QByteArrayView Groupe)
@@ -221,11 +221,9 @@ qsizetype FinGroupeRTF(QByteArrayView Texte, qsizetype Debut, int* Ouverts)
     return Texte.size();
 }
 
-bool InsererImageRTF(QTextCursor& Curseur, const QByteArray& Groupe)
+void InsererImageRTF(QTextCursor& Curseur, const QByteArray& Groupe)
 {
-    TImageGroupe image;
-    if (!DecoderGroupe(Groupe, image))
-        return false;
+    const TImageGroupe image = DecoderGroupe(Groupe);
     const QString nom = NomRessource(Groupe);
     Curseur.document()->addResource(QTextDocument::ImageResource, QUrl(nom), image.Image);
     QTextImageFormat format;
@@ -234,7 +232,6 @@ bool InsererImageRTF(QTextCursor& Curseur, const QByteArray& Groupe)
     format.setHeight(image.Taille.height());
     format.setProperty(ProprieteGroupe, Groupe);
     Curseur.insertImage(format);
-    return true;
 }
 
 QByteArray GroupeImageRTF(const QTextDocument& Document, const QTextImageFormat& Format)
@@ -268,9 +265,7 @@ void RattacherImagesRTF(QTextDocument& Document)
             const QByteArray groupe = format.property(ProprieteGroupe).toByteArray();
             if (groupe.isEmpty() || !Document.resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name())).isNull())
                 continue;
-            TImageGroupe image;
-            if (DecoderGroupe(groupe, image))
-                Document.addResource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()), image.Image);
+            Document.addResource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()), DecoderGroupe(groupe).Image);
         }
 }
 

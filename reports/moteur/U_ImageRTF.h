@@ -24,8 +24,8 @@ qsizetype FinGroupeRTF(QByteArrayView Texte, qsizetype Debut, int* Ouverts = nul
 
 // Inserts at the cursor the picture of Groupe (a whole "{\pict...}", "{\*\shppict...}" or
 // "{\object...}" group), the group kept in the character's format. A group holding no picture
-// inserts nothing and answers false.
-bool InsererImageRTF(QTextCursor& Curseur, const QByteArray& Groupe);
+// is shown as a grey frame, kept all the same.
+void InsererImageRTF(QTextCursor& Curseur, const QByteArray& Groupe);
 
 // The RTF group of an image character of the document: the group it was read from, or its
 // picture as a PNG "\pict" sized as shown; empty when the picture cannot be found.

@@ -210,6 +210,20 @@ TEST(EcritureRTF, GroupeTronqueFermeALEcriture)
     }
 }
 
+// An object or a word processor's picture holding no picture Qt can find is still kept: shown as a
+// grey frame, written back as it was read.
+TEST(EcritureRTF, GroupeSansImageConserve)
+{
+    for (const QByteArray& groupe : {QByteArray("{\\object\\objemb{\\*\\objclass Excel.Sheet.8}{\\*\\objdata 0102}}"),
+                                     QByteArray("{\\*\\shppict{\\*\\blipuid 0a}}")}) {
+        QTextDocument lu;
+        ChargerRTF(lu, "{\\rtf1\\ansi A" + groupe + "B}");
+        EXPECT_EQ(Images(lu).size(), 1) << groupe.constData();
+        const QByteArray ecrit = EcrireRTF(lu);
+        EXPECT_TRUE(ecrit.contains(groupe)) << ecrit.constData();
+    }
+}
+
 TEST(EcritureRTF, AllerRetourDuneNote)
 {
     QTextDocument d;
