@@ -66,6 +66,41 @@ TMot LireMot(QByteArrayView Texte, qsizetype Position)
     return m;
 }
 
+// Steps over the group starting at Debut (its '{') and answers the position after its closing
+// brace. A group the text's end cuts short answers the text's size, Ouverts the count of its groups
+// left open and Coupure where its whole text ends: the text's end, or the "\binN" whose data the
+// end cuts (that data cannot be kept: read again, its count would take what follows).
+qsizetype ParcourirGroupe(QByteArrayView Texte, qsizetype Debut, int& Ouverts, qsizetype& Coupure)
+{
+    int profondeur = 0;
+    Ouverts = 0;
+    Coupure = Texte.size();
+    for (qsizetype i = Debut; i < Texte.size();) {
+        const char c = Texte[i];
+        if (c == '{') {
+            ++profondeur;
+            ++i;
+        } else if (c == '}') {
+            ++i;
+            if (--profondeur == 0)
+                return i;
+        } else if (c == '\\' && i + 1 < Texte.size() && Alpha(Texte[i + 1])) {
+            const TMot mot = LireMot(Texte, i);
+            if (mot.Mot == "bin" && mot.Parametre > Texte.size() - mot.Fin) {
+                Coupure = i;
+                break;
+            }
+            i = mot.Fin;
+            if (mot.Mot == "bin" && mot.Parametre > 0)
+                i += mot.Parametre;
+        } else {
+            i += c == '\\' ? 2 : 1;
+        }
+    }
+    Ouverts = profondeur;
+    return Texte.size();
+}
+
 // The first "\pict" group of the text, whatever holds it (an object's result, a Word picture).
 QByteArrayView TrouverPict(QByteArrayView Groupe)
 {
@@ -193,32 +228,21 @@ QImage ImageDuFormat(const QTextDocument& Document, const QTextImageFormat& Form
 
 } // namespace
 
-qsizetype FinGroupeRTF(QByteArrayView Texte, qsizetype Debut, int* Ouverts)
+qsizetype FinGroupeRTF(QByteArrayView Texte, qsizetype Debut)
 {
-    int profondeur = 0;
-    if (Ouverts)
-        *Ouverts = 0;
-    for (qsizetype i = Debut; i < Texte.size();) {
-        const char c = Texte[i];
-        if (c == '{') {
-            ++profondeur;
-            ++i;
-        } else if (c == '}') {
-            ++i;
-            if (--profondeur == 0)
-                return i;
-        } else if (c == '\\' && i + 1 < Texte.size() && Alpha(Texte[i + 1])) {
-            const TMot mot = LireMot(Texte, i);
-            i = mot.Fin;
-            if (mot.Mot == "bin" && mot.Parametre > 0)
-                i += mot.Parametre;
-        } else {
-            i += c == '\\' ? 2 : 1;
-        }
-    }
-    if (Ouverts)
-        *Ouverts = profondeur;
-    return Texte.size();
+    int ouverts = 0;
+    qsizetype coupure = 0;
+    return ParcourirGroupe(Texte, Debut, ouverts, coupure);
+}
+
+QByteArray GroupeFermeRTF(QByteArrayView Texte, qsizetype Debut)
+{
+    int ouverts = 0;
+    qsizetype coupure = 0;
+    const qsizetype fin = ParcourirGroupe(Texte, Debut, ouverts, coupure);
+    if (ouverts == 0)
+        return Texte.sliced(Debut, fin - Debut).toByteArray();
+    return Texte.sliced(Debut, coupure - Debut).toByteArray() + QByteArray(ouverts, '}');
 }
 
 void InsererImageRTF(QTextCursor& Curseur, const QByteArray& Groupe)

@@ -18,9 +18,13 @@ class QTextDocument;
 class QTextImageFormat;
 
 // The end of the group starting at Debut (its '{'): the position after its closing brace, the
-// text's size when the group is not closed, Ouverts then set to the count of its groups left open
-// (0 when closed). Escaped braces and "\binN" data are stepped over.
-qsizetype FinGroupeRTF(QByteArrayView Texte, qsizetype Debut, int* Ouverts = nullptr);
+// text's size when the group is not closed. Escaped braces and "\binN" data are stepped over.
+qsizetype FinGroupeRTF(QByteArrayView Texte, qsizetype Debut);
+
+// The text of the group starting at Debut; one the end of the text cuts short closed with the
+// braces it lacks, binary data cut short left out with its "\binN", so that written back it takes
+// nothing after it.
+QByteArray GroupeFermeRTF(QByteArrayView Texte, qsizetype Debut);
 
 // Inserts at the cursor the picture of Groupe (a whole "{\pict...}", "{\*\shppict...}" or
 // "{\object...}" group), the group kept in the character's format. A group holding no picture

@@ -184,11 +184,10 @@ private:
     // reading goes on after it. A picture shows where it stood; a header or footer is kept aside.
     void GarderGroupe(bool Image)
     {
-        int ouverts = 0;
-        const qsizetype fin = FinGroupeRTF(FTexte, Etat().Debut, &ouverts);
+        const qsizetype fin = FinGroupeRTF(FTexte, Etat().Debut);
         // A group cut short by the end of the text is kept closed: written back open, it would
         // swallow what the writing puts after it (the whole text after a header).
-        const QByteArray groupe = FTexte.sliced(Etat().Debut, fin - Etat().Debut).toByteArray() + QByteArray(ouverts, '}');
+        const QByteArray groupe = GroupeFermeRTF(FTexte, Etat().Debut);
         FPosition = fin;
         FPile.removeLast();
         if (!Image) {

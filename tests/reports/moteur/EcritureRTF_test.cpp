@@ -196,13 +196,12 @@ TEST(EcritureRTF, FinDeGroupe)
 TEST(EcritureRTF, GroupeTronqueFermeALEcriture)
 {
     for (const QByteArray& tronque : {QByteArray("{\\rtf1\\ansi Corps\\par{\\footer Pied {\\b gras"),
-                                      QByteArray("{\\rtf1\\ansi\\trowd\\cellx1000\\cellx2000\r\nA{\\pict\\pngblip 8950")}) {
+                                      QByteArray("{\\rtf1\\ansi\\trowd\\cellx1000\\cellx2000\r\nA{\\pict\\pngblip 8950"),
+                                      QByteArray("{\\rtf1\\ansi Corps\\par{\\footer Pied{\\pict\\pngblip\\bin40 abc")}) {
         QTextDocument lu;
         ChargerRTF(lu, tronque);
         const QByteArray ecrit = EcrireRTF(lu);
-        int ouverts = -1;
-        EXPECT_EQ(FinGroupeRTF(ecrit, 0, &ouverts), ecrit.size()) << ecrit.constData();
-        EXPECT_EQ(ouverts, 0) << ecrit.constData();
+        EXPECT_EQ(GroupeFermeRTF(ecrit, 0), ecrit) << ecrit.constData();
         QTextDocument relu;
         ChargerRTF(relu, ecrit);
         EXPECT_EQ(relu.toPlainText(), lu.toPlainText()) << ecrit.constData();
