@@ -8,6 +8,7 @@
 #include "SysUtils.h"
 #include "U_BaseTemporaire.h"
 #include "U_ConfigRep.h"
+#include "U_CreationComposants.h"
 #include "U_EnvironnementZUB.h"
 #include "U_RelationsCommuns.h"
 #include "U_UtilsGestion_Bases.h"
@@ -89,6 +90,8 @@ QString MessageBaseIntrouvable(const QString& Repertoire)
 void ChargerEnvironnement(TDataModuleBDDCommun& Commun)
 {
     ChargerParametrageCommun();
+    // The pictures templates name are read from the environment's images folder.
+    RepertoireImages() = CheminWindows::VersLocal(ParametrageCommun().RepCheminImages);
     if (!Commun.ModeAccesClient())
         Commun.SetModeAccesClient(ParametrageCommun().AccesEntrepriseConfig
                                   || ZUBParametre::Existe(QStringLiteral("/URLWEBVANE")));

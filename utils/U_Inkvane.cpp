@@ -76,12 +76,12 @@ bool CertifierFichierZUBInkvane(const QString& Fichier, const QString& MotDePass
                                .arg(document.fileName(), CrypterMotDePasse(motDePasse, CleMotDePasseZUBInkvane, false));
     const TFichierMotDePasse demande(document.dir().filePath(QStringLiteral("MdpDoc.ini")), CodePage::EncoderAnsi(lignes));
 
-    const QString commande = u'"' + CheminWindows::Joindre(RepertoireInstallation(), ProgrammeZUBInkvane) + u'"'
-                             + QStringLiteral(" -CHEMIN_REP=\"") + Fichier + QStringLiteral("\" -SESSION=")
-                             + QString::number(NumeroSessionZUBInkvane()) + QStringLiteral(" -FORCE_CERTIF=1");
+    // The arguments go apart: a path holding quotes cannot change what the client is asked.
+    const QStringList commande{CheminWindows::Joindre(RepertoireInstallation(), ProgrammeZUBInkvane), QStringLiteral("-CHEMIN_REP=") + Fichier,
+                               QStringLiteral("-SESSION=") + QString::number(NumeroSessionZUBInkvane()), QStringLiteral("-FORCE_CERTIF=1")};
     int code = -1;
     try {
-        code = ZUBExecuter::ExecDOS(commande, false, SW_SHOWNORMAL);
+        code = ZUBExecuter::ExecArguments(commande);
     } catch (const Exception&) {
         code = -1;
     }

@@ -148,7 +148,16 @@ THandleProcessus ZUBExecuter::ExecWin(const QString& Programme, bool ControlerEx
 
 int ZUBExecuter::ExecDOS(const QString& Programme, bool ControlerExistance, std::uint16_t Affichage)
 {
-    const THandleProcessus pid = ExecWin(Programme, ControlerExistance, Affichage, false);
+    return CodeDeSortie(ExecWin(Programme, ControlerExistance, Affichage, false));
+}
+
+int ZUBExecuter::ExecArguments(const QStringList& Arguments)
+{
+    return CodeDeSortie(demarrer(Arguments));
+}
+
+int ZUBExecuter::CodeDeSortie(THandleProcessus pid)
+{
     if (pid == 0)
         return -1;
     int statut = 0;

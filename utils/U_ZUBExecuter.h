@@ -7,6 +7,7 @@
 #include "Exceptions.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -39,6 +40,9 @@ public:
     // code; -1 when it could not be started. A process ended by a signal has
     // no exit code that fits: ERangeError.
     static int ExecDOS(const QString& Programme, bool ControlerExistance, std::uint16_t Affichage);
+    // ExecDOS for a program and its arguments given apart (the program first): they reach the
+    // program as they stand, whatever quotes or blanks they hold.
+    static int ExecArguments(const QStringList& Arguments);
     // Opens Programme with the parameters (a program is run, a document given
     // to the desktop's opener) and waits for the end; with AffMess tells the
     // user whether it could be started. RunAdmin asks for no elevation here:
@@ -49,4 +53,8 @@ public:
     // folder (none for a relative path). With VerifExistance, an absent
     // program is reported by a warning and nothing is started.
     static void LancePrg(const QString& Programme, const QString& Parametres, bool VerifExistance);
+
+private:
+    // Waits for the process and answers its exit code, -1 for none started.
+    static int CodeDeSortie(THandleProcessus Processus);
 };

@@ -6,6 +6,7 @@
 #include "F_SelectionChampDyna.h"
 #include "TAttente.h"
 #include "U_CodesCommentaireNote.h"
+#include "U_ImageRTF.h"
 #include "U_NotesCycle.h"
 #include "U_NotesDestinataire.h"
 #include "U_PanneauSyntheseNotes.h"
@@ -42,12 +43,16 @@ const QString SeparateurExercice = QStringLiteral("_SEPW_");
 const QString Espace = QStringLiteral("_ESPW_");
 
 // Step 3 of a recipient's window, at its close: its note stored under the code and exercise its
-// name carries (N and N+1 only); a text too large to be stored leaves the stored note as it was.
-void StockerNoteDestinataire(TFormEditeurRTFEtendu& Fenetre)
+// name carries (N and N+1 only); a text too large to be stored leaves the stored note as it was,
+// and so does a stored note shown and left unchanged (Chargee: its text as shown, empty when none
+// was stored): what the editor cannot show of it is then never lost.
+void StockerNoteDestinataire(TFormEditeurRTFEtendu& Fenetre, const QByteArray& Chargee)
 {
     QString code;
     int exercice = 0;
     if (!LireNomFenetreDestinataire(Fenetre.objectName(), code, exercice) || (exercice != 0 && exercice != 10))
+        return;
+    if (!Chargee.isEmpty() && Fenetre.TexteRTF() == Chargee)
         return;
     if (Fenetre.EstVide())
         EnregistrerNoteDestinataire(exercice, code, QString());
@@ -113,6 +118,7 @@ void TOutilsEditeurRTFGR::Executer(TFormEditeurRTFEtendu& Sender)
     QTextDocument modele;
     ChargerRTF(modele, TexteModele);
     curseur.insertFragment(QTextDocumentFragment(&modele));
+    RattacherImagesRTF(*Sender.Editeur().document());
 }
 
 TOutilSelectionChampDyna::TOutilSelectionChampDyna()
@@ -211,7 +217,6 @@ TFormEditeurRTFEtendu& TAppelEditeurDestNote::AppelerEditeurRTF(const QString& D
                                                                 bool CopierClipBoard)
 {
     TFormEditeurRTFEtendu& fenetre = Fenetre(NomFenetreDestinataire(DnCode, Exercice));
-    fenetre.SurFermetureFenetre = StockerNoteDestinataire;
     if (fenetre.isVisible()) {
         AmenerAuPremierPlan();
         fenetre.raise();
@@ -265,6 +270,8 @@ TFormEditeurRTFEtendu& TAppelEditeurDestNote::AppelerEditeurRTF(const QString& D
         }
         fenetre.AjouterOutil(FOutilChamps);
     }
+    const QByteArray chargee = note.isEmpty() ? QByteArray() : fenetre.TexteRTF();
+    fenetre.SurFermetureFenetre = [chargee](TFormEditeurRTFEtendu& F) { StockerNoteDestinataire(F, chargee); };
     if (!Texte.isEmpty())
         RemplacerTexte(fenetre, Texte);
     if (CopierClipBoard) {

@@ -4,6 +4,7 @@
 #include "TAttente.h"
 #include "U_NotesCycle.h"
 #include "U_SyntheseNotes.h"
+#include "U_ImageRTF.h"
 #include "U_TexteRiche.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBQuery.h"
@@ -68,6 +69,7 @@ public:
         ChargerRTF(note, CodePage::EncoderAnsi(Texte));
         Ligne(QString());
         FCurseur.insertFragment(QTextDocumentFragment(&note));
+        RattacherImagesRTF(*FCurseur.document());
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "F_DialoguesEditeurRTF.h"
 #include "U_EcritureRTF.h"
+#include "U_ImageRTF.h"
 #include "U_Imprimante.h"
 #include "U_TexteRiche.h"
 #include "U_ZUBType.h"
@@ -18,7 +19,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSaveFile>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -26,6 +31,7 @@
 #include <QTextEdit>
 #include <QTextTable>
 #include <QTime>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -46,7 +52,7 @@ const std::vector<std::vector<TBoutonBarre>>& GroupesBarre()
 {
     static const std::vector<std::vector<TBoutonBarre>> groupes = {
         {{"Nouveau...", "document-new", false}, {"Ouvrir...", "document-open", false}, {"Enregistrer...", "document-save", false}},
-        {{"Imprimer...", "document-print", true}},
+        {{"Imprimer...", "document-print", true}, {"Aperçu avant impression", "document-print-preview", true}},
         {{"Couper", "edit-cut", false}, {"Copier", "edit-copy", true}, {"Coller", "edit-paste", false}},
         {{"Annuler", "edit-undo", false}, {"Rétablir", "edit-redo", false}},
         {{"Gras", "format-text-bold", false}, {"Italique", "format-text-italic", false}, {"Souligné", "format-text-underline", false}},
@@ -56,6 +62,29 @@ const std::vector<std::vector<TBoutonBarre>>& GroupesBarre()
     };
     return groupes;
 }
+
+// The page setup's margins in twips, as the printing of a document takes them.
+QMarginsF MargesTwips(const QPageLayout& MiseEnPage)
+{
+    const QMarginsF mm = MiseEnPage.margins(QPageLayout::Millimeter);
+    const auto twips = [](qreal Mm) { return Mm * 1440 / 25.4; };
+    return QMarginsF(twips(mm.left()), twips(mm.top()), twips(mm.right()), twips(mm.bottom()));
+}
+
+// The preview's printer as a page destination: its whole paper, the painter opened on it.
+class TSortieApercu : public TSortieImpression {
+public:
+    explicit TSortieApercu(QPrinter& Imprimante) : FImprimante(Imprimante), FPainter(&Imprimante) {}
+    QPainter* Canvas() override { return &FPainter; }
+    int LargeurPageEnCours() const override { return FImprimante.pageLayout().fullRectPixels(FImprimante.resolution()).width(); }
+    int HauteurPageEnCours() const override { return FImprimante.pageLayout().fullRectPixels(FImprimante.resolution()).height(); }
+    int ResolutionSortie() const override { return FImprimante.resolution(); }
+    bool Printing() const override { return FPainter.isActive(); }
+
+private:
+    QPrinter& FImprimante;
+    QPainter FPainter;
+};
 
 void Papier(QTextEdit& Editeur, const QColor& Couleur)
 {
@@ -129,6 +158,8 @@ void TFormEditeurRTFEtendu::CreerMenus()
     Ajouter(fichier, QStringLiteral("&Enregistrer..."), [this] { Enregistrer(false); });
     Ajouter(fichier, QStringLiteral("Enregistrer &sous..."), [this] { Enregistrer(true); });
     fichier.addSeparator();
+    Ajouter(fichier, QStringLiteral("&Mise en page..."), [this] { MiseEnPage(); });
+    Ajouter(fichier, QStringLiteral("&Aperçu avant impression"), [this] { Apercu(); });
     Ajouter(fichier, QStringLiteral("&Imprimer..."), [this] {
         if (ZubMessageDlg::Afficher(QStringLiteral("Etes-vous sûr de vouloir imprimer ?"), mtConfirmation, mbOKCancel) == mrOk)
             Imprimer();
@@ -208,6 +239,14 @@ void TFormEditeurRTFEtendu::CreerMenus()
         }
     });
     Ajouter(tableau, QStringLiteral("&Fractionner le tableau"), [this] { FractionnerTableau(); });
+    Ajouter(tableau, QStringLiteral("F&usionner les cellules"), [this] { FusionnerCellules(); });
+    Ajouter(tableau, QStringLiteral("Scin&der la cellule"), [this] {
+        QTextCursor curseur = FEditeur->textCursor();
+        if (QTextTable* t = curseur.currentTable()) {
+            const QTextTableCell cellule = t->cellAt(curseur);
+            t->splitCell(cellule.row(), cellule.column(), 1, 1);
+        }
+    });
     Ajouter(tableau, QStringLiteral("Largeur de colo&nne..."), [this] { LargeurColonne(); });
 
     QMenu& signets = *menuBar()->addMenu(QStringLiteral("&Signets"));
@@ -314,8 +353,10 @@ void TFormEditeurRTFEtendu::Enregistrer(bool Sous)
         nom = QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer sous"), FFichier, QStringLiteral("Texte formaté (*.rtf)"));
     if (nom.isEmpty())
         return;
-    QFile fichier(nom);
-    if (!fichier.open(QIODevice::WriteOnly) || fichier.write(TexteRTF()) < 0) {
+    // Written aside and put in place whole: a failed write leaves the file as it was.
+    QSaveFile fichier(nom);
+    const QByteArray texte = TexteRTF();
+    if (!fichier.open(QIODevice::WriteOnly) || fichier.write(texte) != texte.size() || !fichier.commit()) {
         ZubMessageDlg::Afficher(QStringLiteral("Impossible d'enregistrer le fichier \"%1\" : %2").arg(nom, fichier.errorString()),
                                 mtError, {mbOK});
         return;
@@ -350,7 +391,7 @@ void TFormEditeurRTFEtendu::AppliquerMode()
     case TModeUtilisation::tmuVisuSeul:
         for (QAction* action : menuBar()->actions())
             action->setVisible(action->text().remove(u'&') == QLatin1String("Fichier"));
-        cacher({"Nouveau...", "Ouvrir...", "Enregistrer...", "Enregistrer sous..."});
+        cacher({"Nouveau...", "Ouvrir...", "Enregistrer...", "Enregistrer sous...", "Mise en page..."});
         FEditeur->setReadOnly(true);
         setWindowTitle(Titre + QStringLiteral("Document non modifiable."));
         break;
@@ -396,7 +437,8 @@ void TFormEditeurRTFEtendu::GererMenu()
 {
     const bool dansTable = FEditeur->textCursor().currentTable() != nullptr;
     for (const char* texte : {"Insérer une colonne", "Insérer une ligne", "Supprimer la colonne", "Supprimer la ligne",
-                              "Supprimer le tableau", "Sélectionner le tableau", "Fractionner le tableau", "Largeur de colonne..."})
+                              "Supprimer le tableau", "Sélectionner le tableau", "Fractionner le tableau", "Largeur de colonne...",
+                              "Fusionner les cellules", "Scinder la cellule"})
         if (QAction* action = Action(QString::fromUtf8(texte)))
             action->setEnabled(dansTable);
     if (QAction* creer = Action(QStringLiteral("Créer le signet")))
@@ -504,6 +546,7 @@ std::unique_ptr<QTextDocument> TFormEditeurRTFEtendu::DocumentImprime()
             }
     TraiterCodesCommentaire(*note, SurCodeCommentaire);
     fin.insertFragment(QTextDocumentFragment(note.get()));
+    RattacherImagesRTF(*document);
     return document;
 }
 
@@ -520,14 +563,59 @@ void TFormEditeurRTFEtendu::Imprimer()
     if (dialogue.exec() != QDialog::Accepted)
         return;
     std::unique_ptr<QTextDocument> document = DocumentImprime();
-    imprimante.BeginDoc(poPortrait, windowTitle());
+    imprimante.Printer().setPageSize(FMiseEnPage.pageSize());
+    imprimante.BeginDoc(FMiseEnPage.orientation() == QPageLayout::Landscape ? poLandscape : poPortrait, windowTitle());
     try {
-        ImprimerDocument(*document, imprimante, [&imprimante] { imprimante.NewPage(); });
+        ImprimerDocument(*document, imprimante, [&imprimante] { imprimante.NewPage(); }, MargesTwips(FMiseEnPage));
     } catch (...) {
         imprimante.Abort();
         throw;
     }
     imprimante.EndDoc();
+}
+
+void TFormEditeurRTFEtendu::SetMiseEnPage(const QPageLayout& MiseEnPage)
+{
+    FMiseEnPage = MiseEnPage;
+}
+
+void TFormEditeurRTFEtendu::MiseEnPage()
+{
+    QPrinter imprimante(QPrinter::ScreenResolution);
+    imprimante.setPageLayout(FMiseEnPage);
+    QPageSetupDialog dialogue(&imprimante, this);
+    dialogue.setWindowTitle(QStringLiteral("Mise en page"));
+    if (dialogue.exec() == QDialog::Accepted)
+        FMiseEnPage = imprimante.pageLayout();
+}
+
+// The printed text on the preview's pages, as Imprimer prints it, in the page setup's layout.
+void TFormEditeurRTFEtendu::Apercu()
+{
+    QPrinter imprimante(QPrinter::HighResolution);
+    imprimante.setPageSize(FMiseEnPage.pageSize());
+    imprimante.setPageOrientation(FMiseEnPage.orientation());
+    imprimante.setFullPage(true);
+    imprimante.setDocName(windowTitle());
+    QPrintPreviewDialog apercu(&imprimante, this);
+    apercu.setWindowTitle(QStringLiteral("Aperçu avant impression"));
+    apercu.resize(800, 578);
+    connect(&apercu, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* Page) {
+        std::unique_ptr<QTextDocument> document = DocumentImprime();
+        TSortieApercu sortie(*Page);
+        ImprimerDocument(*document, sortie, [Page] { Page->newPage(); }, MargesTwips(FMiseEnPage));
+    });
+    if (SurApercu)
+        QTimer::singleShot(0, &apercu, [this, &apercu] { SurApercu(apercu); });
+    apercu.exec();
+}
+
+// Cells selected in a table become one cell, their texts one after the other.
+void TFormEditeurRTFEtendu::FusionnerCellules()
+{
+    const QTextCursor curseur = FEditeur->textCursor();
+    if (QTextTable* table = curseur.currentTable())
+        table->mergeCells(curseur);
 }
 
 void TFormEditeurRTFEtendu::InsererTableau()
@@ -621,7 +709,9 @@ void TFormEditeurRTFEtendu::ProposerEnregistrement()
     if (!FDocModifie)
         return;
     const bool fichier = FMode == TModeUtilisation::tmuUnFichier || FMode == TModeUtilisation::tmuPlusieurFichier;
-    if (!fichier && !(FNoteCycle && FMode != TModeUtilisation::tmuVisuSeul))
+    // A cycle note is asked for by the exercise shown, whatever the mode the window was opened in:
+    // opened on a past exercise then switched to N, its note is editable and must not be lost.
+    if (!fichier && !(FNoteCycle && !FEditeur->isReadOnly()))
         return;
     if (ZubMessageDlg::Afficher(QStringLiteral("Voulez-vous enregistrer les modifications ?"), mtWarning, mbYesNo) != mrYes) {
         FDocModifie = false;

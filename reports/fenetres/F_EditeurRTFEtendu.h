@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QMainWindow>
+#include <QPageLayout>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,7 @@
 
 class QAction;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QMenu;
 class QTextEdit;
@@ -110,7 +112,17 @@ public:
     // Commands with behaviour of their own, reachable by tests.
     void CreerSignetSelection();
     void FractionnerTableau();
+    void FusionnerCellules();
     void Imprimer();
+    // The page setup dialog; its paper, orientation and margins serve the preview and printing
+    // (A4 portrait, margins of 1420 twips, until changed).
+    void MiseEnPage();
+    const QPageLayout& PageImprimee() const { return FMiseEnPage; }
+    void SetMiseEnPage(const QPageLayout& MiseEnPage);
+    // The print preview (800 x 578, "Aperçu avant impression") of what Imprimer prints;
+    // SurApercu, when set, is called with the dialog once it shows.
+    void Apercu();
+    std::function<void(QDialog&)> SurApercu;
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -145,6 +157,7 @@ private:
     bool FDocModifie = false;
     bool FTexteRTFCorrecte = true;
     bool FAfficherNoteAuto = false;
+    QPageLayout FMiseEnPage{QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(25.05, 25.05, 25.05, 25.05), QPageLayout::Millimeter};
     bool FNoteCycle = false;
     int FExerciceAffiche = 0;
     std::vector<std::pair<QAction*, std::shared_ptr<TOutilsEditeurRTF>>> FOutils;

@@ -441,9 +441,11 @@ void TFormPrevisuGen::ImprimerListe(int De, int A)
         etat.Titre = QStringLiteral("%1 (%2)").arg(titre, QString::number(i + 1));
         try {
             if (SurAvantImprimerEtat) SurAvantImprimerEtat(i, etat);
-            if (i == 0 && De > 0) {
-                etat.Impression.PremierePage = De;
-                etat.Impression.DernierePage = A;
+            // Every print sets the first report's range, all pages (0) without one: a range asked
+            // for once never sticks to the next print.
+            if (i == 0) {
+                etat.Impression.PremierePage = De > 0 ? De : 0;
+                etat.Impression.DernierePage = De > 0 ? A : 0;
             }
             ZUBImpression::TransfererParamImpression(imprimante, etat);
             etat.Imprimer(FContexte);

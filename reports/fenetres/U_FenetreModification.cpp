@@ -7,7 +7,9 @@
 #include "TexteNombre.h"
 #include "U_ChoixEnreg.h"
 #include "U_Evaluateur.h"
+#include "SysUtils.h"
 #include "U_ZUBBdd.h"
+#include "U_ZUBDataBase.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBLog.h"
 #include "ZubMessageDlg.h"
@@ -379,9 +381,18 @@ void TCModification::ChoisirDansListe(QChar Premier)
     const QStringList elements = FSelection->FormatPerso.split(u';');
     if (elements.size() < 3)
         return;
-    const QString champ = elements[2];
+    const QString alias = elements[0].mid(1), table = elements[1].trimmed(), champ = elements[2].trimmed();
     try {
-        auto requete = ZUBBdd::CreerRequete(elements[0].mid(1), QStringLiteral("SELECT %1 FROM %2").arg(champ, elements[1]), true);
+        // The names come from the template: the query is built only from a table the database
+        // lists and a field that table has.
+        TZUBDataBase* base = RechercherDataBase(alias);
+        if (!base || !ZUBBdd::ExisteTable(*base, table))
+            throw Exception(Format(QStringLiteral("Table \"%s\" inconnue de la base \"%s\" !"), {table, alias}));
+        const auto colonnes = ZUBBdd::CreerRequete(alias, QStringLiteral("SELECT * FROM %1").arg(table), true);
+        const TField* colonne = colonnes->FindField(champ);
+        if (!colonne)
+            throw Exception(Format(QStringLiteral("Champ \"%s\" inconnu de la table \"%s\" !"), {champ, table}));
+        auto requete = ZUBBdd::CreerRequete(alias, QStringLiteral("SELECT %1 FROM %2").arg(colonne->FieldName(), table), true);
         TDataSource source(requete.get());
         TChoixEnreg choix;
         choix.DataSource = &source;

@@ -1,5 +1,6 @@
 #include "U_GraphiqueQt.h"
 
+#include "U_Graphique3D.h"
 #include "U_Impression.h"
 
 #include <QBarCategoryAxis>
@@ -66,6 +67,8 @@ QAbstractSeries* Serie(const TCChart& G, int Numero, QStringList& Categories, do
 
 void DessinerGraphiqueQt(const TCChart& Graphique, QPainter& Canvas, const QRect& Rectangle)
 {
+    if (Graphique.Pourcentage3D != 0 && DessinerGraphique3D(Graphique, Canvas, Rectangle))
+        return;
     QGraphicsScene scene;
     auto* graphique = new QChart;
     scene.addItem(graphique);

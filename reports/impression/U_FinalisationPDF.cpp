@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStringList>
 
 #include <qpdf/Buffer.hh>
@@ -10,6 +11,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <qpdf/QUtil.hh>
 
 #include <exception>
 #include <vector>
@@ -142,12 +144,24 @@ void DecomposerLigatures(QPDF& pdf)
     }
 }
 
-void Chiffrer(QPDFWriter& w, const TFinalisationPDF& F)
+// A password of the RC4 revisions (2 and 3) is a string of PDFDocEncoding, as readers take it:
+// « élève » passed in UTF-8 would give a file its owner cannot open. A character that encoding
+// lacks is refused rather than written as something else.
+std::string MotDePassePDF(const QString& MotDePasse, const QString& Fichier)
+{
+    std::string doc;
+    if (!QUtil::utf8_to_pdf_doc(Utf8(MotDePasse), doc, '?'))
+        throw EMoteurImpression(ceEcritureImpossible,
+                                QStringLiteral("%1 : le mot de passe contient un caractère impossible à chiffrer dans un PDF").arg(Fichier));
+    return doc;
+}
+
+void Chiffrer(QPDFWriter& w, const TFinalisationPDF& F, const QString& Fichier)
 {
     const TProtectionPDF& p = F.Protection;
     if (!p.Contient(wpEncryptFile) && F.MotDePasseUtilisateur.isEmpty()) return;
-    const std::string user = Utf8(F.MotDePasseUtilisateur);
-    const std::string owner = Utf8(p.MotDePasseProprietaire);
+    const std::string user = MotDePassePDF(F.MotDePasseUtilisateur, Fichier);
+    const std::string owner = MotDePassePDF(p.MotDePasseProprietaire, Fichier);
     const bool imprimer = p.Contient(wpEnablePrinting);
     const bool copier = p.Contient(wpEnableCopying);
     const bool formulaires = p.Contient(wpEnableForms);
@@ -162,7 +176,7 @@ void Chiffrer(QPDFWriter& w, const TFinalisationPDF& F)
 
 void FinaliserFichierPDF(const QString& Fichier, const TFinalisationPDF& F)
 {
-    const QString provisoire = Fichier + QStringLiteral(".tmp");
+    std::shared_ptr<Buffer> resultat;
     try {
         QPDF pdf;
         pdf.processFile(QFile::encodeName(Fichier).constData());
@@ -170,18 +184,23 @@ void FinaliserFichierPDF(const QString& Fichier, const TFinalisationPDF& F)
         DecomposerLigatures(pdf);
         EcrireSignets(pdf, F.Signets);
         if (F.OuvrirSignets) pdf.getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
-        QPDFWriter w(pdf, QFile::encodeName(provisoire).constData());
+        QPDFWriter w(pdf);
+        w.setOutputMemory();
         if (!F.CompresserFlux) {
             w.setCompressStreams(false);
             w.setDecodeLevel(qpdf_dl_generalized);
         }
-        Chiffrer(w, F);
+        Chiffrer(w, F, Fichier);
         w.write();
+        resultat = w.getBufferSharedPointer();
     } catch (const std::exception& e) {
-        QFile::remove(provisoire);
         throw EMoteurImpression(ceEcritureImpossible, Fichier + QStringLiteral(" : ") + QString::fromUtf8(e.what()));
     }
-    QFile::remove(Fichier);
-    if (!QFile::rename(provisoire, Fichier))
-        throw EMoteurImpression(ceEcritureImpossible, Fichier);
+    // The finished file takes the place of the drawn one in one step: a failure leaves the drawn
+    // one whole, never no file.
+    QSaveFile fichier(Fichier);
+    const auto taille = static_cast<qint64>(resultat->getSize());
+    if (!fichier.open(QIODevice::WriteOnly) || fichier.write(reinterpret_cast<const char*>(resultat->getBuffer()), taille) != taille
+        || !fichier.commit())
+        throw EMoteurImpression(ceEcritureImpossible, QStringLiteral("%1 : %2").arg(Fichier, fichier.errorString()));
 }

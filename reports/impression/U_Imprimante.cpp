@@ -65,7 +65,14 @@ void TImprimante::BeginDoc(TPrinterOrientation Orientation, const QString& NomSp
 
 void TImprimante::NewPage()
 {
-    if (FPainter) FPrinter.newPage();
+    if (!FPainter) return;
+    FPrinter.newPage();
+    FInfosMargesImp = CalculerCadreImprimable(Mesures(FPrinter));
+}
+
+void TImprimante::SetOrientation(TPrinterOrientation Orientation)
+{
+    FPrinter.setPageOrientation(Orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
 void TImprimante::EndDoc()

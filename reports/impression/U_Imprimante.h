@@ -43,6 +43,9 @@ public:
     // job and begins it. Raises EMoteurImpression when the printer refuses the job.
     void BeginDoc(TPrinterOrientation Orientation, const QString& NomSpool);
     void NewPage();
+    // The orientation of the pages to come: during a job, from the next page on (its printable
+    // frame follows), so that a document may mix portrait and landscape pages.
+    void SetOrientation(TPrinterOrientation Orientation);
     void EndDoc();
     void Abort();
     // Copies are ignored while a job prints.

@@ -26,7 +26,17 @@ void TListeImages::ToutSupprimer()
 {
     FIndex.clear();
     FImages.clear();
+    FAbsentes.clear();
 }
+
+bool TListeImages::PremiereAbsence(const QString& Value)
+{
+    if (FAbsentes.contains(Value))
+        return false;
+    FAbsentes.append(Value);
+    return true;
+}
+
 
 namespace {
 

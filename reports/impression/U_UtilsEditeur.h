@@ -30,11 +30,17 @@ public:
     const QImage& LImages(const QString& Value);
     void ToutSupprimer();
     const QStringList& Index() const { return FIndex; }
+    // True the first time a picture is found missing since the list was made, emptied or told a
+    // new print began: a picture missing from every page is reported once per print.
+    bool PremiereAbsence(const QString& Value);
+    void NouvelleImpression() { FAbsentes.clear(); }
 
 private:
     QStringList FIndex;
     std::vector<std::unique_ptr<QImage>> FImages;
+    QStringList FAbsentes;
 };
+
 
 // Fills, run by run, each row's runs of one colour scaled into Rect; white runs are skipped.
 // Accepts 8-bit palette images and opaque 24-bit colour (RGB888, or RGB32 as Qt reads a 24-bit

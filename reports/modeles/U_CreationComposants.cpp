@@ -4,8 +4,10 @@
 #include "U_ListesComposants.h"
 #include "U_ZUBLog.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -573,4 +575,18 @@ std::unique_ptr<TCComposant> CreerComposant(quint8 TypeEnreg)
     case teOle: return std::make_unique<TCOle>();
     default: return nullptr;
     }
+}
+
+QString& RepertoireImages()
+{
+    static QString repertoire;
+    return repertoire;
+}
+
+QString CheminImage(const QString& Nom)
+{
+    if (RepertoireImages().isEmpty())
+        return Nom;
+    const QString nom = Nom.mid(std::max(Nom.lastIndexOf(u'\\'), Nom.lastIndexOf(u'/')) + 1);
+    return QDir(RepertoireImages()).filePath(nom);
 }

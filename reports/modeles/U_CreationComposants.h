@@ -335,3 +335,10 @@ public:
 
 // The class of a record kind; none for teIndefini or an unknown value.
 std::unique_ptr<TCComposant> CreerComposant(quint8 TypeEnreg);
+
+// The folder of the environment's pictures, empty until the environment sets it: a template names
+// its pictures, which are found there by their file name.
+QString& RepertoireImages();
+// Where the picture a template names is read: the images folder followed by the file name part of
+// Nom (of a Windows path too); Nom itself when no images folder is set.
+QString CheminImage(const QString& Nom);

@@ -148,7 +148,15 @@ bool TChargerMTE::LireFichierMTE(const QString& NomFichier, TModeleMTE* ListeSty
         extraction.emplace();
         const QString archive = CheminWindows::VersLocal(NomFichier);
         const QString entree = ZUBZip::RetournerNomFichierDansZip(archive);
-        if (entree.isEmpty() || !extraction->isValid() || !ZUBZip::ExtraireArchive(archive, extraction->path(), QString(), false))
+        // An archive the extraction refuses (an encrypted entry, a name leaving the folder) is a
+        // template that cannot be decompressed, told with the refusal's reason.
+        bool extraite = false;
+        try {
+            extraite = !entree.isEmpty() && extraction->isValid() && ZUBZip::ExtraireArchive(archive, extraction->path(), QString(), false);
+        } catch (const Exception& e) {
+            throw EMoteurImpression(ceDecompressionImpossible, QStringLiteral("%1 : %2").arg(NomFichier, e.Message()));
+        }
+        if (!extraite)
             throw EMoteurImpression(ceDecompressionImpossible, NomFichier);
         lu = extraction->filePath(entree);
     }

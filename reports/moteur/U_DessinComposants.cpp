@@ -5,6 +5,7 @@
 #include "U_UtilsEditeur.h"
 #include "U_ZUBLog.h"
 
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPalette>
@@ -245,12 +246,15 @@ void DessinerForme(const TCShape& S, QPainter& Canvas, const QRect& R, const TRe
 
 void DessinerImage(const TCImage& I, QPainter& Canvas, const QRect& R, TListeImages& Images, double Echelle)
 {
+    const QString fichier = CheminImage(I.NomFichier);
     try {
-        EtirerImage(Canvas, Images.LImages(I.NomFichier), R, I.Transparence);
+        EtirerImage(Canvas, Images.LImages(fichier), R, I.Transparence);
     } catch (const Exception& e) {
-        // A missing or unreadable picture prints its frame and its name instead of stopping.
-        ZUBLog::Signaler(QStringLiteral("Image \"%1\" non imprimée : %2").arg(I.NomFichier, e.Message()));
-        Cadre(Canvas, R, I.NomFichier, Echelle);
+        // A missing or unreadable picture prints its frame and its name instead of stopping; the
+        // log tells it once per print, not on every page.
+        if (Images.PremiereAbsence(fichier))
+            ZUBLog::Signaler(QStringLiteral("Fichier \"%1\" non trouvé ! (%2)").arg(fichier, e.Message()));
+        Cadre(Canvas, R, QFileInfo(fichier).fileName() + u'?', Echelle);
     }
 }
 

@@ -3,7 +3,9 @@
 #include "U_ImprimantePDF.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -69,11 +71,17 @@ void InsererTableau(QTextCursor& Curseur, const QStringList& EnTetes, const QLis
     Curseur.endEditBlock();
 }
 
-void ImprimerDocument(QTextDocument& Document, TSortieImpression& Sortie, const std::function<void()>& PageSuivante)
+void ImprimerDocument(QTextDocument& Document, TSortieImpression& Sortie, const std::function<void()>& PageSuivante,
+                      const QMarginsF& MargesTwips)
 {
-    // 1420 twips at the destination's resolution.
-    const qreal marge = 1420.0 / 1440 * Sortie.ResolutionSortie();
-    const QSizeF zone(Sortie.LargeurPageEnCours() - 2 * marge, Sortie.HauteurPageEnCours() - 2 * marge);
+    // The text is laid out at the screen's resolution, as the editor shows it, and the painter
+    // scales it to the destination's: a printer of 1200 dots per inch gets text of its true size.
+    const QScreen* ecran = QGuiApplication::primaryScreen();
+    const qreal echelle = Sortie.ResolutionSortie() / (ecran ? ecran->logicalDotsPerInchY() : 96.0);
+    // The margins and the page in the layout's units.
+    const QMarginsF marges = MargesTwips * (Sortie.ResolutionSortie() / 1440.0 / echelle);
+    const QSizeF zone(Sortie.LargeurPageEnCours() / echelle - marges.left() - marges.right(),
+                      Sortie.HauteurPageEnCours() / echelle - marges.top() - marges.bottom());
     const QSizeF tailleAvant = Document.pageSize();
     Document.setPageSize(zone);
     const int pages = std::max(1, Document.pageCount());
@@ -82,7 +90,8 @@ void ImprimerDocument(QTextDocument& Document, TSortieImpression& Sortie, const 
             PageSuivante();
         QPainter& canvas = *Sortie.Canvas();
         canvas.save();
-        canvas.translate(marge, marge - page * zone.height());
+        canvas.scale(echelle, echelle);
+        canvas.translate(marges.left(), marges.top() - page * zone.height());
         const QRectF clip(0, page * zone.height(), zone.width(), zone.height());
         canvas.setClipRect(clip);
         QAbstractTextDocumentLayout::PaintContext contexte;

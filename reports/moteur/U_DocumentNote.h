@@ -4,6 +4,7 @@
 // page after page into a PDF file through the reports' PDF writer.
 
 #include <QList>
+#include <QMarginsF>
 #include <QString>
 #include <QStringList>
 
@@ -29,9 +30,11 @@ void TraiterCodesCommentaire(QTextDocument& Document, const TSurCodeCommentaire&
 void InsererTableau(QTextCursor& Curseur, const QStringList& EnTetes, const QList<QStringList>& Lignes,
                     const QList<bool>& ADroite, bool NouveauParagraphe);
 
-// Draws the document's pages on the destination, A4 margins of 2.5 cm inside its page, calling
-// PageSuivante before every page after the first; the document's own page size is restored.
-void ImprimerDocument(QTextDocument& Document, TSortieImpression& Sortie, const std::function<void()>& PageSuivante);
+// Draws the document's pages on the destination, the margins (in twips, 1420 on every side
+// unless given) inside its page, calling PageSuivante before every page after the first; the
+// document's own page size is restored.
+void ImprimerDocument(QTextDocument& Document, TSortieImpression& Sortie, const std::function<void()>& PageSuivante,
+                      const QMarginsF& MargesTwips = QMarginsF(1420, 1420, 1420, 1420));
 // Prints the document into Fichier (A4 portrait, margins of 2.5 cm), one PDF page per page of
 // the laid-out text; the document's own page size is restored afterwards. Raises
 // EMoteurImpression when the file cannot be written.

@@ -1,6 +1,7 @@
 #include "U_EcritureRTF.h"
 
 #include "CodePage.h"
+#include "U_ImageRTF.h"
 
 #include <QColor>
 #include <QList>
@@ -30,6 +31,8 @@ public:
             rtf += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue"
                  + QByteArray::number(c.blue()) + ';';
         rtf += "}\r\n";
+        for (const QByteArray& groupe : GroupesPageRTF(FDocument))
+            rtf += groupe + "\r\n";
         return rtf + corps + "}";
     }
 
@@ -70,11 +73,17 @@ private:
         }
         for (int r = 0; r < Table.rows(); ++r) {
             Sortie += "\\trowd\\trgaph70";
-            for (int bord : bords)
-                Sortie += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx" + QByteArray::number(bord);
+            for (int c = 0; c < colonnes; ++c)
+                Sortie += Fusion(Table.cellAt(r, c), r, c) + "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx"
+                        + QByteArray::number(bords[c]);
             Sortie += "\r\n";
             for (int c = 0; c < colonnes; ++c) {
                 const QTextTableCell cellule = Table.cellAt(r, c);
+                // A merged cell's text goes into its first place; the places it covers are empty.
+                if (cellule.row() != r || cellule.column() != c) {
+                    Sortie += "\\pard\\intbl\\cell ";
+                    continue;
+                }
                 const QTextBlock fin = cellule.lastCursorPosition().block();
                 for (QTextBlock bloc = cellule.firstCursorPosition().block(); bloc.isValid(); bloc = bloc.next()) {
                     EcrireParagraphe(bloc, Sortie, true, bloc == fin);
@@ -86,6 +95,23 @@ private:
             Sortie += "\\row\r\n";
         }
         Sortie += "\\pard\r\n";
+    }
+
+    // The merge words of the place (Ligne, Colonne) of a table: the first place of a cell spanning
+    // columns or rows starts the merge ("\\clmgf", "\\clvmgf"), the places it covers continue it
+    // ("\\clmrg" across, "\\clvmrg" down).
+    static QByteArray Fusion(const QTextTableCell& Cellule, int Ligne, int Colonne)
+    {
+        QByteArray mots;
+        if (Cellule.row() != Ligne)
+            mots += "\\clvmrg";
+        else if (Cellule.rowSpan() > 1)
+            mots += "\\clvmgf";
+        if (Cellule.column() != Colonne)
+            mots += "\\clmrg";
+        else if (Cellule.columnSpan() > 1)
+            mots += "\\clmgf";
+        return mots;
     }
 
     // A paragraph; the last of a cell ends with the cell, and the document's last with the document,
@@ -109,6 +135,11 @@ private:
         for (auto it = Bloc.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat car = fragment.charFormat();
+            if (car.isImageFormat()) {
+                for (qsizetype i = 0; i < fragment.length(); ++i)
+                    Sortie += GroupeImageRTF(FDocument, car.toImageFormat());
+                continue;
+            }
             const QStringList signets = car.anchorNames();
             for (const QString& nom : signets)
                 Sortie += "{\\*\\bkmkstart " + Texte(nom) + "}";

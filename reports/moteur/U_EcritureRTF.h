@@ -3,7 +3,9 @@
 // ChargerRTF reads back: the font and colour tables; paragraphs with their alignment and a page
 // break before them; characters with their font, size, bold, italic, underline, strike-out and
 // colour; tables (one row definition per row, cell widths in twips from the table's column
-// widths); bookmarks ("\bkmkstart"/"\bkmkend" around the text holding the anchor name).
+// widths, merged cells as "\clmgf"/"\clmrg" across and "\clvmgf"/"\clvmrg" down); bookmarks
+// ("\bkmkstart"/"\bkmkend" around the text holding the anchor name); pictures,
+// objects, headers and footers as the groups they were read from (U_ImageRTF.h).
 // Characters of Windows-1252 are written as "\'hh", others as "\uN?".
 
 #include <QByteArray>

@@ -11,6 +11,7 @@
 #include "U_ZoneCommentaire.h"
 
 #include <QPainter>
+#include <QTransform>
 #include <QDir>
 #include <QFileInfo>
 
@@ -188,6 +189,43 @@ void TImpressionMTE::RetirerComposant(TCComposant* Composant)
     FModele->Liberer(Composant);
 }
 
+TCComposant* TImpressionMTE::AffilierComposant(std::unique_ptr<TCComposant> Composant)
+{
+    TCComposant* c = FModele->Adopter(std::move(Composant));
+    FModele->Composants.Ajoute(c);
+    TCBande* bande = FModele->Bandes.TrouverBandeMere(c);
+    c->SetBandeMere(bande);
+    if (bande)
+        bande->ComposantsEnfants().Ajoute(c);
+    return c;
+}
+
+TCTampon* TImpressionMTE::AffilierTampon(std::unique_ptr<TCTampon> Tampon, bool ArrierePlan)
+{
+    if (!ArrierePlan || !FDP())
+        return static_cast<TCTampon*>(AffilierComposant(std::move(Tampon)));
+    TCTampon* tampon = FModele->Adopter(std::move(Tampon));
+    FModele->Composants.Ajoute(tampon);
+    TCBande* bande = FModele->Bandes.TrouverBandeMere(tampon);
+    tampon->SetBandeMere(bande);
+    if (!bande)
+        return tampon;
+    // The band draws its children in order: its labels leave, the stamp comes, they come back.
+    TListeComposants& enfants = bande->ComposantsEnfants();
+    std::vector<TCComposant*> textes;
+    for (int i = 1; i <= enfants.NbComposants();) {
+        TCComposant* c = enfants.LComposant(i);
+        if (dynamic_cast<TCLabel*>(c) && !dynamic_cast<TCTampon*>(c) && c->AncreStyle == esAucun)
+            textes.push_back(enfants.Supprime(i));
+        else
+            ++i;
+    }
+    enfants.Ajoute(tampon);
+    for (TCComposant* c : textes)
+        enfants.Ajoute(c);
+    return tampon;
+}
+
 void TImpressionMTE::RafraichirLiensOLE()
 {
     for (TCOle* o : ComposantsOle())
@@ -322,6 +360,7 @@ void TImpressionMTE::Imprimer()
                          .arg(FichierSource, QString::number(int(DestImp))));
     const std::lock_guard verrou(VerrouGeneration());
     FTermine = false;
+    FImages.NouvelleImpression();
     try {
         FNumPage = 1;
         switch (FormatEtatImpression()) {
@@ -864,12 +903,19 @@ void TImpressionMTE::ImprimerPDF()
         const std::unique_ptr<Poppler::Page> page = document->page(i - 1);
         if (!page)
             throw EMoteurImpression(ceLectureImpossible, source);
+        // The printer and the PDF writer take each page in its own orientation; a preview's pages
+        // all have the document's, so a page of the other one is turned a quarter there rather
+        // than stretched.
+        const TPrinterOrientation sens = paysage(*page) ? poLandscape : poPortrait;
         if (i > 1) {
             if (DestImp == diPDF)
-                (WriterPDF() ? *WriterPDF() : FContexte.PDF).Orientation = paysage(*page) ? poLandscape : poPortrait;
+                (WriterPDF() ? *WriterPDF() : FContexte.PDF).Orientation = sens;
+            else if (DestImp == diImprimante)
+                FContexte.Imprimante.SetOrientation(sens);
             NouvellePageCible(true);
             FRepere = Repere();
         }
+        const bool tournee = (DestImp == diPrevu || DestImp == diEMF || DestImp == diNeant) && (sens == poLandscape) != (Header._Orientation == 1);
         QRect zone = ZonePage();
         if (ancre) {
             const QRect place = FRepere.Rectangle(ancre->Rect);
@@ -878,9 +924,12 @@ void TImpressionMTE::ImprimerPDF()
         // Rendered at twice the device's resolution, so that a PDF written at screen resolution
         // keeps readable text.
         const QSizeF taille = page->pageSizeF();
-        const double xres = 2 * 72.0 * zone.width() / taille.width();
-        const double yres = 2 * 72.0 * zone.height() / taille.height();
-        const QImage image = page->renderToImage(xres, yres);
+        const QSizeF cible = tournee ? zone.size().transposed() : zone.size();
+        const double xres = 2 * 72.0 * cible.width() / taille.width();
+        const double yres = 2 * 72.0 * cible.height() / taille.height();
+        QImage image = page->renderToImage(xres, yres);
+        if (tournee)
+            image = image.transformed(QTransform().rotate(90));
         QPainter& canvas = *FContexte.Sortie(DestImp, WriterPDF()).Canvas();
         canvas.drawImage(zone, image);
         if (!FFichierExcelEnPdf.isEmpty() && DestImp != diNeant)

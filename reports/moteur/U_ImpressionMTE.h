@@ -88,6 +88,13 @@ public:
     void ModifierAccesBDD(const QString& Alias, const QString& Table);
     // Takes the component out of its band, of the template's lists, and frees it.
     void RetirerComposant(TCComposant* Composant);
+    // The template takes the component: in its list, and among the children of the band that
+    // contains it (none when no band does).
+    TCComposant* AffilierComposant(std::unique_ptr<TCComposant> Composant);
+    // A stamp added by the caller. A background stamp of a page form is slipped under the band's
+    // own labels (those that are neither stamps nor style components), so that they print over
+    // it; any other stamp is affiliated as any component.
+    TCTampon* AffilierTampon(std::unique_ptr<TCTampon> Tampon, bool ArrierePlan);
     // Every OLE component loads its document again.
     void RafraichirLiensOLE();
 

@@ -1,6 +1,7 @@
 #include "U_TexteRiche.h"
 
 #include "CodePage.h"
+#include "U_ImageRTF.h"
 
 #include <QColor>
 #include <QHash>
@@ -17,6 +18,8 @@ struct TEtatGroupe {
     int SautsUnicode = 1;
     bool Ignore = false;
     bool DansTable = false;
+    // Where the group's '{' stands in the text.
+    qsizetype Debut = 0;
     // The group names a bookmark's start or end.
     enum { AucunSignet, DebutSignet, FinSignet } Signet = AucunSignet;
     enum { Texte, Polices, Couleurs } Table = Texte;
@@ -41,6 +44,7 @@ public:
                 ++FPosition;
                 Vider();
                 FPile.push_back(FPile.back());
+                Etat().Debut = FPosition - 1;
                 FDebutGroupe = true;
             } else if (c == '}') {
                 ++FPosition;
@@ -57,6 +61,8 @@ public:
         }
         Vider();
     }
+
+    const QList<QByteArray>& GroupesPage() const { return FGroupesPage; }
 
 private:
     TEtatGroupe& Etat() { return FPile.back(); }
@@ -148,6 +154,7 @@ private:
             if (FTable && FLigneTerminee) {
                 FCurseur.setPosition(FTable->lastPosition() + 1);
                 FTable = nullptr;
+                FOrigines.clear();
             }
             return;
         }
@@ -171,6 +178,53 @@ private:
         FColonne = 0;
         FLigneTerminee = false;
         FCurseur = FTable->cellAt(FLigne, 0).firstCursorPosition();
+    }
+
+    // A picture, an object or a header or footer: the whole group is taken as it stands, and the
+    // reading goes on after it. A picture shows where it stood; a header or footer is kept aside.
+    void GarderGroupe(bool Image)
+    {
+        const qsizetype fin = FinGroupeRTF(FTexte, Etat().Debut);
+        // A group cut short by the end of the text is kept closed: written back open, it would
+        // swallow what the writing puts after it (the whole text after a header).
+        const QByteArray groupe = GroupeFermeRTF(FTexte, Etat().Debut);
+        FPosition = fin;
+        FPile.removeLast();
+        if (!Image) {
+            FGroupesPage << groupe;
+            return;
+        }
+        PlacerDansTable();
+        QTextBlockFormat bloc = FCurseur.blockFormat();
+        bloc.setAlignment(Etat().Alignement);
+        FCurseur.setBlockFormat(bloc);
+        InsererImageRTF(FCurseur, groupe);
+    }
+
+    // The merges the row's cell definitions asked for, once its cells are read: the places that
+    // continue a merge across join the place before them, then those continuing a merge down join
+    // the cell above them (the whole width of that cell).
+    void FusionnerLigne()
+    {
+        if (!FTable)
+            return;
+        const int colonnes = std::min<int>(FTable->columns(), int(FFusions.size()));
+        for (int c = 0; c < colonnes;) {
+            int fin = c + 1;
+            while (fin < colonnes && (FFusions[fin] & SuiteFusion))
+                ++fin;
+            if (fin - c > 1)
+                FTable->mergeCells(FLigne, c, 1, fin - c);
+            c = fin;
+        }
+        for (int c = 0; c < colonnes; ++c) {
+            if (FFusions[c] & DebutFusionVerticale)
+                FOrigines.insert(c, FLigne);
+            if (!(FFusions[c] & SuiteFusionVerticale) || (FFusions[c] & SuiteFusion) || !FOrigines.contains(c))
+                continue;
+            const int origine = FOrigines.value(c);
+            FTable->mergeCells(origine, c, FLigne - origine + 1, FTable->cellAt(origine, c).columnSpan());
+        }
     }
 
     void FinCellule()
@@ -240,8 +294,19 @@ private:
 
     void Appliquer(const QByteArray& Mot, bool AvecParametre, int Parametre)
     {
-        static const QList<QByteArray> ignores = {"pict", "object", "header", "footer", "headerl", "headerr", "headerf",
-                                                  "footerl", "footerr", "footerf", "stylesheet", "info", "listtable",
+        static const QList<QByteArray> pages = {"header", "footer", "headerl", "headerr", "headerf", "footerl", "footerr", "footerf"};
+        // A group of its own ("{\pict", "{\*\shppict", "{\object", "{\header"); the same word
+        // inside a group left out ("\nonshppict", a style) is left out with it.
+        const bool groupePropre = FPile.size() > 1 && !FPile[FPile.size() - 2].Ignore;
+        if (groupePropre && (Mot == "pict" || Mot == "shppict" || Mot == "object") && Etat().Table == TEtatGroupe::Texte) {
+            GarderGroupe(true);
+            return;
+        }
+        if (groupePropre && pages.contains(Mot)) {
+            GarderGroupe(false);
+            return;
+        }
+        static const QList<QByteArray> ignores = {"pict", "object", "nonshppict", "stylesheet", "info", "listtable",
                                                   "listoverridetable", "rsidtbl", "generator", "xmlnstbl", "themedata",
                                                   "colorschememapping", "latentstyles", "datastore", "fldinst"};
         if (ignores.contains(Mot)) {
@@ -277,11 +342,21 @@ private:
             e.Alignement = Qt::AlignLeft;
             e.DansTable = false;
         } else if (Mot == "intbl") e.DansTable = true;
-        else if (Mot == "trowd") FBordsCellules.clear();
-        else if (Mot == "cellx") FBordsCellules << Parametre;
-        else if (Mot == "cell") FinCellule();
+        else if (Mot == "trowd") {
+            FBordsCellules.clear();
+            FFusions.clear();
+        } else if (Mot == "clmgf") FFusion |= DebutFusion;
+        else if (Mot == "clmrg") FFusion |= SuiteFusion;
+        else if (Mot == "clvmgf") FFusion |= DebutFusionVerticale;
+        else if (Mot == "clvmrg") FFusion |= SuiteFusionVerticale;
+        else if (Mot == "cellx") {
+            FBordsCellules << Parametre;
+            FFusions << FFusion;
+            FFusion = 0;
+        } else if (Mot == "cell") FinCellule();
         else if (Mot == "row") {
             Vider();
+            FusionnerLigne();
             FLigneTerminee = true;
         } else if (Mot == "page" && !e.Ignore && e.Table == TEtatGroupe::Texte) SautDePage();
         else if (Mot == "bkmkstart") e.Signet = TEtatGroupe::DebutSignet;
@@ -320,12 +395,19 @@ private:
     QString FNomSignet;
     QString FSignetOuvert;
     QList<int> FBordsCellules;
+    enum { DebutFusion = 1, SuiteFusion = 2, DebutFusionVerticale = 4, SuiteFusionVerticale = 8 };
+    // The merge words of each cell definition of the row, those of the definition being read, and
+    // the row where each column's merge down began.
+    QList<int> FFusions;
+    int FFusion = 0;
+    QHash<int, int> FOrigines;
     QTextTable* FTable = nullptr;
     int FLigne = 0;
     int FColonne = 0;
     bool FLigneTerminee = true;
     QString FEnAttente;
     QTextCharFormat FFormatEnAttente;
+    QList<QByteArray> FGroupesPage;
 };
 
 } // namespace
@@ -333,10 +415,12 @@ private:
 void ChargerRTF(QTextDocument& Document, const QByteArray& Texte, const QString& PoliceParDefaut)
 {
     Document.clear();
+    SetGroupesPageRTF(Document, {});
     if (!Texte.trimmed().startsWith("{\\rtf")) {
         Document.setPlainText(CodePage::DecoderAnsi(Texte));
         return;
     }
     TLecteurRTF lecteur(Document, Texte, PoliceParDefaut);
     lecteur.Lire();
+    SetGroupesPageRTF(Document, lecteur.GroupesPage());
 }

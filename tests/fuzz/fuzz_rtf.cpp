@@ -1,7 +1,9 @@
 // fuzz-libs: reports_moteur
 // The rich-text reader on any bytes: unbalanced groups, cut control words, "\'" at the end, huge
-// parameters and "\u" with its skips must give a document, never a fault.
+// parameters and "\u" with its skips must give a document, never a fault; pictures, objects,
+// headers and footers (whole, nested or cut short) written back and read again as well.
 
+#include "U_EcritureRTF.h"
 #include "U_TexteRiche.h"
 
 #include <QGuiApplication>
@@ -21,5 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Donnees, std::size_t T
     QTextDocument document;
     ChargerRTF(document, QByteArray(reinterpret_cast<const char*>(Donnees), static_cast<qsizetype>(Taille)));
     document.toPlainText();
+    QTextDocument relu;
+    ChargerRTF(relu, EcrireRTF(document));
     return 0;
 }

@@ -97,3 +97,14 @@ TEST_F(Inkvane, CertificationReussiePuisRefusee)
     EXPECT_TRUE(Trace(".ini").contains(CodePage::EncoderAnsi(CrypterMotDePasse(QStringLiteral("mdp"), CleMotDePasseZUBInkvane, false))));
     EXPECT_FALSE(QFile::exists(Documents.filePath(QStringLiteral("Docs/MdpDoc.ini"))));
 }
+
+// A path holding quotes and blanks reaches the client as one argument, as it stands.
+TEST_F(Inkvane, CheminAvecGuillemetsPasseEntier)
+{
+    Cle(QStringLiteral("1"));
+    ASSERT_TRUE(ZUBInkvaneInstalle());
+    Client(2);
+    const QString bilan = Documents.filePath(QStringLiteral("Docs/Bilan \" -SESSION=99 \"final.pdf"));
+    ASSERT_TRUE(CertifierFichierZUBInkvane(bilan, QStringLiteral("mdp"), QString()));
+    EXPECT_EQ(Trace(".args"), QStringLiteral("-CHEMIN_REP=%1\n-SESSION=2\n-FORCE_CERTIF=1\n").arg(bilan).toUtf8());
+}

@@ -193,12 +193,17 @@ TEST_F(TachesDetail, AnnexesDeLaRevision)
     for (const auto& p : periodes) {
         TRecupAnnexeCCA tache;
         tache.SetParam(QString::fromLatin1(p.Param));
-        try {
+        if (p.Periode >= 0) {
             tache.Executer();
             EXPECT_EQ(tache.Periode(), p.Periode) << p.Param;
+            continue;
+        }
+        // A wrong parameter must be refused, not run with some period.
+        try {
+            tache.Executer();
+            ADD_FAILURE() << "accepted: " << p.Param;
         } catch (const EGestion& e) {
-            EXPECT_EQ(p.Periode, -1) << p.Param;
-            EXPECT_EQ(e.Message(), QStringLiteral("Paramètre de millésime ou de période incorrecte !"));
+            EXPECT_EQ(e.Message(), QStringLiteral("Paramètre de millésime ou de période incorrecte !")) << p.Param;
         }
     }
     // No row of the annex: the copied template stays as it is.

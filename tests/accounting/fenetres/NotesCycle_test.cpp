@@ -88,6 +88,27 @@ TEST_F(NotesCycle, NoteTapeeGardeeAuChangementDExercice)
     EXPECT_TRUE(rouverte.close());
 }
 
+// A window opened on a past exercise then switched to N edits N's note: closing it asks whether to
+// save, and Yes stores it.
+TEST_F(NotesCycle, NoteDeNOuverteDepuisUnExercicePasseProposeeALaFermeture)
+{
+    TFormEditeurRTFEtendu& fenetre = Appel.AppelerEditeurRTFNoteCycle(QStringLiteral("B"), 1, true);
+    EXPECT_TRUE(fenetre.Editeur().isReadOnly());
+    auto* exercices = fenetre.findChild<QComboBox*>();
+    ASSERT_NE(exercices, nullptr);
+    exercices->setCurrentIndex(0);
+    emit exercices->activated(0);
+    EXPECT_EQ(fenetre.windowTitle(), QStringLiteral("Note de Cycle (N)"));
+    ASSERT_FALSE(fenetre.Editeur().isReadOnly());
+    fenetre.Editeur().setPlainText(QStringLiteral("Revue faite en N"));
+    Scenario->Repondre(mrYes);
+    EXPECT_TRUE(fenetre.close());
+    ASSERT_FALSE(Scenario->Dialogues().isEmpty());
+    EXPECT_EQ(Scenario->Dialogues().last().Message, QStringLiteral("Voulez-vous enregistrer les modifications ?"));
+    const QString stockee = Valeur(QStringLiteral("SELECT NOTE_CYCLE_N FROM NOTES_CYCLE WHERE CYC_CODE = 'B'")).AsString();
+    EXPECT_TRUE(stockee.contains(QStringLiteral("Revue faite en N"))) << stockee.toStdString();
+}
+
 TEST_F(NotesCycle, CodeBalanceImprimeEnTableau)
 {
     for (const char* compte : {"401000", "408100", "409100", "411000"}) {
@@ -198,6 +219,33 @@ TEST_F(NotesDestinataire, SyntheseNoteImprimeeEtStockee)
     passee.Editeur().setPlainText(QStringLiteral("Changée"));
     EXPECT_TRUE(passee.close());
     EXPECT_EQ(stockee("DN_NM1"), QStringLiteral("{\\rtf1 Ancienne}"));
+}
+
+// A stored note holding what the editor cannot edit (a picture it cannot draw, an embedded
+// workbook, a header): opened and closed unchanged, it is left byte for byte; changed, it is stored
+// with them.
+TEST_F(NotesDestinataire, NoteAvecImageInchangeeNonReecrite)
+{
+    const QString note = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\r\n{\\header \\pard En-t\\'eate\\par}\r\n"
+                                        "\\pard\\f0\\fs20 Bilan {\\pict\\emfblip\\picw100\\pich50\\picwgoal567\\pichgoal283 "
+                                        "0100000064000000}{\\object\\objemb{\\*\\objclass Excel.Sheet.8}{\\*\\objdata 0105}"
+                                        "{\\result{\\pict\\wmetafile8\\picw10\\pich10 0100}}}\\par\r\n}");
+    Sql(QStringLiteral("INSERT INTO DESTINATAIRE_NOTE (DN_CODE, DN_N) VALUES ('EX P', '%1')").arg(QString(note).replace(u'\'', QStringLiteral("''"))));
+    const auto stockee = [this] { return Valeur(QStringLiteral("SELECT DN_N FROM DESTINATAIRE_NOTE WHERE DN_CODE = 'EX P'")).AsString(); };
+    ASSERT_EQ(stockee(), note);
+
+    TFormEditeurRTFEtendu& fenetre = Appel.AppelerEditeurRTF(QStringLiteral("EX P"), QString(), 0, false);
+    EXPECT_TRUE(fenetre.Editeur().toPlainText().startsWith(QStringLiteral("Bilan ") + QString(2, QChar::ObjectReplacementCharacter)));
+    EXPECT_TRUE(fenetre.close());
+    EXPECT_EQ(stockee(), note);
+
+    TFormEditeurRTFEtendu& modifiee = Appel.AppelerEditeurRTF(QStringLiteral("EX P"), QString(), 0, false);
+    modifiee.Editeur().moveCursor(QTextCursor::End);
+    modifiee.Editeur().insertPlainText(QStringLiteral(" revu"));
+    EXPECT_TRUE(modifiee.close());
+    const QString nouvelle = stockee();
+    for (const char* garde : {"{\\header \\pard En-t\\'eate\\par}", "\\emfblip\\picw100", "{\\*\\objdata 0105}", " revu"})
+        EXPECT_TRUE(nouvelle.contains(QString::fromLatin1(garde))) << garde << "\n" << nouvelle.toStdString();
 }
 
 // A missing template asks whether to go on: No leaves the window unshown; an existing one starts a

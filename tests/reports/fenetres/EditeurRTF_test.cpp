@@ -9,9 +9,14 @@
 #include "InterfaceScenario.h"
 #include "U_Theme.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrintPreviewWidget>
 #include <QTemporaryDir>
+#include <QTextTable>
+#include <QTimer>
 #include <QTextEdit>
 #include <QToolBar>
 
@@ -78,10 +83,13 @@ TEST(EditeurRTF, ModesDUtilisation)
         EXPECT_EQ(fenetre.Editeur().isReadOnly(), c.LectureSeule) << int(c.Mode);
         const QStringList barre = Barre(fenetre);
         EXPECT_EQ(barre.mid(0, c.DebutBarre.size()), c.DebutBarre) << int(c.Mode);
-        // A read-only window prints and copies, nothing more; the others format the text.
+        // A read-only window prints, previews and copies, nothing more (no page setup either); the
+        // others format the text.
         EXPECT_EQ(barre.contains("Gras"), !c.LectureSeule) << int(c.Mode);
+        EXPECT_TRUE(Visible(fenetre, "Aperçu avant impression")) << int(c.Mode);
+        EXPECT_EQ(Visible(fenetre, "Mise en page..."), !c.LectureSeule) << int(c.Mode);
         if (c.LectureSeule) {
-            EXPECT_EQ(barre, QStringList({"Imprimer...", "Copier"}));
+            EXPECT_EQ(barre, QStringList({"Imprimer...", "Aperçu avant impression", "Copier"}));
         }
     }
     TFormEditeurRTFEtendu lecture;
@@ -214,4 +222,83 @@ TEST(EditeurRTF, TailleEtEnregistrementALaFermeture)
     EXPECT_TRUE(fenetre.TexteRTFCorrecte());
     EXPECT_EQ(scenario->Dialogues().last().Message, QStringLiteral("Voulez-vous enregistrer les modifications ?"));
     EXPECT_EQ(enregistrements, 1);
+}
+
+namespace {
+
+void Capturer(QWidget& Fenetre, const char* Nom)
+{
+    if (qEnvironmentVariableIsSet("MELIX_CAPTURES"))
+        Fenetre.grab().save(qEnvironmentVariable("MELIX_CAPTURES") + QStringLiteral("/%1.png").arg(QLatin1String(Nom)));
+}
+
+} // namespace
+
+// Cells selected in a table merge into one, kept so in the note's text; the preview shows the
+// printed pages in the page setup's orientation; the page setup dialog opens on that layout.
+TEST(EditeurRTF, CellulesFusionneesApercuEtMiseEnPage)
+{
+    TFormEditeurRTFEtendu fenetre;
+    fenetre.SetModeUtilisation(TModeUtilisation::tmuSansFichier);
+    fenetre.show();
+    QTextCursor curseur(fenetre.Editeur().document());
+    curseur.insertText(QStringLiteral("Tableau des comptes"));
+    curseur.insertBlock();
+    QTextTable* table = curseur.insertTable(3, 3);
+    const QStringList textes{QStringLiteral("Comptes fournisseurs"), QString(), QStringLiteral("Solde"), QStringLiteral("401000"),
+                             QStringLiteral("Fournisseurs"), QStringLiteral("1 200,00"), QStringLiteral("408100"),
+                             QStringLiteral("Factures non parvenues"), QStringLiteral("350,00")};
+    for (int i = 0; i < textes.size(); ++i)
+        table->cellAt(i / 3, i % 3).firstCursorPosition().insertText(textes[i]);
+    QTextCursor selection = table->cellAt(0, 0).firstCursorPosition();
+    selection.setPosition(table->cellAt(0, 1).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    fenetre.Editeur().setTextCursor(selection);
+    ASSERT_TRUE(fenetre.Action(QStringLiteral("Fusionner les cellules"))->isEnabled());
+    fenetre.Action(QStringLiteral("Fusionner les cellules"))->trigger();
+    EXPECT_EQ(table->cellAt(0, 1).column(), 0);
+    EXPECT_EQ(table->cellAt(0, 0).columnSpan(), 2);
+    EXPECT_TRUE(fenetre.TexteRTF().contains("\\clmgf"));
+    Capturer(fenetre, "editeur-cellules-fusionnees");
+
+    QTextCursor fin(fenetre.Editeur().document());
+    fin.movePosition(QTextCursor::End);
+    QTextBlockFormat saut;
+    saut.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    fin.insertBlock(saut);
+    fin.insertText(QStringLiteral("Deuxième page"));
+    int pages = 0;
+    QPageLayout::Orientation sens = QPageLayout::Portrait;
+    QString titre;
+    fenetre.SurApercu = [&](QDialog& Apercu) {
+        auto* vue = Apercu.findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(vue, nullptr);
+        vue->updatePreview();
+        pages = vue->pageCount();
+        sens = vue->orientation();
+        titre = Apercu.windowTitle();
+        Capturer(Apercu, sens == QPageLayout::Portrait ? "editeur-apercu" : "editeur-apercu-paysage");
+        Apercu.reject();
+    };
+    fenetre.Action(QStringLiteral("Aperçu avant impression"))->trigger();
+    EXPECT_EQ(titre, QStringLiteral("Aperçu avant impression"));
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(sens, QPageLayout::Portrait);
+    fenetre.SetMiseEnPage(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+    fenetre.Apercu();
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(sens, QPageLayout::Landscape);
+
+    // The page setup opens on the layout in force; cancelled, the layout stays.
+    QString miseEnPage;
+    QTimer::singleShot(0, &fenetre, [&miseEnPage] {
+        if (auto* dialogue = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            miseEnPage = dialogue->windowTitle();
+            Capturer(*dialogue, "editeur-mise-en-page");
+            dialogue->reject();
+        }
+    });
+    fenetre.Action(QStringLiteral("Mise en page..."))->trigger();
+    EXPECT_EQ(miseEnPage, QStringLiteral("Mise en page"));
+    EXPECT_EQ(fenetre.PageImprimee().orientation(), QPageLayout::Landscape);
+    fenetre.close();
 }

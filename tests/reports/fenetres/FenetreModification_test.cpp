@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -239,12 +241,21 @@ TEST(SaisieListe, ChoixDansLaTableEtBulleAuDessusDeLEditeur)
     };
     champ(10, QStringLiteral("PAYS"), ztcPersonnalise)->FormatPerso = QStringLiteral("@DB_LISTE;PAYS;NOM");
     champ(300, QStringLiteral("VILLE"), ztcAlphaNum);
+    // Names that are no table or field of the base: refused before any query is built with them.
+    for (const auto& [code, x, format] : {std::tuple{"TABLE", 10, "@DB_LISTE;PAYS P,PAYS;NOM"},
+                                          std::tuple{"CHAMP", 300, "@DB_LISTE;PAYS;1 AS NOM"}}) {
+        TCRubrique* c = champ(x, QString::fromLatin1(code), ztcPersonnalise);
+        c->FormatPerso = QString::fromLatin1(format);
+        c->Rect = {x, 70, x + 150, 90};
+    }
     const QString fichier = dossier.filePath(QStringLiteral("ADRESSE.MTE"));
     EnregistrerModeleMTE(fichier, m);
 
     TCModification fenetre;
     QString titre, premier;
+    int choix = 0;
     fenetre.SurAffichageChoix = [&](TFormChoixEnreg& f) {
+        ++choix;
         titre = f.windowTitle();
         premier = f.EditIdent()->text();
         f.EditIdent()->setText(QStringLiteral("Fr"));
@@ -274,6 +285,17 @@ TEST(SaisieListe, ChoixDansLaTableEtBulleAuDessusDeLEditeur)
     EXPECT_EQ(fenetre.Bulle().x(), fenetre.Editeur().x());
     QTest::keyClick(&fenetre.Editeur(), Qt::Key_Escape);
     EXPECT_FALSE(fenetre.Bulle().isVisible());
+
+    TInterfaceScenario* scenario = new TInterfaceScenario;
+    TGardeInterfaceUtilisateur garde{std::unique_ptr<IInterfaceUtilisateur>(scenario)};
+    for (const char* attendu : {"\"PAYS P,PAYS\"", "Champ \"1 AS NOM\" inconnu"}) {
+        QTest::keyClick(&fenetre, Qt::Key_Tab);
+        scenario->Repondre(mrOk);
+        QTest::keyClicks(&fenetre, QStringLiteral("F"));
+        ASSERT_FALSE(scenario->Dialogues().isEmpty()) << attendu;
+        EXPECT_TRUE(scenario->Dialogues().last().Message.contains(QString::fromUtf8(attendu))) << qPrintable(scenario->Dialogues().last().Message);
+    }
+    EXPECT_EQ(choix, 1);
 }
 
 int main(int argc, char** argv)

@@ -136,6 +136,7 @@ TEST_F(RapportsFenetresTest, ExportPDFDeLaListeEtTexte)
 }
 
 // With a page range only the first report prints, on the pages asked; the printer writes a PDF.
+// The next print without a range prints every page of every report.
 TEST_F(RapportsFenetresTest, PlageDePagesSurLePremierEtatSeulement)
 {
     TFormPrevisuGen f(Contexte);
@@ -161,6 +162,22 @@ TEST_F(RapportsFenetresTest, PlageDePagesSurLePremierEtatSeulement)
     EXPECT_FALSE(texte.contains("page un"));
     EXPECT_TRUE(texte.contains("page trois"));
     EXPECT_FALSE(texte.contains("autre"));
+
+    // Printed again from the same preview on all pages: the range asked before is forgotten.
+    f.SurAvantImprimerEtat = [&](int Numero, const TEtatBandes&) {
+        imprimante.setOutputFileName(Dossier.filePath(QStringLiteral("toutes%1.pdf").arg(Numero)));
+    };
+    PendantAffichage([&] {
+        TFormChoixImpression* c = f.FormChoixImpression();
+        imprimante.setPrintRange(QPrinter::AllPages);
+        c->CheckBoxImprimer->setEnabled(true);
+        c->CheckBoxImprimer->setChecked(true);
+        c->XPBitBtnGenerer->click();
+    });
+    f.Imprimer();
+    const QString toutes = Dossier.filePath("toutes0.pdf");
+    EXPECT_TRUE(InfosPDF(toutes).simplified().contains("Pages: 3")) << qPrintable(InfosPDF(toutes));
+    EXPECT_TRUE(TextePDF(Dossier.filePath("toutes1.pdf")).contains("autre"));
 }
 
 // Each report of a printed list is a job of its own, its title followed by its rank.

@@ -166,6 +166,34 @@ TEST_F(PDF, InterrupteursDeLaLigneDeCommande)
     EXPECT_TRUE(ProtectionPDF().Contient(wpEncryptFile));
 }
 
+// Passwords of the RC4 revisions are PDFDocEncoding: the Latin-1 bytes of « élève » open the file
+// as its owner, at 40 and at 128 bits; a character that encoding lacks is refused.
+TEST_F(PDF, MotsDePasseAccentuesEnPDFDocEncoding)
+{
+    QFile octets(Fichier(QStringLiteral("mdp.txt")));
+    ASSERT_TRUE(octets.open(QIODevice::WriteOnly));
+    octets.write("\xe9l\xe8ve\n");
+    octets.close();
+    for (TWPDFSecurity securite : {wpp40bit, wpp128bit}) {
+        TWPPDFPrinterOrientable w;
+        w.FileName = Fichier(QStringLiteral("e.pdf"));
+        w.Protection = ProtectionPDF();
+        w.Protection.Securite = securite;
+        w.Protection.MotDePasseProprietaire = QStringLiteral("élève");
+        w.BeginDoc();
+        w.EndDoc();
+        const QString sortie = SortieCommande(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), QStringLiteral("--password-mode=bytes"),
+                                                                       QStringLiteral("--password-file=") + octets.fileName(), w.FileName});
+        EXPECT_TRUE(sortie.contains(QStringLiteral("Supplied password is owner password"))) << securite << qPrintable(sortie);
+    }
+    TWPPDFPrinterOrientable w;
+    w.FileName = Fichier(QStringLiteral("refus.pdf"));
+    w.Protection = ProtectionPDF();
+    w.Protection.MotDePasseProprietaire = QStringLiteral("clé ✓");
+    w.BeginDoc();
+    EXPECT_THROW(w.EndDoc(), EMoteurImpression);
+}
+
 TEST_F(PDF, FichierImpossibleACreer)
 {
     TWPPDFPrinterOrientable w;

@@ -1,6 +1,7 @@
 // Template files: every readable version read and written back, zipped templates, damaged files,
 // the index, styles, band stacking and page files.
 
+#include "CheminsConstruits.h"
 #include "FabriqueMTE.h"
 
 #include "U_ChampDynamique.h"
@@ -103,6 +104,18 @@ TEST_F(FichiersMTE, ModeleZippeLuDepuisSaPremiereEntreeEtReecritZippe)
     ASSERT_TRUE(ZUBZip::ExtraireArchive(archive, extraction, QString(), false));
     EXPECT_EQ(ZUBZip::RetournerNomFichierDansZip(archive), QStringLiteral("bilan.mte"));
     EXPECT_EQ(Lire(QDir(extraction).filePath(QStringLiteral("bilan.mte"))).toHex(), v13.toHex());
+}
+
+// A zipped template whose extraction is refused (its entry encrypted, or named "../A.MTE") cannot
+// be decompressed: the reader's own error, not the archive's.
+TEST_F(FichiersMTE, ArchiveRefuseeALExtraction)
+{
+    for (const char* archive : {"/zip_entree_chiffree", "/zip_nom_hors_dossier"}) {
+        const QString modele = Chemin(QString::fromLatin1(archive + 1) + QStringLiteral(".mte"));
+        ASSERT_TRUE(QFile::copy(CheminConstruit("MELIX_CORPUS_MTE", archive), modele)) << archive;
+        TModeleMTE lu;
+        EXPECT_EQ(CodeChargement(modele, lu), ceDecompressionImpossible) << archive;
+    }
 }
 
 TEST_F(FichiersMTE, FichierTronqueOuAbimeRefuseSansLireAuDela)

@@ -1,10 +1,12 @@
 // A note's document when printed: comment codes answered (brackets dropped from answers, a code
-// answered by a table), tables laid out, and the result printed to PDF.
+// answered by a table), tables laid out, and the result printed to PDF and to the printer.
 
 #include "../impression/OutilsPDF.h"
 
 #include "U_DocumentNote.h"
+#include "U_Imprimante.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -51,4 +53,31 @@ TEST(DocumentNote, CodesTableauEtPDF)
     const QString texte = TextePDF(pdf);
     for (const char* attendu : {"Dossier Dupont SA", "Compte", "401000", "1 200,00", "409100", "Fin #REF"})
         EXPECT_TRUE(texte.contains(QString::fromUtf8(attendu))) << attendu << "\n" << texte.toStdString();
+}
+
+// A note printed on a printer of 1200 dots per inch keeps its size: a 12-point word is about 12
+// points high on the page, and the margins asked for (2 cm on the left) are where it starts.
+TEST(DocumentNote, TailleVraieSurLImprimante)
+{
+    QTemporaryDir dossier;
+    QTextDocument d;
+    QTextCharFormat format;
+    format.setFontPointSize(12);
+    QTextCursor(&d).insertText(QStringLiteral("Bilan"), format);
+    TImprimante imprimante;
+    const QString pdf = dossier.filePath(QStringLiteral("imprime.pdf"));
+    imprimante.Printer().setOutputFileName(pdf);
+    ASSERT_GE(imprimante.ResolutionSortie(), 600);
+    imprimante.BeginDoc(poPortrait, QStringLiteral("Note"));
+    ImprimerDocument(d, imprimante, [&imprimante] { imprimante.NewPage(); }, QMarginsF(1134, 1134, 1134, 1134));
+    imprimante.EndDoc();
+    const QRegularExpressionMatch mot =
+        QRegularExpression(QStringLiteral("xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">Bilan<"))
+            .match(SortieCommande(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    ASSERT_TRUE(mot.hasMatch());
+    const double hauteur = mot.captured(3).toDouble() - mot.captured(2).toDouble();
+    EXPECT_GT(hauteur, 9);
+    EXPECT_LT(hauteur, 16);
+    // 2 cm (56.7 points) inside the printable frame, itself 6 mm (17 points) inside the paper.
+    EXPECT_NEAR(mot.captured(1).toDouble(), 56.7 + 17, 4);
 }

@@ -1,10 +1,14 @@
 // Rich text written from a document and read back: formats, alignment, page breaks, bookmarks,
-// tables and characters outside Windows-1252 survive the trip.
+// tables and characters outside Windows-1252 survive the trip, and so do pictures, objects,
+// headers and footers, which the text document cannot edit but must not lose.
 
 #include "U_EcritureRTF.h"
+#include "U_ImageRTF.h"
 #include "U_TexteRiche.h"
 
+#include <QImage>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
@@ -21,7 +25,203 @@ QTextTable* PremiereTable(QTextDocument& Document)
     return nullptr;
 }
 
+// The text of a table's cell.
+QString TexteCellule(const QTextTable& Table, int Ligne, int Colonne)
+{
+    QTextCursor curseur = Table.cellAt(Ligne, Colonne).firstCursorPosition();
+    curseur.setPosition(Table.cellAt(Ligne, Colonne).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    return curseur.selectedText();
+}
+
+// A red picture of 4 x 3 pixels.
+const QByteArray PngRouge = "89504e470d0a1a0a0000000d49484452000000040000000308020000003b9639910000001049444154789c63f8cfc00047"
+                            "0c383900f5310bf5357bfb820000000049454e44ae426082";
+
+const QByteArray Pict = "{\\pict\\pngblip\\picw4\\pich3\\picwgoal1440\\pichgoal1080\r\n" + PngRouge + "}";
+// A workbook embedded with its result picture (a metafile, which Qt cannot draw).
+const QByteArray Objet = "{\\object\\objemb{\\*\\objclass Excel.Sheet.8}\\objw2000\\objh1000{\\*\\objdata 01050000020000}"
+                         "{\\result{\\pict\\wmetafile8\\picw3528\\pich1764\\picwgoal2000\\pichgoal1000 0100090000}}}";
+// A word processor's picture: the PNG for those who read it, a metafile for the others.
+const QByteArray Forme = "{\\*\\shppict{\\pict\\pngblip\\picscalex50\\picscaley50 " + PngRouge + "}}"
+                         "{\\nonshppict{\\pict\\wmetafile8\\picw100\\pich100 0100090000}}";
+const QByteArray EnTete = "{\\header \\pard\\plain En-t\\'eate du cabinet\\par}";
+const QByteArray Pied = "{\\footerf \\pard\\plain Pied {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}";
+
+const QByteArray Modele = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}" + EnTete + Pied
+                          + "\\pard Avant " + Pict + " apr\\'e8s\\par\r\n"
+                            "\\trowd\\cellx2000\\cellx4000\\pard\\intbl Compte\\cell " + Objet + "\\cell \\row\r\n"
+                            "\\pard " + Forme + "Fin}";
+
+// The image characters of a document, in reading order (table cells included).
+QList<QTextImageFormat> Images(const QTextDocument& Document)
+{
+    QList<QTextImageFormat> images;
+    for (QTextBlock bloc = Document.begin(); bloc.isValid(); bloc = bloc.next())
+        for (auto it = bloc.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                for (int i = 0; i < it.fragment().length(); ++i)
+                    images << it.fragment().charFormat().toImageFormat();
+    return images;
+}
+
+QImage ImageDe(const QTextDocument& Document, const QTextImageFormat& Format)
+{
+    return Document.resource(QTextDocument::ImageResource, QUrl(Format.name())).value<QImage>();
+}
+
 } // namespace
+
+// A note holding a picture, an object in a table, a word processor's picture pair, a header and a
+// footer: each shows where it stood and comes back whole when the note is written again.
+TEST(EcritureRTF, ImagesObjetsEnTetesConserves)
+{
+    QTextDocument lu;
+    ChargerRTF(lu, Modele);
+    EXPECT_EQ(lu.toPlainText().remove(QChar::ObjectReplacementCharacter),
+              QStringLiteral("Avant  après\n\nCompte\n\nFin"));
+    const QList<QTextImageFormat> images = Images(lu);
+    ASSERT_EQ(images.size(), 3);
+    // The goal of 1440 x 1080 twips is one inch by three quarters; the scaled PNG half its pixels.
+    EXPECT_DOUBLE_EQ(images[0].width(), 96);
+    EXPECT_DOUBLE_EQ(images[0].height(), 72);
+    EXPECT_EQ(ImageDe(lu, images[0]).size(), QSize(4, 3));
+    EXPECT_EQ(ImageDe(lu, images[0]).pixelColor(1, 1), QColor(Qt::red));
+    EXPECT_FALSE(ImageDe(lu, images[1]).isNull());
+    EXPECT_DOUBLE_EQ(images[2].width(), 2);
+    ASSERT_NE(PremiereTable(lu), nullptr);
+    EXPECT_EQ(PremiereTable(lu)->cellAt(0, 1).firstCursorPosition().block().text(), QString(QChar::ObjectReplacementCharacter));
+    EXPECT_EQ(GroupesPageRTF(lu), (QList<QByteArray>{EnTete, Pied}));
+
+    const QByteArray ecrit = EcrireRTF(lu);
+    for (const QByteArray& groupe : {Pict, Objet, Forme.left(Forme.indexOf("{\\nonshppict")), EnTete, Pied})
+        EXPECT_TRUE(ecrit.contains(groupe)) << groupe.constData() << "\n" << ecrit.constData();
+    EXPECT_FALSE(ecrit.contains("nonshppict")) << ecrit.constData();
+
+    // Read and written again, nothing moves.
+    QTextDocument relu;
+    ChargerRTF(relu, ecrit);
+    EXPECT_EQ(relu.toPlainText(), lu.toPlainText());
+    EXPECT_EQ(EcrireRTF(relu), ecrit);
+}
+
+// A picture put in by the editor has no group: it is written as a PNG of its size and read back
+// with its pixels; one copied into another document finds its picture again there.
+TEST(EcritureRTF, ImageInsereeEtCopiee)
+{
+    QTextDocument d;
+    QImage bleu(5, 2, QImage::Format_RGB32);
+    bleu.fill(Qt::blue);
+    d.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("bleu.png")), bleu);
+    QTextImageFormat format;
+    format.setName(QStringLiteral("bleu.png"));
+    format.setWidth(50);
+    format.setHeight(20);
+    QTextCursor(&d).insertImage(format);
+    const QByteArray rtf = EcrireRTF(d);
+    EXPECT_TRUE(rtf.contains("{\\pict\\pngblip\\picw5\\pich2\\picwgoal750\\pichgoal300")) << rtf.constData();
+
+    QTextDocument lu;
+    ChargerRTF(lu, rtf);
+    ASSERT_EQ(Images(lu).size(), 1);
+    EXPECT_FALSE(lu.isEmpty());
+    EXPECT_DOUBLE_EQ(Images(lu)[0].width(), 50);
+    EXPECT_EQ(ImageDe(lu, Images(lu)[0]).pixelColor(4, 1), QColor(Qt::blue));
+
+    QTextDocument copie;
+    QTextCursor(&copie).insertFragment(QTextDocumentFragment(&lu));
+    EXPECT_TRUE(ImageDe(copie, Images(copie)[0]).isNull());
+    RattacherImagesRTF(copie);
+    EXPECT_EQ(ImageDe(copie, Images(copie)[0]).pixelColor(0, 0), QColor(Qt::blue));
+}
+
+// Merged cells, across and down, come back merged with their text; the places they cover are
+// written empty.
+TEST(EcritureRTF, CellulesFusionnees)
+{
+    QTextDocument d;
+    QTextTable* table = QTextCursor(&d).insertTable(3, 3);
+    const auto ecrire = [](QTextTable* T, int R, int C, const QString& Texte) { T->cellAt(R, C).firstCursorPosition().insertText(Texte); };
+    ecrire(table, 0, 0, QStringLiteral("Titre"));
+    ecrire(table, 0, 2, QStringLiteral("Total"));
+    ecrire(table, 1, 0, QStringLiteral("401000"));
+    ecrire(table, 1, 2, QStringLiteral("Bas"));
+    ecrire(table, 2, 0, QStringLiteral("411000"));
+    ecrire(table, 2, 1, QStringLiteral("12,50"));
+    table->mergeCells(0, 0, 1, 2);
+    table->mergeCells(1, 2, 2, 1);
+    const QByteArray rtf = EcrireRTF(d);
+    for (const char* mot : {"\\clmgf", "\\clmrg", "\\clvmgf", "\\clvmrg"})
+        EXPECT_TRUE(rtf.contains(mot)) << mot << "\n" << rtf.constData();
+
+    QTextDocument lu;
+    ChargerRTF(lu, rtf);
+    QTextTable* relue = PremiereTable(lu);
+    ASSERT_NE(relue, nullptr);
+    ASSERT_EQ(relue->rows(), 3);
+    ASSERT_EQ(relue->columns(), 3);
+    EXPECT_EQ(relue->cellAt(0, 1).column(), 0);
+    EXPECT_EQ(relue->cellAt(0, 0).columnSpan(), 2);
+    EXPECT_EQ(relue->cellAt(2, 2).row(), 1);
+    EXPECT_EQ(relue->cellAt(1, 2).rowSpan(), 2);
+    const auto texte = [relue](int R, int C) { return TexteCellule(*relue, R, C); };
+    EXPECT_EQ(texte(0, 0), QStringLiteral("Titre"));
+    EXPECT_EQ(texte(0, 2), QStringLiteral("Total"));
+    EXPECT_EQ(texte(1, 2), QStringLiteral("Bas"));
+    EXPECT_EQ(texte(2, 1), QStringLiteral("12,50"));
+    // Read and written again, nothing moves.
+    QTextDocument relu;
+    ChargerRTF(relu, EcrireRTF(lu));
+    EXPECT_EQ(EcrireRTF(relu).toStdString(), EcrireRTF(lu).toStdString());
+}
+
+// The end of a group steps over escaped braces and binary data; an unclosed group ends the text.
+TEST(EcritureRTF, FinDeGroupe)
+{
+    const struct {
+        QByteArray Texte;
+        qsizetype Fin;
+    } cas[] = {
+        {"{a\\{b}c", 6},
+        {"{\\pict{\\*\\blipuid 01}ab}x", 24},
+        {"{\\bin3 }{}}z", 11},
+        {"{\\bin2 }}", 9},
+        {"{ouvert{", 8},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(FinGroupeRTF(c.Texte, 0), c.Fin) << c.Texte.constData();
+}
+
+// A note cut short inside a kept group: the group is closed where the text ends, so that written
+// back it does not swallow the text or the table the writing puts after it.
+TEST(EcritureRTF, GroupeTronqueFermeALEcriture)
+{
+    for (const QByteArray& tronque : {QByteArray("{\\rtf1\\ansi Corps\\par{\\footer Pied {\\b gras"),
+                                      QByteArray("{\\rtf1\\ansi\\trowd\\cellx1000\\cellx2000\r\nA{\\pict\\pngblip 8950"),
+                                      QByteArray("{\\rtf1\\ansi Corps\\par{\\footer Pied{\\pict\\pngblip\\bin40 abc")}) {
+        QTextDocument lu;
+        ChargerRTF(lu, tronque);
+        const QByteArray ecrit = EcrireRTF(lu);
+        EXPECT_EQ(GroupeFermeRTF(ecrit, 0), ecrit) << ecrit.constData();
+        QTextDocument relu;
+        ChargerRTF(relu, ecrit);
+        EXPECT_EQ(relu.toPlainText(), lu.toPlainText()) << ecrit.constData();
+        EXPECT_EQ(EcrireRTF(relu), ecrit);
+    }
+}
+
+// An object or a word processor's picture holding no picture Qt can find is still kept: shown as a
+// grey frame, written back as it was read.
+TEST(EcritureRTF, GroupeSansImageConserve)
+{
+    for (const QByteArray& groupe : {QByteArray("{\\object\\objemb{\\*\\objclass Excel.Sheet.8}{\\*\\objdata 0102}}"),
+                                     QByteArray("{\\*\\shppict{\\*\\blipuid 0a}}")}) {
+        QTextDocument lu;
+        ChargerRTF(lu, "{\\rtf1\\ansi A" + groupe + "B}");
+        EXPECT_EQ(Images(lu).size(), 1) << groupe.constData();
+        const QByteArray ecrit = EcrireRTF(lu);
+        EXPECT_TRUE(ecrit.contains(groupe)) << ecrit.constData();
+    }
+}
 
 TEST(EcritureRTF, AllerRetourDuneNote)
 {
@@ -81,11 +281,7 @@ TEST(EcritureRTF, AllerRetourDuneNote)
     ASSERT_NE(relue, nullptr);
     EXPECT_EQ(relue->rows(), 2);
     EXPECT_EQ(relue->columns(), 2);
-    const auto cellule = [relue](int r, int c) {
-        QTextCursor curseur = relue->cellAt(r, c).firstCursorPosition();
-        curseur.setPosition(relue->cellAt(r, c).lastCursorPosition().position(), QTextCursor::KeepAnchor);
-        return curseur.selectedText();
-    };
+    const auto cellule = [relue](int r, int c) { return TexteCellule(*relue, r, c); };
     EXPECT_EQ(cellule(0, 1), QStringLiteral("Débit"));
     EXPECT_EQ(cellule(1, 1), QStringLiteral("1 200,00"));
     EXPECT_TRUE(lu.toPlainText().endsWith(QStringLiteral("Fin"))) << lu.toPlainText().toStdString();

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,9 +18,9 @@ namespace {
 
 class Externes : public ::testing::Test {
 protected:
-    // A PDF of two A4 pages: a black square at the top left of the first, at the bottom right of
-    // the second.
-    QString SourcePDF()
+    // A PDF of two A4 pages: a black square at the top left of the first, at Carre (points from
+    // the top left) on the second, which is landscape when asked.
+    QString SourcePDF(QPoint Carre = QPoint(445, 692), bool SecondePaysage = false)
     {
         const QString fichier = dossier.filePath(QStringLiteral("source.pdf"));
         QPdfWriter pdf(fichier);
@@ -28,10 +29,23 @@ protected:
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter p(&pdf);
         p.fillRect(QRect(0, 0, 150, 150), Qt::black);
+        if (SecondePaysage)
+            pdf.setPageOrientation(QPageLayout::Landscape);
         pdf.newPage();
-        p.fillRect(QRect(445, 692, 150, 150), Qt::black);
+        p.fillRect(QRect(Carre, QSize(150, 150)), Qt::black);
         p.end();
         return fichier;
+    }
+    // Whether each page of a PDF file is wider than high, read from pdfinfo.
+    static QList<bool> PagesPaysage(const QString& Fichier)
+    {
+        QList<bool> pages;
+        static const QRegularExpression taille(QStringLiteral("Page +\\d+ size: +([\\d.]+) x ([\\d.]+)"));
+        for (auto it = taille.globalMatch(InfosPDF(Fichier)); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            pages << (m.captured(1).toDouble() > m.captured(2).toDouble());
+        }
+        return pages;
     }
     // How dark the destination's page is around a point given in fractions of its width and height.
     static int Encre(const QImage& Page, double X, double Y)
@@ -94,6 +108,42 @@ TEST_F(Externes, EtatPDFPageParPage)
     etat.Imprimer();
     EXPECT_EQ(etat.NbPagesReel(), 1);
     EXPECT_LT(etat.BitMapEtiquette().pixelColor(12, 12).lightness(), 100);
+}
+
+// A landscape page after a portrait one prints landscape on the PDF writer and on the printer, and
+// is turned a quarter on the portrait pages of the preview, never stretched.
+TEST_F(Externes, PagePaysageDansUnEtatPortrait)
+{
+    TImpressionMTE etat(contexte);
+    etat.FichierSource = SourcePDF(QPoint(0, 0), true);
+    etat.Charger();
+    etat.FichierDestination = dossier.filePath(QStringLiteral("sortie.pdf"));
+    etat.Imprimer();
+    EXPECT_EQ(PagesPaysage(etat.FichierDestination), (QList<bool>{false, true}));
+
+    etat.DestImp = diImprimante;
+    etat.GestionSpool = true;
+    const QString imprime = dossier.filePath(QStringLiteral("imprime.pdf"));
+    contexte.Imprimante.Printer().setOutputFileName(imprime);
+    // A page is rendered at twice the device's resolution: a low one keeps the test quick.
+    contexte.Imprimante.Printer().setResolution(150);
+    etat.Imprimer();
+    EXPECT_EQ(PagesPaysage(imprime), (QList<bool>{false, true}));
+    SortieCommande(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"), QStringLiteral("-f"),
+                                                QStringLiteral("2"), imprime, dossier.filePath(QStringLiteral("i"))});
+    const QImage deuxieme(dossier.filePath(QStringLiteral("i-2.png")));
+    ASSERT_FALSE(deuxieme.isNull());
+    EXPECT_GT(Encre(deuxieme, 0.06, 0.1), 50);
+
+    // The preview: the square of the landscape page's top left is at the portrait page's top right.
+    etat.DestImp = diPrevu;
+    etat.Imprimer();
+    ASSERT_EQ(contexte.Prevu.PageCount(), 2);
+    contexte.Prevu.SetPageNumber(2);
+    const QImage apercu = contexte.Prevu.ImagePage();
+    EXPECT_LT(apercu.width(), apercu.height());
+    EXPECT_GT(Encre(apercu, 0.9, 0.06), 50);
+    EXPECT_EQ(Encre(apercu, 0.1, 0.06), 0);
 }
 
 TEST_F(Externes, RapportsEnregistresParNom)

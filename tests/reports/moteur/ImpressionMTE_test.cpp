@@ -6,12 +6,15 @@
 
 #include "TMemDataSet.h"
 #include "U_ChampDynamique.h"
+#include "U_CreationComposants.h"
 #include "U_Impression.h"
 #include "U_ImpressionMTE.h"
 #include "U_ZUBDAL.h"
 #include "U_ZUBDataBase.h"
+#include "U_ZUBLog.h"
 #include "U_ZUBMoteursFichiers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -59,6 +62,17 @@ protected:
             r->Champ = Champ;
         M.Bandes.Ajoute(b, true);
         return b;
+    }
+    // The template saved as Nom.MTE, loaded by the engine over its table and printed to Nom.pdf.
+    void ImprimerEnPDF(TImpressionMTE& Etat, TModeleMTE& M, const QString& Nom)
+    {
+        const QString fichier = dossier.filePath(Nom + QStringLiteral(".MTE"));
+        EnregistrerModeleMTE(fichier, M);
+        Etat.FichierSource = fichier;
+        Etat.Charger();
+        Etat.InitialiserSourceDeDonnees();
+        Etat.FichierDestination = dossier.filePath(Nom + QStringLiteral(".pdf"));
+        Etat.Imprimer();
     }
     TCLabel* Texte(TModeleMTE& M, const TCBande* B, int X, const QString& Texte)
     {
@@ -179,6 +193,115 @@ TEST_F(Moteur, DeuxGroupesDeRuptureEnPDF)
     EXPECT_EQ(encre(62, 10, 140, 30), 0);
 }
 
+// A template names its pictures as its author's machine had them: the picture is read from the
+// environment's images folder by its file name and printed on every page; a picture missing from
+// that folder prints its named frame and is logged once for the whole print.
+TEST_F(Moteur, ImagesDuDossierDesImagesEtImageAbsenteSignaleeUneFois)
+{
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    ASSERT_TRUE(QDir().mkpath(dossier.filePath(QStringLiteral("Images"))));
+    ASSERT_TRUE(logo.save(dossier.filePath(QStringLiteral("Images/logo.png"))));
+    ASSERT_TRUE(ZUBLog::CreerFichierLog(dossier.path(), QStringLiteral("images.rpt")));
+    RepertoireImages() = dossier.filePath(QStringLiteral("Images"));
+
+    base->Moteur()->EnvoyerRequete(QStringLiteral("CREATE TABLE PIECE (CODE TEXT(10), CONSTRAINT \"PrimaryKey\" PRIMARY KEY(CODE))"));
+    base->AjouterStructureTable(QStringLiteral("PIECE"), QStringLiteral("CODE"), 10, ftString, false, true);
+    base->AjouterStructureIndex(QStringLiteral("PIECE"), QStringLiteral("PrimaryKey"), QStringLiteral("P"), QStringLiteral("A;"),
+                                QStringLiteral("CODE"));
+    for (int i = 100; i < 180; ++i)
+        base->Moteur()->EnvoyerRequete(QStringLiteral("INSERT INTO PIECE VALUES (\"P%1\")").arg(i));
+    TModeleMTE m;
+    m.Header._Alias = QStringLiteral("DB_ETAT");
+    m.Header._Table = QStringLiteral("PIECE");
+    TCBande* entete = Bande(m, tbHautDePage, 80);
+    Ajouter<TCImage>(m, {20, entete->Rect.Top + 5, 120, entete->Rect.Top + 55})->NomFichier = QStringLiteral("C:\\Cabinet\\Images\\logo.png");
+    Ajouter<TCImage>(m, {200, entete->Rect.Top + 5, 300, entete->Rect.Top + 55})->NomFichier = QStringLiteral("absent.png");
+    TCBande* detail = Bande(m, tbDetail, 20);
+    Champ<TCRubrique>(m, detail, 60, QStringLiteral("CODE"));
+    TImpressionMTE etat(contexte);
+    ImprimerEnPDF(etat, m, QStringLiteral("IMAGES"));
+    RepertoireImages().clear();
+    ZUBLog::Initialiser();
+    ASSERT_GE(etat.NbPagesReel(), 2);
+    const QStringList images = SortieCommande(QStringLiteral("pdfimages"), {QStringLiteral("-list"), etat.FichierDestination})
+                                   .split(u'\n', Qt::SkipEmptyParts)
+                                   .mid(2);
+    EXPECT_EQ(images.size(), etat.NbPagesReel()) << images.join(u'\n').toStdString();
+    EXPECT_EQ(Occurrences(TextePDF(etat.FichierDestination), QStringLiteral("absent.png?")), etat.NbPagesReel());
+    QFile journal(dossier.filePath(QStringLiteral("images.rpt")));
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Occurrences(QString::fromUtf8(journal.readAll()), QStringLiteral("absent.png\" non trouv")), 1);
+}
+
+// A page form with its picture and a background stamp added by the caller: the stamp is slipped
+// under the band's labels (drawn before them, after the picture), a foreground stamp goes last;
+// the page prints the picture, the stamp and the texts.
+TEST_F(Moteur, TamponSousLesTextesDUnePageFormulaire)
+{
+    QImage logo(80, 40, QImage::Format_RGB32);
+    logo.fill(QColor(0, 90, 160));
+    ASSERT_TRUE(logo.save(dossier.filePath(QStringLiteral("logo.png"))));
+    RepertoireImages() = dossier.path();
+    TModeleMTE m;
+    m.Header._TypeAcces = taEnreg;
+    TCBande* page = Bande(m, tbFDP, 1000);
+    Ajouter<TCImage>(m, {20, 20, 180, 100})->NomFichier = QStringLiteral("logo.png");
+    TCLabel* titre = Texte(m, page, 220, QStringLiteral("BILAN 2024"));
+    titre->Police.Taille = 20;
+    titre->Rect = {220, 40, 600, 80};
+    TCLabel* ligne = Texte(m, page, 60, QStringLiteral("Capitaux propres 125 000,00"));
+    ligne->Rect = {60, 300, 500, 320};
+    TImpressionMTE etat(contexte);
+    const QString fichier = dossier.filePath(QStringLiteral("FORMULAIRE.MTE"));
+    EnregistrerModeleMTE(fichier, m);
+    etat.FichierSource = fichier;
+    etat.Charger();
+
+    auto fond = std::make_unique<TCTampon>();
+    fond->Rect = {100, 150, 650, 450};
+    fond->Caption = QStringLiteral("PROVISOIRE");
+    fond->Police.Taille = 48;
+    fond->Police.Couleur = 0xC0C0C0;
+    fond->SetAngle(30);
+    fond->Transparent = true;
+    TCTampon* dessous = etat.AffilierTampon(std::move(fond), true);
+    auto devant = std::make_unique<TCTampon>();
+    devant->Rect = {500, 900, 740, 930};
+    devant->Caption = QStringLiteral("COPIE");
+    devant->Transparent = true;
+    TCTampon* dessus = etat.AffilierTampon(std::move(devant), false);
+    TListeComposants& enfants = etat.Modele().Bandes.LComposant(1)->ComposantsEnfants();
+    ASSERT_EQ(enfants.NbComposants(), 5);
+    EXPECT_TRUE(dynamic_cast<TCImage*>(enfants.LComposant(1)));
+    EXPECT_EQ(enfants.LComposant(2), dessous);
+    const auto libelle = [&enfants](int Numero) {
+        const auto* l = dynamic_cast<TCLabel*>(enfants.LComposant(Numero));
+        return l ? l->Caption : QString();
+    };
+    EXPECT_EQ(libelle(3), QStringLiteral("BILAN 2024"));
+    EXPECT_EQ(libelle(4), QStringLiteral("Capitaux propres 125 000,00"));
+    EXPECT_EQ(enfants.LComposant(5), dessus);
+    EXPECT_EQ(dessous->BandeMere(), etat.Modele().Bandes.LComposant(1));
+
+    etat.FichierDestination = dossier.filePath(QStringLiteral("formulaire.pdf"));
+    etat.Imprimer();
+    RepertoireImages().clear();
+    // Read in drawing order: the turned stamp would cut the laid-out lines.
+    const QString texte = SortieCommande(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), etat.FichierDestination, QStringLiteral("-")});
+    for (const char* mot : {"BILAN 2024", "PROVISOIRE", "Capitaux propres", "COPIE"})
+        EXPECT_TRUE(texte.contains(QLatin1String(mot))) << mot << texte.toStdString();
+    EXPECT_LT(texte.indexOf(QStringLiteral("PROVISOIRE")), texte.indexOf(QStringLiteral("BILAN 2024"))) << texte.toStdString();
+    EXPECT_EQ(SortieCommande(QStringLiteral("pdfimages"), {QStringLiteral("-list"), etat.FichierDestination})
+                  .split(u'\n', Qt::SkipEmptyParts)
+                  .size(),
+              3);
+    if (qEnvironmentVariableIsSet("MELIX_CAPTURES"))
+        SortieCommande(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                                    etat.FichierDestination,
+                                                    qEnvironmentVariable("MELIX_CAPTURES") + QStringLiteral("/formulaire-image-tampon")});
+}
+
 TEST_F(Moteur, PorteeEchappeeEtEtiquette)
 {
     TImpressionMTE etat(contexte);
@@ -291,15 +414,8 @@ TEST_F(Moteur, SansRuptureDansLOrdreDeLaCle)
     TCBande* detail = Bande(m, tbDetail, 20);
     Champ<TCRubrique>(m, detail, 60, QStringLiteral("NOM"));
     Bande(m, tbBasDePage, 64);
-    const QString fichier = dossier.filePath(QStringLiteral("CLIENTS.MTE"));
-    EnregistrerModeleMTE(fichier, m);
-
     TImpressionMTE etat(contexte);
-    etat.FichierSource = fichier;
-    etat.Charger();
-    etat.InitialiserSourceDeDonnees();
-    etat.FichierDestination = dossier.filePath(QStringLiteral("clients.pdf"));
-    etat.Imprimer();
+    ImprimerEnPDF(etat, m, QStringLiteral("CLIENTS"));
     const QString texte = TextePDF(etat.FichierDestination);
     const qsizetype c1 = texte.indexOf(QStringLiteral("ClientC1")), c2 = texte.indexOf(QStringLiteral("ClientC2")),
                     c3 = texte.indexOf(QStringLiteral("ClientC3"));
@@ -369,9 +485,15 @@ TEST_F(Moteur, EvenementsCompteursEtChampsVivants)
     etat.ModifierAccesBDD(QStringLiteral("DB_ETAT"), QStringLiteral("LIGNE"));
 
     TCComposant* journal = etat.ComposantsVivants().back();
+    // The band holding the field before it is removed, and that band without it afterwards.
+    TCBande* bandeJournal = nullptr;
+    for (int b = 1; b <= etat.Modele().Bandes.NbComposants(); ++b)
+        if (etat.Modele().Bandes.LComposant(b)->ComposantsEnfants().RechercherComposant(journal) >= 0)
+            bandeJournal = etat.Modele().Bandes.LComposant(b);
+    ASSERT_NE(bandeJournal, nullptr);
     etat.RetirerComposant(journal);
     EXPECT_EQ(etat.ComposantsVivants().size(), 2u);
-    EXPECT_EQ(etat.Modele().Bandes.LComposant(1)->ComposantsEnfants().RechercherComposant(journal), -1);
+    EXPECT_EQ(bandeJournal->ComposantsEnfants().RechercherComposant(journal), -1);
 
     QStringList impression;
     charge->SurAvantImpression = [&](TCChampDynamique& C) { impression << QStringLiteral("avant ") + C.Code(); };

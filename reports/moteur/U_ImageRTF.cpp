@@ -1,0 +1,309 @@
+#include "U_ImageRTF.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QCryptographicHash>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QUrl>
+
+#include <cctype>
+
+namespace {
+
+// The RTF group of an image character, and the header and footer groups of a document.
+constexpr int ProprieteGroupe = QTextFormat::UserProperty + 0x52;
+constexpr int ProprietePage = QTextFormat::UserProperty + 0x53;
+
+// Pixels of the text document (96 per inch) per twip.
+constexpr double PixelsParTwip = 96.0 / 1440.0;
+
+struct TPict {
+    QByteArray Type;
+    QByteArray Donnees;
+    int Largeur = 0, Hauteur = 0;         // picw, pich: pixels of a bitmap, 0.01 mm of a metafile
+    int Objectif[2] = {0, 0};             // picwgoal, pichgoal: twips
+    int Echelle[2] = {100, 100};          // picscalex, picscaley: percent
+};
+
+bool Alpha(char C)
+{
+    return std::isalpha(static_cast<unsigned char>(C)) != 0;
+}
+
+// A control word at Position (its backslash): the word, its parameter, and the position after it.
+struct TMot {
+    QByteArray Mot;
+    int Parametre = 0;
+    bool AvecParametre = false;
+    qsizetype Fin = 0;
+};
+
+TMot LireMot(QByteArrayView Texte, qsizetype Position)
+{
+    TMot m;
+    qsizetype i = Position + 1;
+    const qsizetype debut = i;
+    while (i < Texte.size() && Alpha(Texte[i]))
+        ++i;
+    m.Mot = Texte.sliced(debut, i - debut).toByteArray();
+    const qsizetype debutNombre = i;
+    if (i < Texte.size() && (Texte[i] == '-' || std::isdigit(static_cast<unsigned char>(Texte[i])))) {
+        ++i;
+        while (i < Texte.size() && std::isdigit(static_cast<unsigned char>(Texte[i])))
+            ++i;
+        m.Parametre = Texte.sliced(debutNombre, i - debutNombre).toByteArray().toInt();
+        m.AvecParametre = true;
+    }
+    if (i < Texte.size() && Texte[i] == ' ')
+        ++i;
+    m.Fin = i;
+    return m;
+}
+
+// Steps over the group starting at Debut (its '{') and answers the position after its closing
+// brace. A group the text's end cuts short answers the text's size, Ouverts the count of its groups
+// left open and Coupure where its whole text ends: the text's end, or the "\binN" whose data the
+// end cuts (that data cannot be kept: read again, its count would take what follows).
+qsizetype ParcourirGroupe(QByteArrayView Texte, qsizetype Debut, int& Ouverts, qsizetype& Coupure)
+{
+    int profondeur = 0;
+    Ouverts = 0;
+    Coupure = Texte.size();
+    for (qsizetype i = Debut; i < Texte.size();) {
+        const char c = Texte[i];
+        if (c == '{') {
+            ++profondeur;
+            ++i;
+        } else if (c == '}') {
+            ++i;
+            if (--profondeur == 0)
+                return i;
+        } else if (c == '\\' && i + 1 < Texte.size() && Alpha(Texte[i + 1])) {
+            const TMot mot = LireMot(Texte, i);
+            if (mot.Mot == "bin" && mot.Parametre > Texte.size() - mot.Fin) {
+                Coupure = i;
+                break;
+            }
+            i = mot.Fin;
+            if (mot.Mot == "bin" && mot.Parametre > 0)
+                i += mot.Parametre;
+        } else {
+            i += c == '\\' ? 2 : 1;
+        }
+    }
+    Ouverts = profondeur;
+    return Texte.size();
+}
+
+// The first "\pict" group of the text, whatever holds it (an object's result, a Word picture).
+QByteArrayView TrouverPict(QByteArrayView Groupe)
+{
+    for (qsizetype i = Groupe.indexOf("{\\pict"); i >= 0; i = Groupe.indexOf("{\\pict", i + 1)) {
+        const qsizetype apres = i + 6;
+        if (apres < Groupe.size() && Alpha(Groupe[apres]))
+            continue;
+        return Groupe.sliced(i, FinGroupeRTF(Groupe, i) - i);
+    }
+    return {};
+}
+
+void Appliquer(TPict& P, const TMot& M)
+{
+    static const QList<QByteArray> types = {"pngblip", "jpegblip", "emfblip", "wmetafile", "dibitmap", "wbitmap", "macpict"};
+    if (types.contains(M.Mot)) P.Type = M.Mot;
+    else if (M.Mot == "picw") P.Largeur = M.Parametre;
+    else if (M.Mot == "pich") P.Hauteur = M.Parametre;
+    else if (M.Mot == "picwgoal") P.Objectif[0] = M.Parametre;
+    else if (M.Mot == "pichgoal") P.Objectif[1] = M.Parametre;
+    else if (M.Mot == "picscalex" && M.Parametre > 0) P.Echelle[0] = M.Parametre;
+    else if (M.Mot == "picscaley" && M.Parametre > 0) P.Echelle[1] = M.Parametre;
+}
+
+// The picture's words and its data, hexadecimal or "\binN"; nested groups (a picture's
+// identifier, properties) are stepped over.
+TPict LirePict(QByteArrayView Pict)
+{
+    TPict p;
+    int quartet = -1;
+    for (qsizetype i = 1; i < Pict.size() - 1;) {
+        const char c = Pict[i];
+        if (c == '{') {
+            i = FinGroupeRTF(Pict, i);
+        } else if (c == '\\') {
+            const TMot mot = LireMot(Pict, i);
+            i = mot.Fin;
+            if (mot.Mot == "bin" && mot.Parametre > 0) {
+                const qsizetype n = std::min<qsizetype>(mot.Parametre, Pict.size() - i);
+                p.Donnees += Pict.sliced(i, n).toByteArray();
+                i += n;
+            } else {
+                Appliquer(p, mot);
+            }
+        } else {
+            ++i;
+            if (!std::isxdigit(static_cast<unsigned char>(c)))
+                continue;
+            const int valeur = QByteArrayView(&c, 1).toInt(nullptr, 16);
+            if (quartet < 0) {
+                quartet = valeur;
+            } else {
+                p.Donnees += char(quartet << 4 | valeur);
+                quartet = -1;
+            }
+        }
+    }
+    return p;
+}
+
+// The size shown, in pixels of the document: the goal in twips scaled, else the bitmap's pixels,
+// else the metafile's hundredths of a millimetre.
+QSizeF TailleAffichee(const TPict& P, const QImage& Image)
+{
+    QSizeF taille;
+    if (P.Objectif[0] > 0 && P.Objectif[1] > 0)
+        taille = QSizeF(P.Objectif[0], P.Objectif[1]) * PixelsParTwip;
+    else if (!Image.isNull())
+        taille = Image.size();
+    else
+        taille = QSizeF(P.Largeur, P.Hauteur) * (96.0 / 2540.0);
+    taille = QSizeF(taille.width() * P.Echelle[0] / 100.0, taille.height() * P.Echelle[1] / 100.0);
+    return taille.isEmpty() ? QSizeF(96, 96) : taille;
+}
+
+// What Qt cannot draw (a metafile, a device-independent bitmap without its file header) is shown
+// as a grey frame of its size.
+QImage Cadre(const QSizeF& Taille)
+{
+    QImage image(Taille.toSize().expandedTo(QSize(8, 8)), QImage::Format_RGB32);
+    image.fill(QColor(240, 240, 240));
+    QPainter p(&image);
+    p.setPen(QColor(128, 128, 128));
+    p.drawRect(image.rect().adjusted(0, 0, -1, -1));
+    p.drawLine(image.rect().topLeft(), image.rect().bottomRight());
+    p.drawLine(image.rect().topRight(), image.rect().bottomLeft());
+    return image;
+}
+
+struct TImageGroupe {
+    QImage Image;
+    QSizeF Taille;
+};
+
+// A group holding no picture (an object without its result) is shown as a frame of the default
+// size: it must still stand in the text to be written back.
+TImageGroupe DecoderGroupe(QByteArrayView Groupe)
+{
+    const TPict p = LirePict(TrouverPict(Groupe));
+    QImage image;
+    if (p.Type == "pngblip" || p.Type == "jpegblip")
+        image = QImage::fromData(p.Donnees);
+    TImageGroupe resultat;
+    resultat.Taille = TailleAffichee(p, image);
+    resultat.Image = image.isNull() ? Cadre(resultat.Taille) : image;
+    return resultat;
+}
+
+QString NomRessource(QByteArrayView Groupe)
+{
+    return QStringLiteral("rtfimage:") + QString::fromLatin1(QCryptographicHash::hash(Groupe, QCryptographicHash::Md5).toHex());
+}
+
+// The picture behind an image character put in by the editor: its resource, else its file.
+QImage ImageDuFormat(const QTextDocument& Document, const QTextImageFormat& Format)
+{
+    const QVariant ressource = Document.resource(QTextDocument::ImageResource, QUrl(Format.name()));
+    if (ressource.canConvert<QImage>() && !ressource.value<QImage>().isNull())
+        return ressource.value<QImage>();
+    if (ressource.canConvert<QPixmap>() && !ressource.value<QPixmap>().isNull())
+        return ressource.value<QPixmap>().toImage();
+    const QUrl url(Format.name());
+    return QImage(url.isLocalFile() ? url.toLocalFile() : Format.name());
+}
+
+} // namespace
+
+qsizetype FinGroupeRTF(QByteArrayView Texte, qsizetype Debut)
+{
+    int ouverts = 0;
+    qsizetype coupure = 0;
+    return ParcourirGroupe(Texte, Debut, ouverts, coupure);
+}
+
+QByteArray GroupeFermeRTF(QByteArrayView Texte, qsizetype Debut)
+{
+    int ouverts = 0;
+    qsizetype coupure = 0;
+    const qsizetype fin = ParcourirGroupe(Texte, Debut, ouverts, coupure);
+    if (ouverts == 0)
+        return Texte.sliced(Debut, fin - Debut).toByteArray();
+    return Texte.sliced(Debut, coupure - Debut).toByteArray() + QByteArray(ouverts, '}');
+}
+
+void InsererImageRTF(QTextCursor& Curseur, const QByteArray& Groupe)
+{
+    const TImageGroupe image = DecoderGroupe(Groupe);
+    const QString nom = NomRessource(Groupe);
+    Curseur.document()->addResource(QTextDocument::ImageResource, QUrl(nom), image.Image);
+    QTextImageFormat format;
+    format.setName(nom);
+    format.setWidth(image.Taille.width());
+    format.setHeight(image.Taille.height());
+    format.setProperty(ProprieteGroupe, Groupe);
+    Curseur.insertImage(format);
+}
+
+QByteArray GroupeImageRTF(const QTextDocument& Document, const QTextImageFormat& Format)
+{
+    const QByteArray groupe = Format.property(ProprieteGroupe).toByteArray();
+    if (!groupe.isEmpty())
+        return groupe;
+    const QImage image = ImageDuFormat(Document, Format);
+    if (image.isNull())
+        return {};
+    QByteArray png;
+    QBuffer tampon(&png);
+    tampon.open(QIODevice::WriteOnly);
+    image.save(&tampon, "PNG");
+    const double largeur = Format.width() > 0 ? Format.width() : image.width();
+    const double hauteur = Format.height() > 0 ? Format.height() : image.height();
+    QByteArray rtf = "{\\pict\\pngblip\\picw" + QByteArray::number(image.width()) + "\\pich" + QByteArray::number(image.height())
+                   + "\\picwgoal" + QByteArray::number(qRound(largeur / PixelsParTwip)) + "\\pichgoal"
+                   + QByteArray::number(qRound(hauteur / PixelsParTwip)) + "\r\n";
+    const QByteArray hexa = png.toHex();
+    for (qsizetype i = 0; i < hexa.size(); i += 128)
+        rtf += hexa.mid(i, 128) + "\r\n";
+    return rtf + '}';
+}
+
+void RattacherImagesRTF(QTextDocument& Document)
+{
+    for (QTextBlock bloc = Document.begin(); bloc.isValid(); bloc = bloc.next())
+        for (auto it = bloc.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            const QByteArray groupe = format.property(ProprieteGroupe).toByteArray();
+            if (groupe.isEmpty() || !Document.resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name())).isNull())
+                continue;
+            Document.addResource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()), DecoderGroupe(groupe).Image);
+        }
+}
+
+QList<QByteArray> GroupesPageRTF(const QTextDocument& Document)
+{
+    return Document.rootFrame()->frameFormat().property(ProprietePage).value<QList<QByteArray>>();
+}
+
+void SetGroupesPageRTF(QTextDocument& Document, const QList<QByteArray>& Groupes)
+{
+    QTextFrameFormat format = Document.rootFrame()->frameFormat();
+    if (Groupes.isEmpty())
+        format.clearProperty(ProprietePage);
+    else
+        format.setProperty(ProprietePage, QVariant::fromValue(Groupes));
+    Document.rootFrame()->setFrameFormat(format);
+}
