@@ -1,5 +1,6 @@
 #include "U_ApplicationZUB.h"
 
+#include "U_ColonnesChoixFichier.h"
 #include "U_Theme.h"
 
 #include <EGestion.h>
@@ -24,6 +25,7 @@ TApplicationZUB::TApplicationZUB(int& argc, char** argv) : QApplication(argc, ar
     // Qt's theme is "hicolor", which has none of them, and every button would go blank. A theme
     // applied later chooses its own variant.
     ActiverIconesTheme(false);
+    installEventFilter(new TColonnesChoixFichier(this));
 }
 
 bool TApplicationZUB::notify(QObject* Destinataire, QEvent* Evenement)

@@ -7,6 +7,9 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <QLabel>
 #include <QProcess>
 #include <QTranslator>
@@ -28,6 +31,33 @@ TEST(TraductionsQt, TextesDeQtEnFrancais)
     // The other tests of this program run as they would without it.
     QCoreApplication::removeTranslator(traduction);
     delete traduction;
+}
+
+// Qt's chooser, shown under the programs' application object: its size, type and date columns are
+// as wide as their French texts and titles ("Dernière modification"), the name takes the rest.
+TEST(TraductionsQt, ColonnesDuChoixDeFichierALaLargeurDeLeursTextes)
+{
+    Application();
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    QFile fichier(dossier.filePath("ecritures-fevrier.txt"));
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.write(QByteArray(254310, 'x'));
+    fichier.close();
+    QFileDialog choix(nullptr, QString(), dossier.path(), QStringLiteral("Fichier texte (*.txt)"));
+    choix.setOption(QFileDialog::DontUseNativeDialog);
+    choix.setViewMode(QFileDialog::Detail);
+    choix.show();
+    auto* liste = choix.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(liste, nullptr);
+    QHeaderView* titres = liste->header();
+    EXPECT_EQ(titres->sectionResizeMode(0), QHeaderView::Stretch);
+    for (int colonne = 1; colonne < titres->count(); ++colonne) {
+        EXPECT_EQ(titres->sectionResizeMode(colonne), QHeaderView::ResizeToContents) << colonne;
+        const QString titre = liste->model()->headerData(colonne, Qt::Horizontal).toString();
+        EXPECT_GE(titres->sectionSize(colonne), titres->fontMetrics().horizontalAdvance(titre)) << titre.toStdString();
+    }
+    choix.close();
 }
 
 // A windowed program started on a machine whose locale is not French (a bare C.UTF-8, an English
