@@ -217,13 +217,25 @@ void TCModification::mouseDoubleClickEvent(QMouseEvent* Event)
         Edition(QChar());
 }
 
-void TCModification::Initialisation()
+void TCModification::AjusterALaLargeur()
 {
     // The page fills the window's width (748 units and the two 20-unit margins).
     if (width() > 0)
         SetEchelle(width() / 788.0);
     HauteurModif = FondDePage().NbComposants() > 0 ? static_cast<int>(FondDePage().LComposant(1)->Rect.Hauteur() * Echelle()) : 0;
     MAJPlageDefilement();
+}
+
+void TCModification::resizeEvent(QResizeEvent* Event)
+{
+    TCFenetre::resizeEvent(Event);
+    if (!FZoomUtilisateur) AjusterALaLargeur();
+}
+
+void TCModification::Initialisation()
+{
+    FZoomUtilisateur = false;
+    AjusterALaLargeur();
     FRubriques.ToutEffacer();
     FCalculDynas.ToutEffacer();
     FCalculs.ToutEffacer();
@@ -329,6 +341,7 @@ void TCModification::ToucheSimple(QKeyEvent* Event)
     case Qt::Key_F3:
     case Qt::Key_F4: {
         const double premiere = FondDePage().NbComposants() > 0 ? FondDePage().LComposant(1)->Rect.Hauteur() * Echelle() : 0;
+        FZoomUtilisateur = true;
         if (Event->key() == Qt::Key_F3 && premiere > HauteurModif / 2.0)
             SetEchelle(Echelle() * 80 / 100);
         else if (Event->key() == Qt::Key_F4 && premiere < 2.0 * HauteurModif)

@@ -138,6 +138,21 @@ TEST_F(Saisie, ValeursPropageesEtTotauxRecalcules)
     EXPECT_EQ(fenetre.Editeur().text(), QStringLiteral("31/06/20"));
 }
 
+// The template is read before the window has its size: once sized (shown, resized), the page
+// fills its width, so that the fields are drawn at the template's font size; after a zoom the
+// user's scale stays.
+TEST_F(Saisie, LaPageRemplitLaLargeurDeLaFenetre)
+{
+    for (const int largeur : {1576, 394}) {
+        fenetre.resize(largeur, 300);
+        EXPECT_DOUBLE_EQ(fenetre.Echelle(), largeur / 788.0) << largeur;
+    }
+    QTest::keyClick(&fenetre, Qt::Key_F4);
+    const double zoom = fenetre.Echelle();
+    fenetre.resize(1000, 300);
+    EXPECT_DOUBLE_EQ(fenetre.Echelle(), zoom);
+}
+
 TEST_F(Saisie, ZoomBorne)
 {
     const double depart = fenetre.Echelle();
