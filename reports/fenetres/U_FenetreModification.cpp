@@ -167,6 +167,12 @@ void TCModification::VueModifiee()
 {
     for (auto it = FBoutons.cbegin(); it != FBoutons.cend(); ++it)
         it.value()->setGeometry(RectFenetre(it.key()->Rect).adjusted(0, 0, 1, 1));
+    // The field being typed in keeps its editor (and its balloon) over it when the page moves or
+    // follows a resized window.
+    if (FSelection && ModeEdition()) {
+        PlacerEditeur();
+        if (FBulle->isVisible()) FBulle->move(FEditeur->x(), FEditeur->y() - 6 - FBulle->height());
+    }
 }
 
 QRect TCModification::RectSelecteur() const

@@ -153,6 +153,18 @@ TEST_F(Saisie, LaPageRemplitLaLargeurDeLaFenetre)
     EXPECT_DOUBLE_EQ(fenetre.Echelle(), zoom);
 }
 
+// A field being typed in keeps its editor over it, at the page's scale, when the window is resized.
+TEST_F(Saisie, LEditeurSuitLaPageRedimensionnee)
+{
+    fenetre.resize(788, 300);
+    QTest::keyClick(&fenetre, Qt::Key_F2);
+    ASSERT_TRUE(fenetre.Editeur().isVisible());
+    const int taille = fenetre.Editeur().font().pixelSize();
+    fenetre.resize(1576, 300);
+    EXPECT_EQ(fenetre.Editeur().geometry(), fenetre.RectFenetreComposant(*fenetre.Selection()).adjusted(-3, -3, 3, 3));
+    EXPECT_GT(fenetre.Editeur().font().pixelSize(), taille);
+}
+
 TEST_F(Saisie, ZoomBorne)
 {
     const double depart = fenetre.Echelle();
