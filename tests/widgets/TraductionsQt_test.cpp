@@ -71,7 +71,7 @@ TEST(TraductionsQt, ProgrammeFenetreSurUneMachineNonFrancaise)
     };
     for (const Cas& c : {Cas{"C.UTF-8", QString()}, Cas{"en_US.UTF-8", "C.UTF-8"}}) {
         QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
-        for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LC_TIME", "LC_MESSAGES", "LANGUAGE", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"})
+        for (const char* variable : {"LC_ALL", "LC_CTYPE", "LC_NUMERIC", "LC_TIME", "LC_MESSAGES", "LANGUAGE", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"})
             environnement.remove(variable);
         environnement.insert("LANG", c.Lang);
         if (!c.LcAll.isEmpty()) environnement.insert("LC_ALL", c.LcAll);
