@@ -108,6 +108,10 @@ bool TCModification::EtatModifie()
 
 void TCModification::RecupererSurFeuille(const QString& NomFichierPhysique)
 {
+    // A field being typed in belongs to the page about to be replaced: its edit is dropped.
+    FBulle->hide();
+    FEditeur->hide();
+    FSelection = nullptr;
     RetirerBoutons();
     FeuilleVierge();
     TCFenetre::RecupererSurFeuille(NomFichierPhysique);

@@ -163,6 +163,12 @@ TEST_F(Saisie, LEditeurSuitLaPageRedimensionnee)
     fenetre.resize(1576, 300);
     EXPECT_EQ(fenetre.Editeur().geometry(), fenetre.RectFenetreComposant(*fenetre.Selection()).adjusted(-3, -3, 3, 3));
     EXPECT_GT(fenetre.Editeur().font().pixelSize(), taille);
+
+    // A template read again drops the field being typed in, which belonged to the page replaced.
+    fenetre.RecupererSurFeuille(fichier);
+    EXPECT_FALSE(fenetre.Editeur().isVisible());
+    ASSERT_NE(fenetre.Selection(), nullptr);
+    EXPECT_EQ(fenetre.Selection()->Code(), QStringLiteral("QTE"));
 }
 
 TEST_F(Saisie, ZoomBorne)
