@@ -50,6 +50,13 @@ const QList<QPair<QString, QString>>& IconesTheme()
         {"EditeurText\\Puces", "format-list-unordered"},
         {"EditeurText\\Couleur", "format-text-color"},
         {"EditeurText\\Fond", "format-fill-color"},
+        // The preview's pages and zoom.
+        {"Commun\\Premier", "go-first"},
+        {"Commun\\Precedent", "go-previous"},
+        {"Commun\\Suivant", "go-next"},
+        {"Commun\\Dernier", "go-last"},
+        {"Commun\\Ajuster", "zoom-fit-best"},
+        {"Commun\\Zoom", "zoom-in"},
         {"Commun\\Epingler", "window-pin"},
         {"Commun\\Utilisateur", "user-identity"},
     };

@@ -30,7 +30,11 @@ std::unique_ptr<QCoreApplication> CreerApplication(int& argc, char** argv)
         DefinirInterfaceUtilisateur(std::make_unique<TInterfaceSansEcran>());
         return std::make_unique<QCoreApplication>(argc, argv);
     }
-    auto application = std::make_unique<TApplicationZUB>(argc, argv);
+    std::unique_ptr<TApplicationZUB> application;
+    {
+        const TLocaleSystemeFrancaise locale;
+        application = std::make_unique<TApplicationZUB>(argc, argv);
+    }
     InstallerTraductionsQt(*application);
     DefinirInterfaceUtilisateur(std::make_unique<TInterfaceQt>());
     return application;

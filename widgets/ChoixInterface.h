@@ -16,7 +16,7 @@ bool InterfaceSansEcranRequise(const QProcessEnvironment& Environnement, bool Au
 bool InterfaceSansEcranRequise();
 
 // Creates the application object and installs the user interface the rule
-// chooses: windows on a QApplication, with Qt's French translations, or the
+// chooses: windows on a QApplication, with Qt's French translations and French system locale, or the
 // headless interface on a QCoreApplication. The windowed application shows an exception that leaves
 // a user action and goes on (U_ApplicationZUB.h). The parameter line must be read
 // first (/AUTO).

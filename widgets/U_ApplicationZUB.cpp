@@ -1,5 +1,8 @@
 #include "U_ApplicationZUB.h"
 
+#include "U_ColonnesChoixFichier.h"
+#include "U_Theme.h"
+
 #include <EGestion.h>
 #include <Exceptions.h>
 #include <U_ZUBLog.h>
@@ -18,6 +21,11 @@ void RefuserFermeture(QEvent* Evenement)
 
 TApplicationZUB::TApplicationZUB(int& argc, char** argv) : QApplication(argc, argv)
 {
+    // The windows name Breeze icons; without a desktop (a virtual display, a bare window manager)
+    // Qt's theme is "hicolor", which has none of them, and every button would go blank. A theme
+    // applied later chooses its own variant.
+    ActiverIconesTheme(false);
+    installEventFilter(new TColonnesChoixFichier(this));
 }
 
 bool TApplicationZUB::notify(QObject* Destinataire, QEvent* Evenement)

@@ -4,7 +4,8 @@
 // to the error report and shown as an error with the single button OK, and the program goes on.
 // Without it the exception would cross Qt's frames, which cannot be unwound safely, and the
 // program would die while closing. A window whose closing failed stays open. EAbort is silent, as everywhere; EArretApplication ends the
-// message loops with its exit code.
+// message loops with its exit code. The icons the windows name come from the light Breeze theme
+// until a theme of the program is applied; Qt's file chooser fits its columns to their French texts.
 
 #include <QApplication>
 

@@ -12,6 +12,7 @@
 #include "U_ZUBMail.h"
 
 #include <ScriptMacro.h>
+#include <U_Theme.h>
 #include <ZubMessageDlg.h>
 
 #include <QApplication>
@@ -84,6 +85,18 @@ QToolButton* Bouton(QToolBar* Barre, const QString& Nom, const QString& Texte, c
     return b;
 }
 
+// A button drawn by its icon, with its caption beside it when it has one worth reading (the page
+// arrows' captions only stand in for a missing icon).
+QToolButton* Bouton(QToolBar* Barre, const QString& Nom, const QString& Texte, const QString& Bulle,
+                    const QString& Icone, bool TexteVisible)
+{
+    QToolButton* b = Bouton(Barre, Nom, Texte, Bulle);
+    b->setIcon(IconeTheme(Icone));
+    if (!b->icon().isNull())
+        b->setToolButtonStyle(TexteVisible ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    return b;
+}
+
 QString TexteTabule(const QString& Fichier)
 {
     QFile f(Fichier);
@@ -129,10 +142,14 @@ void TFormPrevisuGen::ConstruireBarre()
 {
     auto* barre = new QToolBar(this);
     barre->setObjectName(QStringLiteral("BarreOutils"));
-    auto* premier = Bouton(barre, QStringLiteral("ToolButtonPremier"), QStringLiteral("|<"), QStringLiteral("Premier (Shift + F7)"));
-    auto* precedent = Bouton(barre, QStringLiteral("ToolButtonPrecedent"), QStringLiteral("<"), QStringLiteral("Précédent (F7)"));
-    auto* suivant = Bouton(barre, QStringLiteral("ToolButtonSuivant"), QStringLiteral(">"), QStringLiteral("Suivant (F8)"));
-    auto* dernier = Bouton(barre, QStringLiteral("ToolButtonDernier"), QStringLiteral(">|"), QStringLiteral("Dernier (Shift + F8)"));
+    auto* premier = Bouton(barre, QStringLiteral("ToolButtonPremier"), QStringLiteral("|<"), QStringLiteral("Premier (Shift + F7)"),
+                          QStringLiteral("Commun\\Premier"), false);
+    auto* precedent = Bouton(barre, QStringLiteral("ToolButtonPrecedent"), QStringLiteral("<"), QStringLiteral("Précédent (F7)"),
+                            QStringLiteral("Commun\\Precedent"), false);
+    auto* suivant = Bouton(barre, QStringLiteral("ToolButtonSuivant"), QStringLiteral(">"), QStringLiteral("Suivant (F8)"),
+                          QStringLiteral("Commun\\Suivant"), false);
+    auto* dernier = Bouton(barre, QStringLiteral("ToolButtonDernier"), QStringLiteral(">|"), QStringLiteral("Dernier (Shift + F8)"),
+                          QStringLiteral("Commun\\Dernier"), false);
     connect(premier, &QToolButton::clicked, this, &TFormPrevisuGen::Premier);
     connect(precedent, &QToolButton::clicked, this, &TFormPrevisuGen::Precedent);
     connect(suivant, &QToolButton::clicked, this, &TFormPrevisuGen::Suivant);
@@ -163,7 +180,8 @@ void TFormPrevisuGen::ConstruireBarre()
         FActionsUtil[i]->setVisible(false);
     }
 
-    auto* ajuster = Bouton(barre, QStringLiteral("ToolButtonAjuster"), QStringLiteral("Ajuster"), QStringLiteral("Ajustement"));
+    auto* ajuster = Bouton(barre, QStringLiteral("ToolButtonAjuster"), QStringLiteral("Ajuster"), QStringLiteral("Ajustement"),
+                         QStringLiteral("Commun\\Ajuster"), true);
     auto* menuAjuster = new QMenu(ajuster);
     menuAjuster->addAction(QStringLiteral("&Automatique"), this, [this] {
         SetZoom(std::clamp(FDefilement->viewport()->width() * 100 / FContexte.Prevu.LargeurPage(), 30, 200));
@@ -172,13 +190,13 @@ void TFormPrevisuGen::ConstruireBarre()
     menuAjuster->addAction(QStringLiteral("&Maximum"), this, [this] { SetZoom(200); });
     ajuster->setMenu(menuAjuster);
     ajuster->setPopupMode(QToolButton::InstantPopup);
-    auto* zoom = Bouton(barre, QStringLiteral("ToolButtonZoom"), QStringLiteral("Zoom"), QStringLiteral("Zoom"));
+    auto* zoom = Bouton(barre, QStringLiteral("ToolButtonZoom"), QStringLiteral("Zoom"), QStringLiteral("Zoom"), QStringLiteral("Commun\\Zoom"), true);
     auto* menuZoom = new QMenu(zoom);
     menuZoom->addAction(QStringLiteral("Zoom a&vant (+)"), this, &TFormPrevisuGen::ZoomAvant);
     menuZoom->addAction(QStringLiteral("Zoom a&rrière (-)"), this, &TFormPrevisuGen::ZoomArriere);
     zoom->setMenu(menuZoom);
     zoom->setPopupMode(QToolButton::InstantPopup);
-    auto* copier = Bouton(barre, QStringLiteral("ToolButtonCopier"), QStringLiteral("Copier"), QStringLiteral("Copier"));
+    auto* copier = Bouton(barre, QStringLiteral("ToolButtonCopier"), QStringLiteral("Copier"), QStringLiteral("Copier"), QStringLiteral("Commun\\Copier"), true);
     auto* menuCopier = new QMenu(copier);
     menuCopier->addAction(QStringLiteral("Copier dans le presse-papier..."), this, &TFormPrevisuGen::CopierTexte);
     menuCopier->addAction(QStringLiteral("Copier l'image de la page..."), this, &TFormPrevisuGen::CopierImage);
@@ -191,8 +209,10 @@ void TFormPrevisuGen::ConstruireBarre()
     copier->setMenu(menuCopier);
     copier->setPopupMode(QToolButton::MenuButtonPopup);
     connect(copier, &QToolButton::clicked, this, &TFormPrevisuGen::CopierTexte);
-    ToolButtonImprimer = Bouton(barre, QStringLiteral("ToolButtonImprimer"), QStringLiteral("Imprimer"), QStringLiteral("Imprimer (Ctrl+P)"));
-    ToolButtonFermer = Bouton(barre, QStringLiteral("ToolButtonFermer"), QStringLiteral("Fermer"), QStringLiteral("Fermer (Esc)"));
+    ToolButtonImprimer = Bouton(barre, QStringLiteral("ToolButtonImprimer"), QStringLiteral("Imprimer"), QStringLiteral("Imprimer (Ctrl+P)"),
+                                QStringLiteral("Commun\\Imprimer"), true);
+    ToolButtonFermer = Bouton(barre, QStringLiteral("ToolButtonFermer"), QStringLiteral("Fermer"), QStringLiteral("Fermer (Esc)"),
+                             QStringLiteral("Commun\\Sortir"), true);
     connect(ToolButtonImprimer, &QToolButton::clicked, this, &TFormPrevisuGen::Imprimer);
     connect(ToolButtonFermer, &QToolButton::clicked, this, [this] {
         if (MacroEnCours())

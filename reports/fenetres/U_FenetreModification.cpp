@@ -108,6 +108,10 @@ bool TCModification::EtatModifie()
 
 void TCModification::RecupererSurFeuille(const QString& NomFichierPhysique)
 {
+    // A field being typed in belongs to the page about to be replaced: its edit is dropped.
+    FBulle->hide();
+    FEditeur->hide();
+    FSelection = nullptr;
     RetirerBoutons();
     FeuilleVierge();
     TCFenetre::RecupererSurFeuille(NomFichierPhysique);
@@ -167,6 +171,12 @@ void TCModification::VueModifiee()
 {
     for (auto it = FBoutons.cbegin(); it != FBoutons.cend(); ++it)
         it.value()->setGeometry(RectFenetre(it.key()->Rect).adjusted(0, 0, 1, 1));
+    // The field being typed in keeps its editor (and its balloon) over it when the page moves or
+    // follows a resized window.
+    if (FSelection && ModeEdition()) {
+        PlacerEditeur();
+        if (FBulle->isVisible()) FBulle->move(FEditeur->x(), FEditeur->y() - 6 - FBulle->height());
+    }
 }
 
 QRect TCModification::RectSelecteur() const
@@ -217,13 +227,25 @@ void TCModification::mouseDoubleClickEvent(QMouseEvent* Event)
         Edition(QChar());
 }
 
-void TCModification::Initialisation()
+void TCModification::AjusterALaLargeur()
 {
     // The page fills the window's width (748 units and the two 20-unit margins).
     if (width() > 0)
         SetEchelle(width() / 788.0);
     HauteurModif = FondDePage().NbComposants() > 0 ? static_cast<int>(FondDePage().LComposant(1)->Rect.Hauteur() * Echelle()) : 0;
     MAJPlageDefilement();
+}
+
+void TCModification::resizeEvent(QResizeEvent* Event)
+{
+    TCFenetre::resizeEvent(Event);
+    if (!FZoomUtilisateur) AjusterALaLargeur();
+}
+
+void TCModification::Initialisation()
+{
+    FZoomUtilisateur = false;
+    AjusterALaLargeur();
     FRubriques.ToutEffacer();
     FCalculDynas.ToutEffacer();
     FCalculs.ToutEffacer();
@@ -329,6 +351,7 @@ void TCModification::ToucheSimple(QKeyEvent* Event)
     case Qt::Key_F3:
     case Qt::Key_F4: {
         const double premiere = FondDePage().NbComposants() > 0 ? FondDePage().LComposant(1)->Rect.Hauteur() * Echelle() : 0;
+        FZoomUtilisateur = true;
         if (Event->key() == Qt::Key_F3 && premiere > HauteurModif / 2.0)
             SetEchelle(Echelle() * 80 / 100);
         else if (Event->key() == Qt::Key_F4 && premiere < 2.0 * HauteurModif)

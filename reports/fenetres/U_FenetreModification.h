@@ -97,6 +97,9 @@ protected:
     bool eventFilter(QObject* Objet, QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
+    // Until the user zooms, the page keeps filling the width the window takes (its size is known
+    // only once shown, often after the template was read).
+    void resizeEvent(QResizeEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
@@ -113,6 +116,7 @@ private:
     void QuitterEditeur();
     void MettreAJourCalculs(TCRubrique& Champ, const QString& AncienneValeur);
     void PlacerEditeur();
+    void AjusterALaLargeur();
     void AfficherBulle();
     void ChoisirDansListe(QChar Premier);
     // What hosting a component adds in this window: its cursor (the hand over a field the user
@@ -126,6 +130,7 @@ private:
     TListeComposants FCalculDynas;
     TListeComposants FCalculs;
     TCRubrique* FSelection = nullptr;
+    bool FZoomUtilisateur = false;
     QLineEdit* FEditeur = nullptr;
     QLabel* FBulle = nullptr;
     QString FAncienneValeur;

@@ -24,12 +24,16 @@ TBandeEtat EnTete(const TDonneesEtatTexte& D)
 {
     TBandeEtat b;
     const bool cadre = !D.Encadre1.isEmpty() || !D.Encadre2.isEmpty();
-    b.HauteurMm = (D.Gestion ? 16 : 11) + (cadre ? HauteurCadreMm : 0);
-    b.Dessiner = [D, cadre](QPainter& p, const QRect& zone, const TPageEtat&) {
+    // The managed form's dossier line, when there is one: a report of no dossier (the firm's
+    // multi-dossier run) leaves no blank band under its title.
+    const bool dossier = D.Gestion && !D.LigneDossier.trimmed().isEmpty();
+    const int hauteurTitreMm = dossier ? 16 : 11;
+    b.HauteurMm = hauteurTitreMm + (cadre ? HauteurCadreMm : 0);
+    b.Dessiner = [D, cadre, dossier, hauteurTitreMm](QPainter& p, const QRect& zone, const TPageEtat&) {
         QRect z = zone;
         if (cadre) {
             // The frame takes the bottom of the header; the title and dossier keep their place.
-            const int hauteur = zone.height() * HauteurCadreMm / (HauteurCadreMm + (D.Gestion ? 16 : 11));
+            const int hauteur = zone.height() * HauteurCadreMm / (HauteurCadreMm + hauteurTitreMm);
             z.setBottom(zone.bottom() - hauteur);
             const QRect boite(zone.left(), z.bottom() + hauteur / 4, zone.width(), hauteur * 3 / 4);
             p.drawRect(boite);
@@ -40,15 +44,16 @@ TBandeEtat EnTete(const TDonneesEtatTexte& D)
         }
         const int h = z.height();
         p.setFont(Arial(14, true));
-        const QRect titre(z.left(), z.top(), z.width(), D.Gestion ? h * 5 / 10 : h * 8 / 10);
+        const QRect titre(z.left(), z.top(), z.width(), dossier ? h * 5 / 10 : h * 8 / 10);
         p.drawText(titre, Qt::AlignHCenter | Qt::AlignVCenter, D.Titre.isEmpty() ? QStringLiteral("Edition") : D.Titre);
         p.drawLine(z.left(), titre.bottom(), z.right(), titre.bottom());
-        if (D.Gestion) {
+        if (dossier) {
             p.setFont(Arial(10));
             p.drawText(QRect(z.left(), titre.bottom(), z.width(), h - titre.height()), Qt::AlignLeft | Qt::AlignVCenter,
                        D.LigneDossier);
-            p.drawLine(z.left(), z.bottom(), z.right(), z.bottom());
         }
+        // The managed form's bottom rule is the top of the lines' box.
+        if (D.Gestion) p.drawLine(z.left(), z.bottom(), z.right(), z.bottom());
     };
     return b;
 }

@@ -170,8 +170,10 @@ TEST_F(Evenements, BoutonGraphiqueEtDocumentSurLaPage)
     const QImage image = Fenetre.grab().toImage();
     const QColor document = image.pixelColor(Fenetre.RectFenetreComposant(*ole).center());
     EXPECT_EQ(document, QColor(0, 0, 255));
-    // A single-point pie fills the middle of the chart with the series' colour (red).
-    const QColor part = image.pixelColor(Fenetre.RectFenetreComposant(*Premier<TCChart>()).center());
+    // A single-point pie fills the middle of the chart with the series' colour (red), below the
+    // seam its start draws from the top to the centre.
+    const QRect graphique = Fenetre.RectFenetreComposant(*Premier<TCChart>());
+    const QColor part = image.pixelColor(graphique.center() + QPoint(0, graphique.height() / 8));
     EXPECT_GT(part.red(), 200) << part.name().toStdString();
     EXPECT_LT(part.green(), 80) << part.name().toStdString();
 }

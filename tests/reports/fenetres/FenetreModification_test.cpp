@@ -138,6 +138,39 @@ TEST_F(Saisie, ValeursPropageesEtTotauxRecalcules)
     EXPECT_EQ(fenetre.Editeur().text(), QStringLiteral("31/06/20"));
 }
 
+// The template is read before the window has its size: once sized (shown, resized), the page
+// fills its width, so that the fields are drawn at the template's font size; after a zoom the
+// user's scale stays.
+TEST_F(Saisie, LaPageRemplitLaLargeurDeLaFenetre)
+{
+    for (const int largeur : {1576, 394}) {
+        fenetre.resize(largeur, 300);
+        EXPECT_DOUBLE_EQ(fenetre.Echelle(), largeur / 788.0) << largeur;
+    }
+    QTest::keyClick(&fenetre, Qt::Key_F4);
+    const double zoom = fenetre.Echelle();
+    fenetre.resize(1000, 300);
+    EXPECT_DOUBLE_EQ(fenetre.Echelle(), zoom);
+}
+
+// A field being typed in keeps its editor over it, at the page's scale, when the window is resized.
+TEST_F(Saisie, LEditeurSuitLaPageRedimensionnee)
+{
+    fenetre.resize(788, 300);
+    QTest::keyClick(&fenetre, Qt::Key_F2);
+    ASSERT_TRUE(fenetre.Editeur().isVisible());
+    const int taille = fenetre.Editeur().font().pixelSize();
+    fenetre.resize(1576, 300);
+    EXPECT_EQ(fenetre.Editeur().geometry(), fenetre.RectFenetreComposant(*fenetre.Selection()).adjusted(-3, -3, 3, 3));
+    EXPECT_GT(fenetre.Editeur().font().pixelSize(), taille);
+
+    // A template read again drops the field being typed in, which belonged to the page replaced.
+    fenetre.RecupererSurFeuille(fichier);
+    EXPECT_FALSE(fenetre.Editeur().isVisible());
+    ASSERT_NE(fenetre.Selection(), nullptr);
+    EXPECT_EQ(fenetre.Selection()->Code(), QStringLiteral("QTE"));
+}
+
 TEST_F(Saisie, ZoomBorne)
 {
     const double depart = fenetre.Echelle();

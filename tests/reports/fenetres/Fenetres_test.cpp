@@ -10,6 +10,7 @@
 #include "F_PrevisuGen.h"
 #include "U_GestionBoutonPrevGen.h"
 #include "U_ImpressionTextes.h"
+#include "U_Theme.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -115,6 +116,22 @@ TEST_F(RapportsFenetresTest, BoutonsUtilisateur)
     f.BoutonUtil(4)->click();
     EXPECT_EQ(clics, 1);
     EXPECT_EQ(f.BoutonUtil(4)->toolTip(), "Envoyer au client");
+}
+
+// Under the icon theme every windowed program starts with, the preview's buttons are drawn by
+// their icons (the page arrows by the icon alone).
+TEST_F(RapportsFenetresTest, BarreDOutilsIllustree)
+{
+    ActiverIconesTheme(false);
+    TFormPrevisuGen f(Contexte);
+    for (const char* nom : {"ToolButtonPremier", "ToolButtonPrecedent", "ToolButtonSuivant", "ToolButtonDernier",
+                            "ToolButtonAjuster", "ToolButtonZoom", "ToolButtonCopier", "ToolButtonImprimer", "ToolButtonFermer"}) {
+        const auto* bouton = f.findChild<QToolButton*>(nom);
+        ASSERT_NE(bouton, nullptr) << nom;
+        EXPECT_FALSE(bouton->icon().isNull()) << nom;
+    }
+    EXPECT_EQ(f.findChild<QToolButton*>("ToolButtonSuivant")->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(f.ToolButtonImprimer->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
 }
 
 TEST_F(RapportsFenetresTest, ExportPDFDeLaListeEtTexte)

@@ -84,6 +84,12 @@ TEST(EtatTexte, FormeGereeCabinetEtDossier)
     for (const char* attendu : {"Contrôles", "CAB01DOS7 - Boulangerie Martin", "Cabinet Durand", "Ecriture refusée", "Page - 1"})
         EXPECT_TRUE(texte.contains(QString::fromUtf8(attendu))) << attendu << qPrintable(texte);
     EXPECT_FALSE(texte.contains(QStringLiteral("/20")));  // no printing date
+
+    // A report of no dossier (the firm's multi-dossier run) has no blank band under its title.
+    TDonneesEtatTexte simple;
+    sansDossier.Gestion = true;
+    EXPECT_EQ(EtatTexte(sansDossier).EnTete.HauteurMm, EtatTexte(simple).EnTete.HauteurMm);
+    EXPECT_GT(EtatTexte(donnees).EnTete.HauteurMm, EtatTexte(simple).EnTete.HauteurMm);
 }
 
 TEST(EtatTexte, TextesEncadresSousLeTitre)

@@ -10,6 +10,7 @@
 #include "F_PrevisuGen.h"
 #include "U_EditionDossier.h"
 #include "U_FicheBDDEdition.h"
+#include "U_ApplicationZUB.h"
 #include "U_Theme.h"
 #include "U_ZUBDessiner.h"
 
@@ -71,7 +72,7 @@ std::shared_ptr<TEtatComposants> Balance()
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
+    TApplicationZUB application(argc, argv);
     const QString dossier = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     TContexteImpression contexte;
     TDonneesEtatTexte donnees;

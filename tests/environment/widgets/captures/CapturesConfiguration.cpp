@@ -6,6 +6,7 @@
 #include "F_ConfigurationDialogues.h"
 #include "F_FormConfiguration.h"
 #include "F_HintFenetre.h"
+#include "U_ApplicationZUB.h"
 #include "U_ConfigRep.h"
 #include "U_EnvironnementZUB.h"
 #include "U_ZUBLog.h"
@@ -104,7 +105,8 @@ int main(int argc, char** argv)
     QDir().mkpath(racine.filePath(QStringLiteral("registre")));
     ZUBLog::Initialiser();
     ZUBParametre::Initialiser(QStringList());
-    QApplication application(argc, argv);
+    // The programs' application object: its icon theme draws the help balloon's buttons.
+    TApplicationZUB application(argc, argv);
     const QString dossier = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QDir().mkpath(dossier);
     {

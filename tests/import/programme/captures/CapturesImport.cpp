@@ -1,13 +1,13 @@
 // Pictures of the import program's windows, the main window, its file chooser (Qt's French texts
-// installed as the program installs them) and the integration-error list after a run, the
+// and locale installed as the program installs them, whatever the machine's locale) and the integration-error list after a run, the
 // analytic-levels dialog, the double progress window of the end pass, and the platform error window
 // as the program installs it, over the main window (the whole screen), saved as PNG files in the
 // folder given as first argument (scripts/screenshots).
+#include <ChoixInterface.h>
 #include <F_IntErreurs.h>
 #include <F_ParamIntAna.h>
 #include <F_ZUBImportMultiDossier.h>
 #include <InterfaceQt.h>
-#include <TraductionsQt.h>
 #include <mdBUTTONS.h>
 #include <TZUBCreerFiches.h>
 #include <TAttente.h>
@@ -28,10 +28,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTimer>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -44,14 +46,17 @@ void Enregistrer(QWidget* Fenetre, const QString& Dossier, const QString& Nom)
     std::printf("%s\n", qPrintable(chemin));
 }
 
-// Pictures the modal window that the next call opens, then closes it.
-void QuandModal(const QString& Dossier, const QString& Nom)
+// Pictures the modal window that the next call opens, Attente ms after it is up (a file chooser
+// lists its folder in the background), then closes it.
+void QuandModal(const QString& Dossier, const QString& Nom, int Attente = 0)
 {
-    QTimer::singleShot(0, [Dossier, Nom] {
+    QTimer::singleShot(0, [Dossier, Nom, Attente] {
         auto* fenetre = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!fenetre) return QuandModal(Dossier, Nom);
-        Enregistrer(fenetre, Dossier, Nom);
-        fenetre->reject();
+        if (!fenetre) return QuandModal(Dossier, Nom, Attente);
+        QTimer::singleShot(Attente, fenetre, [fenetre, Dossier, Nom] {
+            Enregistrer(fenetre, Dossier, Nom);
+            fenetre->reject();
+        });
     });
 }
 
@@ -75,10 +80,9 @@ int main(int argc, char** argv)
 {
     ZUBLog::Initialiser();
     ZUBParametre::Initialiser(argc, argv);
-    QApplication application(argc, argv);
-    InstallerTraductionsQt(application);
+    // The windowed program's own start: its application object, Qt's French texts and locale.
+    const std::unique_ptr<QCoreApplication> application = CreerApplication(argc, argv);
     const QString dossier = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    DefinirInterfaceUtilisateur(std::make_unique<TInterfaceQt>());
     TContexteImpression impression;
     InstallerImpressionTextes(impression, true);
     {
@@ -89,8 +93,18 @@ int main(int argc, char** argv)
         // What the start writes once the firm is open.
         fenetre.LabelConnexion->setText(QStringLiteral("Cabinet 1 - Cabinet de démonstration\nCollaborateur ADMIN"));
         Enregistrer(&fenetre, dossier, QStringLiteral("import-multi-dossier"));
-        QuandModal(dossier, QStringLiteral("choix-fichier"));
+        // The chooser opens on the current folder: one with a folder and two interface files.
+        QTemporaryDir exemples;
+        QDir(exemples.path()).mkdir(QStringLiteral("Archives"));
+        for (const auto& [nom, taille] : {std::pair{"ecritures-janvier.txt", 1843}, std::pair{"ecritures-fevrier.txt", 254310}}) {
+            QFile f(QDir(exemples.path()).filePath(QString::fromLatin1(nom)));
+            if (f.open(QIODevice::WriteOnly)) f.write(QByteArray(taille, 'x'));
+        }
+        const QString courant = QDir::currentPath();
+        QDir::setCurrent(exemples.path());
+        QuandModal(dossier, QStringLiteral("choix-fichier"), 1000);
         fenetre.XPBitBtnChoixFichier->click();
+        QDir::setCurrent(courant);
 
         const QString tirets(100, u'-');
         for (const QString& ligne :
