@@ -35,6 +35,12 @@ public:
     // nothing. With Rowids, the rowid each row took is appended in the order of the rows: the
     // rows of one statement take consecutive rowids, the last being the connection's last one.
     void AjouterLignesDansBloc(TZUBDataSet& ZUBDataSet, const std::vector<TValeursChamps>& Lignes, std::vector<qint64>* Rowids);
+    // A new row of the dataset's table written from ValeurChamps alone (one value per field, as a
+    // posted record gives them), by the same prepared statement and with the same values as
+    // Ajouter, the dataset left at rest and without the row: Compteur receives its counter. False,
+    // nothing written, where that road is closed (a block, a forced counter, a dataset not at rest,
+    // a value the statement cannot bind): the caller then posts a record.
+    bool AjouterSansEnregistrement(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps, qint64& Compteur);
 
 protected:
     QString NomClasse() const override { return QStringLiteral("TZUBMoteurJet"); }
@@ -96,6 +102,9 @@ private:
         std::vector<JetValeur> Valeurs;
     };
     bool AjouterParInsertionPreparee(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps);
+    // Binds the row's values and runs the statement; false, nothing written, when a value must go
+    // down the text path.
+    bool InsererPreparee(TInsertionCompteur& Insertion, TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps);
     TInsertionCompteur* InsertionCompteur(TZUBDataSet& ZUBDataSet);
     static bool ValeurInsertion(const TField& Champ, TVideNul VideNul, const Variant* Valeur, JetValeur& Resultat);
     static bool ValeurTexteInsertion(const TField& Champ, TVideNul VideNul, const QString& Texte, JetValeur& Resultat);

@@ -10,6 +10,7 @@
 #include "TStringList.h"
 #include "U_GenEcrListes.h"
 #include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBMoteurJet.h"
 #include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBValSQL.h"
 
@@ -988,6 +989,104 @@ TYPED_TEST(Generateur, LigneRetenueSansEnregistrementCommeAvecLui)
         EXPECT_EQ(EnteteStockee(base, routes[0].Ecritures[e]), EnteteStockee(base, routes[1].Ecritures[e]));
     }
     const int entrees = 2 * static_cast<int>(std::size(entetes) + 1);
+    EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE"), QStringLiteral("LE_CODE IN (SELECT LE_CODE FROM LIGNE_ECRITURE "
+                                                                         "WHERE LE_LIB = '')")),
+              entrees);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE"), QStringLiteral("LE_CODE IN (SELECT LE_CODE FROM LIGNE_ECRITURE "
+                                                                       "WHERE LE_PIECE = 'P''1')")),
+              entrees);
+    this->VerifierCoherence();
+}
+
+// On files a new line at the end of its entry is written by the engine's prepared statement
+// without a record of the table of lines once the generator has a new record's values: each row is
+// the one a record gives (a generator with a hook on the line's validation, which keeps the
+// record's road, setting the text the other is given as the import gives it), column for column,
+// with the same pivot balance, its due date and analytic row on the key it received and the
+// balances equal to the lines: texts empty, quoted, accented, beyond their column, notes, dates
+// none, with a time or before 1900, amounts negative or with cents, a rate, an empty settlement
+// mode, an entry in another currency than the exercise's.
+TYPED_TEST(Generateur, LigneSurFichiersSansEnregistrementCommeAvecLui)
+{
+    this->SqlCommun(QStringLiteral("INSERT INTO PARAMETRAGE (PAR_CPT_EURO_CRE, PAR_CPT_EURO_DEB) VALUES ('477000', "
+                                   "'476000')"));
+    this->Ouvrir();
+    TZUBDataBase& base = this->Base();
+    if (!dynamic_cast<TZUBMoteurJet*>(base.Moteur()))
+        GTEST_SKIP() << "lignes sans enregistrement : fichiers seulement";
+    struct TCas {
+        const char* Piece;
+        const char* Libelle;
+        const char* Note;
+        const char* Debit;
+        const char* Credit;
+        TDateTime DateTva;
+        QChar Reglement;
+        double Taux;
+    };
+    const TCas cas[] = {
+        {"", "", "", "10", "0", TDateTime(), u' ', 1.0},
+        {"P'1", "l'A \\ \"b\" %_", "note", "0.01", "0", EncodeDateTime(2024, 3, 9, 10, 11, 12, 0), u'C', 1.0},
+        {"É1", "àéîõü ß € œ Ÿ ‰", "é\n'\\", "-12.35", "0", EncodeDate(1850, 6, 1), u'R', 1.5},
+        {"P3", "Un libellé bien plus long que les cinquante caractères de sa colonne, coupé", "", "0", "1234567.89",
+         EncodeDate(2024, 2, 29), u'V', 0.5},
+    };
+    struct TRoute {
+        QList<Currency> Soldes;
+        QList<int> Ecritures;
+    };
+    const auto ecrire = [&](TGenererEcriture& G, QChar Monnaie, TRoute& Route) {
+        TZUBTransactionEcriture transaction(base);
+        ASSERT_EQ(G.InitEcriture(2024, 3, Monnaie, QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+        Currency solde;
+        for (const TCas& c : cas) {
+            const Currency debit = Mt(c.Debit);
+            const Currency credit = Mt(c.Credit);
+            ASSERT_EQ(G.AjouterLigne(9, QString::fromUtf8(c.Piece), QStringLiteral("F"), QString::fromUtf8(c.Libelle),
+                                     QString(), false, TDateTime(), TDateTime(), debit, credit, QStringLiteral("606100"), 0,
+                                     0, 0, 0, c.Reglement, QString(), Mt("2.125"), QStringLiteral("KG"), QString(),
+                                     QString(), c.Taux, c.DateTva, QString::fromUtf8(c.Note), false, QString(), QString(),
+                                     Currency(), QString(), TDateTime(), QString(), -1),
+                      eeOk);
+            Route.Soldes << G.ObtenirSoldePivot();
+            solde += debit - credit;
+        }
+        G.AjouterEcheance(1, EncodeDate(2024, 4, 30), Mt("5"), 0, 0, 0, u'C', false);
+        G._AjouterAnalytique(0, QStringLiteral("S1"), QString(), QString(), Mt("10"), Currency(), Currency());
+        ASSERT_EQ(G.AjouterLigne(9, QString(), QString(), QStringLiteral("solde"), solde < Currency() ? -solde : Currency(),
+                                 solde < Currency() ? Currency() : solde, QStringLiteral("401000"), QString(), 1.0,
+                                 TDateTime(), u'R', Currency(), QString(), QString(), QString(), false, Currency(),
+                                 QString(), QString()),
+                  eeOk);
+        ASSERT_EQ(G.Valider(false), eeOk);
+        transaction.Valider();
+        Route.Ecritures << G.Ecriture().ECR_CODE;
+    };
+    auto direct = this->NouveauGenerateur();
+    auto parEnregistrement = this->NouveauGenerateur();
+    direct->SetTexteLigne(QStringLiteral("LE_INFOS_EIC"), [] { return QStringLiteral("eic'1"); });
+    parEnregistrement->SetSurAvantValiderLIGNE_ECRITURE([](IGenererEcriture&) {
+        DataModuleBDDCompta().TableLIGNE_ECRITURE().FieldByName(QStringLiteral("LE_INFOS_EIC")).SetAsString(QStringLiteral("eic'1"));
+    });
+    const QChar monnaies[] = {u'E', u'F', u'E'};
+    TRoute routes[2];
+    base.OuvrirGroupeEcritures();
+    int r = 0;
+    for (TGenererEcriture* g : {direct.get(), parEnregistrement.get()}) {
+        for (const QChar monnaie : monnaies)
+            ecrire(*g, monnaie, routes[r]);
+        ++r;
+    }
+    base.FermerGroupeEcritures();
+
+    EXPECT_EQ(routes[0].Soldes, routes[1].Soldes);
+    EXPECT_EQ(parEnregistrement->NbLignesSansEnregistrement(), 0u);
+    // Every line but the first, which gives the model, and the first after the table of lines was
+    // read again for the other currency's conversion line, which gives it again.
+    EXPECT_EQ(direct->NbLignesSansEnregistrement(), std::size(monnaies) * (std::size(cas) + 1) - 2);
+    for (std::size_t e = 0; e < std::size(monnaies); ++e)
+        EXPECT_EQ(LignesStockees(base, routes[0].Ecritures[e]), LignesStockees(base, routes[1].Ecritures[e]));
+    const int entrees = 2 * static_cast<int>(std::size(monnaies));
     EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE"), QStringLiteral("LE_CODE IN (SELECT LE_CODE FROM LIGNE_ECRITURE "
                                                                          "WHERE LE_LIB = '')")),
               entrees);
