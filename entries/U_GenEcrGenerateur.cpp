@@ -902,7 +902,10 @@ TZUBMoteurJet* TGenererEcriture::MoteurLignesSansEnregistrement(bool Nouvelle, b
     if (!Nouvelle || !EnFin || ExportIN() || FSurAvantValiderLIGNE_ECRITURE || DossierPublieSurWeb(false)
         || EcrNetvaneExiste())
         return nullptr;
-    return dynamic_cast<TZUBMoteurJet*>(DataModuleBDDCompta().DatabaseD_COMPTA().Moteur());
+    // Only inside the import's group of write transactions, whose readers of the table of lines
+    // read it again when it misses lines (TableLignesAJour), as with the lines held on the server.
+    auto* moteur = dynamic_cast<TZUBMoteurJet*>(DataModuleBDDCompta().DatabaseD_COMPTA().Moteur());
+    return moteur && moteur->EcritureGroupeeEnCours() ? moteur : nullptr;
 }
 
 bool TGenererEcriture::ModeleLigneFichierValable(const TZUBTable& Lignes) const

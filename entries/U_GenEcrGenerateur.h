@@ -362,7 +362,8 @@ private:
     bool RetenirLigneSansEnregistrement(TZUBMoteurMySQL& Moteur, TZUBTable& Lignes, const QList<Variant>& Valeurs,
                                         const QString& Note);
     // The files' engine a new line at the end is written by without a record of the table of
-    // lines (no hook before its validation, no web copy), or null.
+    // lines (in a write transaction of a group, no hook before its validation, no web copy), or
+    // null.
     TZUBMoteurJet* MoteurLignesSansEnregistrement(bool Nouvelle, bool EnFin);
     struct TModeleLigneFichier;
     bool ModeleLigneFichierValable(const TZUBTable& Lignes) const;
