@@ -41,6 +41,18 @@ public:
     // nothing written, where that road is closed (a block, a forced counter, a dataset not at rest,
     // a value the statement cannot bind): the caller then posts a record.
     bool AjouterSansEnregistrement(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps, qint64& Compteur);
+    // The columns of a table rows are written into many times (a program's static description:
+    // the engine keeps its statement by its address).
+    struct TInsertionTenue {
+        QString Table;
+        QStringList Colonnes;
+    };
+    // A row of Insertion's table written outside a block by a statement the engine prepares once
+    // per connection, Valeurs bound as they are, one per column in their order; with
+    // RenvoyerCompteur, Compteur receives the row's counter (-1 otherwise). False, nothing
+    // written, when a counter is asked of a table without one.
+    bool InsererTenue(const TInsertionTenue& Insertion, const std::vector<JetValeur>& Valeurs, bool RenvoyerCompteur,
+                      qint64& Compteur);
 
 protected:
     QString NomClasse() const override { return QStringLiteral("TZUBMoteurJet"); }
@@ -114,6 +126,14 @@ private:
     std::unique_ptr<TInsertionBloc> FInsertionBlocGroupe;
     // By upper-cased table name; dropped with the connection.
     std::map<QString, std::unique_ptr<TInsertionCompteur>> FInsertionsCompteur;
+    // InsererTenue's statements by their description, with the table's counter column and whether
+    // it is the rowid; dropped with the connection.
+    struct TRequeteTenue {
+        std::unique_ptr<JetRequete> Requete;
+        QString Compteur;
+        bool CompteurRowid = false;
+    };
+    std::map<const TInsertionTenue*, TRequeteTenue> FInsertionsTenues;
     // The parametrised commands by text (a few texts alternate, as an entry's due dates and its
     // lines' order), each with, per parameter, the position of its value.
     struct TCommande {

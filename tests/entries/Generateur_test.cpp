@@ -7,6 +7,7 @@
 #include "DossierEcritures.h"
 
 #include "EGestion.h"
+#include "JetConnexion.h"
 #include "TStringList.h"
 #include "U_GenEcrListes.h"
 #include "U_ZUBDataBase_Blocs.h"
@@ -1094,6 +1095,71 @@ TYPED_TEST(Generateur, LigneSurFichiersSansEnregistrementCommeAvecLui)
                                                                        "WHERE LE_PIECE = 'P''1')")),
               entrees);
     this->VerifierCoherence();
+}
+
+// A trigger of the dossier's file refusing due dates of 1000 and more, created beside the engine.
+void RefuserEcheancesDe1000(ContexteJet& Contexte)
+{
+    JetConnexion connexion;
+    ASSERT_TRUE(connexion.Ouvrir(Contexte.Chemin));
+    connexion.DefinirTraduction(false);
+    ASSERT_GE(connexion.Executer(QStringLiteral("CREATE TRIGGER essai_montant BEFORE INSERT ON ECHEANCE WHEN "
+                                                "NEW.ECH_MONTANT >= 1000 BEGIN SELECT RAISE(ABORT, 'montant refusé'); END")),
+              0)
+        << connexion.DerniereErreur().toStdString();
+}
+
+void RefuserEcheancesDe1000(ContexteMariaDB&)
+{
+}
+
+// On files, inside a group, a due date the database refuses (a trigger) raises with the database's
+// message and its entry's transaction leaves nothing of it, its lines written without a record
+// included; the next entries are whole, their due dates under the keys their lists hold.
+TYPED_TEST(Generateur, EcheanceRefuseeSurFichiersNeLaisseRienDeLEcriture)
+{
+    this->Ouvrir();
+    TZUBDataBase& base = this->Base();
+    if (!dynamic_cast<TZUBMoteurJet*>(base.Moteur()))
+        GTEST_SKIP() << "échéances par l'instruction tenue : fichiers seulement";
+    RefuserEcheancesDe1000(this->FContexteSuite);
+    if (this->HasFatalFailure())
+        return;
+    auto g = this->NouveauGenerateur();
+    g->SetMAJBalance(false);
+    auto ecrire = [&](const char* Montant) {
+        TZUBTransactionEcriture transaction(base);
+        EXPECT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("AC"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+        EXPECT_EQ(this->Ligne(*g, 9, "606100", Montant, "0"), eeOk);
+        EXPECT_EQ(this->Ligne(*g, 2, "401000", "0", Montant), eeOk);
+        g->AjouterEcheance(1, EncodeDate(2024, 4, 30), Mt(Montant), 0, 0, 0, u'C', false);
+        EXPECT_EQ(g->Valider(false), eeOk);
+        transaction.Valider();
+    };
+    QMap<int, QString> tenues;
+    base.OuvrirGroupeEcritures();
+    ecrire("100");
+    tenues.insert(EcheancesDesLignes(*g));
+    try {
+        ecrire("5000");
+        ADD_FAILURE() << "échéance refusée sans erreur";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("montant refusé"))) << e.what();
+    }
+    TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+    ZUBBdd::RafraichirTables({&dm.TableECRITURE(), &dm.TableLIGNE_ECRITURE()});
+    for (const char* montant : {"200", "300"}) {
+        ecrire(montant);
+        tenues.insert(EcheancesDesLignes(*g));
+    }
+    base.FermerGroupeEcritures();
+
+    EXPECT_GE(g->NbLignesSansEnregistrement(), 4u);
+    EXPECT_EQ(tenues.size(), 3);
+    EXPECT_EQ(EcheancesStockees(base), tenues);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 3);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 6);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_DEB_ORG = 5000 OR LE_CRE_ORG = 5000")), 0);
 }
 
 // The held due dates' INSERT is written in MySQL's dialect at once: it must be the Jet statement
