@@ -851,6 +851,29 @@ QString EnteteStockee(TZUBDataBase& Base, int EcrCode)
     return colonnes(*q) + u'#' + dansLeModule;
 }
 
+// The end of an entry of the tests that write it by both roads: a due date on its second line, an
+// analytic row on its first, the line that balances Solde, its validation.
+void TerminerEcritureDesDeuxRoutes(TGenererEcriture& G, Currency Solde)
+{
+    G.AjouterEcheance(1, EncodeDate(2024, 4, 30), Mt("5"), 0, 0, 0, u'C', false);
+    G._AjouterAnalytique(0, QStringLiteral("S1"), QString(), QString(), Mt("10"), Currency(), Currency());
+    ASSERT_EQ(G.AjouterLigne(9, QString(), QString(), QStringLiteral("solde"), Solde < Currency() ? -Solde : Currency(),
+                             Solde < Currency() ? Currency() : Solde, QStringLiteral("401000"), QString(), 1.0, TDateTime(),
+                             u'R', Currency(), QString(), QString(), QString(), false, Currency(), QString(), QString()),
+              eeOk);
+    ASSERT_EQ(G.Valider(false), eeOk);
+}
+
+// The import's line text, given to the direct generator and set by the hook of the other, which
+// keeps the record's road.
+void DonnerTexteDesDeuxRoutes(TGenererEcriture& Direct, TGenererEcriture& ParEnregistrement)
+{
+    Direct.SetTexteLigne(QStringLiteral("LE_INFOS_EIC"), [] { return QStringLiteral("eic'1"); });
+    ParEnregistrement.SetSurAvantValiderLIGNE_ECRITURE([](IGenererEcriture&) {
+        DataModuleBDDCompta().TableLIGNE_ECRITURE().FieldByName(QStringLiteral("LE_INFOS_EIC")).SetAsString(QStringLiteral("eic'1"));
+    });
+}
+
 // A new line held in a group is made without a record of the table of lines once the generator
 // has the literals of a new record, and so is a held header without a record of the table of
 // entries: each row is the one a record gives (a generator with a hook on the line's validation
@@ -938,24 +961,13 @@ TYPED_TEST(Generateur, LigneRetenueSansEnregistrementCommeAvecLui)
             Route.Soldes << G.ObtenirSoldePivot();
             solde += debit - credit;
         }
-        G.AjouterEcheance(1, EncodeDate(2024, 4, 30), Mt("5"), 0, 0, 0, u'C', false);
-        G._AjouterAnalytique(0, QStringLiteral("S1"), QString(), QString(), Mt("10"), Currency(), Currency());
-        EXPECT_EQ(G.AjouterLigne(9, QString(), QString(), QStringLiteral("solde"), solde < Currency() ? -solde : Currency(),
-                                 solde < Currency() ? Currency() : solde, QStringLiteral("401000"), QString(), 1.0,
-                                 TDateTime(), u'R', Currency(), QString(), QString(), QString(), false, Currency(),
-                                 QString(), QString()),
-                  eeOk);
-        EXPECT_EQ(G.Valider(false), eeOk);
+        TerminerEcritureDesDeuxRoutes(G, solde);
         transaction.Valider();
         Route.Ecritures << G.Ecriture().ECR_CODE;
     };
     auto direct = this->NouveauGenerateur();
     auto parEnregistrement = this->NouveauGenerateur();
-    // The import's line text, given to one and set by the hook of the other.
-    direct->SetTexteLigne(QStringLiteral("LE_INFOS_EIC"), [] { return QStringLiteral("eic'1"); });
-    parEnregistrement->SetSurAvantValiderLIGNE_ECRITURE([](IGenererEcriture&) {
-        DataModuleBDDCompta().TableLIGNE_ECRITURE().FieldByName(QStringLiteral("LE_INFOS_EIC")).SetAsString(QStringLiteral("eic'1"));
-    });
+    DonnerTexteDesDeuxRoutes(*direct, *parEnregistrement);
     TRoute routes[2];
     base.OuvrirGroupeEcritures();
     int r = 0;
@@ -1052,23 +1064,13 @@ TYPED_TEST(Generateur, LigneSurFichiersSansEnregistrementCommeAvecLui)
             Route.Soldes << G.ObtenirSoldePivot();
             solde += debit - credit;
         }
-        G.AjouterEcheance(1, EncodeDate(2024, 4, 30), Mt("5"), 0, 0, 0, u'C', false);
-        G._AjouterAnalytique(0, QStringLiteral("S1"), QString(), QString(), Mt("10"), Currency(), Currency());
-        ASSERT_EQ(G.AjouterLigne(9, QString(), QString(), QStringLiteral("solde"), solde < Currency() ? -solde : Currency(),
-                                 solde < Currency() ? Currency() : solde, QStringLiteral("401000"), QString(), 1.0,
-                                 TDateTime(), u'R', Currency(), QString(), QString(), QString(), false, Currency(),
-                                 QString(), QString()),
-                  eeOk);
-        ASSERT_EQ(G.Valider(false), eeOk);
+        TerminerEcritureDesDeuxRoutes(G, solde);
         transaction.Valider();
         Route.Ecritures << G.Ecriture().ECR_CODE;
     };
     auto direct = this->NouveauGenerateur();
     auto parEnregistrement = this->NouveauGenerateur();
-    direct->SetTexteLigne(QStringLiteral("LE_INFOS_EIC"), [] { return QStringLiteral("eic'1"); });
-    parEnregistrement->SetSurAvantValiderLIGNE_ECRITURE([](IGenererEcriture&) {
-        DataModuleBDDCompta().TableLIGNE_ECRITURE().FieldByName(QStringLiteral("LE_INFOS_EIC")).SetAsString(QStringLiteral("eic'1"));
-    });
+    DonnerTexteDesDeuxRoutes(*direct, *parEnregistrement);
     const QChar monnaies[] = {u'E', u'F', u'E'};
     TRoute routes[2];
     base.OuvrirGroupeEcritures();
