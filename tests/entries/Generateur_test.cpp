@@ -1164,6 +1164,45 @@ TYPED_TEST(Generateur, EcheanceRefuseeSurFichiersNeLaisseRienDeLEcriture)
     EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_DEB_ORG = 5000 OR LE_CRE_ORG = 5000")), 0);
 }
 
+// On files, inside a group, the lines of an entry written without a record of the table of lines
+// are found by what reads that table before the entry is validated: one changed, one deleted, the
+// stored rows and the balances those of the lines that stand.
+TYPED_TEST(Generateur, LigneSurFichiersSansEnregistrementModifieeEtSupprimee)
+{
+    this->Ouvrir();
+    TZUBDataBase& base = this->Base();
+    if (!dynamic_cast<TZUBMoteurJet*>(base.Moteur()))
+        GTEST_SKIP() << "lignes sans enregistrement : fichiers seulement";
+    auto g = this->NouveauGenerateur();
+    base.OuvrirGroupeEcritures();
+    {
+        TZUBTransactionEcriture transaction(base);
+        ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 10, "606100", "100", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 10, "445660", "20", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 10, "606200", "5", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 31, "401000", "0", "125"), eeOk);
+        ASSERT_EQ(g->NbLignesSansEnregistrement(), 3u);
+        ASSERT_EQ(g->ModifierLigne(1, 10, QStringLiteral("P1"), QStringLiteral("Ligne"), Mt("30"), Currency(),
+                                   QStringLiteral("445660"), QString(), Currency(), QString(), QString(), Currency(), QString()),
+                  eeOk);
+        g->SupprimerEnregLigne(2);
+        ASSERT_EQ(g->ModifierLigne(2, 31, QStringLiteral("P1"), QStringLiteral("Ligne"), Currency(), Mt("130"),
+                                   QStringLiteral("401000"), QString(), Currency(), QString(), QString(), Currency(), QString()),
+                  eeOk);
+        ASSERT_EQ(g->Valider(false), eeOk);
+        transaction.Valider();
+    }
+    base.FermerGroupeEcritures();
+
+    const int ecriture = g->Ecriture().ECR_CODE;
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(ecriture)), 3);
+    EXPECT_EQ(this->Solde(QStringLiteral("445660"), QStringLiteral("BAL_DEB_N")), Mt("30"));
+    EXPECT_EQ(this->Solde(QStringLiteral("606200"), QStringLiteral("BAL_DEB_N")), Currency());
+    EXPECT_EQ(this->Solde(QStringLiteral("401000"), QStringLiteral("BAL_CRE_N")), Mt("130"));
+    this->VerifierCoherence();
+}
+
 // The held due dates' INSERT is written in MySQL's dialect at once: it must be the Jet statement
 // the engine used to rewrite, for every date (none, before 1900, with a time), amount, key
 // expression and payment code, those the rewrite escapes included; but for the days of a
