@@ -46,6 +46,14 @@ bool GestionnairesNouvelEnregistrement(TZUBTable& Table)
     return false;
 }
 
+// Whether a handler runs when the table posts a record: a row written without a post would miss
+// what it does.
+bool GestionnairesPost(TZUBTable& Table)
+{
+    const TDataSetEvents& e = Table.Events();
+    return e.BeforePost || e.AfterPost;
+}
+
 // Whether each master field of a table is among the fields given: one that is not would take the
 // master's value in each new record.
 bool ChampsMaitresDonnes(const QString& ChampsMaitres, const QStringList& Donnes)
@@ -918,6 +926,7 @@ void TGenererEcriture::PrendreModeleLigneFichier(TZUBTable& Lignes, const TValeu
     FModeleLigneFichier.reset();
     // The record's note must be its own for the model to have it.
     if (!FNoteNeuve || Lignes.State() != dsInsert || GestionnairesNouvelEnregistrement(Lignes)
+        || GestionnairesPost(Lignes)
         || !ChampsMaitresDonnes(Lignes.MasterFields(), FChampsLigne.Names().mid(0, Valeurs.size())))
         return;
     auto modele = std::make_unique<TModeleLigneFichier>();
@@ -962,7 +971,8 @@ bool TGenererEcriture::ValeursLigneFichier(TZUBTable& Lignes, const TModeleLigne
 bool TGenererEcriture::EcrireLigneSansEnregistrement(TZUBMoteurJet& Moteur, TZUBTable& Lignes,
                                                      const TValeursChamps& Valeurs, const QString& Note, int& LeCode)
 {
-    if (!ModeleLigneFichierValable(Lignes) || Lignes.State() != dsBrowse || GestionnairesNouvelEnregistrement(Lignes))
+    if (!ModeleLigneFichierValable(Lignes) || Lignes.State() != dsBrowse || GestionnairesNouvelEnregistrement(Lignes)
+        || GestionnairesPost(Lignes))
         return false;
     const TModeleLigneFichier& modele = *FModeleLigneFichier;
     const QString texte = modele.IndexTexte >= 0 ? FTexteLigne() : QString();

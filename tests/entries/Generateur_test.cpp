@@ -1203,6 +1203,43 @@ TYPED_TEST(Generateur, LigneSurFichiersSansEnregistrementModifieeEtSupprimee)
     this->VerifierCoherence();
 }
 
+// On files, a handler of the table of lines' post keeps every line on the record's road: each
+// stored line holds what the handler gave it.
+TYPED_TEST(Generateur, LigneSurFichiersAvecGestionnaireDePostParEnregistrement)
+{
+    this->Ouvrir();
+    TZUBDataBase& base = this->Base();
+    if (!dynamic_cast<TZUBMoteurJet*>(base.Moteur()))
+        GTEST_SKIP() << "lignes sans enregistrement : fichiers seulement";
+    TZUBTable& lignes = DataModuleBDDCompta().TableLIGNE_ECRITURE();
+    lignes.Events().BeforePost = [](TMemDataSet& Lignes) {
+        Lignes.FieldByName(QStringLiteral("LE_INFOS_EIC")).SetAsString(QStringLiteral("posté"));
+    };
+    struct TRetirer {
+        TZUBTable& Lignes;
+        ~TRetirer() { Lignes.Events().BeforePost = nullptr; }
+    } retirer{lignes};
+    auto g = this->NouveauGenerateur();
+    base.OuvrirGroupeEcritures();
+    {
+        TZUBTransactionEcriture transaction(base);
+        ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 10, "606100", "100", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 10, "445660", "20", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 31, "401000", "0", "120"), eeOk);
+        ASSERT_EQ(g->Valider(false), eeOk);
+        transaction.Valider();
+    }
+    base.FermerGroupeEcritures();
+
+    EXPECT_EQ(g->NbLignesSansEnregistrement(), 0u);
+    const int ecriture = g->Ecriture().ECR_CODE;
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"),
+                            QStringLiteral("ECR_CODE = %1 AND LE_INFOS_EIC = 'posté'").arg(ecriture)),
+              3);
+    this->VerifierCoherence();
+}
+
 // The held due dates' INSERT is written in MySQL's dialect at once: it must be the Jet statement
 // the engine used to rewrite, for every date (none, before 1900, with a time), amount, key
 // expression and payment code, those the rewrite escapes included; but for the days of a
