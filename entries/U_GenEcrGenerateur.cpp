@@ -20,6 +20,7 @@
 #include "U_ZUBBdd.h"
 #include "U_ZUBFormater.h"
 #include "U_ZUBLog.h"
+#include "U_ZUBMoteurJet.h"
 #include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBTable.h"
 
@@ -43,6 +44,14 @@ bool GestionnairesNouvelEnregistrement(TZUBTable& Table)
         if (donnees.Fields(i).Events.Any())
             return true;
     return false;
+}
+
+// Whether a handler runs when the table posts a record: a row written without a post would miss
+// what it does.
+bool GestionnairesPost(TZUBTable& Table)
+{
+    const TDataSetEvents& e = Table.Events();
+    return e.BeforePost || e.AfterPost;
 }
 
 // Whether each master field of a table is among the fields given: one that is not would take the
@@ -869,6 +878,117 @@ bool TGenererEcriture::RetenirLigneSansEnregistrement(TZUBMoteurMySQL& Moteur, T
         return false;
     FPasDiffere = Moteur.PasCompteursConsecutifs();
     FLignesDifferees.push_back({LE.size(), std::move(ligne), std::move(bornes)});
+    ++FNbLignesSansEnregistrement;
+    return true;
+}
+
+// The model of new rows of a table of lines on files: the values a new record of the table held
+// just before its post, with what it was taken under. A line's row is those values, each field the
+// line sets given what it would read back. Refuse when that did not make the very record it was
+// taken from: the record's road stays for that table.
+struct TGenererEcriture::TModeleLigneFichier {
+    const TZUBTable* Table = nullptr;
+    std::uint64_t MarqueChamps = 0;
+    QString ChampsMaitres;
+    // The note of a new record: a line with that note leaves it as the record has it.
+    QString Note;
+    // The field SetTexteLigne gave when it was taken and its index in the table (-1: none).
+    QString ChampTexte;
+    int IndexTexte = -1;
+    TValeursChamps Enregistrement;
+    bool Refuse = false;
+
+    bool Valable(const TZUBTable& Lignes, const QString& Texte) const
+    {
+        return Table == &Lignes && MarqueChamps == Lignes.FieldsStamp() && ChampsMaitres == Lignes.MasterFields()
+               && ChampTexte == Texte;
+    }
+};
+
+TZUBMoteurJet* TGenererEcriture::MoteurLignesSansEnregistrement(bool Nouvelle, bool EnFin)
+{
+    if (!Nouvelle || !EnFin || ExportIN() || FSurAvantValiderLIGNE_ECRITURE || DossierPublieSurWeb(false)
+        || EcrNetvaneExiste())
+        return nullptr;
+    // Only inside the import's group of write transactions, whose readers of the table of lines
+    // read it again when it misses lines (TableLignesAJour), as with the lines held on the server.
+    auto* moteur = dynamic_cast<TZUBMoteurJet*>(DataModuleBDDCompta().DatabaseD_COMPTA().Moteur());
+    return moteur && moteur->EcritureGroupeeEnCours() ? moteur : nullptr;
+}
+
+bool TGenererEcriture::ModeleLigneFichierValable(const TZUBTable& Lignes) const
+{
+    return FModeleLigneFichier && !FModeleLigneFichier->Refuse && FModeleLigneFichier->Valable(Lignes, FChampTexteLigne);
+}
+
+void TGenererEcriture::PrendreModeleLigneFichier(TZUBTable& Lignes, const TValeursChamps& Valeurs, const QString& Texte)
+{
+    FModeleLigneFichier.reset();
+    // The record's note must be its own for the model to have it.
+    if (!FNoteNeuve || Lignes.State() != dsInsert || GestionnairesNouvelEnregistrement(Lignes)
+        || GestionnairesPost(Lignes)
+        || !ChampsMaitresDonnes(Lignes.MasterFields(), FChampsLigne.Names().mid(0, Valeurs.size())))
+        return;
+    auto modele = std::make_unique<TModeleLigneFichier>();
+    modele->Table = &Lignes;
+    modele->MarqueChamps = Lignes.FieldsStamp();
+    modele->ChampsMaitres = Lignes.MasterFields();
+    modele->Note = *FNoteNeuve;
+    modele->ChampTexte = FChampTexteLigne;
+    modele->IndexTexte = FTexteLigne ? Lignes.FieldByName(FChampTexteLigne).Index() : -1;
+    const TMemDataSet& donnees = Lignes;
+    for (int i = 0; i < donnees.FieldCount(); ++i)
+        modele->Enregistrement.append(donnees.Fields(i).Value());
+    // The record is what the model must make from the same values.
+    TValeursChamps refaite;
+    modele->Refuse = !ValeursLigneFichier(Lignes, *modele, Valeurs, *FNoteNeuve, Texte, refaite)
+                     || !MemesValeurs(refaite, modele->Enregistrement);
+    FModeleLigneFichier = std::move(modele);
+}
+
+bool TGenererEcriture::ValeursLigneFichier(TZUBTable& Lignes, const TModeleLigneFichier& Modele,
+                                           const TValeursChamps& Valeurs, const QString& Note, const QString& Texte,
+                                           TValeursChamps& Ligne)
+{
+    FChampsLigne.Resolve(Lignes);
+    Ligne = Modele.Enregistrement;
+    const int note = RangNoteLigne();
+    for (qsizetype i = 0; i < Valeurs.size(); ++i) {
+        // A line with the record's own note leaves it as the record has it.
+        if (i == note && Note == Modele.Note)
+            continue;
+        const TField& champ = FChampsLigne[static_cast<int>(i)];
+        if (champ.ReadOnly || !TZUBMoteurMySQL::ValeurRelue(champ, Valeurs[i], Ligne[champ.Index()]))
+            return false;
+    }
+    if (Modele.IndexTexte < 0)
+        return true;
+    const TField& texte = static_cast<const TMemDataSet&>(Lignes).Fields(Modele.IndexTexte);
+    // As SetAsString gives it: empty, a field of another kind than text is cleared.
+    return !texte.ReadOnly && TZUBMoteurMySQL::ValeurRelue(texte, Variant(Texte), Ligne[Modele.IndexTexte]);
+}
+
+bool TGenererEcriture::EcrireLigneSansEnregistrement(TZUBMoteurJet& Moteur, TZUBTable& Lignes,
+                                                     const TValeursChamps& Valeurs, const QString& Note, int& LeCode)
+{
+    if (!ModeleLigneFichierValable(Lignes) || Lignes.State() != dsBrowse || GestionnairesNouvelEnregistrement(Lignes)
+        || GestionnairesPost(Lignes))
+        return false;
+    const TModeleLigneFichier& modele = *FModeleLigneFichier;
+    const QString texte = modele.IndexTexte >= 0 ? FTexteLigne() : QString();
+    if (!ValeursLigneFichier(Lignes, modele, Valeurs, Note, texte, FLigneFichier))
+        return false;
+    TZUBDataBase& base = DataModuleBDDCompta().DatabaseD_COMPTA();
+    base.VerifierConnectee();
+    qint64 compteur = 0;
+    if (!Moteur.AjouterSansEnregistrement(Lignes, FLigneFichier, compteur))
+        return false;
+    LeCode = static_cast<int>(compteur);
+    // The database's copy of the table, if it keeps one, follows as it follows a posted record.
+    // LE_CODE, the last of ChampsLigneEcriture().
+    FLigneFichier[FChampsLigne[static_cast<int>(FChampsLigne.Names().size()) - 1].Index()] = Variant(LeCode);
+    base.AjouterEnregTableEnCache(Lignes, FLigneFichier);
+    LignesHorsTable = true;
     ++FNbLignesSansEnregistrement;
     return true;
 }

@@ -39,6 +39,7 @@
 #include <utility>
 #include <vector>
 
+class TZUBMoteurJet;
 class TZUBMoteurMySQL;
 class TZUBTable;
 
@@ -65,8 +66,8 @@ public:
     // SurAvantValiderLIGNE_ECRITURE, to what Texte gives then (the import's LE_INFOS_EIC). Unlike
     // a hook setting it, it lets a held line be made without a record. An empty Champ sets none.
     void SetTexteLigne(const QString& Champ, std::function<QString()> Texte);
-    // The rows of the new lines held now, and how many lines so far were held without a record of
-    // the table of lines.
+    // The rows of the new lines held now, and how many lines so far were held (on the server) or
+    // written (on files) without a record of the table of lines.
     QStringList LignesRetenues() const;
     std::size_t NbLignesSansEnregistrement() const { return FNbLignesSansEnregistrement; }
     // The row of the header held (empty: none), and how many headers were held without a record.
@@ -360,6 +361,26 @@ private:
     // road must make the row.
     bool RetenirLigneSansEnregistrement(TZUBMoteurMySQL& Moteur, TZUBTable& Lignes, const QList<Variant>& Valeurs,
                                         const QString& Note);
+    // The files' engine a new line at the end is written by without a record of the table of
+    // lines (in a write transaction of a group, no hook before its validation, no web copy), or
+    // null.
+    TZUBMoteurJet* MoteurLignesSansEnregistrement(bool Nouvelle, bool EnFin);
+    struct TModeleLigneFichier;
+    bool ModeleLigneFichierValable(const TZUBTable& Lignes) const;
+    // Takes the model of new rows of Lignes from the record about to be posted, given Valeurs and
+    // the line's text Texte (SetTexteLigne's); refused when it would make another record of them.
+    void PrendreModeleLigneFichier(TZUBTable& Lignes, const QList<Variant>& Valeurs, const QString& Texte);
+    // The values of a new record of Lignes given Valeurs, the note Note and the text Texte: the
+    // model's record's, each given field's as it would read back. False when a field would
+    // refuse its value.
+    bool ValeursLigneFichier(TZUBTable& Lignes, const TModeleLigneFichier& Modele, const QList<Variant>& Valeurs,
+                             const QString& Note, const QString& Texte, QList<Variant>& Ligne);
+    // A new line written on files by the engine's prepared statement from the values and the
+    // model's record, without a record of Lignes, which the next reader of the table reads again;
+    // LeCode receives its key. Only where the model serves, the table at rest and without
+    // handlers. False, nothing written, where the record's road must make the row.
+    bool EcrireLigneSansEnregistrement(TZUBMoteurJet& Moteur, TZUBTable& Lignes, const QList<Variant>& Valeurs,
+                                       const QString& Note, int& LeCode);
     // The values by the index of their fields in Lignes, the note left out when SansNote, the
     // line's text at IndexTexte (SetTexteLigne's field's index). Valid until the next call.
     const QList<Variant>& ValeursParChamp(TZUBTable& Lignes, const QList<Variant>& Valeurs, bool SansNote,
@@ -476,6 +497,9 @@ private:
     // The memory of the values of the last line written, taken by the next line write and given
     // back when it ends (a line write within it makes its own).
     QList<Variant> FTamponValeursLigne;
+    std::unique_ptr<TModeleLigneFichier> FModeleLigneFichier;
+    // The row of the last line written without a record, its memory kept for the next.
+    QList<Variant> FLigneFichier;
     std::size_t FNbLignesSansEnregistrement = 0;
     std::unique_ptr<TModeleEnteteRetenue> FModeleEntete;
     TNamedFields FChampsEntete{ChampsEntete(0)};

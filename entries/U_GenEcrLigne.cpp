@@ -18,6 +18,7 @@
 #include "U_UtilsDivers.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBLog.h"
+#include "U_ZUBMoteurJet.h"
 #include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
@@ -269,6 +270,7 @@ TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L, bool EnFin)
         exclusion = std::unique_lock(FThreadBalanceCpt->SCThreadBalanceSuspendu);
 
     const bool nouvelle = L.LE_CODE == CodeNonEcrit;
+    bool ecritSansEnregistrement = false;
     TZUBMoteurMySQL* differe = MoteurLignesDifferees(nouvelle, EnFin);
     if (differe)
         DebuterDifferes(*differe);
@@ -280,8 +282,10 @@ TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L, bool EnFin)
     TZUBTable& ecritures = dm.TableECRITURE();
     if (!FEnteteDifferee && !ecritures.FindKey({Variant(FEcriture.ECR_CODE)}))
         throw EGestion(QStringLiteral("Ecriture %1 non trouvée !").arg(FEcriture.ECR_CODE));
-    // A held line goes through the table only to be made: the table need not hold its entry.
-    TZUBTable& lignes = differe ? dm.TableLIGNE_ECRITURE() : TableLignesAJour();
+    // A line held, or written on files without a record, needs no table holding its entry's lines.
+    TZUBMoteurJet* fichier = differe ? nullptr : MoteurLignesSansEnregistrement(nouvelle, EnFin);
+    const bool sansEnregistrement = fichier && ModeleLigneFichierValable(dm.TableLIGNE_ECRITURE());
+    TZUBTable& lignes = differe || sansEnregistrement ? dm.TableLIGNE_ECRITURE() : TableLignesAJour();
     const TDateTime date = DateLigne(L.LE_JOUR);
     // The values go in the memory the line before used (an allocation and a release a line less).
     struct TRendreTampon {
@@ -295,7 +299,16 @@ TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L, bool EnFin)
     const TNamedFields& c = FChampsLigne;
     Currency debPiv;
     Currency crePiv;
-    if (differe && RetenirLigneSansEnregistrement(*differe, lignes, valeurs, L.LE_NOTE)) {
+    int code = 0;
+    if (sansEnregistrement && EcrireLigneSansEnregistrement(*fichier, lignes, valeurs, L.LE_NOTE, code)) {
+        debPiv = MontantRelu(c[cLE_DEB_PIV], valeurs[cLE_DEB_PIV]);
+        crePiv = MontantRelu(c[cLE_CRE_PIV], valeurs[cLE_CRE_PIV]);
+        // The table's record is not this line's: its balance is read from here.
+        FSoldePivotDiffere = debPiv - crePiv;
+        L.LE_CODE = code;
+        fichier = nullptr;
+        ecritSansEnregistrement = true;
+    } else if (differe && RetenirLigneSansEnregistrement(*differe, lignes, valeurs, L.LE_NOTE)) {
         debPiv = MontantRelu(c[cLE_DEB_PIV], valeurs[cLE_DEB_PIV]);
         crePiv = MontantRelu(c[cLE_CRE_PIV], valeurs[cLE_CRE_PIV]);
         FSoldePivotDiffere = debPiv - crePiv;
@@ -342,6 +355,9 @@ TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L, bool EnFin)
                 lignes.Cancel();
                 throw EGestion(QStringLiteral("La ligne ne peut être écrite avant l'en-tête de son écriture !"));
             }
+            // The first new line on files gives the model of those written without a record.
+            if (fichier && !ModeleLigneFichierValable(lignes))
+                PrendreModeleLigneFichier(lignes, valeurs, FTexteLigne ? lignes.FieldByName(FChampTexteLigne).AsString() : QString());
             ZUBBdd::ValiderEnreg(lignes);
             // What ran since may have rebuilt the table's fields.
             FChampsLigne.Resolve(lignes);
@@ -381,7 +397,12 @@ TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L, bool EnFin)
                 const TMouvement& m = mouvements[i];
                 MAJBalanceCompte(m.Compte, -m.Debit, -m.Credit, m.Date);
             }
-            if (!differe) {
+            if (ecritSansEnregistrement) {
+                if (FThreadBalanceCpt)
+                    exclusion = std::unique_lock(FThreadBalanceCpt->SCThreadBalanceSuspendu);
+                ZUBBdd::ExecuterSQL(AliasBDDDossierCompta,
+                                    QStringLiteral("DELETE FROM LIGNE_ECRITURE WHERE LE_CODE = %1").arg(L.LE_CODE));
+            } else if (!differe) {
                 if (FThreadBalanceCpt)
                     exclusion = std::unique_lock(FThreadBalanceCpt->SCThreadBalanceSuspendu);
                 RemettreLigne(lignes, L.LE_CODE, nouvelle, ancienne.Valeurs);

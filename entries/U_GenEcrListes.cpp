@@ -9,6 +9,7 @@
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBLog.h"
+#include "U_ZUBMoteurJet.h"
 #include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBQuery.h"
 #include "U_ValeursCopieWeb.h"
@@ -134,6 +135,45 @@ QString ValeursEcheance(const TEcheance& E)
 
 } // namespace
 
+namespace {
+
+const QString InsertionEcheanceParametree = QStringLiteral("INSERT INTO ECHEANCE (LE_CODE, ECH_DATE, ECH_MONTANT, ECH_VAL_ECR, "
+                                                           "ECH_BQE_DOSSIER, ECH_BQE_TIERS, ECH_REGL) VALUES (:LE, :DT, :MT, "
+                                                           ":VE, :BD, :BT, :RG)");
+
+const TZUBMoteurJet::TInsertionTenue InsertionEcheanceTenue{
+    QStringLiteral("ECHEANCE"),
+    {QStringLiteral("LE_CODE"), QStringLiteral("ECH_DATE"), QStringLiteral("ECH_MONTANT"), QStringLiteral("ECH_VAL_ECR"),
+     QStringLiteral("ECH_BQE_DOSSIER"), QStringLiteral("ECH_BQE_TIERS"), QStringLiteral("ECH_REGL")}};
+
+// A due date of the dossier on files, by the statement the engine holds for it: its values bound
+// as they are (the date without its time), no text nor named parameters made for each. False,
+// nothing written, where the dossier is not on files.
+bool InsererEcheanceTenue(const TEcheance& E, bool RenvoyerCode, int& Code)
+{
+    TZUBDataBase* base = RechercherDataBase(AliasBDDDossierCompta);
+    auto* moteur = base ? dynamic_cast<TZUBMoteurJet*>(base->Moteur()) : nullptr;
+    if (!moteur)
+        return false;
+    ZUBLog::Ecrire(QStringLiteral("ExecuterSQLInsertParametree"), AliasBDDDossierCompta + u'|' + InsertionEcheanceParametree);
+    base->VerifierConnectee();
+    base->SupprimerTableIndexEnCache(InsertionEcheanceTenue.Table);
+    int annee = 0, mois = 0, jour = 0;
+    DecodeDate(E.ECH_DATE, annee, mois, jour);
+    const std::vector<JetValeur> valeurs{
+        JetValeur::DeEntier(E.LE_CODE),         JetValeur::DeDate(EncodeDate(annee, mois, jour).Valeur),
+        JetValeur::DeMonnaie(E.ECH_MONTANT.Raw()), JetValeur::DeEntier(E.ECH_VAL_ECR),
+        JetValeur::DeEntier(E.ECH_BQE_DOSSIER), JetValeur::DeEntier(E.ECH_BQE_TIERS),
+        JetValeur::DeTexte(QString(E.ECH_REGL))};
+    qint64 code = -1;
+    if (!moteur->InsererTenue(InsertionEcheanceTenue, valeurs, RenvoyerCode, code))
+        return false;
+    Code = static_cast<int>(code);
+    return true;
+}
+
+} // namespace
+
 TEcheance TListeEcheances::Preparer(TDateTime EchDate, Currency EchMontant, int EchValEcr, int EchBqeDossier,
                                     int EchBqeTiers, QChar EchRegl) const
 {
@@ -149,13 +189,12 @@ void TListeEcheances::Ajouter(TDateTime EchDate, Currency EchMontant, int EchVal
     TEcheance echeance = Preparer(EchDate, EchMontant, EchValEcr, EchBqeDossier, EchBqeTiers, EchRegl);
     const QChar regl = echeance.ECH_REGL;
     int code = CodeExportIN;
-    if (!FExportIN) {
+    if (!FExportIN && !InsererEcheanceTenue(echeance, !ModeRapide, code)) {
         // Prepared once per dossier where the engine can: a due date is written for many lines.
         int annee = 0, mois = 0, jour = 0;
         DecodeDate(EchDate, annee, mois, jour);
         TZUBQueryInfos insertion;
-        insertion.Requete = QStringLiteral("INSERT INTO ECHEANCE (LE_CODE, ECH_DATE, ECH_MONTANT, ECH_VAL_ECR, ECH_BQE_DOSSIER, "
-                                           "ECH_BQE_TIERS, ECH_REGL) VALUES (:LE, :DT, :MT, :VE, :BD, :BT, :RG)");
+        insertion.Requete = InsertionEcheanceParametree;
         insertion.Parametres = {{QStringLiteral("LE"), QStringLiteral("LE_CODE"), Variant(FLeCode)},
                                 {QStringLiteral("DT"), QStringLiteral("ECH_DATE"), Variant(EncodeDate(annee, mois, jour))},
                                 {QStringLiteral("MT"), QStringLiteral("ECH_MONTANT"), Variant(EchMontant)},

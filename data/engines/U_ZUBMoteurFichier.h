@@ -78,6 +78,8 @@ public:
     void AnnulerTransactionEcriture() override;
     void OuvrirGroupeEcritures() override;
     void FermerGroupeEcritures() override;
+    // Inside a write transaction of a group (as the import writes its entries).
+    bool EcritureGroupeeEnCours() const { return FGroupe && FTransactionEcriture; }
     // Tables created or altered since the last Rafraichir.
     const TStringList& ListeTablesModifie() const { return FListeTablesModifie; }
     // The counter Champ of the row this connection inserted last into Table, also inside a block

@@ -156,6 +156,7 @@ void TZUBMoteurJet::FermerConnexion()
     FInsertionBloc.reset();
     FInsertionBlocGroupe.reset();
     FInsertionsCompteur.clear();
+    FInsertionsTenues.clear();
     FCommandes.clear();
     TZUBMoteurFichier::FermerConnexion();
 }
@@ -462,6 +463,58 @@ bool TZUBMoteurJet::InsererParametree(const TZUBQueryInfos& QueryInfos, const QS
         EnvoyerRequeteParametree(QueryInfos);
         if (RenvoyerAutoInc)
             Code = static_cast<int>(LireAutoInc(ZUBDataBaseReliee ? ZUBDataBaseReliee->ObtenirChampAutoInc(Table) : QString(), Table));
+    } catch (...) {
+        FermerSiDemande();
+        throw;
+    }
+    FermerSiDemande();
+    return true;
+}
+
+bool TZUBMoteurJet::InsererTenue(const TInsertionTenue& Insertion, const std::vector<JetValeur>& Valeurs,
+                                 bool RenvoyerCompteur, qint64& Compteur)
+{
+    QMutexLocker verrou(&FVerrou);
+    Tracer(QStringLiteral("InsererTenue"), Insertion.Table);
+    auto tenue = FInsertionsTenues.find(&Insertion);
+    if (tenue == FInsertionsTenues.end()) {
+        TRequeteTenue requete;
+        QStringList colonnes;
+        QStringList parametres;
+        for (const QString& colonne : Insertion.Colonnes) {
+            colonnes << u'[' + colonne + u']';
+            parametres << QStringLiteral(":P%1").arg(parametres.size() + 1);
+        }
+        requete.Requete = Preparer(
+            QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)").arg(Insertion.Table, colonnes.join(u','), parametres.join(u',')));
+        requete.Compteur = ZUBDataBaseReliee ? ZUBDataBaseReliee->ObtenirChampAutoInc(Insertion.Table) : QString();
+        requete.CompteurRowid = !requete.Compteur.isEmpty() && Connexion().EstCompteurRowid(Insertion.Table, requete.Compteur);
+        tenue = FInsertionsTenues.emplace(&Insertion, std::move(requete)).first;
+    }
+    if (RenvoyerCompteur && tenue->second.Compteur.isEmpty())
+        return false;
+    // The refusals of the text path, in its order.
+    VerifierRenvoiAutoInc(RenvoyerCompteur);
+    VerifierBlocEnCours();
+    Compteur = -1;
+    try {
+        JetRequete& requete = *tenue->second.Requete;
+        requete.Reinitialiser();
+        for (std::size_t i = 0; i < Valeurs.size(); ++i)
+            if (!requete.Lier(static_cast<int>(i) + 1, Valeurs[i]))
+                throw TZUBDALException(requete.DerniereErreur());
+        // One statement is whole or nothing by itself: no savepoint around it.
+        if (!requete.Suivant() && !requete.DerniereErreur().isEmpty()) {
+            // A statement that failed is made again by the next call rather than bound unreset.
+            const QString erreur = requete.DerniereErreur();
+            FInsertionsTenues.erase(tenue);
+            throw TZUBDALException(erreur);
+        }
+        requete.Reinitialiser();
+        FLignesInserees = 1;
+        if (RenvoyerCompteur)
+            Compteur = tenue->second.CompteurRowid ? Connexion().DernierIdentifiant()
+                                                   : LireAutoInc(tenue->second.Compteur, Insertion.Table);
     } catch (...) {
         FermerSiDemande();
         throw;

@@ -35,6 +35,24 @@ public:
     // nothing. With Rowids, the rowid each row took is appended in the order of the rows: the
     // rows of one statement take consecutive rowids, the last being the connection's last one.
     void AjouterLignesDansBloc(TZUBDataSet& ZUBDataSet, const std::vector<TValeursChamps>& Lignes, std::vector<qint64>* Rowids);
+    // A new row of the dataset's table written from ValeurChamps alone (one value per field, as a
+    // posted record gives them), by the same prepared statement and with the same values as
+    // Ajouter, the dataset left at rest and without the row: Compteur receives its counter. False,
+    // nothing written, where that road is closed (a block, a forced counter, a dataset not at rest,
+    // a value the statement cannot bind): the caller then posts a record.
+    bool AjouterSansEnregistrement(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps, qint64& Compteur);
+    // The columns of a table rows are written into many times (a program's static description:
+    // the engine keeps its statement by its address).
+    struct TInsertionTenue {
+        QString Table;
+        QStringList Colonnes;
+    };
+    // A row of Insertion's table written outside a block by a statement the engine prepares once
+    // per connection, Valeurs bound as they are, one per column in their order; with
+    // RenvoyerCompteur, Compteur receives the row's counter (-1 otherwise). False, nothing
+    // written, when a counter is asked of a table without one.
+    bool InsererTenue(const TInsertionTenue& Insertion, const std::vector<JetValeur>& Valeurs, bool RenvoyerCompteur,
+                      qint64& Compteur);
 
 protected:
     QString NomClasse() const override { return QStringLiteral("TZUBMoteurJet"); }
@@ -96,6 +114,9 @@ private:
         std::vector<JetValeur> Valeurs;
     };
     bool AjouterParInsertionPreparee(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps);
+    // Binds the row's values and runs the statement; false, nothing written, when a value must go
+    // down the text path.
+    bool InsererPreparee(TInsertionCompteur& Insertion, TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps);
     TInsertionCompteur* InsertionCompteur(TZUBDataSet& ZUBDataSet);
     static bool ValeurInsertion(const TField& Champ, TVideNul VideNul, const Variant* Valeur, JetValeur& Resultat);
     static bool ValeurTexteInsertion(const TField& Champ, TVideNul VideNul, const QString& Texte, JetValeur& Resultat);
@@ -105,6 +126,14 @@ private:
     std::unique_ptr<TInsertionBloc> FInsertionBlocGroupe;
     // By upper-cased table name; dropped with the connection.
     std::map<QString, std::unique_ptr<TInsertionCompteur>> FInsertionsCompteur;
+    // InsererTenue's statements by their description, with the table's counter column and whether
+    // it is the rowid; dropped with the connection.
+    struct TRequeteTenue {
+        std::unique_ptr<JetRequete> Requete;
+        QString Compteur;
+        bool CompteurRowid = false;
+    };
+    std::map<const TInsertionTenue*, TRequeteTenue> FInsertionsTenues;
     // The parametrised commands by text (a few texts alternate, as an entry's due dates and its
     // lines' order), each with, per parameter, the position of its value.
     struct TCommande {

@@ -104,32 +104,8 @@ bool TZUBMoteurJet::AjouterParInsertionPreparee(TZUBDataSet& ZUBDataSet, const T
     if (ZUBDataSet.ChampAutoIncForce)
         return false;
     TInsertionCompteur* insertion = InsertionCompteur(ZUBDataSet);
-    if (!insertion)
+    if (!insertion || !InsererPreparee(*insertion, ZUBDataSet, ValeurChamps))
         return false;
-    std::vector<JetValeur>& valeurs = insertion->Valeurs;
-    valeurs.resize(static_cast<std::size_t>(ZUBDataSet.FieldCount()));
-    for (int i = 0; i < ZUBDataSet.FieldCount(); ++i) {
-        if (insertion->Mappage[i] < 0)
-            continue;
-        const Variant* valeur = i < ValeurChamps.size() ? &ValeurChamps[i] : nullptr;
-        if (!ValeurInsertion(ZUBDataSet.Fields(i), insertion->VideNul[i], valeur, valeurs[i]))
-            return false;
-    }
-    VerifierBlocEnCours();
-    JetRequete& requete = *insertion->Requete;
-    requete.Reinitialiser();
-    for (int i = 0; i < ZUBDataSet.FieldCount(); ++i)
-        if (insertion->Mappage[i] >= 0 && !requete.Lier(insertion->Mappage[i], valeurs[i]))
-            throw TZUBDALException(requete.DerniereErreur());
-    // One statement is whole or nothing by itself: no savepoint around it.
-    const bool ligne = requete.Suivant();
-    const QString erreur = requete.DerniereErreur();
-    requete.Reinitialiser();
-    if (!ligne && !erreur.isEmpty()) {
-        FermerSiDemande();
-        throw TZUBDALException(erreur + QStringLiteral("\nTable : ") + insertion->Table);
-    }
-    FLignesInserees = 1;
     try {
         // The counter the statement was built for, when it is the rowid: the row's value is the
         // one SQLite has just given.
@@ -137,6 +113,57 @@ bool TZUBMoteurJet::AjouterParInsertionPreparee(TZUBDataSet& ZUBDataSet, const T
             EcrireAutoInc(ZUBDataSet, ZUBDataSet.Fields(insertion->ChampCompteur), Connexion().DernierIdentifiant());
         else
             RelireAutoInc(ZUBDataSet);
+    } catch (...) {
+        FermerSiDemande();
+        throw;
+    }
+    FermerSiDemande();
+    return true;
+}
+
+bool TZUBMoteurJet::InsererPreparee(TInsertionCompteur& Insertion, TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps)
+{
+    std::vector<JetValeur>& valeurs = Insertion.Valeurs;
+    valeurs.resize(static_cast<std::size_t>(ZUBDataSet.FieldCount()));
+    for (int i = 0; i < ZUBDataSet.FieldCount(); ++i) {
+        if (Insertion.Mappage[i] < 0)
+            continue;
+        const Variant* valeur = i < ValeurChamps.size() ? &ValeurChamps[i] : nullptr;
+        if (!ValeurInsertion(ZUBDataSet.Fields(i), Insertion.VideNul[i], valeur, valeurs[i]))
+            return false;
+    }
+    VerifierBlocEnCours();
+    JetRequete& requete = *Insertion.Requete;
+    requete.Reinitialiser();
+    for (int i = 0; i < ZUBDataSet.FieldCount(); ++i)
+        if (Insertion.Mappage[i] >= 0 && !requete.Lier(Insertion.Mappage[i], valeurs[i]))
+            throw TZUBDALException(requete.DerniereErreur());
+    // One statement is whole or nothing by itself: no savepoint around it.
+    const bool ligne = requete.Suivant();
+    const QString erreur = requete.DerniereErreur();
+    requete.Reinitialiser();
+    if (!ligne && !erreur.isEmpty()) {
+        FermerSiDemande();
+        throw TZUBDALException(erreur + QStringLiteral("\nTable : ") + Insertion.Table);
+    }
+    FLignesInserees = 1;
+    return true;
+}
+
+bool TZUBMoteurJet::AjouterSansEnregistrement(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps, qint64& Compteur)
+{
+    QMutexLocker verrou(&FVerrou);
+    Tracer(QStringLiteral("AjouterSansEnregistrement"));
+    // Ajouter's own road for a counter given by the database, outside a block only.
+    if (FBlocTransactionnelActif || ZUBDataSet.ChampAutoInc.isEmpty() || ZUBDataSet.ChampAutoIncForce
+        || ZUBDataSet.State() != dsBrowse || ValeurChamps.size() < ZUBDataSet.FieldCount())
+        return false;
+    TInsertionCompteur* insertion = InsertionCompteur(ZUBDataSet);
+    if (!insertion || insertion->ChampCompteur < 0 || !InsererPreparee(*insertion, ZUBDataSet, ValeurChamps))
+        return false;
+    try {
+        Compteur = insertion->CompteurRowid ? Connexion().DernierIdentifiant()
+                                            : LireAutoInc(insertion->NomCompteur, insertion->Table);
     } catch (...) {
         FermerSiDemande();
         throw;

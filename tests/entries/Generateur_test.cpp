@@ -7,9 +7,11 @@
 #include "DossierEcritures.h"
 
 #include "EGestion.h"
+#include "JetConnexion.h"
 #include "TStringList.h"
 #include "U_GenEcrListes.h"
 #include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBMoteurJet.h"
 #include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBValSQL.h"
 
@@ -849,6 +851,29 @@ QString EnteteStockee(TZUBDataBase& Base, int EcrCode)
     return colonnes(*q) + u'#' + dansLeModule;
 }
 
+// The end of an entry of the tests that write it by both roads: a due date on its second line, an
+// analytic row on its first, the line that balances Solde, its validation.
+void TerminerEcritureDesDeuxRoutes(TGenererEcriture& G, Currency Solde)
+{
+    G.AjouterEcheance(1, EncodeDate(2024, 4, 30), Mt("5"), 0, 0, 0, u'C', false);
+    G._AjouterAnalytique(0, QStringLiteral("S1"), QString(), QString(), Mt("10"), Currency(), Currency());
+    ASSERT_EQ(G.AjouterLigne(9, QString(), QString(), QStringLiteral("solde"), Solde < Currency() ? -Solde : Currency(),
+                             Solde < Currency() ? Currency() : Solde, QStringLiteral("401000"), QString(), 1.0, TDateTime(),
+                             u'R', Currency(), QString(), QString(), QString(), false, Currency(), QString(), QString()),
+              eeOk);
+    ASSERT_EQ(G.Valider(false), eeOk);
+}
+
+// The import's line text, given to the direct generator and set by the hook of the other, which
+// keeps the record's road.
+void DonnerTexteDesDeuxRoutes(TGenererEcriture& Direct, TGenererEcriture& ParEnregistrement)
+{
+    Direct.SetTexteLigne(QStringLiteral("LE_INFOS_EIC"), [] { return QStringLiteral("eic'1"); });
+    ParEnregistrement.SetSurAvantValiderLIGNE_ECRITURE([](IGenererEcriture&) {
+        DataModuleBDDCompta().TableLIGNE_ECRITURE().FieldByName(QStringLiteral("LE_INFOS_EIC")).SetAsString(QStringLiteral("eic'1"));
+    });
+}
+
 // A new line held in a group is made without a record of the table of lines once the generator
 // has the literals of a new record, and so is a held header without a record of the table of
 // entries: each row is the one a record gives (a generator with a hook on the line's validation
@@ -936,24 +961,13 @@ TYPED_TEST(Generateur, LigneRetenueSansEnregistrementCommeAvecLui)
             Route.Soldes << G.ObtenirSoldePivot();
             solde += debit - credit;
         }
-        G.AjouterEcheance(1, EncodeDate(2024, 4, 30), Mt("5"), 0, 0, 0, u'C', false);
-        G._AjouterAnalytique(0, QStringLiteral("S1"), QString(), QString(), Mt("10"), Currency(), Currency());
-        EXPECT_EQ(G.AjouterLigne(9, QString(), QString(), QStringLiteral("solde"), solde < Currency() ? -solde : Currency(),
-                                 solde < Currency() ? Currency() : solde, QStringLiteral("401000"), QString(), 1.0,
-                                 TDateTime(), u'R', Currency(), QString(), QString(), QString(), false, Currency(),
-                                 QString(), QString()),
-                  eeOk);
-        EXPECT_EQ(G.Valider(false), eeOk);
+        TerminerEcritureDesDeuxRoutes(G, solde);
         transaction.Valider();
         Route.Ecritures << G.Ecriture().ECR_CODE;
     };
     auto direct = this->NouveauGenerateur();
     auto parEnregistrement = this->NouveauGenerateur();
-    // The import's line text, given to one and set by the hook of the other.
-    direct->SetTexteLigne(QStringLiteral("LE_INFOS_EIC"), [] { return QStringLiteral("eic'1"); });
-    parEnregistrement->SetSurAvantValiderLIGNE_ECRITURE([](IGenererEcriture&) {
-        DataModuleBDDCompta().TableLIGNE_ECRITURE().FieldByName(QStringLiteral("LE_INFOS_EIC")).SetAsString(QStringLiteral("eic'1"));
-    });
+    DonnerTexteDesDeuxRoutes(*direct, *parEnregistrement);
     TRoute routes[2];
     base.OuvrirGroupeEcritures();
     int r = 0;
@@ -994,6 +1008,235 @@ TYPED_TEST(Generateur, LigneRetenueSansEnregistrementCommeAvecLui)
     EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE"), QStringLiteral("LE_CODE IN (SELECT LE_CODE FROM LIGNE_ECRITURE "
                                                                        "WHERE LE_PIECE = 'P''1')")),
               entrees);
+    this->VerifierCoherence();
+}
+
+// On files a new line at the end of its entry is written by the engine's prepared statement
+// without a record of the table of lines once the generator has a new record's values: each row is
+// the one a record gives (a generator with a hook on the line's validation, which keeps the
+// record's road, setting the text the other is given as the import gives it), column for column,
+// with the same pivot balance, its due date and analytic row on the key it received and the
+// balances equal to the lines: texts empty, quoted, accented, beyond their column, notes, dates
+// none, with a time or before 1900, amounts negative or with cents, a rate, an empty settlement
+// mode, an entry in another currency than the exercise's.
+TYPED_TEST(Generateur, LigneSurFichiersSansEnregistrementCommeAvecLui)
+{
+    this->SqlCommun(QStringLiteral("INSERT INTO PARAMETRAGE (PAR_CPT_EURO_CRE, PAR_CPT_EURO_DEB) VALUES ('477000', "
+                                   "'476000')"));
+    this->Ouvrir();
+    TZUBDataBase& base = this->Base();
+    if (!dynamic_cast<TZUBMoteurJet*>(base.Moteur()))
+        GTEST_SKIP() << "lignes sans enregistrement : fichiers seulement";
+    struct TCas {
+        const char* Piece;
+        const char* Libelle;
+        const char* Note;
+        const char* Debit;
+        const char* Credit;
+        TDateTime DateTva;
+        QChar Reglement;
+        double Taux;
+    };
+    const TCas cas[] = {
+        {"", "", "", "10", "0", TDateTime(), u' ', 1.0},
+        {"P'1", "l'A \\ \"b\" %_", "note", "0.01", "0", EncodeDateTime(2024, 3, 9, 10, 11, 12, 0), u'C', 1.0},
+        {"É1", "àéîõü ß € œ Ÿ ‰", "é\n'\\", "-12.35", "0", EncodeDate(1850, 6, 1), u'R', 1.5},
+        {"P3", "Un libellé bien plus long que les cinquante caractères de sa colonne, coupé", "", "0", "1234567.89",
+         EncodeDate(2024, 2, 29), u'V', 0.5},
+    };
+    struct TRoute {
+        QList<Currency> Soldes;
+        QList<int> Ecritures;
+    };
+    const auto ecrire = [&](TGenererEcriture& G, QChar Monnaie, TRoute& Route) {
+        TZUBTransactionEcriture transaction(base);
+        ASSERT_EQ(G.InitEcriture(2024, 3, Monnaie, QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+        Currency solde;
+        for (const TCas& c : cas) {
+            const Currency debit = Mt(c.Debit);
+            const Currency credit = Mt(c.Credit);
+            ASSERT_EQ(G.AjouterLigne(9, QString::fromUtf8(c.Piece), QStringLiteral("F"), QString::fromUtf8(c.Libelle),
+                                     QString(), false, TDateTime(), TDateTime(), debit, credit, QStringLiteral("606100"), 0,
+                                     0, 0, 0, c.Reglement, QString(), Mt("2.125"), QStringLiteral("KG"), QString(),
+                                     QString(), c.Taux, c.DateTva, QString::fromUtf8(c.Note), false, QString(), QString(),
+                                     Currency(), QString(), TDateTime(), QString(), -1),
+                      eeOk);
+            Route.Soldes << G.ObtenirSoldePivot();
+            solde += debit - credit;
+        }
+        TerminerEcritureDesDeuxRoutes(G, solde);
+        transaction.Valider();
+        Route.Ecritures << G.Ecriture().ECR_CODE;
+    };
+    auto direct = this->NouveauGenerateur();
+    auto parEnregistrement = this->NouveauGenerateur();
+    DonnerTexteDesDeuxRoutes(*direct, *parEnregistrement);
+    const QChar monnaies[] = {u'E', u'F', u'E'};
+    TRoute routes[2];
+    base.OuvrirGroupeEcritures();
+    int r = 0;
+    for (TGenererEcriture* g : {direct.get(), parEnregistrement.get()}) {
+        for (const QChar monnaie : monnaies)
+            ecrire(*g, monnaie, routes[r]);
+        ++r;
+    }
+    base.FermerGroupeEcritures();
+
+    EXPECT_EQ(routes[0].Soldes, routes[1].Soldes);
+    EXPECT_EQ(parEnregistrement->NbLignesSansEnregistrement(), 0u);
+    // Every line but the first, which gives the model, and the first after the table of lines was
+    // read again for the other currency's conversion line, which gives it again.
+    EXPECT_EQ(direct->NbLignesSansEnregistrement(), std::size(monnaies) * (std::size(cas) + 1) - 2);
+    for (std::size_t e = 0; e < std::size(monnaies); ++e)
+        EXPECT_EQ(LignesStockees(base, routes[0].Ecritures[e]), LignesStockees(base, routes[1].Ecritures[e]));
+    const int entrees = 2 * static_cast<int>(std::size(monnaies));
+    EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE"), QStringLiteral("LE_CODE IN (SELECT LE_CODE FROM LIGNE_ECRITURE "
+                                                                         "WHERE LE_LIB = '')")),
+              entrees);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE"), QStringLiteral("LE_CODE IN (SELECT LE_CODE FROM LIGNE_ECRITURE "
+                                                                       "WHERE LE_PIECE = 'P''1')")),
+              entrees);
+    this->VerifierCoherence();
+}
+
+// A trigger of the dossier's file refusing due dates of 1000 and more, created beside the engine.
+void RefuserEcheancesDe1000(ContexteJet& Contexte)
+{
+    JetConnexion connexion;
+    ASSERT_TRUE(connexion.Ouvrir(Contexte.Chemin));
+    connexion.DefinirTraduction(false);
+    ASSERT_GE(connexion.Executer(QStringLiteral("CREATE TRIGGER essai_montant BEFORE INSERT ON ECHEANCE WHEN "
+                                                "NEW.ECH_MONTANT >= 1000 BEGIN SELECT RAISE(ABORT, 'montant refusé'); END")),
+              0)
+        << connexion.DerniereErreur().toStdString();
+}
+
+void RefuserEcheancesDe1000(ContexteMariaDB&)
+{
+}
+
+// On files, inside a group, a due date the database refuses (a trigger) raises with the database's
+// message and its entry's transaction leaves nothing of it, its lines written without a record
+// included; the next entries are whole, their due dates under the keys their lists hold.
+TYPED_TEST(Generateur, EcheanceRefuseeSurFichiersNeLaisseRienDeLEcriture)
+{
+    this->Ouvrir();
+    TZUBDataBase& base = this->Base();
+    if (!dynamic_cast<TZUBMoteurJet*>(base.Moteur()))
+        GTEST_SKIP() << "échéances par l'instruction tenue : fichiers seulement";
+    RefuserEcheancesDe1000(this->FContexteSuite);
+    if (this->HasFatalFailure())
+        return;
+    auto g = this->NouveauGenerateur();
+    g->SetMAJBalance(false);
+    auto ecrire = [&](const char* Montant) {
+        TZUBTransactionEcriture transaction(base);
+        EXPECT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("AC"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+        EXPECT_EQ(this->Ligne(*g, 9, "606100", Montant, "0"), eeOk);
+        EXPECT_EQ(this->Ligne(*g, 2, "401000", "0", Montant), eeOk);
+        g->AjouterEcheance(1, EncodeDate(2024, 4, 30), Mt(Montant), 0, 0, 0, u'C', false);
+        EXPECT_EQ(g->Valider(false), eeOk);
+        transaction.Valider();
+    };
+    QMap<int, QString> tenues;
+    base.OuvrirGroupeEcritures();
+    ecrire("100");
+    tenues.insert(EcheancesDesLignes(*g));
+    try {
+        ecrire("5000");
+        ADD_FAILURE() << "échéance refusée sans erreur";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("montant refusé"))) << e.what();
+    }
+    TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+    ZUBBdd::RafraichirTables({&dm.TableECRITURE(), &dm.TableLIGNE_ECRITURE()});
+    for (const char* montant : {"200", "300"}) {
+        ecrire(montant);
+        tenues.insert(EcheancesDesLignes(*g));
+    }
+    base.FermerGroupeEcritures();
+
+    EXPECT_GE(g->NbLignesSansEnregistrement(), 4u);
+    EXPECT_EQ(tenues.size(), 3);
+    EXPECT_EQ(EcheancesStockees(base), tenues);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 3);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 6);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_DEB_ORG = 5000 OR LE_CRE_ORG = 5000")), 0);
+}
+
+// On files, inside a group, the lines of an entry written without a record of the table of lines
+// are found by what reads that table before the entry is validated: one changed, one deleted, the
+// stored rows and the balances those of the lines that stand.
+TYPED_TEST(Generateur, LigneSurFichiersSansEnregistrementModifieeEtSupprimee)
+{
+    this->Ouvrir();
+    TZUBDataBase& base = this->Base();
+    if (!dynamic_cast<TZUBMoteurJet*>(base.Moteur()))
+        GTEST_SKIP() << "lignes sans enregistrement : fichiers seulement";
+    auto g = this->NouveauGenerateur();
+    base.OuvrirGroupeEcritures();
+    {
+        TZUBTransactionEcriture transaction(base);
+        ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 10, "606100", "100", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 10, "445660", "20", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 10, "606200", "5", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 31, "401000", "0", "125"), eeOk);
+        ASSERT_EQ(g->NbLignesSansEnregistrement(), 3u);
+        ASSERT_EQ(g->ModifierLigne(1, 10, QStringLiteral("P1"), QStringLiteral("Ligne"), Mt("30"), Currency(),
+                                   QStringLiteral("445660"), QString(), Currency(), QString(), QString(), Currency(), QString()),
+                  eeOk);
+        g->SupprimerEnregLigne(2);
+        ASSERT_EQ(g->ModifierLigne(2, 31, QStringLiteral("P1"), QStringLiteral("Ligne"), Currency(), Mt("130"),
+                                   QStringLiteral("401000"), QString(), Currency(), QString(), QString(), Currency(), QString()),
+                  eeOk);
+        ASSERT_EQ(g->Valider(false), eeOk);
+        transaction.Valider();
+    }
+    base.FermerGroupeEcritures();
+
+    const int ecriture = g->Ecriture().ECR_CODE;
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(ecriture)), 3);
+    EXPECT_EQ(this->Solde(QStringLiteral("445660"), QStringLiteral("BAL_DEB_N")), Mt("30"));
+    EXPECT_EQ(this->Solde(QStringLiteral("606200"), QStringLiteral("BAL_DEB_N")), Currency());
+    EXPECT_EQ(this->Solde(QStringLiteral("401000"), QStringLiteral("BAL_CRE_N")), Mt("130"));
+    this->VerifierCoherence();
+}
+
+// On files, a handler of the table of lines' post keeps every line on the record's road: each
+// stored line holds what the handler gave it.
+TYPED_TEST(Generateur, LigneSurFichiersAvecGestionnaireDePostParEnregistrement)
+{
+    this->Ouvrir();
+    TZUBDataBase& base = this->Base();
+    if (!dynamic_cast<TZUBMoteurJet*>(base.Moteur()))
+        GTEST_SKIP() << "lignes sans enregistrement : fichiers seulement";
+    TZUBTable& lignes = DataModuleBDDCompta().TableLIGNE_ECRITURE();
+    lignes.Events().BeforePost = [](TMemDataSet& Lignes) {
+        Lignes.FieldByName(QStringLiteral("LE_INFOS_EIC")).SetAsString(QStringLiteral("posté"));
+    };
+    struct TRetirer {
+        TZUBTable& Lignes;
+        ~TRetirer() { Lignes.Events().BeforePost = nullptr; }
+    } retirer{lignes};
+    auto g = this->NouveauGenerateur();
+    base.OuvrirGroupeEcritures();
+    {
+        TZUBTransactionEcriture transaction(base);
+        ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 10, "606100", "100", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 10, "445660", "20", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 31, "401000", "0", "120"), eeOk);
+        ASSERT_EQ(g->Valider(false), eeOk);
+        transaction.Valider();
+    }
+    base.FermerGroupeEcritures();
+
+    EXPECT_EQ(g->NbLignesSansEnregistrement(), 0u);
+    const int ecriture = g->Ecriture().ECR_CODE;
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"),
+                            QStringLiteral("ECR_CODE = %1 AND LE_INFOS_EIC = 'posté'").arg(ecriture)),
+              3);
     this->VerifierCoherence();
 }
 
