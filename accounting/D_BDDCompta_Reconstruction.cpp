@@ -26,6 +26,12 @@ const QString ContexteCreation = QStringLiteral("DataModuleBDDCompta.CreerBalanc
 
 using TComptes = std::set<QString>;
 
+// The totals of BALANCE of each period of the rebuild, debit and credit.
+const char* const ColonnesBalance[4][2] = {{"BAL_DEB_N", "BAL_CRE_N"},
+                                           {"BAL_DEB_NP1", "BAL_CRE_NP1"},
+                                           {"BAL_DEB_N_REV", "BAL_CRE_N_REV"},
+                                           {"BAL_DEB_NP1_REV", "BAL_CRE_NP1_REV"}};
+
 // The account codes of a statement's first column.
 TComptes LireComptes(const QString& Requete)
 {
@@ -52,6 +58,52 @@ void TDataModuleBDDCompta::AttenteCreerBalanceSurTraitement(TAttente* Attente)
     } catch (const Exception& e) {
         throw EGestion(QStringLiteral("Erreur lors de la création de la balance !\r\n\r\n(%1)").arg(e.Message()));
     }
+}
+
+// The visas the rebuild clears from COMPTE_DEREVISE are those of every account with lines: only
+// the whole rebuild knows them.
+void TDataModuleBDDCompta::CompleterBalance(const QString& ConditionEcritures)
+{
+    RafraichirTables({FTableCOMPTE_DEREVISE.get()});
+    if (!FTableCOMPTE_DEREVISE->IsEmpty()) {
+        CreerBalance();
+        return;
+    }
+    try {
+        AjouterLignesBalance(ConditionEcritures);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& e) {
+        throw EGestion(QStringLiteral("Erreur lors de la création de la balance !\r\n\r\n(%1)").arg(e.Message()));
+    }
+}
+
+// What the rebuild gives when the balance held every other line: the rows of the other accounts,
+// their categories and the accounts with archives or history are as the rebuild leaves them, so
+// only the selected lines' totals are added, under the same semaphore, and their accounts
+// activated and classed as the rebuild does.
+void TDataModuleBDDCompta::AjouterLignesBalance(const QString& ConditionEcritures)
+{
+    TComptes aActiver;
+    {
+        auto calcul = PreparerReconstructionBalance();
+        calcul->ConditionEcritures = ConditionEcritures;
+        calcul->Executer();
+        TSemaphoreBalance semaphore;
+        RafraichirTables({FTableBALANCEBrute.get()});
+        AjouterBalanceCalculee(calcul->TableMemBalArc(), aActiver);
+    }
+    ActiverComptes(nullptr, aActiver);
+    MAJCycleBalance();
+    RafraichirTables({FTableCOMPTE.get()});
+    TerminerBalance();
+}
+
+void TDataModuleBDDCompta::TerminerBalance()
+{
+    RafraichirTableauAccueil = true;
+    ResultatAJour = false;
+    MarquerResultatExerciceAJourFaux();
 }
 
 void TDataModuleBDDCompta::ReconstruireBalance(TAttente* Attente)
@@ -88,9 +140,7 @@ void TDataModuleBDDCompta::ReconstruireBalance(TAttente* Attente)
         Attente->SetTexte(QStringLiteral("Classement par cycle..."));
     MAJCycleBalance();
     RafraichirTables({FTableCOMPTE.get()});
-    RafraichirTableauAccueil = true;
-    ResultatAJour = false;
-    MarquerResultatExerciceAJourFaux();
+    TerminerBalance();
 }
 
 std::unique_ptr<TCreationTableBalArc> PreparerReconstructionBalance()
@@ -176,10 +226,7 @@ void TDataModuleBDDCompta::EditerLigneBalance(const QString& CptCode)
 
 void TDataModuleBDDCompta::EcrireBalanceCalculee(TTableMemBalArc& Calcul, std::set<QString>& AActiver)
 {
-    static const char* const Colonnes[4][2] = {{"BAL_DEB_N", "BAL_CRE_N"},
-                                               {"BAL_DEB_NP1", "BAL_CRE_NP1"},
-                                               {"BAL_DEB_N_REV", "BAL_CRE_N_REV"},
-                                               {"BAL_DEB_NP1_REV", "BAL_CRE_NP1_REV"}};
+    const auto& Colonnes = ColonnesBalance;
     TZUBBlocTransactionnel bloc(*FDatabaseD_COMPTA);
     TZUBTable& balance = *FTableBALANCEBrute;
     for (int i = 0; i < Calcul.Count(); ++i) {
@@ -194,6 +241,28 @@ void TDataModuleBDDCompta::EcrireBalanceCalculee(TTableMemBalArc& Calcul, std::s
             balance.FieldByName(QString::fromLatin1(Colonnes[p][1])).SetAsCurrency(Calcul.Lire(i, p, cdcCredit));
         }
         RazVisasDerevision(code);
+        balance.Post();
+    }
+    bloc.Valider();
+}
+
+// Each period's totals added to the account's row, a new row starting from zero.
+void TDataModuleBDDCompta::AjouterBalanceCalculee(TTableMemBalArc& Calcul, std::set<QString>& AActiver)
+{
+    TZUBBlocTransactionnel bloc(*FDatabaseD_COMPTA);
+    TZUBTable& balance = *FTableBALANCEBrute;
+    for (int i = 0; i < Calcul.Count(); ++i) {
+        const QString code = Calcul[i];
+        if (!FTableCOMPTE->FindKey({Variant(code)}))
+            continue;
+        Tracer(ContexteCreation, code);
+        AActiver.insert(code);
+        EditerLigneBalance(code);
+        for (int p = 0; p < 4; ++p)
+            for (const TChoixDebitCredit sens : {cdcDebit, cdcCredit}) {
+                TField& total = balance.FieldByName(QString::fromLatin1(ColonnesBalance[p][sens == cdcDebit ? 0 : 1]));
+                total.SetAsCurrency(total.AsCurrency() + Calcul.Lire(i, p, sens));
+            }
         balance.Post();
     }
     bloc.Valider();

@@ -139,6 +139,9 @@ protected:
     // Relire false: the row is edited as the module holds it, without reading it again first.
     void ModifierParametre(const QString& NomChamp, const QString& Valeur, bool Relire = true);
     void MarquerBalanceARecalculer(bool Valeur);
+    void PreparerBalanceParAjout(const QStringList& Lignes);
+    bool BalanceParAjout();
+    bool BalanceMarqueeEnBase();
     void CreerGenerateurs();
     void OuvrirTablesArchivage();
     void ChargerListesReference();
@@ -362,6 +365,10 @@ protected:
     std::unique_ptr<IGenererEcritureHisto> GE_Histo;
     TEcrStatut FStatutImport = tesImport;
     qint32 FNumeroImport = 0;
+    // This file's lines are added to the balance instead of its rebuild (PreparerBalanceParAjout):
+    // those of the run's entries above this entry code.
+    bool FBalanceParAjout = false;
+    qint64 FEcritureAvantFichier = 0;
     // Balance of each lettering group, keyed account + "£¤" + lettering code.
     QMap<QString, Currency> DictSoldeLettrage;
 
