@@ -257,9 +257,8 @@ private:
     void AttenteCreerBalanceSurTraitement(TAttente* Attente);
     void ReconstruireBalance(TAttente* Attente);
     std::unique_ptr<TCreationTableBalArc> CalculerPeriodesBalance();
-    void EcrireBalanceCalculee(TTableMemBalArc& Calcul, std::set<QString>& AActiver);
+    void EcrireBalanceCalculee(TTableMemBalArc& Calcul, std::set<QString>& AActiver, bool Ajouter);
     void AjouterLignesBalance(const QString& ConditionEcritures);
-    void AjouterBalanceCalculee(TTableMemBalArc& Calcul, std::set<QString>& AActiver);
     void TerminerBalance();
     void AjouterComptesActif(const QString& Table, std::set<QString>& AActiver);
     void EditerLigneBalance(const QString& CptCode);

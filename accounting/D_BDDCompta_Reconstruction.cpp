@@ -18,6 +18,7 @@
 #include "U_ZUBDateHeure.h"
 #include "U_ZUBQuery.h"
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -42,6 +43,18 @@ TComptes LireComptes(const QString& Requete)
     return comptes;
 }
 
+// Runs a change of the balance; a failure (a cancel apart) is told as the balance's.
+void SignalerErreurBalance(const std::function<void()>& Traitement)
+{
+    try {
+        Traitement();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& e) {
+        throw EGestion(QStringLiteral("Erreur lors de la création de la balance !\r\n\r\n(%1)").arg(e.Message()));
+    }
+}
+
 } // namespace
 
 void TDataModuleBDDCompta::CreerBalance()
@@ -51,13 +64,7 @@ void TDataModuleBDDCompta::CreerBalance()
 
 void TDataModuleBDDCompta::AttenteCreerBalanceSurTraitement(TAttente* Attente)
 {
-    try {
-        ReconstruireBalance(Attente);
-    } catch (const EAbort&) {
-        throw;
-    } catch (const Exception& e) {
-        throw EGestion(QStringLiteral("Erreur lors de la création de la balance !\r\n\r\n(%1)").arg(e.Message()));
-    }
+    SignalerErreurBalance([this, Attente] { ReconstruireBalance(Attente); });
 }
 
 // The visas the rebuild clears from COMPTE_DEREVISE are those of every account with lines: only
@@ -69,13 +76,7 @@ void TDataModuleBDDCompta::CompleterBalance(const QString& ConditionEcritures)
         CreerBalance();
         return;
     }
-    try {
-        AjouterLignesBalance(ConditionEcritures);
-    } catch (const EAbort&) {
-        throw;
-    } catch (const Exception& e) {
-        throw EGestion(QStringLiteral("Erreur lors de la création de la balance !\r\n\r\n(%1)").arg(e.Message()));
-    }
+    SignalerErreurBalance([this, &ConditionEcritures] { AjouterLignesBalance(ConditionEcritures); });
 }
 
 // What the rebuild gives when the balance held every other line: the rows of the other accounts,
@@ -91,7 +92,7 @@ void TDataModuleBDDCompta::AjouterLignesBalance(const QString& ConditionEcriture
         calcul->Executer();
         TSemaphoreBalance semaphore;
         RafraichirTables({FTableBALANCEBrute.get()});
-        AjouterBalanceCalculee(calcul->TableMemBalArc(), aActiver);
+        EcrireBalanceCalculee(calcul->TableMemBalArc(), aActiver, true);
     }
     ActiverComptes(nullptr, aActiver);
     MAJCycleBalance();
@@ -125,7 +126,7 @@ void TDataModuleBDDCompta::ReconstruireBalance(TAttente* Attente)
                                    "CPT_CATEG = \" \""),
                     true);
         RafraichirTables({FTableBALANCEBrute.get()});
-        EcrireBalanceCalculee(calcul->TableMemBalArc(), aActiver);
+        EcrireBalanceCalculee(calcul->TableMemBalArc(), aActiver, false);
         calcul.reset();
         if (Attente)
             Attente->SetTexte(QStringLiteral("Activation des comptes"));
@@ -224,30 +225,9 @@ void TDataModuleBDDCompta::EditerLigneBalance(const QString& CptCode)
     balance.FieldByName(QStringLiteral("CPT_CATEG")).SetAsString(TypeCompte(CptCode));
 }
 
-void TDataModuleBDDCompta::EcrireBalanceCalculee(TTableMemBalArc& Calcul, std::set<QString>& AActiver)
-{
-    const auto& Colonnes = ColonnesBalance;
-    TZUBBlocTransactionnel bloc(*FDatabaseD_COMPTA);
-    TZUBTable& balance = *FTableBALANCEBrute;
-    for (int i = 0; i < Calcul.Count(); ++i) {
-        const QString code = Calcul[i];
-        if (!FTableCOMPTE->FindKey({Variant(code)}))
-            continue;
-        Tracer(ContexteCreation, code);
-        AActiver.insert(code);
-        EditerLigneBalance(code);
-        for (int p = 0; p < 4; ++p) {
-            balance.FieldByName(QString::fromLatin1(Colonnes[p][0])).SetAsCurrency(Calcul.Lire(i, p, cdcDebit));
-            balance.FieldByName(QString::fromLatin1(Colonnes[p][1])).SetAsCurrency(Calcul.Lire(i, p, cdcCredit));
-        }
-        RazVisasDerevision(code);
-        balance.Post();
-    }
-    bloc.Valider();
-}
-
-// Each period's totals added to the account's row, a new row starting from zero.
-void TDataModuleBDDCompta::AjouterBalanceCalculee(TTableMemBalArc& Calcul, std::set<QString>& AActiver)
+// Each period's totals written into the account's row, or added to what it holds (a new row
+// starting from zero).
+void TDataModuleBDDCompta::EcrireBalanceCalculee(TTableMemBalArc& Calcul, std::set<QString>& AActiver, bool Ajouter)
 {
     TZUBBlocTransactionnel bloc(*FDatabaseD_COMPTA);
     TZUBTable& balance = *FTableBALANCEBrute;
@@ -261,8 +241,9 @@ void TDataModuleBDDCompta::AjouterBalanceCalculee(TTableMemBalArc& Calcul, std::
         for (int p = 0; p < 4; ++p)
             for (const TChoixDebitCredit sens : {cdcDebit, cdcCredit}) {
                 TField& total = balance.FieldByName(QString::fromLatin1(ColonnesBalance[p][sens == cdcDebit ? 0 : 1]));
-                total.SetAsCurrency(total.AsCurrency() + Calcul.Lire(i, p, sens));
+                total.SetAsCurrency((Ajouter ? total.AsCurrency() : Currency()) + Calcul.Lire(i, p, sens));
             }
+        RazVisasDerevision(code);
         balance.Post();
     }
     bloc.Valider();

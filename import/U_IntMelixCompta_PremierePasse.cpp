@@ -200,13 +200,12 @@ void TImportationComptaMelix::PreparerBalanceParAjout(const QStringList& Lignes)
     for (const QString& ligne : Lignes)
         if (!ligne.isEmpty() && RecordsReconstruisant.contains(ligne.at(0)))
             return;
-    // Where movements kept by other writers follow other rules than the rebuild (simulation
-    // entries of N, a revision date on the exercise's first day), only the rebuild brings their
-    // rows back to it.
-    if (BalanceMarqueeEnBase() || ExisteEcrituresSimulation() || DateRevision() == DateDebutExercice())
-        return;
+    // In a dossier without entries the rebuild reads the file's lines alone already. Where
+    // movements kept by other writers follow other rules than the rebuild (simulation entries of
+    // N, a revision date on the exercise's first day), only the rebuild brings their rows back.
     FEcritureAvantFichier = LireReperesDossier(DataModuleBDDCompta().DatabaseD_COMPTA()).Ecriture;
-    FBalanceParAjout = true;
+    FBalanceParAjout = FEcritureAvantFichier > 0 && !BalanceMarqueeEnBase() && DateRevision() != DateDebutExercice()
+                       && !ExisteEcrituresSimulation();
 }
 
 // The addition still holds at the end of the file when nobody rebuilt the balance meanwhile: a

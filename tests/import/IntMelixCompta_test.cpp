@@ -515,9 +515,9 @@ TYPED_TEST(ImportFichier, LignesAjouteesCommeLaReconstruction)
 }
 
 // Which files add their lines: a row of the balance that no line justifies is left by the
-// addition and taken away by the whole rebuild, which runs for an unnumbered run, a file that
-// carries other records than entries (here a purge of the archived balances), and a dossier
-// whose balance was still to be rebuilt.
+// addition and taken away by the whole rebuild, which runs for a dossier without entries yet, an
+// unnumbered run, a file that carries other records than entries (here a purge of the archived
+// balances), and a dossier whose balance was still to be rebuilt.
 TYPED_TEST(ImportFichier, BalanceAjouteeOuReconstruite)
 {
     struct Cas {
@@ -527,7 +527,8 @@ TYPED_TEST(ImportFichier, BalanceAjouteeOuReconstruite)
         bool MarqueeAvant;
         bool Ajoutee;
     };
-    const Cas cas[] = {{"run numéroté", 7, false, false, true},
+    const Cas cas[] = {{"dossier sans écriture", 7, false, false, false},
+                       {"run numéroté", 7, false, false, true},
                        {"run sans numéro", 0, false, false, false},
                        {"purge dans le fichier", 7, true, false, false},
                        {"balance à reconstruire", 7, false, true, false}};
