@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -142,6 +143,7 @@ protected:
     void PreparerBalanceParAjout(const QStringList& Lignes);
     bool BalanceParAjout();
     bool BalanceMarqueeEnBase();
+    std::array<Currency, 8> TotauxBalance();
     void CreerGenerateurs();
     void OuvrirTablesArchivage();
     void ChargerListesReference();
@@ -369,6 +371,8 @@ protected:
     // those of the run's entries above this entry code.
     bool FBalanceParAjout = false;
     qint64 FEcritureAvantFichier = 0;
+    // The balance's totals as the file began: another program's rebuild since changes them.
+    std::array<Currency, 8> FTotauxBalanceAvantFichier{};
     // Balance of each lettering group, keyed account + "£¤" + lettering code.
     QMap<QString, Currency> DictSoldeLettrage;
 

@@ -206,13 +206,34 @@ void TImportationComptaMelix::PreparerBalanceParAjout(const QStringList& Lignes)
     FEcritureAvantFichier = LireReperesDossier(DataModuleBDDCompta().DatabaseD_COMPTA()).Ecriture;
     FBalanceParAjout = FEcritureAvantFichier > 0 && !BalanceMarqueeEnBase() && DateRevision() != DateDebutExercice()
                        && !ExisteEcrituresSimulation();
+    if (FBalanceParAjout)
+        FTotauxBalanceAvantFichier = TotauxBalance();
 }
 
 // The addition still holds at the end of the file when nobody rebuilt the balance meanwhile: a
-// program that opened the dossier since rebuilt it on the mark this import set, and cleared it.
+// program that opened the dossier since rebuilt it on the mark this import set, and cleared it;
+// a rebuild asked elsewhere once some of the file's entries were written counted their lines,
+// and changed the balance's totals (so does any other writer's movement: the rebuild then runs,
+// which is right whatever happened).
 bool TImportationComptaMelix::BalanceParAjout()
 {
-    return FBalanceParAjout && !ImportType6 && !HistoriqueRepris && BalanceMarqueeEnBase();
+    return FBalanceParAjout && !ImportType6 && !HistoriqueRepris && BalanceMarqueeEnBase()
+           && TotauxBalance() == FTotauxBalanceAvantFichier;
+}
+
+// The sums of the balance's eight columns of totals, every account together.
+std::array<Currency, 8> TImportationComptaMelix::TotauxBalance()
+{
+    auto totaux = ZUBBdd::CreerRequete(DataModuleBDDCompta().DatabaseD_COMPTA(),
+                                       QStringLiteral("SELECT SUM(BAL_DEB_N), SUM(BAL_CRE_N), SUM(BAL_DEB_NP1), SUM(BAL_CRE_NP1), "
+                                                      "SUM(BAL_DEB_N_REV), SUM(BAL_CRE_N_REV), SUM(BAL_DEB_NP1_REV), "
+                                                      "SUM(BAL_CRE_NP1_REV) FROM BALANCE"),
+                                       true);
+    std::array<Currency, 8> valeurs{};
+    if (!totaux->Eof())
+        for (int i = 0; i < 8; ++i)
+            valeurs[i] = totaux->Fields(i).IsNull() ? Currency() : totaux->Fields(i).AsCurrency();
+    return valeurs;
 }
 
 // Whether the database holds the dossier's balance as to be rebuilt now (a dossier without its

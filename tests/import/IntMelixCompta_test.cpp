@@ -42,6 +42,23 @@ QString L2(const char* Journal, const char* Date, const char* Compte, const char
     return ligne;
 }
 
+// The dossier as another program may handle it during an import: its balance rebuilt whole once
+// the file's entries are written, before the end of the file.
+class TDossierReconstruitAvantFin : public IDossierCourant {
+public:
+    explicit TDossierReconstruitAvantFin(IDossierCourant& Dossier) : FDossier(Dossier) {}
+    QString CodeDossier() override { return FDossier.CodeDossier(); }
+    void InitialiserDossier(const QString& CodeDossier) override
+    {
+        DataModuleBDDCompta().CreerBalance();
+        FDossier.InitialiserDossier(CodeDossier);
+    }
+    int SupprimerMouvementsNNp1() override { return FDossier.SupprimerMouvementsNNp1(); }
+
+private:
+    IDossierCourant& FDossier;
+};
+
 template <class Contexte>
 class ImportFichier : public DossierImport<Contexte> {
 protected:
@@ -517,7 +534,8 @@ TYPED_TEST(ImportFichier, LignesAjouteesCommeLaReconstruction)
 // Which files add their lines: a row of the balance that no line justifies is left by the
 // addition and taken away by the whole rebuild, which runs for a dossier without entries yet, an
 // unnumbered run, a file that carries other records than entries (here a purge of the archived
-// balances), and a dossier whose balance was still to be rebuilt.
+// balances), a dossier whose balance was still to be rebuilt, and one whose balance another
+// program rebuilt after the file's entries were written (the addition would count them twice).
 TYPED_TEST(ImportFichier, BalanceAjouteeOuReconstruite)
 {
     struct Cas {
@@ -526,12 +544,14 @@ TYPED_TEST(ImportFichier, BalanceAjouteeOuReconstruite)
         bool AvecPurge;
         bool MarqueeAvant;
         bool Ajoutee;
+        bool ReconstruiteAvantFin = false;
     };
     const Cas cas[] = {{"dossier sans écriture", 7, false, false, false},
                        {"run numéroté", 7, false, false, true},
                        {"run sans numéro", 0, false, false, false},
                        {"purge dans le fichier", 7, true, false, false},
-                       {"balance à reconstruire", 7, false, true, false}};
+                       {"balance à reconstruire", 7, false, true, false},
+                       {"reconstruite par un autre programme avant la fin", 7, false, false, false, true}};
     int reference = 0;
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.Nom);
@@ -547,7 +567,12 @@ TYPED_TEST(ImportFichier, BalanceAjouteeOuReconstruite)
                             L2("AC", "240305", "G401000", "1", "2500"), QStringLiteral("3")};
         if (c.AvecPurge)
             fichier.prepend(QStringLiteral("V8"));
+        IDossierCourant* dossier = this->Import->DossierCourant();
+        TDossierReconstruitAvantFin reconstruit(*dossier);
+        if (c.ReconstruiteAvantFin)
+            this->Import->SetDossierCourant(&reconstruit);
         this->ImporterFichier(fichier);
+        this->Import->SetDossierCourant(dossier);
         reference += 2;
         ASSERT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), reference)
             << this->CompteRendu.ToStringList().join(u'\n').toStdString();
