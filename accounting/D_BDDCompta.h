@@ -192,6 +192,11 @@ public:
     void GererDerevision(const QString& CptCode, Currency Debit, Currency Credit, TDateTime DateEcr,
                          bool IgnorerRazVisasNp1);
     void CreerBalance();
+    // The balance brought to the lines of the entries ConditionEcritures selects (clauses on
+    // ECRITURE, each beginning with "AND"), their totals added to those of BALANCE: for a writer
+    // that left its own lines to a rebuild while the balance agreed with every other line. The
+    // whole rebuild runs instead when some account's review is to be redone.
+    void CompleterBalance(const QString& ConditionEcritures);
     void RecadrerCompteActiveDesactive();
     bool DossierAvecCompteActif();
 
@@ -252,7 +257,9 @@ private:
     void AttenteCreerBalanceSurTraitement(TAttente* Attente);
     void ReconstruireBalance(TAttente* Attente);
     std::unique_ptr<TCreationTableBalArc> CalculerPeriodesBalance();
-    void EcrireBalanceCalculee(TTableMemBalArc& Calcul, std::set<QString>& AActiver);
+    void EcrireBalanceCalculee(TTableMemBalArc& Calcul, std::set<QString>& AActiver, bool Ajouter);
+    void AjouterLignesBalance(const QString& ConditionEcritures);
+    void TerminerBalance();
     void AjouterComptesActif(const QString& Table, std::set<QString>& AActiver);
     void EditerLigneBalance(const QString& CptCode);
     void RazVisasDerevision(const QString& CptCode);

@@ -83,6 +83,9 @@ public:
     // for all periods instead of one per period (the dossier's lines then go through the database
     // once); the totals are the same. The rebuild of the dossier's balance asks it.
     bool UneLectureDesLignes = false;
+    // Restricts the exercise's lines to those of the entries this condition on ECRITURE selects
+    // (clauses each beginning with "AND"); the history is read whole. Empty: every line.
+    QString ConditionEcritures;
     bool GestionSansAttente = false;
     QString Contexte;
     int Langue = 0;
@@ -111,6 +114,8 @@ private:
     QString Requete(TSource Source, const TPeriode& Periode, bool Histo) const;
     QString ClauseRegroupement() const;
     QString ClauseJournaux() const;
+    // ClauseJournaux with ConditionEcritures: the filter of the exercise's lines.
+    QString ClauseLignes() const;
     QString ConditionAnalytique(const QString& Prefixe) const;
     bool SansClauses() const;
     // Every period read from the lines by one statement; false, nothing done, when a period needs

@@ -88,9 +88,14 @@ QString TCreationTableBalArc::ClauseJournaux() const
     return ExclureJnxODS ? QStringLiteral(" AND (JOURNAL.JNL_NATURE <> %1) ").arg(5) : QString();
 }
 
+QString TCreationTableBalArc::ClauseLignes() const
+{
+    return ConditionEcritures.isEmpty() ? ClauseJournaux() : ClauseJournaux() + u' ' + ConditionEcritures + u' ';
+}
+
 bool TCreationTableBalArc::SansClauses() const
 {
-    return ClauseRegroupement().isEmpty() && ClauseJournaux().isEmpty();
+    return ClauseRegroupement().isEmpty() && ClauseLignes().isEmpty();
 }
 
 // " AND (ANA_Nn = '...')" (or LIKE) for each section value given, n its level.
@@ -110,7 +115,7 @@ QString TCreationTableBalArc::ConditionAnalytique(const QString& Prefixe) const
 QString TCreationTableBalArc::Requete(TSource Source, const TPeriode& Periode, bool Histo) const
 {
     const QString r = ClauseRegroupement();
-    const QString j = ClauseJournaux();
+    const QString j = Source == TSource::Histo ? ClauseJournaux() : ClauseLignes();
     const TJMA fin = Decoder(Periode.Fin);
     switch (Source) {
     case TSource::Budget:
@@ -352,7 +357,7 @@ QString TCreationTableBalArc::RequeteUneLecture(const QStringList& Drapeaux) con
                                           "FROM JOURNAL INNER JOIN (%1 INNER JOIN %2 ON %1.%3 = %2.%3) "
                                           "ON JOURNAL.JNL_CODE = %1.JNL_CODE")
                                .arg(t.Ecriture, t.Ligne, t.Code, t.Debit, t.Credit, colonnes)
-                           + ClauseOu(ClauseJournaux())
+                           + ClauseOu(ClauseLignes())
                            + QStringLiteral("GROUP BY %1.CPT_CODE, %2").arg(t.Ligne, groupes.join(u", "));
     return QStringLiteral("SELECT GROUPES.CPT_CODE AS CPT_CODE, CPT_CPT_COL, CPT_ASSIMILE, (CPT_ACT = \"O\") AS ACTIF%1, "
                           "GROUPES.DEBIT AS DEBIT, GROUPES.CREDIT AS CREDIT FROM COMPTE INNER JOIN (%2) AS GROUPES "

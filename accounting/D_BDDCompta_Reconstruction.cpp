@@ -18,6 +18,7 @@
 #include "U_ZUBDateHeure.h"
 #include "U_ZUBQuery.h"
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -25,6 +26,12 @@ namespace {
 const QString ContexteCreation = QStringLiteral("DataModuleBDDCompta.CreerBalance");
 
 using TComptes = std::set<QString>;
+
+// The totals of BALANCE of each period of the rebuild, debit and credit.
+const char* const ColonnesBalance[4][2] = {{"BAL_DEB_N", "BAL_CRE_N"},
+                                           {"BAL_DEB_NP1", "BAL_CRE_NP1"},
+                                           {"BAL_DEB_N_REV", "BAL_CRE_N_REV"},
+                                           {"BAL_DEB_NP1_REV", "BAL_CRE_NP1_REV"}};
 
 // The account codes of a statement's first column.
 TComptes LireComptes(const QString& Requete)
@@ -36,6 +43,18 @@ TComptes LireComptes(const QString& Requete)
     return comptes;
 }
 
+// Runs a change of the balance; a failure (a cancel apart) is told as the balance's.
+void SignalerErreurBalance(const std::function<void()>& Traitement)
+{
+    try {
+        Traitement();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& e) {
+        throw EGestion(QStringLiteral("Erreur lors de la création de la balance !\r\n\r\n(%1)").arg(e.Message()));
+    }
+}
+
 } // namespace
 
 void TDataModuleBDDCompta::CreerBalance()
@@ -45,13 +64,47 @@ void TDataModuleBDDCompta::CreerBalance()
 
 void TDataModuleBDDCompta::AttenteCreerBalanceSurTraitement(TAttente* Attente)
 {
-    try {
-        ReconstruireBalance(Attente);
-    } catch (const EAbort&) {
-        throw;
-    } catch (const Exception& e) {
-        throw EGestion(QStringLiteral("Erreur lors de la création de la balance !\r\n\r\n(%1)").arg(e.Message()));
+    SignalerErreurBalance([this, Attente] { ReconstruireBalance(Attente); });
+}
+
+// The visas the rebuild clears from COMPTE_DEREVISE are those of every account with lines: only
+// the whole rebuild knows them.
+void TDataModuleBDDCompta::CompleterBalance(const QString& ConditionEcritures)
+{
+    RafraichirTables({FTableCOMPTE_DEREVISE.get()});
+    if (!FTableCOMPTE_DEREVISE->IsEmpty()) {
+        CreerBalance();
+        return;
     }
+    SignalerErreurBalance([this, &ConditionEcritures] { AjouterLignesBalance(ConditionEcritures); });
+}
+
+// What the rebuild gives when the balance held every other line: the rows of the other accounts,
+// their categories and the accounts with archives or history are as the rebuild leaves them, so
+// only the selected lines' totals are added, under the same semaphore, and their accounts
+// activated and classed as the rebuild does.
+void TDataModuleBDDCompta::AjouterLignesBalance(const QString& ConditionEcritures)
+{
+    TComptes aActiver;
+    {
+        auto calcul = PreparerReconstructionBalance();
+        calcul->ConditionEcritures = ConditionEcritures;
+        calcul->Executer();
+        TSemaphoreBalance semaphore;
+        RafraichirTables({FTableBALANCEBrute.get()});
+        EcrireBalanceCalculee(calcul->TableMemBalArc(), aActiver, true);
+    }
+    ActiverComptes(nullptr, aActiver);
+    MAJCycleBalance();
+    RafraichirTables({FTableCOMPTE.get()});
+    TerminerBalance();
+}
+
+void TDataModuleBDDCompta::TerminerBalance()
+{
+    RafraichirTableauAccueil = true;
+    ResultatAJour = false;
+    MarquerResultatExerciceAJourFaux();
 }
 
 void TDataModuleBDDCompta::ReconstruireBalance(TAttente* Attente)
@@ -73,7 +126,7 @@ void TDataModuleBDDCompta::ReconstruireBalance(TAttente* Attente)
                                    "CPT_CATEG = \" \""),
                     true);
         RafraichirTables({FTableBALANCEBrute.get()});
-        EcrireBalanceCalculee(calcul->TableMemBalArc(), aActiver);
+        EcrireBalanceCalculee(calcul->TableMemBalArc(), aActiver, false);
         calcul.reset();
         if (Attente)
             Attente->SetTexte(QStringLiteral("Activation des comptes"));
@@ -88,9 +141,7 @@ void TDataModuleBDDCompta::ReconstruireBalance(TAttente* Attente)
         Attente->SetTexte(QStringLiteral("Classement par cycle..."));
     MAJCycleBalance();
     RafraichirTables({FTableCOMPTE.get()});
-    RafraichirTableauAccueil = true;
-    ResultatAJour = false;
-    MarquerResultatExerciceAJourFaux();
+    TerminerBalance();
 }
 
 std::unique_ptr<TCreationTableBalArc> PreparerReconstructionBalance()
@@ -174,12 +225,10 @@ void TDataModuleBDDCompta::EditerLigneBalance(const QString& CptCode)
     balance.FieldByName(QStringLiteral("CPT_CATEG")).SetAsString(TypeCompte(CptCode));
 }
 
-void TDataModuleBDDCompta::EcrireBalanceCalculee(TTableMemBalArc& Calcul, std::set<QString>& AActiver)
+// Each period's totals written into the account's row, or added to what it holds (a new row
+// starting from zero).
+void TDataModuleBDDCompta::EcrireBalanceCalculee(TTableMemBalArc& Calcul, std::set<QString>& AActiver, bool Ajouter)
 {
-    static const char* const Colonnes[4][2] = {{"BAL_DEB_N", "BAL_CRE_N"},
-                                               {"BAL_DEB_NP1", "BAL_CRE_NP1"},
-                                               {"BAL_DEB_N_REV", "BAL_CRE_N_REV"},
-                                               {"BAL_DEB_NP1_REV", "BAL_CRE_NP1_REV"}};
     TZUBBlocTransactionnel bloc(*FDatabaseD_COMPTA);
     TZUBTable& balance = *FTableBALANCEBrute;
     for (int i = 0; i < Calcul.Count(); ++i) {
@@ -189,10 +238,11 @@ void TDataModuleBDDCompta::EcrireBalanceCalculee(TTableMemBalArc& Calcul, std::s
         Tracer(ContexteCreation, code);
         AActiver.insert(code);
         EditerLigneBalance(code);
-        for (int p = 0; p < 4; ++p) {
-            balance.FieldByName(QString::fromLatin1(Colonnes[p][0])).SetAsCurrency(Calcul.Lire(i, p, cdcDebit));
-            balance.FieldByName(QString::fromLatin1(Colonnes[p][1])).SetAsCurrency(Calcul.Lire(i, p, cdcCredit));
-        }
+        for (int p = 0; p < 4; ++p)
+            for (const TChoixDebitCredit sens : {cdcDebit, cdcCredit}) {
+                TField& total = balance.FieldByName(QString::fromLatin1(ColonnesBalance[p][sens == cdcDebit ? 0 : 1]));
+                total.SetAsCurrency((Ajouter ? total.AsCurrency() : Currency()) + Calcul.Lire(i, p, sens));
+            }
         RazVisasDerevision(code);
         balance.Post();
     }

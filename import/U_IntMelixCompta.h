@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -139,6 +140,10 @@ protected:
     // Relire false: the row is edited as the module holds it, without reading it again first.
     void ModifierParametre(const QString& NomChamp, const QString& Valeur, bool Relire = true);
     void MarquerBalanceARecalculer(bool Valeur);
+    void PreparerBalanceParAjout(const QStringList& Lignes);
+    bool BalanceParAjout();
+    bool BalanceMarqueeEnBase();
+    std::array<Currency, 8> TotauxBalance();
     void CreerGenerateurs();
     void OuvrirTablesArchivage();
     void ChargerListesReference();
@@ -362,6 +367,12 @@ protected:
     std::unique_ptr<IGenererEcritureHisto> GE_Histo;
     TEcrStatut FStatutImport = tesImport;
     qint32 FNumeroImport = 0;
+    // This file's lines are added to the balance instead of its rebuild (PreparerBalanceParAjout):
+    // those of the run's entries above this entry code.
+    bool FBalanceParAjout = false;
+    qint64 FEcritureAvantFichier = 0;
+    // The balance's totals as the file began: another program's rebuild since changes them.
+    std::array<Currency, 8> FTotauxBalanceAvantFichier{};
     // Balance of each lettering group, keyed account + "£¤" + lettering code.
     QMap<QString, Currency> DictSoldeLettrage;
 

@@ -233,7 +233,8 @@ void TImportationComptaMelix::EcrireFilesAttente()
         module.TableCOMPTE().Refresh();
 }
 
-// The entries leave the balance to this rebuild unless they kept it as they went; the mark set
+// The entries leave the balance to this rebuild (or to the addition of their lines, see
+// PreparerBalanceParAjout) unless they kept it as they went; the mark set
 // when the import began is cleared once the balance agrees with the lines again. The journals'
 // last document numbers, the rebuild, the review marks and the mark's reset are one write
 // transaction of the dossier: committed once (each journal's row, and each of the rebuild's own
@@ -248,7 +249,11 @@ void TImportationComptaMelix::RafraichirBalance()
         MAJDernieresPieces();
         const TMesurePhase mesure(Chrono(), TPhaseImport::Balance);
         if (BalanceARafraichir) {
-            module.CreerBalance();
+            if (BalanceParAjout())
+                module.CompleterBalance(QStringLiteral("AND (ECRITURE.ECR_CODE > %1) AND (ECRITURE.ECR_IMPORT = %2)")
+                                            .arg(QString::number(FEcritureAvantFichier), QString::number(FNumeroImport)));
+            else
+                module.CreerBalance();
             MarquerComptesRevises();
         }
         MarquerBalanceARecalculer(false);

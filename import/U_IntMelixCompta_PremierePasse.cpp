@@ -19,10 +19,12 @@
 #include "U_GenEcrHistoLocal.h"
 #include "U_GenEcrLocal.h"
 #include "U_OuvertureDossier.h"
+#include "U_ReperesDossier.h"
 #include "U_SecuriteCollaborateur.h"
 #include "U_TraceSuspendue.h"
 #include "U_UtilsDivers.h"
 #include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Exercices.h"
 #include "U_UtilsGestion_Parametrage.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase_Blocs.h"
@@ -63,7 +65,7 @@ void TImportationComptaMelix::ReinitialiserEtat()
     InfosAnalytique.AnaParametre = InfosAnalytique.RecupAna6 = InfosAnalytique.RecupAna7 = false;
     InfosAnalytique.RecupAna12345 = InfosAnalytique.AdapterGeneAna = false;
     BalanceARafraichir = ImportType6 = DossierVide = HistoriqueRepris = TableEcrARafraichir = false;
-    FImportTypeT = CompteCree = false;
+    FImportTypeT = CompteCree = FBalanceParAjout = false;
 }
 
 QStringList TImportationComptaMelix::LignesIdentite(const QStringList& Lignes) const
@@ -182,6 +184,69 @@ void TImportationComptaMelix::MarquerBalanceARecalculer(bool Valeur)
     ModifierParametre(QStringLiteral("PAR_RECALCULER_BALANCE"), Valeur ? QStringLiteral("O") : QStringLiteral("N"), Valeur);
 }
 
+// A file whose entries of a numbered run are all it changes in the lines and accounts' movements
+// leaves the balance to an addition of their lines when the balance agreed with the dossier's
+// lines as the file began (no rebuild pending): the rebuild would give the same rows, and it
+// reads every line of the dossier (see docs/DECISIONS.md, Import). The dossier's identity,
+// accounts, history, archived balances, reconciliations, purges and deletions by reference leave
+// it to the whole rebuild. The run's entries are those above the highest entry code read now
+// that carry its number.
+void TImportationComptaMelix::PreparerBalanceParAjout(const QStringList& Lignes)
+{
+    FBalanceParAjout = false;
+    if (FNumeroImport == 0)
+        return;
+    static const QString RecordsReconstruisant = QStringLiteral("45689HV");
+    for (const QString& ligne : Lignes)
+        if (!ligne.isEmpty() && RecordsReconstruisant.contains(ligne.at(0)))
+            return;
+    // In a dossier without entries the rebuild reads the file's lines alone already. Where
+    // movements kept by other writers follow other rules than the rebuild (simulation entries of
+    // N, a revision date on the exercise's first day), only the rebuild brings their rows back.
+    FEcritureAvantFichier = LireReperesDossier(DataModuleBDDCompta().DatabaseD_COMPTA()).Ecriture;
+    FBalanceParAjout = FEcritureAvantFichier > 0 && !BalanceMarqueeEnBase() && DateRevision() != DateDebutExercice()
+                       && !ExisteEcrituresSimulation();
+    if (FBalanceParAjout)
+        FTotauxBalanceAvantFichier = TotauxBalance();
+}
+
+// The addition still holds at the end of the file when nobody rebuilt the balance meanwhile: a
+// program that opened the dossier since rebuilt it on the mark this import set, and cleared it;
+// a rebuild asked elsewhere once some of the file's entries were written counted their lines,
+// and changed the balance's totals (so does any other writer's movement: the rebuild then runs,
+// which is right whatever happened).
+bool TImportationComptaMelix::BalanceParAjout()
+{
+    return FBalanceParAjout && !ImportType6 && !HistoriqueRepris && BalanceMarqueeEnBase()
+           && TotauxBalance() == FTotauxBalanceAvantFichier;
+}
+
+// The sums of the balance's eight columns of totals, every account together.
+std::array<Currency, 8> TImportationComptaMelix::TotauxBalance()
+{
+    auto totaux = ZUBBdd::CreerRequete(DataModuleBDDCompta().DatabaseD_COMPTA(),
+                                       QStringLiteral("SELECT SUM(BAL_DEB_N), SUM(BAL_CRE_N), SUM(BAL_DEB_NP1), SUM(BAL_CRE_NP1), "
+                                                      "SUM(BAL_DEB_N_REV), SUM(BAL_CRE_N_REV), SUM(BAL_DEB_NP1_REV), "
+                                                      "SUM(BAL_CRE_NP1_REV) FROM BALANCE"),
+                                       true);
+    std::array<Currency, 8> valeurs{};
+    if (!totaux->Eof())
+        for (int i = 0; i < 8; ++i)
+            valeurs[i] = totaux->Fields(i).IsNull() ? Currency() : totaux->Fields(i).AsCurrency();
+    return valeurs;
+}
+
+// Whether the database holds the dossier's balance as to be rebuilt now (a dossier without its
+// parameter row counts as one).
+bool TImportationComptaMelix::BalanceMarqueeEnBase()
+{
+    TDataModuleBDDCompta& module = DataModuleBDDCompta();
+    auto marque = ZUBBdd::CreerRequete(
+        module.DatabaseD_COMPTA(),
+        QStringLiteral("SELECT PAR_RECALCULER_BALANCE FROM %1").arg(module.TablePARAMETRE().TableName()), true);
+    return marque->IsEmpty() || marque->Fields(0).AsString() == u"O";
+}
+
 void TImportationComptaMelix::CreerGenerateurs()
 {
     if (DataModuleBDDCommun().GenerationEcritureLocale()) {
@@ -249,6 +314,7 @@ void TImportationComptaMelix::AvantLecture()
     CreerGenerateurs();
     if (!DossierOuvert())
         throw EGestion(QStringLiteral("Le fichier d'interface ne contient pas d'information dossier !"));
+    PreparerBalanceParAjout(lignes);
     MarquerBalanceARecalculer(true);
     OuvrirTablesArchivage();
     ChargerListesReference();

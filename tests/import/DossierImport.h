@@ -63,6 +63,7 @@ inline void Refuser471(ContexteMariaDB&, bool Creer, const QString& Table = QStr
 // The importer with its handlers and state open to the tests.
 class TImportEssai : public TImportationComptaMelix {
 public:
+    using TImportation::DossierCourant;
     using TImportation::ListeAvert;
     using TImportation::ListeErr;
     using TImportation::NbLignesBanqTiers;

@@ -42,6 +42,23 @@ QString L2(const char* Journal, const char* Date, const char* Compte, const char
     return ligne;
 }
 
+// The dossier as another program may handle it during an import: its balance rebuilt whole once
+// the file's entries are written, before the end of the file.
+class TDossierReconstruitAvantFin : public IDossierCourant {
+public:
+    explicit TDossierReconstruitAvantFin(IDossierCourant& Dossier) : FDossier(Dossier) {}
+    QString CodeDossier() override { return FDossier.CodeDossier(); }
+    void InitialiserDossier(const QString& CodeDossier) override
+    {
+        DataModuleBDDCompta().CreerBalance();
+        FDossier.InitialiserDossier(CodeDossier);
+    }
+    int SupprimerMouvementsNNp1() override { return FDossier.SupprimerMouvementsNNp1(); }
+
+private:
+    IDossierCourant& FDossier;
+};
+
 template <class Contexte>
 class ImportFichier : public DossierImport<Contexte> {
 protected:
@@ -86,6 +103,16 @@ protected:
         return this->Lignes(QStringLiteral(
             "SELECT JNL_CODE, ECR_ANNEE, ECR_MOIS, LE_JOUR, CPT_CODE, LE_DEB_ORG, LE_CRE_ORG FROM ECRITURE INNER JOIN "
             "LIGNE_ECRITURE ON ECRITURE.ECR_CODE = LIGNE_ECRITURE.ECR_CODE ORDER BY ECRITURE.ECR_CODE, LE_JOUR, CPT_CODE"));
+    }
+
+    // The rows of the dossier's balance and the accounts' marks, as the rebuild and the addition
+    // of a file's lines must leave them.
+    QStringList EtatBalance()
+    {
+        return this->Lignes(QStringLiteral("SELECT CPT_CODE, CPT_CATEG, CYC_CODE, BAL_DEB_N, BAL_CRE_N, BAL_DEB_NP1, "
+                                           "BAL_CRE_NP1, BAL_DEB_N_REV, BAL_CRE_N_REV, BAL_DEB_NP1_REV, BAL_CRE_NP1_REV, "
+                                           "BAL_REV, BAL_REV_NP1 FROM BALANCE ORDER BY CPT_CODE"))
+               + this->Lignes(QStringLiteral("SELECT CPT_CODE, CPT_ACT FROM COMPTE ORDER BY CPT_CODE"));
     }
 
     QString Fichier;
@@ -475,6 +502,84 @@ TYPED_TEST(ImportFichier, HistoriqueEtArchivage)
               (QStringList{"2023|12|512000|0|40", "2023|12|606100|40|0"}));
     EXPECT_EQ(this->Valeur(QStringLiteral("SELECT PAR_FIN_EX1 FROM PARAMETRE_COMPTA")).AsDateTime(), EncodeDate(2023, 12, 31));
     EXPECT_EQ(this->Valeur(QStringLiteral("SELECT PAR_DEB_EX1 FROM PARAMETRE_COMPTA")).AsDateTime(), EncodeDate(2023, 1, 1));
+}
+
+// A numbered run's file of entries alone, into a dossier that already has entries of N and N+1
+// on the same accounts and a revision date inside the exercise: its lines added to the balance
+// give what the whole rebuild gives, new accounts (their rows, categories, cycles and marks) and
+// the revision's totals included.
+TYPED_TEST(ImportFichier, LignesAjouteesCommeLaReconstruction)
+{
+    this->Ecrire(QStringLiteral("R1"), 3);
+    this->Ecrire(QStringLiteral("R2"), 9);
+    TZUBTable& parametre = DataModuleBDDCompta().TablePARAMETRE();
+    parametre.Edit();
+    parametre.FieldByName(QStringLiteral("PAR_REV_DATE")).SetAsDateTime(EncodeDate(2024, 6, 30));
+    parametre.Post();
+    DataModuleBDDCompta().CreerBalance();
+    this->Import->SetNumeroImport(7);
+    this->ImporterFichier({QStringLiteral("1"), L2("AC", "240305", "G606100", "0", "2500"),
+                           L2("AC", "240305", "G401000", "1", "2500"), QStringLiteral("3"),
+                           L2("AC", "240815", "G606400", "0", "1200"), L2("AC", "240815", "F0001", "1", "1000"),
+                           QStringLiteral("3"), L2("VE", "250110", "G512000", "0", "700"),
+                           L2("VE", "250110", "G706000", "1", "700"), QStringLiteral("3")});
+    const QStringList ajout = this->EtatBalance();
+    ASSERT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 11)
+        << this->CompteRendu.ToStringList().join(u'\n').toStdString();
+    this->VerifierCoherence();
+    DataModuleBDDCompta().CreerBalance();
+    EXPECT_EQ(ajout, this->EtatBalance());
+}
+
+// Which files add their lines: a row of the balance that no line justifies is left by the
+// addition and taken away by the whole rebuild, which runs for a dossier without entries yet, an
+// unnumbered run, a file that carries other records than entries (here a purge of the archived
+// balances), a dossier whose balance was still to be rebuilt, and one whose balance another
+// program rebuilt after the file's entries were written (the addition would count them twice).
+TYPED_TEST(ImportFichier, BalanceAjouteeOuReconstruite)
+{
+    struct Cas {
+        const char* Nom;
+        qint32 Numero;
+        bool AvecPurge;
+        bool MarqueeAvant;
+        bool Ajoutee;
+        bool ReconstruiteAvantFin = false;
+    };
+    const Cas cas[] = {{"dossier sans écriture", 7, false, false, false},
+                       {"run numéroté", 7, false, false, true},
+                       {"run sans numéro", 0, false, false, false},
+                       {"purge dans le fichier", 7, true, false, false},
+                       {"balance à reconstruire", 7, false, true, false},
+                       {"reconstruite par un autre programme avant la fin", 7, false, false, false, true}};
+    int reference = 0;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        this->Sql(QStringLiteral("DELETE FROM BALANCE WHERE CPT_CODE = '999999'"));
+        this->Sql(QStringLiteral("INSERT INTO BALANCE (CPT_CODE, CPT_CATEG, BAL_DEB_N, BAL_CRE_N, BAL_DEB_NP1, BAL_CRE_NP1, "
+                                 "BAL_DEB_N_REV, BAL_CRE_N_REV, BAL_DEB_NP1_REV, BAL_CRE_NP1_REV, BAL_REV, BAL_REV_NP1) "
+                                 "VALUES ('999999', 'G', 5, 0, 0, 0, 0, 0, 0, 0, 'N', 'N')"));
+        this->Sql(QStringLiteral("UPDATE PARAMETRE_COMPTA SET PAR_RECALCULER_BALANCE = '%1'")
+                      .arg(c.MarqueeAvant ? QStringLiteral("O") : QStringLiteral("N")));
+        DataModuleBDDCompta().TablePARAMETRE().Refresh();
+        this->Import->SetNumeroImport(c.Numero);
+        QStringList fichier{QStringLiteral("1"), L2("AC", "240305", "G606100", "0", "2500"),
+                            L2("AC", "240305", "G401000", "1", "2500"), QStringLiteral("3")};
+        if (c.AvecPurge)
+            fichier.prepend(QStringLiteral("V8"));
+        IDossierCourant* dossier = this->Import->DossierCourant();
+        TDossierReconstruitAvantFin reconstruit(*dossier);
+        if (c.ReconstruiteAvantFin)
+            this->Import->SetDossierCourant(&reconstruit);
+        this->ImporterFichier(fichier);
+        this->Import->SetDossierCourant(dossier);
+        reference += 2;
+        ASSERT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), reference)
+            << this->CompteRendu.ToStringList().join(u'\n').toStdString();
+        EXPECT_EQ(this->Compter(QStringLiteral("BALANCE"), QStringLiteral("CPT_CODE = '999999'")), c.Ajoutee ? 1 : 0);
+        this->VerifierCoherence();
+        EXPECT_EQ(this->Texte(QStringLiteral("SELECT PAR_RECALCULER_BALANCE FROM PARAMETRE_COMPTA")), QStringLiteral("N"));
+    }
 }
 
 // Without an open dossier the file is refused with its message and nothing is written.
