@@ -346,7 +346,7 @@ TFormRTFCaracteresSpeciaux::TFormRTFCaracteresSpeciaux(const QFont& Police, QWid
         element->setTextAlignment(Qt::AlignCenter);
         FGrille->setItem(i / colonnes, i % colonnes, element);
     }
-    FGrille->setMinimumSize(colonnes * 28 + 4, 8 * 28);
+    FGrille->setMinimumSize(colonnes * 28 + 24, 8 * 28);
     FGrille->setCurrentCell(0, 0);
     auto* colonne = new QVBoxLayout(this);
     colonne->addWidget(FGrille);

@@ -31,8 +31,9 @@ public:
     {
         // Two digits wide: the count of pages is known only once the text is laid out, and asking
         // it here would lay the text out again. A longer number runs on over the space after it.
-        const QFontMetricsF mesure(Format.toCharFormat().font(), Document->documentLayout()->paintDevice());
-        return {mesure.horizontalAdvance(QStringLiteral("00")), mesure.height()};
+        // The object stands on the line's base: its height is the font's ascent.
+        const QFontMetricsF mesure(Police(*Document, Format));
+        return {mesure.horizontalAdvance(QStringLiteral("00")), mesure.ascent()};
     }
 
     void drawObject(QPainter* Painter, const QRectF& Rect, QTextDocument* Document, int, const QTextFormat& Format) override
@@ -42,12 +43,22 @@ public:
         const int nombre = std::max(1, Document->pageCount());
         const TChampRTF champ = ChampRTF(Format.toCharFormat());
         Painter->save();
-        Painter->setFont(Format.toCharFormat().font());
+        Painter->setFont(Police(*Document, Format));
         if (Format.hasProperty(QTextFormat::ForegroundBrush))
             Painter->setPen(Format.toCharFormat().foreground().color());
-        Painter->drawText(Rect, Qt::AlignLeft | Qt::AlignBottom | Qt::TextDontClip,
+        Painter->drawText(QPointF(Rect.left(), Rect.bottom()),
                           QString::number(champ == TChampRTF::NombrePages ? nombre : std::min(page, nombre)));
         Painter->restore();
+    }
+
+private:
+    // The field's font as its text around it gets it: the document's default for what the format
+    // leaves unset, sized for the device the text is laid out for.
+    static QFont Police(const QTextDocument& Document, const QTextFormat& Format)
+    {
+        const QFont police = Format.toCharFormat().font().resolve(Document.defaultFont());
+        QPaintDevice* peripherique = Document.documentLayout()->paintDevice();
+        return peripherique ? QFont(police, peripherique) : police;
     }
 };
 

@@ -42,7 +42,11 @@ QByteArray InstructionChamp(QByteArrayView Groupe)
     const qsizetype debut = Groupe.indexOf(QByteArrayView("\\fldinst"));
     if (debut < 0)
         return {};
-    const qsizetype finInstruction = FinGroupeRTF(Groupe, Groupe.lastIndexOf('{', debut));
+    qsizetype finInstruction = FinGroupeRTF(Groupe, Groupe.lastIndexOf('{', debut));
+    // The brace before the word may open a group closed before it: the instruction then runs to
+    // the field's end.
+    if (finInstruction < debut + 8)
+        finInstruction = Groupe.size();
     QString texte = QString::fromLatin1(Groupe.sliced(debut + 8, finInstruction - debut - 8));
     static const QRegularExpression mots(QStringLiteral(R"(\\[a-zA-Z]+-?\d* ?|[{}])"));
     return texte.remove(mots).trimmed().toLatin1();
@@ -511,7 +515,10 @@ private:
                                                          FTypeTabulation == QTextOption::DelimiterTab ? QChar(u',') : QChar());
             FTypeTabulation = QTextOption::LeftTab;
         } else if (Mot == "cbpat") e.Paragraphe.Fond = Parametre > 0 && Parametre < FCouleurs.size() ? FCouleurs[Parametre] : QColor();
-        else if (Mot == "pn") e.Numerotation = true;
+        else if (Mot == "pn") {
+            e.Numerotation = true;
+            FTextePuce.clear();
+        }
         else if (Mot == "pnlvlblt") e.Paragraphe.Liste = QTextListFormat::ListDisc;
         else if (Mot == "pndec") e.Paragraphe.Liste = QTextListFormat::ListDecimal;
         else if (Mot == "pnlcltr") e.Paragraphe.Liste = QTextListFormat::ListLowerAlpha;

@@ -553,6 +553,7 @@ TEST(EditeurRTF, ZoomEtFichiersRecents)
     EXPECT_EQ(fenetre.statusBar()->findChild<QLabel*>()->text(), QStringLiteral("Zoom = 200%"));
     EXPECT_GT(fenetre.Editeur().document()->documentLayout()->documentSize().height(), 1.8 * hauteur);
     EXPECT_EQ(fenetre.TexteRTF(), avant);
+    QApplication::processEvents();
     Capturer(fenetre, "editeur-zoom-200");
     fenetre.ListeZoom().showPopup();
     QApplication::processEvents();
