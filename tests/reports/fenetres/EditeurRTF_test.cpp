@@ -245,6 +245,15 @@ void Capturer(QWidget& Fenetre, const char* Nom)
         Fenetre.grab().save(qEnvironmentVariable("MELIX_CAPTURES") + QStringLiteral("/%1.png").arg(QLatin1String(Nom)));
 }
 
+// A table of the columns given, its cells filled row by row with the texts, inserted at the cursor.
+QTextTable* TableRemplie(QTextCursor& Curseur, int Colonnes, const QStringList& Textes, const QTextTableFormat& Format = {})
+{
+    QTextTable* table = Curseur.insertTable(int(Textes.size()) / Colonnes, Colonnes, Format);
+    for (int i = 0; i < Textes.size(); ++i)
+        table->cellAt(i / Colonnes, i % Colonnes).firstCursorPosition().insertText(Textes[i]);
+    return table;
+}
+
 } // namespace
 
 // Cells selected in a table merge into one, kept so in the note's text; the preview shows the
@@ -257,12 +266,10 @@ TEST(EditeurRTF, CellulesFusionneesApercuEtMiseEnPage)
     QTextCursor curseur(fenetre.Editeur().document());
     curseur.insertText(QStringLiteral("Tableau des comptes"));
     curseur.insertBlock();
-    QTextTable* table = curseur.insertTable(3, 3);
-    const QStringList textes{QStringLiteral("Comptes fournisseurs"), QString(), QStringLiteral("Solde"), QStringLiteral("401000"),
-                             QStringLiteral("Fournisseurs"), QStringLiteral("1 200,00"), QStringLiteral("408100"),
-                             QStringLiteral("Factures non parvenues"), QStringLiteral("350,00")};
-    for (int i = 0; i < textes.size(); ++i)
-        table->cellAt(i / 3, i % 3).firstCursorPosition().insertText(textes[i]);
+    QTextTable* table = TableRemplie(curseur, 3,
+                                     {QStringLiteral("Comptes fournisseurs"), QString(), QStringLiteral("Solde"), QStringLiteral("401000"),
+                                      QStringLiteral("Fournisseurs"), QStringLiteral("1 200,00"), QStringLiteral("408100"),
+                                      QStringLiteral("Factures non parvenues"), QStringLiteral("350,00")});
     QTextCursor selection = table->cellAt(0, 0).firstCursorPosition();
     selection.setPosition(table->cellAt(0, 1).lastCursorPosition().position(), QTextCursor::KeepAnchor);
     fenetre.Editeur().setTextCursor(selection);
@@ -337,6 +344,16 @@ void AvecDialogue(QAction* Commande, const std::function<void(T&)>& Travail, con
     EXPECT_TRUE(vu) << Nom;
 }
 
+// A window on a note held by its caller, shown.
+struct TFenetreNote {
+    TFormEditeurRTFEtendu Fenetre;
+    TFenetreNote()
+    {
+        Fenetre.SetModeUtilisation(TModeUtilisation::tmuSansFichier);
+        Fenetre.show();
+    }
+};
+
 // The note written, then read into another document.
 std::unique_ptr<QTextDocument> Relue(TFormEditeurRTFEtendu& Fenetre)
 {
@@ -351,9 +368,8 @@ std::unique_ptr<QTextDocument> Relue(TFormEditeurRTFEtendu& Fenetre)
 // and come back from its RTF.
 TEST(EditeurRTF, ParagrapheEtTabulations)
 {
-    TFormEditeurRTFEtendu fenetre;
-    fenetre.SetModeUtilisation(TModeUtilisation::tmuSansFichier);
-    fenetre.show();
+    TFenetreNote note;
+    TFormEditeurRTFEtendu& fenetre = note.Fenetre;
     fenetre.Editeur().setPlainText(QStringLiteral("Compte\tLibellé\tSolde\nSecond paragraphe"));
     AvecDialogue<TFormRTFParagraphe>(fenetre.Action(QStringLiteral("Paragraphe...")), [](TFormRTFParagraphe& Dialogue) {
         Dialogue.Gauche().setValue(1.5);
@@ -387,9 +403,8 @@ TEST(EditeurRTF, ParagrapheEtTabulations)
 // the cells selected; a row's minimum height: each kept in the note's RTF.
 TEST(EditeurRTF, PucesBorduresEtHauteurDeLigne)
 {
-    TFormEditeurRTFEtendu fenetre;
-    fenetre.SetModeUtilisation(TModeUtilisation::tmuSansFichier);
-    fenetre.show();
+    TFenetreNote note;
+    TFormEditeurRTFEtendu& fenetre = note.Fenetre;
     QTextCursor curseur(fenetre.Editeur().document());
     curseur.insertText(QStringLiteral("Points de la revue :"));
     for (const char* point : {"Comptes fournisseurs rapprochés", "Caisse contrôlée", "Stocks à revoir"}) {
@@ -418,11 +433,10 @@ TEST(EditeurRTF, PucesBorduresEtHauteurDeLigne)
     formatTable.setBorderCollapse(true);
     formatTable.setCellPadding(2);
     formatTable.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    QTextTable* table = curseur.insertTable(2, 3, formatTable);
-    const QStringList textes{QStringLiteral("Compte"), QStringLiteral("Libellé"), QStringLiteral("Solde"), QStringLiteral("401000"),
-                             QStringLiteral("Fournisseurs"), QStringLiteral("1 200,00")};
-    for (int i = 0; i < textes.size(); ++i)
-        table->cellAt(i / 3, i % 3).firstCursorPosition().insertText(textes[i]);
+    QTextTable* table = TableRemplie(curseur, 3,
+                                     {QStringLiteral("Compte"), QStringLiteral("Libellé"), QStringLiteral("Solde"), QStringLiteral("401000"),
+                                      QStringLiteral("Fournisseurs"), QStringLiteral("1 200,00")},
+                                     formatTable);
     QTextCursor cellules = table->cellAt(0, 0).firstCursorPosition();
     cellules.setPosition(table->cellAt(0, 1).firstCursorPosition().position(), QTextCursor::KeepAnchor);
     fenetre.Editeur().setTextCursor(cellules);
@@ -475,9 +489,8 @@ TEST(EditeurRTF, ImageCaracteresEtChamps)
     QImage logo(160, 60, QImage::Format_RGB32);
     logo.fill(QColor(30, 90, 160));
     ASSERT_TRUE(logo.save(png));
-    TFormEditeurRTFEtendu fenetre;
-    fenetre.SetModeUtilisation(TModeUtilisation::tmuSansFichier);
-    fenetre.show();
+    TFenetreNote note;
+    TFormEditeurRTFEtendu& fenetre = note.Fenetre;
     QTextCursor curseur(fenetre.Editeur().document());
     curseur.insertText(QStringLiteral("Cabinet "));
     fenetre.Editeur().setTextCursor(curseur);
@@ -503,13 +516,9 @@ TEST(EditeurRTF, ImageCaracteresEtChamps)
     EXPECT_TRUE(rtf.contains("{\\field{\\*\\fldinst PAGE}")) << rtf.constData();
 
     // The fields on a second page too.
-    QTextCursor fin(fenetre.Editeur().document());
-    fin.movePosition(QTextCursor::End);
-    QTextBlockFormat saut;
-    saut.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-    fin.insertBlock(saut);
-    fin.insertText(QStringLiteral("Suite "));
-    fenetre.Editeur().setTextCursor(fin);
+    fenetre.Editeur().moveCursor(QTextCursor::End);
+    fenetre.Action(QStringLiteral("Saut de page"))->trigger();
+    fenetre.Editeur().insertPlainText(QStringLiteral("Suite "));
     fenetre.Action(QStringLiteral("Numéro de page"))->trigger();
     const QString pdf = dossier.filePath(QStringLiteral("note.pdf"));
     fenetre.ExporterPDF(pdf);
