@@ -53,12 +53,14 @@ public:
 
 private:
     // The field's font as its text around it gets it: the document's default for what the format
-    // leaves unset, sized for the device the text is laid out for.
+    // leaves unset, sized in pixels for the device the text is laid out for (a zoomed editor's),
+    // which the painter of the screen would not do.
     static QFont Police(const QTextDocument& Document, const QTextFormat& Format)
     {
-        const QFont police = Format.toCharFormat().font().resolve(Document.defaultFont());
-        QPaintDevice* peripherique = Document.documentLayout()->paintDevice();
-        return peripherique ? QFont(police, peripherique) : police;
+        QFont police = Format.toCharFormat().font().resolve(Document.defaultFont());
+        if (const QPaintDevice* peripherique = Document.documentLayout()->paintDevice(); peripherique && police.pointSizeF() > 0)
+            police.setPixelSize(qRound(police.pointSizeF() * peripherique->logicalDpiY() / 72));
+        return police;
     }
 };
 
