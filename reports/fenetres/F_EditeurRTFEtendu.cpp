@@ -862,19 +862,22 @@ bool TFormEditeurRTFEtendu::InsererImage(const QString& Fichier)
 {
     QImageReader lecteur(Fichier);
     lecteur.setAutoTransform(true);
-    const QImage image = lecteur.read();
+    QImage image = lecteur.read();
     if (image.isNull()) {
         ZubMessageDlg::Afficher(QStringLiteral("Impossible de lire l'image \"%1\" : %2").arg(Fichier, lecteur.errorString()), mtError,
                                 {mbOK});
         return false;
     }
+    // Kept at the size shown: a photograph's pixels beyond the page's width would only swell the
+    // note past the size it may be stored at.
+    if (image.width() > LargeurImageMaximale)
+        image = image.scaledToWidth(LargeurImageMaximale, Qt::SmoothTransformation);
     QTextDocument source;
     source.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("image")), image);
     QTextImageFormat format;
     format.setName(QStringLiteral("image"));
-    const qreal echelle = std::min<qreal>(1, qreal(LargeurImageMaximale) / image.width());
-    format.setWidth(image.width() * echelle);
-    format.setHeight(image.height() * echelle);
+    format.setWidth(image.width());
+    format.setHeight(image.height());
     QTextCursor curseur = FEditeur->textCursor();
     InsererImageRTF(curseur, GroupeImageRTF(source, format));
     return true;

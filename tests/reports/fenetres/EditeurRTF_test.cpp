@@ -512,6 +512,15 @@ TEST(EditeurRTF, ImageCaracteresEtChamps)
     Capturer(fenetre, "editeur-image");
     const QByteArray rtf = fenetre.TexteRTF();
     EXPECT_TRUE(rtf.contains("\\pngblip\\picw160\\pich60\\picwgoal2400\\pichgoal900")) << rtf.left(400).constData();
+    // A picture wider than the page's text is put in, pixels and all, at the text's width.
+    QImage large(3000, 1000, QImage::Format_RGB32);
+    large.fill(Qt::darkGreen);
+    const QString grand = dossier.filePath(QStringLiteral("photo.jpg"));
+    ASSERT_TRUE(large.save(grand));
+    TFormEditeurRTFEtendu autre;
+    autre.Editeur().setTextCursor(QTextCursor(autre.Editeur().document()));
+    ASSERT_TRUE(autre.InsererImage(grand));
+    EXPECT_TRUE(autre.TexteRTF().contains("\\pngblip\\picw604\\pich201\\picwgoal9060\\pichgoal3015")) << autre.TexteRTF().left(300).constData();
     EXPECT_TRUE(rtf.contains("\\'80")) << rtf.constData();
     EXPECT_TRUE(rtf.contains("{\\field{\\*\\fldinst PAGE}")) << rtf.constData();
 
