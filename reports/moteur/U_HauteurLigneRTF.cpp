@@ -30,7 +30,12 @@ int HauteurLigneRTF(const QTextTable& Table, int Ligne)
 {
     if (Ligne < 0 || Ligne >= Table.rows())
         return 0;
-    return Table.cellAt(Ligne, 0).format().intProperty(ProprieteHauteurLigne);
+    // Kept on the cells that begin on the row: a cell reaching down from a row above holds that
+    // row's height.
+    for (int c = 0; c < Table.columns(); ++c)
+        if (const QTextTableCell cellule = Table.cellAt(Ligne, c); cellule.row() == Ligne && cellule.column() == c)
+            return cellule.format().intProperty(ProprieteHauteurLigne);
+    return 0;
 }
 
 void SetHauteurLigneRTF(QTextTable& Table, int Ligne, int Twips)
