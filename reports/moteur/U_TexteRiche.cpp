@@ -14,6 +14,8 @@
 #include <QTextList>
 #include <QTextTable>
 
+#include <algorithm>
+
 namespace {
 
 // What "\pard" resets of a paragraph, lengths in twips.
@@ -28,6 +30,14 @@ struct TParagrapheRTF {
     // The bullet or numbering ("\pn"), 0 for none.
     QTextListFormat::Style Liste = QTextListFormat::Style(0);
 };
+
+// A length read, kept within the largest page of rich text (22 inches either way): a longer one
+// comes only from a damaged text, and would stall the layout of the note.
+int Longueur(int Twips)
+{
+    constexpr int PlusGrande = 22 * 1440;
+    return std::clamp(Twips, -PlusGrande, PlusGrande);
+}
 
 // The twips of rich text in the layout's pixels (96 dots per inch).
 qreal Pixels(int Twips)
@@ -497,21 +507,21 @@ private:
             FFormatsCellules.clear();
             FFormatCellule = QTextTableCellFormat();
             FHauteurLigne = 0;
-        } else if (Mot == "trrh") FHauteurLigne = Parametre;
-        else if (Mot == "li") e.Paragraphe.Gauche = Parametre;
-        else if (Mot == "ri") e.Paragraphe.Droite = Parametre;
-        else if (Mot == "fi") e.Paragraphe.Retrait = Parametre;
-        else if (Mot == "sb") e.Paragraphe.Avant = Parametre;
-        else if (Mot == "sa") e.Paragraphe.Apres = Parametre;
+        } else if (Mot == "trrh") FHauteurLigne = Longueur(Parametre);
+        else if (Mot == "li") e.Paragraphe.Gauche = Longueur(Parametre);
+        else if (Mot == "ri") e.Paragraphe.Droite = Longueur(Parametre);
+        else if (Mot == "fi") e.Paragraphe.Retrait = Longueur(Parametre);
+        else if (Mot == "sb") e.Paragraphe.Avant = Longueur(Parametre);
+        else if (Mot == "sa") e.Paragraphe.Apres = Longueur(Parametre);
         else if (Mot == "sl") {
-            e.Paragraphe.Interligne = Parametre;
+            e.Paragraphe.Interligne = Longueur(Parametre);
             e.Paragraphe.Multiple = false;
         } else if (Mot == "slmult") e.Paragraphe.Multiple = Parametre == 1;
         else if (Mot == "tqr") FTypeTabulation = QTextOption::RightTab;
         else if (Mot == "tqc") FTypeTabulation = QTextOption::CenterTab;
         else if (Mot == "tqdec") FTypeTabulation = QTextOption::DelimiterTab;
         else if (Mot == "tx") {
-            e.Paragraphe.Tabulations << QTextOption::Tab(Pixels(Parametre), FTypeTabulation,
+            e.Paragraphe.Tabulations << QTextOption::Tab(Pixels(Longueur(Parametre)), FTypeTabulation,
                                                          FTypeTabulation == QTextOption::DelimiterTab ? QChar(u',') : QChar());
             FTypeTabulation = QTextOption::LeftTab;
         } else if (Mot == "cbpat") e.Paragraphe.Fond = Parametre > 0 && Parametre < FCouleurs.size() ? FCouleurs[Parametre] : QColor();
@@ -532,7 +542,7 @@ private:
         else if (Mot == "clbrdrr") FCoteBordure = QTextFormat::TableCellRightBorder;
         else if (Mot == "brdrt" || Mot == "brdrl" || Mot == "brdrb" || Mot == "brdrr" || Mot == "box") FCoteBordure = 0;
         else if (Mot == "brdrnone" && FCoteBordure) FFormatCellule.setProperty(FCoteBordure, 0.0);
-        else if (Mot == "brdrw" && FCoteBordure) FFormatCellule.setProperty(FCoteBordure, Pixels(Parametre));
+        else if (Mot == "brdrw" && FCoteBordure) FFormatCellule.setProperty(FCoteBordure, Pixels(Longueur(Parametre)));
         else if (Mot == "clcbpat" && Parametre > 0 && Parametre < FCouleurs.size()) FFormatCellule.setBackground(FCouleurs[Parametre]); else if (Mot == "clmgf") FFusion |= DebutFusion;
         else if (Mot == "clmrg") FFusion |= SuiteFusion;
         else if (Mot == "clvmgf") FFusion |= DebutFusionVerticale;
@@ -615,7 +625,6 @@ private:
 void ChargerRTF(QTextDocument& Document, const QByteArray& Texte, const QString& PoliceParDefaut)
 {
     Document.clear();
-    EnregistrerChampsRTF(Document);
     SetGroupesPageRTF(Document, {});
     if (!Texte.trimmed().startsWith("{\\rtf")) {
         Document.setPlainText(CodePage::DecoderAnsi(Texte));
@@ -624,4 +633,7 @@ void ChargerRTF(QTextDocument& Document, const QByteArray& Texte, const QString&
     TLecteurRTF lecteur(Document, Texte, PoliceParDefaut);
     lecteur.Lire();
     SetGroupesPageRTF(Document, lecteur.GroupesPage());
+    // Once the text is read: the handler makes the document lay itself out, and a layout present
+    // while the text is read would be redone at every paragraph and cell.
+    EnregistrerChampsRTF(Document);
 }

@@ -10,6 +10,7 @@
 #include "U_ImageRTF.h"
 #include "U_TexteRiche.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTextList>
@@ -420,4 +421,63 @@ TEST(EcritureRTF, ChampsDePageImprimes)
     const QString texte = TextePDF(pdf);
     EXPECT_TRUE(texte.contains(QStringLiteral("Page 1 sur 2"))) << texte.toStdString();
     EXPECT_TRUE(texte.contains(QStringLiteral("Page 2 sur 2"))) << texte.toStdString();
+}
+
+// A row's height is its own where a cell above reaches down into it: neither lost nor taken from
+// the row above, on the table and in the RTF written.
+TEST(EcritureRTF, HauteurLigneSousUneCelluleFusionnee)
+{
+    QTextDocument d;
+    QTextTable* table = QTextCursor(&d).insertTable(3, 2);
+    table->mergeCells(0, 0, 2, 1);
+    SetHauteurLigneRTF(*table, 0, 1134);
+    SetHauteurLigneRTF(*table, 1, 567);
+    EXPECT_EQ(HauteurLigneRTF(*table, 0), 1134);
+    EXPECT_EQ(HauteurLigneRTF(*table, 1), 567);
+    EXPECT_EQ(HauteurLigneRTF(*table, 2), 0);
+    const QByteArray rtf = EcrireRTF(d);
+    EXPECT_EQ(rtf.count("\\trrh"), 2) << rtf.constData();
+    QTextDocument lu;
+    ChargerRTF(lu, rtf);
+    QTextTable* relue = PremiereTable(lu);
+    ASSERT_NE(relue, nullptr);
+    EXPECT_EQ(HauteurLigneRTF(*relue, 0), 1134);
+    EXPECT_EQ(HauteurLigneRTF(*relue, 1), 567);
+    EXPECT_EQ(HauteurLigneRTF(*relue, 2), 0);
+}
+
+// Lengths no page can hold, from a damaged note, are read at the largest page's and the note is
+// laid out on its pages, where they once stalled the layout for good.
+TEST(EcritureRTF, LongueursDemesureesBornees)
+{
+    QTextDocument d;
+    ChargerRTF(d, "{\\rtf1\\ansi\\pard\\sl-1000\\slmult0 x\\par\\sl2147483647\\slmult1\\li2147483647\\fi-2147483648 y\\par z\\par"
+                  "\\trowd\\trrh-2147483648\\clbrdrb\\brdrs\\brdrw2147483647\\cellx2000\\pard\\intbl w\\cell\\row}");
+    const QTextBlock y = d.begin().next();
+    ASSERT_EQ(y.text(), QStringLiteral("y"));
+    ASSERT_LE(y.blockFormat().lineHeight(), 22 * 1440 * 100 / 240);
+    ASSERT_LE(y.blockFormat().leftMargin(), 22 * 96);
+    ASSERT_GE(y.blockFormat().textIndent(), -22 * 96);
+    QTextTable* table = PremiereTable(d);
+    ASSERT_NE(table, nullptr);
+    ASSERT_LE(table->cellAt(0, 0).format().toTableCellFormat().bottomBorder(), 22 * 96);
+    d.setPageSize(QSizeF(600, 900));
+    EXPECT_GE(d.pageCount(), 1);
+}
+
+// A long table is read in a moment: the text is not laid out again at each of its cells.
+TEST(EcritureRTF, LongueTableLueSansMiseEnPageParCellule)
+{
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    for (int r = 0; r < 300; ++r)
+        rtf += "\\trowd\\cellx2000\\cellx4000\\pard\\intbl a" + QByteArray::number(r) + "\\cell b\\cell\\row\r\n";
+    rtf += '}';
+    QElapsedTimer chrono;
+    chrono.start();
+    QTextDocument d;
+    ChargerRTF(d, rtf);
+    EXPECT_LT(chrono.elapsed(), 5000);
+    QTextTable* table = PremiereTable(d);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rows(), 300);
 }
