@@ -121,7 +121,8 @@ void TFormRTFParagraphe::SetFormat(const QTextBlockFormat& Format)
     FAvant->setValue(Format.topMargin() / PixelsParPoint);
     FApres->setValue(Format.bottomMargin() / PixelsParPoint);
     const qreal interligne = Format.lineHeightType() == QTextBlockFormat::ProportionalHeight ? Format.lineHeight() : 100;
-    FInterligne->setCurrentIndex(interligne >= 200 ? 2 : interligne >= 150 ? 1 : 0);
+    FInterligneDonne = interligne >= 200 ? 2 : interligne >= 150 ? 1 : 0;
+    FInterligne->setCurrentIndex(FInterligneDonne);
     const Qt::Alignment alignement = Format.alignment() & Qt::AlignHorizontal_Mask;
     FAlignement->setCurrentIndex(alignement & Qt::AlignHCenter ? 1 : alignement & Qt::AlignRight ? 2 : alignement & Qt::AlignJustify ? 3 : 0);
 }
@@ -134,11 +135,13 @@ QTextBlockFormat TFormRTFParagraphe::Format() const
     format.setTextIndent(FPremiere->value() * PixelsParCm);
     format.setTopMargin(FAvant->value() * PixelsParPoint);
     format.setBottomMargin(FApres->value() * PixelsParPoint);
-    const int interligne = Interlignes[FInterligne->currentIndex()];
-    if (interligne == 100)
-        format.setLineHeight(100, QTextBlockFormat::SingleHeight);
-    else
-        format.setLineHeight(interligne, QTextBlockFormat::ProportionalHeight);
+    // A spacing left as shown stays the paragraph's own, which the list may only approach.
+    if (const int choix = FInterligne->currentIndex(); choix != FInterligneDonne) {
+        if (Interlignes[choix] == 100)
+            format.setLineHeight(100, QTextBlockFormat::SingleHeight);
+        else
+            format.setLineHeight(Interlignes[choix], QTextBlockFormat::ProportionalHeight);
+    }
     format.setAlignment(Alignements[FAlignement->currentIndex()]);
     return format;
 }

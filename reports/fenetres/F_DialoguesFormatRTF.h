@@ -25,7 +25,8 @@ class TFormRTFParagraphe : public QDialog {
 public:
     explicit TFormRTFParagraphe(QWidget* Parent = nullptr);
     void SetFormat(const QTextBlockFormat& Format);
-    // The paragraph's format with the values chosen.
+    // The paragraph's format with the values chosen; its line spacing stays its own (an exact or
+    // at-least height, another share of a line) unless another spacing is chosen.
     QTextBlockFormat Format() const;
     QDoubleSpinBox& Gauche() { return *FGauche; }
     QComboBox& Interligne() { return *FInterligne; }
@@ -39,6 +40,8 @@ private:
     QDoubleSpinBox* FAvant;
     QDoubleSpinBox* FApres;
     QComboBox* FInterligne;
+    // The spacing shown for the paragraph's own.
+    int FInterligneDonne = 0;
     QComboBox* FAlignement;
 };
 

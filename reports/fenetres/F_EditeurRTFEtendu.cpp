@@ -902,8 +902,9 @@ void TFormEditeurRTFEtendu::CaracteresSpeciaux()
 void TFormEditeurRTFEtendu::Paragraphe()
 {
     QTextCursor curseur = FEditeur->textCursor();
+    const QTextBlockFormat avant = curseur.blockFormat();
     TFormRTFParagraphe dialogue(this);
-    dialogue.SetFormat(curseur.blockFormat());
+    dialogue.SetFormat(avant);
     if (dialogue.exec() != QDialog::Accepted)
         return;
     const QTextBlockFormat choisi = dialogue.Format();
@@ -914,7 +915,9 @@ void TFormEditeurRTFEtendu::Paragraphe()
     modification.setTextIndent(choisi.textIndent());
     modification.setTopMargin(choisi.topMargin());
     modification.setBottomMargin(choisi.bottomMargin());
-    modification.setLineHeight(choisi.lineHeight(), choisi.lineHeightType());
+    // A spacing left as it was stays each paragraph's own.
+    if (choisi.lineHeightType() != avant.lineHeightType() || choisi.lineHeight() != avant.lineHeight())
+        modification.setLineHeight(choisi.lineHeight(), choisi.lineHeightType());
     curseur.mergeBlockFormat(modification);
 }
 

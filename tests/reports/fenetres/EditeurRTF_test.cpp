@@ -399,6 +399,24 @@ TEST(EditeurRTF, ParagrapheEtTabulations)
     fenetre.close();
 }
 
+// A paragraph's own line spacing (an exact height, a share of a line the list does not offer)
+// stays when the dialog changes only the indent, for each paragraph selected.
+TEST(EditeurRTF, ParagrapheGardeLInterligneNonChoisi)
+{
+    TFenetreNote note;
+    TFormEditeurRTFEtendu& fenetre = note.Fenetre;
+    fenetre.SetTexteRTF("{\\rtf1\\ansi\\pard\\sl-300\\slmult0 Exact\\par\\pard\\sl288\\slmult1 Un et un cinqui\\'e8me\\par}");
+    QTextCursor tout(fenetre.Editeur().document());
+    tout.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    fenetre.Editeur().setTextCursor(tout);
+    AvecDialogue<TFormRTFParagraphe>(fenetre.Action(QStringLiteral("Paragraphe...")),
+                                     [](TFormRTFParagraphe& Dialogue) { Dialogue.Gauche().setValue(1); }, "editeur-paragraphe-interligne");
+    const QByteArray rtf = fenetre.TexteRTF();
+    EXPECT_TRUE(rtf.contains("\\pard\\sl-300\\slmult0\\li567 {\\plain\\f0\\fs24 Exact")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("\\pard\\sl288\\slmult1\\li567 {\\plain\\f0\\fs24 Un")) << rtf.constData();
+    fenetre.close();
+}
+
 // Bullets and numbering on the paragraphs selected and off again; the borders and shading of
 // the cells selected; a row's minimum height: each kept in the note's RTF.
 TEST(EditeurRTF, PucesBorduresEtHauteurDeLigne)
