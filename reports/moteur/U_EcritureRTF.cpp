@@ -185,10 +185,14 @@ private:
         else if (alignement & Qt::AlignJustify)
             Sortie += "\\qj";
         Sortie += Espacement(format);
-        if (const QTextList* liste = Bloc.textList())
+        if (const QTextList* liste = Bloc.textList()) {
+            // The list's level gives the left indents; the right one stays the paragraph's.
             Sortie += NumerotationListe(liste->format());
-        else
+            if (format.rightMargin() != 0)
+                Sortie += "\\ri" + Twips(format.rightMargin());
+        } else {
             Sortie += Retraits(format);
+        }
         for (const QTextOption::Tab& tab : format.tabPositions())
             Sortie += (tab.type == QTextOption::RightTab ? "\\tqr" : tab.type == QTextOption::CenterTab ? "\\tqc"
                        : tab.type == QTextOption::DelimiterTab ? "\\tqdec" : "")

@@ -481,3 +481,21 @@ TEST(EcritureRTF, LongueTableLueSansMiseEnPageParCellule)
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->rows(), 300);
 }
+
+// An item of a list keeps the right indent the paragraph dialog gave it.
+TEST(EcritureRTF, ListeGardeSonRetraitDroit)
+{
+    QTextDocument d;
+    QTextCursor c(&d);
+    QTextBlockFormat droite;
+    droite.setRightMargin(48);
+    c.setBlockFormat(droite);
+    c.insertText(QStringLiteral("premier point"));
+    QTextListFormat liste;
+    liste.setStyle(QTextListFormat::ListDecimal);
+    c.createList(liste);
+    QTextDocument lu;
+    ChargerRTF(lu, EcrireRTF(d));
+    ASSERT_NE(lu.begin().textList(), nullptr);
+    EXPECT_EQ(lu.begin().blockFormat().rightMargin(), 48);
+}
