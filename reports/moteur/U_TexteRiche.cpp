@@ -543,7 +543,8 @@ private:
         else if (Mot == "brdrt" || Mot == "brdrl" || Mot == "brdrb" || Mot == "brdrr" || Mot == "box") FCoteBordure = 0;
         else if (Mot == "brdrnone" && FCoteBordure) FFormatCellule.setProperty(FCoteBordure, 0.0);
         else if (Mot == "brdrw" && FCoteBordure) FFormatCellule.setProperty(FCoteBordure, Pixels(Longueur(Parametre)));
-        else if (Mot == "clcbpat" && Parametre > 0 && Parametre < FCouleurs.size()) FFormatCellule.setBackground(FCouleurs[Parametre]); else if (Mot == "clmgf") FFusion |= DebutFusion;
+        else if (Mot == "clcbpat" && Parametre > 0 && Parametre < FCouleurs.size()) FFormatCellule.setBackground(FCouleurs[Parametre]);
+        else if (Mot == "clmgf") FFusion |= DebutFusion;
         else if (Mot == "clmrg") FFusion |= SuiteFusion;
         else if (Mot == "clvmgf") FFusion |= DebutFusionVerticale;
         else if (Mot == "clvmrg") FFusion |= SuiteFusionVerticale;
