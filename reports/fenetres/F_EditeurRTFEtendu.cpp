@@ -1,7 +1,10 @@
 #include "F_EditeurRTFEtendu.h"
 
 #include "F_DialoguesEditeurRTF.h"
+#include "F_DialoguesFormatRTF.h"
+#include "Registre.h"
 #include "U_EcritureRTF.h"
+#include "U_HauteurLigneRTF.h"
 #include "U_ImageRTF.h"
 #include "U_Imprimante.h"
 #include "U_TexteRiche.h"
@@ -17,6 +20,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPageSetupDialog>
@@ -29,15 +33,23 @@
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QTextList>
 #include <QTextTable>
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace {
 
 const QString Titre = QStringLiteral("Editeur de texte formaté ");
+// The registry key of the editor's settings and the section of its recent files.
+const QString CleFichiersRecents = QStringLiteral("Software\\MELIX-TUVEN\\ZEVTexte\\FichierRecent");
+constexpr int NombreFichiersRecents = 4;
+// The widest picture put in, in the layout's pixels: the text width of an A4 page with margins of
+// 1420 twips.
+constexpr int LargeurImageMaximale = (11906 - 2 * 1420) / 15;
 
 // A command of the toolbar: the menu item's caption (without "&"), its picture, and whether a
 // read-only window shows it.
@@ -118,7 +130,17 @@ TFormEditeurRTFEtendu::TFormEditeurRTFEtendu(QWidget* Parent)
     colonne->addWidget(FPanelExercice);
     setCentralWidget(centre);
     statusBar()->addWidget(FZoom);
+    EnregistrerChampsRTF(*FEditeur->document());
     CreerMenus();
+    FListeZoom = new QComboBox(this);
+    for (int zoom : ZoomsProposes())
+        FListeZoom->addItem(QStringLiteral("%1 %").arg(zoom), zoom);
+    FListeZoom->setToolTip(QStringLiteral("Zoom"));
+    connect(FListeZoom, &QComboBox::activated, this, [this](int Item) { SetZoom(FListeZoom->itemData(Item).toInt()); });
+    // The list stays the window's action: the bar, emptied at each mode, only shows it.
+    FActionZoom = new QWidgetAction(this);
+    FActionZoom->setDefaultWidget(FListeZoom);
+    FActionZoom->setText(QStringLiteral("Zoom"));
     FBarreOutils = addToolBar(QStringLiteral("Barre d'outils"));
     FBarreOutils->setObjectName(QStringLiteral("BarreOutils"));
     FBarreOutils->setMovable(false);
@@ -148,6 +170,7 @@ QAction* TFormEditeurRTFEtendu::Ajouter(QMenu& Menu, const QString& Texte, const
 void TFormEditeurRTFEtendu::CreerMenus()
 {
     QMenu& fichier = *menuBar()->addMenu(QStringLiteral("&Fichier"));
+    FMenuFichier = &fichier;
     Ajouter(fichier, QStringLiteral("&Nouveau..."), [this] {
         ProposerEnregistrement();
         FEditeur->clear();
@@ -165,6 +188,8 @@ void TFormEditeurRTFEtendu::CreerMenus()
             Imprimer();
     });
     fichier.addSeparator();
+    // The recent files go between these two separators.
+    FSeparateurRecents = fichier.addSeparator();
     Ajouter(fichier, QStringLiteral("&Quitter"), [this] { close(); });
 
     QMenu& edition = *menuBar()->addMenu(QStringLiteral("&Edition"));
@@ -189,6 +214,16 @@ void TFormEditeurRTFEtendu::CreerMenus()
     Ajouter(insertion, QStringLiteral("&Heure"), [this] {
         FEditeur->textCursor().insertText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
     });
+    Ajouter(insertion, QStringLiteral("&Numéro de page"), [this] { InsererChamp(TChampRTF::NumeroPage); });
+    Ajouter(insertion, QStringLiteral("N&ombre de pages"), [this] { InsererChamp(TChampRTF::NombrePages); });
+    insertion.addSeparator();
+    Ajouter(insertion, QStringLiteral("&Image..."), [this] {
+        const QString nom = QFileDialog::getOpenFileName(this, QStringLiteral("Image"), QString(),
+                                                         QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif)"));
+        if (!nom.isEmpty())
+            InsererImage(nom);
+    });
+    Ajouter(insertion, QStringLiteral("&Caractères spéciaux..."), [this] { CaracteresSpeciaux(); });
 
     QMenu& format = *menuBar()->addMenu(QStringLiteral("F&ormat"));
     Ajouter(format, QStringLiteral("&Police..."), [this] {
@@ -207,6 +242,11 @@ void TFormEditeurRTFEtendu::CreerMenus()
     Ajouter(format, QStringLiteral("&Centré"), [this] { FEditeur->setAlignment(Qt::AlignHCenter); });
     Ajouter(format, QStringLiteral("Aligné à &droite"), [this] { FEditeur->setAlignment(Qt::AlignRight); });
     Ajouter(format, QStringLiteral("&Justifié"), [this] { FEditeur->setAlignment(Qt::AlignJustify); });
+    format.addSeparator();
+    Ajouter(format, QStringLiteral("P&aragraphe..."), [this] { Paragraphe(); });
+    Ajouter(format, QStringLiteral("Puces et &numéros..."), [this] { PucesNumeros(); });
+    Ajouter(format, QStringLiteral("&Bordures et trames..."), [this] { BorduresTrames(); });
+    Ajouter(format, QStringLiteral("&Tabulations..."), [this] { Tabulations(); });
 
     QMenu& tableau = *menuBar()->addMenu(QStringLiteral("&Tableau"));
     Ajouter(tableau, QStringLiteral("Insérer un &tableau..."), [this] { InsererTableau(); });
@@ -248,6 +288,7 @@ void TFormEditeurRTFEtendu::CreerMenus()
         }
     });
     Ajouter(tableau, QStringLiteral("Largeur de colo&nne..."), [this] { LargeurColonne(); });
+    Ajouter(tableau, QStringLiteral("&Hauteur de ligne(s)..."), [this] { HauteurLigne(); });
 
     QMenu& signets = *menuBar()->addMenu(QStringLiteral("&Signets"));
     Ajouter(signets, QStringLiteral("&Gestion des signets..."), [this] {
@@ -342,6 +383,7 @@ void TFormEditeurRTFEtendu::OuvrirFichier(const QString& Fichier)
     SetTexteRTF(fichier.readAll());
     FFichier = nom;
     MettreAJourTitre(nom);
+    AjouterFichierRecent(nom);
     FEditeur->moveCursor(QTextCursor::Start);
     MemoriserTexte();
 }
@@ -363,6 +405,7 @@ void TFormEditeurRTFEtendu::Enregistrer(bool Sous)
     }
     FFichier = nom;
     MettreAJourTitre(nom);
+    AjouterFichierRecent(nom);
     MemoriserTexte();
 }
 
@@ -400,6 +443,7 @@ void TFormEditeurRTFEtendu::AppliquerMode()
     case TModeUtilisation::tmuPlusieurFichier: break;
     }
     FMenuOutils->menuAction()->setVisible(!FMenuOutils->actions().isEmpty() && FMode != TModeUtilisation::tmuVisuSeul);
+    AfficherFichiersRecents();
     RemplirBarreOutils();
     GererMenu();
 }
@@ -421,6 +465,8 @@ void TFormEditeurRTFEtendu::RemplirBarreOutils()
             FBarreOutils->addSeparator();
         FBarreOutils->addActions(actions);
     }
+    FBarreOutils->addSeparator();
+    FBarreOutils->addAction(FActionZoom);
 }
 
 // The pictures of the theme's set go to the commands of the bar (and of their menus).
@@ -438,7 +484,7 @@ void TFormEditeurRTFEtendu::GererMenu()
     const bool dansTable = FEditeur->textCursor().currentTable() != nullptr;
     for (const char* texte : {"Insérer une colonne", "Insérer une ligne", "Supprimer la colonne", "Supprimer la ligne",
                               "Supprimer le tableau", "Sélectionner le tableau", "Fractionner le tableau", "Largeur de colonne...",
-                              "Fusionner les cellules", "Scinder la cellule"})
+                              "Fusionner les cellules", "Scinder la cellule", "Hauteur de ligne(s)..."})
         if (QAction* action = Action(QString::fromUtf8(texte)))
             action->setEnabled(dansTable);
     if (QAction* creer = Action(QStringLiteral("Créer le signet")))
@@ -451,7 +497,26 @@ void TFormEditeurRTFEtendu::GererMenu()
 
 void TFormEditeurRTFEtendu::AfficherZoom()
 {
-    FZoom->setText(QStringLiteral("Zoom = 100%"));
+    FZoom->setText(QStringLiteral("Zoom = %1%").arg(FPourcentageZoom));
+    if (FListeZoom) {
+        const int item = FListeZoom->findData(FPourcentageZoom);
+        if (item >= 0)
+            FListeZoom->setCurrentIndex(item);
+    }
+}
+
+const QList<int>& TFormEditeurRTFEtendu::ZoomsProposes()
+{
+    static const QList<int> zooms = {500, 200, 150, 100, 75, 50, 25, 10};
+    return zooms;
+}
+
+void TFormEditeurRTFEtendu::SetZoom(int Pourcentage)
+{
+    // A zoom beyond 1000 % is set back to 100 %.
+    FPourcentageZoom = Pourcentage > 0 && Pourcentage <= 1000 ? Pourcentage : 100;
+    AppliquerZoom(*FEditeur, FPourcentageZoom, FPeripheriqueZoom);
+    AfficherZoom();
 }
 
 void TFormEditeurRTFEtendu::SetNoteAuto(const QByteArray& Texte)
@@ -739,6 +804,8 @@ bool TFormEditeurRTFEtendu::VerifierTaille()
 void TFormEditeurRTFEtendu::showEvent(QShowEvent* Event)
 {
     ChargerImagesBarre();
+    LireFichiersRecents();
+    SetZoom(100);
     AppliquerMode();
     MemoriserTexte();
     QMainWindow::showEvent(Event);
@@ -764,4 +831,250 @@ void TFormEditeurRTFEtendu::closeEvent(QCloseEvent* Event)
             it = FOutils.erase(it);
         }
     QMainWindow::closeEvent(Event);
+}
+
+namespace {
+
+// The rows and columns of a table the cursor's selection covers: the cells selected, else the
+// cursor's cell.
+struct TPlageCellules {
+    int Ligne = 0, Lignes = 1, Colonne = 0, Colonnes = 1;
+};
+
+TPlageCellules PlageSelectionnee(const QTextCursor& Curseur, const QTextTable& Table)
+{
+    TPlageCellules plage;
+    if (Curseur.hasComplexSelection()) {
+        Curseur.selectedTableCells(&plage.Ligne, &plage.Lignes, &plage.Colonne, &plage.Colonnes);
+        return plage;
+    }
+    const QTextTableCell cellule = Table.cellAt(Curseur);
+    plage.Ligne = cellule.row();
+    plage.Colonne = cellule.column();
+    return plage;
+}
+
+} // namespace
+
+// The picture becomes a PNG picture of rich text at once, as a picture read from a note: it is
+// kept in the text's format and printed from any copy of the text.
+bool TFormEditeurRTFEtendu::InsererImage(const QString& Fichier)
+{
+    QImageReader lecteur(Fichier);
+    lecteur.setAutoTransform(true);
+    QImage image = lecteur.read();
+    if (image.isNull()) {
+        ZubMessageDlg::Afficher(QStringLiteral("Impossible de lire l'image \"%1\" : %2").arg(Fichier, lecteur.errorString()), mtError,
+                                {mbOK});
+        return false;
+    }
+    // Kept at the size shown: a photograph's pixels beyond the page's width would only swell the
+    // note past the size it may be stored at.
+    if (image.width() > LargeurImageMaximale)
+        image = image.scaledToWidth(LargeurImageMaximale, Qt::SmoothTransformation);
+    QTextDocument source;
+    source.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("image")), image);
+    QTextImageFormat format;
+    format.setName(QStringLiteral("image"));
+    format.setWidth(image.width());
+    format.setHeight(image.height());
+    QTextCursor curseur = FEditeur->textCursor();
+    InsererImageRTF(curseur, GroupeImageRTF(source, format));
+    return true;
+}
+
+void TFormEditeurRTFEtendu::InsererChamp(TChampRTF Champ)
+{
+    QTextCursor curseur = FEditeur->textCursor();
+    InsererChampRTF(curseur, Champ, curseur.charFormat());
+}
+
+void TFormEditeurRTFEtendu::CaracteresSpeciaux()
+{
+    TFormRTFCaracteresSpeciaux dialogue(FEditeur->currentFont(), this);
+    if (dialogue.exec() != QDialog::Accepted || dialogue.Caractere().isNull())
+        return;
+    FEditeur->textCursor().insertText(QString(dialogue.Caractere()));
+}
+
+// The values chosen go to every paragraph of the selection; what the dialog does not show of
+// each paragraph stays its own.
+void TFormEditeurRTFEtendu::Paragraphe()
+{
+    QTextCursor curseur = FEditeur->textCursor();
+    const QTextBlockFormat avant = curseur.blockFormat();
+    TFormRTFParagraphe dialogue(this);
+    dialogue.SetFormat(avant);
+    if (dialogue.exec() != QDialog::Accepted)
+        return;
+    const QTextBlockFormat choisi = dialogue.Format();
+    QTextBlockFormat modification;
+    modification.setAlignment(choisi.alignment());
+    modification.setLeftMargin(choisi.leftMargin());
+    modification.setRightMargin(choisi.rightMargin());
+    modification.setTextIndent(choisi.textIndent());
+    modification.setTopMargin(choisi.topMargin());
+    modification.setBottomMargin(choisi.bottomMargin());
+    // A spacing left as it was stays each paragraph's own.
+    if (choisi.lineHeightType() != avant.lineHeightType() || choisi.lineHeight() != avant.lineHeight())
+        modification.setLineHeight(choisi.lineHeight(), choisi.lineHeightType());
+    curseur.mergeBlockFormat(modification);
+}
+
+void TFormEditeurRTFEtendu::PucesNumeros()
+{
+    QTextCursor curseur = FEditeur->textCursor();
+    const QTextList* liste = curseur.currentList();
+    TFormRTFPuces dialogue(this);
+    dialogue.SetListe(liste ? liste->format().style() : QTextListFormat::Style(0), liste ? liste->format().indent() : 1);
+    if (dialogue.exec() != QDialog::Accepted)
+        return;
+    curseur.beginEditBlock();
+    if (dialogue.Style() == QTextListFormat::Style(0)) {
+        // The paragraphs leave their list, at the indent they had before it.
+        QTextCursor bloc(FEditeur->document());
+        for (bloc.setPosition(curseur.selectionStart()); bloc.position() <= curseur.selectionEnd();) {
+            if (QTextList* sienne = bloc.currentList()) {
+                sienne->remove(bloc.block());
+                QTextBlockFormat format = bloc.blockFormat();
+                format.setIndent(0);
+                bloc.setBlockFormat(format);
+            }
+            if (!bloc.movePosition(QTextCursor::NextBlock))
+                break;
+        }
+    } else {
+        QTextListFormat format;
+        format.setStyle(dialogue.Style());
+        format.setIndent(dialogue.Niveau());
+        QTextList* courante = curseur.currentList();
+        if (courante && !curseur.hasSelection())
+            courante->setFormat(format);
+        else
+            curseur.createList(format);
+    }
+    curseur.endEditBlock();
+}
+
+// In a table, the borders and shading of the cells selected; elsewhere the shading of the
+// paragraphs selected.
+void TFormEditeurRTFEtendu::BorduresTrames()
+{
+    QTextCursor curseur = FEditeur->textCursor();
+    QTextTable* table = curseur.currentTable();
+    TFormRTFBordures dialogue(table != nullptr, this);
+    if (table)
+        dialogue.SetCellule(table->cellAt(curseur).format().toTableCellFormat());
+    else
+        dialogue.SetFond(curseur.blockFormat().hasProperty(QTextFormat::BackgroundBrush) ? curseur.blockFormat().background().color()
+                                                                                        : QColor());
+    if (dialogue.exec() != QDialog::Accepted)
+        return;
+    curseur.beginEditBlock();
+    if (table) {
+        const TPlageCellules plage = PlageSelectionnee(curseur, *table);
+        for (int r = plage.Ligne; r < plage.Ligne + plage.Lignes; ++r)
+            for (int c = plage.Colonne; c < plage.Colonne + plage.Colonnes; ++c) {
+                QTextTableCell cellule = table->cellAt(r, c);
+                if (cellule.row() == r && cellule.column() == c)
+                    cellule.setFormat(dialogue.Cellule(cellule.format().toTableCellFormat()));
+            }
+    } else {
+        QTextCursor bloc(FEditeur->document());
+        for (bloc.setPosition(curseur.selectionStart()); bloc.position() <= curseur.selectionEnd();) {
+            QTextBlockFormat format = bloc.blockFormat();
+            if (dialogue.Fond().isValid())
+                format.setBackground(dialogue.Fond());
+            else
+                format.clearBackground();
+            bloc.setBlockFormat(format);
+            if (!bloc.movePosition(QTextCursor::NextBlock))
+                break;
+        }
+    }
+    curseur.endEditBlock();
+}
+
+void TFormEditeurRTFEtendu::Tabulations()
+{
+    QTextCursor curseur = FEditeur->textCursor();
+    TFormRTFTabulations dialogue(this);
+    dialogue.SetTabulations(curseur.blockFormat().tabPositions());
+    if (dialogue.exec() != QDialog::Accepted)
+        return;
+    QTextBlockFormat modification;
+    modification.setTabPositions(dialogue.Tabulations());
+    curseur.mergeBlockFormat(modification);
+}
+
+// Qt's text tables have no row height: the minimum height asked is kept with the row's cells
+// and shown by their padding (U_HauteurLigneRTF.h); 0 takes it away.
+void TFormEditeurRTFEtendu::HauteurLigne()
+{
+    const QTextCursor curseur = FEditeur->textCursor();
+    QTextTable* table = curseur.currentTable();
+    if (!table)
+        return;
+    const TPlageCellules plage = PlageSelectionnee(curseur, *table);
+    TFormRTFSelectionValeur valeur(this);
+    valeur.SetTitre(QStringLiteral("Hauteur de ligne"));
+    valeur.SetLibelle(QStringLiteral("Hauteur de ligne (mm) :"));
+    valeur.SetValeur(qRound(HauteurLigneRTF(*table, plage.Ligne) * 25.4 / 1440));
+    if (!valeur.Executer())
+        return;
+    const int twips = qRound(valeur.Valeur() * 1440 / 25.4);
+    for (int r = plage.Ligne; r < plage.Ligne + plage.Lignes; ++r)
+        SetHauteurLigneRTF(*table, r, twips);
+}
+
+void TFormEditeurRTFEtendu::LireFichiersRecents()
+{
+    FFichiersRecents.clear();
+    RegCle cle;
+    if (cle.Ouvrir(HKEY_CURRENT_USER, CleFichiersRecents) != ERROR_SUCCESS)
+        return;
+    for (int i = 1; i <= NombreFichiersRecents; ++i) {
+        QString nom;
+        if (cle.LireChaine(QStringLiteral("Fichier%1").arg(i), nom) == ERROR_SUCCESS && !nom.isEmpty())
+            FFichiersRecents << nom;
+    }
+}
+
+// The file goes first, once; the list is written back whole.
+void TFormEditeurRTFEtendu::AjouterFichierRecent(const QString& Fichier)
+{
+    LireFichiersRecents();
+    FFichiersRecents.removeAll(Fichier);
+    FFichiersRecents.prepend(Fichier);
+    while (FFichiersRecents.size() > NombreFichiersRecents)
+        FFichiersRecents.removeLast();
+    RegCle cle;
+    LSTATUS etat = cle.Creer(HKEY_CURRENT_USER, CleFichiersRecents);
+    for (int i = 0; etat == ERROR_SUCCESS && i < NombreFichiersRecents; ++i)
+        etat = cle.EcrireChaine(QStringLiteral("Fichier%1").arg(i + 1), FFichiersRecents.value(i));
+    if (etat != ERROR_SUCCESS)
+        ZubMessageDlg::Afficher(QStringLiteral("Impossible d'enregistrer la liste des fichiers récents (erreur %1).").arg(etat), mtError,
+                                {mbOK});
+    AfficherFichiersRecents();
+}
+
+// The recent files in the Fichier menu, numbered, where opening a file is offered.
+void TFormEditeurRTFEtendu::AfficherFichiersRecents()
+{
+    // An entry may be the one whose opening is running: it goes once its signal is over.
+    for (QAction* ancienne : std::as_const(FActionsRecentes)) {
+        FMenuFichier->removeAction(ancienne);
+        ancienne->deleteLater();
+    }
+    FActionsRecentes.clear();
+    const QAction* ouvrir = Action(QStringLiteral("Ouvrir..."));
+    const bool visibles = ouvrir && ouvrir->isVisible();
+    for (int i = 0; i < FFichiersRecents.size(); ++i) {
+        const QString nom = FFichiersRecents[i];
+        auto* action = new QAction(QStringLiteral("&%1 %2").arg(QString::number(i + 1), nom), FMenuFichier);
+        connect(action, &QAction::triggered, this, [this, nom] { OuvrirFichier(nom); });
+        action->setVisible(visibles);
+        FMenuFichier->insertAction(FSeparateurRecents, action);
+        FActionsRecentes << action;
+    }
 }

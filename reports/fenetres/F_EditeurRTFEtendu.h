@@ -7,8 +7,10 @@
 // the text's size and proposes to save. The storage of notes is the caller's (SurFermetureFenetre,
 // SurEnregistrerNote, SurChangementExercice).
 
+#include "U_ChampsRTF.h"
 #include "U_DocumentNote.h"
 #include "U_ListeSVGWP.h"
+#include "U_ZoomTexte.h"
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -28,6 +30,7 @@ class QMenu;
 class QTextEdit;
 class QToolBar;
 class QWidget;
+class QWidgetAction;
 class TFormEditeurRTFEtendu;
 
 enum class TModeUtilisation { tmuVisuSeul, tmuSansFichier, tmuUnFichier, tmuPlusieurFichier };
@@ -124,6 +127,27 @@ public:
     void Apercu();
     std::function<void(QDialog&)> SurApercu;
 
+    // Insertion: a picture from a file (false, the user told, when it cannot be read), a
+    // page-number or page-count field, a character of the special characters' dialog.
+    bool InsererImage(const QString& Fichier);
+    void InsererChamp(TChampRTF Champ);
+    void CaracteresSpeciaux();
+    // Format dialogs on the paragraphs (or cells) of the selection.
+    void Paragraphe();
+    void PucesNumeros();
+    void BorduresTrames();
+    void Tabulations();
+    // The minimum height of the selected rows, asked in millimetres.
+    void HauteurLigne();
+    // The zoom list's percentages, and the zoom shown.
+    static const QList<int>& ZoomsProposes();
+    int Zoom() const { return FPourcentageZoom; }
+    void SetZoom(int Pourcentage);
+    QComboBox& ListeZoom() { return *FListeZoom; }
+    // The last four files opened or saved, the latest first, kept in the user's registry.
+    const QStringList& FichiersRecents() const { return FFichiersRecents; }
+    QMenu& MenuFichier() { return *FMenuFichier; }
+
 protected:
     void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
@@ -140,6 +164,9 @@ private:
     void AfficherZoom();
     void InsererTableau();
     void LargeurColonne();
+    void LireFichiersRecents();
+    void AjouterFichierRecent(const QString& Fichier);
+    void AfficherFichiersRecents();
 
     QTextEdit* FEditeur;
     QTextEdit* FNoteAuto;
@@ -148,6 +175,14 @@ private:
     QComboBox* FExercices;
     QLabel* FZoom;
     QMenu* FMenuOutils = nullptr;
+    QMenu* FMenuFichier = nullptr;
+    QAction* FSeparateurRecents = nullptr;
+    QList<QAction*> FActionsRecentes;
+    QStringList FFichiersRecents;
+    QComboBox* FListeZoom = nullptr;
+    QWidgetAction* FActionZoom = nullptr;
+    int FPourcentageZoom = 100;
+    std::unique_ptr<TZoomTexte> FPeripheriqueZoom;
     QToolBar* FBarreOutils = nullptr;
     TWPImageList FImagesBarre;
     QAction* FAfficherSignets = nullptr;

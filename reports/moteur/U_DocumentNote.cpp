@@ -1,5 +1,6 @@
 #include "U_DocumentNote.h"
 
+#include "U_ChampsRTF.h"
 #include "U_ImprimantePDF.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -83,6 +84,8 @@ void ImprimerDocument(QTextDocument& Document, TSortieImpression& Sortie, const 
     const QSizeF zone(Sortie.LargeurPageEnCours() / echelle - marges.left() - marges.right(),
                       Sortie.HauteurPageEnCours() / echelle - marges.top() - marges.bottom());
     const QSizeF tailleAvant = Document.pageSize();
+    // Page numbers and counts are drawn from the pages laid out here.
+    EnregistrerChampsRTF(Document);
     Document.setPageSize(zone);
     const int pages = std::max(1, Document.pageCount());
     for (int page = 0; page < pages; ++page) {

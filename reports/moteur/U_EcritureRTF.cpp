@@ -1,6 +1,8 @@
 #include "U_EcritureRTF.h"
 
 #include "CodePage.h"
+#include "U_ChampsRTF.h"
+#include "U_HauteurLigneRTF.h"
 #include "U_ImageRTF.h"
 
 #include <QColor>
@@ -8,12 +10,37 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextList>
 #include <QTextTable>
 
 namespace {
 
 // Twips for the width of a page's text (A4 less two margins of 1420 twips), shared by the columns.
 constexpr int LargeurTexte = 11906 - 2 * 1420;
+
+// Twips of a length of the layout (pixels at 96 dots per inch).
+QByteArray Twips(qreal Pixels)
+{
+    return QByteArray::number(qRound(Pixels * 15));
+}
+
+// The bullet or numbering of a list as the paragraph numbering of rich text ("\pn"); each list
+// level is 720 twips of indent, the symbol hanging 360 twips before the text.
+QByteArray NumerotationListe(const QTextListFormat& Format)
+{
+    QByteArray pn;
+    switch (Format.style()) {
+    case QTextListFormat::ListCircle: pn = "\\pnlvlblt{\\pntxtb o}"; break;
+    case QTextListFormat::ListSquare: pn = "\\pnlvlblt{\\pntxtb \\'a7}"; break;
+    case QTextListFormat::ListDecimal: pn = "\\pnlvlbody\\pndec{\\pntxta .}"; break;
+    case QTextListFormat::ListLowerAlpha: pn = "\\pnlvlbody\\pnlcltr{\\pntxta .}"; break;
+    case QTextListFormat::ListUpperAlpha: pn = "\\pnlvlbody\\pnucltr{\\pntxta .}"; break;
+    case QTextListFormat::ListLowerRoman: pn = "\\pnlvlbody\\pnlcrm{\\pntxta .}"; break;
+    case QTextListFormat::ListUpperRoman: pn = "\\pnlvlbody\\pnucrm{\\pntxta .}"; break;
+    default: pn = "\\pnlvlblt{\\pntxtb \\'b7}"; break;
+    }
+    return "{\\*\\pn" + pn + "}\\fi-360\\li" + QByteArray::number(720 * std::max(1, Format.indent()));
+}
 
 class TEcrivainRTF {
 public:
@@ -73,9 +100,11 @@ private:
         }
         for (int r = 0; r < Table.rows(); ++r) {
             Sortie += "\\trowd\\trgaph70";
+            if (const int hauteur = HauteurLigneRTF(Table, r); hauteur > 0)
+                Sortie += "\\trrh" + QByteArray::number(hauteur);
             for (int c = 0; c < colonnes; ++c)
-                Sortie += Fusion(Table.cellAt(r, c), r, c) + "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx"
-                        + QByteArray::number(bords[c]);
+                Sortie += Fusion(Table.cellAt(r, c), r, c) + BorduresCellule(Table.cellAt(r, c).format().toTableCellFormat())
+                        + "\\cellx" + QByteArray::number(bords[c]);
             Sortie += "\r\n";
             for (int c = 0; c < colonnes; ++c) {
                 const QTextTableCell cellule = Table.cellAt(r, c);
@@ -95,6 +124,30 @@ private:
             Sortie += "\\row\r\n";
         }
         Sortie += "\\pard\r\n";
+    }
+
+    // A cell's borders, single, of the width it was given (none for 0), and its shading.
+    QByteArray BorduresCellule(const QTextTableCellFormat& Format)
+    {
+        static const std::pair<const char*, QTextFormat::Property> cotes[] = {
+            {"\\clbrdrt", QTextFormat::TableCellTopBorder},
+            {"\\clbrdrl", QTextFormat::TableCellLeftBorder},
+            {"\\clbrdrb", QTextFormat::TableCellBottomBorder},
+            {"\\clbrdrr", QTextFormat::TableCellRightBorder},
+        };
+        QByteArray mots;
+        for (const auto& [mot, propriete] : cotes) {
+            mots += mot;
+            if (!Format.hasProperty(propriete))
+                mots += "\\brdrs";
+            else if (Format.doubleProperty(propriete) <= 0)
+                mots += "\\brdrnone";
+            else
+                mots += "\\brdrs\\brdrw" + Twips(Format.doubleProperty(propriete));
+        }
+        if (Format.hasProperty(QTextFormat::BackgroundBrush) && Format.background().style() != Qt::NoBrush)
+            mots += "\\clcbpat" + QByteArray::number(Indice(FCouleurs, Format.background().color().toRgb()) + 1);
+        return mots;
     }
 
     // The merge words of the place (Ligne, Colonne) of a table: the first place of a cell spanning
@@ -131,10 +184,33 @@ private:
             Sortie += "\\qr";
         else if (alignement & Qt::AlignJustify)
             Sortie += "\\qj";
+        Sortie += Espacement(format);
+        if (const QTextList* liste = Bloc.textList()) {
+            // The list's level gives the left indents; the right one stays the paragraph's.
+            Sortie += NumerotationListe(liste->format());
+            if (format.rightMargin() != 0)
+                Sortie += "\\ri" + Twips(format.rightMargin());
+        } else {
+            Sortie += Retraits(format);
+        }
+        for (const QTextOption::Tab& tab : format.tabPositions())
+            Sortie += (tab.type == QTextOption::RightTab ? "\\tqr" : tab.type == QTextOption::CenterTab ? "\\tqc"
+                       : tab.type == QTextOption::DelimiterTab ? "\\tqdec" : "")
+                    + QByteArray("\\tx") + Twips(tab.position);
+        if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
+            Sortie += "\\cbpat" + QByteArray::number(Indice(FCouleurs, format.background().color().toRgb()) + 1);
         Sortie += ' ';
         for (auto it = Bloc.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat car = fragment.charFormat();
+            if (const TChampRTF champ = ChampRTF(car); champ != TChampRTF::Aucun) {
+                // The field's character format outside it: the reader takes the format the field
+                // stands in.
+                for (qsizetype i = 0; i < fragment.length(); ++i)
+                    Sortie += '{' + Caracteres(car) + " {\\field{\\*\\fldinst " + InstructionChampRTF(champ)
+                            + "}{\\fldrslt 1}}}";
+                continue;
+            }
             if (car.isImageFormat()) {
                 for (qsizetype i = 0; i < fragment.length(); ++i)
                     Sortie += GroupeImageRTF(FDocument, car.toImageFormat());
@@ -149,6 +225,39 @@ private:
         }
         if (!Dernier)
             Sortie += "\\par\r\n";
+    }
+
+    // Spaces before and after the paragraph and between its lines.
+    static QByteArray Espacement(const QTextBlockFormat& Format)
+    {
+        QByteArray mots;
+        if (Format.topMargin() > 0)
+            mots += "\\sb" + Twips(Format.topMargin());
+        if (Format.bottomMargin() > 0)
+            mots += "\\sa" + Twips(Format.bottomMargin());
+        switch (Format.lineHeightType()) {
+        case QTextBlockFormat::ProportionalHeight:
+            if (Format.lineHeight() != 100)
+                mots += "\\sl" + QByteArray::number(qRound(Format.lineHeight() * 240 / 100)) + "\\slmult1";
+            break;
+        case QTextBlockFormat::MinimumHeight: mots += "\\sl" + Twips(Format.lineHeight()) + "\\slmult0"; break;
+        case QTextBlockFormat::FixedHeight: mots += "\\sl-" + Twips(Format.lineHeight()) + "\\slmult0"; break;
+        default: break;
+        }
+        return mots;
+    }
+
+    // The indents of a paragraph outside a list: left, right and the first line's.
+    static QByteArray Retraits(const QTextBlockFormat& Format)
+    {
+        QByteArray mots;
+        if (Format.leftMargin() != 0)
+            mots += "\\li" + Twips(Format.leftMargin());
+        if (Format.rightMargin() != 0)
+            mots += "\\ri" + Twips(Format.rightMargin());
+        if (Format.textIndent() != 0)
+            mots += "\\fi" + Twips(Format.textIndent());
+        return mots;
     }
 
     QByteArray Caracteres(const QTextCharFormat& Format)

@@ -1,20 +1,73 @@
 #include "U_TexteRiche.h"
 
 #include "CodePage.h"
+#include "U_ChampsRTF.h"
+#include "U_HauteurLigneRTF.h"
 #include "U_ImageRTF.h"
 
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <QTextTable>
+
+#include <algorithm>
 
 namespace {
 
+// What "\pard" resets of a paragraph, lengths in twips.
+struct TParagrapheRTF {
+    Qt::Alignment Alignement = Qt::AlignLeft;
+    int Gauche = 0, Droite = 0, Retrait = 0, Avant = 0, Apres = 0;
+    // "\slN": at least N twips between lines, exactly -N when negative, N/240 lines with "\slmult1".
+    int Interligne = 0;
+    bool Multiple = false;
+    QList<QTextOption::Tab> Tabulations;
+    QColor Fond;
+    // The bullet or numbering ("\pn"), 0 for none.
+    QTextListFormat::Style Liste = QTextListFormat::Style(0);
+};
+
+// A length read, kept within the largest page of rich text (22 inches either way): a longer one
+// comes only from a damaged text, and would stall the layout of the note.
+int Longueur(int Twips)
+{
+    constexpr int PlusGrande = 22 * 1440;
+    return std::clamp(Twips, -PlusGrande, PlusGrande);
+}
+
+// The twips of rich text in the layout's pixels (96 dots per inch).
+qreal Pixels(int Twips)
+{
+    return Twips / 15.0;
+}
+
+// The instruction of a field group ("{\field{\*\fldinst PAGE}{\fldrslt 1}}"), its control words
+// and braces left out.
+QByteArray InstructionChamp(QByteArrayView Groupe)
+{
+    const qsizetype debut = Groupe.indexOf(QByteArrayView("\\fldinst"));
+    if (debut < 0)
+        return {};
+    qsizetype finInstruction = FinGroupeRTF(Groupe, Groupe.lastIndexOf('{', debut));
+    // The brace before the word may open a group closed before it: the instruction then runs to
+    // the field's end.
+    if (finInstruction < debut + 8)
+        finInstruction = Groupe.size();
+    QString texte = QString::fromLatin1(Groupe.sliced(debut + 8, finInstruction - debut - 8));
+    static const QRegularExpression mots(QStringLiteral(R"(\\[a-zA-Z]+-?\d* ?|[{}])"));
+    return texte.remove(mots).trimmed().toLatin1();
+}
+
 struct TEtatGroupe {
     QTextCharFormat Caracteres;
-    Qt::Alignment Alignement = Qt::AlignLeft;
+    TParagrapheRTF Paragraphe;
+    // Inside "\pn" (its numbering style) and its "\pntxtb" (the bullet's text).
+    bool Numerotation = false;
+    bool TexteNumero = false;
     int SautsUnicode = 1;
     bool Ignore = false;
     bool DansTable = false;
@@ -72,6 +125,8 @@ private:
         if (FPile.size() <= 1)
             return;
         const TEtatGroupe fin = FPile.takeLast();
+        if (fin.Numerotation)
+            Etat().Paragraphe.Liste = StyleListe(fin.Paragraphe.Liste);
         if (fin.Signet == TEtatGroupe::DebutSignet && !FNomSignet.trimmed().isEmpty())
             FSignetOuvert = FNomSignet.trimmed();
         else if (fin.Signet == TEtatGroupe::FinSignet)
@@ -91,6 +146,10 @@ private:
         }
         if (Etat().Signet != TEtatGroupe::AucunSignet) {
             FNomSignet += C;
+            return;
+        }
+        if (Etat().TexteNumero) {
+            FTextePuce += C;
             return;
         }
         if (Etat().Ignore)
@@ -126,9 +185,7 @@ private:
         if (FEnAttente.isEmpty())
             return;
         PlacerDansTable();
-        QTextBlockFormat bloc = FCurseur.blockFormat();
-        bloc.setAlignment(Etat().Alignement);
-        FCurseur.setBlockFormat(bloc);
+        AppliquerParagraphe();
         FCurseur.insertText(FEnAttente, FFormatEnAttente);
         FEnAttente.clear();
     }
@@ -137,10 +194,11 @@ private:
     {
         Vider();
         PlacerDansTable();
+        AppliquerParagraphe();
+        // The next paragraph takes its own list, or none, when its text comes.
         QTextBlockFormat bloc = FCurseur.blockFormat();
-        bloc.setAlignment(Etat().Alignement);
-        FCurseur.setBlockFormat(bloc);
         bloc.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+        bloc.clearProperty(QTextFormat::ObjectIndex);
         FCurseur.insertBlock(bloc, Etat().Caracteres);
         FParagraphes++;
     }
@@ -195,10 +253,109 @@ private:
             return;
         }
         PlacerDansTable();
-        QTextBlockFormat bloc = FCurseur.blockFormat();
-        bloc.setAlignment(Etat().Alignement);
-        FCurseur.setBlockFormat(bloc);
+        AppliquerParagraphe();
         InsererImageRTF(FCurseur, groupe);
+    }
+
+    // A page-number or page-count field becomes the field's character, in the format it stands
+    // in; any other field is read as its result's text.
+    bool LireChamp()
+    {
+        const qsizetype fin = FinGroupeRTF(FTexte, Etat().Debut);
+        const TChampRTF champ = ChampDInstruction(InstructionChamp(FTexte.sliced(Etat().Debut, fin - Etat().Debut)));
+        if (champ == TChampRTF::Aucun)
+            return false;
+        FPosition = fin;
+        const QTextCharFormat format = Etat().Caracteres;
+        FPile.removeLast();
+        PlacerDansTable();
+        AppliquerParagraphe();
+        InsererChampRTF(FCurseur, champ, format);
+        return true;
+    }
+
+    // The paragraph's format as the words read give it, to the paragraph being written: a list
+    // paragraph joins the list of the paragraph before it when it has the same style, else
+    // starts one.
+    void AppliquerParagraphe()
+    {
+        const TParagrapheRTF& p = Etat().Paragraphe;
+        QTextBlockFormat bloc = FCurseur.blockFormat();
+        bloc.setAlignment(p.Alignement);
+        const bool liste = p.Liste != QTextListFormat::Style(0);
+        bloc.setLeftMargin(liste ? 0 : Pixels(p.Gauche));
+        bloc.setTextIndent(liste ? 0 : Pixels(p.Retrait));
+        bloc.setRightMargin(Pixels(p.Droite));
+        bloc.setTopMargin(Pixels(p.Avant));
+        bloc.setBottomMargin(Pixels(p.Apres));
+        if (p.Interligne != 0 && p.Multiple)
+            bloc.setLineHeight(p.Interligne * 100.0 / 240, QTextBlockFormat::ProportionalHeight);
+        else if (p.Interligne != 0)
+            bloc.setLineHeight(Pixels(std::abs(p.Interligne)), p.Interligne > 0 ? QTextBlockFormat::MinimumHeight : QTextBlockFormat::FixedHeight);
+        else
+            bloc.setLineHeight(100, QTextBlockFormat::SingleHeight);
+        bloc.setTabPositions(p.Tabulations);
+        if (p.Fond.isValid())
+            bloc.setBackground(p.Fond);
+        else
+            bloc.clearBackground();
+        bloc.clearProperty(QTextFormat::ObjectIndex);
+        if (!liste) {
+            FCurseur.setBlockFormat(bloc);
+            return;
+        }
+        const int niveau = std::max(1, qRound(p.Gauche / 720.0));
+        const auto memeListe = [&](const QTextList* Liste) {
+            return Liste && Liste->format().style() == p.Liste && Liste->format().indent() == niveau;
+        };
+        if (QTextList* courante = FCurseur.currentList(); memeListe(courante)) {
+            bloc.setObjectIndex(courante->objectIndex());
+            FCurseur.setBlockFormat(bloc);
+            return;
+        }
+        if (QTextList* avant = FCurseur.block().previous().textList(); memeListe(avant)) {
+            bloc.setObjectIndex(avant->objectIndex());
+            FCurseur.setBlockFormat(bloc);
+            return;
+        }
+        FCurseur.setBlockFormat(bloc);
+        QTextListFormat format;
+        format.setStyle(p.Liste);
+        format.setIndent(niveau);
+        FCurseur.createList(format);
+    }
+
+    // The list style of a paragraph numbering: its bullet's text tells a circle ("o") or a
+    // square (Wingdings' "\'a7") from a disc.
+    QTextListFormat::Style StyleListe(QTextListFormat::Style Style)
+    {
+        const QString puce = FTextePuce.trimmed();
+        FTextePuce.clear();
+        if (Style != QTextListFormat::ListDisc)
+            return Style;
+        if (puce == QLatin1String("o"))
+            return QTextListFormat::ListCircle;
+        if (puce == QString(QChar(0xA7)))
+            return QTextListFormat::ListSquare;
+        return QTextListFormat::ListDisc;
+    }
+
+    // The borders, shading and row height the row's definition gave, to its cells once read.
+    void FormaterLigne()
+    {
+        if (!FTable)
+            return;
+        const int colonnes = std::min<int>(FTable->columns(), int(FFormatsCellules.size()));
+        for (int c = 0; c < colonnes; ++c) {
+            QTextTableCell cellule = FTable->cellAt(FLigne, c);
+            if (cellule.row() != FLigne || cellule.column() != c)
+                continue;
+            QTextTableCellFormat format = cellule.format().toTableCellFormat();
+            format.merge(FFormatsCellules[c]);
+            cellule.setFormat(format);
+        }
+        if (FHauteurLigne != 0)
+            SetHauteurLigneRTF(*FTable, FLigne, std::abs(FHauteurLigne));
     }
 
     // The merges the row's cell definitions asked for, once its cells are read: the places that
@@ -306,9 +463,11 @@ private:
             GarderGroupe(false);
             return;
         }
+        if (groupePropre && Mot == "field" && Etat().Table == TEtatGroupe::Texte && LireChamp())
+            return;
         static const QList<QByteArray> ignores = {"pict", "object", "nonshppict", "stylesheet", "info", "listtable",
                                                   "listoverridetable", "rsidtbl", "generator", "xmlnstbl", "themedata",
-                                                  "colorschememapping", "latentstyles", "datastore", "fldinst"};
+                                                  "colorschememapping", "latentstyles", "datastore", "fldinst", "pntext"};
         if (ignores.contains(Mot)) {
             Etat().Ignore = true;
             return;
@@ -339,13 +498,53 @@ private:
             e.Caracteres.setFontPointSize(12);
         } else if (Mot == "pard") {
             Vider();
-            e.Alignement = Qt::AlignLeft;
+            e.Paragraphe = TParagrapheRTF();
             e.DansTable = false;
         } else if (Mot == "intbl") e.DansTable = true;
         else if (Mot == "trowd") {
             FBordsCellules.clear();
             FFusions.clear();
-        } else if (Mot == "clmgf") FFusion |= DebutFusion;
+            FFormatsCellules.clear();
+            FFormatCellule = QTextTableCellFormat();
+            FHauteurLigne = 0;
+        } else if (Mot == "trrh") FHauteurLigne = Longueur(Parametre);
+        else if (Mot == "li") e.Paragraphe.Gauche = Longueur(Parametre);
+        else if (Mot == "ri") e.Paragraphe.Droite = Longueur(Parametre);
+        else if (Mot == "fi") e.Paragraphe.Retrait = Longueur(Parametre);
+        else if (Mot == "sb") e.Paragraphe.Avant = Longueur(Parametre);
+        else if (Mot == "sa") e.Paragraphe.Apres = Longueur(Parametre);
+        else if (Mot == "sl") {
+            e.Paragraphe.Interligne = Longueur(Parametre);
+            e.Paragraphe.Multiple = false;
+        } else if (Mot == "slmult") e.Paragraphe.Multiple = Parametre == 1;
+        else if (Mot == "tqr") FTypeTabulation = QTextOption::RightTab;
+        else if (Mot == "tqc") FTypeTabulation = QTextOption::CenterTab;
+        else if (Mot == "tqdec") FTypeTabulation = QTextOption::DelimiterTab;
+        else if (Mot == "tx") {
+            e.Paragraphe.Tabulations << QTextOption::Tab(Pixels(Longueur(Parametre)), FTypeTabulation,
+                                                         FTypeTabulation == QTextOption::DelimiterTab ? QChar(u',') : QChar());
+            FTypeTabulation = QTextOption::LeftTab;
+        } else if (Mot == "cbpat") e.Paragraphe.Fond = Parametre > 0 && Parametre < FCouleurs.size() ? FCouleurs[Parametre] : QColor();
+        else if (Mot == "pn") {
+            e.Numerotation = true;
+            FTextePuce.clear();
+        }
+        else if (Mot == "pnlvlblt") e.Paragraphe.Liste = QTextListFormat::ListDisc;
+        else if (Mot == "pndec") e.Paragraphe.Liste = QTextListFormat::ListDecimal;
+        else if (Mot == "pnlcltr") e.Paragraphe.Liste = QTextListFormat::ListLowerAlpha;
+        else if (Mot == "pnucltr") e.Paragraphe.Liste = QTextListFormat::ListUpperAlpha;
+        else if (Mot == "pnlcrm") e.Paragraphe.Liste = QTextListFormat::ListLowerRoman;
+        else if (Mot == "pnucrm") e.Paragraphe.Liste = QTextListFormat::ListUpperRoman;
+        else if (Mot == "pntxtb") e.TexteNumero = true;
+        else if (Mot == "clbrdrt") FCoteBordure = QTextFormat::TableCellTopBorder;
+        else if (Mot == "clbrdrl") FCoteBordure = QTextFormat::TableCellLeftBorder;
+        else if (Mot == "clbrdrb") FCoteBordure = QTextFormat::TableCellBottomBorder;
+        else if (Mot == "clbrdrr") FCoteBordure = QTextFormat::TableCellRightBorder;
+        else if (Mot == "brdrt" || Mot == "brdrl" || Mot == "brdrb" || Mot == "brdrr" || Mot == "box") FCoteBordure = 0;
+        else if (Mot == "brdrnone" && FCoteBordure) FFormatCellule.setProperty(FCoteBordure, 0.0);
+        else if (Mot == "brdrw" && FCoteBordure) FFormatCellule.setProperty(FCoteBordure, Pixels(Longueur(Parametre)));
+        else if (Mot == "clcbpat" && Parametre > 0 && Parametre < FCouleurs.size()) FFormatCellule.setBackground(FCouleurs[Parametre]);
+        else if (Mot == "clmgf") FFusion |= DebutFusion;
         else if (Mot == "clmrg") FFusion |= SuiteFusion;
         else if (Mot == "clvmgf") FFusion |= DebutFusionVerticale;
         else if (Mot == "clvmrg") FFusion |= SuiteFusionVerticale;
@@ -353,18 +552,22 @@ private:
             FBordsCellules << Parametre;
             FFusions << FFusion;
             FFusion = 0;
+            FFormatsCellules << FFormatCellule;
+            FFormatCellule = QTextTableCellFormat();
+            FCoteBordure = 0;
         } else if (Mot == "cell") FinCellule();
         else if (Mot == "row") {
             Vider();
+            FormaterLigne();
             FusionnerLigne();
             FLigneTerminee = true;
         } else if (Mot == "page" && !e.Ignore && e.Table == TEtatGroupe::Texte) SautDePage();
         else if (Mot == "bkmkstart") e.Signet = TEtatGroupe::DebutSignet;
         else if (Mot == "bkmkend") e.Signet = TEtatGroupe::FinSignet;
-        else if (Mot == "ql") e.Alignement = Qt::AlignLeft;
-        else if (Mot == "qr") e.Alignement = Qt::AlignRight;
-        else if (Mot == "qc") e.Alignement = Qt::AlignHCenter;
-        else if (Mot == "qj") e.Alignement = Qt::AlignJustify;
+        else if (Mot == "ql") e.Paragraphe.Alignement = Qt::AlignLeft;
+        else if (Mot == "qr") e.Paragraphe.Alignement = Qt::AlignRight;
+        else if (Mot == "qc") e.Paragraphe.Alignement = Qt::AlignHCenter;
+        else if (Mot == "qj") e.Paragraphe.Alignement = Qt::AlignJustify;
         else if ((Mot == "par" || Mot == "line") && !e.Ignore && e.Table == TEtatGroupe::Texte) Paragraphe();
         else if (Mot == "tab") Caractere(u'\t');
         else if (Mot == "uc") e.SautsUnicode = Parametre;
@@ -401,6 +604,14 @@ private:
     QList<int> FFusions;
     int FFusion = 0;
     QHash<int, int> FOrigines;
+    // The cell definition being read (its borders and shading), those of the row, the side a
+    // border word applies to (0 outside a cell's border), the row's height ("\trrh").
+    QTextTableCellFormat FFormatCellule;
+    QList<QTextTableCellFormat> FFormatsCellules;
+    int FCoteBordure = 0;
+    int FHauteurLigne = 0;
+    QTextOption::TabType FTypeTabulation = QTextOption::LeftTab;
+    QString FTextePuce;
     QTextTable* FTable = nullptr;
     int FLigne = 0;
     int FColonne = 0;
@@ -423,4 +634,7 @@ void ChargerRTF(QTextDocument& Document, const QByteArray& Texte, const QString&
     TLecteurRTF lecteur(Document, Texte, PoliceParDefaut);
     lecteur.Lire();
     SetGroupesPageRTF(Document, lecteur.GroupesPage());
+    // Once the text is read: the handler makes the document lay itself out, and a layout present
+    // while the text is read would be redone at every paragraph and cell.
+    EnregistrerChampsRTF(Document);
 }

@@ -5,13 +5,26 @@
 #include "../impression/OutilsPDF.h"
 
 #include "F_DialoguesEditeurRTF.h"
+#include "F_DialoguesFormatRTF.h"
 #include "F_EditeurRTFEtendu.h"
+#include "Registre.h"
+#include "U_HauteurLigneRTF.h"
+#include "U_TexteRiche.h"
 #include "InterfaceScenario.h"
 #include "U_Theme.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTextList>
 #include <QMenu>
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
@@ -89,7 +102,7 @@ TEST(EditeurRTF, ModesDUtilisation)
         EXPECT_TRUE(Visible(fenetre, "Aperçu avant impression")) << int(c.Mode);
         EXPECT_EQ(Visible(fenetre, "Mise en page..."), !c.LectureSeule) << int(c.Mode);
         if (c.LectureSeule) {
-            EXPECT_EQ(barre, QStringList({"Imprimer...", "Aperçu avant impression", "Copier"}));
+            EXPECT_EQ(barre, QStringList({"Imprimer...", "Aperçu avant impression", "Copier", "Zoom"}));
         }
     }
     TFormEditeurRTFEtendu lecture;
@@ -232,6 +245,15 @@ void Capturer(QWidget& Fenetre, const char* Nom)
         Fenetre.grab().save(qEnvironmentVariable("MELIX_CAPTURES") + QStringLiteral("/%1.png").arg(QLatin1String(Nom)));
 }
 
+// A table of the columns given, its cells filled row by row with the texts, inserted at the cursor.
+QTextTable* TableRemplie(QTextCursor& Curseur, int Colonnes, const QStringList& Textes, const QTextTableFormat& Format = {})
+{
+    QTextTable* table = Curseur.insertTable(int(Textes.size()) / Colonnes, Colonnes, Format);
+    for (int i = 0; i < Textes.size(); ++i)
+        table->cellAt(i / Colonnes, i % Colonnes).firstCursorPosition().insertText(Textes[i]);
+    return table;
+}
+
 } // namespace
 
 // Cells selected in a table merge into one, kept so in the note's text; the preview shows the
@@ -244,12 +266,10 @@ TEST(EditeurRTF, CellulesFusionneesApercuEtMiseEnPage)
     QTextCursor curseur(fenetre.Editeur().document());
     curseur.insertText(QStringLiteral("Tableau des comptes"));
     curseur.insertBlock();
-    QTextTable* table = curseur.insertTable(3, 3);
-    const QStringList textes{QStringLiteral("Comptes fournisseurs"), QString(), QStringLiteral("Solde"), QStringLiteral("401000"),
-                             QStringLiteral("Fournisseurs"), QStringLiteral("1 200,00"), QStringLiteral("408100"),
-                             QStringLiteral("Factures non parvenues"), QStringLiteral("350,00")};
-    for (int i = 0; i < textes.size(); ++i)
-        table->cellAt(i / 3, i % 3).firstCursorPosition().insertText(textes[i]);
+    QTextTable* table = TableRemplie(curseur, 3,
+                                     {QStringLiteral("Comptes fournisseurs"), QString(), QStringLiteral("Solde"), QStringLiteral("401000"),
+                                      QStringLiteral("Fournisseurs"), QStringLiteral("1 200,00"), QStringLiteral("408100"),
+                                      QStringLiteral("Factures non parvenues"), QStringLiteral("350,00")});
     QTextCursor selection = table->cellAt(0, 0).firstCursorPosition();
     selection.setPosition(table->cellAt(0, 1).lastCursorPosition().position(), QTextCursor::KeepAnchor);
     fenetre.Editeur().setTextCursor(selection);
@@ -301,4 +321,327 @@ TEST(EditeurRTF, CellulesFusionneesApercuEtMiseEnPage)
     EXPECT_EQ(miseEnPage, QStringLiteral("Mise en page"));
     EXPECT_EQ(fenetre.PageImprimee().orientation(), QPageLayout::Landscape);
     fenetre.close();
+}
+
+namespace {
+
+// Runs the command; once its modal dialog of type T shows, Travail fills it, it is captured
+// under Nom and accepted.
+template <class T>
+void AvecDialogue(QAction* Commande, const std::function<void(T&)>& Travail, const char* Nom)
+{
+    ASSERT_NE(Commande, nullptr) << Nom;
+    bool vu = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialogue = dynamic_cast<T*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialogue, nullptr) << Nom;
+        vu = true;
+        Travail(*dialogue);
+        Capturer(*dialogue, Nom);
+        dialogue->accept();
+    });
+    Commande->trigger();
+    EXPECT_TRUE(vu) << Nom;
+}
+
+// A window on a note held by its caller, shown.
+struct TFenetreNote {
+    TFormEditeurRTFEtendu Fenetre;
+    TFenetreNote()
+    {
+        Fenetre.SetModeUtilisation(TModeUtilisation::tmuSansFichier);
+        Fenetre.show();
+    }
+};
+
+// The note written, then read into another document.
+std::unique_ptr<QTextDocument> Relue(TFormEditeurRTFEtendu& Fenetre)
+{
+    auto document = std::make_unique<QTextDocument>();
+    ChargerRTF(*document, Fenetre.TexteRTF());
+    return document;
+}
+
+} // namespace
+
+// The paragraph dialog's indents, spacing and alignment and the tab stops go to the paragraph
+// and come back from its RTF.
+TEST(EditeurRTF, ParagrapheEtTabulations)
+{
+    TFenetreNote note;
+    TFormEditeurRTFEtendu& fenetre = note.Fenetre;
+    fenetre.Editeur().setPlainText(QStringLiteral("Compte\tLibellé\tSolde\nSecond paragraphe"));
+    AvecDialogue<TFormRTFParagraphe>(fenetre.Action(QStringLiteral("Paragraphe...")), [](TFormRTFParagraphe& Dialogue) {
+        Dialogue.Gauche().setValue(1.5);
+        Dialogue.Interligne().setCurrentIndex(1);
+        Dialogue.Alignement().setCurrentIndex(3);
+    }, "editeur-paragraphe");
+    AvecDialogue<TFormRTFTabulations>(fenetre.Action(QStringLiteral("Tabulations...")), [](TFormRTFTabulations& Dialogue) {
+        Dialogue.Position().setValue(8);
+        Dialogue.Type().setCurrentIndex(3);
+        Dialogue.Ajouter();
+        Dialogue.Position().setValue(4);
+        Dialogue.Type().setCurrentIndex(1);
+        Dialogue.Ajouter();
+        EXPECT_EQ(Dialogue.Liste().item(0)->text(), QStringLiteral("4,00 cm  Droite"));
+    }, "editeur-tabulations");
+    const QByteArray rtf = fenetre.TexteRTF();
+    EXPECT_TRUE(rtf.contains("\\qj\\sl360\\slmult1\\li850\\tqr\\tx2268\\tqdec\\tx4535 ")) << rtf.constData();
+    const std::unique_ptr<QTextDocument> relue = Relue(fenetre);
+    const QTextBlockFormat premier = relue->begin().blockFormat();
+    EXPECT_NEAR(premier.leftMargin(), 1.5 * 96 / 2.54, 0.1);
+    EXPECT_EQ(premier.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+    ASSERT_EQ(premier.tabPositions().size(), 2);
+    EXPECT_EQ(premier.tabPositions()[0].type, QTextOption::RightTab);
+    // The other paragraph was not selected: it keeps its own format.
+    EXPECT_EQ(relue->begin().next().blockFormat().leftMargin(), 0);
+    EXPECT_TRUE(relue->begin().next().blockFormat().tabPositions().isEmpty());
+    fenetre.close();
+}
+
+// A paragraph's own line spacing (an exact height, a share of a line the list does not offer)
+// stays when the dialog changes only the indent, for each paragraph selected.
+TEST(EditeurRTF, ParagrapheGardeLInterligneNonChoisi)
+{
+    TFenetreNote note;
+    TFormEditeurRTFEtendu& fenetre = note.Fenetre;
+    fenetre.SetTexteRTF("{\\rtf1\\ansi\\pard\\sl-300\\slmult0 Exact\\par\\pard\\sl288\\slmult1 Un et un cinqui\\'e8me\\par}");
+    QTextCursor tout(fenetre.Editeur().document());
+    tout.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    fenetre.Editeur().setTextCursor(tout);
+    AvecDialogue<TFormRTFParagraphe>(fenetre.Action(QStringLiteral("Paragraphe...")),
+                                     [](TFormRTFParagraphe& Dialogue) { Dialogue.Gauche().setValue(1); }, "editeur-paragraphe-interligne");
+    const QByteArray rtf = fenetre.TexteRTF();
+    EXPECT_TRUE(rtf.contains("\\pard\\sl-300\\slmult0\\li567 {\\plain\\f0\\fs24 Exact")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("\\pard\\sl288\\slmult1\\li567 {\\plain\\f0\\fs24 Un")) << rtf.constData();
+    fenetre.close();
+}
+
+// Bullets and numbering on the paragraphs selected and off again; the borders and shading of
+// the cells selected; a row's minimum height: each kept in the note's RTF.
+TEST(EditeurRTF, PucesBorduresEtHauteurDeLigne)
+{
+    TFenetreNote note;
+    TFormEditeurRTFEtendu& fenetre = note.Fenetre;
+    QTextCursor curseur(fenetre.Editeur().document());
+    curseur.insertText(QStringLiteral("Points de la revue :"));
+    for (const char* point : {"Comptes fournisseurs rapprochés", "Caisse contrôlée", "Stocks à revoir"}) {
+        curseur.insertBlock();
+        curseur.insertText(QString::fromUtf8(point));
+    }
+    QTextCursor points(fenetre.Editeur().document()->begin().next());
+    points.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    fenetre.Editeur().setTextCursor(points);
+    AvecDialogue<TFormRTFPuces>(fenetre.Action(QStringLiteral("Puces et numéros...")),
+                                [](TFormRTFPuces& Dialogue) { Dialogue.Styles().setCurrentRow(4); }, "editeur-puces");
+    std::unique_ptr<QTextDocument> relue = Relue(fenetre);
+    EXPECT_EQ(relue->begin().textList(), nullptr);
+    const QTextList* liste = relue->begin().next().textList();
+    ASSERT_NE(liste, nullptr);
+    EXPECT_EQ(liste->format().style(), QTextListFormat::ListDecimal);
+    EXPECT_EQ(liste->count(), 3);
+    Capturer(fenetre, "editeur-puces-appliquees");
+
+    curseur.movePosition(QTextCursor::End);
+    curseur.insertBlock(QTextBlockFormat());
+    curseur.insertText(QStringLiteral("Tableau des comptes"));
+    QTextTableFormat formatTable;
+    formatTable.setBorder(1);
+    formatTable.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    formatTable.setBorderCollapse(true);
+    formatTable.setCellPadding(2);
+    formatTable.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    QTextTable* table = TableRemplie(curseur, 3,
+                                     {QStringLiteral("Compte"), QStringLiteral("Libellé"), QStringLiteral("Solde"), QStringLiteral("401000"),
+                                      QStringLiteral("Fournisseurs"), QStringLiteral("1 200,00")},
+                                     formatTable);
+    QTextCursor cellules = table->cellAt(0, 0).firstCursorPosition();
+    cellules.setPosition(table->cellAt(0, 1).firstCursorPosition().position(), QTextCursor::KeepAnchor);
+    fenetre.Editeur().setTextCursor(cellules);
+    AvecDialogue<TFormRTFBordures>(fenetre.Action(QStringLiteral("Bordures et trames...")), [](TFormRTFBordures& Dialogue) {
+        Dialogue.Cote(0).setChecked(false);
+        Dialogue.Trame().setCurrentIndex(3);
+    }, "editeur-bordures");
+    for (int c : {0, 1}) {
+        const QTextTableCellFormat format = table->cellAt(0, c).format().toTableCellFormat();
+        EXPECT_EQ(format.topBorder(), 0) << c;
+        EXPECT_EQ(format.background().color(), QColor(255, 255, 192)) << c;
+    }
+    EXPECT_FALSE(table->cellAt(0, 2).format().hasProperty(QTextFormat::TableCellTopBorder));
+
+    fenetre.Editeur().setTextCursor(table->cellAt(1, 0).firstCursorPosition());
+    AvecDialogue<TFormRTFSelectionValeur>(fenetre.Action(QStringLiteral("Hauteur de ligne(s)...")),
+                                          [](TFormRTFSelectionValeur& Dialogue) {
+                                              EXPECT_EQ(Dialogue.windowTitle(), QStringLiteral("Hauteur de ligne"));
+                                              Dialogue.SetValeur(15);
+                                          }, "editeur-hauteur-ligne");
+    EXPECT_EQ(HauteurLigneRTF(*table, 1), 850);
+    Capturer(fenetre, "editeur-bordures-appliquees");
+    const QByteArray rtf = fenetre.TexteRTF();
+    EXPECT_TRUE(rtf.contains("\\trrh850")) << rtf.constData();
+    EXPECT_EQ(rtf.count("\\clbrdrt\\brdrnone"), 2) << rtf.constData();
+    relue = Relue(fenetre);
+    const QTextTable* relu = nullptr;
+    for (QTextFrame* cadre : relue->rootFrame()->childFrames())
+        relu = relu ? relu : qobject_cast<QTextTable*>(cadre);
+    ASSERT_NE(relu, nullptr);
+    EXPECT_EQ(HauteurLigneRTF(*relu, 1), 850);
+    EXPECT_EQ(relu->cellAt(0, 1).format().background().color(), QColor(255, 255, 192));
+
+    // "Aucune" takes the paragraphs out of their list.
+    fenetre.Editeur().setTextCursor(points);
+    AvecDialogue<TFormRTFPuces>(fenetre.Action(QStringLiteral("Puces et numéros...")),
+                                [](TFormRTFPuces& Dialogue) { Dialogue.Styles().setCurrentRow(0); }, "editeur-puces-retirees");
+    EXPECT_FALSE(fenetre.TexteRTF().contains("\\pn"));
+    fenetre.close();
+}
+
+// A picture from a file, a special character and the page fields go into the note; the fields
+// print each page's number; a file that is no picture is refused with its name.
+TEST(EditeurRTF, ImageCaracteresEtChamps)
+{
+    auto* scenario = new TInterfaceScenario;
+    TGardeInterfaceUtilisateur garde{std::unique_ptr<IInterfaceUtilisateur>(scenario)};
+    QTemporaryDir dossier;
+    const QString png = dossier.filePath(QStringLiteral("logo.png"));
+    QImage logo(160, 60, QImage::Format_RGB32);
+    logo.fill(QColor(30, 90, 160));
+    ASSERT_TRUE(logo.save(png));
+    TFenetreNote note;
+    TFormEditeurRTFEtendu& fenetre = note.Fenetre;
+    QTextCursor curseur(fenetre.Editeur().document());
+    curseur.insertText(QStringLiteral("Cabinet "));
+    fenetre.Editeur().setTextCursor(curseur);
+    ASSERT_TRUE(fenetre.InsererImage(png));
+    AvecDialogue<TFormRTFCaracteresSpeciaux>(fenetre.Action(QStringLiteral("Caractères spéciaux...")),
+                                             [](TFormRTFCaracteresSpeciaux& Dialogue) {
+                                                 const QList<QTableWidgetItem*> euro =
+                                                     Dialogue.Grille().findItems(QStringLiteral("€"), Qt::MatchExactly);
+                                                 ASSERT_EQ(euro.size(), 1);
+                                                 Dialogue.Grille().setCurrentItem(euro[0]);
+                                             }, "editeur-caracteres-speciaux");
+    curseur = fenetre.Editeur().textCursor();
+    curseur.insertBlock();
+    curseur.insertText(QStringLiteral("Page "));
+    fenetre.Editeur().setTextCursor(curseur);
+    fenetre.Action(QStringLiteral("Numéro de page"))->trigger();
+    fenetre.Editeur().insertPlainText(QStringLiteral(" / "));
+    fenetre.Action(QStringLiteral("Nombre de pages"))->trigger();
+    Capturer(fenetre, "editeur-image");
+    const QByteArray rtf = fenetre.TexteRTF();
+    EXPECT_TRUE(rtf.contains("\\pngblip\\picw160\\pich60\\picwgoal2400\\pichgoal900")) << rtf.left(400).constData();
+    // A picture wider than the page's text is put in, pixels and all, at the text's width.
+    QImage large(3000, 1000, QImage::Format_RGB32);
+    large.fill(Qt::darkGreen);
+    const QString grand = dossier.filePath(QStringLiteral("photo.jpg"));
+    ASSERT_TRUE(large.save(grand));
+    TFormEditeurRTFEtendu autre;
+    autre.Editeur().setTextCursor(QTextCursor(autre.Editeur().document()));
+    ASSERT_TRUE(autre.InsererImage(grand));
+    EXPECT_TRUE(autre.TexteRTF().contains("\\pngblip\\picw604\\pich201\\picwgoal9060\\pichgoal3015")) << autre.TexteRTF().left(300).constData();
+    EXPECT_TRUE(rtf.contains("\\'80")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("{\\field{\\*\\fldinst PAGE}")) << rtf.constData();
+
+    // The fields on a second page too.
+    fenetre.Editeur().moveCursor(QTextCursor::End);
+    fenetre.Action(QStringLiteral("Saut de page"))->trigger();
+    fenetre.Editeur().insertPlainText(QStringLiteral("Suite "));
+    fenetre.Action(QStringLiteral("Numéro de page"))->trigger();
+    const QString pdf = dossier.filePath(QStringLiteral("note.pdf"));
+    fenetre.ExporterPDF(pdf);
+    const QString texte = TextePDF(pdf);
+    EXPECT_TRUE(texte.contains(QStringLiteral("Page 1 / 2"))) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("Suite 2"))) << texte.toStdString();
+    EXPECT_EQ(SortieCommande(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).count(QStringLiteral("image")), 1);
+
+    const QString texteSeul = dossier.filePath(QStringLiteral("note.txt"));
+    QFile faux(texteSeul);
+    ASSERT_TRUE(faux.open(QIODevice::WriteOnly));
+    faux.write("pas une image");
+    faux.close();
+    scenario->Repondre(mrOk);
+    EXPECT_FALSE(fenetre.InsererImage(texteSeul));
+    ASSERT_FALSE(scenario->Dialogues().isEmpty());
+    EXPECT_TRUE(scenario->Dialogues().last().Message.startsWith(QStringLiteral("Impossible de lire l'image \"%1\"").arg(texteSeul)));
+    fenetre.close();
+}
+
+// The zoom list lays the text out larger or smaller and the status follows; the text is not
+// changed. The last four files opened or saved are kept in the user's registry, the latest
+// first, listed in the Fichier menu and opened from it.
+TEST(EditeurRTF, ZoomEtFichiersRecents)
+{
+    auto* scenario = new TInterfaceScenario;
+    TGardeInterfaceUtilisateur garde{std::unique_ptr<IInterfaceUtilisateur>(scenario)};
+    QTemporaryDir dossier;
+    qputenv("MELIX_REGISTRE", dossier.filePath(QStringLiteral("registre")).toLocal8Bit());
+    TFormEditeurRTFEtendu fenetre;
+    fenetre.SetModeUtilisation(TModeUtilisation::tmuPlusieurFichier);
+    fenetre.show();
+    fenetre.Editeur().setPlainText(QStringLiteral("Une note assez longue pour passer à la ligne quand le zoom grandit le texte."));
+    const QByteArray avant = fenetre.TexteRTF();
+    const qreal hauteur = fenetre.Editeur().document()->documentLayout()->documentSize().height();
+    const int item = fenetre.ListeZoom().findData(200);
+    ASSERT_GE(item, 0);
+    fenetre.ListeZoom().setCurrentIndex(item);
+    emit fenetre.ListeZoom().activated(item);
+    EXPECT_EQ(fenetre.Zoom(), 200);
+    EXPECT_EQ(fenetre.statusBar()->findChild<QLabel*>()->text(), QStringLiteral("Zoom = 200%"));
+    EXPECT_GT(fenetre.Editeur().document()->documentLayout()->documentSize().height(), 1.8 * hauteur);
+    EXPECT_EQ(fenetre.TexteRTF(), avant);
+    QApplication::processEvents();
+    Capturer(fenetre, "editeur-zoom-200");
+    fenetre.ListeZoom().showPopup();
+    QApplication::processEvents();
+    Capturer(*fenetre.ListeZoom().view()->window(), "editeur-liste-zoom");
+    fenetre.ListeZoom().hidePopup();
+    fenetre.SetZoom(5000);
+    EXPECT_EQ(fenetre.Zoom(), 100);
+    EXPECT_NEAR(fenetre.Editeur().document()->documentLayout()->documentSize().height(), hauteur, 1);
+
+    QStringList fichiers;
+    for (int i = 1; i <= 5; ++i) {
+        fichiers << dossier.filePath(QStringLiteral("note%1.rtf").arg(i));
+        QFile fichier(fichiers.last());
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write("{\\rtf1\\ansi Note " + QByteArray::number(i) + "}");
+    }
+    fenetre.MemoriserTexte();
+    for (const QString& nom : fichiers)
+        fenetre.OuvrirFichier(nom);
+    fenetre.OuvrirFichier(fichiers[2]);
+    const QStringList attendus{fichiers[2], fichiers[4], fichiers[3], fichiers[1]};
+    EXPECT_EQ(fenetre.FichiersRecents(), attendus);
+    RegCle cle;
+    ASSERT_EQ(cle.Ouvrir(HKEY_CURRENT_USER, QStringLiteral("Software\\MELIX-TUVEN\\ZEVTexte\\FichierRecent")), ERROR_SUCCESS);
+    QString premier;
+    EXPECT_EQ(cle.LireChaine(QStringLiteral("Fichier1"), premier), ERROR_SUCCESS);
+    EXPECT_EQ(premier, fichiers[2]);
+    fenetre.close();
+
+    TFormEditeurRTFEtendu autre;
+    autre.SetModeUtilisation(TModeUtilisation::tmuPlusieurFichier);
+    autre.show();
+    EXPECT_EQ(autre.FichiersRecents(), attendus);
+    QAction* recent = autre.Action(QStringLiteral("2 ") + fichiers[4]);
+    ASSERT_NE(recent, nullptr);
+    EXPECT_TRUE(recent->isVisible());
+    autre.MenuFichier().popup(autre.mapToGlobal(QPoint(10, 10)));
+    QApplication::processEvents();
+    Capturer(autre.MenuFichier(), "editeur-fichiers-recents");
+    autre.MenuFichier().hide();
+    recent->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(autre.Editeur().toPlainText(), QStringLiteral("Note 5"));
+    EXPECT_EQ(autre.FichiersRecents().first(), fichiers[4]);
+    autre.close();
+
+    // A window that cannot open files does not list them.
+    TFormEditeurRTFEtendu note;
+    note.SetModeUtilisation(TModeUtilisation::tmuSansFichier);
+    note.show();
+    EXPECT_FALSE(note.Action(QStringLiteral("1 ") + fichiers[4])->isVisible());
+    note.close();
+    EXPECT_TRUE(scenario->Dialogues().isEmpty());
+    qunsetenv("MELIX_REGISTRE");
 }

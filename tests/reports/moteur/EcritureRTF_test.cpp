@@ -2,11 +2,18 @@
 // tables and characters outside Windows-1252 survive the trip, and so do pictures, objects,
 // headers and footers, which the text document cannot edit but must not lose.
 
+#include "../impression/OutilsPDF.h"
+#include "U_ChampsRTF.h"
+#include "U_DocumentNote.h"
 #include "U_EcritureRTF.h"
+#include "U_HauteurLigneRTF.h"
 #include "U_ImageRTF.h"
 #include "U_TexteRiche.h"
 
+#include <QElapsedTimer>
 #include <QImage>
+#include <QTemporaryDir>
+#include <QTextList>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextCursor>
@@ -290,4 +297,205 @@ TEST(EcritureRTF, AllerRetourDuneNote)
     QTextDocument relu;
     ChargerRTF(relu, EcrireRTF(lu));
     EXPECT_EQ(relu.toPlainText(), lu.toPlainText());
+}
+
+// What the editor's paragraph, bullet, tab and border commands set comes back from the RTF written:
+// indents, spaces and line spacing, tab stops of each kind, a paragraph's shading, lists of each
+// style (consecutive items one list, a plain paragraph ending it), cell borders (none, a width)
+// and shading, a row's minimum height, page fields; written again, the same RTF.
+TEST(EcritureRTF, ParagraphesListesBorduresChamps)
+{
+    QTextDocument d;
+    QTextCursor c(&d);
+    QTextBlockFormat paragraphe;
+    paragraphe.setLeftMargin(48);
+    paragraphe.setRightMargin(24);
+    paragraphe.setTextIndent(-16);
+    paragraphe.setTopMargin(8);
+    paragraphe.setBottomMargin(12);
+    paragraphe.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
+    paragraphe.setTabPositions({QTextOption::Tab(96, QTextOption::LeftTab), QTextOption::Tab(200, QTextOption::RightTab),
+                                QTextOption::Tab(300, QTextOption::CenterTab), QTextOption::Tab(400, QTextOption::DelimiterTab, u',')});
+    paragraphe.setBackground(QColor(255, 255, 192));
+    c.setBlockFormat(paragraphe);
+    c.insertText(QStringLiteral("Retraits\tgauche\tdroite"));
+    const QList<QTextListFormat::Style> styles = {QTextListFormat::ListDisc, QTextListFormat::ListCircle,
+                                                  QTextListFormat::ListSquare, QTextListFormat::ListDecimal,
+                                                  QTextListFormat::ListLowerAlpha, QTextListFormat::ListUpperRoman};
+    for (QTextListFormat::Style style : styles) {
+        c.insertBlock(QTextBlockFormat());
+        c.insertText(QStringLiteral("premier"));
+        QTextListFormat liste;
+        liste.setStyle(style);
+        liste.setIndent(style == QTextListFormat::ListDecimal ? 2 : 1);
+        c.createList(liste);
+        c.insertBlock();
+        c.insertText(QStringLiteral("second"));
+        c.insertBlock(QTextBlockFormat());
+        c.insertText(QStringLiteral("hors liste"));
+    }
+    c.insertBlock(QTextBlockFormat());
+    c.insertText(QStringLiteral("Page "));
+    InsererChampRTF(c, TChampRTF::NumeroPage, c.charFormat());
+    c.insertText(QStringLiteral(" sur "));
+    InsererChampRTF(c, TChampRTF::NombrePages, c.charFormat());
+    c.insertBlock(QTextBlockFormat());
+    QTextTable* table = c.insertTable(2, 2);
+    QTextTableCellFormat bords;
+    bords.setTopBorder(0);
+    bords.setBottomBorder(3);
+    bords.setBackground(QColor(Qt::lightGray));
+    table->cellAt(0, 1).setFormat(bords);
+    table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("Haute"));
+    SetHauteurLigneRTF(*table, 0, 1134);
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral("Fin"));
+
+    const QByteArray rtf = EcrireRTF(d);
+    QTextDocument lu;
+    ChargerRTF(lu, rtf);
+    QTextBlock bloc = lu.begin();
+    const QTextBlockFormat relu = bloc.blockFormat();
+    EXPECT_EQ(relu.leftMargin(), 48);
+    EXPECT_EQ(relu.rightMargin(), 24);
+    EXPECT_EQ(relu.textIndent(), -16);
+    EXPECT_EQ(relu.topMargin(), 8);
+    EXPECT_EQ(relu.bottomMargin(), 12);
+    EXPECT_EQ(relu.lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
+    EXPECT_EQ(relu.lineHeight(), 150);
+    EXPECT_EQ(relu.background().color(), QColor(255, 255, 192));
+    const QList<QTextOption::Tab> tabs = relu.tabPositions();
+    ASSERT_EQ(tabs.size(), 4);
+    EXPECT_EQ(tabs[1].position, 200);
+    EXPECT_EQ(tabs[1].type, QTextOption::RightTab);
+    EXPECT_EQ(tabs[2].type, QTextOption::CenterTab);
+    EXPECT_EQ(tabs[3].type, QTextOption::DelimiterTab);
+    for (QTextListFormat::Style style : styles) {
+        bloc = bloc.next();
+        ASSERT_NE(bloc.textList(), nullptr) << style;
+        EXPECT_EQ(bloc.textList()->format().style(), style);
+        EXPECT_EQ(bloc.textList()->format().indent(), style == QTextListFormat::ListDecimal ? 2 : 1);
+        EXPECT_EQ(bloc.textList()->count(), 2) << style;
+        EXPECT_EQ(bloc.next().textList(), bloc.textList());
+        bloc = bloc.next().next();
+        EXPECT_EQ(bloc.text(), QStringLiteral("hors liste"));
+        EXPECT_EQ(bloc.textList(), nullptr);
+        EXPECT_EQ(bloc.blockFormat().leftMargin(), 0);
+    }
+    bloc = bloc.next();
+    QList<TChampRTF> champs;
+    for (auto it = bloc.begin(); !it.atEnd(); ++it)
+        if (ChampRTF(it.fragment().charFormat()) != TChampRTF::Aucun)
+            champs << ChampRTF(it.fragment().charFormat());
+    EXPECT_EQ(champs, (QList<TChampRTF>{TChampRTF::NumeroPage, TChampRTF::NombrePages}));
+    QTextTable* relue = PremiereTable(lu);
+    ASSERT_NE(relue, nullptr);
+    const QTextTableCellFormat cellule = relue->cellAt(0, 1).format().toTableCellFormat();
+    EXPECT_EQ(cellule.topBorder(), 0);
+    EXPECT_EQ(cellule.bottomBorder(), 3);
+    EXPECT_FALSE(cellule.hasProperty(QTextFormat::TableCellLeftBorder));
+    EXPECT_EQ(cellule.background().color(), QColor(Qt::lightGray));
+    EXPECT_EQ(HauteurLigneRTF(*relue, 0), 1134);
+    EXPECT_EQ(HauteurLigneRTF(*relue, 1), 0);
+    // The row is padded to its 2 cm: far more than a line of text.
+    EXPECT_GT(relue->cellAt(0, 0).format().toTableCellFormat().bottomPadding(), 40);
+    // Read and written again, the same text (the first writing had no font to name).
+    const QByteArray ecrit = EcrireRTF(lu);
+    QTextDocument encore;
+    ChargerRTF(encore, ecrit);
+    EXPECT_EQ(EcrireRTF(encore).toStdString(), ecrit.toStdString());
+}
+
+// Page fields drawn at print time: each page shows its own number and the count of pages.
+TEST(EcritureRTF, ChampsDePageImprimes)
+{
+    QTextDocument d;
+    ChargerRTF(d, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard Page {\\field{\\*\\fldinst { PAGE }}{\\fldrslt 9}} sur "
+                  "{\\field{\\*\\fldinst NUMPAGES \\\\* MERGEFORMAT}{\\fldrslt 9}}\\par\\page "
+                  "\\pard Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 9}} sur {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 9}}\\par "
+                  "Autre {\\field{\\*\\fldinst DATE}{\\fldrslt 01/01/2025}}}");
+    EXPECT_TRUE(d.toPlainText().endsWith(QStringLiteral("Autre 01/01/2025"))) << d.toPlainText().toStdString();
+    QTemporaryDir dossier;
+    const QString pdf = dossier.filePath(QStringLiteral("champs.pdf"));
+    ImprimerDocumentPDF(d, pdf, QStringLiteral("Champs"));
+    const QString texte = TextePDF(pdf);
+    EXPECT_TRUE(texte.contains(QStringLiteral("Page 1 sur 2"))) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("Page 2 sur 2"))) << texte.toStdString();
+}
+
+// A row's height is its own where a cell above reaches down into it: neither lost nor taken from
+// the row above, on the table and in the RTF written.
+TEST(EcritureRTF, HauteurLigneSousUneCelluleFusionnee)
+{
+    QTextDocument d;
+    QTextTable* table = QTextCursor(&d).insertTable(3, 2);
+    table->mergeCells(0, 0, 2, 1);
+    SetHauteurLigneRTF(*table, 0, 1134);
+    SetHauteurLigneRTF(*table, 1, 567);
+    EXPECT_EQ(HauteurLigneRTF(*table, 0), 1134);
+    EXPECT_EQ(HauteurLigneRTF(*table, 1), 567);
+    EXPECT_EQ(HauteurLigneRTF(*table, 2), 0);
+    const QByteArray rtf = EcrireRTF(d);
+    EXPECT_EQ(rtf.count("\\trrh"), 2) << rtf.constData();
+    QTextDocument lu;
+    ChargerRTF(lu, rtf);
+    QTextTable* relue = PremiereTable(lu);
+    ASSERT_NE(relue, nullptr);
+    EXPECT_EQ(HauteurLigneRTF(*relue, 0), 1134);
+    EXPECT_EQ(HauteurLigneRTF(*relue, 1), 567);
+    EXPECT_EQ(HauteurLigneRTF(*relue, 2), 0);
+}
+
+// Lengths no page can hold, from a damaged note, are read at the largest page's and the note is
+// laid out on its pages, where they once stalled the layout for good.
+TEST(EcritureRTF, LongueursDemesureesBornees)
+{
+    QTextDocument d;
+    ChargerRTF(d, "{\\rtf1\\ansi\\pard\\sl-1000\\slmult0 x\\par\\sl2147483647\\slmult1\\li2147483647\\fi-2147483648 y\\par z\\par"
+                  "\\trowd\\trrh-2147483648\\clbrdrb\\brdrs\\brdrw2147483647\\cellx2000\\pard\\intbl w\\cell\\row}");
+    const QTextBlock y = d.begin().next();
+    ASSERT_EQ(y.text(), QStringLiteral("y"));
+    ASSERT_LE(y.blockFormat().lineHeight(), 22 * 1440 * 100 / 240);
+    ASSERT_LE(y.blockFormat().leftMargin(), 22 * 96);
+    ASSERT_GE(y.blockFormat().textIndent(), -22 * 96);
+    QTextTable* table = PremiereTable(d);
+    ASSERT_NE(table, nullptr);
+    ASSERT_LE(table->cellAt(0, 0).format().toTableCellFormat().bottomBorder(), 22 * 96);
+    d.setPageSize(QSizeF(600, 900));
+    EXPECT_GE(d.pageCount(), 1);
+}
+
+// A long table is read in a moment: the text is not laid out again at each of its cells.
+TEST(EcritureRTF, LongueTableLueSansMiseEnPageParCellule)
+{
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    for (int r = 0; r < 300; ++r)
+        rtf += "\\trowd\\cellx2000\\cellx4000\\pard\\intbl a" + QByteArray::number(r) + "\\cell b\\cell\\row\r\n";
+    rtf += '}';
+    QElapsedTimer chrono;
+    chrono.start();
+    QTextDocument d;
+    ChargerRTF(d, rtf);
+    EXPECT_LT(chrono.elapsed(), 5000);
+    QTextTable* table = PremiereTable(d);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rows(), 300);
+}
+
+// An item of a list keeps the right indent the paragraph dialog gave it.
+TEST(EcritureRTF, ListeGardeSonRetraitDroit)
+{
+    QTextDocument d;
+    QTextCursor c(&d);
+    QTextBlockFormat droite;
+    droite.setRightMargin(48);
+    c.setBlockFormat(droite);
+    c.insertText(QStringLiteral("premier point"));
+    QTextListFormat liste;
+    liste.setStyle(QTextListFormat::ListDecimal);
+    c.createList(liste);
+    QTextDocument lu;
+    ChargerRTF(lu, EcrireRTF(d));
+    ASSERT_NE(lu.begin().textList(), nullptr);
+    EXPECT_EQ(lu.begin().blockFormat().rightMargin(), 48);
 }
