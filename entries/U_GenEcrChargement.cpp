@@ -169,6 +169,7 @@ void TGenererEcriture::Charger(int EcrCode, bool Complet)
 
 void TGenererEcriture::ChargerEcriture(int EcrCode, bool)
 {
+    TerminerCopieWeb();
     FPresenceNetvane.Oublier();
     FChargementPartiel = false;
     Charger(EcrCode, true);
@@ -178,8 +179,10 @@ void TGenererEcriture::ChargerEcriturePartiel(int EcrCode, bool)
 {
     FChargementPartiel = true;
     EcrireEnteteDifferee();
-    if (EcrCode != FEcriture.ECR_CODE)
+    if (EcrCode != FEcriture.ECR_CODE) {
+        TerminerCopieWeb();
         FPresenceNetvane.Oublier();
+    }
     Charger(EcrCode, false);
 }
 
@@ -271,14 +274,16 @@ TErreurEcriture TGenererEcriture::ModifierEcriture(int EcrAnnee, quint8 EcrMois,
     FEcriture.ECR_STATUT = tesDefaut;
     FEcriture.ECR_NETVANE = Date();
     FEcriture.ECR_TYPE_FACT = EcrTypeFacture;
-    if (!ExportIN() && DossierPublieSurWeb(false)) {
-        if (EcrNetvaneExiste())
-            ModifierEnteteWeb();
-        else if (!EcrNetvaneSupprime()) {
-            InsererEnteteWeb(ModuleCommun().ModeAccesClient());
-            FPresenceNetvane.Definir(true, false);
-        }
-    }
+    if (!ExportIN() && DossierPublieSurWeb(false))
+        FCopieWeb->Ecrire([this] {
+            FCopieWeb->Ouvrir(FEcriture.ECR_CODE);
+            if (EcrNetvaneExiste())
+                ModifierEnteteWeb();
+            else if (!EcrNetvaneSupprime()) {
+                InsererEnteteWeb(ModuleCommun().ModeAccesClient());
+                FPresenceNetvane.Definir(true, false);
+            }
+        });
     if (deplacer)
         DeplacerBalances(1);
     return eeOk;

@@ -203,6 +203,10 @@ void TGenererEcritureLocale::CopierDansNetvane()
         const auto [debit, credit] = it != FDonnees.Lignes.end() ? std::pair{it->second.LE_DEB_PIV, it->second.LE_CRE_PIV}
                                                                  : PivotsLigneDossier(l.LE_CODE);
         MettreEnFileLigneWeb(l, debit, credit);
+        // Its due dates and analytic rows the dossier holds; those made in memory go with the run's own.
+        if (l.LE_CODE > 0)
+            for (const QString& annexe : AnnexesLigneWeb(l.LE_CODE, PlaceLigne(l.LE_CODE)))
+                FDonnees.LignesVistane.append({FEcriture.ECR_CODE, annexe});
         MAJBalanceCopieLigne(l, DateLigne(l.LE_JOUR), debit, credit);
     }
     // The copy's task names the copy's entry, whose code the run reads when it inserts the header

@@ -14,9 +14,11 @@
 #include "U_UtilsDivers.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
+#include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBQuery.h"
 #include "U_ValeursCopieWeb.h"
 #include "U_ZUBValSQL.h"
+#include "ZubMessageDlg.h"
 
 namespace {
 
@@ -124,11 +126,24 @@ void TGenererEcriture::ModifierEnteteWeb()
                                      + QStringLiteral(" WHERE (ECR_CODE_MDB = ") + QString::number(FEcriture.ECR_CODE) + u')');
 }
 
+void TGenererEcriture::TerminerCopieWeb()
+{
+    const QString echec = FCopieWeb->Terminer();
+    if (echec.isEmpty())
+        return;
+    // The copy holds the entry as it was before the change, or not at all.
+    FPresenceNetvane.Oublier();
+    ZubMessageDlg::Afficher(QStringLiteral("L'écriture %1 n'a pas pu être copiée dans la comptabilité en ligne : %2")
+                                .arg(QString::number(FEcriture.ECR_CODE), echec),
+                            mtWarning, {mbOK});
+}
+
 void TGenererEcriture::CopierDansNetvane()
 {
     ControlerCopieDansNetvane(FEcriture, EcrNetvaneExiste());
+    // The entry reaches the copy whole or not at all: a failure leaves it absent, to be copied again.
+    TZUBTransactionEcriture transaction(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA());
     InsererEnteteWeb(true);
-    FPresenceNetvane.Definir(true, false);
     bool lettree = false;
     for (const TLigneEcriture& ligne : LE) {
         TLigneEcriture l = ligne;
@@ -139,7 +154,11 @@ void TGenererEcriture::CopierDansNetvane()
         }
         const auto [debit, credit] = PivotsLigneDossier(l.LE_CODE);
         InsererLigneWeb(ValeursLigneWeb(l, debit, credit), l.LE_CODE);
+        for (const QString& annexe : AnnexesLigneWeb(l.LE_CODE, QString::number(l.LE_CODE)))
+            ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), annexe);
         MAJBalanceCopieLigne(l, DateLigne(l.LE_JOUR), debit, credit);
     }
     EnregistrerRefusSuppressionWeb(FEcriture.ECR_CODE_MYSQL, FEcriture.ECR_CODE_MYSQL, lettree);
+    transaction.Valider();
+    FPresenceNetvane.Definir(true, false);
 }

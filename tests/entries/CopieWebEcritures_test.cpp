@@ -641,4 +641,102 @@ TYPED_TEST(CopieWebEcritures, NoteDuCompteEtAnnulationEnMemoire)
               QStringList{QStringLiteral("0")});
 }
 
+// A validation of the database generator whose copy is cut at one of its steps (the server
+// dropping the data module's connection to the copy: before the header, after it, after each
+// line, after the analytic rows, after the due date, before the validation) or refused by the
+// copy (its lines, analytic rows or due dates): the dossier holds the whole entry, the error report
+// names the copy's failure, the copy holds nothing of the entry (never its header or a line alone),
+// and the copy of the loaded entry then makes the copy equal to the dossier, its due date and
+// analytic rows included, no line lost or doubled.
+TYPED_TEST(CopieWebEcritures, ValidationInterrompue)
+{
+    this->Sql(QStringLiteral("UPDATE COMPTE SET CPT_ANA = 'O' WHERE CPT_CODE = '606100'"));
+    this->OuvrirPublie(QStringLiteral("PAR_NIV_ANA, PAR_ECH"), QStringLiteral("1, 'O'"));
+    if (this->HasFatalFailure()) return;
+    DataModuleBDDCompta().SetParNetvane(true);
+    QTemporaryDir rapport;
+    ZUBLog::Initialiser();
+    ASSERT_TRUE(ZUBLog::CreerFichierLog(rapport.path(), QStringLiteral("erreurs_test.rpt"), true));
+    const auto couper = [this] {
+        const QString id = ZUBBdd::CreerRequete(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                                                QStringLiteral("SELECT CONNECTION_ID() AS ID"), true)
+                               ->Fields(0)
+                               .AsString();
+        TZUBConnexionMySQL admin(ContexteMariaDB::Parametres(QString()));
+        admin.Executer(QStringLiteral("KILL ") + id);
+    };
+    // Refused by the copy: its insert into the table fails, the session stays.
+    const auto refuser = [this](const char* Table) {
+        this->SqlCopie(QStringLiteral("CREATE TRIGGER refus BEFORE INSERT ON %1 FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
+                                      "MESSAGE_TEXT = 'refus de la copie'")
+                           .arg(QLatin1String(Table)));
+    };
+    // Where the copy fails, and the warnings shown: the line's when a line fails, then the entry's.
+    struct TPanne {
+        int Etape;
+        const char* Table;
+        int Avertissements;
+    };
+    const TPanne pannes[] = {{0, nullptr, 1},          {1, nullptr, 2},      {2, nullptr, 1},
+                             {3, nullptr, 2},          {4, nullptr, 1},      {5, nullptr, 1},
+                             {-1, "LIGNE_ECRITURE", 2}, {-1, "ANALYTIQUE", 1}, {-1, "ECHEANCE", 1}};
+    for (const auto& [etape, table, avertissements] : pannes) {
+        SCOPED_TRACE(table ? std::string(table) : "coupure " + std::to_string(etape));
+        if (table) refuser(table);
+        const qsizetype vus = this->Dialogues->Dialogues().size();
+        for (int i = 0; i < avertissements; ++i) this->Dialogues->Repondre(mrOk);
+        const auto point = [&couper, etape = etape](int Ici) {
+            if (Ici == etape) couper();
+        };
+        auto g = this->NouveauGenerateur();
+        point(0);
+        ASSERT_EQ(g->InitEcriture(2024, 12, u'E', QStringLiteral("AC"), false, QStringLiteral("R\\"), QString(), tesImport, 0, 0),
+                  eeOk);
+        point(1);
+        ASSERT_EQ(this->Ligne(*g, 10, "606100", "100", "0", LibelleDifficile), eeOk);
+        point(2);
+        g->_AjouterAnalytique(0, QStringLiteral("S'1"), QString(), QString(), Mt("60"), Currency(), Currency());
+        g->_AjouterAnalytique(0, QStringLiteral("S\\2"), QString(), QString(), Mt("40"), Currency(), Currency());
+        point(3);
+        ASSERT_EQ(this->Ligne(*g, 12, "401000", "0", "100", QStringLiteral("Fin\\")), eeOk);
+        point(4);
+        g->AjouterEcheance(1, EncodeDate(2025, 1, 31), Mt("100"), 0, 0, 0, u'C', false);
+        point(5);
+        ASSERT_EQ(g->Valider(true), eeOk);
+        const int code = g->Ecriture().ECR_CODE;
+        g.reset();
+        if (table) this->SqlCopie(QStringLiteral("DROP TRIGGER refus"));
+
+        ASSERT_EQ(this->Dialogues->Dialogues().size(), vus + avertissements);
+        EXPECT_TRUE(this->Dialogues->Dialogues().back().Message.startsWith(
+            QStringLiteral("L'écriture %1 n'a pas pu être copiée dans la comptabilité en ligne : ").arg(code)))
+            << this->Dialogues->Dialogues().back().Message.toStdString();
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(code)), 2);
+        EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE E INNER JOIN LIGNE_ECRITURE L ON E.LE_CODE = L.LE_CODE"),
+                                QStringLiteral("L.ECR_CODE = %1").arg(code)),
+                  1);
+        EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE A INNER JOIN LIGNE_ECRITURE L ON A.LE_CODE = L.LE_CODE"),
+                                QStringLiteral("L.ECR_CODE = %1").arg(code)),
+                  2);
+        this->VerifierCoherence();
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE_MDB = %1").arg(code)),
+                  QStringList{QStringLiteral("0")});
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE L LEFT JOIN ECRITURE E ON L.ECR_CODE = "
+                                                 "E.ECR_CODE WHERE E.ECR_CODE IS NULL")),
+                  QStringList{QStringLiteral("0")});
+        QFile fichier(ZUBLog::ObtenirNomFichierErreurEnCours());
+        ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+        // The report is written in the Windows code page: its accents are read apart.
+        const QByteArray lu = fichier.readAll();
+        EXPECT_TRUE(lu.contains("Copie web de l") && lu.contains(QStringLiteral("criture %1 : ").arg(code).toLatin1()));
+        fichier.close();
+
+        auto rattrapage = this->NouveauGenerateur();
+        rattrapage->ChargerEcriture(code, false);
+        EXPECT_EQ(Message([&rattrapage] { rattrapage->CopierDansNetvane(); }), QStringLiteral("<rien>"));
+        this->VerifierCopie();
+    }
+    ZUBLog::Initialiser();
+}
+
 } // namespace
