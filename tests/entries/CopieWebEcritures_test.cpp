@@ -34,6 +34,28 @@ protected:
         ASSERT_EQ(this->Ligne(G, 10, "512000", "0", Montant), eeOk);
         ASSERT_EQ(G.Valider(true), eeOk);
     }
+    // A purchase validated by G: 100 on 606100 (analytic, on two sections) against 401000, due on
+    // 31/01/2025. The dossier opened with OuvrirAnalytiqueEtEcheances.
+    void EcritureAchat(IGenererEcriture& G)
+    {
+        ASSERT_EQ(G.InitEcriture(2024, 12, u'E', QStringLiteral("AC"), false, QStringLiteral("R\\"), QString(), tesImport, 0, 0),
+                  eeOk);
+        ASSERT_EQ(this->Ligne(G, 10, "606100", "100", "0"), eeOk);
+        G.AjouterAnalytique(0, QStringLiteral("S'1"), QString(), QString(), QString(), Mt("60"), Currency(), false, Currency(),
+                            Currency());
+        G.AjouterAnalytique(0, QStringLiteral("S\\2"), QString(), QString(), QString(), Mt("40"), Currency(), false,
+                            Currency(), Currency());
+        ASSERT_EQ(this->Ligne(G, 12, "401000", "0", "100", QStringLiteral("Fin\\")), eeOk);
+        G.AjouterEcheance(1, EncodeDate(2025, 1, 31), Mt("100"), 0, 0, 0, u'C', false);
+        ASSERT_EQ(G.Valider(true), eeOk);
+    }
+    // The dossier opened and published with analytic accounting on one level (606100 analytic)
+    // and due dates.
+    void OuvrirAnalytiqueEtEcheances()
+    {
+        this->Sql(QStringLiteral("UPDATE COMPTE SET CPT_ANA = 'O' WHERE CPT_CODE = '606100'"));
+        this->OuvrirPublie(QStringLiteral("PAR_NIV_ANA, PAR_ECH"), QStringLiteral("1, 'O'"));
+    }
 };
 
 TYPED_TEST_SUITE(CopieWebEcritures, Moteurs);
@@ -343,11 +365,11 @@ TYPED_TEST(CopieWebEcritures, LibellesQuiRessemblentAuxMarques)
 // A copy step interrupted at one of its parts (1 accounts, 2 entries, 3 lines, 4 due dates), by
 // an error or by the server dropping the run's connection: the dossier keeps the run's entry, the
 // run reports the copy's failure, the copy holds nothing of the entry (never its header alone),
-// and the copy of the loaded entry then makes the copy equal to the dossier, no line lost or
-// doubled.
+// and the copy of the loaded entry, by either generator, then makes the copy equal to the
+// dossier, its due date and analytic rows included, no line lost or doubled.
 TYPED_TEST(CopieWebEcritures, CopieInterrompue)
 {
-    this->OuvrirPublie();
+    this->OuvrirAnalytiqueEtEcheances();
     if (this->HasFatalFailure()) return;
     DataModuleBDDCompta().SetParNetvane(true);
     // The data module's own connection to the copy is spared: the catch-up goes through it.
@@ -367,11 +389,12 @@ TYPED_TEST(CopieWebEcritures, CopieInterrompue)
         for (const QString& id : victimes) admin.Executer(QStringLiteral("KILL %1").arg(id));
     };
     const std::pair<int, bool> pannes[] = {{3, false}, {4, false}, {1, true}, {2, true}, {3, true}, {4, true}};
+    bool enMemoire = false;
     for (const auto& [partie, coupure] : pannes) {
         SCOPED_TRACE(QStringLiteral("partie %1, %2").arg(QString::number(partie), coupure ? "coupure" : "erreur").toStdString());
         TGenererEcritureLocale g(tmgeMultiEcriture);
         g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
-        this->EcritureOD(g);
+        this->EcritureAchat(g);
         if (this->HasFatalFailure()) return;
         int vues = 0;
         TSynchroniserEcritureLocale::SurEtape() = [&vues, partie = partie, coupure = coupure, &couper](const QString& Etape) {
@@ -390,9 +413,19 @@ TYPED_TEST(CopieWebEcritures, CopieInterrompue)
         EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(code)), 2);
         EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE_MDB = %1").arg(code)),
                   QStringList{QStringLiteral("0")});
-        auto rattrapage = this->NouveauGenerateur();
-        rattrapage->ChargerEcriture(code.toInt(), false);
-        EXPECT_EQ(Message([&rattrapage] { rattrapage->CopierDansNetvane(); }), QStringLiteral("<rien>"));
+        // Caught up by each generator in turn; the in-memory one sends it with its next run.
+        enMemoire = !enMemoire;
+        if (enMemoire) {
+            TGenererEcritureLocale rattrapage(tmgeMultiEcriture);
+            rattrapage.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+            rattrapage.ChargerEcriture(code.toInt(), false);
+            EXPECT_EQ(Message([&rattrapage] { rattrapage.CopierDansNetvane(); }), QStringLiteral("<rien>"));
+            rattrapage.Synchroniser(false, 0);
+        } else {
+            auto rattrapage = this->NouveauGenerateur();
+            rattrapage->ChargerEcriture(code.toInt(), false);
+            EXPECT_EQ(Message([&rattrapage] { rattrapage->CopierDansNetvane(); }), QStringLiteral("<rien>"));
+        }
         this->VerifierCopie();
     }
 }
