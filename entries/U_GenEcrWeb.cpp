@@ -38,9 +38,9 @@ QList<std::pair<QString, QString>> TGenererEcriture::ValeursEnteteWeb() const
         {QStringLiteral("ECR_MOIS"), QString::number(FEcriture.ECR_MOIS)},
         {QStringLiteral("ECR_MON"), TexteCopieWeb(QString(FEcriture.ECR_MON))},
         {QStringLiteral("ECR_EXT"), QString::number(BooleenEnEntier(FEcriture.ECR_EXT))},
-        {QStringLiteral("ECR_REF"), TexteCopieWeb(FEcriture.ECR_REF)},
-        {QStringLiteral("JNL_CODE"), TexteCopieWeb(FEcriture.JNL_CODE)},
-        {QStringLiteral("ECR_GED"), TexteCopieWeb(FEcriture.ECR_GED)},
+        {QStringLiteral("ECR_REF"), TexteChampCopieWeb(FEcriture.ECR_REF)},
+        {QStringLiteral("JNL_CODE"), TexteChampCopieWeb(FEcriture.JNL_CODE)},
+        {QStringLiteral("ECR_GED"), TexteChampCopieWeb(FEcriture.ECR_GED)},
     };
 }
 
@@ -59,9 +59,9 @@ QList<std::pair<QString, QString>> TGenererEcriture::ValeursLigneWeb(const TLign
 {
     return {
         {QStringLiteral("LE_JOUR"), QString::number(L.LE_JOUR)},
-        {QStringLiteral("LE_PIECE"), TexteCopieWeb(L.LE_PIECE)},
-        {QStringLiteral("LE_LIB"), TexteCopieWeb(L.LE_LIB)},
-        {QStringLiteral("LE_LET"), TexteCopieWeb(L.LE_LET)},
+        {QStringLiteral("LE_PIECE"), TexteChampCopieWeb(L.LE_PIECE)},
+        {QStringLiteral("LE_LIB"), TexteChampCopieWeb(L.LE_LIB)},
+        {QStringLiteral("LE_LET"), TexteChampCopieWeb(L.LE_LET)},
         {QStringLiteral("LE_LETP1"), QString::number(BooleenEnEntier(L.LE_LETP1))},
         {QStringLiteral("LE_ANC"), DateSerialSQL(L.LE_ANC)},
         {QStringLiteral("LE_RAPP"), DateSerialSQL(L.LE_RAPP)},
@@ -76,16 +76,16 @@ QList<std::pair<QString, QString>> TGenererEcriture::ValeursLigneWeb(const TLign
         {QStringLiteral("LE_REGL"), TexteCopieWeb(QString(L.LE_REGL))},
         {QStringLiteral("LE_ORDRE"), QString::number(L.LE_ORDRE)},
         {QStringLiteral("LE_QTE"), ZUBValSQL::Monnaie(L.LE_QTE)},
-        {QStringLiteral("UN_CODE"), TexteCopieWeb(L.UN_CODE)},
-        {QStringLiteral("LE_CPT_TRF"), TexteCopieWeb(L.LE_CPT_TRF)},
-        {QStringLiteral("CPT_CODE"), TexteCopieWeb(L.CPT_CODE)},
-        {QStringLiteral("TVA_CODE"), TexteCopieWeb(L.TVA_CODE)},
-        {QStringLiteral("LE_GED"), TexteCopieWeb(L.LE_GED)},
+        {QStringLiteral("UN_CODE"), TexteChampCopieWeb(L.UN_CODE)},
+        {QStringLiteral("LE_CPT_TRF"), TexteChampCopieWeb(L.LE_CPT_TRF)},
+        {QStringLiteral("CPT_CODE"), TexteChampCopieWeb(L.CPT_CODE)},
+        {QStringLiteral("TVA_CODE"), TexteChampCopieWeb(L.TVA_CODE)},
+        {QStringLiteral("LE_GED"), TexteChampCopieWeb(L.LE_GED)},
         {QStringLiteral("LE_LET_PARTIEL"), QString::number(BooleenEnEntier(L.LE_LET_PARTIEL))},
         {QStringLiteral("LE_QTE2"), ZUBValSQL::Monnaie(L.LE_QTE2)},
-        {QStringLiteral("UN_CODE2"), TexteCopieWeb(L.UN_CODE2)},
+        {QStringLiteral("UN_CODE2"), TexteChampCopieWeb(L.UN_CODE2)},
         {QStringLiteral("LE_DATE_LET"), DateSerialSQL(L.LE_DATE_LET)},
-        {QStringLiteral("LE_FACTURE"), TexteCopieWeb(L.LE_FACTURE)},
+        {QStringLiteral("LE_FACTURE"), TexteChampCopieWeb(L.LE_FACTURE)},
     };
 }
 

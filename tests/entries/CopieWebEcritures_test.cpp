@@ -772,4 +772,35 @@ TYPED_TEST(CopieWebEcritures, ValidationInterrompue)
     ZUBLog::Initialiser();
 }
 
+// Texts ending with blanks, written by each generator: the copy holds them as the dossier does
+// (trailing blanks dropped, a single blank kept).
+TYPED_TEST(CopieWebEcritures, BlancsFinauxCommeLeDossier)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    for (const bool enMemoire : {false, true}) {
+        SCOPED_TRACE(enMemoire);
+        std::unique_ptr<IGenererEcriture> g;
+        TGenererEcritureLocale* local = nullptr;
+        if (enMemoire) {
+            auto memoire = std::make_unique<TGenererEcritureLocale>(tmgeMultiEcriture);
+            memoire->SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+            local = memoire.get();
+            g = std::move(memoire);
+        } else {
+            g = this->NouveauGenerateur();
+        }
+        ASSERT_EQ(g->InitEcriture(2024, 12, u'E', QStringLiteral("OD"), false, QStringLiteral("Ref  "), QString(), tesImport, 0, 0),
+                  eeOk);
+        ASSERT_EQ(this->Ligne(*g, 10, "606100", "10", "0", QStringLiteral("Fin ")), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 10, "606100", "10", "0", QStringLiteral(" ")), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 10, "512000", "0", "20", QStringLiteral("A \\  ")), eeOk);
+        ASSERT_EQ(g->Valider(true), eeOk);
+        if (local) local->Synchroniser(false, 0);
+    }
+    this->VerifierCopie();
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT DISTINCT CONCAT('[', LE_LIB, ']') FROM LIGNE_ECRITURE ORDER BY 1")),
+              (QStringList{QStringLiteral("[ ]"), QStringLiteral("[A \\]"), QStringLiteral("[Fin]")}));
+}
+
 } // namespace
