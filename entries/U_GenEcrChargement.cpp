@@ -310,10 +310,17 @@ void TGenererEcriture::DeplacerBalances(int Signe)
         const TDateTime date = EncodeDate(FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS, jour);
         const Currency debit = lignes.FieldByName(QStringLiteral("LE_DEB_PIV")).AsCurrency() * Signe;
         const Currency credit = lignes.FieldByName(QStringLiteral("LE_CRE_PIV")).AsCurrency() * Signe;
-        if (FMAJBalance)
-            dm.MAJBalance(l.CPT_CODE, debit, credit, date, IgnorerSynchroMySQL(), FIgnorerRazVisasRevNp1, true,
-                          FRazVisasRevCompte);
-        else
+        if (!FMAJBalance) {
             dm.GererDerevision(l.CPT_CODE, debit, credit, date, FIgnorerRazVisasRevNp1);
+            continue;
+        }
+        dm.MAJBalance(l.CPT_CODE, debit, credit, date, true, FIgnorerRazVisasRevNp1, true, FRazVisasRevCompte);
+        // The copy's balance moves as one of the change's writes: a copy that fails leaves the
+        // dossier's balances moved whole.
+        if (DossierPublieSurWeb(false) && !IgnorerSynchroMySQL())
+            FCopieWeb->Ecrire([&] {
+                FCopieWeb->Ouvrir(FEcriture.ECR_CODE);
+                dm.MAJBalanceCopie(l.CPT_CODE, debit, credit, date);
+            });
     }
 }

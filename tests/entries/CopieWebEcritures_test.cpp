@@ -772,6 +772,42 @@ TYPED_TEST(CopieWebEcritures, ValidationInterrompue)
     ZUBLog::Initialiser();
 }
 
+// A loaded entry moved into the next exercise while the copy refuses its balances: the dossier's
+// balances move whole, the change goes on and its end reports the copy's failure; the copy keeps
+// the entry and its balances as they were.
+TYPED_TEST(CopieWebEcritures, DeplacementRefuseParLaCopie)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    auto g = this->NouveauGenerateur();
+    this->EcritureOD(*g);
+    if (this->HasFatalFailure()) return;
+    const int code = g->Ecriture().ECR_CODE;
+    const QString balances = QStringLiteral("SELECT CONCAT(CPT_CODE, ':', BAL_DEB_N, '/', BAL_CRE_N, '/', BAL_DEB_NP1, '/', "
+                                            "BAL_CRE_NP1) FROM BALANCE ORDER BY CPT_CODE");
+    const QStringList avant = this->LireCopie(balances);
+    this->SqlCopie(QStringLiteral("CREATE TRIGGER refus BEFORE UPDATE ON BALANCE FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
+                                  "MESSAGE_TEXT = 'refus de la copie'"));
+    const qsizetype vus = this->Dialogues->Dialogues().size();
+    this->Dialogues->Repondre(mrOk);
+    g->ChargerEcriture(code, false);
+    ASSERT_EQ(g->ModifierEcriture(2025, 1, QStringLiteral("OD"), false, QString(), 0), eeOk);
+    ASSERT_EQ(g->Valider(true), eeOk);
+    this->SqlCopie(QStringLiteral("DROP TRIGGER refus"));
+
+    EXPECT_EQ(this->Solde(QStringLiteral("606100"), QStringLiteral("BAL_DEB_N")), Currency());
+    EXPECT_EQ(this->Solde(QStringLiteral("606100"), QStringLiteral("BAL_DEB_NP1")), Mt("100"));
+    EXPECT_EQ(this->Solde(QStringLiteral("512000"), QStringLiteral("BAL_CRE_NP1")), Mt("100"));
+    this->VerifierCoherence();
+    ASSERT_EQ(this->Dialogues->Dialogues().size(), vus + 1);
+    EXPECT_TRUE(this->Dialogues->Dialogues().back().Message.startsWith(
+        QStringLiteral("L'écriture %1 n'a pas pu être copiée dans la comptabilité en ligne : ").arg(code)))
+        << this->Dialogues->Dialogues().back().Message.toStdString();
+    EXPECT_EQ(this->LireCopie(balances), avant);
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT ECR_MOIS FROM ECRITURE WHERE ECR_CODE_MDB = %1").arg(code)),
+              QStringList{QStringLiteral("12")});
+}
+
 // Texts ending with blanks, written by each generator: the copy holds them as the dossier does
 // (trailing blanks dropped, a single blank kept).
 TYPED_TEST(CopieWebEcritures, BlancsFinauxCommeLeDossier)
