@@ -169,6 +169,7 @@ void TGenererEcriture::Charger(int EcrCode, bool Complet)
 
 void TGenererEcriture::ChargerEcriture(int EcrCode, bool)
 {
+    TerminerCopieWeb();
     FPresenceNetvane.Oublier();
     FChargementPartiel = false;
     Charger(EcrCode, true);
@@ -178,8 +179,10 @@ void TGenererEcriture::ChargerEcriturePartiel(int EcrCode, bool)
 {
     FChargementPartiel = true;
     EcrireEnteteDifferee();
-    if (EcrCode != FEcriture.ECR_CODE)
+    if (EcrCode != FEcriture.ECR_CODE) {
+        TerminerCopieWeb();
         FPresenceNetvane.Oublier();
+    }
     Charger(EcrCode, false);
 }
 
@@ -271,14 +274,16 @@ TErreurEcriture TGenererEcriture::ModifierEcriture(int EcrAnnee, quint8 EcrMois,
     FEcriture.ECR_STATUT = tesDefaut;
     FEcriture.ECR_NETVANE = Date();
     FEcriture.ECR_TYPE_FACT = EcrTypeFacture;
-    if (!ExportIN() && DossierPublieSurWeb(false)) {
-        if (EcrNetvaneExiste())
-            ModifierEnteteWeb();
-        else if (!EcrNetvaneSupprime()) {
-            InsererEnteteWeb(ModuleCommun().ModeAccesClient());
-            FPresenceNetvane.Definir(true, false);
-        }
-    }
+    if (!ExportIN() && DossierPublieSurWeb(false))
+        FCopieWeb->Ecrire([this] {
+            FCopieWeb->Ouvrir(FEcriture.ECR_CODE);
+            if (EcrNetvaneExiste())
+                ModifierEnteteWeb();
+            else if (!EcrNetvaneSupprime()) {
+                InsererEnteteWeb(ModuleCommun().ModeAccesClient());
+                FPresenceNetvane.Definir(true, false);
+            }
+        });
     if (deplacer)
         DeplacerBalances(1);
     return eeOk;
@@ -305,10 +310,17 @@ void TGenererEcriture::DeplacerBalances(int Signe)
         const TDateTime date = EncodeDate(FEcriture.ECR_ANNEE, FEcriture.ECR_MOIS, jour);
         const Currency debit = lignes.FieldByName(QStringLiteral("LE_DEB_PIV")).AsCurrency() * Signe;
         const Currency credit = lignes.FieldByName(QStringLiteral("LE_CRE_PIV")).AsCurrency() * Signe;
-        if (FMAJBalance)
-            dm.MAJBalance(l.CPT_CODE, debit, credit, date, IgnorerSynchroMySQL(), FIgnorerRazVisasRevNp1, true,
-                          FRazVisasRevCompte);
-        else
+        if (!FMAJBalance) {
             dm.GererDerevision(l.CPT_CODE, debit, credit, date, FIgnorerRazVisasRevNp1);
+            continue;
+        }
+        dm.MAJBalance(l.CPT_CODE, debit, credit, date, true, FIgnorerRazVisasRevNp1, true, FRazVisasRevCompte);
+        // The copy's balance moves as one of the change's writes: a copy that fails leaves the
+        // dossier's balances moved whole.
+        if (DossierPublieSurWeb(false) && !IgnorerSynchroMySQL())
+            FCopieWeb->Ecrire([&] {
+                FCopieWeb->Ouvrir(FEcriture.ECR_CODE);
+                dm.MAJBalanceCopie(l.CPT_CODE, debit, credit, date);
+            });
     }
 }

@@ -46,6 +46,40 @@ void MAJBalanceCopieLigne(const TLigneEcriture& Ligne, TDateTime Date, Currency 
         dm.MAJBalanceMySQL(Ligne.CPT_CODE, dm.TrouverCycle(Ligne.CPT_CODE), TypeCompte(Ligne.CPT_CODE), Debit, Credit, Date);
 }
 
+QStringList AnnexesLigneWeb(int LeCode, const QString& LigneCopie)
+{
+    QStringList annexes;
+    auto echeances = ZUBBdd::CreerRequete(QStringLiteral("DB_D_COMPTA"),
+                                          QStringLiteral("SELECT ECH_CODE, ECH_DATE, ECH_MONTANT, ECH_VAL_ECR, ECH_BQE_DOSSIER, "
+                                                         "ECH_BQE_TIERS, ECH_REGL FROM ECHEANCE WHERE LE_CODE = %1 ORDER BY ECH_CODE")
+                                              .arg(LeCode),
+                                          true);
+    for (echeances->First(); !echeances->Eof(); echeances->Next()) {
+        auto e = [&echeances](int Rang) { return echeances->Fields(Rang).AsInteger(); };
+        annexes << QStringLiteral("INSERT INTO ECHEANCE (LE_CODE, ECH_DATE, ECH_MONTANT, ECH_VAL_ECR, ECH_BQE_DOSSIER, "
+                                  "ECH_BQE_TIERS, ECH_REGL, ECH_CODE_MDB) SELECT LE_CODE, %1, %2, %3, %4, %5, %6, %7 FROM "
+                                  "LIGNE_ECRITURE WHERE LE_CODE_MDB = %8 LIMIT 1")
+                       .arg(DateCopieWeb(echeances->Fields(1).AsDateTime()), ZUBValSQL::Monnaie(echeances->Fields(2).AsCurrency()),
+                            QString::number(e(3)), QString::number(e(4)), QString::number(e(5)),
+                            TexteCopieWeb(echeances->Fields(6).AsString()), QString::number(e(0)), LigneCopie);
+    }
+    auto analytique = ZUBBdd::CreerRequete(QStringLiteral("DB_D_COMPTA"),
+                                           QStringLiteral("SELECT ANA_N1, ANA_N2, ANA_N3, ANA_DEB_ORG, ANA_DEB_PIV, ANA_CRE_ORG, "
+                                                          "ANA_CRE_PIV, ANA_QTE, ANA_QTE2 FROM ANALYTIQUE WHERE LE_CODE = %1 ORDER "
+                                                          "BY ANA_CODE")
+                                               .arg(LeCode),
+                                           true);
+    for (analytique->First(); !analytique->Eof(); analytique->Next()) {
+        auto t = [&analytique](int Rang) { return TexteCopieWeb(analytique->Fields(Rang).AsString()); };
+        auto m = [&analytique](int Rang) { return ZUBValSQL::Monnaie(analytique->Fields(Rang).AsCurrency()); };
+        annexes << QStringLiteral("INSERT INTO ANALYTIQUE (ANA_N1, ANA_N2, ANA_N3, ANA_DEB_ORG, ANA_DEB_PIV, ANA_CRE_ORG, "
+                                  "ANA_CRE_PIV, ANA_QTE, ANA_QTE2, LE_CODE) SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, LE_CODE "
+                                  "FROM LIGNE_ECRITURE WHERE LE_CODE_MDB = %10 LIMIT 1")
+                       .arg(t(0), t(1), t(2), m(3), m(4), m(5), m(6), m(7), m(8), LigneCopie);
+    }
+    return annexes;
+}
+
 QString EnregistrerRefusSuppression(int EcrCode, const QString& CodeCopie, bool Lettree)
 {
     const QString sujet = QStringLiteral("Annulation de suppression.");

@@ -15,6 +15,10 @@ std::pair<Currency, Currency> PivotsLigneDossier(int LeCode);
 // The line's pivot Debit and Credit at Date on the copy's balance, when the dossier takes the web
 // accounting's figures.
 void MAJBalanceCopieLigne(const TLigneEcriture& Ligne, TDateTime Date, Currency Debit, Currency Credit);
+// The copy's inserts of the due dates and analytic rows the dossier holds for its line LeCode,
+// each under the copy's line whose LE_CODE_MDB is the SQL expression LigneCopie (that line is
+// written in the copy before them).
+QStringList AnnexesLigneWeb(int LeCode, const QString& LigneCopie);
 // The refused deletion's task, written in the dossier under EcrCode and then in the copy under the
 // key the dossier gave it, naming there the copy's entry EcrCodeCopie.
 void EnregistrerRefusSuppressionWeb(int EcrCode, int EcrCodeCopie, bool Lettree);

@@ -97,7 +97,7 @@ TLigneAnalysee LireLigne(int LeCode)
 } // namespace
 
 int InsererLigneAnalytique(bool AuCredit, const QString& AnaN1, const QString& AnaN2, const QString& AnaN3,
-                           Currency Montant, Currency Qte, int LeCode, bool RenvoyerCode)
+                           Currency Montant, Currency Qte, int LeCode, bool RenvoyerCode, TCopieEcritureWeb* Copie)
 {
     const TLigneAnalysee ligne = LireLigne(LeCode);
     Currency pivot = Montant;
@@ -119,7 +119,7 @@ int InsererLigneAnalytique(bool AuCredit, const QString& AnaN1, const QString& A
                        "ANA_%2_ORG, ANA_%2_PIV) VALUES (%3, 0, 0)")
             .arg(cote, autre, valeurs),
         RenvoyerCode);
-    if (DossierPublieSurWeb(false)) {
+    const auto copier = [&] {
         TZUBDataBase& copie = DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
         const int codeCopie = ZUBBdd::RecupererValeurChampInteger(copie, QStringLiteral("LIGNE_ECRITURE"),
                                                                   QStringLiteral("LE_CODE_MDB"), LeCode,
@@ -131,6 +131,12 @@ int InsererLigneAnalytique(bool AuCredit, const QString& AnaN1, const QString& A
                                            .arg(cote.toLower(), TexteCopieWeb(AnaN1), TexteCopieWeb(AnaN2),
                                                 TexteCopieWeb(AnaN3), ZUBValSQL::Monnaie(Montant), ZUBValSQL::Monnaie(pivot),
                                                 QString::number(codeCopie), ZUBValSQL::Monnaie(Qte), autre.toLower()));
+    };
+    if (DossierPublieSurWeb(false)) {
+        if (Copie)
+            Copie->Ecrire(copier);
+        else
+            copier();
     }
     SupprimerSectionAnaRevision(AnaN1, AnaN2, AnaN3);
     return RenvoyerCode ? code : CodeNonEcrit;

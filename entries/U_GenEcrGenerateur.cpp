@@ -288,6 +288,7 @@ TErreurEcriture TGenererEcriture::InitEcriture(int EcrAnnee, quint8 EcrMois, QCh
                                                bool EcrExt, const QString& EcrRef, const QString& EcrGed,
                                                TEcrStatut EcrStatut, int EcrTypFacture, int)
 {
+    TerminerCopieWeb();
     ReinitialiserCache(false);
     FPresenceNetvane.Oublier();
     FChargementPartiel = false;
@@ -336,8 +337,12 @@ TErreurEcriture TGenererEcriture::EcrireEntete(int EcrAnnee, quint8 EcrMois, QCh
     FEcriture.ECR_NETVANE = Date();
     FEcriture.ECR_TYPE_FACT = EcrTypFacture;
     if (!ExportIN() && DossierPublieSurWeb(false)) {
-        InsererEnteteWeb(ModuleCommun().ModeAccesClient());
-        FPresenceNetvane.Definir(true, false);
+        // The dossier's header stands when the copy's fails; the entry is then left out of the copy.
+        FCopieWeb->Ecrire([this] {
+            FCopieWeb->Ouvrir(FEcriture.ECR_CODE);
+            InsererEnteteWeb(ModuleCommun().ModeAccesClient());
+            FPresenceNetvane.Definir(true, false);
+        });
     }
     return eeOk;
 }
@@ -725,6 +730,7 @@ void TGenererEcriture::AjouterEcheance(int NumLgn, TDateTime EchDate, Currency E
         auto nouvelle = std::make_shared<TListeEcheances>();
         nouvelle->SetExportIN(ExportIN());
         nouvelle->SetLeCode(LE[indice].LE_CODE);
+        nouvelle->SetCopieWeb(FCopieWeb);
         echeances = std::move(nouvelle);
     }
     const Currency montant = ZUBFormater::ArrondiMonnetaire(EchMontant);
@@ -1182,6 +1188,7 @@ void TGenererEcriture::CreerListeAnalytique(int NumLgn)
     auto liste = std::make_shared<TListeAnalytique>();
     liste->SetExportIN(ExportIN());
     liste->SetLeCode(ligne.LE_CODE);
+    liste->SetCopieWeb(FCopieWeb);
     ligne.ListeAnalytique = liste;
     ModifierEnregLigneCache(NumLgn, ligne);
 }

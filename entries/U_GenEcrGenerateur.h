@@ -23,6 +23,7 @@
 
 #include "TNamedFields.h"
 #include "TStringList.h"
+#include "U_CopieEcritureWeb.h"
 #include "U_GenEcr.h"
 #include "U_GenEcrCompte.h"
 #include "U_DefautsColonnesMySQL.h"
@@ -126,11 +127,12 @@ public:
     void SetNePasCalculerAna(bool Value) { FNePasCalculerAna = Value; }
     void SetIgnorerRazVisasRevNp1(bool Value) { FIgnorerRazVisasRevNp1 = Value; }
     int DerNumEcrValidee() const { return FDerNumEcrValidee; }
-    // Presence of the current entry in the web copy, computed once per entry.
-    bool EcrNetvaneExiste() { return FPresenceNetvane.Existe(FEcriture); }
+    // Presence of the current entry in the web copy, computed once per entry; after a failure of
+    // the copy's side of its change, the entry is taken as absent until the change ends.
+    bool EcrNetvaneExiste() { return !FCopieWeb->EnEchec() && FPresenceNetvane.Existe(FEcriture); }
     bool EcrNetvaneSupprime() { return FPresenceNetvane.Supprimee(FEcriture); }
     // The entry was deleted in the web copy or is not there: balances and deletions leave it alone.
-    bool IgnorerSynchroMySQL() { return FPresenceNetvane.IgnorerSynchroMySQL(FEcriture); }
+    bool IgnorerSynchroMySQL() { return FCopieWeb->EnEchec() || FPresenceNetvane.IgnorerSynchroMySQL(FEcriture); }
 
     // ---- lines held in memory
     TLigneEcriture LLignes(int Index) const override;
@@ -279,6 +281,9 @@ private:
     void CompleterAnalytique(const TLigneEcriture& L, int LeCodeTable);
     void MAJBalanceCompte(const QString& CptCode, Currency Debit, Currency Credit, TDateTime DateEcr);
     void CopierLigneWeb(const TLigneEcriture& L, bool Nouvelle, int LeCode);
+    // Ends the change on the copy (at validation, before another entry starts or is loaded, and
+    // when the entry is given up); a failure is shown as a warning, the dossier's rows stand.
+    void TerminerCopieWeb();
     void InsererEnteteWeb(bool AvecDateNetvane);
     void ModifierEnteteWeb();
     QList<std::pair<QString, QString>> ValeursLigneWeb(const TLigneEcriture& L, Currency DebPiv, Currency CrePiv) const;
@@ -462,6 +467,8 @@ private:
     bool FAfficherSaisieAna = false;
     bool FGestionEcartConv = true;
     TPresenceNetvane FPresenceNetvane;
+    // The copy's side of the entry's change in progress; its due date lists share it.
+    std::shared_ptr<TCopieEcritureWeb> FCopieWeb = std::make_shared<TCopieEcritureWeb>();
     bool FIgnorerRazVisasRevNp1 = false;
     bool FNePasCalculerAna = false;
     bool FChargementPartiel = false;

@@ -417,9 +417,21 @@ TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L, bool EnFin)
 
     if (EcrNetvaneExiste()) {
         try {
+            FCopieWeb->Ouvrir(FEcriture.ECR_CODE);
             CopierLigneWeb(L, nouvelle, L.LE_CODE);
+            // The copy's balance moves with the copy's line, in its transaction: a copy that
+            // fails never undoes the dossier's line.
+            if (FMAJBalance && !EcrNetvaneSupprime()) {
+                if (FThreadBalanceCpt)
+                    exclusion = std::unique_lock(FThreadBalanceCpt->SCThreadBalanceSuspendu);
+                for (std::size_t i = 0; i < mouvements.Nombre(); ++i)
+                    DataModuleBDDCompta().MAJBalanceCopie(mouvements[i].Compte, mouvements[i].Debit, mouvements[i].Credit,
+                                                          mouvements[i].Date);
+            }
         } catch (const std::exception& e) {
-            // The dossier's line stands; the copy catches up at its next synchronisation.
+            // The dossier's line stands; the entry is left out of the copy, which the copy of the
+            // loaded entry then completes.
+            FCopieWeb->Echouer(QString::fromUtf8(e.what()));
             ZubMessageDlg::Afficher(QStringLiteral("La ligne n'a pas pu être copiée dans la comptabilité en ligne : %1")
                                         .arg(QString::fromUtf8(e.what())),
                                     mtWarning, {mbOK});
@@ -436,8 +448,7 @@ void TGenererEcriture::MAJBalanceCompte(const QString& CptCode, Currency Debit, 
         return;
     }
     if (!FBalanceThreadSecondaire) {
-        dm.MAJBalance(CptCode, Debit, Credit, DateEcr, IgnorerSynchroMySQL(), FIgnorerRazVisasRevNp1, true,
-                      FRazVisasRevCompte);
+        dm.MAJBalance(CptCode, Debit, Credit, DateEcr, true, FIgnorerRazVisasRevNp1, true, FRazVisasRevCompte);
         return;
     }
     if (!FThreadBalanceCpt)
@@ -456,8 +467,7 @@ void TGenererEcriture::MAJBalanceCompte(const QString& CptCode, Currency Debit, 
         comptes.FieldByName(QStringLiteral("CPT_ACT")).SetAsString(QStringLiteral("O"));
         ZUBBdd::ValiderEnreg(comptes);
     }
-    FThreadBalanceCpt->Resume(CptCode, Debit, Credit, DateEcr, IgnorerSynchroMySQL(), FIgnorerRazVisasRevNp1,
-                              FRazVisasRevCompte);
+    FThreadBalanceCpt->Resume(CptCode, Debit, Credit, DateEcr, true, FIgnorerRazVisasRevNp1, FRazVisasRevCompte);
 }
 
 // ---- analytic completion

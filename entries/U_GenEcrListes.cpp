@@ -207,15 +207,23 @@ void TListeEcheances::Ajouter(TDateTime EchDate, Currency EchMontant, int EchVal
     }
     echeance.ECH_CODE = code;
     FElements.push_back(echeance);
-    int codeCopie = 0;
-    if (!FExportIN && DossierPublieSurWeb(false) && CodeLigneCopie(FLeCode, codeCopie))
-        ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
-                            QStringLiteral("INSERT INTO ECHEANCE (LE_CODE, ECH_DATE, ECH_MONTANT, ECH_VAL_ECR, "
-                                           "ECH_BQE_DOSSIER, ECH_BQE_TIERS, ECH_REGL, ECH_CODE_MDB) VALUES (%1, %2, "
-                                           "%3, %4, %5, %6, %7, %8)")
-                                .arg(QString::number(codeCopie), DateMySQL(EchDate), ZUBValSQL::Monnaie(EchMontant),
-                                     QString::number(EchValEcr), QString::number(EchBqeDossier),
-                                     QString::number(EchBqeTiers), TexteCopieWeb(QString(regl)), QString::number(code)));
+    if (FExportIN || !DossierPublieSurWeb(false))
+        return;
+    const auto copier = [&] {
+        int codeCopie = 0;
+        if (CodeLigneCopie(FLeCode, codeCopie))
+            ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                                QStringLiteral("INSERT INTO ECHEANCE (LE_CODE, ECH_DATE, ECH_MONTANT, ECH_VAL_ECR, "
+                                               "ECH_BQE_DOSSIER, ECH_BQE_TIERS, ECH_REGL, ECH_CODE_MDB) VALUES (%1, %2, "
+                                               "%3, %4, %5, %6, %7, %8)")
+                                    .arg(QString::number(codeCopie), DateMySQL(EchDate), ZUBValSQL::Monnaie(EchMontant),
+                                         QString::number(EchValEcr), QString::number(EchBqeDossier),
+                                         QString::number(EchBqeTiers), TexteCopieWeb(QString(regl)), QString::number(code)));
+    };
+    if (const auto copie = FCopieWeb.lock())
+        copie->Ecrire(copier);
+    else
+        copier();
 }
 
 void EcrireEcheancesDifferees(std::vector<TEcheanceDifferee>& Echeances, qint64 Pas)
@@ -434,7 +442,7 @@ void TListeAnalytique::Ajouter(const QString& AnaN1, const QString& AnaN2, const
     int code = CodeExportIN;
     if (!FExportIN)
         code = InsererLigneAnalytique(AnaDebOrg == Currency(), AnaN1, AnaN2, AnaN3, AnaDebOrg + AnaCreOrg, Currency(),
-                                      FLeCode, !ModeRapide);
+                                      FLeCode, !ModeRapide, FCopieWeb.lock().get());
     FElements.push_back({FLeCode, code, AnaN1, AnaN2, AnaN3, AnaDebOrg, AnaCreOrg, AnaDebPiv, AnaCrePiv, AnaQte, AnaQte2});
 }
 

@@ -19,6 +19,7 @@
 #include "Currency.h"
 #include "Exceptions.h"
 #include "TDateTime.h"
+#include "U_CopieEcritureWeb.h"
 #include "U_DefautsColonnesMySQL.h"
 #include "U_GenEcr.h"
 
@@ -122,11 +123,15 @@ public:
     void ChargerEcheances(int LgnEcr, TCacheEcriture* CacheEchEcr) override;
     void ToutSupprimer() override { ToutSupprimerLignes(); }
     void Supprimer(int Num) override;
+    // The copy's side of the change of the generator that makes the list's due dates: a due
+    // date's copy is then one of its writes, and its failure the change's, not the due date's.
+    void SetCopieWeb(std::weak_ptr<TCopieEcritureWeb> Copie) { FCopieWeb = std::move(Copie); }
 
 private:
     void AjouterLigneEnregistree(TMemDataSet& Table);
     int FLeCode = 0;
     bool FExportIN = false;
+    std::weak_ptr<TCopieEcritureWeb> FCopieWeb;
 };
 
 // A due date accepted and held back, and the list of its line, which receives it once written.
@@ -192,11 +197,14 @@ public:
     void Supprimer(int Num) override;
     void ChargerAnalytique(int LgnEcr, TCacheEcriture* CacheAnaEcr) override;
     void ToutSupprimer() override { ToutSupprimerLignes(); }
+    // As for the due dates: a row's copy is then one of the change's writes.
+    void SetCopieWeb(std::weak_ptr<TCopieEcritureWeb> Copie) { FCopieWeb = std::move(Copie); }
 
 private:
     void AjouterLigneEnregistree(TMemDataSet& Table);
     int FLeCode = 0;
     bool FExportIN = false;
+    std::weak_ptr<TCopieEcritureWeb> FCopieWeb;
 };
 
 // The date check of an entry, first failing rule first: no such date (eeDateIncorrecte), the
@@ -253,6 +261,8 @@ QString PrefixePiece(const TEcriture& Entete, const QString& Journal);
 void RenommerPrefixePiece(const TEcriture& Entete, const QString& JnlOrg, bool DerniereLigne, QString& Piece,
                           bool& MsgPieceZUBAfficher);
 // Writes one analytic row of line LeCode (its pivot amount converted from the entry's currency)
-// and returns its ANA_CODE, -1 when RenvoyerCode is false.
+// and returns its ANA_CODE, -1 when RenvoyerCode is false. Its copy is one of Copie's writes when
+// given (a failure there is the change's), else a failure raises.
 int InsererLigneAnalytique(bool AuCredit, const QString& AnaN1, const QString& AnaN2, const QString& AnaN3,
-                           Currency Montant, Currency Qte, int LeCode, bool RenvoyerCode);
+                           Currency Montant, Currency Qte, int LeCode, bool RenvoyerCode,
+                           TCopieEcritureWeb* Copie = nullptr);

@@ -32,8 +32,8 @@ QString DateTexte(TDateTime D)
 void TGenererEcritureLocale::MettreEnFileEnteteWeb(const TEcriture& Entete, bool Insertion, bool AvecDateNetvane)
 {
     const QStringList valeurs{QString::number(Entete.ECR_ANNEE), QString::number(Entete.ECR_MOIS), Lettre(Entete.ECR_MON),
-                              QString::number(BooleenEnEntier(Entete.ECR_EXT)), TexteCopieWeb(Entete.ECR_REF), TexteCopieWeb(Entete.JNL_CODE),
-                              TexteCopieWeb(Entete.ECR_GED)};
+                              QString::number(BooleenEnEntier(Entete.ECR_EXT)), TexteChampCopieWeb(Entete.ECR_REF),
+                              TexteChampCopieWeb(Entete.JNL_CODE), TexteChampCopieWeb(Entete.ECR_GED)};
     if (!Insertion) {
         const QStringList colonnes{QStringLiteral("ECR_ANNEE"), QStringLiteral("ECR_MOIS"), QStringLiteral("ECR_MON"),
                                    QStringLiteral("ECR_EXT"),   QStringLiteral("ECR_REF"),  QStringLiteral("JNL_CODE"),
@@ -82,9 +82,9 @@ const QStringList& ColonnesLigneWeb()
 QStringList ValeursLigneWeb(const TLigneEcriture& L, Currency DebPiv, Currency CrePiv)
 {
     return {QString::number(L.LE_JOUR),
-            TexteCopieWeb(L.LE_PIECE),
-            TexteCopieWeb(L.LE_LIB),
-            TexteCopieWeb(L.LE_LET),
+            TexteChampCopieWeb(L.LE_PIECE),
+            TexteChampCopieWeb(L.LE_LIB),
+            TexteChampCopieWeb(L.LE_LET),
             QString::number(BooleenEnEntier(L.LE_LETP1)),
             DateTexte(L.LE_ANC),
             DateTexte(L.LE_RAPP),
@@ -99,15 +99,15 @@ QStringList ValeursLigneWeb(const TLigneEcriture& L, Currency DebPiv, Currency C
             Lettre(L.LE_REGL),
             QString::number(L.LE_ORDRE),
             ZUBValSQL::Monnaie(L.LE_QTE),
-            TexteCopieWeb(L.UN_CODE),
-            TexteCopieWeb(L.LE_CPT_TRF),
-            TexteCopieWeb(L.CPT_CODE),
-            TexteCopieWeb(L.TVA_CODE),
-            TexteCopieWeb(L.LE_GED),
+            TexteChampCopieWeb(L.UN_CODE),
+            TexteChampCopieWeb(L.LE_CPT_TRF),
+            TexteChampCopieWeb(L.CPT_CODE),
+            TexteChampCopieWeb(L.TVA_CODE),
+            TexteChampCopieWeb(L.LE_GED),
             QString::number(BooleenEnEntier(L.LE_LET_PARTIEL)),
             ZUBValSQL::Monnaie(L.LE_QTE2),
-            TexteCopieWeb(L.UN_CODE2),
-            TexteCopieWeb(L.LE_FACTURE)};
+            TexteChampCopieWeb(L.UN_CODE2),
+            TexteChampCopieWeb(L.LE_FACTURE)};
 }
 
 } // namespace
@@ -203,6 +203,10 @@ void TGenererEcritureLocale::CopierDansNetvane()
         const auto [debit, credit] = it != FDonnees.Lignes.end() ? std::pair{it->second.LE_DEB_PIV, it->second.LE_CRE_PIV}
                                                                  : PivotsLigneDossier(l.LE_CODE);
         MettreEnFileLigneWeb(l, debit, credit);
+        // Its due dates and analytic rows the dossier holds; those made in memory go with the run's own.
+        if (l.LE_CODE > 0)
+            for (const QString& annexe : AnnexesLigneWeb(l.LE_CODE, PlaceLigne(l.LE_CODE)))
+                FDonnees.LignesVistane.append({FEcriture.ECR_CODE, annexe});
         MAJBalanceCopieLigne(l, DateLigne(l.LE_JOUR), debit, credit);
     }
     // The copy's task names the copy's entry, whose code the run reads when it inserts the header

@@ -122,6 +122,7 @@ void TGenererEcriture::SupprimerEnregLigne(int NumLgn)
 
 void TGenererEcriture::Annuler()
 {
+    TerminerCopieWeb();
     FExercice.reset();
     // Every row of the entry goes: those held back are never written. A held header is, so that
     // the lines held with it are written and taken back, their balances with them, as any other.

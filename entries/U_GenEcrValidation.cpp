@@ -54,6 +54,8 @@ TErreurEcriture TGenererEcriture::Valider(bool MajAutoCollaborateur)
         ExporterEcritureIN(FFichierIN, FEcriture, LE);
         return eeOk;
     }
+    // The copy receives the entry's change whole, before the replay of its lines' order reads it.
+    TerminerCopieWeb();
     if (FThreadBalanceCpt)
         for (const TEchecBalance& echec : FThreadBalanceCpt->PrendreEchecs()) {
             const TMouvementBalance& m = echec.Mouvement;

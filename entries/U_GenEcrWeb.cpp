@@ -14,9 +14,11 @@
 #include "U_UtilsDivers.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
+#include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBQuery.h"
 #include "U_ValeursCopieWeb.h"
 #include "U_ZUBValSQL.h"
+#include "ZubMessageDlg.h"
 
 namespace {
 
@@ -36,9 +38,9 @@ QList<std::pair<QString, QString>> TGenererEcriture::ValeursEnteteWeb() const
         {QStringLiteral("ECR_MOIS"), QString::number(FEcriture.ECR_MOIS)},
         {QStringLiteral("ECR_MON"), TexteCopieWeb(QString(FEcriture.ECR_MON))},
         {QStringLiteral("ECR_EXT"), QString::number(BooleenEnEntier(FEcriture.ECR_EXT))},
-        {QStringLiteral("ECR_REF"), TexteCopieWeb(FEcriture.ECR_REF)},
-        {QStringLiteral("JNL_CODE"), TexteCopieWeb(FEcriture.JNL_CODE)},
-        {QStringLiteral("ECR_GED"), TexteCopieWeb(FEcriture.ECR_GED)},
+        {QStringLiteral("ECR_REF"), TexteChampCopieWeb(FEcriture.ECR_REF)},
+        {QStringLiteral("JNL_CODE"), TexteChampCopieWeb(FEcriture.JNL_CODE)},
+        {QStringLiteral("ECR_GED"), TexteChampCopieWeb(FEcriture.ECR_GED)},
     };
 }
 
@@ -57,9 +59,9 @@ QList<std::pair<QString, QString>> TGenererEcriture::ValeursLigneWeb(const TLign
 {
     return {
         {QStringLiteral("LE_JOUR"), QString::number(L.LE_JOUR)},
-        {QStringLiteral("LE_PIECE"), TexteCopieWeb(L.LE_PIECE)},
-        {QStringLiteral("LE_LIB"), TexteCopieWeb(L.LE_LIB)},
-        {QStringLiteral("LE_LET"), TexteCopieWeb(L.LE_LET)},
+        {QStringLiteral("LE_PIECE"), TexteChampCopieWeb(L.LE_PIECE)},
+        {QStringLiteral("LE_LIB"), TexteChampCopieWeb(L.LE_LIB)},
+        {QStringLiteral("LE_LET"), TexteChampCopieWeb(L.LE_LET)},
         {QStringLiteral("LE_LETP1"), QString::number(BooleenEnEntier(L.LE_LETP1))},
         {QStringLiteral("LE_ANC"), DateSerialSQL(L.LE_ANC)},
         {QStringLiteral("LE_RAPP"), DateSerialSQL(L.LE_RAPP)},
@@ -74,16 +76,16 @@ QList<std::pair<QString, QString>> TGenererEcriture::ValeursLigneWeb(const TLign
         {QStringLiteral("LE_REGL"), TexteCopieWeb(QString(L.LE_REGL))},
         {QStringLiteral("LE_ORDRE"), QString::number(L.LE_ORDRE)},
         {QStringLiteral("LE_QTE"), ZUBValSQL::Monnaie(L.LE_QTE)},
-        {QStringLiteral("UN_CODE"), TexteCopieWeb(L.UN_CODE)},
-        {QStringLiteral("LE_CPT_TRF"), TexteCopieWeb(L.LE_CPT_TRF)},
-        {QStringLiteral("CPT_CODE"), TexteCopieWeb(L.CPT_CODE)},
-        {QStringLiteral("TVA_CODE"), TexteCopieWeb(L.TVA_CODE)},
-        {QStringLiteral("LE_GED"), TexteCopieWeb(L.LE_GED)},
+        {QStringLiteral("UN_CODE"), TexteChampCopieWeb(L.UN_CODE)},
+        {QStringLiteral("LE_CPT_TRF"), TexteChampCopieWeb(L.LE_CPT_TRF)},
+        {QStringLiteral("CPT_CODE"), TexteChampCopieWeb(L.CPT_CODE)},
+        {QStringLiteral("TVA_CODE"), TexteChampCopieWeb(L.TVA_CODE)},
+        {QStringLiteral("LE_GED"), TexteChampCopieWeb(L.LE_GED)},
         {QStringLiteral("LE_LET_PARTIEL"), QString::number(BooleenEnEntier(L.LE_LET_PARTIEL))},
         {QStringLiteral("LE_QTE2"), ZUBValSQL::Monnaie(L.LE_QTE2)},
-        {QStringLiteral("UN_CODE2"), TexteCopieWeb(L.UN_CODE2)},
+        {QStringLiteral("UN_CODE2"), TexteChampCopieWeb(L.UN_CODE2)},
         {QStringLiteral("LE_DATE_LET"), DateSerialSQL(L.LE_DATE_LET)},
-        {QStringLiteral("LE_FACTURE"), TexteCopieWeb(L.LE_FACTURE)},
+        {QStringLiteral("LE_FACTURE"), TexteChampCopieWeb(L.LE_FACTURE)},
     };
 }
 
@@ -124,11 +126,24 @@ void TGenererEcriture::ModifierEnteteWeb()
                                      + QStringLiteral(" WHERE (ECR_CODE_MDB = ") + QString::number(FEcriture.ECR_CODE) + u')');
 }
 
+void TGenererEcriture::TerminerCopieWeb()
+{
+    const QString echec = FCopieWeb->Terminer();
+    if (echec.isEmpty())
+        return;
+    // The copy holds the entry as it was before the change, or not at all.
+    FPresenceNetvane.Oublier();
+    ZubMessageDlg::Afficher(QStringLiteral("L'écriture %1 n'a pas pu être copiée dans la comptabilité en ligne : %2")
+                                .arg(QString::number(FEcriture.ECR_CODE), echec),
+                            mtWarning, {mbOK});
+}
+
 void TGenererEcriture::CopierDansNetvane()
 {
     ControlerCopieDansNetvane(FEcriture, EcrNetvaneExiste());
+    // The entry reaches the copy whole or not at all: a failure leaves it absent, to be copied again.
+    TZUBTransactionEcriture transaction(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA());
     InsererEnteteWeb(true);
-    FPresenceNetvane.Definir(true, false);
     bool lettree = false;
     for (const TLigneEcriture& ligne : LE) {
         TLigneEcriture l = ligne;
@@ -139,7 +154,11 @@ void TGenererEcriture::CopierDansNetvane()
         }
         const auto [debit, credit] = PivotsLigneDossier(l.LE_CODE);
         InsererLigneWeb(ValeursLigneWeb(l, debit, credit), l.LE_CODE);
+        for (const QString& annexe : AnnexesLigneWeb(l.LE_CODE, QString::number(l.LE_CODE)))
+            ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), annexe);
         MAJBalanceCopieLigne(l, DateLigne(l.LE_JOUR), debit, credit);
     }
     EnregistrerRefusSuppressionWeb(FEcriture.ECR_CODE_MYSQL, FEcriture.ECR_CODE_MYSQL, lettree);
+    transaction.Valider();
+    FPresenceNetvane.Definir(true, false);
 }

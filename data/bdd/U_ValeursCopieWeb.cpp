@@ -1,5 +1,7 @@
 #include "U_ValeursCopieWeb.h"
 
+#include "TexteOutils.h"
+
 #include <QStringList>
 
 QString TexteCopieWeb(const QString& Valeur)
@@ -13,6 +15,11 @@ QString TexteCopieWeb(const QString& Valeur)
     }
     r += u'"';
     return r;
+}
+
+QString TexteChampCopieWeb(const QString& Valeur)
+{
+    return TexteCopieWeb(Valeur == u" " ? Valeur : TrimRight(Valeur));
 }
 
 QString DateCopieWeb(TDateTime Valeur)

@@ -16,6 +16,10 @@
 #include <utility>
 
 QString TexteCopieWeb(const QString& Valeur);
+// The text of a field longer than one character as the dossier gives it back (its trailing
+// blanks dropped, a single blank kept), written as TexteCopieWeb writes it: the copy then holds
+// what the dossier holds.
+QString TexteChampCopieWeb(const QString& Valeur);
 // A function writing a text as a literal: ZUBValSQLJet::Texte for the dossier's statements,
 // TexteCopieWeb for the copy's, where one statement is built for both.
 using TTexteSQL = QString (*)(const QString&);

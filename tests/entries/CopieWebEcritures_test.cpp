@@ -34,6 +34,28 @@ protected:
         ASSERT_EQ(this->Ligne(G, 10, "512000", "0", Montant), eeOk);
         ASSERT_EQ(G.Valider(true), eeOk);
     }
+    // A purchase validated by G: 100 on 606100 (analytic, on two sections) against 401000, due on
+    // 31/01/2025. The dossier opened with OuvrirAnalytiqueEtEcheances.
+    void EcritureAchat(IGenererEcriture& G)
+    {
+        ASSERT_EQ(G.InitEcriture(2024, 12, u'E', QStringLiteral("AC"), false, QStringLiteral("R\\"), QString(), tesImport, 0, 0),
+                  eeOk);
+        ASSERT_EQ(this->Ligne(G, 10, "606100", "100", "0"), eeOk);
+        G.AjouterAnalytique(0, QStringLiteral("S'1"), QString(), QString(), QString(), Mt("60"), Currency(), false, Currency(),
+                            Currency());
+        G.AjouterAnalytique(0, QStringLiteral("S\\2"), QString(), QString(), QString(), Mt("40"), Currency(), false,
+                            Currency(), Currency());
+        ASSERT_EQ(this->Ligne(G, 12, "401000", "0", "100", QStringLiteral("Fin\\")), eeOk);
+        G.AjouterEcheance(1, EncodeDate(2025, 1, 31), Mt("100"), 0, 0, 0, u'C', false);
+        ASSERT_EQ(G.Valider(true), eeOk);
+    }
+    // The dossier opened and published with analytic accounting on one level (606100 analytic)
+    // and due dates.
+    void OuvrirAnalytiqueEtEcheances()
+    {
+        this->Sql(QStringLiteral("UPDATE COMPTE SET CPT_ANA = 'O' WHERE CPT_CODE = '606100'"));
+        this->OuvrirPublie(QStringLiteral("PAR_NIV_ANA, PAR_ECH"), QStringLiteral("1, 'O'"));
+    }
 };
 
 TYPED_TEST_SUITE(CopieWebEcritures, Moteurs);
@@ -343,11 +365,11 @@ TYPED_TEST(CopieWebEcritures, LibellesQuiRessemblentAuxMarques)
 // A copy step interrupted at one of its parts (1 accounts, 2 entries, 3 lines, 4 due dates), by
 // an error or by the server dropping the run's connection: the dossier keeps the run's entry, the
 // run reports the copy's failure, the copy holds nothing of the entry (never its header alone),
-// and the copy of the loaded entry then makes the copy equal to the dossier, no line lost or
-// doubled.
+// and the copy of the loaded entry, by either generator, then makes the copy equal to the
+// dossier, its due date and analytic rows included, no line lost or doubled.
 TYPED_TEST(CopieWebEcritures, CopieInterrompue)
 {
-    this->OuvrirPublie();
+    this->OuvrirAnalytiqueEtEcheances();
     if (this->HasFatalFailure()) return;
     DataModuleBDDCompta().SetParNetvane(true);
     // The data module's own connection to the copy is spared: the catch-up goes through it.
@@ -367,11 +389,12 @@ TYPED_TEST(CopieWebEcritures, CopieInterrompue)
         for (const QString& id : victimes) admin.Executer(QStringLiteral("KILL %1").arg(id));
     };
     const std::pair<int, bool> pannes[] = {{3, false}, {4, false}, {1, true}, {2, true}, {3, true}, {4, true}};
+    bool enMemoire = false;
     for (const auto& [partie, coupure] : pannes) {
         SCOPED_TRACE(QStringLiteral("partie %1, %2").arg(QString::number(partie), coupure ? "coupure" : "erreur").toStdString());
         TGenererEcritureLocale g(tmgeMultiEcriture);
         g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
-        this->EcritureOD(g);
+        this->EcritureAchat(g);
         if (this->HasFatalFailure()) return;
         int vues = 0;
         TSynchroniserEcritureLocale::SurEtape() = [&vues, partie = partie, coupure = coupure, &couper](const QString& Etape) {
@@ -390,9 +413,19 @@ TYPED_TEST(CopieWebEcritures, CopieInterrompue)
         EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(code)), 2);
         EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE_MDB = %1").arg(code)),
                   QStringList{QStringLiteral("0")});
-        auto rattrapage = this->NouveauGenerateur();
-        rattrapage->ChargerEcriture(code.toInt(), false);
-        EXPECT_EQ(Message([&rattrapage] { rattrapage->CopierDansNetvane(); }), QStringLiteral("<rien>"));
+        // Caught up by each generator in turn; the in-memory one sends it with its next run.
+        enMemoire = !enMemoire;
+        if (enMemoire) {
+            TGenererEcritureLocale rattrapage(tmgeMultiEcriture);
+            rattrapage.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+            rattrapage.ChargerEcriture(code.toInt(), false);
+            EXPECT_EQ(Message([&rattrapage] { rattrapage.CopierDansNetvane(); }), QStringLiteral("<rien>"));
+            rattrapage.Synchroniser(false, 0);
+        } else {
+            auto rattrapage = this->NouveauGenerateur();
+            rattrapage->ChargerEcriture(code.toInt(), false);
+            EXPECT_EQ(Message([&rattrapage] { rattrapage->CopierDansNetvane(); }), QStringLiteral("<rien>"));
+        }
         this->VerifierCopie();
     }
 }
@@ -639,6 +672,171 @@ TYPED_TEST(CopieWebEcritures, NoteDuCompteEtAnnulationEnMemoire)
     EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(ecriture)), 0);
     EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE_MDB = %1").arg(ecriture)),
               QStringList{QStringLiteral("0")});
+}
+
+// A validation of the database generator whose copy is cut at one of its steps (the server
+// dropping the data module's connection to the copy: before the header, after it, after each
+// line, after the analytic rows, after the due date, before the validation) or refused by the
+// copy (its lines, analytic rows or due dates): the dossier holds the whole entry, the error report
+// names the copy's failure, the copy holds nothing of the entry (never its header or a line alone),
+// and the copy of the loaded entry then makes the copy equal to the dossier, its due date and
+// analytic rows included, no line lost or doubled.
+TYPED_TEST(CopieWebEcritures, ValidationInterrompue)
+{
+    this->Sql(QStringLiteral("UPDATE COMPTE SET CPT_ANA = 'O' WHERE CPT_CODE = '606100'"));
+    this->OuvrirPublie(QStringLiteral("PAR_NIV_ANA, PAR_ECH"), QStringLiteral("1, 'O'"));
+    if (this->HasFatalFailure()) return;
+    DataModuleBDDCompta().SetParNetvane(true);
+    QTemporaryDir rapport;
+    ZUBLog::Initialiser();
+    ASSERT_TRUE(ZUBLog::CreerFichierLog(rapport.path(), QStringLiteral("erreurs_test.rpt"), true));
+    const auto couper = [this] {
+        const QString id = ZUBBdd::CreerRequete(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                                                QStringLiteral("SELECT CONNECTION_ID() AS ID"), true)
+                               ->Fields(0)
+                               .AsString();
+        TZUBConnexionMySQL admin(ContexteMariaDB::Parametres(QString()));
+        admin.Executer(QStringLiteral("KILL ") + id);
+    };
+    // Refused by the copy: its insert into the table fails, the session stays.
+    const auto refuser = [this](const char* Table) {
+        this->SqlCopie(QStringLiteral("CREATE TRIGGER refus BEFORE INSERT ON %1 FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
+                                      "MESSAGE_TEXT = 'refus de la copie'")
+                           .arg(QLatin1String(Table)));
+    };
+    // Where the copy fails, and the warnings shown: the line's when a line fails, then the entry's.
+    struct TPanne {
+        int Etape;
+        const char* Table;
+        int Avertissements;
+    };
+    const TPanne pannes[] = {{0, nullptr, 1},          {1, nullptr, 2},      {2, nullptr, 1},
+                             {3, nullptr, 2},          {4, nullptr, 1},      {5, nullptr, 1},
+                             {-1, "LIGNE_ECRITURE", 2}, {-1, "ANALYTIQUE", 1}, {-1, "ECHEANCE", 1}};
+    for (const auto& [etape, table, avertissements] : pannes) {
+        SCOPED_TRACE(table ? std::string(table) : "coupure " + std::to_string(etape));
+        if (table) refuser(table);
+        const qsizetype vus = this->Dialogues->Dialogues().size();
+        for (int i = 0; i < avertissements; ++i) this->Dialogues->Repondre(mrOk);
+        const auto point = [&couper, etape = etape](int Ici) {
+            if (Ici == etape) couper();
+        };
+        auto g = this->NouveauGenerateur();
+        point(0);
+        ASSERT_EQ(g->InitEcriture(2024, 12, u'E', QStringLiteral("AC"), false, QStringLiteral("R\\"), QString(), tesImport, 0, 0),
+                  eeOk);
+        point(1);
+        ASSERT_EQ(this->Ligne(*g, 10, "606100", "100", "0", LibelleDifficile), eeOk);
+        point(2);
+        g->_AjouterAnalytique(0, QStringLiteral("S'1"), QString(), QString(), Mt("60"), Currency(), Currency());
+        g->_AjouterAnalytique(0, QStringLiteral("S\\2"), QString(), QString(), Mt("40"), Currency(), Currency());
+        point(3);
+        ASSERT_EQ(this->Ligne(*g, 12, "401000", "0", "100", QStringLiteral("Fin\\")), eeOk);
+        point(4);
+        g->AjouterEcheance(1, EncodeDate(2025, 1, 31), Mt("100"), 0, 0, 0, u'C', false);
+        point(5);
+        ASSERT_EQ(g->Valider(true), eeOk);
+        const int code = g->Ecriture().ECR_CODE;
+        g.reset();
+        if (table) this->SqlCopie(QStringLiteral("DROP TRIGGER refus"));
+
+        ASSERT_EQ(this->Dialogues->Dialogues().size(), vus + avertissements);
+        EXPECT_TRUE(this->Dialogues->Dialogues().back().Message.startsWith(
+            QStringLiteral("L'écriture %1 n'a pas pu être copiée dans la comptabilité en ligne : ").arg(code)))
+            << this->Dialogues->Dialogues().back().Message.toStdString();
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(code)), 2);
+        EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE E INNER JOIN LIGNE_ECRITURE L ON E.LE_CODE = L.LE_CODE"),
+                                QStringLiteral("L.ECR_CODE = %1").arg(code)),
+                  1);
+        EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE A INNER JOIN LIGNE_ECRITURE L ON A.LE_CODE = L.LE_CODE"),
+                                QStringLiteral("L.ECR_CODE = %1").arg(code)),
+                  2);
+        this->VerifierCoherence();
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE_MDB = %1").arg(code)),
+                  QStringList{QStringLiteral("0")});
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE L LEFT JOIN ECRITURE E ON L.ECR_CODE = "
+                                                 "E.ECR_CODE WHERE E.ECR_CODE IS NULL")),
+                  QStringList{QStringLiteral("0")});
+        QFile fichier(ZUBLog::ObtenirNomFichierErreurEnCours());
+        ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+        // The report is written in the Windows code page: its accents are read apart.
+        const QByteArray lu = fichier.readAll();
+        EXPECT_TRUE(lu.contains("Copie web de l") && lu.contains(QStringLiteral("criture %1 : ").arg(code).toLatin1()));
+        fichier.close();
+
+        auto rattrapage = this->NouveauGenerateur();
+        rattrapage->ChargerEcriture(code, false);
+        EXPECT_EQ(Message([&rattrapage] { rattrapage->CopierDansNetvane(); }), QStringLiteral("<rien>"));
+        this->VerifierCopie();
+    }
+    ZUBLog::Initialiser();
+}
+
+// A loaded entry moved into the next exercise while the copy refuses its balances: the dossier's
+// balances move whole, the change goes on and its end reports the copy's failure; the copy keeps
+// the entry and its balances as they were.
+TYPED_TEST(CopieWebEcritures, DeplacementRefuseParLaCopie)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    auto g = this->NouveauGenerateur();
+    this->EcritureOD(*g);
+    if (this->HasFatalFailure()) return;
+    const int code = g->Ecriture().ECR_CODE;
+    const QString balances = QStringLiteral("SELECT CONCAT(CPT_CODE, ':', BAL_DEB_N, '/', BAL_CRE_N, '/', BAL_DEB_NP1, '/', "
+                                            "BAL_CRE_NP1) FROM BALANCE ORDER BY CPT_CODE");
+    const QStringList avant = this->LireCopie(balances);
+    this->SqlCopie(QStringLiteral("CREATE TRIGGER refus BEFORE UPDATE ON BALANCE FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
+                                  "MESSAGE_TEXT = 'refus de la copie'"));
+    const qsizetype vus = this->Dialogues->Dialogues().size();
+    this->Dialogues->Repondre(mrOk);
+    g->ChargerEcriture(code, false);
+    ASSERT_EQ(g->ModifierEcriture(2025, 1, QStringLiteral("OD"), false, QString(), 0), eeOk);
+    ASSERT_EQ(g->Valider(true), eeOk);
+    this->SqlCopie(QStringLiteral("DROP TRIGGER refus"));
+
+    EXPECT_EQ(this->Solde(QStringLiteral("606100"), QStringLiteral("BAL_DEB_N")), Currency());
+    EXPECT_EQ(this->Solde(QStringLiteral("606100"), QStringLiteral("BAL_DEB_NP1")), Mt("100"));
+    EXPECT_EQ(this->Solde(QStringLiteral("512000"), QStringLiteral("BAL_CRE_NP1")), Mt("100"));
+    this->VerifierCoherence();
+    ASSERT_EQ(this->Dialogues->Dialogues().size(), vus + 1);
+    EXPECT_TRUE(this->Dialogues->Dialogues().back().Message.startsWith(
+        QStringLiteral("L'écriture %1 n'a pas pu être copiée dans la comptabilité en ligne : ").arg(code)))
+        << this->Dialogues->Dialogues().back().Message.toStdString();
+    EXPECT_EQ(this->LireCopie(balances), avant);
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT ECR_MOIS FROM ECRITURE WHERE ECR_CODE_MDB = %1").arg(code)),
+              QStringList{QStringLiteral("12")});
+}
+
+// Texts ending with blanks, written by each generator: the copy holds them as the dossier does
+// (trailing blanks dropped, a single blank kept).
+TYPED_TEST(CopieWebEcritures, BlancsFinauxCommeLeDossier)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    for (const bool enMemoire : {false, true}) {
+        SCOPED_TRACE(enMemoire);
+        std::unique_ptr<IGenererEcriture> g;
+        TGenererEcritureLocale* local = nullptr;
+        if (enMemoire) {
+            auto memoire = std::make_unique<TGenererEcritureLocale>(tmgeMultiEcriture);
+            memoire->SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+            local = memoire.get();
+            g = std::move(memoire);
+        } else {
+            g = this->NouveauGenerateur();
+        }
+        ASSERT_EQ(g->InitEcriture(2024, 12, u'E', QStringLiteral("OD"), false, QStringLiteral("Ref  "), QString(), tesImport, 0, 0),
+                  eeOk);
+        ASSERT_EQ(this->Ligne(*g, 10, "606100", "10", "0", QStringLiteral("Fin ")), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 10, "606100", "10", "0", QStringLiteral(" ")), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 10, "512000", "0", "20", QStringLiteral("A \\  ")), eeOk);
+        ASSERT_EQ(g->Valider(true), eeOk);
+        if (local) local->Synchroniser(false, 0);
+    }
+    this->VerifierCopie();
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT DISTINCT CONCAT('[', LE_LIB, ']') FROM LIGNE_ECRITURE ORDER BY 1")),
+              (QStringList{QStringLiteral("[ ]"), QStringLiteral("[A \\]"), QStringLiteral("[Fin]")}));
 }
 
 } // namespace

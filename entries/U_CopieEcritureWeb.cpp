@@ -1,0 +1,52 @@
+#include "U_CopieEcritureWeb.h"
+
+#include "D_BDDCompta.h"
+#include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBLog.h"
+
+#include <exception>
+#include <utility>
+
+TCopieEcritureWeb::TCopieEcritureWeb() = default;
+
+TCopieEcritureWeb::~TCopieEcritureWeb()
+{
+    if (!FTransaction)
+        return;
+    try {
+        FTransaction->Valider();
+    } catch (const std::exception& e) {
+        ZUBLog::Signaler(QStringLiteral("Copie web : fin de la transaction de l'écriture en cours : %1")
+                             .arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void TCopieEcritureWeb::Ouvrir(int EcrCode)
+{
+    if (FTransaction || EnEchec() || !DossierPublieSurWeb(false))
+        return;
+    FEcrCode = EcrCode;
+    FTransaction = std::make_unique<TZUBTransactionEcriture>(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA());
+}
+
+void TCopieEcritureWeb::Echouer(const QString& Cause)
+{
+    // Its destructor rolls back what it opened; a lost session has already lost it on the server.
+    FTransaction.reset();
+    if (EnEchec())
+        return;
+    FEchec = Cause;
+    ZUBLog::Signaler(QStringLiteral("Copie web de l'écriture %1 : %2").arg(QString::number(FEcrCode), Cause));
+}
+
+QString TCopieEcritureWeb::Terminer()
+{
+    if (auto transaction = std::move(FTransaction)) {
+        try {
+            transaction->Valider();
+        } catch (const std::exception& e) {
+            Echouer(QString::fromUtf8(e.what()));
+        }
+    }
+    return std::exchange(FEchec, QString());
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The web copy's side of one change of an entry by the database generator: its writes, from the
+// first one to the entry's validation, go in one write transaction of the data module's
+// connection to the copy, so that the copy holds the change whole or not at all. The first
+// failure rolls back what the change sent and is kept; nothing more of the change is sent, and
+// the end of the change (validation, another entry, the entry given up) reports it.
+
+#include <QString>
+
+#include <exception>
+#include <memory>
+
+class TZUBTransactionEcriture;
+
+class TCopieEcritureWeb {
+public:
+    TCopieEcritureWeb();
+    // What is open is committed; a destructor cannot raise, so a failure goes to the error report.
+    ~TCopieEcritureWeb();
+    TCopieEcritureWeb(const TCopieEcritureWeb&) = delete;
+    TCopieEcritureWeb& operator=(const TCopieEcritureWeb&) = delete;
+
+    // Opens the transaction of a change of the entry EcrCode unless it is open, the change failed
+    // already, or the dossier is not published. Raises when the copy cannot be reached.
+    void Ouvrir(int EcrCode);
+    // The change failed on the copy: what it sent is rolled back and Cause kept (the first one),
+    // written to the error report under the entry.
+    void Echouer(const QString& Cause);
+    bool EnEchec() const { return !FEchec.isEmpty(); }
+    // Runs Ecriture, one of the change's writes to the copy, unless the change failed already; its
+    // failure is the change's.
+    template <class F>
+    void Ecrire(F&& Ecriture)
+    {
+        if (EnEchec())
+            return;
+        try {
+            Ecriture();
+        } catch (const std::exception& e) {
+            Echouer(QString::fromUtf8(e.what()));
+        }
+    }
+    // Ends the change: commits what it sent. Its failure (a failed commit included, reported as
+    // Echouer does), empty when the copy received it whole; the next change starts afresh.
+    QString Terminer();
+
+private:
+    std::unique_ptr<TZUBTransactionEcriture> FTransaction;
+    QString FEchec;
+    int FEcrCode = 0;
+};
