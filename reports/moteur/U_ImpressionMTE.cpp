@@ -3,6 +3,7 @@
 #include "CheminWindows.h"
 #include "TMemDataSet.h"
 #include "U_ChampDynamique.h"
+#include "U_EditionDossier.h"
 #include "U_Impression.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBQuery.h"
@@ -97,6 +98,9 @@ void TImpressionMTE::Charger()
             RafraichirOle(*ole);
         if (auto* derniere = dynamic_cast<TCLigneDer*>(c); derniere && EtatCharge())
             derniere->HauteurBDP = FModele->Bandes.LComposant(FModele->Bandes.NbComposants())->Rect.Hauteur();
+        // The template's own texts, not the values its fields will print.
+        if (auto* libelle = dynamic_cast<TCLabel*>(c); libelle && Langue != 0 && !dynamic_cast<TCChampDynamique*>(c))
+            libelle->Caption = EditionDossier().TraduireLibelle(ContexteTraduction, libelle->Caption, Langue);
     }
     if (!FDP())
         ConstruireRuptures();
@@ -354,7 +358,28 @@ void TImpressionMTE::Executer()
     Imprimer();
 }
 
-void TImpressionMTE::Imprimer()
+void TImpressionMTE::Progression(int Position, int Maximum)
+{
+    if (!BarreDeProgression)
+        return;
+    if (Maximum >= 0)
+        BarreDeProgression->SetMaximum(Maximum);
+    BarreDeProgression->SetPosition(Position);
+}
+
+void TImpressionMTE::AvancerProgression()
+{
+    if (BarreDeProgression)
+        BarreDeProgression->SetPosition(BarreDeProgression->Position() + 1);
+}
+
+void TImpressionMTE::AfficherProgression(bool Visible)
+{
+    if (BarreDeProgression)
+        BarreDeProgression->SetVisible(Visible);
+}
+
+void TImpressionMTE::Imprimer(const TTexteProgression& ProgressionImprimer, const QString& TexteProgression)
 {
     ZUBLog::Signaler(QStringLiteral("Génération de l'état \"%1\" (mode : %2)")
                          .arg(FichierSource, QString::number(int(DestImp))));
@@ -362,9 +387,12 @@ void TImpressionMTE::Imprimer()
     FTermine = false;
     FImages.NouvelleImpression();
     try {
+        const TFormatEtat format = FormatEtatImpression();
+        if (format != feMTE && BarreDeProgression)
+            Progression(BarreDeProgression->Maximum());
         FNumPage = 1;
-        switch (FormatEtatImpression()) {
-        case fePDF: ImprimerPDF(); break;
+        switch (format) {
+        case fePDF: ImprimerPDF(ProgressionImprimer, TexteProgression); break;
         case feQuickRep: ImprimerQR(); break;
         case feCmt: throw EMoteurImpression(ceAutreErreur, QStringLiteral("Etat \"cmt\" non imprimable directement !"));
         case feExcel:
@@ -379,6 +407,7 @@ void TImpressionMTE::Imprimer()
         if (GestionAutoPagination)
             NbPages = FNumPage;
         FNbPagesReel = FNumPage;
+        Progression(0);
         if (DestImp == diNeant)
             ConstruireEtiquette();
     } catch (const std::exception& e) {
@@ -506,6 +535,8 @@ TRepereDessin TImpressionMTE::Repere()
 
 void TImpressionMTE::GenerationMTE()
 {
+    Progression(100, 100);
+    AfficherProgression(true);
     DebutDocumentCible();
     if (Donnees) {
         if (Donnees->Active())
@@ -528,6 +559,7 @@ void TImpressionMTE::GenerationMTE()
     if (FTable && Donnees == FTable.get())
         FTable->Close();
     FinDocumentCible();
+    AfficherProgression(false);
 }
 
 void TImpressionMTE::GenererBandes()
@@ -535,7 +567,7 @@ void TImpressionMTE::GenererBandes()
     if (DestImp == diFenModif)
         throw EMoteurImpression(ceAutreErreur,
                                 QStringLiteral("Impossible de transférer un état de détail sur une fenêtre de modification !"));
-    VerifierSourceDeDonnees();
+    Progression(0, VerifierSourceDeDonnees().RecordCount());
     FY = 0;
     if (FRuptures.empty()) {
         while (!FinDonnees()) {
@@ -684,6 +716,8 @@ void TImpressionMTE::PlacerBande(TCBande& B)
         FY = ImprimerBande(entete, 0, false) ? entete.Rect.Hauteur() + (colore ? 1 : 0) : 0;
     }
     const bool imprime = ImprimerBande(B, FY, true);
+    if (const auto* rupture = dynamic_cast<const TCRupture*>(&B); &B == FDetail || (rupture && B.TypeBande() == tbDebutRupture && rupture->Lecture))
+        AvancerProgression();
     if (&B == FDetail && imprime) {
         for (TCComposant* c : FModele->Composants) {
             auto* calcul = dynamic_cast<TCCalcul*>(c);
@@ -872,7 +906,7 @@ void TImpressionMTE::DessinerStyles(int Page, const QRect&)
     }
 }
 
-void TImpressionMTE::ImprimerPDF()
+void TImpressionMTE::ImprimerPDF(const TTexteProgression& Fenetre, const QString& Texte)
 {
     const QString source = FFichierExcelEnPdf.isEmpty() ? FichierSource : FFichierExcelEnPdf;
     const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(CheminWindows::VersLocal(source));
@@ -903,6 +937,8 @@ void TImpressionMTE::ImprimerPDF()
         const std::unique_ptr<Poppler::Page> page = document->page(i - 1);
         if (!page)
             throw EMoteurImpression(ceLectureImpossible, source);
+        if (Fenetre && DestImp != diNeant)
+            Fenetre(Texte + QStringLiteral(" (Page %1/%2)").arg(QString::number(i), QString::number(pages)));
         // The printer and the PDF writer take each page in its own orientation; a preview's pages
         // all have the document's, so a page of the other one is turned a quarter there rather
         // than stretched.
@@ -935,6 +971,8 @@ void TImpressionMTE::ImprimerPDF()
         if (!FFichierExcelEnPdf.isEmpty() && DestImp != diNeant)
             DessinerStyles(i, zone);
     }
+    if (Fenetre && DestImp != diNeant)
+        Fenetre(Texte);
     ImprimerTampons();
     FinDocumentCible();
 }

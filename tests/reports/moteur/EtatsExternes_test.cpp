@@ -92,7 +92,9 @@ TEST_F(Externes, EtatPDFPageParPage)
     etat.FichierSource = SourcePDF();
     etat.Charger();
     etat.FichierDestination = dossier.filePath(QStringLiteral("sortie.pdf"));
-    etat.Imprimer();
+    QStringList progression;
+    etat.Imprimer([&](const QString& Texte) { progression << Texte; }, QStringLiteral("Bilan"));
+    EXPECT_EQ(progression, (QStringList{QStringLiteral("Bilan (Page 1/2)"), QStringLiteral("Bilan (Page 2/2)"), QStringLiteral("Bilan")}));
     EXPECT_EQ(etat.NbPagesReel(), 2);
     SortieCommande(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
                                                 etat.FichierDestination, dossier.filePath(QStringLiteral("p"))});
