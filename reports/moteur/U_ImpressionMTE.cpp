@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "U_FichiersEditeur.h"
 #include "U_ImageOle.h"
 
 #include <poppler/qt6/poppler-qt6.h>
@@ -95,7 +96,7 @@ void TImpressionMTE::Charger()
         // A document of the template itself shows its picture; a style's page document is
         // printed by the document print.
         if (auto* ole = dynamic_cast<TCOle*>(c); ole && !ole->ComposantStyle)
-            RafraichirOle(*ole);
+            ChargerOleDuModele(*ole);
         if (auto* derniere = dynamic_cast<TCLigneDer*>(c); derniere && EtatCharge())
             derniere->HauteurBDP = FModele->Bandes.LComposant(FModele->Bandes.NbComposants())->Rect.Hauteur();
         // The template's own texts, not the values its fields will print.
@@ -233,7 +234,30 @@ TCTampon* TImpressionMTE::AffilierTampon(std::unique_ptr<TCTampon> Tampon, bool 
 void TImpressionMTE::RafraichirLiensOLE()
 {
     for (TCOle* o : ComposantsOle())
-        RafraichirOle(*o);
+        ChargerOleDuModele(*o);
+}
+
+// A workbook shown in the template is recalculated by the macro the caller names for that.
+void TImpressionMTE::ChargerOleDuModele(TCOle& Ole)
+{
+    TTraitementDocument traitement;
+    if (!MacroForcerCalculExcel.isEmpty() && EstFichierExcel(Ole.NomFichier))
+        traitement.Macros << QStringList{MacroForcerCalculExcel};
+    RafraichirOle(Ole, traitement);
+}
+
+QList<QStringList> TImpressionMTE::AppelsMacro(bool Interaction) const
+{
+    if (Macro.isEmpty() || ExecutionMacro == emJamais || (ExecutionMacro == emInteraction && !Interaction))
+        return {};
+    QStringList appel = Macro.split(u';').mid(0, 16);
+    // Arguments left empty at the end are not passed; "" is an empty text.
+    while (appel.size() > 1 && appel.last().isEmpty())
+        appel.removeLast();
+    for (QString& element : appel)
+        if (element == QLatin1String("\"\""))
+            element.clear();
+    return {appel};
 }
 
 void TImpressionMTE::ConstruireRuptures()
@@ -834,6 +858,30 @@ void TImpressionMTE::NouvellePageCible(bool AvecTampons)
     FY = 0;
 }
 
+// The workbook or document turned into a PDF once per engine, on a copy in the temporary folder
+// (the source left untouched): a workbook's macro runs first, then its own "MajLiaison" and
+// "RecalculClasseur" when it has them, its links are refreshed and it is recalculated.
+void TImpressionMTE::ConvertirEnPdf()
+{
+    TTraitementDocument traitement;
+    if (FormatEtat() == feExcel) {
+        traitement.Macros = AppelsMacro(false);
+        traitement.MacrosSiPresentes = {QStringLiteral("MajLiaison"), QStringLiteral("RecalculClasseur")};
+        traitement.Recalculer = true;
+        if (!FichierMacro.isEmpty() && !traitement.Macros.isEmpty())
+            ZUBLog::Signaler(QStringLiteral("Fichier de macros \"%1\" non chargé : la macro \"%2\" est cherchée dans le classeur")
+                                 .arg(FichierMacro, traitement.Macros.first().first()));
+    }
+    const QString copie = QDir(QDir::tempPath()).filePath(QFileInfo(CheminWindows::VersLocal(FichierSource)).fileName());
+    QFile::remove(copie);
+    if (!QFile::copy(CheminWindows::VersLocal(FichierSource), copie)) {
+        ZUBLog::Signaler(QStringLiteral("Copie de \"%1\" impossible pour sa conversion en PDF").arg(FichierSource));
+        return;
+    }
+    FFichierExcelEnPdf = ConvertirDocumentEnPdf(copie, traitement);
+    QFile::remove(copie);
+}
+
 TFormatEtat TImpressionMTE::FormatEtatImpression()
 {
     const TFormatEtat format = FormatEtat();
@@ -841,17 +889,7 @@ TFormatEtat TImpressionMTE::FormatEtatImpression()
         return format;
     if (!FConversionEssayee) {
         FConversionEssayee = true;
-        if (!Macro.isEmpty())
-            ZUBLog::Signaler(QStringLiteral("Macro Excel non disponible sur ce poste : %1 (%2)").arg(Macro, FichierMacro));
-        // The conversion works on a copy in the temporary folder, the source left untouched.
-        const QString copie = QDir(QDir::tempPath()).filePath(QFileInfo(CheminWindows::VersLocal(FichierSource)).fileName());
-        QFile::remove(copie);
-        if (QFile::copy(CheminWindows::VersLocal(FichierSource), copie)) {
-            FFichierExcelEnPdf = ConvertirDocumentEnPdf(copie);
-            QFile::remove(copie);
-        } else {
-            ZUBLog::Signaler(QStringLiteral("Copie de \"%1\" impossible pour sa conversion en PDF").arg(FichierSource));
-        }
+        ConvertirEnPdf();
     }
     if (!FFichierExcelEnPdf.isEmpty())
         return fePDF;

@@ -25,6 +25,9 @@ class TZUBQuery;
 class TZUBTable;
 class TZoneCommentaire;
 
+// When the workbook's macro runs: never, at printing, only with the caller's interaction, always.
+enum TExecutionMacro { emJamais, emImpression, emInteraction, emToujours };
+
 // How the money fields of a loaded template show their cents: as loaded, with cents, without.
 enum TTypeChampsVivants { tcvOrigine, tcvCts, tcvSansCts };
 
@@ -65,10 +68,16 @@ public:
     QString ContexteTraduction;
     quint8 Langue = 0;
     TEnregHeader Header;
-    // The Excel macro (its name and up to 15 arguments, separated by ";") and its workbook: no
-    // Excel runs here, so a macro asked for is only told in the error report.
+    // The workbook's macro (its name and up to 15 arguments, separated by ";", "\"\"" for an empty
+    // one), run by LibreOffice when the workbook is turned into a PDF, and when: never, at
+    // printing, only when the caller asks for interaction, always. A macro LibreOffice cannot run
+    // (one of VBA only, one the workbook lacks) is told by name in the error report.
     QString Macro;
+    TExecutionMacro ExecutionMacro = emToujours;
+    // A workbook or add-in holding the macro: none is loaded here (the error report says so).
     QString FichierMacro;
+    // A macro of the workbook run to force its recalculation when an OLE frame loads it.
+    QString MacroForcerCalculExcel;
     // The PDF a workbook or a Word document source was turned into (once per engine).
     const QString& FichierExcelEnPdf() const { return FFichierExcelEnPdf; }
     const QString& FichierSourceOrigine() const { return FFichierSourceOrigine; }
@@ -121,6 +130,9 @@ public:
     TCTampon* AffilierTampon(std::unique_ptr<TCTampon> Tampon, bool ArrierePlan);
     // Every OLE component loads its document again.
     void RafraichirLiensOLE();
+    // The calls of Macro (none when it must not run: Interaction says whether the caller lets the
+    // user complete the état).
+    QList<QStringList> AppelsMacro(bool Interaction) const;
 
     TModeleMTE& Modele() { return *FModele; }
     const std::vector<TCBande*>& ListeRuptures() const { return FRuptures; }
@@ -151,6 +163,8 @@ public:
 
 private:
     void ConstruireRuptures();
+    void ChargerOleDuModele(TCOle& Ole);
+    void ConvertirEnPdf();
     void ChargerQR();
     void ImprimerPDF(const TTexteProgression& Fenetre, const QString& Texte);
     void Progression(int Position, int Maximum = -1);

@@ -3,10 +3,15 @@
 
 #include "../impression/OutilsPDF.h"
 
+#include "CheminWindows.h"
+#include "CheminsConstruits.h"
+#include "U_ImageOle.h"
 #include "U_Impression.h"
 #include "U_ImpressionMTE.h"
 #include "U_ZUBExcel_LibreOffice.h"
+#include "U_ZUBLog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -58,9 +63,47 @@ protected:
         return n;
     }
 
+    // The error report of the test, written in its folder.
+    QString Rapport()
+    {
+        QFile f(dossier.filePath(QStringLiteral("externes.rpt")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+    void SetUp() override { ASSERT_TRUE(ZUBLog::CreerFichierLog(dossier.path(), QStringLiteral("externes.rpt"))); }
+    void TearDown() override { ZUBLog::Initialiser(); }
+
     QTemporaryDir dossier;
     TContexteImpression contexte;
 };
+
+const QString Fixtures = CheminConstruit("MELIX_TEST_DATA", "/reports/");
+
+// A page form showing a workbook and a text document in two OLE frames.
+QString ModeleDocuments(const QString& Dossier)
+{
+    TModeleMTE m;
+    m.Header._TypeAcces = taEnreg;
+    auto* page = m.Adopter(std::make_unique<TCBande>());
+    page->SetTypeBande(tbFDP);
+    page->Rect = {0, 0, 748, 1078};
+    m.Bandes.Ajoute(page, true);
+    auto* titre = m.Adopter(std::make_unique<TCLabel>());
+    titre->Rect = {40, 20, 400, 50};
+    titre->Caption = QStringLiteral("ANNEXE AUX COMPTES");
+    titre->Police.Taille = 14;
+    m.Composants.Ajoute(titre);
+    // The sheet's frame in its cells' proportions, the note's in an A4 page's.
+    for (const auto& [nom, cadre] : {std::pair{"Balance.xlsx", TRectangle{40, 80, 400, 200}}, std::pair{"Note.docx", TRectangle{40, 240, 460, 834}}}) {
+        auto* ole = m.Adopter(std::make_unique<TCOle>());
+        ole->Rect = cadre;
+        ole->AutoSize = false;
+        ole->NomFichier = Fixtures + QLatin1String(nom);
+        m.Composants.Ajoute(ole);
+    }
+    const QString fichier = QDir(Dossier).filePath(QStringLiteral("ANNEXE.MTE"));
+    EnregistrerModeleMTE(fichier, m);
+    return fichier;
+}
 
 class RapportTest : public TIntegrationQR {
 public:
@@ -224,4 +267,74 @@ TEST_F(Externes, ClasseurSansLibreOffice)
     etat.Imprimer();
     const QString texte = TextePDF(etat.FichierDestination);
     EXPECT_TRUE(texte.contains(QStringLiteral("Bilan.xlsx?"))) << texte.toStdString();
+}
+
+// A workbook and a text document in OLE frames are drawn by LibreOffice: the printed page holds
+// their two pictures, the workbook's cut to the cells it uses. Without LibreOffice each frame is
+// named with a "?" and the reason is in the error report.
+TEST_F(Externes, DocumentsOleDessinesParLibreOffice)
+{
+    TImpressionMTE etat(contexte);
+    etat.FichierSource = ModeleDocuments(dossier.path());
+    {
+        const QByteArray chemin = qgetenv("PATH");
+        qputenv("PATH", dossier.path().toLocal8Bit());
+        etat.Charger();
+        qputenv("PATH", chemin);
+    }
+    ASSERT_EQ(etat.ComposantsOle().size(), 2u);
+    for (const TCOle* ole : etat.ComposantsOle()) {
+        EXPECT_FALSE(ole->Picture);
+        EXPECT_TRUE(ole->Caption.endsWith(u'?')) << ole->Caption.toStdString();
+    }
+    EXPECT_EQ(Rapport().count(QStringLiteral("LibreOffice n'est pas installé sur ce poste")), 2) << Rapport().toStdString();
+
+    if (ProgrammeLibreOffice().isEmpty())
+        GTEST_SKIP() << "LibreOffice n'est pas installé";
+    etat.Charger();
+    for (const TCOle* ole : etat.ComposantsOle())
+        ASSERT_TRUE(ole->Picture) << ole->Caption.toStdString() << Rapport().toStdString();
+    const QImage& feuille = *etat.ComposantsOle().front()->Picture;
+    const QImage& note = *etat.ComposantsOle().back()->Picture;
+    // The sheet's four rows, not the blank A4 page around them; the document's whole first page.
+    EXPECT_LT(feuille.height(), note.height() / 4) << feuille.width() << "x" << feuille.height();
+    EXPECT_GT(note.height(), note.width());
+    etat.FichierDestination = dossier.filePath(QStringLiteral("annexe.pdf"));
+    etat.Imprimer();
+    const QStringList images = SortieCommande(QStringLiteral("pdfimages"), {QStringLiteral("-list"), etat.FichierDestination})
+                                   .split(u'\n', Qt::SkipEmptyParts)
+                                   .mid(2);
+    EXPECT_EQ(images.size(), 2) << images.join(u'\n').toStdString();
+    if (qEnvironmentVariableIsSet("MELIX_CAPTURES"))
+        SortieCommande(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                                    etat.FichierDestination,
+                                                    qEnvironmentVariable("MELIX_CAPTURES") + QStringLiteral("/modele-documents-ole")});
+}
+
+// A workbook état is turned into a PDF once, after its macro: one the workbook does not hold (a
+// macro of VBA only is the same to LibreOffice) is named in the error report and the workbook
+// prints with its saved values; a macro for interaction only does not run without it.
+TEST_F(Externes, ClasseurEtMacroAbsenteNommee)
+{
+    if (ProgrammeLibreOffice().isEmpty())
+        GTEST_SKIP() << "LibreOffice n'est pas installé";
+    const QString classeur = dossier.filePath(QStringLiteral("Balance.xlsx"));
+    ASSERT_TRUE(QFile::copy(Fixtures + QStringLiteral("Balance.xlsx"), classeur));
+    TImpressionMTE etat(contexte);
+    etat.FichierSource = classeur;
+    etat.Macro = QStringLiteral("Module1.MiseAJourSoldes;2024;\"\";;");
+    etat.ExecutionMacro = emInteraction;
+    EXPECT_TRUE(etat.AppelsMacro(false).isEmpty());
+    EXPECT_EQ(etat.AppelsMacro(true), (QList<QStringList>{{QStringLiteral("Module1.MiseAJourSoldes"), QStringLiteral("2024"), QString()}}));
+    etat.ExecutionMacro = emImpression;
+    etat.Charger();
+    etat.FichierDestination = dossier.filePath(QStringLiteral("balance.pdf"));
+    etat.Imprimer();
+    ASSERT_FALSE(etat.FichierExcelEnPdf().isEmpty()) << Rapport().toStdString();
+    EXPECT_TRUE(TextePDF(CheminWindows::VersLocal(etat.FichierExcelEnPdf())).contains(QStringLiteral("Fournisseurs")));
+    EXPECT_EQ(SortieCommande(QStringLiteral("pdfimages"), {QStringLiteral("-list"), etat.FichierDestination}).split(u'\n', Qt::SkipEmptyParts).size(),
+              3);
+    EXPECT_TRUE(Rapport().contains(QStringLiteral("Module1.MiseAJourSoldes : macro absente du document"))) << Rapport().toStdString();
+    // The workbook's own update macros are run only when it has them: their absence is no error.
+    EXPECT_FALSE(Rapport().contains(QStringLiteral("RecalculClasseur")));
 }

@@ -1,0 +1,51 @@
+// A document worked on by LibreOffice before its PDF is made: the workbook's Basic macro with its
+// arguments, its own update macro, the recalculation, and a macro it does not hold named back.
+// Each case starts LibreOffice (seconds), so they share one conversion.
+
+#include "CheminsConstruits.h"
+#include "Exceptions.h"
+#include "U_MacrosLibreOffice.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(MacrosLibreOffice, MacrosDuClasseurPuisPDF)
+{
+    const QString programme = ProgrammeLibreOffice();
+    if (programme.isEmpty())
+        GTEST_SKIP() << "LibreOffice n'est pas installé";
+    QTemporaryDir dossier;
+    // A copy: LibreOffice leaves its lock file beside the document it opens.
+    const QString classeur = dossier.filePath(QStringLiteral("Macros.ods"));
+    ASSERT_TRUE(QFile::copy(CheminConstruit("MELIX_TEST_DATA", "/reports/Macros.ods"), classeur));
+    TTraitementDocument traitement;
+    traitement.Macros = {{QStringLiteral("Module1.Annoter"), QStringLiteral("BONJOUR"), QString()}, {QStringLiteral("CalculVBA"), QStringLiteral("1")}};
+    traitement.MacrosSiPresentes = {QStringLiteral("MajLiaison"), QStringLiteral("RecalculClasseur")};
+    traitement.Recalculer = true;
+    const QString pdf = dossier.filePath(QStringLiteral("sortie/classeur.pdf"));
+    ASSERT_TRUE(QDir().mkpath(dossier.filePath(QStringLiteral("sortie"))));
+    const QStringList nonExecutees = ConvertirEnPdfLibreOffice(programme, classeur, pdf, traitement);
+    ASSERT_EQ(nonExecutees.size(), 1) << nonExecutees.join(u'\n').toStdString();
+    EXPECT_TRUE(nonExecutees.first().startsWith(QStringLiteral("CalculVBA : macro absente du document"))) << nonExecutees.first().toStdString();
+
+    QProcess texte;
+    texte.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(texte.waitForFinished(60000));
+    const QString contenu = QString::fromUtf8(texte.readAllStandardOutput());
+    EXPECT_TRUE(contenu.contains(QStringLiteral("BONJOUR||"))) << contenu.toStdString();
+    EXPECT_TRUE(contenu.contains(QStringLiteral("RECALCUL FAIT"))) << contenu.toStdString();
+    EXPECT_TRUE(contenu.contains(QStringLiteral("Fournisseurs")));
+
+    // A document LibreOffice cannot open is refused with the reason, no PDF left.
+    const QString faux = dossier.filePath(QStringLiteral("faux.ods"));
+    QFile f(faux);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("PK pas un classeur");
+    f.close();
+    EXPECT_THROW(ConvertirEnPdfLibreOffice(programme, faux, dossier.filePath(QStringLiteral("faux.pdf")), traitement), EOSError);
+    EXPECT_FALSE(QFile::exists(dossier.filePath(QStringLiteral("faux.pdf"))));
+}
