@@ -291,9 +291,14 @@ TEST_F(Externes, DocumentsOleDessinesParLibreOffice)
 
     if (ProgrammeLibreOffice().isEmpty())
         GTEST_SKIP() << "LibreOffice n'est pas installé";
+    // The caller's recalculation macro runs on the workbook, not on the text document; this
+    // workbook lacks it, which is told by name.
+    etat.MacroForcerCalculExcel = QStringLiteral("ForcerCalcul");
     etat.Charger();
     for (const TCOle* ole : etat.ComposantsOle())
         ASSERT_TRUE(ole->Picture) << ole->Caption.toStdString() << Rapport().toStdString();
+    EXPECT_EQ(Rapport().count(QStringLiteral("ForcerCalcul : macro absente")), 1) << Rapport().toStdString();
+    EXPECT_TRUE(Rapport().contains(QStringLiteral("Balance.xlsx\" : ForcerCalcul")));
     const QImage& feuille = *etat.ComposantsOle().front()->Picture;
     const QImage& note = *etat.ComposantsOle().back()->Picture;
     // The sheet's four rows, not the blank A4 page around them; the document's whole first page.
