@@ -56,6 +56,13 @@ try:
                                            (propriete("Hidden", True), propriete("MacroExecutionMode", 4)))
     if document is None:
         sys.exit("document illisible")
+    if commande["genreVerifie"]:
+        extension = commande["source"].rsplit(".", 1)[-1].lower()
+        genre = {"xls": "sheet.Spreadsheet", "xlsx": "sheet.Spreadsheet", "xlsm": "sheet.Spreadsheet", "ods": "sheet.Spreadsheet",
+                 "doc": "text.Text", "docx": "text.Text", "odt": "text.Text"}.get(extension)
+        if genre and not document.supportsService("com.sun.star.%sDocument" % genre):
+            document.close(True)
+            sys.exit("document illisible : son contenu n'est pas celui d'un fichier ." + extension)
 
     def adresse(nom):
         # The module that declares the macro, among the document's libraries (a VBA project too).
@@ -121,6 +128,7 @@ QString EcrirePilote(const QString& Travail, const QString& Tube, const QString&
                                {QStringLiteral("siPresentes"), QJsonArray::fromStringList(Traitement.MacrosSiPresentes)},
                                {QStringLiteral("recalculer"), Traitement.Recalculer},
                                {QStringLiteral("cellulesSeules"), Traitement.CellulesSeules},
+                               {QStringLiteral("genreVerifie"), Traitement.GenreVerifie},
                                {QStringLiteral("attente"), DelaiLibreOfficeMs / 1000}};
     const QString script = QDir(Travail).filePath(QStringLiteral("pilote.py"));
     QFile pilote(script), fichierCommande(QDir(Travail).filePath(QStringLiteral("commande.json")));

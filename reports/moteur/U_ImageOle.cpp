@@ -58,7 +58,9 @@ QImage PremierePageLibreOffice(const QString& Fichier, const TTraitementDocument
     if (!travail.isValid())
         throw EInOutError(QStringLiteral("Dossier de conversion impossible à créer"));
     const QString pdf = travail.filePath(QStringLiteral("document.pdf"));
-    for (const QString& macro : ConvertirEnPdfLibreOffice(programme, Fichier, pdf, Traitement))
+    TTraitementDocument traitement = Traitement;
+    traitement.GenreVerifie = true;
+    for (const QString& macro : ConvertirEnPdfLibreOffice(programme, Fichier, pdf, traitement))
         ZUBLog::Signaler(QStringLiteral("Macro non exécutée sur \"%1\" : %2").arg(Fichier, macro));
     return PremierePagePDF(pdf);
 }

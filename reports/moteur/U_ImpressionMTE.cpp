@@ -864,6 +864,7 @@ void TImpressionMTE::NouvellePageCible(bool AvecTampons)
 void TImpressionMTE::ConvertirEnPdf()
 {
     TTraitementDocument traitement;
+    traitement.GenreVerifie = true;
     if (FormatEtat() == feExcel) {
         traitement.Macros = AppelsMacro(false);
         traitement.MacrosSiPresentes = {QStringLiteral("MajLiaison"), QStringLiteral("RecalculClasseur")};

@@ -5,6 +5,7 @@
 
 #include "CheminWindows.h"
 #include "CheminsConstruits.h"
+#include "ModeleDocumentsOle.h"
 #include "U_ImageOle.h"
 #include "U_Impression.h"
 #include "U_ImpressionMTE.h"
@@ -77,33 +78,6 @@ protected:
 };
 
 const QString Fixtures = CheminConstruit("MELIX_TEST_DATA", "/reports/");
-
-// A page form showing a workbook and a text document in two OLE frames.
-QString ModeleDocuments(const QString& Dossier)
-{
-    TModeleMTE m;
-    m.Header._TypeAcces = taEnreg;
-    auto* page = m.Adopter(std::make_unique<TCBande>());
-    page->SetTypeBande(tbFDP);
-    page->Rect = {0, 0, 748, 1078};
-    m.Bandes.Ajoute(page, true);
-    auto* titre = m.Adopter(std::make_unique<TCLabel>());
-    titre->Rect = {40, 20, 400, 50};
-    titre->Caption = QStringLiteral("ANNEXE AUX COMPTES");
-    titre->Police.Taille = 14;
-    m.Composants.Ajoute(titre);
-    // The sheet's frame in its cells' proportions, the note's in an A4 page's.
-    for (const auto& [nom, cadre] : {std::pair{"Balance.xlsx", TRectangle{40, 80, 400, 200}}, std::pair{"Note.docx", TRectangle{40, 240, 460, 834}}}) {
-        auto* ole = m.Adopter(std::make_unique<TCOle>());
-        ole->Rect = cadre;
-        ole->AutoSize = false;
-        ole->NomFichier = Fixtures + QLatin1String(nom);
-        m.Composants.Ajoute(ole);
-    }
-    const QString fichier = QDir(Dossier).filePath(QStringLiteral("ANNEXE.MTE"));
-    EnregistrerModeleMTE(fichier, m);
-    return fichier;
-}
 
 class RapportTest : public TIntegrationQR {
 public:
@@ -275,7 +249,7 @@ TEST_F(Externes, ClasseurSansLibreOffice)
 TEST_F(Externes, DocumentsOleDessinesParLibreOffice)
 {
     TImpressionMTE etat(contexte);
-    etat.FichierSource = ModeleDocuments(dossier.path());
+    etat.FichierSource = ModeleDocumentsOle(dossier.path());
     {
         const QByteArray chemin = qgetenv("PATH");
         qputenv("PATH", dossier.path().toLocal8Bit());
@@ -301,9 +275,12 @@ TEST_F(Externes, DocumentsOleDessinesParLibreOffice)
     EXPECT_TRUE(Rapport().contains(QStringLiteral("Balance.xlsx\" : ForcerCalcul")));
     const QImage& feuille = *etat.ComposantsOle().front()->Picture;
     const QImage& note = *etat.ComposantsOle().back()->Picture;
-    // The sheet's four rows, not the blank A4 page around them; the document's whole first page.
+    // The sheet's four rows, not the blank A4 page around them; the document's whole first page;
+    // the complete sheet, its whole printed page.
     EXPECT_LT(feuille.height(), note.height() / 4) << feuille.width() << "x" << feuille.height();
     EXPECT_GT(note.height(), note.width());
+    const QImage complete = FeuilleExcelEnImage(etat.ComposantsOle().front()->NomFichier, false);
+    EXPECT_EQ(complete.size(), note.size());
     etat.FichierDestination = dossier.filePath(QStringLiteral("annexe.pdf"));
     etat.Imprimer();
     const QStringList images = SortieCommande(QStringLiteral("pdfimages"), {QStringLiteral("-list"), etat.FichierDestination})
