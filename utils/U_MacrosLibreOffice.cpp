@@ -13,6 +13,11 @@
 #include <QRandomGenerator>
 #include <QUrl>
 
+#include <csignal>
+
+#include <sys/types.h>
+#include <unistd.h>
+
 namespace {
 
 // The driver, run by python3 with its command file. It prints one line per macro that did not
@@ -166,6 +171,20 @@ QString ProfilLibreOffice(const QString& Travail)
     return QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(QDir(Travail).filePath(QStringLiteral("profil"))).toString();
 }
 
+void DemarrerLibreOffice(QProcess& Processus, const QString& Programme, const QStringList& Arguments)
+{
+    Processus.setChildProcessModifier([] { ::setpgid(0, 0); });
+    Processus.start(Programme, Arguments);
+}
+
+void ArreterLibreOffice(QProcess& Processus)
+{
+    if (Processus.state() == QProcess::NotRunning)
+        return;
+    ::kill(-static_cast<pid_t>(Processus.processId()), SIGKILL);
+    Processus.waitForFinished();
+}
+
 QStringList TraiterEtConvertir(const QString& Programme, const QString& Travail, const QString& Source,
                                const QString& Produit, const TTraitementDocument& Traitement)
 {
@@ -174,9 +193,10 @@ QStringList TraiterEtConvertir(const QString& Programme, const QString& Travail,
     const QString script = EcrirePilote(Travail, tube, Source, Produit, Traitement);
     QProcess office;
     office.setProcessChannelMode(QProcess::MergedChannels);
-    office.start(Programme, {ProfilLibreOffice(Travail), QStringLiteral("--headless"), QStringLiteral("--invisible"),
-                             QStringLiteral("--nologo"), QStringLiteral("--norestore"), QStringLiteral("--nodefault"),
-                             QStringLiteral("--accept=pipe,name=") + tube + QStringLiteral(";urp;")});
+    DemarrerLibreOffice(office, Programme,
+                        {ProfilLibreOffice(Travail), QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--nologo"),
+                         QStringLiteral("--norestore"), QStringLiteral("--nodefault"),
+                         QStringLiteral("--accept=pipe,name=") + tube + QStringLiteral(";urp;")});
     if (!office.waitForStarted())
         throw EOSError(QStringLiteral("LibreOffice ne démarre pas : %1").arg(Programme));
     QProcess pilote;
@@ -188,10 +208,8 @@ QStringList TraiterEtConvertir(const QString& Programme, const QString& Travail,
         pilote.waitForFinished();
     }
     // The driver ends LibreOffice; one it could not end is stopped.
-    if (!office.waitForFinished(fini ? 30000 : 0)) {
-        office.kill();
-        office.waitForFinished();
-    }
+    if (!office.waitForFinished(fini ? 30000 : 0))
+        ArreterLibreOffice(office);
     if (!demarre)
         throw EOSError(QStringLiteral("Conversion en PDF impossible : %1 (python3 ne démarre pas)").arg(Source));
     if (!fini)

@@ -8,11 +8,18 @@
 
 #include "U_ZUBExcel_LibreOffice.h"
 
+class QProcess;
+
 // How long LibreOffice may take over one document before it is stopped.
 constexpr int DelaiLibreOfficeMs = 180000;
 
 // The argument that gives LibreOffice a profile of its own in the folder Travail.
 QString ProfilLibreOffice(const QString& Travail);
+// Starts LibreOffice in a process group of its own: its launcher starts the office process, which
+// stopping the launcher alone would leave running.
+void DemarrerLibreOffice(QProcess& Processus, const QString& Programme, const QStringList& Arguments);
+// Stops LibreOffice's whole process group and waits for the launcher.
+void ArreterLibreOffice(QProcess& Processus);
 
 // Traitement on Source (a local path), then its PDF written as Produit; Travail is a private
 // folder for the profile and the driver. Answers the macros that did not run, "<name> : <reason>";

@@ -24,13 +24,13 @@ void ConvertirSansTraitement(const QString& Programme, const QString& Travail, c
 {
     QProcess conversion;
     conversion.setProcessChannelMode(QProcess::MergedChannels);
-    conversion.start(Programme, {ProfilLibreOffice(Travail), QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                                 QStringLiteral("pdf"), QStringLiteral("--outdir"), Travail, Source});
+    DemarrerLibreOffice(conversion, Programme,
+                        {ProfilLibreOffice(Travail), QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                         QStringLiteral("--outdir"), Travail, Source});
     if (!conversion.waitForStarted())
         NonInstalle();
     if (!conversion.waitForFinished(DelaiLibreOfficeMs)) {
-        conversion.kill();
-        conversion.waitForFinished();
+        ArreterLibreOffice(conversion);
         throw EOSError(QStringLiteral("Conversion en PDF interrompue : %1").arg(Nom));
     }
     if (conversion.exitCode() != 0)

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -48,4 +49,32 @@ TEST(MacrosLibreOffice, MacrosDuClasseurPuisPDF)
     f.close();
     EXPECT_THROW(ConvertirEnPdfLibreOffice(programme, faux, dossier.filePath(QStringLiteral("faux.pdf")), traitement), EOSError);
     EXPECT_FALSE(QFile::exists(dossier.filePath(QStringLiteral("faux.pdf"))));
+}
+
+// Stopping LibreOffice stops the office process its launcher started, not the launcher alone.
+TEST(MacrosLibreOffice, ArretDuGroupeEntier)
+{
+    QTemporaryDir dossier;
+    const QString petitFils = dossier.filePath(QStringLiteral("office.pid"));
+    QProcess lanceur;
+    DemarrerLibreOffice(lanceur, QStringLiteral("/bin/sh"),
+                        {QStringLiteral("-c"), QStringLiteral("sleep 300 & echo $! > \"%1\"; wait").arg(petitFils)});
+    ASSERT_TRUE(lanceur.waitForStarted());
+    QFile pid(petitFils);
+    for (int i = 0; i < 100 && pid.size() == 0; ++i)
+        QThread::msleep(20);
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    const pid_t office = pid.readAll().trimmed().toInt();
+    ASSERT_GT(office, 0);
+    ArreterLibreOffice(lanceur);
+    EXPECT_EQ(lanceur.state(), QProcess::NotRunning);
+    // Reaped by nobody here: gone, or a zombie of the launcher's dead group.
+    bool arrete = false;
+    for (int i = 0; i < 100 && !arrete; ++i) {
+        QFile etat(QStringLiteral("/proc/%1/stat").arg(office));
+        arrete = !etat.open(QIODevice::ReadOnly) || etat.readAll().contains(") Z");
+        if (!arrete)
+            QThread::msleep(20);
+    }
+    EXPECT_TRUE(arrete);
 }
