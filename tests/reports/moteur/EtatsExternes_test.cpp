@@ -79,6 +79,18 @@ protected:
 
 const QString Fixtures = CheminConstruit("MELIX_TEST_DATA", "/reports/");
 
+// A computer without LibreOffice, for as long as it lives: the search path holds only Dossier.
+class SansLibreOffice {
+public:
+    explicit SansLibreOffice(const QString& Dossier) : FChemin(qgetenv("PATH")) { qputenv("PATH", Dossier.toLocal8Bit()); }
+    ~SansLibreOffice() { qputenv("PATH", FChemin); }
+    SansLibreOffice(const SansLibreOffice&) = delete;
+    SansLibreOffice& operator=(const SansLibreOffice&) = delete;
+
+private:
+    QByteArray FChemin;
+};
+
 class RapportTest : public TIntegrationQR {
 public:
     explicit RapportTest(int NbPages) : TIntegrationQR(QStringLiteral("Rapport d'essai")), FNbPages(NbPages) {}
@@ -214,8 +226,7 @@ TEST_F(Externes, RapportCreeParSaClasse)
 
 TEST_F(Externes, ClasseurSansLibreOffice)
 {
-    if (!ProgrammeLibreOffice().isEmpty())
-        GTEST_SKIP() << "LibreOffice est installé";
+    auto sans = std::make_unique<SansLibreOffice>(dossier.path());
     const QString classeur = dossier.filePath(QStringLiteral("Bilan.xlsx"));
     QFile f(classeur);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -239,6 +250,7 @@ TEST_F(Externes, ClasseurSansLibreOffice)
     etat.DestImp = diPDF;
     etat.FichierDestination = dossier.filePath(QStringLiteral("bilan.pdf"));
     etat.Imprimer();
+    sans.reset();
     const QString texte = TextePDF(etat.FichierDestination);
     EXPECT_TRUE(texte.contains(QStringLiteral("Bilan.xlsx?"))) << texte.toStdString();
 }
@@ -251,10 +263,8 @@ TEST_F(Externes, DocumentsOleDessinesParLibreOffice)
     TImpressionMTE etat(contexte);
     etat.FichierSource = ModeleDocumentsOle(dossier.path());
     {
-        const QByteArray chemin = qgetenv("PATH");
-        qputenv("PATH", dossier.path().toLocal8Bit());
+        const SansLibreOffice sans(dossier.path());
         etat.Charger();
-        qputenv("PATH", chemin);
     }
     ASSERT_EQ(etat.ComposantsOle().size(), 2u);
     for (const TCOle* ole : etat.ComposantsOle()) {
