@@ -95,7 +95,7 @@ void TImpressionMTE::Charger()
             rubrique->SetCleDeFusion(QString());
         // A document of the template itself shows its picture; a style's page document is
         // printed by the document print.
-        if (auto* ole = dynamic_cast<TCOle*>(c); ole && !ole->ComposantStyle)
+        if (auto* ole = dynamic_cast<TCOle*>(c); ole && !ole->ComposantStyle && (!CadreDuDocument(*ole) || ConversionEchouee()))
             ChargerOleDuModele(*ole);
         if (auto* derniere = dynamic_cast<TCLigneDer*>(c); derniere && EtatCharge())
             derniere->HauteurBDP = FModele->Bandes.LComposant(FModele->Bandes.NbComposants())->Rect.Hauteur();
@@ -236,6 +236,17 @@ void TImpressionMTE::RafraichirLiensOLE()
     for (TCOle* o : ComposantsOle())
         ChargerOleDuModele(*o);
 }
+
+// The frame of the page a workbook or Word état is given prints only when the document cannot be
+// turned into a PDF: drawn before the conversion is tried, it would start LibreOffice a second
+// time for a page the PDF replaces.
+bool TImpressionMTE::CadreDuDocument(const TCOle& Ole) const
+{
+    const TFormatEtat format = FormatEtat();
+    return (format == feExcel || format == feWord) && !Ole.ComposantStyle && Ole.NomFichier == FichierSource;
+}
+
+bool TImpressionMTE::ConversionEchouee() const { return FConversionEssayee && FFichierExcelEnPdf.isEmpty(); }
 
 // A workbook shown in the template is recalculated by the macro the caller names for that.
 void TImpressionMTE::ChargerOleDuModele(TCOle& Ole)
@@ -891,6 +902,10 @@ TFormatEtat TImpressionMTE::FormatEtatImpression()
     if (!FConversionEssayee) {
         FConversionEssayee = true;
         ConvertirEnPdf();
+        if (ConversionEchouee())
+            for (TCOle* o : ComposantsOle())
+                if (CadreDuDocument(*o))
+                    ChargerOleDuModele(*o);
     }
     if (!FFichierExcelEnPdf.isEmpty())
         return fePDF;

@@ -164,6 +164,8 @@ public:
 private:
     void ConstruireRuptures();
     void ChargerOleDuModele(TCOle& Ole);
+    bool CadreDuDocument(const TCOle& Ole) const;
+    bool ConversionEchouee() const;
     void ConvertirEnPdf();
     void ChargerQR();
     void ImprimerPDF(const TTexteProgression& Fenetre, const QString& Texte);

@@ -79,13 +79,14 @@ protected:
 
 const QString Fixtures = CheminConstruit("MELIX_TEST_DATA", "/reports/");
 
-// A computer without LibreOffice, for as long as it lives: the search path holds only Dossier.
-class SansLibreOffice {
+// The search path replaced by Chemin for as long as it lives (a folder without LibreOffice: a
+// computer where it is not installed).
+class CheminDeRecherche {
 public:
-    explicit SansLibreOffice(const QString& Dossier) : FChemin(qgetenv("PATH")) { qputenv("PATH", Dossier.toLocal8Bit()); }
-    ~SansLibreOffice() { qputenv("PATH", FChemin); }
-    SansLibreOffice(const SansLibreOffice&) = delete;
-    SansLibreOffice& operator=(const SansLibreOffice&) = delete;
+    explicit CheminDeRecherche(const QString& Chemin) : FChemin(qgetenv("PATH")) { qputenv("PATH", Chemin.toLocal8Bit()); }
+    ~CheminDeRecherche() { qputenv("PATH", FChemin); }
+    CheminDeRecherche(const CheminDeRecherche&) = delete;
+    CheminDeRecherche& operator=(const CheminDeRecherche&) = delete;
 
 private:
     QByteArray FChemin;
@@ -226,7 +227,7 @@ TEST_F(Externes, RapportCreeParSaClasse)
 
 TEST_F(Externes, ClasseurSansLibreOffice)
 {
-    auto sans = std::make_unique<SansLibreOffice>(dossier.path());
+    auto sans = std::make_unique<CheminDeRecherche>(dossier.path());
     const QString classeur = dossier.filePath(QStringLiteral("Bilan.xlsx"));
     QFile f(classeur);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -263,7 +264,7 @@ TEST_F(Externes, DocumentsOleDessinesParLibreOffice)
     TImpressionMTE etat(contexte);
     etat.FichierSource = ModeleDocumentsOle(dossier.path());
     {
-        const SansLibreOffice sans(dossier.path());
+        const CheminDeRecherche sans(dossier.path());
         etat.Charger();
     }
     ASSERT_EQ(etat.ComposantsOle().size(), 2u);
@@ -319,9 +320,26 @@ TEST_F(Externes, ClasseurEtMacroAbsenteNommee)
     EXPECT_TRUE(etat.AppelsMacro(false).isEmpty());
     EXPECT_EQ(etat.AppelsMacro(true), (QList<QStringList>{{QStringLiteral("Module1.MiseAJourSoldes"), QStringLiteral("2024"), QString()}}));
     etat.ExecutionMacro = emImpression;
-    etat.Charger();
-    etat.FichierDestination = dossier.filePath(QStringLiteral("balance.pdf"));
-    etat.Imprimer();
+    // Every start of LibreOffice counted by a launcher first on the search path: one conversion,
+    // the page's frame left undrawn while the PDF replaces it.
+    const QString lanceurs = dossier.filePath(QStringLiteral("lanceurs"));
+    ASSERT_TRUE(QDir().mkpath(lanceurs));
+    QFile lanceur(lanceurs + QStringLiteral("/soffice"));
+    ASSERT_TRUE(lanceur.open(QIODevice::WriteOnly));
+    lanceur.write(QStringLiteral("#!/bin/sh\necho >> '%1'\nexec '%2' \"$@\"\n")
+                      .arg(dossier.filePath(QStringLiteral("demarrages")), ProgrammeLibreOffice())
+                      .toLocal8Bit());
+    lanceur.close();
+    ASSERT_TRUE(lanceur.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    {
+        const CheminDeRecherche compte(lanceurs + u':' + qEnvironmentVariable("PATH"));
+        etat.Charger();
+        etat.FichierDestination = dossier.filePath(QStringLiteral("balance.pdf"));
+        etat.Imprimer();
+    }
+    QFile demarrages(dossier.filePath(QStringLiteral("demarrages")));
+    ASSERT_TRUE(demarrages.open(QIODevice::ReadOnly));
+    EXPECT_EQ(demarrages.readAll().count('\n'), 1);
     ASSERT_FALSE(etat.FichierExcelEnPdf().isEmpty()) << Rapport().toStdString();
     EXPECT_TRUE(TextePDF(CheminWindows::VersLocal(etat.FichierExcelEnPdf())).contains(QStringLiteral("Fournisseurs")));
     EXPECT_EQ(SortieCommande(QStringLiteral("pdfimages"), {QStringLiteral("-list"), etat.FichierDestination}).split(u'\n', Qt::SkipEmptyParts).size(),
