@@ -19,8 +19,10 @@ namespace {
     throw EOSError(QStringLiteral("Excel n'est pas installé sur ce poste."));
 }
 
-// LibreOffice's own converter: the document as it was saved, into the folder Travail.
-void ConvertirSansTraitement(const QString& Programme, const QString& Travail, const QString& Source, const QString& Nom)
+// LibreOffice's own converter: the document as it was saved, into the folder Travail, as Produit.
+// The converter ends without an error when it cannot read the document: what it said is the reason.
+void ConvertirSansTraitement(const QString& Programme, const QString& Travail, const QString& Source, const QString& Produit,
+                             const QString& Nom)
 {
     QProcess conversion;
     conversion.setProcessChannelMode(QProcess::MergedChannels);
@@ -33,7 +35,7 @@ void ConvertirSansTraitement(const QString& Programme, const QString& Travail, c
         ArreterLibreOffice(conversion);
         throw EOSError(QStringLiteral("Conversion en PDF interrompue : %1").arg(Nom));
     }
-    if (conversion.exitCode() != 0)
+    if (conversion.exitCode() != 0 || !QFileInfo::exists(Produit))
         throw EOSError(QStringLiteral("Conversion en PDF impossible : %1 (%2)").arg(Nom, QString::fromLocal8Bit(conversion.readAll()).trimmed()));
 }
 
@@ -94,7 +96,7 @@ QStringList ConvertirEnPdfLibreOffice(const QString& Programme, const QString& S
     const QString produit = QDir(travail.path()).filePath(QFileInfo(source).completeBaseName() + QStringLiteral(".pdf"));
     QStringList nonExecutees;
     if (Traitement.Vide())
-        ConvertirSansTraitement(Programme, travail.path(), source, Source);
+        ConvertirSansTraitement(Programme, travail.path(), source, produit, Source);
     else
         nonExecutees = TraiterEtConvertir(Programme, travail.path(), source, produit, Traitement);
     if (!QFileInfo::exists(produit))
