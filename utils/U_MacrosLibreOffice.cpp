@@ -207,16 +207,23 @@ QStringList TraiterEtConvertir(const QString& Programme, const QString& Travail,
         pilote.kill();
         pilote.waitForFinished();
     }
-    // The driver ends LibreOffice; one it could not end is stopped.
-    if (!office.waitForFinished(fini ? 30000 : 0))
+    // The driver that succeeded ends LibreOffice; one it could not end, or left to itself by a
+    // driver that failed, is stopped.
+    const bool reussi = fini && pilote.exitStatus() == QProcess::NormalExit && pilote.exitCode() == 0;
+    if (!office.waitForFinished(reussi ? 30000 : 0))
         ArreterLibreOffice(office);
     if (!demarre)
         throw EOSError(QStringLiteral("Conversion en PDF impossible : %1 (python3 ne démarre pas)").arg(Source));
     if (!fini)
         throw EOSError(QStringLiteral("Conversion en PDF interrompue : %1").arg(Source));
-    if (pilote.exitStatus() != QProcess::NormalExit || pilote.exitCode() != 0) {
-        const QStringList erreur = QString::fromLocal8Bit(pilote.readAllStandardError()).trimmed().split(u'\n');
-        throw EOSError(QStringLiteral("Conversion en PDF impossible : %1 (%2)").arg(Source, erreur.last().trimmed()));
+    if (!reussi) {
+        // The driver's last word, or how it ended when it said nothing.
+        QString raison = QString::fromLocal8Bit(pilote.readAllStandardError()).trimmed().split(u'\n').last().trimmed();
+        if (raison.isEmpty())
+            raison = pilote.exitStatus() == QProcess::NormalExit
+                         ? QStringLiteral("python3 s'est arrêté avec le code %1").arg(pilote.exitCode())
+                         : QStringLiteral("python3 s'est arrêté brutalement");
+        throw EOSError(QStringLiteral("Conversion en PDF impossible : %1 (%2)").arg(Source, raison));
     }
     return MacrosNonExecutees(QString::fromUtf8(pilote.readAllStandardOutput()));
 }

@@ -7,22 +7,36 @@
 #include "U_MacrosLibreOffice.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
+#include <csignal>
+#include <thread>
+
 #include <gtest/gtest.h>
 
-TEST(MacrosLibreOffice, MacrosDuClasseurPuisPDF)
-{
+// Each case works on a copy of the workbook of macros (LibreOffice leaves its lock file beside the
+// document it opens), where LibreOffice is installed.
+class MacrosLibreOffice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (programme.isEmpty())
+            GTEST_SKIP() << "LibreOffice n'est pas installé";
+        ASSERT_TRUE(QFile::copy(CheminConstruit("MELIX_TEST_DATA", "/reports/Macros.ods"), classeur));
+    }
+
     const QString programme = ProgrammeLibreOffice();
-    if (programme.isEmpty())
-        GTEST_SKIP() << "LibreOffice n'est pas installé";
     QTemporaryDir dossier;
-    // A copy: LibreOffice leaves its lock file beside the document it opens.
     const QString classeur = dossier.filePath(QStringLiteral("Macros.ods"));
-    ASSERT_TRUE(QFile::copy(CheminConstruit("MELIX_TEST_DATA", "/reports/Macros.ods"), classeur));
+};
+
+TEST_F(MacrosLibreOffice, MacrosDuClasseurPuisPDF)
+{
     TTraitementDocument traitement;
     traitement.Macros = {{QStringLiteral("Module1.Annoter"), QStringLiteral("BONJOUR"), QString()}, {QStringLiteral("CalculVBA"), QStringLiteral("1")}};
     traitement.MacrosSiPresentes = {QStringLiteral("MajLiaison"), QStringLiteral("RecalculClasseur")};
@@ -51,8 +65,41 @@ TEST(MacrosLibreOffice, MacrosDuClasseurPuisPDF)
     EXPECT_FALSE(QFile::exists(dossier.filePath(QStringLiteral("faux.pdf"))));
 }
 
+// A driver that dies half-way is reported with how it ended, and LibreOffice, which it left
+// running, is stopped at once rather than waited for.
+TEST_F(MacrosLibreOffice, PiloteInterrompu)
+{
+    const QByteArray script = dossier.filePath(QStringLiteral("pilote.py")).toLocal8Bit();
+    std::atomic<bool> fini = false;
+    std::thread tueur([&] {
+        while (!fini) {
+            for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                QFile commande(QStringLiteral("/proc/%1/cmdline").arg(pid));
+                if (commande.open(QIODevice::ReadOnly) && commande.readAll().contains(script)) {
+                    ::kill(pid.toInt(), SIGKILL);
+                    return;
+                }
+            }
+            QThread::msleep(20);
+        }
+    });
+    TTraitementDocument traitement;
+    traitement.Recalculer = true;
+    QElapsedTimer chrono;
+    chrono.start();
+    try {
+        TraiterEtConvertir(programme, dossier.path(), classeur, dossier.filePath(QStringLiteral("classeur.pdf")), traitement);
+        ADD_FAILURE() << "converti";
+    } catch (const EOSError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("(python3 s'est arrêté brutalement)"))) << e.Message().toStdString();
+    }
+    fini = true;
+    tueur.join();
+    EXPECT_LT(chrono.elapsed(), 25000);
+}
+
 // Stopping LibreOffice stops the office process its launcher started, not the launcher alone.
-TEST(MacrosLibreOffice, ArretDuGroupeEntier)
+TEST(ArretLibreOffice, GroupeEntier)
 {
     QTemporaryDir dossier;
     const QString petitFils = dossier.filePath(QStringLiteral("office.pid"));
