@@ -1,5 +1,7 @@
 #include "U_ZUBExcel_LibreOffice.h"
 
+#include "U_MacrosLibreOffice.h"
+
 #include "CheminWindows.h"
 #include "Exceptions.h"
 #include "U_ZUBLog.h"
@@ -9,9 +11,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QUrl>
-
-#include <cstdio>
 
 namespace {
 
@@ -20,9 +19,25 @@ namespace {
     throw EOSError(QStringLiteral("Excel n'est pas installé sur ce poste."));
 }
 
-// A conversion that has not ended after this long is stopped: LibreOffice waiting for an answer
-// nobody can give must not hold the report that asked for it.
-constexpr int DelaiConversionMs = 180000;
+// LibreOffice's own converter: the document as it was saved, into the folder Travail, as Produit.
+// The converter ends without an error when it cannot read the document: what it said is the reason.
+void ConvertirSansTraitement(const QString& Programme, const QString& Travail, const QString& Source, const QString& Produit,
+                             const QString& Nom)
+{
+    QProcess conversion;
+    conversion.setProcessChannelMode(QProcess::MergedChannels);
+    DemarrerLibreOffice(conversion, Programme,
+                        {ProfilLibreOffice(Travail), QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                         QStringLiteral("--outdir"), Travail, Source});
+    if (!conversion.waitForStarted())
+        NonInstalle();
+    if (!conversion.waitForFinished(DelaiLibreOfficeMs)) {
+        ArreterLibreOffice(conversion);
+        throw EOSError(QStringLiteral("Conversion en PDF interrompue : %1").arg(Nom));
+    }
+    if (conversion.exitCode() != 0 || !QFileInfo::exists(Produit))
+        throw EOSError(QStringLiteral("Conversion en PDF impossible : %1 (%2)").arg(Nom, QString::fromLocal8Bit(conversion.readAll()).trimmed()));
+}
 
 class TClasseurLibreOffice : public TExcelClasseur {
 public:
@@ -30,37 +45,7 @@ public:
 
     void Close(bool) override {}
 
-    void ExportAsFixedFormatPDF(const QString& Fichier) override
-    {
-        const QString source = CheminWindows::VersLocal(FFichier);
-        if (!QFileInfo::exists(source))
-            throw EInOutError(QStringLiteral("Fichier introuvable : %1").arg(FFichier));
-        // A profile of its own, so that a LibreOffice already open for the user does not take the
-        // conversion over.
-        QTemporaryDir travail;
-        if (!travail.isValid())
-            throw EInOutError(QStringLiteral("Dossier de conversion impossible à créer"));
-        QProcess conversion;
-        conversion.setProcessChannelMode(QProcess::MergedChannels);
-        conversion.start(FProgramme, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(travail.filePath(QStringLiteral("profil"))).toString(),
-                                      QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                                      QStringLiteral("--outdir"), travail.path(), source});
-        if (!conversion.waitForStarted())
-            NonInstalle();
-        if (!conversion.waitForFinished(DelaiConversionMs)) {
-            conversion.kill();
-            conversion.waitForFinished();
-            throw EOSError(QStringLiteral("Conversion en PDF interrompue : %1").arg(FFichier));
-        }
-        const QString produit = QDir(travail.path()).filePath(QFileInfo(source).completeBaseName() + QStringLiteral(".pdf"));
-        if (conversion.exitCode() != 0 || !QFileInfo::exists(produit))
-            throw EOSError(QStringLiteral("Conversion en PDF impossible : %1 (%2)")
-                               .arg(FFichier, QString::fromLocal8Bit(conversion.readAll()).trimmed()));
-        const QString cible = CheminWindows::VersLocal(Fichier);
-        QFile::remove(cible);
-        if (!QFile::copy(produit, cible))
-            throw EInOutError(QStringLiteral("Impossible de copier \"%1\" vers \"%2\" !").arg(produit, Fichier));
-    }
+    void ExportAsFixedFormatPDF(const QString& Fichier) override { ConvertirEnPdfLibreOffice(FProgramme, FFichier, Fichier); }
 
 private:
     QString FProgramme;
@@ -94,6 +79,34 @@ private:
 };
 
 } // namespace
+
+QStringList ConvertirEnPdfLibreOffice(const QString& Programme, const QString& Source, const QString& Cible,
+                                      const TTraitementDocument& Traitement)
+{
+    const QString source = CheminWindows::VersLocal(Source);
+    if (!QFileInfo::exists(source))
+        throw EInOutError(QStringLiteral("Fichier introuvable : %1").arg(Source));
+    if (Programme.isEmpty())
+        NonInstalle();
+    // A profile of its own, so that a LibreOffice already open for the user does not take the
+    // conversion over.
+    QTemporaryDir travail;
+    if (!travail.isValid())
+        throw EInOutError(QStringLiteral("Dossier de conversion impossible à créer"));
+    const QString produit = QDir(travail.path()).filePath(QFileInfo(source).completeBaseName() + QStringLiteral(".pdf"));
+    QStringList nonExecutees;
+    if (Traitement.Vide())
+        ConvertirSansTraitement(Programme, travail.path(), source, produit, Source);
+    else
+        nonExecutees = TraiterEtConvertir(Programme, travail.path(), source, produit, Traitement);
+    if (!QFileInfo::exists(produit))
+        throw EOSError(QStringLiteral("Conversion en PDF impossible : %1").arg(Source));
+    const QString cible = CheminWindows::VersLocal(Cible);
+    QFile::remove(cible);
+    if (!QFile::copy(produit, cible))
+        throw EInOutError(QStringLiteral("Impossible de copier \"%1\" vers \"%2\" !").arg(produit, Cible));
+    return nonExecutees;
+}
 
 TFabriqueExcel FabriqueExcelLibreOffice(const QString& Programme)
 {

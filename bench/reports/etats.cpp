@@ -1,6 +1,7 @@
-// A band report of 1 000 pages (a header, 44 detail lines of two fields and a footer per page)
-// generated to PDF and to the preview, beside its floor: the same texts, read from the same
-// dataset's fields, drawn at the same places with a QPdfWriter. Each side must make its 1 000 pages
+// A band report of 1 000 pages (a header with its picture, 44 detail lines of two fields, a footer
+// and a stamp per page) generated to PDF and to the preview, beside its floor: the same texts, read
+// from the same dataset's fields, and the same picture and stamp, drawn at the same places with a
+// QPdfWriter. Each side must make its 1 000 pages
 // (the floor's writer must close its file without an error, the file must not be empty), or the
 // benchmark stops with a non-zero exit and no ratio. Prints pages per second of each and the
 // engine's ratio to the floor.
@@ -29,6 +30,16 @@ namespace {
 constexpr int Pages = 1000;
 constexpr int LignesParPage = 44;
 
+// The logo: a 140 x 70 picture in the images folder.
+QImage Logo()
+{
+    QImage logo(140, 70, QImage::Format_RGB32);
+    logo.fill(QColor(0, 90, 160));
+    QPainter p(&logo);
+    p.fillRect(20, 15, 100, 40, Qt::white);
+    return logo;
+}
+
 QString Modele(const QTemporaryDir& Dossier)
 {
     TModeleMTE m;
@@ -56,6 +67,19 @@ QString Modele(const QTemporaryDir& Dossier)
     };
     TCBande* entete = bande(tbHautDePage, 100);
     texte(entete, 40, QStringLiteral("GRAND LIVRE"));
+    // The firm's logo, from the images folder, and a stamp across every page.
+    auto* logo = m.Adopter(std::make_unique<TCImage>());
+    logo->Rect = {560, entete->Rect.Top + 10, 700, entete->Rect.Top + 80};
+    logo->NomFichier = QStringLiteral("logo.png");
+    m.Composants.Ajoute(logo);
+    auto* tampon = m.Adopter(std::make_unique<TCTampon>());
+    tampon->Rect = {150, 400, 650, 700};
+    tampon->Caption = QStringLiteral("PROVISOIRE");
+    tampon->Police.Taille = 48;
+    tampon->Police.Couleur = 0xC0C0C0;
+    tampon->SetAngle(30);
+    tampon->Transparent = true;
+    m.Composants.Ajoute(tampon);
     TCBande* detail = bande(tbDetail, 20);
     champ(detail, 40, QStringLiteral("LIB"));
     champ(detail, 400, QStringLiteral("MNT"));
@@ -95,7 +119,9 @@ double DessinBrut(const QString& Fichier, TMemDataSet& D)
     QPainter p(&pdf);
     QFont police(QStringLiteral("Arial"));
     police.setPixelSize(11);
-    p.setFont(police);
+    QFont grande(QStringLiteral("Times New Roman"));
+    grande.setPixelSize(64);
+    const QImage logo = Logo();
     TField& lib = D.FieldByName(QStringLiteral("LIB"));
     TField& mnt = D.FieldByName(QStringLiteral("MNT"));
     int pages = 0;
@@ -103,12 +129,21 @@ double DessinBrut(const QString& Fichier, TMemDataSet& D)
     while (!D.Eof()) {
         if (pages++ > 0 && !pdf.newPage())
             throw std::runtime_error("plancher : nouvelle page refusée");
+        p.setFont(police);
         p.drawText(QRect(62, 24, 300, 16), QStringLiteral("GRAND LIVRE"));
+        p.drawImage(QRect(582, 32, 140, 70), logo);
         for (int i = 0; i < LignesParPage && !D.Eof(); ++i, D.Next()) {
             p.drawText(QRect(62, 124 + 20 * i, 200, 16), lib.AsString());
             p.drawText(QRect(422, 124 + 20 * i, 200, 16), mnt.AsString());
         }
         p.drawText(QRect(62, 1002, 300, 16), QStringLiteral("Pied de page"));
+        p.save();
+        p.setFont(grande);
+        p.setPen(QColor(0xC0, 0xC0, 0xC0));
+        p.translate(172, 720);
+        p.rotate(-30);
+        p.drawText(QPointF(0, 0), QStringLiteral("PROVISOIRE"));
+        p.restore();
     }
     if (!p.end())
         throw std::runtime_error("plancher : le PDF n'a pas été écrit");
@@ -121,6 +156,9 @@ double DessinBrut(const QString& Fichier, TMemDataSet& D)
 void EtatMTEFaceAuDessinBrut(benchmark::State& State)
 {
     QTemporaryDir dossier;
+    if (!Logo().save(dossier.filePath(QStringLiteral("logo.png"))))
+        throw std::runtime_error("le logo n'a pas été écrit");
+    RepertoireImages() = dossier.path();
     const QString modele = Modele(dossier);
     TMemDataSet donnees;
     Remplir(donnees);

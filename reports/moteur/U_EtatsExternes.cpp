@@ -1,6 +1,11 @@
 #include "U_EtatsExternes.h"
 
-#include "U_ZUBExcel.h"
+#include "CheminWindows.h"
+#include "U_ZUBChemin.h"
+#include "U_ZUBExcel_LibreOffice.h"
+#include "U_ZUBLog.h"
+
+#include <QFileInfo>
 
 TListeIntegrationQR& ListeIntegrationQR()
 {
@@ -40,8 +45,16 @@ std::unique_ptr<TIntegrationQR> TListeIntegrationQR::CreerClasse(const QString& 
     return nullptr;
 }
 
-QString ConvertirDocumentEnPdf(const QString& Fichier)
+QString ConvertirDocumentEnPdf(const QString& Fichier, const TTraitementDocument& Traitement)
 {
-    // The same conversion as a workbook's: LibreOffice opens Word documents as well.
-    return ZUBExcel::EnregistrerFichierExcelEnPdf(Fichier);
+    const QString pdf = CheminWindows::Joindre(ZUBChemin::GetCheminTemp(), QFileInfo(CheminWindows::VersLocal(Fichier)).completeBaseName()
+                                                                                + QStringLiteral(".pdf"));
+    try {
+        for (const QString& macro : ConvertirEnPdfLibreOffice(ProgrammeLibreOffice(), Fichier, pdf, Traitement))
+            ZUBLog::Signaler(QStringLiteral("Macro non exécutée sur \"%1\" : %2").arg(Fichier, macro));
+        return pdf;
+    } catch (const Exception& e) {
+        ZUBLog::Signaler(QStringLiteral("Erreur EnregistrerFichierExcelEnPdf: ") + Fichier + u'|' + e.Message());
+        return QString();
+    }
 }

@@ -5,6 +5,7 @@
 
 #include "Exceptions.h"
 #include "U_DestinationImpression.h"
+#include "U_ZUBExcel_LibreOffice.h"
 
 #include <QList>
 #include <QPicture>
@@ -65,5 +66,6 @@ private:
 TListeIntegrationQR& ListeIntegrationQR();
 
 // The PDF of an office document (workbook or Word document) made by LibreOffice in the temporary
-// folder; empty when it cannot be made, the reason in the error report.
-QString ConvertirDocumentEnPdf(const QString& Fichier);
+// folder, under the document's name, after Traitement; empty when it cannot be made, the reason in
+// the error report, as are the macros that did not run, by name.
+QString ConvertirDocumentEnPdf(const QString& Fichier, const TTraitementDocument& Traitement = {});

@@ -1,19 +1,26 @@
 #pragma once
-// The picture of an OLE component. No office suite or OLE server runs here: a picture file that
-// Qt reads (PNG, JPEG, BMP, GIF, SVG...) is shown as it is, and a PDF document by its first page;
-// any other document (a workbook, a word-processor file) cannot be drawn, which is logged and
-// shown as its name followed by "?".
+// The picture of an OLE component. A picture file that Qt reads (PNG, JPEG, BMP, GIF, SVG...) is
+// shown as it is and a PDF document by its first page; a workbook or a text document is turned
+// into a PDF by LibreOffice without display when it is installed, and shown by its first page (a
+// workbook's sheet cut to the cells it uses unless the whole sheet is asked for). A document that
+// cannot be drawn is logged with its reason and shown as its name followed by "?".
 
 #include "U_CreationComposants.h"
+#include "U_ZUBExcel_LibreOffice.h"
 
 #include <QImage>
 
-// The picture of Fichier; raises EGestion, naming the file, when none can be drawn from it.
-QImage ImageDocumentOle(const QString& Fichier);
+// The picture of Fichier; raises, naming the file and the reason, when none can be drawn from it.
+// Traitement is what LibreOffice does to a workbook or a document before drawing it.
+QImage ImageDocumentOle(const QString& Fichier, bool FeuilleExcelComplete = false, const TTraitementDocument& Traitement = {});
+
+// The picture of a workbook's first sheet, drawn by LibreOffice: only the cells it uses when
+// PlageUtilisee, else its whole printed page. Raises as ImageDocumentOle does.
+QImage FeuilleExcelEnImage(const QString& Classeur, bool PlageUtilisee, const TTraitementDocument& Traitement = {});
 
 // Loads the picture of Fichier into the component, unless it is already its file: an empty name
 // leaves it without picture; with AutoSize the component takes the picture's size. A document
 // that cannot be drawn logs its error and shows its name followed by "?".
-void ChargerOle(TCOle& Ole, const QString& Fichier);
+void ChargerOle(TCOle& Ole, const QString& Fichier, const TTraitementDocument& Traitement = {});
 // Loads the component's file again.
-void RafraichirOle(TCOle& Ole);
+void RafraichirOle(TCOle& Ole, const TTraitementDocument& Traitement = {});

@@ -3,6 +3,7 @@
 #include "CheminWindows.h"
 #include "TMemDataSet.h"
 #include "U_ChampDynamique.h"
+#include "U_EditionDossier.h"
 #include "U_Impression.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBQuery.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "U_FichiersEditeur.h"
 #include "U_ImageOle.h"
 
 #include <poppler/qt6/poppler-qt6.h>
@@ -93,10 +95,13 @@ void TImpressionMTE::Charger()
             rubrique->SetCleDeFusion(QString());
         // A document of the template itself shows its picture; a style's page document is
         // printed by the document print.
-        if (auto* ole = dynamic_cast<TCOle*>(c); ole && !ole->ComposantStyle)
-            RafraichirOle(*ole);
+        if (auto* ole = dynamic_cast<TCOle*>(c); ole && !ole->ComposantStyle && (!CadreDuDocument(*ole) || ConversionEchouee()))
+            ChargerOleDuModele(*ole);
         if (auto* derniere = dynamic_cast<TCLigneDer*>(c); derniere && EtatCharge())
             derniere->HauteurBDP = FModele->Bandes.LComposant(FModele->Bandes.NbComposants())->Rect.Hauteur();
+        // The template's own texts, not the values its fields will print.
+        if (auto* libelle = dynamic_cast<TCLabel*>(c); libelle && Langue != 0 && !dynamic_cast<TCChampDynamique*>(c))
+            libelle->Caption = EditionDossier().TraduireLibelle(ContexteTraduction, libelle->Caption, Langue);
     }
     if (!FDP())
         ConstruireRuptures();
@@ -229,7 +234,41 @@ TCTampon* TImpressionMTE::AffilierTampon(std::unique_ptr<TCTampon> Tampon, bool 
 void TImpressionMTE::RafraichirLiensOLE()
 {
     for (TCOle* o : ComposantsOle())
-        RafraichirOle(*o);
+        ChargerOleDuModele(*o);
+}
+
+// The frame of the page a workbook or Word état is given prints only when the document cannot be
+// turned into a PDF: drawn before the conversion is tried, it would start LibreOffice a second
+// time for a page the PDF replaces.
+bool TImpressionMTE::CadreDuDocument(const TCOle& Ole) const
+{
+    const TFormatEtat format = FormatEtat();
+    return (format == feExcel || format == feWord) && !Ole.ComposantStyle && Ole.NomFichier == FichierSource;
+}
+
+bool TImpressionMTE::ConversionEchouee() const { return FConversionEssayee && FFichierExcelEnPdf.isEmpty(); }
+
+// A workbook shown in the template is recalculated by the macro the caller names for that.
+void TImpressionMTE::ChargerOleDuModele(TCOle& Ole)
+{
+    TTraitementDocument traitement;
+    if (!MacroForcerCalculExcel.isEmpty() && EstFichierExcel(Ole.NomFichier))
+        traitement.Macros << QStringList{MacroForcerCalculExcel};
+    RafraichirOle(Ole, traitement);
+}
+
+QList<QStringList> TImpressionMTE::AppelsMacro(bool Interaction) const
+{
+    if (Macro.isEmpty() || ExecutionMacro == emJamais || (ExecutionMacro == emInteraction && !Interaction))
+        return {};
+    QStringList appel = Macro.split(u';').mid(0, 16);
+    // Arguments left empty at the end are not passed; "" is an empty text.
+    while (appel.size() > 1 && appel.last().isEmpty())
+        appel.removeLast();
+    for (QString& element : appel)
+        if (element == QLatin1String("\"\""))
+            element.clear();
+    return {appel};
 }
 
 void TImpressionMTE::ConstruireRuptures()
@@ -354,7 +393,28 @@ void TImpressionMTE::Executer()
     Imprimer();
 }
 
-void TImpressionMTE::Imprimer()
+void TImpressionMTE::Progression(int Position, int Maximum)
+{
+    if (!BarreDeProgression)
+        return;
+    if (Maximum >= 0)
+        BarreDeProgression->SetMaximum(Maximum);
+    BarreDeProgression->SetPosition(Position);
+}
+
+void TImpressionMTE::AvancerProgression()
+{
+    if (BarreDeProgression)
+        BarreDeProgression->SetPosition(BarreDeProgression->Position() + 1);
+}
+
+void TImpressionMTE::AfficherProgression(bool Visible)
+{
+    if (BarreDeProgression)
+        BarreDeProgression->SetVisible(Visible);
+}
+
+void TImpressionMTE::Imprimer(const TTexteProgression& ProgressionImprimer, const QString& TexteProgression)
 {
     ZUBLog::Signaler(QStringLiteral("Génération de l'état \"%1\" (mode : %2)")
                          .arg(FichierSource, QString::number(int(DestImp))));
@@ -362,9 +422,12 @@ void TImpressionMTE::Imprimer()
     FTermine = false;
     FImages.NouvelleImpression();
     try {
+        const TFormatEtat format = FormatEtatImpression();
+        if (format != feMTE && BarreDeProgression)
+            Progression(BarreDeProgression->Maximum());
         FNumPage = 1;
-        switch (FormatEtatImpression()) {
-        case fePDF: ImprimerPDF(); break;
+        switch (format) {
+        case fePDF: ImprimerPDF(ProgressionImprimer, TexteProgression); break;
         case feQuickRep: ImprimerQR(); break;
         case feCmt: throw EMoteurImpression(ceAutreErreur, QStringLiteral("Etat \"cmt\" non imprimable directement !"));
         case feExcel:
@@ -379,6 +442,7 @@ void TImpressionMTE::Imprimer()
         if (GestionAutoPagination)
             NbPages = FNumPage;
         FNbPagesReel = FNumPage;
+        Progression(0);
         if (DestImp == diNeant)
             ConstruireEtiquette();
     } catch (const std::exception& e) {
@@ -506,6 +570,8 @@ TRepereDessin TImpressionMTE::Repere()
 
 void TImpressionMTE::GenerationMTE()
 {
+    Progression(100, 100);
+    AfficherProgression(true);
     DebutDocumentCible();
     if (Donnees) {
         if (Donnees->Active())
@@ -528,6 +594,7 @@ void TImpressionMTE::GenerationMTE()
     if (FTable && Donnees == FTable.get())
         FTable->Close();
     FinDocumentCible();
+    AfficherProgression(false);
 }
 
 void TImpressionMTE::GenererBandes()
@@ -535,7 +602,7 @@ void TImpressionMTE::GenererBandes()
     if (DestImp == diFenModif)
         throw EMoteurImpression(ceAutreErreur,
                                 QStringLiteral("Impossible de transférer un état de détail sur une fenêtre de modification !"));
-    VerifierSourceDeDonnees();
+    Progression(0, VerifierSourceDeDonnees().RecordCount());
     FY = 0;
     if (FRuptures.empty()) {
         while (!FinDonnees()) {
@@ -684,6 +751,8 @@ void TImpressionMTE::PlacerBande(TCBande& B)
         FY = ImprimerBande(entete, 0, false) ? entete.Rect.Hauteur() + (colore ? 1 : 0) : 0;
     }
     const bool imprime = ImprimerBande(B, FY, true);
+    if (const auto* rupture = dynamic_cast<const TCRupture*>(&B); &B == FDetail || (rupture && B.TypeBande() == tbDebutRupture && rupture->Lecture))
+        AvancerProgression();
     if (&B == FDetail && imprime) {
         for (TCComposant* c : FModele->Composants) {
             auto* calcul = dynamic_cast<TCCalcul*>(c);
@@ -800,6 +869,31 @@ void TImpressionMTE::NouvellePageCible(bool AvecTampons)
     FY = 0;
 }
 
+// The workbook or document turned into a PDF once per engine, on a copy in the temporary folder
+// (the source left untouched): a workbook's macro runs first, then its own "MajLiaison" and
+// "RecalculClasseur" when it has them, its links are refreshed and it is recalculated.
+void TImpressionMTE::ConvertirEnPdf()
+{
+    TTraitementDocument traitement;
+    traitement.GenreVerifie = true;
+    if (FormatEtat() == feExcel) {
+        traitement.Macros = AppelsMacro(false);
+        traitement.MacrosSiPresentes = {QStringLiteral("MajLiaison"), QStringLiteral("RecalculClasseur")};
+        traitement.Recalculer = true;
+        if (!FichierMacro.isEmpty() && !traitement.Macros.isEmpty())
+            ZUBLog::Signaler(QStringLiteral("Fichier de macros \"%1\" non chargé : la macro \"%2\" est cherchée dans le classeur")
+                                 .arg(FichierMacro, traitement.Macros.first().first()));
+    }
+    const QString copie = QDir(QDir::tempPath()).filePath(QFileInfo(CheminWindows::VersLocal(FichierSource)).fileName());
+    QFile::remove(copie);
+    if (!QFile::copy(CheminWindows::VersLocal(FichierSource), copie)) {
+        ZUBLog::Signaler(QStringLiteral("Copie de \"%1\" impossible pour sa conversion en PDF").arg(FichierSource));
+        return;
+    }
+    FFichierExcelEnPdf = ConvertirDocumentEnPdf(copie, traitement);
+    QFile::remove(copie);
+}
+
 TFormatEtat TImpressionMTE::FormatEtatImpression()
 {
     const TFormatEtat format = FormatEtat();
@@ -807,17 +901,11 @@ TFormatEtat TImpressionMTE::FormatEtatImpression()
         return format;
     if (!FConversionEssayee) {
         FConversionEssayee = true;
-        if (!Macro.isEmpty())
-            ZUBLog::Signaler(QStringLiteral("Macro Excel non disponible sur ce poste : %1 (%2)").arg(Macro, FichierMacro));
-        // The conversion works on a copy in the temporary folder, the source left untouched.
-        const QString copie = QDir(QDir::tempPath()).filePath(QFileInfo(CheminWindows::VersLocal(FichierSource)).fileName());
-        QFile::remove(copie);
-        if (QFile::copy(CheminWindows::VersLocal(FichierSource), copie)) {
-            FFichierExcelEnPdf = ConvertirDocumentEnPdf(copie);
-            QFile::remove(copie);
-        } else {
-            ZUBLog::Signaler(QStringLiteral("Copie de \"%1\" impossible pour sa conversion en PDF").arg(FichierSource));
-        }
+        ConvertirEnPdf();
+        if (ConversionEchouee())
+            for (TCOle* o : ComposantsOle())
+                if (CadreDuDocument(*o))
+                    ChargerOleDuModele(*o);
     }
     if (!FFichierExcelEnPdf.isEmpty())
         return fePDF;
@@ -872,7 +960,7 @@ void TImpressionMTE::DessinerStyles(int Page, const QRect&)
     }
 }
 
-void TImpressionMTE::ImprimerPDF()
+void TImpressionMTE::ImprimerPDF(const TTexteProgression& Fenetre, const QString& Texte)
 {
     const QString source = FFichierExcelEnPdf.isEmpty() ? FichierSource : FFichierExcelEnPdf;
     const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(CheminWindows::VersLocal(source));
@@ -903,6 +991,8 @@ void TImpressionMTE::ImprimerPDF()
         const std::unique_ptr<Poppler::Page> page = document->page(i - 1);
         if (!page)
             throw EMoteurImpression(ceLectureImpossible, source);
+        if (Fenetre && DestImp != diNeant)
+            Fenetre(Texte + QStringLiteral(" (Page %1/%2)").arg(QString::number(i), QString::number(pages)));
         // The printer and the PDF writer take each page in its own orientation; a preview's pages
         // all have the document's, so a page of the other one is turned a quarter there rather
         // than stretched.
@@ -935,6 +1025,8 @@ void TImpressionMTE::ImprimerPDF()
         if (!FFichierExcelEnPdf.isEmpty() && DestImp != diNeant)
             DessinerStyles(i, zone);
     }
+    if (Fenetre && DestImp != diNeant)
+        Fenetre(Texte);
     ImprimerTampons();
     FinDocumentCible();
 }

@@ -25,8 +25,26 @@ class TZUBQuery;
 class TZUBTable;
 class TZoneCommentaire;
 
+// When the workbook's macro runs: never, at printing, only with the caller's interaction, always.
+enum TExecutionMacro { emJamais, emImpression, emInteraction, emToujours };
+
 // How the money fields of a loaded template show their cents: as loaded, with cents, without.
 enum TTypeChampsVivants { tcvOrigine, tcvCts, tcvSansCts };
+
+// A progress bar the engine moves while it generates (a window's bar behind this interface: the
+// engine draws no widget).
+class TBarreDeProgression {
+public:
+    virtual ~TBarreDeProgression() = default;
+    virtual int Maximum() const = 0;
+    virtual void SetMaximum(int Valeur) = 0;
+    virtual int Position() const = 0;
+    virtual void SetPosition(int Valeur) = 0;
+    virtual void SetVisible(bool Valeur) = 0;
+};
+
+// The text of the caller's progress window, told the page a document état is at.
+using TTexteProgression = std::function<void(const QString& Texte)>;
 
 class TImpressionMTE {
 public:
@@ -43,11 +61,23 @@ public:
     bool GestionAutoPagination = true;
     bool UtiliseMTEIndex = false;
     int TailleEtiq = 1;
+    // Optional; shown while a template generates, its position the records read.
+    TBarreDeProgression* BarreDeProgression = nullptr;
+    // The labels of a loaded template are translated into language Langue (0: none) within this
+    // context.
+    QString ContexteTraduction;
+    quint8 Langue = 0;
     TEnregHeader Header;
-    // The Excel macro (its name and up to 15 arguments, separated by ";") and its workbook: no
-    // Excel runs here, so a macro asked for is only told in the error report.
+    // The workbook's macro (its name and up to 15 arguments, separated by ";", "\"\"" for an empty
+    // one), run by LibreOffice when the workbook is turned into a PDF, and when: never, at
+    // printing, only when the caller asks for interaction, always. A macro LibreOffice cannot run
+    // (one of VBA only, one the workbook lacks) is told by name in the error report.
     QString Macro;
+    TExecutionMacro ExecutionMacro = emToujours;
+    // A workbook or add-in holding the macro: none is loaded here (the error report says so).
     QString FichierMacro;
+    // A macro of the workbook run to force its recalculation when an OLE frame loads it.
+    QString MacroForcerCalculExcel;
     // The PDF a workbook or a Word document source was turned into (once per engine).
     const QString& FichierExcelEnPdf() const { return FFichierExcelEnPdf; }
     const QString& FichierSourceOrigine() const { return FFichierSourceOrigine; }
@@ -86,6 +116,9 @@ public:
     void Reinitialiser();
     // The header's data source (each cut to 255 characters).
     void ModifierAccesBDD(const QString& Alias, const QString& Table);
+    // The header's comment file and its folder, which every comment zone then prints.
+    void ModifierFichierCommentaire(const QString& Fichier) { Header._FichierCom = Fichier; }
+    void ModifierCheminCommentaire(const QString& Chemin) { Header._CheminCom = Chemin; }
     // Takes the component out of its band, of the template's lists, and frees it.
     void RetirerComposant(TCComposant* Composant);
     // The template takes the component: in its list, and among the children of the band that
@@ -97,6 +130,9 @@ public:
     TCTampon* AffilierTampon(std::unique_ptr<TCTampon> Tampon, bool ArrierePlan);
     // Every OLE component loads its document again.
     void RafraichirLiensOLE();
+    // The calls of Macro (none when it must not run: Interaction says whether the caller lets the
+    // user complete the état).
+    QList<QStringList> AppelsMacro(bool Interaction) const;
 
     TModeleMTE& Modele() { return *FModele; }
     const std::vector<TCBande*>& ListeRuptures() const { return FRuptures; }
@@ -120,13 +156,22 @@ public:
     // Values of the break fields, separated by ";", restricting the engine's own query.
     const QString& Portee() const { return FPortee; }
     void SetPortee(const QString& Valeur);
-    void Imprimer();
+    // One generation. A document état tells ProgressionImprimer, when given, the page it draws:
+    // TexteProgression followed by " (Page i/N)", then TexteProgression again at its end.
+    void Imprimer(const TTexteProgression& ProgressionImprimer = {}, const QString& TexteProgression = QString());
     void Executer();
 
 private:
     void ConstruireRuptures();
+    void ChargerOleDuModele(TCOle& Ole);
+    bool CadreDuDocument(const TCOle& Ole) const;
+    bool ConversionEchouee() const;
+    void ConvertirEnPdf();
     void ChargerQR();
-    void ImprimerPDF();
+    void ImprimerPDF(const TTexteProgression& Fenetre, const QString& Texte);
+    void Progression(int Position, int Maximum = -1);
+    void AvancerProgression();
+    void AfficherProgression(bool Visible);
     void ImprimerQR();
     QRect ZonePage();
     void DessinerStyles(int Page, const QRect& Zone);

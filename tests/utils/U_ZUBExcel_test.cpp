@@ -351,14 +351,15 @@ TEST_F(ExportPdf, ExcelNonInstalle)
 
 // A stand-in of LibreOffice's converter: it writes "%PDF" and the workbook's name as the PDF of
 // the workbook into the folder it is given, or fails with its message when the workbook's name
-// holds "refus".
+// holds "refus", or writes nothing and ends without an error, as LibreOffice does with a file it
+// cannot read, when it holds "muet".
 TEST_F(ExportPdf, ConvertisseurLibreOffice)
 {
     const QString script = Dossier.filePath(QStringLiteral("soffice"));
     EcrireFichier(script,
                   "#!/bin/sh\n"
                   "for a; do case \"$a\" in --outdir) sortie=1;; *) if [ \"$sortie\" = 1 ]; then dossier=$a; sortie=; fi; source=$a;; esac; done\n"
-                  "case \"$source\" in *refus*) echo \"source illisible\"; exit 1;; esac\n"
+                  "case \"$source\" in *refus*) echo \"source illisible\"; exit 1;; *muet*) echo \"Error: source file could not be loaded\"; exit 0;; esac\n"
                   "nom=$(basename \"$source\"); printf '%%PDF %s' \"$nom\" > \"$dossier/${nom%.*}.pdf\"\n",
                   1000000000);
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -374,6 +375,10 @@ TEST_F(ExportPdf, ConvertisseurLibreOffice)
     EcrireFichier(refus, "classeur", 1000000000);
     EXPECT_EQ(ZUBExcel::EnregistrerFichierExcelEnPdf(refus, FabriqueExcelLibreOffice(script)), QString());
     EXPECT_TRUE(Rapport().contains(QStringLiteral("source illisible"))) << Rapport().toStdString();
+    const QString muet = Dossier.filePath(QStringLiteral("muet.xlsx"));
+    EcrireFichier(muet, "classeur", 1000000000);
+    EXPECT_EQ(ZUBExcel::EnregistrerFichierExcelEnPdf(muet, FabriqueExcelLibreOffice(script)), QString());
+    EXPECT_TRUE(Rapport().contains(QStringLiteral("muet.xlsx (Error: source file could not be loaded)"))) << Rapport().toStdString();
     EXPECT_EQ(ZUBExcel::EnregistrerFichierExcelEnPdf(Dossier.filePath(QStringLiteral("absent.xlsx")), FabriqueExcelLibreOffice(script)),
               QString());
 }

@@ -7,6 +7,7 @@
 #include "U_TexteRiche.h"
 #include "U_ZoneCommentaire.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -94,6 +95,20 @@ TEST(ZoneCommentaire, CommentaireSurPlusieursPages)
     EXPECT_EQ(texte.count(QStringLiteral("pour Dupont")), 150) << "no line printed twice nor lost";
     if (qEnvironmentVariableIsSet("MELIX_CAPTURES"))
         QFile::copy(etat.FichierDestination, qEnvironmentVariable("MELIX_CAPTURES") + QStringLiteral("/commentaire.pdf"));
+
+    // The caller names another comment file and its folder: the same template prints it.
+    QDir(dossier.path()).mkdir(QStringLiteral("autre"));
+    QFile autre(dossier.filePath(QStringLiteral("autre/annexe.rtf")));
+    ASSERT_TRUE(autre.open(QIODevice::WriteOnly));
+    autre.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Annexe pour [CLIENT]\\par }");
+    autre.close();
+    etat.ModifierCheminCommentaire(dossier.filePath(QStringLiteral("autre")));
+    etat.ModifierFichierCommentaire(QStringLiteral("annexe.rtf"));
+    etat.Imprimer();
+    EXPECT_EQ(etat.NbPagesReel(), 1);
+    const QString annexe = TextePDF(etat.FichierDestination);
+    EXPECT_TRUE(annexe.contains(QStringLiteral("Annexe pour Dupont"))) << annexe.toStdString();
+    EXPECT_FALSE(annexe.contains(QStringLiteral("Paragraphe")));
 
     // A missing comment file is created holding an empty document.
     TCCommentaire absente;

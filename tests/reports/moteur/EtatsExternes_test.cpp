@@ -3,10 +3,16 @@
 
 #include "../impression/OutilsPDF.h"
 
+#include "CheminWindows.h"
+#include "CheminsConstruits.h"
+#include "ModeleDocumentsOle.h"
+#include "U_ImageOle.h"
 #include "U_Impression.h"
 #include "U_ImpressionMTE.h"
 #include "U_ZUBExcel_LibreOffice.h"
+#include "U_ZUBLog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -58,8 +64,32 @@ protected:
         return n;
     }
 
+    // The error report of the test, written in its folder.
+    QString Rapport()
+    {
+        QFile f(dossier.filePath(QStringLiteral("externes.rpt")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+    void SetUp() override { ASSERT_TRUE(ZUBLog::CreerFichierLog(dossier.path(), QStringLiteral("externes.rpt"))); }
+    void TearDown() override { ZUBLog::Initialiser(); }
+
     QTemporaryDir dossier;
     TContexteImpression contexte;
+};
+
+const QString Fixtures = CheminConstruit("MELIX_TEST_DATA", "/reports/");
+
+// The search path replaced by Chemin for as long as it lives (a folder without LibreOffice: a
+// computer where it is not installed).
+class CheminDeRecherche {
+public:
+    explicit CheminDeRecherche(const QString& Chemin) : FChemin(qgetenv("PATH")) { qputenv("PATH", Chemin.toLocal8Bit()); }
+    ~CheminDeRecherche() { qputenv("PATH", FChemin); }
+    CheminDeRecherche(const CheminDeRecherche&) = delete;
+    CheminDeRecherche& operator=(const CheminDeRecherche&) = delete;
+
+private:
+    QByteArray FChemin;
 };
 
 class RapportTest : public TIntegrationQR {
@@ -92,7 +122,9 @@ TEST_F(Externes, EtatPDFPageParPage)
     etat.FichierSource = SourcePDF();
     etat.Charger();
     etat.FichierDestination = dossier.filePath(QStringLiteral("sortie.pdf"));
-    etat.Imprimer();
+    QStringList progression;
+    etat.Imprimer([&](const QString& Texte) { progression << Texte; }, QStringLiteral("Bilan"));
+    EXPECT_EQ(progression, (QStringList{QStringLiteral("Bilan (Page 1/2)"), QStringLiteral("Bilan (Page 2/2)"), QStringLiteral("Bilan")}));
     EXPECT_EQ(etat.NbPagesReel(), 2);
     SortieCommande(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
                                                 etat.FichierDestination, dossier.filePath(QStringLiteral("p"))});
@@ -195,8 +227,7 @@ TEST_F(Externes, RapportCreeParSaClasse)
 
 TEST_F(Externes, ClasseurSansLibreOffice)
 {
-    if (!ProgrammeLibreOffice().isEmpty())
-        GTEST_SKIP() << "LibreOffice est installé";
+    auto sans = std::make_unique<CheminDeRecherche>(dossier.path());
     const QString classeur = dossier.filePath(QStringLiteral("Bilan.xlsx"));
     QFile f(classeur);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -220,6 +251,100 @@ TEST_F(Externes, ClasseurSansLibreOffice)
     etat.DestImp = diPDF;
     etat.FichierDestination = dossier.filePath(QStringLiteral("bilan.pdf"));
     etat.Imprimer();
+    sans.reset();
     const QString texte = TextePDF(etat.FichierDestination);
     EXPECT_TRUE(texte.contains(QStringLiteral("Bilan.xlsx?"))) << texte.toStdString();
+}
+
+// A workbook and a text document in OLE frames are drawn by LibreOffice: the printed page holds
+// their two pictures, the workbook's cut to the cells it uses. Without LibreOffice each frame is
+// named with a "?" and the reason is in the error report.
+TEST_F(Externes, DocumentsOleDessinesParLibreOffice)
+{
+    TImpressionMTE etat(contexte);
+    etat.FichierSource = ModeleDocumentsOle(dossier.path());
+    {
+        const CheminDeRecherche sans(dossier.path());
+        etat.Charger();
+    }
+    ASSERT_EQ(etat.ComposantsOle().size(), 2u);
+    for (const TCOle* ole : etat.ComposantsOle()) {
+        EXPECT_FALSE(ole->Picture);
+        EXPECT_TRUE(ole->Caption.endsWith(u'?')) << ole->Caption.toStdString();
+    }
+    EXPECT_EQ(Rapport().count(QStringLiteral("LibreOffice n'est pas installé sur ce poste")), 2) << Rapport().toStdString();
+
+    if (ProgrammeLibreOffice().isEmpty())
+        GTEST_SKIP() << "LibreOffice n'est pas installé";
+    // The caller's recalculation macro runs on the workbook, not on the text document; this
+    // workbook lacks it, which is told by name.
+    etat.MacroForcerCalculExcel = QStringLiteral("ForcerCalcul");
+    etat.Charger();
+    for (const TCOle* ole : etat.ComposantsOle())
+        ASSERT_TRUE(ole->Picture) << ole->Caption.toStdString() << Rapport().toStdString();
+    EXPECT_EQ(Rapport().count(QStringLiteral("ForcerCalcul : macro absente")), 1) << Rapport().toStdString();
+    EXPECT_TRUE(Rapport().contains(QStringLiteral("Balance.xlsx\" : ForcerCalcul")));
+    const QImage& feuille = *etat.ComposantsOle().front()->Picture;
+    const QImage& note = *etat.ComposantsOle().back()->Picture;
+    // The sheet's four rows, not the blank A4 page around them; the document's whole first page;
+    // the complete sheet, its whole printed page.
+    EXPECT_LT(feuille.height(), note.height() / 4) << feuille.width() << "x" << feuille.height();
+    EXPECT_GT(note.height(), note.width());
+    const QImage complete = FeuilleExcelEnImage(etat.ComposantsOle().front()->NomFichier, false);
+    EXPECT_EQ(complete.size(), note.size());
+    etat.FichierDestination = dossier.filePath(QStringLiteral("annexe.pdf"));
+    etat.Imprimer();
+    const QStringList images = SortieCommande(QStringLiteral("pdfimages"), {QStringLiteral("-list"), etat.FichierDestination})
+                                   .split(u'\n', Qt::SkipEmptyParts)
+                                   .mid(2);
+    EXPECT_EQ(images.size(), 2) << images.join(u'\n').toStdString();
+    if (qEnvironmentVariableIsSet("MELIX_CAPTURES"))
+        SortieCommande(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                                    etat.FichierDestination,
+                                                    qEnvironmentVariable("MELIX_CAPTURES") + QStringLiteral("/modele-documents-ole")});
+}
+
+// A workbook état is turned into a PDF once, after its macro: one the workbook does not hold (a
+// macro of VBA only is the same to LibreOffice) is named in the error report and the workbook
+// prints with its saved values; a macro for interaction only does not run without it.
+TEST_F(Externes, ClasseurEtMacroAbsenteNommee)
+{
+    if (ProgrammeLibreOffice().isEmpty())
+        GTEST_SKIP() << "LibreOffice n'est pas installé";
+    const QString classeur = dossier.filePath(QStringLiteral("Balance.xlsx"));
+    ASSERT_TRUE(QFile::copy(Fixtures + QStringLiteral("Balance.xlsx"), classeur));
+    TImpressionMTE etat(contexte);
+    etat.FichierSource = classeur;
+    etat.Macro = QStringLiteral("Module1.MiseAJourSoldes;2024;\"\";;");
+    etat.ExecutionMacro = emInteraction;
+    EXPECT_TRUE(etat.AppelsMacro(false).isEmpty());
+    EXPECT_EQ(etat.AppelsMacro(true), (QList<QStringList>{{QStringLiteral("Module1.MiseAJourSoldes"), QStringLiteral("2024"), QString()}}));
+    etat.ExecutionMacro = emImpression;
+    // Every start of LibreOffice counted by a launcher first on the search path: one conversion,
+    // the page's frame left undrawn while the PDF replaces it.
+    const QString lanceurs = dossier.filePath(QStringLiteral("lanceurs"));
+    ASSERT_TRUE(QDir().mkpath(lanceurs));
+    QFile lanceur(lanceurs + QStringLiteral("/soffice"));
+    ASSERT_TRUE(lanceur.open(QIODevice::WriteOnly));
+    lanceur.write(QStringLiteral("#!/bin/sh\necho >> '%1'\nexec '%2' \"$@\"\n")
+                      .arg(dossier.filePath(QStringLiteral("demarrages")), ProgrammeLibreOffice())
+                      .toLocal8Bit());
+    lanceur.close();
+    ASSERT_TRUE(lanceur.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    {
+        const CheminDeRecherche compte(lanceurs + u':' + qEnvironmentVariable("PATH"));
+        etat.Charger();
+        etat.FichierDestination = dossier.filePath(QStringLiteral("balance.pdf"));
+        etat.Imprimer();
+    }
+    QFile demarrages(dossier.filePath(QStringLiteral("demarrages")));
+    ASSERT_TRUE(demarrages.open(QIODevice::ReadOnly));
+    EXPECT_EQ(demarrages.readAll().count('\n'), 1);
+    ASSERT_FALSE(etat.FichierExcelEnPdf().isEmpty()) << Rapport().toStdString();
+    EXPECT_TRUE(TextePDF(CheminWindows::VersLocal(etat.FichierExcelEnPdf())).contains(QStringLiteral("Fournisseurs")));
+    EXPECT_EQ(SortieCommande(QStringLiteral("pdfimages"), {QStringLiteral("-list"), etat.FichierDestination}).split(u'\n', Qt::SkipEmptyParts).size(),
+              3);
+    EXPECT_TRUE(Rapport().contains(QStringLiteral("Module1.MiseAJourSoldes : macro absente du document"))) << Rapport().toStdString();
+    // The workbook's own update macros are run only when it has them: their absence is no error.
+    EXPECT_FALSE(Rapport().contains(QStringLiteral("RecalculClasseur")));
 }

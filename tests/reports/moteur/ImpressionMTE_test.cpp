@@ -7,6 +7,7 @@
 #include "TMemDataSet.h"
 #include "U_ChampDynamique.h"
 #include "U_CreationComposants.h"
+#include "U_EditionDossier.h"
 #include "U_Impression.h"
 #include "U_ImpressionMTE.h"
 #include "U_ZUBDAL.h"
@@ -503,6 +504,84 @@ TEST_F(Moteur, EvenementsCompteursEtChampsVivants)
     ASSERT_GE(impression.size(), 2);
     EXPECT_EQ(impression.mid(0, 2), (QStringList{QStringLiteral("avant MNT"), QStringLiteral("après MNT")}));
     EXPECT_EQ(impression.size() % 2, 0);
+}
+
+namespace {
+
+// A bar that remembers what the engine made of it.
+class BarreEnregistree : public TBarreDeProgression {
+public:
+    int Maximum() const override { return FMaximum; }
+    void SetMaximum(int Valeur) override { Maximums << Valeur; FMaximum = Valeur; }
+    int Position() const override { return FPosition; }
+    void SetPosition(int Valeur) override
+    {
+        FPosition = Valeur;
+        PlusHaute = std::max(PlusHaute, Valeur);
+    }
+    void SetVisible(bool Valeur) override { Visibilites << Valeur; }
+
+    QList<int> Maximums;
+    QList<bool> Visibilites;
+    int PlusHaute = 0;
+
+private:
+    int FMaximum = 0, FPosition = 0;
+};
+
+// The dossier's dictionary, in English.
+class EditionAnglaise : public IEditionDossier {
+public:
+    QString RaisonSocialeCabinet() const override { return QString(); }
+    QString CodeCabinetDossier() const override { return QString(); }
+    QString LibelleDossier() const override { return QString(); }
+    bool AfficherDateEdition() const override { return false; }
+    QString EmailDossier() const override { return QString(); }
+    QString TraduireLibelle(const QString& Contexte, const QString& Texte, quint8 Langue) const override
+    {
+        Demandes << Texte;
+        if (Contexte != QLatin1String("GrandLivre") || Langue != 1)
+            return Texte;
+        if (Texte == QLatin1String("GRAND LIVRE"))
+            return QStringLiteral("GENERAL LEDGER");
+        return Texte == QLatin1String("Compte") ? QStringLiteral("Account") : Texte;
+    }
+    mutable QStringList Demandes;
+};
+
+} // namespace
+
+// The bar counts the records as their detail bands print and is hidden and back at 0 once done;
+// the template's texts print in the language asked, the values of its fields as they are.
+TEST_F(Moteur, BarreDeProgressionEtLibellesTraduits)
+{
+    auto edition = std::make_unique<EditionAnglaise>();
+    const EditionAnglaise& dictionnaire = *edition;
+    auto avant = DefinirEditionDossier(std::move(edition));
+    BarreEnregistree barre;
+    TImpressionMTE etat(contexte);
+    etat.BarreDeProgression = &barre;
+    etat.ContexteTraduction = QStringLiteral("GrandLivre");
+    etat.Langue = 1;
+    etat.FichierSource = Modele();
+    etat.Charger();
+    etat.InitialiserSourceDeDonnees();
+    etat.FichierDestination = dossier.filePath(QStringLiteral("ledger.pdf"));
+    etat.Imprimer();
+    const auto remise = DefinirEditionDossier(std::move(avant));
+
+    EXPECT_EQ(barre.Visibilites, (QList<bool>{true, false}));
+    EXPECT_EQ(barre.Maximums, (QList<int>{100, 181}));
+    EXPECT_EQ(barre.PlusHaute, 181);
+    EXPECT_EQ(barre.Position(), 0);
+    const QString texte = TextePDF(etat.FichierDestination);
+    EXPECT_EQ(Occurrences(texte, QStringLiteral("GENERAL LEDGER")), etat.NbPagesReel());
+    EXPECT_FALSE(texte.contains(QStringLiteral("GRAND LIVRE")));
+    EXPECT_EQ(Occurrences(texte, QStringLiteral("Account")), 4);
+    EXPECT_TRUE(texte.contains(QStringLiteral("512000")));
+    // Fields are values, not texts of the template: none is asked for.
+    EXPECT_FALSE(dictionnaire.Demandes.contains(QStringLiteral("[CPT]")));
+    EXPECT_TRUE(dictionnaire.Demandes.contains(QStringLiteral("Total compte")));
 }
 
 // The printer and the fonts need the application of a windowing system (offscreen in the tests).
