@@ -21,8 +21,9 @@
 namespace {
 
 // The driver, run by python3 with its command file. It prints one line per macro that did not
-// run: "NON_EXECUTEE", its name and its reason, separated by tabs; any other failure ends it with
-// a non-zero code and the reason on its error output.
+// run: "NON_EXECUTEE", its name and its reason, separated by tabs, and "TERMINE" once the PDF is
+// stored and the document closed; any other failure ends it with a non-zero code and the reason on
+// its error output.
 constexpr char Pilote[] = R"PY(
 import json, re, sys, time
 import uno
@@ -112,6 +113,7 @@ try:
     document.storeToURL(uno.systemPathToFileUrl(commande["produit"]),
                         (propriete("FilterName", "calc_pdf_Export" if tableur else "writer_pdf_Export"),))
     document.close(True)
+    print("TERMINE", flush=True)
 finally:
     try:
         bureau.terminate()
@@ -209,7 +211,11 @@ QStringList TraiterEtConvertir(const QString& Programme, const QString& Travail,
     }
     // The driver that succeeded ends LibreOffice; one it could not end, or left to itself by a
     // driver that failed, is stopped.
-    const bool reussi = fini && pilote.exitStatus() == QProcess::NormalExit && pilote.exitCode() == 0;
+    // The bridge may bring the driver down while LibreOffice ends, after the work is done: a driver
+    // that said it finished and left its PDF has succeeded, however it ended.
+    const QString sortie = fini ? QString::fromUtf8(pilote.readAllStandardOutput()) : QString();
+    const bool termine = sortie.split(u'\n').contains(QStringLiteral("TERMINE")) && QFileInfo::exists(Produit);
+    const bool reussi = fini && (termine || (pilote.exitStatus() == QProcess::NormalExit && pilote.exitCode() == 0));
     if (!office.waitForFinished(reussi ? 30000 : 0))
         ArreterLibreOffice(office);
     if (!demarre)
@@ -225,5 +231,5 @@ QStringList TraiterEtConvertir(const QString& Programme, const QString& Travail,
                          : QStringLiteral("python3 s'est arrêté brutalement");
         throw EOSError(QStringLiteral("Conversion en PDF impossible : %1 (%2)").arg(Source, raison));
     }
-    return MacrosNonExecutees(QString::fromUtf8(pilote.readAllStandardOutput()));
+    return MacrosNonExecutees(sortie);
 }
