@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -752,15 +753,30 @@ TEST(EditeurRTF, UneSeulePoliceEtLePiedDeLaNote)
                         .simplified()
                         .contains(QStringLiteral("Cabinet Durand - Note au destinataire - page %1").arg(p)))
             << p;
-    fenetre.SurApercu = [](QDialog& Apercu) {
+    // The preview turned to its second page as the user turns it (its "Next page" button), so that
+    // the page box and the page shown agree in the pictures taken.
+    fenetre.SurApercu = [pages](QDialog& Apercu) {
         auto* vue = Apercu.findChild<QPrintPreviewWidget*>();
         ASSERT_NE(vue, nullptr);
         Apercu.resize(900, 860);
         vue->updatePreview();
+        EXPECT_EQ(vue->pageCount(), pages);
+        QLineEdit* numero = nullptr;
+        for (QLineEdit* champ : Apercu.findChildren<QLineEdit*>())
+            if (qobject_cast<const QIntValidator*>(champ->validator()))
+                numero = champ;
+        QAction* suivante = nullptr;
+        for (QAction* action : Apercu.findChildren<QAction*>())
+            if (action->text() == QLatin1String("Next page"))
+                suivante = action;
+        ASSERT_NE(numero, nullptr);
+        ASSERT_NE(suivante, nullptr);
         for (int page : {1, 2}) {
-            vue->setCurrentPage(page);
-            vue->fitInView();
+            if (page > 1)
+                suivante->trigger();
             QCoreApplication::processEvents();
+            EXPECT_EQ(vue->currentPage(), page);
+            EXPECT_EQ(numero->text(), QString::number(page));
             Capturer(Apercu, QStringLiteral("editeur-apercu-pied-de-page-%1").arg(page).toUtf8().constData());
         }
         Apercu.reject();
